@@ -58,4 +58,12 @@ constexpr uint32_t kEventCommandProcess = 1;
 constexpr uint32_t kParamDirectObject = FourCC("----");
 constexpr uint32_t kCommandQuit = FourCC("quit");
 
+// Control hits: class 'cntl', kind 1, sent to the control's target and, when not handled there, to its window's.
+// Parameters: 'ctrl' the control (uint64_t, a Control* of this process), 'csig' its signature, 'cid ' its number.
+constexpr uint32_t kEventClassControl = FourCC("cntl");
+constexpr uint32_t kEventControlHit = 1;
+constexpr uint32_t kParamControlRef = FourCC("ctrl");
+constexpr uint32_t kParamControlSignature = FourCC("csig");
+constexpr uint32_t kParamControlId = FourCC("cid ");
+
 }  // namespace plat
