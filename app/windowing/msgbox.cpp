@@ -109,10 +109,11 @@ void UTIL_BlinkField(HWND window, plat::Control* control, int count) {
     if (!window) return;
     plat::BringToFront(window);
     for (int i = 0; i < count && control; ++i) {
-        plat::ShowControl(control, false);
+        plat::SetKeyboardFocus(window, nullptr);
         plat::ProcessPendingEvents();
         WaitTicks(2);
-        plat::ShowControl(control, true);
+        plat::SetKeyboardFocus(window, control);
+        plat::SetControlSelection(control, -1, -1);
         plat::ProcessPendingEvents();
         WaitTicks(5);
     }

@@ -2,6 +2,7 @@
 
 #include "platform/events.h"
 #include "platform/system.h"
+#include "platform/media.h"
 #include "platform/windows.h"
 
 CURSOR* crPipette = nullptr;
@@ -16,14 +17,14 @@ int iSpinWatch = 0;
 
 namespace {
 
-std::vector<std::string> g_played;
 const CURSOR* g_current = nullptr;
+bool g_busy = false;
 
-const CURSOR* SystemCursor(int kind) {
-    static CURSOR cursors[6];
-    if (kind < 1 || kind > 5) return nullptr;
-    cursors[kind].system = kind;
-    return &cursors[kind];
+const CURSOR* SystemCursor(plat::ThemeCursor theme) {
+    static CURSOR cursors[int(plat::ThemeCursor::Copy) + 1];
+    CURSOR& c = cursors[int(theme)];
+    c.theme = theme;
+    return &c;
 }
 
 }  // namespace
@@ -58,18 +59,16 @@ void Sound(uint32_t n) {
 
 int UTIL_PlaySoundFile(const char* name) {
     if (!name || !*name) return 0;
-    std::string path = plat::BundleResourcePath(std::string("sounds/") + name);
+    std::string rel = std::string("sounds/") + name;
+    std::string path = plat::BundleResourcePath(rel);
     if (path.empty()) return 0;
-    g_played.push_back(name);
-    // The platform plays bundle sounds through its beep device until it has a sound player of its own.
-    plat::Beep();
-    return 1;
-}
-
-std::vector<std::string> Sound_TakeRecord() {
-    std::vector<std::string> out;
-    out.swap(g_played);
-    return out;
+    // The player reads WAV: the bundle keeps a WAV twin of each AIFF sound.
+    size_t dot = rel.rfind('.');
+    if (dot != std::string::npos) {
+        std::string twin = plat::BundleResourcePath(rel.substr(0, dot) + ".wav");
+        if (!twin.empty()) path = twin;
+    }
+    return plat::PlaySoundFile(path) ? 1 : 0;
 }
 
 // ---- Cursors -----------------------------------------------------------------------------------------------
@@ -77,12 +76,10 @@ std::vector<std::string> Sound_TakeRecord() {
 CURSOR* CreateCocoaCursor(const char* name, const char* extension, const char* folder, int hotX, int hotY) {
     if (!name || !extension) return nullptr;
     std::string rel = std::string(folder && *folder ? folder : "cursors") + "/" + name + "." + extension;
-    std::string path = plat::BundleResourcePath(rel);
-    if (path.empty()) return nullptr;
+    plat::Cursor* image = plat::CursorFromImage(rel, hotX, hotY);
+    if (!image) return nullptr;
     auto* c = new CURSOR;
-    c->path = path;
-    c->hotX = hotX;
-    c->hotY = hotY;
+    c->image = image;
     return c;
 }
 
@@ -97,6 +94,10 @@ void InitCursors() {
 
 void SetCursor(const CURSOR* cursor) {
     if (!cursor) return;
+    if (cursor->image)
+        plat::SetCursor(cursor->image);
+    else
+        plat::SetThemeCursor(cursor->theme);
     g_current = cursor;
 }
 
@@ -105,17 +106,27 @@ const CURSOR* GetCurrentCursor() { return g_current; }
 void SetCursorPipette() { SetCursor(crPipette); }
 void SetCursorScissor() { SetCursor(crScissor); }
 void SetCursorShowImage() { SetCursor(crShowObjImage); }
-void SetCursorClosedHand() { SetCursor(SystemCursor(kCursorClosedHand)); }
-void SetCursorArrow() { SetCursor(SystemCursor(kCursorArrow)); }
-void SetCursorDisappear() { SetCursor(SystemCursor(kCursorDisappear)); }
-void SetCursorNotAllowed() { SetCursor(SystemCursor(kCursorNotAllowed)); }
+void SetCursorClosedHand() { SetCursor(SystemCursor(plat::ThemeCursor::ClosedHand)); }
+void SetCursorArrow() { SetCursor(SystemCursor(plat::ThemeCursor::Arrow)); }
+void SetCursorDisappear() { SetCursor(SystemCursor(plat::ThemeCursor::DisappearingItem)); }
+void SetCursorNotAllowed() { SetCursor(SystemCursor(plat::ThemeCursor::NotAllowed)); }
 
+// The busy period is the platform's busy bracket: Escape and Command-period become a cancel request, other input
+// waits until the period ends.
 void Hourglass(int mode, int /*ignored*/) {
     if (mode == 0) {
-        SetCursor(hCurINTERACTIF ? hCurINTERACTIF : SystemCursor(kCursorArrow));
+        if (g_busy) {
+            plat::EndBusy();
+            g_busy = false;
+        }
+        SetCursor(hCurINTERACTIF ? hCurINTERACTIF : SystemCursor(plat::ThemeCursor::Arrow));
     } else if (mode == 1) {
+        if (!g_busy) {
+            plat::BeginBusy();
+            g_busy = true;
+        }
         iSpinWatch = 1;
-        SetCursor(SystemCursor(kCursorBusy));
+        SetCursor(SystemCursor(plat::ThemeCursor::Busy));
     }
 }
 
@@ -124,10 +135,12 @@ void AvanceWatch(int step) {
         iSpinWatch = 1;
     else
         iSpinWatch += step;
-    SetCursor(SystemCursor(kCursorBusy));
+    SetCursor(SystemCursor(plat::ThemeCursor::Busy));
 }
 
 bool UTIL_DidWeStop() {
+    // A cancel asked for by the keyboard inside a busy period, or a stop key already waiting in the queue.
+    if (plat::UserCancelPending()) return true;
     bool stop = false;
     plat::RemovePendingEvents([&](const plat::Event& e, plat::EventTarget*) {
         if (e.eventClass() == plat::kEventClassKeyboard && e.eventKind() == plat::kEventRawKeyDown) {

@@ -5,24 +5,22 @@
 #include <string>
 #include <vector>
 
+#include "platform/windows.h"
+
 // Feedback sound n: 0, 2, 3, 4, 11 one beep; 1, 5 two beeps; 6 to 10 the bundle's sound files
 // "clic-128.aif", "Shutter.aif", "Snap-131.aif", "Knock-129.aif", "Shutter1.aif"; anything else nothing.
 void Sound(uint32_t n);
 // The bundle's sound file name of kind n (6 to 10), or null.
 const char* Sound_FileName(uint32_t n);
-// Plays a sound file of the bundle folder "sounds"; 0 when the file is missing.
+// Plays a sound file of the bundle folder "sounds" (through its WAV twin when the bundle has one, whatever the
+// interface-sound setting); 0 when the file is missing.
 int UTIL_PlaySoundFile(const char* name);
-// The sound files played since the last call, oldest first (what a test observes).
-std::vector<std::string> Sound_TakeRecord();
 
 // A cursor of the program: an image of the bundle folder "cursors" with its hot spot, or a system cursor.
 struct CURSOR {
-    std::string path;  // the PNG file; empty for a system cursor
-    int hotX = 0, hotY = 0;
-    int system = 0;    // kCursorArrow ... for the system cursors
+    plat::Cursor* image = nullptr;  // null for a system cursor
+    plat::ThemeCursor theme = plat::ThemeCursor::Arrow;
 };
-constexpr int kCursorImage = 0, kCursorArrow = 1, kCursorClosedHand = 2, kCursorDisappear = 3,
-              kCursorNotAllowed = 4, kCursorBusy = 5;
 
 // Loads name.extension from the bundle folder; null when the file is missing.
 CURSOR* CreateCocoaCursor(const char* name, const char* extension, const char* folder, int hotX, int hotY);

@@ -11,7 +11,6 @@ HWND HwndBar = nullptr;
 namespace {
 
 constexpr int kFirstFade = 20, kLastFade = 31;
-constexpr uint32_t kEventMouseEntered = 8, kEventMouseExited = 9;
 
 // Fade settings (preferences "AutoFade" and "AutoFadeDelay").
 uint8_t bAutoFadeDialogBars = 1;
@@ -149,7 +148,7 @@ void UTIL_AttachAutoFade(HWND window, int id, int /*high*/) {
     g_fadeWindow[id - kFirstFade] = window;
     // The whole content is the tracking area: the window's own mouse entered and exited events carry the bar.
     plat::InstallEventHandler(plat::GetWindowEventTarget(window),
-                              {{plat::kEventClassMouse, kEventMouseEntered}, {plat::kEventClassMouse, kEventMouseExited}},
+                              {{plat::kEventClassMouse, plat::kEventMouseEntered}, {plat::kEventClassMouse, plat::kEventMouseExited}},
                               UTILS_AutoFadeEventHandler, window);
 }
 
@@ -160,9 +159,9 @@ plat::OSStatus UTILS_AutoFadeEventHandler(plat::HandlerCall* /*next*/, plat::Eve
     for (int i = kFirstFade; i <= kLastFade; ++i)
         if (g_fadeWindow[i - kFirstFade] == window) id = i;
     if (!id) return plat::eventNotHandledErr;
-    if (event.eventKind() == kEventMouseExited) {
+    if (event.eventKind() == plat::kEventMouseExited) {
         SetTimer(window, id, uint32_t(iAutoFadeDelay));
-    } else if (event.eventKind() == kEventMouseEntered) {
+    } else if (event.eventKind() == plat::kEventMouseEntered) {
         plat::SetWindowAlpha(window, 1.0);
         KillTimer(window, id);
     }

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the bundle's feedback sounds as small AIFF files (16-bit mono, 22050 Hz).
+"""Writes the bundle's feedback sounds as small AIFF files (16-bit mono, 22050 Hz), each with a WAV twin of the
+same samples, which the platform's sound player reads.
 
 Each sound is described by the table below (tone in Hz, length in ms, decay); edit it and run this script in this
 folder to make the files again.
@@ -44,7 +45,18 @@ def aiff(data):
     return b"FORM" + struct.pack(">I", len(body)) + body
 
 
+def wav(data):
+    frames = len(data)
+    sound = struct.pack("<%dh" % frames, *data)
+    fmt = struct.pack("<HHIIHH", 1, 1, RATE, RATE * 2, 2, 16)
+    body = b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(sound)) + sound
+    return b"RIFF" + struct.pack("<I", len(body)) + body
+
+
 if __name__ == "__main__":
     for name, parts in SOUNDS.items():
+        data = samples(parts)
         with open(name, "wb") as f:
-            f.write(aiff(samples(parts)))
+            f.write(aiff(data))
+        with open(name.rsplit(".", 1)[0] + ".wav", "wb") as f:
+            f.write(wav(data))

@@ -1,8 +1,22 @@
+#include "platform/media.h"
 #include "platform/system.h"
 #include "win_env.h"
 #include "windowing/sound.h"
 
-class SoundTest : public WinTest {};
+#include <cstdlib>
+
+// Sound effects kept by the platform cannot outlive the toolkit at exit: leave without running static destructors
+// once the results are known.
+static void ExitWithoutStaticDestructors() { std::_Exit(::testing::UnitTest::GetInstance()->Failed() ? 1 : 0); }
+
+class SoundTest : public WinTest {
+protected:
+    void SetUp() override {
+        WinTest::SetUp();
+        static bool once = (std::atexit(ExitWithoutStaticDestructors), true);
+        (void)once;
+    }
+};
 
 TEST_F(SoundTest, EveryKindIsABeepOrAPlayableBundleSound) {
     struct Case {
@@ -16,15 +30,17 @@ TEST_F(SoundTest, EveryKindIsABeepOrAPlayableBundleSound) {
         {6, -1, "clic-128.aif"}, {7, -1, "Shutter.aif"}, {8, -1, "Snap-131.aif"}, {9, -1, "Knock-129.aif"},
         {10, -1, "Shutter1.aif"},
     };
-    Sound_TakeRecord();
+    plat::TakeSoundRecord();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.n);
         int before = plat::BeepCount();
         Sound(c.n);
-        auto played = Sound_TakeRecord();
+        auto played = plat::TakeSoundRecord();
         if (c.file) {
+            // Played from the bundle, through the WAV twin of the AIFF file.
             ASSERT_EQ(played.size(), 1u);
-            EXPECT_EQ(played[0], c.file);
+            std::string stem = std::string(c.file).substr(0, std::string(c.file).rfind('.'));
+            EXPECT_NE(played[0].find("sounds/" + stem + ".wav"), std::string::npos) << played[0];
             EXPECT_FALSE(plat::BundleResourcePath(std::string("sounds/") + c.file).empty());
         } else {
             EXPECT_TRUE(played.empty());
@@ -44,9 +60,9 @@ TEST_F(SoundTest, BusyCursorSteps) {
     Hourglass(1, 0);
     EXPECT_EQ(iSpinWatch, 1);
     ASSERT_NE(GetCurrentCursor(), nullptr);
-    EXPECT_EQ(GetCurrentCursor()->system, kCursorBusy);
+    EXPECT_EQ(GetCurrentCursor()->theme, plat::ThemeCursor::Busy);
     Hourglass(0, 0);
-    EXPECT_NE(GetCurrentCursor()->system, kCursorBusy);
+    EXPECT_NE(GetCurrentCursor()->theme, plat::ThemeCursor::Busy);
 }
 
 TEST_F(SoundTest, MissingCursorFileLeavesTheCursor) {

@@ -44,7 +44,7 @@ TEST_F(WindowTest, DescriptorCopyTakesItsItemsAndTheFlagCopies) {
 }
 
 TEST_F(WindowTest, RectanglesAndPlacement) {
-    HWND w = CreateWindow("Plain", "", 0, 0, 0, 50, 50, nullptr, 0, nullptr, nullptr);
+    HWND w = CreateWindow(kClassDialogBar, "", 0x80000000u, 0, 0, 50, 50, nullptr, 0, nullptr, nullptr);
     SetWindowPos(w, 0, 10, 20, 100, 50);
     Rect r;
     GetClientRectGlobal(w, &r);
