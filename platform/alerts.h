@@ -1,0 +1,33 @@
+// Alerts: a modal message window with up to three buttons, a default and a cancel button.
+//
+// Tests install a responder that answers in place of a person. With no responder and no display, the default
+// button is taken and the text is written to the log, so nothing ever waits.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+enum class AlertKind { Note, Caution, Stop };
+
+struct AlertSpec {
+    AlertKind kind = AlertKind::Caution;
+    std::string message;          // UTF-8, shown in bold
+    std::string explanation;      // UTF-8, may be empty
+    std::vector<std::string> buttons;  // 1 to 3 titles, left to right as the caller numbers them (1, 2, 3)
+    int defaultButton = 1;        // 1-based
+    int cancelButton = 0;         // 1-based, 0 for none
+    struct { int r = -1, g = -1, b = -1; } background;  // 16-bit components; -1 for the standard look
+};
+
+// Shows the alert and answers the 1-based number of the button hit.
+int RunAlert(const AlertSpec& spec);
+
+using AlertResponder = std::function<int(const AlertSpec&)>;
+void SetAlertResponder(AlertResponder responder);  // empty function removes it
+// The alerts shown since the last call (the recorder), oldest first.
+std::vector<AlertSpec> TakeAlertRecord();
+
+}  // namespace plat

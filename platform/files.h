@@ -1,0 +1,70 @@
+// File access with the old platform's error codes, safe saves and folder helpers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+// The old platform's file error codes, which callers test and show.
+constexpr int16_t kErrNone = 0;
+constexpr int16_t kErrDiskFull = -34;      // dskFulErr
+constexpr int16_t kErrIO = -36;            // ioErr
+constexpr int16_t kErrEndOfFile = -39;     // eofErr
+constexpr int16_t kErrPosition = -40;      // posErr
+constexpr int16_t kErrNotFound = -43;      // fnfErr
+constexpr int16_t kErrLocked = -44;        // wPrErr (write-protected volume)
+constexpr int16_t kErrFileLocked = -45;    // fLckdErr
+constexpr int16_t kErrBusy = -47;          // fBsyErr
+constexpr int16_t kErrDuplicate = -48;     // dupFNErr
+constexpr int16_t kErrOpenWrite = -49;     // opWrErr
+constexpr int16_t kErrParam = -50;         // paramErr
+constexpr int16_t kErrBadRef = -51;        // rfNumErr
+constexpr int16_t kErrPermission = -54;    // permErr
+constexpr int16_t kErrMemory = -108;       // memFullErr
+constexpr int16_t kErrDirNotFound = -120;  // dirNFErr
+constexpr int16_t kErrIsFolder = -1302;    // notAFileErr
+
+int16_t ErrnoToFileError(int err);
+
+enum class OpenMode { Read = 1, Write = 2, ReadWrite = 3 };
+enum class SeekFrom { Current = 1, End = 2, Start = 3 };
+
+// A file handle; 0 is never a valid handle.
+using FileHandle = int32_t;
+
+// Opens an existing file.
+FileHandle FileOpen(const std::string& path, OpenMode mode, int16_t* err);
+// Creates a new file (exclusive: kErrDuplicate when it exists) or, with `openExisting`, opens it unchanged.
+FileHandle FileCreate(const std::string& path, bool openExisting, int16_t* err, uint32_t mode = 0644);
+// Reads up to `size` bytes; a short read at the end succeeds with *atEnd set.
+bool FileRead(FileHandle h, void* buffer, size_t size, size_t* read, bool* atEnd, int16_t* err);
+// Writes all bytes or fails.
+bool FileWrite(FileHandle h, const void* buffer, size_t size, int16_t* err);
+// Moves the mark; past the end grows the file. Answers the new mark, -1 on failure.
+int64_t FileSeek(FileHandle h, int64_t offset, SeekFrom from, int16_t* err);
+int64_t FileTell(FileHandle h);
+int64_t FileSize(FileHandle h);
+bool FileTruncateAtMark(FileHandle h, int16_t* err);
+bool FileSync(FileHandle h);
+bool FileClose(FileHandle h);
+
+bool FileExists(const std::string& path);
+bool IsFolder(const std::string& path);
+int16_t FileRename(const std::string& from, const std::string& to);  // replaces the target
+int16_t FileDelete(const std::string& path);
+int16_t MakeFolder(const std::string& path, uint32_t mode = 0755);    // kErrDuplicate when it exists
+std::vector<std::string> ListFolder(const std::string& path);        // names, sorted, without "." and ".."
+bool MoveToTrash(const std::string& path);
+
+// Whole-file helpers.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, int16_t* err);
+// Safe save: writes a temporary file beside the target, syncs it and renames it over the target.
+bool WriteFileSafely(const std::string& path, const void* data, size_t size, int16_t* err);
+
+// Type and creator codes, kept in extended attributes where the file system has them.
+bool SetFileTypeCreator(const std::string& path, uint32_t type, uint32_t creator);
+bool GetFileTypeCreator(const std::string& path, uint32_t* type, uint32_t* creator);
+
+}  // namespace plat

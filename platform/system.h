@@ -1,0 +1,62 @@
+// System services: the bundle, preferences, standard folders, the clipboard, clocks, beeps and the log.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+// ---- The bundle: the read-only resources/ folder beside the executable (VORNIK_BUNDLE overrides it).
+std::string BundlePath();
+std::string BundleResourcePath(const std::string& relative);  // empty when the file is missing
+std::optional<std::vector<uint8_t>> ReadBundleResource(const std::string& relative);
+
+// Numbered string tables: resources/strings/TABLE.strings, one entry a line, "NUMBER<TAB>TEXT", UTF-8, with the
+// escapes \n \r \t \\ and \xHH; lines starting with '#' are comments. Answers false when the entry is missing.
+bool BundleString(const std::string& table, int number, std::string& outUtf8);
+
+// ---- Preferences: domains of keys holding raw bytes (stored under $XDG_CONFIG_HOME/vornik/DOMAIN.conf).
+bool PrefsSet(const std::string& domain, const std::string& key, const void* data, size_t size);
+std::optional<std::vector<uint8_t>> PrefsGet(const std::string& domain, const std::string& key);
+bool PrefsRemove(const std::string& domain, const std::string& key);
+std::vector<std::string> PrefsKeys(const std::string& domain);
+bool PrefsSync(const std::string& domain);
+extern const char* const kPrefsDomainMain;  // "vornik"
+
+// ---- Standard folders, created when missing (0700 for the private ones). Empty string on failure.
+std::string SupportFolder();   // $XDG_DATA_HOME/vornik   (the old "Application Support" folder)
+std::string UndoFolder();      // $XDG_STATE_HOME/vornik/undo, private (0700)
+std::string StateFolder();     // $XDG_STATE_HOME/vornik
+std::string ConfigFolder();    // $XDG_CONFIG_HOME/vornik
+std::string TempFolder();      // the system temporary folder
+std::string HomeFolder();
+std::string DesktopFolder();
+std::string UserShortName();
+std::string UserFullName();
+
+// ---- Clipboard. Private flavours travel as "application/x-vornik-<flavour>" with their exact bytes.
+bool ClipboardPutText(const std::string& utf8);
+std::optional<std::string> ClipboardGetText();
+bool ClipboardPutFlavours(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& flavoursByMime);
+std::optional<std::vector<uint8_t>> ClipboardGetFlavour(const std::string& mime);
+bool ClipboardHasFlavour(const std::string& mime);
+std::vector<std::string> ClipboardFlavours();
+void ClipboardClear();
+
+// ---- Clocks.
+double AbsoluteTime();   // seconds since 1 January 2001, 00:00 UTC
+uint32_t TickCount();    // ticks of 1/60 s on the monotonic clock
+uint64_t UpTimeNanoseconds();
+
+// ---- Feedback and log.
+void Beep();
+int BeepCount();  // beeps since start (observable by tests)
+void LogLine(const std::string& utf8);  // to stderr and to $XDG_STATE_HOME/vornik/vornik.log
+
+// ---- File names built from documents or users: '/', ':' and NUL replaced by '-', at most 255 bytes, and
+// never ".", ".." or a name with a leading '.' (a leading '.' becomes '_').
+std::string SanitizeFileName(const std::string& name);
+
+}  // namespace plat

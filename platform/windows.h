@@ -1,0 +1,125 @@
+// Top-level windows: classes, content and frame bounds, showing, order, titles and window properties.
+//
+// A window is also an event target: the platform delivers real input to it as events (see events.h) and callers
+// install handlers on it. Properties are keyed by (creator, tag), both four-character codes, and hold bytes or a
+// pointer-sized value for records that live in this process; nothing stored in a property is ever written out.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/events.h"
+
+namespace plat {
+
+struct Window;
+
+enum class WindowClass {
+    Document,  // plain document window with title bar
+    Floating,  // floating utility: palettes, dialog bars, tool windows (stays above documents)
+    HelpTag,   // borderless tag
+    Sheet,     // window-modal on its parent
+    Alert,     // modal alert
+    Overlay,   // transparent, click-through layer over another window's content
+};
+
+struct Rect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+    bool operator==(const Rect&) const = default;
+};
+
+Window* CreateWindow(WindowClass cls, const Rect& contentBounds, const std::string& titleUtf8 = {},
+                     Window* parent = nullptr);
+void DisposeWindow(Window* w);
+bool IsValidWindow(const Window* w);
+
+WindowClass GetWindowClass(const Window* w);
+EventTarget* GetWindowEventTarget(Window* w);
+
+// Bounds in global (screen) coordinates. The frame includes the title bar and borders.
+Rect GetWindowContentBounds(const Window* w);
+Rect GetWindowFrameBounds(const Window* w);
+void SetWindowContentBounds(Window* w, const Rect& r);
+void MoveWindowTo(Window* w, int left, int top);
+void SizeWindow(Window* w, int width, int height);
+
+void ShowWindow(Window* w);
+void HideWindow(Window* w);
+bool IsWindowVisible(const Window* w);
+
+// Order, front to back, of the windows of this process that are shown.
+void BringToFront(Window* w);
+void SendBehind(Window* w, Window* behind);  // behind null: to the back
+Window* FrontWindow();                       // the front visible window, any class
+Window* FrontNonFloatingWindow();
+std::vector<Window*> WindowsInOrder();
+
+void SetWindowTitle(Window* w, const std::string& titleUtf8);
+std::string GetWindowTitle(const Window* w);
+void SetWindowModified(Window* w, bool modified);
+
+void SetWindowAlpha(Window* w, double alpha);  // 0.1 .. 1.0; kept even when no compositor shows it
+double GetWindowAlpha(const Window* w);
+
+// A reference constant per window, pointer-sized.
+void SetWindowRefCon(Window* w, uint64_t refCon);
+uint64_t GetWindowRefCon(const Window* w);
+
+// Properties. Sizes are exact: a read into a buffer of another size fails.
+bool SetWindowProperty(Window* w, uint32_t creator, uint32_t tag, const void* data, size_t size);
+bool GetWindowProperty(const Window* w, uint32_t creator, uint32_t tag, void* out, size_t size);
+bool GetWindowPropertySize(const Window* w, uint32_t creator, uint32_t tag, size_t* size);
+bool RemoveWindowProperty(Window* w, uint32_t creator, uint32_t tag);
+bool SetWindowPropertyValue(Window* w, uint32_t creator, uint32_t tag, uint64_t value);
+bool GetWindowPropertyValue(const Window* w, uint32_t creator, uint32_t tag, uint64_t* value);
+
+// Repaint requests: the window's draw-content event (class 'wind', kind 2) is sent when it paints.
+void InvalidateWindow(Window* w);
+void InvalidateWindowRect(Window* w, const Rect& r);
+
+// Content area as a child area of a document window: a window inside another (the main window's drawing area).
+Window* CreateChildWindow(Window* parent, const Rect& boundsInParent);
+
+// Available screen area of the main screen (global coordinates).
+Rect MainScreenAvailableBounds();
+
+// Event classes and kinds the platform sends to windows.
+constexpr uint32_t kEventClassWindow = FourCC("wind");
+constexpr uint32_t kEventWindowDrawContent = 2;
+constexpr uint32_t kEventWindowActivated = 5;
+constexpr uint32_t kEventWindowDeactivated = 6;
+constexpr uint32_t kEventWindowBoundsChanged = 27;
+constexpr uint32_t kEventWindowClose = 72;
+constexpr uint32_t kEventClassMouse = FourCC("mous");
+constexpr uint32_t kEventMouseDown = 1;
+constexpr uint32_t kEventMouseUp = 2;
+constexpr uint32_t kEventMouseMoved = 5;
+constexpr uint32_t kEventMouseDragged = 6;
+constexpr uint32_t kEventMouseWheelMoved = 10;
+constexpr uint32_t kEventClassKeyboard = FourCC("keyb");
+constexpr uint32_t kEventRawKeyDown = 1;
+constexpr uint32_t kEventRawKeyRepeat = 2;
+constexpr uint32_t kEventRawKeyUp = 3;
+constexpr uint32_t kEventRawKeyModifiersChanged = 4;
+// Parameters: 'mloc' global point (PointF), 'wloc' point in the window (PointF), 'mbtn' button (uint32_t),
+// 'ccnt' click count (uint32_t), 'kmod' modifiers (uint32_t), 'kchr' character (uint32_t), 'kcod' key code,
+// 'mwdl' wheel delta (int32_t), 'mwax' wheel axis (uint32_t), 'boun' new bounds (RectF).
+constexpr uint32_t kParamMouseLocation = FourCC("mloc");
+constexpr uint32_t kParamWindowMouseLocation = FourCC("wloc");
+constexpr uint32_t kParamMouseButton = FourCC("mbtn");
+constexpr uint32_t kParamClickCount = FourCC("ccnt");
+constexpr uint32_t kParamKeyModifiers = FourCC("kmod");
+constexpr uint32_t kParamKeyChar = FourCC("kchr");
+constexpr uint32_t kParamKeyCode = FourCC("kcod");
+constexpr uint32_t kParamWheelDelta = FourCC("mwdl");
+constexpr uint32_t kParamWheelAxis = FourCC("mwax");
+constexpr uint32_t kParamBounds = FourCC("boun");
+// Modifier bits, as the old platform numbered them.
+constexpr uint32_t kModCmd = 0x0100, kModShift = 0x0200, kModAlphaLock = 0x0400, kModOption = 0x0800,
+                   kModControl = 0x1000;
+
+}  // namespace plat
