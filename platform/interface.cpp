@@ -14,6 +14,17 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTextEdit>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
 #include <QUiLoader>
 
 #include <algorithm>
@@ -201,6 +212,13 @@ void ShowControl(Control* c, bool show) {
     if (c) c->widget->setVisible(show);
 }
 
+bool PressControl(Control* c) {
+    auto* b = c ? qobject_cast<QAbstractButton*>(c->widget) : nullptr;
+    if (!b || !b->isEnabled()) return false;
+    b->click();
+    return true;
+}
+
 bool SetMenuBarFromInterface(const std::string& file, const std::string& name, Window* w) {
     std::unique_ptr<QWidget> top = loadFile(file);
     if (!top) return false;
@@ -249,6 +267,219 @@ bool TriggerMenuCommand(uint32_t command) {
     if (!a || !a->isEnabled()) return false;
     a->trigger();
     return true;
+}
+
+}  // namespace plat
+
+namespace plat {
+
+ControlKind GetControlKind(const Control* c) {
+    if (!c) return ControlKind::Unknown;
+    QWidget* w = c->widget;
+    if (qobject_cast<QCheckBox*>(w)) return ControlKind::CheckBox;
+    if (qobject_cast<QRadioButton*>(w)) return ControlKind::Radio;
+    if (qobject_cast<QAbstractButton*>(w)) return ControlKind::PushButton;
+    if (qobject_cast<QComboBox*>(w)) return ControlKind::Popup;
+    if (qobject_cast<QSpinBox*>(w)) return ControlKind::LittleArrows;
+    if (qobject_cast<QAbstractSlider*>(w)) return ControlKind::Slider;
+    if (qobject_cast<QLineEdit*>(w)) return ControlKind::Edit;
+    if (qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w)) return ControlKind::TextArea;
+    if (auto* l = qobject_cast<QLabel*>(w)) return l->pixmap().isNull() ? ControlKind::StaticText : ControlKind::Image;
+    if (qobject_cast<QListWidget*>(w) || qobject_cast<QTableWidget*>(w)) return ControlKind::List;
+    if (qobject_cast<QTabWidget*>(w)) return ControlKind::Tabs;
+    if (qobject_cast<QProgressBar*>(w)) return ControlKind::Progress;
+    if (qobject_cast<QGroupBox*>(w)) return ControlKind::Group;
+    return ControlKind::Unknown;
+}
+
+void SetControlMinMax(Control* c, int32_t min, int32_t max) {
+    if (!c) return;
+    if (auto* sl = qobject_cast<QAbstractSlider*>(c->widget)) sl->setRange(min, max);
+    else if (auto* sp = qobject_cast<QSpinBox*>(c->widget)) sp->setRange(min, max);
+    else if (auto* pb = qobject_cast<QProgressBar*>(c->widget)) pb->setRange(min, max);
+}
+
+void GetControlMinMax(const Control* c, int32_t* min, int32_t* max) {
+    int32_t lo = 0, hi = 0;
+    if (c) {
+        if (auto* sl = qobject_cast<QAbstractSlider*>(c->widget)) lo = sl->minimum(), hi = sl->maximum();
+        else if (auto* sp = qobject_cast<QSpinBox*>(c->widget)) lo = sp->minimum(), hi = sp->maximum();
+        else if (auto* pb = qobject_cast<QProgressBar*>(c->widget)) lo = pb->minimum(), hi = pb->maximum();
+        else if (qobject_cast<QAbstractButton*>(c->widget)) hi = 1;
+        else if (auto* cb = qobject_cast<QComboBox*>(c->widget)) lo = 1, hi = cb->count();
+    }
+    if (min) *min = lo;
+    if (max) *max = hi;
+}
+
+Rect GetControlBounds(const Control* c) {
+    if (!c || !c->window) return {};
+    QPoint tl = c->widget->mapTo(c->window->content, QPoint(0, 0));
+    return Rect{tl.x(), tl.y(), tl.x() + c->widget->width(), tl.y() + c->widget->height()};
+}
+
+void SetControlBounds(Control* c, const Rect& r) {
+    if (!c || !c->window) return;
+    QWidget* parent = c->widget->parentWidget();
+    QPoint tl = parent ? parent->mapFrom(c->window->content, QPoint(r.left, r.top)) : QPoint(r.left, r.top);
+    c->widget->setGeometry(tl.x(), tl.y(), std::max(0, r.width()), std::max(0, r.height()));
+}
+
+std::string GetControlAttribute(const Control* c, const std::string& name) {
+    if (!c) return {};
+    QVariant v = c->widget->property(name.c_str());
+    return v.isValid() ? v.toString().toStdString() : std::string();
+}
+
+void SetKeyboardFocus(Window* w, Control* c) {
+    if (!IsValidWindow(w)) return;
+    if (c) c->widget->setFocus(Qt::OtherFocusReason);
+    else if (QWidget* f = w->widget->focusWidget()) f->clearFocus();
+}
+
+Control* GetKeyboardFocus(Window* w) {
+    if (!IsValidWindow(w)) return nullptr;
+    QWidget* f = w->widget->focusWidget();
+    for (Control* c : w->controls)
+        if (c->widget == f) return c;
+    return nullptr;
+}
+
+void SetControlSelection(Control* c, int start, int end) {
+    if (!c) return;
+    if (auto* e = qobject_cast<QLineEdit*>(c->widget)) {
+        if (start < 0 || end < 0) e->selectAll();
+        else e->setSelection(start, std::max(0, end - start));
+    }
+}
+
+void GetControlSelection(const Control* c, int* start, int* end) {
+    int s = 0, e = 0;
+    if (c) {
+        if (auto* le = qobject_cast<QLineEdit*>(c->widget)) {
+            if (le->hasSelectedText()) {
+                s = le->selectionStart();
+                e = s + le->selectionLength();
+            } else {
+                s = e = le->cursorPosition();
+            }
+        }
+    }
+    if (start) *start = s;
+    if (end) *end = e;
+}
+
+int AddPopupItem(Control* c, const std::string& text) {
+    auto* cb = c ? qobject_cast<QComboBox*>(c->widget) : nullptr;
+    if (!cb) return -1;
+    cb->addItem(QString::fromStdString(text));
+    return cb->count() - 1;
+}
+
+void RemovePopupItems(Control* c, int first, int count) {
+    auto* cb = c ? qobject_cast<QComboBox*>(c->widget) : nullptr;
+    if (!cb || first < 0) return;
+    int last = count < 0 ? cb->count() : std::min(cb->count(), first + count);
+    for (int i = last - 1; i >= first; --i) cb->removeItem(i);
+}
+
+int PopupItemCount(const Control* c) {
+    auto* cb = c ? qobject_cast<QComboBox*>(c->widget) : nullptr;
+    return cb ? cb->count() : 0;
+}
+
+std::string PopupItemText(const Control* c, int index) {
+    auto* cb = c ? qobject_cast<QComboBox*>(c->widget) : nullptr;
+    return cb && index >= 0 && index < cb->count() ? cb->itemText(index).toStdString() : std::string();
+}
+
+namespace {
+QTableWidget* tableOf(const Control* c) { return c ? qobject_cast<QTableWidget*>(c->widget) : nullptr; }
+QListWidget* listOf(const Control* c) { return c ? qobject_cast<QListWidget*>(c->widget) : nullptr; }
+}  // namespace
+
+int ListRowCount(const Control* c) {
+    if (auto* t = tableOf(c)) return t->rowCount();
+    if (auto* l = listOf(c)) return l->count();
+    return 0;
+}
+
+int ListColumnCount(const Control* c) {
+    if (auto* t = tableOf(c)) return t->columnCount();
+    return listOf(c) ? 1 : 0;
+}
+
+int ListInsertRow(Control* c, int row, const std::vector<std::string>& columns) {
+    if (auto* t = tableOf(c)) {
+        if (row < 0 || row > t->rowCount()) row = t->rowCount();
+        t->insertRow(row);
+        for (int col = 0; col < int(columns.size()) && col < t->columnCount(); ++col)
+            t->setItem(row, col, new QTableWidgetItem(QString::fromStdString(columns[col])));
+        return row;
+    }
+    if (auto* l = listOf(c)) {
+        if (row < 0 || row > l->count()) row = l->count();
+        l->insertItem(row, QString::fromStdString(columns.empty() ? std::string() : columns[0]));
+        return row;
+    }
+    return -1;
+}
+
+void ListDeleteRow(Control* c, int row) {
+    if (auto* t = tableOf(c)) {
+        if (row >= 0 && row < t->rowCount()) t->removeRow(row);
+    } else if (auto* l = listOf(c)) {
+        if (row >= 0 && row < l->count()) delete l->takeItem(row);
+    }
+}
+
+void ListSetCell(Control* c, int row, int column, const std::string& text) {
+    QString q = QString::fromStdString(text);
+    if (auto* t = tableOf(c)) {
+        if (row < 0 || row >= t->rowCount() || column < 0 || column >= t->columnCount()) return;
+        if (QTableWidgetItem* it = t->item(row, column)) it->setText(q);
+        else t->setItem(row, column, new QTableWidgetItem(q));
+    } else if (auto* l = listOf(c)) {
+        if (column == 0 && row >= 0 && row < l->count()) l->item(row)->setText(q);
+    }
+}
+
+std::string ListGetCell(const Control* c, int row, int column) {
+    if (auto* t = tableOf(c)) {
+        QTableWidgetItem* it = (row >= 0 && column >= 0) ? t->item(row, column) : nullptr;
+        return it ? it->text().toStdString() : std::string();
+    }
+    if (auto* l = listOf(c))
+        if (column == 0 && row >= 0 && row < l->count()) return l->item(row)->text().toStdString();
+    return {};
+}
+
+void ListSetRowSelected(Control* c, int row, bool selected) {
+    if (auto* t = tableOf(c)) {
+        if (row < 0 || row >= t->rowCount()) return;
+        for (int col = 0; col < t->columnCount(); ++col) {
+            if (!t->item(row, col)) t->setItem(row, col, new QTableWidgetItem);
+            t->item(row, col)->setSelected(selected);
+        }
+    } else if (auto* l = listOf(c)) {
+        if (row >= 0 && row < l->count()) l->item(row)->setSelected(selected);
+    }
+}
+
+bool ListIsRowSelected(const Control* c, int row) {
+    if (auto* t = tableOf(c)) {
+        QTableWidgetItem* it = row >= 0 ? t->item(row, 0) : nullptr;
+        return it && it->isSelected();
+    }
+    if (auto* l = listOf(c)) return row >= 0 && row < l->count() && l->item(row)->isSelected();
+    return false;
+}
+
+std::vector<int> ListSelectedRows(const Control* c) {
+    std::vector<int> out;
+    for (int r = 0; r < ListRowCount(c); ++r)
+        if (ListIsRowSelected(c, r)) out.push_back(r);
+    return out;
 }
 
 }  // namespace plat

@@ -2,6 +2,8 @@
 #include "platform/windows.h"
 
 #include <QCloseEvent>
+#include <QCursor>
+#include <QPixmap>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <set>
 
+#include "platform/system.h"
 #include "platform/windows_internal.h"
 
 namespace plat {
@@ -95,6 +98,14 @@ bool deliver(Window* w, QEvent* e) {
             ev.set(kParamKeyCode, uint32_t(ke->nativeVirtualKey()));
             ev.set(kParamKeyModifiers, modifiersOf(ke->modifiers()));
             return SendEventToTarget(ev, w->target) == noErr;
+        }
+        case QEvent::Enter:
+        case QEvent::Leave: {
+            Event ev(kEventClassMouse, e->type() == QEvent::Enter ? kEventMouseEntered : kEventMouseExited);
+            QPointF g = QCursor::pos();
+            ev.set(kParamMouseLocation, PointF{g.x(), g.y()});
+            SendEventToTarget(ev, w->target);
+            return false;
         }
         case QEvent::WindowActivate:
         case QEvent::WindowDeactivate: {
@@ -398,6 +409,80 @@ void InvalidateWindow(Window* w) {
 
 void InvalidateWindowRect(Window* w, const Rect& r) {
     if (IsValidWindow(w)) w->content->update(QRect(r.left, r.top, r.width(), r.height()));
+}
+
+PointF GetGlobalMouse() {
+    QPoint p = QCursor::pos();
+    return PointF{double(p.x()), double(p.y())};
+}
+
+bool CanMovePointer() { return QGuiApplication::platformName() == "xcb"; }
+
+bool MovePointerTo(double x, double y) {
+    if (!CanMovePointer()) return false;
+    QCursor::setPos(int(x), int(y));
+    return true;
+}
+
+uint32_t CurrentModifiers() { return modifiersOf(QGuiApplication::queryKeyboardModifiers()); }
+
+bool MouseButtonDown() { return QGuiApplication::mouseButtons() != Qt::NoButton; }
+
+struct Cursor {
+    QCursor cursor;
+};
+
+Cursor* CursorFromImage(const std::string& relative, int hotX, int hotY) {
+    std::string path = BundleResourcePath(relative);
+    if (path.empty()) return nullptr;
+    QPixmap pm(QString::fromStdString(path));
+    if (pm.isNull()) return nullptr;
+    return new Cursor{QCursor(pm, hotX, hotY)};
+}
+
+void DisposeCursor(Cursor* c) { delete c; }
+
+namespace {
+void applyCursor(const QCursor& c) {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+    if (QGuiApplication::overrideCursor()) QGuiApplication::changeOverrideCursor(c);
+    else QGuiApplication::setOverrideCursor(c);
+}
+}  // namespace
+
+void SetThemeCursor(ThemeCursor c) {
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    switch (c) {
+        case ThemeCursor::Arrow: shape = Qt::ArrowCursor; break;
+        case ThemeCursor::IBeam: shape = Qt::IBeamCursor; break;
+        case ThemeCursor::Cross: shape = Qt::CrossCursor; break;
+        case ThemeCursor::ClosedHand: shape = Qt::ClosedHandCursor; break;
+        case ThemeCursor::OpenHand: shape = Qt::OpenHandCursor; break;
+        case ThemeCursor::PointingHand: shape = Qt::PointingHandCursor; break;
+        case ThemeCursor::NotAllowed: shape = Qt::ForbiddenCursor; break;
+        case ThemeCursor::Busy: shape = Qt::BusyCursor; break;
+        case ThemeCursor::Wait: shape = Qt::WaitCursor; break;
+        case ThemeCursor::ResizeLeftRight: shape = Qt::SizeHorCursor; break;
+        case ThemeCursor::ResizeUpDown: shape = Qt::SizeVerCursor; break;
+        case ThemeCursor::DisappearingItem: shape = Qt::ForbiddenCursor; break;
+        case ThemeCursor::Copy: shape = Qt::DragCopyCursor; break;
+    }
+    applyCursor(QCursor(shape));
+}
+
+void SetCursor(Cursor* c) {
+    if (c) applyCursor(c->cursor);
+    else SetThemeCursor(ThemeCursor::Arrow);
+}
+
+void SetWindowCursor(Window* w, Cursor* c) {
+    if (!w) {
+        SetCursor(c);
+        return;
+    }
+    if (!IsValidWindow(w)) return;
+    if (c) w->content->setCursor(c->cursor);
+    else w->content->unsetCursor();
 }
 
 Rect MainScreenAvailableBounds() {

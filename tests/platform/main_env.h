@@ -18,6 +18,7 @@ inline void EnsureTestApplication() {
             setenv("XDG_DATA_HOME", (std::string(home) + "/data").c_str(), 1);
             setenv("XDG_STATE_HOME", (std::string(home) + "/state").c_str(), 1);
         }
+        setenv("VORNIK_BUNDLE", VORNIK_TEST_DATA "/bundle", 1);
         static int argc = 1;
         static char name[] = "test_platform";
         static char* argv[] = {name, nullptr};
