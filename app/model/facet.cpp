@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "display/scene.h"
+#include "model/facetsplit.h"
 #include "model/heap.h"
 #include "model/layer.h"
 #include "model/node.h"
@@ -133,6 +134,12 @@ int Facet_CreateWithNodeSelection(unsigned char ask, unsigned char reverse)
             if (!Facet_Add(layer, 1, iFrontColor, n, 0, 0, 0, 0, list, 0, reverse)) {
                 AllocPtr2_(&list, 0, 0);
                 continue;
+            }
+            // An outline joined to an inner hole by a bridge is divided into triangles.
+            if (Node_ListIsHollowed(sel, n)) {
+                int polygon = layer->iNbFacet - 1;
+                if (Facet_Divide(layer, polygon, 3))
+                    Facet_Del(layer, polygon, 1);
             }
         }
         if (iSelMode == 1)
