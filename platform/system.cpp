@@ -7,6 +7,9 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QMimeData>
 #include <QSettings>
 #include <QStandardPaths>
@@ -181,6 +184,31 @@ std::optional<std::vector<uint8_t>> ReadBundleResource(const std::string& relati
     int16_t err;
     if (!ReadWholeFile(p, out, &err)) return std::nullopt;
     return out;
+}
+
+bool BundleInfoString(const std::string& key, std::string& outUtf8) {
+    static const QJsonObject info = [] {
+        auto bytes = ReadBundleResource("Info.json");
+        if (!bytes) return QJsonObject();
+        QByteArray b(reinterpret_cast<const char*>(bytes->data()), qsizetype(bytes->size()));
+        QJsonDocument doc = QJsonDocument::fromJson(b);
+        return doc.isObject() ? doc.object() : QJsonObject();
+    }();
+    QJsonValue v = info.value(QString::fromStdString(key));
+    if (v.isString()) {
+        outUtf8 = v.toString().toStdString();
+        return true;
+    }
+    if (v.isDouble()) {
+        double d = v.toDouble();
+        outUtf8 = (d == double(int64_t(d))) ? std::to_string(int64_t(d)) : QString::number(d, 'g', 17).toStdString();
+        return true;
+    }
+    if (v.isBool()) {
+        outUtf8 = v.toBool() ? "1" : "0";
+        return true;
+    }
+    return false;
 }
 
 bool BundleString(const std::string& table, int number, std::string& outUtf8) {

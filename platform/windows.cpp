@@ -485,6 +485,24 @@ void SetWindowCursor(Window* w, Cursor* c) {
     else w->content->unsetCursor();
 }
 
+void MainScreenDpi(double* h, double* v) {
+    double dh = 72, dv = 72;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        if (QScreen* s = QGuiApplication::primaryScreen()) {
+            if (s->physicalDotsPerInchX() > 1) dh = s->physicalDotsPerInchX();
+            if (s->physicalDotsPerInchY() > 1) dv = s->physicalDotsPerInchY();
+        }
+    }
+    if (h) *h = dh;
+    if (v) *v = dv;
+}
+
+double MainScreenScale() {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return 1.0;
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->devicePixelRatio() : 1.0;
+}
+
 Rect MainScreenAvailableBounds() {
     QScreen* s = QGuiApplication::primaryScreen();
     if (!s) return Rect{0, 0, 1024, 768};

@@ -102,6 +102,10 @@ void SetCursor(Cursor* c);
 // Sets the cursor shown over one window (null window: the whole application, as SetCursor).
 void SetWindowCursor(Window* w, Cursor* c);
 
+// Pixels per inch of the main screen, horizontally and vertically (physical when the screen tells, else 72).
+void MainScreenDpi(double* horizontal, double* vertical);
+double MainScreenScale();  // backing pixels per point
+
 // Available screen area of the main screen (global coordinates).
 Rect MainScreenAvailableBounds();
 

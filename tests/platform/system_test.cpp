@@ -177,3 +177,17 @@ TEST(Clock, MonotonicAndAbsolute) {
     EXPECT_GE(TickCount(), t);
     EXPECT_GT(AbsoluteTime(), 8.0e8);  // after 2026 in seconds since 2001
 }
+
+TEST(Bundle, InformationKeys) {
+    EnsureTestApplication();
+    std::string v;
+    EXPECT_TRUE(BundleInfoString("CFBundleName", v));
+    EXPECT_EQ(v, "fixture");
+    EXPECT_TRUE(BundleInfoString("TavrelMaxObjects", v));
+    EXPECT_EQ(v, "4096");
+    EXPECT_FALSE(BundleInfoString("Missing", v));
+    double h = 0, vv = 0;
+    MainScreenDpi(&h, &vv);
+    EXPECT_GT(h, 0);
+    EXPECT_GT(vv, 0);
+}

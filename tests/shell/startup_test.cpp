@@ -27,9 +27,13 @@ TEST(Startup, ShowsTheMainWindowAndQuitsFromTheMenu) {
     for (auto& item : plat::MenuBarItems()) hasQuit |= item.command == plat::kCommandQuit;
     ASSERT_TRUE(hasQuit);
 
-    plat::InstallTimer(0.05, 0, [](plat::TimerRef, void*) { plat::TriggerMenuCommand(plat::kCommandQuit); }, nullptr);
+    plat::TimerRef quit = plat::InstallTimer(
+        0.05, 0, [](plat::TimerRef, void*) { plat::TriggerMenuCommand(plat::kCommandQuit); }, nullptr);
     // A safety net so that a broken quit path fails the test instead of hanging it.
-    plat::InstallTimer(10.0, 0, [](plat::TimerRef, void*) { plat::QuitApplicationEventLoop(99); }, nullptr);
+    plat::TimerRef net =
+        plat::InstallTimer(10.0, 0, [](plat::TimerRef, void*) { plat::QuitApplicationEventLoop(99); }, nullptr);
     EXPECT_EQ(plat::RunApplicationEventLoop(), 0);
+    plat::RemoveTimer(quit);
+    plat::RemoveTimer(net);
     Shell_Shutdown();
 }
