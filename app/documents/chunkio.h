@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "documents/endian.h"
+#include "documents/byteorder.h"
 #include "platform/files.h"
 
 // Tags are kept as 32-bit numbers whose bytes, most significant first, are the tag's characters in file order.

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "documents/endian.h"
+#include "documents/byteorder.h"
 
 const char* const kDataBaseCorruptedTitle = "Warning:  DataBase looks corrupted";
 

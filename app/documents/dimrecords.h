@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "documents/endian.h"
+#include "documents/byteorder.h"
 
 constexpr uint32_t kCotationSize = 76;
 constexpr uint32_t kEditLineSize = 80;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "documents/endian.h"
+#include "documents/byteorder.h"
 
 #pragma pack(push, 4)
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "documents/endian.h"
+#include "documents/byteorder.h"
 
 constexpr uint32_t kStatusBarSize = 2936;
 constexpr uint32_t kStatusBarPaneSize = 584;

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "documents/endian.h"
+#include "documents/byteorder.h"
 
 constexpr uint32_t kLayerRecordSize = 328;
 

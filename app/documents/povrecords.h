@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "documents/endian.h"
+#include "documents/byteorder.h"
 #include "documents/scenerecords.h"
 
 #pragma pack(push, 4)

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "documents/endian.h"
+#include "documents/byteorder.h"
 
 constexpr uint32_t kTvSceneSize = 1068;
 constexpr uint32_t kTvSceneV0Size = 892;

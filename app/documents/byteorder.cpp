@@ -1,4 +1,4 @@
-#include "documents/endian.h"
+#include "documents/byteorder.h"
 
 #include <bit>
 
