@@ -128,6 +128,22 @@ void RunLoopFor(double seconds);               // processes events for that long
 void ProcessPendingEvents();                   // processes what is waiting, without blocking
 double MonotonicSeconds();                     // a monotonic clock, seconds since an arbitrary start
 
+// Modal loops keyed by window: RunModalLoop returns the result given to QuitModalLoop. Timers and posted events
+// keep running inside. The key is any pointer-sized identity of the caller's choosing (usually the window).
+int RunModalLoop(const void* key);
+void QuitModalLoop(const void* key, int result);
+bool IsInModalLoop(const void* key);
+
+// User-cancel polling for long work. Inside a busy bracket, Escape and Ctrl+. become a cancel request and every
+// other key or mouse input is held back and replayed when the bracket ends. UserCancelPending lets painting and
+// timers run (at most every 50 ms, for at most 5 ms) and answers whether a cancel was asked for.
+void BeginBusy();
+void EndBusy();
+bool UserCancelPending();
+void ClearUserCancel();
+// Asks for a cancel as the keyboard would (used by the cancel button of a progress gauge).
+void RequestUserCancel();
+
 // Quit requests from outside (SIGTERM, SIGINT, the session manager) call this procedure on the main thread.
 void SetQuitRequestHandler(std::function<void()> handler);
 

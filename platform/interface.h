@@ -32,7 +32,42 @@ void SetControlText(Control* c, const std::string& textUtf8);
 void EnableControl(Control* c, bool enable);
 bool IsControlEnabled(const Control* c);
 void ShowControl(Control* c, bool show);
+// Presses a button as a click would (the default button on Return, the cancel button on Escape).
+bool PressControl(Control* c);
 EventTarget* GetControlEventTarget(Control* c);
+
+enum class ControlKind { Unknown, PushButton, CheckBox, Radio, Popup, Slider, LittleArrows, Edit, StaticText, List,
+                         Tabs, Image, Progress, Group, TextArea };
+ControlKind GetControlKind(const Control* c);
+void SetControlMinMax(Control* c, int32_t min, int32_t max);
+void GetControlMinMax(const Control* c, int32_t* min, int32_t* max);
+Rect GetControlBounds(const Control* c);  // in its window's content coordinates
+void SetControlBounds(Control* c, const Rect& r);
+// A named property of the interface file ("incr", ...) as text; empty when absent.
+std::string GetControlAttribute(const Control* c, const std::string& name);
+
+// Keyboard focus and the selection of edit fields.
+void SetKeyboardFocus(Window* w, Control* c);  // c null clears the focus
+Control* GetKeyboardFocus(Window* w);
+void SetControlSelection(Control* c, int start, int end);  // -1, -1 selects all
+void GetControlSelection(const Control* c, int* start, int* end);
+
+// Popup (combo) items, counted from 0.
+int AddPopupItem(Control* c, const std::string& textUtf8);
+void RemovePopupItems(Control* c, int first, int count);  // count -1: to the end
+int PopupItemCount(const Control* c);
+std::string PopupItemText(const Control* c, int index);
+
+// Lists: rows of column texts.
+int ListRowCount(const Control* c);
+int ListColumnCount(const Control* c);
+int ListInsertRow(Control* c, int row, const std::vector<std::string>& columnsUtf8);  // row -1 appends
+void ListDeleteRow(Control* c, int row);
+void ListSetCell(Control* c, int row, int column, const std::string& textUtf8);
+std::string ListGetCell(const Control* c, int row, int column);
+void ListSetRowSelected(Control* c, int row, bool selected);
+bool ListIsRowSelected(const Control* c, int row);
+std::vector<int> ListSelectedRows(const Control* c);
 
 // The menu bar of interface file `file`, menu bar `name`, installed on the given document window (or, with a null
 // window, kept as the application's menu bar for the next document window). Answers false when missing.
@@ -57,5 +92,14 @@ constexpr uint32_t kEventClassCommand = FourCC("cmds");
 constexpr uint32_t kEventCommandProcess = 1;
 constexpr uint32_t kParamDirectObject = FourCC("----");
 constexpr uint32_t kCommandQuit = FourCC("quit");
+
+// Control hits: class 'cntl', kind 1, sent to the control's target and, when not handled there, to its window's.
+// Parameters: 'ctrl' the control (uint64_t, a Control* of this process), 'csig' its signature, 'cid ' its number.
+constexpr uint32_t kEventClassControl = FourCC("cntl");
+constexpr uint32_t kEventControlHit = 1;
+constexpr uint32_t kParamControlRef = FourCC("ctrl");
+constexpr uint32_t kParamControlSignature = FourCC("csig");
+constexpr uint32_t kParamControlId = FourCC("cid ");
+constexpr uint32_t kParamControlPart = FourCC("cprt");  // part code (uint32_t): the row of a list, the tab...
 
 }  // namespace plat

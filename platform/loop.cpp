@@ -7,10 +7,17 @@
 #include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QThread>
+#include <QPointer>
 #include <QTimer>
+
+#include <QKeyEvent>
+#include <QMouseEvent>
 
 #include <atomic>
 #include <csignal>
+#include <map>
+#include <memory>
+#include <vector>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -75,6 +82,38 @@ int toMs(double seconds) {
     if (ms > 2147483647.0) return -1;  // too far ahead to matter: never due
     return int(ms + 0.5);
 }
+
+// Inside a busy bracket: Escape and Ctrl+. ask for a cancel; other input waits for the end of the bracket.
+class BusyFilter : public QObject {
+public:
+    std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> held;
+    bool eventFilter(QObject* target, QEvent* e) override {
+        switch (e->type()) {
+            case QEvent::KeyPress: {
+                auto* ke = static_cast<QKeyEvent*>(e);
+                if (ke->key() == Qt::Key_Escape ||
+                    (ke->key() == Qt::Key_Period && (ke->modifiers() & Qt::ControlModifier))) {
+                    RequestUserCancel();
+                    return true;
+                }
+                [[fallthrough]];
+            }
+            case QEvent::KeyRelease:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+                held.emplace_back(target, std::unique_ptr<QEvent>(e->clone()));
+                return true;
+            default: return false;
+        }
+    }
+};
+
+int g_busyDepth = 0;
+BusyFilter* g_busyFilter = nullptr;
+std::atomic<bool> g_cancel{false};
+double g_lastPoll = -1;
+std::map<const void*, std::pair<QEventLoop*, int>> g_modalLoops;
 
 }  // namespace
 
@@ -199,5 +238,64 @@ void RemoveTimer(TimerRef t) {
         delete t;
     }
 }
+
+}  // namespace plat
+
+namespace plat {
+
+int RunModalLoop(const void* key) {
+    if (!g_app || g_modalLoops.count(key)) return -1;
+    QEventLoop loop;
+    g_modalLoops[key] = {&loop, -1};
+    loop.exec();
+    int result = g_modalLoops[key].second;
+    g_modalLoops.erase(key);
+    return result;
+}
+
+void QuitModalLoop(const void* key, int result) {
+    auto it = g_modalLoops.find(key);
+    if (it == g_modalLoops.end()) return;
+    it->second.second = result;
+    it->second.first->quit();
+}
+
+bool IsInModalLoop(const void* key) { return g_modalLoops.count(key) != 0; }
+
+void BeginBusy() {
+    if (g_busyDepth++ == 0) {
+        g_cancel = false;
+        if (g_app) {
+            g_busyFilter = new BusyFilter;
+            g_app->installEventFilter(g_busyFilter);
+        }
+    }
+}
+
+void EndBusy() {
+    if (g_busyDepth == 0 || --g_busyDepth > 0) return;
+    if (!g_busyFilter) return;
+    g_app->removeEventFilter(g_busyFilter);
+    auto held = std::move(g_busyFilter->held);
+    delete g_busyFilter;
+    g_busyFilter = nullptr;
+    for (auto& [target, e] : held)
+        if (target) QCoreApplication::postEvent(target, e.release());
+}
+
+bool UserCancelPending() {
+    if (g_app && g_busyDepth > 0) {
+        double now = MonotonicSeconds();
+        if (g_lastPoll < 0 || now - g_lastPoll >= 0.05) {
+            g_lastPoll = now;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+    }
+    return g_cancel;
+}
+
+void ClearUserCancel() { g_cancel = false; }
+
+void RequestUserCancel() { g_cancel = true; }
 
 }  // namespace plat

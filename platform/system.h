@@ -13,6 +13,10 @@ std::string BundlePath();
 std::string BundleResourcePath(const std::string& relative);  // empty when the file is missing
 std::optional<std::vector<uint8_t>> ReadBundleResource(const std::string& relative);
 
+// The bundle's information keys: resources/Info.json, one flat JSON object of keys to strings or numbers.
+// Answers false when the key is missing; numbers come back in their JSON text.
+bool BundleInfoString(const std::string& key, std::string& outUtf8);
+
 // Numbered string tables: resources/strings/TABLE.strings, one entry a line, "NUMBER<TAB>TEXT", UTF-8, with the
 // escapes \n \r \t \\ and \xHH; lines starting with '#' are comments. Answers false when the entry is missing.
 bool BundleString(const std::string& table, int number, std::string& outUtf8);

@@ -84,6 +84,28 @@ void InvalidateWindowRect(Window* w, const Rect& r);
 // Content area as a child area of a document window: a window inside another (the main window's drawing area).
 Window* CreateChildWindow(Window* parent, const Rect& boundsInParent);
 
+// The pointer: its global position, and moving it (answers false where the display server refuses).
+PointF GetGlobalMouse();
+bool MovePointerTo(double x, double y);
+bool CanMovePointer();
+uint32_t CurrentModifiers();  // kMod... bits held now
+bool MouseButtonDown();
+
+// Cursors: theme cursors and cursors from the bundle's images (PNG with a hot spot).
+enum class ThemeCursor { Arrow, IBeam, Cross, ClosedHand, OpenHand, PointingHand, NotAllowed, Busy, Wait,
+                         ResizeLeftRight, ResizeUpDown, DisappearingItem, Copy };
+struct Cursor;
+Cursor* CursorFromImage(const std::string& bundleRelativePath, int hotX, int hotY);  // null when missing
+void DisposeCursor(Cursor* c);
+void SetThemeCursor(ThemeCursor c);
+void SetCursor(Cursor* c);
+// Sets the cursor shown over one window (null window: the whole application, as SetCursor).
+void SetWindowCursor(Window* w, Cursor* c);
+
+// Pixels per inch of the main screen, horizontally and vertically (physical when the screen tells, else 72).
+void MainScreenDpi(double* horizontal, double* vertical);
+double MainScreenScale();  // backing pixels per point
+
 // Available screen area of the main screen (global coordinates).
 Rect MainScreenAvailableBounds();
 
@@ -99,6 +121,8 @@ constexpr uint32_t kEventMouseDown = 1;
 constexpr uint32_t kEventMouseUp = 2;
 constexpr uint32_t kEventMouseMoved = 5;
 constexpr uint32_t kEventMouseDragged = 6;
+constexpr uint32_t kEventMouseEntered = 8;
+constexpr uint32_t kEventMouseExited = 9;
 constexpr uint32_t kEventMouseWheelMoved = 10;
 constexpr uint32_t kEventClassKeyboard = FourCC("keyb");
 constexpr uint32_t kEventRawKeyDown = 1;

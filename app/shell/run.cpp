@@ -1,8 +1,100 @@
+// The start-up sequence: the application object, the menu bar from the bundle, the main window with its drawing
+// window, the quit paths, then the event loop.
 #include "shell/run.h"
 
+#include <algorithm>
+#include <string>
+
 #include "platform/events.h"
+#include "platform/interface.h"
+#include "platform/system.h"
+#include "platform/windows.h"
+
+namespace {
+
+plat::Window* g_mainWindow = nullptr;
+plat::Window* g_drawWindow = nullptr;
+bool g_started = false;
+
+// Keeps the drawing window over the whole content of the main window.
+plat::OSStatus onMainWindowEvent(plat::HandlerCall*, plat::Event& e, void*) {
+    if (e.eventKind() == plat::kEventWindowClose) {
+        Shell_RequestQuit();
+        return plat::noErr;
+    }
+    if (e.eventKind() == plat::kEventWindowBoundsChanged && g_drawWindow) {
+        plat::Rect c = plat::GetWindowContentBounds(g_mainWindow);
+        plat::SetWindowContentBounds(g_drawWindow, plat::Rect{0, 0, c.width(), c.height()});
+    }
+    return plat::eventNotHandledErr;
+}
+
+plat::OSStatus onCommand(plat::HandlerCall*, plat::Event& e, void*) {
+    uint32_t command = e.value<uint32_t>(plat::kParamDirectObject);
+    if (command == plat::kCommandQuit) {
+        Shell_RequestQuit();
+        return plat::noErr;
+    }
+    return plat::eventNotHandledErr;
+}
+
+}  // namespace
+
+plat::Window* Shell_MainWindow() { return g_mainWindow; }
+plat::Window* Shell_DrawWindow() { return g_drawWindow; }
+
+void Shell_RequestQuit() { plat::QuitApplicationEventLoop(0); }
+
+int Shell_Startup(int argc, char** argv) {
+    static int s_argc;
+    s_argc = argc;
+    if (!plat::InitApplication(s_argc, argv)) return 1;
+    plat::LogLine("Run Vornik");
+
+    plat::Rect screen = plat::MainScreenAvailableBounds();
+    int width = std::min(1280, screen.width()), height = std::min(860, screen.height());
+    plat::Rect bounds{screen.left + (screen.width() - width) / 2, screen.top + (screen.height() - height) / 2, 0, 0};
+    bounds.right = bounds.left + width;
+    bounds.bottom = bounds.top + height;
+    g_mainWindow = plat::CreateWindow(plat::WindowClass::Document, bounds, "vornik");
+    if (!g_mainWindow) return 2;
+    if (!plat::SetMenuBarFromInterface("VRKNibRes", "MenuBar", g_mainWindow)) {
+        plat::LogLine("The menu bar could not be loaded from the bundle (" + plat::BundlePath() + ").");
+        return 3;
+    }
+    plat::SetWindowTitle(g_mainWindow, "Untitled - vornik");
+    plat::InstallEventHandler(plat::GetWindowEventTarget(g_mainWindow),
+                              {{plat::kEventClassWindow, plat::kEventWindowClose},
+                               {plat::kEventClassWindow, plat::kEventWindowBoundsChanged}},
+                              onMainWindowEvent, nullptr);
+    plat::InstallEventHandler(plat::ApplicationTarget(),
+                              {{plat::kEventClassCommand, plat::kEventCommandProcess}}, onCommand, nullptr);
+    plat::SetQuitRequestHandler(Shell_RequestQuit);
+
+    plat::Rect content = plat::GetWindowContentBounds(g_mainWindow);
+    g_drawWindow = plat::CreateChildWindow(g_mainWindow, plat::Rect{0, 0, content.width(), content.height()});
+    plat::ShowWindow(g_mainWindow);
+    plat::LogLine("Main window shown");
+    g_started = true;
+    return 0;
+}
+
+void Shell_Shutdown() {
+    if (!g_started) return;
+    plat::DisposeWindow(g_mainWindow);
+    g_mainWindow = g_drawWindow = nullptr;
+    g_started = false;
+    plat::ProcessPendingEvents();
+}
 
 int RunVornik(int argc, char** argv) {
-    if (!plat::InitApplication(argc, argv)) return 1;
-    return plat::RunApplicationEventLoop();
+    int failure = Shell_Startup(argc, argv);
+    if (failure) {
+        plat::LogLine("vornik could not start (code " + std::to_string(failure) + ").");
+        return failure;
+    }
+    int code = plat::RunApplicationEventLoop();
+    Shell_Shutdown();
+    plat::LogLine("Quit Vornik");
+    return code;
 }

@@ -1,0 +1,3 @@
+#include "display/scene.h"
+
+TvScene tvScene = {0, 0, 0};

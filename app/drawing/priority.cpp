@@ -1,0 +1,4 @@
+#include "drawing/priority.h"
+
+PRIORITY* pPriority = nullptr;
+int iNbPriority = 0;

@@ -1,0 +1,62 @@
+// Facets of a layer: triangles, quadrangles and polygons over its nodes.
+#pragma once
+
+#include <cstdint>
+
+#include "model/model.h"
+
+extern double flPlanarityCoeff;      // degrees
+extern int iFacetAuto;
+extern unsigned char bFacetTriangle;
+
+int Facet_AddNb(LAYER* layer, int n);
+int Facet_Add(LAYER* layer, unsigned char colorFlag, int color, int n, uint32_t n1, uint32_t n2, uint32_t n3,
+              uint32_t n4, uint32_t* polygonList, unsigned char reserved, unsigned char reverse);
+int Facet_Add4ou23(LAYER* layer, unsigned char colorFlag, int color, uint32_t n1, uint32_t n2, uint32_t n3,
+                   uint32_t n4, void* unused, unsigned char reserved, unsigned char reverse, unsigned char split);
+int Facet_CreateWithNodeSelection(unsigned char ask, unsigned char reverse);
+void Facet_Del(LAYER* layer, int facet, unsigned char shrink);
+void Facet_DeleteFacetList(LAYER* layer, const int32_t* list, int count);
+void Facet_DelSelection();
+void Facet_DelSelectionColor();
+void Facet_DelSelectionNoColor();
+void Facet_DelSelectionNoColorInLayer(LAYER* layer, int color);
+void Facet_DisposeHandle(LAYER* layer);
+int Facet_DelNode(LAYER* layer, const int32_t* map, int which);
+
+void Facet_GetNormale(const LAYER* layer, int facet, float* x, float* y, float* z);
+void Facet_GetNormalePF(const LAYER* layer, const FACET* f, double* x, double* y, double* z);
+void Facet_GetBarycentre(const LAYER* layer, int facet, float* x, float* y, float* z);
+void Facet_GetBarycentrePF(const LAYER* layer, const FACET* f, XYZ* out);
+int Facet_IsPlanar(LAYER* layer, int facet, double* deviation);
+void Facet_Invert(LAYER* layer, FACET* f);
+void Facet_SelectionInvert();
+void Facet_Orient(LAYER* layer, int facet);
+void Facet_OrientOnView(LAYER* layer, int facet);
+
+void Facet_SetAttributs(int kind, int value);
+void Facet_CloneAttributs(const FACET* source, FACET* target, unsigned char shape);
+
+int Facet_FindNodePairInFacet(const FACET* f, int a, int b);
+int Facet_InsertNewNode(FACET* f, int after, uint32_t word);
+void Facet_InsertNodeInFacetList(LAYER* layer, const int32_t* list, int count, int a, int b, int node);
+void Facet_InsertNodeListInFacetList(LAYER* layer, const int32_t* facets, int nbFacets, const int32_t* nodes,
+                                     int nbNodes, int a, int b);
+// A new heap list of the facets whose nodes all belong to the node list, and its count; null when there is none.
+int32_t* Facet_FacetListFromNodeList(const LAYER* layer, const int32_t* nodes, int count, int* outCount);
+void Facet_CheckSelection();
+
+int Facet_AddToSelection(LAYER* layer, int facet, unsigned char selectNodes, unsigned char toggle,
+                         unsigned char check, double* deviation);
+void Facet_SelectionFree(LAYER* layer);
+int Facet_SelectionCount();
+void Facet_SelectionFlagFacets();
+void Facet_SelectionChangeColor(int color);
+int Facet_IsInSel(int slot, int facet, int* outPosition);
+void Facet_CreateSelectionWithNodeSelection();
+int Facet_SelectionCreateWithNodeSelectionForLayer(LAYER* layer);
+void Facet_NodeSelectionFromFacetSelection();
+void Facet_NodeSelectionFromFacetSelectionForLayer(LAYER* layer);
+
+// Marks a layer's facets as changed: the priority list is dropped and the 3D scene rebuilt.
+void Facet_LayerChanged(LAYER* layer);

@@ -1,0 +1,178 @@
+#include "model/heap.h"
+
+#include <malloc.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+static const char kNullPointer[] = "Tentative de création ou libération d'un pointeur NULL";
+
+static void HeapReport(const char* text)
+{
+    std::fprintf(stderr, "%s\n", text);
+}
+
+// The size word sits in the last four bytes of the usable size the heap reports for the block.
+static void WriteSizeWord(void* block, int size)
+{
+    size_t usable = malloc_usable_size(block);
+    int32_t word = size;
+    std::memcpy(static_cast<char*>(block) + usable - sizeof(word), &word, sizeof(word));
+}
+
+int _msize(const void* block)
+{
+    if (!block)
+        return 0;
+    size_t usable = malloc_usable_size(const_cast<void*>(block));
+    int32_t word;
+    std::memcpy(&word, static_cast<const char*>(block) + usable - sizeof(word), sizeof(word));
+    return word;
+}
+
+static void* NewBlock(int size)
+{
+    if (size <= 0)
+        return nullptr;
+    void* block = std::calloc(1, static_cast<size_t>(size) + 4);
+    if (!block)
+        return nullptr;
+    // calloc clears what it returns, the usable tail included.
+    WriteSizeWord(block, size);
+    return block;
+}
+
+int AllocPtr2_(void* ppOwner, int oldSize, int newSize)
+{
+    void** owner = static_cast<void**>(ppOwner);
+    char text[256];
+    if (newSize == 0) {
+        if (!*owner) {
+            HeapReport(kNullPointer);
+            return 0;
+        }
+        std::free(*owner);
+        *owner = nullptr;
+        return 1;
+    }
+    if (oldSize == 0) {
+        void* block = newSize > 0 ? NewBlock(newSize) : nullptr;
+        if (!block) {
+            std::snprintf(text, sizeof text, "Allocation de pointeur impossible (Taille= %d)\n", newSize);
+            HeapReport(text);
+            return 0;
+        }
+        *owner = block;
+        return 1;
+    }
+    if (!*owner) {
+        HeapReport("Tentative de Reallocation d'un Pointeur NULL");
+        return 0;
+    }
+    void* block = newSize > 0 ? std::realloc(*owner, static_cast<size_t>(newSize) + 4) : nullptr;
+    if (!block) {
+        std::snprintf(text, sizeof text, "Réallocation de Pointeur impossible :  NewSize: %d\n", newSize);
+        HeapReport(text);
+        return 0;
+    }
+    if (oldSize != -1 && newSize > oldSize)
+        std::memset(static_cast<char*>(block) + oldSize, 0, static_cast<size_t>(newSize - oldSize));
+    WriteSizeWord(block, newSize);
+    *owner = block;
+    return 1;
+}
+
+void* CloneMemoryBlock(const void* source, int count)
+{
+    if (count <= 0) {
+        HeapReport(kNullPointer);
+        return nullptr;
+    }
+    void* block = NewBlock(count);
+    if (!block) {
+        char text[256];
+        std::snprintf(text, sizeof text, "Allocation de pointeur impossible (Taille= %d)\n", count);
+        HeapReport(text);
+        return nullptr;
+    }
+    std::memcpy(block, source, static_cast<size_t>(count));
+    return block;
+}
+
+void* AllocDDEPtr(int count)
+{
+    if (count <= 0) {
+        HeapReport(kNullPointer);
+        return nullptr;
+    }
+    void* block = NewBlock(count);
+    if (!block) {
+        char text[256];
+        std::snprintf(text, sizeof text, "Allocation de pointeur impossible (Taille= %d)\n", count);
+        HeapReport(text);
+    }
+    return block;
+}
+
+void FreeDDEPtr(void* block)
+{
+    if (!block) {
+        HeapReport(kNullPointer);
+        return;
+    }
+    std::free(block);
+}
+
+void UIDLL_FreePtr(void* block)
+{
+    FreeDDEPtr(block);
+}
+
+void ZeroMemory(void* address, size_t count)
+{
+    if (count)
+        std::memset(address, 0, count);
+}
+
+// A handle is a master pointer followed by the handle's size; *handle is the block.
+struct TempHandleRecord {
+    char* data;
+    int size;
+};
+
+Handle SomeTempHandle(int count)
+{
+    if (count < 0)
+        return nullptr;
+    auto* record = static_cast<TempHandleRecord*>(std::malloc(sizeof(TempHandleRecord)));
+    if (!record)
+        return nullptr;
+    record->size = count;
+    record->data = nullptr;
+    if (count > 0) {
+        record->data = static_cast<char*>(std::malloc(static_cast<size_t>(count)));
+        if (!record->data)
+            record->data = static_cast<char*>(std::calloc(1, static_cast<size_t>(count)));
+        if (!record->data) {
+            std::free(record);
+            return nullptr;
+        }
+    }
+    return &record->data;
+}
+
+void DisposeTempHandle(Handle handle)
+{
+    if (!handle)
+        return;
+    auto* record = reinterpret_cast<TempHandleRecord*>(handle);
+    std::free(record->data);
+    std::free(record);
+}
+
+int GetHandleSize(Handle handle)
+{
+    return handle ? reinterpret_cast<TempHandleRecord*>(handle)->size : 0;
+}

@@ -1,0 +1,34 @@
+// Sized heap blocks: every growing array of the model lives in one, and the block keeps the size that was
+// last requested for it, so that an array needs no capacity field beside its count.
+#pragma once
+
+#include <cstddef>
+
+// One routine for the three operations, chosen by the sizes (in bytes):
+//   new size 0: the owner's block is freed and the owner set to null;
+//   old size 0: a new zeroed block is stored in the owner (what the owner held is not read);
+//   otherwise:  the block is resized; with an old size other than -1 the grown bytes are zeroed.
+// ppOwner is the address of the pointer variable that owns the block. 1 on success, 0 on failure
+// (reported; the owner is left as it was).
+int AllocPtr2_(void* ppOwner, int oldSize, int newSize);
+
+// The size most recently requested for a sized heap block.
+int _msize(const void* block);
+
+// A new sized heap block holding a copy of count bytes from source; null after a report on failure.
+void* CloneMemoryBlock(const void* source, int count);
+
+// A new zeroed sized heap block, or null after a report.
+void* AllocDDEPtr(int count);
+
+// Free a sized heap block; the caller clears its own pointer. A null block is reported.
+void FreeDDEPtr(void* block);
+void UIDLL_FreePtr(void* block);
+
+void ZeroMemory(void* address, size_t count);
+
+// Relocatable scratch handles: *handle is the block.
+typedef char** Handle;
+Handle SomeTempHandle(int count);
+void DisposeTempHandle(Handle handle);
+int GetHandleSize(Handle handle);

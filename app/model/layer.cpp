@@ -1,0 +1,532 @@
+#include "model/layer.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "model/facet.h"
+#include "model/heap.h"
+#include "model/node.h"
+#include "viewpoints/pov.h"
+#include "view/clip.h"
+#include "view/selection.h"
+#include "display/scene.h"
+#include "managers/objectmanager.h"
+
+LAYER** pLayer = nullptr;
+int iFirstLayer = LAYER_NBWORKING;
+int iLastLayer = LAYER_NBWORKING - 1;
+int iNbLayer = 0;
+LAYER* pLayerCur = nullptr;
+int iLayerAction = LAYERACTION_ALL;
+LAYER* pLayerObjectManager = nullptr;
+int iNbLayerParLigne = 20;
+int iFirstLayerIconPosX = -1, iFirstLayerIconPosY = 0;
+int iThrashIconPosY = 0;
+LAYERPOINT pPoubelle = {12, 0};
+unsigned char bAutoChangeLayerCur = 1;
+
+LAYER* pLayerSelect = nullptr;
+LAYER* pLayerCopy = nullptr;
+unsigned char bSelectLayerGroup = 0;
+unsigned char bProtectLayer = 0;
+unsigned char pPoubelleMemo = 0;
+
+static const int kLayerColors[7] = {39, 52, 167, 87, 103, 119, 21};
+static const char* const kWorkingNames[LAYER_NBWORKING] = {
+    "LAYER_WORKING", "LAYER_GHOST", "LAYER_OBJECTBIB", "LAYER_COTATION",
+    "LAYER_INSTANCE", "LAYER_LIGHTS", "LAYER_SCULPTOR"};
+
+// 75 degrees in radians, the angle of a new layer.
+static const float kLayerAngle = 1.3089969f;
+
+static LAYER* NewLayerRecord()
+{
+    LAYER* layer = nullptr;
+    if (!AllocPtr2_(&layer, 0, sizeof(LAYER)))
+        return nullptr;
+    layer->iSize = LAYER_STOREDSIZE;
+    layer->screenBox[0] = INT_MAX;
+    return layer;
+}
+
+static void FreeLayerRecord(LAYER* layer)
+{
+    LAY_HandleDispose(layer);
+    AllocPtr2_(&layer, 0, 0);
+}
+
+void LAY_FreeTable()
+{
+    if (!pLayer)
+        return;
+    for (int i = 0; i <= iLastLayer; ++i)
+        if (pLayer[i])
+            FreeLayerRecord(pLayer[i]);
+    AllocPtr2_(&pLayer, 0, 0);
+    iFirstLayer = LAYER_NBWORKING;
+    iLastLayer = LAYER_NBWORKING - 1;
+    iNbLayer = 0;
+    pLayerCur = nullptr;
+    pLayerObjectManager = nullptr;
+    pLayerSelect = nullptr;
+    pLayerCopy = nullptr;
+}
+
+int LAY_InitTable()
+{
+    LAY_FreeTable();
+    if (!AllocPtr2_(&pLayer, 0, LAYER_NBWORKING * static_cast<int>(sizeof(LAYER*))))
+        return 0;
+    for (int i = 0; i < LAYER_NBWORKING; ++i) {
+        LAYER* layer = NewLayerRecord();
+        if (!layer) {
+            iLastLayer = i - 1;
+            LAY_FreeTable();
+            return 0;
+        }
+        layer->iNum = 10000 + i;
+        std::snprintf(layer->szName, LAYER_NAMELEN, "%s", kWorkingNames[i]);
+        if (i == LAYER_SLOT_LIGHTS) {
+            layer->iPenWidth = 1;
+            layer->iColor = 0;
+            layer->iLineType = 0;
+        }
+        pLayer[i] = layer;
+    }
+    iFirstLayer = LAYER_NBWORKING;
+    iLastLayer = LAYER_NBWORKING - 1;
+    iNbLayer = 0;
+    iLayerAction = LAYERACTION_ALL;
+    iNbLayerParLigne = 20;
+    iFirstLayerIconPosX = -1;
+    iFirstLayerIconPosY = 0;
+    iThrashIconPosY = 0;
+    pPoubelle.v = 12;
+    pPoubelle.h = 0;
+    return 1;
+}
+
+static int UserNumberUsed(int num)
+{
+    for (int i = iFirstLayer; i <= iLastLayer; ++i)
+        if (pLayer[i]->iNum == num)
+            return 1;
+    return 0;
+}
+
+LAYER* LAY_Create(int num, unsigned char soundOnFailure, unsigned char redrawIcon)
+{
+    (void)redrawIcon;
+    if (!pLayer)
+        return nullptr;
+    if (num < 0) {
+        num = -1;
+        for (int n = 0; n <= LAYER_MAXNUM; ++n)
+            if (!UserNumberUsed(n)) {
+                num = n;
+                break;
+            }
+    }
+    if (num < 0 || static_cast<unsigned>(num) > LAYER_MAXNUM) {
+        (void)soundOnFailure;
+        return nullptr;
+    }
+    LAYER* layer = NewLayerRecord();
+    if (!layer)
+        return nullptr;
+    int oldSlots = iFirstLayer + iNbLayer;
+    if (!AllocPtr2_(&pLayer, oldSlots * static_cast<int>(sizeof(LAYER*)),
+                    (oldSlots + 1) * static_cast<int>(sizeof(LAYER*)))) {
+        AllocPtr2_(&layer, 0, 0);
+        return nullptr;
+    }
+    ++iNbLayer;
+    ++iLastLayer;
+    pLayer[iLastLayer] = layer;
+    layer->iNum = num;
+    std::snprintf(layer->szName, LAYER_NAMELEN, "%s %u", "Layer", static_cast<unsigned>(num));
+    layer->wFlags = LAYER_VISIBLE;
+    layer->iIconX = (num % iNbLayerParLigne) * 23;
+    layer->iIconY = (num / iNbLayerParLigne) * -20;
+    layer->iColor = kLayerColors[num % 7];
+    layer->iPenWidth = 1;
+    layer->iThickness = 20;
+    layer->iLineType = 0;
+    layer->flAngle = kLayerAngle;
+    layer->iViewKind = static_cast<int16_t>(pCurPov ? pCurPov->iViewKind : 1);
+    if (iNbLayer == 1) {
+        pLayerCur = layer;
+        LAY_SetPointCount();
+    }
+    return layer;
+}
+
+void LAY_Delete(LAYER* layer, unsigned char redrawIcon)
+{
+    (void)redrawIcon;
+    if (!layer || !pLayer)
+        return;
+    int slot = -1;
+    for (int i = iFirstLayer; i <= iLastLayer; ++i)
+        if (pLayer[i] == layer) {
+            slot = i;
+            break;
+        }
+    if (slot < 0)
+        return;
+    FreeLayerRecord(layer);
+    for (int i = slot; i < iLastLayer; ++i)
+        pLayer[i] = pLayer[i + 1];
+    --iNbLayer;
+    --iLastLayer;
+    AllocPtr2_(&pLayer, -1, (iFirstLayer + iNbLayer) * static_cast<int>(sizeof(LAYER*)));
+    if (pLayerObjectManager == layer)
+        pLayerObjectManager = nullptr;
+    if (pLayerSelect == layer)
+        pLayerSelect = nullptr;
+    if (pLayerCopy == layer)
+        pLayerCopy = nullptr;
+}
+
+void LAY_AllDelete()
+{
+    while (iNbLayer > 0)
+        LAY_Delete(pLayer[iLastLayer], 1);
+    pLayerCur = nullptr;
+    LAY_Create(-1, 0, 1);
+    ObjectManager_ResetNeeded(0xffff);
+}
+
+void LAY_DeleteEmpty(unsigned char redrawIcon)
+{
+    for (int i = iFirstLayer; i <= iLastLayer;) {
+        LAYER* layer = pLayer[i];
+        if (layer->iNbNode == 0 && layer != pLayerCur) {
+            LAY_Delete(layer, redrawIcon);
+            continue;
+        }
+        ++i;
+    }
+}
+
+static void FreePair(void* owner, int32_t* count)
+{
+    void** p = static_cast<void**>(owner);
+    if (*p)
+        AllocPtr2_(owner, 0, 0);
+    *p = nullptr;
+    *count = 0;
+}
+
+void LAY_HandleDispose(LAYER* layer)
+{
+    if (!layer)
+        return;
+    if (layer->pNode && layer->iNbNode)
+        AllocPtr2_(&layer->pNode, 0, 0);
+    else if (layer->pNode)
+        AllocPtr2_(&layer->pNode, 0, 0);
+    layer->iNbNode = 0;
+    layer->iNodeCapacity = 0;
+    FreePair(&layer->pVector, &layer->iNbVector);
+    Facet_DisposeHandle(layer);
+    // The objects and dimensions are released by their own modules.
+    FreePair(&layer->pClipSeg, &layer->iNbClipSeg);
+    if (layer->pEye)
+        AllocPtr2_(&layer->pEye, 0, 0);
+    FreePair(&layer->selNode.pList, &layer->selNode.iNb);
+    FreePair(&layer->selFacet.pList, &layer->selFacet.iNb);
+    if (layer->pReservedList && layer->iNbReserved)
+        AllocPtr2_(&layer->pReservedList, 0, 0);
+    layer->pReservedList = nullptr;
+    layer->iNbReserved = 0;
+}
+
+int LAY_Ok(const LAYER* layer)
+{
+    if (!layer)
+        return 0;
+    if (pLayer && layer == pLayer[LAYER_SLOT_GHOST])
+        return 1;
+    if (iLayerAction == LAYERACTION_ALL)
+        return 1;
+    if (layer == pLayerCur)
+        return 1;
+    return iLayerAction == LAYERACTION_GROUP && (layer->wFlags & LAYER_VISIBLE);
+}
+
+int LAY_IsLocked(const LAYER* layer)
+{
+    return !layer || (layer->wFlags & LAYER_ANYLOCK) ? 1 : 0;
+}
+
+LAYER* LAY_GetPtr(int num)
+{
+    if (!pLayer)
+        return nullptr;
+    for (int i = 0; i <= iLastLayer; ++i)
+        if (pLayer[i] && pLayer[i]->iNum == num)
+            return pLayer[i];
+    return nullptr;
+}
+
+int LAY_GetPos(const LAYER* layer)
+{
+    if (!pLayer || !layer)
+        return -1;
+    for (int i = 0; i <= iLastLayer; ++i)
+        if (pLayer[i] == layer)
+            return i;
+    return -1;
+}
+
+int LAY_FindNewNum(int num)
+{
+    if (iNbLayer == 0)
+        return num + 1 < LAYER_MAXNUM + 1 ? num + 1 : -1;
+    for (int n = num + 1; n <= LAYER_MAXNUM; ++n)
+        if (!UserNumberUsed(n))
+            return n;
+    return -1;
+}
+
+// Cut to 39 characters and trimmed of blanks at both ends.
+static void TrimName(const char* in, char out[LAYER_NAMELEN])
+{
+    char cut[LAYER_NAMELEN];
+    std::snprintf(cut, sizeof cut, "%.39s", in);
+    const char* start = cut;
+    while (*start == ' ')
+        ++start;
+    size_t len = std::strlen(start);
+    while (len > 0 && start[len - 1] == ' ')
+        --len;
+    std::memcpy(out, start, len);
+    out[len] = 0;
+}
+
+int LAY_NameExists(const char* name, int* outNum)
+{
+    char wanted[LAYER_NAMELEN], have[LAYER_NAMELEN];
+    TrimName(name, wanted);
+    for (int i = iFirstLayer; i <= iLastLayer; ++i) {
+        TrimName(pLayer[i]->szName, have);
+        if (std::strcmp(wanted, have) == 0) {
+            if (outNum)
+                *outNum = pLayer[i]->iNum;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int LAY_CountLayers()
+{
+    return iLastLayer - iFirstLayer + 1;
+}
+
+int LAY_FindHighest(LAYER** outLayer)
+{
+    int highest = INT_MIN;
+    for (int i = iFirstLayer; i <= iLastLayer; ++i)
+        if (pLayer[i]->iNum > highest) {
+            highest = pLayer[i]->iNum;
+            if (outLayer)
+                *outLayer = pLayer[i];
+        }
+    return highest;
+}
+
+int LAY_FindFirstOfGroup(LAYER** outLayer)
+{
+    int lowest = INT_MAX;
+    for (int i = iFirstLayer; i <= iLastLayer; ++i) {
+        LAYER* layer = pLayer[i];
+        if (((layer->wFlags & LAYER_VISIBLE) || layer == pLayerCur) && layer->iNum < lowest) {
+            lowest = layer->iNum;
+            if (outLayer)
+                *outLayer = layer;
+        }
+    }
+    return lowest;
+}
+
+int LAY_GetLayersMaxNode()
+{
+    int most = 0;
+    for (int i = iFirstLayer; i <= iLastLayer; ++i)
+        if (pLayer[i]->iNbNode > most)
+            most = pLayer[i]->iNbNode;
+    return most;
+}
+
+int LAY_GetLayersMaxFacet()
+{
+    int most = 0;
+    for (int i = iFirstLayer; i <= iLastLayer; ++i)
+        if (pLayer[i]->iNbFacet > most)
+            most = pLayer[i]->iNbFacet;
+    return most;
+}
+
+int LAY_GetMaxTriangles(const LAYER* layer)
+{
+    int total = 0;
+    for (int i = 0; i < layer->iNbFacet; ++i)
+        total += FACET_NodeCount(&layer->pFacet[i]) - 2;
+    return total;
+}
+
+static int BuildLayerList(int32_t** outList, bool skipHidden, bool nothingWhenNoneVisible)
+{
+    int visible = 0;
+    for (int i = iFirstLayer; i <= iLastLayer; ++i)
+        if (pLayer[i]->wFlags & LAYER_VISIBLE)
+            ++visible;
+    *outList = nullptr;
+    if (nothingWhenNoneVisible && visible == 0)
+        return 0;
+    int room = visible + 1;
+    int32_t* list = nullptr;
+    if (!AllocPtr2_(&list, 0, room * 4))
+        return 0;
+    int n = 0;
+    if (pLayerCur)
+        list[n++] = pLayerCur->iNum;
+    for (int i = iFirstLayer; i <= iLastLayer; ++i) {
+        LAYER* layer = pLayer[i];
+        if (layer == pLayerCur || !(layer->wFlags & LAYER_VISIBLE))
+            continue;
+        if (skipHidden && (layer->wFlags & LAYER_ICONHIDDEN))
+            continue;
+        list[n++] = layer->iNum;
+    }
+    if (n == 0) {
+        AllocPtr2_(&list, 0, 0);
+        return 0;
+    }
+    AllocPtr2_(&list, -1, n * 4);
+    *outList = list;
+    return n;
+}
+
+int LAY_GetSelectedList(int32_t** outList, int flag)
+{
+    return BuildLayerList(outList, flag == 1, false);
+}
+
+int LAY_GetSelectedListForView(int32_t** outList)
+{
+    return BuildLayerList(outList, false, true);
+}
+
+void LAY_ChangeCur(LAYER* layer, unsigned char redraw)
+{
+    if (!layer || layer == pLayerCur)
+        return;
+    uint16_t before = layer->wFlags;
+    pLayerCur = layer;
+    layer->wFlags |= LAYER_VISIBLE;
+    layer->wFlags &= static_cast<uint16_t>(~LAYER_ICONHIDDEN);
+    LAY_SetPointCount();
+    Selection_Reset(redraw);
+    if (iLayerAction == LAYERACTION_CURRENT) {
+        if (pCurPov)
+            pCurPov->iViewKind = layer->iViewKind;
+        tvScene.bBuilt = 0;
+    } else if (redraw == 1) {
+        Model_DisposePriorityList();
+        if (!(before & LAYER_VISIBLE))
+            tvScene.bBuilt = 0;
+    }
+    pLayerObjectManager = layer;
+    ObjectManager_ResetNeeded(0xffff);
+}
+
+LAYER* LAY_Next(int direction)
+{
+    if (iNbLayer <= 1 || !pLayerCur)
+        return nullptr;
+    const bool previous = direction == 562;
+    auto candidate = [](const LAYER* l) {
+        return iLayerAction == LAYERACTION_ALL || (l->wFlags & LAYER_VISIBLE);
+    };
+    // Candidates in the order of the walk: each search starts from the last layer found, and stops once every
+    // candidate has been seen, so that a table of locked layers cannot keep it going.
+    int from = pLayerCur->iNum;
+    for (int tries = 0; tries < iNbLayer; ++tries) {
+        LAYER* best = nullptr;
+        LAYER* wrap = nullptr;
+        for (int i = iFirstLayer; i <= iLastLayer; ++i) {
+            LAYER* l = pLayer[i];
+            if (l == pLayerCur || !candidate(l))
+                continue;
+            if (previous) {
+                if (l->iNum < from && (!best || l->iNum > best->iNum))
+                    best = l;
+                if (!wrap || l->iNum > wrap->iNum)
+                    wrap = l;
+            } else {
+                if (l->iNum > from && (!best || l->iNum < best->iNum))
+                    best = l;
+                if (!wrap || l->iNum < wrap->iNum)
+                    wrap = l;
+            }
+        }
+        LAYER* chosen = best ? best : wrap;
+        if (!chosen)
+            return nullptr;
+        if (!(chosen->wFlags & LAYER_ANYLOCK))
+            return chosen;
+        from = chosen->iNum;
+    }
+    return nullptr;
+}
+
+void LAY_StatusText(char* text, int size)
+{
+    if (!pLayerCur) {
+        if (size > 0)
+            text[0] = 0;
+        return;
+    }
+    const LAYER* l = pLayerCur;
+    std::snprintf(text, static_cast<size_t>(size < 256 ? size : 256), "%s (N:%i V:%i F:%i O:%i D:%i IFC: %s)",
+                  l->szName, l->iNbNode, l->iNbVector, l->iNbFacet, l->iNbObject, l->iNbCotation, "");
+}
+
+void LAY_SetPointCount()
+{
+    char text[256];
+    LAY_StatusText(text, sizeof text);
+}
+
+void LAY_ResetStatusListName()
+{
+    LAY_SetPointCount();
+}
+
+void LAY_SetLastShow(int viewKind)
+{
+    if (viewKind == 9)
+        viewKind = 1;
+    for (int i = iFirstLayer; i <= iLastLayer; ++i)
+        if (LAY_Ok(pLayer[i]))
+            pLayer[i]->iViewKind = static_cast<int16_t>(viewKind);
+}
+
+void LAY_IconGetRect(const LAYER* layer, LAYERRECT* rect)
+{
+    if (reinterpret_cast<uintptr_t>(layer) == 1) {
+        int h = pPoubelle.h, v = pPoubelle.v, y = iThrashIconPosY;
+        rect->left = static_cast<int16_t>(h + 7);
+        rect->right = static_cast<int16_t>(h + 22);
+        rect->top = static_cast<int16_t>(v + y - 15);
+        rect->bottom = static_cast<int16_t>(v + y + 4);
+        return;
+    }
+    rect->left = static_cast<int16_t>(iFirstLayerIconPosX + layer->iIconX);
+    rect->top = static_cast<int16_t>(iFirstLayerIconPosY + layer->iIconY);
+    rect->right = static_cast<int16_t>(rect->left + 22);
+    rect->bottom = static_cast<int16_t>(rect->top + 16);
+}

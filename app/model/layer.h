@@ -1,0 +1,102 @@
+// The layer table: seven working layers in slots 0 to 6, then the user layers in slots iFirstLayer to
+// iLastLayer in creation order.
+#pragma once
+
+#include <cstdint>
+
+#include "model/model.h"
+
+enum {
+    LAYER_SLOT_WORKING = 0,
+    LAYER_SLOT_GHOST = 1,
+    LAYER_SLOT_OBJECTBIB = 2,
+    LAYER_SLOT_COTATION = 3,
+    LAYER_SLOT_INSTANCE = 4,
+    LAYER_SLOT_LIGHTS = 5,
+    LAYER_SLOT_SCULPTOR = 6,
+    LAYER_NBWORKING = 7,
+};
+
+enum {
+    LAYERACTION_GROUP = 505,     // the visible layers
+    LAYERACTION_ALL = 506,
+    LAYERACTION_CURRENT = 507,
+};
+
+constexpr int LAYER_MAXNUM = 1999;
+
+extern LAYER** pLayer;
+extern int iFirstLayer;
+extern int iLastLayer;
+extern int iNbLayer;
+extern LAYER* pLayerCur;
+extern int iLayerAction;
+extern LAYER* pLayerObjectManager;
+extern int iNbLayerParLigne;
+extern int iFirstLayerIconPosX, iFirstLayerIconPosY;
+extern int iThrashIconPosY;
+struct LAYERPOINT {
+    int16_t v, h;
+};
+extern LAYERPOINT pPoubelle;
+extern unsigned char bAutoChangeLayerCur;
+
+// Makes the table with its seven working layers and gives the layer globals their initial values;
+// a table that exists is emptied first. 1 on success.
+int LAY_InitTable();
+// Frees every layer and the table.
+void LAY_FreeTable();
+
+LAYER* LAY_Create(int num, unsigned char soundOnFailure, unsigned char redrawIcon);
+void LAY_Delete(LAYER* layer, unsigned char redrawIcon);
+void LAY_AllDelete();
+void LAY_DeleteEmpty(unsigned char redrawIcon);
+void LAY_HandleDispose(LAYER* layer);
+int LAY_Ok(const LAYER* layer);
+int LAY_IsLocked(const LAYER* layer);
+LAYER* LAY_GetPtr(int num);
+int LAY_GetPos(const LAYER* layer);
+int LAY_FindNewNum(int num);
+int LAY_NameExists(const char* name, int* outNum);
+int LAY_CountLayers();
+int LAY_FindHighest(LAYER** outLayer);
+int LAY_FindFirstOfGroup(LAYER** outLayer);
+int LAY_GetLayersMaxNode();
+int LAY_GetLayersMaxFacet();
+int LAY_GetMaxTriangles(const LAYER* layer);
+int LAY_GetSelectedList(int32_t** outList, int flag);
+int LAY_GetSelectedListForView(int32_t** outList);
+void LAY_ChangeCur(LAYER* layer, unsigned char redraw);
+// Moves to the previous (562) or next (other values) layer in scope; the chosen layer, or null when
+// there is no other layer to go to.
+LAYER* LAY_Next(int direction);
+// The status text of the current layer, as shown in the status bar.
+void LAY_StatusText(char* text, int size);
+void LAY_SetPointCount();
+void LAY_ResetStatusListName();
+void LAY_SetLastShow(int viewKind);
+struct LAYERRECT {
+    int16_t top, left, bottom, right;
+};
+// The trash is passed as the layer pointer value 1.
+void LAY_IconGetRect(const LAYER* layer, LAYERRECT* rect);
+
+// Groups, locks, copies, renumbering and the trash.
+extern LAYER* pLayerSelect;
+extern LAYER* pLayerCopy;
+extern unsigned char bSelectLayerGroup;
+extern unsigned char bProtectLayer;
+extern unsigned char pPoubelleMemo;
+
+LAYER* LAY_ToggleState(LAYER* layer);
+void LAY_ChangeGroupage(int scope);
+void LAY_GroupFromSelection();
+void LAY_GroupInvert();
+int LAY_Lock(LAYER* layer);
+int LAY_LockTemporarily(LAYER* layer);
+int LAY_UnLock(LAYER* layer, unsigned char bothLocks);
+LAYER* LAY_Clone(int num, unsigned char sound, const LAYER* source);
+int LAY_Optimize();
+int LAY_MoveHI(int from, int shift);
+int LAY_RenumberDependencies(const int32_t* map, int highest);
+void LAY_Align(unsigned char compact, unsigned char placeDesk);

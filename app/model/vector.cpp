@@ -1,0 +1,541 @@
+#include "model/vector.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "display/scene.h"
+#include "model/heap.h"
+#include "model/layer.h"
+#include "panels/linestyle.h"
+
+int32_t isav = 0, jsav = 0, iFirst = 0;
+unsigned char bLastRayFirstNode = 0;
+int iVectorMatchAperture = 5;
+
+static const int kVec = static_cast<int>(sizeof(VECTOR));
+
+int Vector_AddNb(LAYER* layer, int n)
+{
+    if (n <= 0)
+        return 1;
+    int wanted = (layer->iNbVector + n) * kVec;
+    int have = layer->pVector ? _msize(layer->pVector) : 0;
+    if (wanted <= have)
+        return 1;
+    return AllocPtr2_(&layer->pVector, have, wanted);
+}
+
+static void ApplyCurrentColors(uint32_t* style)
+{
+    if (csCurrentStyle.iLayerStyle) {
+        *style &= ~VEC_EXPLICIT;
+        return;
+    }
+    *style |= VEC_EXPLICIT;
+    *style &= ~(VEC_COLORMASK | VEC_LINETYPEMASK | VEC_PENMASK);
+    *style |= (static_cast<uint32_t>(csCurrentStyle.iColor) & 0xff) << 8;
+    *style |= (static_cast<uint32_t>(csCurrentStyle.iLineType) & 0xff) << 16;
+    *style |= (static_cast<uint32_t>(csCurrentStyle.iPen) & 0xf) << 24;
+}
+
+int Vector_Add(LAYER* layer, int a, int b, unsigned char draw, void* port, unsigned char reuse,
+               unsigned char preallocated)
+{
+    (void)draw;
+    (void)port;
+    // Negative indices count from the end of the node array; equal ends are refused once resolved,
+    // so that (-1, N-1) cannot make a loop on one node.
+    if (a < 0)
+        a += layer->iNbNode;
+    if (b < 0)
+        b += layer->iNbNode;
+    if (a == b)
+        return -1;
+    if (a > b) {
+        int t = a;
+        a = b;
+        b = t;
+    }
+    if (reuse && layer->iNbVector) {
+        for (int i = 0; i < layer->iNbVector; ++i)
+            if (layer->pVector[i].iNode1 == a && layer->pVector[i].iNode2 == b)
+                return i;
+    }
+    // The array grows before the count does, so that a failed growth leaves the layer as it was. A
+    // preallocated record that is not there is grown all the same.
+    if (!preallocated || (layer->pVector ? _msize(layer->pVector) : 0) < (layer->iNbVector + 1) * kVec) {
+        if (!AllocPtr2_(&layer->pVector, layer->iNbVector * kVec, (layer->iNbVector + 1) * kVec))
+            return -1;
+    }
+    ++layer->iNbVector;
+    layer->wFlags |= LAYER_FACETSCHANGED | LAYER_DIMSCHANGED;
+    VECTOR* v = &layer->pVector[layer->iNbVector - 1];
+    v->iNode1 = a;
+    v->iNode2 = b;
+    ApplyCurrentColors(&v->dwStyle);
+    switch (csCurrentStyle.iKind) {
+    case 6: v->dwStyle |= VEC_RAYFIRST | VEC_RAYSECOND | VEC_CONSTRUCTION; break;
+    case 3: v->dwStyle |= VEC_RAYFIRST | VEC_RAYSECOND; break;
+    case 1: v->dwStyle &= ~(VEC_RAYFIRST | VEC_RAYSECOND); break;
+    case 5: v->dwStyle |= VEC_RAYSECOND | VEC_CONSTRUCTION; break;
+    default: v->dwStyle |= VEC_RAYSECOND; break;
+    }
+    return layer->iNbVector - 1;
+}
+
+int Vector_Exist(const LAYER* layer, int a, int b, unsigned char order)
+{
+    if (a == b || layer->iNbVector == 0)
+        return -1;
+    if (order && a > b) {
+        int t = a;
+        a = b;
+        b = t;
+    }
+    for (int i = 0; i < layer->iNbVector; ++i)
+        if (layer->pVector[i].iNode1 == a && layer->pVector[i].iNode2 == b)
+            return i;
+    return -1;
+}
+
+int Vector_NodeInVector(const LAYER* layer, int node, unsigned char* restart)
+{
+    if (layer->iNbVector == 0)
+        return -1;
+    if (!restart || *restart == 1) {
+        iFirst = 0;
+        if (restart)
+            *restart = 0;
+    }
+    while (iFirst < layer->iNbVector) {
+        const VECTOR& v = layer->pVector[iFirst++];
+        if (v.iNode1 == node)
+            return v.iNode2;
+        if (v.iNode2 == node)
+            return v.iNode1;
+    }
+    return -1;
+}
+
+int Vector_Match(int x, int y, int x1, int y1, int x2, int y2)
+{
+    int g = iVectorMatchAperture;
+    int minX = x1 < x2 ? x1 : x2, maxX = x1 < x2 ? x2 : x1;
+    int minY = y1 < y2 ? y1 : y2, maxY = y1 < y2 ? y2 : y1;
+    if (!(x + g >= minX && x - g <= maxX && y + g >= minY && y - g <= maxY))
+        return 0;
+    if (x1 == x2 && y1 == y2)
+        return (x - x1) * (x - x1) + (y - y1) * (y - y1) < g * g;
+    if (x1 == x2)
+        return std::abs(x - x1) < g;
+    if (y1 == y2)
+        return std::abs(y - y1) < g;
+    int32_t num = y * (x2 - x1) - x2 * y1 + x1 * y2 + x * (y1 - y2);
+    double den = std::sqrt(static_cast<double>((y1 - y2) * (y1 - y2) + (x2 - x1) * (x2 - x1)));
+    float d = static_cast<float>(num / den);
+    int di = static_cast<int>(d);
+    return std::abs(di) < g;
+}
+
+static void RemoveKeepingOrder(LAYER* layer, int index)
+{
+    std::memmove(&layer->pVector[index], &layer->pVector[index + 1],
+                 static_cast<size_t>(layer->iNbVector - index - 1) * sizeof(VECTOR));
+    --layer->iNbVector;
+    if (layer->iNbVector == 0)
+        AllocPtr2_(&layer->pVector, 0, 0);
+    else
+        AllocPtr2_(&layer->pVector, -1, layer->iNbVector * kVec);
+    layer->wFlags |= LAYER_FACETSCHANGED | LAYER_DIMSCHANGED;
+}
+
+int Vector_Del(LAYER* layer, int a, int b, unsigned char message)
+{
+    (void)message;
+    if (a != b) {
+        int lo = a < b ? a : b, hi = a < b ? b : a;
+        for (int i = 0; i < layer->iNbVector; ++i)
+            if (layer->pVector[i].iNode1 == lo && layer->pVector[i].iNode2 == hi) {
+                RemoveKeepingOrder(layer, i);
+                tvScene.bBuilt = 0;
+                return 1;
+            }
+    }
+    return 0;
+}
+
+int Vector_DelByNum(LAYER* layer, int index)
+{
+    if (index >= 0 && index < layer->iNbVector)
+        RemoveKeepingOrder(layer, index);
+    return 1;
+}
+
+int Vector_Delete(LAYER* layer, int index, unsigned char shrink)
+{
+    if (index < 0 || index >= layer->iNbVector)
+        return 0;
+    layer->pVector[index] = layer->pVector[layer->iNbVector - 1];
+    --layer->iNbVector;
+    if (shrink == 1) {
+        if (layer->iNbVector == 0)
+            AllocPtr2_(&layer->pVector, 0, 0);
+        else
+            AllocPtr2_(&layer->pVector, -1, layer->iNbVector * kVec);
+    }
+    return 0;
+}
+
+int Vector_DelNode(LAYER* layer, const int32_t* map, int /*which*/)
+{
+    if (layer->iNbVector == 0 || !layer->pVector)
+        return 1;
+    int kept = 0;
+    for (int i = 0; i < layer->iNbVector; ++i) {
+        VECTOR v = layer->pVector[i];
+        int32_t a = map[v.iNode1], b = map[v.iNode2];
+        if (a == INT_MAX || b == INT_MAX)
+            continue;
+        v.iNode1 = a;
+        v.iNode2 = b;
+        layer->pVector[kept++] = v;
+    }
+    if (kept != layer->iNbVector) {
+        layer->iNbVector = kept;
+        layer->wFlags |= LAYER_FACETSCHANGED | LAYER_DIMSCHANGED;
+        if (kept == 0)
+            AllocPtr2_(&layer->pVector, 0, 0);
+        else
+            AllocPtr2_(&layer->pVector, -1, kept * kVec);
+    }
+    return 1;
+}
+
+// Byte table of the selected nodes of a layer (cleared first); the table holds the largest node array.
+static void MarkSelection(const LAYER* layer, uint8_t* table)
+{
+    std::memset(table, 0, static_cast<size_t>(layer->iNbNode));
+    for (int i = 0; i < layer->selNode.iNb; ++i) {
+        int n = layer->selNode.pList[i];
+        if (n >= 0 && n < layer->iNbNode)
+            table[n] = 1;
+    }
+}
+
+int Vector_DelSelection()
+{
+    int most = LAY_GetLayersMaxNode();
+    uint8_t* table = nullptr;
+    if (most > 0 && !AllocPtr2_(&table, 0, most))
+        return 1;
+    for (int s = iFirstLayer; s <= iLastLayer; ++s) {
+        LAYER* layer = pLayer[s];
+        if (layer->selNode.iNb < 2 || (layer->wFlags & LAYER_LOCKED) || layer->iNbVector == 0)
+            continue;
+        if (layer->selNode.iNb < layer->iNbNode) {
+            MarkSelection(layer, table);
+            int kept = 0;
+            for (int i = 0; i < layer->iNbVector; ++i) {
+                const VECTOR& v = layer->pVector[i];
+                if (table[v.iNode1] && table[v.iNode2])
+                    continue;
+                layer->pVector[kept++] = v;
+            }
+            if (kept != layer->iNbVector) {
+                layer->iNbVector = kept;
+                layer->wFlags |= LAYER_FACETSCHANGED | LAYER_DIMSCHANGED;
+                if (kept == 0)
+                    AllocPtr2_(&layer->pVector, 0, 0);
+                else
+                    AllocPtr2_(&layer->pVector, -1, kept * kVec);
+            }
+        } else {
+            AllocPtr2_(&layer->pVector, 0, 0);
+            layer->iNbVector = 0;
+            layer->wFlags |= LAYER_FACETSCHANGED | LAYER_DIMSCHANGED;
+        }
+    }
+    if (table)
+        AllocPtr2_(&table, 0, 0);
+    tvScene.bBuilt = 0;
+    return 1;
+}
+
+int Vector_FlagBySelection(unsigned char exact)
+{
+    int most = LAY_GetLayersMaxNode();
+    if (most == 0)
+        return 0;
+    uint8_t* table = nullptr;
+    if (!AllocPtr2_(&table, 0, most))
+        return 0;
+    int count = 0;
+    for (int s = iFirstLayer; s <= iLastLayer; ++s) {
+        LAYER* layer = pLayer[s];
+        if (layer->iNbVector == 0)
+            continue;
+        if (layer->selNode.iNb == 0) {
+            if (exact == 1)
+                for (int i = 0; i < layer->iNbVector; ++i)
+                    layer->pVector[i].dwStyle &= ~VEC_FLAGGED;
+            continue;
+        }
+        MarkSelection(layer, table);
+        for (int i = 0; i < layer->iNbVector; ++i) {
+            VECTOR& v = layer->pVector[i];
+            if (table[v.iNode1] && table[v.iNode2]) {
+                v.dwStyle |= VEC_FLAGGED;
+                ++count;
+            } else if (exact == 1) {
+                v.dwStyle &= ~VEC_FLAGGED;
+            }
+        }
+    }
+    AllocPtr2_(&table, 0, 0);
+    return count;
+}
+
+double Vector_GetLength(const XYZ* p, const XYZ* q)
+{
+    double dx = static_cast<double>(q->x) - p->x, dy = static_cast<double>(q->y) - p->y,
+           dz = static_cast<double>(q->z) - p->z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+double Vector_GetLength(const NODE* p, const NODE* q)
+{
+    const XYZ a = {p->x, p->y, p->z}, b = {q->x, q->y, q->z};
+    return Vector_GetLength(&a, &b);
+}
+
+double Vector_GetLengthOfAllVectorsInSel()
+{
+    for (int s = iFirstLayer; s <= iLastLayer; ++s)
+        for (int i = 0; i < pLayer[s]->iNbVector; ++i)
+            pLayer[s]->pVector[i].dwStyle &= ~VEC_FLAGGED;
+    Vector_FlagBySelection(0);
+    double total = 0.0;
+    for (int s = iFirstLayer; s <= iLastLayer; ++s) {
+        const LAYER* layer = pLayer[s];
+        for (int i = 0; i < layer->iNbVector; ++i) {
+            const VECTOR& v = layer->pVector[i];
+            if (v.dwStyle & VEC_FLAGGED)
+                total += Vector_GetLength(&layer->pNode[v.iNode1], &layer->pNode[v.iNode2]);
+        }
+    }
+    return total;
+}
+
+double Vector_GetLengthByCotView(const XYZ* p, const XYZ* q, int type, int view)
+{
+    if (type == 0 || type == 4) {
+        switch (view) {
+        case 1: case 3: case 6: case 8: return static_cast<double>(q->x - p->x);
+        case 2: case 7: return static_cast<double>(q->y - p->y);
+        default: return 0.0;
+        }
+    }
+    if (type == 1 || type == 5) {
+        switch (view) {
+        case 2: case 3: case 7: case 8: return static_cast<double>(q->z - p->z);
+        case 1: case 6: return static_cast<double>(q->y - p->y);
+        default: return 0.0;
+        }
+    }
+    return Vector_GetLength(p, q);
+}
+
+static void SetOneRay(uint32_t* style)
+{
+    *style &= ~(VEC_RAYFIRST | VEC_RAYSECOND);
+    if (bLastRayFirstNode == 1) {
+        *style |= VEC_RAYFIRST;
+        bLastRayFirstNode = 0;
+    } else {
+        *style |= VEC_RAYSECOND;
+        bLastRayFirstNode = 1;
+    }
+}
+
+void Vector_ChangeStyle(LAYER* layer, int index)
+{
+    if (index < 0 || index >= layer->iNbVector)
+        return;
+    uint32_t* style = &layer->pVector[index].dwStyle;
+    ApplyCurrentColors(style);
+    switch (csCurrentStyle.iKind) {
+    case 6:
+        *style |= VEC_RAYFIRST | VEC_RAYSECOND | VEC_CONSTRUCTION;
+        break;
+    case 3:
+        *style |= VEC_RAYFIRST | VEC_RAYSECOND;
+        *style &= ~VEC_CONSTRUCTION;
+        break;
+    case 1:
+        *style &= ~(VEC_RAYFIRST | VEC_RAYSECOND | VEC_CONSTRUCTION);
+        break;
+    case 5:
+        *style |= VEC_CONSTRUCTION;
+        SetOneRay(style);
+        break;
+    default:
+        *style &= ~VEC_CONSTRUCTION;
+        SetOneRay(style);
+        break;
+    }
+}
+
+void Vector_SetSelectionFullStyle()
+{
+    if (Vector_FlagBySelection(1) == 0)
+        return;
+    for (int s = iFirstLayer; s <= iLastLayer; ++s) {
+        LAYER* layer = pLayer[s];
+        if (layer->selNode.iNb < 2 || (layer->wFlags & LAYER_LOCKED))
+            continue;
+        for (int i = 0; i < layer->iNbVector; ++i)
+            if (layer->pVector[i].dwStyle & VEC_FLAGGED)
+                Vector_ChangeStyle(layer, i);
+    }
+}
+
+void Vector_SetSelectionVibility(int visible)
+{
+    if (Vector_FlagBySelection(1) == 0)
+        return;
+    for (int s = iFirstLayer; s <= iLastLayer; ++s) {
+        LAYER* layer = pLayer[s];
+        if (layer->selNode.iNb < 2 || (layer->wFlags & LAYER_LOCKED))
+            continue;
+        for (int i = 0; i < layer->iNbVector; ++i) {
+            VECTOR& v = layer->pVector[i];
+            if (!(v.dwStyle & VEC_FLAGGED))
+                continue;
+            if (visible == 0)
+                v.dwStyle |= VEC_HIDDEN;
+            else
+                v.dwStyle &= ~VEC_HIDDEN;
+            layer->wFlags |= LAYER_FACETSCHANGED | LAYER_DIMSCHANGED;
+            tvScene.bBuilt = 0;
+        }
+    }
+}
+
+int Vector_OldFashionVectorFindPlace(int32_t* table, int n, int m, int color, int16_t* colors, int hidden,
+                                     uint8_t* hiddenTable, int depth)
+{
+    int32_t* row = table + 8 * n;
+    for (int k = 0; k < 8; ++k)
+        if (row[k] == -1) {
+            row[k] = m;
+            if (colors)
+                colors[8 * n + k] = static_cast<int16_t>(color);
+            if (hiddenTable)
+                hiddenTable[8 * n + k] = static_cast<uint8_t>(hidden);
+            return 1;
+        }
+    if (depth >= 10)
+        return 0;
+    for (int k = 0; k < 8; ++k) {
+        int c = row[k];
+        int oldColor = colors ? colors[8 * n + k] : 0;
+        int oldHidden = hiddenTable ? hiddenTable[8 * n + k] : 0;
+        if (Vector_OldFashionVectorFindPlace(table, c, n, oldColor, colors, oldHidden, hiddenTable, depth + 1)) {
+            row[k] = m;
+            if (colors)
+                colors[8 * n + k] = static_cast<int16_t>(color);
+            if (hiddenTable)
+                hiddenTable[8 * n + k] = static_cast<uint8_t>(hidden);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int Vector_OldFashionVectorFindPlace4Entries(int32_t* table, int n, int m, int depth)
+{
+    int32_t* row = table + 4 * n;
+    for (int k = 0; k < 4; ++k)
+        if (row[k] == -1) {
+            row[k] = m;
+            return 1;
+        }
+    if (depth >= 10)
+        return 0;
+    for (int k = 0; k < 4; ++k)
+        if (Vector_OldFashionVectorFindPlace4Entries(table, row[k], n, depth + 1)) {
+            row[k] = m;
+            return 1;
+        }
+    return 0;
+}
+
+int32_t* Vector_OldFashionVectorMakeTable(int slot, int16_t** outColors, uint8_t** outHidden)
+{
+    const LAYER* layer = pLayer[slot];
+    int n = layer->iNbNode;
+    int32_t* table = nullptr;
+    if (n <= 0 || !AllocPtr2_(&table, 0, n * 8 * 4))
+        return nullptr;
+    std::memset(table, 0xff, static_cast<size_t>(n) * 8 * 4);
+    int16_t* colors = nullptr;
+    uint8_t* hidden = nullptr;
+    if (outColors) {
+        if (!AllocPtr2_(&colors, 0, n * 8 * 2)) {
+            AllocPtr2_(&table, 0, 0);
+            return nullptr;
+        }
+        *outColors = colors;
+    }
+    if (outHidden) {
+        if (!AllocPtr2_(&hidden, 0, n * 8)) {
+            AllocPtr2_(&table, 0, 0);
+            return nullptr;
+        }
+        *outHidden = hidden;
+    }
+    for (int i = 0; i < layer->iNbVector; ++i) {
+        const VECTOR& v = layer->pVector[i];
+        int color = (v.dwStyle & VEC_EXPLICIT) ? static_cast<int>((v.dwStyle >> 8) & 0xff) : layer->iColor;
+        int hid = (v.dwStyle & VEC_HIDDEN) ? 1 : 0;
+        if (Vector_OldFashionVectorFindPlace(table, v.iNode1, v.iNode2, color, colors, hid, hidden, 1))
+            continue;
+        if (Vector_OldFashionVectorFindPlace(table, v.iNode2, v.iNode1, color, colors, hid, hidden, 1))
+            continue;
+        AllocPtr2_(&table, 0, 0);
+        return nullptr;
+    }
+    return table;
+}
+
+int32_t* Vector_OldFashionVectorMakeTable4Entries(int slot)
+{
+    const LAYER* layer = pLayer[slot];
+    int n = layer->iNbNode;
+    int32_t* table = nullptr;
+    if (n <= 0 || !AllocPtr2_(&table, 0, n * 4 * 4))
+        return nullptr;
+    std::memset(table, 0xff, static_cast<size_t>(n) * 4 * 4);
+    for (int i = 0; i < layer->iNbVector; ++i) {
+        const VECTOR& v = layer->pVector[i];
+        if (Vector_OldFashionVectorFindPlace4Entries(table, v.iNode1, v.iNode2, 1))
+            continue;
+        if (Vector_OldFashionVectorFindPlace4Entries(table, v.iNode2, v.iNode1, 1))
+            continue;
+        AllocPtr2_(&table, 0, 0);
+        return nullptr;
+    }
+    return table;
+}
+
+int Vector_GetColorIndexFromColorTable(const int32_t* table, const int16_t* colors, int a, int b)
+{
+    for (int k = 0; k < 8; ++k)
+        if (table[8 * a + k] == b)
+            return colors[8 * a + k];
+    for (int k = 0; k < 8; ++k)
+        if (table[8 * b + k] == a)
+            return colors[8 * b + k];
+    return 0;
+}

@@ -1,0 +1,39 @@
+// Vectors: the edges of a layer, and the old-style per-node edge tables.
+#pragma once
+
+#include <cstdint>
+
+#include "model/model.h"
+
+extern int32_t isav, jsav, iFirst;
+extern unsigned char bLastRayFirstNode;
+
+int Vector_Add(LAYER* layer, int a, int b, unsigned char draw, void* port, unsigned char reuse,
+               unsigned char preallocated);
+int Vector_AddNb(LAYER* layer, int n);
+int Vector_Exist(const LAYER* layer, int a, int b, unsigned char order);
+int Vector_NodeInVector(const LAYER* layer, int node, unsigned char* restart);
+int Vector_Match(int x, int y, int x1, int y1, int x2, int y2);
+// The aperture of the match test in pixels.
+extern int iVectorMatchAperture;
+int Vector_Del(LAYER* layer, int a, int b, unsigned char message);
+int Vector_DelByNum(LAYER* layer, int index);
+int Vector_Delete(LAYER* layer, int index, unsigned char shrink);
+int Vector_DelNode(LAYER* layer, const int32_t* map, int which);
+int Vector_DelSelection();
+int Vector_FlagBySelection(unsigned char exact);
+double Vector_GetLength(const XYZ* p, const XYZ* q);
+double Vector_GetLength(const NODE* p, const NODE* q);
+double Vector_GetLengthOfAllVectorsInSel();
+double Vector_GetLengthByCotView(const XYZ* p, const XYZ* q, int type, int view);
+void Vector_ChangeStyle(LAYER* layer, int index);
+void Vector_SetSelectionFullStyle();
+void Vector_SetSelectionVibility(int visible);
+
+// Edge tables: 8 (or 4) int32 neighbour slots per node, -1 free; every vector held once.
+int32_t* Vector_OldFashionVectorMakeTable(int slot, int16_t** outColors, uint8_t** outHidden);
+int32_t* Vector_OldFashionVectorMakeTable4Entries(int slot);
+int Vector_OldFashionVectorFindPlace(int32_t* table, int n, int m, int color, int16_t* colors, int hidden,
+                                     uint8_t* hiddenTable, int depth);
+int Vector_OldFashionVectorFindPlace4Entries(int32_t* table, int n, int m, int depth);
+int Vector_GetColorIndexFromColorTable(const int32_t* table, const int16_t* colors, int a, int b);

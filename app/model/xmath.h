@@ -1,0 +1,61 @@
+// Point and vector geometry used throughout the program. No state; two functions work in the plane of the
+// current view, and Math_Intersection can ask the user.
+#pragma once
+
+#include "model/model.h"
+
+XYZ* Math_VectorSub(XYZ* dst, const XYZ* a, const XYZ* b);
+void Math_VectorSub2(XYZD* dst, const XYZD* a, const XYZD* b);
+void Math_VectorAdd(XYZ* dst, const XYZ* a, const XYZ* b);
+XYZD* Math_VectorAdd2(XYZD* dst, const XYZD* a, const XYZD* b);
+void Math_VectorKMul(XYZ* dst, const XYZ* a, float k);
+void Math_VectorK3Mul(XYZ* dst, const XYZ* a, float kx, float ky, float kz);
+void Math_VectorKMul2(XYZD* dst, const XYZD* a, double k);
+void Math_VectorKAdd(XYZ* dst, const XYZ* a, const XYZ* b, float k);
+void Math_VectorCrossProduct(XYZ* dst, const XYZ* a, const XYZ* b);
+void Math_VectorCrossProduct2(XYZD* dst, const XYZD* a, const XYZD* b);
+float Math_VectorScalaire(const XYZ* a, const XYZ* b);
+double Math_VectorScalaire2(const XYZD* a, const XYZD* b);
+float Math_VectorLenght(const XYZ* v);
+double Math_VectorLenght2(const XYZD* v);
+XYZ* Math_VectorNormalize(XYZ* v);        // null (v unchanged) for a zero vector
+XYZD* Math_VectorNormalize2(XYZD* v);
+XYZD* Math_VectorScale2(XYZD* dst, const XYZD* src, double length);
+
+int Math_Colinear(double ax, double ay, double az, double bx, double by, double bz);
+void Math_Parallele(float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3, float z3,
+                    float* x, float* y, float* z);
+double Math_AngleAvecOX(double x1, double y1, double x2, double y2);
+double Math_DbAngleAvecOX(double x1, double y1, double x2, double y2);
+double Math_DbAngleAvecOX360(double x1, double y1, double x2, double y2);
+float Math_AngleDeDeuxVecteurs(float ax, float ay, float az, float bx, float by, float bz);
+double Math_AngleDeDeuxVecteurs2(double ax, double ay, double az, double bx, double by, double bz);
+void Math_2DRotationPoint(double x, double y, double cx, double cy, double s, double c, float* ox, float* oy);
+void Math_RotationPoint(double px, double py, double pz, double ax, double ay, double az, double bx, double by,
+                        double bz, double angle, float* x, float* y, float* z);
+int Math_PuissancePoint(const NODE* p, const NODE* a, const NODE* b);
+void Math_VectorContraint(float x1, float y1, float z1, float x2, float y2, float z2, float angle, float length,
+                          float third, float* x, float* y, float* z);
+// 1 and the two apexes; 0, nothing written, when no such triangle exists in the plane of the view.
+int Math_VectorTriangulation(float x1, float y1, float z1, float x2, float y2, float z2, float L1, float L2,
+                             float* xa, float* ya, float* za, float* xb, float* yb, float* zb);
+int Math_ProjectionOrthoPointSurDroite(double px, double py, double pz, double ax, double ay, double az, double bx,
+                                       double by, double bz, float* x, float* y, float* z);
+int Math_ProjectionOrthoPointSurDroite2(double px, double py, double pz, double ax, double ay, double az, double bx,
+                                        double by, double bz, double* x, double* y, double* z);
+int Math_ProjectionOrthoPointSurPlan(double px, double py, double pz, double ax, double ay, double az, double bx,
+                                     double by, double bz, double kx, double ky, double kz, float* x, float* y,
+                                     float* z);
+int Math_IntersectionDroitePlan(double ax, double ay, double az, double bx, double by, double bz, double kx,
+                                double ky, double kz, double px, double py, double pz, double qx, double qy,
+                                double qz, float* x, float* y, float* z);
+int Math_IntersectionDroitePlanDP(double ax, double ay, double az, double bx, double by, double bz, double kx,
+                                  double ky, double kz, double px, double py, double pz, double qx, double qy,
+                                  double qz, double* x, double* y, double* z);
+int Math_Intersection(double ax, double ay, double az, double bx, double by, double bz, double ex, double ey,
+                      double ez, double fx, double fy, double fz, float* x, float* y, float* z, unsigned char ask,
+                      double maxDist2);
+double Math_FloatToDouble(float v);
+int Math_FloatAlmostEqual(float a, float b, int32_t maxUlps);
+void Math_Adjust999(char* text, int n);
+int32_t MulDiv(int32_t a, int32_t b, int32_t c);

@@ -1,0 +1,4 @@
+#include "panels/linestyle.h"
+
+LINESTYLE csCurrentStyle = {0, 0, 0, 1, 1, 1};
+int iFrontColor = 0;

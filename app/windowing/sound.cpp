@@ -1,0 +1,154 @@
+#include "windowing/sound.h"
+
+#include "platform/events.h"
+#include "platform/system.h"
+#include "platform/media.h"
+#include "platform/windows.h"
+
+CURSOR* crPipette = nullptr;
+CURSOR* crPipetteAbsolute = nullptr;
+CURSOR* crPotPeinture = nullptr;
+CURSOR* crShowObjImage = nullptr;
+CURSOR* crScissor = nullptr;
+CURSOR* crSpecular = nullptr;
+CURSOR* hCurINTERACTIF = nullptr;
+CURSOR* hCurCONTEXTUAL = nullptr;
+int iSpinWatch = 0;
+
+namespace {
+
+const CURSOR* g_current = nullptr;
+bool g_busy = false;
+
+const CURSOR* SystemCursor(plat::ThemeCursor theme) {
+    static CURSOR cursors[int(plat::ThemeCursor::Copy) + 1];
+    CURSOR& c = cursors[int(theme)];
+    c.theme = theme;
+    return &c;
+}
+
+}  // namespace
+
+const char* Sound_FileName(uint32_t n) {
+    switch (n) {
+        case 6: return "clic-128.aif";
+        case 7: return "Shutter.aif";
+        case 8: return "Snap-131.aif";
+        case 9: return "Knock-129.aif";
+        case 10: return "Shutter1.aif";
+        default: return nullptr;
+    }
+}
+
+void Sound(uint32_t n) {
+    switch (n) {
+        case 0: case 2: case 3: case 4: case 11:
+            plat::Beep();
+            break;
+        case 1: case 5:
+            plat::Beep();
+            plat::Beep();
+            break;
+        case 6: case 7: case 8: case 9: case 10:
+            UTIL_PlaySoundFile(Sound_FileName(n));
+            break;
+        default:
+            break;
+    }
+}
+
+int UTIL_PlaySoundFile(const char* name) {
+    if (!name || !*name) return 0;
+    std::string rel = std::string("sounds/") + name;
+    std::string path = plat::BundleResourcePath(rel);
+    if (path.empty()) return 0;
+    // The player reads WAV: the bundle keeps a WAV twin of each AIFF sound.
+    size_t dot = rel.rfind('.');
+    if (dot != std::string::npos) {
+        std::string twin = plat::BundleResourcePath(rel.substr(0, dot) + ".wav");
+        if (!twin.empty()) path = twin;
+    }
+    return plat::PlaySoundFile(path) ? 1 : 0;
+}
+
+// ---- Cursors -----------------------------------------------------------------------------------------------
+
+CURSOR* CreateCocoaCursor(const char* name, const char* extension, const char* folder, int hotX, int hotY) {
+    if (!name || !extension) return nullptr;
+    std::string rel = std::string(folder && *folder ? folder : "cursors") + "/" + name + "." + extension;
+    plat::Cursor* image = plat::CursorFromImage(rel, hotX, hotY);
+    if (!image) return nullptr;
+    auto* c = new CURSOR;
+    c->image = image;
+    return c;
+}
+
+void InitCursors() {
+    crPipette = CreateCocoaCursor("pipette", "png", "cursors", 1, 15);
+    crPipetteAbsolute = CreateCocoaCursor("pipetteabs", "png", "cursors", 1, 15);
+    crPotPeinture = CreateCocoaCursor("potpeinture", "png", "cursors", 14, 15);
+    crShowObjImage = CreateCocoaCursor("showobjimage", "png", "cursors", 0, 0);
+    crScissor = CreateCocoaCursor("scissor", "png", "cursors", 3, 8);
+    crSpecular = CreateCocoaCursor("Specular", "png", "cursors", 7, 7);
+}
+
+void SetCursor(const CURSOR* cursor) {
+    if (!cursor) return;
+    if (cursor->image)
+        plat::SetCursor(cursor->image);
+    else
+        plat::SetThemeCursor(cursor->theme);
+    g_current = cursor;
+}
+
+const CURSOR* GetCurrentCursor() { return g_current; }
+
+void SetCursorPipette() { SetCursor(crPipette); }
+void SetCursorScissor() { SetCursor(crScissor); }
+void SetCursorShowImage() { SetCursor(crShowObjImage); }
+void SetCursorClosedHand() { SetCursor(SystemCursor(plat::ThemeCursor::ClosedHand)); }
+void SetCursorArrow() { SetCursor(SystemCursor(plat::ThemeCursor::Arrow)); }
+void SetCursorDisappear() { SetCursor(SystemCursor(plat::ThemeCursor::DisappearingItem)); }
+void SetCursorNotAllowed() { SetCursor(SystemCursor(plat::ThemeCursor::NotAllowed)); }
+
+// The busy period is the platform's busy bracket: Escape and Command-period become a cancel request, other input
+// waits until the period ends.
+void Hourglass(int mode, int /*ignored*/) {
+    if (mode == 0) {
+        if (g_busy) {
+            plat::EndBusy();
+            g_busy = false;
+        }
+        SetCursor(hCurINTERACTIF ? hCurINTERACTIF : SystemCursor(plat::ThemeCursor::Arrow));
+    } else if (mode == 1) {
+        if (!g_busy) {
+            plat::BeginBusy();
+            g_busy = true;
+        }
+        iSpinWatch = 1;
+        SetCursor(SystemCursor(plat::ThemeCursor::Busy));
+    }
+}
+
+void AvanceWatch(int step) {
+    if (step == 0)
+        iSpinWatch = 1;
+    else
+        iSpinWatch += step;
+    SetCursor(SystemCursor(plat::ThemeCursor::Busy));
+}
+
+bool UTIL_DidWeStop() {
+    // A cancel asked for by the keyboard inside a busy period, or a stop key already waiting in the queue.
+    if (plat::UserCancelPending()) return true;
+    bool stop = false;
+    plat::RemovePendingEvents([&](const plat::Event& e, plat::EventTarget*) {
+        if (e.eventClass() == plat::kEventClassKeyboard && e.eventKind() == plat::kEventRawKeyDown) {
+            uint32_t ch = e.value<uint32_t>(plat::kParamKeyChar, 0);
+            uint32_t mods = e.value<uint32_t>(plat::kParamKeyModifiers, 0);
+            if (ch == 27 || (ch == '.' && (mods & plat::kModCmd))) stop = true;
+        }
+        return false;  // nothing is taken from the queue
+    });
+    return stop;
+}

@@ -1,0 +1,301 @@
+// File access over POSIX, answering the old platform's error codes.
+#include "platform/files.h"
+
+#include <QFile>
+#include <QString>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace plat {
+
+namespace {
+
+// Handles are descriptors plus one, so that 0 is never a valid handle.
+int fdOf(FileHandle h) { return h > 0 ? h - 1 : -1; }
+
+void setErr(int16_t* err, int16_t value) {
+    if (err) *err = value;
+}
+
+std::string sidecarPath(const std::string& path, const char* suffix) {
+    size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return folder + "/." + name + suffix;
+}
+
+void putBE32(uint8_t* p, uint32_t v) {
+    p[0] = uint8_t(v >> 24);
+    p[1] = uint8_t(v >> 16);
+    p[2] = uint8_t(v >> 8);
+    p[3] = uint8_t(v);
+}
+
+uint32_t getBE32(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+}  // namespace
+
+int16_t ErrnoToFileError(int e) {
+    switch (e) {
+        case 0: return kErrNone;
+        case ENOENT: return kErrNotFound;
+        case ENOTDIR: return kErrDirNotFound;
+        case EEXIST: return kErrDuplicate;
+        case ENOSPC:
+        case EDQUOT: return kErrDiskFull;
+        case EACCES:
+        case EPERM: return kErrPermission;
+        case EROFS: return kErrLocked;
+        case EISDIR: return kErrIsFolder;
+        case EBUSY:
+        case ETXTBSY: return kErrBusy;
+        case EBADF: return kErrBadRef;
+        case EINVAL: return kErrParam;
+        case ENOMEM: return kErrMemory;
+        default: return kErrIO;
+    }
+}
+
+FileHandle FileOpen(const std::string& path, OpenMode mode, int16_t* err) {
+    int flags = mode == OpenMode::Read ? O_RDONLY : mode == OpenMode::Write ? O_WRONLY : O_RDWR;
+    int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) {
+        setErr(err, ErrnoToFileError(errno));
+        return 0;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        setErr(err, kErrIsFolder);
+        return 0;
+    }
+    setErr(err, kErrNone);
+    return fd + 1;
+}
+
+FileHandle FileCreate(const std::string& path, bool openExisting, int16_t* err, uint32_t mode) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode_t(mode));
+    if (fd < 0 && errno == EEXIST && openExisting) fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+        setErr(err, ErrnoToFileError(errno));
+        return 0;
+    }
+    setErr(err, kErrNone);
+    return fd + 1;
+}
+
+bool FileRead(FileHandle h, void* buffer, size_t size, size_t* readOut, bool* atEnd, int16_t* err) {
+    int fd = fdOf(h);
+    size_t done = 0;
+    if (atEnd) *atEnd = false;
+    while (done < size) {
+        ssize_t n = ::read(fd, static_cast<char*>(buffer) + done, size - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (readOut) *readOut = done;
+            setErr(err, ErrnoToFileError(errno));
+            return false;
+        }
+        if (n == 0) {
+            if (atEnd) *atEnd = true;
+            break;
+        }
+        done += size_t(n);
+    }
+    if (readOut) *readOut = done;
+    setErr(err, done < size ? kErrEndOfFile : kErrNone);
+    return true;
+}
+
+bool FileWrite(FileHandle h, const void* buffer, size_t size, int16_t* err) {
+    int fd = fdOf(h);
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::write(fd, static_cast<const char*>(buffer) + done, size - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            setErr(err, ErrnoToFileError(errno));
+            return false;
+        }
+        done += size_t(n);
+    }
+    setErr(err, kErrNone);
+    return true;
+}
+
+int64_t FileSeek(FileHandle h, int64_t offset, SeekFrom from, int16_t* err) {
+    int fd = fdOf(h);
+    int whence = from == SeekFrom::Current ? SEEK_CUR : from == SeekFrom::End ? SEEK_END : SEEK_SET;
+    off_t r = ::lseek(fd, off_t(offset), whence);
+    if (r < 0) {
+        setErr(err, errno == EINVAL ? kErrPosition : ErrnoToFileError(errno));
+        return -1;
+    }
+    // A mark past the end grows the file, as the old platform did.
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && r > st.st_size) {
+        int flags = ::fcntl(fd, F_GETFL);
+        if ((flags & O_ACCMODE) != O_RDONLY && ::ftruncate(fd, r) != 0) {
+            setErr(err, ErrnoToFileError(errno));
+            return -1;
+        }
+    }
+    setErr(err, kErrNone);
+    return int64_t(r);
+}
+
+int64_t FileTell(FileHandle h) { return int64_t(::lseek(fdOf(h), 0, SEEK_CUR)); }
+
+int64_t FileSize(FileHandle h) {
+    struct stat st;
+    if (::fstat(fdOf(h), &st) != 0) return -1;
+    return int64_t(st.st_size);
+}
+
+bool FileTruncateAtMark(FileHandle h, int16_t* err) {
+    int fd = fdOf(h);
+    off_t mark = ::lseek(fd, 0, SEEK_CUR);
+    if (mark < 0 || ::ftruncate(fd, mark) != 0) {
+        setErr(err, ErrnoToFileError(errno));
+        return false;
+    }
+    setErr(err, kErrNone);
+    return true;
+}
+
+bool FileSync(FileHandle h) { return ::fsync(fdOf(h)) == 0; }
+
+bool FileClose(FileHandle h) {
+    int fd = fdOf(h);
+    if (fd < 0) return false;
+    return ::close(fd) == 0;
+}
+
+bool FileExists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int16_t FileRename(const std::string& from, const std::string& to) {
+    return ::rename(from.c_str(), to.c_str()) == 0 ? kErrNone : ErrnoToFileError(errno);
+}
+
+int16_t FileDelete(const std::string& path) {
+    int r = IsFolder(path) ? ::rmdir(path.c_str()) : ::unlink(path.c_str());
+    return r == 0 ? kErrNone : ErrnoToFileError(errno);
+}
+
+int16_t MakeFolder(const std::string& path, uint32_t mode) {
+    return ::mkdir(path.c_str(), mode_t(mode)) == 0 ? kErrNone : ErrnoToFileError(errno);
+}
+
+std::vector<std::string> ListFolder(const std::string& path) {
+    std::vector<std::string> out;
+    DIR* d = ::opendir(path.c_str());
+    if (!d) return out;
+    while (dirent* e = ::readdir(d)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        out.emplace_back(e->d_name);
+    }
+    ::closedir(d);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+bool MoveToTrash(const std::string& path) { return QFile::moveToTrash(QString::fromStdString(path)); }
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, int16_t* err) {
+    FileHandle h = FileOpen(path, OpenMode::Read, err);
+    if (!h) return false;
+    int64_t size = FileSize(h);
+    if (size < 0) {
+        FileClose(h);
+        setErr(err, kErrIO);
+        return false;
+    }
+    out.resize(size_t(size));
+    size_t got = 0;
+    bool end;
+    bool ok = FileRead(h, out.data(), out.size(), &got, &end, err);
+    FileClose(h);
+    out.resize(got);
+    if (ok) setErr(err, kErrNone);
+    return ok;
+}
+
+bool WriteFileSafely(const std::string& path, const void* data, size_t size, int16_t* err) {
+    std::string tmpl = sidecarPath(path, ".saving-XXXXXX");
+    std::vector<char> name(tmpl.begin(), tmpl.end());
+    name.push_back('\0');
+    int fd = ::mkstemp(name.data());
+    if (fd < 0) {
+        setErr(err, ErrnoToFileError(errno));
+        return false;
+    }
+    struct stat st;
+    mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+    ::fchmod(fd, mode);
+    FileHandle h = fd + 1;
+    bool ok = FileWrite(h, data, size, err) && ::fsync(fd) == 0;
+    if (!ok && err && *err == kErrNone) *err = ErrnoToFileError(errno);
+    ::close(fd);
+    if (ok) {
+        int16_t r = FileRename(name.data(), path);
+        if (r != kErrNone) {
+            setErr(err, r);
+            ok = false;
+        }
+    }
+    if (!ok) ::unlink(name.data());
+    return ok;
+}
+
+bool SetFileTypeCreator(const std::string& path, uint32_t type, uint32_t creator) {
+    uint8_t t[4], c[4];
+    putBE32(t, type);
+    putBE32(c, creator);
+    if (::setxattr(path.c_str(), "user.vornik.type", t, 4, 0) == 0 &&
+        ::setxattr(path.c_str(), "user.vornik.creator", c, 4, 0) == 0)
+        return true;
+    // The file system refuses extended attributes: a sidecar beside the file holds both codes.
+    uint8_t both[8];
+    std::memcpy(both, t, 4);
+    std::memcpy(both + 4, c, 4);
+    int16_t err;
+    return WriteFileSafely(sidecarPath(path, ".vkinfo"), both, 8, &err);
+}
+
+bool GetFileTypeCreator(const std::string& path, uint32_t* type, uint32_t* creator) {
+    uint8_t t[4], c[4];
+    if (::getxattr(path.c_str(), "user.vornik.type", t, 4) == 4 &&
+        ::getxattr(path.c_str(), "user.vornik.creator", c, 4) == 4) {
+        if (type) *type = getBE32(t);
+        if (creator) *creator = getBE32(c);
+        return true;
+    }
+    std::vector<uint8_t> both;
+    int16_t err;
+    if (ReadWholeFile(sidecarPath(path, ".vkinfo"), both, &err) && both.size() == 8) {
+        if (type) *type = getBE32(both.data());
+        if (creator) *creator = getBE32(both.data() + 4);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace plat

@@ -1,0 +1,485 @@
+// Windows, controls and menus from the bundle's Qt Designer files.
+#include "platform/interface.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTextEdit>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QUiLoader>
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/system.h"
+#include "platform/windows_internal.h"
+
+namespace plat {
+
+struct Control {
+    QWidget* widget = nullptr;
+    uint32_t signature = 0;
+    int id = 0;
+    Window* window = nullptr;
+    EventTarget* target = nullptr;
+};
+
+namespace {
+
+std::vector<QAction*> g_menuActions;
+QMenuBar* g_menuBar = nullptr;
+
+std::unique_ptr<QWidget> loadFile(const std::string& file) {
+    std::string path = BundleResourcePath("interface/" + SanitizeFileName(file) + ".ui");
+    if (path.empty()) return nullptr;
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QFile::ReadOnly)) return nullptr;
+    QUiLoader loader;
+    return std::unique_ptr<QWidget>(loader.load(&f));
+}
+
+// "OKAY" or "OKAY_3": a four-character signature and an optional number.
+bool parseControlName(const QString& name, uint32_t& sig, int& id) {
+    if (name.size() < 4) return false;
+    if (name.size() > 4 && name.at(4) != '_') return false;
+    std::string s = name.left(4).toStdString();
+    if (s.size() != 4) return false;
+    sig = FourCCFromText(s);
+    id = 0;
+    if (name.size() > 5) {
+        bool ok = false;
+        id = name.mid(5).toInt(&ok);
+        if (!ok) return false;
+    }
+    return true;
+}
+
+void sendHit(Control* c) {
+    Event ev(kEventClassControl, kEventControlHit);
+    ev.set(kParamControlRef, uint64_t(reinterpret_cast<uintptr_t>(c)));
+    ev.set(kParamControlSignature, c->signature);
+    ev.set(kParamControlId, uint32_t(c->id));
+    if (SendEventToTarget(ev, c->target) == noErr) return;
+    if (IsValidWindow(c->window)) SendEventToTarget(ev, c->window->target);
+}
+
+void collectControls(Window* w) {
+    for (QWidget* child : w->widget->findChildren<QWidget*>()) {
+        uint32_t sig;
+        int id;
+        if (!parseControlName(child->objectName(), sig, id)) continue;
+        auto* c = new Control{child, sig, id, w, NewEventTarget()};
+        w->controls.push_back(c);
+        if (auto* b = qobject_cast<QAbstractButton*>(child))
+            QObject::connect(b, &QAbstractButton::clicked, [c] { sendHit(c); });
+        else if (auto* cb = qobject_cast<QComboBox*>(child))
+            QObject::connect(cb, QOverload<int>::of(&QComboBox::activated), [c](int) { sendHit(c); });
+        else if (auto* sl = qobject_cast<QAbstractSlider*>(child))
+            QObject::connect(sl, &QAbstractSlider::valueChanged, [c](int) { sendHit(c); });
+        QObject::connect(child, &QObject::destroyed, [c] {
+            DisposeEventTarget(c->target);
+            delete c;
+        });
+    }
+}
+
+// Actions belong to the file's top widget, which goes away: the menu bar takes them over.
+void collectActions(QMenu* menu, QMenuBar* bar) {
+    for (QAction* a : menu->actions()) {
+        if (a->menu()) {
+            collectActions(a->menu(), bar);
+            continue;
+        }
+        if (a->parent() != menu && a->parent() != bar) a->setParent(bar);
+        if (a->isSeparator()) continue;
+        QString cmd = a->property("command").toString();
+        if (cmd.isEmpty()) cmd = a->objectName();
+        if (cmd.size() < 4) continue;
+        uint32_t code = FourCCFromText(cmd.left(4).toStdString());
+        a->setData(QVariant::fromValue(uint(code)));
+        QObject::connect(a, &QAction::triggered, [code] {
+            Event ev(kEventClassCommand, kEventCommandProcess);
+            ev.set(kParamDirectObject, code);
+            ev.set(kParamKeyModifiers, uint32_t(0));
+            PostEventToTarget(ev, ApplicationTarget(), Priority::High);
+        });
+        g_menuActions.push_back(a);
+    }
+}
+
+QAction* actionFor(uint32_t command) {
+    for (QAction* a : g_menuActions)
+        if (a->data().toUInt() == command) return a;
+    return nullptr;
+}
+
+}  // namespace
+
+Window* CreateWindowFromInterface(const std::string& file, const std::string& name) {
+    std::unique_ptr<QWidget> top = loadFile(file);
+    if (!top) return nullptr;
+    QString qname = QString::fromStdString(name);
+    QWidget* found = top->objectName() == qname ? top.get() : top->findChild<QWidget*>(qname);
+    if (!found) return nullptr;
+    if (found != top.get()) {
+        found->setParent(nullptr);
+    } else {
+        top.release();
+    }
+    found->setWindowFlags(Qt::Window);
+    Window* w = AdoptWidget(found, WindowClass::Document);
+    collectControls(w);
+    return w;
+}
+
+Control* FindControl(Window* w, uint32_t signature, int id) {
+    if (!IsValidWindow(w)) return nullptr;
+    for (Control* c : w->controls)
+        if (c->signature == signature && c->id == id) return c;
+    return nullptr;
+}
+
+std::vector<Control*> WindowControls(Window* w) { return IsValidWindow(w) ? w->controls : std::vector<Control*>{}; }
+uint32_t GetControlSignature(const Control* c) { return c ? c->signature : 0; }
+int GetControlId(const Control* c) { return c ? c->id : 0; }
+Window* GetControlWindow(const Control* c) { return c ? c->window : nullptr; }
+EventTarget* GetControlEventTarget(Control* c) { return c ? c->target : nullptr; }
+
+int32_t GetControlValue(const Control* c) {
+    if (!c) return 0;
+    if (auto* b = qobject_cast<QAbstractButton*>(c->widget)) return b->isChecked() ? 1 : 0;
+    if (auto* cb = qobject_cast<QComboBox*>(c->widget)) return cb->currentIndex() + 1;
+    if (auto* sl = qobject_cast<QAbstractSlider*>(c->widget)) return sl->value();
+    if (auto* sp = qobject_cast<QSpinBox*>(c->widget)) return sp->value();
+    return 0;
+}
+
+void SetControlValue(Control* c, int32_t value) {
+    if (!c) return;
+    if (auto* b = qobject_cast<QAbstractButton*>(c->widget)) b->setChecked(value != 0);
+    else if (auto* cb = qobject_cast<QComboBox*>(c->widget)) cb->setCurrentIndex(value - 1);
+    else if (auto* sl = qobject_cast<QAbstractSlider*>(c->widget)) sl->setValue(value);
+    else if (auto* sp = qobject_cast<QSpinBox*>(c->widget)) sp->setValue(value);
+}
+
+std::string GetControlText(const Control* c) {
+    if (!c) return {};
+    if (auto* e = qobject_cast<QLineEdit*>(c->widget)) return e->text().toStdString();
+    if (auto* l = qobject_cast<QLabel*>(c->widget)) return l->text().toStdString();
+    if (auto* b = qobject_cast<QAbstractButton*>(c->widget)) return b->text().toStdString();
+    if (auto* t = qobject_cast<QPlainTextEdit*>(c->widget)) return t->toPlainText().toStdString();
+    if (auto* t = qobject_cast<QTextEdit*>(c->widget)) return t->toPlainText().toStdString();
+    if (auto* cb = qobject_cast<QComboBox*>(c->widget)) return cb->currentText().toStdString();
+    return {};
+}
+
+void SetControlText(Control* c, const std::string& text) {
+    if (!c) return;
+    QString q = QString::fromStdString(text);
+    if (auto* e = qobject_cast<QLineEdit*>(c->widget)) e->setText(q);
+    else if (auto* l = qobject_cast<QLabel*>(c->widget)) l->setText(q);
+    else if (auto* b = qobject_cast<QAbstractButton*>(c->widget)) b->setText(q);
+    else if (auto* t = qobject_cast<QPlainTextEdit*>(c->widget)) t->setPlainText(q);
+    else if (auto* t = qobject_cast<QTextEdit*>(c->widget)) t->setPlainText(q);
+}
+
+void EnableControl(Control* c, bool enable) {
+    if (c) c->widget->setEnabled(enable);
+}
+
+bool IsControlEnabled(const Control* c) { return c && c->widget->isEnabled(); }
+
+void ShowControl(Control* c, bool show) {
+    if (c) c->widget->setVisible(show);
+}
+
+bool PressControl(Control* c) {
+    auto* b = c ? qobject_cast<QAbstractButton*>(c->widget) : nullptr;
+    if (!b || !b->isEnabled()) return false;
+    b->click();
+    return true;
+}
+
+bool SetMenuBarFromInterface(const std::string& file, const std::string& name, Window* w) {
+    std::unique_ptr<QWidget> top = loadFile(file);
+    if (!top) return false;
+    QString qname = QString::fromStdString(name);
+    QMenuBar* bar = top->objectName() == qname ? qobject_cast<QMenuBar*>(top.get())
+                                               : top->findChild<QMenuBar*>(qname);
+    if (!bar) return false;
+    bar->setParent(nullptr);
+    if (bar == top.get()) top.release();
+    g_menuActions.clear();
+    for (QAction* a : bar->actions())
+        if (a->menu()) collectActions(a->menu(), bar);
+    auto* mw = IsValidWindow(w) ? qobject_cast<QMainWindow*>(w->widget) : nullptr;
+    if (mw) {
+        mw->setMenuBar(bar);
+    }
+    if (g_menuBar && g_menuBar != bar && !g_menuBar->parent()) delete g_menuBar;
+    g_menuBar = bar;
+    return true;
+}
+
+std::vector<MenuItemInfo> MenuBarItems() {
+    std::vector<MenuItemInfo> out;
+    for (QAction* a : g_menuActions)
+        out.push_back({a->data().toUInt(), a->text().toStdString(), a->isEnabled(), a->isChecked()});
+    return out;
+}
+
+bool EnableMenuCommand(uint32_t command, bool enable) {
+    QAction* a = actionFor(command);
+    if (!a) return false;
+    a->setEnabled(enable);
+    return true;
+}
+
+bool CheckMenuCommand(uint32_t command, bool checked) {
+    QAction* a = actionFor(command);
+    if (!a) return false;
+    a->setCheckable(true);
+    a->setChecked(checked);
+    return true;
+}
+
+bool TriggerMenuCommand(uint32_t command) {
+    QAction* a = actionFor(command);
+    if (!a || !a->isEnabled()) return false;
+    a->trigger();
+    return true;
+}
+
+}  // namespace plat
+
+namespace plat {
+
+ControlKind GetControlKind(const Control* c) {
+    if (!c) return ControlKind::Unknown;
+    QWidget* w = c->widget;
+    if (qobject_cast<QCheckBox*>(w)) return ControlKind::CheckBox;
+    if (qobject_cast<QRadioButton*>(w)) return ControlKind::Radio;
+    if (qobject_cast<QAbstractButton*>(w)) return ControlKind::PushButton;
+    if (qobject_cast<QComboBox*>(w)) return ControlKind::Popup;
+    if (qobject_cast<QSpinBox*>(w)) return ControlKind::LittleArrows;
+    if (qobject_cast<QAbstractSlider*>(w)) return ControlKind::Slider;
+    if (qobject_cast<QLineEdit*>(w)) return ControlKind::Edit;
+    if (qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w)) return ControlKind::TextArea;
+    if (auto* l = qobject_cast<QLabel*>(w)) return l->pixmap().isNull() ? ControlKind::StaticText : ControlKind::Image;
+    if (qobject_cast<QListWidget*>(w) || qobject_cast<QTableWidget*>(w)) return ControlKind::List;
+    if (qobject_cast<QTabWidget*>(w)) return ControlKind::Tabs;
+    if (qobject_cast<QProgressBar*>(w)) return ControlKind::Progress;
+    if (qobject_cast<QGroupBox*>(w)) return ControlKind::Group;
+    return ControlKind::Unknown;
+}
+
+void SetControlMinMax(Control* c, int32_t min, int32_t max) {
+    if (!c) return;
+    if (auto* sl = qobject_cast<QAbstractSlider*>(c->widget)) sl->setRange(min, max);
+    else if (auto* sp = qobject_cast<QSpinBox*>(c->widget)) sp->setRange(min, max);
+    else if (auto* pb = qobject_cast<QProgressBar*>(c->widget)) pb->setRange(min, max);
+}
+
+void GetControlMinMax(const Control* c, int32_t* min, int32_t* max) {
+    int32_t lo = 0, hi = 0;
+    if (c) {
+        if (auto* sl = qobject_cast<QAbstractSlider*>(c->widget)) lo = sl->minimum(), hi = sl->maximum();
+        else if (auto* sp = qobject_cast<QSpinBox*>(c->widget)) lo = sp->minimum(), hi = sp->maximum();
+        else if (auto* pb = qobject_cast<QProgressBar*>(c->widget)) lo = pb->minimum(), hi = pb->maximum();
+        else if (qobject_cast<QAbstractButton*>(c->widget)) hi = 1;
+        else if (auto* cb = qobject_cast<QComboBox*>(c->widget)) lo = 1, hi = cb->count();
+    }
+    if (min) *min = lo;
+    if (max) *max = hi;
+}
+
+Rect GetControlBounds(const Control* c) {
+    if (!c || !c->window) return {};
+    QPoint tl = c->widget->mapTo(c->window->content, QPoint(0, 0));
+    return Rect{tl.x(), tl.y(), tl.x() + c->widget->width(), tl.y() + c->widget->height()};
+}
+
+void SetControlBounds(Control* c, const Rect& r) {
+    if (!c || !c->window) return;
+    QWidget* parent = c->widget->parentWidget();
+    QPoint tl = parent ? parent->mapFrom(c->window->content, QPoint(r.left, r.top)) : QPoint(r.left, r.top);
+    c->widget->setGeometry(tl.x(), tl.y(), std::max(0, r.width()), std::max(0, r.height()));
+}
+
+std::string GetControlAttribute(const Control* c, const std::string& name) {
+    if (!c) return {};
+    QVariant v = c->widget->property(name.c_str());
+    return v.isValid() ? v.toString().toStdString() : std::string();
+}
+
+void SetKeyboardFocus(Window* w, Control* c) {
+    if (!IsValidWindow(w)) return;
+    if (c) c->widget->setFocus(Qt::OtherFocusReason);
+    else if (QWidget* f = w->widget->focusWidget()) f->clearFocus();
+}
+
+Control* GetKeyboardFocus(Window* w) {
+    if (!IsValidWindow(w)) return nullptr;
+    QWidget* f = w->widget->focusWidget();
+    for (Control* c : w->controls)
+        if (c->widget == f) return c;
+    return nullptr;
+}
+
+void SetControlSelection(Control* c, int start, int end) {
+    if (!c) return;
+    if (auto* e = qobject_cast<QLineEdit*>(c->widget)) {
+        if (start < 0 || end < 0) e->selectAll();
+        else e->setSelection(start, std::max(0, end - start));
+    }
+}
+
+void GetControlSelection(const Control* c, int* start, int* end) {
+    int s = 0, e = 0;
+    if (c) {
+        if (auto* le = qobject_cast<QLineEdit*>(c->widget)) {
+            if (le->hasSelectedText()) {
+                s = le->selectionStart();
+                e = s + le->selectionLength();
+            } else {
+                s = e = le->cursorPosition();
+            }
+        }
+    }
+    if (start) *start = s;
+    if (end) *end = e;
+}
+
+int AddPopupItem(Control* c, const std::string& text) {
+    auto* cb = c ? qobject_cast<QComboBox*>(c->widget) : nullptr;
+    if (!cb) return -1;
+    cb->addItem(QString::fromStdString(text));
+    return cb->count() - 1;
+}
+
+void RemovePopupItems(Control* c, int first, int count) {
+    auto* cb = c ? qobject_cast<QComboBox*>(c->widget) : nullptr;
+    if (!cb || first < 0) return;
+    int last = count < 0 ? cb->count() : std::min(cb->count(), first + count);
+    for (int i = last - 1; i >= first; --i) cb->removeItem(i);
+}
+
+int PopupItemCount(const Control* c) {
+    auto* cb = c ? qobject_cast<QComboBox*>(c->widget) : nullptr;
+    return cb ? cb->count() : 0;
+}
+
+std::string PopupItemText(const Control* c, int index) {
+    auto* cb = c ? qobject_cast<QComboBox*>(c->widget) : nullptr;
+    return cb && index >= 0 && index < cb->count() ? cb->itemText(index).toStdString() : std::string();
+}
+
+namespace {
+QTableWidget* tableOf(const Control* c) { return c ? qobject_cast<QTableWidget*>(c->widget) : nullptr; }
+QListWidget* listOf(const Control* c) { return c ? qobject_cast<QListWidget*>(c->widget) : nullptr; }
+}  // namespace
+
+int ListRowCount(const Control* c) {
+    if (auto* t = tableOf(c)) return t->rowCount();
+    if (auto* l = listOf(c)) return l->count();
+    return 0;
+}
+
+int ListColumnCount(const Control* c) {
+    if (auto* t = tableOf(c)) return t->columnCount();
+    return listOf(c) ? 1 : 0;
+}
+
+int ListInsertRow(Control* c, int row, const std::vector<std::string>& columns) {
+    if (auto* t = tableOf(c)) {
+        if (row < 0 || row > t->rowCount()) row = t->rowCount();
+        t->insertRow(row);
+        for (int col = 0; col < int(columns.size()) && col < t->columnCount(); ++col)
+            t->setItem(row, col, new QTableWidgetItem(QString::fromStdString(columns[col])));
+        return row;
+    }
+    if (auto* l = listOf(c)) {
+        if (row < 0 || row > l->count()) row = l->count();
+        l->insertItem(row, QString::fromStdString(columns.empty() ? std::string() : columns[0]));
+        return row;
+    }
+    return -1;
+}
+
+void ListDeleteRow(Control* c, int row) {
+    if (auto* t = tableOf(c)) {
+        if (row >= 0 && row < t->rowCount()) t->removeRow(row);
+    } else if (auto* l = listOf(c)) {
+        if (row >= 0 && row < l->count()) delete l->takeItem(row);
+    }
+}
+
+void ListSetCell(Control* c, int row, int column, const std::string& text) {
+    QString q = QString::fromStdString(text);
+    if (auto* t = tableOf(c)) {
+        if (row < 0 || row >= t->rowCount() || column < 0 || column >= t->columnCount()) return;
+        if (QTableWidgetItem* it = t->item(row, column)) it->setText(q);
+        else t->setItem(row, column, new QTableWidgetItem(q));
+    } else if (auto* l = listOf(c)) {
+        if (column == 0 && row >= 0 && row < l->count()) l->item(row)->setText(q);
+    }
+}
+
+std::string ListGetCell(const Control* c, int row, int column) {
+    if (auto* t = tableOf(c)) {
+        QTableWidgetItem* it = (row >= 0 && column >= 0) ? t->item(row, column) : nullptr;
+        return it ? it->text().toStdString() : std::string();
+    }
+    if (auto* l = listOf(c))
+        if (column == 0 && row >= 0 && row < l->count()) return l->item(row)->text().toStdString();
+    return {};
+}
+
+void ListSetRowSelected(Control* c, int row, bool selected) {
+    if (auto* t = tableOf(c)) {
+        if (row < 0 || row >= t->rowCount()) return;
+        for (int col = 0; col < t->columnCount(); ++col) {
+            if (!t->item(row, col)) t->setItem(row, col, new QTableWidgetItem);
+            t->item(row, col)->setSelected(selected);
+        }
+    } else if (auto* l = listOf(c)) {
+        if (row >= 0 && row < l->count()) l->item(row)->setSelected(selected);
+    }
+}
+
+bool ListIsRowSelected(const Control* c, int row) {
+    if (auto* t = tableOf(c)) {
+        QTableWidgetItem* it = row >= 0 ? t->item(row, 0) : nullptr;
+        return it && it->isSelected();
+    }
+    if (auto* l = listOf(c)) return row >= 0 && row < l->count() && l->item(row)->isSelected();
+    return false;
+}
+
+std::vector<int> ListSelectedRows(const Control* c) {
+    std::vector<int> out;
+    for (int r = 0; r < ListRowCount(c); ++r)
+        if (ListIsRowSelected(c, r)) out.push_back(r);
+    return out;
+}
+
+}  // namespace plat

@@ -1,0 +1,424 @@
+// The bundle, preferences, standard folders, the clipboard, clocks, beeps and the log.
+#include "platform/system.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QClipboard>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QMimeData>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QString>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/files.h"
+
+namespace plat {
+
+const char* const kPrefsDomainMain = "vornik";
+
+namespace {
+
+std::string executableFolder() {
+    char buf[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return ".";
+    std::string p(buf, size_t(n));
+    size_t slash = p.rfind('/');
+    return slash == std::string::npos ? "." : p.substr(0, slash);
+}
+
+std::string envOr(const char* name, const std::string& fallback) {
+    const char* v = std::getenv(name);
+    return (v && *v == '/') ? std::string(v) : fallback;
+}
+
+// mkdir -p; the last component gets `mode`, and private folders are brought to exactly that mode.
+bool makePath(const std::string& path, mode_t mode, bool exactMode) {
+    if (path.empty()) return false;
+    std::string cur;
+    size_t pos = 0;
+    while (pos != std::string::npos) {
+        pos = path.find('/', pos + 1);
+        cur = path.substr(0, pos);
+        if (cur.empty()) continue;
+        struct stat st;
+        if (::stat(cur.c_str(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode)) return false;
+            continue;
+        }
+        bool last = pos == std::string::npos;
+        if (::mkdir(cur.c_str(), last ? mode : 0755) != 0 && errno != EEXIST) return false;
+    }
+    if (exactMode) ::chmod(path.c_str(), mode);
+    return true;
+}
+
+std::mutex g_stringsMutex;
+std::map<std::string, std::map<int, std::string>> g_tables;
+
+std::string unescape(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '\\' || i + 1 >= s.size()) {
+            out += s[i];
+            continue;
+        }
+        char c = s[++i];
+        switch (c) {
+            case 'n': out += '\n'; break;
+            case 'r': out += '\r'; break;
+            case 't': out += '\t'; break;
+            case '\\': out += '\\'; break;
+            case 'x': {
+                auto hex = [](char h) -> int {
+                    if (h >= '0' && h <= '9') return h - '0';
+                    if (h >= 'a' && h <= 'f') return h - 'a' + 10;
+                    if (h >= 'A' && h <= 'F') return h - 'A' + 10;
+                    return -1;
+                };
+                int a = i + 1 < s.size() ? hex(s[i + 1]) : -1;
+                int b = i + 2 < s.size() ? hex(s[i + 2]) : -1;
+                if (a >= 0 && b >= 0) {
+                    out += char(a * 16 + b);
+                    i += 2;
+                } else {
+                    out += "\\x";
+                }
+                break;
+            }
+            default: out += '\\'; out += c; break;
+        }
+    }
+    return out;
+}
+
+const std::map<int, std::string>& loadTable(const std::string& table) {
+    auto it = g_tables.find(table);
+    if (it != g_tables.end()) return it->second;
+    auto& t = g_tables[table];
+    std::string path = BundlePath() + "/strings/" + SanitizeFileName(table) + ".strings";
+    std::vector<uint8_t> bytes;
+    int16_t err;
+    if (!ReadWholeFile(path, bytes, &err)) return t;
+    std::string all(bytes.begin(), bytes.end());
+    size_t start = 0;
+    while (start < all.size()) {
+        size_t end = all.find('\n', start);
+        if (end == std::string::npos) end = all.size();
+        std::string line = all.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        size_t tab = line.find('\t');
+        if (tab == std::string::npos) continue;
+        char* stop = nullptr;
+        long n = std::strtol(line.c_str(), &stop, 10);
+        if (stop != line.c_str() + tab) continue;
+        t[int(n)] = unescape(line.substr(tab + 1));
+    }
+    return t;
+}
+
+std::unique_ptr<QSettings> settingsFor(const std::string& domain) {
+    std::string folder = ConfigFolder();
+    if (folder.empty()) return nullptr;
+    QString path = QString::fromStdString(folder + "/" + SanitizeFileName(domain) + ".conf");
+    return std::make_unique<QSettings>(path, QSettings::IniFormat);
+}
+
+std::atomic<int> g_beeps{0};
+std::mutex g_logMutex;
+
+const QElapsedTimer& monotonic() {
+    static QElapsedTimer t = [] {
+        QElapsedTimer e;
+        e.start();
+        return e;
+    }();
+    return t;
+}
+
+QClipboard* clipboard() {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return nullptr;
+    return QGuiApplication::clipboard();
+}
+
+}  // namespace
+
+std::string BundlePath() {
+    static std::string path = [] {
+        const char* v = std::getenv("VORNIK_BUNDLE");
+        if (v && *v) return std::string(v);
+        return executableFolder() + "/resources";
+    }();
+    return path;
+}
+
+std::string BundleResourcePath(const std::string& relative) {
+    if (relative.find("..") != std::string::npos) return {};
+    std::string p = BundlePath() + "/" + relative;
+    return FileExists(p) ? p : std::string();
+}
+
+std::optional<std::vector<uint8_t>> ReadBundleResource(const std::string& relative) {
+    std::string p = BundleResourcePath(relative);
+    if (p.empty()) return std::nullopt;
+    std::vector<uint8_t> out;
+    int16_t err;
+    if (!ReadWholeFile(p, out, &err)) return std::nullopt;
+    return out;
+}
+
+bool BundleInfoString(const std::string& key, std::string& outUtf8) {
+    static const QJsonObject info = [] {
+        auto bytes = ReadBundleResource("Info.json");
+        if (!bytes) return QJsonObject();
+        QByteArray b(reinterpret_cast<const char*>(bytes->data()), qsizetype(bytes->size()));
+        QJsonDocument doc = QJsonDocument::fromJson(b);
+        return doc.isObject() ? doc.object() : QJsonObject();
+    }();
+    QJsonValue v = info.value(QString::fromStdString(key));
+    if (v.isString()) {
+        outUtf8 = v.toString().toStdString();
+        return true;
+    }
+    if (v.isDouble()) {
+        double d = v.toDouble();
+        outUtf8 = (d == double(int64_t(d))) ? std::to_string(int64_t(d)) : QString::number(d, 'g', 17).toStdString();
+        return true;
+    }
+    if (v.isBool()) {
+        outUtf8 = v.toBool() ? "1" : "0";
+        return true;
+    }
+    return false;
+}
+
+bool BundleString(const std::string& table, int number, std::string& outUtf8) {
+    std::lock_guard<std::mutex> lock(g_stringsMutex);
+    const auto& t = loadTable(table);
+    auto it = t.find(number);
+    if (it == t.end()) return false;
+    outUtf8 = it->second;
+    return true;
+}
+
+bool PrefsSet(const std::string& domain, const std::string& key, const void* data, size_t size) {
+    auto s = settingsFor(domain);
+    if (!s || key.empty()) return false;
+    s->setValue(QString::fromStdString(key), QByteArray(static_cast<const char*>(data), qsizetype(size)));
+    s->sync();
+    return s->status() == QSettings::NoError;
+}
+
+std::optional<std::vector<uint8_t>> PrefsGet(const std::string& domain, const std::string& key) {
+    auto s = settingsFor(domain);
+    if (!s) return std::nullopt;
+    QVariant v = s->value(QString::fromStdString(key));
+    if (!v.isValid()) return std::nullopt;
+    QByteArray b = v.toByteArray();
+    return std::vector<uint8_t>(b.begin(), b.end());
+}
+
+bool PrefsRemove(const std::string& domain, const std::string& key) {
+    auto s = settingsFor(domain);
+    if (!s) return false;
+    s->remove(QString::fromStdString(key));
+    s->sync();
+    return true;
+}
+
+std::vector<std::string> PrefsKeys(const std::string& domain) {
+    std::vector<std::string> out;
+    auto s = settingsFor(domain);
+    if (!s) return out;
+    for (const QString& k : s->allKeys()) out.push_back(k.toStdString());
+    return out;
+}
+
+bool PrefsSync(const std::string& domain) {
+    auto s = settingsFor(domain);
+    if (!s) return false;
+    s->sync();
+    return s->status() == QSettings::NoError;
+}
+
+std::string HomeFolder() {
+    const char* h = std::getenv("HOME");
+    if (h && *h) return h;
+    struct passwd pw, *res = nullptr;
+    char buf[4096];
+    if (getpwuid_r(getuid(), &pw, buf, sizeof buf, &res) == 0 && res) return pw.pw_dir;
+    return "/tmp";
+}
+
+std::string SupportFolder() {
+    std::string p = envOr("XDG_DATA_HOME", HomeFolder() + "/.local/share") + "/vornik";
+    return makePath(p, 0755, false) ? p : std::string();
+}
+
+std::string StateFolder() {
+    std::string p = envOr("XDG_STATE_HOME", HomeFolder() + "/.local/state") + "/vornik";
+    return makePath(p, 0700, true) ? p : std::string();
+}
+
+std::string UndoFolder() {
+    std::string state = StateFolder();
+    if (state.empty()) return {};
+    std::string p = state + "/undo";
+    return makePath(p, 0700, true) ? p : std::string();
+}
+
+std::string ConfigFolder() {
+    std::string p = envOr("XDG_CONFIG_HOME", HomeFolder() + "/.config") + "/vornik";
+    return makePath(p, 0700, false) ? p : std::string();
+}
+
+std::string TempFolder() {
+    std::string p = envOr("TMPDIR", "/tmp");
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    return p;
+}
+
+std::string DesktopFolder() {
+    QString d = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return d.isEmpty() ? HomeFolder() : d.toStdString();
+}
+
+std::string UserShortName() {
+    struct passwd pw, *res = nullptr;
+    char buf[4096];
+    if (getpwuid_r(getuid(), &pw, buf, sizeof buf, &res) == 0 && res && pw.pw_name) return pw.pw_name;
+    const char* u = std::getenv("USER");
+    return u ? u : "user";
+}
+
+std::string UserFullName() {
+    struct passwd pw, *res = nullptr;
+    char buf[4096];
+    if (getpwuid_r(getuid(), &pw, buf, sizeof buf, &res) == 0 && res && pw.pw_gecos) {
+        std::string g = pw.pw_gecos;
+        g = g.substr(0, g.find(','));
+        if (!g.empty()) return g;
+    }
+    return UserShortName();
+}
+
+bool ClipboardPutText(const std::string& utf8) {
+    QClipboard* c = clipboard();
+    if (!c) return false;
+    c->setText(QString::fromStdString(utf8));
+    return true;
+}
+
+std::optional<std::string> ClipboardGetText() {
+    QClipboard* c = clipboard();
+    if (!c) return std::nullopt;
+    const QMimeData* m = c->mimeData();
+    if (!m || !m->hasText()) return std::nullopt;
+    return m->text().toStdString();
+}
+
+bool ClipboardPutFlavours(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& flavours) {
+    QClipboard* c = clipboard();
+    if (!c) return false;
+    auto* m = new QMimeData;
+    for (auto& [mime, bytes] : flavours) {
+        QByteArray b(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+        if (mime == "text/plain" || mime == "text/plain;charset=utf-8") m->setText(QString::fromUtf8(b));
+        else m->setData(QString::fromStdString(mime), b);
+    }
+    c->setMimeData(m);
+    return true;
+}
+
+std::optional<std::vector<uint8_t>> ClipboardGetFlavour(const std::string& mime) {
+    QClipboard* c = clipboard();
+    if (!c) return std::nullopt;
+    const QMimeData* m = c->mimeData();
+    if (!m) return std::nullopt;
+    QString type = QString::fromStdString(mime);
+    if (!m->hasFormat(type)) return std::nullopt;
+    QByteArray b = m->data(type);
+    return std::vector<uint8_t>(b.begin(), b.end());
+}
+
+bool ClipboardHasFlavour(const std::string& mime) {
+    QClipboard* c = clipboard();
+    if (!c) return false;
+    const QMimeData* m = c->mimeData();
+    return m && m->hasFormat(QString::fromStdString(mime));
+}
+
+std::vector<std::string> ClipboardFlavours() {
+    std::vector<std::string> out;
+    QClipboard* c = clipboard();
+    if (!c) return out;
+    const QMimeData* m = c->mimeData();
+    if (!m) return out;
+    for (const QString& f : m->formats()) out.push_back(f.toStdString());
+    return out;
+}
+
+void ClipboardClear() {
+    if (QClipboard* c = clipboard()) c->clear();
+}
+
+double AbsoluteTime() { return double(QDateTime::currentMSecsSinceEpoch() - 978307200000LL) / 1000.0; }
+
+uint32_t TickCount() { return uint32_t(monotonic().nsecsElapsed() * 60 / 1000000000LL); }
+
+uint64_t UpTimeNanoseconds() { return uint64_t(monotonic().nsecsElapsed()); }
+
+void Beep() {
+    ++g_beeps;
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::beep();
+}
+
+int BeepCount() { return g_beeps; }
+
+void LogLine(const std::string& utf8) {
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    std::fprintf(stderr, "%s\n", utf8.c_str());
+    std::string state = StateFolder();
+    if (state.empty()) return;
+    if (FILE* f = std::fopen((state + "/vornik.log").c_str(), "a")) {
+        std::string stamp = QDateTime::currentDateTime().toString(Qt::ISODate).toStdString();
+        std::fprintf(f, "%s %s\n", stamp.c_str(), utf8.c_str());
+        std::fclose(f);
+    }
+}
+
+std::string SanitizeFileName(const std::string& name) {
+    std::string out;
+    out.reserve(name.size());
+    for (char c : name) out += (c == '/' || c == ':' || c == '\0') ? '-' : c;
+    if (out.size() > 255) {
+        out.resize(255);
+        // Never cut a UTF-8 sequence in two.
+        while (!out.empty() && (uint8_t(out.back()) & 0xC0) == 0x80) out.pop_back();
+        if (!out.empty() && uint8_t(out.back()) >= 0xC0) out.pop_back();
+    }
+    if (out.empty() || out == "." || out == "..") return "_";
+    if (out[0] == '.') out[0] = '_';
+    return out;
+}
+
+}  // namespace plat

@@ -1,0 +1,512 @@
+// Windows over Qt widgets: real input becomes our events, sent to the window's target.
+#include "platform/windows.h"
+
+#include <QCloseEvent>
+#include <QCursor>
+#include <QPixmap>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+#include "platform/system.h"
+#include "platform/windows_internal.h"
+
+namespace plat {
+
+namespace {
+
+std::set<const Window*> g_windows;
+std::vector<Window*> g_order;  // front to back
+const char* const kWindowProperty = "vornik.window";
+
+uint32_t modifiersOf(Qt::KeyboardModifiers m) {
+    uint32_t r = 0;
+    // Qt calls the Command key Control on macOS only; here Ctrl is the menu-key modifier.
+    if (m & Qt::ControlModifier) r |= kModCmd;
+    if (m & Qt::ShiftModifier) r |= kModShift;
+    if (m & Qt::AltModifier) r |= kModOption;
+    if (m & Qt::MetaModifier) r |= kModControl;
+    return r;
+}
+
+uint32_t buttonOf(Qt::MouseButton b) {
+    switch (b) {
+        case Qt::LeftButton: return 1;
+        case Qt::RightButton: return 2;
+        case Qt::MiddleButton: return 3;
+        default: return 0;
+    }
+}
+
+Rect toRect(const QRect& r) { return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+
+void bringToFrontOfOrder(Window* w) {
+    g_order.erase(std::remove(g_order.begin(), g_order.end(), w), g_order.end());
+    g_order.insert(g_order.begin(), w);
+}
+
+// Translates Qt input into events for the window's target; answers true when a handler took it.
+bool deliver(Window* w, QEvent* e) {
+    if (!w || !w->target) return false;
+    switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove: {
+            auto* me = static_cast<QMouseEvent*>(e);
+            uint32_t kind = e->type() == QEvent::MouseButtonRelease ? kEventMouseUp
+                            : e->type() == QEvent::MouseMove
+                                ? (me->buttons() ? kEventMouseDragged : kEventMouseMoved)
+                                : kEventMouseDown;
+            Event ev(kEventClassMouse, kind);
+            ev.set(kParamMouseLocation, PointF{me->globalPosition().x(), me->globalPosition().y()});
+            ev.set(kParamWindowMouseLocation, PointF{me->position().x(), me->position().y()});
+            ev.set(kParamMouseButton, buttonOf(me->button()));
+            ev.set(kParamClickCount, uint32_t(e->type() == QEvent::MouseButtonDblClick ? 2 : 1));
+            ev.set(kParamKeyModifiers, modifiersOf(me->modifiers()));
+            return SendEventToTarget(ev, w->target) == noErr;
+        }
+        case QEvent::Wheel: {
+            auto* we = static_cast<QWheelEvent*>(e);
+            Event ev(kEventClassMouse, kEventMouseWheelMoved);
+            QPoint d = we->angleDelta();
+            bool horizontal = d.y() == 0 && d.x() != 0;
+            ev.set(kParamMouseLocation, PointF{we->globalPosition().x(), we->globalPosition().y()});
+            ev.set(kParamWindowMouseLocation, PointF{we->position().x(), we->position().y()});
+            ev.set(kParamWheelAxis, uint32_t(horizontal ? 0 : 1));
+            ev.set(kParamWheelDelta, int32_t((horizontal ? d.x() : d.y()) / 120));
+            ev.set(kParamKeyModifiers, modifiersOf(we->modifiers()));
+            return SendEventToTarget(ev, w->target) == noErr;
+        }
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            auto* ke = static_cast<QKeyEvent*>(e);
+            uint32_t kind = e->type() == QEvent::KeyRelease ? kEventRawKeyUp
+                            : ke->isAutoRepeat()            ? kEventRawKeyRepeat
+                                                            : kEventRawKeyDown;
+            Event ev(kEventClassKeyboard, kind);
+            QString text = ke->text();
+            ev.set(kParamKeyChar, uint32_t(text.isEmpty() ? 0 : text.at(0).unicode()));
+            ev.set(kParamKeyCode, uint32_t(ke->nativeVirtualKey()));
+            ev.set(kParamKeyModifiers, modifiersOf(ke->modifiers()));
+            return SendEventToTarget(ev, w->target) == noErr;
+        }
+        case QEvent::Enter:
+        case QEvent::Leave: {
+            Event ev(kEventClassMouse, e->type() == QEvent::Enter ? kEventMouseEntered : kEventMouseExited);
+            QPointF g = QCursor::pos();
+            ev.set(kParamMouseLocation, PointF{g.x(), g.y()});
+            SendEventToTarget(ev, w->target);
+            return false;
+        }
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate: {
+            Event ev(kEventClassWindow,
+                     e->type() == QEvent::WindowActivate ? kEventWindowActivated : kEventWindowDeactivated);
+            if (e->type() == QEvent::WindowActivate) bringToFrontOfOrder(w);
+            SendEventToTarget(ev, w->target);
+            return false;
+        }
+        case QEvent::Move:
+        case QEvent::Resize: {
+            Event ev(kEventClassWindow, kEventWindowBoundsChanged);
+            Rect r = GetWindowContentBounds(w);
+            ev.set(kParamBounds, RectF{double(r.left), double(r.top), double(r.right), double(r.bottom)});
+            SendEventToTarget(ev, w->target);
+            return false;
+        }
+        default: return false;
+    }
+}
+
+template <class Base>
+class PlatformWidget : public Base {
+public:
+    using Base::Base;
+    Window* owner = nullptr;
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::Close && owner) {
+            Event ev(kEventClassWindow, kEventWindowClose);
+            if (SendEventToTarget(ev, owner->target) == noErr) {
+                e->ignore();  // the handler decided (it hides or disposes the window itself)
+                return true;
+            }
+        }
+        if (deliver(owner, e)) return true;
+        return Base::event(e);
+    }
+    void paintEvent(QPaintEvent* pe) override {
+        Base::paintEvent(pe);
+        if (owner) {
+            Event ev(kEventClassWindow, kEventWindowDrawContent);
+            SendEventToTarget(ev, owner->target);
+        }
+    }
+};
+
+Window* makeWindow(WindowClass cls, QWidget* widget, QWidget* content, Window* parent) {
+    auto* w = new Window;
+    w->cls = cls;
+    w->widget = widget;
+    w->content = content ? content : widget;
+    w->parent = parent;
+    w->target = NewEventTarget();
+    widget->setProperty(kWindowProperty, QVariant::fromValue(static_cast<void*>(w)));
+    g_windows.insert(w);
+    if (widget->isWindow()) g_order.push_back(w);
+    return w;
+}
+
+}  // namespace
+
+Window* WindowOfWidget(const QWidget* widget) {
+    for (const QWidget* p = widget; p; p = p->parentWidget()) {
+        QVariant v = p->property(kWindowProperty);
+        if (v.isValid()) return static_cast<Window*>(v.value<void*>());
+    }
+    return nullptr;
+}
+
+Window* AdoptWidget(QWidget* widget, WindowClass cls) { return makeWindow(cls, widget, nullptr, nullptr); }
+
+Window* CreateWindow(WindowClass cls, const Rect& bounds, const std::string& title, Window* parent) {
+    QWidget* parentWidget = parent ? parent->widget : nullptr;
+    QWidget* widget = nullptr;
+    QWidget* content = nullptr;
+    Window* w = nullptr;
+    switch (cls) {
+        case WindowClass::Document: {
+            auto* mw = new PlatformWidget<QMainWindow>(parentWidget);
+            auto* central = new QWidget(mw);
+            mw->setCentralWidget(central);
+            widget = mw;
+            content = central;
+            w = makeWindow(cls, widget, content, parent);
+            mw->owner = w;
+            break;
+        }
+        default: {
+            Qt::WindowFlags flags = Qt::Window;
+            if (cls == WindowClass::Floating) flags = Qt::Tool;
+            else if (cls == WindowClass::HelpTag) flags = Qt::ToolTip | Qt::FramelessWindowHint;
+            else if (cls == WindowClass::Sheet) flags = Qt::Sheet;
+            else if (cls == WindowClass::Alert) flags = Qt::Dialog;
+            else if (cls == WindowClass::Overlay)
+                flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
+                        Qt::NoDropShadowWindowHint | Qt::WindowTransparentForInput;
+            auto* pw = new PlatformWidget<QWidget>(parentWidget, flags);
+            if (cls == WindowClass::Sheet) pw->setWindowModality(Qt::WindowModal);
+            if (cls == WindowClass::Overlay) {
+                pw->setAttribute(Qt::WA_TranslucentBackground);
+                pw->setAttribute(Qt::WA_TransparentForMouseEvents);
+                pw->setAttribute(Qt::WA_ShowWithoutActivating);
+            }
+            widget = pw;
+            w = makeWindow(cls, widget, nullptr, parent);
+            pw->owner = w;
+            break;
+        }
+    }
+    widget->setWindowTitle(QString::fromStdString(title));
+    SetWindowContentBounds(w, bounds);
+    return w;
+}
+
+Window* CreateChildWindow(Window* parent, const Rect& r) {
+    if (!IsValidWindow(parent)) return nullptr;
+    auto* pw = new PlatformWidget<QWidget>(parent->content);
+    pw->setGeometry(r.left, r.top, r.width(), r.height());
+    pw->setAutoFillBackground(true);
+    pw->setFocusPolicy(Qt::StrongFocus);
+    pw->setMouseTracking(true);
+    Window* w = makeWindow(WindowClass::Document, pw, nullptr, parent);
+    pw->owner = w;
+    pw->show();
+    return w;
+}
+
+void DisposeWindow(Window* w) {
+    if (!IsValidWindow(w)) return;
+    // Children first: their widgets go with the parent's.
+    std::vector<Window*> children;
+    for (const Window* c : g_windows)
+        if (c->parent == w) children.push_back(const_cast<Window*>(c));
+    for (Window* c : children) DisposeWindow(c);
+    g_windows.erase(w);
+    g_order.erase(std::remove(g_order.begin(), g_order.end(), w), g_order.end());
+    DisposeEventTarget(w->target);
+    w->widget->setProperty(kWindowProperty, QVariant());
+    if (auto* pw = dynamic_cast<PlatformWidget<QWidget>*>(w->widget)) pw->owner = nullptr;
+    if (auto* pm = dynamic_cast<PlatformWidget<QMainWindow>*>(w->widget)) pm->owner = nullptr;
+    w->widget->hide();
+    w->widget->deleteLater();
+    delete w;
+}
+
+bool IsValidWindow(const Window* w) { return w && g_windows.count(w) != 0; }
+
+WindowClass GetWindowClass(const Window* w) { return w ? w->cls : WindowClass::Document; }
+
+EventTarget* GetWindowEventTarget(Window* w) { return IsValidWindow(w) ? w->target : nullptr; }
+
+Rect GetWindowContentBounds(const Window* w) {
+    if (!IsValidWindow(w)) return {};
+    QWidget* c = w->content;
+    QPoint origin = c->mapToGlobal(QPoint(0, 0));
+    return Rect{origin.x(), origin.y(), origin.x() + c->width(), origin.y() + c->height()};
+}
+
+Rect GetWindowFrameBounds(const Window* w) {
+    if (!IsValidWindow(w)) return {};
+    return toRect(w->widget->frameGeometry());
+}
+
+void SetWindowContentBounds(Window* w, const Rect& r) {
+    if (!IsValidWindow(w)) return;
+    if (!w->widget->isWindow()) {
+        w->widget->setGeometry(r.left, r.top, std::max(0, r.width()), std::max(0, r.height()));
+        return;
+    }
+    // The content area of a document window sits below its menu bar inside the widget.
+    int extra = (w->content != w->widget) ? w->content->y() : 0;
+    w->widget->setGeometry(r.left, r.top - extra, std::max(1, r.width()), std::max(1, r.height() + extra));
+}
+
+void MoveWindowTo(Window* w, int left, int top) {
+    if (IsValidWindow(w)) w->widget->move(left, top);
+}
+
+void SizeWindow(Window* w, int width, int height) {
+    if (IsValidWindow(w)) w->widget->resize(std::max(1, width), std::max(1, height));
+}
+
+void ShowWindow(Window* w) {
+    if (!IsValidWindow(w)) return;
+    w->widget->show();
+    if (w->widget->isWindow() && w->cls != WindowClass::Overlay) bringToFrontOfOrder(w);
+}
+
+void HideWindow(Window* w) {
+    if (IsValidWindow(w)) w->widget->hide();
+}
+
+bool IsWindowVisible(const Window* w) { return IsValidWindow(w) && w->widget->isVisible(); }
+
+void BringToFront(Window* w) {
+    if (!IsValidWindow(w)) return;
+    w->widget->raise();
+    bringToFrontOfOrder(w);
+}
+
+void SendBehind(Window* w, Window* behind) {
+    if (!IsValidWindow(w)) return;
+    g_order.erase(std::remove(g_order.begin(), g_order.end(), w), g_order.end());
+    auto it = behind ? std::find(g_order.begin(), g_order.end(), behind) : g_order.end();
+    if (it != g_order.end()) {
+        g_order.insert(it + 1, w);
+        w->widget->stackUnder(behind->widget);
+    } else {
+        g_order.push_back(w);
+        w->widget->lower();
+    }
+}
+
+std::vector<Window*> WindowsInOrder() {
+    std::vector<Window*> out;
+    for (Window* w : g_order)
+        if (w->widget->isVisible()) out.push_back(w);
+    return out;
+}
+
+Window* FrontWindow() {
+    auto v = WindowsInOrder();
+    return v.empty() ? nullptr : v.front();
+}
+
+Window* FrontNonFloatingWindow() {
+    for (Window* w : WindowsInOrder())
+        if (w->cls == WindowClass::Document) return w;
+    return nullptr;
+}
+
+void SetWindowTitle(Window* w, const std::string& title) {
+    if (IsValidWindow(w)) w->widget->setWindowTitle(QString::fromStdString(title) + "[*]");
+}
+
+std::string GetWindowTitle(const Window* w) {
+    if (!IsValidWindow(w)) return {};
+    QString t = w->widget->windowTitle();
+    if (t.endsWith("[*]")) t.chop(3);
+    return t.toStdString();
+}
+
+void SetWindowModified(Window* w, bool modified) {
+    if (IsValidWindow(w)) w->widget->setWindowModified(modified);
+}
+
+void SetWindowAlpha(Window* w, double alpha) {
+    if (!IsValidWindow(w)) return;
+    w->alpha = std::clamp(alpha, 0.0, 1.0);
+    w->widget->setWindowOpacity(w->alpha);
+}
+
+double GetWindowAlpha(const Window* w) { return IsValidWindow(w) ? w->alpha : 1.0; }
+
+void SetWindowRefCon(Window* w, uint64_t refCon) {
+    if (IsValidWindow(w)) w->refCon = refCon;
+}
+
+uint64_t GetWindowRefCon(const Window* w) { return IsValidWindow(w) ? w->refCon : 0; }
+
+bool SetWindowProperty(Window* w, uint32_t creator, uint32_t tag, const void* data, size_t size) {
+    if (!IsValidWindow(w) || (!data && size)) return false;
+    auto& v = w->properties[{creator, tag}];
+    v.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+    return true;
+}
+
+bool GetWindowProperty(const Window* w, uint32_t creator, uint32_t tag, void* out, size_t size) {
+    if (!IsValidWindow(w)) return false;
+    auto it = w->properties.find({creator, tag});
+    if (it == w->properties.end() || it->second.size() != size) return false;
+    if (size) std::memcpy(out, it->second.data(), size);
+    return true;
+}
+
+bool GetWindowPropertySize(const Window* w, uint32_t creator, uint32_t tag, size_t* size) {
+    if (!IsValidWindow(w)) return false;
+    auto it = w->properties.find({creator, tag});
+    if (it == w->properties.end()) return false;
+    if (size) *size = it->second.size();
+    return true;
+}
+
+bool RemoveWindowProperty(Window* w, uint32_t creator, uint32_t tag) {
+    return IsValidWindow(w) && w->properties.erase({creator, tag}) != 0;
+}
+
+bool SetWindowPropertyValue(Window* w, uint32_t creator, uint32_t tag, uint64_t value) {
+    return SetWindowProperty(w, creator, tag, &value, sizeof value);
+}
+
+bool GetWindowPropertyValue(const Window* w, uint32_t creator, uint32_t tag, uint64_t* value) {
+    return GetWindowProperty(w, creator, tag, value, sizeof *value);
+}
+
+void InvalidateWindow(Window* w) {
+    if (IsValidWindow(w)) w->widget->update();
+}
+
+void InvalidateWindowRect(Window* w, const Rect& r) {
+    if (IsValidWindow(w)) w->content->update(QRect(r.left, r.top, r.width(), r.height()));
+}
+
+PointF GetGlobalMouse() {
+    QPoint p = QCursor::pos();
+    return PointF{double(p.x()), double(p.y())};
+}
+
+bool CanMovePointer() { return QGuiApplication::platformName() == "xcb"; }
+
+bool MovePointerTo(double x, double y) {
+    if (!CanMovePointer()) return false;
+    QCursor::setPos(int(x), int(y));
+    return true;
+}
+
+uint32_t CurrentModifiers() { return modifiersOf(QGuiApplication::queryKeyboardModifiers()); }
+
+bool MouseButtonDown() { return QGuiApplication::mouseButtons() != Qt::NoButton; }
+
+struct Cursor {
+    QCursor cursor;
+};
+
+Cursor* CursorFromImage(const std::string& relative, int hotX, int hotY) {
+    std::string path = BundleResourcePath(relative);
+    if (path.empty()) return nullptr;
+    QPixmap pm(QString::fromStdString(path));
+    if (pm.isNull()) return nullptr;
+    return new Cursor{QCursor(pm, hotX, hotY)};
+}
+
+void DisposeCursor(Cursor* c) { delete c; }
+
+namespace {
+void applyCursor(const QCursor& c) {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+    if (QGuiApplication::overrideCursor()) QGuiApplication::changeOverrideCursor(c);
+    else QGuiApplication::setOverrideCursor(c);
+}
+}  // namespace
+
+void SetThemeCursor(ThemeCursor c) {
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    switch (c) {
+        case ThemeCursor::Arrow: shape = Qt::ArrowCursor; break;
+        case ThemeCursor::IBeam: shape = Qt::IBeamCursor; break;
+        case ThemeCursor::Cross: shape = Qt::CrossCursor; break;
+        case ThemeCursor::ClosedHand: shape = Qt::ClosedHandCursor; break;
+        case ThemeCursor::OpenHand: shape = Qt::OpenHandCursor; break;
+        case ThemeCursor::PointingHand: shape = Qt::PointingHandCursor; break;
+        case ThemeCursor::NotAllowed: shape = Qt::ForbiddenCursor; break;
+        case ThemeCursor::Busy: shape = Qt::BusyCursor; break;
+        case ThemeCursor::Wait: shape = Qt::WaitCursor; break;
+        case ThemeCursor::ResizeLeftRight: shape = Qt::SizeHorCursor; break;
+        case ThemeCursor::ResizeUpDown: shape = Qt::SizeVerCursor; break;
+        case ThemeCursor::DisappearingItem: shape = Qt::ForbiddenCursor; break;
+        case ThemeCursor::Copy: shape = Qt::DragCopyCursor; break;
+    }
+    applyCursor(QCursor(shape));
+}
+
+void SetCursor(Cursor* c) {
+    if (c) applyCursor(c->cursor);
+    else SetThemeCursor(ThemeCursor::Arrow);
+}
+
+void SetWindowCursor(Window* w, Cursor* c) {
+    if (!w) {
+        SetCursor(c);
+        return;
+    }
+    if (!IsValidWindow(w)) return;
+    if (c) w->content->setCursor(c->cursor);
+    else w->content->unsetCursor();
+}
+
+void MainScreenDpi(double* h, double* v) {
+    double dh = 72, dv = 72;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        if (QScreen* s = QGuiApplication::primaryScreen()) {
+            if (s->physicalDotsPerInchX() > 1) dh = s->physicalDotsPerInchX();
+            if (s->physicalDotsPerInchY() > 1) dv = s->physicalDotsPerInchY();
+        }
+    }
+    if (h) *h = dh;
+    if (v) *v = dv;
+}
+
+double MainScreenScale() {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return 1.0;
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->devicePixelRatio() : 1.0;
+}
+
+Rect MainScreenAvailableBounds() {
+    QScreen* s = QGuiApplication::primaryScreen();
+    if (!s) return Rect{0, 0, 1024, 768};
+    return toRect(s->availableGeometry());
+}
+
+}  // namespace plat

@@ -1,0 +1,32 @@
+// What the platform's own modules share about windows. Not for callers outside platform/.
+#pragma once
+
+#include <QWidget>
+
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "platform/windows.h"
+
+namespace plat {
+
+struct Control;
+
+struct Window {
+    WindowClass cls = WindowClass::Document;
+    QWidget* widget = nullptr;   // the top level (or child) widget
+    QWidget* content = nullptr;  // where content lives (central widget of a document window)
+    EventTarget* target = nullptr;
+    Window* parent = nullptr;
+    uint64_t refCon = 0;
+    double alpha = 1.0;
+    std::map<std::pair<uint32_t, uint32_t>, std::vector<uint8_t>> properties;
+    std::vector<Control*> controls;  // for windows built from interface files
+};
+
+Window* WindowOfWidget(const QWidget* w);
+// Makes a platform window around a widget that was built elsewhere (interface files).
+Window* AdoptWidget(QWidget* widget, WindowClass cls);
+
+}  // namespace plat

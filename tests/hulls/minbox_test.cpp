@@ -1,0 +1,82 @@
+#include "hulls/minbox.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// The twelve outward triangles of a box whose corner i has the sign of axis k in bit k of i.
+const int kBoxTriangles[36] = {0, 2, 3, 0, 3, 1, 4, 5, 7, 4, 7, 6, 0, 1, 5, 0, 5, 4,
+                               2, 6, 7, 2, 7, 3, 0, 4, 6, 0, 6, 2, 1, 3, 7, 1, 7, 5};
+
+struct Turned {
+    std::vector<float> corners;
+    double axes[3][3];
+    double half[3];
+    double centre[3];
+};
+
+Turned TurnedBox(double a, double b, double hx, double hy, double hz)
+{
+    Turned t = {{},
+                {{std::cos(a), std::sin(a), 0},
+                 {-std::sin(a) * std::cos(b), std::cos(a) * std::cos(b), std::sin(b)},
+                 {std::sin(a) * std::sin(b), -std::cos(a) * std::sin(b), std::cos(b)}},
+                {hx, hy, hz},
+                {-2, 5, 1}};
+    for (int i = 0; i < 8; i++)
+        for (int j = 0; j < 3; j++) {
+            double c = t.centre[j];
+            for (int k = 0; k < 3; k++)
+                c += ((i >> k) & 1 ? 1 : -1) * t.half[k] * t.axes[k][j];
+            t.corners.push_back(static_cast<float>(c));
+        }
+    return t;
+}
+
+void ExpectSameBox(const MINBOX& box, const Turned& t)
+{
+    for (int k = 0; k < 3; k++) {
+        int match = 0;
+        for (int m = 1; m < 3; m++)
+            if (std::fabs(box.halfExtent[k] - t.half[m]) < std::fabs(box.halfExtent[k] - t.half[match]))
+                match = m;
+        EXPECT_NEAR(box.halfExtent[k], t.half[match], 1e-5);
+        double dot = 0;
+        for (int j = 0; j < 3; j++)
+            dot += box.axis[k][j] * t.axes[match][j];
+        EXPECT_NEAR(std::fabs(dot), 1.0, 1e-6);
+        EXPECT_NEAR(box.centre[k], t.centre[k], 1e-5);
+    }
+}
+
+}  // namespace
+
+TEST(MinBox, BoxOfATurnedBoxIsThatBox)
+{
+    for (const Turned& t : {TurnedBox(0.3, 0.9, 3, 1, 0.25), TurnedBox(1.2, -0.4, 1, 1.5, 2), TurnedBox(0, 0, 1, 2, 3)}) {
+        std::vector<double> xyz(t.corners.begin(), t.corners.end());
+        MINBOX fast, exact;
+        ASSERT_EQ(MinBox_Fast(xyz.data(), 8, kBoxTriangles, 12, &fast), 1);
+        ExpectSameBox(fast, t);
+        ASSERT_EQ(MinBox_Exact(t.corners.data(), 8, kBoxTriangles, 12, 8, &exact), 1);
+        ExpectSameBox(exact, t);
+    }
+}
+
+TEST(MinBox, NoSolidIsReported)
+{
+    const float flat[] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    const int both[] = {0, 1, 2, 0, 2, 1};
+    const double flatD[] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    MINBOX box;
+    EXPECT_EQ(MinBox_Fast(flatD, 3, both, 2, &box), 0);
+    EXPECT_LE(box.halfExtent[0], 0.0);
+    EXPECT_EQ(MinBox_Exact(flat, 3, both, 2, 8, &box), 0);
+    EXPECT_EQ(MinBox_Exact(flat, 3, nullptr, 0, 8, &box), 0);
+    for (double h : box.halfExtent)
+        EXPECT_EQ(h, 0.0);
+}

@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "model/heap.h"
+
+TEST(Heap, SizeWordFollowsTheLastRequest)
+{
+    char* p = nullptr;
+    ASSERT_EQ(AllocPtr2_(&p, 0, 10), 1);
+    EXPECT_EQ(_msize(p), 10);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(p[i], 0);
+    std::memcpy(p, "abcdefghij", 10);
+    ASSERT_EQ(AllocPtr2_(&p, -1, 6), 1);
+    EXPECT_EQ(_msize(p), 6);
+    EXPECT_EQ(std::memcmp(p, "abcdef", 6), 0);
+    ASSERT_EQ(AllocPtr2_(&p, 0, 0), 1);
+    EXPECT_EQ(p, nullptr);
+    EXPECT_EQ(AllocPtr2_(&p, 0, 0), 0);     // a second free of the same owner is refused
+    EXPECT_EQ(AllocPtr2_(&p, 4, 8), 0);     // so is a resize of a null owner
+}
+
+TEST(Heap, GrowingZeroesOnlyWithAnOldSize)
+{
+    unsigned char* p = nullptr;
+    ASSERT_EQ(AllocPtr2_(&p, 0, 8), 1);
+    std::memset(p, 0xab, 8);
+    ASSERT_EQ(AllocPtr2_(&p, 8, 4096), 1);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(p[i], 0xab);
+    for (int i = 8; i < 4096; ++i)
+        ASSERT_EQ(p[i], 0) << i;
+    EXPECT_EQ(_msize(p), 4096);
+    AllocPtr2_(&p, 0, 0);
+}
+
+TEST(Heap, CloneKeepsTheSize)
+{
+    char* p = nullptr;
+    ASSERT_EQ(AllocPtr2_(&p, 0, 37), 1);
+    std::memset(p, 7, 37);
+    char* q = static_cast<char*>(CloneMemoryBlock(p, _msize(p)));
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(_msize(q), 37);
+    EXPECT_EQ(std::memcmp(p, q, 37), 0);
+    FreeDDEPtr(q);
+    AllocPtr2_(&p, 0, 0);
+    EXPECT_EQ(AllocDDEPtr(0), nullptr);
+    EXPECT_EQ(CloneMemoryBlock(p, 0), nullptr);
+}
+
+TEST(Heap, TempHandles)
+{
+    Handle h = SomeTempHandle(100);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(GetHandleSize(h), 100);
+    (*h)[99] = 1;
+    DisposeTempHandle(h);
+    DisposeTempHandle(nullptr);
+}

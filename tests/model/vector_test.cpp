@@ -1,0 +1,183 @@
+#include "fixture.h"
+
+#include <cstring>
+
+#include "documents/endian.h"
+#include "model/heap.h"
+#include "model/vector.h"
+#include "panels/linestyle.h"
+
+class VectorTest : public ModelTest {
+protected:
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        csCurrentStyle = {0, 0, 0, 1, 1, 1};
+        bLastRayFirstNode = 0;
+        layer = LAY_Create(0, 0, 0);
+        for (int i = 0; i < 10; ++i)
+            Node_AddLone(layer, static_cast<float>(i), 0, 0, 0);
+    }
+    LAYER* layer = nullptr;
+};
+
+TEST_F(VectorTest, OrderingAndRefusals)
+{
+    EXPECT_EQ(Vector_Add(layer, 4, 4, 0, nullptr, 0, 0), -1);
+    EXPECT_EQ(Vector_Add(layer, 7, 3, 0, nullptr, 0, 0), 0);
+    EXPECT_EQ(layer->pVector[0].iNode1, 3);
+    EXPECT_EQ(layer->pVector[0].iNode2, 7);
+    EXPECT_EQ(Vector_Add(layer, -1, -2, 0, nullptr, 0, 0), 1);
+    EXPECT_EQ(layer->pVector[1].iNode1, 8);
+    EXPECT_EQ(layer->pVector[1].iNode2, 9);
+    // (-1, N-1) names the same node twice once resolved: no loop on one node.
+    EXPECT_EQ(Vector_Add(layer, -1, 9, 0, nullptr, 0, 0), -1);
+    EXPECT_EQ(layer->iNbVector, 2);
+    EXPECT_EQ(layer->wFlags & (LAYER_FACETSCHANGED | LAYER_DIMSCHANGED), LAYER_FACETSCHANGED | LAYER_DIMSCHANGED);
+}
+
+TEST_F(VectorTest, DuplicatesAndLookups)
+{
+    Vector_Add(layer, 3, 7, 0, nullptr, 0, 0);
+    EXPECT_EQ(Vector_Add(layer, 7, 3, 0, nullptr, 1, 0), 0);
+    EXPECT_EQ(layer->iNbVector, 1);
+    EXPECT_EQ(Vector_Add(layer, 7, 3, 0, nullptr, 0, 0), 1);
+    EXPECT_EQ(layer->iNbVector, 2);
+    EXPECT_EQ(Vector_Exist(layer, 7, 3, 0), -1);
+    EXPECT_EQ(Vector_Exist(layer, 7, 3, 1), 0);
+    EXPECT_EQ(Vector_Del(layer, 9, 1, 0), 0);
+    EXPECT_EQ(Vector_Del(layer, 7, 3, 0), 1);
+    EXPECT_EQ(layer->iNbVector, 1);
+}
+
+TEST_F(VectorTest, PreallocatedBatch)
+{
+    ASSERT_EQ(Vector_AddNb(layer, 5), 1);
+    VECTOR* block = layer->pVector;
+    for (int i = 0; i < 5; ++i)
+        ASSERT_GE(Vector_Add(layer, i, i + 1, 0, nullptr, 0, 1), 0);
+    EXPECT_EQ(layer->pVector, block);
+    EXPECT_EQ(_msize(layer->pVector), 5 * 12);
+}
+
+TEST_F(VectorTest, KindsAndRestyling)
+{
+    csCurrentStyle.iKind = 2;
+    Vector_Add(layer, 0, 1, 0, nullptr, 0, 0);
+    EXPECT_EQ(layer->pVector[0].dwStyle & 0x1c, VEC_RAYSECOND);
+    Vector_Add(layer, 1, 2, 0, nullptr, 0, 0);
+    Vector_ChangeStyle(layer, 0);
+    Vector_ChangeStyle(layer, 1);
+    EXPECT_EQ(layer->pVector[0].dwStyle & 0xc, VEC_RAYSECOND);
+    EXPECT_EQ(layer->pVector[1].dwStyle & 0xc, VEC_RAYFIRST);
+    csCurrentStyle = {12, 3, 2, 1, 0, 1};
+    Vector_ChangeStyle(layer, 0);
+    EXPECT_EQ(layer->pVector[0].dwStyle, VEC_EXPLICIT | (12u << 8) | (2u << 16) | (3u << 24));
+    csCurrentStyle.iLayerStyle = 1;
+    Vector_ChangeStyle(layer, 0);
+    EXPECT_EQ(layer->pVector[0].dwStyle, (12u << 8) | (2u << 16) | (3u << 24));
+}
+
+TEST_F(VectorTest, NodeRenumbering)
+{
+    Vector_Add(layer, 3, 4, 0, nullptr, 0, 0);
+    Vector_Add(layer, 4, 9, 0, nullptr, 0, 0);
+    Vector_Add(layer, 5, 9, 0, nullptr, 0, 0);
+    int32_t map[10];
+    for (int i = 0; i < 10; ++i)
+        map[i] = i < 4 ? i : (i == 4 ? INT_MAX : i - 1);
+    Vector_DelNode(layer, map, -1);
+    ASSERT_EQ(layer->iNbVector, 1);
+    EXPECT_EQ(layer->pVector[0].iNode1, 4);
+    EXPECT_EQ(layer->pVector[0].iNode2, 8);
+}
+
+TEST_F(VectorTest, SelectionFlagsAndDeletion)
+{
+    Vector_Add(layer, 0, 1, 0, nullptr, 0, 0);
+    Vector_Add(layer, 1, 2, 0, nullptr, 0, 0);
+    Vector_Add(layer, 2, 3, 0, nullptr, 0, 0);
+    layer->pVector[2].dwStyle |= VEC_FLAGGED;
+    EXPECT_EQ(Vector_FlagBySelection(1), 0);
+    EXPECT_FALSE(layer->pVector[2].dwStyle & VEC_FLAGGED);
+    Selection_AddNode(layer, 0, 0, 0, 1);
+    Selection_AddNode(layer, 1, 0, 0, 1);
+    Selection_AddNode(layer, 2, 0, 0, 1);
+    EXPECT_EQ(Vector_FlagBySelection(1), 2);
+    EXPECT_NEAR(Vector_GetLengthOfAllVectorsInSel(), 2.0, 1e-12);
+    Vector_SetSelectionVibility(0);
+    EXPECT_TRUE(layer->pVector[0].dwStyle & VEC_HIDDEN);
+    EXPECT_FALSE(layer->pVector[2].dwStyle & VEC_HIDDEN);
+    layer->wFlags |= LAYER_LOCKED;
+    Vector_DelSelection();
+    EXPECT_EQ(layer->iNbVector, 3);
+    layer->wFlags &= ~LAYER_LOCKED;
+    Vector_DelSelection();
+    ASSERT_EQ(layer->iNbVector, 1);
+    EXPECT_EQ(layer->pVector[0].iNode1, 2);
+}
+
+TEST_F(VectorTest, NodeIterationAndMatch)
+{
+    unsigned char restart = 1;
+    EXPECT_EQ(Vector_NodeInVector(layer, 3, &restart), -1);
+    EXPECT_EQ(restart, 1);
+    Vector_Add(layer, 3, 5, 0, nullptr, 0, 0);
+    Vector_Add(layer, 1, 2, 0, nullptr, 0, 0);
+    Vector_Add(layer, 3, 0, 0, nullptr, 0, 0);
+    EXPECT_EQ(Vector_NodeInVector(layer, 3, &restart), 5);
+    EXPECT_EQ(Vector_NodeInVector(layer, 3, &restart), 0);
+    EXPECT_EQ(Vector_NodeInVector(layer, 3, &restart), -1);
+    iVectorMatchAperture = 5;
+    EXPECT_TRUE(Vector_Match(50, 4, 0, 0, 100, 0));
+    EXPECT_FALSE(Vector_Match(50, 5, 0, 0, 100, 0));
+    EXPECT_FALSE(Vector_Match(106, 0, 0, 0, 100, 0));
+    EXPECT_TRUE(Vector_Match(53, 50, 0, 0, 100, 100));
+    EXPECT_FALSE(Vector_Match(60, 50, 0, 0, 100, 100));
+}
+
+TEST_F(VectorTest, LengthByView)
+{
+    XYZ p = {5, 1, 2}, q = {2, 5, 2};
+    EXPECT_DOUBLE_EQ(Vector_GetLengthByCotView(&p, &q, 0, 1), -3.0);
+    EXPECT_DOUBLE_EQ(Vector_GetLengthByCotView(&p, &q, 1, 4), 0.0);
+    EXPECT_DOUBLE_EQ(Vector_GetLengthByCotView(&p, &q, 1, 1), 4.0);
+    EXPECT_DOUBLE_EQ(Vector_GetLengthByCotView(&p, &q, 2, 1), 5.0);
+}
+
+TEST_F(VectorTest, EdgeTableRelocatesAndKeepsColours)
+{
+    // Node 0 is the first node of nine vectors: the ninth edge makes room by moving one to its neighbour's row.
+    for (int i = 1; i <= 9; ++i) {
+        csCurrentStyle = {i, 0, 0, 1, 0, 1};
+        Vector_Add(layer, 0, i, 0, nullptr, 0, 0);
+    }
+    int16_t* colors = nullptr;
+    uint8_t* hidden = nullptr;
+    int32_t* table = Vector_OldFashionVectorMakeTable(7, &colors, &hidden);
+    ASSERT_NE(table, nullptr);
+    int held = 0;
+    for (int i = 0; i < 10 * 8; ++i)
+        held += table[i] != -1;
+    EXPECT_EQ(held, 9);
+    for (int i = 1; i <= 9; ++i)
+        EXPECT_EQ(Vector_GetColorIndexFromColorTable(table, colors, 0, i), i);
+    AllocPtr2_(&table, 0, 0);
+    AllocPtr2_(&colors, 0, 0);
+    AllocPtr2_(&hidden, 0, 0);
+    int32_t* t4 = Vector_OldFashionVectorMakeTable4Entries(7);
+    ASSERT_NE(t4, nullptr);
+    AllocPtr2_(&t4, 0, 0);
+}
+
+TEST(VectorStoredForm, Bytes)
+{
+    VECTOR v = {0x01020304, 7, VEC_FLAGGED | VEC_HIDDEN | VEC_EXPLICIT | (0x2au << 8) | (3u << 16) | (5u << 24)};
+    Vector_ConvertEndian(&v);
+    const uint8_t* b = reinterpret_cast<const uint8_t*>(&v);
+    const uint8_t expect[12] = {1, 2, 3, 4, 0, 0, 0, 7, 0x80 | 0x04 | 0x01, 0x2a, 3, 0x50};
+    EXPECT_EQ(std::memcmp(b, expect, 12), 0);
+    Vector_ConvertEndian(&v);
+    EXPECT_EQ(v.iNode1, 0x01020304);
+    EXPECT_EQ(v.dwStyle, VEC_FLAGGED | VEC_HIDDEN | VEC_EXPLICIT | (0x2au << 8) | (3u << 16) | (5u << 24));
+}

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "main_env.h"
+#include "platform/events.h"
+#include "platform/interface.h"
+#include "platform/windows.h"
+
+using namespace plat;
+
+TEST(InterfaceFiles, WindowsByNameAndControlsBySignatureAndNumber) {
+    EnsureTestApplication();
+    EXPECT_EQ(CreateWindowFromInterface("Fixture", "NoSuchWindow"), nullptr);
+    EXPECT_EQ(CreateWindowFromInterface("NoSuchFile", "Settings"), nullptr);
+    Window* w = CreateWindowFromInterface("Fixture", "Settings");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(WindowControls(w).size(), 5u);
+    Control* ok = FindControl(w, FourCC("OKAY"), 1);
+    Control* check = FindControl(w, FourCC("CHEK"), 2);
+    Control* edit = FindControl(w, FourCC("EDIT"), 3);
+    Control* popup = FindControl(w, FourCC("POPU"), 4);
+    Control* list = FindControl(w, FourCC("LIST"), 5);
+    ASSERT_TRUE(ok && check && edit && popup && list);
+    EXPECT_EQ(FindControl(w, FourCC("OKAY"), 2), nullptr);
+    EXPECT_EQ(GetControlKind(check), ControlKind::CheckBox);
+    EXPECT_EQ(GetControlAttribute(edit, "incr"), "0.5");
+    EXPECT_EQ(GetControlBounds(ok), (Rect{200, 160, 280, 184}));
+
+    SetControlValue(check, 1);
+    EXPECT_EQ(GetControlValue(check), 1);
+    SetControlText(edit, "12.5 cm");
+    EXPECT_EQ(GetControlText(edit), "12.5 cm");
+    SetControlSelection(edit, 0, 4);
+    int s, e;
+    GetControlSelection(edit, &s, &e);
+    EXPECT_EQ(s, 0);
+    EXPECT_EQ(e, 4);
+
+    EXPECT_EQ(AddPopupItem(popup, "Wireframe"), 0);
+    EXPECT_EQ(AddPopupItem(popup, "Hidden lines"), 1);
+    SetControlValue(popup, 2);
+    EXPECT_EQ(GetControlValue(popup), 2);
+    RemovePopupItems(popup, 0, -1);
+    EXPECT_EQ(PopupItemCount(popup), 0);
+
+    EXPECT_EQ(ListInsertRow(list, -1, {"Layer 0", "on", "x"}), 0);
+    EXPECT_EQ(ListInsertRow(list, 0, {"Layer 1"}), 0);
+    EXPECT_EQ(ListGetCell(list, 1, 1), "on");
+    ListSetRowSelected(list, 1, true);
+    EXPECT_EQ(ListSelectedRows(list), std::vector<int>{1});
+    ListDeleteRow(list, 0);
+    EXPECT_EQ(ListRowCount(list), 1);
+
+    // A click on a control reaches the window's handlers when the control's own do not take it.
+    struct Hit { uint32_t sig = 0; int id = 0; } hit;
+    InstallEventHandler(GetWindowEventTarget(w), {{kEventClassControl, kEventControlHit}},
+                        [](HandlerCall*, Event& ev, void* u) -> OSStatus {
+                            auto* h = static_cast<Hit*>(u);
+                            h->sig = ev.value<uint32_t>(kParamControlSignature);
+                            h->id = int(ev.value<uint32_t>(kParamControlId));
+                            return noErr;
+                        }, &hit);
+    EXPECT_TRUE(PressControl(ok));
+    EXPECT_EQ(hit.sig, FourCC("OKAY"));
+    EXPECT_EQ(hit.id, 1);
+    EnableControl(ok, false);
+    EXPECT_FALSE(PressControl(ok));
+    DisposeWindow(w);
+}
+
+TEST(ModalLoops, EndWithTheResultGivenAndTimersKeepRunning) {
+    EnsureTestApplication();
+    static int key;
+    struct State { int ticks = 0; } st;
+    TimerRef tick = InstallTimer(0.0, 0.01, [](TimerRef, void* u) { ++static_cast<State*>(u)->ticks; }, &st);
+    InstallTimer(0.1, 0, [](TimerRef t, void*) { QuitModalLoop(&key, 2); RemoveTimer(t); }, nullptr);
+    EXPECT_EQ(RunModalLoop(&key), 2);
+    EXPECT_FALSE(IsInModalLoop(&key));
+    EXPECT_GT(st.ticks, 1);
+    RemoveTimer(tick);
+}
+
+TEST(Busy, CancelRequestsAreSeenAndClearedWithTheBracket) {
+    EnsureTestApplication();
+    BeginBusy();
+    EXPECT_FALSE(UserCancelPending());
+    RequestUserCancel();
+    EXPECT_TRUE(UserCancelPending());
+    EndBusy();
+    BeginBusy();
+    EXPECT_FALSE(UserCancelPending());
+    EndBusy();
+}

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "main_env.h"
+#include "platform/alerts.h"
+#include "platform/files.h"
+#include "platform/system.h"
+#include "platform/text.h"
+#include "platform/windows.h"
+
+using namespace plat;
+
+TEST(Prefs, RawBytesRoundTripPerDomainAndKey) {
+    EnsureTestApplication();
+    const uint8_t bytes[] = {0x00, 0xFF, 0x10, 0x00, 0x7F, 0x80};
+    ASSERT_TRUE(PrefsSet("vornik", "GLB_Units", bytes, sizeof bytes));
+    ASSERT_TRUE(PrefsSet("vornik.favourites", "GLB_Units", "x", 1));
+    auto back = PrefsGet("vornik", "GLB_Units");
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(*back, std::vector<uint8_t>(bytes, bytes + sizeof bytes));
+    EXPECT_EQ(PrefsGet("vornik.favourites", "GLB_Units")->size(), 1u);
+    EXPECT_FALSE(PrefsGet("vornik", "missing").has_value());
+    EXPECT_TRUE(PrefsRemove("vornik", "GLB_Units"));
+    EXPECT_FALSE(PrefsGet("vornik", "GLB_Units").has_value());
+}
+
+TEST(Alerts, TheResponderAnswersAndWithoutOneTheDefaultIsTaken) {
+    EnsureTestApplication();
+    TakeAlertRecord();
+    SetAlertResponder([](const AlertSpec& s) { return s.buttons.size() == 3 ? 3 : 1; });
+    AlertSpec spec;
+    spec.message = "Save changes?";
+    spec.buttons = {"Save", "Cancel", "Don't Save"};
+    spec.cancelButton = 2;
+    EXPECT_EQ(RunAlert(spec), 3);
+    SetAlertResponder({});
+    spec.defaultButton = 2;
+    EXPECT_EQ(RunAlert(spec), 2);  // headless: default button, text logged
+    auto rec = TakeAlertRecord();
+    ASSERT_EQ(rec.size(), 2u);
+    EXPECT_EQ(rec[0].message, "Save changes?");
+}
+
+TEST(Windows, PropertiesRoundTripAndSizesAreExact) {
+    EnsureTestApplication();
+    Window* w = CreateWindow(WindowClass::Floating, Rect{10, 20, 210, 120}, "Palette");
+    ASSERT_TRUE(IsValidWindow(w));
+    const uint32_t XWKR = FourCC("XWKR"), COLO = FourCC("COLO"), PDBI = FourCC("PDBI");
+    const uint8_t rgb[6] = {0xFF, 0xFF, 0x99, 0x99, 0x00, 0x00};
+    EXPECT_TRUE(SetWindowProperty(w, XWKR, COLO, rgb, 6));
+    uint8_t back[6] = {};
+    EXPECT_TRUE(GetWindowProperty(w, XWKR, COLO, back, 6));
+    EXPECT_EQ(std::memcmp(rgb, back, 6), 0);
+    uint8_t tooBig[8];
+    EXPECT_FALSE(GetWindowProperty(w, XWKR, COLO, tooBig, 8));
+    size_t size = 0;
+    EXPECT_TRUE(GetWindowPropertySize(w, XWKR, COLO, &size));
+    EXPECT_EQ(size, 6u);
+
+    int record = 42;
+    EXPECT_TRUE(SetWindowPropertyValue(w, XWKR, PDBI, reinterpret_cast<uintptr_t>(&record)));
+    uint64_t v = 0;
+    EXPECT_TRUE(GetWindowPropertyValue(w, XWKR, PDBI, &v));
+    EXPECT_EQ(*reinterpret_cast<int*>(uintptr_t(v)), 42);
+    EXPECT_TRUE(RemoveWindowProperty(w, XWKR, COLO));
+    EXPECT_FALSE(GetWindowPropertySize(w, XWKR, COLO, &size));
+
+    ShowWindow(w);
+    EXPECT_TRUE(IsWindowVisible(w));
+    EXPECT_EQ(FrontWindow(), w);
+    EXPECT_EQ(GetWindowContentBounds(w).width(), 200);
+    HideWindow(w);
+    EXPECT_FALSE(IsWindowVisible(w));
+    DisposeWindow(w);
+    EXPECT_FALSE(IsValidWindow(w));
+    EXPECT_FALSE(SetWindowProperty(w, XWKR, COLO, rgb, 6));
+}
+
+TEST(Files, OldErrorCodesShortReadsAndSafeSaves) {
+    EnsureTestApplication();
+    std::string folder = SupportFolder();
+    ASSERT_FALSE(folder.empty());
+    std::string path = folder + "/probe.bin";
+    FileDelete(path);
+    int16_t err = 0;
+    EXPECT_EQ(FileOpen(path, OpenMode::Read, &err), 0);
+    EXPECT_EQ(err, kErrNotFound);
+    FileHandle h = FileCreate(path, false, &err);
+    ASSERT_NE(h, 0);
+    EXPECT_EQ(FileCreate(path, false, &err), 0);
+    EXPECT_EQ(err, kErrDuplicate);
+    EXPECT_TRUE(FileWrite(h, "abcdef", 6, &err));
+    EXPECT_EQ(FileSeek(h, 10, SeekFrom::Start, &err), 10);  // past the end grows the file
+    EXPECT_EQ(FileSize(h), 10);
+    EXPECT_EQ(FileSeek(h, 4, SeekFrom::Start, &err), 4);
+    EXPECT_TRUE(FileTruncateAtMark(h, &err));
+    EXPECT_EQ(FileSize(h), 4);
+    FileSeek(h, 0, SeekFrom::Start, &err);
+    char buf[16];
+    size_t got = 0;
+    bool end = false;
+    EXPECT_TRUE(FileRead(h, buf, sizeof buf, &got, &end, &err));
+    EXPECT_EQ(got, 4u);
+    EXPECT_TRUE(end);
+    EXPECT_EQ(std::string(buf, 4), "abcd");
+    FileClose(h);
+
+    EXPECT_TRUE(WriteFileSafely(path, "new", 3, &err));
+    std::vector<uint8_t> all;
+    EXPECT_TRUE(ReadWholeFile(path, all, &err));
+    EXPECT_EQ(std::string(all.begin(), all.end()), "new");
+    for (auto& n : ListFolder(folder)) EXPECT_EQ(n.find(".saving-"), std::string::npos) << n;
+
+    EXPECT_TRUE(SetFileTypeCreator(path, FourCC("Mzlv"), FourCC("VRKN")));
+    uint32_t type = 0, creator = 0;
+    EXPECT_TRUE(GetFileTypeCreator(path, &type, &creator));
+    EXPECT_EQ(type, FourCC("Mzlv"));
+    EXPECT_EQ(creator, FourCC("VRKN"));
+
+    EXPECT_EQ(FileOpen(folder, OpenMode::Read, &err), 0);
+    EXPECT_EQ(err, kErrIsFolder);
+}
+
+TEST(Folders, UndoFolderIsPrivate) {
+    EnsureTestApplication();
+    std::string undo = UndoFolder();
+    ASSERT_FALSE(undo.empty());
+    struct stat st;
+    ASSERT_EQ(stat(undo.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST(Names, FileNamesFromDataAreCleaned) {
+    struct Case { const char* in; const char* out; } cases[] = {
+        {"House", "House"}, {"a/b", "a-b"}, {"../etc", "_.-etc"}, {"..", "_"}, {".", "_"},
+        {".hidden", "_hidden"}, {"", "_"}, {"13/03/05 14:07", "13-03-05 14-07"},
+    };
+    for (auto& c : cases) EXPECT_EQ(SanitizeFileName(c.in), c.out) << c.in;
+    EXPECT_EQ(SanitizeFileName(std::string(300, 'x')).size(), 255u);
+}
+
+TEST(Text, MacRomanRoundTrips) {
+    std::string mac = "Caf\x8E \xDB \xA5 \xD2x\xD3";  // é, €, •, “ ”
+    std::string utf8 = MacRomanToUtf8(mac);
+    EXPECT_EQ(utf8, "Café € • “x”");
+    std::string back;
+    EXPECT_TRUE(Utf8ToMacRoman(utf8, back));
+    EXPECT_EQ(back, mac);
+    EXPECT_FALSE(Utf8ToMacRoman("日本", back));
+    EXPECT_EQ(back, "??");
+    for (int c = 0; c < 256; ++c) EXPECT_EQ(UnicodeToMacRoman(MacRomanToUnicode(uint8_t(c))), c);
+    EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16("a€𝄞")), "a€𝄞");
+}
+
+TEST(Bundle, NumberedStringsAndClipboardText) {
+    EnsureTestApplication();
+    std::string s;
+    EXPECT_TRUE(BundleString("Test", 2, s));
+    EXPECT_EQ(s, "two\tlines\nhere");
+    EXPECT_FALSE(BundleString("Test", 3, s));
+    EXPECT_FALSE(BundleString("NoSuchTable", 1, s));
+    ASSERT_TRUE(ClipboardPutText("node 1\t2\t3"));
+    EXPECT_EQ(ClipboardGetText().value_or(""), "node 1\t2\t3");
+    ASSERT_TRUE(ClipboardPutFlavours({{"application/x-vornik-LBlk", {1, 0, 2}}}));
+    EXPECT_TRUE(ClipboardHasFlavour("application/x-vornik-LBlk"));
+    EXPECT_EQ(ClipboardGetFlavour("application/x-vornik-LBlk")->size(), 3u);
+}
+
+TEST(Clock, MonotonicAndAbsolute) {
+    double a = MonotonicSeconds();
+    uint32_t t = TickCount();
+    EXPECT_GE(MonotonicSeconds(), a);
+    EXPECT_GE(TickCount(), t);
+    EXPECT_GT(AbsoluteTime(), 8.0e8);  // after 2026 in seconds since 2001
+}
+
+TEST(Bundle, InformationKeys) {
+    EnsureTestApplication();
+    std::string v;
+    EXPECT_TRUE(BundleInfoString("CFBundleName", v));
+    EXPECT_EQ(v, "fixture");
+    EXPECT_TRUE(BundleInfoString("TavrelMaxObjects", v));
+    EXPECT_EQ(v, "4096");
+    EXPECT_FALSE(BundleInfoString("Missing", v));
+    double h = 0, vv = 0;
+    MainScreenDpi(&h, &vv);
+    EXPECT_GT(h, 0);
+    EXPECT_GT(vv, 0);
+}

@@ -1,0 +1,8 @@
+# The real program under a display: it starts, shows its main window and exits with 0 on a quit request.
+add_test(NAME vornik_starts_and_quits
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/shell/start_and_quit.sh $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_starts_and_quits PROPERTIES TIMEOUT 60)
+if(VORNIK_SANITIZE)
+  set_tests_properties(vornik_starts_and_quits PROPERTIES ENVIRONMENT
+                       "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+endif()

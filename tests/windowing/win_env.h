@@ -1,0 +1,50 @@
+// Shared set-up for the windowing tests: one application object, private folders, an alert responder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "platform/alerts.h"
+#include "platform/events.h"
+
+inline void WinTestApplication() {
+    static bool done = [] {
+        static char tmpl[] = "/tmp/vornik-wintest-XXXXXX";
+        const char* home = mkdtemp(tmpl);
+        if (home) {
+            setenv("XDG_CONFIG_HOME", (std::string(home) + "/config").c_str(), 1);
+            setenv("XDG_DATA_HOME", (std::string(home) + "/data").c_str(), 1);
+            setenv("XDG_STATE_HOME", (std::string(home) + "/state").c_str(), 1);
+        }
+        static int argc = 1;
+        static char name[] = "test_windowing";
+        static char* argv[] = {name, nullptr};
+        return plat::InitApplication(argc, argv);
+    }();
+    (void)done;
+}
+
+// Every test of the windowing layer answers alerts at once with the default button unless it says otherwise.
+class WinTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WinTestApplication();
+        plat::SetAlertResponder([](const plat::AlertSpec& s) { return s.defaultButton; });
+        plat::TakeAlertRecord();
+        plat::DispatchPostedEvents();
+    }
+    void TearDown() override {
+        plat::DispatchPostedEvents();
+        plat::SetAlertResponder({});
+    }
+    // Runs the loop until the condition holds or the time is up.
+    template <class F>
+    static bool RunUntil(F cond, double seconds = 2.0) {
+        double end = plat::MonotonicSeconds() + seconds;
+        while (!cond() && plat::MonotonicSeconds() < end) plat::RunLoopFor(0.005);
+        return cond();
+    }
+};

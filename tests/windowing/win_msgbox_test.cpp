@@ -1,0 +1,85 @@
+#include "platform/system.h"
+#include "win_env.h"
+#include "windowing/msgbox.h"
+#include "windowing/wintext.h"
+
+class MsgBoxTest : public WinTest {};
+
+TEST_F(MsgBoxTest, FlagsChooseButtonsDefaultCancelAndTint) {
+    struct Case {
+        uint32_t flags;
+        size_t buttons;
+        std::string first;
+        int def, cancel;
+        int red, green;
+    };
+    std::string t61 = WinText(61), t906 = WinText(906);
+    const Case cases[] = {
+        {0x0003, 1, "OK", 1, 0, -1, -1},                   // 0x0001 wins
+        {0x0002, 2, t61, 2, 2, -1, -1},
+        {0x0004, 3, t61, 2, 3, -1, -1},
+        {0x0804, 3, t61, 1, 2, -1, -1},                    // 0x0004 is tested first; 0x0800 still sets default
+        {0x0800, 3, t906, 1, 2, -1, -1},
+        {0x0082, 2, t61, 2, 2, 0xFFFF, 0x9999},            // red
+        {0x0182, 2, t61, 2, 2, 0xFFFF, 0x9999},            // red wins over green
+        {0x0102, 2, t61, 2, 2, 0x9999, 0xFFFF},            // green
+        {0x8004, 3, t61, 2, 3, -1, -1},                    // sheet: cancel always the third
+    };
+    for (const Case& c : cases) {
+        plat::AlertSpec s = MessageBox_Spec("explanation", "headline", c.flags);
+        SCOPED_TRACE(c.flags);
+        EXPECT_EQ(s.kind, plat::AlertKind::Caution);
+        EXPECT_EQ(s.message, "headline");
+        EXPECT_EQ(s.explanation, "explanation");
+        ASSERT_EQ(s.buttons.size(), c.buttons);
+        EXPECT_EQ(s.buttons[0], c.first);
+        EXPECT_EQ(s.defaultButton, c.def);
+        EXPECT_EQ(s.cancelButton, c.cancel);
+        EXPECT_EQ(s.background.r, c.red);
+        EXPECT_EQ(s.background.g, c.green);
+    }
+}
+
+TEST_F(MsgBoxTest, TheResponderAnswersTheMessageBox) {
+    plat::SetAlertResponder([](const plat::AlertSpec&) { return 3; });
+    EXPECT_EQ(MessageBox(nullptr, "Save the changes?", "Vornik", 0x0004 | 0x0400), 3);
+    auto shown = plat::TakeAlertRecord();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].message, "Vornik");
+    // A modal sheet waits for the answer too.
+    EXPECT_EQ(MessageBox(nullptr, "x", "y", 0x8000 | 0x0200 | 0x0004), 3);
+}
+
+TEST_F(MsgBoxTest, SheetNotWaitedForAnswersOneBeforeTheUserDoes) {
+    static int answered = 0;
+    answered = 0;
+    plat::SetAlertResponder([](const plat::AlertSpec&) {
+        ++answered;
+        return 2;
+    });
+    EXPECT_EQ(MessageBox(nullptr, "text", "caption", 0x8000 | 0x0002), MB_SHEETPENDING);
+    EXPECT_EQ(answered, 0);  // still shown when the call returns
+    EXPECT_TRUE(RunUntil([] { return answered == 1; }));
+}
+
+TEST_F(MsgBoxTest, GeneralErrorShowsOneMessageAndBeeps) {
+    int beeps = plat::BeepCount();
+    EXPECT_EQ(GeneralError("Disk full"), 0);
+    EXPECT_EQ(plat::BeepCount(), beeps + 1);
+    auto shown = plat::TakeAlertRecord();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].message, "Disk full");
+    EXPECT_EQ(shown[0].buttons.size(), 1u);
+    UTIL_ModuleError("Undo", 12);
+    shown = plat::TakeAlertRecord();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].message, "Module Error (Undo line 12)");
+}
+
+TEST_F(MsgBoxTest, ShakeLeavesTheWindowWhereItWas) {
+    HWND w = plat::CreateWindow(plat::WindowClass::Document, plat::Rect{100, 100, 300, 200});
+    plat::Rect before = plat::GetWindowContentBounds(w);
+    UTIL_ShakeWindow(w);
+    EXPECT_EQ(plat::GetWindowContentBounds(w), before);
+    plat::DisposeWindow(w);
+}

@@ -1,0 +1,74 @@
+#include "platform/media.h"
+#include "platform/system.h"
+#include "win_env.h"
+#include "windowing/sound.h"
+
+#include <cstdlib>
+
+// Sound effects kept by the platform cannot outlive the toolkit at exit: leave without running static destructors
+// once the results are known.
+static void ExitWithoutStaticDestructors() { std::_Exit(::testing::UnitTest::GetInstance()->Failed() ? 1 : 0); }
+
+class SoundTest : public WinTest {
+protected:
+    void SetUp() override {
+        WinTest::SetUp();
+        static bool once = (std::atexit(ExitWithoutStaticDestructors), true);
+        (void)once;
+    }
+};
+
+TEST_F(SoundTest, EveryKindIsABeepOrAPlayableBundleSound) {
+    struct Case {
+        uint32_t n;
+        int beeps;
+        const char* file;
+    };
+    const Case cases[] = {
+        {0, 1, nullptr}, {1, 2, nullptr}, {2, 1, nullptr}, {3, 1, nullptr}, {4, 1, nullptr}, {5, 2, nullptr},
+        {11, 1, nullptr}, {12, 0, nullptr}, {uint32_t(-1), 0, nullptr},
+        {6, -1, "clic-128.aif"}, {7, -1, "Shutter.aif"}, {8, -1, "Snap-131.aif"}, {9, -1, "Knock-129.aif"},
+        {10, -1, "Shutter1.aif"},
+    };
+    plat::TakeSoundRecord();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.n);
+        int before = plat::BeepCount();
+        Sound(c.n);
+        auto played = plat::TakeSoundRecord();
+        if (c.file) {
+            // Played from the bundle, through the WAV twin of the AIFF file.
+            ASSERT_EQ(played.size(), 1u);
+            std::string stem = std::string(c.file).substr(0, std::string(c.file).rfind('.'));
+            EXPECT_NE(played[0].find("sounds/" + stem + ".wav"), std::string::npos) << played[0];
+            EXPECT_FALSE(plat::BundleResourcePath(std::string("sounds/") + c.file).empty());
+        } else {
+            EXPECT_TRUE(played.empty());
+            EXPECT_EQ(plat::BeepCount() - before, c.beeps);
+        }
+    }
+    EXPECT_EQ(UTIL_PlaySoundFile("NoSuchSound.aif"), 0);
+}
+
+TEST_F(SoundTest, BusyCursorSteps) {
+    AvanceWatch(0);
+    AvanceWatch(1);
+    AvanceWatch(1);
+    EXPECT_EQ(iSpinWatch, 3);
+    AvanceWatch(0);
+    EXPECT_EQ(iSpinWatch, 1);
+    Hourglass(1, 0);
+    EXPECT_EQ(iSpinWatch, 1);
+    ASSERT_NE(GetCurrentCursor(), nullptr);
+    EXPECT_EQ(GetCurrentCursor()->theme, plat::ThemeCursor::Busy);
+    Hourglass(0, 0);
+    EXPECT_NE(GetCurrentCursor()->theme, plat::ThemeCursor::Busy);
+}
+
+TEST_F(SoundTest, MissingCursorFileLeavesTheCursor) {
+    SetCursorArrow();
+    const CURSOR* before = GetCurrentCursor();
+    EXPECT_EQ(CreateCocoaCursor("nosuchcursor", "png", "cursors", 0, 0), nullptr);
+    SetCursor(nullptr);
+    EXPECT_EQ(GetCurrentCursor(), before);
+}

@@ -1,0 +1,92 @@
+#include "win_env.h"
+#include "windowing/window.h"
+
+class WindowTest : public WinTest {};
+
+TEST_F(WindowTest, DialogBarSideTitleBarWhenAtLeastAsWideAsHigh) {
+    struct Case {
+        int w, h;
+        bool side;
+    };
+    for (Case c : {Case{300, 40, true}, Case{40, 300, false}, Case{100, 100, true}}) {
+        WindowKind k = CreateWindow_Kind(kClassDialogBar, 0x80000000u, c.w, c.h, nullptr);
+        EXPECT_EQ(bool(k.attributes & kWinAttrSideTitleBar), c.side) << c.w << "x" << c.h;
+        EXPECT_EQ(k.cls, plat::WindowClass::Floating);
+        EXPECT_TRUE(k.descriptorProperty);
+    }
+    WindowKind draw = CreateWindow_Kind(kClassDraw, 0xC00000, 10, 10, nullptr);
+    EXPECT_EQ(draw.cls, plat::WindowClass::Floating);
+    EXPECT_EQ(CreateWindow_Kind(kClassDraw, 0, 10, 10, nullptr).cls, plat::WindowClass::Document);
+    // An unplaced toolbar gets a side title bar whatever its other fields.
+    WindowKind tb = CreateWindow_Kind(kClassToolBar09, 0x80000000u, 1, 1, nullptr);
+    EXPECT_TRUE(tb.attributes & kWinAttrSideTitleBar);
+    EXPECT_TRUE(tb.toolBar);
+}
+
+TEST_F(WindowTest, DescriptorCopyTakesItsItemsAndTheFlagCopies) {
+    DbItem items[2];
+    items[1].iItemID = 7;
+    DbInfoBar d;
+    d.uFlags = 0x190;
+    d.iNbItem = 2;
+    d.pItem = items;
+    HWND w = CreateWindow(kClassDialogBar, "Snap", 0x80000000u, 20, 30, 200, 60, nullptr, 0, nullptr, &d);
+    ASSERT_NE(w, nullptr);
+    DbInfoBar* copy = GetWindowDescriptor(w);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, &d);
+    EXPECT_EQ(copy->uFlags, 0x399u);
+    ASSERT_NE(copy->pItem, items);
+    EXPECT_EQ(copy->pItem[1].iItemID, 7);
+    EXPECT_EQ(plat::GetWindowTitle(w), "Snap");
+    EXPECT_TRUE(GetWindowAttributes(w) & kWinAttrSideTitleBar);
+    DestroyWindow(w);
+}
+
+TEST_F(WindowTest, RectanglesAndPlacement) {
+    HWND w = CreateWindow(kClassDialogBar, "", 0x80000000u, 0, 0, 50, 50, nullptr, 0, nullptr, nullptr);
+    SetWindowPos(w, 0, 10, 20, 100, 50);
+    Rect r;
+    GetClientRectGlobal(w, &r);
+    EXPECT_EQ(r, (Rect{20, 10, 70, 110}));
+    GetClientRect(w, &r);
+    EXPECT_EQ(r, (Rect{0, 0, 50, 100}));
+    Point p{5, 6};
+    ClientToScreen(w, &p);
+    EXPECT_EQ(p.v, 25);
+    EXPECT_EQ(p.h, 16);
+    ScreenToClient(w, &p);
+    EXPECT_EQ(p.v, 5);
+    EXPECT_EQ(p.h, 6);
+    EXPECT_FALSE(_ShowWindow(w, 2));
+    EXPECT_TRUE(_ShowWindow(w, 1));
+    EXPECT_TRUE(plat::IsWindowVisible(w));
+    EXPECT_TRUE(_ShowWindow(w, 0));
+    EXPECT_FALSE(plat::IsWindowVisible(w));
+    EXPECT_EQ(GetParent(w), w);
+    DestroyWindow(w);
+}
+
+TEST_F(WindowTest, RectangleArithmetic) {
+    CGRect a{5, 5, 100, 100}, b{0, 0, 200, 100};
+    UTIL_FitCGRectInCGRect(&a, &b);
+    EXPECT_DOUBLE_EQ(b.x, 5);
+    EXPECT_DOUBLE_EQ(b.y, 5);
+    EXPECT_DOUBLE_EQ(b.width, 100);
+    EXPECT_DOUBLE_EQ(b.height, 50);
+    // Odd sums round toward zero in each centre.
+    Rect outer{-3, -3, 0, 0}, inner{0, 0, 1, 1};
+    UTIL_CenterRectInRect(&outer, &inner);
+    EXPECT_EQ(inner, (Rect{-1, -1, 0, 0}));
+    Rect offscreen{-30000, -30000, -29000, -29000};
+    EXPECT_FLOAT_EQ(UTIL_GetUsableScreenBottom(&offscreen), 100000.0f - 100.0f);
+}
+
+TEST_F(WindowTest, TransitionTypeSevenIsNone) {
+    HWND w = CreateWindow("Plain", "", 0, 0, 0, 50, 50, nullptr, 0, nullptr, nullptr);
+    MakeTransition(w, 0, 7);
+    double t = plat::MonotonicSeconds();
+    EXPECT_EQ(ApplyTransition(w, 0.5), 0);
+    EXPECT_LT(plat::MonotonicSeconds() - t, 0.2);
+    DestroyWindow(w);
+}
