@@ -4,7 +4,12 @@
 
 #include "documents/dimrecords.h"
 #include "documents/docrecords.h"
-#include "documents/layerrecord.h"
+#include "documents/endian.h"
+#include "model/layer.h"
+#include "shell/globals.h"
+#include "shell/metrics.h"
+#include "view/projection.h"
+#include "viewpoints/pov.h"
 #include "documents/natifreport.h"
 #include "documents/povrecords.h"
 #include "documents/scenerecords.h"
@@ -31,20 +36,11 @@ void Natif_ClearHeld() { gNatifHeld.clear(); }
 
 bool Natif_VersionLower(const char* a, const char* b) { return strcmp(a, b) < 0; }
 
-void Natif_RepairLayerHeader(uint8_t* layer, const char* version) {
-  uint16_t flags = uint16_t(layer[kLayerFlagsOffset] | (layer[kLayerFlagsOffset + 1] << 8));
-  if (Natif_VersionLower(version, "5.079")) flags |= 0x80;
-  if (Natif_VersionLower(version, "5.091")) flags |= 0x100;
-  layer[kLayerFlagsOffset] = uint8_t(flags);
-  layer[kLayerFlagsOffset + 1] = uint8_t(flags >> 8);
-  if (Natif_VersionLower(version, "5.0108")) {
-    const float angle = 1.3089969f;
-    memcpy(layer + kLayerAngleOffset, &angle, 4);
-  }
-  if (Natif_VersionLower(version, "6.021")) {
-    const uint32_t param = 128;
-    memcpy(layer + kLayerParamOffset, &param, 4);
-  }
+void Natif_RepairLayer(LAYER* layer, const char* version) {
+  if (Natif_VersionLower(version, "5.079")) layer->wFlags |= 0x80;
+  if (Natif_VersionLower(version, "5.091")) layer->wFlags |= 0x100;
+  if (Natif_VersionLower(version, "5.0108")) layer->flAngle = 1.3089969f;
+  if (Natif_VersionLower(version, "6.021")) layer->iParam = 128;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -152,7 +148,7 @@ bool Natif_CheckPayload(uint32_t tag, const uint8_t* payload, uint32_t length, u
     case CLUT: return CheckCount(p, 48 + 1024);
     case CCOL: return CheckFixed(p, 1024);
     case CVAR: return CheckFixed(p, 16);
-    case LYDT: return CheckCount(p, kLayerRecordSize);
+    case LYDT: return CheckCount(p, LAYER_STOREDSIZE);
     case LNS3: return CheckCount(p, kEditLineSize);
     case PLAN: return CheckCount(p, 80);
     case PROJ: return CheckCount(p, 104);
@@ -327,17 +323,52 @@ static std::vector<uint8_t> Scenes(const CHUNK& c, uint32_t tag) {
   return out;
 }
 
-std::vector<uint8_t> Natif_LayerHeaders(const uint8_t* payload, uint32_t length, const char* version) {
-  std::vector<uint8_t> out(payload, payload + length);
-  if (!version[0]) return out;
-  const uint32_t n = Endian_GetBE32(out.data());
+// The layer headers of a document: each layer found by its number or created, then its stored fields copied.
+int Natif_ReadLayerHeaders(const uint8_t* headers, uint32_t n, const char* version) {
   for (uint32_t i = 0; i < n; ++i) {
-    uint8_t* h = out.data() + 4 + i * kLayerRecordSize;
-    LayerRecord_Convert(h, kFromFile);
-    Natif_RepairLayerHeader(h, version);
-    LayerRecord_Convert(h, kToFile);
+    uint8_t stored[LAYER_STOREDSIZE];
+    memcpy(stored, headers + i * LAYER_STOREDSIZE, LAYER_STOREDSIZE);
+    LAYER read;
+    memset(&read, 0, sizeof read);
+    LAY_ConvertEndian(&read, stored, kFromFile);
+    if (version[0]) Natif_RepairLayer(&read, version);
+    LAYER* layer = LAY_GetPtr(read.iNum);
+    if (!layer) layer = LAY_Create(read.iNum, 0, 1);
+    if (!layer) return 0;
+    memcpy(layer->szName, read.szName, LAYER_NAMELEN);
+    layer->szName[LAYER_NAMELEN - 1] = 0;
+    layer->iColor = read.iColor;
+    layer->iPenWidth = read.iPenWidth;
+    layer->iThickness = read.iThickness;
+    layer->iLineType = read.iLineType;
+    layer->iGraphic = read.iGraphic;
+    layer->wFlags = read.wFlags;
+    memcpy(layer->bFlagsExtra, read.bFlagsExtra, sizeof layer->bFlagsExtra);
+    layer->iIconX = read.iIconX;
+    layer->iIconY = read.iIconY;
+    layer->flAngle = read.flAngle;
+    layer->iParam = read.iParam;
+    layer->cIFCType = read.cIFCType;
   }
-  return out;
+  return 1;
+}
+
+// The headers of the user layers in increasing layer number; with `onlyActive`, of the visible ones only.
+void Natif_MakeLayerHeaders(std::vector<uint8_t>& out, bool onlyActive) {
+  int last = -1;
+  for (;;) {
+    LAYER* next = nullptr;
+    for (int j = iFirstLayer; j <= iLastLayer; ++j) {
+      LAYER* l = pLayer[j];
+      if (!l || l->iNum <= last || (onlyActive && !(l->wFlags & LAYER_VISIBLE))) continue;
+      if (!next || l->iNum < next->iNum) next = l;
+    }
+    if (!next) return;
+    const size_t at = out.size();
+    out.resize(at + LAYER_STOREDSIZE);
+    LAY_ConvertEndian(next, out.data() + at, kToFile);
+    last = next->iNum;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -352,10 +383,10 @@ int Natif_HandleChunk(NATIFREADSTATE& rs, const CHUNK& c, bool compressedForm) {
     iNatifFileRevisionLevel = Endian_GetBE32(c.payload);
     return 1;
   }
-  if (tag == MTRX || tag == TRSP || tag == PSTY) return 1;  // passed over; rebuilt by the writer
+  if (tag == MTRX || tag == TRSP || tag == PSTY) return 1;  // passed over; made again by the writer
   if ((tag == SCNP || tag == SNP1 || tag == SCNC || tag == SNC1) && rev < 4) return 1;
   if (compressedForm && (tag == LYDT || tag == GEOM || tag == PSPA)) return 1;  // handled by the caller
-  if ((tag == GEOM || tag == PSPA || tag == BLOC) && c.length == 0) return 1;
+  if ((tag == PSPA || tag == BLOC) && c.length == 0) return 1;
   switch (tag) {
     case LYCB: case POP2: case POVP: case POC2: case POVC: case PODB: case PCDB: case SCNP: case SNP1:
     case SCNC: case SNC1: case POVF: case CAM1: case CAM2: case CAM3: case CAM4: case VARS: case VARD:
@@ -377,7 +408,15 @@ int Natif_HandleChunk(NATIFREADSTATE& rs, const CHUNK& c, bool compressedForm) {
     case LYCB: Natif_Hold(rs.held, LYCB, Combinations(c)); return 1;
     case WRKT: Natif_Hold(rs.held, WRK1, OlderSessions(c)); return 1;
     case SCNP: case SNP1: case SCNC: case SNC1: Natif_Hold(rs.held, tag, Scenes(c, tag)); return 1;
-    case LYDT: Natif_Hold(rs.held, LYDT, Natif_LayerHeaders(c.payload, c.length, rs.version)); return 1;
+    case LYDT:
+      return Natif_ReadLayerHeaders(c.payload + 4, Endian_GetBE32(c.payload), rs.version);
+    case CVAR:
+      iLastShow = int(Endian_GetBE32(c.payload));
+      rs.currentLayer = int32_t(Endian_GetBE32(c.payload + 4));
+      iLayerAction = int(Endian_GetBE32(c.payload + 8));
+      iWorldUnitCode = int32_t(Endian_GetBE32(c.payload + 12));
+      Metrics_CalculGlobales();
+      return 1;
     default:
       Natif_Hold(rs.held, tag, std::vector<uint8_t>(c.payload, c.payload + c.length));
       return 1;
@@ -396,7 +435,15 @@ void Natif_TakeHeader(NATIFREADSTATE& rs, const uint8_t* payload) {
 int Natif_EndRead(NATIFREADSTATE& rs, int ok) {
   if (ok) gNatifHeld = std::move(rs.held);
   else gNatifHeld.clear();
+  if (!ok) LAY_AllDelete();
   return ok;
+}
+
+int Natif_FinishRead(NATIFREADSTATE& rs) {
+  LAYER* current = LAY_GetPtr(rs.currentLayer);
+  if (!current) return Natif_EndRead(rs, 0);
+  LAY_ChangeCur(current, 1);
+  return Natif_EndRead(rs, 1);
 }
 
 int Natif_ReadDocument(const uint8_t* data, size_t size) {
@@ -423,7 +470,7 @@ int Natif_ReadDocument(const uint8_t* data, size_t size) {
     if (st == CHUNK_LONG) return Natif_EndRead(rs, 0);
     if (!Natif_HandleChunk(rs, c, false)) return Natif_EndRead(rs, 0);
   }
-  return Natif_EndRead(rs, 1);
+  return Natif_FinishRead(rs);
 }
 
 int Natif_LoadFromPath(const std::string& path) {
@@ -474,14 +521,28 @@ static constexpr ORDERITEM kPlainOrder[] = {
     {POC2, W_HELD},   {PODB, W_COUNT0}, {PCDB, W_COUNT0}, {SCNC, W_HELD},   {SNC1, W_HELD},
     {POVF, W_COUNT0}, {CAM1, W_HELD},   {CAM2, W_HELD},   {CAM3, W_HELD},   {CAM4, W_HELD},
     {VARS, W_COUNT0}, {VARD, W_COUNT0}, {USCL, W_COUNT0}, {UPEN, W_COUNT0}, {STYL, W_COUNT0},
-    {CLUT, W_COUNT0}, {CCOL, W_HELD},   {CVAR, W_HELD},   {LYDT, W_COUNT0}, {LNS3, W_COUNT0},
-    {PLAN, W_COUNT0}, {PROJ, W_COUNT0}, {CTSC, W_HELD},   {GEOM, W_HELD},   {MTRX, W_HELD},
+    {CLUT, W_COUNT0}, {CCOL, W_HELD},   {CVAR, W_MADE},   {LYDT, W_MADE}, {LNS3, W_COUNT0},
+    {PLAN, W_COUNT0}, {PROJ, W_COUNT0}, {CTSC, W_HELD},   {GEOM, W_HELD},   {MTRX, W_MADE},
     {TRSP, W_MADE},   {NBOK, W_HELD},   {PSPA, W_EMPTY},  {DFTF, W_COUNT0}, {BLOC, W_HELD},
     {OTSZ, W_HELD},   {OPER, W_HELD},   {OXGN, W_MADE},   {LLOK, W_HELD},   {FTYP, W_COUNT0},
     {WRK1, W_HELD},   {GRID, W_HELD},
 };
 
 static const uint8_t kCatalogueId[8] = {1, 1, 1, 1, 0, 0, 0, 0};
+
+int bOnlyActiveLayers = 0;
+
+// What the metrics record takes from the current view: the orthographic scale of the current point of view and
+// the dimension view scale as the document holds them.
+static METRICS_VIEW Natif_MetricsView() {
+  METRICS_VIEW v{1.0f, 0.0f, 0.0f, 1.0f};
+  const uint8_t* pov = nullptr;
+  if (const HELDCHUNK* h = Natif_FindHeld(gNatifHeld, POC2); h && h->payload.size() >= kPovSize) pov = h->payload.data();
+  if (pov) v.orthoScale = StoredFloat(pov + 240);
+  if (const HELDCHUNK* h = Natif_FindHeld(gNatifHeld, CTSC); h && h->payload.size() >= 4)
+    v.dimViewScale = StoredFloat(h->payload.data());
+  return v;
+}
 
 bool Natif_WriteHeaderChunk(DOCSINK& out, uint32_t tag) {
   DOCHEADER h;
@@ -505,6 +566,27 @@ static bool WriteItem(DOCSINK& out, const ORDERITEM& item) {
       return Chunk_PutChunk(out, tag, b, 1);
     }
     if (tag == OXGN) return Chunk_PutChunk(out, tag, kCatalogueId, sizeof kCatalogueId);
+    if (tag == CVAR) {
+      uint8_t v[16];
+      Endian_PutBE32(v, uint32_t(iLastShow));
+      Endian_PutBE32(v + 4, uint32_t(pLayerCur ? pLayerCur->iNum : 0));
+      Endian_PutBE32(v + 8, uint32_t(iLayerAction));
+      Endian_PutBE32(v + 12, uint32_t(iWorldUnitCode));
+      return Chunk_PutChunk(out, tag, v, sizeof v);
+    }
+    if (tag == LYDT) {
+      std::vector<uint8_t> headers;
+      Natif_MakeLayerHeaders(headers, bOnlyActiveLayers != 0);
+      const uint32_t n = uint32_t(headers.size() / LAYER_STOREDSIZE);
+      uint64_t at;
+      return Chunk_Begin(out, tag, &at) && Chunk_PutBE32(out, n) && Chunk_Put(out, headers.data(), headers.size()) &&
+             Chunk_End(out, at);
+    }
+    if (tag == MTRX) {
+      uint8_t m[kMetricsStoredSize];
+      Metrics_FillRecord(Natif_MetricsView(), m);
+      return Chunk_PutChunk(out, tag, m, sizeof m);
+    }
     return true;
   }
   bool any = false;
@@ -530,10 +612,11 @@ bool Natif_WriteCatalogueItem(DOCSINK& out, uint32_t tag) {
 }
 
 int Natif_WriteDocument(DOCSINK& out) {
-  if (!Natif_WriteHeaderChunk(out, VRKY)) return 0;
+  int ok = Natif_WriteHeaderChunk(out, VRKY);
   for (const ORDERITEM& item : kPlainOrder)
-    if (!WriteItem(out, item)) return 0;
-  return 1;
+    if (ok && !WriteItem(out, item)) ok = 0;
+  bOnlyActiveLayers = 0;
+  return ok;
 }
 
 // The temporary file of a save, beside its target.

@@ -63,10 +63,13 @@ constexpr uint32_t WRKT = Chunk_Tag("WRKT");
 // the payload. `revision` is the document's revision so far and `nbPov` the number of points of view read before.
 bool Natif_CheckPayload(uint32_t tag, const uint8_t* payload, uint32_t length, uint32_t revision, uint32_t nbPov);
 
+struct LAYER;
 // True when the version text `a` sorts before `b` byte by byte (so "5.0108" is older than "5.079").
 bool Natif_VersionLower(const char* a, const char* b);
-// The repairs of a layer header (a 328-byte record image in memory order) read from a document of `version`.
-void Natif_RepairLayerHeader(uint8_t* layer, const char* version);
+// The repairs of a layer header read from a document of `version`.
+void Natif_RepairLayer(LAYER* layer, const char* version);
+// Saves only the visible layers (headers and blocs); cleared when a save ends.
+extern int bOnlyActiveLayers;
 
 // ---- Chunks kept for their owners. The payload of every chunk whose owner this program does not hold is kept,
 // checked, as it was read, and written back in its place by the next save.
@@ -108,13 +111,18 @@ struct NATIFREADSTATE {
   std::vector<HELDCHUNK> held;  // what the document holds once the read succeeds
   char version[kDocHeaderVersionSize + 1] = {0};
   uint32_t nbPov = 0;
+  int32_t currentLayer = 0;  // the layer number of CVAR, made current at the end
 };
 // Handles one chunk after the first (with `compressedForm`, LYDT, GEOM and PSPA are left to the caller).
 // 1 handled or passed over, 0 the document is damaged.
 int Natif_HandleChunk(NATIFREADSTATE& rs, const CHUNK& c, bool compressedForm);
 void Natif_TakeHeader(NATIFREADSTATE& rs, const uint8_t* payload);
 int Natif_EndRead(NATIFREADSTATE& rs, int ok);
+// The end of a complete read: the layer numbered by CVAR becomes current; without it the read fails.
+int Natif_FinishRead(NATIFREADSTATE& rs);
 bool Natif_IsMultiple(uint32_t tag);
 void Natif_Hold(std::vector<HELDCHUNK>& held, uint32_t tag, std::vector<uint8_t> payload);
-// A plain LYDT payload with the repairs of the document's version applied.
-std::vector<uint8_t> Natif_LayerHeaders(const uint8_t* payload, uint32_t length, const char* version);
+// n stored layer headers into the layer table (found by number or created), with the repairs of `version`.
+int Natif_ReadLayerHeaders(const uint8_t* headers, uint32_t n, const char* version);
+// The stored headers of the user layers in increasing layer number.
+void Natif_MakeLayerHeaders(std::vector<uint8_t>& out, bool onlyActive);

@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "documents/layerrecord.h"
 #include "documents/natif.h"
 #include "documents/natifreport.h"
+#include "model/model.h"
 #include "platform/files.h"
 
 using namespace natif_tag;
@@ -60,12 +60,11 @@ static constexpr uint32_t kZipOrder[] = {
 
 static bool WriteZipItem(DOCSINK& out, uint32_t tag) {
   if (tag == LYDT) {
-    // Every layer header, without the count: the reader takes n = size / 328.
-    const HELDCHUNK* h = Natif_FindHeld(gNatifHeld, LYDT);
-    const uint32_t n = h && h->payload.size() >= 4 ? Endian_GetBE32(h->payload.data()) : 0;
-    const uint8_t* headers = h ? h->payload.data() + 4 : nullptr;
+    // Every user layer's header, without a count: the reader takes n = size / 328.
+    std::vector<uint8_t> headers;
+    Natif_MakeLayerHeaders(headers, false);
     static const uint8_t none = 0;
-    return PutCompressed(out, LYDT, headers ? headers : &none, n * kLayerRecordSize);
+    return PutCompressed(out, LYDT, headers.empty() ? &none : headers.data(), uint32_t(headers.size()));
   }
   if (tag == GEOM || tag == PSPA) {
     bool any = false;
@@ -130,7 +129,9 @@ static bool Inflate(const CHUNK& c, std::vector<uint8_t>& out) {
   if (c.length < 4) return false;
   const uint32_t U = Endian_GetBE32(c.payload);
   const uint32_t S = c.length - 4;
-  if (U == 0 || uint64_t(U) > uint64_t(S) * kZlibMaxRatio + 64) return false;
+  out.clear();
+  if (U == 0) return true;  // nothing stored (no layer headers)
+  if (uint64_t(U) > uint64_t(S) * kZlibMaxRatio + 64) return false;
   out.resize(U);
   uLongf len = U;
   if (uncompress(out.data(), &len, c.payload + 4, S) != Z_OK || len != U) return false;
@@ -178,15 +179,15 @@ int Natif_ReadZipDocument(const uint8_t* data, size_t size) {
     if (c.tag == LYDT) {
       std::vector<uint8_t> headers;
       if (!Inflate(c, headers)) return Natif_EndRead(rs, 0);
-      const uint32_t n = uint32_t(headers.size() / kLayerRecordSize);
-      std::vector<uint8_t> plain(4);
-      Endian_PutBE32(plain.data(), n);
-      plain.insert(plain.end(), headers.begin(), headers.begin() + n * kLayerRecordSize);
-      Natif_Hold(rs.held, LYDT, Natif_LayerHeaders(plain.data(), uint32_t(plain.size()), rs.version));
+      const uint32_t n = uint32_t(headers.size() / LAYER_STOREDSIZE);
+      if (!Natif_ReadLayerHeaders(headers.data(), n, rs.version)) return Natif_EndRead(rs, 0);
       continue;
     }
     if (c.tag == GEOM || c.tag == PSPA) {
-      if (c.length == 0) continue;
+      if (c.length == 0) {
+        if (c.tag == GEOM) Natif_Hold(rs.held, GEOM, {});  // a layer without bloc
+        continue;
+      }
       std::vector<uint8_t> block;
       if (!Inflate(c, block)) return Natif_EndRead(rs, 0);
       std::vector<uint8_t> plain(4);
@@ -197,7 +198,7 @@ int Natif_ReadZipDocument(const uint8_t* data, size_t size) {
     }
     if (!Natif_HandleChunk(rs, c, true)) return Natif_EndRead(rs, 0);
   }
-  return Natif_EndRead(rs, 1);
+  return Natif_FinishRead(rs);
 }
 
 int Natif_FileZipLoadFromPath(const std::string& path) {

@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "documents/docrecords.h"
-#include "documents/layerrecord.h"
+#include "documents/endian.h"
+#include "model/layer.h"
+#include "shell/metrics.h"
+#include "view/projection.h"
 #include "documents/natif.h"
 #include "documents/natifzip.h"
 #include "documents/povrecords.h"
@@ -81,12 +84,25 @@ Bytes HyperPov() {
   return b;
 }
 
-Bytes LayerHeader(uint32_t number) {
-  Bytes h(kLayerRecordSize, 0);
-  Endian_PutBE32(h.data(), kLayerRecordSize);
-  Endian_PutBE32(h.data() + 4, number);
-  strcpy(reinterpret_cast<char*>(h.data() + 8), "Walls");
-  return h;
+// The stored headers of user layers made in a scratch table: layer 0 "Walls" and layer 4 "Roof", red.
+Bytes LayerHeaders() {
+  EXPECT_EQ(LAY_InitTable(), 1);
+  LAYER* a = LAY_Create(0, 0, 0);
+  strcpy(a->szName, "Walls");
+  LAYER* b = LAY_Create(4, 0, 0);
+  strcpy(b->szName, "Roof");
+  b->iColor = 2;
+  Bytes headers;
+  Natif_MakeLayerHeaders(headers, false);
+  EXPECT_EQ(LAY_InitTable(), 1);
+  return be32(2) + headers;
+}
+
+Bytes Metrics() {
+  Metrics_CalculGlobales();
+  uint8_t m[kMetricsStoredSize];
+  Metrics_FillRecord(METRICS_VIEW{2.0f, 0.0f, 0.0f, 1.0f}, m);
+  return Bytes(m, m + sizeof m);
 }
 
 Bytes Style(bool withText) {
@@ -120,15 +136,15 @@ std::vector<Chunk> EveryChunk() {
       {"STYL", be32(2) + Style(true) + Style(false)},
       {"CLUT", be32(1) + filled(48, 0) + filled(1024, 9)},
       {"CCOL", filled(1024, 8)},
-      {"CVAR", be32(2) + be32(0) + be32(505) + be32(3)},
-      {"LYDT", be32(2) + LayerHeader(0) + LayerHeader(4)},
+      {"CVAR", be32(2) + be32(4) + be32(505) + be32(3)},
+      {"LYDT", LayerHeaders()},
       {"LNS3", be32(1) + filled(80, 0)},
       {"PLAN", be32(1) + filled(80, 1)},
       {"PROJ", be32(1) + filled(104, 2)},
       {"CTSC", be32(0x3F800000)},
       {"GEOM", be32(5) + Bytes{1, 2, 3, 4, 5}},
       {"GEOM", {}},
-      {"MTRX", filled(128, 0)},
+      {"MTRX", Metrics()},
       {"TRSP", Bytes{0}},
       {"NBOK", Bytes{'n', 'o', 't', 'e'}},
       {"PSPA", be32(2) + Bytes{7, 7}},
@@ -150,8 +166,10 @@ Bytes Save() {
   return out.bytes;
 }
 
+// Opens a document as the open command does: the document is cleared first (one default layer).
 int Load(const Bytes& b) {
   Natif_ClearHeld();
+  LAY_AllDelete();
   return Natif_ReadDocument(b.data(), b.size());
 }
 
@@ -164,6 +182,9 @@ std::string TempPath(const std::string& name) { return testing::TempDir() + "/" 
 class NatifTest : public testing::Test {
  protected:
   void SetUp() override {
+    iWorldUnitCode = 3;
+    doc_ = Frame(EveryChunk());
+    ASSERT_EQ(LAY_InitTable(), 1);
     plat::SetAlertResponder([](const plat::AlertSpec&) { return 1; });
     plat::TakeAlertRecord();
     Natif_ClearHeld();
@@ -172,16 +193,26 @@ class NatifTest : public testing::Test {
     plat::SetAlertResponder({});
     FILESINK::failAfterBytes = -1;
     Natif_ClearHeld();
+    LAY_FreeTable();
   }
+  Bytes doc_;  // a document with every chunk
 };
 
 }  // namespace
 
 TEST_F(NatifTest, SaveOpenSaveGivesTheSameBytesWithEveryChunk) {
-  const Bytes doc = Frame(EveryChunk());
+  const Bytes& doc = doc_;
   ASSERT_EQ(Load(doc), 1);
   EXPECT_EQ(bNatifLoadIncomplete, 0);
   const Bytes first = Save();
+  auto tags = [](const Bytes& b) {
+    std::string t;
+    DOCSOURCE in{b.data(), b.size(), 0};
+    CHUNK c;
+    while (Chunk_Next(in, &c) == CHUNK_OK) t += Chunk_TagText(c.tag) + std::to_string(c.length) + " ";
+    return t;
+  };
+  ASSERT_EQ(tags(first), tags(doc));
   EXPECT_EQ(first, doc);
   ASSERT_EQ(Load(first), 1);
   EXPECT_EQ(Save(), first);
@@ -194,19 +225,20 @@ TEST_F(NatifTest, EmptyDocumentHoldsEveryChunkButCamerasAndBlocks) {
   CHUNK c;
   while (Chunk_Next(in, &c) == CHUNK_OK) {
     tags.push_back(Chunk_TagText(c.tag));
-    if (tags.back() == "POP2" || tags.back() == "PODB" || tags.back() == "PCDB" || tags.back() == "LYDT")
+    if (tags.back() == "POP2" || tags.back() == "PODB" || tags.back() == "PCDB" || tags.back() == "LYDT") {
       EXPECT_EQ(Bytes(c.payload, c.payload + c.length), be32(0)) << tags.back();
+    }
   }
   EXPECT_EQ(in.pos, doc.size());
   const std::vector<std::string> expected = {
       "VRKY", "REVL", "LYCB", "POP2", "SCNP", "SNP1", "PODB", "PCDB", "POVF", "VARS", "VARD", "USCL", "UPEN",
-      "STYL", "CLUT", "LYDT", "LNS3", "PLAN", "PROJ", "TRSP", "PSPA", "DFTF", "OXGN", "FTYP"};
+      "STYL", "CLUT", "CVAR", "LYDT", "LNS3", "PLAN", "PROJ", "MTRX", "TRSP", "PSPA", "DFTF", "OXGN", "FTYP"};
   EXPECT_EQ(tags, expected);
 }
 
 TEST_F(NatifTest, UnknownChunksArePassedOver) {
   std::vector<Chunk> chunks = EveryChunk();
-  const Bytes plain = Frame(chunks);
+  const Bytes plain = doc_;
   chunks.insert(chunks.begin() + 5, Chunk{"ZZZZ", filled(13, 0xEE)});
   chunks.insert(chunks.end(), Chunk{"QQQQ", {}});
   ASSERT_EQ(Load(Frame(chunks)), 1);
@@ -214,7 +246,7 @@ TEST_F(NatifTest, UnknownChunksArePassedOver) {
 }
 
 TEST_F(NatifTest, DamagedDocumentsFailCleanly) {
-  const Bytes doc = Frame(EveryChunk());
+  const Bytes doc = doc_;
   // The file ends inside a payload: the read fails and keeps nothing.
   Bytes cut(doc.begin(), doc.begin() + doc.size() / 2);
   EXPECT_EQ(Load(cut), 0);
@@ -292,24 +324,77 @@ TEST_F(NatifTest, RunTimeFieldsOfScenesAreCleared) {
   live[764] = 1;    // built
   chunks[10].payload = live;
   ASSERT_EQ(Load(Frame(chunks)), 1);
-  EXPECT_EQ(Save(), Frame(EveryChunk()));
+  EXPECT_EQ(Save(), doc_);
 }
 
 TEST_F(NatifTest, LayerHeadersOfOlderVersionsAreRepaired) {
   EXPECT_TRUE(Natif_VersionLower("5.0108", "5.079"));
   EXPECT_FALSE(Natif_VersionLower("7.0.1", "6.021"));
-  Bytes header = Header();
-  memset(header.data() + 18, 0, 20);
-  memcpy(header.data() + 18, "5.080", 5);
-  ASSERT_EQ(Load(Frame({{"VRKY", header}, {"LYDT", be32(1) + LayerHeader(3)}})), 1);
-  Bytes h(Held("LYDT")->payload.begin() + 4, Held("LYDT")->payload.end());
-  LayerRecord_Convert(h.data(), kFromFile);
-  const uint16_t flags = uint16_t(h[kLayerFlagsOffset] | (h[kLayerFlagsOffset + 1] << 8));
-  EXPECT_EQ(flags & 0x80, 0);      // 5.080 is not older than 5.079
-  EXPECT_EQ(flags & 0x100, 0x100);  // but older than 5.091
-  float angle;
-  memcpy(&angle, h.data() + kLayerAngleOffset, 4);
-  EXPECT_FLOAT_EQ(angle, 1.3089969f);  // "5.080" sorts before "5.0108"? no: '8' > '1', so it is newer...
+  LAYER* l = LAY_Create(3, 0, 0);
+  l->wFlags = LAYER_VISIBLE;
+  l->flAngle = 0.5f;
+  l->iParam = 7;
+  Bytes headers;
+  Natif_MakeLayerHeaders(headers, false);
+  struct Case {
+    const char* version;
+    uint16_t flags;
+    float angle;
+    int param;
+  };
+  for (const Case& k : {Case{"5.0100", 0x181, 1.3089969f, 128}, Case{"5.085", 0x101, 0.5f, 128},
+                        Case{"6.1", 0x001, 0.5f, 7}, Case{"", 0x001, 0.5f, 7}}) {
+    ASSERT_EQ(LAY_InitTable(), 1);
+    Bytes header = Header();
+    memset(header.data() + 18, 0, 20);
+    memcpy(header.data() + 18, k.version, strlen(k.version));
+    ASSERT_EQ(Load(Frame({{"VRKY", header},
+                          {"LYDT", be32(1) + headers},
+                          {"CVAR", be32(1) + be32(3) + be32(505) + be32(3)}})),
+              1)
+        << k.version;
+    LAYER* r = LAY_GetPtr(3);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r, pLayerCur);
+    EXPECT_EQ(r->wFlags, k.flags) << k.version;
+    EXPECT_FLOAT_EQ(r->flAngle, k.angle) << k.version;
+    EXPECT_EQ(r->iParam, k.param) << k.version;
+  }
+}
+
+TEST_F(NatifTest, TheCurrentLayerMustExistAtTheEnd) {
+  // Only a first chunk: no layer numbered 0, so the read fails and the layers are dropped to the default one.
+  const Bytes only = Frame({{"VRKY", Header()}});
+  EXPECT_EQ(Natif_ReadDocument(only.data(), only.size()), 0);
+  EXPECT_EQ(iNbLayer, 1);
+  // An empty first chunk is accepted.
+  EXPECT_EQ(Load(Frame({{"VRKY", {}}})), 1);
+  EXPECT_NE(LAY_GetPtr(0), nullptr);
+  // A layer that cannot be created fails the read.
+  LAYER* l = LAY_Create(5, 0, 0);
+  Bytes headers;
+  Natif_MakeLayerHeaders(headers, false);
+  Endian_PutBE32(headers.data() + 4 + (headers.size() - LAYER_STOREDSIZE), 5000);
+  (void)l;
+  EXPECT_EQ(Load(Frame({{"VRKY", Header()}, {"LYDT", be32(uint32_t(headers.size() / LAYER_STOREDSIZE)) + headers}})), 0);
+}
+
+TEST_F(NatifTest, OnlyActiveLayersSavesTheVisibleHeadersOnce) {
+  LAYER* a = LAY_Create(1, 0, 0);
+  LAYER* b = LAY_Create(2, 0, 0);
+  a->wFlags |= LAYER_VISIBLE;
+  b->wFlags &= uint16_t(~LAYER_VISIBLE);
+  auto count = [](const Bytes& doc) {
+    DOCSOURCE in{doc.data(), doc.size(), 0};
+    CHUNK c;
+    while (Chunk_Next(in, &c) == CHUNK_OK)
+      if (c.tag == natif_tag::LYDT) return Endian_GetBE32(c.payload);
+    return 0xFFFFFFFFu;
+  };
+  bOnlyActiveLayers = 1;
+  EXPECT_EQ(count(Save()), 1u);
+  EXPECT_EQ(bOnlyActiveLayers, 0);
+  EXPECT_EQ(count(Save()), 2u);
 }
 
 TEST_F(NatifTest, AcceptKnowsThePlainFirstTags) {
@@ -325,12 +410,12 @@ TEST_F(NatifTest, AcceptKnowsThePlainFirstTags) {
 
 TEST_F(NatifTest, FailedSaveLeavesThePreviousDocumentAndNoTemporaryFile) {
   const std::string path = TempPath("house.vrxx");
-  ASSERT_EQ(Load(Frame(EveryChunk())), 1);
+  ASSERT_EQ(Load(doc_), 1);
   ASSERT_EQ(Natif_SaveToPath(path), 1);
   Bytes before;
   int16_t err;
   ASSERT_TRUE(plat::ReadWholeFile(path, before, &err));
-  EXPECT_EQ(before, Frame(EveryChunk()));
+  EXPECT_EQ(before, doc_);
 
   Natif_ClearHeld();
   FILESINK::failAfterBytes = 200;
@@ -352,7 +437,7 @@ TEST_F(NatifTest, FailedSaveLeavesThePreviousDocumentAndNoTemporaryFile) {
 }
 
 TEST_F(NatifTest, WholeDocumentCompressedForm) {
-  ASSERT_EQ(Load(Frame(EveryChunk())), 1);
+  ASSERT_EQ(Load(doc_), 1);
   const Bytes plain = Save();
   MEMSINK out;
   ASSERT_EQ(Natif_WriteSuperZip(out, plain), 1);
@@ -389,7 +474,7 @@ TEST_F(NatifTest, WholeDocumentCompressedForm) {
 }
 
 TEST_F(NatifTest, ChunkCompressedFormKeepsEverything) {
-  ASSERT_EQ(Load(Frame(EveryChunk())), 1);
+  ASSERT_EQ(Load(doc_), 1);
   const Bytes plain = Save();
   MEMSINK out;
   ASSERT_EQ(Natif_WriteZipDocument(out), 1);
@@ -403,13 +488,13 @@ TEST_F(NatifTest, ChunkCompressedFormKeepsEverything) {
     if (c.tag != natif_tag::LYDT) continue;
     sawLydt = true;
     const uint32_t U = Endian_GetBE32(c.payload);
-    EXPECT_EQ(U, 2 * kLayerRecordSize);
+    EXPECT_EQ(U, 2u * LAYER_STOREDSIZE);
     Bytes headers(U);
     uLongf len = U;
     ASSERT_EQ(uncompress(headers.data(), &len, c.payload + 4, c.length - 4), Z_OK);
     EXPECT_EQ(len, U);
     EXPECT_EQ(Endian_GetBE32(headers.data() + 4), 0u);
-    EXPECT_EQ(Endian_GetBE32(headers.data() + kLayerRecordSize + 4), 4u);
+    EXPECT_EQ(Endian_GetBE32(headers.data() + LAYER_STOREDSIZE + 4), 4u);
   }
   EXPECT_TRUE(sawLydt);
   EXPECT_EQ(in.pos, z.size());
@@ -430,7 +515,7 @@ TEST_F(NatifTest, ChunkCompressedFormKeepsEverything) {
 
 TEST_F(NatifTest, CompressedSavesGoThroughTheSafeSave) {
   const std::string path = TempPath("house.vrzz");
-  ASSERT_EQ(Load(Frame(EveryChunk())), 1);
+  ASSERT_EQ(Load(doc_), 1);
   const Bytes plain = Save();
   for (int flag : {0, 1}) {
     ASSERT_EQ(Natif_FileZipSaveToPath(path, flag), 1);

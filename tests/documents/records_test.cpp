@@ -9,7 +9,6 @@
 #include "documents/dimrecords.h"
 #include "documents/docrecords.h"
 #include "documents/intfrecords.h"
-#include "documents/layerrecord.h"
 #include "documents/povrecords.h"
 #include "documents/scenerecords.h"
 
@@ -53,8 +52,7 @@ TEST(StoredRecords, EveryLayoutRoundTrips) {
       &kLayoutFillPart, &kLayoutAccelerator, &kLayoutDbInfoBar, &kLayoutDbItem, &kLayoutTBInfo,
       &kLayoutTBButton, &kLayoutStatusBar, &kLayoutStatusBarPane, &kLayoutCombinaisonOld1, &kLayoutImagePool,
       &kLayoutPrintData, &kLayoutPaperSheet, &kLayoutLayoutView, &kLayoutMetrics, &kLayoutRunStyle,
-      &kLayoutPalette, &kLayoutVariable, &kLayoutUserScale, &kLayoutWorkSession, &kLayoutOldWorkSession,
-      &kLayoutLAYER};
+      &kLayoutPalette, &kLayoutVariable, &kLayoutUserScale, &kLayoutWorkSession, &kLayoutOldWorkSession};
   unsigned seed = 1;
   for (const RECLAYOUT* l : layouts) {
     const std::vector<uint8_t> orig = RandomBytes(l->size, seed++);
