@@ -15,6 +15,10 @@
 #include "view/projection.h"
 #include "view/selection.h"
 #include "viewpoints/pov.h"
+#include "windowing/msgbox.h"
+#include "windowing/sound.h"
+#include "windowing/strings.h"
+#include "windowing/window.h"
 
 double flPlanarityCoeff = 20.0;
 int iFacetAuto = 1;
@@ -68,8 +72,10 @@ static void ReverseWords(uint32_t* words, int n)
 int Facet_Add(LAYER* layer, unsigned char colorFlag, int color, int n, uint32_t n1, uint32_t n2, uint32_t n3,
               uint32_t n4, uint32_t* polygonList, unsigned char reserved, unsigned char reverse)
 {
-    if (n > FACET_MAXNODES)
+    if (n > FACET_MAXNODES) {
+        MessageBox(hwndMain, LS(497), LS(7), 33);
         return 0;
+    }
     if (n < 3)
         return 0;
     if (n > 4 && !polygonList)
@@ -111,8 +117,15 @@ int Facet_Add4ou23(LAYER* layer, unsigned char colorFlag, int color, uint32_t p,
 
 int Facet_CreateWithNodeSelection(unsigned char ask, unsigned char reverse)
 {
-    if (ask && iFacetAuto != 1)
-        return iFacetAuto == 2 ? 2 : iFacetAuto;
+    if (ask) {
+        if (iFacetAuto == 2) {
+            int answer = MessageBox(hwndMain, LS(428), LS(7), 18);
+            if (answer != 1)
+                return answer;
+        } else if (iFacetAuto != 1) {
+            return iFacetAuto;
+        }
+    }
     for (int s = iFirstLayer; s <= iLastLayer; ++s) {
         LAYER* layer = pLayer[s];
         if (LAY_IsLocked(layer) || layer->selNode.iNb <= 2)
@@ -229,6 +242,7 @@ void Facet_DeleteFacetList(LAYER* layer, const int32_t* list, int count)
 
 void Facet_DelSelection()
 {
+    Hourglass(1, 0);
     for (int s = iFirstLayer; s <= iLastLayer; ++s) {
         LAYER* layer = pLayer[s];
         if (layer->selFacet.iNb == 0)
@@ -244,6 +258,7 @@ void Facet_DelSelection()
         FreeSel(&layer->selFacet);
         DeleteMarked(layer);
     }
+    Hourglass(0, 0);
 }
 
 static void DeleteSelectedByColor(LAYER* layer, int color, bool equal)

@@ -3,6 +3,9 @@
 #include "model/heap.h"
 #include "model/layer.h"
 #include "model/vector.h"
+#include "windowing/msgbox.h"
+#include "windowing/strings.h"
+#include "windowing/window.h"
 
 template <typename Visit>
 static void ForEachEdge(LAYER* layer, int facet, Visit visit)
@@ -158,6 +161,7 @@ FACETEDGEROW* Facet_EdgeMakeTable(LAYER* layer)
                 failed = true;
         });
     if (failed) {
+        MessageBox(hwndMain, LS(180), LS(7), 33);
         AllocPtr2_(&table, 0, 0);
         return nullptr;
     }

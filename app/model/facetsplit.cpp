@@ -8,6 +8,9 @@
 #include "model/heap.h"
 #include "model/layer.h"
 #include "model/vector.h"
+#include "windowing/msgbox.h"
+#include "windowing/sound.h"
+#include "windowing/window.h"
 
 namespace {
 
@@ -496,6 +499,7 @@ int Facet_Divide(LAYER* layer, int facet, int maxNodes)
         // The pieces made before the failure go with it: the facet stays whole and nothing overlaps it.
         if (layer->iNbFacet > before)
             DropAppended(layer, before);
+        Sound(1);
         return 0;
     }
     return 1;
@@ -535,6 +539,7 @@ static int DivideMarked(LAYER* layer, int maxNodes, unsigned char stop, int slot
 
 int Facet_SelectionDivide(int maxNodes, unsigned char stop, int* outSlot, int* outFacet)
 {
+    Hourglass(1, 0);
     for (int s = iFirstLayer; s <= iLastLayer; ++s) {
         LAYER* layer = pLayer[s];
         if (layer->selFacet.iNb == 0)
@@ -544,17 +549,24 @@ int Facet_SelectionDivide(int maxNodes, unsigned char stop, int* outSlot, int* o
         for (int k = 0; k < layer->selFacet.iNb; ++k)
             layer->pFacet[layer->selFacet.pList[k]].wFlags |= FACET_MARK;
         Facet_SelectionFree(layer);
-        if (!DivideMarked(layer, maxNodes, stop, s, outSlot, outFacet))
+        if (!DivideMarked(layer, maxNodes, stop, s, outSlot, outFacet)) {
+            Hourglass(0, 0);
             return 0;
+        }
     }
+    Hourglass(0, 0);
     return 1;
 }
 
-void Facet_LayerDivide(LAYER* layer, int maxNodes, unsigned char /*busy*/)
+void Facet_LayerDivide(LAYER* layer, int maxNodes, unsigned char busy)
 {
+    if (busy)
+        Hourglass(1, 0);
     for (int i = 0; i < layer->iNbFacet; ++i)
         layer->pFacet[i].wFlags |= FACET_MARK;
     DivideMarked(layer, maxNodes, 0, LAY_GetPos(layer), nullptr, nullptr);
+    if (busy)
+        Hourglass(0, 0);
 }
 
 void Facet_CheckAndCorrectNodes(uint32_t* nodes, int* count)
@@ -644,9 +656,10 @@ void Facet_SplitFacetsInList(LAYER* layer, const int32_t* facets, int count)
             int32_t mark = marks[node];
             if (FirstSide(mark))
                 one[n1++] = node;
-            if (SecondSide(mark))
+            else if (SecondSide(mark))
                 two[n2++] = node;
-            // A node with any other mark is left out.
+            else
+                MessageBox(nullptr, "Bad Node Mark - Facet_SplitFacetsList", "Facet_SplitFacetsInSelection", 33);
         }
         bool oneTaken = false, twoTaken = false;
         if (n1 > 0 && n2 > 0) {
