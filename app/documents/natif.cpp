@@ -5,16 +5,15 @@
 #include "documents/dimrecords.h"
 #include "documents/docrecords.h"
 #include "documents/endian.h"
-#include "model/layer.h"
-#include "shell/globals.h"
-#include "shell/metrics.h"
-#include "view/projection.h"
-#include "viewpoints/pov.h"
 #include "documents/natifreport.h"
 #include "documents/povrecords.h"
 #include "documents/scenerecords.h"
+#include "model/layer.h"
 #include "platform/files.h"
 #include "platform/system.h"
+#include "shell/globals.h"
+#include "shell/metrics.h"
+#include "view/projection.h"
 
 using namespace natif_tag;
 
@@ -22,7 +21,6 @@ const char* const szFilExtension = "vrxx";
 const char* const szDocv14FileType = "YMDL";
 const char* const szDocFileType = "XMDL";
 const char* const szZipv14FileType = "YZDL";
-char szProductVersion[kDocHeaderVersionSize] = "7.0.1";
 const char* const kNatifHeaderText = "Vornik document";
 
 std::vector<HELDCHUNK> gNatifHeld;

@@ -29,8 +29,8 @@ struct DOCHEADER {           // 38 bytes
 #pragma pack(pop)
 static_assert(sizeof(DOCHEADER) == 38);
 
-// The version text written into documents: the program's version, ".", its revision, cut to 19 characters.
-extern char szProductVersion[kDocHeaderVersionSize];
+// The version text written into documents is szProductVersion (shell/globals.h): the program's version, ".", its
+// revision, cut to 19 characters.
 extern const char* const kNatifHeaderText;  // the text field written by this program
 
 constexpr uint32_t kNatifRevision = 8;         // REVL of plain documents

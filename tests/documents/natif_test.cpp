@@ -10,6 +10,7 @@
 #include "documents/docrecords.h"
 #include "documents/endian.h"
 #include "model/layer.h"
+#include "shell/globals.h"
 #include "shell/metrics.h"
 #include "view/projection.h"
 #include "documents/natif.h"
@@ -182,6 +183,7 @@ std::string TempPath(const std::string& name) { return testing::TempDir() + "/" 
 class NatifTest : public testing::Test {
  protected:
   void SetUp() override {
+    strcpy(szProductVersion, "7.0.1");
     iWorldUnitCode = 3;
     doc_ = Frame(EveryChunk());
     ASSERT_EQ(LAY_InitTable(), 1);
