@@ -6,7 +6,10 @@
 
 #include "platform/system.h"
 
+#include "shell/bigendian.h"
+#include "model/layer.h"
 #include "shell/globals.h"
+#include "view/extrema.h"
 #include "windowing/strings.h"
 
 int32_t iWorldUnitCode = kUnitMetre;
@@ -20,19 +23,6 @@ char szWorldUnit[14][10];
 namespace {
 
 constexpr float kCmPerInch = 0.39370078f;
-
-void PutBE32(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v >> 24);
-    p[1] = uint8_t(v >> 16);
-    p[2] = uint8_t(v >> 8);
-    p[3] = uint8_t(v);
-}
-
-void PutBEDouble(uint8_t* p, double d) {
-    uint64_t v;
-    std::memcpy(&v, &d, 8);
-    for (int i = 0; i < 8; i++) p[i] = uint8_t(v >> (56 - 8 * i));
-}
 
 }  // namespace
 
@@ -81,23 +71,39 @@ int Metrics_RoundText(char* text, int size) {
 
 void Metrics_FillRecord(const METRICS_VIEW& view, uint8_t out[kMetricsStoredSize]) {
     std::memset(out, 0, kMetricsStoredSize);
-    PutBE32(out + 0, uint32_t(iWorldUnitCode));
+    BE_Put32(out + 0, uint32_t(iWorldUnitCode));
     out[4] = bConvertModele;
     out[5] = bMetricDisplay;
     out[6] = bFootInchType;
     out[7] = bDecimalFract;
-    PutBEDouble(out + 8, flScreenHRes);
-    PutBEDouble(out + 16, flHCorrector);
-    PutBEDouble(out + 24, flScreenVRes);
-    PutBEDouble(out + 32, flVCorrector);
-    PutBEDouble(out + 40, view.orthoScale);
-    PutBEDouble(out + 48, flHPixPerCm);
-    PutBEDouble(out + 56, flVPixPerCm);
-    PutBEDouble(out + 64, flCurrentModelUnitToCm);
+    BE_PutDouble(out + 8, flScreenHRes);
+    BE_PutDouble(out + 16, flHCorrector);
+    BE_PutDouble(out + 24, flScreenVRes);
+    BE_PutDouble(out + 32, flVCorrector);
+    BE_PutDouble(out + 40, view.orthoScale);
+    BE_PutDouble(out + 48, flHPixPerCm);
+    BE_PutDouble(out + 56, flVPixPerCm);
+    BE_PutDouble(out + 64, flCurrentModelUnitToCm);
     // 72..87 reserved, zero.
-    PutBEDouble(out + 88, Metrics_CalcPix(view.orthoScale, flCurrentModelUnitToCm, flHPixPerCm));
-    PutBEDouble(out + 96, Metrics_CalcPix(view.orthoScale, flCurrentModelUnitToCm, flVPixPerCm));
-    PutBEDouble(out + 104, view.originX);
-    PutBEDouble(out + 112, view.originY);
-    PutBEDouble(out + 120, view.dimViewScale);
+    BE_PutDouble(out + 88, Metrics_CalcPix(view.orthoScale, flCurrentModelUnitToCm, flHPixPerCm));
+    BE_PutDouble(out + 96, Metrics_CalcPix(view.orthoScale, flCurrentModelUnitToCm, flVPixPerCm));
+    BE_PutDouble(out + 104, view.originX);
+    BE_PutDouble(out + 112, view.originY);
+    BE_PutDouble(out + 120, view.dimViewScale);
+}
+
+void Metrics_ChangeModel(int previousCode) {
+    if (previousCode == iWorldUnitCode || flCurrentModelUnitToCm == 0) return;
+    float f = Metrics_CalculCurrentModelUnitToCm(previousCode) / flCurrentModelUnitToCm;
+    if (!pLayer) return;
+    for (int i = iFirstLayer; i <= iLastLayer; i++) {
+        LAYER* layer = pLayer[i];
+        if (!layer || layer->iNbNode <= 0 || !layer->pNode) continue;
+        for (int n = 0; n < layer->iNbNode; n++) {
+            layer->pNode[n].x *= f;
+            layer->pNode[n].y *= f;
+            layer->pNode[n].z *= f;
+        }
+        Model_CalculLayerExtrema(layer);
+    }
 }

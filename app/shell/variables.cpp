@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/text.h"
+#include "shell/bigendian.h"
 #include "windowing/strings.h"
 
 VARIABLE* pVar = nullptr;
@@ -29,15 +30,6 @@ int FindExact(const char* name) {
     return -1;
 }
 
-uint32_t GetBE32(const uint8_t* p) {
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
-void PutBE32(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v >> 24);
-    p[1] = uint8_t(v >> 16);
-    p[2] = uint8_t(v >> 8);
-    p[3] = uint8_t(v);
-}
 uint32_t Swap32(uint32_t v) {
     return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
 }
@@ -60,7 +52,7 @@ bool ReadCount(FILEHANDLE file, uint8_t swap, int32_t& count) {
     uint8_t raw[4];
     uint32_t got = 0;
     if (!ReadFile(file, raw, 4, &got) || got != 4) return false;
-    uint32_t v = GetBE32(raw);
+    uint32_t v = BE_Get32(raw);
     count = int32_t(swap ? v : Swap32(v));
     return true;
 }
@@ -73,7 +65,7 @@ bool WriteRecord(FILEHANDLE file, const VARIABLE& v) {
 
 bool WriteCount(FILEHANDLE file, int32_t count) {
     uint8_t raw[4];
-    PutBE32(raw, uint32_t(count));
+    BE_Put32(raw, uint32_t(count));
     return WriteFile(file, raw, 4);
 }
 
@@ -124,20 +116,20 @@ int Variable_FindNoCase(const VARIABLE* table, int32_t count, const char* name) 
 }
 
 void Variable_RecordToBytes(const VARIABLE& v, uint8_t out[kVariableStoredSize]) {
-    PutBE32(out, uint32_t(v.size));
+    BE_Put32(out, uint32_t(v.size));
     std::memcpy(out + 4, v.name, 40);
     uint32_t bits;
     std::memcpy(&bits, &v.value, 4);
-    PutBE32(out + 44, bits);
+    BE_Put32(out + 44, bits);
     out[48] = v.keep;
     std::memcpy(out + 49, v.pad, 3);
 }
 
 void Variable_RecordFromBytes(const uint8_t in[kVariableStoredSize], VARIABLE& v) {
-    v.size = int32_t(GetBE32(in));
+    v.size = int32_t(BE_Get32(in));
     std::memcpy(v.name, in + 4, 40);
     v.name[39] = 0;
-    uint32_t bits = GetBE32(in + 44);
+    uint32_t bits = BE_Get32(in + 44);
     std::memcpy(&v.value, &bits, 4);
     v.keep = in[48];
     std::memcpy(v.pad, in + 49, 3);

@@ -23,6 +23,24 @@ constexpr uint32_t kPropWheelAxes = plat::FourCC("WAxs");
 constexpr int kListDataLimit = 32768;
 
 bool g_modal = false;
+std::function<void(HWND)> g_responder;
+
+void StartResponder(plat::TimerRef timer, void* user) {
+    plat::RemoveTimer(timer);
+    HWND w = static_cast<HWND>(user);
+    if (!plat::IsValidWindow(w) || !plat::IsInModalLoop(w)) return;
+    if (g_responder) {
+        g_responder(w);
+        return;
+    }
+    if (plat::HasDisplay()) return;
+    ControlRef b = plat::FindControl(w, kSigOK, 0);
+    if (!b) b = plat::FindControl(w, kSigCancel, 0);
+    if (b)
+        plat::PressControl(b);
+    else
+        UTIL_EndModalDialog(w, -1);
+}
 
 // What the layer keeps beside a control: the data of popup entries and of list cells.
 struct EntryData {
@@ -164,6 +182,20 @@ void UTIL_MoveDialogWindowWithinVisibleArea(HWND window) {
     area.right = int16_t(area.right - 2);
     UTIL_MoveDialogWindowWithinArea(window, &area);
 }
+
+int UTIL_RunModalDialog(HWND window) {
+    if (!window) return -1;
+    plat::InstallTimer(0, 0, StartResponder, window);
+    return plat::RunModalLoop(window);
+}
+
+void UTIL_EndModalDialog(HWND window, int result) {
+    if (!window) return;
+    plat::SetWindowRefCon(window, uint64_t(int64_t(result)));
+    plat::QuitModalLoop(window, result);
+}
+
+void SetModalDialogResponder(std::function<void(HWND)> responder) { g_responder = std::move(responder); }
 
 ControlRef GETDITEM(HWND dialog, int item) {
     ControlRef c = nullptr;
