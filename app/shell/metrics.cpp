@@ -7,7 +7,9 @@
 #include "platform/system.h"
 
 #include "shell/bigendian.h"
+#include "model/layer.h"
 #include "shell/globals.h"
+#include "view/extrema.h"
 #include "windowing/strings.h"
 
 int32_t iWorldUnitCode = kUnitMetre;
@@ -88,4 +90,20 @@ void Metrics_FillRecord(const METRICS_VIEW& view, uint8_t out[kMetricsStoredSize
     BE_PutDouble(out + 104, view.originX);
     BE_PutDouble(out + 112, view.originY);
     BE_PutDouble(out + 120, view.dimViewScale);
+}
+
+void Metrics_ChangeModel(int previousCode) {
+    if (previousCode == iWorldUnitCode || flCurrentModelUnitToCm == 0) return;
+    float f = Metrics_CalculCurrentModelUnitToCm(previousCode) / flCurrentModelUnitToCm;
+    if (!pLayer) return;
+    for (int i = iFirstLayer; i <= iLastLayer; i++) {
+        LAYER* layer = pLayer[i];
+        if (!layer || layer->iNbNode <= 0 || !layer->pNode) continue;
+        for (int n = 0; n < layer->iNbNode; n++) {
+            layer->pNode[n].x *= f;
+            layer->pNode[n].y *= f;
+            layer->pNode[n].z *= f;
+        }
+        Model_CalculLayerExtrema(layer);
+    }
 }

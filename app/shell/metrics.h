@@ -35,6 +35,10 @@ float Metrics_CalcPix(float a, float b, float c);
 // point.
 int Metrics_RoundText(char* text, int size);
 
+// Converts the model from the unit `previousCode` to iWorldUnitCode (whose centimetres are already in
+// flCurrentModelUnitToCm): every node of the user layers, then their extrema. The working layers are left alone.
+void Metrics_ChangeModel(int previousCode);
+
 // The document's metrics record "MTRX" (128 bytes, big-endian).
 constexpr int kMetricsStoredSize = 128;
 struct METRICS_VIEW {  // what the record takes from the current view and the dimensions
