@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "model/heap.h"
+#include "platform/interface.h"
+#include "shell/globals.h"
 #include "platform/text.h"
 #include "shell/bigendian.h"
 #include "windowing/strings.h"
@@ -270,4 +272,27 @@ int Variable_NameIsAcceptable(const char* cleaned) {
         if (!((*p >= '0' && *p <= '9') || *p == ',' || *p == '.')) number = false;
     if (number) return 0;
     return FindExact(cleaned) < 0 ? 1 : 0;
+}
+
+std::vector<std::string> Variable_PopupTexts(int values) {
+    std::vector<std::string> texts;
+    for (int32_t i = 0; pVar && i < iNbVar; i++) {
+        std::string text;
+        if (values != 1) {
+            text = pVar[i].name;
+        } else {
+            char format[16], number[64];
+            std::snprintf(format, sizeof format, "%%.%if", iNbDecimales < 0 ? 0 : iNbDecimales > 9 ? 9 : iNbDecimales);
+            std::snprintf(number, sizeof number, format, double(pVar[i].value));
+            text = number;
+            if (std::find(texts.begin(), texts.end(), text) != texts.end()) continue;
+        }
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+void Variable_FillPopupMenu(plat::Control* popup, int values) {
+    if (!popup) return;
+    for (const std::string& text : Variable_PopupTexts(values)) plat::AddPopupItem(popup, UTIL_MacRomanToUtf8(text.c_str()));
 }
