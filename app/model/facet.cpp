@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "display/scene.h"
+#include "model/facetsplit.h"
 #include "model/heap.h"
 #include "model/layer.h"
 #include "model/node.h"
@@ -14,6 +15,10 @@
 #include "view/projection.h"
 #include "view/selection.h"
 #include "viewpoints/pov.h"
+#include "windowing/msgbox.h"
+#include "windowing/sound.h"
+#include "windowing/strings.h"
+#include "windowing/window.h"
 
 double flPlanarityCoeff = 20.0;
 int iFacetAuto = 1;
@@ -67,8 +72,10 @@ static void ReverseWords(uint32_t* words, int n)
 int Facet_Add(LAYER* layer, unsigned char colorFlag, int color, int n, uint32_t n1, uint32_t n2, uint32_t n3,
               uint32_t n4, uint32_t* polygonList, unsigned char reserved, unsigned char reverse)
 {
-    if (n > FACET_MAXNODES)
+    if (n > FACET_MAXNODES) {
+        MessageBox(hwndMain, LS(497), LS(7), 33);
         return 0;
+    }
     if (n < 3)
         return 0;
     if (n > 4 && !polygonList)
@@ -110,8 +117,15 @@ int Facet_Add4ou23(LAYER* layer, unsigned char colorFlag, int color, uint32_t p,
 
 int Facet_CreateWithNodeSelection(unsigned char ask, unsigned char reverse)
 {
-    if (ask && iFacetAuto != 1)
-        return iFacetAuto == 2 ? 2 : iFacetAuto;
+    if (ask) {
+        if (iFacetAuto == 2) {
+            int answer = MessageBox(hwndMain, LS(428), LS(7), 18);
+            if (answer != 1)
+                return answer;
+        } else if (iFacetAuto != 1) {
+            return iFacetAuto;
+        }
+    }
     for (int s = iFirstLayer; s <= iLastLayer; ++s) {
         LAYER* layer = pLayer[s];
         if (LAY_IsLocked(layer) || layer->selNode.iNb <= 2)
@@ -133,6 +147,12 @@ int Facet_CreateWithNodeSelection(unsigned char ask, unsigned char reverse)
             if (!Facet_Add(layer, 1, iFrontColor, n, 0, 0, 0, 0, list, 0, reverse)) {
                 AllocPtr2_(&list, 0, 0);
                 continue;
+            }
+            // An outline joined to an inner hole by a bridge is divided into triangles.
+            if (Node_ListIsHollowed(sel, n)) {
+                int polygon = layer->iNbFacet - 1;
+                if (Facet_Divide(layer, polygon, 3))
+                    Facet_Del(layer, polygon, 1);
             }
         }
         if (iSelMode == 1)
@@ -222,6 +242,7 @@ void Facet_DeleteFacetList(LAYER* layer, const int32_t* list, int count)
 
 void Facet_DelSelection()
 {
+    Hourglass(1, 0);
     for (int s = iFirstLayer; s <= iLastLayer; ++s) {
         LAYER* layer = pLayer[s];
         if (layer->selFacet.iNb == 0)
@@ -237,6 +258,7 @@ void Facet_DelSelection()
         FreeSel(&layer->selFacet);
         DeleteMarked(layer);
     }
+    Hourglass(0, 0);
 }
 
 static void DeleteSelectedByColor(LAYER* layer, int color, bool equal)

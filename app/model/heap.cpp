@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "windowing/msgbox.h"
+
 static const char kNullPointer[] = "Tentative de création ou libération d'un pointeur NULL";
 
 static void HeapReport(const char* text)
 {
-    std::fprintf(stderr, "%s\n", text);
+    GeneralError(text);
 }
 
 // The size word sits in the last four bytes of the usable size the heap reports for the block.

@@ -12,6 +12,10 @@
 #include "view/selection.h"
 #include "display/scene.h"
 #include "managers/objectmanager.h"
+#include "windowing/messages.h"
+#include "windowing/sound.h"
+#include "windowing/statusbar.h"
+#include "windowing/strings.h"
 
 LAYER** pLayer = nullptr;
 int iFirstLayer = LAYER_NBWORKING;
@@ -129,7 +133,8 @@ LAYER* LAY_Create(int num, unsigned char soundOnFailure, unsigned char redrawIco
             }
     }
     if (num < 0 || static_cast<unsigned>(num) > LAYER_MAXNUM) {
-        (void)soundOnFailure;
+        if (soundOnFailure == 1)
+            Sound(1);
         return nullptr;
     }
     LAYER* layer = NewLayerRecord();
@@ -145,7 +150,7 @@ LAYER* LAY_Create(int num, unsigned char soundOnFailure, unsigned char redrawIco
     ++iLastLayer;
     pLayer[iLastLayer] = layer;
     layer->iNum = num;
-    std::snprintf(layer->szName, LAYER_NAMELEN, "%s %u", "Layer", static_cast<unsigned>(num));
+    std::snprintf(layer->szName, LAYER_NAMELEN, "%s %u", LS(29), static_cast<unsigned>(num));
     layer->wFlags = LAYER_VISIBLE;
     layer->iIconX = (num % iNbLayerParLigne) * 23;
     layer->iIconY = (num / iNbLayerParLigne) * -20;
@@ -477,8 +482,11 @@ LAYER* LAY_Next(int direction)
         LAYER* chosen = best ? best : wrap;
         if (!chosen)
             return nullptr;
-        if (!(chosen->wFlags & LAYER_ANYLOCK))
+        if (!(chosen->wFlags & LAYER_ANYLOCK)) {
+            // The layer travels by number: what is posted never carries an address.
+            ForwardMessage(HWND_APPLICATION, kEventClassMZLT, 2, 566, 0, static_cast<uint32_t>(chosen->iNum));
             return chosen;
+        }
         from = chosen->iNum;
     }
     return nullptr;
@@ -500,6 +508,7 @@ void LAY_SetPointCount()
 {
     char text[256];
     LAY_StatusText(text, sizeof text);
+    SBAR_Action(SBAR_SETTEXT | SBAR_BACKCOLOR, 3, text, 0, &COLOR_TIPYELLOW, 0, nullptr);
 }
 
 void LAY_ResetStatusListName()

@@ -13,6 +13,8 @@
 #include "view/projection.h"
 #include "view/selection.h"
 #include "viewpoints/pov.h"
+#include "shell/globals.h"
+#include "windowing/strings.h"
 
 int iNodeStyle = 2;
 NODERGB NodeRGBColor = {0xffff, 0, 0};
@@ -363,7 +365,11 @@ int Node_NumberText(const LAYER* layer, int node, char* text, int size)
     if (!layer || node < 0 || node >= layer->iNbNode)
         return 0;
     const NODE& n = layer->pNode[node];
-    std::snprintf(text, static_cast<size_t>(size), "%s=%i %s=%i  X=%g  Y=%g  Z=%g", "Layer", layer->iNum, "Node",
-                  node, n.x, n.y, n.z);
+    char x[64], y[64], z[64];
+    std::snprintf(x, sizeof x, "%s", FloatToString(n.x, 1, iNbDecimales));
+    std::snprintf(y, sizeof y, "%s", FloatToString(n.y, 1, iNbDecimales));
+    std::snprintf(z, sizeof z, "%s", FloatToString(n.z, 1, iNbDecimales));
+    std::snprintf(text, static_cast<size_t>(size), "%s=%i %s=%i  X=%s  Y=%s  Z=%s", LS(29), layer->iNum, LS(32),
+                  node, x, y, z);
     return 1;
 }

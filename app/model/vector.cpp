@@ -8,6 +8,9 @@
 #include "model/heap.h"
 #include "model/layer.h"
 #include "panels/linestyle.h"
+#include "windowing/msgbox.h"
+#include "windowing/strings.h"
+#include "windowing/window.h"
 
 int32_t isav = 0, jsav = 0, iFirst = 0;
 unsigned char bLastRayFirstNode = 0;
@@ -152,7 +155,6 @@ static void RemoveKeepingOrder(LAYER* layer, int index)
 
 int Vector_Del(LAYER* layer, int a, int b, unsigned char message)
 {
-    (void)message;
     if (a != b) {
         int lo = a < b ? a : b, hi = a < b ? b : a;
         for (int i = 0; i < layer->iNbVector; ++i)
@@ -162,6 +164,8 @@ int Vector_Del(LAYER* layer, int a, int b, unsigned char message)
                 return 1;
             }
     }
+    if (message == 1)
+        MessageBox(hwndMain, LS(406), LS(7), 0x21);
     return 0;
 }
 
@@ -503,6 +507,7 @@ int32_t* Vector_OldFashionVectorMakeTable(int slot, int16_t** outColors, uint8_t
             continue;
         if (Vector_OldFashionVectorFindPlace(table, v.iNode2, v.iNode1, color, colors, hid, hidden, 1))
             continue;
+        MessageBox(hwndMain, LS(180), LS(7), 0x21);
         AllocPtr2_(&table, 0, 0);
         return nullptr;
     }
@@ -523,6 +528,7 @@ int32_t* Vector_OldFashionVectorMakeTable4Entries(int slot)
             continue;
         if (Vector_OldFashionVectorFindPlace4Entries(table, v.iNode2, v.iNode1, 1))
             continue;
+        MessageBox(hwndMain, LS(180), LS(7), 0x21);
         AllocPtr2_(&table, 0, 0);
         return nullptr;
     }

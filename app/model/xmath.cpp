@@ -5,6 +5,9 @@
 #include <cstring>
 
 #include "view/projection.h"
+#include "windowing/msgbox.h"
+#include "windowing/strings.h"
+#include "windowing/window.h"
 
 XYZ* Math_VectorSub(XYZ* dst, const XYZ* a, const XYZ* b)
 {
@@ -462,7 +465,8 @@ int Math_Intersection(double ax, double ay, double az, double bx, double by, dou
     if (Math_VectorLenght2(&ab) < 1e-5 || Math_VectorLenght2(&ef) < 1e-5)
         return 0;
     if (Math_Colinear(ab.x, ab.y, ab.z, ef.x, ef.y, ef.z)) {
-        (void)ask;   // parallel lines: the question to the user is asked by the caller's message box when wired
+        if (ask == 1)
+            MessageBox(hwndMain, LS(327), LS(326), 161);
         return 0;
     }
     double X[3] = {ex, ey, ez}, Y[3] = {fx, fy, fz};
@@ -484,7 +488,8 @@ int Math_Intersection(double ax, double ay, double az, double bx, double by, dou
     if (maxDist2 != 0.0 && dist2 > maxDist2) {
         if (ask != 1)
             return 0;
-        return 0;
+        if (MessageBox(hwndMain, LS(328), LS(326), 18) == 2)
+            return 0;
     }
     double d1[3] = {bx - ax, by - ay, bz - az};
     double d2[3] = {yp[0] - X[0], yp[1] - X[1], yp[2] - X[2]};

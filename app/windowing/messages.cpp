@@ -4,7 +4,7 @@
 
 #include "platform/interface.h"
 #include "windowing/msgbox.h"
-#include "windowing/wintext.h"
+#include "windowing/strings.h"
 
 TOOLTIPPROCSPROC pfnToolTipProcs = nullptr;
 
@@ -97,7 +97,7 @@ plat::OSStatus XControl_Notify(int32_t code, int32_t id, intptr_t value, intptr_
 
 int Error(const char* file, int line) {
     char text[512];
-    std::snprintf(text, sizeof text, "%s (%s - line %i)", WinText(7), file ? file : "", line);
+    std::snprintf(text, sizeof text, "%s (%s - line %i)", LS(7), file ? file : "", line);
     GeneralError(text);
     return 0;
 }

@@ -6,8 +6,9 @@
 #include "platform/alerts.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "windowing/files.h"
 #include "windowing/sound.h"
-#include "windowing/wintext.h"
+#include "windowing/strings.h"
 
 namespace {
 
@@ -42,11 +43,11 @@ plat::AlertSpec MessageBox_Spec(const char* text, const char* caption, uint32_t 
         spec.cancelButton = 0;
     } else {
         if (flags & MB_TWOBUTTONS)
-            spec.buttons = {Utf8(WinText(61)), Utf8(WinText(62))};
+            spec.buttons = {Utf8(LS(61)), Utf8(LS(62))};
         else if (flags & MB_THREEBUTTONS)
-            spec.buttons = {Utf8(WinText(61)), Utf8(WinText(62)), Utf8(WinText(63))};
+            spec.buttons = {Utf8(LS(61)), Utf8(LS(62)), Utf8(LS(63))};
         else if (flags & MB_THREEOTHER)
-            spec.buttons = {Utf8(WinText(906)), Utf8(WinText(907)), Utf8(WinText(908))};
+            spec.buttons = {Utf8(LS(906)), Utf8(LS(907)), Utf8(LS(908))};
         else
             spec.buttons = {"", "", ""};
         spec.defaultButton = (flags & MB_THREEOTHER) ? 1 : 2;
@@ -87,6 +88,14 @@ int GeneralError(const char* text) {
     plat::Beep();
     plat::RunAlert(spec);
     return 0;
+}
+
+int UTIL_FileError(FILEHANDLE file, const char* module, int line) {
+    if (file != 0) CloseFile(file);
+    char text[500];
+    std::snprintf(text, sizeof text, "%s\n(%s line %i)\nError Code %i", LS(5), module ? module : "", line,
+                  int(OSErrLast));
+    return GeneralError(text);
 }
 
 int UTIL_ModuleError(const char* module, int line) {

@@ -6,6 +6,7 @@
 
 #include "platform/alerts.h"
 #include "platform/interface.h"
+#include "windowing/files.h"
 #include "windowing/window.h"
 
 // MessageBox flag bits (the program's own, not Win32's).
@@ -29,6 +30,9 @@ plat::AlertSpec MessageBox_Spec(const char* text, const char* caption, uint32_t 
 
 // The modal error window with one message (Mac Roman); a beep; returns when dismissed. Always 0.
 int GeneralError(const char* text);
+// Closes the file when the handle is not 0, then reports "%s\n(%s line %i)\nError Code %i" with LS 5, the module,
+// the line and the last file error OSErrLast through GeneralError.
+int UTIL_FileError(FILEHANDLE file, const char* module, int line);
 // "%s (%s line %i)" with "Module Error", the module and the line, through GeneralError.
 int UTIL_ModuleError(const char* module, int line);
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "windowing/wintext.h"
+#include "windowing/strings.h"
 
 const RGBColor COLOR_TIPYELLOW{0xFFFF, 0xFFFF, 0xCC8C};
 
@@ -22,7 +22,7 @@ int SBAR_Action(uint32_t flags, int pane, const char* text, int32_t number, cons
     if ((flags & SBAR_TEXTCOLOR) && colour) p.rgbText = *colour;
     if ((flags & SBAR_BACKCOLOR) && colour) p.rgbBack = *colour;
     if (flags & SBAR_SETTEXT) {
-        const char* t = text ? text : WinText800(number);
+        const char* t = text ? text : LS800(number);
         std::string s(t, strnlen(t, 499));
         if (s.size() > 254) s.resize(254);
         if (s != p.text) p.text = s;

@@ -1,5 +1,7 @@
 #include "windowing/window.h"
 
+#include "windowing/dialog.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -152,6 +154,7 @@ void DestroyWindow(HWND window) {
         DbInfoBar_Free(d);
     }
     if (g_transition.window == window) g_transition = Transition{};
+    DialogItems_Forget(window);
     plat::DisposeWindow(window);
 }
 

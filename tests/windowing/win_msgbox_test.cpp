@@ -1,7 +1,8 @@
 #include "platform/system.h"
 #include "win_env.h"
 #include "windowing/msgbox.h"
-#include "windowing/wintext.h"
+#include "windowing/files.h"
+#include "windowing/strings.h"
 
 class MsgBoxTest : public WinTest {};
 
@@ -13,7 +14,7 @@ TEST_F(MsgBoxTest, FlagsChooseButtonsDefaultCancelAndTint) {
         int def, cancel;
         int red, green;
     };
-    std::string t61 = WinText(61), t906 = WinText(906);
+    std::string t61 = LS(61), t906 = LS(906);
     const Case cases[] = {
         {0x0003, 1, "OK", 1, 0, -1, -1},                   // 0x0001 wins
         {0x0002, 2, t61, 2, 2, -1, -1},
@@ -82,4 +83,26 @@ TEST_F(MsgBoxTest, ShakeLeavesTheWindowWhereItWas) {
     UTIL_ShakeWindow(w);
     EXPECT_EQ(plat::GetWindowContentBounds(w), before);
     plat::DisposeWindow(w);
+}
+
+TEST_F(MsgBoxTest, FileErrorClosesTheFileFirstAndShowsTheCode) {
+    FSRef tmp;
+    std::string folder = plat::TempFolder();
+    ASSERT_TRUE(UTIL_PathNameToFSRef(folder.c_str(), &tmp));
+    FSSPEC spec;
+    ASSERT_TRUE(UTIL_MakeFSSPEC(&tmp, "win-file-error.bin", &spec));
+    FILEHANDLE f = CreateFile(&spec, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr, 0, 0);
+    ASSERT_NE(f, 0);
+    OSErrLast = -39;
+    UTIL_FileError(f, "Natif", 321);
+    auto shown = plat::TakeAlertRecord();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].message, std::string(LS(5)) + "\n(Natif line 321)\nError Code -39");
+    EXPECT_EQ(GetFileSize(f), 0u);  // the handle is closed
+    uint8_t byte = 0;
+    EXPECT_FALSE(WriteFile(f, &byte, 1));
+    UTIL_FileError(0, "Natif", 1);  // closes nothing
+    EXPECT_EQ(plat::TakeAlertRecord().size(), 1u);
+    std::string path = folder + "/win-file-error.bin";
+    std::remove(path.c_str());
 }

@@ -1,0 +1,16 @@
+// Division of facets into convex pieces, and the split of facets along a cut.
+#pragma once
+
+#include <cstdint>
+
+#include "model/model.h"
+
+// Divides one facet into convex pieces of at most maxNodes nodes (at least 3), appended to the layer; the
+// caller deletes the divided facet. 1 when divided; 0 when nothing was done (the facet is small enough,
+// degenerate, or cannot be divided), and then the layer is as it was.
+int Facet_Divide(LAYER* layer, int facet, int maxNodes);
+int Facet_SelectionDivide(int maxNodes, unsigned char stop, int* outSlot, int* outFacet);
+void Facet_LayerDivide(LAYER* layer, int maxNodes, unsigned char busy);
+void Facet_SplitFacetsInList(LAYER* layer, const int32_t* facets, int count);
+// Removes repeated and back-and-forth nodes from a closed loop of node words.
+void Facet_CheckAndCorrectNodes(uint32_t* nodes, int* count);

@@ -1,0 +1,109 @@
+// Model unit, screen scale and the document's metrics record.
+#include "shell/metrics.h"
+
+#include <cstring>
+#include <string>
+
+#include "platform/system.h"
+
+#include "shell/bigendian.h"
+#include "model/layer.h"
+#include "shell/globals.h"
+#include "view/extrema.h"
+#include "windowing/strings.h"
+
+int32_t iWorldUnitCode = kUnitMetre;
+float flCurrentModelUnitToCm = 100.0f;
+float flScreenHRes = 72.0f, flScreenVRes = 72.0f;
+float flCurMediaHRes = 72.0f, flCurMediaVRes = 72.0f;
+float flHCorrector = 1.0f, flVCorrector = 1.0f;
+float flHPixPerCm = 28.346456f, flVPixPerCm = 28.346456f;
+char szWorldUnit[14][10];
+
+namespace {
+
+constexpr float kCmPerInch = 0.39370078f;
+
+}  // namespace
+
+float Metrics_CalculCurrentModelUnitToCm(int code) {
+    switch (code) {
+        case kUnitInch: return 2.54f;
+        case kUnitFoot: return 30.48f;
+        case kUnitYard: return 91.44f;
+        case kUnitMile: return 160934.4f;
+        default: break;
+    }
+    float cm = 0.1f;
+    for (int i = 0; i < code && i < 40; i++) cm *= 10.0f;
+    return cm;
+}
+
+float Metrics_CalcPixPerCm(float resolution, float calibration) { return resolution * kCmPerInch * calibration; }
+
+float Metrics_CalcScale(float a, float b, float c) { return 1.0f / (b * a * c); }
+
+float Metrics_CalcPix(float a, float b, float c) { return 1.0f / (b * a * c); }
+
+void Metrics_CalculGlobales() {
+    flCurrentModelUnitToCm = Metrics_CalculCurrentModelUnitToCm(iWorldUnitCode);
+    flHPixPerCm = flScreenHRes * kCmPerInch * flHCorrector;
+    flVPixPerCm = kCmPerInch * flScreenVRes * flVCorrector;
+}
+
+int Metrics_RoundText(char* text, int size) {
+    if (!text || size <= 0) return 0;
+    text[size - 1] = 0;
+    std::string t(text);
+    // A calibration factor shown without its trailing zeros: 2.50 becomes 2.5, 96.000 becomes 96.
+    float value;
+    if (t.find('.') == std::string::npos || !MyAtof(t.c_str(), &value)) {
+        plat::Beep();
+        plat::Beep();
+        return 0;
+    }
+    while (!t.empty() && t.back() == '0') t.pop_back();
+    if (!t.empty() && t.back() == '.') t.pop_back();
+    if (t.empty() || t == "-" || t == "+") t = "0";
+    std::memcpy(text, t.c_str(), t.size() + 1);
+    return 1;
+}
+
+void Metrics_FillRecord(const METRICS_VIEW& view, uint8_t out[kMetricsStoredSize]) {
+    std::memset(out, 0, kMetricsStoredSize);
+    BE_Put32(out + 0, uint32_t(iWorldUnitCode));
+    out[4] = bConvertModele;
+    out[5] = bMetricDisplay;
+    out[6] = bFootInchType;
+    out[7] = bDecimalFract;
+    BE_PutDouble(out + 8, flScreenHRes);
+    BE_PutDouble(out + 16, flHCorrector);
+    BE_PutDouble(out + 24, flScreenVRes);
+    BE_PutDouble(out + 32, flVCorrector);
+    BE_PutDouble(out + 40, view.orthoScale);
+    BE_PutDouble(out + 48, flHPixPerCm);
+    BE_PutDouble(out + 56, flVPixPerCm);
+    BE_PutDouble(out + 64, flCurrentModelUnitToCm);
+    // 72..87 reserved, zero.
+    BE_PutDouble(out + 88, Metrics_CalcPix(view.orthoScale, flCurrentModelUnitToCm, flHPixPerCm));
+    BE_PutDouble(out + 96, Metrics_CalcPix(view.orthoScale, flCurrentModelUnitToCm, flVPixPerCm));
+    BE_PutDouble(out + 104, view.originX);
+    BE_PutDouble(out + 112, view.originY);
+    BE_PutDouble(out + 120, view.dimViewScale);
+}
+
+void Metrics_ChangeModel(int previousCode) {
+    if (previousCode == iWorldUnitCode || flCurrentModelUnitToCm == 0) return;
+    float f = Metrics_CalculCurrentModelUnitToCm(previousCode) / flCurrentModelUnitToCm;
+    if (!pLayer) return;
+    for (int i = iFirstLayer; i <= iLastLayer; i++) {
+        LAYER* layer = pLayer[i];
+        if (!layer || layer->iNbNode <= 0 || !layer->pNode) continue;
+        for (int n = 0; n < layer->iNbNode; n++) {
+            layer->pNode[n].x *= f;
+            layer->pNode[n].y *= f;
+            layer->pNode[n].z *= f;
+        }
+        Model_CalculLayerExtrema(layer);
+    }
+}

@@ -1,0 +1,415 @@
+// The preferences store over the platform's preference domains.
+#include "shell/prefs.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/facet.h"
+#include "model/layer.h"
+#include "model/node.h"
+#include "panels/linestyle.h"
+#include "platform/files.h"
+#include "platform/system.h"
+#include "shell/bigendian.h"
+#include "shell/globals.h"
+#include "shell/metrics.h"
+#include "shell/variables.h"
+#include "view/projection.h"
+#include "view/selection.h"
+
+const char* const kFavouritesDomain = "com.brindel.user.favourites";
+const char* const kCompanionDomain = "com.Brindel.Quillport";
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void Put32(Bytes& b, uint32_t v) {
+    uint8_t t[4];
+    BE_Put32(t, v);
+    b.insert(b.end(), t, t + 4);
+}
+void Put16(Bytes& b, uint16_t v) {
+    uint8_t t[2];
+    BE_Put16(t, v);
+    b.insert(b.end(), t, t + 2);
+}
+void PutFloat(Bytes& b, float f) {
+    uint8_t t[4];
+    BE_PutFloat(t, f);
+    b.insert(b.end(), t, t + 4);
+}
+void PutDouble(Bytes& b, double d) {
+    uint8_t t[8];
+    BE_PutDouble(t, d);
+    b.insert(b.end(), t, t + 8);
+}
+// ---- Records with their stored layouts.
+
+constexpr int kNodeColorSize = 6;
+constexpr int kLineStyleSize = 24;
+constexpr int kOperatorSize = 40;
+static_assert(sizeof(LINESTYLE) == kLineStyleSize, "the line style is stored as 24 bytes");
+
+void SaveNodeColor(Bytes& b) {
+    Put16(b, NodeRGBColor.red);
+    Put16(b, NodeRGBColor.green);
+    Put16(b, NodeRGBColor.blue);
+}
+bool LoadNodeColor(const Bytes& b) {
+    if (b.size() != kNodeColorSize) return false;
+    NodeRGBColor.red = BE_Get16(&b[0]);
+    NodeRGBColor.green = BE_Get16(&b[2]);
+    NodeRGBColor.blue = BE_Get16(&b[4]);
+    return true;
+}
+
+void SaveLineStyle(Bytes& b) {
+    const LINESTYLE& s = csCurrentStyle;
+    for (int32_t v : {s.iColor, s.iPen, s.iLineType, s.iKind, s.iLayerStyle, int32_t(s.dwFlags)}) Put32(b, uint32_t(v));
+}
+bool LoadLineStyle(const Bytes& b) {
+    if (b.size() != kLineStyleSize) return false;
+    LINESTYLE s;
+    s.iColor = int32_t(BE_Get32(&b[0]));
+    s.iPen = int32_t(BE_Get32(&b[4]));
+    s.iLineType = int32_t(BE_Get32(&b[8]));
+    s.iKind = int32_t(BE_Get32(&b[12]));
+    s.iLayerStyle = int32_t(BE_Get32(&b[16]));
+    s.dwFlags = BE_Get32(&b[20]);
+    csCurrentStyle = s;
+    return true;
+}
+
+static_assert(kMouseConfigStoredSize == 4 + 8 + 8 + 4 + 4 + 156, "the mouse configuration is stored as 184 bytes");
+void SaveMouseConfig(Bytes& b) {
+    Put32(b, uint32_t(MouseConfig.iWheelMode));
+    PutDouble(b, MouseConfig.flZoomStep);
+    PutDouble(b, MouseConfig.flZoomStepShift);
+    Put32(b, uint32_t(MouseConfig.iPanStep));
+    Put32(b, uint32_t(MouseConfig.iPanStepShift));
+    b.insert(b.end(), MouseConfig.reserved, MouseConfig.reserved + sizeof MouseConfig.reserved);
+}
+bool LoadMouseConfig(const Bytes& b) {
+    if (b.size() != kMouseConfigStoredSize) return false;
+    double zoom = BE_GetDouble(&b[4]), zoomShift = BE_GetDouble(&b[12]);
+    if (!std::isfinite(zoom) || !std::isfinite(zoomShift)) return false;
+    MouseConfig.iWheelMode = int32_t(BE_Get32(&b[0]));
+    MouseConfig.flZoomStep = zoom;
+    MouseConfig.flZoomStepShift = zoomShift;
+    MouseConfig.iPanStep = int32_t(BE_Get32(&b[20]));
+    MouseConfig.iPanStepShift = int32_t(BE_Get32(&b[24]));
+    std::memcpy(MouseConfig.reserved, &b[28], sizeof MouseConfig.reserved);
+    return true;
+}
+
+// A text of fixed width (the operator's name): always `width` bytes, zero-padded.
+void SaveOperator(Bytes& b) {
+    char text[kOperatorSize] = {0};
+    std::snprintf(text, sizeof text, "%s", CurrentOperators);
+    b.insert(b.end(), text, text + sizeof text);
+}
+bool LoadOperator(const Bytes& b) {
+    if (b.size() != kOperatorSize || std::memchr(b.data(), 0, b.size()) == nullptr) return false;
+    std::memcpy(CurrentOperators, b.data(), b.size());
+    return true;
+}
+
+// A text stored with its terminator.
+void SaveLibrary(Bytes& b) {
+    size_t n = strnlen(szCurBibName, sizeof szCurBibName - 1);
+    b.insert(b.end(), szCurBibName, szCurBibName + n);
+    b.push_back(0);
+}
+bool LoadLibrary(const Bytes& b) {
+    if (b.empty() || b.size() > sizeof szCurBibName || b.back() != 0) return false;
+    std::memcpy(szCurBibName, b.data(), b.size());
+    return true;
+}
+
+enum PrefKind { kPrefByte, kPrefInt16, kPrefInt32, kPrefFloat, kPrefDouble, kPrefRecord };
+
+struct PrefEntry {
+    const char* key;
+    PrefKind kind;
+    void* address;
+    void (*save)(Bytes&) = nullptr;
+    bool (*load)(const Bytes&) = nullptr;
+    bool writtenOnly = false;
+};
+
+PrefEntry Record(const char* key, void (*save)(Bytes&), bool (*load)(const Bytes&)) {
+    return PrefEntry{key, kPrefRecord, nullptr, save, load};
+}
+PrefEntry WrittenOnly(const char* key, PrefKind kind, void* address) {
+    PrefEntry e{key, kind, address};
+    e.writtenOnly = true;
+    return e;
+}
+
+// Fixed keys in the order in which they are written.
+const std::vector<PrefEntry>& Table() {
+    static const std::vector<PrefEntry> table = {
+        {"Fenetre plein ecran", kPrefByte, &bMaximized},
+        {"Precision pouces fractionnaires", kPrefInt32, &iFractInchPrecision},
+        {"Axe2D", kPrefByte, &bAxe2DVisible},
+        {"Facette automatique", kPrefInt32, &iFacetAuto},
+        {"Objet automatique", kPrefInt32, &iObjectAuto},
+        {"Object Hierarchy traversal", kPrefByte, &bSelectTopDown},
+        {"Petite palette", kPrefByte, &bSmallPalette},
+        {"Intervalle enregistrement automatique (s)", kPrefInt32, &iAutoSaveEllapse},
+        {"Nombre de fichiers tournants", kPrefInt32, &iAutoSaveNbFiles},
+        {"Nombre de decimales", kPrefInt32, &iNbDecimales},
+        {"Increment deplacement lent", kPrefFloat, &flIncSlow},
+        {"Increment deplacement rapide", kPrefFloat, &flIncFast},
+        {"Increment angle lent", kPrefFloat, &flIncSlowAngle},
+        {"Increment angle rapide", kPrefFloat, &flIncFastAngle},
+        {"Afficher decoupe facettes", kPrefByte, &bShowCutFacet},
+        {"Interactive Shot", kPrefByte, &bInteractiveShot},
+        {"Nombre de 'zoomlevel' memorises", kPrefInt32, &iZoomLevelNbMax},
+        {"Affichage noeuds tous calques", kPrefByte, &bNodesOfTheGroup},
+        {"Display Node Numbers", kPrefByte, &bNodesNumbers},
+        {"Pas de dessin des splines", kPrefFloat, &flSplineDrawStep},
+        {"Pas de transfert au 3D des splines", kPrefFloat, &flSplineTo3DStep},
+        {"Facteur de zoom avant", kPrefFloat, &flZoomFactorAV},
+        {"Facteur de zoom arriere", kPrefFloat, &flZoomFactorAR},
+        {"Paint with BitBlt", kPrefByte, &bDrawOnPaintWithBitBlt},
+        {"Paint with XDraw", kPrefByte, &bDrawWithFastDraw},
+        {"Paint with Quartz", kPrefByte, &bDrawWithQuartz},
+        {"Interactive style", kPrefInt32, &iBoxStyle},
+        {"Resolution V de l'ecran", kPrefFloat, &flScreenVRes},
+        {"Resolution H de l'ecran", kPrefFloat, &flScreenHRes},
+        {"Facteur correctif H de l'ecran", kPrefFloat, &flHCorrector},
+        {"Facteur correctif V de l'ecran", kPrefFloat, &flVCorrector},
+        {"Mode de selection", kPrefInt32, &iSelMode},
+        {"Selection inter-calques", kPrefByte, &bInterLayerSelect},
+        {"Selection automatique", kPrefInt32, &iSelAuto},
+        {"Filaire plus facet", kPrefInt32, &iFilairePlusFacet},
+        {"ToolTip ON/OFF", kPrefByte, &bToolTip},
+        {"Decoration ON/OFF", kPrefByte, &bDecoration},
+        {"Valider le choix des objects", kPrefByte, &bObjectChoise},
+        {"Angle de contrainte", kPrefFloat, &flContrainteAngle},
+        {"Contrainte ON/OFF", kPrefByte, &bHorizVerti},
+        {"Ne creer que le profil par coupe", kPrefByte, &bProfilOnly},
+        {"Projection ou deplacement", kPrefByte, &bProj_Projection},
+        {"Projection avec liaison", kPrefByte, &bProj_Liaison},
+        {"Projection avec facette", kPrefInt32, &iProj_Facette},
+        {"Facettes triangulees", kPrefByte, &bFacetTriangle},
+        {"AutoUpdate", kPrefByte, &bIgnoreAutoUpdate},
+        {"Derniere vue", kPrefInt32, &iLastShow},
+        {"Couleur courante", kPrefInt32, &iFrontColor},
+        WrittenOnly("Change point de vue ou image", kPrefByte, &bPovOrImage),
+        {"UndoNbMax", kPrefInt32, &iUndoNbMax},
+        {"Office97Look", kPrefByte, &bOffice97Look},
+        {"Polish mode", kPrefByte, &bPolish},
+        {"Auto change current layer on node selection", kPrefByte, &bAutoChangeLayerCur},
+        {"Reticule prolonge sur les grilles", kPrefByte, &bReticuleOnGrid},
+        {"Node Style", kPrefInt32, &iNodeStyle},
+        Record("Node Color", SaveNodeColor, LoadNodeColor),
+        {"Thermoform elasticity", kPrefFloat, &flThermoformageTension},
+        {"Thermoform step X", kPrefInt32, &iThermoformagePasX},
+        {"Thermoform step Y", kPrefInt32, &iThermoformagePasY},
+        {"Translate Direct", kPrefByte, &bTranslateDirect},
+        WrittenOnly("AutoScale", kPrefByte, &bAutoScale),
+        {"Pov show flags", kPrefInt32, &iPovShowFlag},
+        {"Inserer les noeuds d'une decoupe de poly", kPrefByte, &bInsertPolySplitNodes},
+        {"Nombre de segments d'une decoupe de poly", kPrefInt32, &iDDPolySplit},
+        {"Longueur pour la decoupe de poly", kPrefFloat, &flPolySplitLength},
+        {"Decoupe poly par nombre ou longueur", kPrefByte, &bPolySplitByLength},
+        {"Liste des calques triee alphabetiquement", kPrefByte, &bLayerListOrderAlpha},
+        {"Cotation Show Frame", kPrefByte, &bCotationShowFrame},
+        {"Border generator angle", kPrefFloat, &flContourAutoAngle1},
+        {"Border generator angle1", kPrefFloat, &flContourAutoAngle2},
+        {"Border generator Action", kPrefInt32, &iContourAutoAction},
+        {"Stroke Discriminant", kPrefFloat, &flStrokeDiscriminant},
+        {"Speech Recognition", kPrefByte, &bSpeechReconON},
+        {"MetricDisplay", kPrefByte, &bMetricDisplay},
+        {"FootInchType", kPrefByte, &bFootInchType},
+        {"DecimalFract", kPrefByte, &bDecimalFract},
+        {"OpenVector Centered", kPrefByte, &bOpenVector_Centered},
+        {"OpenVector Width", kPrefFloat, &flOpenVector_Width},
+        {"OpenVector Distance", kPrefFloat, &flOpenVector_Distance},
+        {"Mimic AutoCad Zoom", kPrefByte, &bMimicAutoCadZoom},
+        {"Block Third Coord", kPrefByte, &bBlockZinOrthoView},
+        {"FLash Draw", kPrefByte, &bFlashDraw},
+        {"FLash Mode", kPrefByte, &bFlashMode},
+        {"Palet Picker First", kPrefByte, &bPalPickerFirst},
+        {"Palet Show Used Colors", kPrefByte, &bPalShowUsedColors},
+        {"Allow Layer Shifting", kPrefByte, &bLayerShiftingAllowed},
+        {"Minimize when inactive", kPrefByte, &bMinimizeIfInactive},
+        {"Genie Effect on Windows", kPrefByte, &bUseGenieEffectOnWindows},
+        {"Sound when AutoSave", kPrefByte, &bSoundWhileAutoSaving},
+        {"PrimitiveMode", kPrefByte, &bBiblioSetup_Inter},
+        {"PrimitiveCube3Pts", kPrefByte, &bBiblioSetup_Cub3Pts},
+        {"Nodes on Circle", kPrefInt32, &iDDPolyStep},
+        {"Nodes on Arc", kPrefInt32, &iArcPolyStep},
+        {"Display Blocks on Desk", kPrefByte, &bDisplayBlocksOnDesk},
+        {"Linkage with Edges", kPrefByte, &bLinkWithEdges},
+        {"Linkage with Facets", kPrefByte, &bLinkWithFacets},
+        {"Linkage with Triangles", kPrefByte, &bLinkTriangulate},
+        {"Sound on Snaps", kPrefByte, &bSoundSnaps},
+        {"Favourites", kPrefByte, &bUseFavourite},
+        {"FyingCamera", kPrefByte, &bUseFlyingCamera},
+        {"Flatness", kPrefDouble, &flPlanarityCoeff},
+        Record("Fichier bibliotheque", SaveLibrary, LoadLibrary),
+        {"Nombre de fichiers memorises", kPrefInt32, &iNbMRUFile},
+        {"LastScale", kPrefFloat, &flLastSelectedScale},
+        Record("VectorStyle_1", SaveLineStyle, LoadLineStyle),
+        {"Nombre de clicview", kPrefInt32, &iNbClicView},
+        {"Numero du clicview courant", kPrefInt32, &iCurClicView},
+        {"Altitude du clicview courant", kPrefFloat, &flClicViewAltitude},
+        {"Model World Coordinates Code", kPrefInt32, &iWorldUnitCode},
+        {"Hide Texts in Fills", kPrefByte, &bHideTextInFills},
+        {"Use VFonts on Screen", kPrefByte, &bUseVFonts},
+        {"Rotate Dimensions", kPrefByte, &bRotateDims},
+        {"Fill selected Surface Dimensions", kPrefByte, &bFillSelectedSurfDims},
+        {"TavrelCaptureFormat", kPrefInt32, &iTavrelPreferedCaptureFormat},
+        Record("MouseConfig", SaveMouseConfig, LoadMouseConfig),
+        {"Expand Presentations", kPrefByte, &bExpandPresentations},
+        {"Conge3D Type", kPrefInt32, &iElevationConge_Type},
+        {"Conge3D Radius Type", kPrefInt32, &iElevationConge_RadiusType},
+        {"Conge3D Nb Points", kPrefInt32, &iElevationConge_NbPts},
+        {"Conge3D Radius", kPrefFloat, &flElevationConge_Radius},
+        {"Conge3D Radius1", kPrefFloat, &flElevationConge_Radius1},
+        {"Conge3D Height", kPrefFloat, &flElevationConge_Height},
+        {"Conge3D Counterpart", kPrefByte, &bElevationConge_Close},
+        Record("LastOperator", SaveOperator, LoadOperator),
+        {"Ignore StartUpServices", kPrefByte, &bIgnoreStartUpServices},
+        {"Mesh Preview Profile", kPrefByte, &bMeshSimplifiedProfile},
+        {"Mesh Preview Level", kPrefInt16, &iMeshViewMaxLevel},
+        {"LayerSliceDataSize", kPrefInt32, &iNbAlignData},
+        {"PolyBoolDelete", kPrefByte, &bDeleteSourceObjects},
+        {"PolyBoolFacet", kPrefByte, &bMakeFacet},
+    };
+    return table;
+}
+
+void SaveScalar(const PrefEntry& e, Bytes& b) {
+    switch (e.kind) {
+        case kPrefByte: b.push_back(*static_cast<uint8_t*>(e.address)); break;
+        case kPrefInt16: Put16(b, uint16_t(*static_cast<int16_t*>(e.address))); break;
+        case kPrefInt32: Put32(b, uint32_t(*static_cast<int32_t*>(e.address))); break;
+        case kPrefFloat: PutFloat(b, *static_cast<float*>(e.address)); break;
+        case kPrefDouble: PutDouble(b, *static_cast<double*>(e.address)); break;
+        case kPrefRecord: e.save(b); break;
+    }
+}
+
+// A value of the wrong size or a number that is not finite leaves the global as it is.
+bool LoadScalar(const PrefEntry& e, const Bytes& b) {
+    switch (e.kind) {
+        case kPrefByte:
+            if (b.size() != 1) return false;
+            *static_cast<uint8_t*>(e.address) = b[0];
+            return true;
+        case kPrefInt16:
+            if (b.size() != 2) return false;
+            *static_cast<int16_t*>(e.address) = int16_t(BE_Get16(b.data()));
+            return true;
+        case kPrefInt32:
+            if (b.size() != 4) return false;
+            *static_cast<int32_t*>(e.address) = int32_t(BE_Get32(b.data()));
+            return true;
+        case kPrefFloat: {
+            if (b.size() != 4) return false;
+            float f = BE_GetFloat(b.data());
+            if (!std::isfinite(f)) return false;
+            *static_cast<float*>(e.address) = f;
+            return true;
+        }
+        case kPrefDouble: {
+            if (b.size() != 8) return false;
+            double d = BE_GetDouble(b.data());
+            if (!std::isfinite(d)) return false;
+            *static_cast<double*>(e.address) = d;
+            return true;
+        }
+        case kPrefRecord: return e.load(b);
+    }
+    return false;
+}
+
+std::string ListKey(const char* prefix, int i) { return std::string(prefix) + " " + std::to_string(i); }
+
+constexpr int kListKeysRemoved = 100;  // list keys are cleared up to this index at save
+
+void LoadVariables(const std::string& domain) {
+    for (int i = 0; i <= 9998; i++) {
+        auto value = plat::PrefsGet(domain, ListKey("Variable", i));
+        if (!value) break;
+        if (value->size() != size_t(kVariableStoredSize)) continue;  // malformed: skipped
+        VARIABLE v;
+        Variable_RecordFromBytes(value->data(), v);
+        if (!std::isfinite(v.value)) continue;
+        if (i < iNbVarMutable && iNbVarImmutable + i < iNbVar) {
+            pVar[iNbVarImmutable + i] = v;
+        } else {
+            Variable_Append(&pVar, &iNbVar, v.name, v.value, v.keep);
+        }
+    }
+}
+
+void SaveVariables(const std::string& domain) {
+    int k = 0;
+    for (int32_t i = 0; pVar && i < iNbVar; i++) {
+        const VARIABLE& v = pVar[i];
+        if (v.keep != 1 || Variable_IsImmutableName(v.name)) continue;
+        uint8_t raw[kVariableStoredSize];
+        Variable_RecordToBytes(v, raw);
+        plat::PrefsSet(domain, ListKey("Variable", k++), raw, sizeof raw);
+    }
+    for (; k < kListKeysRemoved; k++) plat::PrefsRemove(domain, ListKey("Variable", k));
+}
+
+void SaveFixed(const std::string& domain, const PrefEntry& e) {
+    Bytes b;
+    SaveScalar(e, b);
+    plat::PrefsSet(domain, e.key, b.data(), b.size());
+}
+
+}  // namespace
+
+int Prefs_LoadPreferences(const char* domainName) {
+    std::string domain = domainName ? domainName : "";
+    if (domain.empty()) return 1;
+    for (const PrefEntry& e : Table()) {
+        if (e.writtenOnly) continue;
+        auto value = plat::PrefsGet(domain, e.key);
+        if (value) LoadScalar(e, *value);
+    }
+    flCurMediaVRes = flScreenVRes;
+    flCurMediaHRes = flScreenHRes;
+    if (iMeshViewMaxLevel < 1) iMeshViewMaxLevel = 1;
+    LoadVariables(domain);
+    return 1;
+}
+
+void Prefs_SavePreferences(HWND, const char* domainName) {
+    std::string domain = domainName ? domainName : "";
+    if (domain.empty()) return;
+    for (const PrefEntry& e : Table()) SaveFixed(domain, e);
+    SaveVariables(domain);
+    plat::PrefsSync(domain);
+
+    for (const PrefEntry& e : Table()) {
+        std::string key = e.key;
+        if (key == "Resolution V de l'ecran" || key == "Resolution H de l'ecran" ||
+            key == "Facteur correctif H de l'ecran" || key == "Facteur correctif V de l'ecran")
+            SaveFixed(kCompanionDomain, e);
+    }
+    plat::PrefsSync(kCompanionDomain);
+}
+
+uint8_t Prefs_GetSatusOfFavourites(const char* domainName) {
+    auto value = plat::PrefsGet(domainName ? domainName : "", "Favourites");
+    return value && value->size() == 1 ? (*value)[0] : 0;
+}
+
+bool Prefs_FavouritesExist() {
+    std::string folder = plat::ConfigFolder();
+    return !folder.empty() && plat::FileExists(folder + "/" + plat::SanitizeFileName(kFavouritesDomain) + ".conf");
+}

@@ -1,0 +1,274 @@
+// The variable table, its document chunks and the measurement variables.
+#include "shell/variables.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/text.h"
+#include "shell/bigendian.h"
+#include "windowing/strings.h"
+
+VARIABLE* pVar = nullptr;
+int32_t iNbVar = 0;
+int32_t iNbVarImmutable = 6;
+int32_t iNbVarMutable = 5;
+
+namespace {
+
+// String numbers of the immutable variables, in table order.
+constexpr int kImmutableNames[6] = {1, 865, 866, 867, 2, 652};
+constexpr int kMeasureNames[4] = {1, 865, 866, 867};
+constexpr int kAngleName = 2;
+
+void Name(int number, char out[256]) { UTIL_GetIndexedC_String(128, int16_t(number), out); }
+
+int FindExact(const char* name) {
+    for (int32_t i = 0; i < iNbVar; i++)
+        if (std::strncmp(pVar[i].name, name, sizeof pVar[i].name) == 0) return i;
+    return -1;
+}
+
+uint32_t Swap32(uint32_t v) {
+    return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
+}
+
+// Reads one stored record; with `swap` clear the file is little-endian (the earlier format).
+bool ReadRecord(FILEHANDLE file, uint8_t swap, VARIABLE& v) {
+    uint8_t raw[kVariableStoredSize];
+    uint32_t got = 0;
+    if (!ReadFile(file, raw, sizeof raw, &got) || got != sizeof raw) return false;
+    if (!swap) {
+        // Little-endian file: turn the two numbers around so that the big-endian reader applies.
+        std::reverse(raw, raw + 4);
+        std::reverse(raw + 44, raw + 48);
+    }
+    Variable_RecordFromBytes(raw, v);
+    return true;
+}
+
+bool ReadCount(FILEHANDLE file, uint8_t swap, int32_t& count) {
+    uint8_t raw[4];
+    uint32_t got = 0;
+    if (!ReadFile(file, raw, 4, &got) || got != 4) return false;
+    uint32_t v = BE_Get32(raw);
+    count = int32_t(swap ? v : Swap32(v));
+    return true;
+}
+
+bool WriteRecord(FILEHANDLE file, const VARIABLE& v) {
+    uint8_t raw[kVariableStoredSize];
+    Variable_RecordToBytes(v, raw);
+    return WriteFile(file, raw, sizeof raw);
+}
+
+bool WriteCount(FILEHANDLE file, int32_t count) {
+    uint8_t raw[4];
+    BE_Put32(raw, uint32_t(count));
+    return WriteFile(file, raw, 4);
+}
+
+}  // namespace
+
+int Variable_Resize(VARIABLE** ppVar, int32_t* piNbVar, int32_t count) {
+    if (count < 0) return 0;
+    if (count == 0) {
+        std::free(*ppVar);
+        *ppVar = nullptr;
+        *piNbVar = 0;
+        return 1;
+    }
+    int32_t old = *ppVar ? *piNbVar : 0;
+    VARIABLE* grown = static_cast<VARIABLE*>(std::realloc(*ppVar, size_t(count) * sizeof(VARIABLE)));
+    if (!grown) return 0;
+    if (count > old) std::memset(grown + old, 0, size_t(count - old) * sizeof(VARIABLE));
+    *ppVar = grown;
+    *piNbVar = count;
+    return 1;
+}
+
+int Variable_Append(VARIABLE** ppVar, int32_t* piNbVar, const char* name, float value, uint8_t keep) {
+    int32_t n = *ppVar ? *piNbVar : 0;
+    if (!Variable_Resize(ppVar, piNbVar, n + 1)) return 0;
+    VARIABLE& v = (*ppVar)[n];
+    v.size = kVariableStoredSize;
+    std::strncpy(v.name, name ? name : "", sizeof v.name - 1);
+    v.name[sizeof v.name - 1] = 0;
+    v.value = value;
+    v.keep = keep;
+    return 1;
+}
+
+int Variable_FindNoCase(const VARIABLE* table, int32_t count, const char* name) {
+    if (!table || !name) return -1;
+    for (int32_t i = 0; i < count; i++) {
+        const char* a = table[i].name;
+        const char* b = name;
+        size_t k = 0;
+        for (; k < sizeof table[i].name; k++) {
+            if (std::tolower((unsigned char)a[k]) != std::tolower((unsigned char)b[k])) break;
+            if (!a[k]) return i;
+        }
+        if (k == sizeof table[i].name && b[k] == 0) return i;
+    }
+    return -1;
+}
+
+void Variable_RecordToBytes(const VARIABLE& v, uint8_t out[kVariableStoredSize]) {
+    BE_Put32(out, uint32_t(v.size));
+    std::memcpy(out + 4, v.name, 40);
+    uint32_t bits;
+    std::memcpy(&bits, &v.value, 4);
+    BE_Put32(out + 44, bits);
+    out[48] = v.keep;
+    std::memcpy(out + 49, v.pad, 3);
+}
+
+void Variable_RecordFromBytes(const uint8_t in[kVariableStoredSize], VARIABLE& v) {
+    v.size = int32_t(BE_Get32(in));
+    std::memcpy(v.name, in + 4, 40);
+    v.name[39] = 0;
+    uint32_t bits = BE_Get32(in + 44);
+    std::memcpy(&v.value, &bits, 4);
+    v.keep = in[48];
+    std::memcpy(v.pad, in + 49, 3);
+}
+
+bool Variable_IsImmutableName(const char* name) {
+    char text[256];
+    for (int number : kImmutableNames) {
+        Name(number, text);
+        if (std::strcmp(text, name) == 0) return true;
+    }
+    return false;
+}
+
+float Variable_GetValue(const char* name) {
+    int i = FindExact(name);
+    return i < 0 ? -1.0f : pVar[i].value;
+}
+
+float Variable_GetMesure() {
+    char text[256];
+    Name(kMeasureNames[0], text);
+    int i = FindExact(text);
+    return i < 0 ? 0.0f : pVar[i].value;
+}
+
+void Variable_SetMesure(float value, int which) {
+    if (which < 0 || which > 3) return;
+    char text[256];
+    Name(kMeasureNames[which], text);
+    int i = FindExact(text);
+    if (i >= 0) pVar[i].value = value;
+}
+
+float Variable_GetAngle() {
+    char text[256];
+    Name(kAngleName, text);
+    int i = FindExact(text);
+    return i < 0 ? 0.0f : pVar[i].value;
+}
+
+void Variable_SetAngle(float angle) {
+    char text[256];
+    Name(kAngleName, text);
+    int i = FindExact(text);
+    if (i >= 0) pVar[i].value = angle;
+}
+
+int Variable_NatifLoadFile(FILEHANDLE file, uint8_t swap) {
+    int32_t count;
+    if (!ReadCount(file, swap, count)) return 0;
+    for (int32_t i = 0; i < count; i++) {
+        VARIABLE v;
+        if (!ReadRecord(file, swap, v)) return 0;
+        // A document read twice without a new document in between keeps one copy of each of its variables.
+        int existing = FindExact(v.name);
+        if (existing >= 0 && pVar[existing].keep != 1 && existing >= iNbVarImmutable + iNbVarMutable) {
+            pVar[existing].value = v.value;
+            continue;
+        }
+        if (!Variable_Append(&pVar, &iNbVar, v.name, v.value, v.keep)) return 0;
+    }
+    return 1;
+}
+
+int Variable_MutableNatifLoadFile(FILEHANDLE file, uint8_t swap) {
+    int32_t count;
+    if (!ReadCount(file, swap, count)) return 0;
+    for (int32_t i = 0; i < count; i++) {
+        VARIABLE v;
+        if (!ReadRecord(file, swap, v)) return 0;
+        int32_t slot = iNbVarImmutable + i;
+        // Records beyond the mutable defaults are read and skipped.
+        if (i < iNbVarMutable && slot < iNbVar) pVar[slot] = v;
+    }
+    return 1;
+}
+
+int Variable_NatifSaveFile(FILEHANDLE file) {
+    int32_t n = 0;
+    for (int32_t i = 0; i < iNbVar; i++)
+        if (pVar[i].keep == 0) n++;
+    if (!WriteCount(file, n)) return 0;
+    for (int32_t i = 0; i < iNbVar; i++)
+        if (pVar[i].keep == 0 && !WriteRecord(file, pVar[i])) return 0;
+    return 1;
+}
+
+int Variable_MutableNatifSaveFile(FILEHANDLE file) {
+    int32_t n = iNbVarMutable;
+    if (iNbVarImmutable + n > iNbVar) n = iNbVar - iNbVarImmutable < 0 ? 0 : iNbVar - iNbVarImmutable;
+    if (!WriteCount(file, n)) return 0;
+    for (int32_t i = 0; i < n; i++)
+        if (!WriteRecord(file, pVar[iNbVarImmutable + i])) return 0;
+    return 1;
+}
+
+void Variable_PurgeModelVariable() {
+    int32_t kept = 0;
+    for (int32_t i = 0; i < iNbVar; i++)
+        if (pVar[i].keep == 1) pVar[kept++] = pVar[i];
+    if (kept != iNbVar) Variable_Resize(&pVar, &iNbVar, kept);
+}
+
+namespace {
+
+// The base letter of an accented Latin letter (Unicode code point), or the code point itself.
+uint32_t WithoutAccent(uint32_t u) {
+    static const char kBase[] = "AAAAAA?CEEEEIIII?NOOOOO?OUUUUY??aaaaaa?ceeeeiiii?nooooo?ouuuuy?y";
+    if (u >= 0xC0 && u <= 0xFF && kBase[u - 0xC0] != '?') return uint32_t(kBase[u - 0xC0]);
+    return u;
+}
+
+}  // namespace
+
+int Variable_CleanName(const char* typed, char out[40]) {
+    std::string name;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(typed ? typed : ""); *p; p++) {
+        unsigned char c = *p;
+        if (std::strchr(" ()*+,-./:;=\\", c) || c == 0xB8 || c == 0xB9) continue;
+        if (c >= 0x80) {
+            uint32_t u = WithoutAccent(plat::MacRomanToUnicode(c));
+            int m = plat::UnicodeToMacRoman(u);
+            if (m > 0) c = (unsigned char)m;
+        }
+        name.push_back(char(c));
+    }
+    size_t a = name.find_first_not_of(" \t");
+    name = a == std::string::npos ? "" : name.substr(a, name.find_last_not_of(" \t") - a + 1);
+    if (name.size() > 39) name.resize(39);
+    std::memcpy(out, name.c_str(), name.size() + 1);
+    return Variable_NameIsAcceptable(out);
+}
+
+int Variable_NameIsAcceptable(const char* cleaned) {
+    if (!cleaned || !*cleaned) return 0;  // an empty name could never be typed back
+    bool number = true;
+    for (const char* p = cleaned; *p; p++)
+        if (!((*p >= '0' && *p <= '9') || *p == ',' || *p == '.')) number = false;
+    if (number) return 0;
+    return FindExact(cleaned) < 0 ? 1 : 0;
+}

@@ -1,0 +1,535 @@
+// Win32-style file access over the platform's file API, references and path texts, the application's folders,
+// folder scans, alias files (symbolic links) and the Trash.
+#include "windowing/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/system.h"
+#include "platform/text.h"
+#include "shell/globals.h"
+#include "windowing/strings.h"
+
+int16_t OSErrLast = 0;
+
+namespace {
+
+const char kDubiousFileName[] = "Dubious File Name";
+
+std::string PathOf(const FSRef* ref) { return ref ? std::string(ref->path) : std::string(); }
+
+bool Exists(const std::string& path) {
+    struct stat st;
+    return !path.empty() && ::lstat(path.c_str(), &st) == 0;
+}
+
+bool IsDir(const std::string& path) {
+    struct stat st;
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsSymlink(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+std::string Join(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    if (folder.back() == '/') return folder + name;
+    return folder + "/" + name;
+}
+
+std::string ParentOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return {};
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string LastComponent(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A name that names exactly one item in its folder: no separator, not "." or "..", not empty.
+bool IsPlainName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos && name.size() <= 255;
+}
+
+std::string SpecName(const FSSPEC* spec) {
+    uint16_t n = spec->length > 255 ? 255 : spec->length;
+    return plat::Utf16ToUtf8(std::u16string(spec->name, n));
+}
+
+// The full path named by a specification, empty when its name is not a plain name.
+std::string SpecPath(const FSSPEC* spec) {
+    if (!spec) return {};
+    std::string name = SpecName(spec);
+    if (!IsPlainName(name) || spec->parent.path[0] == 0) return {};
+    return Join(spec->parent.path, name);
+}
+
+// A UTF-8 text into a Mac Roman buffer; "Dubious File Name" (cut) when it has no Mac Roman form or does not fit.
+void ToMacRomanText(const std::string& utf8, char* buffer, int size) {
+    if (!buffer || size <= 0) return;
+    std::string mac;
+    if (plat::Utf8ToMacRoman(utf8, mac) && mac.find('\0') == std::string::npos && int(mac.size()) < size) {
+        std::memcpy(buffer, mac.c_str(), mac.size() + 1);
+        return;
+    }
+    std::snprintf(buffer, size_t(size), "%s", kDubiousFileName);
+}
+
+bool SetRef(FSRef* ref, const std::string& path) {
+    if (!ref || path.size() >= sizeof ref->path) return false;
+    std::memcpy(ref->path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+plat::OpenMode ModeFor(bool read, bool write) {
+    if (read && write) return plat::OpenMode::ReadWrite;
+    if (write) return plat::OpenMode::Write;
+    return plat::OpenMode::Read;
+}
+
+// Sets the codes that are not 0, keeping the other one.
+bool ApplyTypeCreator(const std::string& path, uint32_t creator, uint32_t type) {
+    if (creator == 0 && type == 0) return true;
+    uint32_t oldType = 0, oldCreator = 0;
+    plat::GetFileTypeCreator(path, &oldType, &oldCreator);
+    return plat::SetFileTypeCreator(path, type ? type : oldType, creator ? creator : oldCreator);
+}
+
+std::string MakeFolderIn(const std::string& parent, const std::string& name) {
+    if (parent.empty() || !IsPlainName(name)) return {};
+    std::string path = Join(parent, name);
+    if (IsDir(path)) return path;
+    int16_t err = plat::MakeFolder(path);
+    if (err != plat::kErrNone && !IsDir(path)) return {};
+    return path;
+}
+
+uint32_t ItemFlags(const std::string& folder, const std::string& name) {
+    std::string path = Join(folder, name);
+    uint32_t flags = 0;
+    if (!name.empty() && name[0] == '.') flags |= kFileItemInvisible;
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) flags |= kFileItemAlias;
+    if (::stat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) flags |= kFileItemFolder;
+        else if ((st.st_mode & 0111) != 0) flags |= kFileItemApplication;
+    }
+    if (name.size() > 8 && name.compare(name.size() - 8, 8, ".desktop") == 0) flags |= kFileItemApplication;
+    return flags;
+}
+
+bool ScanTree(const std::string& folder, const std::string& name, FSRef* found, int depth) {
+    if (depth > 64) return false;
+    for (const std::string& child : plat::ListFolder(folder)) {
+        uint32_t flags = ItemFlags(folder, child);
+        if (flags & (kFileItemAlias | kFileItemInvisible)) continue;
+        if (flags & kFileItemFolder) {
+            if (ScanTree(Join(folder, child), name, found, depth + 1)) return true;
+            continue;
+        }
+        if (flags & kFileItemApplication) continue;
+        char text[100];
+        ToMacRomanText(child, text, sizeof text);
+        if (std::strcmp(text, name.c_str()) == 0) return SetRef(found, Join(folder, child));
+    }
+    return false;
+}
+
+bool ScanOne(const FSRef* folder, const char* name, FSRef* found, bool wantFolder) {
+    if (!folder || !name || !UTIL_FSRefIsValid(folder)) return false;
+    uint16_t length;
+    char16_t units[255];
+    UTIL_CtoUnicode(name, &length, units);
+    std::u16string wanted(units, length);
+    std::string path = folder->path;
+    for (const std::string& child : plat::ListFolder(path)) {
+        uint32_t flags = ItemFlags(path, child);
+        if (flags & (kFileItemAlias | kFileItemInvisible | kFileItemApplication)) continue;
+        if (bool(flags & kFileItemFolder) != wantFolder) continue;
+        if (plat::Utf8ToUtf16(child) == wanted) return SetRef(found, Join(path, child));
+    }
+    return false;
+}
+
+std::string ExecutablePath() {
+    char buffer[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return {};
+    buffer[n] = 0;
+    return buffer;
+}
+
+}  // namespace
+
+// ---- File API.
+
+FILEHANDLE CreateFile(const FSSPEC* spec, uint32_t access, uint32_t, void*, uint32_t disposition, uint32_t, void*,
+                      uint32_t creator, uint32_t type) {
+    std::string path = SpecPath(spec);
+    if (path.empty()) return 0;
+    bool read = (access & GENERIC_READ) != 0;
+    bool write = (access & GENERIC_WRITE) != 0;
+    int16_t err = 0;
+    if (disposition == CREATE_NEW || disposition == CREATE_ALWAYS) {
+        if (disposition == CREATE_NEW && Exists(path)) return 0;
+        if (IsDir(path)) return 0;
+        if (!Exists(path)) {
+            plat::FileHandle made = plat::FileCreate(path, disposition == CREATE_ALWAYS, &err);
+            if (!made) return 0;
+            plat::FileClose(made);
+        }
+        ApplyTypeCreator(path, creator, type);
+    } else if (disposition != OPEN_EXISTING) {
+        return 0;
+    }
+    // Every call opens its own descriptor: a file already open for writing never shares a handle.
+    plat::FileHandle h = plat::FileOpen(path, ModeFor(read, write), &err);
+    if (!h) return 0;
+    if (disposition == CREATE_ALWAYS && plat::FileSeek(h, 0, plat::SeekFrom::Start, &err) < 0) {
+        plat::FileClose(h);
+        return 0;
+    }
+    return h;
+}
+
+FILEHANDLE OpenFile(const FSRef* ref, int8_t permission) {
+    std::string path = PathOf(ref);
+    if (path.empty()) return 0;
+    int16_t err;
+    return plat::FileOpen(path, ModeFor(permission & fsRdPerm, permission & fsWrPerm), &err);
+}
+
+void CloseFile(FILEHANDLE file) {
+    if (file) plat::FileClose(file);
+}
+
+bool ReadFile(FILEHANDLE file, void* buffer, uint32_t count, uint32_t* actualCount, uint8_t* endFlag) {
+    size_t got = 0;
+    bool atEnd = false;
+    int16_t err = plat::kErrBadRef;
+    bool ok = file != 0 && plat::FileRead(file, buffer, count, &got, &atEnd, &err);
+    OSErrLast = ok ? (atEnd ? plat::kErrEndOfFile : plat::kErrNone) : err;
+    if (actualCount) *actualCount = uint32_t(got);
+    if (endFlag) *endFlag = atEnd ? 1 : 0;
+    return ok;
+}
+
+bool WriteFile(FILEHANDLE file, const void* buffer, uint32_t count, uint32_t* actualCount, void*) {
+    int16_t err = plat::kErrBadRef;
+    bool ok = file != 0 && plat::FileWrite(file, buffer, count, &err);
+    OSErrLast = ok ? plat::kErrNone : err;
+    if (actualCount) *actualCount = ok ? count : 0;
+    return ok;
+}
+
+uint32_t SetFilePointer(FILEHANDLE file, int32_t offset, void*, int method) {
+    if (!file) return 0xFFFFFFFFu;
+    int64_t base;
+    switch (method) {
+        case FILE_CURRENT: base = plat::FileTell(file); break;
+        case FILE_END: base = plat::FileSize(file); break;
+        case FILE_BEGIN: base = 0; break;
+        default: return 0xFFFFFFFFu;
+    }
+    if (base < 0) return 0xFFFFFFFFu;
+    int64_t target = base + int64_t(offset);
+    if (target < 0) return 0xFFFFFFFFu;
+    int16_t err;
+    int64_t size = plat::FileSize(file);
+    if (size >= 0 && target > size) {
+        // Past the end: the file grows to the target.
+        if (plat::FileSeek(file, target, plat::SeekFrom::Start, &err) < 0) return 0xFFFFFFFFu;
+        if (!plat::FileTruncateAtMark(file, &err)) return 0xFFFFFFFFu;
+    }
+    int64_t r = plat::FileSeek(file, target, plat::SeekFrom::Start, &err);
+    if (r < 0) return 0xFFFFFFFFu;
+    return uint32_t(uint64_t(r) & 0xFFFFFFFFu);
+}
+
+uint32_t GetFileSize(FILEHANDLE file) {
+    if (!file) return 0;
+    int64_t size = plat::FileSize(file);
+    return size < 0 ? 0 : uint32_t(uint64_t(size) & 0xFFFFFFFFu);
+}
+
+int16_t SetEOFatCurrentPosition(FILEHANDLE file) {
+    if (!file) return plat::kErrBadRef;
+    int16_t err = plat::kErrNone;
+    if (!plat::FileTruncateAtMark(file, &err)) return err ? err : plat::kErrIO;
+    return plat::kErrNone;
+}
+
+int16_t SetCreatorAndFileType(const FSRef* ref, uint32_t creator, uint32_t type) {
+    std::string path = PathOf(ref);
+    if (!Exists(path)) return plat::kErrNotFound;
+    if (IsDir(path)) return plat::kErrIsFolder;
+    if (!ApplyTypeCreator(path, creator, type)) return plat::kErrIO;
+    FSRef parent;
+    if (GetParentFolderOfRef(ref, &parent)) FSBumpDate(&parent);
+    return plat::kErrNone;
+}
+
+bool GetCreatorAndFileType(const FSRef* ref, uint32_t* creator, uint32_t* type) {
+    uint32_t t = 0, c = 0;
+    std::string path = PathOf(ref);
+    if (!Exists(path) || !plat::GetFileTypeCreator(path, &t, &c)) return false;
+    if (creator) *creator = c;
+    if (type) *type = t;
+    return true;
+}
+
+int16_t FSBumpDate(const FSRef* ref) {
+    std::string path = PathOf(ref);
+    struct stat st;
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return plat::kErrNotFound;
+    struct timespec now;
+    if (::clock_gettime(CLOCK_REALTIME, &now) != 0) return plat::kErrIO;
+    if (now.tv_sec == st.st_mtim.tv_sec && now.tv_nsec == st.st_mtim.tv_nsec) now.tv_sec += 1;
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1] = now;
+    ::utimensat(AT_FDCWD, path.c_str(), times, 0);  // a failure to write the date is not an error
+    return plat::kErrNone;
+}
+
+int16_t RenameFile(FSRef* ref, const char* newName) {
+    std::string from = PathOf(ref);
+    if (!Exists(from)) return plat::kErrNotFound;
+    char cut[256];
+    std::snprintf(cut, sizeof cut, "%s", newName ? newName : "");
+    std::string name = UTIL_MacRomanToUtf8(cut);
+    if (!IsPlainName(name)) return plat::kErrParam;
+    std::string to = Join(ParentOf(from), name);
+    if (to == from) return plat::kErrNone;
+    if (Exists(to)) return plat::kErrDuplicate;  // never replace another item
+    int16_t err = plat::FileRename(from, to);
+    if (err != plat::kErrNone) return err;
+    SetRef(ref, to);
+    return plat::kErrNone;
+}
+
+// ---- References, specifications and paths.
+
+void UTIL_SetFSRef(FSRef* ref, const std::string& utf8Path) {
+    if (!ref) return;
+    if (!SetRef(ref, utf8Path)) ref->path[0] = 0;
+}
+
+bool UTIL_MakeFSSPEC(const FSRef* parent, const char* nameMacRoman, FSSPEC* spec) {
+    if (!parent || !spec || !nameMacRoman) return false;
+    std::memset(spec, 0, sizeof *spec);
+    spec->parent = *parent;
+    UTIL_CtoUnicode(nameMacRoman, &spec->length, spec->name);
+    return IsPlainName(SpecName(spec));
+}
+
+bool UTIL_FSSPECtoFSRef(const FSSPEC* spec, FSRef* ref) {
+    std::string path = SpecPath(spec);
+    if (!Exists(path)) return false;
+    return SetRef(ref, path);
+}
+
+bool UTIL_FSReftoFSSPEC(const FSRef* ref, FSSPEC* spec) {
+    std::string path = PathOf(ref);
+    if (!Exists(path) || !spec || path == "/") return false;
+    std::memset(spec, 0, sizeof *spec);
+    if (!SetRef(&spec->parent, ParentOf(path))) return false;
+    std::u16string name = plat::Utf8ToUtf16(LastComponent(path));
+    if (name.size() > 255) return false;
+    spec->length = uint16_t(name.size());
+    std::memcpy(spec->name, name.data(), name.size() * sizeof(char16_t));
+    return true;
+}
+
+bool UTIL_FSRefIsValid(const FSRef* ref) { return Exists(PathOf(ref)); }
+
+bool GetParentFolderOfRef(const FSRef* ref, FSRef* parent) {
+    std::string path = PathOf(ref);
+    if (!Exists(path) || path == "/") return false;
+    return SetRef(parent, ParentOf(path));
+}
+
+bool UTIL_PathNameToFSRef(const char* path, FSRef* ref) {
+    if (!path || !*path) return false;
+    std::string utf8 = UTIL_MacRomanToUtf8(path);
+    if (!Exists(utf8)) return false;
+    return SetRef(ref, utf8);
+}
+
+void UTIL_PathNameFromFSRef(const FSRef* ref, char* buffer, int size) {
+    if (!buffer || size <= 0) return;
+    std::memset(buffer, 0, size_t(size));
+    std::string path = PathOf(ref);
+    if (!Exists(path)) return;
+    ToMacRomanText(path, buffer, size);
+}
+
+void UTIL_PathNameFromFSSPEC(const FSSPEC* spec, char* buffer) {
+    buffer[0] = 0;
+    std::string path = SpecPath(spec);
+    if (path.empty()) return;
+    ToMacRomanText(path, buffer, 256);
+}
+
+void UTIL_FileNameFromFSRef(const FSRef* ref, char* buffer, int size) {
+    if (!buffer || size <= 0) return;
+    buffer[0] = 0;
+    std::string path = PathOf(ref);
+    if (!Exists(path)) return;
+    ToMacRomanText(LastComponent(path), buffer, size);
+}
+
+std::string UTIL_FileNameUtf8FromFSRef(const FSRef* ref) {
+    std::string path = PathOf(ref);
+    return Exists(path) ? LastComponent(path) : std::string();
+}
+
+bool UTIL_GetAFilePath(int selector, char* path, FSRef* ref) {
+    std::string base, full;
+    std::string bundle = plat::BundlePath();
+    switch (selector) {
+        case 0:
+        case 2: base = full = ParentOf(ExecutablePath()); break;
+        case 5: base = full = ExecutablePath(); break;
+        case 1: base = full = Join(bundle, "plugins"); break;
+        case 3: base = full = Join(bundle, "Localized.rsrc"); break;
+        case 6: base = full = bundle; break;
+        case 17: base = full = Join(bundle, "Vornik X.rsrc"); break;
+        // The all-users support folder is the read-only bundle; what is written goes to the user's folder.
+        case 4: base = bundle; full = Join(bundle, "Help"); break;
+        case 7:
+        case 9: base = full = plat::SupportFolder(); break;
+        case 8:
+        case 10: base = full = plat::UndoFolder(); break;
+        case 18: base = plat::SupportFolder(); full = base.empty() ? base : Join(base, "BACKBONES"); break;
+        case 19: base = full = plat::ConfigFolder(); break;
+        default: return false;
+    }
+    if (full.empty()) return false;
+    if (path) ToMacRomanText(full, path, 256);
+    if (!ref) return true;
+    if (Exists(base)) SetRef(ref, base);
+    if (!Exists(full)) return false;
+    return SetRef(ref, full);
+}
+
+void UTIL_GetUserName(char* name) {
+    if (!UTIL_CFStringGetCString(plat::UserShortName(), name, 256)) std::snprintf(name, 256, "Dubious string");
+}
+
+// ---- Folders of the application.
+
+bool FILE_GetVornikSupportFolderRef(FSRef* ref) {
+    std::string path = plat::SupportFolder();
+    return !path.empty() && SetRef(ref, path);
+}
+
+bool FILE_GetVornikUndoRedoFolderRef(FSRef* ref) {
+    std::string path = plat::UndoFolder();
+    return !path.empty() && SetRef(ref, path);
+}
+
+bool FILE_GetUserDeskTopFolder(FSRef* ref) {
+    std::string path = plat::DesktopFolder();
+    return IsDir(path) && SetRef(ref, path);
+}
+
+bool FILE_GetCurrentDocumentParentFolderRef(FSRef* ref) {
+    std::string doc = UTIL_MacRomanToUtf8(szCurFileName);
+    if (doc.empty() || doc[0] != '/') return false;  // untitled: the document has no file yet
+    std::string parent = ParentOf(doc);
+    return IsDir(parent) && SetRef(ref, parent);
+}
+
+bool FILE_CreateCompanionFolderForCurrentDocument(FSRef* ref) {
+    FSRef parent;
+    if (!FILE_GetCurrentDocumentParentFolderRef(&parent)) return false;
+    std::string path = MakeFolderIn(parent.path, UTIL_MacRomanToUtf8(szCompanionFolder));
+    return !path.empty() && SetRef(ref, path);
+}
+
+bool FILE_GetCompanionSubFolderRef(int selector, FSRef* ref) {
+    static const char* const kNames[] = {"THUMBNAILS", "ROBOTS", "PDF", "IMAGES", "EXPORTS"};
+    if (selector < 11 || selector > 15) return false;
+    FSRef companion;
+    if (!FILE_CreateCompanionFolderForCurrentDocument(&companion)) return false;
+    std::string path = MakeFolderIn(companion.path, kNames[selector - 11]);
+    return !path.empty() && SetRef(ref, path);
+}
+
+bool FILE_IsFileInSupportFolder(const char* name, FSRef* ref) {
+    FSRef folder;
+    return FILE_GetVornikSupportFolderRef(&folder) && FILE_ScanDirectoryForName(&folder, name, ref);
+}
+
+bool FILE_IsFileInCompanionFolderOfCurrentDocument(const char* name, FSRef* ref) {
+    FSRef parent;
+    if (!FILE_GetCurrentDocumentParentFolderRef(&parent)) return false;
+    std::string companion = Join(parent.path, UTIL_MacRomanToUtf8(szCompanionFolder));
+    if (!IsDir(companion)) return false;
+    FSRef folder;
+    return SetRef(&folder, companion) && FILE_ScanDirectoryForName(&folder, name, ref);
+}
+
+// ---- Scans, enumeration, aliases, Trash.
+
+bool FILE_ScanDirectoryForName(const FSRef* folder, const char* name, FSRef* found) {
+    if (!folder || !name || !IsDir(folder->path)) return false;
+    return ScanTree(folder->path, name, found, 0);
+}
+
+bool FILE_ScanOneDirectoryForName(const FSRef* folder, const char* name, FSRef* found) {
+    return ScanOne(folder, name, found, false);
+}
+
+bool FILE_ScanOneDirectoryForFolderName(const FSRef* folder, const char* name, FSRef* found) {
+    return ScanOne(folder, name, found, true);
+}
+
+bool FILE_ListFolder(const FSRef* folder, std::vector<FILEITEM>& items) {
+    items.clear();
+    if (!folder || !IsDir(folder->path)) return false;
+    for (const std::string& child : plat::ListFolder(folder->path)) {
+        FILEITEM item;
+        if (!SetRef(&item.ref, Join(folder->path, child))) continue;
+        item.flags = ItemFlags(folder->path, child);
+        items.push_back(item);
+    }
+    return true;
+}
+
+bool FILE_CreateAliasOfFSRef(const FSRef* folder, const FSRef* target) {
+    std::string t = PathOf(target);
+    if (!folder || !IsDir(folder->path) || !Exists(t)) return false;
+    std::string alias = Join(folder->path, LastComponent(t));
+    if (Exists(alias)) return false;
+    return ::symlink(t.c_str(), alias.c_str()) == 0;
+}
+
+bool FILE_ResolveAlias(const FSRef* in, FSRef* out) {
+    std::string path = PathOf(in);
+    if (!IsSymlink(path)) return true;  // not an alias: the output is left as it is
+    char resolved[PATH_MAX];
+    if (::realpath(path.c_str(), resolved) && Exists(resolved)) SetRef(out, resolved);
+    return true;
+}
+
+bool FILE_MoveToTrash(const FSRef* ref) {
+    std::string path = PathOf(ref);
+    return Exists(path) && plat::MoveToTrash(path);
+}

@@ -1,0 +1,115 @@
+// File access in the Win32 style over the platform's file API, file references and specifications, path texts,
+// the application's fixed folders, folder scans, alias files and the Trash.
+//
+// Every call reports failure by its result (0 handle, false, an error code or -1) and never shows a message;
+// callers report with UTIL_FileError, passing the open handle so that it is closed first.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A reference to an existing (or about to exist) item: its absolute path, UTF-8, zero-terminated.
+// An empty path is no reference. A plain record: it may be copied and zeroed freely.
+constexpr int kFSRefPathSize = 1024;
+struct FSRef {
+    char path[kFSRefPathSize];
+};
+
+// The program's file specification: the parent folder and a counted UTF-16 name (at most 255 code units).
+// It names a file that need not exist yet.
+struct FSSPEC {
+    FSRef parent;
+    uint16_t length;
+    char16_t name[255];
+};
+
+// An open file; 0 means failure or no file.
+typedef int32_t FILEHANDLE;
+
+// Code of the last error of ReadFile or WriteFile (0 after a success); old platform codes (plat::kErr...).
+extern int16_t OSErrLast;
+
+// Access bits of CreateFile.
+constexpr uint32_t GENERIC_READ = 0x80000000u;
+constexpr uint32_t GENERIC_WRITE = 0x40000000u;
+// Creation dispositions of CreateFile.
+constexpr uint32_t CREATE_NEW = 1;     // fails when the file exists
+constexpr uint32_t CREATE_ALWAYS = 2;  // creates, or opens an existing file unchanged at its start
+constexpr uint32_t OPEN_EXISTING = 3;
+// SetFilePointer methods.
+constexpr int FILE_CURRENT = 1;
+constexpr int FILE_END = 2;
+constexpr int FILE_BEGIN = 3;
+// OpenFile permissions.
+constexpr int8_t fsRdPerm = 1;
+constexpr int8_t fsWrPerm = 2;
+constexpr int8_t fsRdWrPerm = 3;
+
+// ---- File API.
+FILEHANDLE CreateFile(const FSSPEC* spec, uint32_t access, uint32_t share, void* security, uint32_t disposition,
+                      uint32_t flags, void* templateFile, uint32_t creator, uint32_t type);
+FILEHANDLE OpenFile(const FSRef* ref, int8_t permission);
+void CloseFile(FILEHANDLE file);
+// Reads at the current position; the end of the file is a success with *endFlag 1. OSErrLast gets the code.
+bool ReadFile(FILEHANDLE file, void* buffer, uint32_t count, uint32_t* actualCount = nullptr,
+              uint8_t* endFlag = nullptr);
+// Writes at the current position; true only without error. OSErrLast gets the code.
+bool WriteFile(FILEHANDLE file, const void* buffer, uint32_t count, uint32_t* actualCount = nullptr,
+               void* ignored = nullptr);
+// Moves the position (method 1 current, 2 end, 3 start), growing the file when needed; the new position
+// (low 32 bits) or 0xFFFFFFFF.
+uint32_t SetFilePointer(FILEHANDLE file, int32_t offset, void* ignored, int method);
+uint32_t GetFileSize(FILEHANDLE file);  // 0 when it cannot be read
+int16_t SetEOFatCurrentPosition(FILEHANDLE file);
+int16_t SetCreatorAndFileType(const FSRef* ref, uint32_t creator, uint32_t type);
+// Reads the Finder codes kept for a file; false when there are none.
+bool GetCreatorAndFileType(const FSRef* ref, uint32_t* creator, uint32_t* type);
+int16_t FSBumpDate(const FSRef* ref);
+// Renames an item in its folder (new name Mac Roman, at most 255 characters); the reference then names it.
+int16_t RenameFile(FSRef* ref, const char* newName);
+
+// ---- References, specifications and path texts. Path texts are Mac Roman.
+bool UTIL_MakeFSSPEC(const FSRef* parent, const char* nameMacRoman, FSSPEC* spec);
+bool UTIL_FSSPECtoFSRef(const FSSPEC* spec, FSRef* ref);  // true when the item exists
+bool UTIL_FSReftoFSSPEC(const FSRef* ref, FSSPEC* spec);  // true for an existing item
+bool UTIL_FSRefIsValid(const FSRef* ref);
+bool GetParentFolderOfRef(const FSRef* ref, FSRef* parent);
+bool UTIL_PathNameToFSRef(const char* path, FSRef* ref);  // false for the empty text or a missing item
+void UTIL_PathNameFromFSRef(const FSRef* ref, char* buffer, int size);
+void UTIL_PathNameFromFSSPEC(const FSSPEC* spec, char* buffer /* 256 */);
+void UTIL_FileNameFromFSRef(const FSRef* ref, char* buffer, int size);
+std::string UTIL_FileNameUtf8FromFSRef(const FSRef* ref);
+void UTIL_SetFSRef(FSRef* ref, const std::string& utf8Path);  // fills a reference from a UTF-8 path
+bool UTIL_GetAFilePath(int selector, char* path /* 256 */, FSRef* ref = nullptr);
+void UTIL_GetUserName(char* name /* 256 */);
+
+// ---- Folders of the application.
+bool FILE_GetVornikSupportFolderRef(FSRef* ref);
+bool FILE_GetVornikUndoRedoFolderRef(FSRef* ref);  // per user and private
+bool FILE_GetUserDeskTopFolder(FSRef* ref);
+bool FILE_GetCurrentDocumentParentFolderRef(FSRef* ref);
+bool FILE_CreateCompanionFolderForCurrentDocument(FSRef* ref);
+bool FILE_GetCompanionSubFolderRef(int selector, FSRef* ref);  // 11 THUMBNAILS ... 15 EXPORTS
+bool FILE_IsFileInSupportFolder(const char* name, FSRef* ref);
+bool FILE_IsFileInCompanionFolderOfCurrentDocument(const char* name, FSRef* ref);
+
+// ---- Scans, enumeration, aliases and the Trash.
+bool FILE_ScanDirectoryForName(const FSRef* folder, const char* name, FSRef* found);
+bool FILE_ScanOneDirectoryForName(const FSRef* folder, const char* name, FSRef* found);
+bool FILE_ScanOneDirectoryForFolderName(const FSRef* folder, const char* name, FSRef* found);
+
+constexpr uint32_t kFileItemFolder = 1;
+constexpr uint32_t kFileItemInvisible = 2;
+constexpr uint32_t kFileItemAlias = 4;
+constexpr uint32_t kFileItemApplication = 8;
+struct FILEITEM {
+    FSRef ref;
+    uint32_t flags;  // kFileItem... bits
+};
+// The items directly in a folder, sorted by name; false when the folder cannot be read.
+bool FILE_ListFolder(const FSRef* folder, std::vector<FILEITEM>& items);
+
+bool FILE_CreateAliasOfFSRef(const FSRef* folder, const FSRef* target);
+bool FILE_ResolveAlias(const FSRef* in, FSRef* out);
+bool FILE_MoveToTrash(const FSRef* ref);

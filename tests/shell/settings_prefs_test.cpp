@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "model/facet.h"
+#include "model/layer.h"
+#include "model/node.h"
+#include "panels/linestyle.h"
+#include "platform/system.h"
+#include "shell/globals.h"
+#include "shell/metrics.h"
+#include "shell/prefs.h"
+#include "shell/variables.h"
+
+namespace {
+
+class Settings : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/vornik-prefs-XXXXXX";
+        root_ = mkdtemp(tmpl);
+        setenv("XDG_CONFIG_HOME", (root_ + "/config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
+        setenv("XDG_STATE_HOME", (root_ + "/state").c_str(), 1);
+        GLB_InitGlobals();
+    }
+    void TearDown() override { std::system(("rm -rf '" + root_ + "'").c_str()); }
+    std::string root_;
+    const char* domain_ = "test-settings";
+};
+
+TEST_F(Settings, DefaultsAfterInitialisation) {
+    EXPECT_EQ(iWorldUnitCode, 3);
+    EXPECT_FLOAT_EQ(flCurrentModelUnitToCm, 100);
+    EXPECT_EQ(bMetricDisplay, 1);
+    EXPECT_FLOAT_EQ(flZoomFactorAV, 2.0f);
+    EXPECT_FLOAT_EQ(flZoomFactorAR, 0.5f);
+    EXPECT_EQ(iFractInchPrecision, 128);
+    EXPECT_EQ(iZoomLevelNbMax, 100);
+    ASSERT_EQ(iNbVar, 11);
+    EXPECT_EQ(iNbVarImmutable, 6);
+    EXPECT_EQ(iNbVarMutable, 5);
+    EXPECT_STREQ(pVar[0].name, "Distance");
+    EXPECT_FLOAT_EQ(pVar[4].value, 90);
+    EXPECT_FLOAT_EQ(pVar[10].value, 70);
+    for (int i = 0; i < 11; i++) {
+        EXPECT_EQ(pVar[i].size, 0);
+        EXPECT_EQ(pVar[i].keep, 1);
+    }
+    EXPECT_STREQ(szCurFileName, "Untitled");
+    EXPECT_STREQ(szWorldUnit[3], "m");
+    EXPECT_STREQ(szWorldUnit[7], "in");
+    EXPECT_EQ(MouseConfig.iWheelMode, 1);
+    EXPECT_DOUBLE_EQ(MouseConfig.flZoomStep, 1.1);
+    EXPECT_EQ(MouseConfig.iPanStepShift, 500);
+    ASSERT_NE(pLayer, nullptr);
+    EXPECT_EQ(pLayer[4]->iNum, 10004);
+    EXPECT_STREQ(pLayer[4]->szName, "LAYER_INSTANCE");
+    EXPECT_STREQ(pLayer[6]->szName, "LAYER_SCULPTOR");
+    EXPECT_EQ(iFirstLayer, 7);
+    EXPECT_EQ(i64nParam, -1);
+    EXPECT_GT(flScreenHRes, 0);
+    EXPECT_EQ(flCurMediaHRes, flScreenHRes);
+}
+
+TEST_F(Settings, AnEmptyDomainKeepsEveryDefault) {
+    EXPECT_EQ(Prefs_LoadPreferences(domain_), 1);
+    EXPECT_EQ(iWorldUnitCode, 3);
+    EXPECT_FLOAT_EQ(flZoomFactorAV, 2.0f);
+    EXPECT_EQ(iNbVar, 11);
+    EXPECT_EQ(Prefs_GetSatusOfFavourites(domain_), 0);
+}
+
+TEST_F(Settings, SettingsRoundTripThroughTheStore) {
+    iWorldUnitCode = 7;
+    bMetricDisplay = 0;
+    flZoomFactorAV = 3.5f;
+    flPlanarityCoeff = 12.25;
+    iMeshViewMaxLevel = 4;
+    NodeRGBColor = NODERGB{1, 2, 0xFFFF};
+    csCurrentStyle.iColor = 9;
+    csCurrentStyle.dwFlags = 0x80000001u;
+    MouseConfig.flZoomStepShift = 3.0;
+    std::snprintf(CurrentOperators, sizeof CurrentOperators, "%s", "Anne");
+    std::snprintf(szCurBibName, sizeof szCurBibName, "%s", "Library.vrb");
+    bUseFavourite = 1;
+    pVar[0].value = 123;  // immutable: never stored
+    pVar[6].value = 6.5f;
+    Variable_Append(&pVar, &iNbVar, "kept", 4, 1);
+    Variable_Append(&pVar, &iNbVar, "document", 5, 0);
+    Prefs_SavePreferences(nullptr, domain_);
+
+    GLB_InitGlobals();
+    ASSERT_EQ(iWorldUnitCode, 3);
+    EXPECT_EQ(Prefs_LoadPreferences(domain_), 1);
+    EXPECT_EQ(iWorldUnitCode, 7);
+    EXPECT_EQ(bMetricDisplay, 0);
+    EXPECT_FLOAT_EQ(flZoomFactorAV, 3.5f);
+    EXPECT_DOUBLE_EQ(flPlanarityCoeff, 12.25);
+    EXPECT_EQ(iMeshViewMaxLevel, 4);
+    EXPECT_EQ(NodeRGBColor.blue, 0xFFFF);
+    EXPECT_EQ(NodeRGBColor.green, 2);
+    EXPECT_EQ(csCurrentStyle.iColor, 9);
+    EXPECT_EQ(csCurrentStyle.dwFlags, 0x80000001u);
+    EXPECT_DOUBLE_EQ(MouseConfig.flZoomStepShift, 3.0);
+    EXPECT_STREQ(CurrentOperators, "Anne");
+    EXPECT_STREQ(szCurBibName, "Library.vrb");
+    EXPECT_EQ(Prefs_GetSatusOfFavourites(domain_), 1);
+    ASSERT_EQ(iNbVar, 12);
+    EXPECT_FLOAT_EQ(pVar[0].value, 1);
+    EXPECT_FLOAT_EQ(pVar[6].value, 6.5f);
+    EXPECT_STREQ(pVar[11].name, "kept");
+
+    // The stored values are big-endian and of fixed width.
+    auto unit = plat::PrefsGet(domain_, "Model World Coordinates Code");
+    ASSERT_TRUE(unit);
+    ASSERT_EQ(unit->size(), 4u);
+    EXPECT_EQ((*unit)[3], 7);
+    EXPECT_EQ(plat::PrefsGet(domain_, "MouseConfig")->size(), 184u);
+    EXPECT_FALSE(plat::PrefsGet(domain_, "Variable 6"));
+
+    // The companion utility sees the same calibration.
+    for (const char* key : {"Resolution V de l'ecran", "Resolution H de l'ecran", "Facteur correctif H de l'ecran",
+                            "Facteur correctif V de l'ecran"})
+        EXPECT_EQ(plat::PrefsGet(kCompanionDomain, key), plat::PrefsGet(domain_, key)) << key;
+}
+
+TEST_F(Settings, VariableKeysReplaceTheMutableDefaultsThenAppend) {
+    for (int i = 0; i < 7; i++) {
+        VARIABLE v{52, "", float(100 + i), 1, {0, 0, 0}};
+        std::snprintf(v.name, sizeof v.name, "v%d", i);
+        uint8_t raw[kVariableStoredSize];
+        Variable_RecordToBytes(v, raw);
+        plat::PrefsSet(domain_, "Variable " + std::to_string(i), raw, sizeof raw);
+    }
+    Prefs_LoadPreferences(domain_);
+    ASSERT_EQ(iNbVar, 13);
+    EXPECT_STREQ(pVar[6].name, "v0");
+    EXPECT_STREQ(pVar[10].name, "v4");
+    EXPECT_STREQ(pVar[12].name, "v6");
+    EXPECT_FLOAT_EQ(pVar[12].value, 106);
+}
+
+TEST_F(Settings, MalformedValuesFallBackToTheirDefaults) {
+    uint8_t three[3] = {0, 0, 9};
+    plat::PrefsSet(domain_, "Nombre de decimales", three, sizeof three);
+    uint8_t shortMouse[10] = {0, 0, 0, 2};
+    plat::PrefsSet(domain_, "MouseConfig", shortMouse, sizeof shortMouse);
+    double nan = std::numeric_limits<double>::quiet_NaN();
+    uint8_t nanBytes[8];
+    uint64_t bits;
+    std::memcpy(&bits, &nan, 8);
+    for (int i = 0; i < 8; i++) nanBytes[i] = uint8_t(bits >> (56 - 8 * i));
+    plat::PrefsSet(domain_, "Flatness", nanBytes, sizeof nanBytes);
+    uint8_t level[2] = {0xFF, 0xFE};  // -2
+    plat::PrefsSet(domain_, "Mesh Preview Level", level, sizeof level);
+    uint8_t noTerminator[40];
+    std::memset(noTerminator, 'x', sizeof noTerminator);
+    plat::PrefsSet(domain_, "LastOperator", noTerminator, sizeof noTerminator);
+    uint8_t badVariable[20] = {0};
+    plat::PrefsSet(domain_, "Variable 0", badVariable, sizeof badVariable);
+    double before = flPlanarityCoeff;
+    std::string operatorBefore = CurrentOperators;
+
+    EXPECT_EQ(Prefs_LoadPreferences(domain_), 1);
+    EXPECT_EQ(iNbDecimales, 3);
+    EXPECT_EQ(MouseConfig.iWheelMode, 1);
+    EXPECT_DOUBLE_EQ(flPlanarityCoeff, before);
+    EXPECT_EQ(iMeshViewMaxLevel, 1);
+    EXPECT_EQ(std::string(CurrentOperators), operatorBefore);
+    EXPECT_EQ(iNbVar, 11);
+    EXPECT_STREQ(pVar[6].name, "Step1");
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "shell/globals.h"
+#include "shell/metrics.h"
+#include "windowing/strings.h"
+
+namespace {
+
+TEST(Strings, LSRingKeepsSixTextsAndTheEighthCallReusesTheFirstSlot) {
+    char* first = LS(1);
+    std::string firstText = first;
+    char* texts[7];
+    texts[0] = first;
+    for (int i = 1; i < 7; i++) texts[i] = LS(1000 + i);  // numbers without entries give their digits
+    for (int i = 1; i < 7; i++) EXPECT_EQ(std::string(texts[i]), std::to_string(1000 + i));
+    EXPECT_EQ(std::string(first), firstText);
+    char* eighth = LS(3);
+    EXPECT_EQ(eighth, first);
+    EXPECT_STREQ(first, "Untitled");
+    for (int i = 1; i < 7; i++) EXPECT_EQ(std::string(texts[i]), std::to_string(1000 + i));
+}
+
+TEST(Strings, LookUpsByTable) {
+    EXPECT_STREQ(LS(1), "Distance");
+    EXPECT_STREQ(LS(99999), "99999");
+    unsigned char* p = LSP(3);
+    EXPECT_EQ(p[0], 8);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(p + 1), 8), "Untitled");
+    char buffer[255];
+    EXPECT_EQ(UTIL_GetIndexedC_String(129, 4, buffer), 1);
+    EXPECT_STREQ(buffer, "m");
+    EXPECT_STREQ(LS800(31999), "31999");
+}
+
+TEST(Strings, ParamTextSubstitutesInOnePass) {
+    EXPECT_STREQ(_ParamText("^0 and ^1", "x^1", "y"), "x^1 and y");
+    EXPECT_STREQ(_ParamText("^1-^0-^1", "a", "b"), "b-a-^1");
+    EXPECT_STREQ(_ParamText("no ^2 here", "a", nullptr, nullptr), "no ^2 here");
+    EXPECT_STREQ(_ParamTextWithCR("^4\\nline\\n^0", "a", nullptr, nullptr, nullptr, "e"), "e\rline\ra");
+    std::string big(600, 'z');
+    EXPECT_EQ(std::strlen(_ParamText("^0^0", big.c_str())), 511u);
+}
+
+TEST(Strings, Comparisons) {
+    EXPECT_EQ(_stricmp("Abc", "aBC"), 0);
+    EXPECT_EQ(_stricmp("Abc", "aBCd"), 1);
+    EXPECT_EQ(_stricmp("\x83t\x8E", "\x8Et\x8E"), 0);  // É and é in Mac Roman
+    EXPECT_EQ(_strnicmp("ab", "ABCD", 2), 0);
+    EXPECT_EQ(_strnicmp("abc", "ab", 3), -1);
+}
+
+TEST(Strings, PascalAndUnicodeForms) {
+    std::string longText(300, 'q');
+    char buffer[400];
+    std::strcpy(buffer, longText.c_str());
+    unsigned char* p = UTIL_CtoPstr(buffer);
+    EXPECT_EQ(p[0], 255);  // cut, never wrapped
+    UTIL_PtoCstr(p);
+    EXPECT_EQ(std::strlen(buffer), 255u);
+    unsigned char pascal[256];
+    UTIL_CtoOtherPstr(longText.c_str(), pascal);
+    EXPECT_EQ(pascal[0], 255);
+    char c[256];
+    UTIL_PtoOtherCstr(pascal, c);
+    EXPECT_EQ(std::strlen(c), 255u);
+
+    UNINAME name;
+    UTIL_CtoUnicode(longText.c_str(), &name);
+    EXPECT_EQ(name.length, 255);
+    UTIL_CtoUnicode("Caf\x8E", &name);
+    ASSERT_EQ(name.length, 4);
+    EXPECT_EQ(name.unicode[3], u'\u00E9');
+    char back[300];
+    UTIL_UnicodeToC(&name, back);
+    EXPECT_STREQ(back, "Caf\x8E");
+    name.length = 3;
+    name.unicode[0] = u'\u4E2D';
+    name.unicode[1] = u'\u6587';
+    name.unicode[2] = u'a';
+    UTIL_UnicodeToC(&name, back);
+    EXPECT_STREQ(back, "Dub");
+}
+
+TEST(Strings, NumberHelpers) {
+    char b[40];
+    EXPECT_STREQ(itoa(255, b, 16), "ff");
+    EXPECT_STREQ(itoa(255, b, 8), "377");
+    EXPECT_STREQ(itoa(-12, b, 10), "-12");
+    EXPECT_STREQ(itoa(5, b, 2), "");
+    EXPECT_EQ(ftoi(2.5f), 3);
+    EXPECT_EQ(ftoi(-2.5f), -3);
+    EXPECT_EQ(ftoi(-2.4f), -2);
+    EXPECT_FLOAT_EQ(UTIL_Modulo360(-360), 0);
+    EXPECT_FLOAT_EQ(UTIL_Modulo360(-359), -359);
+    EXPECT_FLOAT_EQ(UTIL_Modulo360(-720), 0);
+    EXPECT_FLOAT_EQ(UTIL_Modulo360(360), 360);
+    EXPECT_FLOAT_EQ(UTIL_Modulo360(720), 360);
+    EXPECT_FLOAT_EQ(UTIL_Modulo360(725), 5);
+}
+
+struct DecimalCase {
+    float value;
+    int precision;
+    const char* text;
+};
+
+TEST(Strings, FloatToStringDecimalForm) {
+    bMetricDisplay = 1;
+    const DecimalCase cases[] = {
+        {0, -1, "0"},          {1.5f, -1, "1.5"},        {12345678, -1, "12345678"}, {123.456f, 3, "123.456"},
+        {123456789.0f, 3, "123456792"}, {-1e-9f, -1, "-0"}, {2.5f, 0, "2"},             {1.25f, 1, "1.2"},
+        {-3.75f, 2, "-3.75"},  {100, -1, "100"},         {0.1f, -1, "0.1"},
+    };
+    for (const DecimalCase& c : cases) EXPECT_STREQ(FloatToString(c.value, 0, c.precision), c.text) << c.value;
+    // The unit flag has no effect while lengths are shown metrically.
+    EXPECT_STREQ(FloatToString(1.5f, 1, -1), "1.5");
+}
+
+TEST(Strings, FloatToStringFeetInchesAndFractions) {
+    bMetricDisplay = 0;
+    bDecimalFract = 0;
+    iFractInchPrecision = 16;
+    struct Case {
+        float value;
+        uint8_t feet;
+        float unitCm;
+        const char* text;
+    };
+    const Case cases[] = {
+        {5.25f, 1, 30.48f, "5' 3\" "},  {2, 1, 30.48f, "2' "},        {0.5f, 1, 30.48f, "6\" "},
+        {3.5f, 0, 2.54f, "3 1/2\""},    {0.375f, 0, 2.54f, "3/8\""},   {0, 0, 2.54f, "0\""},
+        {0, 1, 30.48f, "0\""},          {0.999f, 1, 30.48f, "1' "},    {-3.5f, 0, 2.54f, "-3 1/2\""},
+        {0.25f, 0, 2.54f, "1/4\""},     {1, 0, 100.0f, "39 3/8\""},
+    };
+    for (const Case& c : cases) {
+        bFootInchType = c.feet;
+        flCurrentModelUnitToCm = c.unitCm;
+        EXPECT_STREQ(FloatToString(c.value, 1, 3), c.text) << c.value;
+    }
+    bDecimalFract = 1;
+    bFootInchType = 0;
+    flCurrentModelUnitToCm = 2.54f;
+    EXPECT_STREQ(FloatToString(3.5f, 1, 2), "3.50\"");
+    bFootInchType = 1;
+    flCurrentModelUnitToCm = 30.48f;
+    EXPECT_STREQ(FloatToString(2.25f, 1, 1), "2.2'");
+    bMetricDisplay = 1;
+    bDecimalFract = 0;
+    bFootInchType = 0;
+    iFractInchPrecision = 128;
+    flCurrentModelUnitToCm = 100;
+}
+
+TEST(Strings, StrictAndLenientParses) {
+    struct Case {
+        const char* text;
+        bool ok;
+        float value;
+    };
+    const Case strict[] = {{" -12.5", true, -12.5f}, {"-12.5 ", false, 0}, {"1,5", true, 1.5f},
+                           {"1.2.3", false, 0},      {"+-1", false, 0},    {"", true, 0},
+                           {"-", true, 0},           {".", true, 0},       {".5", true, 0.5f},
+                           {"12cm", false, 0},       {"3.", true, 3}};
+    for (const Case& c : strict) {
+        float v = 99;
+        EXPECT_EQ(MyAtof(c.text, &v), c.ok) << c.text;
+        EXPECT_FLOAT_EQ(v, c.ok ? c.value : 99) << c.text;
+    }
+    const Case lenient[] = {{"12cm", true, 12}, {"cm12", true, 12}, {"12 cm", false, 0},
+                            {"1x2", true, 1},   {"1,25m", true, 1.25f}};
+    for (const Case& c : lenient) {
+        float v = 99;
+        EXPECT_EQ(MyAtofWithNUmericExtract(c.text, &v), c.ok) << c.text;
+        EXPECT_FLOAT_EQ(v, c.ok ? c.value : 99) << c.text;
+    }
+}
+
+TEST(Strings, PlatformTextConversion) {
+    char out[20];
+    EXPECT_TRUE(UTIL_CFStringGetCString("Caf\xC3\xA9", out, sizeof out));
+    EXPECT_STREQ(out, "Caf\x8E");
+    EXPECT_TRUE(UTIL_CFStringGetCString("\xE4\xB8\xAD", out, sizeof out));  // no Mac Roman form: UTF-8 kept
+    EXPECT_STREQ(out, "\xE4\xB8\xAD");
+    EXPECT_FALSE(UTIL_CFStringGetCString("\xFF\xFE", out, 8));
+    EXPECT_STREQ(out, "Dubious");
+    EXPECT_EQ(UTIL_MacRomanToUtf8("\x8E"), "\xC3\xA9");
+    EXPECT_EQ(UTIL_Utf8ToMacRoman("\xC3\xA9"), "\x8E");
+}
+
+}  // namespace
