@@ -15,6 +15,7 @@
 #include "model/node.h"
 #include "panels/linestyle.h"
 #include "platform/system.h"
+#include "shell/globals.h"
 #include "view/selection.h"
 #include "windowing/sound.h"
 
@@ -23,7 +24,6 @@ const char* const kInstanceSnapName = "*i_snap";
 char* pNameDic = nullptr;
 int iNbNameDic = -1;
 int iNbReentrance = 0;
-int iObjectAuto = 1;
 int iLastObjectFound = -1;
 
 static constexpr int kNameDicEntry = 44;

@@ -79,7 +79,6 @@ void Object_SnapConvertIndian(SNAP* snap);
 extern char* pNameDic;        // entries of 44 bytes: a base name of 40 characters, then the int32 last number
 extern int iNbNameDic;        // -1 while the dictionary is closed
 extern int iNbReentrance;
-extern int iObjectAuto;       // 0 never, 1 always, 2 ask
 extern int iLastObjectFound;
 
 OBJECT* Object_Add(LAYER* layer, const char* name, int32_t* nodeList, int nodeCount, int drawType,

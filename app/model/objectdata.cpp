@@ -42,15 +42,6 @@ static int32_t RdBE32(const uint8_t* p)
                                 (static_cast<uint32_t>(p[2]) << 8) | p[3]);
 }
 
-static void Reverse(uint8_t* p, int width)
-{
-    for (int i = 0; i < width / 2; ++i) {
-        uint8_t t = p[i];
-        p[i] = p[width - 1 - i];
-        p[width - 1 - i] = t;
-    }
-}
-
 // Length of the name of the entry at e (whose size is known to be at least 7 and inside the block), or -1
 // when the name does not end inside the entry.
 static int NameLength(const uint8_t* e, int32_t size)
@@ -388,7 +379,7 @@ int ObjectDataBase_GetDataBaseSize(const OBJECTDATABASE* store)
     return ObjectDataBase_GetDataBaseBlockSize(store);
 }
 
-// ---- Structural check and byte order.
+// ---- Structural check.
 
 static bool CheckLevel(const uint8_t* b, int countOffset, int limit, bool big, int depth)
 {
@@ -434,79 +425,6 @@ int ObjectDataBase_IsSound(const void* block, int32_t blockSize, int bigEndian)
     if (!block || blockSize < 2)
         return 0;
     return CheckLevel(static_cast<const uint8_t*>(block), 0, blockSize, bigEndian != 0, 0) ? 1 : 0;
-}
-
-static void SwapLevel(uint8_t* b, int countOffset, bool toHost, int depth)
-{
-    if (depth > kMaxDepth)
-        return;
-    uint8_t* c = b + countOffset;
-    if (toHost)
-        Reverse(c, 2);
-    int count = Rd16(c);
-    if (!toHost)
-        Reverse(c, 2);
-    int p = countOffset + 2;
-    for (int i = 0; i < count; ++i) {
-        uint8_t* e = b + p;
-        if (toHost) {
-            Reverse(e, 4);
-            Reverse(e + 4, 2);
-        }
-        int32_t size = Rd32(e);
-        int16_t type = Rd16(e + 4);
-        if (!toHost) {
-            Reverse(e, 4);
-            Reverse(e + 4, 2);
-        }
-        int nl = NameLength(e, size);
-        uint8_t* d = e + 7 + nl;
-        int width = 0, n = 0;
-        switch (type) {
-        case DBTYPE_DIRECTORY:
-            SwapLevel(b, p + 7 + nl, toHost, depth + 1);
-            break;
-        case DBTYPE_INT16: width = 2; n = 1; break;
-        case DBTYPE_INT32:
-        case DBTYPE_FLOAT: width = 4; n = 1; break;
-        case DBTYPE_DOUBLE: width = 8; n = 1; break;
-        case DBTYPE_2FLOATS: width = 4; n = 2; break;
-        case DBTYPE_3FLOATS: width = 4; n = 3; break;
-        case DBTYPE_2DOUBLES: width = 8; n = 2; break;
-        case DBTYPE_3DOUBLES: width = 8; n = 3; break;
-        default: break;  // bytes, raw, UUID, date, strings and binary are stored as they are
-        }
-        for (int k = 0; k < n; ++k)
-            Reverse(d + k * width, width);
-        p += size;
-    }
-}
-
-int ObjectDataBase_ConvertBig2LittleIndian(void* block, uint32_t blockSize, uint32_t position)
-{
-    if (!block || position > blockSize || blockSize > 0x7fffffffu)
-        return 0;
-    uint8_t* b = static_cast<uint8_t*>(block) + position;
-    int32_t size = static_cast<int32_t>(blockSize - position);
-    if (!ObjectDataBase_IsSound(b, size, 1))
-        return 0;
-    SwapLevel(b, 0, true, 0);
-    return 1;
-}
-
-int ObjectDataBase_ConvertToStored(void* block, uint32_t blockSize)
-{
-    if (!block || blockSize > 0x7fffffffu || !ObjectDataBase_IsSound(block, static_cast<int32_t>(blockSize), 0))
-        return 0;
-    SwapLevel(static_cast<uint8_t*>(block), 0, false, 0);
-    return 1;
-}
-
-void ObjectDataBase_ConvertLittle2BigIndian(void* block, uint32_t blockSize, uint32_t position)
-{
-    if (!block || position > blockSize)
-        return;
-    ObjectDataBase_ConvertToStored(static_cast<uint8_t*>(block) + position, blockSize - position);
 }
 
 // ---- Consistency check.

@@ -68,18 +68,11 @@ int ObjectDataBase_GetBlockCount(const OBJECTDATABASE* store);
 int ObjectDataBase_GetDataBaseBlockSize(const OBJECTDATABASE* store);
 int ObjectDataBase_GetDataBaseSize(const OBJECTDATABASE* store);
 
-// Structural check of a block in memory order: 1 when every entry fits its level, every name ends inside
+// Structural check of a block, in memory order or (bigEndian) in its stored big-endian order, made before
+// the documents' converter swaps a block read from outside: 1 when every entry fits its level, every name ends inside
 // its entry and every fixed-size field has its exact length; 0 otherwise. Trailing bytes after the last
 // top-level entry are tolerated. Does not show anything.
 int ObjectDataBase_IsSound(const void* block, int32_t blockSize, int bigEndian);
-
-// Byte order of the stored form (big-endian counts, sizes, types and numeric data). Both check the whole
-// block (ObjectDataBase_IsSound in the source order) before they swap anything: a damaged block is left
-// untouched. Big2Little answers 1 when the block was sound and converted, 0 otherwise.
-int ObjectDataBase_ConvertBig2LittleIndian(void* block, uint32_t blockSize, uint32_t position);
-void ObjectDataBase_ConvertLittle2BigIndian(void* block, uint32_t blockSize, uint32_t position);
-// The same for the memory-to-stored direction with its answer.
-int ObjectDataBase_ConvertToStored(void* block, uint32_t blockSize);
 
 // Consistency check: 1 when the store is null or sound, 0 when it is damaged. With warn set, entries that do
 // not end at the end of the block show a warning naming the layer and object (either may be null).

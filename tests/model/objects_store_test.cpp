@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "documents/database.h"
 #include "model/heap.h"
 #include "model/object.h"
 #include "model/objectdata.h"
@@ -169,7 +170,8 @@ TEST(ObjectsStore, BigEndianRoundTripAndStoredBytes)
     ObjectDataBase_CreateField(&s.db, "t", DBTYPE_STRING, "text", 0);
     std::vector<uint8_t> host(s.bytes(), s.bytes() + s.size());
     std::vector<uint8_t> stored = host;
-    ASSERT_EQ(ObjectDataBase_ConvertToStored(stored.data(), static_cast<uint32_t>(stored.size())), 1);
+    ObjectDataBase_ConvertLittle2BigIndian(stored.data(), static_cast<uint32_t>(stored.size()), 0);
+    EXPECT_EQ(ObjectDataBase_IsSound(stored.data(), static_cast<int32_t>(stored.size()), 1), 1);
     // Count 2 big-endian... the top level holds A, v, u, t: four entries.
     EXPECT_EQ(stored[0], 0);
     EXPECT_EQ(stored[1], 4);
@@ -185,14 +187,15 @@ TEST(ObjectsStore, BigEndianRoundTripAndStoredBytes)
     EXPECT_EQ(stored, host);
 }
 
-TEST(ObjectsStore, ConverterRejectsDamagedBlocksUntouched)
+TEST(ObjectsStore, DamagedStoredBlocksAreRefused)
 {
     Store s;
     int32_t i32 = 5;
     ObjectDataBase_CreateField(&s.db, "D", DBTYPE_DIRECTORY, nullptr, 0);
     ObjectDataBase_CreateField(&s.db, "D/i", DBTYPE_INT32, &i32, 4);
     std::vector<uint8_t> stored(s.bytes(), s.bytes() + s.size());
-    ASSERT_EQ(ObjectDataBase_ConvertToStored(stored.data(), static_cast<uint32_t>(stored.size())), 1);
+    ObjectDataBase_ConvertLittle2BigIndian(stored.data(), static_cast<uint32_t>(stored.size()), 0);
+    EXPECT_EQ(ObjectDataBase_IsSound(stored.data(), static_cast<int32_t>(stored.size()), 1), 1);
     struct Damage {
         const char* what;
         size_t offset;
@@ -208,13 +211,10 @@ TEST(ObjectsStore, ConverterRejectsDamagedBlocksUntouched)
     for (const Damage& d : cases) {
         std::vector<uint8_t> bad = stored;
         bad[d.offset] = d.value;
-        std::vector<uint8_t> copy = bad;
-        EXPECT_EQ(ObjectDataBase_ConvertBig2LittleIndian(bad.data(), static_cast<uint32_t>(bad.size()), 0), 0)
-            << d.what;
-        EXPECT_EQ(bad, copy) << d.what;
+        EXPECT_EQ(ObjectDataBase_IsSound(bad.data(), static_cast<int32_t>(bad.size()), 1), 0) << d.what;
     }
     // Truncated by one byte.
-    EXPECT_EQ(ObjectDataBase_ConvertBig2LittleIndian(stored.data(), static_cast<uint32_t>(stored.size() - 1), 0), 0);
+    EXPECT_EQ(ObjectDataBase_IsSound(stored.data(), static_cast<int32_t>(stored.size() - 1), 1), 0);
 }
 
 TEST(ObjectsStore, DumpAndCheck)
