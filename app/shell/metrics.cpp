@@ -4,12 +4,12 @@
 #include <cstring>
 #include <string>
 
-#include "platform/system.h"
 
 #include "shell/bigendian.h"
 #include "model/layer.h"
 #include "shell/globals.h"
 #include "view/extrema.h"
+#include "windowing/sound.h"
 #include "windowing/strings.h"
 
 int32_t iWorldUnitCode = kUnitMetre;
@@ -58,8 +58,7 @@ int Metrics_RoundText(char* text, int size) {
     // A calibration factor shown without its trailing zeros: 2.50 becomes 2.5, 96.000 becomes 96.
     float value;
     if (t.find('.') == std::string::npos || !MyAtof(t.c_str(), &value)) {
-        plat::Beep();
-        plat::Beep();
+        Sound(1);
         return 0;
     }
     while (!t.empty() && t.back() == '0') t.pop_back();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "model/heap.h"
 #include "platform/text.h"
 #include "shell/bigendian.h"
 #include "windowing/strings.h"
@@ -72,18 +73,16 @@ bool WriteCount(FILEHANDLE file, int32_t count) {
 }  // namespace
 
 int Variable_Resize(VARIABLE** ppVar, int32_t* piNbVar, int32_t count) {
-    if (count < 0) return 0;
+    if (count < 0 || count > (1 << 24)) return 0;
+    int32_t old = *ppVar ? *piNbVar : 0;
     if (count == 0) {
-        std::free(*ppVar);
+        if (*ppVar && !AllocPtr2_(ppVar, old * kVariableStoredSize, 0)) return 0;
         *ppVar = nullptr;
         *piNbVar = 0;
         return 1;
     }
-    int32_t old = *ppVar ? *piNbVar : 0;
-    VARIABLE* grown = static_cast<VARIABLE*>(std::realloc(*ppVar, size_t(count) * sizeof(VARIABLE)));
-    if (!grown) return 0;
-    if (count > old) std::memset(grown + old, 0, size_t(count - old) * sizeof(VARIABLE));
-    *ppVar = grown;
+    // A new block is zeroed; a grown one has its new records zeroed.
+    if (!AllocPtr2_(ppVar, *ppVar ? old * kVariableStoredSize : 0, count * kVariableStoredSize)) return 0;
     *piNbVar = count;
     return 1;
 }

@@ -7,14 +7,13 @@ plat::TimerRef AutoSaveTimerRef = nullptr;
 double Autosave_Date_Started = 0;
 double AutoSave_remaining_seconds = 0;
 HWND HwndBar = nullptr;
+uint8_t bAutoFadeDialogBars = 1;
+int32_t iAutoFadeDelay = 5000;
 
 namespace {
 
 constexpr int kFirstFade = 20, kLastFade = 31;
 
-// Fade settings (preferences "AutoFade" and "AutoFadeDelay").
-uint8_t bAutoFadeDialogBars = 1;
-int32_t iAutoFadeDelay = 5000;
 
 // One reference per id of the plan (1 and 10 share AutoSaveTimerRef).
 plat::TimerRef ClicTimeTimerRef = nullptr, RepeatTimerRef = nullptr, AutoRepeatTimerRef = nullptr,

@@ -33,6 +33,10 @@ extern double Autosave_Date_Started;       // absolute time when timer 1 started
 extern double AutoSave_remaining_seconds;  // first delay of timer 10
 extern HWND HwndBar;                       // the toolbar of timers 4 and 5
 
+// Fade settings (preferences "AutoFade", default 1, and "AutoFadeDelay" in milliseconds, default 5000).
+extern uint8_t bAutoFadeDialogBars;
+extern int32_t iAutoFadeDelay;
+
 // Auto-fade of a dialog bar: alpha 0.5 (1.0 without fading), then the mouse entering makes it opaque and stops the
 // bar's fade timer; leaving it starts the timer, whose expiry fades the bar from 1.0 to about 0.6.
 void UTIL_AttachAutoFade(HWND window, int id, int high);

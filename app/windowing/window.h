@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/events.h"
 #include "platform/windows.h"
@@ -119,6 +120,9 @@ HWND CreateWindow(const char* className, const char* title, uint32_t style, int 
 void DestroyWindow(HWND window);
 HWND GetParent(HWND window);
 uint32_t GetWindowAttributes(HWND window);
+
+// The windows of this layer (made by CreateWindow or given a descriptor), in creation order, still alive.
+std::vector<HWND> LayerWindows();
 
 // The window's descriptor (property PDBI), or null.
 DbInfoBar* GetWindowDescriptor(HWND window);

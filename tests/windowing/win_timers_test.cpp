@@ -110,3 +110,15 @@ TEST_F(TimersTest, TimersKeepFiringInsideANestedLoop) {
     // A modal loop is a nested loop of the platform: the click timer fires inside it.
     EXPECT_TRUE(RunUntil([] { return g_calls[3] == 1; }));
 }
+
+TEST_F(TimersTest, FadeSwitchedOffLeavesBarsOpaque) {
+    HWND bar = plat::CreateWindow(plat::WindowClass::Floating, plat::Rect{0, 0, 100, 40});
+    bAutoFadeDialogBars = 0;
+    UTIL_AttachAutoFade(bar, 21, 0);
+    EXPECT_DOUBLE_EQ(plat::GetWindowAlpha(bar), 1.0);
+    plat::SetWindowAlpha(bar, 0.7);
+    ExpireTimerProc(nullptr, reinterpret_cast<void*>(intptr_t(21)));
+    EXPECT_DOUBLE_EQ(plat::GetWindowAlpha(bar), 1.0);
+    bAutoFadeDialogBars = 1;
+    plat::DisposeWindow(bar);
+}
