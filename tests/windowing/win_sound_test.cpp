@@ -72,3 +72,13 @@ TEST_F(SoundTest, MissingCursorFileLeavesTheCursor) {
     SetCursor(nullptr);
     EXPECT_EQ(GetCurrentCursor(), before);
 }
+
+TEST_F(SoundTest, BundleCursorsLoadAndSet) {
+    InitCursors();
+    for (CURSOR* c : {crPipette, crPipetteAbsolute, crPotPeinture, crShowObjImage, crScissor, crSpecular})
+        ASSERT_NE(c, nullptr);
+    SetCursorScissor();
+    EXPECT_EQ(GetCurrentCursor(), crScissor);
+    SetCursorClosedHand();
+    EXPECT_EQ(GetCurrentCursor()->theme, plat::ThemeCursor::ClosedHand);
+}
