@@ -57,8 +57,10 @@ TEST_F(SoundTest, BusyCursorSteps) {
     EXPECT_EQ(iSpinWatch, 3);
     AvanceWatch(0);
     EXPECT_EQ(iSpinWatch, 1);
+    EXPECT_EQ(Hourglass(2, 0), 0);
     Hourglass(1, 0);
     EXPECT_EQ(iSpinWatch, 1);
+    EXPECT_EQ(Hourglass(2, 0), 1);
     ASSERT_NE(GetCurrentCursor(), nullptr);
     EXPECT_EQ(GetCurrentCursor()->theme, plat::ThemeCursor::Busy);
     Hourglass(0, 0);
