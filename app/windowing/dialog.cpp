@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/text.h"
+#include "shell/globals.h"
 #include "windowing/messages.h"
 #include "windowing/sound.h"
 
@@ -22,7 +23,6 @@ namespace {
 constexpr uint32_t kPropWheelAxes = plat::FourCC("WAxs");
 constexpr int kListDataLimit = 32768;
 
-bool g_modal = false;
 std::function<void(HWND)> g_responder;
 
 void StartResponder(plat::TimerRef timer, void* user) {
@@ -126,12 +126,12 @@ bool UTIL_GetDialogFromNIB(const char* file, const char* name, HWND* out) {
 }
 
 void CommonDialog_DialogBox(int enter) {
-    g_modal = enter != 0;
+    bFlag[5] = enter ? 1 : 0;
     if (pfnToolkitModalState) pfnToolkitModalState(enter ? 0 : 1);
     SetCursorArrow();
 }
 
-bool CommonDialog_IsModal() { return g_modal; }
+bool CommonDialog_IsModal() { return bFlag[5] != 0; }
 
 void CenterDialog(HWND dialog, HWND parent) {
     if (!dialog) return;
