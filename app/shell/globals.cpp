@@ -46,6 +46,7 @@ uint8_t bSpeechReconAvailable = 0;
 uint8_t bFlag[13];
 
 MOUSECONFIG MouseConfig;
+CLICVIEW* pClicView = nullptr;
 
 uint8_t bMaximized = 1;
 uint8_t bAxe2DVisible = 1;

@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "model/heap.h"
+#include "platform/interface.h"
+#include "shell/globals.h"
 #include "platform/text.h"
 #include "shell/bigendian.h"
 #include "windowing/strings.h"
@@ -72,18 +75,16 @@ bool WriteCount(FILEHANDLE file, int32_t count) {
 }  // namespace
 
 int Variable_Resize(VARIABLE** ppVar, int32_t* piNbVar, int32_t count) {
-    if (count < 0) return 0;
+    if (count < 0 || count > (1 << 24)) return 0;
+    int32_t old = *ppVar ? *piNbVar : 0;
     if (count == 0) {
-        std::free(*ppVar);
+        if (*ppVar && !AllocPtr2_(ppVar, old * kVariableStoredSize, 0)) return 0;
         *ppVar = nullptr;
         *piNbVar = 0;
         return 1;
     }
-    int32_t old = *ppVar ? *piNbVar : 0;
-    VARIABLE* grown = static_cast<VARIABLE*>(std::realloc(*ppVar, size_t(count) * sizeof(VARIABLE)));
-    if (!grown) return 0;
-    if (count > old) std::memset(grown + old, 0, size_t(count - old) * sizeof(VARIABLE));
-    *ppVar = grown;
+    // A new block is zeroed; a grown one has its new records zeroed.
+    if (!AllocPtr2_(ppVar, *ppVar ? old * kVariableStoredSize : 0, count * kVariableStoredSize)) return 0;
     *piNbVar = count;
     return 1;
 }
@@ -271,4 +272,27 @@ int Variable_NameIsAcceptable(const char* cleaned) {
         if (!((*p >= '0' && *p <= '9') || *p == ',' || *p == '.')) number = false;
     if (number) return 0;
     return FindExact(cleaned) < 0 ? 1 : 0;
+}
+
+std::vector<std::string> Variable_PopupTexts(int values) {
+    std::vector<std::string> texts;
+    for (int32_t i = 0; pVar && i < iNbVar; i++) {
+        std::string text;
+        if (values != 1) {
+            text = pVar[i].name;
+        } else {
+            char format[16], number[64];
+            std::snprintf(format, sizeof format, "%%.%if", iNbDecimales < 0 ? 0 : iNbDecimales > 9 ? 9 : iNbDecimales);
+            std::snprintf(number, sizeof number, format, double(pVar[i].value));
+            text = number;
+            if (std::find(texts.begin(), texts.end(), text) != texts.end()) continue;
+        }
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+void Variable_FillPopupMenu(plat::Control* popup, int values) {
+    if (!popup) return;
+    for (const std::string& text : Variable_PopupTexts(values)) plat::AddPopupItem(popup, UTIL_MacRomanToUtf8(text.c_str()));
 }

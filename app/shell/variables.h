@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "windowing/files.h"
 
@@ -51,6 +53,13 @@ int Variable_NatifSaveFile(FILEHANDLE file);
 int Variable_MutableNatifSaveFile(FILEHANDLE file);
 // Removes every variable whose keep flag is not 1 (a new document).
 void Variable_PurgeModelVariable();
+
+// The texts of the variables' popup menu: every name in table order, or, with `values` 1, every value with
+// iNbDecimales decimals, each text once.
+std::vector<std::string> Variable_PopupTexts(int values);
+namespace plat { struct Control; }
+// Appends those texts to a popup control; nothing when the table is empty.
+void Variable_FillPopupMenu(plat::Control* popup, int values);
 
 // True when `name` is one of the six immutable names.
 bool Variable_IsImmutableName(const char* name);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "shell/globals.h"
 #include "shell/variables.h"
 #include "windowing/files.h"
 
@@ -137,6 +138,19 @@ TEST_F(Variables, MeasuresAndLookUps) {
     EXPECT_EQ(Variable_FindNoCase(pVar, iNbVar, "STEP2"), 7);
     EXPECT_TRUE(Variable_IsImmutableName("Distance2"));
     EXPECT_FALSE(Variable_IsImmutableName("Step1"));
+}
+
+TEST_F(Variables, PopupTextsOfNamesAndValues) {
+    pVar[7].value = 6;  // the same value as Step1
+    std::vector<std::string> names = Variable_PopupTexts(0);
+    ASSERT_EQ(names.size(), 11u);
+    EXPECT_EQ(names[4], "Angle");
+    iNbDecimales = 2;
+    std::vector<std::string> values = Variable_PopupTexts(1);
+    EXPECT_EQ(values.size(), 10u);
+    EXPECT_EQ(values[0], "0.00");
+    EXPECT_EQ(values[6], "6.00");
+    iNbDecimales = 3;
 }
 
 TEST_F(Variables, DialogNamesAreCleanedAndChecked) {
