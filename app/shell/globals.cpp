@@ -201,7 +201,8 @@ void InitUnitNames() {
     for (int i = 0; i < 14; i++) {
         char text[255];
         UTIL_GetIndexedC_String(129, int16_t(i + 1), text);
-        std::snprintf(szWorldUnit[i], sizeof szWorldUnit[i], "%s", text);
+        text[sizeof szWorldUnit[i] - 1] = 0;
+        std::memcpy(szWorldUnit[i], text, sizeof szWorldUnit[i]);
     }
 }
 
