@@ -12,6 +12,9 @@
 #include "platform/windows.h"
 #include "shell/metrics.h"
 #include "shell/variables.h"
+#include "drawing/drawwin.h"
+#include "view/planes.h"
+#include "view/zoom.h"
 #include "viewpoints/pov.h"
 #include "windowing/strings.h"
 #include "windowing/window.h"
@@ -264,6 +267,8 @@ void GLB_InitGlobals() {
     LAY_InitTable();
 
     pCurPov = &povPers;
+    Pov_Init(&povPers);
+    Pov_Propose(&povPers, &rectDrawWin);
     povPers.iViewKind = 4;
 
     bMetricDisplay = 1;
@@ -295,6 +300,7 @@ void GLB_InitGlobals() {
 
     iFractInchPrecision = 128;
     iZoomLevelNbMax = 100;
+    Model_InitZoomLevels();
 
     std::snprintf(szCurFileName, sizeof szCurFileName, "%s", LS(3));
     szAutoSaveFileName[0] = 0;
@@ -311,6 +317,9 @@ void GLB_InitGlobals() {
     MouseConfig.iPanStepShift = 500;
 
     std::memset(bFlag, 0, sizeof bFlag);
+
+    Plan_Init();
+    Proj_Init();
 
     InitDraftLayers();
 
