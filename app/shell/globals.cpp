@@ -46,6 +46,7 @@ uint8_t bSpeechReconAvailable = 0;
 uint8_t bFlag[13];
 
 MOUSECONFIG MouseConfig;
+CLICVIEW* pClicView = nullptr;
 
 uint8_t bMaximized = 1;
 uint8_t bAxe2DVisible = 1;
@@ -197,7 +198,8 @@ void InitUnitNames() {
     for (int i = 0; i < 14; i++) {
         char text[255];
         UTIL_GetIndexedC_String(129, int16_t(i + 1), text);
-        std::snprintf(szWorldUnit[i], sizeof szWorldUnit[i], "%s", text);
+        text[sizeof szWorldUnit[i] - 1] = 0;
+        std::memcpy(szWorldUnit[i], text, sizeof szWorldUnit[i]);
     }
 }
 
