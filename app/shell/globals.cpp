@@ -11,6 +11,9 @@
 #include "platform/windows.h"
 #include "shell/metrics.h"
 #include "shell/variables.h"
+#include "drawing/drawwin.h"
+#include "view/planes.h"
+#include "view/zoom.h"
 #include "viewpoints/pov.h"
 #include "windowing/strings.h"
 #include "windowing/window.h"
@@ -237,6 +240,8 @@ void GLB_InitGlobals() {
     LAY_InitTable();
 
     pCurPov = &povPers;
+    Pov_Init(&povPers);
+    Pov_Propose(&povPers, &rectDrawWin);
     povPers.iViewKind = 4;
 
     bMetricDisplay = 1;
@@ -268,6 +273,7 @@ void GLB_InitGlobals() {
 
     iFractInchPrecision = 128;
     iZoomLevelNbMax = 100;
+    Model_InitZoomLevels();
 
     std::snprintf(szCurFileName, sizeof szCurFileName, "%s", LS(3));
     szAutoSaveFileName[0] = 0;
@@ -284,6 +290,9 @@ void GLB_InitGlobals() {
     MouseConfig.iPanStepShift = 500;
 
     std::memset(bFlag, 0, sizeof bFlag);
+
+    Plan_Init();
+    Proj_Init();
 
     const char* user = std::getenv("USER");
     std::snprintf(CurrentOperators, sizeof CurrentOperators, "%s", user ? user : "");
