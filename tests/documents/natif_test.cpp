@@ -547,3 +547,43 @@ TEST_F(NatifTest, CompressedSavesGoThroughTheSafeSave) {
     EXPECT_EQ(Save(), plain);
   }
 }
+
+TEST_F(NatifTest, TheSeedDocumentsOpen) {
+  const std::string data = std::string(VORNIK_TEST_DATA) + "/documents/";
+  ClearDocument();
+  EXPECT_EQ(Natif_LoadFromPath(data + "plain.vrxx"), 1);
+  EXPECT_NE(LAY_GetPtr(4), nullptr);
+  ClearDocument();
+  EXPECT_EQ(Natif_LoadFromPath(data + "older.vrxx"), 1);
+  for (const char* name : {"whole.vrzz", "chunks.vrzz"}) {
+    ClearDocument();
+    FSRef ref;
+    UTIL_SetFSRef(&ref, data + name);
+    EXPECT_EQ(Natif_ZipAccept(&ref), 1) << name;
+    EXPECT_EQ(Natif_FileZipLoad(&ref), 1) << name;
+    EXPECT_EQ(bNatifLoadIncomplete, 0);
+  }
+}
+
+TEST_F(NatifTest, CommandEntryPointsTakeFileSpecifications) {
+  FSRef folder;
+  UTIL_SetFSRef(&folder, testing::TempDir());
+  FSSPEC spec;
+  ASSERT_TRUE(UTIL_MakeFSSPEC(&folder, "Maison \x8e" "t\x8e.vrxx", &spec));  // "Maison été.vrxx" in Mac Roman
+  ASSERT_EQ(Load(doc_), 1);
+  ASSERT_EQ(Natif_FileSave(&spec, nullptr, 0), 1);
+  FSRef ref;
+  ASSERT_TRUE(UTIL_FSSPECtoFSRef(&spec, &ref));
+  EXPECT_EQ(Natif_Accept(&ref), 1);
+  uint32_t type = 0, creator = 0;
+  if (GetCreatorAndFileType(&ref, &creator, &type)) {
+    EXPECT_EQ(type, kNatifType);
+    EXPECT_EQ(creator, kNatifCreator);
+  }
+  ClearDocument();
+  ASSERT_EQ(Natif_FileLoad(&ref), 1);
+  EXPECT_EQ(Save(), doc_);
+  ASSERT_EQ(Natif_FileZipSave(&spec, nullptr, 0), 1);
+  EXPECT_EQ(Natif_Accept(&ref), 0);
+  EXPECT_EQ(Natif_ZipAccept(&ref), 1);
+}
