@@ -1,4 +1,5 @@
 #include "model/layer.h"
+#include "model/object.h"
 
 #include <cstdio>
 #include <cstring>
@@ -235,7 +236,7 @@ void LAY_HandleDispose(LAYER* layer)
     layer->iNodeCapacity = 0;
     FreePair(&layer->pVector, &layer->iNbVector);
     Facet_DisposeHandle(layer);
-    // The objects and dimensions are released by their own modules.
+    Object_DisposeHandle(&layer->pObject, &layer->iNbObject);
     FreePair(&layer->pClipSeg, &layer->iNbClipSeg);
     if (layer->pEye)
         AllocPtr2_(&layer->pEye, 0, 0);

@@ -1,4 +1,5 @@
 #include "model/node.h"
+#include "model/object.h"
 
 #include <cmath>
 #include <cstdio>
@@ -102,6 +103,7 @@ int Node_Del(LAYER* layer, int k, unsigned char status)
         DropEye(layer);
         Vector_DelNode(layer, map, -1);
         Facet_DelNode(layer, map, -1);
+        Object_DelNode(layer, map, -1);
         Selection_DelNode(layer, map, -1);
         AllocPtr2_(&map, 0, 0);
     }

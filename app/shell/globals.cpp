@@ -11,6 +11,9 @@
 #include "platform/windows.h"
 #include "shell/metrics.h"
 #include "shell/variables.h"
+#include "drawing/drawwin.h"
+#include "view/planes.h"
+#include "view/zoom.h"
 #include "viewpoints/pov.h"
 #include "windowing/strings.h"
 #include "windowing/window.h"
@@ -46,6 +49,7 @@ uint8_t bSpeechReconAvailable = 0;
 uint8_t bFlag[13];
 
 MOUSECONFIG MouseConfig;
+CLICVIEW* pClicView = nullptr;
 
 uint8_t bMaximized = 1;
 uint8_t bAxe2DVisible = 1;
@@ -197,7 +201,8 @@ void InitUnitNames() {
     for (int i = 0; i < 14; i++) {
         char text[255];
         UTIL_GetIndexedC_String(129, int16_t(i + 1), text);
-        std::snprintf(szWorldUnit[i], sizeof szWorldUnit[i], "%s", text);
+        text[sizeof szWorldUnit[i] - 1] = 0;
+        std::memcpy(szWorldUnit[i], text, sizeof szWorldUnit[i]);
     }
 }
 
@@ -235,6 +240,8 @@ void GLB_InitGlobals() {
     LAY_InitTable();
 
     pCurPov = &povPers;
+    Pov_Init(&povPers);
+    Pov_Propose(&povPers, &rectDrawWin);
     povPers.iViewKind = 4;
 
     bMetricDisplay = 1;
@@ -266,6 +273,7 @@ void GLB_InitGlobals() {
 
     iFractInchPrecision = 128;
     iZoomLevelNbMax = 100;
+    Model_InitZoomLevels();
 
     std::snprintf(szCurFileName, sizeof szCurFileName, "%s", LS(3));
     szAutoSaveFileName[0] = 0;
@@ -282,6 +290,9 @@ void GLB_InitGlobals() {
     MouseConfig.iPanStepShift = 500;
 
     std::memset(bFlag, 0, sizeof bFlag);
+
+    Plan_Init();
+    Proj_Init();
 
     const char* user = std::getenv("USER");
     std::snprintf(CurrentOperators, sizeof CurrentOperators, "%s", user ? user : "");

@@ -1,15 +1,17 @@
 // Model unit, screen scale and the document's metrics record.
 #include "shell/metrics.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "platform/system.h"
 
 #include "shell/bigendian.h"
 #include "model/layer.h"
+#include "platform/interface.h"
 #include "shell/globals.h"
 #include "view/extrema.h"
+#include "windowing/sound.h"
 #include "windowing/strings.h"
 
 int32_t iWorldUnitCode = kUnitMetre;
@@ -58,8 +60,7 @@ int Metrics_RoundText(char* text, int size) {
     // A calibration factor shown without its trailing zeros: 2.50 becomes 2.5, 96.000 becomes 96.
     float value;
     if (t.find('.') == std::string::npos || !MyAtof(t.c_str(), &value)) {
-        plat::Beep();
-        plat::Beep();
+        Sound(1);
         return 0;
     }
     while (!t.empty() && t.back() == '0') t.pop_back();
@@ -106,4 +107,13 @@ void Metrics_ChangeModel(int previousCode) {
         }
         Model_CalculLayerExtrema(layer);
     }
+}
+
+int Metrics_Round(plat::Control* field) {
+    if (!field) return 0;
+    char text[256];
+    std::snprintf(text, sizeof text, "%s", UTIL_Utf8ToMacRoman(plat::GetControlText(field)).c_str());
+    if (!Metrics_RoundText(text, sizeof text)) return 0;
+    plat::SetControlText(field, UTIL_MacRomanToUtf8(text));
+    return 1;
 }

@@ -96,6 +96,10 @@ bool FILE_IsFileInCompanionFolderOfCurrentDocument(const char* name, FSRef* ref)
 
 // ---- Scans, enumeration, aliases and the Trash.
 bool FILE_ScanDirectoryForName(const FSRef* folder, const char* name, FSRef* found);
+// Every mounted volume, volume by volume, with progress in the status bar and the user's cancel.
+bool FILE_SearchForFileOnAllVolumes(const char* name, FSRef* found);
+// 1 found, 0 not found, 2 cancelled by the user.
+int FILE_ScanVolumeForName(const FSRef* volumeRoot, const char* name, FSRef* found);
 bool FILE_ScanOneDirectoryForName(const FSRef* folder, const char* name, FSRef* found);
 bool FILE_ScanOneDirectoryForFolderName(const FSRef* folder, const char* name, FSRef* found);
 

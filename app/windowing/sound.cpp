@@ -13,6 +13,7 @@ CURSOR* crScissor = nullptr;
 CURSOR* crSpecular = nullptr;
 CURSOR* hCurINTERACTIF = nullptr;
 CURSOR* hCurCONTEXTUAL = nullptr;
+CURSOR* hCurREADYTOHANDLE = nullptr;
 int iSpinWatch = 0;
 
 namespace {
@@ -113,7 +114,7 @@ void SetCursorNotAllowed() { SetCursor(SystemCursor(plat::ThemeCursor::NotAllowe
 
 // The busy period is the platform's busy bracket: Escape and Command-period become a cancel request, other input
 // waits until the period ends.
-void Hourglass(int mode, int /*ignored*/) {
+int Hourglass(int mode, int /*ignored*/) {
     if (mode == 0) {
         if (g_busy) {
             plat::EndBusy();
@@ -127,7 +128,10 @@ void Hourglass(int mode, int /*ignored*/) {
         }
         iSpinWatch = 1;
         SetCursor(SystemCursor(plat::ThemeCursor::Busy));
+    } else if (mode == 2) {
+        return g_busy ? 1 : 0;
     }
+    return 0;
 }
 
 void AvanceWatch(int step) {

@@ -25,7 +25,9 @@ TEST_P(EvaluatorTable, Evaluates) {
     double value = -1;
     int r = Imperial_Evaluate(c.text, &table, &count, &value, c.unitCode, uint8_t(c.metric));
     EXPECT_EQ(r, c.result) << c.text;
-    if (c.result) EXPECT_NEAR(value, c.value, 1e-5 * (1 + std::abs(c.value))) << c.text;
+    if (c.result) {
+        EXPECT_NEAR(value, c.value, 1e-5 * (1 + std::abs(c.value))) << c.text;
+    }
     Variable_Resize(&table, &count, 0);
 }
 
