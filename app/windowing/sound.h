@@ -37,6 +37,11 @@ extern CURSOR* hCurINTERACTIF;
 extern CURSOR* hCurCONTEXTUAL;
 extern CURSOR* hCurREADYTOHANDLE;
 
+// The bundle's numbered cursors: cursor resource id ("cursors/<id>.png") and colour cursor id ("cursors/c<id>.png"),
+// with their hot spots from "cursors/hotspots.txt"; loaded once, null when the bundle has no such cursor.
+CURSOR* GetCursor(int16_t id);
+CURSOR* GetCCursor(int16_t id);
+
 // Sets the cursor; a null cursor leaves the cursor as it was.
 void SetCursor(const CURSOR* cursor);
 const CURSOR* GetCurrentCursor();

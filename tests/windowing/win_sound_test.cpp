@@ -84,3 +84,12 @@ TEST_F(SoundTest, BundleCursorsLoadAndSet) {
     SetCursorClosedHand();
     EXPECT_EQ(GetCurrentCursor()->theme, plat::ThemeCursor::ClosedHand);
 }
+
+TEST_F(SoundTest, NumberedCursorsOfTheBundle) {
+    for (int id : {128, 129, 130, 142, 146, 147, 513, 519, 535, 536})
+        EXPECT_NE(GetCursor(int16_t(id)), nullptr) << id;
+    for (int id : {129, 130, 138, 141}) EXPECT_NE(GetCCursor(int16_t(id)), nullptr) << id;
+    EXPECT_EQ(GetCursor(142), GetCursor(142));  // loaded once
+    EXPECT_EQ(GetCursor(9999), nullptr);
+    EXPECT_EQ(GetCCursor(142), nullptr);  // no colour cursor of that number
+}
