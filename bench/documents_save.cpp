@@ -16,6 +16,7 @@
 #include "documents/natifzip.h"
 #include "model/layer.h"
 #include "platform/alerts.h"
+#include "platform/events.h"
 #include "platform/files.h"
 #include "platform/system.h"
 #include "shell/variables.h"
@@ -74,6 +75,10 @@ struct Document {
 const Document& BigDocument() {
   static Document doc = [] {
     Document d;
+    static int argc = 1;
+    static char name[] = "documents_save";
+    static char* argv[] = {name, nullptr};
+    plat::InitApplication(argc, argv);
     plat::SetAlertResponder([](const plat::AlertSpec&) { return 1; });
     LAY_InitTable();
     for (int l = 0; l < kLayers; ++l) {

@@ -6,10 +6,15 @@
 #include "documents/natifzip.h"
 #include "model/layer.h"
 #include "platform/alerts.h"
+#include "platform/events.h"
 #include "shell/variables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool ready = [] {
+    static int argc = 1;
+    static char name[] = "fuzz_documents";
+    static char* argv[] = {name, nullptr};
+    plat::InitApplication(argc, argv);
     plat::SetAlertResponder([](const plat::AlertSpec&) { return 1; });
     return LAY_InitTable() == 1;
   }();

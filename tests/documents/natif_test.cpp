@@ -206,12 +206,10 @@ class NatifTest : public testing::Test {
     iWorldUnitCode = 3;
     doc_ = Frame(EveryChunk());
     ASSERT_EQ(LAY_InitTable(), 1);
-    plat::SetAlertResponder([](const plat::AlertSpec&) { return 1; });
     plat::TakeAlertRecord();
     Natif_ClearHeld();
   }
   void TearDown() override {
-    plat::SetAlertResponder({});
     FILESINK::failAfterBytes = -1;
     Natif_ClearHeld();
     LAY_FreeTable();
