@@ -6,6 +6,7 @@
 #include <string>
 
 #include "managers/objectmanager.h"
+#include "model/heap.h"
 #include "model/layer.h"
 #include "platform/system.h"
 #include "platform/windows.h"
@@ -49,6 +50,7 @@ uint8_t bSpeechReconAvailable = 0;
 uint8_t bFlag[13];
 
 MOUSECONFIG MouseConfig;
+LAYER** pDraftLayer = nullptr;
 CLICVIEW* pClicView = nullptr;
 
 uint8_t bMaximized = 1;
@@ -228,6 +230,31 @@ void InitBundleKeys() {
     bArchiMode = std::strcmp(normals, "archi") == 0 ? 1 : 0;
 }
 
+const char* const kWorkingLayerNames[LAYER_NBWORKING] = {"LAYER_WORKING",  "LAYER_GHOST",    "LAYER_OBJECTBIB",
+                                                        "LAYER_COTATION", "LAYER_INSTANCE", "LAYER_LIGHTS",
+                                                        "LAYER_SCULPTOR"};
+
+void FreeDraftLayers() {
+    if (!pDraftLayer) return;
+    for (int i = 0; i < LAYER_NBWORKING; i++)
+        if (pDraftLayer[i]) FreeDDEPtr(pDraftLayer[i]);
+    AllocPtr2_(&pDraftLayer, LAYER_NBWORKING * int(sizeof(LAYER*)), 0);
+    pDraftLayer = nullptr;
+}
+
+void InitDraftLayers() {
+    FreeDraftLayers();
+    if (!AllocPtr2_(&pDraftLayer, 0, LAYER_NBWORKING * int(sizeof(LAYER*)))) return;
+    for (int i = 0; i < LAYER_NBWORKING; i++) {
+        LAYER* layer = static_cast<LAYER*>(AllocDDEPtr(int(sizeof(LAYER))));
+        if (!layer) continue;
+        layer->iSize = LAYER_STOREDSIZE;
+        layer->iNum = 10000 + i;
+        std::snprintf(layer->szName, sizeof layer->szName, "%s", kWorkingLayerNames[i]);
+        pDraftLayer[i] = layer;
+    }
+}
+
 }  // namespace
 
 bool InitializeCocoa() { return true; }
@@ -293,6 +320,8 @@ void GLB_InitGlobals() {
 
     Plan_Init();
     Proj_Init();
+
+    InitDraftLayers();
 
     const char* user = std::getenv("USER");
     std::snprintf(CurrentOperators, sizeof CurrentOperators, "%s", user ? user : "");

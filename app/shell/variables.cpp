@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "documents/filestate.h"
 #include "model/heap.h"
 #include "platform/interface.h"
 #include "platform/system.h"
@@ -534,6 +535,7 @@ int Variable_DialogMain() {
     plat::RemoveEventHandler(handler);
     plat::HideWindow(d.window);
     plat::DisposeWindow(d.window);
+    if (result == 1) File_FileNeedSave(1);
     if (result != 1) {
         // Cancel: the table as it was when the dialog opened, assignments typed in its fields included.
         int32_t n = int32_t(d.saved.size());

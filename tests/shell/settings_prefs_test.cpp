@@ -64,6 +64,12 @@ TEST_F(Settings, DefaultsAfterInitialisation) {
     EXPECT_STREQ(pLayer[4]->szName, "LAYER_INSTANCE");
     EXPECT_STREQ(pLayer[6]->szName, "LAYER_SCULPTOR");
     EXPECT_EQ(iFirstLayer, 7);
+    ASSERT_NE(pDraftLayer, nullptr);
+    EXPECT_EQ(pDraftLayer[4]->iNum, 10004);
+    EXPECT_STREQ(pDraftLayer[4]->szName, "LAYER_INSTANCE");
+    EXPECT_STREQ(pDraftLayer[6]->szName, "LAYER_SCULPTOR");
+    EXPECT_EQ(pDraftLayer[6]->iSize, 328);
+    EXPECT_EQ(pDraftLayer[5]->iPenWidth, 0);  // the lights extras are for the model's table only
     EXPECT_EQ(i64nParam, -1);
     EXPECT_GT(flScreenHRes, 0);
     EXPECT_EQ(flCurMediaHRes, flScreenHRes);
