@@ -2,10 +2,14 @@
 
 #include <vector>
 
+#include "drawing/drawwin.h"
 #include "drawing/priority.h"
 #include "model/heap.h"
 #include "model/layer.h"
+#include "model/xmath.h"
 #include "modelling/polygon.h"
+#include "view/zoom.h"
+#include "viewpoints/pov.h"
 #include "view/selection.h"
 #include "windowing/window.h"
 
@@ -185,6 +189,65 @@ FACETDEPTH* Facet_SearchAtPoint(int h, int v, int* outCount)
     }
     *outCount = n;
     return list;
+}
+
+int Facet_Search1(int h, int v, int* outSlot, int* outFacet, float* x, float* y, float* z, int rank, int* outCount)
+{
+    int count = 0;
+    FACETDEPTH* list = Facet_SearchAtPoint(h, v, &count);
+    if (!list)
+        return 0;
+    float target[3];
+    if (!pCurPov || !Model_GetNewTarget(static_cast<float>(h), static_cast<float>(v), target, 0, &rectDrawWin)) {
+        AllocPtr2_(&list, 0, 0);
+        return 0;
+    }
+    const double ex = pCurPov->flEyeX, ey = pCurPov->flEyeY, ez = pCurPov->flEyeZ;
+    for (int i = 0; i < count; ++i) {
+        FACETDEPTH& e = list[i];
+        const FACET* f = &e.layer->pFacet[e.facet];
+        const uint32_t* w = FACET_NodeWords(f);
+        int n = FACET_NodeCount(f);
+        const NODE& p0 = e.layer->pNode[w[0] & NODEWORD_INDEX];
+        const NODE& p1 = e.layer->pNode[w[1] & NODEWORD_INDEX];
+        const NODE* p2 = &e.layer->pNode[w[n - 1] & NODEWORD_INDEX];
+        for (int k = 2; k < n; ++k) {
+            const NODE& c = e.layer->pNode[w[k] & NODEWORD_INDEX];
+            if (!Math_Colinear(static_cast<double>(p1.x) - p0.x, static_cast<double>(p1.y) - p0.y,
+                               static_cast<double>(p1.z) - p0.z, static_cast<double>(c.x) - p0.x,
+                               static_cast<double>(c.y) - p0.y, static_cast<double>(c.z) - p0.z)) {
+                p2 = &c;
+                break;
+            }
+        }
+        if (!Math_IntersectionDroitePlanDP(p0.x, p0.y, p0.z, p1.x, p1.y, p1.z, p2->x, p2->y, p2->z, ex, ey, ez,
+                                           target[0], target[1], target[2], &e.x, &e.y, &e.z)) {
+            // A plane along the ray is met nowhere: it sorts behind every other.
+            e.x = target[0];
+            e.y = target[1];
+            e.z = target[2];
+            e.distance = 1.7976931348623157e308;
+            continue;
+        }
+        e.distance = (e.x - ex) * (e.x - ex) + (e.y - ey) * (e.y - ey) + (e.z - ez) * (e.z - ez);
+    }
+    Facet_QuickSortFacetListByDistanceOnRay(list, 0, count - 1);
+    // The rank must name an entry: one past the last comes round to the nearest again.
+    if (rank < 0 || rank >= count)
+        rank = rank < 0 ? 0 : rank % count;
+    const FACETDEPTH& hit = list[rank];
+    *outFacet = hit.facet;
+    *outSlot = LAY_GetPos(hit.layer);
+    if (x)
+        *x = static_cast<float>(hit.x);
+    if (y)
+        *y = static_cast<float>(hit.y);
+    if (z)
+        *z = static_cast<float>(hit.z);
+    if (outCount)
+        *outCount = count;
+    AllocPtr2_(&list, 0, 0);
+    return 1;
 }
 
 void Facet_QuickSortFacetListByDistanceOnRay(FACETDEPTH* list, int first, int last)

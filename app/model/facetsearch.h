@@ -17,6 +17,9 @@ struct FACETDEPTH {
 int Facet_Search(int h, int v, int* outSlot, int* outFacet);
 // A new heap list of every facet under (h, v) (layer and facet filled), or null with a count of 0.
 FACETDEPTH* Facet_SearchAtPoint(int h, int v, int* outCount);
+// The facet of the given rank from the eye (0 the nearest) under (h, v), with the point hit on its plane and
+// the number of facets there; 0 when nothing is under the point. A rank past the last wraps round.
+int Facet_Search1(int h, int v, int* outSlot, int* outFacet, float* x, float* y, float* z, int rank, int* outCount);
 void Facet_QuickSortFacetListByDistanceOnRay(FACETDEPTH* list, int first, int last);
 // Position of a run of 2, 3 or 4 given nodes in the facet, and its direction (1 as given, 2 reversed); -1.
 int Facet_FacetFound(const LAYER* layer, int facet, int run, int a, int b, int c, int d, int* direction);

@@ -7,6 +7,8 @@
 #include "model/heap.h"
 #include "model/layer.h"
 #include "model/node.h"
+#include "model/vector.h"
+#include "windowing/sound.h"
 #include "platform/windows.h"
 #include "view/depthfilter.h"
 #include "view/selection.h"
@@ -281,4 +283,131 @@ void Selection_Invert()
     }
     Selection_Draw(-1);
     ObjectManager_ResetNeeded(4);
+}
+
+namespace {
+constexpr int32_t kOutside = 0x7fffffff;
+constexpr int32_t kNoSuccessor = 0x7ffffffe;
+}  // namespace
+
+int Selection_TrouvePlace(int32_t* table, int e, int v, int limit, int depth)
+{
+    if (depth >= limit)
+        return 0;
+    int32_t s = table[e];
+    if (s != kOutside && s != kNoSuccessor) {
+        if (!Selection_TrouvePlace(table, s, e, limit, depth + 1))
+            return 0;
+    }
+    table[e] = v;
+    return 1;
+}
+
+int Selection_Orientate(LAYER* l, unsigned char /*choose*/)
+{
+    if (!l || l->selNode.iNb < 2 || !l->selNode.pList)
+        return 0;
+    int count = l->selNode.iNb;
+    std::vector<int32_t> table(size_t(l->iNbNode), kOutside);
+    for (int k = 0; k < count; ++k) {
+        int n = l->selNode.pList[k];
+        if (n < 0 || n >= l->iNbNode)
+            return 0;
+        table[size_t(n)] = kNoSuccessor;
+    }
+    auto link = [&](int e, int n) -> bool {
+        if (table[size_t(e)] == kNoSuccessor)
+            table[size_t(e)] = n;
+        else if (table[size_t(n)] == kNoSuccessor)
+            table[size_t(n)] = e;
+        else if (!Selection_TrouvePlace(table.data(), e, n, count, 0))
+            return false;
+        return true;
+    };
+    int links = 0;
+    for (int k = 0; k < count; ++k) {
+        int e = l->selNode.pList[k];
+        unsigned char restart = 1;
+        for (int n = Vector_NodeInVector(l, e, &restart); n >= 0; n = Vector_NodeInVector(l, e, &restart)) {
+            if (n >= l->iNbNode || table[size_t(n)] == kOutside || table[size_t(n)] == e || table[size_t(e)] == n)
+                continue;
+            if (!link(e, n)) {
+                Sound(1);
+                return 0;
+            }
+            ++links;
+        }
+    }
+    if (links < count - 1 || links > count) {
+        Sound(1);
+        return 0;
+    }
+    std::vector<int> preds(size_t(l->iNbNode), 0);
+    for (int i = 0; i < l->iNbNode; ++i)
+        if (table[size_t(i)] >= 0 && table[size_t(i)] < kNoSuccessor)
+            ++preds[size_t(table[size_t(i)])];
+    int from = -1, to = -1;  // the link that closes an open chain
+    if (links == count - 1) {
+        int ends[3], nbEnds = 0;
+        for (int i = 0; i < l->iNbNode && nbEnds < 3; ++i) {
+            if (table[size_t(i)] == kOutside)
+                continue;
+            bool hasSucc = table[size_t(i)] != kNoSuccessor;
+            if ((hasSucc && preds[size_t(i)] == 0) || (!hasSucc && preds[size_t(i)] == 1))
+                ends[nbEnds++] = i;
+        }
+        if (nbEnds != 2) {
+            Sound(1);
+            return 0;
+        }
+        int a = ends[0], b = ends[1];
+        if (table[size_t(a)] == kNoSuccessor) {
+            table[size_t(a)] = b;
+            from = a, to = b;
+        } else if (table[size_t(b)] == kNoSuccessor) {
+            table[size_t(b)] = a;
+            from = b, to = a;
+        } else {
+            Sound(1);
+            return 0;
+        }
+    } else {
+        for (int k = 0; k < count; ++k)
+            if (preds[size_t(l->selNode.pList[k])] == 0) {
+                Sound(1);
+                return 0;
+            }
+    }
+    int lowest = l->iNbNode;
+    for (int k = 0; k < count; ++k)
+        if (l->selNode.pList[k] < lowest)
+            lowest = l->selNode.pList[k];
+    // The ring from the lowest node; an open chain runs from the end after its closing link to the other end.
+    std::vector<int32_t> ring;
+    int start = lowest;
+    bool chainOnRing = false;
+    for (int cur = start, steps = 0; steps <= count; ++steps) {
+        ring.push_back(cur);
+        if (cur == from)
+            chainOnRing = true;
+        int next = table[size_t(cur)];
+        if (next < 0 || next >= kNoSuccessor || next == start)
+            break;
+        cur = next;
+    }
+    std::vector<int32_t> order;
+    if (from >= 0 && chainOnRing) {
+        for (int cur = to, steps = 0; steps < count; ++steps) {
+            order.push_back(cur);
+            if (cur == from)
+                break;
+            cur = table[size_t(cur)];
+        }
+    } else {
+        order = ring;
+    }
+    Selection_Free(nullptr);
+    setList(&l->selNode, order);
+    Selection_Draw(-1);
+    return 1;
 }

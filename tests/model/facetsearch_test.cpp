@@ -1,6 +1,8 @@
 #include "fixture.h"
 
+#include "drawing/drawwin.h"
 #include "drawing/priority.h"
+#include "viewpoints/pov.h"
 #include "model/facet.h"
 #include "model/facetsearch.h"
 #include "model/heap.h"
@@ -149,4 +151,39 @@ TEST_F(SearchTest, SelectionQuestions)
     EXPECT_EQ(Facet_SelectionFindSmallestSurface(&where, &area), 1);
     EXPECT_EQ(where, l);
     EXPECT_FLOAT_EQ(area, 0.5f);
+}
+
+TEST_F(SearchTest, DepthSortedPick)
+{
+    // Two squares stacked under the same screen rectangle, at heights 0 and 1, seen from above.
+    LAYER* l = ScreenLayer(0, {{0, 0, 0}, {100, 0, 0}, {100, 100, 0}, {0, 100, 0}});
+    for (XYZ p : {XYZ{0, 0, 1}, XYZ{100, 0, 1}, XYZ{100, 100, 1}, XYZ{0, 100, 1}}) {
+        Node_AddLone(l, p.x, p.y, p.z, 0);
+        l->pNode[l->iNbNode - 1].xs = p.x;
+        l->pNode[l->iNbNode - 1].ys = p.y;
+    }
+    Facet_Add(l, 1, 1, 4, 0, 1, 2, 3, nullptr, 0, 0);
+    Facet_Add(l, 1, 1, 4, 4, 5, 6, 7, nullptr, 0, 0);
+    rectDrawWin = MODELRECT{0, 0, 100, 100};
+    pCurPov->flEyeX = 50;
+    pCurPov->flEyeY = 50;
+    pCurPov->flEyeZ = 100;
+    pCurPov->flTargetX = 50;
+    pCurPov->flTargetY = 50;
+    pCurPov->flTargetZ = 0;
+    pCurPov->flFocal = 50;
+    int slot = -1, facet = -1, count = 0;
+    float x, y, z;
+    ASSERT_EQ(Facet_Search1(50, 50, &slot, &facet, &x, &y, &z, 0, &count), 1);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(slot, 7);
+    EXPECT_EQ(facet, 1);
+    EXPECT_NEAR(z, 1.0f, 1e-4);
+    ASSERT_EQ(Facet_Search1(50, 50, &slot, &facet, &x, &y, &z, 1, &count), 1);
+    EXPECT_EQ(facet, 0);
+    EXPECT_NEAR(z, 0.0f, 1e-4);
+    // A rank past the last comes round to the nearest.
+    ASSERT_EQ(Facet_Search1(50, 50, &slot, &facet, nullptr, nullptr, nullptr, 2, nullptr), 1);
+    EXPECT_EQ(facet, 1);
+    EXPECT_EQ(Facet_Search1(500, 500, &slot, &facet, nullptr, nullptr, nullptr, 0, nullptr), 0);
 }

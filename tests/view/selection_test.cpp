@@ -294,3 +294,40 @@ TEST_F(ViewTest, DrawStateStackRestoresTheGlobals)
     UTIL_SavDrawParam(2);  // does nothing
     EXPECT_EQ(UTIL_DrawStackDepth(), 0);
 }
+
+TEST_F(ViewTest, ChainOrderingFollowsTheVectors)
+{
+    // A square 0-1-2-3 selected out of order becomes a ring from its lowest node.
+    LAYER* l = LayerWithNodes(1, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {5, 5, 0}});
+    Vector_Add(l, 0, 1, 0, nullptr, 0, 0);
+    Vector_Add(l, 1, 2, 0, nullptr, 0, 0);
+    Vector_Add(l, 2, 3, 0, nullptr, 0, 0);
+    Vector_Add(l, 3, 0, 0, nullptr, 0, 0);
+    for (int n : {2, 0, 3, 1})
+        Selection_AddNode(l, n, 0, 0, 1);
+    ASSERT_EQ(Selection_Orientate(l, 0), 1);
+    std::vector<int> ring = List(l);
+    ASSERT_EQ(ring.size(), 4u);
+    EXPECT_EQ(ring[0], 0);
+    for (size_t i = 0; i < ring.size(); ++i)
+        EXPECT_TRUE(Vector_Exist(l, ring[i], ring[(i + 1) % 4], 0) >= 0 ||
+                    Vector_Exist(l, ring[(i + 1) % 4], ring[i], 0) >= 0)
+            << i;
+    // Two disconnected pieces beep and change nothing.
+    Selection_Free(l);
+    Selection_AddNode(l, 0, 0, 0, 1);
+    Selection_AddNode(l, 4, 0, 0, 1);
+    int beeps = plat::BeepCount();
+    EXPECT_EQ(Selection_Orientate(l, 0), 0);
+    EXPECT_EQ(plat::BeepCount(), beeps + 2);
+    EXPECT_EQ(List(l), (std::vector<int>{0, 4}));
+    // An open chain 1-2-3 runs from one end to the other.
+    Selection_Free(l);
+    for (int n : {2, 3, 1})
+        Selection_AddNode(l, n, 0, 0, 1);
+    ASSERT_EQ(Selection_Orientate(l, 0), 1);
+    std::vector<int> chain = List(l);
+    ASSERT_EQ(chain.size(), 3u);
+    EXPECT_EQ(chain[1], 2);
+    EXPECT_TRUE((chain[0] == 1 && chain[2] == 3) || (chain[0] == 3 && chain[2] == 1));
+}
