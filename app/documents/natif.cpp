@@ -1,6 +1,9 @@
 #include "documents/natif.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include <unistd.h>
 
 #include "documents/dimrecords.h"
 #include "documents/docrecords.h"
@@ -11,8 +14,10 @@
 #include "model/layer.h"
 #include "platform/files.h"
 #include "platform/system.h"
+#include "platform/text.h"
 #include "shell/globals.h"
 #include "shell/metrics.h"
+#include "shell/variables.h"
 #include "view/projection.h"
 
 using namespace natif_tag;
@@ -370,6 +375,49 @@ void Natif_MakeLayerHeaders(std::vector<uint8_t>& out, bool onlyActive) {
 }
 
 // ---------------------------------------------------------------------------------------------------------------
+// Owners that read and write their payloads through a file handle get them through a private scratch file.
+
+static std::string ScratchPath() {
+  return plat::TempFolder() + "/vornik-chunk-" + std::to_string(long(getpid())) + ".tmp";
+}
+
+// Runs `load` on the payload; 0 when it failed or read past the payload.
+static int LoadThroughFile(const uint8_t* payload, uint32_t n, int (*load)(FILEHANDLE, uint8_t)) {
+  const std::string path = ScratchPath();
+  int16_t err = 0;
+  plat::FileDelete(path);
+  plat::FileHandle h = plat::FileCreate(path, false, &err, 0600);
+  if (!h) return 0;
+  int ok = (n == 0 || plat::FileWrite(h, payload, n, &err)) && plat::FileSeek(h, 0, plat::SeekFrom::Start, &err) == 0;
+  if (ok) ok = load(h, 1) && plat::FileTell(h) <= int64_t(n);
+  plat::FileClose(h);
+  plat::FileDelete(path);
+  return ok;
+}
+
+// Runs `save` and appends what it wrote to `out`.
+static bool SaveThroughFile(std::vector<uint8_t>& out, int (*save)(FILEHANDLE)) {
+  const std::string path = ScratchPath();
+  int16_t err = 0;
+  plat::FileDelete(path);
+  plat::FileHandle h = plat::FileCreate(path, false, &err, 0600);
+  if (!h) return false;
+  bool ok = save(h) != 0;
+  const int64_t size = plat::FileTell(h);
+  ok = ok && size >= 0 && plat::FileSeek(h, 0, plat::SeekFrom::Start, &err) == 0;
+  if (ok) {
+    const size_t at = out.size();
+    out.resize(at + size_t(size));
+    size_t got = 0;
+    bool atEnd = false;
+    ok = plat::FileRead(h, out.data() + at, size_t(size), &got, &atEnd, &err) && got == size_t(size);
+  }
+  plat::FileClose(h);
+  plat::FileDelete(path);
+  return ok;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
 // Reading.
 
 // Handles one chunk after the first. 1 handled or passed over, 0 the document is damaged.
@@ -408,6 +456,8 @@ int Natif_HandleChunk(NATIFREADSTATE& rs, const CHUNK& c, bool compressedForm) {
     case SCNP: case SNP1: case SCNC: case SNC1: Natif_Hold(rs.held, tag, Scenes(c, tag)); return 1;
     case LYDT:
       return Natif_ReadLayerHeaders(c.payload + 4, Endian_GetBE32(c.payload), rs.version);
+    case VARS: return LoadThroughFile(c.payload, c.length, Variable_NatifLoadFile);
+    case VARD: return LoadThroughFile(c.payload, c.length, Variable_MutableNatifLoadFile);
     case CVAR:
       iLastShow = int(Endian_GetBE32(c.payload));
       rs.currentLayer = int32_t(Endian_GetBE32(c.payload + 4));
@@ -518,11 +568,11 @@ static constexpr ORDERITEM kPlainOrder[] = {
     {REVL, W_MADE},   {LYCB, W_COUNT0}, {POP2, W_COUNT0}, {SCNP, W_COUNT0}, {SNP1, W_COUNT0},
     {POC2, W_HELD},   {PODB, W_COUNT0}, {PCDB, W_COUNT0}, {SCNC, W_HELD},   {SNC1, W_HELD},
     {POVF, W_COUNT0}, {CAM1, W_HELD},   {CAM2, W_HELD},   {CAM3, W_HELD},   {CAM4, W_HELD},
-    {VARS, W_COUNT0}, {VARD, W_COUNT0}, {USCL, W_COUNT0}, {UPEN, W_COUNT0}, {STYL, W_COUNT0},
+    {VARS, W_MADE},   {VARD, W_MADE}, {USCL, W_COUNT0}, {UPEN, W_COUNT0}, {STYL, W_COUNT0},
     {CLUT, W_COUNT0}, {CCOL, W_HELD},   {CVAR, W_MADE},   {LYDT, W_MADE}, {LNS3, W_COUNT0},
     {PLAN, W_COUNT0}, {PROJ, W_COUNT0}, {CTSC, W_HELD},   {GEOM, W_HELD},   {MTRX, W_MADE},
     {TRSP, W_MADE},   {NBOK, W_HELD},   {PSPA, W_EMPTY},  {DFTF, W_COUNT0}, {BLOC, W_HELD},
-    {OTSZ, W_HELD},   {OPER, W_HELD},   {OXGN, W_MADE},   {LLOK, W_HELD},   {FTYP, W_COUNT0},
+    {OTSZ, W_HELD},   {OPER, W_MADE},   {OXGN, W_MADE},   {LLOK, W_HELD},   {FTYP, W_COUNT0},
     {WRK1, W_HELD},   {GRID, W_HELD},
 };
 
@@ -580,6 +630,12 @@ static bool WriteItem(DOCSINK& out, const ORDERITEM& item) {
       return Chunk_Begin(out, tag, &at) && Chunk_PutBE32(out, n) && Chunk_Put(out, headers.data(), headers.size()) &&
              Chunk_End(out, at);
     }
+    if (tag == VARS || tag == VARD) {
+      std::vector<uint8_t> p;
+      if (!SaveThroughFile(p, tag == VARS ? Variable_NatifSaveFile : Variable_MutableNatifSaveFile)) return false;
+      return Chunk_PutChunk(out, tag, p.data(), p.size());
+    }
+    if (tag == OPER) return Chunk_PutChunk(out, tag, CurrentOperators, sizeof CurrentOperators);
     if (tag == MTRX) {
       uint8_t m[kMetricsStoredSize];
       Metrics_FillRecord(Natif_MetricsView(), m);
@@ -653,4 +709,23 @@ int Natif_SaveWith(const std::string& path, uint32_t macType, int (*writer)(DOCS
 
 int Natif_SaveToPath(const std::string& path, uint32_t macType) {
   return Natif_SaveWith(path, macType, Natif_WriteDocument);
+}
+
+std::string Natif_SpecPath(const FSSPEC* spec) {
+  const std::u16string name(spec->name, spec->name + std::min<uint16_t>(spec->length, 255));
+  return std::string(spec->parent.path) + "/" + plat::Utf16ToUtf8(name);
+}
+
+int Natif_FileSave(const FSSPEC* target, void* unused, int flag) {
+  (void)unused;
+  (void)flag;
+  if (!target) return 0;
+  return Natif_SaveToPath(Natif_SpecPath(target));
+}
+
+int Natif_Accept(const FSRef* file) { return file ? Natif_AcceptPath(file->path) : 0; }
+
+int Natif_FileLoad(const FSRef* file) {
+  if (!file) return 0;
+  return Natif_LoadFromPath(file->path);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "documents/chunkio.h"
+#include "windowing/files.h"
 
 // ---- File identity.
 constexpr uint32_t kNatifType = Chunk_Tag("YMDL");      // Mac file type written
@@ -85,6 +86,17 @@ extern uint32_t iNatifFileRevisionLevel;
 // Set by a read that kept what it could of a damaged file (it ended inside a chunk header): the document must
 // be opened untitled and modified.
 extern int bNatifLoadIncomplete;
+
+// ---- The document commands' entry points.
+// Writes the open document as a plain native document. The second argument is not read; the third is 0.
+// 1 when the whole document was written; a failed save leaves the previous file untouched.
+int Natif_FileSave(const FSSPEC* target, void* unused, int flag);
+// 1 when the file's first four bytes are "VRKX" or "VRKY".
+int Natif_Accept(const FSRef* file);
+// Reads a native document into the document. 1 read (see bNatifLoadIncomplete), 0 failed: the layers were dropped.
+int Natif_FileLoad(const FSRef* file);
+// The path of a file specification.
+std::string Natif_SpecPath(const FSSPEC* spec);
 
 // ---- Writer and reader over bytes and paths.
 // Writes the whole plain document to a sink. 1 when every byte was written.
