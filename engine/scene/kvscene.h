@@ -257,6 +257,7 @@ class KV_API KvScene {
   void GetViewUnifiedIndexMap(uint32_t* totals) const;
   void GetViewUnifiedVertexMap(KvStack<uint32_t>& offsets, uint32_t& total) const;
 
+  KvSceneCellU& CellU(uint32_t level, uint32_t x, uint32_t y);
   // Grid cell of a box centre, clamped into the finest grid.
   KvSceneCellUV CellOf(const float* worldBox) const;
   uint32_t ObjectCount() const { return _Static.Count() + _Moving.Count() + _Instance.Count(); }
@@ -322,7 +323,6 @@ class KV_API KvScene {
   template <class Cam>
   int IsReusable(KvLayerView<Cam>& view, Cam& cam, uint8_t layer, const uint8_t* kinds, uint8_t kindN,
                  const float* clipP, const float* clipN, uint8_t side);
-  KvSceneCellU& CellU(uint32_t level, uint32_t x, uint32_t y);
 };
 
 // The engine's one scene.

@@ -148,7 +148,7 @@ TEST(GeometryTriangulate, ConcaveCombInThreeDimensionsKeepsItsArea) {
   ASSERT_EQ(count, numbers.size() - 2);
   double area = 0;
   for (uint32_t k = 0; k < count; ++k) area += SignedArea(flat, tri[k * 3], tri[k * 3 + 1], tri[k * 3 + 2]);
-  EXPECT_NEAR(area, std::fabs(expected), 1e-4);
+  EXPECT_NEAR(area, expected, 1e-4) << "the triangles keep the polygon's winding";
 }
 
 TEST(GeometryTriangulate, SelfIntersectingRestIsClosedByAFan) {
