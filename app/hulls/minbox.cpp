@@ -153,8 +153,16 @@ struct Candidate {
 void FaceSearch(const Polytope& p, int faceBegin, int faceEnd, Candidate* best)
 {
     Walks walks;
+    std::vector<std::pair<double, Vec3>> silhouette;
     for (int f = faceBegin; f < faceEnd; f++) {
         Vec3 n = p.N[f];
+        // A frame of the face's plane, to visit the silhouette edges in turn around it: the support walks then
+        // start next to where they end.
+        Vec3 u = std::fabs(n.x) < 0.6 ? Vec3{1, 0, 0} : Vec3{0, 1, 0};
+        u = Cross(n, u);
+        u = (1.0 / Length(u)) * u;
+        Vec3 v = Cross(n, u);
+        silhouette.clear();
         for (const auto& e : p.E) {
             double sa = Dot(n, p.N[e.fa]), sb = Dot(n, p.N[e.fb]);
             if ((sa > 0.0 && sb > 0.0) || (sa < 0.0 && sb < 0.0))
@@ -163,11 +171,21 @@ void FaceSearch(const Polytope& p, int faceBegin, int faceEnd, Candidate* best)
             double lw = Length(w);
             if (!(lw > 0.0))
                 continue;
-            Vec3 axes[3] = {n, (1.0 / lw) * w, {}};
-            axes[2] = Cross(axes[0], axes[1]);
-            double v = Volume(p, axes, &walks);
-            if (v < best->volume) {
-                best->volume = v;
+            w = (1.0 / lw) * w;
+            double angle = std::atan2(Dot(w, v), Dot(w, u));
+            if (angle < 0.0) {
+                angle += M_PI;
+                w = -w;
+            }
+            silhouette.push_back({angle, w});
+        }
+        std::sort(silhouette.begin(), silhouette.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [angle, w] : silhouette) {
+            Vec3 axes[3] = {n, w, Cross(n, w)};
+            double volume = Volume(p, axes, &walks);
+            if (volume < best->volume) {
+                best->volume = volume;
                 std::copy(axes, axes + 3, best->axes);
                 best->found = true;
             }
@@ -178,12 +196,14 @@ void FaceSearch(const Polytope& p, int faceBegin, int faceEnd, Candidate* best)
 // Boxes whose first two faces are flush with two edges e1 and e2 and touch no face: the first normal n1 runs
 // along the arc of normals of e1, the second is the direction perpendicular to both n1 and e2, valid while it
 // lies in the arc of e2 (up to its sign). Each pair's valid stretch of the arc is sampled and the best sample
-// refined by golden section; a stretch whose samples stay well above the best box so far is not refined.
+// refined by golden section when a smaller box than the best so far may lie near it.
 void EdgeSearch(const Polytope& p, Candidate* best)
 {
     const double kGolden = 0.6180339887498949;
-    const int kSamples = 6;
+    const int kMaxSamples = 8;
     Walks walks;
+    Vec3 lastW = {1, 0, 0};
+    std::vector<std::pair<double, int>> partners;
     int edgeCount = static_cast<int>(p.E.size());
 
     for (int i = 0; i < edgeCount; i++) {
@@ -197,6 +217,10 @@ void EdgeSearch(const Polytope& p, Candidate* best)
         Vec3 b = (1.0 / s) * bv;
         double theta = std::atan2(s, c);
 
+        // The partners that may give a box, visited in turn around the first normal (see the face search).
+        partners.clear();
+        Vec3 mid = std::cos(0.5 * theta) * na + std::sin(0.5 * theta) * b;
+        Vec3 u = Cross(mid, b);
         for (int j = i; j < edgeCount; j++) {
             const auto& e2 = p.E[j];
             Vec3 ma = p.N[e2.fa], mb = p.N[e2.fb];
@@ -205,6 +229,18 @@ void EdgeSearch(const Polytope& p, Candidate* best)
             // turn; when all four end values share a sign, the product never drops to zero or below.
             if ((p0 > 0 && p1 > 0 && q0 > 0 && q1 > 0) || (p0 < 0 && p1 < 0 && q0 < 0 && q1 < 0))
                 continue;
+            Vec3 w = Cross(p.P[e2.b] - p.P[e2.a], mid);
+            double angle = std::atan2(Dot(w, b), Dot(w, u));
+            if (angle < 0.0)
+                angle += M_PI;
+            partners.push_back({angle, j});
+        }
+        std::sort(partners.begin(), partners.end());
+
+        for (const auto& [partnerAngle, j] : partners) {
+            const auto& e2 = p.E[j];
+            Vec3 ma = p.N[e2.fa], mb = p.N[e2.fb];
+            double p0 = Dot(ma, na);
             double pb = Dot(ma, b), qb = Dot(mb, b);
             double cuts[4] = {0.0, 0.0, 0.0, theta};
             int cutCount = 1;
@@ -227,8 +263,12 @@ void EdgeSearch(const Polytope& p, Candidate* best)
                 double lw = Length(w);
                 if (!(lw > 1e-9))
                     return false;
+                w = (1.0 / lw) * w;
+                if (Dot(w, lastW) < 0.0)
+                    w = -w;    // the same axis; keeps the support walks short
+                lastW = w;
                 axes[0] = n1;
-                axes[1] = (1.0 / lw) * w;
+                axes[1] = w;
                 axes[2] = Cross(axes[0], axes[1]);
                 return true;
             };
@@ -248,20 +288,43 @@ void EdgeSearch(const Polytope& p, Candidate* best)
                 if (Dot(ma, nm) * Dot(mb, nm) > 0.0)
                     continue;
 
-                double ts[kSamples + 1], vs[kSamples + 1];
+                // Long stretches (the arcs of a small polyhedron) get more samples than the short arcs of a
+                // finely facetted one, over which the volume hardly varies.
+                int samples = std::clamp(static_cast<int>((t1 - t0) / 0.04) + 2, 2, kMaxSamples);
+                double ts[kMaxSamples + 1], vs[kMaxSamples + 1];
                 int bestSample = 0;
-                for (int q = 0; q <= kSamples; q++) {
-                    ts[q] = t0 + (t1 - t0) * q / kSamples;
+                for (int q = 0; q <= samples; q++) {
+                    ts[q] = t0 + (t1 - t0) * q / samples;
                     vs[q] = volumeAt(ts[q]);
                     if (vs[q] < vs[bestSample])
                         bestSample = q;
                 }
-                if (!(vs[bestSample] < best->volume * 1.02))
-                    continue;
-                double lo = ts[std::max(bestSample - 1, 0)], hi = ts[std::min(bestSample + 1, kSamples)];
+                // The volume is smooth between the points where a support vertex changes, and those points are
+                // upward kinks (widths are maxima of smooth functions), so a minimum inside the stretch is a smooth
+                // one. Refine only where one may beat the best box: at an end, when the volume first drops going
+                // inwards; inside, when the parabola through the best sample and its neighbours dips below it.
+                double lo, hi;
+                if (bestSample == 0 || bestSample == samples) {
+                    double step = (t1 - t0) / samples;
+                    double inward = bestSample == 0 ? 1e-4 * step : -1e-4 * step;
+                    if (!(volumeAt(ts[bestSample] + inward) < vs[bestSample]))
+                        continue;
+                    lo = bestSample == 0 ? ts[0] : ts[samples - 1];
+                    hi = bestSample == 0 ? ts[1] : ts[samples];
+                } else {
+                    double vm = vs[bestSample - 1], v0 = vs[bestSample], vp = vs[bestSample + 1];
+                    double curvature = vp - 2.0 * v0 + vm;
+                    if (curvature > 0.0) {
+                        double predicted = v0 - (vp - vm) * (vp - vm) / (8.0 * curvature);
+                        if (!(predicted < best->volume * (1.0 + 1e-9)))
+                            continue;
+                    }
+                    lo = ts[bestSample - 1];
+                    hi = ts[bestSample + 1];
+                }
                 double x1 = hi - kGolden * (hi - lo), x2 = lo + kGolden * (hi - lo);
                 double v1 = volumeAt(x1), v2 = volumeAt(x2);
-                for (int it = 0; it < 40 && hi - lo > 1e-10; it++) {
+                for (int it = 0; it < 40 && hi - lo > 1e-7; it++) {
                     if (v1 < v2) {
                         hi = x2; x2 = x1; v2 = v1;
                         x1 = hi - kGolden * (hi - lo);
@@ -340,20 +403,41 @@ bool QIsZero(const QVec& a) { return a.x == 0 && a.y == 0 && a.z == 0; }
 struct QPolytope {
     std::vector<QVec> P;
     std::vector<QVec> N;
+    std::vector<Vec3> D;       // the same vertices in double precision (exactly: they come from floats)
+    double largest = 0.0;      // largest absolute coordinate
 };
 
-// Width of the vertices along u, times |u|.
+// Width of the vertices along u, times |u|. The extremes are looked for in double precision first; only the
+// vertices within a margin far above the rounding error of that search are then compared exactly, so that the
+// extremes found are the exact ones.
 Rational QWidth(const QPolytope& q, const QVec& u)
 {
-    Rational hi = QDot(u, q.P[0]), lo = hi;
-    for (size_t i = 1; i < q.P.size(); i++) {
-        Rational d = QDot(u, q.P[i]);
-        if (d > hi)
-            hi = d;
-        if (d < lo)
-            lo = d;
+    Vec3 ud = {u.x.convert_to<double>(), u.y.convert_to<double>(), u.z.convert_to<double>()};
+    double hi = -INFINITY, lo = INFINITY;
+    for (const Vec3& v : q.D) {
+        double d = Dot(ud, v);
+        hi = std::max(hi, d);
+        lo = std::min(lo, d);
     }
-    return hi - lo;
+    double margin = 1e-9 * (std::fabs(ud.x) + std::fabs(ud.y) + std::fabs(ud.z)) * q.largest;
+    bool haveHi = false, haveLo = false;
+    Rational exactHi, exactLo;
+    for (size_t i = 0; i < q.D.size(); i++) {
+        double d = Dot(ud, q.D[i]);
+        bool nearHi = d >= hi - margin, nearLo = d <= lo + margin;
+        if (!nearHi && !nearLo)
+            continue;
+        Rational e = QDot(u, q.P[i]);
+        if (nearHi && (!haveHi || e > exactHi)) {
+            exactHi = e;
+            haveHi = true;
+        }
+        if (nearLo && (!haveLo || e < exactLo)) {
+            exactLo = e;
+            haveLo = true;
+        }
+    }
+    return exactHi - exactLo;
 }
 
 // A box along the orthogonal axes n, w and n x w (none normalised) has the volume
@@ -468,6 +552,9 @@ int MinBox_Exact(const float* vertices, int vertexCount, const int* triangles, i
     for (int v : p.original) {
         const float* xyz = vertices + 3 * v;
         q.P.push_back({Rational(xyz[0]), Rational(xyz[1]), Rational(xyz[2])});
+        q.D.push_back({xyz[0], xyz[1], xyz[2]});
+        for (int k = 0; k < 3; k++)
+            q.largest = std::max(q.largest, std::fabs(static_cast<double>(xyz[k])));
     }
     q.N.reserve(p.F.size());
     for (const auto& f : p.F)

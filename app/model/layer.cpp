@@ -1,4 +1,5 @@
 #include "model/layer.h"
+#include "model/object.h"
 
 #include <cstdio>
 #include <cstring>
@@ -10,7 +11,10 @@
 #include "view/clip.h"
 #include "view/selection.h"
 #include "display/scene.h"
+#include "drawing/drawwin.h"
 #include "managers/objectmanager.h"
+#include "view/projection.h"
+#include "view/zoom.h"
 #include "windowing/messages.h"
 #include "windowing/sound.h"
 #include "windowing/statusbar.h"
@@ -179,6 +183,10 @@ void LAY_Delete(LAYER* layer, unsigned char redrawIcon)
         }
     if (slot < 0)
         return;
+    bool inScope = (iLayerAction == LAYERACTION_CURRENT && layer == pLayerCur) || iLayerAction == LAYERACTION_ALL ||
+                   (iLayerAction == LAYERACTION_GROUP && (layer->wFlags & LAYER_VISIBLE));
+    if (layer->iNbNode && inScope)
+        RedrawWindow(hwndDraw, nullptr, 0, RDW_INVALIDATE | 2);
     FreeLayerRecord(layer);
     for (int i = slot; i < iLastLayer; ++i)
         pLayer[i] = pLayer[i + 1];
@@ -235,7 +243,7 @@ void LAY_HandleDispose(LAYER* layer)
     layer->iNodeCapacity = 0;
     FreePair(&layer->pVector, &layer->iNbVector);
     Facet_DisposeHandle(layer);
-    // The objects and dimensions are released by their own modules.
+    Object_DisposeHandle(&layer->pObject, &layer->iNbObject);
     FreePair(&layer->pClipSeg, &layer->iNbClipSeg);
     if (layer->pEye)
         AllocPtr2_(&layer->pEye, 0, 0);
@@ -435,14 +443,20 @@ void LAY_ChangeCur(LAYER* layer, unsigned char redraw)
     layer->wFlags &= static_cast<uint16_t>(~LAYER_ICONHIDDEN);
     LAY_SetPointCount();
     Selection_Reset(redraw);
+    if (iLayerAction == LAYERACTION_GROUP)
+        Model_Calcul(0, &rectDrawWin);
     if (iLayerAction == LAYERACTION_CURRENT) {
-        if (pCurPov)
+        if (pCurPov) {
             pCurPov->iViewKind = layer->iViewKind;
+            Model_SetView(layer->iViewKind);
+        }
         tvScene.bBuilt = 0;
+        RedrawWindow(hwndDraw, nullptr, 0, RDW_INVALIDATE | 2);
     } else if (redraw == 1) {
         Model_DisposePriorityList();
         if (!(before & LAYER_VISIBLE))
             tvScene.bBuilt = 0;
+        RedrawWindow(hwndDraw, nullptr, 0, RDW_INVALIDATE | 2);
     }
     pLayerObjectManager = layer;
     ObjectManager_ResetNeeded(0xffff);

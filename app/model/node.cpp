@@ -1,8 +1,10 @@
 #include "model/node.h"
+#include "model/object.h"
 
 #include <cmath>
 #include <cstdio>
 
+#include "drawing/drawwin.h"
 #include "managers/objectmanager.h"
 #include "model/facet.h"
 #include "model/heap.h"
@@ -87,6 +89,12 @@ int Node_Del(LAYER* layer, int k, unsigned char status)
 {
     if (!layer || k < 0 || k >= layer->iNbNode)
         return 1;
+    if (LAY_Ok(layer)) {
+        int sx = static_cast<int>(layer->pNode[k].xs), sy = static_cast<int>(layer->pNode[k].ys);
+        MODELRECT around = {static_cast<int16_t>(sy - 3), static_cast<int16_t>(sx - 3), static_cast<int16_t>(sy + 3),
+                            static_cast<int16_t>(sx + 3)};
+        RedrawWindow(hwndDraw, &around, 0, RDW_INVALIDATE | 2);
+    }
     if (layer->iNbNode == 1) {
         LAY_HandleDispose(layer);
     } else {
@@ -102,6 +110,7 @@ int Node_Del(LAYER* layer, int k, unsigned char status)
         DropEye(layer);
         Vector_DelNode(layer, map, -1);
         Facet_DelNode(layer, map, -1);
+        Object_DelNode(layer, map, -1);
         Selection_DelNode(layer, map, -1);
         AllocPtr2_(&map, 0, 0);
     }

@@ -1,13 +1,17 @@
 // Model unit, screen scale and the document's metrics record.
 #include "shell/metrics.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "platform/system.h"
 
 #include "shell/bigendian.h"
+#include "model/layer.h"
+#include "platform/interface.h"
 #include "shell/globals.h"
+#include "view/extrema.h"
+#include "windowing/sound.h"
 #include "windowing/strings.h"
 
 int32_t iWorldUnitCode = kUnitMetre;
@@ -56,8 +60,7 @@ int Metrics_RoundText(char* text, int size) {
     // A calibration factor shown without its trailing zeros: 2.50 becomes 2.5, 96.000 becomes 96.
     float value;
     if (t.find('.') == std::string::npos || !MyAtof(t.c_str(), &value)) {
-        plat::Beep();
-        plat::Beep();
+        Sound(1);
         return 0;
     }
     while (!t.empty() && t.back() == '0') t.pop_back();
@@ -88,4 +91,29 @@ void Metrics_FillRecord(const METRICS_VIEW& view, uint8_t out[kMetricsStoredSize
     BE_PutDouble(out + 104, view.originX);
     BE_PutDouble(out + 112, view.originY);
     BE_PutDouble(out + 120, view.dimViewScale);
+}
+
+void Metrics_ChangeModel(int previousCode) {
+    if (previousCode == iWorldUnitCode || flCurrentModelUnitToCm == 0) return;
+    float f = Metrics_CalculCurrentModelUnitToCm(previousCode) / flCurrentModelUnitToCm;
+    if (!pLayer) return;
+    for (int i = iFirstLayer; i <= iLastLayer; i++) {
+        LAYER* layer = pLayer[i];
+        if (!layer || layer->iNbNode <= 0 || !layer->pNode) continue;
+        for (int n = 0; n < layer->iNbNode; n++) {
+            layer->pNode[n].x *= f;
+            layer->pNode[n].y *= f;
+            layer->pNode[n].z *= f;
+        }
+        Model_CalculLayerExtrema(layer);
+    }
+}
+
+int Metrics_Round(plat::Control* field) {
+    if (!field) return 0;
+    char text[256];
+    std::snprintf(text, sizeof text, "%s", UTIL_Utf8ToMacRoman(plat::GetControlText(field)).c_str());
+    if (!Metrics_RoundText(text, sizeof text)) return 0;
+    plat::SetControlText(field, UTIL_MacRomanToUtf8(text));
+    return 1;
 }

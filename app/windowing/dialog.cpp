@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/text.h"
+#include "shell/globals.h"
 #include "windowing/messages.h"
 #include "windowing/sound.h"
 
@@ -22,7 +23,24 @@ namespace {
 constexpr uint32_t kPropWheelAxes = plat::FourCC("WAxs");
 constexpr int kListDataLimit = 32768;
 
-bool g_modal = false;
+std::function<void(HWND)> g_responder;
+
+void StartResponder(plat::TimerRef timer, void* user) {
+    plat::RemoveTimer(timer);
+    HWND w = static_cast<HWND>(user);
+    if (!plat::IsValidWindow(w) || !plat::IsInModalLoop(w)) return;
+    if (g_responder) {
+        g_responder(w);
+        return;
+    }
+    if (plat::HasDisplay()) return;
+    ControlRef b = plat::FindControl(w, kSigOK, 0);
+    if (!b) b = plat::FindControl(w, kSigCancel, 0);
+    if (b)
+        plat::PressControl(b);
+    else
+        UTIL_EndModalDialog(w, -1);
+}
 
 // What the layer keeps beside a control: the data of popup entries and of list cells.
 struct EntryData {
@@ -108,12 +126,12 @@ bool UTIL_GetDialogFromNIB(const char* file, const char* name, HWND* out) {
 }
 
 void CommonDialog_DialogBox(int enter) {
-    g_modal = enter != 0;
+    bFlag[5] = enter ? 1 : 0;
     if (pfnToolkitModalState) pfnToolkitModalState(enter ? 0 : 1);
     SetCursorArrow();
 }
 
-bool CommonDialog_IsModal() { return g_modal; }
+bool CommonDialog_IsModal() { return bFlag[5] != 0; }
 
 void CenterDialog(HWND dialog, HWND parent) {
     if (!dialog) return;
@@ -164,6 +182,20 @@ void UTIL_MoveDialogWindowWithinVisibleArea(HWND window) {
     area.right = int16_t(area.right - 2);
     UTIL_MoveDialogWindowWithinArea(window, &area);
 }
+
+int UTIL_RunModalDialog(HWND window) {
+    if (!window) return -1;
+    plat::InstallTimer(0, 0, StartResponder, window);
+    return plat::RunModalLoop(window);
+}
+
+void UTIL_EndModalDialog(HWND window, int result) {
+    if (!window) return;
+    plat::SetWindowRefCon(window, uint64_t(int64_t(result)));
+    plat::QuitModalLoop(window, result);
+}
+
+void SetModalDialogResponder(std::function<void(HWND)> responder) { g_responder = std::move(responder); }
 
 ControlRef GETDITEM(HWND dialog, int item) {
     ControlRef c = nullptr;
@@ -363,8 +395,9 @@ void ComboBox_PurgeMenu(ControlRef control, int first, int count) {
 
 int ComboBox_AddString(ControlRef control, const char* text) {
     if (!control) return -1;
-    int index = plat::AddPopupItem(control, Utf8(text));
     ControlData& d = DataOf(control);
+    if (plat::PopupItemCount(control) == 0) d.entries.clear();  // nothing kept from an earlier control here
+    int index = plat::AddPopupItem(control, Utf8(text));
     if (index >= 0 && size_t(index) >= d.entries.size()) d.entries.resize(size_t(index) + 1);
     return index;
 }
@@ -473,6 +506,7 @@ void ListBox_GetText(ListHandle list, int row, char* buffer, size_t size) {
 int ListBox_InsertString(ListHandle list, int row, const char* text) {
     if (!list) return -1;
     ControlData& d = DataOf(list);
+    if (plat::ListRowCount(list) == 0) d.rows.clear();  // nothing kept from an earlier control here
     SyncRows(d, list);
     int rows = plat::ListRowCount(list);
     if (row < 0 || row > rows) row = rows;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "platform/interface.h"
 #include "windowing/window.h"
@@ -40,6 +41,13 @@ void UTIL_MoveDialogWindowWithinArea(HWND window, const Rect* area);
 // The toolkit's client area of the main window less the docked bars (global); null: the main window's content.
 using TRUECLIENTRECTPROC = void (*)(Rect* rect);
 extern TRUECLIENTRECTPROC pfnTrueClientRect;
+
+// Modal loops of dialogs. The loop runs until UTIL_EndModalDialog gives its result (the window's reference value
+// keeps it too); timers and posted events go on inside. Tests install a responder that acts in the dialog once its
+// loop runs; with none and no display, the dialog's 'OK__' button (else 'Canc') is pressed so that nothing waits.
+int UTIL_RunModalDialog(HWND window);
+void UTIL_EndModalDialog(HWND window, int result);
+void SetModalDialogResponder(std::function<void(HWND)> responder);  // empty function removes it
 
 ControlRef GETDITEM(HWND dialog, int item);
 int GETDITEMFROMCONTROL(HWND dialog, ControlRef control);  // 1 upward, -1 for none

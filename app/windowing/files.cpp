@@ -7,7 +7,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <fstream>
+#include <sstream>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -16,6 +19,9 @@
 #include "platform/system.h"
 #include "platform/text.h"
 #include "shell/globals.h"
+#include "windowing/progress.h"
+#include "windowing/sound.h"
+#include "windowing/statusbar.h"
 #include "windowing/strings.h"
 
 int16_t OSErrLast = 0;
@@ -163,6 +169,52 @@ bool ScanOne(const FSRef* folder, const char* name, FSRef* found, bool wantFolde
         if (plat::Utf8ToUtf16(child) == wanted) return SetRef(found, Join(path, child));
     }
     return false;
+}
+
+constexpr int kMaxVolumeHits = 204;
+
+// Files (not folders) named `name` in a volume's tree, depth first, without following links; polls the user's
+// cancel every few hundred items. Answers 1 found, 0 not found, 2 cancelled.
+int ScanVolume(const std::string& folder, const std::string& name, FSRef* found, int depth, int& visited,
+               int& hits) {
+    if (depth > 64) return 0;
+    for (const std::string& child : plat::ListFolder(folder)) {
+        if (++visited % 512 == 0 && Cancel_Get()) return 2;
+        std::string path = Join(folder, child);
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) continue;
+        if (S_ISDIR(st.st_mode)) {
+            int r = ScanVolume(path, name, found, depth + 1, visited, hits);
+            if (r != 0) return r;
+        } else if (child == name && ++hits <= kMaxVolumeHits) {
+            return SetRef(found, path) ? 1 : 0;
+        }
+    }
+    return 0;
+}
+
+// The mount points of real, local file systems.
+std::vector<std::string> MountedVolumes() {
+    std::vector<std::string> volumes;
+    std::ifstream mounts("/proc/self/mounts");
+    std::string line;
+    while (std::getline(mounts, line)) {
+        std::istringstream fields(line);
+        std::string device, point;
+        fields >> device >> point;
+        if (device.rfind("/dev/", 0) != 0) continue;
+        std::string decoded;  // the kernel writes blanks and tabs as octal escapes
+        for (size_t i = 0; i < point.size(); i++) {
+            if (point[i] == '\\' && i + 3 < point.size()) {
+                decoded.push_back(char(std::stoi(point.substr(i + 1, 3), nullptr, 8)));
+                i += 3;
+            } else {
+                decoded.push_back(point[i]);
+            }
+        }
+        if (std::find(volumes.begin(), volumes.end(), decoded) == volumes.end()) volumes.push_back(decoded);
+    }
+    return volumes;
 }
 
 std::string ExecutablePath() {
@@ -394,7 +446,7 @@ void UTIL_FileNameFromFSRef(const FSRef* ref, char* buffer, int size) {
     ToMacRomanText(LastComponent(path), buffer, size);
 }
 
-std::string UTIL_FileNameUtf8FromFSRef(const FSRef* ref) {
+std::string UTIL_CFFileNameFromFSRef(const FSRef* ref) {
     std::string path = PathOf(ref);
     return Exists(path) ? LastComponent(path) : std::string();
 }
@@ -491,6 +543,47 @@ bool FILE_IsFileInCompanionFolderOfCurrentDocument(const char* name, FSRef* ref)
 bool FILE_ScanDirectoryForName(const FSRef* folder, const char* name, FSRef* found) {
     if (!folder || !name || !IsDir(folder->path)) return false;
     return ScanTree(folder->path, name, found, 0);
+}
+
+int FILE_ScanVolumeForName(const FSRef* volumeRoot, const char* name, FSRef* found) {
+    if (!volumeRoot || !name || !IsDir(volumeRoot->path)) return 0;
+    if (Cancel_Get()) {
+        plat::Beep();
+        return 2;
+    }
+    int visited = 0, hits = 0;
+    int r = ScanVolume(volumeRoot->path, UTIL_MacRomanToUtf8(name), found, 0, visited, hits);
+    if (r == 2) plat::Beep();
+    return r;
+}
+
+bool FILE_SearchForFileOnAllVolumes(const char* name, FSRef* found) {
+    if (!name || !*name) return false;
+    std::vector<std::string> volumes = MountedVolumes();
+    int count = int(volumes.size());
+    Cancel_Create();
+    Cancel_SetPos(0);
+    for (int i = 0; i < count; i++) {
+        Cancel_SetPos(int32_t((i + 1) * 100 / (count + 1)));
+        FSRef root;
+        if (!SetRef(&root, volumes[i]) || !IsDir(volumes[i])) continue;
+        char volumeName[256];
+        ToMacRomanText(volumes[i], volumeName, sizeof volumeName);
+        SBAR_Action(SBAR_SETTEXT | SBAR_BACKCOLOR, 3, _ParamText(LS(728), name, volumeName), 0, &COLOR_TIPYELLOW, 0,
+                    nullptr);
+        int r = FILE_ScanVolumeForName(&root, name, found);
+        if (r == 1) {
+            SBAR_Action(SBAR_SETTEXT | SBAR_BACKCOLOR, 3, _ParamText(LS(729), name, volumeName), 0,
+                        &COLOR_TIPYELLOW, 0, nullptr);
+            Cancel_Destroy();
+            return true;
+        }
+        if (r == 2) break;
+    }
+    Cancel_Destroy();
+    plat::Beep();
+    plat::Beep();
+    return false;
 }
 
 bool FILE_ScanOneDirectoryForName(const FSRef* folder, const char* name, FSRef* found) {

@@ -79,7 +79,7 @@ bool UTIL_PathNameToFSRef(const char* path, FSRef* ref);  // false for the empty
 void UTIL_PathNameFromFSRef(const FSRef* ref, char* buffer, int size);
 void UTIL_PathNameFromFSSPEC(const FSSPEC* spec, char* buffer /* 256 */);
 void UTIL_FileNameFromFSRef(const FSRef* ref, char* buffer, int size);
-std::string UTIL_FileNameUtf8FromFSRef(const FSRef* ref);
+std::string UTIL_CFFileNameFromFSRef(const FSRef* ref);  // the item name as UTF-8, empty for a bad reference
 void UTIL_SetFSRef(FSRef* ref, const std::string& utf8Path);  // fills a reference from a UTF-8 path
 bool UTIL_GetAFilePath(int selector, char* path /* 256 */, FSRef* ref = nullptr);
 void UTIL_GetUserName(char* name /* 256 */);
@@ -96,6 +96,10 @@ bool FILE_IsFileInCompanionFolderOfCurrentDocument(const char* name, FSRef* ref)
 
 // ---- Scans, enumeration, aliases and the Trash.
 bool FILE_ScanDirectoryForName(const FSRef* folder, const char* name, FSRef* found);
+// Every mounted volume, volume by volume, with progress in the status bar and the user's cancel.
+bool FILE_SearchForFileOnAllVolumes(const char* name, FSRef* found);
+// 1 found, 0 not found, 2 cancelled by the user.
+int FILE_ScanVolumeForName(const FSRef* volumeRoot, const char* name, FSRef* found);
 bool FILE_ScanOneDirectoryForName(const FSRef* folder, const char* name, FSRef* found);
 bool FILE_ScanOneDirectoryForFolderName(const FSRef* folder, const char* name, FSRef* found);
 

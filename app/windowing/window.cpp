@@ -38,6 +38,13 @@ uint32_t CopyDescriptorFlags(uint32_t f) {
     return f;
 }
 
+std::vector<HWND> g_layerWindows;
+
+void Register(HWND w) {
+    if (w && std::find(g_layerWindows.begin(), g_layerWindows.end(), w) == g_layerWindows.end())
+        g_layerWindows.push_back(w);
+}
+
 struct Transition {
     HWND window = nullptr;
     bool pending = false;
@@ -119,8 +126,17 @@ DbInfoBar* GetWindowDescriptor(HWND window) {
     return reinterpret_cast<DbInfoBar*>(uintptr_t(v));
 }
 
+std::vector<HWND> LayerWindows() {
+    std::vector<HWND> out;
+    for (HWND w : g_layerWindows)
+        if (plat::IsValidWindow(w)) out.push_back(w);
+    g_layerWindows = out;
+    return out;
+}
+
 bool SetWindowDescriptor(HWND window, DbInfoBar* descriptor) {
     if (!window) return false;
+    if (descriptor) Register(window);
     return plat::SetWindowPropertyValue(window, kXWKR, kPropDescriptor, uint64_t(uintptr_t(descriptor)));
 }
 
@@ -131,6 +147,7 @@ HWND CreateWindow(const char* className, const char* title, uint32_t style, int 
     HWND w = plat::CreateWindow(k.cls, bounds);
     if (!w) return nullptr;
     plat::SetWindowPropertyValue(w, kXWKR, kPropWindowAttributes, k.attributes);
+    Register(w);
     if (title && *title) {
         std::string t(title, strnlen(title, 255));
         plat::SetWindowTitle(w, t);
@@ -155,6 +172,7 @@ void DestroyWindow(HWND window) {
     }
     if (g_transition.window == window) g_transition = Transition{};
     DialogItems_Forget(window);
+    g_layerWindows.erase(std::remove(g_layerWindows.begin(), g_layerWindows.end(), window), g_layerWindows.end());
     plat::DisposeWindow(window);
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/events.h"
 #include "platform/windows.h"
@@ -120,6 +121,9 @@ void DestroyWindow(HWND window);
 HWND GetParent(HWND window);
 uint32_t GetWindowAttributes(HWND window);
 
+// The windows of this layer (made by CreateWindow or given a descriptor), in creation order, still alive.
+std::vector<HWND> LayerWindows();
+
 // The window's descriptor (property PDBI), or null.
 DbInfoBar* GetWindowDescriptor(HWND window);
 bool SetWindowDescriptor(HWND window, DbInfoBar* descriptor);
@@ -141,7 +145,8 @@ int StructureToClient(plat::WindowClass cls, int sideTitle, const Rect* frame, R
 int _ClientToStructure(HWND window, const Rect* in, Rect* out);
 
 void _SetRect(Rect* r, int left, int top, int right, int bottom);
-bool _PtInRect(const Rect* r, Point p);
+bool _PtInRect(const Rect* r, Point p);  // left and top inclusive, right and bottom exclusive
+inline bool PtInRect(Point p, const Rect* r) { return _PtInRect(r, p); }
 void UTIL_CenterRectInRect(const Rect* a, Rect* b);
 void UTIL_CenterCGRectInCGRect(const CGRect* a, CGRect* b);
 void UTIL_FitCGRectInCGRect(const CGRect* a, CGRect* b);

@@ -90,6 +90,7 @@ static uint32_t WriteFixed(char* out, uint32_t room, float m, int32_t decimals, 
 bool KvSetStringFromFloat32(char* buffer, uint32_t size, int32_t power, int32_t decimals, float value) {
   if (size == 0) return false;
   buffer[0] = 0;
+  if (!std::isfinite(value)) return false;  // no digits stand for an infinity or a non-number
   float m = std::fabs(value);
   bool negative = value < 0.0f;
   float low = std::exp(-2.3025851f * static_cast<float>(decimals));

@@ -255,6 +255,17 @@ TEST(EngineConvert, FloatsToText) {
   }
   char tiny[1];
   EXPECT_FALSE(KvSetStringFromFloat32(tiny, sizeof tiny, 6, 2, 3.0f));
+  char buf[32];
+  EXPECT_FALSE(KvSetStringFromFloat32(buf, sizeof buf, 6, 2, INFINITY));
+  EXPECT_STREQ(buf, "");
+  EXPECT_FALSE(KvSetStringFromFloat32(buf, sizeof buf, 6, 2, NAN));
+  // A room too short for all the decimals keeps their leading digits.
+  EXPECT_TRUE(KvSetStringFromFloat32(buf, 5, 6, 3, 1.125f));
+  EXPECT_STREQ(buf, "1.12");
+  EXPECT_TRUE(KvSetStringFromFloat32(buf, sizeof buf, 6, 2, -1.5e7f));
+  EXPECT_STREQ(buf, "-1.5e7");
+  EXPECT_TRUE(KvSetStringFromFloat32(buf, sizeof buf, 6, 3, 0.001f));
+  EXPECT_STREQ(buf, "0.001");
 }
 
 TEST(EngineConvert, TextToFloat) {

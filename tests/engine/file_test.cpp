@@ -23,7 +23,7 @@ class EngineFile : public testing::Test {
   std::string Write(const std::string& name, const std::vector<unsigned char>& bytes) {
     std::string path = dir_ + "/" + name;
     FILE* f = std::fopen(path.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
     return path;
   }
@@ -166,8 +166,14 @@ TEST_F(EngineFile, BasesAreTheProgramsFolderAndItsResources) {
   // A name that is a file, not a folder, fails because of the trailing separator.
   KvFileDesc notFolder;
   EXPECT_EQ(notFolder.ConnectTo(KV_BASE_EXECUTABLE, "test_engine"), 0);
-  KvFileDesc inside;
+  KvFileDesc inside, sounds;
   EXPECT_EQ(inside.ConnectTo(KV_BASE_EXECUTABLE, "resources"), 1);
+  ASSERT_EQ(sounds.ConnectTo(KV_BASE_RESOURCES, "sounds"), 1);
+  KvFileDesc soundsParent;
+  ASSERT_EQ(soundsParent.ConnectToParent(sounds), 1);
+  EXPECT_TRUE(soundsParent == resources);
+  KvFileDesc shutter;
+  EXPECT_EQ(shutter.ConnectTo(KV_BASE_RESOURCES, "sounds", "Shutter.wav"), 1);
 }
 
 TEST_F(EngineFile, TypesByCodesOrByExtension) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -309,4 +310,30 @@ TEST(EngineContainersDeathTest, ReleasingAfterTheServerIsGoneClosesNothing) {
         _exit(ok ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");
+}
+
+// Zones are address space until they are written: reserving large stores costs no resident memory.
+static long ResidentKB() {
+  long pages = 0, resident = 0;
+  FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return 0;
+  if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+  std::fclose(f);
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+TEST(EngineMemory, ReservedZonesAreNotResidentUntilWritten) {
+  long before = ResidentKB();
+  {
+    KvStack<char> big;
+    ASSERT_EQ(big.Reserve(size_t(200) << 20), 1);
+    KvDoubleList<int> list;
+    ASSERT_EQ(list.Reserve(1 << 20), 1);
+    KvMemoryServerZone* pageZones[8] = {};
+    for (auto& z : pageZones) KvMemoryClient::_MServer.Reserve(z, 1000000);
+    EXPECT_LT(ResidentKB() - before, 4096);
+    big[size_t(100) << 20] = 1;  // a write commits its page only
+    EXPECT_LT(ResidentKB() - before, 4096);
+    for (auto& z : pageZones) KvMemoryClient::_MServer.Close(z);
+  }
 }

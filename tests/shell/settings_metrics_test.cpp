@@ -70,3 +70,29 @@ TEST(Metrics, RecordIsBigEndian) {
 }
 
 }  // namespace
+
+#include "model/layer.h"
+#include "model/node.h"
+
+namespace {
+
+TEST(Metrics, ChangingTheUnitScalesTheUserLayersOnly) {
+    ASSERT_EQ(LAY_InitTable(), 1);
+    LAYER* layer = LAY_Create(0, 0, 0);
+    ASSERT_NE(layer, nullptr);
+    ASSERT_GE(Node_AddLone(layer, 1.0f, 2.0f, 3.0f, 0), 0);
+    ASSERT_GE(Node_AddLone(pLayer[0], 1.0f, 1.0f, 1.0f, 0), 0);
+    iWorldUnitCode = 1;  // metre to centimetre
+    Metrics_CalculGlobales();
+    Metrics_ChangeModel(3);
+    EXPECT_FLOAT_EQ(layer->pNode[0].x, 100);
+    EXPECT_FLOAT_EQ(layer->pNode[0].z, 300);
+    EXPECT_FLOAT_EQ(pLayer[0]->pNode[0].x, 1);
+    Metrics_ChangeModel(1);  // the same code: nothing happens
+    EXPECT_FLOAT_EQ(layer->pNode[0].y, 200);
+    iWorldUnitCode = 3;
+    Metrics_CalculGlobales();
+    LAY_FreeTable();
+}
+
+}  // namespace

@@ -233,6 +233,18 @@ TEST_F(Files, ScansSkipInvisibleItemsAndAliases) {
     EXPECT_TRUE(items[2].flags & kFileItemAlias);
 }
 
+TEST_F(Files, VolumeScanFindsFilesAnywhereInTheTree) {
+    mkdir((root_ + "/a").c_str(), 0755);
+    mkdir((root_ + "/a/b").c_str(), 0755);
+    WriteBytes("a/b/deep.txt", 1, 'd');
+    mkdir((root_ + "/a/deep.txt.d").c_str(), 0755);
+    FSRef found;
+    EXPECT_EQ(FILE_ScanVolumeForName(&folder_, "deep.txt", &found), 1);
+    EXPECT_EQ(std::string(found.path), root_ + "/a/b/deep.txt");
+    EXPECT_EQ(FILE_ScanVolumeForName(&folder_, "b", &found), 0);  // folders are not files
+    EXPECT_EQ(FILE_ScanVolumeForName(&folder_, "none.txt", &found), 0);
+}
+
 TEST_F(Files, BumpDateMovesTheModificationTime) {
     WriteBytes("f.txt", 1, 'f');
     struct timespec times[2] = {{0, UTIME_OMIT}, {1000, 0}};

@@ -1,0 +1,159 @@
+#include "documents/dimrecords.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "documents/database.h"
+
+ENDIAN_LAYOUT(kLayoutCotation, "COTATION", kCotationSize, {0, 15, CONV_BE4, 0, nullptr},
+              {60, 16, CONV_RAW, 0, nullptr});
+
+ENDIAN_LAYOUT(kLayoutTextPart, "dimension text part", 60, {0, 15, CONV_BE4, 0, nullptr});
+
+ENDIAN_LAYOUT(kLayoutEditLine, "EDITLINE", kEditLineSize, {0, 20, CONV_BE4, 0, nullptr});
+
+ENDIAN_LAYOUT(kLayoutDesignPart, "dimension design part", 68, {0, 15, CONV_BE4, 0, nullptr},
+              {60, 4, CONV_RAW, 0, nullptr}, {64, 1, CONV_BE4, 0, nullptr});
+
+ENDIAN_LAYOUT(kLayoutFillPart, "dimension fill part", 108, {0, 7, CONV_BE4, 0, nullptr},
+              {28, 40, CONV_RAW, 0, nullptr}, {68, 10, CONV_BE4, 0, nullptr});
+
+ENDIAN_LAYOUT(kLayoutPicturePart, "dimension picture part", kPicturePartSize,
+              {0, 116, CONV_RAW, 0, nullptr}, {116, 4, CONV_CLEAR, 0, nullptr},
+              {120, 1, CONV_CLEARBITS, 0x08, nullptr}, {121, 3, CONV_RAW, 0, nullptr},
+              {124, 5, CONV_BE4, 0, nullptr}, {144, 3, CONV_BE2, 0, nullptr}, {150, 2, CONV_RAW, 0, nullptr},
+              {152, 5, CONV_BE4, 0, nullptr});
+
+void Cotation_BaseConvertIndian(void* d) { Endian_Convert(d, kLayoutCotation, kToFile); }
+void Cotation_E_TCOTEConvertIndian(void* p) { Endian_Convert(p, kLayoutTextPart, kToFile); }
+void Cotation_EDITLINEConvertIndian(void* l) { Endian_Convert(l, kLayoutEditLine, kToFile); }
+void EditLine_ConvertEndian(void* lines, uint32_t n) { Endian_ConvertN(lines, kLayoutEditLine, n, kToFile); }
+void Cotation_E_DESIGNConvertIndian(void* p) { Endian_Convert(p, kLayoutDesignPart, kToFile); }
+void Cotation_E_FILLConvertIndian(void* p) { Endian_Convert(p, kLayoutFillPart, kToFile); }
+void Cotation_E_PICTUREConvertIndian(void* p) { Endian_Convert(p, kLayoutPicturePart, kToFile); }
+void Cotation_pBlocNodeConvertIndian(void* nodes, uint32_t n) { Endian_SwapInPlace(nodes, 4, n * 3); }
+
+// Runs of 32-bit numbers: offset, count.
+struct WORDRUN {
+  uint16_t offset, count;
+};
+
+struct TYPERUNS {
+  const WORDRUN* runs;
+  uint32_t n;
+};
+
+static constexpr WORDRUN kExt3[] = {{0, 6}, {56, 5}, {80, 6}, {136, 2}, {168, 31}};
+static constexpr WORDRUN kExt6[] = {{0, 76}};
+static constexpr WORDRUN kExt7[] = {{0, 3}, {44, 5}, {68, 18}, {144, 8}, {216, 10}};
+static constexpr WORDRUN kExt8[] = {{0, 6}, {56, 5}, {80, 6}, {136, 2}, {168, 40}, {332, 1}};
+static constexpr WORDRUN kExt9[] = {{0, 3}, {44, 5}, {68, 26}, {176, 1}};
+
+static TYPERUNS ExtensionRuns(int32_t type) {
+  switch (type) {
+    case 3: return {kExt3, 5};
+    case 6: return {kExt6, 1};
+    case 7: return {kExt7, 5};
+    case 8: case 12: return {kExt8, 6};
+    case 9: return {kExt9, 4};
+    default: return {nullptr, 0};
+  }
+}
+
+static uint32_t RunsEnd(const WORDRUN* runs, uint32_t n) {
+  uint32_t end = 0;
+  for (uint32_t i = 0; i < n; ++i) end = std::max<uint32_t>(end, runs[i].offset + 4u * runs[i].count);
+  return end;
+}
+
+static void ConvertWordRuns(uint8_t* base, const WORDRUN* runs, uint32_t n) {
+  for (uint32_t i = 0; i < n; ++i) Endian_SwapInPlace(base + runs[i].offset, 4, runs[i].count);
+}
+
+static constexpr uint32_t kPictureInExtension = 180;
+
+uint32_t Cotation_pDataNeededSize(int32_t type) {
+  if (type == 10) return kPictureInExtension + kPicturePartSize;
+  const TYPERUNS t = ExtensionRuns(type);
+  return RunsEnd(t.runs, t.n);
+}
+
+int Cotation_pDataConvertIndian(void* data, uint32_t size, int32_t type) {
+  if (!data) return 0;
+  if (size < Cotation_pDataNeededSize(type)) return 0;
+  uint8_t* d = static_cast<uint8_t*>(data);
+  if (type == 10) {
+    Cotation_E_PICTUREConvertIndian(d + kPictureInExtension);
+    return 1;
+  }
+  const TYPERUNS t = ExtensionRuns(type);
+  ConvertWordRuns(d, t.runs, t.n);
+  return 1;
+}
+
+static int VectPat(void* pattern, uint32_t size, int direction) {
+  if (!pattern || size < kVectPatHeadSize) return 0;
+  uint8_t* p = static_cast<uint8_t*>(pattern);
+  uint32_t n = 0;
+  if (direction == kToFile) n = Endian_HostWord(p, 56);
+  Endian_SwapInPlace(p, 4, 1);
+  Endian_SwapInPlace(p + 56, 4, 1);
+  if (direction == kFromFile) n = Endian_HostWord(p, 56);
+  const uint32_t room = (size - kVectPatHeadSize) / kVectPatLineSize;
+  const int fits = n <= room;
+  if (!fits) n = room;
+  uint8_t* line = p + kVectPatHeadSize;
+  for (uint32_t i = 0; i < n; ++i, line += kVectPatLineSize) {
+    Endian_SwapInPlace(line, 4, 1);
+    EditLine_ConvertEndian(line + 4, 1);
+    Endian_SwapInPlace(line + 84, 4, 2);
+  }
+  return fits;
+}
+
+int Cotation_VectPatConvertEndian(void* pattern, uint32_t size) { return VectPat(pattern, size, kFromFile); }
+int Cotation_VectPatConvertEndianForSaving(void* pattern, uint32_t size) { return VectPat(pattern, size, kToFile); }
+
+static constexpr WORDRUN kStyleA[] = {{52, 2}, {92, 5}, {116, 6}, {172, 2}, {204, 25}};
+static constexpr WORDRUN kStyle6[] = {{512, 76}};
+static constexpr WORDRUN kStyle7[] = {{52, 2}, {92, 5}, {116, 3}, {304, 15}, {368, 8}, {440, 10}};
+static constexpr WORDRUN kStyle8[] = {{52, 2}, {92, 5}, {116, 6}, {172, 2}, {204, 40}, {368, 1}};
+static constexpr WORDRUN kStyle9[] = {{52, 2}, {92, 5}, {116, 3}, {304, 15}, {368, 1}, {480, 8}};
+
+static TYPERUNS StyleRuns(int32_t type) {
+  switch (type) {
+    case 0: case 1: case 2: case 3: case 4: case 5: case 11: return {kStyleA, 5};
+    case 6: return {kStyle6, 1};
+    case 7: return {kStyle7, 6};
+    case 8: case 12: return {kStyle8, 6};
+    case 9: return {kStyle9, 6};
+    default: return {nullptr, 0};
+  }
+}
+
+static_assert(816 <= kDimStyleSize, "the longest style run ends inside the record");
+
+void Cotation_DimStyleConvertIndian(void* style, int direction) {
+  uint8_t* s = static_cast<uint8_t*>(style);
+  int32_t type = 0;
+  if (direction == kToFile) type = int32_t(Endian_HostWord(s, 48));
+  Endian_SwapInPlace(s, 4, 1);
+  Endian_SwapInPlace(s + 48, 4, 1);
+  if (direction == kFromFile) type = int32_t(Endian_HostWord(s, 48));
+  const TYPERUNS t = StyleRuns(type);
+  ConvertWordRuns(s, t.runs, t.n);
+}
+
+static int DimRawEntry(const char* name, uint8_t* data, uint32_t size, int direction) {
+  if (strcmp(name, "Definition") != 0) return 0;
+  VectPat(data, size, direction);
+  return 1;
+}
+
+int Cotation_DataBaseConvertEndian(void* block, uint32_t blockSize, uint32_t position) {
+  return DataBase_Convert(block, blockSize, position, kFromFile, DimRawEntry) == blockSize ? 1 : 0;
+}
+
+void Cotation_DataBaseConvertEndianForSaving(void* block, uint32_t blockSize, uint32_t position) {
+  DataBase_Convert(block, blockSize, position, kToFile, DimRawEntry);
+}

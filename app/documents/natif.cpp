@@ -1,0 +1,731 @@
+#include "documents/natif.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <unistd.h>
+
+#include "documents/dimrecords.h"
+#include "documents/docrecords.h"
+#include "documents/endian.h"
+#include "documents/natifreport.h"
+#include "documents/povrecords.h"
+#include "documents/scenerecords.h"
+#include "model/layer.h"
+#include "platform/files.h"
+#include "platform/system.h"
+#include "platform/text.h"
+#include "shell/globals.h"
+#include "shell/metrics.h"
+#include "shell/variables.h"
+#include "view/projection.h"
+
+using namespace natif_tag;
+
+const char* const szFilExtension = "vrxx";
+const char* const szDocv14FileType = "YMDL";
+const char* const szDocFileType = "XMDL";
+const char* const szZipv14FileType = "YZDL";
+const char* const kNatifHeaderText = "Vornik document";
+
+std::vector<HELDCHUNK> gNatifHeld;
+uint32_t iNatifFileRevisionLevel = 0;
+int bNatifLoadIncomplete = 0;
+
+void Natif_ClearHeld() { gNatifHeld.clear(); }
+
+// ---------------------------------------------------------------------------------------------------------------
+// Versions and layer repairs.
+
+bool Natif_VersionLower(const char* a, const char* b) { return strcmp(a, b) < 0; }
+
+void Natif_RepairLayer(LAYER* layer, const char* version) {
+  if (Natif_VersionLower(version, "5.079")) layer->wFlags |= 0x80;
+  if (Natif_VersionLower(version, "5.091")) layer->wFlags |= 0x100;
+  if (Natif_VersionLower(version, "5.0108")) layer->flAngle = 1.3089969f;
+  if (Natif_VersionLower(version, "6.021")) layer->iParam = 128;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Payload structure.
+
+// n records of `recSize` bytes, each followed by (its count at `countAt`) × `itemSize` bytes.
+static bool CheckRecordsWithLists(PAYLOAD& p, uint32_t n, uint32_t recSize, uint32_t countAt, uint32_t itemSize) {
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint8_t* rec = p.Take(recSize);
+    if (!rec) return false;
+    const uint32_t count = Endian_GetBE32(rec + countAt);
+    if (count > p.Remaining() / itemSize) return false;
+    p.Take(count * itemSize);
+  }
+  return !p.bad;
+}
+
+// A 32-bit size followed by that many bytes; an empty payload is accepted when `emptyOk`.
+static bool CheckSized(PAYLOAD& p, bool emptyOk, uint32_t* size = nullptr, const uint8_t** block = nullptr) {
+  if (p.size == 0) return emptyOk;
+  uint32_t s;
+  if (!p.BE32(&s)) return false;
+  const uint8_t* b = p.Take(s);
+  if (!b && s) return false;
+  if (size) *size = s;
+  if (block) *block = b;
+  return !p.bad;
+}
+
+static bool CheckFixed(const PAYLOAD& p, uint32_t size) { return p.size >= size; }
+
+static bool CheckCount(PAYLOAD& p, uint32_t recSize) {
+  uint32_t n;
+  if (!p.Count(&n, recSize)) return false;
+  p.Take(n * recSize);
+  return !p.bad;
+}
+
+static bool CheckHyperPov(const uint8_t* block, uint32_t size) {
+  if (size < kHyperPovHeadSize) return false;
+  const uint32_t n = Endian_GetBE32(block + 4 + 252);
+  return n <= (size - kHyperPovHeadSize) / 4;
+}
+
+bool Natif_CheckPayload(uint32_t tag, const uint8_t* payload, uint32_t length, uint32_t revision, uint32_t nbPov) {
+  (void)revision;
+  (void)nbPov;
+  PAYLOAD p{payload, length, 0, false};
+  uint32_t n = 0;
+  switch (tag) {
+    case LYCB: {
+      if (!p.BE32(&n)) return false;
+      if (n == 0) return true;
+      if (p.Remaining() < 4) return false;
+      const uint32_t recSize = Endian_GetBE32(p.data + p.pos);
+      if (recSize == 64) return CheckRecordsWithLists(p, n, 64, 44, 4);
+      if (recSize == 0 || recSize == 52) return CheckRecordsWithLists(p, n, 52, 44, 4);
+      return false;
+    }
+    case POP2:
+      return p.Count(&n, kPovSize) && CheckRecordsWithLists(p, n, kPovSize, 252, 4);
+    case POVP:
+      return p.Count(&n, kOldPovSize) && CheckRecordsWithLists(p, n, kOldPovSize, 252, 4);
+    case SCNP: return CheckCount(p, kTvSceneV0Size);
+    case SNP1: return CheckCount(p, kTvSceneSize);
+    case POC2: return CheckFixed(p, kPovSize);
+    case POVC: return CheckFixed(p, kOldPovSize);
+    case SCNC: return CheckFixed(p, kTvSceneV0Size);
+    case SNC1: return CheckFixed(p, kTvSceneSize);
+    case PODB: {
+      if (!p.Count(&n, 4)) return false;
+      for (uint32_t i = 0; i < n; ++i) {
+        uint32_t s;
+        if (!p.BE32(&s) || (s && !p.Take(s))) return false;
+      }
+      return true;
+    }
+    case PCDB: {
+      uint32_t s;
+      return p.BE32(&s) && (s == 0 || p.Take(s));
+    }
+    case POVF:
+      return p.Count(&n, 284) && CheckRecordsWithLists(p, n, 284, 276, kPovFolderNameSize);
+    case DFTF:
+      return p.Count(&n, 284) && CheckRecordsWithLists(p, n, 284, 276, kLayoutFolderNameSize);
+    case CAM1: case CAM2: case CAM3: case CAM4: {
+      uint32_t s;
+      const uint8_t* b;
+      return CheckSized(p, false, &s, &b) && CheckHyperPov(b, s);
+    }
+    case VARS: case VARD: return CheckCount(p, 52);
+    case USCL: case UPEN: return CheckCount(p, 8);
+    case STYL: {
+      if (!p.Count(&n, kDimStyleSize)) return false;
+      for (uint32_t i = 0; i < n; ++i) {
+        const uint8_t* s = p.Take(kDimStyleSize);
+        if (!s) return false;
+        if (Endian_GetBE32(s + 112) != 0) {  // a text announced by its pointer slot
+          uint32_t len;
+          if (!p.BE32(&len) || len == 0 || !p.Take(len)) return false;
+        }
+      }
+      return true;
+    }
+    case CLUT: return CheckCount(p, 48 + 1024);
+    case CCOL: return CheckFixed(p, 1024);
+    case CVAR: return CheckFixed(p, 16);
+    case LYDT: return CheckCount(p, LAYER_STOREDSIZE);
+    case LNS3: return CheckCount(p, kEditLineSize);
+    case PLAN: return CheckCount(p, 80);
+    case PROJ: return CheckCount(p, 104);
+    case CTSC: return CheckFixed(p, 4);
+    case GEOM: case PSPA: case BLOC: return CheckSized(p, true);
+    case WRK1: case WRKT: {
+      uint32_t s;
+      const uint8_t* b;
+      if (!CheckSized(p, false, &s, &b) || s < 4) return false;
+      const uint32_t count = Endian_GetBE32(b);
+      return count <= (s - 4) / (tag == WRK1 ? 56u : 16u);
+    }
+    case OTSZ: return CheckFixed(p, 4);
+    case OPER: return CheckFixed(p, 40);
+    case OXGN: return CheckFixed(p, 8);
+    case LLOK: return CheckFixed(p, 1);
+    case FTYP: {
+      if (!p.BE32(&n)) return false;
+      if (n == 0) return true;
+      uint32_t s;
+      if (!p.BE32(&s) || n > s / 40) return false;
+      return p.Take(s) != nullptr;
+    }
+    case GRID: return CheckFixed(p, 216);
+    case PSTY: {
+      uint32_t s1, s2;
+      return p.BE32(&s1) && (s1 == 0 || p.Take(s1)) && p.BE32(&s2) && (s2 == 0 || p.Take(s2));
+    }
+    default: return true;  // MTRX, TRSP, NBOK and tags of other programs: passed over or kept as they are
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Held chunks.
+
+bool Natif_IsMultiple(uint32_t tag) { return tag == GEOM || tag == BLOC; }
+
+void Natif_Hold(std::vector<HELDCHUNK>& held, uint32_t tag, std::vector<uint8_t> payload) {
+  if (!Natif_IsMultiple(tag)) {
+    for (HELDCHUNK& h : held)
+      if (h.tag == tag) {
+        h.payload = std::move(payload);
+        return;
+      }
+  }
+  held.push_back(HELDCHUNK{tag, std::move(payload)});
+}
+
+const HELDCHUNK* Natif_FindHeld(const std::vector<HELDCHUNK>& held, uint32_t tag) {
+  for (const HELDCHUNK& h : held)
+    if (h.tag == tag) return &h;
+  return nullptr;
+}
+
+// Stored float and integer fields of payload bytes.
+static float StoredFloat(const uint8_t* p) {
+  const uint32_t v = Endian_GetBE32(p);
+  float f;
+  memcpy(&f, &v, 4);
+  return f;
+}
+static void PutStoredFloat(uint8_t* p, float f) {
+  uint32_t v;
+  memcpy(&v, &f, 4);
+  Endian_PutBE32(p, v);
+}
+
+static void RepairOrthoScale(uint8_t* pov) {
+  if (!(StoredFloat(pov + 240) > 0.0f)) PutStoredFloat(pov + 240, 0.01f);
+}
+
+static void RenumberViewKind(uint8_t* pov) {
+  const uint32_t k = Endian_GetBE32(pov + 264);
+  static const uint32_t from[] = {2, 3, 7, 8}, to[] = {8, 2, 3, 7};
+  for (int i = 0; i < 4; ++i)
+    if (k == from[i]) {
+      Endian_PutBE32(pov + 264, to[i]);
+      return;
+    }
+}
+
+// POP2 or POVP into the POP2 payload: records in the 388-byte layout, names cut to 39 characters, older records
+// padded, with the repairs of older documents.
+static std::vector<uint8_t> PovTable(const CHUNK& c, bool older, uint32_t revision) {
+  const uint32_t recSize = older ? kOldPovSize : kPovSize;
+  PAYLOAD p = Chunk_Payload(c);
+  uint32_t n = 0;
+  p.BE32(&n);
+  std::vector<uint8_t> out(4);
+  Endian_PutBE32(out.data(), n);
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint8_t* rec = p.Take(recSize);
+    const size_t at = out.size();
+    out.resize(at + kPovSize, 0);
+    memcpy(out.data() + at, rec, recSize);
+    uint8_t* pov = out.data() + at;
+    pov[43] = 0;
+    if (older) {
+      RepairOrthoScale(pov);
+      if (revision <= 1) RenumberViewKind(pov);
+    }
+    const uint32_t count = Endian_GetBE32(pov + 252);
+    const uint8_t* list = p.Take(count * 4);
+    out.insert(out.end(), list, list + count * 4);
+  }
+  return out;
+}
+
+static std::vector<uint8_t> CurrentPov(const CHUNK& c, bool older, uint32_t revision, bool repairScale) {
+  std::vector<uint8_t> out(kPovSize, 0);
+  memcpy(out.data(), c.payload, older ? kOldPovSize : kPovSize);
+  if (repairScale) RepairOrthoScale(out.data());
+  if (older && revision <= 1) RenumberViewKind(out.data());
+  if (!older) Endian_PutBE32(out.data() + 348, 0);  // render type
+  return out;
+}
+
+// Combinations of the older 52-byte layout become 64-byte records with the scope 505.
+static std::vector<uint8_t> Combinations(const CHUNK& c) {
+  PAYLOAD p = Chunk_Payload(c);
+  uint32_t n = 0;
+  p.BE32(&n);
+  if (n == 0 || Endian_GetBE32(p.data + p.pos) == 64)
+    return std::vector<uint8_t>(c.payload, c.payload + c.length);
+  std::vector<uint8_t> out(4);
+  Endian_PutBE32(out.data(), n);
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint8_t* rec = p.Take(52);
+    const size_t at = out.size();
+    out.resize(at + 64, 0);
+    memcpy(out.data() + at, rec, 52);
+    Endian_PutBE32(out.data() + at, 64);
+    Endian_PutBE32(out.data() + at + 52, 505);
+    const uint32_t count = Endian_GetBE32(rec + 44);
+    const uint8_t* list = p.Take(count * 4);
+    out.insert(out.end(), list, list + count * 4);
+  }
+  return out;
+}
+
+// The older session table: 16-byte sessions become 56-byte sessions of the operator "Anonym.".
+static std::vector<uint8_t> OlderSessions(const CHUNK& c) {
+  const uint8_t* table = c.payload + 4;
+  const uint32_t count = Endian_GetBE32(table);
+  const uint32_t size = 4 + count * 56;
+  std::vector<uint8_t> out(4 + size, 0);
+  Endian_PutBE32(out.data(), size);
+  Endian_PutBE32(out.data() + 4, count);
+  for (uint32_t i = 0; i < count; ++i) {
+    uint8_t* s = out.data() + 8 + i * 56;
+    memcpy(s, table + 4 + i * 16, 16);
+    strcpy(reinterpret_cast<char*>(s + 16), "Anonym.");
+  }
+  return out;
+}
+
+static void ClearSceneRunTime(std::vector<uint8_t>& payload, uint32_t offset, uint32_t n, bool older) {
+  const uint32_t size = older ? kTvSceneV0Size : kTvSceneSize;
+  for (uint32_t i = 0; i < n; ++i) {
+    uint8_t* s = payload.data() + offset + i * size;
+    if (older) Tavrel_TvSceneV0ClearRunTime(s);
+    else Tavrel_TvSceneClearRunTime(s);
+  }
+}
+
+static std::vector<uint8_t> Scenes(const CHUNK& c, uint32_t tag) {
+  std::vector<uint8_t> out(c.payload, c.payload + c.length);
+  if (tag == SCNP || tag == SNP1)
+    ClearSceneRunTime(out, 4, Endian_GetBE32(out.data()), tag == SCNP);
+  else
+    ClearSceneRunTime(out, 0, 1, tag == SCNC);
+  return out;
+}
+
+// The layer headers of a document: each layer found by its number or created, then its stored fields copied.
+int Natif_ReadLayerHeaders(const uint8_t* headers, uint32_t n, const char* version) {
+  for (uint32_t i = 0; i < n; ++i) {
+    uint8_t stored[LAYER_STOREDSIZE];
+    memcpy(stored, headers + i * LAYER_STOREDSIZE, LAYER_STOREDSIZE);
+    LAYER read;
+    memset(&read, 0, sizeof read);
+    LAY_ConvertEndian(&read, stored, kFromFile);
+    if (version[0]) Natif_RepairLayer(&read, version);
+    LAYER* layer = LAY_GetPtr(read.iNum);
+    if (!layer) layer = LAY_Create(read.iNum, 0, 1);
+    if (!layer) return 0;
+    memcpy(layer->szName, read.szName, LAYER_NAMELEN);
+    layer->szName[LAYER_NAMELEN - 1] = 0;
+    layer->iColor = read.iColor;
+    layer->iPenWidth = read.iPenWidth;
+    layer->iThickness = read.iThickness;
+    layer->iLineType = read.iLineType;
+    layer->iGraphic = read.iGraphic;
+    layer->wFlags = read.wFlags;
+    memcpy(layer->bFlagsExtra, read.bFlagsExtra, sizeof layer->bFlagsExtra);
+    layer->iIconX = read.iIconX;
+    layer->iIconY = read.iIconY;
+    layer->flAngle = read.flAngle;
+    layer->iParam = read.iParam;
+    layer->cIFCType = read.cIFCType;
+  }
+  return 1;
+}
+
+// The headers of the user layers in increasing layer number; with `onlyActive`, of the visible ones only.
+void Natif_MakeLayerHeaders(std::vector<uint8_t>& out, bool onlyActive) {
+  int last = -1;
+  for (;;) {
+    LAYER* next = nullptr;
+    for (int j = iFirstLayer; j <= iLastLayer; ++j) {
+      LAYER* l = pLayer[j];
+      if (!l || l->iNum <= last || (onlyActive && !(l->wFlags & LAYER_VISIBLE))) continue;
+      if (!next || l->iNum < next->iNum) next = l;
+    }
+    if (!next) return;
+    const size_t at = out.size();
+    out.resize(at + LAYER_STOREDSIZE);
+    LAY_ConvertEndian(next, out.data() + at, kToFile);
+    last = next->iNum;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Owners that read and write their payloads through a file handle get them through a private scratch file.
+
+static std::string ScratchPath() {
+  return plat::TempFolder() + "/vornik-chunk-" + std::to_string(long(getpid())) + ".tmp";
+}
+
+// Runs `load` on the payload; 0 when it failed or read past the payload.
+static int LoadThroughFile(const uint8_t* payload, uint32_t n, int (*load)(FILEHANDLE, uint8_t)) {
+  const std::string path = ScratchPath();
+  int16_t err = 0;
+  plat::FileDelete(path);
+  plat::FileHandle h = plat::FileCreate(path, false, &err, 0600);
+  if (!h) return 0;
+  int ok = (n == 0 || plat::FileWrite(h, payload, n, &err)) && plat::FileSeek(h, 0, plat::SeekFrom::Start, &err) == 0;
+  if (ok) ok = load(h, 1) && plat::FileTell(h) <= int64_t(n);
+  plat::FileClose(h);
+  plat::FileDelete(path);
+  return ok;
+}
+
+// Runs `save` and appends what it wrote to `out`.
+static bool SaveThroughFile(std::vector<uint8_t>& out, int (*save)(FILEHANDLE)) {
+  const std::string path = ScratchPath();
+  int16_t err = 0;
+  plat::FileDelete(path);
+  plat::FileHandle h = plat::FileCreate(path, false, &err, 0600);
+  if (!h) return false;
+  bool ok = save(h) != 0;
+  const int64_t size = plat::FileTell(h);
+  ok = ok && size >= 0 && plat::FileSeek(h, 0, plat::SeekFrom::Start, &err) == 0;
+  if (ok) {
+    const size_t at = out.size();
+    out.resize(at + size_t(size));
+    size_t got = 0;
+    bool atEnd = false;
+    ok = plat::FileRead(h, out.data() + at, size_t(size), &got, &atEnd, &err) && got == size_t(size);
+  }
+  plat::FileClose(h);
+  plat::FileDelete(path);
+  return ok;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Reading.
+
+// Handles one chunk after the first. 1 handled or passed over, 0 the document is damaged.
+int Natif_HandleChunk(NATIFREADSTATE& rs, const CHUNK& c, bool compressedForm) {
+  const uint32_t tag = c.tag;
+  const uint32_t rev = iNatifFileRevisionLevel;
+  if (tag == REVL) {
+    if (c.length < 4) return 0;
+    iNatifFileRevisionLevel = Endian_GetBE32(c.payload);
+    return 1;
+  }
+  if (tag == MTRX || tag == TRSP || tag == PSTY) return 1;  // passed over; made again by the writer
+  if ((tag == SCNP || tag == SNP1 || tag == SCNC || tag == SNC1) && rev < 4) return 1;
+  if (compressedForm && (tag == LYDT || tag == GEOM || tag == PSPA)) return 1;  // handled by the caller
+  if ((tag == PSPA || tag == BLOC) && c.length == 0) return 1;
+  switch (tag) {
+    case LYCB: case POP2: case POVP: case POC2: case POVC: case PODB: case PCDB: case SCNP: case SNP1:
+    case SCNC: case SNC1: case POVF: case CAM1: case CAM2: case CAM3: case CAM4: case VARS: case VARD:
+    case USCL: case UPEN: case STYL: case CLUT: case CCOL: case CVAR: case LYDT: case LNS3: case PLAN:
+    case PROJ: case CTSC: case GEOM: case NBOK: case PSPA: case DFTF: case BLOC: case OTSZ: case OPER:
+    case OXGN: case LLOK: case FTYP: case WRK1: case WRKT: case GRID:
+      break;
+    default:
+      return 1;  // a tag of another version: passed over by its length
+  }
+  if (!Natif_CheckPayload(tag, c.payload, c.length, rev, rs.nbPov)) return 0;
+  switch (tag) {
+    case POP2: case POVP:
+      Natif_Hold(rs.held, POP2, PovTable(c, tag == POVP, rev));
+      rs.nbPov = Endian_GetBE32(c.payload);
+      return 1;
+    case POC2: Natif_Hold(rs.held, POC2, CurrentPov(c, false, rev, !compressedForm)); return 1;
+    case POVC: Natif_Hold(rs.held, POC2, CurrentPov(c, true, rev, !compressedForm)); return 1;
+    case LYCB: Natif_Hold(rs.held, LYCB, Combinations(c)); return 1;
+    case WRKT: Natif_Hold(rs.held, WRK1, OlderSessions(c)); return 1;
+    case SCNP: case SNP1: case SCNC: case SNC1: Natif_Hold(rs.held, tag, Scenes(c, tag)); return 1;
+    case LYDT:
+      return Natif_ReadLayerHeaders(c.payload + 4, Endian_GetBE32(c.payload), rs.version);
+    case VARS: return LoadThroughFile(c.payload, c.length, Variable_NatifLoadFile);
+    case VARD: return LoadThroughFile(c.payload, c.length, Variable_MutableNatifLoadFile);
+    case CVAR:
+      iLastShow = int(Endian_GetBE32(c.payload));
+      rs.currentLayer = int32_t(Endian_GetBE32(c.payload + 4));
+      iLayerAction = int(Endian_GetBE32(c.payload + 8));
+      iWorldUnitCode = int32_t(Endian_GetBE32(c.payload + 12));
+      Metrics_CalculGlobales();
+      return 1;
+    default:
+      Natif_Hold(rs.held, tag, std::vector<uint8_t>(c.payload, c.payload + c.length));
+      return 1;
+  }
+}
+
+// Reads the first chunk's header texts.
+void Natif_TakeHeader(NATIFREADSTATE& rs, const uint8_t* payload) {
+  char text[kDocHeaderTextSize + 1] = {0};
+  memcpy(text, payload, kDocHeaderTextSize);
+  memcpy(rs.version, payload + kDocHeaderTextSize, kDocHeaderVersionSize);
+  Natif_ShowHeaderLine(text, rs.version);
+}
+
+// Ends a read: commits what was read (1) or drops the document (0).
+int Natif_EndRead(NATIFREADSTATE& rs, int ok) {
+  if (ok) gNatifHeld = std::move(rs.held);
+  else gNatifHeld.clear();
+  if (!ok) LAY_AllDelete();
+  return ok;
+}
+
+int Natif_FinishRead(NATIFREADSTATE& rs) {
+  LAYER* current = LAY_GetPtr(rs.currentLayer);
+  if (!current) return Natif_EndRead(rs, 0);
+  LAY_ChangeCur(current, 1);
+  return Natif_EndRead(rs, 1);
+}
+
+int Natif_ReadDocument(const uint8_t* data, size_t size) {
+  iNatifFileRevisionLevel = 0;
+  bNatifLoadIncomplete = 0;
+  NATIFREADSTATE rs;
+  rs.held = gNatifHeld;
+  DOCSOURCE in{data, size, 0};
+  CHUNK c;
+  if (Chunk_Next(in, &c) != CHUNK_OK) return Natif_EndRead(rs, 0);
+  if (c.tag != VRKW && c.tag != VRKX && c.tag != VRKY) return Natif_EndRead(rs, 0);
+  if (c.length != 0) {
+    if (c.length < sizeof(DOCHEADER)) return Natif_EndRead(rs, 0);
+    Natif_TakeHeader(rs, c.payload);
+  }
+  for (;;) {
+    const ChunkStatus st = Chunk_Next(in, &c);
+    if (st == CHUNK_END) break;
+    if (st == CHUNK_CUT) {
+      Natif_TruncatedAlert();
+      bNatifLoadIncomplete = 1;
+      return Natif_EndRead(rs, 1);
+    }
+    if (st == CHUNK_LONG) return Natif_EndRead(rs, 0);
+    if (!Natif_HandleChunk(rs, c, false)) return Natif_EndRead(rs, 0);
+  }
+  return Natif_FinishRead(rs);
+}
+
+int Natif_LoadFromPath(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  int16_t err = 0;
+  if (!plat::ReadWholeFile(path, bytes, &err)) {
+    Natif_FileError(1, err);
+    gNatifHeld.clear();
+    return 0;
+  }
+  return Natif_ReadDocument(bytes.data(), bytes.size());
+}
+
+int Natif_AcceptPath(const std::string& path) {
+  int16_t err = 0;
+  plat::FileHandle h = plat::FileOpen(path, plat::OpenMode::Read, &err);
+  if (!h) {
+    plat::LogLine("Natif_Accept  Bad FSSpec");
+    return 0;
+  }
+  uint8_t tag[4];
+  size_t got = 0;
+  bool atEnd = false;
+  const bool ok = plat::FileRead(h, tag, 4, &got, &atEnd, &err);
+  plat::FileClose(h);
+  if (!ok || got < 4) return 0;
+  const uint32_t t = Endian_GetBE32(tag);
+  return (t == VRKX || t == VRKY) ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Writing.
+
+enum : uint8_t {
+  W_HELD,     // written when a payload is held
+  W_COUNT0,   // held payload, else a count of 0
+  W_EMPTY,    // held payload, else an empty payload
+  W_MADE,     // made by the writer
+};
+
+struct ORDERITEM {
+  uint32_t tag;
+  uint8_t kind;
+};
+
+static constexpr ORDERITEM kPlainOrder[] = {
+    {REVL, W_MADE},   {LYCB, W_COUNT0}, {POP2, W_COUNT0}, {SCNP, W_COUNT0}, {SNP1, W_COUNT0},
+    {POC2, W_HELD},   {PODB, W_COUNT0}, {PCDB, W_COUNT0}, {SCNC, W_HELD},   {SNC1, W_HELD},
+    {POVF, W_COUNT0}, {CAM1, W_HELD},   {CAM2, W_HELD},   {CAM3, W_HELD},   {CAM4, W_HELD},
+    {VARS, W_MADE},   {VARD, W_MADE}, {USCL, W_COUNT0}, {UPEN, W_COUNT0}, {STYL, W_COUNT0},
+    {CLUT, W_COUNT0}, {CCOL, W_HELD},   {CVAR, W_MADE},   {LYDT, W_MADE}, {LNS3, W_COUNT0},
+    {PLAN, W_COUNT0}, {PROJ, W_COUNT0}, {CTSC, W_HELD},   {GEOM, W_HELD},   {MTRX, W_MADE},
+    {TRSP, W_MADE},   {NBOK, W_HELD},   {PSPA, W_EMPTY},  {DFTF, W_COUNT0}, {BLOC, W_HELD},
+    {OTSZ, W_HELD},   {OPER, W_MADE},   {OXGN, W_MADE},   {LLOK, W_HELD},   {FTYP, W_COUNT0},
+    {WRK1, W_HELD},   {GRID, W_HELD},
+};
+
+static const uint8_t kCatalogueId[8] = {1, 1, 1, 1, 0, 0, 0, 0};
+
+int bOnlyActiveLayers = 0;
+
+// What the metrics record takes from the current view: the orthographic scale of the current point of view and
+// the dimension view scale as the document holds them.
+static METRICS_VIEW Natif_MetricsView() {
+  METRICS_VIEW v{1.0f, 0.0f, 0.0f, 1.0f};
+  const uint8_t* pov = nullptr;
+  if (const HELDCHUNK* h = Natif_FindHeld(gNatifHeld, POC2); h && h->payload.size() >= kPovSize) pov = h->payload.data();
+  if (pov) v.orthoScale = StoredFloat(pov + 240);
+  if (const HELDCHUNK* h = Natif_FindHeld(gNatifHeld, CTSC); h && h->payload.size() >= 4)
+    v.dimViewScale = StoredFloat(h->payload.data());
+  return v;
+}
+
+bool Natif_WriteHeaderChunk(DOCSINK& out, uint32_t tag) {
+  DOCHEADER h;
+  memset(&h, 0, sizeof h);
+  memcpy(h.text, kNatifHeaderText, strnlen(kNatifHeaderText, kDocHeaderTextSize - 1));
+  memcpy(h.version, szProductVersion, strnlen(szProductVersion, kDocHeaderVersionSize - 1));
+  return Chunk_PutChunk(out, tag, &h, sizeof h);
+}
+
+// Writes one chunk of the catalogue. `payloadOf` may replace a held payload (the compressed form).
+static bool WriteItem(DOCSINK& out, const ORDERITEM& item) {
+  const uint32_t tag = item.tag;
+  if (item.kind == W_MADE) {
+    uint8_t b[4];
+    if (tag == REVL) {
+      Endian_PutBE32(b, kNatifRevision);
+      return Chunk_PutChunk(out, tag, b, 4);
+    }
+    if (tag == TRSP) {
+      b[0] = 0;  // not saving for the drawing-exchange utility
+      return Chunk_PutChunk(out, tag, b, 1);
+    }
+    if (tag == OXGN) return Chunk_PutChunk(out, tag, kCatalogueId, sizeof kCatalogueId);
+    if (tag == CVAR) {
+      uint8_t v[16];
+      Endian_PutBE32(v, uint32_t(iLastShow));
+      Endian_PutBE32(v + 4, uint32_t(pLayerCur ? pLayerCur->iNum : 0));
+      Endian_PutBE32(v + 8, uint32_t(iLayerAction));
+      Endian_PutBE32(v + 12, uint32_t(iWorldUnitCode));
+      return Chunk_PutChunk(out, tag, v, sizeof v);
+    }
+    if (tag == LYDT) {
+      std::vector<uint8_t> headers;
+      Natif_MakeLayerHeaders(headers, bOnlyActiveLayers != 0);
+      const uint32_t n = uint32_t(headers.size() / LAYER_STOREDSIZE);
+      uint64_t at;
+      return Chunk_Begin(out, tag, &at) && Chunk_PutBE32(out, n) && Chunk_Put(out, headers.data(), headers.size()) &&
+             Chunk_End(out, at);
+    }
+    if (tag == VARS || tag == VARD) {
+      std::vector<uint8_t> p;
+      if (!SaveThroughFile(p, tag == VARS ? Variable_NatifSaveFile : Variable_MutableNatifSaveFile)) return false;
+      return Chunk_PutChunk(out, tag, p.data(), p.size());
+    }
+    if (tag == OPER) return Chunk_PutChunk(out, tag, CurrentOperators, sizeof CurrentOperators);
+    if (tag == MTRX) {
+      uint8_t m[kMetricsStoredSize];
+      Metrics_FillRecord(Natif_MetricsView(), m);
+      return Chunk_PutChunk(out, tag, m, sizeof m);
+    }
+    return true;
+  }
+  bool any = false;
+  for (const HELDCHUNK& h : gNatifHeld) {
+    if (h.tag != tag) continue;
+    any = true;
+    if (!Chunk_PutChunk(out, tag, h.payload.data(), h.payload.size())) return false;
+    if (!Natif_IsMultiple(tag)) break;
+  }
+  if (any) return true;
+  if (item.kind == W_COUNT0) {
+    uint8_t zero[4] = {0, 0, 0, 0};
+    return Chunk_PutChunk(out, tag, zero, 4);
+  }
+  if (item.kind == W_EMPTY) return Chunk_PutChunk(out, tag, nullptr, 0);
+  return true;
+}
+
+bool Natif_WriteCatalogueItem(DOCSINK& out, uint32_t tag) {
+  for (const ORDERITEM& item : kPlainOrder)
+    if (item.tag == tag) return WriteItem(out, item);
+  return true;
+}
+
+int Natif_WriteDocument(DOCSINK& out) {
+  int ok = Natif_WriteHeaderChunk(out, VRKY);
+  for (const ORDERITEM& item : kPlainOrder)
+    if (ok && !WriteItem(out, item)) ok = 0;
+  bOnlyActiveLayers = 0;
+  return ok;
+}
+
+// The temporary file of a save, beside its target.
+std::string Natif_TempPathFor(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  return folder + "/." + name + ".saving";
+}
+
+int Natif_SaveWith(const std::string& path, uint32_t macType, int (*writer)(DOCSINK&)) {
+  const std::string temp = Natif_TempPathFor(path);
+  int16_t err = 0;
+  plat::FileDelete(temp);
+  plat::FileHandle h = plat::FileCreate(temp, false, &err);
+  if (!h) {
+    Natif_FileError(1, err);
+    return 0;
+  }
+  FILESINK sink(h);
+  bool ok = writer(sink) && sink.Flush();
+  if (ok) ok = plat::FileSync(h);
+  if (!ok && sink.err) Natif_FileError(2, sink.err);
+  plat::FileClose(h);
+  if (ok) {
+    plat::SetFileTypeCreator(temp, macType, kNatifCreator);
+    err = plat::FileRename(temp, path);
+    if (err != plat::kErrNone) {
+      Natif_FileError(3, err);
+      ok = false;
+    }
+  }
+  if (!ok) plat::FileDelete(temp);
+  return ok ? 1 : 0;
+}
+
+int Natif_SaveToPath(const std::string& path, uint32_t macType) {
+  return Natif_SaveWith(path, macType, Natif_WriteDocument);
+}
+
+std::string Natif_SpecPath(const FSSPEC* spec) {
+  const std::u16string name(spec->name, spec->name + std::min<uint16_t>(spec->length, 255));
+  return std::string(spec->parent.path) + "/" + plat::Utf16ToUtf8(name);
+}
+
+int Natif_FileSave(const FSSPEC* target, void* unused, int flag) {
+  (void)unused;
+  (void)flag;
+  if (!target) return 0;
+  return Natif_SaveToPath(Natif_SpecPath(target));
+}
+
+int Natif_Accept(const FSRef* file) { return file ? Natif_AcceptPath(file->path) : 0; }
+
+int Natif_FileLoad(const FSRef* file) {
+  if (!file) return 0;
+  return Natif_LoadFromPath(file->path);
+}

@@ -1,0 +1,32 @@
+#include "documents/natifreport.h"
+
+#include <cstdio>
+
+#include "windowing/files.h"
+#include "windowing/msgbox.h"
+#include "windowing/statusbar.h"
+#include "windowing/strings.h"
+#include "windowing/window.h"
+
+void Natif_FileError(int step, int16_t err) {
+  if (err != 0) OSErrLast = err;
+  UTIL_FileError(0, "Natif", step);
+}
+
+void Natif_TruncatedAlert() {
+  char text[512];
+  char title[512];
+  snprintf(text, sizeof text, "%s", LS(145));
+  snprintf(title, sizeof title, "%s", LS(7));
+  MessageBox(hwndMain, text, title, 161);
+}
+
+void Natif_ShowHeaderLine(const char* text, const char* version) {
+  char line[1100];
+  char a[256], b[256], c[256];
+  snprintf(a, sizeof a, "%s", LS(125));
+  snprintf(b, sizeof b, "%s", LS(126));
+  snprintf(c, sizeof c, "%s", LS(127));
+  snprintf(line, sizeof line, "%s %s %s %s%s", a, text, b, c, version);
+  SBAR_Action(0x801000, 2, line, 0, &COLOR_TIPYELLOW, 0, nullptr);
+}

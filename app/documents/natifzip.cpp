@@ -1,0 +1,230 @@
+#include "documents/natifzip.h"
+
+#include <zlib.h>
+
+#include <cstring>
+
+#include "documents/natif.h"
+#include "documents/natifreport.h"
+#include "model/model.h"
+#include "platform/files.h"
+
+using namespace natif_tag;
+
+// The largest inflation zlib can give: a stream that claims more is damaged.
+static constexpr uint64_t kZlibMaxRatio = 1032;
+
+int Natif_ZipAcceptBytes(const uint8_t* data, size_t size) {
+  if (size < 8) return 0;
+  const uint32_t t = Endian_GetBE32(data + 4);
+  return (t == VRKZ || t == VRYZ) ? 1 : 0;
+}
+
+int Natif_ZipAcceptPath(const std::string& path) {
+  int16_t err = 0;
+  plat::FileHandle h = plat::FileOpen(path, plat::OpenMode::Read, &err);
+  if (!h) return 0;
+  uint8_t b[8];
+  size_t got = 0;
+  bool atEnd = false;
+  const bool ok = plat::FileRead(h, b, 8, &got, &atEnd, &err);
+  plat::FileClose(h);
+  return ok && got == 8 ? Natif_ZipAcceptBytes(b, 8) : 0;
+}
+
+// ---- Writing.
+
+static bool Compress(const uint8_t* in, size_t size, std::vector<uint8_t>& out) {
+  uLongf len = compressBound(uLong(size));
+  out.resize(len);
+  if (compress(out.data(), &len, in, uLong(size)) != Z_OK) return false;
+  out.resize(len);
+  return true;
+}
+
+// A compressed payload: the uncompressed size, big-endian, then the stream.
+static bool PutCompressed(DOCSINK& out, uint32_t tag, const uint8_t* data, uint32_t size) {
+  std::vector<uint8_t> z;
+  if (!Compress(data, size, z)) return false;
+  uint64_t at;
+  return Chunk_Begin(out, tag, &at) && Chunk_PutBE32(out, size) && Chunk_Put(out, z.data(), z.size()) &&
+         Chunk_End(out, at);
+}
+
+// The order of the chunk-compressed form. VARD, WRK1 and GRID are written too, so that restoring an autosave
+// keeps the document's own variables, its work sessions and its grid.
+static constexpr uint32_t kZipOrder[] = {
+    REVL, LYCB, POP2, SCNP, SNP1, POC2, PODB, PCDB, SCNC, SNC1, POVF, VARS, VARD, CAM1, CAM2, CAM3, CAM4,
+    USCL, UPEN, STYL, CLUT, CCOL, CVAR, LYDT, LNS3, PLAN, PROJ, CTSC, GEOM, MTRX, TRSP, NBOK, PSPA, DFTF,
+    BLOC, OTSZ, OPER, OXGN, LLOK, FTYP, WRK1, GRID};
+
+static bool WriteZipItem(DOCSINK& out, uint32_t tag) {
+  if (tag == LYDT) {
+    // Every user layer's header, without a count: the reader takes n = size / 328.
+    std::vector<uint8_t> headers;
+    Natif_MakeLayerHeaders(headers, false);
+    static const uint8_t none = 0;
+    return PutCompressed(out, LYDT, headers.empty() ? &none : headers.data(), uint32_t(headers.size()));
+  }
+  if (tag == GEOM || tag == PSPA) {
+    bool any = false;
+    for (const HELDCHUNK& h : gNatifHeld) {
+      if (h.tag != tag) continue;
+      any = true;
+      if (h.payload.size() < 4) {
+        if (!Chunk_PutChunk(out, tag, nullptr, 0)) return false;
+      } else {
+        const uint32_t s = Endian_GetBE32(h.payload.data());
+        // A bloc that cannot be compressed fails the save: an autosave must not lose a layer's geometry.
+        if (!PutCompressed(out, tag, h.payload.data() + 4, s)) return false;
+      }
+      if (tag == PSPA) break;
+    }
+    if (!any && tag == PSPA) return Chunk_PutChunk(out, tag, nullptr, 0);
+    return true;
+  }
+  // Every other chunk as in the plain document.
+  return Natif_WriteCatalogueItem(out, tag);
+}
+
+int Natif_WriteZipDocument(DOCSINK& out) {
+  const uint64_t start = out.Position();
+  if (!Chunk_PutBE32(out, 0)) return 0;  // the total length, patched at the end
+  if (!Natif_WriteHeaderChunk(out, VRYZ)) return 0;
+  for (uint32_t tag : kZipOrder)
+    if (!WriteZipItem(out, tag)) return 0;
+  return out.PatchBE32(start, uint32_t(out.Position() - start)) ? 1 : 0;
+}
+
+int Natif_WriteSuperZip(DOCSINK& out, const std::vector<uint8_t>& plain) {
+  std::vector<uint8_t> z;
+  if (!Compress(plain.data(), plain.size(), z)) return 0;
+  const uint64_t start = out.Position();
+  const uint32_t S = uint32_t(z.size());
+  uint8_t frame[8];
+  if (!Chunk_PutBE32(out, 0)) return 0;
+  if (!Natif_WriteHeaderChunk(out, VRYZ)) return 0;
+  uint64_t at;
+  if (!Chunk_Begin(out, REVL, &at) || !Chunk_PutBE32(out, kNatifSuperZipRevision)) return 0;
+  Endian_PutLE32(frame, uint32_t(plain.size()));
+  Endian_PutLE32(frame + 4, S);
+  if (!Chunk_Put(out, frame, 8) || !Chunk_Put(out, z.data(), z.size()) || !Chunk_End(out, at)) return 0;
+  return out.PatchBE32(start, uint32_t(out.Position() - start)) ? 1 : 0;
+}
+
+static int WriteSuperZipDocument(DOCSINK& out) {
+  MEMSINK plain;
+  if (!Natif_WriteDocument(plain)) return 0;
+  return Natif_WriteSuperZip(out, plain.bytes);
+}
+
+int Natif_FileZipSaveToPath(const std::string& path, int flag) {
+  return Natif_SaveWith(path, kNatifZipType, flag ? Natif_WriteZipDocument : WriteSuperZipDocument);
+}
+
+// ---- Reading.
+
+// Inflates a compressed payload (uncompressed size, then the stream) into `out`.
+static bool Inflate(const CHUNK& c, std::vector<uint8_t>& out) {
+  if (c.length < 4) return false;
+  const uint32_t U = Endian_GetBE32(c.payload);
+  const uint32_t S = c.length - 4;
+  out.clear();
+  if (U == 0) return true;  // nothing stored (no layer headers)
+  if (uint64_t(U) > uint64_t(S) * kZlibMaxRatio + 64) return false;
+  out.resize(U);
+  uLongf len = U;
+  if (uncompress(out.data(), &len, c.payload + 4, S) != Z_OK || len != U) return false;
+  return true;
+}
+
+static int ReadSuperZipBody(const CHUNK& revl) {
+  // The revision (4 bytes), U and S in the program's own byte order, then S bytes of stream.
+  if (revl.length < 12) return 0;
+  const uint32_t U = Endian_GetLE32(revl.payload + 4);
+  const uint32_t S = Endian_GetLE32(revl.payload + 8);
+  if (S > revl.length - 12) return 0;
+  if (U == 0 || uint64_t(U) > uint64_t(S) * kZlibMaxRatio + 64) return 0;
+  std::vector<uint8_t> plain(U);
+  uLongf len = U;
+  if (uncompress(plain.data(), &len, revl.payload + 12, S) != Z_OK || len != U) return 0;
+  return Natif_ReadDocument(plain.data(), plain.size());
+}
+
+int Natif_ReadZipDocument(const uint8_t* data, size_t size) {
+  iNatifFileRevisionLevel = 0;
+  bNatifLoadIncomplete = 0;
+  NATIFREADSTATE rs;
+  rs.held = gNatifHeld;
+  if (size < 4) return Natif_EndRead(rs, 0);
+  DOCSOURCE in{data, size, 4};
+  CHUNK c;
+  if (Chunk_Next(in, &c) != CHUNK_OK) return Natif_EndRead(rs, 0);
+  if ((c.tag != VRKZ && c.tag != VRYZ) || c.length < 38) return Natif_EndRead(rs, 0);
+  Natif_TakeHeader(rs, c.payload);
+  for (;;) {
+    const ChunkStatus st = Chunk_Next(in, &c);
+    if (st == CHUNK_END) break;
+    if (st == CHUNK_CUT) {
+      Natif_TruncatedAlert();
+      bNatifLoadIncomplete = 1;
+      return Natif_EndRead(rs, 1);
+    }
+    if (st == CHUNK_LONG) return Natif_EndRead(rs, 0);
+    if (c.tag == REVL && c.length >= 4 && Endian_GetBE32(c.payload) == kNatifSuperZipRevision) {
+      // The whole-document form: a failure here leaves the document as it was.
+      iNatifFileRevisionLevel = kNatifSuperZipRevision;
+      return ReadSuperZipBody(c);
+    }
+    if (c.tag == LYDT) {
+      std::vector<uint8_t> headers;
+      if (!Inflate(c, headers)) return Natif_EndRead(rs, 0);
+      const uint32_t n = uint32_t(headers.size() / LAYER_STOREDSIZE);
+      if (!Natif_ReadLayerHeaders(headers.data(), n, rs.version)) return Natif_EndRead(rs, 0);
+      continue;
+    }
+    if (c.tag == GEOM || c.tag == PSPA) {
+      if (c.length == 0) {
+        if (c.tag == GEOM) Natif_Hold(rs.held, GEOM, {});  // a layer without bloc
+        continue;
+      }
+      std::vector<uint8_t> block;
+      if (!Inflate(c, block)) return Natif_EndRead(rs, 0);
+      std::vector<uint8_t> plain(4);
+      Endian_PutBE32(plain.data(), uint32_t(block.size()));
+      plain.insert(plain.end(), block.begin(), block.end());
+      Natif_Hold(rs.held, c.tag, std::move(plain));
+      continue;
+    }
+    if (!Natif_HandleChunk(rs, c, true)) return Natif_EndRead(rs, 0);
+  }
+  return Natif_FinishRead(rs);
+}
+
+int Natif_FileZipLoadFromPath(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  int16_t err = 0;
+  if (!plat::ReadWholeFile(path, bytes, &err)) {
+    Natif_FileError(1, err);
+    gNatifHeld.clear();
+    return 0;
+  }
+  return Natif_ReadZipDocument(bytes.data(), bytes.size());
+}
+
+int Natif_ZipAccept(const FSRef* file) { return file ? Natif_ZipAcceptPath(file->path) : 0; }
+
+int Natif_FileZipSave(const FSSPEC* target, void* unused, uint8_t flag) {
+  (void)unused;
+  if (!target) return 0;
+  return Natif_FileZipSaveToPath(Natif_SpecPath(target), flag);
+}
+
+int Natif_FileSuperZipSave(const FSSPEC* target, void* unused, int flag) {
+  (void)unused;
+  (void)flag;
+  if (!target) return 0;
+  return Natif_FileZipSaveToPath(Natif_SpecPath(target), 0);
+}
+
+int Natif_FileZipLoad(const FSRef* file) { return file ? Natif_FileZipLoadFromPath(file->path) : 0; }

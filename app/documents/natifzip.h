@@ -1,0 +1,41 @@
+// Compressed native documents: the chunk-compressed form (autosaves) and the whole-document form.
+//
+// Both begin with a 32-bit big-endian total length and a first chunk tagged "VRYZ" (older "VRKZ") holding the
+// DOCHEADER. The whole-document form is a REVL chunk of revision 20 that runs to the end of the file: the plain
+// document's length U and the zlib stream's length S (both little-endian), then the stream.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "documents/chunkio.h"
+#include "windowing/files.h"
+
+constexpr uint32_t kSuperZipFrameSize = 70;  // a whole-document file is 70 + S bytes
+
+// ---- The document commands' entry points.
+int Natif_ZipAccept(const FSRef* file);
+// flag != 0: the chunk-compressed form (autosave); 0: the whole-document form through Natif_FileSuperZipSave.
+int Natif_FileZipSave(const FSSPEC* target, void* unused, uint8_t flag);
+int Natif_FileSuperZipSave(const FSSPEC* target, void* unused, int flag);
+// 1 read (see bNatifLoadIncomplete), 0 failed.
+int Natif_FileZipLoad(const FSRef* file);
+
+// 1 when the file is a compressed document: "VRKZ" or "VRYZ" at offset 4.
+int Natif_ZipAcceptBytes(const uint8_t* data, size_t size);
+int Natif_ZipAcceptPath(const std::string& path);
+
+// The chunk-compressed form of the document (flag != 0 of the save), written to a sink.
+int Natif_WriteZipDocument(DOCSINK& out);
+// The whole-document form around a plain document's bytes.
+int Natif_WriteSuperZip(DOCSINK& out, const std::vector<uint8_t>& plain);
+
+// Saves: flag != 0 the chunk-compressed form, 0 the whole-document form. Written beside the target and renamed
+// over it only when complete.
+int Natif_FileZipSaveToPath(const std::string& path, int flag);
+
+// Reads a compressed document of either form from its bytes. 1 read (see bNatifLoadIncomplete), 0 failed.
+int Natif_ReadZipDocument(const uint8_t* data, size_t size);
+int Natif_FileZipLoadFromPath(const std::string& path);

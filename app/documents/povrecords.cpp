@@ -1,0 +1,108 @@
+#include "documents/povrecords.h"
+
+#include <cstring>
+
+#include "documents/database.h"
+#include "documents/docrecords.h"
+
+#define POV_COMMON_RUNS                                                                                          \
+  {0, 1, CONV_BE4, 0, nullptr}, {4, 40, CONV_RAW, 0, nullptr}, {44, 53, CONV_BE4, 0, nullptr},                   \
+      {256, 4, CONV_RAW, 0, nullptr}, {260, 2, CONV_BE4, 0, nullptr}, {268, 1, CONV_BITS, 0, nullptr},           \
+      {269, 1, CONV_BITS2, 2, nullptr}, {270, 2, CONV_BITS, 0, nullptr}, {272, 17, CONV_BE4, 0, nullptr},        \
+      {340, 4, CONV_BE2, 0, nullptr}, {348, 2, CONV_BE4, 0, nullptr}, {356, 3, CONV_BE2, 0, nullptr},            \
+      {362, 2, CONV_RAW, 0, nullptr}
+
+ENDIAN_LAYOUT(kLayoutPOV, "POV", kPovSize, POV_COMMON_RUNS, {364, 1, CONV_BE4, 0, nullptr},
+              {368, 1, CONV_BE2, 0, nullptr}, {370, 1, CONV_BITS16, 0, nullptr}, {372, 3, CONV_BE4, 0, nullptr},
+              {384, 4, CONV_RAW, 0, nullptr});
+
+ENDIAN_LAYOUT(kLayoutOldPOV, "older POV", kOldPovSize, POV_COMMON_RUNS);
+
+ENDIAN_LAYOUT(kLayoutPOVF, "POVF", 284,
+              {0, 1, CONV_BE4, 0, nullptr}, {4, 256, CONV_RAW, 0, nullptr}, {260, 4, CONV_RAW, 0, nullptr},
+              {264, 4, CONV_BE4, 0, nullptr}, {280, 4, CONV_RAW, 0, nullptr});
+
+ENDIAN_LAYOUT(kLayoutPLAN, "PLAN", 80, {0, 1, CONV_BE4, 0, nullptr}, {4, 40, CONV_RAW, 0, nullptr},
+              {44, 9, CONV_BE4, 0, nullptr});
+
+ENDIAN_LAYOUT(kLayoutPROJ, "PROJ", 104, {0, 1, CONV_BE4, 0, nullptr}, {4, 40, CONV_RAW, 0, nullptr},
+              {44, 15, CONV_BE4, 0, nullptr});
+
+ENDIAN_LAYOUT(kLayoutClicView, "ClicView", 52, {0, 40, CONV_RAW, 0, nullptr}, {40, 3, CONV_BE4, 0, nullptr});
+
+ENDIAN_LAYOUT(kLayoutObjectBib, "object-library entry", 504,
+              {0, 1, CONV_BE4, 0, nullptr}, {4, 40, CONV_RAW, 0, nullptr}, {44, 2, CONV_BE4, 0, nullptr},
+              {52, 4, CONV_RAW, 0, nullptr}, {56, 1, CONV_SUB, 0, &kLayoutPOV}, {444, 4, CONV_RAW, 0, nullptr},
+              {448, 3, CONV_BE4, 0, nullptr}, {460, 2, CONV_BE2, 0, nullptr}, {464, 6, CONV_BE4, 0, nullptr},
+              {488, 8, CONV_RAW, 0, nullptr}, {496, 2, CONV_BE4, 0, nullptr});
+
+void POV_ConvertEndian(void* pov, int direction) { Endian_Convert(pov, kLayoutPOV, direction); }
+void POV_ConvertEndianOldPOV(void* pov, int direction) { Endian_Convert(pov, kLayoutOldPOV, direction); }
+void POV_LayerNumsConvertEndian(void* list, uint32_t n) {
+  if (list) Endian_SwapInPlace(list, 4, n);
+}
+void POVF_ConvertEndian(void* folder) { Endian_Convert(folder, kLayoutPOVF, kToFile); }
+void LAYOUTF_ConvertEndian(void* folder) { Endian_Convert(folder, kLayoutPOVF, kToFile); }
+void Plan_ConvertEndian(void* planes, uint32_t n) { Endian_ConvertN(planes, kLayoutPLAN, n, kToFile); }
+void Proj_ConvertEndian(void* projections, uint32_t n) { Endian_ConvertN(projections, kLayoutPROJ, n, kToFile); }
+void ClicView_ConvertEndian(void* presets, uint32_t n) { Endian_ConvertN(presets, kLayoutClicView, n, kToFile); }
+void ObjectBib_ConvertEndian(void* entry, int direction) { Endian_Convert(entry, kLayoutObjectBib, direction); }
+
+int POV_HYPERPOVConvertEndian(void* block, uint32_t blockSize, int direction) {
+  if (!block || blockSize < kHyperPovHeadSize) return 0;
+  uint8_t* b = static_cast<uint8_t*>(block);
+  // The layer count of the POV inside (+4 + 252) is read in memory order.
+  uint32_t n = 0;
+  if (direction == kToFile) n = Endian_HostWord(b, 4 + 252);
+  Endian_SwapInPlace(b, 4, 1);
+  POV_ConvertEndian(b + 4, direction);
+  Tavrel_TvSceneConvertEndian(b + 4 + kPovSize, direction);
+  if (direction == kFromFile) n = Endian_HostWord(b, 4 + 252);
+  const uint32_t room = (blockSize - kHyperPovHeadSize) / 4;
+  if (n > room) {
+    POV_LayerNumsConvertEndian(b + kHyperPovHeadSize, room);
+    return 0;
+  }
+  POV_LayerNumsConvertEndian(b + kHyperPovHeadSize, n);
+  return 1;
+}
+
+static int RobotRawEntry(const char* name, uint8_t* data, uint32_t size, int direction) {
+  if (strcmp(name, "HiPov") == 0) {
+    POV_HYPERPOVConvertEndian(data, size, direction);
+    return 1;
+  }
+  if (strcmp(name, "ModelExtrema") == 0) {
+    if (size >= 48) Endian_SwapInPlace(data, 4, 12);
+    return 1;
+  }
+  if (strcmp(name, "DraftingData") == 0) {
+    if (size >= 20) Endian_SwapInPlace(data + 4, 4, 4);
+    return 1;
+  }
+  if (strcmp(name, "PaperInfo") == 0) {
+    if (size >= kLayoutPaperSheet.size) Endian_Convert(data, kLayoutPaperSheet, direction);
+    return 1;
+  }
+  return 0;
+}
+
+int POVROBOT_Convert2BigIndian(void* block, uint32_t blockSize) {
+  return DataBase_Convert(block, blockSize, 0, kToFile, RobotRawEntry) == blockSize ? 1 : 0;
+}
+
+int POVROBOT_Convert2LittleIndian(void* block, uint32_t blockSize) {
+  return DataBase_Convert(block, blockSize, 0, kFromFile, RobotRawEntry) == blockSize ? 1 : 0;
+}
+
+void POV_ToStored(const POVREC& pov, uint8_t out[kPovSize]) {
+  memcpy(out, &pov, kPovSize);
+  POV_ConvertEndian(out, kToFile);
+}
+
+void POV_FromStored(const uint8_t in[kPovSize], POVREC& pov) {
+  uint8_t tmp[kPovSize];
+  memcpy(tmp, in, kPovSize);
+  POV_ConvertEndian(tmp, kFromFile);
+  memcpy(&pov, tmp, kPovSize);
+}

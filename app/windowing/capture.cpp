@@ -1,0 +1,85 @@
+#include "windowing/capture.h"
+
+#include "platform/interface.h"
+#include "platform/system.h"
+#include "windowing/messages.h"
+#include "windowing/statusbar.h"
+
+HWND WindowRefCaptured = nullptr;
+
+namespace {
+
+constexpr uintptr_t kCapturer = uintptr_t(-1);
+
+void Hook(HWND w) {
+    plat::HandlerRef h = plat::InstallEventHandler(plat::GetWindowEventTarget(w),
+                                                   {{plat::kEventClassMouse, plat::kEventMouseDown},
+                                                    {plat::kEventClassMouse, plat::kEventMouseUp},
+                                                    {plat::kEventClassMouse, plat::kEventMouseMoved},
+                                                    {plat::kEventClassMouse, plat::kEventMouseDragged},
+                                                    {kEventClassMZLT, kMZLT_MouseMove}},
+                                                   SetCaptureEventHandler, w);
+    if (DbInfoBar* d = GetWindowDescriptor(w))
+        d->lCapture = uintptr_t(h);
+    else
+        plat::SetWindowPropertyValue(w, kXWKR, kPropCapture, uint64_t(uintptr_t(h)));
+}
+
+void Unhook(HWND w) {
+    if (DbInfoBar* d = GetWindowDescriptor(w)) {
+        if (d->lCapture && d->lCapture != kCapturer) plat::RemoveEventHandler(reinterpret_cast<plat::HandlerRef>(d->lCapture));
+        d->lCapture = 0;
+        return;
+    }
+    uint64_t ref = 0;
+    if (plat::GetWindowPropertyValue(w, kXWKR, kPropCapture, &ref)) {
+        if (ref) plat::RemoveEventHandler(reinterpret_cast<plat::HandlerRef>(uintptr_t(ref)));
+        plat::RemoveWindowProperty(w, kXWKR, kPropCapture);
+    }
+}
+
+}  // namespace
+
+void SetCapture(HWND window) {
+    if (WindowRefCaptured) {
+        SBAR_Action(0x801000, 2, "Unpaired ReleaseCapture", 0, &COLOR_TIPYELLOW, 0, nullptr);
+        plat::Beep();
+        ReleaseCapture();
+    }
+    if (!window) return;
+    WindowRefCaptured = window;
+    for (HWND w : LayerWindows()) {
+        if (w == window) {
+            if (DbInfoBar* d = GetWindowDescriptor(w)) d->lCapture = kCapturer;
+            continue;
+        }
+        Hook(w);
+    }
+}
+
+void ReleaseCapture() {
+    if (!WindowRefCaptured) return;
+    for (HWND w : LayerWindows()) Unhook(w);
+    WindowRefCaptured = nullptr;
+}
+
+plat::OSStatus SetCaptureEventHandler(plat::HandlerCall* /*next*/, plat::Event& event, void* /*window*/) {
+    if (!WindowRefCaptured || !plat::IsValidWindow(WindowRefCaptured)) return plat::eventNotHandledErr;
+    plat::SendEventToTarget(event, plat::GetWindowEventTarget(WindowRefCaptured));
+    return plat::noErr;
+}
+
+void MoveMouseToMidOfControl(HWND window, ControlRef control) {
+    if (!window || !control) return;
+    plat::Rect b = plat::GetControlBounds(control), c = plat::GetWindowContentBounds(window);
+    plat::MovePointerTo(c.left + (b.left + b.right) / 2.0, c.top + (b.top + b.bottom) / 2.0);
+    plat::BringToFront(window);
+    plat::SetKeyboardFocus(window, control);
+}
+
+void MoveMouseToMidOfWindow(HWND window) {
+    if (!window) return;
+    plat::Rect c = plat::GetWindowContentBounds(window);
+    plat::MovePointerTo((c.left + c.right) / 2.0, (c.top + c.bottom) / 2.0);
+    plat::BringToFront(window);
+}

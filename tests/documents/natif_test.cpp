@@ -1,0 +1,587 @@
+// Native documents: the chunk order, round trips, legacy chunks, damaged files and failed saves, and the two
+// compressed forms.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "documents/docrecords.h"
+#include "documents/endian.h"
+#include "model/layer.h"
+#include "shell/globals.h"
+#include "shell/metrics.h"
+#include "shell/variables.h"
+#include "view/projection.h"
+#include "documents/natif.h"
+#include "documents/natifzip.h"
+#include "documents/povrecords.h"
+#include "documents/scenerecords.h"
+#include "platform/alerts.h"
+#include "platform/files.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes be32(uint32_t v) {
+  Bytes b(4);
+  Endian_PutBE32(b.data(), v);
+  return b;
+}
+Bytes operator+(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+Bytes filled(size_t n, uint8_t v) { return Bytes(n, v); }
+
+struct Chunk {
+  const char* tag;
+  Bytes payload;
+};
+
+Bytes Frame(const std::vector<Chunk>& chunks) {
+  Bytes out;
+  for (const Chunk& c : chunks) {
+    out.insert(out.end(), c.tag, c.tag + 4);
+    Bytes len = be32(uint32_t(c.payload.size()));
+    out.insert(out.end(), len.begin(), len.end());
+    out.insert(out.end(), c.payload.begin(), c.payload.end());
+  }
+  return out;
+}
+
+Bytes Header() {
+  Bytes h(38, 0);
+  memcpy(h.data(), kNatifHeaderText, strlen(kNatifHeaderText));
+  memcpy(h.data() + 18, szProductVersion, strlen(szProductVersion));
+  return h;
+}
+
+// A stored POV with `layers` layer entries after it.
+Bytes Pov(uint32_t layers, float scale = 2.0f, uint32_t kind = 1) {
+  Bytes p(kPovSize, 0x11);
+  Endian_PutBE32(p.data(), kPovSize);
+  p[43] = 0;
+  uint32_t s;
+  memcpy(&s, &scale, 4);
+  Endian_PutBE32(p.data() + 240, s);
+  Endian_PutBE32(p.data() + 252, layers);
+  Endian_PutBE32(p.data() + 264, kind);
+  Endian_PutBE32(p.data() + 348, 0);
+  return p;
+}
+
+Bytes Scene(bool older) {
+  Bytes s(older ? kTvSceneV0Size : kTvSceneSize, 0x22);
+  memset(s.data() + 4, 0, 16);
+  if (!older) memset(s.data() + 764, 0, 4);
+  return s;
+}
+
+Bytes HyperPov() {
+  Bytes b(kHyperPovHeadSize + 4, 0x33);
+  Endian_PutBE32(b.data() + 4 + 252, 1);
+  return b;
+}
+
+// The stored headers of user layers made in a scratch table: layer 0 "Walls" and layer 4 "Roof", red.
+Bytes LayerHeaders() {
+  EXPECT_EQ(LAY_InitTable(), 1);
+  LAYER* a = LAY_Create(0, 0, 0);
+  strcpy(a->szName, "Walls");
+  LAYER* b = LAY_Create(4, 0, 0);
+  strcpy(b->szName, "Roof");
+  b->iColor = 2;
+  Bytes headers;
+  Natif_MakeLayerHeaders(headers, false);
+  EXPECT_EQ(LAY_InitTable(), 1);
+  return be32(2) + headers;
+}
+
+Bytes DocumentVariable() {
+  VARIABLE v;
+  memset(&v, 0, sizeof v);
+  v.size = 52;
+  strcpy(v.name, "width");
+  v.value = 2.5f;
+  uint8_t b[kVariableStoredSize];
+  Variable_RecordToBytes(v, b);
+  return Bytes(b, b + sizeof b);
+}
+
+Bytes Metrics() {
+  Metrics_CalculGlobales();
+  uint8_t m[kMetricsStoredSize];
+  Metrics_FillRecord(METRICS_VIEW{2.0f, 0.0f, 0.0f, 1.0f}, m);
+  return Bytes(m, m + sizeof m);
+}
+
+Bytes Style(bool withText) {
+  Bytes s(1004, 0);
+  Endian_PutBE32(s.data(), 1004);
+  if (withText) Endian_PutBE32(s.data() + 112, 1);
+  return withText ? s + be32(4) + Bytes{'a', 'b', 'c', 0} : s;
+}
+
+// A document with every chunk the writer knows, in its order, as this program writes it.
+std::vector<Chunk> EveryChunk() {
+  return {
+      {"VRKY", Header()},
+      {"REVL", be32(8)},
+      {"LYCB", be32(1) + (be32(64) + filled(40, 'c') + be32(2) + filled(16, 0)) + be32(3) + be32(4)},
+      {"POP2", be32(1) + Pov(2) + be32(0) + be32(5)},
+      {"SCNP", be32(1) + Scene(true)},
+      {"SNP1", be32(1) + Scene(false)},
+      {"POC2", Pov(0)},
+      {"PODB", be32(1) + be32(3) + Bytes{1, 2, 3}},
+      {"PCDB", be32(0)},
+      {"SCNC", Scene(true)},
+      {"SNC1", Scene(false)},
+      {"POVF", be32(1) + (be32(1) + filled(256, 'f') + filled(12, 0) + be32(1) + be32(0)) + filled(40, 'n')},
+      {"CAM1", be32(kHyperPovHeadSize + 4) + HyperPov()},
+      {"CAM3", be32(kHyperPovHeadSize + 4) + HyperPov()},
+      {"VARS", be32(1) + DocumentVariable()},
+      {"VARD", be32(0)},
+      {"USCL", be32(1) + filled(8, 0)},
+      {"UPEN", be32(2) + filled(16, 4)},
+      {"STYL", be32(2) + Style(true) + Style(false)},
+      {"CLUT", be32(1) + filled(48, 0) + filled(1024, 9)},
+      {"CCOL", filled(1024, 8)},
+      {"CVAR", be32(2) + be32(4) + be32(505) + be32(3)},
+      {"LYDT", LayerHeaders()},
+      {"LNS3", be32(1) + filled(80, 0)},
+      {"PLAN", be32(1) + filled(80, 1)},
+      {"PROJ", be32(1) + filled(104, 2)},
+      {"CTSC", be32(0x3F800000)},
+      {"GEOM", be32(5) + Bytes{1, 2, 3, 4, 5}},
+      {"GEOM", {}},
+      {"MTRX", Metrics()},
+      {"TRSP", Bytes{0}},
+      {"NBOK", Bytes{'n', 'o', 't', 'e'}},
+      {"PSPA", be32(2) + Bytes{7, 7}},
+      {"DFTF", be32(1) + (be32(0) + filled(256, 'l') + filled(12, 0) + be32(1) + be32(0)) + filled(256, 'm')},
+      {"BLOC", be32(3) + Bytes{9, 9, 9}},
+      {"OTSZ", be32(120)},
+      {"OPER", filled(40, 0)},
+      {"OXGN", Bytes{1, 1, 1, 1, 0, 0, 0, 0}},
+      {"LLOK", Bytes{1}},
+      {"FTYP", be32(1) + be32(40) + filled(40, 't')},
+      {"WRK1", be32(4 + 56) + be32(1) + filled(56, 0)},
+      {"GRID", filled(216, 6)},
+  };
+}
+
+Bytes Save() {
+  MEMSINK out;
+  EXPECT_EQ(Natif_WriteDocument(out), 1);
+  return out.bytes;
+}
+
+// What a new document does: one default layer, no document variables, nothing held.
+void ClearDocument() {
+  Natif_ClearHeld();
+  LAY_AllDelete();
+  Variable_PurgeModelVariable();
+}
+
+// Opens a document as the open command does: the document is cleared first.
+int Load(const Bytes& b) {
+  ClearDocument();
+  return Natif_ReadDocument(b.data(), b.size());
+}
+
+const HELDCHUNK* Held(const char* tag) {
+  return Natif_FindHeld(gNatifHeld, Chunk_Tag(reinterpret_cast<const char(&)[5]>(*tag)));
+}
+
+std::string TempPath(const std::string& name) { return testing::TempDir() + "/" + name; }
+
+class NatifTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    strcpy(szProductVersion, "7.0.1");
+    Variable_Resize(&pVar, &iNbVar, 0);
+    iWorldUnitCode = 3;
+    doc_ = Frame(EveryChunk());
+    ASSERT_EQ(LAY_InitTable(), 1);
+    plat::TakeAlertRecord();
+    Natif_ClearHeld();
+  }
+  void TearDown() override {
+    FILESINK::failAfterBytes = -1;
+    Natif_ClearHeld();
+    LAY_FreeTable();
+    Variable_Resize(&pVar, &iNbVar, 0);
+  }
+  Bytes doc_;  // a document with every chunk
+};
+
+}  // namespace
+
+TEST_F(NatifTest, SaveOpenSaveGivesTheSameBytesWithEveryChunk) {
+  const Bytes& doc = doc_;
+  ASSERT_EQ(Load(doc), 1);
+  EXPECT_EQ(bNatifLoadIncomplete, 0);
+  const Bytes first = Save();
+  auto tags = [](const Bytes& b) {
+    std::string t;
+    DOCSOURCE in{b.data(), b.size(), 0};
+    CHUNK c;
+    while (Chunk_Next(in, &c) == CHUNK_OK) t += Chunk_TagText(c.tag) + std::to_string(c.length) + " ";
+    return t;
+  };
+  ASSERT_EQ(tags(first), tags(doc));
+  EXPECT_EQ(first, doc);
+  ASSERT_EQ(Load(first), 1);
+  EXPECT_EQ(Save(), first);
+}
+
+TEST_F(NatifTest, EmptyDocumentHoldsEveryChunkButCamerasAndBlocks) {
+  const Bytes doc = Save();
+  std::vector<std::string> tags;
+  DOCSOURCE in{doc.data(), doc.size(), 0};
+  CHUNK c;
+  while (Chunk_Next(in, &c) == CHUNK_OK) {
+    tags.push_back(Chunk_TagText(c.tag));
+    if (tags.back() == "POP2" || tags.back() == "PODB" || tags.back() == "PCDB" || tags.back() == "LYDT") {
+      EXPECT_EQ(Bytes(c.payload, c.payload + c.length), be32(0)) << tags.back();
+    }
+  }
+  EXPECT_EQ(in.pos, doc.size());
+  const std::vector<std::string> expected = {
+      "VRKY", "REVL", "LYCB", "POP2", "SCNP", "SNP1", "PODB", "PCDB", "POVF", "VARS", "VARD", "USCL", "UPEN",
+      "STYL", "CLUT", "CVAR", "LYDT", "LNS3", "PLAN", "PROJ", "MTRX", "TRSP", "PSPA", "DFTF", "OPER", "OXGN", "FTYP"};
+  EXPECT_EQ(tags, expected);
+}
+
+TEST_F(NatifTest, UnknownChunksArePassedOver) {
+  std::vector<Chunk> chunks = EveryChunk();
+  const Bytes plain = doc_;
+  chunks.insert(chunks.begin() + 5, Chunk{"ZZZZ", filled(13, 0xEE)});
+  chunks.insert(chunks.end(), Chunk{"QQQQ", {}});
+  ASSERT_EQ(Load(Frame(chunks)), 1);
+  EXPECT_EQ(Save(), plain);
+}
+
+TEST_F(NatifTest, DamagedDocumentsFailCleanly) {
+  const Bytes doc = doc_;
+  // The file ends inside a payload: the read fails and keeps nothing.
+  Bytes cut(doc.begin(), doc.begin() + doc.size() / 2);
+  EXPECT_EQ(Load(cut), 0);
+  EXPECT_TRUE(gNatifHeld.empty());
+  // A chunk made longer than the file.
+  Bytes longer = doc;
+  const size_t revlLen = 8 + 38 + 4;
+  Endian_PutBE32(longer.data() + revlLen, 0x7FFFFFFF);
+  EXPECT_EQ(Load(longer), 0);
+  // A count that does not fit in its chunk.
+  std::vector<Chunk> chunks = EveryChunk();
+  chunks[3].payload = be32(1000) + Pov(0);
+  EXPECT_EQ(Load(Frame(chunks)), 0);
+  // A POV whose layer list runs past its chunk.
+  chunks = EveryChunk();
+  chunks[3].payload = be32(1) + Pov(0x40000000);
+  EXPECT_EQ(Load(Frame(chunks)), 0);
+  // A wrong first tag.
+  Bytes wrong = doc;
+  memcpy(wrong.data(), "VRYZ", 4);
+  EXPECT_EQ(Load(wrong), 0);
+  // The file ends inside a chunk header: what was read stays, with a message, and the document is incomplete.
+  Bytes inHeader = doc;
+  inHeader.insert(inHeader.end(), {'G', 'E', 'O', 'M', 0});
+  plat::TakeAlertRecord();
+  EXPECT_EQ(Load(inHeader), 1);
+  EXPECT_EQ(bNatifLoadIncomplete, 1);
+  EXPECT_EQ(plat::TakeAlertRecord().size(), 1u);
+  EXPECT_NE(Held("GRID"), nullptr);
+}
+
+TEST_F(NatifTest, OlderChunksAreBroughtToTheCurrentLayouts) {
+  Bytes oldPov(kOldPovSize, 0x44);
+  Endian_PutBE32(oldPov.data() + 240, 0);   // orthographic scale 0
+  Endian_PutBE32(oldPov.data() + 252, 1);   // one layer
+  Endian_PutBE32(oldPov.data() + 264, 2);   // view kind 2, renumbered for revision 1
+  Bytes oldComb = be32(52) + filled(40, 'k') + be32(1) + be32(0);
+  Bytes oldSessions = be32(4 + 16) + be32(1) + filled(16, 0x3F);
+  ASSERT_EQ(Load(Frame({{"VRKX", Header()},
+                        {"REVL", be32(1)},
+                        {"POVP", be32(1) + oldPov + be32(9)},
+                        {"LYCB", be32(1) + oldComb + be32(6)},
+                        {"SCNP", be32(1) + Scene(true)},
+                        {"WRKT", oldSessions}})),
+            1);
+  const HELDCHUNK* pop2 = Held("POP2");
+  ASSERT_NE(pop2, nullptr);
+  ASSERT_EQ(pop2->payload.size(), 4 + kPovSize + 4);
+  const uint8_t* pov = pop2->payload.data() + 4;
+  float scale;
+  const uint32_t s = Endian_GetBE32(pov + 240);
+  memcpy(&scale, &s, 4);
+  EXPECT_FLOAT_EQ(scale, 0.01f);
+  EXPECT_EQ(Endian_GetBE32(pov + 264), 8u);
+  EXPECT_EQ(pov[43], 0);
+  EXPECT_EQ(Endian_GetBE32(pov + kPovSize), 9u);
+  const HELDCHUNK* lycb = Held("LYCB");
+  ASSERT_NE(lycb, nullptr);
+  ASSERT_EQ(lycb->payload.size(), 4 + 64 + 4);
+  EXPECT_EQ(Endian_GetBE32(lycb->payload.data() + 4), 64u);
+  EXPECT_EQ(Endian_GetBE32(lycb->payload.data() + 4 + 52), 505u);
+  EXPECT_EQ(Endian_GetBE32(lycb->payload.data() + 4 + 64), 6u);
+  EXPECT_EQ(Held("SCNP"), nullptr);  // revision below 4: scenes skipped
+  const HELDCHUNK* wrk = Held("WRK1");
+  ASSERT_NE(wrk, nullptr);
+  EXPECT_EQ(Endian_GetBE32(wrk->payload.data()), 4u + 56u);
+  EXPECT_STREQ(reinterpret_cast<const char*>(wrk->payload.data() + 8 + 16), "Anonym.");
+}
+
+TEST_F(NatifTest, RunTimeFieldsOfScenesAreCleared) {
+  std::vector<Chunk> chunks = EveryChunk();
+  Bytes live = Scene(false);
+  live[4] = 1;      // engine flag
+  live[8] = 0x55;   // context
+  live[764] = 1;    // built
+  chunks[10].payload = live;
+  ASSERT_EQ(Load(Frame(chunks)), 1);
+  EXPECT_EQ(Save(), doc_);
+}
+
+TEST_F(NatifTest, LayerHeadersOfOlderVersionsAreRepaired) {
+  EXPECT_TRUE(Natif_VersionLower("5.0108", "5.079"));
+  EXPECT_FALSE(Natif_VersionLower("7.0.1", "6.021"));
+  LAYER* l = LAY_Create(3, 0, 0);
+  l->wFlags = LAYER_VISIBLE;
+  l->flAngle = 0.5f;
+  l->iParam = 7;
+  Bytes headers;
+  Natif_MakeLayerHeaders(headers, false);
+  struct Case {
+    const char* version;
+    uint16_t flags;
+    float angle;
+    int param;
+  };
+  for (const Case& k : {Case{"5.0100", 0x181, 1.3089969f, 128}, Case{"5.085", 0x101, 0.5f, 128},
+                        Case{"6.1", 0x001, 0.5f, 7}, Case{"", 0x001, 0.5f, 7}}) {
+    ASSERT_EQ(LAY_InitTable(), 1);
+    Bytes header = Header();
+    memset(header.data() + 18, 0, 20);
+    memcpy(header.data() + 18, k.version, strlen(k.version));
+    ASSERT_EQ(Load(Frame({{"VRKY", header},
+                          {"LYDT", be32(1) + headers},
+                          {"CVAR", be32(1) + be32(3) + be32(505) + be32(3)}})),
+              1)
+        << k.version;
+    LAYER* r = LAY_GetPtr(3);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r, pLayerCur);
+    EXPECT_EQ(r->wFlags, k.flags) << k.version;
+    EXPECT_FLOAT_EQ(r->flAngle, k.angle) << k.version;
+    EXPECT_EQ(r->iParam, k.param) << k.version;
+  }
+}
+
+TEST_F(NatifTest, TheCurrentLayerMustExistAtTheEnd) {
+  // Only a first chunk: no layer numbered 0, so the read fails and the layers are dropped to the default one.
+  const Bytes only = Frame({{"VRKY", Header()}});
+  EXPECT_EQ(Natif_ReadDocument(only.data(), only.size()), 0);
+  EXPECT_EQ(iNbLayer, 1);
+  // An empty first chunk is accepted.
+  EXPECT_EQ(Load(Frame({{"VRKY", {}}})), 1);
+  EXPECT_NE(LAY_GetPtr(0), nullptr);
+  // A layer that cannot be created fails the read.
+  LAYER* l = LAY_Create(5, 0, 0);
+  Bytes headers;
+  Natif_MakeLayerHeaders(headers, false);
+  Endian_PutBE32(headers.data() + 4 + (headers.size() - LAYER_STOREDSIZE), 5000);
+  (void)l;
+  EXPECT_EQ(Load(Frame({{"VRKY", Header()}, {"LYDT", be32(uint32_t(headers.size() / LAYER_STOREDSIZE)) + headers}})), 0);
+}
+
+TEST_F(NatifTest, OnlyActiveLayersSavesTheVisibleHeadersOnce) {
+  LAYER* a = LAY_Create(1, 0, 0);
+  LAYER* b = LAY_Create(2, 0, 0);
+  a->wFlags |= LAYER_VISIBLE;
+  b->wFlags &= uint16_t(~LAYER_VISIBLE);
+  auto count = [](const Bytes& doc) {
+    DOCSOURCE in{doc.data(), doc.size(), 0};
+    CHUNK c;
+    while (Chunk_Next(in, &c) == CHUNK_OK)
+      if (c.tag == natif_tag::LYDT) return Endian_GetBE32(c.payload);
+    return 0xFFFFFFFFu;
+  };
+  bOnlyActiveLayers = 1;
+  EXPECT_EQ(count(Save()), 1u);
+  EXPECT_EQ(bOnlyActiveLayers, 0);
+  EXPECT_EQ(count(Save()), 2u);
+}
+
+TEST_F(NatifTest, AcceptKnowsThePlainFirstTags) {
+  const std::string path = TempPath("accept.vrxx");
+  for (auto [tag, expected] : std::vector<std::pair<std::string, int>>{
+           {"VRKY", 1}, {"VRKX", 1}, {"VRKW", 0}, {"VRYZ", 0}}) {
+    int16_t err;
+    ASSERT_TRUE(plat::WriteFileSafely(path, tag.data(), 4, &err));
+    EXPECT_EQ(Natif_AcceptPath(path), expected) << tag;
+  }
+  EXPECT_EQ(Natif_AcceptPath(TempPath("missing.vrxx")), 0);
+}
+
+TEST_F(NatifTest, FailedSaveLeavesThePreviousDocumentAndNoTemporaryFile) {
+  const std::string path = TempPath("house.vrxx");
+  ASSERT_EQ(Load(doc_), 1);
+  ASSERT_EQ(Natif_SaveToPath(path), 1);
+  Bytes before;
+  int16_t err;
+  ASSERT_TRUE(plat::ReadWholeFile(path, before, &err));
+  EXPECT_EQ(before, doc_);
+
+  Natif_ClearHeld();
+  FILESINK::failAfterBytes = 200;
+  plat::TakeAlertRecord();
+  EXPECT_EQ(Natif_SaveToPath(path), 0);
+  EXPECT_EQ(plat::TakeAlertRecord().size(), 1u);
+  EXPECT_EQ(Natif_FileZipSaveToPath(path, 1), 0);
+  Bytes after;
+  ASSERT_TRUE(plat::ReadWholeFile(path, after, &err));
+  EXPECT_EQ(after, before);
+  EXPECT_FALSE(plat::FileExists(Natif_TempPathFor(path)));
+
+  // Saved again over the longer file, nothing of it is left after the GRID chunk.
+  FILESINK::failAfterBytes = -1;
+  ASSERT_EQ(Natif_SaveToPath(path), 1);
+  ASSERT_TRUE(plat::ReadWholeFile(path, after, &err));
+  EXPECT_EQ(after, Save());
+  ASSERT_EQ(Natif_LoadFromPath(path), 1);
+}
+
+TEST_F(NatifTest, WholeDocumentCompressedForm) {
+  ASSERT_EQ(Load(doc_), 1);
+  const Bytes plain = Save();
+  MEMSINK out;
+  ASSERT_EQ(Natif_WriteSuperZip(out, plain), 1);
+  const Bytes& z = out.bytes;
+  ASSERT_GE(z.size(), kSuperZipFrameSize);
+  const uint32_t S = Endian_GetLE32(z.data() + 66);
+  EXPECT_EQ(z.size(), kSuperZipFrameSize + S);
+  EXPECT_EQ(Endian_GetBE32(z.data()), z.size());
+  EXPECT_EQ(memcmp(z.data() + 4, "VRYZ", 4), 0);
+  EXPECT_EQ(Endian_GetBE32(z.data() + 8), 38u);
+  EXPECT_EQ(memcmp(z.data() + 50, "REVL", 4), 0);
+  EXPECT_EQ(Endian_GetBE32(z.data() + 54), 12 + S);
+  EXPECT_EQ(Endian_GetBE32(z.data() + 58), 20u);
+  EXPECT_EQ(Endian_GetLE32(z.data() + 62), plain.size());
+  Bytes inflated(plain.size());
+  uLongf len = uLongf(inflated.size());
+  ASSERT_EQ(uncompress(inflated.data(), &len, z.data() + 70, S), Z_OK);
+  EXPECT_EQ(inflated, plain);
+  EXPECT_EQ(Natif_ZipAcceptBytes(z.data(), z.size()), 1);
+  EXPECT_EQ(Natif_ZipAcceptBytes(plain.data(), plain.size()), 0);
+
+  ClearDocument();
+  ASSERT_EQ(Natif_ReadZipDocument(z.data(), z.size()), 1);
+  EXPECT_EQ(Save(), plain);
+
+  // A damaged stream fails without touching the document.
+  Bytes bad = z;
+  bad[80] ^= 0xFF;
+  bad[90] ^= 0xFF;
+  EXPECT_EQ(Natif_ReadZipDocument(bad.data(), bad.size()), 0);
+  EXPECT_EQ(Save(), plain);
+  // A plain document is not a compressed one.
+  EXPECT_EQ(Natif_ReadZipDocument(plain.data(), plain.size()), 0);
+}
+
+TEST_F(NatifTest, ChunkCompressedFormKeepsEverything) {
+  ASSERT_EQ(Load(doc_), 1);
+  const Bytes plain = Save();
+  MEMSINK out;
+  ASSERT_EQ(Natif_WriteZipDocument(out), 1);
+  const Bytes& z = out.bytes;
+  EXPECT_EQ(Endian_GetBE32(z.data()), z.size());
+  // The LYDT payload: the size of every header, then a stream that inflates to exactly that.
+  DOCSOURCE in{z.data(), z.size(), 4};
+  CHUNK c;
+  bool sawLydt = false;
+  while (Chunk_Next(in, &c) == CHUNK_OK) {
+    if (c.tag != natif_tag::LYDT) continue;
+    sawLydt = true;
+    const uint32_t U = Endian_GetBE32(c.payload);
+    EXPECT_EQ(U, 2u * LAYER_STOREDSIZE);
+    Bytes headers(U);
+    uLongf len = U;
+    ASSERT_EQ(uncompress(headers.data(), &len, c.payload + 4, c.length - 4), Z_OK);
+    EXPECT_EQ(len, U);
+    EXPECT_EQ(Endian_GetBE32(headers.data() + 4), 0u);
+    EXPECT_EQ(Endian_GetBE32(headers.data() + LAYER_STOREDSIZE + 4), 4u);
+  }
+  EXPECT_TRUE(sawLydt);
+  EXPECT_EQ(in.pos, z.size());
+
+  // Read back, the document is whole: variables, cameras, sessions and the grid included.
+  ClearDocument();
+  ASSERT_EQ(Natif_ReadZipDocument(z.data(), z.size()), 1);
+  EXPECT_EQ(Save(), plain);
+
+  // A damaged layer bloc fails the whole read and keeps nothing.
+  Bytes bad = z;
+  DOCSOURCE scan{bad.data(), bad.size(), 4};
+  while (Chunk_Next(scan, &c) == CHUNK_OK)
+    if (c.tag == natif_tag::GEOM && c.length > 6) bad[c.start + 6] ^= 0xFF;
+  EXPECT_EQ(Natif_ReadZipDocument(bad.data(), bad.size()), 0);
+  EXPECT_TRUE(gNatifHeld.empty());
+}
+
+TEST_F(NatifTest, CompressedSavesGoThroughTheSafeSave) {
+  const std::string path = TempPath("house.vrzz");
+  ASSERT_EQ(Load(doc_), 1);
+  const Bytes plain = Save();
+  for (int flag : {0, 1}) {
+    ASSERT_EQ(Natif_FileZipSaveToPath(path, flag), 1);
+    EXPECT_EQ(Natif_ZipAcceptPath(path), 1);
+    ClearDocument();
+    ASSERT_EQ(Natif_FileZipLoadFromPath(path), 1) << flag;
+    EXPECT_EQ(Save(), plain);
+  }
+}
+
+TEST_F(NatifTest, TheSeedDocumentsOpen) {
+  const std::string data = std::string(VORNIK_TEST_DATA) + "/documents/";
+  ClearDocument();
+  EXPECT_EQ(Natif_LoadFromPath(data + "plain.vrxx"), 1);
+  EXPECT_NE(LAY_GetPtr(4), nullptr);
+  ClearDocument();
+  EXPECT_EQ(Natif_LoadFromPath(data + "older.vrxx"), 1);
+  for (const char* name : {"whole.vrzz", "chunks.vrzz"}) {
+    ClearDocument();
+    FSRef ref;
+    UTIL_SetFSRef(&ref, data + name);
+    EXPECT_EQ(Natif_ZipAccept(&ref), 1) << name;
+    EXPECT_EQ(Natif_FileZipLoad(&ref), 1) << name;
+    EXPECT_EQ(bNatifLoadIncomplete, 0);
+  }
+}
+
+TEST_F(NatifTest, CommandEntryPointsTakeFileSpecifications) {
+  FSRef folder;
+  UTIL_SetFSRef(&folder, testing::TempDir());
+  FSSPEC spec;
+  ASSERT_TRUE(UTIL_MakeFSSPEC(&folder, "Maison \x8e" "t\x8e.vrxx", &spec));  // "Maison été.vrxx" in Mac Roman
+  ASSERT_EQ(Load(doc_), 1);
+  ASSERT_EQ(Natif_FileSave(&spec, nullptr, 0), 1);
+  FSRef ref;
+  ASSERT_TRUE(UTIL_FSSPECtoFSRef(&spec, &ref));
+  EXPECT_EQ(Natif_Accept(&ref), 1);
+  uint32_t type = 0, creator = 0;
+  if (GetCreatorAndFileType(&ref, &creator, &type)) {
+    EXPECT_EQ(type, kNatifType);
+    EXPECT_EQ(creator, kNatifCreator);
+  }
+  ClearDocument();
+  ASSERT_EQ(Natif_FileLoad(&ref), 1);
+  EXPECT_EQ(Save(), doc_);
+  ASSERT_EQ(Natif_FileZipSave(&spec, nullptr, 0), 1);
+  EXPECT_EQ(Natif_Accept(&ref), 0);
+  EXPECT_EQ(Natif_ZipAccept(&ref), 1);
+}

@@ -1,0 +1,274 @@
+// Byte order of stored records: the conversion rule, golden bytes of records of each family, and round trips.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "documents/database.h"
+#include "documents/dimrecords.h"
+#include "documents/docrecords.h"
+#include "documents/intfrecords.h"
+#include "documents/povrecords.h"
+#include "documents/scenerecords.h"
+
+namespace {
+
+std::vector<uint8_t> RandomBytes(size_t n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::vector<uint8_t> v(n);
+  for (auto& b : v) b = uint8_t(rng());
+  return v;
+}
+
+uint32_t BE(const uint8_t* p) { return Endian_GetBE32(p); }
+
+}  // namespace
+
+TEST(EndianRule, BitFieldsMirrorAndKeepTwoBitFieldsInOrder) {
+  EXPECT_EQ(Endian_MirrorByte(0x01), 0x80);
+  EXPECT_EQ(Endian_MirrorByte(0xC2), 0x43);
+  // A 2-bit field in memory bits 6 and 7 (a facet's flag byte) lands in stored bits 0 and 1, in order.
+  EXPECT_EQ(Endian_BitsWithPair(0x40, 6, kToFile), 0x01);
+  EXPECT_EQ(Endian_BitsWithPair(0x80, 6, kToFile), 0x02);
+  EXPECT_EQ(Endian_BitsWithPair(0x01, 6, kToFile), 0x80);
+  // Memory bits 4 and 5 (a layer's view cone) land in stored bits 2 and 3.
+  EXPECT_EQ(Endian_BitsWithPair(0x10, 4, kToFile), 0x04);
+  EXPECT_EQ(Endian_BitsWithPair(0x20, 4, kToFile), 0x08);
+  for (unsigned k = 0; k < 7; ++k)
+    for (int b = 0; b < 256; ++b)
+      ASSERT_EQ(Endian_BitsWithPair(Endian_BitsWithPair(uint8_t(b), k, kToFile), k, kFromFile), b);
+  EXPECT_EQ(Endian_Mirror16(0x0001), 0x8000);
+  EXPECT_EQ(Endian_Mirror16(0x0100), 0x0080);
+}
+
+// Every stored layout: converting to stored order and back gives the bytes again, except the bytes the layout
+// clears, which come back as zero.
+TEST(StoredRecords, EveryLayoutRoundTrips) {
+  const RECLAYOUT* layouts[] = {
+      &kLayoutPOV, &kLayoutOldPOV, &kLayoutPOVF, &kLayoutPLAN, &kLayoutPROJ, &kLayoutClicView,
+      &kLayoutObjectBib, &kLayoutAngularCamera, &kLayoutAngularCameraV0, &kLayoutLightSource, &kLayoutTvScene,
+      &kLayoutTvSceneV0, &kLayoutCotation, &kLayoutTextPart, &kLayoutEditLine, &kLayoutDesignPart,
+      &kLayoutFillPart, &kLayoutAccelerator, &kLayoutDbInfoBar, &kLayoutDbItem, &kLayoutTBInfo,
+      &kLayoutTBButton, &kLayoutStatusBar, &kLayoutStatusBarPane, &kLayoutCombinaisonOld1, &kLayoutImagePool,
+      &kLayoutPrintData, &kLayoutPaperSheet, &kLayoutLayoutView, &kLayoutMetrics, &kLayoutRunStyle,
+      &kLayoutPalette, &kLayoutVariable, &kLayoutUserScale, &kLayoutWorkSession, &kLayoutOldWorkSession};
+  unsigned seed = 1;
+  for (const RECLAYOUT* l : layouts) {
+    const std::vector<uint8_t> orig = RandomBytes(l->size, seed++);
+    std::vector<uint8_t> v = orig;
+    Endian_Convert(v.data(), *l, kToFile);
+    Endian_Convert(v.data(), *l, kFromFile);
+    EXPECT_EQ(v, orig) << l->name;
+  }
+}
+
+TEST(StoredRecords, PointOfViewGoldenBytes) {
+  POVREC pov;
+  memset(&pov, 0, sizeof pov);
+  pov.size = 388;
+  strcpy(pov.name, "Front");
+  pov.focal = 50.0f;
+  pov.layerCount = 3;
+  pov.layerListSlot = 0xDEADBEEF;
+  pov.flags[0] = 0x01;
+  pov.flags[1] = 0x04;  // low bit of the 2-bit field in bits 2-3
+  pov.bits370 = 0x0001;
+  pov.values340[0] = 0x1234;
+  uint8_t s[kPovSize];
+  POV_ToStored(pov, s);
+  EXPECT_EQ(BE(s), 388u);
+  EXPECT_STREQ(reinterpret_cast<char*>(s + 4), "Front");
+  EXPECT_EQ(BE(s + 56), 0x42480000u);
+  EXPECT_EQ(BE(s + 252), 3u);
+  EXPECT_EQ(Endian_GetLE32(s + 256), 0xDEADBEEFu);  // pointer slot as held
+  EXPECT_EQ(s[268], 0x80);
+  EXPECT_EQ(s[269], 0x10);
+  EXPECT_EQ(s[340], 0x12);
+  EXPECT_EQ(s[341], 0x34);
+  EXPECT_EQ(s[370], 0x00);
+  EXPECT_EQ(s[371], 0x80);
+  POVREC back;
+  POV_FromStored(s, back);
+  EXPECT_EQ(memcmp(&back, &pov, sizeof pov), 0);
+}
+
+TEST(StoredRecords, HyperPovConvertsItsLayerEntriesByTheCountInside) {
+  std::vector<uint8_t> block = RandomBytes(kHyperPovHeadSize + 8, 7);
+  Endian_PutLE32(block.data() + 4 + 252, 2);  // two layer entries, memory order
+  const std::vector<uint8_t> orig = block;
+  ASSERT_EQ(POV_HYPERPOVConvertEndian(block.data(), uint32_t(block.size()), kToFile), 1);
+  EXPECT_EQ(BE(block.data() + 4 + 252), 2u);
+  EXPECT_EQ(BE(block.data() + kHyperPovHeadSize), Endian_GetLE32(orig.data() + kHyperPovHeadSize));
+  ASSERT_EQ(POV_HYPERPOVConvertEndian(block.data(), uint32_t(block.size()), kFromFile), 1);
+  EXPECT_EQ(block, orig);
+  // A layer count larger than the block holds is refused and converts no entry past the block.
+  Endian_PutLE32(block.data() + 4 + 252, 1000);
+  EXPECT_EQ(POV_HYPERPOVConvertEndian(block.data(), uint32_t(block.size()), kToFile), 0);
+}
+
+TEST(StoredRecords, SceneKeepsRunTimeBytesAndBitField) {
+  std::vector<uint8_t> scene = RandomBytes(kTvSceneSize, 11);
+  const std::vector<uint8_t> orig = scene;
+  Tavrel_TvSceneConvertEndian(scene.data(), kToFile);
+  EXPECT_EQ(memcmp(scene.data() + 4, orig.data() + 4, 16), 0);
+  EXPECT_EQ(memcmp(scene.data() + 948, orig.data() + 948, 80), 0);
+  EXPECT_EQ(memcmp(scene.data() + 764, orig.data() + 764, 4), 0);
+  EXPECT_EQ(BE(scene.data() + 28), Endian_GetLE32(orig.data() + 28));  // first word of the perspective camera
+  EXPECT_EQ(memcmp(scene.data() + 28 + 36, orig.data() + 28 + 36, 4), 0);  // camera's raw word
+  Tavrel_TvSceneConvertEndian(scene.data(), kFromFile);
+  EXPECT_EQ(scene, orig);
+  Tavrel_TvSceneClearRunTime(scene.data());
+  for (int i = 4; i < 20; ++i) EXPECT_EQ(scene[size_t(i)], 0);
+  EXPECT_EQ(scene[764], 0);
+}
+
+TEST(StoredRecords, DimensionStyleRunsDependOnItsType) {
+  // A style of type 10 changes only its first and thirteenth 32-bit words.
+  std::vector<uint8_t> style = RandomBytes(kDimStyleSize, 3);
+  Endian_PutLE32(style.data() + 48, 10);
+  std::vector<uint8_t> orig = style;
+  Cotation_DimStyleConvertIndian(style.data(), kToFile);
+  for (uint32_t w = 0; w < kDimStyleSize / 4; ++w) {
+    const uint32_t before = Endian_GetLE32(orig.data() + 4 * w);
+    const uint32_t expected = (w == 0 || w == 12) ? Endian_Swap32(before) : before;
+    ASSERT_EQ(Endian_GetLE32(style.data() + 4 * w), expected) << w;
+  }
+  // The type is read before converting to file and after converting from it.
+  for (int32_t type : {0, 6, 7, 8, 9, 12}) {
+    style = RandomBytes(kDimStyleSize, 20 + unsigned(type));
+    Endian_PutLE32(style.data() + 48, uint32_t(type));
+    orig = style;
+    Cotation_DimStyleConvertIndian(style.data(), kToFile);
+    EXPECT_EQ(BE(style.data() + 48), uint32_t(type));
+    Cotation_DimStyleConvertIndian(style.data(), kFromFile);
+    EXPECT_EQ(style, orig) << type;
+  }
+}
+
+TEST(StoredRecords, DimensionPartsAndExtensions) {
+  // The picture part stores +116..+119 as zero and bit 3 of +120 clear, in both directions.
+  std::vector<uint8_t> pic(kPicturePartSize, 0xFF);
+  Cotation_E_PICTUREConvertIndian(pic.data());
+  for (int i = 116; i < 120; ++i) EXPECT_EQ(pic[size_t(i)], 0);
+  EXPECT_EQ(pic[120], 0xF7);
+  // Extensions of types without runs are stored byte for byte; others need their size.
+  for (int32_t type : {0, 1, 2, 4, 5, 11}) {
+    std::vector<uint8_t> ext = RandomBytes(64, unsigned(type));
+    const auto orig = ext;
+    EXPECT_EQ(Cotation_pDataConvertIndian(ext.data(), 64, type), 1);
+    EXPECT_EQ(ext, orig);
+  }
+  std::vector<uint8_t> ext = RandomBytes(400, 5);
+  EXPECT_EQ(Cotation_pDataConvertIndian(ext.data(), 100, 8), 0);  // too short for its runs
+  EXPECT_EQ(Cotation_pDataConvertIndian(ext.data(), 400, 8), 1);
+  // A vector pattern with no line converts its two header words only.
+  std::vector<uint8_t> pat = RandomBytes(kVectPatHeadSize, 9);
+  Endian_PutBE32(pat.data() + 56, 0);
+  const auto porig = pat;
+  EXPECT_EQ(Cotation_VectPatConvertEndian(pat.data(), uint32_t(pat.size())), 1);
+  EXPECT_EQ(Endian_GetLE32(pat.data()), BE(porig.data()));
+  EXPECT_EQ(memcmp(pat.data() + 4, porig.data() + 4, 52), 0);
+  // A pattern that claims more lines than it holds is refused.
+  Endian_PutBE32(pat.data() + 56, 5);
+  EXPECT_EQ(Cotation_VectPatConvertEndian(pat.data(), uint32_t(pat.size())), 0);
+}
+
+TEST(StoredRecords, CombinationDeskObjectLayoutAndSessions) {
+  COMBINAISONREC c;
+  memset(&c, 0, sizeof c);
+  c.size = 64;
+  c.state = 0x03;
+  c.runTime[0] = 0xAA;
+  c.runTime[1] = 0x55;
+  c.iconY = 2;
+  Combinaison_COMBINAISONConvertIndian(&c);
+  const uint8_t* b = reinterpret_cast<uint8_t*>(&c);
+  EXPECT_EQ(BE(b), 64u);
+  EXPECT_EQ(b[60], 0xC0);
+  EXPECT_EQ(b[62], 0);
+  EXPECT_EQ(b[63], 0);
+  EXPECT_EQ(b[56], 0);
+  EXPECT_EQ(b[57], 2);
+
+  // A desk object keeps its kind in memory order until the serialiser stores it; the stored-to-memory
+  // converter brings every field back.
+  DESKOBJECTREC d;
+  memset(&d, 0, sizeof d);
+  d.y = 5;
+  d.scale = 1.5f;
+  d.kind = 0x424C4F4B;  // 'BLOK' as a number
+  d.payloadSize = 100;
+  DESKOBJECTREC stored = d;
+  ObjOnDesk_DeskObjectConvertEndian(&stored);
+  EXPECT_EQ(stored.kind, d.kind);
+  stored.kind = Endian_Swap32(stored.kind);  // the serialiser's own conversion
+  ObjOnDesk_DeskObjectConvertBigToHostEndian(&stored);
+  EXPECT_EQ(memcmp(&stored, &d, sizeof d), 0);
+
+  // A layout stored while modified comes back with bit 0 of +472 clear.
+  LAYOUTREC l;
+  memset(&l, 0, sizeof l);
+  l.flags = 0x03;
+  LAYOUT_LayoutConvertEndian(&l);
+  LAYOUT_LayoutConvertEndian(&l);
+  EXPECT_EQ(l.flags, 0x02);
+
+  // An empty session table is the count only; a count that does not fit is refused.
+  uint8_t table[4 + 56] = {0};
+  EXPECT_EQ(WorkSession_ConvertLITTLEtoBIGEndian(table, 4), 1);
+  Endian_PutLE32(table, 2);
+  EXPECT_EQ(WorkSession_ConvertLITTLEtoBIGEndian(table, sizeof table), 0);
+}
+
+TEST(StoredRecords, AcceleratorAndStatusBar) {
+  ACCELERATORREC a;
+  memset(&a, 0, sizeof a);
+  a.keyCap = 'A';
+  a.modifiers[0] = 0x01;
+  a.modifiers[3] = 0x80;
+  ACCELERATORREC orig = a;
+  Accelerator_ConvertIndian(&a);
+  const uint8_t* b = reinterpret_cast<uint8_t*>(&a);
+  EXPECT_EQ(BE(b), uint32_t('A'));
+  EXPECT_EQ(b[8], 0x80);
+  EXPECT_EQ(b[11], 0x01);
+  Accelerator_ConvertIndian(&a);
+  EXPECT_EQ(memcmp(&a, &orig, sizeof a), 0);
+
+  std::vector<uint8_t> bar(kStatusBarSize, 0);
+  for (int i = 0; i < 5; ++i) Endian_PutLE32(bar.data() + 16 + 584 * i, 0x0102);  // first two 16-bit fields
+  SBAR_StatusBarConvertEndian(bar.data());
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(bar[16 + 584 * size_t(i)], 0x01);
+    EXPECT_EQ(bar[17 + 584 * size_t(i)], 0x02);
+  }
+}
+
+TEST(StoredRecords, DataBaseWalkConvertsByTypeAndFlagsCorruption) {
+  // Count 2: a 32-bit entry "a" = 7 and a directory "d" holding one 16-bit entry "b" = 3.
+  std::vector<uint8_t> db;
+  auto u16 = [&](uint16_t v) { db.push_back(uint8_t(v)); db.push_back(uint8_t(v >> 8)); };
+  auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) db.push_back(uint8_t(v >> (8 * i))); };
+  u16(2);
+  u32(4 + 2 + 2 + 4); u16(3); db.push_back('a'); db.push_back(0); u32(7);
+  u32(4 + 2 + 2 + 2 + (4 + 2 + 2 + 2)); u16(0); db.push_back('d'); db.push_back(0);
+  u16(1); u32(4 + 2 + 2 + 2); u16(2); db.push_back('b'); db.push_back(0); u16(3);
+  const auto orig = db;
+  ObjectDataBase_ConvertLittle2BigIndian(db.data(), uint32_t(db.size()), 0);
+  EXPECT_EQ(Endian_GetBE16(db.data()), 2);
+  EXPECT_EQ(BE(db.data() + 2 + 8), 7u);
+  EXPECT_EQ(Endian_GetBE16(db.data() + db.size() - 2), 3);
+  EXPECT_EQ(ObjectDataBase_ConvertBig2LittleIndian(db.data(), uint32_t(db.size()), 0), 1);
+  EXPECT_EQ(db, orig);
+  // A block longer than its entries looks corrupted, and is still converted as far as they go.
+  db.push_back(0);
+  ObjectDataBase_ConvertLittle2BigIndian(db.data(), uint32_t(db.size()), 0);
+  EXPECT_EQ(ObjectDataBase_ConvertBig2LittleIndian(db.data(), uint32_t(db.size()), 0), 0);
+  db.pop_back();
+  EXPECT_EQ(db, orig);
+  // An entry whose size runs past the block stops the walk without reading past it.
+  std::vector<uint8_t> bad = orig;
+  Endian_PutLE32(bad.data() + 2, 0xFFFFFF);
+  EXPECT_EQ(ObjectDataBase_ConvertBig2LittleIndian(bad.data(), uint32_t(bad.size()), 0), 0);
+}

@@ -1,0 +1,161 @@
+#include "fixture.h"
+
+#include <cmath>
+
+#include "model/facet.h"
+#include "model/facetedge.h"
+#include "model/facetmerge.h"
+#include "model/heap.h"
+#include "model/vector.h"
+#include "panels/linestyle.h"
+
+class MergeTest : public ModelTest {
+protected:
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        csCurrentStyle = {0, 0, 0, 1, 1, 1};
+    }
+    static void SelectAll(LAYER* l)
+    {
+        Facet_SelectionFree(l);
+        for (int f = 0; f < l->iNbFacet; ++f)
+            Facet_AddToSelection(l, f, 1, 0, 0, nullptr);
+        // The node selection follows the facet selection, without repeats.
+        Facet_NodeSelectionFromFacetSelectionForLayer(l);
+    }
+    static std::vector<uint32_t> Loop(const LAYER* l, int f)
+    {
+        const uint32_t* w = FACET_NodeWords(&l->pFacet[f]);
+        std::vector<uint32_t> out;
+        for (int i = 0; i < FACET_NodeCount(&l->pFacet[f]); ++i)
+            out.push_back(w[i] & NODEWORD_INDEX);
+        return out;
+    }
+    // Two triangles over the square 0 1 2 3, sharing the diagonal 0-2.
+    LAYER* Square(float lift = 0)
+    {
+        LAYER* l = LayerWithNodes(0, {{0, 0, 0}, {1, 0, 0}, {1, 1, lift}, {0, 1, 0}});
+        Facet_Add(l, 1, 1, 3, 0, 1, 2, 0, nullptr, 0, 0);   // walks 0 -> 1 -> 2 -> 0: the diagonal downwards
+        Facet_Add(l, 1, 1, 3, 0, 2, 3, 0, nullptr, 0, 0);   // walks 0 -> 2: upwards, kept
+        return l;
+    }
+};
+
+TEST_F(MergeTest, TwoCoplanarTriangles)
+{
+    LAYER* l = Square();
+    SelectAll(l);
+    FacetMerge_MergeFacetsOfSelection(0, 0, 1, 1e-9, 0);
+    ASSERT_EQ(l->iNbFacet, 1);
+    EXPECT_EQ(FACET_NodeCount(&l->pFacet[0]), 4);
+    EXPECT_EQ(Loop(l, 0), (std::vector<uint32_t>{0, 1, 2, 3}));
+    EXPECT_EQ(pEdgesTable, nullptr);   // tables released
+}
+
+TEST_F(MergeTest, VectorOnTheSharedEdge)
+{
+    LAYER* l = Square();
+    Vector_Add(l, 0, 2, 0, nullptr, 0, 0);
+    SelectAll(l);
+    FacetMerge_MergeFacetsOfSelection(1, 0, 1, 1e-9, 0);
+    EXPECT_EQ(l->iNbFacet, 2);
+    SelectAll(l);
+    FacetMerge_MergeFacetsOfSelection(0, 1, 1, 1e-9, 0);
+    EXPECT_EQ(l->iNbFacet, 1);
+    EXPECT_EQ(l->iNbVector, 0);
+}
+
+TEST_F(MergeTest, ToleranceOnTheNormals)
+{
+    LAYER* l = Square(0.01f);
+    SelectAll(l);
+    FacetMerge_MergeFacetsOfSelection(0, 0, 1, 1e-9, 0);
+    EXPECT_EQ(l->iNbFacet, 2);
+    double nx, ny, nz, mx, my, mz;
+    Facet_GetNormalePF(l, &l->pFacet[0], &nx, &ny, &nz);
+    Facet_GetNormalePF(l, &l->pFacet[1], &mx, &my, &mz);
+    double gap = std::fabs(1 - std::fabs(nx * mx + ny * my + nz * mz));
+    SelectAll(l);
+    FacetMerge_MergeFacetsOfSelection(0, 0, 1, gap * 1.01, 0);
+    EXPECT_EQ(l->iNbFacet, 1);
+}
+
+TEST_F(MergeTest, AttributesMustMatch)
+{
+    LAYER* l = Square();
+    l->pFacet[1].iColor = 2;
+    SelectAll(l);
+    FacetMerge_MergeFacetsOfSelection(0, 0, 1, 1e-9, 0);
+    EXPECT_EQ(l->iNbFacet, 2);
+    SelectAll(l);
+    FacetMerge_MergeFacetsOfSelection(0, 0, 0, 1e-9, 0);
+    EXPECT_EQ(l->iNbFacet, 1);
+}
+
+TEST_F(MergeTest, DisagreeingOrientationsAreDubious)
+{
+    LAYER* l = LayerWithNodes(0, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+    Facet_Add(l, 1, 1, 3, 0, 1, 2, 0, nullptr, 0, 0);
+    Facet_Add(l, 1, 1, 3, 2, 0, 3, 0, nullptr, 0, 0);   // walks 2 -> 0 as the first one does: reversed
+    SelectAll(l);
+    ASSERT_EQ(FacetMerge_BuildTables(l, l->selFacet.pList, l->selFacet.iNb, 1), 1);
+    EXPECT_GT(iDubiousFacets, 0);
+    FacetMerge_FlushTables();
+    FacetMerge_MergeFacetsOfSelection(0, 0, 1, 1e-9, 0);
+    EXPECT_EQ(l->iNbFacet, 2);   // the layer is reported and left unmerged
+}
+
+TEST_F(MergeTest, ThreeFacetsOnOneEdge)
+{
+    LAYER* l = LayerWithNodes(0, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}});
+    Facet_Add(l, 1, 1, 3, 0, 1, 2, 0, nullptr, 0, 0);
+    Facet_Add(l, 1, 1, 3, 1, 0, 3, 0, nullptr, 0, 0);
+    Facet_Add(l, 1, 1, 3, 0, 1, 4, 0, nullptr, 0, 0);
+    ASSERT_EQ(FacetMerge_BuildTables(l, nullptr, 3, 0), 1);
+    EXPECT_EQ(iDubiousFacets, 3);
+    EXPECT_EQ(iDubiousEdges, 1);
+    FacetMerge_FlushTables();
+}
+
+TEST_F(MergeTest, StripMergesInOnePass)
+{
+    // Four unit squares in a row, each two triangles: one polygon of the ten outline nodes remains.
+    LAYER* l = LAY_Create(0, 0, 0);
+    for (int i = 0; i <= 4; ++i) {
+        Node_AddLone(l, static_cast<float>(i), 0, 0, 0);
+        Node_AddLone(l, static_cast<float>(i), 1, 0, 0);
+    }
+    for (int i = 0; i < 4; ++i) {
+        uint32_t a = 2 * i, b = 2 * i + 2, c = 2 * i + 3, d = 2 * i + 1;
+        Facet_Add(l, 1, 1, 3, a, b, c, 0, nullptr, 0, 0);
+        Facet_Add(l, 1, 1, 3, a, c, d, 0, nullptr, 0, 0);
+    }
+    SelectAll(l);
+    FacetMerge_MergeFacetsOfSelection(0, 0, 1, 1e-9, 0);
+    ASSERT_EQ(l->iNbFacet, 1);
+    EXPECT_TRUE(l->pFacet[0].wFlags & FACET_POLYGON);
+    EXPECT_EQ(FACET_NodeCount(&l->pFacet[0]), 10);
+    double nx, ny, nz;
+    Facet_GetNormalePF(l, &l->pFacet[0], &nx, &ny, &nz);
+    EXPECT_NEAR(nz, 1.0, 1e-9);
+    EXPECT_EQ(l->selFacet.iNb, 1);
+}
+
+TEST_F(MergeTest, FacetEdgesOnTheDiagonal)
+{
+    LAYER* l = Square();
+    Vector_Add(l, 0, 1, 0, nullptr, 0, 0);
+    Vector_Add(l, 1, 2, 0, nullptr, 0, 0);
+    Vector_Add(l, 2, 3, 0, nullptr, 0, 0);
+    Vector_Add(l, 3, 0, 0, nullptr, 0, 0);
+    SelectAll(l);
+    FacetMerge_MakeFacetEdges();
+    ASSERT_EQ(l->iNbVector, 5);
+    EXPECT_EQ(l->pVector[4].iNode1, 0);
+    EXPECT_EQ(l->pVector[4].iNode2, 2);
+    Facet_SetLayerVirtualFlag(l);   // the edge flags follow the new vector
+    FacetMerge_DeleteVirtualEdges(l);
+    ASSERT_EQ(l->iNbVector, 4);
+    EXPECT_EQ(l->iNbFacet, 2);
+}

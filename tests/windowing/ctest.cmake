@@ -1,0 +1,5 @@
+# The windowing demonstration needs a real display: a virtual X server of its own.
+add_test(NAME windowing_demo
+         COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:test_windowing> --gtest_filter=WinDemo.*
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(windowing_demo PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" TIMEOUT 60)

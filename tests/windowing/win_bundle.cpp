@@ -1,0 +1,36 @@
+// The windowing tests run on a copy of the program's bundle with the test fixtures' interface files added, made
+// before any test asks for the bundle.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct FixtureBundle {
+    FixtureBundle() {
+        std::error_code ec;
+        fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+        if (ec) return;
+        fs::path source = exe.parent_path() / "resources";
+        char tmpl[] = "/tmp/vornik-winbundle-XXXXXX";
+        const char* root = mkdtemp(tmpl);
+        if (!root || !fs::is_directory(source)) return;
+        fs::path bundle = fs::path(root) / "resources";
+        fs::copy(source, bundle, fs::copy_options::recursive, ec);
+        if (ec) return;
+        fs::path fixtures = fs::path(VORNIK_TEST_DATA).parent_path() / "windowing" / "data";
+        for (const auto& entry : fs::directory_iterator(fixtures, ec))
+            if (entry.path().extension() == ".ui")
+                fs::copy_file(entry.path(), bundle / "interface" / entry.path().filename(),
+                              fs::copy_options::overwrite_existing, ec);
+        setenv("VORNIK_BUNDLE", bundle.c_str(), 1);
+    }
+};
+
+FixtureBundle g_bundle;
+
+}  // namespace
