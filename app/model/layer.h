@@ -96,7 +96,7 @@ int LAY_Lock(LAYER* layer);
 int LAY_LockTemporarily(LAYER* layer);
 int LAY_UnLock(LAYER* layer, unsigned char bothLocks);
 LAYER* LAY_Clone(int num, unsigned char sound, const LAYER* source);
+// Renumbers the user layers 0, 1, 2 ... in the order of their numbers after deleting the empty ones; 1 when
+// done, 0 when there is no layer 0.
 int LAY_Optimize();
 int LAY_MoveHI(int from, int shift);
-int LAY_RenumberDependencies(const int32_t* map, int highest);
-void LAY_Align(unsigned char compact, unsigned char placeDesk);

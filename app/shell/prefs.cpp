@@ -482,3 +482,17 @@ bool Prefs_FavouritesExist() {
     std::string folder = plat::ConfigFolder();
     return !folder.empty() && plat::FileExists(folder + "/" + plat::SanitizeFileName(kFavouritesDomain) + ".conf");
 }
+
+int Prefs_LoadAtStartUp() {
+    int favourites = 0;
+    if (Prefs_GetSatusOfFavourites(szPrefFile) != 0 && Prefs_FavouritesExist()) {
+        Prefs_LoadPreferences(kFavouritesDomain);
+        favourites = 1;
+    } else {
+        Prefs_LoadPreferences(szPrefFile);
+    }
+    Metrics_CalculGlobales();
+    return favourites;
+}
+
+void Prefs_SaveAtQuit(HWND mainWindow) { Prefs_SavePreferences(mainWindow, szPrefFile); }

@@ -148,6 +148,31 @@ TEST_F(Settings, SettingsRoundTripThroughTheStore) {
         EXPECT_EQ(plat::PrefsGet(kCompanionDomain, key), plat::PrefsGet(domain_, key)) << key;
 }
 
+TEST_F(Settings, StartUpUsesTheFavouritesOnlyWhenChosenAndSaved) {
+    std::snprintf(szPrefFile, sizeof szPrefFile, "%s", domain_);
+    iWorldUnitCode = 1;
+    bUseFavourite = 0;
+    Prefs_SaveAtQuit(nullptr);
+    iWorldUnitCode = 7;
+    bUseFavourite = 1;
+    Prefs_SavePreferences(nullptr, kFavouritesDomain);
+
+    GLB_InitGlobals();
+    std::snprintf(szPrefFile, sizeof szPrefFile, "%s", domain_);
+    EXPECT_EQ(Prefs_LoadAtStartUp(), 0);  // the main domain says the favourites are not wanted
+    EXPECT_EQ(iWorldUnitCode, 1);
+    EXPECT_FLOAT_EQ(flCurrentModelUnitToCm, 1);
+
+    bUseFavourite = 1;
+    Prefs_SaveAtQuit(nullptr);
+    GLB_InitGlobals();
+    std::snprintf(szPrefFile, sizeof szPrefFile, "%s", domain_);
+    EXPECT_EQ(Prefs_LoadAtStartUp(), 1);
+    EXPECT_EQ(iWorldUnitCode, 7);
+    EXPECT_FLOAT_EQ(flCurrentModelUnitToCm, 2.54f);
+    std::snprintf(szPrefFile, sizeof szPrefFile, "%s", "vornik");
+}
+
 TEST_F(Settings, VariableKeysReplaceTheMutableDefaultsThenAppend) {
     for (int i = 0; i < 7; i++) {
         VARIABLE v{52, "", float(100 + i), 1, {0, 0, 0}};
