@@ -124,6 +124,7 @@ struct NATIFREADSTATE {
   char version[kDocHeaderVersionSize + 1] = {0};
   uint32_t nbPov = 0;
   int32_t currentLayer = 0;  // the layer number of CVAR, made current at the end
+  uint32_t geomCount = 0;    // layer blocs read, for the progress display
 };
 // Handles one chunk after the first (with `compressedForm`, LYDT, GEOM and PSPA are left to the caller).
 // 1 handled or passed over, 0 the document is damaged.

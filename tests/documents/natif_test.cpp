@@ -14,6 +14,7 @@
 #include "shell/metrics.h"
 #include "shell/variables.h"
 #include "view/projection.h"
+#include "viewpoints/pov.h"
 #include "documents/natif.h"
 #include "documents/natifzip.h"
 #include "documents/povrecords.h"
@@ -71,6 +72,19 @@ Bytes Pov(uint32_t layers, float scale = 2.0f, uint32_t kind = 1) {
   Endian_PutBE32(p.data() + 264, kind);
   Endian_PutBE32(p.data() + 348, 0);
   return p;
+}
+
+// The current point of view as this program stores it.
+Bytes CurrentPov() {
+  POV live = povPers;
+  strcpy(live.szName, "Perspective");
+  live.flOrthoScale = 2.0f;
+  live.iRenderType = 0;
+  live.dwFlags = POV_SHADING | POV_COLOURS;
+  Pov_Calcul(&live, 47);
+  Bytes b(kPovSize);
+  POV_LiveToStored(live, nullptr, b.data());
+  return b;
 }
 
 Bytes Scene(bool older) {
@@ -134,7 +148,7 @@ std::vector<Chunk> EveryChunk() {
       {"POP2", be32(1) + Pov(2) + be32(0) + be32(5)},
       {"SCNP", be32(1) + Scene(true)},
       {"SNP1", be32(1) + Scene(false)},
-      {"POC2", Pov(0)},
+      {"POC2", CurrentPov()},
       {"PODB", be32(1) + be32(3) + Bytes{1, 2, 3}},
       {"PCDB", be32(0)},
       {"SCNC", Scene(true)},
@@ -251,8 +265,8 @@ TEST_F(NatifTest, EmptyDocumentHoldsEveryChunkButCamerasAndBlocks) {
   }
   EXPECT_EQ(in.pos, doc.size());
   const std::vector<std::string> expected = {
-      "VRKY", "REVL", "LYCB", "POP2", "SCNP", "SNP1", "PODB", "PCDB", "POVF", "VARS", "VARD", "USCL", "UPEN",
-      "STYL", "CLUT", "CVAR", "LYDT", "LNS3", "PLAN", "PROJ", "MTRX", "TRSP", "PSPA", "DFTF", "OPER", "OXGN", "FTYP"};
+      "VRKY", "REVL", "LYCB", "POP2", "SCNP", "SNP1", "POC2", "PODB", "PCDB", "POVF", "VARS", "VARD", "USCL", "UPEN",
+      "STYL", "CLUT", "CVAR", "LYDT", "LNS3", "PLAN", "PROJ", "CTSC", "MTRX", "TRSP", "PSPA", "DFTF", "OPER", "OXGN", "FTYP"};
   EXPECT_EQ(tags, expected);
 }
 
