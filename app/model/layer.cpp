@@ -462,6 +462,13 @@ void LAY_ChangeCur(LAYER* layer, unsigned char redraw)
     ObjectManager_ResetNeeded(0xffff);
 }
 
+void LAY_AutoChangeCur(LAYER* layer)
+{
+    if (bAutoChangeLayerCur == 1 && layer && layer != pLayerCur)
+        ForwardMessage(HWND_APPLICATION, kEventClassMZLT, 2, 566, 0, static_cast<uint32_t>(layer->iNum));
+    XControl_Notify(113, 387, 0, 0);
+}
+
 LAYER* LAY_Next(int direction)
 {
     if (iNbLayer <= 1 || !pLayerCur)
@@ -498,6 +505,7 @@ LAYER* LAY_Next(int direction)
         if (!(chosen->wFlags & LAYER_ANYLOCK)) {
             // The layer travels by number: what is posted never carries an address.
             ForwardMessage(HWND_APPLICATION, kEventClassMZLT, 2, 566, 0, static_cast<uint32_t>(chosen->iNum));
+            XControl_Notify(109, 387, chosen->iNum, 0);
             return chosen;
         }
         from = chosen->iNum;
