@@ -2,8 +2,8 @@
 // approximate box of CGAL's optimal-bounding-box package.
 //
 // qhull (Debian's libqhull-dev) is loaded at run time, so that the program builds without it; when it is not
-// installed the reference counters are left out. The reference box is computed when Eigen is on the include
-// path with CGAL_EIGEN3_ENABLED, which CGAL's package requires.
+// installed the reference counters are left out. CGAL's package is given a small 3 x 3 matrix of ours in place
+// of the Eigen matrices it otherwise asks for.
 
 #include "hulls/convexhull.h"
 #include "hulls/minbox.h"
@@ -13,6 +13,8 @@
 #include <dlfcn.h>
 
 #include <chrono>
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -26,11 +28,98 @@ extern "C" {
 #define HULLS_BENCH_QHULL 1
 #endif
 
-#if defined(CGAL_EIGEN3_ENABLED) && __has_include(<Eigen/Dense>)
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Optimal_bounding_box/oriented_bounding_box.h>
-#define HULLS_BENCH_OBB 1
-#endif
+
+namespace {
+
+using ObbKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+
+struct ObbMatrix {
+    double m[3][3] = {};
+    void set(std::size_t i, std::size_t j, double v) { m[i][j] = v; }
+    double operator()(std::size_t i, std::size_t j) const { return m[i][j]; }
+    std::size_t number_of_rows() const { return 3; }
+    std::size_t number_of_columns() const { return 3; }
+};
+
+struct ObbVector {
+    double v[3] = {};
+    explicit ObbVector(std::size_t = 3) {}
+    void set(std::size_t i, double x) { v[i] = x; }
+    double operator()(std::size_t i) const { return v[i]; }
+};
+
+ObbMatrix operator*(const ObbMatrix& a, const ObbMatrix& b)
+{
+    ObbMatrix r;
+    for (int i = 0; i < 3; i++)
+        for (int j = 0; j < 3; j++)
+            for (int k = 0; k < 3; k++)
+                r.m[i][j] += a.m[i][k] * b.m[k][j];
+    return r;
+}
+
+ObbMatrix operator+(const ObbMatrix& a, const ObbMatrix& b)
+{
+    ObbMatrix r;
+    for (int i = 0; i < 3; i++)
+        for (int j = 0; j < 3; j++)
+            r.m[i][j] = a.m[i][j] + b.m[i][j];
+    return r;
+}
+
+ObbMatrix operator*(double s, const ObbMatrix& a)
+{
+    ObbMatrix r;
+    for (int i = 0; i < 3; i++)
+        for (int j = 0; j < 3; j++)
+            r.m[i][j] = s * a.m[i][j];
+    return r;
+}
+
+ObbVector operator*(const ObbMatrix& a, const ObbVector& x)
+{
+    ObbVector r;
+    for (int i = 0; i < 3; i++)
+        r.v[i] = a.m[i][0] * x.v[0] + a.m[i][1] * x.v[1] + a.m[i][2] * x.v[2];
+    return r;
+}
+
+struct ObbTraits : ObbKernel {
+    using FT = ObbKernel::FT;
+    using Aff_transformation_3 = CGAL::Aff_transformation_3<ObbKernel>;
+    using Matrix = ObbMatrix;
+    using Vector = ObbVector;
+
+    // The orthonormal factor of the QR decomposition: Gram-Schmidt on the columns, a column that falls into
+    // the span of the earlier ones being replaced by a direction perpendicular to them.
+    static Matrix get_Q(const Matrix& a)
+    {
+        Matrix q;
+        for (int j = 0; j < 3; j++) {
+            double c[3] = {a.m[0][j], a.m[1][j], a.m[2][j]};
+            for (int attempt = 0; attempt < 4; attempt++) {
+                for (int k = 0; k < j; k++) {
+                    double d = c[0] * q.m[0][k] + c[1] * q.m[1][k] + c[2] * q.m[2][k];
+                    for (int i = 0; i < 3; i++)
+                        c[i] -= d * q.m[i][k];
+                }
+                double l = std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]);
+                if (l > 1e-12) {
+                    for (int i = 0; i < 3; i++)
+                        q.m[i][j] = c[i] / l;
+                    break;
+                }
+                for (int i = 0; i < 3; i++)
+                    c[i] = (i == attempt % 3) ? 1.0 : 0.0;
+            }
+        }
+        return q;
+    }
+};
+
+}  // namespace
 
 namespace {
 
@@ -167,13 +256,14 @@ void BM_Box(benchmark::State& state)
     double volume = 8.0 * box.halfExtent[0] * box.halfExtent[1] * box.halfExtent[2];
     state.counters["hull_vertices"] = hull.hullVertexCount;
     state.counters["volume"] = volume;
-#ifdef HULLS_BENCH_OBB
-    using K = CGAL::Exact_predicates_inexact_constructions_kernel;
-    std::vector<K::Point_3> cgal;
+    std::vector<ObbKernel::Point_3> cgal;
     for (int v = 0; v < hull.hullVertexCount; v++)
         cgal.emplace_back(vertices[3 * v], vertices[3 * v + 1], vertices[3 * v + 2]);
-    std::array<K::Point_3, 8> obb;
-    CGAL::oriented_bounding_box(cgal, obb, CGAL::parameters::use_convex_hull(false));
+    std::array<ObbKernel::Point_3, 8> obb;
+    auto t0 = std::chrono::steady_clock::now();
+    CGAL::oriented_bounding_box(cgal, obb, CGAL::parameters::use_convex_hull(false).geom_traits(ObbTraits()));
+    state.counters["cgal_obb_ms"] =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     std::vector<double> d;
     for (int k = 1; k < 8; k++)
         d.push_back(std::sqrt(CGAL::squared_distance(obb[0], obb[k])));
@@ -181,11 +271,35 @@ void BM_Box(benchmark::State& state)
     double theirs = d[0] * d[1] * d[2];
     state.counters["cgal_obb_volume"] = theirs;
     state.counters["volume_ratio"] = volume / theirs;    // goal: never above 1
-#endif
+    state.counters["not_larger"] = volume <= theirs * (1 + 1e-9) ? 1 : 0;    // equal up to rounding
+    state.counters["excess_ppb"] = (volume - theirs) / theirs * 1e9;
     Release(&hull);
 }
 
+// The exact calculator on its own (hull and box), for the clouds it is meant for.
+void BM_Exact(benchmark::State& state)
+{
+    const std::vector<float>& pts = Points(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        HULLREQUEST r = {};
+        r.flags = HULL_WANTHULL | HULL_WANTBOX;
+        r.points = const_cast<float*>(pts.data());
+        r.pointCount = static_cast<int32_t>(pts.size() / 3);
+        GetConvexHullGTE(&r);
+        state.counters["triangles"] = r.hullTriangleCount;
+        Release(&r);
+    }
+}
+
 }  // namespace
+
+BENCHMARK(BM_Exact)
+    ->Args({kBall, 1000})
+    ->Args({kBall, 10000})
+    ->Args({kSphere, 300})
+    ->ArgNames({"sphere", "points"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 BENCHMARK(BM_Hull)
     ->ArgsProduct({{kBall, kSphere}, {100000, 1000000}})

@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QTextEdit>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -391,6 +392,21 @@ int PopupItemCount(const Control* c) {
 std::string PopupItemText(const Control* c, int index) {
     auto* cb = c ? qobject_cast<QComboBox*>(c->widget) : nullptr;
     return cb && index >= 0 && index < cb->count() ? cb->itemText(index).toStdString() : std::string();
+}
+
+void EnablePopupItem(Control* c, int index, bool enable) {
+    auto* cb = c ? qobject_cast<QComboBox*>(c->widget) : nullptr;
+    auto* model = cb ? qobject_cast<QStandardItemModel*>(cb->model()) : nullptr;
+    if (!model || index < 0 || index >= cb->count()) return;
+    if (QStandardItem* item = model->item(index)) item->setEnabled(enable);
+}
+
+bool IsPopupItemEnabled(const Control* c, int index) {
+    auto* cb = c ? qobject_cast<QComboBox*>(c->widget) : nullptr;
+    auto* model = cb ? qobject_cast<QStandardItemModel*>(cb->model()) : nullptr;
+    if (!model || index < 0 || index >= cb->count()) return false;
+    QStandardItem* item = model->item(index);
+    return item && item->isEnabled();
 }
 
 namespace {

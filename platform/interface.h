@@ -57,6 +57,8 @@ int AddPopupItem(Control* c, const std::string& textUtf8);
 void RemovePopupItems(Control* c, int first, int count);  // count -1: to the end
 int PopupItemCount(const Control* c);
 std::string PopupItemText(const Control* c, int index);
+void EnablePopupItem(Control* c, int index, bool enable);
+bool IsPopupItemEnabled(const Control* c, int index);
 
 // Lists: rows of column texts.
 int ListRowCount(const Control* c);

@@ -411,12 +411,17 @@ void InvalidateWindowRect(Window* w, const Rect& r) {
     if (IsValidWindow(w)) w->content->update(QRect(r.left, r.top, r.width(), r.height()));
 }
 
+namespace {
+bool haveGui() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+}  // namespace
+
 PointF GetGlobalMouse() {
+    if (!haveGui()) return PointF{0, 0};
     QPoint p = QCursor::pos();
     return PointF{double(p.x()), double(p.y())};
 }
 
-bool CanMovePointer() { return QGuiApplication::platformName() == "xcb"; }
+bool CanMovePointer() { return haveGui() && QGuiApplication::platformName() == "xcb"; }
 
 bool MovePointerTo(double x, double y) {
     if (!CanMovePointer()) return false;
@@ -424,9 +429,9 @@ bool MovePointerTo(double x, double y) {
     return true;
 }
 
-uint32_t CurrentModifiers() { return modifiersOf(QGuiApplication::queryKeyboardModifiers()); }
+uint32_t CurrentModifiers() { return haveGui() ? modifiersOf(QGuiApplication::queryKeyboardModifiers()) : 0; }
 
-bool MouseButtonDown() { return QGuiApplication::mouseButtons() != Qt::NoButton; }
+bool MouseButtonDown() { return haveGui() && QGuiApplication::mouseButtons() != Qt::NoButton; }
 
 struct Cursor {
     QCursor cursor;

@@ -1,6 +1,9 @@
 #include "documents/natif.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include <unistd.h>
 
 #include "documents/dimrecords.h"
 #include "documents/docrecords.h"
@@ -11,9 +14,16 @@
 #include "model/layer.h"
 #include "platform/files.h"
 #include "platform/system.h"
+#include "platform/text.h"
 #include "shell/globals.h"
 #include "shell/metrics.h"
+#include "shell/variables.h"
+#include "dimensions/cotation.h"
+#include "model/heap.h"
+#include "view/planes.h"
+#include "windowing/progress.h"
 #include "view/projection.h"
+#include "viewpoints/pov.h"
 
 using namespace natif_tag;
 
@@ -148,8 +158,8 @@ bool Natif_CheckPayload(uint32_t tag, const uint8_t* payload, uint32_t length, u
     case CVAR: return CheckFixed(p, 16);
     case LYDT: return CheckCount(p, LAYER_STOREDSIZE);
     case LNS3: return CheckCount(p, kEditLineSize);
-    case PLAN: return CheckCount(p, 80);
-    case PROJ: return CheckCount(p, 104);
+    case natif_tag::PLAN: return CheckCount(p, 80);
+    case natif_tag::PROJ: return CheckCount(p, 104);
     case CTSC: return CheckFixed(p, 4);
     case GEOM: case PSPA: case BLOC: return CheckSized(p, true);
     case WRK1: case WRKT: {
@@ -370,6 +380,82 @@ void Natif_MakeLayerHeaders(std::vector<uint8_t>& out, bool onlyActive) {
 }
 
 // ---------------------------------------------------------------------------------------------------------------
+// Owners that read and write their payloads through a file handle get them through a private scratch file.
+
+static std::string ScratchPath() {
+  return plat::TempFolder() + "/vornik-chunk-" + std::to_string(long(getpid())) + ".tmp";
+}
+
+// Runs `load` on the payload; 0 when it failed or read past the payload.
+static int LoadThroughFile(const uint8_t* payload, uint32_t n, int (*load)(FILEHANDLE, uint8_t)) {
+  const std::string path = ScratchPath();
+  int16_t err = 0;
+  plat::FileDelete(path);
+  plat::FileHandle h = plat::FileCreate(path, false, &err, 0600);
+  if (!h) return 0;
+  int ok = (n == 0 || plat::FileWrite(h, payload, n, &err)) && plat::FileSeek(h, 0, plat::SeekFrom::Start, &err) == 0;
+  if (ok) ok = load(h, 1) && plat::FileTell(h) <= int64_t(n);
+  plat::FileClose(h);
+  plat::FileDelete(path);
+  return ok;
+}
+
+// Runs `save` and appends what it wrote to `out`.
+static bool SaveThroughFile(std::vector<uint8_t>& out, int (*save)(FILEHANDLE)) {
+  const std::string path = ScratchPath();
+  int16_t err = 0;
+  plat::FileDelete(path);
+  plat::FileHandle h = plat::FileCreate(path, false, &err, 0600);
+  if (!h) return false;
+  bool ok = save(h) != 0;
+  const int64_t size = plat::FileTell(h);
+  ok = ok && size >= 0 && plat::FileSeek(h, 0, plat::SeekFrom::Start, &err) == 0;
+  if (ok) {
+    const size_t at = out.size();
+    out.resize(at + size_t(size));
+    size_t got = 0;
+    bool atEnd = false;
+    ok = plat::FileRead(h, out.data() + at, size_t(size), &got, &atEnd, &err) && got == size_t(size);
+  }
+  plat::FileClose(h);
+  plat::FileDelete(path);
+  return ok;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Tables of fixed records kept in heap blocks (working planes, projections).
+
+static_assert(sizeof(::PLAN) == 80 && sizeof(::PROJ) == 104, "planes and projections are stored as they are held");
+
+template <typename T>
+static int ReadTable(const CHUNK& c, T** table, int* count, int* current, uint32_t recSize,
+                     void (*convert)(void*, uint32_t)) {
+  const uint32_t n = Endian_GetBE32(c.payload);
+  if (n == 0) return 1;  // the document keeps the table it has
+  if (*table) AllocPtr2_(table, 0, 0);
+  *count = 0;
+  if (!AllocPtr2_(table, 0, int(n * recSize))) return 0;
+  memcpy(*table, c.payload + 4, n * recSize);
+  convert(*table, n);
+  *count = int(n);
+  *current = 0;
+  return 1;
+}
+
+template <typename T>
+static bool WriteTable(DOCSINK& out, uint32_t tag, const T* table, int count, uint32_t recSize,
+                       void (*convert)(void*, uint32_t)) {
+  const uint32_t n = table && count > 0 ? uint32_t(count) : 0;
+  std::vector<uint8_t> p(4 + size_t(n) * recSize);
+  Endian_PutBE32(p.data(), n);
+  if (n) {
+    memcpy(p.data() + 4, table, size_t(n) * recSize);
+    convert(p.data() + 4, n);
+  }
+  return Chunk_PutChunk(out, tag, p.data(), p.size());
+}
+
+// ---------------------------------------------------------------------------------------------------------------
 // Reading.
 
 // Handles one chunk after the first. 1 handled or passed over, 0 the document is damaged.
@@ -388,8 +474,8 @@ int Natif_HandleChunk(NATIFREADSTATE& rs, const CHUNK& c, bool compressedForm) {
   switch (tag) {
     case LYCB: case POP2: case POVP: case POC2: case POVC: case PODB: case PCDB: case SCNP: case SNP1:
     case SCNC: case SNC1: case POVF: case CAM1: case CAM2: case CAM3: case CAM4: case VARS: case VARD:
-    case USCL: case UPEN: case STYL: case CLUT: case CCOL: case CVAR: case LYDT: case LNS3: case PLAN:
-    case PROJ: case CTSC: case GEOM: case NBOK: case PSPA: case DFTF: case BLOC: case OTSZ: case OPER:
+    case USCL: case UPEN: case STYL: case CLUT: case CCOL: case CVAR: case LYDT: case LNS3: case natif_tag::PLAN:
+    case natif_tag::PROJ: case CTSC: case GEOM: case NBOK: case PSPA: case DFTF: case BLOC: case OTSZ: case OPER:
     case OXGN: case LLOK: case FTYP: case WRK1: case WRKT: case GRID:
       break;
     default:
@@ -401,20 +487,41 @@ int Natif_HandleChunk(NATIFREADSTATE& rs, const CHUNK& c, bool compressedForm) {
       Natif_Hold(rs.held, POP2, PovTable(c, tag == POVP, rev));
       rs.nbPov = Endian_GetBE32(c.payload);
       return 1;
-    case POC2: Natif_Hold(rs.held, POC2, CurrentPov(c, false, rev, !compressedForm)); return 1;
-    case POVC: Natif_Hold(rs.held, POC2, CurrentPov(c, true, rev, !compressedForm)); return 1;
+    case POC2: case POVC: {
+      std::vector<uint8_t> pov = CurrentPov(c, tag == POVC, rev, !compressedForm);
+      if (pCurPov) {
+        POV_StoredToLive(pov.data(), *pCurPov);
+        Pov_Calcul(pCurPov, 47);
+      }
+      Natif_Hold(rs.held, POC2, std::move(pov));
+      return 1;
+    }
     case LYCB: Natif_Hold(rs.held, LYCB, Combinations(c)); return 1;
     case WRKT: Natif_Hold(rs.held, WRK1, OlderSessions(c)); return 1;
     case SCNP: case SNP1: case SCNC: case SNC1: Natif_Hold(rs.held, tag, Scenes(c, tag)); return 1;
     case LYDT:
       return Natif_ReadLayerHeaders(c.payload + 4, Endian_GetBE32(c.payload), rs.version);
-    case CVAR:
-      iLastShow = int(Endian_GetBE32(c.payload));
-      rs.currentLayer = int32_t(Endian_GetBE32(c.payload + 4));
-      iLayerAction = int(Endian_GetBE32(c.payload + 8));
-      iWorldUnitCode = int32_t(Endian_GetBE32(c.payload + 12));
-      Metrics_CalculGlobales();
+    case VARS: return LoadThroughFile(c.payload, c.length, Variable_NatifLoadFile);
+    case VARD: return LoadThroughFile(c.payload, c.length, Variable_MutableNatifLoadFile);
+    case CVAR: {
+      int layer = 0;
+      if (!Model_ReadCVAR(c.payload, int(c.length), &layer)) return 0;
+      rs.currentLayer = layer;
       return 1;
+    }
+    case natif_tag::PLAN: return ReadTable(c, &pPlan, &iNbPlan, &iNumCurPlan, 80, Plan_ConvertEndian);
+    case natif_tag::PROJ: return ReadTable(c, &pProj, &iNbProj, &iNumCurProj, 104, Proj_ConvertEndian);
+    case CTSC: {
+      const float scale = StoredFloat(c.payload);
+      if (scale > 0.0f) flCotationViewScale = scale;
+      return 1;
+    }
+    case GEOM: {
+      const int layers = std::max(1, iLastLayer + 1 - iFirstLayer);
+      Cancel_SetPos(std::min(100, int(++rs.geomCount) * 100 / layers));
+      Natif_Hold(rs.held, tag, std::vector<uint8_t>(c.payload, c.payload + c.length));
+      return 1;
+    }
     default:
       Natif_Hold(rs.held, tag, std::vector<uint8_t>(c.payload, c.payload + c.length));
       return 1;
@@ -431,6 +538,7 @@ void Natif_TakeHeader(NATIFREADSTATE& rs, const uint8_t* payload) {
 
 // Ends a read: commits what was read (1) or drops the document (0).
 int Natif_EndRead(NATIFREADSTATE& rs, int ok) {
+  Cancel_Destroy();
   if (ok) gNatifHeld = std::move(rs.held);
   else gNatifHeld.clear();
   if (!ok) LAY_AllDelete();
@@ -516,13 +624,13 @@ struct ORDERITEM {
 
 static constexpr ORDERITEM kPlainOrder[] = {
     {REVL, W_MADE},   {LYCB, W_COUNT0}, {POP2, W_COUNT0}, {SCNP, W_COUNT0}, {SNP1, W_COUNT0},
-    {POC2, W_HELD},   {PODB, W_COUNT0}, {PCDB, W_COUNT0}, {SCNC, W_HELD},   {SNC1, W_HELD},
+    {POC2, W_MADE},   {PODB, W_COUNT0}, {PCDB, W_COUNT0}, {SCNC, W_HELD},   {SNC1, W_HELD},
     {POVF, W_COUNT0}, {CAM1, W_HELD},   {CAM2, W_HELD},   {CAM3, W_HELD},   {CAM4, W_HELD},
-    {VARS, W_COUNT0}, {VARD, W_COUNT0}, {USCL, W_COUNT0}, {UPEN, W_COUNT0}, {STYL, W_COUNT0},
+    {VARS, W_MADE},   {VARD, W_MADE}, {USCL, W_COUNT0}, {UPEN, W_COUNT0}, {STYL, W_COUNT0},
     {CLUT, W_COUNT0}, {CCOL, W_HELD},   {CVAR, W_MADE},   {LYDT, W_MADE}, {LNS3, W_COUNT0},
-    {PLAN, W_COUNT0}, {PROJ, W_COUNT0}, {CTSC, W_HELD},   {GEOM, W_HELD},   {MTRX, W_MADE},
+    {natif_tag::PLAN, W_MADE},   {natif_tag::PROJ, W_MADE},   {CTSC, W_MADE},   {GEOM, W_HELD},   {MTRX, W_MADE},
     {TRSP, W_MADE},   {NBOK, W_HELD},   {PSPA, W_EMPTY},  {DFTF, W_COUNT0}, {BLOC, W_HELD},
-    {OTSZ, W_HELD},   {OPER, W_HELD},   {OXGN, W_MADE},   {LLOK, W_HELD},   {FTYP, W_COUNT0},
+    {OTSZ, W_HELD},   {OPER, W_MADE},   {OXGN, W_MADE},   {LLOK, W_HELD},   {FTYP, W_COUNT0},
     {WRK1, W_HELD},   {GRID, W_HELD},
 };
 
@@ -531,14 +639,11 @@ static const uint8_t kCatalogueId[8] = {1, 1, 1, 1, 0, 0, 0, 0};
 int bOnlyActiveLayers = 0;
 
 // What the metrics record takes from the current view: the orthographic scale of the current point of view and
-// the dimension view scale as the document holds them.
+// the dimension view scale. The screen position of the model's origin is left at 0: the reader passes the record
+// over and nothing in this program reads it back.
 static METRICS_VIEW Natif_MetricsView() {
-  METRICS_VIEW v{1.0f, 0.0f, 0.0f, 1.0f};
-  const uint8_t* pov = nullptr;
-  if (const HELDCHUNK* h = Natif_FindHeld(gNatifHeld, POC2); h && h->payload.size() >= kPovSize) pov = h->payload.data();
-  if (pov) v.orthoScale = StoredFloat(pov + 240);
-  if (const HELDCHUNK* h = Natif_FindHeld(gNatifHeld, CTSC); h && h->payload.size() >= 4)
-    v.dimViewScale = StoredFloat(h->payload.data());
+  METRICS_VIEW v{1.0f, 0.0f, 0.0f, flCotationViewScale};
+  if (pCurPov) v.orthoScale = pCurPov->flOrthoScale;
   return v;
 }
 
@@ -565,12 +670,15 @@ static bool WriteItem(DOCSINK& out, const ORDERITEM& item) {
     }
     if (tag == OXGN) return Chunk_PutChunk(out, tag, kCatalogueId, sizeof kCatalogueId);
     if (tag == CVAR) {
-      uint8_t v[16];
-      Endian_PutBE32(v, uint32_t(iLastShow));
-      Endian_PutBE32(v + 4, uint32_t(pLayerCur ? pLayerCur->iNum : 0));
-      Endian_PutBE32(v + 8, uint32_t(iLayerAction));
-      Endian_PutBE32(v + 12, uint32_t(iWorldUnitCode));
+      uint8_t v[kCVARSize];
+      Model_WriteCVAR(v);
       return Chunk_PutChunk(out, tag, v, sizeof v);
+    }
+    if (tag == natif_tag::PLAN) return WriteTable(out, tag, pPlan, iNbPlan, sizeof(::PLAN), Plan_ConvertEndian);
+    if (tag == natif_tag::PROJ) return WriteTable(out, tag, pProj, iNbProj, sizeof(::PROJ), Proj_ConvertEndian);
+    if (tag == CTSC) {
+      PutStoredFloat(b, flCotationViewScale);
+      return Chunk_PutChunk(out, tag, b, 4);
     }
     if (tag == LYDT) {
       std::vector<uint8_t> headers;
@@ -580,6 +688,20 @@ static bool WriteItem(DOCSINK& out, const ORDERITEM& item) {
       return Chunk_Begin(out, tag, &at) && Chunk_PutBE32(out, n) && Chunk_Put(out, headers.data(), headers.size()) &&
              Chunk_End(out, at);
     }
+    if (tag == VARS || tag == VARD) {
+      std::vector<uint8_t> p;
+      if (!SaveThroughFile(p, tag == VARS ? Variable_NatifSaveFile : Variable_MutableNatifSaveFile)) return false;
+      return Chunk_PutChunk(out, tag, p.data(), p.size());
+    }
+    if (tag == POC2) {
+      const HELDCHUNK* h = Natif_FindHeld(gNatifHeld, POC2);
+      const uint8_t* base = h && h->payload.size() >= kPovSize ? h->payload.data() : nullptr;
+      if (!pCurPov) return base ? Chunk_PutChunk(out, tag, base, kPovSize) : true;
+      uint8_t pov[kPovSize];
+      POV_LiveToStored(*pCurPov, base, pov);
+      return Chunk_PutChunk(out, tag, pov, sizeof pov);
+    }
+    if (tag == OPER) return Chunk_PutChunk(out, tag, CurrentOperators, sizeof CurrentOperators);
     if (tag == MTRX) {
       uint8_t m[kMetricsStoredSize];
       Metrics_FillRecord(Natif_MetricsView(), m);
@@ -588,9 +710,13 @@ static bool WriteItem(DOCSINK& out, const ORDERITEM& item) {
     return true;
   }
   bool any = false;
+  int done = 0, total = 0;
+  if (tag == GEOM)
+    for (const HELDCHUNK& h : gNatifHeld) total += h.tag == GEOM;
   for (const HELDCHUNK& h : gNatifHeld) {
     if (h.tag != tag) continue;
     any = true;
+    if (tag == GEOM) Cancel_SetPos((done++ * 100 + 100) / total);  // a long save shows its advance
     if (!Chunk_PutChunk(out, tag, h.payload.data(), h.payload.size())) return false;
     if (!Natif_IsMultiple(tag)) break;
   }
@@ -614,6 +740,7 @@ int Natif_WriteDocument(DOCSINK& out) {
   for (const ORDERITEM& item : kPlainOrder)
     if (ok && !WriteItem(out, item)) ok = 0;
   bOnlyActiveLayers = 0;
+  Cancel_Destroy();
   return ok;
 }
 
@@ -653,4 +780,23 @@ int Natif_SaveWith(const std::string& path, uint32_t macType, int (*writer)(DOCS
 
 int Natif_SaveToPath(const std::string& path, uint32_t macType) {
   return Natif_SaveWith(path, macType, Natif_WriteDocument);
+}
+
+std::string Natif_SpecPath(const FSSPEC* spec) {
+  const std::u16string name(spec->name, spec->name + std::min<uint16_t>(spec->length, 255));
+  return std::string(spec->parent.path) + "/" + plat::Utf16ToUtf8(name);
+}
+
+int Natif_FileSave(const FSSPEC* target, void* unused, int flag) {
+  (void)unused;
+  (void)flag;
+  if (!target) return 0;
+  return Natif_SaveToPath(Natif_SpecPath(target));
+}
+
+int Natif_Accept(const FSRef* file) { return file ? Natif_AcceptPath(file->path) : 0; }
+
+int Natif_FileLoad(const FSRef* file) {
+  if (!file) return 0;
+  return Natif_LoadFromPath(file->path);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "documents/chunkio.h"
+#include "windowing/files.h"
 
 // ---- File identity.
 constexpr uint32_t kNatifType = Chunk_Tag("YMDL");      // Mac file type written
@@ -86,6 +87,17 @@ extern uint32_t iNatifFileRevisionLevel;
 // be opened untitled and modified.
 extern int bNatifLoadIncomplete;
 
+// ---- The document commands' entry points.
+// Writes the open document as a plain native document. The second argument is not read; the third is 0.
+// 1 when the whole document was written; a failed save leaves the previous file untouched.
+int Natif_FileSave(const FSSPEC* target, void* unused, int flag);
+// 1 when the file's first four bytes are "VRKX" or "VRKY".
+int Natif_Accept(const FSRef* file);
+// Reads a native document into the document. 1 read (see bNatifLoadIncomplete), 0 failed: the layers were dropped.
+int Natif_FileLoad(const FSRef* file);
+// The path of a file specification.
+std::string Natif_SpecPath(const FSSPEC* spec);
+
 // ---- Writer and reader over bytes and paths.
 // Writes the whole plain document to a sink. 1 when every byte was written.
 int Natif_WriteDocument(DOCSINK& out);
@@ -112,6 +124,7 @@ struct NATIFREADSTATE {
   char version[kDocHeaderVersionSize + 1] = {0};
   uint32_t nbPov = 0;
   int32_t currentLayer = 0;  // the layer number of CVAR, made current at the end
+  uint32_t geomCount = 0;    // layer blocs read, for the progress display
 };
 // Handles one chunk after the first (with `compressedForm`, LYDT, GEOM and PSPA are left to the caller).
 // 1 handled or passed over, 0 the document is damaged.

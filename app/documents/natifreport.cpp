@@ -1,27 +1,32 @@
 #include "documents/natifreport.h"
 
-#include <string>
+#include <cstdio>
 
-#include "platform/alerts.h"
-#include "platform/system.h"
+#include "windowing/files.h"
+#include "windowing/msgbox.h"
+#include "windowing/statusbar.h"
+#include "windowing/strings.h"
+#include "windowing/window.h"
 
 void Natif_FileError(int step, int16_t err) {
-  plat::AlertSpec spec;
-  spec.kind = plat::AlertKind::Stop;
-  spec.message = "File error (Natif line " + std::to_string(step) + ")";
-  spec.explanation = "Error Code " + std::to_string(err);
-  spec.buttons = {"OK"};
-  plat::RunAlert(spec);
+  if (err != 0) OSErrLast = err;
+  UTIL_FileError(0, "Natif", step);
 }
 
 void Natif_TruncatedAlert() {
-  plat::AlertSpec spec;
-  spec.kind = plat::AlertKind::Caution;
-  spec.message = "The document ends before its last part: what could be read has been kept.";
-  spec.buttons = {"OK"};
-  plat::RunAlert(spec);
+  char text[512];
+  char title[512];
+  snprintf(text, sizeof text, "%s", LS(145));
+  snprintf(title, sizeof title, "%s", LS(7));
+  MessageBox(hwndMain, text, title, 161);
 }
 
 void Natif_ShowHeaderLine(const char* text, const char* version) {
-  plat::LogLine(std::string("Document: ") + text + " version " + version);
+  char line[1100];
+  char a[256], b[256], c[256];
+  snprintf(a, sizeof a, "%s", LS(125));
+  snprintf(b, sizeof b, "%s", LS(126));
+  snprintf(c, sizeof c, "%s", LS(127));
+  snprintf(line, sizeof line, "%s %s %s %s%s", a, text, b, c, version);
+  SBAR_Action(0x801000, 2, line, 0, &COLOR_TIPYELLOW, 0, nullptr);
 }

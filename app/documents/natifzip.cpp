@@ -211,3 +211,20 @@ int Natif_FileZipLoadFromPath(const std::string& path) {
   }
   return Natif_ReadZipDocument(bytes.data(), bytes.size());
 }
+
+int Natif_ZipAccept(const FSRef* file) { return file ? Natif_ZipAcceptPath(file->path) : 0; }
+
+int Natif_FileZipSave(const FSSPEC* target, void* unused, uint8_t flag) {
+  (void)unused;
+  if (!target) return 0;
+  return Natif_FileZipSaveToPath(Natif_SpecPath(target), flag);
+}
+
+int Natif_FileSuperZipSave(const FSSPEC* target, void* unused, int flag) {
+  (void)unused;
+  (void)flag;
+  if (!target) return 0;
+  return Natif_FileZipSaveToPath(Natif_SpecPath(target), 0);
+}
+
+int Natif_FileZipLoad(const FSRef* file) { return file ? Natif_FileZipLoadFromPath(file->path) : 0; }

@@ -11,8 +11,17 @@
 #include <vector>
 
 #include "documents/chunkio.h"
+#include "windowing/files.h"
 
 constexpr uint32_t kSuperZipFrameSize = 70;  // a whole-document file is 70 + S bytes
+
+// ---- The document commands' entry points.
+int Natif_ZipAccept(const FSRef* file);
+// flag != 0: the chunk-compressed form (autosave); 0: the whole-document form through Natif_FileSuperZipSave.
+int Natif_FileZipSave(const FSSPEC* target, void* unused, uint8_t flag);
+int Natif_FileSuperZipSave(const FSSPEC* target, void* unused, int flag);
+// 1 read (see bNatifLoadIncomplete), 0 failed.
+int Natif_FileZipLoad(const FSRef* file);
 
 // 1 when the file is a compressed document: "VRKZ" or "VRYZ" at offset 4.
 int Natif_ZipAcceptBytes(const uint8_t* data, size_t size);

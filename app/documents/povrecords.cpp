@@ -4,6 +4,7 @@
 
 #include "documents/database.h"
 #include "documents/docrecords.h"
+#include "viewpoints/pov.h"
 
 #define POV_COMMON_RUNS                                                                                          \
   {0, 1, CONV_BE4, 0, nullptr}, {4, 40, CONV_RAW, 0, nullptr}, {44, 53, CONV_BE4, 0, nullptr},                   \
@@ -105,4 +106,59 @@ void POV_FromStored(const uint8_t in[kPovSize], POVREC& pov) {
   memcpy(tmp, in, kPovSize);
   POV_ConvertEndian(tmp, kFromFile);
   memcpy(&pov, tmp, kPovSize);
+}
+
+void POV_LiveToStored(const POV& live, const uint8_t* base, uint8_t out[kPovSize]) {
+  POVREC r;
+  if (base) {
+    POV_FromStored(base, r);
+  } else {
+    memset(&r, 0, sizeof r);
+  }
+  r.size = int32_t(kPovSize);
+  memcpy(r.name, live.szName, sizeof r.name);
+  r.name[39] = 0;
+  r.target[0] = live.flTargetX;
+  r.target[1] = live.flTargetY;
+  r.target[2] = live.flTargetZ;
+  r.focal = live.flFocal;
+  r.distance = live.flDistance;
+  r.azimuth = live.flAzimuth;
+  r.elevation = live.flElevation;
+  r.roll = live.flRoll;
+  r.eye[0] = live.flEyeX;
+  r.eye[1] = live.flEyeY;
+  r.eye[2] = live.flEyeZ;
+  r.orthoScale = live.flOrthoScale;
+  r.viewKind = live.iViewKind;
+  memcpy(r.flags, &live.dwFlags, 4);
+  r.windowMode = live.iWindowMode;
+  r.renderType = live.iRenderType;
+  r.layerCount = 0;
+  r.layerListSlot = 0;
+  r.dataBlockSlot = 0;
+  POV_ToStored(r, out);
+}
+
+void POV_StoredToLive(const uint8_t in[kPovSize], POV& live) {
+  POVREC r;
+  POV_FromStored(in, r);
+  memcpy(live.szName, r.name, sizeof live.szName);
+  live.szName[39] = 0;
+  live.flTargetX = r.target[0];
+  live.flTargetY = r.target[1];
+  live.flTargetZ = r.target[2];
+  live.flFocal = r.focal;
+  live.flDistance = r.distance;
+  live.flAzimuth = r.azimuth;
+  live.flElevation = r.elevation;
+  live.flRoll = r.roll;
+  live.flEyeX = r.eye[0];
+  live.flEyeY = r.eye[1];
+  live.flEyeZ = r.eye[2];
+  live.flOrthoScale = r.orthoScale;
+  live.iViewKind = r.viewKind;
+  memcpy(&live.dwFlags, r.flags, 4);
+  live.iWindowMode = r.windowMode;
+  live.iRenderType = r.renderType;
 }

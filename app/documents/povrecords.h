@@ -137,6 +137,12 @@ int POV_HYPERPOVConvertEndian(void* block, uint32_t blockSize, int direction);
 int POVROBOT_Convert2BigIndian(void* block, uint32_t blockSize);
 int POVROBOT_Convert2LittleIndian(void* block, uint32_t blockSize);
 
+// The live point of view (viewpoints/pov.h) into a stored POV and back. Writing starts from `base` (a stored POV
+// this program does not interpret further, or null) and sets the fields the live record carries.
+struct POV;
+void POV_LiveToStored(const POV& live, const uint8_t* base, uint8_t out[kPovSize]);
+void POV_StoredToLive(const uint8_t in[kPovSize], POV& live);
+
 // Plain structs to stored bytes and back.
 void POV_ToStored(const POVREC& pov, uint8_t out[kPovSize]);
 void POV_FromStored(const uint8_t in[kPovSize], POVREC& pov);

@@ -403,20 +403,41 @@ bool QIsZero(const QVec& a) { return a.x == 0 && a.y == 0 && a.z == 0; }
 struct QPolytope {
     std::vector<QVec> P;
     std::vector<QVec> N;
+    std::vector<Vec3> D;       // the same vertices in double precision (exactly: they come from floats)
+    double largest = 0.0;      // largest absolute coordinate
 };
 
-// Width of the vertices along u, times |u|.
+// Width of the vertices along u, times |u|. The extremes are looked for in double precision first; only the
+// vertices within a margin far above the rounding error of that search are then compared exactly, so that the
+// extremes found are the exact ones.
 Rational QWidth(const QPolytope& q, const QVec& u)
 {
-    Rational hi = QDot(u, q.P[0]), lo = hi;
-    for (size_t i = 1; i < q.P.size(); i++) {
-        Rational d = QDot(u, q.P[i]);
-        if (d > hi)
-            hi = d;
-        if (d < lo)
-            lo = d;
+    Vec3 ud = {u.x.convert_to<double>(), u.y.convert_to<double>(), u.z.convert_to<double>()};
+    double hi = -INFINITY, lo = INFINITY;
+    for (const Vec3& v : q.D) {
+        double d = Dot(ud, v);
+        hi = std::max(hi, d);
+        lo = std::min(lo, d);
     }
-    return hi - lo;
+    double margin = 1e-9 * (std::fabs(ud.x) + std::fabs(ud.y) + std::fabs(ud.z)) * q.largest;
+    bool haveHi = false, haveLo = false;
+    Rational exactHi, exactLo;
+    for (size_t i = 0; i < q.D.size(); i++) {
+        double d = Dot(ud, q.D[i]);
+        bool nearHi = d >= hi - margin, nearLo = d <= lo + margin;
+        if (!nearHi && !nearLo)
+            continue;
+        Rational e = QDot(u, q.P[i]);
+        if (nearHi && (!haveHi || e > exactHi)) {
+            exactHi = e;
+            haveHi = true;
+        }
+        if (nearLo && (!haveLo || e < exactLo)) {
+            exactLo = e;
+            haveLo = true;
+        }
+    }
+    return exactHi - exactLo;
 }
 
 // A box along the orthogonal axes n, w and n x w (none normalised) has the volume
@@ -531,6 +552,9 @@ int MinBox_Exact(const float* vertices, int vertexCount, const int* triangles, i
     for (int v : p.original) {
         const float* xyz = vertices + 3 * v;
         q.P.push_back({Rational(xyz[0]), Rational(xyz[1]), Rational(xyz[2])});
+        q.D.push_back({xyz[0], xyz[1], xyz[2]});
+        for (int k = 0; k < 3; k++)
+            q.largest = std::max(q.largest, std::fabs(static_cast<double>(xyz[k])));
     }
     q.N.reserve(p.F.size());
     for (const auto& f : p.F)

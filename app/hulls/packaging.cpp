@@ -1,6 +1,32 @@
 #include "hulls/packaging.h"
 
+#include "drawing/drawwin.h"
+#include "managers/objectmanager.h"
+#include "model/facet.h"
+#include "model/facetmerge.h"
+#include "model/heap.h"
+#include "model/hierarchy.h"
+#include "model/layer.h"
+#include "model/node.h"
+#include "model/object.h"
+#include "model/objsearch.h"
+#include "model/vector.h"
+#include "panels/linestyle.h"
+#include "platform/system.h"
+#include "shell/metrics.h"
+#include "view/projection.h"
+#include "view/selection.h"
+#include "windowing/clipboard.h"
+#include "windowing/messages.h"
+#include "windowing/msgbox.h"
+#include "windowing/sound.h"
+#include "windowing/statusbar.h"
+#include "windowing/strings.h"
+
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -107,4 +133,157 @@ void Packaging_ComputeFrame(const HULLREQUEST* request, BESTUVFRAME* frame)
     Store(frame->origin, origin);
     Store(frame->uPoint, u);
     Store(frame->vPoint, v);
+}
+
+// ---- volumes added to a layer
+
+namespace {
+
+// Appends the points as nodes with their screen positions; the index of the first, or -1 when memory is short.
+int AddNodes(LAYER* layer, const float* xyz, int count)
+{
+    int first = layer->iNbNode;
+    if (!Node_AddNb(layer, count))
+        return -1;
+    for (int i = 0; i < count; i++) {
+        if (!Node_AddLone(layer, xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2], 1))
+            return -1;
+        Model_GetScreenCoord(&layer->pNode[layer->iNbNode - 1].x, nullptr, &rectDrawWin);
+    }
+    return first;
+}
+
+void SelectNodes(LAYER* layer, int first, int end)
+{
+    Selection_Free(layer);
+    Selection_AddNodeNb(layer, end - first);
+    for (int n = first; n < end; n++)
+        Selection_AddNode(layer, n, 1, 0, 0);
+}
+
+// "name<TAB>Volume: ... unit3  Surface: ... unit2" for the layer's last object, when it can be measured.
+void MeasureLastObject(LAYER* layer, char* line, int size)
+{
+    double volume = 0.0;
+    float surface = 0.0f;
+    int last = layer->iNbObject - 1;
+    if (last < 0 || Object_GetMeasures(LAY_GetPos(layer), last, &volume, &surface, nullptr, nullptr) != 1)
+        return;
+    const char* unit = szWorldUnit[iWorldUnitCode];
+    std::snprintf(line, size, "%s\tVolume: %.3f %s3  Surface: %.3f %s2\n", layer->pObject[last].szName, volume, unit,
+                  surface, unit);
+}
+
+}  // namespace
+
+int Packaging_AddSoftPackage(LAYER* layer, HULLREQUEST* request, char* line, int size)
+{
+    int objects = layer->iNbObject;
+    int first = AddNodes(layer, request->hullVertices, request->hullVertexCount);
+    if (first < 0)
+        return 0;
+    Facet_AddNb(layer, request->hullTriangleCount);
+    for (int t = 0; t < request->hullTriangleCount; t++) {
+        const int32_t* f = request->hullTriangles + 3 * t;
+        if (Facet_Add(layer, 1, iFrontColor, 3, first + f[2], first + f[1], first + f[0], 0, nullptr, 1, 0))
+            layer->pFacet[layer->iNbFacet - 1].wFlags |= FACET_TRANSPARENT;
+    }
+    if (request->calculator == HULL_EXACT) {
+        // The exact calculator hands back every input point: drop those no triangle uses.
+        std::vector<uint8_t> used(request->hullVertexCount, 0);
+        for (int i = 0; i < 3 * request->hullTriangleCount; i++)
+            used[request->hullTriangles[i]] = 1;
+        Selection_Free(layer);
+        for (int v = 0; v < request->hullVertexCount; v++)
+            if (!used[v])
+                Selection_AddNode(layer, first + v, 0, 0, 0);
+        if (layer->selNode.iNb > 0)
+            Selection_DelInLayer(layer);
+    }
+    if (request->hullVertices)
+        AllocPtr2_(&request->hullVertices, 0, 0);
+    if (request->hullTriangles)
+        AllocPtr2_(&request->hullTriangles, 0, 0);
+    request->hullVertexCount = request->hullTriangleCount = 0;
+
+    SelectNodes(layer, first, layer->iNbNode);
+    Object_CreateFromSelection(layer, "PACK_SOFT", 0, 0);
+    int made = layer->iNbObject > objects;
+    if (made)
+        MeasureLastObject(layer, line, size);
+
+    // Measured on the triangles; then the coplanar ones are merged into the hull's faces.
+    if (Facet_SelectionCreateWithNodeSelectionForLayer(layer)) {
+        FacetMerge_MakeFacetEdges();
+        FacetMerge_MergeFacetsOfSelection(0, 1, 1, 0.001, 0);
+        Selection_Free(layer);
+    }
+    return made;
+}
+
+namespace {
+
+// Index in the request's corners of the corner with these signs along axes 1, 2 and 3.
+int CornerIndex(const HULLREQUEST* request, const int s[3])
+{
+    if (request->calculator == HULL_FAST)
+        return (s[0] > 0 ? 4 : 0) | (s[1] > 0 ? 2 : 0) | (s[2] > 0 ? 1 : 0);
+    return (s[0] > 0 ? 1 : 0) | (s[1] > 0 ? 2 : 0) | (s[2] > 0 ? 4 : 0);
+}
+
+}  // namespace
+
+int Packaging_AddHardPackage(LAYER* layer, const HULLREQUEST* request, int longColour, char* line, int size)
+{
+    if (!request->corners)
+        return 0;
+    int objects = layer->iNbObject;
+    int first = AddNodes(layer, request->corners, 8);
+    if (first < 0)
+        return 0;
+    SelectNodes(layer, first, first + 8);
+    Object_CreateFromSelection(layer, "PACK_HARD", 0, 0);
+
+    int rank[3];
+    RankAxes(request->halfExtent, rank);
+    int colour[3];
+    colour[rank[2]] = longColour;
+    colour[rank[1]] = 6;
+    colour[rank[0]] = 8;
+
+    // Corners of each face by their signs along the three axes: minus face, then plus face, per axis.
+    static const int faces[3][2][4][3] = {
+        {{{-1, -1, -1}, {-1, +1, -1}, {-1, +1, +1}, {-1, -1, +1}},
+         {{+1, -1, -1}, {+1, -1, +1}, {+1, +1, +1}, {+1, +1, -1}}},
+        {{{-1, -1, -1}, {-1, -1, +1}, {+1, -1, +1}, {+1, -1, -1}},
+         {{-1, +1, -1}, {+1, +1, -1}, {+1, +1, +1}, {-1, +1, +1}}},
+        {{{-1, -1, -1}, {+1, -1, -1}, {+1, +1, -1}, {-1, +1, -1}},
+         {{-1, -1, +1}, {-1, +1, +1}, {+1, +1, +1}, {+1, -1, +1}}},
+    };
+    Facet_AddNb(layer, 6);
+    int L = rank[2];
+    const int order[3] = {L, (L + 1) % 3, (L + 2) % 3};
+    for (int axis : order)
+        for (int side = 0; side < 2; side++) {
+            uint32_t n[4];
+            for (int k = 0; k < 4; k++)
+                n[k] = static_cast<uint32_t>(first + CornerIndex(request, faces[axis][side][k]));
+            if (Facet_Add(layer, 1, colour[axis], 4, n[0], n[1], n[2], n[3], nullptr, 1, 0))
+                layer->pFacet[layer->iNbFacet - 1].wFlags |= FACET_TRANSPARENT;
+        }
+
+    static const int edges[12][2][3] = {
+        {{-1, -1, -1}, {+1, -1, -1}}, {{-1, +1, -1}, {+1, +1, -1}}, {{-1, -1, +1}, {+1, -1, +1}},
+        {{-1, +1, +1}, {+1, +1, +1}}, {{-1, -1, -1}, {-1, +1, -1}}, {{-1, -1, +1}, {-1, +1, +1}},
+        {{+1, -1, -1}, {+1, +1, -1}}, {{+1, -1, +1}, {+1, +1, +1}}, {{-1, -1, -1}, {-1, -1, +1}},
+        {{-1, +1, -1}, {-1, +1, +1}}, {{+1, -1, -1}, {+1, -1, +1}}, {{+1, +1, -1}, {+1, +1, +1}},
+    };
+    Vector_AddNb(layer, 12);
+    for (const auto& e : edges)
+        Vector_Add(layer, first + CornerIndex(request, e[0]), first + CornerIndex(request, e[1]), 0, nullptr, 0, 1);
+
+    int made = layer->iNbObject > objects;
+    if (made)
+        MeasureLastObject(layer, line, size);
+    return made;
 }

@@ -30,6 +30,29 @@ struct BESTUVFRAME {
     double vPoint[3];
 };
 
+// Computes the volumes of count points (packed x, y, z) and adds them to the layer: PACK_SOFT makes the hull
+// object "PACK_SOFT", PACK_HARD the box object "PACK_HARD" with its twelve edges, both together grouped under
+// "PACK"; volume and surface go to the project notebook and, for a single object, to the clipboard. With
+// PACK_UVFRAME and a frame, the frame of the box is filled and nothing is added or reported. False when the
+// computation gave nothing usable (nothing is added then); true otherwise, also when no object could be made.
+bool Packaging_ComputeBoxes(LAYER* layer, const float* points, int count, int flags, BESTUVFRAME* frame);
+
+// The same over the selected nodes of every user layer, in layer order and selection order. True when nothing is
+// selected (nothing is done) or the computation succeeded; on failure the user is told (sound 11 and a sheet on
+// the drawing window) and the result is false.
+bool Packaging_ComputeSelectionBoxes(LAYER* layer, int flags, BESTUVFRAME* frame);
+
+// Adds the hull of a request (its vertices and triangles, which are released) to the layer as new nodes and
+// outward triangles making the object "PACK_SOFT"; input points that the exact calculator hands back without
+// using them are not kept. line receives the object's volume and surface when it can be measured; coplanar
+// triangles are then merged. 1 when the object was made.
+int Packaging_AddSoftPackage(LAYER* layer, HULLREQUEST* request, char* line, int size);
+
+// Adds the box of a request to the layer as the object "PACK_HARD": its eight corners, six quadrangles (the faces
+// across the longest axis in the colour longColour, across the middle axis in colour 6, across the thinnest in
+// colour 8) and its twelve edges. line receives the measures as for the hull. 1 when the object was made.
+int Packaging_AddHardPackage(LAYER* layer, const HULLREQUEST* request, int longColour, char* line, int size);
+
 // The frame of the box that a hull request holds: its kind from the ratios of the sorted half extents, and three
 // points in the box, the longest axis turned downward. Flat boxes of the fast calculator take three corners of
 // the face across the thinnest axis from the request's corners; the exact calculator's (no corner count) are

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <vector>
 
 #include "model/facet.h"
@@ -173,6 +174,7 @@ void FacetMerge_EnterFacet(const LAYER* layer, int facet)
     s.iAscTail = s.iDescTail = -1;
     s.iChainLength = 0;
     s.iOwner = facet;
+    s.bMerged = 0;
     const FACET* f = &layer->pFacet[facet];
     const uint32_t* words = FACET_NodeWords(f);
     int n = words ? FACET_NodeCount(f) : 0;
@@ -346,11 +348,12 @@ int FacetMerge_FacetMergeable(LAYER* layer, int edge, int F, int G, int* pathHea
     for (int32_t e : shared)
         pEdgesTable[e].bVisited = 0;
     // Chained from the first edge: beyond its higher node, then from its lower node the other way.
-    std::vector<int32_t> back;
+    static std::vector<int32_t> back, forwardNodes, backNodes, ordered;
+    back.clear();
+    backNodes.clear();
     pEdgesTable[shared[0]].bVisited = 1;
     path.push_back(shared[0]);
-    std::vector<int32_t> forwardNodes = {pEdgesTable[shared[0]].iLower, pEdgesTable[shared[0]].iHigher};
-    std::vector<int32_t> backNodes;
+    forwardNodes.assign({pEdgesTable[shared[0]].iLower, pEdgesTable[shared[0]].iHigher});
     for (int end = pEdgesTable[shared[0]].iHigher;;) {
         int found = -1;
         for (int32_t e : shared)
@@ -381,7 +384,7 @@ int FacetMerge_FacetMergeable(LAYER* layer, int edge, int F, int G, int* pathHea
     }
     if (path.size() + back.size() != shared.size())
         return 0;   // the shared edges do not make one path
-    std::vector<int32_t> ordered(back.rbegin(), back.rend());
+    ordered.assign(back.rbegin(), back.rend());
     ordered.insert(ordered.end(), path.begin(), path.end());
     pathNodes.assign(backNodes.rbegin(), backNodes.rend());
     pathNodes.insert(pathNodes.end(), forwardNodes.begin(), forwardNodes.end());
@@ -415,16 +418,28 @@ int FacetMerge_FacetMergeable(LAYER* layer, int edge, int F, int G, int* pathHea
     return 1;
 }
 
-// Position of node in the facet's loop, and whether the next node is then the given one.
-static int FindInLoop(const uint32_t* words, int n, int node, int next, bool* followed)
+// The facet's loop as plain indices: its own list once a merge wrote it, else a masked copy in the buffer.
+static const uint32_t* PlainLoop(const LAYER* layer, int f, std::vector<uint32_t>& buffer, int* n)
 {
-    for (int i = 0; i < n; ++i)
-        if (static_cast<int>(words[i] & NODEWORD_INDEX) == node) {
-            *followed = static_cast<int>(words[(i + 1) % n] & NODEWORD_INDEX) == next;
-            return i;
-        }
-    *followed = false;
-    return -1;
+    const FACET* facet = &layer->pFacet[f];
+    const uint32_t* words = FACET_NodeWords(facet);
+    *n = words ? FACET_NodeCount(facet) : 0;
+    if (!words)
+        return nullptr;
+    if (pFacetStuff[f].bMerged)
+        return words;
+    buffer.resize(static_cast<size_t>(*n));
+    for (int i = 0; i < *n; ++i)
+        buffer[static_cast<size_t>(i)] = words[i] & NODEWORD_INDEX;
+    return buffer.data();
+}
+
+static int Find(const uint32_t* loop, int n, uint32_t node, int from = 0)
+{
+    static_assert(sizeof(wchar_t) == sizeof(uint32_t), "node words are searched as wide characters");
+    const wchar_t* hit = wmemchr(reinterpret_cast<const wchar_t*>(loop) + from, static_cast<wchar_t>(node),
+                                 static_cast<size_t>(n - from));
+    return hit ? static_cast<int>(hit - reinterpret_cast<const wchar_t*>(loop)) : -1;
 }
 
 int FacetMerge_FacetMerge(LAYER* layer, int /*edge*/, int F, int G, int pathHead, int pathLength, int* absorbed,
@@ -434,58 +449,91 @@ int FacetMerge_FacetMerge(LAYER* layer, int /*edge*/, int F, int G, int pathHead
         return 0;
     (void)pathHead;
     const int k = pathLength;
-    int P0 = pathNodes[0], P1 = pathNodes[1];
-    FACET* fF = &layer->pFacet[F];
-    FACET* fG = &layer->pFacet[G];
-    const uint32_t* wF = FACET_NodeWords(fF);
-    const uint32_t* wG = FACET_NodeWords(fG);
-    if (!wF || !wG)
+    const uint32_t P0 = static_cast<uint32_t>(pathNodes[0]), P1 = static_cast<uint32_t>(pathNodes[1]);
+    static std::vector<uint32_t> bufF, bufG, merged;
+    int nF, nG;
+    const uint32_t* lF = PlainLoop(layer, F, bufF, &nF);
+    const uint32_t* lG = PlainLoop(layer, G, bufG, &nG);
+    if (!lF || !lG)
         return 0;
-    int nF = FACET_NodeCount(fF), nG = FACET_NodeCount(fG);
-    bool forwardF, forwardG;
-    int posF = FindInLoop(wF, nF, P0, P1, &forwardF);
-    int posG = FindInLoop(wG, nG, P0, P1, &forwardG);
+    int posF = Find(lF, nF, P0), posG = Find(lG, nG, P0);
     if (posF < 0 && posG < 0)
         return 0;
+    bool forwardF = posF >= 0 && lF[(posF + 1) % nF] == P1;
+    bool forwardG = posG >= 0 && lG[(posG + 1) % nG] == P1;
     if (forwardF == forwardG)
         return 0;   // both walk the path the same way: their orientations disagree
     int K = forwardF ? F : G, A = forwardF ? G : F;
-    const uint32_t* wK = forwardF ? wF : wG;
-    const uint32_t* wA = forwardF ? wG : wF;
+    const uint32_t* lK = forwardF ? lF : lG;
+    const uint32_t* lA = forwardF ? lG : lF;
     int nK = forwardF ? nF : nG, nA = forwardF ? nG : nF;
     int posK = forwardF ? posF : posG, posA = forwardF ? posG : posF;
-    // The absorbed facet must walk the path the other way: P1 just before P0.
-    if (posA < 0)
+    // The absorbed facet walks the path the other way: P1 just before P0.
+    if (posA < 0 || lA[(posA + nA - 1) % nA] != P1)
         return 0;
-    if (static_cast<int>(wA[(posA + nA - 1) % nA] & NODEWORD_INDEX) != P1)
+    int j = nA - k - 1;
+    int total = j + (nK - k - 1) + 2;
+    if (j < 0 || nK - k - 1 < 0 || total < 3)
         return 0;
-    int total = (nA - k - 1) + (nK - k - 1) + 2;
-    if (total < 3)
-        return 0;
-    std::vector<uint32_t> merged;
-    merged.reserve(static_cast<size_t>(total));
-    merged.push_back(static_cast<uint32_t>(P0));
-    for (int t = 1; t <= nA - k - 1; ++t)
-        merged.push_back(wA[(posA + t) % nA] & NODEWORD_INDEX);
-    for (int t = k; t < nK; ++t)
-        merged.push_back(wK[(posK + t) % nK] & NODEWORD_INDEX);
+    // P0, the absorbed facet's nodes off the path, then the kept facet from Pk round to the node before P0.
+    merged.resize(static_cast<size_t>(total));
+    merged[0] = P0;
+    auto copyRange = [](uint32_t* to, const uint32_t* loop, int n, int from, int count) {
+        int first = n - from < count ? n - from : count;
+        std::memcpy(to, loop + from, static_cast<size_t>(first) * 4);
+        std::memcpy(to + first, loop, static_cast<size_t>(count - first) * 4);
+    };
+    if (j > 0)
+        copyRange(&merged[1], lA, nA, (posA + 1) % nA, j);
+    const int keptCount = nK - k;   // Pk round to the node before P0
+    copyRange(&merged[static_cast<size_t>(1 + j)], lK, nK, (posK + k) % nK, keptCount);
+    // No node twice. A loop written by a merge holds each node once; the others are checked with stamps.
     if (static_cast<int>(nodeStamp.size()) < layer->iNbNode)
         nodeStamp.assign(static_cast<size_t>(layer->iNbNode), 0);
-    ++iStamp;
-    for (uint32_t w : merged) {
-        if (nodeStamp[w] == iStamp)
-            return 0;   // the merged loop would visit a node twice
-        nodeStamp[w] = iStamp;
+    auto repeats = [](const uint32_t* part, int count) {
+        ++iStamp;
+        for (int t = 0; t < count; ++t) {
+            if (nodeStamp[part[t]] == iStamp)
+                return true;
+            nodeStamp[part[t]] = iStamp;
+        }
+        return false;
+    };
+    if (!pFacetStuff[A].bMerged && repeats(merged.data(), 1 + j))
+        return 0;
+    if (!pFacetStuff[K].bMerged && repeats(&merged[static_cast<size_t>(1 + j)], keptCount))
+        return 0;
+    // Between the two parts: each node of the shorter part is looked for in the other facet's loop, where only
+    // its path nodes may hold it.
+    if (j <= keptCount) {
+        for (int t = 1; t <= j; ++t)
+            for (int at = Find(lK, nK, merged[static_cast<size_t>(t)]); at >= 0;
+                 at = at + 1 < nK ? Find(lK, nK, merged[static_cast<size_t>(t)], at + 1) : -1) {
+                int offset = (at - posK + nK) % nK;
+                if (offset == 0 || offset >= k)
+                    return 0;
+            }
+    } else {
+        for (int t = 1 + j; t < total; ++t)
+            for (int at = Find(lA, nA, merged[static_cast<size_t>(t)]); at >= 0;
+                 at = at + 1 < nA ? Find(lA, nA, merged[static_cast<size_t>(t)], at + 1) : -1) {
+                int offset = (at - posA + nA) % nA;
+                if (offset >= 1 && offset <= j)
+                    return 0;
+            }
     }
     FACET* fK = &layer->pFacet[K];
-    if ((fK->wFlags & FACET_POLYGON) && fK->poly.pNodeList)
-        AllocPtr2_(&fK->poly.pNodeList, 0, 0);
+    uint32_t* list = (fK->wFlags & FACET_POLYGON) ? fK->poly.pNodeList : nullptr;
+    if (total > 4) {
+        // A polygon's own list is resized for the merged loop; a triangle or quadrangle gets a new one.
+        if (!AllocPtr2_(&list, list ? -1 : 0, total * 4))
+            return 0;
+    } else if (list) {
+        AllocPtr2_(&list, 0, 0);
+    }
     fK->wFlags &= static_cast<uint16_t>(~(FACET_POLYGON | FACET_TRIANGLE));
     std::memset(fK->iNode, 0, sizeof fK->iNode);
     if (total > 4) {
-        uint32_t* list = nullptr;
-        if (!AllocPtr2_(&list, 0, total * 4))
-            return 0;
         std::memcpy(list, merged.data(), static_cast<size_t>(total) * 4);
         fK->wFlags |= FACET_POLYGON;
         fK->poly.iNbNode = total;
@@ -495,6 +543,7 @@ int FacetMerge_FacetMerge(LAYER* layer, int /*edge*/, int F, int G, int pathHead
             fK->wFlags |= FACET_TRIANGLE;
         std::memcpy(fK->iNode, merged.data(), static_cast<size_t>(total) * 4);
     }
+    pFacetStuff[K].bMerged = 1;
     layer->wFlags |= LAYER_FACETSCHANGED;
     pFacetsToDelete[iNbFacetsToDelete++] = A;
     *absorbed = A;

@@ -31,6 +31,7 @@ struct FACETSTUFF {
     int32_t iAscTail, iDescTail;
     int32_t iChainLength;
     int32_t iOwner;
+    uint8_t bMerged;        // its loop was written by a merge: plain indices, no node twice
 };
 
 struct MERGEVECTOR {

@@ -1,4 +1,5 @@
 #include "model/layer.h"
+#include "model/object.h"
 
 #include <cstdio>
 #include <cstring>
@@ -10,7 +11,10 @@
 #include "view/clip.h"
 #include "view/selection.h"
 #include "display/scene.h"
+#include "drawing/drawwin.h"
 #include "managers/objectmanager.h"
+#include "view/projection.h"
+#include "view/zoom.h"
 #include "windowing/messages.h"
 #include "windowing/sound.h"
 #include "windowing/statusbar.h"
@@ -63,9 +67,12 @@ void LAY_FreeTable()
 {
     if (!pLayer)
         return;
+    // Freeing a layer with facets empties the ghost layer: a freed slot must read as empty.
     for (int i = 0; i <= iLastLayer; ++i)
-        if (pLayer[i])
+        if (pLayer[i]) {
             FreeLayerRecord(pLayer[i]);
+            pLayer[i] = nullptr;
+        }
     AllocPtr2_(&pLayer, 0, 0);
     iFirstLayer = LAYER_NBWORKING;
     iLastLayer = LAYER_NBWORKING - 1;
@@ -179,6 +186,10 @@ void LAY_Delete(LAYER* layer, unsigned char redrawIcon)
         }
     if (slot < 0)
         return;
+    bool inScope = (iLayerAction == LAYERACTION_CURRENT && layer == pLayerCur) || iLayerAction == LAYERACTION_ALL ||
+                   (iLayerAction == LAYERACTION_GROUP && (layer->wFlags & LAYER_VISIBLE));
+    if (layer->iNbNode && inScope)
+        RedrawWindow(hwndDraw, nullptr, 0, RDW_INVALIDATE | 2);
     FreeLayerRecord(layer);
     for (int i = slot; i < iLastLayer; ++i)
         pLayer[i] = pLayer[i + 1];
@@ -235,7 +246,7 @@ void LAY_HandleDispose(LAYER* layer)
     layer->iNodeCapacity = 0;
     FreePair(&layer->pVector, &layer->iNbVector);
     Facet_DisposeHandle(layer);
-    // The objects and dimensions are released by their own modules.
+    Object_DisposeHandle(&layer->pObject, &layer->iNbObject);
     FreePair(&layer->pClipSeg, &layer->iNbClipSeg);
     if (layer->pEye)
         AllocPtr2_(&layer->pEye, 0, 0);
@@ -435,17 +446,30 @@ void LAY_ChangeCur(LAYER* layer, unsigned char redraw)
     layer->wFlags &= static_cast<uint16_t>(~LAYER_ICONHIDDEN);
     LAY_SetPointCount();
     Selection_Reset(redraw);
+    if (iLayerAction == LAYERACTION_GROUP)
+        Model_Calcul(0, &rectDrawWin);
     if (iLayerAction == LAYERACTION_CURRENT) {
-        if (pCurPov)
+        if (pCurPov) {
             pCurPov->iViewKind = layer->iViewKind;
+            Model_SetView(layer->iViewKind);
+        }
         tvScene.bBuilt = 0;
+        RedrawWindow(hwndDraw, nullptr, 0, RDW_INVALIDATE | 2);
     } else if (redraw == 1) {
         Model_DisposePriorityList();
         if (!(before & LAYER_VISIBLE))
             tvScene.bBuilt = 0;
+        RedrawWindow(hwndDraw, nullptr, 0, RDW_INVALIDATE | 2);
     }
     pLayerObjectManager = layer;
     ObjectManager_ResetNeeded(0xffff);
+}
+
+void LAY_AutoChangeCur(LAYER* layer)
+{
+    if (bAutoChangeLayerCur == 1 && layer && layer != pLayerCur)
+        ForwardMessage(HWND_APPLICATION, kEventClassMZLT, 2, 566, 0, static_cast<uint32_t>(layer->iNum));
+    XControl_Notify(113, 387, 0, 0);
 }
 
 LAYER* LAY_Next(int direction)
@@ -484,6 +508,7 @@ LAYER* LAY_Next(int direction)
         if (!(chosen->wFlags & LAYER_ANYLOCK)) {
             // The layer travels by number: what is posted never carries an address.
             ForwardMessage(HWND_APPLICATION, kEventClassMZLT, 2, 566, 0, static_cast<uint32_t>(chosen->iNum));
+            XControl_Notify(109, 387, chosen->iNum, 0);
             return chosen;
         }
         from = chosen->iNum;

@@ -67,6 +67,8 @@ int LAY_GetMaxTriangles(const LAYER* layer);
 int LAY_GetSelectedList(int32_t** outList, int flag);
 int LAY_GetSelectedListForView(int32_t** outList);
 void LAY_ChangeCur(LAYER* layer, unsigned char redraw);
+// Offers the layer to become current when automatic layer change is on and no tool runs.
+void LAY_AutoChangeCur(LAYER* layer);
 // Moves to the previous (562) or next (other values) layer in scope; the chosen layer, or null when
 // there is no other layer to go to.
 LAYER* LAY_Next(int direction);
@@ -96,7 +98,7 @@ int LAY_Lock(LAYER* layer);
 int LAY_LockTemporarily(LAYER* layer);
 int LAY_UnLock(LAYER* layer, unsigned char bothLocks);
 LAYER* LAY_Clone(int num, unsigned char sound, const LAYER* source);
+// Renumbers the user layers 0, 1, 2 ... in the order of their numbers after deleting the empty ones; 1 when
+// done, 0 when there is no layer 0.
 int LAY_Optimize();
 int LAY_MoveHI(int from, int shift);
-int LAY_RenumberDependencies(const int32_t* map, int highest);
-void LAY_Align(unsigned char compact, unsigned char placeDesk);

@@ -1,8 +1,10 @@
 #include "model/node.h"
+#include "model/object.h"
 
 #include <cmath>
 #include <cstdio>
 
+#include "drawing/drawwin.h"
 #include "managers/objectmanager.h"
 #include "model/facet.h"
 #include "model/heap.h"
@@ -13,6 +15,8 @@
 #include "view/selection.h"
 #include "viewpoints/pov.h"
 #include "shell/globals.h"
+#include "windowing/sound.h"
+#include "windowing/statusbar.h"
 #include "windowing/strings.h"
 
 int iNodeStyle = 2;
@@ -87,6 +91,12 @@ int Node_Del(LAYER* layer, int k, unsigned char status)
 {
     if (!layer || k < 0 || k >= layer->iNbNode)
         return 1;
+    if (LAY_Ok(layer)) {
+        int sx = static_cast<int>(layer->pNode[k].xs), sy = static_cast<int>(layer->pNode[k].ys);
+        MODELRECT around = {static_cast<int16_t>(sy - 3), static_cast<int16_t>(sx - 3), static_cast<int16_t>(sy + 3),
+                            static_cast<int16_t>(sx + 3)};
+        RedrawWindow(hwndDraw, &around, 0, RDW_INVALIDATE | 2);
+    }
     if (layer->iNbNode == 1) {
         LAY_HandleDispose(layer);
     } else {
@@ -102,6 +112,7 @@ int Node_Del(LAYER* layer, int k, unsigned char status)
         DropEye(layer);
         Vector_DelNode(layer, map, -1);
         Facet_DelNode(layer, map, -1);
+        Object_DelNode(layer, map, -1);
         Selection_DelNode(layer, map, -1);
         AllocPtr2_(&map, 0, 0);
     }
@@ -356,6 +367,17 @@ void Node_CalculCoordListExtrema(const NODE* nodes, int count, MODELEXTREMA* out
     out->xCenter = (minv[0] + maxv[0]) * 0.5f;
     out->yCenter = (minv[1] + maxv[1]) * 0.5f;
     out->zCenter = (minv[2] + maxv[2]) * 0.5f;
+}
+
+void Node_ShowNumber(LAYER* layer, int node)
+{
+    char text[256];
+    if (!Node_NumberText(layer, node, text, sizeof text)) {
+        Sound(1);
+        return;
+    }
+    SBAR_Action(SBAR_SETTEXT | SBAR_BACKCOLOR, 3, text, 0, &COLOR_TIPYELLOW, 0, nullptr);
+    LAY_AutoChangeCur(layer);
 }
 
 int Node_NumberText(const LAYER* layer, int node, char* text, int size)

@@ -7,6 +7,9 @@
 #include "display/scene.h"
 #include "model/heap.h"
 #include "model/layer.h"
+#include "model/object.h"
+#include "model/objectdata.h"
+#include "model/objsearch.h"
 #include "panels/linestyle.h"
 #include "windowing/msgbox.h"
 #include "windowing/strings.h"
@@ -392,15 +395,32 @@ void Vector_ChangeStyle(LAYER* layer, int index)
 
 void Vector_SetSelectionFullStyle()
 {
-    if (Vector_FlagBySelection(1) == 0)
+    if (Vector_FlagBySelection(1) != 0) {
+        for (int s = iFirstLayer; s <= iLastLayer; ++s) {
+            LAYER* layer = pLayer[s];
+            if (layer->selNode.iNb < 2 || (layer->wFlags & LAYER_LOCKED))
+                continue;
+            for (int i = 0; i < layer->iNbVector; ++i)
+                if (layer->pVector[i].dwStyle & VEC_FLAGGED)
+                    Vector_ChangeStyle(layer, i);
+        }
+    }
+    // The curves whose nodes are all selected keep the style in their data store.
+    if (Object_ObjectFlagBySelection(0, nullptr, nullptr, 1) == 0)
         return;
     for (int s = iFirstLayer; s <= iLastLayer; ++s) {
         LAYER* layer = pLayer[s];
         if (layer->selNode.iNb < 2 || (layer->wFlags & LAYER_LOCKED))
             continue;
-        for (int i = 0; i < layer->iNbVector; ++i)
-            if (layer->pVector[i].dwStyle & VEC_FLAGGED)
-                Vector_ChangeStyle(layer, i);
+        for (int i = 0; i < layer->iNbObject; ++i) {
+            OBJECT* o = &layer->pObject[i];
+            int type = o->iDrawType;
+            if (!(o->wFlags & 0x0004) || !(type == 1 || type == 2 || type == 3 || type == 6 || type == 7))
+                continue;
+            ObjectDataBase_CreateField(&o->pData, "DRAWSTYLE", 0, nullptr, 0);
+            ObjectDataBase_WriteFieldData(&o->pData, "DRAWSTYLE/STYLE", 102, &csCurrentStyle,
+                                          static_cast<int32_t>(sizeof csCurrentStyle));
+        }
     }
 }
 

@@ -6,11 +6,15 @@
 #include <string>
 
 #include "managers/objectmanager.h"
+#include "model/heap.h"
 #include "model/layer.h"
 #include "platform/system.h"
 #include "platform/windows.h"
 #include "shell/metrics.h"
 #include "shell/variables.h"
+#include "drawing/drawwin.h"
+#include "view/planes.h"
+#include "view/zoom.h"
 #include "viewpoints/pov.h"
 #include "windowing/strings.h"
 #include "windowing/window.h"
@@ -46,6 +50,8 @@ uint8_t bSpeechReconAvailable = 0;
 uint8_t bFlag[13];
 
 MOUSECONFIG MouseConfig;
+LAYER** pDraftLayer = nullptr;
+CLICVIEW* pClicView = nullptr;
 
 uint8_t bMaximized = 1;
 uint8_t bAxe2DVisible = 1;
@@ -197,7 +203,8 @@ void InitUnitNames() {
     for (int i = 0; i < 14; i++) {
         char text[255];
         UTIL_GetIndexedC_String(129, int16_t(i + 1), text);
-        std::snprintf(szWorldUnit[i], sizeof szWorldUnit[i], "%s", text);
+        text[sizeof szWorldUnit[i] - 1] = 0;
+        std::memcpy(szWorldUnit[i], text, sizeof szWorldUnit[i]);
     }
 }
 
@@ -223,6 +230,31 @@ void InitBundleKeys() {
     bArchiMode = std::strcmp(normals, "archi") == 0 ? 1 : 0;
 }
 
+const char* const kWorkingLayerNames[LAYER_NBWORKING] = {"LAYER_WORKING",  "LAYER_GHOST",    "LAYER_OBJECTBIB",
+                                                        "LAYER_COTATION", "LAYER_INSTANCE", "LAYER_LIGHTS",
+                                                        "LAYER_SCULPTOR"};
+
+void FreeDraftLayers() {
+    if (!pDraftLayer) return;
+    for (int i = 0; i < LAYER_NBWORKING; i++)
+        if (pDraftLayer[i]) FreeDDEPtr(pDraftLayer[i]);
+    AllocPtr2_(&pDraftLayer, LAYER_NBWORKING * int(sizeof(LAYER*)), 0);
+    pDraftLayer = nullptr;
+}
+
+void InitDraftLayers() {
+    FreeDraftLayers();
+    if (!AllocPtr2_(&pDraftLayer, 0, LAYER_NBWORKING * int(sizeof(LAYER*)))) return;
+    for (int i = 0; i < LAYER_NBWORKING; i++) {
+        LAYER* layer = static_cast<LAYER*>(AllocDDEPtr(int(sizeof(LAYER))));
+        if (!layer) continue;
+        layer->iSize = LAYER_STOREDSIZE;
+        layer->iNum = 10000 + i;
+        std::snprintf(layer->szName, sizeof layer->szName, "%s", kWorkingLayerNames[i]);
+        pDraftLayer[i] = layer;
+    }
+}
+
 }  // namespace
 
 bool InitializeCocoa() { return true; }
@@ -235,6 +267,8 @@ void GLB_InitGlobals() {
     LAY_InitTable();
 
     pCurPov = &povPers;
+    Pov_Init(&povPers);
+    Pov_Propose(&povPers, &rectDrawWin);
     povPers.iViewKind = 4;
 
     bMetricDisplay = 1;
@@ -266,6 +300,7 @@ void GLB_InitGlobals() {
 
     iFractInchPrecision = 128;
     iZoomLevelNbMax = 100;
+    Model_InitZoomLevels();
 
     std::snprintf(szCurFileName, sizeof szCurFileName, "%s", LS(3));
     szAutoSaveFileName[0] = 0;
@@ -282,6 +317,11 @@ void GLB_InitGlobals() {
     MouseConfig.iPanStepShift = 500;
 
     std::memset(bFlag, 0, sizeof bFlag);
+
+    Plan_Init();
+    Proj_Init();
+
+    InitDraftLayers();
 
     const char* user = std::getenv("USER");
     std::snprintf(CurrentOperators, sizeof CurrentOperators, "%s", user ? user : "");

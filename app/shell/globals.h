@@ -51,6 +51,20 @@ struct MOUSECONFIG {
 constexpr int kMouseConfigStoredSize = 184;
 extern MOUSECONFIG MouseConfig;
 
+// The working layers of paper space: 7 records numbered 10000 to 10006, named as the model's working layers.
+struct LAYER;
+extern LAYER** pDraftLayer;
+
+// A camera lens preset (52 bytes stored, big-endian).
+struct CLICVIEW {
+    char szName[40];
+    float flFocal;
+    float flFilmWidth;
+    float flFilmHeight;
+};
+constexpr int kClicViewStoredSize = 52;
+extern CLICVIEW* pClicView;  // iNbClicView presets on a sized heap block
+
 // ---- Preferences without another owner yet.
 extern uint8_t bMaximized;
 extern uint8_t bAxe2DVisible;

@@ -1,12 +1,14 @@
 // Model unit, screen scale and the document's metrics record.
 #include "shell/metrics.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 
 #include "shell/bigendian.h"
 #include "model/layer.h"
+#include "platform/interface.h"
 #include "shell/globals.h"
 #include "view/extrema.h"
 #include "windowing/sound.h"
@@ -105,4 +107,13 @@ void Metrics_ChangeModel(int previousCode) {
         }
         Model_CalculLayerExtrema(layer);
     }
+}
+
+int Metrics_Round(plat::Control* field) {
+    if (!field) return 0;
+    char text[256];
+    std::snprintf(text, sizeof text, "%s", UTIL_Utf8ToMacRoman(plat::GetControlText(field)).c_str());
+    if (!Metrics_RoundText(text, sizeof text)) return 0;
+    plat::SetControlText(field, UTIL_MacRomanToUtf8(text));
+    return 1;
 }

@@ -34,6 +34,9 @@ float Metrics_CalcPix(float a, float b, float c);
 // last significant decimal; answers 0 after sounding when the text is empty, all zeros, not a number or has no
 // point.
 int Metrics_RoundText(char* text, int size);
+namespace plat { struct Control; }
+// The same clean-up on an edit field's text.
+int Metrics_Round(plat::Control* field);
 
 // Converts the model from the unit `previousCode` to iWorldUnitCode (whose centimetres are already in
 // flCurrentModelUnitToCm): every node of the user layers, then their extrema. The working layers are left alone.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/facet.h"
+#include "model/heap.h"
 #include "model/layer.h"
 #include "model/node.h"
 #include "panels/linestyle.h"
@@ -365,6 +366,72 @@ void SaveVariables(const std::string& domain) {
     for (; k < kListKeysRemoved; k++) plat::PrefsRemove(domain, ListKey("Variable", k));
 }
 
+// ---- Camera lens presets.
+
+static_assert(sizeof(CLICVIEW) == kClicViewStoredSize, "a lens preset is stored as 52 bytes");
+
+struct BuiltInLens {
+    const char* name;
+    float focal;
+};
+constexpr BuiltInLens kBuiltInLenses[6] = {{"Interactif", 0},      {"Oeil humain", 16},   {"24x36 - 35 mm", 35},
+                                           {"24x36 - 50 mm", 50},  {"24x36 - 70 mm", 70}, {"24x36 - 150 mm", 150}};
+
+bool SetClicViewCount(int32_t count) {
+    if (pClicView) AllocPtr2_(&pClicView, _msize(pClicView), 0);
+    pClicView = nullptr;
+    iNbClicView = 0;
+    if (count <= 0) return true;
+    if (!AllocPtr2_(&pClicView, 0, count * kClicViewStoredSize)) return false;
+    iNbClicView = count;
+    return true;
+}
+
+void InstallBuiltInLenses() {
+    if (!SetClicViewCount(6)) return;
+    for (int i = 0; i < 6; i++) {
+        CLICVIEW& c = pClicView[i];
+        std::memset(&c, 0, sizeof c);
+        std::snprintf(c.szName, sizeof c.szName, "%s", kBuiltInLenses[i].name);
+        c.flFocal = kBuiltInLenses[i].focal;
+        c.flFilmWidth = i == 0 ? 0 : 24;
+        c.flFilmHeight = i == 0 ? 0 : 36;
+    }
+}
+
+// The stored table must hold exactly the stored count of presets; anything else gives the built-in ones.
+void LoadLenses(const std::string& domain) {
+    int32_t count = iNbClicView;
+    auto value = count >= 1 && count <= 10000 ? plat::PrefsGet(domain, "Tableau des clicview") : std::nullopt;
+    if (!value || value->size() != size_t(count) * kClicViewStoredSize || !SetClicViewCount(count)) {
+        InstallBuiltInLenses();
+    } else {
+        for (int32_t i = 0; i < count; i++) {
+            const uint8_t* p = value->data() + size_t(i) * kClicViewStoredSize;
+            CLICVIEW& c = pClicView[i];
+            std::memcpy(c.szName, p, sizeof c.szName);
+            c.szName[sizeof c.szName - 1] = 0;
+            c.flFocal = BE_GetFloat(p + 40);
+            c.flFilmWidth = BE_GetFloat(p + 44);
+            c.flFilmHeight = BE_GetFloat(p + 48);
+        }
+    }
+    if (iCurClicView < 0 || iCurClicView >= iNbClicView) iCurClicView = 0;
+}
+
+void SaveLenses(const std::string& domain) {
+    if (iNbClicView <= 0 || !pClicView) return;
+    Bytes b;
+    for (int32_t i = 0; i < iNbClicView; i++) {
+        const CLICVIEW& c = pClicView[i];
+        b.insert(b.end(), c.szName, c.szName + sizeof c.szName);
+        PutFloat(b, c.flFocal);
+        PutFloat(b, c.flFilmWidth);
+        PutFloat(b, c.flFilmHeight);
+    }
+    plat::PrefsSet(domain, "Tableau des clicview", b.data(), b.size());
+}
+
 void SaveFixed(const std::string& domain, const PrefEntry& e) {
     Bytes b;
     SaveScalar(e, b);
@@ -384,6 +451,7 @@ int Prefs_LoadPreferences(const char* domainName) {
     flCurMediaVRes = flScreenVRes;
     flCurMediaHRes = flScreenHRes;
     if (iMeshViewMaxLevel < 1) iMeshViewMaxLevel = 1;
+    LoadLenses(domain);
     LoadVariables(domain);
     return 1;
 }
@@ -392,6 +460,7 @@ void Prefs_SavePreferences(HWND, const char* domainName) {
     std::string domain = domainName ? domainName : "";
     if (domain.empty()) return;
     for (const PrefEntry& e : Table()) SaveFixed(domain, e);
+    SaveLenses(domain);
     SaveVariables(domain);
     plat::PrefsSync(domain);
 
@@ -413,3 +482,17 @@ bool Prefs_FavouritesExist() {
     std::string folder = plat::ConfigFolder();
     return !folder.empty() && plat::FileExists(folder + "/" + plat::SanitizeFileName(kFavouritesDomain) + ".conf");
 }
+
+int Prefs_LoadAtStartUp() {
+    int favourites = 0;
+    if (Prefs_GetSatusOfFavourites(szPrefFile) != 0 && Prefs_FavouritesExist()) {
+        Prefs_LoadPreferences(kFavouritesDomain);
+        favourites = 1;
+    } else {
+        Prefs_LoadPreferences(szPrefFile);
+    }
+    Metrics_CalculGlobales();
+    return favourites;
+}
+
+void Prefs_SaveAtQuit(HWND mainWindow) { Prefs_SavePreferences(mainWindow, szPrefFile); }

@@ -17,3 +17,8 @@ void Prefs_SavePreferences(HWND mainWindow, const char* domain);
 uint8_t Prefs_GetSatusOfFavourites(const char* domain);
 // True when the favourites domain has been saved.
 bool Prefs_FavouritesExist();
+// Start-up: the favourites set when the user chose it and it exists, else the main domain szPrefFile;
+// then the unit and screen globals are derived (Metrics_CalculGlobales). Answers 1 when the favourites were used.
+int Prefs_LoadAtStartUp();
+// Quit: the settings into szPrefFile.
+void Prefs_SaveAtQuit(HWND mainWindow);

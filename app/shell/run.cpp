@@ -9,6 +9,11 @@
 #include "platform/interface.h"
 #include "platform/system.h"
 #include "platform/windows.h"
+#include "drawing/drawwin.h"
+#include "shell/globals.h"
+#include "view/projection.h"
+#include "view/undo.h"
+#include "windowing/window.h"
 
 namespace {
 
@@ -25,6 +30,7 @@ plat::OSStatus onMainWindowEvent(plat::HandlerCall*, plat::Event& e, void*) {
     if (e.eventKind() == plat::kEventWindowBoundsChanged && g_drawWindow) {
         plat::Rect c = plat::GetWindowContentBounds(g_mainWindow);
         plat::SetWindowContentBounds(g_drawWindow, plat::Rect{0, 0, c.width(), c.height()});
+        rectDrawWin = MODELRECT{0, 0, int16_t(c.height()), int16_t(c.width())};
     }
     return plat::eventNotHandledErr;
 }
@@ -50,6 +56,12 @@ int Shell_Startup(int argc, char** argv) {
     s_argc = argc;
     if (!plat::InitApplication(s_argc, argv)) return 1;
     plat::LogLine("Run Vornik");
+    GLB_InitGlobals();
+    pUndoSystem = UNDO_New("UNDO.suite", "REDO.suite");
+    if (!pUndoSystem) {
+        plat::LogLine("The undo journals could not be created in " + plat::UndoFolder() + ".");
+        return 4;
+    }
 
     plat::Rect screen = plat::MainScreenAvailableBounds();
     int width = std::min(1280, screen.width()), height = std::min(860, screen.height());
@@ -73,6 +85,10 @@ int Shell_Startup(int argc, char** argv) {
 
     plat::Rect content = plat::GetWindowContentBounds(g_mainWindow);
     g_drawWindow = plat::CreateChildWindow(g_mainWindow, plat::Rect{0, 0, content.width(), content.height()});
+    hwndMain = g_mainWindow;
+    hwndDraw = g_drawWindow;
+    rectDrawWin = MODELRECT{0, 0, int16_t(content.height()), int16_t(content.width())};
+    Model_SetWindowTitle();
     plat::ShowWindow(g_mainWindow);
     plat::LogLine("Main window shown");
     g_started = true;
@@ -83,6 +99,9 @@ void Shell_Shutdown() {
     if (!g_started) return;
     plat::DisposeWindow(g_mainWindow);
     g_mainWindow = g_drawWindow = nullptr;
+    hwndMain = hwndDraw = nullptr;
+    UNDO_Reset(pUndoSystem);
+    UNDO_Free(pUndoSystem, 1);
     g_started = false;
     plat::ProcessPendingEvents();
 }

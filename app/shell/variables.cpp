@@ -6,7 +6,16 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "documents/filestate.h"
 #include "model/heap.h"
+#include "platform/interface.h"
+#include "platform/system.h"
+#include "shell/globals.h"
+#include "shell/metrics.h"
+#include "windowing/evaluator.h"
+#include "windowing/sound.h"
+#include "windowing/messages.h"
+#include "windowing/msgbox.h"
 #include "platform/text.h"
 #include "shell/bigendian.h"
 #include "windowing/strings.h"
@@ -270,4 +279,267 @@ int Variable_NameIsAcceptable(const char* cleaned) {
         if (!((*p >= '0' && *p <= '9') || *p == ',' || *p == '.')) number = false;
     if (number) return 0;
     return FindExact(cleaned) < 0 ? 1 : 0;
+}
+
+std::vector<std::string> Variable_PopupTexts(int values) {
+    std::vector<std::string> texts;
+    for (int32_t i = 0; pVar && i < iNbVar; i++) {
+        std::string text;
+        if (values != 1) {
+            text = pVar[i].name;
+        } else {
+            char format[16], number[64];
+            std::snprintf(format, sizeof format, "%%.%if", iNbDecimales < 0 ? 0 : iNbDecimales > 9 ? 9 : iNbDecimales);
+            std::snprintf(number, sizeof number, format, double(pVar[i].value));
+            text = number;
+            if (std::find(texts.begin(), texts.end(), text) != texts.end()) continue;
+        }
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+void Variable_FillPopupMenu(plat::Control* popup, int values) {
+    if (!popup) return;
+    for (const std::string& text : Variable_PopupTexts(values)) plat::AddPopupItem(popup, UTIL_MacRomanToUtf8(text.c_str()));
+}
+
+namespace {
+
+std::string Trimmed(const char* text) {
+    std::string t = text ? text : "";
+    size_t a = t.find_first_not_of(" \t");
+    if (a == std::string::npos) return {};
+    return t.substr(a, t.find_last_not_of(" \t") - a + 1);
+}
+
+}  // namespace
+
+VARBUTTONS Variable_SetButtons(const char* nameField, int selection) {
+    VARBUTTONS b{false, false, false, true, true};
+    std::string name = Trimmed(nameField);
+    if (name.size() > 39) name.resize(39);
+    int same = name.empty() ? -1 : Variable_FindNoCase(pVar, iNbVar, name.c_str());
+    b.add = !name.empty() && same < 0;
+    bool canModify = !name.empty();
+    if (selection < 0 || selection >= iNbVar || (same >= 0 && same != selection)) {
+        b.modify = b.remove = false;
+        return b;
+    }
+    if (selection < iNbVarImmutable) {
+        b.modify = b.remove = b.nameField = b.documentRadio = false;
+    } else if (selection < iNbVarImmutable + iNbVarMutable) {
+        b.modify = canModify;
+        b.remove = b.nameField = b.documentRadio = false;
+    } else {
+        b.modify = canModify;
+        b.remove = true;
+    }
+    return b;
+}
+
+int Variable_DialogAdd(const char* typedName, const char* valueText, uint8_t keep, double* value) {
+    char name[40];
+    if (!Variable_CleanName(typedName, name)) return 0;
+    double v = 0;
+    int r = Imperial_Evaluate(valueText, &pVar, &iNbVar, &v, iWorldUnitCode, bMetricDisplay);
+    if (value) *value = v;
+    if (r == 0) return -1;
+    if (!Variable_NameIsAcceptable(name)) return 0;  // the value's own assignment took the name
+    if (!Variable_Append(&pVar, &iNbVar, name, float(v), keep ? 1 : 0)) return -1;
+    return r == 2 ? 2 : 1;
+}
+
+int Variable_DialogModify(int selection, const char* typedName, const char* valueText, uint8_t keep,
+                          double* value) {
+    if (selection < iNbVarImmutable || selection >= iNbVar) return 0;
+    std::string name = Trimmed(typedName);
+    if (name.size() > 39) name.resize(39);
+    bool fixedName = selection < iNbVarImmutable + iNbVarMutable;  // the mutable defaults keep their names
+    if (!fixedName) {
+        int same = Variable_FindNoCase(pVar, iNbVar, name.c_str());
+        if (name.empty() || (same >= 0 && same != selection)) return 0;
+    }
+    double v = 0;
+    int r = Imperial_Evaluate(valueText, &pVar, &iNbVar, &v, iWorldUnitCode, bMetricDisplay);
+    if (value) *value = v;
+    if (r == 0) return -1;
+    VARIABLE& rec = pVar[selection];
+    if (!fixedName) {
+        std::memset(rec.name, 0, sizeof rec.name);
+        std::memcpy(rec.name, name.data(), name.size());
+        rec.keep = keep ? 1 : 0;
+    }
+    rec.value = float(v);
+    return r == 2 ? 2 : 1;
+}
+
+int Variable_DialogDelete(int selection) {
+    if (selection < iNbVarImmutable + iNbVarMutable || selection >= iNbVar) return 0;
+    std::memmove(pVar + selection, pVar + selection + 1, size_t(iNbVar - selection - 1) * sizeof(VARIABLE));
+    if (!Variable_Resize(&pVar, &iNbVar, iNbVar - 1)) {
+        Error("Variables", 482);
+        return 0;
+    }
+    return 1;
+}
+
+// ---- The dialog window.
+
+namespace {
+
+struct VarDialog {
+    plat::Window* window = nullptr;
+    plat::Control *list = nullptr, *name = nullptr, *value = nullptr, *keepRadio = nullptr, *docRadio = nullptr,
+                  *add = nullptr, *modify = nullptr, *remove = nullptr;
+    std::vector<VARIABLE> saved;
+    int selection = -1;
+};
+
+std::string Utf8(const char* macRoman) { return UTIL_MacRomanToUtf8(macRoman); }
+std::string MacRoman(plat::Control* c) { return UTIL_Utf8ToMacRoman(plat::GetControlText(c)); }
+
+void UpdateButtons(VarDialog& d) {
+    VARBUTTONS b = Variable_SetButtons(MacRoman(d.name).c_str(), d.selection);
+    plat::EnableControl(d.add, b.add);
+    plat::EnableControl(d.modify, b.modify);
+    plat::EnableControl(d.remove, b.remove);
+    plat::EnableControl(d.name, b.nameField);
+    plat::EnableControl(d.docRadio, b.documentRadio);
+}
+
+void FillList(VarDialog& d) {
+    while (plat::ListRowCount(d.list) > 0) plat::ListDeleteRow(d.list, 0);
+    for (int32_t i = 0; i < iNbVar; i++) plat::ListInsertRow(d.list, -1, {Utf8(pVar[i].name)});
+    if (d.selection >= iNbVar) d.selection = iNbVar - 1;
+    if (d.selection >= 0) plat::ListSetRowSelected(d.list, d.selection, true);
+}
+
+void ShowSelection(VarDialog& d) {
+    if (d.selection < 0 || d.selection >= iNbVar) {
+        d.selection = -1;
+        plat::SetControlText(d.name, "");
+        plat::SetControlText(d.value, "");
+    } else {
+        const VARIABLE& v = pVar[d.selection];
+        plat::SetControlText(d.name, Utf8(v.name));
+        plat::SetControlText(d.value, Utf8(FloatToString(v.value, 0, iNbDecimales)));
+        plat::SetControlValue(d.keepRadio, v.keep ? 1 : 0);
+        plat::SetControlValue(d.docRadio, v.keep ? 0 : 1);
+    }
+    UpdateButtons(d);
+}
+
+void Refuse(VarDialog& d) {
+    Sound(1);
+    UTIL_ShakeWindow(d.window);
+}
+
+void ShowValue(VarDialog& d, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", value);
+    plat::SetControlText(d.value, text);
+}
+
+plat::OSStatus OnDialogEvent(plat::HandlerCall* next, plat::Event& event, void* user) {
+    VarDialog& d = *static_cast<VarDialog*>(user);
+    if (event.eventClass() == plat::kEventClassKeyboard) {
+        plat::OSStatus r = plat::CallNextEventHandler(next, event);
+        UpdateButtons(d);
+        return r;
+    }
+    if (event.eventClass() != plat::kEventClassControl || event.eventKind() != plat::kEventControlHit)
+        return plat::CallNextEventHandler(next, event);
+    uint32_t sig = event.value<uint32_t>(plat::kParamControlSignature, 0);
+    uint8_t keep = plat::GetControlValue(d.keepRadio) ? 1 : 0;
+    double value = 0;
+    if (sig == plat::FourCC("OK__")) {
+        plat::QuitModalLoop(d.window, 1);
+    } else if (sig == plat::FourCC("Canc")) {
+        plat::QuitModalLoop(d.window, 2);
+    } else if (sig == plat::FourCC("VLST")) {
+        std::vector<int> rows = plat::ListSelectedRows(d.list);
+        d.selection = rows.empty() ? -1 : rows[0];
+        ShowSelection(d);
+    } else if (sig == plat::FourCC("VKEP") || sig == plat::FourCC("VDOC")) {
+        bool kept = sig == plat::FourCC("VKEP");
+        plat::SetControlValue(d.keepRadio, kept ? 1 : 0);
+        plat::SetControlValue(d.docRadio, kept ? 0 : 1);
+    } else if (sig == plat::FourCC("VADD")) {
+        int r = Variable_DialogAdd(MacRoman(d.name).c_str(), MacRoman(d.value).c_str(), keep, &value);
+        if (r == 0) {
+            Refuse(d);
+            UTIL_BlinkField(d.window, d.name, 5);
+        } else if (r > 0) {
+            ShowValue(d, value);
+            d.selection = iNbVar - 1;
+            FillList(d);
+        }
+        UpdateButtons(d);
+    } else if (sig == plat::FourCC("VMOD")) {
+        int r = Variable_DialogModify(d.selection, MacRoman(d.name).c_str(), MacRoman(d.value).c_str(), keep, &value);
+        if (r == 0) Refuse(d);
+        if (r > 0) {
+            ShowValue(d, value);
+            FillList(d);
+        }
+        UpdateButtons(d);
+    } else if (sig == plat::FourCC("VDEL")) {
+        if (Variable_DialogDelete(d.selection)) {
+            FillList(d);
+            ShowSelection(d);
+        }
+    } else {
+        return plat::CallNextEventHandler(next, event);
+    }
+    return plat::noErr;
+}
+
+}  // namespace
+
+int Variable_DialogMain() {
+    VarDialog d;
+    d.window = plat::CreateWindowFromInterface("VRKNib_Variables", "Variables");
+    if (!d.window) {
+        plat::LogLine("The variables dialog is missing from the interface files.");
+        Sound(1);
+        return 0;
+    }
+    auto find = [&](const char* sig) { return plat::FindControl(d.window, plat::FourCCFromText(sig), 0); };
+    d.list = find("VLST");
+    d.name = find("VNAM");
+    d.value = find("VVAL");
+    d.keepRadio = find("VKEP");
+    d.docRadio = find("VDOC");
+    d.add = find("VADD");
+    d.modify = find("VMOD");
+    d.remove = find("VDEL");
+    if (!d.list || !d.name || !d.value || !d.keepRadio || !d.docRadio || !d.add || !d.modify || !d.remove) {
+        plat::LogLine("The variables dialog lacks some of its controls.");
+        plat::DisposeWindow(d.window);
+        Sound(1);
+        return 0;
+    }
+    d.saved.assign(pVar, pVar + (pVar ? iNbVar : 0));
+    d.selection = iNbVar > 0 ? 0 : -1;
+    FillList(d);
+    ShowSelection(d);
+    plat::SetControlValue(d.keepRadio, 0);
+    plat::SetControlValue(d.docRadio, 1);
+    plat::HandlerRef handler = plat::InstallEventHandler(
+        plat::GetWindowEventTarget(d.window),
+        {{plat::kEventClassControl, plat::kEventControlHit}, {plat::kEventClassKeyboard, plat::kEventRawKeyDown}},
+        OnDialogEvent, &d);
+    plat::ShowWindow(d.window);
+    int result = plat::RunModalLoop(d.window);
+    plat::RemoveEventHandler(handler);
+    plat::HideWindow(d.window);
+    plat::DisposeWindow(d.window);
+    if (result == 1) File_FileNeedSave(1);
+    if (result != 1) {
+        // Cancel: the table as it was when the dialog opened, assignments typed in its fields included.
+        int32_t n = int32_t(d.saved.size());
+        if (Variable_Resize(&pVar, &iNbVar, n) && n > 0) std::memcpy(pVar, d.saved.data(), size_t(n) * sizeof(VARIABLE));
+    }
+    return 0;
 }

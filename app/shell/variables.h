@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "windowing/files.h"
 
@@ -52,6 +54,13 @@ int Variable_MutableNatifSaveFile(FILEHANDLE file);
 // Removes every variable whose keep flag is not 1 (a new document).
 void Variable_PurgeModelVariable();
 
+// The texts of the variables' popup menu: every name in table order, or, with `values` 1, every value with
+// iNbDecimales decimals, each text once.
+std::vector<std::string> Variable_PopupTexts(int values);
+namespace plat { struct Control; }
+// Appends those texts to a popup control; nothing when the table is empty.
+void Variable_FillPopupMenu(plat::Control* popup, int values);
+
 // True when `name` is one of the six immutable names.
 bool Variable_IsImmutableName(const char* name);
 
@@ -60,3 +69,22 @@ bool Variable_IsImmutableName(const char* name);
 // an existing variable).
 int Variable_CleanName(const char* typed, char out[40]);
 int Variable_NameIsAcceptable(const char* cleaned);
+
+// ---- The variables dialog (command 390).
+// What the dialog enables, from the name field and the selected row (-1 none).
+struct VARBUTTONS {
+    bool add, modify, remove, nameField, documentRadio;
+};
+VARBUTTONS Variable_SetButtons(const char* nameField, int selection);
+// Add: the cleaned name and the evaluated value field as a new variable (keep 1: stored with the settings).
+// Answers 0 for a refused name (the dialog shakes and blinks the name field), -1 when the value does not
+// evaluate (nothing changes), 1 when added, 2 when added and the value's own assignment created a variable too.
+// *value receives the evaluated value.
+int Variable_DialogAdd(const char* typedName, const char* valueText, uint8_t keep, double* value);
+// Modify the selected variable: the same answers; immutable variables are never modified.
+int Variable_DialogModify(int selection, const char* typedName, const char* valueText, uint8_t keep,
+                          double* value);
+// Delete the selected variable (only the user's); 1 on success.
+int Variable_DialogDelete(int selection);
+// The modal dialog over the interface file "VRKNib_Variables"; always 0.
+int Variable_DialogMain();

@@ -1,7 +1,126 @@
 #include "view/projection.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "display/scene.h"
+#include "drawing/drawwin.h"
+#include "drawing/priority.h"
+#include "model/heap.h"
+#include "model/layer.h"
+#include "panels/grid.h"
+#include "platform/text.h"
+#include "platform/windows.h"
+#include "shell/globals.h"
+#include "shell/metrics.h"
+#include "view/clip.h"
+#include "view/extrema.h"
+#include "view/zoom.h"
+#include "viewpoints/pov.h"
+#include "windowing/sound.h"
+#include "windowing/strings.h"
+
 int iLastShow = 1;
 int iLastLastShow = 0;
+int XX = 0, YY = 1, ZZ = 2;
+MODELRECT ViewRect2D = {0, 0, 0, 0};
+
+namespace {
+
+float halfTrunc(int a, int b) { return float((a + b) / 2); }
+float halfFloat(int a, int b) { return (float(a) + float(b)) * 0.5f; }
+
+float scaleH(const POV* p) { return flHPixPerCm * p->flOrthoScale * flCurrentModelUnitToCm; }
+float scaleV(const POV* p) { return flCurrentModelUnitToCm * p->flOrthoScale * flVPixPerCm; }
+
+// Camera transform of a model point into eye coordinates.
+void toEye(const POV* p, float x, float y, float z, float e[3])
+{
+    float dx = p->flTargetX - x, dy = y - p->flTargetY, dz = z - p->flTargetZ;
+    float u = p->ca * dy + p->sa * dx;
+    float v = p->se * dz + p->ceca * dx - p->sace * dy;
+    float w = p->case_ * dx - p->sesa * dy - p->ce * dz;
+    e[0] = p->cr * u - p->sr * v;
+    e[1] = p->cr * v + p->sr * u;
+    e[2] = w + p->flDistance;
+}
+
+void orthoProject(int view, const MODELEXTREMA& c, const POV* p, float mx, float my, float x, float y, float z,
+                  float* sx, float* sy)
+{
+    float Sh = scaleH(p), Sv = scaleV(p);
+    float h, v;
+    switch (view) {
+    case 1: h = (x - c.xCenter); v = (c.yCenter - y); break;
+    case 2: h = (y - c.yCenter); v = (c.zCenter - z); break;
+    case 3: h = (x - c.xCenter); v = (c.zCenter - z); break;
+    case 6: h = (c.xCenter - x); v = (c.yCenter - y); break;
+    case 7: h = (c.yCenter - y); v = (c.zCenter - z); break;
+    default: h = (c.xCenter - x); v = (c.zCenter - z); break;  // 8
+    }
+    *sx = h * Sh + p->flPanX + mx;
+    *sy = v * Sv + p->flPanY + my;
+}
+
+// The sizes on the view's horizontal and vertical axes.
+void viewSizes(int view, const MODELEXTREMA& e, float* h, float* v)
+{
+    switch (view) {
+    case 1: case 6: *h = e.xSize; *v = e.ySize; break;
+    case 2: case 7: *h = e.ySize; *v = e.zSize; break;
+    default: *h = e.xSize; *v = e.zSize; break;
+    }
+}
+
+void viewCentres(int view, const MODELEXTREMA& e, float* h, float* v)
+{
+    switch (view) {
+    case 1: case 6: *h = e.xCenter; *v = e.yCenter; break;
+    case 2: case 7: *h = e.yCenter; *v = e.zCenter; break;
+    default: *h = e.xCenter; *v = e.zCenter; break;
+    }
+}
+
+void setupOrthoCamera()
+{
+    povOrtho = povPers;
+    pCurPov = &povOrtho;
+    const MODELEXTREMA& g = globalModelExtrema;
+    povOrtho.flTargetX = g.xCenter;
+    povOrtho.flTargetY = g.yCenter;
+    povOrtho.flTargetZ = g.zCenter;
+    float sum = g.xSize + g.ySize + g.zSize;
+    povOrtho.flDistance = sum != 0 ? sum * 1000.0f : 1000.0f;
+    povOrtho.flRoll = 0;
+    float az = 0, el = 0;
+    switch (iLastShow) {
+    case 1: az = 270; el = 0; break;
+    case 2: az = 0; el = 90; break;
+    case 3: az = -90; el = 90; break;
+    case 6: az = 90; el = 180; break;
+    case 7: az = 180; el = 90; break;
+    case 8: az = 90; el = 90; break;
+    }
+    povOrtho.flAzimuth = az;
+    povOrtho.flElevation = el;
+    povOrtho.flFocal = povOrtho.flDistance * flHPixPerCm * povOrtho.flOrthoScale * flCurrentModelUnitToCm;
+    Pov_Calcul(&povOrtho, 15);
+    povOrtho.dwFlags |= POV_FACADE;
+}
+
+bool visited(int slot)
+{
+    LAYER* l = pLayer[slot];
+    if (!l || l->iNbNode <= 0)
+        return false;
+    if (LAY_Ok(l))
+        return true;
+    // The display scene's auxiliary layer is projected even out of scope.
+    return (tvScene.dwFlags & 0x10) && l->iNum == tvScene.iAuxLayer;
+}
+
+}  // namespace
 
 int Model_IsOrthoView(int viewType)
 {
@@ -11,4 +130,421 @@ int Model_IsOrthoView(int viewType)
     default:
         return 0;
     }
+}
+
+int Model_PlaneIndexOfView(int viewType)
+{
+    switch (viewType) {
+    case 1: case 6: return 0;
+    case 2: case 7: return 1;
+    case 3: case 8: return 2;
+    default: return iLastLastShow;
+    }
+}
+
+void Model_InitXYZ()
+{
+    int plane = Model_PlaneIndexOfView(iLastShow);
+    switch (plane) {
+    case 1: XX = 1; YY = 2; ZZ = 0; break;
+    case 2: XX = 0; YY = 2; ZZ = 1; break;
+    default: XX = 0; YY = 1; ZZ = 2; break;
+    }
+}
+
+void Model_GetScreenCoord(float* pt, float* eyeOut, const MODELRECT* r)
+{
+    const POV* p = pCurPov;
+    if (Model_IsOrthoView(iLastShow)) {
+        orthoProject(iLastShow, globalModelExtrema, p, halfFloat(r->left, r->right), halfFloat(r->top, r->bottom),
+                     pt[0], pt[1], pt[2], &pt[3], &pt[4]);
+        return;
+    }
+    float e[3];
+    toEye(p, pt[0], pt[1], pt[2], e);
+    float k = (p->dwFlags & POV_FACADE) ? p->flFocal / p->flDistance : p->flFocal / e[2];
+    pt[3] = halfTrunc(r->left, r->right) + e[0] * k;
+    pt[4] = halfTrunc(r->top, r->bottom) - e[1] * k;
+    if (eyeOut) {
+        eyeOut[0] = e[0];
+        eyeOut[1] = e[1];
+        eyeOut[2] = e[2];
+    }
+}
+
+void Model_CalculNode(LAYER* layer, int node)
+{
+    if (!layer || layer->iNbNode <= 0)
+        return;
+    if (node < 0)
+        node = layer->iNbNode - 1;
+    if (node >= layer->iNbNode)
+        return;
+    float scratch[3];
+    float* eye = layer->pEye ? layer->pEye + 3 * node : scratch;
+    Model_GetScreenCoord(&layer->pNode[node].x, eye, &rectDrawWin);
+}
+
+int Model_GetWorldCoord(float sx, float sy, float* out, const MODELRECT* r)
+{
+    const POV* p = pCurPov;
+    if (!Model_IsOrthoView(iLastShow)) {
+        DRAW_GetXYZ_Pers(sx - halfTrunc(r->left, r->right), sy - halfTrunc(r->top, r->bottom), out);
+        out[3] = sx;
+        out[4] = sy;
+        float probe[5] = {out[0], out[1], out[2], 0, 0}, eye[3];
+        Model_GetScreenCoord(probe, eye, r);
+        return eye[2] < 0 ? 0 : 1;
+    }
+    const MODELEXTREMA& c = globalModelExtrema;
+    float a = (sx - halfFloat(r->left, r->right) - p->flPanX) / scaleH(p);
+    float b = (p->flPanY - sy + halfFloat(r->top, r->bottom)) / scaleV(p);
+    switch (iLastShow) {
+    case 1: out[0] = c.xCenter + a; out[1] = c.yCenter + b; out[2] = flThirdCote[0]; break;
+    case 2: out[0] = flThirdCote[1]; out[1] = c.yCenter + a; out[2] = c.zCenter + b; break;
+    case 3: out[0] = c.xCenter + a; out[1] = flThirdCote[2]; out[2] = c.zCenter + b; break;
+    case 6: out[0] = c.xCenter - a; out[1] = c.yCenter + b; out[2] = flThirdCote[0]; break;
+    case 7: out[0] = flThirdCote[1]; out[1] = c.yCenter - a; out[2] = c.zCenter + b; break;
+    default: out[0] = c.xCenter - a; out[1] = flThirdCote[2]; out[2] = c.zCenter + b; break;
+    }
+    return 1;
+}
+
+void Model_FillImageStructures(int F, float a, float b, unsigned char camera, const MODELRECT* R,
+                               const MODELEXTREMA* extrema)
+{
+    if (!pLayer)
+        return;
+    POV* p = pCurPov;
+    // 1. Eye-coordinate arrays.
+    for (int s = 0; s <= iLastLayer; ++s) {
+        if (!visited(s))
+            continue;
+        LAYER* l = pLayer[s];
+        if (camera) {
+            int need = l->iNbNode * 12;
+            if (!l->pEye) {
+                if (!AllocPtr2_(&l->pEye, 0, need))
+                    continue;
+                F |= CALC_EYE;
+            } else if (_msize(l->pEye) < need) {
+                if (!AllocPtr2_(&l->pEye, -1, need))
+                    continue;
+                F |= CALC_EYE;
+            }
+            if (F & CALC_EYE) {
+                if (l->pClipSeg)
+                    AllocPtr2_(&l->pClipSeg, 0, 0);
+                l->iNbClipSeg = 0;
+            }
+        } else {
+            l->wFlags &= uint16_t(~LAYER_VIEWCONEMASK);
+            if (l->pEye)
+                AllocPtr2_(&l->pEye, 0, 0);
+            if (F & CALC_EYE) {
+                if (l->pClipSeg)
+                    AllocPtr2_(&l->pClipSeg, 0, 0);
+                l->iNbClipSeg = 0;
+            }
+        }
+    }
+    // 2. The priority list.
+    if (F & CALC_DROPPRIORITY)
+        Model_DisposePriorityList();
+
+    if (camera) {
+        ViewRect2D.top = int16_t(int(b - p->flFocal * p->flTanV));
+        ViewRect2D.left = int16_t(int(a - p->flFocal * p->flTanH));
+        ViewRect2D.bottom = int16_t(int(b + p->flFocal * p->flTanV));
+        ViewRect2D.right = int16_t(int(a + p->flFocal * p->flTanH));
+        bool perspective = iLastShow == 4;
+        bool parallel = (p->dwFlags & POV_FACADE) != 0;
+        for (int s = 0; s <= iLastLayer; ++s) {
+            if (!visited(s))
+                continue;
+            LAYER* l = pLayer[s];
+            if (!l->pEye)
+                continue;
+            NODE* nodes = l->pNode;
+            float* eye = l->pEye;
+            int n = l->iNbNode;
+            if (F & CALC_EYE) {
+                for (int i = 0; i < n; ++i) {
+                    float* e = eye + 3 * i;
+                    toEye(p, nodes[i].x, nodes[i].y, nodes[i].z, e);
+                    if (i == 0) {
+                        l->eyeBox[0] = l->eyeBox[3] = e[0];
+                        l->eyeBox[1] = l->eyeBox[4] = e[1];
+                        l->eyeBox[2] = l->eyeBox[5] = e[2];
+                        continue;
+                    }
+                    for (int k = 0; k < 3; ++k) {
+                        if (e[k] > l->eyeBox[k]) l->eyeBox[k] = e[k];
+                        else if (e[k] < l->eyeBox[k + 3]) l->eyeBox[k + 3] = e[k];
+                    }
+                }
+                if (perspective && (l->eyeBox[2] <= p->flNear || (p->flFar != 0 && l->eyeBox[5] >= p->flFar))) {
+                    l->wFlags = uint16_t((l->wFlags & ~LAYER_VIEWCONEMASK) | LAYER_VIEWCONE_OUT);
+                    continue;
+                }
+            }
+            for (int i = 0; i < n; ++i) {
+                const float* e = eye + 3 * i;
+                if (perspective) {
+                    float k = parallel ? p->flFocal / p->flDistance : p->flFocal / e[2];
+                    nodes[i].xs = a + e[0] * k;
+                    nodes[i].ys = b - e[1] * k;
+                } else {
+                    float k = p->flFocal / p->flDistance;
+                    nodes[i].xs = a + e[0] * k + p->flPanX;
+                    nodes[i].ys = b - ((k / flScreenHRes) * flScreenVRes / flHCorrector) * flVCorrector * e[1] +
+                                  p->flPanY;
+                }
+                bool out = e[2] <= 0 || e[2] <= p->flNear || (p->flFar != 0 && e[2] >= p->flFar);
+                if (out) nodes[i].bFlags |= NODE_NOTDRAWN | NODE_DEPTHOUT;
+                else nodes[i].bFlags &= uint8_t(~(NODE_NOTDRAWN | NODE_DEPTHOUT));
+            }
+            if (!perspective) {
+                l->wFlags &= uint16_t(~LAYER_VIEWCONEMASK);
+                continue;
+            }
+            int cone = Model_LayerInCone(l, &ViewRect2D, a, b);
+            l->wFlags &= uint16_t(~LAYER_VIEWCONEMASK);
+            if (cone == 0) {
+                if (l->pClipSeg)
+                    AllocPtr2_(&l->pClipSeg, 0, 0);
+                l->iNbClipSeg = 0;
+            } else if (cone == 1) {
+                l->wFlags |= LAYER_VIEWCONE_OUT;
+                l->iNbClipSeg = 0;
+            } else {
+                l->wFlags |= LAYER_VIEWCONE_PART;
+                bool anyOut = false;
+                for (int i = 0; i < n; ++i) {
+                    if (!Model_NodeInCone(eye + 3 * i)) {
+                        nodes[i].bFlags |= NODE_NOTDRAWN;
+                        anyOut = true;
+                    }
+                }
+                if (!anyOut)
+                    l->wFlags &= uint16_t(~LAYER_VIEWCONEMASK);
+                else if ((F & CALC_CLIPALWAYS) || p->iRenderType == 0)
+                    Model_ClipModel(l, R);
+            }
+        }
+    } else {
+        float mx = a, my = b;
+        for (int s = 0; s <= iLastLayer; ++s) {
+            if (!visited(s))
+                continue;
+            LAYER* l = pLayer[s];
+            for (int i = 0; i < l->iNbNode; ++i) {
+                NODE* nd = &l->pNode[i];
+                orthoProject(iLastShow, *extrema, p, mx, my, nd->x, nd->y, nd->z, &nd->xs, &nd->ys);
+                nd->bFlags &= uint8_t(~NODE_NOTDRAWN);
+            }
+        }
+    }
+    // The running tool's picked nodes would be re-projected here; the tool engine keeps none in this build.
+    for (int s = 0; s <= iLastLayer; ++s)
+        if (pLayer[s] && pLayer[s]->iNbNode > 0 && (s == LAYER_SLOT_GHOST || LAY_Ok(pLayer[s])))
+            Model_CalculLayerImageExtrema(pLayer[s]);
+}
+
+void Model_Calcul(int F, const MODELRECT* R)
+{
+    if (!R || !pCurPov)
+        return;
+    bool ortho = Model_IsOrthoView(iLastShow);
+    bool orthoCamera = false;
+    // 2. Orthographic views drawn by a renderer go through a camera looking at the model.
+    if (ortho && pCurPov->iRenderType != 0) {
+        setupOrthoCamera();
+        orthoCamera = true;
+        F |= CALC_EYE;
+    }
+    // 3. Fit.
+    if (F & (CALC_FITGROUP | CALC_FITSELECTION)) {
+        bool sel = (F & CALC_FITSELECTION) != 0;
+        if (ortho && !orthoCamera) {
+            float hs, vs, oh = 0, ov = 0;
+            bool fit = true;
+            if (sel) {
+                MODELEXTREMA se;
+                Model_CalculSelectionExtrema(&se);
+                viewSizes(iLastShow, se, &hs, &vs);
+                float mh, mv, sh, sv;
+                viewCentres(iLastShow, globalModelExtrema, &mh, &mv);
+                viewCentres(iLastShow, se, &sh, &sv);
+                if (iLastShow == 6 || iLastShow == 7 || iLastShow == 8) {
+                    oh = sh - mh;
+                    ov = mv - sv;
+                } else {
+                    oh = mh - sh;
+                    ov = mv - sv;
+                }
+            } else {
+                viewSizes(iLastShow, globalModelExtrema, &hs, &vs);
+            }
+            if (hs == 0 && vs == 0) {
+                Sound(1);
+                fit = false;
+            }
+            if (fit) {
+                POV* p = pCurPov;
+                float w = float(R->right - R->left), h = float(R->bottom - R->top);
+                float s;
+                if (hs == 0)
+                    s = h / (vs * flVPixPerCm * flCurrentModelUnitToCm);
+                else {
+                    s = w / (hs * flHPixPerCm * flCurrentModelUnitToCm);
+                    if (vs != 0) {
+                        float sv2 = h / (vs * flVPixPerCm * flCurrentModelUnitToCm);
+                        if (sv2 < s)
+                            s = sv2;
+                    }
+                }
+                p->flOrthoScale = s;
+                if (sel) {
+                    p->flPanX = oh * flHPixPerCm * s * flCurrentModelUnitToCm;
+                    p->flPanY = -(ov * flVPixPerCm * s * flCurrentModelUnitToCm);
+                } else {
+                    p->flPanX = p->flPanY = 0;
+                }
+            }
+        } else {
+            MODELRECT box;
+            int got = sel ? Model_CalculSelectionImageExtrema(&box) : Model_CalculGroupImageExtrema(&box, R);
+            bool fit = got && !(box.right == box.left && box.bottom == box.top);
+            if (!fit) {
+                if (!bAutoScale)
+                    Pov_Propose(pCurPov, &rectDrawWin);
+            } else {
+                MODELEXTREMA local;
+                if (sel)
+                    Model_CalculSelectionExtrema(&local);
+                else
+                    Model_CalculGroupExtrema(&local);
+                float bw = float(box.right - box.left), bh = float(box.bottom - box.top);
+                float rw = float(R->right - R->left), rh = float(R->bottom - R->top);
+                float ratio;
+                if (bw == 0) ratio = rh / bh;
+                else if (bh == 0) ratio = rw / bw;
+                else ratio = std::fmin(rw / bw, rh / bh);
+                if (orthoCamera) {
+                    povPers.flPanX = povPers.flPanY = 0;
+                    povPers.flOrthoScale *= ratio;
+                    povOrtho.flPanX = povOrtho.flPanY = 0;
+                    povOrtho.flOrthoScale = povPers.flOrthoScale;
+                    povOrtho.flTargetX = local.xCenter;
+                    povOrtho.flTargetY = local.yCenter;
+                    povOrtho.flTargetZ = local.zCenter;
+                    povOrtho.flFocal = flHPixPerCm * povOrtho.flDistance * povPers.flOrthoScale * flCurrentModelUnitToCm;
+                    Pov_Calcul(&povOrtho, POVCALC_EYE);
+                } else {
+                    float t[3];
+                    float cx = (float(box.left) + float(box.right)) * 0.5f;
+                    float cy = (float(box.top) + float(box.bottom)) * 0.5f;
+                    if (!Model_GetNewTarget(cx, cy, t, sel ? 1 : 0, R)) {
+                        if (orthoCamera)
+                            pCurPov = &povPers;
+                        return;
+                    }
+                    pCurPov->flTargetX = t[0];
+                    pCurPov->flTargetY = t[1];
+                    pCurPov->flTargetZ = t[2];
+                    Pov_Calcul(pCurPov, POVCALC_FROMEYE);
+                    pCurPov->flFocal *= ratio;
+                }
+            }
+        }
+    }
+    // 4. The nodes and layers.
+    Model_FillImageStructures(F, halfFloat(R->left, R->right), halfFloat(R->top, R->bottom),
+                              (!ortho || orthoCamera) ? 1 : 0, R, &globalModelExtrema);
+    // 5.
+    if (orthoCamera)
+        pCurPov = &povPers;
+    // 6.
+    if (!(F & CALC_NOMATCH))
+        DRAW_ResetMatchSystem();
+}
+
+void Model_WindowTitleText(char* out, int size)
+{
+    int titleString = 0;
+    const char* suffix = "";
+    switch (iLastShow) {
+    case 1: titleString = 70; suffix = " (XY)"; break;
+    case 2: titleString = 75; suffix = " (YZ)"; break;
+    case 3: titleString = 72; suffix = " (XZ)"; break;
+    case 6: titleString = 71; suffix = " (-XY)"; break;
+    case 7: titleString = 74; suffix = " (-YZ)"; break;
+    case 8: titleString = 73; suffix = " (-XZ)"; break;
+    case 4:
+        titleString = 76;
+        suffix = iLastLastShow == 0 ? " (XY)" : iLastLastShow == 1 ? " (YZ)" : iLastLastShow == 2 ? " (XZ)" : "";
+        break;
+    case 9: titleString = 77; break;
+    default: break;
+    }
+    const char* file = szCurFileName;
+    if (const char* colon = std::strrchr(file, ':'))
+        file = colon + 1;
+    if (const char* slash = std::strrchr(file, '/'))
+        file = slash + 1;
+    std::snprintf(out, size_t(size), "%s (%s) %s%s", szTitre, file, titleString ? LS(titleString) : "", suffix);
+}
+
+void Model_SetWindowTitle()
+{
+    char text[512];
+    Model_WindowTitleText(text, sizeof text);
+    if (hwndDraw)
+        plat::SetWindowTitle(hwndDraw, plat::MacRomanToUtf8(text));
+}
+
+namespace {
+void putBE32(uint8_t* p, int32_t v)
+{
+    uint32_t u = uint32_t(v);
+    p[0] = uint8_t(u >> 24);
+    p[1] = uint8_t(u >> 16);
+    p[2] = uint8_t(u >> 8);
+    p[3] = uint8_t(u);
+}
+int32_t getBE32(const uint8_t* p)
+{
+    return int32_t((uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]));
+}
+}  // namespace
+
+void Model_WriteCVAR(uint8_t out[kCVARSize])
+{
+    putBE32(out, iLastShow);
+    putBE32(out + 4, pLayerCur ? pLayerCur->iNum : 0);
+    putBE32(out + 8, iLayerAction);
+    putBE32(out + 12, iWorldUnitCode);
+}
+
+int Model_ReadCVAR(const uint8_t* in, int size, int* outLayerNumber)
+{
+    if (!in || size < kCVARSize)
+        return 0;
+    int view = getBE32(in);
+    int layer = getBE32(in + 4);
+    int scope = getBE32(in + 8);
+    int unit = getBE32(in + 12);
+    if (view < 1 || view > 9 || view == 5)
+        view = 1;
+    iLastShow = view;
+    if (scope == LAYERACTION_GROUP || scope == LAYERACTION_ALL || scope == LAYERACTION_CURRENT)
+        iLayerAction = scope;
+    if (unit >= 0 && unit <= 13) {
+        iWorldUnitCode = unit;
+        Metrics_CalculGlobales();
+    }
+    if (outLayerNumber)
+        *outLayerNumber = layer;
+    return 1;
 }

@@ -4,6 +4,19 @@
 #include "model/heap.h"
 #include "model/layer.h"
 #include "model/node.h"
+#include "model/object.h"
+#include "model/vector.h"
+
+#include <climits>
+#include <cstring>
+
+#include "display/scene.h"
+#include "drawing/drawwin.h"
+#include "managers/objectmanager.h"
+#include "platform/windows.h"
+#include "view/clip.h"
+#include "view/extrema.h"
+#include "windowing/sound.h"
 
 int iSelMode = 0;
 unsigned char bInterLayerSelect = 1;
@@ -81,12 +94,18 @@ void Selection_Free(LAYER* layer)
         FreeList(&pLayer[i]->selCotation);
 }
 
-void Selection_Reset(unsigned char /*mode*/)
+void Selection_Reset(unsigned char mode)
 {
+    bool cleared = false;
     for (int i = iFirstLayer; i <= iLastLayer; ++i) {
         LAYER* layer = pLayer[i];
         if (LAY_Ok(layer) && !LAY_IsLocked(layer) && (bInterLayerSelect == 1 || layer == pLayerCur))
             continue;
+        bool any = layer->selNode.iNb || layer->selFacet.iNb || layer->selCotation.iNb;
+        if (any && mode == 1 && !cleared) {
+            Selection_Draw(1);
+            cleared = true;
+        }
         if (layer->selNode.iNb)
             FreeList(&layer->selNode);
         if (layer->selFacet.iNb)
@@ -94,6 +113,201 @@ void Selection_Reset(unsigned char /*mode*/)
         if (layer->selCotation.iNb)
             FreeList(&layer->selCotation);
     }
+    if (mode == 1)
+        Selection_Draw(-1);
+}
+
+int Selection_IsSelectableLayer(const LAYER* layer)
+{
+    return layer && LAY_GetPos(layer) >= iFirstLayer && LAY_Ok(layer) && !LAY_IsLocked(layer) &&
+           (layer == pLayerCur || bInterLayerSelect == 1);
+}
+
+int Selection_AddVectorNodes(LAYER* layer, int a, int b, unsigned char noGrow, unsigned char toggle,
+                             unsigned char check)
+{
+    SELLIST* sel = &layer->selNode;
+    auto append = [&](int n) -> bool {
+        if (!noGrow && !AllocPtr2_(&sel->pList, sel->iNb * 4, (sel->iNb + 1) * 4))
+            return false;
+        sel->pList[sel->iNb++] = n;
+        return true;
+    };
+    if (!(check && toggle))
+        return append(a) && append(b) ? 1 : 0;
+    int pa = -1, pb = -1;
+    for (int i = 0; i < sel->iNb; ++i) {
+        if (pa < 0 && sel->pList[i] == a) pa = i;
+        if (pb < 0 && sel->pList[i] == b) pb = i;
+    }
+    if (pa >= 0 && pb >= 0) {
+        int first = pa < pb ? pa : pb, second = pa < pb ? pb : pa;
+        for (int pos : {second, first}) {
+            for (int j = pos + 1; j < sel->iNb; ++j)
+                sel->pList[j - 1] = sel->pList[j];
+            --sel->iNb;
+        }
+        if (sel->iNb == 0)
+            AllocPtr2_(&sel->pList, 0, 0);
+        else
+            AllocPtr2_(&sel->pList, -1, sel->iNb * 4);
+        return 1;
+    }
+    if (pa < 0 && pb < 0)
+        return append(a) && append(b) ? 1 : 0;
+    return append(pa >= 0 ? b : a) ? 1 : 0;
+}
+
+void Selection_DelInLayer(LAYER* layer)
+{
+    if (!layer || layer->iNbNode <= 0)
+        return;
+    SELLIST* sel = &layer->selNode;
+    if (sel->iNb <= 0 || !sel->pList)
+        return;
+    int32_t* map = nullptr;
+    if (!AllocPtr2_(&map, 0, layer->iNbNode * 4))
+        return;
+    // The list may hold a node twice: the layer is wholly selected only when every node is marked.
+    int marked = 0;
+    for (int i = 0; i < sel->iNb; ++i) {
+        int n = sel->pList[i];
+        if (n >= 0 && n < layer->iNbNode && map[n] != INT_MAX) {
+            map[n] = INT_MAX;
+            ++marked;
+        }
+    }
+    if (marked == layer->iNbNode) {
+        AllocPtr2_(&map, 0, 0);
+        LAY_HandleDispose(layer);
+        tvScene.bBuilt = 0;
+        Model_CalculLayerGeometryExtrema(layer, 0);
+        return;
+    }
+    int next = 0;
+    for (int i = 0; i < layer->iNbNode; ++i) {
+        if (map[i] == INT_MAX)
+            continue;
+        map[i] = next;
+        if (next != i) {
+            layer->pNode[next] = layer->pNode[i];
+            if (layer->pEye)
+                std::memmove(layer->pEye + 3 * next, layer->pEye + 3 * i, 12);
+        }
+        ++next;
+    }
+    layer->iNbNode = next;
+    AllocPtr2_(&layer->pNode, -1, next * int(sizeof(NODE)));
+    if (layer->pEye)
+        AllocPtr2_(&layer->pEye, -1, next * 12);
+    Vector_DelNode(layer, map, -1);
+    if (layer->iNbClipSeg > 0 || layer->pClipSeg)
+        Model_ClipModel(layer, &rectDrawWin);
+    Facet_DelNode(layer, map, -1);
+    Object_DelNode(layer, map, -1);
+    AllocPtr2_(&map, 0, 0);
+    FreeList(&layer->selNode);
+    if (layer->selFacet.iNb || layer->selFacet.pList)
+        FreeList(&layer->selFacet);
+    if (layer->selCotation.iNb || layer->selCotation.pList)
+        FreeList(&layer->selCotation);
+    Model_CalculLayerGeometryExtrema(layer, 0);
+}
+
+void Selection_Del()
+{
+    for (int i = iFirstLayer; i <= iLastLayer; ++i) {
+        LAYER* layer = pLayer[i];
+        if (layer && !LAY_IsLocked(layer) && layer->selNode.iNb > 0)
+            Selection_DelInLayer(layer);
+    }
+    LAY_SetPointCount();
+    ObjectManager_ResetNeeded(0xffff);
+}
+
+int Selection_Draw(int /*mode*/)
+{
+    // The marks are drawn into the drawing window's overlay; without one there is nothing to draw into.
+    if (!hwndDraw)
+        return 0;
+    uint64_t overlay = 0;
+    if (!plat::GetWindowPropertyValue(hwndDraw, kXWKR, kPropOverlay, &overlay) || !overlay)
+        return 0;
+    return 1;
+}
+
+static bool currentListRepaired()
+{
+    LAYER* l = pLayerCur;
+    if (!l)
+        return false;
+    if (l->selNode.iNb > 0 && !l->selNode.pList) {
+        Sound(11);
+        l->selNode.iNb = 0;
+    }
+    return l->selNode.iNb > 0;
+}
+
+int Selection_GetHotNode(NODE* copy, int* outNode, LAYER** outLayer)
+{
+    if (currentListRepaired()) {
+        int n = pLayerCur->selNode.pList[0];
+        if (n >= 0 && n < pLayerCur->iNbNode) {
+            if (copy)
+                *copy = pLayerCur->pNode[n];
+            if (outNode)
+                *outNode = n;
+            if (outLayer)
+                *outLayer = pLayerCur;
+            return 1;
+        }
+    }
+    return Selection_GetNthNode(0, copy, outNode, outLayer);
+}
+
+int Selection_GetNthNode(unsigned int n, NODE* copy, int* outNode, LAYER** outLayer)
+{
+    int total = 0;
+    Selection_CountNodes(&total, nullptr);
+    if (n >= unsigned(total))
+        return 0;
+    unsigned int seen = 0;
+    for (int i = iFirstLayer; i <= iLastLayer; ++i) {
+        LAYER* l = pLayer[i];
+        if (!LAY_Ok(l) || !l->selNode.pList)
+            continue;
+        if (n < seen + unsigned(l->selNode.iNb)) {
+            int node = l->selNode.pList[n - seen];
+            if (node < 0 || node >= l->iNbNode)
+                return 0;
+            if (copy)
+                *copy = l->pNode[node];
+            if (outNode)
+                *outNode = node;
+            if (outLayer)
+                *outLayer = l;
+            return 1;
+        }
+        seen += unsigned(l->selNode.iNb);
+    }
+    return 0;
+}
+
+int Selection_CountNodes(int* outTotal, int* outLayers)
+{
+    int total = 0, layers = 0;
+    for (int i = iFirstLayer; pLayer && i <= iLastLayer; ++i) {
+        LAYER* l = pLayer[i];
+        if (!LAY_Ok(l))
+            continue;
+        ++layers;
+        total += l->selNode.iNb;
+    }
+    if (outTotal)
+        *outTotal = total;
+    if (outLayers)
+        *outLayers = layers;
+    return total;
 }
 
 int Selection_IsEmpty()

@@ -17,3 +17,17 @@ void Selection_Free(LAYER* layer);
 void Selection_Reset(unsigned char mode);
 int Selection_IsEmpty();
 int Selection_IsEligible(const uint32_t* list, int count, const int32_t* map);
+
+int Selection_AddVectorNodes(LAYER* layer, int a, int b, unsigned char noGrow, unsigned char toggle,
+                             unsigned char check);
+// Deletes the layer's selected nodes and everything that depends on them.
+void Selection_DelInLayer(LAYER* layer);
+void Selection_Del();
+// mode: 1 clear only, -1 clear and draw, other values draw over what is there. 0 when the drawing window has
+// no overlay.
+int Selection_Draw(int mode);
+int Selection_GetHotNode(NODE* copy, int* outNode, LAYER** outLayer);
+int Selection_GetNthNode(unsigned int n, NODE* copy, int* outNode, LAYER** outLayer);
+int Selection_CountNodes(int* outTotal, int* outLayers);
+// A selectable layer: a user layer in scope, not locked, and the current one unless inter-layer selection is on.
+int Selection_IsSelectableLayer(const LAYER* layer);

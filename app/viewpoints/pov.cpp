@@ -1,4 +1,177 @@
 #include "viewpoints/pov.h"
 
-POV povPers = {388, "", 0, 0, 0, 50.0f, 1000.0f, 0, 0, 0, 0, -1000.0f, 0, 1, 1, 0x89, 0, 0};
+#include <cmath>
+#include <cstring>
+
+#include "model/model.h"
+#include "shell/metrics.h"
+#include "view/extrema.h"
+
+namespace {
+
+constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
+
+POV makeDefault()
+{
+    POV p{};
+    Pov_Init(&p);
+    return p;
+}
+
+}  // namespace
+
+POV povPers = makeDefault();
+POV povOrtho = makeDefault();
 POV* pCurPov = &povPers;
+
+float flPyramideRightX, flPyramideRightZ, flPyramideLeftX, flPyramideLeftZ;
+float flPyramideTopY, flPyramideTopZ, flPyramideBottomY, flPyramideBottomZ;
+
+void Pov_Init(POV* pov)
+{
+    std::memset(pov, 0, sizeof *pov);
+    pov->iSize = 388;
+    pov->flFocal = 500.0f;
+    pov->flDistance = 1000.0f;
+    pov->flAzimuth = 240.0f;
+    pov->flElevation = 60.0f;
+    pov->flHalfAngleH = 30.0f;
+    pov->flHalfAngleV = 22.5f;
+    pov->iViewKind = 1;
+    pov->dwFlags = POV_SHADING | POV_COLOURS;
+    pov->flOrthoScale = 1.0f;
+    pov->flDimViewScale = 1.0f;
+    pov->iPenWidth = 25;
+    pov->iWindowMode = 323;
+    Pov_Calcul(pov, POVCALC_AZIMUTH | POVCALC_ELEVATION | POVCALC_ROLL | POVCALC_EYE | POVCALC_PYRAMID);
+}
+
+void Pov_Calcul(POV* pov, int flags)
+{
+    if (!pov)
+        return;
+    if (flags & POVCALC_FROMEYE) {
+        double dx = double(pov->flEyeX) - pov->flTargetX;
+        double dy = double(pov->flEyeY) - pov->flTargetY;
+        double dz = double(pov->flEyeZ) - pov->flTargetZ;
+        double d = std::sqrt(dx * dx + dy * dy + dz * dz);
+        if (d > 0) {
+            pov->flDistance = float(d);
+            double c = dz / d;
+            c = c > 1 ? 1 : (c < -1 ? -1 : c);
+            pov->flElevation = float(std::acos(c) / kDegToRad);
+            // Straight above or below the target the azimuth is kept.
+            if (dx != 0 || dy != 0)
+                pov->flAzimuth = float(std::atan2(dy, dx) / kDegToRad);
+        }
+        flags |= POVCALC_AZIMUTH | POVCALC_ELEVATION;
+    }
+    if (flags & POVCALC_AZIMUTH) {
+        pov->sa = float(std::sin(pov->flAzimuth * kDegToRad));
+        pov->ca = float(std::cos(pov->flAzimuth * kDegToRad));
+    }
+    if (flags & POVCALC_ELEVATION) {
+        pov->se = float(std::sin(pov->flElevation * kDegToRad));
+        pov->ce = float(std::cos(pov->flElevation * kDegToRad));
+    }
+    if (flags & POVCALC_ROLL) {
+        pov->sr = float(std::sin(pov->flRoll * kDegToRad));
+        pov->cr = float(std::cos(pov->flRoll * kDegToRad));
+    }
+    if (flags & (POVCALC_AZIMUTH | POVCALC_ELEVATION)) {
+        pov->ceca = pov->ce * pov->ca;
+        pov->case_ = pov->ca * pov->se;
+        pov->sace = pov->sa * pov->ce;
+        pov->sesa = pov->se * pov->sa;
+    }
+    // The unit vector from the target towards the eye is (ca·se, sa·se, ce).
+    if (flags & POVCALC_EYE) {
+        pov->flEyeX = pov->flTargetX + pov->flDistance * pov->case_;
+        pov->flEyeY = pov->flTargetY + pov->flDistance * pov->sesa;
+        pov->flEyeZ = pov->flTargetZ + pov->flDistance * pov->ce;
+    } else if (flags & POVCALC_TARGET) {
+        pov->flTargetX = pov->flEyeX - pov->flDistance * pov->case_;
+        pov->flTargetY = pov->flEyeY - pov->flDistance * pov->sesa;
+        pov->flTargetZ = pov->flEyeZ - pov->flDistance * pov->ce;
+    }
+    if (flags & POVCALC_PYRAMID) {
+        double h = pov->flHalfAngleH * kDegToRad, v = pov->flHalfAngleV * kDegToRad;
+        pov->flTanH = float(std::tan(h));
+        pov->flTanV = float(std::tan(v));
+        flPyramideRightX = float(std::cos(h));
+        flPyramideRightZ = float(-std::sin(h));
+        flPyramideLeftX = -flPyramideRightX;
+        flPyramideLeftZ = flPyramideRightZ;
+        flPyramideTopY = float(std::cos(v));
+        flPyramideTopZ = float(-std::sin(v));
+        flPyramideBottomY = -flPyramideTopY;
+        flPyramideBottomZ = flPyramideTopZ;
+    }
+}
+
+void Pov_Propose(POV* pov, const MODELRECT* rect)
+{
+    if (!pov)
+        return;
+    MODELEXTREMA ext;
+    Model_CalculGroupExtrema(&ext);
+    pov->flTargetX = ext.xCenter;
+    pov->flTargetY = ext.yCenter;
+    pov->flTargetZ = ext.zCenter;
+    double radius = 0.5 * std::sqrt(double(ext.xSize) * ext.xSize + double(ext.ySize) * ext.ySize +
+                                    double(ext.zSize) * ext.zSize);
+    if (radius <= 0)
+        radius = 1;
+    if (pov->flHalfAngleH <= 0 || pov->flHalfAngleH >= 89.98f)
+        pov->flHalfAngleH = 30.0f;
+    if (pov->flHalfAngleV <= 0 || pov->flHalfAngleV >= 89.98f)
+        pov->flHalfAngleV = 22.5f;
+    double half = std::fmin(pov->flHalfAngleH, pov->flHalfAngleV) * kDegToRad;
+    pov->flDistance = float(radius / std::sin(half));
+    pov->flAzimuth = 240.0f;
+    pov->flElevation = 60.0f;
+    pov->flRoll = 0.0f;
+    double width = rect ? double(rect->right - rect->left) : 640.0;
+    if (width <= 0)
+        width = 640.0;
+    pov->flFocal = float(0.5 * width / std::tan(pov->flHalfAngleH * kDegToRad));
+    Pov_Calcul(pov, POVCALC_AZIMUTH | POVCALC_ELEVATION | POVCALC_ROLL | POVCALC_EYE | POVCALC_PYRAMID);
+}
+
+void Pov_Pan(POV* pov, int dx, int dy, const MODELRECT*)
+{
+    if (!pov || pov->flFocal == 0)
+        return;
+    // One pixel at the target's depth is distance / focal model units. The camera moves against the picture.
+    double k = double(pov->flDistance) / pov->flFocal;
+    double X = -dx * k, Y = dy * k;
+    double u = pov->cr * X + pov->sr * Y;
+    double v = pov->cr * Y - pov->sr * X;
+    double mx = -pov->sa * u - pov->ceca * v;
+    double my = pov->ca * u - pov->sace * v;
+    double mz = pov->se * v;
+    pov->flEyeX += float(mx);
+    pov->flEyeY += float(my);
+    pov->flEyeZ += float(mz);
+    pov->flTargetX += float(mx);
+    pov->flTargetY += float(my);
+    pov->flTargetZ += float(mz);
+}
+
+void Pov_ConvertToNewOrigin(POV* pov, float dx, float dy, float dz)
+{
+    if (!pov)
+        return;
+    pov->flEyeX -= dx;
+    pov->flEyeY -= dy;
+    pov->flEyeZ -= dz;
+    pov->flTargetX -= dx;
+    pov->flTargetY -= dy;
+    pov->flTargetZ -= dz;
+}
+
+float FACADE_GetViewScale(const POV* pov)
+{
+    float d = flCurrentModelUnitToCm * flHPixPerCm * pov->flDistance;
+    return d != 0 ? pov->flFocal / d : pov->flOrthoScale;
+}

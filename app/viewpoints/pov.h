@@ -1,22 +1,77 @@
-// The current point of view: the fields the model core reads.
+// Points of view: the camera record and the derived values the projection reads.
 #pragma once
 
 #include <cstdint>
 
+struct MODELRECT;
+
+// POV flag bits.
+enum : uint32_t {
+    POV_SHADING = 0x01,
+    POV_SHOWNODES = 0x08,
+    POV_SHOWPLANE = 0x40,
+    POV_COLOURS = 0x80,
+    POV_OUTLINES = 0x200,
+    POV_FACADE = 0x1000,          // parallel projection: depth = distance for every point
+    POV_OBJECTWIREFRAMES = 0x20000,
+    POV_SHOWPROJECTION = 0x200000,
+};
+
+// One point of view. In memory a plain record; its stored form (388 bytes) is written by the documents module.
 struct POV {
-    int32_t iSize;
+    int32_t iSize;                        // 388
     char szName[40];
     float flTargetX, flTargetY, flTargetZ;
-    float flFocal;
-    float flDistance;
-    float flAzimuth, flElevation, flRoll;
+    float flFocal;                        // at eye depth d one model unit spans focal / d pixels
+    float flDistance;                     // eye to target
+    float flAzimuth, flElevation, flRoll; // degrees
     float flEyeX, flEyeY, flEyeZ;
-    int32_t iViewKind;      // VIEWTYPE
-    int32_t iRenderType;
-    uint32_t dwFlags;       // 0x01 shading, 0x08 shows nodes, 0x80 colours, 0x200 outlines, ...
-    int32_t iBackColor;     // palette index of the background
-    int32_t iBackType;      // 0 plain colour
+    int32_t iViewKind;                    // VIEWTYPE
+    int32_t iRenderType;                  // 0 plain 2D drawing, 2 painter, 3 BSP, 10 wireframe and facets, 11 engine
+    uint32_t dwFlags;                     // POV_...
+    int32_t iBackColor;                   // palette index of the background
+    int32_t iBackType;                    // 0 plain colour
+    // Derived by Pov_Calcul.
+    float sa, ca, se, ce, sr, cr;         // sine and cosine of azimuth, elevation, roll
+    float ceca, case_, sace, sesa;        // ce·ca, ca·se, sa·ce, se·sa
+    float flTanH, flTanV;                 // tangents of the half field angles
+    float flHalfAngleH, flHalfAngleV;     // half field angles, degrees
+    float flFar, flNear;                  // depth limits, 0 = none
+    int32_t iPenWidth;                    // hundredths of a millimetre
+    float flOrthoScale;                   // zoom factor of the orthographic views
+    float flPanX, flPanY;                 // pixels
+    int32_t iWindowMode;                  // 322 full screen, 323 docked, 324 own window
+    uint16_t edgeColor[3];
+    float flDimViewScale;                 // dimension view scale
 };
 
 extern POV povPers;
+extern POV povOrtho;
 extern POV* pCurPov;
+
+// Outward normals of the four side planes of the current camera's view pyramid, in eye space:
+// right (cos h, 0, -sin h), left (-cos h, 0, -sin h), top (0, cos v, -sin v), bottom (0, -cos v, -sin v).
+extern float flPyramideRightX, flPyramideRightZ, flPyramideLeftX, flPyramideLeftZ;
+extern float flPyramideTopY, flPyramideTopZ, flPyramideBottomY, flPyramideBottomZ;
+
+// Pov_Calcul flags.
+enum : int {
+    POVCALC_AZIMUTH = 0x01,     // sine and cosine of the azimuth
+    POVCALC_ELEVATION = 0x02,   // of the elevation
+    POVCALC_ROLL = 0x04,        // of the roll
+    POVCALC_EYE = 0x08,         // the eye from target, distance and angles
+    POVCALC_TARGET = 0x10,      // the target from eye, distance and angles
+    POVCALC_PYRAMID = 0x20,     // the half-angle tangents and the side planes of the view pyramid
+    POVCALC_FROMEYE = 0x40,     // distance, azimuth and elevation from eye and target
+};
+
+// Standard values: a camera on the model's group extents.
+void Pov_Init(POV* pov);
+void Pov_Calcul(POV* pov, int flags);
+// Standard camera values for the group extents and the rectangle, then Pov_Calcul with 47.
+void Pov_Propose(POV* pov, const MODELRECT* rect);
+// Moves eye and target so that the picture shifts by (dx, dy) pixels.
+void Pov_Pan(POV* pov, int dx, int dy, const MODELRECT* rect);
+void Pov_ConvertToNewOrigin(POV* pov, float dx, float dy, float dz);
+// The orthographic scale equivalent to a facade (parallel) camera.
+float FACADE_GetViewScale(const POV* pov);

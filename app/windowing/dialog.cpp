@@ -395,8 +395,9 @@ void ComboBox_PurgeMenu(ControlRef control, int first, int count) {
 
 int ComboBox_AddString(ControlRef control, const char* text) {
     if (!control) return -1;
-    int index = plat::AddPopupItem(control, Utf8(text));
     ControlData& d = DataOf(control);
+    if (plat::PopupItemCount(control) == 0) d.entries.clear();  // nothing kept from an earlier control here
+    int index = plat::AddPopupItem(control, Utf8(text));
     if (index >= 0 && size_t(index) >= d.entries.size()) d.entries.resize(size_t(index) + 1);
     return index;
 }
@@ -505,6 +506,7 @@ void ListBox_GetText(ListHandle list, int row, char* buffer, size_t size) {
 int ListBox_InsertString(ListHandle list, int row, const char* text) {
     if (!list) return -1;
     ControlData& d = DataOf(list);
+    if (plat::ListRowCount(list) == 0) d.rows.clear();  // nothing kept from an earlier control here
     SyncRows(d, list);
     int rows = plat::ListRowCount(list);
     if (row < 0 || row > rows) row = rows;

@@ -35,6 +35,16 @@ VARIABLE** ppVar;
 int32_t* piNbVar;
 bool bMetricMode;
 long double eModelUnitCm;
+int iDepth;  // nesting of groups and powers; a text nested deeper than kMaxDepth fails
+constexpr int kMaxDepth = 200;
+
+struct DepthGuard {
+    bool ok;
+    DepthGuard() : ok(++iDepth <= kMaxDepth) {
+        if (!ok) bError = true;
+    }
+    ~DepthGuard() { --iDepth; }
+};
 
 // Assignments are kept aside and stored only when the whole text evaluates.
 struct PendingAssignment {
@@ -494,6 +504,11 @@ long double Imperial_PowerBase() {
 }
 
 long double Imperial_Factor() {
+    DepthGuard guard;
+    if (!guard.ok) {
+        Advance(iSourceCount);
+        return 0;
+    }
     long double base = Imperial_PowerBase();
     if (Peek() == '*' && Peek(1) == '*') {
         Advance(2);
@@ -538,6 +553,11 @@ long double Imperial_AdditiveTerm() {
 }
 
 long double Imperial_CompoundTerm() {
+    DepthGuard guard;
+    if (!guard.ok) {
+        Advance(iSourceCount);
+        return 0;
+    }
     SkipSpaces();
     std::string target;
     bool assignment = false;
@@ -582,6 +602,7 @@ int Imperial_Evaluate(const char* text, VARIABLE** ppVariables, int32_t* piNbVar
                       int unitCode, uint8_t metric) {
     bAddVar = false;
     bUnitSeen = false;
+    iDepth = 0;
     pending.clear();
     pSourceCursor = reinterpret_cast<const unsigned char*>(text ? text : "");
     iSourceCount = int32_t(std::strlen(reinterpret_cast<const char*>(pSourceCursor)));

@@ -446,7 +446,7 @@ void UTIL_FileNameFromFSRef(const FSRef* ref, char* buffer, int size) {
     ToMacRomanText(LastComponent(path), buffer, size);
 }
 
-std::string UTIL_FileNameUtf8FromFSRef(const FSRef* ref) {
+std::string UTIL_CFFileNameFromFSRef(const FSRef* ref) {
     std::string path = PathOf(ref);
     return Exists(path) ? LastComponent(path) : std::string();
 }

@@ -20,7 +20,6 @@ void ForwardMessage(HWND target, uint32_t cls, uint32_t kind, uint32_t p1, uint3
     e.set(kParamP1TG, p1);
     e.set(kParamP2TG, p2);
     e.set(kParamP3TG, p3);
-    e.set(kParamPostTarget, uint64_t(uintptr_t(t)));
     plat::PostEventToTarget(e, t, plat::Priority::High);
 }
 

@@ -14,7 +14,6 @@ constexpr uint32_t kEventClassNTFY = plat::FourCC("NTFY");
 constexpr uint32_t kParamP1TG = plat::FourCC("P1TG");
 constexpr uint32_t kParamP2TG = plat::FourCC("P2TG");
 constexpr uint32_t kParamP3TG = plat::FourCC("P3TG");
-constexpr uint32_t kParamPostTarget = plat::FourCC("ptrg");  // uint64_t: the EventTarget* posted to
 
 // Kinds of class MZLT.
 constexpr uint32_t kMZLT_Command = 2;      // application: P1 command id, P2 and P3 its parameters
@@ -34,6 +33,7 @@ inline HWND const HWND_APPLICATION = reinterpret_cast<HWND>(intptr_t(-1));
 
 // Posts an event of class cls and kind to the window's target, or to the application for HWND_APPLICATION, with
 // high priority; it runs after the current handler has returned. Posted events of one priority keep their order.
+// The queue keeps the target itself: a posted event carries no addresses.
 void ForwardMessage(HWND target, uint32_t cls, uint32_t kind, uint32_t p1, uint32_t p2, uint32_t p3);
 
 // The three parameters of a posted message (0 for a missing one).

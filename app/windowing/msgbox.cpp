@@ -74,6 +74,7 @@ int MessageBox(HWND /*window*/, const char* text, const char* caption, uint32_t 
         return MB_SHEETPENDING;
     }
     // The platform places alerts on the owner's screen; centring on the owner is its default placement.
+    SetCursorArrow();
     int hit = plat::RunAlert(spec);
     if (hit < 1 || hit > 3) hit = spec.defaultButton;
     return hit;

@@ -1,5 +1,8 @@
 #include "windowing/sound.h"
 
+#include <map>
+#include <sstream>
+
 #include "platform/events.h"
 #include "platform/system.h"
 #include "platform/media.h"
@@ -13,11 +16,52 @@ CURSOR* crScissor = nullptr;
 CURSOR* crSpecular = nullptr;
 CURSOR* hCurINTERACTIF = nullptr;
 CURSOR* hCurCONTEXTUAL = nullptr;
+CURSOR* hCurREADYTOHANDLE = nullptr;
 int iSpinWatch = 0;
 
 namespace {
 
 const CURSOR* g_current = nullptr;
+std::map<std::string, CURSOR*> g_numbered;
+
+// "ID<TAB>X<TAB>Y" lines; '#' starts a comment line.
+bool HotSpot(const std::string& ident, int* x, int* y) {
+    static std::map<std::string, std::pair<int, int>> table = [] {
+        std::map<std::string, std::pair<int, int>> t;
+        auto bytes = plat::ReadBundleResource("cursors/hotspots.txt");
+        if (!bytes) return t;
+        std::istringstream in(std::string(bytes->begin(), bytes->end()));
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.empty() || line[0] == '#') continue;
+            std::istringstream fields(line);
+            std::string id;
+            int hx = 0, hy = 0;
+            if (fields >> id >> hx >> hy) t[id] = {hx, hy};
+        }
+        return t;
+    }();
+    auto it = table.find(ident);
+    if (it == table.end()) return false;
+    *x = it->second.first;
+    *y = it->second.second;
+    return true;
+}
+
+CURSOR* Numbered(const std::string& ident) {
+    auto it = g_numbered.find(ident);
+    if (it != g_numbered.end()) return it->second;
+    CURSOR* c = nullptr;
+    int x = 0, y = 0;
+    if (HotSpot(ident, &x, &y)) {
+        if (plat::Cursor* image = plat::CursorFromImage("cursors/" + ident + ".png", x, y)) {
+            c = new CURSOR;
+            c->image = image;
+        }
+    }
+    g_numbered[ident] = c;
+    return c;
+}
 bool g_busy = false;
 
 const CURSOR* SystemCursor(plat::ThemeCursor theme) {
@@ -92,6 +136,9 @@ void InitCursors() {
     crSpecular = CreateCocoaCursor("Specular", "png", "cursors", 7, 7);
 }
 
+CURSOR* GetCursor(int16_t id) { return Numbered(std::to_string(id)); }
+CURSOR* GetCCursor(int16_t id) { return Numbered("c" + std::to_string(id)); }
+
 void SetCursor(const CURSOR* cursor) {
     if (!cursor) return;
     if (cursor->image)
@@ -113,7 +160,7 @@ void SetCursorNotAllowed() { SetCursor(SystemCursor(plat::ThemeCursor::NotAllowe
 
 // The busy period is the platform's busy bracket: Escape and Command-period become a cancel request, other input
 // waits until the period ends.
-void Hourglass(int mode, int /*ignored*/) {
+int Hourglass(int mode, int /*ignored*/) {
     if (mode == 0) {
         if (g_busy) {
             plat::EndBusy();
@@ -127,7 +174,10 @@ void Hourglass(int mode, int /*ignored*/) {
         }
         iSpinWatch = 1;
         SetCursor(SystemCursor(plat::ThemeCursor::Busy));
+    } else if (mode == 2) {
+        return g_busy ? 1 : 0;
     }
+    return 0;
 }
 
 void AvanceWatch(int step) {

@@ -33,8 +33,14 @@ extern CURSOR* crScissor;
 extern CURSOR* crSpecular;
 // The interactive tool's cursor, restored by Hourglass(0); set by the cursor loader of the shell.
 extern CURSOR* hCurINTERACTIF;
-// The contextual-menu cursor over fields that take variables.
+// The contextual-menu cursor over fields that take variables, and the cursor over items that can be dragged.
 extern CURSOR* hCurCONTEXTUAL;
+extern CURSOR* hCurREADYTOHANDLE;
+
+// The bundle's numbered cursors: cursor resource id ("cursors/<id>.png") and colour cursor id ("cursors/c<id>.png"),
+// with their hot spots from "cursors/hotspots.txt"; loaded once, null when the bundle has no such cursor.
+CURSOR* GetCursor(int16_t id);
+CURSOR* GetCCursor(int16_t id);
 
 // Sets the cursor; a null cursor leaves the cursor as it was.
 void SetCursor(const CURSOR* cursor);
@@ -47,9 +53,10 @@ void SetCursorArrow();
 void SetCursorDisappear();
 void SetCursorNotAllowed();
 
-// Busy cursor: mode 0 back to hCurINTERACTIF, mode 1 the animated busy cursor from step 1.
+// Busy cursor: mode 0 back to hCurINTERACTIF, mode 1 the animated busy cursor from step 1, mode 2 answers whether
+// the busy cursor is on; other modes do nothing. Answers 0 except for mode 2.
 extern int iSpinWatch;
-void Hourglass(int mode, int ignored);
+int Hourglass(int mode, int ignored);
 // Step 0 restarts the busy cursor at step 1; otherwise iSpinWatch += step.
 void AvanceWatch(int step);
 

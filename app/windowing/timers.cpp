@@ -1,12 +1,15 @@
 #include "windowing/timers.h"
 
 #include "platform/system.h"
+#include "shell/globals.h"
 #include "windowing/messages.h"
+#include "windowing/statusbar.h"
 
 plat::TimerRef AutoSaveTimerRef = nullptr;
 double Autosave_Date_Started = 0;
 double AutoSave_remaining_seconds = 0;
 HWND HwndBar = nullptr;
+AUTOSAVEREADYPROC pfnAutoSaveReady = nullptr;
 uint8_t bAutoFadeDialogBars = 1;
 int32_t iAutoFadeDelay = 5000;
 
@@ -125,7 +128,12 @@ bool TimerIsSet(int id) {
 void ExpireTimerProc(plat::TimerRef /*timer*/, void* user) {
     int id = int(reinterpret_cast<intptr_t>(user));
     switch (id) {
-        case 1: case 10: RunAction(1, nullptr); break;
+        case 1: case 10:
+            if (pfnAutoSaveReady && pfnAutoSaveReady() && !bFlag[10] && !bFlag[11]) {
+                SBAR_Action(0x801000, 3, "AutoSave time !!", 0, &COLOR_TIPYELLOW, 0, nullptr);
+                RunAction(1, nullptr);
+            }
+            break;
         case 3: RunAction(3, nullptr); break;
         case 4: case 5: RunAction(id, HwndBar); break;
         case 6: ForwardMessage(HWND_APPLICATION, kEventClassMZLT, kMZLT_CommandCode, plat::FourCC("Updt"), 0, 0); break;

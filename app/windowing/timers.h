@@ -23,10 +23,15 @@ void ExpireTimerProc(plat::TimerRef timer, void* id);
 bool TimerIsSet(int id);
 
 // The actions of the timers whose work belongs to other modules, installed by those modules at start-up:
-// 1 (and 10) the autosave check, 3 the drawing window's click, 4 and 5 the toolbar repeat (called with HwndBar),
-// 9 the layout redraw. Timer 6 and the fades are the layer's own.
+// 1 (and 10) the autosave (File_AutoSave), 3 the drawing window's click, 4 and 5 the toolbar repeat (called with
+// HwndBar), 9 the layout redraw. Timer 6 and the fades are the layer's own.
 using TIMERACTION = void (*)(int id, HWND window);
 void TIMER_SetAction(int id, TIMERACTION action);
+// The autosave runs when this answers true (the document needs saving, no interactive tool runs and the
+// application is active) and the mode flags bFlag[10] and bFlag[11] are both 0; it is then announced with
+// "AutoSave time !!" in status pane 3 on the tip-yellow background. Without the procedure nothing is saved.
+using AUTOSAVEREADYPROC = bool (*)();
+extern AUTOSAVEREADYPROC pfnAutoSaveReady;
 
 extern plat::TimerRef AutoSaveTimerRef;
 extern double Autosave_Date_Started;       // absolute time when timer 1 started

@@ -12,7 +12,9 @@
 #include "model/layer.h"
 #include "shell/globals.h"
 #include "shell/metrics.h"
+#include "shell/variables.h"
 #include "view/projection.h"
+#include "viewpoints/pov.h"
 #include "documents/natif.h"
 #include "documents/natifzip.h"
 #include "documents/povrecords.h"
@@ -72,6 +74,19 @@ Bytes Pov(uint32_t layers, float scale = 2.0f, uint32_t kind = 1) {
   return p;
 }
 
+// The current point of view as this program stores it.
+Bytes CurrentPov() {
+  POV live = povPers;
+  strcpy(live.szName, "Perspective");
+  live.flOrthoScale = 2.0f;
+  live.iRenderType = 0;
+  live.dwFlags = POV_SHADING | POV_COLOURS;
+  Pov_Calcul(&live, 47);
+  Bytes b(kPovSize);
+  POV_LiveToStored(live, nullptr, b.data());
+  return b;
+}
+
 Bytes Scene(bool older) {
   Bytes s(older ? kTvSceneV0Size : kTvSceneSize, 0x22);
   memset(s.data() + 4, 0, 16);
@@ -99,6 +114,17 @@ Bytes LayerHeaders() {
   return be32(2) + headers;
 }
 
+Bytes DocumentVariable() {
+  VARIABLE v;
+  memset(&v, 0, sizeof v);
+  v.size = 52;
+  strcpy(v.name, "width");
+  v.value = 2.5f;
+  uint8_t b[kVariableStoredSize];
+  Variable_RecordToBytes(v, b);
+  return Bytes(b, b + sizeof b);
+}
+
 Bytes Metrics() {
   Metrics_CalculGlobales();
   uint8_t m[kMetricsStoredSize];
@@ -122,7 +148,7 @@ std::vector<Chunk> EveryChunk() {
       {"POP2", be32(1) + Pov(2) + be32(0) + be32(5)},
       {"SCNP", be32(1) + Scene(true)},
       {"SNP1", be32(1) + Scene(false)},
-      {"POC2", Pov(0)},
+      {"POC2", CurrentPov()},
       {"PODB", be32(1) + be32(3) + Bytes{1, 2, 3}},
       {"PCDB", be32(0)},
       {"SCNC", Scene(true)},
@@ -130,8 +156,8 @@ std::vector<Chunk> EveryChunk() {
       {"POVF", be32(1) + (be32(1) + filled(256, 'f') + filled(12, 0) + be32(1) + be32(0)) + filled(40, 'n')},
       {"CAM1", be32(kHyperPovHeadSize + 4) + HyperPov()},
       {"CAM3", be32(kHyperPovHeadSize + 4) + HyperPov()},
-      {"VARS", be32(1) + filled(52, 'v')},
-      {"VARD", be32(1) + filled(52, 'w')},
+      {"VARS", be32(1) + DocumentVariable()},
+      {"VARD", be32(0)},
       {"USCL", be32(1) + filled(8, 0)},
       {"UPEN", be32(2) + filled(16, 4)},
       {"STYL", be32(2) + Style(true) + Style(false)},
@@ -167,10 +193,16 @@ Bytes Save() {
   return out.bytes;
 }
 
-// Opens a document as the open command does: the document is cleared first (one default layer).
-int Load(const Bytes& b) {
+// What a new document does: one default layer, no document variables, nothing held.
+void ClearDocument() {
   Natif_ClearHeld();
   LAY_AllDelete();
+  Variable_PurgeModelVariable();
+}
+
+// Opens a document as the open command does: the document is cleared first.
+int Load(const Bytes& b) {
+  ClearDocument();
   return Natif_ReadDocument(b.data(), b.size());
 }
 
@@ -184,18 +216,18 @@ class NatifTest : public testing::Test {
  protected:
   void SetUp() override {
     strcpy(szProductVersion, "7.0.1");
+    Variable_Resize(&pVar, &iNbVar, 0);
     iWorldUnitCode = 3;
     doc_ = Frame(EveryChunk());
     ASSERT_EQ(LAY_InitTable(), 1);
-    plat::SetAlertResponder([](const plat::AlertSpec&) { return 1; });
     plat::TakeAlertRecord();
     Natif_ClearHeld();
   }
   void TearDown() override {
-    plat::SetAlertResponder({});
     FILESINK::failAfterBytes = -1;
     Natif_ClearHeld();
     LAY_FreeTable();
+    Variable_Resize(&pVar, &iNbVar, 0);
   }
   Bytes doc_;  // a document with every chunk
 };
@@ -233,8 +265,8 @@ TEST_F(NatifTest, EmptyDocumentHoldsEveryChunkButCamerasAndBlocks) {
   }
   EXPECT_EQ(in.pos, doc.size());
   const std::vector<std::string> expected = {
-      "VRKY", "REVL", "LYCB", "POP2", "SCNP", "SNP1", "PODB", "PCDB", "POVF", "VARS", "VARD", "USCL", "UPEN",
-      "STYL", "CLUT", "CVAR", "LYDT", "LNS3", "PLAN", "PROJ", "MTRX", "TRSP", "PSPA", "DFTF", "OXGN", "FTYP"};
+      "VRKY", "REVL", "LYCB", "POP2", "SCNP", "SNP1", "POC2", "PODB", "PCDB", "POVF", "VARS", "VARD", "USCL", "UPEN",
+      "STYL", "CLUT", "CVAR", "LYDT", "LNS3", "PLAN", "PROJ", "CTSC", "MTRX", "TRSP", "PSPA", "DFTF", "OPER", "OXGN", "FTYP"};
   EXPECT_EQ(tags, expected);
 }
 
@@ -461,7 +493,7 @@ TEST_F(NatifTest, WholeDocumentCompressedForm) {
   EXPECT_EQ(Natif_ZipAcceptBytes(z.data(), z.size()), 1);
   EXPECT_EQ(Natif_ZipAcceptBytes(plain.data(), plain.size()), 0);
 
-  Natif_ClearHeld();
+  ClearDocument();
   ASSERT_EQ(Natif_ReadZipDocument(z.data(), z.size()), 1);
   EXPECT_EQ(Save(), plain);
 
@@ -502,7 +534,7 @@ TEST_F(NatifTest, ChunkCompressedFormKeepsEverything) {
   EXPECT_EQ(in.pos, z.size());
 
   // Read back, the document is whole: variables, cameras, sessions and the grid included.
-  Natif_ClearHeld();
+  ClearDocument();
   ASSERT_EQ(Natif_ReadZipDocument(z.data(), z.size()), 1);
   EXPECT_EQ(Save(), plain);
 
@@ -522,8 +554,48 @@ TEST_F(NatifTest, CompressedSavesGoThroughTheSafeSave) {
   for (int flag : {0, 1}) {
     ASSERT_EQ(Natif_FileZipSaveToPath(path, flag), 1);
     EXPECT_EQ(Natif_ZipAcceptPath(path), 1);
-    Natif_ClearHeld();
+    ClearDocument();
     ASSERT_EQ(Natif_FileZipLoadFromPath(path), 1) << flag;
     EXPECT_EQ(Save(), plain);
   }
+}
+
+TEST_F(NatifTest, TheSeedDocumentsOpen) {
+  const std::string data = std::string(VORNIK_TEST_DATA) + "/documents/";
+  ClearDocument();
+  EXPECT_EQ(Natif_LoadFromPath(data + "plain.vrxx"), 1);
+  EXPECT_NE(LAY_GetPtr(4), nullptr);
+  ClearDocument();
+  EXPECT_EQ(Natif_LoadFromPath(data + "older.vrxx"), 1);
+  for (const char* name : {"whole.vrzz", "chunks.vrzz"}) {
+    ClearDocument();
+    FSRef ref;
+    UTIL_SetFSRef(&ref, data + name);
+    EXPECT_EQ(Natif_ZipAccept(&ref), 1) << name;
+    EXPECT_EQ(Natif_FileZipLoad(&ref), 1) << name;
+    EXPECT_EQ(bNatifLoadIncomplete, 0);
+  }
+}
+
+TEST_F(NatifTest, CommandEntryPointsTakeFileSpecifications) {
+  FSRef folder;
+  UTIL_SetFSRef(&folder, testing::TempDir());
+  FSSPEC spec;
+  ASSERT_TRUE(UTIL_MakeFSSPEC(&folder, "Maison \x8e" "t\x8e.vrxx", &spec));  // "Maison été.vrxx" in Mac Roman
+  ASSERT_EQ(Load(doc_), 1);
+  ASSERT_EQ(Natif_FileSave(&spec, nullptr, 0), 1);
+  FSRef ref;
+  ASSERT_TRUE(UTIL_FSSPECtoFSRef(&spec, &ref));
+  EXPECT_EQ(Natif_Accept(&ref), 1);
+  uint32_t type = 0, creator = 0;
+  if (GetCreatorAndFileType(&ref, &creator, &type)) {
+    EXPECT_EQ(type, kNatifType);
+    EXPECT_EQ(creator, kNatifCreator);
+  }
+  ClearDocument();
+  ASSERT_EQ(Natif_FileLoad(&ref), 1);
+  EXPECT_EQ(Save(), doc_);
+  ASSERT_EQ(Natif_FileZipSave(&spec, nullptr, 0), 1);
+  EXPECT_EQ(Natif_Accept(&ref), 0);
+  EXPECT_EQ(Natif_ZipAccept(&ref), 1);
 }

@@ -6,6 +6,7 @@
 #include "model/node.h"
 #include "view/projection.h"
 #include "view/selection.h"
+#include "viewpoints/pov.h"
 
 // A fresh layer table with its working layers for every test.
 class ModelTest : public ::testing::Test {
@@ -15,6 +16,9 @@ protected:
         ASSERT_EQ(LAY_InitTable(), 1);
         iLastShow = 1;
         bInterLayerSelect = 1;
+        iLayerAction = LAYERACTION_ALL;
+        Pov_Init(&povPers);
+        pCurPov = &povPers;
     }
     void TearDown() override { LAY_FreeTable(); }
 

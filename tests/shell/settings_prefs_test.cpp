@@ -64,6 +64,12 @@ TEST_F(Settings, DefaultsAfterInitialisation) {
     EXPECT_STREQ(pLayer[4]->szName, "LAYER_INSTANCE");
     EXPECT_STREQ(pLayer[6]->szName, "LAYER_SCULPTOR");
     EXPECT_EQ(iFirstLayer, 7);
+    ASSERT_NE(pDraftLayer, nullptr);
+    EXPECT_EQ(pDraftLayer[4]->iNum, 10004);
+    EXPECT_STREQ(pDraftLayer[4]->szName, "LAYER_INSTANCE");
+    EXPECT_STREQ(pDraftLayer[6]->szName, "LAYER_SCULPTOR");
+    EXPECT_EQ(pDraftLayer[6]->iSize, 328);
+    EXPECT_EQ(pDraftLayer[5]->iPenWidth, 0);  // the lights extras are for the model's table only
     EXPECT_EQ(i64nParam, -1);
     EXPECT_GT(flScreenHRes, 0);
     EXPECT_EQ(flCurMediaHRes, flScreenHRes);
@@ -71,6 +77,12 @@ TEST_F(Settings, DefaultsAfterInitialisation) {
 
 TEST_F(Settings, AnEmptyDomainKeepsEveryDefault) {
     EXPECT_EQ(Prefs_LoadPreferences(domain_), 1);
+    ASSERT_EQ(iNbClicView, 6);
+    EXPECT_STREQ(pClicView[0].szName, "Interactif");
+    EXPECT_FLOAT_EQ(pClicView[0].flFilmWidth, 0);
+    EXPECT_STREQ(pClicView[5].szName, "24x36 - 150 mm");
+    EXPECT_FLOAT_EQ(pClicView[5].flFocal, 150);
+    EXPECT_FLOAT_EQ(pClicView[5].flFilmHeight, 36);
     EXPECT_EQ(iWorldUnitCode, 3);
     EXPECT_FLOAT_EQ(flZoomFactorAV, 2.0f);
     EXPECT_EQ(iNbVar, 11);
@@ -94,6 +106,8 @@ TEST_F(Settings, SettingsRoundTripThroughTheStore) {
     pVar[6].value = 6.5f;
     Variable_Append(&pVar, &iNbVar, "kept", 4, 1);
     Variable_Append(&pVar, &iNbVar, "document", 5, 0);
+    Prefs_LoadPreferences("no-such-domain");  // the built-in lenses
+    pClicView[2].flFocal = 28;
     Prefs_SavePreferences(nullptr, domain_);
 
     GLB_InitGlobals();
@@ -116,6 +130,9 @@ TEST_F(Settings, SettingsRoundTripThroughTheStore) {
     EXPECT_FLOAT_EQ(pVar[0].value, 1);
     EXPECT_FLOAT_EQ(pVar[6].value, 6.5f);
     EXPECT_STREQ(pVar[11].name, "kept");
+    ASSERT_EQ(iNbClicView, 6);
+    EXPECT_FLOAT_EQ(pClicView[2].flFocal, 28);
+    EXPECT_EQ(plat::PrefsGet(domain_, "Tableau des clicview")->size(), 6u * 52);
 
     // The stored values are big-endian and of fixed width.
     auto unit = plat::PrefsGet(domain_, "Model World Coordinates Code");
@@ -129,6 +146,31 @@ TEST_F(Settings, SettingsRoundTripThroughTheStore) {
     for (const char* key : {"Resolution V de l'ecran", "Resolution H de l'ecran", "Facteur correctif H de l'ecran",
                             "Facteur correctif V de l'ecran"})
         EXPECT_EQ(plat::PrefsGet(kCompanionDomain, key), plat::PrefsGet(domain_, key)) << key;
+}
+
+TEST_F(Settings, StartUpUsesTheFavouritesOnlyWhenChosenAndSaved) {
+    std::snprintf(szPrefFile, sizeof szPrefFile, "%s", domain_);
+    iWorldUnitCode = 1;
+    bUseFavourite = 0;
+    Prefs_SaveAtQuit(nullptr);
+    iWorldUnitCode = 7;
+    bUseFavourite = 1;
+    Prefs_SavePreferences(nullptr, kFavouritesDomain);
+
+    GLB_InitGlobals();
+    std::snprintf(szPrefFile, sizeof szPrefFile, "%s", domain_);
+    EXPECT_EQ(Prefs_LoadAtStartUp(), 0);  // the main domain says the favourites are not wanted
+    EXPECT_EQ(iWorldUnitCode, 1);
+    EXPECT_FLOAT_EQ(flCurrentModelUnitToCm, 1);
+
+    bUseFavourite = 1;
+    Prefs_SaveAtQuit(nullptr);
+    GLB_InitGlobals();
+    std::snprintf(szPrefFile, sizeof szPrefFile, "%s", domain_);
+    EXPECT_EQ(Prefs_LoadAtStartUp(), 1);
+    EXPECT_EQ(iWorldUnitCode, 7);
+    EXPECT_FLOAT_EQ(flCurrentModelUnitToCm, 2.54f);
+    std::snprintf(szPrefFile, sizeof szPrefFile, "%s", "vornik");
 }
 
 TEST_F(Settings, VariableKeysReplaceTheMutableDefaultsThenAppend) {
@@ -163,6 +205,10 @@ TEST_F(Settings, MalformedValuesFallBackToTheirDefaults) {
     uint8_t noTerminator[40];
     std::memset(noTerminator, 'x', sizeof noTerminator);
     plat::PrefsSet(domain_, "LastOperator", noTerminator, sizeof noTerminator);
+    uint8_t count[4] = {0, 0, 0, 3};
+    plat::PrefsSet(domain_, "Nombre de clicview", count, sizeof count);
+    uint8_t shortTable[52] = {'x'};
+    plat::PrefsSet(domain_, "Tableau des clicview", shortTable, sizeof shortTable);
     uint8_t badVariable[20] = {0};
     plat::PrefsSet(domain_, "Variable 0", badVariable, sizeof badVariable);
     double before = flPlanarityCoeff;
@@ -176,6 +222,7 @@ TEST_F(Settings, MalformedValuesFallBackToTheirDefaults) {
     EXPECT_EQ(std::string(CurrentOperators), operatorBefore);
     EXPECT_EQ(iNbVar, 11);
     EXPECT_STREQ(pVar[6].name, "Step1");
+    EXPECT_EQ(iNbClicView, 6);  // a table that does not match its count gives the built-in presets
 }
 
 }  // namespace

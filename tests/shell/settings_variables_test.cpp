@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "shell/globals.h"
 #include "shell/variables.h"
 #include "windowing/files.h"
 
@@ -137,6 +138,74 @@ TEST_F(Variables, MeasuresAndLookUps) {
     EXPECT_EQ(Variable_FindNoCase(pVar, iNbVar, "STEP2"), 7);
     EXPECT_TRUE(Variable_IsImmutableName("Distance2"));
     EXPECT_FALSE(Variable_IsImmutableName("Step1"));
+}
+
+TEST_F(Variables, PopupTextsOfNamesAndValues) {
+    pVar[7].value = 6;  // the same value as Step1
+    std::vector<std::string> names = Variable_PopupTexts(0);
+    ASSERT_EQ(names.size(), 11u);
+    EXPECT_EQ(names[4], "Angle");
+    iNbDecimales = 2;
+    std::vector<std::string> values = Variable_PopupTexts(1);
+    EXPECT_EQ(values.size(), 10u);
+    EXPECT_EQ(values[0], "0.00");
+    EXPECT_EQ(values[6], "6.00");
+    iNbDecimales = 3;
+}
+
+TEST_F(Variables, DialogButtonsFollowTheNameAndTheSelection) {
+    ASSERT_TRUE(Variable_Append(&pVar, &iNbVar, "door", 1, 1));
+    struct Case {
+        const char* name;
+        int selection;
+        VARBUTTONS expected;
+    } cases[] = {
+        {"", -1, {false, false, false, true, true}},
+        {"new", -1, {true, false, false, true, true}},
+        {"DOOR", -1, {false, false, false, true, true}},
+        {"Distance", 0, {false, false, false, false, false}},  // an immutable variable
+        {"Step1", 6, {false, true, false, false, false}},      // a mutable default: Modify only
+        {"door", 11, {false, true, true, true, true}},
+        {"Step1", 11, {false, false, false, true, true}},      // the name of another variable
+    };
+    for (const Case& c : cases) {
+        VARBUTTONS b = Variable_SetButtons(c.name, c.selection);
+        EXPECT_EQ(b.add, c.expected.add) << c.name << " " << c.selection;
+        EXPECT_EQ(b.modify, c.expected.modify) << c.name << " " << c.selection;
+        EXPECT_EQ(b.remove, c.expected.remove) << c.name << " " << c.selection;
+        EXPECT_EQ(b.nameField, c.expected.nameField) << c.name << " " << c.selection;
+        EXPECT_EQ(b.documentRadio, c.expected.documentRadio) << c.name << " " << c.selection;
+    }
+}
+
+TEST_F(Variables, DialogAddModifyDelete) {
+    double v = 0;
+    EXPECT_EQ(Variable_DialogAdd("a b(1)", "2+3", 1, &v), 1);
+    ASSERT_EQ(iNbVar, 12);
+    EXPECT_STREQ(pVar[11].name, "ab1");
+    EXPECT_FLOAT_EQ(pVar[11].value, 5);
+    EXPECT_EQ(pVar[11].keep, 1);
+    EXPECT_EQ(Variable_DialogAdd("12.5", "1", 1, &v), 0);
+    EXPECT_EQ(Variable_DialogAdd("()", "1", 1, &v), 0);
+    EXPECT_EQ(Variable_DialogAdd("ab1", "1", 1, &v), 0);
+    EXPECT_EQ(Variable_DialogAdd("wall", "3 +", 0, &v), -1);
+    EXPECT_EQ(Variable_DialogAdd("wall", "h = 2", 0, &v), 2);  // the value's assignment made "h" as well
+    EXPECT_EQ(iNbVar, 14);
+
+    EXPECT_EQ(Variable_DialogModify(0, "Distance", "7", 1, &v), 0);  // immutable
+    EXPECT_EQ(Variable_DialogModify(6, "renamed", "7", 0, &v), 1);   // a mutable default keeps its name
+    EXPECT_STREQ(pVar[6].name, "Step1");
+    EXPECT_FLOAT_EQ(pVar[6].value, 7);
+    EXPECT_EQ(pVar[6].keep, 1);
+    EXPECT_EQ(Variable_DialogModify(11, "  door  ", "8", 0, &v), 1);
+    EXPECT_STREQ(pVar[11].name, "door");
+    EXPECT_EQ(pVar[11].keep, 0);
+    EXPECT_EQ(Variable_DialogModify(11, "Step2", "8", 0, &v), 0);  // another variable's name
+
+    EXPECT_EQ(Variable_DialogDelete(6), 0);
+    EXPECT_EQ(Variable_DialogDelete(11), 1);
+    EXPECT_EQ(iNbVar, 13);
+    EXPECT_STREQ(pVar[11].name, "h");
 }
 
 TEST_F(Variables, DialogNamesAreCleanedAndChecked) {

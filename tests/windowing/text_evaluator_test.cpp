@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "shell/metrics.h"
 #include "shell/variables.h"
@@ -25,7 +26,9 @@ TEST_P(EvaluatorTable, Evaluates) {
     double value = -1;
     int r = Imperial_Evaluate(c.text, &table, &count, &value, c.unitCode, uint8_t(c.metric));
     EXPECT_EQ(r, c.result) << c.text;
-    if (c.result) EXPECT_NEAR(value, c.value, 1e-5 * (1 + std::abs(c.value))) << c.text;
+    if (c.result) {
+        EXPECT_NEAR(value, c.value, 1e-5 * (1 + std::abs(c.value))) << c.text;
+    }
     Variable_Resize(&table, &count, 0);
 }
 
@@ -118,6 +121,20 @@ TEST(Evaluator, MeasuredDistanceIsHeldInTheModelUnit) {
     EXPECT_EQ(Imperial_Evaluate("other", &table, &count, &v, kUnitFoot, 0), 1);
     EXPECT_NEAR(v, 2.0 / 12, 1e-6);  // a plain variable is read as inches
     Variable_Resize(&table, &count, 0);
+}
+
+TEST(Evaluator, DeepNestingFailsInsteadOfExhaustingTheStack) {
+    VARIABLE* table = nullptr;
+    int32_t count = 0;
+    double v;
+    std::string deep = std::string(100000, '(') + "1" + std::string(100000, ')');
+    EXPECT_EQ(Imperial_Evaluate(deep.c_str(), &table, &count, &v, kUnitMetre, 1), 0);
+    std::string powers;
+    for (int i = 0; i < 50000; i++) powers += "2**";
+    powers += "1";
+    EXPECT_EQ(Imperial_Evaluate(powers.c_str(), &table, &count, &v, kUnitMetre, 1), 0);
+    std::string fine = std::string(50, '(') + "1" + std::string(50, ')');
+    EXPECT_EQ(Imperial_Evaluate(fine.c_str(), &table, &count, &v, kUnitMetre, 1), 1);
 }
 
 TEST(Evaluator, AFailureKeepsThePartialValue) {

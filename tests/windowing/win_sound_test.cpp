@@ -57,8 +57,10 @@ TEST_F(SoundTest, BusyCursorSteps) {
     EXPECT_EQ(iSpinWatch, 3);
     AvanceWatch(0);
     EXPECT_EQ(iSpinWatch, 1);
+    EXPECT_EQ(Hourglass(2, 0), 0);
     Hourglass(1, 0);
     EXPECT_EQ(iSpinWatch, 1);
+    EXPECT_EQ(Hourglass(2, 0), 1);
     ASSERT_NE(GetCurrentCursor(), nullptr);
     EXPECT_EQ(GetCurrentCursor()->theme, plat::ThemeCursor::Busy);
     Hourglass(0, 0);
@@ -71,4 +73,23 @@ TEST_F(SoundTest, MissingCursorFileLeavesTheCursor) {
     EXPECT_EQ(CreateCocoaCursor("nosuchcursor", "png", "cursors", 0, 0), nullptr);
     SetCursor(nullptr);
     EXPECT_EQ(GetCurrentCursor(), before);
+}
+
+TEST_F(SoundTest, BundleCursorsLoadAndSet) {
+    InitCursors();
+    for (CURSOR* c : {crPipette, crPipetteAbsolute, crPotPeinture, crShowObjImage, crScissor, crSpecular})
+        ASSERT_NE(c, nullptr);
+    SetCursorScissor();
+    EXPECT_EQ(GetCurrentCursor(), crScissor);
+    SetCursorClosedHand();
+    EXPECT_EQ(GetCurrentCursor()->theme, plat::ThemeCursor::ClosedHand);
+}
+
+TEST_F(SoundTest, NumberedCursorsOfTheBundle) {
+    for (int id : {128, 129, 130, 142, 146, 147, 513, 519, 535, 536})
+        EXPECT_NE(GetCursor(int16_t(id)), nullptr) << id;
+    for (int id : {129, 130, 138, 141}) EXPECT_NE(GetCCursor(int16_t(id)), nullptr) << id;
+    EXPECT_EQ(GetCursor(142), GetCursor(142));  // loaded once
+    EXPECT_EQ(GetCursor(9999), nullptr);
+    EXPECT_EQ(GetCCursor(142), nullptr);  // no colour cursor of that number
 }

@@ -1,11 +1,15 @@
 #include "win_env.h"
 #include "windowing/messages.h"
+#include "shell/globals.h"
+#include "windowing/statusbar.h"
 #include "windowing/timers.h"
 
 namespace {
 
 int g_calls[10];
 void CountAction(int id, HWND) { ++g_calls[id == 10 ? 1 : id]; }
+bool g_ready = true;
+bool Ready() { return g_ready; }
 
 }  // namespace
 
@@ -15,10 +19,14 @@ protected:
         WinTest::SetUp();
         for (int& c : g_calls) c = 0;
         for (int id : {1, 3, 9}) TIMER_SetAction(id, CountAction);
+        pfnAutoSaveReady = Ready;
+        g_ready = true;
     }
     void TearDown() override {
         for (int id : {1, 3, 4, 5, 6, 9, 20, 30, 31}) KillTimer(nullptr, id);
         for (int id : {1, 3, 9}) TIMER_SetAction(id, nullptr);
+        pfnAutoSaveReady = nullptr;
+        bFlag[10] = 0;
         WinTest::TearDown();
     }
 };
@@ -121,4 +129,19 @@ TEST_F(TimersTest, FadeSwitchedOffLeavesBarsOpaque) {
     EXPECT_DOUBLE_EQ(plat::GetWindowAlpha(bar), 1.0);
     bAutoFadeDialogBars = 1;
     plat::DisposeWindow(bar);
+}
+
+TEST_F(TimersTest, AutosaveRunsOnlyWhenAllowedAndIsAnnounced) {
+    SBAR_Action(SBAR_CLEARPANE, 3, nullptr, 0, nullptr, 0, nullptr);
+    g_ready = false;
+    ExpireTimerProc(nullptr, reinterpret_cast<void*>(intptr_t(1)));
+    g_ready = true;
+    bFlag[10] = 1;
+    ExpireTimerProc(nullptr, reinterpret_cast<void*>(intptr_t(1)));
+    EXPECT_EQ(g_calls[1], 0);
+    EXPECT_EQ(SBAR_PaneState(3)->text, "");
+    bFlag[10] = 0;
+    ExpireTimerProc(nullptr, reinterpret_cast<void*>(intptr_t(10)));
+    EXPECT_EQ(g_calls[1], 1);
+    EXPECT_EQ(SBAR_PaneState(3)->text, "AutoSave time !!");
 }

@@ -90,3 +90,31 @@ TEST_F(WindowTest, TransitionTypeSevenIsNone) {
     EXPECT_LT(plat::MonotonicSeconds() - t, 0.2);
     DestroyWindow(w);
 }
+
+TEST_F(WindowTest, FramesAroundContentAndCentring) {
+    Rect content{100, 200, 300, 500}, frame, back;
+    ASSERT_EQ(ClientToStructure(plat::WindowClass::Floating, 0, &content, &frame), 1);
+    EXPECT_LE(frame.top, content.top);
+    EXPECT_LE(frame.left, content.left);
+    ASSERT_EQ(StructureToClient(plat::WindowClass::Floating, 0, &frame, &back), 1);
+    EXPECT_EQ(back, content);
+
+    HWND big = CreateWindow(kClassDialogBar, "", 0x80000000u, 0, 0, 400, 300, nullptr, 0, nullptr, nullptr);
+    HWND small = CreateWindow(kClassDialogBar, "", 0x80000000u, 700, 700, 100, 50, nullptr, 0, nullptr, nullptr);
+    Rect before;
+    GetWindowRect(small, &before);
+    UTIL_CenterWindowOnParent(small, big);
+    Rect a, b;
+    GetWindowRect(big, &a);
+    GetWindowRect(small, &b);
+    EXPECT_EQ((a.left + a.right) / 2, (b.left + b.right) / 2);
+    EXPECT_EQ((a.top + a.bottom) / 2, (b.top + b.bottom) / 2);
+    EXPECT_EQ(b.right - b.left, before.right - before.left);  // the size does not change
+    EXPECT_EQ(b.bottom - b.top, before.bottom - before.top);
+    Rect in{50, 60, 150, 260}, out;
+    ASSERT_EQ(_ClientToStructure(small, &in, &out), 1);
+    EXPECT_EQ(out.bottom - out.top, b.bottom - b.top);
+    EXPECT_EQ(out.right - out.left, b.right - b.left);
+    DestroyWindow(big);
+    DestroyWindow(small);
+}

@@ -1,0 +1,3 @@
+#include "dimensions/cotation.h"
+
+float flCotationViewScale = 1.0f;

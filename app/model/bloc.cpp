@@ -1,0 +1,1096 @@
+#include "model/bloc.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "display/scene.h"
+#include "documents/database.h"
+#include "documents/endian.h"
+#include "managers/objectmanager.h"
+#include "model/facet.h"
+#include "model/heap.h"
+#include "model/layer.h"
+#include "model/node.h"
+#include "model/object.h"
+#include "model/objsearch.h"
+#include "model/vector.h"
+#include "shell/metrics.h"
+#include "view/clip.h"
+#include "view/extrema.h"
+#include "view/selection.h"
+#include "windowing/clipboard.h"
+#include "windowing/messages.h"
+#include "windowing/progress.h"
+#include "windowing/sound.h"
+
+static_assert(FACET_STOREDSIZE == 68, "a stored facet is 68 bytes");
+static_assert(OBJECT_STOREDSIZE == 84 && SNAP_STOREDSIZE == 60, "stored object records");
+
+static constexpr int32_t kUnselected = 0x7FFFFFFF;
+
+// ---- Byte order helpers.
+
+static uint32_t Swap32(uint32_t v)
+{
+    return (v >> 24) | ((v >> 8) & 0xff00u) | ((v << 8) & 0xff0000u) | (v << 24);
+}
+
+static void Put32(uint8_t* p, uint32_t v, bool big)
+{
+    if (big)
+        v = Swap32(v);
+    std::memcpy(p, &v, 4);
+}
+
+static uint32_t Get32(const uint8_t* p, bool big)
+{
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return big ? Swap32(v) : v;
+}
+
+static void PutF(uint8_t* p, float f, bool big)
+{
+    uint32_t v;
+    std::memcpy(&v, &f, 4);
+    Put32(p, v, big);
+}
+
+static float GetF(const uint8_t* p, bool big)
+{
+    uint32_t v = Get32(p, big);
+    float f;
+    std::memcpy(&f, &v, 4);
+    return f;
+}
+
+// ---- Host form of the facet record.
+
+void Facet_ToHostStored(const FACET* f, uint8_t s[68])
+{
+    std::memset(s, 0, 68);
+    std::memcpy(s + 0, &f->wFlags, 2);
+    std::memcpy(s + 2, f->pad, 2);
+    std::memcpy(s + 4, &f->iColor, 4);
+    s[8] = f->bAttr;
+    s[9] = f->bState;
+    std::memcpy(s + 10, f->unused, 2);
+    std::memcpy(s + 12, &f->flZMin, 4);
+    std::memcpy(s + 16, &f->flZMax, 4);
+    std::memcpy(s + 20, &f->sLeft, 2);
+    std::memcpy(s + 22, &f->sRight, 2);
+    std::memcpy(s + 24, &f->sTop, 2);
+    std::memcpy(s + 26, &f->sBottom, 2);
+    std::memcpy(s + 28, f->plane, 16);
+    if (f->wFlags & FACET_POLYGON)
+        std::memcpy(s + 44, &f->poly.iNbNode, 4);
+    else
+        std::memcpy(s + 44, f->iNode, 16);
+    std::memcpy(s + 64, &f->iOriginFacet, 4);
+}
+
+void Facet_FromHostStored(FACET* f, const uint8_t s[68])
+{
+    std::memset(f, 0, sizeof *f);
+    std::memcpy(&f->wFlags, s + 0, 2);
+    std::memcpy(f->pad, s + 2, 2);
+    std::memcpy(&f->iColor, s + 4, 4);
+    f->bAttr = s[8];
+    f->bState = s[9];
+    std::memcpy(f->unused, s + 10, 2);
+    std::memcpy(&f->flZMin, s + 12, 4);
+    std::memcpy(&f->flZMax, s + 16, 4);
+    std::memcpy(&f->sLeft, s + 20, 2);
+    std::memcpy(&f->sRight, s + 22, 2);
+    std::memcpy(&f->sTop, s + 24, 2);
+    std::memcpy(&f->sBottom, s + 26, 2);
+    std::memcpy(f->plane, s + 28, 16);
+    if (f->wFlags & FACET_POLYGON)
+        std::memcpy(&f->poly.iNbNode, s + 44, 4);
+    else
+        std::memcpy(f->iNode, s + 44, 16);
+    std::memcpy(&f->iOriginFacet, s + 64, 4);
+}
+
+static void FacetToStored(const FACET* f, uint8_t s[68], bool big)
+{
+    if (big)
+        Facet_ConvertEndian(const_cast<FACET*>(f), s, 0);
+    else
+        Facet_ToHostStored(f, s);
+}
+
+static void FacetFromStored(FACET* f, const uint8_t s[68], bool big)
+{
+    if (big) {
+        uint8_t copy[68];
+        std::memcpy(copy, s, 68);
+        Facet_ConvertEndian(f, copy, 1);
+    } else {
+        Facet_FromHostStored(f, s);
+    }
+}
+
+// ---- Sizes.
+
+int Facet_GetSizeOfBloc(const LAYER* layer)
+{
+    long long size = 4;
+    for (int i = 0; i < layer->iNbFacet; ++i) {
+        const FACET* f = &layer->pFacet[i];
+        size += 68;
+        if (f->wFlags & FACET_POLYGON)
+            size += 4LL * f->poly.iNbNode;
+    }
+    return static_cast<int>(size);
+}
+
+static bool ObjectWritten(const OBJECT* o, bool selectionOnly)
+{
+    return !selectionOnly || (o->wFlags & OBJ_FLAGGED);
+}
+
+// In selection mode only the written children and the snaps whose three nodes are written travel.
+static bool SnapWritten(const LAYER* layer, const SNAP* sn, const int32_t* renumber)
+{
+    if (!renumber)
+        return true;
+    for (int32_t v : {sn->iOrigin, sn->iAxis, sn->iPlane})
+        if (v < 0 || v >= layer->iNbNode || renumber[v] == kUnselected)
+            return false;
+    return true;
+}
+
+static bool ChildWritten(const LAYER* layer, int32_t c, bool selectionOnly)
+{
+    return c >= 0 && c < layer->iNbObject && ObjectWritten(&layer->pObject[c], selectionOnly);
+}
+
+int Object_GetSizeOfBloc(LAYER* layer, uint8_t selectionOnly, uint8_t noCountWord)
+{
+    long long size = noCountWord ? 0 : 4;
+    const int32_t* renumber = selectionOnly ? layer->pScratch : nullptr;
+    if (selectionOnly) {
+        if (layer->selNode.iNb == 0 || layer->iNbObject == 0)
+            return static_cast<int>(size);
+        Object_ObjectFlagBySelection(0, nullptr, nullptr, 1);
+    }
+    for (int i = 0; i < layer->iNbObject; ++i) {
+        const OBJECT* o = &layer->pObject[i];
+        if (!ObjectWritten(o, selectionOnly))
+            continue;
+        size += OBJECT_STOREDSIZE + 4LL * o->iNbNode;
+        for (int c = 0; c < o->iNbChild; ++c)
+            if (ChildWritten(layer, o->pChildList[c], selectionOnly))
+                size += 4;
+        for (int k = 0; k < o->iNbSnap; ++k)
+            if (!selectionOnly || SnapWritten(layer, &o->pSnap[k], renumber))
+                size += 60;
+        if (o->pData)
+            size += 4 + ObjectDataBase_GetDataBaseBlockSize(o->pData);
+    }
+    return static_cast<int>(size);
+}
+
+// ---- Object section writing.
+
+static void WriteObjects(const LAYER* layer, uint8_t** position, const int32_t* renumber, bool selectionOnly, bool big)
+{
+    uint8_t* p = *position;
+    uint8_t* countWord = p;
+    p += 4;
+    int32_t written = 0;
+    bool any = !selectionOnly || (layer->selNode.iNb > 0 && layer->iNbObject > 0);
+    std::vector<int32_t> newIndex;
+    std::vector<uint8_t> isChild;
+    if (any) {
+        newIndex.assign(static_cast<size_t>(layer->iNbObject), -1);
+        int32_t k = 0;
+        for (int i = 0; i < layer->iNbObject; ++i)
+            if (ObjectWritten(&layer->pObject[i], selectionOnly))
+                newIndex[static_cast<size_t>(i)] = k++;
+        isChild.assign(static_cast<size_t>(layer->iNbObject), 0);
+        for (int i = 0; i < layer->iNbObject; ++i) {
+            const OBJECT* o = &layer->pObject[i];
+            if (newIndex[static_cast<size_t>(i)] < 0)
+                continue;
+            for (int c = 0; c < o->iNbChild; ++c) {
+                int32_t ci = o->pChildList[c];
+                if (ci >= 0 && ci < layer->iNbObject && newIndex[static_cast<size_t>(ci)] >= 0)
+                    isChild[static_cast<size_t>(ci)] = 1;
+            }
+        }
+    }
+    auto node = [&](int32_t v) -> int32_t {
+        if (!renumber || !selectionOnly)
+            return v;
+        return (v >= 0 && v < layer->iNbNode) ? renumber[v] : kUnselected;
+    };
+    for (int i = 0; any && i < layer->iNbObject; ++i) {
+        const OBJECT* o = &layer->pObject[i];
+        if (newIndex[static_cast<size_t>(i)] < 0)
+            continue;
+        OBJECT copy = *o;
+        std::vector<int32_t> children;
+        for (int c = 0; c < o->iNbChild; ++c) {
+            int32_t ci = o->pChildList[c];
+            if (ci >= 0 && ci < layer->iNbObject && newIndex[static_cast<size_t>(ci)] >= 0)
+                children.push_back(newIndex[static_cast<size_t>(ci)]);
+        }
+        // A snap whose nodes are not all written would name nodes outside the bloc: it stays behind.
+        std::vector<SNAP> snaps;
+        for (int s = 0; s < o->iNbSnap; ++s) {
+            SNAP sn = o->pSnap[s];
+            sn.iOrigin = node(sn.iOrigin);
+            sn.iAxis = node(sn.iAxis);
+            sn.iPlane = node(sn.iPlane);
+            if (selectionOnly && (sn.iOrigin == kUnselected || sn.iAxis == kUnselected || sn.iPlane == kUnselected))
+                continue;
+            snaps.push_back(sn);
+        }
+        copy.iNbChild = static_cast<int32_t>(children.size());
+        copy.iNbSnap = static_cast<int32_t>(snaps.size());
+        if (selectionOnly && !isChild[static_cast<size_t>(i)])
+            copy.wFlags |= OBJ_ROOT;
+        Object_ConvertIndian(&copy, p, 0, big);
+        p += OBJECT_STOREDSIZE;
+        for (int k = 0; k < o->iNbNode; ++k, p += 4)
+            Put32(p, static_cast<uint32_t>(node(o->pNodeList[k])), big);
+        for (int32_t c : children) {
+            Put32(p, static_cast<uint32_t>(c), big);
+            p += 4;
+        }
+        if (o->pData) {
+            int32_t s = ObjectDataBase_GetDataBaseBlockSize(o->pData);
+            Put32(p, static_cast<uint32_t>(s), big);
+            p += 4;
+            std::memcpy(p, o->pData, static_cast<size_t>(s));
+            if (big)
+                ObjectDataBase_ConvertLittle2BigIndian(p, static_cast<uint32_t>(s), 0);
+            p += s;
+        }
+        for (SNAP& sn : snaps) {
+            if (big)
+                Object_SnapConvertIndian(&sn);
+            std::memcpy(p, &sn, 60);
+            p += 60;
+        }
+        ++written;
+    }
+    Put32(countWord, static_cast<uint32_t>(written), big);
+    *position = p;
+}
+
+void Object_LayerToBloc(const LAYER* layer, uint8_t** position, const int32_t* renumber, int16_t, uint8_t selectionOnly)
+{
+    WriteObjects(layer, position, renumber, selectionOnly != 0, false);
+}
+
+void Object_LayerToBlocForSaving(const LAYER* layer, uint8_t** position, const int32_t* renumber,
+                                 uint8_t selectionOnly)
+{
+    WriteObjects(layer, position, renumber, selectionOnly != 0, true);
+}
+
+// ---- Facet section (host order).
+
+void Facet_LayerToBloc(const LAYER* layer, uint8_t** position)
+{
+    uint8_t* p = *position;
+    Put32(p, static_cast<uint32_t>(layer->iNbFacet), false);
+    p += 4;
+    for (int i = 0; i < layer->iNbFacet; ++i) {
+        const FACET* f = &layer->pFacet[i];
+        Facet_ToHostStored(f, p);
+        p += 68;
+        if ((f->wFlags & FACET_POLYGON) && f->poly.iNbNode > 0) {
+            std::memcpy(p, f->poly.pNodeList, static_cast<size_t>(f->poly.iNbNode) * 4);
+            p += 4 * f->poly.iNbNode;
+        }
+    }
+}
+
+uint8_t* Facet_BlocToLayer(LAYER* layer, uint8_t** position)
+{
+    uint8_t* p = *position;
+    int32_t count = static_cast<int32_t>(Get32(p, false));
+    if (count <= 0)
+        return p;
+    p += 4;
+    if (!AllocPtr2_(&layer->pFacet, 0, count * static_cast<int>(sizeof(FACET))))
+        return p;
+    for (int i = 0; i < count; ++i) {
+        FACET* f = &layer->pFacet[i];
+        Facet_FromHostStored(f, p);
+        p += 68;
+        if (f->wFlags & FACET_POLYGON) {
+            int k = f->poly.iNbNode;
+            f->poly.pNodeList = nullptr;
+            if (k > 0 && AllocPtr2_(&f->poly.pNodeList, 0, k * 4))
+                std::memcpy(f->poly.pNodeList, p, static_cast<size_t>(k) * 4);
+            p += 4 * (k > 0 ? k : 0);
+        }
+    }
+    return p;
+}
+
+// ---- Writing blocs.
+
+struct Writer {
+    uint8_t* p;
+    bool big;
+    void I(uint32_t v)
+    {
+        Put32(p, v, big);
+        p += 4;
+    }
+    void F(float f)
+    {
+        PutF(p, f, big);
+        p += 4;
+    }
+};
+
+static bool Qualifies(const LAYER* layer, bool selectionOnly)
+{
+    return layer->iNbNode > 0 && (!selectionOnly || layer->selNode.iNb > 0);
+}
+
+// Marks of the selected part: vector style bit 1 when both ends are selected, facet flag bit 4 when all
+// corners are; the layer's scratch table holds each selected node's position in the selection.
+static long long SelectionPass(LAYER* layer)
+{
+    if (layer->pScratch)
+        AllocPtr2_(&layer->pScratch, 0, 0);
+    if (!AllocPtr2_(&layer->pScratch, 0, layer->iNbNode * 4))
+        return -1;
+    int32_t* t = layer->pScratch;
+    for (int i = 0; i < layer->iNbNode; ++i)
+        t[i] = kUnselected;
+    for (int s = 0; s < layer->selNode.iNb; ++s) {
+        int32_t v = layer->selNode.pList[s];
+        if (v >= 0 && v < layer->iNbNode)
+            t[v] = s;
+    }
+    auto sel = [&](uint32_t w) {
+        int32_t v = static_cast<int32_t>(w & NODEWORD_INDEX);
+        return v < layer->iNbNode && t[v] != kUnselected;
+    };
+    long long size = 12LL * layer->selNode.iNb;
+    for (int i = 0; i < layer->iNbVector; ++i) {
+        VECTOR* v = &layer->pVector[i];
+        if (sel(static_cast<uint32_t>(v->iNode1)) && sel(static_cast<uint32_t>(v->iNode2))) {
+            v->dwStyle |= VEC_WORKMARK;
+            size += 12;
+        } else {
+            v->dwStyle &= ~VEC_WORKMARK;
+        }
+    }
+    for (int i = 0; i < layer->iNbFacet; ++i) {
+        FACET* f = &layer->pFacet[i];
+        const uint32_t* w = FACET_NodeWords(f);
+        int n = FACET_NodeCount(f);
+        bool all = w != nullptr || n == 0;
+        for (int k = 0; all && w && k < n; ++k)
+            all = sel(w[k]);
+        if (all) {
+            f->wFlags |= FACET_MARK;
+            size += 68 + ((f->wFlags & FACET_POLYGON) ? 4LL * n : 0);
+        } else {
+            f->wFlags &= static_cast<uint16_t>(~FACET_MARK);
+        }
+    }
+    return size;
+}
+
+static long long WholeSize(const LAYER* layer)
+{
+    return 12LL * (layer->iNbNode + layer->iNbVector) + Facet_GetSizeOfBloc(layer) - 4;
+}
+
+// The dimension section: its count word. The layers' dimensions are written by the dimensions module; a layer
+// without dimensions has the empty section.
+static constexpr int kDimensionSectionSize = 4;
+
+static void WriteSection(LAYER* layer, Writer& w, bool selectionOnly)
+{
+    w.I(static_cast<uint32_t>(layer->iNum));
+    if (!selectionOnly) {
+        w.I(static_cast<uint32_t>(layer->iNbNode));
+        for (int i = 0; i < layer->iNbNode; ++i) {
+            w.F(layer->pNode[i].x);
+            w.F(layer->pNode[i].y);
+            w.F(layer->pNode[i].z);
+        }
+        w.I(static_cast<uint32_t>(layer->iNbVector));
+        for (int i = 0; i < layer->iNbVector; ++i) {
+            std::memcpy(w.p, &layer->pVector[i], 12);
+            if (w.big)
+                Vector_ConvertEndian(w.p);
+            w.p += 12;
+        }
+        w.I(static_cast<uint32_t>(layer->iNbFacet));
+        for (int i = 0; i < layer->iNbFacet; ++i) {
+            const FACET* f = &layer->pFacet[i];
+            FacetToStored(f, w.p, w.big);
+            w.p += 68;
+            if (f->wFlags & FACET_POLYGON)
+                for (int k = 0; k < f->poly.iNbNode; ++k)
+                    w.I(f->poly.pNodeList[k]);
+        }
+        WriteObjects(layer, &w.p, nullptr, false, w.big);
+    } else {
+        const int32_t* t = layer->pScratch;
+        w.I(static_cast<uint32_t>(layer->selNode.iNb));
+        for (int s = 0; s < layer->selNode.iNb; ++s) {
+            const NODE* n = &layer->pNode[layer->selNode.pList[s]];
+            w.F(n->x);
+            w.F(n->y);
+            w.F(n->z);
+        }
+        uint8_t* countAt = w.p;
+        w.I(0);
+        uint32_t count = 0;
+        for (int i = 0; i < layer->iNbVector; ++i) {
+            const VECTOR* v = &layer->pVector[i];
+            if (!(v->dwStyle & VEC_WORKMARK))
+                continue;
+            VECTOR c = *v;
+            int32_t a = t[v->iNode1 & static_cast<int32_t>(NODEWORD_INDEX)];
+            int32_t b = t[v->iNode2 & static_cast<int32_t>(NODEWORD_INDEX)];
+            c.iNode1 = a < b ? a : b;
+            c.iNode2 = a < b ? b : a;
+            std::memcpy(w.p, &c, 12);
+            if (w.big)
+                Vector_ConvertEndian(w.p);
+            w.p += 12;
+            ++count;
+        }
+        Put32(countAt, count, w.big);
+        countAt = w.p;
+        w.I(0);
+        count = 0;
+        auto renum = [&](uint32_t word) {
+            return (word & NODEWORD_VIRTUAL) | static_cast<uint32_t>(t[word & NODEWORD_INDEX]);
+        };
+        for (int i = 0; i < layer->iNbFacet; ++i) {
+            const FACET* f = &layer->pFacet[i];
+            if (!(f->wFlags & FACET_MARK))
+                continue;
+            FACET c = *f;
+            if (!(c.wFlags & FACET_POLYGON))
+                for (int k = 0; k < FACET_NodeCount(&c); ++k)
+                    c.iNode[k] = renum(c.iNode[k]);
+            FacetToStored(&c, w.p, w.big);
+            w.p += 68;
+            if (f->wFlags & FACET_POLYGON)
+                for (int k = 0; k < f->poly.iNbNode; ++k)
+                    w.I(renum(f->poly.pNodeList[k]));
+            ++count;
+        }
+        Put32(countAt, count, w.big);
+        WriteObjects(layer, &w.p, t, true, w.big);
+    }
+    w.I(0);  // dimension section
+    if (selectionOnly && layer->pScratch)
+        AllocPtr2_(&layer->pScratch, 0, 0);
+}
+
+static int WriteBloc(int32_t** bloc, bool selectionOnly, bool big)
+{
+    std::vector<LAYER*> layers;
+    for (int l = iFirstLayer; l <= iLastLayer; ++l) {
+        LAYER* layer = pLayer[l];
+        if (!(layer->wFlags & LAYER_MARKED))
+            continue;
+        if (!Qualifies(layer, selectionOnly)) {
+            layer->wFlags &= static_cast<uint16_t>(~LAYER_MARKED);
+            continue;
+        }
+        layers.push_back(layer);
+    }
+    if (layers.empty()) {
+        if (!big)
+            *bloc = nullptr;
+        return 0;
+    }
+    if (big && selectionOnly) {
+        auto cur = std::find(layers.begin(), layers.end(), pLayerCur);
+        if (cur != layers.end())
+            std::rotate(layers.begin(), cur, cur + 1);
+    }
+    long long total = 4 + 4LL * static_cast<long long>(layers.size());
+    for (LAYER* layer : layers) {
+        AvanceWatch(1);
+        long long part = selectionOnly ? SelectionPass(layer) : WholeSize(layer);
+        if (part < 0)
+            return 0;
+        total += 16 + part + Object_GetSizeOfBloc(layer, selectionOnly, 0) + kDimensionSectionSize;
+    }
+    if (total > INT_MAX) {
+        if (!big)
+            *bloc = nullptr;
+        return 0;
+    }
+    int32_t* block = static_cast<int32_t*>(AllocDDEPtr(static_cast<int>(total)));
+    if (!block) {
+        if (!big)
+            *bloc = nullptr;
+        return 0;
+    }
+    *bloc = block;
+    Writer w{reinterpret_cast<uint8_t*>(block), big};
+    w.I(static_cast<uint32_t>(layers.size()));
+    for (LAYER* layer : layers)
+        w.I(static_cast<uint32_t>(layer->iNum));
+    for (LAYER* layer : layers) {
+        if (!big && Cancel_Get())
+            return -1;
+        WriteSection(layer, w, selectionOnly);
+        if (big && selectionOnly && layer == pLayerCur)
+            layer->wFlags &= static_cast<uint16_t>(~LAYER_MARKED);
+    }
+    return static_cast<int>(total);
+}
+
+int Model_LayerToBloc(int32_t** bloc, uint8_t selectionOnly)
+{
+    return WriteBloc(bloc, selectionOnly != 0, false);
+}
+
+int Model_LayerToBlocForFileSaving(int32_t** bloc, uint8_t selectionOnly)
+{
+    return WriteBloc(bloc, selectionOnly != 0, true);
+}
+
+// ---- Checking blocs.
+
+struct Reader {
+    const uint8_t* p;
+    const uint8_t* end;
+    bool big;
+    long long left() const { return end - p; }
+    bool Has(long long n) const { return n >= 0 && left() >= n; }
+    int32_t I()
+    {
+        int32_t v = static_cast<int32_t>(Get32(p, big));
+        p += 4;
+        return v;
+    }
+    float F()
+    {
+        float f = GetF(p, big);
+        p += 4;
+        return f;
+    }
+};
+
+enum { kBlocOk = 0, kBlocBadCount, kBlocNoNodes, kBlocDamaged, kBlocNoLayer };
+
+static bool CheckObjectSection(Reader& r, int32_t nodes)
+{
+    if (!r.Has(4))
+        return false;
+    int32_t count = r.I();
+    if (count < 0 || !r.Has(static_cast<long long>(count) * OBJECT_STOREDSIZE))
+        return false;
+    for (int32_t i = 0; i < count; ++i) {
+        if (!r.Has(OBJECT_STOREDSIZE))
+            return false;
+        uint8_t rec[OBJECT_STOREDSIZE];
+        std::memcpy(rec, r.p, OBJECT_STOREDSIZE);
+        OBJECT o;
+        Object_ConvertIndian(&o, rec, 1, r.big);
+        bool hasData = Object_StoredHasData(rec);
+        r.p += OBJECT_STOREDSIZE;
+        if (o.iNbNode < 0 || o.iNbChild < 0 || o.iNbSnap < 0)
+            return false;
+        if (!r.Has(4LL * o.iNbNode))
+            return false;
+        for (int32_t k = 0; k < o.iNbNode; ++k) {
+            int32_t v = r.I();
+            if (v < 0 || v >= nodes)
+                return false;
+        }
+        if (!r.Has(4LL * o.iNbChild))
+            return false;
+        for (int32_t k = 0; k < o.iNbChild; ++k) {
+            int32_t c = r.I();
+            if (c < 0 || c >= count || c == i)
+                return false;
+        }
+        if (hasData) {
+            if (!r.Has(4))
+                return false;
+            int32_t s = r.I();
+            if (s < 2 || !r.Has(s) || !ObjectDataBase_IsSound(r.p, s, r.big))
+                return false;
+            r.p += s;
+        }
+        if (!r.Has(60LL * o.iNbSnap))
+            return false;
+        for (int32_t k = 0; k < o.iNbSnap; ++k) {
+            SNAP sn;
+            std::memcpy(&sn, r.p, 60);
+            if (r.big)
+                Object_SnapConvertIndian(&sn);
+            r.p += 60;
+            if (sn.iOrigin < 0 || sn.iOrigin >= nodes || sn.iAxis < 0 || sn.iAxis >= nodes || sn.iPlane < 0 ||
+                sn.iPlane >= nodes)
+                return false;
+        }
+    }
+    return true;
+}
+
+static LAYER* MapTarget(const LAYERMAP* map, int32_t number)
+{
+    if (!map || !map->entries || map->count <= 0)
+        return nullptr;
+    uint32_t first = map->entries[0];
+    if ((first & 0xFFFF) == LAYERMAP_ALL)
+        return LAY_GetPtr(static_cast<int>(first >> 16));
+    for (int i = 0; i < map->count; ++i)
+        if (static_cast<int32_t>(map->entries[i] & 0xFFFF) == number)
+            return LAY_GetPtr(static_cast<int>(map->entries[i] >> 16));
+    return nullptr;
+}
+
+static int CheckBloc(const uint8_t* b, long long size, bool big, const LAYERMAP* map)
+{
+    Reader r{b, b + size, big};
+    if (!r.Has(4))
+        return kBlocBadCount;
+    int32_t n = r.I();
+    if (n < 1 || n > LAYER_MAXNUM)
+        return kBlocBadCount;
+    if (!r.Has(4LL * n))
+        return kBlocDamaged;
+    r.p += 4LL * n;
+    for (int32_t s = 0; s < n; ++s) {
+        if (!r.Has(8))
+            return kBlocDamaged;
+        int32_t number = r.I();
+        if (map) {
+            if (!MapTarget(map, number))
+                return kBlocNoLayer;
+        } else if (number < 0 || number > LAYER_MAXNUM) {
+            return kBlocDamaged;
+        }
+        int32_t nodes = r.I();
+        if (nodes == 0)
+            return kBlocNoNodes;
+        if (nodes < 0 || !r.Has(12LL * nodes))
+            return kBlocDamaged;
+        r.p += 12LL * nodes;
+        if (!r.Has(4))
+            return kBlocDamaged;
+        int32_t vectors = r.I();
+        if (vectors < 0 || !r.Has(12LL * vectors))
+            return kBlocDamaged;
+        for (int32_t v = 0; v < vectors; ++v) {
+            int32_t a = static_cast<int32_t>(Get32(r.p, big)), c = static_cast<int32_t>(Get32(r.p + 4, big));
+            r.p += 12;
+            if (a < 0 || a >= nodes || c < 0 || c >= nodes)
+                return kBlocDamaged;
+        }
+        if (!r.Has(4))
+            return kBlocDamaged;
+        int32_t facets = r.I();
+        if (facets < 0 || !r.Has(68LL * facets))
+            return kBlocDamaged;
+        for (int32_t f = 0; f < facets; ++f) {
+            if (!r.Has(68))
+                return kBlocDamaged;
+            FACET rec;
+            FacetFromStored(&rec, r.p, big);
+            r.p += 68;
+            if (rec.wFlags & FACET_POLYGON) {
+                int32_t k = rec.poly.iNbNode;
+                if (k < 0 || k > FACET_MAXNODES || !r.Has(4LL * k))
+                    return kBlocDamaged;
+                for (int32_t j = 0; j < k; ++j)
+                    if ((static_cast<uint32_t>(r.I()) & NODEWORD_INDEX) >= static_cast<uint32_t>(nodes))
+                        return kBlocDamaged;
+            } else {
+                int corners = (rec.wFlags & FACET_TRIANGLE) ? 3 : 4;
+                for (int j = 0; j < corners; ++j)
+                    if ((rec.iNode[j] & NODEWORD_INDEX) >= static_cast<uint32_t>(nodes))
+                        return kBlocDamaged;
+            }
+        }
+        if (!CheckObjectSection(r, nodes))
+            return kBlocDamaged;
+        // Dimension section: only the empty one is read here.
+        if (!r.Has(4) || r.I() != 0)
+            return kBlocDamaged;
+    }
+    return kBlocOk;
+}
+
+int Model_BlocIsReadable(const void* bloc, int32_t size, int bigEndian, const LAYERMAP* map)
+{
+    if (!bloc || size < 0)
+        return 0;
+    return CheckBloc(static_cast<const uint8_t*>(bloc), size, bigEndian != 0, map) == kBlocOk;
+}
+
+// ---- Reading blocs (after the check).
+
+void Object_SkipBloc(uint8_t** position, int16_t, int bigEndian)
+{
+    bool big = bigEndian != 0;
+    uint8_t* p = *position;
+    int32_t count = static_cast<int32_t>(Get32(p, big));
+    p += 4;
+    for (int32_t i = 0; i < count; ++i) {
+        OBJECT o;
+        Object_ConvertIndian(&o, p, 1, big);
+        bool hasData = Object_StoredHasData(p);
+        p += OBJECT_STOREDSIZE + 4LL * o.iNbNode + 4LL * o.iNbChild;
+        if (hasData)
+            p += 4 + static_cast<int32_t>(Get32(p, big));
+        p += 60LL * o.iNbSnap;
+    }
+    *position = p;
+}
+
+void Object_BlocToLayer(LAYER* layer, uint8_t** position, int nodeBase, int16_t, int bigEndian, uint8_t keepIdentity)
+{
+    bool big = bigEndian != 0;
+    uint8_t* p = *position;
+    int32_t count = static_cast<int32_t>(Get32(p, big));
+    p += 4;
+    if (count <= 0) {
+        *position = p;
+        return;
+    }
+    const int rec = static_cast<int>(sizeof(OBJECT));
+    int old = layer->iNbObject;
+    bool grown = layer->pObject ? AllocPtr2_(&layer->pObject, old * rec, (old + count) * rec)
+                                : AllocPtr2_(&layer->pObject, 0, (old + count) * rec);
+    if (!grown) {
+        *position = p;
+        Object_SkipBloc(position, 0, bigEndian);
+        return;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        OBJECT* o = &layer->pObject[layer->iNbObject];
+        bool hasData = Object_StoredHasData(p);
+        Object_ConvertIndian(o, p, 1, big);
+        p += OBJECT_STOREDSIZE;
+        if (!keepIdentity)
+            Object_CreateNewName(o->szName, OBJECT_NAMELEN);
+        int32_t nodes = o->iNbNode, children = o->iNbChild, snaps = o->iNbSnap;
+        o->iNbNode = o->iNbChild = o->iNbSnap = 0;
+        if (nodes > 0 && AllocPtr2_(&o->pNodeList, 0, nodes * 4)) {
+            for (int32_t k = 0; k < nodes; ++k)
+                o->pNodeList[k] = static_cast<int32_t>(Get32(p + 4 * k, big)) + nodeBase;
+            o->iNbNode = nodes;
+        }
+        p += 4LL * nodes;
+        if (children > 0 && AllocPtr2_(&o->pChildList, 0, children * 4)) {
+            for (int32_t k = 0; k < children; ++k)
+                o->pChildList[k] = static_cast<int32_t>(Get32(p + 4 * k, big)) + old;
+            o->iNbChild = children;
+        }
+        p += 4LL * children;
+        if (hasData) {
+            int32_t s = static_cast<int32_t>(Get32(p, big));
+            p += 4;
+            if (s > 0 && AllocPtr2_(&o->pData, 0, s)) {
+                std::memcpy(o->pData, p, static_cast<size_t>(s));
+                if (big && !ObjectDataBase_ConvertBig2LittleIndian(o->pData, static_cast<uint32_t>(s), 0))
+                    AllocPtr2_(&o->pData, 0, 0);
+            }
+            p += s;
+        }
+        if (snaps > 0 && AllocPtr2_(&o->pSnap, 0, snaps * 60)) {
+            std::memcpy(o->pSnap, p, static_cast<size_t>(snaps) * 60);
+            for (int32_t k = 0; k < snaps; ++k) {
+                SNAP* sn = &o->pSnap[k];
+                if (big)
+                    Object_SnapConvertIndian(sn);
+                sn->iOrigin += nodeBase;
+                sn->iAxis += nodeBase;
+                sn->iPlane += nodeBase;
+            }
+            o->iNbSnap = snaps;
+        }
+        p += 60LL * snaps;
+        if (!keepIdentity)
+            Object_AddUUIDtoObject(o);
+        ++layer->iNbObject;
+    }
+    if (layer == pLayerCur)
+        ObjectManager_ResetNeeded(0xffff);
+    *position = p;
+}
+
+static LAYER* TargetLayer(BLOCPARAM* param, const LAYERMAP* map, int32_t number)
+{
+    if (map)
+        return MapTarget(map, number);
+    param->lastLayerNumber = number;
+    LAYER* layer = LAY_GetPtr(number);
+    return layer ? layer : LAY_Create(number, 0, 0);
+}
+
+static void TransformNodes(NODE* nodes, int count, const BLOCPARAM* param)
+{
+    const float tx = param->translation.x, ty = param->translation.y, tz = param->translation.z;
+    if (!param->transform) {
+        for (int i = 0; i < count; ++i) {
+            nodes[i].x += tx;
+            nodes[i].y += ty;
+            nodes[i].z += tz;
+        }
+        return;
+    }
+    int ref = (param->referenceNode >= 0 && param->referenceNode < count) ? param->referenceNode : -1;
+    XYZ R = ref >= 0 ? XYZ{nodes[ref].x, nodes[ref].y, nodes[ref].z} : XYZ{0, 0, 0};
+    float u = 1.0f;
+    if (param->unitCode != iWorldUnitCode && flCurrentModelUnitToCm != 0.0f)
+        u = Metrics_CalculCurrentModelUnitToCm(param->unitCode) / flCurrentModelUnitToCm;
+    float D[3] = {1, 1, 1};
+    if (param->scaleToSize) {
+        float lo[3] = {nodes[0].x, nodes[0].y, nodes[0].z}, hi[3] = {lo[0], lo[1], lo[2]};
+        for (int i = 1; i < count; ++i) {
+            const float v[3] = {nodes[i].x, nodes[i].y, nodes[i].z};
+            for (int a = 0; a < 3; ++a) {
+                lo[a] = std::fmin(lo[a], v[a]);
+                hi[a] = std::fmax(hi[a], v[a]);
+            }
+        }
+        for (int a = 0; a < 3; ++a) {
+            float e = std::fabs(hi[a] - lo[a]);
+            D[a] = (e == 0.0f ? 1.0f : e) * u;
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        nodes[i].x = param->scale.x * u * (nodes[i].x - R.x) / D[0] + tx;
+        nodes[i].y = param->scale.y * u * (nodes[i].y - R.y) / D[1] + ty;
+        nodes[i].z = param->scale.z * u * (nodes[i].z - R.z) / D[2] + tz;
+    }
+    const float a = param->rotation.x, b = param->rotation.y, c = param->rotation.z;
+    if (a == 0 && b == 0 && c == 0)
+        return;
+    XYZ C = ref >= 0 ? XYZ{nodes[ref].x, nodes[ref].y, nodes[ref].z} : param->rotationCentre;
+    const float ca = std::cos(a), sa = std::sin(a), cb = std::cos(b), sb = std::sin(b), cc = std::cos(c),
+                sc = std::sin(c);
+    for (int i = 0; i < count; ++i) {
+        float x = nodes[i].x, y = nodes[i].y, z = nodes[i].z;
+        if (a != 0) {
+            float y1 = (y - C.y) * ca + C.y - (z - C.z) * sa;
+            float z1 = (y - C.y) * sa + C.z + (z - C.z) * ca;
+            y = y1;
+            z = z1;
+        }
+        if (b != 0) {
+            float x1 = (x - C.x) * cb + C.x + (z - C.z) * sb;
+            float z1 = C.z - (x - C.x) * sb + (z - C.z) * cb;
+            x = x1;
+            z = z1;
+        }
+        if (c != 0) {
+            float x1 = (x - C.x) * cc + C.x - (y - C.y) * sc;
+            float y1 = (x - C.x) * sc + C.y + (y - C.y) * cc;
+            x = x1;
+            y = y1;
+        }
+        nodes[i].x = x;
+        nodes[i].y = y;
+        nodes[i].z = z;
+    }
+}
+
+static int MapColour(const BLOCPARAM* param, int colour)
+{
+    if (!param->transposeStyles || colour < 0 || colour >= 512)
+        return colour;
+    return param->colourMap[colour];
+}
+
+// Reads one checked layer section; 0 when memory or the selection refused.
+static int ReadSection(Reader& r, BLOCPARAM* param, const LAYERMAP* map, bool fast, uint8_t* dimensionsRead)
+{
+    const bool big = r.big;
+    int32_t number = r.I();
+    LAYER* layer = TargetLayer(param, map, number);
+    if (!layer)
+        return 0;
+    const int base = layer->iNbNode;
+    int32_t nodes = r.I();
+    if (!Node_AddNb(layer, nodes))
+        return 0;
+    NODE* fresh = layer->pNode + base;
+    for (int32_t i = 0; i < nodes; ++i) {
+        std::memset(&fresh[i], 0, sizeof(NODE));
+        fresh[i].x = r.F();
+        fresh[i].y = r.F();
+        fresh[i].z = r.F();
+    }
+    TransformNodes(fresh, nodes, param);
+    if (param->selectResult) {
+        if (!Selection_AddNodeNb(layer, nodes))
+            return 0;
+        for (int32_t i = 0; i < nodes; ++i)
+            if (!Selection_AddNode(layer, base + i, 1, 0, 0))
+                return 0;
+    }
+    layer->iNbNode = base + nodes;
+
+    int32_t vectors = r.I();
+    if (vectors > 0) {
+        if (!Vector_AddNb(layer, vectors))
+            return 0;
+        for (int32_t i = 0; i < vectors; ++i) {
+            VECTOR v;
+            std::memcpy(&v, r.p, 12);
+            r.p += 12;
+            if (big)
+                Vector_ConvertEndian(&v);
+            int32_t a = v.iNode1 + base, b = v.iNode2 + base;
+            v.iNode1 = a < b ? a : b;
+            v.iNode2 = a < b ? b : a;
+            v.dwStyle &= ~VEC_FLAGGED;
+            if (param->transposeStyles) {
+                uint32_t colour = (v.dwStyle & VEC_COLORMASK) >> 8;
+                uint32_t mapped = static_cast<uint32_t>(MapColour(param, static_cast<int>(colour))) & 0xff;
+                v.dwStyle = (v.dwStyle & ~VEC_COLORMASK) | (mapped << 8);
+            }
+            layer->pVector[layer->iNbVector++] = v;
+        }
+        layer->wFlags |= LAYER_FACETSCHANGED | LAYER_DIMSCHANGED;
+    }
+
+    int32_t facets = r.I();
+    if (facets > 0) {
+        if (!Facet_AddNb(layer, facets))
+            return 0;
+        for (int32_t i = 0; i < facets; ++i) {
+            FACET f;
+            FacetFromStored(&f, r.p, big);
+            r.p += 68;
+            if (f.wFlags & FACET_POLYGON) {
+                int32_t k = f.poly.iNbNode;
+                f.poly.pNodeList = nullptr;
+                if (k > 0 && !AllocPtr2_(&f.poly.pNodeList, 0, k * 4))
+                    return 0;
+                for (int32_t j = 0; j < k; ++j) {
+                    uint32_t w = static_cast<uint32_t>(r.I());
+                    f.poly.pNodeList[j] = (w & ~NODEWORD_INDEX) | ((w & NODEWORD_INDEX) + static_cast<uint32_t>(base));
+                }
+            } else {
+                int corners = (f.wFlags & FACET_TRIANGLE) ? 3 : 4;
+                for (int j = 0; j < corners; ++j)
+                    f.iNode[j] = (f.iNode[j] & ~NODEWORD_INDEX) | ((f.iNode[j] & NODEWORD_INDEX) + static_cast<uint32_t>(base));
+            }
+            f.iColor = MapColour(param, f.iColor);
+            layer->pFacet[layer->iNbFacet++] = f;
+        }
+        layer->wFlags |= LAYER_FACETSCHANGED;
+        if (!param->keepDisplayCaches)
+            Model_DisposePriorityList();
+        tvScene.bBuilt = 0;
+    }
+
+    uint8_t* pos = const_cast<uint8_t*>(r.p);
+    if (param->skipObjects)
+        Object_SkipBloc(&pos, 0, big);
+    else
+        Object_BlocToLayer(layer, &pos, base, 0, big, param->keepObjectIdentity);
+    r.p = pos;
+    r.I();  // the empty dimension section
+    if (dimensionsRead)
+        *dimensionsRead = 0;
+    if (!fast) {
+        Model_CalculLayerExtrema(layer);
+        LAY_SetPointCount();
+    }
+    return 1;
+}
+
+static int ReadBloc(BLOCPARAM* param, const LAYERMAP* map, bool big, bool fast, uint8_t* dimensionsRead)
+{
+    if (!param || !param->bloc) {
+        Sound(1);
+        return 0;
+    }
+    long long size = param->blocSize > 0 ? param->blocSize : _msize(param->bloc);
+    const uint8_t* b = reinterpret_cast<const uint8_t*>(param->bloc);
+    int check = CheckBloc(b, size, big, map);
+    if (check == kBlocNoNodes) {
+        Error(__FILE__, __LINE__);
+        return 0;
+    }
+    if (check != kBlocOk) {
+        Sound(1);
+        return 0;
+    }
+    Object_NameDictionnary(1);
+    Reader r{b, b + size, big};
+    int32_t n = r.I();
+    r.p += 4LL * n;
+    int result = 1;
+    for (int32_t s = 0; s < n && result; ++s)
+        result = ReadSection(r, param, map, fast, dimensionsRead);
+    Object_NameDictionnary(0);
+    return result;
+}
+
+int Model_BlocToLayer(BLOCPARAM* param, const LAYERMAP* map, int, int closeProgress, int bigEndian)
+{
+    int result = ReadBloc(param, map, bigEndian != 0, false, nullptr);
+    if (closeProgress)
+        Cancel_Destroy();
+    return result;
+}
+
+int Model_FastBlocToLayer(BLOCPARAM* param, const LAYERMAP* map, int, int bigEndian, uint8_t* dimensionsRead)
+{
+    if (dimensionsRead)
+        *dimensionsRead = 0;
+    return ReadBloc(param, map, bigEndian != 0, true, dimensionsRead);
+}
+
+// ---- Clipboard and helpers.
+
+int Model_BlocToClipBoard(void* block, uint32_t flavour)
+{
+    if (!block)
+        return 0;
+    return Clipboard_PutFlavor(flavour, block, static_cast<size_t>(_msize(block))) ? 1 : 0;
+}
+
+int Model_ClipBoardToBloc(void** block, uint32_t flavour)
+{
+    auto data = Clipboard_GetFlavor(flavour);
+    if (!data || data->empty() || data->size() > static_cast<size_t>(INT_MAX))
+        return 0;
+    void* copy = CloneMemoryBlock(data->data(), static_cast<int>(data->size()));
+    if (!copy)
+        return 0;
+    *block = copy;
+    return static_cast<int>(data->size());
+}
+
+void Model_BlocGetFirstNodeCoord(const int32_t* bloc, float* x, float* y, float* z)
+{
+    int32_t n = bloc[0];
+    const int32_t* w = bloc + 1 + n + 2;
+    std::memcpy(x, w, 4);
+    std::memcpy(y, w + 1, 4);
+    std::memcpy(z, w + 2, 4);
+}
+
+int Model_IsEmpty()
+{
+    for (int l = iFirstLayer; l <= iLastLayer; ++l)
+        if (pLayer[l]->iNbNode > 0)
+            return 0;
+    return 1;
+}

@@ -1,0 +1,83 @@
+// Blocs: the serialised form of one or more layers (nodes, vectors, facets with their polygon lists, objects
+// with their lists, data stores and snaps, and the dimension section), in host order for the clipboard, layer
+// copies and tools, and big-endian for everything stored.
+//
+// Layout (32-bit words): layer count n (1 to 1999), n layer numbers, then n layer sections: number, node count
+// N (at least 1), N × (x, y, z), vector count, vectors (12 bytes each), facet count, facets (68 bytes each,
+// a polygon followed by its node words), the object section and the dimension section.
+#pragma once
+
+#include <cstdint>
+
+#include "model/model.h"
+
+struct BLOCPARAM {
+    int32_t* bloc;                // the bloc in memory
+    int32_t blocSize;             // its size in bytes; 0: the recorded size of its heap block
+    int16_t file;                 // used by the reader of older blocs only
+    XYZ translation;
+    uint8_t selectResult;         // 1: the nodes read are added to the node selection
+    uint8_t skipObjects;
+    uint8_t skipDimensions;
+    uint8_t keepDisplayCaches;
+    uint8_t transform;            // 1: reference, unit, scale, translation and rotation; 0: translation only
+    uint8_t keepObjectIdentity;   // 1: names and data as read; 0: unique names and new identifiers
+    uint8_t scaleToSize;          // 1: scale holds target extents
+    uint8_t transposeStyles;      // 1: colours through colourMap
+    XYZ scale;
+    XYZ rotationCentre;
+    XYZ rotation;                 // radians about x, y, z
+    int32_t referenceNode;        // -1: none
+    int32_t unitCode;
+    int32_t lastLayerNumber;      // set by the readers without a layer map
+    int32_t sourceColourCount;
+    int32_t colourMap[512];
+    int32_t lineStyleCount;
+    void* lineStyles;
+    int32_t penCount;
+    void* pens;
+};
+
+// The optional layer map: entries (target layer number << 16) | source layer number; a first entry whose low
+// 16 bits are 0xFFFF sends every layer section to its target.
+struct LAYERMAP {
+    const uint32_t* entries;
+    int32_t count;
+};
+constexpr uint32_t LAYERMAP_ALL = 0xFFFF;
+
+// Writers of the marked layers (LAYER_MARKED). Result: the bloc's size; 0 when no marked layer qualifies;
+// -1 (host writer) when the user asked to stop. The caller owns and frees the block.
+int Model_LayerToBloc(int32_t** bloc, uint8_t selectionOnly);
+int Model_LayerToBlocForFileSaving(int32_t** bloc, uint8_t selectionOnly);
+
+// Readers. The whole bloc is checked before anything is read: every count, index, size and offset against
+// what remains; a bloc that fails is refused with a beep and leaves every layer as it was. 1 on success.
+int Model_BlocToLayer(BLOCPARAM* param, const LAYERMAP* map, int growth, int closeProgress, int bigEndian);
+int Model_FastBlocToLayer(BLOCPARAM* param, const LAYERMAP* map, int growth, int bigEndian, uint8_t* dimensionsRead);
+// The check alone: 1 when the bloc of that size can be read (with that map, when one is given).
+int Model_BlocIsReadable(const void* bloc, int32_t size, int bigEndian, const LAYERMAP* map);
+
+int Model_BlocToClipBoard(void* block, uint32_t flavour);
+int Model_ClipBoardToBloc(void** block, uint32_t flavour);
+void Model_BlocGetFirstNodeCoord(const int32_t* bloc, float* x, float* y, float* z);
+int Model_IsEmpty();
+
+// Facet section (host order), used by the undo journal.
+int Facet_GetSizeOfBloc(const LAYER* layer);
+void Facet_LayerToBloc(const LAYER* layer, uint8_t** position);
+uint8_t* Facet_BlocToLayer(LAYER* layer, uint8_t** position);
+
+// Object section.
+int Object_GetSizeOfBloc(LAYER* layer, uint8_t selectionOnly, uint8_t noCountWord);
+void Object_LayerToBloc(const LAYER* layer, uint8_t** position, const int32_t* renumber, int16_t file,
+                        uint8_t selectionOnly);
+void Object_LayerToBlocForSaving(const LAYER* layer, uint8_t** position, const int32_t* renumber,
+                                 uint8_t selectionOnly);
+void Object_BlocToLayer(LAYER* layer, uint8_t** position, int nodeBase, int16_t file, int bigEndian,
+                        uint8_t keepIdentity);
+void Object_SkipBloc(uint8_t** position, int16_t file, int bigEndian);
+
+// Host-order 68-byte form of a facet (the big-endian form is Facet_ConvertEndian's).
+void Facet_ToHostStored(const FACET* facet, uint8_t stored[68]);
+void Facet_FromHostStored(FACET* facet, const uint8_t stored[68]);

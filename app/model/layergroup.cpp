@@ -1,0 +1,236 @@
+// The group of visible layers, the scope of commands, locks, clones and the renumbering of layers.
+#include <cstring>
+#include <vector>
+
+#include "display/scene.h"
+#include "drawing/drawwin.h"
+#include "model/heap.h"
+#include "model/layer.h"
+#include "shell/globals.h"
+#include "view/clip.h"
+#include "view/projection.h"
+#include "view/selection.h"
+#include "viewpoints/pov.h"
+#include "windowing/messages.h"
+#include "windowing/msgbox.h"
+#include "windowing/sound.h"
+#include "windowing/strings.h"
+#include "windowing/window.h"
+
+namespace {
+
+// The drawing window shows the new group: the priority list is dropped and the scenes rebuilt.
+void RefreshView()
+{
+    Model_DisposePriorityList();
+    tvScene.bBuilt = 0;
+    if (pCurPov && pCurPov->iRenderType == 11)
+        ForwardMessage(HWND_APPLICATION, kEventClassMZLT, 2, 631, 0, 0);
+    else
+        RedrawWindow(hwndDraw, nullptr, 0, RDW_INVALIDATE | 2);
+}
+
+// The full refresh after the group was rebuilt.
+void RefreshGroup()
+{
+    Selection_Reset(0);
+    Model_Calcul(1, &rectDrawWin);
+    tvScene.bBuilt = 0;
+    RedrawWindow(hwndDraw, nullptr, 0, RDW_INVALIDATE | 2);
+}
+
+bool IsMarker(const LAYER* layer)
+{
+    uintptr_t v = reinterpret_cast<uintptr_t>(layer);
+    return v == 1 || v == 2;
+}
+
+// Layer 0 becomes current at once, by the command that makes a layer current.
+void MakeLayerZeroCurrent()
+{
+    SendMessage(hwndMain, 566, 0, 0);
+    XControl_Notify(113, 387, 0, 0);
+}
+
+}  // namespace
+
+LAYER* LAY_ToggleState(LAYER* layer)
+{
+    if (!layer || IsMarker(layer))
+        return pLayerCur;
+    bool refreshed = false;
+    if (layer == pLayerCur) {
+        LAYER* zero = LAY_GetPtr(0);
+        if (layer->iNum == 0 || !zero || LAY_GetPos(zero) < iFirstLayer)
+            return pLayerCur;
+        pLayerCur = zero;
+        layer->wFlags &= static_cast<uint16_t>(~LAYER_VISIBLE);
+        LAY_SetPointCount();
+        zero->wFlags |= LAYER_VISIBLE;
+        bool showsNodes = pCurPov && (pCurPov->dwFlags & POV_SHOWNODES) && !bNodesOfTheGroup;
+        if (iLayerAction == LAYERACTION_CURRENT || iLayerAction == LAYERACTION_GROUP || showsNodes) {
+            RefreshView();
+            refreshed = true;
+        }
+    } else {
+        layer->wFlags ^= LAYER_VISIBLE;
+        if (iLayerAction == LAYERACTION_GROUP) {
+            RefreshView();
+            refreshed = true;
+        }
+    }
+    if (!(layer->wFlags & LAYER_VISIBLE) && iLayerAction != LAYERACTION_ALL)
+        Selection_Reset(refreshed ? 0 : 1);
+    return pLayerCur;
+}
+
+void LAY_ChangeGroupage(int scope)
+{
+    if (scope == LAYERACTION_GROUP || scope == LAYERACTION_ALL || scope == LAYERACTION_CURRENT)
+        iLayerAction = scope;
+    RefreshGroup();
+}
+
+void LAY_GroupFromSelection()
+{
+    if (Selection_IsEmpty())
+        return;
+    LAYER* last = nullptr;
+    for (int s = iFirstLayer; s <= iLastLayer; ++s) {
+        LAYER* l = pLayer[s];
+        if (l->selNode.iNb || l->selFacet.iNb || l->selCotation.iNb) {
+            l->wFlags |= LAYER_VISIBLE;
+            last = l;
+        } else {
+            l->wFlags &= static_cast<uint16_t>(~LAYER_VISIBLE);
+        }
+    }
+    if (pLayerCur && !pLayerCur->selNode.iNb && !pLayerCur->selFacet.iNb && !pLayerCur->selCotation.iNb && last)
+        LAY_ChangeCur(last, 1);
+    iLayerAction = LAYERACTION_GROUP;
+    RefreshGroup();
+}
+
+void LAY_GroupInvert()
+{
+    LAYER* firstHidden = nullptr;
+    for (int s = iFirstLayer; s <= iLastLayer; ++s) {
+        LAYER* l = pLayer[s];
+        if (!(l->wFlags & LAYER_VISIBLE) && !firstHidden)
+            firstHidden = l;
+        l->wFlags ^= LAYER_VISIBLE;
+    }
+    if (firstHidden)
+        LAY_ChangeCur(firstHidden, 1);
+    iLayerAction = LAYERACTION_GROUP;
+    RefreshGroup();
+}
+
+int LAY_Lock(LAYER* layer)
+{
+    if (!layer || layer->iNum == 0 || (layer->wFlags & LAYER_ANYLOCK)) {
+        Sound(1);
+        return 0;
+    }
+    if (MessageBox(nullptr, LS(52), LS(7), 0x8292) == 2)
+        return 0;
+    layer->wFlags |= LAYER_LOCKED;
+    MakeLayerZeroCurrent();
+    return 1;
+}
+
+int LAY_LockTemporarily(LAYER* layer)
+{
+    if (!layer || layer->iNum == 0 || (layer->wFlags & LAYER_ANYLOCK)) {
+        Sound(1);
+        return 0;
+    }
+    layer->wFlags |= LAYER_TEMPLOCKED;
+    Selection_Reset(1);
+    if (layer == pLayerCur)
+        MakeLayerZeroCurrent();
+    return 1;
+}
+
+int LAY_UnLock(LAYER* layer, unsigned char bothLocks)
+{
+    if (!layer || layer->iNum == 0) {
+        Sound(1);
+        return 0;
+    }
+    layer->wFlags &= static_cast<uint16_t>(~LAYER_TEMPLOCKED);
+    if (bothLocks)
+        layer->wFlags &= static_cast<uint16_t>(~LAYER_LOCKED);
+    return 1;
+}
+
+LAYER* LAY_Clone(int num, unsigned char sound, const LAYER* source)
+{
+    LAYER* layer = LAY_Create(num, sound, 1);
+    if (!layer || !source)
+        return layer;
+    layer->wFlags = static_cast<uint16_t>((layer->wFlags & ~LAYER_ANYLOCK) | (source->wFlags & LAYER_ANYLOCK));
+    layer->iColor = source->iColor;
+    layer->iPenWidth = source->iPenWidth;
+    layer->iThickness = source->iThickness;
+    layer->iLineType = source->iLineType;
+    layer->flAngle = source->flAngle;
+    layer->iViewKind = source->iViewKind;
+    return layer;
+}
+
+int LAY_Optimize()
+{
+    LAYER* zero = nullptr;
+    for (int s = iFirstLayer; s <= iLastLayer; ++s)
+        if (pLayer[s]->iNum == 0)
+            zero = pLayer[s];
+    if (!zero)
+        return 0;
+    if (pLayerCur != zero)
+        LAY_ChangeCur(zero, 1);
+    for (int s = iFirstLayer; s <= iLastLayer;) {
+        LAYER* l = pLayer[s];
+        if (l != zero && l->iNbNode == 0) {
+            LAY_Delete(l, 1);
+            continue;
+        }
+        ++s;
+    }
+    // New numbers in the order of the old ones, layer 0 keeping 0.
+    std::vector<LAYER*> order;
+    for (int s = iFirstLayer; s <= iLastLayer; ++s)
+        order.push_back(pLayer[s]);
+    for (size_t i = 1; i < order.size(); ++i)
+        for (size_t j = i; j > 0 && order[j - 1]->iNum > order[j]->iNum; --j)
+            std::swap(order[j - 1], order[j]);
+    for (size_t rank = 0; rank < order.size(); ++rank) {
+        LAYER* l = order[rank];
+        l->iNum = static_cast<int32_t>(rank);
+    }
+    return 1;
+}
+
+int LAY_MoveHI(int from, int shift)
+{
+    int highest = 0;
+    int lowestMoved = INT_MAX;
+    for (int s = iFirstLayer; s <= iLastLayer; ++s) {
+        int n = pLayer[s]->iNum;
+        if (n > highest)
+            highest = n;
+        if (n >= from && n < lowestMoved)
+            lowestMoved = n;
+    }
+    if (shift > 0 && highest + shift > LAYER_MAXNUM)
+        return 0;
+    // A shift down may not take any moved layer below 0.
+    if (shift < 0 && lowestMoved != INT_MAX && lowestMoved + shift < 0)
+        return 0;
+    if (shift < 0 && from == 0)
+        return 0;
+    for (int s = iFirstLayer; s <= iLastLayer; ++s)
+        if (pLayer[s]->iNum >= from)
+            pLayer[s]->iNum += shift;
+    return 1;
+}

@@ -1,0 +1,9 @@
+#include "panels/grid.h"
+
+float flGridOrg[3] = {0.0f, 0.0f, 0.0f};
+float flGridSize[3] = {10.0f, 10.0f, 10.0f};
+float flThirdCote[3] = {0.0f, 0.0f, 0.0f};
+unsigned char bUsePolarGrid = 0;
+float flGridRadius = 5.0f;
+float flGridAngle = 15.0f, flGridAngleShift = 0.0f, flGridAngleStart = 0.0f, flGridAngleEnd = 360.0f;
+unsigned char bGridVisible = 1;

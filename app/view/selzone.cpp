@@ -1,0 +1,413 @@
+#include "view/selzone.h"
+
+#include <vector>
+
+#include "managers/objectmanager.h"
+#include "model/facet.h"
+#include "model/heap.h"
+#include "model/layer.h"
+#include "model/node.h"
+#include "model/vector.h"
+#include "windowing/sound.h"
+#include "platform/windows.h"
+#include "view/depthfilter.h"
+#include "view/selection.h"
+
+namespace {
+
+bool regionContains(const ZONEREGION* r, float fx, float fy)
+{
+    // Even-odd rule over the polygon, with the point's coordinates truncated to whole pixels.
+    double x = int(fx), y = int(fy);
+    bool inside = false;
+    for (int i = 0, j = r->count - 1; i < r->count; j = i++) {
+        double xi = r->xy[2 * i], yi = r->xy[2 * i + 1], xj = r->xy[2 * j], yj = r->xy[2 * j + 1];
+        if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi)
+            inside = !inside;
+    }
+    return inside;
+}
+
+bool nodeTakesPart(const NODE& n, const ZONEREGION* region, const MODELRECT* rect)
+{
+    return !(n.bFlags & NODE_NOTDRAWN) && Selection_PointInZone(region, rect, n.xs, n.ys) &&
+           DepthFilter_NodeInRange(&n.x);
+}
+
+void setList(SELLIST* sel, const std::vector<int32_t>& items)
+{
+    if (items.empty()) {
+        if (sel->pList)
+            AllocPtr2_(&sel->pList, 0, 0);
+        sel->iNb = 0;
+        return;
+    }
+    int bytes = int(items.size()) * 4;
+    if (!AllocPtr2_(&sel->pList, sel->pList ? -1 : 0, bytes))
+        return;
+    for (size_t i = 0; i < items.size(); ++i)
+        sel->pList[i] = items[i];
+    sel->iNb = int(items.size());
+}
+
+// Mode 0 on one layer; answers whether a node was in the zone.
+bool zoneNodes(LAYER* l, const ZONEREGION* region, const MODELRECT* rect, bool live, bool shift)
+{
+    bool found = false;
+    if (live) {
+        for (int i = 0; i < l->iNbNode; ++i) {
+            if (!nodeTakesPart(l->pNode[i], region, rect))
+                continue;
+            found = true;
+            int pos;
+            bool listed = Node_IsInSel(LAY_GetPos(l), i, &pos) != 0;
+            if (!shift && !listed)
+                Selection_AddNode(l, i, 0, 1, 1);
+            else if (shift && listed)
+                Selection_AddNode(l, i, 0, 1, 1);
+        }
+        return found;
+    }
+    std::vector<uint8_t> mark(size_t(l->iNbNode), 0);
+    for (int k = 0; k < l->selNode.iNb && l->selNode.pList; ++k) {
+        int n = l->selNode.pList[k];
+        if (n >= 0 && n < l->iNbNode)
+            mark[size_t(n)] = 1;
+    }
+    std::vector<uint8_t> wasSelected = mark;
+    for (int i = 0; i < l->iNbNode; ++i) {
+        if (!nodeTakesPart(l->pNode[i], region, rect))
+            continue;
+        found = true;
+        mark[size_t(i)] ^= 1;
+    }
+    // First the previously selected nodes still marked, in their old order, then the new ones in node order.
+    std::vector<int32_t> list;
+    std::vector<uint8_t> taken(size_t(l->iNbNode), 0);
+    for (int k = 0; k < l->selNode.iNb && l->selNode.pList; ++k) {
+        int n = l->selNode.pList[k];
+        if (n >= 0 && n < l->iNbNode && mark[size_t(n)] && !taken[size_t(n)]) {
+            list.push_back(n);
+            taken[size_t(n)] = 1;
+        }
+    }
+    for (int i = 0; i < l->iNbNode; ++i)
+        if (mark[size_t(i)] && !wasSelected[size_t(i)])
+            list.push_back(i);
+    setList(&l->selNode, list);
+    return found;
+}
+
+bool facetInZone(const LAYER* l, const FACET* f, const ZONEREGION* region, const MODELRECT* rect)
+{
+    const uint32_t* words = FACET_NodeWords(f);
+    int n = words ? FACET_NodeCount(f) : 0;
+    for (int k = 0; k < n; ++k) {
+        uint32_t idx = words[k] & NODEWORD_INDEX;
+        if (int(idx) >= l->iNbNode)
+            return false;
+        const NODE& nd = l->pNode[idx];
+        if (!Selection_PointInZone(region, rect, nd.xs, nd.ys) || !DepthFilter_NodeInRange(&nd.x))
+            return false;
+    }
+    return true;
+}
+
+bool facetNodesPass(const LAYER* l, const FACET* f)
+{
+    const uint32_t* words = FACET_NodeWords(f);
+    int n = words ? FACET_NodeCount(f) : 0;
+    for (int k = 0; k < n; ++k) {
+        uint32_t idx = words[k] & NODEWORD_INDEX;
+        if (int(idx) >= l->iNbNode || !DepthFilter_NodeInRange(&l->pNode[idx].x))
+            return false;
+    }
+    return true;
+}
+
+// Mode 1 on one layer with facets: answers whether any facet was found; the caller falls back to nodes.
+bool zoneFacets(LAYER* l, const ZONEREGION* region, const MODELRECT* rect)
+{
+    std::vector<uint8_t> mark;
+    for (int f = 0; f < l->iNbFacet; ++f) {
+        if (!facetInZone(l, &l->pFacet[f], region, rect))
+            continue;
+        if (mark.empty()) {
+            mark.assign(size_t(l->iNbFacet), 0);
+            for (int k = 0; k < l->selFacet.iNb && l->selFacet.pList; ++k) {
+                int i = l->selFacet.pList[k];
+                if (i >= 0 && i < l->iNbFacet)
+                    mark[size_t(i)] = 1;
+            }
+        }
+        Facet_IsPlanar(l, f, nullptr);
+        mark[size_t(f)] ^= 1;
+    }
+    if (mark.empty())
+        return false;
+    std::vector<int32_t> list;
+    for (int f = 0; f < l->iNbFacet; ++f)
+        if (mark[size_t(f)])
+            list.push_back(f);
+    setList(&l->selFacet, list);
+    Facet_NodeSelectionFromFacetSelectionForLayer(l);
+    return true;
+}
+
+}  // namespace
+
+int Selection_PointInZone(const ZONEREGION* region, const MODELRECT* rect, float x, float y)
+{
+    if (rect && rect->left < x && x < rect->right && rect->top < y && y < rect->bottom)
+        return 1;
+    if (region && region->count >= 3 && regionContains(region, x, y))
+        return 1;
+    return 0;
+}
+
+int Selection_IsExaminedLayer(const LAYER* l)
+{
+    return l && !LAY_IsLocked(l) && (l == pLayerCur || (bInterLayerSelect && LAY_Ok(l)));
+}
+
+int Selection_Zone(const ZONEREGION* region, const MODELRECT* rect, unsigned char live)
+{
+    if (!region && !rect)
+        return 0;
+    bool shift = (plat::CurrentModifiers() & plat::kModShift) != 0;
+    int result = 0;
+    for (int s = iFirstLayer; pLayer && s <= iLastLayer; ++s) {
+        LAYER* l = pLayer[s];
+        if (!Selection_IsExaminedLayer(l) || (l->wFlags & LAYER_VIEWCONEMASK) == LAYER_VIEWCONE_OUT)
+            continue;
+        switch (iSelMode) {
+        case 1:
+            if (l->iNbFacet > 0) {
+                // The facets found in the zone are reported as found.
+                if (zoneFacets(l, region, rect)) {
+                    result = 1;
+                } else if (zoneNodes(l, region, rect, live != 0, shift)) {
+                    result = 1;
+                    Facet_SelectionFree(l);
+                    Facet_SelectionCreateWithNodeSelectionForLayer(l);
+                }
+            }
+            break;
+        case 2:
+        case 3:
+        case 4:
+            // Dimensions and objects are selected through their own modules, which this build does not have.
+            break;
+        default:
+            if (zoneNodes(l, region, rect, live != 0, shift))
+                result = 1;
+            break;
+        }
+    }
+    return result;
+}
+
+void Selection_SelectAll()
+{
+    Selection_Free(nullptr);
+    for (int s = iFirstLayer; pLayer && s <= iLastLayer; ++s) {
+        LAYER* l = pLayer[s];
+        if (!Selection_IsExaminedLayer(l))
+            continue;
+        if (iSelMode == 0) {
+            std::vector<int32_t> list;
+            for (int i = 0; i < l->iNbNode; ++i)
+                if (!bDepthFilterOn || DepthFilter_NodeInRange(&l->pNode[i].x))
+                    list.push_back(i);
+            setList(&l->selNode, list);
+        } else if (iSelMode == 1) {
+            std::vector<int32_t> list;
+            for (int f = 0; f < l->iNbFacet; ++f)
+                if (!bDepthFilterOn || facetNodesPass(l, &l->pFacet[f])) {
+                    list.push_back(f);
+                    Facet_IsPlanar(l, f, nullptr);
+                }
+            setList(&l->selFacet, list);
+        }
+    }
+    if (iSelMode == 1)
+        Facet_NodeSelectionFromFacetSelection();
+    Selection_Draw(-1);
+    ObjectManager_ResetNeeded(4);
+}
+
+void Selection_Invert()
+{
+    for (int s = iFirstLayer; pLayer && s <= iLastLayer; ++s) {
+        LAYER* l = pLayer[s];
+        if (!Selection_IsExaminedLayer(l) || l->iNbNode <= 0)
+            continue;
+        if (iSelMode == 0) {
+            std::vector<uint8_t> mark(size_t(l->iNbNode), 0);
+            int marked = 0;
+            for (int k = 0; k < l->selNode.iNb && l->selNode.pList; ++k) {
+                int n = l->selNode.pList[k];
+                if (n >= 0 && n < l->iNbNode && !mark[size_t(n)]) {
+                    mark[size_t(n)] = 1;
+                    ++marked;
+                }
+            }
+            std::vector<int32_t> list;
+            if (marked != l->iNbNode)
+                for (int i = 0; i < l->iNbNode; ++i)
+                    if (!mark[size_t(i)] && (!bDepthFilterOn || DepthFilter_NodeInRange(&l->pNode[i].x)))
+                        list.push_back(i);
+            setList(&l->selNode, list);
+        } else if (iSelMode == 1 && l->iNbFacet > 0) {
+            std::vector<uint8_t> mark(size_t(l->iNbFacet), 0);
+            int marked = 0;
+            for (int k = 0; k < l->selFacet.iNb && l->selFacet.pList; ++k) {
+                int f = l->selFacet.pList[k];
+                if (f >= 0 && f < l->iNbFacet && !mark[size_t(f)]) {
+                    mark[size_t(f)] = 1;
+                    ++marked;
+                }
+            }
+            if (marked == l->iNbFacet) {
+                setList(&l->selFacet, {});
+                continue;
+            }
+            std::vector<int32_t> list;
+            for (int f = 0; f < l->iNbFacet; ++f)
+                if (!mark[size_t(f)] && (!bDepthFilterOn || facetNodesPass(l, &l->pFacet[f])))
+                    list.push_back(f);
+            setList(&l->selFacet, list);
+            if (!list.empty())
+                Facet_NodeSelectionFromFacetSelection();
+        }
+    }
+    Selection_Draw(-1);
+    ObjectManager_ResetNeeded(4);
+}
+
+namespace {
+constexpr int32_t kOutside = 0x7fffffff;
+constexpr int32_t kNoSuccessor = 0x7ffffffe;
+}  // namespace
+
+int Selection_TrouvePlace(int32_t* table, int e, int v, int limit, int depth)
+{
+    if (depth >= limit)
+        return 0;
+    int32_t s = table[e];
+    if (s != kOutside && s != kNoSuccessor) {
+        if (!Selection_TrouvePlace(table, s, e, limit, depth + 1))
+            return 0;
+    }
+    table[e] = v;
+    return 1;
+}
+
+int Selection_Orientate(LAYER* l, unsigned char /*choose*/)
+{
+    if (!l || l->selNode.iNb < 2 || !l->selNode.pList)
+        return 0;
+    int count = l->selNode.iNb;
+    std::vector<int32_t> table(size_t(l->iNbNode), kOutside);
+    for (int k = 0; k < count; ++k) {
+        int n = l->selNode.pList[k];
+        if (n < 0 || n >= l->iNbNode)
+            return 0;
+        table[size_t(n)] = kNoSuccessor;
+    }
+    auto link = [&](int e, int n) -> bool {
+        if (table[size_t(e)] == kNoSuccessor)
+            table[size_t(e)] = n;
+        else if (table[size_t(n)] == kNoSuccessor)
+            table[size_t(n)] = e;
+        else if (!Selection_TrouvePlace(table.data(), e, n, count, 0))
+            return false;
+        return true;
+    };
+    int links = 0;
+    for (int k = 0; k < count; ++k) {
+        int e = l->selNode.pList[k];
+        unsigned char restart = 1;
+        for (int n = Vector_NodeInVector(l, e, &restart); n >= 0; n = Vector_NodeInVector(l, e, &restart)) {
+            if (n >= l->iNbNode || table[size_t(n)] == kOutside || table[size_t(n)] == e || table[size_t(e)] == n)
+                continue;
+            if (!link(e, n)) {
+                Sound(1);
+                return 0;
+            }
+            ++links;
+        }
+    }
+    if (links < count - 1 || links > count) {
+        Sound(1);
+        return 0;
+    }
+    std::vector<int> preds(size_t(l->iNbNode), 0);
+    for (int i = 0; i < l->iNbNode; ++i)
+        if (table[size_t(i)] >= 0 && table[size_t(i)] < kNoSuccessor)
+            ++preds[size_t(table[size_t(i)])];
+    int from = -1, to = -1;  // the link that closes an open chain
+    if (links == count - 1) {
+        int ends[3], nbEnds = 0;
+        for (int i = 0; i < l->iNbNode && nbEnds < 3; ++i) {
+            if (table[size_t(i)] == kOutside)
+                continue;
+            bool hasSucc = table[size_t(i)] != kNoSuccessor;
+            if ((hasSucc && preds[size_t(i)] == 0) || (!hasSucc && preds[size_t(i)] == 1))
+                ends[nbEnds++] = i;
+        }
+        if (nbEnds != 2) {
+            Sound(1);
+            return 0;
+        }
+        int a = ends[0], b = ends[1];
+        if (table[size_t(a)] == kNoSuccessor) {
+            table[size_t(a)] = b;
+            from = a, to = b;
+        } else if (table[size_t(b)] == kNoSuccessor) {
+            table[size_t(b)] = a;
+            from = b, to = a;
+        } else {
+            Sound(1);
+            return 0;
+        }
+    } else {
+        for (int k = 0; k < count; ++k)
+            if (preds[size_t(l->selNode.pList[k])] == 0) {
+                Sound(1);
+                return 0;
+            }
+    }
+    int lowest = l->iNbNode;
+    for (int k = 0; k < count; ++k)
+        if (l->selNode.pList[k] < lowest)
+            lowest = l->selNode.pList[k];
+    // The ring from the lowest node; an open chain runs from the end after its closing link to the other end.
+    std::vector<int32_t> ring;
+    int start = lowest;
+    bool chainOnRing = false;
+    for (int cur = start, steps = 0; steps <= count; ++steps) {
+        ring.push_back(cur);
+        if (cur == from)
+            chainOnRing = true;
+        int next = table[size_t(cur)];
+        if (next < 0 || next >= kNoSuccessor || next == start)
+            break;
+        cur = next;
+    }
+    std::vector<int32_t> order;
+    if (from >= 0 && chainOnRing) {
+        for (int cur = to, steps = 0; steps < count; ++steps) {
+            order.push_back(cur);
+            if (cur == from)
+                break;
+            cur = table[size_t(cur)];
+        }
+    } else {
+        order = ring;
+    }
+    Selection_Free(nullptr);
+    setList(&l->selNode, order);
+    Selection_Draw(-1);
+    return 1;
+}

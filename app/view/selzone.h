@@ -1,0 +1,26 @@
+// Selection by zone (rectangle or lasso), select all and inversion, by the selection mode.
+#pragma once
+
+#include <cstdint>
+
+#include "model/model.h"
+
+// A lasso region as the zone code tests it: a closed polygon in window pixels.
+struct ZONEREGION {
+    const float* xy;  // count (x, y) pairs
+    int count;
+};
+
+// Selects what lies in the zone in every examined layer, by iSelMode; 1 when something was found.
+int Selection_Zone(const ZONEREGION* region, const MODELRECT* rect, unsigned char live);
+void Selection_SelectAll();
+void Selection_Invert();
+// Reorders the layer's node selection into one chain that follows its vectors (forward direction).
+int Selection_Orientate(LAYER* layer, unsigned char choose);
+// Turns around the successor chain that starts at the node so that it can take the new successor.
+int Selection_TrouvePlace(int32_t* table, int node, int successor, int limit, int depth);
+
+// 1 when a window point lies in the zone (strictly inside the rectangle, or inside the region).
+int Selection_PointInZone(const ZONEREGION* region, const MODELRECT* rect, float x, float y);
+// The layers the zone, select-all and inversion look at, in slot order.
+int Selection_IsExaminedLayer(const LAYER* layer);

@@ -1,0 +1,82 @@
+// The document preview and operator records kept beside a document.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "documents/chunkio.h"
+#include "documents/preview.h"
+#include "model/heap.h"
+#include "platform/files.h"
+#include "shell/globals.h"
+
+namespace {
+
+constexpr uint32_t kJPEG = Chunk_Tag("JPEG"), kOPER = Chunk_Tag("OPER"), kPICT = Chunk_Tag("PICT");
+
+void Prepare(const std::vector<uint8_t>& jpeg) {
+  ASSERT_EQ(AllocPtr2_(&pFlatPreviewImage, 0, int(jpeg.size())), 1);
+  memcpy(pFlatPreviewImage, jpeg.data(), jpeg.size());
+}
+
+class PreviewTest : public testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    bPreviewRefuseXattr = GetParam();
+    path_ = testing::TempDir() + (GetParam() ? "/sidecar.vrxx" : "/xattr.vrxx");
+    int16_t err;
+    ASSERT_TRUE(plat::WriteFileSafely(path_, "VRKY", 4, &err));
+    strcpy(CurrentOperators, "Ada");
+  }
+  void TearDown() override {
+    for (uint32_t t : {kJPEG, kOPER, kPICT}) Natif_RemoveResource(path_, t, 128);
+    bPreviewRefuseXattr = false;
+  }
+  std::string path_;
+};
+
+}  // namespace
+
+TEST_P(PreviewTest, SavingTwiceKeepsOneOfEachRecord) {
+  Prepare({0xFF, 0xD8, 1, 2, 3});
+  ASSERT_EQ(Natif_AddPreviewToPath(path_, 1, 1), 1);
+  EXPECT_EQ(pFlatPreviewImage, nullptr);  // a prepared picture serves one save only
+  Prepare({0xFF, 0xD8, 9});
+  ASSERT_EQ(Natif_AddPreviewToPath(path_, 1, 1), 1);
+  std::string name;
+  std::vector<uint8_t> data;
+  ASSERT_TRUE(Natif_GetResource(path_, kJPEG, 128, &name, &data));
+  EXPECT_EQ(name, "Prew");
+  EXPECT_EQ(data, (std::vector<uint8_t>{0xFF, 0xD8, 9}));
+  ASSERT_TRUE(Natif_GetResource(path_, kOPER, 128, &name, &data));
+  EXPECT_EQ(name, "Oper");
+  ASSERT_EQ(data.size(), 40u);
+  EXPECT_STREQ(reinterpret_cast<const char*>(data.data()), "Ada");
+  // The document itself is untouched.
+  std::vector<uint8_t> bytes;
+  int16_t err;
+  ASSERT_TRUE(plat::ReadWholeFile(path_, bytes, &err));
+  EXPECT_EQ(bytes, (std::vector<uint8_t>{'V', 'R', 'K', 'Y'}));
+}
+
+TEST_P(PreviewTest, WithoutThePreviewFlagOlderPicturesGoAndTheOperatorIsReplaced) {
+  ASSERT_TRUE(Natif_PutResource(path_, kPICT, 128, "", {1}));
+  ASSERT_TRUE(Natif_PutResource(path_, kJPEG, 128, "Prew", {2}));
+  strcpy(CurrentOperators, "Grace");
+  Prepare({0xFF, 0xD8});
+  ASSERT_EQ(Natif_AddPreviewToPath(path_, 0, 1), 1);
+  EXPECT_FALSE(Natif_GetResource(path_, kPICT, 128, nullptr, nullptr));
+  EXPECT_FALSE(Natif_GetResource(path_, kJPEG, 128, nullptr, nullptr));
+  std::vector<uint8_t> data;
+  ASSERT_TRUE(Natif_GetResource(path_, kOPER, 128, nullptr, &data));
+  EXPECT_STREQ(reinterpret_cast<const char*>(data.data()), "Grace");
+}
+
+TEST_P(PreviewTest, NoPictureLeavesTheRecordsAsTheyWere) {
+  ASSERT_TRUE(Natif_PutResource(path_, kJPEG, 128, "Prew", {7}));
+  EXPECT_EQ(Natif_AddPreviewToPath(path_, 1, 1), 0);
+  std::vector<uint8_t> data;
+  ASSERT_TRUE(Natif_GetResource(path_, kJPEG, 128, nullptr, &data));
+  EXPECT_EQ(data, std::vector<uint8_t>{7});
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, PreviewTest, testing::Values(false, true));

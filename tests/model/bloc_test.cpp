@@ -1,0 +1,415 @@
+// Layer blocs: writing and reading back in both byte orders, selections, maps, transforms and bad blocs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+#include "model/bloc.h"
+#include "model/facet.h"
+#include "model/heap.h"
+#include "model/hierarchy.h"
+#include "model/object.h"
+#include "model/vector.h"
+#include "platform/alerts.h"
+#include "shell/metrics.h"
+
+namespace {
+
+int32_t* List(std::initializer_list<int32_t> nodes)
+{
+    int32_t* list = nullptr;
+    AllocPtr2_(&list, 0, static_cast<int>(nodes.size() * 4));
+    int i = 0;
+    for (int32_t v : nodes)
+        list[i++] = v;
+    return list;
+}
+
+// A layer with every kind of record: 6 nodes, 2 vectors, a triangle, a quadrangle, a polygon with edge flags,
+// and three objects (a father with a data store and a snap, a child, an instance).
+LAYER* Rich(int num, float dx)
+{
+    LAYER* layer = LAY_Create(num, 0, 0);
+    for (int i = 0; i < 6; ++i)
+        Node_AddLone(layer, dx + static_cast<float>(i), static_cast<float>(i * i), -static_cast<float>(i), 0);
+    Vector_Add(layer, 0, 1, 0, nullptr, 0, 0);
+    Vector_Add(layer, 4, 2, 0, nullptr, 0, 0);
+    layer->pVector[1].dwStyle |= VEC_EXPLICIT | (7u << 8);
+    Facet_Add(layer, 1, 5, 3, 0, 1, 2, 0, nullptr, 0, 0);
+    Facet_Add(layer, 1, 6, 4, 0, 1, 2, 3, nullptr, 0, 0);
+    uint32_t* poly = nullptr;
+    AllocPtr2_(&poly, 0, 5 * 4);
+    const uint32_t words[5] = {1, 2 | NODEWORD_VIRTUAL, 3, 4, 5 | NODEWORD_SHARED};
+    std::memcpy(poly, words, sizeof words);
+    Facet_Add(layer, 1, 7, 5, 0, 0, 0, 0, poly, 0, 0);
+    OBJECT* father = Object_Add(layer, "Father", List({0, 1, 2, 3}), 4, 0, 0, 0, 1);
+    int32_t v = 42;
+    ObjectDataBase_CreateField(&father->pData, "IDIFC", DBTYPE_DIRECTORY, nullptr, 0);
+    ObjectDataBase_CreateField(&father->pData, "IDIFC/Type", DBTYPE_STRING, "IfcWall", 0);
+    ObjectDataBase_CreateField(&father->pData, "N", DBTYPE_INT32, &v, 4);
+    SNAP snap{SNAP_STOREDSIZE, "*i_snap", 0x01020304u, 0, 1, 2};
+    father->pSnap = static_cast<SNAP*>(CloneMemoryBlock(&snap, sizeof snap));
+    father->iNbSnap = 1;
+    father->wFlags |= 0x0500;  // IFC type index 5
+    Object_Add(layer, "Child", List({1, 2}), 2, 1, 0, 0, 1);
+    OBJECT* inst = Object_Add(layer, "Door#001", List({4, 5}), 2, 0, 0, 0, 1);
+    inst->wFlags |= OBJ_INSTANCE;
+    return layer;
+}
+
+struct Snapshot {
+    std::vector<float> nodes;
+    std::vector<uint32_t> vectors;
+    std::vector<uint32_t> facets;
+    std::vector<std::string> objects;
+};
+
+Snapshot Take(const LAYER* layer)
+{
+    Snapshot s;
+    for (int i = 0; i < layer->iNbNode; ++i)
+        s.nodes.insert(s.nodes.end(), {layer->pNode[i].x, layer->pNode[i].y, layer->pNode[i].z});
+    for (int i = 0; i < layer->iNbVector; ++i)
+        s.vectors.insert(s.vectors.end(), {static_cast<uint32_t>(layer->pVector[i].iNode1),
+                                           static_cast<uint32_t>(layer->pVector[i].iNode2), layer->pVector[i].dwStyle});
+    for (int i = 0; i < layer->iNbFacet; ++i) {
+        const FACET* f = &layer->pFacet[i];
+        s.facets.push_back(f->wFlags);
+        s.facets.push_back(static_cast<uint32_t>(f->iColor));
+        const uint32_t* w = FACET_NodeWords(f);
+        for (int k = 0; k < FACET_NodeCount(f); ++k)
+            s.facets.push_back(w[k]);
+    }
+    for (int i = 0; i < layer->iNbObject; ++i) {
+        const OBJECT* o = &layer->pObject[i];
+        std::string t = std::string(o->szName) + "|" + std::to_string(o->wFlags) + "|" + std::to_string(o->iDrawType) +
+                        "|" + std::to_string(o->iUniqueNum) + "|n";
+        for (int k = 0; k < o->iNbNode; ++k)
+            t += " " + std::to_string(o->pNodeList[k]);
+        t += "|c";
+        for (int k = 0; k < o->iNbChild; ++k)
+            t += " " + std::to_string(o->pChildList[k]);
+        t += "|d";
+        if (o->pData)
+            t += std::string(reinterpret_cast<const char*>(o->pData), static_cast<size_t>(_msize(o->pData)));
+        t += "|s";
+        for (int k = 0; k < o->iNbSnap; ++k)
+            t += std::string(reinterpret_cast<const char*>(&o->pSnap[k]), sizeof(SNAP));
+        s.objects.push_back(t);
+    }
+    return s;
+}
+
+void ExpectSame(const Snapshot& a, const Snapshot& b)
+{
+    EXPECT_EQ(a.nodes, b.nodes);
+    EXPECT_EQ(a.vectors, b.vectors);
+    EXPECT_EQ(a.facets, b.facets);
+    EXPECT_EQ(a.objects, b.objects);
+}
+
+struct Bloc {
+    int32_t* p = nullptr;
+    int size = 0;
+    ~Bloc()
+    {
+        if (p)
+            AllocPtr2_(&p, 0, 0);
+    }
+};
+
+BLOCPARAM Param(int32_t* bloc)
+{
+    BLOCPARAM param;
+    std::memset(&param, 0, sizeof param);
+    param.bloc = bloc;
+    param.keepObjectIdentity = 1;
+    param.referenceNode = -1;
+    return param;
+}
+
+class BlocTest : public ModelTest {
+protected:
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        plat::SetAlertResponder([](const plat::AlertSpec& spec) { return spec.defaultButton; });
+        iWorldUnitCode = kUnitCentimetre;
+        flCurrentModelUnitToCm = 1.0f;
+    }
+    void TearDown() override
+    {
+        plat::SetAlertResponder(nullptr);
+        ModelTest::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_F(BlocTest, WholeLayersRoundTripInBothByteOrders)
+{
+    for (int big = 0; big <= 1; ++big) {
+        LAY_InitTable();
+        LAYER* a = Rich(3, 0);
+        LAYER* b = Rich(7, 100);
+        a->wFlags |= LAYER_MARKED;
+        b->wFlags |= LAYER_MARKED;
+        Snapshot sa = Take(a), sb = Take(b);
+        Bloc bloc;
+        bloc.size = big ? Model_LayerToBlocForFileSaving(&bloc.p, 0) : Model_LayerToBloc(&bloc.p, 0);
+        ASSERT_GT(bloc.size, 0);
+        ASSERT_EQ(bloc.size, _msize(bloc.p));
+        int32_t head[3];
+        std::memcpy(head, bloc.p, sizeof head);
+        if (big)
+            for (int32_t& w : head)
+                w = static_cast<int32_t>(__builtin_bswap32(static_cast<uint32_t>(w)));
+        EXPECT_EQ(head[0], 2);
+        EXPECT_EQ(head[1], 3);
+        EXPECT_EQ(head[2], 7);
+        // Read into an empty document: the layers come back with their numbers and identical content.
+        LAY_InitTable();
+        BLOCPARAM param = Param(bloc.p);
+        ASSERT_EQ(Model_BlocToLayer(&param, nullptr, 1, 0, big), 1) << big;
+        ASSERT_NE(LAY_GetPtr(3), nullptr);
+        ASSERT_NE(LAY_GetPtr(7), nullptr);
+        ExpectSame(Take(LAY_GetPtr(3)), sa);
+        ExpectSame(Take(LAY_GetPtr(7)), sb);
+        EXPECT_EQ(param.lastLayerNumber, 7);
+        // Read with the wrong byte order: refused, nothing read.
+        LAY_InitTable();
+        param = Param(bloc.p);
+        EXPECT_EQ(Model_BlocToLayer(&param, nullptr, 1, 0, !big), 0);
+        EXPECT_EQ(iLastLayer, iFirstLayer - 1);
+    }
+}
+
+TEST_F(BlocTest, MarkedLayerWithoutNodesIsLeftOut)
+{
+    LAYER* empty = LAY_Create(4, 0, 0);
+    empty->wFlags |= LAYER_MARKED;
+    Bloc bloc;
+    EXPECT_EQ(Model_LayerToBloc(&bloc.p, 0), 0);
+    EXPECT_EQ(bloc.p, nullptr);
+    EXPECT_FALSE(empty->wFlags & LAYER_MARKED);
+}
+
+TEST_F(BlocTest, SelectionOnlyRenumbers)
+{
+    for (int big = 0; big <= 1; ++big) {
+        LAY_InitTable();
+        LAYER* layer = Rich(1, 0);
+        // Select nodes 3, 2, 1 in that order: the child (1, 2) and vector 0-1's neighbours partly.
+        for (int v : {3, 2, 1, 0})
+            Selection_AddNode(layer, v, 0, 0, 0);
+        layer->wFlags |= LAYER_MARKED;
+        pLayerCur = layer;
+        Bloc bloc;
+        bloc.size = big ? Model_LayerToBlocForFileSaving(&bloc.p, 1) : Model_LayerToBloc(&bloc.p, 1);
+        ASSERT_GT(bloc.size, 0);
+        LAY_InitTable();
+        BLOCPARAM param = Param(bloc.p);
+        ASSERT_EQ(Model_BlocToLayer(&param, nullptr, 1, 0, big), 1);
+        LAYER* out = LAY_GetPtr(1);
+        ASSERT_NE(out, nullptr);
+        ASSERT_EQ(out->iNbNode, 4);
+        EXPECT_EQ(out->pNode[0].x, 3.0f);  // nodes in selection order
+        ASSERT_EQ(out->iNbVector, 1);     // 0-1 only (4-2 has an unselected end)
+        EXPECT_EQ(out->pVector[0].iNode1, 2);
+        EXPECT_EQ(out->pVector[0].iNode2, 3);
+        ASSERT_EQ(out->iNbFacet, 2);      // the triangle and the quadrangle; not the polygon
+        EXPECT_EQ(out->pFacet[0].iNode[0], 3u);
+        ASSERT_EQ(out->iNbObject, 2);     // Father and Child; not Door
+        EXPECT_STREQ(out->pObject[0].szName, "Father");
+        EXPECT_EQ(out->pObject[0].iNbChild, 1);
+        EXPECT_EQ(out->pObject[0].pChildList[0], 1);
+        EXPECT_FALSE(out->pObject[1].wFlags & OBJ_ROOT);
+        ASSERT_EQ(out->pObject[0].iNbSnap, 1);
+        EXPECT_EQ(out->pObject[0].pSnap[0].iOrigin, 3);
+        EXPECT_EQ(out->pObject[0].pSnap[0].dwFlags, 0x01020304u);
+    }
+}
+
+TEST_F(BlocTest, ReadingIntoAFilledLayerShiftsIndices)
+{
+    LAYER* layer = Rich(2, 0);
+    layer->wFlags |= LAYER_MARKED;
+    Bloc bloc;
+    bloc.size = Model_LayerToBloc(&bloc.p, 0);
+    ASSERT_GT(bloc.size, 0);
+    const int nodes = layer->iNbNode, objects = layer->iNbObject;
+    BLOCPARAM param = Param(bloc.p);
+    param.keepObjectIdentity = 0;
+    param.selectResult = 1;
+    ASSERT_EQ(Model_BlocToLayer(&param, nullptr, 1, 0, 0), 1);
+    ASSERT_EQ(layer->iNbNode, 2 * nodes);
+    EXPECT_EQ(layer->pVector[2].iNode1, nodes + 0);
+    EXPECT_EQ(layer->pFacet[5].poly.pNodeList[1], static_cast<uint32_t>(nodes + 2) | NODEWORD_VIRTUAL);
+    const OBJECT* father = &layer->pObject[objects];
+    EXPECT_EQ(father->pNodeList[0], nodes);
+    EXPECT_EQ(father->pChildList[0], objects + 1);
+    EXPECT_EQ(father->pSnap[0].iPlane, nodes + 2);
+    // New names and identifiers; the instance keeps its flag.
+    EXPECT_STREQ(father->szName, "Father#001");
+    EXPECT_STREQ(layer->pObject[objects + 2].szName, "Door#002");
+    EXPECT_TRUE(layer->pObject[objects + 2].wFlags & OBJ_INSTANCE);
+    EXPECT_EQ(Object_HasUUID(father), 1);
+    EXPECT_EQ(layer->selNode.iNb, nodes);
+}
+
+TEST_F(BlocTest, LayerMaps)
+{
+    LAYER* a = Rich(3, 0);
+    LAYER* b = Rich(5, 10);
+    LAYER* c = Rich(8, 20);
+    for (LAYER* l : {a, b, c})
+        l->wFlags |= LAYER_MARKED;
+    Bloc bloc;
+    bloc.size = Model_LayerToBloc(&bloc.p, 0);
+    LAYER* target = LAY_Create(12, 0, 0);
+    const uint32_t all[] = {(12u << 16) | LAYERMAP_ALL};
+    LAYERMAP map{all, 1};
+    BLOCPARAM param = Param(bloc.p);
+    ASSERT_EQ(Model_BlocToLayer(&param, &map, 1, 0, 0), 1);
+    EXPECT_EQ(target->iNbNode, 18);
+    EXPECT_EQ(target->pObject[3].pNodeList[0], 6);  // second section's base
+    // A map that misses a section, or names a missing layer, is refused before anything is read.
+    const uint32_t partial[] = {(12u << 16) | 3u, (12u << 16) | 5u};
+    LAYERMAP bad{partial, 2};
+    param = Param(bloc.p);
+    EXPECT_EQ(Model_BlocToLayer(&param, &bad, 1, 0, 0), 0);
+    const uint32_t missing[] = {(99u << 16) | LAYERMAP_ALL};
+    LAYERMAP none{missing, 1};
+    EXPECT_EQ(Model_BlocToLayer(&param, &none, 1, 0, 0), 0);
+    EXPECT_EQ(target->iNbNode, 18);
+}
+
+TEST_F(BlocTest, Transforms)
+{
+    LAYER* src = LAY_Create(1, 0, 0);
+    Node_AddLone(src, 1, 1, 5, 0);
+    Node_AddLone(src, 3, 2, 5, 0);
+    Node_AddLone(src, 2, 5, 5, 0);
+    src->wFlags |= LAYER_MARKED;
+    Bloc bloc;
+    bloc.size = Model_LayerToBlocForFileSaving(&bloc.p, 0);
+    src->wFlags &= static_cast<uint16_t>(~LAYER_MARKED);
+    struct Case {
+        const char* what;
+        int unit;
+        bool toSize;
+        XYZ scale, translation, rotation;
+        int ref;
+        std::vector<float> expect;
+    };
+    const float pi2 = static_cast<float>(M_PI / 2);
+    const Case cases[] = {
+        {"millimetres into centimetres", kUnitMillimetre, false, {1, 1, 1}, {0, 0, 0}, {0, 0, 0}, -1,
+         {0.1f, 0.1f, 0.5f, 0.3f, 0.2f, 0.5f, 0.2f, 0.5f, 0.5f}},
+        {"scale to size", kUnitCentimetre, true, {2, 2, 2}, {0, 0, 1}, {0, 0, 0}, -1,
+         {1, 0.5f, 11, 3, 1, 11, 2, 2.5f, 11}},
+        {"quarter turn about node 0", kUnitCentimetre, false, {1, 1, 1}, {10, 0, 0}, {0, 0, pi2}, 0,
+         {10, 0, 0, 9, 2, 0, 6, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        LAYER* out = LAY_Create(20, 0, 0);
+        const uint32_t entry[] = {(20u << 16) | LAYERMAP_ALL};
+        LAYERMAP map{entry, 1};
+        BLOCPARAM param = Param(bloc.p);
+        param.transform = 1;
+        param.unitCode = c.unit;
+        param.scaleToSize = c.toSize;
+        param.scale = c.scale;
+        param.translation = c.translation;
+        param.rotation = c.rotation;
+        param.referenceNode = c.ref;
+        ASSERT_EQ(Model_BlocToLayer(&param, &map, 1, 0, 1), 1) << c.what;
+        ASSERT_EQ(out->iNbNode, 3);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(out->pNode[i].x, c.expect[3 * i], 1e-5) << c.what << " node " << i;
+            EXPECT_NEAR(out->pNode[i].y, c.expect[3 * i + 1], 1e-5) << c.what << " node " << i;
+            EXPECT_NEAR(out->pNode[i].z, c.expect[3 * i + 2], 1e-5) << c.what << " node " << i;
+        }
+        LAY_Delete(out, 0);
+    }
+}
+
+TEST_F(BlocTest, TruncatedAndCorruptedBlocsChangeNothing)
+{
+    for (int big = 0; big <= 1; ++big) {
+        LAY_InitTable();
+        LAYER* src = Rich(2, 0);
+        src->wFlags |= LAYER_MARKED;
+        Bloc bloc;
+        bloc.size = big ? Model_LayerToBlocForFileSaving(&bloc.p, 0) : Model_LayerToBloc(&bloc.p, 0);
+        LAYER* target = Rich(9, 50);
+        Snapshot before = Take(target);
+        const uint32_t entry[] = {(9u << 16) | LAYERMAP_ALL};
+        LAYERMAP map{entry, 1};
+        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(bloc.p);
+        auto tryRead = [&](std::vector<uint8_t> data) {
+            int32_t* copy = static_cast<int32_t*>(CloneMemoryBlock(data.data(), static_cast<int>(data.size())));
+            BLOCPARAM param = Param(copy);
+            int r = Model_BlocToLayer(&param, &map, 1, 0, big);
+            AllocPtr2_(&copy, 0, 0);
+            return r;
+        };
+        std::vector<uint8_t> whole(bytes, bytes + bloc.size);
+        for (int cut = 0; cut < bloc.size; cut += 7) {
+            std::vector<uint8_t> part(whole.begin(), whole.begin() + cut);
+            if (part.empty())
+                part.push_back(0);
+            EXPECT_EQ(tryRead(part), 0) << "cut at " << cut;
+        }
+        // Damage one word at a time: a node count, a vector index, a polygon count, a child index.
+        auto word = [&](size_t at, uint32_t v) {
+            std::vector<uint8_t> d = whole;
+            if (big)
+                v = __builtin_bswap32(v);
+            std::memcpy(d.data() + at, &v, 4);
+            return d;
+        };
+        const size_t section = 8;                        // count and directory of one layer
+        const size_t vectors = section + 8 + 12 * 6;     // after number, node count and six nodes
+        EXPECT_EQ(tryRead(word(0, 0)), 0);               // layer count 0
+        EXPECT_EQ(tryRead(word(0, 2000)), 0);            // layer count beyond 1999
+        EXPECT_EQ(tryRead(word(section + 4, 0)), 0);     // no nodes
+        EXPECT_EQ(tryRead(word(section + 4, 0x7fffffff)), 0);
+        EXPECT_EQ(tryRead(word(vectors + 4, 6)), 0);     // vector end past the nodes
+        EXPECT_EQ(tryRead(word(vectors + 4, 0xffffffff)), 0);
+        const size_t facets = vectors + 4 + 24;
+        const size_t polygon = facets + 4 + 2 * 68;
+        EXPECT_EQ(tryRead(word(polygon + 44, 0x4001)), 0);  // polygon count beyond 0x4000
+        EXPECT_EQ(tryRead(word(polygon + 68 + 4, 6)), 0);   // polygon node past the nodes
+        const size_t objects = polygon + 68 + 20;
+        EXPECT_EQ(tryRead(word(objects, 0x10000000)), 0);   // object count beyond the bloc
+        EXPECT_EQ(tryRead(word(objects + 4 + 84, 99)), 0);  // Father's first node
+        ExpectSame(Take(target), before);
+        // The undamaged bloc reads.
+        EXPECT_EQ(tryRead(whole), 1);
+    }
+}
+
+TEST_F(BlocTest, FacetSectionRoutines)
+{
+    LAYER* layer = Rich(1, 0);
+    Snapshot before = Take(layer);
+    std::vector<uint8_t> buffer(static_cast<size_t>(Facet_GetSizeOfBloc(layer)));
+    EXPECT_EQ(buffer.size(), 4u + 3 * 68 + 5 * 4);
+    uint8_t* p = buffer.data();
+    Facet_LayerToBloc(layer, &p);
+    EXPECT_EQ(p, buffer.data());
+    Facet_DisposeHandle(layer);
+    layer->iNbFacet = 0;
+    uint8_t* q = buffer.data();
+    uint8_t* end = Facet_BlocToLayer(layer, &q);
+    EXPECT_EQ(end, buffer.data() + buffer.size());
+    layer->iNbFacet = 3;
+    EXPECT_EQ(Take(layer).facets, before.facets);
+    uint32_t zero = 0;
+    uint8_t* z = reinterpret_cast<uint8_t*>(&zero);
+    EXPECT_EQ(Facet_BlocToLayer(layer, &z), reinterpret_cast<uint8_t*>(&zero));
+}

@@ -1,0 +1,233 @@
+// Objects: names, the name dictionary, renaming, deletion, node deletion and the hierarchy.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+#include "model/heap.h"
+#include "model/hierarchy.h"
+#include "model/object.h"
+#include "platform/alerts.h"
+
+namespace {
+
+int32_t* List(std::initializer_list<int32_t> nodes)
+{
+    int32_t* list = nullptr;
+    if (nodes.size() == 0)
+        return nullptr;
+    AllocPtr2_(&list, 0, static_cast<int>(nodes.size() * 4));
+    int i = 0;
+    for (int32_t v : nodes)
+        list[i++] = v;
+    return list;
+}
+
+LAYER* Grid(int num, int nodes)
+{
+    LAYER* layer = LAY_Create(num, 0, 0);
+    for (int i = 0; i < nodes; ++i)
+        Node_AddLone(layer, static_cast<float>(i), 0, 0, 0);
+    return layer;
+}
+
+OBJECT* Add(LAYER* layer, const char* name, std::initializer_list<int32_t> nodes, bool hierarchy = true)
+{
+    return Object_Add(layer, name, List(nodes), static_cast<int>(nodes.size()), 0, hierarchy ? 0 : 1, 0, 0);
+}
+
+std::vector<int32_t> Children(const LAYER* layer, int i)
+{
+    const OBJECT* o = &layer->pObject[i];
+    return std::vector<int32_t>(o->pChildList, o->pChildList + o->iNbChild);
+}
+
+bool Root(const LAYER* layer, int i) { return (layer->pObject[i].wFlags & OBJ_ROOT) != 0; }
+
+class ObjectsTest : public ModelTest {};
+
+}  // namespace
+
+TEST_F(ObjectsTest, UniqueNames)
+{
+    LAYER* layer = Grid(1, 4);
+    EXPECT_STREQ(Add(layer, "Wall", {0})->szName, "Wall");
+    EXPECT_STREQ(Add(layer, "Wall", {1})->szName, "Wall#001");
+    EXPECT_STREQ(Add(layer, "Wall", {2})->szName, "Wall#002");
+    EXPECT_STREQ(Add(layer, "Wall#001", {3})->szName, "Wall#003");
+    // A name no object bears is kept; the unique numbers grow.
+    EXPECT_STREQ(Add(layer, "Door#007", {3})->szName, "Door#007");
+    EXPECT_EQ(layer->pObject[4].iUniqueNum, layer->pObject[0].iUniqueNum + 4);
+    // A 39-character base keeps its length, the number written over its end.
+    std::string base(39, 'B');
+    Add(layer, base.c_str(), {0});
+    OBJECT* o = Add(layer, base.c_str(), {1});
+    EXPECT_EQ(std::string(o->szName), std::string(35, 'B') + "#001");
+    // Every object got an identifier.
+    EXPECT_EQ(Object_HasUUID(o), 1);
+}
+
+TEST_F(ObjectsTest, NameDictionary)
+{
+    LAYER* layer = Grid(1, 4);
+    Object_NameDictionnary(1);
+    Object_NameDictionnary(1);  // nested
+    EXPECT_STREQ(Add(layer, "Box", {0})->szName, "Box");
+    EXPECT_EQ(iNbNameDic, 0);  // a name that nobody bears does not enter the dictionary
+    EXPECT_STREQ(Add(layer, "Box", {1})->szName, "Box#001");
+    EXPECT_EQ(iNbNameDic, 1);
+    // An object named with the dictionary's next number without it: the name must still end unique.
+    Object_AddToLayer(layer, "Box#002", List({2}), 1, 0, 1);
+    EXPECT_STREQ(Add(layer, "Box", {3})->szName, "Box#003");
+    EXPECT_STREQ(Add(layer, "Box", {3})->szName, "Box#004");
+    Object_NameDictionnary(0);
+    EXPECT_EQ(iNbNameDic, 1);
+    Object_NameDictionnary(0);
+    EXPECT_EQ(iNbNameDic, -1);
+    EXPECT_EQ(pNameDic, nullptr);
+}
+
+TEST_F(ObjectsTest, CleanNames)
+{
+    struct Case {
+        std::vector<const char*> in, out;
+    };
+    const Case cases[] = {
+        {{"Box", "Box#004", "Box#009"}, {"Box", "Box#001", "Box#002"}},
+        {{"Door#005", "Door#007"}, {"Door", "Door#001"}},
+        {{"  Tree ", "Tree#3"}, {"Tree", "Tree#001"}},
+    };
+    for (const Case& c : cases) {
+        LAY_InitTable();
+        LAYER* layer = Grid(1, 1);
+        for (const char* n : c.in)
+            Object_AddToLayer(layer, n, List({0}), 1, 0, 1);
+        Object_CleanNames();
+        for (size_t i = 0; i < c.out.size(); ++i)
+            EXPECT_STREQ(layer->pObject[i].szName, c.out[i]) << c.in[i];
+    }
+}
+
+TEST_F(ObjectsTest, DeleteMovesTheLastObjectAndRenamesIt)
+{
+    LAYER* layer = Grid(1, 6);
+    Add(layer, "A", {0, 1});
+    Add(layer, "B", {3, 4, 5});
+    Add(layer, "C", {3, 4});  // child of B
+    ASSERT_EQ(Children(layer, 1), std::vector<int32_t>{2});
+    ASSERT_EQ(Object_Delete(layer, 0), 1);
+    ASSERT_EQ(layer->iNbObject, 2);
+    EXPECT_STREQ(layer->pObject[0].szName, "C");
+    EXPECT_EQ(Children(layer, 1), std::vector<int32_t>{0});
+    EXPECT_FALSE(Root(layer, 0));
+    EXPECT_EQ(iLastObjectFound, -1);
+}
+
+TEST_F(ObjectsTest, NodeDeletionCarriesOverToObjects)
+{
+    LAYER* layer = Grid(1, 5);
+    Add(layer, "Only", {4});
+    OBJECT* o = Add(layer, "Snapped", {0, 1, 2, 3});
+    SNAP snap{};
+    snap.iSize = SNAP_STOREDSIZE;
+    std::strcpy(snap.szName, "*i_snap");
+    snap.iOrigin = 0;
+    snap.iAxis = 1;
+    snap.iPlane = 2;
+    o->pSnap = static_cast<SNAP*>(CloneMemoryBlock(&snap, sizeof snap));
+    o->iNbSnap = 1;
+    Add(layer, "Pair", {1, 2, 3});
+    // Deleting node 4 deletes the object made of it alone.
+    ASSERT_EQ(Node_Del(layer, 4, 0), 1);
+    ASSERT_EQ(layer->iNbObject, 2);
+    // Deleting node 0 removes the snap and leaves Snapped with Pair's node set: the root one goes.
+    ASSERT_EQ(Node_Del(layer, 0, 0), 1);
+    ASSERT_EQ(layer->iNbObject, 1);
+    EXPECT_STREQ(layer->pObject[0].szName, "Pair");
+    EXPECT_EQ(layer->pObject[0].pNodeList[0], 0);
+    EXPECT_EQ(layer->pObject[0].iNbNode, 3);
+}
+
+TEST_F(ObjectsTest, SplitEdgeInsertsInContourOrder)
+{
+    LAYER* layer = Grid(1, 8);
+    Add(layer, "Contour", {0, 1, 2, 3});  // a = 0 first, b = 3 last: the edge b-a wraps
+    const int32_t objects[] = {0};
+    const int32_t added[] = {6, 7};
+    Object_InsertNodeListInObjectList(layer, objects, 1, added, 2, 0, 3);
+    const OBJECT* o = &layer->pObject[0];
+    EXPECT_EQ(std::vector<int32_t>(o->pNodeList, o->pNodeList + o->iNbNode),
+              (std::vector<int32_t>{0, 1, 2, 3, 7, 6}));
+}
+
+TEST_F(ObjectsTest, HierarchyPlacementAndDeletion)
+{
+    LAYER* layer = Grid(1, 10);
+    Add(layer, "X", {0, 1, 2, 3, 4, 5});
+    Add(layer, "Y", {0, 1, 2});
+    Add(layer, "Z", {0});
+    EXPECT_EQ(Children(layer, 0), std::vector<int32_t>{1});
+    EXPECT_EQ(Children(layer, 1), std::vector<int32_t>{2});
+    // W with X > W > Y: a child of X and the father of Y.
+    Add(layer, "W", {0, 1, 2, 3});
+    EXPECT_EQ(Children(layer, 0), std::vector<int32_t>{3});
+    EXPECT_EQ(Children(layer, 3), std::vector<int32_t>{1});
+    // An object without nodes lies inside every object that has nodes.
+    Add(layer, "Empty", {});
+    EXPECT_EQ(Children(layer, 2), std::vector<int32_t>{4});
+    EXPECT_FALSE(Root(layer, 4));
+    // Deleting the middle of a chain hands its children to its father.
+    Object_Delete(layer, 4);
+    Object_Delete(layer, 3);  // W
+    EXPECT_EQ(Children(layer, 0), std::vector<int32_t>{1});
+    // Deleting a root whose child has no other father makes that child a root.
+    Object_Delete(layer, 0);  // X; Z moves into its slot
+    EXPECT_STREQ(layer->pObject[1].szName, "Y");
+    EXPECT_TRUE(Root(layer, 1));
+    EXPECT_EQ(Children(layer, 1), std::vector<int32_t>{0});
+}
+
+TEST_F(ObjectsTest, RebuildKeepsOnlyDirectRelations)
+{
+    LAYER* layer = Grid(1, 10);
+    Add(layer, "X", {0, 1, 2, 3}, false);
+    Add(layer, "Z", {2}, false);
+    Add(layer, "Y", {1, 2, 3}, false);
+    Add(layer, "V", {2, 3, 4, 5}, false);  // overlaps X, also holds Z
+    Add(layer, "Same", {1, 3, 2}, false);  // same set as Y: unrelated to it
+    Add(layer, "None", {}, false);
+    ASSERT_EQ(Object_RebuildHierarchyOfLayer(layer), 1);
+    EXPECT_EQ(Children(layer, 0), (std::vector<int32_t>{2, 4}));
+    EXPECT_EQ(Children(layer, 2), std::vector<int32_t>{1});
+    EXPECT_EQ(Children(layer, 4), std::vector<int32_t>{1});
+    EXPECT_EQ(Children(layer, 3), std::vector<int32_t>{1});
+    EXPECT_EQ(Children(layer, 1), std::vector<int32_t>{5});
+    EXPECT_TRUE(Root(layer, 0));
+    EXPECT_TRUE(Root(layer, 3));
+    EXPECT_FALSE(Root(layer, 1));
+    // Sorting by name keeps the same hierarchy under the new indices.
+    Object_SortLayerObjects(layer);
+    std::vector<std::string> names;
+    for (int i = 0; i < layer->iNbObject; ++i)
+        names.push_back(layer->pObject[i].szName);
+    EXPECT_EQ(names, (std::vector<std::string>{"None", "Same", "V", "X", "Y", "Z"}));
+    EXPECT_EQ(Children(layer, 3), (std::vector<int32_t>{1, 4}));
+    EXPECT_EQ(Children(layer, 5), std::vector<int32_t>{0});
+}
+
+TEST_F(ObjectsTest, RebuildRefusesTooManyObjects)
+{
+    LAYER* layer = Grid(1, 1);
+    const int n = HIERARCHY_MAXOBJECTS + 1;
+    AllocPtr2_(&layer->pObject, 0, n * static_cast<int>(sizeof(OBJECT)));
+    layer->iNbObject = n;
+    plat::SetAlertResponder([](const plat::AlertSpec& spec) { return spec.defaultButton; });
+    plat::TakeAlertRecord();
+    EXPECT_EQ(Object_RebuildHierarchyOfLayer(layer), 0);
+    EXPECT_EQ(plat::TakeAlertRecord().size(), 1u);
+    plat::SetAlertResponder(nullptr);
+    EXPECT_EQ(layer->pObject[0].iNbChild, 0);
+}
