@@ -67,9 +67,12 @@ void LAY_FreeTable()
 {
     if (!pLayer)
         return;
+    // Freeing a layer with facets empties the ghost layer: a freed slot must read as empty.
     for (int i = 0; i <= iLastLayer; ++i)
-        if (pLayer[i])
+        if (pLayer[i]) {
             FreeLayerRecord(pLayer[i]);
+            pLayer[i] = nullptr;
+        }
     AllocPtr2_(&pLayer, 0, 0);
     iFirstLayer = LAYER_NBWORKING;
     iLastLayer = LAYER_NBWORKING - 1;

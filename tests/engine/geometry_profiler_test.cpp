@@ -358,3 +358,59 @@ TEST(GeometryNetwork, TransformedVolumesUseTheLightInObjectCoordinates) {
   // In scene coordinates the cube's x range [0, 1] became y range [0, 1] and its x range [-1, 0].
   for (uint32_t v = 1; v < world.VertexCount(); v += 2) EXPECT_LE(world.VertexPosition(v)[0], 1e-5f);
 }
+
+TEST(GeometryProfiler, EdgesWeldByPositionAndColourAndTransferOnFirstUse) {
+  SceneFixture f;
+  KvVertexProfiler p;
+  p.Begin(64, 0.001f, 1.0f);
+  float a[3] = {0, 0, 0}, b[3] = {1, 0, 0}, c[3] = {1, 1, 0};
+  const float red[3] = {1, 0, 0}, blue[3] = {0, 0, 1};
+  p.AddEdge(a, red, b, red);
+  p.AddEdge(b, red, c, red);
+  p.AddEdge(b, blue, a, red);  // b in another colour is another vertex
+  EXPECT_EQ(p.EdgeCount(), 3u);
+  EXPECT_EQ(p.VertexCount(), 4u);
+  p.End();
+  KvObject edges;
+  edges.ConstructVertex(&f.scene, p.VertexCount(), 2);
+  edges.ConstructIndex(2 * p.EdgeCount(), 2);
+  p.TransferEdge(edges);
+  EXPECT_EQ(edges.VertexCount(), 4u);
+  EXPECT_EQ(edges._Index[0].Count(), 6u);
+  EXPECT_EQ(edges._Index[0].zone[0], edges._Index[0].zone[5]) << "vertex a is one vertex";
+  EXPECT_EQ(edges._Remap, nullptr) << "the transfer map is released";
+  // Colour bytes of the first vertex: red.
+  EXPECT_EQ(edges.VertexData()[12], 255);
+  EXPECT_EQ(edges.VertexData()[14], 0);
+}
+
+TEST(GeometryProfiler, AThirdPolygonOnAnEdgeSeesItAsABorder) {
+  SceneFixture f;
+  KvVertexProfiler p;
+  p.Begin(64, 0.001f, 1.0f);
+  float xyz[5][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}};
+  p.SetVertexArray(&xyz[0][0], 5, 12);
+  const float n[3] = {0, 0, 1};
+  p.AddTriangle(0u, n, kUV, kGrey, 1u, n, kUV, kGrey, 2u, n, kUV, kGrey);
+  p.AddTriangle(1u, n, kUV, kGrey, 0u, n, kUV, kGrey, 3u, n, kUV, kGrey);
+  p.AddTriangle(0u, n, kUV, kGrey, 1u, n, kUV, kGrey, 4u, n, kUV, kGrey);
+  p.End();
+  KvObject part;
+  part.ConstructVertex(&f.scene, p.VertexCount(), 0);
+  KvNetworkObject net;
+  net.Construct(&part, 3);
+  p.TransferNetwork(net);
+  ASSERT_EQ(net.PolyCount(), 3u);
+  EXPECT_EQ(net.Poly(0).nb[0], &net.Poly(1));
+  EXPECT_EQ(net.Poly(1).nb[0], &net.Poly(0));
+  EXPECT_EQ(net.Poly(2).nb[0], nullptr);
+  uint32_t start = 0, end = 0;
+  EXPECT_EQ(net.Poly(0).GetOppositePolyEdge(0, start, end), 0u);
+  EXPECT_EQ(start, 1u);
+  EXPECT_EQ(end, 0u);
+  ErrorRecorder rec;
+  uint32_t v[3] = {0, 1, 2};
+  int32_t nb[3] = {-1, -1, -1};
+  net.PushTriangle(v, nb, n);
+  EXPECT_EQ(rec.Count("Tavrel error (D0100)"), 1) << "the store holds three polygons";
+}
