@@ -16,6 +16,7 @@
 #include "view/selection.h"
 #include "viewpoints/pov.h"
 #include "windowing/msgbox.h"
+#include "windowing/stddlg.h"
 #include "windowing/sound.h"
 #include "windowing/strings.h"
 #include "windowing/window.h"
@@ -489,6 +490,14 @@ int Facet_IsPlanar(LAYER* layer, int facet, double* deviation)
     return 1;
 }
 
+double FacetGetPlanarityCoeff()
+{
+    float percent = static_cast<float>(flPlanarityCoeff * 1.1111111111111112);
+    if (StdDlg_DialogMain(-1, LS(893), LS(894), 2, &percent, 0, 0.0f, 100.0f) != 1)
+        return flPlanarityCoeff;
+    return percent * 0.9;
+}
+
 void Facet_Invert(LAYER* layer, FACET* f)
 {
     uint32_t* words = FACET_NodeWords(f);
@@ -827,6 +836,23 @@ void Facet_SelectionChangeColor(int color)
             layer->pFacet[layer->selFacet.pList[k]].iColor = color;
         tvScene.bBuilt = 0;
     }
+}
+
+void Facet_ShowByColor()
+{
+    Selection_Free(nullptr);
+    for (int s = iFirstLayer; s <= iLastLayer; ++s) {
+        LAYER* layer = pLayer[s];
+        if (LAY_IsLocked(layer) || layer->iNbFacet == 0)
+            continue;
+        if (layer != pLayerCur && !(LAY_Ok(layer) && bInterLayerSelect == 1))
+            continue;
+        for (int f = 0; f < layer->iNbFacet; ++f)
+            if (layer->pFacet[f].iColor == iFrontColor)
+                Facet_AddToSelection(layer, f, 0, 0, 0, nullptr);
+    }
+    Facet_NodeSelectionFromFacetSelection();
+    Selection_Draw(-1);
 }
 
 int Facet_IsInSel(int slot, int facet, int* outPosition)

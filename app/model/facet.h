@@ -29,6 +29,8 @@ void Facet_GetNormalePF(const LAYER* layer, const FACET* f, double* x, double* y
 void Facet_GetBarycentre(const LAYER* layer, int facet, float* x, float* y, float* z);
 void Facet_GetBarycentrePF(const LAYER* layer, const FACET* f, XYZ* out);
 int Facet_IsPlanar(LAYER* layer, int facet, double* deviation);
+// Asks a new planarity tolerance, shown and entered as a percentage of a right angle; the value in degrees.
+double FacetGetPlanarityCoeff();
 void Facet_Invert(LAYER* layer, FACET* f);
 void Facet_SelectionInvert();
 void Facet_Orient(LAYER* layer, int facet);
@@ -52,6 +54,7 @@ void Facet_SelectionFree(LAYER* layer);
 int Facet_SelectionCount();
 void Facet_SelectionFlagFacets();
 void Facet_SelectionChangeColor(int color);
+void Facet_ShowByColor();
 int Facet_IsInSel(int slot, int facet, int* outPosition);
 void Facet_CreateSelectionWithNodeSelection();
 int Facet_SelectionCreateWithNodeSelectionForLayer(LAYER* layer);

@@ -67,9 +67,12 @@ void LAY_FreeTable()
 {
     if (!pLayer)
         return;
+    // Freeing a layer with facets empties the ghost layer: a freed slot must read as empty.
     for (int i = 0; i <= iLastLayer; ++i)
-        if (pLayer[i])
+        if (pLayer[i]) {
             FreeLayerRecord(pLayer[i]);
+            pLayer[i] = nullptr;
+        }
     AllocPtr2_(&pLayer, 0, 0);
     iFirstLayer = LAYER_NBWORKING;
     iLastLayer = LAYER_NBWORKING - 1;
@@ -462,6 +465,13 @@ void LAY_ChangeCur(LAYER* layer, unsigned char redraw)
     ObjectManager_ResetNeeded(0xffff);
 }
 
+void LAY_AutoChangeCur(LAYER* layer)
+{
+    if (bAutoChangeLayerCur == 1 && layer && layer != pLayerCur)
+        ForwardMessage(HWND_APPLICATION, kEventClassMZLT, 2, 566, 0, static_cast<uint32_t>(layer->iNum));
+    XControl_Notify(113, 387, 0, 0);
+}
+
 LAYER* LAY_Next(int direction)
 {
     if (iNbLayer <= 1 || !pLayerCur)
@@ -498,6 +508,7 @@ LAYER* LAY_Next(int direction)
         if (!(chosen->wFlags & LAYER_ANYLOCK)) {
             // The layer travels by number: what is posted never carries an address.
             ForwardMessage(HWND_APPLICATION, kEventClassMZLT, 2, 566, 0, static_cast<uint32_t>(chosen->iNum));
+            XControl_Notify(109, 387, chosen->iNum, 0);
             return chosen;
         }
         from = chosen->iNum;

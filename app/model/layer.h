@@ -67,6 +67,8 @@ int LAY_GetMaxTriangles(const LAYER* layer);
 int LAY_GetSelectedList(int32_t** outList, int flag);
 int LAY_GetSelectedListForView(int32_t** outList);
 void LAY_ChangeCur(LAYER* layer, unsigned char redraw);
+// Offers the layer to become current when automatic layer change is on and no tool runs.
+void LAY_AutoChangeCur(LAYER* layer);
 // Moves to the previous (562) or next (other values) layer in scope; the chosen layer, or null when
 // there is no other layer to go to.
 LAYER* LAY_Next(int direction);

@@ -15,6 +15,8 @@
 #include "view/selection.h"
 #include "viewpoints/pov.h"
 #include "shell/globals.h"
+#include "windowing/sound.h"
+#include "windowing/statusbar.h"
 #include "windowing/strings.h"
 
 int iNodeStyle = 2;
@@ -365,6 +367,17 @@ void Node_CalculCoordListExtrema(const NODE* nodes, int count, MODELEXTREMA* out
     out->xCenter = (minv[0] + maxv[0]) * 0.5f;
     out->yCenter = (minv[1] + maxv[1]) * 0.5f;
     out->zCenter = (minv[2] + maxv[2]) * 0.5f;
+}
+
+void Node_ShowNumber(LAYER* layer, int node)
+{
+    char text[256];
+    if (!Node_NumberText(layer, node, text, sizeof text)) {
+        Sound(1);
+        return;
+    }
+    SBAR_Action(SBAR_SETTEXT | SBAR_BACKCOLOR, 3, text, 0, &COLOR_TIPYELLOW, 0, nullptr);
+    LAY_AutoChangeCur(layer);
 }
 
 int Node_NumberText(const LAYER* layer, int node, char* text, int size)

@@ -32,3 +32,5 @@ void Node_ListOrient(const LAYER* layer, int32_t* list, int count);
 void Node_CalculCoordListExtrema(const NODE* nodes, int count, MODELEXTREMA* out);
 // The text shown for a node in the status bar; 0 for an index out of range.
 int Node_NumberText(const LAYER* layer, int node, char* text, int size);
+// Shows the node's identity and coordinates in the status bar; two beeps for an index out of range.
+void Node_ShowNumber(LAYER* layer, int node);

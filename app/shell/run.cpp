@@ -12,6 +12,7 @@
 #include "drawing/drawwin.h"
 #include "shell/globals.h"
 #include "view/projection.h"
+#include "view/undo.h"
 #include "windowing/window.h"
 
 namespace {
@@ -56,6 +57,11 @@ int Shell_Startup(int argc, char** argv) {
     if (!plat::InitApplication(s_argc, argv)) return 1;
     plat::LogLine("Run Vornik");
     GLB_InitGlobals();
+    pUndoSystem = UNDO_New("UNDO.suite", "REDO.suite");
+    if (!pUndoSystem) {
+        plat::LogLine("The undo journals could not be created in " + plat::UndoFolder() + ".");
+        return 4;
+    }
 
     plat::Rect screen = plat::MainScreenAvailableBounds();
     int width = std::min(1280, screen.width()), height = std::min(860, screen.height());
@@ -94,6 +100,8 @@ void Shell_Shutdown() {
     plat::DisposeWindow(g_mainWindow);
     g_mainWindow = g_drawWindow = nullptr;
     hwndMain = hwndDraw = nullptr;
+    UNDO_Reset(pUndoSystem);
+    UNDO_Free(pUndoSystem, 1);
     g_started = false;
     plat::ProcessPendingEvents();
 }

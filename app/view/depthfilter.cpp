@@ -16,6 +16,7 @@
 #include "view/planes.h"
 #include "view/projection.h"
 #include "view/selection.h"
+#include "view/undo.h"
 #include "viewpoints/pov.h"
 #include "windowing/dialog.h"
 #include "windowing/editfield.h"
@@ -193,8 +194,21 @@ int ChangeOrg_DialogMain(float* x, float* y, float* z, unsigned char* usePoint)
     return result == 1 ? 1 : 2;
 }
 
+// Everything else that holds model coordinates keeps its place relative to the model.
+static void moveOthers(float ox, float oy, float oz)
+{
+    Pov_ConvertToNewOrigin(&povPers, ox, oy, oz);
+    if (pCurPov != &povPers)
+        Pov_ConvertToNewOrigin(pCurPov, ox, oy, oz);
+    for (int i = 0; i < iNbPlan; ++i)
+        Plan_ConvertToNewOrigin(&pPlan[i], ox, oy, oz);
+    for (int i = 0; i < iNbProj; ++i)
+        Proj_ConvertToNewOrigin(&pProj[i], ox, oy, oz);
+}
+
 void Model_MoveToOrigin(float ox, float oy, float oz)
 {
+    pfnUndoOriginShift = moveOthers;
     for (int s = iFirstLayer; pLayer && s <= iLastLayer; ++s) {
         LAYER* l = pLayer[s];
         if (!l || l->iNbNode <= 0 || LAY_IsLocked(l))
@@ -207,14 +221,7 @@ void Model_MoveToOrigin(float ox, float oy, float oz)
         Model_CalculLayerExtrema(l);
     }
     flThirdCote[0] = flThirdCote[1] = flThirdCote[2] = 0;
-    // Everything else that holds model coordinates keeps its place relative to the model.
-    Pov_ConvertToNewOrigin(&povPers, ox, oy, oz);
-    if (pCurPov != &povPers)
-        Pov_ConvertToNewOrigin(pCurPov, ox, oy, oz);
-    for (int i = 0; i < iNbPlan; ++i)
-        Plan_ConvertToNewOrigin(&pPlan[i], ox, oy, oz);
-    for (int i = 0; i < iNbProj; ++i)
-        Proj_ConvertToNewOrigin(&pProj[i], ox, oy, oz);
+    moveOthers(ox, oy, oz);
 }
 
 void Model_SetOrigin()
@@ -229,6 +236,17 @@ void Model_SetOrigin()
         MODELEXTREMA e;
         Model_CalculModelExtrema(&e);
         o[0] = e.xCenter, o[1] = e.yCenter, o[2] = e.zCenter;
+    }
+    // Each unlocked user layer with nodes is recorded; the first block also carries the shift, so that undo
+    // brings back the points of view, planes and projections with the nodes.
+    int ordinal = 0;
+    for (int s = iFirstLayer; pLayer && s <= iLastLayer; ++s) {
+        LAYER* l = pLayer[s];
+        if (!l || l->iNbNode <= 0 || (l->wFlags & LAYER_LOCKED))
+            continue;
+        if (ordinal == 0)
+            UNDO_SetOriginShift(o[0], o[1], o[2]);
+        Undo_AddToUndo(l->iNum, ++ordinal, 528, 1, UNDO_NODES | UNDO_SELECTION);
     }
     Model_MoveToOrigin(o[0], o[1], o[2]);
     if (usePoint) {

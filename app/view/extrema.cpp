@@ -6,6 +6,7 @@
 
 #include "model/layer.h"
 #include "model/node.h"
+#include "model/object.h"
 #include "panels/grid.h"
 #include "view/projection.h"
 #include "view/selection.h"
@@ -354,5 +355,8 @@ void Model_GetEntityCounts(int* nodes, int* vectors, int* facets, int* curves, i
         *facets += l->iNbFacet;
         *objects += l->iNbObject;
         *dimensions += l->iNbCotation;
+        for (int o = 0; o < l->iNbObject; ++o)
+            if (DRAWTYPE_IsCurve(l->pObject[o].iDrawType))
+                ++*curves;
     }
 }

@@ -12,6 +12,7 @@
 #include "view/planes.h"
 #include "view/projection.h"
 #include "view/selection.h"
+#include "view/undo.h"
 #include "viewpoints/pov.h"
 #include "windowing/dialog.h"
 #include "windowing/messages.h"
@@ -159,6 +160,8 @@ void Model_Rabat()
     Model_Calcul(5, &rectDrawWin);
     Hourglass(0, 0);
     RedrawWindow(hwndDraw, nullptr, 0, 6);
+    // A fold cannot be undone, and the journals recorded before it no longer match the model.
+    UNDO_Reset(pUndoSystem);
 }
 
 void Model_RabatNodeList(NODE* nodes, int count, const PLAN* frame)
@@ -385,11 +388,16 @@ int Model_TransposeOrthoView()
         if (fromIndex >= 0 && fromIndex < 5 && toIndex >= 0 && toIndex < 5) {
             int source = kTransposeViews[fromIndex], target = kTransposeViews[toIndex];
             if (GetCheckedRadioButtonCtl(dialog, plat::FourCC("TGrp"), 1, 2) == 1) {
+                if (pLayerCur)
+                    Undo_AddToUndo(pLayerCur->iNum, 1, 1160, 1, 0x31);
                 Model_RotateFromOrtoViewToOrthoView(pLayerCur, source, target);
             } else {
+                int ordinal = 0;
                 for (int s = iFirstLayer; pLayer && s <= iLastLayer; ++s)
-                    if (pLayer[s] && pLayer[s]->iNbNode > 0 && LAY_Ok(pLayer[s]))
+                    if (pLayer[s] && pLayer[s]->iNbNode > 0 && LAY_Ok(pLayer[s])) {
+                        Undo_AddToUndo(pLayer[s]->iNum, ++ordinal, 1160, 1, 0x31);
                         Model_RotateFromOrtoViewToOrthoView(pLayer[s], source, target);
+                    }
             }
             ForwardMessage(HWND_APPLICATION, kEventClassMZLT, 2, uint32_t(kTransposeCommands[toIndex]), 0, 0);
         }

@@ -4,6 +4,7 @@
 #include "model/heap.h"
 #include "model/layer.h"
 #include "model/node.h"
+#include "model/object.h"
 #include "model/vector.h"
 
 #include <climits>
@@ -203,6 +204,7 @@ void Selection_DelInLayer(LAYER* layer)
     if (layer->iNbClipSeg > 0 || layer->pClipSeg)
         Model_ClipModel(layer, &rectDrawWin);
     Facet_DelNode(layer, map, -1);
+    Object_DelNode(layer, map, -1);
     AllocPtr2_(&map, 0, 0);
     FreeList(&layer->selNode);
     if (layer->selFacet.iNb || layer->selFacet.pList)

@@ -9,6 +9,7 @@
 #include "model/vector.h"
 #include "platform/alerts.h"
 #include "platform/system.h"
+#include "windowing/statusbar.h"
 #include "windowing/strings.h"
 
 using RefusalTest = ModelTest;
@@ -63,4 +64,19 @@ TEST_F(RefusalTest, FailedDivisionSounds)
     EXPECT_EQ(plat::BeepCount(), beeps);
     EXPECT_EQ(Facet_Divide(l, 0, 3), 0);
     EXPECT_EQ(plat::BeepCount() - beeps, 2);
+}
+
+TEST_F(RefusalTest, NodeNumberInTheStatusBar)
+{
+    LAYER* l = LayerWithNodes(4, {{1.5f, 2, 3}});
+    int beeps = plat::BeepCount();
+    Node_ShowNumber(l, 1);
+    EXPECT_EQ(plat::BeepCount() - beeps, 2);
+    Node_ShowNumber(l, 0);
+    const StatusPaneState* pane = SBAR_PaneState(3);
+    ASSERT_NE(pane, nullptr);
+    char expect[64];
+    std::snprintf(expect, sizeof expect, "%s=4 %s=0", LS(29), LS(32));
+    EXPECT_EQ(pane->text.rfind(expect, 0), 0u) << pane->text;
+    EXPECT_NE(pane->text.find("X="), std::string::npos);
 }

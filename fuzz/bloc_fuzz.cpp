@@ -1,0 +1,116 @@
+// Bloc reader under arbitrary input: raw blocs, and valid blocs with bytes patched by the input. A bloc that
+// is accepted must leave the layers sound: written again, it reads back.
+#include <cstdint>
+#include <cstring>
+
+#include "model/bloc.h"
+#include "model/facet.h"
+#include "model/heap.h"
+#include "model/layer.h"
+#include "model/node.h"
+#include "model/object.h"
+#include "model/vector.h"
+#include "platform/alerts.h"
+#include "platform/events.h"
+
+static int32_t* gSeed[2];
+static int gSeedSize[2];
+
+static void MakeSeeds()
+{
+    LAY_InitTable();
+    LAYER* layer = LAY_Create(2, 0, 0);
+    for (int i = 0; i < 6; ++i)
+        Node_AddLone(layer, static_cast<float>(i), static_cast<float>(i * i), 1, 0);
+    Vector_Add(layer, 0, 1, 0, nullptr, 0, 0);
+    Facet_Add(layer, 1, 5, 3, 0, 1, 2, 0, nullptr, 0, 0);
+    Facet_Add(layer, 1, 6, 4, 0, 1, 2, 3, nullptr, 0, 0);
+    uint32_t* poly = nullptr;
+    AllocPtr2_(&poly, 0, 20);
+    const uint32_t words[5] = {1, 2, 3, 4, 5};
+    std::memcpy(poly, words, sizeof words);
+    Facet_Add(layer, 1, 7, 5, 0, 0, 0, 0, poly, 0, 0);
+    int32_t* nodes = nullptr;
+    AllocPtr2_(&nodes, 0, 16);
+    for (int i = 0; i < 4; ++i)
+        nodes[i] = i;
+    OBJECT* o = Object_Add(layer, "Wall", nodes, 4, 0, 0, 0, 1);
+    int32_t v = 3;
+    ObjectDataBase_CreateField(&o->pData, "D", DBTYPE_DIRECTORY, nullptr, 0);
+    ObjectDataBase_CreateField(&o->pData, "D/n", DBTYPE_INT32, &v, 4);
+    ObjectDataBase_CreateField(&o->pData, "s", DBTYPE_STRING, "text", 0);
+    SNAP snap{SNAP_STOREDSIZE, "*i_snap", 0, 0, 1, 2};
+    o->pSnap = static_cast<SNAP*>(CloneMemoryBlock(&snap, sizeof snap));
+    o->iNbSnap = 1;
+    int32_t* child = nullptr;
+    AllocPtr2_(&child, 0, 8);
+    child[0] = 1;
+    child[1] = 2;
+    Object_Add(layer, "Part", child, 2, 0, 0, 0, 1);
+    layer->wFlags |= LAYER_MARKED;
+    gSeedSize[0] = Model_LayerToBloc(&gSeed[0], 0);
+    layer->wFlags |= LAYER_MARKED;
+    gSeedSize[1] = Model_LayerToBlocForFileSaving(&gSeed[1], 0);
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static bool ready = [] {
+        static int argc = 1;
+        static char name[] = "fuzz_bloc";
+        static char* argv[] = {name, nullptr};
+        plat::InitApplication(argc, argv);
+        plat::SetAlertResponder([](const plat::AlertSpec& spec) { return spec.defaultButton; });
+        MakeSeeds();
+        return true;
+    }();
+    (void)ready;
+    if (size < 2 || size > (1 << 20))
+        return 0;
+    const uint8_t mode = data[0];
+    const int big = mode & 1;
+    std::vector<uint8_t> bloc;
+    if (mode & 0x80) {
+        // Patch the valid bloc: pairs (offset, value) of the input.
+        const uint8_t* seed = reinterpret_cast<const uint8_t*>(gSeed[big]);
+        bloc.assign(seed, seed + gSeedSize[big]);
+        for (size_t i = 1; i + 2 < size; i += 3) {
+            size_t at = ((data[i] << 8) | data[i + 1]) % bloc.size();
+            bloc[at] = data[i + 2];
+        }
+        if (mode & 0x40)
+            bloc.resize(bloc.size() - data[1] % bloc.size());
+    } else {
+        bloc.assign(data + 1, data + size);
+    }
+    if (bloc.empty())
+        return 0;
+    LAY_InitTable();
+    LAYER* target = LAY_Create(12, 0, 0);
+    int32_t* copy = static_cast<int32_t*>(CloneMemoryBlock(bloc.data(), static_cast<int>(bloc.size())));
+    BLOCPARAM param;
+    std::memset(&param, 0, sizeof param);
+    param.bloc = copy;
+    param.referenceNode = -1;
+    param.keepObjectIdentity = (mode & 2) ? 1 : 0;
+    param.selectResult = (mode & 4) ? 1 : 0;
+    param.transform = (mode & 8) ? 1 : 0;
+    param.scale = {1, 1, 1};
+    const uint32_t entry[] = {(12u << 16) | LAYERMAP_ALL};
+    LAYERMAP map{entry, 1};
+    int ok = Model_BlocToLayer(&param, (mode & 0x10) ? &map : nullptr, 1, 0, big);
+    AllocPtr2_(&copy, 0, 0);
+    if (ok) {
+        for (int l = iFirstLayer; l <= iLastLayer; ++l)
+            pLayer[l]->wFlags |= LAYER_MARKED;
+        int32_t* again = nullptr;
+        int n = big ? Model_LayerToBlocForFileSaving(&again, 0) : Model_LayerToBloc(&again, 0);
+        if (n > 0) {
+            if (!Model_BlocIsReadable(again, n, big, nullptr))
+                __builtin_trap();
+            AllocPtr2_(&again, 0, 0);
+        }
+    }
+    (void)target;
+    return 0;
+}

@@ -1,0 +1,187 @@
+// Object marks from the selection, picking at a point, edge look-up, selection toggling and measures.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "fixture.h"
+#include "model/facet.h"
+#include "model/heap.h"
+#include "model/object.h"
+#include "model/objsearch.h"
+#include "model/vector.h"
+#include "shell/globals.h"
+
+namespace {
+
+int32_t* List(std::initializer_list<int32_t> nodes)
+{
+    int32_t* list = nullptr;
+    AllocPtr2_(&list, 0, static_cast<int>(nodes.size() * 4));
+    int i = 0;
+    for (int32_t v : nodes)
+        list[i++] = v;
+    return list;
+}
+
+OBJECT* Add(LAYER* layer, const char* name, std::initializer_list<int32_t> nodes, int type = 0)
+{
+    return Object_Add(layer, name, List(nodes), static_cast<int>(nodes.size()), type, 0, 0, 0);
+}
+
+// A closed cube of six quadrangles of side 1 at (ox, 0, 0); its nodes start at the layer's node count.
+int Cube(LAYER* layer, float ox)
+{
+    int b = layer->iNbNode;
+    for (int z = 0; z < 2; ++z)
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x)
+                Node_AddLone(layer, ox + static_cast<float>(x), static_cast<float>(y), static_cast<float>(z), 0);
+    const int q[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (const auto& f : q)
+        Facet_Add(layer, 1, 1, 4, static_cast<uint32_t>(b + f[0]), static_cast<uint32_t>(b + f[1]),
+                  static_cast<uint32_t>(b + f[2]), static_cast<uint32_t>(b + f[3]), nullptr, 0, 0);
+    return b;
+}
+
+class ObjectsSearch : public ModelTest {};
+
+}  // namespace
+
+TEST_F(ObjectsSearch, MarksFromTheSelection)
+{
+    LAYER* layer = LayerWithNodes(1, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {5, 5, 5}});
+    Add(layer, "Quad", {0, 1, 2, 3});
+    Add(layer, "Tri", {0, 1, 2});
+    Add(layer, "Empty", {});
+    Add(layer, "Far", {4});
+    for (int v : {0, 1, 2, 3})
+        Selection_AddNode(layer, v, 0, 0, 0);
+    int slot = -1, index = -1;
+    EXPECT_EQ(Object_ObjectFlagBySelection(1, &slot, &index, 1), 1);
+    EXPECT_EQ(index, 0);
+    EXPECT_TRUE(layer->pObject[0].wFlags & OBJ_FLAGGED);
+    EXPECT_FALSE(layer->pObject[1].wFlags & OBJ_FLAGGED);
+    layer->pObject[3].wFlags |= OBJ_MARK2;
+    EXPECT_EQ(Object_ObjectFlagBySelection(0, nullptr, nullptr, 1), 3);  // quad, triangle and the empty one
+    EXPECT_TRUE(layer->pObject[3].wFlags & OBJ_MARK2);                   // a mark not requested stays
+    Selection_Free(layer);
+    EXPECT_EQ(Object_ObjectFlagBySelection(0, nullptr, nullptr, 3), 0);
+    EXPECT_FALSE(layer->pObject[0].wFlags & OBJ_FLAGGED);
+    EXPECT_FALSE(layer->pObject[3].wFlags & OBJ_MARK2);
+}
+
+TEST_F(ObjectsSearch, PickingCyclesAndDescends)
+{
+    LAYER* layer = LayerWithNodes(1, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}});
+    pLayerCur = layer;
+    for (int i = 0; i < 4; ++i) {
+        layer->pNode[i].xs = 100.0f + 50.0f * i;
+        layer->pNode[i].ys = 100.0f;
+    }
+    Add(layer, "Outer", {0, 1, 2, 3});
+    Add(layer, "Middle", {0, 1, 2});
+    Add(layer, "Inner", {0, 1});
+    Add(layer, "Other", {3});
+    int slot, index, level;
+    // Three objects hold node 0: repeated picks cycle through them.
+    std::vector<int> hits;
+    for (int k = 0; k < 4; ++k) {
+        ASSERT_EQ(Object_Search(101, 100, &slot, &index), 1);
+        hits.push_back(index);
+    }
+    EXPECT_EQ(hits, (std::vector<int>{0, 1, 2, 0}));
+    EXPECT_EQ(Object_Search(400, 400, &slot, &index), 0);
+    for (unsigned char topDown : {0, 1}) {
+        bSelectTopDown = topDown;
+        iLastObjectFound = -1;
+        ASSERT_EQ(Object_SearchObjectAtDeepestLevel(101, 100, &slot, &index, &level), 1);
+        EXPECT_EQ(level, 2);
+        EXPECT_EQ(index, 2);
+        level = 1;
+        iLastObjectFound = -1;
+        ASSERT_EQ(Object_SearchObjectAtGivenLevel(101, 100, &slot, &index, &level), 1);
+        EXPECT_EQ(index, 1);
+    }
+    bSelectTopDown = 0;
+}
+
+TEST_F(ObjectsSearch, EdgeLookUpAndToggling)
+{
+    LAYER* layer = LayerWithNodes(1, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}});
+    Add(layer, "Contour", {0, 1, 2, 3});
+    Add(layer, "SPN", {0, 1, 2, 3}, 1);
+    int dir;
+    EXPECT_EQ(Object_ObjectFound(layer, 0, 0, 3, &dir), 3);  // b-a across the wrap
+    EXPECT_EQ(dir, 2);
+    EXPECT_EQ(Object_ObjectFound(layer, 0, 1, 2, &dir), 1);
+    EXPECT_EQ(dir, 1);
+    EXPECT_EQ(Object_ObjectFound(layer, 1, 1, 2, &dir), -1);  // a spline
+    Selection_AddNode(layer, 1, 0, 0, 0);
+    Selection_AddNode(layer, 3, 0, 0, 0);
+    OBJECT* o = Add(layer, "Pair", {0, 1});
+    ASSERT_EQ(Object_AddpObjToSelection(layer, o, 1), 1);
+    EXPECT_EQ(std::vector<int32_t>(layer->selNode.pList, layer->selNode.pList + layer->selNode.iNb),
+              (std::vector<int32_t>{3, 0}));
+    EXPECT_EQ(Object_AddToSelection(layer, 99, 0), 0);
+}
+
+TEST_F(ObjectsSearch, CubeMeasures)
+{
+    LAYER* layer = LAY_Create(1, 0, 0);
+    int b = Cube(layer, 0);
+    std::vector<int32_t> nodes;
+    for (int i = 0; i < 8; ++i)
+        nodes.push_back(b + i);
+    double volume;
+    float area, centroid[3];
+    MODELEXTREMA extent;
+    ASSERT_EQ(Object_GetTopologyDataFromNodeList(layer, nodes.data(), 8, &volume, &area, centroid, &extent), 1);
+    EXPECT_NEAR(volume, 1.0, 1e-9);
+    EXPECT_NEAR(area, 6.0f, 1e-5);
+    EXPECT_NEAR(centroid[0], 0.5f, 1e-6);
+    EXPECT_NEAR(centroid[1], 0.5f, 1e-6);
+    EXPECT_NEAR(centroid[2], 0.5f, 1e-6);
+    EXPECT_EQ(extent.xSize, 1.0f);
+    // Two separate cubes: several pieces, and their volumes add up.
+    int c = Cube(layer, 5);
+    for (int i = 0; i < 8; ++i)
+        nodes.push_back(c + i);
+    ASSERT_EQ(Object_GetTopologyDataFromNodeList(layer, nodes.data(), 16, &volume, nullptr, nullptr, nullptr), 2);
+    EXPECT_NEAR(volume, 2.0, 1e-9);
+    // Without one facet the first cube is not closed.
+    Facet_Del(layer, 0, 1);
+    EXPECT_EQ(Object_GetTopologyDataFromNodeList(layer, nodes.data(), 8, &volume, nullptr, nullptr, nullptr), 0);
+    // Nodes without facets.
+    const int32_t lone[] = {0};
+    LAYER* empty = LayerWithNodes(2, {{0, 0, 0}});
+    EXPECT_EQ(Object_GetTopologyDataFromNodeList(empty, lone, 1, &volume, nullptr, nullptr, nullptr), -1);
+}
+
+TEST_F(ObjectsSearch, QuadrangleWithADegenerateFirstHalfKeepsItsGoodHalf)
+{
+    // V0, V1, V2 on one line; V0, V2, V3 a right triangle of area 2.
+    LAYER* layer = LayerWithNodes(1, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 2, 0}});
+    Facet_Add(layer, 1, 1, 4, 0, 1, 2, 3, nullptr, 0, 0);
+    // Closing it needs the other side: the same quadrangle reversed.
+    Facet_Add(layer, 1, 1, 4, 3, 2, 1, 0, nullptr, 0, 0);
+    const int32_t nodes[] = {0, 1, 2, 3};
+    float area = 0;
+    double volume;
+    ASSERT_GE(Object_GetTopologyDataFromNodeList(layer, nodes, 4, &volume, &area, nullptr, nullptr), 1);
+    EXPECT_NEAR(area, 4.0f, 1e-5);
+}
+
+TEST_F(ObjectsSearch, DimensionVolumeKeepsTheListFlags)
+{
+    LAYER* layer = LAY_Create(1, 0, 0);
+    Cube(layer, 0);
+    std::vector<int32_t> list;
+    for (int i = 0; i < 8; ++i)
+        list.push_back(static_cast<int32_t>(static_cast<uint32_t>(i) | NODEWORD_VIRTUAL));
+    std::vector<int32_t> before = list;
+    double volume;
+    ASSERT_EQ(Object_GetVolumeForDim(layer, list.data(), 8, &volume), 1);
+    EXPECT_NEAR(volume, 1.0, 1e-9);
+    EXPECT_EQ(list, before);
+}

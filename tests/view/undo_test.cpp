@@ -1,0 +1,201 @@
+#include "fixture.h"
+
+#include <cstring>
+#include <sys/stat.h>
+
+#include "model/facet.h"
+#include "model/heap.h"
+#include "model/object.h"
+#include "model/vector.h"
+#include "platform/files.h"
+#include "platform/system.h"
+#include "shell/globals.h"
+#include "view/undo.h"
+#include "windowing/statusbar.h"
+#include "view/depthfilter.h"
+#include "view/planes.h"
+#include "windowing/dialog.h"
+
+class UndoTest : public ViewTest {
+protected:
+    void SetUp() override
+    {
+        ViewTest::SetUp();
+        iUndoNbMax = 100;
+        pUndoSystem = UNDO_New("UNDO.suite", "REDO.suite");
+        ASSERT_NE(pUndoSystem, nullptr);
+    }
+    void TearDown() override
+    {
+        UNDO_Free(pUndoSystem, 1);
+        ViewTest::TearDown();
+    }
+    static std::string Status() { return SBAR_PaneState(2) ? SBAR_PaneState(2)->text : std::string(); }
+};
+
+TEST_F(UndoTest, JournalsArePrivate)
+{
+    struct stat st;
+    ASSERT_EQ(stat(UNDO_FilePath(pUndoSystem, 1), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(stat(plat::UndoFolder().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    // A second pair gets names of its own while the first is open.
+    UNDOSYSTEM* other = UNDO_New("UNDO.suite", "REDO.suite");
+    ASSERT_NE(other, nullptr);
+    EXPECT_STRNE(UNDO_FilePath(other, 1), UNDO_FilePath(pUndoSystem, 1));
+    UNDO_Free(other, 1);
+}
+
+TEST_F(UndoTest, AThreeLayerCommandIsOneStepAndLeavesThreeRedoBlocks)
+{
+    LAYER* a = LayerWithNodes(1, {{0, 0, 0}});
+    LAYER* b = LayerWithNodes(2, {{1, 0, 0}});
+    LAYER* c = LayerWithNodes(3, {{2, 0, 0}});
+    Undo_AddToUndo(1, 1, 546, 1, UNDO_NODES);
+    Undo_AddToUndo(2, 2, 546, 1, UNDO_NODES);
+    Undo_AddToUndo(3, 3, 546, 1, UNDO_NODES);
+    EXPECT_EQ(pUndoSystem->nbSteps, 1u);
+    EXPECT_EQ(Status(), "Undo Blocs : 1");
+    for (LAYER* l : {a, b, c})
+        l->pNode[0].x += 10;
+    Node_AddLone(a, 5, 5, 5, 0);
+    UNDO_Undo(pUndoSystem, 1);
+    EXPECT_FLOAT_EQ(a->pNode[0].x, 0.0f);
+    EXPECT_EQ(a->iNbNode, 1);
+    EXPECT_FLOAT_EQ(b->pNode[0].x, 1.0f);
+    EXPECT_FLOAT_EQ(c->pNode[0].x, 2.0f);
+    EXPECT_EQ(pUndoSystem->nbSteps, 0u);
+    EXPECT_EQ(pUndoSystem->redoLastIndex, 2);
+    UNDOBLOCK top;
+    ASSERT_EQ(UNDO_FetchCurBlock(pUndoSystem, 2, &top, 1), 1);
+    EXPECT_EQ(top.ordinal, 3);
+    UNDO_Redo(pUndoSystem);
+    EXPECT_FLOAT_EQ(a->pNode[0].x, 10.0f);
+    EXPECT_EQ(a->iNbNode, 2);
+    EXPECT_FLOAT_EQ(c->pNode[0].x, 12.0f);
+    // Recording with clear-redo after an undo empties the redo journal.
+    UNDO_Undo(pUndoSystem, 1);
+    Undo_AddToUndo(1, 1, 546, 1, UNDO_NODES);
+    int beeps = plat::BeepCount();
+    UNDO_Redo(pUndoSystem);
+    EXPECT_EQ(plat::BeepCount(), beeps + 2);
+}
+
+TEST_F(UndoTest, TheStepLimitDropsTheOldestStepWhole)
+{
+    LayerWithNodes(1, {{0, 0, 0}});
+    LayerWithNodes(2, {{0, 0, 0}});
+    iUndoNbMax = 1;
+    Undo_AddToUndo(1, 1, 546, 1, UNDO_NODES);
+    Undo_AddToUndo(2, 2, 546, 1, UNDO_NODES);
+    Undo_AddToUndo(1, 1, 547, 1, UNDO_NODES);
+    EXPECT_EQ(pUndoSystem->nbSteps, 1u);
+    EXPECT_EQ(pUndoSystem->undoLastIndex, 0);
+    UNDOBLOCK only;
+    ASSERT_EQ(UNDO_FetchARootBlock(pUndoSystem, 1, 0, &only, nullptr), 1);
+    EXPECT_EQ(only.command, 547);
+    EXPECT_EQ(only.previous, -1);
+}
+
+TEST_F(UndoTest, NewLayerStepsDeleteAndRecreateTheLayer)
+{
+    LAYER* l = LAY_Create(7, 0, 0);
+    Undo_AddToUndo(7, 1, kCommandNewLayer, 1, UNDO_ALL);
+    Node_AddLone(l, 1, 2, 3, 0);
+    EXPECT_EQ(UNDO_FindID(pUndoSystem, kCommandNewLayer), 1);
+    UNDO_Undo(pUndoSystem, 1);
+    EXPECT_EQ(LAY_GetPtr(7), nullptr);
+    EXPECT_EQ(UNDO_FindID(pUndoSystem, kCommandNewLayer), 0);
+    UNDO_Redo(pUndoSystem);
+    LAYER* back = LAY_GetPtr(7);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->iNbNode, 1);
+    EXPECT_FLOAT_EQ(back->pNode[0].z, 3.0f);
+}
+
+TEST_F(UndoTest, FacetsObjectsSelectionAndAttributesComeBack)
+{
+    LAYER* l = LayerWithNodes(1, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+    Facet_Add(l, 0, 3, 4, 0, 1, 2, 3, nullptr, 0, 0);
+    int32_t* nodes = nullptr;  // the object takes the heap block over
+    ASSERT_EQ(AllocPtr2_(&nodes, 0, 12), 1);
+    nodes[0] = 0, nodes[1] = 1, nodes[2] = 2;
+    ASSERT_NE(Object_Add(l, "Wall", nodes, 3, 0, 1, 0, 0), nullptr);
+    Selection_AddNode(l, 2, 0, 0, 1);
+    std::strcpy(l->szName, "Ground");
+    l->iColor = 17;
+    Undo_AddToUndo(1, 1, 306, 1, UNDO_ALL);
+    Facet_Del(l, 0, 1);
+    Object_DisposeHandle(&l->pObject, &l->iNbObject);
+    Selection_Free(l);
+    std::strcpy(l->szName, "Changed");
+    l->iColor = 3;
+    UNDO_Undo(pUndoSystem, 1);
+    EXPECT_EQ(l->iNbFacet, 1);
+    EXPECT_EQ(FACET_NodeCount(&l->pFacet[0]), 4);
+    ASSERT_EQ(l->iNbObject, 1);
+    EXPECT_STREQ(l->pObject[0].szName, "Wall");
+    ASSERT_EQ(l->selNode.iNb, 1);
+    EXPECT_EQ(l->selNode.pList[0], 2);
+    EXPECT_STREQ(l->szName, "Ground");
+    EXPECT_EQ(l->iColor, 17);
+    // A block with mask 0 restores the name and attributes alone.
+    Undo_AddToUndo(1, 1, 700, 1, 0);
+    std::strcpy(l->szName, "Other");
+    Node_AddLone(l, 9, 9, 9, 0);
+    UNDO_Undo(pUndoSystem, 0);
+    EXPECT_STREQ(l->szName, "Ground");
+    EXPECT_EQ(l->iNbNode, 5);
+}
+
+TEST_F(UndoTest, AFailedWriteResetsBothJournalsAndUndoKeepsWorking)
+{
+    LAYER* l = LayerWithNodes(1, {{0, 0, 0}});
+    Undo_AddToUndo(1, 1, 546, 1, UNDO_NODES);
+    // The journal file goes away under the program's feet.
+    plat::FileClose(pUndoSystem->undoFile);
+    int beeps = plat::BeepCount();
+    Undo_AddToUndo(1, 1, 547, 1, UNDO_NODES);
+    EXPECT_GT(plat::BeepCount(), beeps);
+    EXPECT_EQ(pUndoSystem->undoLastIndex, -1);
+    EXPECT_EQ(pUndoSystem->nbSteps, 0u);
+    EXPECT_EQ(Status(), "Undo Blocs : 0");
+    // The next change is recorded and undone as usual.
+    Undo_AddToUndo(1, 1, 548, 1, UNDO_NODES);
+    l->pNode[0].x = 42;
+    UNDO_Undo(pUndoSystem, 1);
+    EXPECT_FLOAT_EQ(l->pNode[0].x, 0.0f);
+}
+
+TEST_F(UndoTest, ABlockOfALayerThatIsGoneIsConsumed)
+{
+    LAYER* l = LayerWithNodes(4, {{0, 0, 0}});
+    Undo_AddToUndo(4, 1, 546, 1, UNDO_NODES);
+    LAY_Delete(l, 0);
+    UNDO_Undo(pUndoSystem, 0);
+    EXPECT_EQ(LAY_GetPtr(4), nullptr);
+    EXPECT_EQ(pUndoSystem->undoLastPos, -1);
+}
+
+TEST_F(UndoTest, UndoingAChangeOfOriginBringsThePlanesBackWithTheNodes)
+{
+    ASSERT_EQ(Plan_Init(), 1);
+    LAYER* l = LayerWithNodes(1, {{10, 0, 0}, {20, 0, 0}});
+    SetModalDialogResponder([](HWND dialog) {
+        Edit_SetText(dialog, 3, "10");
+        Edit_SetText(dialog, 4, "0");
+        Edit_SetText(dialog, 5, "0");
+        plat::PressControl(GETDITEM(dialog, 1));
+    });
+    Model_SetOrigin();
+    SetModalDialogResponder({});
+    EXPECT_FLOAT_EQ(l->pNode[0].x, 0.0f);
+    EXPECT_FLOAT_EQ(pPlan[0].origin.x, -10.0f);
+    UNDO_Undo(pUndoSystem, 1);
+    EXPECT_FLOAT_EQ(l->pNode[0].x, 10.0f);
+    EXPECT_FLOAT_EQ(pPlan[0].origin.x, 0.0f);
+    UNDO_Redo(pUndoSystem);
+    EXPECT_FLOAT_EQ(l->pNode[1].x, 10.0f);
+    EXPECT_FLOAT_EQ(pPlan[0].origin.x, -10.0f);
+}
