@@ -125,6 +125,10 @@ TEST(GeometryProfiler, LimitsAreReportedAndNothingIsStoredBeyondThem) {
   EXPECT_EQ(p.AddVertex(a, n, kUV, kGrey, 1), 0u);
   EXPECT_EQ(rec.Count("Tavrel error (V0304)"), 1);
   EXPECT_EQ(p.CornerCount(), 4u);
+  // A polygon whose corners could not be stored is dropped, not made of other polygons' corners.
+  p.AddTriangle(a, n, kUV, kGrey, b, n, kUV, kGrey, c, n, kUV, kGrey);
+  EXPECT_EQ(p.PolyCount(), 1u);
+  p.End();
   p.Begin(4, 0.001f, 0.5f);
   float xyz[3] = {0, 0, 0};
   p.SetVertexArray(xyz, 1, 12);
@@ -142,8 +146,8 @@ TEST(GeometryObject, PushesThroughTheRemapTableOnceAndPicksTheIndexWidth) {
   ASSERT_TRUE(o.ConstructIndex(8, 2));
   EXPECT_EQ(o._Index[0].width, 1);
   struct Src {
-    float p[3], c[3];
-  } src[3] = {{{1, 2, 3}, {1, 0, 0}}, {{4, 5, 6}, {0, 1, 0}}, {{7, 8, 9}, {0, 0, 1}}};
+    float p[3], c[4];
+  } src[3] = {{{1, 2, 3}, {1, 0, 0, 1}}, {{4, 5, 6}, {0, 1, 0, 1}}, {{7, 8, 9}, {0, 0, 1, 1}}};
   o.Begin(src[0].p, src[0].c, 3, sizeof(Src));
   o.PushIndex(0, 2);
   o.PushIndex(1, 2);
