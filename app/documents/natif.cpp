@@ -19,6 +19,7 @@
 #include "shell/metrics.h"
 #include "shell/variables.h"
 #include "dimensions/cotation.h"
+#include "model/bloc.h"
 #include "model/heap.h"
 #include "view/planes.h"
 #include "windowing/progress.h"
@@ -192,7 +193,7 @@ bool Natif_CheckPayload(uint32_t tag, const uint8_t* payload, uint32_t length, u
 // ---------------------------------------------------------------------------------------------------------------
 // Held chunks.
 
-bool Natif_IsMultiple(uint32_t tag) { return tag == GEOM || tag == BLOC; }
+bool Natif_IsMultiple(uint32_t tag) { return tag == BLOC; }
 
 void Natif_Hold(std::vector<HELDCHUNK>& held, uint32_t tag, std::vector<uint8_t> payload) {
   if (!Natif_IsMultiple(tag)) {
@@ -456,6 +457,40 @@ static bool WriteTable(DOCSINK& out, uint32_t tag, const T* table, int count, ui
 }
 
 // ---------------------------------------------------------------------------------------------------------------
+// Layer blocs.
+
+int Natif_ReadBloc(const uint8_t* data, uint32_t size, uint32_t revision) {
+  // Blocs of documents before revision 6 have an older layout that this program does not read.
+  if (revision <= 5 || size == 0) return 0;
+  int32_t* bloc = nullptr;
+  if (!AllocPtr2_(&bloc, 0, int(size))) return 0;
+  memcpy(bloc, data, size);
+  BLOCPARAM param;
+  memset(&param, 0, sizeof param);
+  param.bloc = bloc;
+  param.blocSize = int32_t(size);
+  param.keepObjectIdentity = 1;
+  const int ok = Model_BlocToLayer(&param, nullptr, 1, 0, 1);
+  AllocPtr2_(&bloc, int(size), 0);
+  return ok;
+}
+
+int Natif_MakeBloc(int slot, std::vector<uint8_t>& out) {
+  for (int j = iFirstLayer; j <= iLastLayer; ++j) {
+    if (!pLayer[j]) continue;
+    if (j == slot) pLayer[j]->wFlags |= LAYER_MARKED;
+    else pLayer[j]->wFlags &= uint16_t(~LAYER_MARKED);
+  }
+  int32_t* bloc = nullptr;
+  const int size = Model_LayerToBlocForFileSaving(&bloc, 0);
+  out.clear();
+  if (size < 0) return -1;
+  if (size > 0 && bloc) out.assign(reinterpret_cast<uint8_t*>(bloc), reinterpret_cast<uint8_t*>(bloc) + size);
+  if (bloc) AllocPtr2_(&bloc, size > 0 ? size : 1, 0);
+  return int(out.size());
+}
+
+// ---------------------------------------------------------------------------------------------------------------
 // Reading.
 
 // Handles one chunk after the first. 1 handled or passed over, 0 the document is damaged.
@@ -470,7 +505,7 @@ int Natif_HandleChunk(NATIFREADSTATE& rs, const CHUNK& c, bool compressedForm) {
   if (tag == MTRX || tag == TRSP || tag == PSTY) return 1;  // passed over; made again by the writer
   if ((tag == SCNP || tag == SNP1 || tag == SCNC || tag == SNC1) && rev < 4) return 1;
   if (compressedForm && (tag == LYDT || tag == GEOM || tag == PSPA)) return 1;  // handled by the caller
-  if ((tag == PSPA || tag == BLOC) && c.length == 0) return 1;
+  if ((tag == GEOM || tag == PSPA || tag == BLOC) && c.length == 0) return 1;
   switch (tag) {
     case LYCB: case POP2: case POVP: case POC2: case POVC: case PODB: case PCDB: case SCNP: case SNP1:
     case SCNC: case SNC1: case POVF: case CAM1: case CAM2: case CAM3: case CAM4: case VARS: case VARD:
@@ -519,8 +554,8 @@ int Natif_HandleChunk(NATIFREADSTATE& rs, const CHUNK& c, bool compressedForm) {
     case GEOM: {
       const int layers = std::max(1, iLastLayer + 1 - iFirstLayer);
       Cancel_SetPos(std::min(100, int(++rs.geomCount) * 100 / layers));
-      Natif_Hold(rs.held, tag, std::vector<uint8_t>(c.payload, c.payload + c.length));
-      return 1;
+      const uint32_t size = Endian_GetBE32(c.payload);
+      return Natif_ReadBloc(c.payload + 4, size, rev);
     }
     default:
       Natif_Hold(rs.held, tag, std::vector<uint8_t>(c.payload, c.payload + c.length));
@@ -628,7 +663,7 @@ static constexpr ORDERITEM kPlainOrder[] = {
     {POVF, W_COUNT0}, {CAM1, W_HELD},   {CAM2, W_HELD},   {CAM3, W_HELD},   {CAM4, W_HELD},
     {VARS, W_MADE},   {VARD, W_MADE}, {USCL, W_COUNT0}, {UPEN, W_COUNT0}, {STYL, W_COUNT0},
     {CLUT, W_COUNT0}, {CCOL, W_HELD},   {CVAR, W_MADE},   {LYDT, W_MADE}, {LNS3, W_COUNT0},
-    {natif_tag::PLAN, W_MADE},   {natif_tag::PROJ, W_MADE},   {CTSC, W_MADE},   {GEOM, W_HELD},   {MTRX, W_MADE},
+    {natif_tag::PLAN, W_MADE},   {natif_tag::PROJ, W_MADE},   {CTSC, W_MADE},   {GEOM, W_MADE},   {MTRX, W_MADE},
     {TRSP, W_MADE},   {NBOK, W_HELD},   {PSPA, W_EMPTY},  {DFTF, W_COUNT0}, {BLOC, W_HELD},
     {OTSZ, W_HELD},   {OPER, W_MADE},   {OXGN, W_MADE},   {LLOK, W_HELD},   {FTYP, W_COUNT0},
     {WRK1, W_HELD},   {GRID, W_HELD},
@@ -693,6 +728,22 @@ static bool WriteItem(DOCSINK& out, const ORDERITEM& item) {
       if (!SaveThroughFile(p, tag == VARS ? Variable_NatifSaveFile : Variable_MutableNatifSaveFile)) return false;
       return Chunk_PutChunk(out, tag, p.data(), p.size());
     }
+    if (tag == GEOM) {
+      const int n = iLastLayer - iFirstLayer + 1;
+      std::vector<uint8_t> bloc;
+      for (int j = iFirstLayer; j <= iLastLayer; ++j) {
+        Cancel_SetPos(((j - iFirstLayer) * 100 + 100) / std::max(1, n));  // a long save shows its advance
+        if (!pLayer[j] || (bOnlyActiveLayers && !(pLayer[j]->wFlags & LAYER_VISIBLE))) continue;
+        uint64_t at;
+        if (!Chunk_Begin(out, GEOM, &at)) return false;
+        const int size = Natif_MakeBloc(j, bloc);
+        if (size < 0) return false;
+        if (size > 0 && (!Chunk_PutBE32(out, uint32_t(size)) || !Chunk_Put(out, bloc.data(), bloc.size())))
+          return false;
+        if (!Chunk_End(out, at)) return false;
+      }
+      return true;
+    }
     if (tag == POC2) {
       const HELDCHUNK* h = Natif_FindHeld(gNatifHeld, POC2);
       const uint8_t* base = h && h->payload.size() >= kPovSize ? h->payload.data() : nullptr;
@@ -710,13 +761,9 @@ static bool WriteItem(DOCSINK& out, const ORDERITEM& item) {
     return true;
   }
   bool any = false;
-  int done = 0, total = 0;
-  if (tag == GEOM)
-    for (const HELDCHUNK& h : gNatifHeld) total += h.tag == GEOM;
   for (const HELDCHUNK& h : gNatifHeld) {
     if (h.tag != tag) continue;
     any = true;
-    if (tag == GEOM) Cancel_SetPos((done++ * 100 + 100) / total);  // a long save shows its advance
     if (!Chunk_PutChunk(out, tag, h.payload.data(), h.payload.size())) return false;
     if (!Natif_IsMultiple(tag)) break;
   }

@@ -137,5 +137,10 @@ bool Natif_IsMultiple(uint32_t tag);
 void Natif_Hold(std::vector<HELDCHUNK>& held, uint32_t tag, std::vector<uint8_t> payload);
 // n stored layer headers into the layer table (found by number or created), with the repairs of `version`.
 int Natif_ReadLayerHeaders(const uint8_t* headers, uint32_t n, const char* version);
+// A layer's big-endian bloc: the layer in table slot `slot` alone is marked and serialised. The bloc's size
+// (0: the layer gives none), -1 on failure.
+int Natif_MakeBloc(int slot, std::vector<uint8_t>& out);
+// Reads one stored bloc into the layers (revision 6 and later). 1 on success.
+int Natif_ReadBloc(const uint8_t* data, uint32_t size, uint32_t revision);
 // The stored headers of the user layers in increasing layer number.
 void Natif_MakeLayerHeaders(std::vector<uint8_t>& out, bool onlyActive);

@@ -2,11 +2,14 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "documents/natif.h"
 #include "documents/natifreport.h"
+#include "model/layer.h"
 #include "model/model.h"
+#include "windowing/progress.h"
 #include "platform/files.h"
 
 using namespace natif_tag;
@@ -66,22 +69,25 @@ static bool WriteZipItem(DOCSINK& out, uint32_t tag) {
     static const uint8_t none = 0;
     return PutCompressed(out, LYDT, headers.empty() ? &none : headers.data(), uint32_t(headers.size()));
   }
-  if (tag == GEOM || tag == PSPA) {
-    bool any = false;
-    for (const HELDCHUNK& h : gNatifHeld) {
-      if (h.tag != tag) continue;
-      any = true;
-      if (h.payload.size() < 4) {
-        if (!Chunk_PutChunk(out, tag, nullptr, 0)) return false;
-      } else {
-        const uint32_t s = Endian_GetBE32(h.payload.data());
-        // A bloc that cannot be compressed fails the save: an autosave must not lose a layer's geometry.
-        if (!PutCompressed(out, tag, h.payload.data() + 4, s)) return false;
-      }
-      if (tag == PSPA) break;
+  if (tag == GEOM) {
+    // Every user layer, whatever bOnlyActiveLayers says.
+    const int n = iLastLayer - iFirstLayer + 1;
+    std::vector<uint8_t> bloc;
+    for (int j = iFirstLayer; j <= iLastLayer; ++j) {
+      Cancel_SetPos(((j - iFirstLayer) * 100 + 100) / std::max(1, n));
+      if (!pLayer[j]) continue;
+      const int size = Natif_MakeBloc(j, bloc);
+      if (size < 0) return false;
+      // A bloc that cannot be compressed fails the save: an autosave must not lose a layer's geometry.
+      if (size == 0 ? !Chunk_PutChunk(out, GEOM, nullptr, 0) : !PutCompressed(out, GEOM, bloc.data(), uint32_t(size)))
+        return false;
     }
-    if (!any && tag == PSPA) return Chunk_PutChunk(out, tag, nullptr, 0);
     return true;
+  }
+  if (tag == PSPA) {
+    const HELDCHUNK* h = Natif_FindHeld(gNatifHeld, PSPA);
+    if (!h || h->payload.size() < 4) return Chunk_PutChunk(out, tag, nullptr, 0);
+    return PutCompressed(out, tag, h->payload.data() + 4, Endian_GetBE32(h->payload.data()));
   }
   // Every other chunk as in the plain document.
   return Natif_WriteCatalogueItem(out, tag);
@@ -184,12 +190,17 @@ int Natif_ReadZipDocument(const uint8_t* data, size_t size) {
       continue;
     }
     if (c.tag == GEOM || c.tag == PSPA) {
-      if (c.length == 0) {
-        if (c.tag == GEOM) Natif_Hold(rs.held, GEOM, {});  // a layer without bloc
+      if (c.tag == GEOM) {
+        const int layers = std::max(1, iLastLayer + 1 - iFirstLayer);
+        Cancel_SetPos(std::min(100, int(++rs.geomCount) * 100 / layers));
+      }
+      if (c.length == 0) continue;
+      std::vector<uint8_t> block;
+      if (!Inflate(c, block) || block.empty()) return Natif_EndRead(rs, 0);
+      if (c.tag == GEOM) {
+        if (!Natif_ReadBloc(block.data(), uint32_t(block.size()), iNatifFileRevisionLevel)) return Natif_EndRead(rs, 0);
         continue;
       }
-      std::vector<uint8_t> block;
-      if (!Inflate(c, block)) return Natif_EndRead(rs, 0);
       std::vector<uint8_t> plain(4);
       Endian_PutBE32(plain.data(), uint32_t(block.size()));
       plain.insert(plain.end(), block.begin(), block.end());

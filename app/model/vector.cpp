@@ -5,19 +5,24 @@
 #include <cstring>
 
 #include "display/scene.h"
+#include "drawing/clipline.h"
+#include "drawing/drawwin.h"
 #include "model/heap.h"
 #include "model/layer.h"
 #include "model/object.h"
 #include "model/objectdata.h"
 #include "model/objsearch.h"
+#include "view/selection.h"
 #include "panels/linestyle.h"
+#include "view/clip.h"
+#include "view/projection.h"
 #include "windowing/msgbox.h"
 #include "windowing/strings.h"
 #include "windowing/window.h"
 
 int32_t isav = 0, jsav = 0, iFirst = 0;
 unsigned char bLastRayFirstNode = 0;
-int iVectorMatchAperture = 5;
+int& iVectorMatchAperture = match.iAperture;
 
 static const int kVec = static_cast<int>(sizeof(VECTOR));
 
@@ -126,7 +131,7 @@ int Vector_NodeInVector(const LAYER* layer, int node, unsigned char* restart)
 
 int Vector_Match(int x, int y, int x1, int y1, int x2, int y2)
 {
-    int g = iVectorMatchAperture;
+    int g = match.iAperture;
     int minX = x1 < x2 ? x1 : x2, maxX = x1 < x2 ? x2 : x1;
     int minY = y1 < y2 ? y1 : y2, maxY = y1 < y2 ? y2 : y1;
     if (!(x + g >= minX && x - g <= maxX && y + g >= minY && y - g <= maxY))
@@ -142,6 +147,141 @@ int Vector_Match(int x, int y, int x1, int y1, int x2, int y2)
     float d = static_cast<float>(num / den);
     int di = static_cast<int>(d);
     return std::abs(di) < g;
+}
+
+// Whether the match system's node option lets the layer be searched.
+static bool MatchLayerAllowed(const LAYER* layer)
+{
+    switch (match.bNodeLayerOption) {
+    case 0: return true;
+    case 1: return layer == pLayerCur;
+    default: return false;
+    }
+}
+
+static bool TestSegment(const NODE& a, const NODE& b, int x, int y)
+{
+    int cx1, cy1, cx2, cy2;
+    if (!DRAW_ClipLineByRect(&rectDrawWin, static_cast<int>(a.xs), static_cast<int>(a.ys), static_cast<int>(b.xs),
+                             static_cast<int>(b.ys), &cx1, &cy1, &cx2, &cy2))
+        return false;
+    return Vector_Match(x, y, cx1, cy1, cx2, cy2) != 0;
+}
+
+int Vector_Find(int x, int y, LAYER** outLayer, int* outNear, int* outFar, unsigned char resume, unsigned char mode)
+{
+    int slot, start;
+    if (resume == 1) {
+        if (isav == INT_MAX)
+            return 0;
+        slot = isav;
+        start = jsav;
+    } else {
+        slot = LAY_GetPos(pLayerCur);
+        start = 0;
+        if (slot < 0)
+            return 0;
+    }
+    const int current = LAY_GetPos(pLayerCur);
+    if (slot < iFirstLayer || slot > iLastLayer)
+        return 0;
+    for (;;) {
+        LAYER* layer = pLayer[slot];
+        bool searched = layer->iNbVector > 0 && LAY_Ok(layer) &&
+                        (layer->wFlags & LAYER_VIEWCONEMASK) != LAYER_VIEWCONE_OUT && layer->iPaintState != 0 &&
+                        (mode == 1 ? MatchLayerAllowed(layer) : (bInterLayerSelect == 1 || layer == pLayerCur));
+        if (searched) {
+            for (int i = start; i < layer->iNbVector; ++i) {
+                const VECTOR& v = layer->pVector[i];
+                const NODE& a = layer->pNode[v.iNode1];
+                const NODE& b = layer->pNode[v.iNode2];
+                if ((a.bFlags & NODE_NOTDRAWN) || (b.bFlags & NODE_NOTDRAWN))
+                    continue;
+                if (!TestSegment(a, b, x, y))
+                    continue;
+                float da = (a.xs - x) * (a.xs - x) + (a.ys - y) * (a.ys - y);
+                float db = (b.xs - x) * (b.xs - x) + (b.ys - y) * (b.ys - y);
+                *outLayer = layer;
+                *outNear = db < da ? v.iNode2 : v.iNode1;
+                *outFar = db < da ? v.iNode1 : v.iNode2;
+                if (i + 1 < layer->iNbVector) {
+                    jsav = i + 1;
+                    isav = slot;
+                } else {
+                    jsav = 0;
+                    int next = slot == iLastLayer ? iFirstLayer : slot + 1;
+                    isav = next == current ? INT_MAX : next;
+                }
+                return 1;
+            }
+        }
+        start = 0;
+        slot = slot == iLastLayer ? iFirstLayer : slot + 1;
+        if (slot == current || iLastLayer == iFirstLayer)
+            return 0;
+    }
+}
+
+// The ray from a away from b, as a window segment clipped to the drawing window.
+static bool TestRay(const NODE& a, const NODE& b, int x, int y)
+{
+    float fx = a.xs + (a.xs - b.xs) * 100000.0f, fy = a.ys + (a.ys - b.ys) * 100000.0f;
+    int cx1, cy1, cx2, cy2;
+    if (!DRAW_ClipLineByRect(&rectDrawWin, static_cast<int>(a.xs), static_cast<int>(a.ys), static_cast<int>(fx),
+                             static_cast<int>(fy), &cx1, &cy1, &cx2, &cy2))
+        return false;
+    return Vector_Match(x, y, cx1, cy1, cx2, cy2) != 0;
+}
+
+int Vector_EpureFind(int x, int y, LAYER** outLayer, int* outFirst, int* outSecond)
+{
+    const int current = LAY_GetPos(pLayerCur);
+    if (current < iFirstLayer)
+        return 0;
+    int slot = current;
+    do {
+        LAYER* layer = pLayer[slot];
+        if (layer->iNbVector > 0 && LAY_Ok(layer) && MatchLayerAllowed(layer)) {
+            for (int i = 0; i < layer->iNbVector; ++i) {
+                const VECTOR& v = layer->pVector[i];
+                const NODE& a = layer->pNode[v.iNode1];
+                const NODE& b = layer->pNode[v.iNode2];
+                if ((a.bFlags & NODE_NOTDRAWN) || (b.bFlags & NODE_NOTDRAWN))
+                    continue;
+                if (((v.dwStyle & VEC_RAYFIRST) && TestRay(a, b, x, y)) ||
+                    ((v.dwStyle & VEC_RAYSECOND) && TestRay(b, a, x, y))) {
+                    *outLayer = layer;
+                    *outFirst = v.iNode1;
+                    *outSecond = v.iNode2;
+                    return 1;
+                }
+            }
+        }
+        slot = slot == iLastLayer ? iFirstLayer : slot + 1;
+    } while (slot != current);
+    return 0;
+}
+
+int Vector_CalculRay(const NODE* F, const NODE* S, int* x1, int* y1, int* x2, int* y2, int flags,
+                     const MODELRECT* rect)
+{
+    if (!(flags & 1) && !(flags & 8)) {
+        float fx = F->xs + (S->xs - F->xs) * 100000.0f, fy = F->ys + (S->ys - F->ys) * 100000.0f;
+        return DRAW_ClipLineByRect(rect, static_cast<int>(S->xs), static_cast<int>(S->ys), static_cast<int>(fx),
+                                   static_cast<int>(fy), x1, y1, x2, y2);
+    }
+    float s[5] = {S->x, S->y, S->z, 0, 0};
+    float p[5] = {F->x + (S->x - F->x) * 100000.0f, F->y + (S->y - F->y) * 100000.0f,
+                  F->z + (S->z - F->z) * 100000.0f, 0, 0};
+    if (iLastShow == 4 && Model_ClipVectorByPyramid(&s[0], &s[1], &s[2], &p[0], &p[1], &p[2]) < 0)
+        return 0;
+    Model_GetScreenCoord(s, nullptr, rect);
+    Model_GetScreenCoord(p, nullptr, rect);
+    *x1 = static_cast<int>(std::lround(s[3]));
+    *y1 = static_cast<int>(std::lround(s[4]));
+    *x2 = static_cast<int>(std::lround(p[3]));
+    *y2 = static_cast<int>(std::lround(p[4]));
+    return 1;
 }
 
 static void RemoveKeepingOrder(LAYER* layer, int index)

@@ -11,7 +11,7 @@
 #include "base/kvlist.h"
 #include "geometry/kvobject.h"
 
-struct KvNOPoly {
+struct KV_API KvNOPoly {
   uint8_t tri;     // 1 triangle, 0 quad
   uint8_t orient;  // 0 undetermined, 1 or 2
   KvNOPoly* nb[4];

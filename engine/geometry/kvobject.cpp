@@ -117,6 +117,7 @@ void KvObject::PushVertex(const float* position, const float* normal, const floa
 void KvObject::PushVertex(const float* position, const float* normal, const float* texture0, const float* texture1,
                           const float* texture2, const float* texture3, const float* colour) {
   size_t at = _Vtx.Count();
+  if (!_VtxSize || at + _VtxSize > _Vtx.Capacity()) return;  // no room: the vertex is dropped
   _Vtx.PushNBack(_VtxSize);
   unsigned char* v = _Vtx.Data() + at;
   if (position && _Offset[KV_VC_POSITION] >= 0) {
@@ -142,8 +143,10 @@ void KvObject::PushVertex(const float* position, const float* normal, const floa
 }
 
 void KvObject::PushIndex(uint32_t zone, uint32_t vertex) {
-  if (_Remap && vertex < _SrcN) {
+  if (_Remap) {
+    if (vertex >= _SrcN) return;  // not a vertex of the source arrays
     if (_Remap[vertex] == -1) {
+      if (VertexCount() >= VertexCapacity()) return;
       _Remap[vertex] = int32_t(VertexCount());
       const float* p = reinterpret_cast<const float*>(reinterpret_cast<const char*>(_SrcPos) +
                                                       size_t(vertex) * _SrcStride);
@@ -154,7 +157,9 @@ void KvObject::PushIndex(uint32_t zone, uint32_t vertex) {
     }
     vertex = uint32_t(_Remap[vertex]);
   }
+  if (zone >= _IndexN) return;
   KvObjectIndex& x = _Index[zone];
+  if (x.zone.Count() + x.units > x.zone.Capacity()) return;  // no room: the index is dropped
   if (x.width == 1) {
     x.zone.PushBack(static_cast<uint16_t>(vertex));
   } else {

@@ -223,6 +223,9 @@ void KvVertexProfiler::AddPoly(int quad, uint32_t cornerStart, const uint32_t* w
     KvError(error);
     return;
   }
+  // A corner that could not be stored (already reported) leaves the polygon without it: the polygon is dropped
+  // rather than made to point at corners of another.
+  if (_Corner.Count() != size_t(cornerStart) + (quad ? 4 : 3)) return;
   int32_t number = int32_t(_Poly.Count());
   KvProfilerPoly p;
   p.kind = quad ? 0 : 1;
@@ -232,8 +235,7 @@ void KvVertexProfiler::AddPoly(int quad, uint32_t cornerStart, const uint32_t* w
     p.edge[k] = -1;
   }
   for (uint32_t k = 0; k < n; ++k) p.edge[k] = RegisterEdge(w[k], w[(k + 1) % n], number);
-  const KvProfilerPartialVertex& first = _Corner[cornerStart < _Corner.Count() ? cornerStart : 0];
-  std::memcpy(p.n, _Corner.Count() ? first.n : kZero3, sizeof p.n);
+  std::memcpy(p.n, _Corner[cornerStart].n, sizeof p.n);
   _Poly.PushBack(p);
   if (quad) ++_QuadN;
   else ++_TriN;

@@ -406,6 +406,50 @@ int KvGLServerTextureObject::TransferServerTO(unsigned unit) {
   return 1;
 }
 
+void KvGLServerTextureObject::SetOp(uint32_t flags, const float* colour) {
+  if (colour) {
+    for (int i = 0; i < 4; ++i) _EnvColour[i] = colour[i];
+    _IsParameter = 1;
+  }
+  static const struct {
+    uint32_t flag;
+    GLenum mode;
+  } rules[] = {{0x100000, GL_REPLACE}, {0x400000, GL_MODULATE}, {0x200000, GL_DECAL}, {0x800000, GL_BLEND}};
+  for (const auto& r : rules) {
+    if ((flags & r.flag) && _EnvMode != r.mode) {
+      _EnvMode = r.mode;
+      _IsParameter = 1;
+      return;
+    }
+  }
+}
+
+void KvGLServerTextureObject::SetWrap(uint32_t flags) {
+  GLenum border = KvIsExtension(KV_EXT_TEXTURE_BORDER_CLAMP) ? GL_CLAMP_TO_BORDER : GL_CLAMP;
+  GLenum* modes[3] = {&_WrapS, &_WrapT, &_WrapR};
+  for (int c = 0; c < 3; ++c) {
+    uint32_t f = flags >> (8 + 3 * c);
+    GLenum& mode = *modes[c];
+    if ((f & 1) && mode != KV_CLAMP) {
+      mode = KV_CLAMP;
+      _IsParameter = 1;
+    } else if ((f & 2) && mode != GL_REPEAT) {
+      mode = GL_REPEAT;
+      _IsParameter = 1;
+    } else if ((f & 4) && mode != GL_CLAMP) {
+      // Asking for border clamp again when it is in force still marks the texture.
+      mode = border;
+      _IsParameter = 1;
+    }
+  }
+}
+
+void KvGLServerTextureObject::SetLinear() {
+  if (_MinFilter == GL_LINEAR && _MagFilter == GL_LINEAR) return;
+  _MinFilter = _MagFilter = GL_LINEAR;
+  _IsParameter = 1;
+}
+
 void KvGLServerTextureObject::SetServerParameter() {
   glTexParameteri(_Target, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(_MinFilter));
   glTexParameteri(_Target, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(_MagFilter));

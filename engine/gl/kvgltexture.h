@@ -73,6 +73,14 @@ class KV_API KvGLServerTextureObject : public KvGLServerObject {
   int Construct(KvxGrid& g);
 
   int Scan(const void* texels);
+  // How the texture combines with the fragment colour (0x100000 replace, 0x400000 modulate, 0x200000 decal,
+  // 0x800000 blend, with `colour` the environment colour when given) and how its coordinates wrap (per coordinate
+  // clamp, repeat or border clamp: s 0x100/0x200/0x400, t 0x800/0x1000/0x2000, r 0x4000/0x8000/0x10000). Both
+  // only record the choice; it reaches OpenGL when the texture is next bound.
+  void SetOp(uint32_t flags, const float* colour);
+  void SetWrap(uint32_t flags);
+  // Linear filtering for minification and magnification.
+  void SetLinear();
   void DestroyClient();
 
   int Call(unsigned unit);

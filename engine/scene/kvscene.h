@@ -50,7 +50,7 @@ struct KvSceneIndexSlot {
 };
 
 // One cell's record of a layer, also the layout of an object's own server records.
-struct KvSceneCellRec {
+struct KV_API KvSceneCellRec {
   KvGLServerVertexObject* vo;
   uint32_t vtxN;
   KvSceneIndexSlot idx[KV_SCENE_KIND_MAX];
@@ -61,7 +61,7 @@ struct KvSceneCellRec {
   void Empty();
 };
 
-struct KvSceneCellU {
+struct KV_API KvSceneCellU {
   KvSceneCellRec rec[KV_SCENE_LAYER_MAX];
   float dynBox[KV_SCENE_LAYER_MAX][6];
   float instBox[KV_SCENE_LAYER_MAX][6];
@@ -73,7 +73,7 @@ struct KvSceneCellU {
 };
 
 // The finest cell also holds, per kind and layer, the first and last object of its range in the kind's list.
-struct KvSceneCellD : KvSceneCellU {
+struct KV_API KvSceneCellD : KvSceneCellU {
   KvSceneObjectIt first[3][KV_SCENE_LAYER_MAX];
   KvSceneObjectIt last[3][KV_SCENE_LAYER_MAX];
   void ClearRanges();
@@ -101,7 +101,7 @@ struct KvSceneLayerScan {
   long fxArg;
 };
 
-struct KvSceneObject {
+struct KV_API KvSceneObject {
   KvSceneObjectIt source;
   uint8_t layer;
   KvSceneCellUV cell;

@@ -9,10 +9,14 @@
 
 #include "documents/docrecords.h"
 #include "documents/endian.h"
+#include "model/bloc.h"
+#include "model/facet.h"
 #include "model/layer.h"
+#include "model/node.h"
 #include "shell/globals.h"
 #include "shell/metrics.h"
 #include "shell/variables.h"
+#include "view/extrema.h"
 #include "view/projection.h"
 #include "viewpoints/pov.h"
 #include "documents/natif.h"
@@ -100,18 +104,37 @@ Bytes HyperPov() {
   return b;
 }
 
-// The stored headers of user layers made in a scratch table: layer 0 "Walls" and layer 4 "Roof", red.
-Bytes LayerHeaders() {
+// Two user layers made in a scratch table: layer 0 "Walls" with a triangle, layer 4 "Roof", red, empty. Their
+// stored headers (LYDT) and blocs (GEOM) as this program writes them.
+struct Layers {
+  Bytes headers;
+  std::vector<Bytes> blocs;
+};
+
+Layers MakeLayers() {
+  Layers out;
   EXPECT_EQ(LAY_InitTable(), 1);
   LAYER* a = LAY_Create(0, 0, 0);
   strcpy(a->szName, "Walls");
+  Node_AddLone(a, 0, 0, 0, 0);
+  Node_AddLone(a, 1, 0, 0, 0);
+  Node_AddLone(a, 0, 1, 0, 0);
+  EXPECT_GT(Facet_Add(a, 1, 3, 3, 0, 1, 2, 0, nullptr, 0, 0), 0);
   LAYER* b = LAY_Create(4, 0, 0);
   strcpy(b->szName, "Roof");
   b->iColor = 2;
+  Model_CalculLayerExtrema(a);
+  for (int j = iFirstLayer; j <= iLastLayer; ++j) {
+    Bytes bloc;
+    const int size = Natif_MakeBloc(j, bloc);
+    EXPECT_GE(size, 0);
+    out.blocs.push_back(size > 0 ? be32(uint32_t(size)) + bloc : Bytes{});
+  }
   Bytes headers;
   Natif_MakeLayerHeaders(headers, false);
+  out.headers = be32(2) + headers;
   EXPECT_EQ(LAY_InitTable(), 1);
-  return be32(2) + headers;
+  return out;
 }
 
 Bytes DocumentVariable() {
@@ -141,6 +164,7 @@ Bytes Style(bool withText) {
 
 // A document with every chunk the writer knows, in its order, as this program writes it.
 std::vector<Chunk> EveryChunk() {
+  const Layers layers = MakeLayers();
   return {
       {"VRKY", Header()},
       {"REVL", be32(8)},
@@ -164,13 +188,13 @@ std::vector<Chunk> EveryChunk() {
       {"CLUT", be32(1) + filled(48, 0) + filled(1024, 9)},
       {"CCOL", filled(1024, 8)},
       {"CVAR", be32(2) + be32(4) + be32(505) + be32(3)},
-      {"LYDT", LayerHeaders()},
+      {"LYDT", layers.headers},
       {"LNS3", be32(1) + filled(80, 0)},
       {"PLAN", be32(1) + filled(80, 1)},
       {"PROJ", be32(1) + filled(104, 2)},
       {"CTSC", be32(0x3F800000)},
-      {"GEOM", be32(5) + Bytes{1, 2, 3, 4, 5}},
-      {"GEOM", {}},
+      {"GEOM", layers.blocs[0]},
+      {"GEOM", layers.blocs[1]},
       {"MTRX", Metrics()},
       {"TRSP", Bytes{0}},
       {"NBOK", Bytes{'n', 'o', 't', 'e'}},
@@ -218,8 +242,14 @@ class NatifTest : public testing::Test {
     strcpy(szProductVersion, "7.0.1");
     Variable_Resize(&pVar, &iNbVar, 0);
     iWorldUnitCode = 3;
-    doc_ = Frame(EveryChunk());
+    // The document with every chunk as this program saves it once opened (the layers' caches are then those
+    // of the document's own view).
+    const Bytes made = Frame(EveryChunk());
     ASSERT_EQ(LAY_InitTable(), 1);
+    ASSERT_EQ(Load(made), 1);
+    doc_ = Save();
+    ASSERT_EQ(LAY_InitTable(), 1);
+    Natif_ClearHeld();
     plat::TakeAlertRecord();
     Natif_ClearHeld();
   }

@@ -125,6 +125,10 @@ TEST(GeometryProfiler, LimitsAreReportedAndNothingIsStoredBeyondThem) {
   EXPECT_EQ(p.AddVertex(a, n, kUV, kGrey, 1), 0u);
   EXPECT_EQ(rec.Count("Tavrel error (V0304)"), 1);
   EXPECT_EQ(p.CornerCount(), 4u);
+  // A polygon whose corners could not be stored is dropped, not made of other polygons' corners.
+  p.AddTriangle(a, n, kUV, kGrey, b, n, kUV, kGrey, c, n, kUV, kGrey);
+  EXPECT_EQ(p.PolyCount(), 1u);
+  p.End();
   p.Begin(4, 0.001f, 0.5f);
   float xyz[3] = {0, 0, 0};
   p.SetVertexArray(xyz, 1, 12);
@@ -142,8 +146,8 @@ TEST(GeometryObject, PushesThroughTheRemapTableOnceAndPicksTheIndexWidth) {
   ASSERT_TRUE(o.ConstructIndex(8, 2));
   EXPECT_EQ(o._Index[0].width, 1);
   struct Src {
-    float p[3], c[3];
-  } src[3] = {{{1, 2, 3}, {1, 0, 0}}, {{4, 5, 6}, {0, 1, 0}}, {{7, 8, 9}, {0, 0, 1}}};
+    float p[3], c[4];
+  } src[3] = {{{1, 2, 3}, {1, 0, 0, 1}}, {{4, 5, 6}, {0, 1, 0, 1}}, {{7, 8, 9}, {0, 0, 1, 1}}};
   o.Begin(src[0].p, src[0].c, 3, sizeof(Src));
   o.PushIndex(0, 2);
   o.PushIndex(1, 2);
@@ -357,4 +361,60 @@ TEST(GeometryNetwork, TransformedVolumesUseTheLightInObjectCoordinates) {
   EXPECT_FLOAT_EQ(world.VertexPosition(0)[0], 0.6f);
   // In scene coordinates the cube's x range [0, 1] became y range [0, 1] and its x range [-1, 0].
   for (uint32_t v = 1; v < world.VertexCount(); v += 2) EXPECT_LE(world.VertexPosition(v)[0], 1e-5f);
+}
+
+TEST(GeometryProfiler, EdgesWeldByPositionAndColourAndTransferOnFirstUse) {
+  SceneFixture f;
+  KvVertexProfiler p;
+  p.Begin(64, 0.001f, 1.0f);
+  float a[3] = {0, 0, 0}, b[3] = {1, 0, 0}, c[3] = {1, 1, 0};
+  const float red[3] = {1, 0, 0}, blue[3] = {0, 0, 1};
+  p.AddEdge(a, red, b, red);
+  p.AddEdge(b, red, c, red);
+  p.AddEdge(b, blue, a, red);  // b in another colour is another vertex
+  EXPECT_EQ(p.EdgeCount(), 3u);
+  EXPECT_EQ(p.VertexCount(), 4u);
+  p.End();
+  KvObject edges;
+  edges.ConstructVertex(&f.scene, p.VertexCount(), 2);
+  edges.ConstructIndex(2 * p.EdgeCount(), 2);
+  p.TransferEdge(edges);
+  EXPECT_EQ(edges.VertexCount(), 4u);
+  EXPECT_EQ(edges._Index[0].Count(), 6u);
+  EXPECT_EQ(edges._Index[0].zone[0], edges._Index[0].zone[5]) << "vertex a is one vertex";
+  EXPECT_EQ(edges._Remap, nullptr) << "the transfer map is released";
+  // Colour bytes of the first vertex: red.
+  EXPECT_EQ(edges.VertexData()[12], 255);
+  EXPECT_EQ(edges.VertexData()[14], 0);
+}
+
+TEST(GeometryProfiler, AThirdPolygonOnAnEdgeSeesItAsABorder) {
+  SceneFixture f;
+  KvVertexProfiler p;
+  p.Begin(64, 0.001f, 1.0f);
+  float xyz[5][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}};
+  p.SetVertexArray(&xyz[0][0], 5, 12);
+  const float n[3] = {0, 0, 1};
+  p.AddTriangle(0u, n, kUV, kGrey, 1u, n, kUV, kGrey, 2u, n, kUV, kGrey);
+  p.AddTriangle(1u, n, kUV, kGrey, 0u, n, kUV, kGrey, 3u, n, kUV, kGrey);
+  p.AddTriangle(0u, n, kUV, kGrey, 1u, n, kUV, kGrey, 4u, n, kUV, kGrey);
+  p.End();
+  KvObject part;
+  part.ConstructVertex(&f.scene, p.VertexCount(), 0);
+  KvNetworkObject net;
+  net.Construct(&part, 3);
+  p.TransferNetwork(net);
+  ASSERT_EQ(net.PolyCount(), 3u);
+  EXPECT_EQ(net.Poly(0).nb[0], &net.Poly(1));
+  EXPECT_EQ(net.Poly(1).nb[0], &net.Poly(0));
+  EXPECT_EQ(net.Poly(2).nb[0], nullptr);
+  uint32_t start = 0, end = 0;
+  EXPECT_EQ(net.Poly(0).GetOppositePolyEdge(0, start, end), 0u);
+  EXPECT_EQ(start, 1u);
+  EXPECT_EQ(end, 0u);
+  ErrorRecorder rec;
+  uint32_t v[3] = {0, 1, 2};
+  int32_t nb[3] = {-1, -1, -1};
+  net.PushTriangle(v, nb, n);
+  EXPECT_EQ(rec.Count("Tavrel error (D0100)"), 1) << "the store holds three polygons";
 }

@@ -364,3 +364,47 @@ TEST_F(SceneDraw, ALayerIsDrawnThroughItsViewFrontToBackWithTheFraction) {
   for (size_t i = 0; i < img.size(); i += 4) any += img[i] || img[i + 1];
   EXPECT_EQ(any, 0);
 }
+
+TEST_F(SceneDraw, IdentifiersOrthographicViewsAndSingleObjects) {
+  SceneFixture f;
+  KvScene& s = f.scene;
+  Geometry g;
+  g.Square(-5, 5, 10, 0);
+  float m[16];
+  KvIdentity4Matrix(m);
+  s.Begin();
+  KvSceneObjectIt inst = FileGeometry(s, g, 2, m);
+  Geometry st;
+  st.Square(60, 60, 1);
+  KvSceneObjectIt stat = FileGeometry(s, st);
+  s.End();
+  KvSceneCam c;
+  float eye[3] = {0, 10, 20}, target[3] = {0, 10, 0};
+  Aim(c, eye, target);
+  c._Right[0] = 1, c._Right[1] = 0, c._Right[2] = 0;
+  c._Up[0] = 0, c._Up[1] = 1, c._Up[2] = 0;
+  const uint8_t kinds[1] = {0};
+  s.CallID(c, 0, 0, kinds, 1, 1.0f, nullptr, nullptr, 0);
+  std::vector<uint8_t> px = Pixel(W / 2, H / 2);
+  EXPECT_TRUE(px[0] == 2 || px[0] == 4) << int(px[0]) << ": primitive 1 or 2 of reference 0";
+  EXPECT_EQ(px[1], 0);
+  // One object through its own call; a static object is not drawn this way.
+  glClear(GL_COLOR_BUFFER_BIT);
+  EXPECT_EQ(s.Call(c, inst, 0, kinds, 1), 1u);
+  EXPECT_EQ(Pixel(W / 2, H / 2)[0], 200);
+  EXPECT_EQ(s.Call(c, stat, 0, kinds, 1), 0u);
+  // The orthographic view, looking down.
+  glClear(GL_COLOR_BUFFER_BIT);
+  KvSceneCamOrtho o;
+  o._Eye[0] = 0, o._Eye[1] = 10, o._Eye[2] = 20;
+  o._Dir[0] = 0, o._Dir[1] = 0, o._Dir[2] = -1;
+  o._Right[0] = 1, o._Right[1] = 0, o._Right[2] = 0;
+  o._Up[0] = 0, o._Up[1] = 1, o._Up[2] = 0;
+  o._Near = 1;
+  o._Far = 100;
+  o._HalfW = o._HalfH = 20;
+  s.Call(o, 0, 0, kinds, 1, 1.0f, nullptr, nullptr, 0);
+  EXPECT_EQ(Pixel(W / 2, H / 2)[0], 200);
+  EXPECT_EQ(Pixel(2, 2)[0], 0);
+  EXPECT_EQ(Integer(GL_MODELVIEW_STACK_DEPTH), 1);
+}

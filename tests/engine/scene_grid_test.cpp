@@ -76,6 +76,15 @@ TEST(SceneGrid, ConstructionLaysOutFourLevelsAndCellSizes) {
   EXPECT_EQ(f.scene._MaxVtx, 65536u);
   f.scene.Remove(nullptr);
   EXPECT_FLOAT_EQ(f.scene._CellW, 10.0f) << "a null box keeps the cell size";
+  // A flat layer gets a box 2e-6 thick.
+  Geometry g;
+  g.Square(5, 5, 1, 3);
+  f.scene.Begin();
+  FileGeometry(f.scene, g);
+  f.scene.End();
+  const float* box0 = f.scene.GetBBox(0);
+  EXPECT_NEAR(box0[5] - box0[2], 2e-6f, 1e-7f);
+  EXPECT_FLOAT_EQ(box0[3] - box0[0], 1.0f);
   f.scene.HideLayer(2);
   f.scene.HideLayer(2);
   f.scene.ShowLayer(2);

@@ -5,6 +5,7 @@
 #include "documents/endian.h"
 #include "model/heap.h"
 #include "model/vector.h"
+#include "drawing/drawwin.h"
 #include "panels/linestyle.h"
 
 class VectorTest : public ModelTest {
@@ -128,7 +129,7 @@ TEST_F(VectorTest, NodeIterationAndMatch)
     EXPECT_EQ(Vector_NodeInVector(layer, 3, &restart), 5);
     EXPECT_EQ(Vector_NodeInVector(layer, 3, &restart), 0);
     EXPECT_EQ(Vector_NodeInVector(layer, 3, &restart), -1);
-    iVectorMatchAperture = 5;
+    match.iAperture = 5;
     EXPECT_TRUE(Vector_Match(50, 4, 0, 0, 100, 0));
     EXPECT_FALSE(Vector_Match(50, 5, 0, 0, 100, 0));
     EXPECT_FALSE(Vector_Match(106, 0, 0, 0, 100, 0));
@@ -180,4 +181,76 @@ TEST(VectorStoredForm, Bytes)
     Vector_ConvertEndian(&v);
     EXPECT_EQ(v.iNode1, 0x01020304);
     EXPECT_EQ(v.dwStyle, VEC_FLAGGED | VEC_HIDDEN | VEC_EXPLICIT | (0x2au << 8) | (3u << 16) | (5u << 24));
+}
+
+class PickTest : public ModelTest {
+protected:
+    void SetUp() override
+    {
+        ModelTest::SetUp();
+        csCurrentStyle = {0, 0, 0, 1, 1, 1};
+        rectDrawWin = MODELRECT{0, 0, 200, 200};
+        match.iAperture = 5;
+        match.bNodeLayerOption = 0;
+        isav = jsav = 0;
+    }
+    // A layer painted in the window, with nodes at screen positions equal to their x and y.
+    LAYER* Painted(int num, std::initializer_list<XYZ> points)
+    {
+        LAYER* l = LayerWithNodes(num, points);
+        for (int i = 0; i < l->iNbNode; ++i) {
+            l->pNode[i].xs = l->pNode[i].x;
+            l->pNode[i].ys = l->pNode[i].y;
+        }
+        l->iPaintState = 2;
+        return l;
+    }
+};
+
+TEST_F(PickTest, FindCyclesFromTheCurrentLayer)
+{
+    LAYER* a = Painted(0, {{10, 50, 0}, {190, 50, 0}, {10, 52, 0}, {190, 52, 0}});
+    LAYER* b = Painted(1, {{10, 51, 0}, {190, 51, 0}});
+    Vector_Add(a, 0, 1, 0, nullptr, 0, 0);
+    Vector_Add(a, 2, 3, 0, nullptr, 0, 0);
+    Vector_Add(b, 0, 1, 0, nullptr, 0, 0);
+    LAY_ChangeCur(b, 0);
+    LAYER* hit = nullptr;
+    int near = -1, far = -1;
+    ASSERT_EQ(Vector_Find(180, 51, &hit, &near, &far, 0, 0), 1);
+    EXPECT_EQ(hit, b);
+    EXPECT_EQ(near, 1);
+    EXPECT_EQ(far, 0);
+    ASSERT_EQ(Vector_Find(180, 51, &hit, &near, &far, 1, 0), 1);
+    EXPECT_EQ(hit, a);
+    ASSERT_EQ(Vector_Find(180, 51, &hit, &near, &far, 1, 0), 1);
+    EXPECT_EQ(hit, a);
+    EXPECT_EQ(near, 3);
+    // The last vector of the slot before the current one: the continued search ends at once.
+    EXPECT_EQ(isav, INT_MAX);
+    EXPECT_EQ(Vector_Find(180, 51, &hit, &near, &far, 1, 0), 0);
+    EXPECT_EQ(Vector_Find(100, 150, &hit, &near, &far, 0, 0), 0);
+    b->iPaintState = 0;
+    ASSERT_EQ(Vector_Find(180, 51, &hit, &near, &far, 0, 0), 1);
+    EXPECT_EQ(hit, a);
+}
+
+TEST_F(PickTest, RaysAndTheirSegments)
+{
+    LAYER* l = Painted(0, {{50, 100, 0}, {60, 100, 0}, {250, 10, 0}, {260, 10, 0}});
+    csCurrentStyle.iKind = 2;   // a half-line beyond the second node
+    Vector_Add(l, 0, 1, 0, nullptr, 0, 0);
+    Vector_Add(l, 2, 3, 0, nullptr, 0, 0);   // its ray leaves the window at once
+    LAYER* hit = nullptr;
+    int first = -1, second = -1;
+    ASSERT_EQ(Vector_EpureFind(150, 101, &hit, &first, &second), 1);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+    EXPECT_EQ(Vector_EpureFind(20, 101, &hit, &first, &second), 0);   // behind the first node
+    int x1, y1, x2, y2;
+    ASSERT_EQ(Vector_CalculRay(&l->pNode[0], &l->pNode[1], &x1, &y1, &x2, &y2, 0, &rectDrawWin), 1);
+    EXPECT_EQ(x1, 60);
+    EXPECT_EQ(x2, 200);
+    EXPECT_EQ(y2, 100);
+    EXPECT_EQ(Vector_CalculRay(&l->pNode[2], &l->pNode[3], &x1, &y1, &x2, &y2, 0, &rectDrawWin), 0);
 }

@@ -72,6 +72,14 @@ TEST_F(Settings, DefaultsAfterInitialisation) {
     EXPECT_EQ(pDraftLayer[5]->iPenWidth, 0);  // the lights extras are for the model's table only
     EXPECT_EQ(i64nParam, -1);
     EXPECT_GT(flScreenHRes, 0);
+    // From the bundle's information keys.
+    EXPECT_STREQ(szTitre, "Vornik");
+    EXPECT_STREQ(szProductVersion, "1.0.0");
+    EXPECT_EQ(CurrentVersionMS, 1);
+    EXPECT_EQ(iTvSceneMaxObjects, 2000);
+    EXPECT_EQ(bArchiMode, 0);
+    EXPECT_STREQ(szCompanionFolder, "Companion");
+    EXPECT_STREQ(szSiteURL, "Can't access Vornik Site");
     EXPECT_EQ(flCurMediaHRes, flScreenHRes);
 }
 

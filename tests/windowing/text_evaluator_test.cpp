@@ -137,6 +137,26 @@ TEST(Evaluator, DeepNestingFailsInsteadOfExhaustingTheStack) {
     EXPECT_EQ(Imperial_Evaluate(fine.c_str(), &table, &count, &v, kUnitMetre, 1), 1);
 }
 
+TEST(Evaluator, ArbitraryBytesNeverCrash) {
+    // Texts drawn from the characters the grammar reacts to, and from every byte.
+    const char alphabet[] = "0123456789 .,+-*/()'\"eEmcdakhx_=SINCOTAQRDU\xB6\xCA\x1F\t";
+    VARIABLE* table = nullptr;
+    int32_t count = 0;
+    ASSERT_TRUE(Variable_Append(&table, &count, "x", 2.0f, 0));
+    uint32_t seed = 12345;
+    auto next = [&seed]() { return seed = seed * 1664525u + 1013904223u; };
+    for (int i = 0; i < 20000; i++) {
+        std::string text;
+        int n = int(next() % 24);
+        for (int k = 0; k < n; k++)
+            text.push_back(i % 2 ? alphabet[next() % (sizeof alphabet - 1)] : char(1 + next() % 255));
+        double v;
+        int r = Imperial_Evaluate(text.c_str(), &table, &count, &v, int(next() % 15), uint8_t(next() % 2));
+        EXPECT_TRUE(r >= 0 && r <= 2);
+    }
+    Variable_Resize(&table, &count, 0);
+}
+
 TEST(Evaluator, AFailureKeepsThePartialValue) {
     double v = 0;
     VARIABLE* table = nullptr;
