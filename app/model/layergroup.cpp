@@ -4,12 +4,14 @@
 
 #include "display/scene.h"
 #include "drawing/drawwin.h"
+#include "model/bloc.h"
 #include "model/heap.h"
 #include "model/layer.h"
 #include "shell/globals.h"
 #include "view/clip.h"
 #include "view/projection.h"
 #include "view/selection.h"
+#include "view/undo.h"
 #include "viewpoints/pov.h"
 #include "windowing/messages.h"
 #include "windowing/msgbox.h"
@@ -208,6 +210,9 @@ int LAY_Optimize()
         LAYER* l = order[rank];
         l->iNum = static_cast<int32_t>(rank);
     }
+    // The journals name layers by their old numbers.
+    if (pUndoSystem)
+        UNDO_Reset(pUndoSystem);
     return 1;
 }
 
@@ -233,4 +238,174 @@ int LAY_MoveHI(int from, int shift)
         if (pLayer[s]->iNum >= from)
             pLayer[s]->iNum += shift;
     return 1;
+}
+
+namespace {
+
+// Writes the marked layers into a host-order bloc; its size, or 0 with nothing written.
+int WriteMarked(int32_t** bloc)
+{
+    *bloc = nullptr;
+    int size = Model_LayerToBloc(bloc, 0);
+    if (size <= 0 && *bloc)
+        AllocPtr2_(bloc, 0, 0);
+    return size > 0 ? size : 0;
+}
+
+// Reads a bloc into one layer, every section going there.
+int ReadInto(int32_t* bloc, int size, const LAYER* target, unsigned char select, unsigned char keepIdentity,
+             int closeProgress)
+{
+    BLOCPARAM param = {};
+    param.bloc = bloc;
+    param.blocSize = size;
+    param.selectResult = select;
+    param.keepObjectIdentity = keepIdentity;
+    param.referenceNode = -1;
+    const uint32_t entry = (static_cast<uint32_t>(target->iNum) << 16) | LAYERMAP_ALL;
+    LAYERMAP map = {&entry, 1};
+    return Model_BlocToLayer(&param, &map, 1, closeProgress, 0);
+}
+
+void ClearMarks(uint16_t mark)
+{
+    for (int s = iFirstLayer; s <= iLastLayer; ++s)
+        pLayer[s]->wFlags &= static_cast<uint16_t>(~mark);
+}
+
+}  // namespace
+
+void LAY_Copy()
+{
+    LAYER* target = pLayerCopy;
+    if (!target || (target->wFlags & LAYER_LOCKED)) {
+        Sound(1);
+        return;
+    }
+    for (int s = iFirstLayer; s <= iLastLayer; ++s) {
+        LAYER* l = pLayer[s];
+        bool mark = bSelectLayerGroup == 1 ? (l->wFlags & LAYER_VISIBLE) != 0 : l == pLayerSelect;
+        if (mark)
+            l->wFlags |= LAYER_MARKED;
+        else
+            l->wFlags &= static_cast<uint16_t>(~LAYER_MARKED);
+    }
+    int32_t* bloc = nullptr;
+    int size = WriteMarked(&bloc);
+    ClearMarks(LAYER_MARKED);
+    if (!size) {
+        Sound(1);
+        return;
+    }
+    Undo_AddToUndo(target->iNum, 1, 568, 1, -1);
+    Selection_Free(nullptr);
+    unsigned char select = target == pLayerCur || (LAY_Ok(target) && bInterLayerSelect == 1);
+    ReadInto(bloc, size, target, select, 0, 1);
+    Model_Calcul(5, &rectDrawWin);
+    if (LAY_Ok(target))
+        RedrawWindow(hwndDraw, nullptr, 0, RDW_INVALIDATE | 2);
+    AllocPtr2_(&bloc, 0, 0);
+}
+
+int LAY_CopyWithIndex(int sourceSlot, int targetSlot)
+{
+    if (!pLayer || sourceSlot < 0 || targetSlot < 0 || sourceSlot > iLastLayer || targetSlot > iLastLayer ||
+        sourceSlot == targetSlot)
+        return 0;
+    LAYER* source = pLayer[sourceSlot];
+    LAYER* target = pLayer[targetSlot];
+    LAY_HandleDispose(target);
+    int first = iFirstLayer, last = iLastLayer, action = iLayerAction;
+    iLayerAction = LAYERACTION_ALL;
+    iFirstLayer = iLastLayer = sourceSlot;
+    uint16_t sourceFlags = source->wFlags, targetFlags = target->wFlags;
+    source->wFlags |= LAYER_MARKED;
+    target->wFlags &= static_cast<uint16_t>(~LAYER_MARKED);
+    int32_t* bloc = nullptr;
+    int size = WriteMarked(&bloc);
+    source->wFlags = sourceFlags;
+    target->wFlags = targetFlags;
+    iFirstLayer = first;
+    iLastLayer = last;
+    iLayerAction = action;
+    if (!size)
+        return 0;
+    int result = ReadInto(bloc, size, target, 0, 1, 0);
+    AllocPtr2_(&bloc, 0, 0);
+    return result;
+}
+
+void LAY_PutInTrash()
+{
+    for (int s = iFirstLayer; s <= iLastLayer; ++s)
+        if (pLayer[s]->wFlags & LAYER_VISIBLE)
+            pLayer[s]->wFlags |= LAYER_MARKED2;
+    LAY_PutInPoubelle();
+    ClearMarks(LAYER_MARKED2);
+}
+
+void LAY_PutInPoubelle()
+{
+    if (bProtectLayer == 1) {
+        Sound(3);
+        int answer = MessageBox(nullptr, LS(53), LS(7), 0x8292);
+        if (answer == 2 || answer == 3)
+            return;
+    }
+    const int currentNum = pLayerCur ? pLayerCur->iNum : -1;
+    int ordinal = 0;
+    if (bSelectLayerGroup == 1) {
+        for (int s = iFirstLayer; s <= iLastLayer; ++s)
+            if (pLayer[s]->wFlags & LAYER_MARKED2)
+                Undo_AddToUndo(pLayer[s]->iNum, ++ordinal, 567, 1, -1);
+        for (int s = iFirstLayer; s <= iLastLayer;) {
+            LAYER* l = pLayer[s];
+            if (l->wFlags & LAYER_MARKED2) {
+                if (l == pLayerCur)
+                    pLayerCur = nullptr;
+                LAY_Delete(l, 1);
+                continue;
+            }
+            ++s;
+        }
+    } else {
+        LAYER* l = pLayerSelect;
+        if (!l || LAY_GetPos(l) < iFirstLayer || LAY_IsLocked(l)) {
+            Sound(1);
+            return;
+        }
+        Undo_AddToUndo(l->iNum, ++ordinal, 567, 1, -1);
+        if (l == pLayerCur)
+            pLayerCur = nullptr;
+        LAY_Delete(l, 1);
+    }
+    LAYER* zero = nullptr;
+    for (int s = iFirstLayer; s <= iLastLayer; ++s)
+        if (pLayer[s]->iNum == 0)
+            zero = pLayer[s];
+    bool recreated = false;
+    if (!zero) {
+        zero = LAY_Create(0, 1, 1);
+        if (!zero)
+            return;
+        Undo_AddToUndo(0, ++ordinal, 563, 1, 0);
+        recreated = true;
+    }
+    if (!pLayerCur || LAY_GetPos(pLayerCur) < iFirstLayer || (recreated && currentNum == 0)) {
+        pLayerCur = zero;
+        zero->wFlags |= LAYER_VISIBLE;
+        pLayerObjectManager = zero;
+    }
+    XControl_Notify(109, 387, 0, 0);
+    LAY_SetPointCount();
+}
+
+void LAY_OpenPoubelle()
+{
+    pPoubelleMemo = 0;
+}
+
+void LAY_ClosePoubelle()
+{
+    pPoubelleMemo = 1;
 }
