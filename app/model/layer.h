@@ -111,4 +111,8 @@ int LAY_CopyWithIndex(int sourceSlot, int targetSlot);
 void LAY_PutInTrash();
 void LAY_PutInPoubelle();
 void LAY_OpenPoubelle();
+// Repaints the drawing window at once with only the layer of that number (-1: pLayerSelect) shown.
+void LAY_Show(int num);
+// One new layer per facet colour, holding a copy of the facets of that colour; the created layers.
+int LayerSplit_ByFaceColor();
 void LAY_ClosePoubelle();

@@ -1,10 +1,13 @@
 // The group of visible layers, the scope of commands, locks, clones and the renumbering of layers.
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "display/scene.h"
 #include "drawing/drawwin.h"
 #include "model/bloc.h"
+#include "model/facet.h"
+#include "model/node.h"
 #include "model/heap.h"
 #include "model/layer.h"
 #include "shell/globals.h"
@@ -16,6 +19,7 @@
 #include "windowing/messages.h"
 #include "windowing/msgbox.h"
 #include "windowing/sound.h"
+#include "windowing/statusbar.h"
 #include "windowing/strings.h"
 #include "windowing/window.h"
 
@@ -408,4 +412,100 @@ void LAY_OpenPoubelle()
 void LAY_ClosePoubelle()
 {
     pPoubelleMemo = 1;
+}
+
+void LAY_Show(int num)
+{
+    LAYER* layer = nullptr;
+    if (num == -1) {
+        if (LAY_GetPos(pLayerSelect) >= 0)
+            layer = pLayerSelect;
+    } else {
+        layer = LAY_GetPtr(num);
+    }
+    int slot = LAY_GetPos(layer);
+    if (slot < 0)
+        return;
+    int first = iFirstLayer, last = iLastLayer, action = iLayerAction;
+    iFirstLayer = iLastLayer = slot;
+    iLayerAction = LAYERACTION_ALL;
+    RedrawWindow(hwndDraw, nullptr, 0, RDW_INVALIDATE | RDW_UPDATENOW | 2);
+    iFirstLayer = first;
+    iLastLayer = last;
+    iLayerAction = action;
+}
+
+int LayerSplit_ByFaceColor()
+{
+    const int startFirst = iFirstLayer, startLast = iLastLayer;
+    std::vector<LAYER*> created;
+    int ordinal = 0;
+    for (int c = 0; c <= 255; ++c) {
+        char text[256];
+        std::snprintf(text, sizeof text, "Dispatching Color %i", c);
+        SBAR_Action(SBAR_SETTEXT, 3, text, 0, nullptr, 0, nullptr);
+        Selection_Free(nullptr);
+        bool found = false;
+        for (int s = startFirst; s <= startLast; ++s) {
+            LAYER* l = pLayer[s];
+            if (!LAY_Ok(l))
+                continue;
+            for (int f = 0; f < l->iNbFacet; ++f)
+                if (l->pFacet[f].iColor == c) {
+                    Facet_AddToSelection(l, f, 1, 0, 0, nullptr);
+                    found = true;
+                }
+        }
+        if (!found)
+            continue;
+        LAYER* target = LAY_Create(LAY_FindHighest(nullptr) + 1, 0, 1);
+        if (!target)
+            break;
+        target->iColor = c;
+        std::snprintf(target->szName, LAYER_NAMELEN, "%s_Color %u", LS(29), static_cast<unsigned>(c));
+        for (int s = iFirstLayer; s <= iLastLayer; ++s) {
+            if (s >= startFirst && s <= startLast)
+                pLayer[s]->wFlags |= LAYER_MARKED;
+            else
+                pLayer[s]->wFlags &= static_cast<uint16_t>(~LAYER_MARKED);
+        }
+        int32_t* bloc = nullptr;
+        int size = Model_LayerToBloc(&bloc, 1);
+        ClearMarks(LAYER_MARKED);
+        bool read = false;
+        if (size > 0 && bloc) {
+            int n = bloc[0];
+            std::vector<uint32_t> entries;
+            for (int i = 0; i < n; ++i)
+                entries.push_back((static_cast<uint32_t>(target->iNum) << 16) | (static_cast<uint32_t>(bloc[1 + i]) & 0xffff));
+            BLOCPARAM param = {};
+            param.bloc = bloc;
+            param.blocSize = size;
+            param.selectResult = 1;
+            param.keepDisplayCaches = 1;
+            param.referenceNode = -1;
+            LAYERMAP map = {entries.data(), static_cast<int32_t>(entries.size())};
+            read = Model_BlocToLayer(&param, &map, 1, 1, 0) == 1;
+        }
+        if (bloc)
+            AllocPtr2_(&bloc, 0, 0);
+        if (!read) {
+            Sound(0);
+            break;
+        }
+        created.push_back(target);
+        Selection_Free(nullptr);
+        Undo_AddToUndo(target->iNum, ++ordinal, 563, 1, -1);
+        // Each layer made so far keeps only the facets of its own colour.
+        for (LAYER* l : created) {
+            Selection_AddNodeNb(l, l->iNbNode);
+            for (int i = 0; i < l->iNbNode; ++i)
+                Selection_AddNode(l, i, 1, 0, 0);
+            Facet_SelectionCreateWithNodeSelectionForLayer(l);
+            Facet_DelSelectionNoColorInLayer(l, l->iColor);
+            Node_SelectionFree(l);
+            Facet_SelectionFree(l);
+        }
+    }
+    return static_cast<int>(created.size());
 }

@@ -431,6 +431,22 @@ TEST_F(SceneDraw, SubRectangleSetsTheScissorOnTheViewport) {
   c.End(GL_PROJECTION);
   EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
   EXPECT_EQ(Integer(GL_PROJECTION_STACK_DEPTH), 1);
+  // A layer drawn through a sub-rectangle camera keeps its view from one pass to the next.
+  SceneFixture f;
+  Geometry g;
+  g.Square(-1, 5, 2, 0);
+  f.scene.Begin();
+  FileGeometry(f.scene, g);
+  f.scene.End();
+  KvSceneCam d;
+  Aim(d, eye, target);
+  d._IsSub = 1;
+  d._SubX0 = d._SubY0 = 0.25f;
+  d._SubX1 = d._SubY1 = 0.75f;
+  const uint8_t kinds[1] = {0};
+  f.scene.Call(d, 0, 0, kinds, 1, 1.0f, nullptr, nullptr, 0);
+  EXPECT_EQ(f.scene._ViewP[0].refs.Count(), 1u);
+  EXPECT_EQ(f.scene.SetLayerView(d, 0, kinds, 1, nullptr, nullptr, 0), 0u);
   glViewport(0, 0, W, H);
 }
 

@@ -6,6 +6,9 @@
 #include "platform/system.h"
 #include "shell/globals.h"
 #include "view/undo.h"
+#include "windowing/strings.h"
+
+#include <cstdio>
 
 class CopyTest : public ModelTest {
 protected:
@@ -104,4 +107,27 @@ TEST_F(CopyTest, TrashInGroupAndSingleModes)
     EXPECT_EQ(LAY_GetPtr(0)->iNbNode, 0);
     EXPECT_EQ(LAY_GetPtr(2), nullptr);
     EXPECT_FALSE(five->wFlags & LAYER_MARKED2);
+}
+
+TEST_F(CopyTest, OneLayerPerFacetColour)
+{
+    LAYER* l = LayerWithNodes(0, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}});
+    Facet_Add(l, 1, 12, 3, 0, 1, 2, 0, nullptr, 0, 0);
+    Facet_Add(l, 1, 40, 3, 1, 3, 2, 0, nullptr, 0, 0);
+    Facet_Add(l, 1, 12, 3, 0, 3, 2, 0, nullptr, 0, 0);
+    ASSERT_EQ(LayerSplit_ByFaceColor(), 2);
+    ASSERT_EQ(iNbLayer, 3);
+    EXPECT_EQ(l->iNbFacet, 3);   // the starting layer keeps its facets
+    LAYER* c12 = pLayer[8];
+    LAYER* c40 = pLayer[9];
+    char name[40];
+    std::snprintf(name, sizeof name, "%s_Color %u", LS(29), 12u);
+    EXPECT_STREQ(c12->szName, name);
+    EXPECT_EQ(c12->iColor, 12);
+    ASSERT_EQ(c12->iNbFacet, 2);
+    EXPECT_EQ(c12->pFacet[0].iColor, 12);
+    EXPECT_EQ(c12->pFacet[1].iColor, 12);
+    ASSERT_EQ(c40->iNbFacet, 1);
+    EXPECT_EQ(c40->pFacet[0].iColor, 40);
+    EXPECT_EQ(pUndoSystem->nbSteps, 1u);
 }
