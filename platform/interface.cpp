@@ -167,7 +167,10 @@ EventTarget* GetControlEventTarget(Control* c) { return c ? c->target : nullptr;
 
 int32_t GetControlValue(const Control* c) {
     if (!c) return 0;
+    if (auto* cb = qobject_cast<QCheckBox*>(c->widget))
+        return cb->checkState() == Qt::PartiallyChecked ? 2 : cb->checkState() == Qt::Checked ? 1 : 0;
     if (auto* b = qobject_cast<QAbstractButton*>(c->widget)) return b->isChecked() ? 1 : 0;
+    if (auto* pb = qobject_cast<QProgressBar*>(c->widget)) return pb->value();
     if (auto* cb = qobject_cast<QComboBox*>(c->widget)) return cb->currentIndex() + 1;
     if (auto* sl = qobject_cast<QAbstractSlider*>(c->widget)) return sl->value();
     if (auto* sp = qobject_cast<QSpinBox*>(c->widget)) return sp->value();
@@ -176,6 +179,15 @@ int32_t GetControlValue(const Control* c) {
 
 void SetControlValue(Control* c, int32_t value) {
     if (!c) return;
+    if (auto* cbx = qobject_cast<QCheckBox*>(c->widget)) {
+        if (value == 2) cbx->setTristate(true);
+        cbx->setCheckState(value == 2 ? Qt::PartiallyChecked : value ? Qt::Checked : Qt::Unchecked);
+        return;
+    }
+    if (auto* pb = qobject_cast<QProgressBar*>(c->widget)) {
+        pb->setValue(value);
+        return;
+    }
     if (auto* b = qobject_cast<QAbstractButton*>(c->widget)) b->setChecked(value != 0);
     else if (auto* cb = qobject_cast<QComboBox*>(c->widget)) cb->setCurrentIndex(value - 1);
     else if (auto* sl = qobject_cast<QAbstractSlider*>(c->widget)) sl->setValue(value);
@@ -218,6 +230,25 @@ bool PressControl(Control* c) {
     if (!b || !b->isEnabled()) return false;
     b->click();
     return true;
+}
+
+int PopUpMenuAt(const std::vector<std::string>& items, int x, int y, int initial) {
+    // Without a display nobody can choose: no item is taken.
+    if (!HasDisplay() || items.empty()) return -1;
+    QMenu menu;
+    std::vector<QAction*> actions;
+    for (const std::string& text : items) {
+        if (text == "-") {
+            actions.push_back(menu.addSeparator());
+            continue;
+        }
+        actions.push_back(menu.addAction(QString::fromStdString(text)));
+    }
+    QAction* at = (initial >= 0 && initial < int(actions.size())) ? actions[size_t(initial)] : nullptr;
+    QAction* chosen = menu.exec(QPoint(x, y), at);
+    for (size_t i = 0; i < actions.size(); ++i)
+        if (actions[i] == chosen) return int(i);
+    return -1;
 }
 
 bool SetMenuBarFromInterface(const std::string& file, const std::string& name, Window* w) {

@@ -85,6 +85,10 @@ struct MenuItemInfo {
 std::vector<MenuItemInfo> MenuBarItems();
 bool EnableMenuCommand(uint32_t command, bool enable);
 bool CheckMenuCommand(uint32_t command, bool checked);
+// A pop-up menu at a global point; answers the chosen item's index or -1 (always -1 without a display).
+// Items "-" are separators.
+int PopUpMenuAt(const std::vector<std::string>& itemsUtf8, int x, int y, int initialItem = -1);
+
 // Triggers the item of that command as the user would: a command event is posted to the application.
 bool TriggerMenuCommand(uint32_t command);
 

@@ -16,7 +16,12 @@ namespace plat {
 namespace {
 std::mutex g_recordMutex;
 std::vector<std::string> g_record;
-std::map<std::string, std::unique_ptr<QSoundEffect>> g_effects;
+// Kept for the whole run and never destroyed: Qt's own statics go first at exit.
+std::map<std::string, QSoundEffect*>& effects()
+{
+    static auto* map = new std::map<std::string, QSoundEffect*>;
+    return *map;
+}
 }  // namespace
 
 bool PlaySoundFile(const std::string& path) {
@@ -26,9 +31,9 @@ bool PlaySoundFile(const std::string& path) {
         g_record.push_back(path);
     }
     if (!QCoreApplication::instance()) return true;
-    auto& effect = g_effects[path];
+    QSoundEffect*& effect = effects()[path];
     if (!effect) {
-        effect = std::make_unique<QSoundEffect>();
+        effect = new QSoundEffect;
         effect->setSource(QUrl::fromLocalFile(QString::fromStdString(path)));
     }
     effect->play();

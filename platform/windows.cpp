@@ -3,6 +3,8 @@
 
 #include <QCloseEvent>
 #include <QCursor>
+#include <QImage>
+#include <QLayout>
 #include <QPixmap>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -277,9 +279,18 @@ void SetWindowContentBounds(Window* w, const Rect& r) {
         w->widget->setGeometry(r.left, r.top, std::max(0, r.width()), std::max(0, r.height()));
         return;
     }
-    // The content area of a document window sits below its menu bar inside the widget.
-    int extra = (w->content != w->widget) ? w->content->y() : 0;
-    w->widget->setGeometry(r.left, r.top - extra, std::max(1, r.width()), std::max(1, r.height() + extra));
+    // The content area of a document window sits below its menu bar inside the widget: the layout is run so
+    // that the content's place is known, then the frame is corrected by what the menu bar takes.
+    w->widget->setGeometry(r.left, r.top, std::max(1, r.width()), std::max(1, r.height()));
+    if (w->content != w->widget && w->widget->layout()) {
+        w->widget->layout()->activate();
+        int top = w->content->y();
+        int lost = std::max(1, r.height()) - w->content->height();
+        if (top != 0 || lost != 0) {
+            w->widget->setGeometry(r.left, r.top - top, std::max(1, r.width()), std::max(1, r.height() + lost));
+            w->widget->layout()->activate();
+        }
+    }
 }
 
 void MoveWindowTo(Window* w, int left, int top) {
@@ -506,6 +517,18 @@ double MainScreenScale() {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return 1.0;
     QScreen* s = QGuiApplication::primaryScreen();
     return s ? s->devicePixelRatio() : 1.0;
+}
+
+std::vector<uint8_t> GrabWindowRGBA(Window* w, int* width, int* height) {
+    std::vector<uint8_t> out;
+    if (!IsValidWindow(w)) return out;
+    QImage img = w->content->grab().toImage().convertToFormat(QImage::Format_RGBA8888);
+    if (width) *width = img.width();
+    if (height) *height = img.height();
+    out.resize(size_t(img.width()) * size_t(img.height()) * 4);
+    for (int y = 0; y < img.height(); ++y)
+        std::memcpy(out.data() + size_t(y) * size_t(img.width()) * 4, img.constScanLine(y), size_t(img.width()) * 4);
+    return out;
 }
 
 Rect MainScreenAvailableBounds() {

@@ -106,6 +106,9 @@ void SetWindowCursor(Window* w, Cursor* c);
 void MainScreenDpi(double* horizontal, double* vertical);
 double MainScreenScale();  // backing pixels per point
 
+// The window's content as it was last painted: RGBA, 8 bits each, top row first.
+std::vector<uint8_t> GrabWindowRGBA(Window* w, int* width, int* height);
+
 // Available screen area of the main screen (global coordinates).
 Rect MainScreenAvailableBounds();
 

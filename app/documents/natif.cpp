@@ -8,6 +8,7 @@
 #include "documents/dimrecords.h"
 #include "documents/docrecords.h"
 #include "documents/endian.h"
+#include "documents/filestate.h"
 #include "documents/natifreport.h"
 #include "documents/povrecords.h"
 #include "documents/scenerecords.h"
@@ -604,8 +605,11 @@ int Natif_ReadDocument(const uint8_t* data, size_t size) {
     const ChunkStatus st = Chunk_Next(in, &c);
     if (st == CHUNK_END) break;
     if (st == CHUNK_CUT) {
+      // What was read stays, but the document is not the file: it is marked modified, and the open command
+      // keeps it untitled (bNatifLoadIncomplete).
       Natif_TruncatedAlert();
       bNatifLoadIncomplete = 1;
+      File_FileNeedSave(1);
       return Natif_EndRead(rs, 1);
     }
     if (st == CHUNK_LONG) return Natif_EndRead(rs, 0);

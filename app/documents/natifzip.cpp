@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "documents/natif.h"
+#include "documents/filestate.h"
 #include "documents/natifreport.h"
 #include "model/layer.h"
 #include "model/model.h"
@@ -172,8 +173,11 @@ int Natif_ReadZipDocument(const uint8_t* data, size_t size) {
     const ChunkStatus st = Chunk_Next(in, &c);
     if (st == CHUNK_END) break;
     if (st == CHUNK_CUT) {
+      // What was read stays, but the document is not the file: it is marked modified, and the open command
+      // keeps it untitled (bNatifLoadIncomplete).
       Natif_TruncatedAlert();
       bNatifLoadIncomplete = 1;
+      File_FileNeedSave(1);
       return Natif_EndRead(rs, 1);
     }
     if (st == CHUNK_LONG) return Natif_EndRead(rs, 0);

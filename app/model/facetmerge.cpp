@@ -544,6 +544,13 @@ int FacetMerge_FacetMerge(LAYER* layer, int /*edge*/, int F, int G, int pathHead
         std::memcpy(fK->iNode, merged.data(), static_cast<size_t>(total) * 4);
     }
     pFacetStuff[K].bMerged = 1;
+    // The absorbed facet is deleted at the end of the pass; its loop is of no further use, and a large one is
+    // given back at once.
+    FACET* fA = &layer->pFacet[A];
+    if ((fA->wFlags & FACET_POLYGON) && fA->poly.pNodeList) {
+        AllocPtr2_(&fA->poly.pNodeList, 0, 0);
+        fA->poly.iNbNode = 0;
+    }
     layer->wFlags |= LAYER_FACETSCHANGED;
     pFacetsToDelete[iNbFacetsToDelete++] = A;
     *absorbed = A;

@@ -14,6 +14,7 @@
 #include "drawing/drawwin.h"
 #include "managers/objectmanager.h"
 #include "view/projection.h"
+#include "view/undo.h"
 #include "view/zoom.h"
 #include "windowing/messages.h"
 #include "windowing/sound.h"
@@ -553,9 +554,11 @@ void LAY_IconGetRect(const LAYER* layer, LAYERRECT* rect)
 {
     if (reinterpret_cast<uintptr_t>(layer) == 1) {
         int h = pPoubelle.h, v = pPoubelle.v, y = iThrashIconPosY;
-        rect->left = static_cast<int16_t>(h + 7);
-        rect->right = static_cast<int16_t>(h + 22);
-        rect->top = static_cast<int16_t>(v + y - 15);
+        // A full trash (the undo journal holds a trash step) has the larger icon.
+        bool full = pUndoSystem && UNDO_FindID(pUndoSystem, 567);
+        rect->left = static_cast<int16_t>(h + (full ? 9 : 7));
+        rect->right = static_cast<int16_t>(h + (full ? 27 : 22));
+        rect->top = static_cast<int16_t>(v + y - (full ? 27 : 15));
         rect->bottom = static_cast<int16_t>(v + y + 4);
         return;
     }

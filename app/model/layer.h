@@ -102,3 +102,17 @@ LAYER* LAY_Clone(int num, unsigned char sound, const LAYER* source);
 // done, 0 when there is no layer 0.
 int LAY_Optimize();
 int LAY_MoveHI(int from, int shift);
+// Copies pLayerSelect, or the visible layers with bSelectLayerGroup, into pLayerCopy, as one undo step.
+void LAY_Copy();
+// Replaces the contents of the target slot's layer by a copy of the source slot's layer; the reader's result.
+int LAY_CopyWithIndex(int sourceSlot, int targetSlot);
+// Puts the visible layers (LAY_PutInTrash) or the layer pLayerSelect, or the marked layers in group mode
+// (LAY_PutInPoubelle), in the trash: recorded whole in one undo step and deleted.
+void LAY_PutInTrash();
+void LAY_PutInPoubelle();
+void LAY_OpenPoubelle();
+// Repaints the drawing window at once with only the layer of that number (-1: pLayerSelect) shown.
+void LAY_Show(int num);
+// One new layer per facet colour, holding a copy of the facets of that colour; the created layers.
+int LayerSplit_ByFaceColor();
+void LAY_ClosePoubelle();

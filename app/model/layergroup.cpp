@@ -1,19 +1,25 @@
 // The group of visible layers, the scope of commands, locks, clones and the renumbering of layers.
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "display/scene.h"
 #include "drawing/drawwin.h"
+#include "model/bloc.h"
+#include "model/facet.h"
+#include "model/node.h"
 #include "model/heap.h"
 #include "model/layer.h"
 #include "shell/globals.h"
 #include "view/clip.h"
 #include "view/projection.h"
 #include "view/selection.h"
+#include "view/undo.h"
 #include "viewpoints/pov.h"
 #include "windowing/messages.h"
 #include "windowing/msgbox.h"
 #include "windowing/sound.h"
+#include "windowing/statusbar.h"
 #include "windowing/strings.h"
 #include "windowing/window.h"
 
@@ -208,6 +214,9 @@ int LAY_Optimize()
         LAYER* l = order[rank];
         l->iNum = static_cast<int32_t>(rank);
     }
+    // The journals name layers by their old numbers.
+    if (pUndoSystem)
+        UNDO_Reset(pUndoSystem);
     return 1;
 }
 
@@ -233,4 +242,270 @@ int LAY_MoveHI(int from, int shift)
         if (pLayer[s]->iNum >= from)
             pLayer[s]->iNum += shift;
     return 1;
+}
+
+namespace {
+
+// Writes the marked layers into a host-order bloc; its size, or 0 with nothing written.
+int WriteMarked(int32_t** bloc)
+{
+    *bloc = nullptr;
+    int size = Model_LayerToBloc(bloc, 0);
+    if (size <= 0 && *bloc)
+        AllocPtr2_(bloc, 0, 0);
+    return size > 0 ? size : 0;
+}
+
+// Reads a bloc into one layer, every section going there.
+int ReadInto(int32_t* bloc, int size, const LAYER* target, unsigned char select, unsigned char keepIdentity,
+             int closeProgress)
+{
+    BLOCPARAM param = {};
+    param.bloc = bloc;
+    param.blocSize = size;
+    param.selectResult = select;
+    param.keepObjectIdentity = keepIdentity;
+    param.referenceNode = -1;
+    const uint32_t entry = (static_cast<uint32_t>(target->iNum) << 16) | LAYERMAP_ALL;
+    LAYERMAP map = {&entry, 1};
+    return Model_BlocToLayer(&param, &map, 1, closeProgress, 0);
+}
+
+void ClearMarks(uint16_t mark)
+{
+    for (int s = iFirstLayer; s <= iLastLayer; ++s)
+        pLayer[s]->wFlags &= static_cast<uint16_t>(~mark);
+}
+
+}  // namespace
+
+void LAY_Copy()
+{
+    LAYER* target = pLayerCopy;
+    if (!target || (target->wFlags & LAYER_LOCKED)) {
+        Sound(1);
+        return;
+    }
+    for (int s = iFirstLayer; s <= iLastLayer; ++s) {
+        LAYER* l = pLayer[s];
+        bool mark = bSelectLayerGroup == 1 ? (l->wFlags & LAYER_VISIBLE) != 0 : l == pLayerSelect;
+        if (mark)
+            l->wFlags |= LAYER_MARKED;
+        else
+            l->wFlags &= static_cast<uint16_t>(~LAYER_MARKED);
+    }
+    int32_t* bloc = nullptr;
+    int size = WriteMarked(&bloc);
+    ClearMarks(LAYER_MARKED);
+    if (!size) {
+        Sound(1);
+        return;
+    }
+    Undo_AddToUndo(target->iNum, 1, 568, 1, -1);
+    Selection_Free(nullptr);
+    unsigned char select = target == pLayerCur || (LAY_Ok(target) && bInterLayerSelect == 1);
+    ReadInto(bloc, size, target, select, 0, 1);
+    Model_Calcul(5, &rectDrawWin);
+    if (LAY_Ok(target))
+        RedrawWindow(hwndDraw, nullptr, 0, RDW_INVALIDATE | 2);
+    AllocPtr2_(&bloc, 0, 0);
+}
+
+int LAY_CopyWithIndex(int sourceSlot, int targetSlot)
+{
+    if (!pLayer || sourceSlot < 0 || targetSlot < 0 || sourceSlot > iLastLayer || targetSlot > iLastLayer ||
+        sourceSlot == targetSlot)
+        return 0;
+    LAYER* source = pLayer[sourceSlot];
+    LAYER* target = pLayer[targetSlot];
+    LAY_HandleDispose(target);
+    int first = iFirstLayer, last = iLastLayer, action = iLayerAction;
+    iLayerAction = LAYERACTION_ALL;
+    iFirstLayer = iLastLayer = sourceSlot;
+    uint16_t sourceFlags = source->wFlags, targetFlags = target->wFlags;
+    source->wFlags |= LAYER_MARKED;
+    target->wFlags &= static_cast<uint16_t>(~LAYER_MARKED);
+    int32_t* bloc = nullptr;
+    int size = WriteMarked(&bloc);
+    source->wFlags = sourceFlags;
+    target->wFlags = targetFlags;
+    iFirstLayer = first;
+    iLastLayer = last;
+    iLayerAction = action;
+    if (!size)
+        return 0;
+    int result = ReadInto(bloc, size, target, 0, 1, 0);
+    AllocPtr2_(&bloc, 0, 0);
+    return result;
+}
+
+void LAY_PutInTrash()
+{
+    for (int s = iFirstLayer; s <= iLastLayer; ++s)
+        if (pLayer[s]->wFlags & LAYER_VISIBLE)
+            pLayer[s]->wFlags |= LAYER_MARKED2;
+    LAY_PutInPoubelle();
+    ClearMarks(LAYER_MARKED2);
+}
+
+void LAY_PutInPoubelle()
+{
+    if (bProtectLayer == 1) {
+        Sound(3);
+        int answer = MessageBox(nullptr, LS(53), LS(7), 0x8292);
+        if (answer == 2 || answer == 3)
+            return;
+    }
+    const int currentNum = pLayerCur ? pLayerCur->iNum : -1;
+    int ordinal = 0;
+    if (bSelectLayerGroup == 1) {
+        for (int s = iFirstLayer; s <= iLastLayer; ++s)
+            if (pLayer[s]->wFlags & LAYER_MARKED2)
+                Undo_AddToUndo(pLayer[s]->iNum, ++ordinal, 567, 1, -1);
+        for (int s = iFirstLayer; s <= iLastLayer;) {
+            LAYER* l = pLayer[s];
+            if (l->wFlags & LAYER_MARKED2) {
+                if (l == pLayerCur)
+                    pLayerCur = nullptr;
+                LAY_Delete(l, 1);
+                continue;
+            }
+            ++s;
+        }
+    } else {
+        LAYER* l = pLayerSelect;
+        if (!l || LAY_GetPos(l) < iFirstLayer || LAY_IsLocked(l)) {
+            Sound(1);
+            return;
+        }
+        Undo_AddToUndo(l->iNum, ++ordinal, 567, 1, -1);
+        if (l == pLayerCur)
+            pLayerCur = nullptr;
+        LAY_Delete(l, 1);
+    }
+    LAYER* zero = nullptr;
+    for (int s = iFirstLayer; s <= iLastLayer; ++s)
+        if (pLayer[s]->iNum == 0)
+            zero = pLayer[s];
+    bool recreated = false;
+    if (!zero) {
+        zero = LAY_Create(0, 1, 1);
+        if (!zero)
+            return;
+        Undo_AddToUndo(0, ++ordinal, 563, 1, 0);
+        recreated = true;
+    }
+    if (!pLayerCur || LAY_GetPos(pLayerCur) < iFirstLayer || (recreated && currentNum == 0)) {
+        pLayerCur = zero;
+        zero->wFlags |= LAYER_VISIBLE;
+        pLayerObjectManager = zero;
+    }
+    XControl_Notify(109, 387, 0, 0);
+    LAY_SetPointCount();
+}
+
+void LAY_OpenPoubelle()
+{
+    pPoubelleMemo = 0;
+}
+
+void LAY_ClosePoubelle()
+{
+    pPoubelleMemo = 1;
+}
+
+void LAY_Show(int num)
+{
+    LAYER* layer = nullptr;
+    if (num == -1) {
+        if (LAY_GetPos(pLayerSelect) >= 0)
+            layer = pLayerSelect;
+    } else {
+        layer = LAY_GetPtr(num);
+    }
+    int slot = LAY_GetPos(layer);
+    if (slot < 0)
+        return;
+    int first = iFirstLayer, last = iLastLayer, action = iLayerAction;
+    iFirstLayer = iLastLayer = slot;
+    iLayerAction = LAYERACTION_ALL;
+    RedrawWindow(hwndDraw, nullptr, 0, RDW_INVALIDATE | RDW_UPDATENOW | 2);
+    iFirstLayer = first;
+    iLastLayer = last;
+    iLayerAction = action;
+}
+
+int LayerSplit_ByFaceColor()
+{
+    const int startFirst = iFirstLayer, startLast = iLastLayer;
+    std::vector<LAYER*> created;
+    int ordinal = 0;
+    for (int c = 0; c <= 255; ++c) {
+        char text[256];
+        std::snprintf(text, sizeof text, "Dispatching Color %i", c);
+        SBAR_Action(SBAR_SETTEXT, 3, text, 0, nullptr, 0, nullptr);
+        Selection_Free(nullptr);
+        bool found = false;
+        for (int s = startFirst; s <= startLast; ++s) {
+            LAYER* l = pLayer[s];
+            if (!LAY_Ok(l))
+                continue;
+            for (int f = 0; f < l->iNbFacet; ++f)
+                if (l->pFacet[f].iColor == c) {
+                    Facet_AddToSelection(l, f, 1, 0, 0, nullptr);
+                    found = true;
+                }
+        }
+        if (!found)
+            continue;
+        LAYER* target = LAY_Create(LAY_FindHighest(nullptr) + 1, 0, 1);
+        if (!target)
+            break;
+        target->iColor = c;
+        std::snprintf(target->szName, LAYER_NAMELEN, "%s_Color %u", LS(29), static_cast<unsigned>(c));
+        for (int s = iFirstLayer; s <= iLastLayer; ++s) {
+            if (s >= startFirst && s <= startLast)
+                pLayer[s]->wFlags |= LAYER_MARKED;
+            else
+                pLayer[s]->wFlags &= static_cast<uint16_t>(~LAYER_MARKED);
+        }
+        int32_t* bloc = nullptr;
+        int size = Model_LayerToBloc(&bloc, 1);
+        ClearMarks(LAYER_MARKED);
+        bool read = false;
+        if (size > 0 && bloc) {
+            int n = bloc[0];
+            std::vector<uint32_t> entries;
+            for (int i = 0; i < n; ++i)
+                entries.push_back((static_cast<uint32_t>(target->iNum) << 16) | (static_cast<uint32_t>(bloc[1 + i]) & 0xffff));
+            BLOCPARAM param = {};
+            param.bloc = bloc;
+            param.blocSize = size;
+            param.selectResult = 1;
+            param.keepDisplayCaches = 1;
+            param.referenceNode = -1;
+            LAYERMAP map = {entries.data(), static_cast<int32_t>(entries.size())};
+            read = Model_BlocToLayer(&param, &map, 1, 1, 0) == 1;
+        }
+        if (bloc)
+            AllocPtr2_(&bloc, 0, 0);
+        if (!read) {
+            Sound(0);
+            break;
+        }
+        created.push_back(target);
+        Selection_Free(nullptr);
+        Undo_AddToUndo(target->iNum, ++ordinal, 563, 1, -1);
+        // Each layer made so far keeps only the facets of its own colour.
+        for (LAYER* l : created) {
+            Selection_AddNodeNb(l, l->iNbNode);
+            for (int i = 0; i < l->iNbNode; ++i)
+                Selection_AddNode(l, i, 1, 0, 0);
+            Facet_SelectionCreateWithNodeSelectionForLayer(l);
+            Facet_DelSelectionNoColorInLayer(l, l->iColor);
+            Node_SelectionFree(l);
+            Facet_SelectionFree(l);
+        }
+    }
+    return static_cast<int>(created.size());
 }

@@ -21,6 +21,7 @@
 #include "shell/variables.h"
 #include "view/projection.h"
 #include "view/selection.h"
+#include "windowing/timers.h"
 
 const char* const kFavouritesDomain = "com.brindel.user.favourites";
 const char* const kCompanionDomain = "com.Brindel.Quillport";
@@ -242,6 +243,8 @@ const std::vector<PrefEntry>& Table() {
         {"Palet Show Used Colors", kPrefByte, &bPalShowUsedColors},
         {"Allow Layer Shifting", kPrefByte, &bLayerShiftingAllowed},
         {"Minimize when inactive", kPrefByte, &bMinimizeIfInactive},
+        {"AutoFade", kPrefByte, &bAutoFadeDialogBars},
+        {"AutoFadeDelay", kPrefInt32, &iAutoFadeDelay},
         {"Genie Effect on Windows", kPrefByte, &bUseGenieEffectOnWindows},
         {"Sound when AutoSave", kPrefByte, &bSoundWhileAutoSaving},
         {"PrimitiveMode", kPrefByte, &bBiblioSetup_Inter},

@@ -105,7 +105,11 @@ const float* KvVertexProfiler::ArrayPosition(uint32_t index) const {
 }
 
 float KvVertexProfiler::Key(const float* position) const {
-  return std::floor(10.0f * position[0]) * 100.0f + 10.0f * position[1];
+  float k = std::floor(10.0f * position[0]) * 100.0f + 10.0f * position[1];
+  // Keys beyond the 32-bit range (far coordinates) or not numbers are folded back into it, the same way for every
+  // corner, so that the bucket stays a function of the position.
+  if (!(std::fabs(k) < 2.0e9f)) k = k == k ? std::fmod(k, 4096.0f) : 0.0f;
+  return k;
 }
 
 uint32_t KvVertexProfiler::NewVertex(const float* position, const float* normal, const float* uv,

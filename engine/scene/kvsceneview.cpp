@@ -242,7 +242,10 @@ void KvScene::Cull(KvLayerView<Cam>& view, uint32_t level, uint32_t x, uint32_t 
 
 template <class Cam>
 void KvScene::Draw(KvLayerView<Cam>& view, uint32_t mask, float fraction, int identifiers) {
-  BeginCam(view.cam);
+  // Begin writes the scissor rectangle into the camera it runs on: a copy, so that the view's own copy still
+  // compares equal to the caller's camera at the next pass.
+  Cam cam = view.cam;
+  BeginCam(cam);
   size_t count = view.refs.Count();
   double want = std::ceil(double(count) * double(fraction));
   size_t n = want <= 0 ? 0 : want >= double(count) ? count : size_t(want);
@@ -308,7 +311,7 @@ void KvScene::Draw(KvLayerView<Cam>& view, uint32_t mask, float fraction, int id
       glPopMatrix();
     }
   }
-  EndCam(view.cam);
+  EndCam(cam);
 }
 
 uint32_t KvScene::SetLayerView(KvSceneCam& cam, uint8_t layer, const uint8_t* kinds, uint8_t kindN,

@@ -9,6 +9,7 @@
 
 #include "documents/docrecords.h"
 #include "documents/endian.h"
+#include "documents/filestate.h"
 #include "model/bloc.h"
 #include "model/facet.h"
 #include "model/layer.h"
@@ -338,6 +339,7 @@ TEST_F(NatifTest, DamagedDocumentsFailCleanly) {
   plat::TakeAlertRecord();
   EXPECT_EQ(Load(inHeader), 1);
   EXPECT_EQ(bNatifLoadIncomplete, 1);
+  EXPECT_EQ(bFileNeedSave, 1);
   EXPECT_EQ(plat::TakeAlertRecord().size(), 1u);
   EXPECT_NE(Held("GRID"), nullptr);
 }

@@ -272,3 +272,27 @@ TEST(StoredRecords, DataBaseWalkConvertsByTypeAndFlagsCorruption) {
   Endian_PutLE32(bad.data() + 2, 0xFFFFFF);
   EXPECT_EQ(ObjectDataBase_ConvertBig2LittleIndian(bad.data(), uint32_t(bad.size()), 0), 0);
 }
+
+#include "model/object.h"
+
+// An object record read from a file and stored again gives back its bytes, except the run-time bytes +50 and
+// +51, which are stored as zero whatever the file held.
+TEST(StoredRecords, ObjectRecordKeepsItsBytesButTheRunTimeOnes) {
+  std::vector<uint8_t> stored(OBJECT_STOREDSIZE, 0);
+  Endian_PutBE32(stored.data(), OBJECT_STOREDSIZE);
+  strcpy(reinterpret_cast<char*>(stored.data() + 4), "Door");
+  Endian_PutBE32(stored.data() + 44, 77);
+  stored[48] = 0x80;  // object flag bit 0, mirrored
+  stored[49] = 5;     // building type
+  stored[50] = 0xAB;
+  stored[51] = 0xCD;
+  Endian_PutBE32(stored.data() + 68, 3);
+  OBJECT o;
+  memset(&o, 0, sizeof o);
+  Object_ConvertIndian(&o, stored.data(), 1, 1);
+  std::vector<uint8_t> again(OBJECT_STOREDSIZE, 0xEE);
+  Object_ConvertIndian(&o, again.data(), 0, 1);
+  std::vector<uint8_t> expected = stored;
+  expected[50] = expected[51] = 0;
+  EXPECT_EQ(again, expected);
+}

@@ -49,6 +49,9 @@ TEST(GeometryProfiler, WeldingMergesExactlyTheCornersWithinThePrecisionOfOneBuck
       {{0.09995f, 5, 5}, {0.10005f, 5, 5}, false},           // close, but across a bucket boundary
       {{7.02f, 7.02f, 7.02f}, {7.0201f, 7.0201f, 7.0199f}, true},
   };
+  // Far positions weld like near ones.
+  float far1[3] = {3e9f, -2e9f, 1}, far2[3] = {3e9f, -2e9f, 1};
+  EXPECT_EQ(p.AddVertex(far1, n, kUV, kGrey, 1), p.AddVertex(far2, n, kUV, kGrey, 1));
   for (const Case& c : cases) {
     p.Begin(64, 0.001f, 0.5f);
     uint32_t a = p.AddVertex(c.a, n, kUV, kGrey, 1);

@@ -408,3 +408,107 @@ TEST_F(SceneDraw, IdentifiersOrthographicViewsAndSingleObjects) {
   EXPECT_EQ(Pixel(2, 2)[0], 0);
   EXPECT_EQ(Integer(GL_MODELVIEW_STACK_DEPTH), 1);
 }
+
+TEST_F(SceneDraw, SubRectangleSetsTheScissorOnTheViewport) {
+  glViewport(0, 0, 800, 600);
+  KvSceneCam c;
+  float eye[3] = {0, 0, 0}, target[3] = {0, 10, 0};
+  Aim(c, eye, target);
+  c._IsSub = 1;
+  c._SubX0 = c._SubY0 = 0.25f;
+  c._SubX1 = c._SubY1 = 0.75f;
+  c.Begin(GL_PROJECTION);
+  EXPECT_FLOAT_EQ(c._ScissorX0, 200);
+  EXPECT_FLOAT_EQ(c._ScissorY0, 150);
+  EXPECT_FLOAT_EQ(c._ScissorX1, 600);
+  EXPECT_FLOAT_EQ(c._ScissorY1, 450);
+  EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+  GLint box[4];
+  glGetIntegerv(GL_SCISSOR_BOX, box);
+  EXPECT_EQ(box[2], 400);
+  EXPECT_EQ(box[3], 300);
+  EXPECT_FLOAT_EQ(c._VBox[0], c._WinL + (c._WinR - c._WinL) * 0.25f);
+  c.End(GL_PROJECTION);
+  EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+  EXPECT_EQ(Integer(GL_PROJECTION_STACK_DEPTH), 1);
+  // A layer drawn through a sub-rectangle camera keeps its view from one pass to the next.
+  SceneFixture f;
+  Geometry g;
+  g.Square(-1, 5, 2, 0);
+  f.scene.Begin();
+  FileGeometry(f.scene, g);
+  f.scene.End();
+  KvSceneCam d;
+  Aim(d, eye, target);
+  d._IsSub = 1;
+  d._SubX0 = d._SubY0 = 0.25f;
+  d._SubX1 = d._SubY1 = 0.75f;
+  const uint8_t kinds[1] = {0};
+  f.scene.Call(d, 0, 0, kinds, 1, 1.0f, nullptr, nullptr, 0);
+  EXPECT_EQ(f.scene._ViewP[0].refs.Count(), 1u);
+  EXPECT_EQ(f.scene.SetLayerView(d, 0, kinds, 1, nullptr, nullptr, 0), 0u);
+  glViewport(0, 0, W, H);
+}
+
+TEST(SceneCull, OrthographicCollectionMatchesABruteForceTest) {
+  SceneFixture f;
+  KvScene& s = f.scene;
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> pos(0, 78);
+  std::vector<Geometry> geo(300);
+  s.Begin();
+  for (size_t i = 0; i < geo.size(); ++i) {
+    geo[i].Square(pos(rng), pos(rng), 0.5f + pos(rng) / 40, pos(rng) / 10);
+    FileGeometry(s, geo[i], 0, nullptr, i % 2 ? MatA : MatB, long(i % 2));
+  }
+  s.End();
+  const uint8_t kinds[1] = {0};
+  for (int k = 0; k < 20; ++k) {
+    KvSceneCamOrtho o;
+    o._Eye[0] = pos(rng), o._Eye[1] = pos(rng), o._Eye[2] = 30;
+    o._Dir[0] = 0, o._Dir[1] = 0, o._Dir[2] = -1;
+    o._Right[0] = 1, o._Right[1] = 0, o._Right[2] = 0;
+    o._Up[0] = 0, o._Up[1] = 1, o._Up[2] = 0;
+    o._Near = 1, o._Far = 100;
+    o._HalfW = 3 + pos(rng) / 4;
+    o._HalfH = 3 + pos(rng) / 8;
+    s.SetLayerView(o, 0, kinds, 1, nullptr, nullptr, 0);
+    std::set<KvGLServerVertexObject*> refs;
+    for (size_t r = 0; r < s._ViewO[0].refs.Count(); ++r) refs.insert(s._ViewO[0].refs[r].vo);
+    for (auto it = s._Static.Head(); it; it = it->next) {
+      KvSceneObject& ob = it->element;
+      bool visible = o.IsIntersection(ob.box) != 0;
+      std::vector<KvGLServerVertexObject*> by = DrawnBy(s, ob);
+      bool collected = !by.empty();
+      for (KvGLServerVertexObject* vo : by) collected &= refs.count(vo) == 1;
+      if (visible) {
+        EXPECT_TRUE(collected) << "camera " << k;
+      } else if (ob.recN) {
+        EXPECT_FALSE(collected) << "camera " << k;
+      }
+    }
+  }
+}
+
+TEST(SceneGrid, RemovingALayerReleasesItsBuffersAndKeepsTheOthers) {
+  SceneFixture f;
+  KvScene& s = f.scene;
+  Geometry a, b;
+  a.Square(1, 1, 1);
+  b.Square(40, 40, 1);
+  float m[16];
+  KvIdentity4Matrix(m);
+  s.Begin();
+  KvSceneObjectIt keep = FileGeometry(s, a);
+  FileGeometry(s, b, 0, nullptr, nullptr, -1, 1);
+  FileGeometry(s, b, 2, m, nullptr, -1, 1);
+  s.End();
+  uint32_t before = s._VO->Count();
+  s.RemoveLayer(1);
+  EXPECT_EQ(s._VO->Count(), before - 2);
+  EXPECT_EQ(s._Static.Count(), 1u);
+  EXPECT_EQ(s._Instance.Count(), 0u);
+  EXPECT_EQ(s._Static.Head(), keep);
+  EXPECT_NE(s._SG0.At(0, 0).rec[0].vo, nullptr);
+  EXPECT_EQ(s._SG0.At(0, 0).rec[1].vo, nullptr);
+}

@@ -80,3 +80,20 @@ TEST(MinBox, NoSolidIsReported)
     for (double h : box.halfExtent)
         EXPECT_EQ(h, 0.0);
 }
+
+TEST(MinBox, RegularTetrahedronNeedsTheEdgeSearch)
+{
+    // No box resting on a face does better than 16; the cube the tetrahedron is inscribed in, whose faces each
+    // hold one of its edges, has volume 8.
+    const float v[] = {1, 1, 1, 1, -1, -1, -1, 1, -1, -1, -1, 1};
+    const double vd[] = {1, 1, 1, 1, -1, -1, -1, 1, -1, -1, -1, 1};
+    const int tri[] = {0, 1, 2, 0, 3, 1, 0, 2, 3, 1, 3, 2};
+    MINBOX fast, exact;
+    ASSERT_EQ(MinBox_Fast(vd, 4, tri, 4, &fast), 1);
+    ASSERT_EQ(MinBox_Exact(v, 4, tri, 4, 8, &exact), 1);
+    for (const MINBOX& box : {fast, exact}) {
+        EXPECT_NEAR(8 * box.halfExtent[0] * box.halfExtent[1] * box.halfExtent[2], 8.0, 1e-6);
+        for (int k = 0; k < 3; k++)
+            EXPECT_NEAR(box.centre[k], 0.0, 1e-6);
+    }
+}

@@ -28,7 +28,14 @@ protected:
         layer = LAY_Create(0, 0, 0);
         ASSERT_NE(layer, nullptr);
     }
-    void TearDown() override { LAY_FreeTable(); }
+    void TearDown() override { FreeTable(); }
+    // Empties the user layer before the table goes: freeing a layer that holds facets also clears the ghost
+    // working layer, which the table frees before the user layers.
+    void FreeTable()
+    {
+        LAY_HandleDispose(layer);
+        LAY_FreeTable();
+    }
 };
 
 std::vector<float> CubeCorners()
@@ -74,7 +81,7 @@ TEST_F(PackagingLayer, SoftPackageOfACube)
     std::vector<float> pts = CubeCorners();
     pts.insert(pts.end(), {0.5f, 0.5f, 0.5f, 0.2f, 0.7f, 0.4f});    // inside
     for (bool exact : {false, true}) {
-        LAY_FreeTable();
+        FreeTable();
         ASSERT_EQ(LAY_InitTable(), 1);
         layer = LAY_Create(0, 0, 0);
         Request q(pts, HULL_WANTHULL);
@@ -104,7 +111,7 @@ TEST_F(PackagingLayer, HardPackageFacesEdgesAndColours)
     for (int i = 0; i < 8; i++)
         pts.insert(pts.end(), {(i & 1) ? 2.0f : 0.0f, (i & 2) ? 1.0f : 0.0f, (i & 4) ? 4.0f : 0.0f});
     for (bool exact : {false, true}) {
-        LAY_FreeTable();
+        FreeTable();
         ASSERT_EQ(LAY_InitTable(), 1);
         layer = LAY_Create(0, 0, 0);
         Request q(pts, HULL_WANTBOX);

@@ -92,3 +92,27 @@ TEST(Busy, CancelRequestsAreSeenAndClearedWithTheBracket) {
     EXPECT_FALSE(UserCancelPending());
     EndBusy();
 }
+
+TEST(InterfaceFiles, TristateChecksProgressAndContentBounds)
+{
+    EnsureTestApplication();
+    Window* w = CreateWindowFromInterface("Fixture", "Settings");
+    ASSERT_NE(w, nullptr);
+    Control* check = FindControl(w, FourCC("CHEK"), 2);
+    SetControlValue(check, 2);
+    EXPECT_EQ(GetControlValue(check), 2);
+    SetControlValue(check, 0);
+    EXPECT_EQ(GetControlValue(check), 0);
+    DisposeWindow(w);
+    EXPECT_EQ(PopUpMenuAt({"a", "b"}, 0, 0), -1);  // headless: nobody chooses
+
+    // A document window with a menu bar keeps the content size asked for.
+    Window* doc = CreateWindow(WindowClass::Document, Rect{10, 20, 110, 70}, "Doc");
+    ASSERT_TRUE(SetMenuBarFromInterface("Fixture", "NoSuchBar", doc) == false);
+    SetWindowContentBounds(doc, Rect{10, 20, 110, 70});
+    EXPECT_EQ(GetWindowContentBounds(doc).height(), 50);
+    int gw = 0, gh = 0;
+    auto px = GrabWindowRGBA(doc, &gw, &gh);
+    EXPECT_EQ(px.size(), size_t(gw) * size_t(gh) * 4);
+    DisposeWindow(doc);
+}

@@ -1,0 +1,386 @@
+#include "model/block.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "documents/byteorder.h"
+#include "documents/dimrecords.h"
+#include "model/heap.h"
+#include "model/layer.h"
+#include "model/objsearch.h"
+#include "model/xmath.h"
+#include "view/extrema.h"
+#include "view/projection.h"
+#include "view/undo.h"
+
+static_assert(BLOCK_LINETYPESIZE == kEditLineSize, "a line type is 80 bytes");
+
+int INSTANCE_isObjectAnInstance(const OBJECT* object)
+{
+    return object && (object->wFlags & OBJ_INSTANCE) ? 1 : 0;
+}
+
+char* INSTANCE_GetInstancePureName(char* name)
+{
+    char* hash = name ? std::strchr(name, '#') : nullptr;
+    if (hash)
+        *hash = 0;
+    return hash;
+}
+
+void INSTANCE_AddInstancePrefixName() {}
+
+static bool PureNameIs(const OBJECT* o, const char* blockName)
+{
+    const char* hash = std::strchr(o->szName, '#');
+    size_t len = hash ? static_cast<size_t>(hash - o->szName) : std::strlen(o->szName);
+    return std::strlen(blockName) == len && std::strncmp(o->szName, blockName, len) == 0;
+}
+
+int INSTANCE_CountInstancesWithSel(const LAYER* layer)
+{
+    if (!layer || layer->iNbNode == 0 || layer->iNbObject == 0)
+        return 0;
+    std::vector<uint8_t> table(static_cast<size_t>(layer->iNbNode));
+    for (int s = 0; s < layer->selNode.iNb; ++s)
+        if (layer->selNode.pList[s] >= 0 && layer->selNode.pList[s] < layer->iNbNode)
+            table[static_cast<size_t>(layer->selNode.pList[s])] = 1;
+    int n = 0;
+    for (int i = 0; i < layer->iNbObject; ++i) {
+        const OBJECT* o = &layer->pObject[i];
+        if (!(o->wFlags & OBJ_INSTANCE))
+            continue;
+        for (int k = 0; k < o->iNbNode; ++k)
+            if (o->pNodeList[k] >= 0 && o->pNodeList[k] < layer->iNbNode && table[static_cast<size_t>(o->pNodeList[k])]) {
+                ++n;
+                break;
+            }
+    }
+    return n;
+}
+
+int INSTANCE_CountInstancesWithName(const char* blockName)
+{
+    if (!blockName)
+        return 0;
+    int n = 0;
+    for (int l = iFirstLayer; l <= iLastLayer; ++l)
+        for (int i = 0; i < pLayer[l]->iNbObject; ++i) {
+            const OBJECT* o = &pLayer[l]->pObject[i];
+            n += (o->wFlags & OBJ_INSTANCE) && PureNameIs(o, blockName);
+        }
+    return n;
+}
+
+static const NODE* NodeOf(const LAYER* layer, int32_t v)
+{
+    return (v >= 0 && v < layer->iNbNode) ? &layer->pNode[v] : nullptr;
+}
+
+static int AppendSnap(OBJECT* object, const SNAP& snap)
+{
+    int n = object->iNbSnap;
+    const int rec = static_cast<int>(sizeof(SNAP));
+    bool ok = object->pSnap ? AllocPtr2_(&object->pSnap, n * rec, (n + 1) * rec) : AllocPtr2_(&object->pSnap, 0, rec);
+    if (!ok)
+        return -1;
+    object->pSnap[n] = snap;
+    object->iNbSnap = n + 1;
+    return n;
+}
+
+int INSTANCE_MakeInstanceSnap(OBJECT* object, const LAYER* layer, SNAP* out, const char* name)
+{
+    if (!object || !layer || object->iNbNode < 3)
+        return 0;
+    const NODE* O = NodeOf(layer, object->pNodeList[0]);
+    const NODE* X = NodeOf(layer, object->pNodeList[1]);
+    if (!O || !X)
+        return 0;
+    const float ux = X->x - O->x, uy = X->y - O->y, uz = X->z - O->z;
+    int made = -1;
+    for (int k = 2; k < object->iNbNode; ++k) {
+        const NODE* P = NodeOf(layer, object->pNodeList[k]);
+        if (!P)
+            continue;
+        const float vx = P->x - O->x, vy = P->y - O->y, vz = P->z - O->z;
+        if (Math_Colinear(ux, uy, uz, vx, vy, vz))
+            continue;
+        if (made < 0) {
+            SNAP snap;
+            std::memset(&snap, 0, sizeof snap);
+            snap.iSize = SNAP_STOREDSIZE;
+            std::strncpy(snap.szName, name ? name : kInstanceSnapName, OBJECT_NAMELEN - 1);
+            snap.iOrigin = object->pNodeList[0];
+            snap.iAxis = object->pNodeList[1];
+            made = AppendSnap(object, snap);
+            if (made < 0)
+                return 0;
+        }
+        object->pSnap[made].iPlane = object->pNodeList[k];
+        if (out)
+            *out = object->pSnap[made];
+        float angle = Math_AngleDeDeuxVecteurs(ux, uy, uz, vx, vy, vz);
+        if (angle >= 0.77f && angle < 1.57f)
+            break;
+    }
+    return made >= 0 ? 1 : 0;
+}
+
+int INSTANCE_GetInstanceSnap(OBJECT* object, const LAYER* layer, SNAP* out)
+{
+    if (!object || object->iNbNode < 3)
+        return 0;
+    if (object->iNbSnap == 0)
+        return INSTANCE_MakeInstanceSnap(object, layer, out, kInstanceSnapName);
+    SNAP* found = Object_FindISnapInObject(object);
+    if (!found) {
+        SNAP copy = object->pSnap[0];
+        std::memset(copy.szName, 0, OBJECT_NAMELEN);
+        std::strncpy(copy.szName, kInstanceSnapName, OBJECT_NAMELEN - 1);
+        int at = AppendSnap(object, copy);
+        if (at < 0)
+            return 0;
+        found = &object->pSnap[at];
+    }
+    if (out)
+        *out = *found;
+    return 1;
+}
+
+int INSTANCE_GetInstanceFrame(OBJECT* object, const LAYER* layer, INSTANCEFRAME* frame)
+{
+    SNAP snap;
+    if (!INSTANCE_GetInstanceSnap(object, layer, &snap))
+        return 0;
+    const NODE* O = NodeOf(layer, snap.iOrigin);
+    const NODE* X = NodeOf(layer, snap.iAxis);
+    const NODE* P = NodeOf(layer, snap.iPlane);
+    if (!O || !X || !P)
+        return 0;
+    std::memset(frame, 0, sizeof *frame);
+    frame->snap = snap;
+    frame->O = {O->x, O->y, O->z};
+    frame->X = {X->x, X->y, X->z};
+    frame->P = {P->x, P->y, P->z};
+    Math_VectorSub(&frame->axis, &frame->X, &frame->O);
+    Math_VectorSub(&frame->plane, &frame->P, &frame->O);
+    return 1;
+}
+
+void INSTANCE_RecursiveMarkAllChildren(const OBJECT* object, LAYER* layer)
+{
+    if (!object || !layer)
+        return;
+    std::vector<int32_t> stack(object->pChildList, object->pChildList + object->iNbChild);
+    while (!stack.empty()) {
+        int32_t c = stack.back();
+        stack.pop_back();
+        if (c < 0 || c >= layer->iNbObject || (layer->pObject[c].wFlags & OBJ_VISITED))
+            continue;
+        OBJECT* o = &layer->pObject[c];
+        o->wFlags |= OBJ_VISITED;
+        stack.insert(stack.end(), o->pChildList, o->pChildList + o->iNbChild);
+    }
+}
+
+namespace {
+
+// An orthonormal frame: e1 along the axis, e3 along the normal of the axis and plane vectors.
+struct Basis {
+    double e[3][3];
+};
+
+bool MakeBasis(const INSTANCEFRAME& f, Basis* b, double* axisLength)
+{
+    XYZD u{f.axis.x, f.axis.y, f.axis.z}, v{f.plane.x, f.plane.y, f.plane.z}, n, w;
+    Math_VectorCrossProduct2(&n, &u, &v);
+    *axisLength = Math_VectorLenght2(&u);
+    if (!Math_VectorNormalize2(&u) || !Math_VectorNormalize2(&n))
+        return false;
+    Math_VectorCrossProduct2(&w, &n, &u);
+    const XYZD* rows[3] = {&u, &w, &n};
+    for (int i = 0; i < 3; ++i) {
+        b->e[i][0] = rows[i]->x;
+        b->e[i][1] = rows[i]->y;
+        b->e[i][2] = rows[i]->z;
+    }
+    return true;
+}
+
+}  // namespace
+
+int INSTANCE_ModifyInstancesAfterTransform(LAYER* layer, OBJECT* edited)
+{
+    if (!layer || !edited)
+        return 1;
+    char block[OBJECT_NAMELEN];
+    std::memcpy(block, edited->szName, OBJECT_NAMELEN);
+    block[OBJECT_NAMELEN - 1] = 0;
+    INSTANCE_GetInstancePureName(block);
+    const int editedIndex = static_cast<int>(edited - layer->pObject);
+    INSTANCEFRAME fa;
+    Basis ba;
+    double la;
+    if (editedIndex < 0 || editedIndex >= layer->iNbObject || !INSTANCE_GetInstanceFrame(edited, layer, &fa) ||
+        !MakeBasis(fa, &ba, &la) || la == 0)
+        return 1;
+    edited = &layer->pObject[editedIndex];
+    Object_FlagInstanceByName(block, 1);
+    std::vector<int32_t> offsets;
+    for (int s = 0; s < layer->selNode.iNb; ++s)
+        offsets.push_back(layer->selNode.pList[s] - fa.snap.iOrigin);
+    for (int i = 0; i < layer->iNbObject; ++i) {
+        OBJECT* b = &layer->pObject[i];
+        if (i == editedIndex || !(b->wFlags & OBJ_INSTANCE) || !(b->wFlags & OBJ_FLAGGED))
+            continue;
+        INSTANCEFRAME fb;
+        Basis bb;
+        double lb;
+        if (!INSTANCE_GetInstanceFrame(b, layer, &fb) || !MakeBasis(fb, &bb, &lb))
+            continue;
+        const double k = lb / la;
+        for (int32_t d : offsets) {
+            int32_t from = fa.snap.iOrigin + d, to = fb.snap.iOrigin + d;
+            if (from < 0 || from >= layer->iNbNode || to < 0 || to >= layer->iNbNode)
+                continue;
+            const NODE* p = &layer->pNode[from];
+            const double q[3] = {p->x - fa.O.x, p->y - fa.O.y, p->z - fa.O.z};
+            double a[3];
+            for (int r = 0; r < 3; ++r)
+                a[r] = ba.e[r][0] * q[0] + ba.e[r][1] * q[1] + ba.e[r][2] * q[2];
+            double out[3];
+            for (int c = 0; c < 3; ++c)
+                out[c] = k * (a[0] * bb.e[0][c] + a[1] * bb.e[1][c] + a[2] * bb.e[2][c]);
+            NODE* t = &layer->pNode[to];
+            t->x = static_cast<float>(fb.O.x + out[0]);
+            t->y = static_cast<float>(fb.O.y + out[1]);
+            t->z = static_cast<float>(fb.O.z + out[2]);
+            Model_CalculNode(layer, to);
+        }
+    }
+    Model_CalculLayerExtrema(layer);
+    return 1;
+}
+
+void INSTANCE_UnIntanceObjectsInSelection(uint8_t recordUndo)
+{
+    Object_FlagInstanceBySelection(nullptr, nullptr, 1);
+    if (recordUndo) {
+        int ordinal = 0;
+        for (int l = iFirstLayer; l <= iLastLayer; ++l) {
+            LAYER* layer = pLayer[l];
+            if (layer->selNode.iNb == 0)
+                continue;
+            bool any = false;
+            for (int i = 0; i < layer->iNbObject; ++i) {
+                layer->pObject[i].wFlags &= static_cast<uint16_t>(~OBJ_VISITED);
+                any |= (layer->pObject[i].wFlags & OBJ_FLAGGED) != 0;
+            }
+            if (any)
+                Undo_AddToUndo(layer->iNum, ++ordinal, 1149, 1, 8 | 32);
+        }
+    }
+    for (int l = iFirstLayer; l <= iLastLayer; ++l) {
+        LAYER* layer = pLayer[l];
+        if (layer->selNode.iNb == 0)
+            continue;
+        for (int i = 0; i < layer->iNbObject; ++i)
+            if (layer->pObject[i].wFlags & OBJ_FLAGGED)
+                layer->pObject[i].wFlags &= static_cast<uint16_t>(~OBJ_INSTANCE);
+    }
+}
+
+// ---- The stored model payload.
+
+static void PutBE(uint8_t* p, uint32_t v)
+{
+    p[0] = static_cast<uint8_t>(v >> 24);
+    p[1] = static_cast<uint8_t>(v >> 16);
+    p[2] = static_cast<uint8_t>(v >> 8);
+    p[3] = static_cast<uint8_t>(v);
+}
+
+static uint32_t GetBE(const uint8_t* p)
+{
+    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+           (static_cast<uint32_t>(p[2]) << 8) | p[3];
+}
+
+// The pen table: a count, then 16 entries of a pen byte, three bytes of padding and a float width.
+static void PensToStored(uint8_t* pens)
+{
+    Endian_SwapInPlace(pens, 4, 1);
+    for (int i = 0; i < 16; ++i)
+        Endian_SwapInPlace(pens + 4 + 8 * i + 4, 4, 1);
+}
+
+uint8_t* BLOCKS_MakeModelPayload(const uint8_t palette[BLOCK_PALETTESIZE * 4], const void* lineTypes, int lineTypeCount,
+                                 const void* penTable, const void* bloc, int blocSize, int* payloadSize)
+{
+    if (payloadSize)
+        *payloadSize = 0;
+    if (!palette || !penTable || lineTypeCount < 0 || (lineTypeCount > 0 && !lineTypes) || blocSize < 0)
+        return nullptr;
+    long long size = 4 + 4LL * BLOCK_PALETTESIZE + 4 + 80LL * lineTypeCount + 4 + BLOCK_PENTABLESIZE + blocSize;
+    if (size > 0x7fffffff)
+        return nullptr;
+    uint8_t* out = static_cast<uint8_t*>(AllocDDEPtr(static_cast<int>(size)));
+    if (!out)
+        return nullptr;
+    uint8_t* p = out;
+    PutBE(p, BLOCK_PALETTESIZE);
+    p += 4;
+    std::memcpy(p, palette, 4 * BLOCK_PALETTESIZE);
+    p += 4 * BLOCK_PALETTESIZE;
+    PutBE(p, static_cast<uint32_t>(lineTypeCount));
+    p += 4;
+    if (lineTypeCount > 0) {
+        std::memcpy(p, lineTypes, 80ULL * static_cast<size_t>(lineTypeCount));
+        Endian_ConvertN(p, kLayoutEditLine, static_cast<uint32_t>(lineTypeCount), kToFile);
+    }
+    p += 80LL * lineTypeCount;
+    PutBE(p, BLOCK_PENTABLESIZE);
+    p += 4;
+    std::memcpy(p, penTable, BLOCK_PENTABLESIZE);
+    PensToStored(p);
+    p += BLOCK_PENTABLESIZE;
+    if (blocSize > 0)
+        std::memcpy(p, bloc, static_cast<size_t>(blocSize));
+    if (payloadSize)
+        *payloadSize = static_cast<int>(size);
+    return out;
+}
+
+int BLOCKS_ReadModelPayload(const uint8_t* payload, int size, BLOCKPAYLOAD* out, void* lineTypes, int lineTypeRoom)
+{
+    if (!payload || !out || size < 4 + 4 * BLOCK_PALETTESIZE + 4)
+        return 0;
+    const uint8_t* p = payload;
+    const uint8_t* end = payload + size;
+    if (GetBE(p) != BLOCK_PALETTESIZE)
+        return 0;
+    p += 4;
+    std::memcpy(out->palette, p, 4 * BLOCK_PALETTESIZE);
+    p += 4 * BLOCK_PALETTESIZE;
+    uint32_t n = GetBE(p);
+    p += 4;
+    if (n > static_cast<uint32_t>(lineTypeRoom) || end - p < 80LL * n + 4 + BLOCK_PENTABLESIZE)
+        return 0;
+    out->lineTypeCount = static_cast<int32_t>(n);
+    if (n > 0) {
+        std::memcpy(lineTypes, p, 80ULL * n);
+        Endian_ConvertN(lineTypes, kLayoutEditLine, n, kFromFile);
+    }
+    p += 80LL * n;
+    if (GetBE(p) != BLOCK_PENTABLESIZE)
+        return 0;
+    p += 4;
+    std::memcpy(out->penTable, p, BLOCK_PENTABLESIZE);
+    PensToStored(out->penTable);
+    p += BLOCK_PENTABLESIZE;
+    out->bloc = p;
+    out->blocSize = static_cast<int32_t>(end - p);
+    return 1;
+}

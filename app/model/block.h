@@ -1,0 +1,52 @@
+// Blocks and their instances: the placement snap and frame of an object, instance counting and naming, the
+// repetition of an edit made on one instance on every other instance of its block, and the stored model payload
+// of a block (palette, line types, pens, then the bloc).
+#pragma once
+
+#include <cstdint>
+
+#include "model/model.h"
+#include "model/object.h"
+
+// The placement frame of an object, from its "*i_snap".
+struct INSTANCEFRAME {
+    int32_t iUnused;
+    SNAP snap;
+    XYZ O, X, P;
+    XYZ axis;      // X - O
+    XYZ plane;     // P - O
+    XYZ normal;    // axis x plane, filled only while re-parenting
+};
+
+int INSTANCE_isObjectAnInstance(const OBJECT* object);
+// Cuts the name at its first '#'; the position of the cut, or null when there is none.
+char* INSTANCE_GetInstancePureName(char* name);
+void INSTANCE_AddInstancePrefixName();
+int INSTANCE_CountInstancesWithSel(const LAYER* layer);
+int INSTANCE_CountInstancesWithName(const char* blockName);
+int INSTANCE_MakeInstanceSnap(OBJECT* object, const LAYER* layer, SNAP* out, const char* name);
+int INSTANCE_GetInstanceSnap(OBJECT* object, const LAYER* layer, SNAP* out);
+// The frame of an object's placement snap; 0 when it has none and none can be made.
+int INSTANCE_GetInstanceFrame(OBJECT* object, const LAYER* layer, INSTANCEFRAME* frame);
+void INSTANCE_RecursiveMarkAllChildren(const OBJECT* object, LAYER* layer);
+int INSTANCE_ModifyInstancesAfterTransform(LAYER* layer, OBJECT* edited);
+void INSTANCE_UnIntanceObjectsInSelection(uint8_t recordUndo);
+
+// Model payload of a block, big-endian: 256 palette entries (red, green, blue, flags bytes), the line types
+// (80-byte records), the 132-byte pen table, then the bloc (already in its stored form). Its length is
+// 1168 + 80·n + the bloc's length. A new heap block, or null.
+constexpr int BLOCK_PALETTESIZE = 256;
+constexpr int BLOCK_LINETYPESIZE = 80;
+constexpr int BLOCK_PENTABLESIZE = 132;
+uint8_t* BLOCKS_MakeModelPayload(const uint8_t palette[BLOCK_PALETTESIZE * 4], const void* lineTypes, int lineTypeCount,
+                                 const void* penTable, const void* bloc, int blocSize, int* payloadSize);
+// The parts of a stored payload, converted to memory order into the caller's buffers (lineTypes must hold
+// lineTypeRoom records); bloc points into the payload at the stored bloc. 0 when the payload is damaged.
+struct BLOCKPAYLOAD {
+    uint8_t palette[BLOCK_PALETTESIZE * 4];
+    int32_t lineTypeCount;
+    uint8_t penTable[BLOCK_PENTABLESIZE];
+    const uint8_t* bloc;
+    int32_t blocSize;
+};
+int BLOCKS_ReadModelPayload(const uint8_t* payload, int size, BLOCKPAYLOAD* out, void* lineTypes, int lineTypeRoom);

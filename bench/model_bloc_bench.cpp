@@ -1,0 +1,178 @@
+// Blocs of a large layer (10^6 nodes, 2·10^6 triangles) written and read back in host and big-endian order,
+// against a plain memcpy of the same bytes; and the hierarchy rebuild of 10^4 nested objects.
+// Throughput is reported as bytes_per_second (the bloc's size).
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "model/bloc.h"
+#include "model/facet.h"
+#include "model/heap.h"
+#include "model/hierarchy.h"
+#include "model/layer.h"
+#include "model/node.h"
+#include "model/object.h"
+#include "platform/alerts.h"
+#include "platform/events.h"
+
+namespace {
+
+constexpr int kNodes = 1000000;
+constexpr int kFacets = 2000000;
+
+void Application()
+{
+    static bool done = [] {
+        static int argc = 1;
+        static char name[] = "model_bloc_bench";
+        static char* argv[] = {name, nullptr};
+        plat::InitApplication(argc, argv);
+        plat::SetAlertResponder([](const plat::AlertSpec& s) { return s.defaultButton; });
+        LAY_InitTable();
+        return true;
+    }();
+    (void)done;
+}
+
+LAYER* BigLayer()
+{
+    static LAYER* layer = [] {
+        Application();
+        LAYER* l = LAY_Create(1, 0, 0);
+        Node_AddNb(l, kNodes);
+        for (int i = 0; i < kNodes; ++i) {
+            NODE* n = &l->pNode[i];
+            std::memset(n, 0, sizeof *n);
+            n->x = static_cast<float>(i % 1000);
+            n->y = static_cast<float>(i / 1000);
+            n->z = static_cast<float>(i % 7);
+        }
+        l->iNbNode = kNodes;
+        Facet_AddNb(l, kFacets);
+        for (int i = 0; i < kFacets; ++i) {
+            FACET* f = &l->pFacet[i];
+            std::memset(f, 0, sizeof *f);
+            f->wFlags = FACET_TRIANGLE;
+            f->iColor = i % 256;
+            int a = (i / 2) % (kNodes - 1001);
+            f->iNode[0] = static_cast<uint32_t>(a);
+            f->iNode[1] = static_cast<uint32_t>(a + 1);
+            f->iNode[2] = static_cast<uint32_t>(a + 1000 + (i & 1));
+        }
+        l->iNbFacet = kFacets;
+        return l;
+    }();
+    return layer;
+}
+
+int32_t* Written(bool big, int* size)
+{
+    LAYER* layer = BigLayer();
+    layer->wFlags |= LAYER_MARKED;
+    int32_t* bloc = nullptr;
+    *size = big ? Model_LayerToBlocForFileSaving(&bloc, 0) : Model_LayerToBloc(&bloc, 0);
+    layer->wFlags &= static_cast<uint16_t>(~LAYER_MARKED);
+    return bloc;
+}
+
+void BM_BlocWrite(benchmark::State& state)
+{
+    const bool big = state.range(0) != 0;
+    int size = 0;
+    for (auto _ : state) {
+        int32_t* bloc = Written(big, &size);
+        benchmark::DoNotOptimize(bloc);
+        state.PauseTiming();
+        AllocPtr2_(&bloc, 0, 0);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size);
+    state.SetLabel(big ? "big-endian" : "host order");
+}
+
+void BM_BlocRead(benchmark::State& state)
+{
+    const bool big = state.range(0) != 0;
+    int size = 0;
+    int32_t* bloc = Written(big, &size);
+    LAYER* target = LAY_Create(2, 0, 0);
+    const uint32_t entry[] = {(2u << 16) | LAYERMAP_ALL};
+    LAYERMAP map{entry, 1};
+    for (auto _ : state) {
+        BLOCPARAM param;
+        std::memset(&param, 0, sizeof param);
+        param.bloc = bloc;
+        param.keepObjectIdentity = 1;
+        param.keepDisplayCaches = 1;
+        param.referenceNode = -1;
+        if (!Model_FastBlocToLayer(&param, &map, 1, big, nullptr))
+            state.SkipWithError("the bloc was refused");
+        state.PauseTiming();
+        LAY_HandleDispose(target);
+        state.ResumeTiming();
+    }
+    AllocPtr2_(&bloc, 0, 0);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size);
+    state.SetLabel(big ? "big-endian" : "host order");
+}
+
+void BM_MemcpySameBytes(benchmark::State& state)
+{
+    int size = 0;
+    int32_t* bloc = Written(false, &size);
+    std::vector<uint8_t> copy(static_cast<size_t>(size));
+    for (auto _ : state) {
+        std::memcpy(copy.data(), bloc, static_cast<size_t>(size));
+        benchmark::ClobberMemory();
+    }
+    AllocPtr2_(&bloc, 0, 0);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size);
+}
+
+// 10^4 objects nested four to a father: each leaf holds three nodes of its own, each father the union of its
+// children's nodes.
+void BM_HierarchyRebuild(benchmark::State& state)
+{
+    Application();
+    LAYER* layer = LAY_Create(3, 0, 0);
+    const int leaves = 7813, fanout = 4;
+    Node_AddNb(layer, leaves * 3);
+    for (int i = 0; i < leaves * 3; ++i)
+        Node_AddLone(layer, static_cast<float>(i), 0, 0, 1);
+    std::vector<std::vector<int32_t>> level;
+    for (int i = 0; i < leaves; ++i)
+        level.push_back({3 * i, 3 * i + 1, 3 * i + 2});
+    std::vector<std::vector<int32_t>> all = level;
+    while (level.size() > 1 && all.size() < 10000) {
+        std::vector<std::vector<int32_t>> up;
+        for (size_t i = 0; i < level.size(); i += fanout) {
+            std::vector<int32_t> u;
+            for (size_t k = i; k < std::min(level.size(), i + fanout); ++k)
+                u.insert(u.end(), level[k].begin(), level[k].end());
+            up.push_back(u);
+        }
+        all.insert(all.end(), up.begin(), up.end());
+        level = up;
+    }
+    all.resize(10000, all.back());
+    for (const auto& s : all) {
+        int32_t* list = static_cast<int32_t*>(CloneMemoryBlock(s.data(), static_cast<int>(s.size() * 4)));
+        Object_AddToLayer(layer, "Part", list, static_cast<int>(s.size()), 0, 1);
+    }
+    for (auto _ : state) {
+        Object_DeleteHierarchy(layer);
+        Object_RebuildHierarchyOfLayer(layer);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * layer->iNbObject);
+    LAY_Delete(layer, 0);
+}
+
+}  // namespace
+
+BENCHMARK(BM_BlocWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BlocRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MemcpySameBytes)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_HierarchyRebuild)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+BENCHMARK_MAIN();
