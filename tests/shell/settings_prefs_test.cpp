@@ -217,6 +217,8 @@ TEST_F(Settings, MalformedValuesFallBackToTheirDefaults) {
     plat::PrefsSet(domain_, "Nombre de clicview", count, sizeof count);
     uint8_t shortTable[52] = {'x'};
     plat::PrefsSet(domain_, "Tableau des clicview", shortTable, sizeof shortTable);
+    uint8_t hugeRing[4] = {0x7F, 0xFF, 0xFF, 0xFF};
+    plat::PrefsSet(domain_, "Nombre de 'zoomlevel' memorises", hugeRing, sizeof hugeRing);
     uint8_t badVariable[20] = {0};
     plat::PrefsSet(domain_, "Variable 0", badVariable, sizeof badVariable);
     double before = flPlanarityCoeff;
@@ -230,6 +232,7 @@ TEST_F(Settings, MalformedValuesFallBackToTheirDefaults) {
     EXPECT_EQ(std::string(CurrentOperators), operatorBefore);
     EXPECT_EQ(iNbVar, 11);
     EXPECT_STREQ(pVar[6].name, "Step1");
+    EXPECT_EQ(iZoomLevelNbMax, 100);
     EXPECT_EQ(iNbClicView, 6);  // a table that does not match its count gives the built-in presets
 }
 
