@@ -290,6 +290,9 @@ class KV_API KvScene {
   uint8_t _LastKinds[KV_SCENE_KIND_MAX];
   uint8_t _LastKindN;
   uint32_t _Stamp;
+  // Set between Begin and End. Changes made outside a build carry the next build's stamp, so that the next End
+  // rebuilds what they touched.
+  int32_t _IsBuilding;
   KvSceneSplit _Split;
 
   static int32_t _GSession;
@@ -307,6 +310,7 @@ class KV_API KvScene {
   int SetRec(uint32_t level, uint32_t layer, uint32_t x, uint32_t y, int ensure);
   void InvalidateViews(uint32_t layer);
   void RepairRange(uint32_t kind, uint32_t layer, KvSceneObjectIt object);
+  uint32_t WorkStamp() const { return _IsBuilding ? _Stamp : _Stamp + 1; }
   ObjectList& ListOf(uint32_t kind) { return kind == 0 ? _Static : kind == 1 ? _Moving : _Instance; }
   void PushServerObjectRec(uint32_t level, uint32_t x, uint32_t y, uint32_t layer, KvGLServerVertexObject* vo,
                            KvGLServerIndexObject** io, uint8_t mask);
