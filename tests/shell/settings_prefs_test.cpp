@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "managers/objectmanager.h"
 #include "model/facet.h"
 #include "model/layer.h"
 #include "model/node.h"
@@ -17,6 +18,7 @@
 #include "shell/metrics.h"
 #include "shell/prefs.h"
 #include "shell/variables.h"
+#include "view/undo.h"
 
 namespace {
 
@@ -81,6 +83,16 @@ TEST_F(Settings, DefaultsAfterInitialisation) {
     EXPECT_STREQ(szCompanionFolder, "Companion");
     EXPECT_STREQ(szSiteURL, "Can't access Vornik Site");
     EXPECT_EQ(flCurMediaHRes, flScreenHRes);
+}
+
+TEST_F(Settings, CleanUpFreesTheUndoSystem) {
+    pUndoSystem = UNDO_New("UNDO.suite", "REDO.suite");
+    ASSERT_NE(pUndoSystem, nullptr);
+    GLB_CleanUp();
+    EXPECT_EQ(pUndoSystem, nullptr);
+    EXPECT_EQ(bIgnoreResetNeeded, 1);
+    GLB_CleanUp();  // a second call finds nothing left to free
+    bIgnoreResetNeeded = 0;
 }
 
 TEST_F(Settings, AnEmptyDomainKeepsEveryDefault) {
