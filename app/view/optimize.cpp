@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "documents/filestate.h"
+#include "drawing/drawwin.h"
 #include "managers/objectmanager.h"
 #include "model/facet.h"
 #include "model/facetedge.h"
@@ -16,11 +18,13 @@
 #include "model/object.h"
 #include "model/objsearch.h"
 #include "panels/notebook.h"
+#include "view/projection.h"
 #include "view/selection.h"
 #include "view/undo.h"
 #include "windowing/msgbox.h"
 #include "windowing/sound.h"
 #include "windowing/statusbar.h"
+#include "windowing/stddlg.h"
 #include "windowing/strings.h"
 
 float flEcartPtsOptimize = 0.001f;
@@ -665,12 +669,14 @@ int Model_OptimizeObject(int index, LAYER* layer)
     return Model_OptimizeALayerSelection(layer, map.data(), 0.001f, nullptr, nullptr);
 }
 
-int Model_EliminateDoubleLinks(LAYER* layer, int, unsigned char alert, unsigned char notebook)
+namespace {
+
+// The vectors of the layer in sorted order, each duplicate of the next one marked removed (so of several equal
+// vectors the last in sorted order survives). The number removed.
+int FindDoubleLinks(const LAYER* layer, std::vector<OPTEDGE>& edges)
 {
-    if (!layer || layer->iNbVector <= 0 || !layer->pVector)
-        return 0;
     const int n = layer->iNbVector;
-    std::vector<OPTEDGE> edges(static_cast<size_t>(n));
+    edges.resize(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         if (i % 100 == 0)
             AvanceWatch(1);
@@ -686,19 +692,77 @@ int Model_EliminateDoubleLinks(LAYER* layer, int, unsigned char alert, unsigned 
             edges[size_t(i)].bRemoved = 1;
             ++removed;
         }
-    if (!removed)
+    return removed;
+}
+
+void ReportDoubleLinks(const LAYER* layer, int alert, int notebook)
+{
+    if (!alert && !notebook)
+        return;
+    char num[16];
+    std::snprintf(num, sizeof num, "%d", layer->iNum);
+    char text[512];
+    std::snprintf(text, sizeof text, "%s", ParamTextWithCR(LS(801), num, layer->szName));
+    if (alert)
+        GeneralError(text);
+    if (notebook)
+        NoteBook_DisplayText(NoteBook.hwndBar, text, 1, 1);
+}
+
+}  // namespace
+
+int Model_EliminateDoubleLinks(LAYER* layer, int, unsigned char alert, unsigned char notebook)
+{
+    if (!layer || layer->iNbVector <= 0 || !layer->pVector)
+        return 0;
+    std::vector<OPTEDGE> edges;
+    if (!FindDoubleLinks(layer, edges))
         return 0;
     AvanceWatch(1);
     SetVectors(layer, edges);
-    if (alert || notebook) {
-        char num[16];
-        std::snprintf(num, sizeof num, "%d", layer->iNum);
-        char text[512];
-        std::snprintf(text, sizeof text, "%s", ParamTextWithCR(LS(801), num, layer->szName));
-        if (alert)
-            GeneralError(text);
-        if (notebook)
-            NoteBook_DisplayText(NoteBook.hwndBar, text, 1, 1);
+    ReportDoubleLinks(layer, alert, notebook);
+    return 1;
+}
+
+int Model_CountDoubleLinks(LAYER* layer, int alert, int notebook)
+{
+    if (!layer || layer->iNbVector <= 0 || !layer->pVector)
+        return 0;
+    std::vector<OPTEDGE> edges;
+    const int removed = FindDoubleLinks(layer, edges);
+    if (removed)
+        ReportDoubleLinks(layer, alert, notebook);
+    return removed;
+}
+
+int Model_OptimizeCommand(int command)
+{
+    const bool selection = command == kCommandOptimizeSelection;
+    float tolerance = flEcartPtsOptimize;
+    if (StdDlg_DialogMain(-1, LS(selection ? 479 : 478), LS(480), STDDLG_FLOAT, &tolerance, 0,
+                          selection ? 0.00001f : 0.0f, std::numeric_limits<float>::max()) != 1)
+        return 0;
+    flEcartPtsOptimize = tolerance;
+    if (selection) {
+        for (int i = iFirstLayer; i <= iLastLayer; ++i) {
+            LAYER* l = pLayer[i];
+            if (l->selFacet.pList)
+                AllocPtr2_(&l->selFacet.pList, 0, 0);
+            l->selFacet.iNb = 0;
+            if (l->selCotation.pList)
+                AllocPtr2_(&l->selCotation.pList, 0, 0);
+            l->selCotation.iNb = 0;
+        }
+        if (!Model_OptimizeSelection(1, flEcartPtsOptimize, nullptr, nullptr))
+            UNDO_Undo(pUndoSystem, 0);
+    } else {
+        Selection_Draw(0);
+        for (int i = iFirstLayer; i <= iLastLayer; ++i)
+            Selection_Free(pLayer[i]);
+        Model_Optimize(1);
     }
+    Model_Calcul(5, &rectDrawWin);
+    RedrawWindow(hwndDraw, nullptr, 0, 6);
+    ObjectManager_ResetNeeded(0xffff);
     return 1;
 }

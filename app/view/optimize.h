@@ -32,6 +32,10 @@ struct OPTFACE {
     uint32_t* pList;   // polygons (5 nodes or more): the facet's own list
 };
 
+// Commands 393 (the whole model) and 765 (the selection): the tolerance is asked, the selection cleared, the
+// step run with undo and the view recomputed; a stopped selection step is undone at once. 0 when cancelled.
+int Model_OptimizeCommand(int command);
+
 // Every user layer with more than one node, in scope and not locked; u 1 records the step for undo. Always 1.
 int Model_Optimize(unsigned char undo);
 int Model_OptimizeALayer(LAYER* layer, int32_t* nodeMap, float tolerance);
@@ -45,6 +49,8 @@ int Model_OptimizeALayerSelection(LAYER* layer, int32_t* nodeMap, float toleranc
 int Model_OptimizeObject(int index, LAYER* layer);
 // Removes duplicate vectors of a layer; 1 when some were removed.
 int Model_EliminateDoubleLinks(LAYER* layer, int ignored, unsigned char alert, unsigned char notebook);
+// The number of duplicate vectors of a layer, reported like the removal but changing nothing.
+int Model_CountDoubleLinks(LAYER* layer, int alert, int notebook);
 
 int CompareSortNode(const OPTNODE* a, const OPTNODE* b, float tolerance);
 void QuickSortNode(OPTNODE* table, int first, int last, float tolerance);
