@@ -65,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return true;
     }();
     (void)ready;
+    plat::TakeAlertRecord();  // the warnings of damaged input pile up in the record otherwise
     if (size < 2 || size > (1 << 20))
         return 0;
     const uint8_t mode = data[0];

@@ -795,12 +795,13 @@ int Natif_WriteDocument(DOCSINK& out) {
   return ok;
 }
 
-// The temporary file of a save, beside its target.
+// The temporary file of a save, beside its target (the same folder, so that the rename cannot cross devices).
 std::string Natif_TempPathFor(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  return folder + "/." + name + ".saving";
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.size() > 200) name.resize(200);  // room for the leading dot and the suffix in a 255-byte name
+  return folder + "/." + name + "." + std::to_string(long(getpid())) + ".saving";
 }
 
 int Natif_SaveWith(const std::string& path, uint32_t macType, int (*writer)(DOCSINK&)) {

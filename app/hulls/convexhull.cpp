@@ -149,6 +149,13 @@ void DropInnerPoints(std::vector<FastKernel::Point_3>* pts)
     pts->resize(kept);
 }
 
+// Points with a coordinate that is not a finite number have no place in a hull and would upset the exact
+// predicates; both calculators leave them out.
+bool Finite(const float* p)
+{
+    return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+}
+
 // The fast hull. 3: a solid hull; 2: a flat hull of exactly three extreme points, given as that triangle in both
 // windings; 0: empty (fewer than three extreme points, or a flat set with more than three).
 int FastHull(const float* xyz, int count, std::vector<std::array<double, 3>>* vertices, std::vector<Triangle>* faces)
@@ -156,7 +163,8 @@ int FastHull(const float* xyz, int count, std::vector<std::array<double, 3>>* ve
     std::vector<FastKernel::Point_3> pts;
     pts.reserve(count);
     for (int i = 0; i < count; i++)
-        pts.emplace_back(xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]);
+        if (Finite(xyz + 3 * i))
+            pts.emplace_back(xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]);
     int span[4];
     int dimension = Dimension(pts, span);
     if (dimension < 2)
@@ -190,7 +198,8 @@ void ExactHull(const float* xyz, int count, std::vector<Triangle>* triangles)
     std::vector<ExactKernel::Point_3> pts;
     pts.reserve(count);
     for (int i = 0; i < count; i++)
-        pts.emplace_back(xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]);
+        if (Finite(xyz + 3 * i))
+            pts.emplace_back(xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]);
     int span[4];
     if (Dimension(pts, span) < 3)
         return;
@@ -200,7 +209,8 @@ void ExactHull(const float* xyz, int count, std::vector<Triangle>* triangles)
 
     std::map<std::array<float, 3>, size_t> firstIndex;
     for (int i = count - 1; i >= 0; i--)
-        firstIndex[{xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]}] = static_cast<size_t>(i);
+        if (Finite(xyz + 3 * i))
+            firstIndex[{xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]}] = static_cast<size_t>(i);
     std::vector<size_t> toInput(hullPoints.size());
     for (size_t v = 0; v < hullPoints.size(); v++) {
         std::array<float, 3> key = {static_cast<float>(CGAL::to_double(hullPoints[v].x())),

@@ -200,7 +200,7 @@ void FaceSearch(const Polytope& p, int faceBegin, int faceEnd, Candidate* best)
 void EdgeSearch(const Polytope& p, Candidate* best)
 {
     const double kGolden = 0.6180339887498949;
-    const int kMaxSamples = 8;
+    const int kMaxSamples = 16;
     Walks walks;
     Vec3 lastW = {1, 0, 0};
     std::vector<std::pair<double, int>> partners;

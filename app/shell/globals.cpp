@@ -15,6 +15,7 @@
 #include "drawing/drawwin.h"
 #include "view/planes.h"
 #include "view/zoom.h"
+#include "view/undo.h"
 #include "viewpoints/pov.h"
 #include "windowing/strings.h"
 #include "windowing/window.h"
@@ -331,6 +332,11 @@ void GLB_InitGlobals() {
 
 void GLB_CleanUp() {
     bIgnoreResetNeeded = 1;
+    if (pUndoSystem) {
+        UNDO_Reset(pUndoSystem);
+        UNDO_Free(pUndoSystem, 1);
+        pUndoSystem = nullptr;
+    }
     if (hwndMain) {
         DestroyWindow(hwndMain);
         hwndMain = nullptr;

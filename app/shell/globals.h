@@ -174,6 +174,7 @@ extern uint8_t bMakeFacet;
 
 // Sets every global default and makes the seven working layers. Called once at start-up.
 void GLB_InitGlobals();
-// The last step of quitting.
+// The last step of quitting, after the preferences are saved: the object manager ignores further changes, the
+// undo system is emptied and freed, the main window is disposed of.
 void GLB_CleanUp();
 bool InitializeCocoa();

@@ -21,6 +21,8 @@
 #include "shell/variables.h"
 #include "view/projection.h"
 #include "view/selection.h"
+#include "view/zoom.h"
+#include "windowing/timers.h"
 
 const char* const kFavouritesDomain = "com.brindel.user.favourites";
 const char* const kCompanionDomain = "com.Brindel.Quillport";
@@ -242,6 +244,8 @@ const std::vector<PrefEntry>& Table() {
         {"Palet Show Used Colors", kPrefByte, &bPalShowUsedColors},
         {"Allow Layer Shifting", kPrefByte, &bLayerShiftingAllowed},
         {"Minimize when inactive", kPrefByte, &bMinimizeIfInactive},
+        {"AutoFade", kPrefByte, &bAutoFadeDialogBars},
+        {"AutoFadeDelay", kPrefInt32, &iAutoFadeDelay},
         {"Genie Effect on Windows", kPrefByte, &bUseGenieEffectOnWindows},
         {"Sound when AutoSave", kPrefByte, &bSoundWhileAutoSaving},
         {"PrimitiveMode", kPrefByte, &bBiblioSetup_Inter},
@@ -443,6 +447,7 @@ void SaveFixed(const std::string& domain, const PrefEntry& e) {
 int Prefs_LoadPreferences(const char* domainName) {
     std::string domain = domainName ? domainName : "";
     if (domain.empty()) return 1;
+    int32_t zoomRing = iZoomLevelNbMax;
     for (const PrefEntry& e : Table()) {
         if (e.writtenOnly) continue;
         auto value = plat::PrefsGet(domain, e.key);
@@ -451,6 +456,10 @@ int Prefs_LoadPreferences(const char* domainName) {
     flCurMediaVRes = flScreenVRes;
     flCurMediaHRes = flScreenHRes;
     if (iMeshViewMaxLevel < 1) iMeshViewMaxLevel = 1;
+    // The zoom history is a ring of that many entries, made before the preferences are read: an absurd size is
+    // refused, a new one remakes the ring.
+    if (iZoomLevelNbMax < 1 || iZoomLevelNbMax > 10000) iZoomLevelNbMax = zoomRing;
+    if (iZoomLevelNbMax != zoomRing) Model_InitZoomLevels();
     LoadLenses(domain);
     LoadVariables(domain);
     return 1;

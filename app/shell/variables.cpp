@@ -394,12 +394,14 @@ struct VarDialog {
                   *add = nullptr, *modify = nullptr, *remove = nullptr;
     std::vector<VARIABLE> saved;
     int selection = -1;
+    std::string lastName;  // the name field as the buttons last saw it
 };
 
 std::string Utf8(const char* macRoman) { return UTIL_MacRomanToUtf8(macRoman); }
 std::string MacRoman(plat::Control* c) { return UTIL_Utf8ToMacRoman(plat::GetControlText(c)); }
 
 void UpdateButtons(VarDialog& d) {
+    d.lastName = plat::GetControlText(d.name);
     VARBUTTONS b = Variable_SetButtons(MacRoman(d.name).c_str(), d.selection);
     plat::EnableControl(d.add, b.add);
     plat::EnableControl(d.modify, b.modify);
@@ -439,6 +441,19 @@ void ShowValue(VarDialog& d, double value) {
     char text[64];
     std::snprintf(text, sizeof text, "%f", value);
     plat::SetControlText(d.value, text);
+}
+
+// The list and the name field do not announce their changes: the dialog follows them a few times a second.
+void PollDialog(plat::TimerRef, void* user) {
+    VarDialog& d = *static_cast<VarDialog*>(user);
+    std::vector<int> rows = plat::ListSelectedRows(d.list);
+    int selection = rows.empty() ? -1 : rows[0];
+    if (selection != d.selection) {
+        d.selection = selection;
+        ShowSelection(d);
+    } else if (plat::GetControlText(d.name) != d.lastName) {
+        UpdateButtons(d);
+    }
 }
 
 plat::OSStatus OnDialogEvent(plat::HandlerCall* next, plat::Event& event, void* user) {
@@ -530,8 +545,10 @@ int Variable_DialogMain() {
         plat::GetWindowEventTarget(d.window),
         {{plat::kEventClassControl, plat::kEventControlHit}, {plat::kEventClassKeyboard, plat::kEventRawKeyDown}},
         OnDialogEvent, &d);
+    plat::TimerRef poll = plat::InstallTimer(0.1, 0.1, PollDialog, &d);
     plat::ShowWindow(d.window);
     int result = plat::RunModalLoop(d.window);
+    plat::RemoveTimer(poll);
     plat::RemoveEventHandler(handler);
     plat::HideWindow(d.window);
     plat::DisposeWindow(d.window);

@@ -108,7 +108,8 @@ KvScene::KvScene()
       _CurLayer(0),
       _LastLayer(0),
       _LastKindN(0),
-      _Stamp(0) {
+      _Stamp(0),
+      _IsBuilding(0) {
   KvSetEmpty3BBox(_BBox);
   std::memset(_LayerFormat, 0, sizeof _LayerFormat);
   std::memset(_KindFlag, 0, sizeof _KindFlag);
@@ -186,6 +187,7 @@ int KvScene::Construct(const uint32_t* layerFormats, uint8_t layerCount, const u
   _CellW = _SG3._W ? (_BBox[3] - _BBox[0]) / _SG3._W : 1;
   _CellH = _SG3._H ? (_BBox[4] - _BBox[1]) / _SG3._H : 1;
   _Stamp = 0;
+  _IsBuilding = 0;
   _IsConstruct = 1;
   return 1;
 }
@@ -246,6 +248,7 @@ void KvScene::Remove(const float* box) {
     InvalidateViews(l);
   }
   _Stamp = 0;
+  _IsBuilding = 0;
   ++_GSession;
 }
 
@@ -336,6 +339,7 @@ void KvScene::HideLayer(uint32_t layer) {
 KvScene* KvScene::Begin() {
   ++_Stamp;
   if (_Stamp == kInvalidStamp) _Stamp = 1;
+  _IsBuilding = 1;
   return this;
 }
 
@@ -407,21 +411,21 @@ KvSceneObjectIt KvScene::File(uint32_t layer, uint32_t kind, const float* box, f
   if (big && _Big.Count() >= KV_SCENE_INSTANCE_MAX) return nullptr;
   KvSceneObjectIt node = InsertInRange(list, d.first[kind][layer], d.last[kind][layer], Prototype());
   if (!node) return nullptr;
-  _LayerStamp[layer] = _Stamp;
+  _LayerStamp[layer] = WorkStamp();
   KvSceneObject& o = node->element;
   if (kind == KV_SCENE_OBJ_STATIC) {
     for (KvSceneCellU* c : path) {
       c->rec[layer].vtxN += vtxN;
-      c->stamp[layer] = _Stamp;
+      c->stamp[layer] = WorkStamp();
     }
     KvIdentity4Matrix(o.m);
   } else if (kind == KV_SCENE_OBJ_MOVING) {
     ++_MovingN[layer];
-    for (KvSceneCellU* c : path) c->dynMark[layer] = _Stamp;
+    for (KvSceneCellU* c : path) c->dynMark[layer] = WorkStamp();
     KvSetNull4Matrix(o.m);
   } else {
     ++_InstanceN[layer];
-    for (KvSceneCellU* c : path) c->instMark[layer] = _Stamp;
+    for (KvSceneCellU* c : path) c->instMark[layer] = WorkStamp();
     if (matrix) KvCopy4Matrix(o.m, matrix);
     else KvIdentity4Matrix(o.m);
   }
@@ -467,11 +471,11 @@ int KvScene::AddIndex(uint32_t kind, KvSceneObjectIt object, const void* data, u
   for (KvSceneCellU* c : path) {
     if (o.kind == KV_SCENE_OBJ_STATIC) {
       c->rec[o.layer].idx[kind].n += count;
-      c->stamp[o.layer] = _Stamp;
+      c->stamp[o.layer] = WorkStamp();
     } else if (o.kind == KV_SCENE_OBJ_MOVING) {
-      c->dynMark[o.layer] = _Stamp;
+      c->dynMark[o.layer] = WorkStamp();
     } else {
-      c->instMark[o.layer] = _Stamp;
+      c->instMark[o.layer] = WorkStamp();
     }
   }
   return 1;
@@ -490,7 +494,7 @@ KvSceneObjectIt KvScene::Clonate(KvSceneObjectIt object, float* matrix) {
   if (!node) return nullptr;
   ++_InstanceN[layer];
   KvSceneCellU* path[4] = {&d, &_SG2.At(x >> 1, y >> 1), &_SG1.At(x >> 2, y >> 2), &_SG0.At(x >> 3, y >> 3)};
-  for (KvSceneCellU* c : path) c->instMark[layer] = _Stamp;
+  for (KvSceneCellU* c : path) c->instMark[layer] = WorkStamp();
   KvSceneObject& o = node->element;
   std::memcpy(o.box, src.box, sizeof o.box);
   o.source = object;
@@ -559,17 +563,17 @@ void KvScene::Sub(KvSceneObjectIt& object) {
       KvSceneCellRec& r = c->rec[layer];
       r.vtxN -= o.scan.vtxN <= r.vtxN ? o.scan.vtxN : r.vtxN;
       for (uint32_t k = 0; k < _KindN; ++k) r.idx[k].n -= o.scan.src[k].count <= r.idx[k].n ? o.scan.src[k].count : r.idx[k].n;
-      c->stamp[layer] = _Stamp;
+      c->stamp[layer] = WorkStamp();
     }
   } else if (kind == KV_SCENE_OBJ_MOVING) {
-    for (KvSceneCellU* c : path) c->dynMark[layer] = _Stamp;
+    for (KvSceneCellU* c : path) c->dynMark[layer] = WorkStamp();
   } else {
     for (auto it = _Big.Head(); it; it = it->next)
       if (it->element == object) {
         _Big.Remove(it);
         break;
       }
-    for (KvSceneCellU* c : path) c->instMark[layer] = _Stamp;
+    for (KvSceneCellU* c : path) c->instMark[layer] = WorkStamp();
     // Clones shown with this object's buffers lose their source.
     if (!o.source)
       for (auto it = _Instance.Head(); it; it = it->next)
@@ -622,6 +626,7 @@ void KvScene::End() {
     if (it->element.scan.vtxN && !it->element.recN && !it->element.source) SetObjectServerObjects(it);
   // Batches were rebuilt: every view is collected again.
   for (uint32_t l = 0; l < KV_SCENE_LAYER_MAX; ++l) InvalidateViews(l);
+  _IsBuilding = 0;
 }
 
 // ---- push-pull: boxes and batch materials, bottom-up

@@ -421,3 +421,38 @@ TEST(GeometryProfiler, AThirdPolygonOnAnEdgeSeesItAsABorder) {
   net.PushTriangle(v, nb, n);
   EXPECT_EQ(rec.Count("Tavrel error (D0100)"), 1) << "the store holds three polygons";
 }
+
+TEST(GeometryNetwork, ASharedVolumeGetsOneFloorQuadPerSilhouetteEdgeOfEveryExtraction) {
+  SceneFixture f;
+  KvVertexProfiler p;
+  p.Begin(256, 0.001f, 0.5f);
+  AddCube(p, 0, 0, 1, 1);
+  p.End();
+  KvObject part;
+  part.ConstructVertex(&f.scene, p.VertexCount(), 0);
+  part.ConstructIndex(4, 0);
+  part.ConstructIndex(p.QuadCount() * 4, 1);
+  p.TransferVertex(part);
+  p.TransferPoly(part);
+  KvNetworkObject net;
+  net.Construct(&part, p.PolyCount());
+  p.TransferNetwork(net);
+  float m0[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  float m1[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 0, 0, 1};
+  float i1[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -5, 0, 0, 1};
+  float light[3] = {0.3f, 0.1f, -0.95f};
+  KvShadowVolume shared;
+  shared.ConstructVertex(&f.scene, 256, 1);
+  shared.ConstructIndex(768, 0);
+  shared.ConstructIndex(1024, 1);
+  ASSERT_TRUE(shared.Set(net, light, 0, m0, m0, 1));
+  uint32_t firstTris = shared._Index[0].Count() / 3;
+  ASSERT_TRUE(shared.Set(net, light, 0, m1, i1, 1));
+  EXPECT_EQ(shared._Index[0].Count() / 3, 2 * firstTris);
+  EXPECT_EQ(shared._Index[1].Count() / 4, shared._Index[0].Count() / 3);
+  // Every quad hangs off a triangle of its own extraction.
+  for (uint32_t q = 0; q < shared._Index[1].Count() / 4; ++q) {
+    EXPECT_EQ(shared._Index[1].zone[q * 4], shared._Index[0].zone[q * 3]);
+    EXPECT_EQ(shared._Index[1].zone[q * 4 + 3], shared._Index[0].zone[q * 3 + 2]);
+  }
+}

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 #include <vector>
 
 #include "engine_test_util.h"
@@ -153,12 +155,14 @@ TEST(GeometryTriangulate, ConcaveCombInThreeDimensionsKeepsItsArea) {
 
 TEST(GeometryTriangulate, SelfIntersectingRestIsClosedByAFan) {
   KvPolyTriangulate t;
-  // A bow tie with an extra vertex: no ear is acceptable once the crossing is reached.
-  Poly bow({{0, 0}, {2, 2}, {2, 0}, {1, -0.5f}, {0, 2}});
+  // A self-crossing outline on which ear removal gets stuck with vertices left over.
+  Poly knot({{4, 3}, {6, 6}, {6, 5}, {0, 5}, {0, 1}, {1, 0}});
   uint32_t tri[3 * 8];
   uint32_t count = 0;
-  ASSERT_EQ(t.Triangulate(bow.xyz.data(), 12, bow.numbers.data(), bow.numbers.data(), 5, tri, count), 1);
-  EXPECT_EQ(count, 3u) << "every vertex is still drawn";
+  ASSERT_EQ(t.Triangulate(knot.xyz.data(), 12, knot.numbers.data(), knot.numbers.data(), 6, tri, count), 1);
+  EXPECT_EQ(count, 4u) << "the rest is closed by a fan: nothing goes undrawn";
+  std::set<uint32_t> used(tri, tri + 3 * count);
+  EXPECT_EQ(used.size(), 6u);
 }
 
 TEST(GeometryTriangulate, TooManyVerticesAreReported) {

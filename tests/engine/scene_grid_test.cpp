@@ -462,3 +462,22 @@ TEST(SceneRecolour, EveryVertexIsRecolouredOnceAndPalettesMapColours) {
   EXPECT_EQ(v[36 + 32], 99) << "a colour not in the palette keeps its value";
   EXPECT_EQ(v[72 + 32], 0);
 }
+
+TEST(SceneRebuild, ARemovalOutsideABuildIsRebuiltByTheNextOne) {
+  SceneFixture f;
+  KvScene& s = f.scene;
+  Geometry a, b;
+  a.Square(1, 1, 1);
+  b.Square(3, 3, 1);
+  s.Begin();
+  KvSceneObjectIt ia = FileGeometry(s, a);
+  FileGeometry(s, b);
+  s.End();
+  ASSERT_EQ(s._SG0.At(0, 0).rec[0].vo->_Count, 8u);
+  s.Sub(ia);  // no build open
+  s.Begin();
+  s.End();
+  ASSERT_NE(s._SG0.At(0, 0).rec[0].vo, nullptr);
+  EXPECT_EQ(s._SG0.At(0, 0).rec[0].vo->_Count, 4u) << "the removed square is no longer drawn";
+  ExpectDrawnOnce(s);
+}

@@ -395,3 +395,18 @@ TEST(ConvexHull, LargeCloudKeepsEveryPointInside)
     }
     EXPECT_EQ(outside, 0);
 }
+
+TEST(ConvexHull, PointsThatAreNotNumbersAreLeftOut)
+{
+    std::vector<float> pts = CubeCorners(1.0f);
+    pts.insert(pts.end(), {NAN, 0.5f, 0.5f, 0.5f, INFINITY, 0.5f, 0.5f, 0.5f, -INFINITY});
+    for (auto call : {GetConvexHull, GetConvexHullGTE}) {
+        Request q(pts, HULL_WANTHULL | HULL_WANTBOX);
+        ASSERT_TRUE(call(&q.r));
+        EXPECT_EQ(q.r.hullTriangleCount, 12);
+        for (int t = 0; t < 3 * q.r.hullTriangleCount; t++)
+            EXPECT_LT(q.r.hullTriangles[t], 8);
+        for (float h : SortedHalfExtents(q))
+            EXPECT_NEAR(h, 0.5f, 1e-6f);
+    }
+}

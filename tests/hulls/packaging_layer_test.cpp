@@ -168,3 +168,17 @@ TEST_F(PackagingLayer, HardPackageFacesEdgesAndColours)
         EXPECT_EQ(edges.size(), 12u);
     }
 }
+
+TEST_F(PackagingLayer, SoftPackageOfThreePoints)
+{
+    // The fast calculator's flat triangle in both windings still makes an object on three new nodes.
+    Request q({0, 0, 0, 1, 0, 0, 0, 1, 0}, HULL_WANTHULL);
+    ASSERT_TRUE(GetConvexHull(&q.r));
+    ASSERT_EQ(q.r.calculator, HULL_FAST);
+    char line[200] = "";
+    EXPECT_EQ(Packaging_AddSoftPackage(layer, &q.r, line, sizeof line), 1);
+    EXPECT_EQ(layer->iNbNode, 3);
+    ASSERT_EQ(layer->iNbObject, 1);
+    EXPECT_STREQ(layer->pObject[0].szName, "PACK_SOFT");
+    EXPECT_GE(layer->iNbFacet, 1);
+}

@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "managers/objectmanager.h"
 #include "model/facet.h"
 #include "model/layer.h"
 #include "model/node.h"
@@ -17,6 +18,7 @@
 #include "shell/metrics.h"
 #include "shell/prefs.h"
 #include "shell/variables.h"
+#include "view/undo.h"
 
 namespace {
 
@@ -81,6 +83,16 @@ TEST_F(Settings, DefaultsAfterInitialisation) {
     EXPECT_STREQ(szCompanionFolder, "Companion");
     EXPECT_STREQ(szSiteURL, "Can't access Vornik Site");
     EXPECT_EQ(flCurMediaHRes, flScreenHRes);
+}
+
+TEST_F(Settings, CleanUpFreesTheUndoSystem) {
+    pUndoSystem = UNDO_New("UNDO.suite", "REDO.suite");
+    ASSERT_NE(pUndoSystem, nullptr);
+    GLB_CleanUp();
+    EXPECT_EQ(pUndoSystem, nullptr);
+    EXPECT_EQ(bIgnoreResetNeeded, 1);
+    GLB_CleanUp();  // a second call finds nothing left to free
+    bIgnoreResetNeeded = 0;
 }
 
 TEST_F(Settings, AnEmptyDomainKeepsEveryDefault) {
@@ -217,6 +229,8 @@ TEST_F(Settings, MalformedValuesFallBackToTheirDefaults) {
     plat::PrefsSet(domain_, "Nombre de clicview", count, sizeof count);
     uint8_t shortTable[52] = {'x'};
     plat::PrefsSet(domain_, "Tableau des clicview", shortTable, sizeof shortTable);
+    uint8_t hugeRing[4] = {0x7F, 0xFF, 0xFF, 0xFF};
+    plat::PrefsSet(domain_, "Nombre de 'zoomlevel' memorises", hugeRing, sizeof hugeRing);
     uint8_t badVariable[20] = {0};
     plat::PrefsSet(domain_, "Variable 0", badVariable, sizeof badVariable);
     double before = flPlanarityCoeff;
@@ -230,6 +244,7 @@ TEST_F(Settings, MalformedValuesFallBackToTheirDefaults) {
     EXPECT_EQ(std::string(CurrentOperators), operatorBefore);
     EXPECT_EQ(iNbVar, 11);
     EXPECT_STREQ(pVar[6].name, "Step1");
+    EXPECT_EQ(iZoomLevelNbMax, 100);
     EXPECT_EQ(iNbClicView, 6);  // a table that does not match its count gives the built-in presets
 }
 

@@ -223,3 +223,73 @@ TEST_F(Variables, DialogNamesAreCleanedAndChecked) {
 }
 
 }  // namespace
+
+#include "platform/events.h"
+#include "platform/interface.h"
+#include "platform/windows.h"
+
+namespace {
+
+plat::Control* DialogControl(const char* sig) {
+    return plat::FindControl(plat::FrontWindow(), plat::FourCCFromText(sig), 0);
+}
+
+struct DialogScript {
+    bool ok;
+    int step = 0;
+};
+
+// Types a name and a value, waits for the dialog to enable Add, adds, then closes with OK or Cancel.
+void DriveDialog(plat::TimerRef, void* user) {
+    DialogScript& s = *static_cast<DialogScript*>(user);
+    if (!plat::FrontWindow() || !DialogControl("VADD")) return;  // not shown yet
+    if (s.step == 0) {
+        plat::ListSetRowSelected(DialogControl("VLST"), 0, false);  // the dialog then empties its fields
+        s.step = 1;
+    } else if (s.step == 1 && plat::GetControlText(DialogControl("VNAM")).empty()) {
+        plat::SetControlText(DialogControl("VNAM"), "wall");
+        plat::SetControlText(DialogControl("VVAL"), "2+1");
+        s.step = 2;
+    } else if (s.step == 2 && plat::IsControlEnabled(DialogControl("VADD"))) {
+        plat::PressControl(DialogControl("VADD"));
+        plat::PressControl(DialogControl(s.ok ? "OK__" : "Canc"));
+        s.step = 3;
+    }
+}
+
+// Never leaves a test waiting: the dialog is cancelled after five seconds.
+void CancelDialog(plat::TimerRef, void*) {
+    if (plat::FrontWindow() && DialogControl("Canc")) plat::PressControl(DialogControl("Canc"));
+}
+
+// Runs the dialog driven by the script, never longer than five seconds.
+void RunDriven(DialogScript& script) {
+    plat::TimerRef drive = plat::InstallTimer(0.05, 0.05, DriveDialog, &script);
+    plat::TimerRef guard = plat::InstallTimer(5, 0, CancelDialog, nullptr);
+    EXPECT_EQ(Variable_DialogMain(), 0);
+    plat::RemoveTimer(guard);
+    plat::RemoveTimer(drive);
+    EXPECT_EQ(script.step, 3);
+}
+
+TEST_F(Variables, DialogAddsOnOkAndRestoresOnCancel) {
+    static char name[] = "test_shell";
+    static char* argv[] = {name, nullptr};
+    int argc = 1;
+    if (!plat::ApplicationIsReady()) {
+        ASSERT_TRUE(plat::InitApplication(argc, argv));
+    }
+
+    DialogScript cancel{false};
+    RunDriven(cancel);
+    EXPECT_EQ(iNbVar, 11);  // Cancel: the table as it was
+
+    DialogScript ok{true};
+    RunDriven(ok);
+    ASSERT_EQ(iNbVar, 12);
+    EXPECT_STREQ(pVar[11].name, "wall");
+    EXPECT_FLOAT_EQ(pVar[11].value, 3);
+    EXPECT_EQ(pVar[11].keep, 0);  // "belongs to the document" is the default choice
+}
+
+}  // namespace
