@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "display/scene.h"
 #include "documents/filestate.h"
 #include "drawing/drawwin.h"
 #include "managers/objectmanager.h"
@@ -18,6 +19,7 @@
 #include "model/object.h"
 #include "model/objsearch.h"
 #include "panels/notebook.h"
+#include "view/clip.h"
 #include "view/projection.h"
 #include "view/selection.h"
 #include "view/undo.h"
@@ -350,7 +352,9 @@ void OptimizeFacets(LAYER* layer, const int32_t* map, int nbOld)
     layer->iNbFacet = kept;
     if (kept > 0)
         Facet_SetLayerVirtualFlag(layer);
-    Facet_LayerChanged(layer);
+    // The facet array is new: the priority list and the display scene are rebuilt at the next draw.
+    Model_DisposePriorityList();
+    tvScene.bBuilt = 0;
 }
 
 void FreeObjectParts(OBJECT* o)
