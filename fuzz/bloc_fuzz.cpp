@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "model/bloc.h"
+#include "model/bloc_legacy.h"
 #include "model/facet.h"
 #include "model/heap.h"
 #include "model/layer.h"
@@ -99,7 +100,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     param.scale = {1, 1, 1};
     const uint32_t entry[] = {(12u << 16) | LAYERMAP_ALL};
     LAYERMAP map{entry, 1};
-    int ok = Model_BlocToLayer(&param, (mode & 0x10) ? &map : nullptr, 1, 0, big);
+    const LAYERMAP* useMap = (mode & 0x10) ? &map : nullptr;
+    int ok = (mode & 0x20) ? Model_BlocToLayerAnte5(&param, useMap, 1, 0, big)
+                           : Model_BlocToLayer(&param, useMap, 1, 0, big);
     AllocPtr2_(&copy, 0, 0);
     if (ok) {
         for (int l = iFirstLayer; l <= iLastLayer; ++l)
