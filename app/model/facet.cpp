@@ -27,7 +27,8 @@ unsigned char bFacetTriangle = 0;
 
 static const int kFacet = static_cast<int>(sizeof(FACET));
 
-void Facet_LayerChanged(LAYER* layer)
+// A layer's facets changed: the priority list is dropped and the 3D scene rebuilt.
+static void Facet_LayerChanged(LAYER* layer)
 {
     layer->wFlags |= LAYER_FACETSCHANGED;
     // The ghost layer holds the pieces of the priority list itself: adding to it must not empty it.
