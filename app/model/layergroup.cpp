@@ -405,8 +405,6 @@ void LAY_PutInPoubelle()
         for (int s = iFirstLayer; s <= iLastLayer;) {
             LAYER* l = pLayer[s];
             if (l->wFlags & LAYER_MARKED2) {
-                if (l == pLayerCur)
-                    pLayerCur = nullptr;
                 LAY_Delete(l, 1);
                 continue;
             }
@@ -419,8 +417,6 @@ void LAY_PutInPoubelle()
             return;
         }
         Undo_AddToUndo(l->iNum, ++ordinal, 567, 1, -1);
-        if (l == pLayerCur)
-            pLayerCur = nullptr;
         LAY_Delete(l, 1);
     }
     LAYER* zero = nullptr;

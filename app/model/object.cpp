@@ -666,7 +666,7 @@ void Object_InsertNodeListInObjectWithVerify(OBJECT* object, const int32_t* node
     std::vector<int32_t> add;
     int n = object->iNbNode;
     for (int k = 0; k < count; ++k)
-        if (!Node_IsInNodeList(object->pNodeList, n, nodes[k]))
+        if (Node_IsInNodeList(object->pNodeList, n, nodes[k]) < 0)
             add.push_back(nodes[k]);
     Object_InsertNodeListInObject(object, add.data(), static_cast<int>(add.size()));
 }

@@ -6,12 +6,19 @@
 #include "model/node.h"
 #include "model/xmath.h"
 #include "model/block.h"
+#include "model/bloc.h"
+#include "managers/objectmanager.h"
+#include "modelling/dupmulti.h"
+#include "view/undo.h"
+#include "windowing/sound.h"
 #include "model/object.h"
 #include "model/objsearch.h"
 
+#include <cstring>
 #include <vector>
 #include "view/extrema.h"
 #include "view/projection.h"
+#include "view/selection.h"
 
 namespace {
 
@@ -282,4 +289,66 @@ int Selection_IsMultiLayer(unsigned char list, void*** outLayers, int* outCount)
         }
     }
     return count > 1 ? 1 : 0;
+}
+
+float flMesureX = 0, flMesureY = 0, flMesureZ = 0;
+
+void Selection_MultiCopy()
+{
+    static int iNb = 1;
+    static uint8_t bSecond = 0;
+    float x1 = flMesureX, y1 = flMesureY, z1 = flMesureZ, x2 = 0, y2 = 0, z2 = 0;
+    if (DupMulti_DialogMain(&iNb, &x1, &y1, &z1, &x2, &y2, &z2, &bSecond) == 2)
+        return;
+    for (int s = iFirstLayer; pLayer && s <= iLastLayer; ++s)
+        if (pLayer[s])
+            pLayer[s]->wFlags |= LAYER_MARKED;
+    bIgnoreResetNeeded = 1;
+    Hourglass(1, 1);
+    int32_t* bloc = nullptr;
+    int size = Model_LayerToBloc(&bloc, 1);
+    auto finish = [&](bool redraw) {
+        Hourglass(0, 0);
+        if (bloc)
+            AllocPtr2_(&bloc, 0, 0);
+        bIgnoreResetNeeded = 0;
+        if (redraw) {
+            Model_Calcul(5, &rectDrawWin);
+            RedrawWindow(hwndDraw, nullptr, 0, 6);
+        }
+        ObjectManager_ResetNeeded(0xffff);
+    };
+    if (size <= 0 || !bloc || bloc[0] <= 0) {
+        finish(false);
+        return;
+    }
+    for (int k = 0; k < bloc[0]; ++k) {
+        LAYER* l = LAY_GetPtr(bloc[1 + k]);
+        if (!l || LAY_IsLocked(l)) {
+            finish(false);
+            return;
+        }
+        Undo_AddToUndo(l->iNum, k + 1, 546, 1, UNDO_ALL);
+    }
+    Selection_Free(nullptr);
+    Object_NameDictionnary(1);
+    float tx = 0, ty = 0, tz = 0;
+    bool failed = false;
+    for (int copy = 1; copy <= iNb && !failed; ++copy) {
+        if (bSecond && copy % 2 == 0) {
+            tx += x2, ty += y2, tz += z2;
+        } else {
+            tx += x1, ty += y1, tz += z1;
+        }
+        BLOCPARAM p;
+        std::memset(&p, 0, sizeof p);
+        p.bloc = bloc;
+        p.selectResult = 1;
+        p.referenceNode = -1;
+        p.translation = XYZ{tx, ty, tz};
+        if (!Model_BlocToLayer(&p, nullptr, 1, 1, 0))
+            failed = true;
+    }
+    Object_NameDictionnary(0);
+    finish(true);
 }

@@ -20,5 +20,10 @@ int Selection_CanBeModified();
 // 1 when a layer holding a node selection has a subdivision cage whose nodes are all selected.
 int Selection_ContainsAnyCage();
 
+// Asks for a count and one or two offsets and adds that many translated copies of the selection, with undo.
+void Selection_MultiCopy();
+// The measured distances the multiple copy starts from.
+extern float flMesureX, flMesureY, flMesureZ;
+
 // 1 when more than one user layer has a node selection; with the list flag, a new heap array of those layers.
 int Selection_IsMultiLayer(unsigned char list, void*** outLayers, int* outCount);

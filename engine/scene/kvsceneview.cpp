@@ -128,7 +128,6 @@ uint32_t KvScene::Collect(KvLayerView<Cam>& view, Cam& cam, uint8_t layer, const
   view.cam.GetWindowBox(window);
   KvInter3BBox(view.box, view.box, window);
   view.stamp = _LayerStamp[layer];
-  (void)kErr[family][0];
   return view.stamp;
 }
 

@@ -6,6 +6,8 @@
 #include "model/vector.h"
 #include "platform/system.h"
 #include "view/depthfilter.h"
+#include "view/undo.h"
+#include "shell/globals.h"
 #include "view/fold.h"
 #include "view/planes.h"
 #include "view/seltransform.h"
@@ -409,4 +411,34 @@ TEST_F(ViewTest, InstanceTestsDecideWhetherTheSelectionMayMove)
     EXPECT_EQ(Selection_ContainsPartialInstances(), 0);
     EXPECT_EQ(Selection_ContainsInstances(), 1);
     EXPECT_EQ(Selection_CanBeModified(), 1);
+}
+
+TEST_F(ViewTest, MultipleCopiesLieAtTheOffsetsAndAreSelected)
+{
+    iUndoNbMax = 100;
+    pUndoSystem = UNDO_New("UNDO.suite", "REDO.suite");
+    ASSERT_NE(pUndoSystem, nullptr);
+    LAYER* l = LayerWithNodes(1, {{0, 0, 0}});
+    Selection_AddNode(l, 0, 0, 0, 1);
+    SetModalDialogResponder([](HWND dialog) {
+        Edit_SetTextCtl(GrabCRef(dialog, plat::FourCC("NbCp"), 0), "3");
+        Edit_SetTextCtl(GrabCRef(dialog, plat::FourCC("Off1"), 1), "1");
+        Edit_SetTextCtl(GrabCRef(dialog, plat::FourCC("Off1"), 2), "0");
+        Edit_SetTextCtl(GrabCRef(dialog, plat::FourCC("Off1"), 3), "0");
+        Edit_SetTextCtl(GrabCRef(dialog, plat::FourCC("Off2"), 2), "1");
+        Button_SetCheckCtl(GrabCRef(dialog, plat::FourCC("Altr"), 0), 1);
+        plat::PressControl(GrabCRef(dialog, kSigOK, 0));
+    });
+    Selection_MultiCopy();
+    SetModalDialogResponder({});
+    ASSERT_EQ(l->iNbNode, 4);
+    EXPECT_FLOAT_EQ(l->pNode[1].x, 1.0f);
+    EXPECT_FLOAT_EQ(l->pNode[2].x, 1.0f);
+    EXPECT_FLOAT_EQ(l->pNode[2].y, 1.0f);
+    EXPECT_FLOAT_EQ(l->pNode[3].x, 2.0f);
+    EXPECT_FLOAT_EQ(l->pNode[3].y, 1.0f);
+    EXPECT_EQ(List(l), (std::vector<int>{1, 2, 3}));
+    UNDO_Undo(pUndoSystem, 0);
+    EXPECT_EQ(l->iNbNode, 1);
+    UNDO_Free(pUndoSystem, 1);
 }
