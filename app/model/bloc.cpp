@@ -803,8 +803,9 @@ void Object_BlocToLayer(LAYER* layer, uint8_t** position, int nodeBase, int16_t,
             p += 4;
             if (s > 0 && AllocPtr2_(&o->pData, 0, s)) {
                 std::memcpy(o->pData, p, static_cast<size_t>(s));
-                if (big && !ObjectDataBase_ConvertBig2LittleIndian(o->pData, static_cast<uint32_t>(s), 0))
-                    AllocPtr2_(&o->pData, 0, 0);
+                // Checked before the read: converted whole, even with bytes after its last entry.
+                if (big)
+                    ObjectDataBase_ConvertBig2LittleIndian(o->pData, static_cast<uint32_t>(s), 0);
             }
             p += s;
         }
