@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "model/bloc.h"
+#include "model/bloc_legacy.h"
 #include "model/facet.h"
 #include "model/heap.h"
 #include "model/layer.h"
@@ -11,6 +12,11 @@
 #include "model/object.h"
 #include "model/vector.h"
 #include "platform/alerts.h"
+#include "windowing/files.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include "platform/events.h"
 
 static int32_t* gSeed[2];
@@ -65,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return true;
     }();
     (void)ready;
+    plat::TakeAlertRecord();  // the warnings of damaged input pile up in the record otherwise
     if (size < 2 || size > (1 << 20))
         return 0;
     const uint8_t mode = data[0];
@@ -98,7 +105,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     param.scale = {1, 1, 1};
     const uint32_t entry[] = {(12u << 16) | LAYERMAP_ALL};
     LAYERMAP map{entry, 1};
-    int ok = Model_BlocToLayer(&param, (mode & 0x10) ? &map : nullptr, 1, 0, big);
+    const LAYERMAP* useMap = (mode & 0x10) ? &map : nullptr;
+    int ok;
+    if ((mode & 0x30) == 0x30) {
+        // The older documents' reader straight from a file.
+        static char path[] = "/tmp/vornik-fuzz-bloc-XXXXXX";
+        static int fd = mkstemp(path);
+        if (fd < 0 || ftruncate(fd, 0) != 0 || pwrite(fd, bloc.data(), bloc.size(), 0) != static_cast<ssize_t>(bloc.size()))
+            return 0;
+        FSRef ref{};
+        std::snprintf(ref.path, sizeof ref.path, "%s", path);
+        FILEHANDLE file = OpenFile(&ref, fsRdPerm);
+        if (!file)
+            return 0;
+        param.bloc = nullptr;
+        param.file = static_cast<int16_t>(file);
+        ok = Model_BlocToLayerAnte5(&param, nullptr, 1, 0, big);
+        if (fcntl(file - 1, F_GETFD) != -1)  // a file error report has closed it already
+            CloseFile(file);
+    } else if (mode & 0x20) {
+        ok = Model_BlocToLayerAnte5(&param, useMap, 1, 0, big);
+    } else {
+        ok = Model_BlocToLayer(&param, useMap, 1, 0, big);
+    }
     AllocPtr2_(&copy, 0, 0);
     if (ok) {
         for (int l = iFirstLayer; l <= iLastLayer; ++l)

@@ -21,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return true;
     }();
     (void)ready;
+    plat::TakeAlertRecord();  // the warnings of damaged input pile up in the record otherwise
     if (size < 2 || size > (1 << 20))
         return 0;
     const int n = static_cast<int>(size);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "model/layer.h"
 #include "panels/grid.h"
 #include "platform/windows.h"
 #include "view/projection.h"
@@ -66,4 +67,22 @@ void DRAW_ResetMatchSystem()
     plat::PointF g = plat::GetGlobalMouse();
     ForwardMessage(hwndDraw, kEventClassMZLT, 7, uint32_t(int32_t(g.x)), uint32_t(int32_t(g.y)),
                    plat::CurrentModifiers());
+}
+
+void LAY_InitNeedPaint(const MODELRECT* area)
+{
+    for (int s = 0; pLayer && s <= iLastLayer; ++s) {
+        LAYER* l = pLayer[s];
+        if (!l)
+            continue;
+        l->iPaintState = 0;
+        if (l->iNbNode <= 0 || l->screenBox[0] == INT32_MAX || !LAY_Ok(l) ||
+            (l->wFlags & LAYER_VIEWCONEMASK) == LAYER_VIEWCONE_OUT)
+            continue;
+        int minX = l->screenBox[0], maxX = l->screenBox[1], minY = l->screenBox[2], maxY = l->screenBox[3];
+        if (maxX < area->left || minX > area->right || maxY < area->top || minY > area->bottom)
+            continue;
+        bool inside = minX >= area->left && maxX <= area->right && minY >= area->top && maxY <= area->bottom;
+        l->iPaintState = inside ? 2 : 1;
+    }
 }

@@ -37,5 +37,8 @@ void RedrawWindow(HWND window, const MODELRECT* rect, int unused, int flags);
 // The model point where the view ray through a screen point (relative to the window centre) meets the
 // working plane of the current plane index at its third coordinate.
 void DRAW_GetXYZ_Pers(float sx, float sy, float out[3]);
+// Before a paint: every layer's paint state, 0 not painted, 1 its screen box crosses the area, 2 wholly inside.
+void LAY_InitNeedPaint(const MODELRECT* area);
+
 // Asks the drawing window to evaluate the snap state again at the mouse.
 void DRAW_ResetMatchSystem();

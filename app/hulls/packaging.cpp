@@ -1,27 +1,18 @@
 #include "hulls/packaging.h"
 
 #include "drawing/drawwin.h"
-#include "managers/objectmanager.h"
 #include "model/facet.h"
 #include "model/facetmerge.h"
 #include "model/heap.h"
-#include "model/hierarchy.h"
 #include "model/layer.h"
 #include "model/node.h"
 #include "model/object.h"
 #include "model/objsearch.h"
 #include "model/vector.h"
 #include "panels/linestyle.h"
-#include "platform/system.h"
 #include "shell/metrics.h"
 #include "view/projection.h"
 #include "view/selection.h"
-#include "windowing/clipboard.h"
-#include "windowing/messages.h"
-#include "windowing/msgbox.h"
-#include "windowing/sound.h"
-#include "windowing/statusbar.h"
-#include "windowing/strings.h"
 
 #include <cmath>
 #include <cstdio>

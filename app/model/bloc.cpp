@@ -803,8 +803,9 @@ void Object_BlocToLayer(LAYER* layer, uint8_t** position, int nodeBase, int16_t,
             p += 4;
             if (s > 0 && AllocPtr2_(&o->pData, 0, s)) {
                 std::memcpy(o->pData, p, static_cast<size_t>(s));
-                if (big && !ObjectDataBase_ConvertBig2LittleIndian(o->pData, static_cast<uint32_t>(s), 0))
-                    AllocPtr2_(&o->pData, 0, 0);
+                // Checked before the read: converted whole, even with bytes after its last entry.
+                if (big)
+                    ObjectDataBase_ConvertBig2LittleIndian(o->pData, static_cast<uint32_t>(s), 0);
             }
             p += s;
         }
@@ -915,8 +916,9 @@ static int MapColour(const BLOCPARAM* param, int colour)
 }
 
 // Reads one checked layer section; 0 when memory or the selection refused.
-static int ReadSection(Reader& r, BLOCPARAM* param, const LAYERMAP* map, bool fast, uint8_t* dimensionsRead)
+static int ReadSection(Reader& r, BLOCPARAM* param, const LAYERMAP* map, int options, uint8_t* dimensionsRead)
 {
+    const bool fast = (options & BLOC_READ_FAST) != 0, legacy = (options & BLOC_READ_LEGACY) != 0;
     const bool big = r.big;
     int32_t number = r.I();
     LAYER* layer = TargetLayer(param, map, number);
@@ -995,7 +997,8 @@ static int ReadSection(Reader& r, BLOCPARAM* param, const LAYERMAP* map, bool fa
         layer->wFlags |= LAYER_FACETSCHANGED;
         if (!param->keepDisplayCaches)
             Model_DisposePriorityList();
-        tvScene.bBuilt = 0;
+        if (!legacy)
+            tvScene.bBuilt = 0;
     }
 
     uint8_t* pos = const_cast<uint8_t*>(r.p);
@@ -1014,8 +1017,9 @@ static int ReadSection(Reader& r, BLOCPARAM* param, const LAYERMAP* map, bool fa
     return 1;
 }
 
-static int ReadBloc(BLOCPARAM* param, const LAYERMAP* map, bool big, bool fast, uint8_t* dimensionsRead)
+int Model_ReadBloc(BLOCPARAM* param, const LAYERMAP* map, int bigEndian, int options, uint8_t* dimensionsRead)
 {
+    const bool big = bigEndian != 0;
     if (!param || !param->bloc) {
         Sound(1);
         return 0;
@@ -1037,14 +1041,14 @@ static int ReadBloc(BLOCPARAM* param, const LAYERMAP* map, bool big, bool fast, 
     r.p += 4LL * n;
     int result = 1;
     for (int32_t s = 0; s < n && result; ++s)
-        result = ReadSection(r, param, map, fast, dimensionsRead);
+        result = ReadSection(r, param, map, options, dimensionsRead);
     Object_NameDictionnary(0);
     return result;
 }
 
 int Model_BlocToLayer(BLOCPARAM* param, const LAYERMAP* map, int, int closeProgress, int bigEndian)
 {
-    int result = ReadBloc(param, map, bigEndian != 0, false, nullptr);
+    int result = Model_ReadBloc(param, map, bigEndian, 0, nullptr);
     if (closeProgress)
         Cancel_Destroy();
     return result;
@@ -1054,7 +1058,7 @@ int Model_FastBlocToLayer(BLOCPARAM* param, const LAYERMAP* map, int, int bigEnd
 {
     if (dimensionsRead)
         *dimensionsRead = 0;
-    return ReadBloc(param, map, bigEndian != 0, true, dimensionsRead);
+    return Model_ReadBloc(param, map, bigEndian, BLOC_READ_FAST, dimensionsRead);
 }
 
 // ---- Clipboard and helpers.

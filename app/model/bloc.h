@@ -55,6 +55,10 @@ int Model_LayerToBlocForFileSaving(int32_t** bloc, uint8_t selectionOnly);
 // what remains; a bloc that fails is refused with a beep and leaves every layer as it was. 1 on success.
 int Model_BlocToLayer(BLOCPARAM* param, const LAYERMAP* map, int growth, int closeProgress, int bigEndian);
 int Model_FastBlocToLayer(BLOCPARAM* param, const LAYERMAP* map, int growth, int bigEndian, uint8_t* dimensionsRead);
+// The common reader: options BLOC_READ_FAST (no extrema, no status) and BLOC_READ_LEGACY (blocs of older
+// documents: no style transposition, the display scene left alone).
+enum { BLOC_READ_FAST = 1, BLOC_READ_LEGACY = 2 };
+int Model_ReadBloc(BLOCPARAM* param, const LAYERMAP* map, int bigEndian, int options, uint8_t* dimensionsRead);
 // The check alone: 1 when the bloc of that size can be read (with that map, when one is given).
 int Model_BlocIsReadable(const void* bloc, int32_t size, int bigEndian, const LAYERMAP* map);
 

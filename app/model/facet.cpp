@@ -27,7 +27,8 @@ unsigned char bFacetTriangle = 0;
 
 static const int kFacet = static_cast<int>(sizeof(FACET));
 
-void Facet_LayerChanged(LAYER* layer)
+// A layer's facets changed: the priority list is dropped and the 3D scene rebuilt.
+static void Facet_LayerChanged(LAYER* layer)
 {
     layer->wFlags |= LAYER_FACETSCHANGED;
     // The ghost layer holds the pieces of the priority list itself: adding to it must not empty it.
@@ -331,6 +332,14 @@ int Facet_DelNode(LAYER* layer, const int32_t* map, int which)
                 int32_t mapped = map[words[k] & NODEWORD_INDEX];
                 if (mapped == INT_MAX)
                     continue;
+                // For one facet, a node is used once: a second entry mapping to it is dropped as deleted.
+                if (which != -1) {
+                    bool used = false;
+                    for (int t = 0; t < m && !used; ++t)
+                        used = out[t] == static_cast<uint32_t>(mapped);
+                    if (used)
+                        continue;
+                }
                 out[m++] = static_cast<uint32_t>(mapped);
             }
             if (m < 3) {

@@ -60,6 +60,3 @@ void Facet_CreateSelectionWithNodeSelection();
 int Facet_SelectionCreateWithNodeSelectionForLayer(LAYER* layer);
 void Facet_NodeSelectionFromFacetSelection();
 void Facet_NodeSelectionFromFacetSelectionForLayer(LAYER* layer);
-
-// Marks a layer's facets as changed: the priority list is dropped and the 3D scene rebuilt.
-void Facet_LayerChanged(LAYER* layer);

@@ -10,6 +10,7 @@
 #include "model/heap.h"
 #include "model/layer.h"
 #include "model/vector.h"
+#include "shell/globals.h"
 #include "windowing/msgbox.h"
 #include "windowing/sound.h"
 #include "windowing/statusbar.h"
@@ -712,4 +713,45 @@ void FacetMerge_DeleteVirtualEdges(LAYER* layer)
     }
     Facet_SelectionFree(layer);
     FacetMerge_FlushTables();
+}
+
+void Facet_SelectionContourAuto(unsigned char ask)
+{
+    Hourglass(1, 0);
+    for (int s = iFirstLayer; s <= iLastLayer; ++s) {
+        LAYER* layer = pLayer[s];
+        if (layer->selFacet.iNb == 0 || LAY_IsLocked(layer))
+            continue;
+        if (!FacetMerge_BuildTables(layer, layer->selFacet.pList, layer->selFacet.iNb, 1))
+            continue;
+        if (ask && (iDubiousEdges || iDubiousFacets) && MessageBox(nullptr, LS(550), LS(7), 18) == 2) {
+            FacetMerge_FlushTables();
+            break;
+        }
+        const double a1 = flContourAutoAngle1, a2 = flContourAutoAngle2;
+        for (int e = 0; e < iNextUsedEdge; ++e) {
+            const MERGEEDGE E = pEdgesTable[e];
+            if (E.iAscFacet < 0 || E.iDescFacet < 0 || E.iAscFacet == E.iDescFacet)
+                continue;
+            if ((e & 255) == 0)
+                AvanceWatch(1);
+            double x = 3.14159265358979323846 - FacetMerge_FacetNormalAngle(E.iAscFacet, E.iDescFacet);
+            bool add = false, del = false;
+            switch (iContourAutoAction) {
+            case 1: add = x >= a1; break;
+            case 2: add = x <= a1; break;
+            case 3: add = x >= a1 && x <= a2; break;
+            case 4: del = x >= a1; break;
+            case 5: del = x <= a1; break;
+            case 6: del = x >= a1 && x <= a2; break;
+            default: break;
+            }
+            if (add)
+                Vector_Add(layer, E.iLower, E.iHigher, 0, nullptr, 1, 0);
+            else if (del)
+                Vector_Del(layer, E.iLower, E.iHigher, 0);
+        }
+        FacetMerge_FlushTables();
+    }
+    Hourglass(0, 0);
 }

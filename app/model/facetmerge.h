@@ -66,6 +66,9 @@ void FacetMerge_MergeFacetsOfSelection(unsigned char onlyVirtual, unsigned char 
                                        unsigned char sameAttributes, double tolerance, unsigned char report);
 void FacetMerge_MakeFacetEdges();
 void FacetMerge_DeleteVirtualEdges(LAYER* layer);
+// Adds or deletes vectors on the edges between selected facets by their fold angle and the contour settings;
+// with the ask flag a layer with inconsistent facets asks whether to go on.
+void Facet_SelectionContourAuto(unsigned char ask);
 
 // Builds the edge table over the listed facets (all of them for a null list), entered from the last to the
 // first, with their normals when asked. 1 on success; the caller ends with FacetMerge_FlushTables.

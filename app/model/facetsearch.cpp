@@ -1,11 +1,13 @@
 #include "model/facetsearch.h"
 
+#include <cstring>
 #include <vector>
 
 #include "drawing/drawwin.h"
 #include "drawing/priority.h"
 #include "model/heap.h"
 #include "model/layer.h"
+#include "model/object.h"
 #include "model/xmath.h"
 #include "modelling/polygon.h"
 #include "view/zoom.h"
@@ -305,6 +307,31 @@ int Facet_FacetFound(const LAYER* layer, int facet, int run, int a, int b, int c
         }
     }
     return -1;
+}
+
+int Facet_IsFacetInObject(const LAYER* layer, const FACET* facet, const OBJECT* object, uint8_t* buffer)
+{
+    std::memset(buffer, 0, static_cast<size_t>(layer->iNbNode));
+    for (int i = 0; i < object->iNbNode; ++i) {
+        int32_t n = object->pNodeList[i];
+        if (n >= 0 && n < layer->iNbNode)
+            buffer[n] = 1;
+    }
+    const uint32_t* words = FACET_NodeWords(facet);
+    if (!words)
+        return 0;
+    int n = FACET_NodeCount(facet);
+    for (int k = 0; k < n; ++k) {
+        uint32_t node = words[k] & NODEWORD_INDEX;
+        if (node >= static_cast<uint32_t>(layer->iNbNode) || !buffer[node])
+            return 0;
+    }
+    return 1;
+}
+
+int Facet_ClipPolygontByRect(const void*, const void*, const void*, const MODELRECT* a, const MODELRECT* b)
+{
+    return b->right >= a->left && a->right >= b->left && b->bottom >= a->top && a->bottom >= b->top;
 }
 
 int Facet_IsSomeFacetInNodeSelection(LAYER* layer, FACET** outFacet, int first)

@@ -23,6 +23,11 @@ int Facet_Search1(int h, int v, int* outSlot, int* outFacet, float* x, float* y,
 void Facet_QuickSortFacetListByDistanceOnRay(FACETDEPTH* list, int first, int last);
 // Position of a run of 2, 3 or 4 given nodes in the facet, and its direction (1 as given, 2 reversed); -1.
 int Facet_FacetFound(const LAYER* layer, int facet, int run, int a, int b, int c, int d, int* direction);
+// 1 when every node of the facet belongs to the object; the buffer (one byte per node of the layer) is
+// cleared and left with the object's nodes marked.
+int Facet_IsFacetInObject(const LAYER* layer, const FACET* facet, const OBJECT* object, uint8_t* buffer);
+// 1 when the two rectangles overlap, edges included.
+int Facet_ClipPolygontByRect(const void*, const void*, const void*, const MODELRECT* a, const MODELRECT* b);
 // The first facet from the given index whose nodes are all selected, and its record; -1 and null.
 int Facet_IsSomeFacetInNodeSelection(LAYER* layer, FACET** outFacet, int first);
 // The selected facet of smallest area over the user layers, its layer and its area.

@@ -3,13 +3,18 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "managers/objectmanager.h"
 #include "model/heap.h"
 #include "model/layer.h"
 #include "model/object.h"
+#include "documents/filestate.h"
+#include "drawing/drawwin.h"
+#include "view/undo.h"
 #include "windowing/msgbox.h"
+#include "windowing/strings.h"
 #include "windowing/window.h"
 
 static void SetChildList(OBJECT* o, const std::vector<int32_t>& children)
@@ -33,14 +38,14 @@ static bool ListHas(const OBJECT* o, int32_t v)
     return false;
 }
 
-// A layer whose object count squared passes 10^9 is refused, as the matrix of the containment relation
-// that the documents' users know from the program was bounded so.
+// A layer whose object count squared passes 10^9 is refused.
 static void Object_RebuildHierarchyRefused(const LAYER* layer)
 {
-    char text[256];
-    std::snprintf(text, sizeof text, "Layer %d (%s): %d objects, too many to rebuild the object hierarchy.",
-                  layer->iNum, layer->szName, layer->iNbObject);
-    MessageBox(hwndMain, text, "Object hierarchy", 0x82A1);
+    char number[16], count[16];
+    std::snprintf(number, sizeof number, "%d", layer->iNum);
+    std::snprintf(count, sizeof count, "%d", layer->iNbObject);
+    std::string text = ParamTextWithCR(LS(849), number, layer->szName, count);
+    MessageBox(hwndDraw, text.c_str(), LS(848), 0x82A1);
 }
 
 static bool ValidNode(const LAYER* layer, int32_t v) { return v >= 0 && v < layer->iNbNode; }
@@ -380,8 +385,10 @@ void Object_SortLayerObjects(LAYER* layer)
 {
     if (!layer || layer->iNbObject == 0)
         return;
+    Undo_AddToUndo(layer->iNum, 1, 629, 1, 8);
     Object_DeleteHierarchy(layer);
     Object_QuickSortObjects(layer->pObject, 0, layer->iNbObject - 1);
     Object_RebuildHierarchyByQZR(layer);
     ObjectManager_ResetNeeded(0xffff);
+    File_FileNeedSave(1);
 }

@@ -197,6 +197,9 @@ void LAY_Delete(LAYER* layer, unsigned char redrawIcon)
     --iNbLayer;
     --iLastLayer;
     AllocPtr2_(&pLayer, -1, (iFirstLayer + iNbLayer) * static_cast<int>(sizeof(LAYER*)));
+    // No global keeps the freed record: the caller that deleted the current layer chooses the next one.
+    if (pLayerCur == layer)
+        pLayerCur = nullptr;
     if (pLayerObjectManager == layer)
         pLayerObjectManager = nullptr;
     if (pLayerSelect == layer)
@@ -239,9 +242,8 @@ void LAY_HandleDispose(LAYER* layer)
 {
     if (!layer)
         return;
-    if (layer->pNode && layer->iNbNode)
-        AllocPtr2_(&layer->pNode, 0, 0);
-    else if (layer->pNode)
+    // A node array without nodes (the ghost layer's reserve) is freed as well.
+    if (layer->pNode)
         AllocPtr2_(&layer->pNode, 0, 0);
     layer->iNbNode = 0;
     layer->iNodeCapacity = 0;
@@ -253,6 +255,7 @@ void LAY_HandleDispose(LAYER* layer)
         AllocPtr2_(&layer->pEye, 0, 0);
     FreePair(&layer->selNode.pList, &layer->selNode.iNb);
     FreePair(&layer->selFacet.pList, &layer->selFacet.iNb);
+    FreePair(&layer->selCotation.pList, &layer->selCotation.iNb);
     if (layer->pReservedList && layer->iNbReserved)
         AllocPtr2_(&layer->pReservedList, 0, 0);
     layer->pReservedList = nullptr;

@@ -90,7 +90,13 @@ extern unsigned char bSelectLayerGroup;
 extern unsigned char bProtectLayer;
 extern unsigned char pPoubelleMemo;
 
+// The rubber band drawn in the layer window, and whether it hides (bit 0 of selectGroupage) or shows layers.
+extern int selectX, selectY, selectXdown, selectYdown;
+extern unsigned char selectGroupage;
+
 LAYER* LAY_ToggleState(LAYER* layer);
+// Hides or shows the layers whose icons the rubber band touches; 1 when something changed.
+int LAY_SelectGroup();
 void LAY_ChangeGroupage(int scope);
 void LAY_GroupFromSelection();
 void LAY_GroupInvert();

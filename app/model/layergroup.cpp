@@ -23,6 +23,9 @@
 #include "windowing/strings.h"
 #include "windowing/window.h"
 
+int selectX = 0, selectY = 0, selectXdown = 0, selectYdown = 0;
+unsigned char selectGroupage = 0;
+
 namespace {
 
 // The drawing window shows the new group: the priority list is dropped and the scenes rebuilt.
@@ -88,6 +91,43 @@ LAYER* LAY_ToggleState(LAYER* layer)
     if (!(layer->wFlags & LAYER_VISIBLE) && iLayerAction != LAYERACTION_ALL)
         Selection_Reset(refreshed ? 0 : 1);
     return pLayerCur;
+}
+
+int LAY_SelectGroup()
+{
+    Selection_Draw(1);
+    LAYERRECT band;
+    band.top = static_cast<int16_t>(selectY < selectYdown ? selectY : selectYdown);
+    band.bottom = static_cast<int16_t>(selectY < selectYdown ? selectYdown : selectY);
+    band.left = static_cast<int16_t>(selectX < selectXdown ? selectX : selectXdown);
+    band.right = static_cast<int16_t>(selectX < selectXdown ? selectXdown : selectX);
+    bool changed = false;
+    for (int s = iFirstLayer; s <= iLastLayer; ++s) {
+        LAYER* l = pLayer[s];
+        if (l->wFlags & LAYER_ICONHIDDEN)
+            continue;
+        LAYERRECT icon;
+        LAY_IconGetRect(l, &icon);
+        if (!(icon.left < band.right && band.left < icon.right && icon.top < band.bottom && band.top < icon.bottom))
+            continue;
+        if (l == pLayerCur)
+            continue;
+        bool visible = l->wFlags & LAYER_VISIBLE;
+        if ((selectGroupage & 1) && visible) {
+            l->wFlags &= static_cast<uint16_t>(~LAYER_VISIBLE);
+            changed = true;
+        } else if (!(selectGroupage & 1) && !visible) {
+            l->wFlags |= LAYER_VISIBLE;
+            changed = true;
+        }
+    }
+    Selection_Reset(1);
+    if (changed && iLayerAction == LAYERACTION_GROUP) {
+        Model_DisposePriorityList();
+        tvScene.bBuilt = 0;
+        RedrawWindow(hwndDraw, nullptr, 0, RDW_INVALIDATE | 2);
+    }
+    return changed ? 1 : 0;
 }
 
 void LAY_ChangeGroupage(int scope)
@@ -365,8 +405,6 @@ void LAY_PutInPoubelle()
         for (int s = iFirstLayer; s <= iLastLayer;) {
             LAYER* l = pLayer[s];
             if (l->wFlags & LAYER_MARKED2) {
-                if (l == pLayerCur)
-                    pLayerCur = nullptr;
                 LAY_Delete(l, 1);
                 continue;
             }
@@ -379,8 +417,6 @@ void LAY_PutInPoubelle()
             return;
         }
         Undo_AddToUndo(l->iNum, ++ordinal, 567, 1, -1);
-        if (l == pLayerCur)
-            pLayerCur = nullptr;
         LAY_Delete(l, 1);
     }
     LAYER* zero = nullptr;

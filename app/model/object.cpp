@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "documents/filestate.h"
 #include "managers/objectmanager.h"
 #include "model/heap.h"
 #include "model/hierarchy.h"
@@ -17,7 +18,10 @@
 #include "platform/system.h"
 #include "shell/globals.h"
 #include "view/selection.h"
+#include "windowing/msgbox.h"
 #include "windowing/sound.h"
+#include "windowing/strings.h"
+#include "windowing/window.h"
 
 const char* const kInstanceSnapName = "*i_snap";
 
@@ -336,6 +340,7 @@ void Object_CleanNames()
                 ++renumbered;
             }
     ObjectManager_ResetNeeded(0xffff);
+    File_FileNeedSave(1);
     (void)cleaned;
     (void)renumbered;
 }
@@ -456,6 +461,8 @@ void Object_CreateFromSelection(LAYER* layer, const char* name, unsigned char no
         return;
     }
     if (obeySetting == 1 && iObjectAuto == 0)
+        return;
+    if (obeySetting == 1 && iObjectAuto == 2 && MessageBox(hwndMain, LS(179), LS(7), 18) == 2)
         return;
     int32_t* list = static_cast<int32_t*>(CloneMemoryBlock(layer->selNode.pList, layer->selNode.iNb * 4));
     if (!list)
@@ -659,7 +666,7 @@ void Object_InsertNodeListInObjectWithVerify(OBJECT* object, const int32_t* node
     std::vector<int32_t> add;
     int n = object->iNbNode;
     for (int k = 0; k < count; ++k)
-        if (!Node_IsInNodeList(object->pNodeList, n, nodes[k]))
+        if (Node_IsInNodeList(object->pNodeList, n, nodes[k]) < 0)
             add.push_back(nodes[k]);
     Object_InsertNodeListInObject(object, add.data(), static_cast<int>(add.size()));
 }

@@ -10,7 +10,7 @@
 #include "model/object.h"
 #include "windowing/clipboard.h"
 #include "windowing/msgbox.h"
-#include "windowing/window.h"
+#include "drawing/drawwin.h"
 
 const int32_t taille_elements[13] = {2, 1, 2, 4, 4, 8, 8, 12, 16, 24, 777, 16, 8};
 
@@ -437,7 +437,7 @@ static void WarnCorrupted(const LAYER* layer, const OBJECT* object)
                       layer->szName, object ? object->szName : "");
     else
         std::snprintf(text, sizeof text, "ObjectDataBase_CheckInternalBlocks");
-    MessageBox(hwndMain, text, "Warning:  DataBase looks corrupted", 129);
+    MessageBox(hwndDraw, text, "Warning:  DataBase looks corrupted", 129);
 }
 
 static int CheckInternal(const uint8_t* b, int size, const LAYER* layer, const OBJECT* object, int countOffset,
@@ -634,7 +634,7 @@ static int DumpStore(char** text, const OBJECTDATABASE* store, int offset, int d
     int size = _msize(store);
     int end = DumpLevel(text, b, offset, size, depth, indent, only, found, directoryStyle);
     if (depth == 0 && offset == 0 && end != size)
-        MessageBox(hwndMain, "Object DataBase Problem...", "Object DataBase looks corrupted.", 129);
+        MessageBox(hwndDraw, "Object DataBase Problem...", "Object DataBase looks corrupted.", 129);
     return 1;
 }
 

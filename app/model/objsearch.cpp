@@ -14,6 +14,7 @@
 #include "model/object.h"
 #include "model/vector.h"
 #include "shell/globals.h"
+#include "view/depthfilter.h"
 #include "view/selection.h"
 #include "windowing/sound.h"
 
@@ -657,6 +658,52 @@ int Object_Locate(int* slot, int* index)
             }
     }
     return 0;
+}
+
+static bool NodeNear(const NODE* n, int x, int y)
+{
+    const float a = static_cast<float>(iVectorMatchAperture);
+    return !(n->bFlags & NODE_NOTDRAWN) && x - a < n->xs && n->xs < x + a && y - a < n->ys && n->ys < y + a;
+}
+
+int Object_GetNextObject(int x, int y, int lastSlot, int* slot, int* node, int* object)
+{
+    if (!slot || !node || !object)
+        return 0;
+    for (int l = std::max(*slot, iFirstLayer); l <= lastSlot && l <= iLastLayer; ++l) {
+        const LAYER* layer = pLayer[l];
+        const bool first = l == *slot;
+        if (!LAY_Ok(layer) || layer->iNbNode == 0 || layer->iNbObject == 0)
+            continue;
+        for (int v = first ? std::max(*node, 0) : 0; v < layer->iNbNode; ++v) {
+            const NODE* n = &layer->pNode[v];
+            if (!DepthFilter_NodeInRange(&n->x) || !NodeNear(n, x, y))
+                continue;
+            const bool firstNode = first && v == *node;
+            for (int o = firstNode ? std::max(*object, 0) : 0; o < layer->iNbObject; ++o) {
+                const OBJECT* ob = &layer->pObject[o];
+                if (Node_IsInNodeList(ob->pNodeList, ob->iNbNode, v) >= 0) {
+                    *slot = l;
+                    *node = v;
+                    *object = o;
+                    return 1;
+                }
+            }
+        }
+    }
+    return 0;
+}
+
+int Object_GetNearestObjectFromPoint(int x, int y, int* slot, int* node, int* object)
+{
+    if (!pLayerCur && !bInterLayerSelect)
+        return 0;
+    int first = bInterLayerSelect ? iFirstLayer : LAY_GetPos(pLayerCur);
+    int last = bInterLayerSelect ? iLastLayer : first;
+    *slot = first;
+    *node = 0;
+    *object = 0;
+    return Object_GetNextObject(x, y, last, slot, node, object);
 }
 
 // ---- Selection.

@@ -37,6 +37,10 @@ int Object_SearchNextSonAtPoint(int x, int y, int* slot, int* index);
 int Object_SearchObjectAtDeepestLevel(int x, int y, int* slot, int* index, int* level);
 int Object_SearchObjectAtGivenLevel(int x, int y, int* slot, int* index, int* level);
 int Object_Locate(int* slot, int* index);
+// Resumes a scan of the nodes under the point and the objects that hold them, from the given positions up to
+// the last slot; 1 and the positions of the next find.
+int Object_GetNextObject(int x, int y, int lastSlot, int* slot, int* node, int* object);
+int Object_GetNearestObjectFromPoint(int x, int y, int* slot, int* node, int* object);
 
 int Object_AddToSelection(LAYER* layer, int index, int toggle);
 int Object_AddpObjToSelection(LAYER* layer, const OBJECT* object, int toggle);

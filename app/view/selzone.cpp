@@ -1,5 +1,6 @@
 #include "view/selzone.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "managers/objectmanager.h"
@@ -7,11 +8,16 @@
 #include "model/heap.h"
 #include "model/layer.h"
 #include "model/node.h"
+#include "model/object.h"
+#include "model/objsearch.h"
 #include "model/vector.h"
 #include "windowing/sound.h"
 #include "platform/windows.h"
 #include "view/depthfilter.h"
 #include "view/selection.h"
+#include "drawing/drawwin.h"
+#include "model/xmath.h"
+#include <cmath>
 
 namespace {
 
@@ -154,7 +160,58 @@ bool zoneFacets(LAYER* l, const ZONEREGION* region, const MODELRECT* rect)
     return true;
 }
 
+bool objectNodesPass(const LAYER* l, const OBJECT* o)
+{
+    for (int k = 0; k < o->iNbNode; ++k) {
+        int n = o->pNodeList[k];
+        if (n < 0 || n >= l->iNbNode || !DepthFilter_NodeInRange(&l->pNode[n].x))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+int Selection_IsObjectInZone(const LAYER* l, const OBJECT* o, const ZONEREGION* region, const MODELRECT* rect,
+                             unsigned char all)
+{
+    if (!o || o->iNbNode <= 0)
+        return all ? 1 : 0;
+    int inside = 0;
+    for (int k = 0; k < o->iNbNode; ++k) {
+        int n = o->pNodeList[k];
+        if (n < 0 || n >= l->iNbNode)
+            return 0;
+        const NODE& nd = l->pNode[n];
+        if (Selection_PointInZone(region, rect, nd.xs, nd.ys)) {
+            if (!DepthFilter_NodeInRange(&nd.x))
+                return 0;
+            ++inside;
+        } else if (all) {
+            return 0;
+        }
+    }
+    return all ? 1 : (inside > 0 ? 1 : 0);
+}
+
+int Selection_ZoneObjectChild(LAYER* l, OBJECT* o, const ZONEREGION* region, const MODELRECT* rect,
+                              unsigned char toggle, unsigned char all)
+{
+    int added = 0;
+    for (int c = 0; c < o->iNbChild; ++c) {
+        int index = o->pChildList[c];
+        if (index < 0 || index >= l->iNbObject)
+            continue;
+        OBJECT* child = &l->pObject[index];
+        if (Selection_IsObjectInZone(l, child, region, rect, all)) {
+            Object_AddToSelection(l, index, toggle);
+            added = 1;
+        } else if (Selection_ZoneObjectChild(l, child, region, rect, toggle, all)) {
+            added = 1;
+        }
+    }
+    return added;
+}
 
 int Selection_PointInZone(const ZONEREGION* region, const MODELRECT* rect, float x, float y)
 {
@@ -194,9 +251,29 @@ int Selection_Zone(const ZONEREGION* region, const MODELRECT* rect, unsigned cha
             }
             break;
         case 2:
+            // Dimensions are selected through their own module, which this build does not have.
+            break;
         case 3:
+            for (int o = 0; o < l->iNbObject; ++o) {
+                OBJECT* obj = &l->pObject[o];
+                if (!(obj->wFlags & OBJ_ROOT))
+                    continue;
+                if (Selection_IsObjectInZone(l, obj, region, rect, 0)) {
+                    Object_AddToSelection(l, o, shift ? 1 : 0);
+                    result = 1;
+                } else if (Selection_ZoneObjectChild(l, obj, region, rect, shift ? 1 : 0, 0)) {
+                    result = 1;
+                }
+            }
+            break;
         case 4:
-            // Dimensions and objects are selected through their own modules, which this build does not have.
+            for (int o = 0; o < l->iNbObject; ++o) {
+                OBJECT* obj = &l->pObject[o];
+                if (DRAWTYPE_IsCurve(obj->iDrawType) && Selection_IsObjectInZone(l, obj, region, rect, 1)) {
+                    Object_AddToSelection(l, o, 1);
+                    result = 1;
+                }
+            }
             break;
         default:
             if (zoneNodes(l, region, rect, live != 0, shift))
@@ -228,6 +305,14 @@ void Selection_SelectAll()
                     Facet_IsPlanar(l, f, nullptr);
                 }
             setList(&l->selFacet, list);
+        } else if (iSelMode == 3 || iSelMode == 4) {
+            for (int o = 0; o < l->iNbObject; ++o) {
+                const OBJECT* obj = &l->pObject[o];
+                if (iSelMode == 4 && !DRAWTYPE_IsCurve(obj->iDrawType))
+                    continue;
+                if (!bDepthFilterOn || objectNodesPass(l, obj))
+                    Object_AddToSelection(l, o, 0);
+            }
         }
     }
     if (iSelMode == 1)
@@ -279,6 +364,26 @@ void Selection_Invert()
             setList(&l->selFacet, list);
             if (!list.empty())
                 Facet_NodeSelectionFromFacetSelection();
+        } else if (iSelMode == 3 || iSelMode == 4) {
+            std::vector<uint8_t> mark(size_t(l->iNbNode), 0);
+            for (int k = 0; k < l->selNode.iNb && l->selNode.pList; ++k) {
+                int n = l->selNode.pList[k];
+                if (n >= 0 && n < l->iNbNode)
+                    mark[size_t(n)] = 1;
+            }
+            setList(&l->selNode, {});
+            for (int o = 0; o < l->iNbObject; ++o) {
+                const OBJECT* obj = &l->pObject[o];
+                if (iSelMode == 4 && !DRAWTYPE_IsCurve(obj->iDrawType))
+                    continue;
+                bool touched = false;
+                for (int k = 0; k < obj->iNbNode && !touched; ++k) {
+                    int n = obj->pNodeList[k];
+                    touched = n >= 0 && n < l->iNbNode && mark[size_t(n)];
+                }
+                if (!touched && (!bDepthFilterOn || objectNodesPass(l, obj)))
+                    Object_AddToSelection(l, o, 0);
+            }
         }
     }
     Selection_Draw(-1);
@@ -411,3 +516,112 @@ int Selection_Orientate(LAYER* l, unsigned char /*choose*/)
     Selection_Draw(-1);
     return 1;
 }
+
+namespace {
+
+// One walk of the contour: from cur, away from prev, turning by the largest (forward) or smallest turn value.
+bool contourWalk(LAYER* l, int prev, int cur, bool forward, int stopAt, std::vector<int32_t>& out, bool* closed)
+{
+    const double twoPi = 2 * M_PI;
+    std::vector<uint8_t> taken(size_t(l->iNbNode), 0);
+    for (int n : out)
+        taken[size_t(n)] = 1;
+    for (int guard = 0; guard <= l->iNbNode; ++guard) {
+        const NODE& c = l->pNode[cur];
+        double base = Math_DbAngleAvecOX360(c.xs, c.ys, l->pNode[prev].xs, l->pNode[prev].ys);
+        int winner = -1;
+        double best = forward ? -1.0 : 3.4028235e38;
+        unsigned char restart = 1;
+        for (int n = Vector_NodeInVector(l, cur, &restart); n >= 0; n = Vector_NodeInVector(l, cur, &restart)) {
+            if (n == prev || n >= l->iNbNode)
+                continue;
+            double turn = base + twoPi - Math_DbAngleAvecOX360(c.xs, c.ys, l->pNode[n].xs, l->pNode[n].ys);
+            while (turn > twoPi)
+                turn -= twoPi;
+            if (forward ? turn > best : turn < best) {
+                best = turn;
+                winner = n;
+            }
+        }
+        if (winner < 0)
+            return false;
+        if (winner == stopAt) {
+            if (closed)
+                *closed = true;
+            return true;
+        }
+        if (taken[size_t(winner)])
+            return false;
+        if (!Selection_AddNode(l, winner, 0, 0, 0))
+            return false;
+        out.push_back(winner);
+        taken[size_t(winner)] = 1;
+        prev = cur;
+        cur = winner;
+    }
+    return false;
+}
+
+int byContour(int x, int y, LAYER** outLayer, bool keepOthers)
+{
+    if (outLayer)
+        *outLayer = nullptr;
+    LAY_InitNeedPaint(&rectDrawWin);
+    LAYER* layer = nullptr;
+    int a = -1, b = -1;
+    int step = 2 * match.iAperture - 2;
+    if (step < 1)
+        step = 1;
+    bool found = false;
+    for (int sx = x; sx <= rectDrawWin.right; sx += step) {
+        if (Vector_Find(sx, y, &layer, &a, &b, 0, 0) && layer && a >= 0 && b >= 0) {
+            found = true;
+            break;
+        }
+    }
+    if (!found) {
+        Selection_Draw(-1);
+        Sound(1);
+        return 0;
+    }
+    if (keepOthers) {
+        if (layer->selNodeSaved.pList)
+            AllocPtr2_(&layer->selNodeSaved.pList, 0, 0);
+        layer->selNodeSaved = layer->selNode;
+        layer->selNode = SELLIST{nullptr, 0};
+        Facet_SelectionFree(layer);
+        if (layer->selCotation.pList)
+            AllocPtr2_(&layer->selCotation.pList, 0, 0);
+        layer->selCotation.iNb = 0;
+    } else {
+        Selection_Free(nullptr);
+    }
+    if (layer->pNode[a].ys == layer->pNode[b].ys) {
+        Sound(1);
+        return 0;
+    }
+    int P = layer->pNode[a].ys > layer->pNode[b].ys ? a : b, Q = P == a ? b : a;
+    Selection_AddNode(layer, P, 0, 0, 0);
+    Selection_AddNode(layer, Q, 0, 0, 0);
+    std::vector<int32_t> list = {P, Q};
+    bool closed = false;
+    contourWalk(layer, P, Q, true, P, list, &closed);
+    if (!closed) {
+        size_t before = list.size();
+        std::vector<int32_t> back = list;
+        contourWalk(layer, Q, P, false, Q, back, nullptr);
+        // The part the backward walk appended is reversed in place.
+        std::reverse(back.begin() + long(before), back.end());
+        setList(&layer->selNode, back);
+    }
+    Selection_Draw(-1);
+    if (outLayer)
+        *outLayer = layer;
+    return 1;
+}
+
+}  // namespace
+
+int Selection_CreateByContour(int x, int y, LAYER** outLayer) { return byContour(x, y, outLayer, false); }
+
+int Selection_AddByContour(int x, int y, LAYER** outLayer) { return byContour(x, y, outLayer, true); }

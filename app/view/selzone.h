@@ -20,6 +20,16 @@ int Selection_Orientate(LAYER* layer, unsigned char choose);
 // Turns around the successor chain that starts at the node so that it can take the new successor.
 int Selection_TrouvePlace(int32_t* table, int node, int successor, int limit, int depth);
 
+struct OBJECT;
+int Selection_IsObjectInZone(const LAYER* layer, const OBJECT* object, const ZONEREGION* region,
+                             const MODELRECT* rect, unsigned char all);
+int Selection_ZoneObjectChild(LAYER* layer, OBJECT* object, const ZONEREGION* region, const MODELRECT* rect,
+                              unsigned char toggle, unsigned char all);
+// The contour of vectors next to a window point: replaces the selection (Create) or only the found layer's node
+// list, the previous one kept in its saved node selection (Add). 1 and the layer, or 0.
+int Selection_CreateByContour(int x, int y, LAYER** outLayer);
+int Selection_AddByContour(int x, int y, LAYER** outLayer);
+
 // 1 when a window point lies in the zone (strictly inside the rectangle, or inside the region).
 int Selection_PointInZone(const ZONEREGION* region, const MODELRECT* rect, float x, float y);
 // The layers the zone, select-all and inversion look at, in slot order.

@@ -10,6 +10,7 @@
 #include "camera/kvcamera.h"
 #include "gl/kvglprogram.h"
 #include "gl/kvgltexture.h"
+#include "scene/kvscenecam.h"
 
 static const uint32_t kChunkLayout = KV_VTX_POSITION3 | KV_VTX_COLOR4B;  // 0x1001
 static const uint32_t kChunkIndex = KV_IDX_16 | KV_IDX_QUADS;           // 17
@@ -363,6 +364,80 @@ static void Leave() {
   glDepthMask(GL_TRUE);
   glMatrixMode(GL_MODELVIEW);
   glPopMatrix();
+}
+
+void KvSkyDome::Call(KvSceneCam& cam, uint32_t flags) {
+  float n = cam._Near, f = cam._Far;
+  cam._Near = 0.01f;
+  cam._Far = 3.0f;
+  cam.Begin(GL_PROJECTION);
+  const float* P = cam._Eye;
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glTranslatef(P[0], P[1], P[2]);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  auto test = [&](const float* box) { return cam.IsIntersection(box); };
+  if (flags & KV_DOME_SKY) {
+    DrawVisibleChunks(*this, kChunkLayout, test, [&](const float* b, float* o) {
+      for (int i = 0; i < 6; ++i) o[i] = b[i] + P[i % 3];
+    });
+  } else if (flags & KV_DOME_GROUND) {
+    glPushMatrix();
+    glScalef(1, 1, -1);
+    glTranslatef(0, 0, -0.001f);
+    DrawVisibleChunks(*this, kChunkLayout, test, [&](const float* b, float* o) {
+      for (int i = 0; i < 2; ++i) o[i] = b[i] + P[i], o[3 + i] = b[3 + i] + P[i];
+      o[2] = P[2] - b[5];
+      o[5] = P[2] - b[2];
+    });
+    glPopMatrix();
+  }
+  if (flags & KV_DOME_HORIZON) DrawRing(*this);
+  Leave();
+  cam.End(GL_PROJECTION);
+  cam._Near = n;
+  cam._Far = f;
+  cam.SetViewVolume();
+}
+
+void KvSkyDome::Call(KvSceneCamOrtho& cam, uint32_t flags) {
+  float n = cam._Near, f = cam._Far;
+  float a = 40.0f * cam._HalfW / cam._ZoomX, b = 40.0f * cam._HalfH / cam._ZoomY;
+  float far = a > b ? a : b;
+  cam._Near = 0.1f;
+  cam._Far = far;
+  cam.Begin();
+  const float* P = cam._Eye;
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glTranslatef(P[0], P[1], P[2]);
+  glScalef(far, far, far);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  auto test = [&](const float* box) { return cam.IsIntersection(box); };
+  if (flags & KV_DOME_SKY) {
+    DrawVisibleChunks(*this, kChunkLayout, test, [&](const float* c, float* o) {
+      for (int i = 0; i < 6; ++i) o[i] = c[i] * far + P[i % 3];
+    });
+  } else if (flags & KV_DOME_GROUND) {
+    glPushMatrix();
+    glScalef(1, 1, -1);
+    DrawVisibleChunks(*this, kChunkLayout, test, [&](const float* c, float* o) {
+      for (int i = 0; i < 2; ++i) o[i] = c[i] * far + P[i], o[3 + i] = c[3 + i] * far + P[i];
+      o[2] = P[2] - c[5] * far;
+      o[5] = P[2] - c[2] * far;
+    });
+    glPopMatrix();
+  }
+  if (flags & KV_DOME_HORIZON) DrawRing(*this);
+  Leave();
+  cam.End();
+  cam._Near = n;
+  cam._Far = f;
+  cam.SetViewVolume();
 }
 
 void KvSkyDome::Call(KvCamera& cam, uint32_t flags) {

@@ -61,6 +61,12 @@ class KV_API KvNetworkObject {
                          KvObject& object);
   int GetAggregateBound2(const float* aggregationDirection, const float* matrix, const float* extrusionDirection,
                          float height, KvObject& object);
+  int GetAggregateBound2(const float* direction, const float* extrusionDirection, float height, KvObject& object) {
+    return GetAggregateBound2(direction, nullptr, extrusionDirection, height, object);
+  }
+  int PushAggregateBound(const float* direction, float height, uint32_t apex, KvObject& object) {
+    return PushAggregateBound(nullptr, direction, height, apex, object);
+  }
   int GetSilhouetteEx(const float* aggregationDirection, const float* matrix, const float* extrusionDirection,
                       float height, KvObject& object) {
     return GetAggregateBound2(aggregationDirection, matrix, extrusionDirection, height, object);

@@ -216,6 +216,23 @@ class KV_API KvScene {
   int SG2SetCellServerObjectRec(uint32_t layer, uint32_t x, uint32_t y);
   int SG3SetCellServerObjectRec(uint32_t layer, uint32_t x, uint32_t y);
 
+  void SG0PushServerObjectRec(uint32_t x, uint32_t y, uint32_t layer, KvGLServerVertexObject* vo,
+                              KvGLServerIndexObject** io, uint8_t mask) {
+    PushServerObjectRec(0, x, y, layer, vo, io, mask);
+  }
+  void SG1PushServerObjectRec(uint32_t x, uint32_t y, uint32_t layer, KvGLServerVertexObject* vo,
+                              KvGLServerIndexObject** io, uint8_t mask) {
+    PushServerObjectRec(1, x, y, layer, vo, io, mask);
+  }
+  void SG2PushServerObjectRec(uint32_t x, uint32_t y, uint32_t layer, KvGLServerVertexObject* vo,
+                              KvGLServerIndexObject** io, uint8_t mask) {
+    PushServerObjectRec(2, x, y, layer, vo, io, mask);
+  }
+  void SG3PushServerObjectRec(uint32_t x, uint32_t y, uint32_t layer, KvGLServerVertexObject* vo,
+                              KvGLServerIndexObject** io, uint8_t mask) {
+    PushServerObjectRec(3, x, y, layer, vo, io, mask);
+  }
+
   // Objects' own buffers.
   int SetObjectServerObjects(KvSceneObjectIt object);
   int SetObjectServerObject(KvSceneLayerScan& scan, KvSceneObjectIt object);
@@ -232,6 +249,28 @@ class KV_API KvScene {
   typedef void (*PaletteFx)(const unsigned char* rgb, unsigned char* out);
   void ChangeLayerPalette(uint32_t layer, PaletteFx fx);
   static void ChangeServerVertexObjectPalette(KvGLServerVertexObject* vo, PaletteFx fx);
+  void SG0ChangePaletteCellServerObjectRec(uint32_t l, uint32_t x, uint32_t y, PaletteFx fx) {
+    ChangePaletteCell(0, l, x, y, fx);
+  }
+  void SG1ChangePaletteCellServerObjectRec(uint32_t l, uint32_t x, uint32_t y, PaletteFx fx) {
+    ChangePaletteCell(1, l, x, y, fx);
+  }
+  void SG2ChangePaletteCellServerObjectRec(uint32_t l, uint32_t x, uint32_t y, PaletteFx fx) {
+    ChangePaletteCell(2, l, x, y, fx);
+  }
+  void SG3ChangePaletteCellServerObjectRec(uint32_t l, uint32_t x, uint32_t y, PaletteFx fx) {
+    ChangePaletteCell(3, l, x, y, fx);
+  }
+
+  // Culling of the current layer into its view, one grid level at a time (the SG0 member tests all three kinds).
+  void SG0GetCellServerObjectRec(uint16_t x, uint16_t y);
+  void SG1GetCellServerObjectRec(uint16_t x, uint16_t y, uint8_t mask);
+  void SG2GetCellServerObjectRec(uint16_t x, uint16_t y, uint8_t mask);
+  void SG3GetCellServerObjectRec(uint16_t x, uint16_t y, uint8_t mask);
+  void SG0GetCellServerObjectRecOrtho(uint16_t x, uint16_t y);
+  void SG1GetCellServerObjectRecOrtho(uint16_t x, uint16_t y, uint8_t mask);
+  void SG2GetCellServerObjectRecOrtho(uint16_t x, uint16_t y, uint8_t mask);
+  void SG3GetCellServerObjectRecOrtho(uint16_t x, uint16_t y, uint8_t mask);
 
   // Layer views.
   uint32_t SetLayerView(KvSceneCam& cam, uint8_t layer, const uint8_t* kinds, uint8_t kindN, const float* clipP,

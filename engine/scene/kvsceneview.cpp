@@ -128,7 +128,6 @@ uint32_t KvScene::Collect(KvLayerView<Cam>& view, Cam& cam, uint8_t layer, const
   view.cam.GetWindowBox(window);
   KvInter3BBox(view.box, view.box, window);
   view.stamp = _LayerStamp[layer];
-  (void)kErr[family][0];
   return view.stamp;
 }
 
@@ -312,6 +311,27 @@ void KvScene::Draw(KvLayerView<Cam>& view, uint32_t mask, float fraction, int id
     }
   }
   EndCam(cam);
+}
+
+void KvScene::SG0GetCellServerObjectRec(uint16_t x, uint16_t y) { Cull(_ViewP[_CurLayer], 0, x, y, 7, FAMILY_PERSPECTIVE); }
+void KvScene::SG1GetCellServerObjectRec(uint16_t x, uint16_t y, uint8_t m) {
+  Cull(_ViewP[_CurLayer], 1, x, y, m, FAMILY_PERSPECTIVE);
+}
+void KvScene::SG2GetCellServerObjectRec(uint16_t x, uint16_t y, uint8_t m) {
+  Cull(_ViewP[_CurLayer], 2, x, y, m, FAMILY_PERSPECTIVE);
+}
+void KvScene::SG3GetCellServerObjectRec(uint16_t x, uint16_t y, uint8_t m) {
+  Cull(_ViewP[_CurLayer], 3, x, y, m, FAMILY_PERSPECTIVE);
+}
+void KvScene::SG0GetCellServerObjectRecOrtho(uint16_t x, uint16_t y) { Cull(_ViewO[_CurLayer], 0, x, y, 7, FAMILY_ORTHO); }
+void KvScene::SG1GetCellServerObjectRecOrtho(uint16_t x, uint16_t y, uint8_t m) {
+  Cull(_ViewO[_CurLayer], 1, x, y, m, FAMILY_ORTHO);
+}
+void KvScene::SG2GetCellServerObjectRecOrtho(uint16_t x, uint16_t y, uint8_t m) {
+  Cull(_ViewO[_CurLayer], 2, x, y, m, FAMILY_ORTHO);
+}
+void KvScene::SG3GetCellServerObjectRecOrtho(uint16_t x, uint16_t y, uint8_t m) {
+  Cull(_ViewO[_CurLayer], 3, x, y, m, FAMILY_ORTHO);
 }
 
 uint32_t KvScene::SetLayerView(KvSceneCam& cam, uint8_t layer, const uint8_t* kinds, uint8_t kindN,

@@ -433,16 +433,22 @@ TEST_F(NatifTest, TheCurrentLayerMustExistAtTheEnd) {
   const Bytes only = Frame({{"VRKY", Header()}});
   EXPECT_EQ(Natif_ReadDocument(only.data(), only.size()), 0);
   EXPECT_EQ(iNbLayer, 1);
-  // An empty first chunk is accepted.
+  // An empty first chunk is accepted, and so is the first tag of the Windows version.
   EXPECT_EQ(Load(Frame({{"VRKY", {}}})), 1);
+  EXPECT_EQ(Load(Frame({{"VRKW", Header()}})), 1);
   EXPECT_NE(LAY_GetPtr(0), nullptr);
   // A layer that cannot be created fails the read.
   LAYER* l = LAY_Create(5, 0, 0);
   Bytes headers;
   Natif_MakeLayerHeaders(headers, false);
-  Endian_PutBE32(headers.data() + 4 + (headers.size() - LAYER_STOREDSIZE), 5000);
   (void)l;
-  EXPECT_EQ(Load(Frame({{"VRKY", Header()}, {"LYDT", be32(uint32_t(headers.size() / LAYER_STOREDSIZE)) + headers}})), 0);
+  for (uint32_t number : {5000u, 10000u, 0xFFFFFFFFu}) {
+    Endian_PutBE32(headers.data() + 4 + (headers.size() - LAYER_STOREDSIZE), number);
+    EXPECT_EQ(Load(Frame({{"VRKY", Header()}, {"LYDT", be32(uint32_t(headers.size() / LAYER_STOREDSIZE)) + headers}})),
+              0)
+        << number;
+    EXPECT_STREQ(pLayer[0]->szName, "LAYER_WORKING") << "a working layer is never written by a document";
+  }
 }
 
 TEST_F(NatifTest, OnlyActiveLayersSavesTheVisibleHeadersOnce) {
@@ -450,17 +456,25 @@ TEST_F(NatifTest, OnlyActiveLayersSavesTheVisibleHeadersOnce) {
   LAYER* b = LAY_Create(2, 0, 0);
   a->wFlags |= LAYER_VISIBLE;
   b->wFlags &= uint16_t(~LAYER_VISIBLE);
+  Node_AddLone(b, 1, 2, 3, 0);
+  // The LYDT count and the number of GEOM chunks of a saved document.
   auto count = [](const Bytes& doc) {
+    std::pair<uint32_t, int> n{0xFFFFFFFFu, 0};
     DOCSOURCE in{doc.data(), doc.size(), 0};
     CHUNK c;
-    while (Chunk_Next(in, &c) == CHUNK_OK)
-      if (c.tag == natif_tag::LYDT) return Endian_GetBE32(c.payload);
-    return 0xFFFFFFFFu;
+    while (Chunk_Next(in, &c) == CHUNK_OK) {
+      if (c.tag == natif_tag::LYDT) n.first = Endian_GetBE32(c.payload);
+      if (c.tag == natif_tag::GEOM) ++n.second;
+    }
+    return n;
   };
   bOnlyActiveLayers = 1;
-  EXPECT_EQ(count(Save()), 1u);
+  EXPECT_EQ(count(Save()), std::make_pair(1u, 1));
   EXPECT_EQ(bOnlyActiveLayers, 0);
-  EXPECT_EQ(count(Save()), 2u);
+  EXPECT_EQ(count(Save()), std::make_pair(2u, 2));
+  // The layer serialised last keeps its mark; the others are left unmarked.
+  EXPECT_EQ(a->wFlags & LAYER_MARKED, 0);
+  EXPECT_EQ(b->wFlags & LAYER_MARKED, LAYER_MARKED);
 }
 
 TEST_F(NatifTest, AcceptKnowsThePlainFirstTags) {

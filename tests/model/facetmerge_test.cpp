@@ -7,6 +7,7 @@
 #include "model/facetmerge.h"
 #include "model/heap.h"
 #include "model/vector.h"
+#include "shell/globals.h"
 #include "panels/linestyle.h"
 
 class MergeTest : public ModelTest {
@@ -158,4 +159,38 @@ TEST_F(MergeTest, FacetEdgesOnTheDiagonal)
     FacetMerge_DeleteVirtualEdges(l);
     ASSERT_EQ(l->iNbVector, 4);
     EXPECT_EQ(l->iNbFacet, 2);
+}
+
+TEST_F(MergeTest, ContourAlongFolds)
+{
+    // Two squares meeting at a right angle along 1-2 (a fold of 90 degrees), and a flat diagonal 0-2 (180).
+    LAYER* l = LayerWithNodes(0, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {1, 0, 1}, {1, 1, 1}});
+    Facet_Add(l, 1, 1, 3, 0, 1, 2, 0, nullptr, 0, 0);
+    Facet_Add(l, 1, 1, 3, 0, 2, 3, 0, nullptr, 0, 0);
+    Facet_Add(l, 1, 1, 4, 1, 4, 5, 2, nullptr, 0, 0);
+    SelectAll(l);
+    const float a1 = flContourAutoAngle1, a2 = flContourAutoAngle2;
+    const int action = iContourAutoAction;
+    iContourAutoAction = 2;
+    flContourAutoAngle1 = flContourAutoAngle2 = 1.7453293f;   // 100 degrees
+    Facet_SelectionContourAuto(0);
+    ASSERT_EQ(l->iNbVector, 1);   // only the fold of 90 degrees
+    EXPECT_EQ(l->pVector[0].iNode1, 1);
+    EXPECT_EQ(l->pVector[0].iNode2, 2);
+    Facet_SelectionContourAuto(0);
+    EXPECT_EQ(l->iNbVector, 1);   // no second vector on the same pair
+    iContourAutoAction = 1;
+    Facet_SelectionContourAuto(0);
+    EXPECT_EQ(l->iNbVector, 2);   // the flat diagonal is beyond 100 degrees
+    iContourAutoAction = 5;
+    Facet_SelectionContourAuto(0);
+    EXPECT_EQ(l->iNbVector, 1);
+    iContourAutoAction = 3;   // between 75 and 75: only a fold of exactly 75 degrees
+    flContourAutoAngle1 = flContourAutoAngle2 = 1.3089969f;
+    Vector_Del(l, 0, 2, 0);
+    Facet_SelectionContourAuto(0);
+    EXPECT_EQ(l->iNbVector, 0);
+    flContourAutoAngle1 = a1;
+    flContourAutoAngle2 = a2;
+    iContourAutoAction = action;
 }

@@ -6,6 +6,9 @@
 #include "model/facet.h"
 #include "model/facetsearch.h"
 #include "model/heap.h"
+#include "model/object.h"
+
+#include <cmath>
 
 class SearchTest : public ModelTest {
 protected:
@@ -186,4 +189,49 @@ TEST_F(SearchTest, DepthSortedPick)
     ASSERT_EQ(Facet_Search1(50, 50, &slot, &facet, nullptr, nullptr, nullptr, 2, nullptr), 1);
     EXPECT_EQ(facet, 1);
     EXPECT_EQ(Facet_Search1(500, 500, &slot, &facet, nullptr, nullptr, nullptr, 0, nullptr), 0);
+}
+
+TEST_F(SearchTest, FacetsGrownPastTheLargestSizeAreHit)
+{
+    // A polygon of 0x4000 nodes grown by node insertion: the hit test is sized for it.
+    const int n = 0x4000;
+    LAYER* l = LAY_Create(0, 0, 0);
+    Node_AddNb(l, n + 1);
+    for (int i = 0; i < n; ++i) {
+        double a = 2 * M_PI * i / n;
+        Node_AddLone(l, static_cast<float>(100 + 90 * std::cos(a)), static_cast<float>(100 + 90 * std::sin(a)), 0, 1);
+    }
+    Node_AddLone(l, 195, 100, 0, 1);
+    for (int i = 0; i <= n; ++i) {
+        l->pNode[i].xs = l->pNode[i].x;
+        l->pNode[i].ys = l->pNode[i].y;
+    }
+    uint32_t* list = nullptr;
+    AllocPtr2_(&list, 0, n * 4);
+    for (int i = 0; i < n; ++i)
+        list[i] = static_cast<uint32_t>(i);
+    ASSERT_EQ(Facet_Add(l, 1, 1, n, 0, 0, 0, 0, list, 0, 0), 1);
+    ASSERT_EQ(Facet_InsertNewNode(&l->pFacet[0], 0, static_cast<uint32_t>(n)), 1);
+    EXPECT_EQ(FACET_NodeCount(&l->pFacet[0]), n + 1);
+    int slot, facet;
+    EXPECT_EQ(Facet_Search(100, 100, &slot, &facet), 1);
+    EXPECT_EQ(Facet_Search(5, 5, &slot, &facet), 0);
+}
+
+TEST_F(SearchTest, FacetInsideAnObjectAndOverlaps)
+{
+    LAYER* l = LayerWithNodes(0, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 5, 0}});
+    Facet_Add(l, 1, 1, 3, 0, 1 | NODEWORD_VIRTUAL, 2, 0, nullptr, 0, 0);
+    int32_t nodes[3] = {2, 0, 1};
+    OBJECT o = {};
+    o.iNbNode = 3;
+    o.pNodeList = nodes;
+    uint8_t buffer[4] = {9, 9, 9, 9};
+    EXPECT_EQ(Facet_IsFacetInObject(l, &l->pFacet[0], &o, buffer), 1);
+    EXPECT_EQ(buffer[3], 0);
+    o.iNbNode = 2;
+    EXPECT_EQ(Facet_IsFacetInObject(l, &l->pFacet[0], &o, buffer), 0);
+    MODELRECT a = {0, 0, 10, 10}, b = {10, 10, 20, 20}, c = {11, 0, 20, 10};
+    EXPECT_EQ(Facet_ClipPolygontByRect(nullptr, nullptr, nullptr, &a, &b), 1);   // edges included
+    EXPECT_EQ(Facet_ClipPolygontByRect(nullptr, nullptr, nullptr, &a, &c), 0);
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "documents/endian.h"
+#include "model/facet.h"
 #include "model/heap.h"
 
 using LayerTest = ModelTest;
@@ -159,4 +160,33 @@ TEST_F(LayerTest, StoredRecordBytes)
     EXPECT_EQ(back.iViewKind, 3);
     EXPECT_EQ(back.cIFCType, -2);
     l->iNbNode = 0;
+}
+
+TEST_F(LayerTest, BulkDeletionAndCounts)
+{
+    LAYER* a = LAY_Create(3, 0, 0);
+    LAYER* b = LayerWithNodes(5, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 2, 0}});
+    LAY_Create(8, 0, 0);
+    LAY_ChangeCur(a, 0);
+    uint32_t* list = nullptr;
+    AllocPtr2_(&list, 0, 5 * 4);
+    for (uint32_t i = 0; i < 5; ++i)
+        list[i] = i;
+    Facet_Add(b, 1, 1, 5, 0, 0, 0, 0, list, 0, 0);
+    Facet_Add(b, 1, 1, 4, 0, 1, 3, 2, nullptr, 0, 0);
+    EXPECT_EQ(LAY_GetMaxTriangles(b), 5);
+    EXPECT_EQ(LAY_GetLayersMaxNode(), 5);
+    EXPECT_EQ(LAY_GetLayersMaxFacet(), 2);
+    b->wFlags &= ~LAYER_VISIBLE;
+    LAYER* first = nullptr;
+    EXPECT_EQ(LAY_FindFirstOfGroup(&first), 3);
+    EXPECT_EQ(first, a);
+    LAY_DeleteEmpty(0);   // the empty current layer stays
+    ASSERT_EQ(iNbLayer, 2);
+    EXPECT_EQ(pLayer[7], a);
+    EXPECT_EQ(pLayer[8], b);
+    LAY_AllDelete();
+    ASSERT_EQ(iNbLayer, 1);
+    EXPECT_EQ(pLayer[7]->iNum, 0);
+    EXPECT_EQ(pLayerCur, pLayer[7]);
 }

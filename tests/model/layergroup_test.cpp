@@ -126,3 +126,23 @@ TEST_F(GroupTest, OptimizeWithoutLayerZero)
     EXPECT_EQ(iNbLayer, 2);
     EXPECT_EQ(three->iNum, 3);
 }
+
+TEST_F(GroupTest, RubberBandInTheLayerWindow)
+{
+    LAYER* l0 = LAY_Create(0, 0, 0);   // icon at x 0 (window offset -1)
+    LAYER* l1 = LAY_Create(1, 0, 0);   // icon at x 23
+    LAYER* l5 = LAY_Create(5, 0, 0);   // icon at x 115
+    (void)l0;
+    selectX = 20;
+    selectXdown = 60;
+    selectY = 2;
+    selectYdown = 10;
+    selectGroupage = 1;
+    EXPECT_EQ(LAY_SelectGroup(), 1);
+    EXPECT_FALSE(l1->wFlags & LAYER_VISIBLE);
+    EXPECT_TRUE(l5->wFlags & LAYER_VISIBLE);
+    EXPECT_EQ(LAY_SelectGroup(), 0);   // nothing left to hide there
+    selectGroupage = 0;
+    EXPECT_EQ(LAY_SelectGroup(), 1);
+    EXPECT_TRUE(l1->wFlags & LAYER_VISIBLE);
+}

@@ -92,6 +92,16 @@ TEST_F(ObjectsSearch, PickingCyclesAndDescends)
     }
     EXPECT_EQ(hits, (std::vector<int>{0, 1, 2, 0}));
     EXPECT_EQ(Object_Search(400, 400, &slot, &index), 0);
+    // The scan of nodes under the point and the objects holding them resumes where the caller left it.
+    int node, object;
+    ASSERT_EQ(Object_GetNearestObjectFromPoint(251, 100, &slot, &node, &object), 1);
+    EXPECT_EQ(node, 3);
+    EXPECT_EQ(object, 0);
+    ++object;
+    ASSERT_EQ(Object_GetNextObject(251, 100, iLastLayer, &slot, &node, &object), 1);
+    EXPECT_EQ(object, 3);
+    ++object;
+    EXPECT_EQ(Object_GetNextObject(251, 100, iLastLayer, &slot, &node, &object), 0);
     for (unsigned char topDown : {0, 1}) {
         bSelectTopDown = topDown;
         iLastObjectFound = -1;

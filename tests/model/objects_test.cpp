@@ -161,6 +161,12 @@ TEST_F(ObjectsTest, SplitEdgeInsertsInContourOrder)
     const OBJECT* o = &layer->pObject[0];
     EXPECT_EQ(std::vector<int32_t>(o->pNodeList, o->pNodeList + o->iNbNode),
               (std::vector<int32_t>{0, 1, 2, 3, 7, 6}));
+    // Appending with verification skips the nodes held before the call; a node given twice comes twice.
+    OBJECT* pair = Add(layer, "Pair", {4, 5});
+    const int32_t more[] = {5, 1, 1};
+    Object_InsertNodeListInObjectWithVerify(pair, more, 3);
+    EXPECT_EQ(std::vector<int32_t>(pair->pNodeList, pair->pNodeList + pair->iNbNode),
+              (std::vector<int32_t>{4, 5, 1, 1}));
 }
 
 TEST_F(ObjectsTest, HierarchyPlacementAndDeletion)

@@ -1,9 +1,13 @@
 #include "fixture.h"
 
 #include "model/facet.h"
+#include "model/heap.h"
+#include "model/object.h"
 #include "model/vector.h"
 #include "platform/system.h"
 #include "view/depthfilter.h"
+#include "view/undo.h"
+#include "shell/globals.h"
 #include "view/fold.h"
 #include "view/planes.h"
 #include "view/seltransform.h"
@@ -330,4 +334,111 @@ TEST_F(ViewTest, ChainOrderingFollowsTheVectors)
     ASSERT_EQ(chain.size(), 3u);
     EXPECT_EQ(chain[1], 2);
     EXPECT_TRUE((chain[0] == 1 && chain[2] == 3) || (chain[0] == 3 && chain[2] == 1));
+}
+
+TEST_F(ViewTest, ContourSelectionWalksTheLoopFromTheLowerEnd)
+{
+    // A square drawn in the XY view; the click falls on its left edge.
+    LAYER* l = LayerWithNodes(1, {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}});
+    Vector_Add(l, 0, 1, 0, nullptr, 0, 0);
+    Vector_Add(l, 1, 2, 0, nullptr, 0, 0);
+    Vector_Add(l, 2, 3, 0, nullptr, 0, 0);
+    Vector_Add(l, 3, 0, 0, nullptr, 0, 0);
+    LAY_ChangeCur(l, 0);
+    Project();
+    int x = int(l->pNode[0].xs), y = int((l->pNode[0].ys + l->pNode[3].ys) / 2);
+    LAYER* found = nullptr;
+    ASSERT_EQ(Selection_CreateByContour(x, y, &found), 1);
+    EXPECT_EQ(found, l);
+    std::vector<int> loop = List(l);
+    ASSERT_EQ(loop.size(), 4u);
+    EXPECT_EQ(loop[0], 0);  // the lower end of the clicked vector (larger screen y)
+    EXPECT_EQ(loop[1], 3);
+    // A click on a horizontal edge beeps and leaves the selection empty.
+    int beeps = plat::BeepCount();
+    int hx = int((l->pNode[0].xs + l->pNode[1].xs) / 2), hy = int(l->pNode[0].ys);
+    EXPECT_EQ(Selection_CreateByContour(hx, hy, &found), 0);
+    EXPECT_EQ(plat::BeepCount(), beeps + 2);
+    EXPECT_EQ(l->selNode.iNb, 0);
+}
+
+TEST_F(ViewTest, ObjectModeTakesAnObjectWithOneNodeInside)
+{
+    LAYER* l = LayerWithNodes(1, {{0, 0, 0}, {1, 0, 0}, {9, 9, 0}});
+    int32_t* nodes = nullptr;
+    ASSERT_EQ(AllocPtr2_(&nodes, 0, 12), 1);
+    nodes[0] = 0, nodes[1] = 1, nodes[2] = 2;
+    ASSERT_NE(Object_Add(l, "Beam", nodes, 3, 0, 1, 0, 0), nullptr);
+    Project();
+    iSelMode = 3;
+    MODELRECT firstOnly{0, 0, 600, short(int(l->pNode[0].xs) + 2)};
+    EXPECT_EQ(Selection_Zone(nullptr, &firstOnly, 0), 1);
+    EXPECT_EQ(l->selNode.iNb, 3);
+    // A node inside that the depth filter rejects keeps the object out.
+    Selection_Free(l);
+    bDepthFilterOn = 1;
+    bDepthFilterOnX = 1;
+    flDepthFilterMinX = 5, flDepthFilterMaxX = 10;
+    EXPECT_EQ(Selection_Zone(nullptr, &firstOnly, 0), 0);
+    EXPECT_EQ(l->selNode.iNb, 0);
+    bDepthFilterOn = 0;
+}
+
+TEST_F(ViewTest, InstanceTestsDecideWhetherTheSelectionMayMove)
+{
+    LAYER* l = LayerWithNodes(1, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 0, 0}, {6, 0, 0}, {5, 1, 0}});
+    for (int first : {0, 3}) {
+        int32_t* nodes = nullptr;
+        ASSERT_EQ(AllocPtr2_(&nodes, 0, 12), 1);
+        nodes[0] = first, nodes[1] = first + 1, nodes[2] = first + 2;
+        OBJECT* o = Object_Add(l, "Box", nodes, 3, 0, 1, 0, 0);
+        ASSERT_NE(o, nullptr);
+        o->wFlags |= OBJ_INSTANCE;
+    }
+    EXPECT_EQ(Selection_CanBeModified(), 0);  // nothing selected
+    Selection_AddNode(l, 1, 0, 0, 1);
+    EXPECT_EQ(Selection_ContainsPartialInstances(), 1);
+    EXPECT_EQ(Selection_ContainsInstances(), 0);
+    OBJECT* inst = nullptr;
+    EXPECT_EQ(Selection_ContainsSingleLayerInstance(&inst), l);
+    EXPECT_EQ(inst, &l->pObject[0]);
+    // Two instances partly selected: the selection may not be transformed.
+    Selection_AddNode(l, 4, 0, 0, 1);
+    EXPECT_EQ(Selection_CanBeModified(), 0);
+    // Whole instances may move.
+    for (int n : {0, 2, 3, 5})
+        Selection_AddNode(l, n, 0, 0, 1);
+    EXPECT_EQ(Selection_ContainsPartialInstances(), 0);
+    EXPECT_EQ(Selection_ContainsInstances(), 1);
+    EXPECT_EQ(Selection_CanBeModified(), 1);
+}
+
+TEST_F(ViewTest, MultipleCopiesLieAtTheOffsetsAndAreSelected)
+{
+    iUndoNbMax = 100;
+    pUndoSystem = UNDO_New("UNDO.suite", "REDO.suite");
+    ASSERT_NE(pUndoSystem, nullptr);
+    LAYER* l = LayerWithNodes(1, {{0, 0, 0}});
+    Selection_AddNode(l, 0, 0, 0, 1);
+    SetModalDialogResponder([](HWND dialog) {
+        Edit_SetTextCtl(GrabCRef(dialog, plat::FourCC("NbCp"), 0), "3");
+        Edit_SetTextCtl(GrabCRef(dialog, plat::FourCC("Off1"), 1), "1");
+        Edit_SetTextCtl(GrabCRef(dialog, plat::FourCC("Off1"), 2), "0");
+        Edit_SetTextCtl(GrabCRef(dialog, plat::FourCC("Off1"), 3), "0");
+        Edit_SetTextCtl(GrabCRef(dialog, plat::FourCC("Off2"), 2), "1");
+        Button_SetCheckCtl(GrabCRef(dialog, plat::FourCC("Altr"), 0), 1);
+        plat::PressControl(GrabCRef(dialog, kSigOK, 0));
+    });
+    Selection_MultiCopy();
+    SetModalDialogResponder({});
+    ASSERT_EQ(l->iNbNode, 4);
+    EXPECT_FLOAT_EQ(l->pNode[1].x, 1.0f);
+    EXPECT_FLOAT_EQ(l->pNode[2].x, 1.0f);
+    EXPECT_FLOAT_EQ(l->pNode[2].y, 1.0f);
+    EXPECT_FLOAT_EQ(l->pNode[3].x, 2.0f);
+    EXPECT_FLOAT_EQ(l->pNode[3].y, 1.0f);
+    EXPECT_EQ(List(l), (std::vector<int>{1, 2, 3}));
+    UNDO_Undo(pUndoSystem, 0);
+    EXPECT_EQ(l->iNbNode, 1);
+    UNDO_Free(pUndoSystem, 1);
 }

@@ -1,0 +1,345 @@
+#include "model/bloc_legacy.h"
+
+#include <cstring>
+#include <vector>
+
+#include "documents/database.h"
+#include "documents/endian.h"
+#include "model/heap.h"
+#include "model/object.h"
+#include "model/objectdata.h"
+#include "windowing/files.h"
+#include "windowing/messages.h"
+#include "windowing/msgbox.h"
+#include "windowing/progress.h"
+#include "windowing/sound.h"
+
+static uint8_t ReverseBits(uint8_t b)
+{
+    b = static_cast<uint8_t>((b & 0xf0) >> 4 | (b & 0x0f) << 4);
+    b = static_cast<uint8_t>((b & 0xcc) >> 2 | (b & 0x33) << 2);
+    b = static_cast<uint8_t>((b & 0xaa) >> 1 | (b & 0x55) << 1);
+    return b;
+}
+
+static uint32_t BE32(const uint8_t* p)
+{
+    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+           (static_cast<uint32_t>(p[2]) << 8) | p[3];
+}
+
+static void PutBE32(uint8_t* p, uint32_t v)
+{
+    p[0] = static_cast<uint8_t>(v >> 24);
+    p[1] = static_cast<uint8_t>(v >> 16);
+    p[2] = static_cast<uint8_t>(v >> 8);
+    p[3] = static_cast<uint8_t>(v);
+}
+
+static float BEF(const uint8_t* p)
+{
+    uint32_t v = BE32(p);
+    float f;
+    std::memcpy(&f, &v, 4);
+    return f;
+}
+
+void Facet_FromOldStored(FACET* f, const uint8_t s[68])
+{
+    std::memset(f, 0, sizeof *f);
+    f->wFlags = static_cast<uint16_t>(ReverseBits(s[1]) | (ReverseBits(s[0]) << 8));
+    std::memcpy(f->pad, s + 2, 2);
+    f->iColor = static_cast<int32_t>(BE32(s + 4));
+    f->bAttr = s[8];
+    f->bState = s[9];
+    std::memcpy(f->unused, s + 10, 2);
+    f->flZMin = BEF(s + 12);
+    f->flZMax = BEF(s + 16);
+    int16_t* box[4] = {&f->sLeft, &f->sRight, &f->sTop, &f->sBottom};
+    for (int i = 0; i < 4; ++i)
+        *box[i] = static_cast<int16_t>((s[20 + 2 * i] << 8) | s[21 + 2 * i]);
+    for (int i = 0; i < 4; ++i)
+        f->plane[i] = BEF(s + 28 + 4 * i);
+    if (f->wFlags & FACET_POLYGON) {
+        f->poly.iNbNode = static_cast<int32_t>(BE32(s + 44));
+    } else {
+        for (int i = 0; i < 4; ++i)
+            f->iNode[i] = BE32(s + 44 + 4 * i);
+    }
+    std::memcpy(&f->iOriginFacet, s + 64, 4);
+}
+
+void Facet_ToOldStored(const FACET* f, uint8_t s[68])
+{
+    std::memset(s, 0, 68);
+    s[0] = ReverseBits(static_cast<uint8_t>(f->wFlags >> 8));
+    s[1] = ReverseBits(static_cast<uint8_t>(f->wFlags));
+    std::memcpy(s + 2, f->pad, 2);
+    PutBE32(s + 4, static_cast<uint32_t>(f->iColor));
+    s[8] = f->bAttr;
+    s[9] = f->bState;
+    std::memcpy(s + 10, f->unused, 2);
+    uint32_t v;
+    std::memcpy(&v, &f->flZMin, 4);
+    PutBE32(s + 12, v);
+    std::memcpy(&v, &f->flZMax, 4);
+    PutBE32(s + 16, v);
+    const int16_t box[4] = {f->sLeft, f->sRight, f->sTop, f->sBottom};
+    for (int i = 0; i < 4; ++i) {
+        s[20 + 2 * i] = static_cast<uint8_t>(static_cast<uint16_t>(box[i]) >> 8);
+        s[21 + 2 * i] = static_cast<uint8_t>(box[i]);
+    }
+    for (int i = 0; i < 4; ++i) {
+        std::memcpy(&v, &f->plane[i], 4);
+        PutBE32(s + 28 + 4 * i, v);
+    }
+    if (f->wFlags & FACET_POLYGON)
+        PutBE32(s + 44, static_cast<uint32_t>(f->poly.iNbNode));
+    else
+        for (int i = 0; i < 4; ++i)
+            PutBE32(s + 44 + 4 * i, f->iNode[i]);
+    std::memcpy(s + 64, &f->iOriginFacet, 4);
+}
+
+namespace {
+
+// Reads the bloc from the file into a host-order bloc of the current form, value by value, each read of its
+// exact size; nothing reaches a layer before the whole bloc is read and checked.
+struct FileBloc {
+    FILEHANDLE file;
+    bool big;
+    bool progress;
+    uint32_t fileSize;
+    std::vector<uint8_t> out;
+    bool failed = false;  // a short read: reported
+    bool stopped = false;
+
+    uint32_t Left()
+    {
+        uint32_t pos = SetFilePointer(file, 0, nullptr, FILE_CURRENT);
+        return pos == 0xFFFFFFFFu || pos > fileSize ? 0 : fileSize - pos;
+    }
+    bool Read(void* buffer, uint32_t n)
+    {
+        if (n == 0)
+            return true;
+        uint32_t got = 0;
+        if (!ReadFile(file, buffer, n, &got) || got != n) {
+            failed = true;
+            return false;
+        }
+        return true;
+    }
+    bool Word(uint32_t* v)
+    {
+        uint8_t b[4];
+        if (!Read(b, 4))
+            return false;
+        if (big)
+            *v = BE32(b);
+        else
+            std::memcpy(v, b, 4);
+        return true;
+    }
+    void Put(uint32_t v)
+    {
+        uint8_t b[4];
+        std::memcpy(b, &v, 4);
+        out.insert(out.end(), b, b + 4);
+    }
+    void Put(const void* p, size_t n) { out.insert(out.end(), static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + n); }
+    // The counts of a record array: never more than the bytes that remain in the file.
+    bool Count(uint32_t* n, uint32_t recordSize)
+    {
+        if (!Word(n))
+            return false;
+        return static_cast<int32_t>(*n) >= 0 && static_cast<uint64_t>(*n) * recordSize <= Left();
+    }
+    bool Step()
+    {
+        if (!progress)
+            return true;
+        uint32_t pos = SetFilePointer(file, 0, nullptr, FILE_CURRENT);
+        if (fileSize)
+            Cancel_SetPos(static_cast<int32_t>(static_cast<uint64_t>(pos) * 100 / fileSize));
+        if (Cancel_Get()) {
+            stopped = true;
+            return false;
+        }
+        return true;
+    }
+    bool Words(uint32_t n)
+    {
+        for (uint32_t i = 0; i < n; ++i) {
+            uint32_t v;
+            if (!Word(&v))
+                return false;
+            Put(v);
+        }
+        return true;
+    }
+    bool Objects()
+    {
+        uint32_t count;
+        if (!Count(&count, OBJECT_STOREDSIZE))
+            return false;
+        Put(count);
+        for (uint32_t i = 0; i < count; ++i) {
+            uint8_t rec[OBJECT_STOREDSIZE];
+            if (!Read(rec, sizeof rec))
+                return false;
+            bool hasData = Object_StoredHasData(rec);
+            OBJECT o;
+            Object_ConvertIndian(&o, rec, 1, big);
+            if (o.iNbNode < 0 || o.iNbChild < 0 || o.iNbSnap < 0 ||
+                4ULL * (static_cast<uint64_t>(o.iNbNode) + static_cast<uint64_t>(o.iNbChild)) +
+                        60ULL * static_cast<uint64_t>(o.iNbSnap) > Left())
+                return false;
+            uint8_t host[OBJECT_STOREDSIZE];
+            Object_ConvertIndian(&o, host, 0, 0);
+            if (hasData)
+                host[72] = 1;
+            else
+                std::memset(host + 72, 0, 4);
+            Put(host, sizeof host);
+            if (!Words(static_cast<uint32_t>(o.iNbNode)) || !Words(static_cast<uint32_t>(o.iNbChild)))
+                return false;
+            if (hasData) {
+                uint32_t s;
+                if (!Word(&s) || s < 2 || s > Left())
+                    return false;
+                std::vector<uint8_t> data(s);
+                if (!Read(data.data(), s))
+                    return false;
+                if (!ObjectDataBase_IsSound(data.data(), static_cast<int32_t>(s), big))
+                    return false;
+                if (big)
+                    ObjectDataBase_ConvertBig2LittleIndian(data.data(), s, 0);
+                Put(s);
+                Put(data.data(), s);
+            }
+            for (int32_t k = 0; k < o.iNbSnap; ++k) {
+                SNAP snap;
+                if (!Read(&snap, sizeof snap))
+                    return false;
+                if (big)
+                    Object_SnapConvertIndian(&snap);
+                Put(&snap, sizeof snap);
+            }
+        }
+        return true;
+    }
+    bool Section()
+    {
+        uint32_t number, nodes, vectors, facets;
+        if (!Word(&number))
+            return false;
+        Put(number);
+        if (!Step() || !Count(&nodes, 12))
+            return false;
+        Put(nodes);
+        for (uint32_t i = 0; i < 3 * nodes; ++i) {
+            uint32_t v;
+            if (!Word(&v))
+                return false;
+            Put(v);
+        }
+        if (!Step() || !Count(&vectors, 12))
+            return false;
+        Put(vectors);
+        for (uint32_t i = 0; i < vectors; ++i) {
+            VECTOR v;
+            if (!Read(&v, 12))
+                return false;
+            if (big)
+                Vector_ConvertEndian(&v);
+            Put(&v, 12);
+        }
+        if (!Step() || !Count(&facets, 68))
+            return false;
+        Put(facets);
+        for (uint32_t i = 0; i < facets; ++i) {
+            uint8_t s[68];
+            if (!Read(s, 68))
+                return false;
+            FACET f;
+            if (big)
+                Facet_FromOldStored(&f, s);
+            else
+                Facet_FromHostStored(&f, s);
+            uint8_t host[68];
+            Facet_ToHostStored(&f, host);
+            Put(host, 68);
+            if (f.wFlags & FACET_POLYGON) {
+                if (f.poly.iNbNode < 0 || f.poly.iNbNode > FACET_MAXNODES || 4ULL * f.poly.iNbNode > Left())
+                    return false;
+                if (!Words(static_cast<uint32_t>(f.poly.iNbNode)))
+                    return false;
+            }
+        }
+        if (!Step() || !Objects())
+            return false;
+        // The older dimension section: its count word; the layers' dimensions are the dimensions module's.
+        uint32_t dims;
+        if (!Step() || !Word(&dims))
+            return false;
+        Put(dims);
+        return true;
+    }
+};
+
+}  // namespace
+
+int Model_BlocToLayerAnte5(BLOCPARAM* param, const LAYERMAP* map, int, int progress, int bigEndian)
+{
+    if (!param || (!param->bloc && !param->file)) {
+        Sound(1);
+        return 0;
+    }
+    BLOCPARAM p = *param;
+    p.transposeStyles = 0;
+    int result = 0;
+    if (param->bloc) {
+        result = Model_ReadBloc(&p, map, bigEndian, BLOC_READ_LEGACY, nullptr);
+    } else {
+        FileBloc fb{static_cast<FILEHANDLE>(param->file), bigEndian != 0, progress != 0, 0, {}};
+        fb.fileSize = GetFileSize(fb.file);
+        if (progress)
+            Cancel_Create();
+        uint32_t n = 0;
+        bool ok = fb.Word(&n);
+        if (ok && (static_cast<int32_t>(n) < 1 || n > 1999)) {
+            Sound(1);
+            ok = false;
+        } else if (ok) {
+            fb.Put(n);
+            for (uint32_t i = 0; i < n; ++i)
+                fb.Put(0);
+            if (4ULL * n > fb.Left() || SetFilePointer(fb.file, static_cast<int32_t>(4 * n), nullptr, FILE_CURRENT) == 0xFFFFFFFFu)
+                fb.failed = true;
+            for (uint32_t s = 0; ok && !fb.failed && s < n; ++s)
+                ok = fb.Section();
+            ok = ok && !fb.failed;
+        }
+        if (fb.failed) {
+            UTIL_FileError(fb.file, __FILE__, __LINE__);
+        } else if (ok) {
+            int32_t* bloc = static_cast<int32_t*>(CloneMemoryBlock(fb.out.data(), static_cast<int>(fb.out.size())));
+            if (bloc) {
+                // Nodes read from a file take the translation only, and do not enter the selection.
+                p.bloc = bloc;
+                p.blocSize = static_cast<int32_t>(fb.out.size());
+                p.transform = 0;
+                p.selectResult = 0;
+                result = Model_ReadBloc(&p, map, 0, BLOC_READ_LEGACY, nullptr);
+                AllocPtr2_(&bloc, 0, 0);
+            }
+        } else if (!fb.stopped && n >= 1 && n <= 1999) {
+            Sound(1);
+        }
+    }
+    param->lastLayerNumber = p.lastLayerNumber;
+    if (progress)
+        Cancel_Destroy();
+    return result;
+}

@@ -1,0 +1,59 @@
+// The model data base analysis: checks of the layers for damaged or degenerate data, a report in the notebook,
+// and repairs when they are asked for (recorded for undo). Analysing alone changes nothing.
+#pragma once
+
+#include <cstdint>
+
+#include "model/model.h"
+#include "platform/events.h"
+#include "windowing/dialog.h"
+
+constexpr int kCommandCheckModel = 718;
+
+// Check mask bits.
+enum : int {
+    CHECK_NODES = 0x01,
+    CHECK_VECTORS = 0x02,
+    CHECK_REDUNDANCIES = 0x04,
+    CHECK_FACETS = 0x08,
+    CHECK_DEGENERATED = 0x10,
+    CHECK_TRIANGULATION = 0x20,
+    CHECK_DIMENSIONS = 0x40,
+    CHECK_OBJECTS = 0x80,
+    CHECK_ALL = 0xff,
+};
+
+// The key of the data store entry that marks the objects the triangulation and planarity checks make; only
+// objects that carry it are removed as markers of an earlier check.
+extern const char* const kCheckMarkerKey;  // "ModelCheckMarker"
+
+// The two typing styles of the reports.
+void Model_SetNoteBookStyle_Normal();
+void Model_SetNoteBookStyle_REDBOLD();
+// A finding: shown in the error window with alert, appended in red bold with notebook.
+void Model_ReportFinding(const char* text, int alert, int notebook);
+
+// Command 718: the selection is cleared and the check dialog runs until the user closes it.
+void Model_CheckDataBaseCommand();
+void Model_CheckDataBase();
+plat::OSStatus Model_CheckDataBase_WndProc(plat::HandlerCall* next, plat::Event& event, void* window);
+void Model_CheckDataBase_OnInitDialog(HWND window);
+void Model_CheckDataBase_OnCommand(HWND window, ControlRef control);
+// The analysis: repair 1 repairs (each layer recorded for undo first), 0 only reports; scope 2 the visible user
+// layers, 3 the current layer, others all user layers. 1 when some check found a fault.
+int Model_CheckAndRepareDataBase(int repair, int alert, int notebook, int mask, int scope);
+
+int Model_CheckLayerRoot(LAYER* layer, int repair, int alert, int notebook);
+int Model_CheckNodes(LAYER* layer, int repair, int alert, int notebook);
+int Model_CheckVectors(LAYER* layer, int repair, int alert, int notebook);
+int Model_CheckFacets(LAYER* layer, int repair, int alert, int notebook);
+int Model_CheckDegeneratedFacets(LAYER* layer, int repair, int alert, int notebook);
+int Model_CheckDegeneratedFacetsByTriangulator(LAYER* layer, int makeObjects, int alert, int notebook);
+int Model_CheckDegeneratedFacetsByPlanarity(LAYER* layer, int makeObjects, int alert, int notebook);
+// Marks (facet mark) the selected facets that are degenerate or cannot be triangulated; 1 when there is one.
+int Model_CheckDegeneratedFacetsOfSelection(LAYER* layer);
+// Deletes the marker objects of earlier triangulation checks in the scope.
+void Model_RemoveBadFacetsObjects(int scope);
+
+// The layers of a scope (2 visible, 3 current, others all user layers).
+bool Model_LayerInCheckScope(const LAYER* layer, int scope);

@@ -1,0 +1,222 @@
+#include "view/names.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "model/heap.h"
+#include "model/layer.h"
+#include "model/object.h"
+#include "panels/notebook.h"
+#include "view/check.h"
+#include "view/planes.h"
+#include "windowing/progress.h"
+#include "windowing/sound.h"
+#include "windowing/statusbar.h"
+#include "windowing/strings.h"
+
+namespace {
+
+constexpr int kNameMax = 39;
+
+bool Reserved(unsigned char c)
+{
+    if (c < 32 || c == 127)
+        return true;
+    return c == 0xCF || std::strchr("\"*,/:;<=>?|\\", c) != nullptr;
+}
+
+// The name a repeat receives: at most 35 characters of it, then "_%.3i".
+void Suffixed(char* name, int counter)
+{
+    char base[36];
+    std::snprintf(base, sizeof base, "%.35s", name);
+    char out[kNameMax + 1];
+    std::snprintf(out, sizeof out, "%s_%.3i", base, counter);
+    std::memcpy(name, out, sizeof out);
+}
+
+void Line(const char* text) { NoteBook_DisplayText(NoteBook.hwndBar, text, 1, 1); }
+
+void Red(const char* text) { Model_ReportFinding(text, 0, 1); }
+
+void Status(const char* text)
+{
+    AvanceWatch(1);
+    SBAR_Action(SBAR_SETTEXT, 3, text, 0, nullptr, 0, nullptr);
+}
+
+struct NAMEENTRY {
+    char szName[40];
+    int32_t iLength;
+    int32_t iSlot;
+    int32_t iIndex;
+    uint8_t bChanged;
+};
+
+bool InScope(const LAYER* l, int scope)
+{
+    if (scope == 2)
+        return l->wFlags & LAYER_VISIBLE;
+    if (scope == 3)
+        return l == pLayerCur;
+    return true;
+}
+
+void Objects(int verbose, int report, int scope)
+{
+    Status("Object Names");
+    int layers = 0, objects = 0;
+    for (int i = iFirstLayer; i <= iLastLayer; ++i)
+        if (InScope(pLayer[i], scope)) {
+            ++layers;
+            objects += pLayer[i]->iNbObject;
+        }
+    char text[512];
+    std::snprintf(text, sizeof text, "Checking %d Objects in %d Layers", objects, layers);
+    Line(text);
+    if (objects == 0)
+        return;
+    Line("Checking synonyms");
+    std::vector<NAMEENTRY> table;
+    for (int i = iFirstLayer; i <= iLastLayer; ++i) {
+        const LAYER* l = pLayer[i];
+        if (!InScope(l, scope))
+            continue;
+        for (int k = 0; k < l->iNbObject; ++k) {
+            NAMEENTRY e{};
+            e.bChanged = uint8_t(Model_FiltreSz(l->pObject[k].szName, e.szName));
+            e.iLength = int32_t(std::strlen(e.szName));
+            e.iSlot = i;
+            e.iIndex = k;
+            table.push_back(e);
+        }
+    }
+    Cancel_SetPos(0);
+    int counter = 0;
+    const size_t n = table.size();
+    for (size_t d = 0; d < n; ++d) {
+        Cancel_SetPos(int32_t(d * 100 / n));
+        AvanceWatch(1);
+        if (UTIL_DidWeStop()) {
+            SBAR_Action(SBAR_SETTEXT, 3, "Name check aborted by user", 0, nullptr, 0, nullptr);
+            Model_SetNoteBookStyle_REDBOLD();
+            Line("Name check aborted by user");
+            return;
+        }
+        for (size_t e = d + 1; e < n; ++e) {
+            if (table[e].iLength != table[d].iLength || _stricmp(table[d].szName, table[e].szName) != 0)
+                continue;
+            const LAYER* ld = pLayer[table[d].iSlot];
+            const LAYER* le = pLayer[table[e].iSlot];
+            if (report) {
+                std::snprintf(text, sizeof text,
+                              "Synonymous Object: %s(in Layer %d - %s)) - %s(in Layer %d - %s)) (Corrected in Layer "
+                              "%d - %s)",
+                              table[d].szName, ld->iNum, ld->szName, table[e].szName, le->iNum, le->szName, le->iNum,
+                              le->szName);
+                Red(text);
+            }
+            Suffixed(table[e].szName, counter++);
+            table[e].bChanged = 1;
+        }
+    }
+    if (verbose)
+        Line("Storing back names");
+    for (const NAMEENTRY& e : table)
+        if (e.bChanged)
+            std::memcpy(pLayer[e.iSlot]->pObject[e.iIndex].szName, e.szName, sizeof e.szName);
+    Cancel_SetPos(0);
+    SBAR_Action(SBAR_CLEARPANE, 3, nullptr, 0, nullptr, 0, nullptr);
+    Hourglass(0, 1);
+}
+
+}  // namespace
+
+int Model_FiltreSz(const char* source, char* target)
+{
+    char work[kNameMax + 1];
+    std::snprintf(work, sizeof work, "%s", source ? source : "");
+    int changed = 0;
+    size_t len = std::strlen(work);
+    for (size_t k = 0; k < len; ++k) {
+        if (Reserved(static_cast<unsigned char>(work[k]))) {
+            work[k] = ' ';
+            changed = 1;
+        }
+    }
+    size_t start = 0;
+    while (start < len && work[start] == ' ')
+        ++start;
+    size_t end = len;
+    while (end > start && work[end - 1] == ' ')
+        --end;
+    if (start > 0 || end < len)
+        changed = 1;
+    std::memmove(target, work + start, end - start);
+    target[end - start] = 0;
+    return changed;
+}
+
+void Model_ConformToAC(int verbose, int report, int scope)
+{
+    Hourglass(1, 1);
+    // Layers: every later layer with the same name is renamed; names are compared before they are cleaned.
+    Status("Layer Names");
+    int counter = 0;
+    char text[512];
+    for (int i = iFirstLayer; i <= iLastLayer; ++i) {
+        LAYER* li = pLayer[i];
+        for (int j = i + 1; j <= iLastLayer; ++j) {
+            LAYER* lj = pLayer[j];
+            if (std::strcmp(li->szName, lj->szName) != 0)
+                continue;
+            if (report) {
+                std::snprintf(text, sizeof text, "Synonymous Layer : %.3d - %s (Corrected in Layer : %.3d - %.35s_%.3i))",
+                              li->iNum, li->szName, lj->iNum, lj->szName, counter);
+                Red(text);
+            }
+            Suffixed(lj->szName, counter++);
+        }
+        Model_FiltreSz(li->szName, li->szName);
+    }
+    if (UTIL_DidWeStop()) {
+        Hourglass(0, 1);
+        return;
+    }
+    // Working planes: at each repeat the later plane is renamed and the comparisons start again.
+    Status("UCS Names");
+    counter = 0;
+    for (int m = 0; m < iNbPlan;) {
+        bool restart = false;
+        for (int k = m + 1; k < iNbPlan && !restart; ++k) {
+            if (std::strcmp(pPlan[m].szName, pPlan[k].szName) != 0)
+                continue;
+            char renamed[40];
+            std::memcpy(renamed, pPlan[k].szName, sizeof renamed);
+            Suffixed(renamed, counter++);
+            if (report) {
+                std::snprintf(text, sizeof text, "Synonymous UCS %s (Corrected in UCS %s)", pPlan[m].szName, renamed);
+                Red(text);
+            }
+            std::memcpy(pPlan[k].szName, renamed, sizeof renamed);
+            restart = true;
+        }
+        if (restart) {
+            m = 0;
+            continue;
+        }
+        Model_FiltreSz(pPlan[m].szName, pPlan[m].szName);
+        ++m;
+    }
+    if (UTIL_DidWeStop()) {
+        Hourglass(0, 1);
+        return;
+    }
+    // Layer combinations and points of view have no list of their own in this program yet; their names are
+    // cleaned by the code that keeps them.
+    Objects(verbose, report, scope);
+    Hourglass(0, 1);
+}

@@ -1,0 +1,10 @@
+// Name conformance: the names of layers, working planes and objects made distinct (a numbered suffix on each
+// repeat) and cleaned of control characters, reserved characters and surrounding blanks.
+#pragma once
+
+// Writes the cleaned source into the target (may be the same field of 40 characters); 1 when something was
+// replaced or blanks were removed.
+int Model_FiltreSz(const char* source, char* target);
+// verbose adds the progress lines, report the correction lines; scope 2 visible layers, 3 the current layer,
+// others all user layers (for the objects).
+void Model_ConformToAC(int verbose, int report, int scope);

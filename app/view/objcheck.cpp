@@ -1,0 +1,173 @@
+#include "view/objcheck.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "model/heap.h"
+#include "model/object.h"
+#include "model/objectdata.h"
+#include "view/check.h"
+#include "windowing/strings.h"
+
+namespace {
+
+std::string Num(long v) { return std::to_string(v); }
+
+void DeleteSnap(OBJECT* o, int s)
+{
+    o->pSnap[s] = o->pSnap[o->iNbSnap - 1];
+    --o->iNbSnap;
+    if (o->iNbSnap == 0)
+        AllocPtr2_(&o->pSnap, 0, 0);
+    else
+        AllocPtr2_(&o->pSnap, -1, o->iNbSnap * int(sizeof(SNAP)));
+}
+
+}  // namespace
+
+int Model_CheckObjects(LAYER* layer, int r, int a, int n)
+{
+    if (layer->iNbObject <= 0 && !layer->pObject)
+        return 0;
+    if (!layer->pObject) {
+        if (r)
+            layer->iNbObject = 0;
+        if (a || n)
+            Model_ReportFinding(ParamTextWithCR(LS(811), layer->szName), a, n);
+        return 1;
+    }
+    int fault = 0;
+    const int capacity = _msize(layer->pObject) / int(sizeof(OBJECT));
+    if (capacity > layer->iNbObject) {
+        if (r) {
+            if (layer->iNbObject <= 0) {
+                AllocPtr2_(&layer->pObject, 0, 0);
+                layer->iNbObject = 0;
+                return 1;
+            }
+            AllocPtr2_(&layer->pObject, -1, layer->iNbObject * int(sizeof(OBJECT)));
+        }
+        fault = 1;
+        if (a || n)
+            Model_ReportFinding(
+                ParamTextWithCR(LS(812), layer->szName, Num(layer->iNbObject).c_str(), Num(capacity).c_str()), a, n);
+    } else if (layer->iNbObject > capacity) {
+        if (r)
+            layer->iNbObject = capacity;
+        fault = 1;
+        if (a || n)
+            Model_ReportFinding(
+                ParamTextWithCR(LS(813), layer->szName, Num(layer->iNbObject).c_str(), Num(capacity).c_str()), a, n);
+    }
+    const int count = std::min(std::max(layer->iNbObject, 0), capacity);
+    std::vector<uint8_t> bad(size_t(count), 0);
+
+    // Child lists that do not match their counts: the list is freed, the count cleared.
+    for (int i = 0; i < count; ++i) {
+        OBJECT* o = &layer->pObject[i];
+        if (o->iNbChild < 0 || (o->iNbChild == 0 && o->pChildList) || (o->iNbChild > 0 && !o->pChildList)) {
+            fault = 1;
+            if (r) {
+                if (o->pChildList)
+                    AllocPtr2_(&o->pChildList, 0, 0);
+                o->iNbChild = 0;
+            }
+            if (a || n)
+                Model_ReportFinding(ParamTextWithCR(LS(814), layer->szName, o->szName), a, n);
+        }
+    }
+    // Node lists.
+    for (int i = 0; i < count; ++i) {
+        const OBJECT* o = &layer->pObject[i];
+        if (!o->pNodeList || o->iNbNode <= 0) {
+            bad[size_t(i)] = 1;
+            fault = 1;
+            continue;
+        }
+        for (int k = 0; k < o->iNbNode; ++k)
+            if (o->pNodeList[k] < 0 || o->pNodeList[k] >= layer->iNbNode) {
+                bad[size_t(i)] = 1;
+                fault = 1;
+                if (a || n)
+                    Model_ReportFinding(ParamTextWithCR(LS(814), layer->szName, o->szName), a, n);
+                break;
+            }
+    }
+    // Data stores and unique identifiers, once the lists are sound.
+    if (!fault) {
+        for (int i = 0; i < count; ++i) {
+            OBJECT* o = &layer->pObject[i];
+            if (o->pData && !ObjectDataBase_VerifyDataBase(o->pData, layer, o, a)) {
+                fault = 1;
+                if (r)
+                    AllocPtr2_(&o->pData, 0, 0);
+                if (a || n) {
+                    char text[200];
+                    std::snprintf(text, sizeof text, "Bad DataBase detected in %.3i-%s Object: %s", layer->iNum,
+                                  layer->szName, o->szName);
+                    Model_ReportFinding(text, a, n);
+                }
+            }
+            if (r && !Object_HasUUID(o))
+                Object_AddUUIDtoObject(o);
+        }
+    }
+    if (r && fault) {
+        for (int i = count - 1; i >= 0; --i)
+            if (bad[size_t(i)] && i < layer->iNbObject)
+                Object_Delete(layer, i);
+    }
+    // Snaps.
+    for (int i = 0; i < std::min(layer->iNbObject, capacity); ++i) {
+        OBJECT* o = &layer->pObject[i];
+        if (o->iNbSnap < 0 || (o->iNbSnap > 0 && !o->pSnap)) {
+            fault = 1;
+            if (a || n)
+                Model_ReportFinding(ParamTextWithCR(LS(815), layer->szName, o->szName, "???"), a, n);
+            if (r) {
+                if (o->pSnap)
+                    AllocPtr2_(&o->pSnap, 0, 0);
+                o->iNbSnap = 0;
+            }
+            continue;
+        }
+        for (int s = 0; s < o->iNbSnap;) {
+            const SNAP& sn = o->pSnap[s];
+            if (sn.iOrigin < layer->iNbNode && sn.iAxis < layer->iNbNode && sn.iPlane < layer->iNbNode) {
+                ++s;
+                continue;
+            }
+            fault = 1;
+            if (a || n)
+                Model_ReportFinding(ParamTextWithCR(LS(815), layer->szName, o->szName, sn.szName), a, n);
+            if (r)
+                DeleteSnap(o, s);
+            else
+                ++s;
+        }
+    }
+    return fault;
+}
+
+int Model_CheckCotations(LAYER* layer, int r, int a, int n)
+{
+    if (layer->iNbCotation <= 0) {
+        if (!layer->pCotation || !(r || a || n))
+            return 0;
+        if (a || n)
+            Model_ReportFinding(ParamTextWithCR(LS(816), layer->szName), a, n);
+        // An array without dimensions holds nothing: it is freed.
+        if (r)
+            AllocPtr2_(&layer->pCotation, 0, 0);
+        return 1;
+    }
+    if (!layer->pCotation) {
+        if (a || n)
+            Model_ReportFinding(ParamTextWithCR(LS(817), Num(layer->iNbCotation).c_str(), layer->szName), a, n);
+        if (r)
+            layer->iNbCotation = 0;
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,125 @@
+#include "fixture.h"
+
+#include <cstring>
+#include <string>
+
+#include "model/heap.h"
+#include "model/object.h"
+#include "panels/notebook.h"
+#include "view/names.h"
+#include "view/planes.h"
+
+class NamesTest : public ViewTest {
+protected:
+    void SetUp() override
+    {
+        ViewTest::SetUp();
+        mark = NoteBook_Text().size();
+    }
+    std::string Notebook() const { return NoteBook_Text().substr(mark); }
+    static LAYER* Named(int num, const char* name)
+    {
+        LAYER* l = LAY_Create(num, 0, 0);
+        std::snprintf(l->szName, 40, "%s", name);
+        return l;
+    }
+    static void AddObject(LAYER* l, const char* name)
+    {
+        int node = Node_AddLone(l, float(l->iNbNode), 0, 0, 0);
+        int32_t* list = nullptr;
+        AllocPtr2_(&list, 0, 4);
+        list[0] = node;
+        Object_Add(l, name, list, 1, 0, 1, 0, 1);
+    }
+    size_t mark = 0;
+};
+
+TEST_F(NamesTest, CleaningNames)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+        int changed;
+    } cases[] = {
+        {" a/b ", "a b", 1},
+        {" // ", "", 1},
+        {"a\tb", "a b", 1},
+        {"Plain name", "Plain name", 0},
+        {"x*y?z|w", "x y z w", 1},
+        {"caf\xe9", "caf\xe9", 0},   // codes above 127 are kept
+    };
+    for (const Case& c : cases) {
+        char out[40];
+        EXPECT_EQ(Model_FiltreSz(c.in, out), c.changed) << c.in;
+        EXPECT_STREQ(out, c.out);
+    }
+    char same[40] = "  in place  ";
+    Model_FiltreSz(same, same);
+    EXPECT_STREQ(same, "in place");
+}
+
+TEST_F(NamesTest, RepeatedLayerNames)
+{
+    Named(1, "Walls");
+    LAYER* b = Named(2, "Walls");
+    LAYER* c = Named(3, "Walls");
+    LAYER* d = Named(4, "walls");
+    LAYER* e = Named(5, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijkl");   // 38 characters
+    LAYER* f = Named(6, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijkl");
+    Model_ConformToAC(0, 1, 1);
+    EXPECT_STREQ(b->szName, "Walls_000");
+    EXPECT_STREQ(c->szName, "Walls_001");
+    EXPECT_STREQ(d->szName, "walls");
+    EXPECT_STREQ(e->szName, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijkl");
+    EXPECT_STREQ(f->szName, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghi_002");
+    EXPECT_NE(Notebook().find("Synonymous Layer : 001 - Walls (Corrected in Layer : 002 - Walls_000))"),
+              std::string::npos)
+        << Notebook();
+    EXPECT_NE(Notebook().find("Synonymous Layer : 001 - Walls (Corrected in Layer : 003 - Walls_001))"),
+              std::string::npos);
+}
+
+TEST_F(NamesTest, RepeatedPlaneNames)
+{
+    Plan_Dispose();
+    AllocPtr2_(&pPlan, 0, 3 * int(sizeof(PLAN)));
+    iNbPlan = 3;
+    for (int k = 0; k < 3; ++k)
+        std::strcpy(pPlan[k].szName, k == 0 ? " A" : "A");
+    std::strcpy(pPlan[0].szName, "A");
+    Model_ConformToAC(0, 1, 1);
+    EXPECT_STREQ(pPlan[0].szName, "A");
+    EXPECT_STREQ(pPlan[1].szName, "A_000");
+    EXPECT_STREQ(pPlan[2].szName, "A_001");
+    EXPECT_NE(Notebook().find("Synonymous UCS A (Corrected in UCS A_001)"), std::string::npos);
+    Plan_Dispose();
+    Plan_Init();
+}
+
+TEST_F(NamesTest, RepeatedObjectNames)
+{
+    LAYER* one = Named(1, "One");
+    LAYER* two = Named(2, "Two");
+    AddObject(one, "Box");
+    AddObject(one, "Box");
+    AddObject(one, "Box_000");
+    AddObject(two, "box");
+    Model_ConformToAC(1, 1, 1);
+    EXPECT_STREQ(one->pObject[0].szName, "Box");
+    EXPECT_STREQ(one->pObject[1].szName, "Box_000");
+    EXPECT_STREQ(one->pObject[2].szName, "Box_000");   // compared by its length before the rename
+    EXPECT_STREQ(two->pObject[0].szName, "box_001");
+    EXPECT_NE(Notebook().find("Checking 4 Objects in 2 Layers"), std::string::npos);
+    EXPECT_NE(Notebook().find("(Corrected in Layer 2 - Two)"), std::string::npos);
+    EXPECT_NE(Notebook().find("Storing back names"), std::string::npos);
+}
+
+TEST_F(NamesTest, CurrentLayerWithoutObjects)
+{
+    LAYER* l = Named(1, "Empty");
+    AddObject(Named(2, "Full"), "Thing");
+    pLayerCur = l;
+    Model_ConformToAC(0, 1, 3);
+    EXPECT_NE(Notebook().find("Checking 0 Objects in 1 Layers"), std::string::npos);
+    EXPECT_EQ(Notebook().find("Checking synonyms"), std::string::npos);
+}
