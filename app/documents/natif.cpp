@@ -23,6 +23,7 @@
 #include "model/bloc.h"
 #include "model/heap.h"
 #include "view/planes.h"
+#include "windowing/msgbox.h"
 #include "windowing/progress.h"
 #include "view/projection.h"
 #include "viewpoints/pov.h"
@@ -342,6 +343,9 @@ int Natif_ReadLayerHeaders(const uint8_t* headers, uint32_t n, const char* versi
     memset(&read, 0, sizeof read);
     LAY_ConvertEndian(&read, stored, kFromFile);
     if (version[0]) Natif_RepairLayer(&read, version);
+    // Only user layers are stored: a number outside 0 to 1999 would reach a working layer or let the table
+    // choose a number of its own.
+    if (read.iNum < 0 || read.iNum > LAYER_MAXNUM) return 0;
     LAYER* layer = LAY_GetPtr(read.iNum);
     if (!layer) layer = LAY_Create(read.iNum, 0, 1);
     if (!layer) return 0;
@@ -633,7 +637,7 @@ int Natif_AcceptPath(const std::string& path) {
   int16_t err = 0;
   plat::FileHandle h = plat::FileOpen(path, plat::OpenMode::Read, &err);
   if (!h) {
-    plat::LogLine("Natif_Accept  Bad FSSpec");
+    WriteToConsole("Natif_Accept  Bad FSSpec");
     return 0;
   }
   uint8_t tag[4];

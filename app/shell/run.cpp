@@ -11,6 +11,7 @@
 #include "platform/windows.h"
 #include "drawing/drawwin.h"
 #include "shell/globals.h"
+#include "shell/prefs.h"
 #include "view/projection.h"
 #include "view/undo.h"
 #include "windowing/window.h"
@@ -57,6 +58,7 @@ int Shell_Startup(int argc, char** argv) {
     if (!plat::InitApplication(s_argc, argv)) return 1;
     plat::LogLine("Run Vornik");
     GLB_InitGlobals();
+    Prefs_LoadAtStartUp();
     pUndoSystem = UNDO_New("UNDO.suite", "REDO.suite");
     if (!pUndoSystem) {
         plat::LogLine("The undo journals could not be created in " + plat::UndoFolder() + ".");
@@ -97,11 +99,11 @@ int Shell_Startup(int argc, char** argv) {
 
 void Shell_Shutdown() {
     if (!g_started) return;
-    plat::DisposeWindow(g_mainWindow);
+    Prefs_SaveAtQuit(hwndMain);
+    // The last step of quitting: the journals are emptied and deleted and the main window goes.
+    GLB_CleanUp();
     g_mainWindow = g_drawWindow = nullptr;
-    hwndMain = hwndDraw = nullptr;
-    UNDO_Reset(pUndoSystem);
-    UNDO_Free(pUndoSystem, 1);
+    hwndDraw = nullptr;
     g_started = false;
     plat::ProcessPendingEvents();
 }

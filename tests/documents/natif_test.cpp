@@ -441,9 +441,14 @@ TEST_F(NatifTest, TheCurrentLayerMustExistAtTheEnd) {
   LAYER* l = LAY_Create(5, 0, 0);
   Bytes headers;
   Natif_MakeLayerHeaders(headers, false);
-  Endian_PutBE32(headers.data() + 4 + (headers.size() - LAYER_STOREDSIZE), 5000);
   (void)l;
-  EXPECT_EQ(Load(Frame({{"VRKY", Header()}, {"LYDT", be32(uint32_t(headers.size() / LAYER_STOREDSIZE)) + headers}})), 0);
+  for (uint32_t number : {5000u, 10000u, 0xFFFFFFFFu}) {
+    Endian_PutBE32(headers.data() + 4 + (headers.size() - LAYER_STOREDSIZE), number);
+    EXPECT_EQ(Load(Frame({{"VRKY", Header()}, {"LYDT", be32(uint32_t(headers.size() / LAYER_STOREDSIZE)) + headers}})),
+              0)
+        << number;
+    EXPECT_STREQ(pLayer[0]->szName, "LAYER_WORKING") << "a working layer is never written by a document";
+  }
 }
 
 TEST_F(NatifTest, OnlyActiveLayersSavesTheVisibleHeadersOnce) {
