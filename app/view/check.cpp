@@ -21,6 +21,8 @@
 #include "view/optimize.h"
 #include "view/selection.h"
 #include "view/undo.h"
+#include "drawing/drawwin.h"
+#include "platform/interface.h"
 #include "windowing/msgbox.h"
 #include "windowing/progress.h"
 #include "windowing/sound.h"
@@ -613,4 +615,129 @@ int Model_CheckAndRepareDataBase(int r, int a, int n, int m, int s)
     pLayerCur = current;
     Cancel_Destroy();
     return result;
+}
+
+// ---- The check dialog.
+
+namespace {
+
+constexpr uint32_t Sig(const char (&s)[5]) { return plat::FourCC(s); }
+
+struct CheckBox {
+    uint32_t signature;
+    int bit;
+};
+const CheckBox kChecks[] = {{Sig("VNod"), CHECK_NODES},     {Sig("VVec"), CHECK_VECTORS},
+                            {Sig("VDVc"), CHECK_REDUNDANCIES}, {Sig("VFac"), CHECK_FACETS},
+                            {Sig("VFaD"), CHECK_DEGENERATED}, {Sig("VBad"), CHECK_TRIANGULATION},
+                            {Sig("VDim"), CHECK_DIMENSIONS}, {Sig("VObj"), CHECK_OBJECTS}};
+
+int Value(HWND w, uint32_t signature) { return plat::GetControlValue(GrabCRef(w, signature, 0)); }
+
+void SetChecks(HWND w, int mask)
+{
+    for (const CheckBox& c : kChecks)
+        plat::SetControlValue(GrabCRef(w, c.signature, 0), (mask & c.bit) ? 1 : 0);
+}
+
+void RunAnalysis(HWND w, int repair)
+{
+    int mask = 0;
+    for (const CheckBox& c : kChecks)
+        if (Value(w, c.signature) == 1)
+            mask |= c.bit;
+    const int alert = Value(w, Sig("VVer")) == 1;
+    const int notebook = Value(w, Sig("VRep")) == 1;
+    const int scope = std::max(1, Value(w, Sig("VWhr")));
+    const int result = Model_CheckAndRepareDataBase(repair, alert, notebook, mask, scope);
+    char message[512];
+    if (result == 0) {
+        std::snprintf(message, sizeof message, "%s", LS(791));
+        // The markers of an earlier run are the check's own objects; they go with a repair, in its undo step.
+        if (repair)
+            Model_RemoveBadFacetsObjects(scope);
+    } else if (!repair) {
+        std::snprintf(message, sizeof message, "%s", LS(792));
+    } else if (notebook) {
+        std::string a = LS(792), b = LS(793), c = LS(794);
+        std::snprintf(message, sizeof message, "%s\n%s\n%s", a.c_str(), b.c_str(), c.c_str());
+    } else {
+        message[0] = 0;
+    }
+    SBAR_Action(SBAR_SETTEXT | SBAR_BACKCOLOR, 3, message, 0, &COLOR_TIPYELLOW, 0, nullptr);
+    Hourglass(0, 1);
+    MessageBox(w, message, LS(396), result ? 0x8089 : 0x8109);
+    if (notebook && result)
+        NoteBook_On();
+}
+
+}  // namespace
+
+void Model_CheckDataBase_OnInitDialog(HWND w)
+{
+    SetChecks(w, CHECK_ALL);
+    plat::SetControlValue(GrabCRef(w, Sig("VVer"), 0), 0);
+    plat::SetControlValue(GrabCRef(w, Sig("VRep"), 0), 1);
+    plat::SetControlValue(GrabCRef(w, Sig("VWhr"), 0), 1);
+}
+
+void Model_CheckDataBase_OnCommand(HWND w, ControlRef control)
+{
+    const uint32_t sig = plat::GetControlSignature(control);
+    if (sig == Sig("VAll"))
+        SetChecks(w, CHECK_ALL);
+    else if (sig == Sig("VGeo"))
+        SetChecks(w, CHECK_NODES | CHECK_VECTORS | CHECK_REDUNDANCIES | CHECK_FACETS | CHECK_DIMENSIONS |
+                         CHECK_OBJECTS);
+    else if (sig == Sig("V3DF"))
+        SetChecks(w, CHECK_NODES | CHECK_FACETS | CHECK_DEGENERATED | CHECK_TRIANGULATION);
+    else if (sig == Sig("VODi"))
+        SetChecks(w, CHECK_NODES | CHECK_DIMENSIONS);
+    else if (sig == Sig("VOOb"))
+        SetChecks(w, CHECK_NODES | CHECK_OBJECTS);
+    else if (sig == Sig("VOly"))
+        RunAnalysis(w, 0);
+    else if (sig == Sig("VCor"))
+        RunAnalysis(w, 1);
+    else if (sig == Sig("C2AC")) {
+        const int report = Value(w, Sig("VRep")) == 1;
+        if (report)
+            NoteBook_On();
+        Model_ConformToAC(Value(w, Sig("VVer")) == 1, report, std::max(1, Value(w, Sig("VWhr"))));
+    } else if (sig == kSigCancel)
+        UTIL_EndModalDialog(w, int(kSigCancel));
+}
+
+plat::OSStatus Model_CheckDataBase_WndProc(plat::HandlerCall*, plat::Event& e, void* window)
+{
+    auto* control = reinterpret_cast<ControlRef>(uintptr_t(e.value<uint64_t>(plat::kParamControlRef)));
+    Model_CheckDataBase_OnCommand(static_cast<HWND>(window), control);
+    return plat::eventNotHandledErr;
+}
+
+void Model_CheckDataBase()
+{
+    HWND dialog = nullptr;
+    if (!UTIL_GetDialogFromNIB("VRKNib_CheckModel", "CheckModel", &dialog))
+        return;
+    if (hwndDraw)
+        CenterDialog(dialog, hwndDraw);
+    plat::InstallEventHandler(plat::GetWindowEventTarget(dialog), {{plat::kEventClassControl, plat::kEventControlHit}},
+                              Model_CheckDataBase_WndProc, dialog);
+    CommonDialog_DialogBox(1);
+    Model_CheckDataBase_OnInitDialog(dialog);
+    ShowWindowWithFade(dialog);
+    UTIL_RunModalDialog(dialog);
+    HideWindowWithFade(dialog);
+    DialogItems_Forget(dialog);
+    plat::DisposeWindow(dialog);
+    CommonDialog_DialogBox(0);
+}
+
+void Model_CheckDataBaseCommand()
+{
+    Selection_Draw(0);
+    for (int i = iFirstLayer; i <= iLastLayer; ++i)
+        Selection_Free(pLayer[i]);
+    Model_CheckDataBase();
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "model/model.h"
+#include "platform/events.h"
+#include "windowing/dialog.h"
 
 constexpr int kCommandCheckModel = 718;
 
@@ -31,8 +33,12 @@ void Model_SetNoteBookStyle_REDBOLD();
 // A finding: shown in the error window with alert, appended in red bold with notebook.
 void Model_ReportFinding(const char* text, int alert, int notebook);
 
-// The check dialog (command 718 clears the selection first).
+// Command 718: the selection is cleared and the check dialog runs until the user closes it.
+void Model_CheckDataBaseCommand();
 void Model_CheckDataBase();
+plat::OSStatus Model_CheckDataBase_WndProc(plat::HandlerCall* next, plat::Event& event, void* window);
+void Model_CheckDataBase_OnInitDialog(HWND window);
+void Model_CheckDataBase_OnCommand(HWND window, ControlRef control);
 // The analysis: repair 1 repairs (each layer recorded for undo first), 0 only reports; scope 2 the visible user
 // layers, 3 the current layer, others all user layers. 1 when some check found a fault.
 int Model_CheckAndRepareDataBase(int repair, int alert, int notebook, int mask, int scope);

@@ -11,6 +11,7 @@
 #include "base/kvtime.h"
 #include "gl/kvglextension.h"
 #include "gl/kvglserver.h"
+#include "scene/kvscene.h"
 
 unsigned _KvEngineModule = 0;
 
@@ -101,7 +102,10 @@ int tvBeginEngine() {
   __Ground.Construct(__GroundRes, 1);
   TvColourGround();
 
-  if (!ok) return 0;
+  if (!ok) {
+    Scene.End();
+    return 0;
+  }
   for (int u = 0; u < _KvMaxTexUnit; ++u) {
     glActiveTexture(GL_TEXTURE0 + u);
     glMatrixMode(GL_TEXTURE);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "api/tavrel.h"
 #include "api/tvengine.h"
+#include "api/tvobjects.h"
 #include "engine_test_util.h"
 #include "gl_fixture.h"
 
@@ -234,4 +236,97 @@ TEST_F(EngineRender, EdgesAreDrawnOverTheFaces) {
   EXPECT_GT(reds, 0) << "the red edge shows on the cube's border";
   std::vector<uint8_t> face = At(c, 0.5f, 0.5f, 1);
   EXPECT_EQ(face[0], face[1]) << "the top face keeps its grey";
+}
+
+TEST_F(EngineRender, OrthographicViewAndItsSky) {
+  Cube(0.2f, 0.9f, 0.2f);
+  tvAngularCameraOrtho a{};
+  a.form = 1;
+  a.target[0] = a.target[1] = 0.5f;
+  a.target[2] = 0.5f;
+  a.azimuth = 0;
+  a.elevation = 1.5707964f;  // from straight above
+  a.distance = 10;
+  a.nearZ = 1;
+  a.farZ = 30;
+  a.halfW = a.halfH = 1;
+  a.zoom[0] = a.zoom[1] = 1;
+  ASSERT_EQ(tvRenderAngularOrtho(&a, 0x4, 0, 1.0f), 1);
+  EXPECT_GT(Pixel(W / 2, H / 2)[1], 200) << "the top of the cube fills the middle";
+  EXPECT_EQ(Pixel(2, 2)[3], 0) << "half a unit of margin around it";
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  a.elevation = -0.3f;  // looking up: an orthographic view sees the sky in its one direction
+  ASSERT_EQ(tvRenderAngularOrtho(&a, 0x80, 0x8000, 1.0f), 1);
+  std::vector<uint8_t> sky = Pixel(W / 2, H / 2);
+  EXPECT_EQ(sky[3], 255) << "the sky fills the view";
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  a.elevation = 0.3f;  // looking down: the ground dome
+  ASSERT_EQ(tvRenderAngularOrtho(&a, 0x100, 0, 1.0f), 1);
+  std::vector<uint8_t> ground = Pixel(W / 2, H / 2);
+  EXPECT_EQ(ground[3], 255);
+  EXPECT_NE(ground[2], sky[2]);
+}
+
+TEST_F(EngineRender, TransparentLayerShowsWhatLiesBehind) {
+  int id = -1;
+  tvBeginScene();
+  tvBeginObject(&id, 24, 0, nullptr, nullptr, 0.001f, 1, 0.5f, -1);
+  Box(0, 0, 0, 1, 1, 1, 1, 0, 0);
+  tvBeginPoly();
+  tvVertexPCA(-0.5f, -0.5f, 2, 0, 0, 1, 0.5f);
+  tvVertexPCA(1.5f, -0.5f, 2, 0, 0, 1, 0.5f);
+  tvVertexPCA(1.5f, 1.5f, 2, 0, 0, 1, 0.5f);
+  tvVertexPCA(-0.5f, 1.5f, 2, 0, 0, 1, 0.5f);
+  tvEndPoly();
+  tvEndObject();
+  tvEndScene();
+  EXPECT_EQ(__IsTObj[id], 1);
+  tvCamera c{};
+  tvSetCameraPVB(&c, 0.5f, 0.5f, 6, 0, 0, -1, 0.6f, 0.6f);
+  c.nearZ = 1;
+  c.farZ = 20;
+  c.zoom[0] = c.zoom[1] = 1;
+  ASSERT_EQ(tvRender(&c, 0x4 | 0x20, 0, 1.0f), 1);
+  std::vector<uint8_t> p = Pixel(W / 2, H / 2);
+  EXPECT_GT(p[0], 60) << "the red cube shows through";
+  EXPECT_GT(p[2], 60) << "tinted by the blue sheet";
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  ASSERT_EQ(tvRender(&c, 0x4, 0, 1.0f), 1);
+  EXPECT_EQ(Pixel(W / 2, H / 2)[2], 0) << "without the transparent layer only the cube";
+}
+
+TEST_F(EngineRender, TexturedObjectAndControlledStop) {
+  int tex = -1;
+  uint8_t* texels = static_cast<uint8_t*>(std::malloc(4));
+  texels[0] = 255, texels[1] = 0, texels[2] = 255, texels[3] = 255;  // blue-green-red-alpha order: magenta
+  ASSERT_EQ(tvCreateTexture(&tex, 0, 0, 0x40042, texels, 0x200 | 0x1000), 1);
+  int id = -1;
+  tvBeginScene();
+  tvBeginObject(&id, 8, 0, nullptr, nullptr, 0.001f, 1, 0.5f, tex);
+  tvBeginPoly();
+  tvVertexPCT(0, 0, 0, 0.2f, 0.2f, 0.2f, 0, 0);
+  tvVertexPCT(1, 0, 0, 0.2f, 0.2f, 0.2f, 1, 0);
+  tvVertexPCT(1, 1, 0, 0.2f, 0.2f, 0.2f, 1, 1);
+  tvVertexPCT(0, 1, 0, 0.2f, 0.2f, 0.2f, 0, 1);
+  tvEndPoly();
+  tvEndObject();
+  tvEndScene();
+  tvCamera c{};
+  tvSetCameraPVB(&c, 0.5f, 0.5f, 3, 0, 0, -1, 0.5f, 0.5f);
+  c.nearZ = 1;
+  c.farZ = 20;
+  c.zoom[0] = c.zoom[1] = 1;
+  ASSERT_EQ(tvRender(&c, 0x4, 0, 1.0f), 1);
+  std::vector<uint8_t> p = Pixel(W / 2, H / 2);
+  EXPECT_GT(p[0], 200) << "the texture replaces the vertex colour";
+  EXPECT_LT(p[1], 40);
+  EXPECT_GT(p[2], 200);
+  glDisable(GL_TEXTURE_2D);
+
+  // A controlled render whose budget is spent stops after its first pass.
+  tvBeginControl(0.0f, 0x2, nullptr);
+  EXPECT_EQ(tvRender(&c, 0x4, 0, 1.0f), 0);
+  tvEndControl();
+  EXPECT_EQ(tvRender(&c, 0x4, 0, 1.0f), 1);
+  glDisable(GL_TEXTURE_2D);
 }

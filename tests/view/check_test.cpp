@@ -14,6 +14,8 @@
 #include "view/check.h"
 #include "view/objcheck.h"
 #include "view/undo.h"
+#include "platform/interface.h"
+#include "windowing/dialog.h"
 #include "windowing/strings.h"
 
 class CheckTest : public ViewTest {
@@ -235,4 +237,32 @@ TEST_F(CheckTest, TheAnalysisReportsAndRepairsAsOneUndoStep)
     EXPECT_EQ(LAY_GetPtr(2)->iColor, 300);
     UNDO_Free(pUndoSystem, 1);
     pUndoSystem = nullptr;
+}
+
+TEST_F(CheckTest, TheDialogRunsTheChosenChecksInTheChosenScope)
+{
+    LAYER* a = Square(1);
+    LAYER* b = Square(2);
+    Facet_Add(b, 1, 1, 3, 0, 1, 9, 0, nullptr, 0, 0);
+    pLayerCur = a;
+    SetModalDialogResponder([](HWND dialog) {
+        EXPECT_EQ(plat::GetControlValue(GrabCRef(dialog, plat::FourCC("VNod"), 0)), 1);
+        plat::PressControl(GrabCRef(dialog, plat::FourCC("VODi"), 0));
+        EXPECT_EQ(plat::GetControlValue(GrabCRef(dialog, plat::FourCC("VFac"), 0)), 0);
+        plat::PressControl(GrabCRef(dialog, plat::FourCC("V3DF"), 0));
+        plat::SetControlValue(GrabCRef(dialog, plat::FourCC("VWhr"), 0), 3);   // the current layer
+        plat::PressControl(GrabCRef(dialog, plat::FourCC("VOly"), 0));
+        plat::SetControlValue(GrabCRef(dialog, plat::FourCC("VWhr"), 0), 1);
+        plat::PressControl(GrabCRef(dialog, plat::FourCC("VOly"), 0));
+        plat::PressControl(GrabCRef(dialog, plat::FourCC("Canc"), 0));
+    });
+    Model_CheckDataBaseCommand();
+    SetModalDialogResponder({});
+    const std::string text = Notebook();
+    const size_t second = text.find("MODEL DATA BASE ANALYSIS", text.find("MODEL DATA BASE ANALYSIS") + 1);
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_EQ(text.substr(0, second).find("CHECKING LAYER 2"), std::string::npos);
+    EXPECT_NE(text.find(Filled(805, {"L2"}), second), std::string::npos);
+    EXPECT_EQ(b->iNbFacet, 1);   // analysed only
+    EXPECT_TRUE(NoteBook_IsShown());
 }
