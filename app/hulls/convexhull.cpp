@@ -108,6 +108,8 @@ void DropInnerPoints(std::vector<FastKernel::Point_3>* pts)
     std::vector<FastKernel::Point_3> inner;
     for (size_t i : extreme)
         inner.push_back((*pts)[i]);
+    std::sort(inner.begin(), inner.end());    // repeated positions would upset the hull construction
+    inner.erase(std::unique(inner.begin(), inner.end()), inner.end());
     int span[4];
     if (Dimension(inner, span) < 3)
         return;

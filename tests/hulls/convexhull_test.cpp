@@ -205,6 +205,14 @@ TEST(ConvexHull, InputThatSpansNoSolid)
         for (float h : q.r.halfExtent)
             EXPECT_EQ(h, 0.0f) << "no box fields are written for the hull alone";
     }
+    // The same with every point given twice, and a point inside.
+    {
+        Request q({0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0.2f, 0.2f, 0}, HULL_WANTHULL);
+        ASSERT_TRUE(GetConvexHull(&q.r));
+        EXPECT_EQ(q.r.calculator, HULL_FAST);
+        EXPECT_EQ(q.r.hullVertexCount, 3);
+        EXPECT_EQ(q.r.hullTriangleCount, 2);
+    }
     // ...whose box is degenerate, so that the exact calculator redoes the request.
     {
         Request q({0, 0, 0, 1, 0, 0, 0, 1, 0}, HULL_WANTHULL | HULL_WANTBOX);
@@ -469,4 +477,18 @@ TEST(ConvexHull, AwkwardCloudsStayValid)
                 }
         }
     }
+}
+
+TEST(ConvexHull, LargeCloudOfRepeatedPoints)
+{
+    // Every point three times over, enough of them for the inner points to be dropped first.
+    std::vector<float> once = Cloud(8000, 21, 2, 1, 1);
+    std::vector<float> pts;
+    for (int copy = 0; copy < 3; copy++)
+        pts.insert(pts.end(), once.begin(), once.end());
+    Request q(pts, HULL_WANTHULL);
+    ASSERT_TRUE(GetConvexHull(&q.r));
+    EXPECT_EQ(q.r.calculator, HULL_FAST);
+    EXPECT_GT(q.r.hullTriangleCount, 8);
+    EXPECT_EQ(CheckOutward(q), q.r.hullVertexCount);
 }
