@@ -122,7 +122,11 @@ TEST_F(OptimizeTest, FacetsMadeDegenerateOrDuplicateByTheMerge)
     const uint32_t words[6] = {4 | NODEWORD_VIRTUAL, 9, 10, 6, 7, 8};
     std::memcpy(poly, words, sizeof words);
     Facet_Add(l, 1, 3, 6, 0, 0, 0, 0, poly, 0, 0);      // (4, 9, 9, 6, 7, 8): the polygon (4, 9, 6, 7, 8)
+    Facet_AddToSelection(l, 1, 0, 0, 0, nullptr);
+    Facet_AddToSelection(l, 2, 0, 0, 0, nullptr);
     OptimizeLayer(l, 0.001f);
+    ASSERT_EQ(l->selFacet.iNb, 1);   // the removed facet leaves the selection, the polygon's index follows it
+    EXPECT_EQ(l->pFacet[l->selFacet.pList[0]].iColor, 3);
     ASSERT_EQ(l->iNbNode, 10);
     ASSERT_EQ(l->iNbFacet, 2);
     for (int f = 0; f < 2; ++f) {
