@@ -21,6 +21,7 @@
 #include "shell/variables.h"
 #include "dimensions/cotation.h"
 #include "model/bloc.h"
+#include "model/bloc_legacy.h"
 #include "model/heap.h"
 #include "view/planes.h"
 #include "windowing/msgbox.h"
@@ -97,7 +98,6 @@ static bool CheckHyperPov(const uint8_t* block, uint32_t size) {
 }
 
 bool Natif_CheckPayload(uint32_t tag, const uint8_t* payload, uint32_t length, uint32_t revision, uint32_t nbPov) {
-  (void)revision;
   (void)nbPov;
   PAYLOAD p{payload, length, 0, false};
   uint32_t n = 0;
@@ -164,7 +164,10 @@ bool Natif_CheckPayload(uint32_t tag, const uint8_t* payload, uint32_t length, u
     case natif_tag::PLAN: return CheckCount(p, 80);
     case natif_tag::PROJ: return CheckCount(p, 104);
     case CTSC: return CheckFixed(p, 4);
-    case GEOM: case PSPA: case BLOC: return CheckSized(p, true);
+    case GEOM:
+      if (revision <= 2) return true;  // the earliest layer form, read straight from its bytes by its reader
+      return CheckSized(p, true);
+    case PSPA: case BLOC: return CheckSized(p, true);
     case WRK1: case WRKT: {
       uint32_t s;
       const uint8_t* b;
@@ -464,9 +467,22 @@ static bool WriteTable(DOCSINK& out, uint32_t tag, const T* table, int count, ui
 // ---------------------------------------------------------------------------------------------------------------
 // Layer blocs.
 
+// The earliest documents (revision 2 and before) hold each layer in a form read straight from the file.
+static int ReadEarliestLayer(FILEHANDLE file, uint8_t) {
+  BLOCPARAM param;
+  memset(&param, 0, sizeof param);
+  param.file = int16_t(file);
+  param.selectResult = 1;
+  param.keepObjectIdentity = 1;
+  return Model_BlocToLayerAnte5(&param, nullptr, 1, 1, 1);
+}
+
+int Natif_ReadEarliestBloc(const uint8_t* payload, uint32_t length) {
+  return LoadThroughFile(payload, length, ReadEarliestLayer);
+}
+
 int Natif_ReadBloc(const uint8_t* data, uint32_t size, uint32_t revision) {
-  // Blocs of documents before revision 6 have an older layout that this program does not read.
-  if (revision <= 5 || size == 0) return 0;
+  if (size == 0) return 0;
   int32_t* bloc = nullptr;
   if (!AllocPtr2_(&bloc, 0, int(size))) return 0;
   memcpy(bloc, data, size);
@@ -475,7 +491,9 @@ int Natif_ReadBloc(const uint8_t* data, uint32_t size, uint32_t revision) {
   param.bloc = bloc;
   param.blocSize = int32_t(size);
   param.keepObjectIdentity = 1;
-  const int ok = Model_BlocToLayer(&param, nullptr, 1, 0, 1);
+  // Blocs of revisions 3 to 5 have the older layout.
+  const int ok = revision > 5 ? Model_BlocToLayer(&param, nullptr, 1, 0, 1)
+                              : Model_BlocToLayerAnte5(&param, nullptr, 1, 0, 1);
   AllocPtr2_(&bloc, int(size), 0);
   return ok;
 }
@@ -559,6 +577,7 @@ int Natif_HandleChunk(NATIFREADSTATE& rs, const CHUNK& c, bool compressedForm) {
     case GEOM: {
       const int layers = std::max(1, iLastLayer + 1 - iFirstLayer);
       Cancel_SetPos(std::min(100, int(++rs.geomCount) * 100 / layers));
+      if (rev <= 2) return Natif_ReadEarliestBloc(c.payload, c.length);
       const uint32_t size = Endian_GetBE32(c.payload);
       return Natif_ReadBloc(c.payload + 4, size, rev);
     }

@@ -108,6 +108,8 @@ void DropInnerPoints(std::vector<FastKernel::Point_3>* pts)
     std::vector<FastKernel::Point_3> inner;
     for (size_t i : extreme)
         inner.push_back((*pts)[i]);
+    std::sort(inner.begin(), inner.end());    // repeated positions would upset the hull construction
+    inner.erase(std::unique(inner.begin(), inner.end()), inner.end());
     int span[4];
     if (Dimension(inner, span) < 3)
         return;
@@ -184,6 +186,16 @@ int FastHull(const float* xyz, int count, std::vector<std::array<double, 3>>* ve
         return 2;
     }
     DropInnerPoints(&pts);
+    // The hull construction does not cope with repeated points: one copy of each.
+    std::vector<std::array<double, 3>> unique;
+    unique.reserve(pts.size());
+    for (const auto& p : pts)
+        unique.push_back({p.x(), p.y(), p.z()});
+    std::sort(unique.begin(), unique.end());
+    unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
+    pts.clear();
+    for (const auto& p : unique)
+        pts.emplace_back(p[0], p[1], p[2]);
     std::vector<FastKernel::Point_3> hullPoints;
     CGAL::convex_hull_3(pts.begin(), pts.end(), hullPoints, *faces);
     vertices->reserve(hullPoints.size());
@@ -195,11 +207,19 @@ int FastHull(const float* xyz, int count, std::vector<std::array<double, 3>>* ve
 // The exact hull's triangles as indices into the input points (the first of equal points stands for all).
 void ExactHull(const float* xyz, int count, std::vector<Triangle>* triangles)
 {
-    std::vector<ExactKernel::Point_3> pts;
-    pts.reserve(count);
-    for (int i = 0; i < count; i++)
+    // One copy of each position (the hull construction does not cope with repeated points), known by the
+    // first input index that holds it.
+    std::map<std::array<float, 3>, size_t> firstIndex;
+    for (int i = count - 1; i >= 0; i--)
         if (Finite(xyz + 3 * i))
-            pts.emplace_back(xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]);
+            firstIndex[{xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]}] = static_cast<size_t>(i);
+    std::vector<ExactKernel::Point_3> pts;
+    pts.reserve(firstIndex.size());
+    for (size_t i = 0; i < static_cast<size_t>(count); i++) {
+        const float* p = xyz + 3 * i;
+        if (Finite(p) && firstIndex[{p[0], p[1], p[2]}] == i)
+            pts.emplace_back(p[0], p[1], p[2]);
+    }
     int span[4];
     if (Dimension(pts, span) < 3)
         return;
@@ -207,10 +227,6 @@ void ExactHull(const float* xyz, int count, std::vector<Triangle>* triangles)
     std::vector<Triangle> faces;
     CGAL::convex_hull_3(pts.begin(), pts.end(), hullPoints, faces);
 
-    std::map<std::array<float, 3>, size_t> firstIndex;
-    for (int i = count - 1; i >= 0; i--)
-        if (Finite(xyz + 3 * i))
-            firstIndex[{xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]}] = static_cast<size_t>(i);
     std::vector<size_t> toInput(hullPoints.size());
     for (size_t v = 0; v < hullPoints.size(); v++) {
         std::array<float, 3> key = {static_cast<float>(CGAL::to_double(hullPoints[v].x())),

@@ -205,6 +205,14 @@ TEST(ConvexHull, InputThatSpansNoSolid)
         for (float h : q.r.halfExtent)
             EXPECT_EQ(h, 0.0f) << "no box fields are written for the hull alone";
     }
+    // The same with every point given twice, and a point inside.
+    {
+        Request q({0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0.2f, 0.2f, 0}, HULL_WANTHULL);
+        ASSERT_TRUE(GetConvexHull(&q.r));
+        EXPECT_EQ(q.r.calculator, HULL_FAST);
+        EXPECT_EQ(q.r.hullVertexCount, 3);
+        EXPECT_EQ(q.r.hullTriangleCount, 2);
+    }
     // ...whose box is degenerate, so that the exact calculator redoes the request.
     {
         Request q({0, 0, 0, 1, 0, 0, 0, 1, 0}, HULL_WANTHULL | HULL_WANTBOX);
@@ -409,4 +417,78 @@ TEST(ConvexHull, PointsThatAreNotNumbersAreLeftOut)
         for (float h : SortedHalfExtents(q))
             EXPECT_NEAR(h, 0.5f, 1e-6f);
     }
+}
+
+TEST(ConvexHull, AwkwardCloudsStayValid)
+{
+    // Lattice points (many coplanar faces), repeated points, points near a plane and near a line: whichever
+    // calculator answers, every point is inside the hull and inside the box, and the triangles face outward.
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> cell(0, 3);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    std::vector<std::vector<float>> clouds;
+    {
+        std::vector<float> lattice;
+        for (int i = 0; i < 50; i++)
+            lattice.insert(lattice.end(), {float(cell(rng)), float(cell(rng)), float(cell(rng))});
+        clouds.push_back(lattice);
+    }
+    {
+        std::vector<float> repeated = Cloud(10, 9, 1, 1, 1);
+        std::vector<float> again = repeated;
+        repeated.insert(repeated.end(), again.begin(), again.end());
+        repeated.insert(repeated.end(), again.begin(), again.begin() + 9);
+        clouds.push_back(repeated);
+    }
+    {
+        std::vector<float> slab;
+        for (int i = 0; i < 40; i++)
+            slab.insert(slab.end(), {u(rng), u(rng), (i % 7 == 0) ? 1e-5f * u(rng) : 0.0f});
+        clouds.push_back(slab);
+    }
+    {
+        std::vector<float> needle;
+        for (int i = 0; i < 40; i++) {
+            float t = u(rng);
+            needle.insert(needle.end(), {t, 2 * t + 1e-4f * u(rng), -t + 1e-4f * u(rng)});
+        }
+        clouds.push_back(needle);
+    }
+    for (size_t c = 0; c < clouds.size(); c++) {
+        const std::vector<float>& pts = clouds[c];
+        for (auto call : {GetConvexHull, GetConvexHullGTE}) {
+            Request q(pts, HULL_WANTHULL | HULL_WANTBOX);
+            ASSERT_TRUE(call(&q.r));
+            ASSERT_GT(q.r.hullTriangleCount, 0) << "cloud " << c;
+            CheckCorners(q);
+            for (int t = 0; t < q.r.hullTriangleCount; t++) {
+                const int32_t* f = q.r.hullTriangles + 3 * t;
+                V3 a = q.Vertex(f[0]);
+                V3 n = Cross(Sub(q.Vertex(f[1]), a), Sub(q.Vertex(f[2]), a));
+                for (size_t p = 0; p < pts.size(); p += 3)
+                    EXPECT_LE(Dot(n, Sub({pts[p], pts[p + 1], pts[p + 2]}, a)), 1e-9) << "cloud " << c;
+            }
+            for (size_t p = 0; p < pts.size(); p += 3)
+                for (int k = 0; k < 3; k++) {
+                    double d = 0;
+                    for (int j = 0; j < 3; j++)
+                        d += (pts[p + j] - q.r.centre[j]) * q.r.axis[k][j];
+                    EXPECT_LE(std::fabs(d), q.r.halfExtent[k] * (1 + 1e-5) + 1e-6) << "cloud " << c;
+                }
+        }
+    }
+}
+
+TEST(ConvexHull, LargeCloudOfRepeatedPoints)
+{
+    // Every point three times over, enough of them for the inner points to be dropped first.
+    std::vector<float> once = Cloud(8000, 21, 2, 1, 1);
+    std::vector<float> pts;
+    for (int copy = 0; copy < 3; copy++)
+        pts.insert(pts.end(), once.begin(), once.end());
+    Request q(pts, HULL_WANTHULL);
+    ASSERT_TRUE(GetConvexHull(&q.r));
+    EXPECT_EQ(q.r.calculator, HULL_FAST);
+    EXPECT_GT(q.r.hullTriangleCount, 8);
+    EXPECT_EQ(CheckOutward(q), q.r.hullVertexCount);
 }
