@@ -162,6 +162,13 @@ uint8_t bMakeFacet = 0;
 
 namespace {
 
+// A text cut to fit a buffer of `size` bytes.
+void CopyCut(const std::string& text, char* out, size_t size) {
+    size_t n = text.size() < size - 1 ? text.size() : size - 1;
+    std::memcpy(out, text.data(), n);
+    out[n] = 0;
+}
+
 // A bundle information key into a text of `size` bytes; false (and the text unchanged) when it is missing.
 bool InfoText(const char* key, char* text, int size) {
     std::string utf8;
@@ -218,8 +225,8 @@ void InitBundleKeys() {
     char version[64] = "", revision[64] = "";
     InfoText("CFVornikVersion", version, sizeof version);
     InfoText("CFVornikRevision", revision, sizeof revision);
-    std::snprintf(szProductVersion, sizeof szProductVersion, "%s.%s", version, revision);
-    std::snprintf(szPrivateBuild, sizeof szPrivateBuild, "%s", revision);
+    CopyCut(std::string(version) + "." + revision, szProductVersion, sizeof szProductVersion);
+    CopyCut(revision, szPrivateBuild, sizeof szPrivateBuild);
     InfoText("CFBundleName", szTitre, sizeof szTitre);
     iAutoSaveCurIndex = 1;
     InfoText("Preferences", szPrefFile, sizeof szPrefFile);

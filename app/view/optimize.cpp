@@ -324,10 +324,12 @@ void OptimizeFacets(LAYER* layer, const int32_t* map, int nbOld)
         kept += !e.bRemoved;
     }
     int k = 0;
+    std::vector<int32_t> newIndex(static_cast<size_t>(n), -1);
     for (const OPTFACE& e : faces) {
         const FACET& old = layer->pFacet[e.iFacet];
         if (e.bRemoved)
             continue;
+        newIndex[size_t(e.iFacet)] = k;
         FACET& f = out[k++];
         f = old;
         if (e.iNb <= 4) {
@@ -350,6 +352,21 @@ void OptimizeFacets(LAYER* layer, const int32_t* map, int nbOld)
         AllocPtr2_(&out, -1, kept * int(sizeof(FACET)));
     layer->pFacet = out;
     layer->iNbFacet = kept;
+    // The facet selection follows the facets to their new places; removed facets leave it.
+    SELLIST& sel = layer->selFacet;
+    if (sel.pList && sel.iNb > 0) {
+        int left = 0;
+        for (int q = 0; q < sel.iNb; ++q) {
+            const int32_t old = sel.pList[q];
+            if (old >= 0 && old < n && newIndex[size_t(old)] >= 0)
+                sel.pList[left++] = newIndex[size_t(old)];
+        }
+        if (left == 0)
+            AllocPtr2_(&sel.pList, 0, 0);
+        else if (left != sel.iNb)
+            AllocPtr2_(&sel.pList, -1, left * 4);
+        sel.iNb = left;
+    }
     if (kept > 0)
         Facet_SetLayerVirtualFlag(layer);
     // The facet array is new: the priority list and the display scene are rebuilt at the next draw.

@@ -296,3 +296,29 @@ TEST(StoredRecords, ObjectRecordKeepsItsBytesButTheRunTimeOnes) {
   expected[50] = expected[51] = 0;
   EXPECT_EQ(again, expected);
 }
+
+#include "documents/pcrecords.h"
+
+TEST(StoredRecords, WindowsFacetBecomesAStoredFacet) {
+  std::vector<uint8_t> f(kPcFacetSize, 0);
+  f[0] = 0x01;  // flag bit 0: a triangle, not a polygon
+  Endian_PutLE32(f.data() + 4, 7);       // colour
+  Endian_PutLE32(f.data() + 44, 10);     // first node
+  Endian_PutLE32(f.data() + 48, 11);     // second node
+  Endian_PutLE32(f.data() + 56, 0x80000013);
+  Facet_ConvertPCtoMACIndian(f.data());
+  EXPECT_EQ(f[0], 0x00);
+  EXPECT_EQ(f[1], 0x80);  // bit 0 of the 16 bits became bit 15
+  EXPECT_EQ(Endian_GetBE32(f.data() + 4), 7u);
+  EXPECT_EQ(Endian_GetBE32(f.data() + 44), 10u);
+  EXPECT_EQ(Endian_GetBE32(f.data() + 48), 11u);
+  EXPECT_EQ(Endian_GetBE32(f.data() + 56), 0x80000013u);
+  // A polygon keeps its node-list slot and the bytes after it.
+  std::vector<uint8_t> p(kPcFacetSize, 0);
+  p[0] = 0x04;
+  Endian_PutLE32(p.data() + 44, 5);  // node count
+  Endian_PutLE32(p.data() + 48, 0x12345678);
+  Facet_ConvertPCtoMACIndian(p.data());
+  EXPECT_EQ(Endian_GetBE32(p.data() + 44), 5u);
+  EXPECT_EQ(Endian_GetLE32(p.data() + 48), 0x12345678u);
+}

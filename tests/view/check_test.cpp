@@ -187,6 +187,26 @@ TEST_F(CheckTest, ObjectsWithDamagedListsAndSnaps)
     EXPECT_EQ(l->iNbObject, 2);
 }
 
+TEST_F(CheckTest, AFailingDataStoreIsReplacedOnlyWhenRepairing)
+{
+    LAYER* l = Square(1);
+    OBJECT* o = Object_Add(l, "Stored", List({0, 1, 2}), 3, 0, 1, 0, 1);
+    if (o->pData)
+        AllocPtr2_(&o->pData, 0, 0);
+    // A store that announces more entries than its block holds.
+    AllocPtr2_(&o->pData, 0, 8);
+    std::memset(o->pData, 0x7f, 8);
+    EXPECT_EQ(Model_CheckObjects(l, 0, 0, 1), 1);
+    EXPECT_NE(Notebook().find("Bad DataBase detected in 001-L1 Object: Stored"), std::string::npos);
+    EXPECT_NE(l->pObject[0].pData, nullptr);
+    EXPECT_EQ(Model_CheckObjects(l, 1, 0, 0), 1);
+    ASSERT_EQ(l->iNbObject, 1);
+    EXPECT_EQ(l->pObject[0].iNbNode, 3);
+    // The damaged store is gone; a new one holds the object's unique identifier again.
+    EXPECT_TRUE(Object_HasUUID(&l->pObject[0]));
+    EXPECT_EQ(Model_CheckObjects(l, 1, 0, 0), 0);
+}
+
 TEST_F(CheckTest, DimensionArrayAgainstItsCount)
 {
     LAYER* l = Square(1);

@@ -7,6 +7,7 @@
 #include "platform/system.h"
 #include "view/depthfilter.h"
 #include "view/undo.h"
+#include "viewpoints/printpreview.h"
 #include "shell/globals.h"
 #include "view/fold.h"
 #include "view/planes.h"
@@ -441,4 +442,21 @@ TEST_F(ViewTest, MultipleCopiesLieAtTheOffsetsAndAreSelected)
     UNDO_Undo(pUndoSystem, 0);
     EXPECT_EQ(l->iNbNode, 1);
     UNDO_Free(pUndoSystem, 1);
+}
+
+TEST_F(ViewTest, PrintPreviewSlotSavesAndRestores)
+{
+    flScale = 2;
+    iNbPageX = 3;
+    bPrintGroup = 1;
+    UTIL_SavPrintPreviewParams(0);
+    flScale = 5;
+    iNbPageX = 9;
+    bPrintGroup = 0;
+    UTIL_SavPrintPreviewParams(2);  // does nothing
+    EXPECT_FLOAT_EQ(flScale, 5.0f);
+    UTIL_SavPrintPreviewParams(1);
+    EXPECT_FLOAT_EQ(flScale, 2.0f);
+    EXPECT_EQ(iNbPageX, 3);
+    EXPECT_EQ(bPrintGroup, 1);
 }
