@@ -417,3 +417,32 @@ TEST_F(EngineRender, MovingObjectShadowFollowsItsMatrix) {
   EXPECT_LT(At(c, 3.15f, 0.5f, 0.01f)[0], 10) << "the shadow moved with the cube";
   EXPECT_GT(At(c, 0.5f, 0.5f, 0.01f)[0], 20) << "and left its old place";
 }
+
+TEST_F(EngineRender, ApplicationDefaultFlagsDrawACompleteFrame) {
+  OneLight(-0.3f, 0.5f, -0.8f);
+  int id = -1;
+  tvBeginScene();
+  tvBeginObject(&id, 32, 0, nullptr, nullptr, 0.001f, 1, 0.5f, -1);
+  Box(0, 0, 0, 1, 1, 1, kGrey, kGrey, kGrey);
+  tvBeginPoly();
+  tvVertexPCA(-0.5f, -0.5f, 1.5f, 0, 0, 1, 0.5f);
+  tvVertexPCA(1.5f, -0.5f, 1.5f, 0, 0, 1, 0.5f);
+  tvVertexPCA(1.5f, 1.5f, 1.5f, 0, 0, 1, 0.5f);
+  tvEndPoly();
+  tvCreateEdge(0, 0, 1, 0, 0, 0, 1, 0, 1, 0, 0, 0);
+  tvEndObject();
+  tvEndScene();
+  tvCamera c = CornerView();
+  // Ground, sky, transparent layer, lit surfaces and edges; floor, antialiased edges, two-sided lighting.
+  ASSERT_EQ(tvRender(&c, 0x1A9, 0x20EC021, 1.0f), 1);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  EXPECT_EQ(Pixel(W / 2, H - 2)[3], 255) << "sky behind the scene";
+  GLboolean mask[4];
+  glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+  EXPECT_EQ(mask[0], GL_TRUE);
+  EXPECT_EQ(glIsEnabled(GL_BLEND), GL_FALSE);
+  EXPECT_EQ(glIsEnabled(GL_STENCIL_TEST), GL_FALSE);
+  GLint depth = 0;
+  glGetIntegerv(GL_DEPTH_FUNC, &depth);
+  EXPECT_EQ(depth, GL_LESS);
+}
