@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "model/bloc.h"
 #include "model/heap.h"
 #include "model/object.h"
 #include "windowing/clipboard.h"
@@ -671,6 +672,6 @@ char* ObjectDataBase_PutToClipBoard(const LAYER* layer, const OBJECT* object)
     if (!Append(&text, "\r", 1))
         return nullptr;
     ObjectDataBase_DumpHierarchyToClipBoard(&text, layer, object, 0);
-    Clipboard_PutFlavor(kScrapFlavorText, text, static_cast<size_t>(_msize(text)));
+    Model_BlocToClipBoard(text, kScrapFlavorText);
     return text;
 }
