@@ -181,9 +181,13 @@ void FaceSearch(const Polytope& p, int faceBegin, int faceEnd, Candidate* best)
         }
         std::sort(silhouette.begin(), silhouette.end(),
                   [](const auto& a, const auto& b) { return a.first < b.first; });
+        // The width across the face is the same for every box on it.
+        double across = Dot(n, p.P[p.F[f][0]]) + p.Max(-n, &walks.v[1]);
         for (const auto& [angle, w] : silhouette) {
             Vec3 axes[3] = {n, w, Cross(n, w)};
-            double volume = Volume(p, axes, &walks);
+            double volume = across;
+            for (int k = 1; k < 3; k++)
+                volume *= p.Max(axes[k], &walks.v[2 * k]) + p.Max(-axes[k], &walks.v[2 * k + 1]);
             if (volume < best->volume) {
                 best->volume = volume;
                 std::copy(axes, axes + 3, best->axes);

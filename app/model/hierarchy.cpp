@@ -12,6 +12,8 @@
 #include "model/object.h"
 #include "documents/filestate.h"
 #include "drawing/drawwin.h"
+#include "panels/notebook.h"
+#include "view/objcheck.h"
 #include "view/undo.h"
 #include "windowing/msgbox.h"
 #include "windowing/strings.h"
@@ -355,6 +357,10 @@ void Object_RebuildHierarchyByQZR(LAYER* layer)
         LAYER* target = pLayer[l];
         if ((layer && target != layer) || target->iNbObject == 0)
             continue;
+        if (Model_CheckObjects(target, 1, 0, 1)) {
+            NoteBook_On();
+            continue;
+        }
         Object_RebuildHierarchyOfLayer(target);
     }
 }

@@ -15,6 +15,8 @@
 #include "model/layer.h"
 #include "model/node.h"
 #include "panels/linestyle.h"
+#include "panels/notebook.h"
+#include "view/check.h"
 #include "platform/system.h"
 #include "shell/globals.h"
 #include "view/selection.h"
@@ -341,8 +343,13 @@ void Object_CleanNames()
             }
     ObjectManager_ResetNeeded(0xffff);
     File_FileNeedSave(1);
-    (void)cleaned;
-    (void)renumbered;
+    NoteBook_On();
+    char line[160];
+    std::snprintf(line, sizeof line, "%d Objects cleaned (project now contains %d root objects and %d renumbered) ",
+                  cleaned, static_cast<int>(table.size()), renumbered);
+    Model_SetNoteBookStyle_REDBOLD();
+    NoteBook_DisplayText(NoteBook.hwndBar, line, 1, 1);
+    Model_SetNoteBookStyle_Normal();
 }
 
 // ---- Identity.

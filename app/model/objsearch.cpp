@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <numeric>
@@ -14,6 +15,8 @@
 #include "model/object.h"
 #include "model/vector.h"
 #include "shell/globals.h"
+#include "panels/notebook.h"
+#include "view/check.h"
 #include "view/depthfilter.h"
 #include "view/selection.h"
 #include "windowing/sound.h"
@@ -832,8 +835,19 @@ struct Sums {
     long double volume = 0, area = 0, weight = 0, cx = 0, cy = 0, cz = 0;
 };
 
-// One triangle: its triple product always counts; its area and centroid only when it is not degenerate.
-void AddTriangle(const NODE& p, const NODE& q, const NODE& r, Sums& s)
+void ReportDegenerate(const LAYER* layer)
+{
+    char line[96];
+    std::snprintf(line, sizeof line, "Degenerated facet in layer %s \n", layer->szName);
+    NoteBook_On();
+    Model_SetNoteBookStyle_REDBOLD();
+    NoteBook_DisplayText(NoteBook.hwndBar, line, 1, 1);
+    Model_SetNoteBookStyle_Normal();
+}
+
+// One triangle: its triple product always counts; its area and centroid only when it is not degenerate,
+// which is reported in the notebook.
+void AddTriangle(const LAYER* layer, const NODE& p, const NODE& q, const NODE& r, Sums& s)
 {
     const long double px = p.x, py = p.y, pz = p.z, qx = q.x, qy = q.y, qz = q.z, rx = r.x, ry = r.y, rz = r.z;
     s.volume += px * (qy * rz - qz * ry) + py * (qz * rx - qx * rz) + pz * (qx * ry - qy * rx);
@@ -843,8 +857,10 @@ void AddTriangle(const NODE& p, const NODE& q, const NODE& r, Sums& s)
     long double a = len(px, py, pz, qx, qy, qz), b = len(qx, qy, qz, rx, ry, rz), c = len(rx, ry, rz, px, py, pz);
     long double sp = (a + b + c) / 2;
     long double area = std::sqrt(sp * (sp - a) * (sp - b) * (sp - c));
-    if (std::isnan(area) || area == 0)
+    if (std::isnan(area) || area == 0) {
+        ReportDegenerate(layer);
         return;
+    }
     s.area += area;
     s.weight += 2 * area;
     s.cx += 2 * area * (px + qx + rx) / 3;
@@ -941,7 +957,7 @@ int Object_GetTopologyDataFromNodeList(LAYER* layer, const int32_t* nodes, int c
         int n = FACET_NodeCount(f);
         Sums& s = sums[static_cast<size_t>(Find(parent, k))];
         for (int j = 1; j + 1 < n; ++j)
-            AddTriangle(layer->pNode[w[0] & NODEWORD_INDEX], layer->pNode[w[j] & NODEWORD_INDEX],
+            AddTriangle(layer, layer->pNode[w[0] & NODEWORD_INDEX], layer->pNode[w[j] & NODEWORD_INDEX],
                         layer->pNode[w[j + 1] & NODEWORD_INDEX], s);
     }
     AllocPtr2_(&facets, 0, 0);

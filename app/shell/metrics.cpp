@@ -11,6 +11,7 @@
 #include "platform/interface.h"
 #include "shell/globals.h"
 #include "view/extrema.h"
+#include "view/planes.h"
 #include "windowing/sound.h"
 #include "windowing/strings.h"
 
@@ -107,6 +108,8 @@ void Metrics_ChangeModel(int previousCode) {
         }
         Model_CalculLayerExtrema(layer);
     }
+    for (int i = 0; pPlan && i < iNbPlan; i++) Plan_ConvertToModelUnit(&pPlan[i], f);
+    for (int i = 0; pProj && i < iNbProj; i++) Proj_ConvertToModelUnit(&pProj[i], f);
 }
 
 int Metrics_Round(plat::Control* field) {

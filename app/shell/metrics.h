@@ -39,7 +39,8 @@ namespace plat { struct Control; }
 int Metrics_Round(plat::Control* field);
 
 // Converts the model from the unit `previousCode` to iWorldUnitCode (whose centimetres are already in
-// flCurrentModelUnitToCm): every node of the user layers, then their extrema. The working layers are left alone.
+// flCurrentModelUnitToCm): every node of the user layers, then their extrema, the working planes and the
+// projections. The working layers are left alone.
 void Metrics_ChangeModel(int previousCode);
 
 // The document's metrics record "MTRX" (128 bytes, big-endian).

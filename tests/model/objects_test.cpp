@@ -10,6 +10,7 @@
 #include "model/heap.h"
 #include "model/hierarchy.h"
 #include "model/object.h"
+#include "panels/notebook.h"
 #include "platform/alerts.h"
 
 namespace {
@@ -109,6 +110,9 @@ TEST_F(ObjectsTest, CleanNames)
         for (size_t i = 0; i < c.out.size(); ++i)
             EXPECT_STREQ(layer->pObject[i].szName, c.out[i]) << c.in[i];
     }
+    // The notebook holds the report of the last run (Tree and Tree#3).
+    EXPECT_NE(NoteBook_Text().find("0 Objects cleaned (project now contains 1 root objects and 1 renumbered) "),
+              std::string::npos);
 }
 
 TEST_F(ObjectsTest, DeleteMovesTheLastObjectAndRenamesIt)
@@ -214,14 +218,17 @@ TEST_F(ObjectsTest, RebuildKeepsOnlyDirectRelations)
     EXPECT_TRUE(Root(layer, 0));
     EXPECT_TRUE(Root(layer, 3));
     EXPECT_FALSE(Root(layer, 1));
-    // Sorting by name keeps the same hierarchy under the new indices.
+    // Sorting by name keeps the same hierarchy under the new indices (the object check of the sort would
+    // drop the object without nodes).
+    Object_Delete(layer, 5);
     Object_SortLayerObjects(layer);
     std::vector<std::string> names;
     for (int i = 0; i < layer->iNbObject; ++i)
         names.push_back(layer->pObject[i].szName);
-    EXPECT_EQ(names, (std::vector<std::string>{"None", "Same", "V", "X", "Y", "Z"}));
-    EXPECT_EQ(Children(layer, 3), (std::vector<int32_t>{1, 4}));
-    EXPECT_EQ(Children(layer, 5), std::vector<int32_t>{0});
+    EXPECT_EQ(names, (std::vector<std::string>{"Same", "V", "X", "Y", "Z"}));
+    EXPECT_EQ(Children(layer, 2), (std::vector<int32_t>{0, 3}));
+    EXPECT_EQ(Children(layer, 3), std::vector<int32_t>{4});
+    EXPECT_EQ(Children(layer, 1), std::vector<int32_t>{4});
 }
 
 TEST_F(ObjectsTest, RebuildRefusesTooManyObjects)

@@ -73,6 +73,7 @@ TEST(Metrics, RecordIsBigEndian) {
 
 #include "model/layer.h"
 #include "model/node.h"
+#include "view/planes.h"
 
 namespace {
 
@@ -82,12 +83,16 @@ TEST(Metrics, ChangingTheUnitScalesTheUserLayersOnly) {
     ASSERT_NE(layer, nullptr);
     ASSERT_GE(Node_AddLone(layer, 1.0f, 2.0f, 3.0f, 0), 0);
     ASSERT_GE(Node_AddLone(pLayer[0], 1.0f, 1.0f, 1.0f, 0), 0);
+    ASSERT_EQ(Plan_Init(), 1);
+    float planeBefore[20];
+    std::memcpy(planeBefore, &pPlan[0], sizeof planeBefore);
     iWorldUnitCode = 1;  // metre to centimetre
     Metrics_CalculGlobales();
     Metrics_ChangeModel(3);
     EXPECT_FLOAT_EQ(layer->pNode[0].x, 100);
     EXPECT_FLOAT_EQ(layer->pNode[0].z, 300);
     EXPECT_FLOAT_EQ(pLayer[0]->pNode[0].x, 1);
+    EXPECT_NE(std::memcmp(planeBefore, &pPlan[0], sizeof planeBefore), 0);  // the working plane was converted
     Metrics_ChangeModel(1);  // the same code: nothing happens
     EXPECT_FLOAT_EQ(layer->pNode[0].y, 200);
     iWorldUnitCode = 3;

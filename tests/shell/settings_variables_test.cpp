@@ -17,6 +17,9 @@ protected:
     void SetUp() override {
         char tmpl[] = "/tmp/vornik-vars-XXXXXX";
         root_ = mkdtemp(tmpl);
+        setenv("XDG_CONFIG_HOME", (root_ + "/config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
+        setenv("XDG_STATE_HOME", (root_ + "/state").c_str(), 1);
         UTIL_SetFSRef(&folder_, root_);
         Variable_Resize(&pVar, &iNbVar, 0);
         // Six immutable and five mutable defaults.

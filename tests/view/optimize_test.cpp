@@ -10,7 +10,10 @@
 #include "model/vector.h"
 #include "shell/globals.h"
 #include "view/optimize.h"
+#include "platform/interface.h"
 #include "view/undo.h"
+#include "windowing/dialog.h"
+#include "windowing/editfield.h"
 
 class OptimizeTest : public ViewTest {
 protected:
@@ -275,4 +278,31 @@ TEST_F(OptimizeTest, NothingToOptimize)
     LAYER* l = LayerWithNodes(1, {{1, 1, 1}, {1, 1, 1}});
     EXPECT_EQ(Model_Optimize(0), 1);
     EXPECT_EQ(l->iNbNode, 1);
+}
+
+TEST_F(OptimizeTest, TheCommandsAskTheToleranceAndKeepIt)
+{
+    iUndoNbMax = 100;
+    pUndoSystem = UNDO_New("UNDO.suite", "REDO.suite");
+    ASSERT_NE(pUndoSystem, nullptr);
+    LAYER* l = LayerWithNodes(1, {{1, 1, 1}, {1.04f, 1, 1}, {5, 5, 5}});
+    Selection_AddNode(l, 0, 0, 0, 0);
+    SetModalDialogResponder([](HWND dialog) { plat::PressControl(GrabCRef(dialog, kSigCancel, 0)); });
+    EXPECT_EQ(Model_OptimizeCommand(kCommandOptimize), 0);
+    EXPECT_EQ(l->iNbNode, 3);
+    EXPECT_EQ(l->selNode.iNb, 1);
+    SetModalDialogResponder([](HWND dialog) {
+        Edit_SetTextCtl(GrabCRef(dialog, kSigMessage, 0), "0.05");
+        plat::PressControl(GrabCRef(dialog, kSigOK, 0));
+    });
+    EXPECT_EQ(Model_OptimizeCommand(kCommandOptimize), 1);
+    SetModalDialogResponder({});
+    EXPECT_FLOAT_EQ(flEcartPtsOptimize, 0.05f);
+    EXPECT_EQ(l->iNbNode, 2);
+    EXPECT_EQ(l->selNode.iNb, 0);   // the whole selection is cleared first
+    UNDO_Undo(pUndoSystem, 1);
+    EXPECT_EQ(LAY_GetPtr(1)->iNbNode, 3);
+    UNDO_Free(pUndoSystem, 1);
+    pUndoSystem = nullptr;
+    flEcartPtsOptimize = 0.001f;
 }
