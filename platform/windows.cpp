@@ -440,6 +440,8 @@ bool MovePointerTo(double x, double y) {
     return true;
 }
 
+uint32_t ModifiersOf(Qt::KeyboardModifiers m) { return modifiersOf(m); }
+
 uint32_t CurrentModifiers() { return haveGui() ? modifiersOf(QGuiApplication::queryKeyboardModifiers()) : 0; }
 
 bool MouseButtonDown() { return haveGui() && QGuiApplication::mouseButtons() != Qt::NoButton; }

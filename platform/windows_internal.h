@@ -26,6 +26,8 @@ struct Window {
 };
 
 Window* WindowOfWidget(const QWidget* w);
+// The kMod... bits of Qt's modifiers.
+uint32_t ModifiersOf(Qt::KeyboardModifiers m);
 // Makes a platform window around a widget that was built elsewhere (interface files).
 Window* AdoptWidget(QWidget* widget, WindowClass cls);
 

@@ -538,7 +538,11 @@ static std::string UuidText(const uint8_t* u)
 static std::string DateText(double seconds)
 {
     // Seconds since 1 January 2001 00:00 GMT; 978307200 seconds separate it from the Unix epoch.
-    time_t t = static_cast<time_t>(seconds + 978307200.0);
+    // A date from a document may be any bits: only a finite value in the range of the clock is shown.
+    double unix = seconds + 978307200.0;
+    if (!(unix > -1e15 && unix < 1e15))
+        return "";
+    time_t t = static_cast<time_t>(unix);
     struct tm tmv;
     char s[100];
     if (!localtime_r(&t, &tmv) || !std::strftime(s, sizeof s, "%d %b %Y %H:%M:%S", &tmv))

@@ -180,6 +180,7 @@ int KvScene::Construct(const uint32_t* layerFormats, uint8_t layerCount, const u
     if (l < _LayerN) {
       _ViewP[l].refs.Reserve(KV_SCENE_REF_MAX);
       _ViewO[l].refs.Reserve(KV_SCENE_REF_MAX);
+      _ViewC[l].refs.Reserve(KV_SCENE_REF_MAX);
     }
     InvalidateViews(l);
   }
@@ -201,6 +202,7 @@ void KvScene::Destroy() {
     _LayerStamp[l] = 0;
     _ViewP[l].refs.Release();
     _ViewO[l].refs.Release();
+    _ViewC[l].refs.Release();
     InvalidateViews(l);
     _Hidden[l] = 0;
     std::memset(_Counter[l], 0, sizeof _Counter[l]);
@@ -223,9 +225,10 @@ void KvScene::Destroy() {
 
 void KvScene::InvalidateViews(uint32_t layer) {
   if (layer >= KV_SCENE_LAYER_MAX) return;
-  _ViewP[layer].stamp = _ViewO[layer].stamp = kInvalidStamp;
+  _ViewP[layer].stamp = _ViewO[layer].stamp = _ViewC[layer].stamp = kInvalidStamp;
   _ViewP[layer].refs.Empty();
   _ViewO[layer].refs.Empty();
+  _ViewC[layer].refs.Empty();
 }
 
 void KvScene::Remove(const float* box) {

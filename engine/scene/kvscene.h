@@ -11,6 +11,7 @@
 #include "base/kvapi.h"
 #include "base/kvlist.h"
 #include "geometry/kvobject.h"
+#include "camera/kvcamera.h"
 #include "scene/kvscenecam.h"
 
 class KvGLServerVertexObject;
@@ -271,25 +272,37 @@ class KV_API KvScene {
   void SG1GetCellServerObjectRecOrtho(uint16_t x, uint16_t y, uint8_t mask);
   void SG2GetCellServerObjectRecOrtho(uint16_t x, uint16_t y, uint8_t mask);
   void SG3GetCellServerObjectRecOrtho(uint16_t x, uint16_t y, uint8_t mask);
+  void SG0GetCellServerObjectRec2(uint16_t x, uint16_t y);
+  void SG1GetCellServerObjectRec2(uint16_t x, uint16_t y, uint8_t mask);
+  void SG2GetCellServerObjectRec2(uint16_t x, uint16_t y, uint8_t mask);
+  void SG3GetCellServerObjectRec2(uint16_t x, uint16_t y, uint8_t mask);
 
   // Layer views.
   uint32_t SetLayerView(KvSceneCam& cam, uint8_t layer, const uint8_t* kinds, uint8_t kindN, const float* clipP,
                         const float* clipN, uint8_t side);
   uint32_t SetLayerView(KvSceneCamOrtho& cam, uint8_t layer, const uint8_t* kinds, uint8_t kindN,
                         const float* clipP, const float* clipN, uint8_t side);
+  uint32_t SetLayerView(KvCamera& cam, uint8_t layer, const uint8_t* kinds, uint8_t kindN, const float* clipP,
+                        const float* clipN, uint8_t side);
   void Call(KvSceneCam& cam, uint8_t layer, uint32_t mask, const uint8_t* kinds, uint8_t kindN, float fraction,
             const float* clipP, const float* clipN, uint8_t side);
   void Call(KvSceneCamOrtho& cam, uint8_t layer, uint32_t mask, const uint8_t* kinds, uint8_t kindN,
             float fraction, const float* clipP, const float* clipN, uint8_t side);
+  // The physical camera's view is drawn with the view in program matrix 0 and the projection in program matrix 1,
+  // for the vertex program bound by the caller.
+  void Call(KvCamera& cam, uint8_t layer, uint32_t mask, const uint8_t* kinds, uint8_t kindN, float fraction,
+            const float* clipP, const float* clipN, uint8_t side);
   void CallID(KvSceneCam& cam, uint8_t layer, uint32_t mask, const uint8_t* kinds, uint8_t kindN, float fraction,
               const float* clipP, const float* clipN, uint8_t side);
   void Call(uint8_t layer, uint32_t mask, float fraction);
+  void Call2(uint8_t layer, uint32_t mask, float fraction);
   void CallOrtho(uint8_t layer, uint32_t mask, float fraction);
   uint32_t Call(KvSceneCam& cam, KvSceneObjectIt object, uint32_t mask, const uint8_t* kinds, uint8_t kindN);
   uint32_t Call(KvSceneCamOrtho& cam, KvSceneObjectIt object, uint32_t mask, const uint8_t* kinds, uint8_t kindN);
 
   // Layer view queries.
   void GetLayerViewBBox(uint32_t layer, float* box) const;
+  void GetLayerViewBBox2(uint32_t layer, float* box) const;
   void GetLayerViewBBoxOrtho(uint32_t layer, float* box) const;
   unsigned char* GetViewVertex(uint32_t reference, uint32_t vertex) const;
   int GetViewPrimitive(uint32_t reference, uint32_t primitive, uint8_t& kind, uint32_t* v) const;
@@ -321,6 +334,7 @@ class KV_API KvScene {
   KvDoubleList<KvGLServerIndexObject>* _IO;
   KvLayerView<KvSceneCam> _ViewP[KV_SCENE_LAYER_MAX];
   KvLayerView<KvSceneCamOrtho> _ViewO[KV_SCENE_LAYER_MAX];
+  KvLayerView<KvCamera> _ViewC[KV_SCENE_LAYER_MAX];
   uint32_t _Hidden[KV_SCENE_LAYER_MAX];
   uint32_t _Counter[KV_SCENE_LAYER_MAX][1 + KV_SCENE_KIND_MAX];
   uint32_t _CurLayer;

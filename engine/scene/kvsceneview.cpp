@@ -12,7 +12,7 @@
 
 namespace {
 
-enum { FAMILY_PERSPECTIVE = 0, FAMILY_ORTHO = 1, FAMILY_ID = 2 };
+enum { FAMILY_PERSPECTIVE = 0, FAMILY_ORTHO = 1, FAMILY_ID = 2, FAMILY_PHYSICAL = 3 };
 
 // Reference errors by case: SG0..SG3 cells, then the object cases of the SG3 ranges.
 enum {
@@ -52,10 +52,33 @@ void LoadPlane(const float* plane) {
   glTexGenfv(GL_S, GL_OBJECT_PLANE, plane);
 }
 
+// What the collection and the drawing ask of a camera, for each of the three kinds: derive the matrices, test a
+// box (keeping its camera-space box) or a cell box (answer only), the horizontal view direction that orders the
+// children, the window box that clips the view box, and loading the matrices for drawing.
+void Prepare(KvSceneCam& c) { c.SetViewVolume(); }
+void Prepare(KvSceneCamOrtho& c) { c.SetViewVolume(); }
+void Prepare(KvCamera& c) { c.Compile(); }
+int BoxTest(const KvSceneCam& c, const float* box, float* out) { return c.GetIntersection(box, out); }
+int BoxTest(const KvSceneCamOrtho& c, const float* box, float* out) { return c.GetIntersection(box, out); }
+int BoxTest(const KvCamera& c, const float* box, float* out) { return c.IsIntersection3BBox(out, box); }
+int CellTest(const KvSceneCam& c, const float* box) { return c.IsIntersection(box); }
+int CellTest(const KvSceneCamOrtho& c, const float* box) { return c.IsIntersection(box); }
+int CellTest(const KvCamera& c, const float* box) { return c.IsIntersection3BBox(nullptr, box); }
+const float* Direction(const KvSceneCam& c) { return c.ViewDirection(); }
+const float* Direction(const KvSceneCamOrtho& c) { return c.ViewDirection(); }
+const float* Direction(const KvCamera& c) { return c._V; }
+void WindowBox(const KvSceneCam& c, float* box) { c.GetWindowBox(box); }
+void WindowBox(const KvSceneCamOrtho& c, float* box) { c.GetWindowBox(box); }
+void WindowBox(const KvCamera&, float* box) {
+  static const float cube[6] = {-1, -1, -1, 1, 1, 1};
+  std::memcpy(box, cube, sizeof cube);
+}
 void BeginCam(KvSceneCam& c) { c.Begin(GL_PROJECTION); }
 void EndCam(KvSceneCam& c) { c.End(GL_PROJECTION); }
 void BeginCam(KvSceneCamOrtho& c) { c.Begin(); }
 void EndCam(KvSceneCamOrtho& c) { c.End(); }
+void BeginCam(KvCamera& c) { c.Begin(GL_MATRIX0_ARB, GL_MATRIX1_ARB); }
+void EndCam(KvCamera&) { KvCamera::End(GL_MATRIX0_ARB, GL_MATRIX1_ARB); }
 
 }  // namespace
 
@@ -76,7 +99,7 @@ int KvScene::IsReusable(KvLayerView<Cam>& view, Cam& cam, uint8_t layer, const u
       if (!(std::fabs(plane[i] - view.plane[i]) < 0.00001f)) return 0;
   }
   if (!view.refs.Count() && ObjectCount()) return 0;
-  cam.SetViewVolume();
+  Prepare(cam);
   if (cam != view.cam) return 0;
   return _Moved.Count() == 0;
 }
@@ -84,9 +107,10 @@ int KvScene::IsReusable(KvLayerView<Cam>& view, Cam& cam, uint8_t layer, const u
 template <class Cam>
 uint32_t KvScene::Collect(KvLayerView<Cam>& view, Cam& cam, uint8_t layer, const uint8_t* kinds, uint8_t kindN,
                           const float* clipP, const float* clipN, uint8_t side, int family) {
-  static const char* kErr[3][2] = {{"Orvane error (B0040)", "Orvane error (B0041)"},
+  static const char* kErr[4][2] = {{"Orvane error (B0040)", "Orvane error (B0041)"},
                                    {"Orvane error (B0042)", "Orvane error (B0043)"},
-                                   {"Orvane error (B0070)", "Orvane error (B0071)"}};
+                                   {"Orvane error (B0070)", "Orvane error (B0071)"},
+                                   {"Orvane error (B0040)", "Orvane error (B0041)"}};
   view.kindN = 0;
   if (kindN > KV_SCENE_KIND_MAX) kindN = KV_SCENE_KIND_MAX;
   for (uint8_t i = 0; i < kindN; ++i) {
@@ -94,9 +118,9 @@ uint32_t KvScene::Collect(KvLayerView<Cam>& view, Cam& cam, uint8_t layer, const
     view.kinds[view.kindN++] = kinds[i];
   }
   _CurLayer = layer;
-  cam.SetViewVolume();
+  Prepare(cam);
   view.cam = cam;
-  view.cam.SetViewVolume();
+  Prepare(view.cam);
   if (clipP) {
     view.isClip = 1;
     view.side = side;
@@ -107,7 +131,7 @@ uint32_t KvScene::Collect(KvLayerView<Cam>& view, Cam& cam, uint8_t layer, const
     view.isClip = 0;
   }
   view.refs.Empty();
-  const float* dir = view.cam.ViewDirection();
+  const float* dir = Direction(view.cam);
   float dx = dir[0], dy = dir[1];
   uint8_t s = std::signbit(dx) ? 1 : 0, t = std::signbit(dy) ? 1 : 0;
   if (std::fabs(dx) >= std::fabs(dy)) {
@@ -125,7 +149,7 @@ uint32_t KvScene::Collect(KvLayerView<Cam>& view, Cam& cam, uint8_t layer, const
     for (uint32_t y = 0; y < _SG0._H; ++y)
       for (uint32_t x = 0; x < _SG0._W; ++x) Cull(view, 0, x, y, 7, family);
   float window[6];
-  view.cam.GetWindowBox(window);
+  WindowBox(view.cam, window);
   KvInter3BBox(view.box, view.box, window);
   view.stamp = _LayerStamp[layer];
   return view.stamp;
@@ -141,10 +165,10 @@ void KvScene::Cull(KvLayerView<Cam>& view, uint32_t level, uint32_t x, uint32_t 
   auto clipOut = [&](const float* box) {
     return view.isClip && (IsBBoxUpperDualPlane(box, view.plane) & view.side) != 0;
   };
-  if ((mask & 1) && r.vtxN && IsValidBox(r.box) && view.cam.GetIntersection(r.box, sbox) && !clipOut(r.box))
+  if ((mask & 1) && r.vtxN && IsValidBox(r.box) && BoxTest(view.cam, r.box, sbox) && !clipOut(r.box))
     passed |= 1;
-  if ((mask & 2) && q.dynMark[L] && IsValidBox(q.dynBox[L]) && view.cam.IsIntersection(q.dynBox[L])) passed |= 2;
-  if ((mask & 4) && q.instMark[L] && IsValidBox(q.instBox[L]) && view.cam.IsIntersection(q.instBox[L]))
+  if ((mask & 2) && q.dynMark[L] && IsValidBox(q.dynBox[L]) && CellTest(view.cam, q.dynBox[L])) passed |= 2;
+  if ((mask & 4) && q.instMark[L] && IsValidBox(q.instBox[L]) && CellTest(view.cam, q.instBox[L]))
     passed |= 4;
   if (!passed) return;
   int err = family == FAMILY_ORTHO ? FAMILY_ORTHO : FAMILY_PERSPECTIVE;
@@ -199,7 +223,7 @@ void KvScene::Cull(KvLayerView<Cam>& view, uint32_t level, uint32_t x, uint32_t 
       KvSceneObject& o = it->element;
       int last = it == d.last[0][L];
       float b[6];
-      if (o.recN && view.cam.GetIntersection(o.box, b) && !clipOut(o.box))
+      if (o.recN && BoxTest(view.cam, o.box, b) && !clipOut(o.box))
         for (uint32_t k = 0; k < o.recN; ++k) makeRef(o.rec[k], b, nullptr, last ? CASE_STATIC_LAST : CASE_STATIC_OBJECT);
       if (last) break;
     }
@@ -210,7 +234,7 @@ void KvScene::Cull(KvLayerView<Cam>& view, uint32_t level, uint32_t x, uint32_t 
       if (o.recN && o.layer == L) {
         float w[6], b[6];
         KvTransform3BBox(w, o.m, o.box);
-        if (view.cam.GetIntersection(w, b) && !clipOut(w))
+        if (BoxTest(view.cam, w, b) && !clipOut(w))
           for (uint32_t k = 0; k < o.recN; ++k) makeRef(o.rec[k], b, &o, last ? CASE_MOVING_LAST : CASE_MOVING);
       }
       if (last) break;
@@ -232,7 +256,7 @@ void KvScene::Cull(KvLayerView<Cam>& view, uint32_t level, uint32_t x, uint32_t 
       if (buffers) {
         float w[6], b[6];
         KvTransform3BBox(w, o.m, o.box);
-        if (view.cam.GetIntersection(w, b) && !clipOut(w))
+        if (BoxTest(view.cam, w, b) && !clipOut(w))
           for (uint32_t k = 0; k < buffers->recN; ++k) makeRef(buffers->rec[k], b, &o, c);
       }
       if (last) break;
@@ -323,6 +347,16 @@ void KvScene::SG2GetCellServerObjectRec(uint16_t x, uint16_t y, uint8_t m) {
 void KvScene::SG3GetCellServerObjectRec(uint16_t x, uint16_t y, uint8_t m) {
   Cull(_ViewP[_CurLayer], 3, x, y, m, FAMILY_PERSPECTIVE);
 }
+void KvScene::SG0GetCellServerObjectRec2(uint16_t x, uint16_t y) { Cull(_ViewC[_CurLayer], 0, x, y, 7, FAMILY_PHYSICAL); }
+void KvScene::SG1GetCellServerObjectRec2(uint16_t x, uint16_t y, uint8_t m) {
+  Cull(_ViewC[_CurLayer], 1, x, y, m, FAMILY_PHYSICAL);
+}
+void KvScene::SG2GetCellServerObjectRec2(uint16_t x, uint16_t y, uint8_t m) {
+  Cull(_ViewC[_CurLayer], 2, x, y, m, FAMILY_PHYSICAL);
+}
+void KvScene::SG3GetCellServerObjectRec2(uint16_t x, uint16_t y, uint8_t m) {
+  Cull(_ViewC[_CurLayer], 3, x, y, m, FAMILY_PHYSICAL);
+}
 void KvScene::SG0GetCellServerObjectRecOrtho(uint16_t x, uint16_t y) { Cull(_ViewO[_CurLayer], 0, x, y, 7, FAMILY_ORTHO); }
 void KvScene::SG1GetCellServerObjectRecOrtho(uint16_t x, uint16_t y, uint8_t m) {
   Cull(_ViewO[_CurLayer], 1, x, y, m, FAMILY_ORTHO);
@@ -357,6 +391,19 @@ uint32_t KvScene::SetLayerView(KvSceneCamOrtho& cam, uint8_t layer, const uint8_
   return Collect(_ViewO[layer], cam, layer, kinds, kindN, clipP, clipN, side, FAMILY_ORTHO);
 }
 
+uint32_t KvScene::SetLayerView(KvCamera& cam, uint8_t layer, const uint8_t* kinds, uint8_t kindN,
+                               const float* clipP, const float* clipN, uint8_t side) {
+  if (layer >= _LayerN) {
+    KvError("Orvane error (B0040)");
+    return 0;
+  }
+  _LastLayer = layer;
+  _LastKindN = kindN > KV_SCENE_KIND_MAX ? uint8_t(KV_SCENE_KIND_MAX) : kindN;
+  std::memcpy(_LastKinds, kinds, _LastKindN);
+  if (IsReusable(_ViewC[layer], cam, layer, kinds, kindN, clipP, clipN, side)) return 0;
+  return Collect(_ViewC[layer], cam, layer, kinds, kindN, clipP, clipN, side, FAMILY_PHYSICAL);
+}
+
 void KvScene::Call(KvSceneCam& cam, uint8_t layer, uint32_t mask, const uint8_t* kinds, uint8_t kindN,
                    float fraction, const float* clipP, const float* clipN, uint8_t side) {
   if (layer < KV_SCENE_LAYER_MAX && _Hidden[layer]) return;
@@ -372,6 +419,18 @@ void KvScene::Call(KvSceneCamOrtho& cam, uint8_t layer, uint32_t mask, const uin
   }
   SetLayerView(cam, layer, kinds, kindN, clipP, clipN, side);
   Draw(_ViewO[layer], mask, fraction, 0);
+}
+
+void KvScene::Call(KvCamera& cam, uint8_t layer, uint32_t mask, const uint8_t* kinds, uint8_t kindN, float fraction,
+                   const float* clipP, const float* clipN, uint8_t side) {
+  // A hidden layer is still drawn: its static batches are skipped through the layer's hidden word, its objects
+  // through their own.
+  if (layer >= _LayerN) {
+    KvError("Orvane error (B0040)");
+    return;
+  }
+  SetLayerView(cam, layer, kinds, kindN, clipP, clipN, side);
+  Draw(_ViewC[layer], mask, fraction, 0);
 }
 
 void KvScene::CallID(KvSceneCam& cam, uint8_t layer, uint32_t mask, const uint8_t* kinds, uint8_t kindN,
@@ -392,6 +451,10 @@ void KvScene::Call(uint8_t layer, uint32_t mask, float fraction) {
   if (layer < _LayerN) Draw(_ViewP[layer], mask, fraction, 0);
 }
 
+void KvScene::Call2(uint8_t layer, uint32_t mask, float fraction) {
+  if (layer < _LayerN) Draw(_ViewC[layer], mask, fraction, 0);
+}
+
 void KvScene::CallOrtho(uint8_t layer, uint32_t mask, float fraction) {
   if (layer < _LayerN) Draw(_ViewO[layer], mask, fraction, 0);
 }
@@ -403,8 +466,8 @@ uint32_t KvScene::DrawObject(Cam& cam, KvSceneObjectIt object, uint32_t mask, co
   if (o.kind != KV_SCENE_OBJ_MOVING && o.kind != KV_SCENE_OBJ_INSTANCE) return o.kind;
   float w[6], b[6];
   KvTransform3BBox(w, o.m, o.box);
-  cam.SetViewVolume();
-  if (!cam.GetIntersection(w, b)) return 0;
+  Prepare(cam);
+  if (!BoxTest(cam, w, b)) return 0;
   for (uint32_t r = 0; r < o.recN; ++r) {
     KvSceneCellRec& rec = o.rec[r];
     KvGLServerIndexObject* io[KV_SCENE_KIND_MAX];
@@ -462,6 +525,11 @@ uint32_t KvScene::Call(KvSceneCamOrtho& cam, KvSceneObjectIt object, uint32_t ma
 
 void KvScene::GetLayerViewBBox(uint32_t layer, float* box) const {
   if (layer < KV_SCENE_LAYER_MAX) std::memcpy(box, _ViewP[layer].box, 6 * sizeof(float));
+  else KvSetEmpty3BBox(box);
+}
+
+void KvScene::GetLayerViewBBox2(uint32_t layer, float* box) const {
+  if (layer < KV_SCENE_LAYER_MAX) std::memcpy(box, _ViewC[layer].box, 6 * sizeof(float));
   else KvSetEmpty3BBox(box);
 }
 

@@ -330,3 +330,119 @@ TEST_F(EngineRender, TexturedObjectAndControlledStop) {
   EXPECT_EQ(tvRender(&c, 0x4, 0, 1.0f), 1);
   glDisable(GL_TEXTURE_2D);
 }
+
+TEST_F(EngineRender, TransformedObjectCastsItsShadowWhereItStands) {
+  OneLight(0.3f, 0, -1);
+  static float m[16], inv[16];
+  tvSet4MatrixTranslation(m, 2, 0, 0);
+  tvSet4MatrixTranslation(inv, -2, 0, 0);
+  int id = -1;
+  tvBeginScene();
+  tvBeginObject(&id, 24, 2, m, inv, 0.001f, 1, 0.5f, -1);
+  Box(0, 0, 0, 1, 1, 1, kGrey, kGrey, kGrey);
+  tvEndObject();
+  tvEndScene();
+  EXPECT_EQ(__ObjMIsId[id], 0);
+  EXPECT_NEAR(tvGetSceneBBox()[0], 2.0f, 1e-4) << "the scene box holds the placed object";
+  tvCamera c{};
+  tvSetCameraPVB(&c, 2.5f, 0.5f, 8, 0, 0, -1, 0.7f, 0.7f);
+  c.nearZ = 1;
+  c.farZ = 20;
+  c.zoom[0] = c.zoom[1] = 1;
+  const unsigned flags2 = 0x80000 | 0x20 | 0x20000;
+  ASSERT_EQ(tvRender(&c, 0x8 | 0x10, flags2, 1.0f), 1);
+  float floorZ = tvGetFloorBBox()[2];
+  EXPECT_LT(At(c, 3.12f, 0.5f, floorZ)[0], 10) << "in the shadow of the placed cube";
+  EXPECT_GT(At(c, 1.85f, 0.5f, floorZ)[0], 60) << "the floor on the other side is lit";
+  EXPECT_GT(tvGetViewQuadSize() + tvGetViewTriangleSize(), 0);
+  EXPECT_GT(tvGetViewVertexSize(), 0);
+}
+
+TEST_F(EngineRender, OverlayCameraLoadsAndRestoresTheMatrices) {
+  tvCamera c{};
+  tvSetCameraPVB(&c, 0, 0, 5, 0, 0, -1, 1, 1);
+  c.nearZ = 1;
+  c.farZ = 10;
+  c.zoom[0] = c.zoom[1] = 1;
+  GLint depth0 = 0, depth1 = 0;
+  glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &depth0);
+  tvBeginCamera(&c);
+  glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &depth1);
+  EXPECT_EQ(depth1, depth0 + 1);
+  float p[16];
+  glGetFloatv(GL_PROJECTION_MATRIX, p);
+  EXPECT_NEAR(p[11], -1.0f, 1e-6) << "a perspective projection";
+  EXPECT_NEAR(p[0], 1.0f / std::tan(0.5f), 1e-4);
+  // A point straight ahead lands in the middle of the view.
+  glDisable(GL_DEPTH_TEST);
+  glColor3f(1, 1, 0);
+  glPointSize(3);
+  glBegin(GL_POINTS);
+  glVertex3f(0, 0, 0);
+  glEnd();
+  tvEndCamera();
+  glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &depth1);
+  EXPECT_EQ(depth1, depth0);
+  std::vector<uint8_t> px = Pixel(W / 2, H / 2);
+  EXPECT_EQ(px[0], 255);
+  EXPECT_EQ(px[1], 255);
+}
+
+TEST_F(EngineRender, MovingObjectShadowFollowsItsMatrix) {
+  OneLight(0.3f, 0, -1);
+  static float m[16], inv[16];
+  tvSet4MatrixTranslation(m, 0, 0, 0);
+  tvSet4MatrixTranslation(inv, 0, 0, 0);
+  // A static slab gives the scene its extent; the cube moves over it.
+  int slab = -1, cube = -1;
+  tvBeginScene();
+  tvBeginObject(&slab, 24, 0, nullptr, nullptr, 0.001f, 1, 0.5f, -1);
+  Box(-1, -1, 0, 4, 2, 0.01f, 0.3f, 0.3f, 0.3f);
+  tvEndObject();
+  tvBeginObject(&cube, 24, 1, m, inv, 0.001f, 1, 0.5f, -1);
+  Box(0, 0, 0.01f, 1, 1, 1.01f, kGrey, kGrey, kGrey);
+  tvEndObject();
+  tvEndScene();
+  tvCamera c{};
+  tvSetCameraPVB(&c, 1.5f, 0.5f, 9, 0, 0, -1, 0.7f, 0.7f);
+  c.nearZ = 1;
+  c.farZ = 20;
+  c.zoom[0] = c.zoom[1] = 1;
+  const unsigned flags2 = 0x80000 | 0x20 | 0x20000;
+  ASSERT_EQ(tvRender(&c, 0x8 | 0x10, flags2, 1.0f), 1);
+  tvSet4MatrixTranslation(m, 2, 0, 0);
+  tvSet4MatrixTranslation(inv, -2, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  ASSERT_EQ(tvRender(&c, 0x8 | 0x10, flags2, 1.0f), 1);
+  EXPECT_LT(At(c, 3.15f, 0.5f, 0.01f)[0], 10) << "the shadow moved with the cube";
+  EXPECT_GT(At(c, 0.5f, 0.5f, 0.01f)[0], 20) << "and left its old place";
+}
+
+TEST_F(EngineRender, ApplicationDefaultFlagsDrawACompleteFrame) {
+  OneLight(-0.3f, 0.5f, -0.8f);
+  int id = -1;
+  tvBeginScene();
+  tvBeginObject(&id, 32, 0, nullptr, nullptr, 0.001f, 1, 0.5f, -1);
+  Box(0, 0, 0, 1, 1, 1, kGrey, kGrey, kGrey);
+  tvBeginPoly();
+  tvVertexPCA(-0.5f, -0.5f, 1.5f, 0, 0, 1, 0.5f);
+  tvVertexPCA(1.5f, -0.5f, 1.5f, 0, 0, 1, 0.5f);
+  tvVertexPCA(1.5f, 1.5f, 1.5f, 0, 0, 1, 0.5f);
+  tvEndPoly();
+  tvCreateEdge(0, 0, 1, 0, 0, 0, 1, 0, 1, 0, 0, 0);
+  tvEndObject();
+  tvEndScene();
+  tvCamera c = CornerView();
+  // Ground, sky, transparent layer, lit surfaces and edges; floor, antialiased edges, two-sided lighting.
+  ASSERT_EQ(tvRender(&c, 0x1A9, 0x20EC021, 1.0f), 1);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  EXPECT_EQ(Pixel(W / 2, H - 2)[3], 255) << "sky behind the scene";
+  GLboolean mask[4];
+  glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+  EXPECT_EQ(mask[0], GL_TRUE);
+  EXPECT_EQ(glIsEnabled(GL_BLEND), GL_FALSE);
+  EXPECT_EQ(glIsEnabled(GL_STENCIL_TEST), GL_FALSE);
+  GLint depth = 0;
+  glGetIntegerv(GL_DEPTH_FUNC, &depth);
+  EXPECT_EQ(depth, GL_LESS);
+}

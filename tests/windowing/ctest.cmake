@@ -2,4 +2,8 @@
 add_test(NAME windowing_demo
          COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:test_windowing> --gtest_filter=WinDemo.*
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
-set_tests_properties(windowing_demo PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" TIMEOUT 60)
+set(WINDOWING_DEMO_ENV "QT_QPA_PLATFORM=xcb")
+if(VORNIK_SANITIZE)
+  list(APPEND WINDOWING_DEMO_ENV "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+endif()
+set_tests_properties(windowing_demo PROPERTIES ENVIRONMENT "${WINDOWING_DEMO_ENV}" TIMEOUT 60)

@@ -1,6 +1,8 @@
 // A demonstration on a real display: a floating palette and a dialog from the interface files, shown side by side.
 #include "platform/interface.h"
 #include "win_env.h"
+#include "platform/tracking.h"
+#include "windowing/capture.h"
 #include "windowing/dialog.h"
 #include "windowing/window.h"
 
@@ -30,4 +32,35 @@ TEST_F(WinDemo, FloatingPaletteAndDialogAreShown) {
     EXPECT_EQ(r.right, 180);
     DestroyWindow(dialog);
     DestroyWindow(palette);
+}
+
+TEST_F(WinDemo, TrackingTakesARealPointerMove) {
+    if (!plat::HasDisplay()) GTEST_SKIP() << "runs under a display (test windowing_demo)";
+    HWND w = CreateWindow(kClassDraw, "Draw", 0, 300, 300, 200, 150, nullptr, 0, nullptr, nullptr);
+    ASSERT_NE(w, nullptr);
+    _ShowWindow(w, 1);
+    RunUntil([&] { return plat::IsWindowVisible(w); });
+    plat::RunLoopFor(0.2);
+    plat::MovePointerTo(10, 10);
+    plat::RunLoopFor(0.1);
+    plat::Rect c = plat::GetWindowContentBounds(w);
+    static plat::Rect s_content;
+    s_content = c;
+    // Moves the pointer into the window once the wait runs; a watchdog ends the wait if nothing comes.
+    plat::InstallTimer(0.05, 0, [](plat::TimerRef t, void*) {
+        plat::RemoveTimer(t);
+        plat::MovePointerTo(s_content.left + 50, s_content.top + 60);
+    }, nullptr);
+    plat::TimerRef watchdog = plat::InstallTimer(5.0, 0, [](plat::TimerRef, void*) { plat::CancelMouseTracking(); },
+                                                 nullptr);
+    Point p;
+    int16_t result = 0;
+    MyTrackMouseLocation(w, &p, &result, nullptr, nullptr, nullptr);
+    plat::RemoveTimer(watchdog);
+    EXPECT_TRUE(result == kMouseTrackingMouseEntered || result == kMouseTrackingMouseMoved) << result;
+    if (result == kMouseTrackingMouseMoved) {
+        EXPECT_EQ(p.h, 50);
+        EXPECT_EQ(p.v, 60);
+    }
+    DestroyWindow(w);
 }

@@ -3,20 +3,7 @@
 #include "win_env.h"
 #include "windowing/sound.h"
 
-#include <cstdlib>
-
-// Sound effects kept by the platform cannot outlive the toolkit at exit: leave without running static destructors
-// once the results are known.
-static void ExitWithoutStaticDestructors() { std::_Exit(::testing::UnitTest::GetInstance()->Failed() ? 1 : 0); }
-
-class SoundTest : public WinTest {
-protected:
-    void SetUp() override {
-        WinTest::SetUp();
-        static bool once = (std::atexit(ExitWithoutStaticDestructors), true);
-        (void)once;
-    }
-};
+class SoundTest : public WinTest {};
 
 TEST_F(SoundTest, EveryKindIsABeepOrAPlayableBundleSound) {
     struct Case {
