@@ -54,7 +54,7 @@ int Dimension(const std::vector<Point>& pts, int span[4])
 }
 
 // Indices of the extreme points of a planar set, seen in the first coordinate plane where the spanning triangle
-// keeps an area.
+// keeps an area (only their number when it is not three).
 template <class Traits>
 bool PlanarExtremes(const std::vector<FastKernel::Point_3>& pts, const int span[4], std::vector<size_t>* out)
 {
@@ -63,6 +63,10 @@ bool PlanarExtremes(const std::vector<FastKernel::Point_3>& pts, const int span[
         return false;
     std::vector<FastKernel::Point_3> hull;
     CGAL::convex_hull_2(pts.begin(), pts.end(), std::back_inserter(hull), traits);
+    if (hull.size() != 3) {
+        out->resize(hull.size());    // only three extreme points make a flat hull
+        return true;
+    }
     for (const auto& h : hull)
         out->push_back(static_cast<size_t>(std::find(pts.begin(), pts.end(), h) - pts.begin()));
     return true;

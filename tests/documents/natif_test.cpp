@@ -645,3 +645,26 @@ TEST_F(NatifTest, CommandEntryPointsTakeFileSpecifications) {
   EXPECT_EQ(Natif_Accept(&ref), 0);
   EXPECT_EQ(Natif_ZipAccept(&ref), 1);
 }
+
+TEST_F(NatifTest, ChunkCompressedFormHoldsEveryLayerWhateverTheVisibleOnlyFlag) {
+  LAYER* a = LAY_Create(1, 0, 0);
+  LAYER* b = LAY_Create(2, 0, 0);
+  a->wFlags |= LAYER_VISIBLE;
+  b->wFlags &= uint16_t(~LAYER_VISIBLE);
+  Node_AddLone(b, 1, 2, 3, 0);
+  bOnlyActiveLayers = 1;
+  MEMSINK out;
+  ASSERT_EQ(Natif_WriteZipDocument(out), 1);
+  EXPECT_EQ(bOnlyActiveLayers, 1);  // left as it was
+  bOnlyActiveLayers = 0;
+  int geom = 0;
+  uint32_t headers = 0;
+  DOCSOURCE in{out.bytes.data(), out.bytes.size(), 4};
+  CHUNK c;
+  while (Chunk_Next(in, &c) == CHUNK_OK) {
+    if (c.tag == natif_tag::GEOM) ++geom;
+    if (c.tag == natif_tag::LYDT) headers = Endian_GetBE32(c.payload) / LAYER_STOREDSIZE;
+  }
+  EXPECT_EQ(geom, iLastLayer - iFirstLayer + 1);
+  EXPECT_EQ(headers, uint32_t(iNbLayer));
+}
