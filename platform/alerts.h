@@ -5,6 +5,8 @@
 #pragma once
 
 #include <functional>
+
+#include "platform/windows.h"
 #include <string>
 #include <vector>
 
@@ -20,10 +22,20 @@ struct AlertSpec {
     int defaultButton = 1;        // 1-based
     int cancelButton = 0;         // 1-based, 0 for none
     struct { int r = -1, g = -1, b = -1; } background;  // 16-bit components; -1 for the standard look
+    Window* owner = nullptr;      // the window the alert or sheet belongs to, or null
+    bool centerOnOwner = false;   // with an owner: the alert is centred on the owner's frame
 };
 
 // Shows the alert and answers the 1-based number of the button hit.
 int RunAlert(const AlertSpec& spec);
+
+// A sheet on its owner (spec.owner; without one it is a free window) that is not waited for: shown at once, and
+// this returns. When a button is pressed the sheet goes and done runs with the button's number (done may be
+// empty). A responder answers from the event loop, after the caller has gone on; with no responder and no display
+// the default button is taken from the loop the same way. Answers false when the sheet cannot be shown.
+using SheetDone = std::function<void(int)>;
+bool ShowSheet(const AlertSpec& spec, SheetDone done);
+int OpenSheetCount();  // sheets shown and not answered yet
 
 using AlertResponder = std::function<int(const AlertSpec&)>;
 void SetAlertResponder(AlertResponder responder);  // empty function removes it

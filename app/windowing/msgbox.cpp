@@ -17,18 +17,6 @@ std::string Utf8(const char* macRoman) { return macRoman ? plat::MacRomanToUtf8(
 // Waits that many ticks (sixtieths of a second) while the event loop runs.
 void WaitTicks(int ticks) { plat::RunLoopFor(ticks / 60.0); }
 
-struct PendingSheet {
-    plat::AlertSpec spec;
-};
-
-// A sheet that is not waited for: shown from the event loop once the caller has gone on.
-void ShowPendingSheet(plat::TimerRef timer, void* user) {
-    auto* pending = static_cast<PendingSheet*>(user);
-    plat::RemoveTimer(timer);
-    plat::RunAlert(pending->spec);
-    delete pending;
-}
-
 }  // namespace
 
 plat::AlertSpec MessageBox_Spec(const char* text, const char* caption, uint32_t flags) {
@@ -67,14 +55,20 @@ plat::AlertSpec MessageBox_Spec(const char* text, const char* caption, uint32_t 
     return spec;
 }
 
-int MessageBox(HWND /*window*/, const char* text, const char* caption, uint32_t flags) {
+int MessageBox(HWND window, const char* text, const char* caption, uint32_t flags) {
     plat::AlertSpec spec = MessageBox_Spec(text, caption, flags);
-    if ((flags & MB_SHEET) && !(flags & MB_MODALSHEET)) {
-        plat::InstallTimer(0, 0, ShowPendingSheet, new PendingSheet{spec});
-        return MB_SHEETPENDING;
+    if (window && !plat::IsValidWindow(window)) window = nullptr;
+    spec.owner = window;
+    if (flags & MB_SHEET) {
+        if (!(flags & MB_MODALSHEET)) {
+            // Stays open on its window and closes itself when one of its buttons is pressed.
+            plat::ShowSheet(spec, {});
+            return MB_SHEETPENDING;
+        }
+    } else {
+        spec.centerOnOwner = window && (flags & MB_CENTERONWINDOW);
+        SetCursorArrow();
     }
-    // The platform places alerts on the owner's screen; centring on the owner is its default placement.
-    SetCursorArrow();
     int hit = plat::RunAlert(spec);
     if (hit < 1 || hit > 3) hit = spec.defaultButton;
     return hit;

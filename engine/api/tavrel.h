@@ -85,248 +85,248 @@ static_assert(sizeof(tvLightSource) == 44, "light records are 44 bytes");
 class KvSceneCam;
 class KvSceneCamOrtho;
 
-#ifndef KV_API
-#define KV_API __attribute__((visibility("default")))
+#ifndef TAVREL_API
+#define TAVREL_API __attribute__((visibility("default")))
 #endif
 
 // ---- errors: kind 1 fatal, 2 warning
 extern "C" {
-KV_API void (*tvSetErrorFx(void (*fx)(unsigned kind, const char* message)))(unsigned, const char*);
-KV_API void (*tvResetErrorFx())(unsigned, const char*);
+TAVREL_API void (*tvSetErrorFx(void (*fx)(unsigned kind, const char* message)))(unsigned, const char*);
+TAVREL_API void (*tvResetErrorFx())(unsigned, const char*);
 }
 
 // ---- engine
-KV_API int tvBeginEngine();
-KV_API int tvEndEngine();
-KV_API void tvGetVersionString(char* buffer);
-KV_API void tvGetVersionNb(int* numbers, unsigned* count);
-KV_API int tvGetMaxVerticesPerObject();
-KV_API int tvGetMaxPolysPerObject();
-KV_API int tvGetMaxEdgesPerObject();
+TAVREL_API int tvBeginEngine();
+TAVREL_API int tvEndEngine();
+TAVREL_API void tvGetVersionString(char* buffer);
+TAVREL_API void tvGetVersionNb(int* numbers, unsigned* count);
+TAVREL_API int tvGetMaxVerticesPerObject();
+TAVREL_API int tvGetMaxPolysPerObject();
+TAVREL_API int tvGetMaxEdgesPerObject();
 // Each text buffer receives at most 255 characters and a terminating zero.
-KV_API void tvGetTavrelRendererInfo(char* renderer, char* vendor, char* version, float* overall, float* geometry,
+TAVREL_API void tvGetTavrelRendererInfo(char* renderer, char* vendor, char* version, float* overall, float* geometry,
                                     float* occlusion, float* shadow);
 // Controlled render: flags 0x1 call the callback when the budget is spent, 0x2 stop the render then.
-KV_API void tvBeginControl(float seconds, unsigned flags, void (*fx)(float elapsed));
-KV_API void tvEndControl();
-KV_API int tvRenderControlBegin();
-KV_API int tvRenderControlCheck();
-KV_API void tvSet4MatrixTranslation(float* m, float x, float y, float z);
-KV_API void tvSet4MatrixScale(float* m, float sx, float sy, float sz);
-KV_API void tvSet4MatrixRotation(float* m, float x, float y, float z, float degrees);
+TAVREL_API void tvBeginControl(float seconds, unsigned flags, void (*fx)(float elapsed));
+TAVREL_API void tvEndControl();
+TAVREL_API int tvRenderControlBegin();
+TAVREL_API int tvRenderControlCheck();
+TAVREL_API void tvSet4MatrixTranslation(float* m, float x, float y, float z);
+TAVREL_API void tvSet4MatrixScale(float* m, float sx, float sy, float sz);
+TAVREL_API void tvSet4MatrixRotation(float* m, float x, float y, float z, float degrees);
 
 // ---- scene
-KV_API int tvInitScene(const float* box);
-KV_API void tvResetScene(const float* box);
-KV_API void tvBeginScene();
-KV_API void tvEndScene();
-KV_API int tvShowAllStaticSolidObject();
-KV_API int tvHideAllStaticSolidObject();
-KV_API int tvShowAllStaticEdgeObject();
-KV_API int tvHideAllStaticEdgeObject();
-KV_API int tvShowAllStaticTransparentObject();
-KV_API int tvHideAllStaticTransparentObject();
-KV_API int tvGetSceneVertexSize();
-KV_API int tvGetSceneTriangleSize();
-KV_API int tvGetSceneQuadSize();
-KV_API int tvGetSceneEdgeSize();
-KV_API int tvGetSceneEdgeVertexSize();
-KV_API int tvGetViewVertexSize();
-KV_API int tvGetViewTriangleSize();
-KV_API int tvGetViewQuadSize();
-KV_API int tvGetViewEdgeSize();
-KV_API float* tvGetSceneBBox();
-KV_API float* tvGetShadowBBox();
-KV_API float* tvGetFloorBBox();
-KV_API float* tvGetWholeSceneBBox();
-KV_API float* tvGetWholeSceneAndShadowBBox();
-KV_API int tvGetSceneNearAndFar(const float* box, const float* eye, const float* direction, float* nearZ,
+TAVREL_API int tvInitScene(const float* box);
+TAVREL_API void tvResetScene(const float* box);
+TAVREL_API void tvBeginScene();
+TAVREL_API void tvEndScene();
+TAVREL_API int tvShowAllStaticSolidObject();
+TAVREL_API int tvHideAllStaticSolidObject();
+TAVREL_API int tvShowAllStaticEdgeObject();
+TAVREL_API int tvHideAllStaticEdgeObject();
+TAVREL_API int tvShowAllStaticTransparentObject();
+TAVREL_API int tvHideAllStaticTransparentObject();
+TAVREL_API int tvGetSceneVertexSize();
+TAVREL_API int tvGetSceneTriangleSize();
+TAVREL_API int tvGetSceneQuadSize();
+TAVREL_API int tvGetSceneEdgeSize();
+TAVREL_API int tvGetSceneEdgeVertexSize();
+TAVREL_API int tvGetViewVertexSize();
+TAVREL_API int tvGetViewTriangleSize();
+TAVREL_API int tvGetViewQuadSize();
+TAVREL_API int tvGetViewEdgeSize();
+TAVREL_API float* tvGetSceneBBox();
+TAVREL_API float* tvGetShadowBBox();
+TAVREL_API float* tvGetFloorBBox();
+TAVREL_API float* tvGetWholeSceneBBox();
+TAVREL_API float* tvGetWholeSceneAndShadowBBox();
+TAVREL_API int tvGetSceneNearAndFar(const float* box, const float* eye, const float* direction, float* nearZ,
                                 float* farZ);
-KV_API int tvGetSceneWithShadowNearAndFar(const float* box, const float* eye, const float* direction, float* nearZ,
+TAVREL_API int tvGetSceneWithShadowNearAndFar(const float* box, const float* eye, const float* direction, float* nearZ,
                                           float* farZ);
 
 // ---- textures: the texel block (from malloc) becomes the engine's on success
-KV_API int tvCreateTexture(TVTEXTUREID* id, int widthExp, int heightExp, unsigned format, void* texels,
+TAVREL_API int tvCreateTexture(TVTEXTUREID* id, int widthExp, int heightExp, unsigned format, void* texels,
                            unsigned wrap);
-KV_API int tvDeleteTexture(TVTEXTUREID* id);
-KV_API int tvIsTexture(TVTEXTUREID id);
+TAVREL_API int tvDeleteTexture(TVTEXTUREID* id);
+TAVREL_API int tvIsTexture(TVTEXTUREID id);
 
 // ---- palette and colours
-KV_API void tvChangePaletteByteRGB(const void* previous, const void* next, int count, int stride, unsigned layers);
-KV_API void tvChangePaletteFloatRGB(const void* previous, const void* next, int count, int stride, unsigned layers);
-KV_API void tvSetBackground(const float* rgb);
-KV_API void tvGetBackground(float* rgb);
-KV_API void tvSetFloorColor(const float* rgb);
-KV_API void tvGetFloorColor(float* rgb);
-KV_API void tvSetPencil(const float* rgb, float width);
-KV_API void tvGetPencil(float* rgb, float& width);
-KV_API void tvSetPencilRange(float start, float end);
-KV_API void tvGetPencilRange(float& start, float& end);
-KV_API void tvSetGlobalColor(const float* rgb);
+TAVREL_API void tvChangePaletteByteRGB(const void* previous, const void* next, int count, int stride, unsigned layers);
+TAVREL_API void tvChangePaletteFloatRGB(const void* previous, const void* next, int count, int stride, unsigned layers);
+TAVREL_API void tvSetBackground(const float* rgb);
+TAVREL_API void tvGetBackground(float* rgb);
+TAVREL_API void tvSetFloorColor(const float* rgb);
+TAVREL_API void tvGetFloorColor(float* rgb);
+TAVREL_API void tvSetPencil(const float* rgb, float width);
+TAVREL_API void tvGetPencil(float* rgb, float& width);
+TAVREL_API void tvSetPencilRange(float start, float end);
+TAVREL_API void tvGetPencilRange(float& start, float& end);
+TAVREL_API void tvSetGlobalColor(const float* rgb);
 
 // ---- geometry intake
-KV_API int tvBeginObject(TVOBJECTID* id, unsigned vertexHint, int type, float* matrix, float* inverse,
+TAVREL_API int tvBeginObject(TVOBJECTID* id, unsigned vertexHint, int type, float* matrix, float* inverse,
                          float precision, int quadTesselate, float creaseAngle, TVTEXTUREID texture);
-KV_API void tvVertexArray(const float* first, int count, int stride);
-KV_API void tvBeginPoly();
-KV_API void tvEndPoly();
-KV_API void tvVertexIC(unsigned i, float r, float g, float b);
-KV_API void tvVertexICA(unsigned i, float r, float g, float b, float a);
-KV_API void tvVertexICT(unsigned i, float r, float g, float b, float u, float v);
-KV_API void tvVertexICAT(unsigned i, float r, float g, float b, float a, float u, float v);
-KV_API void tvVertexINC(unsigned i, float nx, float ny, float nz, float r, float g, float b);
-KV_API void tvVertexINCA(unsigned i, float nx, float ny, float nz, float r, float g, float b, float a);
-KV_API void tvVertexINCT(unsigned i, float nx, float ny, float nz, float r, float g, float b, float u, float v);
-KV_API void tvVertexINCAT(unsigned i, float nx, float ny, float nz, float r, float g, float b, float a, float u,
+TAVREL_API void tvVertexArray(const float* first, int count, int stride);
+TAVREL_API void tvBeginPoly();
+TAVREL_API void tvEndPoly();
+TAVREL_API void tvVertexIC(unsigned i, float r, float g, float b);
+TAVREL_API void tvVertexICA(unsigned i, float r, float g, float b, float a);
+TAVREL_API void tvVertexICT(unsigned i, float r, float g, float b, float u, float v);
+TAVREL_API void tvVertexICAT(unsigned i, float r, float g, float b, float a, float u, float v);
+TAVREL_API void tvVertexINC(unsigned i, float nx, float ny, float nz, float r, float g, float b);
+TAVREL_API void tvVertexINCA(unsigned i, float nx, float ny, float nz, float r, float g, float b, float a);
+TAVREL_API void tvVertexINCT(unsigned i, float nx, float ny, float nz, float r, float g, float b, float u, float v);
+TAVREL_API void tvVertexINCAT(unsigned i, float nx, float ny, float nz, float r, float g, float b, float a, float u,
                           float v);
-KV_API void tvVertexPC(float x, float y, float z, float r, float g, float b);
-KV_API void tvVertexPCA(float x, float y, float z, float r, float g, float b, float a);
-KV_API void tvVertexPCT(float x, float y, float z, float r, float g, float b, float u, float v);
-KV_API void tvVertexPCAT(float x, float y, float z, float r, float g, float b, float a, float u, float v);
-KV_API void tvVertexPNC(float x, float y, float z, float nx, float ny, float nz, float r, float g, float b);
-KV_API void tvVertexPNCA(float x, float y, float z, float nx, float ny, float nz, float r, float g, float b,
+TAVREL_API void tvVertexPC(float x, float y, float z, float r, float g, float b);
+TAVREL_API void tvVertexPCA(float x, float y, float z, float r, float g, float b, float a);
+TAVREL_API void tvVertexPCT(float x, float y, float z, float r, float g, float b, float u, float v);
+TAVREL_API void tvVertexPCAT(float x, float y, float z, float r, float g, float b, float a, float u, float v);
+TAVREL_API void tvVertexPNC(float x, float y, float z, float nx, float ny, float nz, float r, float g, float b);
+TAVREL_API void tvVertexPNCA(float x, float y, float z, float nx, float ny, float nz, float r, float g, float b,
                          float a);
-KV_API void tvVertexPNCT(float x, float y, float z, float nx, float ny, float nz, float r, float g, float b, float u,
+TAVREL_API void tvVertexPNCT(float x, float y, float z, float nx, float ny, float nz, float r, float g, float b, float u,
                          float v);
-KV_API void tvVertexPNCAT(float x, float y, float z, float nx, float ny, float nz, float r, float g, float b, float a,
+TAVREL_API void tvVertexPNCAT(float x, float y, float z, float nx, float ny, float nz, float r, float g, float b, float a,
                           float u, float v);
-KV_API void tvCreateEdgeI(unsigned i0, float r0, float g0, float b0, unsigned i1, float r1, float g1, float b1);
-KV_API void tvCreateEdge(float x0, float y0, float z0, float r0, float g0, float b0, float x1, float y1, float z1,
+TAVREL_API void tvCreateEdgeI(unsigned i0, float r0, float g0, float b0, unsigned i1, float r1, float g1, float b1);
+TAVREL_API void tvCreateEdge(float x0, float y0, float z0, float r0, float g0, float b0, float x1, float y1, float z1,
                          float r1, float g1, float b1);
-KV_API void tvEndObject();
-KV_API int tvDeleteObject(TVOBJECTID* id);
+TAVREL_API void tvEndObject();
+TAVREL_API int tvDeleteObject(TVOBJECTID* id);
 
 // ---- object controls
-KV_API int tvIsObject(TVOBJECTID id);
-KV_API int tvShowObject(TVOBJECTID id);
-KV_API int tvHideObject(TVOBJECTID id);
-KV_API int tvBeginObjectSelfRendering(TVOBJECTID id);
-KV_API int tvEndObjectSelfRendering(TVOBJECTID id);
-KV_API int tvSetObjectColor(TVOBJECTID id, const float* rgb);
-KV_API int tvSetObjectColorIsUniform(TVOBJECTID id, int flag);
-KV_API int tvSetObjectPencilColorIsUniform(TVOBJECTID id, int flag);
-KV_API int tvSetObjectPencil(TVOBJECTID id, const float* rgb, float width);
-KV_API int tvSetObjectTransform(TVOBJECTID id, float* matrix, float* inverse);
-KV_API int tvGetObjectVertexSize(TVOBJECTID id);
-KV_API int tvGetObjectTriangleSize(TVOBJECTID id);
-KV_API int tvGetObjectQuadSize(TVOBJECTID id);
-KV_API int tvGetObjectEdgeSize(TVOBJECTID id);
-KV_API int tvClonateObject(TVOBJECTID* id, TVOBJECTID source, float* matrix, float* inverse);
+TAVREL_API int tvIsObject(TVOBJECTID id);
+TAVREL_API int tvShowObject(TVOBJECTID id);
+TAVREL_API int tvHideObject(TVOBJECTID id);
+TAVREL_API int tvBeginObjectSelfRendering(TVOBJECTID id);
+TAVREL_API int tvEndObjectSelfRendering(TVOBJECTID id);
+TAVREL_API int tvSetObjectColor(TVOBJECTID id, const float* rgb);
+TAVREL_API int tvSetObjectColorIsUniform(TVOBJECTID id, int flag);
+TAVREL_API int tvSetObjectPencilColorIsUniform(TVOBJECTID id, int flag);
+TAVREL_API int tvSetObjectPencil(TVOBJECTID id, const float* rgb, float width);
+TAVREL_API int tvSetObjectTransform(TVOBJECTID id, float* matrix, float* inverse);
+TAVREL_API int tvGetObjectVertexSize(TVOBJECTID id);
+TAVREL_API int tvGetObjectTriangleSize(TVOBJECTID id);
+TAVREL_API int tvGetObjectQuadSize(TVOBJECTID id);
+TAVREL_API int tvGetObjectEdgeSize(TVOBJECTID id);
+TAVREL_API int tvClonateObject(TVOBJECTID* id, TVOBJECTID source, float* matrix, float* inverse);
 
 // ---- cameras
-KV_API int tvSetCameraPV(tvCamera* c, float x, float y, float z, float dx, float dy, float dz);
-KV_API int tvSetCameraOrthoPV(tvCameraOrtho* c, float x, float y, float z, float dx, float dy, float dz);
-KV_API int tvSetCameraPVB(tvCamera* c, float x, float y, float z, float dx, float dy, float dz, float angleH,
+TAVREL_API int tvSetCameraPV(tvCamera* c, float x, float y, float z, float dx, float dy, float dz);
+TAVREL_API int tvSetCameraOrthoPV(tvCameraOrtho* c, float x, float y, float z, float dx, float dy, float dz);
+TAVREL_API int tvSetCameraPVB(tvCamera* c, float x, float y, float z, float dx, float dy, float dz, float angleH,
                           float angleV);
-KV_API int tvSetCameraOrthoPVB(tvCameraOrtho* c, float x, float y, float z, float dx, float dy, float dz,
+TAVREL_API int tvSetCameraOrthoPVB(tvCameraOrtho* c, float x, float y, float z, float dx, float dy, float dz,
                                float halfW, float halfH);
-KV_API int tvSetCameraLookAt(tvCamera* c, float x, float y, float z);
-KV_API int tvSetCameraOrthoLookAt(tvCameraOrtho* c, float x, float y, float z);
-KV_API void tvSetCameraFromAngular(tvCamera* c, const tvAngularCamera* a);
-KV_API void tvSetCameraOrthoFromAngular(tvCameraOrtho* c, const tvAngularCameraOrtho* a);
-KV_API void tvSetAngularCameraFromCamera(tvAngularCamera* a, const tvCamera* c, float distance);
-KV_API void tvSetAngularCameraOrthoFromCameraOrtho(tvAngularCameraOrtho* a, const tvCameraOrtho* c, float distance);
-KV_API void tvSwapCameraAlgToPolar(tvAngularCamera* a);
-KV_API void tvSwapCameraOrthoAlgToPolar(tvAngularCameraOrtho* a);
-KV_API void tvSwapCameraPolarToAlg(tvAngularCamera* a);
-KV_API void tvSwapCameraOrthoPolarToAlg(tvAngularCameraOrtho* a);
-KV_API void tvBeginCamera(const tvCamera* c);
-KV_API void tvBeginCameraOrtho(const tvCameraOrtho* c);
-KV_API void tvBeginAngularCamera(const tvAngularCamera* a);
-KV_API void tvBeginAngularCameraOrtho(const tvAngularCameraOrtho* a);
-KV_API void tvEndCamera();
-KV_API void SplineRange(unsigned& i0, unsigned& i1, unsigned& i2, unsigned& i3, unsigned n, float t);
-KV_API void SplineFloat(float& out, float p0, float p1, float p2, float p3, unsigned n, float t);
-KV_API void Spline3Vector(float* out, const float* p0, const float* p1, const float* p2, const float* p3,
+TAVREL_API int tvSetCameraLookAt(tvCamera* c, float x, float y, float z);
+TAVREL_API int tvSetCameraOrthoLookAt(tvCameraOrtho* c, float x, float y, float z);
+TAVREL_API void tvSetCameraFromAngular(tvCamera* c, const tvAngularCamera* a);
+TAVREL_API void tvSetCameraOrthoFromAngular(tvCameraOrtho* c, const tvAngularCameraOrtho* a);
+TAVREL_API void tvSetAngularCameraFromCamera(tvAngularCamera* a, const tvCamera* c, float distance);
+TAVREL_API void tvSetAngularCameraOrthoFromCameraOrtho(tvAngularCameraOrtho* a, const tvCameraOrtho* c, float distance);
+TAVREL_API void tvSwapCameraAlgToPolar(tvAngularCamera* a);
+TAVREL_API void tvSwapCameraOrthoAlgToPolar(tvAngularCameraOrtho* a);
+TAVREL_API void tvSwapCameraPolarToAlg(tvAngularCamera* a);
+TAVREL_API void tvSwapCameraOrthoPolarToAlg(tvAngularCameraOrtho* a);
+TAVREL_API void tvBeginCamera(const tvCamera* c);
+TAVREL_API void tvBeginCameraOrtho(const tvCameraOrtho* c);
+TAVREL_API void tvBeginAngularCamera(const tvAngularCamera* a);
+TAVREL_API void tvBeginAngularCameraOrtho(const tvAngularCameraOrtho* a);
+TAVREL_API void tvEndCamera();
+TAVREL_API void SplineRange(unsigned& i0, unsigned& i1, unsigned& i2, unsigned& i3, unsigned n, float t);
+TAVREL_API void SplineFloat(float& out, float p0, float p1, float p2, float p3, unsigned n, float t);
+TAVREL_API void Spline3Vector(float* out, const float* p0, const float* p1, const float* p2, const float* p3,
                           unsigned n, float t);
-KV_API void tvInterpolateCamera(tvCamera* out, const tvCamera* c0, const tvCamera* c1, const tvCamera* c2,
+TAVREL_API void tvInterpolateCamera(tvCamera* out, const tvCamera* c0, const tvCamera* c1, const tvCamera* c2,
                                 const tvCamera* c3, unsigned n, float t);
-KV_API void tvInterpolateCameraOrtho(tvCameraOrtho* out, const tvCameraOrtho* c0, const tvCameraOrtho* c1,
+TAVREL_API void tvInterpolateCameraOrtho(tvCameraOrtho* out, const tvCameraOrtho* c0, const tvCameraOrtho* c1,
                                      const tvCameraOrtho* c2, const tvCameraOrtho* c3, unsigned n, float t);
-KV_API int tvGetCameraInterpolated(tvCamera* out, const tvCamera* path, unsigned n, float t);
-KV_API int tvGetCameraOrthoInterpolated(tvCameraOrtho* out, const tvCameraOrtho* path, unsigned n, float t);
-KV_API void tvBeginCameraInterpolated(const tvCamera* path, unsigned n, float t);
-KV_API void tvBeginCameraOrthoInterpolated(const tvCameraOrtho* path, unsigned n, float t);
-KV_API int tvGetCameraAngularInterpolated(tvCamera* out, const tvAngularCamera* path, unsigned n, float t);
-KV_API int tvGetCameraAngularOrthoInterpolated(tvCameraOrtho* out, const tvAngularCameraOrtho* path, unsigned n,
+TAVREL_API int tvGetCameraInterpolated(tvCamera* out, const tvCamera* path, unsigned n, float t);
+TAVREL_API int tvGetCameraOrthoInterpolated(tvCameraOrtho* out, const tvCameraOrtho* path, unsigned n, float t);
+TAVREL_API void tvBeginCameraInterpolated(const tvCamera* path, unsigned n, float t);
+TAVREL_API void tvBeginCameraOrthoInterpolated(const tvCameraOrtho* path, unsigned n, float t);
+TAVREL_API int tvGetCameraAngularInterpolated(tvCamera* out, const tvAngularCamera* path, unsigned n, float t);
+TAVREL_API int tvGetCameraAngularOrthoInterpolated(tvCameraOrtho* out, const tvAngularCameraOrtho* path, unsigned n,
                                                float t);
-KV_API void tvBeginAngularCameraInterpolated(const tvAngularCamera* path, unsigned n, float t);
-KV_API void tvBeginAngularCameraOrthoInterpolated(const tvAngularCameraOrtho* path, unsigned n, float t);
-KV_API void tvResizeCameraViewport(tvCamera* c, float x, float y, float width, float height);
-KV_API void tvResizeAngularCameraViewport(tvAngularCamera* a, float x, float y, float width, float height);
-KV_API void tvResizeCameraOrthoViewport(tvCameraOrtho* c, float x, float y, float width, float height);
-KV_API void tvResizeAngularCameraOrthoViewport(tvAngularCameraOrtho* a, float x, float y, float width,
+TAVREL_API void tvBeginAngularCameraInterpolated(const tvAngularCamera* path, unsigned n, float t);
+TAVREL_API void tvBeginAngularCameraOrthoInterpolated(const tvAngularCameraOrtho* path, unsigned n, float t);
+TAVREL_API void tvResizeCameraViewport(tvCamera* c, float x, float y, float width, float height);
+TAVREL_API void tvResizeAngularCameraViewport(tvAngularCamera* a, float x, float y, float width, float height);
+TAVREL_API void tvResizeCameraOrthoViewport(tvCameraOrtho* c, float x, float y, float width, float height);
+TAVREL_API void tvResizeAngularCameraOrthoViewport(tvAngularCameraOrtho* a, float x, float y, float width,
                                                float height);
 
 // ---- lights, sky, ground, clip plane
-KV_API void tvSetLight(float* v, float x, float y, float z);
-KV_API void tvSetLightSources(const tvLightSource* lights, unsigned count);
-KV_API void tvGetLightSources(tvLightSource* lights, unsigned char* count);
-KV_API tvLightSource* tvGetLightSource(unsigned index);
-KV_API void tvSetAmbientRGB(float* first, float* others);
-KV_API void tvScanLightNeedGenerate(unsigned flags2);
-KV_API void tvActivateGLLightSource(unsigned first, unsigned end, unsigned flags2);
-KV_API void tvActivateGLLightAmbient(unsigned first, unsigned end, unsigned flags2);
-KV_API void tvSetSky(const float* sunRGB, float sunExp, const float* haloRGB, float haloExp, const float* zenithRGB,
+TAVREL_API void tvSetLight(float* v, float x, float y, float z);
+TAVREL_API void tvSetLightSources(const tvLightSource* lights, unsigned count);
+TAVREL_API void tvGetLightSources(tvLightSource* lights, unsigned char* count);
+TAVREL_API tvLightSource* tvGetLightSource(unsigned index);
+TAVREL_API void tvSetAmbientRGB(float* first, float* others);
+TAVREL_API void tvScanLightNeedGenerate(unsigned flags2);
+TAVREL_API void tvActivateGLLightSource(unsigned first, unsigned end, unsigned flags2);
+TAVREL_API void tvActivateGLLightAmbient(unsigned first, unsigned end, unsigned flags2);
+TAVREL_API void tvSetSky(const float* sunRGB, float sunExp, const float* haloRGB, float haloExp, const float* zenithRGB,
                      const float* horizonRGB, float horizonExp);
-KV_API void tvSetSkyHorizon(const float* rgb, float width);
-KV_API void tvSetSkyResolution(unsigned resolution);
-KV_API void tvSetGround(const float* zenithRGB, const float* horizonRGB, float exponent);
-KV_API void tvSetGroundResolution(unsigned resolution);
-KV_API int tvGetSkyResolution();
-KV_API int tvGetGroundResolution();
-KV_API void tvSetClipPlane(const float* point, const float* normal, float width);
-KV_API void tvSetClipPlaneLayer(unsigned mask);
-KV_API void tvBeginClipPlane(unsigned mode, const float* rgb, const float* shares);
-KV_API void tvGenerateClipT();
-KV_API void tvEndClipPlane();
-KV_API void tvBeginClipRender(unsigned layerBit);
-KV_API void tvEndClipRender(unsigned layerBit);
+TAVREL_API void tvSetSkyHorizon(const float* rgb, float width);
+TAVREL_API void tvSetSkyResolution(unsigned resolution);
+TAVREL_API void tvSetGround(const float* zenithRGB, const float* horizonRGB, float exponent);
+TAVREL_API void tvSetGroundResolution(unsigned resolution);
+TAVREL_API int tvGetSkyResolution();
+TAVREL_API int tvGetGroundResolution();
+TAVREL_API void tvSetClipPlane(const float* point, const float* normal, float width);
+TAVREL_API void tvSetClipPlaneLayer(unsigned mask);
+TAVREL_API void tvBeginClipPlane(unsigned mode, const float* rgb, const float* shares);
+TAVREL_API void tvGenerateClipT();
+TAVREL_API void tvEndClipPlane();
+TAVREL_API void tvBeginClipRender(unsigned layerBit);
+TAVREL_API void tvEndClipRender(unsigned layerBit);
 
 // ---- render passes (called by the render functions)
-KV_API void tvRenderColored(KvSceneCam& cam, uint8_t layer, unsigned mask, unsigned flags, unsigned flags2,
+TAVREL_API void tvRenderColored(KvSceneCam& cam, uint8_t layer, unsigned mask, unsigned flags, unsigned flags2,
                             float fraction);
-KV_API void tvRenderColored(KvSceneCamOrtho& cam, uint8_t layer, unsigned mask, unsigned flags, unsigned flags2,
+TAVREL_API void tvRenderColored(KvSceneCamOrtho& cam, uint8_t layer, unsigned mask, unsigned flags, unsigned flags2,
                             float fraction);
-KV_API void tvRenderLighted(KvSceneCam& cam, uint8_t layer, unsigned mask, unsigned flags, unsigned flags2,
+TAVREL_API void tvRenderLighted(KvSceneCam& cam, uint8_t layer, unsigned mask, unsigned flags, unsigned flags2,
                             float fraction, unsigned first, unsigned end, unsigned firstAmbient, unsigned endAmbient);
-KV_API void tvRenderLighted(KvSceneCamOrtho& cam, uint8_t layer, unsigned mask, unsigned flags, unsigned flags2,
+TAVREL_API void tvRenderLighted(KvSceneCamOrtho& cam, uint8_t layer, unsigned mask, unsigned flags, unsigned flags2,
                             float fraction, unsigned first, unsigned end, unsigned firstAmbient, unsigned endAmbient);
-KV_API void tvSetGLPolygonOffset(unsigned flags, unsigned flags2);
-KV_API void tvResetGLPolygonOffset();
-KV_API void tvMaterialRender(long texture, unsigned long& mask);
+TAVREL_API void tvSetGLPolygonOffset(unsigned flags, unsigned flags2);
+TAVREL_API void tvResetGLPolygonOffset();
+TAVREL_API void tvMaterialRender(long texture, unsigned long& mask);
 
 // ---- render calls. flags: 0x1 edges, 0x4 unlit, 0x8 lit, 0x10 shadows, 0x20 transparent layer, 0x40 depth only,
 // 0x80 sky, 0x100 ground. Result 1 drawn, 0 stopped by the controlled render or an unknown shadow technique.
-KV_API int tvRender(const tvCamera* c, unsigned flags, unsigned flags2, float fraction);
-KV_API int tvRenderOrtho(const tvCameraOrtho* c, unsigned flags, unsigned flags2, float fraction);
-KV_API int tvRenderAngular(const tvAngularCamera* a, unsigned flags, unsigned flags2, float fraction);
-KV_API int tvRenderAngularOrtho(const tvAngularCameraOrtho* a, unsigned flags, unsigned flags2, float fraction);
-KV_API int tvRenderAutoDepth(const float* box, tvCamera* c, unsigned flags, unsigned flags2, float fraction);
-KV_API int tvRenderOrthoAutoDepth(const float* box, tvCameraOrtho* c, unsigned flags, unsigned flags2,
+TAVREL_API int tvRender(const tvCamera* c, unsigned flags, unsigned flags2, float fraction);
+TAVREL_API int tvRenderOrtho(const tvCameraOrtho* c, unsigned flags, unsigned flags2, float fraction);
+TAVREL_API int tvRenderAngular(const tvAngularCamera* a, unsigned flags, unsigned flags2, float fraction);
+TAVREL_API int tvRenderAngularOrtho(const tvAngularCameraOrtho* a, unsigned flags, unsigned flags2, float fraction);
+TAVREL_API int tvRenderAutoDepth(const float* box, tvCamera* c, unsigned flags, unsigned flags2, float fraction);
+TAVREL_API int tvRenderOrthoAutoDepth(const float* box, tvCameraOrtho* c, unsigned flags, unsigned flags2,
                                   float fraction);
-KV_API int tvRenderAngularAutoDepth(const float* box, tvAngularCamera* a, unsigned flags, unsigned flags2,
+TAVREL_API int tvRenderAngularAutoDepth(const float* box, tvAngularCamera* a, unsigned flags, unsigned flags2,
                                     float fraction);
-KV_API int tvRenderAngularOrthoAutoDepth(const float* box, tvAngularCameraOrtho* a, unsigned flags, unsigned flags2,
+TAVREL_API int tvRenderAngularOrthoAutoDepth(const float* box, tvAngularCameraOrtho* a, unsigned flags, unsigned flags2,
                                          float fraction);
-KV_API int tvRender(const tvCamera* c0, const tvCamera* c1, const tvCamera* c2, const tvCamera* c3, unsigned n,
+TAVREL_API int tvRender(const tvCamera* c0, const tvCamera* c1, const tvCamera* c2, const tvCamera* c3, unsigned n,
                     float t, unsigned flags, unsigned flags2, float fraction);
-KV_API int tvRenderOrtho(const tvCameraOrtho* c0, const tvCameraOrtho* c1, const tvCameraOrtho* c2,
+TAVREL_API int tvRenderOrtho(const tvCameraOrtho* c0, const tvCameraOrtho* c1, const tvCameraOrtho* c2,
                          const tvCameraOrtho* c3, unsigned n, float t, unsigned flags, unsigned flags2,
                          float fraction);
-KV_API int tvRenderInterpolated(const tvCamera* path, unsigned n, float t, unsigned flags, unsigned flags2,
+TAVREL_API int tvRenderInterpolated(const tvCamera* path, unsigned n, float t, unsigned flags, unsigned flags2,
                                 float fraction);
-KV_API int tvRenderOrthoInterpolated(const tvCameraOrtho* path, unsigned n, float t, unsigned flags, unsigned flags2,
+TAVREL_API int tvRenderOrthoInterpolated(const tvCameraOrtho* path, unsigned n, float t, unsigned flags, unsigned flags2,
                                      float fraction);
-KV_API int tvRenderAngularInterpolated(const tvAngularCamera* path, unsigned n, float t, unsigned flags,
+TAVREL_API int tvRenderAngularInterpolated(const tvAngularCamera* path, unsigned n, float t, unsigned flags,
                                        unsigned flags2, float fraction);
-KV_API int tvRenderAngularOrthoInterpolated(const tvAngularCameraOrtho* path, unsigned n, float t, unsigned flags,
+TAVREL_API int tvRenderAngularOrthoInterpolated(const tvAngularCameraOrtho* path, unsigned n, float t, unsigned flags,
                                             unsigned flags2, float fraction);
-KV_API int tvRenderInterpolatedAutoDepth(const float* box, const tvCamera* path, unsigned n, float t, unsigned flags,
+TAVREL_API int tvRenderInterpolatedAutoDepth(const float* box, const tvCamera* path, unsigned n, float t, unsigned flags,
                                          unsigned flags2, float fraction);
-KV_API int tvRenderOrthoInterpolatedAutoDepth(const float* box, const tvCameraOrtho* path, unsigned n, float t,
+TAVREL_API int tvRenderOrthoInterpolatedAutoDepth(const float* box, const tvCameraOrtho* path, unsigned n, float t,
                                               unsigned flags, unsigned flags2, float fraction);
-KV_API int tvRenderAngularInterpolatedAutoDepth(const float* box, const tvAngularCamera* path, unsigned n, float t,
+TAVREL_API int tvRenderAngularInterpolatedAutoDepth(const float* box, const tvAngularCamera* path, unsigned n, float t,
                                                 unsigned flags, unsigned flags2, float fraction);
-KV_API int tvRenderAngularOrthoInterpolatedAutoDepth(const float* box, const tvAngularCameraOrtho* path, unsigned n,
+TAVREL_API int tvRenderAngularOrthoInterpolatedAutoDepth(const float* box, const tvAngularCameraOrtho* path, unsigned n,
                                                      float t, unsigned flags, unsigned flags2, float fraction);

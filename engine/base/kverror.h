@@ -23,6 +23,6 @@ KV_API void KvErrorMainFx(unsigned kind, const char* message);
 KV_API char* KvCopyCStringToPascalString(char* destination, const char* text);
 
 extern "C" {
-KV_API KvErrorFxType tvSetErrorFx(KvErrorFxType fx);
-KV_API KvErrorFxType tvResetErrorFx();
+TAVREL_API KvErrorFxType tvSetErrorFx(KvErrorFxType fx);
+TAVREL_API KvErrorFxType tvResetErrorFx();
 }

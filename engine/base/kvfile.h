@@ -92,11 +92,11 @@ class KV_API KvFileIO {
 };
 
 extern "C" {
-KV_API int32_t KvFileIO_GetInternal(KvFileIO* io);
-KV_API int32_t KvFileIO_IsEndOfFile(KvFileIO* io);
-KV_API int32_t KvFileIO_GetCursor(KvFileIO* io);
-KV_API int32_t KvFileIO_PutBuffer(KvFileIO* io, const void* source, int32_t length);
-KV_API int32_t KvFileIO_GetBuffer(KvFileIO* io, void* destination, int32_t length);
-KV_API int32_t KvFileIO_SetCursor(KvFileIO* io, int32_t offset);
-KV_API int32_t KvFileIO_GetSize(KvFileIO* io);
+TAVREL_API int32_t KvFileIO_GetInternal(KvFileIO* io);
+TAVREL_API int32_t KvFileIO_IsEndOfFile(KvFileIO* io);
+TAVREL_API int32_t KvFileIO_GetCursor(KvFileIO* io);
+TAVREL_API int32_t KvFileIO_PutBuffer(KvFileIO* io, const void* source, int32_t length);
+TAVREL_API int32_t KvFileIO_GetBuffer(KvFileIO* io, void* destination, int32_t length);
+TAVREL_API int32_t KvFileIO_SetCursor(KvFileIO* io, int32_t offset);
+TAVREL_API int32_t KvFileIO_GetSize(KvFileIO* io);
 }

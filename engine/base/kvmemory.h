@@ -110,6 +110,6 @@ class KV_API KvMemoryClientRegular {
 
 // The exported counters of the library's server, in bytes.
 extern "C" {
-KV_API uint32_t GetAllocatedMemorySize();
-KV_API uint32_t GetReservedMemorySize();
+TAVREL_API uint32_t GetAllocatedMemorySize();
+TAVREL_API uint32_t GetReservedMemorySize();
 }

@@ -60,7 +60,7 @@ KV_API int KvIsRendererVersion(uint32_t levelShifted);
 KV_API int KvScanGLError(const char* prefix);
 
 extern "C" {
-KV_API int tvIsTextureFormatAvailable(uint32_t format);
-KV_API void ___IsVTAcc0();
-KV_API void ___IsVTAcc1();
+TAVREL_API int tvIsTextureFormatAvailable(uint32_t format);
+TAVREL_API void ___IsVTAcc0();
+TAVREL_API void ___IsVTAcc1();
 }

@@ -58,9 +58,34 @@ TEST_F(MsgBoxTest, SheetNotWaitedForAnswersOneBeforeTheUserDoes) {
         ++answered;
         return 2;
     });
-    EXPECT_EQ(MessageBox(nullptr, "text", "caption", 0x8000 | 0x0002), MB_SHEETPENDING);
+    HWND w = plat::CreateWindow(plat::WindowClass::Document, plat::Rect{100, 100, 300, 200});
+    EXPECT_EQ(MessageBox(w, "text", "caption", 0x8000 | 0x0002), MB_SHEETPENDING);
     EXPECT_EQ(answered, 0);  // still shown when the call returns
+    EXPECT_EQ(plat::OpenSheetCount(), 1);
+    auto shown = plat::TakeAlertRecord();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].owner, w);  // attached to its window
     EXPECT_TRUE(RunUntil([] { return answered == 1; }));
+    EXPECT_EQ(plat::OpenSheetCount(), 0);  // closed by its button
+    plat::DisposeWindow(w);
+}
+
+TEST_F(MsgBoxTest, CentredOnTheOwnerOnlyWithTheFlagAndAWindow) {
+    HWND w = plat::CreateWindow(plat::WindowClass::Document, plat::Rect{100, 100, 300, 200});
+    struct Case {
+        HWND window;
+        uint32_t flags;
+        bool centred;
+    };
+    const Case cases[] = {{w, 0x0402, true}, {w, 0x0002, false}, {nullptr, 0x0402, false}};
+    for (const Case& c : cases) {
+        MessageBox(c.window, "t", "c", c.flags);
+        auto shown = plat::TakeAlertRecord();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].owner, c.window);
+        EXPECT_EQ(shown[0].centerOnOwner, c.centred);
+    }
+    plat::DisposeWindow(w);
 }
 
 TEST_F(MsgBoxTest, GeneralErrorShowsOneMessageAndBeeps) {
