@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/alerts.h"
 #include "platform/events.h"
 #include "platform/interface.h"
 #include "platform/system.h"
@@ -111,7 +112,17 @@ void Shell_Shutdown() {
 int RunVornik(int argc, char** argv) {
     int failure = Shell_Startup(argc, argv);
     if (failure) {
-        plat::LogLine("vornik could not start (code " + std::to_string(failure) + ").");
+        // The user sees why the program does not come up, not only the log.
+        std::string text = "vornik could not start (code " + std::to_string(failure) + ").";
+        plat::LogLine(text);
+        if (plat::ApplicationIsReady()) {
+            plat::AlertSpec alert;
+            alert.kind = plat::AlertKind::Stop;
+            alert.message = text;
+            alert.explanation = "The log is in " + plat::StateFolder() + "/vornik.log.";
+            alert.buttons = {"Quit"};
+            plat::RunAlert(alert);
+        }
         return failure;
     }
     int code = plat::RunApplicationEventLoop();
