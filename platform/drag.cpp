@@ -1,0 +1,108 @@
+// Drags out of a window over QDrag.
+#include "platform/drag.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QImage>
+#include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
+#include <QRandomGenerator>
+
+#include <cstring>
+#include <map>
+
+#include "platform/system.h"
+#include "platform/text.h"
+#include "platform/windows_internal.h"
+
+namespace plat {
+
+namespace {
+
+DragResponder g_responder;
+std::vector<DragRequest> g_record;
+// Sender-only data by token; a token is this process's id and a random 64-bit number.
+std::map<std::vector<uint8_t>, std::vector<uint8_t>> g_senderOnly;
+
+std::vector<uint8_t> NewToken(const std::vector<uint8_t>& data) {
+    std::vector<uint8_t> token(12);
+    uint32_t pid = uint32_t(QCoreApplication::applicationPid());
+    uint64_t n = QRandomGenerator::global()->generate64();
+    for (int i = 0; i < 4; ++i) token[i] = uint8_t(pid >> (24 - 8 * i));
+    for (int i = 0; i < 8; ++i) token[4 + i] = uint8_t(n >> (56 - 8 * i));
+    if (g_senderOnly.size() > 64) g_senderOnly.clear();  // only the drags of the last moments are of use
+    g_senderOnly[token] = data;
+    return token;
+}
+
+QPixmap ImageOf(const DragRequest& r) {
+    if (r.imageWidth <= 0 || r.imageHeight <= 0 ||
+        r.imageRGBA.size() < size_t(r.imageWidth) * size_t(r.imageHeight) * 4)
+        return {};
+    QImage img(r.imageRGBA.data(), r.imageWidth, r.imageHeight, r.imageWidth * 4, QImage::Format_RGBA8888);
+    QImage out = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (r.darker) {
+        // Darker and translucent, baked into the pixmap.
+        QImage shaded(out.size(), QImage::Format_ARGB32_Premultiplied);
+        shaded.fill(Qt::transparent);
+        QPainter p(&shaded);
+        p.setOpacity(0.75);
+        p.drawImage(0, 0, out);
+        p.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+        p.fillRect(shaded.rect(), QColor(0, 0, 0, 64));
+        p.end();
+        out = shaded;
+    }
+    return QPixmap::fromImage(out);
+}
+
+}  // namespace
+
+std::string DragMimeType(uint32_t flavour) { return "application/x-vornik-" + FourCCText(flavour); }
+
+bool DraggedSenderOnlyData(const std::vector<uint8_t>& token, std::vector<uint8_t>* out) {
+    auto it = g_senderOnly.find(token);
+    if (it == g_senderOnly.end()) return false;
+    if (out) *out = it->second;
+    return true;
+}
+
+void SetDragResponder(DragResponder responder) { g_responder = std::move(responder); }
+
+std::vector<DragRequest> TakeDragRecord() {
+    std::vector<DragRequest> out;
+    out.swap(g_record);
+    return out;
+}
+
+OSStatus TrackDrag(const DragRequest& request) {
+    g_record.push_back(request);
+    if (request.flavours.empty()) return OSStatus(-50);  // nothing to drag
+    if (g_responder) return g_responder(request);
+    QWidget* source = request.source && IsValidWindow(request.source) ? request.source->widget : nullptr;
+    if (!source || !HasDisplay() || !qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        LogLine("Drag without a display: not dropped");
+        return userCanceledErr;
+    }
+    auto* mime = new QMimeData;
+    for (const DragFlavour& f : request.flavours) {
+        const std::vector<uint8_t>& bytes = (f.flags & kFlavorSenderOnly) ? NewToken(f.data) : f.data;
+        mime->setData(QString::fromStdString(DragMimeType(f.type)),
+                      QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+        if (f.type == FourCC("TEXT") && !(f.flags & kFlavorSenderOnly))
+            mime->setText(QString::fromStdString(
+                MacRomanToUtf8(std::string(reinterpret_cast<const char*>(f.data.data()), f.data.size()))));
+    }
+    QDrag* drag = new QDrag(source);  // owned by the source widget, deleted by Qt after exec
+    drag->setMimeData(mime);
+    QPixmap pix = ImageOf(request);
+    if (!pix.isNull()) {
+        drag->setPixmap(pix);
+        drag->setHotSpot(QPoint(-request.offsetX, -request.offsetY));
+    }
+    Qt::DropAction a = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+    return a == Qt::IgnoreAction ? userCanceledErr : noErr;
+}
+
+}  // namespace plat

@@ -1,0 +1,56 @@
+// Drags out of a window: one item with one main flavour (and optional extra flavours), an image under the pointer
+// and the answer of the drop.
+//
+// Flavours travel as "application/x-vornik-<four characters>" with the caller's exact bytes. A sender-only flavour
+// carries a token instead of the bytes, valid only in this process (DraggedSenderOnlyData gives the bytes back), so
+// that no address or private record ever leaves the program. Tests install a responder that stands for the person
+// dropping; with no responder and no display the drag is refused at once.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/events.h"
+#include "platform/windows.h"
+
+namespace plat {
+
+constexpr OSStatus userCanceledErr = -128;  // the drag ended without a drop
+constexpr OSStatus dragNotAcceptedErr = -1857;
+
+constexpr uint32_t kFlavorSenderOnly = 0x1;
+
+struct DragFlavour {
+    uint32_t type = 0;
+    std::vector<uint8_t> data;
+    uint32_t flags = 0;  // kFlavorSenderOnly
+};
+
+struct DragRequest {
+    Window* source = nullptr;           // the window the drag starts from
+    PointF mouse;                       // global location of the mouse-down
+    std::vector<DragFlavour> flavours;  // the main flavour first
+    // The image under the pointer: RGBA, 8 bits each, top row first; its top-left at (offsetX, offsetY) from the mouse.
+    int imageWidth = 0, imageHeight = 0;
+    std::vector<uint8_t> imageRGBA;
+    int offsetX = 0, offsetY = 0;
+    bool darker = false;  // the image is shown darker and translucent
+    Rect itemBounds;      // global bounds of the dragged item (and its region)
+};
+
+// Runs the drag until the drop or its cancellation; answers noErr when the item was dropped and accepted, else
+// userCanceledErr (or dragNotAcceptedErr when a target refused it).
+OSStatus TrackDrag(const DragRequest& request);
+
+std::string DragMimeType(uint32_t flavour);  // "application/x-vornik-ATOB"
+// The bytes behind a sender-only token of this process; false for a token of another process or an unknown one.
+bool DraggedSenderOnlyData(const std::vector<uint8_t>& token, std::vector<uint8_t>* out);
+
+using DragResponder = std::function<OSStatus(const DragRequest&)>;
+void SetDragResponder(DragResponder responder);  // empty function removes it
+// The drags started since the last call, oldest first.
+std::vector<DragRequest> TakeDragRecord();
+
+}  // namespace plat
