@@ -291,7 +291,29 @@ void BM_Exact(benchmark::State& state)
     }
 }
 
+// A flat cloud (a disc on a tilted plane) with a hull and box request: the fast hull is empty and the exact
+// calculator answers that there is no solid.
+void BM_FlatFallback(benchmark::State& state)
+{
+    const std::vector<float>& disc = Points(kBall, static_cast<int>(state.range(0)));
+    std::vector<float> pts;
+    for (size_t i = 0; i < disc.size(); i += 3)
+        pts.insert(pts.end(), {disc[i], disc[i + 1], disc[i]});
+    for (auto _ : state) {
+        HULLREQUEST r = {};
+        r.flags = HULL_WANTHULL | HULL_WANTBOX;
+        r.points = pts.data();
+        r.pointCount = static_cast<int32_t>(pts.size() / 3);
+        GetConvexHull(&r);
+        state.counters["calculator"] = r.calculator;
+        state.counters["triangles"] = r.hullTriangleCount;
+        Release(&r);
+    }
+}
+
 }  // namespace
+
+BENCHMARK(BM_FlatFallback)->Arg(100000)->ArgName("points")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK(BM_Exact)
     ->Args({kBall, 1000})
