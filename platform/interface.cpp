@@ -1,5 +1,6 @@
 // Windows, controls and menus from the bundle's Qt Designer files.
 #include "platform/interface.h"
+#include "platform/interface_internal.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -135,6 +136,8 @@ QAction* actionFor(uint32_t command) {
 
 }  // namespace
 
+std::unique_ptr<QWidget> detail::LoadInterfaceFile(const std::string& file) { return loadFile(file); }
+
 Window* CreateWindowFromInterface(const std::string& file, const std::string& name) {
     std::unique_ptr<QWidget> top = loadFile(file);
     if (!top) return nullptr;
@@ -233,6 +236,8 @@ bool PressControl(Control* c) {
 }
 
 int PopUpMenuAt(const std::vector<std::string>& items, int x, int y, int initial) {
+    int answer = -1;
+    if (detail::PopUpResponderAnswer(items, x, y, &answer)) return answer;
     // Without a display nobody can choose: no item is taken.
     if (!HasDisplay() || items.empty()) return -1;
     QMenu menu;

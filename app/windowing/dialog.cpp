@@ -125,6 +125,15 @@ bool UTIL_GetDialogFromNIB(const char* file, const char* name, HWND* out) {
     return true;
 }
 
+MenuRef UTIL_GetMenuFromNIB(const char* file, const char* name, MenuRef* out) {
+    if (!file || !name) return nullptr;
+    MenuRef m = plat::MenuFromInterface(file, name);
+    if (m && out) *out = m;
+    return m;
+}
+
+int GetMenuItemCount(MenuRef menu) { return plat::MenuItemCount(menu); }
+
 void CommonDialog_DialogBox(int enter) {
     bFlag[5] = enter ? 1 : 0;
     if (pfnToolkitModalState) pfnToolkitModalState(enter ? 0 : 1);

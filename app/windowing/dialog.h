@@ -8,10 +8,12 @@
 #include <functional>
 
 #include "platform/interface.h"
+#include "platform/menus.h"
 #include "windowing/window.h"
 
 using ControlRef = plat::Control*;
 using ListHandle = plat::Control*;  // a list-box control
+using MenuRef = plat::Menu*;
 
 // Signatures of the standard windows.
 constexpr uint32_t kSigOK = plat::FourCC("OK__");
@@ -27,6 +29,10 @@ extern Rect itemRect;
 
 // Dialogs and placement.
 bool UTIL_GetDialogFromNIB(const char* file, const char* name, HWND* out);  // *out unchanged on failure
+// A new menu from the interface file (the caller disposes of it with plat::DisposeMenu); null and *out unchanged
+// when the file or the menu is missing.
+MenuRef UTIL_GetMenuFromNIB(const char* file, const char* name, MenuRef* out);
+int GetMenuItemCount(MenuRef menu);
 // Enter 1 puts the interface in its modal state around a modal dialog, 0 leaves it; the cursor becomes the arrow.
 void CommonDialog_DialogBox(int enter);
 bool CommonDialog_IsModal();

@@ -1,11 +1,14 @@
 #include "windowing/editfield.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <string>
 
 #include "platform/text.h"
+#include "platform/windows.h"
+#include "windowing/clipboard.h"
 #include "shell/globals.h"
 #include "shell/metrics.h"
 #include "shell/variables.h"
@@ -126,9 +129,9 @@ plat::OSStatus UTIL_EditFieldWndProc(plat::HandlerCall* /*next*/, plat::Event& e
         uint32_t mods = event.value<uint32_t>(plat::kParamKeyModifiers, 0);
         uint32_t button = event.value<uint32_t>(plat::kParamMouseButton, 1);
         if (locked || ref == -1 || !((mods & plat::kModControl) || button == 2)) return plat::eventNotHandledErr;
-        // The variables menu needs a pop-up menu at the mouse, which the platform does not offer yet: the click
-        // is left to the field.
-        return plat::eventNotHandledErr;
+        UTIL_EditFieldVariablesMenu(window, c, event.value<plat::PointF>(plat::kParamMouseLocation),
+                                    (mods & plat::kModShift) ? 1 : 0, mods);
+        return plat::noErr;
     }
     if (event.eventKind() == plat::kEventMouseMoved) {
         if (locked) return plat::eventNotHandledErr;
@@ -144,6 +147,34 @@ plat::OSStatus UTIL_EditFieldWndProc(plat::HandlerCall* /*next*/, plat::Event& e
         return plat::noErr;
     }
     return plat::eventNotHandledErr;
+}
+
+bool UTIL_EditFieldVariablesMenu(HWND window, ControlRef field, plat::PointF mouse, int values, uint32_t modifiers) {
+    std::vector<std::string> texts = Variable_PopupTexts(values), items;
+    for (const std::string& t : texts) items.push_back(plat::MacRomanToUtf8(t));
+    int chosen = plat::PopUpMenuAt(items, int(mouse.x), int(mouse.y));
+    if (chosen < 0 || chosen >= int(texts.size())) return false;
+    // The selection goes to the clipboard and the entry takes its place.
+    std::string text = FieldText(field);
+    int start = 0, end = 0;
+    plat::GetControlSelection(field, &start, &end);
+    start = std::clamp(start, 0, int(text.size()));
+    end = std::clamp(end, start, int(text.size()));
+    if (end > start) PutStringToScrap(text.substr(size_t(start), size_t(end - start)).c_str());
+    std::string entry = texts[size_t(chosen)];
+    text = text.substr(0, size_t(start)) + entry + text.substr(size_t(end));
+    Edit_SetTextCtl(field, text.c_str());
+    int caret = start + int(entry.size());
+    plat::SetControlSelection(field, caret, caret);
+    // The dialog reacts as to a click in the field.
+    plat::Event hit(plat::kEventClassControl, plat::kEventControlHit);
+    hit.set(plat::kParamControlRef, uint64_t(reinterpret_cast<uintptr_t>(field)));
+    hit.set(plat::kParamControlSignature, plat::GetControlSignature(field));
+    hit.set(plat::kParamControlId, uint32_t(plat::GetControlId(field)));
+    hit.set(plat::kParamControlPart, uint32_t(5));
+    hit.set(plat::kParamKeyModifiers, modifiers);
+    plat::PostEventToTarget(hit, plat::GetWindowEventTarget(window));
+    return true;
 }
 
 bool UTIL_ExploreControlChildren(HWND window, ControlRef /*control*/) {

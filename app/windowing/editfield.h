@@ -10,6 +10,10 @@
 // pointer on the first field; 0 removes it (nothing when absent).
 void InstallMyEditdEventHandler(HWND window, int install);
 plat::OSStatus UTIL_EditFieldWndProc(plat::HandlerCall* next, plat::Event& event, void* window);
+// The variables menu of a field at the global mouse point: the variables' names (values 1: their values); a
+// chosen entry replaces the field's selection (which goes to the clipboard) and a control hit of the field's text
+// part (5) with the modifiers is posted to the window. False when nothing was chosen.
+bool UTIL_EditFieldVariablesMenu(HWND window, ControlRef field, plat::PointF mouse, int values, uint32_t modifiers);
 // Walks the window's controls in order: the first edit field or "OK" push button takes the pointer (unless
 // the window is a drawer) and the focus; false when one was found.
 bool UTIL_ExploreControlChildren(HWND window, ControlRef control);

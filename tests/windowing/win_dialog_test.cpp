@@ -2,6 +2,9 @@
 #include <string>
 
 #include "platform/interface.h"
+#include "platform/menus.h"
+#include "platform/text.h"
+#include "shell/variables.h"
 #include "win_env.h"
 #include "windowing/dialog.h"
 #include "windowing/editfield.h"
@@ -240,4 +243,71 @@ TEST_F(DialogTest, IntegerFieldsAreTruncatedAndClamped) {
     EXPECT_DOUBLE_EQ(d, 4.5);
     Edit_SetIntCtrl(field, -17);
     EXPECT_EQ(plat::GetControlText(field), "-17");
+}
+
+TEST_F(DialogTest, MenusFromTheInterfaceFileAreCountedAndPopUp) {
+    MenuRef out = nullptr;
+    EXPECT_EQ(UTIL_GetMenuFromNIB("VRKNib_WinFixture", "NoSuchMenu", &out), nullptr);
+    EXPECT_EQ(out, nullptr);
+    MenuRef m = UTIL_GetMenuFromNIB("VRKNib_WinFixture", "PopUpFixture", &out);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(out, m);
+    EXPECT_EQ(GetMenuItemCount(m), 4);  // the separator counts
+    EXPECT_EQ(plat::MenuItemAt(m, 1).title, "-");
+    EXPECT_EQ(plat::MenuItemAt(m, 2).command, plat::FourCC("HIDE"));
+    plat::AppendMenuItem(m, "Layer 2", 0);
+    EXPECT_EQ(GetMenuItemCount(m), 5);
+    // A chosen item posts its command to the application.
+    static uint32_t command = 0;
+    command = 0;
+    plat::HandlerRef h = plat::InstallEventHandler(
+        plat::ApplicationTarget(), {{plat::kEventClassCommand, plat::kEventCommandProcess}},
+        [](plat::HandlerCall*, plat::Event& e, void*) {
+            command = e.value<uint32_t>(plat::kParamDirectObject);
+            return plat::noErr;
+        },
+        nullptr);
+    plat::SetPopUpResponder([](const std::vector<std::string>& items, int, int) { return items.size() == 5 ? 3 : -1; });
+    EXPECT_EQ(plat::PopUpMenuObjectAt(m, 10, 10), 3);
+    plat::DispatchPostedEvents();
+    EXPECT_EQ(command, plat::FourCC("SHOW"));
+    plat::SetPopUpResponder({});
+    plat::RemoveEventHandler(h);
+    plat::DisposeMenu(m);
+}
+
+TEST_F(DialogTest, VariablesMenuReplacesTheSelectionOfAField) {
+    ControlRef field = GETDITEM(dlg, kMesg);
+    int32_t before = iNbVar;
+    ASSERT_TRUE(Variable_Append(&pVar, &iNbVar, "Largeur", 2.0f, 0));
+    Edit_SetTextCtl(field, "2*ab+1");
+    plat::SetControlSelection(field, 2, 4);
+    static std::vector<std::string> offered;
+    offered.clear();
+    plat::SetPopUpResponder([](const std::vector<std::string>& items, int, int) {
+        offered = items;
+        return 0;
+    });
+    static int hits = 0;
+    hits = 0;
+    plat::HandlerRef h = plat::InstallEventHandler(
+        plat::GetWindowEventTarget(dlg), {{plat::kEventClassControl, plat::kEventControlHit}},
+        [](plat::HandlerCall*, plat::Event& e, void*) {
+            if (e.value<uint32_t>(plat::kParamControlPart) == 5) ++hits;
+            return plat::noErr;
+        },
+        nullptr);
+    ASSERT_TRUE(UTIL_EditFieldVariablesMenu(dlg, field, plat::PointF{50, 50}, 0, 0));
+    ASSERT_FALSE(offered.empty());
+    std::string first = Variable_PopupTexts(0)[0];
+    Variable_Resize(&pVar, &iNbVar, before);
+    EXPECT_EQ(plat::GetControlText(field), plat::MacRomanToUtf8("2*" + first + "+1"));
+    plat::DispatchPostedEvents();
+    EXPECT_EQ(hits, 1);
+    // Nothing chosen: the field is left as it is.
+    plat::SetPopUpResponder([](const std::vector<std::string>&, int, int) { return -1; });
+    EXPECT_FALSE(UTIL_EditFieldVariablesMenu(dlg, field, plat::PointF{50, 50}, 0, 0));
+    EXPECT_EQ(plat::GetControlText(field), plat::MacRomanToUtf8("2*" + first + "+1"));
+    plat::SetPopUpResponder({});
+    plat::RemoveEventHandler(h);
 }
