@@ -2,6 +2,7 @@
 
 #include "platform/interface.h"
 #include "platform/system.h"
+#include "platform/overlay.h"
 #include "platform/tracking.h"
 #include "windowing/messages.h"
 #include "windowing/statusbar.h"
@@ -125,4 +126,11 @@ plat::OSStatus MyTrackMouseLocation(HWND port, Point* out, int16_t* result, int1
     }
     if (m.hasHorizontal && axis) *axis = 0;
     return plat::eventParameterNotFoundErr;
+}
+
+void PoofAnimation(int x, int y) {
+    WinSize desk;
+    UTIL_GetDeskTopSize(&desk);
+    plat::HideCursor();
+    plat::ShowPuffAt(x, desk.height - y);
 }

@@ -29,6 +29,10 @@ extern HWND const PORT_GLOBAL;
 // (the status of the missing vertical delta, non-zero), unchanged with neither (that status). Otherwise 0.
 plat::OSStatus MyTrackMouseLocation(HWND port, Point* out, int16_t* result, int16_t* axis, int32_t* dx, int32_t* dy);
 
+// Hides the pointer and shows the disappearing-item puff at the global point (x, desktop height - y); the next
+// cursor change shows the pointer again.
+void PoofAnimation(int x, int y);
+
 // The pointer to the centre of a control's frame (global) with the focus on it, or of a window's content.
 void MoveMouseToMidOfControl(HWND window, ControlRef control);
 void MoveMouseToMidOfWindow(HWND window);

@@ -1,9 +1,13 @@
 #include "windowing/msgbox.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "platform/alerts.h"
+#include "platform/overlay.h"
+#include "shell/globals.h"
 #include "platform/system.h"
 #include "platform/text.h"
 #include "windowing/files.h"
@@ -72,6 +76,110 @@ int MessageBox(HWND window, const char* text, const char* caption, uint32_t flag
     int hit = plat::RunAlert(spec);
     if (hit < 1 || hit > 3) hit = spec.defaultButton;
     return hit;
+}
+
+HWND MyOverlayWindow = nullptr;
+
+HWND MessageBlackBox(int show, HWND window, const char* first, const char* second) {
+    if (!show) {
+        HWND w = window ? window : MyOverlayWindow;
+        if (!w) return nullptr;
+        if (plat::IsValidWindow(w)) {
+            if (bUseGenieEffectOnWindows) plat::FadeOutWindow(w, 0.25);
+            plat::DisposeWindow(w);
+        }
+        if (w == MyOverlayWindow) MyOverlayWindow = nullptr;
+        return nullptr;
+    }
+    plat::Rect area = window && plat::IsValidWindow(window) ? plat::GetWindowContentBounds(window)
+                                                            : plat::MainScreenAvailableBounds();
+    std::string one = Utf8(first), two = Utf8(second);
+    if (one.size() > 254) one.resize(254);
+    double w1 = 0, h1 = 0, w2 = 0, h2 = 0;
+    plat::MeasureNoticeText(one, "Arial", 36, false, &w1, &h1);
+    if (!two.empty()) plat::MeasureNoticeText(two, "Arial", 36, false, &w2, &h2);
+    double cx = area.width() / 2.0, cy = area.height() / 2.0;
+    plat::RectF r1{cx - w1 / 2, cy - h1 / 2, cx + w1 / 2, cy + h1 / 2};
+    plat::RectF r2{cx - w2 / 2, cy - h2 / 2 + h1 + 10, cx + w2 / 2, cy + h2 / 2 + h1 + 10};
+    plat::RectF box = r1;
+    if (!two.empty())
+        box = plat::RectF{std::min(r1.left, r2.left), std::min(r1.top, r2.top), std::max(r1.right, r2.right),
+                          std::max(r1.bottom, r2.bottom)};
+    box = plat::RectF{box.left - 20, box.top - 20, box.right + 20, box.bottom + 20};
+    plat::Notice n;
+    n.bounds = area;
+    plat::NoticeBox b;
+    b.rect = box;
+    b.radius = 10;  // elliptical corners of 20 by 20
+    b.fill = plat::NoticeColour{0, 0, 0, 0.75};
+    b.shadowX = 16;
+    b.shadowY = 16;  // below right, y downward
+    b.shadowBlur = 8;
+    b.strokes = {{plat::NoticeColour{0, 0, 0, 0.75}, 4}, {plat::NoticeColour{1, 1, 1, 0.85}, 2}};
+    n.boxes.push_back(b);
+    n.texts.push_back(plat::NoticeText{one, "Arial", 36, false, r1, plat::NoticeColour{1, 1, 1, 1}});
+    if (!two.empty()) n.texts.push_back(plat::NoticeText{two, "Arial", 31, false, r2, plat::NoticeColour{1, 1, 1, 1}});
+    MyOverlayWindow = plat::ShowNotice(n);
+    return MyOverlayWindow;
+}
+
+CGRect DISPLAY_TEXT_NEAR_MOUSE_Box(double textWidth, double textHeight, double x, double y, double viewWidth,
+                                   int above, double offset, double margin) {
+    CGRect box;
+    box.width = textWidth + margin;
+    box.height = textHeight + margin;
+    box.x = x - margin / 2;
+    box.y = y - margin / 2;
+    if (above) {
+        box.x = x - margin / 2 - box.width / 2;
+        box.y = y - box.height - 1 - offset / 2;
+        if (box.y < 0) box.y = std::max(0.0, y + 1 + offset / 2);  // no room above: below the point
+    } else {
+        box.x = x;
+        box.y = y;
+    }
+    if (box.x + box.width > viewWidth)
+        box.x = viewWidth - box.width;
+    else if (box.x < 0)
+        box.x = 0;
+    return box;
+}
+
+namespace {
+HWND g_mouseLabel = nullptr;
+}
+
+HWND DISPLAY_TEXT_NEAR_MOUSE(HWND window, const char* text, float x, float y, float opacity, float red, float green,
+                             float blue, float alpha, float viewX, float viewY, float viewWidth, float /*viewHeight*/,
+                             int above, float offset, int /*ignored*/, float margin) {
+    if (g_mouseLabel) {
+        if (plat::IsValidWindow(g_mouseLabel)) plat::DisposeWindow(g_mouseLabel);
+        g_mouseLabel = nullptr;
+    }
+    std::string t = Utf8(text);
+    if (t.empty()) return nullptr;
+    double w = 0, h = 0, dl = 0;
+    plat::MeasureNoticeText(t, "", 11, false, &w, &h, &dl);
+    h += 2 * dl;
+    CGRect box = DISPLAY_TEXT_NEAR_MOUSE_Box(w, h, x, y, viewWidth, above, offset, margin);
+    // The label's window covers the box and its shadow (offset 6, 6 and blur 4).
+    plat::Rect origin = window && plat::IsValidWindow(window) ? plat::GetWindowContentBounds(window) : plat::Rect{};
+    int left = origin.left + int(std::floor(viewX + box.x)), top = origin.top + int(std::floor(viewY + box.y));
+    plat::Notice n;
+    n.bounds = plat::Rect{left, top, left + int(std::ceil(box.width)) + 12, top + int(std::ceil(box.height)) + 12};
+    plat::NoticeBox b;
+    b.rect = plat::RectF{0, 0, box.width, box.height};
+    b.radius = margin;
+    b.fill = plat::NoticeColour{0, 0, 0, opacity};
+    b.shadowX = 6;
+    b.shadowY = 6;
+    b.shadowBlur = 4;
+    b.strokes = {{plat::NoticeColour{0, 0, 0, opacity}, 0.1}};
+    n.boxes.push_back(b);
+    plat::RectF frame{margin / 2, margin / 2, box.width - margin / 2, box.height - margin / 2};
+    n.texts.push_back(plat::NoticeText{t, "", 11, false, frame, plat::NoticeColour{red, green, blue, alpha}});
+    g_mouseLabel = plat::ShowNotice(n);
+    return g_mouseLabel;
 }
 
 int GeneralError(const char* text) {

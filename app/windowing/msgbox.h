@@ -36,6 +36,23 @@ int UTIL_FileError(FILEHANDLE file, const char* module, int line);
 // "%s (%s line %i)" with "Module Error", the module and the line, through GeneralError.
 int UTIL_ModuleError(const char* module, int line);
 
+// The translucent black box of a waiting message over a window (or the main display): show answers the box's
+// window, which is remembered as MyOverlayWindow; hide (show 0) fades out and disposes of the given window, else
+// of MyOverlayWindow, and answers 0 (nothing when there is none). Texts are Mac Roman; the second may be null.
+extern HWND MyOverlayWindow;
+HWND MessageBlackBox(int show, HWND window, const char* first, const char* second);
+
+// A label near the mouse: a rounded translucent black box with the text in the interface's small font, anchored
+// at (x, y) of the view rectangle (viewX, viewY, viewWidth, viewHeight in the window's content, y downward).
+// One label is shown at a time: each call replaces the last, and a call with no text removes it. Answers the
+// label's window (0 when nothing is shown).
+HWND DISPLAY_TEXT_NEAR_MOUSE(HWND window, const char* text, float x, float y, float opacity, float red, float green,
+                             float blue, float alpha, float viewX, float viewY, float viewWidth, float viewHeight,
+                             int above, float offset, int ignored, float margin);
+// Where such a label goes for a text of that size, in the view's coordinates.
+CGRect DISPLAY_TEXT_NEAR_MOUSE_Box(double textWidth, double textHeight, double x, double y, double viewWidth,
+                                   int above, double offset, double margin);
+
 // Rejected-input gestures.
 void UTIL_ShakeWindow(HWND window);
 void UTIL_BlinkField(HWND window, plat::Control* control, int count);

@@ -1,4 +1,5 @@
 #include "platform/system.h"
+#include "platform/windows.h"
 #include "win_env.h"
 #include "windowing/msgbox.h"
 #include "windowing/files.h"
@@ -130,4 +131,58 @@ TEST_F(MsgBoxTest, FileErrorClosesTheFileFirstAndShowsTheCode) {
     EXPECT_EQ(plat::TakeAlertRecord().size(), 1u);
     std::string path = folder + "/win-file-error.bin";
     std::remove(path.c_str());
+}
+
+TEST_F(MsgBoxTest, BlackBoxShowsOverItsWindowAndGoesOnce) {
+    HWND w = plat::CreateWindow(plat::WindowClass::Document, plat::Rect{100, 100, 500, 400});
+    HWND box = MessageBlackBox(1, w, "Loading", "House.vrx");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(MyOverlayWindow, box);
+    EXPECT_EQ(plat::GetWindowContentBounds(box), plat::GetWindowContentBounds(w));
+    plat::RunLoopFor(0.02);
+    int gw = 0, gh = 0;
+    std::vector<uint8_t> px = plat::GrabWindowRGBA(box, &gw, &gh);
+    ASSERT_EQ(gw, 400);
+    ASSERT_EQ(gh, 300);
+    auto at = [&](int x, int y) { return &px[(size_t(y) * gw + x) * 4]; };
+    EXPECT_EQ(at(2, 2)[3], 0);        // outside the box: clear
+    EXPECT_GT(at(200, 160)[3], 150);  // inside: dark and mostly opaque
+    EXPECT_EQ(MessageBlackBox(0, box, nullptr, nullptr), nullptr);
+    EXPECT_FALSE(plat::IsValidWindow(box));
+    EXPECT_EQ(MyOverlayWindow, nullptr);
+    EXPECT_EQ(MessageBlackBox(0, nullptr, nullptr, nullptr), nullptr);  // nothing left to hide
+    plat::DisposeWindow(w);
+}
+
+TEST_F(MsgBoxTest, LabelNearTheMouseStaysInsideTheView) {
+    struct Case {
+        double x, y;
+        int above;
+        double ex, ey;
+    };
+    // Text 50 x 12, margin 10, offset 10, view 300 wide: box 60 x 22.
+    const Case cases[] = {
+        {100, 100, 1, 100 - 5 - 30, 100 - 22 - 1 - 5},  // above the point, centred
+        {100, 10, 1, 65, 10 + 1 + 5},                    // near the top: below the point
+        {290, 100, 1, 300 - 60, 72},                     // near the right edge: touches it
+        {2, 100, 1, 0, 72},                              // near the left edge
+        {100, 100, 0, 100, 100},                         // not above: at the anchor
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x + c.y);
+        CGRect r = DISPLAY_TEXT_NEAR_MOUSE_Box(50, 12, c.x, c.y, 300, c.above, 10, 10);
+        EXPECT_DOUBLE_EQ(r.width, 60);
+        EXPECT_DOUBLE_EQ(r.height, 22);
+        EXPECT_DOUBLE_EQ(r.x, c.ex);
+        EXPECT_DOUBLE_EQ(r.y, c.ey);
+    }
+    HWND w = plat::CreateWindow(plat::WindowClass::Document, plat::Rect{100, 100, 500, 400});
+    HWND label = DISPLAY_TEXT_NEAR_MOUSE(w, "12", 50, 50, 0.6f, 1, 1, 1, 1, 0, 0, 400, 300, 1, 10, 0, 10);
+    ASSERT_NE(label, nullptr);
+    HWND next = DISPLAY_TEXT_NEAR_MOUSE(w, "13", 60, 50, 0.6f, 1, 1, 1, 1, 0, 0, 400, 300, 1, 10, 0, 10);
+    EXPECT_FALSE(plat::IsValidWindow(label));  // one label at a time
+    EXPECT_TRUE(plat::IsValidWindow(next));
+    EXPECT_EQ(DISPLAY_TEXT_NEAR_MOUSE(w, "", 0, 0, 0.6f, 1, 1, 1, 1, 0, 0, 400, 300, 1, 10, 0, 10), nullptr);
+    EXPECT_FALSE(plat::IsValidWindow(next));
+    plat::DisposeWindow(w);
 }

@@ -1,0 +1,176 @@
+// Notices over QWidget: translucent top levels painted with QPainter.
+#include "platform/overlay.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+#include <QWidget>
+
+#include <cmath>
+
+#include "platform/windows_internal.h"
+
+namespace plat {
+
+namespace {
+
+QColor colourOf(const NoticeColour& c) { return QColor::fromRgbF(float(c.r), float(c.g), float(c.b), float(c.a)); }
+QRectF rectOf(const RectF& r) { return QRectF(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+
+QFont fontOf(const std::string& family, double pointSize, bool bold) {
+    QFont f = family.empty() ? QGuiApplication::font() : QFont(QString::fromStdString(family));
+    f.setPointSizeF(pointSize > 0 ? pointSize : 12);
+    f.setBold(bold);
+    // Arial and Helvetica are served by their metric-compatible faces.
+    f.setStyleHint(QFont::SansSerif);
+    return f;
+}
+
+QPainterPath pathOf(const NoticeBox& b) {
+    QPainterPath p;
+    if (b.radius > 0) p.addRoundedRect(rectOf(b.rect), b.radius, b.radius);
+    else p.addRect(rectOf(b.rect));
+    return p;
+}
+
+// A soft shadow: the shape in black at the fill's opacity, blurred by three box passes.
+QImage shadowOf(const NoticeBox& b, QSize size) {
+    QImage img(size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(b.shadowX, b.shadowY);
+    p.fillPath(pathOf(b), QColor(0, 0, 0, int(255 * b.fill.a * 0.5)));
+    p.end();
+    int radius = int(std::lround(b.shadowBlur / 2));
+    if (radius <= 0) return img;
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int horizontal = 0; horizontal < 2; ++horizontal) {
+            QImage src = img.copy();
+            int w = img.width(), h = img.height();
+            for (int y = 0; y < h; ++y) {
+                auto* out = reinterpret_cast<QRgb*>(img.scanLine(y));
+                for (int x = 0; x < w; ++x) {
+                    int sum = 0, n = 0;
+                    for (int k = -radius; k <= radius; ++k) {
+                        int xx = horizontal ? x + k : x, yy = horizontal ? y : y + k;
+                        if (xx < 0 || yy < 0 || xx >= w || yy >= h) continue;
+                        sum += qAlpha(reinterpret_cast<const QRgb*>(src.constScanLine(yy))[xx]);
+                        ++n;
+                    }
+                    out[x] = qRgba(0, 0, 0, n ? sum / n : 0);
+                }
+            }
+        }
+    }
+    return img;
+}
+
+class NoticeWidget : public QWidget {
+public:
+    explicit NoticeWidget(const Notice& n)
+        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
+                               Qt::NoDropShadowWindowHint | Qt::WindowTransparentForInput | Qt::WindowStaysOnTopHint),
+          notice_(n) {
+        setAttribute(Qt::WA_TranslucentBackground);
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(n.bounds.left, n.bounds.top, n.bounds.width(), n.bounds.height());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(rect(), Qt::transparent);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        for (const NoticeBox& b : notice_.boxes) {
+            if (b.shadowBlur > 0 || b.shadowX != 0 || b.shadowY != 0) p.drawImage(0, 0, shadowOf(b, size()));
+            QPainterPath path = pathOf(b);
+            p.fillPath(path, colourOf(b.fill));
+            for (const NoticeStroke& s : b.strokes) p.strokePath(path, QPen(colourOf(s.colour), s.width));
+        }
+        for (const NoticeText& t : notice_.texts) {
+            p.setFont(fontOf(t.family, t.pointSize, t.bold));
+            p.setPen(colourOf(t.colour));
+            p.drawText(rectOf(t.frame), Qt::AlignCenter, QString::fromStdString(t.utf8));
+        }
+    }
+
+private:
+    Notice notice_;
+};
+
+bool haveGui() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+
+}  // namespace
+
+Window* ShowNotice(const Notice& notice) {
+    if (!haveGui()) return nullptr;
+    auto* widget = new NoticeWidget(notice);
+    Window* w = AdoptWidget(widget, WindowClass::Overlay);
+    widget->show();
+    return w;
+}
+
+void MeasureNoticeText(const std::string& utf8, const std::string& family, double pointSize, bool bold,
+                       double* width, double* height, double* descentAndLeading) {
+    QFontMetricsF m(fontOf(family, pointSize, bold));
+    QRectF r = m.boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(utf8));
+    if (width) *width = std::ceil(r.width());
+    if (height) *height = std::ceil(std::max(r.height(), m.height()));
+    if (descentAndLeading) *descentAndLeading = m.descent() + std::max(0.0, m.leading());
+}
+
+void FadeOutWindow(Window* w, double seconds) {
+    if (!IsValidWindow(w)) return;
+    if (HasDisplay() && seconds > 0) {
+        double start = GetWindowAlpha(w), t0 = MonotonicSeconds();
+        for (double t = 0; t < seconds && IsValidWindow(w); t = MonotonicSeconds() - t0) {
+            SetWindowAlpha(w, std::max(0.0, start * (1 - t / seconds)));
+            RunLoopFor(0.016);
+        }
+    }
+    if (IsValidWindow(w)) HideWindow(w);
+}
+
+void ShowPuffAt(int x, int y) {
+    if (!HasDisplay() || !haveGui()) return;
+    Notice n;
+    n.bounds = Rect{x - 24, y - 24, x + 24, y + 24};
+    NoticeBox b;
+    b.rect = RectF{4, 4, 44, 44};
+    b.radius = 20;
+    b.fill = NoticeColour{0.85, 0.85, 0.85, 0.8};
+    n.boxes.push_back(b);
+    Window* w = ShowNotice(n);
+    if (!w) return;
+    // Fades out over a quarter of a second by itself, then goes.
+    auto* timer = new QTimer(w->widget);
+    double t0 = MonotonicSeconds();
+    QObject::connect(timer, &QTimer::timeout, [w, t0, timer] {
+        double t = MonotonicSeconds() - t0;
+        if (t < 0.25) {
+            SetWindowAlpha(w, 1 - t / 0.25);
+            return;
+        }
+        timer->stop();
+        DisposeWindow(w);
+    });
+    timer->start(16);
+}
+
+void HideCursor() {
+    if (!haveGui()) return;
+    if (QGuiApplication::overrideCursor()) QGuiApplication::changeOverrideCursor(QCursor(Qt::BlankCursor));
+    else QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+}
+
+}  // namespace plat

@@ -1,0 +1,56 @@
+// Notices: translucent, frameless windows that never take a click or the focus, showing rounded boxes and lines of
+// text (the black box of waiting messages, labels near the mouse, the disappearing-item puff).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/events.h"
+#include "platform/windows.h"
+
+namespace plat {
+
+struct NoticeColour {
+    double r = 0, g = 0, b = 0, a = 1;  // 0 .. 1
+};
+struct NoticeStroke {
+    NoticeColour colour;
+    double width = 1;
+};
+// A rounded box in the notice's own coordinates (top-left origin).
+struct NoticeBox {
+    RectF rect;
+    double radius = 0;  // corner radius; 0 for a plain rectangle
+    NoticeColour fill;
+    double shadowX = 0, shadowY = 0, shadowBlur = 0;  // shadow offset (y downward) and blur; 0, 0, 0 for none
+    std::vector<NoticeStroke> strokes;
+};
+// One text centred in its frame (lines broken at '\n').
+struct NoticeText {
+    std::string utf8;
+    std::string family = "Arial";  // mapped to an installed face; empty for the interface's own font
+    double pointSize = 12;
+    bool bold = false;
+    RectF frame;
+    NoticeColour colour{1, 1, 1, 1};
+};
+struct Notice {
+    Rect bounds;  // global
+    std::vector<NoticeBox> boxes;
+    std::vector<NoticeText> texts;
+};
+
+// Shows the notice at once (not activated, transparent for the mouse); dispose of it with DisposeWindow.
+Window* ShowNotice(const Notice& notice);
+// The size of a text (lines broken at '\n') in that face and size, and the face's descent plus leading.
+void MeasureNoticeText(const std::string& utf8, const std::string& family, double pointSize, bool bold,
+                       double* width, double* height, double* descentAndLeading = nullptr);
+// Lowers the window's opacity to nothing over that time while the loop runs, then hides it; at once without a
+// display.
+void FadeOutWindow(Window* w, double seconds);
+// A short puff that fades out by itself at a global point (nothing without a display).
+void ShowPuffAt(int x, int y);
+// Hides the pointer until the next cursor is set.
+void HideCursor();
+
+}  // namespace plat
