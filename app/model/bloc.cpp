@@ -1,5 +1,8 @@
 #include "model/bloc.h"
 
+#include "drawing/linetype.h"
+#include "panels/linestyle.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -959,10 +962,21 @@ static int ReadSection(Reader& r, BLOCPARAM* param, const LAYERMAP* map, int opt
             v.iNode1 = a < b ? a : b;
             v.iNode2 = a < b ? b : a;
             v.dwStyle &= ~VEC_FLAGGED;
+            // Line types and pens that this document does not have are brought to its last ones.
+            if (int((v.dwStyle & VEC_LINETYPEMASK) >> 16) > iNbLineStyle)
+                v.dwStyle = (v.dwStyle & ~VEC_LINETYPEMASK) | ((uint32_t(iNbLineStyle) & 0xff) << 16);
+            if (tabUserPens.iNb > 0 && int((v.dwStyle & VEC_PENMASK) >> 24) >= tabUserPens.iNb)
+                v.dwStyle = (v.dwStyle & ~VEC_PENMASK) | ((uint32_t(tabUserPens.iNb - 1) & 0xf) << 24);
             if (param->transposeStyles) {
                 uint32_t colour = (v.dwStyle & VEC_COLORMASK) >> 8;
                 uint32_t mapped = static_cast<uint32_t>(MapColour(param, static_cast<int>(colour))) & 0xff;
                 v.dwStyle = (v.dwStyle & ~VEC_COLORMASK) | (mapped << 8);
+                if (param->pens && param->penCount > 0) {
+                    USERPENSIZE source{};
+                    source.iNb = param->penCount > 16 ? 16 : param->penCount;
+                    std::memcpy(source.pen, param->pens, size_t(source.iNb) * sizeof(USERPEN));
+                    LineStyle_TransposePenOfVector(&v, &source, &tabUserPens);
+                }
             }
             layer->pVector[layer->iNbVector++] = v;
         }

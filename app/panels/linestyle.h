@@ -16,3 +16,22 @@ static_assert(sizeof(LINESTYLE) == 24, "a line style is 24 bytes");
 extern LINESTYLE csCurrentStyle;
 // The current (front) colour index, given to new facets.
 extern int iFrontColor;
+
+// The user's pens: a count (at most 16), then 16 entries of a system-pen byte and a width in hundredths of a
+// millimetre. A vector's pen index i selects entry i.
+struct USERPEN {
+    uint8_t bSystemPen;
+    uint8_t pad[3];
+    float flWidth;
+};
+struct USERPENSIZE {
+    int32_t iNb;
+    USERPEN pen[16];
+};
+static_assert(sizeof(USERPENSIZE) == 132, "the pen table is 132 bytes");
+extern USERPENSIZE tabUserPens;
+
+struct VECTOR;
+// With an explicit style (bit 7), the vector's pen index becomes that of the user pen nearest in width to the
+// source pen (a source index past the source table is first brought to its last pen).
+void LineStyle_TransposePenOfVector(VECTOR* vector, const USERPENSIZE* source, const USERPENSIZE* user);

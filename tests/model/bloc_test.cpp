@@ -8,6 +8,9 @@
 
 #include "fixture.h"
 #include "model/bloc.h"
+#include "drawing/linetype.h"
+#include "model/vector.h"
+#include "panels/linestyle.h"
 #include "model/facet.h"
 #include "model/heap.h"
 #include "model/hierarchy.h"
@@ -412,4 +415,40 @@ TEST_F(BlocTest, FacetSectionRoutines)
     uint32_t zero = 0;
     uint8_t* z = reinterpret_cast<uint8_t*>(&zero);
     EXPECT_EQ(Facet_BlocToLayer(layer, &z), reinterpret_cast<uint8_t*>(&zero));
+}
+
+TEST_F(BlocTest, LineTypesAndPensTheDocumentLacksAreClamped)
+{
+    LAYER* layer = LAY_Create(3, 0, 0);
+    Node_AddLone(layer, 0, 0, 0, 0);
+    Node_AddLone(layer, 1, 0, 0, 0);
+    ASSERT_GE(Vector_Add(layer, 0, 1, 0, nullptr, 0, 0), 0);
+    layer->pVector[0].dwStyle = VEC_EXPLICIT | (200u << 16) | (9u << 24) | VEC_FLAGGED;
+    layer->wFlags |= LAYER_MARKED;
+    Bloc bloc;
+    bloc.size = Model_LayerToBloc(&bloc.p, 0);
+    ASSERT_GT(bloc.size, 0);
+    const int savedTypes = iNbLineStyle, savedPens = tabUserPens.iNb;
+    iNbLineStyle = 12;
+    tabUserPens.iNb = 4;
+    LAYER* target = LAY_Create(4, 0, 0);
+    uint32_t entry = (4u << 16) | LAYERMAP_ALL;
+    LAYERMAP map{&entry, 1};
+    BLOCPARAM param = Param(bloc.p);
+    ASSERT_EQ(Model_BlocToLayer(&param, &map, 1, 0, 0), 1);
+    ASSERT_EQ(target->iNbVector, 1);
+    uint32_t style = target->pVector[0].dwStyle;
+    EXPECT_EQ((style & VEC_LINETYPEMASK) >> 16, 12u);
+    EXPECT_EQ((style & VEC_PENMASK) >> 24, 3u);
+    EXPECT_EQ(style & VEC_FLAGGED, 0u);
+    // Pens transposed from the source document's table to the nearest user pen.
+    tabUserPens.iNb = savedPens;
+    USERPENSIZE source{};
+    source.iNb = 2;
+    source.pen[0].flWidth = 18;
+    source.pen[1].flWidth = 95;
+    VECTOR v{0, 1, VEC_EXPLICIT | (1u << 24)};
+    LineStyle_TransposePenOfVector(&v, &source, &tabUserPens);
+    EXPECT_EQ((v.dwStyle & VEC_PENMASK) >> 24, 6u);  // 100 is the nearest of the default pens to 95
+    iNbLineStyle = savedTypes;
 }
