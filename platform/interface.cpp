@@ -37,13 +37,6 @@
 
 namespace plat {
 
-struct Control {
-    QWidget* widget = nullptr;
-    uint32_t signature = 0;
-    int id = 0;
-    Window* window = nullptr;
-    EventTarget* target = nullptr;
-};
 
 namespace {
 

@@ -7,6 +7,21 @@
 #include <string>
 #include <vector>
 
+#include "platform/interface.h"
+#include "platform/windows_internal.h"
+
+namespace plat {
+
+struct Control {
+    QWidget* widget = nullptr;
+    uint32_t signature = 0;
+    int id = 0;
+    Window* window = nullptr;
+    EventTarget* target = nullptr;
+};
+
+}  // namespace plat
+
 namespace plat::detail {
 
 // The top widget of interface file `file` (resources/interface/FILE.ui), or null.

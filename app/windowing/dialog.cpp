@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/controlstyle.h"
 #include "platform/text.h"
 #include "shell/globals.h"
 #include "windowing/messages.h"
@@ -381,6 +382,22 @@ void Static_SetIntCtl(ControlRef control, int value, bool pad, int width) {
     else
         std::snprintf(text, sizeof text, "%d", value);
     Static_SetTextCtrl(control, text);
+}
+
+void Static_SetTextColor(ControlRef control, const RGBColor* colour, int16_t face) {
+    if (!control || !colour) return;
+    plat::ControlTextStyle style;
+    style.useColour = style.useFace = true;
+    style.red = colour->red;
+    style.green = colour->green;
+    style.blue = colour->blue;
+    style.face = uint8_t(face);
+    plat::SetControlTextStyle(control, style);
+}
+
+void Edit_SetTextColor(ControlRef control, const RGBColor* colour) {
+    if (!control || !colour || Edit_GetTextLength(control) == 0) return;
+    plat::SetControlWholeTextColour(control, colour->red, colour->green, colour->blue);
 }
 
 // ---- Popup menus --------------------------------------------------------------------------------------------------

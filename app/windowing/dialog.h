@@ -98,6 +98,10 @@ void Static_SetTextCtl(HWND dialog, int item, const char* text);
 void Static_SetTextCtrl(ControlRef control, const char* text);
 int Static_GetTextCtrl(ControlRef control, char* buffer, size_t size = kFieldBufferSize);
 void Static_SetIntCtl(ControlRef control, int value, bool pad, int width);
+// The text colour and face (bold 1, italic 2, underline 4) of a control's text, dimmed while it is disabled.
+void Static_SetTextColor(ControlRef control, const RGBColor* colour, int16_t face);
+// Colours the whole text of an edit field or text view; nothing while it has no text.
+void Edit_SetTextColor(ControlRef control, const RGBColor* colour);
 
 // Popup menus (combos), entries counted from 0.
 void ComboBox_PurgeMenu(ControlRef control, int first, int count);  // first < 0: every entry

@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cstring>
 #include <string>
 
+#include "platform/controlstyle.h"
 #include "platform/interface.h"
 #include "platform/menus.h"
 #include "platform/text.h"
@@ -310,4 +312,32 @@ TEST_F(DialogTest, VariablesMenuReplacesTheSelectionOfAField) {
     EXPECT_EQ(plat::GetControlText(field), plat::MacRomanToUtf8("2*" + first + "+1"));
     plat::SetPopUpResponder({});
     plat::RemoveEventHandler(h);
+}
+
+TEST_F(DialogTest, TextColourAndFaceShowAndAreDimmedWhenDisabled) {
+    ControlRef head = GETDITEM(dlg, kHead);
+    RGBColor red{0xFFFF, 0, 0};
+    Static_SetTextColor(head, &red, plat::kFaceBold);
+    plat::ControlTextStyle style;
+    ASSERT_TRUE(plat::GetControlTextStyle(head, &style));
+    EXPECT_TRUE(style.useColour && style.useFace);
+    EXPECT_EQ(style.red, 0xFFFF);
+    EXPECT_EQ(style.face, plat::kFaceBold);
+    auto redPixels = [&] {
+        int w = 0, h = 0;
+        std::vector<uint8_t> px = plat::GrabWindowRGBA(dlg, &w, &h);
+        plat::Rect b = plat::GetControlBounds(head);
+        int n = 0;
+        for (int y = std::max(0, b.top); y < std::min(h, b.bottom); ++y)
+            for (int x = std::max(0, b.left); x < std::min(w, b.right); ++x) {
+                const uint8_t* p = &px[(size_t(y) * w + x) * 4];
+                if (p[0] > 180 && p[1] < 80 && p[2] < 80) ++n;
+            }
+        return n;
+    };
+    EXPECT_GT(redPixels(), 10);
+    plat::EnableControl(head, false);
+    EXPECT_EQ(redPixels(), 0);  // dimmed
+    plat::EnableControl(head, true);
+    EXPECT_FALSE(plat::GetControlTextStyle(GETDITEM(dlg, kSlid), &style));  // a slider shows no text
 }

@@ -1,0 +1,95 @@
+// Control text styles through palettes and fonts (the disabled colour group is left to the style: dimmed).
+#include "platform/controlstyle.h"
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include "platform/interface_internal.h"
+
+namespace plat {
+
+namespace {
+
+const char* const kStyleProperty = "vornik.textstyle";
+
+bool showsText(const QWidget* w) {
+    return qobject_cast<const QLabel*>(w) || qobject_cast<const QAbstractButton*>(w) ||
+           qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
+           qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QGroupBox*>(w);
+}
+
+QColor colourOf(uint16_t r, uint16_t g, uint16_t b) { return QColor::fromRgb(r >> 8, g >> 8, b >> 8); }
+
+void setTextRole(QWidget* w, const QColor& c) {
+    QPalette pal = w->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            pal.setColor(group, role, c);
+    w->setPalette(pal);
+}
+
+}  // namespace
+
+bool SetControlTextStyle(Control* c, const ControlTextStyle& style) {
+    if (!c || !showsText(c->widget)) return false;
+    QWidget* w = c->widget;
+    if (style.useColour) setTextRole(w, colourOf(style.red, style.green, style.blue));
+    if (style.useFace) {
+        QFont f = w->font();
+        f.setBold(style.face & kFaceBold);
+        f.setItalic(style.face & kFaceItalic);
+        f.setUnderline(style.face & kFaceUnderline);
+        w->setFont(f);
+    }
+    QList<QVariant> v{style.useColour, style.useFace, style.red, style.green, style.blue, style.face};
+    w->setProperty(kStyleProperty, v);
+    w->update();
+    return true;
+}
+
+bool GetControlTextStyle(const Control* c, ControlTextStyle* out) {
+    if (!c || !showsText(c->widget)) return false;
+    ControlTextStyle s;
+    QList<QVariant> v = c->widget->property(kStyleProperty).toList();
+    if (v.size() == 6) {
+        s.useColour = v[0].toBool();
+        s.useFace = v[1].toBool();
+        s.red = uint16_t(v[2].toUInt());
+        s.green = uint16_t(v[3].toUInt());
+        s.blue = uint16_t(v[4].toUInt());
+        s.face = uint8_t(v[5].toUInt());
+    }
+    if (out) *out = s;
+    return true;
+}
+
+bool SetControlWholeTextColour(Control* c, uint16_t red, uint16_t green, uint16_t blue) {
+    if (!c) return false;
+    QColor colour = colourOf(red, green, blue);
+    QTextDocument* doc = nullptr;
+    if (auto* te = qobject_cast<QTextEdit*>(c->widget)) doc = te->document();
+    else if (auto* pe = qobject_cast<QPlainTextEdit*>(c->widget)) doc = pe->document();
+    if (doc) {
+        QTextCursor cursor(doc);
+        cursor.select(QTextCursor::Document);
+        QTextCharFormat f;
+        f.setForeground(colour);
+        cursor.mergeCharFormat(f);
+        return true;
+    }
+    if (qobject_cast<QLineEdit*>(c->widget)) {
+        setTextRole(c->widget, colour);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace plat

@@ -1,0 +1,26 @@
+// Text colour and face of controls (static texts, buttons, edit fields and text views). A control keeps the
+// toolkit's dimmed look while it is disabled, whatever colour it was given.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/interface.h"
+
+namespace plat {
+
+constexpr uint8_t kFaceBold = 0x1, kFaceItalic = 0x2, kFaceUnderline = 0x4;
+
+struct ControlTextStyle {
+    bool useColour = false, useFace = false;
+    uint16_t red = 0, green = 0, blue = 0;  // 16-bit components
+    uint8_t face = 0;                       // kFace... bits
+};
+
+// False for a control that shows no text.
+bool SetControlTextStyle(Control* c, const ControlTextStyle& style);
+// The style given last (both flags clear when none was given); false for a control without text.
+bool GetControlTextStyle(const Control* c, ControlTextStyle* out);
+// Colours the whole text of an edit field or text view; false for other controls.
+bool SetControlWholeTextColour(Control* c, uint16_t red, uint16_t green, uint16_t blue);
+
+}  // namespace plat
