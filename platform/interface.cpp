@@ -142,8 +142,10 @@ Window* CreateWindowFromInterface(const std::string& file, const std::string& na
     } else {
         top.release();
     }
-    found->setWindowFlags(Qt::Window);
-    Window* w = AdoptWidget(found, WindowClass::Document);
+    // A window marked "windowClass" = "floating" in the file is a floating utility window (palettes).
+    bool floating = found->property("windowClass").toString() == "floating";
+    found->setWindowFlags(floating ? Qt::Tool : Qt::Window);
+    Window* w = AdoptWidget(found, floating ? WindowClass::Floating : WindowClass::Document);
     collectControls(w);
     return w;
 }

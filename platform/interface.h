@@ -16,6 +16,7 @@
 namespace plat {
 
 // Creates the window `name` of interface file `file` (not shown). Null when the file or the window is missing.
+// A window whose string property "windowClass" is "floating" is a floating utility window, any other a document.
 Window* CreateWindowFromInterface(const std::string& file, const std::string& name);
 
 // Controls of such a window.

@@ -1,4 +1,7 @@
 // A demonstration on a real display: a floating palette and a dialog from the interface files, shown side by side.
+#include <set>
+#include <vector>
+
 #include "platform/interface.h"
 #include "win_env.h"
 #include "platform/tracking.h"
@@ -10,11 +13,10 @@ class WinDemo : public WinTest {};
 
 TEST_F(WinDemo, FloatingPaletteAndDialogAreShown) {
     if (!plat::HasDisplay()) GTEST_SKIP() << "runs under a display (test windowing_demo)";
-    DbInfoBar d;
-    HWND palette = CreateWindow(kClassDialogBar, "Palette", 0x80000000u, 40, 60, 180, 90, nullptr, 0, nullptr, &d);
-    HWND dialog = nullptr;
+    HWND palette = nullptr, dialog = nullptr;
+    ASSERT_TRUE(UTIL_GetDialogFromNIB("VRKNib_WinFixture", "Palette", &palette));
     ASSERT_TRUE(UTIL_GetDialogFromNIB("VRKNib_WinFixture", "Items", &dialog));
-    ASSERT_NE(palette, nullptr);
+    SetWindowPos(palette, 0, 40, 60, 180, 90);
     SetWindowPos(dialog, 0, 260, 60, 390, 300);
     _ShowWindow(palette, 1);
     ShowWindowWithFade(dialog);
@@ -30,6 +32,22 @@ TEST_F(WinDemo, FloatingPaletteAndDialogAreShown) {
     EXPECT_EQ(r.bottom, 300);
     GetClientRect(palette, &r);
     EXPECT_EQ(r.right, 180);
+    // The screenshots: the size of each content, and something drawn in it (not one flat colour).
+    struct Shot {
+        HWND window;
+        int width, height;
+    };
+    for (Shot s : {Shot{dialog, 390, 300}, Shot{palette, 180, 90}}) {
+        int w = 0, h = 0;
+        std::vector<uint8_t> px = plat::GrabWindowRGBA(s.window, &w, &h);
+        EXPECT_EQ(w, s.width);
+        EXPECT_EQ(h, s.height);
+        ASSERT_EQ(px.size(), size_t(w) * size_t(h) * 4);
+        std::set<uint32_t> colours;
+        for (size_t i = 0; i + 3 < px.size(); i += 4)
+            colours.insert(uint32_t(px[i]) << 16 | uint32_t(px[i + 1]) << 8 | px[i + 2]);
+        EXPECT_GT(colours.size(), 8u);
+    }
     DestroyWindow(dialog);
     DestroyWindow(palette);
 }
