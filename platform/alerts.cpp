@@ -152,10 +152,19 @@ bool ShowSheet(const AlertSpec& specIn, SheetDone done) {
     QMessageBox* box = MakeBox(spec, parent, &buttons);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(parent ? Qt::WindowModal : Qt::NonModal);
-    QObject::connect(box, &QDialog::finished, box, [spec, box, buttons, done = std::move(done)](int) {
+    auto answered = std::make_shared<bool>(false);
+    QObject::connect(box, &QDialog::finished, box, [spec, box, buttons, answered, done = std::move(done)](int) {
+        if (*answered) return;
+        *answered = true;
         --g_openSheets;
         int hit = HitOf(spec, box, buttons);
         if (done) done(hit);
+    });
+    // A sheet goes with its window: it is no longer open, and nobody answered it.
+    QObject::connect(box, &QObject::destroyed, [answered] {
+        if (*answered) return;
+        *answered = true;
+        --g_openSheets;
     });
     box->open();
     return true;

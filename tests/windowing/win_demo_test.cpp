@@ -6,6 +6,8 @@
 #include "win_env.h"
 #include "platform/tracking.h"
 #include "windowing/capture.h"
+#include "windowing/msgbox.h"
+#include "windowing/sound.h"
 #include "windowing/dialog.h"
 #include "windowing/window.h"
 
@@ -81,4 +83,27 @@ TEST_F(WinDemo, TrackingTakesARealPointerMove) {
         EXPECT_EQ(p.v, 60);
     }
     DestroyWindow(w);
+}
+
+TEST_F(WinDemo, SheetStaysOpenOnItsWindowAndNoticesComeAndGo) {
+    if (!plat::HasDisplay()) GTEST_SKIP() << "runs under a display (test windowing_demo)";
+    plat::SetAlertResponder({});  // a real sheet: nobody answers it here
+    HWND w = plat::CreateWindow(plat::WindowClass::Document, plat::Rect{100, 100, 500, 400}, "Owner");
+    plat::ShowWindow(w);
+    RunUntil([&] { return plat::IsWindowVisible(w); });
+    EXPECT_EQ(MessageBox(w, "The file is locked.", "Vornik", 0x8000 | 0x0002), MB_SHEETPENDING);
+    plat::RunLoopFor(0.1);
+    EXPECT_EQ(plat::OpenSheetCount(), 1);  // still up after the call and a pass of the loop
+    size_t windows = plat::WindowsInOrder().size();
+    PoofAnimation(300, 300);
+    HWND box = MessageBlackBox(1, w, "Loading", nullptr);
+    ASSERT_NE(box, nullptr);
+    plat::RunLoopFor(0.4);  // the puff fades and goes by itself
+    MessageBlackBox(0, nullptr, nullptr, nullptr);
+    plat::RunLoopFor(0.05);
+    EXPECT_EQ(plat::WindowsInOrder().size(), windows);
+    SetCursorArrow();
+    plat::DisposeWindow(w);  // the sheet goes with its window
+    plat::RunLoopFor(0.05);
+    EXPECT_EQ(plat::OpenSheetCount(), 0);
 }
