@@ -206,6 +206,8 @@ Window* CreateWindow(WindowClass cls, const Rect& bounds, const std::string& tit
             else if (cls == WindowClass::Overlay)
                 flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
                         Qt::NoDropShadowWindowHint | Qt::WindowTransparentForInput;
+            else if (cls == WindowClass::Plain)
+                flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint;
             auto* pw = new PlatformWidget<QWidget>(parentWidget, flags);
             if (cls == WindowClass::Sheet) pw->setWindowModality(Qt::WindowModal);
             if (cls == WindowClass::Overlay) {
@@ -213,6 +215,7 @@ Window* CreateWindow(WindowClass cls, const Rect& bounds, const std::string& tit
                 pw->setAttribute(Qt::WA_TransparentForMouseEvents);
                 pw->setAttribute(Qt::WA_ShowWithoutActivating);
             }
+            if (cls == WindowClass::Plain) pw->setAttribute(Qt::WA_ShowWithoutActivating);
             widget = pw;
             w = makeWindow(cls, widget, nullptr, parent);
             pw->owner = w;

@@ -23,6 +23,7 @@ enum class WindowClass {
     Sheet,     // window-modal on its parent
     Alert,     // modal alert
     Overlay,   // transparent, click-through layer over another window's content
+    Plain,     // borderless, takes clicks but never the activation (status bar, dock windows)
 };
 
 struct Rect {

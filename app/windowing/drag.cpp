@@ -82,9 +82,9 @@ bool Darker(uint32_t imageFlags) {
 std::vector<uint8_t> UTIL_ClippingName(const char* name) {
     std::string s = std::string("VRK_") + (name ? name : "");
     if (s.size() > 254) s.resize(254);
-    std::vector<uint8_t> out;
-    out.push_back(uint8_t(s.size()));
-    out.insert(out.end(), s.begin(), s.end());
+    std::vector<uint8_t> out(s.size() + 1);
+    out[0] = uint8_t(s.size());
+    std::memcpy(out.data() + 1, s.data(), s.size());
     return out;
 }
 

@@ -64,7 +64,7 @@ WindowKind CreateWindow_Kind(const char* className, uint32_t style, int width, i
         if (width >= height) k.attributes |= kWinAttrSideTitleBar;
         k.descriptorProperty = true;
     } else if (!std::strcmp(name, kClassStatusBar)) {
-        k.cls = plat::WindowClass::Document;
+        k.cls = plat::WindowClass::Plain;
         k.attributes |= kWinAttrNoActivate | kWinAttrNoShadow;
         k.descriptorProperty = true;
     } else if (!std::strcmp(name, kClassToolBar09)) {
@@ -89,7 +89,7 @@ WindowKind CreateWindow_Kind(const char* className, uint32_t style, int width, i
         k.attributes |= kWinAttrNoShadow;
         k.toolBar = true;
     } else if (!std::strcmp(name, kClassDocking)) {
-        k.cls = plat::WindowClass::Document;
+        k.cls = plat::WindowClass::Plain;
         k.attributes |= kWinAttrNoActivate | kWinAttrNoShadow;
     } else if (!std::strcmp(name, kClassDraw) && style == 0xC00000) {
         k.cls = plat::WindowClass::Floating;

@@ -21,6 +21,15 @@ TEST_F(WindowTest, DialogBarSideTitleBarWhenAtLeastAsWideAsHigh) {
     WindowKind tb = CreateWindow_Kind(kClassToolBar09, 0x80000000u, 1, 1, nullptr);
     EXPECT_TRUE(tb.attributes & kWinAttrSideTitleBar);
     EXPECT_TRUE(tb.toolBar);
+    // The status bar and the dock windows: plain, borderless, never activated.
+    for (const char* cls : {kClassStatusBar, kClassDocking}) {
+        HWND w = CreateWindow(cls, "", 0, 0, 0, 200, 20, nullptr, 0, nullptr, nullptr);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(plat::GetWindowClass(w), plat::WindowClass::Plain);
+        EXPECT_EQ(plat::GetWindowFrameBounds(w), plat::GetWindowContentBounds(w));
+        EXPECT_TRUE(GetWindowAttributes(w) & kWinAttrNoActivate);
+        DestroyWindow(w);
+    }
 }
 
 TEST_F(WindowTest, DescriptorCopyTakesItsItemsAndTheFlagCopies) {
