@@ -131,14 +131,34 @@ void MeasureNoticeText(const std::string& utf8, const std::string& family, doubl
 
 void FadeOutWindow(Window* w, double seconds) {
     if (!IsValidWindow(w)) return;
-    if (HasDisplay() && seconds > 0) {
-        double start = GetWindowAlpha(w), t0 = MonotonicSeconds();
+    double start = GetWindowAlpha(w);
+    if (HasDisplay() && seconds > 0 && IsWindowVisible(w)) {
+        double t0 = MonotonicSeconds();
         for (double t = 0; t < seconds && IsValidWindow(w); t = MonotonicSeconds() - t0) {
             SetWindowAlpha(w, std::max(0.0, start * (1 - t / seconds)));
             RunLoopFor(0.016);
         }
     }
-    if (IsValidWindow(w)) HideWindow(w);
+    if (!IsValidWindow(w)) return;
+    HideWindow(w);
+    SetWindowAlpha(w, start);
+}
+
+void FadeInWindow(Window* w, double seconds) {
+    if (!IsValidWindow(w)) return;
+    double target = GetWindowAlpha(w);
+    if (!HasDisplay() || seconds <= 0 || IsWindowVisible(w)) {
+        ShowWindow(w);
+        return;
+    }
+    SetWindowAlpha(w, 0);
+    ShowWindow(w);
+    double t0 = MonotonicSeconds();
+    for (double t = 0; t < seconds && IsValidWindow(w); t = MonotonicSeconds() - t0) {
+        SetWindowAlpha(w, target * t / seconds);
+        RunLoopFor(0.016);
+    }
+    if (IsValidWindow(w)) SetWindowAlpha(w, target);
 }
 
 void ShowPuffAt(int x, int y) {

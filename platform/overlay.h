@@ -45,9 +45,11 @@ Window* ShowNotice(const Notice& notice);
 // The size of a text (lines broken at '\n') in that face and size, and the face's descent plus leading.
 void MeasureNoticeText(const std::string& utf8, const std::string& family, double pointSize, bool bold,
                        double* width, double* height, double* descentAndLeading = nullptr);
-// Lowers the window's opacity to nothing over that time while the loop runs, then hides it; at once without a
-// display.
+// Lowers the window's opacity to nothing over that time while the loop runs, then hides it and gives it back its
+// opacity for the next show; at once without a display.
 void FadeOutWindow(Window* w, double seconds);
+// Shows the window with its opacity raised from nothing over that time; at once without a display.
+void FadeInWindow(Window* w, double seconds);
 // A short puff that fades out by itself at a global point (nothing without a display).
 void ShowPuffAt(int x, int y);
 // Hides the pointer until the next cursor is set.

@@ -1,9 +1,11 @@
 #include "windowing/window.h"
 
-#include "windowing/dialog.h"
-
 #include <algorithm>
 #include <cstring>
+
+#include "platform/overlay.h"
+#include "shell/globals.h"
+#include "windowing/dialog.h"
 
 HWND hwndMain = nullptr;
 TOOLBARCREATEPROC pfnToolBarOnCreate = nullptr;
@@ -365,21 +367,30 @@ bool _ShowWindow(HWND window, int command) {
     return false;
 }
 
-// The platform shows and hides without genie or fade transitions: the windows appear and go plainly.
+// With the window effects on, windows fade in and out (the genie from a point or a button becomes a fade here);
+// off, they appear and go plainly.
+namespace {
+constexpr double kFadeSeconds = 0.2;
+}
+
 void ShowWindowWithFade(HWND window) {
-    if (window) plat::ShowWindow(window);
+    if (!window) return;
+    if (bUseGenieEffectOnWindows) plat::FadeInWindow(window, kFadeSeconds);
+    else plat::ShowWindow(window);
 }
 
 void HideWindowWithFade(HWND window) {
-    if (window) plat::HideWindow(window);
+    if (!window) return;
+    if (bUseGenieEffectOnWindows) plat::FadeOutWindow(window, kFadeSeconds);
+    else plat::HideWindow(window);
 }
 
 void ToggleWindowWithtTransitionFromRect(HWND window, const Rect* /*from*/, int show) {
     if (!window) return;
     if (show == 1)
-        plat::ShowWindow(window);
+        ShowWindowWithFade(window);
     else
-        plat::HideWindow(window);
+        HideWindowWithFade(window);
 }
 
 void MakeTransition(HWND window, int /*option*/, int type) {

@@ -50,6 +50,11 @@ TEST_F(WinDemo, FloatingPaletteAndDialogAreShown) {
             colours.insert(uint32_t(px[i]) << 16 | uint32_t(px[i + 1]) << 8 | px[i + 2]);
         EXPECT_GT(colours.size(), 8u);
     }
+    // The fades end where a plain show or hide would, with the window's own opacity kept for the next show.
+    EXPECT_DOUBLE_EQ(plat::GetWindowAlpha(dialog), 1.0);
+    HideWindowWithFade(dialog);
+    EXPECT_FALSE(plat::IsWindowVisible(dialog));
+    EXPECT_DOUBLE_EQ(plat::GetWindowAlpha(dialog), 1.0);
     DestroyWindow(dialog);
     DestroyWindow(palette);
 }
