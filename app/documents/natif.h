@@ -95,7 +95,7 @@ int Natif_FileSave(const FSSPEC* target, void* unused, int flag);
 int Natif_Accept(const FSRef* file);
 // Reads a native document into the document. 1 read (see bNatifLoadIncomplete), 0 failed: the layers were dropped.
 int Natif_FileLoad(const FSRef* file);
-// The path of a file specification.
+// The path that a file record (FSSpec) names.
 std::string Natif_SpecPath(const FSSPEC* spec);
 
 // ---- Writer and reader over bytes and paths.

@@ -1,5 +1,9 @@
 #include "documents/preview.h"
 
+#include "drawing/drawwin.h"
+#include "platform/images.h"
+#include "platform/windows.h"
+
 #include <sys/xattr.h>
 
 #include <cerrno>
@@ -126,14 +130,19 @@ bool Natif_PutResource(const std::string& path, uint32_t type, int16_t id, const
 }
 
 int Natif_AddPreviewToPath(const std::string& path, uint8_t previewFlag, uint8_t operatorFlag) {
-  // The picture: the one prepared for this save. Capturing the drawing window needs a drawing window and an
-  // image encoder of the platform; without them there is no picture.
+  // The picture: the one prepared for this save, else the drawing window as it is shown, encoded as JPEG with
+  // the image writer's default quality.
   std::vector<uint8_t> picture;
   if (pFlatPreviewImage) {
     const int size = _msize(pFlatPreviewImage);
     if (size > 0) picture.assign(pFlatPreviewImage, pFlatPreviewImage + size);
     AllocPtr2_(&pFlatPreviewImage, size > 0 ? size : 1, 0);
     pFlatPreviewImage = nullptr;
+  } else if (hwndDraw && plat::IsValidWindow(hwndDraw)) {
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels = plat::GrabWindowRGBA(hwndDraw, &width, &height);
+    if (!pixels.empty() && width > 0 && height > 0)
+      picture = plat::EncodeImage(pixels.data(), width, height, "JPEG");
   }
   if (picture.empty()) return 0;
   if (!plat::FileExists(path)) return 0;

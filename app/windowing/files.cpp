@@ -76,7 +76,7 @@ std::string SpecName(const FSSPEC* spec) {
     return plat::Utf16ToUtf8(std::u16string(spec->name, n));
 }
 
-// The full path named by a specification, empty when its name is not a plain name.
+// The full path an FSSPEC names, empty when its name is not a plain name.
 std::string SpecPath(const FSSPEC* spec) {
     if (!spec) return {};
     std::string name = SpecName(spec);

@@ -16,7 +16,7 @@ struct FSRef {
     char path[kFSRefPathSize];
 };
 
-// The program's file specification: the parent folder and a counted UTF-16 name (at most 255 code units).
+// The program's file record (FSSPEC): the parent folder and a counted UTF-16 name (at most 255 code units).
 // It names a file that need not exist yet.
 struct FSSPEC {
     FSRef parent;

@@ -6,7 +6,11 @@
 #include "documents/chunkio.h"
 #include "documents/preview.h"
 #include "model/heap.h"
+#include "drawing/drawwin.h"
+#include "platform/events.h"
 #include "platform/files.h"
+#include "platform/images.h"
+#include "platform/windows.h"
 #include "shell/globals.h"
 
 namespace {
@@ -77,6 +81,23 @@ TEST_P(PreviewTest, NoPictureLeavesTheRecordsAsTheyWere) {
   std::vector<uint8_t> data;
   ASSERT_TRUE(Natif_GetResource(path_, kJPEG, 128, nullptr, &data));
   EXPECT_EQ(data, std::vector<uint8_t>{7});
+}
+
+TEST_P(PreviewTest, WithoutAPreparedPictureTheDrawingWindowIsCaptured) {
+  static int argc = 1;
+  static char name[] = "test_documents";
+  static char* argv[] = {name, nullptr};
+  ASSERT_TRUE(plat::InitApplication(argc, argv));
+  hwndDraw = plat::CreateWindow(plat::WindowClass::Document, plat::Rect{0, 0, 64, 48}, "Draw");
+  ASSERT_EQ(Natif_AddPreviewToPath(path_, 1, 1), 1);
+  std::vector<uint8_t> data, pixels;
+  ASSERT_TRUE(Natif_GetResource(path_, kJPEG, 128, nullptr, &data));
+  int w = 0, h = 0;
+  EXPECT_TRUE(plat::DecodeImage(data.data(), data.size(), pixels, &w, &h));
+  EXPECT_EQ(w, 64);
+  EXPECT_EQ(h, 48);
+  plat::DisposeWindow(hwndDraw);
+  hwndDraw = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, PreviewTest, testing::Values(false, true));

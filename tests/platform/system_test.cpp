@@ -8,6 +8,7 @@
 #include "main_env.h"
 #include "platform/alerts.h"
 #include "platform/files.h"
+#include "platform/images.h"
 #include "platform/system.h"
 #include "platform/text.h"
 #include "platform/windows.h"
@@ -190,4 +191,29 @@ TEST(Bundle, InformationKeys) {
     MainScreenDpi(&h, &vv);
     EXPECT_GT(h, 0);
     EXPECT_GT(vv, 0);
+}
+
+TEST(Images, JpegAndPngRoundTrip) {
+    EnsureTestApplication();
+    std::vector<uint8_t> rgba(16 * 8 * 4);
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        rgba[i] = 200;
+        rgba[i + 1] = 40;
+        rgba[i + 2] = 10;
+        rgba[i + 3] = 255;
+    }
+    for (const char* format : {"JPEG", "PNG"}) {
+        std::vector<uint8_t> file = EncodeImage(rgba.data(), 16, 8, format, 90);
+        ASSERT_FALSE(file.empty()) << format;
+        std::vector<uint8_t> back;
+        int w = 0, h = 0;
+        ASSERT_TRUE(DecodeImage(file.data(), file.size(), back, &w, &h)) << format;
+        EXPECT_EQ(w, 16);
+        EXPECT_EQ(h, 8);
+        EXPECT_NEAR(back[0], 200, 8) << format;
+        EXPECT_NEAR(back[1], 40, 8) << format;
+    }
+    std::vector<uint8_t> junk(10, 7), out;
+    int w, h;
+    EXPECT_FALSE(DecodeImage(junk.data(), junk.size(), out, &w, &h));
 }
