@@ -22,7 +22,8 @@ int iSpinWatch = 0;
 namespace {
 
 const CURSOR* g_current = nullptr;
-std::map<std::string, CURSOR*> g_numbered;
+// Cursors live for the whole run: the table is never destroyed, so they stay reachable to the end.
+std::map<std::string, CURSOR*>& g_numbered = *new std::map<std::string, CURSOR*>;
 
 // "ID<TAB>X<TAB>Y" lines; '#' starts a comment line.
 bool HotSpot(const std::string& ident, int* x, int* y) {
