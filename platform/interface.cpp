@@ -77,8 +77,8 @@ void sendHit(Control* c) {
     if (IsValidWindow(c->window)) SendEventToTarget(ev, c->window->target);
 }
 
-void collectControls(Window* w) {
-    for (QWidget* child : w->widget->findChildren<QWidget*>()) {
+void collectControls(Window* w, QWidget* root = nullptr) {
+    for (QWidget* child : (root ? root : w->widget)->findChildren<QWidget*>()) {
         uint32_t sig;
         int id;
         if (!parseControlName(child->objectName(), sig, id)) continue;
@@ -90,6 +90,8 @@ void collectControls(Window* w) {
             QObject::connect(cb, QOverload<int>::of(&QComboBox::activated), [c](int) { sendHit(c); });
         else if (auto* sl = qobject_cast<QAbstractSlider*>(child))
             QObject::connect(sl, &QAbstractSlider::valueChanged, [c](int) { sendHit(c); });
+        else if (auto* tw = qobject_cast<QTabWidget*>(child))
+            QObject::connect(tw, &QTabWidget::tabBarClicked, [c](int) { sendHit(c); });
         QObject::connect(child, &QObject::destroyed, [c] {
             DisposeEventTarget(c->target);
             delete c;
@@ -150,6 +152,49 @@ Window* CreateWindowFromInterface(const std::string& file, const std::string& na
     return w;
 }
 
+int AppendControlsFromInterface(Window* w, const std::string& file, const std::string& name) {
+    if (!IsValidWindow(w)) return -1;
+    std::unique_ptr<QWidget> top = loadFile(file);
+    if (!top) return -1;
+    QString qname = QString::fromStdString(name);
+    QWidget* found = top->objectName() == qname ? top.get() : top->findChild<QWidget*>(qname);
+    if (!found) return -1;
+    // The panel's widgets move over the content at their places in the panel, above what is there.
+    auto* layer = new QWidget(w->content);
+    layer->setObjectName("vornik.panel");
+    layer->setGeometry(0, 0, std::max(found->width(), w->content->width()),
+                       std::max(found->height(), w->content->height()));
+    for (QObject* o : found->children())
+        if (auto* child = qobject_cast<QWidget*>(o)) {
+            QRect g = child->geometry();
+            child->setParent(layer);
+            child->setGeometry(g);
+            child->show();
+        }
+    size_t before = w->controls.size();
+    collectControls(w, layer);
+    layer->show();
+    layer->raise();
+    return int(w->controls.size() - before);
+}
+
+void RemoveControlsAfter(Window* w, int keep) {
+    if (!IsValidWindow(w) || keep < 0 || size_t(keep) >= w->controls.size()) return;
+    std::vector<Control*> gone(w->controls.begin() + keep, w->controls.end());
+    w->controls.resize(size_t(keep));
+    for (Control* c : gone) {
+        c->widget->hide();
+        c->widget->deleteLater();  // the control record goes with its widget
+    }
+    // Panel layers left empty go too.
+    for (QWidget* layer : w->content->findChildren<QWidget*>("vornik.panel", Qt::FindDirectChildrenOnly)) {
+        bool used = false;
+        for (Control* c : w->controls)
+            if (layer->isAncestorOf(c->widget)) used = true;
+        if (!used) layer->deleteLater();
+    }
+}
+
 Control* FindControl(Window* w, uint32_t signature, int id) {
     if (!IsValidWindow(w)) return nullptr;
     for (Control* c : w->controls)
@@ -170,6 +215,7 @@ int32_t GetControlValue(const Control* c) {
     if (auto* b = qobject_cast<QAbstractButton*>(c->widget)) return b->isChecked() ? 1 : 0;
     if (auto* pb = qobject_cast<QProgressBar*>(c->widget)) return pb->value();
     if (auto* cb = qobject_cast<QComboBox*>(c->widget)) return cb->currentIndex() + 1;
+    if (auto* tw = qobject_cast<QTabWidget*>(c->widget)) return tw->currentIndex() + 1;  // tabs count from 1
     if (auto* sl = qobject_cast<QAbstractSlider*>(c->widget)) return sl->value();
     if (auto* sp = qobject_cast<QSpinBox*>(c->widget)) return sp->value();
     return 0;
@@ -188,6 +234,7 @@ void SetControlValue(Control* c, int32_t value) {
     }
     if (auto* b = qobject_cast<QAbstractButton*>(c->widget)) b->setChecked(value != 0);
     else if (auto* cb = qobject_cast<QComboBox*>(c->widget)) cb->setCurrentIndex(value - 1);
+    else if (auto* tw = qobject_cast<QTabWidget*>(c->widget)) tw->setCurrentIndex(value - 1);
     else if (auto* sl = qobject_cast<QAbstractSlider*>(c->widget)) sl->setValue(value);
     else if (auto* sp = qobject_cast<QSpinBox*>(c->widget)) sp->setValue(value);
 }

@@ -19,6 +19,12 @@ namespace plat {
 // A window whose string property "windowClass" is "floating" is a floating utility window, any other a document.
 Window* CreateWindowFromInterface(const std::string& file, const std::string& name);
 
+// Appends the controls of window `name` of interface file `file` to window w, over its content at their places in
+// that window (the panels of tabbed dialogs); answers how many were added, -1 when the file or window is missing.
+int AppendControlsFromInterface(Window* w, const std::string& file, const std::string& name);
+// Removes the controls of w after the first `keep` (in the window's order); they are destroyed.
+void RemoveControlsAfter(Window* w, int keep);
+
 // Controls of such a window.
 struct Control;
 Control* FindControl(Window* w, uint32_t signature, int id);

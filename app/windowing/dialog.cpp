@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/controlstyle.h"
+#include "platform/system.h"
 #include "platform/text.h"
 #include "shell/globals.h"
 #include "windowing/messages.h"
@@ -239,6 +242,26 @@ void UTIL_SetItemVisibilityCtrl(ControlRef control, bool visible) {
 
 void UTIL_SetItemRangeVisibility(HWND dialog, int first, int last, bool visible) {
     for (int i = first; i <= last; ++i) UTIL_SetItemVisibility(dialog, i, visible);
+}
+
+void UTIL_TabPanelShow(HWND dialog, int baseItems, int16_t resId, int panel) {
+    if (!dialog || baseItems < 1 || panel < 1) return;
+    std::string path = plat::BundleResourcePath("rsrc/tab*/" + std::to_string(resId) + ".bin");
+    if (path.empty()) return;
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (b.size() < 6) return;
+    int count = (b[4] << 8) | b[5];
+    if (panel > count || b.size() < size_t(6 + 2 * count)) return;
+    int16_t list = int16_t((b[6 + 2 * (panel - 1)] << 8) | b[7 + 2 * (panel - 1)]);
+    std::string file = "DITL_" + std::to_string(list);
+    if (plat::BundleResourcePath("interface/" + file + ".ui").empty()) return;
+    std::vector<plat::Control*> all = plat::WindowControls(dialog);
+    for (size_t i = size_t(baseItems); i < all.size(); ++i) g_data.erase(all[i]);
+    plat::RemoveControlsAfter(dialog, baseItems);
+    plat::AppendControlsFromInterface(dialog, file, "Items");
+    plat::InvalidateWindow(dialog);
+    if (ControlRef tab = GETDITEM(dialog, baseItems)) plat::SetControlValue(tab, panel);
 }
 
 void StopMouseWheeling(HWND window, int filter) {

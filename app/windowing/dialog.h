@@ -61,6 +61,12 @@ ControlRef GrabCRef(HWND window, uint32_t signature, int number);
 void UTIL_SetItemVisibility(HWND dialog, int item, bool visible);
 void UTIL_SetItemVisibilityCtrl(ControlRef control, bool visible);
 void UTIL_SetItemRangeVisibility(HWND dialog, int first, int last, bool visible);
+// Shows panel `panel` (from 1) of a tabbed dialog: the 'tab*' resource `resId` of the bundle
+// ("rsrc/tab*/<id>.bin": two words not read, a big-endian count, then one item-list id per panel) names the item
+// list of each panel, the window "Items" of interface file "DITL_<id>". The items after the first `baseItems` are
+// removed, the panel's items appended (numbered from baseItems + 1) and item `baseItems`, the tab control, takes
+// the panel as its value. A missing resource, panel or item list changes nothing.
+void UTIL_TabPanelShow(HWND dialog, int baseItems, int16_t resId, int panel);
 // Swallows mouse-wheel events of the window: filter 0 none, 1 horizontal, 2 vertical, 3 all (kept in 'WAxs').
 void StopMouseWheeling(HWND window, int filter);
 

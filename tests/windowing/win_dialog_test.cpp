@@ -1,10 +1,13 @@
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/controlstyle.h"
 #include "platform/interface.h"
 #include "platform/menus.h"
+#include "platform/system.h"
 #include "platform/text.h"
 #include "shell/variables.h"
 #include "win_env.h"
@@ -340,4 +343,37 @@ TEST_F(DialogTest, TextColourAndFaceShowAndAreDimmedWhenDisabled) {
     EXPECT_EQ(redPixels(), 0);  // dimmed
     plat::EnableControl(head, true);
     EXPECT_FALSE(plat::GetControlTextStyle(GETDITEM(dlg, kSlid), &style));  // a slider shows no text
+}
+
+TEST(DialogTabs, PanelsComeFromTheirItemListsAfterTheBaseItems) {
+    WinTestApplication();
+    // The tab resource: two words not read, two panels, item lists 901 and 902; and one that lists a missing list.
+    std::string folder = plat::BundlePath() + "/rsrc/tab*";
+    std::filesystem::create_directories(folder);
+    const uint8_t tabs[] = {0, 0, 0, 0, 0, 2, 0x03, 0x85, 0x03, 0x86};
+    std::ofstream(folder + "/146.bin", std::ios::binary).write(reinterpret_cast<const char*>(tabs), sizeof tabs);
+    const uint8_t broken[] = {0, 0, 0, 0, 0, 1, 0x03, 0x99};
+    std::ofstream(folder + "/147.bin", std::ios::binary).write(reinterpret_cast<const char*>(broken), sizeof broken);
+    HWND dlg = nullptr;
+    ASSERT_TRUE(UTIL_GetDialogFromNIB("VRKNib_WinTabs", "Tabbed", &dlg));
+    ASSERT_EQ(plat::WindowControls(dlg).size(), 3u);
+    UTIL_TabPanelShow(dlg, 3, 146, 1);
+    ASSERT_EQ(plat::WindowControls(dlg).size(), 5u);
+    EXPECT_EQ(plat::GetControlKind(GETDITEM(dlg, 4)), plat::ControlKind::Edit);  // the panel numbers from 4
+    EXPECT_EQ(plat::GetControlKind(GETDITEM(dlg, 5)), plat::ControlKind::CheckBox);
+    EXPECT_EQ(plat::GetControlBounds(GETDITEM(dlg, 4)), (plat::Rect{20, 50, 140, 72}));
+    EXPECT_EQ(plat::GetControlValue(GETDITEM(dlg, 3)), 1);
+    Edit_SetText(dlg, 4, "2.5");
+    UTIL_TabPanelShow(dlg, 3, 146, 2);
+    ASSERT_EQ(plat::WindowControls(dlg).size(), 4u);
+    EXPECT_EQ(plat::GetControlKind(GETDITEM(dlg, 4)), plat::ControlKind::Slider);
+    EXPECT_EQ(plat::GetControlValue(GETDITEM(dlg, 3)), 2);
+    // A panel above the count, a missing resource or a missing item list change nothing.
+    UTIL_TabPanelShow(dlg, 3, 146, 3);
+    UTIL_TabPanelShow(dlg, 3, 999, 1);
+    UTIL_TabPanelShow(dlg, 3, 147, 1);
+    ASSERT_EQ(plat::WindowControls(dlg).size(), 4u);
+    EXPECT_EQ(plat::GetControlKind(GETDITEM(dlg, 4)), plat::ControlKind::Slider);
+    plat::RunLoopFor(0.01);  // the removed controls go
+    DestroyWindow(dlg);
 }
