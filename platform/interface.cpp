@@ -164,7 +164,8 @@ int AppendControlsFromInterface(Window* w, const std::string& file, const std::s
     layer->setObjectName("vornik.panel");
     layer->setGeometry(0, 0, std::max(found->width(), w->content->width()),
                        std::max(found->height(), w->content->height()));
-    for (QObject* o : found->children())
+    const QObjectList children = found->children();  // a copy: reparenting changes the list
+    for (QObject* o : children)
         if (auto* child = qobject_cast<QWidget*>(o)) {
             QRect g = child->geometry();
             child->setParent(layer);
