@@ -89,6 +89,37 @@ bool selectionToClipboard()
     return ok;
 }
 
+// The clipboard's bloc and the map it is read through: the current layer for one section, recorded for undo
+// under the command; the layer-mapping dialog for several. False (nothing recorded) when there is nothing to paste.
+bool blocAndMap(int command, int32_t** outBloc, uint32_t** outMap)
+{
+    int32_t* bloc = clipboardBloc();
+    if (!bloc) {
+        Sound(1);
+        return false;
+    }
+    uint32_t* map = nullptr;
+    if (bloc[0] < 2) {
+        // A paste is a change like any other: a locked layer refuses it.
+        if (!pLayerCur || LAY_IsLocked(pLayerCur)) {
+            Sound(1);
+            AllocPtr2_(&bloc, 0, 0);
+            return false;
+        }
+        Undo_AddToUndo(pLayerCur->iNum, 1, command, 1, UNDO_ALL);
+        map = singleTargetMap(pLayerCur->iNum);
+    } else {
+        map = PasteMulti_DialogMain(bloc);
+        if (!map) {
+            AllocPtr2_(&bloc, 0, 0);
+            return false;
+        }
+    }
+    *outBloc = bloc;
+    *outMap = map;
+    return true;
+}
+
 }  // namespace
 
 void Edition_Cut()
@@ -131,28 +162,10 @@ void Edition_Copy()
 
 void Edition_Paste(uint8_t quiet)
 {
-    int32_t* bloc = clipboardBloc();
-    if (!bloc) {
-        Sound(1);
-        return;
-    }
+    int32_t* bloc = nullptr;
     uint32_t* map = nullptr;
-    if (bloc[0] < 2) {
-        // A paste is a change like any other: a locked layer refuses it.
-        if (!pLayerCur || LAY_IsLocked(pLayerCur)) {
-            Sound(1);
-            AllocPtr2_(&bloc, 0, 0);
-            return;
-        }
-        Undo_AddToUndo(pLayerCur->iNum, 1, kCommandPaste, 1, UNDO_ALL);
-        map = singleTargetMap(pLayerCur->iNum);
-    } else {
-        map = PasteMulti_DialogMain(bloc);
-        if (!map) {
-            AllocPtr2_(&bloc, 0, 0);
-            return;
-        }
-    }
+    if (!blocAndMap(kCommandPaste, &bloc, &map))
+        return;
     BLOCPARAM p = blocParam(bloc);
     p.keepDisplayCaches = quiet;
     Hourglass(1, 1);
@@ -169,27 +182,10 @@ void Edition_Paste(uint8_t quiet)
 
 void Edition_PasteOnSel()
 {
-    int32_t* bloc = clipboardBloc();
-    if (!bloc) {
-        Sound(1);
-        return;
-    }
+    int32_t* bloc = nullptr;
     uint32_t* map = nullptr;
-    if (bloc[0] < 2) {
-        if (!pLayerCur || LAY_IsLocked(pLayerCur)) {
-            Sound(1);
-            AllocPtr2_(&bloc, 0, 0);
-            return;
-        }
-        Undo_AddToUndo(pLayerCur->iNum, 1, kCommandPasteOnSel, 1, UNDO_ALL);
-        map = singleTargetMap(pLayerCur->iNum);
-    } else {
-        map = PasteMulti_DialogMain(bloc);
-        if (!map) {
-            AllocPtr2_(&bloc, 0, 0);
-            return;
-        }
-    }
+    if (!blocAndMap(kCommandPasteOnSel, &bloc, &map))
+        return;
     Hourglass(1, 1);
     float fx, fy, fz;
     Model_BlocGetFirstNodeCoord(bloc, &fx, &fy, &fz);
