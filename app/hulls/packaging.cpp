@@ -1,6 +1,18 @@
 #include "hulls/packaging.h"
 
 #include "drawing/drawwin.h"
+#include "managers/objectmanager.h"
+#include "model/hierarchy.h"
+#include "panels/notebook.h"
+#include "panels/palette.h"
+#include "platform/system.h"
+#include "view/undo.h"
+#include "windowing/clipboard.h"
+#include "windowing/messages.h"
+#include "windowing/msgbox.h"
+#include "windowing/sound.h"
+#include "windowing/statusbar.h"
+#include "windowing/strings.h"
 #include "model/facet.h"
 #include "model/facetmerge.h"
 #include "model/heap.h"
@@ -277,4 +289,112 @@ int Packaging_AddHardPackage(LAYER* layer, const HULLREQUEST* request, int longC
     if (made)
         MeasureLastObject(layer, line, size);
     return made;
+}
+
+bool Packaging_ComputeBoxes(LAYER* layer, const float* points, int count, int flags, BESTUVFRAME* frame)
+{
+    if (!layer || !points || count <= 0)
+        return false;
+    char hullLine[200] = "", boxLine[100] = "";
+    HULLREQUEST request;
+    std::memset(&request, 0, sizeof request);
+    request.flags = flags;
+    request.points = const_cast<float*>(points);
+    request.pointCount = count;
+    // The clipboard is not cleared here: it changes only when a report is put on it (the mapping frame request
+    // and a failed computation leave it as it was).
+    if (!GetConvexHull(&request))
+        return false;
+    auto release = [&]() {
+        if (request.hullVertices)
+            AllocPtr2_(&request.hullVertices, 0, 0);
+        if (request.hullTriangles)
+            AllocPtr2_(&request.hullTriangles, 0, 0);
+        if (request.corners)
+            AllocPtr2_(&request.corners, 0, 0);
+    };
+    if (request.calculator == HULL_EXACT) {
+        bool flat = true;
+        for (float h : request.halfExtent)
+            if (h != 0 && !std::isnan(h))
+                flat = false;
+        if (((flags & PACK_SOFT) && request.hullTriangleCount == 0) || ((flags & (PACK_HARD | PACK_UVFRAME)) && flat)) {
+            release();
+            return false;
+        }
+    }
+    int objectsBefore = layer->iNbObject;
+    if (flags & PACK_SOFT)
+        Packaging_AddSoftPackage(layer, &request, hullLine, sizeof hullLine);
+    if (flags & PACK_HARD) {
+        int longColour = Palette_GetNearestPaletteIndex(hPalette, &AxisRGBColor[0]);
+        Packaging_AddHardPackage(layer, &request, longColour, boxLine, sizeof boxLine);
+    }
+    if ((flags & PACK_UVFRAME) && frame)
+        Packaging_ComputeFrame(&request, frame);
+    release();
+    int made = layer->iNbObject - objectsBefore;
+    if (made <= 0)
+        return true;
+    Selection_Free(layer);
+    char report[200];
+    if (made == 1) {
+        Object_AddToSelection(layer, layer->iNbObject - 1, 0);
+        std::snprintf(report, sizeof report, "%s", (flags & PACK_HARD) ? boxLine : hullLine);
+        PutStringToScrap(report);
+    } else {
+        for (int o = objectsBefore; o < layer->iNbObject; ++o)
+            Object_AddToSelection(layer, o, 0);
+        Object_CreateFromSelection(layer, "PACK", 0, 0);
+        Object_DeleteHierarchy(layer);
+        Object_RebuildHierarchyOfLayer(layer);
+        ObjectManager_ResetNeeded(0xFFFF);
+        std::snprintf(report, sizeof report, "%s%s", hullLine, boxLine);
+        plat::ClipboardClear();
+    }
+    NoteBook_ActivatePane(nullptr, 2);
+    NoteBook_DisplayText(nullptr, report, 1, 1);
+    ForwardMessage(HWND_APPLICATION, kEventClassMZLT, 2, 379, 0, 0);
+    ObjectManager_ResetNeeded(4);
+    char done[64];
+    std::snprintf(done, sizeof done, "Job done by %s",
+                  request.calculator == HULL_FAST ? "Fast Calculator" : "Slow Calculator\n");
+    NoteBook_DisplayText(nullptr, done, 1, 1);
+    SBAR_Action(0x801000, 2, done, 0, &COLOR_TIPYELLOW, 0, nullptr);
+    return true;
+}
+
+bool Packaging_ComputeSelectionBoxes(LAYER* layer, int flags, BESTUVFRAME* frame)
+{
+    std::vector<float> points;
+    for (int s = iFirstLayer; pLayer && s <= iLastLayer; ++s) {
+        LAYER* l = pLayer[s];
+        if (!l || !l->selNode.pList)
+            continue;
+        for (int k = 0; k < l->selNode.iNb; ++k) {
+            int n = l->selNode.pList[k];
+            if (n < 0 || n >= l->iNbNode)
+                continue;
+            points.push_back(l->pNode[n].x);
+            points.push_back(l->pNode[n].y);
+            points.push_back(l->pNode[n].z);
+        }
+    }
+    if (points.empty())
+        return true;
+    if (Packaging_ComputeBoxes(layer, points.data(), int(points.size() / 3), flags, frame))
+        return true;
+    Sound(11);
+    MessageBox(hwndDraw, LS(901), LS(545), 0x82A1);
+    return false;
+}
+
+void Packaging_Command(int command)
+{
+    int flags = command == 892 ? (PACK_SOFT | PACK_HARD) : command == 893 ? PACK_SOFT : command == 894 ? PACK_HARD : 0;
+    if (!flags || !pLayerCur)
+        return;
+    Undo_AddToUndo(pLayerCur->iNum, 1, command, 1, 47);
+    Packaging_ComputeSelectionBoxes(pLayerCur, flags, nullptr);
+    RedrawWindow(hwndDraw, nullptr, 0, 14);
 }

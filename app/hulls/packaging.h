@@ -37,6 +37,10 @@ struct BESTUVFRAME {
 // computation gave nothing usable (nothing is added then); true otherwise, also when no object could be made.
 bool Packaging_ComputeBoxes(LAYER* layer, const float* points, int count, int flags, BESTUVFRAME* frame);
 
+// The packaging commands 892 (both), 893 (hull) and 894 (box): one undo block of the current layer, the volumes
+// of the selection added to it, the drawing window redrawn.
+void Packaging_Command(int command);
+
 // The same over the selected nodes of every user layer, in layer order and selection order. True when nothing is
 // selected (nothing is done) or the computation succeeded; on failure the user is told (sound 11 and a sheet on
 // the drawing window) and the result is false.

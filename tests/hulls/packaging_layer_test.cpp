@@ -6,6 +6,11 @@
 #include "model/object.h"
 #include "shell/metrics.h"
 #include "view/selection.h"
+#include "model/node.h"
+#include "panels/notebook.h"
+#include "platform/alerts.h"
+#include "platform/events.h"
+#include "platform/system.h"
 
 #include <gtest/gtest.h>
 
@@ -181,4 +186,63 @@ TEST_F(PackagingLayer, SoftPackageOfThreePoints)
     ASSERT_EQ(layer->iNbObject, 1);
     EXPECT_STREQ(layer->pObject[0].szName, "PACK_SOFT");
     EXPECT_GE(layer->iNbFacet, 1);
+}
+
+namespace {
+
+int CountNamed(const LAYER* l, const char* name)
+{
+    int n = 0;
+    for (int o = 0; o < l->iNbObject; ++o)
+        if (std::strncmp(l->pObject[o].szName, name, std::strlen(name)) == 0 &&
+            (l->pObject[o].szName[std::strlen(name)] == 0 || l->pObject[o].szName[std::strlen(name)] == '#'))
+            ++n;
+    return n;
+}
+
+void SelectCorners(LAYER* l, const std::vector<float>& pts)
+{
+    for (size_t i = 0; i < pts.size() / 3; ++i)
+        Node_AddLone(l, pts[3 * i], pts[3 * i + 1], pts[3 * i + 2], 0);
+    for (int n = 0; n < l->iNbNode; ++n)
+        Selection_AddNode(l, n, 0, 0, 1);
+}
+
+}  // namespace
+
+TEST_F(PackagingLayer, CommandsMakeTheObjectsAndReportThem)
+{
+    static int argc = 1;
+    static char name[] = "test_hulls";
+    static char* argv[] = {name, nullptr};
+    ASSERT_TRUE(plat::InitApplication(argc, argv));
+    plat::SetAlertResponder([](const plat::AlertSpec& s) { return s.defaultButton; });
+    LAY_ChangeCur(layer, 0);
+    SelectCorners(layer, CubeCorners());
+    size_t before = NoteBook_Text().size();
+    ASSERT_TRUE(Packaging_ComputeSelectionBoxes(layer, PACK_SOFT | PACK_HARD, nullptr));
+    EXPECT_EQ(CountNamed(layer, "PACK_SOFT"), 1);
+    EXPECT_EQ(CountNamed(layer, "PACK_HARD"), 1);
+    EXPECT_EQ(CountNamed(layer, "PACK"), 1);
+    std::string report = NoteBook_Text().substr(before);
+    EXPECT_NE(report.find("PACK_SOFT\tVolume: 1.000"), std::string::npos) << report;
+    EXPECT_NE(report.find("PACK_HARD\tVolume: 1.000"), std::string::npos) << report;
+    EXPECT_NE(report.find("Job done by"), std::string::npos) << report;
+
+    // One volume: its line is on the clipboard too.
+    LAY_HandleDispose(layer);
+    SelectCorners(layer, CubeCorners());
+    ASSERT_TRUE(Packaging_ComputeSelectionBoxes(layer, PACK_SOFT, nullptr));
+    EXPECT_NE(plat::ClipboardGetText().value_or("").find("PACK_SOFT\tVolume: 1.000"), std::string::npos);
+
+    // Points on one plane: nothing is added and the user is told.
+    LAY_HandleDispose(layer);
+    SelectCorners(layer, {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0});
+    int objects = layer->iNbObject, nodes = layer->iNbNode;
+    plat::TakeAlertRecord();
+    EXPECT_FALSE(Packaging_ComputeSelectionBoxes(layer, PACK_SOFT | PACK_HARD, nullptr));
+    EXPECT_EQ(layer->iNbObject, objects);
+    EXPECT_EQ(layer->iNbNode, nodes);
+    EXPECT_EQ(plat::TakeAlertRecord().size(), 1u);
+    plat::SetAlertResponder({});
 }
