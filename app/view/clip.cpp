@@ -58,27 +58,6 @@ int clipAgainstPlanes(float A[3], float B[3])
     return moved;
 }
 
-void toEye(const POV* p, const float* m, float e[3])
-{
-    float dx = p->flTargetX - m[0], dy = m[1] - p->flTargetY, dz = m[2] - p->flTargetZ;
-    float u = p->ca * dy + p->sa * dx;
-    float v = p->se * dz + p->ceca * dx - p->sace * dy;
-    float w = p->case_ * dx - p->sesa * dy - p->ce * dz;
-    e[0] = p->cr * u - p->sr * v;
-    e[1] = p->cr * v + p->sr * u;
-    e[2] = w + p->flDistance;
-}
-
-void toModel(const POV* p, const float* e, float m[3])
-{
-    float Zp = e[2] - p->flDistance;
-    float u = p->cr * e[0] + p->sr * e[1];
-    float v = p->cr * e[1] - p->sr * e[0];
-    m[0] = p->flTargetX - p->sa * u - p->ceca * v - p->case_ * Zp;
-    m[1] = p->flTargetY + p->ca * u - p->sace * v - p->sesa * Zp;
-    m[2] = p->flTargetZ + p->se * v - p->ce * Zp;
-}
-
 void projectEye(const POV* p, const float* e, float cx, float cy, float* sx, float* sy)
 {
     float k = (p->dwFlags & POV_FACADE) ? p->flFocal / p->flDistance : p->flFocal / e[2];
@@ -151,17 +130,17 @@ int Model_ClipVectorByPyramid(float* x1, float* y1, float* z1, float* x2, float*
     const POV* p = pCurPov;
     float m1[3] = {*x1, *y1, *z1}, m2[3] = {*x2, *y2, *z2};
     float a[3], b[3];
-    toEye(p, m1, a);
-    toEye(p, m2, b);
+    Pov_ModelToEye(p, m1[0], m1[1], m1[2], a);
+    Pov_ModelToEye(p, m2[0], m2[1], m2[2], b);
     int r = Model_ClipVectorByPyramidInEyeCoord(&a[0], &a[1], &a[2], &b[0], &b[1], &b[2]);
     if (r <= 0)
         return r;
     if (r & 1) {
-        toModel(p, a, m1);
+        Pov_EyeToModel(p, a, m1);
         *x1 = m1[0], *y1 = m1[1], *z1 = m1[2];
     }
     if (r & 2) {
-        toModel(p, b, m2);
+        Pov_EyeToModel(p, b, m2);
         *x2 = m2[0], *y2 = m2[1], *z2 = m2[2];
     }
     return r;

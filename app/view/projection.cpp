@@ -34,18 +34,6 @@ float halfFloat(int a, int b) { return (float(a) + float(b)) * 0.5f; }
 float scaleH(const POV* p) { return flHPixPerCm * p->flOrthoScale * flCurrentModelUnitToCm; }
 float scaleV(const POV* p) { return flCurrentModelUnitToCm * p->flOrthoScale * flVPixPerCm; }
 
-// Camera transform of a model point into eye coordinates.
-void toEye(const POV* p, float x, float y, float z, float e[3])
-{
-    float dx = p->flTargetX - x, dy = y - p->flTargetY, dz = z - p->flTargetZ;
-    float u = p->ca * dy + p->sa * dx;
-    float v = p->se * dz + p->ceca * dx - p->sace * dy;
-    float w = p->case_ * dx - p->sesa * dy - p->ce * dz;
-    e[0] = p->cr * u - p->sr * v;
-    e[1] = p->cr * v + p->sr * u;
-    e[2] = w + p->flDistance;
-}
-
 void orthoProject(int view, const MODELEXTREMA& c, const POV* p, float mx, float my, float x, float y, float z,
                   float* sx, float* sy)
 {
@@ -161,7 +149,7 @@ void Model_GetScreenCoord(float* pt, float* eyeOut, const MODELRECT* r)
         return;
     }
     float e[3];
-    toEye(p, pt[0], pt[1], pt[2], e);
+    Pov_ModelToEye(p, pt[0], pt[1], pt[2], e);
     float k = (p->dwFlags & POV_FACADE) ? p->flFocal / p->flDistance : p->flFocal / e[2];
     pt[3] = halfTrunc(r->left, r->right) + e[0] * k;
     pt[4] = halfTrunc(r->top, r->bottom) - e[1] * k;
@@ -271,7 +259,7 @@ void Model_FillImageStructures(int F, float a, float b, unsigned char camera, co
             if (F & CALC_EYE) {
                 for (int i = 0; i < n; ++i) {
                     float* e = eye + 3 * i;
-                    toEye(p, nodes[i].x, nodes[i].y, nodes[i].z, e);
+                    Pov_ModelToEye(p, nodes[i].x, nodes[i].y, nodes[i].z, e);
                     if (i == 0) {
                         l->eyeBox[0] = l->eyeBox[3] = e[0];
                         l->eyeBox[1] = l->eyeBox[4] = e[1];

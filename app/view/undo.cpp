@@ -44,6 +44,11 @@ constexpr int kCommandOrigin = 528;
 float g_pendingShift[3] = {0, 0, 0};
 bool g_hasPendingShift = false;
 
+uint32_t getBE32(const uint8_t* p)
+{
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
 void putF(uint8_t* p, float v) { std::memcpy(p, &v, 4); }
 float getF(const uint8_t* p)
 {
@@ -638,6 +643,22 @@ void refreshAfter(UNDOSYSTEM* s, bool fromUndo)
 
 }  // namespace
 
+namespace {
+
+// The present state of a block's layer, with the block's command, parts and origin shift, written to a journal
+// under the given ordinal: what undo writes to the redo journal and redo to the undo journal.
+void recordPresentState(UNDOSYSTEM* s, const UNDOBLOCK& b, int ordinal, int journal)
+{
+    UNDOBLOCK present;
+    present.command = b.command;
+    present.parts = b.parts;
+    present.ordinal = ordinal;
+    std::memcpy(present.originShift, b.originShift, sizeof present.originShift);
+    UNDO_LayerToUndo(s, b.layerNum, journal, &present);
+}
+
+}  // namespace
+
 void UNDO_Undo(UNDOSYSTEM* s, unsigned char withRedo)
 {
     if (!s || s->undoLastPos == -1) {
@@ -652,14 +673,8 @@ void UNDO_Undo(UNDOSYSTEM* s, unsigned char withRedo)
         UNDOBLOCK b;
         if (!UNDO_FetchCurBlock(s, 1, &b, 0))
             return;
-        if (withRedo) {
-            UNDOBLOCK r;
-            r.command = b.command;
-            r.parts = b.parts;
-            r.ordinal = i;
-            std::memcpy(r.originShift, b.originShift, sizeof r.originShift);
-            UNDO_LayerToUndo(s, b.layerNum, 2, &r);
-        }
+        if (withRedo)
+            recordPresentState(s, b, i, 2);
         if (hasShift(b) && pfnUndoOriginShift)
             pfnUndoOriginShift(-b.originShift[0], -b.originShift[1], -b.originShift[2]);
         if (b.command == kCommandNewLayer) {
@@ -692,12 +707,7 @@ void UNDO_Redo(UNDOSYSTEM* s)
         UNDOBLOCK b;
         if (!UNDO_FetchCurBlock(s, 2, &b, 0))
             return;
-        UNDOBLOCK u;
-        u.command = b.command;
-        u.parts = b.parts;
-        u.ordinal = i;
-        std::memcpy(u.originShift, b.originShift, sizeof u.originShift);
-        UNDO_LayerToUndo(s, b.layerNum, 1, &u);
+        recordPresentState(s, b, i, 1);
         if (hasShift(b) && pfnUndoOriginShift)
             pfnUndoOriginShift(b.originShift[0], b.originShift[1], b.originShift[2]);
         if (b.command == kCommandNewLayer && !LAY_GetPtr(b.layerNum)) {
@@ -774,7 +784,7 @@ int64_t UNDO_LocateABlock(UNDOSYSTEM* s, int j, int index)
         uint8_t head[8];
         if (pos + 8 > size || plat::FileSeek(f, pos, plat::SeekFrom::Start, &err) < 0 || !readAll(f, head, 8))
             return -1;
-        uint32_t length = (uint32_t(head[4]) << 24) | (uint32_t(head[5]) << 16) | (uint32_t(head[6]) << 8) | head[7];
+        uint32_t length = getBE32(head + 4);
         pos += 8 + int64_t(length);
     }
     if (pos + 8 > size)
@@ -799,8 +809,7 @@ int UNDO_FetchARootBlock(UNDOSYSTEM* s, int j, int index, UNDOBLOCK* header, int
         ok = header->index == index;
     }
     if (ok && outSize) {
-        uint32_t length = (uint32_t(lengthBytes[0]) << 24) | (uint32_t(lengthBytes[1]) << 16) |
-                          (uint32_t(lengthBytes[2]) << 8) | lengthBytes[3];
+        uint32_t length = getBE32(lengthBytes);
         *outSize = 8 + int64_t(length);
     }
     if (lastPosOf(s, j) >= 0)
@@ -830,7 +839,7 @@ int UNDO_MoveUpFile(UNDOSYSTEM* s, int j)
         uint8_t head[8];
         if (plat::FileSeek(f, readPos, plat::SeekFrom::Start, &err) < 0 || !readAll(f, head, 8))
             return 0;
-        uint32_t length = (uint32_t(head[4]) << 24) | (uint32_t(head[5]) << 16) | (uint32_t(head[6]) << 8) | head[7];
+        uint32_t length = getBE32(head + 4);
         int64_t total = 8 + int64_t(length);
         if (readPos + total > size || length < uint32_t(kUndoHeaderSize))
             return 0;

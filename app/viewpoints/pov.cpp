@@ -175,3 +175,24 @@ float FACADE_GetViewScale(const POV* pov)
     float d = flCurrentModelUnitToCm * flHPixPerCm * pov->flDistance;
     return d != 0 ? pov->flFocal / d : pov->flOrthoScale;
 }
+
+void Pov_ModelToEye(const POV* p, float x, float y, float z, float e[3])
+{
+    float dx = p->flTargetX - x, dy = y - p->flTargetY, dz = z - p->flTargetZ;
+    float u = p->ca * dy + p->sa * dx;
+    float v = p->se * dz + p->ceca * dx - p->sace * dy;
+    float w = p->case_ * dx - p->sesa * dy - p->ce * dz;
+    e[0] = p->cr * u - p->sr * v;
+    e[1] = p->cr * v + p->sr * u;
+    e[2] = w + p->flDistance;
+}
+
+void Pov_EyeToModel(const POV* p, const float e[3], float m[3])
+{
+    float Zp = e[2] - p->flDistance;
+    float u = p->cr * e[0] + p->sr * e[1];
+    float v = p->cr * e[1] - p->sr * e[0];
+    m[0] = p->flTargetX - p->sa * u - p->ceca * v - p->case_ * Zp;
+    m[1] = p->flTargetY + p->ca * u - p->sace * v - p->sesa * Zp;
+    m[2] = p->flTargetZ + p->se * v - p->ce * Zp;
+}

@@ -137,8 +137,9 @@ TEST_F(BlocLegacy, VersionTwoFileIsReadInOneCall)
     close(fd);
     for (size_t cut : {data.size(), data.size() - 5, size_t{20}}) {
         LAY_InitTable();
-        if (cut != data.size())
+        if (cut != data.size()) {
             ASSERT_EQ(truncate(path, static_cast<off_t>(cut)), 0);
+        }
         FSRef ref{};
         std::snprintf(ref.path, sizeof ref.path, "%s", path);
         FILEHANDLE file = OpenFile(&ref, fsRdPerm);
