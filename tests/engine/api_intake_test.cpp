@@ -261,3 +261,22 @@ TEST_F(EngineIntake, IndexedCornersWeldLikePositionedOnes) {
   }
   EXPECT_TRUE(rec.records().empty()) << rec.records()[0].message;
 }
+
+// Colours outside 0..1 are clamped on faces as on edges, never wrapped.
+TEST_F(EngineIntake, FaceAndEdgeColoursAreClamped) {
+  const float rgb[3] = {1.2f, -0.3f, 0.5f};
+  const uint8_t want[3] = {255, 0, 127};
+  int id = Open();
+  tvBeginPoly();
+  tvVertexPC(0, 0, 0, rgb[0], rgb[1], rgb[2]);
+  tvVertexPC(1, 0, 0, rgb[0], rgb[1], rgb[2]);
+  tvVertexPC(0, 1, 0, rgb[0], rgb[1], rgb[2]);
+  tvEndPoly();
+  tvCreateEdge(0, 0, 0, rgb[0], rgb[1], rgb[2], 1, 0, 0, rgb[0], rgb[1], rgb[2]);
+  tvEndObject();
+  for (KvObject* part : {__Obj[id], __EObj[id]}) {
+    ASSERT_GT(part->VertexCount(), 0u);
+    const unsigned char* c = part->VertexData() + part->_Offset[KV_VC_COLOR];
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(c[k], want[k]) << "layer " << int(part->_Layer) << " channel " << k;
+  }
+}
