@@ -446,3 +446,72 @@ TEST_F(EngineRender, ApplicationDefaultFlagsDrawACompleteFrame) {
   glGetIntegerv(GL_DEPTH_FUNC, &depth);
   EXPECT_EQ(depth, GL_LESS);
 }
+
+// An object deleted outside a build leaves nothing in the grid that the next scene trips over.
+TEST_F(EngineRender, NextSceneIsDrawnAfterADeletionOutsideABuild) {
+  ErrorRecorder rec;
+  tvCamera c{};
+  tvSetCameraPVB(&c, 0.5f, 0.5f, 5, 0, 0, -1, 0.6f, 0.6f);
+  c.nearZ = 0.5f;
+  c.farZ = 20;
+  c.zoom[0] = c.zoom[1] = 1;
+  int id = Cube();
+  ASSERT_EQ(tvRender(&c, 0x4, 0, 1.0f), 1);
+  ASSERT_EQ(tvDeleteObject(&id), 1);
+  tvResetScene(nullptr);
+  Cube(0.2f, 0.9f, 0.2f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  ASSERT_EQ(tvRender(&c, 0x4, 0, 1.0f), 1);
+  EXPECT_GT(At(c, 0.5f, 0.5f, 1)[1], 200) << "the new cube is drawn";
+  EXPECT_TRUE(rec.records().empty()) << rec.records()[0].message;
+}
+
+// Every pass leaves the client arrays as it found them, so that buffers deleted by a reset are never read again:
+// a textured scene, a reset, then a sectioned frame.
+TEST_F(EngineRender, PassesLeaveNoClientArrayEnabled) {
+  if (_KvMaxTexUnit < 2) GTEST_SKIP() << "the section needs two texture units";
+  auto arraysOff = [](const char* when) {
+    GLint units = 1;
+    glGetIntegerv(GL_MAX_TEXTURE_COORDS, &units);
+    for (GLint u = 0; u < units && u < 4; ++u) {
+      glClientActiveTexture(GLenum(GL_TEXTURE0 + u));
+      EXPECT_FALSE(glIsEnabled(GL_TEXTURE_COORD_ARRAY)) << when << ": texture coordinates of unit " << u;
+    }
+    glClientActiveTexture(GL_TEXTURE0);
+    for (GLenum a : {GLenum(GL_VERTEX_ARRAY), GLenum(GL_NORMAL_ARRAY), GLenum(GL_COLOR_ARRAY)})
+      EXPECT_FALSE(glIsEnabled(a)) << when << ": array " << a;
+    GLint bound = -1;
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &bound);
+    EXPECT_EQ(bound, 0) << when;
+  };
+  OneLight(-0.3f, 0.5f, -0.8f);
+  int tex = -1;
+  uint8_t* texels = static_cast<uint8_t*>(std::malloc(4));
+  texels[0] = 255, texels[1] = 0, texels[2] = 255, texels[3] = 255;
+  ASSERT_EQ(tvCreateTexture(&tex, 0, 0, 0x40042, texels, 0x200 | 0x1000), 1);
+  int id = -1;
+  tvBeginScene();
+  tvBeginObject(&id, 8, 0, nullptr, nullptr, 0.001f, 1, 0.5f, tex);
+  tvBeginPoly();
+  tvVertexPCT(0, 0, 1, 0.2f, 0.2f, 0.2f, 0, 0);
+  tvVertexPCT(1, 0, 1, 0.2f, 0.2f, 0.2f, 1, 0);
+  tvVertexPCT(1, 1, 1, 0.2f, 0.2f, 0.2f, 1, 1);
+  tvVertexPCT(0, 1, 1, 0.2f, 0.2f, 0.2f, 0, 1);
+  tvEndPoly();
+  tvCreateEdge(0, 0, 1, 0, 0, 0, 1, 0, 1, 0, 0, 0);
+  tvEndObject();
+  tvEndScene();
+  tvCamera c = CornerView();
+  ASSERT_EQ(tvRender(&c, 0x8 | 0x1 | 0x10, 0, 1.0f), 1);
+  arraysOff("after the textured frame");
+  tvResetScene(nullptr);
+  Cube(0.2f, 0.9f, 0.2f);
+  const float point[3] = {0.5f, 0.5f, 0.5f}, normal[3] = {1, 0, 0}, red[3] = {1, 0, 0}, shares[3] = {0, 1, 0};
+  tvSetClipPlane(point, normal, 0.1f);
+  tvBeginClipPlane(2, red, shares);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  ASSERT_EQ(tvRender(&c, 0x8 | 0x1, 0, 1.0f), 1);
+  arraysOff("after the sectioned frame");
+  EXPECT_GT(At(c, 0.2f, 0.5f, 1)[1], 100) << "the kept half of the cube is drawn";
+  tvEndClipPlane();
+}
