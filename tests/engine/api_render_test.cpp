@@ -71,6 +71,27 @@ class EngineRender : public EngineGL {
     return id;
   }
 
+  // The unit square at height z, dark grey under a one-texel magenta texture, with one black edge if asked.
+  static int TexturedSquare(float z, bool edge) {
+    int tex = -1;
+    uint8_t* texels = static_cast<uint8_t*>(std::malloc(4));
+    texels[0] = 255, texels[1] = 0, texels[2] = 255, texels[3] = 255;  // blue-green-red-alpha order: magenta
+    if (tvCreateTexture(&tex, 0, 0, 0x40042, texels, 0x200 | 0x1000) != 1) return -1;
+    int id = -1;
+    tvBeginScene();
+    tvBeginObject(&id, 8, 0, nullptr, nullptr, 0.001f, 1, 0.5f, tex);
+    tvBeginPoly();
+    tvVertexPCT(0, 0, z, 0.2f, 0.2f, 0.2f, 0, 0);
+    tvVertexPCT(1, 0, z, 0.2f, 0.2f, 0.2f, 1, 0);
+    tvVertexPCT(1, 1, z, 0.2f, 0.2f, 0.2f, 1, 1);
+    tvVertexPCT(0, 1, z, 0.2f, 0.2f, 0.2f, 0, 1);
+    tvEndPoly();
+    if (edge) tvCreateEdge(0, 0, z, 0, 0, 0, 1, 0, z, 0, 0, 0);
+    tvEndObject();
+    tvEndScene();
+    return id;
+  }
+
   // Pixel of a world point seen by a perspective camera.
   static void Project(const tvCamera& c, const float* p, int& x, int& y) {
     float d[3] = {p[0] - c.position[0], p[1] - c.position[1], p[2] - c.position[2]};
@@ -296,21 +317,7 @@ TEST_F(EngineRender, TransparentLayerShowsWhatLiesBehind) {
 }
 
 TEST_F(EngineRender, TexturedObjectAndControlledStop) {
-  int tex = -1;
-  uint8_t* texels = static_cast<uint8_t*>(std::malloc(4));
-  texels[0] = 255, texels[1] = 0, texels[2] = 255, texels[3] = 255;  // blue-green-red-alpha order: magenta
-  ASSERT_EQ(tvCreateTexture(&tex, 0, 0, 0x40042, texels, 0x200 | 0x1000), 1);
-  int id = -1;
-  tvBeginScene();
-  tvBeginObject(&id, 8, 0, nullptr, nullptr, 0.001f, 1, 0.5f, tex);
-  tvBeginPoly();
-  tvVertexPCT(0, 0, 0, 0.2f, 0.2f, 0.2f, 0, 0);
-  tvVertexPCT(1, 0, 0, 0.2f, 0.2f, 0.2f, 1, 0);
-  tvVertexPCT(1, 1, 0, 0.2f, 0.2f, 0.2f, 1, 1);
-  tvVertexPCT(0, 1, 0, 0.2f, 0.2f, 0.2f, 0, 1);
-  tvEndPoly();
-  tvEndObject();
-  tvEndScene();
+  ASSERT_GE(TexturedSquare(0, false), 0);
   tvCamera c{};
   tvSetCameraPVB(&c, 0.5f, 0.5f, 3, 0, 0, -1, 0.5f, 0.5f);
   c.nearZ = 1;
@@ -485,22 +492,7 @@ TEST_F(EngineRender, PassesLeaveNoClientArrayEnabled) {
     EXPECT_EQ(bound, 0) << when;
   };
   OneLight(-0.3f, 0.5f, -0.8f);
-  int tex = -1;
-  uint8_t* texels = static_cast<uint8_t*>(std::malloc(4));
-  texels[0] = 255, texels[1] = 0, texels[2] = 255, texels[3] = 255;
-  ASSERT_EQ(tvCreateTexture(&tex, 0, 0, 0x40042, texels, 0x200 | 0x1000), 1);
-  int id = -1;
-  tvBeginScene();
-  tvBeginObject(&id, 8, 0, nullptr, nullptr, 0.001f, 1, 0.5f, tex);
-  tvBeginPoly();
-  tvVertexPCT(0, 0, 1, 0.2f, 0.2f, 0.2f, 0, 0);
-  tvVertexPCT(1, 0, 1, 0.2f, 0.2f, 0.2f, 1, 0);
-  tvVertexPCT(1, 1, 1, 0.2f, 0.2f, 0.2f, 1, 1);
-  tvVertexPCT(0, 1, 1, 0.2f, 0.2f, 0.2f, 0, 1);
-  tvEndPoly();
-  tvCreateEdge(0, 0, 1, 0, 0, 0, 1, 0, 1, 0, 0, 0);
-  tvEndObject();
-  tvEndScene();
+  ASSERT_GE(TexturedSquare(1, true), 0);
   tvCamera c = CornerView();
   ASSERT_EQ(tvRender(&c, 0x8 | 0x1 | 0x10, 0, 1.0f), 1);
   arraysOff("after the textured frame");
