@@ -507,3 +507,37 @@ TEST_F(EngineRender, PassesLeaveNoClientArrayEnabled) {
   EXPECT_GT(At(c, 0.2f, 0.5f, 1)[1], 100) << "the kept half of the cube is drawn";
   tvEndClipPlane();
 }
+
+// Without a scene a frame has only the sky and the ground to show; the render calls say it was drawn, as the
+// near and far they fit and write back say.
+TEST_F(EngineRender, RenderingWithoutASceneAnswersLikeAnEmptyFrame) {
+  const int saved = __IsSceneInit;
+  __IsSceneInit = 0;
+  tvCamera c = CornerView();
+  EXPECT_EQ(tvRender(&c, 0x8 | 0x1, 0, 1.0f), 1);
+  EXPECT_EQ(tvRenderAutoDepth(nullptr, &c, 0x8, 0, 1.0f), 1);
+  EXPECT_FLOAT_EQ(c.nearZ, 1);
+  EXPECT_FLOAT_EQ(c.farZ, 101);
+  tvAngularCameraOrtho o{};
+  o.form = 1;
+  o.distance = 10;
+  o.halfW = o.halfH = 2;
+  o.zoom[0] = o.zoom[1] = 1;
+  EXPECT_EQ(tvRenderAngularOrthoAutoDepth(nullptr, &o, 0x4, 0, 1.0f), 1);
+  EXPECT_FLOAT_EQ(o.nearZ, 1);
+  EXPECT_FLOAT_EQ(o.farZ, 100);
+  // The sky is drawn all the same.
+  tvCamera up{};
+  tvSetCameraPVB(&up, 0, 0, 0, 0, 0, 1, 0.8f, 0.8f);
+  up.nearZ = 0.5f;
+  up.farZ = 50;
+  up.zoom[0] = up.zoom[1] = 1;
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  EXPECT_EQ(tvRender(&up, 0x80, 0x8000, 1.0f), 1);
+  unsigned char zenith[3];
+  const float z[3] = {0, 0, 1};
+  __Sky.GetSkyColor(z, zenith);
+  std::vector<uint8_t> p = Pixel(W / 2, H / 2);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(p[i], zenith[i], 3) << "zenith " << i;
+  __IsSceneInit = saved;
+}
