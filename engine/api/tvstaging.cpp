@@ -148,7 +148,6 @@ void tvVertexPNCAT(float x, float y, float z, float, float, float, float r, floa
   Corner("Tavrel error (G0034)", p, 0, r, g, b, a, 1, u, v);
 }
 
-
 static int EdgeRoom(const char* error) {
   if (!__IsEIndex) return 0;
   if (__EN >= TV_MAX_EDGES) {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "base/kverror.h"
 #include "base/kvconvert.h"
+#include "base/kverror.h"
 #include "base/kvmatrix.h"
 #include "gl/kvglvertex.h"
 #include "scene/kvscene.h"
