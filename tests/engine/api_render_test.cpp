@@ -541,3 +541,34 @@ TEST_F(EngineRender, RenderingWithoutASceneAnswersLikeAnEmptyFrame) {
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(p[i], zenith[i], 3) << "zenith " << i;
   __IsSceneInit = saved;
 }
+
+// A grid given by index is one welded surface: its shadow volume rises from its outline alone, not from the edges
+// of every triangle.
+TEST_F(EngineRender, ShadowVolumeOfAnIndexedGridRisesFromItsOutline) {
+  const int n = 5;
+  std::vector<float> xyz;
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i <= n; ++i) xyz.insert(xyz.end(), {-2.0f + i, -2.0f + j, 0.1f * ((i + j) % 2)});
+  int id = -1;
+  tvBeginScene();
+  tvBeginObject(&id, 6 * n * n, 0, nullptr, nullptr, 0.001f, 1, 0.8f, -1);
+  tvVertexArray(xyz.data(), int(xyz.size() / 3), 12);
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      unsigned a = j * (n + 1) + i, b = a + 1, c = a + n + 2, d = a + n + 1;
+      const unsigned t[2][3] = {{a, b, c}, {a, c, d}};
+      for (const auto& tri : t) {
+        tvBeginPoly();
+        for (unsigned k : tri) tvVertexIC(k, kGrey, kGrey, kGrey);
+        tvEndPoly();
+      }
+    }
+  tvEndObject();
+  tvEndScene();
+  EXPECT_EQ(tvGetObjectVertexSize(id), (n + 1) * (n + 1));
+  OneLight(-0.4f, 0.3f, -0.85f);
+  tvCamera c = CornerView();
+  ASSERT_EQ(tvRender(&c, 0x8 | 0x10, 0, 1.0f), 1);
+  ASSERT_EQ(__IsShaObj[id], 1);
+  EXPECT_EQ(__ShaObj[id]->_Index[1].Count() / 4, uint32_t(4 * n)) << "one side quad per outline edge";
+}
