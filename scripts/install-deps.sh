@@ -14,6 +14,8 @@ PACKAGES=(
   googletest libgtest-dev libbenchmark-dev xvfb xauth
   # readers that check the OBJ and STL files the exchange tests write
   assimp-utils admesh
+  # the reference reader of the OBJ benchmark
+  libassimp-dev
   # reference hull in the hulls benchmark (loaded at run time)
   libqhull-dev
   # fonts for text in windows and in off-screen tests

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -55,7 +57,7 @@ int iCurrentColor = -1;
 
 
 // Writes one face line (with its "usemtl" line when the colour changes). A polygon without list writes nothing.
-void WriteFacet(FILEHANDLE file, const FACET* facet, int base)
+void WriteFacet(TxtOut& out, const FACET* facet, int base)
 {
     const uint32_t* words = FACET_NodeWords(facet);
     if (!words)
@@ -63,17 +65,13 @@ void WriteFacet(FILEHANDLE file, const FACET* facet, int base)
     int k = base + 1;
     if (facet->iColor != iCurrentColor) {
         iCurrentColor = facet->iColor;
-        Txt_WriteFormat(file, "usemtl Color_%.3d\n", iCurrentColor);
+        out.Printf("usemtl Color_%.3d\n", iCurrentColor);
     }
-    std::string line = "f";
+    out.Char('f');
     int n = FACET_NodeCount(facet);
-    char number[24];
-    for (int i = 0; i < n; ++i) {
-        std::snprintf(number, sizeof number, " %d", int(words[i] & NODEWORD_INDEX) + k);
-        line += number;
-    }
-    line += '\n';
-    Txt_WriteLn(file, line.c_str(), 0);
+    for (int i = 0; i < n; ++i)
+        out.Char(' ').Int(int(words[i] & NODEWORD_INDEX) + k);
+    out.Char('\n');
 }
 
 bool FacetInMask(const FACET* facet, const std::vector<uint8_t>& mask)
@@ -90,18 +88,21 @@ bool FacetInMask(const FACET* facet, const std::vector<uint8_t>& mask)
     return true;
 }
 
-void ExportLayer(FILEHANDLE file, LAYER* layer, int base, bool swapAxes, std::vector<uint8_t>& mask)
+void ExportLayer(TxtOut& out, LAYER* layer, int base, bool swapAxes, std::vector<uint8_t>& mask)
 {
-    Txt_WriteFormat(file, "#\n");
-    Txt_WriteFormat(file, "# Layer %s\n", std::string(layer->szName, strnlen(layer->szName, LAYER_NAMELEN)).c_str());
-    Txt_WriteFormat(file, "# Vertices: %d, Facets: %d, Objects: %d\n", layer->iNbNode, layer->iNbFacet, layer->iNbObject);
-    Txt_WriteFormat(file, "#\n");
+    out.Text("#\n");
+    out.Printf("# Layer %s\n", std::string(layer->szName, strnlen(layer->szName, LAYER_NAMELEN)).c_str());
+    out.Printf("# Vertices: %d, Facets: %d, Objects: %d\n", layer->iNbNode, layer->iNbFacet, layer->iNbObject);
+    out.Text("#\n");
     for (int n = 0; n < layer->iNbNode; ++n) {
         const NODE& p = layer->pNode[n];
+        out.Text("v ").Fixed6(double(p.x)).Char(' ');
         if (swapAxes)
-            Txt_WriteFormat(file, "v %f %f %f\n", double(p.x), double(p.z), -double(p.y));
+            out.Fixed6(double(p.z)).Char(' ').Fixed6(-double(p.y));
         else
-            Txt_WriteFormat(file, "v %f %f %f\n", double(p.x), double(p.y), double(p.z));
+            out.Fixed6(double(p.y)).Char(' ').Fixed6(double(p.z));
+        out.Char('\n');
+        out.MaybeFlush();
     }
     for (int f = 0; f < layer->iNbFacet; ++f)
         layer->pFacet[f].wFlags &= uint16_t(~FACET_MARK);
@@ -122,21 +123,23 @@ void ExportLayer(FILEHANDLE file, LAYER* layer, int base, bool swapAxes, std::ve
                 if (node >= 0 && node < layer->iNbNode)
                     mask[size_t(node)] = 1;
             }
-            uint32_t mark = SetFilePointer(file, 0, nullptr, FILE_CURRENT);
+            // The group's line is dropped again when no facet follows it.
+            size_t mark = out.Mark();
             bool any = false;
             char name[OBJECT_NAMELEN + 1] = {};
             std::memcpy(name, group->szName, OBJECT_NAMELEN);
-            Txt_WriteFormat(file, "g %s\n", name);
+            out.Printf("g %s\n", name);
             for (int f = 0; f < layer->iNbFacet; ++f) {
                 FACET* facet = &layer->pFacet[f];
                 if ((facet->wFlags & FACET_MARK) || !FacetInMask(facet, mask))
                     continue;
-                WriteFacet(file, facet, base);
+                WriteFacet(out, facet, base);
                 facet->wFlags |= FACET_MARK;
                 any = true;
+                out.MaybeFlush();
             }
             if (!any)
-                SetFilePointer(file, int32_t(mark), nullptr, FILE_BEGIN);
+                out.Rewind(mark);
             if (group == root)
                 break;
         }
@@ -145,10 +148,12 @@ void ExportLayer(FILEHANDLE file, LAYER* layer, int base, bool swapAxes, std::ve
     for (int f = 0; f < layer->iNbFacet; ++f)
         orphans = orphans || !(layer->pFacet[f].wFlags & FACET_MARK);
     if (orphans) {
-        Txt_WriteFormat(file, "g orphans-%d\n", layer->iNum);
+        out.Printf("g orphans-%d\n", layer->iNum);
         for (int f = 0; f < layer->iNbFacet; ++f)
-            if (!(layer->pFacet[f].wFlags & FACET_MARK))
-                WriteFacet(file, &layer->pFacet[f], base);
+            if (!(layer->pFacet[f].wFlags & FACET_MARK)) {
+                WriteFacet(out, &layer->pFacet[f], base);
+                out.MaybeFlush();
+            }
     }
 }
 
@@ -243,20 +248,21 @@ int OBJ_Export(const FSSPEC* spec, bool writeMtl, bool swapAxes)
         return 0;
     }
     iCurrentColor = -1;
+    TxtOut out(file);
     char timeText[64];
     std::strftime(timeText, sizeof timeText, "%X", std::localtime(&now));
-    Txt_WriteFormat(file, "%s\n", kRule);
-    Txt_WriteFormat(file, "# Generated by Vornik on %s\n", timeText);
-    Txt_WriteFormat(file, "# WEB : %s\n", MakerSetting("MakerWeb", "").c_str());
-    Txt_WriteFormat(file, "# MAIL: %s\n", MakerSetting("MakerMail", "").c_str());
+    out.Printf("%s\n", kRule);
+    out.Printf("# Generated by Vornik on %s\n", timeText);
+    out.Printf("# WEB : %s\n", MakerSetting("MakerWeb", "").c_str());
+    out.Printf("# MAIL: %s\n", MakerSetting("MakerMail", "").c_str());
     int unit = iWorldUnitCode >= 0 && iWorldUnitCode < 11 ? iWorldUnitCode : 0;
-    Txt_WriteFormat(file, "# Model unit is  %s\n", szWorldUnit[unit]);
-    Txt_WriteFormat(file, "%s\n", kRule);
+    out.Printf("# Model unit is  %s\n", szWorldUnit[unit]);
+    out.Printf("%s\n", kRule);
     char objName[500];
     UTIL_UnicodeToC(spec->length, spec->name, objName);
     char mtlName[500];
     OBJ_MtlNameFromObjName(objName, mtlName, int(sizeof mtlName));
-    Txt_WriteFormat(file, "mtllib %s\n", mtlName);
+    out.Printf("mtllib %s\n", mtlName);
     SBAR_Action(SBAR_GAUGEMAX, 2, nullptr, LAY_CountLayers(), nullptr, 0, nullptr);
     SBAR_Action(SBAR_GAUGEVALUE, 2, nullptr, 0, nullptr, 0, nullptr);
     std::vector<uint8_t> mask;
@@ -268,10 +274,11 @@ int OBJ_Export(const FSSPEC* spec, bool writeMtl, bool swapAxes)
         SBAR_Action(SBAR_GAUGEVALUE, 2, nullptr, ++ordinal, nullptr, 0, nullptr);
         if (!LAY_Ok(layer) || layer->iNbFacet <= 0)
             continue;
-        ExportLayer(file, layer, base, swapAxes, mask);
+        ExportLayer(out, layer, base, swapAxes, mask);
         base += layer->iNbNode;
     }
-    Txt_WriteFormat(file, "# End of file\n");
+    out.Printf("# End of file\n");
+    out.Flush();
     SetEOFatCurrentPosition(file);
     CloseFile(file);
     if (writeMtl)
@@ -411,44 +418,50 @@ void CloseState(ImportState& st, int state)
 
 void Notebook(const char* text, int newLine) { NoteBook_DisplayText(NoteBook.hwndBar, text, 1, newLine); }
 
+// The decimal integer at the start of a field (an optional sign, then digits), as the standard conversion reads it.
+long FieldInteger(const char* p)
+{
+    bool negative = false;
+    if (*p == '-' || *p == '+')
+        negative = *p++ == '-';
+    long value = 0;
+    while (*p >= '0' && *p <= '9' && value < 1000000000000L)
+        value = value * 10 + (*p++ - '0');
+    return negative ? -value : value;
+}
+
 // One face line: the vertex numbers of its fields, resolved against the layer's nodes.
 bool ReadFace(ImportState& st, const char* p, int lineNumber, int* faceLines)
 {
-    std::vector<uint32_t> nodes;
+    static std::vector<uint32_t> nodes;
+    nodes.clear();
     p = SkipBlanks(p);
     int fields = 0;
+    bool outside = false;
+    const long count = st.layer->iNbNode;
     while (*p) {
         const char* start = p;
         while (*p && *p != ' ')
             ++p;
         if (p > start) {
-            ++fields;
-            if (fields > kMaxFaceFields) {
-                // Past the largest facet: the line is ignored and not counted.
-                return false;
-            }
-            long k = std::strtol(start, nullptr, 10);
-            long node = k >= 1 ? k - 1 : k + st.layer->iNbNode;
-            nodes.push_back(node < 0 || node >= st.layer->iNbNode ? UINT32_MAX : uint32_t(node));
+            if (++fields > kMaxFaceFields)
+                return false;  // past the largest facet: the line is ignored and not counted
+            long k = FieldInteger(start);
+            long node = k >= 1 ? k - 1 : k + count;
+            outside = outside || node < 0 || node >= count;
+            nodes.push_back(uint32_t(node));
         }
         while (*p == ' ')
             ++p;
     }
     ++*faceLines;
-    if (fields < 3) {
+    // A face of one or two fields, or one naming a vertex that is not there, makes no facet.
+    if (fields < 3 || outside) {
         char text[80];
         std::snprintf(text, sizeof text, "Bad Facet detected on line %d", lineNumber);
         Notebook(text, 1);
         return false;
     }
-    for (uint32_t n : nodes)
-        if (n == UINT32_MAX) {
-            // A vertex number that names no vertex: no facet is made on it.
-            char text[100];
-            std::snprintf(text, sizeof text, "Bad Facet detected on line %d", lineNumber);
-            Notebook(text, 1);
-            return false;
-        }
     int n = int(nodes.size());
     if (n <= 4) {
         Facet_Add(st.layer, 1, st.colour, n, nodes[0], nodes[1], nodes[2], n == 4 ? nodes[3] : 0, nullptr, 1, 0);
@@ -537,13 +550,13 @@ int Txt_ReadTrimble(const FSRef* ref)
         CloseFile(file);
         return 0;
     }
-    std::vector<char> text;
-    try {
-        text.resize(size_t(size) + 1);
-    } catch (const std::bad_alloc&) {
+    // The whole text in one block, not cleared first: the read fills it.
+    std::unique_ptr<char[]> block(new (std::nothrow) char[size_t(size) + 1]);
+    if (!block) {
         CloseFile(file);
         return 0;
     }
+    char* text = block.get();
     bIgnoreResetNeeded = 1;
     NoteBook_On();
     NoteBook_ActivatePane(NoteBook.hwndBar, 2);
@@ -555,7 +568,7 @@ int Txt_ReadTrimble(const FSRef* ref)
     Notebook(path.c_str(), 1);
     uint32_t got = 0;
     uint8_t eof = 0;
-    ReadFile(file, text.data(), size, &got, &eof);
+    ReadFile(file, text, size, &got, &eof);
     CloseFile(file);
     if (got != size) {
         bIgnoreResetNeeded = 0;
@@ -583,15 +596,15 @@ int Txt_ReadTrimble(const FSRef* ref)
     ImportState st;
     st.layer = pLayerCur;
     int vertexCount = 0, faceCount = 0, materialLines = 0;
-    for (auto& [line, number] : lines) {
-        (void)number;
-        if (StartsWith(line, "v "))
+    for (auto& entry : lines) {
+        const char* line = entry.first;
+        if (line[1] == ' ' && line[0] == 'v')
             ++vertexCount;
-        else if (StartsWith(line, "f "))
+        else if (line[1] == ' ' && line[0] == 'f')
             ++faceCount;
-        else if (StartsWith(line, "g "))
+        else if (line[1] == ' ' && line[0] == 'g')
             ++st.uiNbObjects;
-        else if (StartsWith(line, "use"))
+        else if (line[0] == 'u' && line[1] == 's' && line[2] == 'e')
             ++materialLines;
     }
     if ((vertexCount && !Node_AddNb(st.layer, vertexCount)) || (faceCount && !Facet_AddNb(st.layer, faceCount))) {
@@ -601,7 +614,7 @@ int Txt_ReadTrimble(const FSRef* ref)
     if (materialLines) {
         pBillOfMaterial = nullptr;
         if (AllocPtr2_(&pBillOfMaterial, 0, OBJ_BillSize(materialLines)))
-            OBJ_IniBillOfMaterial(text.data(), text.data() + size, pBillOfMaterial);
+            OBJ_IniBillOfMaterial(text, text + size, pBillOfMaterial);
     }
     SBAR_Action(SBAR_GAUGEMAX, 2, nullptr, int32_t(lines.size() / 256), nullptr, 0, nullptr);
     SBAR_Action(SBAR_GAUGEVALUE, 2, nullptr, 0, nullptr, 0, nullptr);
@@ -620,13 +633,13 @@ int Txt_ReadTrimble(const FSRef* ref)
                 st.vertices = true;
                 st.iCurrentState = 1;
             }
+            // Three fields, each ending at the next single blank: two blanks in a row give an empty field (0).
             const char* p = SkipBlanks(line + 1);
             float v[3] = {0, 0, 0};
             for (float& value : v) {
-                const char* start = p;
+                value = *p && *p != ' ' ? float(std::strtod(p, nullptr)) : 0.0f;
                 while (*p && *p != ' ')
                     ++p;
-                value = float(std::atof(std::string(start, p).c_str()));
                 if (*p == ' ')
                     ++p;
             }
@@ -678,7 +691,7 @@ int Txt_ReadTrimble(const FSRef* ref)
     FacetMerge_MakeFacetEdges();
     Selection_Free(st.layer);
     iSelMode = savedMode;
-    text.clear();
+    block.reset();
     iLayerAction = LAYERACTION_CURRENT;
     if (pCurPov) {
         pCurPov->iRenderType = 0;

@@ -1,5 +1,6 @@
 #include "exchange/textfile.h"
 
+#include <charconv>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
@@ -712,6 +713,51 @@ int Txt_WriteLn(FILEHANDLE file, const char* text, int eol)
             return 0;
     }
     return 1;
+}
+
+void TxtOut::Printf(const char* format, ...)
+{
+    char* at = Room(500);
+    va_list args;
+    va_start(args, format);
+    int n = std::vsnprintf(at, 500, format, args);
+    va_end(args);
+    used_ += size_t(n < 0 ? 0 : n > 499 ? 499 : n);
+}
+
+TxtOut& TxtOut::Text(const char* text)
+{
+    size_t n = std::strlen(text);
+    std::memcpy(Room(n), text, n);
+    used_ += n;
+    return *this;
+}
+
+TxtOut& TxtOut::Fixed6(double value)
+{
+    char* at = Room(400);
+    auto r = std::to_chars(at, at + 400, value, std::chars_format::fixed, 6);
+    used_ += size_t(r.ptr - at);
+    return *this;
+}
+
+TxtOut& TxtOut::Int(long long value)
+{
+    char* at = Room(24);
+    auto r = std::to_chars(at, at + 24, value);
+    used_ += size_t(r.ptr - at);
+    return *this;
+}
+
+bool TxtOut::Flush()
+{
+    if (used_) {
+        uint32_t written = 0;
+        if (!WriteFile(file_, buffer_.data(), uint32_t(used_), &written) || written != used_)
+            ok_ = false;
+        used_ = 0;
+    }
+    return ok_;
 }
 
 int Txt_WriteFormat(FILEHANDLE file, const char* format, ...)

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "windowing/files.h"
 
@@ -30,6 +32,52 @@ int Txt_WriteFormat(FILEHANDLE file, const char* format, ...) __attribute__((for
 bool Txt_ReadHead(const FSRef* ref, char* buffer, int size);
 // The exchange writers' report of a file that cannot be created, in status-bar pane 3.
 void Txt_ReportCannotCreate(const FSSPEC* spec);
+
+// Lines gathered in memory and written in large blocks, for writers of millions of short lines. Numbers are
+// formatted as printf's "%f" (fixed, six decimals) and "%d" would write them. A mark taken since the last flush
+// can be returned to, dropping what followed it; flushes happen only in MaybeFlush, Flush and the destructor.
+class TxtOut {
+public:
+    explicit TxtOut(FILEHANDLE file) : file_(file), buffer_(kBlock + kRoom) {}
+    ~TxtOut() { Flush(); }
+    TxtOut(const TxtOut&) = delete;
+    TxtOut& operator=(const TxtOut&) = delete;
+
+    void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    TxtOut& Text(const char* text);
+    TxtOut& Char(char c)
+    {
+        *Room(1) = c;
+        ++used_;
+        return *this;
+    }
+    TxtOut& Fixed6(double value);
+    TxtOut& Int(long long value);
+    size_t Mark() const { return used_; }
+    void Rewind(size_t mark) { used_ = mark < used_ ? mark : used_; }
+    void MaybeFlush()
+    {
+        if (used_ >= kBlock)
+            Flush();
+    }
+    bool Flush();
+    bool ok() const { return ok_; }
+
+private:
+    static constexpr size_t kBlock = 1 << 20;
+    static constexpr size_t kRoom = 1 << 12;
+    // Room for n more bytes at the end of what is gathered.
+    char* Room(size_t n)
+    {
+        if (used_ + n > buffer_.size())
+            buffer_.resize(used_ + n + kRoom);
+        return buffer_.data() + used_;
+    }
+    FILEHANDLE file_;
+    std::vector<char> buffer_;
+    size_t used_ = 0;
+    bool ok_ = true;
+};
 
 // Text geometry files.
 bool Txt_Accept(const FSRef* ref);

@@ -1,6 +1,7 @@
 #include "exchange/obj.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "fixture.h"
@@ -340,6 +341,31 @@ TEST_F(ObjImportTest, RecolouringFollowsTheImportColoursAndRestores)
     EXPECT_EQ(working->entries[0].iPaletteIndex, 2);
     AllocPtr2_(&original, 0, 0);
     AllocPtr2_(&working, 0, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ObjTest, OurFileIsReadByAnotherToolWithTheSameCountsAndBounds)
+{
+    if (std::system("command -v assimp > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "assimp-utils is installed by scripts/install-deps.sh";
+    LAYER* l = LayerWithNodes(0, {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}, {0, 0, 3}, {2, 0, 3}, {2, 1, 3}, {0, 1, 3}});
+    const uint32_t quads[6][4] = {{0, 1, 2, 3}, {4, 7, 6, 5}, {0, 4, 5, 1}, {1, 5, 6, 2}, {2, 6, 7, 3}, {3, 7, 4, 0}};
+    // Triangles, so that the other tool's triangulation leaves the face count as it is.
+    for (int q = 0; q < 6; ++q) {
+        Tri(l, q < 3 ? 4 : 5, quads[q][0], quads[q][1], quads[q][2]);
+        Tri(l, q < 3 ? 4 : 5, quads[q][0], quads[q][2], quads[q][3]);
+    }
+    FSSPEC spec = Spec("box.obj");
+    ASSERT_EQ(OBJ_Export(&spec, true, false), 1);
+    ASSERT_EQ(std::system(("assimp info " + Path("box.obj") + " > " + Path("info.txt") + " 2>&1").c_str()), 0);
+    std::string info = Read("info.txt");
+    EXPECT_NE(info.find("Faces:              12"), std::string::npos) << info;
+    EXPECT_NE(info.find("Minimum point      (0.000000 0.000000 0.000000)"), std::string::npos) << info;
+    EXPECT_NE(info.find("Maximum point      (2.000000 1.000000 3.000000)"), std::string::npos) << info;
+    EXPECT_NE(info.find("Materials:          2"), std::string::npos) << "both colours of the MTL file: " << info;
 }
 
 }  // namespace
