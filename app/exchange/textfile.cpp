@@ -1,6 +1,7 @@
 #include "exchange/textfile.h"
 
 #include <charconv>
+#include <algorithm>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
@@ -89,7 +90,9 @@ const ObjectErrors kPlainErrors = {717, 724, 730, 738, 754, 657, 700, 705, 767};
 
 class TextReader {
 public:
-    explicit TextReader() { std::memset(sectionRead_, 0, sizeof sectionRead_); }
+    // The file's size bounds what a section header may reserve: a header cannot make the reader hold more records
+    // than the file has room for.
+    explicit TextReader(uint32_t fileSize) : fileSize_(fileSize) { std::memset(sectionRead_, 0, sizeof sectionRead_); }
 
     // Feeds one character; false when the reading must stop (error or end of the data).
     bool Feed(char c)
@@ -234,15 +237,17 @@ private:
         read_ = 0;
         field_.clear();
         fieldIndex_ = 0;
+        // No record line is shorter than ten bytes.
+        const int reserve = int(std::min<uint64_t>(uint64_t(count), fileSize_ / 10 + 1));
         if (letter_ == 0) {
             layer_ = sectionNumber_ == 0 ? LAY_GetPtr(0) : nullptr;
             if (!layer_)
                 layer_ = LAY_Create(sectionNumber_, 0, 1);
             if (!layer_)
                 return Fail(800);
-            if (!Node_AddNb(layer_, count))
+            if (!Node_AddNb(layer_, reserve))
                 return Fail(804);
-            if (!Vector_AddNb(layer_, count > INT_MAX / 4 ? INT_MAX : 4 * count))
+            if (!Vector_AddNb(layer_, 4 * reserve))
                 return Fail(808);
             sectionRead_[sectionNumber_] = 1;
             nodeBase_ = layer_->iNbNode;
@@ -251,7 +256,7 @@ private:
         } else {
             layer_ = LAY_GetPtr(sectionNumber_);
             if (letter_ == 1) {
-                if (!Facet_AddNb(layer_, count))
+                if (!Facet_AddNb(layer_, reserve))
                     return Fail(863);
                 state_ = State::Facet;
             } else {
@@ -635,6 +640,7 @@ private:
     unsigned char sectionRead_[kMaxLayerNumber + 1];
     int nodeCount_[kMaxLayerNumber + 1] = {};
     int nodeBaseOf_[kMaxLayerNumber + 1] = {};
+    uint32_t fileSize_;
     int line_ = 1, column_ = 0;
     int error_ = 0, errorColumn_ = 0, errorLine_ = 0;
     int result_ = 0;
@@ -870,7 +876,7 @@ int Txt_Read(const FSRef* ref)
         FinishRead(file);
         return 0;
     }
-    auto reader = std::make_unique<TextReader>();
+    auto reader = std::make_unique<TextReader>(size);
     uint64_t consumed = 0;
     bool go = true;
     while (go) {

@@ -210,3 +210,16 @@ TEST_F(TextFileTest, PointListsAreThreeFieldsALine)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextFileTest, AHugeDeclaredCountReservesOnlyWhatTheFileCanHold)
+{
+    // Two nodes in the file, 300 million declared: the reader must not reserve gigabytes for them.
+    EXPECT_EQ(ReadText("TEXTVRK1\rL0\t300000000\r1\t0\t0\t0\t*\t*\t*\t*\r2\t1\t0\t0\t*\t*\t*\t*\r"), 0);
+    LAYER* l = LAY_GetPtr(0);
+    EXPECT_EQ(l->iNbNode, 2);
+    EXPECT_LT(_msize(l->pNode), 1 << 20);
+}
+
+}  // namespace
