@@ -19,3 +19,25 @@ extern RGBColor AxisRGBColor[3];
 // The index of an entry with exactly that colour, else of the nearest one (least squared distance of the
 // high bytes); the lower index wins ties.
 int Palette_GetNearestPaletteIndex(const PALETTEENTRY* palette, const RGBColor* colour);
+
+// The colour of a palette index (16-bit components): grey below 0, black above 255; also the result.
+RGBColor* PALETTEINDEX(int index, RGBColor* out);
+
+// One entry of the project's colour usage table (256 entries, one per index).
+struct COLORUSAGE {
+    int32_t total, vectors, facets, dimensions, window;
+};
+// A new usage table over every user layer, visible or not: vectors by their own colour or their layer's, facets
+// by theirs (indices outside 0 to 255 are reset to 0 in the model), the background of the current point of view.
+// Counts per layer are kept by the palette editor only: perLayer must be 0 here.
+COLORUSAGE* Pal_GetProjectColors(unsigned char perLayer);
+void Pal_FreeProjectColors(COLORUSAGE* table, unsigned char perLayer);
+
+// The complementary colour: a grey gives its inverse; otherwise the hue turns by 180 degrees and the lightness
+// is inverted, the saturation kept.
+void Palette_GetComplementaryColor(const RGBColor* colour, RGBColor* out);
+
+// The palette picker: a sheet of 16 x 16 colour cells over the palette, the current index framed; closes on the
+// first click with the cell's index, or with -1 (Escape, closing it, or a picker already open).
+int Palette_Display(HWND owner, int large, const PALETTEENTRY* palette, int current, unsigned char attach,
+                    void (*hover)(void*));
