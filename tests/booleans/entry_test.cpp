@@ -147,8 +147,12 @@ TEST_F(BooleanModel, SolidUnionGoesIntoANewLayerAsOneWeldedObject)
     int a = AddBox(layer, "A", 0, 0, 0, 2, 2, 2, 4);
     int b = AddBox(layer, "B", 1, 1, 1, 3, 3, 3, 9);
     const int nodes = layer->iNbNode, facets = layer->iNbFacet;
+    // A node selection left in the operands' layer takes no part in the result's edges and merge.
+    for (int i = 0; i < nodes; i++)
+        Selection_AddNode(layer, i, 0, 0, 1);
     AnswerLayer("5");
     CSG_BooleanDo(0, Slot(layer), a, Slot(layer), b, kCommandCsgUnion);
+    EXPECT_EQ(layer->iNbVector, 0);
     EXPECT_STREQ(szNameObjetA, "A");
     EXPECT_STREQ(szNameObjetB, "B");
 
@@ -398,6 +402,18 @@ TEST_F(BooleanModel, PolygonOperandsInDifferentPlanesAreRefused)
     CSG_BooleanDo(1, Slot(layer), a, Slot(layer), c, kCommandPolyUnion + 1);
     EXPECT_TRUE(plat::TakeAlertRecord().empty());
     EXPECT_EQ(layer->iNbObject, objects + 1);
+    EXPECT_EQ(layer->iNbNode, nodes + 4);
+}
+
+TEST_F(BooleanModel, PolygonOperandsTiltedOutOfThePlaneAskFirst)
+{
+    int t = AddLoop(layer, "Tilted", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0.05f}, {0, 1, 0.05f}});
+    int u = AddSquare(layer, "Flat", 0.5f, 0.5f, 2, 2, 0);
+    plat::SetAlertResponder([](const plat::AlertSpec& spec) { return spec.cancelButton ? spec.cancelButton : 2; });
+    CSG_BooleanDo(0, Slot(layer), u, Slot(layer), t, kCommandPolyUnion);
+    plat::SetAlertResponder([](const plat::AlertSpec& spec) { return spec.defaultButton; });
+    EXPECT_EQ(plat::TakeAlertRecord().size(), 1u);
+    EXPECT_EQ(layer->iNbObject, 2);   // stopped at the question
 }
 
 }  // namespace
