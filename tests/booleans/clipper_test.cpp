@@ -208,6 +208,51 @@ TEST(Clipper, AgreesWithCgalOnWavyPolygons)
     }
 }
 
+// A random star-shaped polygon around (cx, cy): simple, with many reflex vertices.
+Contour RandomStar(std::mt19937& rng, int n, double cx, double cy, double rmin, double rmax)
+{
+    std::uniform_real_distribution<double> radius(rmin, rmax), jitter(-0.4, 0.4);
+    Contour c;
+    for (int i = 0; i < n; i++) {
+        double t = 2 * M_PI * (i + jitter(rng)) / n;
+        double r = radius(rng);
+        c.push_back({cx + r * std::cos(t), cy + r * std::sin(t)});
+    }
+    return c;
+}
+
+TEST(Clipper, AgreesWithCgalOnRandomStarsWithHoles)
+{
+    std::mt19937 rng(1234);
+    std::uniform_int_distribution<int> count(5, 60);
+    std::uniform_real_distribution<double> offset(-3, 3);
+    for (int trial = 0; trial < 60; trial++) {
+        Contour outer = RandomStar(rng, count(rng), 0, 0, 4, 10);
+        Contour hole = RandomStar(rng, count(rng), 0, 0, 1, 3.5);
+        Contour other = RandomStar(rng, count(rng), offset(rng), offset(rng), 3, 9);
+        Set a, b{other};
+        a.Add(outer);
+        a.Add(hole, 1);
+        CgalWithHoles ca(ToCgal(outer));
+        CgalPolygon h = ToCgal(hole);
+        h.reverse_orientation();
+        ca.add_hole(h);
+        CgalPolygon cb = ToCgal(other);
+        std::list<CgalWithHoles> u, i, d, x;
+        CgalWithHoles joined;
+        if (CGAL::join(ca, CgalWithHoles(cb), joined))
+            u.push_back(joined);
+        CGAL::intersection(ca, CgalWithHoles(cb), std::back_inserter(i));
+        CGAL::difference(ca, CgalWithHoles(cb), std::back_inserter(d));
+        CGAL::symmetric_difference(ca, CgalWithHoles(cb), std::back_inserter(x));
+        const double expected[4] = {CgalArea(u), CgalArea(i), CgalArea(d), CgalArea(x)};
+        for (int op = 0; op < 4; op++) {
+            EXPECT_NEAR(ClipArea(op, a, b), expected[op], 1e-9 * 400) << "trial " << trial << " op " << op;
+            EXPECT_NEAR(StripOpArea(op, a, b), expected[op], 1e-9 * 400) << "trial " << trial << " op " << op;
+        }
+    }
+}
+
 TEST(Clipper, TrivialAndEmptyResults)
 {
     Set square{Rect(0, 0, 1, 1)}, empty;

@@ -235,6 +235,29 @@ TEST_F(BooleanModel, NothingChangesWithoutAResult)
     EXPECT_EQ(pUndoSystem->undoLastIndex, undoIndex);
 }
 
+TEST_F(BooleanModel, OptionsDialogProposesTheFirstFreeLayerAndCancelKeepsTheOptions)
+{
+    for (int n = 1; n <= 4; n++)
+        LAY_Create(n, 0, 0);
+    static std::string proposed;
+    COptimized = 0;
+    SetModalDialogResponder([](HWND w) {
+        proposed = plat::GetControlText(GETDITEM(w, 11));
+        plat::PressControl(GETDITEM(w, 10));   // toggled, then cancelled
+        plat::PressControl(GETDITEM(w, 2));
+    });
+    EXPECT_EQ(Dialog_Saisie(nullptr), 2);
+    EXPECT_EQ(proposed, "5");
+    EXPECT_EQ(COptimized, 0);
+    SetModalDialogResponder([](HWND w) {
+        plat::PressControl(GETDITEM(w, 10));
+        plat::PressControl(GETDITEM(w, 1));
+    });
+    EXPECT_EQ(Dialog_Saisie(nullptr), 1);
+    EXPECT_EQ(COptimized, 1);
+    EXPECT_EQ(iResultNumLayer, 5);
+}
+
 TEST_F(BooleanModel, FacetListsCarryOnlyTheObjectsFacets)
 {
     int a = AddBox(layer, "A", 0, 0, 0, 1, 1, 1, 12);
