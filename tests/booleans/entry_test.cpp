@@ -335,6 +335,22 @@ TEST_F(BooleanModel, PolygonUnionOfOverlappingSquares)
     EXPECT_EQ(layer->iNbVector, 0);
 }
 
+TEST_F(BooleanModel, PolygonResultInTheCurrentLayerUndoneInOneStep)
+{
+    LAYER* sources = LAY_Create(1, 0, 0);
+    int a = AddSquare(sources, "S1", 0, 0, 2, 2);
+    int b = AddSquare(sources, "S2", 1, 1, 3, 3);
+    CSG_BooleanDo(3, Slot(sources), a, Slot(sources), b, kCommandPolyXor);
+    EXPECT_EQ(sources->iNbNode, 0);
+    EXPECT_EQ(CountObjects(layer, "CONTOUR"), 2);
+    EXPECT_EQ(CountObjects(layer, "BOOL2D"), 1);
+    UNDO_Undo(pUndoSystem, 1);
+    EXPECT_EQ(LAY_GetPtr(1)->iNbNode, 8);
+    EXPECT_EQ(LAY_GetPtr(1)->iNbObject, 2);
+    EXPECT_EQ(layer->iNbNode, 0);
+    EXPECT_EQ(layer->iNbObject, 0);
+}
+
 TEST_F(BooleanModel, PolygonDifferenceWithAHoleAndFacets)
 {
     bMakeFacet = 1;
