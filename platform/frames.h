@@ -10,5 +10,8 @@ bool IsMenuBarVisible(const Window* w);
 // A window that is not resizable keeps the size it is given by the program.
 void SetWindowResizable(Window* w, bool resizable);
 bool IsWindowResizable(const Window* w);
+// Places the window so that its frame (title bar and borders included) takes the rectangle (global); a window that
+// is not resizable takes the size all the same.
+void SetWindowFrameBounds(Window* w, const Rect& frame);
 
 }  // namespace plat

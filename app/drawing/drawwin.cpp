@@ -60,12 +60,26 @@ void refreshClientRect(HWND window) {
 }
 
 // Sets a frame's bounds whether or not the user may resize it.
+// The drawing window fills its frame's content (less the docked bars).
+void fitToFrame(HWND frame) {
+    if (!hwndDraw || frame == hwndDraw) return;
+    plat::Rect content = plat::GetWindowContentBounds(frame);
+    Rect r = rect16(content);
+    if (pfnTrueClientRect) pfnTrueClientRect(&r);
+    plat::SetWindowContentBounds(hwndDraw, plat::Rect{r.left - content.left, r.top - content.top,
+                                                      r.right - content.left, r.bottom - content.top});
+}
+
 void placeFrame(HWND frame, const plat::Rect& r, bool structure) {
-    bool resizable = plat::IsWindowResizable(frame);
-    if (!resizable) plat::SetWindowResizable(frame, true);
-    if (structure) SetWindowPos(frame, 1, r.left, r.top, r.width(), r.height());
-    else SetWindowPos(frame, 0, r.left, r.top, r.width(), r.height());
-    if (!resizable) plat::SetWindowResizable(frame, false);
+    if (structure) {
+        plat::SetWindowFrameBounds(frame, r);
+    } else {
+        bool resizable = plat::IsWindowResizable(frame);
+        if (!resizable) plat::SetWindowResizable(frame, true);
+        SetWindowPos(frame, 0, r.left, r.top, r.width(), r.height());
+        if (!resizable) plat::SetWindowResizable(frame, false);
+    }
+    fitToFrame(frame);
 }
 
 // The height of the drawing window's title-bar region: from the frame's top to the drawing content's top.
@@ -228,10 +242,9 @@ void DRAW_SetDrawWindowMode(int32_t mode, uint8_t keepSize, uint8_t direct, int3
     if (mode == DRAWMODE_FULLSCREEN) {
         pCurPov->iWindowMode = DRAWMODE_FULLSCREEN;
         if (hwndMain) plat::SetMenuBarVisible(hwndMain, false);
-        title = titleBarHeight();
-        plat::Rect r = screen;
-        r.top -= title;
-        placeFrame(frame, r, true);
+        // The drawing content covers the screen; a frame's title bar, where there is one, lies above it.
+        plat::SetWindowResizable(frame, true);
+        placeFrame(frame, screen, false);
         plat::SetWindowResizable(frame, false);
         plat::ShowWindow(frame);
         if (bFlag[1]) FourViews_OnSize();
