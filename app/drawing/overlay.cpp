@@ -16,7 +16,7 @@ OVERLAYINFO* infoOf(HWND owner, bool* present = nullptr) {
 
 void unreachable(const char* text) {
     Sound(11);
-    MessageBox(nullptr, text, "!! Internal error !!", 193);
+    MessageBox(nullptr, "!! Internal error !!", text, 193);  // bold message, then the explanation
 }
 
 plat::Context* beginLayer(HWND w, bool antialias) {
