@@ -176,6 +176,16 @@ void TTIPS_Dispose(HWND w) {
 
 int TTIPS_PendingCount() { return int(pTimerRegistry.size()); }
 
+void TTIPS_PlaceTip(const Rect& R, int W, int H, const Rect& S, int* left, int* top) {
+    int l = (R.left + R.right) / 2 - W / 2;
+    int t = (R.top + R.bottom) / 2 + (R.bottom - R.top) / 2;
+    if (l < S.left) l = S.left;
+    if (l + W > S.right) l = S.right - W;
+    if (t + H > S.bottom) t = R.top - H;
+    *left = l;
+    *top = t;
+}
+
 void TTIPS_UnRegisterThisTimers(plat::TimerRef timer) {
     auto it = std::find_if(pTimerRegistry.begin(), pTimerRegistry.end(),
                            [timer](const RegistryEntry& e) { return e.timer == timer; });
@@ -198,12 +208,8 @@ void TTIPS_TimerProc(plat::TimerRef timer, void* user) {
         int W = int(tw + 7), H = int(th + 4);
         Rect S;
         UTIL_GetUsableScreenRect(&S);
-        const Rect& R = req->hot;
-        int left = (R.left + R.right) / 2 - W / 2;
-        int top = (R.top + R.bottom) / 2 + (R.bottom - R.top) / 2;
-        if (left < S.left) left = S.left;
-        if (left + W > S.right) left = S.right - W;
-        if (top + H > S.bottom) top = R.top - H;
+        int left = 0, top = 0;
+        TTIPS_PlaceTip(req->hot, W, H, S, &left, &top);
         plat::SetWindowContentBounds(w, plat::Rect{left, top, left + W, top + H});
         plat::BringToFront(w);
         auto* mark = new ShowingMark{timer, req};

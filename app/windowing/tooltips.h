@@ -77,6 +77,9 @@ plat::OSStatus TTIPS_WindowProc(plat::HandlerCall* next, plat::Event& event, voi
 void TTIPS_TimerProc(plat::TimerRef timer, void* request);
 void TTIPS_UnRegisterThisTimers(plat::TimerRef timer);
 int TTIPS_PendingCount();
+// Where a tip of that size goes for a hot rectangle: centred below it, kept on the screen's width, above it when it
+// would pass the screen's bottom.
+void TTIPS_PlaceTip(const Rect& hot, int width, int height, const Rect& screen, int* left, int* top);
 // Disposes of a tooltip window with its record and its pending requests.
 void TTIPS_Dispose(HWND tooltip);
 
