@@ -50,6 +50,7 @@ QFont fontOf(const std::string& family, double pointSize, bool bold, bool italic
 struct PixelMap {
     QImage image;
     bool transparent = false;
+    int contexts = 0;  // contexts drawing into it: its size stays while there are any
 };
 
 struct Region {
@@ -106,6 +107,7 @@ uint32_t* PixelMapBits(PixelMap* m) { return m ? reinterpret_cast<uint32_t*>(m->
 bool PixelMapIsTransparent(const PixelMap* m) { return m && m->transparent; }
 
 bool ResizePixelMap(PixelMap* m, int width, int height) {
+    if (m && m->contexts > 0) return m->image.width() == width && m->image.height() == height;
     if (!m || width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return false;
     if (m->image.width() == width && m->image.height() == height) return true;
     QImage next(width, height, QImage::Format_ARGB32_Premultiplied);
@@ -292,6 +294,7 @@ Context* BeginContext(PixelMap* map) {
         delete c;
         return nullptr;
     }
+    ++map->contexts;
     c->painter.setRenderHint(QPainter::Antialiasing, false);
     c->painter.setPen(c->pen);
     c->painter.setBrush(Qt::NoBrush);
@@ -302,6 +305,7 @@ Context* BeginContext(PixelMap* map) {
 void EndContext(Context* c) {
     if (!c) return;
     c->painter.end();
+    --c->map->contexts;
     delete c;
 }
 
@@ -604,13 +608,16 @@ public:
     }
     ~PortKeeper() override { DisposePixelMap(port); }
     PixelMap* port = nullptr;
+    bool painting = false;  // inside the window's own paint: what is drawn now is shown at its end
 
 protected:
     bool eventFilter(QObject* obj, QEvent* e) override {
         if (obj != widget_ || e->type() != QEvent::Paint) return false;
         // The widget's own painting first (it sends the draw-content event, whose handlers draw into the port),
         // then the port over it.
+        painting = true;
         static_cast<QObject*>(widget_)->event(e);
+        painting = false;
         if (port) {
             QPainter p(widget_);
             p.setCompositionMode(QPainter::CompositionMode_Source);
@@ -642,12 +649,19 @@ PixelMap* WindowPort(Window* w) {
 
 Context* BeginWindowContext(Window* w) { return BeginContext(WindowPort(w)); }
 
+namespace {
+bool insideItsPaint(Window* w) {
+    auto* k = w->content->findChild<PortKeeper*>("vornik.port", Qt::FindDirectChildrenOnly);
+    return k && k->painting;
+}
+}  // namespace
+
 void FlushWindowPort(Window* w) {
-    if (IsValidWindow(w)) w->content->update();
+    if (IsValidWindow(w) && !insideItsPaint(w)) w->content->update();
 }
 
 void FlushWindowPortRect(Window* w, const Rect& r) {
-    if (IsValidWindow(w)) w->content->update(qrect(r));
+    if (IsValidWindow(w) && !insideItsPaint(w)) w->content->update(qrect(r));
 }
 
 void PaintWindowNow(Window* w) {

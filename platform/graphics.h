@@ -37,7 +37,8 @@ int PixelMapHeight(const PixelMap* map);
 int PixelMapRowBytes(const PixelMap* map);
 uint32_t* PixelMapBits(PixelMap* map);  // row y starts at bits + y * rowBytes / 4
 bool PixelMapIsTransparent(const PixelMap* map);
-// Changes the size; what fits of the old content stays at the top-left, the rest is erased.
+// Changes the size; what fits of the old content stays at the top-left, the rest is erased. A map that a context
+// is drawing into keeps its size (false unless it already has that size).
 bool ResizePixelMap(PixelMap* map, int width, int height);
 uint32_t GetPixel(const PixelMap* map, int x, int y);  // 0 outside
 void ErasePixelMap(PixelMap* map, const Colour& c);

@@ -64,15 +64,13 @@ bool DRAW_TakeBackgroundPicture() {
     return true;
 }
 
-void Shadow_DegradeRect(GrafPtr port, const MODELRECT* rect, int32_t paletteIndex, int mode) {
-    if (!rect || mode < 0 || mode > 2) return;
-    RGBColor base = PALETTEINDEX(paletteIndex);
+void Shadow_DegradeRectIn(plat::Context* c, const MODELRECT* rect, const RGBColor& base, int mode) {
+    if (!c || !rect || mode < 0 || mode > 2) return;
     if (mode == 0) {
-        fillRect(port, *rect, base);
+        plat::SetFillColour(c, ColourOfRGB(base));
+        plat::FillRect(c, rectF(*rect));
         return;
     }
-    plat::Context* c = BeginPortContext(port);
-    if (!c) return;
     int h = rect->bottom - rect->top;
     auto row = [&](int y, int i) {
         plat::SetFillColour(c, ColourOfRGB(withLightness(base, 9830 + MulDiv(55705, i, h > 0 ? h : 1))));
@@ -82,25 +80,55 @@ void Shadow_DegradeRect(GrafPtr port, const MODELRECT* rect, int32_t paletteInde
         for (int i = 0; i < h; ++i) row(rect->top + i, i);
     else
         for (int i = 0; i <= h; ++i) row(rect->bottom - i, i);
+}
+
+void Shadow_DegradeRect(GrafPtr port, const MODELRECT* rect, int32_t paletteIndex, int mode) {
+    if (!rect || mode < 0 || mode > 2) return;
+    plat::Context* c = BeginPortContext(port);
+    Shadow_DegradeRectIn(c, rect, PALETTEINDEX(paletteIndex), mode);
     plat::EndContext(c);
 }
 
-void Shadow_ColorToColorRect(int, const MODELRECT* rect, const RGBColor* a, const RGBColor* b) {
-    if (!rect || !a || !b) return;
+void Shadow_ColorToColorRectIn(plat::Context* c, const MODELRECT* rect, const RGBColor& a, const RGBColor& b) {
+    if (!c || !rect) return;
     double h = rect->bottom - rect->top;
     int n = int(std::lround(h));
     if (n <= 0) return;
-    plat::Context* c = BeginPortContext(GetPort());
-    if (!c) return;
-    double cur[3] = {double(a->red), double(a->green), double(a->blue)};
-    double step[3] = {(b->red - cur[0]) / h, (b->green - cur[1]) / h, (b->blue - cur[2]) / h};
+    double cur[3] = {double(a.red), double(a.green), double(a.blue)};
+    double step[3] = {(b.red - cur[0]) / h, (b.green - cur[1]) / h, (b.blue - cur[2]) / h};
     for (int k = 0; k < n; ++k) {
         RGBColor col{uint16_t(std::lround(cur[0])), uint16_t(std::lround(cur[1])), uint16_t(std::lround(cur[2]))};
         plat::SetFillColour(c, ColourOfRGB(col));
         plat::FillRect(c, {double(rect->left), double(rect->top + k), double(rect->right), double(rect->top + k + 1)});
         for (int i = 0; i < 3; ++i) cur[i] += step[i];
     }
+}
+
+void Shadow_ColorToColorRect(int, const MODELRECT* rect, const RGBColor* a, const RGBColor* b) {
+    if (!rect || !a || !b) return;
+    plat::Context* c = BeginPortContext(GetPort());
+    Shadow_ColorToColorRectIn(c, rect, *a, *b);
     plat::EndContext(c);
+}
+
+RGBColor DRAW_AverageColour(const RGBColor& a, const RGBColor& b) { return average(a, b); }
+
+void DRAW_FillWithBrush(plat::Context* c, const plat::RectF& r, const RGBColor& a, int32_t brush) {
+    // The brush: an 8 x 8 pattern of colour A on white (the palette module's brushes when it has them; a
+    // half-tone here).
+    plat::PixelMap* pattern = plat::NewPixelMap(8, 8, false);
+    if (!pattern || !c) {
+        plat::DisposePixelMap(pattern);
+        return;
+    }
+    uint32_t* bits = plat::PixelMapBits(pattern);
+    int stride = plat::PixelMapRowBytes(pattern) / 4;
+    uint32_t ink = plat::PixelOfColour(ColourOfRGB(a)) | 0xFF000000u;
+    for (int yy = 0; yy < 8; ++yy)
+        for (int xx = 0; xx < 8; ++xx)
+            if (((xx + yy + brush) & 1) == 0) bits[yy * stride + xx] = ink;
+    plat::FillRectWithPattern(c, r, pattern);
+    plat::DisposePixelMap(pattern);
 }
 
 int DRAW_BackgroundSplitRow(const MODELRECT* rect) {
@@ -161,24 +189,12 @@ void DRAW_DrawBackGround(const MODELRECT* rect, GrafPtr port) {
             Shadow_DegradeRect(port, &bottom, p->iBackColorB, p->iGroundMode);
             break;
         }
-        case 3: {
-            // The brush: an 8 x 8 pattern of colour A on white (the palette module's brushes when it has them;
-            // a half-tone here).
-            plat::PixelMap* pattern = plat::NewPixelMap(8, 8, false);
-            if (!pattern) break;
-            uint32_t* bits = plat::PixelMapBits(pattern);
-            int stride = plat::PixelMapRowBytes(pattern) / 4;
-            uint32_t ink = plat::PixelOfColour(ColourOfRGB(A)) | 0xFF000000u;
-            for (int yy = 0; yy < 8; ++yy)
-                for (int xx = 0; xx < 8; ++xx)
-                    if (((xx + yy + p->iBackBrush) & 1) == 0) bits[yy * stride + xx] = ink;
+        case 3:
             if (plat::Context* c = BeginPortContext(port)) {
-                plat::FillRectWithPattern(c, rectF(r), pattern);
+                DRAW_FillWithBrush(c, rectF(r), A, p->iBackBrush);
                 plat::EndContext(c);
             }
-            plat::DisposePixelMap(pattern);
             break;
-        }
         case 4:
         case 5: {
             fillRect(port, r, A);

@@ -24,3 +24,16 @@ int DRAW_BackgroundSplitRow(const MODELRECT* rect);
 void Shadow_DegradeRect(GrafPtr port, const MODELRECT* rect, int32_t paletteIndex, int mode);
 // Vertical ramp from colour a at the top to colour b at the bottom, one band per row.
 void Shadow_ColorToColorRect(int ignored, const MODELRECT* rect, const RGBColor* a, const RGBColor* b);
+// The same two ramps in a context (the dialogs' samples).
+void Shadow_DegradeRectIn(plat::Context* c, const MODELRECT* rect, const RGBColor& base, int mode);
+void Shadow_ColorToColorRectIn(plat::Context* c, const MODELRECT* rect, const RGBColor& a, const RGBColor& b);
+// The average of two colours, per component.
+RGBColor DRAW_AverageColour(const RGBColor& a, const RGBColor& b);
+// Fills the rectangle with the brush of that index in colour a on white.
+void DRAW_FillWithBrush(plat::Context* c, const plat::RectF& r, const RGBColor& a, int32_t brush);
+
+// The background dialog on the current point of view: 1 for OK (the view and the stamp are redrawn), 2 for cancel.
+int Fond_DialogMain();
+// The brush picker of the palettes module (null: the brush cannot be chosen): answers the brush or -1.
+using BRUSHDISPLAYPROC = int (*)(HWND window, int brush);
+extern BRUSHDISPLAYPROC pfnBrushDisplay;

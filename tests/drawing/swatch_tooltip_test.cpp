@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "draw_env.h"
+#include "drawing/background.h"
 #include "drawing/drawwin.h"
 #include "drawing/sizes.h"
 #include "platform/interface.h"
@@ -328,4 +329,46 @@ TEST_F(Sizes, DrawingAreaDialogClampsWhatIsTyped) {
     DRAW_Dispose(hwndDraw, 1);
     plat::DisposeWindow(main);
     hwndMain = nullptr;
+}
+
+class BackgroundDialog : public DrawTest {};
+
+TEST_F(BackgroundDialog, EditsACopyAndPutsItBackOnOK) {
+    POV saved = *pCurPov;
+    pCurPov->iBackType = 0;
+    pCurPov->iBackPercent = 0;
+    pCurPov->iSkyMode = 0;
+    static int percentAfterKind, wellBoundary, wellTop;
+    SetModalDialogResponder([](HWND d) {
+        ComboBox_SetCurSel(GETDITEM(d, 3), 2);
+        plat::Event hit(plat::kEventClassControl, plat::kEventControlHit);
+        hit.set(plat::kParamControlRef, uint64_t(uintptr_t(GETDITEM(d, 3))));
+        plat::SendEventToTarget(hit, plat::GetWindowEventTarget(d));
+        percentAfterKind = plat::GetControlValue(GETDITEM(d, 5));
+        plat::SetControlValue(GETDITEM(d, 5), 30);  // the slider moved: the wells' boundary follows
+        wellTop = plat::GetControlBounds(GETDITEM(d, 4)).top;
+        wellBoundary = plat::GetControlBounds(GETDITEM(d, 4)).bottom;
+        plat::SendPaneMouse(GETDITEM(d, 6), plat::PaneMouse::Down, {5, 5}, 1, 0);  // sky shading mode 1
+        plat::DispatchPostedEvents();
+        plat::PressControl(GETDITEM(d, 1));
+    });
+    EXPECT_EQ(Fond_DialogMain(), 1);
+    EXPECT_EQ(percentAfterKind, 50);
+    EXPECT_EQ(pCurPov->iBackType, 2);
+    EXPECT_EQ(pCurPov->iBackPercent, 30);
+    EXPECT_EQ(pCurPov->iSkyMode, 1);
+    // The boundary: top of well A + (bottom of well B - top of well A) x 70 / 100 (wells at 44 and 124 + 80).
+    EXPECT_EQ(wellBoundary, wellTop + (204 - 44) * 70 / 100);
+    // Cancel leaves the point of view as it was.
+    SetModalDialogResponder([](HWND d) {
+        ComboBox_SetCurSel(GETDITEM(d, 3), 3);
+        plat::Event hit(plat::kEventClassControl, plat::kEventControlHit);
+        hit.set(plat::kParamControlRef, uint64_t(uintptr_t(GETDITEM(d, 3))));
+        plat::SendEventToTarget(hit, plat::GetWindowEventTarget(d));
+        plat::PressControl(GETDITEM(d, 2));
+    });
+    EXPECT_EQ(Fond_DialogMain(), 2);
+    EXPECT_EQ(pCurPov->iBackType, 2);
+    SetModalDialogResponder({});
+    *pCurPov = saved;
 }
