@@ -1,6 +1,7 @@
 #include "platform/userpanes.h"
 
 #include <QEvent>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
@@ -111,6 +112,13 @@ PixelMap* RenderControl(Control* c) {
             f->paint(c, ctx, f->user);
             EndContext(ctx);
         }
+        return map;
+    }
+    QImage img = c->widget->grab().toImage().convertToFormat(QImage::Format_RGBA8888);
+    PixelMap* drawn = PixelMapFromRGBA(img.constBits(), img.width(), img.height());
+    if (drawn) {
+        DisposePixelMap(map);
+        return drawn;
     }
     return map;
 }

@@ -20,7 +20,8 @@ using PaneMouseProc = void (*)(Control* c, PaneMouse kind, PointF where, uint32_
 // Installs the procedures (null ones: nothing for that); both null removes the pane's drawing.
 void SetUserPaneProcs(Control* c, PanePaintProc paint, PaneMouseProc mouse, void* user);
 void InvalidateControl(Control* c);
-// Paints the control into a new map of its size (what the screen would show), for tests and drag images.
+// Paints the control into a new map of its size (what the screen would show): a user pane through its painter on
+// a transparent map, any other control as the toolkit draws it.
 PixelMap* RenderControl(Control* c);
 // Sends a mouse event to the pane as the pointer would (tests and replayed clicks).
 void SendPaneMouse(Control* c, PaneMouse kind, PointF where, uint32_t button, uint32_t modifiers);

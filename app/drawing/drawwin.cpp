@@ -45,6 +45,7 @@ namespace {
 
 constexpr int kCollapsedWidth = 234;
 plat::HandlerRef g_parentHandler = nullptr;
+int32_t g_modeBeforeFullScreen = DRAWMODE_WINDOWED;
 
 // Mouse-button parameter and window-part parameter of the platform's mouse events.
 constexpr uint32_t kParamWindowPart = plat::FourCC("wpar");
@@ -155,6 +156,8 @@ HWND DRAW_Create(HWND parent, uint32_t style) {
          {plat::kEventClassMouse, plat::kEventMouseUp},
          {plat::kEventClassMouse, plat::kEventMouseDown},
          {plat::kEventClassMouse, plat::kEventMouseWheelMoved},
+         {plat::kEventClassMouse, plat::kEventMouseEntered},
+         {plat::kEventClassKeyboard, plat::kEventRawKeyDown},
          {plat::kEventClassWindow, plat::kEventWindowClose},
          {plat::kEventClassWindow, plat::kEventWindowBoundsChanged},
          {plat::kEventClassWindow, plat::kEventWindowDrawContent},
@@ -240,6 +243,7 @@ void DRAW_SetDrawWindowMode(int32_t mode, uint8_t keepSize, uint8_t direct, int3
     plat::Rect screen = plat::MainScreenBounds();
     int title = titleBarHeight();
     if (mode == DRAWMODE_FULLSCREEN) {
+        if (pCurPov->iWindowMode != DRAWMODE_FULLSCREEN) g_modeBeforeFullScreen = pCurPov->iWindowMode;
         pCurPov->iWindowMode = DRAWMODE_FULLSCREEN;
         if (hwndMain) plat::SetMenuBarVisible(hwndMain, false);
         // The drawing content covers the screen; a frame's title bar, where there is one, lies above it.
@@ -405,6 +409,8 @@ void DRAW_CollapseWindow(HWND window) {
     int32_t one = 1;
     plat::SetWindowProperty(window, kXWKR, kPropCollapsed, &one, sizeof one);
     if (OVERLAY_GetOverlayInfoPtr(window)) OVERLAY_DisposeOverlayWindow(window);
+    for (HWND pane : {hwndV1, hwndV2, hwndV3, hwndV4})
+        if (pane) plat::HideWindow(pane);
     CommonDialog_DialogBox(1);
     hwndCustomizeTb = kCollapsedMarker;
     bNoDisplay = 1;
@@ -424,6 +430,8 @@ void DRAW_ResurectWindow(HWND window) {
     int32_t zero = 0;
     plat::SetWindowProperty(window, kXWKR, kPropCollapsed, &zero, sizeof zero);
     OVERLAY_CreateOverlayWindow(window);
+    for (HWND pane : {hwndV1, hwndV2, hwndV3, hwndV4})
+        if (pane) plat::ShowWindow(pane);
     CommonDialog_DialogBox(0);
     hwndCustomizeTb = nullptr;
     bNoDisplay = 0;
@@ -555,6 +563,10 @@ plat::OSStatus DRAW_WindowProc(plat::HandlerCall* next, plat::Event& e, void* us
                 if (drawMouseProcs.onMouseMove) drawMouseProcs.onMouseMove(window, x, y, modifiers);
                 return plat::eventNotHandledErr;
             }
+            case plat::kEventMouseEntered:
+                // The pointer comes over the window: its cursor is chosen.
+                DRAW_OnSetCursor(1);
+                return plat::eventNotHandledErr;
             case plat::kEventMouseWheelMoved:
                 DRAW_OnWheelMove(int(e.value<uint32_t>(plat::kParamWheelAxis)), e.value<int32_t>(plat::kParamWheelDelta),
                                  modifiers);
@@ -582,6 +594,15 @@ plat::OSStatus DRAW_WindowProc(plat::HandlerCall* next, plat::Event& e, void* us
                 return plat::noErr;
             default: return plat::eventNotHandledErr;
         }
+    }
+    if (cls == plat::kEventClassKeyboard && kind == plat::kEventRawKeyDown) {
+        // Escape leaves full screen for the mode the window had before (the way back while full screen has no
+        // toolbar of its own).
+        if (e.value<uint32_t>(plat::kParamKeyChar) == 27 && pCurPov && pCurPov->iWindowMode == DRAWMODE_FULLSCREEN) {
+            DRAW_SetDrawWindowMode(g_modeBeforeFullScreen, 1, 0, 0);
+            return plat::noErr;
+        }
+        return plat::eventNotHandledErr;
     }
     if (cls == kEventClassMZLT) {
         MessageParams p = paramsOf(e);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/images.h"
+#include "platform/userpanes.h"
 #include "windowing/strings.h"
 
 const RGBColor COLOR_BLACK{0, 0, 0}, COLOR_WHITE{0xFFFF, 0xFFFF, 0xFFFF}, COLOR_RED{0xFFFF, 0, 0},
@@ -579,4 +580,62 @@ void UTIL_GetCPixel(CGImageRef image, int x, int y, RGBColor* out) {
     if (!out) return;
     uint32_t p = plat::GetPixel(image, x, y);
     *out = RGB(uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p));
+}
+
+int UTIL_CreateCGImageFromPixMaps(PixMapHandle source, CGImageRef* out) {
+    if (!source || !out) return -50;
+    int w = plat::PixelMapWidth(source), h = plat::PixelMapHeight(source);
+    plat::PixelMap* img = plat::NewPixelMap(w, h, false);
+    if (!img) return -108;
+    plat::ErasePixelMap(img, {0, 0, 0, 1});
+    plat::CopyBits(source, plat::Rect{0, 0, w, h}, img, plat::Rect{0, 0, w, h}, plat::TransferMode::SrcCopy);
+    // Transparent source pixels stay on the black mask.
+    uint32_t* bits = plat::PixelMapBits(img);
+    int stride = plat::PixelMapRowBytes(img) / 4;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) bits[y * stride + x] |= 0xFF000000u;
+    *out = img;
+    return 0;
+}
+
+PixMapHandle UTIL_MakeControlImage(ControlRef control, GWorldPtr* out) {
+    if (!control) return nullptr;
+    plat::Rect b = plat::GetControlBounds(control);
+    GWorldPtr world = NewGWorld(Rect{0, 0, int16_t(2 * b.height()), int16_t(b.width())});
+    if (!world) return nullptr;
+    if (plat::PixelMap* drawn = plat::RenderControl(control)) {
+        if (plat::Context* c = plat::BeginContext(world->map)) {
+            plat::DrawPixelMap(c, drawn, {0, 0, double(b.width()), double(b.height())}, nullptr, false);
+            plat::EndContext(c);
+        }
+        plat::DisposePixelMap(drawn);
+    }
+    if (out) *out = world;
+    return world->map;
+}
+
+RGBColor rgbDragHighlight{0x3333, 0x6666, 0xFFFF};
+
+void UTIL_HiliteFrame(ControlRef control, HWND window, bool on) {
+    if (!control || !window) return;
+    plat::Context* c = plat::BeginWindowContext(window);
+    if (!c) return;
+    plat::Rect b = plat::GetControlBounds(control);
+    plat::RectF f{double(b.left), double(b.top), double(b.right), double(b.bottom)};
+    plat::ClipToRect(c, f);
+    if (on) {
+        plat::SetAntialias(c, true);
+        plat::SetStrokeColour(c, ColourOfRGB(rgbDragHighlight));
+        plat::SetLineWidth(c, 7);
+        plat::BeginPath(c);
+        plat::AddRoundedRect(c, f, 10);
+        plat::StrokePath(c);
+        plat::SetStrokeColour(c, {0, 0, 0, 1});
+        plat::SetLineWidth(c, 1);
+        plat::StrokeRect(c, f);
+    } else {
+        UTIL_ImageDrawFrame(0, c, f.left, f.top, f.right - f.left, f.bottom - f.top, false);
+    }
+    plat::EndContext(c);
+    plat::FlushWindowPort(window);
 }

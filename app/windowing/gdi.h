@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "platform/graphics.h"
+#include "windowing/dialog.h"
 #include "windowing/window.h"
 
 // Fixed colours of the interface.
@@ -149,6 +150,15 @@ void BitBltColored(GrafPtr port, int x, int y, int width, int height, PixMapHand
 PixMapHandle UTIL_ExtractPixMapFromPixMat(PixMapHandle source, const Rect* r, GWorldPtr* out);
 RgnHandle UTIL_PixMapToRegion(int ignored, PixMapHandle source, const Rect* r, bool invert);
 CGImageRef UTIL_CreateCGImageWithWindowContent(HWND window, const Rect* r);
+// An image of the pixel map (over a black mask: transparent pixels become black); 0 with the image in *out.
+int UTIL_CreateCGImageFromPixMaps(PixMapHandle source, CGImageRef* out);
+// A 32-bit world over the control's bounds extended down to twice its height, erased white, with the control drawn
+// at its top.
+PixMapHandle UTIL_MakeControlImage(ControlRef control, GWorldPtr* out);
+// The drag-highlight frame of a control on its window's port: on, a rounded frame in the highlight colour and the
+// control's frame in black; off, the same painted over in white.
+void UTIL_HiliteFrame(ControlRef control, HWND window, bool on);
+extern RGBColor rgbDragHighlight;
 // A transparent 32-bit image of that size; null (and the report on standard error) when it cannot be made.
 CGImageRef UTIL_CreateBitmapContextForImage(int width, int height);
 // JPEG bytes of the image in a new heap block (free with std::free), or null with length 0.

@@ -100,6 +100,19 @@ TEST_F(DrawWindow, ResizeCollapseModesAndFourViews) {
     EXPECT_EQ(resized.width, 900);
     EXPECT_EQ(resized.height, content.height());
     ExpectSkyAndGround(resized, "resized");
+    // Once painted, the window stays quiet: no paint follows another by itself.
+    static int paints;
+    paints = 0;
+    plat::HandlerRef counter = plat::InstallEventHandler(
+        plat::GetWindowEventTarget(hwndDraw), {{plat::kEventClassWindow, plat::kEventWindowDrawContent}},
+        [](plat::HandlerCall*, plat::Event&, void*) -> plat::OSStatus {
+            ++paints;
+            return plat::eventNotHandledErr;
+        },
+        nullptr);
+    plat::RunLoopFor(0.5);
+    EXPECT_LE(paints, 1);
+    plat::RemoveEventHandler(counter);
     EXPECT_EQ(pCurPov->rcWindow[3] - pCurPov->rcWindow[1], 900);  // the point of view keeps the real frame
 
     // Collapse to a bar 234 wide centred on the frame, then restore at the saved size.
@@ -148,6 +161,12 @@ TEST_F(DrawWindow, ResizeCollapseModesAndFourViews) {
     EXPECT_EQ(full.width, screen.width());
     EXPECT_EQ(full.height, screen.height());
     ExpectSkyAndGround(full, "full screen");
+    // Escape goes back to the mode before full screen (docked), with the menu bar.
+    plat::Event escape(plat::kEventClassKeyboard, plat::kEventRawKeyDown);
+    escape.set(plat::kParamKeyChar, uint32_t(27));
+    plat::SendEventToTarget(escape, plat::GetWindowEventTarget(hwndDraw));
+    EXPECT_EQ(pCurPov->iWindowMode, DRAWMODE_DOCKED);
+    EXPECT_TRUE(plat::IsMenuBarVisible(hwndMain));
 
     // Back to windowed: the menu bar comes back, the frame is re-placed with its size kept.
     DRAW_SetDrawWindowMode(DRAWMODE_WINDOWED, 1, 0, 0);

@@ -2,6 +2,8 @@
 #include <cstdlib>
 
 #include "draw_env.h"
+#include "platform/interface.h"
+#include "windowing/dialog.h"
 #include "windowing/gdi.h"
 
 class Primitives : public DrawTest {};
@@ -151,4 +153,37 @@ TEST_F(Primitives, FocusRectTwiceErasesItAndTextStyleIsRestored) {
     EXPECT_EQ(w->penLoc.h, 1 + TextWidth("Ab"));
     SetPort(nullptr);
     DisposeGWorld(w);
+}
+
+TEST_F(Primitives, ControlImagesAndTheHighlightFrame) {
+    HWND d = nullptr;
+    ASSERT_TRUE(UTIL_GetDialogFromNIB("VRKNib_SizeDrawWin", "SizeDrawWin", &d));
+    ControlRef c = GrabCRef(d, plat::FourCC("DwOK"), 0);
+    plat::SetControlBounds(c, {40, 40, 120, 60});  // 20 high
+    GWorldPtr world = nullptr;
+    PixMapHandle m = UTIL_MakeControlImage(c, &world);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(plat::PixelMapHeight(m), 40);
+    EXPECT_EQ(plat::PixelMapWidth(m), 80);
+    EXPECT_EQ(Rgb(m, 40, 35), 0xFFFFFFu);  // below the control: erased white
+    DisposeGWorld(world);
+    // The highlight: the control's frame in black over a rounded band of the highlight colour; off, white again.
+    plat::ErasePixelMap(plat::WindowPort(d), {1, 1, 1, 1});
+    UTIL_HiliteFrame(c, d, true);
+    plat::PixelMap* port = plat::WindowPort(d);
+    EXPECT_NE(Rgb(port, 80, 40), 0xFFFFFFu);
+    EXPECT_NE(Rgb(port, 80, 42), 0xFFFFFFu);
+    EXPECT_EQ(Rgb(port, 80, 50), 0xFFFFFFu);  // the control itself is not filled
+    EXPECT_EQ(Rgb(port, 80, 30), 0xFFFFFFu);  // nothing outside the control
+    UTIL_HiliteFrame(c, d, false);
+    EXPECT_EQ(Rgb(port, 80, 42), 0xFFFFFFu);
+    // An image of a pixel map over a black mask.
+    plat::PixelMap* t = plat::NewPixelMap(4, 4, true);
+    CGImageRef img = nullptr;
+    EXPECT_EQ(UTIL_CreateCGImageFromPixMaps(t, &img), 0);
+    EXPECT_EQ(Rgb(img, 1, 1), 0u);
+    EXPECT_EQ(Alpha(img, 1, 1), 255u);
+    plat::DisposePixelMap(t);
+    plat::DisposePixelMap(img);
+    plat::DisposeWindow(d);
 }
