@@ -20,6 +20,7 @@
 #include "view/projection.h"
 #include "view/zoom.h"
 #include "viewpoints/pov.h"
+#include "windowing/capture.h"
 #include "windowing/dialog.h"
 #include "windowing/messages.h"
 #include "windowing/statusbar.h"
@@ -38,6 +39,8 @@ int32_t iTempCursorMode = 0, iCurCursorMode = 0, iSelCursorMode = 1, iMatchMode 
 uint8_t bDisplayImage = 0;
 int32_t iDragSelectionState = 0;
 int32_t iCurMoveMode = 0;
+int32_t panningLastX = 0, panningLastY = 0, iCursorModeBeforePan = 0;
+uint8_t bPanning = 0, bPanningMoved = 0;
 DRAWMOUSEPROCS drawMouseProcs = {};
 void (*pfnRetainedGhostDispose)() = nullptr;
 
@@ -115,6 +118,13 @@ plat::OSStatus onParentEvent(plat::HandlerCall*, plat::Event& e, void*) {
         plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
         OVERLAY_ResizeOverlayOfWindow(hwndDraw, c.width(), c.height());
         if (bFlag[1]) FourViews_OnSize();
+        // A windowed frame that was moved keeps its place in the point of view.
+        if (pCurPov && pCurPov->iWindowMode == DRAWMODE_WINDOWED && !bNoDisplay) {
+            Rect f;
+            GetWindowRect(DRAW_FrameWindow(), &f);
+            pCurPov->rcWindow[0] = f.top, pCurPov->rcWindow[1] = f.left;
+            pCurPov->rcWindow[2] = f.bottom, pCurPov->rcWindow[3] = f.right;
+        }
     }
     return plat::eventNotHandledErr;
 }
@@ -185,6 +195,7 @@ HWND DRAW_Create(HWND parent, uint32_t style) {
     OVERLAY_CreateOverlayWindow(w);
     int32_t zero = 0;
     plat::SetWindowProperty(w, kXWKR, kPropCollapsed, &zero, sizeof zero);
+    TIMER_SetAction(3, [](int id, HWND window) { DRAW_OnTimer(window, id); });
     return w;
 }
 
@@ -400,6 +411,7 @@ void DRAW_CollapseWindow(HWND window) {
     HWND frame = DRAW_FrameWindow();
     plat::Rect f = plat::GetWindowFrameBounds(frame);
     rDrawWinSize = CGRect{double(f.left), double(f.top), double(f.width()), double(f.height())};
+    bNoDisplay = 1;  // nothing is drawn, and the windowed frame is not taken from the bar
     int title = std::max(titleBarHeight(), 20);
     plat::Rect bar{int(f.left + (f.width() - kCollapsedWidth) * 0.5), f.top, 0, 0};
     bar.right = bar.left + kCollapsedWidth;
@@ -481,6 +493,19 @@ void DRAW_OnWheelMove(int axis, int delta, uint32_t modifiers) {
     RedrawWindow(hwndDraw, nullptr, 0, 14);
 }
 
+void DRAW_EndMiddlePan() {
+    if (bFlag[4] == 1 && panningLastX == 0 && panningLastY == 0) return;  // a click: pan mode stays on
+    bFlag[4] = 0;
+    iCurCursorMode = iCursorModeBeforePan;
+    bPanning = bPanningMoved = 0;
+    if (bPaperSpaceActive && hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 6);
+    ReleaseCapture();
+    if (hwndDraw) {
+        plat::PointF g = plat::GetGlobalMouse();
+        ForwardMessage(hwndDraw, kEventClassMZLT, kMZLT_MouseMove, uint32_t(int32_t(g.x)), uint32_t(int32_t(g.y)), 0);
+    }
+}
+
 void DRAW_OnTimer(HWND window, int id) {
     if (id == 3) KillTimer(window ? window : hwndDraw, 3);
 }
@@ -547,7 +572,7 @@ plat::OSStatus DRAW_WindowProc(plat::HandlerCall* next, plat::Event& e, void* us
                 int x, y;
                 toWindow(&x, &y);
                 if (button == 3) {
-                    if (drawMouseProcs.onMButtonUp) drawMouseProcs.onMButtonUp(window, x, y, modifiers);
+                    DRAW_EndMiddlePan();
                 } else if (drawMouseProcs.onLButtonUp) {
                     drawMouseProcs.onLButtonUp(window, x, y, modifiers);
                 }

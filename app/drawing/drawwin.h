@@ -47,6 +47,12 @@ extern int32_t iTempCursorMode, iCurCursorMode, iSelCursorMode, iMatchMode, iCur
 extern uint8_t bDisplayImage;       // a relief image is shown in place of the view
 extern int32_t iDragSelectionState; // 1 or 2 while a selection drag runs
 extern int32_t iCurMoveMode;
+// Middle-button panning (set by the press): the offsets moved since the press, the cursor mode it replaced, and
+// the two panning flags.
+extern int32_t panningLastX, panningLastY, iCursorModeBeforePan;
+extern uint8_t bPanning, bPanningMoved;
+// The end of middle-button panning at the release (nothing when the pointer did not move since the press).
+void DRAW_EndMiddlePan();
 
 // Procedures of the parts that handle the drawing window's clicks, moves, drags and menus; null ones are skipped.
 struct DRAWMOUSEPROCS {
@@ -54,7 +60,6 @@ struct DRAWMOUSEPROCS {
     void (*onLButtonUp)(HWND window, int x, int y, uint32_t modifiers);
     void (*onMouseMove)(HWND window, int x, int y, uint32_t modifiers);
     void (*onMButtonDown)(HWND window, int x, int y, uint32_t modifiers);
-    void (*onMButtonUp)(HWND window, int x, int y, uint32_t modifiers);  // the end of middle-button panning
     void (*onRButtonDown)(HWND window, int x, int y);                    // global point
     int (*dragSelection)(plat::Event* event);                             // 1 when the drag ran
     DRAGRECEIVEPROC dragReceive;

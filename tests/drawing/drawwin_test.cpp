@@ -15,6 +15,7 @@
 #include "viewpoints/pov.h"
 #include "windowing/messages.h"
 #include "windowing/sound.h"
+#include "windowing/timers.h"
 
 namespace {
 
@@ -340,4 +341,32 @@ TEST_F(DrawWin, CursorChoiceByModifiers) {
     DRAW_OnSetCursorWith(-1, 0);
     EXPECT_EQ(iLastDrawCursor, 130);  // contextual
     iLastShow = 1;
+}
+
+TEST_F(DrawWin, MiddleReleaseEndsPanningOnlyAfterAMoveAndTheClickTimerIsOneShot) {
+    auto release = [&] {
+        plat::Event up(plat::kEventClassMouse, plat::kEventMouseUp);
+        up.set(plat::kParamMouseButton, uint32_t(3));
+        up.set(plat::kParamClickCount, uint32_t(1));
+        up.set(plat::kParamWindowMouseLocation, plat::PointF{10, 10});
+        return DRAW_WindowProc(nullptr, up, hwndDraw);
+    };
+    bFlag[4] = 1;
+    panningLastX = panningLastY = 0;
+    iCurCursorMode = 8;
+    iCursorModeBeforePan = 2;
+    EXPECT_EQ(release(), plat::noErr);
+    EXPECT_EQ(bFlag[4], 1);  // a middle click without a move leaves pan mode on
+    EXPECT_EQ(iCurCursorMode, 8);
+    panningLastX = 5;
+    release();
+    EXPECT_EQ(bFlag[4], 0);
+    EXPECT_EQ(iCurCursorMode, 2);
+    plat::RemovePendingEvents([](const plat::Event& e, plat::EventTarget*) { return e.eventClass() == kEventClassMZLT; });
+    iCurCursorMode = 0;
+    panningLastX = 0;
+    SetTimer(hwndDraw, 3, 10);
+    EXPECT_TRUE(TimerIsSet(3));
+    plat::RunLoopFor(0.08);
+    EXPECT_FALSE(TimerIsSet(3));
 }
