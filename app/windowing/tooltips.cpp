@@ -5,6 +5,7 @@
 
 #include "platform/interface.h"
 #include "platform/userpanes.h"
+#include "windowing/sound.h"
 #include "windowing/strings.h"
 
 TIPSTEXT TipsText;
@@ -156,7 +157,8 @@ HWND TTIPS_CreateToolTips() {
                                              {{plat::kEventClassWindow, plat::kEventWindowClose},
                                               {plat::kEventClassWindow, plat::kEventWindowDrawContent},
                                               {plat::kEventClassCommand, plat::kEventCommandProcess},
-                                              {plat::kEventClassMouse, plat::kEventMouseDown}},
+                                              {plat::kEventClassMouse, plat::kEventMouseDown},
+                                              {plat::kEventClassMouse, plat::kEventMouseEntered}},
                                              TTIPS_WindowProc, w);
     plat::SetWindowPropertyValue(w, kXWKR, kPropToolTip, uint64_t(uintptr_t(rec)));
     return w;
@@ -273,6 +275,10 @@ plat::OSStatus TTIPS_WindowProc(plat::HandlerCall*, plat::Event& e, void* userDa
     }
     if (e.eventClass() == plat::kEventClassWindow && e.eventKind() == plat::kEventWindowDrawContent) {
         drawTip(w);
+        return plat::noErr;
+    }
+    if (e.eventClass() == plat::kEventClassMouse && e.eventKind() == plat::kEventMouseEntered) {
+        SetCursorArrow();  // the arrow over a tooltip
         return plat::noErr;
     }
     if (e.eventClass() == plat::kEventClassMouse && e.eventKind() == plat::kEventMouseDown) {

@@ -169,6 +169,19 @@ TEST_F(DrawWin, OverlayLayersClearResizeAndMark) {
     }
     OVERLAY_ResizeOverlayOfWindow(hwndDraw, plat::GetWindowContentBounds(hwndDraw).width(),
                                   plat::GetWindowContentBounds(hwndDraw).height());
+    // After a resize each layer keeps its anti-aliasing: kind 1 draws hard edges, kind 2 soft ones.
+    for (int kind : {1, 2}) {
+        plat::Context* c = OVERLAY_GetOverlayContext(hwndDraw, kind);
+        ASSERT_NE(c, nullptr);
+        plat::SetStrokeColour(c, {0, 0, 0, 1});
+        plat::StrokeLine(c, 10, 10, 60, 37);
+        plat::PixelMap* port = plat::WindowPort(OVERLAY_GetOverlayWindow(hwndDraw, kind));
+        bool partial = false;
+        for (int y = 5; y < 45; ++y)
+            for (int x = 5; x < 65; ++x) partial |= Alpha(port, x, y) > 0 && Alpha(port, x, y) < 255;
+        EXPECT_EQ(partial, kind == 2) << kind;
+        OVERLAY_EraseOverlayOfWindow(hwndDraw, kind);
+    }
     // The node mark: a blue outline around the point, cleared by the toggle off.
     OVERLAY_ToggleNodetInOverlayOfWindow(hwndDraw, 100, 50, 1);
     plat::PixelMap* port0 = plat::WindowPort(OVERLAY_GetOverlayWindow(hwndDraw, 0));
