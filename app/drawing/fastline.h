@@ -2,7 +2,7 @@
 // each segment to the port (parametric clipping against the port's columns and rows, in double precision); the
 // colour conversion to the pixel format; the drawing window's 32-bit image buffer; the display-change callback.
 //
-// The QuickDraw drawing pass brackets its work with MyDraw_InitMyLineto and MyDraw_free_mylineto. In between the
+// The pixel-port drawing pass brackets its work with MyDraw_InitMyLineto and MyDraw_free_mylineto. In between the
 // line drawers set the pen (mydraw_moveto_xo, mydraw_moveto_yo) and call MyDraw_LineTo, which is the routine of
 // the port's pixel width, or the port's ordinary line call when fast lines are off.
 #pragma once
