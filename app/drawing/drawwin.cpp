@@ -1,30 +1,660 @@
 #include "drawing/drawwin.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
+#include "drawing/cursor.h"
+#include "drawing/dispatch.h"
+#include "drawing/fastline.h"
+#include "drawing/fourviews.h"
+#include "drawing/overlay.h"
 #include "model/layer.h"
 #include "panels/grid.h"
+#include "platform/frames.h"
+#include "platform/graphics.h"
+#include "platform/interface.h"
 #include "platform/windows.h"
+#include "shell/globals.h"
+#include "view/fold.h"
 #include "view/projection.h"
+#include "view/zoom.h"
 #include "viewpoints/pov.h"
+#include "windowing/capture.h"
+#include "windowing/dialog.h"
 #include "windowing/messages.h"
+#include "windowing/statusbar.h"
+#include "windowing/timers.h"
 
 HWND hwndDraw = nullptr;
 MODELRECT rectDrawWin = {0, 0, 600, 800};
-MOUSEINFO mouse = {0, 0};
+MOUSEINFO mouse = {0, 0, nullptr, -1, 0};
 MATCHINFO match = {5, 0, 0};
 
-void RedrawWindow(HWND window, const MODELRECT* rect, int, int flags)
-{
-    if (!window || !plat::IsValidWindow(window))
+uint8_t bNoDisplay = 0;
+CGRect rDrawWinSize;
+HWND hwndCustomizeTb = nullptr;
+int32_t iTempCursorMode = 0, iCurCursorMode = 0, iSelCursorMode = 1, iMatchMode = 0, iCurCameraMode = 0,
+        iGridChange = 0;
+uint8_t bDisplayImage = 0;
+int32_t iDragSelectionState = 0;
+int32_t iCurMoveMode = 0;
+int32_t panningLastX = 0, panningLastY = 0, iCursorModeBeforePan = 0;
+uint8_t bPanning = 0, bPanningMoved = 0;
+DRAWMOUSEPROCS drawMouseProcs = {};
+void (*pfnRetainedGhostDispose)() = nullptr;
+
+namespace {
+
+constexpr int kCollapsedWidth = 234;
+plat::HandlerRef g_parentHandler = nullptr;
+int32_t g_modeBeforeFullScreen = DRAWMODE_WINDOWED;
+
+// Mouse-button parameter and window-part parameter of the platform's mouse events.
+constexpr uint32_t kParamWindowPart = plat::FourCC("wpar");
+constexpr uint32_t kPartTitleBar = 4;
+
+Rect rect16(const plat::Rect& r) { return Rect{int16_t(r.top), int16_t(r.left), int16_t(r.bottom), int16_t(r.right)}; }
+plat::Rect platRect(const Rect& r) { return plat::Rect{r.left, r.top, r.right, r.bottom}; }
+
+void refreshClientRect(HWND window) {
+    Rect r;
+    GetClientRect(window, &r);
+    rectDrawWin = MODELRECT{r.top, r.left, r.bottom, r.right};
+}
+
+// Sets a frame's bounds whether or not the user may resize it.
+// The drawing window fills its frame's content (less the docked bars).
+void fitToFrame(HWND frame) {
+    if (!hwndDraw || frame == hwndDraw) return;
+    plat::Rect content = plat::GetWindowContentBounds(frame);
+    Rect r = rect16(content);
+    if (pfnTrueClientRect) pfnTrueClientRect(&r);
+    plat::SetWindowContentBounds(hwndDraw, plat::Rect{r.left - content.left, r.top - content.top,
+                                                      r.right - content.left, r.bottom - content.top});
+}
+
+void placeFrame(HWND frame, const plat::Rect& r, bool structure) {
+    if (structure) {
+        plat::SetWindowFrameBounds(frame, r);
+    } else {
+        bool resizable = plat::IsWindowResizable(frame);
+        if (!resizable) plat::SetWindowResizable(frame, true);
+        SetWindowPos(frame, 0, r.left, r.top, r.width(), r.height());
+        if (!resizable) plat::SetWindowResizable(frame, false);
+    }
+    fitToFrame(frame);
+}
+
+// The height of the drawing window's title-bar region: from the frame's top to the drawing content's top.
+int titleBarHeight() {
+    HWND frame = DRAW_FrameWindow();
+    if (!frame || !hwndDraw) return 0;
+    return std::max(0, plat::GetWindowContentBounds(hwndDraw).top - plat::GetWindowFrameBounds(frame).top);
+}
+
+void showSizeText(HWND window, int width, int height) {
+    char text[256];
+    std::snprintf(text, sizeof text, "%i x %i", width, height);
+    if (hwndMain && plat::IsMenuBarVisible(hwndMain)) {
+        SBAR_Action(0x800000 | 0x1000, 1, text, 0, &COLOR_TIPYELLOW, 0, nullptr);
         return;
-    if (flags & (RDW_INVALIDATE | RDW_ERASENOW | RDW_UPDATENOW)) {
-        if (rect)
-            plat::InvalidateWindowRect(window, plat::Rect{rect->left, rect->top, rect->right, rect->bottom});
-        else
-            plat::InvalidateWindow(window);
+    }
+    GrafPtr previous = GetDC(window);
+    GrafPtr port = GetPort();
+    UTIL_SetWindowTextStyle(port, true, 24, 10, 0, &COLOR_DKRED, -1);
+    FontInfo fi;
+    GetFontInfo(&fi);
+    Rect box{0, 0, int16_t(fi.ascent + fi.descent), int16_t(TextWidth(text) + 4)};
+    TETextBox(text, &box, 1);
+    UTIL_RestoreWindowTextStyle(port);
+    FlushPort(port);
+    ReleaseDC(window, previous);
+}
+
+plat::OSStatus onParentEvent(plat::HandlerCall*, plat::Event& e, void*) {
+    // The overlay windows are on their own: they follow the drawing window when the main window moves.
+    if (e.eventKind() == plat::kEventWindowBoundsChanged && hwndDraw) {
+        plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
+        OVERLAY_ResizeOverlayOfWindow(hwndDraw, c.width(), c.height());
+        if (bFlag[1]) FourViews_OnSize();
+        // A windowed frame that was moved keeps its place in the point of view.
+        if (pCurPov && pCurPov->iWindowMode == DRAWMODE_WINDOWED && !bNoDisplay) {
+            Rect f;
+            GetWindowRect(DRAW_FrameWindow(), &f);
+            pCurPov->rcWindow[0] = f.top, pCurPov->rcWindow[1] = f.left;
+            pCurPov->rcWindow[2] = f.bottom, pCurPov->rcWindow[3] = f.right;
+        }
+    }
+    return plat::eventNotHandledErr;
+}
+
+MessageParams paramsOf(const plat::Event& e) { return GetMessageParams(e); }
+
+int16_t low16(uint32_t v) { return int16_t(uint16_t(v & 0xFFFF)); }
+
+}  // namespace
+
+HWND DRAW_FrameWindow() {
+    if (hwndMain && plat::IsValidWindow(hwndMain) && hwndDraw != hwndMain) return hwndMain;
+    return hwndDraw;
+}
+
+// ---- Creation and disposal.
+
+HWND DRAW_Create(HWND parent, uint32_t style) {
+    if (!parent || !plat::IsValidWindow(parent)) return nullptr;
+    plat::Rect content = plat::GetWindowContentBounds(parent);
+    Rect r = rect16(content);
+    if (pfnTrueClientRect) pfnTrueClientRect(&r);
+    plat::Rect local{r.left - content.left, r.top - content.top, r.right - content.left, r.bottom - content.top};
+    HWND w = plat::CreateChildWindow(parent, local);
+    if (!w) return nullptr;
+    plat::SetWindowPropertyValue(w, kXWKR, kPropWindowAttributes,
+                                 style == kDrawStyleFloating
+                                     ? kWinAttrStandardHandler | kWinAttrResizable | kWinAttrCollapseBox |
+                                           kWinAttrCloseBox
+                                     : kWinAttrStandardHandler);
+    GrafPtr port = GetWindowPort(w);
+    port->txFont = 21;
+    port->txSize = 12;
+    plat::HandlerRef h = plat::InstallEventHandler(
+        plat::GetWindowEventTarget(w),
+        {{plat::kEventClassCommand, plat::kEventCommandProcess},
+         {plat::kEventClassMouse, plat::kEventMouseMoved},
+         {plat::kEventClassMouse, plat::kEventMouseDragged},
+         {plat::kEventClassMouse, plat::kEventMouseUp},
+         {plat::kEventClassMouse, plat::kEventMouseDown},
+         {plat::kEventClassMouse, plat::kEventMouseWheelMoved},
+         {plat::kEventClassMouse, plat::kEventMouseEntered},
+         {plat::kEventClassKeyboard, plat::kEventRawKeyDown},
+         {plat::kEventClassWindow, plat::kEventWindowClose},
+         {plat::kEventClassWindow, plat::kEventWindowBoundsChanged},
+         {plat::kEventClassWindow, plat::kEventWindowDrawContent},
+         {plat::kEventClassWindow, plat::kEventWindowActivated},
+         {kEventClassMZLT, kMZLT_Cursor},
+         {kEventClassMZLT, kMZLT_MouseMove},
+         {kEventClassMZLT, kMZLT_LButtonDown},
+         {kEventClassMZLT, kMZLT_LButtonUp}},
+        DRAW_WindowProc, w);
+    auto* d = new DbInfoBar;
+    d->pfnEvent = DRAW_WindowProc;
+    d->pfnEventInstalled = DRAW_WindowProc;
+    d->pfnReceive = drawMouseProcs.dragReceive;
+    d->pfnTrack = drawMouseProcs.dragTrack;
+    d->pfnReceiveInstalled = drawMouseProcs.dragReceive;
+    d->pfnTrackInstalled = drawMouseProcs.dragTrack;
+    d->iNbItem = 0;
+    d->hEventHandler = h;
+    d->lUserData = uintptr_t(w);
+    SetWindowDescriptor(w, d);
+    if (g_parentHandler) plat::RemoveEventHandler(g_parentHandler);
+    g_parentHandler = plat::InstallEventHandler(plat::GetWindowEventTarget(parent),
+                                                {{plat::kEventClassWindow, plat::kEventWindowBoundsChanged}},
+                                                onParentEvent, nullptr);
+    OVERLAY_CreateOverlayWindow(w);
+    int32_t zero = 0;
+    plat::SetWindowProperty(w, kXWKR, kPropCollapsed, &zero, sizeof zero);
+    TIMER_SetAction(3, [](int id, HWND window) { DRAW_OnTimer(window, id); });
+    return w;
+}
+
+void DRAW_Dispose(HWND window, uint8_t releaseDescriptor) {
+    if (!window) return;
+    DbInfoBar* d = GetWindowDescriptor(window);
+    if (OVERLAY_GetOverlayInfoPtr(window)) OVERLAY_DisposeOverlayWindow(window);
+    if (g_parentHandler) {
+        plat::RemoveEventHandler(g_parentHandler);
+        g_parentHandler = nullptr;
+    }
+    if (d) {
+        d->pfnTrackInstalled = nullptr;
+        d->pfnReceiveInstalled = nullptr;
+        d->pfnEventInstalled = nullptr;
+        plat::RemoveWindowProperty(window, kXWKR, kPropDescriptor);
+        if (releaseDescriptor) DbInfoBar_Free(d);
+    }
+    plat::HideWindow(window);
+    if (window == hwndDraw) hwndDraw = nullptr;
+    plat::DisposeWindow(window);
+}
+
+// ---- The window modes.
+
+namespace {
+
+// What full screen hides comes back.
+void restoreFromFullScreen() {
+    if (hwndMain) plat::SetMenuBarVisible(hwndMain, true);
+}
+
+void finalSteps(int32_t mode) {
+    if (!pLayer || !hwndDraw) return;
+    refreshClientRect(hwndDraw);
+    Model_Calcul(8, &rectDrawWin);
+    if (bFlag[1]) FourViews_OnSize();
+    if (mode == DRAWMODE_WINDOWED && pCurPov) {
+        Rect f;
+        GetWindowRect(DRAW_FrameWindow(), &f);
+        pCurPov->rcWindow[0] = f.top;
+        pCurPov->rcWindow[1] = f.left;
+        pCurPov->rcWindow[2] = f.bottom;
+        pCurPov->rcWindow[3] = f.right;
+    }
+    MyDraw_OnDisplayChange();
+}
+
+}  // namespace
+
+void DRAW_SetDrawWindowMode(int32_t mode, uint8_t keepSize, uint8_t direct, int32_t noShow) {
+    HWND frame = DRAW_FrameWindow();
+    if (!hwndDraw || !frame || !pCurPov) return;
+    Rect display;
+    UTIL_GetUsableScreenRect(&display);
+    plat::Rect screen = plat::MainScreenBounds();
+    int title = titleBarHeight();
+    if (mode == DRAWMODE_FULLSCREEN) {
+        if (pCurPov->iWindowMode != DRAWMODE_FULLSCREEN) g_modeBeforeFullScreen = pCurPov->iWindowMode;
+        pCurPov->iWindowMode = DRAWMODE_FULLSCREEN;
+        if (hwndMain) plat::SetMenuBarVisible(hwndMain, false);
+        // The drawing content covers the screen; a frame's title bar, where there is one, lies above it.
+        plat::SetWindowResizable(frame, true);
+        placeFrame(frame, screen, false);
+        plat::SetWindowResizable(frame, false);
+        plat::ShowWindow(frame);
+        if (bFlag[1]) FourViews_OnSize();
+        finalSteps(mode);
+        return;
+    }
+    if (mode == DRAWMODE_DOCKED) {
+        RedrawWindow(hwndDraw, nullptr, 0, RDW_ERASENOW);
+        if (pCurPov->iWindowMode == DRAWMODE_FULLSCREEN) restoreFromFullScreen();
+        plat::Rect r = plat::MainScreenAvailableBounds();
+        placeFrame(frame, r, true);
+        plat::SetWindowResizable(frame, false);
+        pCurPov->iWindowMode = DRAWMODE_DOCKED;
+        finalSteps(mode);
+        return;
+    }
+    // Windowed, and any other value: windowed with re-placement.
+    if (mode != DRAWMODE_WINDOWED) pCurPov->rcWindow[1] = -1;
+    if (pCurPov->iWindowMode == DRAWMODE_FULLSCREEN) restoreFromFullScreen();
+    pCurPov->iWindowMode = DRAWMODE_WINDOWED;
+    title = titleBarHeight();
+    plat::Rect avail = plat::MainScreenAvailableBounds();
+    Rect area = rect16(avail);
+    if (pfnTrueClientRect) pfnTrueClientRect(&area);
+    Rect saved{pCurPov->rcWindow[0], pCurPov->rcWindow[1], pCurPov->rcWindow[2], pCurPov->rcWindow[3]};
+    Point corner{saved.top, saved.left};
+    if (!_PtInRect(&area, corner) || saved.right <= saved.left || saved.bottom <= saved.top) {
+        int w = saved.right - saved.left, h = saved.bottom - saved.top;
+        saved.left = int16_t(area.left + 2);
+        saved.top = int16_t(area.top + title + 4);
+        if (keepSize && w > 0 && h > 0) {
+            saved.right = int16_t(saved.left + w);
+            saved.bottom = int16_t(saved.top + h);
+        } else {
+            saved.right = int16_t(area.right - 2);
+            saved.bottom = int16_t(area.bottom - 2);
+        }
+        pCurPov->rcWindow[0] = saved.top;
+        pCurPov->rcWindow[1] = saved.left;
+        pCurPov->rcWindow[2] = saved.bottom;
+        pCurPov->rcWindow[3] = saved.right;
+    }
+    bNoDisplay = 1;
+    plat::SetWindowResizable(frame, true);
+    if (direct) {
+        placeFrame(frame, platRect(saved), true);
+        if (!noShow) plat::ShowWindow(frame);
+    } else {
+        placeFrame(frame, platRect(saved), true);
+        RedrawWindow(hwndDraw, nullptr, 0, RDW_ERASENOW);
+        plat::ShowWindow(frame);
+    }
+    Model_SetWindowTitle();
+    bNoDisplay = 0;
+    finalSteps(DRAWMODE_WINDOWED);
+}
+
+// ---- Redraw.
+
+void RedrawWindow(HWND window, const MODELRECT* rect, int, int flags) {
+    if (!window || !plat::IsValidWindow(window)) return;
+    plat::Rect r;
+    if (rect) {
+        r = plat::Rect{rect->left, rect->top, rect->right, rect->bottom};
+    } else {
+        plat::Rect c = plat::GetWindowContentBounds(window);
+        r = plat::Rect{0, 0, c.width(), c.height()};
+    }
+    if (flags & RDW_ERASENOW) {
+        OVERLAY_EraseOverlayOfWindow(window, 0);
+        GrafPtr previous = GetDC(window);
+        Rect e{int16_t(r.top), int16_t(r.left), int16_t(r.bottom), int16_t(r.right)};
+        EraseRect(&e);
+        ReleaseDC(window, previous);
+    }
+    if (flags & RDW_INVALIDATE) plat::InvalidateWindowRect(window, r);
+    if (flags & RDW_DROPGHOSTS) {
+        if (pfnRetainedGhostDispose) pfnRetainedGhostDispose();
+    }
+    if (flags & RDW_UPDATENOW) {
+        WNDEVENTPROC proc = nullptr;
+        uintptr_t user = 0;
+        if (GetWindowEventProc(window, &proc, &user)) {
+            if (proc) {
+                plat::Event update(plat::kEventClassWindow, plat::kEventWindowDrawContent);
+                update.set(kParamCommandAttributes, kCommandAttrUserEvent);
+                update.set(plat::kParamDirectObject, uint64_t(uintptr_t(window)));
+                proc(kRedrawCallMarker, update, reinterpret_cast<void*>(user));
+                plat::FlushWindowPort(window);
+            }
+        } else {
+            // A toolbar window or another window of its own: its own painting runs now.
+            plat::PaintWindowNow(window);
+        }
     }
 }
+
+// ---- Paint.
+
+void DRAW_OnPaint(HWND window) {
+    if (bFlag[1]) return;
+    PAINT paint;
+    BeginPaint(window, &paint);
+    Rect client;
+    GetClientRect(window, &client);
+    MODELRECT clientRect{client.top, client.left, client.bottom, client.right};
+    MODELRECT paintRect{paint.rcPaint.top, paint.rcPaint.left, paint.rcPaint.bottom, paint.rcPaint.right};
+    if (pCurPov && pCurPov->iRenderType == 11) paintRect = clientRect;
+    if (iLastShow != 9) DRAW_Draw(window, paint.port, &paintRect, 1, &clientRect);
+    RGBForeColor(&COLOR_RED);
+    if (bRabat) {
+        char text[100];
+        std::snprintf(text, sizeof text, "%s %s", "Rabatement Actif", szRabatPlanName);
+        MoveTo(2, 12);
+        DrawString(text);
+        SBAR_Action(0x800000 | 0x1000, 1, text, 0, &COLOR_TIPYELLOW, 0, nullptr);
+    }
+    EndPaint(window, &paint);
+}
+
+void DRAW_OnPaintEx(HWND window, PAINT* paint, int flags, const MODELRECT* clientRect) {
+    if (!paint || !clientRect || iLastShow == 9) return;
+    MODELRECT paintRect{paint->rcPaint.top, paint->rcPaint.left, paint->rcPaint.bottom, paint->rcPaint.right};
+    DRAW_Draw(window, paint->port, &paintRect, flags, clientRect);
+}
+
+void DRAW_OnSize(HWND window) {
+    if (!pLayer || !window) return;
+    refreshClientRect(window);
+    Model_Calcul(8, &rectDrawWin);
+    if (bFlag[1]) FourViews_OnSize();
+    if (pCurPov && pCurPov->iWindowMode == DRAWMODE_WINDOWED) {
+        Rect f;
+        GetWindowRect(DRAW_FrameWindow(), &f);
+        pCurPov->rcWindow[0] = f.top;
+        pCurPov->rcWindow[1] = f.left;
+        pCurPov->rcWindow[2] = f.bottom;
+        pCurPov->rcWindow[3] = f.right;
+    }
+    MyDraw_OnDisplayChange();
+}
+
+void DRAW_ShowSize(HWND window, int width, int height) { showSizeText(window, width, height); }
+
+// ---- Collapse and restoration.
+
+void DRAW_CollapseWindow(HWND window) {
+    if (!window) return;
+    HWND frame = DRAW_FrameWindow();
+    plat::Rect f = plat::GetWindowFrameBounds(frame);
+    rDrawWinSize = CGRect{double(f.left), double(f.top), double(f.width()), double(f.height())};
+    bNoDisplay = 1;  // nothing is drawn, and the windowed frame is not taken from the bar
+    int title = std::max(titleBarHeight(), 20);
+    plat::Rect bar{int(f.left + (f.width() - kCollapsedWidth) * 0.5), f.top, 0, 0};
+    bar.right = bar.left + kCollapsedWidth;
+    bar.bottom = bar.top + title;
+    placeFrame(frame, bar, true);
+    plat::SetWindowResizable(frame, false);
+    int32_t one = 1;
+    plat::SetWindowProperty(window, kXWKR, kPropCollapsed, &one, sizeof one);
+    if (OVERLAY_GetOverlayInfoPtr(window)) OVERLAY_DisposeOverlayWindow(window);
+    for (HWND pane : {hwndV1, hwndV2, hwndV3, hwndV4})
+        if (pane) plat::HideWindow(pane);
+    CommonDialog_DialogBox(1);
+    hwndCustomizeTb = kCollapsedMarker;
+    bNoDisplay = 1;
+}
+
+void DRAW_ResurectWindow(HWND window) {
+    if (!window) return;
+    HWND frame = DRAW_FrameWindow();
+    plat::Rect bar = plat::GetWindowFrameBounds(frame);
+    plat::Rect r{int(bar.left + (kCollapsedWidth - rDrawWinSize.width) * 0.5), bar.top, 0, 0};
+    r.right = r.left + int(rDrawWinSize.width);
+    r.bottom = r.top + int(rDrawWinSize.height);
+    plat::SetWindowResizable(frame, true);
+    placeFrame(frame, r, true);
+    if (pLayer) DRAW_OnSize(window);
+    if (pCurPov && pCurPov->iWindowMode != DRAWMODE_WINDOWED) plat::SetWindowResizable(frame, false);
+    int32_t zero = 0;
+    plat::SetWindowProperty(window, kXWKR, kPropCollapsed, &zero, sizeof zero);
+    OVERLAY_CreateOverlayWindow(window);
+    for (HWND pane : {hwndV1, hwndV2, hwndV3, hwndV4})
+        if (pane) plat::ShowWindow(pane);
+    CommonDialog_DialogBox(0);
+    hwndCustomizeTb = nullptr;
+    bNoDisplay = 0;
+}
+
+// ---- Wheel and timer.
+
+void DRAW_OnWheelMove(int axis, int delta, uint32_t modifiers) {
+    if (iDragSelectionState == 1 || iDragSelectionState == 2 || bFlag[5] || MouseConfig.iWheelMode == 3) return;
+    bool option = modifiers & plat::kModOption, shift = modifiers & plat::kModShift;
+    int mode = MouseConfig.iWheelMode;
+    if (mode == 1 || (mode == 2 && option)) {
+        int n = axis == 1 ? delta : -delta;
+        double f = shift ? MouseConfig.flZoomStepShift : MouseConfig.flZoomStep;
+        if (f <= 0) f = 1.1;
+        double scale = n >= 0 ? std::pow(f, n) : std::pow(1.0 / f, -n);
+        if (!option || Model_IsOrthoView(iLastShow)) {
+            int r = Model_Zoom(float(scale), &rectDrawWin, int(modifiers), n);
+            bDisplayImage = 0;
+            if (r) return;
+        } else if (pCurPov) {
+            // Dolly: eye and target travel together along the view direction.
+            int saveMove = iCurMoveMode;
+            iCurMoveMode = shift ? 1 : 0;
+            POV* p = pCurPov;
+            double step = p->flDistance * 0.01 * n;
+            double dx = p->flTargetX - p->flEyeX, dy = p->flTargetY - p->flEyeY, dz = p->flTargetZ - p->flEyeZ;
+            double len = std::sqrt(dx * dx + dy * dy + dz * dz);
+            if (len > 0) {
+                p->flEyeX += float(dx / len * step);
+                p->flEyeY += float(dy / len * step);
+                p->flEyeZ += float(dz / len * step);
+                Pov_Calcul(p, POVCALC_TARGET);
+            }
+            Model_Calcul(5, &rectDrawWin);
+            iCurMoveMode = saveMove;
+            bDisplayImage = 0;
+        }
+        XControl_Notify(XCN_COMBOSETVALUE, 365, plat::FourCC("aech"), 0);
+        RedrawWindow(hwndDraw, nullptr, 0, 14);
+        return;
+    }
+    int step = shift ? MouseConfig.iPanStepShift : MouseConfig.iPanStep;
+    if (axis == 1) Model_Pan(0, delta * step);
+    else Model_Pan(delta * step, 0);
+    bDisplayImage = 0;
+    RedrawWindow(hwndDraw, nullptr, 0, 14);
+}
+
+void DRAW_EndMiddlePan() {
+    if (bFlag[4] == 1 && panningLastX == 0 && panningLastY == 0) return;  // a click: pan mode stays on
+    bFlag[4] = 0;
+    iCurCursorMode = iCursorModeBeforePan;
+    bPanning = bPanningMoved = 0;
+    if (bPaperSpaceActive && hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 6);
+    ReleaseCapture();
+    if (hwndDraw) {
+        plat::PointF g = plat::GetGlobalMouse();
+        ForwardMessage(hwndDraw, kEventClassMZLT, kMZLT_MouseMove, uint32_t(int32_t(g.x)), uint32_t(int32_t(g.y)), 0);
+    }
+}
+
+void DRAW_OnTimer(HWND window, int id) {
+    if (id == 3) KillTimer(window ? window : hwndDraw, 3);
+}
+
+// ---- The event procedure.
+
+plat::OSStatus DRAW_WindowProc(plat::HandlerCall* next, plat::Event& e, void* userData) {
+    (void)next;
+    HWND window = static_cast<HWND>(userData);
+    uint64_t direct = 0;
+    if (e.eventClass() == plat::kEventClassWindow && e.get(plat::kParamDirectObject, direct) && direct)
+        window = reinterpret_cast<HWND>(uintptr_t(direct));
+    if (!window) window = hwndDraw;
+    const uint32_t cls = e.eventClass(), kind = e.eventKind();
+    auto toWindow = [&](int* x, int* y) {
+        plat::PointF w;
+        if (e.get(plat::kParamWindowMouseLocation, w)) {
+            *x = int(w.x);
+            *y = int(w.y);
+            return;
+        }
+        plat::PointF g = e.value<plat::PointF>(plat::kParamMouseLocation);
+        Point p{int16_t(g.y), int16_t(g.x)};
+        ScreenToClient(window, &p);
+        *x = p.h;
+        *y = p.v;
+    };
+    uint32_t modifiers = e.value<uint32_t>(plat::kParamKeyModifiers);
+    if (cls == plat::kEventClassMouse) {
+        uint32_t button = e.value<uint32_t>(plat::kParamMouseButton), clicks = e.value<uint32_t>(plat::kParamClickCount);
+        uint32_t part = e.value<uint32_t>(kParamWindowPart);
+        switch (kind) {
+            case plat::kEventMouseDown: {
+                if (clicks == 2 && part == kPartTitleBar) {
+                    int32_t collapsed = 0;
+                    plat::GetWindowProperty(window, kXWKR, kPropCollapsed, &collapsed, sizeof collapsed);
+                    if (collapsed) DRAW_ResurectWindow(window);
+                    else DRAW_CollapseWindow(window);
+                    return plat::noErr;
+                }
+                // A press in the content is a click in content for the button handlers.
+                int x, y;
+                toWindow(&x, &y);
+                if (clicks <= 1 && button == 1 && mouse.iKind == 1 && bTranslateDirect == 1 && mouse.layer &&
+                    !LAY_IsLocked(mouse.layer) && (modifiers & ~plat::kModAlphaLock) == 0x1800 &&
+                    drawMouseProcs.dragSelection && drawMouseProcs.dragSelection(&e)) {
+                    iTempCursorMode = 0;
+                    return plat::noErr;
+                }
+                if (button == 3) {
+                    if (drawMouseProcs.onMButtonDown) drawMouseProcs.onMButtonDown(window, x, y, modifiers);
+                } else if (button <= 2) {
+                    if (button == 2) {
+                        plat::PointF g = e.value<plat::PointF>(plat::kParamMouseLocation);
+                        if (drawMouseProcs.onRButtonDown) drawMouseProcs.onRButtonDown(window, int(g.x), int(g.y));
+                    } else if (drawMouseProcs.onLButtonDown) {
+                        drawMouseProcs.onLButtonDown(window, clicks > 1, x, y, modifiers, &e);
+                    }
+                }
+                return plat::noErr;
+            }
+            case plat::kEventMouseUp: {
+                if (part == kPartTitleBar || clicks > 1) return plat::eventNotHandledErr;
+                int x, y;
+                toWindow(&x, &y);
+                if (button == 3) {
+                    DRAW_EndMiddlePan();
+                } else if (drawMouseProcs.onLButtonUp) {
+                    drawMouseProcs.onLButtonUp(window, x, y, modifiers);
+                }
+                return plat::noErr;
+            }
+            case plat::kEventMouseMoved:
+            case plat::kEventMouseDragged: {
+                if (bFlag[5]) return plat::eventNotHandledErr;
+                int x, y;
+                toWindow(&x, &y);
+                mouse.xs = float(x);
+                mouse.ys = float(y);
+                if (drawMouseProcs.onMouseMove) drawMouseProcs.onMouseMove(window, x, y, modifiers);
+                return plat::eventNotHandledErr;
+            }
+            case plat::kEventMouseEntered:
+                // The pointer comes over the window: its cursor is chosen.
+                DRAW_OnSetCursor(1);
+                return plat::eventNotHandledErr;
+            case plat::kEventMouseWheelMoved:
+                DRAW_OnWheelMove(int(e.value<uint32_t>(plat::kParamWheelAxis)), e.value<int32_t>(plat::kParamWheelDelta),
+                                 modifiers);
+                return plat::noErr;
+            default: return plat::eventNotHandledErr;
+        }
+    }
+    if (cls == plat::kEventClassWindow) {
+        switch (kind) {
+            case plat::kEventWindowDrawContent: {
+                GrafPtr previous = GetDC(window);
+                DRAW_OnPaint(window);
+                ReleaseDC(window, previous);
+                return plat::noErr;
+            }
+            case plat::kEventWindowBoundsChanged: {
+                plat::Rect c = plat::GetWindowContentBounds(window);
+                OVERLAY_ResizeOverlayOfWindow(window, c.width(), c.height());
+                refreshClientRect(window);
+                if (pLayer) DRAW_OnSize(window);
+                return plat::eventNotHandledErr;
+            }
+            case plat::kEventWindowClose:
+                ForwardMessage(HWND_APPLICATION, kEventClassMZLT, kMZLT_Command, 300, 0, 0);
+                return plat::noErr;
+            default: return plat::eventNotHandledErr;
+        }
+    }
+    if (cls == plat::kEventClassKeyboard && kind == plat::kEventRawKeyDown) {
+        // Escape leaves full screen for the mode the window had before (the way back while full screen has no
+        // toolbar of its own).
+        if (e.value<uint32_t>(plat::kParamKeyChar) == 27 && pCurPov && pCurPov->iWindowMode == DRAWMODE_FULLSCREEN) {
+            DRAW_SetDrawWindowMode(g_modeBeforeFullScreen, 1, 0, 0);
+            return plat::noErr;
+        }
+        return plat::eventNotHandledErr;
+    }
+    if (cls == kEventClassMZLT) {
+        MessageParams p = paramsOf(e);
+        switch (kind) {
+            case kMZLT_Cursor: DRAW_OnSetCursor(int32_t(p.p2)); return plat::noErr;
+            case kMZLT_LButtonDown:
+                if (drawMouseProcs.onLButtonDown)
+                    drawMouseProcs.onLButtonDown(window, 0, low16(p.p2), low16(p.p3), p.p1, &e);
+                return plat::noErr;
+            case kMZLT_LButtonUp:
+                if (drawMouseProcs.onLButtonUp) drawMouseProcs.onLButtonUp(window, low16(p.p2), low16(p.p3), p.p1);
+                return plat::noErr;
+            case kMZLT_MouseMove: {
+                Point pt{int16_t(int32_t(p.p2)), int16_t(int32_t(p.p1))};
+                ScreenToClient(window, &pt);
+                mouse.xs = pt.h;
+                mouse.ys = pt.v;
+                if (drawMouseProcs.onMouseMove) drawMouseProcs.onMouseMove(window, pt.h, pt.v, p.p3);
+                return plat::noErr;
+            }
+            default: return plat::eventNotHandledErr;
+        }
+    }
+    return plat::eventNotHandledErr;
+}
+
+// ---- The perspective pick and the need-paint marks.
 
 void DRAW_GetXYZ_Pers(float sx, float sy, float out[3])
 {
@@ -69,20 +699,29 @@ void DRAW_ResetMatchSystem()
                    plat::CurrentModifiers());
 }
 
-void LAY_InitNeedPaint(const MODELRECT* area)
-{
-    for (int s = 0; pLayer && s <= iLastLayer; ++s) {
+void LAY_InitNeedPaint(const MODELRECT* area) {
+    if (!pLayer || !area) return;
+    int left = area->left, top = area->top, right = area->right, bottom = area->bottom;
+    if (bDrawOnPaintWithBitBlt == 1 && pCurPov && (pCurPov->dwFlags & POV_SHOWNODES)) {
+        left += 3, top += 3, right -= 3, bottom -= 3;
+    }
+    for (int s = 0; s <= iLastLayer; ++s) {
         LAYER* l = pLayer[s];
-        if (!l)
-            continue;
+        if (!l) continue;
         l->iPaintState = 0;
-        if (l->iNbNode <= 0 || l->screenBox[0] == INT32_MAX || !LAY_Ok(l) ||
-            (l->wFlags & LAYER_VIEWCONEMASK) == LAYER_VIEWCONE_OUT)
-            continue;
+        if (s > 0 && s < iFirstLayer && s != 1) continue;  // working layers other than the ghost layer
+        bool inScope = s == 1 || iLayerAction == 506 || l == pLayerCur ||
+                       (iLayerAction == 505 && (l->wFlags & LAYER_VISIBLE));
+        if (s == 0 || !inScope || l->iNbNode <= 0 || (l->wFlags & LAYER_VIEWCONEMASK) == LAYER_VIEWCONE_OUT) continue;
         int minX = l->screenBox[0], maxX = l->screenBox[1], minY = l->screenBox[2], maxY = l->screenBox[3];
-        if (maxX < area->left || minX > area->right || maxY < area->top || minY > area->bottom)
+        if (minX == INT32_MAX) {
+            l->iPaintState = 1;  // not yet computed
             continue;
-        bool inside = minX >= area->left && maxX <= area->right && minY >= area->top && maxY <= area->bottom;
+        }
+        if ((minX < left && maxX < left) || (minX > right && maxX > right) || (minY < top && maxY < top) ||
+            (minY > bottom && maxY > bottom))
+            continue;
+        bool inside = minX > left && maxX < right && minY > top && maxY < bottom;
         l->iPaintState = inside ? 2 : 1;
     }
 }

@@ -1,18 +1,28 @@
-// The drawing window as the view code sees it: its window, its client rectangle, the last mouse position,
-// the repaint request and the perspective pick onto the working plane.
+// The drawing window: its creation and disposal, its three window modes, its event procedure, the redraw request
+// of every window of the layer, paint, resize, collapse and restoration, the wheel, and the need-paint marks.
+//
+// The drawing window lives in the content of the main window, which it fills; the main window's frame is the
+// drawing window's frame (structure bounds) in the window modes: windowed (a window at the point of view's
+// rectangle), docked (the whole screen but the status bar) and full screen (no menu bar, no bars).
 #pragma once
 
 #include <cstdint>
 
 #include "model/model.h"
+#include "platform/events.h"
+#include "windowing/gdi.h"
 #include "windowing/window.h"
 
 extern HWND hwndDraw;
 extern MODELRECT rectDrawWin;
 
-// The drawing window's mouse record: the last mouse position in window pixels.
+// The drawing window's mouse record: the last mouse position in window pixels and what lies under it.
 struct MOUSEINFO {
     float xs, ys;
+    LAYER* layer;      // the layer of the node under the mouse, or null
+    int32_t iNode;     // its index
+    int32_t iKind;     // 1 on a node, 2 on a vector, 4 a point of the grid plane, 8 a grid node, 16 the nearest
+                       // node, 32 no usable point, 0 an unsnapped point
 };
 extern MOUSEINFO mouse;
 
@@ -24,8 +34,49 @@ struct MATCHINFO {
 };
 extern MATCHINFO match;
 
-// RedrawWindow flags: 1 erase at once with the overlay, 4 invalidate, 8 update at once, 16 drop the retained
-// rubber bands; 2 has no effect.
+// Window modes: the command identifiers of the three mode commands.
+enum : int32_t { DRAWMODE_FULLSCREEN = 322, DRAWMODE_DOCKED = 323, DRAWMODE_WINDOWED = 324 };
+// Style of the drawing window made as a floating window.
+constexpr uint32_t kDrawStyleFloating = 0xC00000;
+
+extern uint8_t bNoDisplay;          // 1: nothing of the view is drawn
+extern CGRect rDrawWinSize;         // the frame saved by the collapse (global)
+extern HWND hwndCustomizeTb;        // the toolbar-customisation window; kCollapsedMarker while collapsed
+inline HWND const kCollapsedMarker = reinterpret_cast<HWND>(intptr_t(-1));
+extern int32_t iTempCursorMode, iCurCursorMode, iSelCursorMode, iMatchMode, iCurCameraMode, iGridChange;
+extern uint8_t bDisplayImage;       // a relief image is shown in place of the view
+extern int32_t iDragSelectionState; // 1 or 2 while a selection drag runs
+extern int32_t iCurMoveMode;
+// Middle-button panning (set by the press): the offsets moved since the press, the cursor mode it replaced, and
+// the two panning flags.
+extern int32_t panningLastX, panningLastY, iCursorModeBeforePan;
+extern uint8_t bPanning, bPanningMoved;
+// The end of middle-button panning at the release (nothing when the pointer did not move since the press).
+void DRAW_EndMiddlePan();
+
+// Procedures of the parts that handle the drawing window's clicks, moves, drags and menus; null ones are skipped.
+struct DRAWMOUSEPROCS {
+    void (*onLButtonDown)(HWND window, int doubleClick, int x, int y, uint32_t modifiers, plat::Event* event);
+    void (*onLButtonUp)(HWND window, int x, int y, uint32_t modifiers);
+    void (*onMouseMove)(HWND window, int x, int y, uint32_t modifiers);
+    void (*onMButtonDown)(HWND window, int x, int y, uint32_t modifiers);
+    void (*onRButtonDown)(HWND window, int x, int y);                    // global point
+    int (*dragSelection)(plat::Event* event);                             // 1 when the drag ran
+    DRAGRECEIVEPROC dragReceive;
+    DRAGTRACKPROC dragTrack;
+};
+extern DRAWMOUSEPROCS drawMouseProcs;
+
+HWND DRAW_Create(HWND parent, uint32_t style);
+void DRAW_Dispose(HWND window, uint8_t releaseDescriptor);
+void DRAW_SetDrawWindowMode(int32_t mode, uint8_t keepSize, uint8_t direct, int32_t noShow);
+// The frame that carries the drawing window (the main window when the drawing window is inside it).
+HWND DRAW_FrameWindow();
+
+plat::OSStatus DRAW_WindowProc(plat::HandlerCall* next, plat::Event& event, void* userData);
+
+// RedrawWindow flags: 1 clear overlay kind 0 and erase, 4 invalidate, 16 drop the retained ghosts, 8 paint at
+// once; applied in the order 1, 4, 16, 8; 2 has no effect.
 enum : int {
     RDW_ERASENOW = 1,
     RDW_INVALIDATE = 4,
@@ -33,6 +84,18 @@ enum : int {
     RDW_DROPGHOSTS = 16,
 };
 void RedrawWindow(HWND window, const MODELRECT* rect, int unused, int flags);
+// Disposes of the tools' retained ghost drawings (set by the ghost code); called for RedrawWindow flag 16.
+extern void (*pfnRetainedGhostDispose)();
+
+void DRAW_OnPaint(HWND window);
+void DRAW_OnPaintEx(HWND window, PAINT* paint, int flags, const MODELRECT* clientRect);
+void DRAW_OnSize(HWND window);
+void DRAW_CollapseWindow(HWND window);
+void DRAW_ResurectWindow(HWND window);
+void DRAW_OnWheelMove(int axis, int delta, uint32_t modifiers);
+void DRAW_OnTimer(HWND window, int id);
+// Draws "%i x %i" at the window's top left when the status bar cannot show it.
+void DRAW_ShowSize(HWND window, int width, int height);
 
 // The model point where the view ray through a screen point (relative to the window centre) meets the
 // working plane of the current plane index at its third coordinate.

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "model/heap.h"
-#include "windowing/dialog.h"
 #include "model/layer.h"
 #include "viewpoints/pov.h"
+#include "windowing/dialog.h"
 
 namespace {
 
@@ -63,6 +63,47 @@ int Palette_GetNearestPaletteIndex(const PALETTEENTRY* palette, const RGBColor* 
     return best;
 }
 
+void Palette_RGBtoHLS(const RGBColor* rgb, HSLColor* hls)
+{
+    double r = rgb->red / 65535.0, g = rgb->green / 65535.0, b = rgb->blue / 65535.0;
+    double mx = std::max({r, g, b}), mn = std::min({r, g, b});
+    double l = (mx + mn) / 2, h = 0, s = 0;
+    if (mx > mn) {
+        double d = mx - mn;
+        s = l > 0.5 ? d / (2 - mx - mn) : d / (mx + mn);
+        if (mx == r) h = (g - b) / d + (g < b ? 6 : 0);
+        else if (mx == g) h = (b - r) / d + 2;
+        else h = (r - g) / d + 4;
+        h /= 6;
+    }
+    hls->hue = uint16_t(std::lround(h * 65535));
+    hls->lightness = uint16_t(std::lround(l * 65535));
+    hls->saturation = uint16_t(std::lround(s * 65535));
+}
+
+void Palette_HLStoRGB(const HSLColor* hls, RGBColor* rgb)
+{
+    double h = hls->hue / 65535.0, l = hls->lightness / 65535.0, s = hls->saturation / 65535.0;
+    auto channel = [](double p, double q, double t) {
+        if (t < 0) t += 1;
+        if (t > 1) t -= 1;
+        if (t < 1.0 / 6) return p + (q - p) * 6 * t;
+        if (t < 0.5) return q;
+        if (t < 2.0 / 3) return p + (q - p) * (2.0 / 3 - t) * 6;
+        return p;
+    };
+    double r = l, g = l, b = l;
+    if (s > 0) {
+        double q = l < 0.5 ? l * (1 + s) : l + s - l * s, p = 2 * l - q;
+        r = channel(p, q, h + 1.0 / 3);
+        g = channel(p, q, h);
+        b = channel(p, q, h - 1.0 / 3);
+    }
+    rgb->red = uint16_t(std::lround(r * 65535));
+    rgb->green = uint16_t(std::lround(g * 65535));
+    rgb->blue = uint16_t(std::lround(b * 65535));
+}
+
 RGBColor* PALETTEINDEX(int index, RGBColor* out)
 {
     if (index < 0)
@@ -116,59 +157,6 @@ void Pal_FreeProjectColors(COLORUSAGE* table, unsigned char)
         AllocPtr2_(&table, 0, 0);
 }
 
-namespace {
-
-// Hue, saturation and lightness on 0 to 65535, from and to 16-bit components.
-void RgbToHsl(const RGBColor& c, double* h, double* s, double* l)
-{
-    double r = c.red / 65535.0, g = c.green / 65535.0, b = c.blue / 65535.0;
-    double mx = std::max({r, g, b}), mn = std::min({r, g, b});
-    double light = (mx + mn) / 2, hue = 0, sat = 0;
-    if (mx > mn) {
-        double d = mx - mn;
-        sat = light > 0.5 ? d / (2 - mx - mn) : d / (mx + mn);
-        if (mx == r)
-            hue = (g - b) / d + (g < b ? 6 : 0);
-        else if (mx == g)
-            hue = (b - r) / d + 2;
-        else
-            hue = (r - g) / d + 4;
-        hue /= 6;
-    }
-    *h = hue * 65535, *s = sat * 65535, *l = light * 65535;
-}
-
-double HueToChannel(double p, double q, double t)
-{
-    if (t < 0)
-        t += 1;
-    if (t > 1)
-        t -= 1;
-    if (t < 1.0 / 6)
-        return p + (q - p) * 6 * t;
-    if (t < 0.5)
-        return q;
-    if (t < 2.0 / 3)
-        return p + (q - p) * (2.0 / 3 - t) * 6;
-    return p;
-}
-
-RGBColor HslToRgb(double h, double s, double l)
-{
-    h /= 65535, s /= 65535, l /= 65535;
-    double r = l, g = l, b = l;
-    if (s > 0) {
-        double q = l < 0.5 ? l * (1 + s) : l + s - l * s, p = 2 * l - q;
-        r = HueToChannel(p, q, h + 1.0 / 3);
-        g = HueToChannel(p, q, h);
-        b = HueToChannel(p, q, h - 1.0 / 3);
-    }
-    auto c = [](double v) { return uint16_t(std::lround(std::clamp(v, 0.0, 1.0) * 65535)); };
-    return RGBColor{c(r), c(g), c(b)};
-}
-
-}  // namespace
-
 void Palette_GetComplementaryColor(const RGBColor* colour, RGBColor* out)
 {
     if (colour->red == colour->green && colour->green == colour->blue) {
@@ -176,12 +164,14 @@ void Palette_GetComplementaryColor(const RGBColor* colour, RGBColor* out)
         *out = RGBColor{v, v, v};
         return;
     }
-    double h, s, l;
-    RgbToHsl(*colour, &h, &s, &l);
-    unsigned degrees = unsigned(h) * 360u / 65535u + 180u;
+    HSLColor hls;
+    Palette_RGBtoHLS(colour, &hls);
+    unsigned degrees = unsigned(hls.hue) * 360u / 65535u + 180u;
     while (degrees > 360)
         degrees -= 360;
-    *out = HslToRgb(double(degrees * 65535u / 360u), s, 65535 - l);
+    hls.hue = uint16_t(degrees * 65535u / 360u);
+    hls.lightness = uint16_t(65535 - hls.lightness);
+    Palette_HLStoRGB(&hls, out);
 }
 
 // ---- The picker: the cells are push buttons of the interface file, each painted in its colour.

@@ -20,8 +20,22 @@ extern RGBColor AxisRGBColor[3];
 // high bytes); the lower index wins ties.
 int Palette_GetNearestPaletteIndex(const PALETTEENTRY* palette, const RGBColor* colour);
 
-// The colour of a palette index (16-bit components): grey below 0, black above 255; also the result.
+// Hue, lightness and saturation of a colour and back, each 0 .. 65535.
+struct HSLColor {
+    uint16_t hue, lightness, saturation;
+};
+void Palette_RGBtoHLS(const RGBColor* rgb, HSLColor* hls);
+void Palette_HLStoRGB(const HSLColor* hls, RGBColor* rgb);
+
+// The colour of a palette index (16-bit components, from the current palette's mirror): grey below 0, black above
+// 255; also the result. The second form answers the colour itself.
 RGBColor* PALETTEINDEX(int index, RGBColor* out);
+inline RGBColor PALETTEINDEX(int index)
+{
+    RGBColor c;
+    PALETTEINDEX(index, &c);
+    return c;
+}
 
 // One entry of the project's colour usage table (256 entries, one per index).
 struct COLORUSAGE {

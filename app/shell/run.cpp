@@ -87,7 +87,7 @@ int Shell_Startup(int argc, char** argv) {
     plat::SetQuitRequestHandler(Shell_RequestQuit);
 
     plat::Rect content = plat::GetWindowContentBounds(g_mainWindow);
-    g_drawWindow = plat::CreateChildWindow(g_mainWindow, plat::Rect{0, 0, content.width(), content.height()});
+    g_drawWindow = DRAW_Create(g_mainWindow, 0);
     hwndMain = g_mainWindow;
     hwndDraw = g_drawWindow;
     rectDrawWin = MODELRECT{0, 0, int16_t(content.height()), int16_t(content.width())};

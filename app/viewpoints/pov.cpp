@@ -43,6 +43,7 @@ void Pov_Init(POV* pov)
     pov->flDimViewScale = 1.0f;
     pov->iPenWidth = 25;
     pov->iWindowMode = 323;
+    pov->rcWindow[1] = -1;  // no windowed frame yet: placed on first use
     Pov_Calcul(pov, POVCALC_AZIMUTH | POVCALC_ELEVATION | POVCALC_ROLL | POVCALC_EYE | POVCALC_PYRAMID);
 }
 

@@ -15,6 +15,9 @@ enum : uint32_t {
     POV_FACADE = 0x1000,          // parallel projection: depth = distance for every point
     POV_OBJECTWIREFRAMES = 0x20000,
     POV_SHOWPROJECTION = 0x200000,
+    POV_HORIZON = 0x40000,        // the horizon is drawn, and the sky and ground background follows it
+    POV_DIMENSIONSLAST = 0x8000000,
+    POV_QUARTZ = 0x20000000,      // this view is drawn by the path-based pass
 };
 
 // One point of view. In memory a plain record; its stored form (388 bytes) is written by the documents module.
@@ -29,8 +32,8 @@ struct POV {
     int32_t iViewKind;                    // VIEWTYPE
     int32_t iRenderType;                  // 0 plain 2D drawing, 2 painter, 3 BSP, 10 wireframe and facets, 11 engine
     uint32_t dwFlags;                     // POV_...
-    int32_t iBackColor;                   // palette index of the background
-    int32_t iBackType;                    // 0 plain colour
+    int32_t iBackColor;                   // palette index of the background (colour A, the upper one)
+    int32_t iBackType;                    // background kind: 0 plain, 1 blend, 2 sky and ground, 3 brush, 4 and 5 picture
     // Derived by Pov_Calcul.
     float sa, ca, se, ce, sr, cr;         // sine and cosine of azimuth, elevation, roll
     float ceca, case_, sace, sesa;        // ce·ca, ca·se, sa·ce, se·sa
@@ -43,6 +46,11 @@ struct POV {
     int32_t iWindowMode;                  // 322 full screen, 323 docked, 324 own window
     uint16_t edgeColor[3];
     float flDimViewScale;                 // dimension view scale
+    int16_t rcWindow[4];                  // the windowed mode's frame: global top, left, bottom, right
+    int32_t iBackPercent;                 // horizon of the background, 0 to 100 from the bottom
+    int32_t iBackColorB;                  // palette index of the lower background colour
+    int32_t iSkyMode, iGroundMode;        // shading of the two bands of background kind 2
+    int32_t iBackBrush;                   // brush index of background kind 3
 };
 
 extern POV povPers;

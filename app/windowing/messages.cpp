@@ -53,6 +53,26 @@ bool GetCommandMessage(const plat::Event& event, CommandMessage* out) {
     return true;
 }
 
+bool GetWindowEventProc(HWND window, WNDEVENTPROC* proc, uintptr_t* user) {
+    *proc = nullptr;
+    *user = 0;
+    if (DbInfoBar* d = GetWindowDescriptor(window)) {
+        *proc = d->pfnEvent;
+        *user = d->lUserData;
+        return true;
+    }
+    uint64_t tip = 0;
+    if (plat::GetWindowPropertyValue(window, kXWKR, kPropToolTip, &tip) && tip) {
+        ToolTipProcs procs;
+        if (pfnToolTipProcs && pfnToolTipProcs(reinterpret_cast<const void*>(uintptr_t(tip)), &procs)) {
+            *proc = procs.pfnEvent;
+            *user = procs.lUserData;
+        }
+        return true;
+    }
+    return false;
+}
+
 plat::OSStatus SendMessage(HWND window, uint32_t message, uint64_t param, uint64_t value) {
     if (!window) return plat::eventNotHandledErr;
     plat::Event e(plat::kEventClassCommand, plat::kEventCommandProcess);
@@ -63,22 +83,7 @@ plat::OSStatus SendMessage(HWND window, uint32_t message, uint64_t param, uint64
 
     WNDEVENTPROC proc = nullptr;
     uintptr_t user = 0;
-    bool found = false;
-    if (DbInfoBar* d = GetWindowDescriptor(window)) {
-        found = true;
-        proc = d->pfnEvent;
-        user = d->lUserData;
-    } else {
-        uint64_t tip = 0;
-        if (plat::GetWindowPropertyValue(window, kXWKR, kPropToolTip, &tip) && tip) {
-            found = true;
-            ToolTipProcs procs;
-            if (pfnToolTipProcs && pfnToolTipProcs(reinterpret_cast<const void*>(uintptr_t(tip)), &procs)) {
-                proc = procs.pfnEvent;
-                user = procs.lUserData;
-            }
-        }
-    }
+    bool found = GetWindowEventProc(window, &proc, &user);
     if (proc) return proc(kDirectCallMarker, e, reinterpret_cast<void*>(user));
     if (!found) Error("Events", 175);
     if (!plat::IsValidWindow(window)) return plat::eventNotHandledErr;

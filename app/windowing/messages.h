@@ -47,6 +47,9 @@ MessageParams GetMessageParams(const plat::Event& event);
 // called directly with the marker kDirectCallMarker as call reference; without a procedure the event goes through
 // the window's installed handlers. Window 0: nothing. Answers the handler's status.
 plat::OSStatus SendMessage(HWND window, uint32_t message, uint64_t param, uint64_t value);
+// The event procedure SendMessage and RedrawWindow call for a window and its user data: the descriptor's (PDBI),
+// else the tooltip record's (PTTI). False when the window has neither property (a toolbar window).
+bool GetWindowEventProc(HWND window, WNDEVENTPROC* proc, uintptr_t* user);
 
 // Parameters of the command-process event: command id ('----', uint32_t), menu field ('mfld', uint64_t) and
 // value ('kmod', uint64_t for messages, uint32_t for the platform's own menu commands), attributes ('attr').

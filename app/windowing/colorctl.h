@@ -1,0 +1,35 @@
+// Colour swatches in dialogs: an empty user pane shows a colour (or the no-colour pattern); a click in its right two
+// thirds opens the program's palette window, one in its left third the system colour picker; the cursor over it
+// announces which. The chosen colour and palette index stay on the control as its properties 'COLO' (RGB, 6 bytes)
+// and 'COLI' (int32, -1 for no colour), which the dialog reads when the user confirms.
+#pragma once
+
+#include <cstdint>
+
+#include "windowing/dialog.h"
+#include "windowing/gdi.h"
+
+constexpr uint32_t kPropColour = plat::FourCC("COLO");
+constexpr uint32_t kPropColourIndex = plat::FourCC("COLI");
+
+// The program's palette window (the palettes module's): shows the palette over the window, the given index marked,
+// the alternate form when asked; answers the chosen index, or below 0 when closed without a choice. While it is
+// not installed a click that would open it changes nothing.
+using PALETTEDISPLAYPROC = int (*)(HWND window, int alternate, const void* palette, int index, int large, void* live);
+extern PALETTEDISPLAYPROC pfnPaletteDisplay;
+extern int32_t iInhibitCompositing;
+
+void UTIL_InstallColorControl(HWND window, ControlRef control, const RGBColor* colour, int32_t paletteIndex);
+// What a swatch holds; false when it has neither property.
+bool UTIL_GetColorControl(ControlRef control, RGBColor* colour, int32_t* paletteIndex);
+// The swatch's events: a press at a point of the control (its own coordinates) with the button and modifiers.
+void UTIL_ColorControlClick(ControlRef control, double x, double y, uint32_t button, uint32_t modifiers);
+// The tracking area under a point of the control: 1 the colour-wheel area, 0 the palette area.
+int UTIL_ColorControlArea(ControlRef control, double x, double y);
+// Draws the swatch into a context over the control's area (colour components 0 .. 1).
+void UTIL_PaintColorControl(plat::Context* context, ControlRef control, int32_t paletteIndex, const float rgb[3],
+                            const RGBColor* colour, bool hasContext);
+// Opens the system colour picker on the colour; the procedure (may be null) sees each colour moved to. Answers 0
+// (no error) and copies the chosen colour, or -128 (the user cancelled) leaving it.
+using COLORCHANGEDPROC = void (*)(const RGBColor* colour, void* data);
+int UTIL_PickSomeColor(RGBColor* colour, COLORCHANGEDPROC procedure, void* data);

@@ -1,0 +1,744 @@
+// 2D drawing over QPainter on QImage; window ports shown by an event filter on the window's content widget.
+#include "platform/graphics.h"
+
+#include <QColorDialog>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "platform/windows_internal.h"
+
+namespace plat {
+
+namespace {
+
+constexpr int kDotsPerMeter72 = 2835;  // 72 pixels per inch: a point is a pixel, as on the old ports
+constexpr int kMaxSide = 16384;
+
+QColor qcolour(const Colour& c) {
+    return QColor::fromRgbF(float(std::clamp(c.r, 0.0, 1.0)), float(std::clamp(c.g, 0.0, 1.0)),
+                            float(std::clamp(c.b, 0.0, 1.0)), float(std::clamp(c.a, 0.0, 1.0)));
+}
+
+QRect qrect(const Rect& r) { return QRect(r.left, r.top, r.width(), r.height()); }
+QRectF qrectf(const RectF& r) { return QRectF(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+
+QString qstr(const std::string& s) { return QString::fromUtf8(s.data(), int(s.size())); }
+
+QFont fontOf(const std::string& family, double pointSize, bool bold, bool italic) {
+    QFont f(qstr(family.empty() ? std::string("Sans Serif") : family));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSizeF(pointSize > 0 ? pointSize : 12);
+    f.setBold(bold);
+    f.setItalic(italic);
+    return f;
+}
+
+}  // namespace
+
+struct PixelMap {
+    QImage image;
+    bool transparent = false;
+    int contexts = 0;  // contexts drawing into it: its size stays while there are any
+};
+
+struct Region {
+    QRegion region;
+};
+
+struct Context {
+    PixelMap* map = nullptr;
+    QPainter painter;
+    QPainterPath path;
+    QPen pen{QColor(Qt::black), 1.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin};
+    QBrush fill{QColor(Qt::black)};
+    bool xorMode = false, copyMode = false;
+    struct Saved {
+        QPen pen;
+        QBrush fill;
+        bool xorMode, copyMode;
+    };
+    std::vector<Saved> saved;
+};
+
+Colour ColourOfPixel(uint32_t argb) {
+    return Colour{((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
+                  ((argb >> 24) & 0xFF) / 255.0};
+}
+
+uint32_t PixelOfColour(const Colour& c) {
+    auto b = [](double v) { return uint32_t(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); };
+    return (b(c.a) << 24) | (b(c.r) << 16) | (b(c.g) << 8) | b(c.b);
+}
+
+// ---- Pixel maps.
+
+PixelMap* NewPixelMap(int width, int height, bool transparent) {
+    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return nullptr;
+    auto* m = new PixelMap;
+    m->image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (m->image.isNull()) {
+        delete m;
+        return nullptr;
+    }
+    m->image.setDotsPerMeterX(kDotsPerMeter72);
+    m->image.setDotsPerMeterY(kDotsPerMeter72);
+    m->transparent = transparent;
+    m->image.fill(transparent ? Qt::transparent : Qt::white);
+    return m;
+}
+
+void DisposePixelMap(PixelMap* map) { delete map; }
+int PixelMapWidth(const PixelMap* m) { return m ? m->image.width() : 0; }
+int PixelMapHeight(const PixelMap* m) { return m ? m->image.height() : 0; }
+int PixelMapRowBytes(const PixelMap* m) { return m ? int(m->image.bytesPerLine()) : 0; }
+uint32_t* PixelMapBits(PixelMap* m) { return m ? reinterpret_cast<uint32_t*>(m->image.bits()) : nullptr; }
+bool PixelMapIsTransparent(const PixelMap* m) { return m && m->transparent; }
+
+bool ResizePixelMap(PixelMap* m, int width, int height) {
+    if (m && m->contexts > 0) return m->image.width() == width && m->image.height() == height;
+    if (!m || width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) return false;
+    if (m->image.width() == width && m->image.height() == height) return true;
+    QImage next(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (next.isNull()) return false;
+    next.setDotsPerMeterX(kDotsPerMeter72);
+    next.setDotsPerMeterY(kDotsPerMeter72);
+    next.fill(m->transparent ? Qt::transparent : Qt::white);
+    {
+        QPainter p(&next);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(0, 0, m->image);
+    }
+    m->image = std::move(next);
+    return true;
+}
+
+uint32_t GetPixel(const PixelMap* m, int x, int y) {
+    if (!m || x < 0 || y < 0 || x >= m->image.width() || y >= m->image.height()) return 0;
+    return m->image.pixel(x, y);  // not premultiplied
+}
+
+void ErasePixelMap(PixelMap* m, const Colour& c) {
+    if (m) m->image.fill(qcolour(c));
+}
+
+std::vector<uint8_t> PixelMapRGBA(const PixelMap* m) {
+    std::vector<uint8_t> out;
+    if (!m) return out;
+    QImage img = m->image.convertToFormat(QImage::Format_RGBA8888);
+    out.resize(size_t(img.width()) * size_t(img.height()) * 4);
+    for (int y = 0; y < img.height(); ++y)
+        std::memcpy(out.data() + size_t(y) * size_t(img.width()) * 4, img.constScanLine(y), size_t(img.width()) * 4);
+    return out;
+}
+
+PixelMap* PixelMapFromRGBA(const uint8_t* rgba, int width, int height) {
+    if (!rgba) return nullptr;
+    PixelMap* m = NewPixelMap(width, height, false);
+    if (!m) return nullptr;
+    QImage src(rgba, width, height, width * 4, QImage::Format_RGBA8888);
+    m->image = src.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    m->image.setDotsPerMeterX(kDotsPerMeter72);
+    m->image.setDotsPerMeterY(kDotsPerMeter72);
+    return m;
+}
+
+PixelMap* ScaledPixelMap(const PixelMap* src, int width, int height) {
+    if (!src) return nullptr;
+    PixelMap* m = NewPixelMap(width, height, false);
+    if (!m) return nullptr;
+    QPainter p(&m->image);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRectF(0, 0, width, height), src->image);
+    return m;
+}
+
+PixelMap* CopyPixelMap(const PixelMap* src, const Rect& source) {
+    if (!src) return nullptr;
+    PixelMap* m = NewPixelMap(source.width(), source.height(), false);
+    if (!m) return nullptr;
+    QPainter p(&m->image);
+    p.drawImage(QPoint(0, 0), src->image, qrect(source));
+    return m;
+}
+
+// ---- Regions.
+
+Region* NewRegion() { return new Region; }
+Region* NewRectRegion(const Rect& r) { return new Region{QRegion(qrect(r))}; }
+Region* CopyRegion(const Region* r) { return new Region{r ? r->region : QRegion()}; }
+void DisposeRegion(Region* r) { delete r; }
+void SetRectRegion(Region* r, const Rect& rect) {
+    if (r) r->region = QRegion(qrect(rect));
+}
+void UnionRegion(const Region* a, const Region* b, Region* out) {
+    if (a && b && out) out->region = a->region.united(b->region);
+}
+void IntersectRegion(const Region* a, const Region* b, Region* out) {
+    if (a && b && out) out->region = a->region.intersected(b->region);
+}
+void DiffRegion(const Region* a, const Region* b, Region* out) {
+    if (a && b && out) out->region = a->region.subtracted(b->region);
+}
+bool EqualRegion(const Region* a, const Region* b) { return a && b && a->region == b->region; }
+bool PointInRegion(const Region* r, int x, int y) { return r && r->region.contains(QPoint(x, y)); }
+bool EmptyRegion(const Region* r) { return !r || r->region.isEmpty(); }
+Rect RegionBounds(const Region* r) {
+    if (!r || r->region.isEmpty()) return {};
+    QRect b = r->region.boundingRect();
+    return Rect{b.left(), b.top(), b.left() + b.width(), b.top() + b.height()};
+}
+
+Region* RegionFromPixelMap(const PixelMap* m, const Rect& source, bool invert) {
+    auto* out = new Region;
+    if (!m) return out;
+    QRect s = qrect(source).intersected(m->image.rect());
+    // Runs of wanted pixels per row, as rectangles.
+    for (int y = s.top(); y <= s.bottom(); ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(m->image.constScanLine(y));
+        int x = s.left();
+        while (x <= s.right()) {
+            auto wanted = [&](int xx) { return ((row[xx] & 0xFFFFFF) != 0xFFFFFF) != invert; };
+            if (!wanted(x)) {
+                ++x;
+                continue;
+            }
+            int start = x;
+            while (x <= s.right() && wanted(x)) ++x;
+            out->region += QRect(start - source.left, y - source.top, x - start, 1);
+        }
+    }
+    return out;
+}
+
+void InvertRegionIn(Region* r, const Rect& within) {
+    if (r) r->region = QRegion(qrect(within)).subtracted(r->region);
+}
+
+// ---- Raster copies.
+
+void CopyBits(const PixelMap* src, const Rect& source, PixelMap* dst, const Rect& destination, TransferMode mode,
+              const CopyColours& colours, const Region* clip) {
+    if (!src || !dst || source.width() <= 0 || source.height() <= 0 || destination.width() <= 0 ||
+        destination.height() <= 0)
+        return;
+    QImage part = src->image.copy(qrect(source));
+    if (part.width() != destination.width() || part.height() != destination.height())
+        part = part.scaled(destination.width(), destination.height(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    QRegion area = QRegion(qrect(destination)).intersected(QRegion(dst->image.rect()));
+    if (clip) area = area.intersected(clip->region);
+    const uint32_t fore = PixelOfColour(colours.foreground) | 0xFF000000u;
+    auto comp = [](uint32_t p, int shift) { return int((p >> shift) & 0xFF); };
+    for (const QRect& r : area) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            auto* d = reinterpret_cast<uint32_t*>(dst->image.scanLine(y));
+            const auto* s = reinterpret_cast<const uint32_t*>(part.constScanLine(y - destination.top));
+            for (int x = r.left(); x <= r.right(); ++x) {
+                uint32_t sp = s[x - destination.left], dp = d[x];
+                bool sourceWhite = (sp & 0xFFFFFF) == 0xFFFFFF;
+                switch (mode) {
+                    case TransferMode::SrcCopy: d[x] = sp; break;
+                    case TransferMode::SrcOr:
+                        // Dark source pixels are painted; pure black takes the foreground colour.
+                        if (!sourceWhite) d[x] = (sp & 0xFFFFFF) == 0 ? fore : (sp | 0xFF000000u);
+                        break;
+                    case TransferMode::NotSrcCopy: d[x] = (~sp & 0xFFFFFF) | 0xFF000000u; break;
+                    case TransferMode::NotSrcOr:
+                        if ((sp & 0xFFFFFF) != 0) d[x] = (~sp & 0xFFFFFF) | 0xFF000000u;
+                        break;
+                    case TransferMode::PatXor:
+                        if (!sourceWhite) d[x] = (dp ^ 0xFFFFFF) | 0xFF000000u;
+                        break;
+                    case TransferMode::Blend: {
+                        double w[3] = {colours.op.r, colours.op.g, colours.op.b};
+                        uint32_t out = 0xFF000000u;
+                        for (int k = 0; k < 3; ++k) {
+                            int shift = 16 - 8 * k;
+                            double v = comp(sp, shift) * w[k] + comp(dp, shift) * (1 - w[k]);
+                            out |= uint32_t(std::clamp(int(std::lround(v)), 0, 255)) << shift;
+                        }
+                        d[x] = out;
+                        break;
+                    }
+                    case TransferMode::AddOver: {
+                        uint32_t out = 0xFF000000u;
+                        for (int shift : {16, 8, 0})
+                            out |= uint32_t((comp(sp, shift) + comp(dp, shift)) & 0xFF) << shift;
+                        d[x] = out;
+                        break;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// ---- Contexts.
+
+Context* BeginContext(PixelMap* map) {
+    if (!map) return nullptr;
+    auto* c = new Context;
+    c->map = map;
+    if (!c->painter.begin(&map->image)) {
+        delete c;
+        return nullptr;
+    }
+    ++map->contexts;
+    c->painter.setRenderHint(QPainter::Antialiasing, false);
+    c->painter.setPen(c->pen);
+    c->painter.setBrush(Qt::NoBrush);
+    c->painter.setFont(fontOf("Helvetica", 12, false, false));
+    return c;
+}
+
+void EndContext(Context* c) {
+    if (!c) return;
+    c->painter.end();
+    --c->map->contexts;
+    delete c;
+}
+
+PixelMap* ContextPixelMap(Context* c) { return c ? c->map : nullptr; }
+
+namespace {
+
+void applyComposition(Context* c) {
+    if (c->xorMode && !c->map->transparent)
+        c->painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    else if (c->copyMode)
+        c->painter.setCompositionMode(QPainter::CompositionMode_Source);
+    else
+        c->painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+// In XOR mode the figure is drawn in white, which inverts what lies under it.
+QPen strokePen(Context* c) {
+    QPen p = c->pen;
+    if (c->xorMode && !c->map->transparent) p.setColor(Qt::white);
+    return p;
+}
+QBrush fillBrush(Context* c) {
+    if (c->xorMode && !c->map->transparent) return QBrush(Qt::white);
+    return c->fill;
+}
+
+}  // namespace
+
+void SaveState(Context* c) {
+    if (!c) return;
+    c->painter.save();
+    c->saved.push_back({c->pen, c->fill, c->xorMode, c->copyMode});
+}
+
+void RestoreState(Context* c) {
+    if (!c || c->saved.empty()) return;
+    c->painter.restore();
+    c->pen = c->saved.back().pen;
+    c->fill = c->saved.back().fill;
+    c->xorMode = c->saved.back().xorMode;
+    c->copyMode = c->saved.back().copyMode;
+    c->saved.pop_back();
+    applyComposition(c);
+}
+
+void Translate(Context* c, double dx, double dy) {
+    if (c) c->painter.translate(dx, dy);
+}
+void Scale(Context* c, double sx, double sy) {
+    if (c) c->painter.scale(sx, sy);
+}
+void SetStrokeColour(Context* c, const Colour& colour) {
+    if (c) c->pen.setColor(qcolour(colour));
+}
+void SetFillColour(Context* c, const Colour& colour) {
+    if (c) c->fill = QBrush(qcolour(colour));
+}
+void SetLineWidth(Context* c, double width) {
+    if (!c) return;
+    // Dash lengths are kept in pixels whatever the width (Qt counts them in widths).
+    QVector<qreal> dashes = c->pen.dashPattern();
+    double old = c->pen.widthF() > 0 ? c->pen.widthF() : 1;
+    double offset = c->pen.dashOffset();
+    bool dashed = c->pen.style() == Qt::CustomDashLine;
+    c->pen.setWidthF(width);
+    if (dashed) {
+        double w = width > 0 ? width : 1;
+        for (qreal& d : dashes) d = d * old / w;
+        c->pen.setDashPattern(dashes);
+        c->pen.setDashOffset(offset * old / w);
+    }
+}
+void SetLineCap(Context* c, LineCap cap) {
+    if (c) c->pen.setCapStyle(cap == LineCap::Butt ? Qt::FlatCap : cap == LineCap::Round ? Qt::RoundCap : Qt::SquareCap);
+}
+void SetLineJoin(Context* c, LineJoin join) {
+    if (c)
+        c->pen.setJoinStyle(join == LineJoin::Miter ? Qt::MiterJoin : join == LineJoin::Round ? Qt::RoundJoin
+                                                                                               : Qt::BevelJoin);
+}
+void SetLineDash(Context* c, const std::vector<double>& lengths, double phase) {
+    if (!c) return;
+    Qt::PenCapStyle cap = c->pen.capStyle();
+    if (lengths.empty()) {
+        c->pen.setStyle(Qt::SolidLine);
+        return;
+    }
+    double w = c->pen.widthF() > 0 ? c->pen.widthF() : 1;
+    QVector<qreal> pattern;
+    for (double l : lengths) pattern.push_back(std::max(l, 0.0) / w);
+    if (pattern.size() % 2) pattern.push_back(pattern.back());
+    c->pen.setDashPattern(pattern);
+    c->pen.setDashOffset(phase / w);
+    c->pen.setCapStyle(cap);
+}
+void SetAntialias(Context* c, bool on) {
+    if (c) c->painter.setRenderHint(QPainter::Antialiasing, on);
+}
+void SetXorMode(Context* c, bool on) {
+    if (!c) return;
+    c->xorMode = on;
+    applyComposition(c);
+}
+void SetCopyMode(Context* c, bool on) {
+    if (!c) return;
+    c->copyMode = on;
+    applyComposition(c);
+}
+
+void BeginPath(Context* c) {
+    if (c) c->path = QPainterPath();
+}
+void MoveTo(Context* c, double x, double y) {
+    if (c) c->path.moveTo(x, y);
+}
+void LineTo(Context* c, double x, double y) {
+    if (c) c->path.lineTo(x, y);
+}
+void CurveTo(Context* c, double c1x, double c1y, double c2x, double c2y, double x, double y) {
+    if (c) c->path.cubicTo(c1x, c1y, c2x, c2y, x, y);
+}
+void QuadTo(Context* c, double cx, double cy, double x, double y) {
+    if (c) c->path.quadTo(cx, cy, x, y);
+}
+void AddArc(Context* c, double cx, double cy, double radius, double start, double end, bool clockwise) {
+    if (!c || radius <= 0) return;
+    // Qt's angles are in degrees, counter-clockwise on screen (toward negative y).
+    double sweep = end - start;
+    if (clockwise) {
+        // Clockwise on a y-down screen is toward decreasing angle as measured toward positive y.
+        while (sweep > 0) sweep -= 2 * M_PI;
+    } else {
+        while (sweep < 0) sweep += 2 * M_PI;
+    }
+    QRectF box(cx - radius, cy - radius, 2 * radius, 2 * radius);
+    double startDeg = -start * 180 / M_PI, sweepDeg = -sweep * 180 / M_PI;
+    QPointF first(cx + radius * std::cos(start), cy + radius * std::sin(start));
+    if (c->path.elementCount() == 0) c->path.moveTo(first);
+    else c->path.lineTo(first);
+    c->path.arcTo(box, startDeg, sweepDeg);
+}
+void AddRect(Context* c, const RectF& r) {
+    if (c) c->path.addRect(qrectf(r));
+}
+void AddRoundedRect(Context* c, const RectF& r, double radius) {
+    if (c) c->path.addRoundedRect(qrectf(r), radius, radius);
+}
+void AddEllipse(Context* c, const RectF& r) {
+    if (c) c->path.addEllipse(qrectf(r));
+}
+void ClosePath(Context* c) {
+    if (c) c->path.closeSubpath();
+}
+void StrokePath(Context* c) {
+    if (!c) return;
+    c->painter.strokePath(c->path, strokePen(c));
+    c->path = QPainterPath();
+}
+void FillPath(Context* c, bool evenOdd) {
+    if (!c) return;
+    c->path.setFillRule(evenOdd ? Qt::OddEvenFill : Qt::WindingFill);
+    c->painter.fillPath(c->path, fillBrush(c));
+    c->path = QPainterPath();
+}
+void FillAndStrokePath(Context* c) {
+    if (!c) return;
+    c->painter.fillPath(c->path, fillBrush(c));
+    c->painter.strokePath(c->path, strokePen(c));
+    c->path = QPainterPath();
+}
+
+void FillRect(Context* c, const RectF& r) {
+    if (c) c->painter.fillRect(qrectf(r), fillBrush(c));
+}
+void StrokeRect(Context* c, const RectF& r) {
+    if (!c) return;
+    QPainterPath p;
+    p.addRect(qrectf(r));
+    c->painter.strokePath(p, strokePen(c));
+}
+void StrokeLine(Context* c, double x0, double y0, double x1, double y1) {
+    if (!c) return;
+    c->painter.setPen(strokePen(c));
+    c->painter.setBrush(Qt::NoBrush);
+    c->painter.drawLine(QPointF(x0, y0), QPointF(x1, y1));
+}
+void ClearRect(Context* c, const RectF& r) {
+    if (!c) return;
+    c->painter.save();
+    c->painter.setCompositionMode(QPainter::CompositionMode_Source);
+    c->painter.fillRect(qrectf(r), c->map->transparent ? QColor(Qt::transparent) : QColor(Qt::white));
+    c->painter.restore();
+}
+void FillLinearGradient(Context* c, const RectF& r, PointF p0, const Colour& c0, PointF p1, const Colour& c1,
+                        bool usePath) {
+    if (!c) return;
+    QLinearGradient g(QPointF(p0.x, p0.y), QPointF(p1.x, p1.y));
+    g.setColorAt(0, qcolour(c0));
+    g.setColorAt(1, qcolour(c1));
+    if (usePath) {
+        c->painter.fillPath(c->path, QBrush(g));
+        c->path = QPainterPath();
+    } else {
+        c->painter.fillRect(qrectf(r), QBrush(g));
+    }
+}
+void FillRegion(Context* c, const Region* r) {
+    if (!c || !r) return;
+    QPainterPath p;
+    p.addRegion(r->region);
+    c->painter.fillPath(p, fillBrush(c));
+}
+void FillRectWithPattern(Context* c, const RectF& r, const PixelMap* pattern) {
+    if (!c || !pattern) return;
+    QBrush b(pattern->image);
+    c->painter.fillRect(qrectf(r), b);
+}
+
+void SetFont(Context* c, const std::string& family, double pointSize, bool bold, bool italic) {
+    if (c) c->painter.setFont(fontOf(family, pointSize, bold, italic));
+}
+
+namespace {
+TextExtent extentOf(const QFontMetricsF& fm, const std::string& utf8) {
+    TextExtent e;
+    e.width = fm.horizontalAdvance(qstr(utf8));
+    e.ascent = fm.ascent();
+    e.descent = fm.descent();
+    e.leading = fm.leading();
+    return e;
+}
+QImage& measuringDevice() {
+    static QImage img = [] {
+        QImage i(1, 1, QImage::Format_ARGB32_Premultiplied);
+        i.setDotsPerMeterX(kDotsPerMeter72);
+        i.setDotsPerMeterY(kDotsPerMeter72);
+        return i;
+    }();
+    return img;
+}
+}  // namespace
+
+TextExtent MeasureText(Context* c, const std::string& utf8) {
+    if (!c) return {};
+    return extentOf(QFontMetricsF(c->painter.font(), c->painter.device()), utf8);
+}
+
+TextExtent MeasureTextWith(const std::string& family, double pointSize, bool bold, const std::string& utf8) {
+    return extentOf(QFontMetricsF(fontOf(family, pointSize, bold, false), &measuringDevice()), utf8);
+}
+
+void DrawText(Context* c, double x, double y, const std::string& utf8) {
+    if (!c) return;
+    c->painter.setPen(QPen(fillBrush(c).color()));
+    c->painter.drawText(QPointF(x, y), qstr(utf8));
+}
+
+void DrawTextInBox(Context* c, const RectF& box, const std::string& utf8, int justification) {
+    if (!c) return;
+    int align = justification == 0 ? Qt::AlignLeft : justification > 0 ? Qt::AlignHCenter : Qt::AlignRight;
+    c->painter.setPen(QPen(fillBrush(c).color()));
+    c->painter.drawText(qrectf(box), align | Qt::AlignTop | Qt::TextWordWrap, qstr(utf8));
+}
+
+void DrawPixelMap(Context* c, const PixelMap* map, const RectF& destination, const RectF* source, bool smooth,
+                  double alpha) {
+    if (!c || !map) return;
+    c->painter.save();
+    c->painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    c->painter.setOpacity(std::clamp(alpha, 0.0, 1.0));
+    QRectF s = source ? qrectf(*source) : QRectF(map->image.rect());
+    c->painter.drawImage(qrectf(destination), map->image, s);
+    c->painter.restore();
+}
+
+void ClipToRect(Context* c, const RectF& r) {
+    if (c) c->painter.setClipRect(qrectf(r), c->painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+}
+void ClipToPath(Context* c) {
+    if (!c) return;
+    c->painter.setClipPath(c->path, c->painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    c->path = QPainterPath();
+}
+void ClipToRegion(Context* c, const Region* r) {
+    if (c && r) c->painter.setClipRegion(r->region, c->painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+}
+
+// ---- Window ports.
+
+namespace {
+
+// Owns a window's port and shows it after the window's own painting.
+class PortKeeper : public QObject {
+public:
+    PortKeeper(QWidget* widget, bool transparent) : QObject(widget), widget_(widget) {
+        setObjectName("vornik.port");
+        port = NewPixelMap(std::max(1, widget->width()), std::max(1, widget->height()), transparent);
+        widget->installEventFilter(this);
+    }
+    ~PortKeeper() override { DisposePixelMap(port); }
+    PixelMap* port = nullptr;
+    bool painting = false;  // inside the window's own paint: what is drawn now is shown at its end
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override {
+        if (obj != widget_ || e->type() != QEvent::Paint) return false;
+        // The widget's own painting first (it sends the draw-content event, whose handlers draw into the port),
+        // then the port over it.
+        painting = true;
+        static_cast<QObject*>(widget_)->event(e);
+        painting = false;
+        if (port) {
+            QPainter p(widget_);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            QRect r = static_cast<QPaintEvent*>(e)->rect();
+            p.drawImage(r, port->image, r);
+        }
+        return true;
+    }
+
+private:
+    QWidget* widget_;
+};
+
+PortKeeper* keeperOf(Window* w) {
+    if (!IsValidWindow(w)) return nullptr;
+    auto* k = w->content->findChild<PortKeeper*>("vornik.port", Qt::FindDirectChildrenOnly);
+    if (!k) k = new PortKeeper(w->content, w->cls == WindowClass::Overlay);
+    return k;
+}
+
+}  // namespace
+
+PixelMap* WindowPort(Window* w) {
+    PortKeeper* k = keeperOf(w);
+    if (!k || !k->port) return nullptr;
+    ResizePixelMap(k->port, std::max(1, w->content->width()), std::max(1, w->content->height()));
+    return k->port;
+}
+
+Context* BeginWindowContext(Window* w) { return BeginContext(WindowPort(w)); }
+
+namespace {
+bool insideItsPaint(Window* w) {
+    auto* k = w->content->findChild<PortKeeper*>("vornik.port", Qt::FindDirectChildrenOnly);
+    return k && k->painting;
+}
+}  // namespace
+
+void FlushWindowPort(Window* w) {
+    if (IsValidWindow(w) && !insideItsPaint(w)) w->content->update();
+}
+
+void FlushWindowPortRect(Window* w, const Rect& r) {
+    if (IsValidWindow(w) && !insideItsPaint(w)) w->content->update(qrect(r));
+}
+
+void PaintWindowNow(Window* w) {
+    if (IsValidWindow(w) && w->content->isVisible()) w->content->repaint();
+}
+
+// ---- The screen.
+
+Rect MainScreenBounds() {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return Rect{0, 0, 1024, 768};
+    QScreen* s = QGuiApplication::primaryScreen();
+    if (!s) return Rect{0, 0, 1024, 768};
+    QRect g = s->geometry();
+    return Rect{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+}
+
+int MainScreenDepth() {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return 32;
+    QScreen* s = QGuiApplication::primaryScreen();
+    int d = s ? s->depth() : 32;
+    return d == 24 ? 32 : d;
+}
+
+namespace {
+ScreenChangeProc g_screenProc = nullptr;
+void* g_screenUser = nullptr;
+bool g_screenConnected = false;
+
+void notifyScreen(uint32_t flags) {
+    if (g_screenProc) g_screenProc(flags, g_screenUser);
+}
+void watchScreen(QScreen* s) {
+    QObject::connect(s, &QScreen::geometryChanged, qApp, [] { notifyScreen(0x40); });
+}
+}  // namespace
+
+void SetScreenChangeHandler(ScreenChangeProc proc, void* user) {
+    g_screenProc = proc;
+    g_screenUser = user;
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!app || g_screenConnected) return;
+    g_screenConnected = true;
+    for (QScreen* s : QGuiApplication::screens()) watchScreen(s);
+    QObject::connect(app, &QGuiApplication::screenAdded, app, [](QScreen* s) {
+        watchScreen(s);
+        notifyScreen(0x10);
+    });
+    QObject::connect(app, &QGuiApplication::screenRemoved, app, [](QScreen*) { notifyScreen(0x20); });
+}
+
+// ---- The colour picker.
+
+namespace {
+ColourPickerResponder g_pickerResponder;
+}
+
+void SetColourPickerResponder(ColourPickerResponder responder) { g_pickerResponder = std::move(responder); }
+
+bool PickColour(const Colour& start, const std::string& title, Colour* chosen,
+                const std::function<void(const Colour&)>& live) {
+    Colour out = start;
+    bool ok = false;
+    if (g_pickerResponder) {
+        ok = g_pickerResponder(start, &out);
+    } else if (HasDisplay()) {
+        QColorDialog dialog(qcolour(start));
+        dialog.setWindowTitle(qstr(title));
+        if (live)
+            QObject::connect(&dialog, &QColorDialog::currentColorChanged, &dialog, [&live](const QColor& q) {
+                live(Colour{q.redF(), q.greenF(), q.blueF(), 1});
+            });
+        ok = dialog.exec() == QDialog::Accepted;
+        QColor q = dialog.selectedColor();
+        out = Colour{q.redF(), q.greenF(), q.blueF(), 1};
+    }
+    if (ok && chosen) *chosen = out;
+    return ok;
+}
+
+}  // namespace plat

@@ -1,0 +1,194 @@
+// 2D drawing: off-screen pixel maps, drawing contexts over them, regions, raster copies with transfer modes,
+// window ports, the system colour picker and the screen-change notification.
+//
+// A pixel map is a 32-bit image (0xAARRGGBB words, alpha premultiplied, top row first) whose bits callers may
+// write directly. A context draws into one pixel map with paths, strokes, dashes, fills, gradients, text and
+// images; its coordinates are the map's pixels with the origin at the top-left corner and y growing downward.
+// Every window of the platform can carry a port: a pixel map of its content size (opaque for ordinary windows,
+// transparent for overlays) that is shown whenever the window paints. Code draws into the port at any time (during
+// the window's draw-content event or outside it) and flushes it to have it shown. No Qt type appears here.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/events.h"
+#include "platform/windows.h"
+
+namespace plat {
+
+struct Colour {
+    double r = 0, g = 0, b = 0, a = 1;  // 0 .. 1
+    bool operator==(const Colour&) const = default;
+};
+// The colour of a 0xAARRGGBB pixel word (not premultiplied) and back.
+Colour ColourOfPixel(uint32_t argb);
+uint32_t PixelOfColour(const Colour& c);
+
+// ---- Pixel maps.
+struct PixelMap;
+// A new map erased to white (opaque) or to nothing (transparent). Null for a size below 1 or beyond 16384.
+PixelMap* NewPixelMap(int width, int height, bool transparent = false);
+void DisposePixelMap(PixelMap* map);
+int PixelMapWidth(const PixelMap* map);
+int PixelMapHeight(const PixelMap* map);
+int PixelMapRowBytes(const PixelMap* map);
+uint32_t* PixelMapBits(PixelMap* map);  // row y starts at bits + y * rowBytes / 4
+bool PixelMapIsTransparent(const PixelMap* map);
+// Changes the size; what fits of the old content stays at the top-left, the rest is erased. A map that a context
+// is drawing into keeps its size (false unless it already has that size).
+bool ResizePixelMap(PixelMap* map, int width, int height);
+uint32_t GetPixel(const PixelMap* map, int x, int y);  // 0 outside
+void ErasePixelMap(PixelMap* map, const Colour& c);
+// RGBA bytes (not premultiplied, top row first) out of and into maps.
+std::vector<uint8_t> PixelMapRGBA(const PixelMap* map);
+PixelMap* PixelMapFromRGBA(const uint8_t* rgba, int width, int height);
+// A copy scaled to the size with smooth (high-quality) interpolation, opaque.
+PixelMap* ScaledPixelMap(const PixelMap* map, int width, int height);
+PixelMap* CopyPixelMap(const PixelMap* map, const Rect& source);  // the part of the map, opaque, origin (0, 0)
+
+// ---- Regions: sets of whole pixels.
+struct Region;
+Region* NewRegion();
+Region* NewRectRegion(const Rect& r);
+Region* CopyRegion(const Region* r);
+void DisposeRegion(Region* r);
+void SetRectRegion(Region* r, const Rect& rect);
+void UnionRegion(const Region* a, const Region* b, Region* out);
+void IntersectRegion(const Region* a, const Region* b, Region* out);
+void DiffRegion(const Region* a, const Region* b, Region* out);
+bool EqualRegion(const Region* a, const Region* b);
+bool PointInRegion(const Region* r, int x, int y);
+bool EmptyRegion(const Region* r);
+Rect RegionBounds(const Region* r);
+// The pixels of the map's source rectangle that are not white (with invert, the white ones), offset so that the
+// source rectangle's top-left corner is (0, 0).
+Region* RegionFromPixelMap(const PixelMap* map, const Rect& source, bool invert);
+// Inverts the region inside the rectangle.
+void InvertRegionIn(Region* r, const Rect& within);
+
+// ---- Raster copies. The transfer modes are the old port's: source copy, source OR (the source's dark pixels
+// painted in the foreground colour), inverted copy, inverted OR, pattern XOR, blend (mixing by the op colour's
+// weight per component) and add-over (component sums, wrapping).
+enum class TransferMode : int { SrcCopy = 0, SrcOr = 1, NotSrcCopy = 4, NotSrcOr = 5, PatXor = 10, Blend = 32,
+                                AddOver = 34 };
+struct CopyColours {
+    Colour foreground{0, 0, 0, 1};
+    Colour background{1, 1, 1, 1};
+    Colour op{0.5, 0.5, 0.5, 1};
+};
+// Copies source rectangle of src into destination rectangle of dst (scaled when the sizes differ), clipped to
+// both maps and to the clip region when one is given (destination coordinates).
+void CopyBits(const PixelMap* src, const Rect& source, PixelMap* dst, const Rect& destination, TransferMode mode,
+              const CopyColours& colours = {}, const Region* clip = nullptr);
+
+// ---- Contexts.
+struct Context;
+Context* BeginContext(PixelMap* map);
+void EndContext(Context* c);  // null does nothing
+PixelMap* ContextPixelMap(Context* c);
+
+void SaveState(Context* c);
+void RestoreState(Context* c);
+void Translate(Context* c, double dx, double dy);
+void Scale(Context* c, double sx, double sy);
+
+void SetStrokeColour(Context* c, const Colour& colour);
+void SetFillColour(Context* c, const Colour& colour);
+void SetLineWidth(Context* c, double width);
+enum class LineCap { Butt, Round, Square };
+enum class LineJoin { Miter, Round, Bevel };
+void SetLineCap(Context* c, LineCap cap);
+void SetLineJoin(Context* c, LineJoin join);
+// Dash lengths in pixels (on, off, on, ...), from the phase; empty for a continuous line.
+void SetLineDash(Context* c, const std::vector<double>& lengths, double phase = 0);
+void SetAntialias(Context* c, bool on);
+// Strokes and fills invert the pixels they touch (XOR with white) in place of painting a colour; drawing the same
+// figure twice gives the pixels back. Opaque maps only; on a transparent map the figure is painted plainly and
+// the caller clears and redraws instead.
+void SetXorMode(Context* c, bool on);
+// Fills and strokes copy their colour with its alpha instead of blending over (for clearing parts of overlays).
+void SetCopyMode(Context* c, bool on);
+
+// The current path: built, then stroked, filled or used as a clip, which empties it.
+void BeginPath(Context* c);
+void MoveTo(Context* c, double x, double y);
+void LineTo(Context* c, double x, double y);
+void CurveTo(Context* c, double c1x, double c1y, double c2x, double c2y, double x, double y);
+void QuadTo(Context* c, double cx, double cy, double x, double y);
+// An arc of the circle around (cx, cy); angles in radians, measured from the x axis toward positive y.
+void AddArc(Context* c, double cx, double cy, double radius, double startAngle, double endAngle, bool clockwise);
+void AddRect(Context* c, const RectF& r);
+void AddRoundedRect(Context* c, const RectF& r, double radius);
+void AddEllipse(Context* c, const RectF& r);
+void ClosePath(Context* c);
+void StrokePath(Context* c);
+void FillPath(Context* c, bool evenOdd = false);
+void FillAndStrokePath(Context* c);
+
+void FillRect(Context* c, const RectF& r);
+void StrokeRect(Context* c, const RectF& r);
+void StrokeLine(Context* c, double x0, double y0, double x1, double y1);
+// Sets the rectangle's pixels to nothing (transparent maps) or to white (opaque maps).
+void ClearRect(Context* c, const RectF& r);
+// Fills the rectangle (or, with usePath, the current path) with a linear gradient from p0 (colour c0) to p1 (c1).
+void FillLinearGradient(Context* c, const RectF& r, PointF p0, const Colour& c0, PointF p1, const Colour& c1,
+                        bool usePath = false);
+void FillRegion(Context* c, const Region* r);
+// Fills with a pattern image repeated from the map's origin (8 x 8 patterns and the like).
+void FillRectWithPattern(Context* c, const RectF& r, const PixelMap* pattern);
+
+// Text. Families are mapped to installed faces ("Lucida Grande", "Geneva", "Helvetica" and "Arial" to the
+// interface's sans-serif face when they are missing).
+void SetFont(Context* c, const std::string& family, double pointSize, bool bold = false, bool italic = false);
+struct TextExtent {
+    double width = 0;    // advance of the whole text
+    double ascent = 0, descent = 0, leading = 0;
+};
+TextExtent MeasureText(Context* c, const std::string& utf8);
+TextExtent MeasureTextWith(const std::string& family, double pointSize, bool bold, const std::string& utf8);
+// Draws a line of text with its baseline at y, starting at x, in the fill colour.
+void DrawText(Context* c, double x, double y, const std::string& utf8);
+// Lines broken at '\n' and at word ends within the box; justification 0 left, 1 centre, -1 right.
+void DrawTextInBox(Context* c, const RectF& box, const std::string& utf8, int justification);
+
+// Draws the source rectangle of the map scaled into the destination rectangle; smooth scaling when asked.
+void DrawPixelMap(Context* c, const PixelMap* map, const RectF& destination, const RectF* source = nullptr,
+                  bool smooth = true, double alpha = 1);
+
+// Clipping narrows the current clip; SaveState and RestoreState bracket it.
+void ClipToRect(Context* c, const RectF& r);
+void ClipToPath(Context* c);  // the current path
+void ClipToRegion(Context* c, const Region* r);
+
+// ---- Window ports.
+// The window's port, made at its content size on first use and resized to it by every later call (content kept at
+// the top-left); overlay-class windows get a transparent port. Null for an invalid window.
+PixelMap* WindowPort(Window* w);
+// A context on the window's port; end it with EndContext before the next flush.
+Context* BeginWindowContext(Window* w);
+// Shows the port's pixels (the whole window, or one rectangle of it) at the next paint.
+void FlushWindowPort(Window* w);
+void FlushWindowPortRect(Window* w, const Rect& r);
+// Paints the window now: its draw-content event runs and the port is shown before this returns.
+void PaintWindowNow(Window* w);
+
+// ---- The screen.
+Rect MainScreenBounds();  // the whole main screen, global coordinates
+int MainScreenDepth();    // bits per pixel
+// Display reconfiguration: the procedure is called on the main thread after a screen was added, removed, or
+// changed size or resolution. flags: 0x10 a screen was added, 0x20 removed, 0x40 its geometry changed.
+using ScreenChangeProc = void (*)(uint32_t flags, void* user);
+void SetScreenChangeHandler(ScreenChangeProc proc, void* user);
+
+// ---- The system colour picker: modal, starting at the colour; true with the chosen colour when the user
+// accepts. The live procedure (may be empty) sees each colour the user moves to. Tests install a responder that
+// answers in place of a person; with none and no display, the picker is cancelled.
+bool PickColour(const Colour& start, const std::string& titleUtf8, Colour* chosen,
+                const std::function<void(const Colour&)>& live = {});
+using ColourPickerResponder = std::function<bool(const Colour& start, Colour* chosen)>;
+void SetColourPickerResponder(ColourPickerResponder responder);
+
+}  // namespace plat

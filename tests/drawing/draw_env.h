@@ -1,0 +1,46 @@
+// Shared set-up for the drawing tests: one application object, private folders, alerts answered at once.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "platform/alerts.h"
+#include "platform/events.h"
+#include "platform/graphics.h"
+
+inline void DrawTestApplication() {
+    static bool done = [] {
+        static char tmpl[] = "/tmp/vornik-drawtest-XXXXXX";
+        const char* home = mkdtemp(tmpl);
+        if (home) {
+            setenv("XDG_CONFIG_HOME", (std::string(home) + "/config").c_str(), 1);
+            setenv("XDG_DATA_HOME", (std::string(home) + "/data").c_str(), 1);
+            setenv("XDG_STATE_HOME", (std::string(home) + "/state").c_str(), 1);
+        }
+        static int argc = 1;
+        static char name[] = "test_drawing";
+        static char* argv[] = {name, nullptr};
+        return plat::InitApplication(argc, argv);
+    }();
+    (void)done;
+}
+
+class DrawTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DrawTestApplication();
+        plat::SetAlertResponder([](const plat::AlertSpec& s) { return s.defaultButton; });
+        plat::TakeAlertRecord();
+    }
+    void TearDown() override {
+        plat::DispatchPostedEvents();
+        plat::SetAlertResponder({});
+    }
+};
+
+// The RGB of a pixel (alpha dropped).
+inline uint32_t Rgb(const plat::PixelMap* m, int x, int y) { return plat::GetPixel(m, x, y) & 0xFFFFFF; }
+inline uint32_t Alpha(const plat::PixelMap* m, int x, int y) { return plat::GetPixel(m, x, y) >> 24; }

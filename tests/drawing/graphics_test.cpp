@@ -1,0 +1,286 @@
+// The 2D drawing context read back pixel by pixel: line ends, dashes, fills, gradients, clipping, regions, text
+// extents, XOR drawing, raster copies and window ports.
+#include <memory>
+#include <vector>
+
+#include "draw_env.h"
+#include "platform/windows.h"
+
+namespace {
+
+struct MapDeleter {
+    void operator()(plat::PixelMap* m) const { plat::DisposePixelMap(m); }
+};
+using Map = std::unique_ptr<plat::PixelMap, MapDeleter>;
+Map NewMap(int w, int h, bool transparent = false) { return Map(plat::NewPixelMap(w, h, transparent)); }
+
+constexpr uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF;
+
+int DarkPixels(const plat::PixelMap* m, plat::Rect* bounds = nullptr) {
+    int n = 0;
+    plat::Rect b{1 << 20, 1 << 20, -1, -1};
+    for (int y = 0; y < plat::PixelMapHeight(m); ++y)
+        for (int x = 0; x < plat::PixelMapWidth(m); ++x)
+            if ((Rgb(m, x, y) & 0xFF) < 128) {
+                ++n;
+                b.left = std::min(b.left, x), b.top = std::min(b.top, y);
+                b.right = std::max(b.right, x + 1), b.bottom = std::max(b.bottom, y + 1);
+            }
+    if (bounds) *bounds = b;
+    return n;
+}
+
+}  // namespace
+
+class Graphics : public DrawTest {};
+
+TEST_F(Graphics, LineEndsFollowTheCap) {
+    struct Case {
+        plat::LineCap cap;
+        int firstInked, lastInked;
+    };
+    // A 4-pixel line from x 10 to x 30 on row 20: butt ends at the end points, square ends half a width beyond.
+    for (Case c : {Case{plat::LineCap::Butt, 10, 29}, Case{plat::LineCap::Square, 8, 31}}) {
+        Map m = NewMap(40, 40);
+        plat::Context* ctx = plat::BeginContext(m.get());
+        plat::SetLineWidth(ctx, 4);
+        plat::SetLineCap(ctx, c.cap);
+        plat::StrokeLine(ctx, 10, 20, 30, 20);
+        plat::EndContext(ctx);
+        EXPECT_EQ(Rgb(m.get(), c.firstInked - 1, 20), kWhite);
+        EXPECT_EQ(Rgb(m.get(), c.firstInked, 20), kBlack);
+        EXPECT_EQ(Rgb(m.get(), c.lastInked, 20), kBlack);
+        EXPECT_EQ(Rgb(m.get(), c.lastInked + 1, 20), kWhite);
+        EXPECT_EQ(Rgb(m.get(), 20, 17), kWhite);  // 4 wide: rows 18 to 21
+        EXPECT_EQ(Rgb(m.get(), 20, 18), kBlack);
+        EXPECT_EQ(Rgb(m.get(), 20, 21), kBlack);
+        EXPECT_EQ(Rgb(m.get(), 20, 22), kWhite);
+    }
+}
+
+TEST_F(Graphics, DashesKeepTheirLengthsInPixelsWhateverTheWidth) {
+    for (double width : {1.0, 2.0}) {
+        Map m = NewMap(40, 20);
+        plat::Context* ctx = plat::BeginContext(m.get());
+        plat::SetLineWidth(ctx, width);
+        plat::SetLineDash(ctx, {4, 4}, 0);
+        plat::SetLineWidth(ctx, width);  // a width set after the dash keeps the dash
+        plat::StrokeLine(ctx, 0, 10, 40, 10);
+        plat::EndContext(ctx);
+        for (int x = 0; x < 24; ++x) EXPECT_EQ(Rgb(m.get(), x, 10), (x / 4) % 2 ? kWhite : kBlack) << width << " " << x;
+    }
+    // A phase shifts the pattern.
+    Map m = NewMap(40, 20);
+    plat::Context* ctx = plat::BeginContext(m.get());
+    plat::SetLineDash(ctx, {4, 4}, 2);
+    plat::StrokeLine(ctx, 0, 10.5, 40, 10.5);
+    plat::EndContext(ctx);
+    EXPECT_EQ(Rgb(m.get(), 1, 10), kBlack);
+    EXPECT_EQ(Rgb(m.get(), 2, 10), kWhite);
+    EXPECT_EQ(Rgb(m.get(), 6, 10), kBlack);
+}
+
+TEST_F(Graphics, FillsByRuleGradientsAndClipping) {
+    Map m = NewMap(100, 100);
+    plat::Context* ctx = plat::BeginContext(m.get());
+    // Two squares drawn the same way round: the winding rule fills the inner one, even-odd leaves it empty.
+    plat::SetFillColour(ctx, {1, 0, 0, 1});
+    for (bool evenOdd : {false, true}) {
+        double ox = evenOdd ? 50 : 0;
+        plat::BeginPath(ctx);
+        plat::AddRect(ctx, {ox + 0, 0, ox + 40, 40});
+        plat::AddRect(ctx, {ox + 10, 10, ox + 30, 30});
+        plat::FillPath(ctx, evenOdd);
+    }
+    EXPECT_EQ(Rgb(m.get(), 20, 20), 0xFF0000u);
+    EXPECT_EQ(Rgb(m.get(), 70, 20), kWhite);
+    EXPECT_EQ(Rgb(m.get(), 55, 5), 0xFF0000u);
+    // A gradient from black to white across 100 pixels.
+    plat::FillLinearGradient(ctx, {0, 50, 100, 60}, {0, 0}, {0, 0, 0, 1}, {100, 0}, {1, 1, 1, 1});
+    EXPECT_LE(Rgb(m.get(), 0, 55) & 0xFF, 3u);
+    EXPECT_NEAR(int(Rgb(m.get(), 50, 55) & 0xFF), 128, 4);
+    EXPECT_GE(Rgb(m.get(), 99, 55) & 0xFF, 250u);
+    // A clip keeps the fill inside it; restoring the state lifts it and gives the fill colour back.
+    plat::SaveState(ctx);
+    plat::ClipToRect(ctx, {10, 70, 20, 80});
+    plat::SetFillColour(ctx, {0, 0, 1, 1});
+    plat::FillRect(ctx, {0, 60, 100, 100});
+    plat::RestoreState(ctx);
+    EXPECT_EQ(Rgb(m.get(), 15, 75), 0x0000FFu);
+    EXPECT_EQ(Rgb(m.get(), 25, 75), kWhite);
+    EXPECT_EQ(Rgb(m.get(), 15, 85), kWhite);
+    plat::FillRect(ctx, {0, 90, 100, 100});
+    EXPECT_EQ(Rgb(m.get(), 50, 95), 0xFF0000u);
+    plat::EndContext(ctx);
+}
+
+TEST_F(Graphics, RegionsCombineCompareAndTestPoints) {
+    plat::Region* a = plat::NewRectRegion({0, 0, 10, 10});
+    plat::Region* b = plat::NewRectRegion({5, 5, 15, 15});
+    plat::Region* u = plat::NewRegion();
+    plat::Region* i = plat::NewRegion();
+    plat::UnionRegion(a, b, u);
+    plat::IntersectRegion(a, b, i);
+    EXPECT_TRUE(plat::PointInRegion(u, 12, 12));
+    EXPECT_FALSE(plat::PointInRegion(u, 12, 2));
+    EXPECT_EQ(plat::RegionBounds(u), (plat::Rect{0, 0, 15, 15}));
+    plat::Region* expected = plat::NewRectRegion({5, 5, 10, 10});
+    EXPECT_TRUE(plat::EqualRegion(i, expected));
+    EXPECT_FALSE(plat::EqualRegion(u, expected));
+    EXPECT_FALSE(plat::PointInRegion(i, 10, 10));  // right and bottom edges are outside
+    // A region from the dark pixels of a map, and the same map's white pixels.
+    Map m = NewMap(8, 8);
+    plat::Context* ctx = plat::BeginContext(m.get());
+    plat::SetFillColour(ctx, {0, 0, 0, 1});
+    plat::FillRect(ctx, {2, 2, 4, 6});
+    plat::EndContext(ctx);
+    plat::Region* dark = plat::RegionFromPixelMap(m.get(), {0, 0, 8, 8}, false);
+    plat::Region* light = plat::RegionFromPixelMap(m.get(), {0, 0, 8, 8}, true);
+    EXPECT_EQ(plat::RegionBounds(dark), (plat::Rect{2, 2, 4, 6}));
+    EXPECT_TRUE(plat::PointInRegion(light, 0, 0));
+    EXPECT_FALSE(plat::PointInRegion(light, 3, 3));
+    plat::InvertRegionIn(light, {0, 0, 8, 8});
+    EXPECT_TRUE(plat::EqualRegion(light, dark));
+    // Filling a region paints exactly its pixels.
+    Map f = NewMap(20, 20);
+    ctx = plat::BeginContext(f.get());
+    plat::FillRegion(ctx, u);
+    plat::EndContext(ctx);
+    EXPECT_EQ(Rgb(f.get(), 12, 12), kBlack);
+    EXPECT_EQ(Rgb(f.get(), 12, 2), kWhite);
+    for (plat::Region* r : {a, b, u, i, expected, dark, light}) plat::DisposeRegion(r);
+}
+
+TEST_F(Graphics, TextStaysInsideItsMeasuredExtent) {
+    Map m = NewMap(200, 60);
+    plat::Context* ctx = plat::BeginContext(m.get());
+    plat::SetFont(ctx, "Helvetica", 20);
+    plat::TextExtent wide = plat::MeasureText(ctx, "WWWW"), narrow = plat::MeasureText(ctx, "iiii");
+    EXPECT_GT(wide.width, narrow.width);
+    EXPECT_GT(wide.ascent, 10);
+    EXPECT_GT(wide.descent, 0);
+    plat::TextExtent e = plat::MeasureText(ctx, "Hello, gy");
+    plat::SetFillColour(ctx, {0, 0, 0, 1});
+    plat::DrawText(ctx, 10, 40, "Hello, gy");
+    plat::EndContext(ctx);
+    plat::Rect ink;
+    ASSERT_GT(DarkPixels(m.get(), &ink), 20);
+    EXPECT_GE(ink.left, 9);
+    EXPECT_LE(ink.right, 10 + int(e.width) + 2);
+    EXPECT_GE(ink.top, 40 - int(e.ascent) - 1);
+    EXPECT_LE(ink.bottom, 40 + int(e.descent) + 2);
+    EXPECT_GT(ink.bottom, 40);  // the descenders go below the baseline
+    // The measurement without a context is the same.
+    EXPECT_DOUBLE_EQ(plat::MeasureTextWith("Helvetica", 20, false, "Hello, gy").width, e.width);
+}
+
+TEST_F(Graphics, XorDrawingTwiceGivesThePixelsBack) {
+    Map m = NewMap(30, 30);
+    plat::Context* ctx = plat::BeginContext(m.get());
+    plat::SetFillColour(ctx, {1, 0, 0, 1});
+    plat::FillRect(ctx, {0, 0, 15, 30});
+    plat::SetXorMode(ctx, true);
+    plat::FillRect(ctx, {10, 10, 20, 20});
+    EXPECT_EQ(Rgb(m.get(), 12, 12), 0x00FFFFu);  // red inverted
+    EXPECT_EQ(Rgb(m.get(), 17, 12), kBlack);     // white inverted
+    plat::FillRect(ctx, {10, 10, 20, 20});
+    plat::EndContext(ctx);
+    EXPECT_EQ(Rgb(m.get(), 12, 12), 0xFF0000u);
+    EXPECT_EQ(Rgb(m.get(), 17, 12), kWhite);
+}
+
+TEST_F(Graphics, RasterCopiesByTransferMode) {
+    // Source: left half black, right half white; one pixel of grey (0x40) at (0, 0).
+    Map src = NewMap(4, 1);
+    uint32_t* s = plat::PixelMapBits(src.get());
+    s[0] = 0xFF404040, s[1] = 0xFF000000, s[2] = 0xFFFFFFFF, s[3] = 0xFFFFFFFF;
+    struct Case {
+        plat::TransferMode mode;
+        uint32_t expected[4];
+    };
+    const uint32_t d = 0x102030;  // the destination's colour
+    Case cases[] = {
+        {plat::TransferMode::SrcCopy, {0x404040, 0x000000, 0xFFFFFF, 0xFFFFFF}},
+        {plat::TransferMode::SrcOr, {0x404040, 0x0000FF, d, d}},  // black takes the foreground colour
+        {plat::TransferMode::NotSrcCopy, {0xBFBFBF, 0xFFFFFF, 0x000000, 0x000000}},
+        {plat::TransferMode::NotSrcOr, {0xBFBFBF, d, 0x000000, 0x000000}},
+        {plat::TransferMode::PatXor, {d ^ 0xFFFFFF, d ^ 0xFFFFFF, d, d}},
+        {plat::TransferMode::AddOver, {0x506070, 0x102030, 0x0F1F2F, 0x0F1F2F}},
+        {plat::TransferMode::Blend, {0x283038, 0x081018, 0x889098, 0x889098}},
+    };
+    for (const Case& c : cases) {
+        Map dst = NewMap(4, 2);
+        plat::ErasePixelMap(dst.get(), plat::ColourOfPixel(0xFF000000u | d));
+        plat::CopyColours colours;
+        colours.foreground = {0, 0, 1, 1};
+        colours.op = {0.5, 0.5, 0.5, 1};
+        plat::CopyBits(src.get(), {0, 0, 4, 1}, dst.get(), {0, 0, 4, 1}, c.mode, colours);
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(Rgb(dst.get(), x, 0), c.expected[x]) << int(c.mode) << " at " << x;
+        EXPECT_EQ(Rgb(dst.get(), 0, 1), d);  // outside the destination rectangle
+    }
+    // A clip region limits the copy.
+    Map dst = NewMap(4, 1);
+    plat::Region* clip = plat::NewRectRegion({1, 0, 2, 1});
+    plat::CopyBits(src.get(), {0, 0, 4, 1}, dst.get(), {0, 0, 4, 1}, plat::TransferMode::SrcCopy, {}, clip);
+    EXPECT_EQ(Rgb(dst.get(), 0, 0), kWhite);
+    EXPECT_EQ(Rgb(dst.get(), 1, 0), kBlack);
+    plat::DisposeRegion(clip);
+}
+
+TEST_F(Graphics, ImagesScaleAndMapsResizeKeepingTheirContent) {
+    Map m = NewMap(10, 10);
+    plat::Context* ctx = plat::BeginContext(m.get());
+    plat::SetFillColour(ctx, {0, 1, 0, 1});
+    plat::FillRect(ctx, {0, 0, 5, 10});
+    plat::EndContext(ctx);
+    Map big = NewMap(40, 20);
+    ctx = plat::BeginContext(big.get());
+    plat::DrawPixelMap(ctx, m.get(), {0, 0, 40, 20}, nullptr, false);
+    plat::EndContext(ctx);
+    EXPECT_EQ(Rgb(big.get(), 5, 10), 0x00FF00u);
+    EXPECT_EQ(Rgb(big.get(), 35, 10), kWhite);
+    Map scaled(plat::ScaledPixelMap(m.get(), 100, 30));
+    EXPECT_EQ(plat::PixelMapWidth(scaled.get()), 100);
+    EXPECT_EQ(Rgb(scaled.get(), 10, 15), 0x00FF00u);
+    ASSERT_TRUE(plat::ResizePixelMap(m.get(), 20, 5));
+    EXPECT_EQ(Rgb(m.get(), 2, 2), 0x00FF00u);
+    EXPECT_EQ(Rgb(m.get(), 15, 2), kWhite);
+    EXPECT_EQ(plat::NewPixelMap(0, 10), nullptr);
+    // A transparent map clears to nothing.
+    Map t = NewMap(4, 4, true);
+    EXPECT_EQ(Alpha(t.get(), 1, 1), 0u);
+    ctx = plat::BeginContext(t.get());
+    plat::FillRect(ctx, {0, 0, 4, 4});
+    plat::ClearRect(ctx, {1, 1, 3, 3});
+    plat::EndContext(ctx);
+    EXPECT_EQ(Alpha(t.get(), 0, 0), 255u);
+    EXPECT_EQ(Alpha(t.get(), 1, 1), 0u);
+}
+
+TEST_F(Graphics, WindowPortIsShownWhenTheWindowPaints) {
+    plat::Window* w = plat::CreateWindow(plat::WindowClass::Document, {100, 100, 260, 220}, "port");
+    ASSERT_NE(w, nullptr);
+    plat::ShowWindow(w);
+    plat::Window* child = plat::CreateChildWindow(w, {0, 0, 160, 120});
+    ASSERT_NE(child, nullptr);
+    plat::PixelMap* port = plat::WindowPort(child);
+    ASSERT_NE(port, nullptr);
+    EXPECT_EQ(plat::PixelMapWidth(port), 160);
+    plat::Context* c = plat::BeginWindowContext(child);
+    plat::SetFillColour(c, {1, 0, 0, 1});
+    plat::FillRect(c, {0, 0, 80, 120});
+    plat::EndContext(c);
+    plat::FlushWindowPort(child);
+    int gw = 0, gh = 0;
+    std::vector<uint8_t> px = plat::GrabWindowRGBA(child, &gw, &gh);
+    ASSERT_EQ(gw, 160);
+    ASSERT_EQ(gh, 120);
+    auto at = [&](int x, int y) {
+        const uint8_t* p = &px[(size_t(y) * gw + x) * 4];
+        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    };
+    EXPECT_EQ(at(10, 10), 0xFF0000u);
+    EXPECT_EQ(at(150, 10), kWhite);
+    plat::DisposeWindow(w);
+}
