@@ -1,0 +1,815 @@
+#include "documents/filecmds.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "documents/chunkio.h"
+#include "documents/filestate.h"
+#include "documents/natif.h"
+#include "documents/natifzip.h"
+#include "documents/preview.h"
+#include "drawing/drawwin.h"
+#include "exchange/gsi.h"
+#include "exchange/obj.h"
+#include "exchange/stl.h"
+#include "exchange/textfile.h"
+#include "managers/objectmanager.h"
+#include "model/heap.h"
+#include "model/hierarchy.h"
+#include "model/layer.h"
+#include "platform/alerts.h"
+#include "platform/filedialogs.h"
+#include "platform/interface.h"
+#include "platform/system.h"
+#include "platform/text.h"
+#include "shell/globals.h"
+#include "shell/run.h"
+#include "shell/variables.h"
+#include "view/extrema.h"
+#include "view/fold.h"
+#include "view/planes.h"
+#include "view/projection.h"
+#include "view/undo.h"
+#include "view/zoom.h"
+#include "viewpoints/pov.h"
+#include "windowing/msgbox.h"
+#include "windowing/progress.h"
+#include "windowing/sound.h"
+#include "windowing/strings.h"
+#include "windowing/timers.h"
+
+uint8_t bDocMustBeSavedAsNatif = 0;
+uint8_t bAddPreviewToNativDoc = 1, bCollectImagesWhenSave = 0, bCreateProjectFolderWhenSave = 0;
+uint8_t bQuitForbidden = 0;
+int iQuitRecursiveLevel = 0;
+uint32_t gCurrentTypeM = plat::FourCC("YMDL"), gCurrentCreatorM = plat::FourCC("Mzlt");
+uint32_t gCurrentType = plat::FourCC("YMDL"), gCurrentCreator = plat::FourCC("Mzlt");
+
+namespace {
+
+constexpr uint32_t K(const char (&s)[5]) { return plat::FourCC(s); }
+const uint32_t kMzlt = K("Mzlt"), kAny = kKindAnyCreator;
+
+// The kinds of documents and files, with their popup items. The readers of the old Mac and Windows versions, the
+// image and EPS exports and the hand-overs to the companion utilities are not part of this program yet: their rows
+// are kept for the names and extensions, and the popups leave them out.
+const DOCKINDINFO kKinds[] = {
+    {K("YMDL"), kMzlt, 0, 0, 132, "vrxx vrx", ".vrxx"},
+    {K("YZDL"), kMzlt, 1, 1, 133, "vrzz vrz", ".vrzz"},
+    {K("TEXT"), kAny, 2, 2, 134, "txt", ".txt"},
+    {K("CMDL"), K("QZR1"), -1, -1, 135, "vrk", ".vrk"},
+    {K("WMDL"), kAny, -1, -1, 136, "vrw", ".vrw"},
+    {K("GEOM"), kAny, 5, -1, 138, "geo txt srv", ".geo"},
+    {K("TOBJ"), kAny, 6, -1, 722, "obj", ""},
+    {K("GSI_"), kAny, 7, 7, 723, "gsi", ".gsi"},
+    {K("PICT"), kAny, -1, -1, 137, "", ".???"},
+    {K("EPSF"), kAny, -1, -1, 141, "", ".eps"},
+    {K("STL_"), kAny, -1, 5, 696, "", ".stl"},
+    {K("OBJ_"), kAny, -1, 6, 722, "", ".obj"},
+    {K("DWG_"), kAny, -1, -1, 139, "", ".vrxx"},
+    {K("IFC_"), kAny, -1, -1, 920, "", ".vrxx"},
+    {K("DXF "), kAny, -1, -1, 0, "", ".dxf"},
+    {K("ALL_"), 0, 9, -1, 897, "", ""},
+    {K("XMDL"), kMzlt, -1, -1, 0, "", ".vrx"},
+    {K("XZDL"), kMzlt, -1, -1, 0, "", ".vrz"},
+};
+
+bool SameKind(uint32_t a, uint32_t b) { return (a & ~0x01000000u) == (b & ~0x01000000u); }
+
+std::string Utf8(const char* macRoman) { return plat::MacRomanToUtf8(macRoman ? macRoman : ""); }
+std::string MacRoman(const std::string& utf8)
+{
+    std::string out;
+    plat::Utf8ToMacRoman(utf8, out);
+    return out;
+}
+
+bool IsUntitled() { return std::strcmp(szCurFileName, LS(3)) == 0; }
+
+// The file name part of a path (after its last '/').
+std::string FileNameOf(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+std::string FolderOf(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+bool MakeSpec(const std::string& pathUtf8, FSSPEC* spec)
+{
+    FSRef parent{};
+    std::snprintf(parent.path, sizeof parent.path, "%s", FolderOf(pathUtf8).c_str());
+    return UTIL_MakeFSSPEC(&parent, MacRoman(FileNameOf(pathUtf8)).c_str(), spec);
+}
+
+bool MakeRef(const std::string& pathUtf8, FSRef* ref)
+{
+    *ref = FSRef{};
+    if (pathUtf8.size() >= sizeof ref->path)
+        return false;
+    std::snprintf(ref->path, sizeof ref->path, "%s", pathUtf8.c_str());
+    return true;
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+void SetCurrentName(const std::string& pathUtf8)
+{
+    std::snprintf(szCurFileName, sizeof szCurFileName, "%s", MacRoman(pathUtf8).c_str());
+    Model_SetWindowTitle();
+}
+
+// ---- readers
+
+using Reader = int (*)(const FSRef*);
+using Acceptor = bool (*)(const FSRef*);
+
+bool NatifAccept(const FSRef* r) { return Natif_Accept(r) != 0; }
+bool NatifZipAccept(const FSRef* r) { return Natif_ZipAccept(r) != 0; }
+
+struct Probe {
+    Acceptor accept;
+    Reader read;
+    uint32_t kind;
+    bool mustSaveAsNatif;
+};
+// The content probe, in its order: the first reader whose test accepts the file and that reads it wins.
+const Probe kProbes[] = {
+    {NatifAccept, Natif_FileLoad, K("YMDL"), false},
+    {NatifZipAccept, Natif_FileZipLoad, K("YZDL"), false},
+    {Txt_AcceptGeo, Txt_ReadGeo, K("GEOM"), true},
+    {Txt_Accept, Txt_Read, K("TEXT"), true},
+    {Txt_AcceptTrimble, Txt_ReadTrimble, K("TOBJ"), true},
+    {GSI_Accept, GSI_Read, K("TEXT"), true},
+};
+
+// The reader of a kind chosen in a panel or kept by the recent list; null sends the file to the content probe.
+Reader ReaderOfKind(uint32_t type, uint32_t creator)
+{
+    if (SameKind(type, K("XMDL")) && creator == kMzlt)
+        return Natif_FileLoad;
+    if (SameKind(type, K("XZDL")) && creator == kMzlt)
+        return Natif_FileZipLoad;
+    if (creator == kAny) {
+        if (type == K("TEXT"))
+            return Txt_Read;
+        if (type == K("GEOM"))
+            return Txt_ReadGeo;
+        if (type == K("TOBJ"))
+            return Txt_ReadTrimble;
+        if (type == K("GSI_"))
+            return GSI_Read;
+    }
+    return nullptr;
+}
+
+// The document as it stands, kept while another file is tried, so that a failed open gives it back.
+struct Snapshot {
+    std::vector<uint8_t> bytes;
+    std::string name;
+    int needSave = 0;
+    uint8_t mustSaveAsNatif = 0;
+    bool valid = false;
+};
+
+Snapshot TakeSnapshot()
+{
+    Snapshot s;
+    MEMSINK sink;
+    s.valid = Natif_WriteDocument(sink) == 1;
+    s.bytes = std::move(sink.bytes);
+    s.name = szCurFileName;
+    s.needSave = bFileNeedSave;
+    s.mustSaveAsNatif = bDocMustBeSavedAsNatif;
+    return s;
+}
+
+void RestoreSnapshot(const Snapshot& s)
+{
+    File_New();
+    if (s.valid)
+        Natif_ReadDocument(s.bytes.data(), s.bytes.size());
+    std::snprintf(szCurFileName, sizeof szCurFileName, "%s", s.name.c_str());
+    bDocMustBeSavedAsNatif = s.mustSaveAsNatif;
+    File_FileNeedSave(s.needSave);
+    Model_CalculGroupExtrema(&globalModelExtrema);
+    Model_SetView(iLastShow >= 1 && iLastShow <= 9 ? iLastShow : 4);
+    Model_SetWindowTitle();
+}
+
+// After a successful read.
+void AfterRead(const std::string& pathUtf8, uint32_t kind, uint32_t creator)
+{
+    File_FileNeedSave(0);
+    LAY_ResetStatusListName();
+    if (pCurPov) {
+        iLastShow = pCurPov->iViewKind;
+        if (iLastShow < 1 || iLastShow > 9) {
+            iLastShow = pCurPov->iViewKind = 4;
+            Pov_Calcul(pCurPov, 47);
+        }
+    }
+    Model_CalculGroupExtrema(&globalModelExtrema);
+    Model_Calcul(5, &rectDrawWin);
+    SetCurrentName(pathUtf8);
+    if (bNatifLoadIncomplete) {
+        // What was read of a damaged file is not the file: it stays untitled and modified, so that a save never
+        // writes it over the original unnoticed.
+        std::snprintf(szCurFileName, sizeof szCurFileName, "%s", LS(3));
+        File_FileNeedSave(1);
+        Model_SetWindowTitle();
+        bNatifLoadIncomplete = 0;
+    }
+    Model_SetView(iLastShow);
+    iZoomLevelCur = -1;
+    Model_AddToZoomLevel();
+    File_AddToMRU(MacRoman(pathUtf8).c_str(), kind, creator);
+    Object_DeleteHierarchy(nullptr);
+    Object_RebuildHierarchyByQZR(nullptr);
+    ObjectManager_ResetNeeded(0xffff);
+    RedrawWindow(hwndDraw, nullptr, 0, RDW_ERASENOW | RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
+int ReadFile(const std::string& pathUtf8, uint32_t type, uint32_t creator)
+{
+    FSRef ref;
+    if (!MakeRef(pathUtf8, &ref))
+        return 0;
+    Cancel_Create();
+    Snapshot before = TakeSnapshot();
+    bNatifLoadIncomplete = 0;
+    if (Reader byKind = ReaderOfKind(type, creator)) {
+        File_New();
+        if (byKind(&ref) == 1) {
+            bDocMustBeSavedAsNatif = !(byKind == Natif_FileLoad || byKind == Natif_FileZipLoad);
+            AfterRead(pathUtf8, type, creator);
+            Cancel_Destroy();
+            return 1;
+        }
+    }
+    for (const Probe& p : kProbes) {
+        if (!p.accept(&ref))
+            continue;
+        File_New();
+        if (p.read(&ref) == 1) {
+            bDocMustBeSavedAsNatif = p.mustSaveAsNatif ? 1 : 0;
+            AfterRead(pathUtf8, p.kind, creator);
+            Cancel_Destroy();
+            return 1;
+        }
+    }
+    Cancel_Destroy();
+    RestoreSnapshot(before);
+    MessageBox(hwndMain, LS(144), LS(142), 161);
+    return 0;
+}
+
+// ---- writers
+
+enum class Written { Failed, Document, Export };
+
+Written Write(const std::string& pathUtf8, uint32_t type, FSSPEC* spec)
+{
+    const bool preview = bAddPreviewToNativDoc != 0;
+    FSRef ref;
+    if (type == K("YMDL")) {
+        if (Natif_FileSave(spec, nullptr, 0) != 1)
+            return Written::Failed;
+        if (MakeRef(pathUtf8, &ref))
+            Natif_AddPreview(&ref, preview ? 1 : 0, 1);
+        return Written::Document;
+    }
+    if (type == K("YZDL")) {
+        if (Natif_FileZipSave(spec, nullptr, 0) != 1)
+            return Written::Failed;
+        if (MakeRef(pathUtf8, &ref))
+            Natif_AddPreview(&ref, preview ? 1 : 0, 1);
+        return Written::Document;
+    }
+    int ok = 0;
+    if (type == K("TEXT"))
+        ok = Txt_WriteMAC(spec);
+    else if (type == K("STL_"))
+        ok = STL_FileSave(spec);
+    else if (type == K("OBJ_"))
+        ok = OBJ_FileSave(spec);
+    else if (type == K("GSI_"))
+        ok = GSI_Write(spec);
+    return ok == 1 ? Written::Export : Written::Failed;
+}
+
+std::string ProposedName(unsigned saveAs, uint32_t type, uint32_t creator)
+{
+    std::string name = FileNameOf(Utf8(szCurFileName));
+    std::string ext;
+    size_t dot = name.rfind('.');
+    if (dot != std::string::npos && name.size() - dot <= 20) {
+        ext = name.substr(dot);
+        name.erase(dot);
+    }
+    if (saveAs) {
+        if (name.size() > 25)
+            name.resize(25);
+    } else {
+        if (name.size() > 20)
+            name.resize(20);
+        name += "_Copy";
+    }
+    char kindExt[32];
+    FileQueryExtension(type, creator, kindExt);
+    return name + (kindExt[0] ? std::string(kindExt) : ext);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+
+const DOCKINDINFO* File_KindInfo(uint32_t type, uint32_t creator)
+{
+    for (const DOCKINDINFO& k : kKinds)
+        if (k.type == type && (k.creator == creator || k.creator == kAny || creator == kAny))
+            return &k;
+    return nullptr;
+}
+
+void FileQueryExtension(uint32_t type, uint32_t creator, char* out)
+{
+    const DOCKINDINFO* k = File_KindInfo(type, creator);
+    std::snprintf(out, 20, "%s", k ? k->saveExtension : "");
+}
+
+char* FileRemoveExtension(char* name)
+{
+    char* dot = std::strrchr(name, '.');
+    if (dot)
+        *dot = 0;
+    return dot;
+}
+
+int File_isReadableFormat(uint32_t type)
+{
+    static const uint32_t kReadable[] = {K("BOTH"), K("CMDL"), K("GEOM"), K("GSI_"), K("TEXT"), K("TOBJ"),
+                                         K("WMDL"), K("XMDL"), K("XZDL"), K("YMDL"), K("YZDL")};
+    for (uint32_t t : kReadable)
+        if (t == type)
+            return 1;
+    return 0;
+}
+
+int File_IsDocumentEmpty()
+{
+    for (int s = iFirstLayer; s <= iLastLayer; ++s)
+        if (pLayer[s] && pLayer[s]->iNbNode > 0)
+            return 0;
+    return 1;
+}
+
+int File_NeedToBeSaved() { return bFileNeedSave == 1 && !File_IsDocumentEmpty() ? 1 : 0; }
+
+void File_New()
+{
+    mouse = MOUSEINFO{};
+    bIgnoreResetNeeded = 1;
+    LAY_AllDelete();
+    bIgnoreResetNeeded = 0;
+    if (pUndoSystem)
+        UNDO_Reset(pUndoSystem);
+    Plan_Dispose();
+    Proj_Dispose();
+    Variable_PurgeModelVariable();
+    Natif_ClearHeld();
+    bRabat = 0;
+    File_FileNeedSave(0);
+    iAutoSaveCurIndex = 1;
+    if (pCurPov) {
+        pCurPov->flOrthoScale = 1.0f;
+        pCurPov->flPanX = pCurPov->flPanY = 0;
+        pCurPov->iRenderType = 0;
+        Pov_Propose(pCurPov, &rectDrawWin);
+    }
+    Plan_Init();
+    Proj_Init();
+    iLayerAction = LAYERACTION_ALL;
+    std::snprintf(szCurFileName, sizeof szCurFileName, "%s", LS(3));
+    szAutoSaveFileName[0] = 0;
+    bDocMustBeSavedAsNatif = 0;
+    Model_SetView(iLastShow >= 1 && iLastShow <= 9 ? iLastShow : 4);
+    iZoomLevelCur = -1;
+    Model_AddToZoomLevel();
+    ObjectManager_ResetNeeded(0xffff);
+    Model_SetWindowTitle();
+}
+
+int FileName_NavGetFile(const char* prompt, std::string* path, uint32_t* type, uint32_t* creator)
+{
+    plat::FileDialogSpec spec;
+    spec.prompt = Utf8(prompt);
+    std::vector<const DOCKINDINFO*> items;
+    for (int item = 0; item <= 9; ++item)
+        for (const DOCKINDINFO& k : kKinds)
+            if (k.openItem == item) {
+                std::vector<std::string> ext;
+                std::string list = k.openExtensions;
+                for (size_t at = 0; at < list.size();) {
+                    size_t blank = list.find(' ', at);
+                    ext.push_back(list.substr(at, blank == std::string::npos ? std::string::npos : blank - at));
+                    at = blank == std::string::npos ? list.size() : blank + 1;
+                }
+                spec.kinds.push_back({Utf8(LS(k.labelString)), ext});
+                if (k.type == gCurrentTypeM)
+                    spec.initialKind = int(items.size());
+                items.push_back(&k);
+            }
+    CommonDialog_DialogBox(1);
+    plat::FileDialogResult r = plat::RunFileDialog(spec);
+    CommonDialog_DialogBox(0);
+    if (!r.accepted)
+        return 0;
+    const DOCKINDINFO* k = r.kind >= 0 && size_t(r.kind) < items.size() ? items[size_t(r.kind)] : items[0];
+    gCurrentTypeM = k->type;
+    gCurrentCreatorM = k->creator;
+    *path = r.path;
+    *type = k->type;
+    *creator = k->creator;
+    return 1;
+}
+
+int FileName_NavPutFile(const char* prompt, std::string* path, uint32_t* type, uint32_t* creator,
+                        const std::string& folder, unsigned saveAs)
+{
+    plat::FileDialogSpec spec;
+    spec.save = true;
+    spec.prompt = Utf8(prompt);
+    spec.directory = folder;
+    std::vector<const DOCKINDINFO*> items;
+    for (int item = 0; item <= 9; ++item)
+        for (const DOCKINDINFO& k : kKinds)
+            if (k.saveItem == item) {
+                std::string ext = k.saveExtension[0] == '.' ? k.saveExtension + 1 : k.saveExtension;
+                spec.kinds.push_back({Utf8(LS(k.labelString)), {ext}});
+                if (k.type == gCurrentType)
+                    spec.initialKind = int(items.size());
+                items.push_back(&k);
+            }
+    const DOCKINDINFO* initial = items[size_t(spec.initialKind)];
+    spec.proposedName = ProposedName(saveAs, initial->type, initial->creator);
+    CommonDialog_DialogBox(1);
+    plat::FileDialogResult r = plat::RunFileDialog(spec);
+    CommonDialog_DialogBox(0);
+    if (!r.accepted)
+        return 0;
+    const DOCKINDINFO* k = r.kind >= 0 && size_t(r.kind) < items.size() ? items[size_t(r.kind)] : items[0];
+    gCurrentType = k->type;
+    gCurrentCreator = k->creator;
+    std::string chosen = r.path;
+    // The panel's name without an extension gets the one of the chosen format.
+    if (FileNameOf(chosen).find('.') == std::string::npos && k->saveExtension[0])
+        chosen += k->saveExtension;
+    *path = chosen;
+    *type = k->type;
+    *creator = k->creator;
+    return 1;
+}
+
+int File_Open(int index, const FSRef* ref)
+{
+    std::string path;
+    uint32_t type = 0, creator = kAny;
+    if (ref) {
+        path = ref->path;
+    } else if (index < 0) {
+        if (!FileName_NavGetFile(LS(129), &path, &type, &creator)) {
+            RedrawWindow(hwndDraw, nullptr, 0, 14);
+            return 0;
+        }
+    } else {
+        const MRUENTRY* e = File_MRUEntry(index);
+        if (e) {
+            path = Utf8(e->path.c_str());
+            type = e->type;
+            creator = e->creator;
+        } else {
+            path = Utf8(szCurFileName);
+            type = K("YMDL");
+            creator = kMzlt;
+        }
+    }
+    return ReadFile(path, type, creator);
+}
+
+int File_Revert()
+{
+    if (IsUntitled())
+        return 0;
+    std::string path = Utf8(szCurFileName);
+    const MRUENTRY* own = nullptr;
+    for (int i = 0; i < File_MRUCount() && !own; ++i)
+        if (File_MRUEntry(i)->path == szCurFileName)
+            own = File_MRUEntry(i);
+    uint32_t type = own ? own->type : 0, creator = own ? own->creator : kAny;
+    return ReadFile(path, type, creator);
+}
+
+int File_Save()
+{
+    if (IsUntitled() || bDocMustBeSavedAsNatif)
+        return File_SaveAs(0, 1);
+    std::string path = Utf8(szCurFileName);
+    FSRef folder;
+    if (!FILE_GetCurrentDocumentParentFolderRef(&folder)) {
+        MessageBox(hwndDraw, LS(6), LS(5), 129);
+        return 0;
+    }
+    if (FileNameOf(path).find('.') == std::string::npos) {
+        path += ".vrxx";
+        SetCurrentName(path);
+    }
+    FSSPEC spec;
+    if (!MakeSpec(path, &spec))
+        return 0;
+    Hourglass(1, 1);
+    if (bRabat)
+        Model_Rabat();
+    Model_SetWindowTitle();
+    size_t dot = path.rfind('.');
+    uint32_t kind = path.substr(dot + 1) == "vrxx" ? K("YMDL") : K("YZDL");
+    Written w = Write(path, kind, &spec);
+    Hourglass(0, 1);
+    if (w == Written::Failed) {
+        // The previous file is kept as it was; the document stays modified and its lists unchanged.
+        Sound(1);
+        return 0;
+    }
+    File_FileNeedSave(0);
+    File_AddToMRU(szCurFileName, kind, kMzlt);
+    return 1;
+}
+
+int File_SaveAs(int noRecent, unsigned saveAs)
+{
+    std::string folder;
+    if (!IsUntitled() && !bDocMustBeSavedAsNatif)
+        folder = FolderOf(Utf8(szCurFileName));
+    std::string path;
+    uint32_t type = 0, creator = 0;
+    if (!FileName_NavPutFile(LS(130), &path, &type, &creator, folder, saveAs))
+        return 1;
+    if (bCreateProjectFolderWhenSave) {
+        std::string base = FileNameOf(path);
+        size_t dot = base.rfind('.');
+        std::string project = FolderOf(path) + "/" + (dot == std::string::npos ? base : base.substr(0, dot));
+        if (!(Exists(project) || ::mkdir(project.c_str(), 0777) == 0)) {
+            Sound(1);
+            return 0;
+        }
+        path = project + "/" + base;
+    }
+    FSSPEC spec;
+    if (!MakeSpec(path, &spec))
+        return 0;
+    if (bRabat)
+        Model_Rabat();
+    Hourglass(1, 1);
+    Written w = Write(path, type, &spec);
+    Hourglass(0, 1);
+    if (w == Written::Failed) {
+        Sound(1);
+        File_FileNeedSave(1);
+        return 0;
+    }
+    if (w == Written::Document) {
+        File_FileNeedSave(0);
+        if (saveAs == 1 && type == K("YMDL")) {
+            SetCurrentName(path);
+            bDocMustBeSavedAsNatif = 0;
+            szAutoSaveFileName[0] = 0;
+        }
+        if (saveAs == 1 && noRecent == 0)
+            File_AddToMRU(MacRoman(path).c_str(), type, creator);
+    } else {
+        // An export: the document itself is not saved.
+        File_FileNeedSave(1);
+    }
+    return 1;
+}
+
+int File_SaveAsNeeded(int useSaveAs)
+{
+    if (bFileNeedSave != 1 || File_IsDocumentEmpty())
+        return 1;
+    // Save, Don't Save, Cancel: the button that discards the changes says so.
+    plat::AlertSpec alert;
+    alert.kind = plat::AlertKind::Caution;
+    alert.message = Utf8((FileNameOf(szCurFileName) + " " + LS(54)).c_str());
+    alert.explanation = Utf8(LS(55));
+    alert.buttons = {Utf8(LS(58)), Utf8(LS(59)), Utf8(LS(60))};
+    alert.defaultButton = 1;
+    alert.cancelButton = 3;
+    alert.owner = hwndMain;
+    alert.centerOnOwner = hwndMain != nullptr;
+    Sound(3);
+    int answer = plat::RunAlert(alert);
+    if (answer == 2)
+        return 1;
+    if (answer != 1)
+        return 0;
+    // Going on is allowed only when the document really was saved: a cancelled Save As keeps it.
+    int saved = useSaveAs ? File_SaveAs(useSaveAs, 1) : File_Save();
+    return saved == 1 && bFileNeedSave == 0 ? 1 : 0;
+}
+
+int File_Quit(int)
+{
+    if (iQuitRecursiveLevel++ >= 1) {
+        --iQuitRecursiveLevel;
+        return 0;
+    }
+    int quit = 0;
+    if (bQuitForbidden) {
+        Sound(2);
+    } else {
+        int saved = iLastShow;
+        if (iLastShow == 9)
+            iLastShow = 4;
+        if (File_SaveAsNeeded(0) == 1) {
+            File_SaveMRUtoPrefs();
+            quit = 1;
+        } else {
+            iLastShow = saved;
+        }
+    }
+    --iQuitRecursiveLevel;
+    if (quit)
+        Shell_RequestQuit();
+    return quit;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Recent documents.
+
+namespace {
+
+std::vector<MRUENTRY> gMRU;
+bool gMRUExists = false;
+const char kMRUCountKey[] = "Nombre de fichiers memorises";
+
+std::string MRUKey(int i) { return std::string("Dernier fichier ") + std::to_string(i); }
+
+double Now()
+{
+    using namespace std::chrono;
+    // Seconds since 1 January 2001 (978307200 seconds after 1970).
+    return duration<double>(system_clock::now().time_since_epoch()).count() - 978307200.0;
+}
+
+void PutLE32(uint8_t* p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = uint8_t(v >> (8 * i));
+}
+uint32_t GetLE32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
+
+void EnsureList()
+{
+    if (!gMRUExists) {
+        gMRU.assign(size_t(iNbMRUFile < 1 ? 1 : iNbMRUFile > 100 ? 100 : iNbMRUFile), MRUENTRY{});
+        gMRUExists = true;
+    }
+}
+
+}  // namespace
+
+void File_MRUToStored(const MRUENTRY& e, uint8_t out[kMRUStoredSize])
+{
+    std::memset(out, 0, kMRUStoredSize);
+    std::memcpy(out, e.path.c_str(), std::min<size_t>(e.path.size(), 499));
+    PutLE32(out + 1092, e.type);
+    PutLE32(out + 1096, e.creator);
+    uint64_t bits;
+    std::memcpy(&bits, &e.time, 8);
+    for (int i = 0; i < 8; ++i)
+        out[1180 + i] = uint8_t(bits >> (8 * i));
+}
+
+bool File_MRUFromStored(const uint8_t* stored, size_t size, MRUENTRY* e)
+{
+    *e = MRUENTRY{};
+    if (size < kMRUStoredSize)
+        return false;
+    e->path.assign(reinterpret_cast<const char*>(stored), strnlen(reinterpret_cast<const char*>(stored), 499));
+    e->type = GetLE32(stored + 1092);
+    e->creator = GetLE32(stored + 1096);
+    uint64_t bits = 0;
+    for (int i = 0; i < 8; ++i)
+        bits |= uint64_t(stored[1180 + i]) << (8 * i);
+    std::memcpy(&e->time, &bits, 8);
+    return true;
+}
+
+void File_AddToMRU(const char* path, uint32_t type, uint32_t creator)
+{
+    if (!path || !*path || !File_isReadableFormat(type))
+        return;
+    EnsureList();
+    // Paths are compared exactly: on this system two names that differ in letter case are two files.
+    size_t found = gMRU.size();
+    for (size_t i = 0; i < gMRU.size(); ++i)
+        if (!gMRU[i].path.empty() && gMRU[i].path == path) {
+            found = i;
+            break;
+        }
+    MRUENTRY e;
+    e.path = path;
+    e.type = type;
+    e.creator = creator;
+    e.time = Now();
+    if (found == gMRU.size())
+        found = gMRU.size() - 1;  // the last entry falls off the list
+    for (size_t i = found; i > 0; --i)
+        gMRU[i] = gMRU[i - 1];
+    gMRU[0] = e;
+}
+
+void File_PurgeMRU(uint8_t clearAll)
+{
+    if (!gMRUExists)
+        return;
+    if (clearAll) {
+        for (MRUENTRY& e : gMRU)
+            e = MRUENTRY{};
+        return;
+    }
+    std::vector<MRUENTRY> kept;
+    for (const MRUENTRY& e : gMRU)
+        if (!e.path.empty() && Exists(Utf8(e.path.c_str())))
+            kept.push_back(e);
+    kept.resize(gMRU.size());
+    gMRU = kept;
+}
+
+int File_IsMRUEmpty()
+{
+    for (const MRUENTRY& e : gMRU)
+        if (!e.path.empty())
+            return 0;
+    return 1;
+}
+
+int File_MRUCount()
+{
+    int n = 0;
+    while (size_t(n) < gMRU.size() && !gMRU[size_t(n)].path.empty())
+        ++n;
+    return n;
+}
+
+const MRUENTRY* File_MRUEntry(int index)
+{
+    if (index < 0 || index >= File_MRUCount())
+        return nullptr;
+    return &gMRU[size_t(index)];
+}
+
+void File_SaveMRUtoPrefs()
+{
+    const char* domain = plat::kPrefsDomainMain;
+    int32_t count = gMRUExists ? int32_t(gMRU.size()) : iNbMRUFile;
+    plat::PrefsSet(domain, kMRUCountKey, &count, sizeof count);
+    int n = gMRUExists ? int(gMRU.size()) : 0;
+    uint8_t stored[kMRUStoredSize];
+    for (int i = 0; i < n; ++i) {
+        File_MRUToStored(gMRU[size_t(i)], stored);
+        plat::PrefsSet(domain, MRUKey(i), stored, sizeof stored);
+    }
+    for (int i = n; i < 100; ++i)
+        plat::PrefsRemove(domain, MRUKey(i));
+    plat::PrefsSync(domain);
+}
+
+void File_GetMRUFromPrefs()
+{
+    const char* domain = plat::kPrefsDomainMain;
+    int32_t count = iNbMRUFile;
+    if (auto v = plat::PrefsGet(domain, kMRUCountKey); v && v->size() >= 4)
+        std::memcpy(&count, v->data(), 4);
+    if (count < 1)
+        count = 1;
+    if (count > 100)
+        count = 100;
+    gMRU.assign(size_t(count), MRUENTRY{});
+    gMRUExists = true;
+    for (int i = 0; i < count; ++i)
+        if (auto v = plat::PrefsGet(domain, MRUKey(i)))
+            File_MRUFromStored(v->data(), v->size(), &gMRU[size_t(i)]);
+}

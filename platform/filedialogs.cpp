@@ -1,0 +1,74 @@
+// File dialogs over QFileDialog (the toolkit's own panel, so that it behaves alike on every desktop).
+#include "platform/filedialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStringList>
+
+#include "platform/events.h"
+#include "platform/system.h"
+
+namespace plat {
+
+namespace {
+
+FileDialogResponder g_responder;
+
+QString FilterText(const FileKindFilter& k)
+{
+    QStringList patterns;
+    for (const std::string& e : k.extensions)
+        patterns << "*." + QString::fromStdString(e);
+    if (patterns.isEmpty())
+        patterns << "*";
+    return QString::fromStdString(k.label) + " (" + patterns.join(' ') + ")";
+}
+
+}  // namespace
+
+void SetFileDialogResponder(FileDialogResponder responder) { g_responder = std::move(responder); }
+
+FileDialogResult RunFileDialog(const FileDialogSpec& spec)
+{
+    if (g_responder)
+        return g_responder(spec);
+    FileDialogResult result;
+    if (!HasDisplay() || !qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        LogLine("File panel \"" + spec.prompt + "\" cancelled: no display");
+        return result;
+    }
+    QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(spec.prompt));
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    if (!spec.directory.empty())
+        dialog.setDirectory(QString::fromStdString(spec.directory));
+    if (spec.folders) {
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    } else if (spec.save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.selectFile(QString::fromStdString(spec.proposedName));
+    } else {
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    QStringList filters;
+    for (const FileKindFilter& k : spec.kinds)
+        filters << FilterText(k);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        int initial = spec.initialKind >= 0 && spec.initialKind < filters.size() ? spec.initialKind : 0;
+        dialog.selectNameFilter(filters[initial]);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return result;
+    result.accepted = true;
+    result.path = QFileInfo(dialog.selectedFiles().first()).absoluteFilePath().toStdString();
+    result.kind = filters.isEmpty() ? 0 : int(filters.indexOf(dialog.selectedNameFilter()));
+    if (result.kind < 0)
+        result.kind = 0;
+    return result;
+}
+
+}  // namespace plat

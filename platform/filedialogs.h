@@ -1,0 +1,39 @@
+// File dialogs: the open panel and the save panel, each with a popup of file kinds whose extensions filter what the
+// panel shows, a starting folder and (save) a proposed name. The panels are modal for the whole application.
+// Paths are UTF-8. Tests install a responder that answers in place of the user; without one and without a
+// display the panel is cancelled, so nothing ever waits for a person.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+struct FileKindFilter {
+    std::string label;                    // shown in the popup, UTF-8
+    std::vector<std::string> extensions;  // without the dot; empty: every file
+};
+
+struct FileDialogSpec {
+    bool save = false;
+    bool folders = false;                 // choose a folder (open panel only)
+    std::string prompt;                   // the panel's message, UTF-8
+    std::vector<FileKindFilter> kinds;    // the popup; empty: every file
+    int initialKind = 0;                  // the popup item shown first
+    std::string directory;                // where the panel opens; empty: the last place
+    std::string proposedName;             // save panel: the name proposed
+};
+
+struct FileDialogResult {
+    bool accepted = false;
+    std::string path;                     // the chosen file (or folder), absolute
+    int kind = 0;                         // the popup item chosen
+};
+
+FileDialogResult RunFileDialog(const FileDialogSpec& spec);
+
+using FileDialogResponder = std::function<FileDialogResult(const FileDialogSpec&)>;
+void SetFileDialogResponder(FileDialogResponder responder);  // empty function removes it
+
+}  // namespace plat

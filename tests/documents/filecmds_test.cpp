@@ -1,0 +1,269 @@
+// The document life cycle as the commands run it: Save As in each kind, Save, Open with its panel, by content and
+// from the recent list, the save question, Revert, and the safe outcomes of failures.
+#include "documents/filecmds.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "documents/chunkio.h"
+#include "documents/filestate.h"
+#include "documents/natif.h"
+#include "model/layer.h"
+#include "model/node.h"
+#include "platform/alerts.h"
+#include "platform/filedialogs.h"
+#include "platform/text.h"
+#include "shell/globals.h"
+#include "view/projection.h"
+#include "viewpoints/pov.h"
+#include "windowing/strings.h"
+
+namespace {
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class FileCmdsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/vornik-filecmds-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    ASSERT_EQ(LAY_InitTable(), 1);
+    Pov_Init(&povPers);
+    pCurPov = &povPers;
+    File_GetMRUFromPrefs();
+    File_PurgeMRU(1);
+    File_New();
+    plat::SetAlertResponder([this](const plat::AlertSpec& s) {
+      alerts_.push_back(s);
+      return answer_ ? answer_ : s.defaultButton;
+    });
+    plat::SetFileDialogResponder([this](const plat::FileDialogSpec& s) {
+      panels_.push_back(s);
+      plat::FileDialogResult r;
+      r.accepted = !panelPath_.empty();
+      r.path = panelPath_;
+      // The popup item of the kind asked for.
+      for (size_t i = 0; i < s.kinds.size(); ++i)
+        if (s.kinds[i].label == panelKind_) r.kind = int(i);
+      return r;
+    });
+  }
+  void TearDown() override {
+    plat::SetFileDialogResponder({});
+    plat::SetAlertResponder([](const plat::AlertSpec& s) { return s.defaultButton; });
+    LAY_FreeTable();
+  }
+
+  // A document with one layer of three nodes, modified.
+  void Draw(int nodes = 3) {
+    LAYER* l = LAY_Create(0, 0, 0);
+    for (int i = 0; i < nodes; ++i) Node_AddLone(l, float(i), 1, 2, 0);
+    File_FileNeedSave(1);
+  }
+  int Nodes() const {
+    int n = 0;
+    for (int s = iFirstLayer; s <= iLastLayer; ++s) n += pLayer[s] ? pLayer[s]->iNbNode : 0;
+    return n;
+  }
+  void Panel(const std::string& path, int labelString) {
+    panelPath_ = path;
+    panelKind_ = plat::MacRomanToUtf8(LS(labelString));
+  }
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+  std::string dir_, panelPath_, panelKind_;
+  int answer_ = 0;
+  std::vector<plat::AlertSpec> alerts_;
+  std::vector<plat::FileDialogSpec> panels_;
+};
+
+TEST_F(FileCmdsTest, SaveAsNativeThenSaveThenOpenByContent) {
+  Draw();
+  Panel(Path("plan"), 132);  // no extension: the format's is added
+  ASSERT_EQ(File_SaveAs(0, 1), 1);
+  EXPECT_EQ(std::string(szCurFileName), Path("plan.vrxx"));
+  EXPECT_EQ(bFileNeedSave, 0);
+  EXPECT_TRUE(Natif_AcceptPath(Path("plan.vrxx")));
+  ASSERT_EQ(File_MRUCount(), 1);
+  EXPECT_EQ(File_MRUEntry(0)->path, Path("plan.vrxx"));
+  // Save writes in place, without a panel.
+  LAY_GetPtr(0) ? Node_AddLone(LAY_GetPtr(0), 9, 9, 9, 0) : 0;
+  File_FileNeedSave(1);
+  size_t panels = panels_.size();
+  ASSERT_EQ(File_Save(), 1);
+  EXPECT_EQ(panels_.size(), panels);
+  EXPECT_EQ(bFileNeedSave, 0);
+  File_New();
+  EXPECT_EQ(Nodes(), 0);
+  FSRef ref{};
+  std::snprintf(ref.path, sizeof ref.path, "%s", Path("plan.vrxx").c_str());
+  ASSERT_EQ(File_Open(0, &ref), 1);
+  EXPECT_EQ(Nodes(), 4);
+  EXPECT_EQ(std::string(szCurFileName), Path("plan.vrxx"));
+  EXPECT_EQ(bDocMustBeSavedAsNatif, 0);
+}
+
+TEST_F(FileCmdsTest, ExportsLeaveTheDocumentModifiedAndUnnamed) {
+  Draw();
+  std::string before = szCurFileName;
+  Panel(Path("model"), 134);  // text geometry
+  ASSERT_EQ(File_SaveAs(0, 1), 1);
+  EXPECT_EQ(ReadAll(Path("model.txt")).substr(0, 8), "TEXTVRK1");
+  EXPECT_EQ(std::string(szCurFileName), before);
+  EXPECT_EQ(bFileNeedSave, 1);
+  EXPECT_EQ(File_MRUCount(), 0);
+  EXPECT_EQ(gCurrentType, plat::FourCC("TEXT")) << "the next Save As opens on the same kind";
+}
+
+TEST_F(FileCmdsTest, SaveACopyKeepsTheNameAndProposesACopyName) {
+  Draw();
+  Panel(Path("a.vrzz"), 133);
+  ASSERT_EQ(File_SaveAs(0, 1), 1);
+  EXPECT_NE(std::string(szCurFileName), Path("a.vrzz")) << "a compressed Save As does not rename the document";
+  EXPECT_EQ(bFileNeedSave, 0);
+  Panel(Path("plan.vrxx"), 132);
+  ASSERT_EQ(File_SaveAs(0, 1), 1);
+  File_FileNeedSave(1);
+  Panel(Path("copy.vrxx"), 132);
+  ASSERT_EQ(File_SaveAs(0, 0), 1);
+  EXPECT_EQ(panels_.back().proposedName, "plan_Copy.vrxx");
+  EXPECT_EQ(std::string(szCurFileName), Path("plan.vrxx"));
+}
+
+TEST_F(FileCmdsTest, ACancelledOrUnreadableOpenLeavesTheDocumentAsItWas) {
+  Draw(5);
+  Panel("", 132);  // cancelled
+  EXPECT_EQ(File_Open(-1, nullptr), 0);
+  EXPECT_EQ(Nodes(), 5);
+  std::ofstream(Path("junk.bin"), std::ios::binary) << std::string("\x01\x02\x03 not a document", 19);
+  Panel(Path("junk.bin"), 132);
+  EXPECT_EQ(File_Open(-1, nullptr), 0);
+  EXPECT_EQ(Nodes(), 5) << "the document is given back";
+  EXPECT_EQ(bFileNeedSave, 1);
+  ASSERT_FALSE(alerts_.empty());
+  EXPECT_EQ(alerts_.back().explanation, plat::MacRomanToUtf8(LS(144)));
+}
+
+TEST_F(FileCmdsTest, AnImportMustBeSavedAsANativeDocument) {
+  std::ofstream(Path("pts.xyz")) << "1 2 3\n4 5 6\n";
+  FSRef ref{};
+  std::snprintf(ref.path, sizeof ref.path, "%s", Path("pts.xyz").c_str());
+  ASSERT_EQ(File_Open(0, &ref), 1);
+  EXPECT_EQ(Nodes(), 2);
+  EXPECT_EQ(bDocMustBeSavedAsNatif, 1);
+  Panel("", 132);
+  File_FileNeedSave(1);
+  EXPECT_EQ(File_Save(), 1) << "Save runs Save As, whose cancel answers 1";
+  ASSERT_FALSE(panels_.empty());
+  EXPECT_TRUE(panels_.back().save);
+  EXPECT_EQ(bFileNeedSave, 1);
+}
+
+TEST_F(FileCmdsTest, TheSaveQuestion) {
+  File_FileNeedSave(1);
+  EXPECT_EQ(File_SaveAsNeeded(0), 1) << "an empty document is not asked about";
+  EXPECT_TRUE(alerts_.empty());
+  Draw();
+  answer_ = 2;  // Don't Save
+  EXPECT_EQ(File_SaveAsNeeded(0), 1);
+  EXPECT_EQ(alerts_.back().buttons.size(), 3u);
+  answer_ = 3;  // Cancel
+  EXPECT_EQ(File_SaveAsNeeded(0), 0);
+  answer_ = 1;  // Save, but the Save As panel is cancelled: the changes are kept and the caller stops
+  Panel("", 132);
+  EXPECT_EQ(File_SaveAsNeeded(0), 0);
+  EXPECT_EQ(bFileNeedSave, 1);
+  Panel(Path("saved.vrxx"), 132);
+  EXPECT_EQ(File_SaveAsNeeded(0), 1);
+  EXPECT_EQ(bFileNeedSave, 0);
+}
+
+TEST_F(FileCmdsTest, RevertReopensTheDocumentsOwnFile) {
+  Draw();
+  Panel(Path("own.vrxx"), 132);
+  ASSERT_EQ(File_SaveAs(0, 1), 1);
+  Panel(Path("other.vrzz"), 133);  // heads the recent list without renaming the document
+  ASSERT_EQ(File_SaveAs(0, 1), 1);
+  Node_AddLone(LAY_GetPtr(0), 7, 7, 7, 0);
+  File_FileNeedSave(1);
+  ASSERT_EQ(File_Revert(), 1);
+  EXPECT_EQ(Nodes(), 3);
+  EXPECT_EQ(std::string(szCurFileName), Path("own.vrxx"));
+}
+
+TEST_F(FileCmdsTest, AFailedSaveKeepsThePreviousFileAndTheChanges) {
+  Draw();
+  Panel(Path("kept.vrxx"), 132);
+  ASSERT_EQ(File_SaveAs(0, 1), 1);
+  std::string before = ReadAll(Path("kept.vrxx"));
+  Node_AddLone(LAY_GetPtr(0), 7, 7, 7, 0);
+  File_FileNeedSave(1);
+  FILESINK::failAfterBytes = 64;  // the disk fills up during the write
+  EXPECT_EQ(File_Save(), 0);
+  FILESINK::failAfterBytes = -1;
+  EXPECT_EQ(ReadAll(Path("kept.vrxx")), before);
+  EXPECT_EQ(bFileNeedSave, 1);
+}
+
+TEST_F(FileCmdsTest, TheRecentList) {
+  iNbMRUFile = 3;
+  File_GetMRUFromPrefs();
+  const uint32_t plain = plat::FourCC("YMDL"), mzlt = plat::FourCC("Mzlt");
+  File_AddToMRU("/a", plain, mzlt);
+  File_AddToMRU("/b", plain, mzlt);
+  File_AddToMRU("/c", plain, mzlt);
+  File_AddToMRU("/b", plain, mzlt);  // moves to the head
+  ASSERT_EQ(File_MRUCount(), 3);
+  EXPECT_EQ(File_MRUEntry(0)->path, "/b");
+  EXPECT_EQ(File_MRUEntry(1)->path, "/c");
+  File_AddToMRU("/d", plain, mzlt);  // the last falls off
+  EXPECT_EQ(File_MRUEntry(2)->path, "/c");
+  File_AddToMRU("/B", plain, mzlt);  // another file on this system
+  EXPECT_EQ(File_MRUEntry(0)->path, "/B");
+  File_AddToMRU("/e.stl", plat::FourCC("STL_"), kKindAnyCreator);  // not a readable kind
+  EXPECT_EQ(File_MRUEntry(0)->path, "/B");
+  File_SaveMRUtoPrefs();
+  File_PurgeMRU(1);
+  File_GetMRUFromPrefs();
+  ASSERT_EQ(File_MRUCount(), 3);
+  EXPECT_EQ(File_MRUEntry(1)->path, "/d");
+  EXPECT_EQ(File_MRUEntry(1)->type, plain);
+  uint8_t stored[kMRUStoredSize];
+  File_MRUToStored(*File_MRUEntry(0), stored);
+  MRUENTRY back;
+  ASSERT_TRUE(File_MRUFromStored(stored, sizeof stored, &back));
+  EXPECT_EQ(back.path, "/B");
+  EXPECT_DOUBLE_EQ(back.time, File_MRUEntry(0)->time);
+  EXPECT_FALSE(File_MRUFromStored(stored, 100, &back)) << "a short value is refused";
+  File_PurgeMRU(0);
+  EXPECT_EQ(File_MRUCount(), 0) << "entries whose file is gone are dropped";
+  iNbMRUFile = 50;
+}
+
+TEST_F(FileCmdsTest, KindsAndExtensions) {
+  char ext[20];
+  FileQueryExtension(plat::FourCC("YZDL"), plat::FourCC("Mzlt"), ext);
+  EXPECT_STREQ(ext, ".vrzz");
+  FileQueryExtension(plat::FourCC("TOBJ"), kKindAnyCreator, ext);
+  EXPECT_STREQ(ext, "");
+  char name[] = "plan.model.vrxx";
+  EXPECT_NE(FileRemoveExtension(name), nullptr);
+  EXPECT_STREQ(name, "plan.model");
+  EXPECT_TRUE(File_isReadableFormat(plat::FourCC("GSI_")));
+  EXPECT_FALSE(File_isReadableFormat(plat::FourCC("STL_")));
+}
+
+}  // namespace
