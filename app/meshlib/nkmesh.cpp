@@ -1,5 +1,6 @@
 #include "meshlib/nkmesh.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -409,6 +410,75 @@ bool rayTriangle(__m128 origin, __m128 d, __m128 c0, __m128 c1, __m128 c2, float
     return true;
 }
 
+// The ray of one sample facet: from its centre moved back to the level's box along its dominant axis, towards
+// the positive axis; the crossings with the piece and the nearest facet crossed.
+struct SampleRay {
+    __m128 origin;
+    __m128 direction;
+    int axis;
+    int crossings = 0;
+    float best = 1e20f;
+    const NkMeshFacet* nearest = nullptr;
+
+    static SampleRay Through(const NkMeshFacet& s, const TqFloat4& boxMin)
+    {
+        int sn = s.CornerCount();
+        __m128 m = _mm_setzero_ps();
+        for (int k = 0; k < sn; ++k)
+            m = _mm_add_ps(m, TqLoad(s.corner[k]->position));
+        m = TqScale(m, sn == 4 ? 0.25f : 0.33333334f);
+        float ax = std::abs(s.normal.x), ay = std::abs(s.normal.y), az = std::abs(s.normal.z);
+        SampleRay r;
+        r.axis = (ax >= ay && ax >= az) ? 0 : ((ay >= ax && ay >= az) ? 1 : 2);
+        alignas(16) float o[4];
+        _mm_store_ps(o, m);
+        o[r.axis] = (&boxMin.x)[r.axis];
+        r.origin = _mm_load_ps(o);
+        r.direction = TqMake(r.axis == 0 ? 1.0f : 0.0f, r.axis == 1 ? 1.0f : 0.0f, r.axis == 2 ? 1.0f : 0.0f);
+        return r;
+    }
+};
+
+// Casts the rays against every facet of the piece (a quadrangle as its two triangles, one crossing at the nearer
+// hit). A facet whose extent across a ray's axis misses the ray is not tested for it.
+void CastRays(NkMeshFacet* const* piece, uint32_t n, SampleRay* rays, size_t count)
+{
+    for (uint32_t q = 0; q < n; ++q) {
+        const NkMeshFacet& g = *piece[q];
+        __m128 c[4];
+        int gn = g.CornerCount();
+        for (int k = 0; k < gn; ++k)
+            c[k] = TqLoad(g.corner[k]->position);
+        __m128 lo = _mm_min_ps(_mm_min_ps(c[0], c[1]), c[2]), hi = _mm_max_ps(_mm_max_ps(c[0], c[1]), c[2]);
+        if (gn == 4) {
+            lo = _mm_min_ps(lo, c[3]);
+            hi = _mm_max_ps(hi, c[3]);
+        }
+        for (size_t r = 0; r < count; ++r) {
+            SampleRay& ray = rays[r];
+            // Outside the extent in a coordinate other than the axis: no hit.
+            int outside = _mm_movemask_ps(_mm_or_ps(_mm_cmplt_ps(ray.origin, lo), _mm_cmpgt_ps(ray.origin, hi)));
+            if (outside & 7 & ~(1 << ray.axis))
+                continue;
+            float t = 0.0f, t2 = 0.0f;
+            bool hit = rayTriangle(ray.origin, ray.direction, c[0], c[1], c[2], &t);
+            if (gn == 4) {
+                bool hit2 = rayTriangle(ray.origin, ray.direction, c[0], c[2], c[3], &t2);
+                if (hit2 && (!hit || t2 < t))
+                    t = t2;
+                hit = hit || hit2;
+            }
+            if (!hit)
+                continue;
+            ++ray.crossings;
+            if (t < ray.best) {
+                ray.best = t;
+                ray.nearest = &g;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void NkMesh::SetFacetsOrientation()
@@ -442,55 +512,23 @@ void NkMesh::SetFacetsOrientation()
             pos += step;
             candidates.push_back(uint32_t(pos));
         }
-        for (size_t c = 0; c < candidates.size(); ++c) {
-            if (c == 0 && budget < 2)
-                continue;
-            if (candidates[c] >= n)
-                break;
-            const NkMeshFacet& s = *piece[candidates[c]];
-            int sn = s.CornerCount();
-            __m128 m = _mm_setzero_ps();
-            for (int k = 0; k < sn; ++k)
-                m = _mm_add_ps(m, TqLoad(s.corner[k]->position));
-            m = TqScale(m, sn == 4 ? 0.25f : 0.33333334f);
-            float ax = std::abs(s.normal.x), ay = std::abs(s.normal.y), az = std::abs(s.normal.z);
-            int axis = (ax >= ay && ax >= az) ? 0 : ((ay >= ax && ay >= az) ? 1 : 2);
-            alignas(16) float o[4];
-            _mm_store_ps(o, m);
-            o[axis] = (&boxMin.x)[axis];
-            __m128 origin = _mm_load_ps(o);
-            __m128 d = TqMake(axis == 0 ? 1.0f : 0.0f, axis == 1 ? 1.0f : 0.0f, axis == 2 ? 1.0f : 0.0f);
-            int crossings = 0;
-            float best = 1e20f;
-            const NkMeshFacet* nearest = nullptr;
-            for (uint32_t q = 0; q < n; ++q) {
-                const NkMeshFacet& g = *piece[q];
-                __m128 c0 = TqLoad(g.corner[0]->position);
-                __m128 c1 = TqLoad(g.corner[1]->position);
-                __m128 c2 = TqLoad(g.corner[2]->position);
-                float t = 0.0f, t2 = 0.0f;
-                bool hit = rayTriangle(origin, d, c0, c1, c2, &t);
-                if (g.corner[3]) {
-                    bool hit2 = rayTriangle(origin, d, c0, c2, TqLoad(g.corner[3]->position), &t2);
-                    if (hit2 && (!hit || t2 < t))
-                        t = t2;
-                    hit = hit || hit2;
-                }
-                if (!hit)
-                    continue;
-                ++crossings;
-                if (t < best) {
-                    best = t;
-                    nearest = &g;
-                }
-            }
-            if (crossings % 2 != 0 || !nearest)
-                continue;
-            if (TqDot(TqLoad(nearest->normal), d) >= 0.0f)
-                for (uint32_t q = 0; q < n; ++q)
-                    FlipFacet(*piece[q]);
-            break;
+        // The usable samples' rays, in candidate order. The first is cast alone (on a closed piece it usually
+        // decides); the others, needed mostly on open pieces, share one pass over the piece.
+        std::vector<SampleRay> rays;
+        for (size_t c = 0; c < candidates.size() && candidates[c] < n; ++c)
+            if (c > 0 || budget >= 2)
+                rays.push_back(SampleRay::Through(*piece[candidates[c]], boxMin));
+        const SampleRay* decisive = nullptr;
+        for (size_t first = 0, count = 1; first < rays.size() && !decisive; first += count, count = rays.size()) {
+            count = std::min(count, rays.size() - first);
+            CastRays(piece, n, &rays[first], count);
+            for (size_t r = first; r < first + count && !decisive; ++r)
+                if (rays[r].crossings % 2 == 0 && rays[r].nearest)
+                    decisive = &rays[r];
         }
+        if (decisive && TqDot(TqLoad(decisive->nearest->normal), decisive->direction) >= 0.0f)
+            for (uint32_t q = 0; q < n; ++q)
+                FlipFacet(*piece[q]);
     }
     delete[] piece;
 }

@@ -273,10 +273,16 @@ int NkGenerateMesh(const float* nodes, int32_t stride, uint32_t nodeCount, const
             refused[refusedCount] = {kind, int32_t(index), 0, reason};
         ++refusedCount;
     };
-    h->Empty();
+    // Every level but the base goes; the base keeps its arrays for the new mesh, so that a mesh regenerated at
+    // every change of a tool costs no allocation.
+    if (h->levelCount > 1)
+        h->Pop(h->levelCount - 1);
+    h->levelCount = 0;
+    h->adaptiveLevel[0] = h->adaptiveBase[0] = 0;
     NkMesh& m = h->levels[0];
     if (estimate > 0x3FFFFFFFu || !nodes || stride < 12 || (records && !refused) ||
         !m.Construct(nodeCount, uint32_t(estimate))) {
+        m.Reset();
         std::free(refused);
         return 0;
     }
@@ -418,56 +424,6 @@ int NkGenerateMesh(const float* nodes, int32_t stride, uint32_t nodeCount, const
 
 namespace {
 
-struct NkMeshNode {
-    float x, y, z;
-    int32_t originNode;
-};
-struct NkMeshTriangle {
-    uint32_t vertex[3];
-    float crease[3];
-    int32_t hidden[3];
-    uint32_t userWord;
-    int32_t selected, madeBy, fromPolygon;
-};
-struct NkMeshQuadrangle {
-    uint32_t vertex[4];
-    float crease[4];
-    int32_t hidden[4];
-    uint32_t userWord;
-    int32_t selected, madeBy, fromPolygon;
-};
-
-// Copies a level into the library's buffers; with filter, facets whose stamp is above the threshold are left out.
-void ExtractMeshBuffers(const NkMesh& m, NkMeshNode* nodes, int filter, uint32_t threshold, NkMeshTriangle* tri,
-                        NkMeshQuadrangle* quad)
-{
-    if (nodes)
-        for (int32_t i = 0; i < m.vertexCount; ++i) {
-            const NkMeshVertex& v = m.vertices[i];
-            nodes[i] = {v.position.x, v.position.y, v.position.z, v.originNode};
-        }
-    for (int32_t i = 0; i < m.facetCount; ++i) {
-        const NkMeshFacet& f = m.facets[i];
-        if (filter && f.stamp > threshold)
-            continue;
-        auto fill = [&](auto& r, int n) {
-            for (int k = 0; k < n; ++k) {
-                r.vertex[k] = uint32_t(f.corner[k] - m.vertices);
-                r.crease[k] = f.side[k]->crease;
-                r.hidden[k] = f.side[k]->hidden;
-            }
-            r.userWord = f.userWord;
-            r.selected = f.selected;
-            r.madeBy = f.madeBy;
-            r.fromPolygon = f.fromPolygon;
-        };
-        if (f.corner[3])
-            fill(*quad++, 4);
-        else
-            fill(*tri++, 3);
-    }
-}
-
 template <class T>
 T* allocate(uint32_t count, bool& failed)
 {
@@ -483,19 +439,19 @@ T* allocate(uint32_t count, bool& failed)
 
 // Output corner k is corner k with side k, or, reversed, corner n - k with side n - 1 - k: every side keeps its
 // own mark and crease while the winding turns.
-template <int N, class Buffer, class Record, class Index>
-void writeFacet(const Buffer& s, Record& d, int32_t reverse, Index index)
+template <int N, class Record, class Index>
+void writeFacet(const NkMeshFacet& f, const NkMeshVertex* base, Record& d, int32_t reverse, Index index)
 {
     for (int k = 0; k < N; ++k) {
         int corner = reverse ? (N - k) % N : k, side = reverse ? N - 1 - k : k;
-        d.index[k] = index(s.vertex[corner]) | (s.hidden[side] ? NK_HIDDEN_SIDE : 0u);
-        d.crease[k] = s.crease[side];
+        d.index[k] = index(uint32_t(f.corner[corner] - base)) | (f.side[side]->hidden ? NK_HIDDEN_SIDE : 0u);
+        d.crease[k] = f.side[side]->crease;
     }
     d.group = 0;
-    d.userWord = s.userWord;
-    d.selected = s.selected;
-    d.madeBy = s.madeBy;
-    d.fromPolygon = s.fromPolygon;
+    d.userWord = f.userWord;
+    d.selected = f.selected;
+    d.madeBy = f.madeBy;
+    d.fromPolygon = f.fromPolygon;
 }
 
 void freePolygons(NkMeshPolygon* polygons, uint32_t count)
@@ -528,41 +484,37 @@ int NkGetMesh(uint32_t level, int32_t wantPolygons, int32_t mergeSameUserWord, i
         T -= mergedT;
         Q -= mergedQ;
     }
+    // A facet merged into a polygon is not written.
+    auto written = [&](const NkMeshFacet& f) { return !wantPolygons || f.stamp <= threshold; };
     bool failed = false;
-    NkMeshNode* nodeBuffer = allocate<NkMeshNode>(V, failed);
-    NkMeshTriangle* triBuffer = allocate<NkMeshTriangle>(T, failed);
-    NkMeshQuadrangle* quadBuffer = allocate<NkMeshQuadrangle>(Q, failed);
-    // Renumbering when polygons were made: only the vertices of output facets, in order of first use.
+    // Renumbering when polygons were made: only the vertices of output facets, in order of first use
+    // (triangles, then quadrangles, then polygons).
     std::vector<int32_t> renumber;
     uint32_t outNodes = V;
-    if (!failed)
-        ExtractMeshBuffers(m, nodeBuffer, wantPolygons, threshold, triBuffer, quadBuffer);
-    if (!failed && P > 0) {
+    if (P > 0) {
         renumber.assign(V, -1);
         uint32_t next = 0;
         auto use = [&](uint32_t v) {
             if (renumber[v] < 0)
                 renumber[v] = int32_t(next++);
         };
-        for (uint32_t t = 0; t < T; ++t)
-            for (uint32_t v : triBuffer[t].vertex)
-                use(v);
-        for (uint32_t q = 0; q < Q; ++q)
-            for (uint32_t v : quadBuffer[q].vertex)
-                use(v);
+        for (int n : {3, 4})
+            for (int32_t i = 0; i < m.facetCount; ++i) {
+                const NkMeshFacet& f = m.facets[i];
+                if (f.CornerCount() == n && written(f))
+                    for (int k = 0; k < n; ++k)
+                        use(uint32_t(f.corner[k] - m.vertices));
+            }
         for (uint32_t p = 0; p < P; ++p)
             for (uint32_t k = 0; k < regions[p].cornerCount; ++k)
                 use(regions[p].cornerIndices[k]);
         outNodes = next;
     }
-    MESHNODE* outN = failed ? nullptr : allocate<MESHNODE>(outNodes, failed);
+    MESHNODE* outN = allocate<MESHNODE>(outNodes, failed);
     MESHTRIANGLE* outT = failed ? nullptr : allocate<MESHTRIANGLE>(T, failed);
     MESHQUAD* outQ = failed ? nullptr : allocate<MESHQUAD>(Q, failed);
     MESHPOLYGON* outP = (failed || !wantPolygons) ? nullptr : allocate<MESHPOLYGON>(P, failed);
     if (failed) {
-        std::free(nodeBuffer);
-        std::free(triBuffer);
-        std::free(quadBuffer);
         std::free(outN);
         std::free(outT);
         std::free(outQ);
@@ -574,13 +526,19 @@ int NkGetMesh(uint32_t level, int32_t wantPolygons, int32_t mergeSameUserWord, i
     for (uint32_t i = 0; i < V; ++i) {
         if (!renumber.empty() && renumber[i] < 0)
             continue;
-        MESHNODE& n = outN[index(i)];
-        n = {nodeBuffer[i].x, nodeBuffer[i].y, nodeBuffer[i].z, {0, 0}, nodeBuffer[i].originNode};
+        const NkMeshVertex& v = m.vertices[i];
+        outN[index(i)] = {v.position.x, v.position.y, v.position.z, {0, 0}, v.originNode};
     }
-    for (uint32_t t = 0; t < T; ++t)
-        writeFacet<3>(triBuffer[t], outT[t], reverse, index);
-    for (uint32_t q = 0; q < Q; ++q)
-        writeFacet<4>(quadBuffer[q], outQ[q], reverse, index);
+    uint32_t t = 0, q = 0;
+    for (int32_t i = 0; i < m.facetCount; ++i) {
+        const NkMeshFacet& f = m.facets[i];
+        if (!written(f))
+            continue;
+        if (f.corner[3])
+            writeFacet<4>(f, m.vertices, outQ[q++], reverse, index);
+        else
+            writeFacet<3>(f, m.vertices, outT[t++], reverse, index);
+    }
     for (uint32_t p = 0; p < P; ++p) {
         NkMeshPolygon& r = regions[p];
         MESHPOLYGON& d = outP[p];
@@ -621,9 +579,6 @@ int NkGetMesh(uint32_t level, int32_t wantPolygons, int32_t mergeSameUserWord, i
         }
     }
     std::free(regions);
-    std::free(nodeBuffer);
-    std::free(triBuffer);
-    std::free(quadBuffer);
     *nodes = outN;
     *nodeCount = outNodes;
     *triangles = outT;
