@@ -75,6 +75,9 @@ int Delaunay_TriangulateContours(const double* xy, uint32_t pointCount, const ui
         madePoints->clear();
     if (!xy || pointCount < 3 || contourCount == 0)
         return pointCount < 3 ? 1 : 0;
+    for (uint32_t k = 0; k < 2 * pointCount; ++k)
+        if (!std::isfinite(xy[k]))
+            return 0;  // the engine's predicates need numbers
     try {
         // Coincident points become one vertex: each point names the first of its equals.
         std::vector<uint32_t> order(pointCount);

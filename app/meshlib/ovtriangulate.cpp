@@ -100,6 +100,10 @@ void OvTriangulate::End()
     float lo[3] = {1e20f, 1e20f, 1e20f}, hi[3] = {-1e20f, -1e20f, -1e20f};
     for (uint32_t k = 0; k < indexCount; ++k) {
         const float* p = pointOf(indices[k]);
+        if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) {
+            refuse();  // no plane, no outline
+            return;
+        }
         for (int c = 0; c < 3; ++c) {
             lo[c] = std::min(lo[c], p[c]);
             hi[c] = std::max(hi[c], p[c]);

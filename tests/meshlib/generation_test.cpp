@@ -254,6 +254,12 @@ TEST_F(MeshLibTest, RefusedFacetsFailTheGenerationCleanly)
         cases.push_back({"bow-tie", m, {{2, 0}}, NK_DUBIOUS_TRIANGULATION});
     }
     {
+        MeshInput m;  // a polygon with a point that is not a number
+        m.node(0, 0, 0), m.node(1, 0, 0), m.node(1, 1, 0), m.node(std::nanf(""), 1, 0);
+        m.polygon({0, 1, 2, 3});
+        cases.push_back({"not a number", m, {{2, 0}}, NK_DUBIOUS_TRIANGULATION});
+    }
+    {
         // A polygon whose triangles meet an edge that two quadrangles already hold.
         MeshInput m;
         m.node(0, 0, 0), m.node(1, 0, 0), m.node(1, 1, 0), m.node(0, 1, 0), m.node(0, -1, 0), m.node(1, -1, 0);
