@@ -249,7 +249,7 @@ void NkMesh::ComputeFacetNormals()
 
 int NkMesh::AddFacetOverVertices(NkMeshVertex* const* c, int n, const float* creases, const int32_t* hidden,
                                  const int32_t* diagonal, uint32_t userWord, int32_t selected, int32_t fromPolygon,
-                                 NkMeshFacet** added)
+                                 NkMeshFacet** added, bool attach)
 {
     NkMeshFacet* f = &facets[facetCount];
     std::memset(static_cast<void*>(f), 0, sizeof *f);
@@ -277,7 +277,7 @@ int NkMesh::AddFacetOverVertices(NkMeshVertex* const* c, int n, const float* cre
         f->side[k] = e;
     }
     int ok = 1;
-    for (int k = 0; k < n; ++k) {
+    for (int k = 0; k < n && attach; ++k) {
         NkMeshEdge* e = f->side[k];
         if (!e->facet0)
             e->facet0 = f;

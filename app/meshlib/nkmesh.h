@@ -153,10 +153,10 @@ struct NkMesh {
     NkMeshEdge* NewEdge(NkMeshVertex* a, NkMeshVertex* b, float crease, int32_t hidden);
     // Adds a facet over the given vertices (3 or 4): sides found or made (largest crease, hidden kept only when
     // every facet marks it, quadDiagonal or-ed), facet slots filled; 0 when a side already had two facets (the
-    // facet stays in the level and topologyError is set).
+    // facet stays in the level and topologyError is set). Without attach the facet takes no edge slot.
     int AddFacetOverVertices(NkMeshVertex* const* corners, int n, const float* creases, const int32_t* hidden,
                              const int32_t* diagonal, uint32_t userWord, int32_t selected, int32_t fromPolygon,
-                             NkMeshFacet** added);
+                             NkMeshFacet** added, bool attach = true);
     // Generation's facet builders over caller node indices (vertices made through vertexOfNode).
     int AddTriangle(uint32_t a, uint32_t b, uint32_t c, float crease0, float crease1, float crease2,
                     int32_t hidden0, int32_t hidden1, int32_t hidden2, uint32_t userWord, int32_t selected,

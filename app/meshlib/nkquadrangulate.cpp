@@ -173,7 +173,8 @@ int NkMesh::BuildQuadrangulated(float toleranceDegrees, NkMesh& r, bool fromPoly
         }
         r.currentGroup = f.group;
         NkMeshFacet* added = nullptr;
-        r.AddFacetOverVertices(c, qn, creases, hidden, diag, f.userWord, f.selected, 0, &added);
+        // Once a side has met a third facet, later facets are not attached.
+        r.AddFacetOverVertices(c, qn, creases, hidden, diag, f.userWord, f.selected, 0, &added, !r.topologyError);
         added->parent = &f;
         if (diagonal < 0)
             added->normal = f.normal;

@@ -30,14 +30,16 @@ struct NkContextStack {
 
     ~NkContextStack()
     {
-        if (libraryReady && IsMServer) {
+        if (libraryReady && block) {
             for (uint64_t k = 0; k < contextCount; ++k)
                 first[k].Empty();
-            KvMServer().bytesAllocated -= header(0);
-            KvMServer().bytesCut -= header(1);
+            if (IsMServer) {
+                KvMServer().bytesAllocated -= header(0);
+                KvMServer().bytesCut -= header(1);
+            }
             std::free(block);
+            block = nullptr;
         }
-        block = nullptr;
         libraryReady = 0;
         first = nullptr;
         contextCount = 0;
