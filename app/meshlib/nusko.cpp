@@ -377,7 +377,7 @@ int NkGenerateMesh(const float* nodes, int32_t stride, uint32_t nodeCount, const
                 break;
             }
         }
-        for (uint32_t t = 0; t + 2 < words + 0 && t + 2 < words; t += 3) {
+        for (uint32_t t = 0; t + 2 < words; t += 3) {
             uint32_t c[3] = {w[t], opposite ? w[t + 2] : w[t + 1], opposite ? w[t + 1] : w[t + 2]};
             float cr[3];
             int32_t hd[3];
@@ -388,6 +388,10 @@ int NkGenerateMesh(const float* nodes, int32_t stride, uint32_t nodeCount, const
             }
             if (!cornersValid(c, 3, nodeCount)) {
                 refuse(2, i, NK_DUBIOUS_BAD_CORNERS);
+                break;
+            }
+            if (uint32_t(m.facetCount) >= m.facetCapacity) {  // more triangles than the polygon's share
+                refuse(2, i, NK_DUBIOUS_TRIANGULATION);
                 break;
             }
             if (!m.AddTriangle(c[0] & NK_INDEX_MASK, c[1] & NK_INDEX_MASK, c[2] & NK_INDEX_MASK, cr[0], cr[1], cr[2],

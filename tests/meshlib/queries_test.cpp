@@ -320,3 +320,23 @@ TEST_F(MeshLibTest, QuadrangulationRespectsWordsAndKeepsQuadrangles)
     EXPECT_EQ(empty.Quadrangulate(0.1f, result), 0);
     EXPECT_EQ(result.facetCount, 0);
 }
+
+TEST_F(MeshLibTest, PolygonPairingAcceptsLowerQuality)
+{
+    // A rhombus of 45 and 135 degrees scores 4 x 45 degrees = 3.14: paired from a polygon, not from triangles.
+    const float c = std::sqrt(0.5f);
+    MeshInput poly;
+    poly.node(0, 0, 0), poly.node(1, 0, 0), poly.node(1 + c, c, 0), poly.node(c, c, 0);
+    poly.polygon({0, 1, 2, 3});
+    ASSERT_EQ(poly.generate(1), 1);
+    ASSERT_EQ(NkGetLevelCount(), 2);
+    EXPECT_EQ(level(1).quadCount, 1);
+    MeshInput tris;
+    tris.nodes = poly.nodes;
+    tris.tri(0, 1, 2);
+    tris.tri(0, 2, 3);
+    ASSERT_EQ(tris.generate(1), 1);
+    EXPECT_EQ(NkGetLevelCount(), 1);  // no polygon, no pairing at generation
+    ASSERT_EQ(NkQuadrangulate(0.1f), 1);
+    EXPECT_EQ(level(1).quadCount, 0);
+}
