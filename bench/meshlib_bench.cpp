@@ -65,7 +65,12 @@ void BM_Generation(benchmark::State& state)
     state.SetComplexityN(int64_t(grid.triangles.size()));
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(grid.triangles.size()));
 }
-BENCHMARK(BM_Generation)->RangeMultiplier(2)->Range(1 << 17, 1 << 20)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_Generation)
+    ->RangeMultiplier(2)
+    ->Range(1 << 17, 1 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->Complexity(benchmark::oN);
 
 void BM_Extraction(benchmark::State& state)
 {
@@ -88,7 +93,12 @@ void BM_Extraction(benchmark::State& state)
     state.SetComplexityN(int64_t(grid.triangles.size()));
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(grid.triangles.size()));
 }
-BENCHMARK(BM_Extraction)->RangeMultiplier(2)->Range(1 << 17, 1 << 20)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_Extraction)
+    ->RangeMultiplier(2)
+    ->Range(1 << 17, 1 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->Complexity(benchmark::oN);
 
 // A wavy ring of 50,000 points around 50 star holes of 1,000 points each.
 struct HolePolygon {

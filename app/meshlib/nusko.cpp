@@ -409,6 +409,7 @@ int NkGenerateMesh(const float* nodes, int32_t stride, uint32_t nodeCount, const
     }
     h->levelCount = 1;
     if (refusedCount == 0 && m.topologyError == 0) {
+        m.normalsDone = 1;  // the facet builders computed every normal just as the orientation would
         m.SetFacetsOrientation();
         if (polygonCount && quadsFromPolygons)
             h->QuadrangulateFromPolygons(0.001f);
