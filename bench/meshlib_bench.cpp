@@ -100,6 +100,49 @@ BENCHMARK(BM_Extraction)
     ->MinTime(1.0)
     ->Complexity(benchmark::oN);
 
+// Polygons read back from a flat 200 x 200 grid of quadrangles around a 20 x 20 hole: the flat region has two
+// border loops, so it cannot become one polygon and stays as facets.
+void BM_PolygonsOfAFlatRing(benchmark::State& state)
+{
+    std::vector<float> nodes;
+    std::vector<MESHQUAD> quads;
+    const int n = 200;
+    for (int y = 0; y <= n; ++y)
+        for (int x = 0; x <= n; ++x)
+            nodes.insert(nodes.end(), {float(x), float(y), 0.0f});
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            if (x >= 90 && x < 110 && y >= 90 && y < 110)
+                continue;
+            MESHQUAD q{};
+            uint32_t a = uint32_t(y * (n + 1) + x);
+            q.index[0] = a, q.index[1] = a + 1, q.index[2] = a + n + 2, q.index[3] = a + n + 1;
+            quads.push_back(q);
+        }
+    NkPushContext();
+    MESHDUBIOUS* d = nullptr;
+    uint32_t nd = 0;
+    NkGenerateMesh(nodes.data(), 12, uint32_t(nodes.size() / 3), nullptr, 0, quads.data(), uint32_t(quads.size()),
+                   nullptr, 0, 0, 1000.0f, &d, &nd);
+    std::free(d);
+    for (auto _ : state) {
+        MESHNODE* mn;
+        MESHTRIANGLE* tri;
+        MESHQUAD* mq;
+        MESHPOLYGON* poly;
+        uint32_t nn, nt, nq, np;
+        if (!NkGetMesh(0, 1, 0, 1, 0.001f, 1, &mn, &nn, &tri, &nt, &mq, &nq, &poly, &np) || np != 0)
+            state.SkipWithError("unexpected polygons");
+        std::free(mn);
+        std::free(tri);
+        std::free(mq);
+        std::free(poly);
+    }
+    NkPopContext();
+    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(quads.size()));
+}
+BENCHMARK(BM_PolygonsOfAFlatRing)->Unit(benchmark::kMillisecond);
+
 // A wavy ring of 50,000 points around 50 star holes of 1,000 points each.
 struct HolePolygon {
     std::vector<std::vector<CLIPVERTEX>> rings;

@@ -86,18 +86,62 @@ uint32_t NkMesh::GeneratePolygons(NkMeshPolygon*& polygons, uint32_t& polygonCou
     if (!polygons)
         return s0;
 
+    // The outline walk from a start facet, into the record's lists (room for `outline` corners): the number
+    // of corners of the closed loop, or 0 when the walk fails.
+    auto walk = [&](const NkMeshFacet* start, NkMeshPolygon& p, uint32_t outline) -> uint32_t {
+        int n = start->CornerCount();
+        NkMeshEdge* last = nullptr;
+        uint32_t count = 0;
+        for (int k = 0; k < n && !last; ++k)
+            if (frontier(start->side[k], passStamp)) {
+                last = start->side[k];
+                p.cornerIndices[0] = uint32_t(start->corner[k] - vertices);
+                p.cornerIndices[1] = uint32_t(start->corner[(k + 1) % n] - vertices);
+                p.sideCreases[0] = last->crease;
+                p.sideHidden[0] = last->hidden;
+                count = 2;
+            }
+        if (!last)
+            return 0;
+        const NkMeshVertex* first = &vertices[p.cornerIndices[0]];
+        for (;;) {
+            NkMeshVertex* v = &vertices[p.cornerIndices[count - 1]];
+            NkMeshEdge* next = nullptr;
+            for (NkMeshEdge* e = v->firstEdge; e; e = e->NextAround(v))
+                if (e != last && frontier(e, passStamp)) {
+                    next = e;
+                    break;
+                }
+            if (!next)
+                return 0;
+            NkMeshVertex* w = next->Other(v);
+            p.sideCreases[count - 1] = next->crease;
+            p.sideHidden[count - 1] = next->hidden;
+            if (w == first)
+                return count;
+            if (count >= outline)
+                return 0;
+            p.cornerIndices[count++] = uint32_t(w - vertices);
+            last = next;
+        }
+    };
+
     struct Frame {
         NkMeshFacet* facet;
         int side;
     };
     std::vector<Frame> stack;
+    std::vector<NkMeshFacet*> region;
+    // Facets of a region that no start facet can close: every later seed in it would fail the same way.
+    std::vector<uint8_t> hopeless(size_t(facetCount), 0);
     for (int32_t i = 0; i < facetCount; ++i) {
         NkMeshFacet* seed = &facets[i];
-        if (seed->stamp > s0)
+        if (seed->stamp > s0 || hopeless[size_t(i)])
             continue;
         uint32_t keepTriangles = trianglesMerged, keepQuads = quadsMerged;
         uint32_t outline = 0;
         NkMeshFacet* start = nullptr;
+        region.clear();
         // Region fill, depth first in side order.
         auto enter = [&](NkMeshFacet* g) {
             int n = g->CornerCount();
@@ -115,6 +159,7 @@ uint32_t NkMesh::GeneratePolygons(NkMeshPolygon*& polygons, uint32_t& polygonCou
             if (!start && b < n)
                 start = g;
             stack.push_back({g, 0});
+            region.push_back(g);
             return true;
         };
         if (!enter(seed))
@@ -135,7 +180,7 @@ uint32_t NkMesh::GeneratePolygons(NkMeshPolygon*& polygons, uint32_t& polygonCou
         }
         NkMeshPolygon& p = polygons[polygonCount];
         bool ok = start != nullptr && outline >= 3 && polygonCount < capacity;
-        uint32_t count = 0;
+        bool lists = false;
         if (ok) {
             p.cornerIndices = static_cast<uint32_t*>(std::malloc(outline * sizeof(uint32_t)));
             p.sideCreases = static_cast<float*>(std::malloc(outline * sizeof(float)));
@@ -143,54 +188,26 @@ uint32_t NkMesh::GeneratePolygons(NkMeshPolygon*& polygons, uint32_t& polygonCou
             p.userWord = start->userWord;
             p.selected = 0;
             p.madeBy = start->madeBy;
-            ok = p.cornerIndices && p.sideCreases && p.sideHidden;
+            ok = lists = p.cornerIndices && p.sideCreases && p.sideHidden;
             if (!ok)
                 KvError(kMessageAllocation);
         }
-        if (ok) {
-            // Start: the first frontier side of the start facet.
-            int n = start->CornerCount();
-            NkMeshEdge* last = nullptr;
-            for (int k = 0; k < n && !last; ++k)
-                if (frontier(start->side[k], passStamp)) {
-                    last = start->side[k];
-                    p.cornerIndices[0] = uint32_t(start->corner[k] - vertices);
-                    p.cornerIndices[1] = uint32_t(start->corner[(k + 1) % n] - vertices);
-                    p.sideCreases[0] = last->crease;
-                    p.sideHidden[0] = last->hidden;
-                    count = 2;
-                }
-            ok = last != nullptr;
-            const NkMeshVertex* first = ok ? &vertices[p.cornerIndices[0]] : nullptr;
-            while (ok) {
-                NkMeshVertex* v = &vertices[p.cornerIndices[count - 1]];
-                NkMeshEdge* next = nullptr;
-                for (NkMeshEdge* e = v->firstEdge; e; e = e->NextAround(v))
-                    if (e != last && frontier(e, passStamp)) {
-                        next = e;
-                        break;
-                    }
-                if (!next) {
-                    ok = false;
-                    break;
-                }
-                NkMeshVertex* w = next->Other(v);
-                if (w == first) {
-                    p.sideCreases[count - 1] = next->crease;
-                    p.sideHidden[count - 1] = next->hidden;
-                    break;
-                }
-                if (count >= outline) {
-                    ok = false;
-                    break;
-                }
-                p.sideCreases[count - 1] = next->crease;
-                p.sideHidden[count - 1] = next->hidden;
-                p.cornerIndices[count++] = uint32_t(w - vertices);
-                last = next;
+        if (ok)
+            ok = walk(start, p, outline) == outline;
+        if (!ok) {
+            // The region is the same from any seed and the walk depends only on its start facet: when no
+            // facet of the region starts a walk that closes, the region is given up for good.
+            bool some = false;
+            for (size_t k = 0; lists && k < region.size() && !some; ++k) {
+                const NkMeshFacet* f = region[k];
+                int n = f->CornerCount(), b = 0;
+                for (int j = 0; j < n; ++j)
+                    b += mergeable(*this, f->side[j]);
+                some = f != start && b < n && walk(f, p, outline) == outline;
             }
-        }
-        if (!ok || count != outline) {
+            if (!some && (lists || !start))
+                for (const NkMeshFacet* f : region)
+                    hopeless[size_t(f - facets)] = 1;
             topologyError = 1;
             std::free(p.cornerIndices);
             std::free(p.sideCreases);

@@ -424,3 +424,31 @@ TEST_F(MeshLibTest, PolygonMergingHonoursUserWords)
     EXPECT_EQ(merged.polygons[0].count, 4u);
     EXPECT_EQ(merged.triangleCount, 0u);
 }
+
+TEST_F(MeshLibTest, RegionTouchingItselfAtAVertex)
+{
+    // A flat 3 x 3 grid without its centre and one corner cell: the hole meets the outside at one vertex, so
+    // the outline runs through that vertex twice when some start facet closes it.
+    MeshInput m;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            m.node(float(x), float(y), 0);
+    for (uint32_t y = 0; y < 3; ++y)
+        for (uint32_t x = 0; x < 3; ++x)
+            if (!(x == 1 && y == 1) && !(x == 2 && y == 2))
+                m.quad(y * 4 + x, y * 4 + x + 1, y * 4 + x + 5, y * 4 + x + 4);
+    ASSERT_EQ(m.generate(), 1);
+    Extracted e(0, 0, 1);
+    ASSERT_EQ(e.result, 1);
+    if (e.polygonCount == 1) {
+        EXPECT_EQ(e.polygons[0].count, 16u);
+        EXPECT_EQ(e.quadCount, 0u);
+        std::multiset<uint32_t> corners;
+        for (uint32_t k = 0; k < 16; ++k)
+            corners.insert(uint32_t(e.nodes[e.polygons[0].index[k] & NK_INDEX_MASK].originNode));
+        EXPECT_EQ(corners.count(10), 2u);  // the touching vertex
+    } else {
+        EXPECT_EQ(e.polygonCount, 0u);
+        EXPECT_EQ(e.quadCount, 7u);
+    }
+}
