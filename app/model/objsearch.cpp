@@ -845,27 +845,49 @@ void ReportDegenerate(const LAYER* layer)
     Model_SetNoteBookStyle_Normal();
 }
 
-// One triangle: its triple product always counts; its area and centroid only when it is not degenerate,
-// which is reported in the notebook.
-void AddTriangle(const LAYER* layer, const NODE& p, const NODE& q, const NODE& r, Sums& s)
+// One polygon facet, fanned from its first node. The triple products of the fan always give the enclosed volume;
+// the area and the centroid take each fan triangle with the sign of its turn against the facet's normal (Newell's
+// sums), so that a concave facet is measured right. A facet without area is reported in the notebook and adds
+// nothing.
+void AddPolygon(const LAYER* layer, const uint32_t* words, int n, Sums& s)
 {
-    const long double px = p.x, py = p.y, pz = p.z, qx = q.x, qy = q.y, qz = q.z, rx = r.x, ry = r.y, rz = r.z;
-    s.volume += px * (qy * rz - qz * ry) + py * (qz * rx - qx * rz) + pz * (qx * ry - qy * rx);
-    auto len = [](long double ax, long double ay, long double az, long double bx, long double by, long double bz) {
-        return std::sqrt((ax - bx) * (ax - bx) + (ay - by) * (ay - by) + (az - bz) * (az - bz));
+    auto at = [&](int i, long double out[3]) {
+        const NODE& p = layer->pNode[words[i] & NODEWORD_INDEX];
+        out[0] = p.x, out[1] = p.y, out[2] = p.z;
     };
-    long double a = len(px, py, pz, qx, qy, qz), b = len(qx, qy, qz, rx, ry, rz), c = len(rx, ry, rz, px, py, pz);
-    long double sp = (a + b + c) / 2;
-    long double area = std::sqrt(sp * (sp - a) * (sp - b) * (sp - c));
-    if (std::isnan(area) || area == 0) {
+    long double normal[3] = {0, 0, 0};
+    for (int i = 0; i < n; ++i) {
+        long double a[3], b[3];
+        at(i, a);
+        at((i + 1) % n, b);
+        normal[0] += (a[1] - b[1]) * (a[2] + b[2]);
+        normal[1] += (a[2] - b[2]) * (a[0] + b[0]);
+        normal[2] += (a[0] - b[0]) * (a[1] + b[1]);
+    }
+    long double length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+    if (std::isnan(length) || length == 0) {
         ReportDegenerate(layer);
         return;
     }
-    s.area += area;
-    s.weight += 2 * area;
-    s.cx += 2 * area * (px + qx + rx) / 3;
-    s.cy += 2 * area * (py + qy + ry) / 3;
-    s.cz += 2 * area * (pz + qz + rz) / 3;
+    long double p[3], q[3], r[3];
+    at(0, p);
+    for (int j = 1; j + 1 < n; ++j) {
+        at(j, q);
+        at(j + 1, r);
+        s.volume += p[0] * (q[1] * r[2] - q[2] * r[1]) + p[1] * (q[2] * r[0] - q[0] * r[2]) +
+                    p[2] * (q[0] * r[1] - q[1] * r[0]);
+        const long double u[3] = {q[0] - p[0], q[1] - p[1], q[2] - p[2]};
+        const long double v[3] = {r[0] - p[0], r[1] - p[1], r[2] - p[2]};
+        const long double c[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+        long double area = std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]) / 2;
+        if (c[0] * normal[0] + c[1] * normal[1] + c[2] * normal[2] < 0)
+            area = -area;
+        s.area += area;
+        s.weight += 2 * area;
+        s.cx += 2 * area * (p[0] + q[0] + r[0]) / 3;
+        s.cy += 2 * area * (p[1] + q[1] + r[1]) / 3;
+        s.cz += 2 * area * (p[2] + q[2] + r[2]) / 3;
+    }
 }
 
 int Find(std::vector<int>& parent, int x)
@@ -955,10 +977,7 @@ int Object_GetTopologyDataFromNodeList(LAYER* layer, const int32_t* nodes, int c
         const FACET* f = &layer->pFacet[facets[k]];
         const uint32_t* w = FACET_NodeWords(f);
         int n = FACET_NodeCount(f);
-        Sums& s = sums[static_cast<size_t>(Find(parent, k))];
-        for (int j = 1; j + 1 < n; ++j)
-            AddTriangle(layer, layer->pNode[w[0] & NODEWORD_INDEX], layer->pNode[w[j] & NODEWORD_INDEX],
-                        layer->pNode[w[j + 1] & NODEWORD_INDEX], s);
+        AddPolygon(layer, w, n, sums[static_cast<size_t>(Find(parent, k))]);
     }
     AllocPtr2_(&facets, 0, 0);
     Sums total;
