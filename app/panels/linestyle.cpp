@@ -5,7 +5,7 @@
 #include "model/model.h"
 
 LINESTYLE csCurrentStyle = {0, 0, 0, 1, 1, 1};
-int iFrontColor = 0;
+int iFrontColor = 2;
 
 // Eight pens of the usual technical widths, 0.13 mm to 1.4 mm.
 USERPENSIZE tabUserPens = {8,
