@@ -108,7 +108,7 @@ bool PlanarExtremes(const std::vector<FastKernel::Point_3>& pts, const int span[
 // points. Small clouds, and clouds whose inner hull is flat, are left as they are.
 void DropInnerPoints(std::vector<FastKernel::Point_3>* pts)
 {
-    const int kMinPoints = 20000, kDirections = 64;
+    const int kMinPoints = 4000, kDirections = 64;
     if (static_cast<int>(pts->size()) < kMinPoints)
         return;
     double lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
