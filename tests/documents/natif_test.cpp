@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "documents/docrecords.h"
+#include "drawing/drawwin.h"
+#include "shell/bigendian.h"
 #include "documents/endian.h"
 #include "documents/filestate.h"
 #include "model/bloc.h"
 #include "model/facet.h"
 #include "model/layer.h"
 #include "model/node.h"
+#include "panels/palette.h"
 #include "shell/globals.h"
 #include "shell/metrics.h"
 #include "shell/variables.h"
@@ -297,8 +300,22 @@ TEST_F(NatifTest, EmptyDocumentHoldsEveryChunkButCamerasAndBlocks) {
   EXPECT_EQ(in.pos, doc.size());
   const std::vector<std::string> expected = {
       "VRKY", "REVL", "LYCB", "POP2", "SCNP", "SNP1", "POC2", "PODB", "PCDB", "POVF", "VARS", "VARD", "USCL", "UPEN",
-      "STYL", "CLUT", "CVAR", "LYDT", "LNS3", "PLAN", "PROJ", "CTSC", "MTRX", "TRSP", "PSPA", "DFTF", "OPER", "OXGN", "FTYP"};
+      "STYL", "CLUT", "CCOL", "CVAR", "LYDT", "LNS3", "PLAN", "PROJ", "CTSC", "MTRX", "TRSP", "PSPA", "DFTF", "OPER", "OXGN", "FTYP"};
   EXPECT_EQ(tags, expected);
+}
+
+TEST_F(NatifTest, TheCurrentPaletteTravelsWithTheDocument) {
+  PALETTEENTRY saved[256];
+  std::memcpy(saved, peMillion, sizeof saved);
+  peMillion[5] = PALETTEENTRY{1, 2, 3, 4};
+  const Bytes doc = Save();
+  peMillion[5] = PALETTEENTRY{0, 0, 0, 0};
+  ASSERT_EQ(Load(doc), 1);
+  EXPECT_EQ(peMillion[5].red, 1);
+  EXPECT_EQ(peMillion[5].green, 2);
+  EXPECT_EQ(peMillion[5].blue, 3);
+  EXPECT_EQ(peMillion[5].flags, 4);
+  std::memcpy(peMillion, saved, sizeof saved);
 }
 
 TEST_F(NatifTest, UnknownChunksArePassedOver) {
@@ -667,4 +684,24 @@ TEST_F(NatifTest, ChunkCompressedFormHoldsEveryLayerWhateverTheVisibleOnlyFlag) 
   }
   EXPECT_EQ(geom, iLastLayer - iFirstLayer + 1);
   EXPECT_EQ(headers, uint32_t(iNbLayer));
+}
+
+TEST_F(NatifTest, MetricsHoldTheScreenPositionOfTheModelOrigin) {
+  rectDrawWin = MODELRECT{0, 0, 600, 800};
+  Model_Calcul(5, &rectDrawWin);
+  float origin[5] = {0, 0, 0, 0, 0};
+  Model_GetScreenCoord(origin, nullptr, &rectDrawWin);
+  ASSERT_TRUE(origin[3] != 0 || origin[4] != 0);  // the drawing rectangle does not start at the origin's place
+  const Bytes doc = Save();
+  DOCSOURCE in{doc.data(), doc.size(), 0};
+  CHUNK c;
+  bool found = false;
+  while (Chunk_Next(in, &c) == CHUNK_OK) {
+    if (Chunk_TagText(c.tag) != "MTRX") continue;
+    found = true;
+    ASSERT_EQ(c.length, uint32_t(kMetricsStoredSize));
+    EXPECT_DOUBLE_EQ(BE_GetDouble(c.payload + 104), double(origin[3]));
+    EXPECT_DOUBLE_EQ(BE_GetDouble(c.payload + 112), double(origin[4]));
+  }
+  EXPECT_TRUE(found);
 }
