@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -131,7 +132,9 @@ Layers MakeLayers() {
   for (int j = iFirstLayer; j <= iLastLayer; ++j) {
     Bytes bloc;
     const int size = Natif_MakeBloc(j, bloc);
-    EXPECT_GE(size, 0);
+    // The walls make a bloc of their own; the empty roof makes none.
+    EXPECT_EQ(size > 0, pLayer[j]->iNbNode > 0) << pLayer[j]->szName;
+    EXPECT_EQ(size_t(std::max(size, 0)), bloc.size()) << pLayer[j]->szName;
     out.blocs.push_back(size > 0 ? be32(uint32_t(size)) + bloc : Bytes{});
   }
   Bytes headers;
