@@ -172,7 +172,7 @@ TEST_F(CheckTest, ObjectsWithDamagedListsAndSnaps)
     EXPECT_EQ(Model_CheckObjects(l, 0, 0, 1), 1);
     EXPECT_NE(Notebook().find(Filled(814, {"L1", "Kids"})), std::string::npos);
     EXPECT_NE(Notebook().find(Filled(815, {"L1", "Snappy", "frame"})), std::string::npos);
-    EXPECT_EQ(l->pObject[0].iNbChild, 2);
+    EXPECT_EQ(l->pObject[0].iNbChild, 0);   // a child count without a list is cleared even without repair
     EXPECT_EQ(l->pObject[1].iNbSnap, 1);
     EXPECT_EQ(Model_CheckObjects(l, 1, 0, 0), 1);
     ASSERT_EQ(l->iNbObject, 2);   // repaired, not deleted
