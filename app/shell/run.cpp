@@ -8,6 +8,7 @@
 #include "platform/alerts.h"
 #include "platform/events.h"
 #include "platform/interface.h"
+#include "platform/media.h"
 #include "platform/system.h"
 #include "platform/windows.h"
 #include "drawing/drawwin.h"
@@ -121,6 +122,7 @@ void Shell_Shutdown() {
     hwndDraw = nullptr;
     g_started = false;
     plat::ProcessPendingEvents();
+    plat::ReleaseSounds();  // none may outlive the application object
 }
 
 int RunVornik(int argc, char** argv) {
