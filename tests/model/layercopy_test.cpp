@@ -118,6 +118,7 @@ TEST_F(CopyTest, OneLayerPerFacetColour)
     Facet_Add(l, 1, 12, 3, 0, 1, 2, 0, nullptr, 0, 0);
     Facet_Add(l, 1, 40, 3, 1, 3, 2, 0, nullptr, 0, 0);
     Facet_Add(l, 1, 12, 3, 0, 3, 2, 0, nullptr, 0, 0);
+    const PALETTEENTRY kept = peMillion[40];
     peMillion[40] = PALETTEENTRY{0x12, 0x34, 0x56, 0};
     const size_t before = NoteBook_Text().size();
     ASSERT_EQ(LayerSplit_ByFaceColor(), 2);
@@ -149,4 +150,5 @@ TEST_F(CopyTest, OneLayerPerFacetColour)
         if (run.start <= sample && sample < run.start + run.length)
             coloured = run.style.rgb[0] == 0x1212 && run.style.rgb[1] == 0x3434 && run.style.rgb[2] == 0x5656;
     EXPECT_TRUE(coloured);
+    peMillion[40] = kept;
 }
