@@ -24,6 +24,7 @@
 #include "model/bloc.h"
 #include "model/bloc_legacy.h"
 #include "model/heap.h"
+#include "panels/grid.h"
 #include "panels/palette.h"
 #include "view/planes.h"
 #include "windowing/msgbox.h"
@@ -571,6 +572,12 @@ int Natif_HandleChunk(NATIFREADSTATE& rs, const CHUNK& c, bool compressedForm) {
     }
     case natif_tag::PLAN: return ReadTable(c, &pPlan, &iNbPlan, &iNumCurPlan, 80, Plan_ConvertEndian);
     case natif_tag::PROJ: return ReadTable(c, &pProj, &iNbProj, &iNumCurProj, 104, Proj_ConvertEndian);
+    case GRID: {
+      uint8_t grid[kGridRecordSize];
+      memcpy(grid, c.payload, sizeof grid);
+      Grille_GRIDtoGlobals(Grille_ConvertEndian(grid));
+      return 1;
+    }
     case CCOL: {
       // The current palette: 256 entries of red, green, blue and flags.
       PALETTEENTRY* palette = hPalette ? hPalette : peMillion;
@@ -702,7 +709,7 @@ static constexpr ORDERITEM kPlainOrder[] = {
     {natif_tag::PLAN, W_MADE},   {natif_tag::PROJ, W_MADE},   {CTSC, W_MADE},   {GEOM, W_MADE},   {MTRX, W_MADE},
     {TRSP, W_MADE},   {NBOK, W_HELD},   {PSPA, W_EMPTY},  {DFTF, W_COUNT0}, {BLOC, W_HELD},
     {OTSZ, W_HELD},   {OPER, W_MADE},   {OXGN, W_MADE},   {LLOK, W_HELD},   {FTYP, W_COUNT0},
-    {WRK1, W_HELD},   {GRID, W_HELD},
+    {WRK1, W_HELD},   {GRID, W_MADE},
 };
 
 static const uint8_t kCatalogueId[8] = {1, 1, 1, 1, 0, 0, 0, 0};
@@ -751,6 +758,11 @@ static bool WriteItem(DOCSINK& out, const ORDERITEM& item) {
     }
     if (tag == natif_tag::PLAN) return WriteTable(out, tag, pPlan, iNbPlan, sizeof(::PLAN), Plan_ConvertEndian);
     if (tag == natif_tag::PROJ) return WriteTable(out, tag, pProj, iNbProj, sizeof(::PROJ), Proj_ConvertEndian);
+    if (tag == GRID) {
+      uint8_t grid[kGridRecordSize];
+      Grille_GlobalsToGRID(grid);
+      return Chunk_PutChunk(out, tag, Grille_ConvertEndian(grid), sizeof grid);
+    }
     if (tag == CCOL) {
       const PALETTEENTRY* palette = hPalette ? hPalette : peMillion;
       uint8_t entries[1024];

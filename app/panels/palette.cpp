@@ -40,7 +40,7 @@ void Pal_Init()
     hPalette = peMillion;
 }
 
-RGBColor AxisRGBColor[3] = {{0xFFFF, 0, 0}, {0, 0xFFFF, 0}, {0, 0, 0xFFFF}};
+RGBColor AxisRGBColor[3] = {{0xFFFF, 0, 0}, {0x1A1A, 0x9F9F, 0}, {0, 0, 0xFFFF}};
 
 int Palette_GetNearestPaletteIndex(const PALETTEENTRY* palette, const RGBColor* colour)
 {

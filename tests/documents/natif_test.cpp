@@ -17,6 +17,7 @@
 #include "model/facet.h"
 #include "model/layer.h"
 #include "model/node.h"
+#include "panels/grid.h"
 #include "panels/palette.h"
 #include "shell/globals.h"
 #include "shell/metrics.h"
@@ -303,8 +304,48 @@ TEST_F(NatifTest, EmptyDocumentHoldsEveryChunkButCamerasAndBlocks) {
   EXPECT_EQ(in.pos, doc.size());
   const std::vector<std::string> expected = {
       "VRKY", "REVL", "LYCB", "POP2", "SCNP", "SNP1", "POC2", "PODB", "PCDB", "POVF", "VARS", "VARD", "USCL", "UPEN",
-      "STYL", "CLUT", "CCOL", "CVAR", "LYDT", "LNS3", "PLAN", "PROJ", "CTSC", "MTRX", "TRSP", "PSPA", "DFTF", "OPER", "OXGN", "FTYP"};
+      "STYL", "CLUT", "CCOL", "CVAR", "LYDT", "LNS3", "PLAN", "PROJ", "CTSC", "MTRX", "TRSP", "PSPA", "DFTF", "OPER", "OXGN", "FTYP", "GRID"};
   EXPECT_EQ(tags, expected);
+}
+
+TEST_F(NatifTest, TheGridTravelsWithTheDocumentInItsStoredForm) {
+  const float step = flGridStep[1], origin = flGridOrg[2];
+  const int32_t ratio = iGridSRatio[0];
+  const RGBColor colour = GridRGBColor;
+  const uint8_t cursor = bCursOnGrid;
+  flGridStep[1] = 2.5f;
+  flGridOrg[2] = -7.0f;
+  iGridSRatio[0] = 4;
+  GridRGBColor = RGBColor{0x1234, 0, 0};
+  bCursOnGrid = 1;
+  const Bytes doc = Save();
+  DOCSOURCE in{doc.data(), doc.size(), 0};
+  CHUNK c;
+  const uint8_t* grid = nullptr;
+  while (Chunk_Next(in, &c) == CHUNK_OK)
+    if (Chunk_TagText(c.tag) == "GRID") {
+      ASSERT_EQ(c.length, 216u);
+      grid = c.payload;
+    }
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid[0], 0x12);  // colours and doubles big-endian, the flag bytes as they are
+  EXPECT_EQ(grid[1], 0x34);
+  EXPECT_DOUBLE_EQ(BE_GetDouble(grid + 40), 2.5);
+  EXPECT_DOUBLE_EQ(BE_GetDouble(grid + 56), 4.0);
+  EXPECT_DOUBLE_EQ(BE_GetDouble(grid + 120), -7.0);
+  EXPECT_EQ(grid[154], 1);
+  flGridStep[1] = 1;
+  flGridOrg[2] = 0;
+  iGridSRatio[0] = 2;
+  GridRGBColor = RGBColor{};
+  bCursOnGrid = 0;
+  ASSERT_EQ(Load(doc), 1);
+  EXPECT_FLOAT_EQ(flGridStep[1], 2.5f);
+  EXPECT_FLOAT_EQ(flGridOrg[2], -7.0f);
+  EXPECT_EQ(iGridSRatio[0], 4);
+  EXPECT_EQ(GridRGBColor.red, 0x1234);
+  EXPECT_EQ(bCursOnGrid, 1);
+  flGridStep[1] = step, flGridOrg[2] = origin, iGridSRatio[0] = ratio, GridRGBColor = colour, bCursOnGrid = cursor;
 }
 
 TEST_F(NatifTest, TheCurrentPaletteTravelsWithTheDocument) {
@@ -361,7 +402,7 @@ TEST_F(NatifTest, DamagedDocumentsFailCleanly) {
   EXPECT_EQ(bNatifLoadIncomplete, 1);
   EXPECT_EQ(bFileNeedSave, 1);
   EXPECT_EQ(plat::TakeAlertRecord().size(), 1u);
-  EXPECT_NE(Held("GRID"), nullptr);
+  EXPECT_NE(Held("WRK1"), nullptr);  // the chunks up to the cut were all read
 }
 
 TEST_F(NatifTest, OlderChunksAreBroughtToTheCurrentLayouts) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <unistd.h>
 
+#include "panels/grid.h"
+#include "panels/palette.h"
 #include "platform/system.h"
 #include "shell/globals.h"
 #include "shell/prefs.h"
@@ -197,6 +199,23 @@ void CheckEveryDefault()
             ++wrong;
         }
     }
+    // The grid's own defaults, which its record carries into documents and preferences.
+    const struct {
+        const char* name;
+        double value, expected;
+    } grid[] = {
+        {"flGridOrg", flGridOrg[0], -10},    {"flGridSize", flGridSize[2], 20},   {"flGridRadius", flGridRadius, 20},
+        {"flGridAngle", flGridAngle, 10},    {"flGridAngleEnd", flGridAngleEnd, 360},
+        {"flGridStep", flGridStep[1], 1},    {"iGridSRatio", double(iGridSRatio[2]), 2},
+        {"bGridVisible", bGridVisible, 1},   {"bGridSVisible", bGridSVisible, 1}, {"bCursOnGrid", bCursOnGrid, 0},
+        {"b3Grid", b3Grid, 0},               {"GridRGBColor", GridRGBColor.green, 0xBBBB},
+        {"GridRGBSColor", GridRGBSColor.green, 0xE3E3}, {"AxisRGBColor", AxisRGBColor[1].green, 0x9F9F},
+    };
+    for (const auto& g : grid)
+        if (g.value != g.expected) {
+            std::fprintf(stderr, "%s: %g instead of %g\n", g.name, g.value, g.expected);
+            ++wrong;
+        }
     std::system(("rm -rf '" + root + "'").c_str());
     std::exit(wrong == 0 ? 0 : 1);
 }
