@@ -21,6 +21,10 @@ RGBColor GridRGBSColor = {0xDDDD, 0xE3E3, 0xFFFF};
 
 namespace {
 
+// The flag bytes at 152 to 158, in order.
+unsigned char* const kFlags[7] = {&bGridVisible, &bGridSVisible, &bCursOnGrid, &b3Grid,
+                                  &b3GridAutoChange, &bAxe2DVisible, &bUsePolarGrid};
+
 void PutColour(uint8_t* p, const RGBColor& c)
 {
     const uint16_t v[3] = {c.red, c.green, c.blue};
@@ -68,13 +72,8 @@ void Grille_GlobalsToGRID(uint8_t r[kGridRecordSize])
     PutDoubles(r + 80, flThirdCote, 3);
     PutDoubles(r + 104, flGridOrg, 3);
     PutDoubles(r + 128, flGridSize, 3);
-    r[152] = bGridVisible;
-    r[153] = bGridSVisible;
-    r[154] = bCursOnGrid;
-    r[155] = b3Grid;
-    r[156] = b3GridAutoChange;
-    r[157] = bAxe2DVisible;
-    r[158] = bUsePolarGrid;
+    for (int k = 0; k < 7; ++k)
+        r[152 + k] = *kFlags[k];
     const float polar[5] = {flGridRadius, flGridAngle, flGridAngleShift, flGridAngleStart, flGridAngleEnd};
     PutDoubles(r + 160, polar, 5);
 }
@@ -96,13 +95,8 @@ void Grille_GRIDtoGlobals(const uint8_t r[kGridRecordSize])
     GetDoubles(r + 80, flThirdCote, 3);
     GetDoubles(r + 104, flGridOrg, 3);
     GetDoubles(r + 128, flGridSize, 3);
-    bGridVisible = r[152];
-    bGridSVisible = r[153];
-    bCursOnGrid = r[154];
-    b3Grid = r[155];
-    b3GridAutoChange = r[156];
-    bAxe2DVisible = r[157];
-    bUsePolarGrid = r[158];
+    for (int k = 0; k < 7; ++k)
+        *kFlags[k] = r[152 + k];
     float polar[5];
     GetDoubles(r + 160, polar, 5);
     flGridRadius = polar[0];
