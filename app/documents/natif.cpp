@@ -575,7 +575,8 @@ int Natif_HandleChunk(NATIFREADSTATE& rs, const CHUNK& c, bool compressedForm) {
     case GRID: {
       uint8_t grid[kGridRecordSize];
       memcpy(grid, c.payload, sizeof grid);
-      Grille_GRIDtoGlobals(Grille_ConvertEndian(grid));
+      Grille_ConvertEndian(grid);
+      if (Grille_RecordIsSound(grid)) Grille_GRIDtoGlobals(grid);  // a grid of non-numbers is passed over
       return 1;
     }
     case CCOL: {

@@ -1,6 +1,7 @@
 #include "panels/grid.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "panels/palette.h"
@@ -104,6 +105,19 @@ void Grille_GRIDtoGlobals(const uint8_t r[kGridRecordSize])
     flGridAngleShift = polar[2];
     flGridAngleStart = polar[3];
     flGridAngleEnd = polar[4];
+}
+
+bool Grille_RecordIsSound(const uint8_t r[kGridRecordSize])
+{
+    for (int at = 32; at < 200; at += 8) {
+        if (at == 152)
+            at = 160;  // the flag bytes
+        double d;
+        std::memcpy(&d, r + at, 8);
+        if (!std::isfinite(d))
+            return false;
+    }
+    return true;
 }
 
 uint8_t* Grille_ConvertEndian(uint8_t r[kGridRecordSize])

@@ -26,6 +26,9 @@ extern RGBColor GridRGBColor, GridRGBSColor;
 constexpr int kGridRecordSize = 216;
 void Grille_GlobalsToGRID(uint8_t record[kGridRecordSize]);
 void Grille_GRIDtoGlobals(const uint8_t record[kGridRecordSize]);
+// True when every double of the record (in memory order) is a finite number: a record read from outside is applied
+// only then.
+bool Grille_RecordIsSound(const uint8_t record[kGridRecordSize]);
 // Swaps in place, in either direction, the six colour words at 0 to 11 and the twenty doubles at 32 to 151 and
 // 160 to 199; the axis colours and the flag bytes stay as they are. Returns the record.
 uint8_t* Grille_ConvertEndian(uint8_t record[kGridRecordSize]);

@@ -12,6 +12,7 @@
 #include "model/facet.h"
 #include "model/layer.h"
 #include "model/node.h"
+#include "panels/grid.h"
 #include "panels/linestyle.h"
 #include "panels/notebook.h"
 #include "panels/palette.h"
@@ -112,6 +113,30 @@ TEST_F(Settings, InitialisationResetsThePaletteThePensTheStyleAndTheNotebook) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(NoteBook.runStyle.fontName + 1), NoteBook.runStyle.fontName[0]),
               "Geneva");
     EXPECT_EQ(NoteBook_ActivePane(), 1);
+}
+
+TEST_F(Settings, TheGridIsKeptInThePreferences) {
+    flGridStep[0] = 0.25f;
+    bUsePolarGrid = 1;
+    Prefs_SavePreferences(nullptr, domain_);
+    auto stored = plat::PrefsGet(domain_, "Grille");
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->size(), 216u);
+    GLB_InitGlobals();
+    flGridStep[0] = 1;
+    bUsePolarGrid = 0;
+    EXPECT_EQ(Prefs_LoadPreferences(domain_), 1);
+    EXPECT_FLOAT_EQ(flGridStep[0], 0.25f);
+    EXPECT_EQ(bUsePolarGrid, 1);
+    // A record whose numbers are not numbers leaves the grid as it is.
+    std::vector<uint8_t> bad = *stored;
+    std::memset(bad.data() + 32, 0xFF, 8);
+    plat::PrefsSet(domain_, "Grille", bad.data(), bad.size());
+    flGridStep[0] = 3;
+    EXPECT_EQ(Prefs_LoadPreferences(domain_), 1);
+    EXPECT_FLOAT_EQ(flGridStep[0], 3);
+    bUsePolarGrid = 0;
+    flGridStep[0] = 1;
 }
 
 TEST_F(Settings, CleanUpFreesTheUndoSystem) {
