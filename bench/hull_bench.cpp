@@ -201,12 +201,27 @@ Qhull& TheQhull()
 }
 #endif
 
-// The fast hull of the points; its time per run in the usual report, qhull's and the ratio as counters.
+double Milliseconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n == 0 ? 0.0 : (n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]));
+}
+
+// The fast hull of the points against qhull on the same points, in interleaved repetitions (ours, then qhull's,
+// in each iteration), so that both see the same state of the machine; the medians and their ratio as counters.
 void BM_Hull(benchmark::State& state)
 {
     const std::vector<float>& pts = Points(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     int triangles = 0;
+    std::vector<double> ours, theirs;
     for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
         HULLREQUEST r = {};
         r.flags = HULL_WANTHULL;
         r.points = const_cast<float*>(pts.data());
@@ -214,30 +229,24 @@ void BM_Hull(benchmark::State& state)
         GetConvexHull(&r);
         triangles = r.hullTriangleCount;
         Release(&r);
-    }
-    double ours = 0;
-    {
-        auto t0 = std::chrono::steady_clock::now();
-        HULLREQUEST r = {};
-        r.flags = HULL_WANTHULL;
-        r.points = const_cast<float*>(pts.data());
-        r.pointCount = static_cast<int32_t>(pts.size() / 3);
-        GetConvexHull(&r);
-        Release(&r);
-        ours = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        ours.push_back(Milliseconds(t0));
+#ifdef HULLS_BENCH_QHULL
+        if (TheQhull().ok) {
+            state.PauseTiming();
+            auto t1 = std::chrono::steady_clock::now();
+            int facets = TheQhull().Hull(pts);
+            theirs.push_back(Milliseconds(t1));
+            state.counters["qhull_triangles"] = facets;
+            state.ResumeTiming();
+        }
+#endif
     }
     state.counters["triangles"] = triangles;
-    state.counters["ours_ms"] = ours;
-#ifdef HULLS_BENCH_QHULL
-    if (TheQhull().ok) {
-        auto t0 = std::chrono::steady_clock::now();
-        int facets = TheQhull().Hull(pts);
-        double theirs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-        state.counters["qhull_ms"] = theirs;
-        state.counters["qhull_triangles"] = facets;
-        state.counters["ratio"] = ours / theirs;    // goal: at most 2
+    state.counters["ours_ms"] = Median(ours);
+    if (!theirs.empty()) {
+        state.counters["qhull_ms"] = Median(theirs);
+        state.counters["ratio"] = Median(ours) / Median(theirs);    // goal: at most 2
     }
-#endif
 }
 
 // The smallest box of the fast hull of the points, and the volume of CGAL's approximate box for comparison.
@@ -324,10 +333,10 @@ BENCHMARK(BM_Exact)
     ->Iterations(1);
 
 BENCHMARK(BM_Hull)
-    ->ArgsProduct({{kBall, kSphere}, {100000, 1000000}})
+    ->ArgsProduct({{kBall, kSphere}, {10000, 100000, 1000000}})
     ->ArgNames({"sphere", "points"})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(7);
 
 BENCHMARK(BM_Box)
     ->Args({kBall, 100000})

@@ -1,5 +1,11 @@
 // Optimising a layer of a million nodes of which a tenth lie within the tolerance of another node, with a
 // vector and a triangle on most nodes. Reported per node.
+//
+// nodes_left comes out at 916,571, not 900,000, and that is the merging rule, not a fault: the node comparison
+// takes coordinates within the tolerance as equal (so it is not transitive), and each node is compared only with
+// the nearest earlier unmerged node of the sorted table. A copy moved by 0.0004 in x can then be sorted apart from
+// its original by an unrelated node whose x lies within the tolerance of both; moved in z alone, every copy
+// merges and 900,000 nodes are left.
 #include <benchmark/benchmark.h>
 
 #include <random>

@@ -1,6 +1,7 @@
 // Sounds: the bundle's sound files (WAV) and a record of what was played, which tests read.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,11 @@ namespace plat {
 
 // Plays a sound file without waiting; false when it cannot be read. Missing audio output is not an error.
 bool PlaySoundFile(const std::string& path);
+// Stops and releases every sound still playing; run at quit (the event loop's end does it too), before the
+// application object goes.
+void ReleaseSounds();
+// The sounds started and not yet released.
+size_t PlayingSoundCount();
 // The files asked for since the last call, oldest first.
 std::vector<std::string> TakeSoundRecord();
 

@@ -20,9 +20,12 @@
 #include "shell/metrics.h"
 #include "shell/variables.h"
 #include "dimensions/cotation.h"
+#include "drawing/drawwin.h"
 #include "model/bloc.h"
 #include "model/bloc_legacy.h"
 #include "model/heap.h"
+#include "panels/grid.h"
+#include "panels/palette.h"
 #include "view/planes.h"
 #include "windowing/msgbox.h"
 #include "windowing/progress.h"
@@ -569,6 +572,20 @@ int Natif_HandleChunk(NATIFREADSTATE& rs, const CHUNK& c, bool compressedForm) {
     }
     case natif_tag::PLAN: return ReadTable(c, &pPlan, &iNbPlan, &iNumCurPlan, 80, Plan_ConvertEndian);
     case natif_tag::PROJ: return ReadTable(c, &pProj, &iNbProj, &iNumCurProj, 104, Proj_ConvertEndian);
+    case GRID: {
+      uint8_t grid[kGridRecordSize];
+      memcpy(grid, c.payload, sizeof grid);
+      Grille_ConvertEndian(grid);
+      if (Grille_RecordIsSound(grid)) Grille_GRIDtoGlobals(grid);  // a grid of non-numbers is passed over
+      return 1;
+    }
+    case CCOL: {
+      // The current palette: 256 entries of red, green, blue and flags.
+      PALETTEENTRY* palette = hPalette ? hPalette : peMillion;
+      for (int i = 0; i < 256; i++)
+        palette[i] = PALETTEENTRY{c.payload[4 * i], c.payload[4 * i + 1], c.payload[4 * i + 2], c.payload[4 * i + 3]};
+      return 1;
+    }
     case CTSC: {
       const float scale = StoredFloat(c.payload);
       if (scale > 0.0f) flCotationViewScale = scale;
@@ -689,23 +706,27 @@ static constexpr ORDERITEM kPlainOrder[] = {
     {POC2, W_MADE},   {PODB, W_COUNT0}, {PCDB, W_COUNT0}, {SCNC, W_HELD},   {SNC1, W_HELD},
     {POVF, W_COUNT0}, {CAM1, W_HELD},   {CAM2, W_HELD},   {CAM3, W_HELD},   {CAM4, W_HELD},
     {VARS, W_MADE},   {VARD, W_MADE}, {USCL, W_COUNT0}, {UPEN, W_COUNT0}, {STYL, W_COUNT0},
-    {CLUT, W_COUNT0}, {CCOL, W_HELD},   {CVAR, W_MADE},   {LYDT, W_MADE}, {LNS3, W_COUNT0},
+    {CLUT, W_COUNT0}, {CCOL, W_MADE},   {CVAR, W_MADE},   {LYDT, W_MADE}, {LNS3, W_COUNT0},
     {natif_tag::PLAN, W_MADE},   {natif_tag::PROJ, W_MADE},   {CTSC, W_MADE},   {GEOM, W_MADE},   {MTRX, W_MADE},
     {TRSP, W_MADE},   {NBOK, W_HELD},   {PSPA, W_EMPTY},  {DFTF, W_COUNT0}, {BLOC, W_HELD},
     {OTSZ, W_HELD},   {OPER, W_MADE},   {OXGN, W_MADE},   {LLOK, W_HELD},   {FTYP, W_COUNT0},
-    {WRK1, W_HELD},   {GRID, W_HELD},
+    {WRK1, W_HELD},   {GRID, W_MADE},
 };
 
 static const uint8_t kCatalogueId[8] = {1, 1, 1, 1, 0, 0, 0, 0};
 
 int bOnlyActiveLayers = 0;
 
-// What the metrics record takes from the current view: the orthographic scale of the current point of view and
-// the dimension view scale. The screen position of the model's origin is left at 0: the reader passes the record
-// over and nothing in this program reads it back.
+// What the metrics record takes from the current view: the orthographic scale of the current point of view, the
+// dimension view scale and the screen position of the model's origin. The reader passes the record over.
 static METRICS_VIEW Natif_MetricsView() {
   METRICS_VIEW v{1.0f, 0.0f, 0.0f, flCotationViewScale};
   if (pCurPov) v.orthoScale = pCurPov->flOrthoScale;
+  // Where the model origin lies on the screen, in the drawing rectangle.
+  float origin[5] = {0, 0, 0, 0, 0};
+  Model_GetScreenCoord(origin, nullptr, &rectDrawWin);
+  v.originX = origin[3];
+  v.originY = origin[4];
   return v;
 }
 
@@ -738,6 +759,22 @@ static bool WriteItem(DOCSINK& out, const ORDERITEM& item) {
     }
     if (tag == natif_tag::PLAN) return WriteTable(out, tag, pPlan, iNbPlan, sizeof(::PLAN), Plan_ConvertEndian);
     if (tag == natif_tag::PROJ) return WriteTable(out, tag, pProj, iNbProj, sizeof(::PROJ), Proj_ConvertEndian);
+    if (tag == GRID) {
+      uint8_t grid[kGridRecordSize];
+      Grille_GlobalsToGRID(grid);
+      return Chunk_PutChunk(out, tag, Grille_ConvertEndian(grid), sizeof grid);
+    }
+    if (tag == CCOL) {
+      const PALETTEENTRY* palette = hPalette ? hPalette : peMillion;
+      uint8_t entries[1024];
+      for (int i = 0; i < 256; i++) {
+        entries[4 * i] = palette[i].red;
+        entries[4 * i + 1] = palette[i].green;
+        entries[4 * i + 2] = palette[i].blue;
+        entries[4 * i + 3] = palette[i].flags;
+      }
+      return Chunk_PutChunk(out, tag, entries, sizeof entries);
+    }
     if (tag == CTSC) {
       PutStoredFloat(b, flCotationViewScale);
       return Chunk_PutChunk(out, tag, b, 4);

@@ -23,7 +23,7 @@ DRAWPASS drawPass = {};
 uint8_t bPaperSpaceActive = 0;
 uint8_t bMeshesShown = 0;
 uint8_t bComputeAllDimHandles = 0;
-uint8_t bGhost = 0, bGhostOnscreen = 0, bCursOnGrid = 0;
+uint8_t bGhost = 0, bGhostOnscreen = 0;
 double nanoSecs0 = 0;
 
 namespace {

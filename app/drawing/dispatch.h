@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "model/model.h"
+#include "panels/grid.h"
 #include "windowing/gdi.h"
 
 // Drawing flags of every 2D drawer.
@@ -59,7 +60,7 @@ extern uint8_t bUseFastDraw;
 extern uint8_t bPaperSpaceActive;  // the layout editor's paper space is shown
 extern uint8_t bMeshesShown;
 extern uint8_t bComputeAllDimHandles;
-extern uint8_t bGhost, bGhostOnscreen, bCursOnGrid;
+extern uint8_t bGhost, bGhostOnscreen;
 extern double nanoSecs0;  // the last draw's duration
 
 void DRAW_Draw(HWND window, GrafPtr port, const MODELRECT* paintRect, int flags, const MODELRECT* clientRect);

@@ -53,6 +53,37 @@ int Dimension(const std::vector<Point>& pts, int span[4])
     return 3;
 }
 
+// The hull construction winds the four faces of a tetrahedron inwards (clockwise seen from outside), every larger
+// hull outwards: the faces are turned over whenever the hull's signed volume comes out negative, so that every
+// triangle is counter-clockwise seen from outside.
+template <class Point>
+void WindOutwards(const std::vector<Point>& vertices, std::vector<Triangle>* faces)
+{
+    long double volume = 0;
+    for (const Triangle& f : *faces) {
+        long double a[3], b[3], c[3];
+        for (int k = 0; k < 3; k++) {
+            a[k] = CGAL::to_double(vertices[f[0]][k]);
+            b[k] = CGAL::to_double(vertices[f[1]][k]);
+            c[k] = CGAL::to_double(vertices[f[2]][k]);
+        }
+        volume += a[0] * (b[1] * c[2] - b[2] * c[1]) + a[1] * (b[2] * c[0] - b[0] * c[2]) +
+                  a[2] * (b[0] * c[1] - b[1] * c[0]);
+    }
+    if (volume < 0)
+        for (Triangle& f : *faces)
+            std::swap(f[1], f[2]);
+}
+
+// Each triangle started at its least index, the triangles sorted: one order for one hull, whatever order the
+// construction happened to list them in.
+void SortTriangles(std::vector<Triangle>* faces)
+{
+    for (Triangle& f : *faces)
+        std::rotate(f.begin(), std::min_element(f.begin(), f.end()), f.end());
+    std::sort(faces->begin(), faces->end());
+}
+
 // Indices of the extreme points of a planar set, seen in the first coordinate plane where the spanning triangle
 // keeps an area (only their number when it is not three).
 template <class Traits>
@@ -77,7 +108,7 @@ bool PlanarExtremes(const std::vector<FastKernel::Point_3>& pts, const int span[
 // points. Small clouds, and clouds whose inner hull is flat, are left as they are.
 void DropInnerPoints(std::vector<FastKernel::Point_3>* pts)
 {
-    const int kMinPoints = 20000, kDirections = 64;
+    const int kMinPoints = 4000, kDirections = 64;
     if (static_cast<int>(pts->size()) < kMinPoints)
         return;
     double lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
@@ -202,9 +233,25 @@ int FastHull(const float* xyz, int count, std::vector<std::array<double, 3>>* ve
         pts.emplace_back(p[0], p[1], p[2]);
     std::vector<FastKernel::Point_3> hullPoints;
     CGAL::convex_hull_3(pts.begin(), pts.end(), hullPoints, *faces);
+    WindOutwards(hullPoints, faces);
+    // The construction does not list the same hull in the same order from one call to the next: the vertices
+    // are put in the order of their coordinates, then the triangles in order, so that the same points always
+    // give the same hull.
+    std::vector<size_t> order(hullPoints.size());
+    for (size_t v = 0; v < order.size(); v++)
+        order[v] = v;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return hullPoints[a] < hullPoints[b]; });
+    std::vector<size_t> rank(order.size());
     vertices->reserve(hullPoints.size());
-    for (const auto& p : hullPoints)
+    for (size_t r = 0; r < order.size(); r++) {
+        rank[order[r]] = r;
+        const auto& p = hullPoints[order[r]];
         vertices->push_back({p.x(), p.y(), p.z()});
+    }
+    for (Triangle& f : *faces)
+        for (size_t& v : f)
+            v = rank[v];
+    SortTriangles(faces);
     return 3;
 }
 
@@ -230,6 +277,7 @@ void ExactHull(const float* xyz, int count, std::vector<Triangle>* triangles)
     std::vector<ExactKernel::Point_3> hullPoints;
     std::vector<Triangle> faces;
     CGAL::convex_hull_3(pts.begin(), pts.end(), hullPoints, faces);
+    WindOutwards(hullPoints, &faces);
 
     std::vector<size_t> toInput(hullPoints.size());
     for (size_t v = 0; v < hullPoints.size(); v++) {
@@ -241,6 +289,7 @@ void ExactHull(const float* xyz, int count, std::vector<Triangle>* triangles)
     triangles->reserve(faces.size());
     for (const auto& f : faces)
         triangles->push_back({toInput[f[0]], toInput[f[1]], toInput[f[2]]});
+    SortTriangles(triangles);
 }
 
 // A new zeroed heap block of the given size in *owner; null and false when the size is 0 or memory is short.

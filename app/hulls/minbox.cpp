@@ -90,6 +90,17 @@ bool BuildPolytope(const std::vector<Vec3>& vertices, const int* triangles, int 
     }
     if (p->P.size() < 4 || p->F.size() < 4)
         return false;
+    // Triangles wound the other way round (inwards) are turned over, so that the searches see outward normals
+    // whatever winding the caller's hull came with.
+    double volume = 0.0;
+    for (const auto& f : p->F)
+        volume += Dot(p->P[f[0]], Cross(p->P[f[1]], p->P[f[2]]));
+    if (volume < 0.0) {
+        for (size_t f = 0; f < p->F.size(); f++) {
+            std::swap(p->F[f][1], p->F[f][2]);
+            p->N[f] = -p->N[f];
+        }
+    }
 
     // Edges: each undirected vertex pair with the faces on its two sides.
     std::vector<std::pair<uint64_t, int>> halfEdges;
@@ -225,7 +236,11 @@ void EdgeSearch(const Polytope& p, Candidate* best)
         partners.clear();
         Vec3 mid = std::cos(0.5 * theta) * na + std::sin(0.5 * theta) * b;
         Vec3 u = Cross(mid, b);
-        for (int j = i; j < edgeCount; j++) {
+        // Every other edge, in either role: the sampling of the arc of the first edge must not decide, through
+        // the order in which the hull happens to list its edges, which boxes are found.
+        for (int j = 0; j < edgeCount; j++) {
+            if (j == i)
+                continue;
             const auto& e2 = p.E[j];
             Vec3 ma = p.N[e2.fa], mb = p.N[e2.fb];
             double p0 = Dot(ma, na), p1 = Dot(ma, nb), q0 = Dot(mb, na), q1 = Dot(mb, nb);
@@ -303,10 +318,8 @@ void EdgeSearch(const Polytope& p, Candidate* best)
                     if (vs[q] < vs[bestSample])
                         bestSample = q;
                 }
-                // The volume is smooth between the points where a support vertex changes, and those points are
-                // upward kinks (widths are maxima of smooth functions), so a minimum inside the stretch is a smooth
-                // one. Refine only where one may beat the best box: at an end, when the volume first drops going
-                // inwards; inside, when the parabola through the best sample and its neighbours dips below it.
+                // Refine only where a smaller box than the best may lie: at an end, when the volume first drops
+                // going inwards; inside, see below.
                 double lo, hi;
                 if (bestSample == 0 || bestSample == samples) {
                     double step = (t1 - t0) / samples;
@@ -317,12 +330,14 @@ void EdgeSearch(const Polytope& p, Candidate* best)
                     hi = bestSample == 0 ? ts[1] : ts[samples];
                 } else {
                     double vm = vs[bestSample - 1], v0 = vs[bestSample], vp = vs[bestSample + 1];
-                    double curvature = vp - 2.0 * v0 + vm;
-                    if (curvature > 0.0) {
-                        double predicted = v0 - (vp - vm) * (vp - vm) / (8.0 * curvature);
-                        if (!(predicted < best->volume * (1.0 + 1e-9)))
-                            continue;
-                    }
+                    // The volume is a product of widths, each the largest of smooth functions: smooth between
+                    // the points where a support vertex changes, and at such a point it may kink into a minimum
+                    // (as |t| does at 0), which a parabola through the samples misses. Its slope around the best
+                    // sample being no steeper than between the samples, it stays above v0 less the larger rise
+                    // to a neighbour.
+                    double bound = v0 - std::max(vm - v0, vp - v0);
+                    if (!(bound < best->volume * (1.0 + 1e-9)))
+                        continue;
                     lo = ts[bestSample - 1];
                     hi = ts[bestSample + 1];
                 }

@@ -597,7 +597,7 @@ void FacetMerge_MergeFacetsOfSelection(unsigned char onlyVirtual, unsigned char 
     Hourglass(1, 0);
     for (int s = iFirstLayer; s <= iLastLayer; ++s) {
         LAYER* layer = pLayer[s];
-        if (layer->selFacet.iNb == 0 || (layer->wFlags & LAYER_LOCKED))
+        if (LAY_IsLocked(layer) || layer->selFacet.iNb == 0)
             continue;
         iNbFacetsToDelete = 0;
         if (onlyVirtual || deleteVectors)
@@ -671,7 +671,7 @@ void FacetMerge_MakeFacetEdges()
     Hourglass(1, 0);
     for (int s = iFirstLayer; s <= iLastLayer; ++s) {
         LAYER* layer = pLayer[s];
-        if (layer->selFacet.iNb == 0 || (layer->wFlags & LAYER_LOCKED))
+        if (LAY_IsLocked(layer) || layer->selFacet.iNb == 0)
             continue;
         FacetMerge_SetSelectionVirtualFlag(layer);
         if (!FacetMerge_BuildTables(layer, layer->selFacet.pList, layer->selFacet.iNb, 0))
@@ -690,7 +690,7 @@ void FacetMerge_MakeFacetEdges()
 
 void FacetMerge_DeleteVirtualEdges(LAYER* layer)
 {
-    if (!layer || layer->iNbFacet == 0 || (layer->wFlags & LAYER_LOCKED))
+    if (LAY_IsLocked(layer) || layer->iNbFacet == 0)
         return;
     if (FacetMerge_BuildTables(layer, nullptr, layer->iNbFacet, 1)) {
         if (iDubiousFacets) {

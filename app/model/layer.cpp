@@ -32,7 +32,7 @@ int iNbLayerParLigne = 20;
 int iFirstLayerIconPosX = -1, iFirstLayerIconPosY = 0;
 int iThrashIconPosY = 0;
 LAYERPOINT pPoubelle = {12, 0};
-unsigned char bAutoChangeLayerCur = 1;
+unsigned char bAutoChangeLayerCur = 0;
 
 LAYER* pLayerSelect = nullptr;
 LAYER* pLayerCopy = nullptr;

@@ -1,6 +1,7 @@
 // The group of visible layers, the scope of commands, locks, clones and the renumbering of layers.
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "display/scene.h"
@@ -10,7 +11,10 @@
 #include "model/node.h"
 #include "model/heap.h"
 #include "model/layer.h"
+#include "panels/notebook.h"
+#include "panels/palette.h"
 #include "shell/globals.h"
+#include "view/check.h"
 #include "view/clip.h"
 #include "view/projection.h"
 #include "view/selection.h"
@@ -471,11 +475,43 @@ void LAY_Show(int num)
     iLayerAction = action;
 }
 
+namespace {
+
+void SplitReport(const char* text, int newLine)
+{
+    NoteBook_DisplayText(NoteBook.hwndBar, text, 1, newLine);
+}
+
+// "Assigned palette index 012 ( color: XXXXXXX ) to Layer name : ", the sample written in the colour itself.
+void SplitReportAssigned(int c, const LAYER* target)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, "Assigned palette index %03d ( color: ", c);
+    SplitReport(text, 1);
+    const PALETTEENTRY& e = (hPalette ? hPalette : peMillion)[c & 255];
+    CALEPIN_RUNSTYLE& style = NoteBook.runStyle;
+    style.rgb[0] = uint16_t(e.red * 257);
+    style.rgb[1] = uint16_t(e.green * 257);
+    style.rgb[2] = uint16_t(e.blue * 257);
+    NoteBook_SetCurrentTextStyle(NoteBook.hwndBar);
+    SplitReport("XXXXXXX", 0);
+    Model_SetNoteBookStyle_Normal();
+    std::snprintf(text, sizeof text, " ) to Layer %s : ", target->szName);
+    SplitReport(text, 0);
+}
+
+}  // namespace
+
 int LayerSplit_ByFaceColor()
 {
     const int startFirst = iFirstLayer, startLast = iLastLayer;
     std::vector<LAYER*> created;
     int ordinal = 0;
+    Selection_Draw(1);
+    NoteBook_On();
+    NoteBook_ActivatePane(NoteBook.hwndBar, 2);
+    Model_SetNoteBookStyle_Normal();
+    SplitReport(std::string(64, '-').c_str(), 1);
     for (int c = 0; c <= 255; ++c) {
         char text[256];
         std::snprintf(text, sizeof text, "Dispatching Color %i", c);
@@ -499,6 +535,7 @@ int LayerSplit_ByFaceColor()
             break;
         target->iColor = c;
         std::snprintf(target->szName, LAYER_NAMELEN, "%s_Color %u", LS(29), static_cast<unsigned>(c));
+        SplitReportAssigned(c, target);
         for (int s = iFirstLayer; s <= iLastLayer; ++s) {
             if (s >= startFirst && s <= startLast)
                 pLayer[s]->wFlags |= LAYER_MARKED;
@@ -526,6 +563,12 @@ int LayerSplit_ByFaceColor()
         if (bloc)
             AllocPtr2_(&bloc, 0, 0);
         if (!read) {
+            char line[128];
+            std::snprintf(line, sizeof line, "An error occured while dispatching Color %i to Layer %s", c,
+                          target->szName);
+            Model_SetNoteBookStyle_REDBOLD();
+            SplitReport(line, 1);
+            Model_SetNoteBookStyle_Normal();
             Sound(0);
             break;
         }

@@ -14,6 +14,8 @@
 #include "model/node.h"
 #include "model/object.h"
 #include "model/vector.h"
+#include "meshlib/nusko.h"
+#include "sculpt/meshbridge.h"
 #include "shell/globals.h"
 #include "panels/notebook.h"
 #include "view/check.h"
@@ -868,17 +870,11 @@ void AddTriangle(const LAYER* layer, const NODE& p, const NODE& q, const NODE& r
     s.cz += 2 * area * (pz + qz + rz) / 3;
 }
 
-int Find(std::vector<int>& parent, int x)
-{
-    while (parent[static_cast<size_t>(x)] != x)
-        x = parent[static_cast<size_t>(x)] = parent[static_cast<size_t>(parent[static_cast<size_t>(x)])];
-    return x;
-}
-
 }  // namespace
 
-// The facets of the nodes form a closed surface when every edge is shared by exactly two of them; its
-// pieces are the groups of facets joined through edges.
+// The facets of the nodes are built into a mesh of the mesh library, in a context of their own: the library
+// tells whether the surface is closed and in one piece, gives its box, and hands back its triangles and
+// quadrangles (polygons triangulated), over which the volume, area and centroid are summed.
 int Object_GetTopologyDataFromNodeList(LAYER* layer, const int32_t* nodes, int count, double* volume, float* area,
                                        float* centroid, MODELEXTREMA* extent)
 {
@@ -891,46 +887,27 @@ int Object_GetTopologyDataFromNodeList(LAYER* layer, const int32_t* nodes, int c
             AllocPtr2_(&facets, 0, 0);
         return -1;
     }
-    std::map<std::pair<uint32_t, uint32_t>, std::pair<int, int>> edges;  // edge -> (count, first facet)
-    std::vector<int> parent(static_cast<size_t>(nbFacet));
-    std::iota(parent.begin(), parent.end(), 0);
-    bool bad = false;
-    float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
-    bool anyNode = false;
-    for (int k = 0; k < nbFacet; ++k) {
-        const FACET* f = &layer->pFacet[facets[k]];
-        const uint32_t* w = FACET_NodeWords(f);
-        int n = FACET_NodeCount(f);
-        if (n < 3)
-            bad = true;
-        for (int j = 0; j < n; ++j) {
-            uint32_t a = w[j] & NODEWORD_INDEX, b = w[(j + 1) % n] & NODEWORD_INDEX;
-            const NODE& p = layer->pNode[a];
-            const float v[3] = {p.x, p.y, p.z};
-            for (int c = 0; c < 3; ++c) {
-                lo[c] = anyNode ? std::fmin(lo[c], v[c]) : v[c];
-                hi[c] = anyNode ? std::fmax(hi[c], v[c]) : v[c];
-            }
-            anyNode = true;
-            if (a == b)
-                continue;
-            auto& e = edges[{std::min(a, b), std::max(a, b)}];
-            if (e.first++ == 0)
-                e.second = k;
-            else
-                parent[static_cast<size_t>(Find(parent, k))] = Find(parent, e.second);
-        }
-    }
-    if (bad) {
+    if (!NkPushContext()) {
         AllocPtr2_(&facets, 0, 0);
         return -2;
     }
-    bool closed = true;
-    for (const auto& e : edges)
-        closed &= e.second.first == 2;
-    int pieces = 0;
-    for (int k = 0; k < nbFacet; ++k)
-        pieces += Find(parent, k) == k;
+    MESH* mesh = MESH_GenerateCageWithFacetList(layer, 1, 0, facets, nbFacet, 0);
+    AllocPtr2_(&facets, 0, 0);
+    uint32_t nn = 0, nt = 0, nq = 0;
+    if (!mesh || mesh->failed ||
+        !NkGetMesh(0, 0, 0, 1, 0.001f, 0, &mesh->meshNodes, &nn, &mesh->triangles, &nt, &mesh->quads, &nq, nullptr,
+                   nullptr)) {
+        MESH_Destroy(mesh);
+        NkPopContext();
+        return -2;
+    }
+    mesh->meshNodeCount = int32_t(nn);
+    mesh->triangleCount = int32_t(nt);
+    mesh->quadCount = int32_t(nq);
+    const bool closed = NkIsClosed(0) == 1;
+    const bool onePiece = NkIsOneMesh(0) == 1;
+    float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    NkGetMeshBoundingBox(0, lo, hi);
     if (extent) {
         extent->xMax = hi[0];
         extent->yMax = hi[1];
@@ -946,35 +923,31 @@ int Object_GetTopologyDataFromNodeList(LAYER* layer, const int32_t* nodes, int c
         extent->zCenter = (hi[2] + lo[2]) / 2;
     }
     if (!closed) {
-        AllocPtr2_(&facets, 0, 0);
+        MESH_Destroy(mesh);
+        NkPopContext();
         return 0;
     }
-    // Per piece, so that separate pieces do not cancel each other's volume.
-    std::vector<Sums> sums(static_cast<size_t>(nbFacet));
-    for (int k = 0; k < nbFacet; ++k) {
-        const FACET* f = &layer->pFacet[facets[k]];
-        const uint32_t* w = FACET_NodeWords(f);
-        int n = FACET_NodeCount(f);
-        Sums& s = sums[static_cast<size_t>(Find(parent, k))];
-        for (int j = 1; j + 1 < n; ++j)
-            AddTriangle(layer, layer->pNode[w[0] & NODEWORD_INDEX], layer->pNode[w[j] & NODEWORD_INDEX],
-                        layer->pNode[w[j + 1] & NODEWORD_INDEX], s);
-    }
-    AllocPtr2_(&facets, 0, 0);
+    // The library turns every closed piece outward, so the pieces' volumes add up.
+    auto node = [&](uint32_t word) {
+        const MESHNODE& m = mesh->meshNodes[word & NODEWORD_INDEX];
+        NODE n{};
+        n.x = m.x, n.y = m.y, n.z = m.z;
+        return n;
+    };
     Sums total;
-    for (int k = 0; k < nbFacet; ++k) {
-        if (Find(parent, k) != k)
-            continue;
-        const Sums& s = sums[static_cast<size_t>(k)];
-        total.volume += std::fabs(s.volume);
-        total.area += s.area;
-        total.weight += s.weight;
-        total.cx += s.cx;
-        total.cy += s.cy;
-        total.cz += s.cz;
+    for (int32_t t = 0; t < mesh->triangleCount; ++t) {
+        const MESHTRIANGLE& tr = mesh->triangles[t];
+        AddTriangle(layer, node(tr.index[0]), node(tr.index[1]), node(tr.index[2]), total);
     }
+    for (int32_t q = 0; q < mesh->quadCount; ++q) {
+        const MESHQUAD& qd = mesh->quads[q];
+        AddTriangle(layer, node(qd.index[0]), node(qd.index[1]), node(qd.index[2]), total);
+        AddTriangle(layer, node(qd.index[0]), node(qd.index[2]), node(qd.index[3]), total);
+    }
+    MESH_Destroy(mesh);
+    NkPopContext();
     if (volume)
-        *volume = static_cast<double>(total.volume / 6);
+        *volume = static_cast<double>(std::fabs(total.volume) / 6);
     if (area)
         *area = static_cast<float>(total.area);
     if (centroid && total.weight > 0) {
@@ -982,7 +955,7 @@ int Object_GetTopologyDataFromNodeList(LAYER* layer, const int32_t* nodes, int c
         centroid[1] = static_cast<float>(total.cy / total.weight);
         centroid[2] = static_cast<float>(total.cz / total.weight);
     }
-    return pieces == 1 ? 1 : 2;
+    return onePiece ? 1 : 2;
 }
 
 int Object_GetMeasures(int slot, int index, double* volume, float* area, float* centroid, MODELEXTREMA* extent)

@@ -1,9 +1,11 @@
-// The drawing grid: origin, extent, steps and the depth of the working plane per plane.
+// The drawing grid: origin, extent, steps, colours, the depth of the working plane per plane, and the 216-byte
+// GRID record that documents and preferences keep them in.
 #pragma once
 
 #include <cstdint>
 
 #include "shell/globals.h"
+#include "windowing/window.h"
 
 extern float flGridOrg[3];       // origin, model units
 extern float flGridSize[3];      // extent, model units
@@ -12,4 +14,21 @@ extern unsigned char bUsePolarGrid;
 extern float flGridRadius;
 extern float flGridAngle, flGridAngleShift, flGridAngleStart, flGridAngleEnd;
 extern unsigned char bGridVisible;
+extern unsigned char bGridSVisible;     // sub-grid shown
+extern unsigned char bCursOnGrid;       // the cursor snaps to the grid
+extern unsigned char b3Grid;            // the three grid planes shown together
+extern unsigned char b3GridAutoChange;  // the active plane of the 3D grid chosen under the cursor
+extern RGBColor GridRGBColor, GridRGBSColor;
 // The grid steps, their subdivisions and the 2D axes switch are settings kept with the other globals.
+
+// The grid settings as one record, in memory order (little-endian); the document chunk holds it converted by
+// Grille_ConvertEndian, the preference as it is.
+constexpr int kGridRecordSize = 216;
+void Grille_GlobalsToGRID(uint8_t record[kGridRecordSize]);
+void Grille_GRIDtoGlobals(const uint8_t record[kGridRecordSize]);
+// True when every double of the record (in memory order) is a finite number: a record read from outside is applied
+// only then.
+bool Grille_RecordIsSound(const uint8_t record[kGridRecordSize]);
+// Swaps in place, in either direction, the six colour words at 0 to 11 and the twenty doubles at 32 to 151 and
+// 160 to 199; the axis colours and the flag bytes stay as they are. Returns the record.
+uint8_t* Grille_ConvertEndian(uint8_t record[kGridRecordSize]);

@@ -4,13 +4,32 @@
 
 #include "model/model.h"
 
-LINESTYLE csCurrentStyle = {0, 0, 0, 1, 1, 1};
-int iFrontColor = 0;
+LINESTYLE csCurrentStyle = {2, 4, 0, 1, 0, 1};
+int iFrontColor = 2;
 
-// Eight pens of the usual technical widths, 0.13 mm to 1.4 mm.
+// The default pens with the alternative last pen, as the start-up installs them.
 USERPENSIZE tabUserPens = {8,
-                           {{0, {}, 13}, {0, {}, 18}, {0, {}, 25}, {0, {}, 35}, {0, {}, 50}, {0, {}, 70},
-                            {0, {}, 100}, {0, {}, 140}, {}, {}, {}, {}, {}, {}, {}, {}}};
+                           {{1, {}, 10}, {1, {}, 15}, {1, {}, 20}, {1, {}, 25}, {1, {}, 30}, {1, {}, 50},
+                            {1, {}, 80}, {0, {}, 20}, {}, {}, {}, {}, {}, {}, {}, {}}};
+
+void LineStyle_SetDefaultStyle(LINESTYLE* style)
+{
+    if (!style)
+        return;
+    *style = LINESTYLE{iFrontColor, 4, 0, 1, 0, 1};
+}
+
+void LineStyle_SetDefaultSizes(USERPENSIZE* pens, int alternative)
+{
+    if (!pens)
+        return;
+    static const float widths[8] = {10, 15, 20, 25, 30, 50, 80, 100};
+    pens->iNb = 8;
+    for (int i = 0; i < 8; ++i)
+        pens->pen[i] = USERPEN{1, {}, widths[i]};
+    if (alternative)
+        pens->pen[7] = USERPEN{0, {}, 20};
+}
 
 void LineStyle_TransposePenOfVector(VECTOR* v, const USERPENSIZE* source, const USERPENSIZE* user)
 {

@@ -31,6 +31,12 @@ struct USERPENSIZE {
 static_assert(sizeof(USERPENSIZE) == 132, "the pen table is 132 bytes");
 extern USERPENSIZE tabUserPens;
 
+// The default style: the front colour, pen 4, line type 0, segments, drawn with its own attributes, visible.
+void LineStyle_SetDefaultStyle(LINESTYLE* style);
+// The default pens: eight system pens of 10, 15, 20, 25, 30, 50, 80 and 100 hundredths of a millimetre; with
+// `alternative`, the last one is a user pen of 20. Slots 8 to 15 are left as they are.
+void LineStyle_SetDefaultSizes(USERPENSIZE* pens, int alternative);
+
 struct VECTOR;
 // With an explicit style (bit 7), the vector's pen index becomes that of the user pen nearest in width to the
 // source pen (a source index past the source table is first brought to its last pen).

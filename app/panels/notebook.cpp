@@ -57,6 +57,20 @@ int NoteBook_DisplayText(HWND, const char* text, int, int newLine)
     return 0;
 }
 
+void NoteBook_SetDefaultValues(NOTEBOOK* notebook)
+{
+    if (!notebook)
+        return;
+    CALEPIN_RUNSTYLE& s = notebook->runStyle;
+    const uint8_t link = s.link;
+    std::memset(&s, 0, sizeof s);
+    static const char font[] = "Geneva";
+    s.fontName[0] = uint8_t(sizeof font - 1);
+    std::memcpy(s.fontName + 1, font, sizeof font - 1);
+    s.size = 12 << 16;
+    s.link = link;  // the link to a point of view keeps its value
+}
+
 void NoteBook_SetCurrentTextStyle(HWND) { gApplied = NoteBook.runStyle; }
 
 void NoteBook_SetCurrentTextStyleFont(HWND)

@@ -33,6 +33,9 @@ struct NOTEBOOKRUN {
     CALEPIN_RUNSTYLE style;
 };
 
+// Writes the default typing style (Geneva 12, black, plain) into the record; no pane changes.
+void NoteBook_SetDefaultValues(NOTEBOOK* notebook);
+
 // Writes the text in the current style: at the end (append 1), after a line break (newLine 1). 0 on success.
 int NoteBook_DisplayText(HWND bar, const char* text, int append, int newLine);
 // Applies the typing-style record (all of it, or only its font) to what is typed next.

@@ -41,7 +41,14 @@ PALETTEENTRY* hPalette = [] {
         peMillion[i] = kDefault.e[i];
     return peMillion;
 }();
-RGBColor AxisRGBColor[3] = {{0xFFFF, 0, 0}, {0, 0xFFFF, 0}, {0, 0, 0xFFFF}};
+void Pal_Init()
+{
+    for (int i = 0; i < 256; ++i)
+        peMillion[i] = kDefault.e[i];
+    hPalette = peMillion;
+}
+
+RGBColor AxisRGBColor[3] = {{0xFFFF, 0, 0}, {0x1A1A, 0x9F9F, 0}, {0, 0, 0xFFFF}};
 
 int Palette_GetNearestPaletteIndex(const PALETTEENTRY* palette, const RGBColor* colour)
 {

@@ -16,6 +16,9 @@ extern PALETTEENTRY* hPalette;
 // The colours of the x, y and z axes, 16-bit components.
 extern RGBColor AxisRGBColor[3];
 
+// Makes the standard palette current again.
+void Pal_Init();
+
 // The index of an entry with exactly that colour, else of the nearest one (least squared distance of the
 // high bytes); the lower index wins ties.
 int Palette_GetNearestPaletteIndex(const PALETTEENTRY* palette, const RGBColor* colour);

@@ -8,6 +8,9 @@
 #include "managers/objectmanager.h"
 #include "model/heap.h"
 #include "model/layer.h"
+#include "panels/linestyle.h"
+#include "panels/notebook.h"
+#include "panels/palette.h"
 #include "platform/system.h"
 #include "platform/windows.h"
 #include "shell/metrics.h"
@@ -315,7 +318,10 @@ void GLB_InitGlobals() {
 
     InitUnitNames();
     InitBundleKeys();
+    Pal_Init();
     iMaxItemPopupMenu = 200;
+    LineStyle_SetDefaultStyle(&csCurrentStyle);
+    LineStyle_SetDefaultSizes(&tabUserPens, 1);
 
     std::memset(&MouseConfig, 0, sizeof MouseConfig);
     MouseConfig.iWheelMode = 1;
@@ -325,6 +331,9 @@ void GLB_InitGlobals() {
     MouseConfig.iPanStepShift = 500;
 
     std::memset(bFlag, 0, sizeof bFlag);
+
+    NoteBook_SetDefaultValues(&NoteBook);
+    NoteBook_ActivatePane(NoteBook.hwndBar, 1);
 
     Plan_Init();
     Proj_Init();

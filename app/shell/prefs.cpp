@@ -12,6 +12,7 @@
 #include "model/heap.h"
 #include "model/layer.h"
 #include "model/node.h"
+#include "panels/grid.h"
 #include "panels/linestyle.h"
 #include "platform/files.h"
 #include "platform/system.h"
@@ -110,6 +111,23 @@ bool LoadMouseConfig(const Bytes& b) {
     return true;
 }
 
+// The grid settings, in the record's stored (big-endian) form.
+void SaveGrid(Bytes& b) {
+    uint8_t r[kGridRecordSize];
+    Grille_GlobalsToGRID(r);
+    Grille_ConvertEndian(r);
+    b.insert(b.end(), r, r + sizeof r);
+}
+bool LoadGrid(const Bytes& b) {
+    if (b.size() != size_t(kGridRecordSize)) return false;
+    uint8_t r[kGridRecordSize];
+    std::memcpy(r, b.data(), sizeof r);
+    Grille_ConvertEndian(r);
+    if (!Grille_RecordIsSound(r)) return false;
+    Grille_GRIDtoGlobals(r);
+    return true;
+}
+
 // A text of fixed width (the operator's name): always `width` bytes, zero-padded.
 void SaveOperator(Bytes& b) {
     char text[kOperatorSize] = {0};
@@ -157,6 +175,7 @@ PrefEntry WrittenOnly(const char* key, PrefKind kind, void* address) {
 // Fixed keys in the order in which they are written.
 const std::vector<PrefEntry>& Table() {
     static const std::vector<PrefEntry> table = {
+        Record("Grille", SaveGrid, LoadGrid),
         {"Fenetre plein ecran", kPrefByte, &bMaximized},
         {"Precision pouces fractionnaires", kPrefInt32, &iFractInchPrecision},
         {"Axe2D", kPrefByte, &bAxe2DVisible},

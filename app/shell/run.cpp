@@ -8,6 +8,7 @@
 #include "platform/alerts.h"
 #include "platform/events.h"
 #include "platform/interface.h"
+#include "platform/media.h"
 #include "platform/system.h"
 #include "platform/windows.h"
 #include "drawing/drawwin.h"
@@ -22,6 +23,19 @@ namespace {
 plat::Window* g_mainWindow = nullptr;
 plat::Window* g_drawWindow = nullptr;
 bool g_started = false;
+std::string g_failure;  // why the start-up stopped, in the user's words
+
+// The bundle's interface files, string tables and information keys: without them no dialog, menu or text would
+// come up, so the program does not start.
+bool bundleIsComplete() {
+    for (const char* part : {"Info.json", "interface/VRKNibRes.ui", "strings/Localizable.strings"})
+        if (plat::BundleResourcePath(part).empty()) {
+            g_failure = "The application bundle is missing or incomplete (" + std::string(part) + " not found in " +
+                        plat::BundlePath() + "). Reinstall vornik.";
+            return false;
+        }
+    return true;
+}
 
 // Keeps the drawing window over the whole content of the main window.
 plat::OSStatus onMainWindowEvent(plat::HandlerCall*, plat::Event& e, void*) {
@@ -58,6 +72,7 @@ int Shell_Startup(int argc, char** argv) {
     s_argc = argc;
     if (!plat::InitApplication(s_argc, argv)) return 1;
     plat::LogLine("Run Vornik");
+    if (!bundleIsComplete()) return 5;
     GLB_InitGlobals();
     Prefs_LoadAtStartUp();
     pUndoSystem = UNDO_New("UNDO.suite", "REDO.suite");
@@ -107,6 +122,7 @@ void Shell_Shutdown() {
     hwndDraw = nullptr;
     g_started = false;
     plat::ProcessPendingEvents();
+    plat::ReleaseSounds();  // none may outlive the application object
 }
 
 int RunVornik(int argc, char** argv) {
@@ -114,6 +130,7 @@ int RunVornik(int argc, char** argv) {
     if (failure) {
         // The user sees why the program does not come up, not only the log.
         std::string text = "vornik could not start (code " + std::to_string(failure) + ").";
+        if (!g_failure.empty()) text += " " + g_failure;
         plat::LogLine(text);
         if (plat::ApplicationIsReady()) {
             plat::AlertSpec alert;

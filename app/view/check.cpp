@@ -1,5 +1,6 @@
 #include "view/check.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "model/object.h"
 #include "model/objectdata.h"
 #include "modelling/polygon.h"
+#include "panels/linestyle.h"
 #include "panels/notebook.h"
 #include "view/extrema.h"
 #include "view/names.h"
@@ -22,6 +24,7 @@
 #include "view/selection.h"
 #include "view/undo.h"
 #include "drawing/drawwin.h"
+#include "drawing/linetype.h"
 #include "platform/interface.h"
 #include "windowing/msgbox.h"
 #include "windowing/progress.h"
@@ -192,11 +195,14 @@ bool Model_LayerInCheckScope(const LAYER* layer, int scope)
 
 int Model_CheckLayerRoot(LAYER* layer, int repair, int a, int n)
 {
-    // The layer's line type is checked against the line types of the drawing code once that table exists; the
-    // colour index against the palette.
-    if (uint32_t(layer->iColor) < 256)
+    // A line type past the line types becomes the last one, a colour index past the palette 0; an analysis
+    // without repair only reports them, so that it changes nothing the undo step of a repair would not hold.
+    const bool lineType = layer->iLineType > iNbLineStyle, colour = uint32_t(layer->iColor) >= 256;
+    if (!lineType && !colour)
         return 0;
-    if (repair)
+    if (repair && lineType)
+        layer->iLineType = iNbLineStyle;
+    if (repair && colour)
         layer->iColor = 0;
     if (a || n)
         Report(ParamTextWithCR(LS(796), layer->szName), a, n);
@@ -304,6 +310,19 @@ int Model_CheckVectors(LAYER* layer, int repair, int a, int n)
             layer->iNbVector = kept;
             layer->wFlags |= LAYER_FACETSCHANGED | LAYER_DIMSCHANGED;
         }
+    }
+    // In both modes, an explicit pen past the user pens becomes the last pen, an explicit line type past the
+    // line types the last line type.
+    const int pens = tabUserPens.iNb;
+    const int kept = std::min(layer->iNbVector, Capacity(layer->pVector));
+    for (int i = 0; i < kept; ++i) {
+        uint32_t& style = layer->pVector[i].dwStyle;
+        if (!(style & VEC_EXPLICIT))
+            continue;
+        if (int((style & VEC_PENMASK) >> 24) >= pens)
+            style = (style & ~VEC_PENMASK) | (uint32_t(((pens - 1) % 16 + 16) % 16) << 24);
+        if (int((style & VEC_LINETYPEMASK) >> 16) > iNbLineStyle)
+            style = (style & ~VEC_LINETYPEMASK) | ((uint32_t(std::max(iNbLineStyle, 0)) & 0xff) << 16);
     }
     return fault;
 }

@@ -206,12 +206,19 @@ static void moveOthers(float ox, float oy, float oz)
         Proj_ConvertToNewOrigin(&pProj[i], ox, oy, oz);
 }
 
+// The layers a change of origin records and moves: user layers with nodes that are not locked for good (a
+// temporary lock does not keep a layer out of it, so it stays consistent with the planes and points of view).
+static bool movesWithOrigin(const LAYER* l)
+{
+    return l && l->iNbNode > 0 && !(l->wFlags & LAYER_LOCKED);
+}
+
 void Model_MoveToOrigin(float ox, float oy, float oz)
 {
     pfnUndoOriginShift = moveOthers;
     for (int s = iFirstLayer; pLayer && s <= iLastLayer; ++s) {
         LAYER* l = pLayer[s];
-        if (!l || l->iNbNode <= 0 || LAY_IsLocked(l))
+        if (!movesWithOrigin(l))
             continue;
         for (int i = 0; i < l->iNbNode; ++i) {
             l->pNode[i].x -= ox;
@@ -242,7 +249,7 @@ void Model_SetOrigin()
     int ordinal = 0;
     for (int s = iFirstLayer; pLayer && s <= iLastLayer; ++s) {
         LAYER* l = pLayer[s];
-        if (!l || l->iNbNode <= 0 || (l->wFlags & LAYER_LOCKED))
+        if (!movesWithOrigin(l))
             continue;
         if (ordinal == 0)
             UNDO_SetOriginShift(o[0], o[1], o[2]);

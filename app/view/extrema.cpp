@@ -148,7 +148,7 @@ void Model_ExtremaFinish(MODELEXTREMA* e)
     e->zCenter = (e->zMin + e->zMax) * 0.5f;
 }
 
-// A live sculpt mesh would widen the box here; the mesh library is not part of this build, so there is none.
+// A live sculpt mesh would widen the box here; the sculpt tools that hold one are not part of this build yet.
 void Model_CalculLayerGeometryExtrema(LAYER* layer, unsigned char /*meshFlag*/)
 {
     if (!layer || layer->iNbNode <= 0)

@@ -63,16 +63,15 @@ int Model_CheckObjects(LAYER* layer, int r, int a, int n)
     const int count = std::min(std::max(layer->iNbObject, 0), capacity);
     std::vector<uint8_t> bad(size_t(count), 0);
 
-    // Child lists that do not match their counts: the list is freed, the count cleared.
+    // Child lists that do not match their counts: with or without repair, the list is freed and the count
+    // cleared, so that nothing walks a list that is not there.
     for (int i = 0; i < count; ++i) {
         OBJECT* o = &layer->pObject[i];
         if (o->iNbChild < 0 || (o->iNbChild == 0 && o->pChildList) || (o->iNbChild > 0 && !o->pChildList)) {
             fault = 1;
-            if (r) {
-                if (o->pChildList)
-                    AllocPtr2_(&o->pChildList, 0, 0);
-                o->iNbChild = 0;
-            }
+            if (o->pChildList)
+                AllocPtr2_(&o->pChildList, 0, 0);
+            o->iNbChild = 0;
             if (a || n)
                 Model_ReportFinding(ParamTextWithCR(LS(814), layer->szName, o->szName), a, n);
         }

@@ -19,6 +19,7 @@
 #include "model/object.h"
 #include "platform/files.h"
 #include "platform/system.h"
+#include "shell/bigendian.h"
 #include "shell/globals.h"
 #include "view/clip.h"
 #include "view/extrema.h"
@@ -564,6 +565,42 @@ void UNDO_Release(UNDOBLOCK* b)
         ((*b).*p.member).clear();
 }
 
+namespace {
+
+// What the layer snapshot gives back: the name, the counts, the attributes from the colour index through the
+// extrema, and the icon position. The flags (visibility, locks, marks, view cone) stay as the layer has them now.
+// A count never rises above what the layer's array holds, so a part changed without being recorded is cut back,
+// never read past its end.
+void restoreFromSnapshot(LAYER* l, uint8_t* snapshot)
+{
+    LAYER saved = {};
+    LAY_ConvertEndian(&saved, snapshot, 1);
+    std::memcpy(l->szName, saved.szName, LAYER_NAMELEN);
+    l->iColor = saved.iColor;
+    l->iPenWidth = saved.iPenWidth;
+    l->iThickness = saved.iThickness;
+    l->iLineType = saved.iLineType;
+    l->iGraphic = saved.iGraphic;
+    l->extrema = saved.extrema;
+    l->iIconX = saved.iIconX;
+    l->iIconY = saved.iIconY;
+    auto count = [snapshot](int32_t* held, int offset) {
+        int32_t n = int32_t(BE_Get32(snapshot + offset));
+        if (n >= 0 && n < *held)
+            *held = n;
+    };
+    count(&l->iNbNode, 52);
+    count(&l->iNbVector, 64);
+    count(&l->iNbFacet, 72);
+    count(&l->iNbObject, 84);
+    count(&l->iNbCotation, 92);
+    count(&l->selNode.iNb, 112);
+    count(&l->selFacet.iNb, 128);
+    count(&l->selCotation.iNb, 136);
+}
+
+}  // namespace
+
 void UNDO_UndoToLayer(UNDOBLOCK* b, unsigned char restoreCurrent)
 {
     if (restoreCurrent) {
@@ -614,7 +651,7 @@ void UNDO_UndoToLayer(UNDOBLOCK* b, unsigned char restoreCurrent)
             ObjectManager_ResetNeeded(0xffff);
     }
     if (b->snapshot.size() == size_t(LAYER_STOREDSIZE))
-        LAY_ConvertEndian(l, b->snapshot.data(), 1);
+        restoreFromSnapshot(l, b->snapshot.data());
     l->wFlags |= LAYER_FACETSCHANGED | LAYER_DIMSCHANGED;
     if (m & (UNDO_OBJECTS | UNDO_SELECTION)) {
         ObjectManager_ResetNeeded(32);

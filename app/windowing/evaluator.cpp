@@ -575,9 +575,16 @@ long double Imperial_CompoundTerm() {
             iSourceCount = count;
         }
     }
+    // A name assigned for the first time exists from the "=" on, holding 1.0: "n = n + 1" gives 2.
+    float known;
+    if (assignment && !LookUpVariable(target, known)) pending.push_back({target, 1.0f});
     long double v = Imperial_AdditiveTerm();
     SkipSpaces();
-    if (assignment) pending.push_back({target, (float)v});
+    if (assignment) {
+        // A value too large for the variable's single float is an overflow like any other.
+        if (!std::isfinite((float)v)) bError = true;
+        pending.push_back({target, (float)v});
+    }
     return v;
 }
 
@@ -627,6 +634,11 @@ int Imperial_Evaluate(const char* text, VARIABLE** ppVariables, int32_t* piNbVar
         return 0;
     }
     if (!bMetricMode) *result *= (double)(float)(kInchCm / eModelUnitCm);
+    // A numeric field never hands an infinite or undefined length to the model: an overflow fails.
+    if (!std::isfinite(*result)) {
+        pending.clear();
+        return 0;
+    }
     if (!pending.empty() && ppVar && piNbVar) bAddVar = StorePending();
     pending.clear();
     return bAddVar ? 2 : 1;

@@ -95,8 +95,8 @@ struct Bounded {
 };
 
 // One pass over the template: each present text replaces the first occurrence of its placeholder; the
-// substituted texts are not searched again. With `withCR`, line breaks of the template ("\n" written as two
-// characters, or a line feed) become carriage returns.
+// substituted texts are not searched again. With `withCR`, the first line break written as the two characters
+// backslash and "n" becomes a carriage return; later ones and line feeds stay as they are.
 char* Substitute(const char* tmpl, const char* const* texts, int count, bool withCR) {
     bool used[5] = {false, false, false, false, false};
     char* slot = NextSlot();
@@ -112,18 +112,15 @@ char* Substitute(const char* tmpl, const char* const* texts, int count, bool wit
                 continue;
             }
         }
-        if (withCR && p[0] == '\\' && p[1] == 'n') {
-            b.Put('\r');
-            p++;
-            continue;
-        }
-        if (withCR && p[0] == '\n') {
-            b.Put('\r');
-            continue;
-        }
         b.Put(*p);
     }
     slot[b.n] = 0;
+    // Then the first backslash and "n" of the result, only that one, becomes a carriage return.
+    if (withCR)
+        if (char* at = std::strstr(slot, "\\n")) {
+            *at = '\r';
+            std::memmove(at + 1, at + 2, std::strlen(at + 2) + 1);
+        }
     return slot;
 }
 

@@ -87,7 +87,7 @@ WindowKind CreateWindow_Kind(const char* className, uint32_t style, int width, i
                 k.attributes |= kWinAttrNoShadow;
         }
     } else if (!std::strcmp(name, kClassToolBar10)) {
-        k.cls = plat::WindowClass::Document;
+        k.cls = plat::WindowClass::Plain;
         k.attributes |= kWinAttrNoShadow;
         k.toolBar = true;
     } else if (!std::strcmp(name, kClassDocking)) {
@@ -98,6 +98,9 @@ WindowKind CreateWindow_Kind(const char* className, uint32_t style, int width, i
         k.attributes |= kWinAttrResizable | kWinAttrCollapseBox;
         k.descriptorProperty = true;
     } else {
+        // The drawing window in any other display mode, and any other name: a plain window, whose frame is its
+        // content.
+        k.cls = plat::WindowClass::Plain;
         k.descriptorProperty = true;
     }
     return k;

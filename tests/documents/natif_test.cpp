@@ -3,17 +3,22 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "documents/docrecords.h"
+#include "drawing/drawwin.h"
+#include "shell/bigendian.h"
 #include "documents/endian.h"
 #include "documents/filestate.h"
 #include "model/bloc.h"
 #include "model/facet.h"
 #include "model/layer.h"
 #include "model/node.h"
+#include "panels/grid.h"
+#include "panels/palette.h"
 #include "shell/globals.h"
 #include "shell/metrics.h"
 #include "shell/variables.h"
@@ -128,7 +133,9 @@ Layers MakeLayers() {
   for (int j = iFirstLayer; j <= iLastLayer; ++j) {
     Bytes bloc;
     const int size = Natif_MakeBloc(j, bloc);
-    EXPECT_GE(size, 0);
+    // The walls make a bloc of their own; the empty roof makes none.
+    EXPECT_EQ(size > 0, pLayer[j]->iNbNode > 0) << pLayer[j]->szName;
+    EXPECT_EQ(size_t(std::max(size, 0)), bloc.size()) << pLayer[j]->szName;
     out.blocs.push_back(size > 0 ? be32(uint32_t(size)) + bloc : Bytes{});
   }
   Bytes headers;
@@ -297,8 +304,62 @@ TEST_F(NatifTest, EmptyDocumentHoldsEveryChunkButCamerasAndBlocks) {
   EXPECT_EQ(in.pos, doc.size());
   const std::vector<std::string> expected = {
       "VRKY", "REVL", "LYCB", "POP2", "SCNP", "SNP1", "POC2", "PODB", "PCDB", "POVF", "VARS", "VARD", "USCL", "UPEN",
-      "STYL", "CLUT", "CVAR", "LYDT", "LNS3", "PLAN", "PROJ", "CTSC", "MTRX", "TRSP", "PSPA", "DFTF", "OPER", "OXGN", "FTYP"};
+      "STYL", "CLUT", "CCOL", "CVAR", "LYDT", "LNS3", "PLAN", "PROJ", "CTSC", "MTRX", "TRSP", "PSPA", "DFTF", "OPER", "OXGN", "FTYP", "GRID"};
   EXPECT_EQ(tags, expected);
+}
+
+TEST_F(NatifTest, TheGridTravelsWithTheDocumentInItsStoredForm) {
+  const float step = flGridStep[1], origin = flGridOrg[2];
+  const int32_t ratio = iGridSRatio[0];
+  const RGBColor colour = GridRGBColor;
+  const uint8_t cursor = bCursOnGrid;
+  flGridStep[1] = 2.5f;
+  flGridOrg[2] = -7.0f;
+  iGridSRatio[0] = 4;
+  GridRGBColor = RGBColor{0x1234, 0, 0};
+  bCursOnGrid = 1;
+  const Bytes doc = Save();
+  DOCSOURCE in{doc.data(), doc.size(), 0};
+  CHUNK c;
+  const uint8_t* grid = nullptr;
+  while (Chunk_Next(in, &c) == CHUNK_OK)
+    if (Chunk_TagText(c.tag) == "GRID") {
+      ASSERT_EQ(c.length, 216u);
+      grid = c.payload;
+    }
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid[0], 0x12);  // colours and doubles big-endian, the flag bytes as they are
+  EXPECT_EQ(grid[1], 0x34);
+  EXPECT_DOUBLE_EQ(BE_GetDouble(grid + 40), 2.5);
+  EXPECT_DOUBLE_EQ(BE_GetDouble(grid + 56), 4.0);
+  EXPECT_DOUBLE_EQ(BE_GetDouble(grid + 120), -7.0);
+  EXPECT_EQ(grid[154], 1);
+  flGridStep[1] = 1;
+  flGridOrg[2] = 0;
+  iGridSRatio[0] = 2;
+  GridRGBColor = RGBColor{};
+  bCursOnGrid = 0;
+  ASSERT_EQ(Load(doc), 1);
+  EXPECT_FLOAT_EQ(flGridStep[1], 2.5f);
+  EXPECT_FLOAT_EQ(flGridOrg[2], -7.0f);
+  EXPECT_EQ(iGridSRatio[0], 4);
+  EXPECT_EQ(GridRGBColor.red, 0x1234);
+  EXPECT_EQ(bCursOnGrid, 1);
+  flGridStep[1] = step, flGridOrg[2] = origin, iGridSRatio[0] = ratio, GridRGBColor = colour, bCursOnGrid = cursor;
+}
+
+TEST_F(NatifTest, TheCurrentPaletteTravelsWithTheDocument) {
+  PALETTEENTRY saved[256];
+  std::memcpy(saved, peMillion, sizeof saved);
+  peMillion[5] = PALETTEENTRY{1, 2, 3, 4};
+  const Bytes doc = Save();
+  peMillion[5] = PALETTEENTRY{0, 0, 0, 0};
+  ASSERT_EQ(Load(doc), 1);
+  EXPECT_EQ(peMillion[5].red, 1);
+  EXPECT_EQ(peMillion[5].green, 2);
+  EXPECT_EQ(peMillion[5].blue, 3);
+  EXPECT_EQ(peMillion[5].flags, 4);
+  std::memcpy(peMillion, saved, sizeof saved);
 }
 
 TEST_F(NatifTest, UnknownChunksArePassedOver) {
@@ -341,7 +402,7 @@ TEST_F(NatifTest, DamagedDocumentsFailCleanly) {
   EXPECT_EQ(bNatifLoadIncomplete, 1);
   EXPECT_EQ(bFileNeedSave, 1);
   EXPECT_EQ(plat::TakeAlertRecord().size(), 1u);
-  EXPECT_NE(Held("GRID"), nullptr);
+  EXPECT_NE(Held("WRK1"), nullptr);  // the chunks up to the cut were all read
 }
 
 TEST_F(NatifTest, OlderChunksAreBroughtToTheCurrentLayouts) {
@@ -667,4 +728,24 @@ TEST_F(NatifTest, ChunkCompressedFormHoldsEveryLayerWhateverTheVisibleOnlyFlag) 
   }
   EXPECT_EQ(geom, iLastLayer - iFirstLayer + 1);
   EXPECT_EQ(headers, uint32_t(iNbLayer));
+}
+
+TEST_F(NatifTest, MetricsHoldTheScreenPositionOfTheModelOrigin) {
+  rectDrawWin = MODELRECT{0, 0, 600, 800};
+  Model_Calcul(5, &rectDrawWin);
+  float origin[5] = {0, 0, 0, 0, 0};
+  Model_GetScreenCoord(origin, nullptr, &rectDrawWin);
+  ASSERT_TRUE(origin[3] != 0 || origin[4] != 0);  // the drawing rectangle does not start at the origin's place
+  const Bytes doc = Save();
+  DOCSOURCE in{doc.data(), doc.size(), 0};
+  CHUNK c;
+  bool found = false;
+  while (Chunk_Next(in, &c) == CHUNK_OK) {
+    if (Chunk_TagText(c.tag) != "MTRX") continue;
+    found = true;
+    ASSERT_EQ(c.length, uint32_t(kMetricsStoredSize));
+    EXPECT_DOUBLE_EQ(BE_GetDouble(c.payload + 104), double(origin[3]));
+    EXPECT_DOUBLE_EQ(BE_GetDouble(c.payload + 112), double(origin[4]));
+  }
+  EXPECT_TRUE(found);
 }

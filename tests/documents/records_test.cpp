@@ -58,9 +58,42 @@ TEST(StoredRecords, EveryLayoutRoundTrips) {
     const std::vector<uint8_t> orig = RandomBytes(l->size, seed++);
     std::vector<uint8_t> v = orig;
     Endian_Convert(v.data(), *l, kToFile);
+    // Every layout holds numbers or bit fields: its stored form is not its memory form.
+    EXPECT_NE(v, orig) << l->name;
     Endian_Convert(v.data(), *l, kFromFile);
     EXPECT_EQ(v, orig) << l->name;
   }
+}
+
+// The metrics record of the document (MTRX): the unit code and the doubles big-endian, the four switches as they
+// are.
+TEST(StoredRecords, MetricsGoldenBytes) {
+  uint8_t m[kMetricsSize] = {};
+  Endian_PutLE32(m, 3);
+  m[4] = 1, m[5] = 0, m[6] = 1, m[7] = 0;
+  const double resolution = 72.0, origin = -12.5;
+  memcpy(m + 8, &resolution, 8);
+  memcpy(m + 104, &origin, 8);
+  METRICS_ConvertEndian(m);
+  const uint8_t golden[16] = {0, 0, 0, 3, 1, 0, 1, 0, 0x40, 0x52, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(memcmp(m, golden, sizeof golden), 0);
+  const uint8_t goldenOrigin[8] = {0xC0, 0x29, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(memcmp(m + 104, goldenOrigin, 8), 0);
+}
+
+// A variable: its size word and its value big-endian, its name and flag word as they are.
+TEST(StoredRecords, VariableGoldenBytes) {
+  uint8_t v[52] = {};
+  Endian_PutLE32(v, 52);
+  memcpy(v + 4, "Width", 6);
+  const float value = 2.5f;
+  memcpy(v + 44, &value, 4);
+  v[48] = 1;
+  Variable_ConvertEndian(v, 1);
+  const uint8_t head[10] = {0, 0, 0, 52, 'W', 'i', 'd', 't', 'h', 0};
+  EXPECT_EQ(memcmp(v, head, sizeof head), 0);
+  const uint8_t tail[8] = {0x40, 0x20, 0, 0, 1, 0, 0, 0};
+  EXPECT_EQ(memcmp(v + 44, tail, sizeof tail), 0);
 }
 
 TEST(StoredRecords, PointOfViewGoldenBytes) {

@@ -260,7 +260,10 @@ TEST(EngineContainers, SequencesShareOneNodeStore) {
   seq[0].PushBack(1);
   while (seq[7].PushBack(70)) {
   }  // the zone is rounded up to its size class: at least the four nodes asked for
-  EXPECT_GE(seq[7].Count(), 0u);
+  // Every node of the shared store is now in a list: the four placed first and what the last list took.
+  const size_t capacity = KvMemoryServer::DataSize(seq._Alloc._Zone) / seq._Alloc._Size;
+  EXPECT_GE(capacity, 4u);
+  EXPECT_EQ(4u + seq[7].Count(), capacity);
   EXPECT_EQ(seq[6].PushBack(60), nullptr);
   EXPECT_LIST(seq[3], 29, 30);
   auto* head = seq[3].Head();

@@ -492,3 +492,46 @@ TEST(ConvexHull, LargeCloudOfRepeatedPoints)
     EXPECT_GT(q.r.hullTriangleCount, 8);
     EXPECT_EQ(CheckOutward(q), q.r.hullVertexCount);
 }
+
+TEST(ConvexHull, TetrahedronIsWoundOutwardsAndHeldByItsCube)
+{
+    // The regular tetrahedron inscribed in the cube [-1, 1]^3, its corners in every order: the hull construction
+    // winds a four-point hull the other way round, and the box must not depend on the labelling.
+    const float t[4][3] = {{1, 1, 1}, {1, -1, -1}, {-1, 1, -1}, {-1, -1, 1}};
+    int perm[4] = {0, 1, 2, 3};
+    do {
+        std::vector<float> pts;
+        for (int i : perm)
+            pts.insert(pts.end(), t[i], t[i] + 3);
+        Request fast(pts, HULL_WANTHULL | HULL_WANTBOX);
+        ASSERT_TRUE(GetConvexHull(&fast.r));
+        Request exact(pts, HULL_WANTHULL | HULL_WANTBOX);
+        ASSERT_TRUE(GetConvexHullGTE(&exact.r));
+        for (const Request* q : {&fast, &exact}) {
+            ASSERT_EQ(q->r.hullTriangleCount, 4);
+            EXPECT_EQ(CheckOutward(*q), 4);
+            EXPECT_NEAR(q->Volume(), 8.0, 1e-5) << perm[0] << perm[1] << perm[2] << perm[3];
+        }
+    } while (std::next_permutation(perm, perm + 4));
+}
+
+TEST(ConvexHull, TheSameCloudGivesTheSameHullEveryTime)
+{
+    // Small and large clouds (the large ones go through the drop of inner points), before and after a call of
+    // the exact calculator.
+    for (int count : {4, 10, 3000, 30000}) {
+        std::vector<float> pts = Cloud(count, 21u + static_cast<unsigned>(count), 1, 2, 3);
+        auto hullOf = [&pts]() {
+            Request q(pts, HULL_WANTHULL);
+            GetConvexHull(&q.r);
+            std::vector<float> out(q.r.hullVertices, q.r.hullVertices + 3 * q.r.hullVertexCount);
+            out.insert(out.end(), q.r.hullTriangles, q.r.hullTriangles + 3 * q.r.hullTriangleCount);
+            return out;
+        };
+        const std::vector<float> first = hullOf();
+        EXPECT_EQ(hullOf(), first) << count;
+        Request exact(pts, HULL_WANTHULL | HULL_WANTBOX);
+        GetConvexHullGTE(&exact.r);
+        EXPECT_EQ(hullOf(), first) << count;
+    }
+}

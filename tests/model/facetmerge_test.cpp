@@ -194,3 +194,24 @@ TEST_F(MergeTest, ContourAlongFolds)
     flContourAutoAngle2 = a2;
     iContourAutoAction = action;
 }
+
+TEST_F(MergeTest, ATemporarilyLockedLayerIsLeftAloneLikeALockedOne)
+{
+    for (uint16_t lock : {LAYER_LOCKED, LAYER_TEMPLOCKED}) {
+        LAYER* l = Square();
+        SelectAll(l);
+        l->wFlags |= lock;
+        FacetMerge_MergeFacetsOfSelection(0, 0, 1, 1e-9, 0);
+        EXPECT_EQ(l->iNbFacet, 2) << lock;
+        FacetMerge_MakeFacetEdges();
+        EXPECT_EQ(l->iNbVector, 0) << lock;
+        Vector_Add(l, 0, 2, 0, nullptr, 0, 0);
+        Facet_SetLayerVirtualFlag(l);
+        FacetMerge_DeleteVirtualEdges(l);
+        EXPECT_EQ(l->iNbVector, 1) << lock;
+        l->wFlags &= uint16_t(~lock);
+        FacetMerge_DeleteVirtualEdges(l);
+        EXPECT_EQ(l->iNbVector, 0) << lock;
+        LAY_Delete(l, 0);
+    }
+}

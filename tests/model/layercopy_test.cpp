@@ -3,12 +3,15 @@
 #include "model/facet.h"
 #include "model/vector.h"
 #include "panels/linestyle.h"
+#include "panels/notebook.h"
+#include "panels/palette.h"
 #include "platform/system.h"
 #include "shell/globals.h"
 #include "view/undo.h"
 #include "windowing/strings.h"
 
 #include <cstdio>
+#include <string>
 
 class CopyTest : public ModelTest {
 protected:
@@ -115,6 +118,9 @@ TEST_F(CopyTest, OneLayerPerFacetColour)
     Facet_Add(l, 1, 12, 3, 0, 1, 2, 0, nullptr, 0, 0);
     Facet_Add(l, 1, 40, 3, 1, 3, 2, 0, nullptr, 0, 0);
     Facet_Add(l, 1, 12, 3, 0, 3, 2, 0, nullptr, 0, 0);
+    const PALETTEENTRY kept = peMillion[40];
+    peMillion[40] = PALETTEENTRY{0x12, 0x34, 0x56, 0};
+    const size_t before = NoteBook_Text().size();
     ASSERT_EQ(LayerSplit_ByFaceColor(), 2);
     ASSERT_EQ(iNbLayer, 3);
     EXPECT_EQ(l->iNbFacet, 3);   // the starting layer keeps its facets
@@ -130,4 +136,19 @@ TEST_F(CopyTest, OneLayerPerFacetColour)
     ASSERT_EQ(c40->iNbFacet, 1);
     EXPECT_EQ(c40->pFacet[0].iColor, 40);
     EXPECT_EQ(pUndoSystem->nbSteps, 1u);
+    // The notebook tells which palette index went to which layer, with a sample of the colour.
+    const std::string report = NoteBook_Text().substr(before);
+    EXPECT_NE(report.find(std::string(64, '-')), std::string::npos);
+    const std::string line = std::string("Assigned palette index 040 ( color: XXXXXXX ) to Layer ") + c40->szName + " : ";
+    const size_t at = report.find(line);
+    ASSERT_NE(at, std::string::npos) << report;
+    EXPECT_NE(report.find(std::string("Assigned palette index 012 ( color: XXXXXXX ) to Layer ") + c12->szName),
+              std::string::npos);
+    const size_t sample = before + at + line.find("XXXXXXX");
+    bool coloured = false;
+    for (const NOTEBOOKRUN& run : NoteBook_Runs())
+        if (run.start <= sample && sample < run.start + run.length)
+            coloured = run.style.rgb[0] == 0x1212 && run.style.rgb[1] == 0x3434 && run.style.rgb[2] == 0x5656;
+    EXPECT_TRUE(coloured);
+    peMillion[40] = kept;
 }

@@ -195,3 +195,72 @@ TEST_F(ObjectsSearch, DimensionVolumeKeepsTheListFlags)
     EXPECT_NEAR(volume, 1.0, 1e-9);
     EXPECT_EQ(list, before);
 }
+
+TEST_F(ObjectsSearch, ConcavePrismAndNonManifoldMeasures)
+{
+    // An L-shaped prism with polygon ends: the polygons are triangulated, so the concave ends measure right.
+    LAYER* layer = LAY_Create(1, 0, 0);
+    const float l[6][2] = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+    for (int z = 0; z < 2; ++z)
+        for (const auto& p : l)
+            Node_AddLone(layer, p[0], p[1], static_cast<float>(z), 0);
+    for (int z = 0; z < 2; ++z) {
+        uint32_t* list = nullptr;
+        AllocPtr2_(&list, 0, 6 * 4);
+        for (uint32_t k = 0; k < 6; ++k)
+            list[k] = z ? 6 + k : 5 - k;
+        Facet_Add(layer, 1, 1, 6, 0, 0, 0, 0, list, 0, 0);
+    }
+    for (uint32_t k = 0; k < 6; ++k)
+        Facet_Add(layer, 1, 1, 4, k, (k + 1) % 6, 6 + (k + 1) % 6, 6 + k, nullptr, 0, 0);
+    std::vector<int32_t> nodes;
+    for (int32_t i = 0; i < 12; ++i)
+        nodes.push_back(i);
+    double volume = 0;
+    float area = 0, centroid[3];
+    ASSERT_EQ(Object_GetTopologyDataFromNodeList(layer, nodes.data(), 12, &volume, &area, centroid, nullptr), 1);
+    EXPECT_NEAR(volume, 3.0, 1e-6);
+    EXPECT_NEAR(area, 14.0f, 1e-4);
+    EXPECT_NEAR(centroid[2], 0.5f, 1e-5);
+    // A third facet on one edge: no surface can be made of them.
+    Node_AddLone(layer, 1, -1, 0.5f, 0);
+    nodes.push_back(12);
+    Facet_Add(layer, 1, 1, 3, 0, 1, 12, 0, nullptr, 0, 0);
+    EXPECT_EQ(Object_GetTopologyDataFromNodeList(layer, nodes.data(), 13, &volume, nullptr, nullptr, nullptr), -2);
+}
+
+TEST_F(ObjectsSearch, AConcaveFacetIsMeasuredWhole)
+{
+    // An L-shaped prism of height 1: two L faces of area 3 and six sides along a perimeter of 8.
+    const float lx[6] = {0, 2, 2, 1, 1, 0}, ly[6] = {0, 0, 1, 1, 2, 2};
+    LAYER* layer = LAY_Create(1, 0, 0);
+    for (int z = 0; z < 2; ++z)
+        for (int i = 0; i < 6; ++i)
+            Node_AddLone(layer, lx[i], ly[i], static_cast<float>(z), 0);
+    // The faces start at each of their nodes in turn, so that one fan starts from the reflex corner.
+    for (int start = 0; start < 6; ++start) {
+        while (layer->iNbFacet)
+            Facet_Del(layer, 0, 1);
+        int32_t* bottom = List({0, 0, 0, 0, 0, 0});
+        int32_t* top = List({0, 0, 0, 0, 0, 0});
+        for (int i = 0; i < 6; ++i) {
+            bottom[i] = (start + 6 - i) % 6;
+            top[i] = 6 + (start + i) % 6;
+        }
+        Facet_Add(layer, 1, 1, 6, 0, 0, 0, 0, reinterpret_cast<uint32_t*>(bottom), 0, 0);
+        Facet_Add(layer, 1, 1, 6, 0, 0, 0, 0, reinterpret_cast<uint32_t*>(top), 0, 0);
+        for (uint32_t i = 0; i < 6; ++i)
+            Facet_Add(layer, 1, 1, 4, i, (i + 1) % 6, 6 + (i + 1) % 6, 6 + i, nullptr, 0, 0);
+        std::vector<int32_t> nodes;
+        for (int i = 0; i < 12; ++i)
+            nodes.push_back(i);
+        double volume;
+        float area, centroid[3];
+        ASSERT_EQ(Object_GetTopologyDataFromNodeList(layer, nodes.data(), 12, &volume, &area, centroid, nullptr), 1);
+        EXPECT_NEAR(volume, 3.0, 1e-9) << start;
+        EXPECT_NEAR(area, 14.0f, 1e-5) << start;
+        EXPECT_NEAR(centroid[0], 12.0f / 14, 1e-5) << start;
+        EXPECT_NEAR(centroid[1], 12.0f / 14, 1e-5) << start;
+        EXPECT_NEAR(centroid[2], 0.5f, 1e-5) << start;
+    }
+}

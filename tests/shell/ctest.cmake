@@ -6,3 +6,8 @@ if(VORNIK_SANITIZE)
   set_tests_properties(vornik_starts_and_quits PROPERTIES ENVIRONMENT
                        "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
 endif()
+
+# Without its bundle the program stops at start-up with a clear message.
+add_test(NAME vornik_refuses_a_missing_bundle
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/shell/missing_bundle.sh $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_refuses_a_missing_bundle PROPERTIES TIMEOUT 60)

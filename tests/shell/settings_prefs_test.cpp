@@ -12,7 +12,10 @@
 #include "model/facet.h"
 #include "model/layer.h"
 #include "model/node.h"
+#include "panels/grid.h"
 #include "panels/linestyle.h"
+#include "panels/notebook.h"
+#include "panels/palette.h"
 #include "platform/system.h"
 #include "shell/globals.h"
 #include "shell/metrics.h"
@@ -83,6 +86,57 @@ TEST_F(Settings, DefaultsAfterInitialisation) {
     EXPECT_STREQ(szCompanionFolder, "Companion");
     EXPECT_STREQ(szSiteURL, "Can't access Vornik Site");
     EXPECT_EQ(flCurMediaHRes, flScreenHRes);
+}
+
+TEST_F(Settings, InitialisationResetsThePaletteThePensTheStyleAndTheNotebook) {
+    peMillion[3] = PALETTEENTRY{9, 9, 9, 9};
+    hPalette = nullptr;
+    tabUserPens.iNb = 2;
+    csCurrentStyle.iPen = 11;
+    NoteBook.runStyle.size = 30 << 16;
+    NoteBook_ActivatePane(NoteBook.hwndBar, 2);
+    GLB_InitGlobals();
+    ASSERT_EQ(hPalette, peMillion);
+    EXPECT_EQ(peMillion[3].red, 0);   // green in the standard palette
+    EXPECT_EQ(peMillion[3].green, 255);
+    ASSERT_EQ(tabUserPens.iNb, 8);
+    EXPECT_EQ(tabUserPens.pen[0].bSystemPen, 1);
+    EXPECT_FLOAT_EQ(tabUserPens.pen[0].flWidth, 10);
+    EXPECT_FLOAT_EQ(tabUserPens.pen[6].flWidth, 80);
+    EXPECT_EQ(tabUserPens.pen[7].bSystemPen, 0);   // the alternative set's user pen
+    EXPECT_FLOAT_EQ(tabUserPens.pen[7].flWidth, 20);
+    EXPECT_EQ(csCurrentStyle.iColor, iFrontColor);
+    EXPECT_EQ(csCurrentStyle.iPen, 4);
+    EXPECT_EQ(csCurrentStyle.iLineType, 0);
+    EXPECT_EQ(csCurrentStyle.iKind, 1);
+    EXPECT_EQ(NoteBook.runStyle.size, 12 << 16);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(NoteBook.runStyle.fontName + 1), NoteBook.runStyle.fontName[0]),
+              "Geneva");
+    EXPECT_EQ(NoteBook_ActivePane(), 1);
+}
+
+TEST_F(Settings, TheGridIsKeptInThePreferences) {
+    flGridStep[0] = 0.25f;
+    bUsePolarGrid = 1;
+    Prefs_SavePreferences(nullptr, domain_);
+    auto stored = plat::PrefsGet(domain_, "Grille");
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->size(), 216u);
+    GLB_InitGlobals();
+    flGridStep[0] = 1;
+    bUsePolarGrid = 0;
+    EXPECT_EQ(Prefs_LoadPreferences(domain_), 1);
+    EXPECT_FLOAT_EQ(flGridStep[0], 0.25f);
+    EXPECT_EQ(bUsePolarGrid, 1);
+    // A record whose numbers are not numbers leaves the grid as it is.
+    std::vector<uint8_t> bad = *stored;
+    std::memset(bad.data() + 32, 0xFF, 8);
+    plat::PrefsSet(domain_, "Grille", bad.data(), bad.size());
+    flGridStep[0] = 3;
+    EXPECT_EQ(Prefs_LoadPreferences(domain_), 1);
+    EXPECT_FLOAT_EQ(flGridStep[0], 3);
+    bUsePolarGrid = 0;
+    flGridStep[0] = 1;
 }
 
 TEST_F(Settings, CleanUpFreesTheUndoSystem) {

@@ -11,6 +11,8 @@
 #include "model/vector.h"
 #include "panels/notebook.h"
 #include "shell/globals.h"
+#include "drawing/linetype.h"
+#include "panels/linestyle.h"
 #include "view/check.h"
 #include "view/objcheck.h"
 #include "view/undo.h"
@@ -83,6 +85,34 @@ TEST_F(CheckTest, VectorsToMissingOrSameNodes)
     ASSERT_EQ(l->iNbVector, 1);
     EXPECT_EQ(l->pVector[0].iNode1, 1);
     EXPECT_EQ(l->pVector[0].iNode2, 2);
+}
+
+TEST_F(CheckTest, PensAndLineTypesPastTheirTables)
+{
+    LAYER* l = Square(1);
+    const USERPENSIZE pens = tabUserPens;
+    const int lineTypes = iNbLineStyle;
+    tabUserPens.iNb = 3;
+    iNbLineStyle = 5;
+    AllocPtr2_(&l->pVector, 0, 3 * int(sizeof(VECTOR)));
+    l->pVector[0] = VECTOR{0, 1, VEC_EXPLICIT | (9u << 24) | (7u << 16)};   // pen and line type past the tables
+    l->pVector[1] = VECTOR{1, 2, VEC_EXPLICIT | (2u << 24) | (5u << 16)};   // the last of each: kept
+    l->pVector[2] = VECTOR{2, 3, (9u << 24) | (7u << 16)};                  // the layer's style: not looked at
+    l->iNbVector = 3;
+    EXPECT_EQ(Model_CheckVectors(l, 0, 0, 0), 0);   // not a fault, and done without repair too
+    EXPECT_EQ(l->pVector[0].dwStyle, VEC_EXPLICIT | (2u << 24) | (5u << 16));
+    EXPECT_EQ(l->pVector[1].dwStyle, VEC_EXPLICIT | (2u << 24) | (5u << 16));
+    EXPECT_EQ(l->pVector[2].dwStyle, (9u << 24) | (7u << 16));
+    // The layer record's line type: reported by the analysis, brought to the last line type by the repair.
+    l->iLineType = 6;
+    EXPECT_EQ(Model_CheckLayerRoot(l, 0, 0, 1), 1);
+    EXPECT_NE(Notebook().find(Filled(796, {"L1"})), std::string::npos);
+    EXPECT_EQ(l->iLineType, 6);
+    EXPECT_EQ(Model_CheckLayerRoot(l, 1, 0, 0), 1);
+    EXPECT_EQ(l->iLineType, 5);
+    EXPECT_EQ(Model_CheckLayerRoot(l, 1, 0, 0), 0);
+    tabUserPens = pens;
+    iNbLineStyle = lineTypes;
 }
 
 TEST_F(CheckTest, FacetsWithBadIndicesAndSmallPolygons)
@@ -172,7 +202,7 @@ TEST_F(CheckTest, ObjectsWithDamagedListsAndSnaps)
     EXPECT_EQ(Model_CheckObjects(l, 0, 0, 1), 1);
     EXPECT_NE(Notebook().find(Filled(814, {"L1", "Kids"})), std::string::npos);
     EXPECT_NE(Notebook().find(Filled(815, {"L1", "Snappy", "frame"})), std::string::npos);
-    EXPECT_EQ(l->pObject[0].iNbChild, 2);
+    EXPECT_EQ(l->pObject[0].iNbChild, 0);   // a child count without a list is cleared even without repair
     EXPECT_EQ(l->pObject[1].iNbSnap, 1);
     EXPECT_EQ(Model_CheckObjects(l, 1, 0, 0), 1);
     ASSERT_EQ(l->iNbObject, 2);   // repaired, not deleted

@@ -146,7 +146,29 @@ TEST_F(UndoTest, FacetsObjectsSelectionAndAttributesComeBack)
     Node_AddLone(l, 9, 9, 9, 0);
     UNDO_Undo(pUndoSystem, 0);
     EXPECT_STREQ(l->szName, "Ground");
-    EXPECT_EQ(l->iNbNode, 5);
+    // The counts come from the snapshot too: the node added without being recorded is no longer counted.
+    EXPECT_EQ(l->iNbNode, 4);
+}
+
+TEST_F(UndoTest, TheLayerKeepsItsPresentFlagsAndIconPositionComesBack)
+{
+    LAYER* l = LayerWithNodes(1, {{0, 0, 0}, {1, 0, 0}});
+    l->wFlags = LAYER_VISIBLE;
+    l->iIconX = 12, l->iIconY = 34;
+    l->iPenWidth = 2;
+    Undo_AddToUndo(1, 1, 546, 1, UNDO_NODES);
+    // Hidden, locked and marked since the step was recorded.
+    const uint16_t now = LAYER_LOCKED | LAYER_TEMPLOCKED | LAYER_MARKED;
+    l->wFlags = now;
+    l->iIconX = 1, l->iIconY = 1;
+    l->iPenWidth = 5;
+    l->pNode[0].x = 7;
+    UNDO_Undo(pUndoSystem, 0);
+    EXPECT_FLOAT_EQ(l->pNode[0].x, 0.0f);
+    EXPECT_EQ(l->wFlags, now | LAYER_FACETSCHANGED | LAYER_DIMSCHANGED);
+    EXPECT_EQ(l->iIconX, 12);
+    EXPECT_EQ(l->iIconY, 34);
+    EXPECT_EQ(l->iPenWidth, 2);
 }
 
 TEST_F(UndoTest, AFailedWriteResetsBothJournalsAndUndoKeepsWorking)
@@ -198,4 +220,29 @@ TEST_F(UndoTest, UndoingAChangeOfOriginBringsThePlanesBackWithTheNodes)
     UNDO_Redo(pUndoSystem);
     EXPECT_FLOAT_EQ(l->pNode[1].x, 10.0f);
     EXPECT_FLOAT_EQ(pPlan[0].origin.x, -10.0f);
+}
+
+TEST_F(UndoTest, AChangeOfOriginMovesTemporarilyLockedLayersAndKeepsLockedOnes)
+{
+    LAYER* free = LayerWithNodes(1, {{10, 0, 0}});
+    LAYER* temp = LayerWithNodes(2, {{20, 0, 0}});
+    LAYER* locked = LayerWithNodes(3, {{30, 0, 0}});
+    temp->wFlags |= LAYER_TEMPLOCKED;
+    locked->wFlags |= LAYER_LOCKED;
+    SetModalDialogResponder([](HWND dialog) {
+        Edit_SetText(dialog, 3, "10");
+        Edit_SetText(dialog, 4, "0");
+        Edit_SetText(dialog, 5, "0");
+        plat::PressControl(GETDITEM(dialog, 1));
+    });
+    Model_SetOrigin();
+    SetModalDialogResponder({});
+    EXPECT_FLOAT_EQ(free->pNode[0].x, 0.0f);
+    EXPECT_FLOAT_EQ(temp->pNode[0].x, 10.0f);
+    EXPECT_FLOAT_EQ(locked->pNode[0].x, 30.0f);
+    // Both moved layers were recorded, so undo brings them back together.
+    UNDO_Undo(pUndoSystem, 0);
+    EXPECT_FLOAT_EQ(free->pNode[0].x, 10.0f);
+    EXPECT_FLOAT_EQ(temp->pNode[0].x, 20.0f);
+    EXPECT_FLOAT_EQ(locked->pNode[0].x, 30.0f);
 }

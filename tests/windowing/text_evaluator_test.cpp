@@ -97,6 +97,30 @@ TEST(Evaluator, AssignmentCreatesAVariableAndIsUsableByName) {
     Variable_Resize(&table, &count, 0);
 }
 
+TEST(Evaluator, ANewNameHoldsOneFromItsAssignmentOn) {
+    VARIABLE* table = nullptr;
+    int32_t count = 0;
+    double v;
+    EXPECT_EQ(Imperial_Evaluate("n = n + 1", &table, &count, &v, kUnitMetre, 1), 2);
+    EXPECT_DOUBLE_EQ(v, 2);
+    ASSERT_EQ(count, 1);
+    EXPECT_FLOAT_EQ(table[0].value, 2);
+    EXPECT_EQ(Imperial_Evaluate("N = n + 1", &table, &count, &v, kUnitMetre, 1), 1);
+    EXPECT_FLOAT_EQ(table[0].value, 3);
+    Variable_Resize(&table, &count, 0);
+}
+
+TEST(Evaluator, AnOverflowFailsInsteadOfGivingAnInfiniteLength) {
+    VARIABLE* table = nullptr;
+    int32_t count = 0;
+    double v;
+    for (const char* text : {"1e999", "10**400", "-10**400", "1e300*1e300", "big = 1e39"})
+        EXPECT_EQ(Imperial_Evaluate(text, &table, &count, &v, kUnitMetre, 1), 0) << text;
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(Imperial_Evaluate("1e+38", &table, &count, &v, kUnitMetre, 1), 1);
+    Variable_Resize(&table, &count, 0);
+}
+
 TEST(Evaluator, AFailedTextStoresNoAssignment) {
     VARIABLE* table = nullptr;
     int32_t count = 0;

@@ -39,7 +39,9 @@ TEST(Strings, ParamTextSubstitutesInOnePass) {
     EXPECT_STREQ(_ParamText("^0 and ^1", "x^1", "y"), "x^1 and y");
     EXPECT_STREQ(_ParamText("^1-^0-^1", "a", "b"), "b-a-^1");
     EXPECT_STREQ(_ParamText("no ^2 here", "a", nullptr, nullptr), "no ^2 here");
-    EXPECT_STREQ(_ParamTextWithCR("^4\\nline\\n^0", "a", nullptr, nullptr, nullptr, "e"), "e\rline\ra");
+    // Only the first written line break becomes a carriage return.
+    EXPECT_STREQ(_ParamTextWithCR("^4\\nline\\n^0", "a", nullptr, nullptr, nullptr, "e"), "e\rline\\na");
+    EXPECT_STREQ(_ParamTextWithCR("one\ntwo\\n", nullptr, nullptr, nullptr, nullptr, nullptr), "one\ntwo\r");
     std::string big(600, 'z');
     EXPECT_EQ(std::strlen(_ParamText("^0^0", big.c_str())), 511u);
 }

@@ -80,3 +80,19 @@ TEST_F(SoundTest, NumberedCursorsOfTheBundle) {
     EXPECT_EQ(GetCursor(9999), nullptr);
     EXPECT_EQ(GetCCursor(142), nullptr);  // no colour cursor of that number
 }
+
+TEST_F(SoundTest, SoundsAreReleasedWhenTheyEndAndAtQuit) {
+    plat::ReleaseSounds();
+    const std::string click = plat::BundleResourcePath("sounds/clic-128.wav");
+    ASSERT_FALSE(click.empty());
+    // Played one after another, each sound object goes once it has finished (or found no audio output).
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(plat::PlaySoundFile(click));
+    EXPECT_LE(plat::PlayingSoundCount(), 3u);
+    for (int wait = 0; wait < 100 && plat::PlayingSoundCount() > 0; ++wait) plat::RunLoopFor(0.05);
+    EXPECT_EQ(plat::PlayingSoundCount(), 0u);
+    // Those still playing at quit are stopped and released there.
+    ASSERT_TRUE(plat::PlaySoundFile(click));
+    plat::ReleaseSounds();
+    EXPECT_EQ(plat::PlayingSoundCount(), 0u);
+    plat::TakeSoundRecord();
+}

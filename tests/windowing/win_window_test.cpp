@@ -16,7 +16,18 @@ TEST_F(WindowTest, DialogBarSideTitleBarWhenAtLeastAsWideAsHigh) {
     }
     WindowKind draw = CreateWindow_Kind(kClassDraw, 0xC00000, 10, 10, nullptr);
     EXPECT_EQ(draw.cls, plat::WindowClass::Floating);
-    EXPECT_EQ(CreateWindow_Kind(kClassDraw, 0, 10, 10, nullptr).cls, plat::WindowClass::Document);
+    // The drawing window in another display mode, the docked toolbars and any other name are plain windows,
+    // which SetWindowPos sizes the same by their content or their frame.
+    for (const char* cls : {kClassDraw, kClassToolBar10, "AnyOtherClass"}) {
+        EXPECT_EQ(CreateWindow_Kind(cls, 0, 10, 10, nullptr).cls, plat::WindowClass::Plain) << cls;
+        HWND w = CreateWindow(cls, "", 0, 0, 0, 200, 20, nullptr, 0, nullptr, nullptr);
+        ASSERT_NE(w, nullptr);
+        for (int flag : {0, 1}) {
+            SetWindowPos(w, flag, 30, 40, 120, 60);
+            EXPECT_EQ(plat::GetWindowContentBounds(w), (plat::Rect{30, 40, 150, 100})) << cls << " " << flag;
+        }
+        DestroyWindow(w);
+    }
     // An unplaced toolbar gets a side title bar whatever its other fields.
     WindowKind tb = CreateWindow_Kind(kClassToolBar09, 0x80000000u, 1, 1, nullptr);
     EXPECT_TRUE(tb.attributes & kWinAttrSideTitleBar);

@@ -1,0 +1,68 @@
+#include "meshlib/nkhierarchy.h"
+
+namespace nusko {
+
+void NkMeshHierarchy::TakeIntoUse()
+{
+    for (NkMesh& m : levels)
+        m.Init();
+    levelCount = 0;
+    for (uint32_t k = 0; k < kNkMaxLevels; ++k)
+        adaptiveLevel[k] = adaptiveBase[k] = 0;
+}
+
+void NkMeshHierarchy::Empty()
+{
+    for (uint32_t k = 0; k < levelCount && k < kNkMaxLevels; ++k) {
+        levels[k].Reset();
+        adaptiveLevel[k] = adaptiveBase[k] = 0;
+    }
+    levelCount = 0;
+}
+
+void NkMeshHierarchy::Pop(uint32_t n)
+{
+    if (n >= levelCount) {
+        Empty();
+        return;
+    }
+    for (uint32_t k = levelCount - n; k < levelCount; ++k) {
+        levels[k].Reset();
+        adaptiveLevel[k] = adaptiveBase[k] = 0;
+    }
+    levelCount -= n;
+    NkMesh& last = levels[levelCount - 1];
+    for (int32_t i = 0; i < last.vertexCount; ++i)
+        last.vertices[i].child = nullptr;
+    for (int32_t i = 0; i < last.edgeCount; ++i) {
+        NkMeshEdge& e = last.edges[i];
+        e.childA = e.childB = nullptr;
+        e.midpoint = nullptr;
+    }
+    for (int32_t i = 0; i < last.facetCount; ++i)
+        for (NkMeshFacet*& c : last.facets[i].children)
+            c = nullptr;
+}
+
+template <class Operation>
+int NkMeshHierarchy::Append(Operation op)
+{
+    if (levelCount == 0 || levelCount + 1 > kNkMaxLevels)
+        return 0;
+    if (!op(levels[levelCount - 1], levels[levelCount]))
+        return 0;
+    ++levelCount;
+    return 1;
+}
+
+int NkMeshHierarchy::Quadrangulate(float toleranceDegrees)
+{
+    return Append([&](NkMesh& s, NkMesh& d) { return s.Quadrangulate(toleranceDegrees, d); });
+}
+
+int NkMeshHierarchy::QuadrangulateFromPolygons(float toleranceDegrees)
+{
+    return Append([&](NkMesh& s, NkMesh& d) { return s.QuadrangulateFromPolygons(toleranceDegrees, d); });
+}
+
+}  // namespace nusko

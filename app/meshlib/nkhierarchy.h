@@ -1,0 +1,36 @@
+// One context of the mesh library: an ordered list of up to 32 mesh levels. Level 0 is the base mesh (built by
+// generation or copied from another context); every operation reads the last level and appends its result.
+#pragma once
+
+#include <cstdint>
+
+#include "meshlib/nkmesh.h"
+
+namespace nusko {
+
+constexpr uint32_t kNkMaxLevels = 32;
+
+struct NkMeshHierarchy {
+    NkMesh levels[kNkMaxLevels];
+    uint32_t levelCount;
+    int32_t adaptiveLevel[kNkMaxLevels];
+    int32_t adaptiveBase[kNkMaxLevels];
+
+    // Puts a zeroed record in use: every level empty, no level valid.
+    void TakeIntoUse();
+    // Resets every valid level (adaptive entries cleared); levelCount 0.
+    void Empty();
+    // Drops the last n levels and clears the links of the level now last into the dropped one.
+    void Pop(uint32_t n);
+    NkMesh& Last() { return levels[levelCount - 1]; }
+
+    int Quadrangulate(float toleranceDegrees);
+    int QuadrangulateFromPolygons(float toleranceDegrees);
+
+private:
+    // The level append: the operation reads the last level and writes the next slot; 1 and one more level.
+    template <class Operation>
+    int Append(Operation op);
+};
+
+}  // namespace nusko

@@ -1,0 +1,556 @@
+#include "meshlib/nkmesh.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "meshlib/kvmemory.h"
+
+namespace nusko {
+
+namespace {
+
+template <class T>
+void release(T*& p)
+{
+    delete[] p;
+    p = nullptr;
+}
+
+}  // namespace
+
+void NkMesh::EmptyBox()
+{
+    boxMin = {1e20f, 1e20f, 1e20f, 1e20f};
+    boxMax = {-1e20f, -1e20f, -1e20f, -1e20f};
+}
+
+void NkMesh::WidenBox(__m128 p)
+{
+    TqStore(boxMin, _mm_min_ps(TqLoad(boxMin), p));
+    TqStore(boxMax, _mm_max_ps(TqLoad(boxMax), p));
+}
+
+void NkMesh::Init()
+{
+    std::memset(static_cast<void*>(this), 0, sizeof(NkMesh));
+    groupCrease = kEmptyGroupCrease;
+    EmptyBox();
+}
+
+void NkMesh::Reset()
+{
+    release(vertices);
+    release(edges);
+    release(facets);
+    release(vertexOfNode);
+    depth = 0;
+    vertexCapacity = edgeCapacity = facetCapacity = 0;
+    vertexCount = edgeCount = facetCount = triangleCount = quadCount = 0;
+    nodeCoordinates = nullptr;
+    nodeStride = 0;
+    topologyError = 0;
+    passStamp = 0;
+    currentGroup = 0;
+    groupCrease = kEmptyGroupCrease;
+    EmptyBox();
+    orientationDone = normalsDone = weightedNormalsValid = shellNormalsValid = quadsPaired = pairCount = 0;
+}
+
+int NkMesh::Construct(uint32_t nv, uint32_t ne, uint32_t nf)
+{
+    depth = 0;
+    if (vertexCapacity < nv || !vertices) {
+        release(vertices);
+        vertexCapacity = nv;
+        vertices = nv ? new (std::nothrow) NkMeshVertex[nv] : nullptr;
+    }
+    vertexCount = 0;
+    if (edgeCapacity < ne || !edges) {
+        release(edges);
+        edgeCapacity = ne;
+        edges = ne ? new (std::nothrow) NkMeshEdge[ne] : nullptr;
+    }
+    edgeCount = 0;
+    if (facetCapacity < nf || !facets) {
+        release(facets);
+        facetCapacity = nf;
+        facets = nf ? new (std::nothrow) NkMeshFacet[nf] : nullptr;
+    }
+    facetCount = 0;
+    triangleCount = quadCount = 0;
+    release(vertexOfNode);
+    nodeCoordinates = nullptr;
+    nodeStride = 0;
+    topologyError = 0;
+    passStamp = 0;
+    orientationDone = normalsDone = weightedNormalsValid = shellNormalsValid = quadsPaired = pairCount = 0;
+    if (vertices && edges && facets)
+        return 1;
+    if ((nv && !vertices) || (ne && !edges) || (nf && !facets))
+        KvError(kMessageAllocation);
+    Reset();
+    return 0;
+}
+
+NkMesh& NkMesh::operator=(const NkMesh& s)
+{
+    if (this == &s)
+        return *this;
+    if (!Construct(uint32_t(s.vertexCount), uint32_t(s.edgeCount), uint32_t(s.facetCount))) {
+        // Nothing to copy into (or nothing to copy): the level keeps the source's box and flags only when its
+        // arrays could be had, so an empty source gives an empty copy with those fields.
+        if (s.vertexCount || s.edgeCount || s.facetCount)
+            return *this;
+    }
+    auto vi = [&](const NkMeshVertex* v) { return v ? vertices + (v - s.vertices) : nullptr; };
+    auto ei = [&](const NkMeshEdge* e) { return e ? edges + (e - s.edges) : nullptr; };
+    auto fi = [&](const NkMeshFacet* f) { return f ? facets + (f - s.facets) : nullptr; };
+    for (int32_t i = 0; i < s.vertexCount; ++i) {
+        const NkMeshVertex& a = s.vertices[i];
+        NkMeshVertex& b = vertices[i];
+        std::memset(static_cast<void*>(&b), 0, sizeof b);
+        b.position = a.position;
+        b.normal = a.normal;
+        b.sharpness = a.sharpness;
+        b.hardCount = a.hardCount;
+        b.softCount = a.softCount;
+        b.flags = a.flags;
+        b.originNode = a.originNode;
+        b.firstEdge = ei(a.firstEdge);
+    }
+    for (int32_t i = 0; i < s.edgeCount; ++i) {
+        const NkMeshEdge& a = s.edges[i];
+        NkMeshEdge& b = edges[i];
+        std::memset(static_cast<void*>(&b), 0, sizeof b);
+        b.index0 = a.index0;
+        b.index1 = a.index1;
+        b.hidden = a.hidden;
+        b.quadDiagonal = a.quadDiagonal;
+        b.crease = a.crease;
+        b.mark = a.mark;
+        b.end0 = vi(a.end0);
+        b.end1 = vi(a.end1);
+        b.facet0 = fi(a.facet0);
+        b.facet1 = fi(a.facet1);
+        b.next0 = ei(a.next0);
+        b.next1 = ei(a.next1);
+    }
+    for (int32_t i = 0; i < s.facetCount; ++i) {
+        const NkMeshFacet& a = s.facets[i];
+        NkMeshFacet& b = facets[i];
+        std::memset(static_cast<void*>(&b), 0, sizeof b);
+        b.normal = a.normal;
+        b.group = a.group;
+        b.userWord = a.userWord;
+        b.selected = a.selected;
+        b.madeBy = a.madeBy;
+        b.fromPolygon = a.fromPolygon;
+        b.settled = a.settled;
+        for (int k = 0; k < 4; ++k) {
+            b.corner[k] = vi(a.corner[k]);
+            b.side[k] = ei(a.side[k]);
+        }
+    }
+    vertexCount = s.vertexCount;
+    edgeCount = s.edgeCount;
+    facetCount = s.facetCount;
+    triangleCount = s.triangleCount;
+    quadCount = s.quadCount;
+    topologyError = s.topologyError;
+    boxMin = s.boxMin;
+    boxMax = s.boxMax;
+    currentGroup = s.currentGroup;
+    groupCrease = s.groupCrease;
+    mergeSameUserWord = s.mergeSameUserWord;
+    mergeSameMadeBy = s.mergeSameMadeBy;
+    orientationDone = s.orientationDone;
+    normalsDone = s.normalsDone;
+    weightedNormalsValid = s.weightedNormalsValid;
+    shellNormalsValid = s.shellNormalsValid;
+    quadsPaired = s.quadsPaired;
+    pairCount = s.pairCount;
+    return *this;
+}
+
+NkMeshVertex* NkMesh::NewVertex(__m128 position, int32_t originNode)
+{
+    NkMeshVertex* v = &vertices[vertexCount++];
+    std::memset(static_cast<void*>(v), 0, sizeof *v);
+    position = _mm_and_ps(position, TqTable().MASK_3);
+    TqStore(v->position, position);
+    v->originNode = originNode;
+    WidenBox(position);
+    return v;
+}
+
+NkMeshVertex* NkMesh::VertexOfNode(uint32_t node)
+{
+    NkMeshVertex*& slot = vertexOfNode[node];
+    if (!slot) {
+        const float* p = reinterpret_cast<const float*>(reinterpret_cast<const char*>(nodeCoordinates) +
+                                                        size_t(node) * size_t(nodeStride));
+        slot = NewVertex(TqLoad3(p), int32_t(node));
+    }
+    return slot;
+}
+
+NkMeshEdge* NkMesh::FindEdge(const NkMeshVertex* a, const NkMeshVertex* b) const
+{
+    for (NkMeshEdge* e = a->firstEdge; e; e = e->NextAround(a))
+        if ((e->end0 == a && e->end1 == b) || (e->end0 == b && e->end1 == a))
+            return e;
+    return nullptr;
+}
+
+NkMeshEdge* NkMesh::NewEdge(NkMeshVertex* a, NkMeshVertex* b, float crease, int32_t hidden)
+{
+    NkMeshEdge* e = &edges[edgeCount++];
+    std::memset(static_cast<void*>(e), 0, sizeof *e);
+    e->end0 = a;
+    e->end1 = b;
+    e->index0 = int32_t(a - vertices);
+    e->index1 = int32_t(b - vertices);
+    e->crease = crease;
+    e->hidden = hidden;
+    e->next0 = a->firstEdge;
+    a->firstEdge = e;
+    e->next1 = b->firstEdge;
+    b->firstEdge = e;
+    return e;
+}
+
+__m128 NkMesh::FacetNormal(const NkMeshFacet& f)
+{
+    __m128 c0 = TqLoad(f.corner[0]->position);
+    __m128 e1 = _mm_sub_ps(TqLoad(f.corner[1]->position), c0);
+    __m128 e2 = _mm_sub_ps(TqLoad(f.corner[2]->position), c0);
+    __m128 p = TqCross(e1, e2);
+    if (!f.corner[3])
+        return TqUnit(p);
+    __m128 e3 = _mm_sub_ps(TqLoad(f.corner[3]->position), c0);
+    __m128 q = TqCross(e2, e3);
+    const __m128 tol = _mm_set1_ps(1e-10f);
+    bool pNull = (_mm_movemask_ps(_mm_cmplt_ps(TqAbs(p), tol)) & 7) == 7;
+    bool qNull = (_mm_movemask_ps(_mm_cmplt_ps(TqAbs(q), tol)) & 7) == 7;
+    if (pNull)
+        return TqUnit(q);
+    if (qNull)
+        return TqUnit(p);
+    return TqUnit(_mm_add_ps(p, q));
+}
+
+void NkMesh::ComputeFacetNormals()
+{
+    for (int32_t i = 0; i < facetCount; ++i)
+        TqStore(facets[i].normal, FacetNormal(facets[i]));
+}
+
+int NkMesh::AddFacetOverVertices(NkMeshVertex* const* c, int n, const float* creases, const int32_t* hidden,
+                                 const int32_t* diagonal, uint32_t userWord, int32_t selected, int32_t fromPolygon,
+                                 NkMeshFacet** added, bool attach)
+{
+    NkMeshFacet* f = &facets[facetCount];
+    std::memset(static_cast<void*>(f), 0, sizeof *f);
+    f->group = currentGroup;
+    f->userWord = userWord;
+    f->selected = selected;
+    f->fromPolygon = fromPolygon;
+    for (int k = 0; k < n; ++k)
+        f->corner[k] = c[k];
+    for (int k = 0; k < n; ++k) {
+        NkMeshVertex* a = c[k];
+        NkMeshVertex* b = c[(k + 1) % n];
+        NkMeshEdge* e = FindEdge(a, b);
+        if (e) {
+            if (creases[k] > e->crease)
+                e->crease = creases[k];
+            e->hidden = (e->hidden && hidden[k]) ? 1 : 0;
+            if (diagonal && diagonal[k])
+                e->quadDiagonal = 1;
+        } else {
+            e = NewEdge(a, b, creases[k], hidden[k] ? 1 : 0);
+            if (diagonal)
+                e->quadDiagonal = diagonal[k] ? 1 : 0;
+        }
+        f->side[k] = e;
+    }
+    int ok = 1;
+    for (int k = 0; k < n && attach; ++k) {
+        NkMeshEdge* e = f->side[k];
+        if (!e->facet0)
+            e->facet0 = f;
+        else if (!e->facet1)
+            e->facet1 = f;
+        else {
+            topologyError = 1;
+            ok = 0;
+        }
+    }
+    TqStore(f->normal, FacetNormal(*f));
+    ++facetCount;
+    if (n == 4)
+        ++quadCount;
+    else
+        ++triangleCount;
+    if (added)
+        *added = f;
+    return ok;
+}
+
+int NkMesh::AddTriangle(uint32_t a, uint32_t b, uint32_t c, float crease0, float crease1, float crease2,
+                        int32_t hidden0, int32_t hidden1, int32_t hidden2, uint32_t userWord, int32_t selected,
+                        int32_t fromPolygon)
+{
+    NkMeshVertex* v[3] = {VertexOfNode(a), VertexOfNode(b), VertexOfNode(c)};
+    const float cr[3] = {crease0, crease1, crease2};
+    const int32_t hd[3] = {hidden0, hidden1, hidden2};
+    return AddFacetOverVertices(v, 3, cr, hd, nullptr, userWord, selected, fromPolygon, nullptr);
+}
+
+int NkMesh::AddQuadrangle(uint32_t a, uint32_t b, uint32_t c, uint32_t d, float crease0, float crease1,
+                          float crease2, float crease3, int32_t hidden0, int32_t hidden1, int32_t hidden2,
+                          int32_t hidden3, uint32_t userWord, int32_t selected, int32_t fromPolygon)
+{
+    NkMeshVertex* v[4] = {VertexOfNode(a), VertexOfNode(b), VertexOfNode(c), VertexOfNode(d)};
+    const float cr[4] = {crease0, crease1, crease2, crease3};
+    const int32_t hd[4] = {hidden0, hidden1, hidden2, hidden3};
+    return AddFacetOverVertices(v, 4, cr, hd, nullptr, userWord, selected, fromPolygon, nullptr);
+}
+
+void NkMesh::DeriveCreases()
+{
+    for (int32_t i = 0; i < edgeCount; ++i) {
+        NkMeshEdge& e = edges[i];
+        if (e.IsBorder())
+            e.crease = kBorderCrease;
+        else if (e.facet0->group != e.facet1->group)
+            e.crease = groupCrease;
+    }
+}
+
+int NkMesh::SideOf(const NkMeshFacet& f, const NkMeshEdge* e)
+{
+    for (int k = 0; k < f.CornerCount(); ++k)
+        if (f.side[k] == e)
+            return k;
+    return -1;
+}
+
+void NkMesh::FlipFacet(NkMeshFacet& f)
+{
+    if (f.corner[3]) {
+        std::swap(f.corner[1], f.corner[3]);
+        std::swap(f.side[0], f.side[3]);
+        std::swap(f.side[1], f.side[2]);
+    } else {
+        std::swap(f.corner[1], f.corner[2]);
+        std::swap(f.side[0], f.side[2]);
+    }
+    TqStore(f.normal, _mm_xor_ps(TqLoad(f.normal), TqTable().SIGN));
+}
+
+void NkMesh::SetFacetsOrientationFrom(NkMeshFacet* seed, NkMeshFacet** facetArray, uint32_t& count)
+{
+    // Depth first, preorder, sides in order: an explicit stack of (facet, next side) stands for the recursion.
+    struct Frame {
+        NkMeshFacet* facet;
+        int side;
+    };
+    std::vector<Frame> stack;
+    seed->stamp = passStamp;
+    facetArray[count++] = seed;
+    stack.push_back({seed, 0});
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        NkMeshFacet* f = top.facet;
+        int n = f->CornerCount();
+        if (top.side >= n) {
+            stack.pop_back();
+            continue;
+        }
+        int k = top.side++;
+        NkMeshEdge* e = f->side[k];
+        NkMeshFacet* g = e ? e->OtherFacet(f) : nullptr;
+        if (!g || g == f || g->stamp == passStamp)
+            continue;
+        int j = SideOf(*g, e);
+        int gn = g->CornerCount();
+        bool consistent = j >= 0 && g->corner[(j + 1) % gn] == f->corner[k] && g->corner[j] == f->corner[(k + 1) % n];
+        if (!consistent)
+            FlipFacet(*g);
+        g->stamp = passStamp;
+        facetArray[count++] = g;
+        stack.push_back({g, 0});
+    }
+}
+
+namespace {
+
+// Moller-Trumbore; true and the distance when the ray meets the triangle.
+bool rayTriangle(__m128 origin, __m128 d, __m128 c0, __m128 c1, __m128 c2, float* t)
+{
+    __m128 e1 = _mm_sub_ps(c1, c0);
+    __m128 e2 = _mm_sub_ps(c2, c0);
+    __m128 p = TqCross(d, e2);
+    float det = TqDot(e1, p);
+    if (!(det >= 1e-6f || det <= -1e-6f))
+        return false;
+    float inv = TqRcp(det);
+    __m128 tv = _mm_sub_ps(origin, c0);
+    float u = TqDot(tv, p) * inv;
+    if (u < 0.0f || u > 1.0f)
+        return false;
+    __m128 q = TqCross(tv, e1);
+    float v = TqDot(d, q) * inv;
+    if (v < 0.0f || u + v > 1.0f)
+        return false;
+    *t = TqDot(e2, q) * inv;
+    return true;
+}
+
+// The ray of one sample facet: from its centre moved back to the level's box along its dominant axis, towards
+// the positive axis; the crossings with the piece and the nearest facet crossed.
+struct SampleRay {
+    __m128 origin;
+    __m128 direction;
+    int axis;
+    int crossings = 0;
+    float best = 1e20f;
+    const NkMeshFacet* nearest = nullptr;
+
+    static SampleRay Through(const NkMeshFacet& s, const TqFloat4& boxMin)
+    {
+        int sn = s.CornerCount();
+        __m128 m = _mm_setzero_ps();
+        for (int k = 0; k < sn; ++k)
+            m = _mm_add_ps(m, TqLoad(s.corner[k]->position));
+        m = TqScale(m, sn == 4 ? 0.25f : 0.33333334f);
+        float ax = std::abs(s.normal.x), ay = std::abs(s.normal.y), az = std::abs(s.normal.z);
+        SampleRay r;
+        r.axis = (ax >= ay && ax >= az) ? 0 : ((ay >= ax && ay >= az) ? 1 : 2);
+        alignas(16) float o[4];
+        _mm_store_ps(o, m);
+        o[r.axis] = (&boxMin.x)[r.axis];
+        r.origin = _mm_load_ps(o);
+        r.direction = TqMake(r.axis == 0 ? 1.0f : 0.0f, r.axis == 1 ? 1.0f : 0.0f, r.axis == 2 ? 1.0f : 0.0f);
+        return r;
+    }
+};
+
+// Casts the rays against every facet of the piece (a quadrangle as its two triangles, one crossing at the nearer
+// hit). A facet whose extent across a ray's axis misses the ray is not tested for it.
+void CastRays(NkMeshFacet* const* piece, uint32_t n, SampleRay* rays, size_t count)
+{
+    for (uint32_t q = 0; q < n; ++q) {
+        const NkMeshFacet& g = *piece[q];
+        __m128 c[4];
+        int gn = g.CornerCount();
+        for (int k = 0; k < gn; ++k)
+            c[k] = TqLoad(g.corner[k]->position);
+        __m128 lo = _mm_min_ps(_mm_min_ps(c[0], c[1]), c[2]), hi = _mm_max_ps(_mm_max_ps(c[0], c[1]), c[2]);
+        if (gn == 4) {
+            lo = _mm_min_ps(lo, c[3]);
+            hi = _mm_max_ps(hi, c[3]);
+        }
+        for (size_t r = 0; r < count; ++r) {
+            SampleRay& ray = rays[r];
+            // Outside the extent in a coordinate other than the axis: no hit.
+            int outside = _mm_movemask_ps(_mm_or_ps(_mm_cmplt_ps(ray.origin, lo), _mm_cmpgt_ps(ray.origin, hi)));
+            if (outside & 7 & ~(1 << ray.axis))
+                continue;
+            float t = 0.0f, t2 = 0.0f;
+            bool hit = rayTriangle(ray.origin, ray.direction, c[0], c[1], c[2], &t);
+            if (gn == 4) {
+                bool hit2 = rayTriangle(ray.origin, ray.direction, c[0], c[2], c[3], &t2);
+                if (hit2 && (!hit || t2 < t))
+                    t = t2;
+                hit = hit || hit2;
+            }
+            if (!hit)
+                continue;
+            ++ray.crossings;
+            if (t < ray.best) {
+                ray.best = t;
+                ray.nearest = &g;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void NkMesh::SetFacetsOrientation()
+{
+    if (!normalsDone) {
+        normalsDone = 1;
+        ComputeFacetNormals();
+    }
+    if (orientationDone)
+        return;
+    orientationDone = 1;
+    if (facetCount <= 0)
+        return;
+    NkMeshFacet** piece = new (std::nothrow) NkMeshFacet*[size_t(facetCount)];
+    if (!piece) {
+        KvError(kMessageAllocation);
+        return;
+    }
+    ++passStamp;
+    for (int32_t i = 0; i < facetCount; ++i) {
+        NkMeshFacet* first = &facets[i];
+        if (first->stamp == passStamp)
+            continue;
+        uint32_t n = 0;
+        SetFacetsOrientationFrom(first, piece, n);
+        int budget = n <= 9 ? int(n) : 10;
+        float step = n <= 9 ? 1.0f : float(n) * 0.1f;
+        std::vector<uint32_t> candidates{0};
+        float pos = 0.0f;
+        for (int j = 1; j <= budget - 3; ++j) {
+            pos += step;
+            candidates.push_back(uint32_t(pos));
+        }
+        // The usable samples' rays, in candidate order. The first is cast alone (on a closed piece it usually
+        // decides); the others, needed mostly on open pieces, share one pass over the piece.
+        std::vector<SampleRay> rays;
+        for (size_t c = 0; c < candidates.size() && candidates[c] < n; ++c)
+            if (c > 0 || budget >= 2)
+                rays.push_back(SampleRay::Through(*piece[candidates[c]], boxMin));
+        const SampleRay* decisive = nullptr;
+        for (size_t first = 0, count = 1; first < rays.size() && !decisive; first += count, count = rays.size()) {
+            count = std::min(count, rays.size() - first);
+            CastRays(piece, n, &rays[first], count);
+            for (size_t r = first; r < first + count && !decisive; ++r)
+                if (rays[r].crossings % 2 == 0 && rays[r].nearest)
+                    decisive = &rays[r];
+        }
+        if (decisive && TqDot(TqLoad(decisive->nearest->normal), decisive->direction) >= 0.0f)
+            for (uint32_t q = 0; q < n; ++q)
+                FlipFacet(*piece[q]);
+    }
+    delete[] piece;
+}
+
+uint32_t NkMesh::PaintNeighborhood(NkMeshFacet* facet)
+{
+    uint32_t count = 0;
+    std::vector<NkMeshFacet*> stack{facet};
+    while (!stack.empty()) {
+        NkMeshFacet* f = stack.back();
+        stack.pop_back();
+        if (f->stamp == passStamp)
+            continue;
+        f->stamp = passStamp;
+        ++count;
+        for (int k = 0; k < f->CornerCount(); ++k) {
+            NkMeshFacet* g = f->side[k] ? f->side[k]->OtherFacet(f) : nullptr;
+            if (g && g->stamp != passStamp)
+                stack.push_back(g);
+        }
+    }
+    return count;
+}
+
+}  // namespace nusko

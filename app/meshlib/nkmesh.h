@@ -1,0 +1,210 @@
+// One level of a mesh hierarchy: a polygon mesh of triangles and quadrangles.
+//
+// A level owns three arrays of element records linked by pointers: each edge knows its two end vertices and up
+// to two facets, each facet its corners (in winding order) and its sides (side k joins corner k and corner
+// k + 1), and each vertex heads a singly linked ring of its edges (from an edge, go on through next0 when the
+// vertex is the edge's end0, else through next1). Nothing is ever removed from a level: an operation that
+// changes the topology writes a new level, sized once by Construct and filled by appending; operations that
+// only move vertices, flip facets or set marks work in place. Marking passes raise the level's passStamp and
+// treat a facet whose stamp equals it as visited. Adjacent levels of a hierarchy are chained by parent and child
+// links. Positions and normals are four-float vectors whose fourth lane stays 0.
+#pragma once
+
+#include <cstdint>
+
+#include "meshlib/tq.h"
+
+namespace nusko {
+
+struct NkMeshEdge;
+struct NkMeshFacet;
+struct NkMeshVertexMap;
+struct NkMeshSector;
+struct NkMeshFacetLink;
+struct NkMeshPolygon;
+
+struct alignas(16) NkMeshVertex {
+    TqFloat4 position;
+    NkMeshEdge* firstEdge;
+    NkMeshVertex* parent;
+    NkMeshVertex* child;
+    NkMeshEdge* parentEdge;
+    NkMeshFacet* parentFacet;
+    float sharpness;
+    int32_t hardCount;
+    int32_t softCount;
+    int32_t flags;
+    int32_t originNode;  // caller's node, -1 for a vertex made by an operation
+    NkMeshVertexMap* map;
+    TqFloat4 normal;
+    TqFloat4 scratch;
+};
+
+struct NkMeshEdge {
+    NkMeshVertex* end0;
+    NkMeshVertex* end1;
+    int32_t index0;
+    int32_t index1;
+    NkMeshFacet* facet0;
+    NkMeshFacet* facet1;
+    NkMeshEdge* next0;
+    NkMeshEdge* next1;
+    NkMeshEdge* parent;
+    NkMeshEdge* childA;
+    NkMeshEdge* childB;
+    NkMeshVertex* midpoint;
+    int32_t hidden;
+    int32_t quadDiagonal;
+    float crease;
+    int32_t mark;
+    int32_t tag;
+
+    NkMeshEdge* NextAround(const NkMeshVertex* v) const { return v == end0 ? next0 : next1; }
+    NkMeshVertex* Other(const NkMeshVertex* v) const { return v == end0 ? end1 : end0; }
+    NkMeshFacet* OtherFacet(const NkMeshFacet* f) const { return facet0 == f ? facet1 : facet0; }
+    bool IsBorder() const { return !facet0 || !facet1; }
+};
+
+struct alignas(16) NkMeshFacet {
+    NkMeshVertex* corner[4];  // the fourth is null for a triangle
+    NkMeshEdge* side[4];
+    TqFloat4 normal;
+    NkMeshFacet* parent;
+    NkMeshFacet* children[4];
+    NkMeshVertex* facePoint;
+    int32_t group;
+    uint32_t userWord;
+    int32_t selected;
+    int32_t madeBy;
+    int32_t fromPolygon;
+    uint32_t stamp;
+    int32_t settled;
+
+    int CornerCount() const { return corner[3] ? 4 : 3; }
+};
+
+constexpr float kBorderCrease = 1000.0f;
+constexpr float kEmptyGroupCrease = 10000.0f;
+
+// Four-character codes of the operations that made a facet.
+constexpr int32_t NkCode(const char (&c)[5])
+{
+    return int32_t((uint32_t(uint8_t(c[0])) << 24) | (uint32_t(uint8_t(c[1])) << 16) |
+                   (uint32_t(uint8_t(c[2])) << 8) | uint32_t(uint8_t(c[3])));
+}
+
+struct NkMesh {
+    int32_t depth;
+    NkMeshVertex* vertices;
+    uint32_t vertexCapacity;
+    int32_t vertexCount;
+    NkMeshEdge* edges;
+    uint32_t edgeCapacity;
+    int32_t edgeCount;
+    NkMeshFacet* facets;
+    uint32_t facetCapacity;
+    int32_t facetCount;
+    int32_t triangleCount;
+    int32_t quadCount;
+    const float* nodeCoordinates;
+    int32_t nodeStride;
+    NkMeshVertex** vertexOfNode;
+    int32_t topologyError;
+    uint32_t passStamp;
+    TqFloat4 boxMin;
+    TqFloat4 boxMax;
+    int32_t currentGroup;
+    float groupCrease;
+    int32_t orientationDone;
+    int32_t normalsDone;
+    int32_t weightedNormalsValid;
+    int32_t shellNormalsValid;
+    int32_t quadsPaired;
+    int32_t pairCount;
+    NkMeshVertexMap* vertexMaps;
+    uint32_t vertexMapCount;
+    NkMeshSector* sectors;
+    uint32_t sectorCapacity;
+    uint32_t sectorCount;
+    NkMeshFacetLink* facetLinks;
+    uint32_t facetLinkCapacity;
+    uint32_t facetLinkCount;
+    int32_t mergeSameUserWord;
+    int32_t mergeSameMadeBy;
+
+    // The level records live in zeroed memory (the context block); Init puts a zeroed record in the empty state.
+    void Init();
+    // Frees the arrays and puts the level in the empty state.
+    void Reset();
+    int Construct(uint32_t nv, uint32_t ne, uint32_t nf);
+    int Construct(uint32_t nv, uint32_t nf) { return Construct(nv, 4 * nf, nf); }
+    // Makes this level a copy of the source; on an allocation failure the level is left empty.
+    NkMesh& operator=(const NkMesh& source);
+    NkMesh& CopyFrom(const NkMesh& source) { return *this = source; }
+
+    // --- building (generation and the operations) ---
+    void EmptyBox();
+    void WidenBox(__m128 p);
+    // A new vertex at the position (w 0) with every link and count cleared; the box grows.
+    NkMeshVertex* NewVertex(__m128 position, int32_t originNode);
+    // The edge joining a and b in either direction, or null.
+    NkMeshEdge* FindEdge(const NkMeshVertex* a, const NkMeshVertex* b) const;
+    // A new edge a -> b pushed at the head of both rings.
+    NkMeshEdge* NewEdge(NkMeshVertex* a, NkMeshVertex* b, float crease, int32_t hidden);
+    // Adds a facet over the given vertices (3 or 4): sides found or made (largest crease, hidden kept only when
+    // every facet marks it, quadDiagonal or-ed), facet slots filled; 0 when a side already had two facets (the
+    // facet stays in the level and topologyError is set). Without attach the facet takes no edge slot.
+    int AddFacetOverVertices(NkMeshVertex* const* corners, int n, const float* creases, const int32_t* hidden,
+                             const int32_t* diagonal, uint32_t userWord, int32_t selected, int32_t fromPolygon,
+                             NkMeshFacet** added, bool attach = true);
+    // Generation's facet builders over caller node indices (vertices made through vertexOfNode).
+    int AddTriangle(uint32_t a, uint32_t b, uint32_t c, float crease0, float crease1, float crease2,
+                    int32_t hidden0, int32_t hidden1, int32_t hidden2, uint32_t userWord, int32_t selected,
+                    int32_t fromPolygon);
+    int AddQuadrangle(uint32_t a, uint32_t b, uint32_t c, uint32_t d, float crease0, float crease1, float crease2,
+                      float crease3, int32_t hidden0, int32_t hidden1, int32_t hidden2, int32_t hidden3,
+                      uint32_t userWord, int32_t selected, int32_t fromPolygon);
+    NkMeshVertex* VertexOfNode(uint32_t node);
+    static __m128 FacetNormal(const NkMeshFacet& f);
+    void ComputeFacetNormals();
+    // Border edges get the border crease, edges between groups the group crease.
+    void DeriveCreases();
+
+    // --- orientation ---
+    void SetFacetsOrientation();
+    void SetFacetsOrientationFrom(NkMeshFacet* seed, NkMeshFacet** facetArray, uint32_t& count);
+    static void FlipFacet(NkMeshFacet& f);
+    // Side index of the edge in the facet, or -1.
+    static int SideOf(const NkMeshFacet& f, const NkMeshEdge* e);
+
+    // --- queries ---
+    uint32_t PaintNeighborhood(NkMeshFacet* facet);
+
+    // --- quadrangulation ---
+    void SetQuadrilaterals(float toleranceDegrees);
+    void SetQuadrilateralsFromPolygons(float toleranceDegrees);
+    int Quadrangulate(float toleranceDegrees, NkMesh& result);
+    int QuadrangulateFromPolygons(float toleranceDegrees, NkMesh& result);
+
+    // --- polygon regeneration ---
+    uint32_t GeneratePolygons(NkMeshPolygon*& polygons, uint32_t& polygonCount, uint32_t& trianglesMerged,
+                              uint32_t& quadsMerged, int32_t sameUserWord, int32_t sameMadeBy, float angle);
+
+private:
+    void Pairing(float toleranceDegrees, bool fromPolygons);
+    int BuildQuadrangulated(float toleranceDegrees, NkMesh& result, bool fromPolygons);
+};
+
+// One regenerated polygon: outline vertices (level positions), side creases and side hidden flags, each list
+// one malloc block owned by the record.
+struct NkMeshPolygon {
+    uint32_t* cornerIndices;
+    float* sideCreases;
+    int32_t* sideHidden;
+    uint32_t cornerCount;
+    uint32_t userWord;
+    int32_t selected;
+    int32_t madeBy;
+};
+
+}  // namespace nusko

@@ -1,0 +1,819 @@
+#include "meshlib/nusko.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "meshlib/kvmemory.h"
+#include "meshlib/nkhierarchy.h"
+#include "meshlib/ovtriangulate.h"
+
+using namespace nusko;
+
+namespace {
+
+constexpr uint32_t kMaxContexts = 256;
+constexpr size_t kBlockHeader = 16;
+constexpr size_t kBlockSize = kBlockHeader + kMaxContexts * sizeof(NkMeshHierarchy);
+
+// The context stack: one block (a 16-byte header of block size and bytes in use, then room for 256 contexts)
+// obtained on first use and kept for the whole run.
+struct NkContextStack {
+    char* block = nullptr;
+    int32_t libraryReady = 0;
+    NkMeshHierarchy* first = nullptr;
+    uint64_t contextCount = 0;
+
+    uint64_t& header(int k) { return reinterpret_cast<uint64_t*>(block)[k]; }
+
+    ~NkContextStack()
+    {
+        if (libraryReady && block) {
+            for (uint64_t k = 0; k < contextCount; ++k)
+                first[k].Empty();
+            if (IsMServer) {
+                KvMServer().bytesAllocated -= header(0);
+                KvMServer().bytesCut -= header(1);
+            }
+            std::free(block);
+            block = nullptr;
+        }
+        libraryReady = 0;
+        first = nullptr;
+        contextCount = 0;
+    }
+};
+
+NkContextStack stack;
+OvTriangulate triangulator;
+char versionText[64] = "1.22.1";
+
+void takeIntoUse()
+{
+    if (stack.header(1) + sizeof(NkMeshHierarchy) + 16 <= stack.header(0)) {
+        stack.header(1) += sizeof(NkMeshHierarchy);
+        KvMServer().bytesCut += sizeof(NkMeshHierarchy);
+    }
+    ++stack.contextCount;
+    stack.first[stack.contextCount - 1].TakeIntoUse();
+}
+
+// Obtains the context block and takes context 0 into use.
+int firstUse()
+{
+    if (stack.libraryReady)
+        return 1;
+    if (stack.block && stack.header(0) != kBlockSize) {
+        KvMServer().bytesAllocated -= stack.header(0);
+        KvMServer().bytesCut -= stack.header(1);
+        std::free(stack.block);
+        stack.block = nullptr;
+    }
+    if (stack.block) {
+        KvMServer().bytesCut -= stack.header(1);
+        stack.header(1) = 0;
+    } else {
+        stack.block = static_cast<char*>(std::calloc(1, kBlockSize));
+        if (!stack.block) {
+            KvError(kMessageAllocation);
+            return 0;
+        }
+        stack.header(0) = kBlockSize;
+        stack.header(1) = 0;
+        KvMServer().bytesAllocated += kBlockSize;
+    }
+    stack.libraryReady = 1;
+    stack.first = reinterpret_cast<NkMeshHierarchy*>(stack.block + kBlockHeader);
+    stack.contextCount = 0;
+    takeIntoUse();
+    return 1;
+}
+
+NkMeshHierarchy* current()
+{
+    if (!stack.libraryReady || stack.contextCount == 0)
+        return nullptr;
+    return &stack.first[stack.contextCount - 1];
+}
+
+NkMesh* levelOf(uint32_t level)
+{
+    NkMeshHierarchy* h = current();
+    if (!h || level >= h->levelCount)
+        return nullptr;
+    return &h->levels[level];
+}
+
+// A copy that could not get its arrays has none while its source has elements.
+bool copyFailed(const NkMesh& copy, const NkMesh& source)
+{
+    return (source.facetCount > 0 && !copy.facets) || (source.vertexCount > 0 && !copy.vertices);
+}
+
+}  // namespace
+
+namespace nusko {
+uint64_t NkContextCount() { return stack.libraryReady ? stack.contextCount : 0; }
+NkMeshHierarchy* NkCurrentContext() { return current(); }
+}  // namespace nusko
+
+// ---------------------------------------------------------------------------------------------------------------
+// Contexts
+
+const char* NkGetVersionString() { return versionText; }
+
+int NkPushContext()
+{
+    if (!stack.libraryReady)
+        return firstUse() ? (takeIntoUse(), 1) : 0;
+    if (stack.contextCount >= kMaxContexts)
+        return 0;
+    takeIntoUse();
+    return 1;
+}
+
+namespace {
+
+int pushCopy(bool result)
+{
+    NkMeshHierarchy* from = current();
+    if (!from || (result && from->levelCount == 0))
+        return 0;
+    if (!NkPushContext())
+        return 0;
+    NkMeshHierarchy* to = current();
+    const NkMesh& source = result ? from->levels[from->levelCount - 1] : from->levels[0];
+    to->levels[0] = source;
+    if (copyFailed(to->levels[0], source)) {
+        NkPopContext();
+        return 0;
+    }
+    to->levelCount = 1;
+    if (result)
+        to->levels[0].DeriveCreases();
+    return 1;
+}
+
+}  // namespace
+
+int NkPushContextAndClonateHierarchyRoot() { return pushCopy(false); }
+int NkPushContextAndClonateHierarchyResult() { return pushCopy(true); }
+
+int NkPopContext()
+{
+    NkMeshHierarchy* h = current();
+    if (!h)
+        return 0;
+    h->Empty();
+    uint64_t used = stack.header(1);
+    uint64_t drop = used < sizeof(NkMeshHierarchy) ? used : sizeof(NkMeshHierarchy);
+    stack.header(1) -= drop;
+    KvMServer().bytesCut -= drop;
+    --stack.contextCount;
+    return 1;
+}
+
+int NkPopContextAndCopyHierarchyResult()
+{
+    NkMeshHierarchy* h = current();
+    if (!h || stack.contextCount < 2)
+        return 0;
+    NkMeshHierarchy& below = stack.first[stack.contextCount - 2];
+    below.Empty();
+    if (h->levelCount > 0) {
+        below.levels[0] = h->levels[h->levelCount - 1];
+        below.levelCount = copyFailed(below.levels[0], h->levels[h->levelCount - 1]) ? 0 : 1;
+    }
+    return NkPopContext();
+}
+
+void NkRemoveMeshes()
+{
+    if (NkMeshHierarchy* h = current())
+        h->Empty();
+}
+
+void NkPopMeshes(uint32_t n)
+{
+    if (NkMeshHierarchy* h = current())
+        h->Pop(n);
+}
+
+int32_t NkGetLevelCount()
+{
+    NkMeshHierarchy* h = current();
+    return h ? int32_t(h->levelCount) : 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Generation
+
+namespace {
+
+bool sameNodeWithin(const float* nodes, int32_t stride, uint32_t a, uint32_t b, float tolerance)
+{
+    const float* p = reinterpret_cast<const float*>(reinterpret_cast<const char*>(nodes) + size_t(a) * stride);
+    const float* q = reinterpret_cast<const float*>(reinterpret_cast<const char*>(nodes) + size_t(b) * stride);
+    return std::fabs(p[0] - q[0]) < tolerance && std::fabs(p[1] - q[1]) < tolerance &&
+           std::fabs(p[2] - q[2]) < tolerance;
+}
+
+// Corners name nodes and no corner repeats another.
+bool cornersValid(const uint32_t* index, int n, uint32_t nodeCount)
+{
+    for (int k = 0; k < n; ++k) {
+        uint32_t a = index[k] & NK_INDEX_MASK;
+        if (a >= nodeCount)
+            return false;
+        for (int j = 0; j < k; ++j)
+            if ((index[j] & NK_INDEX_MASK) == a)
+                return false;
+    }
+    return true;
+}
+
+uint64_t sideKey(uint32_t a, uint32_t b)
+{
+    return a < b ? (uint64_t(a) << 32 | b) : (uint64_t(b) << 32 | a);
+}
+
+}  // namespace
+
+int NkGenerateMesh(const float* nodes, int32_t stride, uint32_t nodeCount, const MESHTRIANGLE* triangles,
+                   uint32_t triangleCount, const MESHQUAD* quads, uint32_t quadCount, const MESHPOLYGON* polygons,
+                   uint32_t polygonCount, int32_t quadsFromPolygons, float crease, MESHDUBIOUS** dubious,
+                   uint32_t* dubiousCount)
+{
+    if (dubious)
+        *dubious = nullptr;
+    if (dubiousCount)
+        *dubiousCount = 0;
+    TqInit();
+    if (!firstUse())
+        return 0;
+    NkMeshHierarchy* h = current();
+    if (!h)
+        return 0;
+    if (!triangles)
+        triangleCount = 0;
+    if (!quads)
+        quadCount = 0;
+    if (!polygons)
+        polygonCount = 0;
+    uint64_t estimate = uint64_t(triangleCount) + quadCount;
+    for (uint32_t p = 0; p < polygonCount; ++p)
+        if (polygons[p].count >= 3)
+            estimate += polygons[p].count - 2;
+    // One record per input facet at most, whatever the polygons' triangles.
+    uint64_t records = uint64_t(triangleCount) + quadCount + polygonCount;
+    MESHDUBIOUS* refused = records ? static_cast<MESHDUBIOUS*>(std::malloc(records * sizeof(MESHDUBIOUS))) : nullptr;
+    uint32_t refusedCount = 0;
+    auto refuse = [&](int32_t kind, uint32_t index, int32_t reason) {
+        if (refused)
+            refused[refusedCount] = {kind, int32_t(index), 0, reason};
+        ++refusedCount;
+    };
+    // Every level but the base goes; the base keeps its arrays for the new mesh, so that a mesh regenerated at
+    // every change of a tool costs no allocation.
+    if (h->levelCount > 1)
+        h->Pop(h->levelCount - 1);
+    h->levelCount = 0;
+    h->adaptiveLevel[0] = h->adaptiveBase[0] = 0;
+    NkMesh& m = h->levels[0];
+    if (estimate > 0x3FFFFFFFu || !nodes || stride < 12 || (records && !refused) ||
+        !m.Construct(nodeCount, uint32_t(estimate))) {
+        m.Reset();
+        std::free(refused);
+        return 0;
+    }
+    m.currentGroup = 0;
+    m.EmptyBox();
+    m.groupCrease = crease;
+    m.nodeCoordinates = nodes;
+    m.nodeStride = stride;
+    m.vertexOfNode = new (std::nothrow) NkMeshVertex*[m.vertexCapacity]();
+    if (!m.vertexOfNode) {
+        KvError(kMessageAllocation);
+        m.Reset();
+        std::free(refused);
+        return 0;
+    }
+
+    for (uint32_t i = 0; i < triangleCount; ++i) {
+        const MESHTRIANGLE& t = triangles[i];
+        if (!cornersValid(t.index, 3, nodeCount)) {
+            refuse(0, i, NK_DUBIOUS_BAD_CORNERS);
+            continue;
+        }
+        m.currentGroup = t.group;
+        if (!m.AddTriangle(t.index[0] & NK_INDEX_MASK, t.index[1] & NK_INDEX_MASK, t.index[2] & NK_INDEX_MASK,
+                           t.crease[0], t.crease[1], t.crease[2], (t.index[0] & NK_HIDDEN_SIDE) != 0,
+                           (t.index[1] & NK_HIDDEN_SIDE) != 0, (t.index[2] & NK_HIDDEN_SIDE) != 0, t.userWord,
+                           t.selected, 0))
+            refuse(0, i, NK_DUBIOUS_SIDE_FULL);
+    }
+    for (uint32_t i = 0; i < quadCount; ++i) {
+        const MESHQUAD& q = quads[i];
+        if (!cornersValid(q.index, 4, nodeCount)) {
+            refuse(1, i, NK_DUBIOUS_BAD_CORNERS);
+            continue;
+        }
+        m.currentGroup = q.group;
+        if (!m.AddQuadrangle(q.index[0] & NK_INDEX_MASK, q.index[1] & NK_INDEX_MASK, q.index[2] & NK_INDEX_MASK,
+                             q.index[3] & NK_INDEX_MASK, q.crease[0], q.crease[1], q.crease[2], q.crease[3],
+                             (q.index[0] & NK_HIDDEN_SIDE) != 0, (q.index[1] & NK_HIDDEN_SIDE) != 0,
+                             (q.index[2] & NK_HIDDEN_SIDE) != 0, (q.index[3] & NK_HIDDEN_SIDE) != 0, q.userWord,
+                             q.selected, 0))
+            refuse(1, i, NK_DUBIOUS_SIDE_FULL);
+    }
+    for (uint32_t i = 0; i < polygonCount; ++i) {
+        const MESHPOLYGON& p = polygons[i];
+        m.currentGroup = p.group;
+        uint32_t n = p.index ? p.count : 0;
+        bool valid = true;
+        for (uint32_t k = 0; k < n && valid; ++k)
+            valid = (p.index[k] & NK_INDEX_MASK) < nodeCount;
+        if (!valid) {
+            refuse(2, i, NK_DUBIOUS_BAD_CORNERS);
+            continue;
+        }
+        if (n >= 2 && sameNodeWithin(nodes, stride, p.index[n - 1] & NK_INDEX_MASK, p.index[0] & NK_INDEX_MASK, 1e-7f))
+            --n;
+        if (n > 32768)
+            KvError(kMessageTriangulator);
+        triangulator.points = nodes;
+        triangulator.stride = uint32_t(stride);
+        triangulator.indices = p.index;
+        triangulator.indexCount = n;
+        triangulator.indexMask = NK_INDEX_MASK;
+        triangulator.succeeded = 1;
+        triangulator.triangleWordCount = 0;
+        triangulator.End();
+        if (!triangulator.succeeded) {
+            refuse(2, i, NK_DUBIOUS_TRIANGULATION);
+            continue;
+        }
+        const uint32_t* w = triangulator.triangles.data();
+        uint32_t words = triangulator.triangleWordCount;
+        if (words < 3)
+            continue;
+        // The first position of every polygon side, in either direction, the closing side included.
+        std::unordered_map<uint64_t, uint32_t> sides;
+        sides.reserve(n * 2);
+        for (uint32_t k = 0; k < n; ++k)
+            sides.emplace(sideKey(p.index[k], p.index[(k + 1) % n]), k);
+        auto find = [&](uint32_t a, uint32_t b) -> int64_t {
+            auto it = sides.find(sideKey(a, b));
+            return it == sides.end() ? -1 : int64_t(it->second);
+        };
+        bool opposite = false;
+        for (int s = 0; s < 3; ++s) {
+            uint32_t a = w[s], b = w[(s + 1) % 3];
+            int64_t at = find(a, b);
+            if (at >= 0) {
+                opposite = p.index[at] != a;
+                break;
+            }
+        }
+        for (uint32_t t = 0; t + 2 < words; t += 3) {
+            uint32_t c[3] = {w[t], opposite ? w[t + 2] : w[t + 1], opposite ? w[t + 1] : w[t + 2]};
+            float cr[3];
+            int32_t hd[3];
+            for (int s = 0; s < 3; ++s) {
+                int64_t at = find(c[s], c[(s + 1) % 3]);
+                cr[s] = at >= 0 && p.crease ? p.crease[at] : 0.0f;
+                hd[s] = at >= 0 ? ((p.index[at] & NK_HIDDEN_SIDE) != 0) : 1;
+            }
+            if (!cornersValid(c, 3, nodeCount)) {
+                refuse(2, i, NK_DUBIOUS_BAD_CORNERS);
+                break;
+            }
+            if (uint32_t(m.facetCount) >= m.facetCapacity) {  // more triangles than the polygon's share
+                refuse(2, i, NK_DUBIOUS_TRIANGULATION);
+                break;
+            }
+            if (!m.AddTriangle(c[0] & NK_INDEX_MASK, c[1] & NK_INDEX_MASK, c[2] & NK_INDEX_MASK, cr[0], cr[1], cr[2],
+                               hd[0], hd[1], hd[2], p.userWord, p.selected, 1)) {
+                refuse(2, i, NK_DUBIOUS_SIDE_FULL);
+                break;
+            }
+        }
+    }
+    triangulator.Clear();
+    m.DeriveCreases();
+    if (refusedCount == 0) {
+        std::free(refused);
+        refused = nullptr;
+    }
+    h->levelCount = 1;
+    if (refusedCount == 0 && m.topologyError == 0) {
+        m.normalsDone = 1;  // the facet builders computed every normal just as the orientation would
+        m.SetFacetsOrientation();
+        if (polygonCount && quadsFromPolygons)
+            h->QuadrangulateFromPolygons(0.001f);
+        return 1;
+    }
+    m.Reset();
+    h->levelCount = 0;
+    if (dubious)
+        *dubious = refused;
+    else
+        std::free(refused);
+    if (dubiousCount)
+        *dubiousCount = refusedCount;
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Extraction
+
+namespace {
+
+template <class T>
+T* allocate(uint32_t count, bool& failed)
+{
+    if (count == 0)
+        return nullptr;
+    T* p = static_cast<T*>(std::malloc(size_t(count) * sizeof(T)));
+    if (!p) {
+        KvError(kMessageAllocation);
+        failed = true;
+    }
+    return p;
+}
+
+// Output corner k is corner k with side k, or, reversed, corner n - k with side n - 1 - k: every side keeps its
+// own mark and crease while the winding turns.
+template <int N, class Record, class Index>
+void writeFacet(const NkMeshFacet& f, const NkMeshVertex* base, Record& d, int32_t reverse, Index index)
+{
+    for (int k = 0; k < N; ++k) {
+        int corner = reverse ? (N - k) % N : k, side = reverse ? N - 1 - k : k;
+        d.index[k] = index(uint32_t(f.corner[corner] - base)) | (f.side[side]->hidden ? NK_HIDDEN_SIDE : 0u);
+        d.crease[k] = f.side[side]->crease;
+    }
+    d.group = 0;
+    d.userWord = f.userWord;
+    d.selected = f.selected;
+    d.madeBy = f.madeBy;
+    d.fromPolygon = f.fromPolygon;
+}
+
+void freePolygons(NkMeshPolygon* polygons, uint32_t count)
+{
+    for (uint32_t k = 0; k < count && polygons; ++k) {
+        std::free(polygons[k].cornerIndices);
+        std::free(polygons[k].sideCreases);
+        std::free(polygons[k].sideHidden);
+    }
+    std::free(polygons);
+}
+
+}  // namespace
+
+int NkGetMesh(uint32_t level, int32_t wantPolygons, int32_t mergeSameUserWord, int32_t mergeSameMadeBy,
+              float angleTolerance, int32_t reverse, MESHNODE** nodes, uint32_t* nodeCount,
+              MESHTRIANGLE** triangles, uint32_t* triangleCount, MESHQUAD** quads, uint32_t* quadCount,
+              MESHPOLYGON** polygons, uint32_t* polygonCount)
+{
+    NkMesh* lv = levelOf(level);
+    if (!lv || !nodes || !nodeCount || !triangles || !triangleCount || !quads || !quadCount)
+        return 0;
+    NkMesh& m = *lv;
+    uint32_t V = uint32_t(m.vertexCount), T = uint32_t(m.triangleCount), Q = uint32_t(m.quadCount);
+    NkMeshPolygon* regions = nullptr;
+    uint32_t P = 0, threshold = 0;
+    if (wantPolygons) {
+        uint32_t mergedT = 0, mergedQ = 0;
+        threshold = m.GeneratePolygons(regions, P, mergedT, mergedQ, mergeSameUserWord, mergeSameMadeBy, angleTolerance);
+        T -= mergedT;
+        Q -= mergedQ;
+    }
+    // A facet merged into a polygon is not written.
+    auto written = [&](const NkMeshFacet& f) { return !wantPolygons || f.stamp <= threshold; };
+    bool failed = false;
+    // Renumbering when polygons were made: only the vertices of output facets, in order of first use
+    // (triangles, then quadrangles, then polygons).
+    std::vector<int32_t> renumber;
+    uint32_t outNodes = V;
+    if (P > 0) {
+        renumber.assign(V, -1);
+        uint32_t next = 0;
+        auto use = [&](uint32_t v) {
+            if (renumber[v] < 0)
+                renumber[v] = int32_t(next++);
+        };
+        for (int n : {3, 4})
+            for (int32_t i = 0; i < m.facetCount; ++i) {
+                const NkMeshFacet& f = m.facets[i];
+                if (f.CornerCount() == n && written(f))
+                    for (int k = 0; k < n; ++k)
+                        use(uint32_t(f.corner[k] - m.vertices));
+            }
+        for (uint32_t p = 0; p < P; ++p)
+            for (uint32_t k = 0; k < regions[p].cornerCount; ++k)
+                use(regions[p].cornerIndices[k]);
+        outNodes = next;
+    }
+    MESHNODE* outN = allocate<MESHNODE>(outNodes, failed);
+    MESHTRIANGLE* outT = failed ? nullptr : allocate<MESHTRIANGLE>(T, failed);
+    MESHQUAD* outQ = failed ? nullptr : allocate<MESHQUAD>(Q, failed);
+    MESHPOLYGON* outP = (failed || !wantPolygons) ? nullptr : allocate<MESHPOLYGON>(P, failed);
+    if (failed) {
+        std::free(outN);
+        std::free(outT);
+        std::free(outQ);
+        std::free(outP);
+        freePolygons(regions, P);
+        return 0;
+    }
+    auto index = [&](uint32_t v) { return renumber.empty() ? v : uint32_t(renumber[v]); };
+    for (uint32_t i = 0; i < V; ++i) {
+        if (!renumber.empty() && renumber[i] < 0)
+            continue;
+        const NkMeshVertex& v = m.vertices[i];
+        outN[index(i)] = {v.position.x, v.position.y, v.position.z, {0, 0}, v.originNode};
+    }
+    uint32_t t = 0, q = 0;
+    for (int32_t i = 0; i < m.facetCount; ++i) {
+        const NkMeshFacet& f = m.facets[i];
+        if (!written(f))
+            continue;
+        if (f.corner[3])
+            writeFacet<4>(f, m.vertices, outQ[q++], reverse, index);
+        else
+            writeFacet<3>(f, m.vertices, outT[t++], reverse, index);
+    }
+    for (uint32_t p = 0; p < P; ++p) {
+        NkMeshPolygon& r = regions[p];
+        MESHPOLYGON& d = outP[p];
+        uint32_t n = r.cornerCount;
+        d.count = n;
+        d.group = 0;
+        d.userWord = r.userWord;
+        d.selected = 0;
+        d.madeBy = r.madeBy;
+        if (!reverse) {
+            for (uint32_t k = 0; k < n; ++k)
+                r.cornerIndices[k] = index(r.cornerIndices[k]) | (r.sideHidden[k] ? NK_HIDDEN_SIDE : 0u);
+            d.index = r.cornerIndices;
+            d.crease = r.sideCreases;
+            std::free(r.sideHidden);
+        } else {
+            d.index = static_cast<uint32_t*>(std::malloc(n * sizeof(uint32_t)));
+            d.crease = static_cast<float*>(std::malloc(n * sizeof(float)));
+            if (!d.index || !d.crease) {
+                // Without room for the reversed lists the polygon keeps its own order.
+                std::free(d.index);
+                std::free(d.crease);
+                for (uint32_t k = 0; k < n; ++k)
+                    r.cornerIndices[k] = index(r.cornerIndices[k]) | (r.sideHidden[k] ? NK_HIDDEN_SIDE : 0u);
+                d.index = r.cornerIndices;
+                d.crease = r.sideCreases;
+                std::free(r.sideHidden);
+                continue;
+            }
+            for (uint32_t k = 0; k < n; ++k) {
+                uint32_t side = k == 0 ? n - 1 : k - 1;
+                d.index[n - 1 - k] = index(r.cornerIndices[k]) | (r.sideHidden[side] ? NK_HIDDEN_SIDE : 0u);
+                d.crease[n - 1 - k] = r.sideCreases[side];
+            }
+            std::free(r.cornerIndices);
+            std::free(r.sideCreases);
+            std::free(r.sideHidden);
+        }
+    }
+    std::free(regions);
+    *nodes = outN;
+    *nodeCount = outNodes;
+    *triangles = outT;
+    *triangleCount = T;
+    *quads = outQ;
+    *quadCount = Q;
+    if (wantPolygons && polygons)
+        *polygons = outP;
+    else if (outP)
+        std::free(outP);
+    if (polygonCount)
+        *polygonCount = wantPolygons ? P : 0;
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Queries
+
+int NkGetMeshBoundingBox(uint32_t level, float* minimum, float* maximum)
+{
+    NkMesh* m = levelOf(level);
+    if (!m || !minimum || !maximum)
+        return 0;
+    minimum[0] = m->boxMin.x, minimum[1] = m->boxMin.y, minimum[2] = m->boxMin.z;
+    maximum[0] = m->boxMax.x, maximum[1] = m->boxMax.y, maximum[2] = m->boxMax.z;
+    return 1;
+}
+
+int NkIsMeshTopologyCorrect(uint32_t level)
+{
+    NkMesh* m = levelOf(level);
+    return m && m->topologyError == 0 ? 1 : 0;
+}
+
+void NkMeshSelectAllFacets(int32_t value)
+{
+    NkMeshHierarchy* h = current();
+    if (!h || h->levelCount == 0)
+        return;
+    NkMesh& m = h->Last();
+    for (int32_t i = 0; i < m.facetCount; ++i)
+        m.facets[i].selected = value;
+}
+
+int NkIsATVertex(uint32_t level)
+{
+    NkMesh* m = levelOf(level);
+    if (!m)
+        return 0;
+    std::vector<NkMeshEdge*> frontier;
+    for (int32_t i = 0; i < m->vertexCount; ++i) {
+        NkMeshVertex* v = &m->vertices[i];
+        frontier.clear();
+        for (NkMeshEdge* e = v->firstEdge; e; e = e->NextAround(v))
+            if (e->IsBorder())
+                frontier.push_back(e);
+        if (frontier.size() < 2)
+            continue;
+        __m128 p = TqLoad(v->position);
+        for (size_t j = 0; j < frontier.size(); ++j) {
+            __m128 f = _mm_sub_ps(TqLoad(frontier[j]->Other(v)->position), p);
+            for (size_t k = j + 1; k < frontier.size(); ++k) {
+                __m128 g = _mm_sub_ps(TqLoad(frontier[k]->Other(v)->position), p);
+                if (TqLength(g) * (TqLength(f) * 0.99f) <= TqDot(f, g))
+                    return 1;
+            }
+        }
+    }
+    return 0;
+}
+
+int NkIsClosed(uint32_t level)
+{
+    NkMesh* m = levelOf(level);
+    if (!m)
+        return 0;
+    for (int32_t i = 0; i < m->edgeCount; ++i)
+        if (m->edges[i].IsBorder())
+            return 0;
+    return 1;
+}
+
+int NkIsOneMesh(uint32_t level)
+{
+    NkMesh* m = levelOf(level);
+    if (!m || m->facetCount <= 0)
+        return 0;
+    ++m->passStamp;
+    return m->PaintNeighborhood(&m->facets[0]) == uint32_t(m->facetCount) ? 1 : 0;
+}
+
+int NkGetOptimalCoordonateSystem(NkCoordinateSystem* frame)
+{
+    NkMesh* m = levelOf(0);
+    if (!m || !frame)
+        return 0;
+    __m128 weighted = _mm_setzero_ps(), normals = _mm_setzero_ps();
+    float areas = 0.0f;
+    for (int32_t i = 0; i < m->facetCount; ++i) {
+        const NkMeshFacet& f = m->facets[i];
+        if (!f.selected)
+            continue;
+        __m128 c0 = TqLoad(f.corner[0]->position), c1 = TqLoad(f.corner[1]->position);
+        __m128 c2 = TqLoad(f.corner[2]->position);
+        float a;
+        __m128 centre;
+        if (f.corner[3]) {
+            __m128 c3 = TqLoad(f.corner[3]->position);
+            __m128 d2 = _mm_sub_ps(c2, c0);
+            a = (TqLength(TqScale(TqCross(d2, _mm_sub_ps(c1, c0)), 1e6f)) +
+                 TqLength(TqScale(TqCross(d2, _mm_sub_ps(c3, c0)), 1e6f))) * 5e-7f;
+            centre = TqScale(_mm_add_ps(_mm_add_ps(c0, c1), _mm_add_ps(c2, c3)), 0.25f);
+        } else {
+            a = TqLength(TqScale(TqCross(_mm_sub_ps(c1, c0), _mm_sub_ps(c2, c0)), 1e6f)) * 5e-7f;
+            centre = TqScale(_mm_add_ps(_mm_add_ps(c0, c1), c2), 0.33333334f);
+        }
+        weighted = _mm_add_ps(weighted, TqScale(centre, a));
+        areas += a;
+        normals = _mm_add_ps(normals, TqLoad(f.normal));
+    }
+    if (!(areas > 0.0f))
+        return 0;
+    __m128 origin = TqScale(weighted, 1.0f / areas);
+    __m128 z = TqLength(normals) < 1e-5f ? TqMake(0, 0, 1) : TqUnit(normals);
+    float ax = std::fabs(TqX(z)), ay = std::fabs(TqY(z)), az = std::fabs(TqZ(z));
+    __m128 r = (ax >= ay && ax >= az) ? TqMake(0, 1, 0) : ((ay >= ax && ay >= az) ? TqMake(0, 0, 1) : TqMake(1, 0, 0));
+    __m128 y = TqUnit(TqCross(z, r));
+    __m128 x = TqCross(y, z);
+    auto put = [](float* d, __m128 v) { d[0] = TqX(v), d[1] = TqY(v), d[2] = TqZ(v); };
+    put(frame->x, x);
+    put(frame->y, y);
+    put(frame->z, z);
+    put(frame->origin, origin);
+    return 1;
+}
+
+int NkRotateCoordinateSystem(NkCoordinateSystem* frame, float angle1, float angle2)
+{
+    if (!frame)
+        return 1;
+    float a = angle1 * 0.017453292f, b = angle2 * 0.017453292f;
+    float ca = std::cos(a), sa = std::sin(a), cb = std::cos(b), sb = std::sin(b);
+    float x1[3], y1[3], x2[3], z2[3];
+    for (int k = 0; k < 3; ++k) {
+        x1[k] = ca * frame->x[k] + sa * frame->y[k];
+        y1[k] = ca * frame->y[k] - sa * frame->x[k];
+    }
+    for (int k = 0; k < 3; ++k) {
+        x2[k] = cb * x1[k] + sb * frame->z[k];
+        z2[k] = cb * frame->z[k] - sb * x1[k];
+    }
+    for (int k = 0; k < 3; ++k) {
+        frame->x[k] = x2[k];
+        frame->y[k] = y1[k];
+        frame->z[k] = z2[k];
+    }
+    return 1;
+}
+
+int NkConnectPolygons(const float* nodes, int32_t stride, uint32_t nodeCount, const MESHPOLYGON* a,
+                      const MESHPOLYGON* b, MESHQUAD** quads, uint32_t* quadCount)
+{
+    if (quads)
+        *quads = nullptr;
+    if (quadCount)
+        *quadCount = 0;
+    if (!nodes || !a || !b || !quads || !quadCount || nodeCount == 0 || a->count != b->count)
+        return 0;
+    const uint32_t n = a->count;
+    if (n && (!a->index || !b->index))
+        return 0;
+    const uint32_t mask = ~(NK_HIDDEN_SIDE | 0x80000000u);
+    for (uint32_t k = 0; k < n; ++k)
+        if ((a->index[k] & mask) >= nodeCount || (b->index[k] & mask) >= nodeCount)
+            return 0;
+    auto pos = [&](uint32_t word) {
+        return TqLoad3(reinterpret_cast<const float*>(reinterpret_cast<const char*>(nodes) +
+                                                      size_t(word & mask) * size_t(stride)));
+    };
+    auto at = [&](const MESHPOLYGON* p, int64_t k) { return p->index[uint32_t(((k % n) + n) % n)]; };
+    auto distance = [&](uint32_t u, uint32_t v) { return TqLength(_mm_sub_ps(pos(u), pos(v))); };
+    float best = 1e10f;
+    int64_t bestA = 0, bestB = 0;
+    bool reversed = false;
+    for (int64_t bo = 0; bo < n; ++bo)
+        for (int64_t ao = 0; ao < n; ++ao) {
+            float forward = 0.0f, backward = 0.0f;
+            for (int64_t k = 0; k < n; ++k)
+                forward += distance(at(b, bo + k), at(a, ao + k));
+            if (forward < best)
+                best = forward, bestA = ao, bestB = bo, reversed = false;
+            for (int64_t k = 0; k < n; ++k)
+                backward += distance(at(b, bo - k), at(a, ao + k));
+            if (backward < best)
+                best = backward, bestA = ao, bestB = bo, reversed = true;
+        }
+    MESHQUAD* out = n ? static_cast<MESHQUAD*>(std::calloc(n, sizeof(MESHQUAD))) : nullptr;
+    if (n && !out) {
+        KvError(kMessageAllocation);
+        return 0;
+    }
+    uint32_t written = 0;
+    for (int64_t k = 0; k < n; ++k) {
+        uint32_t a0 = at(a, bestA + k), a1 = at(a, bestA + k + 1);
+        uint32_t b0 = reversed ? at(b, bestB - k - 1) : at(b, bestB + k + 1);
+        uint32_t b1 = reversed ? at(b, bestB - k) : at(b, bestB + k);
+        uint32_t bStart = reversed ? b0 : b1;  // the B entry that starts the bridged B side in B's own order
+        if ((a0 & NK_HIDDEN_SIDE) || (bStart & NK_HIDDEN_SIDE))
+            continue;
+        MESHQUAD& q = out[written++];
+        q.index[0] = a0 & mask;
+        q.index[1] = a1 & mask;
+        q.index[2] = b0 & mask;
+        q.index[3] = b1 & mask;
+        q.madeBy = NkCode("CONN");
+    }
+    *quads = out;
+    *quadCount = written;
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Operations
+
+int NkQuadrangulate(float toleranceDegrees)
+{
+    NkMeshHierarchy* h = current();
+    if (!h || h->levelCount < 1)
+        return 0;
+    return h->Quadrangulate(toleranceDegrees);
+}
