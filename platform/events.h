@@ -121,7 +121,9 @@ void RemoveTimer(TimerRef timer);
 // The loop.
 bool InitApplication(int& argc, char** argv);  // once; makes the toolkit's application object
 bool ApplicationIsReady();
-bool HasDisplay();                             // false when running headless (offscreen or no display)
+bool HasDisplay();
+// True while one of the application's windows is the active window of the desktop.
+bool IsApplicationActive();                             // false when running headless (offscreen or no display)
 int RunApplicationEventLoop();                 // until QuitApplicationEventLoop; answers its code
 void QuitApplicationEventLoop(int code = 0);
 void RunLoopFor(double seconds);               // processes events for that long (nested)

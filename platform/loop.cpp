@@ -167,6 +167,11 @@ bool HasDisplay() {
     return name != "offscreen" && name != "minimal";
 }
 
+bool IsApplicationActive() {
+    // Without a window system nothing else can be in front: the application counts as active.
+    return g_app && (!HasDisplay() || QGuiApplication::applicationState() == Qt::ApplicationActive);
+}
+
 int RunApplicationEventLoop() {
     if (!g_app) return -1;
     return g_app->exec();

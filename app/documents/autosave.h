@@ -1,0 +1,30 @@
+// Earlier states of a document: the autosave ring, written every few minutes while the document has unsaved
+// changes into a few compressed files of a folder and root name the user picks once, and version copies, the
+// previous file of a document moved into a versions folder beside it, named with its modification date.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "windowing/files.h"
+
+extern char szAutoSaveRootFileName[256];
+
+// One autosave: 1 when it ran or is not wanted now, 0 when the user cancelled the first panel or declined to write
+// over the open document.
+int File_AutoSave();
+// The timer's test: the document needs saving, no interactive tool runs, the application is active.
+bool File_AutoSaveReady();
+
+// Saves the document after moving its previous file into the versions folder.
+int File_SaveVersion();
+// Renames the file as a version ("base (yy-MM-dd HH.mm.ss).ext", vrxx -> vrxv, vrzz -> vrzv) and moves it into
+// the versions folder beside it; *path then names the moved file. 1 on success; on failure the file keeps its name.
+int File_PushFileToVersionFolder(std::string* path);
+// The version files of a document folder's versions folder, oldest name first.
+std::vector<std::string> File_GetVersions(const std::string& documentFolder);
+// "House (13-03-05 14.07.09).vrxv" -> "House.vrxv"; a name without '(' is left alone.
+void FILE_GetRootNameFromVersionName(char* name);
+
+// Installs the document commands' timer action and readiness test (autosave), at start-up.
+void File_InstallTimers();
