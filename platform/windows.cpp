@@ -316,6 +316,10 @@ void HideWindow(Window* w) {
 
 bool IsWindowVisible(const Window* w) { return IsValidWindow(w) && w->widget->isVisible(); }
 
+void ClickCloseBox(Window* w) {
+    if (IsValidWindow(w)) w->widget->close();
+}
+
 void BringToFront(Window* w) {
     if (!IsValidWindow(w)) return;
     w->widget->raise();

@@ -51,6 +51,8 @@ void SizeWindow(Window* w, int width, int height);
 void ShowWindow(Window* w);
 void HideWindow(Window* w);
 bool IsWindowVisible(const Window* w);
+// Asks the window to close as a click in its close box does: its close event is delivered.
+void ClickCloseBox(Window* w);
 
 // Order, front to back, of the windows of this process that are shown.
 void BringToFront(Window* w);

@@ -1,0 +1,228 @@
+// The application's and the main window's events.
+#include "shell/appevents.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+#include "platform/events.h"
+#include "platform/interface.h"
+#include "platform/menus.h"
+#include "platform/system.h"
+#include "platform/text.h"
+#include "platform/windows.h"
+#include "shell/command.h"
+#include "shell/globals.h"
+#include "shell/menucodes.h"
+#include "shell/menus.h"
+#include "shell/run.h"
+#include "shell/update.h"
+#include "windowing/messages.h"
+#include "windowing/strings.h"
+
+uint8_t bApplicationOK = 0;
+uint8_t bApplicationIsActive = 0;
+uint8_t bOdocPending = 0;
+char qstr_buf[1024] = "";
+uint32_t ostFileSignature = 0;
+
+namespace {
+
+std::vector<plat::HandlerRef> g_handlers;
+int g_openRequests = 0;
+std::string g_lastOpen;
+
+constexpr uint32_t code(const char (&s)[5]) { return plat::FourCC(s); }
+
+plat::OSStatus mainWindowHandler(plat::HandlerCall*, plat::Event& e, void*) {
+    if (e.eventClass() != plat::kEventClassWindow) return plat::eventNotHandledErr;
+    if (e.eventKind() == plat::kEventWindowClose) {
+        // The close box: the document side quits and the loop ends.
+        plat::LogLine("Main window closed");
+        Shell_RequestQuit();
+        return plat::noErr;
+    }
+    if (e.eventKind() == plat::kEventWindowBoundsChanged) Shell_LayOutDrawWindow();
+    return plat::eventNotHandledErr;
+}
+
+// MZLT kind 3: a code without an identifier is one of the special codes.
+plat::OSStatus commandCode(uint32_t c, uint32_t p1, uint32_t p2) {
+    int32_t id = Main_ConvertCommandToID(c);
+    if (id != -1) {
+        Command_OnCommand(hwndMain, id, p1, p2);
+        return plat::noErr;
+    }
+    if (c == code("Updt")) {
+        Update_Check();
+        return plat::noErr;
+    }
+    plat::LogLine("Posted code '" + plat::FourCCText(c) + "' not handled");
+    return plat::eventNotHandledErr;
+}
+
+plat::OSStatus applicationHandler(plat::HandlerCall*, plat::Event& e, void*) {
+    uint32_t cls = e.eventClass(), kind = e.eventKind();
+    if (cls == kEventClassMZLT) {
+        MessageParams p = GetMessageParams(e);
+        if (kind == kMZLT_Command) {
+            Command_OnCommand(hwndMain, int32_t(p.p1), p.p2, p.p3);
+            return plat::noErr;
+        }
+        if (kind == kMZLT_CommandCode) return commandCode(p.p1, p.p2, p.p3);
+        return plat::eventNotHandledErr;
+    }
+    if (cls == plat::kEventClassCommand && kind == plat::kEventCommandProcess) {
+        uint32_t c = 0, mods = 0;
+        if (!e.get(plat::kParamDirectObject, c)) return plat::eventNotHandledErr;
+        e.get(plat::kParamKeyModifiers, mods);
+        return Main_MenuCommand(c, mods, false) ? plat::noErr : plat::eventNotHandledErr;
+    }
+    if (cls == plat::kEventClassMenu) {
+        int32_t id = 0;
+        uint64_t ref = 0;
+        e.get(plat::kParamMenuId, id);
+        e.get(plat::kParamMenuRef, ref);
+        auto* menu = reinterpret_cast<plat::Menu*>(uintptr_t(ref));
+        if (id < 0 || !menu) return plat::eventNotHandledErr;
+        switch (kind) {
+            case plat::kEventMenuOpening:
+                Main_OnMenuPopup(menu);
+                return plat::noErr;
+            case plat::kEventMenuEnableItems:
+                Main_OnMenuEnableItems(menu, false);
+                return bFlag[5] ? plat::noErr : plat::eventNotHandledErr;
+            case plat::kEventMenuTargetItem: {
+                uint32_t item = 0, c = 0;
+                e.get(plat::kParamMenuItem, item);
+                e.get(plat::kParamDirectObject, c);
+                if (c) Main_OnMenuTargetItem(menu, int(item) + 1, c);
+                return plat::noErr;
+            }
+            case plat::kEventMenuClosed:
+                // The accelerator and preferences dialogs learn the highlighted command once they exist.
+                return plat::noErr;
+            default:
+                return plat::eventNotHandledErr;
+        }
+    }
+    return plat::eventNotHandledErr;
+}
+
+// Quit (504): before the end of start-up the process ends at once; otherwise the loop ends after the quit steps.
+int32_t quitHandler(COMMANDCALL& call) {
+    if (Command_Gate(call, 0)) return call.state;
+    if (!bApplicationOK) std::_Exit(0);
+    Shell_RequestQuit();
+    return Command_Finish(call, CommandOutcome::Acted);
+}
+
+int32_t aboutHandler(COMMANDCALL& call) {
+    if (Command_Gate(call, 0)) return call.state;
+    Apropos_Apropos();
+    return Command_Finish(call, CommandOutcome::Acted);
+}
+
+std::string lower(std::string s) {
+    for (char& c : s) c = char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return s;
+}
+
+}  // namespace
+
+uint32_t Main_DocumentType(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return 0;
+    char head[8] = {};
+    in.read(head, 8);
+    size_t dot = path.rfind('.');
+    std::string ext = dot == std::string::npos ? std::string() : lower(path.substr(dot + 1));
+    if (std::memcmp(head + 0, "VRKY", 4) == 0 || std::memcmp(head, "VRKX", 4) == 0) return code("YMDL");
+    if (std::memcmp(head + 4, "VRYZ", 4) == 0 || std::memcmp(head + 4, "VRKZ", 4) == 0) return code("YZDL");
+    if (ext == "vrxx") return code("YMDL");
+    if (ext == "vrzz") return code("YZDL");
+    if (ext == "vrk") return code("CMDL");
+    if (ext == "nbook") return code("NOPA");
+    if (ext == "txt") return code("TEXT");
+    return 0;
+}
+
+int Main_OpenRequestCount() { return g_openRequests; }
+const std::string& Main_LastOpenRequest() { return g_lastOpen; }
+
+bool Main_HandleOpenDocuments(const std::vector<std::string>& paths) {
+    if (paths.empty()) return false;
+    const std::string& path = paths.front();  // only the first document of a request
+    uint32_t type = Main_DocumentType(path);
+    if (!type) {
+        plat::LogLine("Not a vornik document: " + path);
+        return false;
+    }
+    ostFileSignature = type;
+    plat::LogLine("Started with Document opening request '" + plat::FourCCText(type) + "'");
+    std::snprintf(qstr_buf, sizeof qstr_buf, "%s", path.c_str());
+    if (!bApplicationOK) {
+        plat::LogLine("Delaying opening of " + path + " ('" + plat::FourCCText(type) + "')");
+        bOdocPending = 1;
+        return true;
+    }
+    ++g_openRequests;
+    g_lastOpen = path;
+    bool untitled = std::strcmp(szCurFileName, LS(3)) == 0 || szCurFileName[0] == 0;
+    // The document commands (open, merge, notebook files) read it once they exist.
+    plat::LogLine(std::string(untitled ? "Open" : "Merge") + " request for " + path +
+                  ": not handled, the document commands are not available yet");
+    bOdocPending = 0;
+    return true;
+}
+
+void Main_OpenPendingDocument() {
+    if (!bOdocPending) return;
+    plat::LogLine("Odoc Pending - Type '" + plat::FourCCText(ostFileSignature) + "' File: " + qstr_buf + " )");
+    bool ok = bApplicationOK;
+    bApplicationOK = 1;
+    Main_HandleOpenDocuments({qstr_buf});
+    bApplicationOK = ok;
+}
+
+void Main_HandleQuitApplication() {
+    ForwardMessage(HWND_APPLICATION, kEventClassMZLT, kMZLT_Command, 504, 0, 0);
+}
+
+void Main_HandleOpenApplication() {
+    if (hwndMain) plat::BringToFront(hwndMain);
+}
+
+bool MAIN_InstallMainWindow() {
+    plat::Rect screen = plat::MainScreenAvailableBounds();
+    int width = std::min(1280, screen.width()), height = std::min(860, screen.height());
+    plat::Rect bounds{screen.left + (screen.width() - width) / 2, screen.top + (screen.height() - height) / 2, 0, 0};
+    bounds.right = bounds.left + width;
+    bounds.bottom = bounds.top + height;
+    hwndMain = plat::CreateWindow(plat::WindowClass::Document, bounds, "vornik");
+    if (!hwndMain) return false;
+    g_handlers.push_back(plat::InstallEventHandler(plat::GetWindowEventTarget(hwndMain),
+                                                   {{plat::kEventClassWindow, plat::kEventWindowClose},
+                                                    {plat::kEventClassWindow, plat::kEventWindowBoundsChanged}},
+                                                   mainWindowHandler, nullptr));
+    g_handlers.push_back(plat::InstallEventHandler(
+        plat::ApplicationTarget(),
+        {{plat::kEventClassCommand, plat::kEventCommandProcess},
+         {plat::kEventClassMenu, plat::kEventMenuOpening},
+         {plat::kEventClassMenu, plat::kEventMenuClosed},
+         {plat::kEventClassMenu, plat::kEventMenuTargetItem},
+         {plat::kEventClassMenu, plat::kEventMenuEnableItems},
+         {kEventClassMZLT, kMZLT_Command},
+         {kEventClassMZLT, kMZLT_CommandCode}},
+        applicationHandler, nullptr));
+    Command_SetHandler(504, quitHandler);
+    Command_SetHandler(537, aboutHandler);
+    plat::SetQuitRequestHandler(Main_HandleQuitApplication);
+    return true;
+}
+
+void MAIN_RemoveHandlers() {
+    for (plat::HandlerRef h : g_handlers) plat::RemoveEventHandler(h);
+    g_handlers.clear();
+    plat::SetQuitRequestHandler({});
+}
