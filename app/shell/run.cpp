@@ -3,6 +3,7 @@
 #include "shell/run.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -160,7 +161,9 @@ int RunVornik(int argc, char** argv) {
     if (failure) {
         bFlag[5] = 1;
         int32_t value = failure;
-        StdDlg_DialogMain(-1, "Error while launching Vornik", "Error Code :", STDDLG_INT, &value, 0, 0, 0);
+        // The code is shown as the value of the one-value dialog, with no bound on it.
+        StdDlg_DialogMain(-1, "Error while launching Vornik", "Error Code :", STDDLG_INT, &value, 0,
+                          std::numeric_limits<float>::lowest(), std::numeric_limits<float>::max());
         plat::LogLine("Error while launching Vornik: code " + std::to_string(failure));
         return failure;
     }

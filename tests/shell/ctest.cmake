@@ -6,3 +6,14 @@ if(VORNIK_SANITIZE)
   set_tests_properties(vornik_starts_and_quits PROPERTIES ENVIRONMENT
                        "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
 endif()
+
+# vornik as a user meets it, under a virtual display: a second launch, a menu, the about box, Ctrl+Q, and the
+# failure code of a damaged command table.
+add_test(NAME vornik_user_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/user_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_user_session PROPERTIES TIMEOUT 90)
+if(VORNIK_SANITIZE)
+  set_tests_properties(vornik_user_session PROPERTIES ENVIRONMENT
+                       "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+endif()
