@@ -11,6 +11,7 @@
 #include "platform/system.h"
 #include "platform/text.h"
 #include "platform/windows.h"
+#include "shell/cmdcore.h"
 #include "shell/command.h"
 #include "shell/globals.h"
 #include "shell/menucodes.h"
@@ -35,6 +36,13 @@ std::string g_lastOpen;
 constexpr uint32_t code(const char (&s)[5]) { return plat::FourCC(s); }
 
 plat::OSStatus mainWindowHandler(plat::HandlerCall*, plat::Event& e, void*) {
+    CommandMessage m;
+    if (GetCommandMessage(e, &m)) {
+        // Messages sent to the main window: the toolkit's notifications, else commands.
+        if (m.id == WM_XCONTROLNOTIFY) return plat::eventNotHandledErr;  // no toolbar or dialog bar notifies yet
+        Command_OnCommand(hwndMain, int32_t(m.id), uint32_t(m.param), uint32_t(m.value));
+        return plat::noErr;
+    }
     if (e.eventClass() != plat::kEventClassWindow) return plat::eventNotHandledErr;
     if (e.eventKind() == plat::kEventWindowClose) {
         // The close box: the document side quits and the loop ends.
@@ -201,6 +209,11 @@ bool MAIN_InstallMainWindow() {
     bounds.bottom = bounds.top + height;
     hwndMain = plat::CreateWindow(plat::WindowClass::Document, bounds, "vornik");
     if (!hwndMain) return false;
+    // The window's descriptor (freed with the window): SendMessage to it calls its handler directly.
+    DbInfoBar descriptor;
+    descriptor.pfnEvent = mainWindowHandler;
+    descriptor.lUserData = uintptr_t(hwndMain);
+    SetWindowDescriptor(hwndMain, DbInfoBar_Copy(&descriptor));
     g_handlers.push_back(plat::InstallEventHandler(plat::GetWindowEventTarget(hwndMain),
                                                    {{plat::kEventClassWindow, plat::kEventWindowClose},
                                                     {plat::kEventClassWindow, plat::kEventWindowBoundsChanged}},
@@ -215,6 +228,7 @@ bool MAIN_InstallMainWindow() {
          {kEventClassMZLT, kMZLT_Command},
          {kEventClassMZLT, kMZLT_CommandCode}},
         applicationHandler, nullptr));
+    Command_InstallCoreHandlers();
     Command_SetHandler(504, quitHandler);
     Command_SetHandler(537, aboutHandler);
     plat::SetQuitRequestHandler(Main_HandleQuitApplication);

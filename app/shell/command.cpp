@@ -3,6 +3,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/system.h"
 #include "shell/globals.h"
@@ -21,12 +22,21 @@ std::unordered_map<int32_t, COMMANDHANDLER>& handlers() {
     return table;
 }
 
+struct Range {
+    int32_t first, last;
+    COMMANDHANDLER handler;
+};
+std::vector<Range> g_ranges;
+
 int g_notHandled = 0;
 
 }  // namespace
 
 void Command_SetHandler(int32_t id, COMMANDHANDLER handler) { handlers()[id] = handler; }
 bool Command_HasHandler(int32_t id) { return handlers().count(id) != 0; }
+void Command_SetRangeHandler(int32_t first, int32_t last, COMMANDHANDLER handler) {
+    g_ranges.push_back({first, last, handler});
+}
 int Command_NotHandledCount() { return g_notHandled; }
 
 bool Command_IsValid(int32_t id) {
@@ -75,6 +85,8 @@ int32_t Command_CommandAndState(HWND window, int32_t id, uint32_t p1, uint32_t p
     }
     auto it = handlers().find(id);
     if (it != handlers().end()) return it->second(call);
+    for (const Range& r : g_ranges)
+        if (id >= r.first && id <= r.last) return r.handler(call);
 
     // No handler exists for this command: it is disabled, and choosing it is refused.
     call.state |= kCmdDisabled;

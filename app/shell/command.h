@@ -53,6 +53,8 @@ using COMMANDHANDLER = int32_t (*)(COMMANDCALL& call);
 // Installs the handler of an identifier (one per identifier; a later one replaces the earlier).
 void Command_SetHandler(int32_t id, COMMANDHANDLER handler);
 bool Command_HasHandler(int32_t id);
+// The handler of a range of identifiers of the second stage (first to last, both included).
+void Command_SetRangeHandler(int32_t first, int32_t last, COMMANDHANDLER handler);
 
 // The steps every handler shares. Command_Gate adds the handler's own bits to the call's state and answers true
 // when the handler must stop here (a query, or a refused execution, whose refusal feedback has been given); the

@@ -14,12 +14,19 @@
 #include "platform/menus.h"
 #include "platform/system.h"
 #include "platform/windows.h"
+#include "model/layer.h"
+#include "model/model.h"
+#include "model/node.h"
+#include "panels/grid.h"
 #include "shell/appevents.h"
 #include "shell/command.h"
 #include "shell/globals.h"
 #include "shell/menus.h"
 #include "shell/run.h"
 #include "shell/stock.h"
+#include "view/projection.h"
+#include "view/selection.h"
+#include "viewpoints/pov.h"
 #include "windowing/dialog.h"
 #include "windowing/messages.h"
 #include "windowing/statusbar.h"
@@ -120,9 +127,9 @@ TEST_F(Shell, TheDispatcherRefusesWhatItCannotServe) {
     EXPECT_EQ(Command_OnCommand(hwndMain, 299, 0, 0), 0);
     EXPECT_EQ(plat::BeepCount(), beeps);
     // A command without a handler yet: disabled, and a choice of it is refused with two beeps.
-    EXPECT_EQ(Command_CommandAndState(nullptr, 315, 0, 0, 0, 0), kCmdDisabled);
-    EXPECT_EQ(Command_CommandAndState(nullptr, 315, 0, 0, 0, kCmdChecked | 1), kCmdDisabled | kCmdChecked | 1);
-    EXPECT_EQ(Command_OnCommand(hwndMain, 315, 0, 0), kCmdDisabled);
+    EXPECT_EQ(Command_CommandAndState(nullptr, 317, 0, 0, 0, 0), kCmdDisabled);
+    EXPECT_EQ(Command_CommandAndState(nullptr, 317, 0, 0, 0, kCmdChecked | 1), kCmdDisabled | kCmdChecked | 1);
+    EXPECT_EQ(Command_OnCommand(hwndMain, 317, 0, 0), kCmdDisabled);
     EXPECT_EQ(plat::BeepCount(), beeps + 2);
     EXPECT_EQ(Command_NotHandledCount(), refused + 1);
     // While a modal dialog is up, a command its record does not allow is refused without a sound.
@@ -238,6 +245,78 @@ TEST_F(Shell, DocumentsHandedToTheProgramReachTheOpenHandler) {
     Main_OpenPendingDocument();
     EXPECT_EQ(bOdocPending, 0);
     EXPECT_EQ(Main_LastOpenRequest(), other);
+}
+
+// A user's session through the menus and posted commands: select all, copy, paste, undo, redo, zoom, fit, undo
+// several steps and repeat, each with its effect on the model or the view.
+TEST_F(Shell, ASessionOfCoreCommands) {
+    auto choose = [](const char* code) {
+        plat::Event ev(plat::kEventClassCommand, plat::kEventCommandProcess);
+        ev.set(plat::kParamDirectObject, plat::FourCCFromText(code));
+        ev.set(plat::kParamKeyModifiers, uint32_t(0));
+        plat::PostEventToTarget(ev, plat::ApplicationTarget());
+        plat::ProcessPendingEvents();
+    };
+    auto post = [](int32_t id, uint32_t p1 = 0, uint32_t p2 = 0) {
+        Command_Post(id, p1, p2);
+        plat::ProcessPendingEvents();
+    };
+    auto enabled = [](int32_t id) { return (Command_CommandAndState(nullptr, id, 0, 0, 0, 0) & kCmdDisabled) == 0; };
+    LAYER* layer = LAY_Create(1, 0, 0);
+    ASSERT_NE(layer, nullptr);
+    for (int i = 0; i < 3; ++i) Node_AddLone(layer, float(i), float(2 * i), 0, 0);
+    LAY_ChangeCur(layer, 0);
+    iSelMode = 0;
+    bInterLayerSelect = 0;
+
+    // (command, enabled before the step) for the gates the session passes through.
+    EXPECT_FALSE(enabled(307));  // nothing selected to copy
+    EXPECT_FALSE(enabled(306));
+    EXPECT_TRUE(enabled(371));
+    choose("sall");
+    EXPECT_EQ(layer->selNode.iNb, 3);
+    EXPECT_TRUE(enabled(307));
+    EXPECT_TRUE(enabled(306));
+    choose("copy");
+    EXPECT_TRUE(enabled(308));
+    EXPECT_TRUE(enabled(309));
+    choose("past");
+    EXPECT_EQ(layer->iNbNode, 6);
+    EXPECT_TRUE(enabled(311));
+    choose("undo");
+    EXPECT_EQ(layer->iNbNode, 3);
+    EXPECT_TRUE(enabled(312));
+    choose("redo");
+    EXPECT_EQ(layer->iNbNode, 6);
+
+    // Zoom in and out change the view's scale; fit all frames the model again.
+    iLastShow = 1;
+    float before = pCurPov->flOrthoScale;
+    post(315);
+    EXPECT_GT(pCurPov->flOrthoScale, before * 1.01f);
+    post(316);
+    EXPECT_NEAR(pCurPov->flOrthoScale, before, before * 1e-3f);
+    post(315);
+    post(318);
+    EXPECT_NE(pCurPov->flOrthoScale, 0.0f);
+
+    // Delete in node mode removes the selected nodes; undoing two steps at once (13001) restores them.
+    Selection_Free(nullptr);
+    Selection_AddNode(layer, 0, 0, 0, 1);
+    int nodes = layer->iNbNode;
+    choose("clea");
+    EXPECT_EQ(layer->iNbNode, nodes - 1);
+    post(13001);
+    EXPECT_EQ(layer->iNbNode, 3);
+
+    // Toggles show their check marks; the repeat command replays the last repeatable command.
+    uint8_t grid = bGridVisible;
+    post(354);
+    EXPECT_NE(bGridVisible, grid);
+    EXPECT_EQ(Command_CommandAndState(nullptr, 354, 0, 0, 0, 0) & kCmdChecked, bGridVisible ? kCmdChecked : 0);
+    post(392);
+    EXPECT_EQ(bGridVisible, grid);
+    Selection_Free(nullptr);
 }
 
 // Last: the loop ends with status 0 from the Quit item, then from the close box.
