@@ -262,6 +262,28 @@ void SetMenuItemKey(Menu* m, int index, uint32_t keyChar, uint32_t modifiers) {
     if (modifiers & kModShift) combined |= Qt::SHIFT;
     if (modifiers & kModOption) combined |= Qt::ALT;
     if (modifiers & kModControl) combined |= Qt::META;
+    // Keys without a printing character: the menu shows their names.
+    int special = 0;
+    switch (keyChar) {
+        case 1: special = Qt::Key_Home; break;
+        case 4: special = Qt::Key_End; break;
+        case 8: special = Qt::Key_Backspace; break;
+        case 9: special = Qt::Key_Tab; break;
+        case 11: special = Qt::Key_PageUp; break;
+        case 12: special = Qt::Key_PageDown; break;
+        case 13: special = Qt::Key_Return; break;
+        case 27: special = Qt::Key_Escape; break;
+        case 28: special = Qt::Key_Left; break;
+        case 29: special = Qt::Key_Right; break;
+        case 30: special = Qt::Key_Up; break;
+        case 31: special = Qt::Key_Down; break;
+        case 127: special = Qt::Key_Delete; break;
+        default: break;
+    }
+    if (special) {
+        a->setShortcut(QKeySequence(special | combined));
+        return;
+    }
     QKeySequence key(QString(QChar(char16_t(keyChar))).toUpper());
     a->setShortcut(key.isEmpty() ? QKeySequence() : QKeySequence(key[0].key() | combined));
 }

@@ -11,12 +11,14 @@
 #include "platform/system.h"
 #include "platform/text.h"
 #include "platform/windows.h"
+#include "shell/accel.h"
 #include "shell/cmdcore.h"
 #include "shell/command.h"
 #include "shell/globals.h"
 #include "shell/menucodes.h"
 #include "shell/menus.h"
 #include "shell/run.h"
+#include "shell/stock.h"
 #include "shell/update.h"
 #include "windowing/messages.h"
 #include "windowing/strings.h"
@@ -52,6 +54,28 @@ plat::OSStatus mainWindowHandler(plat::HandlerCall*, plat::Event& e, void*) {
     }
     if (e.eventKind() == plat::kEventWindowBoundsChanged) Shell_LayOutDrawWindow();
     return plat::eventNotHandledErr;
+}
+
+// Keyboard accelerators of the commands that no menu item carries: a key the table binds runs its command on the
+// next turn of the loop, unless a modal dialog is up or a text field has the focus (only 802 and 803 pass then).
+plat::OSStatus keyHandler(plat::HandlerCall*, plat::Event& e, void*) {
+    uint32_t cap = 0, nativeKey = 0, mods = 0;
+    e.get(plat::kParamKeyCap, cap);
+    e.get(plat::kParamKeyCode, nativeKey);
+    e.get(plat::kParamKeyModifiers, mods);
+    if (cap == 0) return plat::eventNotHandledErr;
+    bool plain = false;
+    int index = Accelerator_IsAnAccelerator(int32_t(nativeKey), Accelerator_KeyCapOf(cap), mods, &plain);
+    if (index < 0 || bFlag[5] == 1) return plat::eventNotHandledErr;
+    int32_t id = pFunc[index].iId;
+    plat::Window* front = plat::FrontWindow();
+    if (plat::Control* focus = front ? plat::GetKeyboardFocus(front) : nullptr) {
+        if (id != 802 && id != 803) return plat::eventNotHandledErr;
+        plat::SetKeyboardFocus(front, nullptr);
+        (void)focus;
+    }
+    Command_Post(id);
+    return plat::noErr;
 }
 
 // MZLT kind 3: a code without an identifier is one of the special codes.
@@ -218,6 +242,9 @@ bool MAIN_InstallMainWindow() {
                                                    {{plat::kEventClassWindow, plat::kEventWindowClose},
                                                     {plat::kEventClassWindow, plat::kEventWindowBoundsChanged}},
                                                    mainWindowHandler, nullptr));
+    g_handlers.push_back(plat::InstallEventHandler(plat::GetWindowEventTarget(hwndMain),
+                                                   {{plat::kEventClassKeyboard, plat::kEventRawKeyDown}}, keyHandler,
+                                                   nullptr));
     g_handlers.push_back(plat::InstallEventHandler(
         plat::ApplicationTarget(),
         {{plat::kEventClassCommand, plat::kEventCommandProcess},

@@ -9,6 +9,7 @@
 #include "platform/menus.h"
 #include "platform/system.h"
 #include "platform/windows.h"
+#include "shell/accel.h"
 #include "shell/command.h"
 #include "shell/globals.h"
 #include "shell/menucodes.h"
@@ -118,17 +119,19 @@ void Main_SetAcceleratorsInMenu(plat::Menu* menu, int count) {
         while (i + 1 + alternates < count && plat::MenuItemAlternate(menu, i + 1 + alternates)) ++alternates;
         int32_t id = Main_ConvertCommandToID(plat::MenuItemAt(menu, i).command);
         if (id < 300 || id > 999) continue;
-        const FUNC* f = Func_ById(id);
-        if (!f) continue;
+        int index = Func_IndexOf(id);
+        if (index < 0 || !pAccel) continue;
         for (int k = 0; k <= alternates; ++k) plat::SetMenuItemKey(menu, i + k, 0, 0);
-        // The command's key: the table's default binding (the user's bindings replace it).
-        if (f->iKey == 0) continue;
-        uint32_t mods = ((f->iShift & 1) ? plat::kModShift : 0) | ((f->iControl & 1) ? plat::kModControl : 0) |
-                        ((f->iOption & 1) ? plat::kModOption : 0) | ((f->iCommand & 1) ? plat::kModCmd : 0);
-        plat::SetMenuItemKey(menu, i, uint32_t(f->iKey), mods);
+        const ACCELERATOR& a = pAccel[index];
+        // Without a key: only the alternates' modifiers, which show nothing here.
+        if (a.iKeyCap == 0) continue;
+        uint32_t mods = ((a.uFlags & ACC_SHIFT) ? plat::kModShift : 0) | ((a.uFlags & ACC_CONTROL) ? plat::kModControl : 0) |
+                        ((a.uFlags & ACC_OPTION) ? plat::kModOption : 0) | ((a.uFlags & ACC_COMMAND) ? plat::kModCmd : 0);
+        uint32_t key = uint32_t(uint8_t(a.iKeyCap));
+        plat::SetMenuItemKey(menu, i, key, mods);
         if (mods & (plat::kModOption | plat::kModControl)) continue;  // the alternates show no key then
         for (int k = 1; k <= alternates; ++k)
-            plat::SetMenuItemKey(menu, i + k, uint32_t(f->iKey),
+            plat::SetMenuItemKey(menu, i + k, key,
                                  mods | (plat::MenuItemAlternate(menu, i + k) == plat::kModControl ? plat::kModControl
                                                                                                  : plat::kModOption));
     }

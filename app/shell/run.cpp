@@ -13,6 +13,7 @@
 #include "platform/system.h"
 #include "platform/windows.h"
 #include "drawing/drawwin.h"
+#include "shell/accel.h"
 #include "shell/appevents.h"
 #include "shell/command.h"
 #include "shell/globals.h"
@@ -101,6 +102,7 @@ int Shell_Startup(int argc, char** argv) {
     if (!pUndoSystem) return fail(11, "The undo journals could not be created in " + plat::UndoFolder() + ".");
     pump();
     if (!Init_LoadStock()) return fail(13, Init_StockError());
+    Accelerator_InitTable();
     pump();
     if (!MAIN_InstallMainWindow()) return fail(2, "The main window could not be created.");
     plat::SetMenuBarFromInterface("VRKNibRes", "MenuBar", hwndMain);
