@@ -112,9 +112,9 @@ std::vector<uint8_t> functions(const std::string& path) {
         put32(out, at + 4, cls);
         putText(out, at + 8, 60, f[3], where);
         putText(out, at + 68, 60, f[4], where);
-        std::string perms = f[5] == "*" ? "1111101111111" : f[5];
+        std::string perms = f[5] == "*" ? "1101101111111" : f[5] == "*r" ? "1111101111111" : f[5];
         if (perms.size() != 13 || perms.find_first_not_of("01") != std::string::npos)
-            fail(where, "permission words must be 13 digits 0 or 1, or *");
+            fail(where, "permission words must be 13 digits 0 or 1, * or *r");
         for (int w = 0; w < 13; ++w) put32(out, at + 128 + size_t(4 * w), perms[size_t(w)] - '0');
         if (!f[6].empty()) {
             std::istringstream key(f[6]);

@@ -245,6 +245,12 @@ bool MAIN_InstallMainWindow() {
     g_handlers.push_back(plat::InstallEventHandler(plat::GetWindowEventTarget(hwndMain),
                                                    {{plat::kEventClassKeyboard, plat::kEventRawKeyDown}}, keyHandler,
                                                    nullptr));
+    Main_InstallApplicationHandler();
+    plat::SetQuitRequestHandler(Main_HandleQuitApplication);
+    return true;
+}
+
+void Main_InstallApplicationHandler() {
     g_handlers.push_back(plat::InstallEventHandler(
         plat::ApplicationTarget(),
         {{plat::kEventClassCommand, plat::kEventCommandProcess},
@@ -258,8 +264,6 @@ bool MAIN_InstallMainWindow() {
     Command_InstallCoreHandlers();
     Command_SetHandler(504, quitHandler);
     Command_SetHandler(537, aboutHandler);
-    plat::SetQuitRequestHandler(Main_HandleQuitApplication);
-    return true;
 }
 
 void MAIN_RemoveHandlers() {

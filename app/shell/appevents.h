@@ -17,6 +17,9 @@ extern uint32_t ostFileSignature;     // its document type
 
 // Creates the main window (not shown) and installs the main window's and the application's handlers.
 bool MAIN_InstallMainWindow();
+// The application's handler (menu commands and events, the posted commands) and the command handlers; part of
+// MAIN_InstallMainWindow.
+void Main_InstallApplicationHandler();
 void MAIN_RemoveHandlers();
 
 // An open-documents request (the command line, a later launch): only the first document counts. Before the end of

@@ -15,7 +15,13 @@
 #include "panels/grid.h"
 #include "shell/command.h"
 #include "shell/globals.h"
+#include "shell/metrics.h"
+#include "view/depthfilter.h"
 #include "view/edition.h"
+#include "view/extrema.h"
+#include "view/fold.h"
+#include "view/optimize.h"
+#include "view/planes.h"
 #include "view/projection.h"
 #include "view/selection.h"
 #include "view/selzone.h"
@@ -191,15 +197,91 @@ int32_t redrawView(COMMANDCALL& call) {
 }
 
 int32_t zoomBack(COMMANDCALL& call) {
-    if (Command_Gate(call, iZoomLevelCur == iZoomLevelBegin ? kCmdDisabled : 0)) return call.state;
+    // An empty history (no zoom recorded yet) has no step either way.
+    if (Command_Gate(call, (iZoomLevelCur == -1 || iZoomLevelCur == iZoomLevelBegin) ? kCmdDisabled : 0))
+        return call.state;
     Model_RestoreZoomLevel(1);
     return redraw(call);
 }
 
 int32_t zoomForward(COMMANDCALL& call) {
-    if (Command_Gate(call, iZoomLevelCur == iZoomLevelEnd ? kCmdDisabled : 0)) return call.state;
+    if (Command_Gate(call, (iZoomLevelCur == -1 || iZoomLevelCur == iZoomLevelEnd) ? kCmdDisabled : 0))
+        return call.state;
     Model_RestoreZoomLevel(0);
     return redraw(call);
+}
+
+// An orthographic view type: 1, 2, 3, 6, 7 or 8.
+bool orthographic(int viewType) { return viewType >= 1 && viewType <= 8 && ((462 >> viewType) & 1); }
+
+int32_t viewType(COMMANDCALL& call) {
+    static const int types[] = {1, 6, 3, 8, 7, 2};  // 327 to 332
+    int type = types[call.id - 327];
+    int32_t bits = (iLastShow == type && bFlag[1] == 0) ? kCmdChecked : 0;
+    if (Command_Gate(call, bits)) return call.state;
+    Model_CalculGroupExtrema(&globalModelExtrema);
+    if (pCurPov) pCurPov->flPanX = pCurPov->flPanY = 0;
+    Model_SetView(type);
+    Model_AddToZoomLevel();
+    return redraw(call);
+}
+
+int32_t perspective(COMMANDCALL& call) {
+    bool shown = bFlag[1] == 0 && iLastShow == 4 && pCurPov && !(pCurPov->dwFlags & POV_FACADE);
+    if (Command_Gate(call, shown ? kCmdChecked : 0)) return call.state;
+    int viewClass = (iLastShow == 1 || iLastShow == 6) ? 0 : (iLastShow == 2 || iLastShow == 7) ? 1
+                    : (iLastShow == 3 || iLastShow == 8)                                        ? 2
+                                                                                                : 3;
+    bool wasFacade = pCurPov && (pCurPov->dwFlags & POV_FACADE);
+    if (pCurPov) pCurPov->dwFlags &= ~uint32_t(POV_FACADE);
+    Model_SetView(4);
+    return Command_Finish(call, (viewClass < 3 || wasFacade) ? Outcome::ActedRedraw : Outcome::Acted);
+}
+
+int32_t centreView(COMMANDCALL& call) {
+    if (Command_Gate(call, 0)) return call.state;
+    if (!pCurPov) return acted(call);
+    float cx = globalModelExtrema.xCenter, cy = globalModelExtrema.yCenter, cz = globalModelExtrema.zCenter;
+    if (orthographic(iLastShow)) {
+        float a = 0, b = 0;
+        switch (iLastShow) {
+            case 1: a = cx, b = cy; break;
+            case 2: a = cy, b = cz; break;
+            case 3: a = cx, b = cz; break;
+            case 6: a = -cx, b = cy; break;
+            case 7: a = -cy, b = cz; break;
+            default: a = -cx, b = cz; break;
+        }
+        float k = flHPixPerCm * pCurPov->flOrthoScale * flCurrentModelUnitToCm;
+        pCurPov->flPanX = a * k;
+        pCurPov->flPanY = -(b * flVPixPerCm * pCurPov->flOrthoScale * flCurrentModelUnitToCm);
+        Model_Calcul(0, &rectDrawWin);
+        redrawDrawing(6);
+        Model_AddToZoomLevel();
+    } else {
+        pCurPov->flTargetX = pCurPov->flTargetY = pCurPov->flTargetZ = 0;
+        Pov_Calcul(pCurPov, POVCALC_FROMEYE);
+        if (iLastLastShow >= 0 && iLastLastShow <= 2) iLastShow = iLastLastShow + 1;
+        Model_SetView(4);
+    }
+    return acted(call);
+}
+
+int32_t nextPlane(COMMANDCALL& call) {
+    if (Command_Gate(call, 0)) return call.state;
+    if (iLastShow == 1 || iLastShow == 6)
+        Command_Post(332);
+    else if (iLastShow == 2 || iLastShow == 7)
+        Command_Post(329);
+    else if (iLastShow == 3 || iLastShow == 8)
+        Command_Post(327);
+    else {
+        iLastLastShow = iLastLastShow == 0 ? 1 : iLastLastShow == 1 ? 2 : 0;
+        Model_InitXYZ();
+        Model_SetWindowTitle();
+        redrawDrawing(6);
+    }
+    return acted(call);
 }
 
 // ---- Display toggles.
@@ -230,6 +312,27 @@ int32_t interLayerSelection(COMMANDCALL& call) {
     if (Command_Gate(call, bInterLayerSelect == 1 ? kCmdChecked : 0)) return call.state;
     bInterLayerSelect = bInterLayerSelect ? 0 : 1;
     return redraw(call);
+}
+
+int32_t depthFilter(COMMANDCALL& call) {
+    if (Command_Gate(call, bDepthFilterOn == 1 ? kCmdChecked : 0)) return call.state;
+    bDepthFilterOn = bDepthFilterOn ? 0 : 1;
+    return acted(call);
+}
+
+int32_t fold(COMMANDCALL& call) {
+    bool disabled = bRabat != 1 && iNbPlan == 0;
+    if (Command_Gate(call, (disabled ? kCmdDisabled : 0) | (bRabat == 1 ? kCmdChecked : 0))) return call.state;
+    Model_Rabat();
+    return redraw(call);
+}
+
+int32_t optimise(COMMANDCALL& call) {
+    bool any = anyUserLayer([](LAYER* l) { return l->iNbNode >= 2 && LAY_Ok(l); });
+    if (Command_Gate(call, any ? 0 : kCmdDisabled)) return call.state;
+    // The distance is asked; a cancelled dialog declines.
+    if (!Model_OptimizeCommand(393)) return Command_Finish(call, Outcome::Declined);
+    return acted(call);
 }
 
 int32_t repeatLast(COMMANDCALL& call) {
@@ -264,6 +367,12 @@ int32_t selectAll(COMMANDCALL& call) {
     });
     if (Command_Gate(call, any ? 0 : kCmdDisabled)) return call.state;
     Selection_SelectAll();
+    return redraw(call);
+}
+
+int32_t selectAuto(COMMANDCALL& call) {
+    if (Command_Gate(call, (iSelAuto & 1) ? kCmdChecked : 0)) return call.state;
+    iSelAuto ^= 1;
     return redraw(call);
 }
 
@@ -308,7 +417,15 @@ void Command_InstallCoreHandlers() {
     Command_SetHandler(321, redrawView);
     Command_SetHandler(325, zoomBack);
     Command_SetHandler(326, zoomForward);
+    for (int32_t id = 327; id <= 332; ++id) Command_SetHandler(id, viewType);
+    Command_SetHandler(334, perspective);
+    Command_SetHandler(358, centreView);
+    Command_SetHandler(359, nextPlane);
     Command_SetHandler(354, gridVisible);
+    Command_SetHandler(362, fold);
+    Command_SetHandler(370, depthFilter);
+    Command_SetHandler(384, selectAuto);
+    Command_SetHandler(393, optimise);
     Command_SetHandler(357, horizVerti);
     Command_SetHandler(360, axes2D);
     Command_SetHandler(369, interLayerSelection);

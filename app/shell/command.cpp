@@ -29,15 +29,22 @@ struct Range {
 std::vector<Range> g_ranges;
 
 int g_notHandled = 0;
+COMMANDTRACEPROC g_trace = nullptr;
 
 }  // namespace
 
 void Command_SetHandler(int32_t id, COMMANDHANDLER handler) { handlers()[id] = handler; }
 bool Command_HasHandler(int32_t id) { return handlers().count(id) != 0; }
 void Command_SetRangeHandler(int32_t first, int32_t last, COMMANDHANDLER handler) {
+    for (Range& r : g_ranges)
+        if (r.first == first && r.last == last) {
+            r.handler = handler;
+            return;
+        }
     g_ranges.push_back({first, last, handler});
 }
 int Command_NotHandledCount() { return g_notHandled; }
+void Command_SetTrace(COMMANDTRACEPROC proc) { g_trace = proc; }
 
 bool Command_IsValid(int32_t id) {
     const FUNC* f = Func_ById(id);
@@ -74,6 +81,7 @@ int32_t Command_Finish(COMMANDCALL& call, CommandOutcome outcome, bool repeat) {
 }
 
 int32_t Command_CommandAndState(HWND window, int32_t id, uint32_t p1, uint32_t p2, int execute, int32_t initialState) {
+    if (execute && g_trace) g_trace(id, p1, p2);
     if (id < 300) return 0;
     if (id <= 999 && id > iFuncIdMax) return 0;
     COMMANDCALL call{window, id, p1, p2, execute, initialState, false};

@@ -70,5 +70,9 @@ void Command_Refuse();
 // Posts command id with its parameters to the application (MZLT kind 2); it runs on a later turn of the loop.
 void Command_Post(int32_t id, uint32_t p1 = 0, uint32_t p2 = 0);
 
+// Observes every execution as it enters the dispatcher (the log of commands run; tests follow the order with it).
+using COMMANDTRACEPROC = void (*)(int32_t id, uint32_t p1, uint32_t p2);
+void Command_SetTrace(COMMANDTRACEPROC proc);
+
 // Counts of executions refused because no handler exists (the log names each one).
 int Command_NotHandledCount();

@@ -13,6 +13,7 @@
 #include "platform/windows.h"
 #include "shell/accel.h"
 #include "shell/globals.h"
+#include "shell_env.h"
 #include "shell/stock.h"
 
 namespace {
@@ -20,11 +21,7 @@ namespace {
 class Accel : public ::testing::Test {
 protected:
     void SetUp() override {
-        static int argc = 1;
-        static char name[] = "test_shell";
-        static char* argv[] = {name, nullptr};
-        ASSERT_TRUE(plat::InitApplication(argc, argv));
-        ASSERT_TRUE(Init_LoadStock());
+        ShellTestApplication();
         ASSERT_TRUE(Accelerator_InitTable());
         plat::SetAlertResponder([this](const plat::AlertSpec& a) {
             messages.push_back(a.message + " " + a.explanation);

@@ -18,6 +18,7 @@
 #include "platform/events.h"
 #include "shell/globals.h"
 #include "shell/update.h"
+#include "shell_env.h"
 
 namespace {
 
@@ -89,12 +90,6 @@ private:
     std::map<std::string, std::string> files_;
 };
 
-void ensureApplication() {
-    static int argc = 1;
-    static char name[] = "test_shell";
-    static char* argv[] = {name, nullptr};
-    ASSERT_TRUE(plat::InitApplication(argc, argv));
-}
 
 }  // namespace
 
@@ -117,7 +112,7 @@ TEST(UpdateCheck, VersionTextsAreMajorPointMinorOrNothing) {
 }
 
 TEST(UpdateCheck, AgainstALocalSite) {
-    ensureApplication();
+    ShellTestApplication();
     LocalServer server;
     std::snprintf(szSiteURL, sizeof szSiteURL, "http://127.0.0.1:%d", server.port());
     CurrentVersionMS = 5;
@@ -174,7 +169,7 @@ TEST(UpdateCheck, AgainstALocalSite) {
 }
 
 TEST(UpdateCheck, AnUnreachableSiteIsSilent) {
-    ensureApplication();
+    ShellTestApplication();
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
