@@ -125,6 +125,11 @@ constexpr uint32_t kEventWindowActivated = 5;
 constexpr uint32_t kEventWindowDeactivated = 6;
 constexpr uint32_t kEventWindowBoundsChanged = 27;
 constexpr uint32_t kEventWindowClose = 72;
+// The application became the active one (kind 1) or another application did (kind 2); sent to the application
+// target.
+constexpr uint32_t kEventClassApplication = FourCC("appl");
+constexpr uint32_t kEventAppActivated = 1;
+constexpr uint32_t kEventAppDeactivated = 2;
 constexpr uint32_t kEventClassMouse = FourCC("mous");
 constexpr uint32_t kEventMouseDown = 1;
 constexpr uint32_t kEventMouseUp = 2;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "drawing/drawwin.h"
 #include "platform/events.h"
 #include "platform/interface.h"
 #include "platform/menus.h"
@@ -102,6 +103,19 @@ plat::OSStatus applicationHandler(plat::HandlerCall*, plat::Event& e, void*) {
             return plat::noErr;
         }
         if (kind == kMZLT_CommandCode) return commandCode(p.p1, p.p2, p.p3);
+        return plat::eventNotHandledErr;
+    }
+    if (cls == plat::kEventClassApplication) {
+        // Activation follows the program in front; the working session's time follows it once sessions exist.
+        if (kind == plat::kEventAppActivated && bApplicationOK) {
+            if (hwndDraw) plat::BringToFront(hwndDraw);
+            bApplicationIsActive = 1;
+            return plat::noErr;
+        }
+        if (kind == plat::kEventAppDeactivated && bApplicationOK && bApplicationIsActive) {
+            bApplicationIsActive = 0;
+            return plat::noErr;
+        }
         return plat::eventNotHandledErr;
     }
     if (cls == plat::kEventClassCommand && kind == plat::kEventCommandProcess) {
@@ -254,6 +268,8 @@ void Main_InstallApplicationHandler() {
     g_handlers.push_back(plat::InstallEventHandler(
         plat::ApplicationTarget(),
         {{plat::kEventClassCommand, plat::kEventCommandProcess},
+         {plat::kEventClassApplication, plat::kEventAppActivated},
+         {plat::kEventClassApplication, plat::kEventAppDeactivated},
          {plat::kEventClassMenu, plat::kEventMenuOpening},
          {plat::kEventClassMenu, plat::kEventMenuClosed},
          {plat::kEventClassMenu, plat::kEventMenuTargetItem},

@@ -16,6 +16,7 @@
 #include "shell/command.h"
 #include "shell/globals.h"
 #include "shell/metrics.h"
+#include "shell/variables.h"
 #include "view/depthfilter.h"
 #include "view/edition.h"
 #include "view/extrema.h"
@@ -163,6 +164,27 @@ int32_t undo(COMMANDCALL& call) {
 int32_t redo(COMMANDCALL& call) {
     if (Command_Gate(call, (!pUndoSystem || pUndoSystem->redoLastIndex == -1) ? kCmdDisabled : 0)) return call.state;
     UNDO_Redo(pUndoSystem);
+    return redraw(call);
+}
+
+// Undo all (597) and redo all (598), the Option alternates of undo and redo in the menus.
+int32_t undoAll(COMMANDCALL& call) {
+    if (Command_Gate(call, (!pUndoSystem || pUndoSystem->undoLastIndex == -1) ? kCmdDisabled : 0)) return call.state;
+    while (pUndoSystem && pUndoSystem->undoLastIndex != -1) {
+        int before = pUndoSystem->undoLastIndex;
+        UNDO_Undo(pUndoSystem, 1);
+        if (pUndoSystem->undoLastIndex == before) break;  // a step that cannot be taken back ends the run
+    }
+    return redraw(call);
+}
+
+int32_t redoAll(COMMANDCALL& call) {
+    if (Command_Gate(call, (!pUndoSystem || pUndoSystem->redoLastIndex == -1) ? kCmdDisabled : 0)) return call.state;
+    while (pUndoSystem && pUndoSystem->redoLastIndex != -1) {
+        int before = pUndoSystem->redoLastIndex;
+        UNDO_Redo(pUndoSystem);
+        if (pUndoSystem->redoLastIndex == before) break;
+    }
     return redraw(call);
 }
 
@@ -335,6 +357,12 @@ int32_t optimise(COMMANDCALL& call) {
     return acted(call);
 }
 
+int32_t variables(COMMANDCALL& call) {
+    if (Command_Gate(call, 0)) return call.state;
+    Variable_DialogMain();
+    return redraw(call);
+}
+
 int32_t repeatLast(COMMANDCALL& call) {
     if (Command_Gate(call, 0)) return call.state;
     if (redolast.id == -1)
@@ -431,6 +459,9 @@ void Command_InstallCoreHandlers() {
     Command_SetHandler(369, interLayerSelection);
     Command_SetHandler(371, selectAll);
     for (int32_t id = 379; id <= 383; ++id) Command_SetHandler(id, selectionMode);
+    Command_SetHandler(390, variables);
     Command_SetHandler(392, repeatLast);
+    Command_SetHandler(597, undoAll);
+    Command_SetHandler(598, redoAll);
     Command_SetRangeHandler(13000, 14999, manySteps);
 }

@@ -116,12 +116,8 @@ int Shell_Startup(int argc, char** argv) {
     rectDrawWin = MODELRECT{0, 0, int16_t(content.height()), int16_t(content.width())};
     Model_SetWindowTitle();
     plat::ShowWindow(hwndMain);
-    plat::LogLine("Main window shown");
     pump();
 
-    // The first commands, run as the loop's first events.
-    Command_Post(358);
-    Command_Post(527);
     g_waitBox = MessageBlackBox(1, hwndDraw, LS800(356), ".......");
     if (!bIgnoreAutoUpdate) SetTimer(hwndMain, 6, 2000);
     // A later launch hands its documents over.
@@ -133,7 +129,12 @@ int Shell_Startup(int argc, char** argv) {
     Main_HandleOpenDocuments(g_documents);
     MessageBlackBox(0, g_waitBox, nullptr, nullptr);
     g_waitBox = nullptr;
+    // The first commands, run as the loop's first events (posted after the waiting message, whose fade lets the
+    // queue run).
+    Command_Post(358);
+    Command_Post(527);
     bApplicationOK = 1;
+    plat::LogLine("Main window shown");
     Main_OpenPendingDocument();
     g_started = true;
     return 0;
