@@ -1,6 +1,7 @@
 // The application's and the main window's events.
 #include "shell/appevents.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -16,6 +17,8 @@
 #include "shell/cmdcore.h"
 #include "shell/command.h"
 #include "shell/globals.h"
+#include "viewpoints/pov.h"
+#include "view/projection.h"
 #include "shell/menucodes.h"
 #include "shell/menus.h"
 #include "shell/run.h"
@@ -38,11 +41,43 @@ std::string g_lastOpen;
 
 constexpr uint32_t code(const char (&s)[5]) { return plat::FourCC(s); }
 
+// The toggle command of a dialog bar: code 100 (the bar closed itself) or 117 (open or toggle it).
+int32_t barToggleCommand(int32_t code, int32_t bar) {
+    switch (bar) {
+        case 1001: return 386;
+        case 1101: return 367;
+        case 1201: return 320;
+        case 1301: return 467;
+        case 1401: return 361;
+        case 1501: return 350;
+        case 1601: return 629;
+        case 1701: return 710;
+        case 1702: return 730;
+        case 1703: return 720;
+        case 1705: return 587;
+        case 1706: return 786;
+        default: break;
+    }
+    if (code == XCN_BARTOGGLE) {
+        switch (bar) {
+            case 1704: return 632;
+            case 1707: return 526;
+            case 1708: return 514;
+            case 1709: return 897;
+            default: break;
+        }
+    }
+    return 368;
+}
+
 plat::OSStatus mainWindowHandler(plat::HandlerCall*, plat::Event& e, void*) {
     CommandMessage m;
     if (GetCommandMessage(e, &m)) {
         // Messages sent to the main window: the toolkit's notifications, else commands.
-        if (m.id == WM_XCONTROLNOTIFY) return plat::eventNotHandledErr;  // no toolbar or dialog bar notifies yet
+        if (m.id == WM_XCONTROLNOTIFY) {
+            const auto* n = reinterpret_cast<const CTRLNOTIFY*>(uintptr_t(m.param));
+            return n && Main_OnNotify(hwndMain, *n) ? plat::noErr : plat::eventNotHandledErr;
+        }
         Command_OnCommand(hwndMain, int32_t(m.id), uint32_t(m.param), uint32_t(m.value));
         return plat::noErr;
     }
@@ -175,6 +210,41 @@ std::string lower(std::string s) {
 }
 
 }  // namespace
+
+bool Main_OnNotify(HWND window, const CTRLNOTIFY& n) {
+    switch (n.code) {
+        case XCN_BARCLOSED:
+            SendMessage(window, uint32_t(barToggleCommand(n.code, n.id)), 0, 8000);
+            return true;
+        case XCN_BARTOGGLE:
+            SendMessage(window, uint32_t(barToggleCommand(n.code, n.id)), 0, 8001);
+            return true;
+        case XCN_MAINSIZE:
+            Main_OnSize(window, int(n.id), int(n.extra));
+            return true;
+        default:
+            // Button states, owner drawing, tooltips and combos come with the toolbars and their owners.
+            return false;
+    }
+}
+
+void Main_OnSize(HWND, int width, int height) {
+    if (!hwndDraw || !hwndMain || !pCurPov) return;
+    if (pCurPov->iWindowMode == 323 || pCurPov->iWindowMode == 324) {
+        // The free client area (the docks are not built yet: the whole content), the drawing window inside it.
+        plat::Rect free{0, 0, width, height};
+        if (pCurPov->iWindowMode == 324) {
+            plat::Rect d = plat::GetWindowContentBounds(hwndDraw);
+            d.left = std::max(d.left, free.left), d.top = std::max(d.top, free.top);
+            d.right = std::min(d.right, free.right), d.bottom = std::min(d.bottom, free.bottom);
+            plat::SetWindowContentBounds(hwndDraw, d);
+        } else {
+            plat::SetWindowContentBounds(hwndDraw, free);
+        }
+        plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
+        rectDrawWin = MODELRECT{0, 0, int16_t(c.height()), int16_t(c.width())};
+    }
+}
 
 uint32_t Main_DocumentType(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

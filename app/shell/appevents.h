@@ -33,6 +33,13 @@ void Main_HandleQuitApplication();
 // Another launch of the program asked for nothing but to be in front.
 void Main_HandleOpenApplication();
 
+// The toolkit's notifications to the main window (message 8869): a dialog bar that closed itself or asks to be
+// toggled sends its toggle command (with 8000 or 8001 as p2), a change of the free client area places the drawing
+// window. Answers false for the notifications nothing serves yet.
+struct CTRLNOTIFY;
+bool Main_OnNotify(HWND window, const CTRLNOTIFY& notification);
+void Main_OnSize(HWND window, int width, int height);
+
 // The document type of a file the program opens, by its content and name; 0 for none.
 uint32_t Main_DocumentType(const std::string& path);
 // How many open requests have reached the document side (observable by tests).

@@ -248,6 +248,15 @@ TEST_F(Shell, DocumentsHandedToTheProgramReachTheOpenHandler) {
     EXPECT_EQ(Main_LastOpenRequest(), other);
 }
 
+TEST_F(Shell, DialogBarNotificationsSendTheirToggleCommands) {
+    g_executed.clear();
+    XControl_Notify(XCN_BARCLOSED, 1704, 0, 0);  // a bar that closed itself
+    XControl_Notify(XCN_BARTOGGLE, 1704, 0, 0);  // the same bar asked to toggle
+    XControl_Notify(XCN_BARTOGGLE, 1001, 0, 0);
+    XControl_Notify(XCN_BARCLOSED, 9999, 0, 0);
+    EXPECT_EQ(g_executed, (std::vector<std::string>{"368:0:8000", "632:0:8001", "386:0:8001", "368:0:8000"}));
+}
+
 // A user's session through the menus and posted commands: select all, copy, paste, undo, redo, zoom, fit, undo
 // several steps and repeat, each with its effect on the model or the view.
 TEST_F(Shell, ASessionOfCoreCommands) {
