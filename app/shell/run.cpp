@@ -11,6 +11,7 @@
 #include "platform/instance.h"
 #include "platform/interface.h"
 #include "platform/system.h"
+#include "platform/text.h"
 #include "platform/windows.h"
 #include "drawing/drawwin.h"
 #include "shell/accel.h"
@@ -22,6 +23,7 @@
 #include "shell/stock.h"
 #include "view/projection.h"
 #include "view/undo.h"
+#include "viewpoints/pov.h"
 #include "windowing/messages.h"
 #include "windowing/msgbox.h"
 #include "windowing/sound.h"
@@ -55,8 +57,11 @@ bool initApplication(int argc, char** argv) {
 // Lets the queue run once between steps, so that the windows shown meanwhile are drawn.
 void pump() { plat::ProcessPendingEvents(); }
 
+std::string g_failure;
+
 int fail(int code, const std::string& why) {
     plat::LogLine(why);
+    g_failure = why;
     return code;
 }
 
@@ -104,6 +109,12 @@ int Shell_Startup(int argc, char** argv) {
     if (!Init_LoadStock()) return fail(13, Init_StockError());
     Accelerator_InitTable();
     pump();
+    // The current point of view, drawn in plain 2D to begin with.
+    if (pCurPov) {
+        Pov_Calcul(pCurPov, 47);
+        pCurPov->iRenderType = 0;
+        pCurPov->dwFlags &= ~(0x20000000u | 0x40000000u);
+    }
     if (!MAIN_InstallMainWindow()) return fail(2, "The main window could not be created.");
     plat::SetMenuBarFromInterface("VRKNibRes", "MenuBar", hwndMain);
     Main_SetAcceleratorsInMenuBar();
@@ -162,6 +173,9 @@ int RunVornik(int argc, char** argv) {
     }
     int failure = Shell_Startup(argc, argv);
     if (failure) {
+        // Why, then the code.
+        std::string why;
+        if (!g_failure.empty() && plat::Utf8ToMacRoman(g_failure, why)) GeneralError(why.c_str());
         bFlag[5] = 1;
         int32_t value = failure;
         // The code is shown as the value of the one-value dialog, with no bound on it.

@@ -73,4 +73,5 @@ status=0
 env -u DISPLAY VORNIK_BUNDLE=$bundle QT_QPA_PLATFORM=offscreen "$exe" 2>"$home/log" || status=$?
 [ "$status" -eq 13 ] || fail "a short command table gave status $status, not 13"
 grep -q "113799 bytes instead of 113800" "$home/log" || fail "no message about the short table"
+grep -q "Alert: .*113799 bytes instead of 113800" "$home/log" || fail "the user was not told why"
 echo "vornik: hand-over, menu, about box, quit and failure code all as expected"
