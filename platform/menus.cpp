@@ -184,7 +184,11 @@ void adopt(QMenu* q) {
     static AlternateFilter* filter = new AlternateFilter(QCoreApplication::instance());
     q->installEventFilter(filter);
     QObject::connect(q, &QMenu::aboutToShow, [m] { PrepareMenuForShow(m); });
-    QObject::connect(q, &QMenu::aboutToHide, [m] { sendMenuEvent(m, kEventMenuClosed); });
+    QObject::connect(q, &QMenu::aboutToHide, [m] {
+        sendMenuEvent(m, kEventMenuClosed);
+        // Closed, every item's key reaches the program again, alternates included: the program decides.
+        for (QAction* a : m->menu->actions()) a->setVisible(true);
+    });
     QObject::connect(q, &QMenu::hovered, [m](QAction* a) {
         int index = int(m->menu->actions().indexOf(a));
         if (index >= 0) sendMenuEvent(m, kEventMenuTargetItem, index, commandOf(a));

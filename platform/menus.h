@@ -47,7 +47,8 @@ void SetPopUpResponder(PopUpResponder responder);  // empty function removes it
 // a Menu* of this process, valid during the call), 'mitm' the item's index from 0 (uint32_t, kind 6) and '----'
 // its command (uint32_t, kind 6).
 // An item whose string property "alternate" is "option" or "control" is an alternate of the item before it: while
-// that modifier is held it is shown in place of that item, else it is hidden.
+// that modifier is held it is shown in place of that item, else it is hidden. While the menu is closed every item
+// is shown, so that the key equivalents of heads and alternates all reach the program.
 constexpr uint32_t kEventClassMenu = FourCC("menu");
 constexpr uint32_t kEventMenuOpening = 4;
 constexpr uint32_t kEventMenuClosed = 5;

@@ -181,7 +181,9 @@ plat::OSStatus applicationHandler(plat::HandlerCall*, plat::Event& e, void*) {
                 return plat::noErr;
             }
             case plat::kEventMenuClosed:
-                // The accelerator and preferences dialogs learn the highlighted command once they exist.
+                // Closed, the items' keys go to the dispatcher, which refuses a disabled command itself. (The
+                // accelerator and preferences dialogs learn the highlighted command once they exist.)
+                for (int i = 0; i < plat::MenuItemCount(menu); ++i) plat::EnableMenuItem(menu, i, true);
                 return plat::noErr;
             default:
                 return plat::eventNotHandledErr;

@@ -168,6 +168,12 @@ TEST_F(Shell, MenusEnableFromTheStateAndShowKeysAndAlternates) {
     EXPECT_TRUE(plat::IsMenuItemVisible(file, saveAs));
     plat::UpdateMenuAlternates(file, 0);
     EXPECT_TRUE(plat::IsMenuItemVisible(file, save));
+    // Once the menu closes, every item's key reaches the dispatcher again (which refuses what it cannot serve).
+    plat::Event closed(plat::kEventClassMenu, plat::kEventMenuClosed);
+    closed.set(plat::kParamMenuId, int32_t(200));
+    closed.set(plat::kParamMenuRef, uint64_t(reinterpret_cast<uintptr_t>(file)));
+    plat::SendEventToTarget(closed, plat::ApplicationTarget());
+    EXPECT_TRUE(plat::MenuItemAt(file, itemOf(file, "new ")).enabled);
 
     // A command that comes to be served is enabled the next time its menu opens, and checked from its state.
     plat::Menu* help = plat::MenuBarMenu(212);
