@@ -398,6 +398,39 @@ int32_t selectAll(COMMANDCALL& call) {
     return redraw(call);
 }
 
+// The only unlocked user layer that meets the test; null when none or several do.
+template <class F>
+LAYER* onlyLayer(F&& test) {
+    LAYER* found = nullptr;
+    if (!pLayer) return nullptr;
+    for (int i = iFirstLayer; i <= iLastLayer; ++i)
+        if (LAYER* l = pLayer[i]; l && test(l)) {
+            if (found) return nullptr;
+            found = l;
+        }
+    return found;
+}
+
+int32_t orientSelection(COMMANDCALL& call) {
+    LAYER* layer = onlyLayer([](LAYER* l) { return !LAY_IsLocked(l) && l->selNode.iNb >= 3; });
+    if (Command_Gate(call, layer ? 0 : kCmdDisabled)) return call.state;
+    Undo_AddToUndo(layer->iNum, 1, 372, 1, 35);
+    Selection_Orientate(layer, 1);
+    return redraw(call);
+}
+
+int32_t objectFromSelection(COMMANDCALL& call) {
+    if (Command_Gate(call, 0)) return call.state;
+    LAYER* layer = onlyLayer([](LAYER* l) { return l->selNode.iNb > 0; });
+    if (layer && !LAY_IsLocked(layer)) {
+        Undo_AddToUndo(layer->iNum, 1, 373, 1, 40);
+        Object_CreateFromSelection(layer, "OBJ", 0, 0);
+    } else {
+        Sound(1);
+    }
+    return redraw(call);
+}
+
 int32_t selectAuto(COMMANDCALL& call) {
     if (Command_Gate(call, (iSelAuto & 1) ? kCmdChecked : 0)) return call.state;
     iSelAuto ^= 1;
@@ -458,6 +491,8 @@ void Command_InstallCoreHandlers() {
     Command_SetHandler(360, axes2D);
     Command_SetHandler(369, interLayerSelection);
     Command_SetHandler(371, selectAll);
+    Command_SetHandler(372, orientSelection);
+    Command_SetHandler(373, objectFromSelection);
     for (int32_t id = 379; id <= 383; ++id) Command_SetHandler(id, selectionMode);
     Command_SetHandler(390, variables);
     Command_SetHandler(392, repeatLast);

@@ -120,6 +120,18 @@ TEST_F(Commands, StatesFollowTheProgramsState) {
              bFlag[5] = 1;
          },
          kCmdDisabled},
+        {"order nodes: one layer with three selected nodes", 372,
+         [](LAYER* a, LAYER*) {
+             for (int i = 0; i < 3; ++i) Selection_AddNode(a, i, 0, 0, 1);
+         },
+         0},
+        {"order nodes: two such layers", 372,
+         [](LAYER* a, LAYER* b) {
+             for (int i = 0; i < 3; ++i) Selection_AddNode(a, i, 0, 0, 1);
+             for (int i = 0; i < 3; ++i) Node_AddLone(b, float(i), 1, 1, 0);
+             for (int i = 1; i < 4; ++i) Selection_AddNode(b, i, 0, 0, 1);
+         },
+         kCmdDisabled},
         {"a command without a handler", 317, [](LAYER*, LAYER*) {}, kCmdDisabled},
     };
     for (const Row& r : rows) {
@@ -181,6 +193,20 @@ TEST_F(Commands, ExecutionsCallAndPostInOrder) {
     plat::ProcessPendingEvents();
     EXPECT_EQ(g_ran, std::vector<int32_t>{13002});
     bFlag[5] = 0;
+
+    // An object from a selection that spans two layers is refused with a beep and makes nothing.
+    Selection_AddNode(a, 0, 0, 0, 1);
+    Selection_AddNode(b, 0, 0, 0, 1);
+    int objects = a->iNbObject + b->iNbObject;
+    beeps = plat::BeepCount();
+    EXPECT_EQ(Command_OnCommand(nullptr, 373, 0, 0), 0);
+    EXPECT_EQ(plat::BeepCount(), beeps + 2);
+    EXPECT_EQ(a->iNbObject + b->iNbObject, objects);
+    Selection_Free(nullptr);
+    Selection_AddNode(a, 0, 0, 0, 1);
+    Command_OnCommand(nullptr, 373, 0, 0);
+    EXPECT_EQ(a->iNbObject, 1);
+    Selection_Free(nullptr);
 
     // The view types and the next reference plane: XY, then YZ, XZ and XY again.
     Command_OnCommand(nullptr, 327, 0, 0);
