@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "drawing/drawwin.h"
@@ -249,6 +250,9 @@ void Main_OnSize(HWND, int width, int height) {
 }
 
 uint32_t Main_DocumentType(const std::string& path) {
+    // Only plain files: a path from another launch never makes the program wait on a pipe or a device.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return 0;
     std::ifstream in(path, std::ios::binary);
     if (!in) return 0;
     char head[8] = {};

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "platform/events.h"
 #include "platform/interface.h"
 #include "platform/menus.h"
@@ -242,6 +244,10 @@ TEST_F(Shell, DocumentsHandedToTheProgramReachTheOpenHandler) {
     // A file that is no document of the program is left alone.
     EXPECT_FALSE(Main_HandleOpenDocuments({text}));
     EXPECT_FALSE(Main_HandleOpenDocuments({g_home + "/missing.vrxx"}));
+    // A pipe named like a document is not read (nothing would ever answer).
+    std::string pipe = g_home + "/pipe.vrxx";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_FALSE(Main_HandleOpenDocuments({pipe}));
     EXPECT_EQ(Main_OpenRequestCount(), before + 1);
     // During start-up the request waits, and start-up's end serves it.
     bApplicationOK = 0;
