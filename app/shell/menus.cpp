@@ -16,11 +16,11 @@
 #include "shell/stock.h"
 #include "windowing/sound.h"
 #include "windowing/statusbar.h"
+#include "windowing/tooltips.h"
 
 int32_t iLastMenuFuncSelected = -1;
 plat::Menu* hLastMenuRef = nullptr;
 int32_t iLastItem = -1;
-char szLastToolTip[500] = "";
 
 namespace {
 

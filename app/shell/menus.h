@@ -10,9 +10,7 @@ struct Menu;
 
 extern int32_t iLastMenuFuncSelected;  // command of the highlighted item, -1 none
 extern plat::Menu* hLastMenuRef;
-extern int32_t iLastItem;              // its index from 1, -1 none
-extern char szLastToolTip[500];
-
+extern int32_t iLastItem;              
 // A menu command (command-process event): answers true when it was handled. fromMenuKey: the item was chosen by its
 // key equivalent.
 bool Main_MenuCommand(uint32_t code, uint32_t modifiers, bool fromMenuKey);
