@@ -112,13 +112,14 @@ void collectActions(QMenu* menu, QMenuBar* bar) {
         if (a->isSeparator()) continue;
         QString cmd = a->property("command").toString();
         if (cmd.isEmpty()) cmd = a->objectName();
-        if (cmd.size() < 4) continue;
+        // A code like "new " loses its trailing blank in the file: shorter codes are padded with blanks.
+        if (cmd.isEmpty()) continue;
         uint32_t code = FourCCFromText(cmd.left(4).toStdString());
         a->setData(QVariant::fromValue(uint(code)));
         QObject::connect(a, &QAction::triggered, [code] {
             Event ev(kEventClassCommand, kEventCommandProcess);
             ev.set(kParamDirectObject, code);
-            ev.set(kParamKeyModifiers, uint32_t(0));
+            ev.set(kParamKeyModifiers, CurrentModifiers());
             PostEventToTarget(ev, ApplicationTarget(), Priority::High);
         });
         g_menuActions.push_back(a);
@@ -313,6 +314,7 @@ bool SetMenuBarFromInterface(const std::string& file, const std::string& name, W
     g_menuActions.clear();
     for (QAction* a : bar->actions())
         if (a->menu()) collectActions(a->menu(), bar);
+    detail::AdoptMenuBar(bar);
     auto* mw = IsValidWindow(w) ? qobject_cast<QMainWindow*>(w->widget) : nullptr;
     if (mw) {
         mw->setMenuBar(bar);

@@ -1,6 +1,7 @@
 // What the platform's own modules share about interface files. Not for callers outside platform/.
 #pragma once
 
+#include <QMenuBar>
 #include <QWidget>
 
 #include <memory>
@@ -27,6 +28,8 @@ namespace plat::detail {
 // The top widget of interface file `file` (resources/interface/FILE.ui), or null.
 std::unique_ptr<QWidget> LoadInterfaceFile(const std::string& file);
 // The answer of the pop-up responder for a menu of these items, when tests installed one (false: none).
+// Gives the menus of a new menu bar their Menu objects and events (menus.cpp).
+void AdoptMenuBar(QMenuBar* bar);
 bool PopUpResponderAnswer(const std::vector<std::string>& itemsUtf8, int x, int y, int* answer);
 
 }  // namespace plat::detail

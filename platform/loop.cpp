@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include "platform/events.h"
+#include "platform/windows.h"
 #include "platform/events_internal.h"
 
 namespace plat {
@@ -136,6 +137,11 @@ bool InitApplication(int& argc, char** argv) {
     QCoreApplication::setApplicationName("vornik");
     QCoreApplication::setOrganizationName("vornik");
     g_dispatcher = new Dispatcher;
+    QObject::connect(g_app, &QGuiApplication::applicationStateChanged, [](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive && state != Qt::ApplicationInactive) return;
+        Event ev(kEventClassApplication, state == Qt::ApplicationActive ? kEventAppActivated : kEventAppDeactivated);
+        SendEventToTarget(ev, ApplicationTarget());
+    });
     detail::g_wake = wake;
     if (PendingEventCount() > 0) wake();
 

@@ -3,7 +3,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QMenuBar>
+#include <map>
+
+#include "platform/windows.h"
 
 #include "platform/interface_internal.h"
 
@@ -15,7 +20,7 @@ PopUpResponder g_responder;
 
 uint32_t commandOf(const QAction* a) {
     QString cmd = a->property("command").toString();
-    if (cmd.size() < 4) return 0;
+    if (cmd.isEmpty()) return 0;  // shorter codes ("new " without its trailing blank) are padded
     return FourCCFromText(cmd.left(4).toStdString());
 }
 
@@ -29,6 +34,7 @@ std::vector<std::string> titlesOf(const QMenu* m) {
 
 struct Menu {
     QMenu* menu = nullptr;
+    bool owned = true;
 };
 
 bool detail::PopUpResponderAnswer(const std::vector<std::string>& items, int x, int y, int* answer) {
@@ -70,7 +76,7 @@ Menu* MenuFromInterface(const std::string& file, const std::string& name) {
 }
 
 void DisposeMenu(Menu* m) {
-    if (!m) return;
+    if (!m || !m->owned) return;
     delete m->menu;
     delete m;
 }
@@ -139,6 +145,177 @@ int PopUpMenuObjectAt(Menu* m, int x, int y, int initial) {
         PostEventToTarget(ev, ApplicationTarget(), Priority::High);
     }
     return chosen;
+}
+
+namespace {
+
+std::map<QMenu*, Menu*> g_barMenus;
+std::vector<Menu*> g_barOrder;
+
+void sendMenuEvent(Menu* m, uint32_t kind, int item = -1, uint32_t command = 0) {
+    Event ev(kEventClassMenu, kind);
+    ev.set(kParamMenuId, int32_t(GetMenuId(m)));
+    ev.set(kParamMenuRef, uint64_t(reinterpret_cast<uintptr_t>(m)));
+    if (item >= 0) {
+        ev.set(kParamMenuItem, uint32_t(item));
+        ev.set(kParamDirectObject, command);
+    }
+    SendEventToTarget(ev, ApplicationTarget());
+}
+
+// Follows the modifier keys while a menu of the bar is open.
+class AlternateFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            auto it = g_barMenus.find(qobject_cast<QMenu*>(o));
+            if (it != g_barMenus.end()) UpdateMenuAlternates(it->second, ModifiersOf(k->modifiers()));
+        }
+        return false;
+    }
+};
+
+void adopt(QMenu* q) {
+    auto* m = new Menu{q, false};
+    g_barMenus[q] = m;
+    g_barOrder.push_back(m);
+    static AlternateFilter* filter = new AlternateFilter(QCoreApplication::instance());
+    q->installEventFilter(filter);
+    QObject::connect(q, &QMenu::aboutToShow, [m] { PrepareMenuForShow(m); });
+    QObject::connect(q, &QMenu::aboutToHide, [m] {
+        sendMenuEvent(m, kEventMenuClosed);
+        // Closed, every item's key reaches the program again, alternates included: the program decides.
+        for (QAction* a : m->menu->actions()) a->setVisible(true);
+    });
+    QObject::connect(q, &QMenu::hovered, [m](QAction* a) {
+        int index = int(m->menu->actions().indexOf(a));
+        if (index >= 0) sendMenuEvent(m, kEventMenuTargetItem, index, commandOf(a));
+    });
+    for (QAction* a : q->actions())
+        if (a->menu()) adopt(a->menu());
+}
+
+QAction* actionAt(const Menu* m, int index) {
+    if (!m || index < 0 || index >= int(m->menu->actions().size())) return nullptr;
+    return m->menu->actions()[index];
+}
+
+}  // namespace
+
+namespace detail {
+void AdoptMenuBar(QMenuBar* bar) {
+    for (auto& [q, m] : g_barMenus) delete m;
+    g_barMenus.clear();
+    g_barOrder.clear();
+    for (QAction* a : bar->actions())
+        if (a->menu()) adopt(a->menu());
+}
+}  // namespace detail
+
+void PrepareMenuForShow(Menu* m) {
+    if (!m) return;
+    UpdateMenuAlternates(m, CurrentModifiers());
+    sendMenuEvent(m, kEventMenuOpening);
+    sendMenuEvent(m, kEventMenuEnableItems);
+}
+
+Menu* MenuBarMenu(int menuId) {
+    for (Menu* m : g_barOrder)
+        if (GetMenuId(m) == menuId) return m;
+    return nullptr;
+}
+
+std::vector<Menu*> MenuBarMenus() { return g_barOrder; }
+
+int GetMenuId(const Menu* m) { return m ? m->menu->property("menuId").toInt() : 0; }
+
+Menu* MenuItemSubmenu(const Menu* m, int index) {
+    QAction* a = actionAt(m, index);
+    if (!a || !a->menu()) return nullptr;
+    auto it = g_barMenus.find(a->menu());
+    return it == g_barMenus.end() ? nullptr : it->second;
+}
+
+void SetMenuItemText(Menu* m, int index, const std::string& title) {
+    if (QAction* a = actionAt(m, index)) a->setText(QString::fromStdString(title));
+}
+
+uint32_t MenuItemAlternate(const Menu* m, int index) {
+    QAction* a = actionAt(m, index);
+    if (!a || index == 0) return 0;
+    QString alt = a->property("alternate").toString();
+    return alt == "option" ? kModOption : alt == "control" ? kModControl : 0;
+}
+
+bool IsMenuItemVisible(const Menu* m, int index) {
+    QAction* a = actionAt(m, index);
+    return a && a->isVisible();
+}
+
+void SetMenuItemKey(Menu* m, int index, uint32_t keyChar, uint32_t modifiers) {
+    QAction* a = actionAt(m, index);
+    if (!a) return;
+    if (!keyChar) {
+        a->setShortcut(QKeySequence());
+        return;
+    }
+    int combined = 0;
+    if (modifiers & kModCmd) combined |= Qt::CTRL;
+    if (modifiers & kModShift) combined |= Qt::SHIFT;
+    if (modifiers & kModOption) combined |= Qt::ALT;
+    if (modifiers & kModControl) combined |= Qt::META;
+    // Keys without a printing character: the menu shows their names.
+    int special = 0;
+    switch (keyChar) {
+        case 1: special = Qt::Key_Home; break;
+        case 4: special = Qt::Key_End; break;
+        case 8: special = Qt::Key_Backspace; break;
+        case 9: special = Qt::Key_Tab; break;
+        case 11: special = Qt::Key_PageUp; break;
+        case 12: special = Qt::Key_PageDown; break;
+        case 13: special = Qt::Key_Return; break;
+        case 27: special = Qt::Key_Escape; break;
+        case 28: special = Qt::Key_Left; break;
+        case 29: special = Qt::Key_Right; break;
+        case 30: special = Qt::Key_Up; break;
+        case 31: special = Qt::Key_Down; break;
+        case 127: special = Qt::Key_Delete; break;
+        default: break;
+    }
+    if (special) {
+        a->setShortcut(QKeySequence(special | combined));
+        return;
+    }
+    QKeySequence key(QString(QChar(char16_t(keyChar))).toUpper());
+    a->setShortcut(key.isEmpty() ? QKeySequence() : QKeySequence(key[0].key() | combined));
+}
+
+std::string MenuItemKeyText(const Menu* m, int index) {
+    QAction* a = actionAt(m, index);
+    return a ? a->shortcut().toString(QKeySequence::PortableText).toStdString() : std::string();
+}
+
+void UpdateMenuAlternates(Menu* m, uint32_t modifiers) {
+    if (!m) return;
+    QList<QAction*> actions = m->menu->actions();
+    for (int i = 0; i < int(actions.size()); ++i) {
+        uint32_t alt = MenuItemAlternate(m, i);
+        if (!alt) continue;
+        // The head is the nearest item before that is no alternate.
+        int head = i - 1;
+        while (head > 0 && MenuItemAlternate(m, head)) --head;
+        bool held = (modifiers & alt) != 0;
+        actions[i]->setVisible(held);
+        if (held) actions[head]->setVisible(false);
+    }
+    for (int i = 0; i < int(actions.size()); ++i) {
+        if (MenuItemAlternate(m, i)) continue;
+        bool anyShown = false;
+        for (int j = i + 1; j < int(actions.size()) && MenuItemAlternate(m, j); ++j) anyShown |= actions[j]->isVisible();
+        actions[i]->setVisible(!anyShown);
+    }
 }
 
 }  // namespace plat

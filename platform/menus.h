@@ -38,4 +38,45 @@ int PopUpMenuObjectAt(Menu* m, int x, int y, int initial = -1);
 using PopUpResponder = std::function<int(const std::vector<std::string>& itemsUtf8, int x, int y)>;
 void SetPopUpResponder(PopUpResponder responder);  // empty function removes it
 
+// ---- The menus of the menu bar (SetMenuBarFromInterface).
+//
+// Each menu of the interface file's menu bar carries its number in the integer property "menuId" (0 when it has
+// none). While the menus are used, the application target is sent (synchronously) events of class 'menu':
+// kind 4 when a menu opens and kind 8 right after it (enable its items), kind 6 when the pointer moves onto an
+// item, kind 5 when the menu closes. Parameters: 'mid ' the menu's number (int32_t), 'mref' the menu (uint64_t,
+// a Menu* of this process, valid during the call), 'mitm' the item's index from 0 (uint32_t, kind 6) and '----'
+// its command (uint32_t, kind 6).
+// An item whose string property "alternate" is "option" or "control" is an alternate of the item before it: while
+// that modifier is held it is shown in place of that item, else it is hidden. While the menu is closed every item
+// is shown, so that the key equivalents of heads and alternates all reach the program.
+constexpr uint32_t kEventClassMenu = FourCC("menu");
+constexpr uint32_t kEventMenuOpening = 4;
+constexpr uint32_t kEventMenuClosed = 5;
+constexpr uint32_t kEventMenuTargetItem = 6;
+constexpr uint32_t kEventMenuEnableItems = 8;
+constexpr uint32_t kParamMenuId = FourCC("mid ");
+constexpr uint32_t kParamMenuRef = FourCC("mref");
+constexpr uint32_t kParamMenuItem = FourCC("mitm");
+
+// The menu of the menu bar with that number (menus and their submenus); null when none. Not to be disposed.
+Menu* MenuBarMenu(int menuId);
+// Every menu of the menu bar, submenus included, in the bar's order.
+std::vector<Menu*> MenuBarMenus();
+int GetMenuId(const Menu* m);
+// The submenu of an item, null when it has none.
+Menu* MenuItemSubmenu(const Menu* m, int index);
+void SetMenuItemText(Menu* m, int index, const std::string& titleUtf8);
+// The modifier (kModOption or kModControl) for which the item is an alternate of the item before it; 0 when none.
+uint32_t MenuItemAlternate(const Menu* m, int index);
+bool IsMenuItemVisible(const Menu* m, int index);
+// The item's key equivalent: a character (0: none) with kMod... modifiers, kModCmd standing for the menu key.
+void SetMenuItemKey(Menu* m, int index, uint32_t keyChar, uint32_t modifiers);
+std::string MenuItemKeyText(const Menu* m, int index);  // as the menu shows it ("Ctrl+S"); empty for none
+// Shows each alternate in place of its head while its modifier is among `modifiers`, as the menus do by
+// themselves when the modifier keys change while a menu is open.
+void UpdateMenuAlternates(Menu* m, uint32_t modifiers);
+// Opens the menu as the user would up to the point of showing it: the opening and enable events are sent; for
+// tests and for the accelerator writer.
+void PrepareMenuForShow(Menu* m);
+
 }  // namespace plat

@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <set>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QPainter>
@@ -28,6 +29,32 @@ namespace {
 std::set<const Window*> g_windows;
 std::vector<Window*> g_order;  // front to back
 const char* const kWindowProperty = "vornik.window";
+
+std::set<uint32_t> g_keysDown;
+
+uint32_t keyCapOf(int key) {
+    switch (key) {
+        case Qt::Key_Home: return 1;
+        case Qt::Key_Enter: return 3;
+        case Qt::Key_End: return 4;
+        case Qt::Key_Help: return 5;
+        case Qt::Key_Backspace: return 8;
+        case Qt::Key_Tab: return 9;
+        case Qt::Key_PageUp: return 11;
+        case Qt::Key_PageDown: return 12;
+        case Qt::Key_Return: return 13;
+        case Qt::Key_Escape: return 27;
+        case Qt::Key_Left: return 28;
+        case Qt::Key_Right: return 29;
+        case Qt::Key_Up: return 30;
+        case Qt::Key_Down: return 31;
+        case Qt::Key_Delete: return 127;
+        default: break;
+    }
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F35) return 16;
+    if (key >= 0x20 && key <= 0xFF) return uint32_t(key);  // Qt names printing keys by their upper-case character
+    return 0;
+}
 
 uint32_t modifiersOf(Qt::KeyboardModifiers m) {
     uint32_t r = 0;
@@ -98,6 +125,9 @@ bool deliver(Window* w, QEvent* e) {
             QString text = ke->text();
             ev.set(kParamKeyChar, uint32_t(text.isEmpty() ? 0 : text.at(0).unicode()));
             ev.set(kParamKeyCode, uint32_t(ke->nativeVirtualKey()));
+            ev.set(kParamKeyCap, keyCapOf(ke->key()));
+            if (kind == kEventRawKeyUp) g_keysDown.erase(uint32_t(ke->nativeVirtualKey()));
+            else g_keysDown.insert(uint32_t(ke->nativeVirtualKey()));
             ev.set(kParamKeyModifiers, modifiersOf(ke->modifiers()));
             return SendEventToTarget(ev, w->target) == noErr;
         }
@@ -316,6 +346,10 @@ void HideWindow(Window* w) {
 
 bool IsWindowVisible(const Window* w) { return IsValidWindow(w) && w->widget->isVisible(); }
 
+void ClickCloseBox(Window* w) {
+    if (IsValidWindow(w)) w->widget->close();
+}
+
 void BringToFront(Window* w) {
     if (!IsValidWindow(w)) return;
     w->widget->raise();
@@ -446,6 +480,8 @@ bool MovePointerTo(double x, double y) {
 uint32_t ModifiersOf(Qt::KeyboardModifiers m) { return modifiersOf(m); }
 
 uint32_t CurrentModifiers() { return haveGui() ? modifiersOf(QGuiApplication::queryKeyboardModifiers()) : 0; }
+
+bool IsKeyDown(uint32_t nativeKey) { return g_keysDown.count(nativeKey) != 0; }
 
 bool MouseButtonDown() { return haveGui() && QGuiApplication::mouseButtons() != Qt::NoButton; }
 

@@ -51,6 +51,8 @@ void SizeWindow(Window* w, int width, int height);
 void ShowWindow(Window* w);
 void HideWindow(Window* w);
 bool IsWindowVisible(const Window* w);
+// Asks the window to close as a click in its close box does: its close event is delivered.
+void ClickCloseBox(Window* w);
 
 // Order, front to back, of the windows of this process that are shown.
 void BringToFront(Window* w);
@@ -91,6 +93,9 @@ bool MovePointerTo(double x, double y);
 bool CanMovePointer();
 uint32_t CurrentModifiers();  // kMod... bits held now
 bool MouseButtonDown();
+// Whether the key of that native key code ('kcod' of key events) is held down now, as far as the program's windows
+// saw it pressed and not released.
+bool IsKeyDown(uint32_t nativeKey);
 
 // Cursors: theme cursors and cursors from the bundle's images (PNG with a hot spot).
 enum class ThemeCursor { Arrow, IBeam, Cross, ClosedHand, OpenHand, PointingHand, NotAllowed, Busy, Wait,
@@ -120,6 +125,11 @@ constexpr uint32_t kEventWindowActivated = 5;
 constexpr uint32_t kEventWindowDeactivated = 6;
 constexpr uint32_t kEventWindowBoundsChanged = 27;
 constexpr uint32_t kEventWindowClose = 72;
+// The application became the active one (kind 1) or another application did (kind 2); sent to the application
+// target.
+constexpr uint32_t kEventClassApplication = FourCC("appl");
+constexpr uint32_t kEventAppActivated = 1;
+constexpr uint32_t kEventAppDeactivated = 2;
 constexpr uint32_t kEventClassMouse = FourCC("mous");
 constexpr uint32_t kEventMouseDown = 1;
 constexpr uint32_t kEventMouseUp = 2;
@@ -143,6 +153,10 @@ constexpr uint32_t kParamClickCount = FourCC("ccnt");
 constexpr uint32_t kParamKeyModifiers = FourCC("kmod");
 constexpr uint32_t kParamKeyChar = FourCC("kchr");
 constexpr uint32_t kParamKeyCode = FourCC("kcod");
+// The key's character without modifiers (uint32_t): letters upper-case; 1 home, 3 enter, 4 end, 5 help,
+// 8 backspace, 9 tab, 11 page up, 12 page down, 13 return, 27 escape, 28 to 31 left, right, up, down, 127 delete,
+// 16 every function key; 0 for a key without one.
+constexpr uint32_t kParamKeyCap = FourCC("kcap");
 constexpr uint32_t kParamWheelDelta = FourCC("mwdl");
 constexpr uint32_t kParamWheelAxis = FourCC("mwax");
 constexpr uint32_t kParamBounds = FourCC("boun");

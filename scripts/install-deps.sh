@@ -11,7 +11,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev libqt6opengl6-dev libqt6uitools6 qt6-multimedia-dev
   libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
   # tests and benchmarks
-  googletest libgtest-dev libbenchmark-dev xvfb xauth
+  googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool
   # readers that check the OBJ and STL files the exchange tests write
   assimp-utils admesh
   # the reference reader of the OBJ benchmark

@@ -2,6 +2,7 @@
 
 unsigned char bIgnoreResetNeeded = 0;
 unsigned char bObjectManagerVisible = 0;
+plat::Window* hwndObjectManager = nullptr;
 int iObjectManagerPendingRefresh = 0;
 
 int ObjectManager_ResetNeeded(int flags)

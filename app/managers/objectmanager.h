@@ -5,6 +5,11 @@
 extern unsigned char bIgnoreResetNeeded;
 // 1 while the object manager palette is shown.
 extern unsigned char bObjectManagerVisible;
+// The object manager's window, null while it does not exist.
+namespace plat {
+struct Window;
+}
+extern plat::Window* hwndObjectManager;
 // Number of deferred refreshes asked for and not yet done (one at most).
 extern int iObjectManagerPendingRefresh;
 

@@ -1,145 +1,202 @@
-// The start-up sequence: the application object, the menu bar from the bundle, the main window with its drawing
-// window, the quit paths, then the event loop.
+// The start-up sequence: every subsystem comes up in a fixed order, each step either succeeding or giving the
+// failure code that main shows; then the event loop runs until the user quits.
 #include "shell/run.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
+#include <vector>
 
-#include "platform/alerts.h"
 #include "platform/events.h"
+#include "platform/instance.h"
 #include "platform/interface.h"
 #include "platform/media.h"
 #include "platform/system.h"
+#include "platform/text.h"
 #include "platform/windows.h"
 #include "drawing/drawwin.h"
+#include "shell/accel.h"
+#include "shell/appevents.h"
+#include "shell/command.h"
 #include "shell/globals.h"
+#include "shell/menus.h"
 #include "shell/prefs.h"
+#include "shell/stock.h"
 #include "view/projection.h"
 #include "view/undo.h"
+#include "viewpoints/pov.h"
+#include "windowing/messages.h"
+#include "windowing/msgbox.h"
+#include "windowing/sound.h"
+#include "windowing/stddlg.h"
+#include "windowing/strings.h"
+#include "windowing/timers.h"
 #include "windowing/window.h"
 
 namespace {
 
-plat::Window* g_mainWindow = nullptr;
-plat::Window* g_drawWindow = nullptr;
 bool g_started = false;
-std::string g_failure;  // why the start-up stopped, in the user's words
+HWND g_waitBox = nullptr;
+std::vector<std::string> g_documents;
+
+std::string instanceSocket() { return plat::StateFolder() + "/instance.sock"; }
+
+// The documents named on the command line (options are left to the toolkit).
+std::vector<std::string> documentsOf(int argc, char** argv) {
+    std::vector<std::string> out;
+    for (int i = 1; i < argc; ++i)
+        if (argv[i][0] != '-') out.push_back(argv[i]);
+    return out;
+}
+
+bool initApplication(int argc, char** argv) {
+    static int s_argc;
+    s_argc = argc;
+    return plat::InitApplication(s_argc, argv);
+}
+
+// Lets the queue run once between steps, so that the windows shown meanwhile are drawn.
+void pump() { plat::ProcessPendingEvents(); }
+
+std::string g_failure;
+
+int fail(int code, const std::string& why) {
+    plat::LogLine(why);
+    g_failure = why;
+    return code;
+}
 
 // The bundle's interface files, string tables and information keys: without them no dialog, menu or text would
 // come up, so the program does not start.
 bool bundleIsComplete() {
     for (const char* part : {"Info.json", "interface/VRKNibRes.ui", "strings/Localizable.strings"})
         if (plat::BundleResourcePath(part).empty()) {
-            g_failure = "The application bundle is missing or incomplete (" + std::string(part) + " not found in " +
-                        plat::BundlePath() + "). Reinstall vornik.";
+            fail(5, "The application bundle is missing or incomplete (" + std::string(part) + " not found in " +
+                        plat::BundlePath() + "). Reinstall vornik.");
             return false;
         }
     return true;
 }
 
-// Keeps the drawing window over the whole content of the main window.
-plat::OSStatus onMainWindowEvent(plat::HandlerCall*, plat::Event& e, void*) {
-    if (e.eventKind() == plat::kEventWindowClose) {
-        Shell_RequestQuit();
-        return plat::noErr;
-    }
-    if (e.eventKind() == plat::kEventWindowBoundsChanged && g_drawWindow) {
-        plat::Rect c = plat::GetWindowContentBounds(g_mainWindow);
-        plat::SetWindowContentBounds(g_drawWindow, plat::Rect{0, 0, c.width(), c.height()});
-        rectDrawWin = MODELRECT{0, 0, int16_t(c.height()), int16_t(c.width())};
-    }
-    return plat::eventNotHandledErr;
-}
-
-plat::OSStatus onCommand(plat::HandlerCall*, plat::Event& e, void*) {
-    uint32_t command = e.value<uint32_t>(plat::kParamDirectObject);
-    if (command == plat::kCommandQuit) {
-        Shell_RequestQuit();
-        return plat::noErr;
-    }
-    return plat::eventNotHandledErr;
-}
-
 }  // namespace
 
-plat::Window* Shell_MainWindow() { return g_mainWindow; }
-plat::Window* Shell_DrawWindow() { return g_drawWindow; }
+plat::Window* Shell_MainWindow() { return hwndMain; }
+plat::Window* Shell_DrawWindow() { return hwndDraw; }
+
+const char* Shell_InstanceSocket() {
+    static std::string path;
+    path = instanceSocket();
+    return path.c_str();
+}
 
 void Shell_RequestQuit() { plat::QuitApplicationEventLoop(0); }
 
+void Shell_LayOutDrawWindow() {
+    if (!hwndMain || !hwndDraw) return;
+    plat::Rect c = plat::GetWindowContentBounds(hwndMain);
+    plat::SetWindowContentBounds(hwndDraw, plat::Rect{0, 0, c.width(), c.height()});
+    rectDrawWin = MODELRECT{0, 0, int16_t(c.height()), int16_t(c.width())};
+}
+
 int Shell_Startup(int argc, char** argv) {
-    static int s_argc;
-    s_argc = argc;
-    if (!plat::InitApplication(s_argc, argv)) return 1;
+    if (!initApplication(argc, argv)) return 1;
+    g_documents = documentsOf(argc, argv);
+    bApplicationOK = 0;
     plat::LogLine("Run Vornik");
     if (!bundleIsComplete()) return 5;
+    // The menu bar of the interface file.
+    if (!plat::SetMenuBarFromInterface("VRKNibRes", "MenuBar", nullptr))
+        return fail(100, "The menu bar could not be loaded from the bundle (" + plat::BundlePath() + ").");
+    pump();
     GLB_InitGlobals();
+    pump();
+    // The preferences (the favourites when the user chose them), then the unit and screen globals.
     Prefs_LoadAtStartUp();
+    if (!bDrawWithQuartz && !bDrawWithFastDraw) bDrawWithFastDraw = 1;
+    pump();
+    SetCursorArrow();
+    InitCursors();
+    pump();
     pUndoSystem = UNDO_New("UNDO.suite", "REDO.suite");
-    if (!pUndoSystem) {
-        plat::LogLine("The undo journals could not be created in " + plat::UndoFolder() + ".");
-        return 4;
+    if (!pUndoSystem) return fail(11, "The undo journals could not be created in " + plat::UndoFolder() + ".");
+    pump();
+    if (!Init_LoadStock()) return fail(13, Init_StockError());
+    Accelerator_InitTable();
+    pump();
+    // The current point of view, drawn in plain 2D to begin with.
+    if (pCurPov) {
+        Pov_Calcul(pCurPov, 47);
+        pCurPov->iRenderType = 0;
+        pCurPov->dwFlags &= ~(0x20000000u | 0x40000000u);
     }
+    if (!MAIN_InstallMainWindow()) return fail(2, "The main window could not be created.");
+    plat::SetMenuBarFromInterface("VRKNibRes", "MenuBar", hwndMain);
+    Main_SetAcceleratorsInMenuBar();
+    plat::SetWindowTitle(hwndMain, "Untitled - vornik");
+    pump();
 
-    plat::Rect screen = plat::MainScreenAvailableBounds();
-    int width = std::min(1280, screen.width()), height = std::min(860, screen.height());
-    plat::Rect bounds{screen.left + (screen.width() - width) / 2, screen.top + (screen.height() - height) / 2, 0, 0};
-    bounds.right = bounds.left + width;
-    bounds.bottom = bounds.top + height;
-    g_mainWindow = plat::CreateWindow(plat::WindowClass::Document, bounds, "vornik");
-    if (!g_mainWindow) return 2;
-    if (!plat::SetMenuBarFromInterface("VRKNibRes", "MenuBar", g_mainWindow)) {
-        plat::LogLine("The menu bar could not be loaded from the bundle (" + plat::BundlePath() + ").");
-        return 3;
-    }
-    plat::SetWindowTitle(g_mainWindow, "Untitled - vornik");
-    plat::InstallEventHandler(plat::GetWindowEventTarget(g_mainWindow),
-                              {{plat::kEventClassWindow, plat::kEventWindowClose},
-                               {plat::kEventClassWindow, plat::kEventWindowBoundsChanged}},
-                              onMainWindowEvent, nullptr);
-    plat::InstallEventHandler(plat::ApplicationTarget(),
-                              {{plat::kEventClassCommand, plat::kEventCommandProcess}}, onCommand, nullptr);
-    plat::SetQuitRequestHandler(Shell_RequestQuit);
-
-    plat::Rect content = plat::GetWindowContentBounds(g_mainWindow);
-    g_drawWindow = DRAW_Create(g_mainWindow, 0);
-    hwndMain = g_mainWindow;
-    hwndDraw = g_drawWindow;
+    // The drawing window.
+    plat::Rect content = plat::GetWindowContentBounds(hwndMain);
+    hwndDraw = DRAW_Create(hwndMain, 0);
     rectDrawWin = MODELRECT{0, 0, int16_t(content.height()), int16_t(content.width())};
     Model_SetWindowTitle();
-    plat::ShowWindow(g_mainWindow);
+    plat::ShowWindow(hwndMain);
+    pump();
+
+    g_waitBox = MessageBlackBox(1, hwndDraw, LS800(356), ".......");
+    if (!bIgnoreAutoUpdate) SetTimer(hwndMain, 6, 2000);
+    // A later launch hands its documents over.
+    if (!plat::ListenForOtherInstances(instanceSocket(), [](const std::vector<std::string>& documents) {
+            Main_HandleOpenApplication();
+            Main_HandleOpenDocuments(documents);
+        }))
+        plat::LogLine("Other launches cannot reach this instance (" + instanceSocket() + ").");
+    Main_HandleOpenDocuments(g_documents);
+    MessageBlackBox(0, g_waitBox, nullptr, nullptr);
+    g_waitBox = nullptr;
+    // The first commands, run as the loop's first events (posted after the waiting message, whose fade lets the
+    // queue run).
+    Command_Post(358);
+    Command_Post(527);
+    bApplicationOK = 1;
     plat::LogLine("Main window shown");
+    Main_OpenPendingDocument();
     g_started = true;
     return 0;
 }
 
 void Shell_Shutdown() {
+    plat::StopListeningForOtherInstances();
     if (!g_started) return;
+    KillTimer(hwndMain, 6);
     Prefs_SaveAtQuit(hwndMain);
+    MAIN_RemoveHandlers();
     // The last step of quitting: the journals are emptied and deleted and the main window goes.
     GLB_CleanUp();
-    g_mainWindow = g_drawWindow = nullptr;
     hwndDraw = nullptr;
     g_started = false;
+    bApplicationOK = 0;
     plat::ProcessPendingEvents();
     plat::ReleaseSounds();  // none may outlive the application object
 }
 
 int RunVornik(int argc, char** argv) {
+    if (!initApplication(argc, argv)) return 1;
+    if (plat::HandOverToRunningInstance(instanceSocket(), documentsOf(argc, argv))) {
+        plat::LogLine("vornik runs already: the request went to it");
+        return 0;
+    }
     int failure = Shell_Startup(argc, argv);
     if (failure) {
-        // The user sees why the program does not come up, not only the log.
-        std::string text = "vornik could not start (code " + std::to_string(failure) + ").";
-        if (!g_failure.empty()) text += " " + g_failure;
-        plat::LogLine(text);
-        if (plat::ApplicationIsReady()) {
-            plat::AlertSpec alert;
-            alert.kind = plat::AlertKind::Stop;
-            alert.message = text;
-            alert.explanation = "The log is in " + plat::StateFolder() + "/vornik.log.";
-            alert.buttons = {"Quit"};
-            plat::RunAlert(alert);
-        }
+        // Why, then the code.
+        std::string why;
+        if (!g_failure.empty() && plat::Utf8ToMacRoman(g_failure, why)) GeneralError(why.c_str());
+        bFlag[5] = 1;
+        int32_t value = failure;
+        // The code is shown as the value of the one-value dialog, with no bound on it.
+        StdDlg_DialogMain(-1, "Error while launching Vornik", "Error Code :", STDDLG_INT, &value, 0,
+                          std::numeric_limits<float>::lowest(), std::numeric_limits<float>::max());
+        plat::LogLine("Error while launching Vornik: code " + std::to_string(failure));
         return failure;
     }
     int code = plat::RunApplicationEventLoop();

@@ -5,16 +5,23 @@ namespace plat {
 struct Window;
 }
 
-// Brings the application up, runs the event loop and answers the process's exit status.
+// Brings the application up, runs the event loop and answers the process's exit status. When another instance
+// runs already, the documents named on the command line are handed to it and the answer is 0.
 int RunVornik(int argc, char** argv);
 
 // The start-up sequence without the event loop, and the shut-down after it; RunVornik is the two around the loop.
-// Shell_Startup answers 0 on success or a failure code.
+// Shell_Startup answers 0 on success or the failure code of the step that failed:
+//   100 the menu bar of the interface file, 11 the undo system, 13 the command and button tables,
+//   2 the main window.
 int Shell_Startup(int argc, char** argv);
 void Shell_Shutdown();
 
-// Asks the application to quit, as the Quit menu item, the window manager and SIGTERM do.
+// Ends the event loop: the last step of quitting (the Quit command, the close box).
 void Shell_RequestQuit();
+// Places the drawing window over the main window's content.
+void Shell_LayOutDrawWindow();
+// The local socket through which a later launch reaches this instance.
+const char* Shell_InstanceSocket();
 
 plat::Window* Shell_MainWindow();
 plat::Window* Shell_DrawWindow();

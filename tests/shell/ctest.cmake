@@ -11,3 +11,14 @@ endif()
 add_test(NAME vornik_refuses_a_missing_bundle
          COMMAND ${CMAKE_SOURCE_DIR}/tests/shell/missing_bundle.sh $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_refuses_a_missing_bundle PROPERTIES TIMEOUT 60)
+
+# vornik as a user meets it, under a virtual display: a second launch, a menu, the about box, Ctrl+Q, and the
+# failure code of a damaged command table.
+add_test(NAME vornik_user_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/user_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_user_session PROPERTIES TIMEOUT 90)
+if(VORNIK_SANITIZE)
+  set_tests_properties(vornik_user_session PROPERTIES ENVIRONMENT
+                       "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+endif()

@@ -1,39 +1,363 @@
+// The whole start-up in this process, then the shell's events as the running program meets them: the first posted
+// commands, the order of posted commands, the dispatcher's refusals, the menus' enabling, keys and alternates, the
+// help text of the highlighted item, documents handed to the program, and the quit paths.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <string>
+#include <vector>
+
+#include <sys/stat.h>
 
 #include "platform/events.h"
 #include "platform/interface.h"
+#include "platform/menus.h"
+#include "platform/system.h"
 #include "platform/windows.h"
+#include "model/layer.h"
+#include "model/model.h"
+#include "model/node.h"
+#include "panels/grid.h"
+#include "shell/appevents.h"
+#include "shell/command.h"
+#include "shell/globals.h"
+#include "shell/menus.h"
 #include "shell/run.h"
+#include "shell/stock.h"
+#include "view/projection.h"
+#include "view/selection.h"
+#include "viewpoints/pov.h"
+#include "windowing/dialog.h"
+#include "windowing/messages.h"
+#include "windowing/statusbar.h"
 
-// The whole start-up in this process: the menu bar comes from the bundle, the main window shows with its drawing
-// window, and the Quit item of the menu ends the loop with status 0.
-TEST(Startup, ShowsTheMainWindowAndQuitsFromTheMenu) {
-    static char tmpl[] = "/tmp/vornik-shell-XXXXXX";
-    const char* home = mkdtemp(tmpl);
-    ASSERT_NE(home, nullptr);
-    setenv("XDG_CONFIG_HOME", (std::string(home) + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (std::string(home) + "/data").c_str(), 1);
-    setenv("XDG_STATE_HOME", (std::string(home) + "/state").c_str(), 1);
-    static char name[] = "vornik";
-    static char* argv[] = {name, nullptr};
-    ASSERT_EQ(Shell_Startup(1, argv), 0);
+namespace {
+
+std::vector<std::string> g_trace;
+std::vector<std::string> g_executed;
+std::string g_home;
+
+int32_t traceHandler(COMMANDCALL& call) {
+    if (Command_Gate(call, 0)) return call.state;
+    g_trace.push_back(std::to_string(call.id) + ":" + std::to_string(call.p1) + ":" + std::to_string(call.p2));
+    return Command_Finish(call, CommandOutcome::Acted, true);  // its runs are repeatable
+}
+
+// Identifiers of the table that no part of the program serves: the tests give them handlers of their own.
+std::vector<int32_t> spareIds() {
+    std::vector<int32_t> out;
+    for (int i = 0; i < iNbFunc; ++i)
+        if (std::strcmp(pFunc[i].szName, "Reserved") == 0) out.push_back(pFunc[i].iId);
+    return out;
+}
+
+int32_t g_first = 0, g_second = 0, g_third = 0;
+
+// Runs its own command, posts the two others and notes that it ended before they ran.
+int32_t postingHandler(COMMANDCALL& call) {
+    if (Command_Gate(call, 0)) return call.state;
+    g_trace.push_back("start");
+    Command_Post(g_second, 1, 2);
+    Command_Post(g_third, 3, 4);
+    g_trace.push_back("end");
+    return Command_Finish(call, CommandOutcome::Acted);
+}
+
+int itemOf(plat::Menu* m, const char* code) {
+    for (int i = 0; i < plat::MenuItemCount(m); ++i)
+        if (plat::MenuItemAt(m, i).command == plat::FourCCFromText(code)) return i;
+    return -1;
+}
+
+class Shell : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static char tmpl[] = "/tmp/vornik-shell-XXXXXX";
+        const char* home = mkdtemp(tmpl);
+        ASSERT_NE(home, nullptr);
+        g_home = home;
+        setenv("XDG_CONFIG_HOME", (g_home + "/config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (g_home + "/data").c_str(), 1);
+        setenv("XDG_STATE_HOME", (g_home + "/state").c_str(), 1);
+        // The commands run are traced from the start.
+        Command_SetTrace([](int32_t id, uint32_t p1, uint32_t p2) {
+            g_executed.push_back(std::to_string(id) + ":" + std::to_string(p1) + ":" + std::to_string(p2));
+        });
+        static char name[] = "vornik";
+        static char* argv[] = {name, nullptr};
+        ASSERT_EQ(Shell_Startup(1, argv), 0);
+    }
+};
+
+}  // namespace
+
+TEST_F(Shell, StartsWithItsWindowsAndRunsTheFirstCommandsAsTheLoopsFirstEvents) {
     ASSERT_TRUE(plat::IsWindowVisible(Shell_MainWindow()));
     ASSERT_TRUE(plat::IsValidWindow(Shell_DrawWindow()));
+    EXPECT_EQ(bApplicationOK, 1);
+    EXPECT_TRUE(g_executed.empty());  // posted, not run inside start-up
+    plat::ProcessPendingEvents();
+    ASSERT_GE(g_executed.size(), 2u);
+    EXPECT_EQ(g_executed[0], "358:0:0");
+    EXPECT_EQ(g_executed[1], "527:0:0");
+}
 
+TEST_F(Shell, PostedCommandsRunAfterTheCurrentHandlerInPostingOrder) {
+    std::vector<int32_t> spare = spareIds();
+    ASSERT_GE(spare.size(), 3u);
+    g_first = spare[0], g_second = spare[1], g_third = spare[2];
+    Command_SetHandler(g_first, postingHandler);
+    Command_SetHandler(g_second, traceHandler);
+    Command_SetHandler(g_third, traceHandler);
+    g_trace.clear();
+    Command_OnCommand(hwndMain, g_first, 0, 0);
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"start", "end"}));
+    plat::ProcessPendingEvents();
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"start", "end", std::to_string(g_second) + ":1:2",
+                                                 std::to_string(g_third) + ":3:4"}));
+    // The repeatable run is remembered with its parameters.
+    EXPECT_EQ(redolast.id, g_third);
+    EXPECT_EQ(redolast.p1, 3);
+    EXPECT_EQ(redolast.p2, 4);
+}
+
+TEST_F(Shell, TheDispatcherRefusesWhatItCannotServe) {
+    int beeps = plat::BeepCount(), refused = Command_NotHandledCount();
+    // Not a command: 0, silently, query or not.
+    EXPECT_EQ(Command_CommandAndState(nullptr, 299, 0, 0, 0, 0), 0);
+    EXPECT_EQ(Command_OnCommand(hwndMain, 299, 0, 0), 0);
+    EXPECT_EQ(plat::BeepCount(), beeps);
+    // A command without a handler yet: disabled, and a choice of it is refused with two beeps.
+    EXPECT_EQ(Command_CommandAndState(nullptr, 317, 0, 0, 0, 0), kCmdDisabled);
+    EXPECT_EQ(Command_CommandAndState(nullptr, 317, 0, 0, 0, kCmdChecked | 1), kCmdDisabled | kCmdChecked | 1);
+    EXPECT_EQ(Command_OnCommand(hwndMain, 317, 0, 0), kCmdDisabled);
+    EXPECT_EQ(plat::BeepCount(), beeps + 2);
+    EXPECT_EQ(Command_NotHandledCount(), refused + 1);
+    // While a modal dialog is up, a command its record does not allow is refused without a sound.
+    g_trace.clear();
+    bFlag[5] = 1;
+    EXPECT_FALSE(Command_IsValid(g_second));
+    EXPECT_EQ(Command_OnCommand(hwndMain, g_second, 0, 0), kCmdDisabled);
+    bFlag[5] = 0;
+    EXPECT_TRUE(g_trace.empty());
+    EXPECT_EQ(plat::BeepCount(), beeps + 2);
+    EXPECT_EQ(Command_OnCommand(hwndMain, g_second, 0, 0), 0);
+    EXPECT_EQ(g_trace.size(), 1u);
+}
+
+TEST_F(Shell, MenusEnableFromTheStateAndShowKeysAndAlternates) {
+    plat::Menu* file = plat::MenuBarMenu(200);
+    ASSERT_NE(file, nullptr);
+    plat::PrepareMenuForShow(file);
+    int quit = itemOf(file, "quit"), save = itemOf(file, "save"), saveAs = itemOf(file, "svas");
+    ASSERT_GE(quit, 0);
+    ASSERT_GE(save, 0);
+    ASSERT_EQ(saveAs, save + 1);
+    EXPECT_TRUE(plat::MenuItemAt(file, quit).enabled);
+    EXPECT_FALSE(plat::MenuItemAt(file, itemOf(file, "new ")).enabled);  // no handler yet
+    EXPECT_EQ(plat::MenuItemKeyText(file, quit), "Ctrl+Q");
+    EXPECT_EQ(plat::MenuItemKeyText(file, save), "Ctrl+S");
+    // Save as is the Option alternate of Save: shown in its place while Option (Alt) is held, with Option added.
+    EXPECT_EQ(plat::MenuItemAlternate(file, saveAs), plat::kModOption);
+    EXPECT_EQ(plat::MenuItemKeyText(file, saveAs), "Ctrl+Alt+S");
+    plat::UpdateMenuAlternates(file, 0);
+    EXPECT_TRUE(plat::IsMenuItemVisible(file, save));
+    EXPECT_FALSE(plat::IsMenuItemVisible(file, saveAs));
+    plat::UpdateMenuAlternates(file, plat::kModOption);
+    EXPECT_FALSE(plat::IsMenuItemVisible(file, save));
+    EXPECT_TRUE(plat::IsMenuItemVisible(file, saveAs));
+    plat::UpdateMenuAlternates(file, 0);
+    EXPECT_TRUE(plat::IsMenuItemVisible(file, save));
+    // Once the menu closes, every item's key reaches the dispatcher again (which refuses what it cannot serve).
+    plat::Event closed(plat::kEventClassMenu, plat::kEventMenuClosed);
+    closed.set(plat::kParamMenuId, int32_t(200));
+    closed.set(plat::kParamMenuRef, uint64_t(reinterpret_cast<uintptr_t>(file)));
+    plat::SendEventToTarget(closed, plat::ApplicationTarget());
+    EXPECT_TRUE(plat::MenuItemAt(file, itemOf(file, "new ")).enabled);
+
+    // A command that comes to be served is enabled the next time its menu opens, and checked from its state.
+    plat::Menu* help = plat::MenuBarMenu(212);
+    ASSERT_NE(help, nullptr);
+    plat::PrepareMenuForShow(help);
+    EXPECT_TRUE(plat::MenuItemAt(help, itemOf(help, "habo")).enabled);
+    int index = itemOf(help, "hind");
+    EXPECT_FALSE(plat::MenuItemAt(help, index).enabled);
+    Command_SetHandler(535, [](COMMANDCALL& call) -> int32_t {
+        call.state |= kCmdChecked;
+        if (Command_Gate(call, 0)) return call.state;
+        return Command_Finish(call, CommandOutcome::Acted);
+    });
+    plat::PrepareMenuForShow(help);
+    EXPECT_TRUE(plat::MenuItemAt(help, index).enabled);
+    EXPECT_TRUE(plat::MenuItemAt(help, index).checked);
+}
+
+TEST_F(Shell, TheHighlightedItemShowsItsHelpText) {
+    plat::Menu* file = plat::MenuBarMenu(200);
+    int quit = itemOf(file, "quit");
+    plat::Event e(plat::kEventClassMenu, plat::kEventMenuTargetItem);
+    e.set(plat::kParamMenuId, int32_t(200));
+    e.set(plat::kParamMenuRef, uint64_t(reinterpret_cast<uintptr_t>(file)));
+    e.set(plat::kParamMenuItem, uint32_t(quit));
+    e.set(plat::kParamDirectObject, plat::FourCC("quit"));
+    plat::SendEventToTarget(e, plat::ApplicationTarget());
+    EXPECT_EQ(iLastMenuFuncSelected, 504);
+    EXPECT_EQ(iLastItem, quit + 1);
+    EXPECT_EQ(SBAR_PaneState(3)->text, Func_ById(504)->szHelp);
+}
+
+TEST_F(Shell, ChoosingAMenuItemReachesItsCommand) {
+    // The about box, chosen from the Help menu, is shown and answered.
+    int shown = 0;
+    SetModalDialogResponder([&shown](HWND w) {
+        ++shown;
+        UTIL_EndModalDialog(w, 1);
+    });
+    plat::PrepareMenuForShow(plat::MenuBarMenu(212));
+    ASSERT_TRUE(plat::TriggerMenuCommand(plat::FourCC("habo")));
+    plat::ProcessPendingEvents();
+    EXPECT_EQ(shown, 1);
+    SetModalDialogResponder({});
+    // A menu command without a handler reaches the dispatcher, which logs it and refuses it.
+    int refused = Command_NotHandledCount();
+    plat::Event ev(plat::kEventClassCommand, plat::kEventCommandProcess);
+    ev.set(plat::kParamDirectObject, plat::FourCC("vfls"));
+    ev.set(plat::kParamKeyModifiers, uint32_t(0));
+    plat::PostEventToTarget(ev, plat::ApplicationTarget());
+    plat::ProcessPendingEvents();
+    EXPECT_EQ(Command_NotHandledCount(), refused + 1);
+}
+
+TEST_F(Shell, DocumentsHandedToTheProgramReachTheOpenHandler) {
+    std::string doc = g_home + "/house.vrxx", other = g_home + "/garden.vrxx", text = g_home + "/notes.pdf";
+    std::ofstream(doc) << "VRKY";
+    std::ofstream(other) << "VRKY";
+    std::ofstream(text) << "%PDF";
+    int before = Main_OpenRequestCount();
+    // Only the first document of a request counts.
+    EXPECT_TRUE(Main_HandleOpenDocuments({doc, other}));
+    EXPECT_EQ(Main_OpenRequestCount(), before + 1);
+    EXPECT_EQ(Main_LastOpenRequest(), doc);
+    EXPECT_EQ(ostFileSignature, plat::FourCC("YMDL"));
+    // A file that is no document of the program is left alone.
+    EXPECT_FALSE(Main_HandleOpenDocuments({text}));
+    EXPECT_FALSE(Main_HandleOpenDocuments({g_home + "/missing.vrxx"}));
+    // A pipe named like a document is not read (nothing would ever answer).
+    std::string pipe = g_home + "/pipe.vrxx";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_FALSE(Main_HandleOpenDocuments({pipe}));
+    EXPECT_EQ(Main_OpenRequestCount(), before + 1);
+    // During start-up the request waits, and start-up's end serves it.
+    bApplicationOK = 0;
+    EXPECT_TRUE(Main_HandleOpenDocuments({other}));
+    EXPECT_EQ(bOdocPending, 1);
+    EXPECT_EQ(Main_OpenRequestCount(), before + 1);
+    bApplicationOK = 1;
+    Main_OpenPendingDocument();
+    EXPECT_EQ(bOdocPending, 0);
+    EXPECT_EQ(Main_LastOpenRequest(), other);
+}
+
+TEST_F(Shell, DialogBarNotificationsSendTheirToggleCommands) {
+    g_executed.clear();
+    XControl_Notify(XCN_BARCLOSED, 1704, 0, 0);  // a bar that closed itself
+    XControl_Notify(XCN_BARTOGGLE, 1704, 0, 0);  // the same bar asked to toggle
+    XControl_Notify(XCN_BARTOGGLE, 1001, 0, 0);
+    XControl_Notify(XCN_BARCLOSED, 9999, 0, 0);
+    EXPECT_EQ(g_executed, (std::vector<std::string>{"368:0:8000", "632:0:8001", "386:0:8001", "368:0:8000"}));
+}
+
+// A user's session through the menus and posted commands: select all, copy, paste, undo, redo, zoom, fit, undo
+// several steps and repeat, each with its effect on the model or the view.
+TEST_F(Shell, ASessionOfCoreCommands) {
+    auto choose = [](const char* code) {
+        plat::Event ev(plat::kEventClassCommand, plat::kEventCommandProcess);
+        ev.set(plat::kParamDirectObject, plat::FourCCFromText(code));
+        ev.set(plat::kParamKeyModifiers, uint32_t(0));
+        plat::PostEventToTarget(ev, plat::ApplicationTarget());
+        plat::ProcessPendingEvents();
+    };
+    auto post = [](int32_t id, uint32_t p1 = 0, uint32_t p2 = 0) {
+        Command_Post(id, p1, p2);
+        plat::ProcessPendingEvents();
+    };
+    auto enabled = [](int32_t id) { return (Command_CommandAndState(nullptr, id, 0, 0, 0, 0) & kCmdDisabled) == 0; };
+    LAYER* layer = LAY_Create(1, 0, 0);
+    ASSERT_NE(layer, nullptr);
+    for (int i = 0; i < 3; ++i) Node_AddLone(layer, float(i), float(2 * i), 0, 0);
+    LAY_ChangeCur(layer, 0);
+    iSelMode = 0;
+    bInterLayerSelect = 0;
+
+    // (command, enabled before the step) for the gates the session passes through.
+    EXPECT_FALSE(enabled(307));  // nothing selected to copy
+    EXPECT_FALSE(enabled(306));
+    EXPECT_TRUE(enabled(371));
+    choose("sall");
+    EXPECT_EQ(layer->selNode.iNb, 3);
+    EXPECT_TRUE(enabled(307));
+    EXPECT_TRUE(enabled(306));
+    choose("copy");
+    EXPECT_TRUE(enabled(308));
+    EXPECT_TRUE(enabled(309));
+    choose("past");
+    EXPECT_EQ(layer->iNbNode, 6);
+    EXPECT_TRUE(enabled(311));
+    choose("undo");
+    EXPECT_EQ(layer->iNbNode, 3);
+    EXPECT_TRUE(enabled(312));
+    choose("redo");
+    EXPECT_EQ(layer->iNbNode, 6);
+
+    // Zoom in and out change the view's scale; fit all frames the model again.
+    iLastShow = 1;
+    float before = pCurPov->flOrthoScale;
+    post(315);
+    EXPECT_GT(pCurPov->flOrthoScale, before * 1.01f);
+    post(316);
+    EXPECT_NEAR(pCurPov->flOrthoScale, before, before * 1e-3f);
+    post(315);
+    post(318);
+    EXPECT_NE(pCurPov->flOrthoScale, 0.0f);
+
+    // Delete in node mode removes the selected nodes; undoing two steps at once (13001) restores them.
+    Selection_Free(nullptr);
+    Selection_AddNode(layer, 0, 0, 0, 1);
+    int nodes = layer->iNbNode;
+    choose("clea");
+    EXPECT_EQ(layer->iNbNode, nodes - 1);
+    post(13001);
+    EXPECT_EQ(layer->iNbNode, 3);
+
+    // Toggles show their check marks.
+    uint8_t grid = bGridVisible;
+    post(354);
+    EXPECT_NE(bGridVisible, grid);
+    EXPECT_EQ(Command_CommandAndState(nullptr, 354, 0, 0, 0, 0) & kCmdChecked, bGridVisible ? kCmdChecked : 0);
+    post(354);
+    EXPECT_EQ(bGridVisible, grid);
+    Selection_Free(nullptr);
+}
+
+// Last: the loop ends with status 0 from the Quit item, then from the close box.
+TEST_F(Shell, QuitsFromTheMenuAndFromTheCloseBox) {
     bool hasQuit = false;
     for (auto& item : plat::MenuBarItems()) hasQuit |= item.command == plat::kCommandQuit;
     ASSERT_TRUE(hasQuit);
-
-    plat::TimerRef quit = plat::InstallTimer(
-        0.05, 0, [](plat::TimerRef, void*) { plat::TriggerMenuCommand(plat::kCommandQuit); }, nullptr);
+    plat::PrepareMenuForShow(plat::MenuBarMenu(200));
     // A safety net so that a broken quit path fails the test instead of hanging it.
     plat::TimerRef net =
         plat::InstallTimer(10.0, 0, [](plat::TimerRef, void*) { plat::QuitApplicationEventLoop(99); }, nullptr);
+    plat::TimerRef quit = plat::InstallTimer(
+        0.05, 0, [](plat::TimerRef, void*) { plat::TriggerMenuCommand(plat::kCommandQuit); }, nullptr);
     EXPECT_EQ(plat::RunApplicationEventLoop(), 0);
     plat::RemoveTimer(quit);
+    plat::TimerRef close = plat::InstallTimer(
+        0.05, 0, [](plat::TimerRef, void*) { plat::ClickCloseBox(hwndMain); }, nullptr);
+    EXPECT_EQ(plat::RunApplicationEventLoop(), 0);
+    plat::RemoveTimer(close);
     plat::RemoveTimer(net);
     Shell_Shutdown();
 }

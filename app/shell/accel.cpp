@@ -1,0 +1,285 @@
+// The accelerator table.
+#include "shell/accel.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "documents/intfrecords.h"
+#include "platform/files.h"
+#include "platform/windows.h"
+#include "shell/globals.h"
+#include "shell/stock.h"
+#include "windowing/msgbox.h"
+#include "windowing/strings.h"
+
+ACCELERATOR* pAccel = nullptr;
+
+namespace {
+
+constexpr size_t kRecordSize = 76;
+// A stroke longer than this is no gesture a person drew.
+constexpr int32_t kMaxStrokePoints = 100000;
+
+void put32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int i = 3; i >= 0; --i) out.push_back(uint8_t(v >> (8 * i)));
+}
+uint32_t get32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+void freeStroke(STROKE& s) {
+    std::free(s.pPoints);
+    std::free(s.pFreeman);
+    s = STROKE{};
+}
+
+// The 76-byte stored record of a binding (reserved words zero).
+void storeRecord(const ACCELERATOR& a, uint8_t out[kRecordSize]) {
+    ACCELERATORREC r{};
+    r.keyCap = a.iKeyCap;
+    r.virtualKey = a.iVirtualKey;
+    std::memcpy(r.modifiers, &a.uFlags, 4);
+    r.strokeCount = a.stroke.iNbPoint;
+    std::memcpy(r.rest + 8, a.szVoice, sizeof a.szVoice);
+    Accelerator_ConvertIndian(&r);
+    std::memcpy(out, &r, kRecordSize);
+}
+
+ACCELERATOR readRecord(const uint8_t* in) {
+    ACCELERATORREC r;
+    std::memcpy(&r, in, kRecordSize);
+    Accelerator_ConvertIndian(&r);
+    ACCELERATOR a;
+    a.iKeyCap = r.keyCap;
+    a.iVirtualKey = r.virtualKey;
+    std::memcpy(&a.uFlags, r.modifiers, 4);
+    a.stroke.iNbPoint = r.strokeCount;
+    std::memcpy(a.szVoice, r.rest + 8, sizeof a.szVoice);
+    a.szVoice[sizeof a.szVoice - 1] = 0;
+    return a;
+}
+
+uint32_t eventFlags(uint32_t modifiers) {
+    return ((modifiers & plat::kModShift) ? ACC_SHIFT : 0) | ((modifiers & plat::kModControl) ? ACC_CONTROL : 0) |
+           ((modifiers & plat::kModOption) ? ACC_OPTION : 0) | ((modifiers & plat::kModCmd) ? ACC_COMMAND : 0);
+}
+
+}  // namespace
+
+bool Accelerator_InitTable() {
+    Accelerator_FreeTable();
+    if (!pFunc || iNbFunc <= 0) return false;
+    pAccel = new ACCELERATOR[size_t(iNbFunc)];
+    for (int i = 0; i < iNbFunc; ++i) {
+        const FUNC& f = pFunc[i];
+        ACCELERATOR& a = pAccel[i];
+        a.iKeyCap = f.iKey ? Accelerator_KeyCapOf(uint32_t(f.iKey)) : 0;
+        a.uFlags = ((f.iShift & 1) ? ACC_SHIFT : 0) | ((f.iControl & 1) ? ACC_CONTROL : 0) |
+                   ((f.iOption & 1) ? ACC_OPTION : 0) | ((f.iCommand & 1) ? ACC_COMMAND : 0);
+    }
+    return true;
+}
+
+void Accelerator_FreeTable() {
+    if (!pAccel) return;
+    for (int i = 0; i < iNbFunc; ++i) freeStroke(pAccel[i].stroke);
+    delete[] pAccel;
+    pAccel = nullptr;
+}
+
+bool Accelerator_SaveTable(std::vector<uint8_t>& out) {
+    if (!pAccel || !pFunc) return false;
+    put32(out, uint32_t(iNbFunc));
+    for (int i = 0; i < iNbFunc; ++i) {
+        put32(out, uint32_t(pFunc[i].iId));
+        uint8_t rec[kRecordSize];
+        storeRecord(pAccel[i], rec);
+        out.insert(out.end(), rec, rec + kRecordSize);
+        const STROKE& s = pAccel[i].stroke;
+        if (s.iNbPoint > 0) {
+            for (int k = 0; k < 2 * s.iNbPoint; ++k) {
+                uint16_t v = uint16_t(s.pPoints[k]);
+                out.push_back(uint8_t(v >> 8));
+                out.push_back(uint8_t(v));
+            }
+            for (int k = 0; k < s.iNbPoint - 1; ++k) put32(out, uint32_t(s.pFreeman[k]));
+        }
+    }
+    return true;
+}
+
+bool Accelerator_LoadTable(const uint8_t* data, size_t size, size_t* pos, std::string* error) {
+    auto refuse = [error](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (!pAccel || !pFunc) return refuse("There is no accelerator table to load into.");
+    size_t p = *pos;
+    if (size < p || size - p < 4) return refuse("The accelerator table ends before its count.");
+    int32_t n = int32_t(get32(data + p));
+    p += 4;
+    // First pass: every entry must lie inside the bytes.
+    size_t scan = p;
+    for (int32_t e = 0; e < n; ++e) {
+        if (size - scan < 4 + kRecordSize)
+            return refuse("The accelerator table announces " + std::to_string(n) + " entries but holds only " +
+                          std::to_string(e) + ".");
+        int32_t points = readRecord(data + scan + 4).stroke.iNbPoint;
+        scan += 4 + kRecordSize;
+        if (points > 0) {
+            if (points > kMaxStrokePoints)
+                return refuse("An entry of the accelerator table has a gesture of " + std::to_string(points) +
+                              " points.");
+            size_t extra = size_t(points) * 4 + size_t(points - 1) * 4;
+            if (size - scan < extra) return refuse("A gesture of the accelerator table is cut short.");
+            scan += extra;
+        }
+    }
+    // Second pass: apply.
+    for (int32_t e = 0; e < n; ++e) {
+        int32_t id = int32_t(get32(data + p));
+        ACCELERATOR a = readRecord(data + p + 4);
+        p += 4 + kRecordSize;
+        int32_t points = a.stroke.iNbPoint > 0 ? a.stroke.iNbPoint : 0;
+        int index = Func_IndexOf(id);
+        if (index >= 0) {
+            freeStroke(pAccel[index].stroke);
+            a.stroke = STROKE{};
+            if (points > 0) {
+                a.stroke.iNbPoint = points;
+                a.stroke.pPoints = static_cast<int16_t*>(std::malloc(size_t(points) * 4));
+                a.stroke.pFreeman = static_cast<int32_t*>(std::malloc(size_t(points) * 4));
+                for (int k = 0; k < 2 * points; ++k)
+                    a.stroke.pPoints[k] = int16_t(uint16_t(data[p + 2 * k] << 8 | data[p + 2 * k + 1]));
+                for (int k = 0; k < points - 1; ++k) a.stroke.pFreeman[k] = int32_t(get32(data + p + 4 * points + 4 * k));
+            }
+            pAccel[index] = a;
+        }
+        if (points > 0) p += size_t(points) * 4 + size_t(points - 1) * 4;
+    }
+    *pos = p;
+    return true;
+}
+
+bool Accelerator_WriteFile(const std::string& path) {
+    std::vector<uint8_t> out = {'V', 'R', 'A', 'C'};
+    put32(out, uint32_t(CurrentVersionMS));
+    put32(out, uint32_t(CurrentVersionLS));
+    if (!Accelerator_SaveTable(out)) return false;
+    int16_t err = 0;
+    if (!plat::WriteFileSafely(path, out.data(), out.size(), &err)) {
+        GeneralError(("The accelerators could not be saved in " + path + ".").c_str());
+        return false;
+    }
+    plat::SetFileTypeCreator(path, plat::FourCC("KbEq"), plat::FourCC("Mzlt"));
+    return true;
+}
+
+bool Accelerator_ReadFile(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    int16_t err = 0;
+    std::string why;
+    if (!plat::ReadWholeFile(path, bytes, &err))
+        why = "The file cannot be read.";
+    else if (bytes.size() < 12 || std::memcmp(bytes.data(), "VRAC", 4) != 0)
+        why = "It is no accelerator file.";
+    else {
+        size_t pos = 12;
+        if (Accelerator_LoadTable(bytes.data(), bytes.size(), &pos, &why)) return true;
+    }
+    GeneralError(("The accelerators of " + path + " were not loaded: " + why).c_str());
+    return false;
+}
+
+std::string Accelerator_KeyToWords(const ACCELERATOR& a) {
+    if (a.iKeyCap == 0 && a.iVirtualKey == -1) return "";
+    std::string s;
+    const int names[4] = {598, 599, 600, 601};  // Shift, Control, Option, Command
+    for (int b = 0; b < 4; ++b)
+        if (a.uFlags & (1u << b)) s += std::string(LS(names[b])) + " ";
+    switch (a.iKeyCap) {
+        case 8: return s + "Backspace";
+        case 9: return s + "Tab";
+        case 13: return s + "Return";
+        case 27: return s + "Escape";
+        case 28: return s + "Left";
+        case 29: return s + "Right";
+        case 30: return s + "Up";
+        case 31: return s + "Down";
+        case 32: return s + "Space";
+        case 127: return s + "Delete";
+        case 16: return s + "F(" + std::to_string(a.iVirtualKey) + ")";
+        default: return s + char(a.iKeyCap);
+    }
+}
+
+std::string Accelerator_ListText() {
+    std::string out = "FUNC ID\tCLASS\tFUNCTION\tKEY\tVOICE\tSTROKE\r\n";
+    if (!pAccel) return out;
+    for (int c = 0; c < iNbFuncClass; ++c)
+        for (int i = 0; i < iNbFunc; ++i) {
+            const FUNC& f = pFunc[i];
+            if (f.iClass != c || f.szName[0] == 0) continue;
+            char line[256];
+            std::snprintf(line, sizeof line, "%i\t%s\t%s\t%s\t%s\t%s\r\n", f.iId, pFuncClass[c].szName, f.szName,
+                          Accelerator_KeyToWords(pAccel[i]).c_str(), pAccel[i].szVoice,
+                          pAccel[i].stroke.iNbPoint > 0 ? "Stroke" : " ");
+            out += line;
+        }
+    return out;
+}
+
+bool Accelerator_ListTable(const std::string& path) {
+    std::string text = Accelerator_ListText();
+    int16_t err = 0;
+    if (!plat::WriteFileSafely(path, text.data(), text.size(), &err)) {
+        GeneralError(("The list of accelerators could not be saved in " + path + ".").c_str());
+        return false;
+    }
+    plat::SetFileTypeCreator(path, plat::FourCC("TEXT"), plat::FourCC("XCEL"));
+    return true;
+}
+
+int32_t Accelerator_KeyCapOf(uint32_t c) {
+    switch (c) {
+        case 0xE0: case 0xC0: return int8_t(0x88);  // à (the toolkit names the key by its capital)
+        case 0xE7: case 0xC7: return int8_t(0x8D);  // ç
+        case 0xE9: case 0xC9: return int8_t(0x8E);  // é
+        case 0xE8: case 0xC8: return int8_t(0x8F);  // è
+        case 0xF9: case 0xD9: return int8_t(0x9D);  // ù
+        case 0xA7: return int8_t(0xA4);  // §
+        default: break;
+    }
+    if (c >= 0x80) return '?';
+    if (c >= 'a' && c <= 'z') c -= 32;
+    return int32_t(c);
+}
+
+int Accelerator_IsAnAccelerator(int32_t virtualKey, int32_t keyCap, uint32_t modifiers, bool* noModifiers) {
+    if (!pAccel || !pFunc || iNbFunc <= 0) return -1;
+    uint32_t flags = eventFlags(modifiers);
+    for (int i = 0; i < iNbFunc; ++i) {
+        if (pFunc[i].iClass == 100) continue;
+        const ACCELERATOR& a = pAccel[i];
+        if ((a.uFlags & 0xF) != flags) continue;
+        if (noModifiers) *noModifiers = flags == 0;
+        if (int8_t(a.iKeyCap) != int8_t(keyCap) || a.iKeyCap == 0) continue;
+        if (keyCap == 16 && a.iVirtualKey != virtualKey) continue;  // function keys differ by their key only
+        return i;
+    }
+    return -1;
+}
+
+int32_t Accelerator_GetKeyIsACommand() {
+    if (!pAccel || !pFunc) return -1;
+    bool shift = (plat::CurrentModifiers() & plat::kModShift) != 0;
+    uint32_t others = plat::CurrentModifiers() & (plat::kModOption | plat::kModControl);
+    if (others) return -1;
+    for (int i = 0; i < iNbFunc; ++i) {
+        if (pFunc[i].iClass == 100) continue;
+        const ACCELERATOR& a = pAccel[i];
+        if (a.uFlags & (ACC_COMMAND | ACC_CONTROL | ACC_OPTION) || a.iVirtualKey == -1) continue;
+        if (((a.uFlags & ACC_SHIFT) != 0) != shift) continue;
+        if (plat::IsKeyDown(uint32_t(a.iVirtualKey))) return pFunc[i].iId;
+    }
+    return -1;
+}

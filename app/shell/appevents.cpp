@@ -1,0 +1,365 @@
+// The application's and the main window's events.
+#include "shell/appevents.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "drawing/drawwin.h"
+#include "platform/events.h"
+#include "platform/interface.h"
+#include "platform/menus.h"
+#include "platform/system.h"
+#include "platform/text.h"
+#include "platform/windows.h"
+#include "shell/accel.h"
+#include "shell/cmdcore.h"
+#include "shell/command.h"
+#include "shell/globals.h"
+#include "viewpoints/pov.h"
+#include "view/projection.h"
+#include "shell/menucodes.h"
+#include "shell/menus.h"
+#include "shell/run.h"
+#include "shell/stock.h"
+#include "shell/update.h"
+#include "windowing/messages.h"
+#include "windowing/strings.h"
+
+uint8_t bApplicationOK = 0;
+uint8_t bApplicationIsActive = 0;
+uint8_t bOdocPending = 0;
+char qstr_buf[1024] = "";
+uint32_t ostFileSignature = 0;
+
+namespace {
+
+std::vector<plat::HandlerRef> g_handlers;
+int g_openRequests = 0;
+std::string g_lastOpen;
+
+constexpr uint32_t code(const char (&s)[5]) { return plat::FourCC(s); }
+
+// The toggle command of a dialog bar: code 100 (the bar closed itself) or 117 (open or toggle it).
+int32_t barToggleCommand(int32_t code, int32_t bar) {
+    switch (bar) {
+        case 1001: return 386;
+        case 1101: return 367;
+        case 1201: return 320;
+        case 1301: return 467;
+        case 1401: return 361;
+        case 1501: return 350;
+        case 1601: return 629;
+        case 1701: return 710;
+        case 1702: return 730;
+        case 1703: return 720;
+        case 1705: return 587;
+        case 1706: return 786;
+        default: break;
+    }
+    if (code == XCN_BARTOGGLE) {
+        switch (bar) {
+            case 1704: return 632;
+            case 1707: return 526;
+            case 1708: return 514;
+            case 1709: return 897;
+            default: break;
+        }
+    }
+    return 368;
+}
+
+plat::OSStatus mainWindowHandler(plat::HandlerCall*, plat::Event& e, void*) {
+    CommandMessage m;
+    if (GetCommandMessage(e, &m)) {
+        // Messages sent to the main window: the toolkit's notifications, else commands.
+        if (m.id == WM_XCONTROLNOTIFY) {
+            const auto* n = reinterpret_cast<const CTRLNOTIFY*>(uintptr_t(m.param));
+            return n && Main_OnNotify(hwndMain, *n) ? plat::noErr : plat::eventNotHandledErr;
+        }
+        Command_OnCommand(hwndMain, int32_t(m.id), uint32_t(m.param), uint32_t(m.value));
+        return plat::noErr;
+    }
+    if (e.eventClass() != plat::kEventClassWindow) return plat::eventNotHandledErr;
+    if (e.eventKind() == plat::kEventWindowClose) {
+        // The close box: the document side quits and the loop ends.
+        plat::LogLine("Main window closed");
+        Shell_RequestQuit();
+        return plat::noErr;
+    }
+    if (e.eventKind() == plat::kEventWindowBoundsChanged) Shell_LayOutDrawWindow();
+    return plat::eventNotHandledErr;
+}
+
+// Keyboard accelerators of the commands that no menu item carries: a key the table binds runs its command on the
+// next turn of the loop, unless a modal dialog is up or a text field has the focus (only 802 and 803 pass then).
+plat::OSStatus keyHandler(plat::HandlerCall*, plat::Event& e, void*) {
+    uint32_t cap = 0, nativeKey = 0, mods = 0;
+    e.get(plat::kParamKeyCap, cap);
+    e.get(plat::kParamKeyCode, nativeKey);
+    e.get(plat::kParamKeyModifiers, mods);
+    if (cap == 0) return plat::eventNotHandledErr;
+    bool plain = false;
+    int index = Accelerator_IsAnAccelerator(int32_t(nativeKey), Accelerator_KeyCapOf(cap), mods, &plain);
+    if (index < 0 || bFlag[5] == 1) return plat::eventNotHandledErr;
+    int32_t id = pFunc[index].iId;
+    plat::Window* front = plat::FrontWindow();
+    if (plat::Control* focus = front ? plat::GetKeyboardFocus(front) : nullptr) {
+        if (id != 802 && id != 803) return plat::eventNotHandledErr;
+        plat::SetKeyboardFocus(front, nullptr);
+        (void)focus;
+    }
+    Command_Post(id);
+    return plat::noErr;
+}
+
+// MZLT kind 3: a code without an identifier is one of the special codes.
+plat::OSStatus commandCode(uint32_t c, uint32_t p1, uint32_t p2) {
+    int32_t id = Main_ConvertCommandToID(c);
+    if (id != -1) {
+        Command_OnCommand(hwndMain, id, p1, p2);
+        return plat::noErr;
+    }
+    if (c == code("Updt")) {
+        Update_Check();
+        return plat::noErr;
+    }
+    plat::LogLine("Posted code '" + plat::FourCCText(c) + "' not handled");
+    return plat::eventNotHandledErr;
+}
+
+plat::OSStatus applicationHandler(plat::HandlerCall*, plat::Event& e, void*) {
+    uint32_t cls = e.eventClass(), kind = e.eventKind();
+    if (cls == kEventClassMZLT) {
+        MessageParams p = GetMessageParams(e);
+        if (kind == kMZLT_Command) {
+            Command_OnCommand(hwndMain, int32_t(p.p1), p.p2, p.p3);
+            return plat::noErr;
+        }
+        if (kind == kMZLT_CommandCode) return commandCode(p.p1, p.p2, p.p3);
+        return plat::eventNotHandledErr;
+    }
+    if (cls == plat::kEventClassApplication) {
+        // Activation follows the program in front; the working session's time follows it once sessions exist.
+        if (kind == plat::kEventAppActivated && bApplicationOK) {
+            if (hwndDraw) plat::BringToFront(hwndDraw);
+            bApplicationIsActive = 1;
+            return plat::noErr;
+        }
+        if (kind == plat::kEventAppDeactivated && bApplicationOK && bApplicationIsActive) {
+            bApplicationIsActive = 0;
+            return plat::noErr;
+        }
+        return plat::eventNotHandledErr;
+    }
+    if (cls == plat::kEventClassCommand && kind == plat::kEventCommandProcess) {
+        uint32_t c = 0, mods = 0;
+        if (!e.get(plat::kParamDirectObject, c)) return plat::eventNotHandledErr;
+        e.get(plat::kParamKeyModifiers, mods);
+        return Main_MenuCommand(c, mods, false) ? plat::noErr : plat::eventNotHandledErr;
+    }
+    if (cls == plat::kEventClassMenu) {
+        int32_t id = 0;
+        uint64_t ref = 0;
+        e.get(plat::kParamMenuId, id);
+        e.get(plat::kParamMenuRef, ref);
+        auto* menu = reinterpret_cast<plat::Menu*>(uintptr_t(ref));
+        if (id < 0 || !menu) return plat::eventNotHandledErr;
+        switch (kind) {
+            case plat::kEventMenuOpening:
+                Main_OnMenuPopup(menu);
+                return plat::noErr;
+            case plat::kEventMenuEnableItems:
+                Main_OnMenuEnableItems(menu, false);
+                return bFlag[5] ? plat::noErr : plat::eventNotHandledErr;
+            case plat::kEventMenuTargetItem: {
+                uint32_t item = 0, c = 0;
+                e.get(plat::kParamMenuItem, item);
+                e.get(plat::kParamDirectObject, c);
+                if (c) Main_OnMenuTargetItem(menu, int(item) + 1, c);
+                return plat::noErr;
+            }
+            case plat::kEventMenuClosed:
+                // Closed, the items' keys go to the dispatcher, which refuses a disabled command itself. (The
+                // accelerator and preferences dialogs learn the highlighted command once they exist.)
+                for (int i = 0; i < plat::MenuItemCount(menu); ++i) plat::EnableMenuItem(menu, i, true);
+                return plat::noErr;
+            default:
+                return plat::eventNotHandledErr;
+        }
+    }
+    return plat::eventNotHandledErr;
+}
+
+// Quit (504): before the end of start-up the process ends at once; otherwise the loop ends after the quit steps.
+int32_t quitHandler(COMMANDCALL& call) {
+    if (Command_Gate(call, 0)) return call.state;
+    if (!bApplicationOK) std::_Exit(0);
+    Shell_RequestQuit();
+    return Command_Finish(call, CommandOutcome::Acted);
+}
+
+int32_t aboutHandler(COMMANDCALL& call) {
+    if (Command_Gate(call, 0)) return call.state;
+    Apropos_Apropos();
+    return Command_Finish(call, CommandOutcome::Acted);
+}
+
+std::string lower(std::string s) {
+    for (char& c : s) c = char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return s;
+}
+
+}  // namespace
+
+bool Main_OnNotify(HWND window, const CTRLNOTIFY& n) {
+    switch (n.code) {
+        case XCN_BARCLOSED:
+            SendMessage(window, uint32_t(barToggleCommand(n.code, n.id)), 0, 8000);
+            return true;
+        case XCN_BARTOGGLE:
+            SendMessage(window, uint32_t(barToggleCommand(n.code, n.id)), 0, 8001);
+            return true;
+        case XCN_MAINSIZE:
+            Main_OnSize(window, int(n.id), int(n.extra));
+            return true;
+        default:
+            // Button states, owner drawing, tooltips and combos come with the toolbars and their owners.
+            return false;
+    }
+}
+
+void Main_OnSize(HWND, int width, int height) {
+    if (!hwndDraw || !hwndMain || !pCurPov) return;
+    if (pCurPov->iWindowMode == 323 || pCurPov->iWindowMode == 324) {
+        // The free client area (the docks are not built yet: the whole content), the drawing window inside it.
+        plat::Rect free{0, 0, width, height};
+        if (pCurPov->iWindowMode == 324) {
+            plat::Rect d = plat::GetWindowContentBounds(hwndDraw);
+            d.left = std::max(d.left, free.left), d.top = std::max(d.top, free.top);
+            d.right = std::min(d.right, free.right), d.bottom = std::min(d.bottom, free.bottom);
+            plat::SetWindowContentBounds(hwndDraw, d);
+        } else {
+            plat::SetWindowContentBounds(hwndDraw, free);
+        }
+        plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
+        rectDrawWin = MODELRECT{0, 0, int16_t(c.height()), int16_t(c.width())};
+    }
+}
+
+uint32_t Main_DocumentType(const std::string& path) {
+    // Only plain files: a path from another launch never makes the program wait on a pipe or a device.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return 0;
+    char head[8] = {};
+    in.read(head, 8);
+    size_t dot = path.rfind('.');
+    std::string ext = dot == std::string::npos ? std::string() : lower(path.substr(dot + 1));
+    if (std::memcmp(head + 0, "VRKY", 4) == 0 || std::memcmp(head, "VRKX", 4) == 0) return code("YMDL");
+    if (std::memcmp(head + 4, "VRYZ", 4) == 0 || std::memcmp(head + 4, "VRKZ", 4) == 0) return code("YZDL");
+    if (ext == "vrxx") return code("YMDL");
+    if (ext == "vrzz") return code("YZDL");
+    if (ext == "vrk") return code("CMDL");
+    if (ext == "nbook") return code("NOPA");
+    if (ext == "txt") return code("TEXT");
+    return 0;
+}
+
+int Main_OpenRequestCount() { return g_openRequests; }
+const std::string& Main_LastOpenRequest() { return g_lastOpen; }
+
+bool Main_HandleOpenDocuments(const std::vector<std::string>& paths) {
+    if (paths.empty()) return false;
+    const std::string& path = paths.front();  // only the first document of a request
+    uint32_t type = Main_DocumentType(path);
+    if (!type) {
+        plat::LogLine("Not a vornik document: " + path);
+        return false;
+    }
+    ostFileSignature = type;
+    plat::LogLine("Started with Document opening request '" + plat::FourCCText(type) + "'");
+    std::snprintf(qstr_buf, sizeof qstr_buf, "%s", path.c_str());
+    if (!bApplicationOK) {
+        plat::LogLine("Delaying opening of " + path + " ('" + plat::FourCCText(type) + "')");
+        bOdocPending = 1;
+        return true;
+    }
+    ++g_openRequests;
+    g_lastOpen = path;
+    bool untitled = std::strcmp(szCurFileName, LS(3)) == 0 || szCurFileName[0] == 0;
+    // The document commands (open, merge, notebook files) read it once they exist.
+    plat::LogLine(std::string(untitled ? "Open" : "Merge") + " request for " + path +
+                  ": not handled, the document commands are not available yet");
+    bOdocPending = 0;
+    return true;
+}
+
+void Main_OpenPendingDocument() {
+    if (!bOdocPending) return;
+    plat::LogLine("Odoc Pending - Type '" + plat::FourCCText(ostFileSignature) + "' File: " + qstr_buf + " )");
+    bool ok = bApplicationOK;
+    bApplicationOK = 1;
+    Main_HandleOpenDocuments({qstr_buf});
+    bApplicationOK = ok;
+}
+
+void Main_HandleQuitApplication() {
+    ForwardMessage(HWND_APPLICATION, kEventClassMZLT, kMZLT_Command, 504, 0, 0);
+}
+
+void Main_HandleOpenApplication() {
+    if (hwndMain) plat::BringToFront(hwndMain);
+}
+
+bool MAIN_InstallMainWindow() {
+    plat::Rect screen = plat::MainScreenAvailableBounds();
+    int width = std::min(1280, screen.width()), height = std::min(860, screen.height());
+    plat::Rect bounds{screen.left + (screen.width() - width) / 2, screen.top + (screen.height() - height) / 2, 0, 0};
+    bounds.right = bounds.left + width;
+    bounds.bottom = bounds.top + height;
+    hwndMain = plat::CreateWindow(plat::WindowClass::Document, bounds, "vornik");
+    if (!hwndMain) return false;
+    // The window's descriptor (freed with the window): SendMessage to it calls its handler directly.
+    DbInfoBar descriptor;
+    descriptor.pfnEvent = mainWindowHandler;
+    descriptor.lUserData = uintptr_t(hwndMain);
+    SetWindowDescriptor(hwndMain, DbInfoBar_Copy(&descriptor));
+    g_handlers.push_back(plat::InstallEventHandler(plat::GetWindowEventTarget(hwndMain),
+                                                   {{plat::kEventClassWindow, plat::kEventWindowClose},
+                                                    {plat::kEventClassWindow, plat::kEventWindowBoundsChanged}},
+                                                   mainWindowHandler, nullptr));
+    g_handlers.push_back(plat::InstallEventHandler(plat::GetWindowEventTarget(hwndMain),
+                                                   {{plat::kEventClassKeyboard, plat::kEventRawKeyDown}}, keyHandler,
+                                                   nullptr));
+    Main_InstallApplicationHandler();
+    plat::SetQuitRequestHandler(Main_HandleQuitApplication);
+    return true;
+}
+
+void Main_InstallApplicationHandler() {
+    g_handlers.push_back(plat::InstallEventHandler(
+        plat::ApplicationTarget(),
+        {{plat::kEventClassCommand, plat::kEventCommandProcess},
+         {plat::kEventClassApplication, plat::kEventAppActivated},
+         {plat::kEventClassApplication, plat::kEventAppDeactivated},
+         {plat::kEventClassMenu, plat::kEventMenuOpening},
+         {plat::kEventClassMenu, plat::kEventMenuClosed},
+         {plat::kEventClassMenu, plat::kEventMenuTargetItem},
+         {plat::kEventClassMenu, plat::kEventMenuEnableItems},
+         {kEventClassMZLT, kMZLT_Command},
+         {kEventClassMZLT, kMZLT_CommandCode}},
+        applicationHandler, nullptr));
+    Command_InstallCoreHandlers();
+    Command_SetHandler(504, quitHandler);
+    Command_SetHandler(537, aboutHandler);
+}
+
+void MAIN_RemoveHandlers() {
+    for (plat::HandlerRef h : g_handlers) plat::RemoveEventHandler(h);
+    g_handlers.clear();
+    plat::SetQuitRequestHandler({});
+}

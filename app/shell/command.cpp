@@ -1,0 +1,113 @@
+// The dispatcher frame: validity, state bits, the handler of each identifier, refusal and the common completion.
+#include "shell/command.h"
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/system.h"
+#include "shell/globals.h"
+#include "managers/objectmanager.h"
+#include "shell/stock.h"
+#include "windowing/messages.h"
+#include "windowing/msgbox.h"
+#include "windowing/sound.h"
+
+REDOLAST redolast;
+
+namespace {
+
+std::unordered_map<int32_t, COMMANDHANDLER>& handlers() {
+    static std::unordered_map<int32_t, COMMANDHANDLER> table;
+    return table;
+}
+
+struct Range {
+    int32_t first, last;
+    COMMANDHANDLER handler;
+};
+std::vector<Range> g_ranges;
+
+int g_notHandled = 0;
+COMMANDTRACEPROC g_trace = nullptr;
+
+}  // namespace
+
+void Command_SetHandler(int32_t id, COMMANDHANDLER handler) { handlers()[id] = handler; }
+bool Command_HasHandler(int32_t id) { return handlers().count(id) != 0; }
+void Command_SetRangeHandler(int32_t first, int32_t last, COMMANDHANDLER handler) {
+    for (Range& r : g_ranges)
+        if (r.first == first && r.last == last) {
+            r.handler = handler;
+            return;
+        }
+    g_ranges.push_back({first, last, handler});
+}
+int Command_NotHandledCount() { return g_notHandled; }
+void Command_SetTrace(COMMANDTRACEPROC proc) { g_trace = proc; }
+
+bool Command_IsValid(int32_t id) {
+    const FUNC* f = Func_ById(id);
+    if (!f) return false;
+    for (int i = 0; i < 13; ++i)
+        if (bFlag[i] == 1 && f->iPermission[i] == 0) return false;
+    return true;
+}
+
+void Command_Refuse() {
+    if (bFlag[5] == 1) return;
+    if ((bFlag[10] || bFlag[11]) && hwndObjectManager) UTIL_ShakeWindow(hwndObjectManager);
+    Sound(1);
+}
+
+void Command_Post(int32_t id, uint32_t p1, uint32_t p2) {
+    ForwardMessage(HWND_APPLICATION, kEventClassMZLT, kMZLT_Command, uint32_t(id), p1, p2);
+}
+
+bool Command_Gate(COMMANDCALL& call, int32_t ownBits) {
+    call.state |= ownBits;
+    if (!call.execute) return true;
+    if (call.state & kCmdDisabled) {
+        Command_Refuse();
+        return true;
+    }
+    return false;
+}
+
+int32_t Command_Finish(COMMANDCALL& call, CommandOutcome outcome, bool repeat) {
+    if (outcome == CommandOutcome::Declined) return call.state;
+    if (call.repeatable || repeat) redolast = REDOLAST{call.id, int32_t(call.p1), int32_t(call.p2)};
+    return 0;
+}
+
+int32_t Command_CommandAndState(HWND window, int32_t id, uint32_t p1, uint32_t p2, int execute, int32_t initialState) {
+    if (execute && g_trace) g_trace(id, p1, p2);
+    if (id < 300) return 0;
+    if (id <= 999 && id > iFuncIdMax) return 0;
+    COMMANDCALL call{window, id, p1, p2, execute, initialState, false};
+    if (id <= 999) {
+        const FUNC* f = Func_ById(id);
+        if (!f) return 0;
+        if (!Command_IsValid(id)) call.state |= kCmdDisabled;
+        call.repeatable = f->iPermission[2] == 1;
+    }
+    auto it = handlers().find(id);
+    if (it != handlers().end()) return it->second(call);
+    for (const Range& r : g_ranges)
+        if (id >= r.first && id <= r.last) return r.handler(call);
+
+    // No handler exists for this command: it is disabled, and choosing it is refused.
+    call.state |= kCmdDisabled;
+    if (execute) {
+        const FUNC* f = Func_ById(id);
+        ++g_notHandled;
+        plat::LogLine("Command " + std::to_string(id) + (f ? std::string(" \"") + f->szName + "\"" : std::string()) +
+                      " not handled");
+        Command_Refuse();
+    }
+    return call.state;
+}
+
+int32_t Command_OnCommand(HWND window, int32_t id, uint32_t p1, uint32_t p2) {
+    return Command_CommandAndState(window, id, p1, p2, 1, 0);
+}

@@ -1,0 +1,142 @@
+// Menus and their command codes.
+#include "shell/menus.h"
+
+#include <cstring>
+#include <string>
+
+#include "platform/events.h"
+#include "platform/interface.h"
+#include "platform/menus.h"
+#include "platform/system.h"
+#include "platform/windows.h"
+#include "shell/accel.h"
+#include "shell/command.h"
+#include "shell/globals.h"
+#include "shell/menucodes.h"
+#include "shell/stock.h"
+#include "windowing/sound.h"
+#include "windowing/statusbar.h"
+#include "windowing/tooltips.h"
+
+int32_t iLastMenuFuncSelected = -1;
+plat::Menu* hLastMenuRef = nullptr;
+int32_t iLastItem = -1;
+
+namespace {
+
+constexpr uint32_t code(const char (&s)[5]) { return plat::FourCC(s); }
+
+// The codes whose menu keys reach a focused text field rather than the model.
+bool keyGoesToTextField(uint32_t c) {
+    return c != code("PLAY") && c != code("SSTY") && c != code("stCR") && c != code("stED") && c != code("stME");
+}
+
+void showHelp(const char* text) {
+    std::strncpy(szLastToolTip, text, sizeof szLastToolTip - 1);
+    szLastToolTip[sizeof szLastToolTip - 1] = 0;
+    SBAR_Action(SBAR_SETTEXT | SBAR_BACKCOLOR, 3, szLastToolTip, 0, &COLOR_TIPYELLOW, 0, nullptr);
+}
+
+}  // namespace
+
+bool Main_MenuCommand(uint32_t c, uint32_t modifiers, bool fromMenuKey) {
+    if (c == 0) return false;
+    if (fromMenuKey && keyGoesToTextField(c) && hwndMain && plat::GetKeyboardFocus(plat::FrontWindow()) &&
+        plat::GetControlKind(plat::GetKeyboardFocus(plat::FrontWindow())) == plat::ControlKind::Edit)
+        return false;  // cut, copy and paste keys reach the text field
+    int32_t id = Main_ConvertCommandToID(c);
+    if (id != -1) {
+        Command_OnCommand(hwndMain, id, 0, modifiers);
+        return true;
+    }
+    // The dynamic items whose data the program does not have yet answer not handled; any other code is a command.
+    if (c == code("MRUF") || c == code("MRUf") || c == code("RPOV") || c == code("SPOV") || c == code("RLAY") ||
+        c == code("PLAY") || c == code("PLAN") || c == code("PROJ") || c == code("SCAL") || c == code("ENVF") ||
+        c == code("SCSU") || c == code("SSTY") || c == code("CSTY") || c == code("SCST") || c == code("SHCH") ||
+        c == code("COMB") || c == code("BLOK") || c == code("BLKK") || c == code("RIMA") || c == code("VIEW") ||
+        c == code("WWWB") || c == code("XHlb") || c == code("XHlm") || c == code("XHls") || c == code("RSIZ") ||
+        c == code("SzOt") || (c >> 16) == (code("Sz01") >> 16)) {
+        plat::LogLine("Menu item '" + plat::FourCCText(c) + "' not handled");
+        return false;
+    }
+    Command_OnCommand(hwndMain, int32_t(c), 0, modifiers);
+    return true;
+}
+
+void Main_OnMenuPopup(plat::Menu*) {
+    // The menus of the bar hold no item made at run time yet: recent files, points of view, layer combinations,
+    // styles, blocks and layouts come with the subsystems that own them.
+}
+
+void Main_OnMenuEnableItems(plat::Menu* menu, bool forKeyEvent) {
+    if (!menu || forKeyEvent || plat::GetMenuId(menu) == 155) return;
+    int count = plat::MenuItemCount(menu);
+    Main_SetAcceleratorsInMenu(menu, count);
+    for (int i = 0; i < count; ++i) {
+        if (plat::Menu* sub = plat::MenuItemSubmenu(menu, i)) {
+            plat::EnableMenuItem(menu, i, plat::GetMenuId(sub) != 18);
+            continue;
+        }
+        uint32_t c = plat::MenuItemAt(menu, i).command;
+        if (c == code("MRUF")) c = code("opnf");
+        int32_t id = Main_ConvertCommandToID(c);
+        if (id < 300 || id > 1205) continue;
+        int32_t state = Command_CommandAndState(nullptr, id, 0, 0, 0, 0);
+        plat::CheckMenuItem(menu, i, (state & kCmdChecked) != 0);
+        plat::EnableMenuItem(menu, i, (state & kCmdDisabled) == 0);
+    }
+}
+
+void Main_OnMenuTargetItem(plat::Menu* menu, int item, uint32_t c) {
+    int32_t id = Main_ConvertCommandToID(c);
+    std::string text;
+    const FUNC* f = (id >= 300 && id <= 999) ? Func_ById(id) : nullptr;
+    if (id >= 300 && id <= 999) {
+        iLastMenuFuncSelected = id;
+        iLastItem = item;
+        hLastMenuRef = menu;
+        if (f) text = f->szHelp;
+    } else {
+        iLastMenuFuncSelected = -1;
+        iLastItem = -1;
+        hLastMenuRef = nullptr;
+        text = plat::MenuItemAt(menu, item - 1).title;
+    }
+    if (text.empty()) {
+        text = "Menu Management failure\n";
+        Sound(1);
+    }
+    showHelp(text.c_str());
+}
+
+void Main_SetAcceleratorsInMenu(plat::Menu* menu, int count) {
+    if (!menu) return;
+    if (count <= 0) count = plat::MenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        if (plat::MenuItemSubmenu(menu, i) || plat::MenuItemAlternate(menu, i)) continue;
+        // The group: this head and the alternates right after it (Option first, then Control).
+        int alternates = 0;
+        while (i + 1 + alternates < count && plat::MenuItemAlternate(menu, i + 1 + alternates)) ++alternates;
+        int32_t id = Main_ConvertCommandToID(plat::MenuItemAt(menu, i).command);
+        if (id < 300 || id > 999) continue;
+        int index = Func_IndexOf(id);
+        if (index < 0 || !pAccel) continue;
+        for (int k = 0; k <= alternates; ++k) plat::SetMenuItemKey(menu, i + k, 0, 0);
+        const ACCELERATOR& a = pAccel[index];
+        // Without a key: only the alternates' modifiers, which show nothing here.
+        if (a.iKeyCap == 0) continue;
+        uint32_t mods = ((a.uFlags & ACC_SHIFT) ? plat::kModShift : 0) | ((a.uFlags & ACC_CONTROL) ? plat::kModControl : 0) |
+                        ((a.uFlags & ACC_OPTION) ? plat::kModOption : 0) | ((a.uFlags & ACC_COMMAND) ? plat::kModCmd : 0);
+        uint32_t key = uint32_t(uint8_t(a.iKeyCap));
+        plat::SetMenuItemKey(menu, i, key, mods);
+        if (mods & (plat::kModOption | plat::kModControl)) continue;  // the alternates show no key then
+        for (int k = 1; k <= alternates; ++k)
+            plat::SetMenuItemKey(menu, i + k, key,
+                                 mods | (plat::MenuItemAlternate(menu, i + k) == plat::kModControl ? plat::kModControl
+                                                                                                 : plat::kModOption));
+    }
+}
+
+void Main_SetAcceleratorsInMenuBar() {
+    for (plat::Menu* m : plat::MenuBarMenus()) Main_SetAcceleratorsInMenu(m, 0);
+}

@@ -1,0 +1,25 @@
+// The menus: the menu command path, the items' enabling, check marks and texts from the command states, the
+// accelerator keys written into the items, and the help text of the highlighted item in the status bar.
+#pragma once
+
+#include <cstdint>
+
+namespace plat {
+struct Menu;
+}
+
+extern int32_t iLastMenuFuncSelected;  // command of the highlighted item, -1 none
+extern plat::Menu* hLastMenuRef;
+extern int32_t iLastItem;              
+// A menu command (command-process event): answers true when it was handled. fromMenuKey: the item was chosen by its
+// key equivalent.
+bool Main_MenuCommand(uint32_t code, uint32_t modifiers, bool fromMenuKey);
+
+void Main_OnMenuPopup(plat::Menu* menu);
+void Main_OnMenuEnableItems(plat::Menu* menu, bool forKeyEvent);
+// item counts from 1, as the menus number their items.
+void Main_OnMenuTargetItem(plat::Menu* menu, int item, uint32_t code);
+// Writes the accelerator keys of the first count items (0: all of them).
+void Main_SetAcceleratorsInMenu(plat::Menu* menu, int count);
+// Every menu of the menu bar gets its accelerators (start-up, after the interface is built).
+void Main_SetAcceleratorsInMenuBar();

@@ -1,0 +1,23 @@
+// One running program per user set-up: the first instance listens on a local socket in its state folder; a later
+// launch hands its request (the documents named on its command line, or none) to it and ends.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+// Hands the request to a running instance listening at socketPath. Answers true when one took it (the caller then
+// ends), false when none runs there.
+bool HandOverToRunningInstance(const std::string& socketPath, const std::vector<std::string>& documents);
+
+// Listens at socketPath (a stale socket left by an ended instance is replaced). Each request runs the procedure
+// on the main thread with its documents (absolute paths, possibly none: the user launched the program again).
+// A request longer than 64 KiB, or whose lines are not absolute paths, is dropped. Answers false when listening
+// failed.
+bool ListenForOtherInstances(const std::string& socketPath,
+                             std::function<void(const std::vector<std::string>& documents)> onRequest);
+void StopListeningForOtherInstances();
+
+}  // namespace plat

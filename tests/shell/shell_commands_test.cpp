@@ -1,0 +1,225 @@
+// The core command families as a table: (command, state of the program) -> enabled or not, checked or not; then
+// what executing a few of them calls and posts.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/layer.h"
+#include "model/model.h"
+#include "model/node.h"
+#include "panels/grid.h"
+#include "platform/events.h"
+#include "platform/system.h"
+#include "shell/appevents.h"
+#include "shell/command.h"
+#include "shell/globals.h"
+#include "shell_env.h"
+#include "shell/stock.h"
+#include "view/fold.h"
+#include "view/planes.h"
+#include "view/projection.h"
+#include "view/selection.h"
+#include "view/undo.h"
+#include "view/zoom.h"
+#include "viewpoints/pov.h"
+#include "windowing/messages.h"
+
+namespace {
+
+std::vector<int32_t> g_ran;
+
+class Commands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ShellTestApplication();
+        Main_InstallApplicationHandler();
+        ASSERT_EQ(LAY_InitTable(), 1);
+        Pov_Init(&povPers);
+        pCurPov = &povPers;
+        iLastShow = 1;
+        iSelMode = 0;
+        bInterLayerSelect = 0;
+        for (auto& f : bFlag) f = 0;
+        ASSERT_EQ(Model_InitZoomLevels(), 1);
+        iUndoNbMax = 100;
+        pUndoSystem = UNDO_New("UNDO.suite", "REDO.suite");
+        ASSERT_NE(pUndoSystem, nullptr);
+        a = LAY_Create(1, 0, 0);
+        b = LAY_Create(2, 0, 0);
+        for (int i = 0; i < 3; ++i) Node_AddLone(a, float(i), 0, 0, 0);
+        Node_AddLone(b, 5, 5, 5, 0);
+        LAY_ChangeCur(a, 0);
+        plat::ProcessPendingEvents();
+    }
+    void TearDown() override {
+        Command_SetTrace(nullptr);
+        plat::ProcessPendingEvents();
+        MAIN_RemoveHandlers();
+        UNDO_Free(pUndoSystem, 1);
+        pUndoSystem = nullptr;
+        LAY_FreeTable();
+        redolast = REDOLAST{};
+    }
+    static int32_t state(int32_t id) { return Command_CommandAndState(nullptr, id, 0, 0, 0, 0); }
+    LAYER* a = nullptr;
+    LAYER* b = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Commands, StatesFollowTheProgramsState) {
+    struct Row {
+        const char* what;
+        int32_t id;
+        std::function<void(LAYER*, LAYER*)> setUp;
+        int32_t expected;  // the bits 2 and 8 of the answer
+    } rows[] = {
+        {"cut without a selection", 306, [](LAYER*, LAYER*) {}, kCmdDisabled},
+        {"cut with a selection", 306, [](LAYER* a, LAYER*) { Selection_AddNode(a, 0, 0, 0, 1); }, 0},
+        {"cut with a selection in a locked layer", 306,
+         [](LAYER* a, LAYER*) {
+             Selection_AddNode(a, 0, 0, 0, 1);
+             a->wFlags |= LAYER_LOCKED;
+         },
+         kCmdDisabled},
+        {"copy without a selection", 307, [](LAYER*, LAYER*) {}, kCmdDisabled},
+        {"delete in node mode, locked selection", 310,
+         [](LAYER* a, LAYER*) {
+             Selection_AddNode(a, 1, 0, 0, 1);
+             a->wFlags |= LAYER_LOCKED;
+         },
+         kCmdDisabled},
+        {"delete in node mode", 310, [](LAYER* a, LAYER*) { Selection_AddNode(a, 1, 0, 0, 1); }, 0},
+        {"undo with an empty journal", 311, [](LAYER*, LAYER*) {}, kCmdDisabled},
+        {"redo with an empty journal", 312, [](LAYER*, LAYER*) {}, kCmdDisabled},
+        {"node text of a current layer with nodes", 313, [](LAYER*, LAYER*) {}, 0},
+        {"node text of an empty current layer", 313, [](LAYER*, LAYER*) { LAY_ChangeCur(LAY_Create(3, 0, 0), 0); },
+         kCmdDisabled},
+        {"previous zoom at the start of the history", 325, [](LAYER*, LAYER*) {}, kCmdDisabled},
+        {"grid shown", 354, [](LAYER*, LAYER*) { bGridVisible = 1; }, kCmdChecked},
+        {"grid hidden", 354, [](LAYER*, LAYER*) { bGridVisible = 0; }, 0},
+        {"fold without a plane", 362, [](LAYER*, LAYER*) { bRabat = 0, iNbPlan = 0; }, kCmdDisabled},
+        {"select all, nodes only in another layer", 371,
+         [](LAYER*, LAYER* b) { LAY_ChangeCur(b, 0), b->iNbNode = 0; }, kCmdDisabled},
+        {"select all across layers", 371,
+         [](LAYER*, LAYER* b) {
+             LAY_ChangeCur(b, 0), b->iNbNode = 0;
+             bInterLayerSelect = 1;
+         },
+         0},
+        {"node mode is the mode", 379, [](LAYER*, LAYER*) { iSelMode = 0; }, kCmdChecked},
+        {"facet mode is not", 380, [](LAYER*, LAYER*) { iSelMode = 0; }, 0},
+        {"dimension mode waits for the dimensions", 383, [](LAYER*, LAYER*) {}, kCmdDisabled},
+        {"top view shown", 327, [](LAYER*, LAYER*) { iLastShow = 1; }, kCmdChecked},
+        {"front view not shown", 329, [](LAYER*, LAYER*) { iLastShow = 1; }, 0},
+        {"anything while a modal dialog is up", 307,
+         [](LAYER* a, LAYER*) {
+             Selection_AddNode(a, 0, 0, 0, 1);
+             bFlag[5] = 1;
+         },
+         kCmdDisabled},
+        {"order nodes: one layer with three selected nodes", 372,
+         [](LAYER* a, LAYER*) {
+             for (int i = 0; i < 3; ++i) Selection_AddNode(a, i, 0, 0, 1);
+         },
+         0},
+        {"order nodes: two such layers", 372,
+         [](LAYER* a, LAYER* b) {
+             for (int i = 0; i < 3; ++i) Selection_AddNode(a, i, 0, 0, 1);
+             for (int i = 0; i < 3; ++i) Node_AddLone(b, float(i), 1, 1, 0);
+             for (int i = 1; i < 4; ++i) Selection_AddNode(b, i, 0, 0, 1);
+         },
+         kCmdDisabled},
+        {"a command without a handler", 317, [](LAYER*, LAYER*) {}, kCmdDisabled},
+    };
+    for (const Row& r : rows) {
+        Selection_Free(nullptr);
+        a->wFlags &= ~LAYER_LOCKED;
+        int nb = b->iNbNode;
+        LAYER* cur = pLayerCur;
+        r.setUp(a, b);
+        EXPECT_EQ(state(r.id) & (kCmdChecked | kCmdDisabled), r.expected) << r.what;
+        bFlag[5] = 0;
+        bInterLayerSelect = 0;
+        b->iNbNode = nb;
+        LAY_ChangeCur(cur, 0);
+    }
+}
+
+TEST_F(Commands, ExecutionsCallAndPostInOrder) {
+    // The trace of the commands run, without the selection-mode commands that undo posts itself.
+    Command_SetTrace([](int32_t id, uint32_t, uint32_t) {
+        if (id < 379 || id > 383) g_ran.push_back(id);
+    });
+    // A refused undo beeps twice and nothing else runs.
+    int beeps = plat::BeepCount();
+    EXPECT_EQ(Command_OnCommand(nullptr, 311, 0, 0), kCmdDisabled);
+    EXPECT_EQ(plat::BeepCount(), beeps + 2);
+    // Repeat with nothing to repeat beeps and posts nothing.
+    g_ran.clear();
+    EXPECT_EQ(Command_OnCommand(nullptr, 392, 0, 0), 0);
+    EXPECT_EQ(plat::BeepCount(), beeps + 4);
+    plat::ProcessPendingEvents();
+    EXPECT_EQ(g_ran, std::vector<int32_t>{392});
+
+    // Delete three nodes in two steps, then undo both at once: 13001 posts two undo commands.
+    Selection_AddNode(a, 0, 0, 0, 1);
+    Command_OnCommand(nullptr, 310, 0, 0);
+    Selection_AddNode(a, 0, 0, 0, 1);
+    Command_OnCommand(nullptr, 310, 0, 0);
+    EXPECT_EQ(a->iNbNode, 1);
+    g_ran.clear();
+    EXPECT_EQ(Command_OnCommand(nullptr, 13001, 0, 0), 0);
+    EXPECT_EQ(g_ran, std::vector<int32_t>{13001});  // posted, not run yet
+    plat::ProcessPendingEvents();
+    EXPECT_EQ(g_ran, (std::vector<int32_t>{13001, 311, 311}));
+    EXPECT_EQ(a->iNbNode, 3);
+    // Redo once (14000), and the repeat command replays the last repeatable command with its parameters.
+    Command_OnCommand(nullptr, 14000, 0, 0);
+    plat::ProcessPendingEvents();
+    EXPECT_EQ(a->iNbNode, 2);
+    EXPECT_EQ(redolast.id, 312);
+    g_ran.clear();
+    Command_OnCommand(nullptr, 392, 0, 0);
+    plat::ProcessPendingEvents();
+    EXPECT_EQ(g_ran, (std::vector<int32_t>{392, 312}));
+    EXPECT_EQ(a->iNbNode, 1);
+    // Undo several steps is not run while undo itself is not allowed.
+    bFlag[5] = 1;
+    g_ran.clear();
+    EXPECT_EQ(Command_OnCommand(nullptr, 13002, 0, 0), 0);
+    plat::ProcessPendingEvents();
+    EXPECT_EQ(g_ran, std::vector<int32_t>{13002});
+    bFlag[5] = 0;
+
+    // An object from a selection that spans two layers is refused with a beep and makes nothing.
+    Selection_AddNode(a, 0, 0, 0, 1);
+    Selection_AddNode(b, 0, 0, 0, 1);
+    int objects = a->iNbObject + b->iNbObject;
+    beeps = plat::BeepCount();
+    EXPECT_EQ(Command_OnCommand(nullptr, 373, 0, 0), 0);
+    EXPECT_EQ(plat::BeepCount(), beeps + 2);
+    EXPECT_EQ(a->iNbObject + b->iNbObject, objects);
+    Selection_Free(nullptr);
+    Selection_AddNode(a, 0, 0, 0, 1);
+    Command_OnCommand(nullptr, 373, 0, 0);
+    EXPECT_EQ(a->iNbObject, 1);
+    Selection_Free(nullptr);
+
+    // The view types and the next reference plane: XY, then YZ, XZ and XY again.
+    Command_OnCommand(nullptr, 327, 0, 0);
+    EXPECT_EQ(iLastShow, 1);
+    Command_OnCommand(nullptr, 359, 0, 0);
+    plat::ProcessPendingEvents();
+    EXPECT_EQ(iLastShow, 2);
+    Command_OnCommand(nullptr, 359, 0, 0);
+    plat::ProcessPendingEvents();
+    EXPECT_EQ(iLastShow, 3);
+    Command_OnCommand(nullptr, 359, 0, 0);
+    plat::ProcessPendingEvents();
+    EXPECT_EQ(iLastShow, 1);
+    Command_OnCommand(nullptr, 334, 0, 0);
+    EXPECT_EQ(iLastShow, 4);
+}
