@@ -45,6 +45,7 @@
 uint8_t bDocMustBeSavedAsNatif = 0;
 uint8_t bAddPreviewToNativDoc = 1, bCollectImagesWhenSave = 0, bCreateProjectFolderWhenSave = 0;
 uint8_t bQuitForbidden = 0;
+uint8_t bAutoSave = 1;
 int iQuitRecursiveLevel = 0;
 uint32_t gCurrentTypeM = plat::FourCC("YMDL"), gCurrentCreatorM = plat::FourCC("Mzlt");
 uint32_t gCurrentType = plat::FourCC("YMDL"), gCurrentCreator = plat::FourCC("Mzlt");
@@ -211,6 +212,7 @@ void RestoreSnapshot(const Snapshot& s)
 // After a successful read.
 void AfterRead(const std::string& pathUtf8, uint32_t kind, uint32_t creator)
 {
+    plat::LogLine("Opened " + pathUtf8);
     File_FileNeedSave(0);
     LAY_ResetStatusListName();
     if (pCurPov) {

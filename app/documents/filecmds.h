@@ -36,6 +36,7 @@ int File_isReadableFormat(uint32_t type);
 extern uint8_t bDocMustBeSavedAsNatif;  // read by a non-native reader: Save behaves as Save As
 extern uint8_t bAddPreviewToNativDoc, bCollectImagesWhenSave, bCreateProjectFolderWhenSave;
 extern uint8_t bQuitForbidden;
+extern uint8_t bAutoSave;  // the autosave timer runs (a setting; on by default)
 extern int iQuitRecursiveLevel;
 // The kinds the two popups show first (the last ones chosen).
 extern uint32_t gCurrentTypeM, gCurrentCreatorM, gCurrentType, gCurrentCreator;

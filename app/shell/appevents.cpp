@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "documents/filecmds.h"
 #include "drawing/drawwin.h"
 #include "platform/events.h"
 #include "platform/interface.h"
@@ -16,6 +17,7 @@
 #include "platform/windows.h"
 #include "shell/accel.h"
 #include "shell/cmdcore.h"
+#include "shell/cmddocs.h"
 #include "shell/command.h"
 #include "shell/globals.h"
 #include "viewpoints/pov.h"
@@ -193,14 +195,6 @@ plat::OSStatus applicationHandler(plat::HandlerCall*, plat::Event& e, void*) {
     return plat::eventNotHandledErr;
 }
 
-// Quit (504): before the end of start-up the process ends at once; otherwise the loop ends after the quit steps.
-int32_t quitHandler(COMMANDCALL& call) {
-    if (Command_Gate(call, 0)) return call.state;
-    if (!bApplicationOK) std::_Exit(0);
-    Shell_RequestQuit();
-    return Command_Finish(call, CommandOutcome::Acted);
-}
-
 int32_t aboutHandler(COMMANDCALL& call) {
     if (Command_Gate(call, 0)) return call.state;
     Apropos_Apropos();
@@ -290,10 +284,15 @@ bool Main_HandleOpenDocuments(const std::vector<std::string>& paths) {
     }
     ++g_openRequests;
     g_lastOpen = path;
-    bool untitled = std::strcmp(szCurFileName, LS(3)) == 0 || szCurFileName[0] == 0;
-    // The document commands (open, merge, notebook files) read it once they exist.
-    plat::LogLine(std::string(untitled ? "Open" : "Merge") + " request for " + path +
-                  ": not handled, the document commands are not available yet");
+    // Merging documents is not part of this program yet: a later document replaces the current one after the save
+    // question.
+    bOdocPending = 0;
+    plat::LogLine("Open request for " + path);
+    FSRef ref{};
+    if (path.size() < sizeof ref.path && File_SaveAsNeeded(0) == 1) {
+        std::snprintf(ref.path, sizeof ref.path, "%s", path.c_str());
+        File_Open(0, &ref);
+    }
     bOdocPending = 0;
     return true;
 }
@@ -354,7 +353,7 @@ void Main_InstallApplicationHandler() {
          {kEventClassMZLT, kMZLT_CommandCode}},
         applicationHandler, nullptr));
     Command_InstallCoreHandlers();
-    Command_SetHandler(504, quitHandler);
+    Command_InstallDocumentHandlers();  // quit (504) with the save question among them
     Command_SetHandler(537, aboutHandler);
 }
 

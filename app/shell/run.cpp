@@ -14,6 +14,8 @@
 #include "platform/system.h"
 #include "platform/text.h"
 #include "platform/windows.h"
+#include "documents/autosave.h"
+#include "documents/filecmds.h"
 #include "drawing/drawwin.h"
 #include "shell/accel.h"
 #include "shell/appevents.h"
@@ -145,6 +147,11 @@ int Shell_Startup(int argc, char** argv) {
 
     g_waitBox = MessageBlackBox(1, hwndDraw, LS800(356), ".......");
     if (!bIgnoreAutoUpdate) SetTimer(hwndMain, 6, 2000);
+    // The recent documents, and the autosave timer when the autosave is on.
+    File_GetMRUFromPrefs();
+    File_InstallTimers();
+    iAutoSaveCurIndex = 1;
+    if (bAutoSave) SetTimer(hwndMain, 1, uint32_t(iAutoSaveEllapse > 0 ? iAutoSaveEllapse : 15) * 60000u);
     // A later launch hands its documents over.
     if (!plat::ListenForOtherInstances(instanceSocket(), [](const std::vector<std::string>& documents) {
             Main_HandleOpenApplication();

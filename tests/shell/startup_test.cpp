@@ -3,6 +3,8 @@
 // help text of the highlighted item, documents handed to the program, and the quit paths.
 #include <gtest/gtest.h>
 
+#include "documents/filestate.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -156,7 +158,8 @@ TEST_F(Shell, MenusEnableFromTheStateAndShowKeysAndAlternates) {
     ASSERT_GE(save, 0);
     ASSERT_EQ(saveAs, save + 1);
     EXPECT_TRUE(plat::MenuItemAt(file, quit).enabled);
-    EXPECT_FALSE(plat::MenuItemAt(file, itemOf(file, "new ")).enabled);  // no handler yet
+    EXPECT_TRUE(plat::MenuItemAt(file, itemOf(file, "new ")).enabled);
+    EXPECT_FALSE(plat::MenuItemAt(file, itemOf(file, "prnt")).enabled);  // no handler yet
     EXPECT_EQ(plat::MenuItemKeyText(file, quit), "Ctrl+Q");
     EXPECT_EQ(plat::MenuItemKeyText(file, save), "Ctrl+S");
     // Save as is the Option alternate of Save: shown in its place while Option (Alt) is held, with Option added.
@@ -343,6 +346,8 @@ TEST_F(Shell, ASessionOfCoreCommands) {
 
 // Last: the loop ends with status 0 from the Quit item, then from the close box.
 TEST_F(Shell, QuitsFromTheMenuAndFromTheCloseBox) {
+    // Nothing to save: the quit paths are what is tested here (the save question has tests of its own).
+    File_FileNeedSave(0);
     bool hasQuit = false;
     for (auto& item : plat::MenuBarItems()) hasQuit |= item.command == plat::kCommandQuit;
     ASSERT_TRUE(hasQuit);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# vornik as a user meets it, under a virtual X display: a second launch hands its document to the running program
-# and ends with 0; the Help menu, opened from the keyboard, shows the about box; Ctrl+Q quits with status 0. Then a
+# vornik as a user meets it, under a virtual X display: a second launch hands its document to the running program,
+# which opens it, and ends with 0; the Help menu, opened from the keyboard, shows the about box; Ctrl+Q quits with status 0. Then a
 # damaged command table stops start-up with code 13.
 set -u
 exe=$1
@@ -19,11 +19,12 @@ waitfor() {  # pattern, tries of 0.1 s
 pid=$!
 waitfor "Main window shown" 200 || fail "no main window"
 
-# A second launch with a document: it hands the document over and ends with 0.
-printf 'VRKY' >"$home/house.vrxx"
-"$exe" "$home/house.vrxx" 2>"$home/second.log" || fail "the second launch ended with $?"
+# A second launch with a document (a text geometry file of one node): it hands the document over and ends with 0,
+# and the first instance opens it.
+printf 'TEXTVRK1\rL0\t1\r1\t0\t0\t0\t*\t*\t*\t*\r\032' >"$home/house.txt"
+"$exe" "$home/house.txt" 2>"$home/second.log" || fail "the second launch ended with $?"
 grep -q "the request went to it" "$home/second.log" || fail "the second launch did not hand over"
-waitfor "request for $home/house.vrxx" 50 || fail "the document did not reach the open handler"
+waitfor "Opened $home/house.txt" 50 || fail "the document was not opened"
 "$exe" 2>>"$home/second.log" || fail "a second plain launch ended with $?"
 kill -0 $pid || fail "the first instance went away"
 

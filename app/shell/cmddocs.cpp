@@ -1,0 +1,145 @@
+#include "shell/cmddocs.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "documents/autosave.h"
+#include "documents/filecmds.h"
+#include "drawing/drawwin.h"
+#include "platform/interface.h"
+#include "platform/text.h"
+#include "platform/windows.h"
+#include "shell/appevents.h"
+#include "shell/command.h"
+#include "shell/globals.h"
+#include "windowing/sound.h"
+#include "windowing/strings.h"
+
+namespace {
+
+int32_t acted(COMMANDCALL& call) { return Command_Finish(call, CommandOutcome::ActedRedraw); }
+
+// New (300): the save question, then an empty document; a cancelled question leaves the document as it was.
+int32_t newDocument(COMMANDCALL& call)
+{
+    if (Command_Gate(call, 0))
+        return call.state;
+    if (File_SaveAsNeeded(0) == 1)
+        File_New();
+    return acted(call);
+}
+
+// Open (301): the save question, then the panel; the document is replaced only once the new file is read.
+int32_t openDocument(COMMANDCALL& call)
+{
+    if (Command_Gate(call, 0))
+        return call.state;
+    if (File_SaveAsNeeded(0) == 1) {
+        File_Open(-1, nullptr);
+        RedrawWindow(hwndDraw, nullptr, 0, 13);
+    }
+    return acted(call);
+}
+
+int32_t saveDocument(COMMANDCALL& call)
+{
+    if (Command_Gate(call, 0))
+        return call.state;
+    File_Save();
+    return acted(call);
+}
+
+// Save As (499) and Save a Copy (811).
+int32_t saveAs(COMMANDCALL& call)
+{
+    if (Command_Gate(call, 0))
+        return call.state;
+    File_SaveAs(0, call.id == 811 ? 0 : 1);
+    return acted(call);
+}
+
+// Save a version (810): the previous file goes into the versions folder first.
+int32_t saveVersion(COMMANDCALL& call)
+{
+    bool untitled = std::string(szCurFileName) == LS(3);
+    if (Command_Gate(call, untitled || bDocMustBeSavedAsNatif ? kCmdDisabled : 0))
+        return call.state;
+    File_SaveVersion();
+    return acted(call);
+}
+
+// Revert (500): the document's own file read again; the changes since it was saved are given up, as asked.
+int32_t revert(COMMANDCALL& call)
+{
+    bool untitled = std::string(szCurFileName) == LS(3);
+    if (Command_Gate(call, untitled ? kCmdDisabled : 0))
+        return call.state;
+    File_Revert();
+    return acted(call);
+}
+
+// Quit (504): the save question first; the run ends only when nothing is lost.
+int32_t quit(COMMANDCALL& call)
+{
+    if (Command_Gate(call, 0))
+        return call.state;
+    if (!bApplicationOK)
+        std::_Exit(0);
+    File_Quit(1);
+    return Command_Finish(call, CommandOutcome::Acted);
+}
+
+// The recent documents' popup (586).
+int32_t recentPopup(COMMANDCALL& call)
+{
+    if (Command_Gate(call, File_MRUCount() == 0 ? kCmdDisabled : 0))
+        return call.state;
+    File_PurgeMRU(0);
+    std::vector<std::string> items;
+    for (int i = 0; i < File_MRUCount(); ++i) {
+        const MRUENTRY* e = File_MRUEntry(i);
+        std::time_t t = std::time_t(e->time + 978307200.0);
+        char when[100];
+        std::strftime(when, sizeof when, "%x %X", std::localtime(&t));
+        items.push_back("(" + std::string(when) + ") " + plat::MacRomanToUtf8(e->path));
+    }
+    if (items.empty()) {
+        Sound(1);
+        return acted(call);
+    }
+    plat::PointF mouseAt = plat::GetGlobalMouse();
+    int chosen = plat::PopUpMenuAt(items, int(mouseAt.x) - 50, int(mouseAt.y), 0);
+    if (chosen >= 0)
+        Command_Post(10000 + chosen);
+    return acted(call);
+}
+
+// 10000 to 10999: reopen recent document id - 10000, after the save question.
+int32_t openRecent(COMMANDCALL& call)
+{
+    int index = call.id - 10000;
+    if (Command_Gate(call, index >= File_MRUCount() ? kCmdDisabled : 0))
+        return call.state;
+    if (File_SaveAsNeeded(1) == 1)
+        File_Open(index, nullptr);
+    return acted(call);
+}
+
+}  // namespace
+
+void Command_InstallDocumentHandlers()
+{
+    Command_SetHandler(300, newDocument);
+    Command_SetHandler(301, openDocument);
+    Command_SetHandler(302, saveDocument);
+    Command_SetHandler(499, saveAs);
+    Command_SetHandler(811, saveAs);
+    Command_SetHandler(810, saveVersion);
+    Command_SetHandler(500, revert);
+    Command_SetHandler(504, quit);
+    Command_SetHandler(586, recentPopup);
+    Command_SetRangeHandler(10000, 10999, openRecent);
+}
