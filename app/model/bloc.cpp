@@ -4,6 +4,7 @@
 #include "panels/linestyle.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -128,13 +129,33 @@ static void FacetToStored(const FACET* f, uint8_t s[68], bool big)
 
 static void FacetFromStored(FACET* f, const uint8_t s[68], bool big)
 {
-    if (big) {
-        uint8_t copy[68];
-        std::memcpy(copy, s, 68);
-        Facet_ConvertEndian(f, copy, 1);
-    } else {
+    // Reading the big-endian form leaves the stored bytes as they are.
+    if (big)
+        Facet_ConvertEndian(f, const_cast<uint8_t*>(s), 1);
+    else
         Facet_FromHostStored(f, s);
+}
+
+// The host flag word of a stored facet, from its first two bytes.
+static uint16_t StoredFacetFlags(const uint8_t s[68], bool big)
+{
+    if (!big) {
+        uint16_t flags;
+        std::memcpy(&flags, s, 2);
+        return flags;
     }
+    // The big-endian low byte is a bit permutation: its 256 values are decoded once by the codec itself.
+    static const auto low = [] {
+        std::array<uint8_t, 256> t{};
+        for (int b = 0; b < 256; ++b) {
+            uint8_t rec[68] = {static_cast<uint8_t>(b)};
+            FACET f;
+            Facet_ConvertEndian(&f, rec, 1);
+            t[static_cast<size_t>(b)] = static_cast<uint8_t>(f.wFlags);
+        }
+        return t;
+    }();
+    return static_cast<uint16_t>(low[s[0]] | (s[1] << 8));
 }
 
 // ---- Sizes.
@@ -316,28 +337,63 @@ void Facet_LayerToBloc(const LAYER* layer, uint8_t** position)
     }
 }
 
-uint8_t* Facet_BlocToLayer(LAYER* layer, uint8_t** position)
+uint8_t* Facet_BlocToLayer(LAYER* layer, uint8_t** position, size_t length)
 {
-    uint8_t* p = *position;
-    int32_t count = static_cast<int32_t>(Get32(p, false));
-    if (count <= 0)
-        return p;
-    p += 4;
-    if (!AllocPtr2_(&layer->pFacet, 0, count * static_cast<int>(sizeof(FACET))))
-        return p;
-    for (int i = 0; i < count; ++i) {
+    uint8_t* const start = *position;
+    const uint8_t* const end = start + length;
+    auto left = [&](const uint8_t* at) { return static_cast<size_t>(end - at); };
+    if (length < 4)
+        return nullptr;
+    const int32_t count = static_cast<int32_t>(Get32(start, false));
+    if (count < 0 || static_cast<size_t>(count) > (length - 4) / 68)
+        return nullptr;
+    // The whole part is checked before anything is taken from it.
+    const uint32_t nodes = static_cast<uint32_t>(layer->iNbNode > 0 ? layer->iNbNode : 0);
+    const uint8_t* p = start + 4;
+    for (int32_t i = 0; i < count; ++i) {
+        if (left(p) < 68)
+            return nullptr;
+        uint16_t flags;
+        std::memcpy(&flags, p, 2);
+        int32_t k = (flags & FACET_POLYGON) ? static_cast<int32_t>(Get32(p + 44, false)) : (flags & FACET_TRIANGLE) ? 3 : 4;
+        const uint8_t* words = (flags & FACET_POLYGON) ? p + 68 : p + 44;
+        p += 68;
+        if (k < 0 || k > FACET_MAXNODES)
+            return nullptr;
+        if (flags & FACET_POLYGON) {
+            if (left(p) < 4 * static_cast<size_t>(k))
+                return nullptr;
+            p += 4 * static_cast<size_t>(k);
+        }
+        for (int32_t j = 0; j < k; ++j)
+            if ((Get32(words + 4 * j, false) & NODEWORD_INDEX) >= nodes)
+                return nullptr;
+    }
+    layer->iNbFacet = 0;
+    if (count == 0)
+        return start + 4;
+    if (!Facet_AddNb(layer, count))
+        return nullptr;
+    p = start + 4;
+    for (int32_t i = 0; i < count; ++i) {
         FACET* f = &layer->pFacet[i];
         Facet_FromHostStored(f, p);
         p += 68;
         if (f->wFlags & FACET_POLYGON) {
             int k = f->poly.iNbNode;
             f->poly.pNodeList = nullptr;
-            if (k > 0 && AllocPtr2_(&f->poly.pNodeList, 0, k * 4))
+            if (k > 0 && !AllocPtr2_(&f->poly.pNodeList, 0, k * 4)) {
+                layer->iNbFacet = i;
+                Facet_DisposeHandle(layer);
+                return nullptr;
+            }
+            if (k > 0)
                 std::memcpy(f->poly.pNodeList, p, static_cast<size_t>(k) * 4);
-            p += 4 * (k > 0 ? k : 0);
+            p += 4 * static_cast<size_t>(k);
         }
     }
-    return p;
+    layer->iNbFacet = count;
+    return const_cast<uint8_t*>(p);
 }
 
 // ---- Writing blocs.
@@ -705,25 +761,24 @@ static int CheckBloc(const uint8_t* b, long long size, bool big, const LAYERMAP*
         int32_t facets = r.I();
         if (facets < 0 || !r.Has(68LL * facets))
             return kBlocDamaged;
+        // Only the shape and the node words are looked at: the read decodes the rest.
         for (int32_t f = 0; f < facets; ++f) {
             if (!r.Has(68))
                 return kBlocDamaged;
-            FACET rec;
-            FacetFromStored(&rec, r.p, big);
+            const uint16_t flags = StoredFacetFlags(r.p, big);
+            const uint8_t* words = r.p + 44;
+            int32_t k = (flags & FACET_TRIANGLE) ? 3 : 4;
             r.p += 68;
-            if (rec.wFlags & FACET_POLYGON) {
-                int32_t k = rec.poly.iNbNode;
+            if (flags & FACET_POLYGON) {
+                k = static_cast<int32_t>(Get32(words, big));
                 if (k < 0 || k > FACET_MAXNODES || !r.Has(4LL * k))
                     return kBlocDamaged;
-                for (int32_t j = 0; j < k; ++j)
-                    if ((static_cast<uint32_t>(r.I()) & NODEWORD_INDEX) >= static_cast<uint32_t>(nodes))
-                        return kBlocDamaged;
-            } else {
-                int corners = (rec.wFlags & FACET_TRIANGLE) ? 3 : 4;
-                for (int j = 0; j < corners; ++j)
-                    if ((rec.iNode[j] & NODEWORD_INDEX) >= static_cast<uint32_t>(nodes))
-                        return kBlocDamaged;
+                words = r.p;
+                r.p += 4LL * k;
             }
+            for (int32_t j = 0; j < k; ++j)
+                if ((Get32(words + 4 * j, big) & NODEWORD_INDEX) >= static_cast<uint32_t>(nodes))
+                    return kBlocDamaged;
         }
         if (!CheckObjectSection(r, nodes))
             return kBlocDamaged;
@@ -761,7 +816,8 @@ void Object_SkipBloc(uint8_t** position, int16_t, int bigEndian)
     *position = p;
 }
 
-void Object_BlocToLayer(LAYER* layer, uint8_t** position, int nodeBase, int16_t, int bigEndian, uint8_t keepIdentity)
+// Reads an object section that was checked before.
+static void ReadObjects(LAYER* layer, uint8_t** position, int nodeBase, int bigEndian, uint8_t keepIdentity)
 {
     bool big = bigEndian != 0;
     uint8_t* p = *position;
@@ -832,6 +888,17 @@ void Object_BlocToLayer(LAYER* layer, uint8_t** position, int nodeBase, int16_t,
     if (layer == pLayerCur)
         ObjectManager_ResetNeeded(0xffff);
     *position = p;
+}
+
+int Object_BlocToLayer(LAYER* layer, uint8_t** position, size_t length, int nodeBase, int16_t, int bigEndian,
+                       uint8_t keepIdentity)
+{
+    const long long nodes = static_cast<long long>(layer->iNbNode) - nodeBase;
+    Reader r{*position, *position + length, bigEndian != 0};
+    if (nodeBase < 0 || nodes < 0 || nodes > INT32_MAX || !CheckObjectSection(r, static_cast<int32_t>(nodes)))
+        return 0;
+    ReadObjects(layer, position, nodeBase, bigEndian, keepIdentity);
+    return 1;
 }
 
 static LAYER* TargetLayer(BLOCPARAM* param, const LAYERMAP* map, int32_t number)
@@ -987,8 +1054,9 @@ static int ReadSection(Reader& r, BLOCPARAM* param, const LAYERMAP* map, int opt
     if (facets > 0) {
         if (!Facet_AddNb(layer, facets))
             return 0;
+        const uint32_t shift = static_cast<uint32_t>(base);
         for (int32_t i = 0; i < facets; ++i) {
-            FACET f;
+            FACET& f = layer->pFacet[layer->iNbFacet];
             FacetFromStored(&f, r.p, big);
             r.p += 68;
             if (f.wFlags & FACET_POLYGON) {
@@ -998,15 +1066,16 @@ static int ReadSection(Reader& r, BLOCPARAM* param, const LAYERMAP* map, int opt
                     return 0;
                 for (int32_t j = 0; j < k; ++j) {
                     uint32_t w = static_cast<uint32_t>(r.I());
-                    f.poly.pNodeList[j] = (w & ~NODEWORD_INDEX) | ((w & NODEWORD_INDEX) + static_cast<uint32_t>(base));
+                    f.poly.pNodeList[j] = (w & ~NODEWORD_INDEX) | ((w & NODEWORD_INDEX) + shift);
                 }
-            } else {
+            } else if (shift) {
                 int corners = (f.wFlags & FACET_TRIANGLE) ? 3 : 4;
                 for (int j = 0; j < corners; ++j)
-                    f.iNode[j] = (f.iNode[j] & ~NODEWORD_INDEX) | ((f.iNode[j] & NODEWORD_INDEX) + static_cast<uint32_t>(base));
+                    f.iNode[j] = (f.iNode[j] & ~NODEWORD_INDEX) | ((f.iNode[j] & NODEWORD_INDEX) + shift);
             }
-            f.iColor = MapColour(param, f.iColor);
-            layer->pFacet[layer->iNbFacet++] = f;
+            if (param->transposeStyles)
+                f.iColor = MapColour(param, f.iColor);
+            ++layer->iNbFacet;
         }
         layer->wFlags |= LAYER_FACETSCHANGED;
         if (!param->keepDisplayCaches)
@@ -1019,7 +1088,7 @@ static int ReadSection(Reader& r, BLOCPARAM* param, const LAYERMAP* map, int opt
     if (param->skipObjects)
         Object_SkipBloc(&pos, 0, big);
     else
-        Object_BlocToLayer(layer, &pos, base, 0, big, param->keepObjectIdentity);
+        ReadObjects(layer, &pos, base, big, param->keepObjectIdentity);
     r.p = pos;
     r.I();  // the empty dimension section
     if (dimensionsRead)

@@ -32,11 +32,7 @@ static void DropEye(LAYER* layer)
 // Room for count more records after the node count.
 static int ReserveNodes(LAYER* layer, int count)
 {
-    int wanted = (layer->iNbNode + count) * static_cast<int>(sizeof(NODE));
-    int have = layer->pNode ? _msize(layer->pNode) : 0;
-    if (wanted <= have)
-        return 1;
-    return AllocPtr2_(&layer->pNode, have, wanted);
+    return Heap_Reserve(&layer->pNode, layer->iNbNode, count, static_cast<int>(sizeof(NODE)));
 }
 
 int Node_AddNb(LAYER* layer, int count)

@@ -1,8 +1,10 @@
 #include "model/vector.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "display/scene.h"
 #include "drawing/clipline.h"
@@ -28,13 +30,7 @@ static const int kVec = static_cast<int>(sizeof(VECTOR));
 
 int Vector_AddNb(LAYER* layer, int n)
 {
-    if (n <= 0)
-        return 1;
-    int wanted = (layer->iNbVector + n) * kVec;
-    int have = layer->pVector ? _msize(layer->pVector) : 0;
-    if (wanted <= have)
-        return 1;
-    return AllocPtr2_(&layer->pVector, have, wanted);
+    return Heap_Reserve(&layer->pVector, layer->iNbVector, n, kVec);
 }
 
 static void ApplyCurrentColors(uint32_t* style)
@@ -586,113 +582,170 @@ void Vector_SetSelectionVibility(int visible)
     }
 }
 
-int Vector_OldFashionVectorFindPlace(int32_t* table, int n, int m, int color, int16_t* colors, int hidden,
-                                     uint8_t* hiddenTable, int depth)
-{
-    int32_t* row = table + 8 * n;
-    for (int k = 0; k < 8; ++k)
-        if (row[k] == -1) {
-            row[k] = m;
-            if (colors)
-                colors[8 * n + k] = static_cast<int16_t>(color);
-            if (hiddenTable)
-                hiddenTable[8 * n + k] = static_cast<uint8_t>(hidden);
-            return 1;
+namespace {
+
+// Edge tables: `width` neighbour slots per node, -1 free. A segment (a, b) is held once, in the row of a (as
+// b) or in the row of b (as a). The colour and hidden columns, when present, run beside the neighbour slots.
+struct EdgeTable {
+    EdgeTable(int w, int n, int32_t* table) : width(w), rows(n), slot(table) {}
+    int width;
+    int rows;
+    int32_t* slot;
+    int16_t* colors = nullptr;
+    uint8_t* hidden = nullptr;
+    // Breadth-first search state, one entry per row.
+    std::vector<int32_t> seen, from, fromSlot;
+    std::vector<int32_t> queue;
+    int32_t stamp = 0;
+
+    int FreeIn(int row) const
+    {
+        for (int k = 0; k < width; ++k)
+            if (slot[width * row + k] == -1)
+                return k;
+        return -1;
+    }
+    int Find(int row, int value) const
+    {
+        for (int k = 0; k < width; ++k)
+            if (slot[width * row + k] == value)
+                return k;
+        return -1;
+    }
+    void Set(int at, int value, int color, int hid)
+    {
+        slot[at] = value;
+        if (colors)
+            colors[at] = static_cast<int16_t>(color);
+        if (hidden)
+            hidden[at] = static_cast<uint8_t>(hid);
+    }
+    void Move(int to, int value, int fromAt)
+    {
+        Set(to, value, colors ? colors[fromAt] : 0, hidden ? hidden[fromAt] : 0);
+    }
+
+    // Places m in row n. A full row makes room by handing one of its entries (n, c) over to row c, which
+    // may hand one of its own on, and so on: the shortest such chain of at most kDepth rows is taken.
+    // Each row is looked at once per placement, so the cost is bounded by the rows within reach.
+    bool Place(int n, int m, int color, int hid)
+    {
+        constexpr int kDepth = 10;
+        int k = FreeIn(n);
+        if (k >= 0) {
+            Set(width * n + k, m, color, hid);
+            return true;
         }
-    if (depth >= 10)
-        return 0;
-    for (int k = 0; k < 8; ++k) {
-        int c = row[k];
-        int oldColor = colors ? colors[8 * n + k] : 0;
-        int oldHidden = hiddenTable ? hiddenTable[8 * n + k] : 0;
-        if (Vector_OldFashionVectorFindPlace(table, c, n, oldColor, colors, oldHidden, hiddenTable, depth + 1)) {
-            row[k] = m;
-            if (colors)
-                colors[8 * n + k] = static_cast<int16_t>(color);
-            if (hiddenTable)
-                hiddenTable[8 * n + k] = static_cast<uint8_t>(hidden);
-            return 1;
+        if (seen.empty()) {
+            seen.assign(static_cast<size_t>(rows), 0);
+            from.assign(static_cast<size_t>(rows), -1);
+            fromSlot.assign(static_cast<size_t>(rows), -1);
+        }
+        ++stamp;
+        queue.clear();
+        queue.push_back(n);
+        seen[static_cast<size_t>(n)] = stamp;
+        size_t levelEnd = queue.size();
+        int depth = 1;
+        for (size_t head = 0; head < queue.size() && depth < kDepth; ++head) {
+            int row = queue[head];
+            for (int s = 0; s < width; ++s) {
+                int c = slot[width * row + s];
+                if (c < 0 || c >= rows || seen[static_cast<size_t>(c)] == stamp)
+                    continue;
+                seen[static_cast<size_t>(c)] = stamp;
+                from[static_cast<size_t>(c)] = row;
+                fromSlot[static_cast<size_t>(c)] = s;
+                int free = FreeIn(c);
+                if (free >= 0) {
+                    // Along the chain back to n, each row takes over the entry that pointed at it.
+                    int at = width * c + free;
+                    for (int r = c; r != n;) {
+                        int p = from[static_cast<size_t>(r)];
+                        int pAt = width * p + fromSlot[static_cast<size_t>(r)];
+                        Move(at, p, pAt);
+                        at = pAt;
+                        r = p;
+                    }
+                    Set(at, m, color, hid);
+                    return true;
+                }
+                queue.push_back(c);
+            }
+            if (head + 1 == levelEnd) {
+                levelEnd = queue.size();
+                ++depth;
+            }
+        }
+        return false;
+    }
+
+    // One segment: a repeated one keeps the first entry's colour, and is hidden only when every copy is.
+    bool Add(int a, int b, int color, int hid)
+    {
+        int k = Find(a, b);
+        int at = k >= 0 ? width * a + k : -1;
+        if (at < 0 && (k = Find(b, a)) >= 0)
+            at = width * b + k;
+        if (at >= 0) {
+            if (hidden && !hid)
+                hidden[at] = 0;
+            return true;
+        }
+        return Place(a, b, color, hid) || Place(b, a, color, hid);
+    }
+};
+
+int32_t* MakeTable(int slot, int width, int16_t** outColors, uint8_t** outHidden)
+{
+    const LAYER* layer = pLayer[slot];
+    const int n = layer->iNbNode;
+    const long long bytes = static_cast<long long>(n) * width * 4;
+    int32_t* table = nullptr;
+    if (n <= 0 || bytes > INT_MAX || !AllocPtr2_(&table, 0, static_cast<int>(bytes)))
+        return nullptr;
+    std::memset(table, 0xff, static_cast<size_t>(bytes));
+    EdgeTable t(width, n, table);
+    auto release = [&] {
+        AllocPtr2_(&table, 0, 0);
+        if (t.colors)
+            AllocPtr2_(&t.colors, 0, 0);
+        if (t.hidden)
+            AllocPtr2_(&t.hidden, 0, 0);
+        return nullptr;
+    };
+    if (outColors && !AllocPtr2_(&t.colors, 0, n * width * 2))
+        return release();
+    if (outHidden && !AllocPtr2_(&t.hidden, 0, n * width))
+        return release();
+    for (int i = 0; i < layer->iNbVector; ++i) {
+        const VECTOR& v = layer->pVector[i];
+        if (v.iNode1 < 0 || v.iNode1 >= n || v.iNode2 < 0 || v.iNode2 >= n)
+            continue;
+        int color = (v.dwStyle & VEC_EXPLICIT) ? static_cast<int>((v.dwStyle >> 8) & 0xff) : layer->iColor;
+        int hid = (v.dwStyle & VEC_HIDDEN) ? 1 : 0;
+        if (!t.Add(v.iNode1, v.iNode2, color, hid)) {
+            MessageBox(hwndMain, LS(180), LS(7), 0x21);
+            return release();
         }
     }
-    return 0;
+    if (outColors)
+        *outColors = t.colors;
+    if (outHidden)
+        *outHidden = t.hidden;
+    return table;
 }
 
-int Vector_OldFashionVectorFindPlace4Entries(int32_t* table, int n, int m, int depth)
-{
-    int32_t* row = table + 4 * n;
-    for (int k = 0; k < 4; ++k)
-        if (row[k] == -1) {
-            row[k] = m;
-            return 1;
-        }
-    if (depth >= 10)
-        return 0;
-    for (int k = 0; k < 4; ++k)
-        if (Vector_OldFashionVectorFindPlace4Entries(table, row[k], n, depth + 1)) {
-            row[k] = m;
-            return 1;
-        }
-    return 0;
-}
+}  // namespace
 
 int32_t* Vector_OldFashionVectorMakeTable(int slot, int16_t** outColors, uint8_t** outHidden)
 {
-    const LAYER* layer = pLayer[slot];
-    int n = layer->iNbNode;
-    int32_t* table = nullptr;
-    if (n <= 0 || !AllocPtr2_(&table, 0, n * 8 * 4))
-        return nullptr;
-    std::memset(table, 0xff, static_cast<size_t>(n) * 8 * 4);
-    int16_t* colors = nullptr;
-    uint8_t* hidden = nullptr;
-    if (outColors) {
-        if (!AllocPtr2_(&colors, 0, n * 8 * 2)) {
-            AllocPtr2_(&table, 0, 0);
-            return nullptr;
-        }
-        *outColors = colors;
-    }
-    if (outHidden) {
-        if (!AllocPtr2_(&hidden, 0, n * 8)) {
-            AllocPtr2_(&table, 0, 0);
-            return nullptr;
-        }
-        *outHidden = hidden;
-    }
-    for (int i = 0; i < layer->iNbVector; ++i) {
-        const VECTOR& v = layer->pVector[i];
-        int color = (v.dwStyle & VEC_EXPLICIT) ? static_cast<int>((v.dwStyle >> 8) & 0xff) : layer->iColor;
-        int hid = (v.dwStyle & VEC_HIDDEN) ? 1 : 0;
-        if (Vector_OldFashionVectorFindPlace(table, v.iNode1, v.iNode2, color, colors, hid, hidden, 1))
-            continue;
-        if (Vector_OldFashionVectorFindPlace(table, v.iNode2, v.iNode1, color, colors, hid, hidden, 1))
-            continue;
-        MessageBox(hwndMain, LS(180), LS(7), 0x21);
-        AllocPtr2_(&table, 0, 0);
-        return nullptr;
-    }
-    return table;
+    return MakeTable(slot, 8, outColors, outHidden);
 }
 
 int32_t* Vector_OldFashionVectorMakeTable4Entries(int slot)
 {
-    const LAYER* layer = pLayer[slot];
-    int n = layer->iNbNode;
-    int32_t* table = nullptr;
-    if (n <= 0 || !AllocPtr2_(&table, 0, n * 4 * 4))
-        return nullptr;
-    std::memset(table, 0xff, static_cast<size_t>(n) * 4 * 4);
-    for (int i = 0; i < layer->iNbVector; ++i) {
-        const VECTOR& v = layer->pVector[i];
-        if (Vector_OldFashionVectorFindPlace4Entries(table, v.iNode1, v.iNode2, 1))
-            continue;
-        if (Vector_OldFashionVectorFindPlace4Entries(table, v.iNode2, v.iNode1, 1))
-            continue;
-        MessageBox(hwndMain, LS(180), LS(7), 0x21);
-        AllocPtr2_(&table, 0, 0);
-        return nullptr;
-    }
-    return table;
+    return MakeTable(slot, 4, nullptr, nullptr);
 }
 
 int Vector_GetColorIndexFromColorTable(const int32_t* table, const int16_t* colors, int a, int b)

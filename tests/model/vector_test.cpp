@@ -171,6 +171,60 @@ TEST_F(VectorTest, EdgeTableRelocatesAndKeepsColours)
     AllocPtr2_(&t4, 0, 0);
 }
 
+// Segments written straight into the layer, repeats included, as pasted node text brings them.
+static void PutSegment(LAYER* layer, int a, int b, uint32_t style)
+{
+    ASSERT_EQ(Vector_AddNb(layer, 1), 1);
+    layer->pVector[layer->iNbVector++] = VECTOR{a, b, style};
+}
+
+TEST_F(VectorTest, EdgeTableWithRepeatedSegmentsAndFullRows)
+{
+    // Every pair of the ten nodes three times over: 135 segments for 80 slots, 45 of them distinct. Each row
+    // fills before the last pairs come, so the room is searched for across full rows.
+    for (int copy = 0; copy < 3; ++copy)
+        for (int a = 0; a < 10; ++a)
+            for (int b = a + 1; b < 10; ++b)
+                PutSegment(layer, a, b, VEC_EXPLICIT | (uint32_t(10 * a + b + copy) << 8) | (copy ? VEC_HIDDEN : 0));
+    int16_t* colors = nullptr;
+    uint8_t* hidden = nullptr;
+    int32_t* table = Vector_OldFashionVectorMakeTable(7, &colors, &hidden);
+    ASSERT_NE(table, nullptr);
+    int held = 0;
+    for (int i = 0; i < 10 * 8; ++i)
+        held += table[i] != -1;
+    EXPECT_EQ(held, 45);
+    for (int a = 0; a < 10; ++a)
+        for (int b = a + 1; b < 10; ++b) {
+            // The first copy's colour; visible, since one copy is.
+            EXPECT_EQ(Vector_GetColorIndexFromColorTable(table, colors, a, b), 10 * a + b);
+            int at = -1;
+            for (int k = 0; k < 8; ++k) {
+                if (table[8 * a + k] == b)
+                    at = 8 * a + k;
+                if (table[8 * b + k] == a)
+                    at = 8 * b + k;
+            }
+            ASSERT_GE(at, 0);
+            EXPECT_EQ(hidden[at], 0);
+        }
+    AllocPtr2_(&table, 0, 0);
+    AllocPtr2_(&colors, 0, 0);
+    AllocPtr2_(&hidden, 0, 0);
+}
+
+TEST_F(VectorTest, EdgeTableWithoutRoomIsRefused)
+{
+    // Eighteen nodes all joined: 153 segments for 144 slots. The table is refused (message 180) at once.
+    for (int i = 10; i < 18; ++i)
+        Node_AddLone(layer, static_cast<float>(i), 1, 0, 0);
+    for (int a = 0; a < 18; ++a)
+        for (int b = a + 1; b < 18; ++b)
+            PutSegment(layer, a, b, 0);
+    EXPECT_EQ(Vector_OldFashionVectorMakeTable(7, nullptr, nullptr), nullptr);
+    EXPECT_EQ(Vector_OldFashionVectorMakeTable4Entries(7), nullptr);
+}
+
 TEST(VectorStoredForm, Bytes)
 {
     VECTOR v = {0x01020304, 7, VEC_FLAGGED | VEC_HIDDEN | VEC_EXPLICIT | (0x2au << 8) | (3u << 16) | (5u << 24)};
