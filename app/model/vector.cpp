@@ -21,6 +21,7 @@
 #include "windowing/msgbox.h"
 #include "windowing/strings.h"
 #include "windowing/window.h"
+#include "model/xmath.h"
 
 int32_t isav = 0, jsav = 0, iFirst = 0;
 unsigned char bLastRayFirstNode = 0;
@@ -158,10 +159,21 @@ static bool MatchLayerAllowed(const LAYER* layer)
 static bool TestSegment(const NODE& a, const NODE& b, int x, int y)
 {
     int cx1, cy1, cx2, cy2;
-    if (!DRAW_ClipLineByRect(&rectDrawWin, static_cast<int>(a.xs), static_cast<int>(a.ys), static_cast<int>(b.xs),
-                             static_cast<int>(b.ys), &cx1, &cy1, &cx2, &cy2))
+    if (!DRAW_ClipLineByRect(&rectDrawWin, Math_ClampToInt(a.xs), Math_ClampToInt(a.ys), Math_ClampToInt(b.xs),
+                             Math_ClampToInt(b.ys), &cx1, &cy1, &cx2, &cy2))
         return false;
     return Vector_Match(x, y, cx1, cy1, cx2, cy2) != 0;
+}
+
+// The far end of a window ray from (x, y) along (dx, dy): far enough to leave any window, near enough that its
+// coordinates stay whole numbers of the int range, in the ray's own direction.
+static void RayEnd(double x, double y, double dx, double dy, int* ex, int* ey)
+{
+    double k = 100000.0, d = std::fmax(std::fabs(dx), std::fabs(dy));
+    if (d * k > 1e9)
+        k = 1e9 / d;
+    *ex = Math_ClampToInt(x + dx * k);
+    *ey = Math_ClampToInt(y + dy * k);
 }
 
 int Vector_Find(int x, int y, LAYER** outLayer, int* outNear, int* outFar, unsigned char resume, unsigned char mode)
@@ -221,10 +233,11 @@ int Vector_Find(int x, int y, LAYER** outLayer, int* outNear, int* outFar, unsig
 // The ray from a away from b, as a window segment clipped to the drawing window.
 static bool TestRay(const NODE& a, const NODE& b, int x, int y)
 {
-    float fx = a.xs + (a.xs - b.xs) * 100000.0f, fy = a.ys + (a.ys - b.ys) * 100000.0f;
+    int fx, fy;
+    RayEnd(a.xs, a.ys, double(a.xs) - b.xs, double(a.ys) - b.ys, &fx, &fy);
     int cx1, cy1, cx2, cy2;
-    if (!DRAW_ClipLineByRect(&rectDrawWin, static_cast<int>(a.xs), static_cast<int>(a.ys), static_cast<int>(fx),
-                             static_cast<int>(fy), &cx1, &cy1, &cx2, &cy2))
+    if (!DRAW_ClipLineByRect(&rectDrawWin, Math_ClampToInt(a.xs), Math_ClampToInt(a.ys), fx, fy, &cx1, &cy1, &cx2,
+                             &cy2))
         return false;
     return Vector_Match(x, y, cx1, cy1, cx2, cy2) != 0;
 }
@@ -262,9 +275,9 @@ int Vector_CalculRay(const NODE* F, const NODE* S, int* x1, int* y1, int* x2, in
                      const MODELRECT* rect)
 {
     if (!(flags & 1) && !(flags & 8)) {
-        float fx = F->xs + (S->xs - F->xs) * 100000.0f, fy = F->ys + (S->ys - F->ys) * 100000.0f;
-        return DRAW_ClipLineByRect(rect, static_cast<int>(S->xs), static_cast<int>(S->ys), static_cast<int>(fx),
-                                   static_cast<int>(fy), x1, y1, x2, y2);
+        int fx, fy;
+        RayEnd(F->xs, F->ys, double(S->xs) - F->xs, double(S->ys) - F->ys, &fx, &fy);
+        return DRAW_ClipLineByRect(rect, Math_ClampToInt(S->xs), Math_ClampToInt(S->ys), fx, fy, x1, y1, x2, y2);
     }
     float s[5] = {S->x, S->y, S->z, 0, 0};
     float p[5] = {F->x + (S->x - F->x) * 100000.0f, F->y + (S->y - F->y) * 100000.0f,
@@ -273,10 +286,10 @@ int Vector_CalculRay(const NODE* F, const NODE* S, int* x1, int* y1, int* x2, in
         return 0;
     Model_GetScreenCoord(s, nullptr, rect);
     Model_GetScreenCoord(p, nullptr, rect);
-    *x1 = static_cast<int>(std::lround(s[3]));
-    *y1 = static_cast<int>(std::lround(s[4]));
-    *x2 = static_cast<int>(std::lround(p[3]));
-    *y2 = static_cast<int>(std::lround(p[4]));
+    *x1 = Math_ClampToInt(std::round(s[3]));
+    *y1 = Math_ClampToInt(std::round(s[4]));
+    *x2 = Math_ClampToInt(std::round(p[3]));
+    *y2 = Math_ClampToInt(std::round(p[4]));
     return 1;
 }
 
