@@ -7,6 +7,10 @@
 #include "model/vector.h"
 #include "drawing/drawwin.h"
 #include "panels/linestyle.h"
+#include "view/edition.h"
+
+#include <string>
+#include <vector>
 
 class VectorTest : public ModelTest {
 protected:
@@ -307,4 +311,29 @@ TEST_F(PickTest, RaysAndTheirSegments)
     EXPECT_EQ(x2, 200);
     EXPECT_EQ(y2, 100);
     EXPECT_EQ(Vector_CalculRay(&l->pNode[2], &l->pNode[3], &x1, &y1, &x2, &y2, 0, &rectDrawWin), 0);
+}
+
+TEST_F(VectorTest, PastedNodeTextWithFullRowsCopiesAtOnce)
+{
+    // Ten nodes each linked to eight of the others, as pasted node text: each pair comes once from each end,
+    // 80 segments for the 80 slots of the table that copying the nodes as text builds.
+    std::string text;
+    for (int i = 0; i < 10; ++i) {
+        text += std::to_string(i) + "\t" + std::to_string(i * i) + "\t0";
+        for (int k = 1; k <= 8; ++k)
+            text += "\t" + std::to_string((i + k) % 10);
+        text += "\r";
+    }
+    LAYER* pasted = LAY_Create(1, 0, 0);
+    ASSERT_TRUE(Edition_ReadNodeText(pasted, reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    ASSERT_EQ(pasted->iNbNode, 10);
+    std::vector<uint8_t> copied;
+    ASSERT_TRUE(Edition_NodeText(pasted, copied));
+    LAYER* again = LAY_Create(2, 0, 0);
+    ASSERT_TRUE(Edition_ReadNodeText(again, copied.data(), copied.size()));
+    EXPECT_EQ(again->iNbNode, 10);
+    // Every distinct segment is in the copy.
+    for (int a = 0; a < 10; ++a)
+        for (int b = a + 1; b < 10; ++b)
+            EXPECT_TRUE(Vector_Exist(again, a, b, 1) >= 0 || Vector_Exist(again, b, a, 1) >= 0) << a << " " << b;
 }
