@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "fuzz_common.h"
 #include "model/facet.h"
 #include "model/facetedge.h"
 #include "model/heap.h"
@@ -16,16 +17,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool ready = [] {
-        static int argc = 1;
-        static char name[] = "fuzz_nodetext";
-        static char* argv[] = {name, nullptr};
-        plat::InitApplication(argc, argv);
-        plat::SetAlertResponder([](const plat::AlertSpec& spec) { return spec.defaultButton; });
-        return true;
-    }();
-    (void)ready;
-    plat::TakeAlertRecord();
+    FuzzStart("fuzz_nodetext");
     if (size > (1 << 16))
         return 0;
     LAY_InitTable();

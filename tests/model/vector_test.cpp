@@ -150,6 +150,15 @@ TEST_F(VectorTest, LengthByView)
     EXPECT_DOUBLE_EQ(Vector_GetLengthByCotView(&p, &q, 2, 1), 5.0);
 }
 
+// The slots of an edge table that hold a segment.
+static int Held(const int32_t* table, int slots)
+{
+    int held = 0;
+    for (int i = 0; i < slots; ++i)
+        held += table[i] != -1;
+    return held;
+}
+
 TEST_F(VectorTest, EdgeTableRelocatesAndKeepsColours)
 {
     // Node 0 is the first node of nine vectors: the ninth edge makes room by moving one to its neighbour's row.
@@ -161,10 +170,7 @@ TEST_F(VectorTest, EdgeTableRelocatesAndKeepsColours)
     uint8_t* hidden = nullptr;
     int32_t* table = Vector_OldFashionVectorMakeTable(7, &colors, &hidden);
     ASSERT_NE(table, nullptr);
-    int held = 0;
-    for (int i = 0; i < 10 * 8; ++i)
-        held += table[i] != -1;
-    EXPECT_EQ(held, 9);
+    EXPECT_EQ(Held(table, 10 * 8), 9);
     for (int i = 1; i <= 9; ++i)
         EXPECT_EQ(Vector_GetColorIndexFromColorTable(table, colors, 0, i), i);
     AllocPtr2_(&table, 0, 0);
@@ -194,10 +200,7 @@ TEST_F(VectorTest, EdgeTableWithRepeatedSegmentsAndFullRows)
     uint8_t* hidden = nullptr;
     int32_t* table = Vector_OldFashionVectorMakeTable(7, &colors, &hidden);
     ASSERT_NE(table, nullptr);
-    int held = 0;
-    for (int i = 0; i < 10 * 8; ++i)
-        held += table[i] != -1;
-    EXPECT_EQ(held, 45);
+    EXPECT_EQ(Held(table, 10 * 8), 45);
     for (int a = 0; a < 10; ++a)
         for (int b = a + 1; b < 10; ++b) {
             // The first copy's colour; visible, since one copy is.
