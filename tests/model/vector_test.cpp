@@ -318,25 +318,29 @@ TEST_F(PickTest, RaysAndTheirSegments)
 
 TEST_F(VectorTest, PastedNodeTextWithFullRowsCopiesAtOnce)
 {
-    // Ten nodes each linked to eight of the others, as pasted node text: each pair comes once from each end,
-    // 80 segments for the 80 slots of the table that copying the nodes as text builds.
-    std::string text;
-    for (int i = 0; i < 10; ++i) {
-        text += std::to_string(i) + "\t" + std::to_string(i * i) + "\t0";
-        for (int k = 1; k <= 8; ++k)
-            text += "\t" + std::to_string((i + k) % 10);
-        text += "\r";
-    }
+    // Ten lines of node text: node 0 linked eight times to node 1, each other node eight times to node 0. The 80
+    // segments, 9 of them distinct, fill the 80 slots of the table that copying the nodes as text builds, and
+    // the last ones find only full rows around them (a search over every chain of rows took a minute).
+    auto line = [](int node, int link) {
+        std::string t = std::to_string(node) + "\t0\t0";
+        for (int k = 0; k < 8; ++k)
+            t += "\t" + std::to_string(link);
+        return t + "\r";
+    };
+    std::string text = line(0, 1);
+    for (int i = 1; i < 10; ++i)
+        text += line(i, 0);
     LAYER* pasted = LAY_Create(1, 0, 0);
     ASSERT_TRUE(Edition_ReadNodeText(pasted, reinterpret_cast<const uint8_t*>(text.data()), text.size()));
     ASSERT_EQ(pasted->iNbNode, 10);
+    ASSERT_EQ(pasted->iNbVector, 80);
     std::vector<uint8_t> copied;
     ASSERT_TRUE(Edition_NodeText(pasted, copied));
     LAYER* again = LAY_Create(2, 0, 0);
     ASSERT_TRUE(Edition_ReadNodeText(again, copied.data(), copied.size()));
     EXPECT_EQ(again->iNbNode, 10);
-    // Every distinct segment is in the copy.
-    for (int a = 0; a < 10; ++a)
-        for (int b = a + 1; b < 10; ++b)
-            EXPECT_TRUE(Vector_Exist(again, a, b, 1) >= 0 || Vector_Exist(again, b, a, 1) >= 0) << a << " " << b;
+    // The copy holds each distinct segment once: node 0 to each other node.
+    EXPECT_EQ(again->iNbVector, 9);
+    for (int b = 1; b < 10; ++b)
+        EXPECT_GE(Vector_Exist(again, 0, b, 1), 0) << b;
 }
