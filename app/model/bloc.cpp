@@ -347,27 +347,21 @@ uint8_t* Facet_BlocToLayer(LAYER* layer, uint8_t** position, size_t length)
     const int32_t count = static_cast<int32_t>(Get32(start, false));
     if (count < 0 || static_cast<size_t>(count) > (length - 4) / 68)
         return nullptr;
-    // The whole part is checked before anything is taken from it.
-    const uint32_t nodes = static_cast<uint32_t>(layer->iNbNode > 0 ? layer->iNbNode : 0);
+    // The whole part is measured before anything is taken from it. The node words are restored as they were
+    // recorded, whatever they name: undoing a repair brings the damaged facets back.
     const uint8_t* p = start + 4;
     for (int32_t i = 0; i < count; ++i) {
         if (left(p) < 68)
             return nullptr;
         uint16_t flags;
         std::memcpy(&flags, p, 2);
-        int32_t k = (flags & FACET_POLYGON) ? static_cast<int32_t>(Get32(p + 44, false)) : (flags & FACET_TRIANGLE) ? 3 : 4;
-        const uint8_t* words = (flags & FACET_POLYGON) ? p + 68 : p + 44;
         p += 68;
-        if (k < 0 || k > FACET_MAXNODES)
-            return nullptr;
         if (flags & FACET_POLYGON) {
-            if (left(p) < 4 * static_cast<size_t>(k))
+            int32_t k = static_cast<int32_t>(Get32(p - 68 + 44, false));
+            if (k < 0 || k > FACET_MAXNODES || left(p) < 4 * static_cast<size_t>(k))
                 return nullptr;
             p += 4 * static_cast<size_t>(k);
         }
-        for (int32_t j = 0; j < k; ++j)
-            if ((Get32(words + 4 * j, false) & NODEWORD_INDEX) >= nodes)
-                return nullptr;
     }
     layer->iNbFacet = 0;
     if (count == 0)
@@ -649,7 +643,9 @@ struct Reader {
 
 enum { kBlocOk = 0, kBlocBadCount, kBlocNoNodes, kBlocDamaged, kBlocNoLayer };
 
-static bool CheckObjectSection(Reader& r, int32_t nodes)
+// With indices set, every node, child and snap index must name a record of the section or of its nodes;
+// otherwise only the counts are measured against the bytes.
+static bool CheckObjectSection(Reader& r, int32_t nodes, bool indices = true)
 {
     if (!r.Has(4))
         return false;
@@ -671,14 +667,14 @@ static bool CheckObjectSection(Reader& r, int32_t nodes)
             return false;
         for (int32_t k = 0; k < o.iNbNode; ++k) {
             int32_t v = r.I();
-            if (v < 0 || v >= nodes)
+            if (indices && (v < 0 || v >= nodes))
                 return false;
         }
         if (!r.Has(4LL * o.iNbChild))
             return false;
         for (int32_t k = 0; k < o.iNbChild; ++k) {
             int32_t c = r.I();
-            if (c < 0 || c >= count || c == i)
+            if (indices && (c < 0 || c >= count || c == i))
                 return false;
         }
         if (hasData) {
@@ -697,8 +693,8 @@ static bool CheckObjectSection(Reader& r, int32_t nodes)
             if (r.big)
                 Object_SnapConvertIndian(&sn);
             r.p += 60;
-            if (sn.iOrigin < 0 || sn.iOrigin >= nodes || sn.iAxis < 0 || sn.iAxis >= nodes || sn.iPlane < 0 ||
-                sn.iPlane >= nodes)
+            if (indices && (sn.iOrigin < 0 || sn.iOrigin >= nodes || sn.iAxis < 0 || sn.iAxis >= nodes ||
+                            sn.iPlane < 0 || sn.iPlane >= nodes))
                 return false;
         }
     }
@@ -893,9 +889,9 @@ static void ReadObjects(LAYER* layer, uint8_t** position, int nodeBase, int bigE
 int Object_BlocToLayer(LAYER* layer, uint8_t** position, size_t length, int nodeBase, int16_t, int bigEndian,
                        uint8_t keepIdentity)
 {
-    const long long nodes = static_cast<long long>(layer->iNbNode) - nodeBase;
+    // As with facets, the indices are restored as they were recorded; the counts must fit the bytes.
     Reader r{*position, *position + length, bigEndian != 0};
-    if (nodeBase < 0 || nodes < 0 || nodes > INT32_MAX || !CheckObjectSection(r, static_cast<int32_t>(nodes)))
+    if (!CheckObjectSection(r, 0, false))
         return 0;
     ReadObjects(layer, position, nodeBase, bigEndian, keepIdentity);
     return 1;

@@ -70,8 +70,8 @@ int Model_IsEmpty();
 
 // Facet section (host order), used by the undo journal. Facet_BlocToLayer reads a section of `length` bytes
 // into a layer that has no facets and answers the end of what it read; null, the layer left without facets,
-// when the section is damaged (counts its bytes do not hold, a polygon of more than FACET_MAXNODES nodes, a
-// node the layer does not have) or memory fails.
+// when the section is damaged (counts its bytes do not hold, a polygon of more than FACET_MAXNODES nodes) or
+// memory fails. Node words are taken as recorded.
 int Facet_GetSizeOfBloc(const LAYER* layer);
 void Facet_LayerToBloc(const LAYER* layer, uint8_t** position);
 uint8_t* Facet_BlocToLayer(LAYER* layer, uint8_t** position, size_t length);
@@ -83,7 +83,7 @@ void Object_LayerToBloc(const LAYER* layer, uint8_t** position, const int32_t* r
 void Object_LayerToBlocForSaving(const LAYER* layer, uint8_t** position, const int32_t* renumber,
                                  uint8_t selectionOnly);
 // Reads an object section of `length` bytes whose node indices start at nodeBase of the layer's nodes: 1 and
-// the position past it; 0, nothing read, when the section is damaged.
+// the position past it; 0, nothing read, when its counts do not fit its bytes. Indices are taken as recorded.
 int Object_BlocToLayer(LAYER* layer, uint8_t** position, size_t length, int nodeBase, int16_t file, int bigEndian,
                        uint8_t keepIdentity);
 void Object_SkipBloc(uint8_t** position, int16_t file, int bigEndian);

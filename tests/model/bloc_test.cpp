@@ -418,7 +418,8 @@ TEST_F(BlocTest, FacetSectionRoutines)
     EXPECT_EQ(layer->iNbFacet, 0);
 }
 
-// Undo parts come from a journal on disk: a part whose counts its bytes do not hold is refused whole.
+// Undo parts come from a journal on disk: a part whose counts its bytes do not hold is refused whole (the count
+// times the record size overflowed 32 bits, and the read ran past the part).
 TEST_F(BlocTest, DamagedFacetAndObjectPartsAreRefused)
 {
     LAYER* layer = Rich(1, 0);
@@ -454,7 +455,6 @@ TEST_F(BlocTest, DamagedFacetAndObjectPartsAreRefused)
         {"negative count", 0, 0x80000000u, facets.size()},
         {"polygon list past the part", polygon + 44, 6, facets.size()},
         {"polygon past the largest facet", polygon + 44, FACET_MAXNODES + 1, facets.size()},
-        {"node the layer lacks", 4 + 44, 6, facets.size()},
         {"part cut short", 0, 3, facets.size() - 1},
         {"part without its count", 0, 3, 3},
     };
@@ -482,10 +482,13 @@ TEST_F(BlocTest, DamagedFacetAndObjectPartsAreRefused)
         put32(part, c.at, c.value);
         EXPECT_EQ(readObjects(part, c.length), -1) << c.what;
     }
-    // A node the layer does not have: the first object's first node.
-    std::vector<uint8_t> part = objects;
+    // Indices are restored as recorded, even those that name no node: undoing a repair brings them back.
+    std::vector<uint8_t> part = facets;
+    put32(part, 4 + 44, 6);
+    EXPECT_EQ(readFacets(part, part.size()), 3);
+    part = objects;
     put32(part, 4 + OBJECT_STOREDSIZE, 6);
-    EXPECT_EQ(readObjects(part, part.size()), -1);
+    EXPECT_EQ(readObjects(part, part.size()), 3);
 }
 
 TEST_F(BlocTest, LineTypesAndPensTheDocumentLacksAreClamped)
