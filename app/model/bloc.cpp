@@ -825,8 +825,10 @@ static void ReadObjects(LAYER* layer, uint8_t** position, int nodeBase, int bigE
     }
     const int rec = static_cast<int>(sizeof(OBJECT));
     int old = layer->iNbObject;
-    bool grown = layer->pObject ? AllocPtr2_(&layer->pObject, old * rec, (old + count) * rec)
-                                : AllocPtr2_(&layer->pObject, 0, (old + count) * rec);
+    const long long bytes = (static_cast<long long>(old) + count) * rec;
+    bool grown = Heap_FitsBlock(bytes) &&
+                 (layer->pObject ? AllocPtr2_(&layer->pObject, old * rec, static_cast<int>(bytes))
+                                 : AllocPtr2_(&layer->pObject, 0, static_cast<int>(bytes)));
     if (!grown) {
         *position = p;
         Object_SkipBloc(position, 0, bigEndian);
