@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "display/scene.h"
@@ -597,19 +598,14 @@ void Vector_SetSelectionVibility(int visible)
 
 namespace {
 
-// Edge tables: `width` neighbour slots per node, -1 free. A segment (a, b) is held once, in the row of a (as
-// b) or in the row of b (as a). The colour and hidden columns, when present, run beside the neighbour slots.
+// Edge tables: `width` neighbour slots per node, -1 free. A segment (a, b) is held in the row of a (as b) or in
+// the row of b (as a). The colour and hidden columns, when present, run beside the neighbour slots.
 struct EdgeTable {
-    EdgeTable(int w, int n, int32_t* table) : width(w), rows(n), slot(table) {}
     int width;
-    int rows;
     int32_t* slot;
     int16_t* colors = nullptr;
     uint8_t* hidden = nullptr;
-    // Breadth-first search state, one entry per row.
-    std::vector<int32_t> seen, from, fromSlot;
-    std::vector<int32_t> queue;
-    int32_t stamp = 0;
+    int rows = -1;   // the node count when known: entries outside it are never followed
 
     int FreeIn(int row) const
     {
@@ -633,81 +629,75 @@ struct EdgeTable {
         if (hidden)
             hidden[at] = static_cast<uint8_t>(hid);
     }
-    void Move(int to, int value, int fromAt)
-    {
-        Set(to, value, colors ? colors[fromAt] : 0, hidden ? hidden[fromAt] : 0);
-    }
-
-    // Places m in row n. A full row makes room by handing one of its entries (n, c) over to row c, which
-    // may hand one of its own on, and so on: the shortest such chain of at most kDepth rows is taken.
-    // Each row is looked at once per placement, so the cost is bounded by the rows within reach.
-    bool Place(int n, int m, int color, int hid)
-    {
-        constexpr int kDepth = 10;
-        int k = FreeIn(n);
-        if (k >= 0) {
-            Set(width * n + k, m, color, hid);
-            return true;
-        }
-        if (seen.empty()) {
-            seen.assign(static_cast<size_t>(rows), 0);
-            from.assign(static_cast<size_t>(rows), -1);
-            fromSlot.assign(static_cast<size_t>(rows), -1);
-        }
-        ++stamp;
-        queue.clear();
-        queue.push_back(n);
-        seen[static_cast<size_t>(n)] = stamp;
-        size_t levelEnd = queue.size();
-        int depth = 1;
-        for (size_t head = 0; head < queue.size() && depth < kDepth; ++head) {
-            int row = queue[head];
-            for (int s = 0; s < width; ++s) {
-                int c = slot[width * row + s];
-                if (c < 0 || c >= rows || seen[static_cast<size_t>(c)] == stamp)
-                    continue;
-                seen[static_cast<size_t>(c)] = stamp;
-                from[static_cast<size_t>(c)] = row;
-                fromSlot[static_cast<size_t>(c)] = s;
-                int free = FreeIn(c);
-                if (free >= 0) {
-                    // Along the chain back to n, each row takes over the entry that pointed at it.
-                    int at = width * c + free;
-                    for (int r = c; r != n;) {
-                        int p = from[static_cast<size_t>(r)];
-                        int pAt = width * p + fromSlot[static_cast<size_t>(r)];
-                        Move(at, p, pAt);
-                        at = pAt;
-                        r = p;
-                    }
-                    Set(at, m, color, hid);
-                    return true;
-                }
-                queue.push_back(c);
-            }
-            if (head + 1 == levelEnd) {
-                levelEnd = queue.size();
-                ++depth;
-            }
-        }
-        return false;
-    }
-
-    // One segment: a repeated one keeps the first entry's colour, and is hidden only when every copy is.
-    bool Add(int a, int b, int color, int hid)
-    {
-        int k = Find(a, b);
-        int at = k >= 0 ? width * a + k : -1;
-        if (at < 0 && (k = Find(b, a)) >= 0)
-            at = width * b + k;
-        if (at >= 0) {
-            if (hidden && !hid)
-                hidden[at] = 0;
-            return true;
-        }
-        return Place(a, b, color, hid) || Place(b, a, color, hid);
-    }
 };
+
+// The rows reached by one placement, each once, with the slot of the row it was reached from.
+struct Reached {
+    int32_t row;
+    int32_t parent;   // index in the list, -1 for the first row
+    int32_t slot;
+};
+
+// Places m in row n at depth d. A full row makes room by handing one of its entries (n, c) over to row c,
+// which may hand one of its own on, and so on down to depth 10: the shortest such chain is taken, its entries
+// moving with their colour and hidden value. Each row is looked at once per placement, so the cost is bounded
+// by the rows within reach, where following every chain of full rows cost 8^9 steps. Nothing changes on
+// failure.
+bool Place(EdgeTable& t, int n, int m, int color, int hid, int depth)
+{
+    constexpr int kDepth = 10;
+    int k = t.FreeIn(n);
+    if (k >= 0) {
+        t.Set(t.width * n + k, m, color, hid);
+        return true;
+    }
+    std::vector<Reached> reached{{n, -1, -1}};
+    std::unordered_set<int32_t> seen{n};
+    size_t levelEnd = 1;
+    for (size_t head = 0; head < reached.size() && depth < kDepth; ++head) {
+        const int row = reached[head].row;
+        for (int s = 0; s < t.width; ++s) {
+            const int c = t.slot[t.width * row + s];
+            if (c < 0 || (t.rows >= 0 && c >= t.rows) || !seen.insert(c).second)
+                continue;
+            reached.push_back({c, static_cast<int32_t>(head), s});
+            const int free = t.FreeIn(c);
+            if (free < 0)
+                continue;
+            // Along the chain back to n, each row takes over the entry that pointed at it.
+            int at = t.width * c + free;
+            for (size_t i = reached.size() - 1; reached[i].parent >= 0; i = static_cast<size_t>(reached[i].parent)) {
+                const Reached& r = reached[i];
+                const int from = t.width * reached[static_cast<size_t>(r.parent)].row + r.slot;
+                t.Set(at, reached[static_cast<size_t>(r.parent)].row, t.colors ? t.colors[from] : 0,
+                      t.hidden ? t.hidden[from] : 0);
+                at = from;
+            }
+            t.Set(at, m, color, hid);
+            return true;
+        }
+        if (head + 1 == levelEnd) {
+            levelEnd = reached.size();
+            ++depth;
+        }
+    }
+    return false;
+}
+
+// One segment: a repeated one shares the first one's entry and colour, and is hidden only when every copy is.
+bool Add(EdgeTable& t, int a, int b, int color, int hid)
+{
+    int k = t.Find(a, b);
+    int at = k >= 0 ? t.width * a + k : -1;
+    if (at < 0 && (k = t.Find(b, a)) >= 0)
+        at = t.width * b + k;
+    if (at >= 0) {
+        if (t.hidden && !hid)
+            t.hidden[at] = 0;
+        return true;
+    }
+    return Place(t, a, b, color, hid, 1) || Place(t, b, a, color, hid, 1);
+}
 
 int32_t* MakeTable(int slot, int width, int16_t** outColors, uint8_t** outHidden)
 {
@@ -718,7 +708,8 @@ int32_t* MakeTable(int slot, int width, int16_t** outColors, uint8_t** outHidden
     if (n <= 0 || bytes > INT_MAX || !AllocPtr2_(&table, 0, static_cast<int>(bytes)))
         return nullptr;
     std::memset(table, 0xff, static_cast<size_t>(bytes));
-    EdgeTable t(width, n, table);
+    EdgeTable t{width, table};
+    t.rows = n;
     auto release = [&] {
         AllocPtr2_(&table, 0, 0);
         if (t.colors)
@@ -737,7 +728,7 @@ int32_t* MakeTable(int slot, int width, int16_t** outColors, uint8_t** outHidden
             continue;
         int color = (v.dwStyle & VEC_EXPLICIT) ? static_cast<int>((v.dwStyle >> 8) & 0xff) : layer->iColor;
         int hid = (v.dwStyle & VEC_HIDDEN) ? 1 : 0;
-        if (!t.Add(v.iNode1, v.iNode2, color, hid)) {
+        if (!Add(t, v.iNode1, v.iNode2, color, hid)) {
             MessageBox(hwndMain, LS(180), LS(7), 0x21);
             return release();
         }
@@ -750,6 +741,19 @@ int32_t* MakeTable(int slot, int width, int16_t** outColors, uint8_t** outHidden
 }
 
 }  // namespace
+
+int Vector_OldFashionVectorFindPlace(int32_t* table, int n, int m, int color, int16_t* colors, int hidden,
+                                     uint8_t* hiddenTable, int depth)
+{
+    EdgeTable t{8, table, colors, hiddenTable};
+    return Place(t, n, m, color, hidden, depth) ? 1 : 0;
+}
+
+int Vector_OldFashionVectorFindPlace4Entries(int32_t* table, int n, int m, int depth)
+{
+    EdgeTable t{4, table};
+    return Place(t, n, m, 0, 0, depth) ? 1 : 0;
+}
 
 int32_t* Vector_OldFashionVectorMakeTable(int slot, int16_t** outColors, uint8_t** outHidden)
 {

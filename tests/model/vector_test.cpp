@@ -181,6 +181,40 @@ TEST_F(VectorTest, EdgeTableRelocatesAndKeepsColours)
     AllocPtr2_(&t4, 0, 0);
 }
 
+TEST(EdgeTablePlacement, ChainsOfFullRowsOnTablesOfTheirOwn)
+{
+    // Rows 0 and 1 full, row 2 with room: 9 goes into row 0, whose first entry moves to row 1, whose first moves
+    // to row 2.
+    int32_t table[3 * 4] = {1, 1, 1, 1, 2, 2, 2, 2, -1, -1, -1, -1};
+    ASSERT_EQ(Vector_OldFashionVectorFindPlace4Entries(table, 0, 9, 1), 1);
+    const int32_t placed[3 * 4] = {9, 1, 1, 1, 0, 2, 2, 2, 1, -1, -1, -1};
+    EXPECT_EQ(std::memcmp(table, placed, sizeof table), 0);
+    // A full row at depth 10 has no chain left; rows that only point at each other have no room: either way
+    // nothing changes.
+    EXPECT_EQ(Vector_OldFashionVectorFindPlace4Entries(table, 0, 7, 10), 0);
+    int32_t closed[2 * 4] = {1, 1, 1, 1, 0, 0, 0, 0};
+    const int32_t before[2 * 4] = {1, 1, 1, 1, 0, 0, 0, 0};
+    EXPECT_EQ(Vector_OldFashionVectorFindPlace4Entries(closed, 0, 1, 1), 0);
+    EXPECT_EQ(std::memcmp(closed, before, sizeof closed), 0);
+    // The 8-slot placement carries colours and hidden values with the entries it moves.
+    int32_t t8[2 * 8];
+    int16_t colors[2 * 8] = {};
+    uint8_t hidden[2 * 8] = {};
+    for (int k = 0; k < 8; ++k) {
+        t8[k] = 1;
+        colors[k] = static_cast<int16_t>(10 + k);
+        hidden[k] = k == 0;
+        t8[8 + k] = -1;
+    }
+    ASSERT_EQ(Vector_OldFashionVectorFindPlace(t8, 0, 5, 42, colors, 0, hidden, 1), 1);
+    EXPECT_EQ(t8[0], 5);
+    EXPECT_EQ(colors[0], 42);
+    EXPECT_EQ(hidden[0], 0);
+    EXPECT_EQ(t8[8], 0);
+    EXPECT_EQ(colors[8], 10);
+    EXPECT_EQ(hidden[8], 1);
+}
+
 // Segments written straight into the layer, repeats included, as pasted node text brings them.
 static void PutSegment(LAYER* layer, int a, int b, uint32_t style)
 {
