@@ -67,7 +67,7 @@ bool HitPolygon(const LAYER* layer, const FACET* f, int h, int v)
     for (int i = 0, j = n - 1; i < n; j = i++) {
         const SCREENPOINT &a = points[static_cast<size_t>(i)], &b = points[static_cast<size_t>(j)];
         if ((a.v > y) != (b.v > y)) {
-            double cross = a.h + (y - a.v) * (b.h - a.h) / static_cast<double>(b.v - a.v);
+            double cross = a.h + (y - a.v) * (static_cast<double>(b.h) - a.h) / (static_cast<double>(b.v) - a.v);
             if (x < cross)
                 inside = !inside;
         }

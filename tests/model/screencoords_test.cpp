@@ -1,11 +1,14 @@
 // Screen coordinates of far nodes (a document may hold coordinates of 1e25 and more): every conversion to a
 // window integer is held to the integer's range instead of overflowing.
 #include "fixture.h"
+#include "../view/fixture.h"
 
 #include <climits>
 #include <cmath>
 #include <limits>
 
+#include "model/facet.h"
+#include "model/facetsearch.h"
 #include "model/vector.h"
 #include "model/xmath.h"
 #include "view/extrema.h"
@@ -69,4 +72,28 @@ TEST_F(ScreenCoordTest, FarRayKeepsItsDirection)
     EXPECT_EQ(y1, 5);
     EXPECT_EQ(x2, 1000);
     EXPECT_NEAR(y2, 5 + (1000 - 10) / 2.0, 1.0);
+}
+
+class FarDocumentTest : public ViewTest {};
+
+TEST_F(FarDocumentTest, FarNodesProjectAndBoxInEveryView)
+{
+    // Coordinates a document may hold: far beyond any window once projected at 40 pixels a unit.
+    LAYER* l = LayerWithNodes(0, {{1e25f, 1e25f, 1e25f}, {-1e25f, 3e38f, -3e38f}, {0, 0, 0}, {1, 1, 1}});
+    ASSERT_EQ(Facet_Add(l, 1, 1, 3, 0, 1, 2, 0, nullptr, 0, 0), 1);
+    for (int view : {1, 2, 3, 4, 5}) {
+        iLastShow = view;
+        Model_InitXYZ();
+        Project();
+        Model_CalculLayerImageExtrema(l);
+        if (l->screenBox[0] != INT_MAX) {
+            EXPECT_LE(l->screenBox[0], l->screenBox[1]) << view;
+            EXPECT_LE(l->screenBox[2], l->screenBox[3]) << view;
+        }
+        MODELRECT r{};
+        Model_CalculGroupImageExtrema(&r, &rectDrawWin);
+        EXPECT_LE(r.left, r.right) << view;
+        int slot, facet;
+        Facet_Search(400, 300, &slot, &facet);
+    }
 }
