@@ -60,7 +60,8 @@ void CheckFacets(LAYER* layer)
     Facet_LayerToBloc(layer, &p);
     Facet_DisposeHandle(layer);
     p = again.data();
-    if (Facet_BlocToLayer(layer, &p, again.size()) != again.data() + again.size())
+    const uint8_t* end = Facet_BlocToLayer(layer, &p, again.size());
+    if (end != again.data() + (layer->iNbFacet ? again.size() : 0))
         __builtin_trap();
 }
 

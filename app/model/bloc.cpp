@@ -365,7 +365,7 @@ uint8_t* Facet_BlocToLayer(LAYER* layer, uint8_t** position, size_t length)
     }
     layer->iNbFacet = 0;
     if (count == 0)
-        return start + 4;
+        return start;
     if (!Facet_AddNb(layer, count))
         return nullptr;
     p = start + 4;

@@ -69,7 +69,8 @@ void Model_BlocGetFirstNodeCoord(const int32_t* bloc, float* x, float* y, float*
 int Model_IsEmpty();
 
 // Facet section (host order), used by the undo journal. Facet_BlocToLayer reads a section of `length` bytes
-// into a layer that has no facets and answers the end of what it read; null, the layer left without facets,
+// into a layer that has no facets, sets the layer's facet count, and answers the end of what it read (the count
+// word itself for an empty section); null, the layer left without facets,
 // when the section is damaged (counts its bytes do not hold, a polygon of more than FACET_MAXNODES nodes) or
 // memory fails. Node words are taken as recorded.
 int Facet_GetSizeOfBloc(const LAYER* layer);

@@ -414,7 +414,7 @@ TEST_F(BlocTest, FacetSectionRoutines)
     Facet_DisposeHandle(layer);
     uint32_t zero = 0;
     uint8_t* z = reinterpret_cast<uint8_t*>(&zero);
-    EXPECT_EQ(Facet_BlocToLayer(layer, &z, 4), z + 4);
+    EXPECT_EQ(Facet_BlocToLayer(layer, &z, 4), z);
     EXPECT_EQ(layer->iNbFacet, 0);
 }
 
