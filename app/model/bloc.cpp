@@ -912,6 +912,8 @@ static void TransformNodes(NODE* nodes, int count, const BLOCPARAM* param)
 {
     const float tx = param->translation.x, ty = param->translation.y, tz = param->translation.z;
     if (!param->transform) {
+        if (tx == 0 && ty == 0 && tz == 0)
+            return;
         for (int i = 0; i < count; ++i) {
             nodes[i].x += tx;
             nodes[i].y += ty;
