@@ -18,7 +18,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzStart("fuzz_nodetext");
-    if (size > (1 << 16))
+    // Pasting adds its segments one by one, each an exact resize of the vector array: under AddressSanitizer,
+    // whose reallocations always move, that is quadratic, so the text is kept to some seven hundred lines.
+    if (size > (1 << 14))
         return 0;
     LAY_InitTable();
     LAYER* layer = LAY_Create(1, 0, 0);
