@@ -1,8 +1,11 @@
 // Blocs of a large layer (10^6 nodes, 2·10^6 triangles) written and read back in host and big-endian order,
-// against a plain memcpy of the same bytes; and the hierarchy rebuild of 10^4 nested objects.
-// Throughput is reported as bytes_per_second (the bloc's size).
+// the read against a memcpy of the same bytes into fresh memory; and the hierarchy rebuild of 10^4 nested
+// objects. Throughput is reported as bytes_per_second (the bloc's size). The goal for the big-endian read is a
+// read_over_memcpy of 1.5 at most.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -91,43 +94,67 @@ void BM_BlocWrite(benchmark::State& state)
     state.SetLabel(big ? "big-endian" : "host order");
 }
 
-void BM_BlocRead(benchmark::State& state)
+// The read of the bloc into an emptied layer against a memcpy of the same bytes into fresh memory, taken in
+// turns within each iteration so that both see the same machine state. The iteration time is the read's; the
+// counters give both times and their ratio.
+void BM_BlocReadAgainstMemcpy(benchmark::State& state)
 {
+    using Clock = std::chrono::steady_clock;
     const bool big = state.range(0) != 0;
     int size = 0;
     int32_t* bloc = Written(big, &size);
-    LAYER* target = LAY_Create(2, 0, 0);
-    const uint32_t entry[] = {(2u << 16) | LAYERMAP_ALL};
+    constexpr int kTarget = 2;
+    LAYER* target = LAY_GetPtr(kTarget) ? LAY_GetPtr(kTarget) : LAY_Create(kTarget, 0, 0);
+    const uint32_t entry[] = {(uint32_t(kTarget) << 16) | LAYERMAP_ALL};
     LAYERMAP map{entry, 1};
+    double readSeconds = 0, copySeconds = 0;
+    int turn = 0;
     for (auto _ : state) {
-        BLOCPARAM param;
-        std::memset(&param, 0, sizeof param);
-        param.bloc = bloc;
-        param.keepObjectIdentity = 1;
-        param.keepDisplayCaches = 1;
-        param.referenceNode = -1;
-        if (!Model_FastBlocToLayer(&param, &map, 1, big, nullptr))
-            state.SkipWithError("the bloc was refused");
-        state.PauseTiming();
-        LAY_HandleDispose(target);
-        state.ResumeTiming();
+        auto read = [&] {
+            BLOCPARAM param;
+            std::memset(&param, 0, sizeof param);
+            param.bloc = bloc;
+            param.keepObjectIdentity = 1;
+            param.keepDisplayCaches = 1;
+            param.referenceNode = -1;
+            auto t0 = Clock::now();
+            int ok = Model_FastBlocToLayer(&param, &map, 1, big, nullptr);
+            double t = std::chrono::duration<double>(Clock::now() - t0).count();
+            if (!ok || target->iNbFacet != kFacets)
+                state.SkipWithError("the bloc was refused");
+            LAY_HandleDispose(target);
+            return t;
+        };
+        auto copy = [&] {
+            auto t0 = Clock::now();
+            void* fresh = std::malloc(static_cast<size_t>(size));
+            std::memcpy(fresh, bloc, static_cast<size_t>(size));
+            benchmark::DoNotOptimize(fresh);
+            benchmark::ClobberMemory();
+            double t = std::chrono::duration<double>(Clock::now() - t0).count();
+            std::free(fresh);
+            return t;
+        };
+        double r, c;
+        if (turn++ & 1) {
+            c = copy();
+            r = read();
+        } else {
+            r = read();
+            c = copy();
+        }
+        readSeconds += r;
+        copySeconds += c;
+        state.SetIterationTime(r);
     }
+    LAY_Delete(target, 0);
     AllocPtr2_(&bloc, 0, 0);
+    const double n = static_cast<double>(state.iterations());
+    state.counters["read_ms"] = 1000 * readSeconds / n;
+    state.counters["memcpy_ms"] = 1000 * copySeconds / n;
+    state.counters["read_over_memcpy"] = readSeconds / copySeconds;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size);
     state.SetLabel(big ? "big-endian" : "host order");
-}
-
-void BM_MemcpySameBytes(benchmark::State& state)
-{
-    int size = 0;
-    int32_t* bloc = Written(false, &size);
-    std::vector<uint8_t> copy(static_cast<size_t>(size));
-    for (auto _ : state) {
-        std::memcpy(copy.data(), bloc, static_cast<size_t>(size));
-        benchmark::ClobberMemory();
-    }
-    AllocPtr2_(&bloc, 0, 0);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size);
 }
 
 // 10^4 objects nested four to a father: each leaf holds three nodes of its own, each father the union of its
@@ -171,8 +198,7 @@ void BM_HierarchyRebuild(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_BlocWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_BlocRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_MemcpySameBytes)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BlocReadAgainstMemcpy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_HierarchyRebuild)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

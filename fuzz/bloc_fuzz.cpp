@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "fuzz_common.h"
 #include "model/bloc.h"
 #include "model/bloc_legacy.h"
 #include "model/facet.h"
@@ -25,34 +26,7 @@ static int gSeedSize[2];
 static void MakeSeeds()
 {
     LAY_InitTable();
-    LAYER* layer = LAY_Create(2, 0, 0);
-    for (int i = 0; i < 6; ++i)
-        Node_AddLone(layer, static_cast<float>(i), static_cast<float>(i * i), 1, 0);
-    Vector_Add(layer, 0, 1, 0, nullptr, 0, 0);
-    Facet_Add(layer, 1, 5, 3, 0, 1, 2, 0, nullptr, 0, 0);
-    Facet_Add(layer, 1, 6, 4, 0, 1, 2, 3, nullptr, 0, 0);
-    uint32_t* poly = nullptr;
-    AllocPtr2_(&poly, 0, 20);
-    const uint32_t words[5] = {1, 2, 3, 4, 5};
-    std::memcpy(poly, words, sizeof words);
-    Facet_Add(layer, 1, 7, 5, 0, 0, 0, 0, poly, 0, 0);
-    int32_t* nodes = nullptr;
-    AllocPtr2_(&nodes, 0, 16);
-    for (int i = 0; i < 4; ++i)
-        nodes[i] = i;
-    OBJECT* o = Object_Add(layer, "Wall", nodes, 4, 0, 0, 0, 1);
-    int32_t v = 3;
-    ObjectDataBase_CreateField(&o->pData, "D", DBTYPE_DIRECTORY, nullptr, 0);
-    ObjectDataBase_CreateField(&o->pData, "D/n", DBTYPE_INT32, &v, 4);
-    ObjectDataBase_CreateField(&o->pData, "s", DBTYPE_STRING, "text", 0);
-    SNAP snap{SNAP_STOREDSIZE, "*i_snap", 0, 0, 1, 2};
-    o->pSnap = static_cast<SNAP*>(CloneMemoryBlock(&snap, sizeof snap));
-    o->iNbSnap = 1;
-    int32_t* child = nullptr;
-    AllocPtr2_(&child, 0, 8);
-    child[0] = 1;
-    child[1] = 2;
-    Object_Add(layer, "Part", child, 2, 0, 0, 0, 1);
+    LAYER* layer = FuzzSeedLayer(2);
     layer->wFlags |= LAYER_MARKED;
     gSeedSize[0] = Model_LayerToBloc(&gSeed[0], 0);
     layer->wFlags |= LAYER_MARKED;
@@ -61,17 +35,9 @@ static void MakeSeeds()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool ready = [] {
-        static int argc = 1;
-        static char name[] = "fuzz_bloc";
-        static char* argv[] = {name, nullptr};
-        plat::InitApplication(argc, argv);
-        plat::SetAlertResponder([](const plat::AlertSpec& spec) { return spec.defaultButton; });
-        MakeSeeds();
-        return true;
-    }();
-    (void)ready;
-    plat::TakeAlertRecord();  // the warnings of damaged input pile up in the record otherwise
+    FuzzStart("fuzz_bloc");
+    static bool seeded = (MakeSeeds(), true);
+    (void)seeded;
     if (size < 2 || size > (1 << 20))
         return 0;
     const uint8_t mode = data[0];

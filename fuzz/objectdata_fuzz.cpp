@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "documents/database.h"
+#include "fuzz_common.h"
 #include "model/heap.h"
 #include "model/objectdata.h"
 #include "platform/alerts.h"
@@ -12,16 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool ready = [] {
-        static int argc = 1;
-        static char name[] = "fuzz_objectdata";
-        static char* argv[] = {name, nullptr};
-        plat::InitApplication(argc, argv);
-        plat::SetAlertResponder([](const plat::AlertSpec& spec) { return spec.defaultButton; });
-        return true;
-    }();
-    (void)ready;
-    plat::TakeAlertRecord();  // the warnings of damaged input pile up in the record otherwise
+    FuzzStart("fuzz_objectdata");
     if (size < 2 || size > (1 << 20))
         return 0;
     const int n = static_cast<int>(size);

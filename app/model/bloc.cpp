@@ -4,6 +4,7 @@
 #include "panels/linestyle.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -128,13 +129,33 @@ static void FacetToStored(const FACET* f, uint8_t s[68], bool big)
 
 static void FacetFromStored(FACET* f, const uint8_t s[68], bool big)
 {
-    if (big) {
-        uint8_t copy[68];
-        std::memcpy(copy, s, 68);
-        Facet_ConvertEndian(f, copy, 1);
-    } else {
+    // Reading the big-endian form leaves the stored bytes as they are.
+    if (big)
+        Facet_ConvertEndian(f, const_cast<uint8_t*>(s), 1);
+    else
         Facet_FromHostStored(f, s);
+}
+
+// The host flag word of a stored facet, from its first two bytes.
+static uint16_t StoredFacetFlags(const uint8_t s[68], bool big)
+{
+    if (!big) {
+        uint16_t flags;
+        std::memcpy(&flags, s, 2);
+        return flags;
     }
+    // The big-endian low byte is a bit permutation: its 256 values are decoded once by the codec itself.
+    static const auto low = [] {
+        std::array<uint8_t, 256> t{};
+        for (int b = 0; b < 256; ++b) {
+            uint8_t rec[68] = {static_cast<uint8_t>(b)};
+            FACET f;
+            Facet_ConvertEndian(&f, rec, 1);
+            t[static_cast<size_t>(b)] = static_cast<uint8_t>(f.wFlags);
+        }
+        return t;
+    }();
+    return static_cast<uint16_t>(low[s[0]] | (s[1] << 8));
 }
 
 // ---- Sizes.
@@ -316,28 +337,57 @@ void Facet_LayerToBloc(const LAYER* layer, uint8_t** position)
     }
 }
 
-uint8_t* Facet_BlocToLayer(LAYER* layer, uint8_t** position)
+uint8_t* Facet_BlocToLayer(LAYER* layer, uint8_t** position, size_t length)
 {
-    uint8_t* p = *position;
-    int32_t count = static_cast<int32_t>(Get32(p, false));
-    if (count <= 0)
-        return p;
-    p += 4;
-    if (!AllocPtr2_(&layer->pFacet, 0, count * static_cast<int>(sizeof(FACET))))
-        return p;
-    for (int i = 0; i < count; ++i) {
+    uint8_t* const start = *position;
+    const uint8_t* const end = start + length;
+    auto left = [&](const uint8_t* at) { return static_cast<size_t>(end - at); };
+    if (length < 4)
+        return nullptr;
+    const int32_t count = static_cast<int32_t>(Get32(start, false));
+    if (count < 0 || static_cast<size_t>(count) > (length - 4) / 68)
+        return nullptr;
+    // The whole part is measured before anything is taken from it. The node words are restored as they were
+    // recorded, whatever they name: undoing a repair brings the damaged facets back.
+    const uint8_t* p = start + 4;
+    for (int32_t i = 0; i < count; ++i) {
+        if (left(p) < 68)
+            return nullptr;
+        uint16_t flags;
+        std::memcpy(&flags, p, 2);
+        p += 68;
+        if (flags & FACET_POLYGON) {
+            int32_t k = static_cast<int32_t>(Get32(p - 68 + 44, false));
+            if (k < 0 || k > FACET_MAXNODES || left(p) < 4 * static_cast<size_t>(k))
+                return nullptr;
+            p += 4 * static_cast<size_t>(k);
+        }
+    }
+    layer->iNbFacet = 0;
+    if (count == 0)
+        return start;
+    if (!Facet_AddNb(layer, count))
+        return nullptr;
+    p = start + 4;
+    for (int32_t i = 0; i < count; ++i) {
         FACET* f = &layer->pFacet[i];
         Facet_FromHostStored(f, p);
         p += 68;
         if (f->wFlags & FACET_POLYGON) {
             int k = f->poly.iNbNode;
             f->poly.pNodeList = nullptr;
-            if (k > 0 && AllocPtr2_(&f->poly.pNodeList, 0, k * 4))
+            if (k > 0 && !AllocPtr2_(&f->poly.pNodeList, 0, k * 4)) {
+                layer->iNbFacet = i;
+                Facet_DisposeHandle(layer);
+                return nullptr;
+            }
+            if (k > 0)
                 std::memcpy(f->poly.pNodeList, p, static_cast<size_t>(k) * 4);
-            p += 4 * (k > 0 ? k : 0);
+            p += 4 * static_cast<size_t>(k);
         }
     }
-    return p;
+    layer->iNbFacet = count;
+    return const_cast<uint8_t*>(p);
 }
 
 // ---- Writing blocs.
@@ -593,7 +643,9 @@ struct Reader {
 
 enum { kBlocOk = 0, kBlocBadCount, kBlocNoNodes, kBlocDamaged, kBlocNoLayer };
 
-static bool CheckObjectSection(Reader& r, int32_t nodes)
+// With indices set, every node, child and snap index must name a record of the section or of its nodes;
+// otherwise only the counts are measured against the bytes.
+static bool CheckObjectSection(Reader& r, int32_t nodes, bool indices = true)
 {
     if (!r.Has(4))
         return false;
@@ -615,14 +667,14 @@ static bool CheckObjectSection(Reader& r, int32_t nodes)
             return false;
         for (int32_t k = 0; k < o.iNbNode; ++k) {
             int32_t v = r.I();
-            if (v < 0 || v >= nodes)
+            if (indices && (v < 0 || v >= nodes))
                 return false;
         }
         if (!r.Has(4LL * o.iNbChild))
             return false;
         for (int32_t k = 0; k < o.iNbChild; ++k) {
             int32_t c = r.I();
-            if (c < 0 || c >= count || c == i)
+            if (indices && (c < 0 || c >= count || c == i))
                 return false;
         }
         if (hasData) {
@@ -641,8 +693,8 @@ static bool CheckObjectSection(Reader& r, int32_t nodes)
             if (r.big)
                 Object_SnapConvertIndian(&sn);
             r.p += 60;
-            if (sn.iOrigin < 0 || sn.iOrigin >= nodes || sn.iAxis < 0 || sn.iAxis >= nodes || sn.iPlane < 0 ||
-                sn.iPlane >= nodes)
+            if (indices && (sn.iOrigin < 0 || sn.iOrigin >= nodes || sn.iAxis < 0 || sn.iAxis >= nodes ||
+                            sn.iPlane < 0 || sn.iPlane >= nodes))
                 return false;
         }
     }
@@ -705,25 +757,24 @@ static int CheckBloc(const uint8_t* b, long long size, bool big, const LAYERMAP*
         int32_t facets = r.I();
         if (facets < 0 || !r.Has(68LL * facets))
             return kBlocDamaged;
+        // Only the shape and the node words are looked at: the read decodes the rest.
         for (int32_t f = 0; f < facets; ++f) {
             if (!r.Has(68))
                 return kBlocDamaged;
-            FACET rec;
-            FacetFromStored(&rec, r.p, big);
+            const uint16_t flags = StoredFacetFlags(r.p, big);
+            const uint8_t* words = r.p + 44;
+            int32_t k = (flags & FACET_TRIANGLE) ? 3 : 4;
             r.p += 68;
-            if (rec.wFlags & FACET_POLYGON) {
-                int32_t k = rec.poly.iNbNode;
+            if (flags & FACET_POLYGON) {
+                k = static_cast<int32_t>(Get32(words, big));
                 if (k < 0 || k > FACET_MAXNODES || !r.Has(4LL * k))
                     return kBlocDamaged;
-                for (int32_t j = 0; j < k; ++j)
-                    if ((static_cast<uint32_t>(r.I()) & NODEWORD_INDEX) >= static_cast<uint32_t>(nodes))
-                        return kBlocDamaged;
-            } else {
-                int corners = (rec.wFlags & FACET_TRIANGLE) ? 3 : 4;
-                for (int j = 0; j < corners; ++j)
-                    if ((rec.iNode[j] & NODEWORD_INDEX) >= static_cast<uint32_t>(nodes))
-                        return kBlocDamaged;
+                words = r.p;
+                r.p += 4LL * k;
             }
+            for (int32_t j = 0; j < k; ++j)
+                if ((Get32(words + 4 * j, big) & NODEWORD_INDEX) >= static_cast<uint32_t>(nodes))
+                    return kBlocDamaged;
         }
         if (!CheckObjectSection(r, nodes))
             return kBlocDamaged;
@@ -761,7 +812,8 @@ void Object_SkipBloc(uint8_t** position, int16_t, int bigEndian)
     *position = p;
 }
 
-void Object_BlocToLayer(LAYER* layer, uint8_t** position, int nodeBase, int16_t, int bigEndian, uint8_t keepIdentity)
+// Reads an object section that was checked before.
+static void ReadObjects(LAYER* layer, uint8_t** position, int nodeBase, int bigEndian, uint8_t keepIdentity)
 {
     bool big = bigEndian != 0;
     uint8_t* p = *position;
@@ -773,8 +825,10 @@ void Object_BlocToLayer(LAYER* layer, uint8_t** position, int nodeBase, int16_t,
     }
     const int rec = static_cast<int>(sizeof(OBJECT));
     int old = layer->iNbObject;
-    bool grown = layer->pObject ? AllocPtr2_(&layer->pObject, old * rec, (old + count) * rec)
-                                : AllocPtr2_(&layer->pObject, 0, (old + count) * rec);
+    const long long bytes = (static_cast<long long>(old) + count) * rec;
+    bool grown = Heap_FitsBlock(bytes) &&
+                 (layer->pObject ? AllocPtr2_(&layer->pObject, old * rec, static_cast<int>(bytes))
+                                 : AllocPtr2_(&layer->pObject, 0, static_cast<int>(bytes)));
     if (!grown) {
         *position = p;
         Object_SkipBloc(position, 0, bigEndian);
@@ -834,6 +888,17 @@ void Object_BlocToLayer(LAYER* layer, uint8_t** position, int nodeBase, int16_t,
     *position = p;
 }
 
+int Object_BlocToLayer(LAYER* layer, uint8_t** position, size_t length, int nodeBase, int16_t, int bigEndian,
+                       uint8_t keepIdentity)
+{
+    // As with facets, the indices are restored as they were recorded; the counts must fit the bytes.
+    Reader r{*position, *position + length, bigEndian != 0};
+    if (!CheckObjectSection(r, 0, false))
+        return 0;
+    ReadObjects(layer, position, nodeBase, bigEndian, keepIdentity);
+    return 1;
+}
+
 static LAYER* TargetLayer(BLOCPARAM* param, const LAYERMAP* map, int32_t number)
 {
     if (map)
@@ -847,6 +912,8 @@ static void TransformNodes(NODE* nodes, int count, const BLOCPARAM* param)
 {
     const float tx = param->translation.x, ty = param->translation.y, tz = param->translation.z;
     if (!param->transform) {
+        if (tx == 0 && ty == 0 && tz == 0)
+            return;
         for (int i = 0; i < count; ++i) {
             nodes[i].x += tx;
             nodes[i].y += ty;
@@ -987,8 +1054,9 @@ static int ReadSection(Reader& r, BLOCPARAM* param, const LAYERMAP* map, int opt
     if (facets > 0) {
         if (!Facet_AddNb(layer, facets))
             return 0;
+        const uint32_t shift = static_cast<uint32_t>(base);
         for (int32_t i = 0; i < facets; ++i) {
-            FACET f;
+            FACET& f = layer->pFacet[layer->iNbFacet];
             FacetFromStored(&f, r.p, big);
             r.p += 68;
             if (f.wFlags & FACET_POLYGON) {
@@ -998,15 +1066,16 @@ static int ReadSection(Reader& r, BLOCPARAM* param, const LAYERMAP* map, int opt
                     return 0;
                 for (int32_t j = 0; j < k; ++j) {
                     uint32_t w = static_cast<uint32_t>(r.I());
-                    f.poly.pNodeList[j] = (w & ~NODEWORD_INDEX) | ((w & NODEWORD_INDEX) + static_cast<uint32_t>(base));
+                    f.poly.pNodeList[j] = (w & ~NODEWORD_INDEX) | ((w & NODEWORD_INDEX) + shift);
                 }
-            } else {
+            } else if (shift) {
                 int corners = (f.wFlags & FACET_TRIANGLE) ? 3 : 4;
                 for (int j = 0; j < corners; ++j)
-                    f.iNode[j] = (f.iNode[j] & ~NODEWORD_INDEX) | ((f.iNode[j] & NODEWORD_INDEX) + static_cast<uint32_t>(base));
+                    f.iNode[j] = (f.iNode[j] & ~NODEWORD_INDEX) | ((f.iNode[j] & NODEWORD_INDEX) + shift);
             }
-            f.iColor = MapColour(param, f.iColor);
-            layer->pFacet[layer->iNbFacet++] = f;
+            if (param->transposeStyles)
+                f.iColor = MapColour(param, f.iColor);
+            ++layer->iNbFacet;
         }
         layer->wFlags |= LAYER_FACETSCHANGED;
         if (!param->keepDisplayCaches)
@@ -1019,7 +1088,7 @@ static int ReadSection(Reader& r, BLOCPARAM* param, const LAYERMAP* map, int opt
     if (param->skipObjects)
         Object_SkipBloc(&pos, 0, big);
     else
-        Object_BlocToLayer(layer, &pos, base, 0, big, param->keepObjectIdentity);
+        ReadObjects(layer, &pos, base, big, param->keepObjectIdentity);
     r.p = pos;
     r.I();  // the empty dimension section
     if (dimensionsRead)

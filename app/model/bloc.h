@@ -7,6 +7,7 @@
 // a polygon followed by its node words), the object section and the dimension section.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "model/model.h"
@@ -67,10 +68,14 @@ int Model_ClipBoardToBloc(void** block, uint32_t flavour);
 void Model_BlocGetFirstNodeCoord(const int32_t* bloc, float* x, float* y, float* z);
 int Model_IsEmpty();
 
-// Facet section (host order), used by the undo journal.
+// Facet section (host order), used by the undo journal. Facet_BlocToLayer reads a section of `length` bytes
+// into a layer that has no facets, sets the layer's facet count, and answers the end of what it read (the count
+// word itself for an empty section); null, the layer left without facets,
+// when the section is damaged (counts its bytes do not hold, a polygon of more than FACET_MAXNODES nodes) or
+// memory fails. Node words are taken as recorded.
 int Facet_GetSizeOfBloc(const LAYER* layer);
 void Facet_LayerToBloc(const LAYER* layer, uint8_t** position);
-uint8_t* Facet_BlocToLayer(LAYER* layer, uint8_t** position);
+uint8_t* Facet_BlocToLayer(LAYER* layer, uint8_t** position, size_t length);
 
 // Object section.
 int Object_GetSizeOfBloc(LAYER* layer, uint8_t selectionOnly, uint8_t noCountWord);
@@ -78,8 +83,10 @@ void Object_LayerToBloc(const LAYER* layer, uint8_t** position, const int32_t* r
                         uint8_t selectionOnly);
 void Object_LayerToBlocForSaving(const LAYER* layer, uint8_t** position, const int32_t* renumber,
                                  uint8_t selectionOnly);
-void Object_BlocToLayer(LAYER* layer, uint8_t** position, int nodeBase, int16_t file, int bigEndian,
-                        uint8_t keepIdentity);
+// Reads an object section of `length` bytes whose node indices start at nodeBase of the layer's nodes: 1 and
+// the position past it; 0, nothing read, when its counts do not fit its bytes. Indices are taken as recorded.
+int Object_BlocToLayer(LAYER* layer, uint8_t** position, size_t length, int nodeBase, int16_t file, int bigEndian,
+                       uint8_t keepIdentity);
 void Object_SkipBloc(uint8_t** position, int16_t file, int bigEndian);
 
 // Host-order 68-byte form of a facet (the big-endian form is Facet_ConvertEndian's).

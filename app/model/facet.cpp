@@ -43,21 +43,16 @@ static void Facet_LayerChanged(LAYER* layer)
 
 int Facet_AddNb(LAYER* layer, int n)
 {
-    if (n <= 0)
-        return 1;
-    int wanted = (layer->iNbFacet + n) * kFacet;
-    int have = layer->pFacet ? _msize(layer->pFacet) : 0;
-    if (wanted <= have)
-        return 1;
-    return AllocPtr2_(&layer->pFacet, have, wanted);
+    return Heap_Reserve(&layer->pFacet, layer->iNbFacet, n, kFacet);
 }
 
 // One more zeroed record at the end of the array (or a reserved one), counted.
 static FACET* AppendRecord(LAYER* layer, unsigned char reserved)
 {
     int have = layer->pFacet ? _msize(layer->pFacet) : 0;
-    if (!reserved || have < (layer->iNbFacet + 1) * kFacet) {
-        if (!AllocPtr2_(&layer->pFacet, layer->iNbFacet * kFacet, (layer->iNbFacet + 1) * kFacet))
+    const long long need = (static_cast<long long>(layer->iNbFacet) + 1) * kFacet;
+    if (!reserved || have < need) {
+        if (!Heap_FitsBlock(need) || !AllocPtr2_(&layer->pFacet, layer->iNbFacet * kFacet, static_cast<int>(need)))
             return nullptr;
     }
     FACET* f = &layer->pFacet[layer->iNbFacet++];
@@ -634,6 +629,11 @@ int Facet_InsertNewNode(FACET* f, int after, uint32_t word)
             }
         if (pos < 0)
             return 1;
+        // A facet holds at most FACET_MAXNODES nodes, as every reader of blocs and documents expects.
+        if (n >= FACET_MAXNODES) {
+            MessageBox(hwndMain, LS(497), LS(7), 33);
+            return 0;
+        }
         if (!AllocPtr2_(&f->poly.pNodeList, n * 4, (n + 1) * 4))
             return 0;
         list = f->poly.pNodeList;
@@ -693,10 +693,12 @@ void Facet_InsertNodeListInFacetList(LAYER* layer, const int32_t* facets, int nb
         int after = Facet_FindNodePairInFacet(f, a, b);
         if (after == a) {
             for (int i = nbNodes - 1; i >= 0; --i)
-                Facet_InsertNewNode(f, a, static_cast<uint32_t>(nodes[i]));
+                if (!Facet_InsertNewNode(f, a, static_cast<uint32_t>(nodes[i])))
+                    break;
         } else if (after == b) {
             for (int i = 0; i < nbNodes; ++i)
-                Facet_InsertNewNode(f, b, static_cast<uint32_t>(nodes[i]));
+                if (!Facet_InsertNewNode(f, b, static_cast<uint32_t>(nodes[i])))
+                    break;
         }
     }
     layer->wFlags |= LAYER_FACETSCHANGED;

@@ -9,6 +9,7 @@ extern double flPlanarityCoeff;      // degrees
 extern int iFacetAuto;
 extern unsigned char bFacetTriangle;
 
+// Room for n more facets; 0 after a report when memory fails or the array would pass the largest heap block.
 int Facet_AddNb(LAYER* layer, int n);
 int Facet_Add(LAYER* layer, unsigned char colorFlag, int color, int n, uint32_t n1, uint32_t n2, uint32_t n3,
               uint32_t n4, uint32_t* polygonList, unsigned char reserved, unsigned char reverse);
@@ -40,6 +41,8 @@ void Facet_SetAttributs(int kind, int value);
 void Facet_CloneAttributs(const FACET* source, FACET* target, unsigned char shape);
 
 int Facet_FindNodePairInFacet(const FACET* f, int a, int b);
+// 1 when inserted (or the node is not in the facet); 0 when memory fails or the facet has FACET_MAXNODES
+// nodes already (message 497).
 int Facet_InsertNewNode(FACET* f, int after, uint32_t word);
 void Facet_InsertNodeInFacetList(LAYER* layer, const int32_t* list, int count, int a, int b, int node);
 void Facet_InsertNodeListInFacetList(LAYER* layer, const int32_t* facets, int nbFacets, const int32_t* nodes,

@@ -36,17 +36,16 @@ int Facet_SetLayerVirtualFlag(LAYER* layer)
     if (slot < 0)
         return 0;
     uint8_t* hidden = nullptr;
-    int32_t* table = nullptr;
-    if (layer->iNbNode > 0) {
-        table = Vector_OldFashionVectorMakeTable(slot, nullptr, &hidden);
-        if (!table) {
-            if (hidden)
-                AllocPtr2_(&hidden, 0, 0);
-            return 0;
-        }
-    }
+    int32_t* table = layer->iNbNode > 0 ? Vector_OldFashionVectorMakeTable(slot, nullptr, &hidden) : nullptr;
+    if (!table)
+        return 0;
+    const int nodes = layer->iNbNode;
     for (int f = 0; f < layer->iNbFacet; ++f)
         ForEachEdge(layer, f, [&](uint32_t* word, int a, int b) {
+            if (a >= nodes || b >= nodes) {
+                SetBit(word, NODEWORD_VIRTUAL, true);
+                return;
+            }
             int match = -1;
             for (int k = 0; k < 8 && match < 0; ++k) {
                 if (table[8 * a + k] == b)

@@ -474,7 +474,7 @@ int FacetMerge_FacetMerge(LAYER* layer, int /*edge*/, int F, int G, int pathHead
         return 0;
     int j = nA - k - 1;
     int total = j + (nK - k - 1) + 2;
-    if (j < 0 || nK - k - 1 < 0 || total < 3)
+    if (j < 0 || nK - k - 1 < 0 || total < 3 || total > FACET_MAXNODES)
         return 0;
     // P0, the absorbed facet's nodes off the path, then the kept facet from Pk round to the node before P0.
     merged.resize(static_cast<size_t>(total));

@@ -50,12 +50,12 @@ bool HitPolygon(const LAYER* layer, const FACET* f, int h, int v)
     for (int i = 0; i < n; ++i) {
         const NODE& node = layer->pNode[words[i] & NODEWORD_INDEX];
         SCREENPOINT& p = points[static_cast<size_t>(i)];
-        p.h = static_cast<int>(node.xs);
-        p.v = static_cast<int>(node.ys);
-        if (p.v < box.top) box.top = static_cast<int16_t>(p.v);
-        if (p.h < box.left) box.left = static_cast<int16_t>(p.h);
-        if (p.v > box.bottom) box.bottom = static_cast<int16_t>(p.v);
-        if (p.h > box.right) box.right = static_cast<int16_t>(p.h);
+        p.h = Math_ClampToInt(node.xs);
+        p.v = Math_ClampToInt(node.ys);
+        if (p.v < box.top) box.top = Math_ClampToInt16(p.v);
+        if (p.h < box.left) box.left = Math_ClampToInt16(p.h);
+        if (p.v > box.bottom) box.bottom = Math_ClampToInt16(p.v);
+        if (p.h > box.right) box.right = Math_ClampToInt16(p.h);
     }
     Point pt;
     pt.h = static_cast<int16_t>(h);
@@ -67,7 +67,7 @@ bool HitPolygon(const LAYER* layer, const FACET* f, int h, int v)
     for (int i = 0, j = n - 1; i < n; j = i++) {
         const SCREENPOINT &a = points[static_cast<size_t>(i)], &b = points[static_cast<size_t>(j)];
         if ((a.v > y) != (b.v > y)) {
-            double cross = a.h + (y - a.v) * (b.h - a.h) / static_cast<double>(b.v - a.v);
+            double cross = a.h + (y - a.v) * (static_cast<double>(b.h) - a.h) / (static_cast<double>(b.v) - a.v);
             if (x < cross)
                 inside = !inside;
         }

@@ -86,6 +86,30 @@ int AllocPtr2_(void* ppOwner, int oldSize, int newSize)
     return 1;
 }
 
+int Heap_FitsBlock(long long size)
+{
+    if (size >= 0 && size <= INT32_MAX)
+        return 1;
+    char text[256];
+    std::snprintf(text, sizeof text, "Allocation de pointeur impossible (Taille= %lld)\n", size);
+    HeapReport(text);
+    return 0;
+}
+
+int Heap_Reserve(void* ppOwner, int count, int more, int record)
+{
+    if (more <= 0)
+        return 1;
+    const long long wanted = (static_cast<long long>(count > 0 ? count : 0) + more) * record;
+    void* block = *static_cast<void**>(ppOwner);
+    const int have = block ? _msize(block) : 0;
+    if (wanted <= have)
+        return 1;
+    if (!Heap_FitsBlock(wanted))
+        return 0;
+    return AllocPtr2_(ppOwner, have, static_cast<int>(wanted));
+}
+
 void* CloneMemoryBlock(const void* source, int count)
 {
     if (count <= 0) {

@@ -12,6 +12,14 @@
 // (reported; the owner is left as it was).
 int AllocPtr2_(void* ppOwner, int oldSize, int newSize);
 
+// 1 when a block of that many bytes can be asked for; 0 after a report when it passes the largest block.
+int Heap_FitsBlock(long long size);
+
+// Room for `more` records of `record` bytes after the first `count` ones of the block that *ppOwner holds (a new
+// block when it holds none); a block with room already is left as it is. 1 on success; 0 after a report when
+// memory fails or the records would not fit in one block.
+int Heap_Reserve(void* ppOwner, int count, int more, int record);
+
 // The size most recently requested for a sized heap block.
 int _msize(const void* block);
 

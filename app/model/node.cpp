@@ -18,6 +18,7 @@
 #include "windowing/sound.h"
 #include "windowing/statusbar.h"
 #include "windowing/strings.h"
+#include "model/xmath.h"
 
 int iNodeStyle = 2;
 NODERGB NodeRGBColor = {0xffff, 0, 0};
@@ -32,11 +33,7 @@ static void DropEye(LAYER* layer)
 // Room for count more records after the node count.
 static int ReserveNodes(LAYER* layer, int count)
 {
-    int wanted = (layer->iNbNode + count) * static_cast<int>(sizeof(NODE));
-    int have = layer->pNode ? _msize(layer->pNode) : 0;
-    if (wanted <= have)
-        return 1;
-    return AllocPtr2_(&layer->pNode, have, wanted);
+    return Heap_Reserve(&layer->pNode, layer->iNbNode, count, static_cast<int>(sizeof(NODE)));
 }
 
 int Node_AddNb(LAYER* layer, int count)
@@ -92,9 +89,9 @@ int Node_Del(LAYER* layer, int k, unsigned char status)
     if (!layer || k < 0 || k >= layer->iNbNode)
         return 1;
     if (LAY_Ok(layer)) {
-        int sx = static_cast<int>(layer->pNode[k].xs), sy = static_cast<int>(layer->pNode[k].ys);
-        MODELRECT around = {static_cast<int16_t>(sy - 3), static_cast<int16_t>(sx - 3), static_cast<int16_t>(sy + 3),
-                            static_cast<int16_t>(sx + 3)};
+        double sx = layer->pNode[k].xs, sy = layer->pNode[k].ys;
+        MODELRECT around = {Math_ClampToInt16(sy - 3), Math_ClampToInt16(sx - 3), Math_ClampToInt16(sy + 3),
+                            Math_ClampToInt16(sx + 3)};
         RedrawWindow(hwndDraw, &around, 0, RDW_INVALIDATE | 2);
     }
     if (layer->iNbNode == 1) {

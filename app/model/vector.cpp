@@ -1,8 +1,11 @@
 #include "model/vector.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
+#include <vector>
 
 #include "display/scene.h"
 #include "drawing/clipline.h"
@@ -19,6 +22,7 @@
 #include "windowing/msgbox.h"
 #include "windowing/strings.h"
 #include "windowing/window.h"
+#include "model/xmath.h"
 
 int32_t isav = 0, jsav = 0, iFirst = 0;
 unsigned char bLastRayFirstNode = 0;
@@ -28,13 +32,7 @@ static const int kVec = static_cast<int>(sizeof(VECTOR));
 
 int Vector_AddNb(LAYER* layer, int n)
 {
-    if (n <= 0)
-        return 1;
-    int wanted = (layer->iNbVector + n) * kVec;
-    int have = layer->pVector ? _msize(layer->pVector) : 0;
-    if (wanted <= have)
-        return 1;
-    return AllocPtr2_(&layer->pVector, have, wanted);
+    return Heap_Reserve(&layer->pVector, layer->iNbVector, n, kVec);
 }
 
 static void ApplyCurrentColors(uint32_t* style)
@@ -162,10 +160,21 @@ static bool MatchLayerAllowed(const LAYER* layer)
 static bool TestSegment(const NODE& a, const NODE& b, int x, int y)
 {
     int cx1, cy1, cx2, cy2;
-    if (!DRAW_ClipLineByRect(&rectDrawWin, static_cast<int>(a.xs), static_cast<int>(a.ys), static_cast<int>(b.xs),
-                             static_cast<int>(b.ys), &cx1, &cy1, &cx2, &cy2))
+    if (!DRAW_ClipLineByRect(&rectDrawWin, Math_ClampToInt(a.xs), Math_ClampToInt(a.ys), Math_ClampToInt(b.xs),
+                             Math_ClampToInt(b.ys), &cx1, &cy1, &cx2, &cy2))
         return false;
     return Vector_Match(x, y, cx1, cy1, cx2, cy2) != 0;
+}
+
+// The far end of a window ray from (x, y) along (dx, dy): far enough to leave any window, near enough that its
+// coordinates stay whole numbers of the int range, in the ray's own direction.
+static void RayEnd(double x, double y, double dx, double dy, int* ex, int* ey)
+{
+    double k = 100000.0, d = std::fmax(std::fabs(dx), std::fabs(dy));
+    if (d * k > 1e9)
+        k = 1e9 / d;
+    *ex = Math_ClampToInt(x + dx * k);
+    *ey = Math_ClampToInt(y + dy * k);
 }
 
 int Vector_Find(int x, int y, LAYER** outLayer, int* outNear, int* outFar, unsigned char resume, unsigned char mode)
@@ -225,10 +234,11 @@ int Vector_Find(int x, int y, LAYER** outLayer, int* outNear, int* outFar, unsig
 // The ray from a away from b, as a window segment clipped to the drawing window.
 static bool TestRay(const NODE& a, const NODE& b, int x, int y)
 {
-    float fx = a.xs + (a.xs - b.xs) * 100000.0f, fy = a.ys + (a.ys - b.ys) * 100000.0f;
+    int fx, fy;
+    RayEnd(a.xs, a.ys, double(a.xs) - b.xs, double(a.ys) - b.ys, &fx, &fy);
     int cx1, cy1, cx2, cy2;
-    if (!DRAW_ClipLineByRect(&rectDrawWin, static_cast<int>(a.xs), static_cast<int>(a.ys), static_cast<int>(fx),
-                             static_cast<int>(fy), &cx1, &cy1, &cx2, &cy2))
+    if (!DRAW_ClipLineByRect(&rectDrawWin, Math_ClampToInt(a.xs), Math_ClampToInt(a.ys), fx, fy, &cx1, &cy1, &cx2,
+                             &cy2))
         return false;
     return Vector_Match(x, y, cx1, cy1, cx2, cy2) != 0;
 }
@@ -266,9 +276,9 @@ int Vector_CalculRay(const NODE* F, const NODE* S, int* x1, int* y1, int* x2, in
                      const MODELRECT* rect)
 {
     if (!(flags & 1) && !(flags & 8)) {
-        float fx = F->xs + (S->xs - F->xs) * 100000.0f, fy = F->ys + (S->ys - F->ys) * 100000.0f;
-        return DRAW_ClipLineByRect(rect, static_cast<int>(S->xs), static_cast<int>(S->ys), static_cast<int>(fx),
-                                   static_cast<int>(fy), x1, y1, x2, y2);
+        int fx, fy;
+        RayEnd(F->xs, F->ys, double(S->xs) - F->xs, double(S->ys) - F->ys, &fx, &fy);
+        return DRAW_ClipLineByRect(rect, Math_ClampToInt(S->xs), Math_ClampToInt(S->ys), fx, fy, x1, y1, x2, y2);
     }
     float s[5] = {S->x, S->y, S->z, 0, 0};
     float p[5] = {F->x + (S->x - F->x) * 100000.0f, F->y + (S->y - F->y) * 100000.0f,
@@ -277,10 +287,10 @@ int Vector_CalculRay(const NODE* F, const NODE* S, int* x1, int* y1, int* x2, in
         return 0;
     Model_GetScreenCoord(s, nullptr, rect);
     Model_GetScreenCoord(p, nullptr, rect);
-    *x1 = static_cast<int>(std::lround(s[3]));
-    *y1 = static_cast<int>(std::lround(s[4]));
-    *x2 = static_cast<int>(std::lround(p[3]));
-    *y2 = static_cast<int>(std::lround(p[4]));
+    *x1 = Math_ClampToInt(std::round(s[3]));
+    *y1 = Math_ClampToInt(std::round(s[4]));
+    *x2 = Math_ClampToInt(std::round(p[3]));
+    *y2 = Math_ClampToInt(std::round(p[4]));
     return 1;
 }
 
@@ -586,113 +596,173 @@ void Vector_SetSelectionVibility(int visible)
     }
 }
 
+namespace {
+
+// Edge tables: `width` neighbour slots per node, -1 free. A segment (a, b) is held in the row of a (as b) or in
+// the row of b (as a). The colour and hidden columns, when present, run beside the neighbour slots.
+struct EdgeTable {
+    int width;
+    int32_t* slot;
+    int16_t* colors = nullptr;
+    uint8_t* hidden = nullptr;
+    int rows = -1;   // the node count when known: entries outside it are never followed
+
+    int FreeIn(int row) const
+    {
+        for (int k = 0; k < width; ++k)
+            if (slot[width * row + k] == -1)
+                return k;
+        return -1;
+    }
+    int Find(int row, int value) const
+    {
+        for (int k = 0; k < width; ++k)
+            if (slot[width * row + k] == value)
+                return k;
+        return -1;
+    }
+    void Set(int at, int value, int color, int hid)
+    {
+        slot[at] = value;
+        if (colors)
+            colors[at] = static_cast<int16_t>(color);
+        if (hidden)
+            hidden[at] = static_cast<uint8_t>(hid);
+    }
+};
+
+// The rows reached by one placement, each once, with the slot of the row it was reached from.
+struct Reached {
+    int32_t row;
+    int32_t parent;   // index in the list, -1 for the first row
+    int32_t slot;
+};
+
+// Places m in row n at depth d. A full row makes room by handing one of its entries (n, c) over to row c,
+// which may hand one of its own on, and so on down to depth 10: the shortest such chain is taken, its entries
+// moving with their colour and hidden value. Each row is looked at once per placement, so the cost is bounded
+// by the rows within reach, where following every chain of full rows cost 8^9 steps. Nothing changes on
+// failure.
+bool Place(EdgeTable& t, int n, int m, int color, int hid, int depth)
+{
+    constexpr int kDepth = 10;
+    int k = t.FreeIn(n);
+    if (k >= 0) {
+        t.Set(t.width * n + k, m, color, hid);
+        return true;
+    }
+    std::vector<Reached> reached{{n, -1, -1}};
+    std::unordered_set<int32_t> seen{n};
+    size_t levelEnd = 1;
+    for (size_t head = 0; head < reached.size() && depth < kDepth; ++head) {
+        const int row = reached[head].row;
+        for (int s = 0; s < t.width; ++s) {
+            const int c = t.slot[t.width * row + s];
+            if (c < 0 || (t.rows >= 0 && c >= t.rows) || !seen.insert(c).second)
+                continue;
+            reached.push_back({c, static_cast<int32_t>(head), s});
+            const int free = t.FreeIn(c);
+            if (free < 0)
+                continue;
+            // Along the chain back to n, each row takes over the entry that pointed at it.
+            int at = t.width * c + free;
+            for (size_t i = reached.size() - 1; reached[i].parent >= 0; i = static_cast<size_t>(reached[i].parent)) {
+                const Reached& r = reached[i];
+                const int from = t.width * reached[static_cast<size_t>(r.parent)].row + r.slot;
+                t.Set(at, reached[static_cast<size_t>(r.parent)].row, t.colors ? t.colors[from] : 0,
+                      t.hidden ? t.hidden[from] : 0);
+                at = from;
+            }
+            t.Set(at, m, color, hid);
+            return true;
+        }
+        if (head + 1 == levelEnd) {
+            levelEnd = reached.size();
+            ++depth;
+        }
+    }
+    return false;
+}
+
+// One segment: a repeated one shares the first one's entry and colour, and is hidden only when every copy is.
+bool Add(EdgeTable& t, int a, int b, int color, int hid)
+{
+    int k = t.Find(a, b);
+    int at = k >= 0 ? t.width * a + k : -1;
+    if (at < 0 && (k = t.Find(b, a)) >= 0)
+        at = t.width * b + k;
+    if (at >= 0) {
+        if (t.hidden && !hid)
+            t.hidden[at] = 0;
+        return true;
+    }
+    return Place(t, a, b, color, hid, 1) || Place(t, b, a, color, hid, 1);
+}
+
+int32_t* MakeTable(int slot, int width, int16_t** outColors, uint8_t** outHidden)
+{
+    const LAYER* layer = pLayer[slot];
+    const int n = layer->iNbNode;
+    const long long bytes = static_cast<long long>(n) * width * 4;
+    int32_t* table = nullptr;
+    if (n <= 0 || bytes > INT_MAX || !AllocPtr2_(&table, 0, static_cast<int>(bytes)))
+        return nullptr;
+    std::memset(table, 0xff, static_cast<size_t>(bytes));
+    EdgeTable t{width, table};
+    t.rows = n;
+    auto release = [&] {
+        AllocPtr2_(&table, 0, 0);
+        if (t.colors)
+            AllocPtr2_(&t.colors, 0, 0);
+        if (t.hidden)
+            AllocPtr2_(&t.hidden, 0, 0);
+        return nullptr;
+    };
+    if (outColors && !AllocPtr2_(&t.colors, 0, n * width * 2))
+        return release();
+    if (outHidden && !AllocPtr2_(&t.hidden, 0, n * width))
+        return release();
+    for (int i = 0; i < layer->iNbVector; ++i) {
+        const VECTOR& v = layer->pVector[i];
+        if (v.iNode1 < 0 || v.iNode1 >= n || v.iNode2 < 0 || v.iNode2 >= n)
+            continue;
+        int color = (v.dwStyle & VEC_EXPLICIT) ? static_cast<int>((v.dwStyle >> 8) & 0xff) : layer->iColor;
+        int hid = (v.dwStyle & VEC_HIDDEN) ? 1 : 0;
+        if (!Add(t, v.iNode1, v.iNode2, color, hid)) {
+            MessageBox(hwndMain, LS(180), LS(7), 0x21);
+            return release();
+        }
+    }
+    if (outColors)
+        *outColors = t.colors;
+    if (outHidden)
+        *outHidden = t.hidden;
+    return table;
+}
+
+}  // namespace
+
 int Vector_OldFashionVectorFindPlace(int32_t* table, int n, int m, int color, int16_t* colors, int hidden,
                                      uint8_t* hiddenTable, int depth)
 {
-    int32_t* row = table + 8 * n;
-    for (int k = 0; k < 8; ++k)
-        if (row[k] == -1) {
-            row[k] = m;
-            if (colors)
-                colors[8 * n + k] = static_cast<int16_t>(color);
-            if (hiddenTable)
-                hiddenTable[8 * n + k] = static_cast<uint8_t>(hidden);
-            return 1;
-        }
-    if (depth >= 10)
-        return 0;
-    for (int k = 0; k < 8; ++k) {
-        int c = row[k];
-        int oldColor = colors ? colors[8 * n + k] : 0;
-        int oldHidden = hiddenTable ? hiddenTable[8 * n + k] : 0;
-        if (Vector_OldFashionVectorFindPlace(table, c, n, oldColor, colors, oldHidden, hiddenTable, depth + 1)) {
-            row[k] = m;
-            if (colors)
-                colors[8 * n + k] = static_cast<int16_t>(color);
-            if (hiddenTable)
-                hiddenTable[8 * n + k] = static_cast<uint8_t>(hidden);
-            return 1;
-        }
-    }
-    return 0;
+    EdgeTable t{8, table, colors, hiddenTable};
+    return Place(t, n, m, color, hidden, depth) ? 1 : 0;
 }
 
 int Vector_OldFashionVectorFindPlace4Entries(int32_t* table, int n, int m, int depth)
 {
-    int32_t* row = table + 4 * n;
-    for (int k = 0; k < 4; ++k)
-        if (row[k] == -1) {
-            row[k] = m;
-            return 1;
-        }
-    if (depth >= 10)
-        return 0;
-    for (int k = 0; k < 4; ++k)
-        if (Vector_OldFashionVectorFindPlace4Entries(table, row[k], n, depth + 1)) {
-            row[k] = m;
-            return 1;
-        }
-    return 0;
+    EdgeTable t{4, table};
+    return Place(t, n, m, 0, 0, depth) ? 1 : 0;
 }
 
 int32_t* Vector_OldFashionVectorMakeTable(int slot, int16_t** outColors, uint8_t** outHidden)
 {
-    const LAYER* layer = pLayer[slot];
-    int n = layer->iNbNode;
-    int32_t* table = nullptr;
-    if (n <= 0 || !AllocPtr2_(&table, 0, n * 8 * 4))
-        return nullptr;
-    std::memset(table, 0xff, static_cast<size_t>(n) * 8 * 4);
-    int16_t* colors = nullptr;
-    uint8_t* hidden = nullptr;
-    if (outColors) {
-        if (!AllocPtr2_(&colors, 0, n * 8 * 2)) {
-            AllocPtr2_(&table, 0, 0);
-            return nullptr;
-        }
-        *outColors = colors;
-    }
-    if (outHidden) {
-        if (!AllocPtr2_(&hidden, 0, n * 8)) {
-            AllocPtr2_(&table, 0, 0);
-            return nullptr;
-        }
-        *outHidden = hidden;
-    }
-    for (int i = 0; i < layer->iNbVector; ++i) {
-        const VECTOR& v = layer->pVector[i];
-        int color = (v.dwStyle & VEC_EXPLICIT) ? static_cast<int>((v.dwStyle >> 8) & 0xff) : layer->iColor;
-        int hid = (v.dwStyle & VEC_HIDDEN) ? 1 : 0;
-        if (Vector_OldFashionVectorFindPlace(table, v.iNode1, v.iNode2, color, colors, hid, hidden, 1))
-            continue;
-        if (Vector_OldFashionVectorFindPlace(table, v.iNode2, v.iNode1, color, colors, hid, hidden, 1))
-            continue;
-        MessageBox(hwndMain, LS(180), LS(7), 0x21);
-        AllocPtr2_(&table, 0, 0);
-        return nullptr;
-    }
-    return table;
+    return MakeTable(slot, 8, outColors, outHidden);
 }
 
 int32_t* Vector_OldFashionVectorMakeTable4Entries(int slot)
 {
-    const LAYER* layer = pLayer[slot];
-    int n = layer->iNbNode;
-    int32_t* table = nullptr;
-    if (n <= 0 || !AllocPtr2_(&table, 0, n * 4 * 4))
-        return nullptr;
-    std::memset(table, 0xff, static_cast<size_t>(n) * 4 * 4);
-    for (int i = 0; i < layer->iNbVector; ++i) {
-        const VECTOR& v = layer->pVector[i];
-        if (Vector_OldFashionVectorFindPlace4Entries(table, v.iNode1, v.iNode2, 1))
-            continue;
-        if (Vector_OldFashionVectorFindPlace4Entries(table, v.iNode2, v.iNode1, 1))
-            continue;
-        MessageBox(hwndMain, LS(180), LS(7), 0x21);
-        AllocPtr2_(&table, 0, 0);
-        return nullptr;
-    }
-    return table;
+    return MakeTable(slot, 4, nullptr, nullptr);
 }
 
 int Vector_GetColorIndexFromColorTable(const int32_t* table, const int16_t* colors, int a, int b)

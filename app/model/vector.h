@@ -38,9 +38,15 @@ void Vector_ChangeStyle(LAYER* layer, int index);
 void Vector_SetSelectionFullStyle();
 void Vector_SetSelectionVibility(int visible);
 
-// Edge tables: 8 (or 4) int32 neighbour slots per node, -1 free; every vector held once.
+// Edge tables: 8 (or 4) int32 neighbour slots per node, -1 free; every segment held once, in the row of one of
+// its two nodes (repeated segments share the entry: the first one's colour, hidden only when all copies are).
+// Null after message 180 when a node's segments find no room within ten rows, or when memory fails.
 int32_t* Vector_OldFashionVectorMakeTable(int slot, int16_t** outColors, uint8_t** outHidden);
 int32_t* Vector_OldFashionVectorMakeTable4Entries(int slot);
+// Places m in row n of such a table (8 or 4 slots a row), starting at depth d: a full row hands one of its
+// entries on to the row at the entry's other end, along the shortest chain that ends in a row with room
+// within depth 10; the colour and hidden tables, when given, follow their entries. 1 when placed; 0, nothing
+// changed, otherwise.
 int Vector_OldFashionVectorFindPlace(int32_t* table, int n, int m, int color, int16_t* colors, int hidden,
                                      uint8_t* hiddenTable, int depth);
 int Vector_OldFashionVectorFindPlace4Entries(int32_t* table, int n, int m, int depth);

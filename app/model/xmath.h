@@ -2,7 +2,30 @@
 // current view, and Math_Intersection can ask the user.
 #pragma once
 
+#include <climits>
+#include <cstdint>
+
 #include "model/model.h"
+
+// A screen coordinate as an int: truncated toward zero as a cast is, but held to the int range (NaN gives 0),
+// since projected coordinates of far nodes pass any integer type.
+inline int Math_ClampToInt(double v)
+{
+    if (v != v)
+        return 0;
+    if (v <= static_cast<double>(INT_MIN))
+        return INT_MIN;
+    if (v >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    return static_cast<int>(v);
+}
+
+// The same, held to the 16-bit range of window rectangles.
+inline int16_t Math_ClampToInt16(double v)
+{
+    int i = Math_ClampToInt(v);
+    return static_cast<int16_t>(i < INT16_MIN ? INT16_MIN : i > INT16_MAX ? INT16_MAX : i);
+}
 
 XYZ* Math_VectorSub(XYZ* dst, const XYZ* a, const XYZ* b);
 void Math_VectorSub2(XYZD* dst, const XYZD* a, const XYZD* b);

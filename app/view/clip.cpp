@@ -7,6 +7,7 @@
 #include "model/heap.h"
 #include "model/layer.h"
 #include "viewpoints/pov.h"
+#include "model/xmath.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ int Model_LayerInCone(const LAYER* l, const MODELRECT* r, float cx, float cy)
     int minX = 32767, minY = 32767, maxX = -32768, maxY = -32768;
     for (auto& c : corners) {
         float k = (p->dwFlags & POV_FACADE) ? p->flFocal / p->flDistance : p->flFocal / c[2];
-        int x = int16_t(int(cx + c[0] * k)), y = int16_t(int(cy - c[1] * k));
+        int x = Math_ClampToInt16(cx + c[0] * k), y = Math_ClampToInt16(cy - c[1] * k);
         if (x < minX) minX = x;
         if (x > maxX) maxX = x;
         if (y < minY) minY = y;

@@ -10,6 +10,7 @@
 #include "panels/grid.h"
 #include "view/projection.h"
 #include "view/selection.h"
+#include "model/xmath.h"
 
 MODELEXTREMA globalModelExtrema = {};
 
@@ -130,10 +131,10 @@ void addDrawnNodesAndSegments(const LAYER* l, FloatBox& box)
 
 void widenRect(MODELRECT* r, int left, int top, int right, int bottom)
 {
-    if (left < r->left) r->left = int16_t(left);
-    if (top < r->top) r->top = int16_t(top);
-    if (right > r->right) r->right = int16_t(right);
-    if (bottom > r->bottom) r->bottom = int16_t(bottom);
+    if (left < r->left) r->left = Math_ClampToInt16(left);
+    if (top < r->top) r->top = Math_ClampToInt16(top);
+    if (right > r->right) r->right = Math_ClampToInt16(right);
+    if (bottom > r->bottom) r->bottom = Math_ClampToInt16(bottom);
 }
 
 }  // namespace
@@ -174,10 +175,10 @@ void Model_CalculLayerImageExtrema(LAYER* layer)
         layer->screenBox[0] = INT_MAX;
         return;
     }
-    layer->screenBox[0] = int(box.minX);
-    layer->screenBox[1] = int(box.maxX);
-    layer->screenBox[2] = int(box.minY);
-    layer->screenBox[3] = int(box.maxY);
+    layer->screenBox[0] = Math_ClampToInt(box.minX);
+    layer->screenBox[1] = Math_ClampToInt(box.maxX);
+    layer->screenBox[2] = Math_ClampToInt(box.minY);
+    layer->screenBox[3] = Math_ClampToInt(box.maxY);
 }
 
 void Model_CalculLayerExtrema(LAYER* layer)
@@ -285,10 +286,10 @@ int Model_CalculSelectionImageExtrema(MODELRECT* out)
     }
     if (box.minX == kBig)
         return 0;
-    out->top = int16_t(int(box.minY));
-    out->left = int16_t(int(box.minX));
-    out->bottom = int16_t(int(box.maxY));
-    out->right = int16_t(int(box.maxX));
+    out->top = Math_ClampToInt16(box.minY);
+    out->left = Math_ClampToInt16(box.minX);
+    out->bottom = Math_ClampToInt16(box.maxY);
+    out->right = Math_ClampToInt16(box.maxX);
     return 1;
 }
 
@@ -319,7 +320,7 @@ int Model_CalculGroupImageExtrema(MODELRECT* out, const MODELRECT* viewRect)
         c[YY] = flGridOrg[YY] + ((i & 2) ? flGridSize[YY] : 0.0f);
         c[ZZ] = flThirdCote[p];
         Model_GetScreenCoord(c, nullptr, viewRect);
-        int x = int(c[3]), y = int(c[4]);
+        int x = Math_ClampToInt(c[3]), y = Math_ClampToInt(c[4]);
         widenRect(out, x, y, x, y);
     }
     return 0;

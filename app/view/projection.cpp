@@ -20,6 +20,7 @@
 #include "viewpoints/pov.h"
 #include "windowing/sound.h"
 #include "windowing/strings.h"
+#include "model/xmath.h"
 
 int iLastShow = 1;
 int iLastLastShow = 0;
@@ -241,10 +242,10 @@ void Model_FillImageStructures(int F, float a, float b, unsigned char camera, co
         Model_DisposePriorityList();
 
     if (camera) {
-        ViewRect2D.top = int16_t(int(b - p->flFocal * p->flTanV));
-        ViewRect2D.left = int16_t(int(a - p->flFocal * p->flTanH));
-        ViewRect2D.bottom = int16_t(int(b + p->flFocal * p->flTanV));
-        ViewRect2D.right = int16_t(int(a + p->flFocal * p->flTanH));
+        ViewRect2D.top = Math_ClampToInt16(b - p->flFocal * p->flTanV);
+        ViewRect2D.left = Math_ClampToInt16(a - p->flFocal * p->flTanH);
+        ViewRect2D.bottom = Math_ClampToInt16(b + p->flFocal * p->flTanV);
+        ViewRect2D.right = Math_ClampToInt16(a + p->flFocal * p->flTanH);
         bool perspective = iLastShow == 4;
         bool parallel = (p->dwFlags & POV_FACADE) != 0;
         for (int s = 0; s <= iLastLayer; ++s) {

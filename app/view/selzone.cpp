@@ -24,7 +24,7 @@ namespace {
 bool regionContains(const ZONEREGION* r, float fx, float fy)
 {
     // Even-odd rule over the polygon, with the point's coordinates truncated to whole pixels.
-    double x = int(fx), y = int(fy);
+    double x = std::trunc(fx), y = std::trunc(fy);
     bool inside = false;
     for (int i = 0, j = r->count - 1; i < r->count; j = i++) {
         double xi = r->xy[2 * i], yi = r->xy[2 * i + 1], xj = r->xy[2 * j], yj = r->xy[2 * j + 1];

@@ -633,18 +633,16 @@ void UNDO_UndoToLayer(UNDOBLOCK* b, unsigned char restoreCurrent)
         Object_DisposeHandle(&l->pObject, &l->iNbObject);
         if (!b->objects.empty()) {
             uint8_t* p = b->objects.data();
-            Object_BlocToLayer(l, &p, 0, 0, 0, 1);
+            Object_BlocToLayer(l, &p, b->objects.size(), 0, 0, 0, 1);
         }
         if (l == pLayerCur)
             ObjectManager_ResetNeeded(0xffff);
     }
     if (m & UNDO_FACETS) {
         Facet_DisposeHandle(l);
-        if (b->facets.size() >= 4) {
-            int32_t count = getI32(b->facets.data());
+        if (!b->facets.empty()) {
             uint8_t* p = b->facets.data();
-            Facet_BlocToLayer(l, &p);
-            l->iNbFacet = (count > 0 && l->pFacet) ? count : 0;
+            Facet_BlocToLayer(l, &p, b->facets.size());
         }
         Model_DisposePriorityList();
         if (l == pLayerCur)

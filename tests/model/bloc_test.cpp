@@ -406,15 +406,89 @@ TEST_F(BlocTest, FacetSectionRoutines)
     Facet_LayerToBloc(layer, &p);
     EXPECT_EQ(p, buffer.data());
     Facet_DisposeHandle(layer);
-    layer->iNbFacet = 0;
     uint8_t* q = buffer.data();
-    uint8_t* end = Facet_BlocToLayer(layer, &q);
+    uint8_t* end = Facet_BlocToLayer(layer, &q, buffer.size());
     EXPECT_EQ(end, buffer.data() + buffer.size());
-    layer->iNbFacet = 3;
+    EXPECT_EQ(layer->iNbFacet, 3);
     EXPECT_EQ(Take(layer).facets, before.facets);
+    Facet_DisposeHandle(layer);
     uint32_t zero = 0;
     uint8_t* z = reinterpret_cast<uint8_t*>(&zero);
-    EXPECT_EQ(Facet_BlocToLayer(layer, &z), reinterpret_cast<uint8_t*>(&zero));
+    EXPECT_EQ(Facet_BlocToLayer(layer, &z, 4), z);
+    EXPECT_EQ(layer->iNbFacet, 0);
+}
+
+// Undo parts come from a journal on disk: a part whose counts its bytes do not hold is refused whole (the count
+// times the record size overflowed 32 bits, and the read ran past the part).
+TEST_F(BlocTest, DamagedFacetAndObjectPartsAreRefused)
+{
+    LAYER* layer = Rich(1, 0);
+    std::vector<uint8_t> facets(static_cast<size_t>(Facet_GetSizeOfBloc(layer)));
+    uint8_t* p = facets.data();
+    Facet_LayerToBloc(layer, &p);
+    std::vector<uint8_t> objects(static_cast<size_t>(Object_GetSizeOfBloc(layer, 0, 0)));
+    p = objects.data();
+    Object_LayerToBloc(layer, &p, nullptr, 0, 0);
+    ASSERT_EQ(p, objects.data() + objects.size());
+    Facet_DisposeHandle(layer);
+    Object_DisposeHandle(&layer->pObject, &layer->iNbObject);
+
+    auto put32 = [](std::vector<uint8_t>& b, size_t at, uint32_t v) { std::memcpy(b.data() + at, &v, 4); };
+    auto readFacets = [&](std::vector<uint8_t> part, size_t length) {
+        uint8_t* q = part.data();
+        uint8_t* end = Facet_BlocToLayer(layer, &q, length);
+        int read = layer->iNbFacet;
+        Facet_DisposeHandle(layer);
+        return end ? read : -1;
+    };
+    EXPECT_EQ(readFacets(facets, facets.size()), 3);
+    const size_t polygon = 4 + 2 * 68;   // the third facet: a polygon of 5 nodes
+    struct Case {
+        const char* what;
+        size_t at;
+        uint32_t value;
+        size_t length;
+    };
+    const Case facetCases[] = {
+        {"count past the part", 0, 4, facets.size()},
+        {"count whose byte size overflows", 0, 0x7fffffff, facets.size()},
+        {"negative count", 0, 0x80000000u, facets.size()},
+        {"polygon list past the part", polygon + 44, 6, facets.size()},
+        {"polygon past the largest facet", polygon + 44, FACET_MAXNODES + 1, facets.size()},
+        {"part cut short", 0, 3, facets.size() - 1},
+        {"part without its count", 0, 3, 3},
+    };
+    for (const Case& c : facetCases) {
+        std::vector<uint8_t> part = facets;
+        put32(part, c.at, c.value);
+        EXPECT_EQ(readFacets(part, c.length), -1) << c.what;
+    }
+
+    auto readObjects = [&](std::vector<uint8_t> part, size_t length) {
+        uint8_t* q = part.data();
+        int ok = Object_BlocToLayer(layer, &q, length, 0, 0, 0, 1);
+        int read = layer->iNbObject;
+        Object_DisposeHandle(&layer->pObject, &layer->iNbObject);
+        return ok ? read : -1;
+    };
+    EXPECT_EQ(readObjects(objects, objects.size()), 3);
+    const Case objectCases[] = {
+        {"count past the part", 0, 4, objects.size()},
+        {"count whose byte size overflows", 0, 0x7fffffff, objects.size()},
+        {"part cut short", 0, 3, objects.size() - 1},
+    };
+    for (const Case& c : objectCases) {
+        std::vector<uint8_t> part = objects;
+        put32(part, c.at, c.value);
+        EXPECT_EQ(readObjects(part, c.length), -1) << c.what;
+    }
+    // Indices are restored as recorded, even those that name no node: undoing a repair brings them back.
+    std::vector<uint8_t> part = facets;
+    put32(part, 4 + 44, 6);
+    EXPECT_EQ(readFacets(part, part.size()), 3);
+    part = objects;
+    put32(part, 4 + OBJECT_STOREDSIZE, 6);
+    EXPECT_EQ(readObjects(part, part.size()), 3);
 }
 
 TEST_F(BlocTest, LineTypesAndPensTheDocumentLacksAreClamped)

@@ -96,3 +96,28 @@ TEST_F(EdgeFlagTest, VirtualEdgesFromVectors)
     EXPECT_TRUE(Word(l, 0, 2) & NODEWORD_VIRTUAL);
     EXPECT_EQ(Facet_SetListVirtualFlag(l, list, 0), 1);
 }
+
+TEST_F(EdgeFlagTest, VirtualEdgesWithRepeatedSegments)
+{
+    // A triangle among many repeated segments (pasted node text): a repeated segment with one visible copy is a
+    // visible edge, and the flags are set at once.
+    LAYER* l = LayerWithNodes(0, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0},
+                                  {3, 0, 0}, {3, 1, 0}, {4, 0, 0}, {4, 1, 0}});
+    Facet_Add(l, 1, 1, 3, 0, 1, 2, 0, nullptr, 0, 0);
+    auto put = [&](int a, int b, uint32_t style) {
+        ASSERT_EQ(Vector_AddNb(l, 1), 1);
+        l->pVector[l->iNbVector++] = VECTOR{a, b, style};
+    };
+    put(0, 1, VEC_HIDDEN);
+    put(0, 1, 0);
+    put(1, 2, VEC_HIDDEN);
+    for (int copy = 0; copy < 3; ++copy)
+        for (int a = 0; a < 10; ++a)
+            for (int b = a + 1; b < 10; ++b)
+                if (!(a == 0 && b == 1) && !(a == 1 && b == 2) && !(a == 0 && b == 2))
+                    put(a, b, 0);
+    ASSERT_EQ(Facet_SetLayerVirtualFlag(l), 1);
+    EXPECT_FALSE(Word(l, 0, 0) & NODEWORD_VIRTUAL);
+    EXPECT_TRUE(Word(l, 0, 1) & NODEWORD_VIRTUAL);
+    EXPECT_TRUE(Word(l, 0, 2) & NODEWORD_VIRTUAL);
+}

@@ -1,7 +1,9 @@
 #include "fixture.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "model/bloc.h"
 #include "model/facet.h"
 #include "model/facetedge.h"
 #include "model/facetmerge.h"
@@ -32,6 +34,23 @@ protected:
         for (int i = 0; i < FACET_NodeCount(&l->pFacet[f]); ++i)
             out.push_back(w[i] & NODEWORD_INDEX);
         return out;
+    }
+    // Unit squares in a row, each two triangles.
+    static LAYER* Strip(int squares)
+    {
+        LAYER* l = LAY_Create(0, 0, 0);
+        Node_AddNb(l, 2 * squares + 2);
+        for (int i = 0; i <= squares; ++i) {
+            Node_AddLone(l, static_cast<float>(i), 0, 0, 1);
+            Node_AddLone(l, static_cast<float>(i), 1, 0, 1);
+        }
+        Facet_AddNb(l, 2 * squares);
+        for (int i = 0; i < squares; ++i) {
+            uint32_t a = 2 * i, b = 2 * i + 2, c = 2 * i + 3, d = 2 * i + 1;
+            Facet_Add(l, 1, 1, 3, a, b, c, 0, nullptr, 1, 0);
+            Facet_Add(l, 1, 1, 3, a, c, d, 0, nullptr, 1, 0);
+        }
+        return l;
     }
     // Two triangles over the square 0 1 2 3, sharing the diagonal 0-2.
     LAYER* Square(float lift = 0)
@@ -122,16 +141,7 @@ TEST_F(MergeTest, ThreeFacetsOnOneEdge)
 TEST_F(MergeTest, StripMergesInOnePass)
 {
     // Four unit squares in a row, each two triangles: one polygon of the ten outline nodes remains.
-    LAYER* l = LAY_Create(0, 0, 0);
-    for (int i = 0; i <= 4; ++i) {
-        Node_AddLone(l, static_cast<float>(i), 0, 0, 0);
-        Node_AddLone(l, static_cast<float>(i), 1, 0, 0);
-    }
-    for (int i = 0; i < 4; ++i) {
-        uint32_t a = 2 * i, b = 2 * i + 2, c = 2 * i + 3, d = 2 * i + 1;
-        Facet_Add(l, 1, 1, 3, a, b, c, 0, nullptr, 0, 0);
-        Facet_Add(l, 1, 1, 3, a, c, d, 0, nullptr, 0, 0);
-    }
+    LAYER* l = Strip(4);
     SelectAll(l);
     FacetMerge_MergeFacetsOfSelection(0, 0, 1, 1e-9, 0);
     ASSERT_EQ(l->iNbFacet, 1);
@@ -214,4 +224,28 @@ TEST_F(MergeTest, ATemporarilyLockedLayerIsLeftAloneLikeALockedOne)
         EXPECT_EQ(l->iNbVector, 0) << lock;
         LAY_Delete(l, 0);
     }
+}
+
+TEST_F(MergeTest, MergingStopsAtTheLargestFacet)
+{
+    // A strip of 0x2000 squares would merge into one loop of 0x4002 nodes: the merges stop below the largest
+    // facet, so that the layer still travels in a bloc.
+    LAYER* l = Strip(0x2000);
+    SelectAll(l);
+    FacetMerge_MergeFacetsOfSelection(0, 0, 1, 1e-9, 0);
+    ASSERT_GE(l->iNbFacet, 2);
+    int largest = 0, corners = 0;
+    for (int f = 0; f < l->iNbFacet; ++f) {
+        largest = std::max(largest, FACET_NodeCount(&l->pFacet[f]));
+        corners += FACET_NodeCount(&l->pFacet[f]);
+    }
+    EXPECT_LE(largest, FACET_MAXNODES);
+    EXPECT_GT(largest, FACET_MAXNODES / 2);
+    l->wFlags |= LAYER_MARKED;
+    int32_t* bloc = nullptr;
+    int size = Model_LayerToBlocForFileSaving(&bloc, 0);
+    ASSERT_GT(size, 0);
+    EXPECT_EQ(Model_BlocIsReadable(bloc, size, 1, nullptr), 1);
+    AllocPtr2_(&bloc, 0, 0);
+    EXPECT_GT(corners, 0);
 }

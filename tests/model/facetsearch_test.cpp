@@ -191,9 +191,10 @@ TEST_F(SearchTest, DepthSortedPick)
     EXPECT_EQ(Facet_Search1(500, 500, &slot, &facet, nullptr, nullptr, nullptr, 0, nullptr), 0);
 }
 
-TEST_F(SearchTest, FacetsGrownPastTheLargestSizeAreHit)
+TEST_F(SearchTest, TheLargestFacetIsHitAndGrowsNoFurther)
 {
-    // A polygon of 0x4000 nodes grown by node insertion: the hit test is sized for it.
+    // A polygon of 0x4000 nodes, the largest facet: the hit test is sized for it, and inserting one more node is
+    // refused (message 497), since no bloc or document could hold the grown facet.
     const int n = 0x4000;
     LAYER* l = LAY_Create(0, 0, 0);
     Node_AddNb(l, n + 1);
@@ -211,8 +212,9 @@ TEST_F(SearchTest, FacetsGrownPastTheLargestSizeAreHit)
     for (int i = 0; i < n; ++i)
         list[i] = static_cast<uint32_t>(i);
     ASSERT_EQ(Facet_Add(l, 1, 1, n, 0, 0, 0, 0, list, 0, 0), 1);
-    ASSERT_EQ(Facet_InsertNewNode(&l->pFacet[0], 0, static_cast<uint32_t>(n)), 1);
-    EXPECT_EQ(FACET_NodeCount(&l->pFacet[0]), n + 1);
+    EXPECT_EQ(Facet_InsertNewNode(&l->pFacet[0], 0, static_cast<uint32_t>(n)), 0);
+    EXPECT_EQ(FACET_NodeCount(&l->pFacet[0]), n);
+    EXPECT_EQ(l->pFacet[0].poly.pNodeList[1], 1u);
     int slot, facet;
     EXPECT_EQ(Facet_Search(100, 100, &slot, &facet), 1);
     EXPECT_EQ(Facet_Search(5, 5, &slot, &facet), 0);

@@ -1,10 +1,12 @@
 #include "fixture.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "documents/endian.h"
 #include "model/facet.h"
 #include "model/heap.h"
+#include "model/vector.h"
 
 using LayerTest = ModelTest;
 
@@ -189,4 +191,27 @@ TEST_F(LayerTest, BulkDeletionAndCounts)
     ASSERT_EQ(iNbLayer, 1);
     EXPECT_EQ(pLayer[7]->iNum, 0);
     EXPECT_EQ(pLayerCur, pLayer[7]);
+}
+
+// Growth whose byte count passes the largest heap block is refused: the count of records times their size is
+// reckoned in 64 bits (in 32 bits it wraps to a size that seems to fit, and the records are written past the
+// block).
+TEST_F(ModelTest, GrowthPastTheLargestBlockIsRefused)
+{
+    LAYER* l = LayerWithNodes(0, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    ASSERT_EQ(Facet_Add(l, 1, 1, 3, 0, 1, 2, 0, nullptr, 0, 0), 1);
+    const FACET* facets = l->pFacet;
+    const int past = INT32_MAX / static_cast<int>(sizeof(FACET)) + 1;
+    EXPECT_EQ(Facet_AddNb(l, past), 0);
+    EXPECT_EQ(Facet_AddNb(l, INT32_MAX), 0);
+    EXPECT_EQ(l->pFacet, facets);
+    EXPECT_EQ(l->iNbFacet, 1);
+    EXPECT_EQ(Node_AddNb(l, INT32_MAX / static_cast<int>(sizeof(NODE)) + 1), 0);
+    EXPECT_EQ(Vector_AddNb(l, INT32_MAX / static_cast<int>(sizeof(VECTOR)) + 1), 0);
+    EXPECT_EQ(l->iNbNode, 3);
+    // Growth that fits goes on as before.
+    EXPECT_EQ(Facet_AddNb(l, 1000), 1);
+    EXPECT_GE(_msize(l->pFacet), 1001 * static_cast<int>(sizeof(FACET)));
+    EXPECT_EQ(Facet_Add(l, 1, 1, 3, 2, 1, 0, 0, nullptr, 1, 0), 1);
+    EXPECT_EQ(l->iNbFacet, 2);
 }

@@ -7,6 +7,10 @@
 #include "model/vector.h"
 #include "drawing/drawwin.h"
 #include "panels/linestyle.h"
+#include "view/edition.h"
+
+#include <string>
+#include <vector>
 
 class VectorTest : public ModelTest {
 protected:
@@ -146,6 +150,15 @@ TEST_F(VectorTest, LengthByView)
     EXPECT_DOUBLE_EQ(Vector_GetLengthByCotView(&p, &q, 2, 1), 5.0);
 }
 
+// The slots of an edge table that hold a segment.
+static int Held(const int32_t* table, int slots)
+{
+    int held = 0;
+    for (int i = 0; i < slots; ++i)
+        held += table[i] != -1;
+    return held;
+}
+
 TEST_F(VectorTest, EdgeTableRelocatesAndKeepsColours)
 {
     // Node 0 is the first node of nine vectors: the ninth edge makes room by moving one to its neighbour's row.
@@ -157,10 +170,7 @@ TEST_F(VectorTest, EdgeTableRelocatesAndKeepsColours)
     uint8_t* hidden = nullptr;
     int32_t* table = Vector_OldFashionVectorMakeTable(7, &colors, &hidden);
     ASSERT_NE(table, nullptr);
-    int held = 0;
-    for (int i = 0; i < 10 * 8; ++i)
-        held += table[i] != -1;
-    EXPECT_EQ(held, 9);
+    EXPECT_EQ(Held(table, 10 * 8), 9);
     for (int i = 1; i <= 9; ++i)
         EXPECT_EQ(Vector_GetColorIndexFromColorTable(table, colors, 0, i), i);
     AllocPtr2_(&table, 0, 0);
@@ -169,6 +179,91 @@ TEST_F(VectorTest, EdgeTableRelocatesAndKeepsColours)
     int32_t* t4 = Vector_OldFashionVectorMakeTable4Entries(7);
     ASSERT_NE(t4, nullptr);
     AllocPtr2_(&t4, 0, 0);
+}
+
+TEST(EdgeTablePlacement, ChainsOfFullRowsOnTablesOfTheirOwn)
+{
+    // Rows 0 and 1 full, row 2 with room: 9 goes into row 0, whose first entry moves to row 1, whose first moves
+    // to row 2.
+    int32_t table[3 * 4] = {1, 1, 1, 1, 2, 2, 2, 2, -1, -1, -1, -1};
+    ASSERT_EQ(Vector_OldFashionVectorFindPlace4Entries(table, 0, 9, 1), 1);
+    const int32_t placed[3 * 4] = {9, 1, 1, 1, 0, 2, 2, 2, 1, -1, -1, -1};
+    EXPECT_EQ(std::memcmp(table, placed, sizeof table), 0);
+    // A full row at depth 10 has no chain left; rows that only point at each other have no room: either way
+    // nothing changes.
+    EXPECT_EQ(Vector_OldFashionVectorFindPlace4Entries(table, 0, 7, 10), 0);
+    int32_t closed[2 * 4] = {1, 1, 1, 1, 0, 0, 0, 0};
+    const int32_t before[2 * 4] = {1, 1, 1, 1, 0, 0, 0, 0};
+    EXPECT_EQ(Vector_OldFashionVectorFindPlace4Entries(closed, 0, 1, 1), 0);
+    EXPECT_EQ(std::memcmp(closed, before, sizeof closed), 0);
+    // The 8-slot placement carries colours and hidden values with the entries it moves.
+    int32_t t8[2 * 8];
+    int16_t colors[2 * 8] = {};
+    uint8_t hidden[2 * 8] = {};
+    for (int k = 0; k < 8; ++k) {
+        t8[k] = 1;
+        colors[k] = static_cast<int16_t>(10 + k);
+        hidden[k] = k == 0;
+        t8[8 + k] = -1;
+    }
+    ASSERT_EQ(Vector_OldFashionVectorFindPlace(t8, 0, 5, 42, colors, 0, hidden, 1), 1);
+    EXPECT_EQ(t8[0], 5);
+    EXPECT_EQ(colors[0], 42);
+    EXPECT_EQ(hidden[0], 0);
+    EXPECT_EQ(t8[8], 0);
+    EXPECT_EQ(colors[8], 10);
+    EXPECT_EQ(hidden[8], 1);
+}
+
+// Segments written straight into the layer, repeats included, as pasted node text brings them.
+static void PutSegment(LAYER* layer, int a, int b, uint32_t style)
+{
+    ASSERT_EQ(Vector_AddNb(layer, 1), 1);
+    layer->pVector[layer->iNbVector++] = VECTOR{a, b, style};
+}
+
+TEST_F(VectorTest, EdgeTableWithRepeatedSegmentsAndFullRows)
+{
+    // Every pair of the ten nodes three times over: 135 segments for 80 slots, 45 of them distinct. Each row
+    // fills before the last pairs come, so the room is searched for across full rows.
+    for (int copy = 0; copy < 3; ++copy)
+        for (int a = 0; a < 10; ++a)
+            for (int b = a + 1; b < 10; ++b)
+                PutSegment(layer, a, b, VEC_EXPLICIT | (uint32_t(10 * a + b + copy) << 8) | (copy ? VEC_HIDDEN : 0));
+    int16_t* colors = nullptr;
+    uint8_t* hidden = nullptr;
+    int32_t* table = Vector_OldFashionVectorMakeTable(7, &colors, &hidden);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(Held(table, 10 * 8), 45);
+    for (int a = 0; a < 10; ++a)
+        for (int b = a + 1; b < 10; ++b) {
+            // The first copy's colour; visible, since one copy is.
+            EXPECT_EQ(Vector_GetColorIndexFromColorTable(table, colors, a, b), 10 * a + b);
+            int at = -1;
+            for (int k = 0; k < 8; ++k) {
+                if (table[8 * a + k] == b)
+                    at = 8 * a + k;
+                if (table[8 * b + k] == a)
+                    at = 8 * b + k;
+            }
+            ASSERT_GE(at, 0);
+            EXPECT_EQ(hidden[at], 0);
+        }
+    AllocPtr2_(&table, 0, 0);
+    AllocPtr2_(&colors, 0, 0);
+    AllocPtr2_(&hidden, 0, 0);
+}
+
+TEST_F(VectorTest, EdgeTableWithoutRoomIsRefused)
+{
+    // Eighteen nodes all joined: 153 segments for 144 slots. The table is refused (message 180) at once.
+    for (int i = 10; i < 18; ++i)
+        Node_AddLone(layer, static_cast<float>(i), 1, 0, 0);
+    for (int a = 0; a < 18; ++a)
+        for (int b = a + 1; b < 18; ++b)
+            PutSegment(layer, a, b, 0);
+    EXPECT_EQ(Vector_OldFashionVectorMakeTable(7, nullptr, nullptr), nullptr);
+    EXPECT_EQ(Vector_OldFashionVectorMakeTable4Entries(7), nullptr);
 }
 
 TEST(VectorStoredForm, Bytes)
@@ -253,4 +348,33 @@ TEST_F(PickTest, RaysAndTheirSegments)
     EXPECT_EQ(x2, 200);
     EXPECT_EQ(y2, 100);
     EXPECT_EQ(Vector_CalculRay(&l->pNode[2], &l->pNode[3], &x1, &y1, &x2, &y2, 0, &rectDrawWin), 0);
+}
+
+TEST_F(VectorTest, PastedNodeTextWithFullRowsCopiesAtOnce)
+{
+    // Ten lines of node text: node 0 linked eight times to node 1, each other node eight times to node 0. The 80
+    // segments, 9 of them distinct, fill the 80 slots of the table that copying the nodes as text builds, and
+    // the last ones find only full rows around them (a search over every chain of rows took a minute).
+    auto line = [](int node, int link) {
+        std::string t = std::to_string(node) + "\t0\t0";
+        for (int k = 0; k < 8; ++k)
+            t += "\t" + std::to_string(link);
+        return t + "\r";
+    };
+    std::string text = line(0, 1);
+    for (int i = 1; i < 10; ++i)
+        text += line(i, 0);
+    LAYER* pasted = LAY_Create(1, 0, 0);
+    ASSERT_TRUE(Edition_ReadNodeText(pasted, reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    ASSERT_EQ(pasted->iNbNode, 10);
+    ASSERT_EQ(pasted->iNbVector, 80);
+    std::vector<uint8_t> copied;
+    ASSERT_TRUE(Edition_NodeText(pasted, copied));
+    LAYER* again = LAY_Create(2, 0, 0);
+    ASSERT_TRUE(Edition_ReadNodeText(again, copied.data(), copied.size()));
+    EXPECT_EQ(again->iNbNode, 10);
+    // The copy holds each distinct segment once: node 0 to each other node.
+    EXPECT_EQ(again->iNbVector, 9);
+    for (int b = 1; b < 10; ++b)
+        EXPECT_GE(Vector_Exist(again, 0, b, 1), 0) << b;
 }
