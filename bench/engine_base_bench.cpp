@@ -1,6 +1,11 @@
 // The engine's memory server against the system allocator: zones of the sizes the engine asks for, taken and given
-// back in the same order, in the same run. The "ratio" counter is the server's time over malloc's.
+// back in the same order, in the same run. The "ratio" counter is the server's time over malloc's. glibc gives the
+// freed top of its heap back to the system and faults it in again at the next round, which is most of malloc's
+// figure: the comparison is made with that trimming on (glibc's default) and off, each for a whole benchmark so
+// that one setting never pays for the other's heap.
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -39,26 +44,36 @@ static double MallocRound(const std::vector<size_t>& sizes, std::vector<void*>& 
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-static void BM_ServerVersusMalloc(benchmark::State& state) {
+// glibc's default: the top of the heap is trimmed once 128 KB of it are free.
+const int kDefaultTrim = 128 * 1024;
+
+static void Trimming(bool on) { mallopt(M_TRIM_THRESHOLD, on ? kDefaultTrim : 1 << 30); }
+
+static void ServerVersusMalloc(benchmark::State& state, bool trimming) {
   int alive = 0;
   auto* server = new KvMemoryServer(&alive);
   std::vector<size_t> sizes = Sizes();
   std::vector<KvMemoryServerZone*> zones(sizes.size(), nullptr);
   std::vector<void*> blocks(sizes.size(), nullptr);
+  Trimming(trimming);
   double serverTime = 0, mallocTime = 0;
   for (auto _ : state) {
     serverTime += ServerRound(*server, sizes, zones);
     mallocTime += MallocRound(sizes, blocks);
     benchmark::ClobberMemory();
   }
-  state.counters["server_ns_per_pair"] =
-      benchmark::Counter(serverTime * 1e9 / (double(state.iterations()) * double(sizes.size())));
-  state.counters["malloc_ns_per_pair"] =
-      benchmark::Counter(mallocTime * 1e9 / (double(state.iterations()) * double(sizes.size())));
+  Trimming(true);
+  double pairs = double(state.iterations()) * double(sizes.size());
+  state.counters["server_ns_per_pair"] = benchmark::Counter(serverTime * 1e9 / pairs);
+  state.counters["malloc_ns_per_pair"] = benchmark::Counter(mallocTime * 1e9 / pairs);
   state.counters["ratio"] = benchmark::Counter(mallocTime > 0 ? serverTime / mallocTime : 0);
   delete server;
 }
+
+static void BM_ServerVersusMalloc(benchmark::State& state) { ServerVersusMalloc(state, true); }
+static void BM_ServerVersusMallocWithoutTrimming(benchmark::State& state) { ServerVersusMalloc(state, false); }
 BENCHMARK(BM_ServerVersusMalloc);
+BENCHMARK(BM_ServerVersusMallocWithoutTrimming);
 
 static void BM_ServerReserveClose(benchmark::State& state) {
   int alive = 0;

@@ -92,6 +92,8 @@ void collectControls(Window* w, QWidget* root = nullptr) {
             QObject::connect(sl, &QAbstractSlider::valueChanged, [c](int) { sendHit(c); });
         else if (auto* tw = qobject_cast<QTabWidget*>(child))
             QObject::connect(tw, &QTabWidget::tabBarClicked, [c](int) { sendHit(c); });
+        else if (auto* lw = qobject_cast<QListWidget*>(child))
+            QObject::connect(lw, &QListWidget::itemSelectionChanged, [c] { sendHit(c); });
         QObject::connect(child, &QObject::destroyed, [c] {
             DisposeEventTarget(c->target);
             delete c;

@@ -12,6 +12,10 @@ PACKAGES=(
   libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev xvfb xauth
+  # readers that check the OBJ and STL files the exchange tests write
+  assimp-utils admesh
+  # the reference reader of the OBJ benchmark
+  libassimp-dev
   # reference hull in the hulls benchmark (loaded at run time)
   libqhull-dev
   # fonts for text in windows and in off-screen tests

@@ -10,3 +10,11 @@ struct TvScene {
 };
 
 extern TvScene tvScene;
+
+struct OBJECT;
+struct LAYER;
+// The next object of an object's hierarchy in children-before-parent order that is not marked visited
+// (OBJ_FLAGGED): the object itself when it has no children or *found is set; otherwise the first unvisited child,
+// descended into; an object whose children are all visited sets *found and is the answer. The caller clears
+// *found before each call and marks the answer visited.
+OBJECT* Tavrel_GetDeepest(OBJECT* object, LAYER* layer, bool* found);

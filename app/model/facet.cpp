@@ -1,7 +1,9 @@
 #include "model/facet.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "display/scene.h"
 #include "model/facetsplit.h"
@@ -15,9 +17,11 @@
 #include "view/projection.h"
 #include "view/selection.h"
 #include "viewpoints/pov.h"
+#include "panels/palette.h"
 #include "windowing/msgbox.h"
 #include "windowing/stddlg.h"
 #include "windowing/sound.h"
+#include "windowing/statusbar.h"
 #include "windowing/strings.h"
 #include "windowing/window.h"
 
@@ -938,4 +942,30 @@ void Facet_NodeSelectionFromFacetSelection()
 {
     for (int s = iFirstLayer; s <= iLastLayer; ++s)
         Facet_NodeSelectionFromFacetSelectionForLayer(pLayer[s]);
+}
+
+void Facet_ShowNumber(LAYER* layer, int facet, const double* deviation)
+{
+    if (!layer || facet < 0 || facet >= layer->iNbFacet) {
+        Sound(1);
+        return;
+    }
+    const FACET* f = &layer->pFacet[facet];
+    RGBColor colour, text;
+    PALETTEINDEX(f->iColor, &colour);
+    Palette_GetComplementaryColor(&colour, &text);
+    char line[256];
+    std::snprintf(line, sizeof line, "Color=%d RGB(%d, %d, %d)", f->iColor, colour.red, colour.green, colour.blue);
+    SBAR_Action(SBAR_BACKCOLOR, 2, nullptr, 0, &colour, 0, nullptr);
+    SBAR_Action(SBAR_TEXTCOLOR, 2, nullptr, 0, &text, 0, nullptr);
+    SBAR_Action(SBAR_SETTEXT, 2, line, 0, nullptr, 0, nullptr);
+    std::string planarity;
+    if (deviation) {
+        planarity = FloatToString(float(100 - *deviation * 1.1111111111111112), 0, 2);
+    }
+    std::string layerText = LS(29), facetText = LS(33), nodesText = LS(31), planarText = LS(895);
+    std::snprintf(line, sizeof line, "%s=%i %s=%i %s=%i  %s%s%%", layerText.c_str(), layer->iNum, facetText.c_str(),
+                  facet, nodesText.c_str(), FACET_NodeCount(f), planarText.c_str(), planarity.c_str());
+    SBAR_Action(0x801000, 3, line, 0, &COLOR_TIPYELLOW, 0, nullptr);
+    LAY_AutoChangeCur(layer);
 }

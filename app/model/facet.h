@@ -60,3 +60,7 @@ void Facet_CreateSelectionWithNodeSelection();
 int Facet_SelectionCreateWithNodeSelectionForLayer(LAYER* layer);
 void Facet_NodeSelectionFromFacetSelection();
 void Facet_NodeSelectionFromFacetSelectionForLayer(LAYER* layer);
+
+// Shows a facet's number, colour, node count and planarity (when a deviation is given) in the status bar, and
+// offers its layer as the current layer. An index past the facets gives the alert sound.
+void Facet_ShowNumber(LAYER* layer, int facet, const double* deviation = nullptr);

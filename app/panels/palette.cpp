@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/heap.h"
+#include "model/layer.h"
+#include "viewpoints/pov.h"
+#include "windowing/dialog.h"
+
 namespace {
 
 // The default palette until the bundle's palette file is read: black and white, the primaries and secondaries,
@@ -58,13 +63,6 @@ int Palette_GetNearestPaletteIndex(const PALETTEENTRY* palette, const RGBColor* 
     return best;
 }
 
-RGBColor PALETTEINDEX(int32_t index)
-{
-    const PALETTEENTRY* p = hPalette ? hPalette : peMillion;
-    const PALETTEENTRY& e = p[index >= 0 && index < 256 ? index : 0];
-    return RGBColor{uint16_t(e.red * 257), uint16_t(e.green * 257), uint16_t(e.blue * 257)};
-}
-
 void Palette_RGBtoHLS(const RGBColor* rgb, HSLColor* hls)
 {
     double r = rgb->red / 65535.0, g = rgb->green / 65535.0, b = rgb->blue / 65535.0;
@@ -104,4 +102,116 @@ void Palette_HLStoRGB(const HSLColor* hls, RGBColor* rgb)
     rgb->red = uint16_t(std::lround(r * 65535));
     rgb->green = uint16_t(std::lround(g * 65535));
     rgb->blue = uint16_t(std::lround(b * 65535));
+}
+
+RGBColor* PALETTEINDEX(int index, RGBColor* out)
+{
+    if (index < 0)
+        *out = RGBColor{0xA0A0, 0xA0A0, 0xA0A0};
+    else if (index > 255)
+        *out = RGBColor{0, 0, 0};
+    else
+        *out = RGBColor{uint16_t(peMillion[index].red * 257), uint16_t(peMillion[index].green * 257),
+                        uint16_t(peMillion[index].blue * 257)};
+    return out;
+}
+
+COLORUSAGE* Pal_GetProjectColors(unsigned char)
+{
+    COLORUSAGE* table = nullptr;
+    if (!AllocPtr2_(&table, 0, 256 * int(sizeof(COLORUSAGE))))
+        return nullptr;
+    for (int s = iFirstLayer; s <= iLastLayer; ++s) {
+        LAYER* layer = pLayer[s];
+        if (!layer)
+            continue;
+        for (int v = 0; v < layer->iNbVector; ++v) {
+            uint32_t style = layer->pVector[v].dwStyle;
+            int index;
+            if (style & VEC_EXPLICIT) {
+                index = int((style & VEC_COLORMASK) >> 8);
+            } else {
+                if (layer->iColor < 0 || layer->iColor > 255)
+                    layer->iColor = 0;
+                index = layer->iColor;
+            }
+            ++table[index].vectors;
+        }
+        for (int f = 0; f < layer->iNbFacet; ++f) {
+            FACET& facet = layer->pFacet[f];
+            if (facet.iColor < 0 || facet.iColor > 255)
+                facet.iColor = 0;
+            ++table[facet.iColor].facets;
+        }
+    }
+    if (pCurPov && pCurPov->iBackType == 0 && pCurPov->iBackColor >= 0 && pCurPov->iBackColor <= 255)
+        ++table[pCurPov->iBackColor].window;
+    for (int i = 0; i < 256; ++i)
+        table[i].total = table[i].vectors + table[i].facets + table[i].dimensions + table[i].window;
+    return table;
+}
+
+void Pal_FreeProjectColors(COLORUSAGE* table, unsigned char)
+{
+    if (table)
+        AllocPtr2_(&table, 0, 0);
+}
+
+void Palette_GetComplementaryColor(const RGBColor* colour, RGBColor* out)
+{
+    if (colour->red == colour->green && colour->green == colour->blue) {
+        uint16_t v = uint16_t(65535 - colour->red);
+        *out = RGBColor{v, v, v};
+        return;
+    }
+    HSLColor hls;
+    Palette_RGBtoHLS(colour, &hls);
+    unsigned degrees = unsigned(hls.hue) * 360u / 65535u + 180u;
+    while (degrees > 360)
+        degrees -= 360;
+    hls.hue = uint16_t(degrees * 65535u / 360u);
+    hls.lightness = uint16_t(65535 - hls.lightness);
+    Palette_HLStoRGB(&hls, out);
+}
+
+// ---- The picker: the cells are push buttons of the interface file, each painted in its colour.
+
+namespace {
+
+bool bPickerOpen = false;
+
+}  // namespace
+
+int Palette_Display(HWND owner, int, const PALETTEENTRY* palette, int current, unsigned char, void (*)(void*))
+{
+    if (bPickerOpen)
+        return -1;
+    HWND sheet = nullptr;
+    if (!UTIL_GetDialogFromNIB("VRKNib_Palette", "Palette", &sheet))
+        return -1;
+    bPickerOpen = true;
+    const PALETTEENTRY* entries = palette ? palette : peMillion;
+    for (int i = 0; i < 256; ++i) {
+        ControlRef cell = GrabCRef(sheet, plat::FourCC("Pcel"), i);
+        RGBColor c{uint16_t(entries[i].red * 257), uint16_t(entries[i].green * 257), uint16_t(entries[i].blue * 257)};
+        // The current index is shown bold and underlined: the cell's frame.
+        Static_SetTextColor(cell, &c, i == current ? 1 | 4 : 0);
+    }
+    if (owner)
+        CenterDialog(sheet, owner);
+    plat::InstallEventHandler(
+        plat::GetWindowEventTarget(sheet), {{plat::kEventClassControl, plat::kEventControlHit}},
+        [](plat::HandlerCall*, plat::Event& e, void* user) -> plat::OSStatus {
+            if (e.value<uint32_t>(plat::kParamControlSignature) != plat::FourCC("Pcel"))
+                return plat::eventNotHandledErr;
+            UTIL_EndModalDialog(static_cast<HWND>(user), int(e.value<uint32_t>(plat::kParamControlId)) + 1);
+            return plat::noErr;
+        },
+        sheet);
+    ShowWindowWithFade(sheet);
+    int result = UTIL_RunModalDialog(sheet);
+    DialogItems_Forget(sheet);
+    plat::DisposeWindow(sheet);
+    bPickerOpen = false;
+    return result >= 1 && result <= 256 ? result - 1 : -1;
 }

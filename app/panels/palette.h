@@ -20,12 +20,38 @@ extern RGBColor AxisRGBColor[3];
 // high bytes); the lower index wins ties.
 int Palette_GetNearestPaletteIndex(const PALETTEENTRY* palette, const RGBColor* colour);
 
-// The colour of an index of the current palette, 16 bits per component (8-bit entries widened by 257); indices
-// outside 0 .. 255 give entry 0.
-RGBColor PALETTEINDEX(int32_t index);
 // Hue, lightness and saturation of a colour and back, each 0 .. 65535.
 struct HSLColor {
     uint16_t hue, lightness, saturation;
 };
 void Palette_RGBtoHLS(const RGBColor* rgb, HSLColor* hls);
 void Palette_HLStoRGB(const HSLColor* hls, RGBColor* rgb);
+
+// The colour of a palette index (16-bit components, from the current palette's mirror): grey below 0, black above
+// 255; also the result. The second form answers the colour itself.
+RGBColor* PALETTEINDEX(int index, RGBColor* out);
+inline RGBColor PALETTEINDEX(int index)
+{
+    RGBColor c;
+    PALETTEINDEX(index, &c);
+    return c;
+}
+
+// One entry of the project's colour usage table (256 entries, one per index).
+struct COLORUSAGE {
+    int32_t total, vectors, facets, dimensions, window;
+};
+// A new usage table over every user layer, visible or not: vectors by their own colour or their layer's, facets
+// by theirs (indices outside 0 to 255 are reset to 0 in the model), the background of the current point of view.
+// Counts per layer are kept by the palette editor only: perLayer must be 0 here.
+COLORUSAGE* Pal_GetProjectColors(unsigned char perLayer);
+void Pal_FreeProjectColors(COLORUSAGE* table, unsigned char perLayer);
+
+// The complementary colour: a grey gives its inverse; otherwise the hue turns by 180 degrees and the lightness
+// is inverted, the saturation kept.
+void Palette_GetComplementaryColor(const RGBColor* colour, RGBColor* out);
+
+// The palette picker: a sheet of 16 x 16 colour cells over the palette, the current index framed; closes on the
+// first click with the cell's index, or with -1 (Escape, closing it, or a picker already open).
+int Palette_Display(HWND owner, int large, const PALETTEENTRY* palette, int current, unsigned char attach,
+                    void (*hover)(void*));

@@ -1,13 +1,27 @@
 // libtavrel, the display engine: its whole interface. Include this header alone; no other engine header is needed.
 //
-// The engine is called from one thread with the caller's OpenGL context current. Order of use: create and make
-// current the context, tvBeginEngine, tvSetErrorFx; tvInitScene over a box; tvBeginScene, per object tvBeginObject,
-// tvVertexArray, per polygon tvBeginPoly + one tvVertex call per corner + tvEndPoly, edges with tvCreateEdge(I),
-// tvEndObject; tvEndScene; colours, lights, sky, ground, clip plane; a render call; finally tvEndEngine.
+// The engine is called from one thread with the caller's OpenGL context current (a compatibility context with a
+// depth buffer, and a stencil buffer for shadows). Order of use: create and make current the context,
+// tvBeginEngine, tvSetErrorFx; tvInitScene over a box, then tvResetScene(nullptr) once (it also sets the stencil
+// clear value the shadows need); tvBeginScene, per object tvBeginObject, tvVertexArray when corners are given by
+// index, per polygon tvBeginPoly + one tvVertex call per corner + tvEndPoly, edges with tvCreateEdge(I),
+// tvEndObject; tvEndScene; colours, lights, sky, ground, clip plane; per frame glViewport, glClear and a render
+// call; finally tvEndEngine. tvResetScene empties the scene (objects and textures) for the next one.
+//
+// The caller owns the frame: the engine never clears nor sets the viewport. Before each render call clear the
+// colour, depth and stencil buffers (glClear; tvSetBackground sets the clear colour) and set glViewport (or use
+// tvResize...Viewport, which also fits the camera's horizontal extent to the window's aspect).
 //
 // Conventions: identifiers are small ints written into the caller's variable (-1 none); results are 1 for success
-// and 0 for a bad identifier or nothing done; colours are three floats 0..1; boxes are six floats (minimum x, y, z,
-// maximum x, y, z); matrices are sixteen floats in column order (translation at 12..14). The world has z up.
+// and 0 for a bad identifier or nothing done; colours are three floats 0..1 (values outside are clamped); angles
+// are in radians; boxes are six floats (minimum x, y, z, maximum x, y, z); matrices are sixteen floats in column
+// order (translation at 12..14). The world has z up.
+//
+// Winding, culling and normals: by default the front of a polygon is the side from which its corners turn
+// counter-clockwise, back faces are culled, and each face's normal is computed from its corner order (the normal
+// arguments of the ...N... corner calls are not used); flags2 0x10000 makes clockwise the front, 0x20000 turns
+// culling off, 0x20 lights both sides. Corners within `precision` of each other (or given by the same index) are
+// welded, and normals are smoothed across edges whose faces meet within the crease angle.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +29,13 @@
 typedef int TVOBJECTID;
 typedef int TVTEXTUREID;
 
-// A vector camera: eye and orthonormal frame. The orthographic form keeps half width and half height where the
-// perspective form keeps the full horizontal and vertical view angles (radians).
+// A vector camera: eye, unit view direction and the unit right and up axes (tvSetCameraPV/PVB fill them from a
+// direction, with up toward +z); near and far are distances along the direction (near > 0). The orthographic form
+// keeps the half width and half height of the view where the perspective form keeps the full horizontal and
+// vertical view angles. zoom scales the projected picture and pan shifts it, in units of half the window: the
+// neutral values are zoom 1, 1 and pan 0, 0 (a zoom of 0, as in a zeroed record, draws nothing). tileCount and
+// tileIndex pick tile (ix, iy) of an nx by ny split of the view (for printing large pictures); counts of 0 (or
+// any invalid pair) draw the whole view.
 struct tvCamera {
   float position[3];
   float direction[3];
@@ -43,7 +62,9 @@ struct tvCameraOrtho {
 };
 static_assert(sizeof(tvCamera) == 96 && sizeof(tvCameraOrtho) == 96, "camera records are 96 bytes");
 
-// An angular camera: eye and target (form 0), or target, azimuth, elevation and distance (form 1), plus a roll.
+// An angular camera: eye and target (form 0), or target, azimuth, elevation and distance (form 1; the eye lies at
+// that azimuth and elevation from the target), plus a roll about the view direction; the words from nearZ on are
+// those of the vector camera.
 struct tvAngularCamera {
   float eye[3];
   int32_t form;
@@ -72,7 +93,9 @@ struct tvAngularCameraOrtho {
 };
 static_assert(sizeof(tvAngularCamera) == 92 && sizeof(tvAngularCameraOrtho) == 92, "angular cameras are 92 bytes");
 
-// A directional light: the direction in which it travels, intensity, colour, ambient share and ambient colour.
+// A directional light: the direction in which it travels (z < 0 for a sun above; tvSetLight makes it unit), the
+// intensity (1 full) of its colour, and the ambient share and colour it adds everywhere. Up to seven lights; light
+// 0 is the one that casts shadows.
 struct tvLightSource {
   float direction[3];
   float intensity;
@@ -115,7 +138,8 @@ TAVREL_API void tvSet4MatrixTranslation(float* m, float x, float y, float z);
 TAVREL_API void tvSet4MatrixScale(float* m, float sx, float sy, float sz);
 TAVREL_API void tvSet4MatrixRotation(float* m, float x, float y, float z, float degrees);
 
-// ---- scene
+// ---- scene: tvInitScene makes the scene's grid over the box where the objects will lie (objects outside it are
+// still drawn, filed at its border); tvResetScene empties it, keeping the box when given none.
 TAVREL_API int tvInitScene(const float* box);
 TAVREL_API void tvResetScene(const float* box);
 TAVREL_API void tvBeginScene();
@@ -145,7 +169,13 @@ TAVREL_API int tvGetSceneNearAndFar(const float* box, const float* eye, const fl
 TAVREL_API int tvGetSceneWithShadowNearAndFar(const float* box, const float* eye, const float* direction, float* nearZ,
                                           float* farZ);
 
-// ---- textures: the texel block (from malloc) becomes the engine's on success
+// ---- textures of 2^widthExp by 2^heightExp texels; the texel block (from malloc) becomes the engine's on success.
+// format: layout in bits 0-5 (1 RGB, 2 RGBA, 3 alpha, 4 luminance, 5 luminance-alpha), component type in bits
+// 6-10 (1 unsigned byte, 2 byte, 3 unsigned short, 4 short, 5 unsigned int, 6 int, 7 float), order of the
+// components in memory in bits 16-19 (1 RGB, 2 BGR, 3 RGBA, 4 BGRA, 7 alpha, 8 luminance, 9 luminance-alpha):
+// 0x40042 is four bytes per texel in blue, green, red, alpha order, 0x30042 the same in red, green, blue, alpha.
+// wrap: s 0x100 clamp, 0x200 repeat, 0x400 clamp to the border; t 0x800, 0x1000, 0x2000 likewise. A texture
+// replaces the colour of the faces it is given to, unless flags2 0x200000 modulates it by that colour.
 TAVREL_API int tvCreateTexture(TVTEXTUREID* id, int widthExp, int heightExp, unsigned format, void* texels,
                            unsigned wrap);
 TAVREL_API int tvDeleteTexture(TVTEXTUREID* id);
@@ -164,7 +194,16 @@ TAVREL_API void tvSetPencilRange(float start, float end);
 TAVREL_API void tvGetPencilRange(float& start, float& end);
 TAVREL_API void tvSetGlobalColor(const float* rgb);
 
-// ---- geometry intake
+// ---- geometry intake. tvBeginObject: vertexHint is the number of corners expected (a reserve, not a limit);
+// type 0 a static object (the fastest to draw; its matrix is ignored), 1 a moving object and 2 a placed object,
+// both drawn through `matrix` and `inverse`, which the engine keeps by address (keep them alive and change them in
+// place; tvSetObjectTransform points to new ones); only a placed object (type 2) can be cloned by tvClonateObject.
+// precision is the welding distance; quadTesselate 1 splits a quad into triangles when it is not convex (0 keeps
+// every quad); creaseAngle smooths normals between faces that meet within it (0 keeps every face flat); texture
+// is a texture identifier or -1. Corner calls: I by index into the array given by tvVertexArray (count vertices of
+// three floats, stride in bytes), P by position; C colour, A alpha (below 1 puts the face in the transparent
+// layer), N a normal (not used), T texture coordinates. Each polygon has at least three corners and is split into
+// triangles when needed.
 TAVREL_API int tvBeginObject(TVOBJECTID* id, unsigned vertexHint, int type, float* matrix, float* inverse,
                          float precision, int quadTesselate, float creaseAngle, TVTEXTUREID texture);
 TAVREL_API void tvVertexArray(const float* first, int count, int stride);
@@ -296,8 +335,23 @@ TAVREL_API void tvSetGLPolygonOffset(unsigned flags, unsigned flags2);
 TAVREL_API void tvResetGLPolygonOffset();
 TAVREL_API void tvMaterialRender(long texture, unsigned long& mask);
 
-// ---- render calls. flags: 0x1 edges, 0x4 unlit, 0x8 lit, 0x10 shadows, 0x20 transparent layer, 0x40 depth only,
-// 0x80 sky, 0x100 ground. Result 1 drawn, 0 stopped by the controlled render or an unknown shadow technique.
+// ---- render calls. flags: 0x1 edges, 0x4 unlit, 0x8 lit, 0x10 shadows (of light 0, on what lies in the light's
+// path, the floor included), 0x20 transparent layer, 0x40 depth only, 0x80 sky, 0x100 ground.
+// flags2: 0x1 antialiased edges; 0x2 edges fading to white between the pencil range distances; 0x4 edges in the
+// pencil colour; 0x10 light 0 drawn in a pass of its own (masked by the shadows); 0x20 two-sided lighting; 0x40 lit
+// faces in the global colour; 0x1000 unlit faces in the global colour; 0xF00 shadow technique (0 or 0x200 volumes
+// closed at the floor, 0x100 volumes to infinity; any other value draws no shadow and answers 0); bits 14-15 sky
+// parts (1 horizon line, 2 dome, 0 both); 0x10000 clockwise front faces; 0x20000 no culling; 0x40000 edges offset
+// from the faces even with shadows; 0x80000 the floor; 0x100000 keep the shadows when light 0 moves; 0x200000
+// textures modulated by the face colour; 0x400000 a floor that only catches shadows; 0x1000000 transparent layer
+// as a colour filter; 0x2000000 transparent layer lit; 0x4000000 transparent layer drawn as opaque.
+// The floor (0x80000) is a quad in the floor colour just below the scene box, a quarter of the box larger on each
+// side. It is wound clockwise seen from above and its normal points down, so with the default winding it is seen
+// from above only with 0x20000 (no culling) and lit only with 0x20 (two-sided lighting); with 0x10000 it faces up.
+// fraction: the share (0..1) of the visible batches drawn, 1 for the whole frame.
+// Result 1 drawn (also without a scene, when only the sky and ground are drawn), 0 stopped by the controlled
+// render or an unknown shadow technique. The ...AutoDepth forms fit near and far to the scene (and the given box)
+// and write them back into the caller's camera.
 TAVREL_API int tvRender(const tvCamera* c, unsigned flags, unsigned flags2, float fraction);
 TAVREL_API int tvRenderOrtho(const tvCameraOrtho* c, unsigned flags, unsigned flags2, float fraction);
 TAVREL_API int tvRenderAngular(const tvAngularCamera* a, unsigned flags, unsigned flags2, float fraction);

@@ -345,6 +345,19 @@ static int Edges(Cam& cam, unsigned flags2, unsigned mask, float fraction, int o
   return 1;
 }
 
+// The ground dome and the sky dome, when the flags ask for them.
+template <class Cam>
+static void Domes(Cam& cam, unsigned flags, unsigned flags2) {
+  if (flags & 0x100) __Ground.Call(cam, KV_DOME_GROUND);
+  if (flags & 0x80) {
+    glColor3fv(__RGBHorizonPencil);
+    glLineWidth(__RGBHorizonPencilSize);
+    unsigned parts = (flags2 >> 14) & 3;
+    __Sky.Call(cam, parts ? parts : 3);
+    glLineWidth(1);
+  }
+}
+
 #define CHECK()                                   \
   do {                                            \
     if (!tvRenderControlCheck()) return 0;        \
@@ -356,11 +369,19 @@ static int Pass(const C* camera, unsigned flags, unsigned flags2, float fraction
   KvGLServerObject::ChangeContext();
   int hint = KvIsExtension(KV_EXT_CLIP_VOLUME_HINT) && KvIsRendererFamily(16);
   if (hint) glHint(GL_CLIP_VOLUME_CLIPPING_HINT_EXT, GL_NICEST);
-  if (!__IsSceneInit) return 0;
+  static Cam cam;
+  if (!__IsSceneInit) {
+    // No scene: the frame is the ground and the sky alone.
+    Snapshot(camera, cam);
+    ResetDepthStencil(GL_LESS);
+    Domes(cam, flags, flags2);
+    if (hint) glHint(GL_CLIP_VOLUME_CLIPPING_HINT_EXT, GL_FASTEST);
+    ResetDepthStencil(GL_LESS);
+    return tvRenderControlCheck() ? 1 : 0;
+  }
 
   tvGetSceneBBox();
   if (flags & (0x1 | 0x4 | 0x8)) Scene.SetDynamic();
-  static Cam cam;
   Snapshot(camera, cam);
 
   ResetDepthStencil(GL_LESS);
@@ -371,14 +392,7 @@ static int Pass(const C* camera, unsigned flags, unsigned flags2, float fraction
   tvScanLightNeedGenerate(flags2);
   if ((flags & 0x10) && __LightN > 0) GenerateShadowVolumes();
 
-  if (flags & 0x100) __Ground.Call(cam, KV_DOME_GROUND);
-  if (flags & 0x80) {
-    glColor3fv(__RGBHorizonPencil);
-    glLineWidth(__RGBHorizonPencilSize);
-    unsigned parts = (flags2 >> 14) & 3;
-    __Sky.Call(cam, parts ? parts : 3);
-    glLineWidth(1);
-  }
+  Domes(cam, flags, flags2);
 
   BeginCam(cam);
   __IsTextureModulateColor = (flags2 & 0x200000) ? 0x20 : 0;

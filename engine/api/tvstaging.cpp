@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/kvconvert.h"
 #include "base/kverror.h"
 
 float __XYZ[3 * TV_MAX_POLY_VERTICES];
@@ -147,8 +148,6 @@ void tvVertexPNCAT(float x, float y, float z, float, float, float, float r, floa
   Corner("Tavrel error (G0034)", p, 0, r, g, b, a, 1, u, v);
 }
 
-static uint8_t ColourByte(float c) { return static_cast<uint8_t>((c < 0.0f ? 0.0f : (c > 1.0f ? 1.0f : c)) * 255.0f); }
-
 static int EdgeRoom(const char* error) {
   if (!__IsEIndex) return 0;
   if (__EN >= TV_MAX_EDGES) {
@@ -160,12 +159,12 @@ static int EdgeRoom(const char* error) {
 
 static void EdgeColours(float r0, float g0, float b0, float r1, float g1, float b1) {
   uint8_t* c = __ERGB + __EN6;
-  c[0] = ColourByte(r0);
-  c[1] = ColourByte(g0);
-  c[2] = ColourByte(b0);
-  c[3] = ColourByte(r1);
-  c[4] = ColourByte(g1);
-  c[5] = ColourByte(b1);
+  c[0] = KvColourByte(r0);
+  c[1] = KvColourByte(g0);
+  c[2] = KvColourByte(b0);
+  c[3] = KvColourByte(r1);
+  c[4] = KvColourByte(g1);
+  c[5] = KvColourByte(b1);
   ++__EN;
   __EN2 += 2;
   __EN6 += 6;

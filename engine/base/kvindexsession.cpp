@@ -2,11 +2,14 @@
 
 #include <cstring>
 
-KvIndexSession::KvIndexSession() : _Session(0), _IsOpen(0) {
-  if (!_Value.Reserve(RANGE_MAX) || !_Stamp.Reserve(RANGE_MAX)) {
-    _Value.Release();
-    _Stamp.Release();
-  }
+KvIndexSession::KvIndexSession() : _Session(0), _IsOpen(0) { Reserve(); }
+
+int KvIndexSession::Reserve() {
+  if (IsReserved()) return 1;
+  if (_Value.Reserve(RANGE_MAX) && _Stamp.Reserve(RANGE_MAX)) return 1;
+  _Value.Release();
+  _Stamp.Release();
+  return 0;
 }
 
 KvIndexSession::~KvIndexSession() { Destroy(); }

@@ -11,6 +11,8 @@ class KV_API KvIndexSession {
  public:
   enum : uint32_t { STACK_BYTES = 0x2000000, RANGE_MAX = STACK_BYTES / 4, RANGE_STEP = 4096 };
 
+  // The constructor reserves both zones when the memory server is up; a session built before it (at library load)
+  // has none until Reserve succeeds.
   KvIndexSession();
   ~KvIndexSession();
   KvIndexSession(const KvIndexSession&) = delete;
@@ -21,6 +23,9 @@ class KV_API KvIndexSession {
   int IsSessionOpen() const { return _IsOpen; }
   void ExtendRangeTo(uint32_t n);
   void Destroy();
+  // Reserves both zones unless they are held already; 1 when they are held.
+  int Reserve();
+  int IsReserved() const { return _Value.Data() && _Stamp.Data(); }
   uint32_t Range() const { return static_cast<uint32_t>(_Value.Count()); }
   uint32_t Session() const { return _Session; }
 

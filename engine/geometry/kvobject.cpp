@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/kvconvert.h"
 #include "base/kverror.h"
 #include "base/kvmatrix.h"
 #include "gl/kvglvertex.h"
@@ -135,7 +136,7 @@ void KvObject::PushVertex(const float* position, const float* normal, const floa
     unsigned char* c = v + _Offset[KV_VC_COLOR];
     uint8_t n = _Size[KV_VC_COLOR];
     if (_Format & (KV_VTX_COLOR3B | KV_VTX_COLOR4B)) {
-      for (uint8_t i = 0; i < n; ++i) c[i] = static_cast<unsigned char>(static_cast<int>(colour[i] * 255.0f));
+      for (uint8_t i = 0; i < n; ++i) c[i] = KvColourByte(colour[i]);
     } else {
       std::memcpy(c, colour, n * sizeof(float));
     }

@@ -74,7 +74,10 @@ int KvVertexProfiler::Construct(uint32_t capacity) {
 }
 
 int KvVertexProfiler::Begin(uint32_t capacity, float precision, float creaseAngle) {
-  if (!Construct(capacity)) return 0;
+  if (!Construct(capacity)) {
+    KvError("Tavrel error (V0308)");
+    return 0;
+  }
   _Precision = precision;
   _Crease = std::cos(creaseAngle);
   _Hash.Empty();
@@ -93,6 +96,9 @@ int KvVertexProfiler::Begin(uint32_t capacity, float precision, float creaseAngl
 
 void KvVertexProfiler::SetVertexArray(const float* array, uint32_t count, uint32_t strideBytes) {
   _IsVertexArray = 1;
+  // The profilers are built at library load, possibly before the memory server: the session's zones are then
+  // reserved here. Without them corners given by index are welded by position.
+  if (!_Session.Reserve()) KvWarning("Tavrel error (V0307)");
   if (_Session.IsSessionOpen()) _Session.End();
   _Session.Begin();
   _Array = array;
@@ -133,6 +139,7 @@ uint32_t KvVertexProfiler::AddVertexIndex(uint32_t index, const float* normal, c
     KvError("Tavrel error (V0301)");
     return 0;
   }
+  if (!_Session.IsReserved()) return AddVertex(ArrayPosition(index), normal, uv, colour, alpha);
   KvProfilerPartialVertex pv;
   std::memcpy(pv.n, normal ? normal : kZero3, sizeof pv.n);
   std::memcpy(pv.uv, uv ? uv : kZero2, sizeof pv.uv);

@@ -198,6 +198,24 @@ void KvGLServerVertexObject::Begin() {
   SetIndexObjectHandle(0);
 }
 
+// Client texture units a vertex buffer can feed: its four texture sets, as far as the implementation has units.
+static int ClientUnits() { return _KvMaxTexUnit < 1 ? 1 : (_KvMaxTexUnit < 4 ? _KvMaxTexUnit : 4); }
+
+void KvGLServerVertexObject::End() {
+  ReleaseVO();
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glDisableClientState(GL_NORMAL_ARRAY);
+  glDisableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_EDGE_FLAG_ARRAY);
+  for (int t = 0; t < ClientUnits(); ++t) {
+    glClientActiveTexture(GL_TEXTURE0 + t);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  }
+  glClientActiveTexture(GL_TEXTURE0);
+  SetVertexObjectHandle(0);
+  SetIndexObjectHandle(0);
+}
+
 void KvGLServerVertexObject::ReleaseVO() {
   if (KvIsExtension(KV_EXT_COMPILED_VERTEX_ARRAY) && _IsArrayLocked) {
     _KvGL.UnlockArraysEXT();
@@ -273,6 +291,9 @@ void KvGLServerVertexObject::SetUpArrays(uint32_t mask, const unsigned char* bas
       glClientActiveTexture(GL_TEXTURE0 + t);
       glTexCoordPointer(_Size[c], GL_FLOAT, stride, base + _Offset[c]);
       glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    } else if (t < ClientUnits()) {
+      glClientActiveTexture(GL_TEXTURE0 + t);
+      glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     }
   }
   if (mask >= 0x40000 && mask <= 0x3000000)

@@ -55,7 +55,8 @@ class KV_API KvGLServerVertexObject : public KvGLServerObject {
     _MaterialId = id;
   }
   static void Begin();
-  static void End() { ReleaseVO(); }
+  // Leaves the client state as a draw found it: every array off, client texture unit 0, no buffer bound.
+  static void End();
   static void ReleaseVO();
   int ConstructServerVO();
   void RefreshServerVO();

@@ -1,5 +1,6 @@
 #include "scene/kvpalette.h"
 
+#include "base/kvconvert.h"
 #include "scene/kvscene.h"
 
 KvPaletteHashTable ObjPaletteHT;
@@ -13,7 +14,7 @@ static void Entry(const unsigned char* base, uint32_t i, uint8_t* rgb) {
   const unsigned char* at = base + size_t(i) * ObjPaletteStride;
   if (IsObjPaletteFloat) {
     const float* f = reinterpret_cast<const float*>(at);
-    for (int k = 0; k < 3; ++k) rgb[k] = uint8_t(int(f[k] * 255.0f));
+    for (int k = 0; k < 3; ++k) rgb[k] = KvColourByte(f[k]);
   } else {
     for (int k = 0; k < 3; ++k) rgb[k] = at[k];
   }

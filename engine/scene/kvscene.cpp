@@ -156,13 +156,7 @@ int KvScene::Construct(const uint32_t* layerFormats, uint8_t layerCount, const u
   _SG1.Construct(uint16_t(2 * a), uint16_t(2 * b), 0);
   _SG2.Construct(uint16_t(4 * a), uint16_t(4 * b), 0);
   _SG3.Construct(uint16_t(8 * a), uint16_t(8 * b), 0);
-  for (uint32_t i = 0; _SG0._Cells && i < _SG0._N; ++i) _SG0._Cells[i].Remove();
-  for (uint32_t i = 0; _SG1._Cells && i < _SG1._N; ++i) _SG1._Cells[i].Remove();
-  for (uint32_t i = 0; _SG2._Cells && i < _SG2._N; ++i) _SG2._Cells[i].Remove();
-  for (uint32_t i = 0; _SG3._Cells && i < _SG3._N; ++i) {
-    _SG3._Cells[i].Remove();
-    _SG3._Cells[i].ClearRanges();
-  }
+  RemoveAllCellRec();
   _Static.Reserve(KV_SCENE_STATIC_MAX);
   _Moving.Reserve(KV_SCENE_MOVING_MAX);
   _Instance.Reserve(KV_SCENE_INSTANCE_MAX);
@@ -234,10 +228,10 @@ void KvScene::InvalidateViews(uint32_t layer) {
 void KvScene::Remove(const float* box) {
   if (!_IsConstruct) return;
   DestroyAllServer(_VO, _IO);
-  for (ObjectList* list : {&_Static, &_Moving, &_Instance}) {
-    for (ObjectList::Iterator it = list->Head(); it; it = it->next) RemoveCellRec(it->element.cell);
-    list->Clear();
-  }
+  // Every cell is reset, not only those of the objects still listed: an object taken out outside a build leaves
+  // its cells marked for a rebuild that never came, and their batches are gone.
+  for (ObjectList* list : {&_Static, &_Moving, &_Instance}) list->Clear();
+  RemoveAllCellRec();
   _Big.Clear();
   _Moved.Empty();
   if (box) {
@@ -253,6 +247,16 @@ void KvScene::Remove(const float* box) {
   _Stamp = 0;
   _IsBuilding = 0;
   ++_GSession;
+}
+
+void KvScene::RemoveAllCellRec() {
+  for (uint32_t i = 0; _SG0._Cells && i < _SG0._N; ++i) _SG0._Cells[i].Remove();
+  for (uint32_t i = 0; _SG1._Cells && i < _SG1._N; ++i) _SG1._Cells[i].Remove();
+  for (uint32_t i = 0; _SG2._Cells && i < _SG2._N; ++i) _SG2._Cells[i].Remove();
+  for (uint32_t i = 0; _SG3._Cells && i < _SG3._N; ++i) {
+    _SG3._Cells[i].Remove();
+    _SG3._Cells[i].ClearRanges();
+  }
 }
 
 void KvScene::RemoveCellRec(uint32_t layer, KvSceneCellUV cell) {

@@ -181,6 +181,7 @@ class KV_API KvScene {
   void RemoveLayer(uint8_t layer);
   void RemoveCellRec(KvSceneCellUV cell);
   void RemoveCellRec(uint32_t layer, KvSceneCellUV cell);
+  void RemoveAllCellRec();  // every cell of every level, all layers
   float* GetBBox(uint32_t layer);
   void ShowLayer(uint32_t layer);
   void HideLayer(uint32_t layer);

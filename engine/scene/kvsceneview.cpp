@@ -334,6 +334,7 @@ void KvScene::Draw(KvLayerView<Cam>& view, uint32_t mask, float fraction, int id
       glPopMatrix();
     }
   }
+  KvGLServerVertexObject::End();
   EndCam(cam);
 }
 
@@ -509,6 +510,7 @@ uint32_t KvScene::DrawObject(Cam& cam, KvSceneObjectIt object, uint32_t mask, co
     glPopMatrix();
     EndCam(cam);
   }
+  KvGLServerVertexObject::End();
   return o.recN;
 }
 

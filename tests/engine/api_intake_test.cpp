@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <initializer_list>
+#include <vector>
 
 #include "api/tavrel.h"
 #include "api/tvobjects.h"
@@ -209,4 +210,73 @@ TEST_F(EngineIntake, ObjectControls) {
   EXPECT_EQ(tvDeleteObject(&inst), 1);
   EXPECT_EQ(tvDeleteObject(&again), 0) << "deleting twice";
   EXPECT_EQ(tvIsObject(again), 0);
+}
+
+// Corners given by index into a vertex array are welded like corners given by position: the same vertex counts
+// after smoothing and splitting, and neighbours across every shared edge.
+TEST_F(EngineIntake, IndexedCornersWeldLikePositionedOnes) {
+  ErrorRecorder rec;
+  struct Mesh {
+    const char* name;
+    std::vector<float> xyz;
+    std::vector<std::vector<uint32_t>> polys;
+    float crease;
+    int vertices;
+  };
+  const std::vector<float> cube = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0, 0, 0, 1, 1, 0, 1, 0, 1, 1, 1, 1, 1};
+  const std::vector<std::vector<uint32_t>> faces = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                                    {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  const Mesh meshes[] = {
+      {"flat pair", {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}, {{0, 1, 2}, {0, 2, 3}}, 0.5f, 4},
+      // Folded by 90 degrees along the shared edge: each shared corner splits in two.
+      {"folded pair", {0, 0, 0, 1, 0, 0, 1, 1, 0, 1, 1, 1}, {{0, 1, 2}, {1, 3, 2}}, 0.5f, 6},
+      {"smooth cube", cube, faces, 2.0f, 8},
+      {"sharp cube", cube, faces, 0.5f, 24},
+  };
+  for (const Mesh& m : meshes) {
+    int counts[2] = {0, 0};
+    for (int byIndex = 0; byIndex < 2; ++byIndex) {
+      int id = -1;
+      tvBeginObject(&id, 0, 0, nullptr, nullptr, 0.001f, 0, m.crease, -1);
+      tvVertexArray(m.xyz.data(), int(m.xyz.size() / 3), 12);
+      for (const auto& poly : m.polys) {
+        tvBeginPoly();
+        for (uint32_t i : poly) {
+          if (byIndex) tvVertexIC(i, 0.5f, 0.5f, 0.5f);
+          else tvVertexPC(m.xyz[3 * i], m.xyz[3 * i + 1], m.xyz[3 * i + 2], 0.5f, 0.5f, 0.5f);
+        }
+        tvEndPoly();
+      }
+      tvEndObject();
+      counts[byIndex] = tvGetObjectVertexSize(id);
+      KvNetworkObject& net = *__NetObj[id];
+      int open = 0;
+      for (uint32_t p = 0; p < net.PolyCount(); ++p)
+        for (uint32_t k = 0; k < net.Poly(p).Size(); ++k) open += net.Poly(p).nb[k] == nullptr;
+      int shared = m.polys.size() == 2 ? 1 : 0;  // the pairs share one edge, the cube all of them
+      EXPECT_EQ(open, shared ? int(3 * 2 - 2) : 0) << m.name << (byIndex ? " by index" : " by position");
+    }
+    EXPECT_EQ(counts[1], m.vertices) << m.name << " by index";
+    EXPECT_EQ(counts[0], m.vertices) << m.name << " by position";
+  }
+  EXPECT_TRUE(rec.records().empty()) << rec.records()[0].message;
+}
+
+// Colours outside 0..1 are clamped on faces as on edges, never wrapped.
+TEST_F(EngineIntake, FaceAndEdgeColoursAreClamped) {
+  const float rgb[3] = {1.2f, -0.3f, 0.5f};
+  const uint8_t want[3] = {255, 0, 127};
+  int id = Open();
+  tvBeginPoly();
+  tvVertexPC(0, 0, 0, rgb[0], rgb[1], rgb[2]);
+  tvVertexPC(1, 0, 0, rgb[0], rgb[1], rgb[2]);
+  tvVertexPC(0, 1, 0, rgb[0], rgb[1], rgb[2]);
+  tvEndPoly();
+  tvCreateEdge(0, 0, 0, rgb[0], rgb[1], rgb[2], 1, 0, 0, rgb[0], rgb[1], rgb[2]);
+  tvEndObject();
+  for (KvObject* part : {__Obj[id], __EObj[id]}) {
+    ASSERT_GT(part->VertexCount(), 0u);
+    const unsigned char* c = part->VertexData() + part->_Offset[KV_VC_COLOR];
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(c[k], want[k]) << "layer " << int(part->_Layer) << " channel " << k;
+  }
 }

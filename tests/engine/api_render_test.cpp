@@ -71,6 +71,27 @@ class EngineRender : public EngineGL {
     return id;
   }
 
+  // The unit square at height z, dark grey under a one-texel magenta texture, with one black edge if asked.
+  static int TexturedSquare(float z, bool edge) {
+    int tex = -1;
+    uint8_t* texels = static_cast<uint8_t*>(std::malloc(4));
+    texels[0] = 255, texels[1] = 0, texels[2] = 255, texels[3] = 255;  // blue-green-red-alpha order: magenta
+    if (tvCreateTexture(&tex, 0, 0, 0x40042, texels, 0x200 | 0x1000) != 1) return -1;
+    int id = -1;
+    tvBeginScene();
+    tvBeginObject(&id, 8, 0, nullptr, nullptr, 0.001f, 1, 0.5f, tex);
+    tvBeginPoly();
+    tvVertexPCT(0, 0, z, 0.2f, 0.2f, 0.2f, 0, 0);
+    tvVertexPCT(1, 0, z, 0.2f, 0.2f, 0.2f, 1, 0);
+    tvVertexPCT(1, 1, z, 0.2f, 0.2f, 0.2f, 1, 1);
+    tvVertexPCT(0, 1, z, 0.2f, 0.2f, 0.2f, 0, 1);
+    tvEndPoly();
+    if (edge) tvCreateEdge(0, 0, z, 0, 0, 0, 1, 0, z, 0, 0, 0);
+    tvEndObject();
+    tvEndScene();
+    return id;
+  }
+
   // Pixel of a world point seen by a perspective camera.
   static void Project(const tvCamera& c, const float* p, int& x, int& y) {
     float d[3] = {p[0] - c.position[0], p[1] - c.position[1], p[2] - c.position[2]};
@@ -296,21 +317,7 @@ TEST_F(EngineRender, TransparentLayerShowsWhatLiesBehind) {
 }
 
 TEST_F(EngineRender, TexturedObjectAndControlledStop) {
-  int tex = -1;
-  uint8_t* texels = static_cast<uint8_t*>(std::malloc(4));
-  texels[0] = 255, texels[1] = 0, texels[2] = 255, texels[3] = 255;  // blue-green-red-alpha order: magenta
-  ASSERT_EQ(tvCreateTexture(&tex, 0, 0, 0x40042, texels, 0x200 | 0x1000), 1);
-  int id = -1;
-  tvBeginScene();
-  tvBeginObject(&id, 8, 0, nullptr, nullptr, 0.001f, 1, 0.5f, tex);
-  tvBeginPoly();
-  tvVertexPCT(0, 0, 0, 0.2f, 0.2f, 0.2f, 0, 0);
-  tvVertexPCT(1, 0, 0, 0.2f, 0.2f, 0.2f, 1, 0);
-  tvVertexPCT(1, 1, 0, 0.2f, 0.2f, 0.2f, 1, 1);
-  tvVertexPCT(0, 1, 0, 0.2f, 0.2f, 0.2f, 0, 1);
-  tvEndPoly();
-  tvEndObject();
-  tvEndScene();
+  ASSERT_GE(TexturedSquare(0, false), 0);
   tvCamera c{};
   tvSetCameraPVB(&c, 0.5f, 0.5f, 3, 0, 0, -1, 0.5f, 0.5f);
   c.nearZ = 1;
@@ -445,4 +452,123 @@ TEST_F(EngineRender, ApplicationDefaultFlagsDrawACompleteFrame) {
   GLint depth = 0;
   glGetIntegerv(GL_DEPTH_FUNC, &depth);
   EXPECT_EQ(depth, GL_LESS);
+}
+
+// An object deleted outside a build leaves nothing in the grid that the next scene trips over.
+TEST_F(EngineRender, NextSceneIsDrawnAfterADeletionOutsideABuild) {
+  ErrorRecorder rec;
+  tvCamera c{};
+  tvSetCameraPVB(&c, 0.5f, 0.5f, 5, 0, 0, -1, 0.6f, 0.6f);
+  c.nearZ = 0.5f;
+  c.farZ = 20;
+  c.zoom[0] = c.zoom[1] = 1;
+  int id = Cube();
+  ASSERT_EQ(tvRender(&c, 0x4, 0, 1.0f), 1);
+  ASSERT_EQ(tvDeleteObject(&id), 1);
+  tvResetScene(nullptr);
+  Cube(0.2f, 0.9f, 0.2f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  ASSERT_EQ(tvRender(&c, 0x4, 0, 1.0f), 1);
+  EXPECT_GT(At(c, 0.5f, 0.5f, 1)[1], 200) << "the new cube is drawn";
+  EXPECT_TRUE(rec.records().empty()) << rec.records()[0].message;
+}
+
+// Every pass leaves the client arrays as it found them, so that buffers deleted by a reset are never read again:
+// a textured scene, a reset, then a sectioned frame.
+TEST_F(EngineRender, PassesLeaveNoClientArrayEnabled) {
+  if (_KvMaxTexUnit < 2) GTEST_SKIP() << "the section needs two texture units";
+  auto arraysOff = [](const char* when) {
+    GLint units = 1;
+    glGetIntegerv(GL_MAX_TEXTURE_COORDS, &units);
+    for (GLint u = 0; u < units && u < 4; ++u) {
+      glClientActiveTexture(GLenum(GL_TEXTURE0 + u));
+      EXPECT_FALSE(glIsEnabled(GL_TEXTURE_COORD_ARRAY)) << when << ": texture coordinates of unit " << u;
+    }
+    glClientActiveTexture(GL_TEXTURE0);
+    for (GLenum a : {GLenum(GL_VERTEX_ARRAY), GLenum(GL_NORMAL_ARRAY), GLenum(GL_COLOR_ARRAY)})
+      EXPECT_FALSE(glIsEnabled(a)) << when << ": array " << a;
+    GLint bound = -1;
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &bound);
+    EXPECT_EQ(bound, 0) << when;
+  };
+  OneLight(-0.3f, 0.5f, -0.8f);
+  ASSERT_GE(TexturedSquare(1, true), 0);
+  tvCamera c = CornerView();
+  ASSERT_EQ(tvRender(&c, 0x8 | 0x1 | 0x10, 0, 1.0f), 1);
+  arraysOff("after the textured frame");
+  tvResetScene(nullptr);
+  Cube(0.2f, 0.9f, 0.2f);
+  const float point[3] = {0.5f, 0.5f, 0.5f}, normal[3] = {1, 0, 0}, red[3] = {1, 0, 0}, shares[3] = {0, 1, 0};
+  tvSetClipPlane(point, normal, 0.1f);
+  tvBeginClipPlane(2, red, shares);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  ASSERT_EQ(tvRender(&c, 0x8 | 0x1, 0, 1.0f), 1);
+  arraysOff("after the sectioned frame");
+  EXPECT_GT(At(c, 0.2f, 0.5f, 1)[1], 100) << "the kept half of the cube is drawn";
+  tvEndClipPlane();
+}
+
+// Without a scene a frame has only the sky and the ground to show; the render calls say it was drawn, as the
+// near and far they fit and write back say.
+TEST_F(EngineRender, RenderingWithoutASceneAnswersLikeAnEmptyFrame) {
+  const int saved = __IsSceneInit;
+  __IsSceneInit = 0;
+  tvCamera c = CornerView();
+  EXPECT_EQ(tvRender(&c, 0x8 | 0x1, 0, 1.0f), 1);
+  EXPECT_EQ(tvRenderAutoDepth(nullptr, &c, 0x8, 0, 1.0f), 1);
+  EXPECT_FLOAT_EQ(c.nearZ, 1);
+  EXPECT_FLOAT_EQ(c.farZ, 101);
+  tvAngularCameraOrtho o{};
+  o.form = 1;
+  o.distance = 10;
+  o.halfW = o.halfH = 2;
+  o.zoom[0] = o.zoom[1] = 1;
+  EXPECT_EQ(tvRenderAngularOrthoAutoDepth(nullptr, &o, 0x4, 0, 1.0f), 1);
+  EXPECT_FLOAT_EQ(o.nearZ, 1);
+  EXPECT_FLOAT_EQ(o.farZ, 100);
+  // The sky is drawn all the same.
+  tvCamera up{};
+  tvSetCameraPVB(&up, 0, 0, 0, 0, 0, 1, 0.8f, 0.8f);
+  up.nearZ = 0.5f;
+  up.farZ = 50;
+  up.zoom[0] = up.zoom[1] = 1;
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  EXPECT_EQ(tvRender(&up, 0x80, 0x8000, 1.0f), 1);
+  unsigned char zenith[3];
+  const float z[3] = {0, 0, 1};
+  __Sky.GetSkyColor(z, zenith);
+  std::vector<uint8_t> p = Pixel(W / 2, H / 2);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(p[i], zenith[i], 3) << "zenith " << i;
+  __IsSceneInit = saved;
+}
+
+// A grid given by index is one welded surface: its shadow volume rises from its outline alone, not from the edges
+// of every triangle.
+TEST_F(EngineRender, ShadowVolumeOfAnIndexedGridRisesFromItsOutline) {
+  const int n = 5;
+  std::vector<float> xyz;
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i <= n; ++i) xyz.insert(xyz.end(), {-2.0f + i, -2.0f + j, 0.1f * ((i + j) % 2)});
+  int id = -1;
+  tvBeginScene();
+  tvBeginObject(&id, 6 * n * n, 0, nullptr, nullptr, 0.001f, 1, 0.8f, -1);
+  tvVertexArray(xyz.data(), int(xyz.size() / 3), 12);
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      unsigned a = j * (n + 1) + i, b = a + 1, c = a + n + 2, d = a + n + 1;
+      const unsigned t[2][3] = {{a, b, c}, {a, c, d}};
+      for (const auto& tri : t) {
+        tvBeginPoly();
+        for (unsigned k : tri) tvVertexIC(k, kGrey, kGrey, kGrey);
+        tvEndPoly();
+      }
+    }
+  tvEndObject();
+  tvEndScene();
+  EXPECT_EQ(tvGetObjectVertexSize(id), (n + 1) * (n + 1));
+  OneLight(-0.4f, 0.3f, -0.85f);
+  tvCamera c = CornerView();
+  ASSERT_EQ(tvRender(&c, 0x8 | 0x10, 0, 1.0f), 1);
+  ASSERT_EQ(__IsShaObj[id], 1);
+  EXPECT_EQ(__ShaObj[id]->_Index[1].Count() / 4, uint32_t(4 * n)) << "one side quad per outline edge";
 }

@@ -456,3 +456,38 @@ TEST(GeometryNetwork, ASharedVolumeGetsOneFloorQuadPerSilhouetteEdgeOfEveryExtra
     EXPECT_EQ(shared._Index[1].zone[q * 4 + 3], shared._Index[0].zone[q * 3 + 2]);
   }
 }
+
+// The engine's profilers are built at library load, when the memory server may not exist yet: the index session
+// takes its zones at the first vertex array, and when it cannot, says so and welds those corners by position.
+TEST(GeometryProfiler, IndexSessionIsReservedAtFirstUseOrReported) {
+  ErrorRecorder rec;
+  const float n[3] = {0, 0, 1};
+  const float xyz[12] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+  const int alive = _IsMServer;
+  for (int serverAtFirstUse = 1; serverAtFirstUse >= 0; --serverAtFirstUse) {
+    rec.Clear();
+    _IsMServer = 0;
+    {
+      KvVertexProfiler p;
+      _IsMServer = alive;
+      ASSERT_TRUE(p.Begin(64, 0.001f, 0.5f));
+      if (!serverAtFirstUse) _IsMServer = 0;
+      p.SetVertexArray(xyz, 4, 12);
+      _IsMServer = alive;
+      p.AddTriangle(0u, n, kUV, kGrey, 1u, n, kUV, kGrey, 2u, n, kUV, kGrey);
+      p.AddTriangle(0u, n, kUV, kGrey, 2u, n, kUV, kGrey, 3u, n, kUV, kGrey);
+      p.End();
+      EXPECT_EQ(p.VertexCount(), 4u) << serverAtFirstUse;
+      EXPECT_EQ(rec.Count("Tavrel error (V0307)"), serverAtFirstUse ? 0 : 1);
+    }
+  }
+  // Storage the profiler cannot reserve is reported too.
+  rec.Clear();
+  _IsMServer = 0;
+  {
+    KvVertexProfiler p;
+    EXPECT_FALSE(p.Begin(64, 0.001f, 0.5f));
+    _IsMServer = alive;
+  }
+  EXPECT_EQ(rec.Count("Tavrel error (V0308)"), 1);
+}

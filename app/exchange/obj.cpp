@@ -1,0 +1,739 @@
+#include "exchange/obj.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "display/scene.h"
+#include "drawing/drawwin.h"
+#include "exchange/textfile.h"
+#include "managers/objectmanager.h"
+#include "model/facet.h"
+#include "model/facetmerge.h"
+#include "model/heap.h"
+#include "model/layer.h"
+#include "model/node.h"
+#include "model/object.h"
+#include "panels/notebook.h"
+#include "panels/palette.h"
+#include "platform/interface.h"
+#include "platform/system.h"
+#include "shell/metrics.h"
+#include "view/extrema.h"
+#include "view/selection.h"
+#include "view/selzone.h"
+#include "view/zoom.h"
+#include "viewpoints/pov.h"
+#include "windowing/dialog.h"
+#include "windowing/msgbox.h"
+#include "windowing/sound.h"
+#include "windowing/statusbar.h"
+#include "windowing/strings.h"
+
+namespace {
+
+constexpr uint32_t kTypeText = plat::FourCC("TEXT");
+const char kRule[] = "####################################";
+constexpr int kMaxFaceFields = 0x4000;
+
+std::string MakerSetting(const char* key, const char* fallback)
+{
+    std::string value;
+    if (!plat::BundleInfoString(key, value))
+        value = fallback;
+    return value;
+}
+
+// ---- export
+
+int iCurrentColor = -1;
+
+
+// Writes one face line (with its "usemtl" line when the colour changes). A polygon without list writes nothing.
+void WriteFacet(TxtOut& out, const FACET* facet, int base)
+{
+    const uint32_t* words = FACET_NodeWords(facet);
+    if (!words)
+        return;
+    int k = base + 1;
+    if (facet->iColor != iCurrentColor) {
+        iCurrentColor = facet->iColor;
+        out.Printf("usemtl Color_%.3d\n", iCurrentColor);
+    }
+    out.Char('f');
+    int n = FACET_NodeCount(facet);
+    for (int i = 0; i < n; ++i)
+        out.Char(' ').Int(int(words[i] & NODEWORD_INDEX) + k);
+    out.Char('\n');
+}
+
+bool FacetInMask(const FACET* facet, const std::vector<uint8_t>& mask)
+{
+    const uint32_t* words = FACET_NodeWords(facet);
+    if (!words)
+        return false;
+    int n = FACET_NodeCount(facet);
+    for (int i = 0; i < n; ++i) {
+        uint32_t node = words[i] & NODEWORD_INDEX;
+        if (node >= mask.size() || !mask[node])
+            return false;
+    }
+    return true;
+}
+
+void ExportLayer(TxtOut& out, LAYER* layer, int base, bool swapAxes, std::vector<uint8_t>& mask)
+{
+    out.Text("#\n");
+    out.Printf("# Layer %s\n", std::string(layer->szName, strnlen(layer->szName, LAYER_NAMELEN)).c_str());
+    out.Printf("# Vertices: %d, Facets: %d, Objects: %d\n", layer->iNbNode, layer->iNbFacet, layer->iNbObject);
+    out.Text("#\n");
+    for (int n = 0; n < layer->iNbNode; ++n) {
+        const NODE& p = layer->pNode[n];
+        out.Text("v ").Fixed6(double(p.x)).Char(' ');
+        if (swapAxes)
+            out.Fixed6(double(p.z)).Char(' ').Fixed6(-double(p.y));
+        else
+            out.Fixed6(double(p.y)).Char(' ').Fixed6(double(p.z));
+        out.Char('\n');
+        out.MaybeFlush();
+    }
+    for (int f = 0; f < layer->iNbFacet; ++f)
+        layer->pFacet[f].wFlags &= uint16_t(~FACET_MARK);
+    for (int o = 0; o < layer->iNbObject; ++o)
+        layer->pObject[o].wFlags &= uint16_t(~OBJ_FLAGGED);
+    mask.assign(size_t(layer->iNbNode), 0);
+    for (int o = 0; o < layer->iNbObject; ++o) {
+        OBJECT* root = &layer->pObject[o];
+        if (!(root->wFlags & OBJ_ROOT))
+            continue;
+        for (int guard = 0; guard <= layer->iNbObject; ++guard) {
+            bool found = false;
+            OBJECT* group = Tavrel_GetDeepest(root, layer, &found);
+            group->wFlags |= OBJ_FLAGGED;
+            std::fill(mask.begin(), mask.end(), 0);
+            for (int k = 0; k < group->iNbNode; ++k) {
+                int node = group->pNodeList[k];
+                if (node >= 0 && node < layer->iNbNode)
+                    mask[size_t(node)] = 1;
+            }
+            // The group's line is dropped again when no facet follows it.
+            size_t mark = out.Mark();
+            bool any = false;
+            char name[OBJECT_NAMELEN + 1] = {};
+            std::memcpy(name, group->szName, OBJECT_NAMELEN);
+            out.Printf("g %s\n", name);
+            for (int f = 0; f < layer->iNbFacet; ++f) {
+                FACET* facet = &layer->pFacet[f];
+                if ((facet->wFlags & FACET_MARK) || !FacetInMask(facet, mask))
+                    continue;
+                WriteFacet(out, facet, base);
+                facet->wFlags |= FACET_MARK;
+                any = true;
+                out.MaybeFlush();
+            }
+            if (!any)
+                out.Rewind(mark);
+            if (group == root)
+                break;
+        }
+    }
+    bool orphans = false;
+    for (int f = 0; f < layer->iNbFacet; ++f)
+        orphans = orphans || !(layer->pFacet[f].wFlags & FACET_MARK);
+    if (orphans) {
+        out.Printf("g orphans-%d\n", layer->iNum);
+        for (int f = 0; f < layer->iNbFacet; ++f)
+            if (!(layer->pFacet[f].wFlags & FACET_MARK)) {
+                WriteFacet(out, &layer->pFacet[f], base);
+                out.MaybeFlush();
+            }
+    }
+}
+
+void WriteMtl(const FSSPEC* spec, const char* mtlName, const char* objName)
+{
+    COLORUSAGE* usage = Pal_GetProjectColors(0);
+    if (!usage)
+        return;
+    FSSPEC mtl;
+    if (UTIL_MakeFSSPEC(&spec->parent, mtlName, &mtl)) {
+        FILEHANDLE file = CreateFile(&mtl, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr, kTypeText, kTypeText);
+        if (file) {
+            Txt_WriteFormat(file, "%s\n", kRule);
+            Txt_WriteFormat(file, "# Generated by Vornik - %s - %s\n", MakerSetting("MakerWeb", "").c_str(),
+                      MakerSetting("MakerMail", "").c_str());
+            Txt_WriteFormat(file, "#  ColorTable for  %s\n", objName);
+            Txt_WriteFormat(file, "%s\n", kRule);
+            for (int i = 0; i < 256; ++i) {
+                if (usage[i].facets <= 0)
+                    continue;
+                RGBColor c;
+                PALETTEINDEX(i, &c);
+                double r = c.red / 65535.0, g = c.green / 65535.0, b = c.blue / 65535.0;
+                Txt_WriteFormat(file, "newmtl Color_%.3d\n", i);
+                Txt_WriteFormat(file, "Ka %.4f %.4f %.4f\n", r, g, b);
+                Txt_WriteFormat(file, "Kd %.4f %.4f %.4f\n", r, g, b);
+                Txt_WriteFormat(file, "illum 1\n");
+            }
+            Txt_WriteFormat(file, "# End of file\n");
+            SetEOFatCurrentPosition(file);
+            CloseFile(file);
+        }
+    }
+    Pal_FreeProjectColors(usage, 0);
+}
+
+// The options dialog: 1 with the two choices, 0 when cancelled.
+int OptionsDialog(bool* writeMtl, bool* swapAxes)
+{
+    HWND dialog = nullptr;
+    if (!UTIL_GetDialogFromNIB("VRKNib_OBJOut", "OBJOut", &dialog))
+        return 0;
+    if (hwndDraw)
+        CenterDialog(dialog, hwndDraw);
+    CommonDialog_DialogBox(1);
+    plat::InstallEventHandler(
+        plat::GetWindowEventTarget(dialog), {{plat::kEventClassControl, plat::kEventControlHit}},
+        [](plat::HandlerCall*, plat::Event& e, void* user) -> plat::OSStatus {
+            HWND window = static_cast<HWND>(user);
+            uint32_t sig = e.value<uint32_t>(plat::kParamControlSignature);
+            if (sig == kSigOK || sig == kSigCancel) {
+                UTIL_EndModalDialog(window, sig == kSigOK ? 1 : 2);
+                return plat::noErr;
+            }
+            return plat::eventNotHandledErr;
+        },
+        dialog);
+    ShowWindowWithFade(dialog);
+    int result = UTIL_RunModalDialog(dialog);
+    *writeMtl = Button_GetCheckCtl(GrabCRef(dialog, plat::FourCC("_Mtl"), 0)) == 1;
+    *swapAxes = Button_GetCheckCtl(GrabCRef(dialog, plat::FourCC("_Inv"), 0)) == 1;
+    HideWindowWithFade(dialog);
+    DialogItems_Forget(dialog);
+    plat::DisposeWindow(dialog);
+    CommonDialog_DialogBox(0);
+    return result == 2 ? 0 : 1;
+}
+
+}  // namespace
+
+void OBJ_MtlNameFromObjName(const char* objName, char* out, int size)
+{
+    std::string name = objName;
+    size_t dot = name.rfind('.');
+    if (dot != std::string::npos)
+        name.erase(dot);
+    name += ".mtl";
+    if (int(name.size()) > size - 1)
+        name.resize(size_t(size - 1));
+    std::memcpy(out, name.c_str(), name.size() + 1);
+}
+
+int OBJ_Export(const FSSPEC* spec, bool writeMtl, bool swapAxes)
+{
+    std::time_t now = std::time(nullptr);
+    if (LAY_GetLayersMaxNode() == 0 || LAY_GetLayersMaxFacet() == 0)
+        return 0;
+    FILEHANDLE file = CreateFile(spec, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr, kTypeText,
+                                 kTypeText);
+    if (!file) {
+        Txt_ReportCannotCreate(spec);
+        return 0;
+    }
+    iCurrentColor = -1;
+    TxtOut out(file);
+    char timeText[64];
+    std::strftime(timeText, sizeof timeText, "%X", std::localtime(&now));
+    out.Printf("%s\n", kRule);
+    out.Printf("# Generated by Vornik on %s\n", timeText);
+    out.Printf("# WEB : %s\n", MakerSetting("MakerWeb", "").c_str());
+    out.Printf("# MAIL: %s\n", MakerSetting("MakerMail", "").c_str());
+    int unit = iWorldUnitCode >= 0 && iWorldUnitCode < 11 ? iWorldUnitCode : 0;
+    out.Printf("# Model unit is  %s\n", szWorldUnit[unit]);
+    out.Printf("%s\n", kRule);
+    char objName[500];
+    UTIL_UnicodeToC(spec->length, spec->name, objName);
+    char mtlName[500];
+    OBJ_MtlNameFromObjName(objName, mtlName, int(sizeof mtlName));
+    out.Printf("mtllib %s\n", mtlName);
+    SBAR_Action(SBAR_GAUGEMAX, 2, nullptr, LAY_CountLayers(), nullptr, 0, nullptr);
+    SBAR_Action(SBAR_GAUGEVALUE, 2, nullptr, 0, nullptr, 0, nullptr);
+    std::vector<uint8_t> mask;
+    int base = 0, ordinal = 0;
+    for (int s = iFirstLayer; s <= iLastLayer; ++s) {
+        LAYER* layer = pLayer[s];
+        if (!layer)
+            continue;
+        SBAR_Action(SBAR_GAUGEVALUE, 2, nullptr, ++ordinal, nullptr, 0, nullptr);
+        if (!LAY_Ok(layer) || layer->iNbFacet <= 0)
+            continue;
+        ExportLayer(out, layer, base, swapAxes, mask);
+        base += layer->iNbNode;
+    }
+    out.Printf("# End of file\n");
+    out.Flush();
+    SetEOFatCurrentPosition(file);
+    CloseFile(file);
+    if (writeMtl)
+        WriteMtl(spec, mtlName, objName);
+    return 1;
+}
+
+int OBJ_FileSave(const FSSPEC* spec)
+{
+    if (LAY_GetLayersMaxNode() == 0 || LAY_GetLayersMaxFacet() == 0)
+        return 0;
+    bool writeMtl = false, swapAxes = false;
+    if (!OptionsDialog(&writeMtl, &swapAxes))
+        return 0;
+    return OBJ_Export(spec, writeMtl, swapAxes);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Import.
+
+BILLOFMATERIAL* pBillOfMaterial = nullptr;
+
+namespace {
+
+struct ImportState {
+    LAYER* layer = nullptr;
+    unsigned int uiNbObjects = 0;
+    int iNbFacetRangeStart = 0, iNbFacetRangeEnd = 0;
+    unsigned int uiNbAddedObject = 0, uiNbAddedAnonymousObject = 0;
+    int iOpenedObj = 0;
+    bool group = false, faces = false, vertices = false;
+    int iCurrentState = 0;
+    std::string objectName = "*Anon";
+    int colour = 2;
+};
+
+bool StartsWith(const char* line, const char* prefix) { return std::strncmp(line, prefix, std::strlen(prefix)) == 0; }
+
+const char* SkipBlanks(const char* p)
+{
+    while (*p == ' ')
+        ++p;
+    return p;
+}
+
+std::string MaterialName(const char* line)
+{
+    const char* p = SkipBlanks(line + 6);
+    std::string name(p, strnlen(p, 255));
+    return name.empty() ? std::string("*Anon") : name;
+}
+
+std::string Trim(const std::string& s)
+{
+    size_t a = 0, b = s.size();
+    while (b > a && s[b - 1] == ' ')
+        --b;
+    while (a < b && s[a] == ' ')
+        ++a;
+    return s.substr(a, b - a);
+}
+
+void MaterialChildren(ImportState& st, int start, int end)
+{
+    LAYER* layer = st.layer;
+    int counts[256] = {};
+    for (int f = start; f < end && f < layer->iNbFacet; ++f) {
+        int c = layer->pFacet[f].iColor;
+        if (c >= 0 && c < 256)
+            ++counts[c];
+    }
+    int total = 0;
+    for (int c : counts)
+        total += c;
+    for (int colour = 0; colour < 256; ++colour) {
+        if (!counts[colour])
+            continue;
+        if (counts[colour] == total && total == end - start)
+            return;  // a group of one material has no children
+        Facet_SelectionFree(layer);
+        Node_SelectionFree(layer);
+        for (int f = start; f < end && f < layer->iNbFacet; ++f)
+            if (layer->pFacet[f].iColor == colour)
+                Facet_AddToSelection(layer, f, 0, 0, 0, nullptr);
+        Facet_NodeSelectionFromFacetSelectionForLayer(layer);
+        std::string material;
+        if (pBillOfMaterial)
+            for (int i = 0; i < pBillOfMaterial->count; ++i)
+                if (pBillOfMaterial->entries[i].iPaletteIndex == colour) {
+                    material = pBillOfMaterial->entries[i].name;
+                    break;
+                }
+        material = Trim(material);
+        st.objectName = Trim(st.objectName);
+        std::string child = st.objectName + "_" + material;
+        if (child.size() >= 40)
+            child = child.substr(child.size() - 35);
+        Object_CreateFromSelection(layer, child.c_str(), 0, 0);
+        Facet_SelectionFree(layer);
+        Node_SelectionFree(layer);
+    }
+}
+
+void CloseGroup(ImportState& st)
+{
+    if (!st.group)
+        return;
+    if (st.objectName != "*Anon") {
+        LAYER* layer = st.layer;
+        Facet_SelectionFree(layer);
+        Node_SelectionFree(layer);
+        for (int f = st.iNbFacetRangeStart; f < st.iNbFacetRangeEnd && f < layer->iNbFacet; ++f)
+            Facet_AddToSelection(layer, f, 0, 0, 0, nullptr);
+        Facet_NodeSelectionFromFacetSelectionForLayer(layer);
+        Object_CreateFromSelection(layer, st.objectName.c_str(), 0, 0);
+        Facet_SelectionFree(layer);
+        Node_SelectionFree(layer);
+        MaterialChildren(st, st.iNbFacetRangeStart, st.iNbFacetRangeEnd);
+    }
+    ++st.uiNbAddedObject;
+    st.group = false;
+    --st.iOpenedObj;
+}
+
+void CloseState(ImportState& st, int state)
+{
+    if (state == 1)
+        st.vertices = false;
+    else if (state == 2) {
+        if (st.faces) {
+            st.iNbFacetRangeEnd = st.layer->iNbFacet;
+            st.faces = false;
+        }
+    } else if (state == 3)
+        CloseGroup(st);
+}
+
+void Notebook(const char* text, int newLine) { NoteBook_DisplayText(NoteBook.hwndBar, text, 1, newLine); }
+
+// The decimal integer at the start of a field (an optional sign, then digits), as the standard conversion reads it.
+long FieldInteger(const char* p)
+{
+    bool negative = false;
+    if (*p == '-' || *p == '+')
+        negative = *p++ == '-';
+    long value = 0;
+    while (*p >= '0' && *p <= '9' && value < 1000000000000L)
+        value = value * 10 + (*p++ - '0');
+    return negative ? -value : value;
+}
+
+// One face line: the vertex numbers of its fields, resolved against the layer's nodes.
+bool ReadFace(ImportState& st, const char* p, int lineNumber, int* faceLines)
+{
+    static std::vector<uint32_t> nodes;
+    nodes.clear();
+    p = SkipBlanks(p);
+    int fields = 0;
+    bool outside = false;
+    const long count = st.layer->iNbNode;
+    while (*p) {
+        const char* start = p;
+        while (*p && *p != ' ')
+            ++p;
+        if (p > start) {
+            if (++fields > kMaxFaceFields)
+                return false;  // past the largest facet: the line is ignored and not counted
+            long k = FieldInteger(start);
+            long node = k >= 1 ? k - 1 : k + count;
+            outside = outside || node < 0 || node >= count;
+            nodes.push_back(uint32_t(node));
+        }
+        while (*p == ' ')
+            ++p;
+    }
+    ++*faceLines;
+    // A face of one or two fields, or one naming a vertex that is not there, makes no facet.
+    if (fields < 3 || outside) {
+        char text[80];
+        std::snprintf(text, sizeof text, "Bad Facet detected on line %d", lineNumber);
+        Notebook(text, 1);
+        return false;
+    }
+    int n = int(nodes.size());
+    if (n <= 4) {
+        Facet_Add(st.layer, 1, st.colour, n, nodes[0], nodes[1], nodes[2], n == 4 ? nodes[3] : 0, nullptr, 1, 0);
+    } else {
+        uint32_t* list = nullptr;
+        if (!AllocPtr2_(&list, 0, n * 4))
+            return false;
+        std::memcpy(list, nodes.data(), size_t(n) * 4);
+        if (!Facet_Add(st.layer, 1, st.colour, n, 0, 0, 0, 0, list, 1, 0))
+            AllocPtr2_(&list, 0, 0);
+    }
+    return true;
+}
+
+}  // namespace
+
+int OBJ_BillSize(int n) { return int(sizeof(int32_t)) + (n > 0 ? n : 1) * int(sizeof(BILLMATERIAL)) + 8; }
+
+void OBJ_IniBillOfMaterial(const char* begin, const char* end, BILLOFMATERIAL* bill)
+{
+    int next = 2;
+    for (const char* p = begin; p < end; p += std::strlen(p) + 1) {
+        if (!StartsWith(p, "usemtl"))
+            continue;
+        std::string name = MaterialName(p);
+        bool known = false;
+        for (int i = 0; i < bill->count && !known; ++i)
+            known = name == bill->entries[i].name;
+        if (known)
+            continue;
+        BILLMATERIAL& e = bill->entries[bill->count++];
+        std::snprintf(e.name, sizeof e.name, "%s", name.c_str());
+        e.iPaletteIndex = next;
+        next = next == 255 ? 2 : next + 1;
+    }
+}
+
+void OBJ_WriteBillOfMaterialToNoteBook(const BILLOFMATERIAL* bill)
+{
+    if (!bill)
+        return;
+    for (int i = 0; i < bill->count; ++i) {
+        const BILLMATERIAL& e = bill->entries[i];
+        char text[80];
+        std::snprintf(text, sizeof text, "Assigned palette index %03d ( color: ", e.iPaletteIndex);
+        Notebook(text, 1);
+        CALEPIN_RUNSTYLE saved = NoteBook.runStyle;
+        RGBColor c;
+        PALETTEINDEX(e.iPaletteIndex, &c);
+        NoteBook.runStyle.rgb[0] = c.red;
+        NoteBook.runStyle.rgb[1] = c.green;
+        NoteBook.runStyle.rgb[2] = c.blue;
+        NoteBook_SetCurrentTextStyle(NoteBook.hwndBar);
+        Notebook("XXXXXXX", 0);
+        NoteBook.runStyle = saved;
+        NoteBook_SetCurrentTextStyle(NoteBook.hwndBar);
+        Notebook(" ) to material : ", 0);
+        NoteBook.runStyle.bold = 1;
+        NoteBook_SetCurrentTextStyle(NoteBook.hwndBar);
+        Notebook(e.name, 0);
+        NoteBook.runStyle = saved;
+        NoteBook_SetCurrentTextStyle(NoteBook.hwndBar);
+    }
+}
+
+bool Txt_AcceptTrimble(const FSRef* ref)
+{
+    char buffer[1000];
+    if (!Txt_ReadHead(ref, buffer, int(sizeof buffer)))
+        return false;
+    return std::strstr(buffer, "mtllib") || std::strstr(buffer, "v ");
+}
+
+int Txt_ReadTrimble(const FSRef* ref)
+{
+    FILEHANDLE file = OpenFile(ref, fsRdPerm);
+    if (!file)
+        return 0;
+    uint32_t size = GetFileSize(file);
+    if (size == 0) {
+        NoteBook_ActivatePane(NoteBook.hwndBar, 1);
+        Notebook("!!!! Empty OBJ File... !!!!", 1);
+        NoteBook_On();
+        Sound(1);
+        Sound(1);
+        CloseFile(file);
+        return 0;
+    }
+    // The whole text in one block, not cleared first: the read fills it.
+    std::unique_ptr<char[]> block(new (std::nothrow) char[size_t(size) + 1]);
+    if (!block) {
+        CloseFile(file);
+        return 0;
+    }
+    char* text = block.get();
+    bIgnoreResetNeeded = 1;
+    NoteBook_On();
+    NoteBook_ActivatePane(NoteBook.hwndBar, 2);
+    Notebook("----------------------------------------------------------------", 1);
+    NoteBook_InsertDate(NoteBook.hwndBar, 1, 1);
+    Notebook(" - ", 0);
+    NoteBook_InsertTime(NoteBook.hwndBar, 1, 0);
+    std::string path(ref->path, strnlen(ref->path, 255));
+    Notebook(path.c_str(), 1);
+    uint32_t got = 0;
+    uint8_t eof = 0;
+    ReadFile(file, text, size, &got, &eof);
+    CloseFile(file);
+    if (got != size) {
+        bIgnoreResetNeeded = 0;
+        return 0;
+    }
+    // Lines: every CR and LF becomes a null byte; a second null right after a line end belongs to it.
+    text[size] = 0;
+    for (uint32_t i = 0; i < size; ++i)
+        if (text[i] == '\r' || text[i] == '\n')
+            text[i] = 0;
+    std::vector<std::pair<const char*, int>> lines;  // start and line number
+    {
+        uint32_t i = 0;
+        int number = 1;
+        while (i < size) {
+            lines.emplace_back(&text[i], number++);
+            while (i < size && text[i])
+                ++i;
+            if (i < size)
+                ++i;  // the line end
+            if (i < size && text[i] == 0)
+                ++i;  // a second null byte belongs to the same line end
+        }
+    }
+    ImportState st;
+    st.layer = pLayerCur;
+    int vertexCount = 0, faceCount = 0, materialLines = 0;
+    for (auto& entry : lines) {
+        const char* line = entry.first;
+        if (line[1] == ' ' && line[0] == 'v')
+            ++vertexCount;
+        else if (line[1] == ' ' && line[0] == 'f')
+            ++faceCount;
+        else if (line[1] == ' ' && line[0] == 'g')
+            ++st.uiNbObjects;
+        else if (line[0] == 'u' && line[1] == 's' && line[2] == 'e')
+            ++materialLines;
+    }
+    if ((vertexCount && !Node_AddNb(st.layer, vertexCount)) || (faceCount && !Facet_AddNb(st.layer, faceCount))) {
+        bIgnoreResetNeeded = 0;
+        return 0;
+    }
+    if (materialLines) {
+        pBillOfMaterial = nullptr;
+        if (AllocPtr2_(&pBillOfMaterial, 0, OBJ_BillSize(materialLines)))
+            OBJ_IniBillOfMaterial(text, text + size, pBillOfMaterial);
+    }
+    SBAR_Action(SBAR_GAUGEMAX, 2, nullptr, int32_t(lines.size() / 256), nullptr, 0, nullptr);
+    SBAR_Action(SBAR_GAUGEVALUE, 2, nullptr, 0, nullptr, 0, nullptr);
+    int verticesRead = 0, faceLines = 0, gauge = 0;
+    for (size_t li = 0; li < lines.size(); ++li) {
+        const char* line = lines[li].first;
+        if (li % 256 == 0)
+            SBAR_Action(SBAR_GAUGEVALUE, 2, nullptr, ++gauge, nullptr, 0, nullptr);
+        if (line[0] == '#') {
+            Notebook(line, 1);
+        } else if (line[0] == 'v' && line[1] == ' ') {
+            if (!st.vertices) {
+                CloseState(st, 2);
+                if (st.iCurrentState == 2)
+                    CloseGroup(st);
+                st.vertices = true;
+                st.iCurrentState = 1;
+            }
+            // Three fields, each ending at the next single blank: two blanks in a row give an empty field (0).
+            const char* p = SkipBlanks(line + 1);
+            float v[3] = {0, 0, 0};
+            for (float& value : v) {
+                value = *p && *p != ' ' ? float(std::strtod(p, nullptr)) : 0.0f;
+                while (*p && *p != ' ')
+                    ++p;
+                if (*p == ' ')
+                    ++p;
+            }
+            Node_AddLone(st.layer, v[0], v[1], v[2], 1);
+            ++verticesRead;
+        } else if (line[0] == 'f' && line[1] == ' ') {
+            if (!st.faces) {
+                st.vertices = false;
+                st.iNbFacetRangeStart = st.layer->iNbFacet;
+                st.faces = true;
+                st.iCurrentState = 2;
+            }
+            ReadFace(st, line + 1, lines[li].second, &faceLines);
+        } else if (line[0] == 'g' && line[1] == ' ') {
+            const char* p = SkipBlanks(line + 1);
+            if (!*p) {
+                ++st.uiNbAddedAnonymousObject;
+                continue;
+            }
+            st.vertices = false;
+            CloseState(st, 2);
+            if (st.iCurrentState == 1 || st.iCurrentState == 2)
+                CloseGroup(st);
+            st.group = true;
+            st.iCurrentState = 3;
+            st.objectName.assign(p, strnlen(p, 499));
+            ++st.iOpenedObj;
+        } else if (StartsWith(line, "usemtl")) {
+            std::string name = MaterialName(line);
+            if (pBillOfMaterial) {
+                for (int i = 0; i < pBillOfMaterial->count; ++i)
+                    if (name == pBillOfMaterial->entries[i].name) {
+                        st.colour = pBillOfMaterial->entries[i].iPaletteIndex;
+                        break;
+                    }
+            } else {
+                st.colour = 2;
+            }
+        }
+    }
+    // End of the text.
+    CloseState(st, st.iCurrentState);
+    st.vertices = false;
+    CloseState(st, 2);
+    CloseGroup(st);
+    int savedMode = iSelMode;
+    iSelMode = 1;
+    Selection_SelectAll();
+    FacetMerge_MakeFacetEdges();
+    Selection_Free(st.layer);
+    iSelMode = savedMode;
+    block.reset();
+    iLayerAction = LAYERACTION_CURRENT;
+    if (pCurPov) {
+        pCurPov->iRenderType = 0;
+        pCurPov->dwFlags |= POV_SHADING;
+    }
+    Model_CalculAllLayerGeometryExtrema();
+    Model_CalculAllLayerImageExtrema();
+    if (pCurPov)
+        Pov_Propose(pCurPov, &rectDrawWin);
+    Model_SetView(4);
+    bIgnoreResetNeeded = 0;
+    char fileName[256];
+    UTIL_FileNameFromFSRef(ref, fileName, int(sizeof fileName));
+    if (MessageBox(hwndMain, LS(726), fileName, 18) == 1) {
+        for (int n = 0; n < st.layer->iNbNode; ++n) {
+            NODE& p = st.layer->pNode[n];
+            float y = p.y;
+            p.y = -p.z;
+            p.z = y;
+        }
+        Model_CalculAllLayerGeometryExtrema();
+        Model_CalculAllLayerImageExtrema();
+        if (pCurPov)
+            Pov_Propose(pCurPov, &rectDrawWin);
+        Model_SetView(4);
+    }
+    if (pBillOfMaterial) {
+        OBJ_MaterialRecolorize(pBillOfMaterial);
+        OBJ_WriteBillOfMaterialToNoteBook(pBillOfMaterial);
+        AllocPtr2_(&pBillOfMaterial, 0, 0);
+    }
+    char report[300];
+    std::snprintf(report, sizeof report, "Nodes  %d / %d\nFaces   %d / %d", vertexCount, verticesRead, faceCount,
+                  faceLines);
+    Notebook(report, 1);
+    std::snprintf(report, sizeof report, "Objects  detected: %d / added %d  (*anon: %d / %d), %d= %d+%d",
+                  int(st.uiNbObjects), int(st.uiNbAddedObject), int(st.uiNbObjects) - int(st.uiNbAddedObject),
+                  int(st.uiNbAddedAnonymousObject), int(st.uiNbObjects), int(st.uiNbAddedObject),
+                  int(st.uiNbAddedAnonymousObject));
+    Notebook(report, 1);
+    std::snprintf(report, sizeof report, "Objects  control (must be 0):  %d", st.iOpenedObj);
+    Notebook(report, 1);
+    NoteBook_On();
+    return 1;
+}

@@ -1,0 +1,45 @@
+// Wavefront OBJ files: the export of the facets in scope with an optional MTL colour table, and the import of an
+// OBJ file into the current layer with its bill of materials (the palette index given to each material name).
+#pragma once
+
+#include <cstdint>
+
+#include "model/model.h"
+#include "windowing/files.h"
+
+// ---- Export.
+// Runs the options dialog and writes the file (and its MTL file when asked). 1 when the OBJ file was written.
+int OBJ_FileSave(const FSSPEC* spec);
+// The export without its dialog: writeMtl also writes the colour table, swapAxes writes x, z, -y.
+int OBJ_Export(const FSSPEC* spec, bool writeMtl, bool swapAxes);
+// The name of the MTL file of an OBJ file's name (system encoding): cut at the last '.', then ".mtl".
+void OBJ_MtlNameFromObjName(const char* objName, char* out, int size);
+
+// ---- Import.
+struct BILLMATERIAL {
+    char name[256];
+    int32_t iPaletteIndex;
+};
+struct BILLOFMATERIAL {
+    int32_t count;
+    BILLMATERIAL entries[1];  // count entries follow
+};
+extern BILLOFMATERIAL* pBillOfMaterial;
+
+bool Txt_AcceptTrimble(const FSRef* ref);
+int Txt_ReadTrimble(const FSRef* ref);
+// Fills the bill from every "usemtl" line of the text [begin, end), whose lines end at null bytes.
+void OBJ_IniBillOfMaterial(const char* begin, const char* end, BILLOFMATERIAL* bill);
+void OBJ_WriteBillOfMaterialToNoteBook(const BILLOFMATERIAL* bill);
+// The size in bytes of a bill with room for n entries.
+int OBJ_BillSize(int n);
+
+// ---- The recolouring dialog of an import's materials (the imported layer is the first user layer).
+// 1 after OK (the bill holds the chosen indices), 0 after Cancel (layer and bill as the import left them).
+int OBJ_MaterialRecolorize(BILLOFMATERIAL* bill);
+// Its two actions, on the selected bill entries: give them a new palette index, or their import index back.
+// `original` holds the import's indices, `copy` the imported layer as the import left it.
+void OBJ_RecolorMaterials(const BILLOFMATERIAL* original, BILLOFMATERIAL* working, const LAYER* copy,
+                          LAYER* imported, const int* rows, int nbRows, int newIndex);
+void OBJ_RestoreMaterials(const BILLOFMATERIAL* original, BILLOFMATERIAL* working, const LAYER* copy,
+                          LAYER* imported, const int* rows, int nbRows);

@@ -1,0 +1,192 @@
+// The recolouring dialog of an OBJ import: the materials in a list, the colour of the selection in a swatch,
+// a new palette colour for the selected materials or their import colour back, every change shown on the model.
+#include <cstring>
+#include <vector>
+
+#include "display/scene.h"
+#include "drawing/drawwin.h"
+#include "exchange/obj.h"
+#include "model/heap.h"
+#include "model/layer.h"
+#include "panels/palette.h"
+#include "platform/interface.h"
+#include "view/zoom.h"
+#include "windowing/dialog.h"
+#include "windowing/window.h"
+
+namespace {
+
+constexpr uint32_t kSigList = plat::FourCC("List");
+constexpr uint32_t kSigSwatch = plat::FourCC("MCol");
+constexpr uint32_t kSigBack = plat::FourCC("CBak");
+constexpr int kNone = -2;
+constexpr int kImportedSlot = 7;
+constexpr int kCopySlot = 0;
+
+struct Dialog {
+    HWND window = nullptr;
+    BILLOFMATERIAL* original = nullptr;
+    BILLOFMATERIAL* working = nullptr;
+    int swatch = kNone;
+};
+
+// Every facet that the import gave colour `from` (or an index that is no palette index) takes `to`.
+void Recolour(const LAYER* copy, LAYER* imported, int from, int to)
+{
+    int n = copy->iNbFacet < imported->iNbFacet ? copy->iNbFacet : imported->iNbFacet;
+    for (int j = 0; j < n; ++j) {
+        int c = copy->pFacet[j].iColor;
+        if (c == from || c > 255)
+            imported->pFacet[j].iColor = to;
+    }
+}
+
+void ShowSwatch(Dialog& d)
+{
+    ControlRef swatch = GrabCRef(d.window, kSigSwatch, 0);
+    if (!swatch)
+        return;
+    // None or several materials: a grey pattern; one: its colour.
+    if (d.swatch == kNone) {
+        RGBColor black{0, 0, 0};
+        Static_SetTextColor(swatch, &black, 0);
+        plat::SetControlText(swatch, "\u2591\u2591\u2591\u2591\u2591");
+    } else {
+        RGBColor c;
+        PALETTEINDEX(d.swatch, &c);
+        Static_SetTextColor(swatch, &c, 0);
+        plat::SetControlText(swatch, "\u2588\u2588\u2588\u2588\u2588");
+    }
+}
+
+std::vector<int> SelectedRows(Dialog& d)
+{
+    std::vector<int> rows;
+    ControlRef list = GrabCRef(d.window, kSigList, 0);
+    if (list)
+        rows = plat::ListSelectedRows(list);
+    return rows;
+}
+
+void AfterChange()
+{
+    tvScene.bBuilt = 0;
+    Model_SetView(4);
+}
+
+void OnCommand(Dialog& d, uint32_t signature)
+{
+    if (signature == kSigList) {
+        std::vector<int> rows = SelectedRows(d);
+        d.swatch = rows.size() == 1 && rows[0] < d.working->count ? d.working->entries[rows[0]].iPaletteIndex : kNone;
+        ShowSwatch(d);
+    } else if (signature == kSigSwatch) {
+        int picked = Palette_Display(d.window, 1, hPalette, d.swatch, 0, nullptr);
+        if (picked == -1)
+            return;
+        d.swatch = picked;
+        ShowSwatch(d);
+        std::vector<int> rows = SelectedRows(d);
+        OBJ_RecolorMaterials(d.original, d.working, pLayer[kCopySlot], pLayer[kImportedSlot], rows.data(),
+                             int(rows.size()), picked);
+        AfterChange();
+    } else if (signature == kSigBack) {
+        std::vector<int> rows = SelectedRows(d);
+        if (rows.empty())
+            return;
+        OBJ_RestoreMaterials(d.original, d.working, pLayer[kCopySlot], pLayer[kImportedSlot], rows.data(),
+                             int(rows.size()));
+        d.swatch = rows.size() == 1 ? d.working->entries[rows[0]].iPaletteIndex : kNone;
+        ShowSwatch(d);
+        AfterChange();
+    } else if (signature == kSigOK || signature == kSigCancel) {
+        UTIL_EndModalDialog(d.window, signature == kSigOK ? 1 : 2);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The selected materials take `to`, or (to -1) their import colour back.
+void SetMaterials(const BILLOFMATERIAL* original, BILLOFMATERIAL* working, const LAYER* copy, LAYER* imported,
+                  const int* rows, int nbRows, int to)
+{
+    if (!original || !working || !copy || !imported)
+        return;
+    for (int k = 0; k < nbRows; ++k) {
+        int i = rows[k];
+        if (i < 0 || i >= working->count)
+            continue;
+        int h = original->entries[i].iPaletteIndex;
+        int index = to < 0 ? h : to;
+        Recolour(copy, imported, h, index);
+        working->entries[i].iPaletteIndex = index;
+    }
+}
+
+}  // namespace
+
+void OBJ_RecolorMaterials(const BILLOFMATERIAL* original, BILLOFMATERIAL* working, const LAYER* copy,
+                          LAYER* imported, const int* rows, int nbRows, int newIndex)
+{
+    SetMaterials(original, working, copy, imported, rows, nbRows, newIndex);
+}
+
+void OBJ_RestoreMaterials(const BILLOFMATERIAL* original, BILLOFMATERIAL* working, const LAYER* copy,
+                          LAYER* imported, const int* rows, int nbRows)
+{
+    SetMaterials(original, working, copy, imported, rows, nbRows, -1);
+}
+
+int OBJ_MaterialRecolorize(BILLOFMATERIAL* bill)
+{
+    if (!bill || !pLayer[kImportedSlot])
+        return 0;
+    Dialog d;
+    if (!UTIL_GetDialogFromNIB("VRKNib_OBJColorizer", "OBJColorizer", &d.window))
+        return 0;
+    int size = OBJ_BillSize(bill->count);
+    d.original = bill;
+    if (!AllocPtr2_(&d.working, 0, size)) {
+        plat::DisposeWindow(d.window);
+        return 0;
+    }
+    std::memcpy(d.working, bill, size_t(size));
+    if (hwndDraw)
+        CenterDialog(d.window, hwndDraw);
+    CommonDialog_DialogBox(1);
+    ControlRef list = GrabCRef(d.window, kSigList, 0);
+    if (list) {
+        for (int i = 0; i < bill->count; ++i)
+            ListBox_AddString(list, bill->entries[i].name);
+        if (bill->count > 0)
+            ListBox_SetCurSel(list, 0);
+    }
+    d.swatch = bill->count > 0 ? bill->entries[0].iPaletteIndex : kNone;
+    ShowSwatch(d);
+    LAY_CopyWithIndex(kImportedSlot, kCopySlot);
+    plat::InstallEventHandler(
+        plat::GetWindowEventTarget(d.window), {{plat::kEventClassControl, plat::kEventControlHit}},
+        [](plat::HandlerCall*, plat::Event& e, void* user) -> plat::OSStatus {
+            OnCommand(*static_cast<Dialog*>(user), e.value<uint32_t>(plat::kParamControlSignature));
+            return plat::noErr;
+        },
+        &d);
+    ShowWindowWithFade(d.window);
+    int result = UTIL_RunModalDialog(d.window);
+    DialogItems_Forget(d.window);
+    plat::DisposeWindow(d.window);
+    CommonDialog_DialogBox(0);
+    if (result == 2) {
+        LAY_CopyWithIndex(kCopySlot, kImportedSlot);
+        LAY_HandleDispose(pLayer[kCopySlot]);
+        AllocPtr2_(&d.working, 0, 0);
+        AfterChange();
+        return 0;
+    }
+    std::memcpy(bill, d.working, size_t(size));
+    AllocPtr2_(&d.working, 0, 0);
+    LAY_HandleDispose(pLayer[kCopySlot]);
+    return 1;
+}

@@ -1,0 +1,127 @@
+// OBJ export and import of a layer of 10^6 triangles (a 708 x 708 grid of nodes), against the assimp library's
+// own import of the same file in the same run. Export throughput is reported as bytes_per_second of the file.
+// Run with --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true for stable ratios.
+#include <benchmark/benchmark.h>
+
+#include <assimp/Importer.hpp>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "exchange/obj.h"
+#include "model/facet.h"
+#include "model/layer.h"
+#include "model/node.h"
+#include "platform/alerts.h"
+#include "platform/events.h"
+#include "view/projection.h"
+#include "viewpoints/pov.h"
+#include "windowing/files.h"
+
+namespace {
+
+constexpr int kSide = 708;
+
+std::string Folder()
+{
+    static std::string folder = [] {
+        static int argc = 1;
+        static char name[] = "exchange_obj_bench";
+        static char* argv[] = {name, nullptr};
+        plat::InitApplication(argc, argv);
+        // The import's axis question is answered "keep".
+        plat::SetAlertResponder([](const plat::AlertSpec&) { return 2; });
+        char tmpl[] = "/tmp/vornik-objbench-XXXXXX";
+        return std::string(mkdtemp(tmpl));
+    }();
+    return folder;
+}
+
+FSSPEC Spec(const char* name)
+{
+    FSRef parent{};
+    std::snprintf(parent.path, sizeof parent.path, "%s", Folder().c_str());
+    FSSPEC spec{};
+    UTIL_MakeFSSPEC(&parent, name, &spec);
+    return spec;
+}
+
+void GridModel()
+{
+    LAY_FreeTable();
+    LAY_InitTable();
+    Pov_Init(&povPers);
+    pCurPov = &povPers;
+    iLayerAction = LAYERACTION_ALL;
+    LAYER* l = LAY_Create(0, 0, 0);
+    Node_AddNb(l, kSide * kSide);
+    for (int j = 0; j < kSide; ++j)
+        for (int i = 0; i < kSide; ++i)
+            Node_AddLone(l, float(i) * 0.25f, float(j) * 0.25f, float((i * 7 + j * 3) % 11) * 0.1f, 1);
+    Facet_AddNb(l, 2 * (kSide - 1) * (kSide - 1));
+    for (int j = 0; j + 1 < kSide; ++j)
+        for (int i = 0; i + 1 < kSide; ++i) {
+            uint32_t a = uint32_t(j * kSide + i), b = a + 1, c = a + kSide + 1, d = a + kSide;
+            Facet_Add(l, 1, 2 + (i / 64) % 8, 3, a, b, c, 0, nullptr, 1, 0);
+            Facet_Add(l, 1, 2 + (i / 64) % 8, 3, a, c, d, 0, nullptr, 1, 0);
+        }
+}
+
+std::string ExportedFile()
+{
+    static std::string path = [] {
+        GridModel();
+        FSSPEC spec = Spec("grid.obj");
+        OBJ_Export(&spec, false, false);
+        return Folder() + "/grid.obj";
+    }();
+    return path;
+}
+
+void BM_ObjExport(benchmark::State& state)
+{
+    GridModel();
+    FSSPEC spec = Spec("export.obj");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(OBJ_Export(&spec, false, false));
+    struct stat st {};
+    stat((Folder() + "/export.obj").c_str(), &st);
+    state.SetBytesProcessed(int64_t(state.iterations()) * st.st_size);
+}
+
+void BM_ObjImport(benchmark::State& state)
+{
+    std::string path = ExportedFile();
+    FSRef ref{};
+    std::snprintf(ref.path, sizeof ref.path, "%s", path.c_str());
+    for (auto _ : state) {
+        state.PauseTiming();
+        LAY_FreeTable();
+        LAY_InitTable();
+        LAY_ChangeCur(LAY_Create(0, 0, 0), 0);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(Txt_ReadTrimble(&ref));
+    }
+}
+
+// The reference: the same file read by assimp into its own mesh (no post-processing, as our import makes none).
+void BM_AssimpImportSameFile(benchmark::State& state)
+{
+    std::string path = ExportedFile();
+    for (auto _ : state) {
+        Assimp::Importer importer;
+        const aiScene* scene = importer.ReadFile(path, 0);
+        benchmark::DoNotOptimize(scene);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_ObjExport)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ObjImport)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AssimpImportSameFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_MAIN();
