@@ -727,4 +727,22 @@ bool PickColour(const Colour& start, const std::string& title, Colour* chosen,
     return ok;
 }
 
+// ---- Direct drawing of many small figures.
+void StrokeSegment(Context* c, double x0, double y0, double x1, double y1) {
+    if (!c) return;
+    c->painter.setPen(strokePen(c));
+    c->painter.drawLine(QLineF(x0, y0, x1, y1));
+}
+
+void FillPolygon(Context* c, const PointF* points, int count) {
+    if (!c || count < 3) return;
+    static thread_local QVector<QPointF> poly;
+    poly.resize(count);
+    for (int i = 0; i < count; ++i) poly[i] = QPointF(points[i].x, points[i].y);
+    c->painter.setPen(Qt::NoPen);
+    c->painter.setBrush(fillBrush(c));
+    c->painter.drawPolygon(poly.constData(), count, Qt::WindingFill);
+    c->painter.setBrush(Qt::NoBrush);
+}
+
 }  // namespace plat

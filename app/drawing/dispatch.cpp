@@ -11,6 +11,7 @@
 #include "drawing/fastline.h"
 #include "drawing/overlay.h"
 #include "drawing/priority.h"
+#include "drawing/quartz.h"
 #include "model/layer.h"
 #include "model/node.h"
 #include "panels/grid.h"
@@ -19,7 +20,7 @@
 #include "view/selection.h"
 #include "viewpoints/pov.h"
 
-DRAWPASS drawPass = {};
+DRAWPASS drawPass = {DRAW_DrawQUARTZ};
 uint8_t bPaperSpaceActive = 0;
 uint8_t bMeshesShown = 0;
 uint8_t bComputeAllDimHandles = 0;

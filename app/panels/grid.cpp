@@ -7,3 +7,6 @@ unsigned char bUsePolarGrid = 0;
 float flGridRadius = 5.0f;
 float flGridAngle = 15.0f, flGridAngleShift = 0.0f, flGridAngleStart = 0.0f, flGridAngleEnd = 360.0f;
 unsigned char bGridVisible = 1;
+unsigned char bGridSVisible = 1;
+unsigned char b3Grid = 0;
+RGBColor GridRGBColor = {0x8000, 0x8000, 0x8000}, GridRGBSColor = {0xC000, 0xC000, 0xC000};

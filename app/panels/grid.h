@@ -13,3 +13,9 @@ extern float flGridRadius;
 extern float flGridAngle, flGridAngleShift, flGridAngleStart, flGridAngleEnd;
 extern unsigned char bGridVisible;
 // The grid steps, their subdivisions and the 2D axes switch are settings kept with the other globals.
+
+// Sub-grid lines, three grids outside the orthographic views, and the main and sub-grid colours.
+#include "windowing/window.h"
+extern unsigned char bGridSVisible;
+extern unsigned char b3Grid;
+extern RGBColor GridRGBColor, GridRGBSColor;
