@@ -730,7 +730,9 @@ bool PickColour(const Colour& start, const std::string& title, Colour* chosen,
 // ---- Direct drawing of many small figures.
 void StrokeSegment(Context* c, double x0, double y0, double x1, double y1) {
     if (!c) return;
-    c->painter.setPen(strokePen(c));
+    // The painter keeps the pen between segments; it is set again only when the context's pen changed.
+    if (c->xorMode) c->painter.setPen(strokePen(c));
+    else if (!(c->painter.pen() == c->pen)) c->painter.setPen(c->pen);
     c->painter.drawLine(QLineF(x0, y0, x1, y1));
 }
 
@@ -739,10 +741,9 @@ void FillPolygon(Context* c, const PointF* points, int count) {
     static thread_local QVector<QPointF> poly;
     poly.resize(count);
     for (int i = 0; i < count; ++i) poly[i] = QPointF(points[i].x, points[i].y);
-    c->painter.setPen(Qt::NoPen);
+    if (c->painter.pen().style() != Qt::NoPen) c->painter.setPen(Qt::NoPen);
     c->painter.setBrush(fillBrush(c));
     c->painter.drawPolygon(poly.constData(), count, Qt::WindingFill);
-    c->painter.setBrush(Qt::NoBrush);
 }
 
 }  // namespace plat

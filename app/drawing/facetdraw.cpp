@@ -34,7 +34,8 @@ bool buildPolygon(LAYER* l, int index, Polygon* p) {
     int n = FACET_NodeCount(f);
     if (!w || n < 3) return false;
     p->points.resize(size_t(n));
-    p->words.assign(w, w + n);
+    p->words.resize(size_t(n));
+    std::copy(w, w + n, p->words.begin());
     double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
     for (int i = 0; i < n; ++i) {
         uint32_t node = w[i] & NODEWORD_INDEX;
@@ -68,13 +69,15 @@ RGBColor paletteRGB(int index) {
     return RGB(e.red, e.green, e.blue);
 }
 
-void fill(plat::Context* c, const Polygon& p, const RGBColor& colour, bool seeThrough) {
+// Fills without anti-aliasing, so that adjacent facets meet without seams; with restore, anti-aliasing is on
+// again after the fill (for strokes that follow it).
+void fill(plat::Context* c, const Polygon& p, const RGBColor& colour, bool seeThrough, bool restore) {
     plat::Colour fc = ColourOfRGB(colour);
     fc.a = seeThrough ? 0.5 : 1.0;
     plat::SetFillColour(c, fc);
-    plat::SetAntialias(c, false);
+    if (restore) plat::SetAntialias(c, false);
     plat::FillPolygon(c, p.points.data(), int(p.points.size()));
-    plat::SetAntialias(c, true);
+    if (restore) plat::SetAntialias(c, true);
 }
 
 // Adds the edges whose first node word passes the test, from node k to node k + 1 (the last to the first).
@@ -130,7 +133,10 @@ int Facet_DrawPriorityQUARTZ(plat::Context* c, const MODELRECT* updateRect, cons
                                     : COLOR_BLACK;
     plat::SetStrokeColour(c, ColourOfRGB(pencil));
     plat::SetLineWidth(c, pencilWidth);
-    return forEachPainted(updateRect, [&](const PRIORITY& e, const FACET& f, const Polygon& poly) {
+    // Without outlines nothing is stroked between the fills: anti-aliasing stays off for the whole list.
+    const bool outlines = flags & POV_OUTLINES;
+    if (!outlines) plat::SetAntialias(c, false);
+    int done = forEachPainted(updateRect, [&](const PRIORITY& e, const FACET& f, const Polygon& poly) {
         RGBColor colour = COLOR_WHITE;
         if (flags & POV_COLOURS) {
             if (flags & POV_SHADING)
@@ -138,13 +144,15 @@ int Facet_DrawPriorityQUARTZ(plat::Context* c, const MODELRECT* updateRect, cons
             else
                 colour = PALETTEINDEX(f.iColor);
         }
-        fill(c, poly, colour, f.wFlags & FACET_TRANSPARENT);
-        if (flags & POV_OUTLINES) {
+        fill(c, poly, colour, f.wFlags & FACET_TRANSPARENT, outlines);
+        if (outlines) {
             plat::SetStrokeColour(c, ColourOfRGB(pencil));
             plat::SetLineWidth(c, pencilWidth);
             if (addEdges(c, poly, [](uint32_t w) { return !(w & NODEWORD_VIRTUAL); })) plat::StrokePath(c);
         }
     });
+    if (!outlines) plat::SetAntialias(c, true);
+    return done;
 }
 
 int Facet_DrawWireFramePlusFacet(plat::Context* c, const MODELRECT* updateRect, const MODELRECT* view) {
@@ -193,7 +201,7 @@ int Facet_DrawWireFramePlusFacet(plat::Context* c, const MODELRECT* updateRect, 
                 colour = orientation ? (facing ? RGB(255, 0, 0) : COLOR_WHITE) : paletteRGB(f.iColor);
             }
         }
-        fill(c, poly, colour, f.wFlags & FACET_TRANSPARENT);
+        fill(c, poly, colour, f.wFlags & FACET_TRANSPARENT, true);
         if (hwndDraw) plat::FlushWindowPort(hwndDraw);
         const RGBColor edge = Palette_ColorUnderLevel(&colour, iSeuilBlackWhite) ? COLOR_DKGRAY : COLOR_BLACK;
         plat::SetStrokeColour(c, ColourOfRGB(edge));
