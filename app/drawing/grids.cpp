@@ -42,13 +42,6 @@ void subdivisions(double first, double d, int n, Keep keep, Draw draw) {
     }
 }
 
-void planeAxes(int plane, float u[3], float v[3]) {
-    u[0] = u[1] = u[2] = v[0] = v[1] = v[2] = 0;
-    if (plane == 1) u[1] = 1, v[2] = 1;
-    else if (plane == 2) u[0] = 1, v[2] = 1;
-    else u[0] = 1, v[1] = 1;
-}
-
 }  // namespace
 
 void DRAW_1GridQUARTZ(plat::Context* c, const MODELRECT*, int, const MODELRECT* view) {
@@ -107,7 +100,7 @@ void DRAW_1GridPolarQUARTZ(plat::Context* c, const MODELRECT*, int, const MODELR
     else if (plane == 2) centre[0] = mh, centre[1] = depth, centre[2] = mv;
     else centre[0] = mh, centre[1] = mv, centre[2] = depth;
     float u[3], v[3];
-    planeAxes(plane, u, v);
+    DRAW_GridPlaneAxes(plane, u, v);
     auto rings = [&](double d) {
         for (double r = d; r <= R; r += d)
             Mapping_DrawACircleInAPlaneQUARTZ(centre, float(r), float(from), float(to), 5, u, v, 0, 0, view, c);
@@ -156,6 +149,13 @@ void Draw_GridQUARTZ(plat::Context* c, const MODELRECT* updateRect, const MODELR
     }
     iLastLastShow = saved;
     Model_InitXYZ();
+}
+
+void DRAW_GridPlaneAxes(int plane, float u[3], float v[3]) {
+    u[0] = u[1] = u[2] = v[0] = v[1] = v[2] = 0;
+    if (plane == 1) u[1] = 1, v[2] = 1;
+    else if (plane == 2) u[0] = 1, v[2] = 1;
+    else u[0] = 1, v[1] = 1;
 }
 
 void DRAW_NearestGridNode(const float p[3], float out[3]) {

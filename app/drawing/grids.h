@@ -14,3 +14,5 @@ void DRAW_GridChangeCenter(float x, float y, float z);
 // The node of the rectangular grid nearest to the point in the current plane (the plane coordinates snapped to
 // the main step from the origin; the depth is the plane's).
 void DRAW_NearestGridNode(const float p[3], float out[3]);
+// The unit axes of a principal plane (0 XY, 1 YZ, 2 XZ) as the rings of the polar grid use them.
+void DRAW_GridPlaneAxes(int plane, float u[3], float v[3]);

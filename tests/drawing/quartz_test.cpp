@@ -16,7 +16,9 @@
 #include "drawing/drawwin.h"
 #include "drawing/editline.h"
 #include "drawing/facetdraw.h"
+#include "drawing/gridfeedback.h"
 #include "drawing/grids.h"
+#include "drawing/overlay.h"
 #include "drawing/lineends.h"
 #include "drawing/priority.h"
 #include "drawing/quartz.h"
@@ -688,4 +690,89 @@ TEST_F(QuartzPass, LayersInAscendingNumberOverTheBackground) {
     LAY_Delete(LAY_GetPtr(9), 0);
     DRAW_DrawQUARTZ(nullptr, world, &rect, DRAWF_SCREEN, &rect);
     EXPECT_EQ(Rgb(m, 100, 100), 0xFF0000u);  // then layer 5's red over layer 2's blue
+}
+
+namespace {
+
+// The drawing window in a main window, for the overlay outlines of the grid drags.
+class GridFeedback : public Quartz {
+protected:
+    void SetUp() override {
+        Quartz::SetUp();
+        main = plat::CreateWindow(plat::WindowClass::Document, {50, 50, 450, 350}, "main");
+        plat::ShowWindow(main);
+        hwndMain = main;
+        hwndDraw = DRAW_Create(main, 0);
+        ASSERT_NE(hwndDraw, nullptr);
+        savedRect = rectDrawWin;
+        plat::Rect content = plat::GetWindowContentBounds(hwndDraw);
+        rectDrawWin = MODELRECT{0, 0, int16_t(content.height()), int16_t(content.width())};
+        for (int i = 0; i < 3; ++i) flGridOrg[i] = -8, flGridStep[i] = 4, flGridSize[i] = 16, iGridSRatio[i] = 4;
+        flThirdCote[0] = 0;
+        bUsePolarGrid = 0;
+    }
+    void TearDown() override {
+        iGridChanging = 0;
+        rectDrawWin = savedRect;
+        DRAW_Dispose(hwndDraw, 1);
+        plat::DisposeWindow(main);
+        hwndMain = nullptr;
+        hwndDraw = nullptr;
+        Quartz::TearDown();
+    }
+    uint32_t alphaAt(float mx, float my) {
+        float sx, sy;
+        TopView::screen(mx, my, &sx, &sy, &rectDrawWin);
+        plat::PixelMap* m = plat::WindowPort(OVERLAY_GetOverlayWindow(hwndDraw, 1));
+        uint32_t best = 0;
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy) best = std::max(best, Alpha(m, int(sx + 0.5f) + dx, int(sy + 0.5f) + dy));
+        return best;
+    }
+    void pointer(float mx, float my, int* x, int* y) {
+        float sx, sy;
+        TopView::screen(mx, my, &sx, &sy, &rectDrawWin);
+        *x = int(std::lround(sx)), *y = int(std::lround(sy));
+    }
+    HWND main = nullptr;
+    MODELRECT savedRect;
+    GridSettings keep;
+};
+
+}  // namespace
+
+TEST_F(GridFeedback, ResizeMoveAndAltitudeOutlines) {
+    TopView view;
+    int x, y;
+    // Dragging the top edge to y = 12: the outline runs from the old top corners up to the new row.
+    iGridChanging = 0x8;
+    pointer(0, 12, &x, &y);
+    DRAW_DrawGridSizing(x, y);
+    EXPECT_TRUE(iGridChanging & 0x40);
+    EXPECT_GT(alphaAt(0, 12), 100u);    // the new edge
+    EXPECT_GT(alphaAt(-8, 10), 100u);   // the left side prolonged
+    EXPECT_EQ(alphaAt(0, 0), 0u);       // stroked only, never filled
+    EXPECT_EQ(alphaAt(0, 8), 0u);       // the old edge is not drawn
+    // A move in the plane by the bottom-left corner: the moved rectangle, filled.
+    iGridChanging = 0x10 | 0x1 | 0x2;
+    pointer(-4, -4, &x, &y);
+    DRAW_DrawGridMovingOnPlan(x, y);
+    EXPECT_GT(alphaAt(12, 4), 100u);    // the moved right edge at x = -4 + 16
+    EXPECT_GT(alphaAt(4, 4), 10u);      // the translucent fill
+    EXPECT_EQ(alphaAt(-8, 10), 0u);     // the earlier outline was cleared
+    DRAW_DrawGridMovingOnPlan(-1, -1);
+    EXPECT_EQ(alphaAt(12, 4), 0u);
+    // The altitude in a top view stays at the depth of the drag's start point.
+    nodeGridMove[0] = 1, nodeGridMove[1] = 2, nodeGridMove[2] = 7;
+    iGridChanging = 0x20;
+    pointer(3, 3, &x, &y);
+    DRAW_DrawGridMovingAlti(x, y);
+    EXPECT_FLOAT_EQ(flThirdCote[0], 7);
+    EXPECT_EQ(iLastLastShow, 0);
+    // A polar move without rim or centre bit draws nothing.
+    bUsePolarGrid = 1;
+    DRAW_DrawGridMovingOnPlan(-1, -1);
+    iGridChanging = 0x10;
+    DRAW_DrawGridMovingOnPlan(x, y);
+    EXPECT_EQ(iGridChanging & 0x40, 0);
 }
