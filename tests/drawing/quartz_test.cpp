@@ -776,3 +776,38 @@ TEST_F(GridFeedback, ResizeMoveAndAltitudeOutlines) {
     DRAW_DrawGridMovingOnPlan(x, y);
     EXPECT_EQ(iGridChanging & 0x40, 0);
 }
+
+TEST_F(Quartz, LocalVectorsInTheCameraView) {
+    const int savedShow = iLastShow;
+    POV keep = *pCurPov;
+    Pov_Init(pCurPov);
+    iLastShow = 4;
+    const float ex = pCurPov->flEyeX, ey = pCurPov->flEyeY, ez = pCurPov->flEyeZ;
+    const float tx = pCurPov->flTargetX, ty = pCurPov->flTargetY, tz = pCurPov->flTargetZ;
+    plat::SetStrokeColour(c, {0, 0, 0, 1});
+    plat::SetLineWidth(c, 3);
+    // Behind the camera: nothing.
+    NODE a{}, b{};
+    a.x = ex + (ex - tx), a.y = ey + (ey - ty), a.z = ez + (ez - tz);
+    b.x = a.x + 50, b.y = a.y, b.z = a.z;
+    plat::BeginPath(c);
+    Draw_DrawLocalVectorClippedQUARTZ(c, &a, &b, 0, &all);
+    plat::StrokePath(c);
+    // Through the target: drawn through the view's centre, with the screen positions written back.
+    NODE p{}, q{};
+    p.x = tx - 10, p.y = ty, p.z = tz;
+    q.x = tx + 10, q.y = ty, q.z = tz;
+    plat::BeginPath(c);
+    Draw_DrawLocalVectorClippedQUARTZ(c, &p, &q, 0, &all);
+    plat::StrokePath(c);
+    finish();
+    EXPECT_NEAR((p.xs + q.xs) / 2, 100, 1);
+    EXPECT_NEAR((p.ys + q.ys) / 2, 100, 1);
+    EXPECT_TRUE(inked(100, 100));
+    int n = 0;
+    for (int y = 0; y < 200; y += 2)
+        for (int x = 0; x < 200; x += 2) n += inked(x, y);
+    EXPECT_LT(n, 200);  // only the one segment
+    *pCurPov = keep;
+    iLastShow = savedShow;
+}
