@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "drawing/dispatch.h"
 #include "drawing/clipline.h"
@@ -145,20 +146,11 @@ void Vector_RayXLineDrawLayerQUARTZ(plat::Context* c, LAYER* l, int flags, const
     }
 }
 
-void Vector_DrawDottedLineQUARTZ(plat::Context* c, float x0, float y0, float x1, float y1, const EDITLINE* type,
-                                 float scale, int hatchLine, const MODELRECT* clip, int, float ax, float ay) {
-    if (!c || !type || !std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1) ||
-        !std::isfinite(scale))
-        return;
-    if (clip && !DRAW_ClipLineByRectFloat(clip, &x0, &y0, &x1, &y1)) return;
-    plat::SetLineCap(c, plat::LineCap::Butt);
-    if (type->iNb < 2) {
-        plat::StrokeSegment(c, x0, y0, x1, y1);
-        return;
-    }
+bool Vector_WalkDashes(float x0, float y0, float x1, float y1, const EDITLINE* type, float scale, int hatchLine,
+                       float ax, float ay, const std::function<void(double, double, double, double)>& dash) {
     const double dx = double(x1) - x0, dy = double(y1) - y0;
     const float len = float(std::sqrt(dx * dx + dy * dy));
-    if (len == 0) return;
+    if (len == 0) return false;
     const double ux = dx / len, uy = dy / len;
     const double corr = bPrinting ? 1.0 : flHCorrector;
     const double k = std::fabs(corr * scale) * kInchPerHundredthMm;
@@ -171,11 +163,11 @@ void Vector_DrawDottedLineQUARTZ(plat::Context* c, float x0, float y0, float x1,
         steps[i] = L * u;
         period += steps[i];
     }
-    if (std::fabs(period * ux) < 1 && std::fabs(period * uy) < 1) return;
+    if (std::fabs(period * ux) < 1 && std::fabs(period * uy) < 1) return false;
     // The anchor on the infinite line, as a distance from the first end along the direction.
     const double Y = (double(hatchLine) * type->flPhaseStep + type->flPhase) * k;
     const bool vertical = std::fabs(ux) < 0.001, horizontal = std::fabs(uy) < 0.001;
-    if (vertical && horizontal) return;
+    if (vertical && horizontal) return false;
     double sA;
     if (vertical) sA = (ay + vres * uy * Y - y0) * uy;
     else if (horizontal) sA = (ax + hres * ux * Y - x0) * ux;
@@ -183,25 +175,40 @@ void Vector_DrawDottedLineQUARTZ(plat::Context* c, float x0, float y0, float x1,
     // Whole periods back, to the last start at or before the first end.
     double s = sA - period * std::ceil(sA / period);
     if (s > 0) s -= period;
-    auto point = [&](double t, double* px, double* py) { *px = x0 + ux * t, *py = y0 + uy * t; };
     bool any = false;
-    auto dash = [&](double from, double to) {
-        double px0, py0, px1, py1;
-        point(std::max(from, 0.0), &px0, &py0);
-        point(to, &px1, &py1);
-        plat::MoveTo(c, px0, py0);
-        plat::LineTo(c, px1, py1);
+    auto emit = [&](double from, double to) {
+        from = std::max(from, 0.0);
+        dash(x0 + ux * from, y0 + uy * from, x0 + ux * to, y0 + uy * to);
         any = true;
     };
     for (int i = 0, guard = 0; guard < 4000000; ++guard, i = (i + 1) % count) {
         const bool drawn = type->flDash[i] >= 0;
         const double e = s + steps[i];
         if (e >= len) {
-            if (drawn) dash(s, len);
+            if (drawn) emit(s, len);
             break;
         }
-        if (drawn && e > 0) dash(s, e);
+        if (drawn && e > 0) emit(s, e);
         s = e;
     }
+    return any;
+}
+
+void Vector_DrawDottedLineQUARTZ(plat::Context* c, float x0, float y0, float x1, float y1, const EDITLINE* type,
+                                 float scale, int hatchLine, const MODELRECT* clip, int, float ax, float ay) {
+    if (!c || !type || !std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1) ||
+        !std::isfinite(scale))
+        return;
+    if (clip && !DRAW_ClipLineByRectFloat(clip, &x0, &y0, &x1, &y1)) return;
+    plat::SetLineCap(c, plat::LineCap::Butt);
+    if (type->iNb < 2) {
+        plat::StrokeSegment(c, x0, y0, x1, y1);
+        return;
+    }
+    bool any = Vector_WalkDashes(x0, y0, x1, y1, type, scale, hatchLine, ax, ay,
+                                 [c](double a, double b, double e, double f) {
+                                     plat::MoveTo(c, a, b);
+                                     plat::LineTo(c, e, f);
+                                 });
     if (any) plat::StrokePath(c);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "drawing/editline.h"
 #include "model/model.h"
@@ -28,3 +29,7 @@ void Vector_RayXLineDrawLayerQUARTZ(plat::Context* c, LAYER* layer, int flags, c
 // phase step of a hatch line, clip (may be null) cuts the segment first, (ax, ay) anchors the pattern.
 void Vector_DrawDottedLineQUARTZ(plat::Context* c, float x0, float y0, float x1, float y1, const EDITLINE* type,
                                  float scale, int hatchLine, const MODELRECT* clip, int reserved, float ax, float ay);
+// The dashes of a line type along the screen segment, anchored on the infinite line through it at (ax, ay): dash
+// gets each drawn piece's ends in order. False when nothing is drawn (a zero length, a period under a pixel).
+bool Vector_WalkDashes(float x0, float y0, float x1, float y1, const EDITLINE* type, float scale, int hatchLine,
+                       float ax, float ay, const std::function<void(double, double, double, double)>& dash);

@@ -24,6 +24,7 @@
 #include "drawing/quartz.h"
 #include "drawing/segclip.h"
 #include "drawing/vectors.h"
+#include "drawing/vectorsqd.h"
 #include "model/facet.h"
 #include "model/layer.h"
 #include "model/node.h"
@@ -810,4 +811,40 @@ TEST_F(Quartz, LocalVectorsInTheCameraView) {
     EXPECT_LT(n, 200);  // only the one segment
     *pCurPov = keep;
     iLastShow = savedShow;
+}
+
+TEST_F(Quartz, PixelPortVectorsWideLinesAndDashes) {
+    GWorldPtr world = NewGWorld(Rect{0, 0, 200, 200});
+    ASSERT_NE(world, nullptr);
+    GrafPtr previous = GetPort();
+    SetPort(world);
+    const uint8_t fast = bUseFastDraw;
+    bUseFastDraw = 0;
+    FixtureLayer f;
+    f.l.iColor = 3, f.l.iPenWidth = 1, f.l.iLineType = 1;
+    int a = f.node(0, 20), b = f.node(199, 20);
+    f.vector(a, b);  // dashed: 25 on, 25 off from x = 0
+    int c0 = f.node(30, 60), d0 = f.node(199, 60);
+    f.vector(c0, d0);  // the same pattern, anchored on the line
+    Vector_DrawLayer(world, f.get(), DRAWF_SCREEN, &all);
+    // A horizontal wide line of 3 pixels: the line, one above, one below.
+    Vector_DrawWitdhVector(0, 20, 100, 180, 100, 3);
+    // A diagonal of width 2: two lines on a staircase.
+    Vector_DrawWitdhVector(0, 20, 130, 60, 170, 2);
+    bUseFastDraw = fast;
+    SetPort(previous);
+    plat::PixelMap* m = GetGWorldPixMap(world);
+    for (int base : {0, 50, 100}) {
+        EXPECT_NE(Rgb(m, base + 10, 20), kWhite) << base;
+        EXPECT_EQ(Rgb(m, base + 37, 20), kWhite) << base;
+    }
+    EXPECT_EQ(Rgb(m, 40, 60), kWhite);
+    EXPECT_NE(Rgb(m, 60, 60), kWhite);
+    for (int y : {99, 100, 101}) EXPECT_NE(Rgb(m, 100, y), kWhite) << y;
+    EXPECT_EQ(Rgb(m, 100, 98), kWhite);
+    EXPECT_EQ(Rgb(m, 100, 102), kWhite);
+    int diag = 0;
+    for (int dx = -2; dx <= 2; ++dx) diag += Rgb(m, 40 + dx, 150) != kWhite;
+    EXPECT_EQ(diag, 3);  // round(2 sqrt 2) = 3 lines: the segment, one a row lower, one a column right
+    DisposeGWorld(world);
 }
