@@ -12,6 +12,7 @@
 #include "drawing/overlay.h"
 #include "drawing/priority.h"
 #include "drawing/axes.h"
+#include "drawing/facetqd.h"
 #include "drawing/grids.h"
 #include "drawing/quartz.h"
 #include "drawing/vectorsqd.h"
@@ -24,7 +25,8 @@
 #include "viewpoints/pov.h"
 
 DRAWPASS drawPass = {.drawQuartz = DRAW_DrawQUARTZ, .grid = Draw_GridQUARTZ, .axes = DRAW_AxeQUARTZ,
-                     .rayXLineLayer = Vector_RayXLineDrawLayer, .vectorLayer = Vector_DrawLayer};
+                     .rayXLineLayer = Vector_RayXLineDrawLayer, .vectorLayer = Vector_DrawLayer,
+                     .facetPriority = Facet_DrawPriority};
 uint8_t bPaperSpaceActive = 0;
 uint8_t bMeshesShown = 0;
 uint8_t bComputeAllDimHandles = 0;

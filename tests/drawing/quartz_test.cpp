@@ -16,6 +16,7 @@
 #include "drawing/drawwin.h"
 #include "drawing/editline.h"
 #include "drawing/facetdraw.h"
+#include "drawing/facetqd.h"
 #include "drawing/gridfeedback.h"
 #include "drawing/grids.h"
 #include "drawing/overlay.h"
@@ -846,5 +847,58 @@ TEST_F(Quartz, PixelPortVectorsWideLinesAndDashes) {
     int diag = 0;
     for (int dx = -2; dx <= 2; ++dx) diag += Rgb(m, 40 + dx, 150) != kWhite;
     EXPECT_EQ(diag, 3);  // round(2 sqrt 2) = 3 lines: the segment, one a row lower, one a column right
+    DisposeGWorld(world);
+}
+
+TEST_F(Quartz, PixelPortFacetsAndSelection) {
+    GWorldPtr world = NewGWorld(Rect{0, 0, 200, 200});
+    ASSERT_NE(world, nullptr);
+    FixtureLayer f;
+    int a = f.node(20, 20), b = f.node(90, 20), cc = f.node(90, 90), d = f.node(20, 90);
+    int e = f.node(110, 20), g = f.node(180, 20), h = f.node(180, 90), k = f.node(110, 90);
+    f.facet({a, b, cc, d}, 2);                       // blue, opaque
+    f.facet({e, g, h, k}, 1, FACET_TRANSPARENT);     // see-through of colour 1: outline only
+    f.facets[0].iNode[1] |= NODEWORD_VIRTUAL;        // no outline on its right edge
+    LAYER* l = f.get();
+    PRIORITY list[2] = {{0, 16383.5f, l, 0}, {0, 16383.5f, l, 1}};
+    PRIORITY* savedList = pPriority;
+    int savedCount = iNbPriority;
+    pPriority = list, iNbPriority = 2;
+    pCurPov->dwFlags = POV_COLOURS | POV_OUTLINES;
+    pCurPov->iRenderType = 2;
+    pCurPov->iPenWidth = 30;  // 3 pixels at 254 dpi... rounded: max(1, 254 * 0.3937 * 30 * 0.001 + 0.5) = 3
+    pCurPov->edgeColor[0] = pCurPov->edgeColor[1] = pCurPov->edgeColor[2] = 0;
+    EXPECT_EQ(Facet_DrawPriority(world, &all, &all, DRAWF_SCREEN), 1);
+    plat::PixelMap* m = GetGWorldPixMap(world);
+    EXPECT_EQ(Rgb(m, 50, 50), 0x0000FFu);
+    EXPECT_EQ(Rgb(m, 150, 50), kWhite);           // not filled
+    EXPECT_EQ(Rgb(m, 150, 20), 0x000000u);        // but outlined
+    EXPECT_EQ(Rgb(m, 50, 20), 0x000000u);
+    EXPECT_EQ(Rgb(m, 89, 50), 0x0000FFu);         // the virtual edge has no outline
+    // Colours off with shading: a grey of the light level.
+    pCurPov->dwFlags = POV_SHADING;
+    FACET plain{};
+    EXPECT_EQ(Facet_PriorityColour(&plain, 16383.5f, 0).red, 32767);
+    pPriority = savedList, iNbPriority = savedCount;
+
+    // The selection highlight: planar facets blue at a quarter, the others red at a half.
+    ASSERT_EQ(LAY_InitTable(), 1);
+    LAYER* sel = LAY_Create(1, 0, 0);
+    for (int i = 0; i < 4; ++i) Node_AddLone(sel, float(i), float(i * i), 0, 0);
+    float xy[4][2] = {{20, 120}, {90, 120}, {90, 190}, {20, 190}};
+    for (int i = 0; i < 4; ++i) sel->pNode[i].xs = xy[i][0], sel->pNode[i].ys = xy[i][1];
+    Facet_Add(sel, 0, 2, 4, 0, 1, 2, 3, nullptr, 0, 0);
+    ASSERT_EQ(sel->iNbFacet, 1);
+    sel->pFacet[0].bState = FACET_STATE_NOTPLANAR;
+    int32_t one[1] = {0};
+    sel->selFacet.pList = one, sel->selFacet.iNb = 1;
+    EXPECT_EQ(Facet_DrawSelection(c, &all), 1);
+    sel->selFacet.pList = nullptr;
+    finish();
+    uint32_t red = Rgb(map, 50, 150);
+    EXPECT_EQ(red >> 16, 0xFFu);
+    EXPECT_NEAR(int(red & 0xFF), 127, 2);
+    sel->selFacet.iNb = 0;
+    LAY_FreeTable();
     DisposeGWorld(world);
 }
