@@ -53,15 +53,6 @@ bool polyOf(const LAYER* l, const FACET* f, Poly* p) {
     return true;
 }
 
-RGBColor withLightness(const RGBColor& c, int lightness) {
-    HSLColor h;
-    Palette_RGBtoHLS(&c, &h);
-    h.lightness = uint16_t(std::clamp(lightness, 0, 65535));
-    RGBColor out;
-    Palette_HLStoRGB(&h, &out);
-    return out;
-}
-
 }  // namespace
 
 RGBColor Facet_PriorityColour(const FACET* f, float light, int shade) {
@@ -78,7 +69,7 @@ RGBColor Facet_PriorityColour(const FACET* f, float light, int shade) {
     if (!(flags & POV_SHADING)) return PALETTEINDEX(f->iColor);
     if (!bMillionColor) return PALETTEINDEX(16 * f->iColor + shade);
     RGBColor c = PALETTEINDEX(f->iColor);
-    return shaded ? withLightness(c, lightness) : c;
+    return shaded ? Palette_WithLightness(c, lightness) : c;
 }
 
 int Facet_DrawPriority(GrafPtr port, const MODELRECT* clip, const MODELRECT* view, int flags) {

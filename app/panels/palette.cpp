@@ -228,3 +228,12 @@ bool Palette_ColorUnderLevel(const RGBColor* c, int level) {
 bool Palette_IsColorEqual(const RGBColor* a, const RGBColor* b) {
     return a->red == b->red && a->green == b->green && a->blue == b->blue;
 }
+
+RGBColor Palette_WithLightness(const RGBColor& c, int lightness) {
+    HSLColor hls;
+    Palette_RGBtoHLS(&c, &hls);
+    hls.lightness = uint16_t(std::clamp(lightness, 0, 65535));
+    RGBColor out;
+    Palette_HLStoRGB(&hls, &out);
+    return out;
+}

@@ -63,3 +63,5 @@ extern int32_t iSeuilBlackWhite;
 bool Palette_ColorUnderLevel(const RGBColor* colour, int level);
 // Exact comparison of the three 16-bit components.
 bool Palette_IsColorEqual(const RGBColor* a, const RGBColor* b);
+// The colour with its HLS lightness replaced (0 to 65535, clamped).
+RGBColor Palette_WithLightness(const RGBColor& colour, int lightness);
