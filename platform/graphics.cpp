@@ -742,7 +742,8 @@ void FillPolygon(Context* c, const PointF* points, int count) {
     poly.resize(count);
     for (int i = 0; i < count; ++i) poly[i] = QPointF(points[i].x, points[i].y);
     if (c->painter.pen().style() != Qt::NoPen) c->painter.setPen(Qt::NoPen);
-    c->painter.setBrush(fillBrush(c));
+    if (c->xorMode) c->painter.setBrush(fillBrush(c));
+    else c->painter.setBrush(c->fill);
     c->painter.drawPolygon(poly.constData(), count, Qt::WindingFill);
 }
 

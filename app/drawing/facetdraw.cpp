@@ -23,7 +23,7 @@ constexpr double kShadeUnit = 6.103701895199438e-05;
 // The screen polygon of one facet and its integer box.
 struct Polygon {
     std::vector<plat::PointF> points;
-    std::vector<uint32_t> words;
+    const uint32_t* words = nullptr;  // the facet's own node words
     MODELRECT box{};
 };
 
@@ -34,8 +34,7 @@ bool buildPolygon(LAYER* l, int index, Polygon* p) {
     int n = FACET_NodeCount(f);
     if (!w || n < 3) return false;
     p->points.resize(size_t(n));
-    p->words.resize(size_t(n));
-    std::copy(w, w + n, p->words.begin());
+    p->words = w;
     double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
     for (int i = 0; i < n; ++i) {
         uint32_t node = w[i] & NODEWORD_INDEX;
