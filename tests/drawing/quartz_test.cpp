@@ -902,3 +902,83 @@ TEST_F(Quartz, PixelPortFacetsAndSelection) {
     LAY_FreeTable();
     DisposeGWorld(world);
 }
+
+namespace {
+
+std::vector<int> g_dimensionCalls, g_invalidated;
+bool g_contextOpenDuringDimensions = false;
+
+}  // namespace
+
+TEST_F(QuartzPass, DimensionsTwiceInWireframePlusFacetsAndOnTop) {
+    LAYER* a = layerWithVector(5, 1, 50.5f);
+    LAYER* b = layerWithVector(2, 2, 60.5f);
+    b->screenBox[2] = b->screenBox[3] = 500;  // outside the window: repaint mark 0
+    (void)a;
+    const DRAWPASS saved = drawPass;
+    drawPass.cotationLayer = [](GrafPtr, LAYER* l, int, const MODELRECT*, const MODELRECT*) {
+        g_dimensionCalls.push_back(l->iNum);
+        g_contextOpenDuringDimensions |= pQuartzContext != nullptr;
+    };
+    drawPass.cotationInvalidate = [](LAYER* l) { g_invalidated.push_back(l->iNum); };
+    drawPass.initPriority = [](HWND, GrafPtr, int, const MODELRECT*) { return 1; };
+    FixtureLayer f;
+    int p = f.node(0, 0), q = f.node(10, 0), r = f.node(10, 10);
+    f.facet({p, q, r}, 1);
+    PRIORITY one{0, 16383.5f, f.get(), 0};
+    PRIORITY* savedList = pPriority;
+    int savedCount = iNbPriority;
+    pPriority = &one, iNbPriority = 1;
+    MODELRECT rect{0, 0, 200, 200};
+    // Render type 10: the wireframe stage and the facet stage each draw the dimensions.
+    pCurPov->iRenderType = 10;
+    pCurPov->dwFlags = 0x10;
+    g_dimensionCalls.clear(), g_invalidated.clear(), g_contextOpenDuringDimensions = false;
+    DRAW_DrawQUARTZ(nullptr, world, &rect, DRAWF_SCREEN, &rect);
+    EXPECT_EQ(g_dimensionCalls, (std::vector<int>{5, 5}));
+    EXPECT_EQ(g_invalidated, (std::vector<int>{2, 2}));  // not painted: its handles invalidated
+    EXPECT_FALSE(g_contextOpenDuringDimensions);
+    // Dimensions on top: once, after everything.
+    pCurPov->dwFlags = 0x10 | POV_DIMENSIONSLAST;
+    g_dimensionCalls.clear(), g_invalidated.clear();
+    DRAW_DrawQUARTZ(nullptr, world, &rect, DRAWF_SCREEN, &rect);
+    EXPECT_EQ(g_dimensionCalls, (std::vector<int>{5}));
+    // A reduced drawing draws no dimensions and no facets.
+    g_dimensionCalls.clear();
+    DRAW_DrawQUARTZ(nullptr, world, &rect, DRAWF_SKETCH, &rect);
+    EXPECT_TRUE(g_dimensionCalls.empty());
+    // Nothing after the background while the display is off.
+    plat::PixelMap* m = GetGWorldPixMap(world);
+    bNoDisplay = 1;
+    pCurPov->iRenderType = 0;
+    DRAW_DrawQUARTZ(nullptr, world, &rect, DRAWF_SCREEN, &rect);
+    bNoDisplay = 0;
+    EXPECT_EQ(Rgb(m, 100, 50), kWhite);
+    EXPECT_EQ(pQuartzContext, nullptr);
+    pPriority = savedList, iNbPriority = savedCount;
+    drawPass = saved;
+}
+
+TEST_F(Quartz, LocalVectorThroughThePixelPort) {
+    TopView view;
+    GWorldPtr world = NewGWorld(Rect{0, 0, 200, 200});
+    GrafPtr previous = GetPort();
+    SetPort(world);
+    const uint8_t fast = bUseFastDraw;
+    bUseFastDraw = 0;
+    NODE a{}, b{};
+    a.x = -30, a.y = 2;  // beyond the left edge: cut to the view
+    b.x = 5, b.y = 2;
+    DRAW_DrawLocalVectorClipped(0, &a, &b, 0, &all);
+    bUseFastDraw = fast;
+    SetPort(previous);
+    plat::PixelMap* m = GetGWorldPixMap(world);
+    float sx, sy;
+    TopView::screen(0, 2, &sx, &sy, &all);
+    EXPECT_NE(Rgb(m, int(sx), int(sy)), kWhite);
+    EXPECT_NE(Rgb(m, 1, int(sy)), kWhite);
+    TopView::screen(8, 2, &sx, &sy, &all);
+    EXPECT_EQ(Rgb(m, int(sx), int(sy)), kWhite);
+    EXPECT_FLOAT_EQ(a.xs, 100 - 30 * 8);  // the screen positions are written back, before the cut
+    DisposeGWorld(world);
+}
