@@ -10,6 +10,8 @@
 #include "drawing/fastline.h"
 #include "drawing/overlay.h"
 #include "drawing/priority.h"
+#include "drawing/vectorsqd.h"
+#include "model/vector.h"
 #include "model/facet.h"
 #include "model/facetsearch.h"
 #include "model/layer.h"
@@ -207,4 +209,42 @@ void Facet_DrawNormale(plat::Context* c, LAYER* l, int facet) {
     plat::LineTo(c, bx - px, by - py);
     plat::ClosePath(c);
     plat::FillPath(c);
+}
+
+namespace {
+
+// Visits the selected facets of the user layers that have a list.
+template <class Visit>
+void forEachSelectedFacet(Visit visit) {
+    if (!pLayer) return;
+    for (int s = iFirstLayer; s <= iLastLayer; ++s) {
+        LAYER* l = pLayer[s];
+        if (!l || l->selFacet.iNb <= 0 || !l->selFacet.pList) continue;
+        for (int k = 0; k < l->selFacet.iNb; ++k) {
+            int index = l->selFacet.pList[k];
+            if (index >= 0 && index < l->iNbFacet) visit(l, index);
+        }
+    }
+}
+
+}  // namespace
+
+void Facet_SelectionShowNormale() {
+    plat::Context* c = OVERLAY_GetOverlayContext(hwndDraw, 0);
+    if (!c) return;
+    forEachSelectedFacet([c](LAYER* l, int index) { Facet_DrawNormale(c, l, index); });
+    OVERLAY_FlushOverlayOfWindow(hwndDraw, 0);
+}
+
+void Facet_SelectionShowContour() {
+    forEachSelectedFacet([](LAYER* l, int index) {
+        const FACET* f = &l->pFacet[index];
+        const uint32_t* w = FACET_NodeWords(f);
+        const int n = FACET_NodeCount(f);
+        for (int i = 0; w && i < n; ++i) {
+            int a = int(w[i] & NODEWORD_INDEX), b = int(w[(i + 1) % n] & NODEWORD_INDEX);
+            int style = (Vector_Exist(l, a, b, 0) >= 0 || Vector_Exist(l, b, a, 0) >= 0) ? 2 : 0;
+            Vector_Draw(l, a, b, style, 0, nullptr);
+        }
+    });
 }

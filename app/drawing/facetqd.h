@@ -19,3 +19,8 @@ void Facet_AfficherContour(LAYER* layer, const FACET* f);
 int Facet_DrawSelection(plat::Context* c, const MODELRECT* clipRect);
 // A red arrow along the facet's normal from its barycentre, 22.5 pixels long (each extent at most 45).
 void Facet_DrawNormale(plat::Context* c, LAYER* layer, int facet);
+// The normal arrows of every selected facet of the user layers, in the drawing window's overlay.
+void Facet_SelectionShowNormale();
+// Every edge of every selected facet of the user layers drawn in the drawing window's port: style 2 where a vector
+// joins the two nodes, style 0 where none does.
+void Facet_SelectionShowContour();

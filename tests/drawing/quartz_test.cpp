@@ -982,3 +982,38 @@ TEST_F(Quartz, LocalVectorThroughThePixelPort) {
     EXPECT_FLOAT_EQ(a.xs, 100 - 30 * 8);  // the screen positions are written back, before the cut
     DisposeGWorld(world);
 }
+
+TEST_F(GridFeedback, SelectedFacetsNormalsAndContour) {
+    TopView view;
+    ASSERT_EQ(LAY_InitTable(), 1);
+    LAYER* l = LAY_Create(1, 0, 0);
+    // A square in the XY plane at the origin, its normal along z: seen from the top the arrow has no length.
+    Node_AddLone(l, -3, -3, 0, 0);
+    Node_AddLone(l, 3, -3, 0, 0);
+    Node_AddLone(l, 3, 3, 0, 0);
+    Node_AddLone(l, -3, 3, 0, 0);
+    for (int i = 0; i < 4; ++i) Model_GetScreenCoord(&l->pNode[i].x, nullptr, &rectDrawWin);
+    Facet_Add(l, 0, 1, 4, 0, 1, 2, 3, nullptr, 0, 0);
+    Vector_Add(l, 0, 1, 0, nullptr, 0, 0);
+    int32_t one[1] = {0};
+    l->selFacet.pList = one, l->selFacet.iNb = 1;
+    plat::PixelMap* overlay = plat::WindowPort(OVERLAY_GetOverlayWindow(hwndDraw, 0));
+    OVERLAY_EraseOverlayOfWindow(hwndDraw, 0);
+    Facet_SelectionShowNormale();
+    float cx, cy;
+    TopView::screen(0, 0, &cx, &cy, &rectDrawWin);
+    int n = 0;
+    for (int dy = -25; dy <= 25; ++dy)
+        for (int dx = -25; dx <= 25; ++dx) n += Alpha(overlay, int(cx) + dx, int(cy) + dy) > 0;
+    EXPECT_EQ(n, 0);  // an edge-on normal draws nothing
+    // The contour of the selection in the window's port: the edge on a vector in colour 2 (blue).
+    Facet_SelectionShowContour();
+    plat::PixelMap* port = GetPortPixMap(GetWindowPort(hwndDraw));
+    float sx, sy;
+    TopView::screen(0, -3, &sx, &sy, &rectDrawWin);
+    bool blue = false;
+    for (int dy = -1; dy <= 1; ++dy) blue |= Rgb(port, int(sx), int(sy) + dy) == 0x0000FFu;
+    EXPECT_TRUE(blue);
+    l->selFacet.pList = nullptr, l->selFacet.iNb = 0;
+    LAY_FreeTable();
+}
