@@ -741,4 +741,24 @@ bool PickColour(const Colour& start, const std::string& title, Colour* chosen,
     return ok;
 }
 
+// ---- Direct drawing of many small figures.
+void StrokeSegment(Context* c, double x0, double y0, double x1, double y1) {
+    if (!c) return;
+    // The painter keeps the pen between segments; it is set again only when the context's pen changed.
+    if (c->xorMode) c->painter.setPen(strokePen(c));
+    else if (!(c->painter.pen() == c->pen)) c->painter.setPen(c->pen);
+    c->painter.drawLine(QLineF(x0, y0, x1, y1));
+}
+
+void FillPolygon(Context* c, const PointF* points, int count) {
+    if (!c || count < 3) return;
+    static thread_local QVector<QPointF> poly;
+    poly.resize(count);
+    for (int i = 0; i < count; ++i) poly[i] = QPointF(points[i].x, points[i].y);
+    if (c->painter.pen().style() != Qt::NoPen) c->painter.setPen(Qt::NoPen);
+    if (c->xorMode) c->painter.setBrush(fillBrush(c));
+    else c->painter.setBrush(c->fill);
+    c->painter.drawPolygon(poly.constData(), count, Qt::WindingFill);
+}
+
 }  // namespace plat

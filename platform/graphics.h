@@ -191,4 +191,11 @@ bool PickColour(const Colour& start, const std::string& titleUtf8, Colour* chose
 using ColourPickerResponder = std::function<bool(const Colour& start, Colour* chosen)>;
 void SetColourPickerResponder(ColourPickerResponder responder);
 
+// ---- Direct drawing of many small figures (the drawing pass's vectors and facets): the same result as building
+// the path and stroking or filling it, without a path object per figure.
+// Strokes the segment with the current stroke colour, width, cap and dash; the current path is left as it is.
+void StrokeSegment(Context* c, double x0, double y0, double x1, double y1);
+// Fills the closed polygon with the current fill colour (non-zero winding); the current path is left as it is.
+void FillPolygon(Context* c, const PointF* points, int count);
+
 }  // namespace plat

@@ -3,3 +3,7 @@
 
 // The scale at which dimensions are drawn in the current view.
 extern float flCotationViewScale;
+
+// The dimension scale of the current view for the drawing flags: the orthographic zoom divided by the dimension
+// view scale when one is set (not 0, not the largest float), outside the camera view and previews; else 1.
+float Cotation_CalculViewScaleRatio(int flags);

@@ -29,14 +29,7 @@ void fillRect(GrafPtr port, const MODELRECT& r, const RGBColor& c) {
     }
 }
 
-RGBColor withLightness(const RGBColor& base, int lightness) {
-    HSLColor hls;
-    Palette_RGBtoHLS(&base, &hls);
-    hls.lightness = uint16_t(std::clamp(lightness, 0, 65535));
-    RGBColor out;
-    Palette_HLStoRGB(&hls, &out);
-    return out;
-}
+RGBColor withLightness(const RGBColor& base, int lightness) { return Palette_WithLightness(base, lightness); }
 
 RGBColor average(const RGBColor& a, const RGBColor& b) {
     return RGBColor{uint16_t((a.red + b.red) >> 1), uint16_t((a.green + b.green) >> 1),

@@ -11,6 +11,11 @@
 #include "drawing/fastline.h"
 #include "drawing/overlay.h"
 #include "drawing/priority.h"
+#include "drawing/axes.h"
+#include "drawing/facetqd.h"
+#include "drawing/grids.h"
+#include "drawing/quartz.h"
+#include "drawing/vectorsqd.h"
 #include "model/layer.h"
 #include "model/node.h"
 #include "panels/grid.h"
@@ -19,7 +24,9 @@
 #include "view/selection.h"
 #include "viewpoints/pov.h"
 
-DRAWPASS drawPass = {};
+DRAWPASS drawPass = {.drawQuartz = DRAW_DrawQUARTZ, .grid = Draw_GridQUARTZ, .axes = DRAW_AxeQUARTZ,
+                     .rayXLineLayer = Vector_RayXLineDrawLayer, .vectorLayer = Vector_DrawLayer,
+                     .facetPriority = Facet_DrawPriority};
 uint8_t bPaperSpaceActive = 0;
 uint8_t bMeshesShown = 0;
 uint8_t bComputeAllDimHandles = 0;

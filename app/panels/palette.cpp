@@ -222,3 +222,25 @@ int Palette_Display(HWND owner, int, const PALETTEENTRY* palette, int current, u
     bPickerOpen = false;
     return result >= 1 && result <= 256 ? result - 1 : -1;
 }
+
+// ---- Dark or light colours.
+int32_t iSeuilBlackWhite = 128;
+
+bool Palette_ColorUnderLevel(const RGBColor* c, int level) {
+    uint16_t v = std::max({c->red, c->green, c->blue});
+    int brightness = int(double(float(v)) * 0.00392156862745098);
+    return brightness < level;
+}
+
+bool Palette_IsColorEqual(const RGBColor* a, const RGBColor* b) {
+    return a->red == b->red && a->green == b->green && a->blue == b->blue;
+}
+
+RGBColor Palette_WithLightness(const RGBColor& c, int lightness) {
+    HSLColor hls;
+    Palette_RGBtoHLS(&c, &hls);
+    hls.lightness = uint16_t(std::clamp(lightness, 0, 65535));
+    RGBColor out;
+    Palette_HLStoRGB(&hls, &out);
+    return out;
+}

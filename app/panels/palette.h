@@ -58,3 +58,13 @@ void Palette_GetComplementaryColor(const RGBColor* colour, RGBColor* out);
 // first click with the cell's index, or with -1 (Escape, closing it, or a picker already open).
 int Palette_Display(HWND owner, int large, const PALETTEENTRY* palette, int current, unsigned char attach,
                     void (*hover)(void*));
+
+// ---- Dark or light colours (the choice of black or white marks over a colour).
+// The black-or-white threshold drawing code passes to Palette_ColorUnderLevel (128).
+extern int32_t iSeuilBlackWhite;
+// True when the colour's brightness (the value of its HSV form, 0 to 257) is under the level.
+bool Palette_ColorUnderLevel(const RGBColor* colour, int level);
+// Exact comparison of the three 16-bit components.
+bool Palette_IsColorEqual(const RGBColor* a, const RGBColor* b);
+// The colour with its HLS lightness replaced (0 to 65535, clamped).
+RGBColor Palette_WithLightness(const RGBColor& colour, int lightness);

@@ -19,6 +19,8 @@
 #include "view/planes.h"
 #include "view/zoom.h"
 #include "view/undo.h"
+#include "drawing/axes.h"
+#include "drawing/editline.h"
 #include "viewpoints/pov.h"
 #include "windowing/strings.h"
 #include "windowing/window.h"
@@ -275,6 +277,8 @@ void GLB_InitGlobals() {
     i64nParam1 = -1;
     i64nGhostMode = 0;
 
+    EditLine_Init();
+    DRAW_NorthDefinition_Init();
     LAY_InitTable();
 
     pCurPov = &povPers;

@@ -7,3 +7,9 @@ if(VORNIK_SANITIZE)
   list(APPEND DRAWING_WINDOW_ENV "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
 endif()
 set_tests_properties(drawing_window PROPERTIES ENVIRONMENT "${DRAWING_WINDOW_ENV}" TIMEOUT 90)
+
+# The path-based pass painting a test document into the program's drawing window, on a display of its own.
+add_test(NAME drawing_quartz_window
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" $<TARGET_FILE:test_drawing> --gtest_filter=DrawQuartzWindow.*
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(drawing_quartz_window PROPERTIES ENVIRONMENT "${DRAWING_WINDOW_ENV}" TIMEOUT 90)

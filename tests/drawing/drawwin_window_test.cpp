@@ -8,6 +8,7 @@
 #include "drawing/drawwin.h"
 #include "drawing/fourviews.h"
 #include "drawing/overlay.h"
+#include "panels/grid.h"
 #include "platform/frames.h"
 #include "shell/globals.h"
 #include "shell/run.h"
@@ -69,6 +70,7 @@ TEST_F(DrawWindow, ResizeCollapseModesAndFourViews) {
     pCurPov->iBackPercent = 50;
     pCurPov->iSkyMode = pCurPov->iGroundMode = 0;
     pCurPov->dwFlags &= ~POV_HORIZON;
+    bGridVisible = 0, bAxe2DVisible = 0;  // the background alone
     RunUntil([] { return plat::IsWindowVisible(hwndDraw); });
 
     // Windowed at a chosen frame: the content follows, and so does the projection's rectangle.

@@ -1,0 +1,250 @@
+#include "drawing/facetqd.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "drawing/dispatch.h"
+#include "drawing/drawwin.h"
+#include "drawing/facetdraw.h"
+#include "drawing/fastline.h"
+#include "drawing/overlay.h"
+#include "drawing/priority.h"
+#include "drawing/vectorsqd.h"
+#include "model/vector.h"
+#include "model/facet.h"
+#include "model/facetsearch.h"
+#include "model/layer.h"
+#include "panels/palette.h"
+#include "shell/globals.h"
+#include "shell/metrics.h"
+#include "view/projection.h"
+#include "viewpoints/pov.h"
+#include "windowing/msgbox.h"
+#include "windowing/sound.h"
+#include "windowing/strings.h"
+
+int iContourCount = 0;
+
+namespace {
+
+struct Poly {
+    std::vector<plat::PointF> pts;  // rounded, the first repeated at the end
+    std::vector<uint32_t> words;
+    MODELRECT box{};
+};
+
+bool polyOf(const LAYER* l, const FACET* f, Poly* p) {
+    const uint32_t* w = FACET_NodeWords(f);
+    const int n = FACET_NodeCount(f);
+    if (!w || n < 3) return false;
+    p->pts.clear();
+    p->words.assign(w, w + n);
+    int x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
+    for (int i = 0; i <= n; ++i) {
+        uint32_t node = w[i % n] & NODEWORD_INDEX;
+        if (int(node) >= l->iNbNode) return false;
+        const NODE& nd = l->pNode[node];
+        if (!std::isfinite(nd.xs) || !std::isfinite(nd.ys)) return false;
+        int x = int(std::lround(nd.xs)), y = int(std::lround(nd.ys));
+        p->pts.push_back({double(x), double(y)});
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+    auto c16 = [](int v) { return int16_t(std::clamp(v, -32768, 32767)); };
+    p->box = MODELRECT{c16(y0), c16(x0), c16(y1), c16(x1)};
+    return true;
+}
+
+}  // namespace
+
+RGBColor Facet_PriorityColour(const FACET* f, float light, int shade) {
+    const uint32_t flags = pCurPov ? pCurPov->dwFlags : 0;
+    const bool shaded = (flags & POV_SHADING) && !(f->wFlags & FACET_UNSHADED);
+    const int lightness = int(light * 2.00003051851);
+    if (!(flags & POV_COLOURS)) {
+        if (shaded) {
+            uint16_t g = uint16_t(std::clamp(lightness, 0, 65535));
+            return RGBColor{g, g, g};
+        }
+        return COLOR_WHITE;
+    }
+    if (!(flags & POV_SHADING)) return PALETTEINDEX(f->iColor);
+    if (!bMillionColor) return PALETTEINDEX(16 * f->iColor + shade);
+    RGBColor c = PALETTEINDEX(f->iColor);
+    return shaded ? Palette_WithLightness(c, lightness) : c;
+}
+
+int Facet_DrawPriority(GrafPtr port, const MODELRECT* clip, const MODELRECT* view, int flags) {
+    if (iNbPriority <= 0 || !pPriority) return 1;
+    plat::Context* c = BeginPortContext(port);
+    if (!c) return 1;
+    int result = 1;
+    if (pCurPov && pCurPov->iRenderType == 10) {
+        // Wireframe plus facets: the path-based painting, which has the same colouring and edge styles.
+        result = Facet_DrawWireFramePlusFacet(c, clip, view);
+        plat::EndContext(c);
+        return result;
+    }
+    const uint32_t povFlags = pCurPov ? pCurPov->dwFlags : 0;
+    const int width =
+        std::max(1, int(flCurMediaHRes * 0.3937008 * (pCurPov ? pCurPov->iPenWidth : 0) * 0.001 + 0.5));
+    const RGBColor edge = pCurPov ? RGBColor{pCurPov->edgeColor[0], pCurPov->edgeColor[1], pCurPov->edgeColor[2]}
+                                  : COLOR_BLACK;
+    plat::SetAntialias(c, false);
+    plat::SetLineWidth(c, width);
+    plat::SetStrokeColour(c, ColourOfRGB(edge));
+    Poly p;
+    for (int i = 0; i < iNbPriority; ++i) {
+        if (i % 100 == 99 && UTIL_DidWeStop()) {
+            result = 0;
+            break;
+        }
+        const PRIORITY& e = pPriority[i];
+        if (!e.layer || e.facet < 0 || e.facet >= e.layer->iNbFacet) continue;
+        const FACET* f = &e.layer->pFacet[e.facet];
+        if (!polyOf(e.layer, f, &p) || !Facet_ClipPolygontByRect(nullptr, nullptr, nullptr, &p.box, clip)) continue;
+        const bool seeThrough = f->wFlags & FACET_TRANSPARENT;
+        if (!(seeThrough && f->iColor == 1)) {
+            plat::Colour fc = ColourOfRGB(Facet_PriorityColour(f, e.light, e.shade));
+            fc.a = seeThrough ? 0.5 : 1;
+            plat::SetFillColour(c, fc);
+            plat::FillPolygon(c, p.pts.data(), int(p.pts.size()) - 1);
+        }
+        if (povFlags & POV_OUTLINES) {
+            const size_t n = p.words.size();
+            for (size_t k = 0; k < n; ++k) {
+                if (p.words[k] & NODEWORD_VIRTUAL) continue;
+                const plat::PointF& a = p.pts[k];
+                const plat::PointF& b = p.pts[k + 1];
+                plat::StrokeSegment(c, a.x + 0.5, a.y + 0.5, b.x + 0.5, b.y + 0.5);
+            }
+        }
+    }
+    (void)flags;
+    plat::EndContext(c);
+    return result;
+}
+
+void Facet_AfficherContour(LAYER* l, const FACET* f) {
+    if (!l || !f || !bShowCutFacet) return;
+    plat::Context* c = OVERLAY_GetOverlayContext(hwndDraw, 0);
+    if (!c) return;
+    const uint32_t* w = FACET_NodeWords(f);
+    const int n = FACET_NodeCount(f);
+    if (!w || n < 2) return;
+    plat::SetLineWidth(c, 0.5);
+    plat::SetLineDash(c, {}, 0);
+    plat::SetStrokeColour(c, {0.44, 0.259, 0.0784, 0.5});
+    plat::SetAntialias(c, true);
+    plat::BeginPath(c);
+    for (int i = 0; i < n; ++i) {
+        uint32_t node = w[i] & NODEWORD_INDEX;
+        if (int(node) >= l->iNbNode) return;
+        const NODE& nd = l->pNode[node];
+        if (i == 0 || (w[i - 1] & NODEWORD_VIRTUAL)) plat::MoveTo(c, nd.xs, nd.ys);
+        else plat::LineTo(c, nd.xs, nd.ys);
+    }
+    plat::StrokePath(c);
+    if (++iContourCount % 1000 == 0) OVERLAY_FlushOverlayOfWindow(hwndDraw, 0);
+}
+
+int Facet_DrawSelection(plat::Context* c, const MODELRECT* clip) {
+    if (!c || !pLayer) return 1;
+    Poly p;
+    for (int s = iFirstLayer; s <= iLastLayer; ++s) {
+        LAYER* l = pLayer[s];
+        if (!l || l->selFacet.iNb <= 0 || (l->wFlags & LAYER_VIEWCONEMASK) == LAYER_VIEWCONE_OUT) continue;
+        if (!l->selFacet.pList) {
+            MessageBox(hwndDraw, LS(145), LS(7), 161);
+            return 0;
+        }
+        for (int k = 0; k < l->selFacet.iNb; ++k) {
+            int index = l->selFacet.pList[k];
+            if (index < 0 || index >= l->iNbFacet) continue;
+            const FACET* f = &l->pFacet[index];
+            const uint32_t* w = FACET_NodeWords(f);
+            bool hidden = false;
+            for (int i = 0; w && i < FACET_NodeCount(f); ++i) {
+                uint32_t node = w[i] & NODEWORD_INDEX;
+                hidden |= int(node) >= l->iNbNode || (l->pNode[node].bFlags & NODE_NOTDRAWN);
+            }
+            if (hidden || !polyOf(l, f, &p)) continue;
+            if (clip && !Facet_ClipPolygontByRect(nullptr, nullptr, nullptr, &p.box, clip)) continue;
+            const bool planar = (f->wFlags & FACET_TRIANGLE) || !(f->bState & FACET_STATE_NOTPLANAR);
+            plat::SetFillColour(c, planar ? plat::Colour{0, 0, 1, 0.25} : plat::Colour{1, 0, 0, 0.5});
+            plat::BeginPath(c);
+            for (int i = 0; i < FACET_NodeCount(f); ++i) {
+                const NODE& nd = l->pNode[w[i] & NODEWORD_INDEX];
+                if (i == 0) plat::MoveTo(c, nd.xs, nd.ys);
+                else plat::LineTo(c, nd.xs, nd.ys);
+            }
+            plat::ClosePath(c);
+            plat::FillPath(c);
+        }
+    }
+    return 1;
+}
+
+void Facet_DrawNormale(plat::Context* c, LAYER* l, int facet) {
+    if (!c || !l || facet < 0 || facet >= l->iNbFacet) return;
+    float b[5] = {}, n[3], t[5] = {};
+    Facet_GetBarycentre(l, facet, &b[0], &b[1], &b[2]);
+    Facet_GetNormale(l, facet, &n[0], &n[1], &n[2]);
+    t[0] = b[0] + n[0], t[1] = b[1] + n[1], t[2] = b[2] + n[2];
+    Model_GetScreenCoord(b, nullptr, &rectDrawWin);
+    Model_GetScreenCoord(t, nullptr, &rectDrawWin);
+    double dx = double(t[3]) - b[3], dy = double(t[4]) - b[4], len = std::hypot(dx, dy);
+    if (!(len > 0) || !std::isfinite(b[3]) || !std::isfinite(b[4])) return;
+    dx = std::clamp(dx / len * 22.5, -45.0, 45.0), dy = std::clamp(dy / len * 22.5, -45.0, 45.0);
+    const double x1 = b[3] + dx, y1 = b[4] + dy, a = std::atan2(dy, dx);
+    plat::SetStrokeColour(c, {1, 0, 0, 1});
+    plat::SetFillColour(c, {1, 0, 0, 1});
+    plat::SetLineWidth(c, 0.5);
+    plat::StrokeLine(c, b[3], b[4], x1, y1);
+    // The head: 12 long, 3 on each side.
+    const double bx = x1 - 12 * std::cos(a), by = y1 - 12 * std::sin(a), px = -std::sin(a) * 3, py = std::cos(a) * 3;
+    plat::BeginPath(c);
+    plat::MoveTo(c, x1, y1);
+    plat::LineTo(c, bx + px, by + py);
+    plat::LineTo(c, bx - px, by - py);
+    plat::ClosePath(c);
+    plat::FillPath(c);
+}
+
+namespace {
+
+// Visits the selected facets of the user layers that have a list.
+template <class Visit>
+void forEachSelectedFacet(Visit visit) {
+    if (!pLayer) return;
+    for (int s = iFirstLayer; s <= iLastLayer; ++s) {
+        LAYER* l = pLayer[s];
+        if (!l || l->selFacet.iNb <= 0 || !l->selFacet.pList) continue;
+        for (int k = 0; k < l->selFacet.iNb; ++k) {
+            int index = l->selFacet.pList[k];
+            if (index >= 0 && index < l->iNbFacet) visit(l, index);
+        }
+    }
+}
+
+}  // namespace
+
+void Facet_SelectionShowNormale() {
+    plat::Context* c = OVERLAY_GetOverlayContext(hwndDraw, 0);
+    if (!c) return;
+    forEachSelectedFacet([c](LAYER* l, int index) { Facet_DrawNormale(c, l, index); });
+    OVERLAY_FlushOverlayOfWindow(hwndDraw, 0);
+}
+
+void Facet_SelectionShowContour() {
+    forEachSelectedFacet([](LAYER* l, int index) {
+        const FACET* f = &l->pFacet[index];
+        const uint32_t* w = FACET_NodeWords(f);
+        const int n = FACET_NodeCount(f);
+        for (int i = 0; w && i < n; ++i) {
+            int a = int(w[i] & NODEWORD_INDEX), b = int(w[(i + 1) % n] & NODEWORD_INDEX);
+            int style = (Vector_Exist(l, a, b, 0) >= 0 || Vector_Exist(l, b, a, 0) >= 0) ? 2 : 0;
+            Vector_Draw(l, a, b, style, 0, nullptr);
+        }
+    });
+}

@@ -1,0 +1,26 @@
+// Facets drawn outside the path-based pass: the priority list painted into a port by the pixel-port pass, the
+// contour of a cut piece, the selected facets' highlight and their normal arrows in the overlay.
+#pragma once
+
+#include "model/model.h"
+#include "platform/graphics.h"
+#include "windowing/gdi.h"
+
+// The pixel-port pass's painting of the priority list; 0 when the user stopped, else 1.
+int Facet_DrawPriority(GrafPtr port, const MODELRECT* clipRect, const MODELRECT* view, int flags);
+// The fill colour of a facet in the pixel-port pass for the light level (0 to 32767) and shade.
+RGBColor Facet_PriorityColour(const FACET* f, float light, int shade);
+
+// The contour of a cut piece (nodes in loop order, virtual edges skipped) in the drawing window's overlay.
+extern int iContourCount;
+void Facet_AfficherContour(LAYER* layer, const FACET* f);
+// The selected facets of the user layers filled translucently into the context (blue for planar ones, red for the
+// others); 0 when a selection count has no list.
+int Facet_DrawSelection(plat::Context* c, const MODELRECT* clipRect);
+// A red arrow along the facet's normal from its barycentre, 22.5 pixels long (each extent at most 45).
+void Facet_DrawNormale(plat::Context* c, LAYER* layer, int facet);
+// The normal arrows of every selected facet of the user layers, in the drawing window's overlay.
+void Facet_SelectionShowNormale();
+// Every edge of every selected facet of the user layers drawn in the drawing window's port: style 2 where a vector
+// joins the two nodes, style 0 where none does.
+void Facet_SelectionShowContour();
