@@ -4,7 +4,7 @@
 
 #include "model/model.h"
 
-LINESTYLE csCurrentStyle = {2, 4, 0, 1, 0, 1};
+LINESTYLE csCurrentStyle = {2, 4, 0, 1, 1, 1};  // the default style
 int iFrontColor = 2;
 
 // The default pens with the alternative last pen, as the start-up installs them.
@@ -16,7 +16,7 @@ void LineStyle_SetDefaultStyle(LINESTYLE* style)
 {
     if (!style)
         return;
-    *style = LINESTYLE{iFrontColor, 4, 0, 1, 0, 1};
+    *style = LINESTYLE{iFrontColor, 4, 0, 1, 1, 1};  // by layer: vectors take their layer's attributes
 }
 
 void LineStyle_SetDefaultSizes(USERPENSIZE* pens, int alternative)
