@@ -620,7 +620,10 @@ protected:
         painting = false;
         if (port) {
             QPainter p(widget_);
-            p.setCompositionMode(QPainter::CompositionMode_Source);
+            // A transparent port (an overlay layer inside its owner) is laid over what lies below it; any other port
+            // replaces the widget's pixels.
+            p.setCompositionMode(port->transparent ? QPainter::CompositionMode_SourceOver
+                                                   : QPainter::CompositionMode_Source);
             QRect r = static_cast<QPaintEvent*>(e)->rect();
             p.drawImage(r, port->image, r);
         }
@@ -656,12 +659,19 @@ bool insideItsPaint(Window* w) {
 }
 }  // namespace
 
+// An overlay layer inside its owner is shown again by the owner's own paint, which repaints what lies above it:
+// asking for it then would only ask the owner to paint once more, and again.
+bool shownByItsOwnersPaint(Window* w) {
+    return w->cls == WindowClass::Overlay && !w->widget->isWindow() && w->parent && IsValidWindow(w->parent) &&
+           insideItsPaint(w->parent);
+}
+
 void FlushWindowPort(Window* w) {
-    if (IsValidWindow(w) && !insideItsPaint(w)) w->content->update();
+    if (IsValidWindow(w) && !insideItsPaint(w) && !shownByItsOwnersPaint(w)) w->content->update();
 }
 
 void FlushWindowPortRect(Window* w, const Rect& r) {
-    if (IsValidWindow(w) && !insideItsPaint(w)) w->content->update(qrect(r));
+    if (IsValidWindow(w) && !insideItsPaint(w) && !shownByItsOwnersPaint(w)) w->content->update(qrect(r));
 }
 
 void PaintWindowNow(Window* w) {

@@ -233,11 +233,17 @@ Window* CreateWindow(WindowClass cls, const Rect& bounds, const std::string& tit
             else if (cls == WindowClass::HelpTag) flags = Qt::ToolTip | Qt::FramelessWindowHint;
             else if (cls == WindowClass::Sheet) flags = Qt::Sheet;
             else if (cls == WindowClass::Alert) flags = Qt::Dialog;
+            else if (cls == WindowClass::Overlay && parent)
+                // Over another window, an overlay is a child layer of its content: the toolkit blends it with what
+                // lies below, so it stays transparent on every desktop, also without a compositing manager (where
+                // a translucent top-level window shows black), and it moves with its owner.
+                flags = Qt::Widget;
             else if (cls == WindowClass::Overlay)
                 flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
                         Qt::NoDropShadowWindowHint | Qt::WindowTransparentForInput;
             else if (cls == WindowClass::Plain)
                 flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint;
+            if (cls == WindowClass::Overlay && parent) parentWidget = parent->content;
             auto* pw = new PlatformWidget<QWidget>(parentWidget, flags);
             if (cls == WindowClass::Sheet) pw->setWindowModality(Qt::WindowModal);
             if (cls == WindowClass::Overlay) {
@@ -246,6 +252,7 @@ Window* CreateWindow(WindowClass cls, const Rect& bounds, const std::string& tit
                 pw->setAttribute(Qt::WA_ShowWithoutActivating);
             }
             if (cls == WindowClass::Plain) pw->setAttribute(Qt::WA_ShowWithoutActivating);
+            if (cls == WindowClass::Overlay && parent) pw->raise();
             widget = pw;
             w = makeWindow(cls, widget, nullptr, parent);
             pw->owner = w;
@@ -308,6 +315,13 @@ Rect GetWindowFrameBounds(const Window* w) {
 
 void SetWindowContentBounds(Window* w, const Rect& r) {
     if (!IsValidWindow(w)) return;
+    if (w->cls == WindowClass::Overlay && !w->widget->isWindow() && w->widget->parentWidget()) {
+        // An overlay layer is given global bounds like a window: placed in its owner's content.
+        QPoint at = w->widget->parentWidget()->mapFromGlobal(QPoint(r.left, r.top));
+        QRect place(at.x(), at.y(), std::max(0, r.width()), std::max(0, r.height()));
+        if (w->widget->geometry() != place) w->widget->setGeometry(place);
+        return;
+    }
     if (!w->widget->isWindow()) {
         w->widget->setGeometry(r.left, r.top, std::max(0, r.width()), std::max(0, r.height()));
         return;
