@@ -10,6 +10,8 @@
 #include "platform/interface.h"
 #include "platform/system.h"
 #include "platform/windows.h"
+#include "display/scene.h"
+#include "display/view3d.h"
 #include "drawing/drawwin.h"
 #include "shell/globals.h"
 #include "shell/prefs.h"
@@ -92,6 +94,7 @@ int Shell_Startup(int argc, char** argv) {
     hwndDraw = g_drawWindow;
     rectDrawWin = MODELRECT{0, 0, int16_t(content.height()), int16_t(content.width())};
     Model_SetWindowTitle();
+    Tavrel_MakeOGLContext(&tvScene, 0);
     plat::ShowWindow(g_mainWindow);
     plat::LogLine("Main window shown");
     g_started = true;
