@@ -1,27 +1,183 @@
+#include <sys/stat.h>
+#include <zlib.h>
+
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 
+#include "display/build.h"
 #include "fixture.h"
+#include "model/facet.h"
+#include "model/facetedge.h"
+#include "model/node.h"
+#include "model/vector.h"
 
-TEST_F(View3DTest, FrameShowsTheBox) {
+TEST_F(View3DTest, FrameShowsTheLitBoxAndItsShadow) {
     std::vector<uint32_t> px = Frame();
     ASSERT_EQ(px.size(), size_t(320 * 240));
     EXPECT_EQ(tvScene.built, 1);
-    if (const char* keep = std::getenv("VORNIK_KEEP_FRAME")) {
-        TvPngRowWriter png;
-        ASSERT_TRUE(png.Open(keep, 320, 240));
-        for (int y = 0; y < 240; ++y) png.WriteRow(px.data() + y * 320);
-        ASSERT_TRUE(png.Close());
-    }
-    EXPECT_NE(px[size_t(120 * 320 + 160)] & 0xFFFFFF, 0x808080u);
+    EXPECT_EQ(tvFrameStats.lights, 1);
+    // Box faces at the centres of their projections (320 x 240, focal 700, eye (9, -12, 8)).
+    auto at = [&](int x, int y) { return Lum(px[size_t(y * 320 + x)]); };
+    const double top = at(158, 68), south = at(130, 110), east = at(190, 110), shadow = at(240, 120);
+    const double floorLit = at(60, 200);
+    EXPECT_GT(top, south);
+    EXPECT_GT(south, east);
+    EXPECT_GT(floorLit, shadow + 20);
 }
-TEST_F(View3DTest, DebugDump) {
+
+TEST_F(View3DTest, LightsFromThePointOfView) {
     Frame();
-    const tvAngularCamera& c = tvScene.camera;
-    printf("pov eye %g %g %g target %g %g %g dist %g az %g el %g\n", pCurPov->flEyeX, pCurPov->flEyeY, pCurPov->flEyeZ,
-           pCurPov->flTargetX, pCurPov->flTargetY, pCurPov->flTargetZ, pCurPov->flDistance, pCurPov->flAzimuth, pCurPov->flElevation);
-    printf("cam form %d eye %g %g %g target %g %g %g az %g el %g d %g near %g far %g aH %g aV %g zoom %g %g\n", c.form, c.eye[0], c.eye[1], c.eye[2],
-           c.target[0], c.target[1], c.target[2], c.azimuth, c.elevation, c.distance, c.nearZ, c.farZ, c.angleH, c.angleV, c.zoom[0], c.zoom[1]);
-    printf("flags %x %x lights %d dir %g %g %g int %g amb %g\n", tvScene.renderFlags, tvScene.renderFlags2, tvFrameStats.lights,
-           tvScene.lights[0].direction[0], tvScene.lights[0].direction[1], tvScene.lights[0].direction[2], tvScene.lights[0].intensity, tvScene.lights[0].ambient);
-    printf("facets %d nodes %d tris %d quads %d\n", layer->iNbFacet, layer->iNbNode, tvGetSceneTriangleSize(), tvGetSceneQuadSize());
+    EXPECT_EQ(tvFrameStats.lights, 1) << "only the sun";
+    pCurPov->iLightIntensity[1] = 5000;
+    pCurPov->iLightIntensity[3] = 5000;
+    pCurPov->iLightAzimuth[2] = 90;
+    pCurPov->iLightElevation[2] = 30;
+    Frame();
+    ASSERT_EQ(tvFrameStats.lights, 3);
+    // Light 4 in the third place, from its own angles (the engine takes the direction the light travels).
+    EXPECT_NEAR(tvScene.lights[2].direction[1], -std::sin(M_PI / 2) * std::cos(M_PI / 6), 1e-5);
+    EXPECT_NEAR(tvScene.lights[2].intensity, 5000 * 9.268699601445917e-05, 1e-6);
+    // The sun straight above lights straight down, whatever its azimuth.
+    pCurPov->flSunElevation = 90;
+    pCurPov->flSunAzimuth = 123;
+    Frame();
+    EXPECT_NEAR(tvScene.lights[0].direction[0], 0, 1e-6);
+    EXPECT_NEAR(tvScene.lights[0].direction[1], 0, 1e-6);
+    EXPECT_NEAR(tvScene.lights[0].direction[2], -1, 1e-6);
+    // Lights off clear the shadows even when the point of view asks for them.
+    pCurPov->dwFlags &= ~uint32_t(POV_SHADING);
+    Frame();
+    EXPECT_EQ(tvScene.renderFlags & 0x1C, 0x4u);
+    EXPECT_EQ(tvScene.renderFlags2 & 0x10, 0u);
+}
+
+TEST_F(View3DTest, OrthographicViewsStandOutsideTheBox) {
+    for (int kind : {1, 2, 3, 6, 7, 8}) {
+        iLastShow = kind;
+        Tavrel_SetCamera(&tvScene, pCurPov, &rectDrawWin);
+        EXPECT_EQ(tvScene.orthoActive, 1);
+        if (kind == 6) EXPECT_LT(tvScene.orthoCamera.zoom[0], 0);
+        else EXPECT_GT(tvScene.orthoCamera.zoom[0], 0) << kind;
+    }
+    iLastShow = 4;
+    Tavrel_SetCamera(&tvScene, pCurPov, &rectDrawWin);
+    EXPECT_EQ(tvScene.orthoActive, 0);
+}
+
+TEST_F(View3DTest, SharedEdgesReachTheEngineOnce) {
+    LAY_FreeTable();
+    ASSERT_EQ(LAY_InitTable(), 1);
+    LAYER* l = LAY_Create(0, 0, 0);
+    const float pts[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {3, 0, 0}, {4, 0, 0}, {4, 1, 0}, {3, 1, 0}};
+    for (const auto& p : pts) Node_AddLone(l, p[0], p[1], p[2], 0);
+    // Edges are drawn where vectors lie: the two triangles' outlines and their shared diagonal, and the
+    // quadrangle's four sides.
+    for (auto v : {std::pair{0, 1}, {1, 2}, {2, 0}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4}})
+        Vector_Add(l, v.first, v.second, 0, nullptr, 0, 0);
+    Facet_Add(l, 1, 5, 3, 0, 1, 2, 0, nullptr, 0, 0);
+    Facet_Add(l, 1, 5, 3, 0, 2, 3, 0, nullptr, 0, 0);
+    // A quadrangle whose first edge is virtual.
+    Facet_Add(l, 1, 5, 4, 4, 5, 6, 7, nullptr, 0, 0);
+    l->wFlags &= uint16_t(~0x80);
+    Facet_SetLayerVirtualFlag(l);
+    l->pFacet[2].iNode[0] |= 0x40000000u;
+    pCurPov->dwFlags |= POV_OUTLINES;
+    Frame();
+    EXPECT_EQ(tvGetSceneEdgeSize(), 5 + 3);
+}
+
+TEST(View3DEdges, LightnessOfEdgeColours) {
+    uint16_t c[3] = {30000, 20000, 10000};
+    Tavrel_AdjustEdgeLightness(c, 50);
+    EXPECT_EQ(c[0], 30000);
+    EXPECT_EQ(c[2], 10000);
+    uint16_t white[3] = {30000, 20000, 10000};
+    Tavrel_AdjustEdgeLightness(white, 100);
+    EXPECT_GE(white[0], 65500);
+    EXPECT_GE(white[2], 65500);
+    uint16_t black[3] = {30000, 20000, 10000};
+    Tavrel_AdjustEdgeLightness(black, 0);
+    EXPECT_LE(black[0], 10);
+}
+
+namespace {
+
+// The pixels of a PNG of 8-bit RGB rows as TvPngRowWriter writes them (top row first, 0xRRGGBB).
+std::vector<uint32_t> ReadPng(const std::string& path, int* w, int* h) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> f((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> z;
+    auto be = [&](size_t o) { return uint32_t(f[o]) << 24 | uint32_t(f[o + 1]) << 16 | uint32_t(f[o + 2]) << 8 | f[o + 3]; };
+    for (size_t o = 8; o + 8 <= f.size();) {
+        uint32_t n = be(o);
+        std::string type(f.begin() + long(o) + 4, f.begin() + long(o) + 8);
+        if (type == "IHDR") *w = int(be(o + 8)), *h = int(be(o + 12));
+        if (type == "IDAT") z.insert(z.end(), f.begin() + long(o) + 8, f.begin() + long(o) + 8 + n);
+        o += 12 + n;
+    }
+    std::vector<uint8_t> raw(size_t(*h) * (size_t(*w) * 3 + 1));
+    uLongf len = uLongf(raw.size());
+    if (uncompress(raw.data(), &len, z.data(), uLong(z.size())) != Z_OK) return {};
+    std::vector<uint32_t> px(size_t(*w) * size_t(*h));
+    for (int y = 0; y < *h; ++y)
+        for (int x = 0; x < *w; ++x) {
+            const uint8_t* p = &raw[size_t(y) * (size_t(*w) * 3 + 1) + 1 + size_t(x) * 3];
+            px[size_t(y) * size_t(*w) + size_t(x)] = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        }
+    return px;
+}
+
+}  // namespace
+
+TEST_F(View3DTest, TiledExportJoinsWithoutSeams) {
+    Frame();
+    const std::vector<uint32_t> single = Tavrel_ReadBackBuffer(320, 240);
+    tvScene.tilesAcross = tvScene.tilesDown = 3;
+    const std::string path = ::testing::TempDir() + "tiled.png";
+    TVTILEDEXPORT info;
+    ASSERT_TRUE(Tavrel_ExportTiledImage(&tvScene, path, &info));
+    EXPECT_EQ(info.width, 960);
+    EXPECT_EQ(info.height, 720);
+    EXPECT_EQ(info.tilesRendered, 9);
+    EXPECT_EQ(info.peakTileBytes, size_t(3 * 320 * 240 * 4)) << "one tile row at a time";
+    int w = 0, h = 0;
+    std::vector<uint32_t> big = ReadPng(path, &w, &h);
+    ASSERT_EQ(w, 960);
+    ASSERT_EQ(h, 720);
+    // Every 3 x 3 block of the large image against the pixel of the single render it stands for, and the
+    // pixels on both sides of every tile border against each other.
+    long far = 0, seams = 0, borderPixels = 0;
+    for (int y = 1; y < 719; y += 3)
+        for (int x = 1; x < 959; x += 3) {
+            const double a = Lum(big[size_t(y) * 960 + size_t(x)]), b = Lum(single[size_t(y / 3) * 320 + size_t(x / 3)]);
+            if (std::fabs(a - b) > 40) ++far;
+        }
+    for (int border : {320, 640})
+        for (int y = 0; y < 720; ++y) {
+            ++borderPixels;
+            if (std::fabs(Lum(big[size_t(y) * 960 + size_t(border - 1)]) - Lum(big[size_t(y) * 960 + size_t(border)])) > 40)
+                ++seams;
+        }
+    for (int border : {240, 480})
+        for (int x = 0; x < 960; ++x) {
+            ++borderPixels;
+            if (std::fabs(Lum(big[size_t(border - 1) * 960 + size_t(x)]) - Lum(big[size_t(border) * 960 + size_t(x)])) > 40)
+                ++seams;
+        }
+    EXPECT_LT(far, long(320 * 240 / 50)) << "the large image is the single one at three times the size";
+    EXPECT_LT(seams, borderPixels / 50) << "no visible joint between tiles (only the model's own edges differ)";
+    EXPECT_EQ(tvScene.tilesAcross, 3u) << "the export leaves the request to its caller";
+    std::remove(path.c_str());
+}
+
+TEST(View3DCapture, FreeNamesCountUp) {
+    const std::string dir = ::testing::TempDir() + "captures-" + std::to_string(::getpid()) + "/";
+    ::mkdir(dir.c_str(), 0700);
+    EXPECT_EQ(Tavrel_FreeCaptureName(dir, ".png"), "Capture-000.png");
+    std::ofstream(dir + "Capture-000.png") << "x";
+    EXPECT_EQ(Tavrel_FreeCaptureName(dir, ".png"), "Capture-001.png");
+    std::remove((dir + "Capture-000.png").c_str());
+    ::rmdir(dir.c_str());
 }
