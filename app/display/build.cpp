@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "display/scene.h"
+#include "display/texture.h"
 #include "model/facet.h"
 #include "model/facetedge.h"
 #include "model/layer.h"
@@ -211,10 +212,15 @@ int openScene(TvScene* s, bool selection) {
     return 1;
 }
 
-void closeScene(TvScene* s) {
+void closeScene(TvScene* s, bool emptyPool = true) {
     tvEndScene();
     s->built = 1;
+    if (emptyPool) Texture_DeleteAll();
 }
+
+// The layer's textured objects not drawn yet, each as its own engine object; an object whose texture cannot be
+// made is drawn plain. Answers how many engine objects were made.
+int addTexturedObjects(TvScene* s, LAYER* layer, BuildTables& t, float precision, OBJECT* only);
 
 // The facet object and the edge object of a chosen set of facets of a layer.
 template <class Choose>
@@ -297,9 +303,15 @@ int Tavrel_BuildSceneByLayer(TvScene* s) {
             t.releaseVectors();
             continue;
         }
-        auto chosen = [layer](int i) { return !(layer->pFacet[i].wFlags & FACET_MARK); };
-        buildPair(s, layer, t, precision, s->creaseAngle, chosen, (s->colourOptions & 1) != 0,
-                  !(s->displayFlags & TVF_NOEDGEOBJECTS), nullptr);
+        const bool textures = s->displayFlags & TVF_TEXTURES;
+        const int marked = Tavrel_MarkFacetOfTexturableObjects(layer, !textures, 1);
+        for (int i = 0; i < layer->iNbObject; ++i) layer->pObject[i].wFlags &= uint16_t(~(OBJ_VISITED | OBJ_FLAGGED));
+        if (marked < layer->iNbFacet) {
+            auto chosen = [layer](int i) { return !(layer->pFacet[i].wFlags & FACET_MARK); };
+            buildPair(s, layer, t, precision, s->creaseAngle, chosen, (s->colourOptions & 1) != 0,
+                      !(s->displayFlags & TVF_NOEDGEOBJECTS), nullptr);
+        }
+        if (textures) addTexturedObjects(s, layer, t, precision, nullptr);
         t.releaseVectors();
     }
     closeScene(s);
@@ -315,11 +327,11 @@ float objectCrease(OBJECT* o, const TvScene* s) {
     int16_t type = 0;
     void* data = nullptr;
     int32_t length = 0;
-    if (!ObjectDataBase_GetFieldData(&o->pData, "TAVREL/Lissage", &type, &data, &length, nullptr, 0, nullptr) ||
+    if (DB_OK != ObjectDataBase_GetFieldData(&o->pData, "TAVREL/Lissage", &type, &data, &length, nullptr, 0, nullptr) ||
         !data || length < 1)
         return s->creaseAngle;
     if (*static_cast<uint8_t*>(data) == 0) return 0.0f;
-    if (ObjectDataBase_GetFieldData(&o->pData, "TAVREL/AngleLissage", &type, &data, &length, nullptr, 0,
+    if (DB_OK == ObjectDataBase_GetFieldData(&o->pData, "TAVREL/AngleLissage", &type, &data, &length, nullptr, 0,
                                     nullptr) &&
         data && length >= 4) {
         float degrees;
@@ -349,7 +361,7 @@ int Tavrel_BuildSceneByObjects(TvScene* s) {
         LAYER* layer = pLayer[slot];
         if (!inScope(layer) || layer->iNbNode <= 0) continue;
         startLayer(s, layer, t);
-        for (int i = 0; i < layer->iNbFacet; ++i) layer->pFacet[i].wFlags &= uint16_t(~FACET_MARK);
+        Tavrel_MarkFacetOfTexturableObjects(layer, !(s->displayFlags & TVF_TEXTURES), 1);
         for (int i = 0; i < layer->iNbObject; ++i) layer->pObject[i].wFlags &= uint16_t(~(OBJ_VISITED | OBJ_FLAGGED));
         for (int r = 0; r < layer->iNbObject && !stopped; ++r) {
             OBJECT* root = &layer->pObject[r];
@@ -358,7 +370,15 @@ int Tavrel_BuildSceneByObjects(TvScene* s) {
                 bool found = false;
                 OBJECT* d = Tavrel_GetDeepest(root, layer, &found);
                 d->wFlags |= OBJ_FLAGGED;
-                if (!(d->wFlags & OBJ_VISITED) && layer->iNbFacet > 0) {
+                if (!(d->wFlags & OBJ_VISITED) && (s->displayFlags & TVF_TEXTURES)) {
+                    const int made = addTexturedObjects(s, layer, t, precision, d);
+                    if (made) {
+                        objects += made;
+                        d->wFlags |= OBJ_VISITED;
+                        if (reached()) stopped = true;
+                    }
+                }
+                if (!(d->wFlags & OBJ_VISITED) && layer->iNbFacet > 0 && !stopped) {
                     std::fill(member.begin(), member.end(), 0);
                     for (int k = 0; k < d->iNbNode; ++k)
                         if (d->pNodeList[k] >= 0 && d->pNodeList[k] < layer->iNbNode) member[size_t(d->pNodeList[k])] = 1;
@@ -440,9 +460,44 @@ int Tavrel_BuildSceneBySelection(TvScene* s) {
     if (derived)
         for (int slot = iFirstLayer; slot <= iLastLayer; ++slot)
             if (pLayer[slot]) Facet_SelectionFree(pLayer[slot]);
-    closeScene(s);
+    closeScene(s, false);
     return 1;
 }
+
+namespace {
+
+int addTexturedObjects(TvScene* s, LAYER* layer, BuildTables& t, float precision, OBJECT* only) {
+    int made = 0;
+    for (int k = 0; k < layer->iNbObject; ++k) {
+        OBJECT* o = &layer->pObject[k];
+        if ((only && o != only) || (!only && (o->wFlags & OBJ_VISITED))) continue;
+        TEXTUREMAP map;
+        if (!Tavrel_IsObjectElligibleForTexturing(o, &map) || Tavrel_FindTextureImage(&map).empty()) continue;
+        if (!only) o->wFlags |= OBJ_VISITED;
+        const float crease = only ? objectCrease(o, s) : s->creaseAngle;
+        if (Tavrel_AddTexturedObject(layer, o, &map, precision, crease, s, &t.edges, t.vectorTable, t.vectorColours)) {
+            ++made;
+            continue;
+        }
+        // No texture for it: its facets in their colours.
+        std::vector<uint8_t> member(size_t(std::max(0, layer->iNbNode)), 0);
+        for (int n = 0; n < o->iNbNode; ++n)
+            if (o->pNodeList[n] >= 0 && o->pNodeList[n] < layer->iNbNode) member[size_t(o->pNodeList[n])] = 1;
+        auto chosen = [&](int i) {
+            int n = 0;
+            const uint32_t* nodes = facetNodes(&layer->pFacet[i], &n);
+            if (!nodes || n < 3) return false;
+            for (int j = 0; j < n; ++j)
+                if (!member[nodes[j] & kNodeMask]) return false;
+            return true;
+        };
+        if (buildPair(s, layer, t, precision, crease, chosen, false, !(s->displayFlags & TVF_NOEDGEOBJECTS), nullptr) >= 0)
+            ++made;
+    }
+    return made;
+}
+
+}  // namespace
 
 int Tavrel_BuildScene(TvScene* s) {
     switch (s->buildMode) {
