@@ -9,9 +9,11 @@
 #include <cstring>
 
 #include "display/scene.h"
+#include "display/overlays.h"
 #include "display/view3d.h"
 #include "drawing/drawwin.h"
 #include "model/layer.h"
+#include "panels/grid.h"
 #include "panels/palette.h"
 #include "platform/system.h"
 #include "viewpoints/pov.h"
@@ -177,20 +179,22 @@ std::vector<uint32_t> Tavrel_DrawOGLChuncks(TvScene* s, int column, int row) {
         tvBeginClipPlane(s->clipSides, s->sectionColour, s->capColour);
     }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    float gridBox[6];
+    const float* box = Tavrel_GridBox(gridBox) ? gridBox : nullptr;
     if (s->orthoActive) {
         if (s->autoDepth) {
-            // Near and far of the whole view, so that every tile has the same depth range.
-            tvRenderAngularOrthoAutoDepth(nullptr, &s->orthoCamera, s->renderFlags, s->renderFlags2, s->renderFraction);
+            // Near and far of the scene, the same for every tile.
+            tvRenderAngularOrthoAutoDepth(box, &s->orthoCamera, s->renderFlags, s->renderFlags2, s->renderFraction);
         } else {
             tvRenderAngularOrtho(&s->orthoCamera, s->renderFlags, s->renderFlags2, s->renderFraction);
         }
     } else if (s->autoDepth) {
-        tvRenderAngularAutoDepth(nullptr, &s->camera, s->renderFlags, s->renderFlags2, s->renderFraction);
+        tvRenderAngularAutoDepth(box, &s->camera, s->renderFlags, s->renderFlags2, s->renderFraction);
     } else {
         tvRenderAngular(&s->camera, s->renderFlags, s->renderFlags2, s->renderFraction);
     }
     if (s->clipOn) tvEndClipPlane();
-    if (s->cutPlaneShown || (s->displayFlags & TVF_AUXLAYERSHOWN)) {
+    if (bGridVisible == 1 || s->cutPlaneShown || (s->displayFlags & TVF_AUXLAYERSHOWN)) {
         if (s->orthoActive) tvBeginAngularCameraOrtho(&s->orthoCamera);
         else tvBeginAngularCamera(&s->camera);
         Tavrel_DrawOverlays(s);
@@ -261,58 +265,6 @@ void Tavrel_DrawMassiveImage(HWND, int paintFlags, const MODELRECT*, TvScene* s)
     }
     s->tilesAcross = s->tilesDown = 1;
     s->captureOn = 0;
-}
-
-// ---- Overlays.
-
-void Tavrel_DrawOverlays(TvScene* s) {
-    glPushAttrib(GL_ENABLE_BIT | GL_LINE_BIT | GL_CURRENT_BIT);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_TEXTURE_2D);
-    if (s->cutPlaneShown) {
-        // The clip plane's outline: a square about its point, as large as the scene box, in the section colour.
-        float n[3] = {s->clipNormal[0], s->clipNormal[1], s->clipNormal[2]};
-        const float len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-        if (len > 0) {
-            for (float& v : n) v /= len;
-            float u[3] = {-n[1], n[0], 0};
-            if (std::fabs(n[2]) > 0.9f) u[0] = 1, u[1] = 0, u[2] = 0;
-            const float ul = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
-            for (float& v : u) v /= ul;
-            const float w[3] = {n[1] * u[2] - n[2] * u[1], n[2] * u[0] - n[0] * u[2], n[0] * u[1] - n[1] * u[0]};
-            float size = 0;
-            for (int i = 0; i < 3; ++i) size = std::max(size, s->sceneBox[3 + i] - s->sceneBox[i]);
-            size = size > 0 ? size : 1;
-            glColor3fv(s->sectionColour);
-            glBegin(GL_LINE_LOOP);
-            for (int k = 0; k < 4; ++k) {
-                const float a = (k == 0 || k == 3) ? -size : size, b = (k < 2) ? -size : size;
-                glVertex3f(s->clipPoint[0] + a * u[0] + b * w[0], s->clipPoint[1] + a * u[1] + b * w[1],
-                           s->clipPoint[2] + a * u[2] + b * w[2]);
-            }
-            glEnd();
-        }
-    }
-    if (s->displayFlags & TVF_AUXLAYERSHOWN) {
-        LAYER* layer = LAY_GetPtr(s->auxiliaryLayer);
-        if (layer && layer->pVector && layer->pNode) {
-            glEnable(GL_LINE_STIPPLE);
-            glLineStipple(1, 0xF0F0);
-            const PALETTEENTRY& e = peMillion[layer->iColor & 0xFF];
-            glColor3ub(e.red, e.green, e.blue);
-            glBegin(GL_LINES);
-            for (int i = 0; i < layer->iNbVector; ++i) {
-                const VECTOR& v = layer->pVector[i];
-                if (v.iNode1 < 0 || v.iNode2 < 0 || v.iNode1 >= layer->iNbNode || v.iNode2 >= layer->iNbNode) continue;
-                const NODE& a = layer->pNode[v.iNode1];
-                const NODE& b = layer->pNode[v.iNode2];
-                glVertex3f(a.x, a.y, a.z);
-                glVertex3f(b.x, b.y, b.z);
-            }
-            glEnd();
-        }
-    }
-    glPopAttrib();
 }
 
 // ---- Trackball.

@@ -58,9 +58,6 @@ bool Tavrel_ExportTiledImage(TvScene* s, const std::string& path, TVTILEDEXPORT*
 // name, with the busy message; on failure the tiles are offered as separate files.
 void Tavrel_DrawMassiveImage(HWND window, int paintFlags, const MODELRECT* rect, TvScene* s);
 
-// The overlays of the 3D view inside the engine camera: the clip plane's outline and the auxiliary layer.
-void Tavrel_DrawOverlays(TvScene* s);
-
 // The virtual-trackball point: a screen point (v, h) over a circle of `radius` pixels about centre, as a
 // direction on the unit sphere (z towards the viewer; on the screen plane at or outside the rim).
 void PointOnUnitSphere(Point point, Point centre, float radius, float out[3]);

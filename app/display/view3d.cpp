@@ -11,6 +11,7 @@
 
 #include "display/build.h"
 #include "display/capture.h"
+#include "display/overlays.h"
 #include "display/scene.h"
 #include "display/testmodel.h"
 #include "drawing/dispatch.h"
@@ -382,6 +383,8 @@ int Tavrel_DrawOGL(TvScene* s, int swap) {
     cam->tileCount[0] = int32_t(s->tilesAcross);
     cam->tileCount[1] = int32_t(s->tilesDown);
     int ok = 1;
+    float gridBox[6];
+    const float* box = Tavrel_GridBox(gridBox) ? gridBox : nullptr;
     for (;;) {
         if (s->clipOn) {
             tvSetClipPlane(s->clipPoint, s->clipNormal, s->clipThickness * s->clipWidthFactor);
@@ -391,9 +394,9 @@ int Tavrel_DrawOGL(TvScene* s, int swap) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         cam->tileIndex[0] = column;
         cam->tileIndex[1] = row;
-        render(s, nullptr);
+        render(s, box);
         if (s->clipOn) tvEndClipPlane();
-        if (s->cutPlaneShown || (s->displayFlags & TVF_AUXLAYERSHOWN)) {
+        if (bGridVisible == 1 || s->cutPlaneShown || (s->displayFlags & TVF_AUXLAYERSHOWN)) {
             if (s->orthoActive) tvBeginAngularCameraOrtho(&s->orthoCamera);
             else tvBeginAngularCamera(&s->camera);
             Tavrel_DrawOverlays(s);
