@@ -18,6 +18,7 @@
 #include "platform/system.h"
 #include "viewpoints/pov.h"
 #include "windowing/msgbox.h"
+#include "windowing/progress.h"
 #include "windowing/sound.h"
 
 std::string szImageFolderName;
@@ -251,7 +252,12 @@ void Tavrel_DrawMassiveImage(HWND, int paintFlags, const MODELRECT*, TvScene* s)
     const std::string folder = captureFolder();
     const std::string name = Tavrel_FreeCaptureName(folder, ".png");
     TVTILEDEXPORT info;
-    bool ok = Tavrel_ExportTiledImage(s, folder + name, &info);
+    Cancel_Create();
+    bool ok = Tavrel_ExportTiledImage(s, folder + name, &info, [](double share) {
+        Cancel_SetPos(int32_t(share * 100));
+        return !Cancel_Get();
+    });
+    Cancel_Destroy();
     if (!ok) {
         Sound(1);
         char text[512];

@@ -181,3 +181,53 @@ TEST(View3DCapture, FreeNamesCountUp) {
     std::remove((dir + "Capture-000.png").c_str());
     ::rmdir(dir.c_str());
 }
+
+namespace {
+
+std::string FreshFolder(const char* name) {
+    const std::string dir = ::testing::TempDir() + name + std::to_string(::getpid()) + "/";
+    ::mkdir(dir.c_str(), 0700);
+    return dir;
+}
+
+bool Exists(const std::string& p) {
+    struct stat st;
+    return ::stat(p.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+TEST_F(View3DTest, CaptureInTheViewSavesEveryTile) {
+    Frame();
+    szImageFolderName = FreshFolder("tiles-");
+    tvScene.captureOn = 1;
+    tvScene.captureInView = 1;
+    tvScene.tilesAcross = tvScene.tilesDown = 2;
+    Frame();
+    for (const char* n : {"Capture-000.png", "Capture-001.png", "Capture-002.png", "Capture-003.png"})
+        EXPECT_TRUE(Exists(szImageFolderName + n)) << n;
+    EXPECT_FALSE(Exists(szImageFolderName + "Capture-004.png"));
+    EXPECT_EQ(tvScene.tilesAcross, 1u);
+    EXPECT_EQ(tvScene.captureOn, 0);
+    int w = 0, h = 0;
+    EXPECT_EQ(ReadPng(szImageFolderName + "Capture-000.png", &w, &h).size(), size_t(320 * 240));
+}
+
+TEST_F(View3DTest, LargeCaptureIsOneImageOfTheTiles) {
+    Frame();
+    szImageFolderName = FreshFolder("large-");
+    tvScene.captureOn = 1;
+    tvScene.captureInView = 0;
+    tvScene.tilesAcross = tvScene.tilesDown = 3;
+    Frame();
+    int w = 0, h = 0;
+    EXPECT_EQ(ReadPng(szImageFolderName + "Capture-000.png", &w, &h).size(), size_t(960 * 720));
+    EXPECT_EQ(w, 960);
+    EXPECT_EQ(tvScene.captureOn, 0);
+    EXPECT_EQ(tvScene.tilesAcross, 1u);
+    // The view-size capture into the same folder takes the next name.
+    EXPECT_TRUE(Tavrel_Capture(&rectDrawWin, 0));
+    EXPECT_TRUE(Exists(szImageFolderName + "Capture-001.png"));
+    pCurPov->iRenderType = 0;
+    EXPECT_FALSE(Tavrel_Capture(&rectDrawWin, 0)) << "outside the 3D view";
+}
