@@ -4,8 +4,8 @@
 // the same scene with the same camera and flags, frames interleaved in one run. A third figure adds the read-back
 // into the drawing window's pixels that the program does after every frame.
 //
-// The model: 1000 layers, each a terrain patch of 25 x 20 cells split into 1000 triangles (1,000,000 in all),
-// so that the build by layer gives one facet object per layer.
+// The model: one layer of 1000 objects, each a terrain patch of 25 x 20 cells split into 1000 triangles
+// (1,000,000 in all), built by objects: one engine object per model object.
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
@@ -13,19 +13,23 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "display/scene.h"
 #include "display/view3d.h"
 #include "drawing/drawwin.h"
 #include "model/facet.h"
+#include "model/hierarchy.h"
 #include "model/layer.h"
 #include "model/node.h"
+#include "model/object.h"
 #include "view/projection.h"
 #include "viewpoints/pov.h"
 
 namespace {
 
-constexpr int kLayers = 1000, kCellsX = 25, kCellsY = 20;
+constexpr int kObjects = 1000, kCellsX = 25, kCellsY = 20;
 constexpr int kW = 1024, kH = 768;
 
 double ms(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
@@ -41,9 +45,10 @@ bool Setup(double* buildMs) {
     tvScene.size = 0;
     Tavrel_MakeOGLContext(&tvScene, 0);
     if (!tvScene.engineRunning) return false;
-    for (int k = 0; k < kLayers; ++k) {
-        LAYER* l = LAY_Create(k, 0, 0);
-        if (!l) return false;
+    LAYER* l = LAY_Create(0, 0, 0);
+    if (!l) return false;
+    for (int k = 0; k < kObjects; ++k) {
+        const uint32_t base = uint32_t(l->iNbNode);
         const float ox = float(k % 40) * kCellsX, oy = float(k / 40) * kCellsY;
         for (int j = 0; j <= kCellsY; ++j)
             for (int i = 0; i <= kCellsX; ++i) {
@@ -52,11 +57,16 @@ bool Setup(double* buildMs) {
             }
         for (int j = 0; j < kCellsY; ++j)
             for (int i = 0; i < kCellsX; ++i) {
-                const uint32_t a = uint32_t(j * (kCellsX + 1) + i), b = a + 1, c = a + kCellsX + 2, d = a + kCellsX + 1;
+                const uint32_t a = base + uint32_t(j * (kCellsX + 1) + i), b = a + 1, c = a + kCellsX + 2, d = a + kCellsX + 1;
                 Facet_Add(l, 1, 7, 3, a, b, c, 0, nullptr, 0, 0);
                 Facet_Add(l, 1, 7, 3, a, c, d, 0, nullptr, 0, 0);
             }
+        const int count = l->iNbNode - int(base);
+        auto* nodes = static_cast<int32_t*>(std::malloc(size_t(count) * sizeof(int32_t)));
+        for (int n = 0; n < count; ++n) nodes[n] = int32_t(base) + n;
+        if (!Object_AddToLayer(l, ("patch " + std::to_string(k)).c_str(), nodes, count, 0, 1)) return false;
     }
+    if (!Object_RebuildHierarchyOfLayer(l)) return false;
     POV* pov = pCurPov;
     pov->iViewKind = 4;
     pov->iRenderType = 11;
@@ -67,6 +77,7 @@ bool Setup(double* buildMs) {
     Pov_Calcul(pov, POVCALC_FROMEYE | POVCALC_ROLL | POVCALC_EYE | POVCALC_PYRAMID);
     iLastShow = 4;
     tvScene.displayFlags |= TVF_NOEDGEOBJECTS;
+    tvScene.buildMode = 2;
     tvScene.built = 0;
     auto t0 = std::chrono::steady_clock::now();
     Tavrel_Draw(nullptr, 0, 1, &rectDrawWin, &tvScene, 1);
@@ -107,6 +118,9 @@ void BM_ClientFrameAgainstEngineFrame(benchmark::State& state) {
         state.counters["with_readback_ms"] = composited / n;
         state.counters["build_ms"] = buildMs;
         state.counters["triangles"] = double(tvGetSceneTriangleSize() + 2 * tvGetSceneQuadSize());
+        int objects = 0;
+        for (int id = 0; id < 10000; ++id) objects += tvIsObject(id);
+        state.counters["engine_objects"] = objects;
     }
 }
 BENCHMARK(BM_ClientFrameAgainstEngineFrame)->Unit(benchmark::kMillisecond)->Iterations(10);

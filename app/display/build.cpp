@@ -222,19 +222,16 @@ void closeScene(TvScene* s, bool emptyPool = true) {
 // made is drawn plain. Answers how many engine objects were made.
 int addTexturedObjects(TvScene* s, LAYER* layer, BuildTables& t, float precision, OBJECT* only);
 
-// The facet object and the edge object of a chosen set of facets of a layer.
-template <class Choose>
-TVOBJECTID buildPair(TvScene* s, LAYER* layer, BuildTables& t, float precision, float crease, Choose chosen,
-                     bool altitude, bool edgesToo, int* objects) {
+// The facet object and the edge object of a set of facets of a layer (indices in facet order).
+TVOBJECTID buildPair(TvScene* s, LAYER* layer, BuildTables& t, float precision, float crease,
+                     const std::vector<int>& facets, bool altitude, bool edgesToo, int* objects) {
     long triangles = 0;
-    for (int i = 0; i < layer->iNbFacet; ++i)
-        if (chosen(i)) triangles += triangleCount(&layer->pFacet[i]);
+    for (int i : facets) triangles += triangleCount(&layer->pFacet[i]);
     if (triangles == 0) return -1;
     TVOBJECTID id = -1;
     tvBeginObject(&id, unsigned(3 * triangles), 0, nullptr, nullptr, precision, 1, crease, -1);
     tvVertexArray(&layer->pNode[0].x, layer->iNbNode, int(sizeof(NODE)));
-    for (int i = 0; i < layer->iNbFacet; ++i) {
-        if (!chosen(i)) continue;
+    for (int i : facets) {
         if (altitude) tvCreatePolyVRKAltiColor(&layer->pFacet[i], layer, s);
         else tvCreatePolyVRK(&layer->pFacet[i], s, layer);
     }
@@ -248,8 +245,7 @@ TVOBJECTID buildPair(TvScene* s, LAYER* layer, BuildTables& t, float precision, 
     TVOBJECTID edgesId = -1;
     tvBeginObject(&edgesId, unsigned(6 * triangles), 0, nullptr, nullptr, precision, 1, crease, -1);
     tvVertexArray(&layer->pNode[0].x, layer->iNbNode, int(sizeof(NODE)));
-    for (int i = 0; i < layer->iNbFacet; ++i)
-        if (chosen(i)) tvFramPolyVRK(&layer->pFacet[i], &t.edges, s, layer, t.vectorTable, t.vectorColours);
+    for (int i : facets) tvFramPolyVRK(&layer->pFacet[i], &t.edges, s, layer, t.vectorTable, t.vectorColours);
     tvEndObject();
     if (!tvIsObject(edgesId))
         std::printf("Impossible de creer l'objet PolyEdges du calque %i (%s)\n", int(layer->iNum), layer->szName);
@@ -257,6 +253,38 @@ TVOBJECTID buildPair(TvScene* s, LAYER* layer, BuildTables& t, float precision, 
         ++*objects;
     return edgesId;
 }
+
+std::vector<int> unmarkedFacets(const LAYER* layer) {
+    std::vector<int> out;
+    for (int i = 0; i < layer->iNbFacet; ++i)
+        if (!(layer->pFacet[i].wFlags & FACET_MARK)) out.push_back(i);
+    return out;
+}
+
+// The facets of a layer by node: for node n, the facets that use it (each once), for finding an object's facets
+// without walking the whole layer for every object.
+struct NodeFacets {
+    std::vector<int> first, list;
+    explicit NodeFacets(const LAYER* layer) : first(size_t(std::max(0, layer->iNbNode)) + 1, 0) {
+        for (int i = 0; i < layer->iNbFacet; ++i) {
+            int n = 0;
+            const uint32_t* nodes = facetNodes(&layer->pFacet[i], &n);
+            for (int k = 0; nodes && k < n; ++k)
+                if ((nodes[k] & kNodeMask) < uint32_t(layer->iNbNode)) ++first[(nodes[k] & kNodeMask) + 1];
+        }
+        for (size_t k = 1; k < first.size(); ++k) first[k] += first[k - 1];
+        list.resize(size_t(first.back()));
+        std::vector<int> at(first.begin(), first.end() - 1);
+        for (int i = 0; i < layer->iNbFacet; ++i) {
+            int n = 0;
+            const uint32_t* nodes = facetNodes(&layer->pFacet[i], &n);
+            for (int k = 0; nodes && k < n; ++k) {
+                const uint32_t m = nodes[k] & kNodeMask;
+                if (m < uint32_t(layer->iNbNode)) list[size_t(at[m]++)] = i;
+            }
+        }
+    }
+};
 
 void startLayer(TvScene* s, LAYER* layer, BuildTables& t) {
     t.edges.Clear();
@@ -306,11 +334,9 @@ int Tavrel_BuildSceneByLayer(TvScene* s) {
         const bool textures = s->displayFlags & TVF_TEXTURES;
         const int marked = Tavrel_MarkFacetOfTexturableObjects(layer, !textures, 1);
         for (int i = 0; i < layer->iNbObject; ++i) layer->pObject[i].wFlags &= uint16_t(~(OBJ_VISITED | OBJ_FLAGGED));
-        if (marked < layer->iNbFacet) {
-            auto chosen = [layer](int i) { return !(layer->pFacet[i].wFlags & FACET_MARK); };
-            buildPair(s, layer, t, precision, s->creaseAngle, chosen, (s->colourOptions & 1) != 0,
+        if (marked < layer->iNbFacet)
+            buildPair(s, layer, t, precision, s->creaseAngle, unmarkedFacets(layer), (s->colourOptions & 1) != 0,
                       !(s->displayFlags & TVF_NOEDGEOBJECTS), nullptr);
-        }
         if (textures) addTexturedObjects(s, layer, t, precision, nullptr);
         t.releaseVectors();
     }
@@ -362,6 +388,7 @@ int Tavrel_BuildSceneByObjects(TvScene* s) {
         if (!inScope(layer) || layer->iNbNode <= 0) continue;
         startLayer(s, layer, t);
         Tavrel_MarkFacetOfTexturableObjects(layer, !(s->displayFlags & TVF_TEXTURES), 1);
+        const NodeFacets byNode(layer);
         for (int i = 0; i < layer->iNbObject; ++i) layer->pObject[i].wFlags &= uint16_t(~(OBJ_VISITED | OBJ_FLAGGED));
         for (int r = 0; r < layer->iNbObject && !stopped; ++r) {
             OBJECT* root = &layer->pObject[r];
@@ -379,21 +406,27 @@ int Tavrel_BuildSceneByObjects(TvScene* s) {
                     }
                 }
                 if (!(d->wFlags & OBJ_VISITED) && layer->iNbFacet > 0 && !stopped) {
-                    std::fill(member.begin(), member.end(), 0);
                     for (int k = 0; k < d->iNbNode; ++k)
                         if (d->pNodeList[k] >= 0 && d->pNodeList[k] < layer->iNbNode) member[size_t(d->pNodeList[k])] = 1;
-                    std::vector<uint8_t> take(size_t(layer->iNbFacet), 0);
-                    for (int i = 0; i < layer->iNbFacet; ++i) {
-                        FACET* f = &layer->pFacet[i];
-                        int n = 0;
-                        const uint32_t* nodes = facetNodes(f, &n);
-                        if ((f->wFlags & FACET_MARK) || !nodes || n < 3) continue;
-                        bool all = true;
-                        for (int k = 0; k < n && all; ++k) all = member[nodes[k] & kNodeMask] != 0;
-                        if (all) take[size_t(i)] = 1, f->wFlags |= FACET_MARK;
+                    std::vector<int> take;
+                    for (int k = 0; k < d->iNbNode; ++k) {
+                        const int m = d->pNodeList[k];
+                        if (m < 0 || m >= layer->iNbNode) continue;
+                        for (int j = byNode.first[size_t(m)]; j < byNode.first[size_t(m) + 1]; ++j) {
+                            const int i = byNode.list[size_t(j)];
+                            FACET* f = &layer->pFacet[i];
+                            int n = 0;
+                            const uint32_t* nodes = facetNodes(f, &n);
+                            if ((f->wFlags & FACET_MARK) || !nodes || n < 3) continue;
+                            bool all = true;
+                            for (int q = 0; q < n && all; ++q) all = member[nodes[q] & kNodeMask] != 0;
+                            if (all) take.push_back(i), f->wFlags |= FACET_MARK;
+                        }
                     }
-                    buildPair(s, layer, t, precision, objectCrease(d, s), [&](int i) { return take[size_t(i)] != 0; },
-                              false, edgesToo, &objects);
+                    for (int k = 0; k < d->iNbNode; ++k)
+                        if (d->pNodeList[k] >= 0 && d->pNodeList[k] < layer->iNbNode) member[size_t(d->pNodeList[k])] = 0;
+                    std::sort(take.begin(), take.end());
+                    buildPair(s, layer, t, precision, objectCrease(d, s), take, false, edgesToo, &objects);
                     d->wFlags |= OBJ_VISITED;
                     if (reached()) stopped = true;
                 }
@@ -410,9 +443,7 @@ int Tavrel_BuildSceneByObjects(TvScene* s) {
                                    " triangles).";
                 MessageBox(hwndDraw, text.c_str(), "3D view", 129);
             } else if (triangles > 0) {
-                buildPair(s, layer, t, precision, s->creaseAngle,
-                          [layer](int i) { return !(layer->pFacet[i].wFlags & FACET_MARK); }, false, edgesToo,
-                          &objects);
+                buildPair(s, layer, t, precision, s->creaseAngle, unmarkedFacets(layer), false, edgesToo, &objects);
                 if (reached()) stopped = true;
             }
         }
@@ -453,8 +484,10 @@ int Tavrel_BuildSceneBySelection(TvScene* s) {
             int f = layer->selFacet.pList[k];
             if (f >= 0 && f < layer->iNbFacet) selected[size_t(f)] = 1;
         }
-        buildPair(s, layer, t, precision, s->creaseAngle, [&](int i) { return selected[size_t(i)] != 0; }, false,
-                  !(s->displayFlags & TVF_NOEDGEOBJECTS), nullptr);
+        std::vector<int> list;
+        for (int i = 0; i < layer->iNbFacet; ++i)
+            if (selected[size_t(i)]) list.push_back(i);
+        buildPair(s, layer, t, precision, s->creaseAngle, list, false, !(s->displayFlags & TVF_NOEDGEOBJECTS), nullptr);
         t.releaseVectors();
     }
     if (derived)
@@ -483,15 +516,15 @@ int addTexturedObjects(TvScene* s, LAYER* layer, BuildTables& t, float precision
         std::vector<uint8_t> member(size_t(std::max(0, layer->iNbNode)), 0);
         for (int n = 0; n < o->iNbNode; ++n)
             if (o->pNodeList[n] >= 0 && o->pNodeList[n] < layer->iNbNode) member[size_t(o->pNodeList[n])] = 1;
-        auto chosen = [&](int i) {
+        std::vector<int> list;
+        for (int i = 0; i < layer->iNbFacet; ++i) {
             int n = 0;
             const uint32_t* nodes = facetNodes(&layer->pFacet[i], &n);
-            if (!nodes || n < 3) return false;
-            for (int j = 0; j < n; ++j)
-                if (!member[nodes[j] & kNodeMask]) return false;
-            return true;
-        };
-        if (buildPair(s, layer, t, precision, crease, chosen, false, !(s->displayFlags & TVF_NOEDGEOBJECTS), nullptr) >= 0)
+            bool all = nodes && n >= 3;
+            for (int j = 0; all && j < n; ++j) all = member[nodes[j] & kNodeMask] != 0;
+            if (all) list.push_back(i);
+        }
+        if (buildPair(s, layer, t, precision, crease, list, false, !(s->displayFlags & TVF_NOEDGEOBJECTS), nullptr) >= 0)
             ++made;
     }
     return made;

@@ -231,3 +231,28 @@ TEST_F(View3DTest, LargeCaptureIsOneImageOfTheTiles) {
     pCurPov->iRenderType = 0;
     EXPECT_FALSE(Tavrel_Capture(&rectDrawWin, 0)) << "outside the 3D view";
 }
+
+#include "model/hierarchy.h"
+#include "model/object.h"
+
+TEST_F(View3DTest, BuildByObjectsGivesChildrenTheirOwnFacets) {
+    auto* boxNodes = static_cast<int32_t*>(std::malloc(8 * sizeof(int32_t)));
+    for (int i = 0; i < 8; ++i) boxNodes[i] = 4 + i;
+    auto* allNodes = static_cast<int32_t*>(std::malloc(12 * sizeof(int32_t)));
+    for (int i = 0; i < 12; ++i) allNodes[i] = i;
+    ASSERT_NE(Object_AddToLayer(layer, "all", allNodes, 12, 0, 1), nullptr);
+    ASSERT_NE(Object_AddToLayer(layer, "box", boxNodes, 8, 0, 1), nullptr);
+    ASSERT_EQ(Object_RebuildHierarchyOfLayer(layer), 1);
+    tvScene.buildMode = 2;
+    tvScene.displayFlags |= TVF_NOEDGEOBJECTS;
+    tvScene.built = 0;
+    std::vector<uint32_t> px = Frame();
+    EXPECT_EQ(tvScene.built, 1);
+    // The box (the child) first with its six faces, then the floor, the rest of its parent.
+    EXPECT_EQ(tvGetObjectQuadSize(0), 6);
+    EXPECT_EQ(tvGetObjectQuadSize(1), 1);
+    EXPECT_FALSE(tvIsObject(2));
+    EXPECT_NE(px[size_t(68 * 320 + 158)] & 0xFFFFFF, 0x808080u);
+    tvScene.buildMode = 1;
+    tvScene.displayFlags &= ~uint32_t(TVF_NOEDGEOBJECTS);
+}
