@@ -16,6 +16,7 @@
 #include "panels/grid.h"
 #include "panels/palette.h"
 #include "platform/system.h"
+#include "shell/metrics.h"
 #include "viewpoints/pov.h"
 #include "windowing/msgbox.h"
 #include "windowing/progress.h"
@@ -162,6 +163,41 @@ bool Tavrel_Capture(const MODELRECT* rect, int ask) {
 
 bool Tavrel_CaptureTile(TvScene*, const MODELRECT* rect) {
     return saveFrame(rect->right - rect->left, rect->bottom - rect->top);
+}
+
+namespace {
+
+void resolutions(float* h, float* v) {
+    if (h) *h = 72.0f * flHCorrector;
+    if (v) *v = 72.0f * flVCorrector;
+}
+
+}  // namespace
+
+CGImageRef Tavrel_CreateCGImage(HWND window, float* hRes, float* vRes) {
+    if (!window) return nullptr;
+    plat::PixelMap* port = GetPortPixMap(GetWindowPort(window));
+    const int w = port ? plat::PixelMapWidth(port) : 0, h = port ? plat::PixelMapHeight(port) : 0;
+    if (!Tavrel_MakeCurrent(0, 0)) return nullptr;
+    std::vector<uint32_t> px = Tavrel_ReadBackBuffer(w, h);
+    if (px.empty()) return nullptr;
+    plat::PixelMap* image = plat::NewPixelMap(w, h);
+    if (!image) return nullptr;
+    uint32_t* bits = plat::PixelMapBits(image);
+    const int stride = plat::PixelMapRowBytes(image) / 4;
+    for (int y = 0; y < h; ++y) std::memcpy(bits + size_t(y) * size_t(stride), px.data() + size_t(y) * size_t(w), size_t(w) * 4);
+    resolutions(hRes, vRes);
+    return image;
+}
+
+CGImageRef Tavrel_CaptureCompositedInCGImage(HWND window, float* hRes, float* vRes) {
+    if (!window) return nullptr;
+    plat::PixelMap* port = GetPortPixMap(GetWindowPort(window));
+    if (!port) return nullptr;
+    const int w = plat::PixelMapWidth(port), h = plat::PixelMapHeight(port);
+    plat::PixelMap* image = plat::CopyPixelMap(port, plat::Rect{0, 0, w, h});
+    resolutions(hRes, vRes);
+    return image;
 }
 
 // ---- Tiles.

@@ -40,6 +40,12 @@ bool Tavrel_Capture(const MODELRECT* rect, int ask);
 // One tile of an in-view capture, saved as its own capture file.
 bool Tavrel_CaptureTile(TvScene* s, const MODELRECT* rect);
 
+// In-memory pictures, each owning its pixels (the caller disposes of it with plat::DisposePixelMap): the 3D
+// picture alone, and the window as shown with the 2D drawing over the 3D picture. Null without a picture.
+// The resolutions are 72 dpi times the screen's correction factors.
+CGImageRef Tavrel_CreateCGImage(HWND window, float* hRes, float* vRes);
+CGImageRef Tavrel_CaptureCompositedInCGImage(HWND window, float* hRes, float* vRes);
+
 // Renders one tile (column, row counted from the bottom) of the view split tilesAcross x tilesDown, at the size
 // of the drawing window; 0xAARRGGBB pixels, top row first; empty when there is no context.
 std::vector<uint32_t> Tavrel_DrawOGLChuncks(TvScene* s, int column, int row);

@@ -147,7 +147,7 @@ void Tavrel_SetCamera(TvScene* s, POV* pov, const MODELRECT* rect) {
         o.pan[1] = height > 0 ? pov->flPanY / height * 2 : 0;
         const float(*c)[3] = s->boxCorners;
         switch (kind) {
-            case 1: o.eye[2] = c[6][2] + 100; break;
+            case 1: o.eye[2] = c[7][2] + 100; break;
             case 2: o.eye[0] = c[2][0] + 100; break;
             case 3: o.eye[1] = c[0][1] - 100; break;
             case 6: o.eye[2] = c[0][2] - 100, o.zoom[0] = -o.zoom[0]; break;

@@ -256,3 +256,29 @@ TEST_F(View3DTest, BuildByObjectsGivesChildrenTheirOwnFacets) {
     tvScene.buildMode = 1;
     tvScene.displayFlags &= ~uint32_t(TVF_NOEDGEOBJECTS);
 }
+
+#include "platform/events.h"
+#include "platform/windows.h"
+
+TEST_F(View3DTest, InMemoryPicturesOwnTheirPixels) {
+    static int argc = 1;
+    static char name[] = "test_display";
+    static char* argv[] = {name, nullptr};
+    ASSERT_TRUE(plat::InitApplication(argc, argv));
+    plat::Window* w = plat::CreateWindow(plat::WindowClass::Document, plat::Rect{0, 0, 320, 240}, "3D");
+    ASSERT_NE(w, nullptr);
+    Tavrel_Draw(w, 0, 1, &rectDrawWin, &tvScene, 0);
+    float h = 0, v = 0;
+    plat::PixelMap* alone = Tavrel_CreateCGImage(w, &h, &v);
+    plat::PixelMap* composited = Tavrel_CaptureCompositedInCGImage(w, &h, &v);
+    ASSERT_NE(alone, nullptr);
+    ASSERT_NE(composited, nullptr);
+    EXPECT_EQ(plat::PixelMapWidth(alone), 320);
+    EXPECT_GT(h, 0);
+    // The window shows the 3D picture: the box's top in both.
+    EXPECT_EQ(plat::GetPixel(alone, 158, 68) & 0xFFFFFF, plat::GetPixel(composited, 158, 68) & 0xFFFFFF);
+    plat::DisposeWindow(w);
+    EXPECT_NE(plat::GetPixel(composited, 158, 68) & 0xFFFFFF, 0x808080u) << "still readable after the window went";
+    plat::DisposePixelMap(alone);
+    plat::DisposePixelMap(composited);
+}
