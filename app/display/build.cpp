@@ -22,6 +22,7 @@
 #include "shell/metrics.h"
 #include "view/extrema.h"
 #include "view/selection.h"
+#include "viewpoints/pov.h"
 #include "windowing/msgbox.h"
 #include "drawing/drawwin.h"
 
@@ -133,7 +134,10 @@ void tvFramPolyVRK(const FACET* f, TvEdgeSet* edges, const TvScene* s, const LAY
                    const int32_t* vectorTable, const int16_t* vectorColours) {
     const int mode = Tavrel_EdgeColourMode(s);
     uint16_t facet16[3] = {0, 0, 0};
-    if (mode == 1) {
+    if (mode != 1 && mode != 2 && pCurPov) {
+        // The point of view's pencil (mode 3, never set by the settings, is drawn as mode 0).
+        std::copy(pCurPov->edgeColor, pCurPov->edgeColor + 3, facet16);
+    } else if (mode == 1) {
         const PALETTEENTRY& e = peMillion[f->iColor & 0xFF];
         facet16[0] = uint16_t(e.red * 257), facet16[1] = uint16_t(e.green * 257), facet16[2] = uint16_t(e.blue * 257);
         Tavrel_AdjustEdgeLightness(facet16, s->edgeLightness);
@@ -155,9 +159,6 @@ void tvFramPolyVRK(const FACET* f, TvEdgeSet* edges, const TvScene* s, const LAY
             const PALETTEENTRY& e = peMillion[index & 0xFF];
             c16[0] = uint16_t(e.red * 257), c16[1] = uint16_t(e.green * 257), c16[2] = uint16_t(e.blue * 257);
             Tavrel_AdjustEdgeLightness(c16, s->edgeLightness);
-        } else if (mode != 1) {
-            // Pencil colour: the frame draws these edges in the pencil (render flag 2 bit 2); the colour given
-            // here is the point of view's pencil colour for the fading and the antialiasing.
         }
         const float r = c16[0] / 65535.0f, g = c16[1] / 65535.0f, bl = c16[2] / 65535.0f;
         tvCreateEdgeI(a, r, g, bl, b, r, g, bl);

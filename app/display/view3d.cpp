@@ -211,7 +211,7 @@ void Tavrel_SetLight(TvScene* s, POV* pov) {
         if (!s->fullTransparency) f2 |= 0x1000000;
     }
     const int mode = Tavrel_EdgeColourMode(s);
-    setBit(f2, 0x4, mode == 0);
+    setBit(f2, 0x4, mode == 0 || mode == 3);
     const bool edges = pov->dwFlags & POV_OUTLINES;
     bool pencilColour = false;
     float pencil[3] = {0, 0, 0};
