@@ -162,6 +162,23 @@ void DestroyOffscreenGL(OffscreenGL* gl) {
     delete gl;
 }
 
+bool ResizeOffscreenGL(OffscreenGL* gl, int width, int height) {
+    if (!gl || width <= 0 || height <= 0 || !MakeCurrent(gl)) return false;
+    if (width == gl->width && height == gl->height) return true;
+    auto bindRb = proc<PFNBindRenderbuffer>("glBindRenderbuffer");
+    auto storage = proc<PFNRenderbufferStorage>("glRenderbufferStorage");
+    auto status = proc<PFNCheckFramebufferStatus>("glCheckFramebufferStatus");
+    if (!bindRb || !storage || !status) return false;
+    bindRb(kRenderbuffer, gl->color);
+    storage(kRenderbuffer, kRGBA8, width, height);
+    bindRb(kRenderbuffer, gl->depth);
+    storage(kRenderbuffer, kDepth24Stencil8, width, height);
+    gl->width = width;
+    gl->height = height;
+    glViewport(0, 0, width, height);
+    return status(kFramebuffer) == kFramebufferComplete;
+}
+
 int OffscreenWidth(const OffscreenGL* gl) { return gl ? gl->width : 0; }
 int OffscreenHeight(const OffscreenGL* gl) { return gl ? gl->height : 0; }
 

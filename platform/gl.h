@@ -13,6 +13,9 @@ struct OffscreenGL;
 OffscreenGL* CreateOffscreenGL(int width, int height);  // made current; null when no context can be had
 bool MakeCurrent(OffscreenGL* ctx);
 void DestroyOffscreenGL(OffscreenGL* ctx);
+// New buffers of the given size for the framebuffer (their contents undefined); the context and everything made
+// in it stay. Made current.
+bool ResizeOffscreenGL(OffscreenGL* ctx, int width, int height);
 int OffscreenWidth(const OffscreenGL* ctx);
 int OffscreenHeight(const OffscreenGL* ctx);
 // The framebuffer's pixels, RGBA, 8 bits each, bottom row first.

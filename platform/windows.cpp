@@ -586,6 +586,19 @@ std::vector<uint8_t> GrabWindowRGBA(Window* w, int* width, int* height) {
     return out;
 }
 
+std::vector<uint8_t> GrabScreenRGBA(int* width, int* height) {
+    std::vector<uint8_t> out;
+    QScreen* s = QGuiApplication::primaryScreen();
+    if (!s) return out;
+    QImage img = s->grabWindow(0).toImage().convertToFormat(QImage::Format_RGBA8888);
+    if (width) *width = img.width();
+    if (height) *height = img.height();
+    out.resize(size_t(img.width()) * size_t(img.height()) * 4);
+    for (int y = 0; y < img.height(); ++y)
+        std::memcpy(out.data() + size_t(y) * size_t(img.width()) * 4, img.constScanLine(y), size_t(img.width()) * 4);
+    return out;
+}
+
 Rect MainScreenAvailableBounds() {
     QScreen* s = QGuiApplication::primaryScreen();
     if (!s) return Rect{0, 0, 1024, 768};

@@ -115,6 +115,9 @@ double MainScreenScale();  // backing pixels per point
 // The window's content as it was last painted: RGBA, 8 bits each, top row first.
 std::vector<uint8_t> GrabWindowRGBA(Window* w, int* width, int* height);
 
+// The main screen as it is shown now (every program's windows): RGBA, 8 bits each, top row first.
+std::vector<uint8_t> GrabScreenRGBA(int* width, int* height);
+
 // Available screen area of the main screen (global coordinates).
 Rect MainScreenAvailableBounds();
 

@@ -70,7 +70,7 @@ std::vector<int> SelectedRows(Dialog& d)
 
 void AfterChange()
 {
-    tvScene.bBuilt = 0;
+    tvScene.built = 0;
     Model_SetView(4);
 }
 

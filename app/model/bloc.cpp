@@ -1081,7 +1081,7 @@ static int ReadSection(Reader& r, BLOCPARAM* param, const LAYERMAP* map, int opt
         if (!param->keepDisplayCaches)
             Model_DisposePriorityList();
         if (!legacy)
-            tvScene.bBuilt = 0;
+            tvScene.built = 0;
     }
 
     uint8_t* pos = const_cast<uint8_t*>(r.p);

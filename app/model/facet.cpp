@@ -38,7 +38,7 @@ static void Facet_LayerChanged(LAYER* layer)
     // The ghost layer holds the pieces of the priority list itself: adding to it must not empty it.
     if (!pLayer || layer != pLayer[LAYER_SLOT_GHOST])
         Model_DisposePriorityList();
-    tvScene.bBuilt = 0;
+    tvScene.built = 0;
 }
 
 int Facet_AddNb(LAYER* layer, int n)
@@ -849,7 +849,7 @@ void Facet_SelectionChangeColor(int color)
             continue;
         for (int k = 0; k < layer->selFacet.iNb; ++k)
             layer->pFacet[layer->selFacet.pList[k]].iColor = color;
-        tvScene.bBuilt = 0;
+        tvScene.built = 0;
     }
 }
 

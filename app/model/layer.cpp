@@ -457,12 +457,12 @@ void LAY_ChangeCur(LAYER* layer, unsigned char redraw)
             pCurPov->iViewKind = layer->iViewKind;
             Model_SetView(layer->iViewKind);
         }
-        tvScene.bBuilt = 0;
+        tvScene.built = 0;
         RedrawWindow(hwndDraw, nullptr, 0, RDW_INVALIDATE | 2);
     } else if (redraw == 1) {
         Model_DisposePriorityList();
         if (!(before & LAYER_VISIBLE))
-            tvScene.bBuilt = 0;
+            tvScene.built = 0;
         RedrawWindow(hwndDraw, nullptr, 0, RDW_INVALIDATE | 2);
     }
     pLayerObjectManager = layer;

@@ -36,7 +36,7 @@ namespace {
 void RefreshView()
 {
     Model_DisposePriorityList();
-    tvScene.bBuilt = 0;
+    tvScene.built = 0;
     if (pCurPov && pCurPov->iRenderType == 11)
         ForwardMessage(HWND_APPLICATION, kEventClassMZLT, 2, 631, 0, 0);
     else
@@ -48,7 +48,7 @@ void RefreshGroup()
 {
     Selection_Reset(0);
     Model_Calcul(1, &rectDrawWin);
-    tvScene.bBuilt = 0;
+    tvScene.built = 0;
     RedrawWindow(hwndDraw, nullptr, 0, RDW_INVALIDATE | 2);
 }
 
@@ -128,7 +128,7 @@ int LAY_SelectGroup()
     Selection_Reset(1);
     if (changed && iLayerAction == LAYERACTION_GROUP) {
         Model_DisposePriorityList();
-        tvScene.bBuilt = 0;
+        tvScene.built = 0;
         RedrawWindow(hwndDraw, nullptr, 0, RDW_INVALIDATE | 2);
     }
     return changed ? 1 : 0;

@@ -313,7 +313,7 @@ int Vector_Del(LAYER* layer, int a, int b, unsigned char message)
         for (int i = 0; i < layer->iNbVector; ++i)
             if (layer->pVector[i].iNode1 == lo && layer->pVector[i].iNode2 == hi) {
                 RemoveKeepingOrder(layer, i);
-                tvScene.bBuilt = 0;
+                tvScene.built = 0;
                 return 1;
             }
     }
@@ -415,7 +415,7 @@ int Vector_DelSelection()
     }
     if (table)
         AllocPtr2_(&table, 0, 0);
-    tvScene.bBuilt = 0;
+    tvScene.built = 0;
     return 1;
 }
 
@@ -591,7 +591,7 @@ void Vector_SetSelectionVibility(int visible)
             else
                 v.dwStyle &= ~VEC_HIDDEN;
             layer->wFlags |= LAYER_FACETSCHANGED | LAYER_DIMSCHANGED;
-            tvScene.bBuilt = 0;
+            tvScene.built = 0;
         }
     }
 }

@@ -14,6 +14,8 @@
 #include "platform/system.h"
 #include "platform/text.h"
 #include "platform/windows.h"
+#include "display/scene.h"
+#include "display/view3d.h"
 #include "documents/autosave.h"
 #include "documents/filecmds.h"
 #include "drawing/drawwin.h"
@@ -142,6 +144,8 @@ int Shell_Startup(int argc, char** argv) {
     hwndDraw = DRAW_Create(hwndMain, 0);
     rectDrawWin = MODELRECT{0, 0, int16_t(content.height()), int16_t(content.width())};
     Model_SetWindowTitle();
+    // The OpenGL context of the 3D view, with the display engine started in it.
+    Tavrel_MakeOGLContext(&tvScene, 0);
     plat::ShowWindow(hwndMain);
     pump();
 

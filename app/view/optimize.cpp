@@ -371,7 +371,7 @@ void OptimizeFacets(LAYER* layer, const int32_t* map, int nbOld)
         Facet_SetLayerVirtualFlag(layer);
     // The facet array is new: the priority list and the display scene are rebuilt at the next draw.
     Model_DisposePriorityList();
-    tvScene.bBuilt = 0;
+    tvScene.built = 0;
 }
 
 void FreeObjectParts(OBJECT* o)

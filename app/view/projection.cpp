@@ -106,7 +106,7 @@ bool visited(int slot)
     if (LAY_Ok(l))
         return true;
     // The display scene's auxiliary layer is projected even out of scope.
-    return (tvScene.dwFlags & 0x10) && l->iNum == tvScene.iAuxLayer;
+    return (tvScene.displayFlags & 0x10) && l->iNum == tvScene.auxiliaryLayer;
 }
 
 }  // namespace

@@ -180,7 +180,7 @@ void Selection_DelInLayer(LAYER* layer)
     if (marked == layer->iNbNode) {
         AllocPtr2_(&map, 0, 0);
         LAY_HandleDispose(layer);
-        tvScene.bBuilt = 0;
+        tvScene.built = 0;
         Model_CalculLayerGeometryExtrema(layer, 0);
         return;
     }

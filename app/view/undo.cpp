@@ -719,7 +719,7 @@ void UNDO_Undo(UNDOSYSTEM* s, unsigned char withRedo)
             LAY_Create(b.layerNum, 0, 0);
         }
         UNDO_UndoToLayer(&b, i == n ? 1 : 0);
-        tvScene.bBuilt = 0;
+        tvScene.built = 0;
         if (i == n && s->nbSteps > 0)
             --s->nbSteps;
         if (s->undoLastPos == -1 && i < n)
@@ -753,7 +753,7 @@ void UNDO_Redo(UNDOSYSTEM* s)
             b.parts = 0;
         }
         UNDO_UndoToLayer(&b, i == a ? 1 : 0);
-        tvScene.bBuilt = 0;
+        tvScene.built = 0;
         if (s->redoLastPos == -1 && i < a)
             break;
     }

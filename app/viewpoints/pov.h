@@ -16,6 +16,8 @@ enum : uint32_t {
     POV_OBJECTWIREFRAMES = 0x20000,
     POV_SHOWPROJECTION = 0x200000,
     POV_HORIZON = 0x40000,        // the horizon is drawn, and the sky and ground background follows it
+    POV_SHADOWS = 0x80000,        // the 3D view casts shadows
+    POV_SUNFLOAT = 0x100000,      // the sun's angles are fractional (set by the sun study)
     POV_DIMENSIONSLAST = 0x8000000,
     POV_QUARTZ = 0x20000000,      // this view is drawn by the path-based pass
 };
@@ -51,6 +53,11 @@ struct POV {
     int32_t iBackColorB;                  // palette index of the lower background colour
     int32_t iSkyMode, iGroundMode;        // shading of the two bands of background kind 2
     int32_t iBackBrush;                   // brush index of background kind 3
+    // Lights of the 3D view: intensities of the sun and lights 2 to 4 (10789 full) and the ambient one (32367
+    // full); the sun's azimuth and elevation in degrees (fractional when POV_SUNFLOAT is set); lights 2 to 4's.
+    int32_t iLightIntensity[5];
+    float flSunAzimuth, flSunElevation;
+    int32_t iLightAzimuth[3], iLightElevation[3];
 };
 
 extern POV povPers;

@@ -1,0 +1,10 @@
+# The 3D view on a real display: the program's start-up in a virtual X server of its own, and its picture checked.
+add_test(NAME view3d_screen
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" $<TARGET_FILE:test_display>
+                 --gtest_filter=View3DScreen.*
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set(VIEW3D_SCREEN_ENV "QT_QPA_PLATFORM=xcb" "VORNIK_SCREEN_TEST=1")
+if(VORNIK_SANITIZE)
+  list(APPEND VIEW3D_SCREEN_ENV "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+endif()
+set_tests_properties(view3d_screen PROPERTIES ENVIRONMENT "${VIEW3D_SCREEN_ENV}" TIMEOUT 120)
