@@ -46,8 +46,14 @@ static bool Compress(const uint8_t* in, size_t size, std::vector<uint8_t>& out) 
   return true;
 }
 
-// A compressed payload: the uncompressed size, big-endian, then the stream.
-static bool PutCompressed(DOCSINK& out, uint32_t tag, const uint8_t* data, uint32_t size) {
+// A compressed payload: the uncompressed size, big-endian, then the stream. `*total` adds up the plain sizes of
+// the document's compressed chunks: past what the reader opens, the save fails with the reader's message.
+static bool PutCompressed(DOCSINK& out, uint32_t tag, const uint8_t* data, uint32_t size, uint64_t* total) {
+  *total += size;
+  if (*total > kNatifMaxPlainSize) {
+    Natif_TooLargeAlert(*total);
+    return false;
+  }
   std::vector<uint8_t> z;
   if (!Compress(data, size, z)) return false;
   uint64_t at;
@@ -62,13 +68,13 @@ static constexpr uint32_t kZipOrder[] = {
     USCL, UPEN, STYL, CLUT, CCOL, CVAR, LYDT, LNS3, PLAN, PROJ, CTSC, GEOM, MTRX, TRSP, NBOK, PSPA, DFTF,
     BLOC, OTSZ, OPER, OXGN, LLOK, FTYP, WRK1, GRID};
 
-static bool WriteZipItem(DOCSINK& out, uint32_t tag) {
+static bool WriteZipItem(DOCSINK& out, uint32_t tag, uint64_t* total) {
   if (tag == LYDT) {
     // Every user layer's header, without a count: the reader takes n = size / 328.
     std::vector<uint8_t> headers;
     Natif_MakeLayerHeaders(headers, false);
     static const uint8_t none = 0;
-    return PutCompressed(out, LYDT, headers.empty() ? &none : headers.data(), uint32_t(headers.size()));
+    return PutCompressed(out, LYDT, headers.empty() ? &none : headers.data(), uint32_t(headers.size()), total);
   }
   if (tag == GEOM) {
     // Every user layer, whatever bOnlyActiveLayers says.
@@ -80,7 +86,7 @@ static bool WriteZipItem(DOCSINK& out, uint32_t tag) {
       const int size = Natif_MakeBloc(j, bloc);
       if (size < 0) return false;
       // A bloc that cannot be compressed fails the save: an autosave must not lose a layer's geometry.
-      if (size == 0 ? !Chunk_PutChunk(out, GEOM, nullptr, 0) : !PutCompressed(out, GEOM, bloc.data(), uint32_t(size)))
+      if (size == 0 ? !Chunk_PutChunk(out, GEOM, nullptr, 0) : !PutCompressed(out, GEOM, bloc.data(), uint32_t(size), total))
         return false;
     }
     return true;
@@ -88,7 +94,7 @@ static bool WriteZipItem(DOCSINK& out, uint32_t tag) {
   if (tag == PSPA) {
     const HELDCHUNK* h = Natif_FindHeld(gNatifHeld, PSPA);
     if (!h || h->payload.size() < 4) return Chunk_PutChunk(out, tag, nullptr, 0);
-    return PutCompressed(out, tag, h->payload.data() + 4, Endian_GetBE32(h->payload.data()));
+    return PutCompressed(out, tag, h->payload.data() + 4, Endian_GetBE32(h->payload.data()), total);
   }
   // Every other chunk as in the plain document.
   return Natif_WriteCatalogueItem(out, tag);
@@ -98,12 +104,17 @@ int Natif_WriteZipDocument(DOCSINK& out) {
   const uint64_t start = out.Position();
   if (!Chunk_PutBE32(out, 0)) return 0;  // the total length, patched at the end
   if (!Natif_WriteHeaderChunk(out, VRYZ)) return 0;
+  uint64_t total = 0;
   for (uint32_t tag : kZipOrder)
-    if (!WriteZipItem(out, tag)) return 0;
+    if (!WriteZipItem(out, tag, &total)) return 0;
   return out.PatchBE32(start, uint32_t(out.Position() - start)) ? 1 : 0;
 }
 
 int Natif_WriteSuperZip(DOCSINK& out, const std::vector<uint8_t>& plain) {
+  if (plain.size() > kNatifMaxPlainSize) {
+    Natif_TooLargeAlert(plain.size());
+    return 0;
+  }
   std::vector<uint8_t> z;
   if (!Compress(plain.data(), plain.size(), z)) return 0;
   const uint64_t start = out.Position();
@@ -131,18 +142,61 @@ int Natif_FileZipSaveToPath(const std::string& path, int flag) {
 
 // ---- Reading.
 
-// Inflates a compressed payload (uncompressed size, then the stream) into `out`.
-static bool Inflate(const CHUNK& c, std::vector<uint8_t>& out) {
+// Inflates a zlib stream that claims `claimed` plain bytes into `out`, in bounded steps: `out` grows as the
+// stream gives bytes, never past the claim, so that a damaged claim costs no more memory than the stream fills.
+// True when the stream ends with exactly the claimed bytes.
+static bool InflateClaimed(const uint8_t* z, uint32_t zsize, uint32_t claimed, std::vector<uint8_t>& out) {
+  out.clear();
+  if (claimed == 0) return false;
+  if (uint64_t(claimed) > uint64_t(zsize) * kZlibMaxRatio + 64) return false;
+  z_stream st{};
+  if (inflateInit(&st) != Z_OK) return false;
+  st.next_in = const_cast<Bytef*>(z);
+  st.avail_in = zsize;
+  constexpr size_t kFirstStep = size_t(1) << 20;
+  out.resize(std::min<size_t>(claimed, std::max<size_t>(kFirstStep, size_t(zsize) * 4)));
+  size_t have = 0;
+  int r = Z_OK;
+  while (r == Z_OK) {
+    if (have == out.size()) {
+      if (out.size() == claimed) break;
+      out.resize(std::min<size_t>(claimed, out.size() * 2));
+    }
+    st.next_out = out.data() + have;
+    st.avail_out = uInt(out.size() - have);
+    r = inflate(&st, Z_NO_FLUSH);
+    have = out.size() - st.avail_out;
+  }
+  if (r == Z_OK && have == claimed) {
+    // Every claimed byte is there: the stream must end now, with nothing more.
+    uint8_t extra;
+    st.next_out = &extra;
+    st.avail_out = 1;
+    r = inflate(&st, Z_NO_FLUSH);
+    if (st.avail_out == 0) r = Z_DATA_ERROR;
+  }
+  inflateEnd(&st);
+  if (r != Z_STREAM_END || have != claimed) {
+    out.clear();
+    out.shrink_to_fit();
+    return false;
+  }
+  return true;
+}
+
+// Inflates a compressed payload (uncompressed size, then the stream) into `out`, adding its plain size to
+// `*total`; refuses (with the message) a document whose chunks add up to more than the program opens.
+static bool Inflate(const CHUNK& c, std::vector<uint8_t>& out, uint64_t* total) {
+  out.clear();
   if (c.length < 4) return false;
   const uint32_t U = Endian_GetBE32(c.payload);
-  const uint32_t S = c.length - 4;
-  out.clear();
   if (U == 0) return true;  // nothing stored (no layer headers)
-  if (uint64_t(U) > uint64_t(S) * kZlibMaxRatio + 64) return false;
-  out.resize(U);
-  uLongf len = U;
-  if (uncompress(out.data(), &len, c.payload + 4, S) != Z_OK || len != U) return false;
-  return true;
+  *total += U;
+  if (*total > kNatifMaxPlainSize) {
+    Natif_TooLargeAlert(*total);
+    return false;
+  }
+  return InflateClaimed(c.payload + 4, c.length - 4, U, out);
 }
 
 static int ReadSuperZipBody(const CHUNK& revl) {
@@ -151,10 +205,12 @@ static int ReadSuperZipBody(const CHUNK& revl) {
   const uint32_t U = Endian_GetLE32(revl.payload + 4);
   const uint32_t S = Endian_GetLE32(revl.payload + 8);
   if (S > revl.length - 12) return 0;
-  if (U == 0 || uint64_t(U) > uint64_t(S) * kZlibMaxRatio + 64) return 0;
-  std::vector<uint8_t> plain(U);
-  uLongf len = U;
-  if (uncompress(plain.data(), &len, revl.payload + 12, S) != Z_OK || len != U) return 0;
+  if (U > kNatifMaxPlainSize) {
+    Natif_TooLargeAlert(U);
+    return 0;
+  }
+  std::vector<uint8_t> plain;
+  if (!InflateClaimed(revl.payload + 12, S, U, plain)) return 0;
   return Natif_ReadDocument(plain.data(), plain.size());
 }
 
@@ -188,7 +244,7 @@ int Natif_ReadZipDocument(const uint8_t* data, size_t size) {
     }
     if (c.tag == LYDT) {
       std::vector<uint8_t> headers;
-      if (!Inflate(c, headers)) return Natif_EndRead(rs, 0);
+      if (!Inflate(c, headers, &rs.inflated)) return Natif_EndRead(rs, 0);
       const uint32_t n = uint32_t(headers.size() / LAYER_STOREDSIZE);
       if (!Natif_ReadLayerHeaders(headers.data(), n, rs.version)) return Natif_EndRead(rs, 0);
       continue;
@@ -200,7 +256,7 @@ int Natif_ReadZipDocument(const uint8_t* data, size_t size) {
       }
       if (c.length == 0) continue;
       std::vector<uint8_t> block;
-      if (!Inflate(c, block) || block.empty()) return Natif_EndRead(rs, 0);
+      if (!Inflate(c, block, &rs.inflated) || block.empty()) return Natif_EndRead(rs, 0);
       if (c.tag == GEOM) {
         if (!Natif_ReadBloc(block.data(), uint32_t(block.size()), iNatifFileRevisionLevel)) return Natif_EndRead(rs, 0);
         continue;
@@ -208,7 +264,7 @@ int Natif_ReadZipDocument(const uint8_t* data, size_t size) {
       std::vector<uint8_t> plain(4);
       Endian_PutBE32(plain.data(), uint32_t(block.size()));
       plain.insert(plain.end(), block.begin(), block.end());
-      Natif_Hold(rs.held, c.tag, std::move(plain));
+      Natif_Hold(rs, c.tag, std::move(plain));
       continue;
     }
     if (!Natif_HandleChunk(rs, c, true)) return Natif_EndRead(rs, 0);

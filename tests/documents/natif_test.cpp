@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -26,6 +30,7 @@
 #include "documents/scenerecords.h"
 #include "platform/alerts.h"
 #include "platform/files.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -506,7 +511,8 @@ TEST_F(NatifTest, FailedSaveLeavesThePreviousDocumentAndNoTemporaryFile) {
   Bytes after;
   ASSERT_TRUE(plat::ReadWholeFile(path, after, &err));
   EXPECT_EQ(after, before);
-  EXPECT_FALSE(plat::FileExists(Natif_TempPathFor(path)));
+  for (const std::string& name : plat::ListFolder(testing::TempDir()))
+    EXPECT_NE(name.rfind(".house.vrxx.saving", 0), 0u) << name;
 
   // Saved again over the longer file, nothing of it is left after the GRID chunk.
   FILESINK::failAfterBytes = -1;
@@ -667,4 +673,162 @@ TEST_F(NatifTest, ChunkCompressedFormHoldsEveryLayerWhateverTheVisibleOnlyFlag) 
   }
   EXPECT_EQ(geom, iLastLayer - iFirstLayer + 1);
   EXPECT_EQ(headers, uint32_t(iNbLayer));
+}
+
+namespace {
+
+// The most memory the process has held at once, in MB.
+long PeakRssMb() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss / 1024;
+}
+
+// The whole-document form around a stream of `streamSize` bytes that claims `claimed` plain bytes.
+Bytes SuperZipClaiming(uint32_t claimed, size_t streamSize) {
+  Bytes stream(streamSize);
+  uint32_t x = 12345;
+  for (uint8_t& b : stream) b = uint8_t((x = x * 1103515245u + 12345u) >> 24);
+  Bytes frame(8);
+  Endian_PutLE32(frame.data(), claimed);
+  Endian_PutLE32(frame.data() + 4, uint32_t(streamSize));
+  const Bytes body = Frame({{"VRYZ", Header()}, {"REVL", be32(20) + frame + stream}});
+  return be32(uint32_t(4 + body.size())) + body;
+}
+
+// A chunk-compressed payload that claims `claimed` plain bytes.
+Bytes Claiming(uint32_t claimed) {
+  const Bytes plain(4096, 7);
+  Bytes z(compressBound(plain.size()));
+  uLongf len = z.size();
+  EXPECT_EQ(compress(z.data(), &len, plain.data(), plain.size()), Z_OK);
+  z.resize(len);
+  return be32(claimed) + z;
+}
+
+}  // namespace
+
+TEST_F(NatifTest, CompressedDocumentsCostWhatTheirStreamsGiveAndHaveABound) {
+  // 250 MB claimed by 300 kB of stream (within zlib's ratio): the damage shows after a few hundred kB, and the
+  // claim is never allocated.
+  const Bytes damaged = SuperZipClaiming(250u << 20, 300u << 10);
+  const long before = PeakRssMb();
+  plat::TakeAlertRecord();
+  EXPECT_EQ(Natif_ReadZipDocument(damaged.data(), damaged.size()), 0);
+  EXPECT_LT(PeakRssMb() - before, 64);
+  EXPECT_TRUE(plat::TakeAlertRecord().empty());
+
+  // Past the bound, the document is refused with a message before anything is inflated: the whole-document
+  // form, and a layer bloc that brings the chunk-compressed form past it.
+  ASSERT_EQ(Load(doc_), 1);
+  MEMSINK zipped;
+  ASSERT_EQ(Natif_WriteZipDocument(zipped), 1);
+  const Bytes extra = Frame({{"GEOM", Claiming(300u << 20)}});
+  Bytes chunks = zipped.bytes;
+  chunks.insert(chunks.end(), extra.begin(), extra.end());
+  Endian_PutBE32(chunks.data(), uint32_t(chunks.size()));
+  const Bytes whole = SuperZipClaiming(300u << 20, 300u << 10);
+  for (const Bytes* doc : std::vector<const Bytes*>{&whole, &chunks}) {
+    ClearDocument();
+    EXPECT_EQ(Natif_ReadZipDocument(doc->data(), doc->size()), 0);
+    const std::vector<plat::AlertSpec> alerts = plat::TakeAlertRecord();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_NE(alerts[0].explanation.find("more than 256 MB"), std::string::npos) << alerts[0].explanation;
+  }
+  EXPECT_LT(PeakRssMb() - before, 64);
+  // A sound document still opens through the stepwise inflation.
+  ASSERT_EQ(Load(doc_), 1);
+  MEMSINK out;
+  ASSERT_EQ(Natif_WriteSuperZip(out, doc_), 1);
+  ClearDocument();
+  ASSERT_EQ(Natif_ReadZipDocument(out.bytes.data(), out.bytes.size()), 1);
+  EXPECT_EQ(Save(), doc_);
+}
+
+TEST_F(NatifTest, ManyChunksAndVariablesReadInLinearTime) {
+  // 100,000 repeatable BLOC chunks, then 100,000 NBOK chunks that each replace the one before, and a VARS chunk of
+  // 50,000 variables of which every tenth name comes twice (kept once, with the later value).
+  std::vector<Chunk> chunks = {{"VRKY", Header()}, {"REVL", be32(8)}};
+  for (uint32_t i = 0; i < 100000; ++i) chunks.push_back({"BLOC", be32(4) + be32(i)});
+  for (uint32_t i = 0; i < 100000; ++i) chunks.push_back({"NBOK", be32(i)});
+  Bytes vars = be32(55000);
+  for (uint32_t i = 0; i < 55000; ++i) {
+    VARIABLE v;
+    memset(&v, 0, sizeof v);
+    v.size = 52;
+    snprintf(v.name, sizeof v.name, "v%u", i < 50000 ? i : (i - 50000) * 10);
+    v.value = float(i);
+    uint8_t b[kVariableStoredSize];
+    Variable_RecordToBytes(v, b);
+    vars.insert(vars.end(), b, b + sizeof b);
+  }
+  chunks.push_back({"VARS", vars});
+  chunks.push_back({"CVAR", be32(2) + be32(0) + be32(505) + be32(3)});
+  ASSERT_EQ(Load(Frame(chunks)), 1);
+  size_t blocs = 0, notes = 0;
+  for (const HELDCHUNK& h : gNatifHeld) {
+    if (h.tag == natif_tag::BLOC) EXPECT_EQ(Endian_GetBE32(h.payload.data() + 4), blocs++);
+    if (h.tag == natif_tag::NBOK) ++notes;
+  }
+  EXPECT_EQ(blocs, 100000u);
+  EXPECT_EQ(notes, 1u);
+  EXPECT_EQ(Endian_GetBE32(Held("NBOK")->payload.data()), 99999u);
+  // The table starts empty here: the names at the places of the built-in variables (v0 and v10) are added again.
+  EXPECT_EQ(iNbVar, 50000 + 2);
+  EXPECT_FLOAT_EQ(Variable_GetValue("v20"), 50002.0f);
+  EXPECT_FLOAT_EQ(Variable_GetValue("v21"), 21.0f);
+}
+
+TEST_F(NatifTest, VariablesNeedNoSharedTemporaryFolder) {
+  // The name the variables once went through, taken by someone else, then no temporary folder at all.
+  const std::string squatted = plat::TempFolder() + "/vornik-chunk-" + std::to_string(long(getpid())) + ".tmp";
+  ASSERT_EQ(plat::MakeFolder(squatted, 0700), plat::kErrNone);
+  struct RestoreTmpdir {
+    const char* old = getenv("TMPDIR");
+    std::string saved = old ? old : "";
+    ~RestoreTmpdir() {
+      if (old) setenv("TMPDIR", saved.c_str(), 1);
+      else unsetenv("TMPDIR");
+    }
+  } restore;
+  const std::string path = TempPath("variables.vrxx");
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 1) setenv("TMPDIR", "/nonexistent/vornik", 1);
+    ASSERT_EQ(Load(doc_), 1) << pass;
+    EXPECT_FLOAT_EQ(Variable_GetValue("width"), 2.5f);
+    EXPECT_EQ(Save(), doc_);
+    ASSERT_EQ(Natif_SaveToPath(path), 1);
+    ClearDocument();
+    ASSERT_EQ(Natif_LoadFromPath(path), 1);
+    EXPECT_FLOAT_EQ(Variable_GetValue("width"), 2.5f);
+  }
+  rmdir(squatted.c_str());
+}
+
+TEST_F(NatifTest, ASaveKeepsTheDocumentsModeAndUsesARandomTemporaryName) {
+  ASSERT_EQ(Load(doc_), 1);
+  const std::string path = TempPath("private.vrxx");
+  for (int form = 0; form < 3; ++form) {
+    int16_t err;
+    ASSERT_TRUE(plat::WriteFileSafely(path, "old", 3, &err));
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+    // The name a save once used beside the document, taken: the save goes on under a name of its own.
+    const std::string fixed = TempPath(".private.vrxx." + std::to_string(long(getpid())) + ".saving");
+    ASSERT_EQ(plat::MakeFolder(fixed, 0700), plat::kErrNone);
+    ASSERT_EQ(form == 0 ? Natif_SaveToPath(path) : Natif_FileZipSaveToPath(path, form - 1), 1) << form;
+    rmdir(fixed.c_str());
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << form;
+    EXPECT_EQ(st.st_uid, getuid());
+  }
+  // A new document gets the mode the user's file-creation mask gives.
+  const std::string fresh = TempPath("fresh.vrxx");
+  plat::FileDelete(fresh);
+  const mode_t mask = umask(027);
+  ASSERT_EQ(Natif_SaveToPath(fresh), 1);
+  umask(mask);
+  struct stat st;
+  ASSERT_EQ(stat(fresh.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
