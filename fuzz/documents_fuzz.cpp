@@ -19,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return LAY_InitTable() == 1;
   }();
   if (!ready) return 0;
+  plat::TakeAlertRecord();  // the warnings of damaged input pile up in the record otherwise
   for (int form = 0; form < 2; ++form) {
     Natif_ClearHeld();
     LAY_AllDelete();

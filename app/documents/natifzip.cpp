@@ -110,23 +110,51 @@ int Natif_WriteZipDocument(DOCSINK& out) {
   return out.PatchBE32(start, uint32_t(out.Position() - start)) ? 1 : 0;
 }
 
+// Deflates `plain` into the sink as zlib's compress would, a piece at a time: no buffer of the compressed size is
+// made. Answers the stream's length, or -1 on failure.
+static int64_t PutDeflated(DOCSINK& out, const std::vector<uint8_t>& plain) {
+  z_stream st{};
+  if (deflateInit(&st, Z_DEFAULT_COMPRESSION) != Z_OK) return -1;
+  st.next_in = const_cast<Bytef*>(plain.data());
+  st.avail_in = uInt(plain.size());
+  std::vector<uint8_t> piece(size_t(1) << 20);
+  int64_t written = 0;
+  int r = Z_OK;
+  while (r == Z_OK) {
+    st.next_out = piece.data();
+    st.avail_out = uInt(piece.size());
+    r = deflate(&st, Z_FINISH);
+    const size_t n = piece.size() - st.avail_out;
+    if ((r != Z_OK && r != Z_STREAM_END) || !Chunk_Put(out, piece.data(), n)) {
+      r = Z_ERRNO;
+      break;
+    }
+    written += int64_t(n);
+  }
+  deflateEnd(&st);
+  return r == Z_STREAM_END ? written : -1;
+}
+
 int Natif_WriteSuperZip(DOCSINK& out, const std::vector<uint8_t>& plain) {
   if (plain.size() > kNatifMaxPlainSize) {
     Natif_TooLargeAlert(plain.size());
     return 0;
   }
-  std::vector<uint8_t> z;
-  if (!Compress(plain.data(), plain.size(), z)) return 0;
   const uint64_t start = out.Position();
-  const uint32_t S = uint32_t(z.size());
   uint8_t frame[8];
   if (!Chunk_PutBE32(out, 0)) return 0;
   if (!Natif_WriteHeaderChunk(out, VRYZ)) return 0;
   uint64_t at;
   if (!Chunk_Begin(out, REVL, &at) || !Chunk_PutBE32(out, kNatifSuperZipRevision)) return 0;
+  // U and S in the program's own byte order; S is known once the stream is written.
+  const uint64_t sizes = out.Position();
   Endian_PutLE32(frame, uint32_t(plain.size()));
-  Endian_PutLE32(frame + 4, S);
-  if (!Chunk_Put(out, frame, 8) || !Chunk_Put(out, z.data(), z.size()) || !Chunk_End(out, at)) return 0;
+  Endian_PutLE32(frame + 4, 0);
+  if (!Chunk_Put(out, frame, 8)) return 0;
+  const int64_t S = PutDeflated(out, plain);
+  if (S < 0 || S > int64_t(UINT32_MAX - 12) || !Chunk_End(out, at)) return 0;
+  Endian_PutLE32(frame + 4, uint32_t(S));
+  if (!out.PatchBE32(sizes + 4, Endian_GetBE32(frame + 4))) return 0;
   return out.PatchBE32(start, uint32_t(out.Position() - start)) ? 1 : 0;
 }
 
