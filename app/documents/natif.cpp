@@ -1,6 +1,7 @@
 #include "documents/natif.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "documents/dimrecords.h"
@@ -461,18 +462,22 @@ int Natif_ReadEarliestBloc(const uint8_t* payload, uint32_t length) {
 }
 
 int Natif_ReadBloc(const uint8_t* data, uint32_t size, uint32_t revision) {
-  if (size == 0) return 0;
+  if (size == 0 || size > uint32_t(INT32_MAX)) return 0;
+  BLOCPARAM param;
+  memset(&param, 0, sizeof param);
+  param.blocSize = int32_t(size);
+  param.keepObjectIdentity = 1;
+  if (revision > 5) {
+    // The current reader only reads the bloc's bytes: it reads them where they lie, without a copy.
+    param.bloc = const_cast<int32_t*>(reinterpret_cast<const int32_t*>(data));
+    return Model_BlocToLayer(&param, nullptr, 1, 0, 1);
+  }
+  // Blocs of revisions 3 to 5 have the older layout, read from a heap block of their own.
   int32_t* bloc = nullptr;
   if (!AllocPtr2_(&bloc, 0, int(size))) return 0;
   memcpy(bloc, data, size);
-  BLOCPARAM param;
-  memset(&param, 0, sizeof param);
   param.bloc = bloc;
-  param.blocSize = int32_t(size);
-  param.keepObjectIdentity = 1;
-  // Blocs of revisions 3 to 5 have the older layout.
-  const int ok = revision > 5 ? Model_BlocToLayer(&param, nullptr, 1, 0, 1)
-                              : Model_BlocToLayerAnte5(&param, nullptr, 1, 0, 1);
+  const int ok = Model_BlocToLayerAnte5(&param, nullptr, 1, 0, 1);
   AllocPtr2_(&bloc, int(size), 0);
   return ok;
 }

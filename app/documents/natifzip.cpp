@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "documents/natif.h"
@@ -170,11 +171,47 @@ int Natif_FileZipSaveToPath(const std::string& path, int flag) {
 
 // ---- Reading.
 
+namespace {
+
+// Plain bytes being inflated: a heap buffer that grows by reallocation (which moves large blocks without copying
+// them) and is never cleared first.
+class INFLATED {
+ public:
+  INFLATED() = default;
+  INFLATED(const INFLATED&) = delete;
+  INFLATED& operator=(const INFLATED&) = delete;
+  ~INFLATED() { std::free(data_); }
+  const uint8_t* data() const { return data_; }
+  uint8_t* data() { return data_; }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  bool Reserve(size_t capacity) {
+    void* p = std::realloc(data_, capacity);
+    if (!p) return false;
+    data_ = static_cast<uint8_t*>(p);
+    capacity_ = capacity;
+    return true;
+  }
+  size_t capacity() const { return capacity_; }
+  void SetSize(size_t size) { size_ = size; }
+  void Clear() {
+    std::free(data_);
+    data_ = nullptr;
+    size_ = capacity_ = 0;
+  }
+
+ private:
+  uint8_t* data_ = nullptr;
+  size_t size_ = 0, capacity_ = 0;
+};
+
+}  // namespace
+
 // Inflates a zlib stream that claims `claimed` plain bytes into `out`, in bounded steps: `out` grows as the
 // stream gives bytes, never past the claim, so that a damaged claim costs no more memory than the stream fills.
 // True when the stream ends with exactly the claimed bytes.
-static bool InflateClaimed(const uint8_t* z, uint32_t zsize, uint32_t claimed, std::vector<uint8_t>& out) {
-  out.clear();
+static bool InflateClaimed(const uint8_t* z, uint32_t zsize, uint32_t claimed, INFLATED& out) {
+  out.Clear();
   if (claimed == 0) return false;
   if (uint64_t(claimed) > uint64_t(zsize) * kZlibMaxRatio + 64) return false;
   z_stream st{};
@@ -182,18 +219,20 @@ static bool InflateClaimed(const uint8_t* z, uint32_t zsize, uint32_t claimed, s
   st.next_in = const_cast<Bytef*>(z);
   st.avail_in = zsize;
   constexpr size_t kFirstStep = size_t(1) << 20;
-  out.resize(std::min<size_t>(claimed, std::max<size_t>(kFirstStep, size_t(zsize) * 4)));
+  int r = out.Reserve(std::min<size_t>(claimed, std::max<size_t>(kFirstStep, size_t(zsize) * 4))) ? Z_OK : Z_MEM_ERROR;
   size_t have = 0;
-  int r = Z_OK;
   while (r == Z_OK) {
-    if (have == out.size()) {
-      if (out.size() == claimed) break;
-      out.resize(std::min<size_t>(claimed, out.size() * 2));
+    if (have == out.capacity()) {
+      if (have == claimed) break;
+      if (!out.Reserve(std::min<size_t>(claimed, have * 2))) {
+        r = Z_MEM_ERROR;
+        break;
+      }
     }
     st.next_out = out.data() + have;
-    st.avail_out = uInt(out.size() - have);
+    st.avail_out = uInt(out.capacity() - have);
     r = inflate(&st, Z_NO_FLUSH);
-    have = out.size() - st.avail_out;
+    have = out.capacity() - st.avail_out;
   }
   if (r == Z_OK && have == claimed) {
     // Every claimed byte is there: the stream must end now, with nothing more.
@@ -205,17 +244,17 @@ static bool InflateClaimed(const uint8_t* z, uint32_t zsize, uint32_t claimed, s
   }
   inflateEnd(&st);
   if (r != Z_STREAM_END || have != claimed) {
-    out.clear();
-    out.shrink_to_fit();
+    out.Clear();
     return false;
   }
+  out.SetSize(have);
   return true;
 }
 
 // Inflates a compressed payload (uncompressed size, then the stream) into `out`, adding its plain size to
 // `*total`; refuses (with the message) a document whose chunks add up to more than the program opens.
-static bool Inflate(const CHUNK& c, std::vector<uint8_t>& out, uint64_t* total) {
-  out.clear();
+static bool Inflate(const CHUNK& c, INFLATED& out, uint64_t* total) {
+  out.Clear();
   if (c.length < 4) return false;
   const uint32_t U = Endian_GetBE32(c.payload);
   if (U == 0) return true;  // nothing stored (no layer headers)
@@ -237,7 +276,7 @@ static int ReadSuperZipBody(const CHUNK& revl) {
     Natif_TooLargeAlert(U);
     return 0;
   }
-  std::vector<uint8_t> plain;
+  INFLATED plain;
   if (!InflateClaimed(revl.payload + 12, S, U, plain)) return 0;
   return Natif_ReadDocument(plain.data(), plain.size());
 }
@@ -271,7 +310,7 @@ int Natif_ReadZipDocument(const uint8_t* data, size_t size) {
       return ReadSuperZipBody(c);
     }
     if (c.tag == LYDT) {
-      std::vector<uint8_t> headers;
+      INFLATED headers;
       if (!Inflate(c, headers, &rs.inflated)) return Natif_EndRead(rs, 0);
       const uint32_t n = uint32_t(headers.size() / LAYER_STOREDSIZE);
       if (!Natif_ReadLayerHeaders(headers.data(), n, rs.version)) return Natif_EndRead(rs, 0);
@@ -283,7 +322,7 @@ int Natif_ReadZipDocument(const uint8_t* data, size_t size) {
         Cancel_SetPos(std::min(100, int(++rs.geomCount) * 100 / layers));
       }
       if (c.length == 0) continue;
-      std::vector<uint8_t> block;
+      INFLATED block;
       if (!Inflate(c, block, &rs.inflated) || block.empty()) return Natif_EndRead(rs, 0);
       if (c.tag == GEOM) {
         if (!Natif_ReadBloc(block.data(), uint32_t(block.size()), iNatifFileRevisionLevel)) return Natif_EndRead(rs, 0);
@@ -291,7 +330,7 @@ int Natif_ReadZipDocument(const uint8_t* data, size_t size) {
       }
       std::vector<uint8_t> plain(4);
       Endian_PutBE32(plain.data(), uint32_t(block.size()));
-      plain.insert(plain.end(), block.begin(), block.end());
+      plain.insert(plain.end(), block.data(), block.data() + block.size());
       Natif_Hold(rs, c.tag, std::move(plain));
       continue;
     }
