@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }();
     (void)ready;
     plat::TakeAlertRecord();  // the warnings of damaged input pile up in the record otherwise
-    if (size > (1 << 20))
+    if (size < 2 || size > (1 << 20))
         return 0;
     std::vector<uint8_t> block(data, data + size);
     const int sound = Cotation_DataBaseConvertEndian(block.data(), uint32_t(block.size()), 0);

@@ -822,6 +822,16 @@ TEST_F(NatifTest, ASaveKeepsTheDocumentsModeAndUsesARandomTemporaryName) {
     EXPECT_EQ(st.st_mode & 07777, 0600u) << form;
     EXPECT_EQ(st.st_uid, getuid());
   }
+  // Run by the superuser, the save gives the file back to its owner and group.
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(path.c_str(), 4321, 4322), 0);
+    ASSERT_EQ(Natif_SaveToPath(path), 1);
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 4322u);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+  }
   // A new document gets the mode the user's file-creation mask gives.
   const std::string fresh = TempPath("fresh.vrxx");
   plat::FileDelete(fresh);

@@ -269,6 +269,14 @@ TEST_F(Settings, AbsurdValuesOfTheRightSizeFallBackToTheirDefaults) {
     putFloat("Facteur de zoom avant", 0.5f);
     uint8_t flag = 7;
     plat::PrefsSet(domain_, "MetricDisplay", &flag, 1);
+    // A wheel configuration of the right size whose zoom step shrinks the view at every step.
+    uint8_t mouse[184] = {0, 0, 0, 1};
+    const double shrink = 0.5;
+    uint64_t bits;
+    std::memcpy(&bits, &shrink, 8);
+    for (int i = 0; i < 8; i++) mouse[4 + i] = mouse[12 + i] = uint8_t(bits >> (56 - 8 * i));
+    mouse[23] = 100, mouse[27] = 100;
+    plat::PrefsSet(domain_, "MouseConfig", mouse, sizeof mouse);
     // A lens table of the right size whose focal length is not a number.
     putInt("Nombre de clicview", 1);
     uint8_t lens[52] = {'L'};
@@ -293,6 +301,7 @@ TEST_F(Settings, AbsurdValuesOfTheRightSizeFallBackToTheirDefaults) {
     EXPECT_FLOAT_EQ(flZoomFactorAV, 2.0f);
     EXPECT_EQ(bMetricDisplay, 1);
     EXPECT_EQ(iNbClicView, 6);
+    EXPECT_DOUBLE_EQ(MouseConfig.flZoomStep, 1.1);
 
     // Values inside their ranges are read as they are.
     putInt("Model World Coordinates Code", 13);
