@@ -810,6 +810,7 @@ TEST_F(NatifTest, ASaveKeepsTheDocumentsModeAndUsesARandomTemporaryName) {
   const std::string path = TempPath("private.vrxx");
   for (int form = 0; form < 3; ++form) {
     int16_t err;
+    plat::FileDelete(path);
     ASSERT_TRUE(plat::WriteFileSafely(path, "old", 3, &err));
     ASSERT_EQ(chmod(path.c_str(), 0600), 0);
     // The name a save once used beside the document, taken: the save goes on under a name of its own.
@@ -832,6 +833,7 @@ TEST_F(NatifTest, ASaveKeepsTheDocumentsModeAndUsesARandomTemporaryName) {
     EXPECT_EQ(st.st_gid, 4322u);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
   }
+  plat::FileDelete(path);
   // A new document gets the mode the user's file-creation mask gives.
   const std::string fresh = TempPath("fresh.vrxx");
   plat::FileDelete(fresh);
