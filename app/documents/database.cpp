@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "documents/byteorder.h"
 #include "drawing/drawwin.h"
+#include "platform/system.h"
 #include "windowing/msgbox.h"
 
 const char* const kDataBaseCorruptedTitle = "Warning:  DataBase looks corrupted";
@@ -83,7 +85,21 @@ uint32_t DataBase_Convert(void* block, uint32_t blockSize, uint32_t position, in
   return Walk(static_cast<uint8_t*>(block), blockSize, position, direction, hook, 0);
 }
 
-void DataBase_WarnCorrupted(const char* text) { MessageBox(hwndDraw, text, kDataBaseCorruptedTitle, 129); }
+static int gWarningScopes = 0;   // open DATABASEWARNINGSCOPEs
+static int gWarningsInScope = 0;
+
+DATABASEWARNINGSCOPE::DATABASEWARNINGSCOPE() {
+  if (gWarningScopes++ == 0) gWarningsInScope = 0;
+}
+DATABASEWARNINGSCOPE::~DATABASEWARNINGSCOPE() { --gWarningScopes; }
+
+void DataBase_WarnCorrupted(const char* text) {
+  if (gWarningScopes > 0 && gWarningsInScope++ > 0) {
+    plat::LogLine(std::string(kDataBaseCorruptedTitle) + " - " + text);
+    return;
+  }
+  MessageBox(hwndDraw, text, kDataBaseCorruptedTitle, 129);
+}
 
 int ObjectDataBase_ConvertBig2LittleIndian(void* block, uint32_t blockSize, uint32_t position, const char* layerName,
                                            const char* objectName) {

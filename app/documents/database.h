@@ -26,3 +26,11 @@ void ObjectDataBase_ConvertLittle2BigIndian(void* block, uint32_t blockSize, uin
 extern const char* const kDataBaseCorruptedTitle;  // "Warning:  DataBase looks corrupted"
 // Shows that warning over the drawing window with `text` (Mac Roman).
 void DataBase_WarnCorrupted(const char* text);
+// While one lives (a document being read), only the first warning is shown: the others go to the log, so that a
+// damaged document of many objects asks for one answer, not one per object.
+struct DATABASEWARNINGSCOPE {
+  DATABASEWARNINGSCOPE();
+  ~DATABASEWARNINGSCOPE();
+  DATABASEWARNINGSCOPE(const DATABASEWARNINGSCOPE&) = delete;
+  DATABASEWARNINGSCOPE& operator=(const DATABASEWARNINGSCOPE&) = delete;
+};

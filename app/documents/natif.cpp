@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "documents/database.h"
 #include "documents/dimrecords.h"
 #include "documents/docrecords.h"
 #include "documents/endian.h"
@@ -596,6 +597,7 @@ int Natif_FinishRead(NATIFREADSTATE& rs) {
 }
 
 int Natif_ReadDocument(const uint8_t* data, size_t size) {
+  DATABASEWARNINGSCOPE oneWarning;
   iNatifFileRevisionLevel = 0;
   bNatifLoadIncomplete = 0;
   NATIFREADSTATE rs;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "documents/database.h"
 #include "documents/natif.h"
 #include "documents/filestate.h"
 #include "documents/natifreport.h"
@@ -282,6 +283,7 @@ static int ReadSuperZipBody(const CHUNK& revl) {
 }
 
 int Natif_ReadZipDocument(const uint8_t* data, size_t size) {
+  DATABASEWARNINGSCOPE oneWarning;
   iNatifFileRevisionLevel = 0;
   bNatifLoadIncomplete = 0;
   NATIFREADSTATE rs;

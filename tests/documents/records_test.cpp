@@ -287,6 +287,17 @@ TEST(StoredRecords, DataBaseWalkConvertsByTypeAndFlagsCorruption) {
     EXPECT_EQ(alerts[i].message, "Warning:  DataBase looks corrupted");
     EXPECT_EQ(alerts[i].explanation, texts[i]);
   }
+  // While a document is read, a second damaged store goes to the log only.
+  {
+    DATABASEWARNINGSCOPE reading;
+    for (int i = 0; i < 2; ++i) {
+      bad = orig;
+      bad.push_back(0);
+      ObjectDataBase_ConvertLittle2BigIndian(bad.data(), uint32_t(bad.size()), 0);
+      EXPECT_EQ(ObjectDataBase_ConvertBig2LittleIndian(bad.data(), uint32_t(bad.size()), 0), 0);
+    }
+  }
+  EXPECT_EQ(plat::TakeAlertRecord().size(), 1u);
   // A sound store shows nothing.
   db = orig;
   ObjectDataBase_ConvertLittle2BigIndian(db.data(), uint32_t(db.size()), 0);
