@@ -132,9 +132,9 @@ void BM_ZlibCompressSameBytes(benchmark::State& state) {
   Report(state, plain.bytes.size());
 }
 
-double ThreadCpuSeconds() {
+double CpuSeconds() {
   timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
 
@@ -144,8 +144,9 @@ double WallSeconds() {
 
 // The whole-document compressed save against zlib's compress of the same plain bytes, timed in turn within each
 // iteration (the order alternating), so that both see the same machine. `ratio` is the save's elapsed time over
-// compress's; `cpu_ratio` the same in processor time of the saving thread (steadier on a shared machine, without
-// the wait for the disk); `plain_ms` is the making of the plain document alone, in processor time.
+// compress's; `cpu_ratio` the same in processor time of every thread (the save deflates on a thread of its own
+// while the document is made: this is the work, the ratio the wait); `plain_ms` is the making of the plain
+// document alone, in processor time.
 void BM_WholeDocumentSaveAgainstCompress(benchmark::State& state) {
   MakeDocument();
   const std::string path = Path("bench-whole.vrzz");
@@ -157,7 +158,7 @@ void BM_WholeDocumentSaveAgainstCompress(benchmark::State& state) {
   for (auto _ : state) {
     for (int k = 0; k < 2; ++k) {
       const int which = (k + turn) % 2;  // 0 the save, 1 compress
-      const double w = WallSeconds(), c = ThreadCpuSeconds();
+      const double w = WallSeconds(), c = CpuSeconds();
       if (which == 0) {
         benchmark::DoNotOptimize(Natif_FileZipSaveToPath(path, 0));
       } else {
@@ -165,13 +166,13 @@ void BM_WholeDocumentSaveAgainstCompress(benchmark::State& state) {
         benchmark::DoNotOptimize(compress(out.data(), &len, plain.bytes.data(), uLong(plain.bytes.size())));
       }
       wall[which] += WallSeconds() - w;
-      cpu[which] += ThreadCpuSeconds() - c;
+      cpu[which] += CpuSeconds() - c;
     }
     ++turn;
-    const double c = ThreadCpuSeconds();
+    const double c = CpuSeconds();
     MEMSINK again;
     Natif_WriteDocument(again);
-    plainCpu += ThreadCpuSeconds() - c;
+    plainCpu += CpuSeconds() - c;
   }
   const double n = double(state.iterations());
   state.counters["ratio"] = wall[1] > 0 ? wall[0] / wall[1] : 0;

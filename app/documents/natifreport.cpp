@@ -35,9 +35,16 @@ void Natif_ShowHeaderLine(const char* text, const char* version) {
 
 void Natif_TooLargeAlert(uint64_t plainSize) {
   char text[512];
-  snprintf(text, sizeof text,
-           "This compressed document would take %llu MB once expanded; compressed documents of more than %llu MB "
-           "cannot be opened or saved.",
-           (unsigned long long)((plainSize + (1u << 20) - 1) >> 20), (unsigned long long)(kNatifMaxPlainSize >> 20));
+  const unsigned long long bound = kNatifMaxPlainSize >> 20;
+  if (plainSize == 0)
+    snprintf(text, sizeof text,
+             "This document would take more than %llu MB once expanded; compressed documents of more than %llu MB "
+             "cannot be opened or saved.",
+             bound, bound);
+  else
+    snprintf(text, sizeof text,
+             "This compressed document would take %llu MB once expanded; compressed documents of more than %llu MB "
+             "cannot be opened or saved.",
+             (unsigned long long)((plainSize + (1u << 20) - 1) >> 20), bound);
   MessageBox(hwndMain, text, "Document too large", 161);
 }

@@ -3,6 +3,12 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <cstdlib>
 #include <cstring>
 
@@ -112,29 +118,163 @@ int Natif_WriteZipDocument(DOCSINK& out) {
   return out.PatchBE32(start, uint32_t(out.Position() - start)) ? 1 : 0;
 }
 
-// Deflates `plain` into the sink as zlib's compress would, a piece at a time: no buffer of the compressed size is
-// made. Answers the stream's length, or -1 on failure.
-static int64_t PutDeflated(DOCSINK& out, const std::vector<uint8_t>& plain) {
-  z_stream st{};
-  if (deflateInit(&st, Z_DEFAULT_COMPRESSION) != Z_OK) return -1;
-  st.next_in = const_cast<Bytef*>(plain.data());
-  st.avail_in = uInt(plain.size());
-  std::vector<uint8_t> piece(size_t(1) << 20);
-  int64_t written = 0;
-  int r = Z_OK;
-  while (r == Z_OK) {
-    st.next_out = piece.data();
-    st.avail_out = uInt(piece.size());
-    r = deflate(&st, Z_FINISH);
-    const size_t n = piece.size() - st.avail_out;
-    if ((r != Z_OK && r != Z_STREAM_END) || !Chunk_Put(out, piece.data(), n)) {
-      r = Z_ERRNO;
-      break;
-    }
-    written += int64_t(n);
+namespace {
+
+// A sink that deflates what is written into another sink, on a thread of its own, while the writer goes on: the
+// plain bytes wait in blocks until every chunk before them is complete (no length of theirs can be patched any
+// more, see DOCSINK::Settled), are deflated as zlib's compress would, and are freed. The stream is the same as
+// compress gives for the same bytes; only the deflation thread writes to `out` until Finish.
+class DEFLATEPIPE : public DOCSINK {
+ public:
+  explicit DEFLATEPIPE(DOCSINK& out) : out_(out) {
+    ok_ = deflateInit(&z_, Z_DEFAULT_COMPRESSION) == Z_OK;
+    if (ok_) worker_ = std::thread([this] { Deflate(); });
   }
-  deflateEnd(&st);
-  return r == Z_STREAM_END ? written : -1;
+  ~DEFLATEPIPE() override { Finish(); }
+
+  bool Write(const void* data, size_t size) override {
+    if (failed_.load()) return false;
+    if (size_ + size > kNatifMaxPlainSize) {
+      tooLarge_ = true;
+      return false;
+    }
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    while (size > 0) {
+      const size_t at = size_t(size_ % kBlock);
+      if (at == 0) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        blocks_.emplace_back(new uint8_t[kBlock]);
+      }
+      const size_t n = std::min(size, kBlock - at);
+      memcpy(Byte(size_), p, n);
+      size_ += n;
+      p += n;
+      size -= n;
+    }
+    return true;
+  }
+  bool PatchBE32(uint64_t position, uint32_t value) override {
+    if (position < settled_ || position + 4 > size_) return false;  // already deflated, or not written
+    uint8_t b[4];
+    Endian_PutBE32(b, value);
+    for (int i = 0; i < 4; ++i) *Byte(position + i) = b[i];
+    return true;
+  }
+  uint64_t Position() const override { return size_; }
+  void Settled(uint64_t position) override {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      settled_ = position;
+    }
+    wake_.notify_one();
+  }
+
+  // Deflates the rest and ends the stream. The stream's length, or -1 when something failed (see TooLarge).
+  int64_t Finish() {
+    if (worker_.joinable()) {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        settled_ = size_;
+        finishing_ = true;
+      }
+      wake_.notify_one();
+      worker_.join();
+      deflateEnd(&z_);
+    }
+    return ok_ && !failed_.load() ? written_ : -1;
+  }
+  bool TooLarge() const { return tooLarge_; }
+
+ private:
+  static constexpr size_t kBlock = size_t(4) << 20;
+
+  // The byte at a position still held (the writer's side: its blocks are not freed).
+  uint8_t* Byte(uint64_t position) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return blocks_[size_t(position / kBlock)].get() + position % kBlock;
+  }
+
+  bool Put(int flush) {
+    uint8_t piece[1 << 16];
+    do {
+      z_.next_out = piece;
+      z_.avail_out = sizeof piece;
+      const int r = deflate(&z_, flush);
+      if (r == Z_STREAM_ERROR) return false;
+      const size_t n = sizeof piece - z_.avail_out;
+      if (!Chunk_Put(out_, piece, n)) return false;
+      written_ += int64_t(n);
+      if (r == Z_STREAM_END) return true;
+    } while (z_.avail_out == 0 || (flush == Z_FINISH));
+    return true;
+  }
+
+  void Deflate() {
+    uint64_t done = 0;
+    for (;;) {
+      uint8_t* block;
+      size_t n;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait(lock, [&] { return settled_ > done || finishing_; });
+        if (settled_ <= done) break;
+        block = blocks_[size_t(done / kBlock)].get() + done % kBlock;
+        n = size_t(std::min<uint64_t>(settled_ - done, kBlock - done % kBlock));
+      }
+      z_.next_in = block;
+      z_.avail_in = uInt(n);
+      if (!Put(Z_NO_FLUSH)) {
+        failed_ = true;
+        return;
+      }
+      done += n;
+      if (done % kBlock == 0) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        blocks_[size_t(done / kBlock) - 1].reset();
+      }
+    }
+    z_.next_in = nullptr;
+    z_.avail_in = 0;
+    if (!Put(Z_FINISH)) failed_ = true;
+  }
+
+  DOCSINK& out_;
+  z_stream z_{};
+  bool ok_ = false;
+  std::thread worker_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::vector<std::unique_ptr<uint8_t[]>> blocks_;
+  uint64_t size_ = 0;     // written by the writer
+  uint64_t settled_ = 0;  // under the mutex: what may be deflated
+  bool finishing_ = false;
+  std::atomic<bool> failed_{false};
+  bool tooLarge_ = false;
+  int64_t written_ = 0;   // the deflation thread's, read after it has ended
+};
+
+}  // namespace
+
+// The whole-document form: the frame, then the plain document that `plain` writes, deflated as it is written.
+static int WriteSuperZipFrame(DOCSINK& out, const std::function<bool(DOCSINK&)>& plain) {
+  const uint64_t start = out.Position();
+  uint8_t frame[8] = {0};
+  if (!Chunk_PutBE32(out, 0)) return 0;
+  if (!Natif_WriteHeaderChunk(out, VRYZ)) return 0;
+  uint64_t at;
+  if (!Chunk_Begin(out, REVL, &at) || !Chunk_PutBE32(out, kNatifSuperZipRevision)) return 0;
+  // U and S in the program's own byte order, known once the stream is written.
+  const uint64_t sizes = out.Position();
+  if (!Chunk_Put(out, frame, 8)) return 0;
+  DEFLATEPIPE pipe(out);
+  const bool written = plain(pipe);
+  const int64_t S = pipe.Finish();
+  if (pipe.TooLarge()) Natif_TooLargeAlert(0);
+  if (!written || S < 0 || S > int64_t(UINT32_MAX - 12) || !Chunk_End(out, at)) return 0;
+  Endian_PutLE32(frame, uint32_t(pipe.Position()));
+  Endian_PutLE32(frame + 4, uint32_t(S));
+  if (!out.PatchBE32(sizes, Endian_GetBE32(frame)) || !out.PatchBE32(sizes + 4, Endian_GetBE32(frame + 4))) return 0;
+  return out.PatchBE32(start, uint32_t(out.Position() - start)) ? 1 : 0;
 }
 
 int Natif_WriteSuperZip(DOCSINK& out, const std::vector<uint8_t>& plain) {
@@ -142,28 +282,11 @@ int Natif_WriteSuperZip(DOCSINK& out, const std::vector<uint8_t>& plain) {
     Natif_TooLargeAlert(plain.size());
     return 0;
   }
-  const uint64_t start = out.Position();
-  uint8_t frame[8];
-  if (!Chunk_PutBE32(out, 0)) return 0;
-  if (!Natif_WriteHeaderChunk(out, VRYZ)) return 0;
-  uint64_t at;
-  if (!Chunk_Begin(out, REVL, &at) || !Chunk_PutBE32(out, kNatifSuperZipRevision)) return 0;
-  // U and S in the program's own byte order; S is known once the stream is written.
-  const uint64_t sizes = out.Position();
-  Endian_PutLE32(frame, uint32_t(plain.size()));
-  Endian_PutLE32(frame + 4, 0);
-  if (!Chunk_Put(out, frame, 8)) return 0;
-  const int64_t S = PutDeflated(out, plain);
-  if (S < 0 || S > int64_t(UINT32_MAX - 12) || !Chunk_End(out, at)) return 0;
-  Endian_PutLE32(frame + 4, uint32_t(S));
-  if (!out.PatchBE32(sizes + 4, Endian_GetBE32(frame + 4))) return 0;
-  return out.PatchBE32(start, uint32_t(out.Position() - start)) ? 1 : 0;
+  return WriteSuperZipFrame(out, [&](DOCSINK& pipe) { return plain.empty() || pipe.Write(plain.data(), plain.size()); });
 }
 
 static int WriteSuperZipDocument(DOCSINK& out) {
-  MEMSINK plain;
-  if (!Natif_WriteDocument(plain)) return 0;
-  return Natif_WriteSuperZip(out, plain.bytes);
+  return WriteSuperZipFrame(out, [](DOCSINK& pipe) { return Natif_WriteDocument(pipe) != 0; });
 }
 
 int Natif_FileZipSaveToPath(const std::string& path, int flag) {

@@ -508,6 +508,7 @@ TEST_F(NatifTest, FailedSaveLeavesThePreviousDocumentAndNoTemporaryFile) {
   EXPECT_EQ(Natif_SaveToPath(path), 0);
   EXPECT_EQ(plat::TakeAlertRecord().size(), 1u);
   EXPECT_EQ(Natif_FileZipSaveToPath(path, 1), 0);
+  EXPECT_EQ(Natif_FileZipSaveToPath(path, 0), 0);  // the failure is met by the deflating thread
   Bytes after;
   ASSERT_TRUE(plat::ReadWholeFile(path, after, &err));
   EXPECT_EQ(after, before);
@@ -610,6 +611,45 @@ TEST_F(NatifTest, CompressedSavesGoThroughTheSafeSave) {
     ASSERT_EQ(Natif_FileZipLoadFromPath(path), 1) << flag;
     EXPECT_EQ(Save(), plain);
   }
+}
+
+TEST_F(NatifTest, TheWholeDocumentFormDeflatesADocumentOfManyBlocksWhileItIsWritten) {
+  // A document of some tens of megabytes: its chunks cross the pieces in which it is deflated.
+  ASSERT_EQ(Load(doc_), 1);
+  LAYER* big = LAY_Create(9, 0, 0);
+  ASSERT_NE(big, nullptr);
+  for (int i = 0; i < 800000; ++i) Node_AddLone(big, float(i % 977), float(i / 977), float(i % 13), 0);
+  Model_CalculLayerExtrema(big);
+  Save();  // a save leaves the mark of the last layer it wrote in the layers' flags: the next one is the steady one
+  const Bytes plain = Save();
+  ASSERT_TRUE(Save() == plain);
+  ASSERT_GT(plain.size(), size_t(8) << 20);
+  const std::string path = TempPath("big.vrzz");
+  ASSERT_EQ(Natif_FileZipSaveToPath(path, 0), 1);
+  Bytes z;
+  int16_t err;
+  ASSERT_TRUE(plat::ReadWholeFile(path, z, &err));
+  EXPECT_EQ(Endian_GetBE32(z.data()), z.size());
+  EXPECT_EQ(Endian_GetLE32(z.data() + 62), plain.size());
+  const uint32_t S = Endian_GetLE32(z.data() + 66);
+  ASSERT_EQ(z.size(), kSuperZipFrameSize + S);
+  Bytes inflated(plain.size());
+  uLongf len = uLongf(inflated.size());
+  ASSERT_EQ(uncompress(inflated.data(), &len, z.data() + 70, S), Z_OK);
+  EXPECT_TRUE(inflated == plain);
+  // The same bytes as zlib's compress gives.
+  Bytes once(compressBound(plain.size()));
+  uLongf onceLen = uLongf(once.size());
+  ASSERT_EQ(compress(once.data(), &onceLen, plain.data(), plain.size()), Z_OK);
+  EXPECT_EQ(onceLen, S);
+  EXPECT_EQ(memcmp(once.data(), z.data() + 70, S), 0);
+  // Read back, it is the document the plain bytes give.
+  ASSERT_EQ(Load(plain), 1);
+  const Bytes fromPlain = Save();
+  ClearDocument();
+  ASSERT_EQ(Natif_FileZipLoadFromPath(path), 1);
+  EXPECT_TRUE(Save() == fromPlain);
+  plat::FileDelete(path);
 }
 
 TEST_F(NatifTest, TheSeedDocumentsOpen) {
@@ -767,7 +807,9 @@ TEST_F(NatifTest, ManyChunksAndVariablesReadInLinearTime) {
   ASSERT_EQ(Load(Frame(chunks)), 1);
   size_t blocs = 0, notes = 0;
   for (const HELDCHUNK& h : gNatifHeld) {
-    if (h.tag == natif_tag::BLOC) EXPECT_EQ(Endian_GetBE32(h.payload.data() + 4), blocs++);
+    if (h.tag == natif_tag::BLOC) {
+      EXPECT_EQ(Endian_GetBE32(h.payload.data() + 4), blocs++);
+    }
     if (h.tag == natif_tag::NBOK) ++notes;
   }
   EXPECT_EQ(blocs, 100000u);
