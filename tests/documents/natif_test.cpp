@@ -15,7 +15,10 @@
 #include "documents/endian.h"
 #include "documents/filestate.h"
 #include "model/bloc.h"
+#include "model/bloc_legacy.h"
 #include "model/facet.h"
+#include "model/object.h"
+#include "model/vector.h"
 #include "model/layer.h"
 #include "model/node.h"
 #include "shell/globals.h"
@@ -821,6 +824,49 @@ TEST_F(NatifTest, ManyChunksAndVariablesReadInLinearTime) {
   EXPECT_FLOAT_EQ(Variable_GetValue("v21"), 21.0f);
 }
 
+namespace {
+
+// A document of revision 2, whose layer (number 4, three nodes, a vector, a facet and an object) is in the
+// earliest form, read straight from a file by its reader.
+Bytes EarliestDocument() {
+  Bytes bloc = be32(1) + be32(4) + be32(4) + be32(3);
+  auto putFloat = [&](float f) {
+    uint32_t v;
+    memcpy(&v, &f, 4);
+    bloc = bloc + be32(v);
+  };
+  for (int i = 0; i < 3; ++i) {
+    putFloat(float(i));
+    putFloat(1);
+    putFloat(2);
+  }
+  bloc = bloc + be32(1);
+  VECTOR v{2, 0, 0x20};
+  Vector_ConvertEndian(&v);
+  bloc.insert(bloc.end(), reinterpret_cast<uint8_t*>(&v), reinterpret_cast<uint8_t*>(&v) + 12);
+  bloc = bloc + be32(1);
+  FACET f;
+  memset(&f, 0, sizeof f);
+  f.wFlags = FACET_TRIANGLE;
+  f.iNode[0] = 0, f.iNode[1] = 1, f.iNode[2] = 2;
+  uint8_t stored[68];
+  Facet_ToOldStored(&f, stored);
+  bloc.insert(bloc.end(), stored, stored + 68);
+  bloc = bloc + be32(1);
+  OBJECT o;
+  memset(&o, 0, sizeof o);
+  strcpy(o.szName, "Old");
+  o.iNbNode = 2;
+  o.wFlags = OBJ_ROOT;
+  uint8_t rec[OBJECT_STOREDSIZE];
+  Object_ConvertIndian(&o, rec, 0, 1);
+  bloc.insert(bloc.end(), rec, rec + sizeof rec);
+  bloc = bloc + be32(0) + be32(2) + be32(0);
+  return Frame({{"VRKX", Header()}, {"REVL", be32(2)}, {"GEOM", bloc}, {"CVAR", be32(2) + be32(4) + be32(505) + be32(3)}});
+}
+
+}  // namespace
+
 TEST_F(NatifTest, VariablesNeedNoSharedTemporaryFolder) {
   // The name the variables once went through, taken by someone else, then no temporary folder at all.
   const std::string squatted = plat::TempFolder() + "/vornik-chunk-" + std::to_string(long(getpid())) + ".tmp";
@@ -843,6 +889,11 @@ TEST_F(NatifTest, VariablesNeedNoSharedTemporaryFolder) {
     ClearDocument();
     ASSERT_EQ(Natif_LoadFromPath(path), 1);
     EXPECT_FLOAT_EQ(Variable_GetValue("width"), 2.5f);
+    // The earliest layers go through a scratch file that has no name.
+    ASSERT_EQ(Load(EarliestDocument()), 1) << pass;
+    ASSERT_NE(LAY_GetPtr(4), nullptr);
+    EXPECT_EQ(LAY_GetPtr(4)->iNbNode, 3);
+    EXPECT_EQ(LAY_GetPtr(4)->iNbObject, 1);
   }
   rmdir(squatted.c_str());
 }
