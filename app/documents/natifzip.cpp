@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
-#include <cstdlib>
-#include <cstring>
 
 #include "documents/database.h"
 #include "documents/natif.h"
