@@ -94,8 +94,9 @@ static bool WriteZipItem(DOCSINK& out, uint32_t tag, uint64_t* total) {
       const int size = Natif_MakeBloc(j, bloc);
       if (size < 0) return false;
       // A bloc that cannot be compressed fails the save: an autosave must not lose a layer's geometry.
-      if (size == 0 ? !Chunk_PutChunk(out, GEOM, nullptr, 0) : !PutCompressed(out, GEOM, bloc.data(), uint32_t(size), total))
-        return false;
+      const bool put = size == 0 ? Chunk_PutChunk(out, GEOM, nullptr, 0)
+                                 : PutCompressed(out, GEOM, bloc.data(), uint32_t(size), total);
+      if (!put) return false;
     }
     return true;
   }
@@ -282,7 +283,9 @@ int Natif_WriteSuperZip(DOCSINK& out, const std::vector<uint8_t>& plain) {
     Natif_TooLargeAlert(plain.size());
     return 0;
   }
-  return WriteSuperZipFrame(out, [&](DOCSINK& pipe) { return plain.empty() || pipe.Write(plain.data(), plain.size()); });
+  return WriteSuperZipFrame(out, [&](DOCSINK& pipe) {
+    return plain.empty() || pipe.Write(plain.data(), plain.size());
+  });
 }
 
 static int WriteSuperZipDocument(DOCSINK& out) {

@@ -101,7 +101,8 @@ bool LoadMouseConfig(const Bytes& b) {
     if (b.size() != kMouseConfigStoredSize) return false;
     // A wheel mode, zoom factors per wheel step above 1 and pan steps in pixels, each within what a wheel can mean.
     double zoom = BE_GetDouble(&b[4]), zoomShift = BE_GetDouble(&b[12]);
-    const int32_t mode = int32_t(BE_Get32(&b[0])), pan = int32_t(BE_Get32(&b[20])), panShift = int32_t(BE_Get32(&b[24]));
+    const int32_t mode = int32_t(BE_Get32(&b[0]));
+    const int32_t pan = int32_t(BE_Get32(&b[20])), panShift = int32_t(BE_Get32(&b[24]));
     if (!(zoom > 1 && zoom <= 100) || !(zoomShift > 1 && zoomShift <= 100)) return false;
     if (mode < 0 || mode > 16 || pan < 1 || pan > 100000 || panShift < 1 || panShift > 100000) return false;
     MouseConfig.iWheelMode = int32_t(BE_Get32(&b[0]));

@@ -862,7 +862,10 @@ Bytes EarliestDocument() {
   Object_ConvertIndian(&o, rec, 0, 1);
   bloc.insert(bloc.end(), rec, rec + sizeof rec);
   bloc = bloc + be32(0) + be32(2) + be32(0);
-  return Frame({{"VRKX", Header()}, {"REVL", be32(2)}, {"GEOM", bloc}, {"CVAR", be32(2) + be32(4) + be32(505) + be32(3)}});
+  return Frame({{"VRKX", Header()},
+                {"REVL", be32(2)},
+                {"GEOM", bloc},
+                {"CVAR", be32(2) + be32(4) + be32(505) + be32(3)}});
 }
 
 }  // namespace
