@@ -621,7 +621,8 @@ TEST_F(NatifTest, TheWholeDocumentFormDeflatesADocumentOfManyBlocksWhileItIsWrit
   ASSERT_EQ(Load(doc_), 1);
   LAYER* big = LAY_Create(9, 0, 0);
   ASSERT_NE(big, nullptr);
-  for (int i = 0; i < 800000; ++i) Node_AddLone(big, float(i % 977), float(i / 977), float(i % 13), 0);
+  Node_AddNb(big, 800000);
+  for (int i = 0; i < 800000; ++i) Node_AddLone(big, float(i % 977), float(i / 977), float(i % 13), 1);
   Model_CalculLayerExtrema(big);
   Save();  // a save leaves the mark of the last layer it wrote in the layers' flags: the next one is the steady one
   const Bytes plain = Save();
