@@ -1,10 +1,14 @@
 // Saving and opening a document of 50 layers and 2,000,000 facets, plain and compressed, against zlib's own
-// compress of the same bytes. Reports MB/s (bytes_per_second) and the peak resident memory (peak_rss_mb).
+// compress of the same bytes. Reports MB/s (bytes_per_second) and the peak resident memory (peak_rss_mb); the
+// whole-document save against compress also reports the ratio of their times, measured in turn.
 //
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -129,6 +133,63 @@ void BM_ZlibCompressSameBytes(benchmark::State& state) {
   Report(state, plain.bytes.size());
 }
 
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+double WallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The whole-document compressed save against zlib's compress of the same plain bytes, timed in turn within each
+// iteration (the order alternating), so that both see the same machine. `ratio` is the save's elapsed time over
+// compress's, `pair_median` the median of the iterations' own ratios (the steadier figure on a shared machine); `cpu_ratio` the same in processor time of every thread (the save deflates on a thread of its own
+// while the document is made: this is the work, the ratio the wait); `plain_ms` is the making of the plain
+// document alone, in processor time.
+void BM_WholeDocumentSaveAgainstCompress(benchmark::State& state) {
+  MakeDocument();
+  const std::string path = Path("bench-whole.vrzz");
+  MEMSINK plain;
+  Natif_WriteDocument(plain);
+  std::vector<uint8_t> out(compressBound(uLong(plain.bytes.size())));
+  double wall[2] = {0, 0}, cpu[2] = {0, 0}, plainCpu = 0;
+  std::vector<double> pairs;  // each iteration's save over compress
+  int turn = 0;
+  for (auto _ : state) {
+    double pair[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+      const int which = (k + turn) % 2;  // 0 the save, 1 compress
+      const double w = WallSeconds(), c = CpuSeconds();
+      if (which == 0) {
+        benchmark::DoNotOptimize(Natif_FileZipSaveToPath(path, 0));
+      } else {
+        uLongf len = uLongf(out.size());
+        benchmark::DoNotOptimize(compress(out.data(), &len, plain.bytes.data(), uLong(plain.bytes.size())));
+      }
+      pair[which] = WallSeconds() - w;
+      wall[which] += pair[which];
+      cpu[which] += CpuSeconds() - c;
+    }
+    pairs.push_back(pair[1] > 0 ? pair[0] / pair[1] : 0);
+    ++turn;
+    const double c = CpuSeconds();
+    MEMSINK again;
+    Natif_WriteDocument(again);
+    plainCpu += CpuSeconds() - c;
+  }
+  const double n = double(state.iterations());
+  std::sort(pairs.begin(), pairs.end());
+  state.counters["ratio"] = wall[1] > 0 ? wall[0] / wall[1] : 0;
+  state.counters["pair_median"] = pairs.empty() ? 0 : pairs[pairs.size() / 2];
+  state.counters["cpu_ratio"] = cpu[1] > 0 ? cpu[0] / cpu[1] : 0;
+  state.counters["save_ms"] = 1000 * wall[0] / n;
+  state.counters["compress_ms"] = 1000 * wall[1] / n;
+  state.counters["plain_ms"] = 1000 * plainCpu / n;
+  Report(state, plain.bytes.size());
+}
+
 void BM_OpenCompressed(benchmark::State& state) {
   MakeDocument();
   const std::string path = Path("bench-whole.vrzz");
@@ -151,5 +212,6 @@ BENCHMARK(BM_SavePlain)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OpenPlain)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SaveCompressed)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ZlibCompressSameBytes)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_WholeDocumentSaveAgainstCompress)->Unit(benchmark::kMillisecond)->Iterations(7)->Repetitions(3);
 BENCHMARK(BM_OpenCompressed)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_MAIN();

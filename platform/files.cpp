@@ -1,5 +1,6 @@
 // File access over POSIX, answering the old platform's error codes.
 #include "platform/files.h"
+#include "platform/system.h"
 
 #include <QFile>
 #include <QString>
@@ -9,6 +10,8 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/xattr.h>
@@ -238,30 +241,72 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, int16_t* 
     return ok;
 }
 
-bool WriteFileSafely(const std::string& path, const void* data, size_t size, int16_t* err) {
-    std::string tmpl = sidecarPath(path, ".saving-XXXXXX");
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-    int fd = ::mkstemp(name.data());
+FileHandle FileCreateAnonymous(int16_t* err) {
+    int fd = ::memfd_create("vornik-scratch", MFD_CLOEXEC);
+    if (fd < 0) fd = ::open(TempFolder().c_str(), O_RDWR | O_TMPFILE | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
         setErr(err, ErrnoToFileError(errno));
-        return false;
+        return 0;
     }
+    setErr(err, kErrNone);
+    return fd + 1;
+}
+
+FileHandle FileCreateBeside(const std::string& path, std::string* tempPath, int16_t* err) {
+    // The name is cut so that the dot, the suffix and the random part fit in a 255-byte name.
+    size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.size() > 200) name.resize(200);
     struct stat st;
-    mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-    ::fchmod(fd, mode);
-    FileHandle h = fd + 1;
-    bool ok = FileWrite(h, data, size, err) && ::fsync(fd) == 0;
+    const bool replaces = ::stat(path.c_str(), &st) == 0;
+    // A new document gets 0666 less the user's file-creation mask, as any file the user makes.
+    const mode_t mode = replaces ? (st.st_mode & 07777) : 0666;
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        uint8_t random[8];
+        if (::getrandom(random, sizeof random, 0) != ssize_t(sizeof random)) {
+            setErr(err, ErrnoToFileError(errno));
+            return 0;
+        }
+        temp = folder + "/." + name + ".saving-";
+        for (uint8_t r : random) temp += kLetters[r % (sizeof kLetters - 1)];
+        fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, replaces ? 0600 : mode);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        setErr(err, ErrnoToFileError(errno));
+        return 0;
+    }
+    if (replaces) {
+        // The owner first (a change of owner clears the set-id bits), then the mode. Only the superuser may give
+        // the file to another owner; the group is kept where the user belongs to it.
+        const bool owned = ::fchown(fd, st.st_uid, st.st_gid) == 0 || ::fchown(fd, uid_t(-1), st.st_gid) == 0;
+        (void)owned;
+        ::fchmod(fd, mode);
+    }
+    if (tempPath) *tempPath = temp;
+    setErr(err, kErrNone);
+    return fd + 1;
+}
+
+bool WriteFileSafely(const std::string& path, const void* data, size_t size, int16_t* err) {
+    std::string temp;
+    FileHandle h = FileCreateBeside(path, &temp, err);
+    if (!h) return false;
+    bool ok = FileWrite(h, data, size, err) && ::fsync(fdOf(h)) == 0;
     if (!ok && err && *err == kErrNone) *err = ErrnoToFileError(errno);
-    ::close(fd);
+    ::close(fdOf(h));
     if (ok) {
-        int16_t r = FileRename(name.data(), path);
+        int16_t r = FileRename(temp, path);
         if (r != kErrNone) {
             setErr(err, r);
             ok = false;
         }
     }
-    if (!ok) ::unlink(name.data());
+    if (!ok) ::unlink(temp.c_str());
     return ok;
 }
 

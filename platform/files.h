@@ -47,6 +47,13 @@ int64_t FileSeek(FileHandle h, int64_t offset, SeekFrom from, int16_t* err);
 int64_t FileTell(FileHandle h);
 int64_t FileSize(FileHandle h);
 bool FileTruncateAtMark(FileHandle h, int16_t* err);
+// A scratch file with no name that no other process can reach, gone when closed: in memory where the system
+// allows it, else an unnamed file in the temporary folder.
+FileHandle FileCreateAnonymous(int16_t* err);
+// The temporary file of a safe save: a new file under a random name beside `path` (so that the rename cannot cross
+// devices), with the mode and, where the system allows it, the owner and group of the file at `path`; a new
+// document gets the mode the user's file-creation mask gives. *tempPath receives its name.
+FileHandle FileCreateBeside(const std::string& path, std::string* tempPath, int16_t* err);
 bool FileSync(FileHandle h);
 bool FileClose(FileHandle h);
 

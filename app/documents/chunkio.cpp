@@ -66,6 +66,7 @@ bool Chunk_Begin(DOCSINK& out, uint32_t tag, uint64_t* lengthPos) {
   uint8_t h[8];
   Endian_PutBE32(h, tag);
   Endian_PutBE32(h + 4, 0);
+  out.Settled(out.Position());
   *lengthPos = out.Position() + 4;
   return out.Write(h, 8);
 }

@@ -37,6 +37,8 @@ class DOCSINK {
   virtual bool Write(const void* data, size_t size) = 0;
   virtual bool PatchBE32(uint64_t position, uint32_t value) = 0;
   virtual uint64_t Position() const = 0;
+  // Told when every byte before `position` is final: no length before it will be patched (a chunk begins there).
+  virtual void Settled(uint64_t position) { (void)position; }
   int16_t err = 0;  // old platform code of the first failure
 };
 

@@ -1,8 +1,13 @@
 #include "documents/database.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "documents/byteorder.h"
+#include "drawing/drawwin.h"
+#include "platform/system.h"
+#include "windowing/msgbox.h"
 
 const char* const kDataBaseCorruptedTitle = "Warning:  DataBase looks corrupted";
 
@@ -80,8 +85,32 @@ uint32_t DataBase_Convert(void* block, uint32_t blockSize, uint32_t position, in
   return Walk(static_cast<uint8_t*>(block), blockSize, position, direction, hook, 0);
 }
 
-int ObjectDataBase_ConvertBig2LittleIndian(void* block, uint32_t blockSize, uint32_t position) {
-  return DataBase_Convert(block, blockSize, position, kFromFile, nullptr) == blockSize ? 1 : 0;
+static int gWarningScopes = 0;   // open DATABASEWARNINGSCOPEs
+static int gWarningsInScope = 0;
+
+DATABASEWARNINGSCOPE::DATABASEWARNINGSCOPE() {
+  if (gWarningScopes++ == 0) gWarningsInScope = 0;
+}
+DATABASEWARNINGSCOPE::~DATABASEWARNINGSCOPE() { --gWarningScopes; }
+
+void DataBase_WarnCorrupted(const char* text) {
+  if (gWarningScopes > 0 && gWarningsInScope++ > 0) {
+    plat::LogLine(std::string(kDataBaseCorruptedTitle) + " - " + text);
+    return;
+  }
+  MessageBox(hwndDraw, text, kDataBaseCorruptedTitle, 129);
+}
+
+int ObjectDataBase_ConvertBig2LittleIndian(void* block, uint32_t blockSize, uint32_t position, const char* layerName,
+                                           const char* objectName) {
+  if (DataBase_Convert(block, blockSize, position, kFromFile, nullptr) == blockSize) return 1;
+  char text[200];
+  if (layerName && objectName)
+    snprintf(text, sizeof text, "Layer %s : Object %s", layerName, objectName);
+  else
+    snprintf(text, sizeof text, "%s", "ObjectDataBase_ConvertBig2LittleIndian");
+  DataBase_WarnCorrupted(text);
+  return 0;
 }
 
 void ObjectDataBase_ConvertLittle2BigIndian(void* block, uint32_t blockSize, uint32_t position) {

@@ -151,7 +151,9 @@ static int DimRawEntry(const char* name, uint8_t* data, uint32_t size, int direc
 }
 
 int Cotation_DataBaseConvertEndian(void* block, uint32_t blockSize, uint32_t position) {
-  return DataBase_Convert(block, blockSize, position, kFromFile, DimRawEntry) == blockSize ? 1 : 0;
+  if (DataBase_Convert(block, blockSize, position, kFromFile, DimRawEntry) == blockSize) return 1;
+  DataBase_WarnCorrupted("Cotation_DataBaseConvertEndian : ");
+  return 0;
 }
 
 void Cotation_DataBaseConvertEndianForSaving(void* block, uint32_t blockSize, uint32_t position) {

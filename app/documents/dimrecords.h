@@ -76,7 +76,7 @@ int Cotation_VectPatConvertEndianForSaving(void* pattern, uint32_t size);
 
 void Cotation_DimStyleConvertIndian(void* style, int direction);
 
-// Dimension data bases: from stored order (1 when the walk ends at the block size, 0 when it looks corrupted)
-// and to stored order.
+// Dimension data bases: from stored order (1 when the walk ends at the block size, 0 when it looks corrupted:
+// the warning "Cotation_DataBaseConvertEndian : " is then shown over the drawing window) and to stored order.
 int Cotation_DataBaseConvertEndian(void* block, uint32_t blockSize, uint32_t position);
 void Cotation_DataBaseConvertEndianForSaving(void* block, uint32_t blockSize, uint32_t position);

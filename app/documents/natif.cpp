@@ -1,10 +1,10 @@
 #include "documents/natif.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
-#include <unistd.h>
-
+#include "documents/database.h"
 #include "documents/dimrecords.h"
 #include "documents/docrecords.h"
 #include "documents/endian.h"
@@ -203,15 +203,24 @@ bool Natif_CheckPayload(uint32_t tag, const uint8_t* payload, uint32_t length, u
 
 bool Natif_IsMultiple(uint32_t tag) { return tag == BLOC; }
 
-void Natif_Hold(std::vector<HELDCHUNK>& held, uint32_t tag, std::vector<uint8_t> payload) {
+void Natif_Hold(NATIFREADSTATE& rs, uint32_t tag, std::vector<uint8_t> payload) {
   if (!Natif_IsMultiple(tag)) {
-    for (HELDCHUNK& h : held)
-      if (h.tag == tag) {
-        h.payload = std::move(payload);
-        return;
-      }
+    // The first held chunk of each tag, found through an index of the tags made at the first chunk kept, so that
+    // a document of many chunks reads in time proportional to its chunks.
+    if (!rs.heldIndexed) {
+      for (size_t i = 0; i < rs.held.size(); ++i) rs.heldAt.emplace(rs.held[i].tag, i);
+      rs.heldIndexed = true;
+    }
+    auto found = rs.heldAt.find(tag);
+    if (found != rs.heldAt.end()) {
+      rs.held[found->second].payload = std::move(payload);
+      return;
+    }
+    rs.heldAt.emplace(tag, rs.held.size());
+  } else if (rs.heldIndexed) {
+    rs.heldAt.emplace(tag, rs.held.size());
   }
-  held.push_back(HELDCHUNK{tag, std::move(payload)});
+  rs.held.push_back(HELDCHUNK{tag, std::move(payload)});
 }
 
 const HELDCHUNK* Natif_FindHeld(const std::vector<HELDCHUNK>& held, uint32_t tag) {
@@ -392,45 +401,17 @@ void Natif_MakeLayerHeaders(std::vector<uint8_t>& out, bool onlyActive) {
 }
 
 // ---------------------------------------------------------------------------------------------------------------
-// Owners that read and write their payloads through a file handle get them through a private scratch file.
-
-static std::string ScratchPath() {
-  return plat::TempFolder() + "/vornik-chunk-" + std::to_string(long(getpid())) + ".tmp";
-}
+// Owners that read their payloads through a file handle get them through a scratch file of their own: a file
+// without a name, which no other user can create, open or replace.
 
 // Runs `load` on the payload; 0 when it failed or read past the payload.
 static int LoadThroughFile(const uint8_t* payload, uint32_t n, int (*load)(FILEHANDLE, uint8_t)) {
-  const std::string path = ScratchPath();
   int16_t err = 0;
-  plat::FileDelete(path);
-  plat::FileHandle h = plat::FileCreate(path, false, &err, 0600);
+  plat::FileHandle h = plat::FileCreateAnonymous(&err);
   if (!h) return 0;
   int ok = (n == 0 || plat::FileWrite(h, payload, n, &err)) && plat::FileSeek(h, 0, plat::SeekFrom::Start, &err) == 0;
   if (ok) ok = load(h, 1) && plat::FileTell(h) <= int64_t(n);
   plat::FileClose(h);
-  plat::FileDelete(path);
-  return ok;
-}
-
-// Runs `save` and appends what it wrote to `out`.
-static bool SaveThroughFile(std::vector<uint8_t>& out, int (*save)(FILEHANDLE)) {
-  const std::string path = ScratchPath();
-  int16_t err = 0;
-  plat::FileDelete(path);
-  plat::FileHandle h = plat::FileCreate(path, false, &err, 0600);
-  if (!h) return false;
-  bool ok = save(h) != 0;
-  const int64_t size = plat::FileTell(h);
-  ok = ok && size >= 0 && plat::FileSeek(h, 0, plat::SeekFrom::Start, &err) == 0;
-  if (ok) {
-    const size_t at = out.size();
-    out.resize(at + size_t(size));
-    size_t got = 0;
-    bool atEnd = false;
-    ok = plat::FileRead(h, out.data() + at, size_t(size), &got, &atEnd, &err) && got == size_t(size);
-  }
-  plat::FileClose(h);
-  plat::FileDelete(path);
   return ok;
 }
 
@@ -485,18 +466,22 @@ int Natif_ReadEarliestBloc(const uint8_t* payload, uint32_t length) {
 }
 
 int Natif_ReadBloc(const uint8_t* data, uint32_t size, uint32_t revision) {
-  if (size == 0) return 0;
+  if (size == 0 || size > uint32_t(INT32_MAX)) return 0;
+  BLOCPARAM param;
+  memset(&param, 0, sizeof param);
+  param.blocSize = int32_t(size);
+  param.keepObjectIdentity = 1;
+  if (revision > 5) {
+    // The current reader only reads the bloc's bytes: it reads them where they lie, without a copy.
+    param.bloc = const_cast<int32_t*>(reinterpret_cast<const int32_t*>(data));
+    return Model_BlocToLayer(&param, nullptr, 1, 0, 1);
+  }
+  // Blocs of revisions 3 to 5 have the older layout, read from a heap block of their own.
   int32_t* bloc = nullptr;
   if (!AllocPtr2_(&bloc, 0, int(size))) return 0;
   memcpy(bloc, data, size);
-  BLOCPARAM param;
-  memset(&param, 0, sizeof param);
   param.bloc = bloc;
-  param.blocSize = int32_t(size);
-  param.keepObjectIdentity = 1;
-  // Blocs of revisions 3 to 5 have the older layout.
-  const int ok = revision > 5 ? Model_BlocToLayer(&param, nullptr, 1, 0, 1)
-                              : Model_BlocToLayerAnte5(&param, nullptr, 1, 0, 1);
+  const int ok = Model_BlocToLayerAnte5(&param, nullptr, 1, 0, 1);
   AllocPtr2_(&bloc, int(size), 0);
   return ok;
 }
@@ -545,7 +530,7 @@ int Natif_HandleChunk(NATIFREADSTATE& rs, const CHUNK& c, bool compressedForm) {
   if (!Natif_CheckPayload(tag, c.payload, c.length, rev, rs.nbPov)) return 0;
   switch (tag) {
     case POP2: case POVP:
-      Natif_Hold(rs.held, POP2, PovTable(c, tag == POVP, rev));
+      Natif_Hold(rs, POP2, PovTable(c, tag == POVP, rev));
       rs.nbPov = Endian_GetBE32(c.payload);
       return 1;
     case POC2: case POVC: {
@@ -554,16 +539,16 @@ int Natif_HandleChunk(NATIFREADSTATE& rs, const CHUNK& c, bool compressedForm) {
         POV_StoredToLive(pov.data(), *pCurPov);
         Pov_Calcul(pCurPov, 47);
       }
-      Natif_Hold(rs.held, POC2, std::move(pov));
+      Natif_Hold(rs, POC2, std::move(pov));
       return 1;
     }
-    case LYCB: Natif_Hold(rs.held, LYCB, Combinations(c)); return 1;
-    case WRKT: Natif_Hold(rs.held, WRK1, OlderSessions(c)); return 1;
-    case SCNP: case SNP1: case SCNC: case SNC1: Natif_Hold(rs.held, tag, Scenes(c, tag)); return 1;
+    case LYCB: Natif_Hold(rs, LYCB, Combinations(c)); return 1;
+    case WRKT: Natif_Hold(rs, WRK1, OlderSessions(c)); return 1;
+    case SCNP: case SNP1: case SCNC: case SNC1: Natif_Hold(rs, tag, Scenes(c, tag)); return 1;
     case LYDT:
       return Natif_ReadLayerHeaders(c.payload + 4, Endian_GetBE32(c.payload), rs.version);
-    case VARS: return LoadThroughFile(c.payload, c.length, Variable_NatifLoadFile);
-    case VARD: return LoadThroughFile(c.payload, c.length, Variable_MutableNatifLoadFile);
+    case VARS: return Variable_NatifLoadBytes(c.payload, c.length, 1);
+    case VARD: return Variable_MutableNatifLoadBytes(c.payload, c.length, 1);
     case CVAR: {
       int layer = 0;
       if (!Model_ReadCVAR(c.payload, int(c.length), &layer)) return 0;
@@ -599,7 +584,7 @@ int Natif_HandleChunk(NATIFREADSTATE& rs, const CHUNK& c, bool compressedForm) {
       return Natif_ReadBloc(c.payload + 4, size, rev);
     }
     default:
-      Natif_Hold(rs.held, tag, std::vector<uint8_t>(c.payload, c.payload + c.length));
+      Natif_Hold(rs, tag, std::vector<uint8_t>(c.payload, c.payload + c.length));
       return 1;
   }
 }
@@ -629,6 +614,7 @@ int Natif_FinishRead(NATIFREADSTATE& rs) {
 }
 
 int Natif_ReadDocument(const uint8_t* data, size_t size) {
+  DATABASEWARNINGSCOPE oneWarning;
   iNatifFileRevisionLevel = 0;
   bNatifLoadIncomplete = 0;
   NATIFREADSTATE rs;
@@ -789,7 +775,8 @@ static bool WriteItem(DOCSINK& out, const ORDERITEM& item) {
     }
     if (tag == VARS || tag == VARD) {
       std::vector<uint8_t> p;
-      if (!SaveThroughFile(p, tag == VARS ? Variable_NatifSaveFile : Variable_MutableNatifSaveFile)) return false;
+      if (tag == VARS) Variable_NatifSaveBytes(p);
+      else Variable_MutableNatifSaveBytes(p);
       return Chunk_PutChunk(out, tag, p.data(), p.size());
     }
     if (tag == GEOM) {
@@ -855,20 +842,12 @@ int Natif_WriteDocument(DOCSINK& out) {
   return ok;
 }
 
-// The temporary file of a save, beside its target (the same folder, so that the rename cannot cross devices).
-std::string Natif_TempPathFor(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (name.size() > 200) name.resize(200);  // room for the leading dot and the suffix in a 255-byte name
-  return folder + "/." + name + "." + std::to_string(long(getpid())) + ".saving";
-}
-
 int Natif_SaveWith(const std::string& path, uint32_t macType, int (*writer)(DOCSINK&)) {
-  const std::string temp = Natif_TempPathFor(path);
+  // The temporary file gets a random name and the target's mode and owner before it replaces the target, so that a
+  // save never changes who may read the document.
+  std::string temp;
   int16_t err = 0;
-  plat::FileDelete(temp);
-  plat::FileHandle h = plat::FileCreate(temp, false, &err);
+  plat::FileHandle h = plat::FileCreateBeside(path, &temp, &err);
   if (!h) {
     Natif_FileError(1, err);
     return 0;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "documents/chunkio.h"
@@ -117,7 +118,6 @@ bool Natif_WriteCatalogueItem(DOCSINK& out, uint32_t tag);
 const HELDCHUNK* Natif_FindHeld(const std::vector<HELDCHUNK>& held, uint32_t tag);
 // Writes a document with `writer` into a temporary file beside `path`, then renames it over `path`.
 int Natif_SaveWith(const std::string& path, uint32_t macType, int (*writer)(DOCSINK&));
-std::string Natif_TempPathFor(const std::string& path);
 
 struct NATIFREADSTATE {
   std::vector<HELDCHUNK> held;  // what the document holds once the read succeeds
@@ -125,6 +125,10 @@ struct NATIFREADSTATE {
   uint32_t nbPov = 0;
   int32_t currentLayer = 0;  // the layer number of CVAR, made current at the end
   uint32_t geomCount = 0;    // layer blocs read, for the progress display
+  uint64_t inflated = 0;     // the plain bytes of the compressed chunks read so far
+  // Where the first held chunk of each tag is in `held` (made by Natif_Hold when it first keeps a chunk).
+  std::unordered_map<uint32_t, size_t> heldAt;
+  bool heldIndexed = false;
 };
 // Handles one chunk after the first (with `compressedForm`, LYDT, GEOM and PSPA are left to the caller).
 // 1 handled or passed over, 0 the document is damaged.
@@ -134,7 +138,8 @@ int Natif_EndRead(NATIFREADSTATE& rs, int ok);
 // The end of a complete read: the layer numbered by CVAR becomes current; without it the read fails.
 int Natif_FinishRead(NATIFREADSTATE& rs);
 bool Natif_IsMultiple(uint32_t tag);
-void Natif_Hold(std::vector<HELDCHUNK>& held, uint32_t tag, std::vector<uint8_t> payload);
+// Keeps a chunk's payload: a repeatable chunk (BLOC) is added, any other replaces the one of its tag.
+void Natif_Hold(NATIFREADSTATE& rs, uint32_t tag, std::vector<uint8_t> payload);
 // n stored layer headers into the layer table (found by number or created), with the repairs of `version`.
 int Natif_ReadLayerHeaders(const uint8_t* headers, uint32_t n, const char* version);
 // A layer's big-endian bloc: the layer in table slot `slot` alone is marked and serialised. The bloc's size

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "documents/natifzip.h"
+
 #include "windowing/files.h"
 #include "windowing/msgbox.h"
 #include "windowing/statusbar.h"
@@ -29,4 +31,20 @@ void Natif_ShowHeaderLine(const char* text, const char* version) {
   snprintf(c, sizeof c, "%s", LS(127));
   snprintf(line, sizeof line, "%s %s %s %s%s", a, text, b, c, version);
   SBAR_Action(0x801000, 2, line, 0, &COLOR_TIPYELLOW, 0, nullptr);
+}
+
+void Natif_TooLargeAlert(uint64_t plainSize) {
+  char text[512];
+  const unsigned long long bound = kNatifMaxPlainSize >> 20;
+  if (plainSize == 0)
+    snprintf(text, sizeof text,
+             "This document would take more than %llu MB once expanded; compressed documents of more than %llu MB "
+             "cannot be opened or saved.",
+             bound, bound);
+  else
+    snprintf(text, sizeof text,
+             "This compressed document would take %llu MB once expanded; compressed documents of more than %llu MB "
+             "cannot be opened or saved.",
+             (unsigned long long)((plainSize + (1u << 20) - 1) >> 20), bound);
+  MessageBox(hwndMain, text, "Document too large", 161);
 }

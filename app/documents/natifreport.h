@@ -9,3 +9,6 @@ void Natif_FileError(int step, int16_t err);
 void Natif_TruncatedAlert();
 // The header line of an opened document in the status bar.
 void Natif_ShowHeaderLine(const char* text, const char* version);
+// A compressed document whose plain size (`plainSize` bytes; 0: more than the bound, the size not known) passes
+// kNatifMaxPlainSize: it is not opened, or a save that would make one fails.
+void Natif_TooLargeAlert(uint64_t plainSize);

@@ -15,6 +15,12 @@
 
 constexpr uint32_t kSuperZipFrameSize = 70;  // a whole-document file is 70 + S bytes
 
+// The most a compressed document may hold once inflated (the whole document, or the compressed chunks of the
+// chunk-compressed form added up). A document that claims more is refused with a message before anything is
+// inflated, and a save that would make one fails with the same message, so that no file is written that could not
+// be opened again.
+constexpr uint64_t kNatifMaxPlainSize = uint64_t(256) << 20;
+
 // ---- The document commands' entry points.
 int Natif_ZipAccept(const FSRef* file);
 // flag != 0: the chunk-compressed form (autosave); 0: the whole-document form through Natif_FileSuperZipSave.

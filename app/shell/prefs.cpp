@@ -100,8 +100,12 @@ void SaveMouseConfig(Bytes& b) {
 }
 bool LoadMouseConfig(const Bytes& b) {
     if (b.size() != kMouseConfigStoredSize) return false;
+    // A wheel mode, zoom factors per wheel step above 1 and pan steps in pixels, each within what a wheel can mean.
     double zoom = BE_GetDouble(&b[4]), zoomShift = BE_GetDouble(&b[12]);
-    if (!std::isfinite(zoom) || !std::isfinite(zoomShift)) return false;
+    const int32_t mode = int32_t(BE_Get32(&b[0]));
+    const int32_t pan = int32_t(BE_Get32(&b[20])), panShift = int32_t(BE_Get32(&b[24]));
+    if (!(zoom > 1 && zoom <= 100) || !(zoomShift > 1 && zoomShift <= 100)) return false;
+    if (mode < 0 || mode > 16 || pan < 1 || pan > 100000 || panShift < 1 || panShift > 100000) return false;
     MouseConfig.iWheelMode = int32_t(BE_Get32(&b[0]));
     MouseConfig.flZoomStep = zoom;
     MouseConfig.flZoomStepShift = zoomShift;
@@ -154,17 +158,23 @@ bool LoadLibrary(const Bytes& b) {
 
 enum PrefKind { kPrefByte, kPrefInt16, kPrefInt32, kPrefFloat, kPrefDouble, kPrefRecord };
 
+// A number is read only inside its meaningful range [lo, hi] (a byte is a flag, 0 or 1): anything else leaves the
+// global at its default, as a value of the wrong size does.
 struct PrefEntry {
     const char* key;
     PrefKind kind;
     void* address;
+    double lo = 0, hi = 1;
     void (*save)(Bytes&) = nullptr;
     bool (*load)(const Bytes&) = nullptr;
     bool writtenOnly = false;
 };
 
 PrefEntry Record(const char* key, void (*save)(Bytes&), bool (*load)(const Bytes&)) {
-    return PrefEntry{key, kPrefRecord, nullptr, save, load};
+    PrefEntry e{key, kPrefRecord, nullptr};
+    e.save = save;
+    e.load = load;
+    return e;
 }
 PrefEntry WrittenOnly(const char* key, PrefKind kind, void* address) {
     PrefEntry e{key, kind, address};
@@ -177,84 +187,84 @@ const std::vector<PrefEntry>& Table() {
     static const std::vector<PrefEntry> table = {
         Record("Grille", SaveGrid, LoadGrid),
         {"Fenetre plein ecran", kPrefByte, &bMaximized},
-        {"Precision pouces fractionnaires", kPrefInt32, &iFractInchPrecision},
+        {"Precision pouces fractionnaires", kPrefInt32, &iFractInchPrecision, 1, 1024},
         {"Axe2D", kPrefByte, &bAxe2DVisible},
-        {"Facette automatique", kPrefInt32, &iFacetAuto},
-        {"Objet automatique", kPrefInt32, &iObjectAuto},
+        {"Facette automatique", kPrefInt32, &iFacetAuto, 0, 2},
+        {"Objet automatique", kPrefInt32, &iObjectAuto, 0, 2},
         {"Object Hierarchy traversal", kPrefByte, &bSelectTopDown},
         {"Petite palette", kPrefByte, &bSmallPalette},
-        {"Intervalle enregistrement automatique (s)", kPrefInt32, &iAutoSaveEllapse},
-        {"Nombre de fichiers tournants", kPrefInt32, &iAutoSaveNbFiles},
-        {"Nombre de decimales", kPrefInt32, &iNbDecimales},
-        {"Increment deplacement lent", kPrefFloat, &flIncSlow},
-        {"Increment deplacement rapide", kPrefFloat, &flIncFast},
-        {"Increment angle lent", kPrefFloat, &flIncSlowAngle},
-        {"Increment angle rapide", kPrefFloat, &flIncFastAngle},
+        {"Intervalle enregistrement automatique (s)", kPrefInt32, &iAutoSaveEllapse, 0, 86400},
+        {"Nombre de fichiers tournants", kPrefInt32, &iAutoSaveNbFiles, 1, 100},
+        {"Nombre de decimales", kPrefInt32, &iNbDecimales, 0, 9},
+        {"Increment deplacement lent", kPrefFloat, &flIncSlow, 1e-06, 1000000.0},
+        {"Increment deplacement rapide", kPrefFloat, &flIncFast, 1e-06, 1000000.0},
+        {"Increment angle lent", kPrefFloat, &flIncSlowAngle, 1e-06, 360},
+        {"Increment angle rapide", kPrefFloat, &flIncFastAngle, 1e-06, 360},
         {"Afficher decoupe facettes", kPrefByte, &bShowCutFacet},
         {"Interactive Shot", kPrefByte, &bInteractiveShot},
-        {"Nombre de 'zoomlevel' memorises", kPrefInt32, &iZoomLevelNbMax},
+        {"Nombre de 'zoomlevel' memorises", kPrefInt32, &iZoomLevelNbMax, 1, 10000},
         {"Affichage noeuds tous calques", kPrefByte, &bNodesOfTheGroup},
         {"Display Node Numbers", kPrefByte, &bNodesNumbers},
-        {"Pas de dessin des splines", kPrefFloat, &flSplineDrawStep},
-        {"Pas de transfert au 3D des splines", kPrefFloat, &flSplineTo3DStep},
-        {"Facteur de zoom avant", kPrefFloat, &flZoomFactorAV},
-        {"Facteur de zoom arriere", kPrefFloat, &flZoomFactorAR},
+        {"Pas de dessin des splines", kPrefFloat, &flSplineDrawStep, 1e-06, 1},
+        {"Pas de transfert au 3D des splines", kPrefFloat, &flSplineTo3DStep, 1e-06, 1},
+        {"Facteur de zoom avant", kPrefFloat, &flZoomFactorAV, 1.001, 100},
+        {"Facteur de zoom arriere", kPrefFloat, &flZoomFactorAR, 0.01, 0.999},
         {"Paint with BitBlt", kPrefByte, &bDrawOnPaintWithBitBlt},
         {"Paint with XDraw", kPrefByte, &bDrawWithFastDraw},
         {"Paint with Quartz", kPrefByte, &bDrawWithQuartz},
-        {"Interactive style", kPrefInt32, &iBoxStyle},
-        {"Resolution V de l'ecran", kPrefFloat, &flScreenVRes},
-        {"Resolution H de l'ecran", kPrefFloat, &flScreenHRes},
-        {"Facteur correctif H de l'ecran", kPrefFloat, &flHCorrector},
-        {"Facteur correctif V de l'ecran", kPrefFloat, &flVCorrector},
-        {"Mode de selection", kPrefInt32, &iSelMode},
+        {"Interactive style", kPrefInt32, &iBoxStyle, 0, 16},
+        {"Resolution V de l'ecran", kPrefFloat, &flScreenVRes, 10, 2000},
+        {"Resolution H de l'ecran", kPrefFloat, &flScreenHRes, 10, 2000},
+        {"Facteur correctif H de l'ecran", kPrefFloat, &flHCorrector, 0.1, 10},
+        {"Facteur correctif V de l'ecran", kPrefFloat, &flVCorrector, 0.1, 10},
+        {"Mode de selection", kPrefInt32, &iSelMode, 0, 16},
         {"Selection inter-calques", kPrefByte, &bInterLayerSelect},
-        {"Selection automatique", kPrefInt32, &iSelAuto},
-        {"Filaire plus facet", kPrefInt32, &iFilairePlusFacet},
+        {"Selection automatique", kPrefInt32, &iSelAuto, 0, 65535},
+        {"Filaire plus facet", kPrefInt32, &iFilairePlusFacet, 0, 65535},
         {"ToolTip ON/OFF", kPrefByte, &bToolTip},
         {"Decoration ON/OFF", kPrefByte, &bDecoration},
         {"Valider le choix des objects", kPrefByte, &bObjectChoise},
-        {"Angle de contrainte", kPrefFloat, &flContrainteAngle},
+        {"Angle de contrainte", kPrefFloat, &flContrainteAngle, 0, 360},
         {"Contrainte ON/OFF", kPrefByte, &bHorizVerti},
         {"Ne creer que le profil par coupe", kPrefByte, &bProfilOnly},
         {"Projection ou deplacement", kPrefByte, &bProj_Projection},
         {"Projection avec liaison", kPrefByte, &bProj_Liaison},
-        {"Projection avec facette", kPrefInt32, &iProj_Facette},
+        {"Projection avec facette", kPrefInt32, &iProj_Facette, 0, 16},
         {"Facettes triangulees", kPrefByte, &bFacetTriangle},
         {"AutoUpdate", kPrefByte, &bIgnoreAutoUpdate},
-        {"Derniere vue", kPrefInt32, &iLastShow},
-        {"Couleur courante", kPrefInt32, &iFrontColor},
+        {"Derniere vue", kPrefInt32, &iLastShow, 0, 15},
+        {"Couleur courante", kPrefInt32, &iFrontColor, 0, 255},
         WrittenOnly("Change point de vue ou image", kPrefByte, &bPovOrImage),
-        {"UndoNbMax", kPrefInt32, &iUndoNbMax},
+        {"UndoNbMax", kPrefInt32, &iUndoNbMax, 0, 100000},
         {"Office97Look", kPrefByte, &bOffice97Look},
         {"Polish mode", kPrefByte, &bPolish},
         {"Auto change current layer on node selection", kPrefByte, &bAutoChangeLayerCur},
         {"Reticule prolonge sur les grilles", kPrefByte, &bReticuleOnGrid},
-        {"Node Style", kPrefInt32, &iNodeStyle},
+        {"Node Style", kPrefInt32, &iNodeStyle, 0, 16},
         Record("Node Color", SaveNodeColor, LoadNodeColor),
-        {"Thermoform elasticity", kPrefFloat, &flThermoformageTension},
-        {"Thermoform step X", kPrefInt32, &iThermoformagePasX},
-        {"Thermoform step Y", kPrefInt32, &iThermoformagePasY},
+        {"Thermoform elasticity", kPrefFloat, &flThermoformageTension, 0, 1000},
+        {"Thermoform step X", kPrefInt32, &iThermoformagePasX, 1, 10000},
+        {"Thermoform step Y", kPrefInt32, &iThermoformagePasY, 1, 10000},
         {"Translate Direct", kPrefByte, &bTranslateDirect},
         WrittenOnly("AutoScale", kPrefByte, &bAutoScale),
-        {"Pov show flags", kPrefInt32, &iPovShowFlag},
+        {"Pov show flags", kPrefInt32, &iPovShowFlag, 0, 65535},
         {"Inserer les noeuds d'une decoupe de poly", kPrefByte, &bInsertPolySplitNodes},
-        {"Nombre de segments d'une decoupe de poly", kPrefInt32, &iDDPolySplit},
-        {"Longueur pour la decoupe de poly", kPrefFloat, &flPolySplitLength},
+        {"Nombre de segments d'une decoupe de poly", kPrefInt32, &iDDPolySplit, 1, 100000},
+        {"Longueur pour la decoupe de poly", kPrefFloat, &flPolySplitLength, 1e-06, 1000000000.0},
         {"Decoupe poly par nombre ou longueur", kPrefByte, &bPolySplitByLength},
         {"Liste des calques triee alphabetiquement", kPrefByte, &bLayerListOrderAlpha},
         {"Cotation Show Frame", kPrefByte, &bCotationShowFrame},
-        {"Border generator angle", kPrefFloat, &flContourAutoAngle1},
-        {"Border generator angle1", kPrefFloat, &flContourAutoAngle2},
-        {"Border generator Action", kPrefInt32, &iContourAutoAction},
-        {"Stroke Discriminant", kPrefFloat, &flStrokeDiscriminant},
+        {"Border generator angle", kPrefFloat, &flContourAutoAngle1, 0, 6.2832},
+        {"Border generator angle1", kPrefFloat, &flContourAutoAngle2, 0, 6.2832},
+        {"Border generator Action", kPrefInt32, &iContourAutoAction, 0, 16},
+        {"Stroke Discriminant", kPrefFloat, &flStrokeDiscriminant, 0, 1},
         {"Speech Recognition", kPrefByte, &bSpeechReconON},
         {"MetricDisplay", kPrefByte, &bMetricDisplay},
         {"FootInchType", kPrefByte, &bFootInchType},
         {"DecimalFract", kPrefByte, &bDecimalFract},
         {"OpenVector Centered", kPrefByte, &bOpenVector_Centered},
-        {"OpenVector Width", kPrefFloat, &flOpenVector_Width},
-        {"OpenVector Distance", kPrefFloat, &flOpenVector_Distance},
+        {"OpenVector Width", kPrefFloat, &flOpenVector_Width, 0, 1000000000.0},
+        {"OpenVector Distance", kPrefFloat, &flOpenVector_Distance, 0, 1000000000.0},
         {"Mimic AutoCad Zoom", kPrefByte, &bMimicAutoCadZoom},
         {"Block Third Coord", kPrefByte, &bBlockZinOrthoView},
         {"FLash Draw", kPrefByte, &bFlashDraw},
@@ -264,13 +274,13 @@ const std::vector<PrefEntry>& Table() {
         {"Allow Layer Shifting", kPrefByte, &bLayerShiftingAllowed},
         {"Minimize when inactive", kPrefByte, &bMinimizeIfInactive},
         {"AutoFade", kPrefByte, &bAutoFadeDialogBars},
-        {"AutoFadeDelay", kPrefInt32, &iAutoFadeDelay},
+        {"AutoFadeDelay", kPrefInt32, &iAutoFadeDelay, 0, 600000},
         {"Genie Effect on Windows", kPrefByte, &bUseGenieEffectOnWindows},
         {"Sound when AutoSave", kPrefByte, &bSoundWhileAutoSaving},
         {"PrimitiveMode", kPrefByte, &bBiblioSetup_Inter},
         {"PrimitiveCube3Pts", kPrefByte, &bBiblioSetup_Cub3Pts},
-        {"Nodes on Circle", kPrefInt32, &iDDPolyStep},
-        {"Nodes on Arc", kPrefInt32, &iArcPolyStep},
+        {"Nodes on Circle", kPrefInt32, &iDDPolyStep, 2, 100000},
+        {"Nodes on Arc", kPrefInt32, &iArcPolyStep, 2, 100000},
         {"Display Blocks on Desk", kPrefByte, &bDisplayBlocksOnDesk},
         {"Linkage with Edges", kPrefByte, &bLinkWithEdges},
         {"Linkage with Facets", kPrefByte, &bLinkWithFacets},
@@ -278,34 +288,34 @@ const std::vector<PrefEntry>& Table() {
         {"Sound on Snaps", kPrefByte, &bSoundSnaps},
         {"Favourites", kPrefByte, &bUseFavourite},
         {"FyingCamera", kPrefByte, &bUseFlyingCamera},
-        {"Flatness", kPrefDouble, &flPlanarityCoeff},
+        {"Flatness", kPrefDouble, &flPlanarityCoeff, 0, 1000000000.0},
         Record("Fichier bibliotheque", SaveLibrary, LoadLibrary),
-        {"Nombre de fichiers memorises", kPrefInt32, &iNbMRUFile},
-        {"LastScale", kPrefFloat, &flLastSelectedScale},
+        {"Nombre de fichiers memorises", kPrefInt32, &iNbMRUFile, 0, 1000},
+        {"LastScale", kPrefFloat, &flLastSelectedScale, 1e-09, 1000000000.0},
         Record("VectorStyle_1", SaveLineStyle, LoadLineStyle),
-        {"Nombre de clicview", kPrefInt32, &iNbClicView},
-        {"Numero du clicview courant", kPrefInt32, &iCurClicView},
-        {"Altitude du clicview courant", kPrefFloat, &flClicViewAltitude},
-        {"Model World Coordinates Code", kPrefInt32, &iWorldUnitCode},
+        {"Nombre de clicview", kPrefInt32, &iNbClicView, 0, 10000},
+        {"Numero du clicview courant", kPrefInt32, &iCurClicView, 0, 10000},
+        {"Altitude du clicview courant", kPrefFloat, &flClicViewAltitude, -1000000000.0, 1000000000.0},
+        {"Model World Coordinates Code", kPrefInt32, &iWorldUnitCode, 0, 13},
         {"Hide Texts in Fills", kPrefByte, &bHideTextInFills},
         {"Use VFonts on Screen", kPrefByte, &bUseVFonts},
         {"Rotate Dimensions", kPrefByte, &bRotateDims},
         {"Fill selected Surface Dimensions", kPrefByte, &bFillSelectedSurfDims},
-        {"TavrelCaptureFormat", kPrefInt32, &iTavrelPreferedCaptureFormat},
+        {"TavrelCaptureFormat", kPrefInt32, &iTavrelPreferedCaptureFormat, 0, 16},
         Record("MouseConfig", SaveMouseConfig, LoadMouseConfig),
         {"Expand Presentations", kPrefByte, &bExpandPresentations},
-        {"Conge3D Type", kPrefInt32, &iElevationConge_Type},
-        {"Conge3D Radius Type", kPrefInt32, &iElevationConge_RadiusType},
-        {"Conge3D Nb Points", kPrefInt32, &iElevationConge_NbPts},
-        {"Conge3D Radius", kPrefFloat, &flElevationConge_Radius},
-        {"Conge3D Radius1", kPrefFloat, &flElevationConge_Radius1},
-        {"Conge3D Height", kPrefFloat, &flElevationConge_Height},
+        {"Conge3D Type", kPrefInt32, &iElevationConge_Type, 0, 16},
+        {"Conge3D Radius Type", kPrefInt32, &iElevationConge_RadiusType, 0, 16},
+        {"Conge3D Nb Points", kPrefInt32, &iElevationConge_NbPts, 1, 10000},
+        {"Conge3D Radius", kPrefFloat, &flElevationConge_Radius, 0, 1000000000.0},
+        {"Conge3D Radius1", kPrefFloat, &flElevationConge_Radius1, 0, 1000000000.0},
+        {"Conge3D Height", kPrefFloat, &flElevationConge_Height, 0, 1000000000.0},
         {"Conge3D Counterpart", kPrefByte, &bElevationConge_Close},
         Record("LastOperator", SaveOperator, LoadOperator),
         {"Ignore StartUpServices", kPrefByte, &bIgnoreStartUpServices},
         {"Mesh Preview Profile", kPrefByte, &bMeshSimplifiedProfile},
-        {"Mesh Preview Level", kPrefInt16, &iMeshViewMaxLevel},
-        {"LayerSliceDataSize", kPrefInt32, &iNbAlignData},
+        {"Mesh Preview Level", kPrefInt16, &iMeshViewMaxLevel, -32768, 32},
+        {"LayerSliceDataSize", kPrefInt32, &iNbAlignData, 0, 1048576},
         {"PolyBoolDelete", kPrefByte, &bDeleteSourceObjects},
         {"PolyBoolFacet", kPrefByte, &bMakeFacet},
     };
@@ -323,32 +333,40 @@ void SaveScalar(const PrefEntry& e, Bytes& b) {
     }
 }
 
-// A value of the wrong size or a number that is not finite leaves the global as it is.
+bool InRange(const PrefEntry& e, double v) { return std::isfinite(v) && v >= e.lo && v <= e.hi; }
+
+// A value of the wrong size, or a number that is not finite or lies outside its range, leaves the global as it is.
 bool LoadScalar(const PrefEntry& e, const Bytes& b) {
     switch (e.kind) {
         case kPrefByte:
-            if (b.size() != 1) return false;
+            if (b.size() != 1 || !InRange(e, b[0])) return false;
             *static_cast<uint8_t*>(e.address) = b[0];
             return true;
-        case kPrefInt16:
+        case kPrefInt16: {
             if (b.size() != 2) return false;
-            *static_cast<int16_t*>(e.address) = int16_t(BE_Get16(b.data()));
+            const int16_t v = int16_t(BE_Get16(b.data()));
+            if (!InRange(e, v)) return false;
+            *static_cast<int16_t*>(e.address) = v;
             return true;
-        case kPrefInt32:
+        }
+        case kPrefInt32: {
             if (b.size() != 4) return false;
-            *static_cast<int32_t*>(e.address) = int32_t(BE_Get32(b.data()));
+            const int32_t v = int32_t(BE_Get32(b.data()));
+            if (!InRange(e, v)) return false;
+            *static_cast<int32_t*>(e.address) = v;
             return true;
+        }
         case kPrefFloat: {
             if (b.size() != 4) return false;
             float f = BE_GetFloat(b.data());
-            if (!std::isfinite(f)) return false;
+            if (!InRange(e, f)) return false;
             *static_cast<float*>(e.address) = f;
             return true;
         }
         case kPrefDouble: {
             if (b.size() != 8) return false;
             double d = BE_GetDouble(b.data());
-            if (!std::isfinite(d)) return false;
+            if (!InRange(e, d)) return false;
             *static_cast<double*>(e.address) = d;
             return true;
         }
@@ -361,9 +379,9 @@ std::string ListKey(const char* prefix, int i) { return std::string(prefix) + " 
 
 constexpr int kListKeysRemoved = 100;  // list keys are cleared up to this index at save
 
-void LoadVariables(const std::string& domain) {
+void LoadVariables(const PrefsGetter& get) {
     for (int i = 0; i <= 9998; i++) {
-        auto value = plat::PrefsGet(domain, ListKey("Variable", i));
+        auto value = get(ListKey("Variable", i));
         if (!value) break;
         if (value->size() != size_t(kVariableStoredSize)) continue;  // malformed: skipped
         VARIABLE v;
@@ -423,10 +441,20 @@ void InstallBuiltInLenses() {
 }
 
 // The stored table must hold exactly the stored count of presets; anything else gives the built-in ones.
-void LoadLenses(const std::string& domain) {
+bool LensesAreSound(const Bytes& value) {
+    for (size_t at = 0; at + kClicViewStoredSize <= value.size(); at += kClicViewStoredSize)
+        for (int field = 40; field < 52; field += 4) {
+            const float v = BE_GetFloat(value.data() + at + field);
+            if (!std::isfinite(v) || v < 0 || v > 1e6f) return false;
+        }
+    return true;
+}
+
+void LoadLenses(const PrefsGetter& get) {
     int32_t count = iNbClicView;
-    auto value = count >= 1 && count <= 10000 ? plat::PrefsGet(domain, "Tableau des clicview") : std::nullopt;
-    if (!value || value->size() != size_t(count) * kClicViewStoredSize || !SetClicViewCount(count)) {
+    auto value = count >= 1 && count <= 10000 ? get("Tableau des clicview") : std::nullopt;
+    if (!value || value->size() != size_t(count) * kClicViewStoredSize || !LensesAreSound(*value) ||
+        !SetClicViewCount(count)) {
         InstallBuiltInLenses();
     } else {
         for (int32_t i = 0; i < count; i++) {
@@ -466,10 +494,22 @@ void SaveFixed(const std::string& domain, const PrefEntry& e) {
 int Prefs_LoadPreferences(const char* domainName) {
     std::string domain = domainName ? domainName : "";
     if (domain.empty()) return 1;
+    return Prefs_LoadFrom([&domain](const std::string& key) { return plat::PrefsGet(domain, key); });
+}
+
+std::vector<std::string> Prefs_KeyNames() {
+    std::vector<std::string> keys;
+    for (const PrefEntry& e : Table())
+        if (!e.writtenOnly) keys.push_back(e.key);
+    keys.push_back("Tableau des clicview");
+    return keys;
+}
+
+int Prefs_LoadFrom(const PrefsGetter& get) {
     int32_t zoomRing = iZoomLevelNbMax;
     for (const PrefEntry& e : Table()) {
         if (e.writtenOnly) continue;
-        auto value = plat::PrefsGet(domain, e.key);
+        auto value = get(e.key);
         if (value) LoadScalar(e, *value);
     }
     flCurMediaVRes = flScreenVRes;
@@ -479,8 +519,8 @@ int Prefs_LoadPreferences(const char* domainName) {
     // refused, a new one remakes the ring.
     if (iZoomLevelNbMax < 1 || iZoomLevelNbMax > 10000) iZoomLevelNbMax = zoomRing;
     if (iZoomLevelNbMax != zoomRing) Model_InitZoomLevels();
-    LoadLenses(domain);
-    LoadVariables(domain);
+    LoadLenses(get);
+    LoadVariables(get);
     return 1;
 }
 

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "documents/filestate.h"
 #include "model/heap.h"
@@ -44,40 +46,56 @@ uint32_t Swap32(uint32_t v) {
     return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
 }
 
-// Reads one stored record; with `swap` clear the file is little-endian (the earlier format).
-bool ReadRecord(FILEHANDLE file, uint8_t swap, VARIABLE& v) {
+// One stored record; with `swap` clear the bytes are little-endian (the earlier format).
+void DecodeRecord(const uint8_t* stored, uint8_t swap, VARIABLE& v) {
     uint8_t raw[kVariableStoredSize];
-    uint32_t got = 0;
-    if (!ReadFile(file, raw, sizeof raw, &got) || got != sizeof raw) return false;
+    std::memcpy(raw, stored, sizeof raw);
     if (!swap) {
-        // Little-endian file: turn the two numbers around so that the big-endian reader applies.
+        // Little-endian record: turn the two numbers around so that the big-endian reader applies.
         std::reverse(raw, raw + 4);
         std::reverse(raw + 44, raw + 48);
     }
     Variable_RecordFromBytes(raw, v);
-    return true;
 }
 
-bool ReadCount(FILEHANDLE file, uint8_t swap, int32_t& count) {
-    uint8_t raw[4];
-    uint32_t got = 0;
-    if (!ReadFile(file, raw, 4, &got) || got != 4) return false;
+int32_t DecodeCount(const uint8_t* raw, uint8_t swap) {
     uint32_t v = BE_Get32(raw);
-    count = int32_t(swap ? v : Swap32(v));
-    return true;
+    return int32_t(swap ? v : Swap32(v));
 }
 
-bool WriteRecord(FILEHANDLE file, const VARIABLE& v) {
+void PutRecord(std::vector<uint8_t>& out, const VARIABLE& v) {
     uint8_t raw[kVariableStoredSize];
     Variable_RecordToBytes(v, raw);
-    return WriteFile(file, raw, sizeof raw);
+    out.insert(out.end(), raw, raw + sizeof raw);
 }
 
-bool WriteCount(FILEHANDLE file, int32_t count) {
+void PutCount(std::vector<uint8_t>& out, int32_t count) {
     uint8_t raw[4];
     BE_Put32(raw, uint32_t(count));
-    return WriteFile(file, raw, 4);
+    out.insert(out.end(), raw, raw + 4);
 }
+
+// The payload as the file holds it at its position: the count, then the records up to that count or up to the end
+// of the file, whichever comes first (a damaged count never asks for more memory than the file has).
+std::vector<uint8_t> ReadPayload(FILEHANDLE file, uint8_t swap) {
+    std::vector<uint8_t> bytes(4);
+    uint32_t got = 0;
+    if (!ReadFile(file, bytes.data(), 4, &got) || got != 4) return {};
+    const int32_t count = DecodeCount(bytes.data(), swap);
+    for (int32_t i = 0; i < count; i++) {
+        uint8_t raw[kVariableStoredSize];
+        got = 0;
+        if (!ReadFile(file, raw, sizeof raw, &got) || got != sizeof raw) break;
+        bytes.insert(bytes.end(), raw, raw + sizeof raw);
+    }
+    return bytes;
+}
+
+bool WritePayload(FILEHANDLE file, const std::vector<uint8_t>& bytes) {
+    return WriteFile(file, bytes.data(), uint32_t(bytes.size()));
+}
+
+std::string NameKey(const char* name) { return std::string(name, strnlen(name, sizeof(VARIABLE::name))); }
 
 }  // namespace
 
@@ -186,29 +204,54 @@ void Variable_SetAngle(float angle) {
     if (i >= 0) pVar[i].value = angle;
 }
 
-int Variable_NatifLoadFile(FILEHANDLE file, uint8_t swap) {
-    int32_t count;
-    if (!ReadCount(file, swap, count)) return 0;
-    for (int32_t i = 0; i < count; i++) {
+int Variable_NatifLoadBytes(const uint8_t* data, size_t size, uint8_t swap) {
+    if (!data || size < 4) return 0;
+    const int32_t count = DecodeCount(data, swap);
+    if (count <= 0) return 1;
+    const size_t whole = (size - 4) / kVariableStoredSize;
+    const int32_t present = uint32_t(count) <= whole ? count : int32_t(whole);
+    // A document read twice without a new document in between keeps one copy of each of its variables: names are
+    // found through an index of the table (the first of equal names, as a scan from the start would find it).
+    int32_t used = pVar ? iNbVar : 0;
+    std::unordered_map<std::string, int32_t> at;
+    at.reserve(size_t(used) + size_t(present));
+    for (int32_t i = 0; i < used; i++) at.emplace(NameKey(pVar[i].name), i);
+    // The table grows once for every record the payload holds, and is cut to what was added at the end.
+    if (present > 0 && !Variable_Resize(&pVar, &iNbVar, used + present)) return 0;
+    const uint8_t* p = data + 4;
+    for (int32_t i = 0; i < present; i++, p += kVariableStoredSize) {
         VARIABLE v;
-        if (!ReadRecord(file, swap, v)) return 0;
-        // A document read twice without a new document in between keeps one copy of each of its variables.
-        int existing = FindExact(v.name);
-        if (existing >= 0 && pVar[existing].keep != 1 && existing >= iNbVarImmutable + iNbVarMutable) {
-            pVar[existing].value = v.value;
-            continue;
+        DecodeRecord(p, swap, v);
+        auto found = at.find(NameKey(v.name));
+        if (found != at.end()) {
+            VARIABLE& existing = pVar[found->second];
+            if (existing.keep != 1 && found->second >= iNbVarImmutable + iNbVarMutable) {
+                existing.value = v.value;
+                continue;
+            }
         }
-        if (!Variable_Append(&pVar, &iNbVar, v.name, v.value, v.keep)) return 0;
+        VARIABLE& added = pVar[used];
+        std::memset(&added, 0, sizeof added);
+        added.size = kVariableStoredSize;
+        std::memcpy(added.name, v.name, sizeof added.name);
+        added.name[sizeof added.name - 1] = 0;
+        added.value = v.value;
+        added.keep = v.keep;
+        at.emplace(NameKey(added.name), used);
+        used++;
     }
-    return 1;
+    if (used != iNbVar && !Variable_Resize(&pVar, &iNbVar, used)) return 0;
+    return present == count ? 1 : 0;
 }
 
-int Variable_MutableNatifLoadFile(FILEHANDLE file, uint8_t swap) {
-    int32_t count;
-    if (!ReadCount(file, swap, count)) return 0;
+int Variable_MutableNatifLoadBytes(const uint8_t* data, size_t size, uint8_t swap) {
+    if (!data || size < 4) return 0;
+    const int32_t count = DecodeCount(data, swap);
+    const size_t whole = (size - 4) / kVariableStoredSize;
     for (int32_t i = 0; i < count; i++) {
+        if (size_t(i) >= whole) return 0;
         VARIABLE v;
-        if (!ReadRecord(file, swap, v)) return 0;
+        DecodeRecord(data + 4 + size_t(i) * kVariableStoredSize, swap, v);
         int32_t slot = iNbVarImmutable + i;
         // Records beyond the mutable defaults are read and skipped.
         if (i < iNbVarMutable && slot < iNbVar) pVar[slot] = v;
@@ -216,23 +259,43 @@ int Variable_MutableNatifLoadFile(FILEHANDLE file, uint8_t swap) {
     return 1;
 }
 
-int Variable_NatifSaveFile(FILEHANDLE file) {
+void Variable_NatifSaveBytes(std::vector<uint8_t>& out) {
     int32_t n = 0;
     for (int32_t i = 0; i < iNbVar; i++)
         if (pVar[i].keep == 0) n++;
-    if (!WriteCount(file, n)) return 0;
+    out.reserve(out.size() + 4 + size_t(n) * kVariableStoredSize);
+    PutCount(out, n);
     for (int32_t i = 0; i < iNbVar; i++)
-        if (pVar[i].keep == 0 && !WriteRecord(file, pVar[i])) return 0;
-    return 1;
+        if (pVar[i].keep == 0) PutRecord(out, pVar[i]);
+}
+
+void Variable_MutableNatifSaveBytes(std::vector<uint8_t>& out) {
+    int32_t n = iNbVarMutable;
+    if (iNbVarImmutable + n > iNbVar) n = iNbVar - iNbVarImmutable < 0 ? 0 : iNbVar - iNbVarImmutable;
+    PutCount(out, n);
+    for (int32_t i = 0; i < n; i++) PutRecord(out, pVar[iNbVarImmutable + i]);
+}
+
+int Variable_NatifLoadFile(FILEHANDLE file, uint8_t swap) {
+    const std::vector<uint8_t> bytes = ReadPayload(file, swap);
+    return Variable_NatifLoadBytes(bytes.data(), bytes.size(), swap);
+}
+
+int Variable_MutableNatifLoadFile(FILEHANDLE file, uint8_t swap) {
+    const std::vector<uint8_t> bytes = ReadPayload(file, swap);
+    return Variable_MutableNatifLoadBytes(bytes.data(), bytes.size(), swap);
+}
+
+int Variable_NatifSaveFile(FILEHANDLE file) {
+    std::vector<uint8_t> bytes;
+    Variable_NatifSaveBytes(bytes);
+    return WritePayload(file, bytes) ? 1 : 0;
 }
 
 int Variable_MutableNatifSaveFile(FILEHANDLE file) {
-    int32_t n = iNbVarMutable;
-    if (iNbVarImmutable + n > iNbVar) n = iNbVar - iNbVarImmutable < 0 ? 0 : iNbVar - iNbVarImmutable;
-    if (!WriteCount(file, n)) return 0;
-    for (int32_t i = 0; i < n; i++)
-        if (!WriteRecord(file, pVar[iNbVarImmutable + i])) return 0;
-    return 1;
+    std::vector<uint8_t> bytes;
+    Variable_MutableNatifSaveBytes(bytes);
+    return WritePayload(file, bytes) ? 1 : 0;
 }
 
 void Variable_PurgeModelVariable() {

@@ -1,6 +1,7 @@
 // Named numbers: the user's variables, the document's variables and the program's own measurement variables.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -47,6 +48,13 @@ void Variable_SetAngle(float angle);
 // Document chunks: "VARS" (the document's variables) and "VARD" (the values of the mutable defaults).
 // Readers read at the file position; `swap` 1 for big-endian files. 1 when every record was read.
 int Variable_NatifLoadFile(FILEHANDLE file, uint8_t swap);
+// The same over a payload in memory (the count, then the records); a count past the payload's records reads what
+// is there and answers 0. Near-linear in the records and the table.
+int Variable_NatifLoadBytes(const uint8_t* data, size_t size, uint8_t swap);
+int Variable_MutableNatifLoadBytes(const uint8_t* data, size_t size, uint8_t swap);
+// The payloads appended to `out` (big-endian).
+void Variable_NatifSaveBytes(std::vector<uint8_t>& out);
+void Variable_MutableNatifSaveBytes(std::vector<uint8_t>& out);
 int Variable_MutableNatifLoadFile(FILEHANDLE file, uint8_t swap);
 // Writers write the payloads at the file position (big-endian). 1 on success (OSErrLast tells why not).
 int Variable_NatifSaveFile(FILEHANDLE file);

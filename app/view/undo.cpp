@@ -37,6 +37,9 @@ namespace {
 
 struct Paths {
     std::string undo, redo;
+    // A step whose writing failed in a journal (1 undo, 2 redo): its later blocks are not written, so that no part
+    // of it is left to undo alone. The next step (ordinal 1) clears it.
+    bool stepFailed[3] = {false, false, false};
 };
 std::map<const UNDOSYSTEM*, Paths> g_paths;
 
@@ -141,7 +144,8 @@ void emptyJournal(UNDOSYSTEM* s, int j)
     lastPosOf(s, j) = -1;
 }
 
-// A journal whose file no longer answers is made again at the same place, so that undo never stays dead.
+// A journal that failed is made again at the same place, whether its file no longer answers or refuses to be
+// written, so that undo never stays dead.
 void reopenJournal(UNDOSYSTEM* s, int j)
 {
     auto it = g_paths.find(s);
@@ -149,8 +153,6 @@ void reopenJournal(UNDOSYSTEM* s, int j)
         return;
     const std::string& path = j == 1 ? it->second.undo : it->second.redo;
     int32_t& f = fileOf(s, j);
-    if (f && plat::FileSize(f) >= 0)
-        return;
     if (f)
         plat::FileClose(f);
     f = 0;
@@ -173,10 +175,10 @@ void failAndReset(UNDOSYSTEM* s, const std::string& trace)
     UNDO_Reset(s);
 }
 
-bool writeAll(int32_t f, const void* data, size_t size)
+bool writeAll(int32_t f, const void* data, size_t size, int16_t* err = nullptr)
 {
-    int16_t err;
-    return plat::FileWrite(f, data, size, &err);
+    int16_t local = 0;
+    return plat::FileWrite(f, data, size, err ? err : &local);
 }
 
 bool readAll(int32_t f, void* data, size_t size)
@@ -340,8 +342,21 @@ void UNDO_Reset(UNDOSYSTEM* s)
 
 int UNDO_AppendUndoBlockToUndoFile(UNDOSYSTEM* s, int j, UNDOBLOCK* b)
 {
+    auto paths = g_paths.find(s);
+    if (paths != g_paths.end()) {
+        bool& failed = paths->second.stepFailed[j];
+        if (b->ordinal <= 1)
+            failed = false;
+        else if (failed)
+            return 0;  // the rest of a step whose beginning was lost
+    }
+    auto markFailed = [&] {
+        if (paths != g_paths.end())
+            paths->second.stepFailed[j] = true;
+    };
     int32_t f = fileOf(s, j);
     if (!f) {
+        markFailed();
         failAndReset(s, std::string("\n") + journalName(j) +
                             " UNDO_AppendUndoBlockToUndoFile - Write failure (-51) - UNDO and REDO have been reset to zero");
         return 0;
@@ -352,7 +367,8 @@ int UNDO_AppendUndoBlockToUndoFile(UNDOSYSTEM* s, int j, UNDOBLOCK* b)
     b->index = index;
     b->previous = index > 0 ? mark : -1;
     int64_t start = plat::FileSize(f);
-    if (plat::FileSeek(f, start, plat::SeekFrom::Start, &err) < 0) {
+    if (start < 0 || plat::FileSeek(f, start, plat::SeekFrom::Start, &err) < 0) {
+        markFailed();
         failAndReset(s, "\nUNDO_AppendUndoBlockToUndoFile - seek failure - UNDO and REDO have been reset to zero");
         return 0;
     }
@@ -361,22 +377,25 @@ int UNDO_AppendUndoBlockToUndoFile(UNDOSYSTEM* s, int j, UNDOBLOCK* b)
     head[0] = uint8_t(tag >> 24), head[1] = uint8_t(tag >> 16), head[2] = uint8_t(tag >> 8), head[3] = uint8_t(tag);
     std::memset(head + 4, 0, 4);
     encodeHeader(*b, head + 8);
-    bool ok = writeAll(f, head, sizeof head);
+    // `err` holds the error of the write (or seek) that failed.
+    err = 0;
+    bool ok = writeAll(f, head, sizeof head, &err);
     for (const PartSlot& p : kParts) {
         const std::vector<uint8_t>& part = (*b).*p.member;
         if (!ok || part.empty())
             continue;
         uint8_t size[4];
         putI32(size, int32_t(part.size()));
-        ok = writeAll(f, size, 4) && writeAll(f, part.data(), part.size());
+        ok = writeAll(f, size, 4, &err) && writeAll(f, part.data(), part.size(), &err);
     }
     int64_t end = plat::FileTell(f);
     if (ok) {
         uint32_t length = uint32_t(end - (start + 8));
         uint8_t be[4] = {uint8_t(length >> 24), uint8_t(length >> 16), uint8_t(length >> 8), uint8_t(length)};
-        ok = plat::FileSeek(f, start + 4, plat::SeekFrom::Start, &err) >= 0 && writeAll(f, be, 4);
+        ok = plat::FileSeek(f, start + 4, plat::SeekFrom::Start, &err) >= 0 && writeAll(f, be, 4, &err);
     }
     if (!ok) {
+        markFailed();
         char trace[200];
         std::snprintf(trace, sizeof trace,
                       "\n%s UNDO_AppendUndoBlockToUndoFile - Write failure (%i) - UNDO and REDO have been reset to zero",
@@ -460,6 +479,8 @@ void UNDO_AddToUndo(UNDOSYSTEM* s, int layerNum, int ordinal, int command, unsig
             plat::LogLine("UNDO_AddToUndo - UNDO_MoveUpFile failure - UNDO and REDO have been reset to zero");
             MessageBox(nullptr, "Informer Brindel - Les Undo/Redo sont purgés d'office", "Undo disc failure", 705);
             Sound(11);
+            reopenJournal(s, 1);
+            reopenJournal(s, 2);
             UNDO_Reset(s);
             return;
         }

@@ -4,6 +4,10 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,7 +18,10 @@
 #include "documents/endian.h"
 #include "documents/filestate.h"
 #include "model/bloc.h"
+#include "model/bloc_legacy.h"
 #include "model/facet.h"
+#include "model/object.h"
+#include "model/vector.h"
 #include "model/layer.h"
 #include "model/node.h"
 #include "panels/grid.h"
@@ -31,6 +38,7 @@
 #include "documents/scenerecords.h"
 #include "platform/alerts.h"
 #include "platform/files.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -564,10 +572,12 @@ TEST_F(NatifTest, FailedSaveLeavesThePreviousDocumentAndNoTemporaryFile) {
   EXPECT_EQ(Natif_SaveToPath(path), 0);
   EXPECT_EQ(plat::TakeAlertRecord().size(), 1u);
   EXPECT_EQ(Natif_FileZipSaveToPath(path, 1), 0);
+  EXPECT_EQ(Natif_FileZipSaveToPath(path, 0), 0);  // the failure is met by the deflating thread
   Bytes after;
   ASSERT_TRUE(plat::ReadWholeFile(path, after, &err));
   EXPECT_EQ(after, before);
-  EXPECT_FALSE(plat::FileExists(Natif_TempPathFor(path)));
+  for (const std::string& name : plat::ListFolder(testing::TempDir()))
+    EXPECT_NE(name.rfind(".house.vrxx.saving", 0), 0u) << name;
 
   // Saved again over the longer file, nothing of it is left after the GRID chunk.
   FILESINK::failAfterBytes = -1;
@@ -667,6 +677,46 @@ TEST_F(NatifTest, CompressedSavesGoThroughTheSafeSave) {
   }
 }
 
+TEST_F(NatifTest, TheWholeDocumentFormDeflatesADocumentOfManyBlocksWhileItIsWritten) {
+  // A document of some tens of megabytes: its chunks cross the pieces in which it is deflated.
+  ASSERT_EQ(Load(doc_), 1);
+  LAYER* big = LAY_Create(9, 0, 0);
+  ASSERT_NE(big, nullptr);
+  Node_AddNb(big, 800000);
+  for (int i = 0; i < 800000; ++i) Node_AddLone(big, float(i % 977), float(i / 977), float(i % 13), 1);
+  Model_CalculLayerExtrema(big);
+  Save();  // a save leaves the mark of the last layer it wrote in the layers' flags: the next one is the steady one
+  const Bytes plain = Save();
+  ASSERT_TRUE(Save() == plain);
+  ASSERT_GT(plain.size(), size_t(8) << 20);
+  const std::string path = TempPath("big.vrzz");
+  ASSERT_EQ(Natif_FileZipSaveToPath(path, 0), 1);
+  Bytes z;
+  int16_t err;
+  ASSERT_TRUE(plat::ReadWholeFile(path, z, &err));
+  EXPECT_EQ(Endian_GetBE32(z.data()), z.size());
+  EXPECT_EQ(Endian_GetLE32(z.data() + 62), plain.size());
+  const uint32_t S = Endian_GetLE32(z.data() + 66);
+  ASSERT_EQ(z.size(), kSuperZipFrameSize + S);
+  Bytes inflated(plain.size());
+  uLongf len = uLongf(inflated.size());
+  ASSERT_EQ(uncompress(inflated.data(), &len, z.data() + 70, S), Z_OK);
+  EXPECT_TRUE(inflated == plain);
+  // The same bytes as zlib's compress gives.
+  Bytes once(compressBound(plain.size()));
+  uLongf onceLen = uLongf(once.size());
+  ASSERT_EQ(compress(once.data(), &onceLen, plain.data(), plain.size()), Z_OK);
+  EXPECT_EQ(onceLen, S);
+  EXPECT_EQ(memcmp(once.data(), z.data() + 70, S), 0);
+  // Read back, it is the document the plain bytes give.
+  ASSERT_EQ(Load(plain), 1);
+  const Bytes fromPlain = Save();
+  ClearDocument();
+  ASSERT_EQ(Natif_FileZipLoadFromPath(path), 1);
+  EXPECT_TRUE(Save() == fromPlain);
+  plat::FileDelete(path);
+}
+
 TEST_F(NatifTest, TheSeedDocumentsOpen) {
   const std::string data = std::string(VORNIK_TEST_DATA) + "/documents/";
   ClearDocument();
@@ -748,4 +798,227 @@ TEST_F(NatifTest, MetricsHoldTheScreenPositionOfTheModelOrigin) {
     EXPECT_DOUBLE_EQ(BE_GetDouble(c.payload + 112), double(origin[4]));
   }
   EXPECT_TRUE(found);
+}
+
+namespace {
+
+// The most memory the process has held at once, in MB.
+long PeakRssMb() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss / 1024;
+}
+
+// The whole-document form around a stream of `streamSize` bytes that claims `claimed` plain bytes.
+Bytes SuperZipClaiming(uint32_t claimed, size_t streamSize) {
+  Bytes stream(streamSize);
+  uint32_t x = 12345;
+  for (uint8_t& b : stream) b = uint8_t((x = x * 1103515245u + 12345u) >> 24);
+  Bytes frame(8);
+  Endian_PutLE32(frame.data(), claimed);
+  Endian_PutLE32(frame.data() + 4, uint32_t(streamSize));
+  const Bytes body = Frame({{"VRYZ", Header()}, {"REVL", be32(20) + frame + stream}});
+  return be32(uint32_t(4 + body.size())) + body;
+}
+
+// A chunk-compressed payload that claims `claimed` plain bytes.
+Bytes Claiming(uint32_t claimed) {
+  const Bytes plain(4096, 7);
+  Bytes z(compressBound(plain.size()));
+  uLongf len = z.size();
+  EXPECT_EQ(compress(z.data(), &len, plain.data(), plain.size()), Z_OK);
+  z.resize(len);
+  return be32(claimed) + z;
+}
+
+}  // namespace
+
+TEST_F(NatifTest, CompressedDocumentsCostWhatTheirStreamsGiveAndHaveABound) {
+  // 250 MB claimed by 300 kB of stream (within zlib's ratio): the damage shows after a few hundred kB, and the
+  // claim is never allocated.
+  const Bytes damaged = SuperZipClaiming(250u << 20, 300u << 10);
+  const long before = PeakRssMb();
+  plat::TakeAlertRecord();
+  EXPECT_EQ(Natif_ReadZipDocument(damaged.data(), damaged.size()), 0);
+  EXPECT_LT(PeakRssMb() - before, 64);
+  EXPECT_TRUE(plat::TakeAlertRecord().empty());
+
+  // Past the bound, the document is refused with a message before anything is inflated: the whole-document
+  // form, and a layer bloc that brings the chunk-compressed form past it.
+  ASSERT_EQ(Load(doc_), 1);
+  MEMSINK zipped;
+  ASSERT_EQ(Natif_WriteZipDocument(zipped), 1);
+  const Bytes extra = Frame({{"GEOM", Claiming(300u << 20)}});
+  Bytes chunks = zipped.bytes;
+  chunks.insert(chunks.end(), extra.begin(), extra.end());
+  Endian_PutBE32(chunks.data(), uint32_t(chunks.size()));
+  const Bytes whole = SuperZipClaiming(300u << 20, 300u << 10);
+  for (const Bytes* doc : std::vector<const Bytes*>{&whole, &chunks}) {
+    ClearDocument();
+    EXPECT_EQ(Natif_ReadZipDocument(doc->data(), doc->size()), 0);
+    const std::vector<plat::AlertSpec> alerts = plat::TakeAlertRecord();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_NE(alerts[0].explanation.find("more than 256 MB"), std::string::npos) << alerts[0].explanation;
+  }
+  EXPECT_LT(PeakRssMb() - before, 64);
+  // A sound document still opens through the stepwise inflation.
+  ASSERT_EQ(Load(doc_), 1);
+  MEMSINK out;
+  ASSERT_EQ(Natif_WriteSuperZip(out, doc_), 1);
+  ClearDocument();
+  ASSERT_EQ(Natif_ReadZipDocument(out.bytes.data(), out.bytes.size()), 1);
+  EXPECT_EQ(Save(), doc_);
+}
+
+TEST_F(NatifTest, ManyChunksAndVariablesReadInLinearTime) {
+  // 100,000 repeatable BLOC chunks, then 100,000 NBOK chunks that each replace the one before, and a VARS chunk of
+  // 50,000 variables of which every tenth name comes twice (kept once, with the later value).
+  std::vector<Chunk> chunks = {{"VRKY", Header()}, {"REVL", be32(8)}};
+  for (uint32_t i = 0; i < 100000; ++i) chunks.push_back({"BLOC", be32(4) + be32(i)});
+  for (uint32_t i = 0; i < 100000; ++i) chunks.push_back({"NBOK", be32(i)});
+  Bytes vars = be32(55000);
+  for (uint32_t i = 0; i < 55000; ++i) {
+    VARIABLE v;
+    memset(&v, 0, sizeof v);
+    v.size = 52;
+    snprintf(v.name, sizeof v.name, "v%u", i < 50000 ? i : (i - 50000) * 10);
+    v.value = float(i);
+    uint8_t b[kVariableStoredSize];
+    Variable_RecordToBytes(v, b);
+    vars.insert(vars.end(), b, b + sizeof b);
+  }
+  chunks.push_back({"VARS", vars});
+  chunks.push_back({"CVAR", be32(2) + be32(0) + be32(505) + be32(3)});
+  ASSERT_EQ(Load(Frame(chunks)), 1);
+  size_t blocs = 0, notes = 0;
+  for (const HELDCHUNK& h : gNatifHeld) {
+    if (h.tag == natif_tag::BLOC) {
+      EXPECT_EQ(Endian_GetBE32(h.payload.data() + 4), blocs++);
+    }
+    if (h.tag == natif_tag::NBOK) ++notes;
+  }
+  EXPECT_EQ(blocs, 100000u);
+  EXPECT_EQ(notes, 1u);
+  EXPECT_EQ(Endian_GetBE32(Held("NBOK")->payload.data()), 99999u);
+  // The table starts empty here: the names at the places of the built-in variables (v0 and v10) are added again.
+  EXPECT_EQ(iNbVar, 50000 + 2);
+  EXPECT_FLOAT_EQ(Variable_GetValue("v20"), 50002.0f);
+  EXPECT_FLOAT_EQ(Variable_GetValue("v21"), 21.0f);
+}
+
+namespace {
+
+// A document of revision 2, whose layer (number 4, three nodes, a vector, a facet and an object) is in the
+// earliest form, read straight from a file by its reader.
+Bytes EarliestDocument() {
+  Bytes bloc = be32(1) + be32(4) + be32(4) + be32(3);
+  auto putFloat = [&](float f) {
+    uint32_t v;
+    memcpy(&v, &f, 4);
+    bloc = bloc + be32(v);
+  };
+  for (int i = 0; i < 3; ++i) {
+    putFloat(float(i));
+    putFloat(1);
+    putFloat(2);
+  }
+  bloc = bloc + be32(1);
+  VECTOR v{2, 0, 0x20};
+  Vector_ConvertEndian(&v);
+  bloc.insert(bloc.end(), reinterpret_cast<uint8_t*>(&v), reinterpret_cast<uint8_t*>(&v) + 12);
+  bloc = bloc + be32(1);
+  FACET f;
+  memset(&f, 0, sizeof f);
+  f.wFlags = FACET_TRIANGLE;
+  f.iNode[0] = 0, f.iNode[1] = 1, f.iNode[2] = 2;
+  uint8_t stored[68];
+  Facet_ToOldStored(&f, stored);
+  bloc.insert(bloc.end(), stored, stored + 68);
+  bloc = bloc + be32(1);
+  OBJECT o;
+  memset(&o, 0, sizeof o);
+  strcpy(o.szName, "Old");
+  o.iNbNode = 2;
+  o.wFlags = OBJ_ROOT;
+  uint8_t rec[OBJECT_STOREDSIZE];
+  Object_ConvertIndian(&o, rec, 0, 1);
+  bloc.insert(bloc.end(), rec, rec + sizeof rec);
+  bloc = bloc + be32(0) + be32(2) + be32(0);
+  return Frame({{"VRKX", Header()},
+                {"REVL", be32(2)},
+                {"GEOM", bloc},
+                {"CVAR", be32(2) + be32(4) + be32(505) + be32(3)}});
+}
+
+}  // namespace
+
+TEST_F(NatifTest, VariablesNeedNoSharedTemporaryFolder) {
+  // The name the variables once went through, taken by someone else, then no temporary folder at all.
+  const std::string squatted = plat::TempFolder() + "/vornik-chunk-" + std::to_string(long(getpid())) + ".tmp";
+  ASSERT_EQ(plat::MakeFolder(squatted, 0700), plat::kErrNone);
+  struct RestoreTmpdir {
+    const char* old = getenv("TMPDIR");
+    std::string saved = old ? old : "";
+    ~RestoreTmpdir() {
+      if (old) setenv("TMPDIR", saved.c_str(), 1);
+      else unsetenv("TMPDIR");
+    }
+  } restore;
+  const std::string path = TempPath("variables.vrxx");
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 1) setenv("TMPDIR", "/nonexistent/vornik", 1);
+    ASSERT_EQ(Load(doc_), 1) << pass;
+    EXPECT_FLOAT_EQ(Variable_GetValue("width"), 2.5f);
+    EXPECT_EQ(Save(), doc_);
+    ASSERT_EQ(Natif_SaveToPath(path), 1);
+    ClearDocument();
+    ASSERT_EQ(Natif_LoadFromPath(path), 1);
+    EXPECT_FLOAT_EQ(Variable_GetValue("width"), 2.5f);
+    // The earliest layers go through a scratch file that has no name.
+    ASSERT_EQ(Load(EarliestDocument()), 1) << pass;
+    ASSERT_NE(LAY_GetPtr(4), nullptr);
+    EXPECT_EQ(LAY_GetPtr(4)->iNbNode, 3);
+    EXPECT_EQ(LAY_GetPtr(4)->iNbObject, 1);
+  }
+  rmdir(squatted.c_str());
+}
+
+TEST_F(NatifTest, ASaveKeepsTheDocumentsModeAndUsesARandomTemporaryName) {
+  ASSERT_EQ(Load(doc_), 1);
+  const std::string path = TempPath("private.vrxx");
+  for (int form = 0; form < 3; ++form) {
+    int16_t err;
+    plat::FileDelete(path);
+    ASSERT_TRUE(plat::WriteFileSafely(path, "old", 3, &err));
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+    // The name a save once used beside the document, taken: the save goes on under a name of its own.
+    const std::string fixed = TempPath(".private.vrxx." + std::to_string(long(getpid())) + ".saving");
+    ASSERT_EQ(plat::MakeFolder(fixed, 0700), plat::kErrNone);
+    ASSERT_EQ(form == 0 ? Natif_SaveToPath(path) : Natif_FileZipSaveToPath(path, form - 1), 1) << form;
+    rmdir(fixed.c_str());
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << form;
+    EXPECT_EQ(st.st_uid, getuid());
+  }
+  // Run by the superuser, the save gives the file back to its owner and group.
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(path.c_str(), 4321, 4322), 0);
+    ASSERT_EQ(Natif_SaveToPath(path), 1);
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 4322u);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+  }
+  plat::FileDelete(path);
+  // A new document gets the mode the user's file-creation mask gives.
+  const std::string fresh = TempPath("fresh.vrxx");
+  plat::FileDelete(fresh);
+  const mode_t mask = umask(027);
+  ASSERT_EQ(Natif_SaveToPath(fresh), 1);
+  umask(mask);
+  struct stat st;
+  ASSERT_EQ(stat(fresh.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
 }

@@ -11,6 +11,7 @@
 #include "documents/intfrecords.h"
 #include "documents/povrecords.h"
 #include "documents/scenerecords.h"
+#include "platform/alerts.h"
 
 namespace {
 
@@ -294,16 +295,47 @@ TEST(StoredRecords, DataBaseWalkConvertsByTypeAndFlagsCorruption) {
   EXPECT_EQ(Endian_GetBE16(db.data() + db.size() - 2), 3);
   EXPECT_EQ(ObjectDataBase_ConvertBig2LittleIndian(db.data(), uint32_t(db.size()), 0), 1);
   EXPECT_EQ(db, orig);
-  // A block longer than its entries looks corrupted, and is still converted as far as they go.
+  plat::TakeAlertRecord();
+  // A block longer than its entries looks corrupted, and is still converted as far as they go; the warning
+  // names the layer and the object when they are known.
   db.push_back(0);
   ObjectDataBase_ConvertLittle2BigIndian(db.data(), uint32_t(db.size()), 0);
-  EXPECT_EQ(ObjectDataBase_ConvertBig2LittleIndian(db.data(), uint32_t(db.size()), 0), 0);
+  EXPECT_EQ(ObjectDataBase_ConvertBig2LittleIndian(db.data(), uint32_t(db.size()), 0, "Walls", "Door"), 0);
   db.pop_back();
   EXPECT_EQ(db, orig);
   // An entry whose size runs past the block stops the walk without reading past it.
   std::vector<uint8_t> bad = orig;
   Endian_PutLE32(bad.data() + 2, 0xFFFFFF);
   EXPECT_EQ(ObjectDataBase_ConvertBig2LittleIndian(bad.data(), uint32_t(bad.size()), 0), 0);
+  // The same walk for dimensions.
+  bad = orig;
+  bad.push_back(0);
+  ObjectDataBase_ConvertLittle2BigIndian(bad.data(), uint32_t(bad.size()), 0);
+  EXPECT_EQ(Cotation_DataBaseConvertEndian(bad.data(), uint32_t(bad.size()), 0), 0);
+  const std::vector<plat::AlertSpec> alerts = plat::TakeAlertRecord();
+  ASSERT_EQ(alerts.size(), 3u);
+  const char* texts[] = {"Layer Walls : Object Door", "ObjectDataBase_ConvertBig2LittleIndian",
+                         "Cotation_DataBaseConvertEndian : "};
+  for (size_t i = 0; i < alerts.size(); ++i) {
+    EXPECT_EQ(alerts[i].message, "Warning:  DataBase looks corrupted");
+    EXPECT_EQ(alerts[i].explanation, texts[i]);
+  }
+  // While a document is read, a second damaged store goes to the log only.
+  {
+    DATABASEWARNINGSCOPE reading;
+    for (int i = 0; i < 2; ++i) {
+      bad = orig;
+      bad.push_back(0);
+      ObjectDataBase_ConvertLittle2BigIndian(bad.data(), uint32_t(bad.size()), 0);
+      EXPECT_EQ(ObjectDataBase_ConvertBig2LittleIndian(bad.data(), uint32_t(bad.size()), 0), 0);
+    }
+  }
+  EXPECT_EQ(plat::TakeAlertRecord().size(), 1u);
+  // A sound store shows nothing.
+  db = orig;
+  ObjectDataBase_ConvertLittle2BigIndian(db.data(), uint32_t(db.size()), 0);
+  EXPECT_EQ(Cotation_DataBaseConvertEndian(db.data(), uint32_t(db.size()), 0), 1);
+  EXPECT_TRUE(plat::TakeAlertRecord().empty());
 }
 
 #include "model/object.h"

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "managers/objectmanager.h"
 #include "model/facet.h"
@@ -300,6 +301,70 @@ TEST_F(Settings, MalformedValuesFallBackToTheirDefaults) {
     EXPECT_STREQ(pVar[6].name, "Step1");
     EXPECT_EQ(iZoomLevelNbMax, 100);
     EXPECT_EQ(iNbClicView, 6);  // a table that does not match its count gives the built-in presets
+}
+
+TEST_F(Settings, AbsurdValuesOfTheRightSizeFallBackToTheirDefaults) {
+    auto putInt = [&](const char* key, int32_t v) {
+        uint8_t b[4] = {uint8_t(uint32_t(v) >> 24), uint8_t(uint32_t(v) >> 16), uint8_t(uint32_t(v) >> 8), uint8_t(v)};
+        plat::PrefsSet(domain_, key, b, sizeof b);
+    };
+    auto putFloat = [&](const char* key, float f) {
+        uint32_t v;
+        std::memcpy(&v, &f, 4);
+        putInt(key, int32_t(v));
+    };
+    putInt("Model World Coordinates Code", 0x7FFFFFFF);
+    putInt("Intervalle enregistrement automatique (s)", 0x7FFFFFFF);
+    putInt("Nombre de fichiers tournants", -5);
+    putInt("Nombre de decimales", 1000);
+    putInt("Couleur courante", 70000);
+    putFloat("Facteur correctif H de l'ecran", 0.0f);
+    putFloat("Facteur correctif V de l'ecran", -1e38f);
+    putFloat("Facteur de zoom avant", 0.5f);
+    uint8_t flag = 7;
+    plat::PrefsSet(domain_, "MetricDisplay", &flag, 1);
+    // A wheel configuration of the right size whose zoom step shrinks the view at every step.
+    uint8_t mouse[184] = {0, 0, 0, 1};
+    const double shrink = 0.5;
+    uint64_t bits;
+    std::memcpy(&bits, &shrink, 8);
+    for (int i = 0; i < 8; i++) mouse[4 + i] = mouse[12 + i] = uint8_t(bits >> (56 - 8 * i));
+    mouse[23] = 100, mouse[27] = 100;
+    plat::PrefsSet(domain_, "MouseConfig", mouse, sizeof mouse);
+    // A lens table of the right size whose focal length is not a number.
+    putInt("Nombre de clicview", 1);
+    uint8_t lens[52] = {'L'};
+    lens[40] = 0x7F, lens[41] = 0xC0;
+    plat::PrefsSet(domain_, "Tableau des clicview", lens, sizeof lens);
+    const float hRes = flScreenHRes;
+    const int32_t color = iFrontColor;
+
+    std::snprintf(szPrefFile, sizeof szPrefFile, "%s", domain_);
+    Prefs_LoadAtStartUp();
+    std::snprintf(szPrefFile, sizeof szPrefFile, "%s", "vornik");
+    EXPECT_EQ(iWorldUnitCode, 3);
+    EXPECT_STREQ(szWorldUnit[iWorldUnitCode], "m");
+    EXPECT_FLOAT_EQ(flCurrentModelUnitToCm, 100);
+    EXPECT_EQ(iAutoSaveEllapse, 15);
+    EXPECT_EQ(iAutoSaveNbFiles, 3);
+    EXPECT_EQ(iNbDecimales, 3);
+    EXPECT_EQ(iFrontColor, color);
+    EXPECT_FLOAT_EQ(flHCorrector, 1.0f);
+    EXPECT_FLOAT_EQ(flVCorrector, 1.0f);
+    EXPECT_FLOAT_EQ(flHPixPerCm, hRes / 2.54f);
+    EXPECT_FLOAT_EQ(flZoomFactorAV, 2.0f);
+    EXPECT_EQ(bMetricDisplay, 1);
+    EXPECT_EQ(iNbClicView, 6);
+    EXPECT_DOUBLE_EQ(MouseConfig.flZoomStep, 1.1);
+
+    // Values inside their ranges are read as they are.
+    putInt("Model World Coordinates Code", 13);
+    putInt("Nombre de fichiers tournants", 1);
+    putFloat("Facteur correctif H de l'ecran", 1.25f);
+    Prefs_LoadPreferences(domain_);
+    EXPECT_EQ(iWorldUnitCode, 13);
+    EXPECT_EQ(iAutoSaveNbFiles, 1);
+    EXPECT_FLOAT_EQ(flHCorrector, 1.25f);
 }
 
 }  // namespace

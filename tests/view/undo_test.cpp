@@ -1,7 +1,9 @@
 #include "fixture.h"
 
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "model/facet.h"
 #include "model/heap.h"
@@ -188,6 +190,51 @@ TEST_F(UndoTest, AFailedWriteResetsBothJournalsAndUndoKeepsWorking)
     l->pNode[0].x = 42;
     UNDO_Undo(pUndoSystem, 1);
     EXPECT_FLOAT_EQ(l->pNode[0].x, 0.0f);
+}
+
+TEST_F(UndoTest, AJournalThatRefusesWritesIsMadeAgainAndTheLogTellsTheWritesError)
+{
+    LAYER* l = LayerWithNodes(1, {{0, 0, 0}});
+    Undo_AddToUndo(1, 1, 546, 1, UNDO_NODES);
+    // The journal's descriptor now refuses every write (the file system is full).
+    int full = open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
+    ASSERT_GE(dup2(full, pUndoSystem->undoFile - 1), 0);
+    close(full);
+    testing::internal::CaptureStderr();
+    Undo_AddToUndo(1, 1, 547, 1, UNDO_NODES);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("Write failure (-34)"), std::string::npos) << log;
+    EXPECT_EQ(pUndoSystem->undoLastIndex, -1);
+    // The next change is recorded in a journal made again and undone as usual.
+    Undo_AddToUndo(1, 1, 548, 1, UNDO_NODES);
+    EXPECT_EQ(pUndoSystem->undoLastIndex, 0);
+    l->pNode[0].x = 42;
+    UNDO_Undo(pUndoSystem, 1);
+    EXPECT_FLOAT_EQ(l->pNode[0].x, 0.0f);
+}
+
+TEST_F(UndoTest, AStepWhoseWritingFailedLeavesNothingToUndo)
+{
+    LAYER* a = LayerWithNodes(1, {{0, 0, 0}});
+    LAYER* b = LayerWithNodes(2, {{1, 0, 0}});
+    // The first block of a two-layer step is lost with the journal; its second block must not be undone alone.
+    plat::FileClose(pUndoSystem->undoFile);
+    Undo_AddToUndo(1, 1, 546, 1, UNDO_NODES);
+    Undo_AddToUndo(2, 2, 546, 1, UNDO_NODES);
+    EXPECT_EQ(pUndoSystem->undoLastPos, -1);
+    EXPECT_EQ(pUndoSystem->nbSteps, 0u);
+    b->pNode[0].x = 7;
+    UNDO_Undo(pUndoSystem, 1);
+    EXPECT_FLOAT_EQ(b->pNode[0].x, 7.0f);
+    // The next step is whole again.
+    Undo_AddToUndo(1, 1, 547, 1, UNDO_NODES);
+    Undo_AddToUndo(2, 2, 547, 1, UNDO_NODES);
+    a->pNode[0].x = 5;
+    b->pNode[0].x = 6;
+    UNDO_Undo(pUndoSystem, 1);
+    EXPECT_FLOAT_EQ(a->pNode[0].x, 0.0f);
+    EXPECT_FLOAT_EQ(b->pNode[0].x, 7.0f);
 }
 
 TEST_F(UndoTest, ABlockOfALayerThatIsGoneIsConsumed)
