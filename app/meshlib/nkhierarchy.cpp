@@ -65,4 +65,14 @@ int NkMeshHierarchy::QuadrangulateFromPolygons(float toleranceDegrees)
     return Append([&](NkMesh& s, NkMesh& d) { return s.QuadrangulateFromPolygons(toleranceDegrees, d); });
 }
 
+int NkMeshHierarchy::Extrude(float distance)
+{
+    return Append([&](NkMesh& s, NkMesh& d) { return s.Extrude(distance, d); });
+}
+
+int NkMeshHierarchy::PushPull(const float* direction, float distance)
+{
+    return Append([&](NkMesh& s, NkMesh& d) { return s.PushPull(direction, distance, d); });
+}
+
 }  // namespace nusko

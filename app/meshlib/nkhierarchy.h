@@ -27,7 +27,19 @@ struct NkMeshHierarchy {
     int Quadrangulate(float toleranceDegrees);
     int QuadrangulateFromPolygons(float toleranceDegrees);
 
+    // Each appends up to count subdivision levels; the result is the number of levels appended (0 when count is 0
+    // or would take the hierarchy past its level limit, then nothing is done).
+    int SubdivideLinear(uint32_t count);
+    int SubdivideStamLoop(uint32_t count);
+    int SubdivideAdaptiveStamLoop(uint32_t count, float tolerance);
+
+    int Extrude(float distance);
+    int PushPull(const float* direction, float distance);
+
 private:
+    enum class Scheme { Linear, StamLoop, Adaptive };
+    int Subdivide(uint32_t count, Scheme scheme, float tolerance);
+
     // The level append: the operation reads the last level and writes the next slot; 1 and one more level.
     template <class Operation>
     int Append(Operation op);

@@ -81,6 +81,15 @@ struct alignas(16) NkMeshFacet {
     int32_t settled;
 
     int CornerCount() const { return corner[3] ? 4 : 3; }
+    // The unit normal of the facet's corner at v times the corner's angle (radians, also in every lane of angle).
+    __m128 EvalWeightedNormalAt(const NkMeshVertex* v, __m128& angle) const;
+};
+
+// Values given to one side of a facet that an operation adds.
+struct NkSideValues {
+    float crease;
+    int32_t hidden;
+    int32_t diagonal;
 };
 
 constexpr float kBorderCrease = 1000.0f;
@@ -186,11 +195,59 @@ struct NkMesh {
     int Quadrangulate(float toleranceDegrees, NkMesh& result);
     int QuadrangulateFromPolygons(float toleranceDegrees, NkMesh& result);
 
+    // --- operations' facet adder ---
+    // Appends a facet over the corners (3 or 4). Each side is looked up in its first corner's ring (either
+    // direction): a found edge keeps the larger crease, stays hidden only when both say so and or-s the diagonal
+    // flag; a missing one is made. Group, userWord and selected come from `from`, madeBy is given, the normal is
+    // left to the caller. While topologyError is 0 the facet is attached to its sides in order; the first side
+    // that already has two facets sets topologyError, and from then on no facet is attached at all.
+    NkMeshFacet* AddOperationFacet(NkMeshVertex* const* corners, int n, const NkSideValues* sides,
+                                   const NkMeshFacet& from, int32_t madeBy);
+
+    // --- subdivision (called on the source level with the level to build) ---
+    int SubdivideLinear(NkMesh& target);
+    int SubdivideAdaptiveLinear(NkMesh& target);
+    // Carries every facet that was not split into the target, with transition fans against split neighbours.
+    int CloseAdaptiveMesh(NkMesh& target);
+    void SetFacetSubdivisionError(NkMesh& target);
+    // Closers, called on the level being built; f is the source facet, c the copies of its corners and e its
+    // sides in the rotation the caller chose.
+    NkMeshFacet* CloseWithFlatTriangle(const NkMeshFacet& f, NkMeshVertex* c0, NkMeshVertex* c1, NkMeshVertex* c2,
+                                       const NkSideValues* sides, int32_t madeBy);
+    NkMeshFacet* CloseWithFlatQuad(const NkMeshFacet& f, NkMeshVertex* c0, NkMeshVertex* c1, NkMeshVertex* c2,
+                                   NkMeshVertex* c3, const NkSideValues* sides, int32_t madeBy);
+    void CloseFromTriangle1(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t madeBy);
+    void CloseFromTriangle2(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t madeBy);
+    void CloseFromTriangle3(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t madeBy);
+    void CloseFromQuad1(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t madeBy);
+    void CloseFromQuad2Adj(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t madeBy);
+    NkMeshFacet* CloseFromQuad2Opp(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e,
+                                   int32_t madeBy);
+    void CloseFromQuad3(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t madeBy);
+    NkMeshFacet* CloseFromQuad4(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e,
+                                int32_t madeBy);
+
+    // --- Stam-Loop smoothing (on the level just built) ---
+    void SmoothStamLoop();
+    void SmoothAdaptiveStamLoop(__m128 tolerance);
+    __m128 SmoothVertexStamLoop(NkMeshVertex* v, uint32_t& rule);
+    __m128 SmoothVertexAdaptiveStamLoop(NkMeshVertex* v, uint32_t& rule) { return SmoothVertexStamLoop(v, rule); }
+    __m128 GetSmoothVertexStamLoop(NkMeshVertex* v, uint32_t& rule);
+
+    // --- extrusion family (called on the source level with the level to build) ---
+    int Extrude(float distance, NkMesh& result);
+    int PushPull(const float* direction, float distance, NkMesh& result);
+    // Moves the selected facets by each source vertex's displacement (indexed like the vertices) and joins them
+    // to the rest with side quadrangles.
+    int ExtrudeSelection(const TqFloat4* displacement, NkMesh& result);
+
     // --- polygon regeneration ---
     uint32_t GeneratePolygons(NkMeshPolygon*& polygons, uint32_t& polygonCount, uint32_t& trianglesMerged,
                               uint32_t& quadsMerged, int32_t sameUserWord, int32_t sameMadeBy, float angle);
 
 private:
+    int BuildSubdivision(NkMesh& target, bool adaptive);
+    void SmoothPass(bool adaptive, __m128 tolerance);
     void Pairing(float toleranceDegrees, bool fromPolygons);
     int BuildQuadrangulated(float toleranceDegrees, NkMesh& result, bool fromPolygons);
 };

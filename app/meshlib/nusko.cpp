@@ -817,3 +817,33 @@ int NkQuadrangulate(float toleranceDegrees)
         return 0;
     return h->Quadrangulate(toleranceDegrees);
 }
+
+int NkSubdivideMeshLinear(uint32_t count)
+{
+    NkMeshHierarchy* h = current();
+    return h && h->levelCount >= 1 ? h->SubdivideLinear(count) : 0;
+}
+
+int NkSubdivideMeshStamLoop(uint32_t count)
+{
+    NkMeshHierarchy* h = current();
+    return h && h->levelCount >= 1 ? h->SubdivideStamLoop(count) : 0;
+}
+
+int NkSubdivideMeshAdaptiveStamLoop(uint32_t count, float tolerance)
+{
+    NkMeshHierarchy* h = current();
+    return h && h->levelCount >= 1 ? h->SubdivideAdaptiveStamLoop(count, tolerance) : 0;
+}
+
+int NkExtrude(float distance)
+{
+    NkMeshHierarchy* h = current();
+    return h && h->levelCount >= 1 ? h->Extrude(distance) : 0;
+}
+
+int NkPushPull(const float* direction, float distance)
+{
+    NkMeshHierarchy* h = current();
+    return h && h->levelCount >= 1 ? h->PushPull(direction, distance) : 0;
+}

@@ -121,6 +121,17 @@ int NkConnectPolygons(const float* nodes, int32_t stride, uint32_t nodeCount, co
 
 // --- operations ---
 int NkQuadrangulate(float toleranceDegrees);
+// Subdivision of the selected facets of the last level into count new levels (the rest is carried along and
+// joined by transition facets). The result is the number of levels appended: 0 when count is 0, when the context
+// would pass its 32 levels (nothing is done then) or when the last level has no facet.
+int NkSubdivideMeshLinear(uint32_t count);
+int NkSubdivideMeshStamLoop(uint32_t count);
+// tolerance is relative to the diagonal of the last level's box.
+int NkSubdivideMeshAdaptiveStamLoop(uint32_t count, float tolerance);
+// The selected facets moved along the weighted vertex normals (Extrude) or along one direction of any non-zero
+// length (PushPull), joined to the rest by side quadrangles ("PASF", "PA1M"), the moved facets marked "KERN".
+int NkExtrude(float distance);
+int NkPushPull(const float* direction, float distance);
 
 namespace nusko {
 struct NkMeshHierarchy;

@@ -1,0 +1,216 @@
+// The selection extrusion and its family: the selected facets move by a displacement per vertex (the weighted
+// vertex normals for the extrusion, one direction for push-pull) and a band of side quadrangles joins them to the
+// part that stays in place.
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "meshlib/nkmesh.h"
+
+namespace nusko {
+
+namespace {
+
+constexpr int32_t kKern = NkCode("KERN");
+constexpr int32_t kPasf = NkCode("PASF");
+constexpr int32_t kPa1m = NkCode("PA1M");
+
+bool isSelectionBorder(const NkMeshEdge& e)
+{
+    if (!e.facet0)
+        return false;
+    if (!e.facet1)
+        return e.facet0->selected != 0;
+    return (e.facet0->selected != 0) != (e.facet1->selected != 0);
+}
+
+}  // namespace
+
+__m128 NkMeshFacet::EvalWeightedNormalAt(const NkMeshVertex* v, __m128& angle) const
+{
+    const bool quad = corner[3] != nullptr;
+    int k = 0;
+    while (k < (quad ? 3 : 2) && corner[k] != v)
+        ++k;
+    __m128 P[4];
+    for (int j = 0; j < (quad ? 4 : 3); ++j)
+        P[j] = TqLoad(corner[j]->position);
+    auto tri = [&](int a, int b, int c) { return TqCross(_mm_sub_ps(P[a], P[c]), _mm_sub_ps(P[b], P[c])); };
+    __m128 n, u, w;
+    if (!quad) {
+        n = tri(0, 1, 2);
+        static const int U[3][2] = {{2, 1}, {0, 2}, {0, 1}};
+        u = _mm_sub_ps(P[U[k][0]], P[k]);
+        w = _mm_sub_ps(P[U[k][1]], P[k]);
+    } else {
+        // The corner's own triangle (previous, corner, next), or a fallback when it is degenerate.
+        __m128 choice;
+        switch (k) {
+        case 0: choice = tri(0, 1, 3); break;
+        case 1: choice = TqCross(_mm_sub_ps(P[1], P[0]), _mm_sub_ps(P[2], P[0])); break;
+        case 2: choice = TqCross(_mm_sub_ps(P[2], P[1]), _mm_sub_ps(P[3], P[1])); break;
+        default: choice = TqCross(_mm_sub_ps(P[3], P[2]), _mm_sub_ps(P[0], P[2])); break;
+        }
+        const bool null = (_mm_movemask_ps(_mm_cmplt_ps(TqAbs(choice), _mm_set1_ps(1e-10f))) & 7) == 7;
+        if (null)
+            choice = k == 0 ? TqCross(_mm_sub_ps(P[1], P[0]), _mm_sub_ps(P[2], P[0])) : tri(0, 1, 3);
+        n = choice;
+        static const int U[4][2] = {{3, 1}, {0, 2}, {3, 1}, {0, 2}};
+        u = _mm_sub_ps(P[U[k][0]], P[k]);
+        w = _mm_sub_ps(P[U[k][1]], P[k]);
+    }
+    n = TqUnit(n);
+    const float lu = std::sqrt(TqDot(u, u)), lw = std::sqrt(TqDot(w, w));
+    float c = TqDot(u, w) * TqRcp(lu * lw);
+    if (!(c == c) || lu == 0.0f || lw == 0.0f)
+        c = 1.0f;
+    c = c < -1.0f ? -1.0f : c > 1.0f ? 1.0f : c;
+    angle = TqAcos4(_mm_set1_ps(c));
+    return _mm_mul_ps(n, angle);
+}
+
+int NkMesh::ExtrudeSelection(const TqFloat4* displacement, NkMesh& result)
+{
+    // Border edges of the selection, and the vertices on them (each gets one twin).
+    ++passStamp;
+    uint32_t N = 0;
+    for (int32_t i = 0; i < edgeCount; ++i)
+        if (isSelectionBorder(edges[i])) {
+            edges[i].tag = int32_t(passStamp);
+            ++N;
+        }
+    auto isBorder = [&](const NkMeshEdge* e) { return e->tag == int32_t(passStamp) && isSelectionBorder(*e); };
+    uint32_t borderVertices = 0;
+    for (int32_t i = 0; i < vertexCount; ++i)
+        for (NkMeshEdge* e = vertices[i].firstEdge; e; e = e->NextAround(&vertices[i]))
+            if (isBorder(e)) {
+                ++borderVertices;
+                break;
+            }
+    // Exact bounds whatever the shape of the border: one twin per border vertex, one moved edge per border edge
+    // and one edge per twin to its origin; one side quadrangle per border edge.
+    if (!result.Construct(uint32_t(vertexCount) + borderVertices, uint32_t(edgeCount) + N + borderVertices,
+                          uint32_t(facetCount) + N))
+        return 0;
+    result.EmptyBox();
+    result.depth = depth + 1;
+    for (int32_t i = 0; i < vertexCount; ++i) {
+        const NkMeshVertex& s = vertices[i];
+        NkMeshVertex* c = result.NewVertex(TqLoad(s.position), s.originNode);
+        c->normal = s.normal;
+        c->sharpness = s.sharpness;
+        c->hardCount = s.hardCount;
+        c->softCount = s.softCount;
+        c->flags = s.flags;
+    }
+    for (int32_t i = 0; i < vertexCount; ++i) {
+        const NkMeshVertex& s = vertices[i];
+        bool border = false, selected = false;
+        for (NkMeshEdge* e = s.firstEdge; e && !border; e = e->NextAround(&s)) {
+            border = isBorder(e);
+            selected = selected || (e->facet0 && e->facet0->selected) || (e->facet1 && e->facet1->selected);
+        }
+        const __m128 moved = _mm_add_ps(TqLoad(s.position), TqLoad(displacement[i]));
+        if (border) {
+            NkMeshVertex* twin = result.NewVertex(moved, -1);
+            result.vertices[i].child = twin;
+        } else if (selected) {
+            TqStore(result.vertices[i].position, _mm_and_ps(moved, TqTable().MASK_3));
+            result.WidenBox(TqLoad(result.vertices[i].position));
+        }
+    }
+    auto copyOf = [&](const NkMeshVertex* v) { return &result.vertices[v - vertices]; };
+    for (int32_t i = 0; i < facetCount; ++i) {
+        const NkMeshFacet& f = facets[i];
+        const int n = f.CornerCount();
+        NkMeshVertex* c[4] = {};
+        NkSideValues sv[4] = {};
+        for (int k = 0; k < n; ++k) {
+            c[k] = copyOf(f.corner[k]);
+            if (f.selected && c[k]->child)
+                c[k] = c[k]->child;
+            sv[k] = {f.side[k]->crease, f.side[k]->hidden, 0};
+        }
+        NkMeshFacet* g = result.AddOperationFacet(c, n, sv, f, f.selected ? kKern : 0);
+        g->normal = f.normal;
+    }
+    for (int32_t i = 0; i < edgeCount; ++i) {
+        const NkMeshEdge& e = edges[i];
+        if (!isBorder(&e))
+            continue;
+        // The selected facet of the edge, and the order (a, b) that the side quadrangle runs along the edge.
+        const NkMeshFacet* sel = e.facet1 && e.facet1->selected ? e.facet1 : e.facet0;
+        const NkMeshFacet* runner = e.facet1 ? e.OtherFacet(sel) : sel;
+        const int k = SideOf(*runner, &e);
+        const NkMeshVertex* from = runner->corner[k];
+        const NkMeshVertex* to = runner->corner[(k + 1) % runner->CornerCount()];
+        if (e.facet1)
+            std::swap(from, to);
+        NkMeshVertex* a = copyOf(from);
+        NkMeshVertex* b = copyOf(to);
+        NkMeshVertex* q[4] = {a, b, b->child, a->child};
+        // A hidden border edge still gets its wall (a closed body keeps no crack); its ring sides stay hidden.
+        const NkSideValues ring = {e.crease, e.hidden, 0}, along = {e.crease, 0, 0};
+        const NkSideValues sv[4] = {ring, along, ring, along};
+        NkMeshFacet* g = result.AddOperationFacet(q, 4, sv, *sel, e.facet1 ? kPasf : kPa1m);
+        g->normal = sel->normal;
+    }
+    return 1;
+}
+
+int NkMesh::Extrude(float distance, NkMesh& result)
+{
+    if (facetCount == 0) {
+        result.Reset();
+        return 0;
+    }
+    if (!weightedNormalsValid) {
+        weightedNormalsValid = 1;
+        shellNormalsValid = 0;
+        for (int32_t i = 0; i < vertexCount; ++i) {
+            NkMeshVertex& v = vertices[i];
+            ++passStamp;
+            __m128 sum = _mm_setzero_ps();
+            for (NkMeshEdge* e = v.firstEdge; e; e = e->NextAround(&v))
+                for (NkMeshFacet* f : {e->facet0, e->facet1})
+                    if (f && f->stamp != passStamp) {
+                        f->stamp = passStamp;
+                        __m128 angle;
+                        sum = _mm_add_ps(sum, f->EvalWeightedNormalAt(&v, angle));
+                    }
+            TqStore(v.normal, TqUnit(sum));
+        }
+    }
+    std::vector<TqFloat4> d;
+    try {
+        d.resize(size_t(vertexCount));
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    for (int32_t i = 0; i < vertexCount; ++i)
+        TqStore(d[size_t(i)], TqScale(TqLoad(vertices[i].normal), distance));
+    return ExtrudeSelection(d.data(), result);
+}
+
+int NkMesh::PushPull(const float* direction, float distance, NkMesh& result)
+{
+    const __m128 u = direction ? TqUnit(TqLoad3(direction)) : _mm_setzero_ps();
+    // A null direction has no unit vector: refused rather than extruded in place.
+    if (facetCount == 0 || TqDot(u, u) == 0.0f) {
+        result.Reset();
+        return 0;
+    }
+    std::vector<TqFloat4> d;
+    try {
+        TqFloat4 step;
+        TqStore(step, TqScale(u, distance));
+        d.assign(size_t(vertexCount), step);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    return ExtrudeSelection(d.data(), result);
+}
+
+}  // namespace nusko
