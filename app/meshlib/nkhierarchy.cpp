@@ -65,6 +65,11 @@ int NkMeshHierarchy::QuadrangulateFromPolygons(float toleranceDegrees)
     return Append([&](NkMesh& s, NkMesh& d) { return s.QuadrangulateFromPolygons(toleranceDegrees, d); });
 }
 
+int NkMeshHierarchy::CutRing(float x, float y, float z, uint32_t nodeA, uint32_t nodeB)
+{
+    return Append([&](NkMesh& s, NkMesh& d) { return s.CutRing(x, y, z, nodeA, nodeB, d); });
+}
+
 int NkMeshHierarchy::Extrude(float distance)
 {
     return Append([&](NkMesh& s, NkMesh& d) { return s.Extrude(distance, d); });

@@ -33,6 +33,7 @@ struct NkMeshHierarchy {
     int SubdivideStamLoop(uint32_t count);
     int SubdivideAdaptiveStamLoop(uint32_t count, float tolerance);
 
+    int CutRing(float x, float y, float z, uint32_t nodeA, uint32_t nodeB);
     int Extrude(float distance);
     int PushPull(const float* direction, float distance);
 

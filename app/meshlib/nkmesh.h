@@ -210,6 +210,8 @@ struct NkMesh {
     // Carries every facet that was not split into the target, with transition fans against split neighbours.
     int CloseAdaptiveMesh(NkMesh& target);
     void SetFacetSubdivisionError(NkMesh& target);
+    // Replaces f by the closer fan of its halved sides (at least one), rotated as the closer expects.
+    void CloseHalved(const NkMeshFacet& f, const bool* halved, int32_t madeBy);
     // Closers, called on the level being built; f is the source facet, c the copies of its corners and e its
     // sides in the rotation the caller chose.
     NkMeshFacet* CloseWithFlatTriangle(const NkMeshFacet& f, NkMeshVertex* c0, NkMeshVertex* c1, NkMeshVertex* c2,
@@ -226,6 +228,10 @@ struct NkMesh {
     void CloseFromQuad3(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t madeBy);
     NkMeshFacet* CloseFromQuad4(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e,
                                 int32_t madeBy);
+
+    // --- ring cut (called on the source level with the level to build) ---
+    int CutRing(float x, float y, float z, uint32_t nodeA, uint32_t nodeB, NkMesh& result);
+    int CutRing(float x, float y, float z, NkMeshVertex* a, NkMeshVertex* b, NkMesh& result);
 
     // --- Stam-Loop smoothing (on the level just built) ---
     void SmoothStamLoop();

@@ -367,6 +367,59 @@ NkMeshFacet* NkMesh::CloseFromQuad4(const NkMeshFacet& f, NkMeshVertex* const* c
     return CloseWithFlatQuad(f, m[3], d, m[2], c[3], q3, kind);
 }
 
+void NkMesh::CloseHalved(const NkMeshFacet& f, const bool* halved, int32_t closer)
+{
+    const int n = f.CornerCount();
+    int count = 0;
+    for (int k = 0; k < n; ++k)
+        count += halved[k] ? 1 : 0;
+    if (count == 0)
+        return;
+    int r = 0;
+    if (n == 3) {
+        if (count == 1)
+            r = halved[0] ? 0 : halved[1] ? 1 : 2;
+        else if (count == 2)
+            r = (!halved[0] ? 0 : !halved[1] ? 1 : 2) + 1;
+    } else if (count == 1) {
+        r = halved[0] ? 0 : halved[1] ? 1 : halved[2] ? 2 : 3;
+    } else if (count == 2) {
+        r = -1;
+        for (int k = 0; k < 4 && r < 0; ++k)
+            if (halved[k] && halved[(k + 1) % 4])
+                r = k;
+        if (r < 0)
+            r = halved[0] ? 0 : 1;
+    } else if (count == 3) {
+        r = (!halved[0] ? 0 : !halved[1] ? 1 : !halved[2] ? 2 : 3) + 1;
+    }
+    NkMeshVertex* rc[4] = {};
+    NkMeshEdge* re[4] = {};
+    for (int k = 0; k < n; ++k) {
+        rc[k] = f.corner[(k + r) % n]->child;
+        re[k] = f.side[(k + r) % n];
+    }
+    if (n == 3) {
+        if (count == 1)
+            CloseFromTriangle1(f, rc, re, closer);
+        else if (count == 2)
+            CloseFromTriangle2(f, rc, re, closer);
+        else
+            CloseFromTriangle3(f, rc, re, closer);
+    } else if (count == 1) {
+        CloseFromQuad1(f, rc, re, closer);
+    } else if (count == 2) {
+        if (halved[r] && halved[(r + 1) % 4])
+            CloseFromQuad2Adj(f, rc, re, closer);
+        else
+            CloseFromQuad2Opp(f, rc, re, closer);
+    } else if (count == 3) {
+        CloseFromQuad3(f, rc, re, closer);
+    } else {
+        CloseFromQuad4(f, rc, re, closer);
+    }
+}
+
 int NkMesh::CloseAdaptiveMesh(NkMesh& t)
 {
     for (int32_t i = 0; i < facetCount; ++i) {
@@ -396,49 +449,7 @@ int NkMesh::CloseAdaptiveMesh(NkMesh& t)
                 t.CloseWithFlatQuad(f, c[0], c[1], c[2], c[3], sv, copy);
             continue;
         }
-        int r = 0;
-        if (n == 3) {
-            if (count == 1)
-                r = halved[0] ? 0 : halved[1] ? 1 : 2;
-            else if (count == 2)
-                r = (!halved[0] ? 0 : !halved[1] ? 1 : 2) + 1;
-        } else if (count == 1) {
-            r = halved[0] ? 0 : halved[1] ? 1 : halved[2] ? 2 : 3;
-        } else if (count == 2) {
-            r = -1;
-            for (int k = 0; k < 4 && r < 0; ++k)
-                if (halved[k] && halved[(k + 1) % 4])
-                    r = k;
-            if (r < 0)
-                r = halved[0] ? 0 : 1;
-        } else if (count == 3) {
-            r = (!halved[0] ? 0 : !halved[1] ? 1 : !halved[2] ? 2 : 3) + 1;
-        }
-        NkMeshVertex* rc[4] = {};
-        NkMeshEdge* re[4] = {};
-        for (int k = 0; k < n; ++k) {
-            rc[k] = c[(k + r) % n];
-            re[k] = f.side[(k + r) % n];
-        }
-        if (n == 3) {
-            if (count == 1)
-                t.CloseFromTriangle1(f, rc, re, closer);
-            else if (count == 2)
-                t.CloseFromTriangle2(f, rc, re, closer);
-            else
-                t.CloseFromTriangle3(f, rc, re, closer);
-        } else if (count == 1) {
-            t.CloseFromQuad1(f, rc, re, closer);
-        } else if (count == 2) {
-            if (halved[r] && halved[(r + 1) % 4])
-                t.CloseFromQuad2Adj(f, rc, re, closer);
-            else
-                t.CloseFromQuad2Opp(f, rc, re, closer);
-        } else if (count == 3) {
-            t.CloseFromQuad3(f, rc, re, closer);
-        } else {
-            t.CloseFromQuad4(f, rc, re, closer);
-        }
+        t.CloseHalved(f, halved, closer);
     }
     return 1;
 }

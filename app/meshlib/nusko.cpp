@@ -836,6 +836,12 @@ int NkSubdivideMeshAdaptiveStamLoop(uint32_t count, float tolerance)
     return h && h->levelCount >= 1 ? h->SubdivideAdaptiveStamLoop(count, tolerance) : 0;
 }
 
+int NkCutRing(float x, float y, float z, uint32_t nodeA, uint32_t nodeB)
+{
+    NkMeshHierarchy* h = current();
+    return h && h->levelCount >= 1 ? h->CutRing(x, y, z, nodeA, nodeB) : 0;
+}
+
 int NkExtrude(float distance)
 {
     NkMeshHierarchy* h = current();

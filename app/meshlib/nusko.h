@@ -128,6 +128,11 @@ int NkSubdivideMeshLinear(uint32_t count);
 int NkSubdivideMeshStamLoop(uint32_t count);
 // tolerance is relative to the diagonal of the last level's box.
 int NkSubdivideMeshAdaptiveStamLoop(uint32_t count, float tolerance);
+// A loop of new edges across the strip of selected quadrangles (and thin triangles) through the edge between
+// the vertices of nodes a and b, every crossed edge cut at the ratio of the point's distance from a to the edge's
+// length, measured from the same side of the strip. Refused when the nodes name no edge with a selected facet or
+// the point is at an end of the edge.
+int NkCutRing(float x, float y, float z, uint32_t nodeA, uint32_t nodeB);
 // The selected facets moved along the weighted vertex normals (Extrude) or along one direction of any non-zero
 // length (PushPull), joined to the rest by side quadrangles ("PASF", "PA1M"), the moved facets marked "KERN".
 int NkExtrude(float distance);

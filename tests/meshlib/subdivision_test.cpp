@@ -284,8 +284,9 @@ TEST_F(SubdivisionTest, UnselectedNeighbourClosesWithoutTJunction)
     ASSERT_EQ(NkSubdivideMeshStamLoop(2), 2);
     for (int32_t i = 0; i < level(2).vertexCount; ++i) {
         const NkMeshVertex& v = level(2).vertices[i];
-        if (v.originNode == 4 || v.originNode == 5 || v.originNode == 1 || v.originNode == 3)
+        if (v.originNode == 4 || v.originNode == 5 || v.originNode == 1 || v.originNode == 3) {
             EXPECT_EQ(v.flags, 3);
+        }
     }
     EXPECT_TRUE(consistent(level(2)));
     EXPECT_EQ(NkIsATVertex(2), 0);
