@@ -26,6 +26,20 @@ bool isSelectionBorder(const NkMeshEdge& e)
     return (e.facet0->selected != 0) != (e.facet1->selected != 0);
 }
 
+// The selection extrusion with every vertex displaced by its stored normal (or offset) times the factor.
+int extrudeAlongNormals(NkMesh& m, float factor, NkMesh& result)
+{
+    std::vector<TqFloat4> d;
+    try {
+        d.resize(size_t(m.vertexCount));
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    for (int32_t i = 0; i < m.vertexCount; ++i)
+        TqStore(d[size_t(i)], TqScale(TqLoad(m.vertices[i].normal), factor));
+    return m.ExtrudeSelection(d.data(), result);
+}
+
 }  // namespace
 
 __m128 NkMeshFacet::EvalWeightedNormalAt(const NkMeshVertex* v, __m128& angle) const
@@ -183,15 +197,7 @@ int NkMesh::Extrude(float distance, NkMesh& result)
             TqStore(v.normal, TqUnit(sum));
         }
     }
-    std::vector<TqFloat4> d;
-    try {
-        d.resize(size_t(vertexCount));
-    } catch (const std::bad_alloc&) {
-        return 0;
-    }
-    for (int32_t i = 0; i < vertexCount; ++i)
-        TqStore(d[size_t(i)], TqScale(TqLoad(vertices[i].normal), distance));
-    return ExtrudeSelection(d.data(), result);
+    return extrudeAlongNormals(*this, distance, result);
 }
 
 int NkMesh::PushPull(const float* direction, float distance, NkMesh& result)
@@ -211,6 +217,81 @@ int NkMesh::PushPull(const float* direction, float distance, NkMesh& result)
         return 0;
     }
     return ExtrudeSelection(d.data(), result);
+}
+
+namespace {
+
+bool near(__m128 a, __m128 b) { return TqDot(a, b) >= 0.99f; }
+
+// The offset of a vertex for a thickness of 1: the point one unit above every plane of its sectors.
+__m128 shellOffset(const NkMeshVertex& v)
+{
+    // The normals of the first facets of the sectors that hold facets.
+    std::vector<TqFloat4> first;
+    if (v.map)
+        for (const NkMeshSector* s = v.map->firstSector; s; s = s->next)
+            if (s->facets)
+                first.push_back(s->facets->facet->normal);
+    auto n = [&](size_t i) { return TqLoad(first[i]); };
+    const size_t k = first.size();
+    if (k == 0) {
+        const NkMeshEdge* e = v.firstEdge;
+        return e && e->facet0 ? TqLoad(e->facet0->normal) : _mm_setzero_ps();
+    }
+    if (k == 1)
+        return n(0);
+    auto generic = [&]() {
+        __m128 sum = _mm_setzero_ps();
+        for (size_t i = 0; i < k; ++i)
+            sum = _mm_add_ps(sum, n(i));
+        const __m128 N = TqUnit(sum);
+        return TqScale(N, TqRcp(TqDot(N, n(0))));
+    };
+    if (k == 3) {
+        const bool a12 = near(n(0), n(1)), a13 = near(n(0), n(2));
+        if (a12 && a13)
+            return n(0);
+        if (a12)
+            return TqUnit(_mm_add_ps(n(0), n(2)));
+        if (a13)
+            return TqUnit(_mm_add_ps(n(0), n(1)));
+        if (near(n(1), n(2)))
+            return TqUnit(_mm_add_ps(n(0), n(1)));
+        const __m128 c23 = TqCross(n(1), n(2)), c31 = TqCross(n(2), n(0)), c12 = TqCross(n(0), n(1));
+        const float divisor = TqDot(n(0), c23);
+        // Three nearly coplanar normals have no well-placed common point: the mean direction serves instead.
+        if (std::fabs(divisor) < 1e-3f)
+            return generic();
+        const __m128 p = TqLoad(v.position);
+        const float d1 = TqDot(n(0), _mm_add_ps(p, n(0))), d2 = TqDot(n(1), _mm_add_ps(p, n(1))),
+                    d3 = TqDot(n(2), _mm_add_ps(p, n(2)));
+        const __m128 x = TqScale(_mm_add_ps(_mm_add_ps(TqScale(c23, d1), TqScale(c31, d2)), TqScale(c12, d3)),
+                                 TqRcp(divisor));
+        return _mm_sub_ps(x, p);
+    }
+    return generic();
+}
+
+}  // namespace
+
+int NkMesh::Shell(float thickness, NkMesh& result)
+{
+    if (facetCount == 0) {
+        result.Reset();
+        return 0;
+    }
+    SetFacetsOrientation();
+    MarkSmoothEdges(0.99999845f);  // facets within about 0.1 degree count as one plane
+    if (!GenerateVerticesMaps())
+        return 0;
+    if (!shellNormalsValid) {
+        shellNormalsValid = 1;
+        weightedNormalsValid = 0;
+        for (int32_t i = 0; i < vertexCount; ++i)
+            TqStore(vertices[i].normal, shellOffset(vertices[i]));
+    }
+    ReleaseVerticesMaps();
+    return extrudeAlongNormals(*this, thickness, result);
 }
 
 }  // namespace nusko

@@ -65,6 +65,11 @@ int NkMeshHierarchy::QuadrangulateFromPolygons(float toleranceDegrees)
     return Append([&](NkMesh& s, NkMesh& d) { return s.QuadrangulateFromPolygons(toleranceDegrees, d); });
 }
 
+int NkMeshHierarchy::CutBevel(float width, float angle)
+{
+    return Append([&](NkMesh& s, NkMesh& d) { return s.CutBevel(width, angle, d); });
+}
+
 int NkMeshHierarchy::CutRing(float x, float y, float z, uint32_t nodeA, uint32_t nodeB)
 {
     return Append([&](NkMesh& s, NkMesh& d) { return s.CutRing(x, y, z, nodeA, nodeB, d); });
@@ -73,6 +78,11 @@ int NkMeshHierarchy::CutRing(float x, float y, float z, uint32_t nodeA, uint32_t
 int NkMeshHierarchy::Extrude(float distance)
 {
     return Append([&](NkMesh& s, NkMesh& d) { return s.Extrude(distance, d); });
+}
+
+int NkMeshHierarchy::Shell(float thickness)
+{
+    return Append([&](NkMesh& s, NkMesh& d) { return s.Shell(thickness, d); });
 }
 
 int NkMeshHierarchy::PushPull(const float* direction, float distance)

@@ -33,8 +33,10 @@ struct NkMeshHierarchy {
     int SubdivideStamLoop(uint32_t count);
     int SubdivideAdaptiveStamLoop(uint32_t count, float tolerance);
 
+    int CutBevel(float width, float angle);
     int CutRing(float x, float y, float z, uint32_t nodeA, uint32_t nodeB);
     int Extrude(float distance);
+    int Shell(float thickness);
     int PushPull(const float* direction, float distance);
 
 private:

@@ -247,6 +247,22 @@ struct NkMesh {
     // to the rest with side quadrangles.
     int ExtrudeSelection(const TqFloat4* displacement, NkMesh& result);
 
+    // --- vertex maps and sectors (scratch of the shell and the bevel) ---
+    // Builds every vertex's map of sectors (runs of facets around it bounded by edges whose mark is 0 or by the
+    // border); 0 when the arrays cannot be had (then none exist).
+    int GenerateVerticesMaps();
+    // Edge mark 1 (smooth) on the border and where the facets' normals have at least the given dot product, else
+    // 0; vertex flags 1 where every edge is smooth, else 0.
+    void MarkSmoothEdges(float cosine);
+    NkMeshVertexMap* GenerateVertexMap(NkMeshVertex* v);
+    void ReleaseVerticesMaps();
+
+    // --- bevel (on the source level, with the level to build); width in model units, angle in degrees ---
+    int CutBevel(float width, float angle, NkMesh& result);
+
+    // --- shell: the selection extrusion with offsets that keep every moved facet parallel to its source ---
+    int Shell(float thickness, NkMesh& result);
+
     // --- polygon regeneration ---
     uint32_t GeneratePolygons(NkMeshPolygon*& polygons, uint32_t& polygonCount, uint32_t& trianglesMerged,
                               uint32_t& quadsMerged, int32_t sameUserWord, int32_t sameMadeBy, float angle);
@@ -256,6 +272,30 @@ private:
     void SmoothPass(bool adaptive, __m128 tolerance);
     void Pairing(float toleranceDegrees, bool fromPolygons);
     int BuildQuadrangulated(float toleranceDegrees, NkMesh& result, bool fromPolygons);
+};
+
+struct NkMeshFacetLink {
+    NkMeshFacet* facet;
+    NkMeshFacetLink* next;
+};
+
+// One sector of a vertex: a run of facets around it between two sharp or border edges.
+struct alignas(16) NkMeshSector {
+    TqFloat4 innerPosition;  // of the vertex that replaces the vertex in this sector (set by the operation)
+    NkMeshVertex* newVertex;
+    NkMeshEdge* startEdge;  // null for the single empty sector of a vertex without sectors
+    NkMeshEdge* endEdge;
+    float angle;  // sum of the corner angles, radians
+    TqFloat4 normal;
+    TqFloat4 bisector;  // in the sector's tangent plane, pointing into it
+    NkMeshFacetLink* facets;
+    NkMeshSector* next;
+};
+
+struct NkMeshVertexMap {
+    NkMeshVertex* vertex;
+    NkMeshSector* firstSector;
+    uint32_t sectorCount;
 };
 
 // One regenerated polygon: outline vertices (level positions), side creases and side hidden flags, each list

@@ -836,6 +836,12 @@ int NkSubdivideMeshAdaptiveStamLoop(uint32_t count, float tolerance)
     return h && h->levelCount >= 1 ? h->SubdivideAdaptiveStamLoop(count, tolerance) : 0;
 }
 
+int NkCutBevel(float width, float angle)
+{
+    NkMeshHierarchy* h = current();
+    return h && h->levelCount >= 1 ? h->CutBevel(width, angle) : 0;
+}
+
 int NkCutRing(float x, float y, float z, uint32_t nodeA, uint32_t nodeB)
 {
     NkMeshHierarchy* h = current();
@@ -846,6 +852,12 @@ int NkExtrude(float distance)
 {
     NkMeshHierarchy* h = current();
     return h && h->levelCount >= 1 ? h->Extrude(distance) : 0;
+}
+
+int NkShell(float thickness)
+{
+    NkMeshHierarchy* h = current();
+    return h && h->levelCount >= 1 ? h->Shell(thickness) : 0;
 }
 
 int NkPushPull(const float* direction, float distance)

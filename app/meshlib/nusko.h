@@ -128,6 +128,9 @@ int NkSubdivideMeshLinear(uint32_t count);
 int NkSubdivideMeshStamLoop(uint32_t count);
 // tolerance is relative to the diagonal of the last level's box.
 int NkSubdivideMeshAdaptiveStamLoop(uint32_t count, float tolerance);
+// Every facet shrunk inwards by width, every edge sharper than angle (degrees) turned into a band ("BEVE") and
+// every vertex where three or more bands meet into a patch; shrunk facets are "KERN" when they moved, else "UNCH".
+int NkCutBevel(float width, float angle);
 // A loop of new edges across the strip of selected quadrangles (and thin triangles) through the edge between
 // the vertices of nodes a and b, every crossed edge cut at the ratio of the point's distance from a to the edge's
 // length, measured from the same side of the strip. Refused when the nodes name no edge with a selected facet or
@@ -137,6 +140,8 @@ int NkCutRing(float x, float y, float z, uint32_t nodeA, uint32_t nodeB);
 // length (PushPull), joined to the rest by side quadrangles ("PASF", "PA1M"), the moved facets marked "KERN".
 int NkExtrude(float distance);
 int NkPushPull(const float* direction, float distance);
+// The selected facets thickened: every moved facet parallel to its source at the given distance.
+int NkShell(float thickness);
 
 namespace nusko {
 struct NkMeshHierarchy;

@@ -1,74 +1,13 @@
 // Extrusion of selected facets along the weighted vertex normals, and push-pull along one direction.
 #include <cmath>
 
-#include "meshfixture.h"
-#include "meshlib/nkhierarchy.h"
+#include "opsfixture.h"
 
 using namespace nusko;
 
 namespace {
 
-NkMesh& level(uint32_t k) { return NkCurrentContext()->levels[k]; }
-
 constexpr float kHalfPi = 1.5707964f;
-
-bool consistent(const NkMesh& m)
-{
-    for (int32_t i = 0; i < m.facetCount; ++i) {
-        const NkMeshFacet& f = m.facets[i];
-        const int n = f.CornerCount();
-        for (int k = 0; k < n; ++k) {
-            const NkMeshEdge* e = f.side[k];
-            const NkMeshFacet* g = e->OtherFacet(&f);
-            if (!g)
-                continue;
-            const int j = NkMesh::SideOf(*g, e);
-            if (j < 0 || g->corner[j] != f.corner[(k + 1) % n])
-                return false;
-        }
-    }
-    return true;
-}
-
-// Signed volume enclosed by a level (divergence theorem over fan triangles).
-double volume(const NkMesh& m)
-{
-    double v = 0.0;
-    for (int32_t i = 0; i < m.facetCount; ++i) {
-        const NkMeshFacet& f = m.facets[i];
-        const TqFloat4& a = f.corner[0]->position;
-        for (int k = 1; k + 1 < f.CornerCount(); ++k) {
-            const TqFloat4& b = f.corner[k]->position;
-            const TqFloat4& c = f.corner[k + 1]->position;
-            v += (double(a.x) * (double(b.y) * c.z - double(b.z) * c.y) -
-                  double(a.y) * (double(b.x) * c.z - double(b.z) * c.x) +
-                  double(a.z) * (double(b.x) * c.y - double(b.y) * c.x)) /
-                 6.0;
-        }
-    }
-    return v;
-}
-
-int countMadeBy(const NkMesh& m, const char (&code)[5])
-{
-    int n = 0;
-    for (int32_t i = 0; i < m.facetCount; ++i)
-        n += m.facets[i].madeBy == NkCode(code) ? 1 : 0;
-    return n;
-}
-
-MeshInput grid(int n)
-{
-    MeshInput m;
-    for (int j = 0; j <= n; ++j)
-        for (int i = 0; i <= n; ++i)
-            m.node(float(i), float(j), 0.0f);
-    auto at = [n](int i, int j) { return uint32_t(j * (n + 1) + i); };
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i)
-            m.quad(at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1));
-    return m;
-}
 
 // A 3 x 3 grid with only the centre quadrangle selected.
 MeshInput gridWithCentre()
@@ -125,9 +64,9 @@ TEST_F(ExtrusionTest, CentreQuadrangleOfAGrid)
     EXPECT_EQ(r.vertexCount, V + 4);
     EXPECT_EQ(r.edgeCount, E + 8);
     EXPECT_EQ(r.facetCount, F + 4);
-    EXPECT_EQ(countMadeBy(r, "KERN"), 1);
-    EXPECT_EQ(countMadeBy(r, "PASF"), 4);
-    EXPECT_EQ(countMadeBy(r, "PA1M"), 0);
+    EXPECT_EQ(countMadeBy(r, NkCode("KERN")), 1);
+    EXPECT_EQ(countMadeBy(r, NkCode("PASF")), 4);
+    EXPECT_EQ(countMadeBy(r, NkCode("PA1M")), 0);
     const float side = std::fabs(s.facets[4].normal.z) > 0.5f ? s.facets[4].normal.z : 0.0f;
     for (int32_t i = V; i < r.vertexCount; ++i)
         EXPECT_NEAR(r.vertices[i].position.z, 0.5f * side, 1e-5f);
@@ -167,7 +106,7 @@ TEST_F(ExtrusionTest, PushPullOfACubeFaceChangesTheVolume)
         EXPECT_EQ(r.vertexCount, 12);
         EXPECT_EQ(r.edgeCount, 20);
         EXPECT_EQ(r.facetCount, 10);
-        EXPECT_EQ(countMadeBy(r, "PASF"), 4);
+        EXPECT_EQ(countMadeBy(r, NkCode("PASF")), 4);
         EXPECT_EQ(NkIsClosed(1), 1);
         EXPECT_TRUE(consistent(r));
         EXPECT_NEAR(std::fabs(volume(r)), 1.0 + d, 1e-5) << d;
@@ -187,7 +126,7 @@ TEST_F(ExtrusionTest, WholeClosedCubeMovesAlongItsNormals)
     const NkMesh& r = level(1);
     EXPECT_EQ(r.vertexCount, 8);
     EXPECT_EQ(r.facetCount, 6);
-    EXPECT_EQ(countMadeBy(r, "KERN"), 6);
+    EXPECT_EQ(countMadeBy(r, NkCode("KERN")), 6);
     // Each corner moves along (±1, ±1, ±1)/√3: the cube grows to a side of 1 + 2·0.3/√3 (or shrinks).
     const double grown = std::pow(1.0 + 2.0 * 0.3 / std::sqrt(3.0), 3.0);
     const double shrunk = std::pow(1.0 - 2.0 * 0.3 / std::sqrt(3.0), 3.0);
@@ -210,8 +149,8 @@ TEST_F(ExtrusionTest, OpenSurfaceAndRegionsAtTheMeshBorder)
     ASSERT_EQ(m.generate(), 1);
     const float up[3] = {0.0f, 0.0f, 1.0f};
     ASSERT_EQ(NkPushPull(up, 1.0f), 1);
-    EXPECT_EQ(countMadeBy(level(1), "PA1M"), 8);
-    EXPECT_EQ(countMadeBy(level(1), "PASF"), 0);
+    EXPECT_EQ(countMadeBy(level(1), NkCode("PA1M")), 8);
+    EXPECT_EQ(countMadeBy(level(1), NkCode("PASF")), 0);
     EXPECT_EQ(level(1).vertexCount, 9 + 8);
     EXPECT_TRUE(consistent(level(1)));
 
@@ -222,8 +161,8 @@ TEST_F(ExtrusionTest, OpenSurfaceAndRegionsAtTheMeshBorder)
         c.quads[k].selected = 0;
     ASSERT_EQ(c.generate(), 1);
     ASSERT_EQ(NkPushPull(up, 1.0f), 1);
-    EXPECT_EQ(countMadeBy(level(1), "PASF"), 2);
-    EXPECT_EQ(countMadeBy(level(1), "PA1M"), 2);
+    EXPECT_EQ(countMadeBy(level(1), NkCode("PASF")), 2);
+    EXPECT_EQ(countMadeBy(level(1), NkCode("PA1M")), 2);
     EXPECT_EQ(NkIsMeshTopologyCorrect(1), 1);
     EXPECT_TRUE(consistent(level(1)));
 }
@@ -238,9 +177,9 @@ TEST_F(ExtrusionTest, RegionsTouchingAtOneVertexShareItsTwinAndReportTheFold)
     ASSERT_EQ(NkPushPull(up, 1.0f), 1);
     const NkMesh& r = level(1);
     EXPECT_EQ(r.vertexCount, 9 + 7);
-    EXPECT_EQ(countMadeBy(r, "KERN"), 2);
-    EXPECT_EQ(countMadeBy(r, "PASF"), 4);
-    EXPECT_EQ(countMadeBy(r, "PA1M"), 4);
+    EXPECT_EQ(countMadeBy(r, NkCode("KERN")), 2);
+    EXPECT_EQ(countMadeBy(r, NkCode("PASF")), 4);
+    EXPECT_EQ(countMadeBy(r, NkCode("PA1M")), 4);
     // The four walls meet on the one edge from the centre to its twin: the result says it is not a manifold.
     EXPECT_EQ(NkIsMeshTopologyCorrect(1), 0);
 }
@@ -257,7 +196,7 @@ TEST_F(ExtrusionTest, HiddenBorderEdgeStillGetsItsWall)
     ASSERT_EQ(m.generate(), 1);
     const float up[3] = {0.0f, 0.0f, 1.0f};
     ASSERT_EQ(NkPushPull(up, 0.5f), 1);
-    EXPECT_EQ(countMadeBy(level(1), "PASF"), 4);
+    EXPECT_EQ(countMadeBy(level(1), NkCode("PASF")), 4);
     EXPECT_EQ(NkIsClosed(1), 1);
     EXPECT_NEAR(std::fabs(volume(level(1))), 1.5, 1e-5);
 }
@@ -270,7 +209,7 @@ TEST_F(ExtrusionTest, NoSelectionCopiesAndBadRequestsAreRefused)
     ASSERT_EQ(NkExtrude(1.0f), 1);
     EXPECT_EQ(level(1).vertexCount, 8);
     EXPECT_EQ(level(1).facetCount, 6);
-    EXPECT_EQ(countMadeBy(level(1), "KERN"), 0);
+    EXPECT_EQ(countMadeBy(level(1), NkCode("KERN")), 0);
     EXPECT_NEAR(std::fabs(volume(level(1))), 1.0, 1e-6);
 
     const float none[3] = {0.0f, 0.0f, 0.0f};

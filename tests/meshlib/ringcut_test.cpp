@@ -1,22 +1,11 @@
 // Ring cut across strips of quadrangles: closed rings, open strips, stops at unselected facets and triangles.
 #include <cmath>
 
-#include "meshfixture.h"
-#include "meshlib/nkhierarchy.h"
+#include "opsfixture.h"
 
 using namespace nusko;
 
 namespace {
-
-NkMesh& level(uint32_t k) { return NkCurrentContext()->levels[k]; }
-
-int countMadeBy(const NkMesh& m, int32_t code)
-{
-    int n = 0;
-    for (int32_t i = 0; i < m.facetCount; ++i)
-        n += m.facets[i].madeBy == code ? 1 : 0;
-    return n;
-}
 
 // An open cylinder of n quadrangles around the z axis, from z = 0 to z = 2: node k at the bottom, n + k at the top.
 MeshInput cylinder(int n)

@@ -1,37 +1,11 @@
 // Subdivision levels: linear splits, Stam-Loop smoothing, the closing of transitions and the adaptive settling.
 #include <cmath>
 
-#include "meshfixture.h"
-#include "meshlib/nkhierarchy.h"
+#include "opsfixture.h"
 
 using namespace nusko;
 
 namespace {
-
-NkMesh& level(uint32_t k) { return NkCurrentContext()->levels[k]; }
-
-// Every edge with two facets is run in opposite directions by them; every facet's sides join its corners.
-bool consistent(const NkMesh& m)
-{
-    for (int32_t i = 0; i < m.facetCount; ++i) {
-        const NkMeshFacet& f = m.facets[i];
-        const int n = f.CornerCount();
-        for (int k = 0; k < n; ++k) {
-            const NkMeshEdge* e = f.side[k];
-            const NkMeshVertex* a = f.corner[k];
-            const NkMeshVertex* b = f.corner[(k + 1) % n];
-            if (!((e->end0 == a && e->end1 == b) || (e->end0 == b && e->end1 == a)))
-                return false;
-            const NkMeshFacet* g = e->OtherFacet(&f);
-            if (!g)
-                continue;
-            const int j = NkMesh::SideOf(*g, e);
-            if (j < 0 || g->corner[j] != b)
-                return false;
-        }
-    }
-    return true;
-}
 
 // A cube from -1 to 1 in each axis.
 MeshInput bigCube()
@@ -55,20 +29,6 @@ NkMeshVertex* vertexOf(int32_t node)
 float dist(const TqFloat4& p, float x, float y, float z)
 {
     return std::sqrt((p.x - x) * (p.x - x) + (p.y - y) * (p.y - y) + (p.z - z) * (p.z - z));
-}
-
-// A flat grid of n x n unit quadrangles in the z = 0 plane, all selected.
-MeshInput grid(int n)
-{
-    MeshInput m;
-    for (int j = 0; j <= n; ++j)
-        for (int i = 0; i <= n; ++i)
-            m.node(float(i), float(j), 0.0f);
-    auto at = [n](int i, int j) { return uint32_t(j * (n + 1) + i); };
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i)
-            m.quad(at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1));
-    return m;
 }
 
 }  // namespace
