@@ -17,15 +17,6 @@ constexpr int32_t kKern = NkCode("KERN");
 constexpr int32_t kPasf = NkCode("PASF");
 constexpr int32_t kPa1m = NkCode("PA1M");
 
-bool isSelectionBorder(const NkMeshEdge& e)
-{
-    if (!e.facet0)
-        return false;
-    if (!e.facet1)
-        return e.facet0->selected != 0;
-    return (e.facet0->selected != 0) != (e.facet1->selected != 0);
-}
-
 // The selection extrusion with every vertex displaced by its stored normal (or offset) times the factor.
 int extrudeAlongNormals(NkMesh& m, float factor, NkMesh& result)
 {
@@ -85,24 +76,62 @@ __m128 NkMeshFacet::EvalWeightedNormalAt(const NkMeshVertex* v, __m128& angle) c
     return _mm_mul_ps(n, angle);
 }
 
-int NkMesh::ExtrudeSelection(const TqFloat4* displacement, NkMesh& result)
+namespace {
+
+bool isSelectionBorder(const NkMeshEdge& e)
 {
-    // Border edges of the selection, and the vertices on them (each gets one twin).
+    if (!e.facet0)
+        return false;
+    if (!e.facet1)
+        return e.facet0->selected != 0;
+    return (e.facet0->selected != 0) != (e.facet1->selected != 0);
+}
+
+}  // namespace
+
+uint32_t NkMesh::TagSelectionBorder(uint32_t& meshBorderEdges, uint32_t& borderVertices)
+{
     ++passStamp;
-    uint32_t N = 0;
+    uint32_t n = 0;
+    meshBorderEdges = borderVertices = 0;
     for (int32_t i = 0; i < edgeCount; ++i)
         if (isSelectionBorder(edges[i])) {
             edges[i].tag = int32_t(passStamp);
-            ++N;
+            ++n;
+            meshBorderEdges += edges[i].facet1 ? 0 : 1;
         }
-    auto isBorder = [&](const NkMeshEdge* e) { return e->tag == int32_t(passStamp) && isSelectionBorder(*e); };
-    uint32_t borderVertices = 0;
     for (int32_t i = 0; i < vertexCount; ++i)
         for (NkMeshEdge* e = vertices[i].firstEdge; e; e = e->NextAround(&vertices[i]))
-            if (isBorder(e)) {
+            if (IsTaggedBorder(e)) {
                 ++borderVertices;
                 break;
             }
+    return n;
+}
+
+bool NkMesh::IsTaggedBorder(const NkMeshEdge* e) const
+{
+    return e->tag == int32_t(passStamp) && isSelectionBorder(*e);
+}
+
+const NkMeshFacet* NkMesh::BorderRun(const NkMeshEdge& e, NkMeshVertex*& a, NkMeshVertex*& b)
+{
+    const NkMeshFacet* sel = e.facet1 && e.facet1->selected ? e.facet1 : e.facet0;
+    const NkMeshFacet* runner = e.facet1 ? e.OtherFacet(sel) : sel;
+    const int k = SideOf(*runner, &e);
+    a = runner->corner[k];
+    b = runner->corner[(k + 1) % runner->CornerCount()];
+    if (e.facet1)
+        std::swap(a, b);
+    return sel;
+}
+
+int NkMesh::ExtrudeSelection(const TqFloat4* displacement, NkMesh& result)
+{
+    // Border edges of the selection, and the vertices on them (each gets one twin).
+    uint32_t meshBorder = 0, borderVertices = 0;
+    const uint32_t N = TagSelectionBorder(meshBorder, borderVertices);
+    auto isBorder = [&](const NkMeshEdge* e) { return IsTaggedBorder(e); };
     // Exact bounds whatever the shape of the border: one twin per border vertex, one moved edge per border edge
     // and one edge per twin to its origin; one side quadrangle per border edge.
     if (!result.Construct(uint32_t(vertexCount) + borderVertices, uint32_t(edgeCount) + N + borderVertices,
@@ -155,13 +184,9 @@ int NkMesh::ExtrudeSelection(const TqFloat4* displacement, NkMesh& result)
         if (!isBorder(&e))
             continue;
         // The selected facet of the edge, and the order (a, b) that the side quadrangle runs along the edge.
-        const NkMeshFacet* sel = e.facet1 && e.facet1->selected ? e.facet1 : e.facet0;
-        const NkMeshFacet* runner = e.facet1 ? e.OtherFacet(sel) : sel;
-        const int k = SideOf(*runner, &e);
-        const NkMeshVertex* from = runner->corner[k];
-        const NkMeshVertex* to = runner->corner[(k + 1) % runner->CornerCount()];
-        if (e.facet1)
-            std::swap(from, to);
+        NkMeshVertex* from;
+        NkMeshVertex* to;
+        const NkMeshFacet* sel = BorderRun(e, from, to);
         NkMeshVertex* a = copyOf(from);
         NkMeshVertex* b = copyOf(to);
         NkMeshVertex* q[4] = {a, b, b->child, a->child};

@@ -85,6 +85,16 @@ int NkMeshHierarchy::Shell(float thickness)
     return Append([&](NkMesh& s, NkMesh& d) { return s.Shell(thickness, d); });
 }
 
+int NkMeshHierarchy::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTension,
+                                       NkMeshExtrusionSegment* segments, uint32_t count, int32_t closeStart,
+                                       int32_t closeEnd, int32_t* closeLoop, float endTension)
+{
+    return Append([&](NkMesh& s, NkMesh& d) {
+        return s.SectionalPushPull(frame, startTension, segments, count, closeStart, closeEnd, closeLoop, endTension,
+                                   d);
+    });
+}
+
 int NkMeshHierarchy::PushPull(const float* direction, float distance)
 {
     return Append([&](NkMesh& s, NkMesh& d) { return s.PushPull(direction, distance, d); });

@@ -37,6 +37,8 @@ struct NkMeshHierarchy {
     int CutRing(float x, float y, float z, uint32_t nodeA, uint32_t nodeB);
     int Extrude(float distance);
     int Shell(float thickness);
+    int SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTension, NkMeshExtrusionSegment* segments,
+                          uint32_t count, int32_t closeStart, int32_t closeEnd, int32_t* closeLoop, float endTension);
     int PushPull(const float* direction, float distance);
 
 private:

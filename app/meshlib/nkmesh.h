@@ -85,6 +85,19 @@ struct alignas(16) NkMeshFacet {
     __m128 EvalWeightedNormalAt(const NkMeshVertex* v, __m128& angle) const;
 };
 
+// The library's form of a sweep stage: radians, flipped scales, the end frame as four-float vectors.
+struct NkMeshExtrusionSegment {
+    float theta, phi, length, scaleX, scaleY, scaleZ, distance, rotation;
+    float sectionTension, profileTension;
+    TqFloat4 endOrigin, endXAxis, endYAxis, endZAxis;
+    int32_t flipped;
+};
+
+// A frame as origin and x, y, z axes.
+struct NkMeshCoordinateSystem {
+    TqFloat4 origin, x, y, z;
+};
+
 // Values given to one side of a facet that an operation adds.
 struct NkSideValues {
     float crease;
@@ -243,9 +256,21 @@ struct NkMesh {
     // --- extrusion family (called on the source level with the level to build) ---
     int Extrude(float distance, NkMesh& result);
     int PushPull(const float* direction, float distance, NkMesh& result);
+    // Tags the border edges of the selection (the two facets differ in selection, or a selected facet0 has no
+    // facet1) with a fresh passStamp; counts them, those on the mesh border and the vertices on them.
+    uint32_t TagSelectionBorder(uint32_t& meshBorderEdges, uint32_t& borderVertices);
+    bool IsTaggedBorder(const NkMeshEdge* e) const;
+    // The selected facet of a border edge and its ends in the order a side facet along it runs them (opposite to
+    // the unselected neighbour, or as the selected facet runs them on the mesh border).
+    static const NkMeshFacet* BorderRun(const NkMeshEdge& e, NkMeshVertex*& a, NkMeshVertex*& b);
     // Moves the selected facets by each source vertex's displacement (indexed like the vertices) and joins them
     // to the rest with side quadrangles.
     int ExtrudeSelection(const TqFloat4* displacement, NkMesh& result);
+
+    // --- sectional push-pull: segments has room for count + 1 stages (the last receives a loop's closing stage)
+    int SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTension, NkMeshExtrusionSegment* segments,
+                          uint32_t count, int32_t closeStart, int32_t closeEnd, int32_t* closeLoop, float endTension,
+                          NkMesh& result);
 
     // --- vertex maps and sectors (scratch of the shell and the bevel) ---
     // Builds every vertex's map of sectors (runs of facets around it bounded by edges whose mark is 0 or by the

@@ -79,6 +79,23 @@ struct NkCoordinateSystem {
     float x[3], y[3], z[3], origin[3];
 };
 
+// One stage of a sweep (sectional push-pull): angles in degrees, lengths in model units. The library writes the
+// end frame of the stage back into the last four fields' predecessors.
+struct NkExtrusionSegment {
+    float theta;            // azimuth of the bend in the current frame's x-y plane, from x towards y
+    float phi;              // the bend away from the current z axis; a negative length turns back
+    float length;           // travel of the stage's origin
+    float scaleX, scaleY, scaleZ;  // factors on the section, cumulative along the chain
+    float distance;         // inset of the section's outline (negative: outset), cumulative
+    float rotation;         // twist about the stage's direction
+    float sectionTension;   // crease of the ring edges at the end of the stage
+    float profileTension;   // crease of the edges along the stage
+    float endXAxis[3], endYAxis[3], endZAxis[3], endOrigin[3];  // written by the library
+    int32_t locked;         // the caller's; not read
+    uint8_t reserved[16];
+};
+static_assert(sizeof(NkExtrusionSegment) == 108, "NkExtrusionSegment is 108 bytes");
+
 // --- contexts ---
 const char* NkGetVersionString();
 int NkPushContext();
@@ -140,6 +157,12 @@ int NkCutRing(float x, float y, float z, uint32_t nodeA, uint32_t nodeB);
 // length (PushPull), joined to the rest by side quadrangles ("PASF", "PA1M"), the moved facets marked "KERN".
 int NkExtrude(float distance);
 int NkPushPull(const float* direction, float distance);
+// Sweeps the border of the selected facets along the chain of count stages from the start frame: one ring of new
+// vertices per stage, side quadrangles between rings, the selection kept as the start cap (closeStart, when its
+// border lies on the mesh border) and copied as the end cap (closeEnd). *closeLoop asks to close the chain back to
+// the start and tells what was built. The end frames are written into the records.
+int NkSectionalPushPull(const NkCoordinateSystem* frame, float startTension, NkExtrusionSegment* segments,
+                        uint32_t count, int32_t closeStart, int32_t closeEnd, int32_t* closeLoop, float endTension);
 // The selected facets thickened: every moved facet parallel to its source at the given distance.
 int NkShell(float thickness);
 
