@@ -53,6 +53,7 @@ TEST_F(RingCutTest, CylinderRowClosesOnItself)
         EXPECT_NEAR(r.vertices[i].position.z, 0.5f, 1e-5f);
     EXPECT_EQ(NkIsMeshTopologyCorrect(1), 1);
     EXPECT_EQ(NkIsATVertex(1), 0);
+    EXPECT_TRUE(consistent(level(1)));
 }
 
 TEST_F(RingCutTest, OpenStripFromItsMiddleAndItsStops)
@@ -80,6 +81,7 @@ TEST_F(RingCutTest, OpenStripFromItsMiddleAndItsStops)
     EXPECT_EQ(q.triangleCount, 3);
     EXPECT_EQ(NkIsMeshTopologyCorrect(1), 1);
     EXPECT_EQ(NkIsATVertex(1), 0);
+    EXPECT_TRUE(consistent(level(1)));
 }
 
 TEST_F(RingCutTest, TrianglesAtTheEndOfAStrip)
@@ -97,6 +99,7 @@ TEST_F(RingCutTest, TrianglesAtTheEndOfAStrip)
         const NkMesh& r = level(1);
         EXPECT_EQ(NkIsMeshTopologyCorrect(1), 1) << thin;
         EXPECT_EQ(NkIsATVertex(1), 0) << thin;
+        EXPECT_TRUE(consistent(r)) << thin;
         EXPECT_EQ(countMadeBy(r, NkCode("OCUT")), thin ? 4 + 2 : 4) << thin;
         EXPECT_EQ(r.vertexCount, 7 + (thin ? 4 : 3)) << thin;
     }

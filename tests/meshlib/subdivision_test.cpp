@@ -323,6 +323,19 @@ TEST_F(SubdivisionTest, LevelLimitAndEmptyRequests)
     EXPECT_EQ(NkSubdivideMeshLinear(1), 0);
 }
 
+TEST_F(SubdivisionTest, ALevelWithoutFacetsAppendsNothingAndSaysSo)
+{
+    MeshInput m = grid(1);
+    ASSERT_EQ(m.generate(), 1);
+    // Seen as holding no facet (the counts the driver reads), the level gives nothing to subdivide.
+    NkMesh& l = level(0);
+    const int32_t quads = l.quadCount;
+    l.quadCount = 0;
+    EXPECT_EQ(NkSubdivideMeshStamLoop(3), 0);
+    EXPECT_EQ(NkGetLevelCount(), 1);
+    l.quadCount = quads;
+}
+
 TEST_F(SubdivisionTest, NoContextOrNoLevelIsRefused)
 {
     EXPECT_EQ(NkSubdivideMeshStamLoop(1), 0);
