@@ -270,7 +270,11 @@ __m128 shellOffset(const NkMeshVertex& v)
         for (size_t i = 0; i < k; ++i)
             sum = _mm_add_ps(sum, n(i));
         const __m128 N = TqUnit(sum);
-        return TqScale(N, TqRcp(TqDot(N, n(0))));
+        const float along = TqDot(N, n(0));
+        // Normals that cancel out (or stand across the mean) give no common point: the first plane's normal.
+        if (std::fabs(along) < 1e-3f)
+            return n(0);
+        return TqScale(N, TqRcp(along));
     };
     if (k == 3) {
         const bool a12 = near(n(0), n(1)), a13 = near(n(0), n(2));

@@ -56,6 +56,24 @@ TEST_F(RingCutTest, CylinderRowClosesOnItself)
     EXPECT_TRUE(consistent(level(1)));
 }
 
+TEST_F(RingCutTest, BothEndsStoppingAtOneFacetSplitItOnce)
+{
+    // One quadrangle of the row unselected: the walk runs both ways round to it, and it is closed once across its
+    // two cut sides instead of twice.
+    MeshInput m = cylinder(8);
+    m.quads[4].selected = 0;
+    ASSERT_EQ(m.generate(), 1);
+    ASSERT_EQ(NkCutRing(1.0f, 0.0f, 0.5f, 0, 8), 1);
+    const NkMesh& r = level(1);
+    EXPECT_EQ(r.vertexCount, 16 + 8);
+    EXPECT_EQ(countMadeBy(r, NkCode("OCUT")), 14);
+    EXPECT_EQ(r.quadCount, 16);
+    EXPECT_EQ(r.triangleCount, 0);
+    EXPECT_EQ(NkIsMeshTopologyCorrect(1), 1);
+    EXPECT_EQ(NkIsATVertex(1), 0);
+    EXPECT_TRUE(consistent(r));
+}
+
 TEST_F(RingCutTest, OpenStripFromItsMiddleAndItsStops)
 {
     // Cut across the strip from the edge between nodes 2 and 2 + 6 at k = 0.3: both directions reach the border.

@@ -146,3 +146,28 @@ TEST_F(ShellTest, ClosedCubeKeepsItsFacesParallel)
     NkRemoveMeshes();
     EXPECT_EQ(NkShell(0.2f), 0);
 }
+
+TEST_F(ShellTest, ThreePlanesWithoutACommonPointStayFinite)
+{
+    // Around vertex 0 vertical facets only: a quadrangle in the plane y = 0 going up on the -x side, two facets
+    // in x = 0 on the +y side, a quadrangle in y = 0 going down on the +x side. Their normals all lie in the
+    // horizontal plane, so the offset planes share no point.
+    MeshInput m;
+    const uint32_t v = m.node(0, 0, 0);
+    const uint32_t up = m.node(0, 0, 1), down = m.node(0, 0, -1);
+    const uint32_t a = m.node(-1, 0, 1), b = m.node(-1, 0, 0);
+    const uint32_t c = m.node(0, 1, 1), d = m.node(0, 1, -1);
+    const uint32_t e = m.node(1, 0, 0), f = m.node(1, 0, -1);
+    m.quad(v, b, a, up);
+    m.quad(v, up, c, d);
+    m.tri(v, d, down);
+    m.quad(v, down, f, e);
+    ASSERT_EQ(m.generate(), 1);
+    ASSERT_EQ(NkShell(0.1f), 1);
+    const NkMesh& r = level(1);
+    for (int32_t i = 0; i < r.vertexCount; ++i) {
+        const TqFloat4& p = r.vertices[i].position;
+        ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << i;
+        ASSERT_LT(std::fabs(p.x) + std::fabs(p.y) + std::fabs(p.z), 10.0f) << i;
+    }
+}
