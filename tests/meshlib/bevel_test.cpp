@@ -120,3 +120,16 @@ TEST_F(BevelTest, FiveSectorsMakeAFan)
     EXPECT_EQ(NkIsMeshTopologyCorrect(1), 1);
     EXPECT_TRUE(consistent(r));
 }
+
+TEST_F(BevelTest, VertexWhereAClosedFanMeetsABorderFanIsRefused)
+{
+    // A 2 x 2 grid whose centre is inside a closed fan, and a quadrangle that touches the centre from above only:
+    // the grid's facets at the centre belong to no sector, so the bevel refuses instead of leaving a hole.
+    MeshInput m = grid(2);
+    const uint32_t a = m.node(1, 1.5f, 1), b = m.node(1, 2, 2), c = m.node(1, 1, 2);
+    m.quad(4, a, b, c);
+    ASSERT_EQ(m.generate(), 1);
+    EXPECT_EQ(NkCutBevel(0.1f, 30.0f), 0);
+    EXPECT_EQ(NkGetLevelCount(), 1);
+    EXPECT_EQ(level(0).vertexMaps, nullptr);
+}
