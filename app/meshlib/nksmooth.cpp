@@ -40,15 +40,28 @@ __m128 creaseAverage(const NkMeshVertex* v, Pick pick)
 
 __m128 NkMesh::GetSmoothVertexStamLoop(NkMeshVertex* v, uint32_t& rule)
 {
+    // One walk of the ring gathers the counts, the sum of the edge neighbours and the sum of the quadrangles'
+    // corners opposite v (each facet once, by the pass stamp); the weights then follow from the counts.
     ++passStamp;
     int n = 0, t = 0, q = 0;
+    __m128 neighbours = _mm_setzero_ps(), opposite = _mm_setzero_ps();
     for (NkMeshEdge* e = v->firstEdge; e; e = e->NextAround(v)) {
         ++n;
-        for (NkMeshFacet* f : {e->facet0, e->facet1})
-            if (f && f->stamp != passStamp) {
-                f->stamp = passStamp;
-                ++(f->corner[3] ? q : t);
+        neighbours = _mm_add_ps(neighbours, TqLoad(e->Other(v)->position));
+        for (NkMeshFacet* f : {e->facet0, e->facet1}) {
+            if (!f || f->stamp == passStamp)
+                continue;
+            f->stamp = passStamp;
+            if (!f->corner[3]) {
+                ++t;
+                continue;
             }
+            ++q;
+            int k = 0;
+            while (k < 4 && f->corner[k] != v)
+                ++k;
+            opposite = _mm_add_ps(opposite, TqLoad(f->corner[(k + 2) % 4]->position));
+        }
     }
     const __m128 P = TqLoad(v->position);
     rule = 4;
@@ -73,22 +86,7 @@ __m128 NkMesh::GetSmoothVertexStamLoop(NkMeshVertex* v, uint32_t& rule)
         c = rn * rn;
         rule |= 0x10;
     }
-    ++passStamp;
-    __m128 R = TqScale(P, a);
-    for (NkMeshEdge* e = v->firstEdge; e; e = e->NextAround(v)) {
-        R = _mm_add_ps(R, TqScale(TqLoad(e->Other(v)->position), b));
-        for (NkMeshFacet* f : {e->facet0, e->facet1}) {
-            if (!f || f->stamp == passStamp)
-                continue;
-            f->stamp = passStamp;
-            if (!f->corner[3])
-                continue;
-            int k = 0;
-            while (k < 4 && f->corner[k] != v)
-                ++k;
-            R = _mm_add_ps(R, TqScale(TqLoad(f->corner[(k + 2) % 4]->position), c));
-        }
-    }
+    __m128 R = _mm_add_ps(TqScale(P, a), _mm_add_ps(TqScale(neighbours, b), TqScale(opposite, c)));
     if (t > 0 && q > 0 && q != n && n <= 4 && n >= 2 && q <= 3) {
         R = _mm_add_ps(R, TqScale(_mm_sub_ps(R, P), kCorrectN[n - 2][q - 1]));
         rule |= 0x40;
