@@ -80,7 +80,7 @@ struct NkCoordinateSystem {
 };
 
 // One stage of a sweep (sectional push-pull): angles in degrees, lengths in model units. The library writes the
-// end frame of the stage back into the last four fields' predecessors.
+// frame at the stage's end into the four end fields.
 struct NkExtrusionSegment {
     float theta;            // azimuth of the bend in the current frame's x-y plane, from x towards y
     float phi;              // the bend away from the current z axis; a negative length turns back

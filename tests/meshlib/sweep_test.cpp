@@ -191,3 +191,30 @@ TEST_F(SweepTest, LoopFlagOnlyWhereALoopCanBeBuilt)
     NkRemoveMeshes();
     EXPECT_EQ(NkSectionalPushPull(&kStart, 0.0f, t, 2, 1, 1, &loop, 0.0f), 0);
 }
+
+TEST_F(SweepTest, InsetFollowsStraightAndCornerBorders)
+{
+    // Two unit quadrangles side by side, x from 0 to 2 and y from 0 to 1: the middle border vertices lie on
+    // straight borders and take their inset from the facet normal crossed with the border.
+    MeshInput m;
+    m.node(0, 0, 0), m.node(1, 0, 0), m.node(2, 0, 0), m.node(0, 1, 0), m.node(1, 1, 0), m.node(2, 1, 0);
+    m.quad(0, 1, 4, 3);
+    m.quad(1, 2, 5, 4);
+    ASSERT_EQ(m.generate(), 1);
+    NkExtrusionSegment s = stage(0, 0, 1);
+    s.distance = 0.25f;
+    int32_t loop = 0;
+    ASSERT_EQ(NkSectionalPushPull(&kStart, 0.0f, &s, 1, 1, 1, &loop, 0.0f), 1);
+    const NkMesh& r = level(1);
+    ASSERT_EQ(r.vertexCount, 12);
+    for (int32_t i = 6; i < 12; ++i) {
+        const TqFloat4& p = r.vertices[i].position;
+        EXPECT_NEAR(p.z, 1.0f, 1e-5f);
+        EXPECT_TRUE(std::fabs(p.y - 0.25f) < 1e-4f || std::fabs(p.y - 0.75f) < 1e-4f) << i;
+        EXPECT_TRUE(std::fabs(p.x - 0.25f) < 1e-4f || std::fabs(p.x - 1.0f) < 1e-4f ||
+                    std::fabs(p.x - 1.75f) < 1e-4f)
+            << i;
+    }
+    EXPECT_EQ(NkIsClosed(1), 1);
+    EXPECT_TRUE(consistent(r));
+}
