@@ -65,4 +65,39 @@ int NkMeshHierarchy::QuadrangulateFromPolygons(float toleranceDegrees)
     return Append([&](NkMesh& s, NkMesh& d) { return s.QuadrangulateFromPolygons(toleranceDegrees, d); });
 }
 
+int NkMeshHierarchy::CutBevel(float width, float angle)
+{
+    return Append([&](NkMesh& s, NkMesh& d) { return s.CutBevel(width, angle, d); });
+}
+
+int NkMeshHierarchy::CutRing(float x, float y, float z, uint32_t nodeA, uint32_t nodeB)
+{
+    return Append([&](NkMesh& s, NkMesh& d) { return s.CutRing(x, y, z, nodeA, nodeB, d); });
+}
+
+int NkMeshHierarchy::Extrude(float distance)
+{
+    return Append([&](NkMesh& s, NkMesh& d) { return s.Extrude(distance, d); });
+}
+
+int NkMeshHierarchy::Shell(float thickness)
+{
+    return Append([&](NkMesh& s, NkMesh& d) { return s.Shell(thickness, d); });
+}
+
+int NkMeshHierarchy::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTension,
+                                       NkMeshExtrusionSegment* segments, uint32_t count, int32_t closeStart,
+                                       int32_t closeEnd, int32_t* closeLoop, float endTension)
+{
+    return Append([&](NkMesh& s, NkMesh& d) {
+        return s.SectionalPushPull(frame, startTension, segments, count, closeStart, closeEnd, closeLoop, endTension,
+                                   d);
+    });
+}
+
+int NkMeshHierarchy::PushPull(const float* direction, float distance)
+{
+    return Append([&](NkMesh& s, NkMesh& d) { return s.PushPull(direction, distance, d); });
+}
+
 }  // namespace nusko

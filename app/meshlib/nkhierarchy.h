@@ -27,7 +27,24 @@ struct NkMeshHierarchy {
     int Quadrangulate(float toleranceDegrees);
     int QuadrangulateFromPolygons(float toleranceDegrees);
 
+    // Each appends up to count subdivision levels; the result is the number of levels appended (0 when count is 0
+    // or would take the hierarchy past its level limit, then nothing is done).
+    int SubdivideLinear(uint32_t count);
+    int SubdivideStamLoop(uint32_t count);
+    int SubdivideAdaptiveStamLoop(uint32_t count, float tolerance);
+
+    int CutBevel(float width, float angle);
+    int CutRing(float x, float y, float z, uint32_t nodeA, uint32_t nodeB);
+    int Extrude(float distance);
+    int Shell(float thickness);
+    int SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTension, NkMeshExtrusionSegment* segments,
+                          uint32_t count, int32_t closeStart, int32_t closeEnd, int32_t* closeLoop, float endTension);
+    int PushPull(const float* direction, float distance);
+
 private:
+    enum class Scheme { Linear, StamLoop, Adaptive };
+    int Subdivide(uint32_t count, Scheme scheme, float tolerance);
+
     // The level append: the operation reads the last level and writes the next slot; 1 and one more level.
     template <class Operation>
     int Append(Operation op);

@@ -41,6 +41,7 @@ void NkMesh::Init()
 
 void NkMesh::Reset()
 {
+    ReleaseVerticesMaps();
     release(vertices);
     release(edges);
     release(facets);

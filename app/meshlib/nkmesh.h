@@ -81,6 +81,28 @@ struct alignas(16) NkMeshFacet {
     int32_t settled;
 
     int CornerCount() const { return corner[3] ? 4 : 3; }
+    // The unit normal of the facet's corner at v times the corner's angle (radians, also in every lane of angle).
+    __m128 EvalWeightedNormalAt(const NkMeshVertex* v, __m128& angle) const;
+};
+
+// The library's form of a sweep stage: radians, flipped scales, the end frame as four-float vectors.
+struct NkMeshExtrusionSegment {
+    float theta, phi, length, scaleX, scaleY, scaleZ, distance, rotation;
+    float sectionTension, profileTension;
+    TqFloat4 endOrigin, endXAxis, endYAxis, endZAxis;
+    int32_t flipped;
+};
+
+// A frame as origin and x, y, z axes.
+struct NkMeshCoordinateSystem {
+    TqFloat4 origin, x, y, z;
+};
+
+// Values given to one side of a facet that an operation adds.
+struct NkSideValues {
+    float crease;
+    int32_t hidden;
+    int32_t diagonal;
 };
 
 constexpr float kBorderCrease = 1000.0f;
@@ -186,13 +208,119 @@ struct NkMesh {
     int Quadrangulate(float toleranceDegrees, NkMesh& result);
     int QuadrangulateFromPolygons(float toleranceDegrees, NkMesh& result);
 
+    // --- operations' facet adder ---
+    // Appends a facet over the corners (3 or 4). Each side is looked up in its first corner's ring (either
+    // direction): a found edge keeps the larger crease, stays hidden only when both say so and or-s the diagonal
+    // flag; a missing one is made. Group, userWord and selected come from `from`, madeBy is given, the normal is
+    // left to the caller. While topologyError is 0 the facet is attached to its sides in order; the first side
+    // that already has two facets sets topologyError, and from then on no facet is attached at all.
+    NkMeshFacet* AddOperationFacet(NkMeshVertex* const* corners, int n, const NkSideValues* sides,
+                                   const NkMeshFacet& from, int32_t madeBy);
+
+    // --- subdivision (called on the source level with the level to build) ---
+    int SubdivideLinear(NkMesh& target);
+    int SubdivideAdaptiveLinear(NkMesh& target);
+    // Carries every facet that was not split into the target, with transition fans against split neighbours.
+    int CloseAdaptiveMesh(NkMesh& target);
+    void SetFacetSubdivisionError(NkMesh& target);
+    // Replaces f by the closer fan of its halved sides (at least one), rotated as the closer expects.
+    void CloseHalved(const NkMeshFacet& f, const bool* halved, int32_t madeBy);
+    // Closers, called on the level being built; f is the source facet, c the copies of its corners and e its
+    // sides in the rotation the caller chose.
+    NkMeshFacet* CloseWithFlatTriangle(const NkMeshFacet& f, NkMeshVertex* c0, NkMeshVertex* c1, NkMeshVertex* c2,
+                                       const NkSideValues* sides, int32_t madeBy);
+    NkMeshFacet* CloseWithFlatQuad(const NkMeshFacet& f, NkMeshVertex* c0, NkMeshVertex* c1, NkMeshVertex* c2,
+                                   NkMeshVertex* c3, const NkSideValues* sides, int32_t madeBy);
+    void CloseFromTriangle1(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t madeBy);
+    void CloseFromTriangle2(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t madeBy);
+    void CloseFromTriangle3(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t madeBy);
+    void CloseFromQuad1(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t madeBy);
+    void CloseFromQuad2Adj(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t madeBy);
+    NkMeshFacet* CloseFromQuad2Opp(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e,
+                                   int32_t madeBy);
+    void CloseFromQuad3(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t madeBy);
+    NkMeshFacet* CloseFromQuad4(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e,
+                                int32_t madeBy);
+
+    // --- ring cut (called on the source level with the level to build) ---
+    int CutRing(float x, float y, float z, uint32_t nodeA, uint32_t nodeB, NkMesh& result);
+    int CutRing(float x, float y, float z, NkMeshVertex* a, NkMeshVertex* b, NkMesh& result);
+
+    // --- Stam-Loop smoothing (on the level just built) ---
+    void SmoothStamLoop();
+    void SmoothAdaptiveStamLoop(__m128 tolerance);
+    __m128 SmoothVertexStamLoop(NkMeshVertex* v, uint32_t& rule);
+    __m128 SmoothVertexAdaptiveStamLoop(NkMeshVertex* v, uint32_t& rule) { return SmoothVertexStamLoop(v, rule); }
+    __m128 GetSmoothVertexStamLoop(NkMeshVertex* v, uint32_t& rule);
+
+    // --- extrusion family (called on the source level with the level to build) ---
+    int Extrude(float distance, NkMesh& result);
+    int PushPull(const float* direction, float distance, NkMesh& result);
+    // Tags the border edges of the selection (the two facets differ in selection, or a selected facet0 has no
+    // facet1) with a fresh passStamp; counts them, those on the mesh border and the vertices on them.
+    uint32_t TagSelectionBorder(uint32_t& meshBorderEdges, uint32_t& borderVertices);
+    bool IsTaggedBorder(const NkMeshEdge* e) const;
+    // The selected facet of a border edge and its ends in the order a side facet along it runs them (opposite to
+    // the unselected neighbour, or as the selected facet runs them on the mesh border).
+    static const NkMeshFacet* BorderRun(const NkMeshEdge& e, NkMeshVertex*& a, NkMeshVertex*& b);
+    // Moves the selected facets by each source vertex's displacement (indexed like the vertices) and joins them
+    // to the rest with side quadrangles.
+    int ExtrudeSelection(const TqFloat4* displacement, NkMesh& result);
+
+    // --- sectional push-pull: segments has room for count + 1 stages (the last receives a loop's closing stage)
+    int SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTension, NkMeshExtrusionSegment* segments,
+                          uint32_t count, int32_t closeStart, int32_t closeEnd, int32_t* closeLoop, float endTension,
+                          NkMesh& result);
+
+    // --- vertex maps and sectors (scratch of the shell and the bevel) ---
+    // Builds every vertex's map of sectors (runs of facets around it bounded by edges whose mark is 0 or by the
+    // border); 0 when the arrays cannot be had (then none exist).
+    int GenerateVerticesMaps();
+    // Edge mark 1 (smooth) on the border and where the facets' normals have at least the given dot product, else
+    // 0; vertex flags 1 where every edge is smooth, else 0.
+    void MarkSmoothEdges(float cosine);
+    NkMeshVertexMap* GenerateVertexMap(NkMeshVertex* v);
+    void ReleaseVerticesMaps();
+
+    // --- bevel (on the source level, with the level to build); width in model units, angle in degrees ---
+    int CutBevel(float width, float angle, NkMesh& result);
+
+    // --- shell: the selection extrusion with offsets that keep every moved facet parallel to its source ---
+    int Shell(float thickness, NkMesh& result);
+
     // --- polygon regeneration ---
     uint32_t GeneratePolygons(NkMeshPolygon*& polygons, uint32_t& polygonCount, uint32_t& trianglesMerged,
                               uint32_t& quadsMerged, int32_t sameUserWord, int32_t sameMadeBy, float angle);
 
 private:
+    int BuildSubdivision(NkMesh& target, bool adaptive);
+    void SmoothPass(bool adaptive, __m128 tolerance);
     void Pairing(float toleranceDegrees, bool fromPolygons);
     int BuildQuadrangulated(float toleranceDegrees, NkMesh& result, bool fromPolygons);
+};
+
+struct NkMeshFacetLink {
+    NkMeshFacet* facet;
+    NkMeshFacetLink* next;
+};
+
+// One sector of a vertex: a run of facets around it between two sharp or border edges.
+struct alignas(16) NkMeshSector {
+    TqFloat4 innerPosition;  // of the vertex that replaces the vertex in this sector (set by the operation)
+    NkMeshVertex* newVertex;
+    NkMeshEdge* startEdge;  // null for the single empty sector of a vertex without sectors
+    NkMeshEdge* endEdge;
+    float angle;  // sum of the corner angles, radians
+    TqFloat4 normal;
+    TqFloat4 bisector;  // in the sector's tangent plane, pointing into it
+    NkMeshFacetLink* facets;
+    NkMeshSector* next;
+};
+
+struct NkMeshVertexMap {
+    NkMeshVertex* vertex;
+    NkMeshSector* firstSector;
+    uint32_t sectorCount;
 };
 
 // One regenerated polygon: outline vertices (level positions), side creases and side hidden flags, each list

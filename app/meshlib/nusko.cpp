@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -816,4 +817,116 @@ int NkQuadrangulate(float toleranceDegrees)
     if (!h || h->levelCount < 1)
         return 0;
     return h->Quadrangulate(toleranceDegrees);
+}
+
+int NkSubdivideMeshLinear(uint32_t count)
+{
+    NkMeshHierarchy* h = current();
+    return h && h->levelCount >= 1 ? h->SubdivideLinear(count) : 0;
+}
+
+int NkSubdivideMeshStamLoop(uint32_t count)
+{
+    NkMeshHierarchy* h = current();
+    return h && h->levelCount >= 1 ? h->SubdivideStamLoop(count) : 0;
+}
+
+int NkSubdivideMeshAdaptiveStamLoop(uint32_t count, float tolerance)
+{
+    NkMeshHierarchy* h = current();
+    return h && h->levelCount >= 1 ? h->SubdivideAdaptiveStamLoop(count, tolerance) : 0;
+}
+
+int NkCutBevel(float width, float angle)
+{
+    NkMeshHierarchy* h = current();
+    return h && h->levelCount >= 1 ? h->CutBevel(width, angle) : 0;
+}
+
+int NkCutRing(float x, float y, float z, uint32_t nodeA, uint32_t nodeB)
+{
+    NkMeshHierarchy* h = current();
+    return h && h->levelCount >= 1 ? h->CutRing(x, y, z, nodeA, nodeB) : 0;
+}
+
+int NkExtrude(float distance)
+{
+    NkMeshHierarchy* h = current();
+    return h && h->levelCount >= 1 ? h->Extrude(distance) : 0;
+}
+
+int NkShell(float thickness)
+{
+    NkMeshHierarchy* h = current();
+    return h && h->levelCount >= 1 ? h->Shell(thickness) : 0;
+}
+
+int NkPushPull(const float* direction, float distance)
+{
+    NkMeshHierarchy* h = current();
+    return h && h->levelCount >= 1 ? h->PushPull(direction, distance) : 0;
+}
+
+namespace {
+
+// A stage in the library's form: radians, the turn-back of a negative length, flipped scales.
+void toMeshSegment(const NkExtrusionSegment& in, NkMeshExtrusionSegment& out, bool first)
+{
+    const float k = 0.017453292f;
+    float phi = in.phi < -180.0f ? -180.0f : in.phi > 180.0f ? 180.0f : in.phi;
+    if (in.length < 0.0f)
+        phi = phi > 0.0f ? phi - 180.0f : phi + 180.0f;
+    std::memset(static_cast<void*>(&out), 0, sizeof out);
+    out.phi = phi * k;
+    out.length = std::fabs(in.length);
+    out.flipped = (std::fabs(out.phi) > 2.8274333f || (first && std::fabs(out.phi) > 1.5707964f)) ? 1 : 0;
+    const float sign = out.flipped ? -1.0f : 1.0f;
+    out.scaleX = sign * in.scaleX;
+    out.scaleY = in.scaleY;
+    out.scaleZ = sign * in.scaleZ;
+    out.distance = in.distance;
+    out.theta = in.theta * k;
+    out.rotation = in.rotation * k;
+    out.sectionTension = in.sectionTension;
+    out.profileTension = in.profileTension;
+    out.endXAxis = {in.endXAxis[0], in.endXAxis[1], in.endXAxis[2], 0.0f};
+    out.endYAxis = {in.endYAxis[0], in.endYAxis[1], in.endYAxis[2], 0.0f};
+    out.endZAxis = {in.endZAxis[0], in.endZAxis[1], in.endZAxis[2], 0.0f};
+    out.endOrigin = {in.endOrigin[0], in.endOrigin[1], in.endOrigin[2], 0.0f};
+}
+
+}  // namespace
+
+int NkSectionalPushPull(const NkCoordinateSystem* frame, float startTension, NkExtrusionSegment* segments,
+                        uint32_t count, int32_t closeStart, int32_t closeEnd, int32_t* closeLoop, float endTension)
+{
+    NkMeshHierarchy* h = current();
+    if (!h || h->levelCount == 0 || !frame || (count > 0 && !segments))
+        return 0;
+    std::vector<NkMeshExtrusionSegment> converted;
+    try {
+        converted.resize(size_t(count) + 1);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    for (uint32_t i = 0; i < count; ++i)
+        toMeshSegment(segments[i], converted[i], i == 0);
+    NkMeshCoordinateSystem f;
+    f.origin = {frame->origin[0], frame->origin[1], frame->origin[2], 0.0f};
+    f.x = {frame->x[0], frame->x[1], frame->x[2], 0.0f};
+    f.y = {frame->y[0], frame->y[1], frame->y[2], 0.0f};
+    f.z = {frame->z[0], frame->z[1], frame->z[2], 0.0f};
+    const int r =
+        h->SectionalPushPull(f, startTension, converted.data(), count, closeStart, closeEnd, closeLoop, endTension);
+    for (uint32_t i = 0; i < count; ++i) {
+        const NkMeshExtrusionSegment& c = converted[i];
+        const TqFloat4* from[4] = {&c.endXAxis, &c.endYAxis, &c.endZAxis, &c.endOrigin};
+        float* to[4] = {segments[i].endXAxis, segments[i].endYAxis, segments[i].endZAxis, segments[i].endOrigin};
+        for (int k = 0; k < 4; ++k) {
+            to[k][0] = from[k]->x;
+            to[k][1] = from[k]->y;
+            to[k][2] = from[k]->z;
+        }
+    }
+    return r;
 }

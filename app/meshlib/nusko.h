@@ -79,6 +79,23 @@ struct NkCoordinateSystem {
     float x[3], y[3], z[3], origin[3];
 };
 
+// One stage of a sweep (sectional push-pull): angles in degrees, lengths in model units. The library writes the
+// frame at the stage's end into the four end fields.
+struct NkExtrusionSegment {
+    float theta;            // azimuth of the bend in the current frame's x-y plane, from x towards y
+    float phi;              // the bend away from the current z axis; a negative length turns back
+    float length;           // travel of the stage's origin
+    float scaleX, scaleY, scaleZ;  // factors on the section, cumulative along the chain
+    float distance;         // inset of the section's outline (negative: outset), cumulative
+    float rotation;         // twist about the stage's direction
+    float sectionTension;   // crease of the ring edges at the end of the stage
+    float profileTension;   // crease of the edges along the stage
+    float endXAxis[3], endYAxis[3], endZAxis[3], endOrigin[3];  // written by the library
+    int32_t locked;         // the caller's; not read
+    uint8_t reserved[16];
+};
+static_assert(sizeof(NkExtrusionSegment) == 108, "NkExtrusionSegment is 108 bytes");
+
 // --- contexts ---
 const char* NkGetVersionString();
 int NkPushContext();
@@ -121,6 +138,33 @@ int NkConnectPolygons(const float* nodes, int32_t stride, uint32_t nodeCount, co
 
 // --- operations ---
 int NkQuadrangulate(float toleranceDegrees);
+// Subdivision of the selected facets of the last level into count new levels (the rest is carried along and
+// joined by transition facets). The result is the number of levels appended: 0 when count is 0, when the context
+// would pass its 32 levels (nothing is done then) or when the last level has no facet.
+int NkSubdivideMeshLinear(uint32_t count);
+int NkSubdivideMeshStamLoop(uint32_t count);
+// tolerance is relative to the diagonal of the last level's box.
+int NkSubdivideMeshAdaptiveStamLoop(uint32_t count, float tolerance);
+// Every facet shrunk inwards by width, every edge sharper than angle (degrees) turned into a band ("BEVE") and
+// every vertex where three or more bands meet into a patch; shrunk facets are "KERN" when they moved, else "UNCH".
+int NkCutBevel(float width, float angle);
+// A loop of new edges across the strip of selected quadrangles (and thin triangles) through the edge between
+// the vertices of nodes a and b, every crossed edge cut at the ratio of the point's distance from a to the edge's
+// length, measured from the same side of the strip. Refused when the nodes name no edge with a selected facet or
+// the point is at an end of the edge.
+int NkCutRing(float x, float y, float z, uint32_t nodeA, uint32_t nodeB);
+// The selected facets moved along the weighted vertex normals (Extrude) or along one direction of any non-zero
+// length (PushPull), joined to the rest by side quadrangles ("PASF", "PA1M"), the moved facets marked "KERN".
+int NkExtrude(float distance);
+int NkPushPull(const float* direction, float distance);
+// Sweeps the border of the selected facets along the chain of count stages from the start frame: one ring of new
+// vertices per stage, side quadrangles between rings, the selection kept as the start cap (closeStart, when its
+// border lies on the mesh border) and copied as the end cap (closeEnd). *closeLoop asks to close the chain back to
+// the start and tells what was built. The end frames are written into the records.
+int NkSectionalPushPull(const NkCoordinateSystem* frame, float startTension, NkExtrusionSegment* segments,
+                        uint32_t count, int32_t closeStart, int32_t closeEnd, int32_t* closeLoop, float endTension);
+// The selected facets thickened: every moved facet parallel to its source at the given distance.
+int NkShell(float thickness);
 
 namespace nusko {
 struct NkMeshHierarchy;

@@ -1,0 +1,193 @@
+// Stam-Loop smoothing of a freshly subdivided level: Catmull-Clark weights where quadrangles meet, Loop weights
+// where triangles meet, a blend with a low-valence correction where both meet, and the semi-sharp crease rules
+// driven by the edges' creases and the vertices' sharpness.
+#include <cmath>
+#include <new>
+#include <vector>
+
+#include "meshlib/nkmesh.h"
+
+namespace nusko {
+
+namespace {
+
+// Low-valence correction of mixed vertices: row = valence 2 to 4, column = quadrangle count 1 to 3.
+constexpr float kCorrectN[3][3] = {
+    {-0.20505f, 0.0f, 0.0f},
+    {0.80597f, 0.61539f, 0.0f},
+    {0.34792f, 0.21380f, 0.10550f},
+};
+
+constexpr float kPi = 3.14159265358979f;
+
+__m128 lerp(__m128 a, __m128 b, float k)
+{
+    return _mm_add_ps(TqScale(a, 1.0f - k), TqScale(b, k));
+}
+
+// (2P + the other ends of the chosen edges) / 4.
+template <class Pick>
+__m128 creaseAverage(const NkMeshVertex* v, Pick pick)
+{
+    __m128 sum = TqScale(TqLoad(v->position), 2.0f);
+    for (NkMeshEdge* e = v->firstEdge; e; e = e->NextAround(v))
+        if (pick(e))
+            sum = _mm_add_ps(sum, TqLoad(e->Other(v)->position));
+    return TqScale(sum, 0.25f);
+}
+
+}  // namespace
+
+__m128 NkMesh::GetSmoothVertexStamLoop(NkMeshVertex* v, uint32_t& rule)
+{
+    // One walk of the ring gathers the counts, the sum of the edge neighbours and the sum of the quadrangles'
+    // corners opposite v (each facet once, by the pass stamp); the weights then follow from the counts.
+    ++passStamp;
+    int n = 0, t = 0, q = 0;
+    __m128 neighbours = _mm_setzero_ps(), opposite = _mm_setzero_ps();
+    for (NkMeshEdge* e = v->firstEdge; e; e = e->NextAround(v)) {
+        ++n;
+        neighbours = _mm_add_ps(neighbours, TqLoad(e->Other(v)->position));
+        for (NkMeshFacet* f : {e->facet0, e->facet1}) {
+            if (!f || f->stamp == passStamp)
+                continue;
+            f->stamp = passStamp;
+            if (!f->corner[3]) {
+                ++t;
+                continue;
+            }
+            ++q;
+            int k = 0;
+            while (k < 4 && f->corner[k] != v)
+                ++k;
+            opposite = _mm_add_ps(opposite, TqLoad(f->corner[(k + 2) % 4]->position));
+        }
+    }
+    const __m128 P = TqLoad(v->position);
+    rule = 4;
+    if (n == 0)
+        return P;
+    const float rn = TqRcp(float(n));
+    float a, b, c = 0.0f;
+    if (t > 0 && q > 0) {
+        a = TqRcp(1.0f + float(n) * 0.5f + float(q) * 0.25f);
+        b = a * 0.5f;
+        c = a * 0.25f;
+        rule |= 0x20;
+    } else if (t > 0) {
+        const float k = std::cos(2.0f * kPi * rn);
+        const float g = 0.375f + 0.25f * k;
+        a = g * (0.75f + 0.5f * k) - 0.25f;
+        b = (1.0f - a) * rn;
+        rule |= 8;
+    } else {
+        a = float(n - 3) * rn;
+        b = 2.0f * rn * rn;
+        c = rn * rn;
+        rule |= 0x10;
+    }
+    __m128 R = _mm_add_ps(TqScale(P, a), _mm_add_ps(TqScale(neighbours, b), TqScale(opposite, c)));
+    if (t > 0 && q > 0 && q != n && n <= 4 && n >= 2 && q <= 3) {
+        R = _mm_add_ps(R, TqScale(_mm_sub_ps(R, P), kCorrectN[n - 2][q - 1]));
+        rule |= 0x40;
+    }
+    return R;
+}
+
+__m128 NkMesh::SmoothVertexStamLoop(NkMeshVertex* v, uint32_t& rule)
+{
+    const __m128 P = TqLoad(v->position);
+    if (const NkMeshEdge* e = v->parentEdge) {
+        if (e->mark)
+            return P;
+        float s = e->crease;
+        if (s > 0.0f) {
+            const float s0 = e->end0->child ? e->end0->child->sharpness : 0.0f;
+            const float s1 = e->end1->child ? e->end1->child->sharpness : 0.0f;
+            if ((s0 > 0.0f && s1 == 0.0f) || (s1 > 0.0f && s0 == 0.0f))
+                s = float(0.35 * double(s0 > s1 ? s0 : s1));
+        }
+        if (s >= 1.0f)
+            return P;
+        const __m128 S = GetSmoothVertexStamLoop(v, rule);
+        return s > 0.0f ? lerp(S, P, s) : S;
+    }
+    if (const NkMeshFacet* f = v->parentFacet)
+        return f->settled ? P : GetSmoothVertexStamLoop(v, rule);
+    const NkMeshVertex* V = v->parent;
+    if (!V || V->flags)
+        return P;
+    const int32_t hard = v->hardCount, total = v->hardCount + v->softCount;
+    const float w = v->sharpness < 0.0f ? 0.0f : v->sharpness > 1.0f ? 1.0f : v->sharpness;
+    auto parentCrease = [](const NkMeshEdge* e) { return e->parent ? e->parent->crease : 0.0f; };
+    if (total <= 1) {
+        const int32_t own = V->hardCount + V->softCount;
+        if (own < 2)
+            return GetSmoothVertexStamLoop(v, rule);
+        __m128 T = P;
+        if (own == 2) {
+            T = creaseAverage(v, [](const NkMeshEdge* e) {
+                return e->parent && e->parent->parent && e->parent->parent->crease > 0.0f;
+            });
+            rule = 1;
+        } else {
+            rule = 2;
+        }
+        if (v->sharpness < 1.0f) {
+            const float k = v->sharpness > 0.0f ? v->sharpness : 0.0f;
+            return lerp(GetSmoothVertexStamLoop(v, rule), T, k);
+        }
+        return T;
+    }
+    if (hard >= 3) {
+        rule = 2;
+        return P;
+    }
+    __m128 T = P;
+    if (total == 2) {
+        T = creaseAverage(v, [&](const NkMeshEdge* e) { return parentCrease(e) > 0.0f; });
+        rule = 1;
+    } else {
+        rule = 2;
+    }
+    if (hard == 2) {
+        const __m128 H = creaseAverage(v, [&](const NkMeshEdge* e) { return parentCrease(e) >= 1.0f; });
+        rule = 1;
+        return lerp(H, T, w);
+    }
+    uint32_t smoothRule = 0;
+    return lerp(GetSmoothVertexStamLoop(v, smoothRule), T, w);
+}
+
+void NkMesh::SmoothPass(bool adaptive, __m128 tolerance)
+{
+    if (vertexCount <= 0)
+        return;
+    std::vector<TqFloat4> moved;
+    try {
+        moved.resize(size_t(vertexCount));
+    } catch (const std::bad_alloc&) {
+        return;  // no room for the new positions: the level keeps its linear ones
+    }
+    for (int32_t i = 0; i < vertexCount; ++i) {
+        uint32_t rule = 0;
+        TqStore(moved[size_t(i)], adaptive ? SmoothVertexAdaptiveStamLoop(&vertices[i], rule)
+                                           : SmoothVertexStamLoop(&vertices[i], rule));
+    }
+    if (adaptive) {
+        const float tol = TqX(tolerance);
+        for (int32_t i = 0; i < vertexCount; ++i)
+            if (TqLength(_mm_sub_ps(TqLoad(moved[size_t(i)]), TqLoad(vertices[i].position))) < tol)
+                vertices[i].flags |= 2;
+    }
+    EmptyBox();
+    for (int32_t i = 0; i < vertexCount; ++i) {
+        vertices[i].position = moved[size_t(i)];
+        WidenBox(TqLoad(vertices[i].position));
+    }
+}
+
+void NkMesh::SmoothStamLoop() { SmoothPass(false, _mm_setzero_ps()); }
+void NkMesh::SmoothAdaptiveStamLoop(__m128 tolerance) { SmoothPass(true, tolerance); }
+
+}  // namespace nusko

@@ -1,0 +1,573 @@
+// Subdivision of a mesh level: the linear build (copies, halved edges, 1-to-4 splits of the facets to split),
+// the closing that carries the other facets over with transition fans, and the hierarchy's driver that strings
+// the steps together with the smoothing.
+#include <cstring>
+
+#include "meshlib/nkhierarchy.h"
+#include "meshlib/nkmesh.h"
+
+namespace nusko {
+
+namespace {
+
+constexpr int32_t kKern = NkCode("KERN");
+constexpr int32_t kConn = NkCode("CONN");
+
+bool toSplit(const NkMeshFacet* f, bool adaptive)
+{
+    return f && f->selected && (!adaptive || !f->settled);
+}
+
+// The half of a halved edge that ends at the copy c of one of its ends.
+NkMeshEdge* halfAt(const NkMeshEdge* e, const NkMeshVertex* c)
+{
+    return (e->childA->end0 == c || e->childA->end1 == c) ? e->childA : e->childB;
+}
+
+NkSideValues halfValues(const NkMeshEdge* e, const NkMeshVertex* c)
+{
+    const NkMeshEdge* h = halfAt(e, c);
+    return {h->crease, h->hidden, h->quadDiagonal};
+}
+
+NkSideValues wholeValues(const NkMeshEdge* e) { return {e->crease - 1.0f, e->hidden, e->quadDiagonal}; }
+
+constexpr NkSideValues kInner = {0.0f, 1, 0};
+
+// The three triangles that close a run of halved sides e0, e1, e2: at corner c1, at corner c2 and the middle one.
+void closeHalvedRun(NkMesh& t, const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t kind)
+{
+    NkMeshVertex* m0 = e[0]->midpoint;
+    NkMeshVertex* m1 = e[1]->midpoint;
+    NkMeshVertex* m2 = e[2]->midpoint;
+    NkSideValues b[3] = {halfValues(e[0], c[1]), halfValues(e[1], c[1]), kInner};
+    t.CloseWithFlatTriangle(f, m0, c[1], m1, b, kind);
+    NkSideValues d[3] = {halfValues(e[1], c[2]), halfValues(e[2], c[2]), kInner};
+    t.CloseWithFlatTriangle(f, m1, c[2], m2, d, kind);
+    NkSideValues in[3] = {kInner, kInner, kInner};
+    t.CloseWithFlatTriangle(f, m0, m1, m2, in, kind);
+}
+
+}  // namespace
+
+NkMeshFacet* NkMesh::AddOperationFacet(NkMeshVertex* const* c, int n, const NkSideValues* sv, const NkMeshFacet& from,
+                                       int32_t madeBy)
+{
+    NkMeshFacet* g = &facets[facetCount++];
+    std::memset(static_cast<void*>(g), 0, sizeof *g);
+    for (int k = 0; k < n; ++k)
+        g->corner[k] = c[k];
+    for (int k = 0; k < n; ++k) {
+        NkMeshVertex* a = c[k];
+        NkMeshVertex* b = c[(k + 1) % n];
+        NkMeshEdge* e = FindEdge(a, b);
+        if (e) {
+            if (sv[k].crease > e->crease)
+                e->crease = sv[k].crease;
+            e->hidden = (e->hidden && sv[k].hidden) ? 1 : 0;
+            e->quadDiagonal = (e->quadDiagonal || sv[k].diagonal) ? 1 : 0;
+        } else {
+            e = NewEdge(a, b, sv[k].crease, sv[k].hidden ? 1 : 0);
+            e->quadDiagonal = sv[k].diagonal ? 1 : 0;
+        }
+        g->side[k] = e;
+    }
+    for (int k = 0; k < n && !topologyError; ++k) {
+        NkMeshEdge* e = g->side[k];
+        if (!e->facet0)
+            e->facet0 = g;
+        else if (!e->facet1)
+            e->facet1 = g;
+        else
+            topologyError = 1;
+    }
+    g->group = from.group;
+    g->userWord = from.userWord;
+    g->selected = from.selected;
+    g->madeBy = madeBy;
+    if (n == 4)
+        ++quadCount;
+    else
+        ++triangleCount;
+    return g;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Linear build
+
+int NkMesh::SubdivideLinear(NkMesh& target) { return BuildSubdivision(target, false); }
+int NkMesh::SubdivideAdaptiveLinear(NkMesh& target) { return BuildSubdivision(target, true); }
+
+int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive)
+{
+    const uint32_t V = uint32_t(vertexCount), E = uint32_t(edgeCount), F = uint32_t(facetCount);
+    const uint32_t T = uint32_t(triangleCount), Q = uint32_t(quadCount);
+    if (!t.Construct(V + E + Q, 2 * E + 3 * T + 5 * Q, 4 * F))
+        return 0;
+    t.topologyError = 0;
+    t.depth = depth + 1;
+    t.EmptyBox();
+
+    // Copies of the vertices with the crease data of the smoothing.
+    for (int32_t i = 0; i < vertexCount; ++i) {
+        NkMeshVertex& v = vertices[i];
+        NkMeshVertex* c = &t.vertices[t.vertexCount++];
+        std::memset(static_cast<void*>(c), 0, sizeof *c);
+        c->position = v.position;
+        c->parent = &v;
+        c->flags = v.flags;
+        c->originNode = v.originNode;
+        v.child = c;
+        t.WidenBox(TqLoad(c->position));
+        if (adaptive && v.flags)
+            continue;
+        int32_t hard = 0, soft = 0;
+        float softSum = 0.0f, allSum = 0.0f, lowest = 100000.0f;
+        for (NkMeshEdge* e = v.firstEdge; e; e = e->NextAround(&v)) {
+            float s = e->crease;
+            if (s > 0.0f && s < 1.0f) {
+                ++soft;
+                softSum += s;
+                allSum += s;
+                lowest = s < lowest ? s : lowest;
+            } else if (s >= 1.0f) {
+                ++hard;
+                allSum += s;
+                lowest = s < lowest ? s : lowest;
+            }
+        }
+        c->hardCount = hard;
+        c->softCount = soft;
+        const int32_t total = hard + soft;
+        if (total >= 2)
+            c->sharpness = (soft >= 1 && hard <= 3) ? softSum / float(soft) : allSum / float(total);
+        else if (total == 1)
+            c->sharpness = (v.hardCount + v.softCount < 2) ? lowest : 0.0f;
+    }
+
+    // Halving of the edges next to a facet to split.
+    for (int32_t i = 0; i < edgeCount; ++i) {
+        NkMeshEdge& e = edges[i];
+        if (!toSplit(e.facet0, adaptive) && !toSplit(e.facet1, adaptive))
+            continue;
+        NkMeshVertex* a = e.end0->child;
+        NkMeshVertex* b = e.end1->child;
+        __m128 p = _mm_mul_ps(_mm_add_ps(TqLoad(e.end0->position), TqLoad(e.end1->position)), _mm_set1_ps(0.5f));
+        NkMeshVertex* m = t.NewVertex(p, -1);
+        m->parentEdge = &e;
+        m->flags = adaptive ? 0 : e.mark;
+        m->sharpness = e.crease;
+        e.midpoint = m;
+        NkMeshEdge* halves[2] = {t.NewEdge(a, m, e.crease - 1.0f, e.hidden), nullptr};
+        halves[1] = t.NewEdge(m, b, e.crease - 1.0f, e.hidden);
+        for (NkMeshEdge* h : halves) {
+            h->mark = adaptive ? 0 : e.mark;
+            h->parent = &e;
+        }
+        e.childA = halves[0];
+        e.childB = halves[1];
+    }
+
+    // The 1-to-4 splits.
+    for (int32_t i = 0; i < facetCount; ++i) {
+        NkMeshFacet& f = facets[i];
+        if (!toSplit(&f, adaptive))
+            continue;
+        const int n = f.CornerCount();
+        NkMeshVertex* c[4] = {};
+        NkMeshVertex* m[4] = {};
+        NkMeshEdge* e[4] = {};
+        bool consistent = true;
+        for (int k = 0; k < n; ++k) {
+            c[k] = f.corner[k]->child;
+            e[k] = f.side[k];
+            if (!c[k] || !e[k] || !e[k]->midpoint || !e[k]->childA || !e[k]->childB)
+                consistent = false;
+            else
+                m[k] = e[k]->midpoint;
+        }
+        if (!consistent) {
+            topologyError = 1;
+            continue;
+        }
+        auto inner = [&](NkMeshVertex* a, NkMeshVertex* b) { return t.NewEdge(a, b, 0.0f, 1); };
+        NkMeshFacet* kids[4];
+        auto child = [&](int j, NkMeshVertex* v0, NkMeshVertex* v1, NkMeshVertex* v2, NkMeshVertex* v3,
+                         NkMeshEdge* s0, NkMeshEdge* s1, NkMeshEdge* s2, NkMeshEdge* s3) {
+            NkMeshFacet* g = &t.facets[t.facetCount++];
+            std::memset(static_cast<void*>(g), 0, sizeof *g);
+            g->corner[0] = v0, g->corner[1] = v1, g->corner[2] = v2, g->corner[3] = v3;
+            g->side[0] = s0, g->side[1] = s1, g->side[2] = s2, g->side[3] = s3;
+            g->parent = &f;
+            g->group = f.group;
+            g->userWord = f.userWord;
+            g->selected = f.selected;
+            g->madeBy = kKern;
+            TqStore(g->normal, FacetNormal(*g));
+            kids[j] = g;
+        };
+        if (n == 4) {
+            __m128 sum = _mm_setzero_ps();
+            for (int k = 0; k < 4; ++k)
+                sum = _mm_add_ps(sum, TqLoad(f.corner[k]->position));
+            NkMeshVertex* d = t.NewVertex(_mm_mul_ps(sum, _mm_set1_ps(0.25f)), -1);
+            d->parentFacet = &f;
+            f.facePoint = d;
+            NkMeshEdge* i0 = inner(m[0], d);
+            NkMeshEdge* i1 = inner(m[1], d);
+            NkMeshEdge* i2 = inner(m[2], d);
+            NkMeshEdge* i3 = inner(m[3], d);
+            child(0, c[0], m[0], d, m[3], halfAt(e[0], c[0]), i0, i3, halfAt(e[3], c[0]));
+            child(1, m[0], c[1], m[1], d, halfAt(e[0], c[1]), halfAt(e[1], c[1]), i1, i0);
+            child(2, d, m[1], c[2], m[2], i1, halfAt(e[1], c[2]), halfAt(e[2], c[2]), i2);
+            child(3, m[3], d, m[2], c[3], i3, i2, halfAt(e[2], c[3]), halfAt(e[3], c[3]));
+            t.quadCount += 4;
+        } else {
+            NkMeshEdge* i01 = inner(m[0], m[1]);
+            NkMeshEdge* i12 = inner(m[1], m[2]);
+            NkMeshEdge* i20 = inner(m[2], m[0]);
+            child(0, c[0], m[0], m[2], nullptr, halfAt(e[0], c[0]), i20, halfAt(e[2], c[0]), nullptr);
+            child(1, m[0], c[1], m[1], nullptr, halfAt(e[0], c[1]), halfAt(e[1], c[1]), i01, nullptr);
+            child(2, m[2], m[1], c[2], nullptr, i12, halfAt(e[1], c[2]), halfAt(e[2], c[2]), nullptr);
+            child(3, m[0], m[1], m[2], nullptr, i01, i12, i20, nullptr);
+            t.triangleCount += 4;
+        }
+        for (int j = 0; j < 4; ++j) {
+            f.children[j] = kids[j];
+            for (int k = 0; k < n && !t.topologyError; ++k) {
+                NkMeshEdge* s = kids[j]->side[k];
+                if (!s->facet0)
+                    s->facet0 = kids[j];
+                else if (!s->facet1)
+                    s->facet1 = kids[j];
+                else
+                    t.topologyError = 1;
+            }
+        }
+    }
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Closing of transitions
+
+NkMeshFacet* NkMesh::CloseWithFlatTriangle(const NkMeshFacet& f, NkMeshVertex* c0, NkMeshVertex* c1,
+                                           NkMeshVertex* c2, const NkSideValues* sv, int32_t madeBy)
+{
+    NkMeshVertex* c[3] = {c0, c1, c2};
+    NkMeshFacet* g = AddOperationFacet(c, 3, sv, f, madeBy);
+    for (int k = 0; k < 3; ++k)
+        g->side[k]->mark = 1;
+    g->settled = 1;
+    TqStore(g->normal, FacetNormal(*g));
+    return g;
+}
+
+NkMeshFacet* NkMesh::CloseWithFlatQuad(const NkMeshFacet& f, NkMeshVertex* c0, NkMeshVertex* c1, NkMeshVertex* c2,
+                                       NkMeshVertex* c3, const NkSideValues* sv, int32_t madeBy)
+{
+    NkMeshVertex* c[4] = {c0, c1, c2, c3};
+    NkMeshFacet* g = AddOperationFacet(c, 4, sv, f, madeBy);
+    for (int k = 0; k < 4; ++k)
+        g->side[k]->mark = 1;
+    g->settled = 1;
+    TqStore(g->normal, FacetNormal(*g));
+    return g;
+}
+
+void NkMesh::CloseFromTriangle1(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t kind)
+{
+    NkMeshVertex* m0 = e[0]->midpoint;
+    NkSideValues a[3] = {halfValues(e[0], c[0]), kInner, wholeValues(e[2])};
+    CloseWithFlatTriangle(f, c[0], m0, c[2], a, kind);
+    NkSideValues b[3] = {halfValues(e[0], c[1]), wholeValues(e[1]), kInner};
+    CloseWithFlatTriangle(f, m0, c[1], c[2], b, kind);
+}
+
+void NkMesh::CloseFromTriangle2(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t kind)
+{
+    NkMeshVertex* m0 = e[0]->midpoint;
+    NkMeshVertex* m1 = e[1]->midpoint;
+    NkSideValues a[4] = {halfValues(e[0], c[0]), kInner, halfValues(e[1], c[2]), wholeValues(e[2])};
+    CloseWithFlatQuad(f, c[0], m0, m1, c[2], a, kind);
+    NkSideValues b[3] = {halfValues(e[0], c[1]), halfValues(e[1], c[1]), kInner};
+    CloseWithFlatTriangle(f, m0, c[1], m1, b, kind);
+}
+
+void NkMesh::CloseFromTriangle3(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t kind)
+{
+    NkMeshVertex* m0 = e[0]->midpoint;
+    NkMeshVertex* m2 = e[2]->midpoint;
+    NkSideValues a[3] = {halfValues(e[0], c[0]), kInner, halfValues(e[2], c[0])};
+    CloseWithFlatTriangle(f, c[0], m0, m2, a, kind);
+    closeHalvedRun(*this, f, c, e, kind);
+}
+
+void NkMesh::CloseFromQuad1(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t kind)
+{
+    NkMeshVertex* m0 = e[0]->midpoint;
+    NkSideValues a[3] = {halfValues(e[0], c[0]), kInner, wholeValues(e[3])};
+    CloseWithFlatTriangle(f, c[0], m0, c[3], a, kind);
+    NkSideValues b[3] = {halfValues(e[0], c[1]), wholeValues(e[1]), kInner};
+    CloseWithFlatTriangle(f, m0, c[1], c[2], b, kind);
+    NkSideValues d[3] = {kInner, wholeValues(e[2]), kInner};
+    CloseWithFlatTriangle(f, m0, c[2], c[3], d, kind);
+}
+
+void NkMesh::CloseFromQuad2Adj(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t kind)
+{
+    NkMeshVertex* m0 = e[0]->midpoint;
+    NkMeshVertex* m1 = e[1]->midpoint;
+    NkSideValues a[3] = {halfValues(e[0], c[0]), kInner, wholeValues(e[3])};
+    CloseWithFlatTriangle(f, c[0], m0, c[3], a, kind);
+    NkSideValues b[3] = {halfValues(e[0], c[1]), halfValues(e[1], c[1]), kInner};
+    CloseWithFlatTriangle(f, m0, c[1], m1, b, kind);
+    NkSideValues d[3] = {halfValues(e[1], c[2]), wholeValues(e[2]), kInner};
+    CloseWithFlatTriangle(f, m1, c[2], c[3], d, kind);
+    NkSideValues in[3] = {kInner, kInner, kInner};
+    CloseWithFlatTriangle(f, m0, m1, c[3], in, kind);
+}
+
+NkMeshFacet* NkMesh::CloseFromQuad2Opp(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e,
+                                       int32_t kind)
+{
+    NkMeshVertex* m0 = e[0]->midpoint;
+    NkMeshVertex* m2 = e[2]->midpoint;
+    NkSideValues a[4] = {halfValues(e[0], c[0]), kInner, halfValues(e[2], c[3]), wholeValues(e[3])};
+    CloseWithFlatQuad(f, c[0], m0, m2, c[3], a, kind);
+    NkSideValues b[4] = {halfValues(e[0], c[1]), wholeValues(e[1]), halfValues(e[2], c[2]), kInner};
+    return CloseWithFlatQuad(f, m0, c[1], c[2], m2, b, kind);
+}
+
+void NkMesh::CloseFromQuad3(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t kind)
+{
+    NkMeshVertex* m0 = e[0]->midpoint;
+    NkMeshVertex* m2 = e[2]->midpoint;
+    NkSideValues a[4] = {halfValues(e[0], c[0]), kInner, halfValues(e[2], c[3]), wholeValues(e[3])};
+    CloseWithFlatQuad(f, c[0], m0, m2, c[3], a, kind);
+    closeHalvedRun(*this, f, c, e, kind);
+}
+
+NkMeshFacet* NkMesh::CloseFromQuad4(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e,
+                                    int32_t kind)
+{
+    __m128 sum = _mm_setzero_ps();
+    for (int k = 0; k < 4; ++k)
+        sum = _mm_add_ps(sum, TqLoad(f.corner[k]->position));
+    NkMeshVertex* d = NewVertex(_mm_mul_ps(sum, _mm_set1_ps(0.25f)), -1);
+    d->flags = 1;
+    NkMeshVertex* m[4] = {e[0]->midpoint, e[1]->midpoint, e[2]->midpoint, e[3]->midpoint};
+    NkSideValues q0[4] = {halfValues(e[0], c[0]), kInner, kInner, halfValues(e[3], c[0])};
+    CloseWithFlatQuad(f, c[0], m[0], d, m[3], q0, kind);
+    NkSideValues q1[4] = {halfValues(e[0], c[1]), halfValues(e[1], c[1]), kInner, kInner};
+    CloseWithFlatQuad(f, m[0], c[1], m[1], d, q1, kind);
+    NkSideValues q2[4] = {kInner, halfValues(e[1], c[2]), halfValues(e[2], c[2]), kInner};
+    CloseWithFlatQuad(f, d, m[1], c[2], m[2], q2, kind);
+    NkSideValues q3[4] = {kInner, kInner, halfValues(e[2], c[3]), halfValues(e[3], c[3])};
+    return CloseWithFlatQuad(f, m[3], d, m[2], c[3], q3, kind);
+}
+
+void NkMesh::CloseHalved(const NkMeshFacet& f, const bool* halved, int32_t closer)
+{
+    const int n = f.CornerCount();
+    int count = 0;
+    for (int k = 0; k < n; ++k)
+        count += halved[k] ? 1 : 0;
+    if (count == 0)
+        return;
+    int r = 0;
+    if (n == 3) {
+        if (count == 1)
+            r = halved[0] ? 0 : halved[1] ? 1 : 2;
+        else if (count == 2)
+            r = (!halved[0] ? 0 : !halved[1] ? 1 : 2) + 1;
+    } else if (count == 1) {
+        r = halved[0] ? 0 : halved[1] ? 1 : halved[2] ? 2 : 3;
+    } else if (count == 2) {
+        r = -1;
+        for (int k = 0; k < 4 && r < 0; ++k)
+            if (halved[k] && halved[(k + 1) % 4])
+                r = k;
+        if (r < 0)
+            r = halved[0] ? 0 : 1;
+    } else if (count == 3) {
+        r = (!halved[0] ? 0 : !halved[1] ? 1 : !halved[2] ? 2 : 3) + 1;
+    }
+    NkMeshVertex* rc[4] = {};
+    NkMeshEdge* re[4] = {};
+    for (int k = 0; k < n; ++k) {
+        rc[k] = f.corner[(k + r) % n]->child;
+        re[k] = f.side[(k + r) % n];
+    }
+    if (n == 3) {
+        if (count == 1)
+            CloseFromTriangle1(f, rc, re, closer);
+        else if (count == 2)
+            CloseFromTriangle2(f, rc, re, closer);
+        else
+            CloseFromTriangle3(f, rc, re, closer);
+    } else if (count == 1) {
+        CloseFromQuad1(f, rc, re, closer);
+    } else if (count == 2) {
+        if (halved[r] && halved[(r + 1) % 4])
+            CloseFromQuad2Adj(f, rc, re, closer);
+        else
+            CloseFromQuad2Opp(f, rc, re, closer);
+    } else if (count == 3) {
+        CloseFromQuad3(f, rc, re, closer);
+    } else {
+        CloseFromQuad4(f, rc, re, closer);
+    }
+}
+
+int NkMesh::CloseAdaptiveMesh(NkMesh& t)
+{
+    for (int32_t i = 0; i < facetCount; ++i) {
+        const NkMeshFacet& f = facets[i];
+        if (f.children[0] || (f.selected && !f.settled))
+            continue;
+        const int n = f.CornerCount();
+        bool halved[4] = {};
+        int count = 0;
+        for (int k = 0; k < n; ++k) {
+            const NkMeshFacet* across = f.side[k] ? f.side[k]->OtherFacet(&f) : nullptr;
+            halved[k] = across && across->children[0] && f.side[k]->midpoint;
+            count += halved[k] ? 1 : 0;
+        }
+        const int32_t closer = f.selected ? kKern : kConn;
+        const int32_t copy = f.madeBy == kConn ? kConn : (f.selected ? kKern : 0);
+        NkMeshVertex* c[4] = {};
+        for (int k = 0; k < n; ++k)
+            c[k] = f.corner[k]->child;
+        if (count == 0) {
+            NkSideValues sv[4];
+            for (int k = 0; k < n; ++k)
+                sv[k] = wholeValues(f.side[k]);
+            if (n == 3)
+                t.CloseWithFlatTriangle(f, c[0], c[1], c[2], sv, copy);
+            else
+                t.CloseWithFlatQuad(f, c[0], c[1], c[2], c[3], sv, copy);
+            continue;
+        }
+        t.CloseHalved(f, halved, closer);
+    }
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Adaptive settling
+
+void NkMesh::SetFacetSubdivisionError(NkMesh& t)
+{
+    for (int32_t i = 0; i < facetCount; ++i) {
+        NkMeshFacet& f = facets[i];
+        if (f.settled || !f.children[0])
+            continue;
+        const int n = f.CornerCount();
+        int32_t all = ~0;
+        bool settle = true;
+        for (int k = 0; k < n; ++k) {
+            all &= f.corner[k]->child ? f.corner[k]->child->flags : 0;
+            const NkMeshEdge* e = f.side[k];
+            if (!e->midpoint || !(e->midpoint->flags & 2) || (e->parent && e->parent->crease >= 1.0f))
+                settle = false;
+        }
+        if (!(all & 2))
+            settle = false;
+        if (n == 4 && (!f.facePoint || !(f.facePoint->flags & 2)))
+            settle = false;
+        for (NkMeshFacet* c : f.children)
+            if (c)
+                c->settled = settle ? 1 : 0;
+    }
+    for (int32_t i = 0; i < t.vertexCount; ++i)
+        t.vertices[i].flags = 0;
+    for (int32_t i = 0; i < t.facetCount; ++i) {
+        NkMeshFacet& g = t.facets[i];
+        if (g.settled != 1)
+            continue;
+        for (int k = 0; k < g.CornerCount(); ++k) {
+            g.corner[k]->flags |= 4;
+            g.side[k]->mark = 1;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The hierarchy's driver
+
+int NkMeshHierarchy::Subdivide(uint32_t count, Scheme scheme, float tolerance)
+{
+    if (levelCount == 0 || levelCount + count > kNkMaxLevels)
+        return 0;
+    NkMesh& base = Last();
+    const uint32_t baseIndex = levelCount - 1;
+    auto pin = [](NkMeshFacet& f) {
+        for (int k = 0; k < f.CornerCount(); ++k) {
+            f.corner[k]->flags = 3;
+            f.side[k]->mark = 1;
+        }
+    };
+    __m128 absolute = _mm_setzero_ps();
+    if (scheme == Scheme::StamLoop) {
+        for (int32_t i = 0; i < base.facetCount; ++i)
+            if (!base.facets[i].selected)
+                pin(base.facets[i]);
+    } else if (scheme == Scheme::Adaptive) {
+        for (int32_t i = 0; i < base.vertexCount; ++i) {
+            NkMeshVertex& v = base.vertices[i];
+            int hard = 0;
+            for (NkMeshEdge* e = v.firstEdge; e && hard < 3; e = e->NextAround(&v))
+                if (e->crease >= 12.0f)
+                    ++hard;
+            if (hard >= 3)
+                v.flags = 3;
+        }
+        for (int32_t i = 0; i < base.facetCount; ++i) {
+            NkMeshFacet& f = base.facets[i];
+            int32_t all = ~0;
+            for (int k = 0; k < f.CornerCount(); ++k)
+                all &= f.corner[k]->flags;
+            f.settled = (!f.selected || (all & 2)) ? 1 : 0;
+            if (f.settled)
+                pin(f);
+        }
+        __m128 d = _mm_sub_ps(TqLoad(base.boxMax), TqLoad(base.boxMin));
+        absolute = _mm_set1_ps(tolerance * TqLength(d));
+    }
+    int appended = 0;
+    for (uint32_t step = 0; step < count; ++step) {
+        NkMesh& L = Last();
+        if (L.triangleCount == 0 && L.quadCount == 0)
+            continue;
+        NkMesh& N = levels[levelCount];
+        if (!(scheme == Scheme::Adaptive ? L.SubdivideAdaptiveLinear(N) : L.SubdivideLinear(N)))
+            break;
+        if (scheme == Scheme::StamLoop)
+            N.SmoothStamLoop();
+        else if (scheme == Scheme::Adaptive)
+            N.SmoothAdaptiveStamLoop(absolute);
+        L.CloseAdaptiveMesh(N);
+        if (scheme == Scheme::StamLoop && !N.normalsDone) {
+            N.normalsDone = 1;
+            N.ComputeFacetNormals();
+        }
+        if (scheme == Scheme::Adaptive) {
+            L.SetFacetSubdivisionError(N);
+            adaptiveLevel[levelCount] = 1;
+            adaptiveBase[levelCount] = int32_t(baseIndex);
+        }
+        ++levelCount;
+        ++appended;
+    }
+    return appended;
+}
+
+int NkMeshHierarchy::SubdivideLinear(uint32_t count) { return Subdivide(count, Scheme::Linear, 0.0f); }
+int NkMeshHierarchy::SubdivideStamLoop(uint32_t count) { return Subdivide(count, Scheme::StamLoop, 0.0f); }
+int NkMeshHierarchy::SubdivideAdaptiveStamLoop(uint32_t count, float tolerance)
+{
+    return Subdivide(count, Scheme::Adaptive, tolerance);
+}
+
+}  // namespace nusko

@@ -1,0 +1,373 @@
+// Subdivision levels: linear splits, Stam-Loop smoothing, the closing of transitions and the adaptive settling.
+#include <cmath>
+
+#include "opsfixture.h"
+
+using namespace nusko;
+
+namespace {
+
+// A cube from -1 to 1 in each axis.
+MeshInput bigCube()
+{
+    MeshInput m = cube();
+    for (float& c : m.nodes)
+        c = 2.0f * c - 1.0f;
+    return m;
+}
+
+// The level-0 vertex made from a caller node.
+NkMeshVertex* vertexOf(int32_t node)
+{
+    NkMesh& l = level(0);
+    for (int32_t i = 0; i < l.vertexCount; ++i)
+        if (l.vertices[i].originNode == node)
+            return &l.vertices[i];
+    return nullptr;
+}
+
+float dist(const TqFloat4& p, float x, float y, float z)
+{
+    return std::sqrt((p.x - x) * (p.x - x) + (p.y - y) * (p.y - y) + (p.z - z) * (p.z - z));
+}
+
+}  // namespace
+
+using SubdivisionTest = MeshLibTest;
+
+TEST_F(SubdivisionTest, OneQuadrangleSplitsIntoTheTabledChildren)
+{
+    MeshInput m = grid(1);
+    ASSERT_EQ(m.generate(), 1);
+    ASSERT_EQ(NkSubdivideMeshLinear(1), 1);
+    const NkMesh& s = level(0);
+    const NkMesh& t = level(1);
+    EXPECT_EQ(t.vertexCount, 9);
+    EXPECT_EQ(t.edgeCount, 12);
+    EXPECT_EQ(t.quadCount, 4);
+    EXPECT_EQ(t.triangleCount, 0);
+    // Midpoints follow the copies in source edge order, then the face point.
+    for (int32_t i = 0; i < 4; ++i) {
+        const NkMeshEdge& e = s.edges[i];
+        EXPECT_EQ(t.vertices[4 + i].parentEdge, &e);
+        EXPECT_FLOAT_EQ(t.vertices[4 + i].position.x, 0.5f * (e.end0->position.x + e.end1->position.x));
+        EXPECT_FLOAT_EQ(t.vertices[4 + i].sharpness, kBorderCrease);
+    }
+    EXPECT_FLOAT_EQ(t.vertices[8].position.x, 0.5f);
+    EXPECT_FLOAT_EQ(t.vertices[8].position.y, 0.5f);
+    const NkMeshFacet& f = s.facets[0];
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(f.children[k]->corner[k], f.corner[k]->child) << k;  // child k keeps corner k
+        EXPECT_EQ(f.children[k]->madeBy, NkCode("KERN"));
+    }
+    int halves = 0, inner = 0;
+    for (int32_t i = 0; i < t.edgeCount; ++i) {
+        const NkMeshEdge& e = t.edges[i];
+        if (e.parent) {
+            ++halves;
+            EXPECT_TRUE(e.facet0 && !e.facet1);
+            EXPECT_FLOAT_EQ(e.crease, kBorderCrease - 1.0f);
+        } else {
+            ++inner;
+            EXPECT_TRUE(e.facet0 && e.facet1);
+            EXPECT_EQ(e.hidden, 1);
+        }
+    }
+    EXPECT_EQ(halves, 8);
+    EXPECT_EQ(inner, 4);
+    EXPECT_TRUE(consistent(t));
+}
+
+TEST_F(SubdivisionTest, OneTriangleKeepsItsWindingInTheCentre)
+{
+    MeshInput m;
+    m.node(0, 0, 0), m.node(1, 0, 0), m.node(0, 1, 0);
+    m.tri(0, 1, 2);
+    ASSERT_EQ(m.generate(), 1);
+    ASSERT_EQ(NkSubdivideMeshLinear(1), 1);
+    const NkMesh& t = level(1);
+    EXPECT_EQ(t.vertexCount, 6);
+    EXPECT_EQ(t.edgeCount, 9);
+    EXPECT_EQ(t.triangleCount, 4);
+    const NkMeshFacet& centre = *level(0).facets[0].children[3];
+    EXPECT_GT(TqDot(TqLoad(centre.normal), TqLoad(level(0).facets[0].normal)), 0.99f);
+    EXPECT_TRUE(consistent(t));
+}
+
+TEST_F(SubdivisionTest, VertexSharpnessFollowsTheCreasesAround)
+{
+    // A fan of quadrangles around vertex 0 whose inner edges carry chosen creases (the outline is a border).
+    struct Case {
+        float creases[4];
+        float sharpness;
+    };
+    const Case cases[] = {
+        {{0.5f, 0.3f, 0.0f, 0.0f}, 0.4f},
+        {{2.0f, 0.5f, 0.0f, 0.0f}, 0.5f},
+        {{2.0f, 3.0f, 0.0f, 0.0f}, 2.5f},
+        {{3.0f, 0.0f, 0.0f, 0.0f}, 3.0f},
+        {{0.0f, 0.0f, 0.0f, 0.0f}, 0.0f},
+    };
+    for (const Case& c : cases) {
+        NkRemoveMeshes();
+        MeshInput m;
+        m.node(0, 0, 0);
+        const float ring[8][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+        for (auto& p : ring)
+            m.node(p[0], p[1], 0.0f);
+        // Quadrangle k: 0, spoke 2k, 2k+1, spoke 2k+2; its side 0 is the spoke 0-(2k+1) ... crease k on it.
+        for (int k = 0; k < 4; ++k) {
+            MESHQUAD& q = m.quad(0, uint32_t(1 + 2 * k), uint32_t(2 + 2 * k), uint32_t(1 + (2 * k + 2) % 8));
+            q.crease[0] = c.creases[k];
+        }
+        ASSERT_EQ(m.generate(), 1);
+        ASSERT_EQ(NkSubdivideMeshLinear(1), 1);
+        EXPECT_NEAR(level(1).vertices[0].sharpness, c.sharpness, 1e-6f) << c.creases[0] << " " << c.creases[1];
+    }
+}
+
+TEST_F(SubdivisionTest, CubeCountsAtEachLevel)
+{
+    MeshInput m = bigCube();
+    ASSERT_EQ(m.generate(), 1);
+    ASSERT_EQ(NkSubdivideMeshLinear(2), 2);
+    // Closed quadrangle meshes: F' = 4F, E' = 2E + 4F, V' = V + E + F.
+    EXPECT_EQ(level(1).vertexCount, 26);
+    EXPECT_EQ(level(1).edgeCount, 48);
+    EXPECT_EQ(level(1).quadCount, 24);
+    EXPECT_EQ(level(2).vertexCount, 98);
+    EXPECT_EQ(level(2).edgeCount, 192);
+    EXPECT_EQ(level(2).quadCount, 96);
+    // Linear subdivision moves nothing: every point lies on the cube.
+    for (int32_t i = 0; i < level(2).vertexCount; ++i) {
+        const TqFloat4& p = level(2).vertices[i].position;
+        EXPECT_NEAR(std::fmax(std::fabs(p.x), std::fmax(std::fabs(p.y), std::fabs(p.z))), 1.0f, 1e-6f);
+    }
+    EXPECT_EQ(NkIsClosed(2), 1);
+    EXPECT_EQ(NkIsMeshTopologyCorrect(2), 1);
+    EXPECT_TRUE(consistent(level(2)));
+}
+
+TEST_F(SubdivisionTest, StamLoopCubeConvergesToTheCatmullClarkLimit)
+{
+    MeshInput m = bigCube();
+    ASSERT_EQ(m.generate(), 1);
+    ASSERT_EQ(NkSubdivideMeshStamLoop(5), 5);
+    // Catmull-Clark vertex rule on the cube corner (1, 1, 1): (Q + 2R + (n - 3) P) / n with n = 3, Q the mean of
+    // the face centres (1/3 each) and R of the edge midpoints (2/3 each): 5/9.
+    ASSERT_NE(vertexOf(7), nullptr);
+    const TqFloat4& c1 = vertexOf(7)->child->position;
+    EXPECT_NEAR(c1.x, 5.0f / 9.0f, 1e-5f);
+    EXPECT_NEAR(c1.y, 5.0f / 9.0f, 1e-5f);
+    EXPECT_NEAR(c1.z, 5.0f / 9.0f, 1e-5f);
+    // Limit of a valence-3 corner: (n^2 P + 4 sum(neighbours) + sum(diagonals)) / (n (n + 5)) = 1/2 each axis.
+    float previous = 1e9f;
+    for (uint32_t k = 0; k <= 5; ++k) {
+        const NkMeshVertex* v = vertexOf(7);
+        for (uint32_t j = 0; j < k; ++j)
+            v = v->child;
+        const float d = dist(v->position, 0.5f, 0.5f, 0.5f);
+        EXPECT_LT(d, previous) << "level " << k;
+        previous = d;
+    }
+    EXPECT_LT(previous, 0.01f);
+    EXPECT_EQ(level(5).quadCount, 6 * 1024);
+    EXPECT_EQ(NkIsClosed(5), 1);
+    EXPECT_TRUE(consistent(level(5)));
+    // Facet normals come from the smoothed points and face outwards like the cube's.
+    const NkMesh& last = level(5);
+    for (int32_t i = 0; i < last.facetCount; ++i) {
+        const NkMeshFacet& f = last.facets[i];
+        const TqFloat4& p = f.corner[0]->position;
+        const float outward = TqDot(TqLoad(f.normal), TqLoad(p)) * TqDot(TqLoad(level(0).facets[0].normal),
+                                                                           TqLoad(level(0).facets[0].corner[0]->position));
+        ASSERT_GT(outward, 0.0f) << i;
+    }
+}
+
+TEST_F(SubdivisionTest, SmoothRuleWeightsOfAMixedVertex)
+{
+    // Vertex 0 with 4 edges, 2 quadrangles and 2 triangles: W = 1 + 4/2 + 2/4 = 3.5, weights 2/7, 1/7, 1/14,
+    // then the low-valence correction 0.21380 on R - P.
+    MeshInput m;
+    m.node(0.1f, 0.2f, 0.7f);                                                    // 0
+    m.node(1, 0, 0), m.node(0, 1, 0), m.node(-1, 0, 0), m.node(0, -1, 0);       // 1..4: E N W S
+    m.node(1, 1, 0.3f), m.node(-1, -1, -0.2f);                                   // 5, 6: NE, SW
+    m.quad(0, 1, 5, 2);
+    m.tri(0, 2, 3);
+    m.quad(0, 3, 6, 4);
+    m.tri(0, 4, 1);
+    ASSERT_EQ(m.generate(), 1);
+    NkMesh& l = level(0);
+    uint32_t rule = 0;
+    NkMeshVertex* v = vertexOf(0);
+    ASSERT_NE(v, nullptr);
+    const __m128 R = l.GetSmoothVertexStamLoop(v, rule);
+    auto P = [&](int k) { return &m.nodes[size_t(3 * k)]; };
+    for (int axis = 0; axis < 3; ++axis) {
+        const float p = P(0)[axis];
+        float r = 2.0f / 7.0f * p + (P(1)[axis] + P(2)[axis] + P(3)[axis] + P(4)[axis]) / 7.0f +
+                  (P(5)[axis] + P(6)[axis]) / 14.0f;
+        r += (r - p) * 0.21380f;
+        const float got = axis == 0 ? TqX(R) : axis == 1 ? TqY(R) : TqZ(R);
+        EXPECT_NEAR(got, r, 1e-5f) << axis;
+    }
+    EXPECT_EQ(rule, 4u | 0x20u | 0x40u);
+}
+
+TEST_F(SubdivisionTest, UnselectedNeighbourClosesWithoutTJunction)
+{
+    // Two quadrangles side by side; only the first is split. The second becomes three "CONN" triangles.
+    MeshInput m = grid(1);
+    m.node(2, 0, 0), m.node(2, 1, 0);
+    m.quad(1, 4, 5, 3).selected = 0;
+    ASSERT_EQ(m.generate(), 1);
+    ASSERT_EQ(NkSubdivideMeshLinear(1), 1);
+    const NkMesh& t = level(1);
+    EXPECT_EQ(t.vertexCount, 6 + 4 + 1);
+    EXPECT_EQ(t.quadCount, 4);
+    EXPECT_EQ(t.triangleCount, 3);
+    int conn = 0;
+    for (int32_t i = 0; i < t.facetCount; ++i)
+        if (t.facets[i].madeBy == NkCode("CONN")) {
+            ++conn;
+            EXPECT_EQ(t.facets[i].settled, 1);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(t.facets[i].side[k]->mark, 1);
+        }
+    EXPECT_EQ(conn, 3);
+    EXPECT_EQ(NkIsMeshTopologyCorrect(1), 1);
+    EXPECT_EQ(NkIsATVertex(1), 0);
+    EXPECT_TRUE(consistent(t));
+    // Stam-Loop pins the unselected quadrangle: its corners keep their places.
+    NkPopMeshes(1);
+    ASSERT_EQ(NkSubdivideMeshStamLoop(2), 2);
+    for (int32_t i = 0; i < level(2).vertexCount; ++i) {
+        const NkMeshVertex& v = level(2).vertices[i];
+        if (v.originNode == 4 || v.originNode == 5 || v.originNode == 1 || v.originNode == 3) {
+            EXPECT_EQ(v.flags, 3);
+        }
+    }
+    EXPECT_TRUE(consistent(level(2)));
+    EXPECT_EQ(NkIsATVertex(2), 0);
+}
+
+TEST_F(SubdivisionTest, EveryClosingPatternOfAQuadrangle)
+{
+    // A centre quadrangle, unselected, surrounded by four quadrangles; each mask of selected neighbours halves
+    // those sides and must close without T-junctions, consistently and without losing area.
+    for (int mask = 0; mask < 16; ++mask) {
+        NkRemoveMeshes();
+        MeshInput m = grid(3);
+        // Grid cells (i, j) in row-major order; the centre is cell 4, its neighbours 1 (below), 5, 7, 3.
+        const int neighbour[4] = {1, 5, 7, 3};
+        for (MESHQUAD& q : m.quads)
+            q.selected = 0;
+        for (int k = 0; k < 4; ++k)
+            if (mask & (1 << k))
+                m.quads[size_t(neighbour[k])].selected = 1;
+        ASSERT_EQ(m.generate(), 1);
+        ASSERT_EQ(NkSubdivideMeshLinear(1), 1);
+        const NkMesh& t = level(1);
+        EXPECT_EQ(NkIsMeshTopologyCorrect(1), 1) << mask;
+        EXPECT_EQ(NkIsATVertex(1), 0) << mask;
+        EXPECT_TRUE(consistent(t)) << mask;
+        float area = 0.0f;
+        for (int32_t i = 0; i < t.facetCount; ++i) {
+            const NkMeshFacet& f = t.facets[i];
+            for (int k = 1; k + 1 < f.CornerCount(); ++k)
+                area += TqDot(TqCross(_mm_sub_ps(TqLoad(f.corner[k]->position), TqLoad(f.corner[0]->position)),
+                                      _mm_sub_ps(TqLoad(f.corner[k + 1]->position), TqLoad(f.corner[0]->position))),
+                              TqLoad(f.normal)) * 0.5f;
+        }
+        EXPECT_NEAR(area, 9.0f, 1e-4f) << mask;
+    }
+}
+
+TEST_F(SubdivisionTest, TrianglesCloseInEveryPattern)
+{
+    // A fan of six triangles around a centre; splitting chosen triangles halves sides of their neighbours.
+    for (int mask = 0; mask < 64; mask += 5) {
+        NkRemoveMeshes();
+        MeshInput m;
+        m.node(0, 0, 0);
+        for (int k = 0; k < 6; ++k)
+            m.node(std::cos(float(k) * 1.0471976f), std::sin(float(k) * 1.0471976f), 0.0f);
+        for (int k = 0; k < 6; ++k)
+            m.tri(0, uint32_t(1 + k), uint32_t(1 + (k + 1) % 6)).selected = (mask >> k) & 1;
+        ASSERT_EQ(m.generate(), 1);
+        ASSERT_EQ(NkSubdivideMeshLinear(1), 1);
+        EXPECT_EQ(NkIsMeshTopologyCorrect(1), 1) << mask;
+        EXPECT_EQ(NkIsATVertex(1), 0) << mask;
+        EXPECT_TRUE(consistent(level(1))) << mask;
+    }
+}
+
+TEST_F(SubdivisionTest, LevelLimitAndEmptyRequests)
+{
+    MeshInput m = grid(1);
+    ASSERT_EQ(m.generate(), 1);
+    EXPECT_EQ(NkSubdivideMeshLinear(0), 0);
+    EXPECT_EQ(NkGetLevelCount(), 1);
+    // With nothing selected each step copies the level with every crease lowered by one.
+    NkMeshSelectAllFacets(0);
+    ASSERT_EQ(NkSubdivideMeshLinear(29), 29);
+    EXPECT_EQ(NkGetLevelCount(), 30);
+    EXPECT_EQ(level(29).quadCount, 1);
+    EXPECT_EQ(level(29).vertexCount, 4);
+    EXPECT_FLOAT_EQ(level(29).edges[0].crease, kBorderCrease - 29.0f);
+    EXPECT_EQ(NkSubdivideMeshStamLoop(3), 0);
+    EXPECT_EQ(NkGetLevelCount(), 30);
+    EXPECT_EQ(NkSubdivideMeshStamLoop(2), 2);
+    EXPECT_EQ(NkGetLevelCount(), 32);
+    EXPECT_EQ(NkSubdivideMeshLinear(1), 0);
+}
+
+TEST_F(SubdivisionTest, ALevelWithoutFacetsAppendsNothingAndSaysSo)
+{
+    MeshInput m = grid(1);
+    ASSERT_EQ(m.generate(), 1);
+    // Seen as holding no facet (the counts the driver reads), the level gives nothing to subdivide.
+    NkMesh& l = level(0);
+    const int32_t quads = l.quadCount;
+    l.quadCount = 0;
+    EXPECT_EQ(NkSubdivideMeshStamLoop(3), 0);
+    EXPECT_EQ(NkGetLevelCount(), 1);
+    l.quadCount = quads;
+}
+
+TEST_F(SubdivisionTest, NoContextOrNoLevelIsRefused)
+{
+    EXPECT_EQ(NkSubdivideMeshStamLoop(1), 0);
+    EXPECT_EQ(NkSubdivideMeshAdaptiveStamLoop(1, 0.01f), 0);
+}
+
+TEST_F(SubdivisionTest, AdaptiveSettlesHardCornersAndFlatRegions)
+{
+    // Every cube edge between smoothing groups of crease 1000: every corner has three hard edges, so the
+    // pre-pass settles every facet and the step copies them unsplit.
+    MeshInput m = bigCube();
+    for (size_t k = 0; k < m.quads.size(); ++k)
+        m.quads[k].group = int32_t(k);
+    ASSERT_EQ(m.generate(0, 1000.0f), 1);
+    ASSERT_EQ(NkSubdivideMeshAdaptiveStamLoop(1, 0.001f), 1);
+    EXPECT_EQ(level(1).quadCount, 6);
+    EXPECT_EQ(NkCurrentContext()->adaptiveLevel[1], 1);
+    EXPECT_EQ(NkCurrentContext()->adaptiveBase[1], 0);
+
+    // A smooth cube is refined where it moves; a large tolerance settles all after one step.
+    NkRemoveMeshes();
+    MeshInput s = bigCube();
+    ASSERT_EQ(s.generate(), 1);
+    ASSERT_EQ(NkSubdivideMeshAdaptiveStamLoop(2, 10.0f), 2);
+    EXPECT_EQ(level(1).quadCount, 24);
+    EXPECT_EQ(level(2).quadCount, 24);
+    EXPECT_EQ(NkIsClosed(2), 1);
+    EXPECT_TRUE(consistent(level(2)));
+    // A tiny tolerance keeps refining everything.
+    NkRemoveMeshes();
+    MeshInput u = bigCube();
+    ASSERT_EQ(u.generate(), 1);
+    ASSERT_EQ(NkSubdivideMeshAdaptiveStamLoop(2, 1e-6f), 2);
+    EXPECT_EQ(level(2).quadCount, 96);
+}
