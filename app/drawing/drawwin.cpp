@@ -28,8 +28,8 @@
 
 HWND hwndDraw = nullptr;
 MODELRECT rectDrawWin = {0, 0, 600, 800};
-MOUSEINFO mouse = {0, 0, nullptr, -1, 0};
-MATCHINFO match = {5, 0, 0};
+MOUSEINFO mouse;
+MATCHINFO match;
 
 uint8_t bNoDisplay = 0;
 CGRect rDrawWinSize;

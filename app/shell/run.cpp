@@ -12,6 +12,7 @@
 #include "platform/system.h"
 #include "platform/windows.h"
 #include "drawing/drawwin.h"
+#include "drawing/mouse.h"
 #include "shell/globals.h"
 #include "shell/prefs.h"
 #include "view/projection.h"
@@ -102,6 +103,7 @@ int Shell_Startup(int argc, char** argv) {
     plat::SetQuitRequestHandler(Shell_RequestQuit);
 
     plat::Rect content = plat::GetWindowContentBounds(g_mainWindow);
+    DRAW_InstallMouseProcs();
     g_drawWindow = DRAW_Create(g_mainWindow, 0);
     hwndMain = g_mainWindow;
     hwndDraw = g_drawWindow;

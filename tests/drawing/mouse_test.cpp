@@ -1,0 +1,472 @@
+// The mouse in the drawing window without a display: synthetic presses, moves and releases through the window's
+// event procedure; the snapped mouse point, the grid snaps, the angle constraint, the click and zone selections
+// and the pick for a running tool.
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <vector>
+
+#include "draw_env.h"
+#include "platform/system.h"
+#include "drawing/cursor.h"
+#include "drawing/dispatch.h"
+#include "drawing/drawwin.h"
+#include "drawing/match.h"
+#include "drawing/mouse.h"
+#include "model/facet.h"
+#include "model/layer.h"
+#include "model/node.h"
+#include "model/vector.h"
+#include "panels/grid.h"
+#include "shell/globals.h"
+#include "shell/metrics.h"
+#include "view/extrema.h"
+#include "view/projection.h"
+#include "view/selection.h"
+#include "view/zoom.h"
+#include "viewpoints/pov.h"
+#include "windowing/messages.h"
+
+namespace {
+
+class Mouse : public DrawTest {
+protected:
+    void SetUp() override {
+        DrawTest::SetUp();
+        main = plat::CreateWindow(plat::WindowClass::Document, {50, 50, 850, 650}, "main");
+        plat::ShowWindow(main);
+        hwndMain = main;
+        DRAW_InstallMouseProcs();
+        hwndDraw = DRAW_Create(main, 0);
+        ASSERT_NE(hwndDraw, nullptr);
+        savedPov = *pCurPov;
+        ASSERT_EQ(LAY_InitTable(), 1);
+        Pov_Init(pCurPov);
+        iLastShow = 1;
+        iLastLastShow = 0;
+        Model_InitXYZ();
+        bInterLayerSelect = 1;
+        iSelMode = 0;
+        iSelCursorMode = 1;
+        iTempCursorMode = iCurCursorMode = 0;
+        flHPixPerCm = flVPixPerCm = 40.0f;
+        flCurrentModelUnitToCm = 1.0f;
+        rectDrawWin = MODELRECT{0, 0, 600, 800};
+        for (int i = 0; i < 3; ++i) flGridOrg[i] = 0, flGridSize[i] = 100, flThirdCote[i] = 0;
+        flGridStep[0] = flGridStep[1] = flGridStep[2] = 10;
+        bUsePolarGrid = bGridSVisible = bCursOnGrid = 0;
+        bClosestNode = 0;
+        bInteractive = 0;
+        inNbNode = 0;
+        Interactive_ResetPickedNodes();
+        match = MATCHINFO{};
+        iSelAuto = 0;
+        for (auto& f : bFlag) f = 0;
+        i64nParam = i64nGhostMode = 0;
+        iMatchMode = 0;
+        ASSERT_EQ(Model_InitZoomLevels(), 1);
+    }
+    void TearDown() override {
+        plat::RemovePendingEvents([](const plat::Event& e, plat::EventTarget*) { return e.eventClass() == kEventClassMZLT; });
+        Interactive_ResetPickedNodes();
+        bInteractive = 0;
+        LAY_FreeTable();
+        *pCurPov = savedPov;
+        DRAW_Dispose(hwndDraw, 1);
+        plat::DisposeWindow(main);
+        hwndMain = nullptr;
+        drawMouseProcs = {};
+        DrawTest::TearDown();
+    }
+
+    static LAYER* layerWith(int num, std::initializer_list<XYZ> points) {
+        LAYER* layer = LAY_Create(num, 0, 0);
+        for (const XYZ& p : points) Node_AddLone(layer, p.x, p.y, p.z, 0);
+        Model_CalculLayerExtrema(layer);
+        return layer;
+    }
+    static void project() {
+        Model_CalculGroupExtrema(&globalModelExtrema);
+        Model_Calcul(5 | CALC_NOMATCH, &rectDrawWin);
+    }
+    // The window point of a model point.
+    static void screenOf(float x, float y, float z, float* sx, float* sy) {
+        float p[5] = {x, y, z, 0, 0};
+        Model_GetScreenCoord(p, nullptr, &rectDrawWin);
+        *sx = p[3], *sy = p[4];
+    }
+
+    void send(uint32_t kind, float x, float y, uint32_t modifiers = 0, uint32_t clicks = 1) {
+        plat::Event e(plat::kEventClassMouse, kind);
+        e.set(plat::kParamMouseButton, uint32_t(1));
+        e.set(plat::kParamClickCount, clicks);
+        e.set(plat::kParamWindowMouseLocation, plat::PointF{x, y});
+        e.set(plat::kParamKeyModifiers, modifiers);
+        DRAW_WindowProc(nullptr, e, hwndDraw);
+    }
+    void move(float x, float y, uint32_t m = 0) { send(plat::kEventMouseMoved, x, y, m); }
+    void click(float x, float y, uint32_t m = 0) {
+        move(x, y, m);
+        send(plat::kEventMouseDown, x, y, m);
+        send(plat::kEventMouseUp, x, y, m);
+    }
+    void drag(float x0, float y0, float x1, float y1, uint32_t m = 0) {
+        move(x0, y0, m);
+        send(plat::kEventMouseDown, x0, y0, m);
+        send(plat::kEventMouseDragged, (x0 + x1) / 2, (y0 + y1) / 2, m);
+        send(plat::kEventMouseDragged, x1, y1, m);
+        send(plat::kEventMouseUp, x1, y1, m);
+    }
+    static std::vector<int> selected(const LAYER* l) {
+        std::vector<int> v;
+        for (int i = 0; i < l->selNode.iNb; ++i) v.push_back(l->selNode.pList[i]);
+        std::sort(v.begin(), v.end());
+        return v;
+    }
+    // The command identifiers posted to the application since the last call.
+    static std::vector<uint32_t> takeCommands() {
+        static std::vector<uint32_t> ids;
+        ids.clear();
+        plat::RemovePendingEvents([](const plat::Event& e, plat::EventTarget*) {
+            if (e.eventClass() != kEventClassMZLT) return false;
+            if (e.eventKind() == kMZLT_Command) ids.push_back(GetMessageParams(e).p1);
+            return true;
+        });
+        return ids;
+    }
+
+    HWND main = nullptr;
+    POV savedPov;
+};
+
+}  // namespace
+
+TEST_F(Mouse, TheClosestNodeWithinTheApertureIsTakenAndTiedToTheGridPlane) {
+    LAYER* l = layerWith(1, {{0, 0, 2}, {4, 2, 3}});
+    project();
+    const float a[3] = {0, 0, 0};
+    CLICKNODE c;
+    // Every snap off: a plain point of the grid plane with the exact mouse pixels.
+    ASSERT_EQ(DRAW_GetMouseWorldCoord2(123, 45, a, &c, 0), 1);
+    EXPECT_EQ(c.iKind, 4);
+    EXPECT_EQ(c.xs, 123.0f);
+    EXPECT_EQ(bLastflX, -1.0f);
+    // Closest-node snapping: the node, its plane coordinate replaced by the grid plane's, kind 0, no current layer.
+    bClosestNode = 1;
+    const NODE& n = l->pNode[1];
+    ASSERT_EQ(DRAW_GetMouseWorldCoord2(int(n.xs) + 3, int(n.ys) - 2, a, &c, 0), 1);
+    EXPECT_EQ(c.iKind, 0);
+    EXPECT_EQ(c.iNode, 1);
+    EXPECT_EQ(c.layer, l);
+    EXPECT_EQ(c.layerCur, nullptr);
+    EXPECT_FLOAT_EQ(c.x, 4);
+    EXPECT_FLOAT_EQ(c.z, 0);
+    EXPECT_EQ(iActiveMatchCode, 1);
+    // Match mode 2 keeps the 3D point and the node's layer as the current one (node snapping off: the closest
+    // node, kind 16; on: the node under the mouse, kind 1).
+    iMatchMode = 2;
+    match.bMatchNodes = 0;
+    pLayerCur = l;
+    ASSERT_EQ(DRAW_GetMouseWorldCoord2(int(n.xs), int(n.ys), a, &c, 0), 1);
+    EXPECT_EQ(c.iKind, 16);
+    EXPECT_FLOAT_EQ(c.z, 3);
+    EXPECT_EQ(c.layerCur, l);
+    match.bMatchNodes = 1;
+    bClosestNode = 0;
+    ASSERT_EQ(DRAW_GetMouseWorldCoord2(int(n.xs) + 4, int(n.ys), a, &c, 0), 1);
+    EXPECT_EQ(c.iKind, 1);
+    ASSERT_EQ(DRAW_GetMouseWorldCoord2(int(n.xs) + 6, int(n.ys), a, &c, 0), 1);
+    EXPECT_EQ(c.iKind, 4);  // outside the aperture
+    bClosestNode = 1;
+    iMatchMode = 0;
+    // Command + Option asks for the closest node without the setting.
+    bClosestNode = 0;
+    ASSERT_EQ(DRAW_GetMouseWorldCoord2(int(n.xs) + 1, int(n.ys), a, &c, plat::kModCmd | plat::kModOption), 1);
+    EXPECT_EQ(c.iNode, 1);
+}
+
+TEST_F(Mouse, AMoveNearANodePutsTheMouseRecordOnItAndAClickSelectsIt) {
+    LAYER* l = layerWith(1, {{0, 0, 0}, {4, 2, 0}, {-3, 1, 0}});
+    pLayerCur = l;
+    project();
+    iMatchMode = 2;  // as the cursor choice sets it outside a tool
+    const NODE n = l->pNode[1];
+    // Within the aperture (5 pixels): the click selects the node and marks it; the history holds it.
+    click(n.xs + 3, n.ys + 2);
+    EXPECT_EQ(mouse.iNode, 1);
+    EXPECT_EQ(mouse.iKind, 1);
+    EXPECT_EQ(selected(l), (std::vector<int>{1}));
+    EXPECT_EQ(clic[0].iNode, 1);
+    EXPECT_FLOAT_EQ(iMarquageX, n.xs);
+    EXPECT_EQ(selection, 0);
+    // A click on another node without Shift replaces the selection; with Shift a click on a selected node removes it.
+    const NODE m = l->pNode[2];
+    click(m.xs, m.ys);
+    EXPECT_EQ(selected(l), (std::vector<int>{2}));
+    click(m.xs, m.ys, plat::kModShift);
+    EXPECT_TRUE(selected(l).empty());
+    // Beside the aperture the click finds nothing and clears the selection.
+    click(m.xs, m.ys);
+    click(m.xs + 6, m.ys);
+    EXPECT_NE(mouse.iKind, 1);
+    EXPECT_TRUE(selected(l).empty());
+}
+
+TEST_F(Mouse, GridSnapsRectangularSecondaryAndPolar) {
+    float p[5] = {14.9f, -15.0f, 3.0f, 0, 0};
+    DRAW_GetCloserNodeOnGrid(p, 0);
+    EXPECT_FLOAT_EQ(p[0], 10);
+    EXPECT_FLOAT_EQ(p[1], -20);  // -1.5 rounds away from zero
+    EXPECT_FLOAT_EQ(p[2], 3);
+    bGridSVisible = 1;
+    iGridSRatio[0] = iGridSRatio[1] = 4;
+    float q[5] = {3.7f, 0, 0, 0, 0};
+    DRAW_GetCloserNodeOnGrid(q, 0);
+    EXPECT_FLOAT_EQ(q[0], 2.5f);
+    float r[5] = {3.7f, 0, 0, 0, 0};
+    DRAW_GetCloserNodeOnGrid(r, 1);  // refused: the main grid
+    EXPECT_FLOAT_EQ(r[0], 0);
+    bGridSVisible = 0;
+    bUsePolarGrid = 1;
+    flGridAngle = 30;
+    flGridStep[0] = 5;
+    const double a = 44 * M_PI / 180;
+    float s[5] = {float(12 * std::cos(a)), float(12 * std::sin(a)), 0, 0, 0};
+    DRAW_GetCloserNodeOnGrid(s, 1);
+    EXPECT_NEAR(std::hypot(s[0], s[1]), 10, 1e-4);
+    EXPECT_NEAR(std::atan2(s[1], s[0]) * 180 / M_PI, 30, 1e-3);
+    bUsePolarGrid = 0;
+    // A running tool with grid snapping: the mouse point is a grid node.
+    layerWith(1, {{0, 0, 0}, {40, 30, 0}});
+    project();
+    bCursOnGrid = 1;
+    bInteractive = 1;
+    flGridStep[0] = flGridStep[1] = 10;
+    float sx, sy;
+    screenOf(21, 38, 0, &sx, &sy);
+    const float anchor[3] = {0, 0, 0};
+    CLICKNODE c;
+    ASSERT_EQ(DRAW_GetMouseWorldCoord2(int(sx), int(sy), anchor, &c, 0), 1);
+    EXPECT_EQ(iActiveMatchCode, 10);
+    EXPECT_NEAR(c.x, 20, 1e-4);
+    EXPECT_NEAR(c.y, 40, 1e-4);
+}
+
+TEST_F(Mouse, ShiftConstrainsTheAngleOfARunningTool) {
+    layerWith(1, {{0, 0, 0}, {40, 30, 0}});
+    project();
+    bInteractive = 1;
+    flContrainteAngle = 45;
+    const float anchor[3] = {10, 10, 0};
+    struct Case {
+        double degrees;
+        double expected;
+    } cases[] = {{100, 90}, {22.5, 0}, {23, 45}, {200, 180}, {-30, 315}};
+    for (const Case& k : cases) {
+        const double a = k.degrees * M_PI / 180;
+        float sx, sy;
+        screenOf(float(10 + 8 * std::cos(a)), float(10 + 8 * std::sin(a)), 0, &sx, &sy);
+        CLICKNODE c;
+        ASSERT_EQ(DRAW_GetMouseWorldCoord2(int(std::lround(sx)), int(std::lround(sy)), anchor, &c, plat::kModShift), 1);
+        EXPECT_EQ(iActiveMatchCode, 13) << k.degrees;
+        double got = std::atan2(c.y - 10, c.x - 10) * 180 / M_PI;
+        if (got < -1e-3) got += 360;
+        // Near a tie the whole pixel of the mouse decides; the direction is always a multiple of the step.
+        if (k.degrees != 22.5) EXPECT_NEAR(got, k.expected, 1e-3) << k.degrees;
+        EXPECT_NEAR(std::fmod(got + 1e-3, 45.0), 0, 2e-3) << k.degrees;
+    }
+    // Exactly 90 degrees: exact cosine 0 and sine 1.
+    float sx, sy;
+    screenOf(10, 18, 0, &sx, &sy);
+    CLICKNODE c;
+    DRAW_GetMouseWorldCoord2(int(sx) - 1, int(sy), anchor, &c, plat::kModShift);
+    EXPECT_EQ(c.x, 10.0f);
+    // Without Shift nothing is constrained.
+    DRAW_GetMouseWorldCoord2(int(sx) - 1, int(sy), anchor, &c, 0);
+    EXPECT_EQ(c.iKind, 4);
+}
+
+TEST_F(Mouse, AlignmentOnANodeRowAndColumn) {
+    LAYER* l = layerWith(1, {{0, 0, 0}, {4, 2, 0}});
+    project();
+    match.bAlignOnY = 1;
+    match.bAlignOnX = 1;
+    const NODE n = l->pNode[1];
+    const float a[3] = {0, 0, 0};
+    CLICKNODE c;
+    // In the node's row, far to the left: the y of the node, the x of the mouse.
+    ASSERT_EQ(DRAW_GetMouseWorldCoord2(int(n.xs) - 100, int(n.ys) + 2, a, &c, 0), 1);
+    EXPECT_EQ(bMatchedOnY, 1);
+    EXPECT_FLOAT_EQ(c.y, 2);
+    EXPECT_NEAR(c.x, 4 - 100 / 40.0, 0.05);
+    // Exactly one aperture off the row: no alignment.
+    ASSERT_EQ(DRAW_GetMouseWorldCoord2(int(n.xs) - 100, int(n.ys) + 5 + 0, a, &c, 0), 1);
+    if (n.ys == std::floor(n.ys)) {
+        EXPECT_EQ(bMatchedOnY, 0);
+        EXPECT_EQ(c.iKind, 4);
+    }
+}
+
+TEST_F(Mouse, ZoneAndLassoSelectionsInEachMode) {
+    LAYER* l = layerWith(1, {{0, 0, 0}, {1, 1, 0}, {4, 2, 0}, {-3, -2, 0}});
+    pLayerCur = l;
+    project();
+    float x0, y0, x1, y1;
+    screenOf(-0.5f, 1.5f, 0, &x0, &y0);
+    screenOf(1.5f, -0.5f, 0, &x1, &y1);
+    // Nodes: the rectangle takes the two nodes inside.
+    drag(x0, y0, x1, y1);
+    EXPECT_EQ(selected(l), (std::vector<int>{0, 1}));
+    EXPECT_EQ(selection, 0);
+    // A second zone without Shift replaces; with Shift it adds.
+    float a0, b0, a1, b1;
+    screenOf(3.5f, 2.5f, 0, &a0, &b0);
+    screenOf(4.5f, 1.5f, 0, &a1, &b1);
+    drag(a0, b0, a1, b1);
+    EXPECT_EQ(selected(l), (std::vector<int>{2}));
+    drag(x0, y0, x1, y1, plat::kModShift);
+    EXPECT_EQ(selected(l), (std::vector<int>{0, 1, 2}));
+    // A drag of 4 pixels or less is a click at the press point: on empty ground it clears the selection.
+    float e0, f0;
+    screenOf(-2, 2, 0, &e0, &f0);
+    drag(e0, f0, e0 + 4, f0 + 3);
+    EXPECT_TRUE(selected(l).empty());
+    // Lasso: a triangle around nodes 0 and 1 (and not 2 or 3).
+    iSelCursorMode = 4;
+    float t[6];
+    screenOf(-1, -1, 0, &t[0], &t[1]);
+    screenOf(4, -1, 0, &t[2], &t[3]);
+    screenOf(-1, 4, 0, &t[4], &t[5]);
+    move(t[0], t[1]);
+    send(plat::kEventMouseDown, t[0], t[1]);
+    send(plat::kEventMouseDragged, t[2], t[3]);
+    send(plat::kEventMouseDragged, t[4], t[5]);
+    send(plat::kEventMouseUp, t[4], t[5]);
+    EXPECT_EQ(selected(l), (std::vector<int>{0, 1}));
+    EXPECT_EQ(selection, 0);
+    // Facet mode with the automatic selection on nodes: a zone over no facet selects the nodes and changes mode.
+    iSelCursorMode = 1;
+    Selection_Free(nullptr);
+    iSelMode = 1;
+    iSelAuto = 3;
+    drag(a0, b0, a1, b1);
+    EXPECT_EQ(iSelMode, 0);
+    EXPECT_EQ(selected(l), (std::vector<int>{2}));
+    // Without the automatic selection the facet mode finds nothing and stays.
+    iSelMode = 1;
+    iSelAuto = 0;
+    Selection_Free(nullptr);
+    drag(a0, b0, a1, b1);
+    EXPECT_EQ(iSelMode, 1);
+    EXPECT_TRUE(selected(l).empty());
+}
+
+TEST_F(Mouse, AClickOnAVectorSelectsBothEnds) {
+    LAYER* l = layerWith(1, {{0, 0, 0}, {4, 0, 0}, {0, 3, 0}});
+    pLayerCur = l;
+    ASSERT_GE(Vector_Add(l, 0, 1, 0, nullptr, 0, 0), 0);
+    project();
+    float sx, sy;
+    screenOf(2, 0, 0, &sx, &sy);
+    // With the vector snap the mouse record is on the vector; the click at its middle takes both ends.
+    iMatchMode = 2;
+    match.bMatchVectorEntity = 1;
+    click(sx, sy);
+    EXPECT_EQ(mouse.iKind, 2);
+    EXPECT_EQ(selected(l), (std::vector<int>{0, 1}));
+    // In facet mode too, a click on a vector selects its two nodes and not a facet.
+    Selection_Free(nullptr);
+    iSelMode = 1;
+    click(sx, sy);
+    EXPECT_EQ(selected(l), (std::vector<int>{0, 1}));
+}
+
+TEST_F(Mouse, TheReleasePicksForARunningToolAndPostsTheResumeCommand) {
+    LAYER* l = layerWith(1, {{0, 0, 0}, {4, 2, 0}});
+    pLayerCur = l;
+    project();
+    bClosestNode = 1;
+    bInteractive = 1;
+    bFlag[7] = 1;
+    takeCommands();
+    const NODE n = l->pNode[1];
+    click(n.xs + 1, n.ys);
+    EXPECT_EQ(inNbNode, 1);
+    EXPECT_EQ(pinNode[0].iNode, 1);
+    EXPECT_EQ(clic[0].iNode, 1);
+    EXPECT_EQ(bFlag[7], 0);
+    EXPECT_EQ(takeCommands(), (std::vector<uint32_t>{576}));
+    // A step that wants a new node refuses an existing node of the current layer: a beep, nothing recorded.
+    bFlag[7] = 1;
+    i64nParam = SP_NEWNODE;
+    iMatchMode = 2;  // the record keeps its current-layer field
+    int beeps = plat::BeepCount();
+    click(n.xs, n.ys);
+    EXPECT_GT(plat::BeepCount(), beeps);
+    EXPECT_EQ(inNbNode, 1);
+    EXPECT_EQ(bFlag[7], 1);
+    EXPECT_TRUE(takeCommands().empty());
+    iMatchMode = 0;
+    // Scale by the pointer: exactly 1 at the middle of the window.
+    i64nParam = 0;
+    bGhost = 1;
+    i64nGhostMode = GM_SELECTION_SCALE_BARYCENTER;
+    bClosestNode = 0;
+    click(400, 100);
+    bGhost = 0;
+    i64nGhostMode = 0;
+    EXPECT_EQ(inNbNode, 2);
+    EXPECT_FLOAT_EQ(pinNode[1].x, 1.0f);
+    EXPECT_FLOAT_EQ(DRAW_GetScaleRatio(800), std::exp(3.0f));
+    EXPECT_FLOAT_EQ(DRAW_GetScaleRatio(200), 0.5f);
+    EXPECT_EQ(takeCommands(), (std::vector<uint32_t>{576}));
+    // A vector by one click: a click beside every vector does nothing at all.
+    bFlag[9] = 1;
+    beeps = plat::BeepCount();
+    click(700, 50);
+    EXPECT_EQ(plat::BeepCount(), beeps);
+    EXPECT_EQ(bFlag[9], 1);
+    EXPECT_TRUE(takeCommands().empty());
+}
+
+TEST_F(Mouse, ADoubleClickOnAGridHandleFitsTheGrid) {
+    layerWith(1, {{3, 4, 0}, {27, 18, 0}});
+    project();
+    flGridOrg[0] = flGridOrg[1] = 0;
+    flGridSize[0] = flGridSize[1] = 100;
+    iGridChange = 0x4;  // the high edge of x
+    send(plat::kEventMouseDown, 10, 10, 0, 2);
+    EXPECT_FLOAT_EQ(flGridSize[0], 30);  // one step beyond the maximum 27
+    EXPECT_FLOAT_EQ(flGridOrg[0], 0);
+    // Already enclosing within a step: only the beep.
+    int beeps = plat::BeepCount();
+    send(plat::kEventMouseDown, 10, 10, 0, 2);
+    EXPECT_GT(plat::BeepCount(), beeps);
+    EXPECT_FLOAT_EQ(flGridSize[0], 30);
+    iGridChange = 0;
+}
+
+TEST_F(Mouse, TheGridBorderScanFlagsTheSidesUnderTheMouse) {
+    layerWith(1, {{0, 0, 0}, {10, 10, 0}});
+    project();
+    flGridSize[0] = flGridSize[1] = 10;
+    float sx, sy;
+    screenOf(0, 0, 0, &sx, &sy);  // the origin corner: two sides
+    EXPECT_EQ(DRAW_ScanGridBorder(int(sx), int(sy), 0), 1);
+    EXPECT_EQ(iGridChange, 0x3);
+    EXPECT_EQ(DRAW_ScanGridBorder(int(sx), int(sy), plat::kModCmd), 1);
+    EXPECT_EQ(iGridChange, 0x23);
+    EXPECT_EQ(DRAW_ScanGridBorder(int(sx), int(sy), plat::kModCmd | plat::kModShift), 1);
+    EXPECT_EQ(iGridChange, 0x13);
+    screenOf(5, 5, 0, &sx, &sy);
+    EXPECT_EQ(DRAW_ScanGridBorder(int(sx), int(sy), 0), 0);
+    // During an automatic-node polygon with one picked node nothing is scanned.
+    screenOf(0, 0, 0, &sx, &sy);
+    bFlag[7] = 1;
+    i64nParam = SP_NODEAUTO;
+    iPolygonMode = 0;
+    inNbNode = 1;
+    EXPECT_EQ(DRAW_ScanGridBorder(int(sx), int(sy), 0), 0);
+    inNbNode = 0;
+    iPolygonMode = -1;
+}
