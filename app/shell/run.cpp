@@ -15,6 +15,7 @@
 #include "drawing/mouse.h"
 #include "shell/globals.h"
 #include "shell/prefs.h"
+#include "shell/testhook.h"
 #include "view/projection.h"
 #include "view/undo.h"
 #include "windowing/window.h"
@@ -111,6 +112,7 @@ int Shell_Startup(int argc, char** argv) {
     Model_SetWindowTitle();
     plat::ShowWindow(g_mainWindow);
     plat::LogLine("Main window shown");
+    Shell_InstallTestHook();
     g_started = true;
     return 0;
 }

@@ -7,3 +7,8 @@ if(VORNIK_SANITIZE)
   list(APPEND DRAWING_WINDOW_ENV "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
 endif()
 set_tests_properties(drawing_window PROPERTIES ENVIRONMENT "${DRAWING_WINDOW_ENV}" TIMEOUT 90)
+
+# A real click-and-drag zone selection in the running program, driven by xdotool under a virtual display.
+add_test(NAME drawing_zone_drag
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/drawing/zone_drag.sh $<TARGET_FILE:vornik>)
+set_tests_properties(drawing_zone_drag PROPERTIES TIMEOUT 90)
