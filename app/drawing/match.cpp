@@ -289,6 +289,37 @@ void DRAW_XorMatchOrtho(float x, float y) {
     plat::FlushWindowPort(o->hwnd1);
 }
 
+void DRAW_XorMatchVector(float x1, float y1, float x2, float y2, int clearOnly) {
+    OVERLAYINFO* o = OVERLAY_GetOverlayInfoPtr(hwndDraw);
+    if (!o || !o->ctx1) return;
+    plat::Context* c = o->ctx1;
+    plat::ClearRect(c, {0, 0, double(o->rect1.width), double(o->rect1.height)});
+    if (!clearOnly) {
+        plat::SaveState(c);
+        double k = DRAW_MarkIsWhite(true) ? 1 : 0;
+        plat::SetStrokeColour(c, {k, k, k, 1});
+        plat::SetFillColour(c, {k, k, k, 1});
+        plat::SetLineWidth(c, 1.5);
+        plat::SetLineDash(c, {});
+        plat::SetAntialias(c, true);
+        plat::BeginPath(c);
+        plat::MoveTo(c, x1, y1);
+        plat::LineTo(c, x2, y2);
+        plat::StrokePath(c);
+        // The head: 15.5 long, 3.5 on each side of the line.
+        const double a = std::atan2(y2 - y1, x2 - x1), L = 15.5, W = 3.5;
+        const double bx = x2 - L * std::cos(a), by = y2 - L * std::sin(a);
+        plat::BeginPath(c);
+        plat::MoveTo(c, x2, y2);
+        plat::LineTo(c, bx - W * std::sin(a), by + W * std::cos(a));
+        plat::LineTo(c, bx + W * std::sin(a), by - W * std::cos(a));
+        plat::ClosePath(c);
+        plat::FillPath(c);
+        plat::RestoreState(c);
+    }
+    plat::FlushWindowPort(o->hwnd1);
+}
+
 float DRAW_GetScaleRatio(float d) {
     float half = rectDrawWin.right * 0.5f;
     float r = half > 0 ? d / half : 0;

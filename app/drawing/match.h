@@ -63,6 +63,8 @@ int DRAW_ScanGridBorder(int x, int y, uint32_t modifiers);
 // Marks in the overlay's kind-1 layer.
 void DRAW_XorMatchNode(float x, float y, int clear);
 void DRAW_XorMatchOrtho(float x, float y);
+// The matched-vector mark: the segment with an arrow head at its second end; clear only takes marks off.
+void DRAW_XorMatchVector(float x1, float y1, float x2, float y2, int clearOnly);
 // White marks over a dark view background in model space, else black.
 bool DRAW_MarkIsWhite(bool paperSpaceCounts);
 // d / (half the window's width), growing as e^(3 (r - 1)) beyond 1.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "drawing/ctxmenu.h"
 #include "drawing/cursor.h"
 #include "drawing/dispatch.h"
 #include "drawing/match.h"
@@ -583,5 +584,7 @@ void DRAW_InstallMouseProcs() {
     drawMouseProcs.onLButtonDown = &DRAW_OnLButtonDown;
     drawMouseProcs.onLButtonUp = &DRAW_OnLButtonUp;
     drawMouseProcs.onMouseMove = &DRAW_OnMouseMove;
+    drawMouseProcs.onMButtonDown = &DRAW_OnMButtonDown;
+    drawMouseProcs.onRButtonDown = &DRAW_OnRButtonDown;
     pfnScanGridBorder = [](float x, float y) { DRAW_ScanGridBorder(int(x), int(y), plat::CurrentModifiers()); };
 }

@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "draw_env.h"
+#include "platform/menus.h"
 #include "platform/system.h"
+#include "drawing/ctxmenu.h"
 #include "drawing/cursor.h"
 #include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
@@ -469,4 +472,82 @@ TEST_F(Mouse, TheGridBorderScanFlagsTheSidesUnderTheMouse) {
     EXPECT_EQ(DRAW_ScanGridBorder(int(sx), int(sy), 0), 0);
     inNbNode = 0;
     iPolygonMode = -1;
+}
+
+TEST_F(Mouse, ContextMenusForAVectorAFacetAndTheView) {
+    LAYER* l = layerWith(1, {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}, {-3, -3, 0}, {-2, -3, 0}});
+    pLayerCur = l;
+    ASSERT_GE(Vector_Add(l, 4, 5, 0, nullptr, 0, 0), 0);
+    ASSERT_GE(Facet_Add(l, 1, 5, 4, 0, 1, 2, 3, nullptr, 0, 0), 0);
+    project();
+    static std::vector<std::string> items;
+    static int pointerX;
+    plat::SetPopUpResponder([](const std::vector<std::string>& v, int x, int) {
+        items = v;
+        pointerX = x;
+        return -1;
+    });
+    plat::Rect content = plat::GetWindowContentBounds(hwndDraw);
+    auto rightClick = [&](float x, float y) {
+        items.clear();
+        plat::Event e(plat::kEventClassMouse, plat::kEventMouseDown);
+        e.set(plat::kParamMouseButton, uint32_t(2));
+        e.set(plat::kParamClickCount, uint32_t(1));
+        e.set(plat::kParamWindowMouseLocation, plat::PointF{x, y});
+        e.set(plat::kParamMouseLocation, plat::PointF{content.left + x, content.top + y});
+        DRAW_WindowProc(nullptr, e, hwndDraw);
+    };
+    // On the vector: the vector menu, its two ends pushed on the click history.
+    float sx, sy;
+    screenOf(-2.5f, -3, 0, &sx, &sy);
+    rightClick(sx, sy);
+    EXPECT_EQ(sLastDrawContextMenu, "PopUpVectors");
+    EXPECT_EQ(items, (std::vector<std::string>{"Select the Vector", "Vector Length", "Vector Style…"}));
+    EXPECT_EQ(clic[0].iNode + clic[1].iNode, 9);
+    // On a selected facet in facet mode: the facet menu; on an unselected one the view menu with the window size.
+    iSelMode = 1;
+    screenOf(2, 1.5f, 0, &sx, &sy);
+    rightClick(sx, sy);
+    EXPECT_EQ(sLastDrawContextMenu, "PopUpDrawWin");
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items.back(), "Drawing window : 800 x 600");
+    double value = 0;
+    Facet_AddToSelection(l, 0, 1, 0, 1, &value);
+    rightClick(sx, sy);
+    EXPECT_EQ(sLastDrawContextMenu, "PopUpFacets");
+    EXPECT_EQ(items, (std::vector<std::string>{"Facet Colour…", "Facet Area"}));
+    // A locked layer's vector gives no vector menu.
+    iSelMode = 0;
+    l->wFlags |= LAYER_LOCKED;
+    screenOf(-2.5f, -3, 0, &sx, &sy);
+    rightClick(sx, sy);
+    EXPECT_EQ(sLastDrawContextMenu, "PopUpDrawWin");
+    l->wFlags &= uint16_t(~LAYER_LOCKED);
+    plat::SetPopUpResponder({});
+}
+
+TEST_F(Mouse, AMiddleClickSwitchesThePanModeOnAndALeftPressEndsIt) {
+    layerWith(1, {{0, 0, 0}, {4, 2, 0}});
+    project();
+    iCurCursorMode = 3;
+    auto middle = [&](uint32_t kind, float x, float y) {
+        plat::Event e(plat::kEventClassMouse, kind);
+        e.set(plat::kParamMouseButton, uint32_t(3));
+        e.set(plat::kParamClickCount, uint32_t(1));
+        e.set(plat::kParamWindowMouseLocation, plat::PointF{x, y});
+        DRAW_WindowProc(nullptr, e, hwndDraw);
+    };
+    middle(plat::kEventMouseDown, 100, 100);
+    middle(plat::kEventMouseUp, 100, 100);
+    EXPECT_EQ(bFlag[4], 1);
+    EXPECT_EQ(iCurCursorMode, 8);
+    // Moving without a button pans the view.
+    const float panBefore = pCurPov->flPanX;
+    move(130, 100);
+    EXPECT_NE(pCurPov->flPanX, panBefore);
+    // A left press ends the mode and gives the tool's cursor back.
+    send(plat::kEventMouseDown, 130, 100);
+    EXPECT_EQ(bFlag[4], 0);
+    EXPECT_EQ(iCurCursorMode, 3);
+    EXPECT_EQ(bPanning, 0);
 }
