@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <utility>
 #include <new>
 #include <vector>
 
@@ -10,6 +12,8 @@
 #include "drawing/dispatch.h"
 #include "drawing/overlay.h"
 #include "model/layer.h"
+#include "model/node.h"
+#include "model/object.h"
 #include "model/objsearch.h"
 #include "model/vector.h"
 #include "model/xmath.h"
@@ -24,6 +28,7 @@
 #include "view/selection.h"
 #include "view/projection.h"
 #include "viewpoints/pov.h"
+#include "windowing/messages.h"
 #include "windowing/sound.h"
 #include "windowing/statusbar.h"
 #include "windowing/strings.h"
@@ -35,6 +40,7 @@ float bLastflX = -1, bLastflY = -1;
 int32_t iActiveMatchCode = 0;
 int32_t iPolygonMode = -1;
 CLICKNODE clic[6];
+float iMarquageX = -1.0f, iMarquageY = -1.0f;
 CLICKNODE* pinNode = nullptr;
 
 namespace {
@@ -576,17 +582,117 @@ void DRAW_PushClic(const CLICKNODE& c) {
 
 CLICKNODE DRAW_ClicFromNode(LAYER* layer, int node) {
     CLICKNODE c;
-    if (!layer || layer->iNbNode <= 0) return c;
+    c.iKind = 0;
+    if (!layer || !layer->pNode || layer->iNbNode <= 0) return c;
     int i = node < 0 ? layer->iNbNode + node : node;
     const NODE& n = (i >= 0 && i < layer->iNbNode) ? layer->pNode[i] : layer->pNode[0];
     c.x = n.x, c.y = n.y, c.z = n.z, c.xs = n.xs, c.ys = n.ys;
     c.layerCur = layer == pLayerCur ? layer : nullptr;
-    c.iNode = (i >= 0 && i < layer->iNbNode) ? i : 0;
+    c.iNode = i;
     c.layer = layer;
-    c.iKind = 1;
     int slot = -1, object = -1;
     c.iObject = Object_SearchFatherObjectAtPoint(int(n.xs), int(n.ys), &slot, &object) ? object : -1;
     return c;
+}
+
+void DRAW_SaveNode(LAYER* layer, int node) {
+    if (!layer || !layer->pNode || layer->iNbNode <= 0) return;
+    DRAW_PushClic(DRAW_ClicFromNode(layer, node));
+}
+
+void DRAW_SaveNodeDirect(const CLICKNODE& record) { DRAW_PushClic(record); }
+
+int DRAW_Pointage(int x, int y) {
+    if (mouse.iKind == 4 || mouse.iKind == 32) {
+        int slot = -1, node = -1;
+        if (!Model_GetClosestNode(x, y, &slot, &node, 0)) return 0;
+        LAYER* l = pLayer[slot];
+        if (!LAY_IsLocked(l)) {
+            DRAW_SaveNode(l, node);
+            iMarquageX = l->pNode[node].xs, iMarquageY = l->pNode[node].ys;
+            Node_ShowNumber(l, node);
+        }
+    } else {
+        mouse.iObject = -1;
+        DRAW_PushClic(mouse);
+        iMarquageX = mouse.xs, iMarquageY = mouse.ys;
+    }
+    if (iMarquageX == -1.0f) return 0;
+    if (OVERLAYINFO* o = OVERLAY_GetOverlayInfoPtr(hwndDraw); o && o->ctx0) {
+        plat::Context* c = o->ctx0;
+        plat::SaveState(c);
+        plat::SetStrokeColour(c, {1, 0, 0, 1});
+        plat::SetLineWidth(c, 1);
+        plat::SetLineDash(c, {});
+        const double mx = iMarquageX, my = iMarquageY;
+        plat::BeginPath(c);
+        plat::MoveTo(c, mx, my + 1);
+        plat::LineTo(c, mx + 3, my + 4);
+        plat::LineTo(c, mx - 3, my + 4);
+        plat::ClosePath(c);
+        plat::StrokePath(c);
+        plat::RestoreState(c);
+        plat::FlushWindowPort(o->hwnd0);
+    }
+    // The node of the newest click becomes the first of its layer's selection.
+    int changed = 0;
+    for (int s = iFirstLayer; pLayer && s <= iLastLayer; ++s) {
+        LAYER* l = pLayer[s];
+        if (!l || l != clic[0].layer || LAY_IsLocked(l) || !l->selNode.pList) continue;
+        for (int k = 1; k < l->selNode.iNb; ++k)
+            if (l->selNode.pList[k] == clic[0].iNode) {
+                std::swap(l->selNode.pList[0], l->selNode.pList[k]);
+                changed = 1;
+                break;
+            }
+    }
+    return changed;
+}
+
+void DRAW_ShowNameAtHierarchy(float x, float y, int keep) {
+    const int savedLayer = iLastLayerFound, savedObject = iLastObjectFound;
+    int slot = -1, object = -1, level = 0;
+    int found = bSelectTopDown == 0
+                    ? Object_SearchObjectAtDeepestLevel(int(x), int(y), &slot, &object, &level)
+                    : Object_SearchFatherObjectAtPoint(int(x), int(y), &slot, &object);
+    if (found && slot >= 0) {
+        Object_ShowNumber(pLayer[slot], object, 1);
+        if (mouse.iKind != 4) {
+            DRAW_XorMatchNode(float(ftoi(mouse.xs)), float(ftoi(mouse.ys)), 0);
+            DRAW_XorMatchOrtho(float(ftoi(mouse.xs)), float(ftoi(mouse.ys)));
+        }
+    }
+    if (keep) iLastLayerFound = savedLayer, iLastObjectFound = savedObject;
+}
+
+int Draw_AideNumAddNode(float x, float y, float z) {
+    if (bFlag[7] != 1 && bFlag[8] != 1) return 0;
+    Interactive_GhostClear();
+    CLICKNODE c;
+    std::memset(static_cast<void*>(&c), 0, sizeof c);
+    c.x = x, c.y = y, c.z = z;
+    float p[5] = {x, y, z, 0, 0};
+    Model_GetScreenCoord(p, nullptr, &rectDrawWin);
+    c.xs = p[3], c.ys = p[4];
+    if (!Interactive_AddInNode(&c)) return 0;
+    if (y != std::numeric_limits<float>::max()) {
+        c.iObject = -1;
+        DRAW_PushClic(c);
+    }
+    if (bFlag[7] == 1) {
+        bFlag[7] = 0;
+        ForwardMessage(HWND_APPLICATION, kEventClassMZLT, kMZLT_Command, 576, 0, 0);
+        return 1;
+    }
+    SBAR_Action(0x801000, 3, LS(449), 0, &COLOR_TIPYELLOW, 0, nullptr);
+    bFlag[8] = 0;
+    bFlag[7] = 1;
+    bGhost = 1;
+    bGhostOnscreen = 0;
+    i64nGhostMode = GM_RUBBERBAND;
+    iCurCursorMode = 17;
+    ForwardMessage(hwndDraw, kEventClassMZLT, kMZLT_Cursor, 0, 1, 0);
+    return 1;
 }
 
 int Interactive_AddInNode(const CLICKNODE* node) {

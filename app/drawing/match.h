@@ -73,9 +73,22 @@ float DRAW_GetScaleRatio(float d);
 // The click history: the last six clicks, newest first.
 extern CLICKNODE clic[6];
 void DRAW_PushClic(const CLICKNODE& c);
-// A click record made from a node of a layer (a negative index counts from the end; one past the end takes the
-// first node's coordinates); the root object under it comes from the object search.
+// A click record made from a node of a layer, kind 0 (a negative index counts from the end; an index at or beyond
+// the count takes node 0's coordinates and keeps the index); the root object under it from the object search.
 CLICKNODE DRAW_ClicFromNode(LAYER* layer, int node);
+// Pushes the record of a layer's node (nothing for a layer without nodes), or a copy of a given record.
+void DRAW_SaveNode(LAYER* layer, int node);
+void DRAW_SaveNodeDirect(const CLICKNODE& record);
+// Window position of the last pointing marker (-1 none).
+extern float iMarquageX, iMarquageY;
+// The pointing command: the node under the point (or the mouse record) pushed and marked with a red triangle; the
+// node of the newest click becomes the first of its layer's selection. 1 when that order changed.
+int DRAW_Pointage(int x, int y);
+// Shows the object under the point on the status bar and the match marks again; keep: the object search goes on
+// from where it was.
+void DRAW_ShowNameAtHierarchy(float x, float y, int keep);
+// A point typed in the numeric-entry bar, handed to the running tool; 1 when the tool took it.
+int Draw_AideNumAddNode(float x, float y, float z);
 
 // The running tool's picked points (the tool engine resumes on them), inNbNode of them (drawing/cursor.h).
 extern CLICKNODE* pinNode;

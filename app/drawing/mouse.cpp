@@ -44,7 +44,6 @@ int32_t panningX = 0, panningY = 0;
 int32_t iGridChanging = 0;
 float nodeGridMove[3] = {0, 0, 0};
 int32_t dwClicTime = 0, dwLongClicTime = 500;
-float iMarquageX = -1.0f, iMarquageY = -1.0f;
 uint8_t bSelectFatherObjectFirst = 0;
 int32_t iFacetClicX = -1000, iFacetClicY = -1000, iFacetSearchLevel = 0, iObjectSearchLevel = 0;
 
@@ -587,4 +586,5 @@ void DRAW_InstallMouseProcs() {
     drawMouseProcs.onMButtonDown = &DRAW_OnMButtonDown;
     drawMouseProcs.onRButtonDown = &DRAW_OnRButtonDown;
     pfnScanGridBorder = [](float x, float y) { DRAW_ScanGridBorder(int(x), int(y), plat::CurrentModifiers()); };
+    pfnShowNameAtHierarchy = &DRAW_ShowNameAtHierarchy;
 }

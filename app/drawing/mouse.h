@@ -21,8 +21,6 @@ extern int32_t iGridChanging;
 extern float nodeGridMove[3];
 // The press time and long-click delay of a timed tool click, in milliseconds.
 extern int32_t dwClicTime, dwLongClicTime;
-// Window position of the node marked by the last node pick (-1 none).
-extern float iMarquageX, iMarquageY;
 // The next object pick of a running tool takes the root object (one shot).
 extern uint8_t bSelectFatherObjectFirst;
 // Cycling of stacked facets and of the object hierarchy under repeated clicks.
@@ -35,7 +33,5 @@ void DRAW_OnLButtonUp(HWND window, int x, int y, uint32_t modifiers);
 void DRAW_OnMouseMove(HWND window, int x, int y, uint32_t modifiers);
 // The selection side of the release (selection 1 or 3).
 void DRAW_SelectionRelease(HWND window, int x, int y, uint32_t modifiers);
-// Shows and marks the node under the point (nothing else selected).
-void DRAW_Pointage(int x, int y);
 // Installs the handlers above in the drawing window's procedure table.
 void DRAW_InstallMouseProcs();

@@ -91,6 +91,7 @@ bool objectPick(int px, int py) {
     LAYER* l = pLayer[slot];
     if (LAY_IsLocked(l)) return false;
     Object_AddToSelection(l, object, 1);
+    Object_ShowNumber(l, object, 1);
     DRAW_XorMatchNode(float(px), float(py), 0);
     DRAW_XorMatchOrtho(float(px), float(py));
     return true;
@@ -105,6 +106,7 @@ void autoSelect(int x, int y) {
             !LAY_IsLocked(pLayer[slot])) {
             Facet_SelectionFree(nullptr);
             Object_AddToSelection(pLayer[slot], index, 0);
+            Object_ShowNumber(pLayer[slot], index, 1);
             iSelMode = 3;
             return;
         }
@@ -228,17 +230,6 @@ int zoneWithRetry(const ZONEREGION* region, const MODELRECT* rect) {
 }
 
 }  // namespace
-
-void DRAW_Pointage(int x, int y) {
-    int slot = -1, node = -1;
-    if (!Model_GetClosestNode(x, y, &slot, &node, 1)) return;
-    LAYER* l = pLayer[slot];
-    const NODE& n = l->pNode[node];
-    const int a = match.iAperture;
-    if (LAY_IsLocked(l) || std::fabs(n.xs - x) >= a || std::fabs(n.ys - y) >= a) return;
-    Node_ShowNumber(l, node);
-    markNode(n.xs, n.ys);
-}
 
 void DRAW_SelectionRelease(HWND window, int x, int y, uint32_t modifiers) {
     if (selection == 3) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "model/node.h"
 #include "model/vector.h"
 #include "panels/grid.h"
+#include "panels/linestyle.h"
 #include "shell/globals.h"
 #include "shell/metrics.h"
 #include "view/extrema.h"
@@ -550,4 +552,98 @@ TEST_F(Mouse, AMiddleClickSwitchesThePanModeOnAndALeftPressEndsIt) {
     EXPECT_EQ(bFlag[4], 0);
     EXPECT_EQ(iCurCursorMode, 3);
     EXPECT_EQ(bPanning, 0);
+}
+
+TEST_F(Mouse, TheClickHistoryPointingAndNumericEntry) {
+    LAYER* l = layerWith(1, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
+    LAYER* other = layerWith(2, {{5, 5, 5}});
+    pLayerCur = l;
+    project();
+    // Seven pushes keep the last six, newest first.
+    for (int i = 0; i < 7; ++i) {
+        CLICKNODE c;
+        c.iNode = 100 + i;
+        DRAW_SaveNodeDirect(c);
+    }
+    EXPECT_EQ(clic[0].iNode, 106);
+    EXPECT_EQ(clic[5].iNode, 101);
+    // Index -1: the last node; an index equal to the count: node 0's coordinates under the index given.
+    DRAW_SaveNode(l, -1);
+    EXPECT_EQ(clic[0].iNode, 2);
+    EXPECT_FLOAT_EQ(clic[0].x, 2);
+    EXPECT_EQ(clic[0].iKind, 0);
+    DRAW_SaveNode(l, 3);
+    EXPECT_EQ(clic[0].iNode, 3);
+    EXPECT_FLOAT_EQ(clic[0].x, 0);
+    DRAW_SaveNode(other, 0);
+    EXPECT_EQ(clic[0].layerCur, nullptr);
+    EXPECT_EQ(clic[0].layer, other);
+    // Pointing on a selected node that is not first in the selection brings it first.
+    Selection_AddNode(l, 0, 0, 0, 1);
+    Selection_AddNode(l, 2, 0, 0, 1);
+    mouse.iKind = 4;
+    EXPECT_EQ(DRAW_Pointage(int(l->pNode[2].xs), int(l->pNode[2].ys)), 1);
+    EXPECT_EQ(l->selNode.pList[0], 2);
+    EXPECT_FLOAT_EQ(iMarquageX, l->pNode[2].xs);
+    EXPECT_EQ(DRAW_Pointage(int(l->pNode[2].xs), int(l->pNode[2].ys)), 0);  // already first
+    // A double click after a pointing draws the cross-hair and forgets the mark.
+    send(plat::kEventMouseDown, 10, 10, 0, 2);
+    EXPECT_EQ(iMarquageX, -1.0f);
+    // Numeric entry: only while a node is awaited; a point without y reaches the tool but not the history.
+    takeCommands();
+    EXPECT_EQ(Draw_AideNumAddNode(1, 2, 3), 0);
+    bFlag[7] = 1;
+    ASSERT_EQ(Draw_AideNumAddNode(1, 2, 3), 1);
+    EXPECT_EQ(inNbNode, 1);
+    EXPECT_FLOAT_EQ(clic[0].z, 3);
+    EXPECT_EQ(clic[0].iObject, -1);
+    EXPECT_EQ(bFlag[7], 0);
+    EXPECT_EQ(takeCommands(), (std::vector<uint32_t>{576}));
+    bFlag[7] = 1;
+    ASSERT_EQ(Draw_AideNumAddNode(4, std::numeric_limits<float>::max(), 0), 1);
+    EXPECT_EQ(inNbNode, 2);
+    EXPECT_FLOAT_EQ(clic[0].z, 3);
+    takeCommands();
+    // A vector awaited by two nodes: the typed point is its first end and the step waits for the second.
+    bFlag[8] = 1;
+    ASSERT_EQ(Draw_AideNumAddNode(7, 7, 0), 1);
+    EXPECT_EQ(bFlag[7], 1);
+    EXPECT_EQ(bFlag[8], 0);
+    EXPECT_EQ(i64nGhostMode, GM_RUBBERBAND);
+    EXPECT_TRUE(takeCommands().empty());
+    bGhost = 0;
+    i64nGhostMode = 0;
+}
+
+TEST_F(Mouse, RepeatedClicksInFacetModeStepThroughStackedFacets) {
+    // Two squares over each other in the top view, at different heights.
+    LAYER* l = layerWith(1, {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}, {0, 0, 2}, {4, 0, 2}, {4, 4, 2}, {0, 4, 2}});
+    pLayerCur = l;
+    ASSERT_GE(Facet_Add(l, 1, 5, 4, 0, 1, 2, 3, nullptr, 0, 0), 0);
+    ASSERT_GE(Facet_Add(l, 1, 7, 4, 4, 5, 6, 7, nullptr, 0, 0), 0);
+    project();
+    iSelMode = 1;
+    float sx, sy;
+    screenOf(1.3f, 2.7f, 0, &sx, &sy);
+    auto selectedFacets = [&] {
+        std::vector<int> v;
+        for (int i = 0; i < l->iNbFacet; ++i) {
+            int pos;
+            if (Facet_IsInSel(LAY_GetPos(l), i, &pos)) v.push_back(i);
+        }
+        return v;
+    };
+    click(sx, sy);
+    std::vector<int> first = selectedFacets();
+    ASSERT_EQ(first.size(), 1u);
+    click(sx + 1, sy);  // nearly the same place: the next facet down
+    std::vector<int> second = selectedFacets();
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_NE(second[0], first[0]);
+    click(sx, sy + 1);  // after the last, the front one again
+    EXPECT_EQ(selectedFacets(), first);
+    // Option takes the clicked facet's colour as the current colour.
+    click(sx + 40, sy + 40, plat::kModOption);
+    click(sx, sy, plat::kModOption);
+    EXPECT_TRUE(iFrontColor == 5 || iFrontColor == 7);
 }
