@@ -684,6 +684,11 @@ int Draw_AideNumAddNode(float x, float y, float z) {
         ForwardMessage(HWND_APPLICATION, kEventClassMZLT, kMZLT_Command, 576, 0, 0);
         return 1;
     }
+    DRAW_WaitSecondNode();
+    return 1;
+}
+
+void DRAW_WaitSecondNode() {
     SBAR_Action(0x801000, 3, LS(449), 0, &COLOR_TIPYELLOW, 0, nullptr);
     bFlag[8] = 0;
     bFlag[7] = 1;
@@ -691,8 +696,7 @@ int Draw_AideNumAddNode(float x, float y, float z) {
     bGhostOnscreen = 0;
     i64nGhostMode = GM_RUBBERBAND;
     iCurCursorMode = 17;
-    ForwardMessage(hwndDraw, kEventClassMZLT, kMZLT_Cursor, 0, 1, 0);
-    return 1;
+    if (hwndDraw) ForwardMessage(hwndDraw, kEventClassMZLT, kMZLT_Cursor, 0, 1, 0);
 }
 
 int Interactive_AddInNode(const CLICKNODE* node) {

@@ -89,6 +89,9 @@ int DRAW_Pointage(int x, int y);
 void DRAW_ShowNameAtHierarchy(float x, float y, int keep);
 // A point typed in the numeric-entry bar, handed to the running tool; 1 when the tool took it.
 int Draw_AideNumAddNode(float x, float y, float z);
+// The first end of a vector awaited by two nodes is taken: the prompt, a rubber band from it, and the step waits
+// for the second node.
+void DRAW_WaitSecondNode();
 
 // The running tool's picked points (the tool engine resumes on them), inNbNode of them (drawing/cursor.h).
 extern CLICKNODE* pinNode;

@@ -286,14 +286,7 @@ void pickForTool(HWND window, int x, int y, uint32_t modifiers) {
         mouse.iObject = -1;
         if (!Interactive_AddInNode(&mouse)) return;
         DRAW_PushClic(mouse);
-        SBAR_Action(0x801000, 3, LS(449), 0, &COLOR_TIPYELLOW, 0, nullptr);
-        bFlag[8] = 0;
-        bFlag[7] = 1;
-        bGhost = 1;
-        bGhostOnscreen = 0;
-        i64nGhostMode = GM_RUBBERBAND;
-        iCurCursorMode = 17;
-        ForwardMessage(window, kEventClassMZLT, kMZLT_Cursor, 0, 1, 0);
+        DRAW_WaitSecondNode();
         replayMove(modifiers);
     }
 }
