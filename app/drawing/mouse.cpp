@@ -8,6 +8,7 @@
 #include "drawing/ctxmenu.h"
 #include "drawing/cursor.h"
 #include "drawing/dispatch.h"
+#include "drawing/drop.h"
 #include "drawing/match.h"
 #include "drawing/overlay.h"
 #include "model/facetsearch.h"
@@ -578,6 +579,8 @@ void DRAW_InstallMouseProcs() {
     drawMouseProcs.onMouseMove = &DRAW_OnMouseMove;
     drawMouseProcs.onMButtonDown = &DRAW_OnMButtonDown;
     drawMouseProcs.onRButtonDown = &DRAW_OnRButtonDown;
+    drawMouseProcs.dragReceive = &DRAW_DragReceiveProc;
+    drawMouseProcs.dragTrack = &DRAW_DragTrackProc;
     pfnScanGridBorder = [](float x, float y) { DRAW_ScanGridBorder(int(x), int(y), plat::CurrentModifiers()); };
     pfnShowNameAtHierarchy = &DRAW_ShowNameAtHierarchy;
 }

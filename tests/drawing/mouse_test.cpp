@@ -2,6 +2,8 @@
 // event procedure; the snapped mouse point, the grid snaps, the angle constraint, the click and zone selections
 // and the pick for a running tool.
 #include <algorithm>
+#include <cstdio>
+#include <unistd.h>
 #include <cmath>
 #include <initializer_list>
 #include <limits>
@@ -9,11 +11,14 @@
 #include <vector>
 
 #include "draw_env.h"
+#include "documents/natif.h"
+#include "platform/drag.h"
 #include "platform/menus.h"
 #include "platform/system.h"
 #include "drawing/ctxmenu.h"
 #include "drawing/cursor.h"
 #include "drawing/dispatch.h"
+#include "drawing/drop.h"
 #include "drawing/drawwin.h"
 #include "drawing/match.h"
 #include "drawing/mouse.h"
@@ -31,6 +36,7 @@
 #include "view/zoom.h"
 #include "viewpoints/pov.h"
 #include "windowing/messages.h"
+#include "windowing/statusbar.h"
 
 namespace {
 
@@ -646,4 +652,57 @@ TEST_F(Mouse, RepeatedClicksInFacetModeStepThroughStackedFacets) {
     click(sx + 40, sy + 40, plat::kModOption);
     click(sx, sy, plat::kModOption);
     EXPECT_TRUE(iFrontColor == 5 || iFrontColor == 7);
+}
+
+TEST_F(Mouse, ADroppedDocumentFileIsOpenedIntoAnEmptyModel) {
+    layerWith(1, {{0, 0, 0}, {1, 2, 3}, {4, 5, 6}});
+    char dir[] = "/tmp/vornik-drop-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string path = std::string(dir) + "/dropped.vrk";
+    ASSERT_EQ(Natif_SaveToPath(path), 1);
+    auto drop = [&](const std::string& file) {
+        plat::DropRequest r;
+        r.flavours.push_back(plat::DragFlavour{plat::FourCC("hfs "), std::vector<uint8_t>(file.begin(), file.end()), 0});
+        return plat::DeliverDrop(hwndDraw, r);
+    };
+    auto nodes = [] {
+        int n = 0;
+        for (int s = iFirstLayer; s <= iLastLayer; ++s) n += pLayer[s] ? pLayer[s]->iNbNode : 0;
+        return n;
+    };
+    // Over a model with content the file is not opened: nothing is replaced.
+    EXPECT_EQ(drop(path), plat::dragNotAcceptedErr);
+    EXPECT_EQ(SBAR_PaneState(3)->text, "Cannot open that file");
+    EXPECT_EQ(nodes(), 3);
+    // Into an empty model it is opened.
+    LAY_FreeTable();
+    ASSERT_EQ(LAY_InitTable(), 1);
+    ASSERT_EQ(nodes(), 0);
+    EXPECT_EQ(drop(path), plat::noErr);
+    EXPECT_EQ(nodes(), 3);
+    // A file of another format is refused; a toolbar's drag is announced.
+    LAY_FreeTable();
+    ASSERT_EQ(LAY_InitTable(), 1);
+    const std::string text = std::string(dir) + "/notes.txt";
+    FILE* f = fopen(text.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs("hello", f);
+    fclose(f);
+    EXPECT_EQ(drop(text), plat::dragNotAcceptedErr);
+    EXPECT_EQ(nodes(), 0);
+    plat::DropRequest bar;
+    bar.flavours.push_back(plat::DragFlavour{plat::FourCC("ATOB"), {}, 0});
+    bar.fromThisProgram = true;
+    iDragDroppedInDrawWIn = 0;
+    EXPECT_EQ(plat::DeliverDrop(hwndDraw, bar), plat::noErr);
+    EXPECT_EQ(iDragDroppedInDrawWIn, int32_t(plat::FourCC("INDW")));
+    // A locked current layer refuses every drop.
+    pLayerCur = LAY_Create(1, 0, 0);
+    ASSERT_NE(pLayerCur, nullptr);
+    pLayerCur->wFlags |= LAYER_LOCKED;
+    EXPECT_EQ(plat::DeliverDrop(hwndDraw, bar), plat::dragNotAcceptedErr);
+    pLayerCur->wFlags &= uint16_t(~LAYER_LOCKED);
+    std::remove(path.c_str());
+    std::remove(text.c_str());
+    rmdir(dir);
 }
