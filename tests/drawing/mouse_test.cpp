@@ -22,8 +22,11 @@
 #include "drawing/drawwin.h"
 #include "drawing/match.h"
 #include "drawing/mouse.h"
+#include "drawing/snapframe.h"
 #include "model/facet.h"
+#include "model/heap.h"
 #include "model/layer.h"
+#include "model/object.h"
 #include "model/node.h"
 #include "model/vector.h"
 #include "panels/grid.h"
@@ -705,4 +708,61 @@ TEST_F(Mouse, ADroppedDocumentFileIsOpenedIntoAnEmptyModel) {
     std::remove(path.c_str());
     std::remove(text.c_str());
     rmdir(dir);
+}
+
+TEST_F(Mouse, SnapFramesPairTheMovedObjectWithTheObjectUnderTheMouse) {
+    // Object 0 (moved): nodes 0 to 3; object 1 (target): nodes 4 to 7; two frames on each.
+    LAYER* l = layerWith(1, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {5, 0, 0}, {6, 0, 0}, {5, 1, 0}, {6, 1, 0}});
+    pLayerCur = l;
+    auto addObject = [&](int first) {
+        int32_t* list = nullptr;
+        ASSERT_TRUE(AllocPtr2_(&list, 0, 4 * int(sizeof(int32_t))));
+        for (int i = 0; i < 4; ++i) list[i] = first + i;
+        OBJECT* o = Object_Add(l, "part", list, 4, 0, 1, 0, 1);
+        ASSERT_NE(o, nullptr);
+        ASSERT_TRUE(AllocPtr2_(&o->pSnap, 0, 2 * int(sizeof(SNAP))));
+        o->iNbSnap = 2;
+        o->pSnap[0] = SNAP{int32_t(sizeof(SNAP)), "a", 0, first, first + 1, first + 2};
+        o->pSnap[1] = SNAP{int32_t(sizeof(SNAP)), "b", 0, first + 3, first + 2, first + 1};
+    };
+    addObject(0);
+    addObject(4);
+    project();
+    match.bSnapFrames = 1;
+    for (int i = 0; i < 4; ++i) Selection_AddNode(l, i, 0, 0, 1);
+    CLICKNODE picked = DRAW_ClicFromNode(l, 0);  // the first picked node: the origin of the moved frame 0
+    ASSERT_EQ(Interactive_AddInNode(&picked), 1);
+    CLICKNODE m = DRAW_ClicFromNode(l, 7);
+    m.iKind = 1;
+    float a[3], a1[3], a2[3], b[3], b1[3], b2[3];
+    // Nearest pair: the target frame whose origin is nearest to node 7 (frame 1, origin 7), moved frame 0.
+    ASSERT_EQ(DRAW_SnapCheck(m, 0, a, a1, a2, b, b1, b2), 1);
+    EXPECT_FLOAT_EQ(b[0], 6);
+    EXPECT_FLOAT_EQ(b[1], 1);
+    EXPECT_FLOAT_EQ(a[0], 0);
+    EXPECT_FLOAT_EQ(a1[0], 1);  // node 1 minus node 0
+    // Next requests: the stored object position is still the moved object's, so the first one reaches the target
+    // at (k, l) = (0, 0); then l steps fastest, then k, and after the last pair the only target comes round again.
+    std::vector<std::pair<float, float>> seen;  // (target origin x, moved origin x)
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_EQ(DRAW_SnapCheck(m, 569, a, a1, a2, b, b1, b2), 1);
+        seen.push_back({b[0], a[0]});
+    }
+    const std::vector<std::pair<float, float>> expected = {{5, 0}, {5, 1}, {6, 0}, {6, 1}, {5, 0}};
+    EXPECT_EQ(seen, expected);
+    // Previous goes back.
+    ASSERT_EQ(DRAW_SnapCheck(m, 570, a, a1, a2, b, b1, b2), 1);
+    EXPECT_EQ(std::make_pair(b[0], a[0]), std::make_pair(6.0f, 1.0f));
+    ASSERT_EQ(DRAW_SnapCheck(m, 1, a, a1, a2, b, b1, b2), 1);  // keep
+    EXPECT_EQ(std::make_pair(b[0], a[0]), std::make_pair(6.0f, 1.0f));
+    // A selection that is not exactly one object never pairs; a keep request after a failure answers 0 at once.
+    Selection_AddNode(l, 4, 0, 0, 1);
+    EXPECT_EQ(DRAW_SnapCheck(m, 0, a, a1, a2, b, b1, b2), 0);
+    EXPECT_EQ(bCurrentlySnaped, 0);
+    EXPECT_EQ(DRAW_SnapCheck(m, 1, a, a1, a2, b, b1, b2), 0);
+    // The first picked node not being a frame origin of the moved object: no nearest pair.
+    Selection_Free(nullptr);
+    for (int i = 0; i < 4; ++i) Selection_AddNode(l, i, 0, 0, 1);
+    pinNode[0].iNode = 1;
+    EXPECT_EQ(DRAW_SnapCheck(m, 0, a, a1, a2, b, b1, b2), 0);
 }
