@@ -33,6 +33,7 @@
 #include "panels/linestyle.h"
 #include "shell/globals.h"
 #include "shell/metrics.h"
+#include "shell/prefs.h"
 #include "view/extrema.h"
 #include "view/projection.h"
 #include "view/selection.h"
@@ -765,4 +766,39 @@ TEST_F(Mouse, SnapFramesPairTheMovedObjectWithTheObjectUnderTheMouse) {
     for (int i = 0; i < 4; ++i) Selection_AddNode(l, i, 0, 0, 1);
     pinNode[0].iNode = 1;
     EXPECT_EQ(DRAW_SnapCheck(m, 0, a, a1, a2, b, b1, b2), 0);
+}
+
+TEST_F(Mouse, TheMatchSettingsAreKeptInThePreferences) {
+    const char* domain = "test-match-settings";
+    match.iAperture = 9;
+    match.bAlignOnX = 1;
+    match.dfMatchDistance = 2.5;
+    match.iDivisions = 4;
+    Prefs_SavePreferences(nullptr, domain);
+    auto stored = plat::PrefsGet(domain, "Match system");
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->size(), 40u);
+    match = MATCHINFO{};
+    EXPECT_EQ(Prefs_LoadPreferences(domain), 1);
+    EXPECT_EQ(match.iAperture, 9);
+    EXPECT_EQ(match.bAlignOnX, 1);
+    EXPECT_EQ(match.iDivisions, 4);
+    EXPECT_DOUBLE_EQ(match.dfMatchDistance, 2.5);
+    // A value too short, or an aperture out of the palette's range, leaves the settings as they are.
+    std::vector<uint8_t> bad = *stored;
+    bad[15] = 99;
+    plat::PrefsSet(domain, "Match system", bad.data(), bad.size());
+    match = MATCHINFO{};
+    Prefs_LoadPreferences(domain);
+    EXPECT_EQ(match.iAperture, 5);
+    plat::PrefsSet(domain, "Match system", bad.data(), 12);
+    Prefs_LoadPreferences(domain);
+    EXPECT_EQ(match.iAperture, 5);
+    // A longer value is read by its first 40 bytes.
+    std::vector<uint8_t> longer = *stored;
+    longer.resize(48, 0xAB);
+    plat::PrefsSet(domain, "Match system", longer.data(), longer.size());
+    Prefs_LoadPreferences(domain);
+    EXPECT_EQ(match.iAperture, 9);
+    match = MATCHINFO{};
 }
