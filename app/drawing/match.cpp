@@ -41,6 +41,11 @@ int32_t iActiveMatchCode = 0;
 int32_t iPolygonMode = -1;
 CLICKNODE clic[6];
 float iMarquageX = -1.0f, iMarquageY = -1.0f;
+CLICKNODE spNodeReticule = [] {
+    CLICKNODE c;
+    c.x = std::numeric_limits<float>::max();
+    return c;
+}();
 CLICKNODE* pinNode = nullptr;
 
 namespace {
@@ -323,6 +328,54 @@ void DRAW_XorMatchVector(float x1, float y1, float x2, float y2, int clearOnly) 
         plat::FillPath(c);
         plat::RestoreState(c);
     }
+    plat::FlushWindowPort(o->hwnd1);
+}
+
+void DRAW_Reticule(int clear) {
+    if (spNodeReticule.x == std::numeric_limits<float>::max()) return;
+    OVERLAYINFO* o = OVERLAY_GetOverlayInfoPtr(hwndDraw);
+    if (!o || !o->ctx1) return;
+    plat::Context* c = o->ctx1;
+    if (clear == 1) {
+        plat::ClearRect(c, {0, 0, double(o->rect1.width), double(o->rect1.height)});
+        plat::FlushWindowPort(o->hwnd1);
+        return;
+    }
+    const int plane = planeOfView(), H = XX, V = YY, D = ZZ;
+    const float g = bReticuleOnGrid == 1 ? flThirdCote[plane] : 0;
+    float P[5] = {spNodeReticule.x, spNodeReticule.y, spNodeReticule.z, 0, 0};
+    float A[5], B[5], G[5], K[5], L[5];
+    std::memcpy(A, P, sizeof P), std::memcpy(B, P, sizeof P), std::memcpy(G, P, sizeof P);
+    A[V] = 0, B[H] = 0, G[D] = g;
+    std::memcpy(K, G, sizeof G), std::memcpy(L, G, sizeof G);
+    K[V] = 0, L[H] = 0;
+    for (float* q : {P, A, B, G, K, L}) Model_GetScreenCoord(q, nullptr, &rectDrawWin);
+    const std::vector<double> shortDash = {2, 3}, medium = {5, 5}, longDash = {10, 5};
+    auto line = [&](const float* p, const float* q, const std::vector<double>& dash) {
+        plat::SetLineDash(c, dash);
+        plat::BeginPath(c);
+        plat::MoveTo(c, p[3], p[4]);
+        plat::LineTo(c, q[3], q[4]);
+        plat::StrokePath(c);
+    };
+    plat::SaveState(c);
+    plat::SetAntialias(c, true);
+    plat::SetLineWidth(c, 1);
+    plat::SetStrokeColour(c, {0, 0, 0, 0.9});
+    // Per plane: P-A, P-B; then for a node off the plane level P-G, G-K, G-L.
+    const std::vector<double>* toAxes[3][2] = {{&medium, &shortDash}, {&longDash, &medium}, {&longDash, &shortDash}};
+    const std::vector<double>* toPlane[3][3] = {
+        {&medium, &longDash, &shortDash}, {&shortDash, &longDash, &medium}, {&longDash, &medium, &shortDash}};
+    line(P, A, *toAxes[plane][0]);
+    line(P, B, *toAxes[plane][1]);
+    const float* pd = &spNodeReticule.x;
+    if (spNodeReticule.iKind == 1 && pd[D] != g) {
+        plat::SetStrokeColour(c, {0, 0, 0, 0.5});
+        line(P, G, *toPlane[plane][0]);
+        line(G, K, *toPlane[plane][1]);
+        line(G, L, *toPlane[plane][2]);
+    }
+    plat::RestoreState(c);
     plat::FlushWindowPort(o->hwnd1);
 }
 

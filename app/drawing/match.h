@@ -67,6 +67,12 @@ void DRAW_XorMatchOrtho(float x, float y);
 void DRAW_XorMatchVector(float x1, float y1, float x2, float y2, int clearOnly);
 // White marks over a dark view background in model space, else black.
 bool DRAW_MarkIsWhite(bool paperSpaceCounts);
+// The reticule point (x the largest float: none); bReticuleOnGrid (shell/globals.h) drops its depth lines to the
+// grid plane.
+extern CLICKNODE spNodeReticule;
+// Dashed guide lines from the reticule point to the view's axes (and to the grid plane for a node); clear 1 only
+// takes them off.
+void DRAW_Reticule(int clear);
 // d / (half the window's width), growing as e^(3 (r - 1)) beyond 1.
 float DRAW_GetScaleRatio(float d);
 

@@ -563,6 +563,10 @@ void DRAW_OnMouseMove(HWND window, int x, int y, uint32_t modifiers) {
     }
     mouse = m;
     ForwardMessage(window, kEventClassMZLT, kMZLT_Cursor, 0, 1, 0);
+    if (iSelCursorMode == 14) {
+        spNodeReticule = mouse;
+        DRAW_Reticule(0);
+    }
     if (!bInteractive && mouse.iKind != 1) {
         LAYER* layer = nullptr;
         int a, b;

@@ -22,6 +22,7 @@
 #include "drawing/drawwin.h"
 #include "drawing/match.h"
 #include "drawing/mouse.h"
+#include "drawing/overlay.h"
 #include "drawing/snapframe.h"
 #include "model/facet.h"
 #include "model/heap.h"
@@ -801,4 +802,43 @@ TEST_F(Mouse, TheMatchSettingsAreKeptInThePreferences) {
     Prefs_LoadPreferences(domain);
     EXPECT_EQ(match.iAperture, 9);
     match = MATCHINFO{};
+}
+
+TEST_F(Mouse, MatchMarksAndTheReticuleInTheOverlay) {
+    plat::PixelMap* port = plat::WindowPort(OVERLAY_GetOverlayWindow(hwndDraw, 1));
+    ASSERT_NE(port, nullptr);
+    // The node mark with aperture 5 at (100, 50): the square from (95, 45) of side 10.
+    DRAW_XorMatchNode(100, 50, 1);
+    EXPECT_GT(Alpha(port, 95, 50), 0u);
+    EXPECT_GT(Alpha(port, 105, 50), 0u);
+    EXPECT_GT(Alpha(port, 100, 45), 0u);
+    EXPECT_EQ(Alpha(port, 100, 50), 0u);  // hollow
+    EXPECT_EQ(Alpha(port, 90, 50), 0u);
+    // A column alignment with the mouse above the node ends 21 pixels above the mouse.
+    OVERLAY_EraseOverlayOfWindow(hwndDraw, 1);
+    bMatchedOnX = 1, bMatchedOnY = 0;
+    PtMatchOnX[0] = 300, PtMatchOnX[1] = 200;  // {v, h}
+    DRAW_XorMatchOrtho(200, 100);
+    int top = -1;
+    for (int y = 0; y < 300 && top < 0; ++y)
+        if (Alpha(port, 200, y) > 0) top = y;
+    EXPECT_NEAR(top, 79, 2);
+    bMatchedOnX = 0;
+    // A reticule on a point that is not a node: only the two lines to the axes (none towards the grid plane).
+    OVERLAY_EraseOverlayOfWindow(hwndDraw, 1);
+    layerWith(1, {{0, 0, 0}, {4, 3, 0}});
+    project();
+    spNodeReticule = CLICKNODE{};
+    spNodeReticule.x = 2, spNodeReticule.y = 1, spNodeReticule.z = 5;
+    spNodeReticule.iKind = 4;
+    DRAW_Reticule(0);
+    float px, py, ax, ay;
+    screenOf(2, 1, 5, &px, &py);
+    screenOf(2, 0, 5, &ax, &ay);  // the foot on the horizontal axis
+    int inked = 0;
+    for (int y = int(std::min(py, ay)) + 1; y < int(std::max(py, ay)); ++y) inked += Alpha(port, int(px), y) > 0;
+    EXPECT_GT(inked, 0);
+    DRAW_Reticule(1);
+    EXPECT_EQ(Alpha(port, int(px), int((py + ay) / 2)), 0u);
+    spNodeReticule.x = std::numeric_limits<float>::max();
 }
