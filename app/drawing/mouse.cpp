@@ -11,11 +11,14 @@
 #include "drawing/drop.h"
 #include "drawing/match.h"
 #include "drawing/overlay.h"
+#include "model/facet.h"
 #include "model/facetsearch.h"
 #include "model/layer.h"
+#include "model/node.h"
 #include "model/objsearch.h"
 #include "model/vector.h"
 #include "panels/grid.h"
+#include "panels/linestyle.h"
 #include "platform/events.h"
 #include "platform/graphics.h"
 #include "platform/system.h"
@@ -31,6 +34,7 @@
 #include "viewpoints/pov.h"
 #include "windowing/capture.h"
 #include "windowing/messages.h"
+#include "windowing/msgbox.h"
 #include "windowing/sound.h"
 #include "windowing/statusbar.h"
 #include "windowing/strings.h"
@@ -364,6 +368,36 @@ void zoomBoxEnd(HWND window) {
     DRAW_OnMouseMove(hwndDraw, 0, 0, 0);
 }
 
+// Magnet selection: what the pointer passes over is added (with Shift: removed when selected).
+void magnet(HWND window, int x, int y, uint32_t modifiers) {
+    const bool remove = bSelectionShift;
+    if (iSelMode == 1) {
+        int slot = -1, facet = -1, count = 0, pos;
+        float fx, fy, fz;
+        if (!Facet_Search1(x, y, &slot, &facet, &fx, &fy, &fz, 0, &count) || slot < 0 || LAY_IsLocked(pLayer[slot]))
+            return;
+        if (bool(Facet_IsInSel(slot, facet, &pos)) != remove) return;
+        Facet_AddToSelection(pLayer[slot], facet, 1, 1, 1, nullptr);
+        if (modifiers & plat::kModOption) iFrontColor = pLayer[slot]->pFacet[facet].iColor;
+        Selection_Draw(-1);
+    } else if (iSelMode == 0 && !match.bMatchVectors) {
+        if (remove) return;
+        MODELRECT sq{int16_t(y - 5), int16_t(x - 5), int16_t(y + 5), int16_t(x + 5)};
+        Selection_Zone(nullptr, &sq, 1);
+    } else if (iSelMode == 0) {
+        LAYER* layer = nullptr;
+        int a, b;
+        LAY_InitNeedPaint(&rectDrawWin);  // the vector search looks at the layers in the window
+        if (!Vector_Find(x, y, &layer, &a, &b, 0, 1) || !layer || LAY_IsLocked(layer)) return;
+        for (int n : {a, b}) {
+            int pos;
+            if (bool(Node_IsInSel(LAY_GetPos(layer), n, &pos)) != remove) continue;
+            if (!Selection_AddNode(layer, n, 0, 1, 1)) return;
+            OVERLAY_ToggleNodetInOverlayOfWindow(window, layer->pNode[n].xs, layer->pNode[n].ys, remove ? 0 : 1);
+        }
+    }
+}
+
 }  // namespace
 
 void DRAW_OnLButtonDown(HWND window, int dbl, int x, int y, uint32_t modifiers, plat::Event* event) {
@@ -469,6 +503,7 @@ void DRAW_OnLButtonUp(HWND window, int x, int y, uint32_t modifiers) {
     if (onSelectionCase(modifiers)) {
         // The direct translation is a tool script of the tool engine: the command that starts it.
         if (Selection_CanBeModified() || (modifiers & plat::kModOption)) postCommand(454);
+        else MessageBox(nullptr, LS(742), LS(7), 0x41);
         return;
     }
     if (selection == 2) {
@@ -539,11 +574,8 @@ void DRAW_OnMouseMove(HWND window, int x, int y, uint32_t modifiers) {
     }
     if (!bInteractive && iTempCursorMode == 0 && iSelCursorMode == 6) {
         // Magnet selection: nodes in the small square under the pointer.
-        bSelectionShift = modifiers & plat::kModShift;
-        if (iSelMode == 0 && !bSelectionShift) {
-            MODELRECT sq{int16_t(y - 5), int16_t(x - 5), int16_t(y + 5), int16_t(x + 5)};
-            Selection_Zone(nullptr, &sq, 1);
-        }
+        bSelectionShift = (modifiers & plat::kModShift) ? 1 : 0;
+        magnet(window, x, y, modifiers);
         return;
     }
     if (iTempCursorMode != 0 && iTempCursorMode != 21 && (iTempCursorMode < 24 || iTempCursorMode > 26)) return;

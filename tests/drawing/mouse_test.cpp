@@ -842,3 +842,39 @@ TEST_F(Mouse, MatchMarksAndTheReticuleInTheOverlay) {
     EXPECT_EQ(Alpha(port, int(px), int((py + ay) / 2)), 0u);
     spNodeReticule.x = std::numeric_limits<float>::max();
 }
+
+TEST_F(Mouse, TheMagnetSelectsWhatThePointerPassesOver) {
+    LAYER* l = layerWith(1, {{0, 0, 0}, {4, 0, 0}, {0, 3, 0}, {4, 3, 0}});
+    pLayerCur = l;
+    ASSERT_GE(Vector_Add(l, 2, 3, 0, nullptr, 0, 0), 0);
+    project();
+    iSelCursorMode = 6;
+    // Nodes without the vector snap: the small square under the pointer.
+    move(l->pNode[0].xs + 2, l->pNode[0].ys);
+    move(l->pNode[1].xs, l->pNode[1].ys - 2);
+    EXPECT_EQ(selected(l), (std::vector<int>{0, 1}));
+    // With the vector snap: hovering over a vector adds both ends; with Shift it removes them.
+    match.bMatchVectors = 1;
+    float sx, sy;
+    screenOf(2, 3, 0, &sx, &sy);
+    move(sx, sy);
+    EXPECT_EQ(selected(l), (std::vector<int>{0, 1, 2, 3}));
+    move(sx + 1, sy, plat::kModShift);
+    EXPECT_EQ(selected(l), (std::vector<int>{0, 1}));
+    match.bMatchVectors = 0;
+}
+
+TEST_F(Mouse, AReleaseOnTheSelectionAsksForTheDirectTranslation) {
+    LAYER* l = layerWith(1, {{0, 0, 0}, {4, 2, 0}});
+    pLayerCur = l;
+    project();
+    iMatchMode = 2;
+    bTranslateDirect = 1;
+    Selection_AddNode(l, 1, 0, 0, 1);
+    takeCommands();
+    const NODE n = l->pNode[1];
+    click(n.xs, n.ys, plat::kModOption);
+    EXPECT_EQ(takeCommands(), (std::vector<uint32_t>{454}));
+    EXPECT_EQ(selected(l), (std::vector<int>{1}));  // the selection is left as it is
+    bTranslateDirect = 0;
+}
