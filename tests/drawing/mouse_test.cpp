@@ -878,3 +878,36 @@ TEST_F(Mouse, AReleaseOnTheSelectionAsksForTheDirectTranslation) {
     EXPECT_EQ(selected(l), (std::vector<int>{1}));  // the selection is left as it is
     bTranslateDirect = 0;
 }
+
+TEST_F(Mouse, TheThreePlaneGridTakesThePlaneInFrontOfTheCamera) {
+    layerWith(1, {{0, 0, 0}, {1, 2, 3}});
+    POV& p = *pCurPov;
+    p.flTargetX = 0, p.flTargetY = 0, p.flTargetZ = 0;
+    p.flDistance = 20, p.flAzimuth = 30, p.flElevation = 60, p.flRoll = 0, p.flFocal = 600;
+    Pov_Calcul(&p, POVCALC_AZIMUTH | POVCALC_ELEVATION | POVCALC_ROLL | POVCALC_EYE | POVCALC_PYRAMID);
+    iLastShow = 4;
+    project();
+    bGridVisible = b3Grid = b3GridAutoChange = 1;
+    // Along the view line through the window centre: the ground plane at the target (depth 20), the plane x
+    // beyond it (depth 40), the plane y behind the camera.
+    const float fx = (p.flTargetX - p.flEyeX) / 20, fy = (p.flTargetY - p.flEyeY) / 20;
+    flThirdCote[0] = 0;
+    flThirdCote[1] = p.flEyeX + 40 * fx;
+    flThirdCote[2] = p.flEyeY - 40 * fy;
+    iLastLastShow = 1;
+    Model_InitXYZ();
+    const float a[3] = {0, 0, 0};
+    CLICKNODE c;
+    ASSERT_EQ(DRAW_GetMouseWorldCoord(400, 300, a, &c, 0), 1);
+    EXPECT_EQ(iLastLastShow, 0);
+    EXPECT_NEAR(c.z, 0, 1e-3);
+    EXPECT_NEAR(c.x, 0, 1e-2);  // the centre of the window looks at the target
+    // In an orthographic view the grid plane is never changed.
+    iLastShow = 1;
+    iLastLastShow = 0;
+    Model_InitXYZ();
+    ASSERT_EQ(DRAW_GetMouseWorldCoord(400, 300, a, &c, 0), 1);
+    EXPECT_EQ(iLastLastShow, 0);
+    bGridVisible = b3Grid = b3GridAutoChange = 0;
+    flThirdCote[1] = flThirdCote[2] = 0;
+}
