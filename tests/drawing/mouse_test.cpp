@@ -911,3 +911,66 @@ TEST_F(Mouse, TheThreePlaneGridTakesThePlaneInFrontOfTheCamera) {
     bGridVisible = b3Grid = b3GridAutoChange = 0;
     flThirdCote[1] = flThirdCote[2] = 0;
 }
+
+TEST_F(Mouse, GridEditsZoomBoxAndTheVectorPickByTwoNodes) {
+    LAYER* l = layerWith(1, {{0, 0, 0}, {40, 30, 0}, {10, 10, 0}, {20, 10, 0}});
+    pLayerCur = l;
+    ASSERT_GE(Vector_Add(l, 2, 3, 0, nullptr, 0, 0), 0);
+    project();
+    flGridSize[0] = flGridSize[1] = 20;
+    // Resize by the high x edge to the grid node under the release.
+    float sx, sy;
+    screenOf(31, 12, 0, &sx, &sy);
+    iTempCursorMode = 24;
+    iGridChange = 0x4;
+    send(plat::kEventMouseDown, sx, sy);
+    EXPECT_EQ(iGridChanging, 0x4);
+    send(plat::kEventMouseUp, sx, sy);
+    EXPECT_EQ(iGridChanging, 0);
+    EXPECT_FLOAT_EQ(flGridSize[0], 30);
+    // Dragging the low x edge across the high one leaves one step.
+    screenOf(48, 12, 0, &sx, &sy);
+    iGridChange = 0x1;
+    send(plat::kEventMouseDown, sx, sy);
+    send(plat::kEventMouseUp, sx, sy);
+    EXPECT_FLOAT_EQ(flGridOrg[0], 50);
+    EXPECT_FLOAT_EQ(flGridSize[0], 10);
+    iTempCursorMode = 0;
+    iGridChange = 0;
+    // A vector by two nodes: a click beside every vector takes the first end and waits for the second.
+    bInteractive = 1;
+    bFlag[8] = 1;
+    takeCommands();
+    click(700, 50);
+    EXPECT_EQ(inNbNode, 1);
+    EXPECT_EQ(bFlag[8], 0);
+    EXPECT_EQ(bFlag[7], 1);
+    EXPECT_EQ(i64nGhostMode, GM_RUBBERBAND);
+    EXPECT_EQ(iCurCursorMode, 17);
+    EXPECT_TRUE(takeCommands().empty());
+    // A click on a vector takes both ends and resumes the tool.
+    Interactive_ResetPickedNodes();
+    bFlag[7] = 0;
+    bFlag[8] = 1;
+    bGhost = 0;
+    i64nGhostMode = 0;
+    iMatchMode = 2;
+    match.bMatchVectorEntity = 1;
+    screenOf(15, 10, 0, &sx, &sy);
+    click(sx, sy);
+    EXPECT_EQ(inNbNode, 2);
+    EXPECT_EQ(pinNode[0].iNode + pinNode[1].iNode, 5);
+    EXPECT_EQ(bFlag[8], 0);
+    EXPECT_EQ(takeCommands(), (std::vector<uint32_t>{576}));
+    iCurCursorMode = 0;
+    bInteractive = 0;
+    // A zoom box: a plain click zooms in by the zoom factor about the press point.
+    const float scale = pCurPov->flOrthoScale;
+    iTempCursorMode = 9;
+    send(plat::kEventMouseDown, 400, 300);
+    EXPECT_EQ(selection, 2);
+    send(plat::kEventMouseUp, 400, 300);
+    EXPECT_EQ(selection, 0);
+    EXPECT_EQ(iTempCursorMode, 0);
+    EXPECT_NE(pCurPov->flOrthoScale, scale);
+}
