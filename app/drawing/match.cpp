@@ -565,6 +565,8 @@ int DRAW_GetMouseWorldCoord2(int x, int y, const float anchor[3], CLICKNODE* out
     // 11. Finish.
     if (out->iKind == 4) {
         if (iActiveMatchCode != 13) out->xs = float(mx), out->ys = float(my);
+        // Leaving a snapped point takes its marks off.
+        if ((bLastflX != -1 || bLastflY != -1) && hwndDraw) OVERLAY_EraseOverlayOfWindow(hwndDraw, 1);
         bLastflX = bLastflY = -1;
     } else {
         float p[5] = {out->x, out->y, out->z, 0, 0};

@@ -974,3 +974,22 @@ TEST_F(Mouse, GridEditsZoomBoxAndTheVectorPickByTwoNodes) {
     EXPECT_EQ(iTempCursorMode, 0);
     EXPECT_NE(pCurPov->flOrthoScale, scale);
 }
+
+TEST_F(Mouse, TheNodeMarkFollowsTheSnapAndGoesWithIt) {
+    LAYER* l = layerWith(1, {{0, 0, 0}, {4, 2, 0}});
+    pLayerCur = l;
+    project();
+    iMatchMode = 2;
+    plat::PixelMap* port = plat::WindowPort(OVERLAY_GetOverlayWindow(hwndDraw, 1));
+    const NODE n = l->pNode[1];
+    move(n.xs + 1, n.ys + 1);
+    EXPECT_EQ(mouse.iKind, 1);
+    const int a = match.iAperture;
+    EXPECT_GT(Alpha(port, int(std::lround(n.xs)) - a, int(std::lround(n.ys))), 0u);
+    // The same snapped point again keeps the stored position; moving away takes the mark off.
+    EXPECT_FLOAT_EQ(bLastflX, n.xs);
+    move(n.xs + 60, n.ys + 60);
+    EXPECT_EQ(mouse.iKind, 4);
+    EXPECT_EQ(bLastflX, -1.0f);
+    EXPECT_EQ(Alpha(port, int(std::lround(n.xs)) - a, int(std::lround(n.ys))), 0u);
+}
