@@ -368,6 +368,19 @@ void zoomBoxEnd(HWND window) {
     DRAW_OnMouseMove(hwndDraw, 0, 0, 0);
 }
 
+// The window's pixels moved by (dx, dy) during a left-button pan; the overlay's marks go.
+void scrollPixels(HWND window, int dx, int dy) {
+    plat::PixelMap* port = plat::WindowPort(window);
+    if (!port) return;
+    const int w = plat::PixelMapWidth(port), h = plat::PixelMapHeight(port);
+    plat::PixelMap* copy = plat::CopyPixelMap(port, {0, 0, w, h});
+    if (!copy) return;
+    plat::CopyBits(copy, {0, 0, w, h}, port, {dx, dy, dx + w, dy + h}, plat::TransferMode::SrcCopy);
+    plat::DisposePixelMap(copy);
+    plat::FlushWindowPort(window);
+    OVERLAY_ScrollOverlayOfWindow(window);
+}
+
 // Magnet selection: what the pointer passes over is added (with Shift: removed when selected).
 void magnet(HWND window, int x, int y, uint32_t modifiers) {
     const bool remove = bSelectionShift;
@@ -535,6 +548,8 @@ void DRAW_OnMouseMove(HWND window, int x, int y, uint32_t modifiers) {
         if (bPanningMoved) {
             Model_Pan(dx, dy);
             RedrawWindow(window, nullptr, 0, 6);
+        } else {
+            scrollPixels(window, dx, dy);  // the view itself is panned once, at the release
         }
         panningLastX = x, panningLastY = y;
         return;

@@ -993,3 +993,25 @@ TEST_F(Mouse, TheNodeMarkFollowsTheSnapAndGoesWithIt) {
     EXPECT_EQ(bLastflX, -1.0f);
     EXPECT_EQ(Alpha(port, int(std::lround(n.xs)) - a, int(std::lround(n.ys))), 0u);
 }
+
+TEST_F(Mouse, ALeftButtonPanMovesThePixelsThenPansTheViewOnceAtTheRelease) {
+    layerWith(1, {{0, 0, 0}, {4, 2, 0}});
+    project();
+    plat::PixelMap* port = plat::WindowPort(hwndDraw);
+    ASSERT_NE(port, nullptr);
+    plat::Context* c = plat::BeginContext(port);
+    plat::SetFillColour(c, {1, 0, 0, 1});
+    plat::FillRect(c, {100, 100, 110, 110});
+    plat::EndContext(c);
+    const uint32_t red = Rgb(port, 105, 105);
+    const float panBefore = pCurPov->flPanX;
+    iTempCursorMode = 8;
+    send(plat::kEventMouseDown, 200, 200);
+    send(plat::kEventMouseDragged, 230, 210);
+    EXPECT_EQ(Rgb(port, 135, 115), red);       // the square moved with the pointer
+    EXPECT_EQ(pCurPov->flPanX, panBefore);     // the view is not panned yet
+    send(plat::kEventMouseUp, 230, 210);
+    EXPECT_NE(pCurPov->flPanX, panBefore);
+    EXPECT_EQ(bPanning, 0);
+    iTempCursorMode = 0;
+}
