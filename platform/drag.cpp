@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QDrag>
+#include <QDropEvent>
+#include <QUrl>
 #include <QImage>
 #include <QMimeData>
 #include <QPainter>
@@ -103,6 +105,90 @@ OSStatus TrackDrag(const DragRequest& request) {
     }
     Qt::DropAction a = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
     return a == Qt::IgnoreAction ? userCanceledErr : noErr;
+}
+
+namespace {
+
+struct DropEntry {
+    QWidget* widget = nullptr;  // the widget the filter is installed on (a reused window address gets its own)
+    DropHandler handler;
+};
+std::map<Window*, DropEntry> g_dropHandlers;
+const QString kMimePrefix = QStringLiteral("application/x-vornik-");
+
+DropRequest requestOf(const QMimeData* mime) {
+    DropRequest r;
+    for (const QString& format : mime->formats()) {
+        if (!format.startsWith(kMimePrefix)) continue;
+        std::string code = format.mid(kMimePrefix.size()).toStdString();
+        if (code.size() != 4) continue;
+        DragFlavour f;
+        f.type = (uint32_t(uint8_t(code[0])) << 24) | (uint32_t(uint8_t(code[1])) << 16) |
+                 (uint32_t(uint8_t(code[2])) << 8) | uint32_t(uint8_t(code[3]));
+        QByteArray b = mime->data(format);
+        f.data.assign(b.begin(), b.end());
+        r.flavours.push_back(std::move(f));
+        r.fromThisProgram = true;
+    }
+    for (const QUrl& u : mime->urls()) {
+        if (!u.isLocalFile()) continue;
+        std::string path = u.toLocalFile().toStdString();
+        r.flavours.push_back(DragFlavour{FourCC("hfs "), std::vector<uint8_t>(path.begin(), path.end()), 0});
+    }
+    if (mime->hasText() && !r.fromThisProgram && mime->urls().isEmpty()) {
+        std::string t = mime->text().toStdString();
+        r.flavours.push_back(DragFlavour{FourCC("TEXT"), std::vector<uint8_t>(t.begin(), t.end()), 0});
+    }
+    return r;
+}
+
+class DropFilter : public QObject {
+public:
+    DropFilter(Window* w, QObject* parent) : QObject(parent), window(w) {}
+    Window* window;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove) {
+            static_cast<QDropEvent*>(e)->acceptProposedAction();
+            return true;
+        }
+        if (e->type() != QEvent::Drop) return QObject::eventFilter(o, e);
+        auto* de = static_cast<QDropEvent*>(e);
+        DropRequest r = requestOf(de->mimeData());
+        QWidget* widget = qobject_cast<QWidget*>(o);
+        QPoint g = widget ? widget->mapToGlobal(de->position().toPoint()) : de->position().toPoint();
+        r.location = PointF{double(g.x()), double(g.y())};
+        r.insideSender = de->source() == o;
+        if (DeliverDrop(window, r) == noErr) de->acceptProposedAction();
+        else de->ignore();
+        return true;
+    }
+};
+
+}  // namespace
+
+void SetWindowDropHandler(Window* w, DropHandler handler) {
+    if (!w || !IsValidWindow(w)) return;
+    QWidget* content = w->content ? w->content : w->widget;
+    if (!handler) {
+        g_dropHandlers.erase(w);
+        if (content) content->setAcceptDrops(false);
+        return;
+    }
+    DropEntry& e = g_dropHandlers[w];
+    e.handler = std::move(handler);
+    if (content && e.widget != content) {
+        e.widget = content;
+        content->setAcceptDrops(true);
+        content->installEventFilter(new DropFilter(w, content));
+    }
+}
+
+OSStatus DeliverDrop(Window* w, const DropRequest& request) {
+    auto it = g_dropHandlers.find(w);
+    if (it == g_dropHandlers.end() || !IsValidWindow(w)) return dragNotAcceptedErr;
+    return it->second.handler(request);
 }
 
 }  // namespace plat

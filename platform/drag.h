@@ -53,4 +53,18 @@ void SetDragResponder(DragResponder responder);  // empty function removes it
 // The drags started since the last call, oldest first.
 std::vector<DragRequest> TakeDragRecord();
 
+// Drops into a window: the dropped item's flavours (a file from the desktop comes as 'hfs ' with its local path in
+// UTF-8, plain text as 'TEXT'), the global point of the drop, and whether the drag started in that same window.
+struct DropRequest {
+    std::vector<DragFlavour> flavours;
+    PointF location;
+    bool insideSender = false;
+    bool fromThisProgram = false;  // the drag started in a window of this program
+};
+using DropHandler = std::function<OSStatus(const DropRequest&)>;
+// The window takes drops through the handler (noErr: taken, dragNotAcceptedErr: refused); an empty one stops it.
+void SetWindowDropHandler(Window* w, DropHandler handler);
+// Hands a drop to the window's handler as the system does (tests drive it so); dragNotAcceptedErr without one.
+OSStatus DeliverDrop(Window* w, const DropRequest& request);
+
 }  // namespace plat

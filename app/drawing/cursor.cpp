@@ -53,13 +53,6 @@ int selectedLayerCount() {
     return n;
 }
 
-bool mouseOnSelectedNode() {
-    LAYER* l = mouse.layer;
-    if (mouse.iKind != 1 || !l || LAY_IsLocked(l) || l->selNode.iNb <= 0 || !l->selNode.pList) return false;
-    for (int i = 0; i < l->selNode.iNb; ++i)
-        if (l->selNode.pList[i] == mouse.iNode) return true;
-    return false;
-}
 
 void objectCursor() {
     show(CUR_OBJECT);
@@ -80,7 +73,7 @@ int oneBit(int32_t bits) {
 void selectionCursor(uint32_t m) {
     bool option = m & plat::kModOption, command = m & plat::kModCmd, control = m & plat::kModControl,
          shift = m & plat::kModShift;
-    if (bTranslateDirect == 1 && iSelMode != 3 && !bInteractive && !shift && mouseOnSelectedNode()) {
+    if (bTranslateDirect == 1 && iSelMode != 3 && !bInteractive && !shift && DRAW_MouseOnSelectedNode()) {
         show(option && !control ? CUR_COPY : option && control ? CUR_SYSTEMDRAG : CUR_TRANSLATION);
         SBAR_Action(0x801000, 3, nullptr, 343, &COLOR_TIPYELLOW, 0, nullptr);
         return;
@@ -149,6 +142,14 @@ void toolCursor(uint32_t m) {
 }
 
 }  // namespace
+
+bool DRAW_MouseOnSelectedNode() {
+    LAYER* l = mouse.layer;
+    if (mouse.iKind != 1 || !l || LAY_IsLocked(l) || l->selNode.iNb <= 0 || !l->selNode.pList) return false;
+    for (int i = 0; i < l->selNode.iNb; ++i)
+        if (l->selNode.pList[i] == mouse.iNode) return true;
+    return false;
+}
 
 int DRAW_OnSetCursor(int32_t mode) { return DRAW_OnSetCursorWith(mode, plat::CurrentModifiers()); }
 

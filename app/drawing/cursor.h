@@ -19,6 +19,8 @@ extern void (*pfnScanGridBorder)(float x, float y);
 // Mode 1 chooses and shows; -1 shows the contextual-menu cursor; other values recompute the temporary mode and
 // show the arrow. Answers 1.
 int DRAW_OnSetCursor(int32_t mode);
+// The mouse record lies on a selected node of an unlocked layer.
+bool DRAW_MouseOnSelectedNode();
 // The same with the modifier keys given (DRAW_OnSetCursor reads the keyboard).
 int DRAW_OnSetCursorWith(int32_t mode, uint32_t modifiers);
 // The id of the bundle cursor DRAW_OnSetCursor showed last (negative ids: the colour cursors "c<id>"; 0 the arrow,

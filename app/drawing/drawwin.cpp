@@ -11,6 +11,7 @@
 #include "drawing/overlay.h"
 #include "model/layer.h"
 #include "panels/grid.h"
+#include "platform/drag.h"
 #include "platform/frames.h"
 #include "platform/graphics.h"
 #include "platform/interface.h"
@@ -28,8 +29,8 @@
 
 HWND hwndDraw = nullptr;
 MODELRECT rectDrawWin = {0, 0, 600, 800};
-MOUSEINFO mouse = {0, 0, nullptr, -1, 0};
-MATCHINFO match = {5, 0, 0};
+MOUSEINFO mouse;
+MATCHINFO match;
 
 uint8_t bNoDisplay = 0;
 CGRect rDrawWinSize;
@@ -188,6 +189,12 @@ HWND DRAW_Create(HWND parent, uint32_t style) {
     d->hEventHandler = h;
     d->lUserData = uintptr_t(w);
     SetWindowDescriptor(w, d);
+    // Drops reach the receive handler installed in the descriptor.
+    plat::SetWindowDropHandler(w, [w](const plat::DropRequest& r) -> plat::OSStatus {
+        DbInfoBar* desc = GetWindowDescriptor(w);
+        if (!desc || !desc->pfnReceiveInstalled) return plat::dragNotAcceptedErr;
+        return desc->pfnReceiveInstalled(w, nullptr, const_cast<plat::DropRequest*>(&r));
+    });
     if (g_parentHandler) plat::RemoveEventHandler(g_parentHandler);
     g_parentHandler = plat::InstallEventHandler(plat::GetWindowEventTarget(parent),
                                                 {{plat::kEventClassWindow, plat::kEventWindowBoundsChanged}},
@@ -207,6 +214,7 @@ void DRAW_Dispose(HWND window, uint8_t releaseDescriptor) {
         plat::RemoveEventHandler(g_parentHandler);
         g_parentHandler = nullptr;
     }
+    plat::SetWindowDropHandler(window, {});
     if (d) {
         d->pfnTrackInstalled = nullptr;
         d->pfnReceiveInstalled = nullptr;

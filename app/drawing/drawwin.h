@@ -6,6 +6,7 @@
 // rectangle), docked (the whole screen but the status bar) and full screen (no menu bar, no bars).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "model/model.h"
@@ -16,22 +17,50 @@
 extern HWND hwndDraw;
 extern MODELRECT rectDrawWin;
 
-// The drawing window's mouse record: the last mouse position in window pixels and what lies under it.
-struct MOUSEINFO {
-    float xs, ys;
-    LAYER* layer;      // the layer of the node under the mouse, or null
-    int32_t iNode;     // its index
-    int32_t iKind;     // 1 on a node, 2 on a vector, 4 a point of the grid plane, 8 a grid node, 16 the nearest
-                       // node, 32 no usable point, 0 an unsnapped point
+// A click or picked point: the model point, its screen position, what it was snapped to and, on a node, the
+// node's identity. The drawing window's mouse record `mouse` is one, refreshed at every pointer move.
+struct CLICKNODE {
+    float x = 0, y = 0, z = 0;   // model point
+    float xs = 0, ys = 0;        // window pixels
+    LAYER* layerCur = nullptr;   // the node's layer when it is the current layer, else null
+    int32_t iNode = -1;          // node index
+    LAYER* layer = nullptr;      // the node's layer, null when on no node
+    int32_t iKind = 0;           // 1 on a node, 2 on a vector, 4 a point of the grid plane, 8 a grid node, 16 the
+                                 // nearest node, 32 no usable point, 0 a snapped point tied to the grid plane
+    float flHalfWidth[2] = {0, 0};  // the thick-polyline tool's two half widths
+    int32_t iObject = -1;        // the root object under the point, -1 none
 };
+using MOUSEINFO = CLICKNODE;
 extern MOUSEINFO mouse;
 
-// The snap (match) settings the view code reads.
+// The snap (match) settings: one 40-byte record, kept raw in the preferences under "Match system".
+#pragma pack(push, 4)
 struct MATCHINFO {
-    int32_t iAperture;          // pixels within which a point picks a node or a segment
-    uint8_t bNodeLayerOption;   // 0 any layer, 1 only the current layer, other values none
-    uint8_t bConstructionLines; // 1: rays and infinite lines of vectors are shown
+    uint8_t bMatchNodes = 1;         // snap to nodes (object-snapping stage)
+    uint8_t bAlignOnX = 0;           // align on a node's screen column
+    uint8_t bAlignOnY = 0;           // align on a node's screen row
+    uint8_t bMatchVectors = 0;
+    uint8_t iVectorMode = 1;
+    uint8_t reserved5 = 1;
+    uint8_t bMatchVectorEntity = 0;
+    uint8_t bConstructionLines = 0;  // rays and infinite lines are shown and snapped to
+    uint8_t bNodeLayerOption = 0;    // layers searched: 0 all in scope, 1 only the current layer, other values none
+    uint8_t reserved9[3] = {0, 0, 0};
+    int32_t iAperture = 5;           // pixels within which a point picks a node or a segment
+    uint8_t bSnapFrames = 0;         // moved objects snap by their snap frames
+    uint8_t reserved17[3] = {0, 0, 0};
+    int32_t iDivisions = 2;
+    int32_t reserved24 = 0;
+    double dfMatchDistance = 0.0;
+    uint8_t bMatchWorkingPlane = 0;  // every result projected onto the current working plane
+    uint8_t reserved37[3] = {0, 0, 0};
 };
+#pragma pack(pop)
+static_assert(sizeof(MATCHINFO) == 40, "the match record is 40 bytes");
+static_assert(offsetof(MATCHINFO, iAperture) == 12 && offsetof(MATCHINFO, bSnapFrames) == 16 &&
+                  offsetof(MATCHINFO, iDivisions) == 20 && offsetof(MATCHINFO, dfMatchDistance) == 28 &&
+                  offsetof(MATCHINFO, bMatchWorkingPlane) == 36,
+              "match record layout");
 extern MATCHINFO match;
 
 // Window modes: the command identifiers of the three mode commands.

@@ -20,6 +20,8 @@
 #include "panels/notebook.h"
 #include "view/check.h"
 #include "view/depthfilter.h"
+#include "windowing/statusbar.h"
+#include "windowing/strings.h"
 #include "view/selection.h"
 #include "windowing/sound.h"
 
@@ -992,4 +994,18 @@ int Object_GetVolumeForDim(LAYER* layer, const int32_t* nodes, int count, double
         return 1;
     }
     return 0;
+}
+
+void Object_ShowNumber(LAYER* layer, int index, int makeCurrent)
+{
+    if (!layer || index < 0 || index >= layer->iNbObject || !layer->pObject) {
+        Sound(1);
+        return;
+    }
+    const OBJECT& o = layer->pObject[index];
+    char text[512];
+    std::snprintf(text, sizeof text, "%s %.3i - %s %s=%i (%s) %s=%i", LS(29), layer->iNum, layer->szName, LS(391),
+                  index, o.szName, LS(392), o.iNbNode);
+    SBAR_Action(0x801000, 3, text, 0, &COLOR_TIPYELLOW, 0, nullptr);
+    if (makeCurrent) LAY_AutoChangeCur(layer);
 }

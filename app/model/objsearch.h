@@ -43,6 +43,9 @@ int Object_GetNextObject(int x, int y, int lastSlot, int* slot, int* node, int* 
 int Object_GetNearestObjectFromPoint(int x, int y, int* slot, int* node, int* object);
 
 int Object_AddToSelection(LAYER* layer, int index, int toggle);
+// The object's layer, index, name and node count on the status bar; with makeCurrent its layer is offered as the
+// current one. A bad layer or index beeps twice.
+void Object_ShowNumber(LAYER* layer, int index, int makeCurrent);
 int Object_AddpObjToSelection(LAYER* layer, const OBJECT* object, int toggle);
 int Object_AddToSelectionWithoutCheck(LAYER* layer, int index);
 void Object_AddFacetsToSelection();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "drawing/drawwin.h"
 #include "model/facet.h"
 #include "model/heap.h"
 #include "model/layer.h"
@@ -129,6 +130,32 @@ bool LoadGrid(const Bytes& b) {
     Grille_ConvertEndian(r);
     if (!Grille_RecordIsSound(r)) return false;
     Grille_GRIDtoGlobals(r);
+    return true;
+}
+
+// The match settings: the 40-byte record with its numbers big-endian; a longer value is read by its first 40 bytes.
+void SaveMatch(Bytes& b) {
+    const uint8_t* m = reinterpret_cast<const uint8_t*>(&match);
+    b.insert(b.end(), m, m + 12);
+    Put32(b, uint32_t(match.iAperture));
+    b.insert(b.end(), m + 16, m + 20);
+    Put32(b, uint32_t(match.iDivisions));
+    Put32(b, uint32_t(match.reserved24));
+    PutDouble(b, match.dfMatchDistance);
+    b.insert(b.end(), m + 36, m + 40);
+}
+bool LoadMatch(const Bytes& b) {
+    if (b.size() < sizeof(MATCHINFO)) return false;
+    const double distance = BE_GetDouble(&b[28]);
+    const int32_t aperture = int32_t(BE_Get32(&b[12]));
+    if (!std::isfinite(distance) || aperture < 1 || aperture > 14) return false;
+    MATCHINFO m;
+    std::memcpy(&m, b.data(), sizeof m);
+    m.iAperture = aperture;
+    m.iDivisions = int32_t(BE_Get32(&b[20]));
+    m.reserved24 = int32_t(BE_Get32(&b[24]));
+    m.dfMatchDistance = distance;
+    match = m;
     return true;
 }
 
@@ -303,6 +330,7 @@ const std::vector<PrefEntry>& Table() {
         {"Fill selected Surface Dimensions", kPrefByte, &bFillSelectedSurfDims},
         {"TavrelCaptureFormat", kPrefInt32, &iTavrelPreferedCaptureFormat, 0, 16},
         Record("MouseConfig", SaveMouseConfig, LoadMouseConfig),
+        Record("Match system", SaveMatch, LoadMatch),
         {"Expand Presentations", kPrefByte, &bExpandPresentations},
         {"Conge3D Type", kPrefInt32, &iElevationConge_Type, 0, 16},
         {"Conge3D Radius Type", kPrefInt32, &iElevationConge_RadiusType, 0, 16},

@@ -19,6 +19,7 @@
 #include "documents/autosave.h"
 #include "documents/filecmds.h"
 #include "drawing/drawwin.h"
+#include "drawing/mouse.h"
 #include "shell/accel.h"
 #include "shell/appevents.h"
 #include "shell/command.h"
@@ -26,6 +27,7 @@
 #include "shell/menus.h"
 #include "shell/prefs.h"
 #include "shell/stock.h"
+#include "shell/testhook.h"
 #include "view/projection.h"
 #include "view/undo.h"
 #include "viewpoints/pov.h"
@@ -141,6 +143,7 @@ int Shell_Startup(int argc, char** argv) {
 
     // The drawing window.
     plat::Rect content = plat::GetWindowContentBounds(hwndMain);
+    DRAW_InstallMouseProcs();
     hwndDraw = DRAW_Create(hwndMain, 0);
     rectDrawWin = MODELRECT{0, 0, int16_t(content.height()), int16_t(content.width())};
     Model_SetWindowTitle();
@@ -171,6 +174,7 @@ int Shell_Startup(int argc, char** argv) {
     Command_Post(527);
     bApplicationOK = 1;
     plat::LogLine("Main window shown");
+    Shell_InstallTestHook();
     Main_OpenPendingDocument();
     g_started = true;
     return 0;

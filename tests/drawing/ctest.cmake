@@ -13,3 +13,8 @@ add_test(NAME drawing_quartz_window
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" $<TARGET_FILE:test_drawing> --gtest_filter=DrawQuartzWindow.*
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(drawing_quartz_window PROPERTIES ENVIRONMENT "${DRAWING_WINDOW_ENV}" TIMEOUT 90)
+
+# A real click-and-drag zone selection in the running program, driven by xdotool under a virtual display.
+add_test(NAME drawing_zone_drag
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/drawing/zone_drag.sh $<TARGET_FILE:vornik>)
+set_tests_properties(drawing_zone_drag PROPERTIES TIMEOUT 90)

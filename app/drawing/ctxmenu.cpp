@@ -1,0 +1,118 @@
+// The middle button (pan while held, or a pan mode after a click without moving) and the context menu of the
+// right button, chosen by what lies under the pointer: a vector, a selected facet, or the view.
+#include <cstdio>
+#include <string>
+
+#include "drawing/cursor.h"
+#include "drawing/ctxmenu.h"
+#include "drawing/match.h"
+#include "drawing/mouse.h"
+#include "model/facet.h"
+#include "model/facetsearch.h"
+#include "model/layer.h"
+#include "model/vector.h"
+#include "platform/menus.h"
+#include "platform/windows.h"
+#include "shell/globals.h"
+#include "view/selection.h"
+#include "windowing/capture.h"
+#include "windowing/messages.h"
+#include "windowing/strings.h"
+
+std::string sLastDrawContextMenu;
+
+void DRAW_OnMButtonDown(HWND window, int x, int y, uint32_t modifiers) {
+    if (bFlag[4] == 1) {
+        bFlag[4] = 0;
+        iCurCursorMode = iCursorModeBeforePan;
+        bPanning = bPanningMoved = 0;
+        ReleaseCapture();
+        plat::PointF g = plat::GetGlobalMouse();
+        ForwardMessage(window, kEventClassMZLT, kMZLT_MouseMove, uint32_t(int32_t(g.x)), uint32_t(int32_t(g.y)),
+                       modifiers);
+        return;
+    }
+    bFlag[4] = 1;
+    iCursorModeBeforePan = iCurCursorMode;
+    iCurCursorMode = 8;
+    bPanning = 1;
+    bPanningMoved = 1;  // the pan belongs to the middle button
+    panningX = x, panningY = y;
+    panningLastX = panningLastY = 0;
+    SetCapture(window);
+    ForwardMessage(hwndDraw, kEventClassMZLT, kMZLT_Cursor, 0, 1, 0);
+}
+
+namespace {
+
+// A selected facet among those stacked under the point, visited from the front.
+bool selectedFacetUnder(int x, int y) {
+    if (iSelMode != 1 || Facet_SelectionCount() <= 0) return false;
+    int firstSlot = -1, firstFacet = -1;
+    for (int guard = 0; guard < 10000; ++guard) {
+        int slot = -1, facet = -1;
+        if (!Facet_Search(x, y, &slot, &facet)) return false;
+        if (guard == 0) firstSlot = slot, firstFacet = facet;
+        else if (slot == firstSlot && facet == firstFacet) return false;
+        int pos;
+        if (Facet_IsInSel(slot, facet, &pos)) return true;
+    }
+    return false;
+}
+
+int showMenu(const char* name, int gx, int gy, int left, int initial, void (*fill)(plat::Menu*)) {
+    sLastDrawContextMenu = name;
+    plat::Menu* m = plat::MenuFromInterface("VRKNibRes", name);
+    if (!m) return -1;
+    if (fill) fill(m);
+    int chosen = plat::PopUpMenuObjectAt(m, gx - left, gy, initial);
+    plat::DisposeMenu(m);
+    return chosen;
+}
+
+void fillViewMenu(plat::Menu* m) {
+    char text[256];
+    std::snprintf(text, sizeof text, "%s : %i x %i", LS(69), int(rectDrawWin.right - rectDrawWin.left),
+                  int(rectDrawWin.bottom - rectDrawWin.top));
+    AppendMenuItem(m, text, plat::FourCC("RSIZ"));
+}
+
+}  // namespace
+
+void DRAW_OnRButtonDown(HWND ignored, int gx, int gy) {
+    (void)ignored;
+    if (bCtrlKeyState || !hwndDraw) return;
+    if (bFlag[0] == 1) {
+        ForwardMessage(HWND_APPLICATION, kEventClassMZLT, kMZLT_Command, 524, 0, 0);
+        return;
+    }
+    if (iGridChange != 0) return;
+    Point p{int16_t(gy), int16_t(gx)};
+    ScreenToClient(hwndDraw, &p);
+    const int x = p.h, y = p.v;
+    LAY_InitNeedPaint(&rectDrawWin);  // the searches look at the layers in the window
+    if (!bInteractive) {
+        LAYER* layer = nullptr;
+        int a = -1, b = -1;
+        if (Vector_Find(x, y, &layer, &a, &b, 0, 1) && layer && !LAY_IsLocked(layer)) {
+            DRAW_XorMatchVector(layer->pNode[a].xs, layer->pNode[a].ys, layer->pNode[b].xs, layer->pNode[b].ys, 0);
+            DRAW_PushClic(DRAW_ClicFromNode(layer, a));
+            DRAW_PushClic(DRAW_ClicFromNode(layer, b));
+            showMenu("PopUpVectors", gx, gy, 20, 2, nullptr);
+            return;
+        }
+        if (selectedFacetUnder(x, y)) {
+            showMenu("PopUpFacets", gx, gy, 20, 0, nullptr);
+            return;
+        }
+    }
+    // The view menu (the layout menus belong to paper space, which this window does not show).
+    plat::Menu* probe = plat::MenuFromInterface("VRKNibRes", "PopUpDrawWin");
+    int initial = -1;
+    if (probe) {
+        for (int i = 0; i < plat::MenuItemCount(probe); ++i)
+            if (plat::MenuItemAt(probe, i).command == plat::FourCC("vp3i")) initial = i;
+        plat::DisposeMenu(probe);
+    }
+    showMenu("PopUpDrawWin", gx, gy, 10, initial, &fillViewMenu);
+}

@@ -1,0 +1,67 @@
+#include "drawing/drop.h"
+
+#include <string>
+
+#include "documents/natif.h"
+#include "drawing/dispatch.h"
+#include "drawing/drawwin.h"
+#include "model/bloc.h"
+#include "model/layer.h"
+#include "platform/drag.h"
+#include "platform/events.h"
+#include "view/extrema.h"
+#include "view/projection.h"
+#include "windowing/sound.h"
+#include "windowing/statusbar.h"
+
+int32_t iDragDroppedInDrawWIn = 0;
+
+namespace {
+
+constexpr int16_t kAccepted = 0, kNotAccepted = -1857;
+
+// A file from the desktop: opened when it is of a format the program reads, outside paper space, into an empty
+// model (a model with content is never replaced here: nothing is lost). 0 opened, 1 refused.
+int openDroppedFile(const std::string& path) {
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    SBAR_Action(0x800000, 3, name.c_str(), 0, nullptr, 0, nullptr);
+    if (!Natif_AcceptPath(path) || bPaperSpaceActive) return 1;
+    if (!Model_IsEmpty() || !Natif_LoadFromPath(path)) {
+        SBAR_Action(0x800000, 3, "Cannot open that file", 0, nullptr, 0, nullptr);
+        return 1;
+    }
+    Model_CalculGroupExtrema(&globalModelExtrema);
+    if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 6);
+    return 0;
+}
+
+}  // namespace
+
+int16_t DRAW_DragReceiveProc(HWND window, void* refCon, void* drag) {
+    (void)window, (void)refCon;
+    const auto* request = static_cast<const plat::DropRequest*>(drag);
+    if (!request) return kNotAccepted;
+    if (pLayerCur && LAY_IsLocked(pLayerCur)) {
+        SetCursorNotAllowed();
+        Sound(2);
+        return kNotAccepted;
+    }
+    int16_t result = kNotAccepted;
+    for (const plat::DragFlavour& f : request->flavours) {
+        if (f.type == plat::FourCC("ATOB")) {
+            iDragDroppedInDrawWIn = int32_t(plat::FourCC("INDW"));
+            result = kAccepted;
+        } else if (f.type == plat::FourCC("hfs ")) {
+            if (openDroppedFile(std::string(f.data.begin(), f.data.end())) == 0) return kAccepted;
+        }
+    }
+    return result;
+}
+
+int16_t DRAW_DragTrackProc(int16_t message, HWND window, void* refCon, void* drag) {
+    (void)window, (void)refCon;
+    const auto* request = static_cast<const plat::DropRequest*>(drag);
+    if (!request || request->insideSender || !request->fromThisProgram) return 0;
+    if (message == 4 || message == 5) SetCursorArrow();
+    return 0;
+}

@@ -1,0 +1,37 @@
+// The left button and the moves in the drawing window: what a press prepares (zone, lasso, zoom box, pan, grid
+// edit, the timed click of a running tool, the double-click actions), what the moves draw, and what the release
+// does: the pick for a running tool, the zoom, the pan, the grid edit and the selection by click, zone or lasso.
+#pragma once
+
+#include <cstdint>
+
+#include "drawing/drawwin.h"
+
+// The selection drag: 0 none, 1 zone, 2 zoom box, 3 lasso; the press point, the last point (INT32_MIN: no move
+// yet), Shift at the press, the lasso points (x, y pairs) and the mouse record at the press.
+extern int32_t selection, selectionX, selectionY, selectionLastX, selectionLastY;
+extern uint8_t bSelectionShift;
+extern float* pLSelection;
+extern int32_t iSelectionLassoNb;
+extern CLICKNODE mouseLButtonDown;
+// Pan of the left button: press point.
+extern int32_t panningX, panningY;
+// The grid handles frozen at the press of a grid edit, and the world point under that press.
+extern int32_t iGridChanging;
+extern float nodeGridMove[3];
+// The press time and long-click delay of a timed tool click, in milliseconds.
+extern int32_t dwClicTime, dwLongClicTime;
+// The next object pick of a running tool takes the root object (one shot).
+extern uint8_t bSelectFatherObjectFirst;
+// Cycling of stacked facets and of the object hierarchy under repeated clicks.
+extern int32_t iFacetClicX, iFacetClicY, iFacetSearchLevel, iObjectSearchLevel;
+// The message the release posts to resume the running tool.
+constexpr uint32_t kCommandResumeTool = 576;
+
+void DRAW_OnLButtonDown(HWND window, int doubleClick, int x, int y, uint32_t modifiers, plat::Event* event);
+void DRAW_OnLButtonUp(HWND window, int x, int y, uint32_t modifiers);
+void DRAW_OnMouseMove(HWND window, int x, int y, uint32_t modifiers);
+// The selection side of the release (selection 1 or 3).
+void DRAW_SelectionRelease(HWND window, int x, int y, uint32_t modifiers);
+// Installs the handlers above in the drawing window's procedure table.
+void DRAW_InstallMouseProcs();

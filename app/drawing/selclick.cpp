@@ -1,0 +1,283 @@
+// The selection side of the left-button release in the drawing window: a click selects what lies under the
+// pointer by the selection mode, a drag selects what lies in the rectangle or the lasso.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "drawing/cursor.h"
+#include "drawing/match.h"
+#include "drawing/mouse.h"
+#include "drawing/overlay.h"
+#include "model/facet.h"
+#include "model/facetsearch.h"
+#include "model/layer.h"
+#include "model/node.h"
+#include "model/object.h"
+#include "model/objsearch.h"
+#include "model/vector.h"
+#include "panels/linestyle.h"
+#include "platform/windows.h"
+#include "shell/globals.h"
+#include "view/fold.h"
+#include "view/selection.h"
+#include "view/selzone.h"
+#include "windowing/capture.h"
+#include "windowing/statusbar.h"
+#include "windowing/strings.h"
+
+namespace {
+
+bool selectable(const LAYER* l) {
+    return l && !LAY_IsLocked(l) && LAY_Ok(l) && (bInterLayerSelect == 1 || l == pLayerCur);
+}
+bool onNode(const CLICKNODE& c) { return c.iKind == 1 || c.iKind == 16; }
+
+void markNode(float x, float y) { iMarquageX = x, iMarquageY = y; }
+
+void endSteps() {
+    selection = 0;
+    ReleaseCapture();
+}
+void firstEnd() { Selection_Draw(0); }
+
+// A node of the mouse record switched in the node selection; false when the selection cannot take it.
+bool toggleMouseNode() {
+    mouse.iObject = -1;
+    DRAW_PushClic(mouse);
+    Node_ShowNumber(mouse.layer, mouse.iNode);
+    if (!Selection_AddNode(mouse.layer, mouse.iNode, 0, 1, 1)) return false;
+    markNode(mouse.xs, mouse.ys);
+    return true;
+}
+
+// The vector under P: both ends pushed and selected. 0 not found or not selectable, -1 failed, 1 done.
+int selectVectorAt(int px, int py) {
+    LAYER* layer = nullptr;
+    int a = -1, b = -1;
+    if (!Vector_Find(px, py, &layer, &a, &b, 0, 1) || !selectable(layer)) return 0;
+    DRAW_PushClic(DRAW_ClicFromNode(layer, a));
+    DRAW_PushClic(DRAW_ClicFromNode(layer, b));
+    LAY_AutoChangeCur(layer);
+    if (!Selection_AddVectorNodes(layer, a, b, 0, 1, 1)) return -1;
+    return 1;
+}
+
+// The object under P by hierarchy; true when one was toggled.
+bool objectPick(int px, int py) {
+    int slot = -1, object = -1, found = 0;
+    if (!bSelectTopDown) {
+        if (iLastLayerFound == -1) {
+            iObjectSearchLevel = 0;
+            found = Object_SearchObjectAtDeepestLevel(px, py, &slot, &object, &iObjectSearchLevel);
+        } else {
+            --iObjectSearchLevel;
+            found = Object_SearchObjectAtGivenLevel(px, py, &slot, &object, &iObjectSearchLevel);
+        }
+    } else if (iLastLayerFound != -1) {
+        found = Object_SearchNextSonAtPoint(px, py, &slot, &object);
+        if (!found) {
+            iLastLayerFound = -1;
+            iLastObjectFound = 0;
+            found = Object_SearchFatherObjectAtPoint(px, py, &slot, &object);
+        }
+    } else {
+        found = Object_SearchFatherObjectAtPoint(px, py, &slot, &object);
+    }
+    if (!found || slot < 1 || slot > iLastLayer) {
+        iLastLayerFound = -1;
+        iObjectSearchLevel = 0;
+        return false;
+    }
+    LAYER* l = pLayer[slot];
+    if (LAY_IsLocked(l)) return false;
+    Object_AddToSelection(l, object, 1);
+    Object_ShowNumber(l, object, 1);
+    DRAW_XorMatchNode(float(px), float(py), 0);
+    DRAW_XorMatchOrtho(float(px), float(py));
+    return true;
+}
+
+// The automatic selection when nothing of the current mode was hit.
+void autoSelect(int x, int y) {
+    const bool pressOnNode = onNode(mouseLButtonDown);
+    if (iSelAuto & 0x1) {
+        int slot = -1, index = -1;
+        if ((iSelAuto & 0x10) && Object_Search(selectionX, selectionY, &slot, &index) && slot >= 0 &&
+            !LAY_IsLocked(pLayer[slot])) {
+            Facet_SelectionFree(nullptr);
+            Object_AddToSelection(pLayer[slot], index, 0);
+            Object_ShowNumber(pLayer[slot], index, 1);
+            iSelMode = 3;
+            return;
+        }
+        if ((iSelAuto & 0x2) && mouse.iKind == 2) {
+            LAYER* layer = nullptr;
+            int a, b;
+            if (Vector_Find(selectionX, selectionY, &layer, &a, &b, 0, 1) && layer && !LAY_IsLocked(layer)) {
+                Facet_SelectionFree(nullptr);
+                DRAW_PushClic(DRAW_ClicFromNode(layer, a));
+                DRAW_PushClic(DRAW_ClicFromNode(layer, b));
+                if (!Selection_AddNode(layer, a, 0, 1, 1) || !Selection_AddNode(layer, b, 0, 1, 1)) return;
+                iSelMode = 0;
+                return;
+            }
+        }
+        if ((iSelAuto & 0x2) && onNode(mouse) && mouse.layer && !LAY_IsLocked(mouse.layer)) {
+            Facet_SelectionFree(nullptr);
+            if (!toggleMouseNode()) return;
+            iSelMode = 0;
+            return;
+        }
+        if ((iSelAuto & 0x4) && !pressOnNode) {
+            int facet;
+            float fx, fy, fz;
+            int count = 0;
+            if (Facet_Search1(selectionX, selectionY, &slot, &facet, &fx, &fy, &fz, 0, &count) && slot >= 0 &&
+                !LAY_IsLocked(pLayer[slot])) {
+                double value = 0;
+                Facet_AddToSelection(pLayer[slot], facet, 1, 1, 1, &value);
+                Facet_ShowNumber(pLayer[slot], facet, &value);
+                iSelMode = 1;
+                return;
+            }
+        }
+    }
+    iLastLayerFound = -1;
+    iObjectSearchLevel = 0;
+    DRAW_Pointage(x, y);
+}
+
+// The click by selection mode at P; false when it falls to the automatic selection.
+bool clickByMode(int px, int py, uint32_t modifiers) {
+    if (iSelMode == 1) {
+        if (mouse.iKind == 2) {
+            int r = selectVectorAt(px, py);
+            if (r == -1) return true;
+            if (r == 0) return false;
+            if ((iSelAuto & 3) == 3) iSelMode = 0;
+            return true;
+        }
+        if (!onNode(mouseLButtonDown)) {
+            int slot = -1, facet = -1, count = 0;
+            float fx, fy, fz;
+            if (!Facet_Search1(px, py, &slot, &facet, &fx, &fy, &fz, 0, &count) || slot < 0) return false;
+            LAYER* l = pLayer[slot];
+            if (LAY_IsLocked(l)) return false;
+            const int a = match.iAperture;
+            if (std::abs(px - iFacetClicX) < a && std::abs(py - iFacetClicY) < a) {
+                iFacetSearchLevel = (iFacetSearchLevel >= count - 1) ? 0 : iFacetSearchLevel + 1;
+                Facet_Search1(px, py, &slot, &facet, &fx, &fy, &fz, iFacetSearchLevel, &count);
+                l = pLayer[slot];
+            } else {
+                iFacetSearchLevel = 0;
+            }
+            iFacetClicX = px, iFacetClicY = py;
+            double value = 0;
+            Facet_AddToSelection(l, facet, 1, 1, 1, &value);
+            if (modifiers & plat::kModOption) iFrontColor = l->pFacet[facet].iColor;
+            Facet_ShowNumber(l, facet, &value);
+            return true;
+        }
+        mouse = mouseLButtonDown;
+        if (!selectable(mouse.layer)) return false;
+        if (iTempCursorMode == 21) {
+            bool found = objectPick(px, py);
+            Facet_CreateSelectionWithNodeSelection();
+            return found;
+        }
+        if (!toggleMouseNode()) return true;
+        FACET* f = nullptr;
+        for (int from = Facet_IsSomeFacetInNodeSelection(pLayerCur, &f, 0); from >= 0;
+             from = Facet_IsSomeFacetInNodeSelection(pLayerCur, &f, from + 1)) {
+            double value = 0;
+            Facet_AddToSelection(pLayerCur, from, 0, 0, 1, &value);
+            SBAR_Action(0x800, 2, nullptr, 0, nullptr, 0, nullptr);
+            SBAR_Action(0x801000, 2, FloatToString(float(value), 0, 2), 0, &COLOR_TIPYELLOW, 0, nullptr);
+        }
+        return true;
+    }
+    if (iSelMode == 3 || iTempCursorMode == 21) return objectPick(px, py);
+    if (iSelMode == 0) {
+        if (mouse.iKind == 2) {
+            int r = selectVectorAt(px, py);
+            if (r != 0) return true;
+        }
+        if (onNode(mouse) && selectable(mouse.layer)) {
+            toggleMouseNode();
+            return true;
+        }
+        return false;
+    }
+    // Dimensions and curves: the press on a node selects it as in node mode.
+    if (iSelMode == 2 && onNode(mouse) && selectable(mouse.layer)) {
+        toggleMouseNode();
+        return true;
+    }
+    return false;
+}
+
+// Selection_Zone, and in another mode than nodes with the automatic selection, the nodes when nothing was found.
+int zoneWithRetry(const ZONEREGION* region, const MODELRECT* rect) {
+    int found = Selection_Zone(region, rect, 0);
+    if (!found && iSelMode != 0 && (iSelAuto & 3) == 3) {
+        int saved = iSelMode;
+        Facet_SelectionFree(nullptr);
+        iSelMode = 0;
+        found = Selection_Zone(region, rect, 0);
+        if (!found) iSelMode = saved;
+    }
+    return found;
+}
+
+}  // namespace
+
+void DRAW_SelectionRelease(HWND window, int x, int y, uint32_t modifiers) {
+    if (selection == 3) {
+        if (iSelectionLassoNb < 3) {
+            selectionX = selectionLastX = pLSelection ? int(pLSelection[0]) : x;
+            selectionY = selectionLastY = pLSelection ? int(pLSelection[1]) : y;
+            selection = 1;
+            ReleaseCapture();
+            // goes on as a click
+        } else {
+            OVERLAY_EraseOverlayOfWindow(window, 1);
+            if (!bSelectionShift) Selection_Free(nullptr);
+            ZONEREGION region{pLSelection, iSelectionLassoNb};
+            int found = zoneWithRetry(&region, nullptr);
+            pLSelection = nullptr;
+            iSelectionLassoNb = 0;
+            if (!found) {
+                Selection_Draw(1);
+                DRAW_Pointage(x, y);
+                Selection_Draw(0);
+            } else {
+                Selection_Draw(-1);
+            }
+            endSteps();
+            return;
+        }
+    }
+    if (selectionLastX == INT32_MIN) {
+        mouse = mouseLButtonDown;
+        selectionX = selectionLastX = int(mouse.xs);
+        selectionY = selectionLastY = int(mouse.ys);
+    } else {
+        DrawSelectionHole(window, 0, 0, 0, 0, true, false);
+        if (std::abs(selectionLastX - selectionX) < 5 && std::abs(selectionLastY - selectionY) < 5) {
+            mouse = mouseLButtonDown;
+            selectionLastX = selectionX;
+            selectionLastY = selectionY;
+        }
+    }
+    Selection_Draw(1);
+    if (!bSelectionShift && !Selection_IsEmpty()) Selection_Free(nullptr);
+    if (selectionLastX == selectionX && selectionLastY == selectionY) {
+        if (!clickByMode(selectionLastX, selectionLastY, modifiers)) autoSelect(x, y);
+    } else {
+        MODELRECT r{int16_t(std::min(selectionY, selectionLastY)), int16_t(std::min(selectionX, selectionLastX)),
+                    int16_t(std::max(selectionY, selectionLastY)), int16_t(std::max(selectionX, selectionLastX))};
+        if (!zoneWithRetry(nullptr, &r)) DRAW_Pointage(x, y);
+    }
+    firstEnd();
+    endSteps();
+}

@@ -1,0 +1,1017 @@
+// The mouse in the drawing window without a display: synthetic presses, moves and releases through the window's
+// event procedure; the snapped mouse point, the grid snaps, the angle constraint, the click and zone selections
+// and the pick for a running tool.
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
+#include <cmath>
+#include <initializer_list>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "draw_env.h"
+#include "documents/natif.h"
+#include "platform/drag.h"
+#include "platform/menus.h"
+#include "platform/system.h"
+#include "drawing/ctxmenu.h"
+#include "drawing/cursor.h"
+#include "drawing/dispatch.h"
+#include "drawing/drop.h"
+#include "drawing/drawwin.h"
+#include "drawing/match.h"
+#include "drawing/mouse.h"
+#include "drawing/overlay.h"
+#include "drawing/snapframe.h"
+#include "model/facet.h"
+#include "model/heap.h"
+#include "model/layer.h"
+#include "model/object.h"
+#include "model/node.h"
+#include "model/vector.h"
+#include "panels/grid.h"
+#include "panels/linestyle.h"
+#include "shell/globals.h"
+#include "shell/metrics.h"
+#include "shell/prefs.h"
+#include "view/extrema.h"
+#include "view/projection.h"
+#include "view/selection.h"
+#include "view/zoom.h"
+#include "viewpoints/pov.h"
+#include "windowing/messages.h"
+#include "windowing/statusbar.h"
+
+namespace {
+
+class Mouse : public DrawTest {
+protected:
+    void SetUp() override {
+        DrawTest::SetUp();
+        main = plat::CreateWindow(plat::WindowClass::Document, {50, 50, 850, 650}, "main");
+        plat::ShowWindow(main);
+        hwndMain = main;
+        DRAW_InstallMouseProcs();
+        hwndDraw = DRAW_Create(main, 0);
+        ASSERT_NE(hwndDraw, nullptr);
+        savedPov = *pCurPov;
+        ASSERT_EQ(LAY_InitTable(), 1);
+        Pov_Init(pCurPov);
+        iLastShow = 1;
+        iLastLastShow = 0;
+        Model_InitXYZ();
+        bInterLayerSelect = 1;
+        iSelMode = 0;
+        iSelCursorMode = 1;
+        iTempCursorMode = iCurCursorMode = 0;
+        flHPixPerCm = flVPixPerCm = 40.0f;
+        flCurrentModelUnitToCm = 1.0f;
+        rectDrawWin = MODELRECT{0, 0, 600, 800};
+        for (int i = 0; i < 3; ++i) flGridOrg[i] = 0, flGridSize[i] = 100, flThirdCote[i] = 0;
+        flGridStep[0] = flGridStep[1] = flGridStep[2] = 10;
+        bUsePolarGrid = bGridSVisible = bCursOnGrid = 0;
+        bClosestNode = 0;
+        bInteractive = 0;
+        inNbNode = 0;
+        Interactive_ResetPickedNodes();
+        match = MATCHINFO{};
+        iSelAuto = 0;
+        for (auto& f : bFlag) f = 0;
+        i64nParam = i64nGhostMode = 0;
+        iMatchMode = 0;
+        ASSERT_EQ(Model_InitZoomLevels(), 1);
+    }
+    void TearDown() override {
+        plat::RemovePendingEvents([](const plat::Event& e, plat::EventTarget*) { return e.eventClass() == kEventClassMZLT; });
+        Interactive_ResetPickedNodes();
+        bInteractive = 0;
+        LAY_FreeTable();
+        *pCurPov = savedPov;
+        DRAW_Dispose(hwndDraw, 1);
+        plat::DisposeWindow(main);
+        hwndMain = nullptr;
+        drawMouseProcs = {};
+        DrawTest::TearDown();
+    }
+
+    static LAYER* layerWith(int num, std::initializer_list<XYZ> points) {
+        LAYER* layer = LAY_Create(num, 0, 0);
+        for (const XYZ& p : points) Node_AddLone(layer, p.x, p.y, p.z, 0);
+        Model_CalculLayerExtrema(layer);
+        return layer;
+    }
+    static void project() {
+        Model_CalculGroupExtrema(&globalModelExtrema);
+        Model_Calcul(5 | CALC_NOMATCH, &rectDrawWin);
+    }
+    // The window point of a model point.
+    static void screenOf(float x, float y, float z, float* sx, float* sy) {
+        float p[5] = {x, y, z, 0, 0};
+        Model_GetScreenCoord(p, nullptr, &rectDrawWin);
+        *sx = p[3], *sy = p[4];
+    }
+
+    void send(uint32_t kind, float x, float y, uint32_t modifiers = 0, uint32_t clicks = 1) {
+        plat::Event e(plat::kEventClassMouse, kind);
+        e.set(plat::kParamMouseButton, uint32_t(1));
+        e.set(plat::kParamClickCount, clicks);
+        e.set(plat::kParamWindowMouseLocation, plat::PointF{x, y});
+        e.set(plat::kParamKeyModifiers, modifiers);
+        DRAW_WindowProc(nullptr, e, hwndDraw);
+    }
+    void move(float x, float y, uint32_t m = 0) { send(plat::kEventMouseMoved, x, y, m); }
+    void click(float x, float y, uint32_t m = 0) {
+        move(x, y, m);
+        send(plat::kEventMouseDown, x, y, m);
+        send(plat::kEventMouseUp, x, y, m);
+    }
+    void drag(float x0, float y0, float x1, float y1, uint32_t m = 0) {
+        move(x0, y0, m);
+        send(plat::kEventMouseDown, x0, y0, m);
+        send(plat::kEventMouseDragged, (x0 + x1) / 2, (y0 + y1) / 2, m);
+        send(plat::kEventMouseDragged, x1, y1, m);
+        send(plat::kEventMouseUp, x1, y1, m);
+    }
+    static std::vector<int> selected(const LAYER* l) {
+        std::vector<int> v;
+        for (int i = 0; i < l->selNode.iNb; ++i) v.push_back(l->selNode.pList[i]);
+        std::sort(v.begin(), v.end());
+        return v;
+    }
+    // The command identifiers posted to the application since the last call.
+    static std::vector<uint32_t> takeCommands() {
+        static std::vector<uint32_t> ids;
+        ids.clear();
+        plat::RemovePendingEvents([](const plat::Event& e, plat::EventTarget*) {
+            if (e.eventClass() != kEventClassMZLT) return false;
+            if (e.eventKind() == kMZLT_Command) ids.push_back(GetMessageParams(e).p1);
+            return true;
+        });
+        return ids;
+    }
+
+    HWND main = nullptr;
+    POV savedPov;
+};
+
+}  // namespace
+
+TEST_F(Mouse, TheClosestNodeWithinTheApertureIsTakenAndTiedToTheGridPlane) {
+    LAYER* l = layerWith(1, {{0, 0, 2}, {4, 2, 3}});
+    project();
+    const float a[3] = {0, 0, 0};
+    CLICKNODE c;
+    // Every snap off: a plain point of the grid plane with the exact mouse pixels.
+    ASSERT_EQ(DRAW_GetMouseWorldCoord2(123, 45, a, &c, 0), 1);
+    EXPECT_EQ(c.iKind, 4);
+    EXPECT_EQ(c.xs, 123.0f);
+    EXPECT_EQ(bLastflX, -1.0f);
+    // Closest-node snapping: the node, its plane coordinate replaced by the grid plane's, kind 0, no current layer.
+    bClosestNode = 1;
+    const NODE& n = l->pNode[1];
+    ASSERT_EQ(DRAW_GetMouseWorldCoord2(int(n.xs) + 3, int(n.ys) - 2, a, &c, 0), 1);
+    EXPECT_EQ(c.iKind, 0);
+    EXPECT_EQ(c.iNode, 1);
+    EXPECT_EQ(c.layer, l);
+    EXPECT_EQ(c.layerCur, nullptr);
+    EXPECT_FLOAT_EQ(c.x, 4);
+    EXPECT_FLOAT_EQ(c.z, 0);
+    EXPECT_EQ(iActiveMatchCode, 1);
+    // Match mode 2 keeps the 3D point and the node's layer as the current one (node snapping off: the closest
+    // node, kind 16; on: the node under the mouse, kind 1).
+    iMatchMode = 2;
+    match.bMatchNodes = 0;
+    pLayerCur = l;
+    ASSERT_EQ(DRAW_GetMouseWorldCoord2(int(n.xs), int(n.ys), a, &c, 0), 1);
+    EXPECT_EQ(c.iKind, 16);
+    EXPECT_FLOAT_EQ(c.z, 3);
+    EXPECT_EQ(c.layerCur, l);
+    match.bMatchNodes = 1;
+    bClosestNode = 0;
+    ASSERT_EQ(DRAW_GetMouseWorldCoord2(int(n.xs) + 4, int(n.ys), a, &c, 0), 1);
+    EXPECT_EQ(c.iKind, 1);
+    ASSERT_EQ(DRAW_GetMouseWorldCoord2(int(n.xs) + 6, int(n.ys), a, &c, 0), 1);
+    EXPECT_EQ(c.iKind, 4);  // outside the aperture
+    bClosestNode = 1;
+    iMatchMode = 0;
+    // Command + Option asks for the closest node without the setting.
+    bClosestNode = 0;
+    ASSERT_EQ(DRAW_GetMouseWorldCoord2(int(n.xs) + 1, int(n.ys), a, &c, plat::kModCmd | plat::kModOption), 1);
+    EXPECT_EQ(c.iNode, 1);
+}
+
+TEST_F(Mouse, AMoveNearANodePutsTheMouseRecordOnItAndAClickSelectsIt) {
+    LAYER* l = layerWith(1, {{0, 0, 0}, {4, 2, 0}, {-3, 1, 0}});
+    pLayerCur = l;
+    project();
+    iMatchMode = 2;  // as the cursor choice sets it outside a tool
+    const NODE n = l->pNode[1];
+    // Within the aperture (5 pixels): the click selects the node and marks it; the history holds it.
+    click(n.xs + 3, n.ys + 2);
+    EXPECT_EQ(mouse.iNode, 1);
+    EXPECT_EQ(mouse.iKind, 1);
+    EXPECT_EQ(selected(l), (std::vector<int>{1}));
+    EXPECT_EQ(clic[0].iNode, 1);
+    EXPECT_FLOAT_EQ(iMarquageX, n.xs);
+    EXPECT_EQ(selection, 0);
+    // A click on another node without Shift replaces the selection; with Shift a click on a selected node removes it.
+    const NODE m = l->pNode[2];
+    click(m.xs, m.ys);
+    EXPECT_EQ(selected(l), (std::vector<int>{2}));
+    click(m.xs, m.ys, plat::kModShift);
+    EXPECT_TRUE(selected(l).empty());
+    // Beside the aperture the click finds nothing and clears the selection.
+    click(m.xs, m.ys);
+    click(m.xs + 6, m.ys);
+    EXPECT_NE(mouse.iKind, 1);
+    EXPECT_TRUE(selected(l).empty());
+}
+
+TEST_F(Mouse, GridSnapsRectangularSecondaryAndPolar) {
+    float p[5] = {14.9f, -15.0f, 3.0f, 0, 0};
+    DRAW_GetCloserNodeOnGrid(p, 0);
+    EXPECT_FLOAT_EQ(p[0], 10);
+    EXPECT_FLOAT_EQ(p[1], -20);  // -1.5 rounds away from zero
+    EXPECT_FLOAT_EQ(p[2], 3);
+    bGridSVisible = 1;
+    iGridSRatio[0] = iGridSRatio[1] = 4;
+    float q[5] = {3.7f, 0, 0, 0, 0};
+    DRAW_GetCloserNodeOnGrid(q, 0);
+    EXPECT_FLOAT_EQ(q[0], 2.5f);
+    float r[5] = {3.7f, 0, 0, 0, 0};
+    DRAW_GetCloserNodeOnGrid(r, 1);  // refused: the main grid
+    EXPECT_FLOAT_EQ(r[0], 0);
+    bGridSVisible = 0;
+    bUsePolarGrid = 1;
+    flGridAngle = 30;
+    flGridStep[0] = 5;
+    const double a = 44 * M_PI / 180;
+    float s[5] = {float(12 * std::cos(a)), float(12 * std::sin(a)), 0, 0, 0};
+    DRAW_GetCloserNodeOnGrid(s, 1);
+    EXPECT_NEAR(std::hypot(s[0], s[1]), 10, 1e-4);
+    EXPECT_NEAR(std::atan2(s[1], s[0]) * 180 / M_PI, 30, 1e-3);
+    bUsePolarGrid = 0;
+    // A running tool with grid snapping: the mouse point is a grid node.
+    layerWith(1, {{0, 0, 0}, {40, 30, 0}});
+    project();
+    bCursOnGrid = 1;
+    bInteractive = 1;
+    flGridStep[0] = flGridStep[1] = 10;
+    float sx, sy;
+    screenOf(21, 38, 0, &sx, &sy);
+    const float anchor[3] = {0, 0, 0};
+    CLICKNODE c;
+    ASSERT_EQ(DRAW_GetMouseWorldCoord2(int(sx), int(sy), anchor, &c, 0), 1);
+    EXPECT_EQ(iActiveMatchCode, 10);
+    EXPECT_NEAR(c.x, 20, 1e-4);
+    EXPECT_NEAR(c.y, 40, 1e-4);
+}
+
+TEST_F(Mouse, ShiftConstrainsTheAngleOfARunningTool) {
+    layerWith(1, {{0, 0, 0}, {40, 30, 0}});
+    project();
+    bInteractive = 1;
+    flContrainteAngle = 45;
+    const float anchor[3] = {10, 10, 0};
+    struct Case {
+        double degrees;
+        double expected;
+    } cases[] = {{100, 90}, {22.5, 0}, {23, 45}, {200, 180}, {-30, 315}};
+    for (const Case& k : cases) {
+        const double a = k.degrees * M_PI / 180;
+        float sx, sy;
+        screenOf(float(10 + 8 * std::cos(a)), float(10 + 8 * std::sin(a)), 0, &sx, &sy);
+        CLICKNODE c;
+        ASSERT_EQ(DRAW_GetMouseWorldCoord2(int(std::lround(sx)), int(std::lround(sy)), anchor, &c, plat::kModShift), 1);
+        EXPECT_EQ(iActiveMatchCode, 13) << k.degrees;
+        double got = std::atan2(c.y - 10, c.x - 10) * 180 / M_PI;
+        if (got < -1e-3) got += 360;
+        // Near a tie the whole pixel of the mouse decides; the direction is always a multiple of the step.
+        if (k.degrees != 22.5) EXPECT_NEAR(got, k.expected, 1e-3) << k.degrees;
+        EXPECT_NEAR(std::fmod(got + 1e-3, 45.0), 0, 2e-3) << k.degrees;
+    }
+    // Exactly 90 degrees: exact cosine 0 and sine 1.
+    float sx, sy;
+    screenOf(10, 18, 0, &sx, &sy);
+    CLICKNODE c;
+    DRAW_GetMouseWorldCoord2(int(sx) - 1, int(sy), anchor, &c, plat::kModShift);
+    EXPECT_EQ(c.x, 10.0f);
+    // Without Shift nothing is constrained.
+    DRAW_GetMouseWorldCoord2(int(sx) - 1, int(sy), anchor, &c, 0);
+    EXPECT_EQ(c.iKind, 4);
+}
+
+TEST_F(Mouse, AlignmentOnANodeRowAndColumn) {
+    LAYER* l = layerWith(1, {{0, 0, 0}, {4, 2, 0}});
+    project();
+    match.bAlignOnY = 1;
+    match.bAlignOnX = 1;
+    const NODE n = l->pNode[1];
+    const float a[3] = {0, 0, 0};
+    CLICKNODE c;
+    // In the node's row, far to the left: the y of the node, the x of the mouse.
+    ASSERT_EQ(DRAW_GetMouseWorldCoord2(int(n.xs) - 100, int(n.ys) + 2, a, &c, 0), 1);
+    EXPECT_EQ(bMatchedOnY, 1);
+    EXPECT_FLOAT_EQ(c.y, 2);
+    EXPECT_NEAR(c.x, 4 - 100 / 40.0, 0.05);
+    // Exactly one aperture off the row: no alignment.
+    ASSERT_EQ(DRAW_GetMouseWorldCoord2(int(n.xs) - 100, int(n.ys) + 5 + 0, a, &c, 0), 1);
+    if (n.ys == std::floor(n.ys)) {
+        EXPECT_EQ(bMatchedOnY, 0);
+        EXPECT_EQ(c.iKind, 4);
+    }
+}
+
+TEST_F(Mouse, ZoneAndLassoSelectionsInEachMode) {
+    LAYER* l = layerWith(1, {{0, 0, 0}, {1, 1, 0}, {4, 2, 0}, {-3, -2, 0}});
+    pLayerCur = l;
+    project();
+    float x0, y0, x1, y1;
+    screenOf(-0.5f, 1.5f, 0, &x0, &y0);
+    screenOf(1.5f, -0.5f, 0, &x1, &y1);
+    // Nodes: the rectangle takes the two nodes inside.
+    drag(x0, y0, x1, y1);
+    EXPECT_EQ(selected(l), (std::vector<int>{0, 1}));
+    EXPECT_EQ(selection, 0);
+    // A second zone without Shift replaces; with Shift it adds.
+    float a0, b0, a1, b1;
+    screenOf(3.5f, 2.5f, 0, &a0, &b0);
+    screenOf(4.5f, 1.5f, 0, &a1, &b1);
+    drag(a0, b0, a1, b1);
+    EXPECT_EQ(selected(l), (std::vector<int>{2}));
+    drag(x0, y0, x1, y1, plat::kModShift);
+    EXPECT_EQ(selected(l), (std::vector<int>{0, 1, 2}));
+    // A drag of 4 pixels or less is a click at the press point: on empty ground it clears the selection.
+    float e0, f0;
+    screenOf(-2, 2, 0, &e0, &f0);
+    drag(e0, f0, e0 + 4, f0 + 3);
+    EXPECT_TRUE(selected(l).empty());
+    // Lasso: a triangle around nodes 0 and 1 (and not 2 or 3).
+    iSelCursorMode = 4;
+    float t[6];
+    screenOf(-1, -1, 0, &t[0], &t[1]);
+    screenOf(4, -1, 0, &t[2], &t[3]);
+    screenOf(-1, 4, 0, &t[4], &t[5]);
+    move(t[0], t[1]);
+    send(plat::kEventMouseDown, t[0], t[1]);
+    send(plat::kEventMouseDragged, t[2], t[3]);
+    send(plat::kEventMouseDragged, t[4], t[5]);
+    send(plat::kEventMouseUp, t[4], t[5]);
+    EXPECT_EQ(selected(l), (std::vector<int>{0, 1}));
+    EXPECT_EQ(selection, 0);
+    // Facet mode with the automatic selection on nodes: a zone over no facet selects the nodes and changes mode.
+    iSelCursorMode = 1;
+    Selection_Free(nullptr);
+    iSelMode = 1;
+    iSelAuto = 3;
+    drag(a0, b0, a1, b1);
+    EXPECT_EQ(iSelMode, 0);
+    EXPECT_EQ(selected(l), (std::vector<int>{2}));
+    // Without the automatic selection the facet mode finds nothing and stays.
+    iSelMode = 1;
+    iSelAuto = 0;
+    Selection_Free(nullptr);
+    drag(a0, b0, a1, b1);
+    EXPECT_EQ(iSelMode, 1);
+    EXPECT_TRUE(selected(l).empty());
+}
+
+TEST_F(Mouse, AClickOnAVectorSelectsBothEnds) {
+    LAYER* l = layerWith(1, {{0, 0, 0}, {4, 0, 0}, {0, 3, 0}});
+    pLayerCur = l;
+    ASSERT_GE(Vector_Add(l, 0, 1, 0, nullptr, 0, 0), 0);
+    project();
+    float sx, sy;
+    screenOf(2, 0, 0, &sx, &sy);
+    // With the vector snap the mouse record is on the vector; the click at its middle takes both ends.
+    iMatchMode = 2;
+    match.bMatchVectorEntity = 1;
+    click(sx, sy);
+    EXPECT_EQ(mouse.iKind, 2);
+    EXPECT_EQ(selected(l), (std::vector<int>{0, 1}));
+    // In facet mode too, a click on a vector selects its two nodes and not a facet.
+    Selection_Free(nullptr);
+    iSelMode = 1;
+    click(sx, sy);
+    EXPECT_EQ(selected(l), (std::vector<int>{0, 1}));
+}
+
+TEST_F(Mouse, TheReleasePicksForARunningToolAndPostsTheResumeCommand) {
+    LAYER* l = layerWith(1, {{0, 0, 0}, {4, 2, 0}});
+    pLayerCur = l;
+    project();
+    bClosestNode = 1;
+    bInteractive = 1;
+    bFlag[7] = 1;
+    takeCommands();
+    const NODE n = l->pNode[1];
+    click(n.xs + 1, n.ys);
+    EXPECT_EQ(inNbNode, 1);
+    EXPECT_EQ(pinNode[0].iNode, 1);
+    EXPECT_EQ(clic[0].iNode, 1);
+    EXPECT_EQ(bFlag[7], 0);
+    EXPECT_EQ(takeCommands(), (std::vector<uint32_t>{576}));
+    // A step that wants a new node refuses an existing node of the current layer: a beep, nothing recorded.
+    bFlag[7] = 1;
+    i64nParam = SP_NEWNODE;
+    iMatchMode = 2;  // the record keeps its current-layer field
+    int beeps = plat::BeepCount();
+    click(n.xs, n.ys);
+    EXPECT_GT(plat::BeepCount(), beeps);
+    EXPECT_EQ(inNbNode, 1);
+    EXPECT_EQ(bFlag[7], 1);
+    EXPECT_TRUE(takeCommands().empty());
+    iMatchMode = 0;
+    // Scale by the pointer: exactly 1 at the middle of the window.
+    i64nParam = 0;
+    bGhost = 1;
+    i64nGhostMode = GM_SELECTION_SCALE_BARYCENTER;
+    bClosestNode = 0;
+    click(400, 100);
+    bGhost = 0;
+    i64nGhostMode = 0;
+    EXPECT_EQ(inNbNode, 2);
+    EXPECT_FLOAT_EQ(pinNode[1].x, 1.0f);
+    EXPECT_FLOAT_EQ(DRAW_GetScaleRatio(800), std::exp(3.0f));
+    EXPECT_FLOAT_EQ(DRAW_GetScaleRatio(200), 0.5f);
+    EXPECT_EQ(takeCommands(), (std::vector<uint32_t>{576}));
+    // A vector by one click: a click beside every vector does nothing at all.
+    bFlag[9] = 1;
+    beeps = plat::BeepCount();
+    click(700, 50);
+    EXPECT_EQ(plat::BeepCount(), beeps);
+    EXPECT_EQ(bFlag[9], 1);
+    EXPECT_TRUE(takeCommands().empty());
+}
+
+TEST_F(Mouse, ADoubleClickOnAGridHandleFitsTheGrid) {
+    layerWith(1, {{3, 4, 0}, {27, 18, 0}});
+    project();
+    flGridOrg[0] = flGridOrg[1] = 0;
+    flGridSize[0] = flGridSize[1] = 100;
+    iGridChange = 0x4;  // the high edge of x
+    send(plat::kEventMouseDown, 10, 10, 0, 2);
+    EXPECT_FLOAT_EQ(flGridSize[0], 30);  // one step beyond the maximum 27
+    EXPECT_FLOAT_EQ(flGridOrg[0], 0);
+    // Already enclosing within a step: only the beep.
+    int beeps = plat::BeepCount();
+    send(plat::kEventMouseDown, 10, 10, 0, 2);
+    EXPECT_GT(plat::BeepCount(), beeps);
+    EXPECT_FLOAT_EQ(flGridSize[0], 30);
+    iGridChange = 0;
+}
+
+TEST_F(Mouse, TheGridBorderScanFlagsTheSidesUnderTheMouse) {
+    layerWith(1, {{0, 0, 0}, {10, 10, 0}});
+    project();
+    flGridSize[0] = flGridSize[1] = 10;
+    float sx, sy;
+    screenOf(0, 0, 0, &sx, &sy);  // the origin corner: two sides
+    EXPECT_EQ(DRAW_ScanGridBorder(int(sx), int(sy), 0), 1);
+    EXPECT_EQ(iGridChange, 0x3);
+    EXPECT_EQ(DRAW_ScanGridBorder(int(sx), int(sy), plat::kModCmd), 1);
+    EXPECT_EQ(iGridChange, 0x23);
+    EXPECT_EQ(DRAW_ScanGridBorder(int(sx), int(sy), plat::kModCmd | plat::kModShift), 1);
+    EXPECT_EQ(iGridChange, 0x13);
+    screenOf(5, 5, 0, &sx, &sy);
+    EXPECT_EQ(DRAW_ScanGridBorder(int(sx), int(sy), 0), 0);
+    // During an automatic-node polygon with one picked node nothing is scanned.
+    screenOf(0, 0, 0, &sx, &sy);
+    bFlag[7] = 1;
+    i64nParam = SP_NODEAUTO;
+    iPolygonMode = 0;
+    inNbNode = 1;
+    EXPECT_EQ(DRAW_ScanGridBorder(int(sx), int(sy), 0), 0);
+    inNbNode = 0;
+    iPolygonMode = -1;
+}
+
+TEST_F(Mouse, ContextMenusForAVectorAFacetAndTheView) {
+    LAYER* l = layerWith(1, {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}, {-3, -3, 0}, {-2, -3, 0}});
+    pLayerCur = l;
+    ASSERT_GE(Vector_Add(l, 4, 5, 0, nullptr, 0, 0), 0);
+    ASSERT_GE(Facet_Add(l, 1, 5, 4, 0, 1, 2, 3, nullptr, 0, 0), 0);
+    project();
+    static std::vector<std::string> items;
+    static int pointerX;
+    plat::SetPopUpResponder([](const std::vector<std::string>& v, int x, int) {
+        items = v;
+        pointerX = x;
+        return -1;
+    });
+    plat::Rect content = plat::GetWindowContentBounds(hwndDraw);
+    auto rightClick = [&](float x, float y) {
+        items.clear();
+        plat::Event e(plat::kEventClassMouse, plat::kEventMouseDown);
+        e.set(plat::kParamMouseButton, uint32_t(2));
+        e.set(plat::kParamClickCount, uint32_t(1));
+        e.set(plat::kParamWindowMouseLocation, plat::PointF{x, y});
+        e.set(plat::kParamMouseLocation, plat::PointF{content.left + x, content.top + y});
+        DRAW_WindowProc(nullptr, e, hwndDraw);
+    };
+    // On the vector: the vector menu, its two ends pushed on the click history.
+    float sx, sy;
+    screenOf(-2.5f, -3, 0, &sx, &sy);
+    rightClick(sx, sy);
+    EXPECT_EQ(sLastDrawContextMenu, "PopUpVectors");
+    EXPECT_EQ(items, (std::vector<std::string>{"Select the Vector", "Vector Length", "Vector Style…"}));
+    EXPECT_EQ(clic[0].iNode + clic[1].iNode, 9);
+    // On a selected facet in facet mode: the facet menu; on an unselected one the view menu with the window size.
+    iSelMode = 1;
+    screenOf(2, 1.5f, 0, &sx, &sy);
+    rightClick(sx, sy);
+    EXPECT_EQ(sLastDrawContextMenu, "PopUpDrawWin");
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items.back(), "Drawing window : 800 x 600");
+    double value = 0;
+    Facet_AddToSelection(l, 0, 1, 0, 1, &value);
+    rightClick(sx, sy);
+    EXPECT_EQ(sLastDrawContextMenu, "PopUpFacets");
+    EXPECT_EQ(items, (std::vector<std::string>{"Facet Colour…", "Facet Area"}));
+    // A locked layer's vector gives no vector menu.
+    iSelMode = 0;
+    l->wFlags |= LAYER_LOCKED;
+    screenOf(-2.5f, -3, 0, &sx, &sy);
+    rightClick(sx, sy);
+    EXPECT_EQ(sLastDrawContextMenu, "PopUpDrawWin");
+    l->wFlags &= uint16_t(~LAYER_LOCKED);
+    plat::SetPopUpResponder({});
+}
+
+TEST_F(Mouse, AMiddleClickSwitchesThePanModeOnAndALeftPressEndsIt) {
+    layerWith(1, {{0, 0, 0}, {4, 2, 0}});
+    project();
+    iCurCursorMode = 3;
+    auto middle = [&](uint32_t kind, float x, float y) {
+        plat::Event e(plat::kEventClassMouse, kind);
+        e.set(plat::kParamMouseButton, uint32_t(3));
+        e.set(plat::kParamClickCount, uint32_t(1));
+        e.set(plat::kParamWindowMouseLocation, plat::PointF{x, y});
+        DRAW_WindowProc(nullptr, e, hwndDraw);
+    };
+    middle(plat::kEventMouseDown, 100, 100);
+    middle(plat::kEventMouseUp, 100, 100);
+    EXPECT_EQ(bFlag[4], 1);
+    EXPECT_EQ(iCurCursorMode, 8);
+    // Moving without a button pans the view.
+    const float panBefore = pCurPov->flPanX;
+    move(130, 100);
+    EXPECT_NE(pCurPov->flPanX, panBefore);
+    // A left press ends the mode and gives the tool's cursor back.
+    send(plat::kEventMouseDown, 130, 100);
+    EXPECT_EQ(bFlag[4], 0);
+    EXPECT_EQ(iCurCursorMode, 3);
+    EXPECT_EQ(bPanning, 0);
+}
+
+TEST_F(Mouse, TheClickHistoryPointingAndNumericEntry) {
+    LAYER* l = layerWith(1, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
+    LAYER* other = layerWith(2, {{5, 5, 5}});
+    pLayerCur = l;
+    project();
+    // Seven pushes keep the last six, newest first.
+    for (int i = 0; i < 7; ++i) {
+        CLICKNODE c;
+        c.iNode = 100 + i;
+        DRAW_SaveNodeDirect(c);
+    }
+    EXPECT_EQ(clic[0].iNode, 106);
+    EXPECT_EQ(clic[5].iNode, 101);
+    // Index -1: the last node; an index equal to the count: node 0's coordinates under the index given.
+    DRAW_SaveNode(l, -1);
+    EXPECT_EQ(clic[0].iNode, 2);
+    EXPECT_FLOAT_EQ(clic[0].x, 2);
+    EXPECT_EQ(clic[0].iKind, 0);
+    DRAW_SaveNode(l, 3);
+    EXPECT_EQ(clic[0].iNode, 3);
+    EXPECT_FLOAT_EQ(clic[0].x, 0);
+    DRAW_SaveNode(other, 0);
+    EXPECT_EQ(clic[0].layerCur, nullptr);
+    EXPECT_EQ(clic[0].layer, other);
+    // Pointing on a selected node that is not first in the selection brings it first.
+    Selection_AddNode(l, 0, 0, 0, 1);
+    Selection_AddNode(l, 2, 0, 0, 1);
+    mouse.iKind = 4;
+    EXPECT_EQ(DRAW_Pointage(int(l->pNode[2].xs), int(l->pNode[2].ys)), 1);
+    EXPECT_EQ(l->selNode.pList[0], 2);
+    EXPECT_FLOAT_EQ(iMarquageX, l->pNode[2].xs);
+    EXPECT_EQ(DRAW_Pointage(int(l->pNode[2].xs), int(l->pNode[2].ys)), 0);  // already first
+    // A double click after a pointing draws the cross-hair and forgets the mark.
+    send(plat::kEventMouseDown, 10, 10, 0, 2);
+    EXPECT_EQ(iMarquageX, -1.0f);
+    // Numeric entry: only while a node is awaited; a point without y reaches the tool but not the history.
+    takeCommands();
+    EXPECT_EQ(Draw_AideNumAddNode(1, 2, 3), 0);
+    bFlag[7] = 1;
+    ASSERT_EQ(Draw_AideNumAddNode(1, 2, 3), 1);
+    EXPECT_EQ(inNbNode, 1);
+    EXPECT_FLOAT_EQ(clic[0].z, 3);
+    EXPECT_EQ(clic[0].iObject, -1);
+    EXPECT_EQ(bFlag[7], 0);
+    EXPECT_EQ(takeCommands(), (std::vector<uint32_t>{576}));
+    bFlag[7] = 1;
+    ASSERT_EQ(Draw_AideNumAddNode(4, std::numeric_limits<float>::max(), 0), 1);
+    EXPECT_EQ(inNbNode, 2);
+    EXPECT_FLOAT_EQ(clic[0].z, 3);
+    takeCommands();
+    // A vector awaited by two nodes: the typed point is its first end and the step waits for the second.
+    bFlag[8] = 1;
+    ASSERT_EQ(Draw_AideNumAddNode(7, 7, 0), 1);
+    EXPECT_EQ(bFlag[7], 1);
+    EXPECT_EQ(bFlag[8], 0);
+    EXPECT_EQ(i64nGhostMode, GM_RUBBERBAND);
+    EXPECT_TRUE(takeCommands().empty());
+    bGhost = 0;
+    i64nGhostMode = 0;
+}
+
+TEST_F(Mouse, RepeatedClicksInFacetModeStepThroughStackedFacets) {
+    // Two squares over each other in the top view, at different heights.
+    LAYER* l = layerWith(1, {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}, {0, 0, 2}, {4, 0, 2}, {4, 4, 2}, {0, 4, 2}});
+    pLayerCur = l;
+    ASSERT_GE(Facet_Add(l, 1, 5, 4, 0, 1, 2, 3, nullptr, 0, 0), 0);
+    ASSERT_GE(Facet_Add(l, 1, 7, 4, 4, 5, 6, 7, nullptr, 0, 0), 0);
+    project();
+    iSelMode = 1;
+    float sx, sy;
+    screenOf(1.3f, 2.7f, 0, &sx, &sy);
+    auto selectedFacets = [&] {
+        std::vector<int> v;
+        for (int i = 0; i < l->iNbFacet; ++i) {
+            int pos;
+            if (Facet_IsInSel(LAY_GetPos(l), i, &pos)) v.push_back(i);
+        }
+        return v;
+    };
+    click(sx, sy);
+    std::vector<int> first = selectedFacets();
+    ASSERT_EQ(first.size(), 1u);
+    click(sx + 1, sy);  // nearly the same place: the next facet down
+    std::vector<int> second = selectedFacets();
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_NE(second[0], first[0]);
+    click(sx, sy + 1);  // after the last, the front one again
+    EXPECT_EQ(selectedFacets(), first);
+    // Option takes the clicked facet's colour as the current colour.
+    click(sx + 40, sy + 40, plat::kModOption);
+    click(sx, sy, plat::kModOption);
+    EXPECT_TRUE(iFrontColor == 5 || iFrontColor == 7);
+}
+
+TEST_F(Mouse, ADroppedDocumentFileIsOpenedIntoAnEmptyModel) {
+    layerWith(1, {{0, 0, 0}, {1, 2, 3}, {4, 5, 6}});
+    char dir[] = "/tmp/vornik-drop-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string path = std::string(dir) + "/dropped.vrk";
+    ASSERT_EQ(Natif_SaveToPath(path), 1);
+    auto drop = [&](const std::string& file) {
+        plat::DropRequest r;
+        r.flavours.push_back(plat::DragFlavour{plat::FourCC("hfs "), std::vector<uint8_t>(file.begin(), file.end()), 0});
+        return plat::DeliverDrop(hwndDraw, r);
+    };
+    auto nodes = [] {
+        int n = 0;
+        for (int s = iFirstLayer; s <= iLastLayer; ++s) n += pLayer[s] ? pLayer[s]->iNbNode : 0;
+        return n;
+    };
+    // Over a model with content the file is not opened: nothing is replaced.
+    EXPECT_EQ(drop(path), plat::dragNotAcceptedErr);
+    EXPECT_EQ(SBAR_PaneState(3)->text, "Cannot open that file");
+    EXPECT_EQ(nodes(), 3);
+    // Into an empty model it is opened.
+    LAY_FreeTable();
+    ASSERT_EQ(LAY_InitTable(), 1);
+    ASSERT_EQ(nodes(), 0);
+    EXPECT_EQ(drop(path), plat::noErr);
+    EXPECT_EQ(nodes(), 3);
+    // A file of another format is refused; a toolbar's drag is announced.
+    LAY_FreeTable();
+    ASSERT_EQ(LAY_InitTable(), 1);
+    const std::string text = std::string(dir) + "/notes.txt";
+    FILE* f = fopen(text.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs("hello", f);
+    fclose(f);
+    EXPECT_EQ(drop(text), plat::dragNotAcceptedErr);
+    EXPECT_EQ(nodes(), 0);
+    plat::DropRequest bar;
+    bar.flavours.push_back(plat::DragFlavour{plat::FourCC("ATOB"), {}, 0});
+    bar.fromThisProgram = true;
+    iDragDroppedInDrawWIn = 0;
+    EXPECT_EQ(plat::DeliverDrop(hwndDraw, bar), plat::noErr);
+    EXPECT_EQ(iDragDroppedInDrawWIn, int32_t(plat::FourCC("INDW")));
+    // A locked current layer refuses every drop.
+    pLayerCur = LAY_Create(1, 0, 0);
+    ASSERT_NE(pLayerCur, nullptr);
+    pLayerCur->wFlags |= LAYER_LOCKED;
+    EXPECT_EQ(plat::DeliverDrop(hwndDraw, bar), plat::dragNotAcceptedErr);
+    pLayerCur->wFlags &= uint16_t(~LAYER_LOCKED);
+    std::remove(path.c_str());
+    std::remove(text.c_str());
+    rmdir(dir);
+}
+
+TEST_F(Mouse, SnapFramesPairTheMovedObjectWithTheObjectUnderTheMouse) {
+    // Object 0 (moved): nodes 0 to 3; object 1 (target): nodes 4 to 7; two frames on each.
+    LAYER* l = layerWith(1, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {5, 0, 0}, {6, 0, 0}, {5, 1, 0}, {6, 1, 0}});
+    pLayerCur = l;
+    auto addObject = [&](int first) {
+        int32_t* list = nullptr;
+        ASSERT_TRUE(AllocPtr2_(&list, 0, 4 * int(sizeof(int32_t))));
+        for (int i = 0; i < 4; ++i) list[i] = first + i;
+        OBJECT* o = Object_Add(l, "part", list, 4, 0, 1, 0, 1);
+        ASSERT_NE(o, nullptr);
+        ASSERT_TRUE(AllocPtr2_(&o->pSnap, 0, 2 * int(sizeof(SNAP))));
+        o->iNbSnap = 2;
+        o->pSnap[0] = SNAP{int32_t(sizeof(SNAP)), "a", 0, first, first + 1, first + 2};
+        o->pSnap[1] = SNAP{int32_t(sizeof(SNAP)), "b", 0, first + 3, first + 2, first + 1};
+    };
+    addObject(0);
+    addObject(4);
+    project();
+    match.bSnapFrames = 1;
+    for (int i = 0; i < 4; ++i) Selection_AddNode(l, i, 0, 0, 1);
+    CLICKNODE picked = DRAW_ClicFromNode(l, 0);  // the first picked node: the origin of the moved frame 0
+    ASSERT_EQ(Interactive_AddInNode(&picked), 1);
+    CLICKNODE m = DRAW_ClicFromNode(l, 7);
+    m.iKind = 1;
+    float a[3], a1[3], a2[3], b[3], b1[3], b2[3];
+    // Nearest pair: the target frame whose origin is nearest to node 7 (frame 1, origin 7), moved frame 0.
+    ASSERT_EQ(DRAW_SnapCheck(m, 0, a, a1, a2, b, b1, b2), 1);
+    EXPECT_FLOAT_EQ(b[0], 6);
+    EXPECT_FLOAT_EQ(b[1], 1);
+    EXPECT_FLOAT_EQ(a[0], 0);
+    EXPECT_FLOAT_EQ(a1[0], 1);  // node 1 minus node 0
+    // Next requests: the stored object position is still the moved object's, so the first one reaches the target
+    // at (k, l) = (0, 0); then l steps fastest, then k, and after the last pair the only target comes round again.
+    std::vector<std::pair<float, float>> seen;  // (target origin x, moved origin x)
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_EQ(DRAW_SnapCheck(m, 569, a, a1, a2, b, b1, b2), 1);
+        seen.push_back({b[0], a[0]});
+    }
+    const std::vector<std::pair<float, float>> expected = {{5, 0}, {5, 1}, {6, 0}, {6, 1}, {5, 0}};
+    EXPECT_EQ(seen, expected);
+    // Previous goes back.
+    ASSERT_EQ(DRAW_SnapCheck(m, 570, a, a1, a2, b, b1, b2), 1);
+    EXPECT_EQ(std::make_pair(b[0], a[0]), std::make_pair(6.0f, 1.0f));
+    ASSERT_EQ(DRAW_SnapCheck(m, 1, a, a1, a2, b, b1, b2), 1);  // keep
+    EXPECT_EQ(std::make_pair(b[0], a[0]), std::make_pair(6.0f, 1.0f));
+    // A selection that is not exactly one object never pairs; a keep request after a failure answers 0 at once.
+    Selection_AddNode(l, 4, 0, 0, 1);
+    EXPECT_EQ(DRAW_SnapCheck(m, 0, a, a1, a2, b, b1, b2), 0);
+    EXPECT_EQ(bCurrentlySnaped, 0);
+    EXPECT_EQ(DRAW_SnapCheck(m, 1, a, a1, a2, b, b1, b2), 0);
+    // The first picked node not being a frame origin of the moved object: no nearest pair.
+    Selection_Free(nullptr);
+    for (int i = 0; i < 4; ++i) Selection_AddNode(l, i, 0, 0, 1);
+    pinNode[0].iNode = 1;
+    EXPECT_EQ(DRAW_SnapCheck(m, 0, a, a1, a2, b, b1, b2), 0);
+}
+
+TEST_F(Mouse, TheMatchSettingsAreKeptInThePreferences) {
+    const char* domain = "test-match-settings";
+    match.iAperture = 9;
+    match.bAlignOnX = 1;
+    match.dfMatchDistance = 2.5;
+    match.iDivisions = 4;
+    Prefs_SavePreferences(nullptr, domain);
+    auto stored = plat::PrefsGet(domain, "Match system");
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->size(), 40u);
+    match = MATCHINFO{};
+    EXPECT_EQ(Prefs_LoadPreferences(domain), 1);
+    EXPECT_EQ(match.iAperture, 9);
+    EXPECT_EQ(match.bAlignOnX, 1);
+    EXPECT_EQ(match.iDivisions, 4);
+    EXPECT_DOUBLE_EQ(match.dfMatchDistance, 2.5);
+    // A value too short, or an aperture out of the palette's range, leaves the settings as they are.
+    std::vector<uint8_t> bad = *stored;
+    bad[15] = 99;
+    plat::PrefsSet(domain, "Match system", bad.data(), bad.size());
+    match = MATCHINFO{};
+    Prefs_LoadPreferences(domain);
+    EXPECT_EQ(match.iAperture, 5);
+    plat::PrefsSet(domain, "Match system", bad.data(), 12);
+    Prefs_LoadPreferences(domain);
+    EXPECT_EQ(match.iAperture, 5);
+    // A longer value is read by its first 40 bytes.
+    std::vector<uint8_t> longer = *stored;
+    longer.resize(48, 0xAB);
+    plat::PrefsSet(domain, "Match system", longer.data(), longer.size());
+    Prefs_LoadPreferences(domain);
+    EXPECT_EQ(match.iAperture, 9);
+    match = MATCHINFO{};
+}
+
+TEST_F(Mouse, MatchMarksAndTheReticuleInTheOverlay) {
+    plat::PixelMap* port = plat::WindowPort(OVERLAY_GetOverlayWindow(hwndDraw, 1));
+    ASSERT_NE(port, nullptr);
+    // The node mark with aperture 5 at (100, 50): the square from (95, 45) of side 10.
+    DRAW_XorMatchNode(100, 50, 1);
+    EXPECT_GT(Alpha(port, 95, 50), 0u);
+    EXPECT_GT(Alpha(port, 105, 50), 0u);
+    EXPECT_GT(Alpha(port, 100, 45), 0u);
+    EXPECT_EQ(Alpha(port, 100, 50), 0u);  // hollow
+    EXPECT_EQ(Alpha(port, 90, 50), 0u);
+    // A column alignment with the mouse above the node ends 21 pixels above the mouse.
+    OVERLAY_EraseOverlayOfWindow(hwndDraw, 1);
+    bMatchedOnX = 1, bMatchedOnY = 0;
+    PtMatchOnX[0] = 300, PtMatchOnX[1] = 200;  // {v, h}
+    DRAW_XorMatchOrtho(200, 100);
+    int top = -1;
+    for (int y = 0; y < 300 && top < 0; ++y)
+        if (Alpha(port, 200, y) > 0) top = y;
+    EXPECT_NEAR(top, 79, 2);
+    bMatchedOnX = 0;
+    // A reticule on a point that is not a node: only the two lines to the axes (none towards the grid plane).
+    OVERLAY_EraseOverlayOfWindow(hwndDraw, 1);
+    layerWith(1, {{0, 0, 0}, {4, 3, 0}});
+    project();
+    spNodeReticule = CLICKNODE{};
+    spNodeReticule.x = 2, spNodeReticule.y = 1, spNodeReticule.z = 5;
+    spNodeReticule.iKind = 4;
+    DRAW_Reticule(0);
+    float px, py, ax, ay;
+    screenOf(2, 1, 5, &px, &py);
+    screenOf(2, 0, 5, &ax, &ay);  // the foot on the horizontal axis
+    int inked = 0;
+    for (int y = int(std::min(py, ay)) + 1; y < int(std::max(py, ay)); ++y) inked += Alpha(port, int(px), y) > 0;
+    EXPECT_GT(inked, 0);
+    DRAW_Reticule(1);
+    EXPECT_EQ(Alpha(port, int(px), int((py + ay) / 2)), 0u);
+    spNodeReticule.x = std::numeric_limits<float>::max();
+}
+
+TEST_F(Mouse, TheMagnetSelectsWhatThePointerPassesOver) {
+    LAYER* l = layerWith(1, {{0, 0, 0}, {4, 0, 0}, {0, 3, 0}, {4, 3, 0}});
+    pLayerCur = l;
+    ASSERT_GE(Vector_Add(l, 2, 3, 0, nullptr, 0, 0), 0);
+    project();
+    iSelCursorMode = 6;
+    // Nodes without the vector snap: the small square under the pointer.
+    move(l->pNode[0].xs + 2, l->pNode[0].ys);
+    move(l->pNode[1].xs, l->pNode[1].ys - 2);
+    EXPECT_EQ(selected(l), (std::vector<int>{0, 1}));
+    // With the vector snap: hovering over a vector adds both ends; with Shift it removes them.
+    match.bMatchVectors = 1;
+    float sx, sy;
+    screenOf(2, 3, 0, &sx, &sy);
+    move(sx, sy);
+    EXPECT_EQ(selected(l), (std::vector<int>{0, 1, 2, 3}));
+    move(sx + 1, sy, plat::kModShift);
+    EXPECT_EQ(selected(l), (std::vector<int>{0, 1}));
+    match.bMatchVectors = 0;
+}
+
+TEST_F(Mouse, AReleaseOnTheSelectionAsksForTheDirectTranslation) {
+    LAYER* l = layerWith(1, {{0, 0, 0}, {4, 2, 0}});
+    pLayerCur = l;
+    project();
+    iMatchMode = 2;
+    bTranslateDirect = 1;
+    Selection_AddNode(l, 1, 0, 0, 1);
+    takeCommands();
+    const NODE n = l->pNode[1];
+    click(n.xs, n.ys, plat::kModOption);
+    EXPECT_EQ(takeCommands(), (std::vector<uint32_t>{454}));
+    EXPECT_EQ(selected(l), (std::vector<int>{1}));  // the selection is left as it is
+    bTranslateDirect = 0;
+}
+
+TEST_F(Mouse, TheThreePlaneGridTakesThePlaneInFrontOfTheCamera) {
+    layerWith(1, {{0, 0, 0}, {1, 2, 3}});
+    POV& p = *pCurPov;
+    p.flTargetX = 0, p.flTargetY = 0, p.flTargetZ = 0;
+    p.flDistance = 20, p.flAzimuth = 30, p.flElevation = 60, p.flRoll = 0, p.flFocal = 600;
+    Pov_Calcul(&p, POVCALC_AZIMUTH | POVCALC_ELEVATION | POVCALC_ROLL | POVCALC_EYE | POVCALC_PYRAMID);
+    iLastShow = 4;
+    project();
+    bGridVisible = b3Grid = b3GridAutoChange = 1;
+    // Along the view line through the window centre: the ground plane at the target (depth 20), the plane x
+    // beyond it (depth 40), the plane y behind the camera.
+    const float fx = (p.flTargetX - p.flEyeX) / 20, fy = (p.flTargetY - p.flEyeY) / 20;
+    flThirdCote[0] = 0;
+    flThirdCote[1] = p.flEyeX + 40 * fx;
+    flThirdCote[2] = p.flEyeY - 40 * fy;
+    iLastLastShow = 1;
+    Model_InitXYZ();
+    const float a[3] = {0, 0, 0};
+    CLICKNODE c;
+    ASSERT_EQ(DRAW_GetMouseWorldCoord(400, 300, a, &c, 0), 1);
+    EXPECT_EQ(iLastLastShow, 0);
+    EXPECT_NEAR(c.z, 0, 1e-3);
+    EXPECT_NEAR(c.x, 0, 1e-2);  // the centre of the window looks at the target
+    // In an orthographic view the grid plane is never changed.
+    iLastShow = 1;
+    iLastLastShow = 0;
+    Model_InitXYZ();
+    ASSERT_EQ(DRAW_GetMouseWorldCoord(400, 300, a, &c, 0), 1);
+    EXPECT_EQ(iLastLastShow, 0);
+    bGridVisible = b3Grid = b3GridAutoChange = 0;
+    flThirdCote[1] = flThirdCote[2] = 0;
+}
+
+TEST_F(Mouse, GridEditsZoomBoxAndTheVectorPickByTwoNodes) {
+    LAYER* l = layerWith(1, {{0, 0, 0}, {40, 30, 0}, {10, 10, 0}, {20, 10, 0}});
+    pLayerCur = l;
+    ASSERT_GE(Vector_Add(l, 2, 3, 0, nullptr, 0, 0), 0);
+    project();
+    flGridSize[0] = flGridSize[1] = 20;
+    // Resize by the high x edge to the grid node under the release.
+    float sx, sy;
+    screenOf(31, 12, 0, &sx, &sy);
+    iTempCursorMode = 24;
+    iGridChange = 0x4;
+    send(plat::kEventMouseDown, sx, sy);
+    EXPECT_EQ(iGridChanging, 0x4);
+    send(plat::kEventMouseUp, sx, sy);
+    EXPECT_EQ(iGridChanging, 0);
+    EXPECT_FLOAT_EQ(flGridSize[0], 30);
+    // Dragging the low x edge across the high one leaves one step.
+    screenOf(48, 12, 0, &sx, &sy);
+    iGridChange = 0x1;
+    send(plat::kEventMouseDown, sx, sy);
+    send(plat::kEventMouseUp, sx, sy);
+    EXPECT_FLOAT_EQ(flGridOrg[0], 50);
+    EXPECT_FLOAT_EQ(flGridSize[0], 10);
+    iTempCursorMode = 0;
+    iGridChange = 0;
+    // A vector by two nodes: a click beside every vector takes the first end and waits for the second.
+    bInteractive = 1;
+    bFlag[8] = 1;
+    takeCommands();
+    click(700, 50);
+    EXPECT_EQ(inNbNode, 1);
+    EXPECT_EQ(bFlag[8], 0);
+    EXPECT_EQ(bFlag[7], 1);
+    EXPECT_EQ(i64nGhostMode, GM_RUBBERBAND);
+    EXPECT_EQ(iCurCursorMode, 17);
+    EXPECT_TRUE(takeCommands().empty());
+    // A click on a vector takes both ends and resumes the tool.
+    Interactive_ResetPickedNodes();
+    bFlag[7] = 0;
+    bFlag[8] = 1;
+    bGhost = 0;
+    i64nGhostMode = 0;
+    iMatchMode = 2;
+    match.bMatchVectorEntity = 1;
+    screenOf(15, 10, 0, &sx, &sy);
+    click(sx, sy);
+    EXPECT_EQ(inNbNode, 2);
+    EXPECT_EQ(pinNode[0].iNode + pinNode[1].iNode, 5);
+    EXPECT_EQ(bFlag[8], 0);
+    EXPECT_EQ(takeCommands(), (std::vector<uint32_t>{576}));
+    iCurCursorMode = 0;
+    bInteractive = 0;
+    // A zoom box: a plain click zooms in by the zoom factor about the press point.
+    const float scale = pCurPov->flOrthoScale;
+    iTempCursorMode = 9;
+    send(plat::kEventMouseDown, 400, 300);
+    EXPECT_EQ(selection, 2);
+    send(plat::kEventMouseUp, 400, 300);
+    EXPECT_EQ(selection, 0);
+    EXPECT_EQ(iTempCursorMode, 0);
+    EXPECT_NE(pCurPov->flOrthoScale, scale);
+}
+
+TEST_F(Mouse, TheNodeMarkFollowsTheSnapAndGoesWithIt) {
+    LAYER* l = layerWith(1, {{0, 0, 0}, {4, 2, 0}});
+    pLayerCur = l;
+    project();
+    iMatchMode = 2;
+    plat::PixelMap* port = plat::WindowPort(OVERLAY_GetOverlayWindow(hwndDraw, 1));
+    const NODE n = l->pNode[1];
+    move(n.xs + 1, n.ys + 1);
+    EXPECT_EQ(mouse.iKind, 1);
+    const int a = match.iAperture;
+    EXPECT_GT(Alpha(port, int(std::lround(n.xs)) - a, int(std::lround(n.ys))), 0u);
+    // The same snapped point again keeps the stored position; moving away takes the mark off.
+    EXPECT_FLOAT_EQ(bLastflX, n.xs);
+    move(n.xs + 60, n.ys + 60);
+    EXPECT_EQ(mouse.iKind, 4);
+    EXPECT_EQ(bLastflX, -1.0f);
+    EXPECT_EQ(Alpha(port, int(std::lround(n.xs)) - a, int(std::lround(n.ys))), 0u);
+}
+
+TEST_F(Mouse, ALeftButtonPanMovesThePixelsThenPansTheViewOnceAtTheRelease) {
+    layerWith(1, {{0, 0, 0}, {4, 2, 0}});
+    project();
+    plat::PixelMap* port = plat::WindowPort(hwndDraw);
+    ASSERT_NE(port, nullptr);
+    plat::Context* c = plat::BeginContext(port);
+    plat::SetFillColour(c, {1, 0, 0, 1});
+    plat::FillRect(c, {100, 100, 110, 110});
+    plat::EndContext(c);
+    const uint32_t red = Rgb(port, 105, 105);
+    const float panBefore = pCurPov->flPanX;
+    iTempCursorMode = 8;
+    send(plat::kEventMouseDown, 200, 200);
+    send(plat::kEventMouseDragged, 230, 210);
+    EXPECT_EQ(Rgb(port, 135, 115), red);       // the square moved with the pointer
+    EXPECT_EQ(pCurPov->flPanX, panBefore);     // the view is not panned yet
+    send(plat::kEventMouseUp, 230, 210);
+    EXPECT_NE(pCurPov->flPanX, panBefore);
+    EXPECT_EQ(bPanning, 0);
+    iTempCursorMode = 0;
+}
