@@ -46,8 +46,6 @@ float* pLSelection = nullptr;
 int32_t iSelectionLassoNb = 0;
 CLICKNODE mouseLButtonDown;
 int32_t panningX = 0, panningY = 0;
-int32_t iGridChanging = 0;
-float nodeGridMove[3] = {0, 0, 0};
 int32_t dwClicTime = 0, dwLongClicTime = 500;
 uint8_t bSelectFatherObjectFirst = 0;
 int32_t iFacetClicX = -1000, iFacetClicY = -1000, iFacetSearchLevel = 0, iObjectSearchLevel = 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "drawing/drawwin.h"
+#include "drawing/gridfeedback.h"  // the grid handles frozen at a grid edit
 
 // The selection drag: 0 none, 1 zone, 2 zoom box, 3 lasso; the press point, the last point (INT32_MIN: no move
 // yet), Shift at the press, the lasso points (x, y pairs) and the mouse record at the press.
@@ -16,9 +17,6 @@ extern int32_t iSelectionLassoNb;
 extern CLICKNODE mouseLButtonDown;
 // Pan of the left button: press point.
 extern int32_t panningX, panningY;
-// The grid handles frozen at the press of a grid edit, and the world point under that press.
-extern int32_t iGridChanging;
-extern float nodeGridMove[3];
 // The press time and long-click delay of a timed tool click, in milliseconds.
 extern int32_t dwClicTime, dwLongClicTime;
 // The next object pick of a running tool takes the root object (one shot).
