@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
@@ -540,10 +539,16 @@ void EdgeDistances2(const Run& run, const Tri& t, const Proj& pr, V3 p, double d
     pr.Of(p, &px, &py);
     const double sgn = Cross2(x[1] - x[0], y[1] - y[0], x[2] - x[0], y[2] - y[0]) >= 0 ? 1 : -1;
     for (int k = 0; k < 3; k++) {
-        const int j = (k + 1) % 3;
-        const double ex = x[j] - x[k], ey = y[j] - y[k];
+        // computed from the lower-numbered end, so that the two triangles on an edge get opposite values
+        int a = k, b = (k + 1) % 3;
+        double flip = 1;
+        if (t.v[a] > t.v[b]) {
+            std::swap(a, b);
+            flip = -1;
+        }
+        const double ex = x[b] - x[a], ey = y[b] - y[a];
         const double l = std::sqrt(ex * ex + ey * ey);
-        dist[k] = l > 0 ? sgn * Cross2(ex, ey, px - x[k], py - y[k]) / l : -1e300;
+        dist[k] = l > 0 ? flip * sgn * Cross2(ex, ey, px - x[a], py - y[a]) / l : -1e300;
     }
 }
 
@@ -828,9 +833,11 @@ bool CutTriangle(Run& run, const Sections& sec, int w, int ti, const std::vector
 }
 
 // ---- classification.
-// Parity of the crossings of a ray from p with the operand's triangles: 1 inside, 0 outside.
-int InsideOperand(const Run& run, const Operand& op, const BoxTree& tree, V3 p)
+// Parity of the crossings of a ray from p with the operand's triangles: 1 inside, 0 outside; -1 when p lies on
+// the operand's surface, with the triangle it lies on in *onTri.
+int InsideOperand(const Run& run, const Operand& op, const BoxTree& tree, V3 p, int* onTri)
 {
+    *onTri = -1;
     static const V3 dirs[] = {{0.5773, 0.5774, 0.5775}, {-0.3129, 0.8412, 0.4409}, {0.7123, -0.2331, 0.6619},
                               {-0.4417, -0.6602, 0.6075}, {0.1312, 0.1176, -0.9843}, {0.9021, 0.3181, -0.2917}};
     int votes[2] = {0, 0};
@@ -861,6 +868,8 @@ int InsideOperand(const Run& run, const Operand& op, const BoxTree& tree, V3 p)
             constexpr double e = 1e-9;
             if (u < -e || v < -e || u + v > 1 + e || tt < -1e-12)
                 return;
+            if (std::fabs(tt) * Len(dir) <= kTolZero * 10)
+                *onTri = i;
             if (u < e || v < e || u + v > 1 - e || tt < 1e-12) {
                 unsure = true;
                 return;
@@ -873,6 +882,8 @@ int InsideOperand(const Run& run, const Operand& op, const BoxTree& tree, V3 p)
         if (votes[0] >= 2 || votes[1] >= 2)
             break;
     }
+    if (votes[0] == 0 && votes[1] == 0 && *onTri >= 0)
+        return -1;
     return votes[1] > votes[0] ? 1 : 0;
 }
 
@@ -892,7 +903,10 @@ int ClassifyPoint(const Run& run, int w, const Tri& src, const std::vector<int>&
             return (w == 0 && Dot(t.n, src.n) > 0) ? 1 : 0;
         }
     }
-    int in = InsideOperand(run, op, other, c);
+    int on = -1;
+    int in = InsideOperand(run, op, other, c, &on);
+    if (in < 0)
+        return (w == 0 && Dot(op.tris[size_t(on)].n, src.n) > 0) ? 1 : 0;
     if (op.reversed)
         in = !in;
     return in;
@@ -990,7 +1004,7 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
                 double d[3];
                 EdgeDistances2(run, t, pr, run.table.pts[p], d);
                 int k = int(std::min_element(d, d + 3) - d);
-                if (d[k] < kTolDist) {
+                if (d[k] <= kTolDist) {
                     sec.OnEdge(t.v[k], t.v[(k + 1) % 3], p);
                     continue;
                 }
@@ -1015,10 +1029,10 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
             }
         }
 
+    // Cut the touched triangles; untouched ones stay whole and are classified per connected region.
     std::vector<int> keep[2];
     for (int w = 0; w < 2; w++) {
         const Operand& op = run.op[w];
-        // Untouched triangles: one class per connected region.
         std::vector<int> region(op.tris.size(), -1);
         std::vector<int> regionClass;
         for (size_t ti = 0; ti < op.tris.size(); ti++) {
@@ -1026,27 +1040,8 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
                 std::vector<Piece> cut;
                 CutTriangle(run, sec, w, int(ti), sec.work[w][ti].points, cut);
                 for (const Piece& p : cut) {
-                    const V3 c = (run.table.pts[p.v[0]] + run.table.pts[p.v[1]] + run.table.pts[p.v[2]]) * (1.0 / 3);
                     pieces[w].push_back(p);
-                    keep[w].push_back(ClassifyPoint(run, w, op.tris[ti], sec.work[w][ti].coplanar, tree[1 - w], c));
-                    if (getenv("KDEBUG")) {
-                        const Operand& o = run.op[1 - w];
-                        double wn = 0;
-                        for (const Tri& q : o.tris) {
-                            V3 A = run.table.pts[q.v[0]] - c, B = run.table.pts[q.v[1]] - c, C = run.table.pts[q.v[2]] - c;
-                            double la = Len(A), lb = Len(B), lc = Len(C);
-                            double num = Dot(A, Cross(B, C));
-                            double den = la * lb * lc + Dot(A, B) * lc + Dot(B, C) * la + Dot(C, A) * lb;
-                            wn += 2 * std::atan2(num, den);
-                        }
-                        wn /= 4 * M_PI;
-                        int in = std::fabs(wn) > 0.5;
-                        if (o.reversed) in = !in;
-                        if (in != keep[w].back() && sec.work[w][ti].coplanar.empty())
-                            fprintf(stderr, "MISMATCH wn=%g\n", wn);
-                    }
-                    if (getenv("KDEBUG"))
-                        fprintf(stderr, "w%d t%zu piece %d %d %d c=(%g %g %g) keep %d\n", w, ti, p.v[0], p.v[1], p.v[2], c.x, c.y, c.z, keep[w].back());
+                    keep[w].push_back(-1);   // classified below
                 }
                 continue;
             }
@@ -1077,7 +1072,97 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
             keep[w].push_back(regionClass[size_t(region[ti])]);
         }
     }
+    // Pieces of cut triangles. A piece wide enough is classified by a ray from its incentre; a sliver along the
+    // section takes the class of a neighbour of its own operand across an edge that the other operand does not
+    // use (so not across the section), and only when it has none is it classified by its own ray.
+    {
+        std::unordered_map<uint64_t, int> users;   // undirected edge -> operands using it (bits)
+        std::unordered_map<uint64_t, int> across[2];   // directed edge -> piece
+        for (int w = 0; w < 2; w++)
+            for (size_t i = 0; i < pieces[w].size(); i++)
+                for (int k = 0; k < 3; k++) {
+                    const int a = pieces[w][i].v[k], b = pieces[w][i].v[(k + 1) % 3];
+                    users[EdgeKey(a, b)] |= 1 << w;
+                    across[w][DirKey(a, b)] = int(i);
+                }
+        for (int w = 0; w < 2; w++) {
+            std::vector<int> queue;
+            std::vector<int> pending;
+            for (size_t i = 0; i < pieces[w].size(); i++) {
+                if (keep[w][i] >= 0) {
+                    continue;
+                }
+                const Piece& p = pieces[w][i];
+                const V3 a = run.table.pts[p.v[0]], b = run.table.pts[p.v[1]], c = run.table.pts[p.v[2]];
+                const double la = Len(c - b), lb = Len(a - c), lc = Len(b - a), per = la + lb + lc;
+                const double area2 = Len(Cross(b - a, c - a));
+                if (per <= 0 || area2 / std::max({la, lb, lc}) < 20 * kTolDist) {
+                    pending.push_back(int(i));
+                    continue;
+                }
+                const V3 centre = (a * la + b * lb + c * lc) * (1.0 / per);
+                const Tri& src = run.op[w].tris[size_t(p.tri)];
+                keep[w][i] = ClassifyPoint(run, w, src, sec.work[w][size_t(p.tri)].coplanar, tree[1 - w], centre);
+                queue.push_back(int(i));
+            }
+            while (!queue.empty()) {
+                const Piece& p = pieces[w][size_t(queue.back())];
+                const int cls = keep[w][size_t(queue.back())];
+                queue.pop_back();
+                for (int k = 0; k < 3; k++) {
+                    const int a = p.v[k], b = p.v[(k + 1) % 3];
+                    if (users[EdgeKey(a, b)] != (1 << w))
+                        continue;
+                    auto it = across[w].find(DirKey(b, a));
+                    if (it == across[w].end() || keep[w][size_t(it->second)] >= 0)
+                        continue;
+                    keep[w][size_t(it->second)] = cls;
+                    queue.push_back(it->second);
+                }
+            }
+            for (int i : pending) {
+                if (keep[w][size_t(i)] >= 0)
+                    continue;
+                const Piece& p = pieces[w][size_t(i)];
+                const V3 c = (run.table.pts[p.v[0]] + run.table.pts[p.v[1]] + run.table.pts[p.v[2]]) * (1.0 / 3);
+                const Tri& src = run.op[w].tris[size_t(p.tri)];
+                keep[w][size_t(i)] = ClassifyPoint(run, w, src, sec.work[w][size_t(p.tri)].coplanar, tree[1 - w], c);
+            }
+        }
+    }
 
+    // A piece that both operands have (their surfaces meet over it) follows the rule of coplanar facets: the
+    // first operand's copy is kept where both face the same way, the second's is dropped.
+    {
+        std::unordered_map<uint64_t, size_t> firsts;
+        auto key = [](const Piece& p) {
+            int v[3] = {p.v[0], p.v[1], p.v[2]};
+            std::sort(v, v + 3);
+            return (uint64_t(uint32_t(v[0])) * 2654435761u) ^ (uint64_t(uint32_t(v[1])) << 21) ^
+                   (uint64_t(uint32_t(v[2])) << 42);
+        };
+        auto same = [](const Piece& p, const Piece& q) {
+            int a[3] = {p.v[0], p.v[1], p.v[2]}, b[3] = {q.v[0], q.v[1], q.v[2]};
+            std::sort(a, a + 3);
+            std::sort(b, b + 3);
+            return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+        };
+        for (size_t i = 0; i < pieces[0].size(); i++)
+            firsts.emplace(key(pieces[0][i]), i);
+        for (size_t j = 0; j < pieces[1].size(); j++) {
+            auto it = firsts.find(key(pieces[1][j]));
+            if (it == firsts.end() || !same(pieces[0][it->second], pieces[1][j]))
+                continue;
+            const Piece& p = pieces[0][it->second];
+            const Piece& q = pieces[1][j];
+            int k = 0;
+            while (k < 3 && q.v[k] != p.v[0])
+                k++;
+            const bool sameWay = k < 3 && q.v[(k + 1) % 3] == p.v[1];
+            keep[0][it->second] = sameWay ? 1 : 0;
+            keep[1][j] = 0;
+        }
+    }
     if (!out)
         return KERR_OK;
     // The result: kept pieces, turned back to the operands' sense and to the result's.
