@@ -16,6 +16,7 @@
 #include "booleans/kernel/kernel.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -80,10 +81,24 @@ inline uint64_t EdgeKey(int a, int b)
 }
 inline uint64_t DirKey(int a, int b) { return (uint64_t(uint32_t(a)) << 32) | uint32_t(b); }
 
+// A sorted table of keyed values (edges to facets, pieces or triangles): filled, sorted once, then searched.
+struct KeyIndex {
+    std::vector<std::pair<uint64_t, int>> entries;
+    void Add(uint64_t key, int value) { entries.push_back({key, value}); }
+    void Sort() { std::sort(entries.begin(), entries.end()); }
+    // The first value stored under the key, or -1.
+    int Find(uint64_t key) const
+    {
+        auto it = std::lower_bound(entries.begin(), entries.end(), std::pair<uint64_t, int>{key, INT32_MIN});
+        return it != entries.end() && it->first == key ? it->second : -1;
+    }
+};
+
 // ---- the point table: every node of the run, merged within the distance tolerance.
 struct PointTable {
     std::vector<V3> pts;
-    std::unordered_map<uint64_t, std::vector<int>> grid;
+    std::vector<int> next;                      // next point of the same cell, -1 ends
+    std::unordered_map<uint64_t, int> grid;     // cell -> first point
     double cell = kTolDist * 2;
 
     static uint64_t CellKey(int64_t i, int64_t j, int64_t k)
@@ -95,6 +110,12 @@ struct PointTable {
         *i = int64_t(std::floor(p.x / cell));
         *j = int64_t(std::floor(p.y / cell));
         *k = int64_t(std::floor(p.z / cell));
+    }
+    void Reserve(size_t n)
+    {
+        pts.reserve(n);
+        next.reserve(n);
+        grid.reserve(n);
     }
     int Find(V3 p) const
     {
@@ -108,8 +129,8 @@ struct PointTable {
                     auto it = grid.find(CellKey(a, b, c));
                     if (it == grid.end())
                         continue;
-                    for (int id : it->second) {
-                        const V3 d = pts[id] - p;
+                    for (int id = it->second; id >= 0; id = next[size_t(id)]) {
+                        const V3 d = pts[size_t(id)] - p;
                         const double dd = Dot(d, d);
                         if (dd <= bestD) {
                             bestD = dd;
@@ -128,7 +149,9 @@ struct PointTable {
         pts.push_back(p);
         int64_t i, j, k;
         CellOf(p, &i, &j, &k);
-        grid[CellKey(i, j, k)].push_back(id);
+        auto [it, fresh] = grid.emplace(CellKey(i, j, k), id);
+        next.push_back(fresh ? -1 : it->second);
+        it->second = id;
         return id;
     }
 };
@@ -146,7 +169,7 @@ struct Operand {
     std::vector<Tri> tris;
     std::vector<const KFACE*> faces;
     bool reversed = false;
-    std::unordered_map<uint64_t, int> dirEdge;          // directed edge -> triangle
+    KeyIndex dirEdge;                                   // directed edge -> triangle
     std::unordered_set<uint64_t> smoothPairs;           // facet pairs joined by a hidden edge
 };
 
@@ -218,10 +241,12 @@ struct BoxTree {
     {
         if (nodes.empty())
             return;
-        std::vector<int> stack{0};
-        while (!stack.empty()) {
-            const Node& nd = nodes[stack.back()];
-            stack.pop_back();
+        // The tree is balanced (median splits): its depth stays below 64, and so does the stack.
+        int stack[128];
+        int top = 0;
+        stack[top++] = 0;
+        while (top > 0) {
+            const Node& nd = nodes[size_t(stack[--top])];
             bool apart = false;
             for (int k = 0; k < 3 && !apart; k++)
                 apart = lo[k] - kTolDist > nd.hi[k] || nd.lo[k] - kTolDist > hi[k];
@@ -231,8 +256,8 @@ struct BoxTree {
                 for (int i = nd.first; i < nd.first + nd.count; i++)
                     visit(order[i]);
             } else {
-                stack.push_back(nd.first);
-                stack.push_back(nd.first + 1);
+                stack[top++] = nd.first;
+                stack[top++] = nd.first + 1;
             }
         }
     }
@@ -245,10 +270,12 @@ struct BoxTree {
             return;
         const double inv[3] = {1.0 / dir.x, 1.0 / dir.y, 1.0 / dir.z};
         const double org[3] = {o.x, o.y, o.z};
-        std::vector<int> stack{0};
-        while (!stack.empty()) {
-            const Node& nd = nodes[stack.back()];
-            stack.pop_back();
+        // The tree is balanced (median splits): its depth stays below 64, and so does the stack.
+        int stack[128];
+        int top = 0;
+        stack[top++] = 0;
+        while (top > 0) {
+            const Node& nd = nodes[size_t(stack[--top])];
             double t0 = 0, t1 = 1e300;
             for (int k = 0; k < 3; k++) {
                 double a = (nd.lo[k] - kTolDist - org[k]) * inv[k];
@@ -264,8 +291,8 @@ struct BoxTree {
                 for (int i = nd.first; i < nd.first + nd.count; i++)
                     visit(order[i]);
             } else {
-                stack.push_back(nd.first);
-                stack.push_back(nd.first + 1);
+                stack[top++] = nd.first;
+                stack[top++] = nd.first + 1;
             }
         }
     }
@@ -390,7 +417,8 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
         map[i] = run.table.Add(ToV3(mesh.nodes[i]));
     if (mesh.faces.empty())
         return acceptOpen ? int16_t(KERR_OK) : openCode;
-    std::unordered_map<uint64_t, int> dirUse;      // directed edge -> facet
+    KeyIndex dirUse;                               // directed edge -> facet
+    dirUse.entries.reserve(mesh.faces.size() * 4);
     std::unordered_map<uint64_t, int> hiddenEdge;  // undirected hidden edge -> first facet
     for (size_t f = 0; f < mesh.faces.size(); f++) {
         const KFACE& face = mesh.faces[f];
@@ -450,12 +478,7 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
         }
         for (size_t i = 0; i < loop.size(); i++) {
             const int a = loop[i], b = loop[(i + 1) % loop.size()];
-            auto [it, fresh] = dirUse.emplace(DirKey(a, b), int(f));
-            if (!fresh) {
-                run.faulty.push_back(it->second);
-                run.faulty.push_back(int32_t(f));
-                return KERR_ORIENTATION;
-            }
+            dirUse.Add(DirKey(a, b), int(f));
             if (marks[i] & KMARK_HIDDEN) {
                 auto [h, first] = hiddenEdge.emplace(EdgeKey(a, b), int(f));
                 if (!first && h->second != int(f))
@@ -476,18 +499,28 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
                         faceIndex);
         }
     }
+    // Two facets running along an edge the same way clash; an edge run one way only is a border.
+    dirUse.Sort();
+    for (size_t i = 1; i < dirUse.entries.size(); i++)
+        if (dirUse.entries[i].first == dirUse.entries[i - 1].first) {
+            run.faulty.push_back(dirUse.entries[i - 1].second);
+            run.faulty.push_back(dirUse.entries[i].second);
+            return KERR_ORIENTATION;
+        }
     if (!acceptOpen) {
-        for (const auto& [key, f] : dirUse) {
+        for (const auto& [key, f] : dirUse.entries) {
             const int a = int(key >> 32), b = int(key & 0xffffffffu);
-            if (!dirUse.count(DirKey(b, a))) {
+            if (dirUse.Find(DirKey(b, a)) < 0) {
                 run.faulty.push_back(f);
                 return openCode;
             }
         }
     }
+    op.dirEdge.entries.reserve(op.tris.size() * 3);
     for (size_t t = 0; t < op.tris.size(); t++)
         for (int k = 0; k < 3; k++)
-            op.dirEdge[DirKey(op.tris[t].v[k], op.tris[t].v[(k + 1) % 3])] = int(t);
+            op.dirEdge.Add(DirKey(op.tris[t].v[k], op.tris[t].v[(k + 1) % 3]), int(t));
+    op.dirEdge.Sort();
     return KERR_OK;
 }
 
@@ -925,6 +958,7 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
     if (action < 1 || action > KACT_LAST)
         return KERR_BADACTION;
     Run run;
+    run.table.Reserve(a.nodes.size() + (b ? b->nodes.size() : 0) + 1024);
     const bool single = action == KACT_VOLUME || action == KACT_CLOSURE;
     const bool revA = action == KACT_UNION || action == KACT_BMINUSA || action == KACT_BOUTSIDE;
     const bool revB = action == KACT_UNION || action == KACT_AMINUSB || action == KACT_AOUTSIDE;
@@ -1056,10 +1090,9 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
                     const Tri& u = op.tris[size_t(stack.back())];
                     stack.pop_back();
                     for (int k = 0; k < 3; k++) {
-                        auto it = op.dirEdge.find(DirKey(u.v[(k + 1) % 3], u.v[k]));
-                        if (it == op.dirEdge.end())
+                        const int n = op.dirEdge.Find(DirKey(u.v[(k + 1) % 3], u.v[k]));
+                        if (n < 0)
                             continue;
-                        const int n = it->second;
                         if (region[size_t(n)] >= 0 || touched[w][size_t(n)])
                             continue;
                         region[size_t(n)] = r;
@@ -1080,7 +1113,7 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
         std::unordered_map<uint64_t, int> across[2];   // directed edge -> piece
         for (int w = 0; w < 2; w++)
             for (size_t i = 0; i < pieces[w].size(); i++)
-                for (int k = 0; k < 3; k++) {
+                for (int k = 0; k < 3 && keep[w][i] < 0; k++) {
                     const int a = pieces[w][i].v[k], b = pieces[w][i].v[(k + 1) % 3];
                     users[EdgeKey(a, b)] |= 1 << w;
                     across[w][DirKey(a, b)] = int(i);
@@ -1167,14 +1200,14 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
         return KERR_OK;
     // The result: kept pieces, turned back to the operands' sense and to the result's.
     const bool invert = action == KACT_UNION || action == KACT_XOR;
-    std::unordered_map<int, int> number;
+    std::vector<int> number(run.table.pts.size(), -1);
     auto node = [&](int id) {
-        auto [it, fresh] = number.emplace(id, int(out->nodes.size()));
-        if (fresh) {
-            const V3 p = run.table.pts[id];
+        if (number[size_t(id)] < 0) {
+            number[size_t(id)] = int(out->nodes.size());
+            const V3 p = run.table.pts[size_t(id)];
             out->nodes.push_back(XYZ{float(p.x), float(p.y), float(p.z)});
         }
-        return it->second;
+        return number[size_t(id)];
     };
     struct Kept {
         int w, v[3], face;
@@ -1204,10 +1237,14 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
     }
     // Edge marks: an edge between two pieces of one operand facet (or of two facets joined by a hidden edge)
     // is hidden; the others are seen.
-    std::unordered_map<uint64_t, std::pair<int, int>> owner;   // directed edge -> (operand, facet)
-    for (const Kept& k : kept)
+    KeyIndex owner;   // directed edge -> kept piece
+    owner.entries.reserve(kept.size() * 3);
+    for (size_t i = 0; i < kept.size(); i++)
         for (int e = 0; e < 3; e++)
-            owner[DirKey(k.v[e], k.v[(e + 1) % 3])] = {k.w, k.face};
+            owner.Add(DirKey(kept[i].v[e], kept[i].v[(e + 1) % 3]), int(i));
+    owner.Sort();
+    out->nodes.reserve(kept.size() / 2 + 4);
+    out->faces.reserve(kept.size());
     for (const Kept& k : kept) {
         KFACE f;
         const KFACE* src = run.op[k.w].faces[size_t(k.face)];
@@ -1217,10 +1254,10 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
         for (int e = 0; e < 3; e++) {
             const int p = k.v[e], q = k.v[(e + 1) % 3];
             uint16_t mark = 0;
-            auto it = owner.find(DirKey(q, p));
-            if (it != owner.end() && it->second.first == k.w &&
-                (it->second.second == k.face ||
-                 run.op[k.w].smoothPairs.count(EdgeKey(it->second.second, k.face))))
+            const int across = owner.Find(DirKey(q, p));
+            if (across >= 0 && kept[size_t(across)].w == k.w &&
+                (kept[size_t(across)].face == k.face ||
+                 run.op[k.w].smoothPairs.count(EdgeKey(kept[size_t(across)].face, k.face))))
                 mark = KMARK_HIDDEN;
             f.nodes.push_back(node(p));
             f.marks.push_back(mark);
