@@ -7,6 +7,8 @@
 
 #include "booleans/kernel/boolobject.h"
 #include "booleans/kernel/options.h"
+#include "booleans/kernel/orient.h"
+#include "view/undo.h"
 #include "model/facet.h"
 #include "model/facetmerge.h"
 #include "model/layer.h"
@@ -25,6 +27,7 @@ unsigned char SwappedObjects;
 unsigned char InvertOutput;
 uint8_t* ObjOut;
 KVOLUME Vol;
+int32_t idOrientMat;
 
 namespace {
 
@@ -237,4 +240,26 @@ int Booleen_Do(int operation, int layerSlotA, int objectA, int layerSlotB, int o
     if (Dialog_Saisie(hwndMain) != 1)
         return 0;
     return Booleen_DoWithOptions(operation, layerSlotA, objectA, layerSlotB, objectB, undoCommand);
+}
+
+void Booleen_OrientMat(int layerSlot, int flagA, int flagB, int command)
+{
+    Hourglass(1, 1);
+    idOrientMat = command;
+    COrientObject(layerSlot, flagA, flagB);
+    Hourglass(0, 1);
+}
+
+void Selection_OrientMat(int command)
+{
+    const int makeParts = command == kCommandOrientParts || command == kCommandOrientRepair;
+    const int repair = command == kCommandOrientRepair;
+    int ordinal = 0;
+    for (int slot = iFirstLayer; slot <= iLastLayer; slot++) {
+        LAYER* layer = pLayer[slot];
+        if (!layer || LAY_IsLocked(layer) || layer->selNode.iNb <= 0)
+            continue;
+        Undo_AddToUndo(layer->iNum, ++ordinal, command, 1, UNDO_ALL);
+        Booleen_OrientMat(slot, makeParts, repair, command);
+    }
 }

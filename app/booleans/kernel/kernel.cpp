@@ -119,13 +119,15 @@ struct PointTable {
     }
     int Find(V3 p) const
     {
-        int64_t i, j, k;
-        CellOf(p, &i, &j, &k);
+        // The cells are twice the tolerance wide: the points within it lie in at most two cells per axis.
+        int64_t i0, j0, k0, i1, j1, k1;
+        CellOf(V3{p.x - kTolDist, p.y - kTolDist, p.z - kTolDist}, &i0, &j0, &k0);
+        CellOf(V3{p.x + kTolDist, p.y + kTolDist, p.z + kTolDist}, &i1, &j1, &k1);
         int best = -1;
         double bestD = kTolDist * kTolDist;
-        for (int64_t a = i - 1; a <= i + 1; a++)
-            for (int64_t b = j - 1; b <= j + 1; b++)
-                for (int64_t c = k - 1; c <= k + 1; c++) {
+        for (int64_t a = i0; a <= i1; a++)
+            for (int64_t b = j0; b <= j1; b++)
+                for (int64_t c = k0; c <= k1; c++) {
                     auto it = grid.find(CellKey(a, b, c));
                     if (it == grid.end())
                         continue;
@@ -420,10 +422,13 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
     KeyIndex dirUse;                               // directed edge -> facet
     dirUse.entries.reserve(mesh.faces.size() * 4);
     std::unordered_map<uint64_t, int> hiddenEdge;  // undirected hidden edge -> first facet
+    std::vector<int> loop;
+    std::vector<uint16_t> marks;
+    std::vector<V3> pts;
     for (size_t f = 0; f < mesh.faces.size(); f++) {
         const KFACE& face = mesh.faces[f];
-        std::vector<int> loop;
-        std::vector<uint16_t> marks;
+        loop.clear();
+        marks.clear();
         for (size_t i = 0; i < face.nodes.size(); i++) {
             const int32_t n = face.nodes[i];
             if (n < 0 || size_t(n) >= mesh.nodes.size())
@@ -439,20 +444,32 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
             marks.pop_back();
         }
         if (reversed) {
+            // the mark of the edge leaving corner i of the reversed loop is that of the edge entering it before
             std::reverse(loop.begin(), loop.end());
-            // the mark of the edge leaving corner i now leaves corner i+1 of the reversed loop
-            std::vector<uint16_t> m(marks.size());
-            for (size_t i = 0; i < marks.size(); i++)
-                m[i] = marks[(marks.size() * 2 - 2 - i) % marks.size()];
-            marks = m;
+            std::reverse(marks.begin(), marks.end());
+            if (!marks.empty())
+                std::rotate(marks.begin(), marks.begin() + 1, marks.end());
         }
-        std::vector<V3> pts;
+        pts.clear();
         for (int id : loop)
-            pts.push_back(run.table.pts[id]);
+            pts.push_back(run.table.pts[size_t(id)]);
         const V3 nw = Newell(pts);
         if (loop.size() < 3 || Len(nw) <= kTolZero) {
             run.faulty.push_back(int32_t(f));
             return KERR_ZEROAREA;
+        }
+        if (loop.size() == 3) {
+            for (size_t i = 0; i < 3; i++)
+                dirUse.Add(DirKey(loop[i], loop[(i + 1) % 3]), int(f));
+            for (size_t i = 0; i < 3; i++)
+                if (marks[i] & KMARK_HIDDEN) {
+                    auto [h, first] = hiddenEdge.emplace(EdgeKey(loop[i], loop[(i + 1) % 3]), int(f));
+                    if (!first && h->second != int(f))
+                        op.smoothPairs.insert(EdgeKey(h->second, int(f)));
+                }
+            op.faces.push_back(&face);
+            MakeTri(run, op, loop[0], loop[1], loop[2], int(op.faces.size()) - 1);
+            continue;
         }
         Proj pr;
         pr.Set(nw);
