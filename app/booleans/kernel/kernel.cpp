@@ -867,6 +867,7 @@ bool CutTriangle(Run& run, const Sections& sec, int w, int ti, const std::vector
         idOf[v] = run.table.Add(V3{c[0], c[1], c[2]});
     }
     MarkDomains(cdt);
+    const size_t first = out.size();
     for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f) {
         if (f->info() % 2 != 1)
             continue;
@@ -879,7 +880,17 @@ bool CutTriangle(Run& run, const Sections& sec, int w, int ti, const std::vector
         p.tri = ti;
         out.push_back(p);   // counter-clockwise in the projection, which turns as the triangle does
     }
-    return true;
+    // The pieces must cover the triangle: a gap would be a hole in the result.
+    const V3 a = run.table.pts[size_t(t.v[0])], b = run.table.pts[size_t(t.v[1])], c = run.table.pts[size_t(t.v[2])];
+    const double area = Len(Cross(b - a, c - a)) / 2;
+    const double perimeter = Len(b - a) + Len(c - b) + Len(a - c);
+    double covered = 0;
+    for (size_t i = first; i < out.size(); i++) {
+        const V3 p = run.table.pts[size_t(out[i].v[0])], q = run.table.pts[size_t(out[i].v[1])],
+                 r = run.table.pts[size_t(out[i].v[2])];
+        covered += Len(Cross(q - p, r - p)) / 2;
+    }
+    return std::fabs(covered - area) <= 1e-6 * area + 10 * kTolDist * perimeter;
 }
 
 // ---- classification.
@@ -1089,7 +1100,17 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
         for (size_t ti = 0; ti < op.tris.size(); ti++) {
             if (touched[w][ti]) {
                 std::vector<Piece> cut;
-                CutTriangle(run, sec, w, int(ti), sec.work[w][ti].points, cut);
+                bool made = false;
+                try {
+                    made = CutTriangle(run, sec, w, int(ti), sec.work[w][ti].points, cut);
+                } catch (...) {
+                    made = false;
+                }
+                if (!made) {
+                    // The pieces of this facet could not be made: the run stops rather than leave a hole.
+                    gFaulty.assign(1, int32_t(op.tris[ti].face));
+                    return KERR_INTERNAL;
+                }
                 for (const Piece& p : cut) {
                     pieces[w].push_back(p);
                     keep[w].push_back(-1);   // classified below
