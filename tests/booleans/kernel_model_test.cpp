@@ -18,6 +18,9 @@
 #include "shell/globals.h"
 #include "view/selection.h"
 #include "view/undo.h"
+#include "platform/interface.h"
+#include "platform/events.h"
+#include "windowing/dialog.h"
 
 using namespace kernel_test;
 
@@ -221,4 +224,65 @@ TEST_F(KernelModelTest, OrientationTurnsFacetsToAgreeWithTheirPart)
     EXPECT_EQ(orientReport.parts, 2);
     EXPECT_EQ(orientReport.borderEdges, 4);
     bVerboseOrient = 1;
+}
+
+namespace {
+
+void Press(HWND w, uint32_t sig) { plat::PressControl(GrabCRef(w, sig, 0)); }
+
+}  // namespace
+
+TEST_F(KernelModelTest, BooleanThroughTheOptionsDialog)
+{
+    const int a = AddSolid(Box(0, 0, 0, 2, 2, 2), "first");
+    const int b = AddSolid(Box(1, 1, 1, 3, 3, 3), "second");
+    const int slot = LAY_GetPos(layer);
+    LAYER* locked = LAY_Create(4, 0, 0);
+    LAY_Lock(locked);
+    static std::string shownA, shownB, proposed;
+    static bool stayedOpen = false;
+    SetModalDialogResponder([](HWND w) {
+        shownA = plat::GetControlText(GrabCRef(w, plat::FourCC("NamA"), 0));
+        shownB = plat::GetControlText(GrabCRef(w, plat::FourCC("NamB"), 0));
+        proposed = plat::GetControlText(GrabCRef(w, plat::FourCC("LyTo"), 0));
+        Edit_SetTextCtl(GrabCRef(w, plat::FourCC("LyTo"), 0), "4");   // locked: refused in place
+        Press(w, kSigOK);
+        stayedOpen = plat::IsInModalLoop(w);
+        Edit_SetTextCtl(GrabCRef(w, plat::FourCC("LyTo"), 0), "12abc");
+        Press(w, kSigOK);
+    });
+    ASSERT_EQ(Booleen_Do(0, slot, a, slot, b, 492), 1);
+    EXPECT_EQ(shownA, "first");
+    EXPECT_EQ(shownB, "second");
+    EXPECT_EQ(proposed, "1");   // layers 0 and 4 exist: 1 is the first free number
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_NE(LAY_GetPtr(12), nullptr);
+    EXPECT_NEAR(VolumeOfLayer(LAY_GetPtr(12)), 15, 1e-4);
+    // Cancel: nothing done.
+    SetModalDialogResponder([](HWND w) { Press(w, kSigCancel); });
+    const int layers = LAY_CountLayers();
+    EXPECT_EQ(Booleen_Do(1, slot, a, slot, b, 493), 0);
+    EXPECT_EQ(LAY_CountLayers(), layers);
+    SetModalDialogResponder({});
+}
+
+TEST_F(KernelModelTest, MergedResultKeepsItsVolumeWithFewerFacets)
+{
+    const int a = AddSolid(Box(0, 0, 0, 2, 2, 2), "A");
+    const int b = AddSolid(Box(1, 1, 1, 3, 3, 3), "B");
+    const int slot = LAY_GetPos(layer);
+    ANotClosed = BNotClosed = 0;
+    COptimized = 0;
+    iResultNumLayer = 20;
+    ASSERT_EQ(Booleen_DoWithOptions(0, slot, a, slot, b, 492), 1);
+    COptimized = 1;
+    iResultNumLayer = 21;
+    ASSERT_EQ(Booleen_DoWithOptions(0, slot, a, slot, b, 492), 1);
+    COptimized = 0;
+    LAYER* plain = LAY_GetPtr(20);
+    LAYER* merged = LAY_GetPtr(21);
+    ASSERT_TRUE(plain && merged);
+    EXPECT_LE(merged->iNbFacet, plain->iNbFacet);
+    EXPECT_NEAR(VolumeOfLayer(merged), 15, 1e-4);
+    EXPECT_NEAR(VolumeOfLayer(plain), 15, 1e-4);
 }
