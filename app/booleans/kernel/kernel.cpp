@@ -98,8 +98,40 @@ struct KeyIndex {
 struct PointTable {
     std::vector<V3> pts;
     std::vector<int> next;                      // next point of the same cell, -1 ends
-    std::unordered_map<uint64_t, int> grid;     // cell -> first point
+    // cell -> first point, open addressing with linear probing; a key of ~0 marks an empty slot
+    std::vector<uint64_t> keys;
+    std::vector<int> heads;
+    size_t used = 0;
     double cell = kTolDist * 2;
+
+    size_t Slot(uint64_t key) const
+    {
+        const size_t mask = keys.size() - 1;
+        size_t i = size_t((key * 0x9E3779B97F4A7C15ull) >> 20) & mask;
+        while (keys[i] != ~0ull && keys[i] != key)
+            i = (i + 1) & mask;
+        return i;
+    }
+    void Grow()
+    {
+        std::vector<uint64_t> oldKeys(keys.size() < 16 ? 32 : keys.size() * 2, ~0ull);
+        std::vector<int> oldHeads(oldKeys.size(), -1);
+        oldKeys.swap(keys);
+        oldHeads.swap(heads);
+        for (size_t i = 0; i < oldKeys.size(); i++)
+            if (oldKeys[i] != ~0ull) {
+                const size_t j = Slot(oldKeys[i]);
+                keys[j] = oldKeys[i];
+                heads[j] = oldHeads[i];
+            }
+    }
+    int Head(uint64_t key) const
+    {
+        if (keys.empty())
+            return -1;
+        const size_t i = Slot(key);
+        return keys[i] == key ? heads[i] : -1;
+    }
 
     static uint64_t CellKey(int64_t i, int64_t j, int64_t k)
     {
@@ -115,7 +147,11 @@ struct PointTable {
     {
         pts.reserve(n);
         next.reserve(n);
-        grid.reserve(n);
+        size_t size = 32;
+        while (size < 2 * n)
+            size *= 2;
+        keys.assign(size, ~0ull);
+        heads.assign(size, -1);
     }
     int Find(V3 p) const
     {
@@ -128,10 +164,7 @@ struct PointTable {
         for (int64_t a = i0; a <= i1; a++)
             for (int64_t b = j0; b <= j1; b++)
                 for (int64_t c = k0; c <= k1; c++) {
-                    auto it = grid.find(CellKey(a, b, c));
-                    if (it == grid.end())
-                        continue;
-                    for (int id = it->second; id >= 0; id = next[size_t(id)]) {
+                    for (int id = Head(CellKey(a, b, c)); id >= 0; id = next[size_t(id)]) {
                         const V3 d = pts[size_t(id)] - p;
                         const double dd = Dot(d, d);
                         if (dd <= bestD) {
@@ -151,9 +184,18 @@ struct PointTable {
         pts.push_back(p);
         int64_t i, j, k;
         CellOf(p, &i, &j, &k);
-        auto [it, fresh] = grid.emplace(CellKey(i, j, k), id);
-        next.push_back(fresh ? -1 : it->second);
-        it->second = id;
+        if (2 * (used + 1) > keys.size())
+            Grow();
+        const uint64_t key = CellKey(i, j, k);
+        const size_t slot = Slot(key);
+        if (keys[slot] == key) {
+            next.push_back(heads[slot]);
+        } else {
+            keys[slot] = key;
+            used++;
+            next.push_back(-1);
+        }
+        heads[slot] = id;
         return id;
     }
 };
@@ -194,6 +236,10 @@ struct BoxTree {
             return;
         nodes.reserve(2 * tris.size());
         nodes.push_back(Node{});
+        std::vector<float> centre(3 * tris.size());
+        for (size_t i = 0; i < tris.size(); i++)
+            for (int k = 0; k < 3; k++)
+                centre[3 * i + size_t(k)] = tris[i].lo[k] + tris[i].hi[k];
         struct Job {
             int node, first, count;
         };
@@ -226,7 +272,7 @@ struct BoxTree {
             const int mid = job.first + job.count / 2;
             std::nth_element(order.begin() + job.first, order.begin() + mid, order.begin() + job.first + job.count,
                              [&](int a, int b) {
-                                 return tris[a].lo[axis] + tris[a].hi[axis] < tris[b].lo[axis] + tris[b].hi[axis];
+                                 return centre[3 * size_t(a) + size_t(axis)] < centre[3 * size_t(b) + size_t(axis)];
                              });
             nd.first = int(nodes.size());
             nd.count = -1;
