@@ -467,6 +467,8 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
         return acceptOpen ? int16_t(KERR_OK) : openCode;
     KeyIndex dirUse;                               // directed edge -> facet
     dirUse.entries.reserve(mesh.faces.size() * 4);
+    op.tris.reserve(mesh.faces.size() * 2);
+    op.faces.reserve(mesh.faces.size());
     std::unordered_map<uint64_t, int> hiddenEdge;  // undirected hidden edge -> first facet
     std::vector<int> loop;
     std::vector<uint16_t> marks;
