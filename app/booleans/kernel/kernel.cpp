@@ -200,6 +200,37 @@ struct PointTable {
     }
 };
 
+// For triangles given by their corners, the side across each of their edges: slot 3t + k (edge from corner k
+// to corner k + 1) receives the slot of the other triangle's side on that edge when exactly two triangles share
+// it and run it in opposite directions, else -1.
+template <class Corner>
+std::vector<int> PairSides(size_t count, Corner corner)
+{
+    std::vector<std::pair<uint64_t, int>> sides;
+    sides.reserve(3 * count);
+    for (size_t t = 0; t < count; t++)
+        for (int k = 0; k < 3; k++)
+            sides.push_back({EdgeKey(corner(t, k), corner(t, (k + 1) % 3)), int(3 * t) + k});
+    std::sort(sides.begin(), sides.end());
+    std::vector<int> across(3 * count, -1);
+    for (size_t i = 0; i < sides.size();) {
+        size_t j = i + 1;
+        while (j < sides.size() && sides[j].first == sides[i].first)
+            j++;
+        if (j - i == 2) {
+            const int a = sides[i].second, b = sides[i + 1].second;
+            const size_t ta = size_t(a / 3), tb = size_t(b / 3);
+            const int ka = a % 3, kb = b % 3;
+            if (corner(ta, ka) == corner(tb, (kb + 1) % 3) && corner(tb, kb) == corner(ta, (ka + 1) % 3)) {
+                across[size_t(a)] = b;
+                across[size_t(b)] = a;
+            }
+        }
+        i = j;
+    }
+    return across;
+}
+
 // ---- a loaded operand: triangles over the point table.
 struct Tri {
     int v[3];
@@ -213,7 +244,7 @@ struct Operand {
     std::vector<Tri> tris;
     std::vector<const KFACE*> faces;
     bool reversed = false;
-    KeyIndex dirEdge;                                   // directed edge -> triangle
+    std::vector<int> across;                            // side 3t + k -> the neighbour's side, -1
     std::unordered_set<uint64_t> smoothPairs;           // facet pairs joined by a hidden edge
 };
 
@@ -581,11 +612,7 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
             }
         }
     }
-    op.dirEdge.entries.reserve(op.tris.size() * 3);
-    for (size_t t = 0; t < op.tris.size(); t++)
-        for (int k = 0; k < 3; k++)
-            op.dirEdge.Add(DirKey(op.tris[t].v[k], op.tris[t].v[(k + 1) % 3]), int(t));
-    op.dirEdge.Sort();
+    op.across = PairSides(op.tris.size(), [&](size_t t, int k) { return op.tris[t].v[k]; });
     return KERR_OK;
 }
 
@@ -1173,12 +1200,13 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
                 std::vector<int> stack{int(ti)};
                 region[ti] = r;
                 while (!stack.empty()) {
-                    const Tri& u = op.tris[size_t(stack.back())];
+                    const size_t u = size_t(stack.back());
                     stack.pop_back();
                     for (int k = 0; k < 3; k++) {
-                        const int n = op.dirEdge.Find(DirKey(u.v[(k + 1) % 3], u.v[k]));
-                        if (n < 0)
+                        const int side = op.across[3 * u + size_t(k)];
+                        if (side < 0)
                             continue;
+                        const int n = side / 3;
                         if (region[size_t(n)] >= 0 || touched[w][size_t(n)])
                             continue;
                         region[size_t(n)] = r;
@@ -1323,15 +1351,11 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
     }
     // Edge marks: an edge between two pieces of one operand facet (or of two facets joined by a hidden edge)
     // is hidden; the others are seen.
-    KeyIndex owner;   // directed edge -> kept piece
-    owner.entries.reserve(kept.size() * 3);
-    for (size_t i = 0; i < kept.size(); i++)
-        for (int e = 0; e < 3; e++)
-            owner.Add(DirKey(kept[i].v[e], kept[i].v[(e + 1) % 3]), int(i));
-    owner.Sort();
+    const std::vector<int> owner = PairSides(kept.size(), [&](size_t i, int k) { return kept[i].v[k]; });
     out->nodes.reserve(kept.size() / 2 + 4);
     out->faces.reserve(kept.size());
-    for (const Kept& k : kept) {
+    for (size_t i = 0; i < kept.size(); i++) {
+        const Kept& k = kept[i];
         KFACE f;
         const KFACE* src = run.op[k.w].faces[size_t(k.face)];
         f.flags = uint16_t((src->flags & ~0x0004) | 0x0008);
@@ -1340,7 +1364,8 @@ int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, b
         for (int e = 0; e < 3; e++) {
             const int p = k.v[e], q = k.v[(e + 1) % 3];
             uint16_t mark = 0;
-            const int across = owner.Find(DirKey(q, p));
+            const int side = owner[3 * i + size_t(e)];
+            const int across = side < 0 ? -1 : side / 3;
             if (across >= 0 && kept[size_t(across)].w == k.w &&
                 (kept[size_t(across)].face == k.face ||
                  run.op[k.w].smoothPairs.count(EdgeKey(kept[size_t(across)].face, k.face))))
