@@ -496,7 +496,7 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
         map[i] = run.table.Add(ToV3(mesh.nodes[i]));
     if (mesh.faces.empty())
         return acceptOpen ? int16_t(KERR_OK) : openCode;
-    KeyIndex dirUse;                               // directed edge -> facet
+    KeyIndex dirUse;                               // undirected edge -> facet * 2 + (1 when run downwards)
     dirUse.entries.reserve(mesh.faces.size() * 4);
     op.tris.reserve(mesh.faces.size() * 2);
     op.faces.reserve(mesh.faces.size());
@@ -539,7 +539,7 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
         }
         if (loop.size() == 3) {
             for (size_t i = 0; i < 3; i++)
-                dirUse.Add(DirKey(loop[i], loop[(i + 1) % 3]), int(f));
+                dirUse.Add(EdgeKey(loop[i], loop[(i + 1) % 3]), int(2 * f) + (loop[i] > loop[(i + 1) % 3]));
             for (size_t i = 0; i < 3; i++)
                 if (marks[i] & KMARK_HIDDEN) {
                     auto [h, first] = hiddenEdge.emplace(EdgeKey(loop[i], loop[(i + 1) % 3]), int(f));
@@ -574,7 +574,7 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
         }
         for (size_t i = 0; i < loop.size(); i++) {
             const int a = loop[i], b = loop[(i + 1) % loop.size()];
-            dirUse.Add(DirKey(a, b), int(f));
+            dirUse.Add(EdgeKey(a, b), int(2 * f) + (a > b));
             if (marks[i] & KMARK_HIDDEN) {
                 auto [h, first] = hiddenEdge.emplace(EdgeKey(a, b), int(f));
                 if (!first && h->second != int(f))
@@ -597,20 +597,24 @@ int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool 
     }
     // Two facets running along an edge the same way clash; an edge run one way only is a border.
     dirUse.Sort();
-    for (size_t i = 1; i < dirUse.entries.size(); i++)
-        if (dirUse.entries[i].first == dirUse.entries[i - 1].first) {
-            run.faulty.push_back(dirUse.entries[i - 1].second);
-            run.faulty.push_back(dirUse.entries[i].second);
-            return KERR_ORIENTATION;
-        }
-    if (!acceptOpen) {
-        for (const auto& [key, f] : dirUse.entries) {
-            const int a = int(key >> 32), b = int(key & 0xffffffffu);
-            if (dirUse.Find(DirKey(b, a)) < 0) {
+    for (size_t i = 0; i < dirUse.entries.size();) {
+        size_t j = i;
+        int up = -1, down = -1;
+        for (; j < dirUse.entries.size() && dirUse.entries[j].first == dirUse.entries[i].first; j++) {
+            const int f = dirUse.entries[j].second >> 1;
+            int& slot = (dirUse.entries[j].second & 1) ? down : up;
+            if (slot >= 0) {
+                run.faulty.push_back(slot);
                 run.faulty.push_back(f);
-                return openCode;
+                return KERR_ORIENTATION;
             }
+            slot = f;
         }
+        if (!acceptOpen && (up < 0 || down < 0)) {
+            run.faulty.push_back(up < 0 ? down : up);
+            return openCode;
+        }
+        i = j;
     }
     op.across = PairSides(op.tris.size(), [&](size_t t, int k) { return op.tris[t].v[k]; });
     return KERR_OK;
