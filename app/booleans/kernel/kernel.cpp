@@ -290,7 +290,7 @@ struct BoxTree {
                     nd.hi[k] = std::max(nd.hi[k], t.hi[k]);
                 }
             }
-            if (job.count <= 4) {
+            if (job.count <= 8) {
                 nd.first = job.first;
                 nd.count = job.count;
                 nodes[job.node] = nd;
