@@ -286,3 +286,26 @@ TEST_F(KernelModelTest, MergedResultKeepsItsVolumeWithFewerFacets)
     EXPECT_NEAR(VolumeOfLayer(merged), 15, 1e-4);
     EXPECT_NEAR(VolumeOfLayer(plain), 15, 1e-4);
 }
+
+TEST_F(KernelModelTest, OpenObjectIsProposedAsNotClosed)
+{
+    KMESH open = Box(0.5, 0.5, 0.5, 3, 3, 3);
+    open.faces.pop_back();
+    const int a = AddSolid(open, "open");
+    const int b = AddSolid(Cylinder(0.5, 0, 2, 12, 1, 1), "closed");
+    const int slot = LAY_GetPos(layer);
+    static int checkedA = -1, checkedB = -1;
+    SetModalDialogResponder([](HWND w) {
+        checkedA = Button_GetCheckCtl(GrabCRef(w, plat::FourCC("NtCA"), 0));
+        checkedB = Button_GetCheckCtl(GrabCRef(w, plat::FourCC("NtCB"), 0));
+        Button_SetCheckCtl(GrabCRef(w, plat::FourCC("NtCA"), 0), 0);   // the user insists it is closed
+        Press(w, kSigOK);
+    });
+    const int layers = LAY_CountLayers();
+    EXPECT_EQ(Booleen_Do(0, slot, a, slot, b, 492), 0);
+    EXPECT_EQ(checkedA, 1);
+    EXPECT_EQ(checkedB, 0);
+    EXPECT_TRUE(CodeErreur == KERR_ANOTCLOSED || CodeErreur == KERR_BNOTCLOSED);
+    EXPECT_EQ(LAY_CountLayers(), layers);
+    SetModalDialogResponder({});
+}
