@@ -34,16 +34,16 @@ enum {
     kItemNameB = 13,
 };
 
-// The decimal value of a text: leading blanks skipped, an optional sign, digits up to the first other
-// character; 0 without digits.
-long ParseLayerNumber(const char* text)
+}  // namespace
+
+long Dialog_LayerNumberFromText(const char* text)
 {
+    if (!text)
+        return 0;
     while (*text == ' ' || *text == '\t')
         text++;
     return std::strtol(text, nullptr, 10);
 }
-
-}  // namespace
 
 int Dialog_OnInitDialog(HWND dialog)
 {
@@ -71,7 +71,7 @@ void Dialog_OnCommand(HWND dialog, HWND, int item)
         plat::SetKeyboardFocus(dialog, GETDITEM(dialog, kItemLayer));
         char text[kFieldBufferSize];
         Edit_GetText(dialog, kItemLayer, text, sizeof text);
-        long number = ParseLayerNumber(text);
+        long number = Dialog_LayerNumberFromText(text);
         // A number no layer can have is refused in place, like a locked layer.
         LAYER* layer = number >= 0 && number <= LAYER_MAXNUM ? LAY_GetPtr(static_cast<int>(number)) : nullptr;
         if (number < 0 || number > LAYER_MAXNUM || (layer && LAY_IsLocked(layer))) {

@@ -22,6 +22,9 @@ extern int32_t iResultNumLayer;           // item 11
 // reads none of the three check boxes (the BSP-tree engine) passes hideOptions 1 and they are not shown.
 int Dialog_Saisie(HWND parent, int hideOptions = 0);
 int Dialog_OnInitDialog(HWND dialog);
+// The decimal value of a layer-number field: leading blanks skipped, an optional sign, digits up to the first other
+// character; 0 without digits.
+long Dialog_LayerNumberFromText(const char* text);
 void Dialog_OnCommand(HWND dialog, HWND window, int item);
 // Answers control hits (the item is handed to Dialog_OnCommand); other events are not handled.
 plat::OSStatus Dialog_WndProc(plat::HandlerCall* next, plat::Event& event, void* window);

@@ -1,0 +1,1411 @@
+// The boolean kernel: loading and checking operands, volume, sections of facet pairs, cutting facets into
+// pieces along the sections, classifying the pieces and writing the result.
+//
+// Method (a mesh arrangement in floating point with snapping):
+// 1. Each operand is loaded: nodes closer than the distance tolerance are merged, each facet is checked for
+//    area and self-crossing and cut into triangles, and every edge must be used once in each direction.
+// 2. A box tree over each operand's triangles gives the pairs of triangles, one of each operand, whose boxes
+//    meet. A non-coplanar pair gives at most one section segment, whose ends are edge crossings computed once
+//    per edge and plane so that the two triangles on either side of an edge see the same point; a coplanar
+//    pair gives the other triangle's edges clipped to this one. All points go through one table that merges
+//    points closer than the tolerance, so both operands share the section's nodes.
+// 3. Every triangle that carries section points is cut by a constrained Delaunay triangulation of its corners,
+//    the points on its edges (gathered per edge, so that neighbours agree) and its section segments.
+// 4. Pieces are classified by a ray cast against the other operand (parity of crossings), or by the facing of
+//    a coplanar facet of the other operand; untouched triangles are classified per connected region.
+#include "booleans/kernel/kernel.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
+
+#include <CGAL/Constrained_Delaunay_triangulation_2.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Triangulation_face_base_with_info_2.h>
+
+#include "windowing/msgbox.h"
+#include "windowing/strings.h"
+#include "windowing/window.h"
+
+namespace {
+
+constexpr double kTolDist = 0.0006;   // two points closer than this are one point
+constexpr double kTolZero = 1e-7;     // zero test of directions, determinants and Newell vectors
+
+struct V3 {
+    double x, y, z;
+};
+inline V3 operator-(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline V3 operator+(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline V3 operator*(V3 a, double s) { return {a.x * s, a.y * s, a.z * s}; }
+inline double Dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline V3 Cross(V3 a, V3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+inline double Len(V3 a) { return std::sqrt(Dot(a, a)); }
+inline double Comp(V3 a, int k) { return k == 0 ? a.x : (k == 1 ? a.y : a.z); }
+
+int DominantCoord(V3 n)
+{
+    const double ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
+    if (ax >= ay)
+        return ax >= az ? 0 : 2;
+    return ay >= az ? 1 : 2;
+}
+
+// 2D projection dropping the dominant coordinate of a normal, keeping the sense of turning seen along it.
+struct Proj {
+    int u = 0, v = 1;
+    void Set(V3 n)
+    {
+        const int w = DominantCoord(n);
+        u = (w + 1) % 3;
+        v = (w + 2) % 3;
+        if (Comp(n, w) < 0)
+            std::swap(u, v);
+    }
+    void Of(V3 p, double* x, double* y) const
+    {
+        *x = Comp(p, u);
+        *y = Comp(p, v);
+    }
+};
+
+inline uint64_t EdgeKey(int a, int b)
+{
+    if (a > b)
+        std::swap(a, b);
+    return (uint64_t(uint32_t(a)) << 32) | uint32_t(b);
+}
+inline uint64_t DirKey(int a, int b) { return (uint64_t(uint32_t(a)) << 32) | uint32_t(b); }
+
+// A sorted table of keyed values (edges to facets, pieces or triangles): filled, sorted once, then searched.
+struct KeyIndex {
+    std::vector<std::pair<uint64_t, int>> entries;
+    void Add(uint64_t key, int value) { entries.push_back({key, value}); }
+    void Sort() { std::sort(entries.begin(), entries.end()); }
+    // The first value stored under the key, or -1.
+    int Find(uint64_t key) const
+    {
+        auto it = std::lower_bound(entries.begin(), entries.end(), std::pair<uint64_t, int>{key, INT32_MIN});
+        return it != entries.end() && it->first == key ? it->second : -1;
+    }
+};
+
+// ---- the point table: every node of the run, merged within the distance tolerance.
+struct PointTable {
+    std::vector<V3> pts;
+    std::vector<int> next;                      // next point of the same cell, -1 ends
+    // cell -> first point, open addressing with linear probing; a key of ~0 marks an empty slot
+    std::vector<uint64_t> keys;
+    std::vector<int> heads;
+    size_t used = 0;
+    double cell = kTolDist * 2;
+
+    size_t Slot(uint64_t key) const
+    {
+        const size_t mask = keys.size() - 1;
+        size_t i = size_t((key * 0x9E3779B97F4A7C15ull) >> 20) & mask;
+        while (keys[i] != ~0ull && keys[i] != key)
+            i = (i + 1) & mask;
+        return i;
+    }
+    void Grow()
+    {
+        std::vector<uint64_t> oldKeys(keys.size() < 16 ? 32 : keys.size() * 2, ~0ull);
+        std::vector<int> oldHeads(oldKeys.size(), -1);
+        oldKeys.swap(keys);
+        oldHeads.swap(heads);
+        for (size_t i = 0; i < oldKeys.size(); i++)
+            if (oldKeys[i] != ~0ull) {
+                const size_t j = Slot(oldKeys[i]);
+                keys[j] = oldKeys[i];
+                heads[j] = oldHeads[i];
+            }
+    }
+    int Head(uint64_t key) const
+    {
+        if (keys.empty())
+            return -1;
+        const size_t i = Slot(key);
+        return keys[i] == key ? heads[i] : -1;
+    }
+
+    static uint64_t CellKey(int64_t i, int64_t j, int64_t k)
+    {
+        return (uint64_t(i & 0x1fffff) << 42) | (uint64_t(j & 0x1fffff) << 21) | uint64_t(k & 0x1fffff);
+    }
+    void CellOf(V3 p, int64_t* i, int64_t* j, int64_t* k) const
+    {
+        *i = int64_t(std::floor(p.x / cell));
+        *j = int64_t(std::floor(p.y / cell));
+        *k = int64_t(std::floor(p.z / cell));
+    }
+    void Reserve(size_t n)
+    {
+        pts.reserve(n);
+        next.reserve(n);
+        size_t size = 32;
+        while (size < 2 * n)
+            size *= 2;
+        keys.assign(size, ~0ull);
+        heads.assign(size, -1);
+    }
+    int Find(V3 p) const
+    {
+        // The cells are twice the tolerance wide: the points within it lie in at most two cells per axis.
+        int64_t i0, j0, k0, i1, j1, k1;
+        CellOf(V3{p.x - kTolDist, p.y - kTolDist, p.z - kTolDist}, &i0, &j0, &k0);
+        CellOf(V3{p.x + kTolDist, p.y + kTolDist, p.z + kTolDist}, &i1, &j1, &k1);
+        int best = -1;
+        double bestD = kTolDist * kTolDist;
+        for (int64_t a = i0; a <= i1; a++)
+            for (int64_t b = j0; b <= j1; b++)
+                for (int64_t c = k0; c <= k1; c++) {
+                    for (int id = Head(CellKey(a, b, c)); id >= 0; id = next[size_t(id)]) {
+                        const V3 d = pts[size_t(id)] - p;
+                        const double dd = Dot(d, d);
+                        if (dd <= bestD) {
+                            bestD = dd;
+                            best = id;
+                        }
+                    }
+                }
+        return best;
+    }
+    int Add(V3 p)
+    {
+        const int found = Find(p);
+        if (found >= 0)
+            return found;
+        const int id = int(pts.size());
+        pts.push_back(p);
+        int64_t i, j, k;
+        CellOf(p, &i, &j, &k);
+        if (2 * (used + 1) > keys.size())
+            Grow();
+        const uint64_t key = CellKey(i, j, k);
+        const size_t slot = Slot(key);
+        if (keys[slot] == key) {
+            next.push_back(heads[slot]);
+        } else {
+            keys[slot] = key;
+            used++;
+            next.push_back(-1);
+        }
+        heads[slot] = id;
+        return id;
+    }
+};
+
+// For triangles given by their corners, the side across each of their edges: slot 3t + k (edge from corner k
+// to corner k + 1) receives the slot of the other triangle's side on that edge when exactly two triangles share
+// it and run it in opposite directions, else -1.
+template <class Corner>
+std::vector<int> PairSides(size_t count, Corner corner)
+{
+    std::vector<std::pair<uint64_t, int>> sides;
+    sides.reserve(3 * count);
+    for (size_t t = 0; t < count; t++)
+        for (int k = 0; k < 3; k++)
+            sides.push_back({EdgeKey(corner(t, k), corner(t, (k + 1) % 3)), int(3 * t) + k});
+    std::sort(sides.begin(), sides.end());
+    std::vector<int> across(3 * count, -1);
+    for (size_t i = 0; i < sides.size();) {
+        size_t j = i + 1;
+        while (j < sides.size() && sides[j].first == sides[i].first)
+            j++;
+        if (j - i == 2) {
+            const int a = sides[i].second, b = sides[i + 1].second;
+            const size_t ta = size_t(a / 3), tb = size_t(b / 3);
+            const int ka = a % 3, kb = b % 3;
+            if (corner(ta, ka) == corner(tb, (kb + 1) % 3) && corner(tb, kb) == corner(ta, (ka + 1) % 3)) {
+                across[size_t(a)] = b;
+                across[size_t(b)] = a;
+            }
+        }
+        i = j;
+    }
+    return across;
+}
+
+// ---- a loaded operand: triangles over the point table.
+struct Tri {
+    int v[3];
+    int face;        // index of the operand facet it comes from
+    V3 n;            // unit normal (right-hand rule over v as loaded)
+    double d;        // plane: n.p + d = 0
+    float lo[3], hi[3];
+};
+
+struct Operand {
+    std::vector<Tri> tris;
+    std::vector<const KFACE*> faces;
+    bool reversed = false;
+    std::vector<int> across;                            // side 3t + k -> the neighbour's side, -1
+    std::unordered_set<uint64_t> smoothPairs;           // facet pairs joined by a hidden edge
+};
+
+// ---- a box tree over triangles, built by median splits (an explicit stack, no recursion).
+struct BoxTree {
+    struct Node {
+        float lo[3], hi[3];
+        int first, count;   // leaf: range in order; inner: count = -1, first = left child (right = first + 1)
+    };
+    std::vector<Node> nodes;
+    std::vector<int> order;
+
+    void Build(const std::vector<Tri>& tris)
+    {
+        nodes.clear();
+        order.resize(tris.size());
+        for (size_t i = 0; i < tris.size(); i++)
+            order[i] = int(i);
+        if (tris.empty())
+            return;
+        nodes.reserve(2 * tris.size());
+        nodes.push_back(Node{});
+        std::vector<float> centre(3 * tris.size());
+        for (size_t i = 0; i < tris.size(); i++)
+            for (int k = 0; k < 3; k++)
+                centre[3 * i + size_t(k)] = tris[i].lo[k] + tris[i].hi[k];
+        struct Job {
+            int node, first, count;
+        };
+        std::vector<Job> stack{{0, 0, int(tris.size())}};
+        while (!stack.empty()) {
+            const Job job = stack.back();
+            stack.pop_back();
+            Node nd;
+            for (int k = 0; k < 3; k++) {
+                nd.lo[k] = 1e30f;
+                nd.hi[k] = -1e30f;
+            }
+            for (int i = job.first; i < job.first + job.count; i++) {
+                const Tri& t = tris[order[i]];
+                for (int k = 0; k < 3; k++) {
+                    nd.lo[k] = std::min(nd.lo[k], t.lo[k]);
+                    nd.hi[k] = std::max(nd.hi[k], t.hi[k]);
+                }
+            }
+            if (job.count <= 8) {
+                nd.first = job.first;
+                nd.count = job.count;
+                nodes[job.node] = nd;
+                continue;
+            }
+            int axis = 0;
+            for (int k = 1; k < 3; k++)
+                if (nd.hi[k] - nd.lo[k] > nd.hi[axis] - nd.lo[axis])
+                    axis = k;
+            const int mid = job.first + job.count / 2;
+            std::nth_element(order.begin() + job.first, order.begin() + mid, order.begin() + job.first + job.count,
+                             [&](int a, int b) {
+                                 return centre[3 * size_t(a) + size_t(axis)] < centre[3 * size_t(b) + size_t(axis)];
+                             });
+            nd.first = int(nodes.size());
+            nd.count = -1;
+            nodes[job.node] = nd;
+            nodes.push_back(Node{});
+            nodes.push_back(Node{});
+            stack.push_back({nd.first, job.first, mid - job.first});
+            stack.push_back({nd.first + 1, mid, job.first + job.count - mid});
+        }
+    }
+
+    template <class F>
+    void Query(const float lo[3], const float hi[3], F&& visit) const
+    {
+        if (nodes.empty())
+            return;
+        // The tree is balanced (median splits): its depth stays below 64, and so does the stack.
+        int stack[128];
+        int top = 0;
+        stack[top++] = 0;
+        while (top > 0) {
+            const Node& nd = nodes[size_t(stack[--top])];
+            bool apart = false;
+            for (int k = 0; k < 3 && !apart; k++)
+                apart = lo[k] - kTolDist > nd.hi[k] || nd.lo[k] - kTolDist > hi[k];
+            if (apart)
+                continue;
+            if (nd.count >= 0) {
+                for (int i = nd.first; i < nd.first + nd.count; i++)
+                    visit(order[i]);
+            } else {
+                stack[top++] = nd.first;
+                stack[top++] = nd.first + 1;
+            }
+        }
+    }
+
+    // Visits the triangles whose leaf boxes the ray from o along dir meets.
+    template <class F>
+    void Ray(V3 o, V3 dir, F&& visit) const
+    {
+        if (nodes.empty())
+            return;
+        const double inv[3] = {1.0 / dir.x, 1.0 / dir.y, 1.0 / dir.z};
+        const double org[3] = {o.x, o.y, o.z};
+        // The tree is balanced (median splits): its depth stays below 64, and so does the stack.
+        int stack[128];
+        int top = 0;
+        stack[top++] = 0;
+        while (top > 0) {
+            const Node& nd = nodes[size_t(stack[--top])];
+            double t0 = 0, t1 = 1e300;
+            for (int k = 0; k < 3; k++) {
+                double a = (nd.lo[k] - kTolDist - org[k]) * inv[k];
+                double b = (nd.hi[k] + kTolDist - org[k]) * inv[k];
+                if (a > b)
+                    std::swap(a, b);
+                t0 = std::max(t0, a);
+                t1 = std::min(t1, b);
+            }
+            if (t0 > t1)
+                continue;
+            if (nd.count >= 0) {
+                for (int i = nd.first; i < nd.first + nd.count; i++)
+                    visit(order[i]);
+            } else {
+                stack[top++] = nd.first;
+                stack[top++] = nd.first + 1;
+            }
+        }
+    }
+};
+
+// ---- run state.
+struct Run {
+    PointTable table;
+    Operand op[2];
+    std::vector<int32_t> faulty;   // facets that show a fault, in the failing operand's numbering
+    int16_t code = KERR_OK;
+};
+
+std::vector<int32_t> gFaulty;
+
+V3 ToV3(const XYZ& p) { return {p.x, p.y, p.z}; }
+
+// Newell vector of a node loop (twice the area vector).
+V3 Newell(const std::vector<V3>& loop)
+{
+    V3 n{0, 0, 0};
+    for (size_t i = 0; i < loop.size(); i++) {
+        const V3 a = loop[i], b = loop[(i + 1) % loop.size()];
+        n.x += (a.y - b.y) * (a.z + b.z);
+        n.y += (a.z - b.z) * (a.x + b.x);
+        n.z += (a.x - b.x) * (a.y + b.y);
+    }
+    return n;
+}
+
+double Cross2(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
+
+bool SegmentsCross2(const double* p, const double* q, const double* r, const double* s)
+{
+    const double d1 = Cross2(q[0] - p[0], q[1] - p[1], r[0] - p[0], r[1] - p[1]);
+    const double d2 = Cross2(q[0] - p[0], q[1] - p[1], s[0] - p[0], s[1] - p[1]);
+    const double d3 = Cross2(s[0] - r[0], s[1] - r[1], p[0] - r[0], p[1] - r[1]);
+    const double d4 = Cross2(s[0] - r[0], s[1] - r[1], q[0] - r[0], q[1] - r[1]);
+    return ((d1 > 0) != (d2 > 0) || d1 == 0 || d2 == 0) && ((d3 > 0) != (d4 > 0) || d3 == 0 || d4 == 0) &&
+           !(d1 == 0 && d2 == 0);
+}
+
+// Ear cutting of a simple polygon given in 2D (counter-clockwise after orientation); appends index triples.
+void EarCut(const std::vector<double>& xy, std::vector<int>& idx, std::vector<int>& out)
+{
+    auto area = [&](int a, int b, int c) {
+        return Cross2(xy[2 * b] - xy[2 * a], xy[2 * b + 1] - xy[2 * a + 1], xy[2 * c] - xy[2 * a],
+                      xy[2 * c + 1] - xy[2 * a + 1]);
+    };
+    double total = 0;
+    for (size_t i = 0; i < idx.size(); i++) {
+        const int a = idx[i], b = idx[(i + 1) % idx.size()];
+        total += Cross2(xy[2 * a], xy[2 * a + 1], xy[2 * b], xy[2 * b + 1]);
+    }
+    const bool ccw = total > 0;
+    size_t guard = 0;
+    while (idx.size() > 3 && guard < 4 * idx.size() * idx.size() + 16) {
+        guard++;
+        bool cut = false;
+        for (size_t i = 0; i < idx.size(); i++) {
+            const int a = idx[(i + idx.size() - 1) % idx.size()], b = idx[i], c = idx[(i + 1) % idx.size()];
+            const double ar = ccw ? area(a, b, c) : -area(a, b, c);
+            if (ar <= 0)
+                continue;
+            bool inside = false;
+            for (int p : idx) {
+                if (p == a || p == b || p == c)
+                    continue;
+                const double s1 = ccw ? area(a, b, p) : -area(a, b, p);
+                const double s2 = ccw ? area(b, c, p) : -area(b, c, p);
+                const double s3 = ccw ? area(c, a, p) : -area(c, a, p);
+                if (s1 >= 0 && s2 >= 0 && s3 >= 0) {
+                    inside = true;
+                    break;
+                }
+            }
+            if (inside)
+                continue;
+            out.insert(out.end(), {a, b, c});
+            idx.erase(idx.begin() + long(i));
+            cut = true;
+            break;
+        }
+        if (!cut)
+            break;
+    }
+    // What is left (a triangle, or a degenerate rest): a fan.
+    for (size_t i = 1; i + 1 < idx.size(); i++)
+        out.insert(out.end(), {idx[0], idx[i], idx[i + 1]});
+}
+
+bool MakeTri(Run& run, Operand& op, int a, int b, int c, int face)
+{
+    Tri t;
+    t.v[0] = a;
+    t.v[1] = b;
+    t.v[2] = c;
+    t.face = face;
+    const V3 pa = run.table.pts[a], pb = run.table.pts[b], pc = run.table.pts[c];
+    V3 n = Cross(pb - pa, pc - pa);
+    const double l = Len(n);
+    if (l <= kTolZero * kTolZero)
+        return false;   // a sliver of a polygon: left out, its neighbours cover it
+    t.n = n * (1.0 / l);
+    t.d = -Dot(t.n, pa);
+    for (int k = 0; k < 3; k++) {
+        t.lo[k] = float(std::min({Comp(pa, k), Comp(pb, k), Comp(pc, k)}));
+        t.hi[k] = float(std::max({Comp(pa, k), Comp(pb, k), Comp(pc, k)}));
+    }
+    op.tris.push_back(t);
+    return true;
+}
+
+// Loads an operand; the code of its first fault, or KERR_OK.
+int16_t LoadOperand(Run& run, int which, const KMESH& mesh, bool reversed, bool acceptOpen)
+{
+    Operand& op = run.op[which];
+    op.reversed = reversed;
+    const int16_t openCode = which == 0 ? KERR_ANOTCLOSED : KERR_BNOTCLOSED;
+    std::vector<int> map(mesh.nodes.size());
+    for (size_t i = 0; i < mesh.nodes.size(); i++)
+        map[i] = run.table.Add(ToV3(mesh.nodes[i]));
+    if (mesh.faces.empty())
+        return acceptOpen ? int16_t(KERR_OK) : openCode;
+    KeyIndex dirUse;                               // undirected edge -> facet * 2 + (1 when run downwards)
+    dirUse.entries.reserve(mesh.faces.size() * 4);
+    op.tris.reserve(mesh.faces.size() * 2);
+    op.faces.reserve(mesh.faces.size());
+    std::unordered_map<uint64_t, int> hiddenEdge;  // undirected hidden edge -> first facet
+    std::vector<int> loop;
+    std::vector<uint16_t> marks;
+    std::vector<V3> pts;
+    for (size_t f = 0; f < mesh.faces.size(); f++) {
+        const KFACE& face = mesh.faces[f];
+        loop.clear();
+        marks.clear();
+        for (size_t i = 0; i < face.nodes.size(); i++) {
+            const int32_t n = face.nodes[i];
+            if (n < 0 || size_t(n) >= mesh.nodes.size())
+                continue;
+            const int id = map[size_t(n)];
+            if (!loop.empty() && loop.back() == id)
+                continue;
+            loop.push_back(id);
+            marks.push_back(i < face.marks.size() ? face.marks[i] : 0);
+        }
+        while (loop.size() > 1 && loop.front() == loop.back()) {
+            loop.pop_back();
+            marks.pop_back();
+        }
+        if (reversed) {
+            // the mark of the edge leaving corner i of the reversed loop is that of the edge entering it before
+            std::reverse(loop.begin(), loop.end());
+            std::reverse(marks.begin(), marks.end());
+            if (!marks.empty())
+                std::rotate(marks.begin(), marks.begin() + 1, marks.end());
+        }
+        pts.clear();
+        for (int id : loop)
+            pts.push_back(run.table.pts[size_t(id)]);
+        const V3 nw = Newell(pts);
+        if (loop.size() < 3 || Len(nw) <= kTolZero) {
+            run.faulty.push_back(int32_t(f));
+            return KERR_ZEROAREA;
+        }
+        if (loop.size() == 3) {
+            for (size_t i = 0; i < 3; i++)
+                dirUse.Add(EdgeKey(loop[i], loop[(i + 1) % 3]), int(2 * f) + (loop[i] > loop[(i + 1) % 3]));
+            for (size_t i = 0; i < 3; i++)
+                if (marks[i] & KMARK_HIDDEN) {
+                    auto [h, first] = hiddenEdge.emplace(EdgeKey(loop[i], loop[(i + 1) % 3]), int(f));
+                    if (!first && h->second != int(f))
+                        op.smoothPairs.insert(EdgeKey(h->second, int(f)));
+                }
+            op.faces.push_back(&face);
+            MakeTri(run, op, loop[0], loop[1], loop[2], int(op.faces.size()) - 1);
+            continue;
+        }
+        Proj pr;
+        pr.Set(nw);
+        std::vector<double> xy(2 * loop.size());
+        for (size_t i = 0; i < loop.size(); i++)
+            pr.Of(pts[i], &xy[2 * i], &xy[2 * i + 1]);
+        if (loop.size() >= 4) {
+            const size_t n = loop.size();
+            for (size_t i = 0; i < n; i++)
+                for (size_t j = i + 1; j < n; j++) {
+                    if (j == i + 1 || (i == 0 && j == n - 1))
+                        continue;
+                    if (SegmentsCross2(&xy[2 * i], &xy[2 * ((i + 1) % n)], &xy[2 * j], &xy[2 * ((j + 1) % n)])) {
+                        run.faulty.push_back(int32_t(f));
+                        return KERR_SELFCROSSING;
+                    }
+                }
+            std::unordered_set<int> seen(loop.begin(), loop.end());
+            if (seen.size() != loop.size()) {
+                run.faulty.push_back(int32_t(f));
+                return KERR_SELFCROSSING;
+            }
+        }
+        for (size_t i = 0; i < loop.size(); i++) {
+            const int a = loop[i], b = loop[(i + 1) % loop.size()];
+            dirUse.Add(EdgeKey(a, b), int(2 * f) + (a > b));
+            if (marks[i] & KMARK_HIDDEN) {
+                auto [h, first] = hiddenEdge.emplace(EdgeKey(a, b), int(f));
+                if (!first && h->second != int(f))
+                    op.smoothPairs.insert(EdgeKey(h->second, int(f)));
+            }
+        }
+        op.faces.push_back(&face);
+        const int faceIndex = int(op.faces.size()) - 1;
+        if (loop.size() == 3) {
+            MakeTri(run, op, loop[0], loop[1], loop[2], faceIndex);
+        } else {
+            std::vector<int> idx(loop.size()), tris;
+            for (size_t i = 0; i < loop.size(); i++)
+                idx[i] = int(i);
+            EarCut(xy, idx, tris);
+            for (size_t i = 0; i + 2 < tris.size(); i += 3)
+                MakeTri(run, op, loop[size_t(tris[i])], loop[size_t(tris[i + 1])], loop[size_t(tris[i + 2])],
+                        faceIndex);
+        }
+    }
+    // Two facets running along an edge the same way clash; an edge run one way only is a border.
+    dirUse.Sort();
+    for (size_t i = 0; i < dirUse.entries.size();) {
+        size_t j = i;
+        int up = -1, down = -1;
+        for (; j < dirUse.entries.size() && dirUse.entries[j].first == dirUse.entries[i].first; j++) {
+            const int f = dirUse.entries[j].second >> 1;
+            int& slot = (dirUse.entries[j].second & 1) ? down : up;
+            if (slot >= 0) {
+                run.faulty.push_back(slot);
+                run.faulty.push_back(f);
+                return KERR_ORIENTATION;
+            }
+            slot = f;
+        }
+        if (!acceptOpen && (up < 0 || down < 0)) {
+            run.faulty.push_back(up < 0 ? down : up);
+            return openCode;
+        }
+        i = j;
+    }
+    op.across = PairSides(op.tris.size(), [&](size_t t, int k) { return op.tris[t].v[k]; });
+    return KERR_OK;
+}
+
+KVOLUME Volume(const Run& run, const Operand& op)
+{
+    KVOLUME v;
+    double sx = 0, sy = 0, sz = 0;
+    for (const Tri& t : op.tris) {
+        const V3 a = run.table.pts[t.v[0]], b = run.table.pts[t.v[1]], c = run.table.pts[t.v[2]];
+        const double w = Dot(a, Cross(b, c)) / 6.0;
+        v.volume += w;
+        sx += w * (a.x + b.x + c.x) / 4.0;
+        sy += w * (a.y + b.y + c.y) / 4.0;
+        sz += w * (a.z + b.z + c.z) / 4.0;
+    }
+    if (v.volume != 0)
+        v.barycentre = XYZD{sx / v.volume, sy / v.volume, sz / v.volume};
+    return v;
+}
+
+// ---- sections.
+struct TriWork {
+    std::vector<int> points;                        // section points found on this triangle
+    std::vector<std::pair<int, int>> segments;      // section segments lying in it
+    std::vector<int> coplanar;                      // coplanar triangles of the other operand
+};
+
+struct Sections {
+    std::vector<TriWork> work[2];
+    std::unordered_map<uint64_t, std::vector<int>> onEdge;   // undirected edge -> points lying on it
+    std::vector<std::pair<int, int>> lines;                  // every section segment (Action 10)
+
+    void OnEdge(int a, int b, int p)
+    {
+        if (p == a || p == b)
+            return;
+        auto& v = onEdge[EdgeKey(a, b)];
+        if (std::find(v.begin(), v.end(), p) == v.end())
+            v.push_back(p);
+    }
+};
+
+// 2D signed distances of p to the three edge lines of a triangle (positive inside, in length units).
+void EdgeDistances2(const Run& run, const Tri& t, const Proj& pr, V3 p, double dist[3])
+{
+    double x[3], y[3], px, py;
+    for (int k = 0; k < 3; k++)
+        pr.Of(run.table.pts[t.v[k]], &x[k], &y[k]);
+    pr.Of(p, &px, &py);
+    const double sgn = Cross2(x[1] - x[0], y[1] - y[0], x[2] - x[0], y[2] - y[0]) >= 0 ? 1 : -1;
+    for (int k = 0; k < 3; k++) {
+        // computed from the lower-numbered end, so that the two triangles on an edge get opposite values
+        int a = k, b = (k + 1) % 3;
+        double flip = 1;
+        if (t.v[a] > t.v[b]) {
+            std::swap(a, b);
+            flip = -1;
+        }
+        const double ex = x[b] - x[a], ey = y[b] - y[a];
+        const double l = std::sqrt(ex * ex + ey * ey);
+        dist[k] = l > 0 ? flip * sgn * Cross2(ex, ey, px - x[a], py - y[a]) / l : -1e300;
+    }
+}
+
+bool InsideTri(const Run& run, const Tri& t, V3 p)
+{
+    Proj pr;
+    pr.Set(t.n);
+    double d[3];
+    EdgeDistances2(run, t, pr, p, d);
+    return d[0] >= -kTolDist && d[1] >= -kTolDist && d[2] >= -kTolDist;
+}
+
+// The crossing of edge (a, b) with the plane of t, computed in one way whatever triangle asks.
+V3 EdgePlaneCrossing(const Run& run, int a, int b, const Tri& t)
+{
+    if (a > b)
+        std::swap(a, b);
+    const V3 pa = run.table.pts[a], pb = run.table.pts[b];
+    const double sa = Dot(t.n, pa) + t.d, sb = Dot(t.n, pb) + t.d;
+    const double s = sa / (sa - sb);
+    return pa + (pb - pa) * s;
+}
+
+void AddSegment(Sections& sec, int wa, int ta, int wb, int tb, int p, int q, bool both)
+{
+    if (p == q)
+        return;
+    sec.work[wa][ta].segments.push_back({p, q});
+    if (both)
+        sec.work[wb][tb].segments.push_back({p, q});
+    sec.lines.push_back({p, q});
+}
+
+void AddPoint(Sections& sec, int w, int t, int p)
+{
+    auto& v = sec.work[w][t].points;
+    if (std::find(v.begin(), v.end(), p) == v.end())
+        v.push_back(p);
+}
+
+// Clips the edges of triangle s (operand ws) to the coplanar triangle t (operand wt): constraints on t.
+void ClipCoplanar(Run& run, Sections& sec, int wt, int ti, int ws, int si)
+{
+    const Tri& t = run.op[wt].tris[ti];
+    const Tri& s = run.op[ws].tris[si];
+    Proj pr;
+    pr.Set(t.n);
+    double x[3], y[3];
+    for (int k = 0; k < 3; k++)
+        pr.Of(run.table.pts[t.v[k]], &x[k], &y[k]);
+    const double sgn = Cross2(x[1] - x[0], y[1] - y[0], x[2] - x[0], y[2] - y[0]) >= 0 ? 1 : -1;
+    for (int e = 0; e < 3; e++) {
+        const int a = s.v[e], b = s.v[(e + 1) % 3];
+        const V3 pa = run.table.pts[a], pb = run.table.pts[b];
+        double ax, ay, bx, by;
+        pr.Of(pa, &ax, &ay);
+        pr.Of(pb, &bx, &by);
+        double t0 = 0, t1 = 1;
+        bool empty = false;
+        for (int k = 0; k < 3 && !empty; k++) {
+            const int j = (k + 1) % 3;
+            const double ex = x[j] - x[k], ey = y[j] - y[k];
+            const double l = std::sqrt(ex * ex + ey * ey);
+            double da = sgn * Cross2(ex, ey, ax - x[k], ay - y[k]) / l;
+            double db = sgn * Cross2(ex, ey, bx - x[k], by - y[k]) / l;
+            if (std::fabs(da) <= kTolDist)
+                da = 0;
+            if (std::fabs(db) <= kTolDist)
+                db = 0;
+            if (da < 0 && db <= 0)
+                empty = true;
+            else if (db < 0 && da <= 0)
+                empty = true;
+            else if (da < 0)
+                t0 = std::max(t0, da / (da - db));
+            else if (db < 0)
+                t1 = std::min(t1, da / (da - db));
+        }
+        if (empty || t1 - t0 <= 0)
+            continue;
+        const int p = t0 <= 0 ? a : run.table.Add(pa + (pb - pa) * t0);
+        const int q = t1 >= 1 ? b : run.table.Add(pb + (pa - pb) * (1 - t1));
+        if (p == q)
+            continue;
+        sec.OnEdge(a, b, p);
+        sec.OnEdge(a, b, q);
+        AddPoint(sec, wt, ti, p);
+        AddPoint(sec, wt, ti, q);
+        AddSegment(sec, wt, ti, ws, si, p, q, false);
+    }
+}
+
+void PairSection(Run& run, Sections& sec, int ta, int tb)
+{
+    const Tri& A = run.op[0].tris[ta];
+    const Tri& B = run.op[1].tris[tb];
+    double sb[3], sa[3];
+    int posB = 0, negB = 0, posA = 0, negA = 0;
+    for (int k = 0; k < 3; k++) {
+        sb[k] = Dot(A.n, run.table.pts[B.v[k]]) + A.d;
+        if (std::fabs(sb[k]) <= kTolDist)
+            sb[k] = 0;
+        posB += sb[k] > 0;
+        negB += sb[k] < 0;
+        sa[k] = Dot(B.n, run.table.pts[A.v[k]]) + B.d;
+        if (std::fabs(sa[k]) <= kTolDist)
+            sa[k] = 0;
+        posA += sa[k] > 0;
+        negA += sa[k] < 0;
+    }
+    if (posB == 3 || negB == 3 || posA == 3 || negA == 3)
+        return;
+    if (posB == 0 && negB == 0) {
+        // Coplanar: each triangle is cut by the other's edges.
+        sec.work[0][ta].coplanar.push_back(tb);
+        sec.work[1][tb].coplanar.push_back(ta);
+        ClipCoplanar(run, sec, 0, ta, 1, tb);
+        ClipCoplanar(run, sec, 1, tb, 0, ta);
+        return;
+    }
+    if (posA == 0 && negA == 0)
+        return;   // A lies in B's plane within the tolerance while B crosses A's: a sliver, no section
+    struct Found {
+        int id;
+        int ownerOp, a, b;   // edge it lies on (a = -1: a vertex)
+    };
+    Found found[12];
+    int nf = 0;
+    auto collect = [&](int w, const Tri& T, const double* s, const Tri& other) {
+        for (int k = 0; k < 3; k++)
+            if (s[k] == 0 && InsideTri(run, other, run.table.pts[T.v[k]]))
+                found[nf++] = {T.v[k], w, -1, -1};
+        for (int k = 0; k < 3; k++) {
+            const int j = (k + 1) % 3;
+            if ((s[k] > 0 && s[j] < 0) || (s[k] < 0 && s[j] > 0)) {
+                const V3 p = EdgePlaneCrossing(run, T.v[k], T.v[j], other);
+                if (InsideTri(run, other, p))
+                    found[nf++] = {run.table.Add(p), w, T.v[k], T.v[j]};
+            }
+        }
+    };
+    collect(0, A, sa, B);
+    collect(1, B, sb, A);
+    if (nf == 0)
+        return;
+    for (int i = 0; i < nf; i++) {
+        if (found[i].a >= 0)
+            sec.OnEdge(found[i].a, found[i].b, found[i].id);
+        AddPoint(sec, 0, ta, found[i].id);
+        AddPoint(sec, 1, tb, found[i].id);
+    }
+    // The segment: the two extreme points along the common line.
+    const V3 dir = Cross(A.n, B.n);
+    int lo = 0, hi = 0;
+    double tlo = 1e300, thi = -1e300;
+    for (int i = 0; i < nf; i++) {
+        const double t = Dot(dir, run.table.pts[found[i].id]);
+        if (t < tlo) {
+            tlo = t;
+            lo = found[i].id;
+        }
+        if (t > thi) {
+            thi = t;
+            hi = found[i].id;
+        }
+    }
+    AddSegment(sec, 0, ta, 1, tb, lo, hi, true);
+}
+
+// ---- cutting a triangle into pieces.
+struct Piece {
+    int v[3];
+    int face;   // operand facet
+    int tri;    // operand triangle it comes from
+};
+
+typedef CGAL::Exact_predicates_inexact_constructions_kernel K2;
+typedef CGAL::Triangulation_vertex_base_2<K2> Vb;
+typedef CGAL::Triangulation_face_base_with_info_2<int, K2> Fbi;
+typedef CGAL::Constrained_triangulation_face_base_2<K2, Fbi> Fb;
+typedef CGAL::Triangulation_data_structure_2<Vb, Fb> Tds;
+typedef CGAL::Constrained_Delaunay_triangulation_2<K2, Tds, CGAL::Exact_predicates_tag> CDT;
+
+// Marks with 0 the faces reached from outside without crossing a constrained edge, and the others (the
+// faces inside the boundary loop, whatever section segments cross it) with 1.
+void MarkDomains(CDT& cdt)
+{
+    for (auto f = cdt.all_faces_begin(); f != cdt.all_faces_end(); ++f)
+        f->info() = 1;
+    std::vector<CDT::Face_handle> queue{cdt.infinite_face()};
+    cdt.infinite_face()->info() = 0;
+    while (!queue.empty()) {
+        CDT::Face_handle f = queue.back();
+        queue.pop_back();
+        for (int i = 0; i < 3; i++) {
+            CDT::Face_handle n = f->neighbor(i);
+            if (n->info() == 0 || cdt.is_constrained(CDT::Edge(f, i)))
+                continue;
+            n->info() = 0;
+            queue.push_back(n);
+        }
+    }
+}
+
+bool CutTriangle(Run& run, const Sections& sec, int w, int ti, const std::vector<int>& interior,
+                 std::vector<Piece>& out)
+{
+    const Tri& t = run.op[w].tris[ti];
+    Proj pr;
+    pr.Set(t.n);
+    CDT cdt;
+    std::vector<CDT::Vertex_handle> boundary;
+    std::map<CDT::Vertex_handle, int> idOf;
+    auto insert = [&](int id) {
+        double x, y;
+        pr.Of(run.table.pts[id], &x, &y);
+        CDT::Vertex_handle h = cdt.insert(K2::Point_2(x, y));
+        idOf.emplace(h, id);
+        return h;
+    };
+    for (int k = 0; k < 3; k++) {
+        const int a = t.v[k], b = t.v[(k + 1) % 3];
+        boundary.push_back(insert(a));
+        auto it = sec.onEdge.find(EdgeKey(a, b));
+        if (it == sec.onEdge.end())
+            continue;
+        const V3 pa = run.table.pts[a], e = run.table.pts[b] - pa;
+        const double ee = Dot(e, e);
+        std::vector<std::pair<double, int>> along;
+        for (int p : it->second) {
+            const double s = Dot(run.table.pts[p] - pa, e) / ee;
+            if (s > 0 && s < 1)
+                along.push_back({s, p});
+        }
+        std::sort(along.begin(), along.end());
+        for (auto& [s, p] : along)
+            boundary.push_back(insert(p));
+    }
+    for (size_t i = 0; i < boundary.size(); i++) {
+        CDT::Vertex_handle a = boundary[i], b = boundary[(i + 1) % boundary.size()];
+        if (a != b)
+            cdt.insert_constraint(a, b);
+    }
+    std::unordered_map<int, CDT::Vertex_handle> handles;
+    for (const auto& [h, id] : idOf)
+        handles[id] = h;
+    for (int id : interior)
+        handles[id] = insert(id);
+    for (const auto& [p, q] : sec.work[w][ti].segments) {
+        auto hp = handles.find(p), hq = handles.find(q);
+        if (hp == handles.end() || hq == handles.end() || hp->second == hq->second)
+            continue;
+        cdt.insert_constraint(hp->second, hq->second);
+    }
+    // Vertices made where two constraints cross get their own point, lifted onto the triangle's plane.
+    for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v) {
+        if (idOf.count(v))
+            continue;
+        const double x = v->point().x(), y = v->point().y();
+        const int wc = 3 - pr.u - pr.v;
+        double c[3];
+        c[pr.u] = x;
+        c[pr.v] = y;
+        const double nn[3] = {t.n.x, t.n.y, t.n.z};
+        c[wc] = -(t.d + nn[pr.u] * x + nn[pr.v] * y) / nn[wc];
+        idOf[v] = run.table.Add(V3{c[0], c[1], c[2]});
+    }
+    MarkDomains(cdt);
+    const size_t first = out.size();
+    for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f) {
+        if (f->info() % 2 != 1)
+            continue;
+        Piece p;
+        for (int k = 0; k < 3; k++)
+            p.v[k] = idOf[f->vertex(k)];
+        if (p.v[0] == p.v[1] || p.v[1] == p.v[2] || p.v[0] == p.v[2])
+            continue;
+        p.face = t.face;
+        p.tri = ti;
+        out.push_back(p);   // counter-clockwise in the projection, which turns as the triangle does
+    }
+    // The pieces must cover the triangle: a gap would be a hole in the result.
+    const V3 a = run.table.pts[size_t(t.v[0])], b = run.table.pts[size_t(t.v[1])], c = run.table.pts[size_t(t.v[2])];
+    const double area = Len(Cross(b - a, c - a)) / 2;
+    const double perimeter = Len(b - a) + Len(c - b) + Len(a - c);
+    double covered = 0;
+    for (size_t i = first; i < out.size(); i++) {
+        const V3 p = run.table.pts[size_t(out[i].v[0])], q = run.table.pts[size_t(out[i].v[1])],
+                 r = run.table.pts[size_t(out[i].v[2])];
+        covered += Len(Cross(q - p, r - p)) / 2;
+    }
+    return std::fabs(covered - area) <= 1e-6 * area + 10 * kTolDist * perimeter;
+}
+
+// ---- classification.
+// Parity of the crossings of a ray from p with the operand's triangles: 1 inside, 0 outside; -1 when p lies on
+// the operand's surface, with the triangle it lies on in *onTri.
+int InsideOperand(const Run& run, const Operand& op, const BoxTree& tree, V3 p, int* onTri)
+{
+    *onTri = -1;
+    static const V3 dirs[] = {{0.5773, 0.5774, 0.5775}, {-0.3129, 0.8412, 0.4409}, {0.7123, -0.2331, 0.6619},
+                              {-0.4417, -0.6602, 0.6075}, {0.1312, 0.1176, -0.9843}, {0.9021, 0.3181, -0.2917}};
+    int votes[2] = {0, 0};
+    for (const V3& dir : dirs) {
+        int crossings = 0;
+        bool unsure = false;
+        tree.Ray(p, dir, [&](int i) {
+            if (unsure)
+                return;
+            const Tri& t = op.tris[size_t(i)];
+            const V3 a = run.table.pts[t.v[0]], b = run.table.pts[t.v[1]], c = run.table.pts[t.v[2]];
+            const V3 e1 = b - a, e2 = c - a;
+            const V3 h = Cross(dir, e2);
+            const double det = Dot(e1, h);
+            const double scale = Len(e1) * Len(e2);
+            if (std::fabs(det) <= 1e-12 * scale) {
+                // parallel: unsure only when the ray runs in the triangle's plane
+                if (std::fabs(Dot(t.n, p) + t.d) <= kTolDist * 0.01)
+                    unsure = true;
+                return;
+            }
+            const double inv = 1.0 / det;
+            const V3 s = p - a;
+            const double u = Dot(s, h) * inv;
+            const V3 q = Cross(s, e1);
+            const double v = Dot(dir, q) * inv;
+            const double tt = Dot(e2, q) * inv;
+            constexpr double e = 1e-9;
+            if (u < -e || v < -e || u + v > 1 + e || tt < -1e-12)
+                return;
+            if (std::fabs(tt) * Len(dir) <= kTolZero * 10)
+                *onTri = i;
+            if (u < e || v < e || u + v > 1 - e || tt < 1e-12) {
+                unsure = true;
+                return;
+            }
+            crossings++;
+        });
+        if (unsure)
+            continue;
+        votes[crossings & 1]++;
+        if (votes[0] >= 2 || votes[1] >= 2)
+            break;
+    }
+    if (votes[0] == 0 && votes[1] == 0 && *onTri >= 0)
+        return -1;
+    return votes[1] > votes[0] ? 1 : 0;
+}
+
+// Class of a piece of operand w: 1 kept, 0 dropped, as the intersection of the operands as loaded.
+int ClassifyPoint(const Run& run, int w, const Tri& src, const std::vector<int>& coplanar, const BoxTree& other,
+                  V3 c)
+{
+    const Operand& op = run.op[1 - w];
+    for (int ci : coplanar) {
+        const Tri& t = op.tris[size_t(ci)];
+        Proj pr;
+        pr.Set(t.n);
+        double d[3];
+        EdgeDistances2(run, t, pr, c, d);
+        if (d[0] > 0 && d[1] > 0 && d[2] > 0 && std::fabs(Dot(t.n, c) + t.d) <= kTolDist) {
+            // On the other operand's surface: the first operand's piece is kept where both face the same way.
+            return (w == 0 && Dot(t.n, src.n) > 0) ? 1 : 0;
+        }
+    }
+    int on = -1;
+    int in = InsideOperand(run, op, other, c, &on);
+    if (in < 0)
+        return (w == 0 && Dot(op.tris[size_t(on)].n, src.n) > 0) ? 1 : 0;
+    if (op.reversed)
+        in = !in;
+    return in;
+}
+
+}  // namespace
+
+const std::vector<int32_t>& BoolKernel_FaultyFacets() { return gFaulty; }
+
+int16_t BoolKernel_Run(int action, const KMESH& a, const KMESH* b, bool aOpen, bool bOpen, KMESH* out,
+                       KVOLUME* vol)
+{
+    gFaulty.clear();
+    if (out)
+        *out = KMESH{};
+    if (action < 1 || action > KACT_LAST)
+        return KERR_BADACTION;
+    Run run;
+    run.table.Reserve(a.nodes.size() + (b ? b->nodes.size() : 0) + 1024);
+    const bool single = action == KACT_VOLUME || action == KACT_CLOSURE;
+    const bool revA = action == KACT_UNION || action == KACT_BMINUSA || action == KACT_BOUTSIDE;
+    const bool revB = action == KACT_UNION || action == KACT_AMINUSB || action == KACT_AOUTSIDE;
+    run.code = LoadOperand(run, 0, a, single ? false : revA, single ? false : aOpen);
+    if (run.code != KERR_OK) {
+        gFaulty = run.faulty;
+        return run.code;
+    }
+    if (action == KACT_CLOSURE)
+        return KERR_OK;
+    if (action == KACT_VOLUME) {
+        if (vol)
+            *vol = Volume(run, run.op[0]);
+        return KERR_OK;
+    }
+    if (!b)
+        return KERR_BNOTCLOSED;
+    run.code = LoadOperand(run, 1, *b, revB, bOpen);
+    if (run.code != KERR_OK) {
+        gFaulty = run.faulty;
+        return run.code;
+    }
+
+    // Sections of the facet pairs.
+    BoxTree tree[2];
+    tree[0].Build(run.op[0].tris);
+    tree[1].Build(run.op[1].tris);
+    Sections sec;
+    sec.work[0].resize(run.op[0].tris.size());
+    sec.work[1].resize(run.op[1].tris.size());
+    for (size_t ta = 0; ta < run.op[0].tris.size(); ta++) {
+        const Tri& t = run.op[0].tris[ta];
+        tree[1].Query(t.lo, t.hi, [&](int tb) { PairSection(run, sec, int(ta), tb); });
+    }
+    if (action == KACT_LINES) {
+        if (out) {
+            std::unordered_map<int, int> number;
+            auto node = [&](int id) {
+                auto [it, fresh] = number.emplace(id, int(out->nodes.size()));
+                if (fresh) {
+                    const V3 p = run.table.pts[id];
+                    out->nodes.push_back(XYZ{float(p.x), float(p.y), float(p.z)});
+                }
+                return it->second;
+            };
+            std::unordered_set<uint64_t> seen;
+            for (const auto& [p, q] : sec.lines)
+                if (seen.insert(EdgeKey(p, q)).second)
+                    out->edges.push_back({node(p), node(q)});
+        }
+        return KERR_OK;
+    }
+
+    // Pieces: cut the touched triangles, keep the others whole.
+    std::vector<Piece> pieces[2];
+    std::vector<char> touched[2];
+    for (int w = 0; w < 2; w++) {
+        const Operand& op = run.op[w];
+        touched[w].assign(op.tris.size(), 0);
+        for (size_t ti = 0; ti < op.tris.size(); ti++) {
+            const Tri& t = op.tris[ti];
+            TriWork& wk = sec.work[w][ti];
+            bool onEdges = false;
+            for (int k = 0; k < 3 && !onEdges; k++) {
+                auto it = sec.onEdge.find(EdgeKey(t.v[k], t.v[(k + 1) % 3]));
+                onEdges = it != sec.onEdge.end() && !it->second.empty();
+            }
+            if (!onEdges && wk.segments.empty() && wk.points.empty() && wk.coplanar.empty())
+                continue;
+            // Points of this triangle that lie on none of its edges.
+            std::vector<int> interior;
+            Proj pr;
+            pr.Set(t.n);
+            for (int p : wk.points) {
+                if (p == t.v[0] || p == t.v[1] || p == t.v[2])
+                    continue;
+                double d[3];
+                EdgeDistances2(run, t, pr, run.table.pts[p], d);
+                int k = int(std::min_element(d, d + 3) - d);
+                if (d[k] <= kTolDist) {
+                    sec.OnEdge(t.v[k], t.v[(k + 1) % 3], p);
+                    continue;
+                }
+                interior.push_back(p);
+            }
+            std::sort(interior.begin(), interior.end());
+            interior.erase(std::unique(interior.begin(), interior.end()), interior.end());
+            touched[w][ti] = 1;
+            wk.points = interior;
+        }
+    }
+    // A triangle may gain edge points from its neighbours after it was looked at: look again.
+    for (int w = 0; w < 2; w++)
+        for (size_t ti = 0; ti < run.op[w].tris.size(); ti++) {
+            if (touched[w][ti])
+                continue;
+            const Tri& t = run.op[w].tris[ti];
+            for (int k = 0; k < 3; k++) {
+                auto it = sec.onEdge.find(EdgeKey(t.v[k], t.v[(k + 1) % 3]));
+                if (it != sec.onEdge.end() && !it->second.empty())
+                    touched[w][ti] = 1;
+            }
+        }
+
+    // Cut the touched triangles; untouched ones stay whole and are classified per connected region.
+    std::vector<int> keep[2];
+    for (int w = 0; w < 2; w++) {
+        const Operand& op = run.op[w];
+        std::vector<int> region(op.tris.size(), -1);
+        std::vector<int> regionClass;
+        for (size_t ti = 0; ti < op.tris.size(); ti++) {
+            if (touched[w][ti]) {
+                std::vector<Piece> cut;
+                bool made = false;
+                try {
+                    made = CutTriangle(run, sec, w, int(ti), sec.work[w][ti].points, cut);
+                } catch (...) {
+                    made = false;
+                }
+                if (!made) {
+                    // The pieces of this facet could not be made: the run stops rather than leave a hole.
+                    gFaulty.assign(1, int32_t(op.tris[ti].face));
+                    return KERR_INTERNAL;
+                }
+                for (const Piece& p : cut) {
+                    pieces[w].push_back(p);
+                    keep[w].push_back(-1);   // classified below
+                }
+                continue;
+            }
+            if (region[ti] < 0) {
+                const int r = int(regionClass.size());
+                const Tri& t = op.tris[ti];
+                const V3 c = (run.table.pts[t.v[0]] + run.table.pts[t.v[1]] + run.table.pts[t.v[2]]) * (1.0 / 3);
+                regionClass.push_back(ClassifyPoint(run, w, t, {}, tree[1 - w], c));
+                std::vector<int> stack{int(ti)};
+                region[ti] = r;
+                while (!stack.empty()) {
+                    const size_t u = size_t(stack.back());
+                    stack.pop_back();
+                    for (int k = 0; k < 3; k++) {
+                        const int side = op.across[3 * u + size_t(k)];
+                        if (side < 0)
+                            continue;
+                        const int n = side / 3;
+                        if (region[size_t(n)] >= 0 || touched[w][size_t(n)])
+                            continue;
+                        region[size_t(n)] = r;
+                        stack.push_back(n);
+                    }
+                }
+            }
+            const Tri& t = op.tris[ti];
+            pieces[w].push_back(Piece{{t.v[0], t.v[1], t.v[2]}, t.face, int(ti)});
+            keep[w].push_back(regionClass[size_t(region[ti])]);
+        }
+    }
+    // Pieces of cut triangles. A piece wide enough is classified by a ray from its incentre; a sliver along the
+    // section takes the class of a neighbour of its own operand across an edge that the other operand does not
+    // use (so not across the section), and only when it has none is it classified by its own ray.
+    {
+        std::unordered_map<uint64_t, int> users;   // undirected edge -> operands using it (bits)
+        std::unordered_map<uint64_t, int> across[2];   // directed edge -> piece
+        for (int w = 0; w < 2; w++)
+            for (size_t i = 0; i < pieces[w].size(); i++)
+                for (int k = 0; k < 3 && keep[w][i] < 0; k++) {
+                    const int a = pieces[w][i].v[k], b = pieces[w][i].v[(k + 1) % 3];
+                    users[EdgeKey(a, b)] |= 1 << w;
+                    across[w][DirKey(a, b)] = int(i);
+                }
+        for (int w = 0; w < 2; w++) {
+            std::vector<int> queue;
+            std::vector<int> pending;
+            for (size_t i = 0; i < pieces[w].size(); i++) {
+                if (keep[w][i] >= 0) {
+                    continue;
+                }
+                const Piece& p = pieces[w][i];
+                const V3 a = run.table.pts[p.v[0]], b = run.table.pts[p.v[1]], c = run.table.pts[p.v[2]];
+                const double la = Len(c - b), lb = Len(a - c), lc = Len(b - a), per = la + lb + lc;
+                const double area2 = Len(Cross(b - a, c - a));
+                if (per <= 0 || area2 / std::max({la, lb, lc}) < 20 * kTolDist) {
+                    pending.push_back(int(i));
+                    continue;
+                }
+                const V3 centre = (a * la + b * lb + c * lc) * (1.0 / per);
+                const Tri& src = run.op[w].tris[size_t(p.tri)];
+                keep[w][i] = ClassifyPoint(run, w, src, sec.work[w][size_t(p.tri)].coplanar, tree[1 - w], centre);
+                queue.push_back(int(i));
+            }
+            while (!queue.empty()) {
+                const Piece& p = pieces[w][size_t(queue.back())];
+                const int cls = keep[w][size_t(queue.back())];
+                queue.pop_back();
+                for (int k = 0; k < 3; k++) {
+                    const int a = p.v[k], b = p.v[(k + 1) % 3];
+                    if (users[EdgeKey(a, b)] != (1 << w))
+                        continue;
+                    auto it = across[w].find(DirKey(b, a));
+                    if (it == across[w].end() || keep[w][size_t(it->second)] >= 0)
+                        continue;
+                    keep[w][size_t(it->second)] = cls;
+                    queue.push_back(it->second);
+                }
+            }
+            for (int i : pending) {
+                if (keep[w][size_t(i)] >= 0)
+                    continue;
+                const Piece& p = pieces[w][size_t(i)];
+                const V3 c = (run.table.pts[p.v[0]] + run.table.pts[p.v[1]] + run.table.pts[p.v[2]]) * (1.0 / 3);
+                const Tri& src = run.op[w].tris[size_t(p.tri)];
+                keep[w][size_t(i)] = ClassifyPoint(run, w, src, sec.work[w][size_t(p.tri)].coplanar, tree[1 - w], c);
+            }
+        }
+    }
+
+    // A piece that both operands have (their surfaces meet over it) follows the rule of coplanar facets: the
+    // first operand's copy is kept where both face the same way, the second's is dropped.
+    {
+        std::unordered_map<uint64_t, size_t> firsts;
+        auto key = [](const Piece& p) {
+            int v[3] = {p.v[0], p.v[1], p.v[2]};
+            std::sort(v, v + 3);
+            return (uint64_t(uint32_t(v[0])) * 2654435761u) ^ (uint64_t(uint32_t(v[1])) << 21) ^
+                   (uint64_t(uint32_t(v[2])) << 42);
+        };
+        auto same = [](const Piece& p, const Piece& q) {
+            int a[3] = {p.v[0], p.v[1], p.v[2]}, b[3] = {q.v[0], q.v[1], q.v[2]};
+            std::sort(a, a + 3);
+            std::sort(b, b + 3);
+            return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+        };
+        for (size_t i = 0; i < pieces[0].size(); i++)
+            firsts.emplace(key(pieces[0][i]), i);
+        for (size_t j = 0; j < pieces[1].size(); j++) {
+            auto it = firsts.find(key(pieces[1][j]));
+            if (it == firsts.end() || !same(pieces[0][it->second], pieces[1][j]))
+                continue;
+            const Piece& p = pieces[0][it->second];
+            const Piece& q = pieces[1][j];
+            int k = 0;
+            while (k < 3 && q.v[k] != p.v[0])
+                k++;
+            const bool sameWay = k < 3 && q.v[(k + 1) % 3] == p.v[1];
+            keep[0][it->second] = sameWay ? 1 : 0;
+            keep[1][j] = 0;
+        }
+    }
+    if (!out)
+        return KERR_OK;
+    // The result: kept pieces, turned back to the operands' sense and to the result's.
+    const bool invert = action == KACT_UNION || action == KACT_XOR;
+    std::vector<int> number(run.table.pts.size(), -1);
+    auto node = [&](int id) {
+        if (number[size_t(id)] < 0) {
+            number[size_t(id)] = int(out->nodes.size());
+            const V3 p = run.table.pts[size_t(id)];
+            out->nodes.push_back(XYZ{float(p.x), float(p.y), float(p.z)});
+        }
+        return number[size_t(id)];
+    };
+    struct Kept {
+        int w, v[3], face;
+    };
+    std::vector<Kept> kept;
+    for (int w = 0; w < 2; w++) {
+        if ((action == KACT_AOUTSIDE || action == KACT_AINSIDE) && w == 1)
+            continue;
+        if ((action == KACT_BOUTSIDE || action == KACT_BINSIDE) && w == 0)
+            continue;
+        for (size_t i = 0; i < pieces[w].size(); i++) {
+            const Piece& p = pieces[w][i];
+            bool flip;
+            if (action == KACT_XOR) {
+                // nothing dropped: the pieces inside the other operand are turned over
+                flip = keep[w][i] != 0;
+            } else {
+                if (!keep[w][i])
+                    continue;
+                flip = invert;
+            }
+            Kept k{w, {p.v[0], p.v[1], p.v[2]}, p.face};
+            if (flip)
+                std::swap(k.v[1], k.v[2]);
+            kept.push_back(k);
+        }
+    }
+    // Edge marks: an edge between two pieces of one operand facet (or of two facets joined by a hidden edge)
+    // is hidden; the others are seen.
+    const std::vector<int> owner = PairSides(kept.size(), [&](size_t i, int k) { return kept[i].v[k]; });
+    out->nodes.reserve(kept.size() / 2 + 4);
+    out->faces.reserve(kept.size());
+    for (size_t i = 0; i < kept.size(); i++) {
+        const Kept& k = kept[i];
+        KFACE f;
+        const KFACE* src = run.op[k.w].faces[size_t(k.face)];
+        f.flags = uint16_t((src->flags & ~0x0004) | 0x0008);
+        f.colour = src->colour;
+        f.attribute = src->attribute;
+        for (int e = 0; e < 3; e++) {
+            const int p = k.v[e], q = k.v[(e + 1) % 3];
+            uint16_t mark = 0;
+            const int side = owner[3 * i + size_t(e)];
+            const int across = side < 0 ? -1 : side / 3;
+            if (across >= 0 && kept[size_t(across)].w == k.w &&
+                (kept[size_t(across)].face == k.face ||
+                 run.op[k.w].smoothPairs.count(EdgeKey(kept[size_t(across)].face, k.face))))
+                mark = KMARK_HIDDEN;
+            f.nodes.push_back(node(p));
+            f.marks.push_back(mark);
+        }
+        out->faces.push_back(std::move(f));
+    }
+    return KERR_OK;
+}
+
+const char* BoolKernel_Message(int code)
+{
+    const int k = code < 0 ? -code : code;
+    if (k < 1 || k > 12 || code == KERR_OK)
+        return nullptr;
+    // Codes below 0 of the loading and the topology check share the messages of their positive codes; the
+    // other internal codes have none (they get the general message).
+    if (code < 0 && code != -1 && code != -2)
+        return nullptr;
+    return LS(3800 + k);
+}
+
+void i3dglob_TraiteErreur(int code)
+{
+    if (code == KERR_OK)
+        return;
+    const char* text = BoolKernel_Message(code);
+    char buffer[256];
+    if (!text) {
+        std::snprintf(buffer, sizeof buffer, LS(3813), code);
+        text = buffer;
+    } else {
+        std::snprintf(buffer, sizeof buffer, "%s", text);
+        text = buffer;
+    }
+    MessageBox(hwndMain, text, LS(3800), 0xA1);
+}

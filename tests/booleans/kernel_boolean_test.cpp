@@ -1,0 +1,142 @@
+// Unions, intersections and differences of closed solids with known answers, their closure and orientation,
+// and the faults that stop a run.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "booleans/kernel/kernel.h"
+#include "kernel_meshes.h"
+
+using namespace kernel_test;
+
+namespace {
+
+struct Expected {
+    const char* name;
+    KMESH a, b;
+    double unionVolume, intersectionVolume, differenceVolume;
+};
+
+double NgonArea(double r, int n) { return 0.5 * n * r * r * std::sin(2 * M_PI / n); }
+
+std::vector<Expected> Pairs()
+{
+    std::vector<Expected> pairs;
+    pairs.push_back({"overlapping cubes", Box(0, 0, 0, 2, 2, 2), Box(1, 1, 1, 3, 3, 3), 15, 1, 7});
+    const double disc = NgonArea(0.5, 24);
+    pairs.push_back({"cube and cylinder", Box(-1, -1, -1, 1, 1, 1), Cylinder(0.5, -2, 2, 24), 8 + 2 * disc,
+                     2 * disc, 8 - 2 * disc});
+    pairs.push_back({"touching faces", Box(0, 0, 0, 1, 1, 1), Box(1, 0, 0, 2, 1, 1), 2, 0, 1});
+    pairs.push_back({"coplanar faces", Box(0, 0, 0, 2, 2, 2), Box(1, 0, 0, 3, 2, 2), 12, 4, 4});
+    pairs.push_back({"coplanar faces, offset", Box(0, 0, 0, 2, 2, 2), Box(1, 1, 0, 3, 3, 2), 14, 2, 6});
+    pairs.push_back({"cube inside another", Box(0, 0, 0, 3, 3, 3), Box(1, 1, 1, 2, 2, 2), 27, 1, 26});
+    pairs.push_back({"cube inside, sharing a face", Box(0, 0, 0, 3, 3, 3), Box(1, 1, 0, 2, 2, 2), 27, 2, 25});
+    pairs.push_back({"disjoint", Box(0, 0, 0, 1, 1, 1), Box(2, 2, 2, 3, 3, 3), 2, 0, 1});
+    pairs.push_back({"equal cubes", Box(0, 0, 0, 1, 1, 1), Box(0, 0, 0, 1, 1, 1), 1, 1, 0});
+    pairs.push_back({"cylinder through cylinder", Cylinder(1, -2, 2, 16), Cylinder(0.5, -3, 3, 12, 0.2, 0.1),
+                     NgonArea(1, 16) * 4 + NgonArea(0.5, 12) * 2, NgonArea(0.5, 12) * 4,
+                     NgonArea(1, 16) * 4 - NgonArea(0.5, 12) * 4});
+    return pairs;
+}
+
+void ExpectSolid(const char* name, const char* op, int16_t code, const KMESH& out, double expected)
+{
+    SCOPED_TRACE(std::string(name) + ", " + op);
+    ASSERT_EQ(code, KERR_OK);
+    if (expected == 0) {
+        EXPECT_NEAR(SignedVolume(out), 0, 1e-4);
+        return;
+    }
+    EXPECT_TRUE(ClosedAndOriented(out));
+    // The model's winding: clockwise seen from outside, so the signed volume is negative.
+    EXPECT_NEAR(-SignedVolume(out), expected, 1e-4 * expected);
+}
+
+}  // namespace
+
+TEST(KernelBoolean, KnownPairs)
+{
+    for (const Expected& p : Pairs()) {
+        KMESH out;
+        ExpectSolid(p.name, "union", BoolKernel_Run(KACT_UNION, p.a, &p.b, false, false, &out, nullptr), out,
+                    p.unionVolume);
+        ExpectSolid(p.name, "intersection",
+                    BoolKernel_Run(KACT_INTERSECTION, p.a, &p.b, false, false, &out, nullptr), out,
+                    p.intersectionVolume);
+        ExpectSolid(p.name, "difference", BoolKernel_Run(KACT_AMINUSB, p.a, &p.b, false, false, &out, nullptr), out,
+                    p.differenceVolume);
+        const double other = p.unionVolume - p.intersectionVolume - p.differenceVolume;
+        ExpectSolid(p.name, "second minus first",
+                    BoolKernel_Run(KACT_BMINUSA, p.a, &p.b, false, false, &out, nullptr), out, other);
+    }
+}
+
+TEST(KernelBoolean, VolumeAndClosure)
+{
+    KVOLUME v;
+    EXPECT_EQ(BoolKernel_Run(KACT_VOLUME, Box(0, 0, 0, 2, 2, 2), nullptr, false, false, nullptr, &v), KERR_OK);
+    EXPECT_NEAR(v.volume, -8, 1e-9);
+    EXPECT_NEAR(v.barycentre.x, 1, 1e-9);
+    EXPECT_NEAR(v.barycentre.z, 1, 1e-9);
+    EXPECT_EQ(BoolKernel_Run(KACT_CLOSURE, Box(0, 0, 0, 1, 1, 1), nullptr, false, false, nullptr, nullptr), KERR_OK);
+}
+
+TEST(KernelBoolean, BadOperandsStopWithTheirCode)
+{
+    const KMESH cube = Box(0, 0, 0, 1, 1, 1);
+    KMESH open = Box(0.5, 0.5, 0.5, 2, 2, 2);
+    open.faces.pop_back();
+    KMESH clash = cube;
+    std::reverse(clash.faces[0].nodes.begin(), clash.faces[0].nodes.end());
+    KMESH flat = cube;
+    flat.faces[0].nodes = {0, 1, 1, 0};
+    KMESH crossing = cube;
+    crossing.nodes.push_back(XYZ{3, 2, 0});
+    crossing.faces[0].nodes = {0, 2, 1, 8};   // two of its sides cross
+    crossing.faces[0].marks.assign(4, 0);
+    KMESH empty;
+    empty.nodes = cube.nodes;
+    struct Case {
+        const char* name;
+        const KMESH* a;
+        const KMESH* b;
+        int16_t code;
+    } cases[] = {
+        {"open second", &cube, &open, KERR_BNOTCLOSED}, {"open first", &open, &cube, KERR_ANOTCLOSED},
+        {"clashing orientation", &clash, &cube, KERR_ORIENTATION}, {"zero area", &flat, &cube, KERR_ZEROAREA},
+        {"self-crossing", &crossing, &cube, KERR_SELFCROSSING}, {"empty", &empty, &cube, KERR_ANOTCLOSED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KMESH out;
+        EXPECT_EQ(BoolKernel_Run(KACT_UNION, *c.a, c.b, false, false, &out, nullptr), c.code);
+        EXPECT_TRUE(out.faces.empty());
+    }
+    // Accepted open, the second operand's surface inside the first is kept.
+    KMESH out;
+    EXPECT_EQ(BoolKernel_Run(KACT_AINSIDE, open, &cube, true, false, &out, nullptr), KERR_OK);
+    EXPECT_FALSE(out.faces.empty());
+    EXPECT_EQ(BoolKernel_Run(99, cube, &cube, false, false, &out, nullptr), KERR_BADACTION);
+}
+
+TEST(KernelBoolean, IntersectionLinesAndSurfaces)
+{
+    const KMESH a = Box(0, 0, 0, 2, 2, 2), b = Box(1, 1, 1, 3, 3, 3);
+    KMESH out;
+    ASSERT_EQ(BoolKernel_Run(KACT_LINES, a, &b, false, false, &out, nullptr), KERR_OK);
+    EXPECT_TRUE(out.faces.empty());
+    double length = 0;
+    for (auto [p, q] : out.edges) {
+        const XYZ& u = out.nodes[size_t(p)];
+        const XYZ& v = out.nodes[size_t(q)];
+        length += std::sqrt(double(u.x - v.x) * (u.x - v.x) + double(u.y - v.y) * (u.y - v.y) +
+                            double(u.z - v.z) * (u.z - v.z));
+    }
+    EXPECT_NEAR(length, 6, 1e-4);   // six unit segments where the faces cross
+    // The first operand's surface outside the second is open: three of its faces lose a unit square.
+    ASSERT_EQ(BoolKernel_Run(KACT_AOUTSIDE, a, &b, false, false, &out, nullptr), KERR_OK);
+    EXPECT_FALSE(ClosedAndOriented(out));
+    // The symmetric difference drops nothing: both whole surfaces are there.
+    ASSERT_EQ(BoolKernel_Run(KACT_XOR, a, &b, false, false, &out, nullptr), KERR_OK);
+    EXPECT_NEAR(-SignedVolume(out), 7 + 7, 1e-4);
+}

@@ -1,0 +1,311 @@
+// Booleans of objects of the model: the result object "BOOL" in the chosen layer as one undo step, the
+// volume for dimensions, and bad operands that leave the model as it was.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "booleans/kernel/boolobject.h"
+#include "booleans/kernel/driver.h"
+#include "booleans/kernel/options.h"
+#include "booleans/kernel/orient.h"
+#include "kernel_meshes.h"
+#include "model/facet.h"
+#include "model/heap.h"
+#include "model/layer.h"
+#include "model/node.h"
+#include "model/object.h"
+#include "shell/globals.h"
+#include "view/selection.h"
+#include "view/undo.h"
+#include "platform/interface.h"
+#include "platform/events.h"
+#include "windowing/dialog.h"
+
+using namespace kernel_test;
+
+namespace {
+
+class KernelModelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(LAY_InitTable(), 1);
+        iUndoNbMax = 100;
+        pUndoSystem = UNDO_New("UNDO.suite", "REDO.suite");
+        ASSERT_NE(pUndoSystem, nullptr);
+        layer = LAY_Create(0, 0, 0);
+        ASSERT_NE(layer, nullptr);
+    }
+    void TearDown() override
+    {
+        UNDO_Free(pUndoSystem, 1);
+        LAY_FreeTable();
+    }
+    // Adds the mesh's nodes and facets to the layer and an object over its nodes; the object's index.
+    int AddSolid(const KMESH& m, const char* name)
+    {
+        const int base = layer->iNbNode;
+        for (const XYZ& p : m.nodes)
+            Node_AddLone(layer, p.x, p.y, p.z, 0);
+        for (const KFACE& f : m.faces) {
+            const int n = int(f.nodes.size());
+            if (n > 4) {
+                uint32_t* words = nullptr;
+                AllocPtr2_(&words, 0, n * 4);
+                for (int i = 0; i < n; i++)
+                    words[i] = uint32_t(base + f.nodes[size_t(i)]);
+                Facet_Add(layer, 1, 3, n, 0, 0, 0, 0, words, 0, 0);
+            } else {
+                const uint32_t w3 = uint32_t(base + f.nodes[n == 4 ? 3 : 2]);
+                Facet_Add(layer, 1, 3, n, uint32_t(base + f.nodes[0]), uint32_t(base + f.nodes[1]),
+                          uint32_t(base + f.nodes[2]), w3, nullptr, 0, 0);
+            }
+        }
+        int32_t* list = nullptr;
+        AllocPtr2_(&list, 0, int(m.nodes.size() * 4));
+        for (size_t i = 0; i < m.nodes.size(); i++)
+            list[i] = int32_t(base + int(i));
+        Object_Add(layer, name, list, int(m.nodes.size()), 0, 1, 0, 1);
+        return layer->iNbObject - 1;
+    }
+    static double VolumeOfLayer(LAYER* l)
+    {
+        std::vector<int32_t> all(size_t(l->iNbNode));
+        for (int i = 0; i < l->iNbNode; i++)
+            all[size_t(i)] = i;
+        double v = 0;
+        Booleen_ContenanceForDim(l, all.data(), int(all.size()), &v);
+        return v;
+    }
+    LAYER* layer = nullptr;
+};
+
+}  // namespace
+
+TEST_F(KernelModelTest, UnionIntersectionDifferenceIntoNewLayers)
+{
+    const int a = AddSolid(Box(0, 0, 0, 2, 2, 2), "A");
+    const int b = AddSolid(Cylinder(0.5, -1, 3, 16, 1, 1), "B");
+    const int slot = LAY_GetPos(layer);
+    const double disc = 0.5 * 16 * 0.25 * std::sin(2 * M_PI / 16);
+    struct Case {
+        int operation, layer;
+        double volume;
+    } cases[] = {{0, 5, 8 + 2 * disc}, {1, 6, 2 * disc}, {2, 7, 8 - 2 * disc}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operation);
+        ANotClosed = BNotClosed = COptimized = 0;
+        iResultNumLayer = c.layer;
+        ASSERT_EQ(Booleen_DoWithOptions(c.operation, slot, a, slot, b, 492 + c.operation), 1);
+        LAYER* result = LAY_GetPtr(c.layer);
+        ASSERT_NE(result, nullptr);
+        ASSERT_EQ(result->iNbObject, 1);
+        EXPECT_EQ(std::strncmp(result->pObject[0].szName, "BOOL", 4), 0);   // made unique by the object list
+        EXPECT_EQ(result->pObject[0].iNbNode, result->iNbNode);
+        EXPECT_GT(result->iNbFacet, 0);
+        EXPECT_GT(result->iNbVector, 0);
+        EXPECT_NEAR(VolumeOfLayer(result), c.volume, 1e-4 * c.volume);
+        // The new nodes are the only selection.
+        EXPECT_EQ(result->selNode.iNb, result->iNbNode);
+        EXPECT_EQ(layer->selNode.iNb, 0);
+    }
+    // The operands are unchanged.
+    EXPECT_EQ(layer->iNbObject, 2);
+    EXPECT_NEAR(VolumeOfLayer(layer), 8 + 4 * disc, 1e-3);
+    // Each boolean is one undo step: undoing the last removes the difference's layer content.
+    UNDO_Undo(pUndoSystem, 1);
+    LAYER* undone = LAY_GetPtr(7);
+    EXPECT_TRUE(undone == nullptr || undone->iNbNode == 0);
+    EXPECT_NE(LAY_GetPtr(6), nullptr);
+}
+
+TEST_F(KernelModelTest, BadOperandsLeaveTheModelUnchanged)
+{
+    KMESH open = Box(0.5, 0.5, 0.5, 3, 3, 3);
+    open.faces.pop_back();
+    const int a = AddSolid(Box(0, 0, 0, 2, 2, 2), "A");
+    const int b = AddSolid(open, "B");
+    const int slot = LAY_GetPos(layer);
+    const int nodes = layer->iNbNode, facets = layer->iNbFacet, layers = LAY_CountLayers();
+    iResultNumLayer = 9;
+    ANotClosed = BNotClosed = 0;
+    EXPECT_EQ(Booleen_DoWithOptions(0, slot, a, slot, b, 492), 0);
+    EXPECT_EQ(CodeErreur, KERR_ANOTCLOSED + (SwappedObjects ? 0 : 1));
+    EXPECT_EQ(LAY_GetPtr(9), nullptr);
+    EXPECT_EQ(LAY_CountLayers(), layers);
+    EXPECT_EQ(layer->iNbNode, nodes);
+    EXPECT_EQ(layer->iNbFacet, facets);
+    // The same object twice is refused before anything runs.
+    EXPECT_EQ(Booleen_Do(0, slot, a, slot, a, 492), 0);
+    EXPECT_EQ(LAY_CountLayers(), layers);
+}
+
+TEST_F(KernelModelTest, VolumeForDimensions)
+{
+    AddSolid(Box(0, 0, 0, 2, 2, 2), "cube");
+    std::vector<int32_t> nodes(8);
+    for (int i = 0; i < 8; i++)
+        nodes[size_t(i)] = i;
+    double v = 0;
+    EXPECT_EQ(Booleen_ContenanceForDim(layer, nodes.data(), 8, &v), 1);
+    EXPECT_NEAR(v, 8.0, 1e-9);
+    // Without one of its facets the box is open.
+    Facet_Del(layer, 0, 1);
+    EXPECT_EQ(Booleen_ContenanceForDim(layer, nodes.data(), 8, &v), 0);
+    EXPECT_EQ(v, -1.0);
+}
+
+TEST(KernelOptions, LayerNumberField)
+{
+    EXPECT_EQ(Dialog_LayerNumberFromText("12abc"), 12);
+    EXPECT_EQ(Dialog_LayerNumberFromText("  7"), 7);
+    EXPECT_EQ(Dialog_LayerNumberFromText("abc"), 0);
+    EXPECT_EQ(Dialog_LayerNumberFromText(""), 0);
+}
+
+TEST(KernelBoolObject, RoundTripKeepsFacetsAndHiddenMarks)
+{
+    KMESH m = Cylinder(1, 0, 1, 7);
+    m.faces[2].marks[0] = KMARK_HIDDEN;
+    uint8_t* block = nullptr;
+    int dropped = 1;
+    ASSERT_EQ(BoolObject_FromMesh(m, &block, &dropped), KERR_OK);
+    EXPECT_EQ(dropped, 0);
+    KMESH back;
+    ASSERT_EQ(BoolObject_ToMesh(block, &back), 1);
+    ASSERT_EQ(back.faces.size(), m.faces.size());
+    EXPECT_EQ(back.faces[0].nodes, m.faces[0].nodes);   // a polygon of seven nodes
+    EXPECT_EQ(back.faces[2].marks[0], KMARK_HIDDEN);
+    EXPECT_EQ(back.faces[2].nodes.size(), 4u);
+    KillObj(&block);
+    EXPECT_EQ(BoolObject_NodeCount(block), 0);
+    BoolObject_Free(&block);
+    // A result with more nodes than a bool object holds is refused with the kernel's code.
+    KMESH big;
+    big.nodes.resize(BOOLOBJECT_MAXRESULTNODES + 1);
+    EXPECT_EQ(BoolObject_FromMesh(big, &block, &dropped), KERR_TOOCOMPLEX);
+    EXPECT_EQ(block, nullptr);
+}
+
+namespace {
+
+void SelectAll(LAYER* layer)
+{
+    Selection_Free(layer);
+    Selection_AddNodeNb(layer, layer->iNbNode);
+    for (int i = 0; i < layer->iNbNode; i++)
+        Selection_AddNode(layer, i, 1, 0, 0);
+}
+
+}  // namespace
+
+TEST_F(KernelModelTest, OrientationTurnsFacetsToAgreeWithTheirPart)
+{
+    bVerboseOrient = 0;
+    AddSolid(Box(0, 0, 0, 1, 1, 1), "cube");
+    AddSolid(Box(3, 0, 0, 4, 1, 1), "other");
+    Facet_Invert(layer, &layer->pFacet[2]);
+    Facet_Invert(layer, &layer->pFacet[8]);
+    SelectAll(layer);
+    const int objects = layer->iNbObject;
+    Booleen_OrientMat(LAY_GetPos(layer), 1, 0, kCommandOrientParts);
+    EXPECT_EQ(orientReport.parts, 2);
+    EXPECT_EQ(orientReport.dubiousFacets, 0);
+    EXPECT_EQ(orientReport.borderEdges, 0);
+    // Each part follows its first facet: one facet of each cube is turned back (or the five others).
+    EXPECT_TRUE(orientReport.turned == 2 || orientReport.turned == 6 || orientReport.turned == 10);
+    EXPECT_NEAR(VolumeOfLayer(layer), 2.0, 1e-9);   // closed and consistent again
+    EXPECT_EQ(layer->iNbObject, objects);   // the parts are the objects that exist already
+    // An open box: one part, its border reported.
+    Facet_Del(layer, 0, 1);
+    SelectAll(layer);
+    Booleen_OrientMat(LAY_GetPos(layer), 0, 0, kCommandOrientCheck);
+    EXPECT_EQ(orientReport.parts, 2);
+    EXPECT_EQ(orientReport.borderEdges, 4);
+    bVerboseOrient = 1;
+}
+
+namespace {
+
+void Press(HWND w, uint32_t sig) { plat::PressControl(GrabCRef(w, sig, 0)); }
+
+}  // namespace
+
+TEST_F(KernelModelTest, BooleanThroughTheOptionsDialog)
+{
+    const int a = AddSolid(Box(0, 0, 0, 2, 2, 2), "first");
+    const int b = AddSolid(Box(1, 1, 1, 3, 3, 3), "second");
+    const int slot = LAY_GetPos(layer);
+    LAYER* locked = LAY_Create(4, 0, 0);
+    LAY_Lock(locked);
+    static std::string shownA, shownB, proposed;
+    static bool stayedOpen = false;
+    SetModalDialogResponder([](HWND w) {
+        shownA = plat::GetControlText(GrabCRef(w, plat::FourCC("NamA"), 0));
+        shownB = plat::GetControlText(GrabCRef(w, plat::FourCC("NamB"), 0));
+        proposed = plat::GetControlText(GrabCRef(w, plat::FourCC("LyTo"), 0));
+        Edit_SetTextCtl(GrabCRef(w, plat::FourCC("LyTo"), 0), "4");   // locked: refused in place
+        Press(w, kSigOK);
+        stayedOpen = plat::IsInModalLoop(w);
+        Edit_SetTextCtl(GrabCRef(w, plat::FourCC("LyTo"), 0), "12abc");
+        Press(w, kSigOK);
+    });
+    ASSERT_EQ(Booleen_Do(0, slot, a, slot, b, 492), 1);
+    EXPECT_EQ(shownA, "first");
+    EXPECT_EQ(shownB, "second");
+    EXPECT_EQ(proposed, "1");   // layers 0 and 4 exist: 1 is the first free number
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_NE(LAY_GetPtr(12), nullptr);
+    EXPECT_NEAR(VolumeOfLayer(LAY_GetPtr(12)), 15, 1e-4);
+    // Cancel: nothing done.
+    SetModalDialogResponder([](HWND w) { Press(w, kSigCancel); });
+    const int layers = LAY_CountLayers();
+    EXPECT_EQ(Booleen_Do(1, slot, a, slot, b, 493), 0);
+    EXPECT_EQ(LAY_CountLayers(), layers);
+    SetModalDialogResponder({});
+}
+
+TEST_F(KernelModelTest, MergedResultKeepsItsVolumeWithFewerFacets)
+{
+    const int a = AddSolid(Box(0, 0, 0, 2, 2, 2), "A");
+    const int b = AddSolid(Box(1, 1, 1, 3, 3, 3), "B");
+    const int slot = LAY_GetPos(layer);
+    ANotClosed = BNotClosed = 0;
+    COptimized = 0;
+    iResultNumLayer = 20;
+    ASSERT_EQ(Booleen_DoWithOptions(0, slot, a, slot, b, 492), 1);
+    COptimized = 1;
+    iResultNumLayer = 21;
+    ASSERT_EQ(Booleen_DoWithOptions(0, slot, a, slot, b, 492), 1);
+    COptimized = 0;
+    LAYER* plain = LAY_GetPtr(20);
+    LAYER* merged = LAY_GetPtr(21);
+    ASSERT_TRUE(plain && merged);
+    EXPECT_LE(merged->iNbFacet, plain->iNbFacet);
+    EXPECT_NEAR(VolumeOfLayer(merged), 15, 1e-4);
+    EXPECT_NEAR(VolumeOfLayer(plain), 15, 1e-4);
+}
+
+TEST_F(KernelModelTest, OpenObjectIsProposedAsNotClosed)
+{
+    KMESH open = Box(0.5, 0.5, 0.5, 3, 3, 3);
+    open.faces.pop_back();
+    const int a = AddSolid(open, "open");
+    const int b = AddSolid(Cylinder(0.5, 0, 2, 12, 1, 1), "closed");
+    const int slot = LAY_GetPos(layer);
+    static int checkedA = -1, checkedB = -1;
+    SetModalDialogResponder([](HWND w) {
+        checkedA = Button_GetCheckCtl(GrabCRef(w, plat::FourCC("NtCA"), 0));
+        checkedB = Button_GetCheckCtl(GrabCRef(w, plat::FourCC("NtCB"), 0));
+        Button_SetCheckCtl(GrabCRef(w, plat::FourCC("NtCA"), 0), 0);   // the user insists it is closed
+        Press(w, kSigOK);
+    });
+    const int layers = LAY_CountLayers();
+    EXPECT_EQ(Booleen_Do(0, slot, a, slot, b, 492), 0);
+    EXPECT_EQ(checkedA, 1);
+    EXPECT_EQ(checkedB, 0);
+    EXPECT_TRUE(CodeErreur == KERR_ANOTCLOSED || CodeErreur == KERR_BNOTCLOSED);
+    EXPECT_EQ(LAY_CountLayers(), layers);
+    SetModalDialogResponder({});
+}
