@@ -38,7 +38,9 @@ void Pov_Init(POV* pov)
     pov->flHalfAngleH = 30.0f;
     pov->flHalfAngleV = 22.5f;
     pov->iViewKind = 1;
-    pov->dwFlags = POV_SHADING | POV_COLOURS;
+    // Lighting, live light editing, nodes, vectors and curves shown, facet colours, specular term, facet edges, the
+    // dimension switches and shadows: the display a new point of view starts with.
+    pov->dwFlags = 0x0189E3BBu;
     pov->flOrthoScale = 1.0f;
     pov->flDimViewScale = 1.0f;
     pov->iPenWidth = 25;

@@ -138,6 +138,9 @@ TEST_F(DrawWin, NeedPaintMarksFollowTheScreenBoxes) {
     l->iNbNode = 3;
     int savedAction = iLayerAction;
     iLayerAction = 506;
+    // The rules of the boxes themselves: with nodes shown (and painting by copy) the area shrinks by the node marks.
+    const uint32_t savedFlags = pCurPov->dwFlags;
+    pCurPov->dwFlags &= ~POV_SHOWNODES;
     MODELRECT area{0, 0, 100, 100};
     struct Case {
         int box[4];
@@ -154,6 +157,7 @@ TEST_F(DrawWin, NeedPaintMarksFollowTheScreenBoxes) {
     LAY_InitNeedPaint(&area);
     EXPECT_EQ(l->iPaintState, 0);
     iLayerAction = savedAction;
+    pCurPov->dwFlags = savedFlags;
     LAY_Delete(l, 0);
 }
 
