@@ -9,6 +9,7 @@
 #include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
 #include "drawing/fourviews.h"
+#include "drawing/sizes.h"
 #include "model/layer.h"
 #include "model/node.h"
 #include "platform/events.h"
@@ -23,6 +24,7 @@
 #include "view/projection.h"
 #include "view/zoom.h"
 #include "viewpoints/pov.h"
+#include "windowing/dialog.h"
 
 namespace {
 
@@ -213,4 +215,26 @@ TEST_F(ViewCommands, MenuItemsReachTheCommands) {
     plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
     EXPECT_EQ(c.width(), 640);
     EXPECT_EQ(c.height(), 480);
+}
+
+TEST_F(ViewCommands, DialogsOfTheViewAreShownAndAnswered) {
+    int shown = 0;
+    SetModalDialogResponder([&shown](HWND w) {
+        ++shown;
+        UTIL_EndModalDialog(w, 1);
+    });
+    // The image size confirmed: the record is kept and the view is fitted to it.
+    curSizeImage = SIZEIMAGE{100, 50, -1, SIZEIMAGE_CUSTOM};
+    hwndMain = nullptr;  // the fixture's main window has no combos to notify
+    pCurPov->flPanX = 77;
+    run(539);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(curSizeImage.iWidth, 100);
+    EXPECT_EQ(curSizeImage.iHeight, 50);
+    EXPECT_EQ(pCurPov->flPanX, 0);
+    run(635);
+    EXPECT_EQ(shown, 2);
+    run(880);
+    EXPECT_EQ(shown, 3);
+    SetModalDialogResponder({});
 }
