@@ -123,6 +123,15 @@ void Tavrel_MakeOGLContext(TvScene* s, int) {
     Tavrel_InstallTestModel();
 }
 
+// The engine scene emptied (its textures too); the next frame rebuilds it. Detaching: the next frame attaches the
+// drawing window to the context again.
+void Tavrel_DestroyScene(TvScene* s, int detach) {
+    if (s->engineRunning && g_root && plat::MakeCurrent(g_root)) tvResetScene(nullptr);
+    s->built = 0;
+    s->sceneCreated = 0;
+    if (detach) s->reattachWindow = 1;
+}
+
 void Tavrel_DrawableGoingAway(TvScene* s) {
     if (s->aglContext) s->reattachWindow = 1;
 }

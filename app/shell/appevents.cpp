@@ -18,6 +18,7 @@
 #include "shell/accel.h"
 #include "shell/cmdcore.h"
 #include "shell/cmddocs.h"
+#include "shell/cmdview.h"
 #include "shell/command.h"
 #include "shell/globals.h"
 #include "viewpoints/pov.h"
@@ -354,6 +355,7 @@ void Main_InstallApplicationHandler() {
         applicationHandler, nullptr));
     Command_InstallCoreHandlers();
     Command_InstallDocumentHandlers();  // quit (504) with the save question among them
+    Command_InstallViewHandlers();
     Command_SetHandler(537, aboutHandler);
 }
 

@@ -5,7 +5,9 @@
 
 #include <cstdio>
 
+#include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
+#include "drawing/fourviews.h"
 #include "model/facet.h"
 #include "model/layer.h"
 #include "model/model.h"
@@ -240,7 +242,9 @@ int32_t viewType(COMMANDCALL& call) {
     static const int types[] = {1, 6, 3, 8, 7, 2};  // 327 to 332
     int type = types[call.id - 327];
     int32_t bits = (iLastShow == type && bFlag[1] == 0) ? kCmdChecked : 0;
+    if (call.id != 327 && bPaperSpaceActive) bits |= kCmdDisabled;  // the top view is the paper's own
     if (Command_Gate(call, bits)) return call.state;
+    if (bFlag[1] == 1) FourViews_Destroy();
     Model_CalculGroupExtrema(&globalModelExtrema);
     if (pCurPov) pCurPov->flPanX = pCurPov->flPanY = 0;
     Model_SetView(type);
@@ -250,7 +254,8 @@ int32_t viewType(COMMANDCALL& call) {
 
 int32_t perspective(COMMANDCALL& call) {
     bool shown = bFlag[1] == 0 && iLastShow == 4 && pCurPov && !(pCurPov->dwFlags & POV_FACADE);
-    if (Command_Gate(call, shown ? kCmdChecked : 0)) return call.state;
+    if (Command_Gate(call, (shown ? kCmdChecked : 0) | (bPaperSpaceActive ? kCmdDisabled : 0))) return call.state;
+    if (bFlag[1] == 1) FourViews_Destroy();
     int viewClass = (iLastShow == 1 || iLastShow == 6) ? 0 : (iLastShow == 2 || iLastShow == 7) ? 1
                     : (iLastShow == 3 || iLastShow == 8)                                        ? 2
                                                                                                 : 3;

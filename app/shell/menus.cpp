@@ -10,6 +10,7 @@
 #include "platform/system.h"
 #include "platform/windows.h"
 #include "shell/accel.h"
+#include "shell/cmdview.h"
 #include "shell/command.h"
 #include "shell/globals.h"
 #include "shell/menucodes.h"
@@ -37,6 +38,25 @@ void showHelp(const char* text) {
     SBAR_Action(SBAR_SETTEXT | SBAR_BACKCOLOR, 3, szLastToolTip, 0, &COLOR_TIPYELLOW, 0, nullptr);
 }
 
+// The identifier of a code made of decimal digits padded with blanks ("539 "), else 0.
+int32_t commandOfDigits(uint32_t c) {
+    int32_t id = 0;
+    bool ended = false;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        char ch = char((c >> shift) & 0xFF);
+        if (ch == ' ' && id > 0) ended = true;
+        else if (ch >= '0' && ch <= '9' && !ended) id = id * 10 + (ch - '0');
+        else return 0;
+    }
+    return id;
+}
+
+// The identifier a menu item stands for: its code's, or its digits'.
+int32_t itemCommandId(uint32_t c) {
+    int32_t id = Main_ConvertCommandToID(c);
+    return id != -1 ? id : commandOfDigits(c) > 0 ? commandOfDigits(c) : -1;
+}
+
 }  // namespace
 
 bool Main_MenuCommand(uint32_t c, uint32_t modifiers, bool fromMenuKey) {
@@ -44,18 +64,19 @@ bool Main_MenuCommand(uint32_t c, uint32_t modifiers, bool fromMenuKey) {
     if (fromMenuKey && keyGoesToTextField(c) && hwndMain && plat::GetKeyboardFocus(plat::FrontWindow()) &&
         plat::GetControlKind(plat::GetKeyboardFocus(plat::FrontWindow())) == plat::ControlKind::Edit)
         return false;  // cut, copy and paste keys reach the text field
-    int32_t id = Main_ConvertCommandToID(c);
+    // An item of a command that has no code of its own carries the identifier's digits ("539 ").
+    int32_t id = itemCommandId(c);
     if (id != -1) {
         Command_OnCommand(hwndMain, id, 0, modifiers);
         return true;
     }
+    if (Command_DrawingAreaSize(c)) return true;
     // The dynamic items whose data the program does not have yet answer not handled; any other code is a command.
     if (c == code("MRUF") || c == code("MRUf") || c == code("RPOV") || c == code("SPOV") || c == code("RLAY") ||
         c == code("PLAY") || c == code("PLAN") || c == code("PROJ") || c == code("SCAL") || c == code("ENVF") ||
         c == code("SCSU") || c == code("SSTY") || c == code("CSTY") || c == code("SCST") || c == code("SHCH") ||
         c == code("COMB") || c == code("BLOK") || c == code("BLKK") || c == code("RIMA") || c == code("VIEW") ||
-        c == code("WWWB") || c == code("XHlb") || c == code("XHlm") || c == code("XHls") || c == code("RSIZ") ||
-        c == code("SzOt") || (c >> 16) == (code("Sz01") >> 16)) {
+        c == code("WWWB") || c == code("XHlb") || c == code("XHlm") || c == code("XHls")) {
         plat::LogLine("Menu item '" + plat::FourCCText(c) + "' not handled");
         return false;
     }
@@ -79,7 +100,7 @@ void Main_OnMenuEnableItems(plat::Menu* menu, bool forKeyEvent) {
         }
         uint32_t c = plat::MenuItemAt(menu, i).command;
         if (c == code("MRUF")) c = code("opnf");
-        int32_t id = Main_ConvertCommandToID(c);
+        int32_t id = itemCommandId(c);
         if (id < 300 || id > 1205) continue;
         int32_t state = Command_CommandAndState(nullptr, id, 0, 0, 0, 0);
         plat::CheckMenuItem(menu, i, (state & kCmdChecked) != 0);
@@ -88,7 +109,7 @@ void Main_OnMenuEnableItems(plat::Menu* menu, bool forKeyEvent) {
 }
 
 void Main_OnMenuTargetItem(plat::Menu* menu, int item, uint32_t c) {
-    int32_t id = Main_ConvertCommandToID(c);
+    int32_t id = itemCommandId(c);
     std::string text;
     const FUNC* f = (id >= 300 && id <= 999) ? Func_ById(id) : nullptr;
     if (id >= 300 && id <= 999) {
@@ -117,7 +138,7 @@ void Main_SetAcceleratorsInMenu(plat::Menu* menu, int count) {
         // The group: this head and the alternates right after it (Option first, then Control).
         int alternates = 0;
         while (i + 1 + alternates < count && plat::MenuItemAlternate(menu, i + 1 + alternates)) ++alternates;
-        int32_t id = Main_ConvertCommandToID(plat::MenuItemAt(menu, i).command);
+        int32_t id = itemCommandId(plat::MenuItemAt(menu, i).command);
         if (id < 300 || id > 999) continue;
         int index = Func_IndexOf(id);
         if (index < 0 || !pAccel) continue;

@@ -33,15 +33,9 @@ std::vector<int32_t> g_ran;
 class Commands : public ::testing::Test {
 protected:
     void SetUp() override {
-        ShellTestApplication();
-        Main_InstallApplicationHandler();
-        ASSERT_EQ(LAY_InitTable(), 1);
-        Pov_Init(&povPers);
-        pCurPov = &povPers;
-        iLastShow = 1;
+        ShellTestCommands();
         iSelMode = 0;
         bInterLayerSelect = 0;
-        for (auto& f : bFlag) f = 0;
         ASSERT_EQ(Model_InitZoomLevels(), 1);
         iUndoNbMax = 100;
         pUndoSystem = UNDO_New("UNDO.suite", "REDO.suite");

@@ -226,7 +226,7 @@ TEST_F(Shell, ChoosingAMenuItemReachesItsCommand) {
     // A menu command without a handler reaches the dispatcher, which logs it and refuses it.
     int refused = Command_NotHandledCount();
     plat::Event ev(plat::kEventClassCommand, plat::kEventCommandProcess);
-    ev.set(plat::kParamDirectObject, plat::FourCC("vfls"));
+    ev.set(plat::kParamDirectObject, plat::FourCC("ppro"));
     ev.set(plat::kParamKeyModifiers, uint32_t(0));
     plat::PostEventToTarget(ev, plat::ApplicationTarget());
     plat::ProcessPendingEvents();

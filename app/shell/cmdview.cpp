@@ -1,0 +1,224 @@
+#include "shell/cmdview.h"
+
+#include <cmath>
+
+#include "booleans/clipper/bool2d.h"
+#include "display/scene.h"
+#include "drawing/background.h"
+#include "drawing/dispatch.h"
+#include "drawing/drawwin.h"
+#include "drawing/fourviews.h"
+#include "drawing/sizes.h"
+#include "model/objsearch.h"
+#include "platform/events.h"
+#include "shell/command.h"
+#include "shell/globals.h"
+#include "shell/metrics.h"
+#include "view/clip.h"
+#include "view/extrema.h"
+#include "view/projection.h"
+#include "view/zoom.h"
+#include "viewpoints/pov.h"
+#include "windowing/messages.h"
+#include "windowing/sound.h"
+
+int32_t iDrawWindowModeSav = 324;
+
+namespace {
+
+using Outcome = CommandOutcome;
+
+int32_t redraw(COMMANDCALL& call) { return Command_Finish(call, Outcome::ActedRedraw); }
+int32_t acted(COMMANDCALL& call) { return Command_Finish(call, Outcome::Acted); }
+
+int32_t paperGate() { return bPaperSpaceActive ? kCmdDisabled : 0; }
+int32_t windowMode() { return pCurPov ? pCurPov->iWindowMode : 324; }
+
+void redrawDrawing(int flags) {
+    if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, flags);
+}
+
+// The drawing window changes frame: the engine attaches its context to the new drawable on its next frame.
+void setWindowMode(int32_t mode, uint8_t keepSize) {
+    DRAW_SetDrawWindowMode(mode, keepSize, 0, 0);
+    tvScene.reattachWindow = 1;
+    redrawDrawing(14);
+}
+
+// ---- Drawing window modes.
+
+int32_t fullScreen(COMMANDCALL& call) {
+    if (Command_Gate(call, windowMode() == 322 ? kCmdDisabled : paperGate())) return call.state;
+    iDrawWindowModeSav = windowMode();
+    setWindowMode(322, 1);
+    return acted(call);
+}
+
+int32_t docked(COMMANDCALL& call) {
+    if (Command_Gate(call, paperGate())) return call.state;
+    int32_t mode = windowMode();
+    if (mode != 324 && mode != 322) Sound(11);
+    else setWindowMode(323, 0);
+    return redraw(call);
+}
+
+int32_t ownWindow(COMMANDCALL& call) {
+    int32_t mode = windowMode();
+    if (Command_Gate(call, mode == 324 ? kCmdChecked : 0)) return call.state;
+    setWindowMode(mode == 324 ? 323 : mode == 322 ? iDrawWindowModeSav : 324, 0);
+    return redraw(call);
+}
+
+// ---- Four views: asked while they are shown, they are made again over the current point of view.
+
+int32_t fourViews(COMMANDCALL& call) {
+    if (Command_Gate(call, paperGate() | (bFlag[1] == 1 ? kCmdChecked : 0))) return call.state;
+    if (bFlag[1] == 1) FourViews_Destroy();
+    iLastShowSave = iLastShow;
+    Model_CalculGroupExtrema(&globalModelExtrema);
+    if (pCurPov) pCurPov->flPanX = pCurPov->flPanY = 0;
+    FourViews_Create();
+    return redraw(call);
+}
+
+// ---- Dialogs of the view.
+
+int32_t background(COMMANDCALL& call) {
+    if (Command_Gate(call, paperGate())) return call.state;
+    Fond_DialogMain();  // on OK it redraws the view and the stamp itself
+    return acted(call);
+}
+
+// The image size: the view is fitted to the chosen size in millimetres, at the screen's resolution.
+int32_t imageSize(COMMANDCALL& call) {
+    if (Command_Gate(call, paperGate())) return call.state;
+    SIZEIMAGE size = curSizeImage;
+    if (Size_DialogMain(&size) != 1) return acted(call);
+    curSizeImage = size;
+    constexpr double kInchPerMm = 0.03937007933143675;
+    MODELRECT r{};
+    r.left = r.top = 1;
+    r.right = int(std::trunc(double(float(size.iWidth)) * kInchPerMm * double(flScreenHRes))) + 1;
+    r.bottom = int(std::trunc(double(float(size.iHeight)) * kInchPerMm * double(flScreenVRes))) + 1;
+    Model_FitInWindow(&r, 0);
+    XControl_Notify(113, 365, intptr_t(plat::FourCC("aech")), 0);
+    redrawDrawing(6);
+    return acted(call);
+}
+
+// ---- Render types. Leaving the display engine releases its scene first, so that no scene outlives the 3D view.
+
+void leaveEngine() {
+    if (pCurPov && pCurPov->iRenderType == 11) Tavrel_DestroyScene(&tvScene, 1);
+}
+
+void redrawViews() {
+    if (bFlag[1] == 1) FourViews_Redraw();
+    else redrawDrawing(6);
+}
+
+int32_t renderCheck(int32_t type) { return pCurPov && pCurPov->iRenderType == type ? kCmdChecked : 0; }
+
+int32_t wireframe(COMMANDCALL& call) {
+    if (Command_Gate(call, renderCheck(0))) return call.state;
+    leaveEngine();
+    if (pCurPov) pCurPov->iRenderType = 0;
+    XControl_Notify(113, 335, 1, 0);
+    Model_Calcul(4, &rectDrawWin);
+    bDisplayImage = 0;
+    redrawViews();
+    return redraw(call);
+}
+
+// 521 fast sort, 522 painter, 523 binary space partition (which keeps a shown background image).
+int32_t hiddenSurfaces(COMMANDCALL& call) {
+    int32_t type = call.id - 520;
+    bool blocked = bPaperSpaceActive || Object_AnyCageInViewGroup();
+    if (Command_Gate(call, (blocked ? kCmdDisabled : 0) | renderCheck(type))) return call.state;
+    leaveEngine();
+    if (pCurPov) pCurPov->iRenderType = type;
+    XControl_Notify(113, 335, type + 1, 0);
+    Model_DisposePriorityList();
+    if (type != 3) bDisplayImage = 0;
+    if (bFlag[1] == 1) FourViews_Redraw();
+    else Model_SetView(iLastShow);
+    return redraw(call);
+}
+
+int32_t wireframeFacets(COMMANDCALL& call) {
+    if (Command_Gate(call, paperGate() | renderCheck(10))) return call.state;
+    leaveEngine();
+    if (pCurPov) pCurPov->iRenderType = 10;
+    Model_DisposePriorityList();
+    bDisplayImage = 0;
+    redrawDrawing(6);
+    return redraw(call);
+}
+
+// The 3D view of the display engine; never set while the engine does not run.
+int32_t displayEngine(COMMANDCALL& call) {
+    int32_t bits = (bPaperSpaceActive || !tvScene.engineRunning) ? kCmdDisabled : 0;
+    if (tvScene.engineRunning) bits |= renderCheck(11);
+    if (Command_Gate(call, bits)) return call.state;
+    if (pCurPov) pCurPov->iRenderType = 11;
+    tvScene.built = 0;
+    XControl_Notify(113, 335, 5, 0);
+    Model_DisposePriorityList();
+    bDisplayImage = 0;
+    redrawViews();
+    return redraw(call);
+}
+
+// X-ray in the 3D view: the engine view, its see-through display switched.
+int32_t engineSwitch(COMMANDCALL& call) {
+    int32_t bits = (bPaperSpaceActive || !tvScene.engineRunning) ? kCmdDisabled : 0;
+    if (tvScene.displayFlags & TVF_XRAY) bits |= kCmdChecked;
+    if (Command_Gate(call, bits)) return call.state;
+    if (pCurPov) pCurPov->iRenderType = 11;
+    tvScene.built = 0;
+    tvScene.displayFlags ^= TVF_XRAY;
+    XControl_Notify(113, 335, 5, 0);
+    Model_DisposePriorityList();
+    redrawViews();
+    return redraw(call);
+}
+
+// ---- Booleans.
+
+int32_t booleanOptions(COMMANDCALL& call) {
+    if (Command_Gate(call, 0)) return call.state;
+    CSG_BooleanPolyOptions();
+    return redraw(call);
+}
+
+}  // namespace
+
+bool Command_DrawingAreaSize(uint32_t code) {
+    if (code == plat::FourCC("SzOt") || code == plat::FourCC("RSIZ")) {
+        DRAW_SetDesiredSize();
+        return true;
+    }
+    for (int i = 1; i <= 10; ++i) {
+        char text[5] = {'S', 'z', char('0' + i / 10), char('0' + i % 10), 0};
+        if (code == plat::FourCCFromText(text)) {
+            DRAW_SetThisSize(code);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Command_InstallViewHandlers() {
+    Command_SetHandler(322, fullScreen);
+    Command_SetHandler(323, docked);
+    Command_SetHandler(324, ownWindow);
+    Command_SetHandler(333, fourViews);
+    Command_SetHandler(635, background);
+    Command_SetHandler(539, imageSize);
+    Command_SetHandler(520, wireframe);
+    for (int32_t id = 521; id <= 523; ++id) Command_SetHandler(id, hiddenSurfaces);
+    Command_SetHandler(646, wireframeFacets);
+    Command_SetHandler(631, displayEngine);
+    Command_SetHandler(881, engineSwitch);
+    Command_SetHandler(880, booleanOptions);
+}

@@ -1,0 +1,240 @@
+// The view commands as a table: (command, state of the program) -> enabled or not, checked or not; then what
+// executing them does to the drawing window, the four views, the render type and the engine's scene, also when
+// they come from a menu item.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "display/scene.h"
+#include "drawing/dispatch.h"
+#include "drawing/drawwin.h"
+#include "drawing/fourviews.h"
+#include "drawing/sizes.h"
+#include "model/layer.h"
+#include "model/node.h"
+#include "platform/events.h"
+#include "platform/system.h"
+#include "platform/windows.h"
+#include "shell/appevents.h"
+#include "shell/cmdview.h"
+#include "shell/command.h"
+#include "shell/globals.h"
+#include "shell/menus.h"
+#include "shell_env.h"
+#include "view/projection.h"
+#include "view/zoom.h"
+#include "viewpoints/pov.h"
+#include "windowing/dialog.h"
+
+namespace {
+
+class ViewCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ShellTestCommands();
+        pCurPov->iWindowMode = 324;
+        pCurPov->iRenderType = 0;
+        ASSERT_EQ(Model_InitZoomLevels(), 1);
+        LAYER* a = LAY_Create(1, 0, 0);
+        for (int i = 0; i < 3; ++i) Node_AddLone(a, float(i), float(i), 0, 0);
+        LAY_ChangeCur(a, 0);
+        main = plat::CreateWindow(plat::WindowClass::Document, {50, 50, 450, 350}, "main");
+        plat::ShowWindow(main);
+        hwndMain = main;
+        hwndDraw = DRAW_Create(main, 0);
+        ASSERT_NE(hwndDraw, nullptr);
+        savedScene = tvScene;
+        plat::ProcessPendingEvents();
+    }
+    void TearDown() override {
+        if (bFlag[1] == 1) FourViews_Destroy();
+        plat::ProcessPendingEvents();
+        tvScene = savedScene;
+        bPaperSpaceActive = 0;
+        bDisplayImage = 0;
+        DRAW_Dispose(hwndDraw, 1);
+        hwndDraw = nullptr;
+        plat::DisposeWindow(main);
+        hwndMain = nullptr;
+        MAIN_RemoveHandlers();
+        LAY_FreeTable();
+        redolast = REDOLAST{};
+    }
+    static int32_t state(int32_t id) { return Command_CommandAndState(nullptr, id, 0, 0, 0, 0) & (kCmdChecked | kCmdDisabled); }
+    static void run(int32_t id) { Command_OnCommand(nullptr, id, 0, 0); }
+    HWND main = nullptr;
+    TvScene savedScene;
+};
+
+}  // namespace
+
+TEST_F(ViewCommands, StatesFollowTheProgramsState) {
+    struct Row {
+        const char* what;
+        int32_t id;
+        std::function<void()> setUp;
+        int32_t expected;
+    } rows[] = {
+        {"full screen from its own window", 322, [] {}, 0},
+        {"full screen when already full screen", 322, [] { pCurPov->iWindowMode = 322; }, kCmdDisabled},
+        {"full screen in paper space", 322, [] { bPaperSpaceActive = 1; }, kCmdDisabled},
+        {"docked", 323, [] {}, 0},
+        {"docked in paper space", 323, [] { bPaperSpaceActive = 1; }, kCmdDisabled},
+        {"own window while in it", 324, [] {}, kCmdChecked},
+        {"own window while docked", 324, [] { pCurPov->iWindowMode = 323; }, 0},
+        {"four views shown", 333, [] { bFlag[1] = 1; }, kCmdChecked},
+        {"four views in paper space", 333, [] { bPaperSpaceActive = 1; }, kCmdDisabled},
+        {"background", 635, [] {}, 0},
+        {"background in paper space", 635, [] { bPaperSpaceActive = 1; }, kCmdDisabled},
+        {"image size in paper space", 539, [] { bPaperSpaceActive = 1; }, kCmdDisabled},
+        {"wireframe shown", 520, [] {}, kCmdChecked},
+        {"painter shown", 522, [] { pCurPov->iRenderType = 2; }, kCmdChecked},
+        {"fast sort in paper space", 521, [] { bPaperSpaceActive = 1; }, kCmdDisabled},
+        {"wireframe with facets shown", 646, [] { pCurPov->iRenderType = 10; }, kCmdChecked},
+        {"3D view without the engine, even when chosen", 631, [] { pCurPov->iRenderType = 11; }, kCmdDisabled},
+        {"3D view shown with the engine", 631,
+         [] {
+             tvScene.engineRunning = 1;
+             pCurPov->iRenderType = 11;
+         },
+         kCmdChecked},
+        {"X-ray without the engine", 881, [] {}, kCmdDisabled},
+        {"X-ray on", 881,
+         [] {
+             tvScene.engineRunning = 1;
+             tvScene.displayFlags |= TVF_XRAY;
+         },
+         kCmdChecked},
+        {"2D boolean options", 880, [] {}, 0},
+        {"solid union waits for its picks", 873, [] {}, kCmdDisabled},
+        {"2D union waits for its picks", 876, [] {}, kCmdDisabled},
+        {"bottom view in paper space", 328, [] { bPaperSpaceActive = 1; }, kCmdDisabled},
+        {"top view in paper space", 327, [] { bPaperSpaceActive = 1; }, kCmdChecked},
+    };
+    for (const Row& r : rows) {
+        r.setUp();
+        EXPECT_EQ(state(r.id), r.expected) << r.what;
+        pCurPov->iWindowMode = 324;
+        pCurPov->iRenderType = 0;
+        bFlag[1] = 0;
+        bPaperSpaceActive = 0;
+        tvScene = savedScene;
+    }
+}
+
+TEST_F(ViewCommands, WindowModesGoAndComeBack) {
+    run(324);  // own window -> docked
+    EXPECT_EQ(pCurPov->iWindowMode, 323);
+    int beeps = plat::BeepCount();
+    run(323);  // already docked: one beep, nothing else
+    EXPECT_EQ(plat::BeepCount(), beeps + 1);
+    EXPECT_EQ(pCurPov->iWindowMode, 323);
+    run(322);
+    EXPECT_EQ(pCurPov->iWindowMode, 322);
+    EXPECT_EQ(iDrawWindowModeSav, 323);
+    EXPECT_EQ(tvScene.reattachWindow, 1);
+    beeps = plat::BeepCount();
+    run(322);  // refused while full screen
+    EXPECT_EQ(plat::BeepCount(), beeps + 2);
+    run(324);  // back to the mode before full screen
+    EXPECT_EQ(pCurPov->iWindowMode, 323);
+    run(324);
+    EXPECT_EQ(pCurPov->iWindowMode, 324);
+}
+
+TEST_F(ViewCommands, FourViewsOpenAgainAndCloseWithAView) {
+    pCurPov->flPanX = 30;
+    run(333);
+    ASSERT_EQ(bFlag[1], 1);
+    EXPECT_EQ(pCurPov->flPanX, 0);
+    EXPECT_EQ(iLastShowSave, 1);
+    run(333);  // made again, not toggled
+    EXPECT_EQ(bFlag[1], 1);
+    EXPECT_NE(hwndV1, nullptr);
+    run(329);  // an orthographic view closes them
+    EXPECT_EQ(bFlag[1], 0);
+    EXPECT_EQ(hwndV1, nullptr);
+    EXPECT_EQ(iLastShow, 3);
+    run(333);
+    run(334);  // and so does the perspective
+    EXPECT_EQ(bFlag[1], 0);
+    EXPECT_EQ(iLastShow, 4);
+}
+
+TEST_F(ViewCommands, RenderTypesSwitchBetweenTheDrawingAndThe3DView) {
+    hwndMain = nullptr;  // the fixture's main window has no combos to notify
+    run(631);  // refused without the engine
+    EXPECT_EQ(pCurPov->iRenderType, 0);
+    tvScene.engineRunning = 1;
+    tvScene.built = 1;
+    bDisplayImage = 1;
+    run(631);
+    EXPECT_EQ(pCurPov->iRenderType, 11);
+    EXPECT_EQ(tvScene.built, 0);
+    EXPECT_EQ(bDisplayImage, 0);
+    // Leaving the 3D view releases the engine's scene first.
+    struct Case {
+        int32_t id;
+        int32_t type;
+        uint8_t imageKept;
+    } cases[] = {{520, 0, 0}, {521, 1, 0}, {522, 2, 0}, {523, 3, 1}, {646, 10, 0}};
+    for (const Case& c : cases) {
+        pCurPov->iRenderType = 11;
+        tvScene.built = tvScene.sceneCreated = 1;
+        tvScene.reattachWindow = 0;
+        bDisplayImage = 1;
+        run(c.id);
+        EXPECT_EQ(pCurPov->iRenderType, c.type) << c.id;
+        EXPECT_EQ(tvScene.built, 0) << c.id;
+        EXPECT_EQ(tvScene.reattachWindow, 1) << c.id;
+        EXPECT_EQ(bDisplayImage, c.imageKept) << c.id;
+    }
+    // From a 2D render type the scene is left alone.
+    tvScene.sceneCreated = 1;
+    run(520);
+    EXPECT_EQ(tvScene.sceneCreated, 1);
+    // X-ray switches the see-through display and shows the 3D view.
+    uint32_t flags = tvScene.displayFlags;
+    run(881);
+    EXPECT_EQ(pCurPov->iRenderType, 11);
+    EXPECT_EQ(tvScene.displayFlags ^ flags, TVF_XRAY);
+    run(881);
+    EXPECT_EQ(tvScene.displayFlags, flags);
+}
+
+TEST_F(ViewCommands, MenuItemsReachTheCommands) {
+    // An item of a command without a code of its own carries its digits.
+    EXPECT_TRUE(Main_MenuCommand(plat::FourCCFromText("646"), 0, false));
+    EXPECT_EQ(pCurPov->iWindowMode, 324);
+    EXPECT_EQ(pCurPov->iRenderType, 10);
+    // The fixed drawing-area sizes.
+    pCurPov->iWindowMode = 323;
+    EXPECT_TRUE(Main_MenuCommand(plat::FourCC("Sz02"), 0, false));
+    plat::ProcessPendingEvents();
+    EXPECT_EQ(pCurPov->iWindowMode, 324);
+    plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
+    EXPECT_EQ(c.width(), 640);
+    EXPECT_EQ(c.height(), 480);
+}
+
+TEST_F(ViewCommands, DialogsOfTheViewAreShownAndAnswered) {
+    int shown = 0;
+    SetModalDialogResponder([&shown](HWND w) {
+        ++shown;
+        UTIL_EndModalDialog(w, 1);
+    });
+    // The image size confirmed: the record is kept and the view is fitted to it.
+    curSizeImage = SIZEIMAGE{100, 50, -1, SIZEIMAGE_CUSTOM};
+    hwndMain = nullptr;  // the fixture's main window has no combos to notify
+    pCurPov->flPanX = 77;
+    run(539);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(curSizeImage.iWidth, 100);
+    EXPECT_EQ(curSizeImage.iHeight, 50);
+    EXPECT_EQ(pCurPov->flPanX, 0);
+    run(635);
+    EXPECT_EQ(shown, 2);
+    run(880);
+    EXPECT_EQ(shown, 3);
+    SetModalDialogResponder({});
+}
