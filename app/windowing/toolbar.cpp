@@ -588,9 +588,9 @@ void renderIcon(plat::Context* c, int n, const std::string& mark, const plat::Co
     plat::Colour light{col.r + (1 - col.r) * 0.82, col.g + (1 - col.g) * 0.82, col.b + (1 - col.b) * 0.82, 1};
     plat::SetFillColour(c, light);
     if (shape == "frame") {
-        plat::BeginPath(c), plat::AddRoundedRect(c, plat::RectF{1.5, 1.5, 19, 19}, 3), plat::FillAndStrokePath(c);
+        plat::BeginPath(c), plat::AddRoundedRect(c, plat::RectF{1.5, 1.5, 20.5, 20.5}, 3), plat::FillAndStrokePath(c);
     } else if (shape == "disc") {
-        plat::BeginPath(c), plat::AddEllipse(c, plat::RectF{1.5, 1.5, 19, 19}), plat::FillAndStrokePath(c);
+        plat::BeginPath(c), plat::AddEllipse(c, plat::RectF{1.5, 1.5, 20.5, 20.5}), plat::FillAndStrokePath(c);
     } else if (shape == "page") {
         plat::BeginPath(c);
         plat::MoveTo(c, 3.5, 1.5), plat::LineTo(c, 14.5, 1.5), plat::LineTo(c, 18.5, 5.5), plat::LineTo(c, 18.5, 20.5);
@@ -667,8 +667,7 @@ bool isVertical(const TBInfo* t) {
 void drawButton(plat::Context* c, const TBInfo* t, const TBButton& b) {
     const Rect& r = b.rc;
     plat::SetFillColour(c, kBackground);
-    plat::FillRect(c, plat::RectF{double(r.left), double(r.top), double(r.right - r.left + 1),
-                                  double(r.bottom - r.top + 1)});
+    plat::FillRect(c, plat::RectF{double(r.left), double(r.top), double(r.right + 1), double(r.bottom + 1)});
     plat::SetLineWidth(c, 1);
     plat::SetAntialias(c, false);
     if (isSeparator(b)) {
@@ -689,13 +688,14 @@ void drawButton(plat::Context* c, const TBInfo* t, const TBButton& b) {
     plat::PixelMap* stock = XToolBar_IconStock();
     if (stock && b.iIcon >= 1) {
         int n = b.iIcon - 1;
-        plat::RectF src{double((n % 30) * 23 + 1), double((n / 30) * 23 + 1), 22, 22};
+        double sx = (n % 30) * 23 + 1, sy = (n / 30) * 23 + 1;
+        plat::RectF src{sx, sy, sx + 22, sy + 22};
         bool disabled = (b.uState & kBtnDisabled) && t->bIconMode == 1;
-        plat::DrawPixelMap(c, stock, plat::RectF{double(x), double(y), 22, 22}, &src, false, disabled ? 0.35 : 1);
+        plat::DrawPixelMap(c, stock, plat::RectF{double(x), double(y), double(x + 22), double(y + 22)}, &src, false, disabled ? 0.35 : 1);
     }
     if (b.uFlags == kBtnToggle && (b.uState & kBtnSelected)) {
         plat::SetFillColour(c, plat::Colour{1, 1, 1, 0.25});
-        plat::FillRect(c, plat::RectF{double(x), double(y), 22, 22});
+        plat::FillRect(c, plat::RectF{double(x), double(y), double(x + 22), double(y + 22)});
     }
     if (sunken) {
         line3(c, plat::Colour{0, 0, 0, 1}, r.left, r.bottom - 1, r.left, r.top, r.right, r.top);
@@ -709,7 +709,7 @@ void drawButton(plat::Context* c, const TBInfo* t, const TBButton& b) {
     }
     if (b.iIdmOption) {
         plat::SetFillColour(c, plat::Colour{0, 0, 0, 1});
-        plat::FillRect(c, plat::RectF{double(r.right - 3), double(r.bottom - 3), 2, 2});
+        plat::FillRect(c, plat::RectF{double(r.right - 3), double(r.bottom - 3), double(r.right - 1), double(r.bottom - 1)});
     }
     plat::SetAntialias(c, true);
 }
@@ -719,8 +719,24 @@ void drawButton(plat::Context* c, const TBInfo* t, const TBButton& b) {
 int XToolBar_OnPaint(HWND window) {
     TBInfo* t = XToolBar_Record(window);
     if (!t) return 0;
+    // The states first: the owner answers for each button, else the dispatcher's own state applies. Asking may
+    // run other code, so nothing is being drawn meanwhile.
+    for (int i = 0; i < t->iNbButton; ++i) {
+        TBButton& b = t->pButton[i];
+        if (isSeparator(b) || (b.uFlags & kBtnPopup) || b.iIdm <= 0) continue;
+        if (XControl_Notify(XCN_BUTTONSTATE, b.iIdm, intptr_t(&b), 0) != plat::noErr &&
+            (b.uFlags & (kBtnPush | kBtnToggle | kBtnCombo)))
+            XToolBar_ItemSetState(b.iIdm, uint32_t(Command_CommandAndState(hwndMain, b.iIdm, 0, 0, 0, 0)));
+        if (!XToolBar_Record(window)) return 0;
+    }
+    static int s_depth = 0;
+    if (s_depth) return 1;
+    ++s_depth;
     plat::Context* c = plat::BeginWindowContext(window);
-    if (!c) return 0;
+    if (!c) {
+        --s_depth;
+        return 0;
+    }
     plat::PixelMap* port = plat::ContextPixelMap(c);
     plat::SetFillColour(c, kBackground);
     plat::FillRect(c, plat::RectF{0, 0, double(plat::PixelMapWidth(port)), double(plat::PixelMapHeight(port))});
@@ -728,8 +744,6 @@ int XToolBar_OnPaint(HWND window) {
     for (int i = 0; i < t->iNbButton; ++i) {
         TBButton& b = t->pButton[i];
         if (!isSeparator(b)) {
-            if (!(b.uFlags & kBtnPopup))
-                XControl_Notify(XCN_BUTTONSTATE, b.iIdm, intptr_t(&b), 0);
             if (isDrawable(b)) drawButton(c, t, b);
             previous = &b;
         } else if (t->iNbButton > 1) {
@@ -737,6 +751,7 @@ int XToolBar_OnPaint(HWND window) {
         }
     }
     plat::EndContext(c);
+    --s_depth;
     plat::FlushWindowPort(window);
     return 1;
 }
@@ -999,9 +1014,20 @@ void XToolBar_CreateDefaults(HWND mainWindow) {
         t.pButton = buttons.data();
         t.iDockLine = d.line;
         t.iButtonWidth = BTN_X_INC, t.iButtonHeight = BTN_Y_INC;
-        XToolBar_Create(mainWindow, t);
+        HWND w = XToolBar_Create(mainWindow, t);
+        // Toolbars of one line follow each other in the order of the table.
+        TBInfo* made = XToolBar_Record(w);
+        if (!made) continue;
+        for (HWND o : g_toolBars) {
+            const TBInfo* p = XToolBar_Record(o);
+            if (o == w || !p || (p->uFlags & kTBSides) != d.side || p->iDockLine != d.line) continue;
+            bool h = d.side & (kTBTop | kTBBottom);
+            int end = (h ? p->rcDocked.right : p->rcDocked.bottom) + 1;
+            int16_t& lo = h ? made->rcDocked.left : made->rcDocked.top;
+            int16_t& hi = h ? made->rcDocked.right : made->rcDocked.bottom;
+            if (lo < end) hi = int16_t(hi + end - lo), lo = int16_t(end);
+        }
     }
-    // The second toolbar of the top line starts after the first.
     XResize_Resize();
     for (HWND w : g_toolBars) XToolBar_OnPaint(w);
 }
