@@ -830,6 +830,12 @@ bool XToolBar_OnLButtonDown(HWND window, int x, int y, uint32_t modifiers, bool 
 }
 
 void XToolBar_OnLButtonUp(HWND window, int x, int y, uint32_t modifiers) {
+    if (bDrag) {
+        g_mouseDown = false;
+        plat::PointF m = plat::GetGlobalMouse();
+        XToolBar_EndDrag(window, int(m.x), int(m.y));
+        return;
+    }
     if (WindowRefCaptured == window) ReleaseCapture();
     g_mouseDown = false;
     KillTimer(window, 5), KillTimer(window, 4);
@@ -853,8 +859,8 @@ void XToolBar_OnLButtonUp(HWND window, int x, int y, uint32_t modifiers) {
 
 void XToolBar_OnMouseMove(HWND window, int x, int y, uint32_t) {
     TBInfo* t = XToolBar_Record(window);
-    if (!t) return;
-    // A press dragged far from its button is no press: nothing fires on release.
+    if (!t || bDrag) return;
+    // A press pulled far from its button fires nothing: the whole toolbar is dragged instead.
     for (int i = 0; i < t->iNbButton; ++i) {
         TBButton& b = t->pButton[i];
         if (!(b.uState & kBtnPressed)) continue;
@@ -862,8 +868,95 @@ void XToolBar_OnMouseMove(HWND window, int x, int y, uint32_t) {
             b.uState &= ~(kBtnPressed | kBtnActed);
             KillTimer(window, 5), KillTimer(window, 4);
             XToolBar_OnPaint(window);
+            XToolBar_BeginDrag(window);
+            return;
         }
     }
+}
+
+// ---- Whole-toolbar drags ------------------------------------------------------------------------------------
+
+bool bDrag = false;
+Rect rcDrag;
+
+namespace {
+
+Point g_dragOriginScreen;
+
+bool inside(const Rect& r, int x, int y) { return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom; }
+
+// A candidate of size w x h at the rectangle's corner, centred on the mouse when the mouse is not inside it.
+Rect candidate(const Rect& at, int w, int h, int x, int y) {
+    Rect r{at.top, at.left, int16_t(at.top + h - 1), int16_t(at.left + w - 1)};
+    if (!inside(r, x, y)) {
+        int left = x - (w - 1) / 2, top = y - (h - 1) / 2;
+        r = Rect{int16_t(top), int16_t(left), int16_t(top + h - 1), int16_t(left + w - 1)};
+    }
+    return r;
+}
+
+}  // namespace
+
+int XToolBar_GetDragRect(HWND window, int x, int y, Rect* rect) {
+    TBInfo* t = XToolBar_Record(window);
+    if (!t || !rect) return 4;
+    if (!bDecorationOn || (plat::CurrentModifiers() & plat::kModCmd) || !bDockingAllowed || (t->uFlags & kTBLocked))
+        return 4;
+    if (!t->pSizes || t->iNbSize < 2) XToolBar_CalcRects(t, false);
+    Rect open = XResize_FreeClientRect();
+    for (int side = 0; side < 4; ++side) {
+        HWND dock = g_dockWindows[side];
+        if (!dock || !(g_dockFlags & (1u << side))) continue;
+        bool h = side < 2;
+        const TBSize& e = t->pSizes[h ? 0 : 1];
+        Rect zone{};
+        if (g_dockCounts[side] > 0) {
+            GetWindowRect(dock, &zone);
+            zone.bottom = int16_t(zone.bottom - 1), zone.right = int16_t(zone.right - 1);
+        } else {
+            zone = open;
+            zone.bottom = int16_t(zone.bottom - 1), zone.right = int16_t(zone.right - 1);
+            if (side == 0) zone.bottom = int16_t(zone.top + e.height - 1);
+            if (side == 1) zone.top = int16_t(zone.bottom - e.height + 1);
+            if (side == 2) zone.right = int16_t(zone.left + e.width - 1);
+            if (side == 3) zone.left = int16_t(zone.right - e.width + 1);
+        }
+        if (inside(zone, x, y)) {
+            *rect = candidate(*rect, e.width, e.height, x, y);
+            return side;
+        }
+    }
+    return 4;
+}
+
+int XToolBar_BeginDrag(HWND window) {
+    TBInfo* t = XToolBar_Record(window);
+    if (!t) return 0;
+    Rect r{};
+    GetClientRectGlobal(window, &r);
+    // From where the press was made.
+    g_dragOriginScreen = Point{int16_t(r.top + g_pressOrigin.v), int16_t(r.left + g_pressOrigin.h)};
+    bDrag = true;
+    rcDrag = Rect{r.top, r.left, int16_t(r.bottom - 1), int16_t(r.right - 1)};
+    if (WindowRefCaptured != window) SetCapture(window);
+    return 1;
+}
+
+HWND XToolBar_EndDrag(HWND window, int x, int y) {
+    bDrag = false;
+    if (WindowRefCaptured == window) ReleaseCapture();
+    TBInfo* t = XToolBar_Record(window);
+    if (!t) return nullptr;
+    // The drop rectangle follows the mouse from where the press was.
+    int dx = x - g_dragOriginScreen.h, dy = y - g_dragOriginScreen.v;
+    Rect r = rcDrag;
+    r.left = int16_t(r.left + dx), r.right = int16_t(r.right + dx), r.top = int16_t(r.top + dy),
+    r.bottom = int16_t(r.bottom + dy);
+    int target = XToolBar_GetDragRect(window, x, y, &r);
+    rcDrag = r;
+    if (target == 4) return XToolBar_Float(window, Rect{r.top, r.left, r.bottom, r.right});
+    static const uint32_t sides[4] = {kTBTop, kTBBottom, kTBLeft, kTBRight};
+    return XToolBar_Dock(window, sides[target], r);
 }
 
 void XToolBar_OnTimer(int id, HWND window) {

@@ -129,6 +129,16 @@ int32_t XCustomize_GetIdm(const TBButton& button, bool leftButton, uint32_t modi
 // Posts the button's command as a toolbar does; false (and a beep) when the chosen command is 0.
 bool XToolBar_Fire(const TBButton& button, bool leftButton, uint32_t modifiers);
 
+// Whole-toolbar drags: a pressed button pulled more than 50 pixels away starts one; the release docks the toolbar
+// in the dock zone under the mouse or floats it there. GetDragRect answers the target (0 top, 1 bottom, 2 left,
+// 3 right, 4 float) for the screen point and sets the drop rectangle (screen, inclusive).
+extern bool bDrag;
+extern Rect rcDrag;
+int XToolBar_GetDragRect(HWND window, int x, int y, Rect* rect);
+int XToolBar_BeginDrag(HWND window);
+// Ends the drag at the screen point; answers the toolbar's window afterwards.
+HWND XToolBar_EndDrag(HWND window, int x, int y);
+
 // Moves (copy false) or copies the button at index of one toolbar to index of another (or the same); locked
 // toolbars give and take nothing. Both toolbars are laid out again and their docks re-laid.
 bool XToolBar_MoveButton(HWND from, int index, HWND to, int toIndex, bool copy);

@@ -248,10 +248,13 @@ TEST_F(ToolBarTest, PressAndReleasePostTheChosenCommand) {
     XToolBar_OnLButtonUp(w, 5, 5, 0);
     XToolBar_OnLButtonDown(w, 5, 5, 0, true);
     XToolBar_OnLButtonUp(w, 500, 5, 0);
-    // Dragged more than 50 pixels away: no press any more.
+    // Dragged more than 50 pixels away: no press any more, a toolbar drag (dropped back on its dock).
     XToolBar_OnLButtonDown(w, 5, 5, 0, true);
     XToolBar_OnMouseMove(w, 60, 5, 0);
-    XToolBar_OnLButtonUp(w, 5, 5, 0);
+    EXPECT_TRUE(bDrag);
+    Rect c{};
+    GetClientRectGlobal(hwndMain, &c);
+    EXPECT_EQ(XToolBar_EndDrag(w, c.left + 50, c.top + 5), w);
     plat::DispatchPostedEvents();
     EXPECT_TRUE(g_posted.empty());
     EXPECT_EQ(XToolBar_Record(w)->pButton[0].uState, 0u);
@@ -385,4 +388,42 @@ TEST_F(ToolBarTest, PaintingDrawsTheIcons) {
             for (int x = left + 1; x < left + 23; ++x) differing += plat::GetPixel(port, x, y) != bg;
         EXPECT_GT(differing, 40) << left;
     }
+}
+
+TEST_F(ToolBarTest, AButtonPulledAwayDragsTheToolbarToADockOrOutToFloat) {
+    HWND w = make({button(300), button(301), button(302)}, kTBTop);
+    ASSERT_TRUE(w);
+    Rect c{};
+    GetClientRectGlobal(hwndMain, &c);
+    // Targets: the top dock holds the toolbar; the empty docks have bands of one row or one column.
+    Rect r{int16_t(c.top + 300), int16_t(c.left + 300), int16_t(c.top + 323), int16_t(c.left + 371)};
+    struct Case { int x, y, target; };
+    const Case cases[] = {{c.left + 50, c.top + 5, 0},  {c.left + 400, c.bottom - 5, 1}, {c.left + 3, c.top + 200, 2},
+                          {c.right - 3, c.top + 200, 3}, {c.left + 400, c.top + 300, 4}};
+    for (const Case& k : cases) {
+        Rect d = r;
+        EXPECT_EQ(XToolBar_GetDragRect(w, k.x, k.y, &d), k.target) << k.x << "," << k.y;
+        if (k.target == 2) EXPECT_EQ(d.bottom - d.top + 1, 72);  // the one-column layout centred on the mouse
+    }
+    // The press pulled 60 pixels down starts the drag and fires nothing; the drop at the left edge docks there.
+    XToolBar_OnLButtonDown(w, 5, 5, 0, true);
+    XToolBar_OnMouseMove(w, 5, 65, 0);
+    EXPECT_TRUE(bDrag);
+    Rect wr{};
+    GetWindowRect(w, &wr);
+    HWND docked = XToolBar_EndDrag(w, c.left + 3, c.top + 200);
+    ASSERT_TRUE(docked);
+    EXPECT_FALSE(bDrag);
+    EXPECT_EQ(XToolBar_Record(docked)->uFlags & (kTBSides | kTBFloating), kTBLeft);
+    EXPECT_EQ(g_dockCounts[0], 0);
+    EXPECT_EQ(g_dockCounts[2], 1);
+    // Dropped in the open: it floats where it was dropped.
+    XToolBar_OnLButtonDown(docked, 5, 5, 0, true);
+    XToolBar_OnMouseMove(docked, 70, 5, 0);
+    HWND floating = XToolBar_EndDrag(docked, c.left + 400, c.top + 300);
+    ASSERT_TRUE(floating);
+    EXPECT_TRUE(XToolBar_Record(floating)->uFlags & kTBFloating);
+    EXPECT_EQ(g_dockCounts[2], 0);
+    plat::DispatchPostedEvents();
+    EXPECT_TRUE(g_posted.empty());
 }
