@@ -93,6 +93,14 @@ DockRecord DockRecord_FromStored(const uint8_t in[kDockRecordSize]) {
 plat::OSStatus DockWindowEventHandler(plat::HandlerCall*, plat::Event& event, void* window) {
     if (event.eventClass() == plat::kEventClassWindow && event.eventKind() == plat::kEventWindowDrawContent)
         paintDock(static_cast<HWND>(window));
+    if (event.eventClass() == plat::kEventClassMouse && event.eventKind() == plat::kEventMouseDown) {
+        uint32_t button = event.value<uint32_t>(plat::kParamMouseButton, 1);
+        uint32_t mods = event.value<uint32_t>(plat::kParamKeyModifiers, 0);
+        if (button == 2 || (mods & plat::kModControl)) {
+            plat::PointF g = plat::GetGlobalMouse();
+            XToolBar_MenuPopup(int(g.x), int(g.y));
+        }
+    }
     return plat::eventNotHandledErr;
 }
 
@@ -106,7 +114,9 @@ int XDock_CreateDockWindow(HWND mainWindow) {
                               h ? 1 : c.bottom - c.top, mainWindow, 0, nullptr, nullptr);
         if (!w) return 0;
         plat::InstallEventHandler(plat::GetWindowEventTarget(w),
-                                  {{plat::kEventClassWindow, plat::kEventWindowDrawContent}}, DockWindowEventHandler,
+                                  {{plat::kEventClassWindow, plat::kEventWindowDrawContent},
+                                   {plat::kEventClassMouse, plat::kEventMouseDown}},
+                                  DockWindowEventHandler,
                                   w);
         g_dockWindows[i] = w;
         g_dockCounts[i] = 0;

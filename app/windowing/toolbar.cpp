@@ -9,7 +9,9 @@
 #include <string>
 
 #include "documents/intfrecords.h"
+#include "platform/menus.h"
 #include "platform/system.h"
+#include "shell/globals.h"
 #include "shell/command.h"
 #include "shell/stock.h"
 #include "windowing/capture.h"
@@ -996,9 +998,14 @@ plat::OSStatus ToolBarEventHandler(plat::HandlerCall* next, plat::Event& event, 
         switch (event.eventKind()) {
             case plat::kEventMouseDown: {
                 uint32_t button = event.value<uint32_t>(plat::kParamMouseButton, 1);
-                return XToolBar_OnLButtonDown(window, x, y, mods, button != 2 && button != 3)
-                           ? plat::noErr
-                           : plat::CallNextEventHandler(next, event);
+                if (XToolBar_OnLButtonDown(window, x, y, mods, button != 2 && button != 3)) return plat::noErr;
+                // Beside the buttons, the right button or Control opens the context menu.
+                if (button == 2 || (mods & plat::kModControl)) {
+                    plat::PointF g = plat::GetGlobalMouse();
+                    XToolBar_MenuPopup(int(g.x), int(g.y));
+                    return plat::noErr;
+                }
+                return plat::CallNextEventHandler(next, event);
             }
             case plat::kEventMouseUp: XToolBar_OnLButtonUp(window, x, y, mods); return plat::noErr;
             case plat::kEventMouseMoved:
@@ -1022,6 +1029,28 @@ void XToolBar_Install() {
     pfnToolBarPlacement = placementOf;
     TIMER_SetAction(4, XToolBar_OnTimer);
     TIMER_SetAction(5, XToolBar_OnTimer);
+}
+
+// ---- Context menu ---------------------------------------------------------------------------------------------
+
+int XToolBar_MenuPopup(int x, int y) {
+    if (bFlag[5]) return -1;  // a modal dialog is up
+    std::vector<HWND> listed;
+    plat::Menu* m = plat::NewMenu();
+    for (HWND w : g_toolBars) {
+        const TBInfo* t = XToolBar_Record(w);
+        if (!t || (t->uFlags & kTBPopup)) continue;
+        plat::AppendMenuItem(m, t->szTitle[0] ? t->szTitle : "Toolbar", 0);
+        plat::CheckMenuItem(m, int(listed.size()), t->bVisible == 1);
+        listed.push_back(w);
+    }
+    int chosen = listed.empty() ? -1 : plat::PopUpMenuObjectAt(m, x, y, listed.size() > 1 ? 1 : 0);
+    plat::DisposeMenu(m);
+    if (chosen < 0 || chosen >= int(listed.size())) return -1;
+    HWND w = listed[size_t(chosen)];
+    const TBInfo* t = XToolBar_Record(w);
+    if (t) XToolBar_SetVisible(w, t->bVisible != 1);
+    return chosen;
 }
 
 // ---- Buttons moved between toolbars -------------------------------------------------------------------------

@@ -139,6 +139,10 @@ int XToolBar_BeginDrag(HWND window);
 // Ends the drag at the screen point; answers the toolbar's window afterwards.
 HWND XToolBar_EndDrag(HWND window, int x, int y);
 
+// The toolbars' context menu at the global point: every toolbar by its title, checked when shown; choosing one
+// shows or hides it. Nothing while a modal dialog is up. Answers the chosen toolbar's index, or -1.
+int XToolBar_MenuPopup(int x, int y);
+
 // Moves (copy false) or copies the button at index of one toolbar to index of another (or the same); locked
 // toolbars give and take nothing. Both toolbars are laid out again and their docks re-laid.
 bool XToolBar_MoveButton(HWND from, int index, HWND to, int toIndex, bool copy);

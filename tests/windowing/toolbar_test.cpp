@@ -3,6 +3,7 @@
 
 #include "win_env.h"
 #include "documents/intfrecords.h"
+#include "platform/menus.h"
 #include "shell/command.h"
 #include "windowing/dock.h"
 #include "windowing/messages.h"
@@ -426,4 +427,23 @@ TEST_F(ToolBarTest, AButtonPulledAwayDragsTheToolbarToADockOrOutToFloat) {
     EXPECT_EQ(g_dockCounts[2], 0);
     plat::DispatchPostedEvents();
     EXPECT_TRUE(g_posted.empty());
+}
+
+TEST_F(ToolBarTest, TheContextMenuListsTheToolbarsAndTogglesTheChosenOne) {
+    HWND a = make({button(300)}, kTBTop);
+    HWND b = make({button(301)}, kTBLeft);
+    ASSERT_TRUE(a && b);
+    static std::vector<std::string> seen;
+    plat::SetPopUpResponder([](const std::vector<std::string>& items, int, int) {
+        seen = items;
+        return 1;
+    });
+    EXPECT_EQ(XToolBar_MenuPopup(10, 10), 1);
+    EXPECT_EQ(seen, (std::vector<std::string>{"Test", "Test"}));
+    EXPECT_EQ(XToolBar_Record(b)->bVisible, 0);
+    EXPECT_EQ(g_dockCounts[2], 0);
+    EXPECT_EQ(XToolBar_MenuPopup(10, 10), 1);
+    EXPECT_EQ(XToolBar_Record(b)->bVisible, 1);
+    EXPECT_EQ(g_dockCounts[2], 1);
+    plat::SetPopUpResponder({});
 }
