@@ -281,6 +281,7 @@ int XToolBar_Delete(HWND window) {
     auto it = std::find(g_toolBars.begin(), g_toolBars.end(), window);
     if (it == g_toolBars.end()) return 0;
     g_toolBars.erase(it);
+    pTabPopup.erase(std::remove(pTabPopup.begin(), pTabPopup.end(), window), pTabPopup.end());
     onDestroy(window);
     DestroyWindow(window);
     return 1;
@@ -845,7 +846,8 @@ void XToolBar_OnLButtonUp(HWND window, int x, int y, uint32_t modifiers) {
     if (!t) return;
     int i = XToolBar_ButtonAt(t, x, y);
     if (i < 0) {
-        releaseAll(window, t);
+        if (t->uFlags & kTBPopup) XToolBar_RepliePopup(true, nullptr);
+        else releaseAll(window, t);
         return;
     }
     TBButton& b = t->pButton[i];
@@ -853,7 +855,8 @@ void XToolBar_OnLButtonUp(HWND window, int x, int y, uint32_t modifiers) {
         bool acted = b.uState & kBtnActed;
         b.uState &= ~(kBtnPressed | kBtnActed);
         if (!acted) XToolBar_Fire(b, g_leftButton, modifiers);
-        XToolBar_OnPaint(window);
+        if (t->uFlags & kTBPopup) XToolBar_RepliePopup(true, nullptr);
+        else XToolBar_OnPaint(window);
     } else {
         releaseAll(window, t);
     }
@@ -873,6 +876,31 @@ void XToolBar_OnMouseMove(HWND window, int x, int y, uint32_t) {
             XToolBar_BeginDrag(window);
             return;
         }
+        return;  // a press in progress: no palettes
+    }
+    Rect client{};
+    GetClientRectGlobal(window, &client);
+    Point global{int16_t(client.top + y), int16_t(client.left + x)};
+    int i = XToolBar_ButtonAt(t, x, y);
+    if (t->uFlags & kTBPopup) {
+        Rect frame{};
+        GetWindowRect(window, &frame);
+        if (!_PtInRect(&frame, global)) {
+            XToolBar_RepliePopup(false, &global);
+            return;
+        }
+    }
+    if (i < 0 || isSeparator(t->pButton[i])) return;
+    XToolBar_RepliePopup(false, &global);
+    const TBButton& b = t->pButton[i];
+    if ((b.uFlags & kBtnPopup) && b.iPopup && XToolBar_Record(window)) {
+        // Not again while its palette is up.
+        for (HWND p : pTabPopup) {
+            Rect r{};
+            GetWindowRect(p, &r);
+            if (_PtInRect(&r, global)) return;
+        }
+        XToolBar_BeginPopup(window, i, nullptr);
     }
 }
 
@@ -1029,6 +1057,66 @@ void XToolBar_Install() {
     pfnToolBarPlacement = placementOf;
     TIMER_SetAction(4, XToolBar_OnTimer);
     TIMER_SetAction(5, XToolBar_OnTimer);
+}
+
+// ---- Popup palettes -------------------------------------------------------------------------------------------
+
+std::vector<HWND> pTabPopup;
+
+int XToolBar_BeginPopup(HWND window, int index, HWND* palette) {
+    const TBInfo* opener = XToolBar_Record(window);
+    if (!opener || index < 0 || index >= opener->iNbButton) return 0;
+    const TBButton& button = opener->pButton[index];
+    const TBInfo* source = nullptr;
+    for (HWND w : g_toolBars)
+        if (const TBInfo* t = XToolBar_Record(w); t && t->iID == button.iPopup && !(t->uFlags & kTBPopup)) source = t;
+    if (!source) return 0;
+    TBInfo copy = *source;
+    copy.uFlags = (copy.uFlags & ~(kTBBottom | kTBLeft | kTBRight)) | kTBFloating | kTBPopup | kTBTop;
+    copy.bVisible = 0;
+    copy.iRecreate = 0;
+    HWND w = XToolBar_Create(hwndMain, copy);
+    TBInfo* t = XToolBar_Record(w);
+    if (!t) return 0;
+    XToolBar_CalcRects(t, true);
+    Rect client{};
+    GetClientRectGlobal(window, &client);
+    int top = client.top + button.rc.top, left = client.left + button.rc.left;
+    uint32_t f = opener->uFlags;
+    bool floating = f & kTBFloating;
+    bool tall = floating && opener->rcFloating.bottom - opener->rcFloating.top > opener->rcFloating.right -
+                                                                                   opener->rcFloating.left;
+    bool row = floating ? tall : (f & (kTBLeft | kTBRight)) != 0;
+    const TBSize& e = t->pSizes[row ? 0 : 1];
+    int pTop = top + 3, pLeft = left + 3;
+    if (!floating && (f & kTBRight)) pLeft = left + BTN_X_INC + 26 - e.width;
+    if (!floating && (f & kTBBottom)) pTop = top + BTN_Y_INC + 26 - e.height;
+    t->rcFloating = Rect{int16_t(pTop), int16_t(pLeft), int16_t(pTop + e.height - 1), int16_t(pLeft + e.width - 1)};
+    XToolBar_LayOut(t);
+    plat::SetWindowContentBounds(w, plat::Rect{pLeft - 3, pTop - 3, pLeft - 3 + e.width, pTop - 3 + e.height});
+    XToolBar_SetVisible(w, true);
+    plat::BringToFront(w);
+    XToolBar_OnPaint(w);
+    pTabPopup.push_back(w);
+    if (palette) *palette = w;
+    return 1;
+}
+
+void XToolBar_RepliePopup(bool all, const Point* point) {
+    Point p;
+    if (point) p = *point;
+    else {
+        plat::PointF m = plat::GetGlobalMouse();
+        p = Point{int16_t(m.y), int16_t(m.x)};
+    }
+    while (!pTabPopup.empty()) {
+        HWND top = pTabPopup.back();
+        Rect r{};
+        GetWindowRect(top, &r);
+        if (!all && _PtInRect(&r, p)) break;
+        pTabPopup.pop_back();
+        XToolBar_Delete(top);
+    }
 }
 
 // ---- Context menu ---------------------------------------------------------------------------------------------

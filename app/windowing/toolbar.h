@@ -139,6 +139,13 @@ int XToolBar_BeginDrag(HWND window);
 // Ends the drag at the screen point; answers the toolbar's window afterwards.
 HWND XToolBar_EndDrag(HWND window, int x, int y);
 
+// Popup palettes: a popup button opens a copy of the toolbar named by its popup field over itself, extending away
+// from its dock's edge; palettes stack, and close when the mouse goes to another button or a release fires.
+extern std::vector<HWND> pTabPopup;
+int XToolBar_BeginPopup(HWND window, int index, HWND* palette);
+// Closes every palette (all), or those on top of the stack that do not hold the screen point.
+void XToolBar_RepliePopup(bool all, const Point* point);
+
 // The toolbars' context menu at the global point: every toolbar by its title, checked when shown; choosing one
 // shows or hides it. Nothing while a modal dialog is up. Answers the chosen toolbar's index, or -1.
 int XToolBar_MenuPopup(int x, int y);

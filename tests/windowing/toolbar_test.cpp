@@ -447,3 +447,43 @@ TEST_F(ToolBarTest, TheContextMenuListsTheToolbarsAndTogglesTheChosenOne) {
     EXPECT_EQ(g_dockCounts[2], 1);
     plat::SetPopUpResponder({});
 }
+
+TEST_F(ToolBarTest, APopupButtonOpensItsPaletteAwayFromTheDockEdge) {
+    HWND source = make({button(320), button(321), button(322)}, kTBFloating);
+    ASSERT_TRUE(source);
+    XToolBar_SetVisible(source, false);
+    int paletteId = XToolBar_Record(source)->iID;
+    TBButton popup = button(0, kBtnPopup, 5);
+    popup.iPopup = paletteId;
+    for (uint32_t side : {kTBTop, kTBBottom}) {
+        HWND w = make({button(300), popup}, side);
+        ASSERT_TRUE(w);
+        Rect client{};
+        GetClientRectGlobal(w, &client);
+        XToolBar_OnMouseMove(w, 30, 5, 0);  // resting on the popup button
+        ASSERT_EQ(pTabPopup.size(), 1u);
+        HWND p = pTabPopup.back();
+        EXPECT_EQ(g_toolBars.back(), p);
+        TBInfo* t = XToolBar_Record(p);
+        EXPECT_TRUE(t->uFlags & kTBPopup);
+        // One column over the button, opening downwards from a top dock and upwards from a bottom one.
+        EXPECT_EQ(t->rcFloating.right - t->rcFloating.left + 1, 24);
+        EXPECT_EQ(t->rcFloating.left, client.left + 24 + 3);
+        int expectTop = side == kTBTop ? client.top + 3 : client.top + BTN_Y_INC + 26 - 72;
+        EXPECT_EQ(t->rcFloating.top, expectTop);
+        // A press and release in the palette fires its button and closes every palette.
+        g_posted.clear();
+        XToolBar_OnLButtonDown(p, 5, 30, 0, true);
+        XToolBar_OnLButtonUp(p, 5, 30, 0);
+        plat::DispatchPostedEvents();
+        ASSERT_EQ(g_posted.size(), 1u);
+        EXPECT_EQ(g_posted[0].id, 321);
+        EXPECT_TRUE(pTabPopup.empty());
+        // Resting on another button closes the palette.
+        XToolBar_OnMouseMove(w, 30, 5, 0);
+        ASSERT_EQ(pTabPopup.size(), 1u);
+        XToolBar_OnMouseMove(w, 5, 5, 0);
+        EXPECT_TRUE(pTabPopup.empty());
+        XToolBar_Delete(w);
+    }
+}
