@@ -1141,6 +1141,90 @@ int XToolBar_MenuPopup(int x, int y) {
     return chosen;
 }
 
+// ---- Customisation --------------------------------------------------------------------------------------------
+
+namespace {
+
+const FUNC* chosenFunc(const TBButton& b, bool leftButton, uint32_t modifiers, int32_t* id, const char** none) {
+    *id = isSeparator(b) ? 0 : XCustomize_GetIdm(b, leftButton, modifiers, nullptr);
+    *none = "??";
+    if (*id <= 0 || *id > 999) return nullptr;
+    const FUNC* f = Func_ById(*id);
+    if (!f) *none = "Not Implemented";
+    return f;
+}
+
+}  // namespace
+
+const char* XCustomize_GetLibelle(const TBButton& b, bool leftButton, uint32_t modifiers) {
+    int32_t id = 0;
+    const char* none = nullptr;
+    const FUNC* f = chosenFunc(b, leftButton, modifiers, &id, &none);
+    return f ? f->szName : none;
+}
+
+const char* XCustomize_GetToolTip(const TBButton& b, bool leftButton, uint32_t modifiers, int32_t* out) {
+    int32_t id = 0;
+    const char* none = nullptr;
+    const FUNC* f = chosenFunc(b, leftButton, modifiers, &id, &none);
+    if (out) *out = id;
+    return f ? f->szHelp : none;
+}
+
+void XCustomize_CheckSeparators(TBInfo* t) {
+    if (!t || !t->pButton) return;
+    std::vector<TBButton> kept;
+    for (int i = 0; i < t->iNbButton; ++i) {
+        const TBButton& b = t->pButton[i];
+        if (isSeparator(b) && (kept.empty() || isSeparator(kept.back()))) continue;
+        kept.push_back(b);
+    }
+    while (!kept.empty() && isSeparator(kept.back())) kept.pop_back();
+    std::copy(kept.begin(), kept.end(), t->pButton);
+    t->iNbButton = int(kept.size());
+}
+
+TBInfo* XCustomize_CreeDoublon(const TBInfo& source) {
+    TBInfo* t = copyRecord(source);
+    t->iID = XToolBar_GetNewId();
+    t->bVisible = 1;
+    t->uFlags = 1807;
+    t->rcDocked = Rect{-1, -1, -1, -1};
+    t->rcFloating = Rect{-1, -1, -1, -1};
+    t->iButtonWidth = BTN_X_INC, t->iButtonHeight = BTN_Y_INC;
+    if (!std::strcmp(t->szTitle, "pilot_h") || !std::strcmp(t->szTitle, "pilot_v")) {
+        t->iButtonWidth = t->iButtonHeight = 19;
+        t->uFlags |= kTBLocked;
+    }
+    return t;
+}
+
+void XCustomize_FreeRecord(TBInfo* t) { freeRecord(t); }
+
+HWND XCustomize_MakeToolBarFromClass(int cls) {
+    if (!pButton || cls < 0 || cls >= iNbButtonClass) return nullptr;
+    std::vector<TBButton> buttons;
+    for (int i = 0; i < iNbButton; ++i) {
+        TBButton b;
+        std::memcpy(&b, pButton + size_t(i) * kTBButtonSize, sizeof b);
+        if (b.iReserved != cls) continue;
+        b.uState = 0, b.uControl = 0;
+        buttons.push_back(b);
+    }
+    TBInfo area;
+    area.iNbButton = int(buttons.size());
+    area.pButton = buttons.data();
+    XCustomize_CheckSeparators(&area);
+    if (area.iNbButton == 0) return nullptr;
+    TBInfo* t = XCustomize_CreeDoublon(area);
+    t->uLineBreaks = 0;
+    std::snprintf(t->szTitle, 96, "%s", pButtonClass[cls].szName);
+    HWND w = XToolBar_Create(hwndMain, *t);
+    freeRecord(t);
+    if (TBInfo* made = XToolBar_Record(w)) XToolBar_CalcRects(made, false);
+    return w;
+}
+
 // ---- Buttons moved between toolbars -------------------------------------------------------------------------
 
 int XToolBar_DropIndex(HWND window, int x, int y) {

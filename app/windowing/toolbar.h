@@ -150,6 +150,19 @@ void XToolBar_RepliePopup(bool all, const Point* point);
 // shows or hides it. Nothing while a modal dialog is up. Answers the chosen toolbar's index, or -1.
 int XToolBar_MenuPopup(int x, int y);
 
+// Customisation. The button's label and tooltip text for the command chosen by the modifiers: "??" for a
+// separator or an id of 0 or above 999, "Not Implemented" for an id without a command.
+const char* XCustomize_GetLibelle(const TBButton& button, bool leftButton, uint32_t modifiers);
+const char* XCustomize_GetToolTip(const TBButton& button, bool leftButton, uint32_t modifiers, int32_t* id);
+// Removes separators at the start, at the end and after another separator.
+void XCustomize_CheckSeparators(TBInfo* info);
+// A new record copying the source's buttons: new id, visible, flags 1807, rectangles unplaced, the button step.
+// The caller releases it with XCustomize_FreeRecord.
+TBInfo* XCustomize_CreeDoublon(const TBInfo& source);
+void XCustomize_FreeRecord(TBInfo* info);
+// Makes a floating toolbar of every stock button of the class, titled by the class name; none for an empty class.
+HWND XCustomize_MakeToolBarFromClass(int buttonClass);
+
 // Moves (copy false) or copies the button at index of one toolbar to index of another (or the same); locked
 // toolbars give and take nothing. Both toolbars are laid out again and their docks re-laid.
 bool XToolBar_MoveButton(HWND from, int index, HWND to, int toIndex, bool copy);

@@ -5,6 +5,7 @@
 #include "documents/intfrecords.h"
 #include "platform/menus.h"
 #include "shell/command.h"
+#include "shell/stock.h"
 #include "windowing/dock.h"
 #include "windowing/messages.h"
 #include "windowing/timers.h"
@@ -486,4 +487,36 @@ TEST_F(ToolBarTest, APopupButtonOpensItsPaletteAwayFromTheDockEdge) {
         EXPECT_TRUE(pTabPopup.empty());
         XToolBar_Delete(w);
     }
+}
+
+TEST_F(ToolBarTest, CustomisationMakesAToolbarOfAClassAndCleansSeparators) {
+    ASSERT_TRUE(Init_LoadStock()) << Init_StockError();
+    std::vector<TBButton> bs = {separator(), button(300), separator(), separator(), button(301), separator()};
+    TBInfo t;
+    t.pButton = bs.data();
+    t.iNbButton = int(bs.size());
+    XCustomize_CheckSeparators(&t);
+    ASSERT_EQ(t.iNbButton, 3);
+    EXPECT_EQ(bs[0].iIdm, 300);
+    EXPECT_EQ(bs[1].uFlags, kBtnSeparator);
+    EXPECT_EQ(bs[2].iIdm, 301);
+    // Labels and tooltips by the chosen command.
+    EXPECT_STREQ(XCustomize_GetLibelle(separator(), true, 0), "??");
+    EXPECT_STREQ(XCustomize_GetLibelle(button(300), true, 0), Func_ById(300)->szName);
+    EXPECT_STREQ(XCustomize_GetLibelle(button(999), true, 0), "Not Implemented");
+    int32_t id = -5;
+    EXPECT_STREQ(XCustomize_GetToolTip(button(1200), true, 0, &id), "??");
+    EXPECT_EQ(id, 1200);
+    // A toolbar of the whole class, floating, titled by the class.
+    int inClass = 0;
+    for (int i = 0; i < iNbButton; ++i) inClass += reinterpret_cast<const int32_t*>(pButton + i * 60)[0] == 2;
+    HWND w = XCustomize_MakeToolBarFromClass(2);
+    ASSERT_TRUE(w);
+    TBInfo* r = XToolBar_Record(w);
+    EXPECT_STREQ(r->szTitle, pButtonClass[2].szName);
+    EXPECT_EQ(r->uFlags & (kTBFloating | 0xF), kTBFloating | 0xF);
+    EXPECT_LE(r->iNbButton, inClass);
+    EXPECT_GT(r->iNbButton, 0);
+    EXPECT_GE(r->iNbSize, 2);
+    EXPECT_EQ(XCustomize_MakeToolBarFromClass(99), nullptr);
 }
