@@ -246,6 +246,8 @@ Window* CreateWindow(WindowClass cls, const Rect& bounds, const std::string& tit
                 pw->setAttribute(Qt::WA_ShowWithoutActivating);
             }
             if (cls == WindowClass::Plain) pw->setAttribute(Qt::WA_ShowWithoutActivating);
+            // Palettes, toolbars and docks follow the resting pointer (tooltips, help, pop-up palettes).
+            if (cls == WindowClass::Plain || cls == WindowClass::Floating) pw->setMouseTracking(true);
             widget = pw;
             w = makeWindow(cls, widget, nullptr, parent);
             pw->owner = w;

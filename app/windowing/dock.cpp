@@ -7,6 +7,7 @@
 #include "documents/byteorder.h"
 #include "drawing/drawwin.h"
 #include "platform/graphics.h"
+#include "viewpoints/pov.h"
 #include "windowing/toolbar.h"
 
 uint32_t g_dockFlags = 0xF;
@@ -345,7 +346,8 @@ void XResize_Resize() {
         XResize_ResizeDock(side);
         XResize_PlaceWindows(side);
     }
-    if (!bDecorationOn || !hwndMain || !hwndDraw) return;
+    // Only the docked drawing window fills the main window; windowed and full-screen ones keep their frames.
+    if (!bDecorationOn || !hwndMain || !hwndDraw || !pCurPov || pCurPov->iWindowMode != DRAWMODE_DOCKED) return;
     // The drawing window takes what the docks leave, in the main window's content coordinates.
     Rect c{};
     GetClientRectGlobal(hwndMain, &c);

@@ -19,7 +19,9 @@
 #include "windowing/gdi.h"
 #include "windowing/messages.h"
 #include "windowing/sound.h"
+#include "windowing/statusbar.h"
 #include "windowing/timers.h"
+#include "windowing/tooltips.h"
 
 std::vector<HWND> g_toolBars;
 bool bFloatingBarsVisible = true;
@@ -862,6 +864,32 @@ void XToolBar_OnLButtonUp(HWND window, int x, int y, uint32_t modifiers) {
     }
 }
 
+void XToolBar_ShowButtonHelp(HWND window, int index, uint32_t modifiers) {
+    TBInfo* t = XToolBar_Record(window);
+    if (!t || index < 0 || index >= t->iNbButton || index == iLastToolBarTip) return;
+    if (hwndCtlToolTip) SendMessage(hwndCtlToolTip, kMsgToolTipDeactivate, 0, 0);
+    const TBButton& b = t->pButton[index];
+    int32_t id = 0;
+    const char* tip = XCustomize_GetToolTip(b, true, modifiers, &id);
+    if (!tip || !*tip) return;
+    if (bToolTipsOn && hwndCtlToolTip) {
+        TipsText_Set(tip, MainTipAttributes);
+        auto* request = new TOOLTIPREQUEST;
+        request->owner = window;
+        Rect hot = b.rc;
+        hot.right = int16_t(hot.right + 1), hot.bottom = int16_t(hot.bottom + 1);
+        _ClientToScreenForRect(window, &hot);
+        request->hot = hot;
+        std::snprintf(request->text, sizeof request->text, "%s", tip);
+        SendMessage(hwndCtlToolTip, kMsgToolTipShow, 0, uint64_t(uintptr_t(request)));
+    }
+    iLastToolBarTip = index;
+    std::snprintf(szLastToolTip, sizeof szLastToolTip, "%s", tip);
+    char status[600];
+    std::snprintf(status, sizeof status, "%s (Func: %i)", tip, int(id));
+    SBAR_Action(SBAR_SETTEXT | SBAR_BACKCOLOR, 3, status, 0, &COLOR_TIPYELLOW, 0, nullptr);
+}
+
 void XToolBar_OnMouseMove(HWND window, int x, int y, uint32_t) {
     TBInfo* t = XToolBar_Record(window);
     if (!t || bDrag) return;
@@ -890,7 +918,12 @@ void XToolBar_OnMouseMove(HWND window, int x, int y, uint32_t) {
             return;
         }
     }
-    if (i < 0 || isSeparator(t->pButton[i])) return;
+    if (i < 0 || isSeparator(t->pButton[i])) {
+        if (iLastToolBarTip >= 0 && hwndCtlToolTip) SendMessage(hwndCtlToolTip, kMsgToolTipDeactivate, 0, 0);
+        iLastToolBarTip = -1;
+        return;
+    }
+    XToolBar_ShowButtonHelp(window, i, plat::CurrentModifiers());
     XToolBar_RepliePopup(false, &global);
     const TBButton& b = t->pButton[i];
     if ((b.uFlags & kBtnPopup) && b.iPopup && XToolBar_Record(window)) {
@@ -1276,8 +1309,27 @@ bool XToolBar_MoveButton(HWND from, int index, HWND to, int toIndex, bool copy) 
 
 // ---- Default toolbars ---------------------------------------------------------------------------------------
 
+namespace {
+
+// After the main window's own handling of a size change, the docks follow it and the drawing window takes what
+// they leave.
+plat::OSStatus mainResized(plat::HandlerCall* next, plat::Event& event, void*) {
+    plat::OSStatus status = plat::CallNextEventHandler(next, event);
+    XResize_Resize();
+    return status;
+}
+
+}  // namespace
+
 void XToolBar_CreateDefaults(HWND mainWindow) {
     XToolBar_Install();
+    if (!hwndCtlToolTip && (hwndCtlToolTip = TTIPS_CreateToolTips())) {
+        SendMessage(hwndCtlToolTip, kMsgToolTipDelay, 2, 600);   // shown after 0.6 s
+        SendMessage(hwndCtlToolTip, kMsgToolTipDelay, 1, 6000);  // for 6 s
+    }
+    if (mainWindow)
+        plat::InstallEventHandler(plat::GetWindowEventTarget(mainWindow),
+                                  {{plat::kEventClassWindow, plat::kEventWindowBoundsChanged}}, mainResized, nullptr);
     XDock_CreateDockWindow(mainWindow);
     if (!pButton || iNbButton <= 0) return;
     auto stock = [](int i) {

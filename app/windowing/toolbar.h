@@ -117,6 +117,8 @@ int XToolBar_IconCount();
 
 // Mouse and timers (client coordinates).
 int XToolBar_ButtonAt(const TBInfo* info, int x, int y);
+// The tooltip (when tooltips are on) and the status-bar help of the button resting under the mouse.
+void XToolBar_ShowButtonHelp(HWND window, int index, uint32_t modifiers);
 bool XToolBar_OnLButtonDown(HWND window, int x, int y, uint32_t modifiers, bool leftButton);
 void XToolBar_OnLButtonUp(HWND window, int x, int y, uint32_t modifiers);
 void XToolBar_OnMouseMove(HWND window, int x, int y, uint32_t modifiers);

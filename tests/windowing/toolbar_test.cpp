@@ -8,7 +8,9 @@
 #include "shell/stock.h"
 #include "windowing/dock.h"
 #include "windowing/messages.h"
+#include "windowing/statusbar.h"
 #include "windowing/timers.h"
+#include "windowing/tooltips.h"
 #include "windowing/toolbar.h"
 
 namespace {
@@ -519,4 +521,19 @@ TEST_F(ToolBarTest, CustomisationMakesAToolbarOfAClassAndCleansSeparators) {
     EXPECT_GT(r->iNbButton, 0);
     EXPECT_GE(r->iNbSize, 2);
     EXPECT_EQ(XCustomize_MakeToolBarFromClass(99), nullptr);
+}
+
+TEST_F(ToolBarTest, RestingOnAButtonGivesItsHelpOnce) {
+    ASSERT_TRUE(Init_LoadStock()) << Init_StockError();
+    HWND w = make({button(300), separator(), button(301)}, kTBTop);
+    ASSERT_TRUE(w);
+    iLastToolBarTip = -1;
+    XToolBar_OnMouseMove(w, 5, 5, 0);
+    EXPECT_EQ(iLastToolBarTip, 0);
+    EXPECT_STREQ(szLastToolTip, Func_ById(300)->szHelp);
+    EXPECT_EQ(SBAR_PaneState(3)->text, std::string(Func_ById(300)->szHelp) + " (Func: 300)");
+    XToolBar_OnMouseMove(w, 30, 5, 0);
+    EXPECT_EQ(iLastToolBarTip, 2);
+    XToolBar_OnMouseMove(w, 25, 5, 0);  // the separator
+    EXPECT_EQ(iLastToolBarTip, -1);
 }
