@@ -223,6 +223,7 @@ void XToolBar_OnCreate(HWND window, void* templ) {
     t->hEventHandler = plat::InstallEventHandler(
         plat::GetWindowEventTarget(window),
         {{plat::kEventClassWindow, plat::kEventWindowDrawContent}, {plat::kEventClassWindow, plat::kEventWindowClose},
+         {plat::kEventClassWindow, plat::kEventWindowBoundsChanged},
          {plat::kEventClassMouse, plat::kEventMouseDown}, {plat::kEventClassMouse, plat::kEventMouseUp},
          {plat::kEventClassMouse, plat::kEventMouseMoved}, {plat::kEventClassMouse, plat::kEventMouseDragged}},
         ToolBarEventHandler, window);
@@ -937,6 +938,46 @@ void XToolBar_OnMouseMove(HWND window, int x, int y, uint32_t) {
     }
 }
 
+// ---- Moves and resizes of floating toolbars -----------------------------------------------------------------
+
+int XToolBar_SnapToSize(HWND window, int width, int height) {
+    TBInfo* t = XToolBar_Record(window);
+    if (!t || !(t->uFlags & kTBFloating)) return -1;
+    if (!t->pSizes) XToolBar_CalcRects(t, false);
+    int best = -1;
+    long long bestDistance = 0;
+    for (int i = 0; i < t->iNbSize; ++i) {
+        const TBSize& e = t->pSizes[i];
+        if (e.width == INT_MAX) continue;
+        long long dx = width - e.width, dy = height - e.height;
+        long long d = dx * dx + dy * dy;
+        if (best < 0 || d < bestDistance) best = i, bestDistance = d;
+    }
+    if (best < 0) return -1;
+    const TBSize& e = t->pSizes[best];
+    t->uLineBreaks = e.lineBreaks;
+    t->rcFloating.right = int16_t(t->rcFloating.left + e.width - 1);
+    t->rcFloating.bottom = int16_t(t->rcFloating.top + e.height - 1);
+    XToolBar_LayOut(t);
+    plat::Rect c = plat::GetWindowContentBounds(window);
+    if (c.width() != e.width || c.height() != e.height) setContent(window, t->rcFloating);
+    XToolBar_OnPaint(window);
+    return best;
+}
+
+namespace {
+
+void onBoundsChanged(HWND window) {
+    TBInfo* t = XToolBar_Record(window);
+    if (!t || !(t->uFlags & kTBFloating) || (t->uFlags & kTBPopup)) return;
+    plat::Rect c = plat::GetWindowContentBounds(window);
+    int w = t->rcFloating.right - t->rcFloating.left + 1, h = t->rcFloating.bottom - t->rcFloating.top + 1;
+    t->rcFloating = Rect{int16_t(c.top), int16_t(c.left), int16_t(c.top + h - 1), int16_t(c.left + w - 1)};
+    if (c.width() != w || c.height() != h) XToolBar_SnapToSize(window, c.width(), c.height());
+}
+
+}  // namespace
+
 // ---- Whole-toolbar drags ------------------------------------------------------------------------------------
 
 bool bDrag = false;
@@ -1081,6 +1122,7 @@ plat::OSStatus ToolBarEventHandler(plat::HandlerCall* next, plat::Event& event, 
             XToolBar_Close(window);
             return plat::noErr;
         }
+        if (event.eventKind() == plat::kEventWindowBoundsChanged) onBoundsChanged(window);
     }
     return plat::eventNotHandledErr;
 }

@@ -131,6 +131,10 @@ int32_t XCustomize_GetIdm(const TBButton& button, bool leftButton, uint32_t modi
 // Posts the button's command as a toolbar does; false (and a beep) when the chosen command is 0.
 bool XToolBar_Fire(const TBButton& button, bool leftButton, uint32_t modifiers);
 
+// A floating toolbar resized to a proposed content size takes the layout of its size list whose corner is nearest
+// (the first on ties); answers the entry's index. A move only keeps the floating rectangle up to date.
+int XToolBar_SnapToSize(HWND window, int width, int height);
+
 // Whole-toolbar drags: a pressed button pulled more than 50 pixels away starts one; the release docks the toolbar
 // in the dock zone under the mouse or floats it there. GetDragRect answers the target (0 top, 1 bottom, 2 left,
 // 3 right, 4 float) for the screen point and sets the drop rectangle (screen, inclusive).

@@ -537,3 +537,21 @@ TEST_F(ToolBarTest, RestingOnAButtonGivesItsHelpOnce) {
     XToolBar_OnMouseMove(w, 25, 5, 0);  // the separator
     EXPECT_EQ(iLastToolBarTip, -1);
 }
+
+TEST_F(ToolBarTest, AFloatingToolbarResizedSnapsToTheNearestLayout) {
+    HWND w = make({button(300), button(301), separator(), button(302), button(303), separator(), button(304)},
+                  kTBFloating);
+    ASSERT_TRUE(w);
+    TBInfo* t = XToolBar_Record(w);
+    ASSERT_EQ(t->iNbSize, 4);
+    // Towards one column, then towards two rows, then back to one row.
+    EXPECT_EQ(XToolBar_SnapToSize(w, 30, 200), 1);
+    EXPECT_EQ(t->pButton[6].rc, (Rect{104, 0, 127, 23}));
+    EXPECT_EQ(XToolBar_SnapToSize(w, 90, 50), 2);
+    EXPECT_EQ(t->uLineBreaks, t->pSizes[2].lineBreaks);
+    EXPECT_EQ(t->rcFloating.bottom - t->rcFloating.top + 1, 48);
+    EXPECT_EQ(plat::GetWindowContentBounds(w).height(), 48);
+    EXPECT_EQ(XToolBar_SnapToSize(w, 400, 20), 0);
+    EXPECT_EQ(t->pButton[6].rc.top, 0);
+    EXPECT_EQ(plat::GetWindowContentBounds(w).width(), t->pSizes[0].width);
+}
