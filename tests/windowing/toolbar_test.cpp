@@ -313,7 +313,7 @@ TEST_F(ToolBarTest, DockingAtEachEdgeAndTheDockRectangles) {
         // The dock is the toolbar's thickness plus 2 (plus one more pixel for side docks) and spans its edge.
         if (k.side == kTBTop) EXPECT_EQ(d, (Rect{c.top, c.left, int16_t(c.top + 25), c.right}));
         if (k.side == kTBBottom) EXPECT_EQ(d, (Rect{int16_t(c.bottom - 25), c.left, c.bottom, int16_t(c.right - 3)}));
-        if (k.side == kTBLeft) EXPECT_EQ(d, (Rect{c.top, c.left, int16_t(c.bottom - 3 + 3), int16_t(c.left + 26)}));
+        if (k.side == kTBLeft) EXPECT_EQ(d, (Rect{c.top, c.left, c.bottom, int16_t(c.left + 26)}));
         if (k.side == kTBRight) EXPECT_EQ(d, (Rect{c.top, int16_t(c.right - 26), int16_t(c.bottom - 3), c.right}));
         // The toolbar sits in its dock at its drop position along the edge.
         EXPECT_EQ(h ? tw.left - d.left : tw.top - d.top, 200);
