@@ -253,6 +253,8 @@ Window* CreateWindow(WindowClass cls, const Rect& bounds, const std::string& tit
             }
             if (cls == WindowClass::Plain) pw->setAttribute(Qt::WA_ShowWithoutActivating);
             if (cls == WindowClass::Overlay && parent) pw->raise();
+            // Palettes, toolbars and docks follow the resting pointer (tooltips, help, pop-up palettes).
+            if (cls == WindowClass::Plain || cls == WindowClass::Floating) pw->setMouseTracking(true);
             widget = pw;
             w = makeWindow(cls, widget, nullptr, parent);
             pw->owner = w;

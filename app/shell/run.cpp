@@ -37,6 +37,7 @@
 #include "windowing/stddlg.h"
 #include "windowing/strings.h"
 #include "windowing/timers.h"
+#include "windowing/toolbar.h"
 #include "windowing/window.h"
 
 namespace {
@@ -151,6 +152,7 @@ int Shell_Startup(int argc, char** argv) {
     Tavrel_MakeOGLContext(&tvScene, 0);
     plat::ShowWindow(hwndMain);
     pump();
+    XToolBar_CreateDefaults(hwndMain);
 
     g_waitBox = MessageBlackBox(1, hwndDraw, LS800(356), ".......");
     if (!bIgnoreAutoUpdate) SetTimer(hwndMain, 6, 2000);

@@ -7,3 +7,9 @@ if(VORNIK_SANITIZE)
   list(APPEND WINDOWING_DEMO_ENV "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
 endif()
 set_tests_properties(windowing_demo PROPERTIES ENVIRONMENT "${WINDOWING_DEMO_ENV}" TIMEOUT 60)
+
+# The running program under a virtual display shows its default toolbars docked, checked on a screenshot.
+add_test(NAME vornik_toolbars_shown
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/windowing/toolbars_shown.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_toolbars_shown PROPERTIES TIMEOUT 60)
