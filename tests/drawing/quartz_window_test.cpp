@@ -20,6 +20,8 @@
 #include "shell/run.h"
 #include "view/projection.h"
 #include "viewpoints/pov.h"
+#include "windowing/dock.h"
+#include "windowing/toolbar.h"
 
 namespace {
 
@@ -80,6 +82,9 @@ TEST_F(DrawQuartzWindow, TestDocumentDrawnAsTheProjectionPutsIt) {
     static char name[] = "vornik";
     static char* argv[] = {name, nullptr};
     ASSERT_EQ(Shell_Startup(1, argv), 0);
+    // The drawing window alone in the main window: the positions below are those of the whole content.
+    XToolBar_DeleteAll();
+    XResize_Resize();
     RunUntil([] { return plat::IsWindowVisible(hwndDraw) && rectDrawWin.right > 300; });
     ASSERT_GT(rectDrawWin.right, 300);
     ASSERT_GT(rectDrawWin.bottom, 300);
