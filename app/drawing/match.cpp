@@ -1,5 +1,6 @@
 #include "drawing/match.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "drawing/cursor.h"
 #include "drawing/dispatch.h"
 #include "drawing/overlay.h"
+#include "interactive/script.h"
 #include "model/layer.h"
 #include "model/node.h"
 #include "model/object.h"
@@ -773,7 +775,20 @@ void Interactive_ResetPickedNodes() {
     inNbNode = 0;
 }
 
+void Interactive_KeepPickedNodes(int first, int count) {
+    first = std::max(0, std::min(first, int(g_picked.size())));
+    count = std::max(0, std::min(count, int(g_picked.size()) - first));
+    g_picked.erase(g_picked.begin() + first + count, g_picked.end());
+    g_picked.erase(g_picked.begin(), g_picked.begin() + first);
+    pinNode = g_picked.empty() ? nullptr : g_picked.data();
+    inNbNode = int32_t(g_picked.size());
+}
+
 void Interactive_GhostClear() {
-    if (bGhostOnscreen && hwndDraw) OVERLAY_EraseOverlayOfWindow(hwndDraw, 1);
-    bGhostOnscreen = 0;
+    if (bGhost != 1) return;
+    // In a script that may take its nodes from the click history, p1 of the step is a click index, not a mask.
+    const bool erase = !(i64nParam & SP_GHOST_NOT_CLEAR) || (!bPolishAllowed && i64nParam1 != 0);
+    if (erase && bGhostOnscreen && hwndDraw) OVERLAY_EraseOverlayOfWindow(hwndDraw, 1);
+    if (erase) bGhostOnscreen = 0;
+    bGhost = 0;
 }

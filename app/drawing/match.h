@@ -14,11 +14,17 @@ enum : int64_t {
     SP_FORCAGE_PARALLELE = 0x8,
     SP_FORCAGE_PERPENDICULAIRE = 0x10,
     SP_CLICTIME = 0x20,
-    SP_NODEAUTO = 0x40,
+    SP_GHOST_NOT_CLEAR = 0x40,
+    SP_FIRST_NODE_OF_SELECTION = 0x80,
+    SP_MOUSE = 0x100,
+    SP_BEZIER = 0x200,
+    SP_NODEAUTO = 0x4,
     SP_OBJECTNODE = 0x400,
     SP_NODECONSULTMUSTALLREADYEXIST = 0x800,
     SP_NOD_GET_CLOSEST = 0x1000,
     SP_NODEMUSTBEINSAMELAYER = 0x2000,
+    SP_FIRST_SNAP = 0x4000,
+    SP_NOD_GET_PLANEINTERSECT = 0x8000,
 };
 // Ghost modes the mouse code tests.
 enum : int64_t {
@@ -104,5 +110,8 @@ extern CLICKNODE* pinNode;
 // Appends a copy of the record (a zero-filled one for null) to the picked list; 0 when memory runs out.
 int Interactive_AddInNode(const CLICKNODE* node);
 void Interactive_ResetPickedNodes();
-// Takes the running tool's rubber band off the overlay.
+// Keeps count picked nodes from the first-th on (the others dropped).
+void Interactive_KeepPickedNodes(int first, int count);
+// Takes the running tool's rubber band off the overlay after a pick: unless the waiting step asks to keep it
+// (SP_GHOST_NOT_CLEAR), the rubber band is erased and disarmed.
 void Interactive_GhostClear();

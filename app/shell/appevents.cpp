@@ -9,6 +9,7 @@
 
 #include "documents/filecmds.h"
 #include "drawing/drawwin.h"
+#include "interactive/script.h"
 #include "platform/events.h"
 #include "platform/interface.h"
 #include "platform/menus.h"
@@ -356,6 +357,7 @@ void Main_InstallApplicationHandler() {
     Command_InstallCoreHandlers();
     Command_InstallDocumentHandlers();  // quit (504) with the save question among them
     Command_InstallViewHandlers();
+    Interactive_InstallHandlers();
     Command_SetHandler(537, aboutHandler);
 }
 

@@ -1,0 +1,415 @@
+#include "interactive/script.h"
+
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "drawing/cursor.h"
+#include "drawing/dispatch.h"
+#include "drawing/drawwin.h"
+#include "drawing/match.h"
+#include "drawing/mouse.h"
+#include "model/layer.h"
+#include "model/node.h"
+#include "platform/windows.h"
+#include "shell/command.h"
+#include "shell/globals.h"
+#include "shell/stock.h"
+#include "view/fold.h"
+#include "view/projection.h"
+#include "view/selection.h"
+#include "view/undo.h"
+#include "viewpoints/pov.h"
+#include "windowing/messages.h"
+#include "windowing/msgbox.h"
+#include "windowing/sound.h"
+#include "windowing/statusbar.h"
+#include "windowing/strings.h"
+#include "windowing/toolbar.h"
+
+const SCRIPT* pCurrentScript = nullptr;
+int32_t iSubScriptNumber = 0, iLoopMS = 0, iLoopIN = 0, iDo = 0;
+int32_t iCommand = 0;
+uint8_t bScriptShotMode = 0, binPolish = 0, bPolishAllowed = 0, bUserAbort = 0;
+int32_t iRenduLevel = 0;
+int32_t inRegA = 0, inRegB = 0;
+int32_t inNbUndo = 0, iInteractiveUndoLevel = 0;
+
+namespace {
+
+constexpr uint16_t kLayerRecorded = LAYER_MARKED2;  // recorded for undo by the running tool
+constexpr int32_t kPolishAlwaysWait = 0x7fffffff;
+// Counts the scripts started in place of the running one, so that the loop sees a step that switched.
+unsigned g_scriptSwitches = 0;
+
+bool once() { return bScriptShotMode || (binPolish && bPolishAllowed); }
+bool polishActive() { return binPolish && bPolishAllowed; }
+
+// The tool fails: the cancel command is posted, so the epilogue runs on the next turn of the loop.
+int cancel(bool sound) {
+    if (sound) Sound(1);
+    Command_Post(kCommandCancelTool);
+    return 0;
+}
+
+template <class T> T* addr(int64_t p) { return reinterpret_cast<T*>(intptr_t(p)); }
+
+// The step's condition holds (conditional opcodes only).
+bool condition(const SCRIPT& s) {
+    switch (s.iOpcode) {
+    case DO_IF_LONG_CLICK: return dwClicTime >= dwLongClicTime;
+    case DO_IF_SHORT_CLICK: return dwClicTime < dwLongClicTime;
+    case DO_IF_EQUAL:
+        switch (s.i64Param2) {
+        case 1: return int64_t(*addr<int8_t>(s.i64Param)) == s.i64Param1;
+        case 2: return int64_t(*addr<int16_t>(s.i64Param)) == s.i64Param1;
+        case 4: return int64_t(*addr<int32_t>(s.i64Param)) == s.i64Param1;
+        default: return true;
+        }
+    case DO_IF_NOT_EQUAL: return int64_t(*addr<int32_t>(s.i64Param)) != s.i64Param1;
+    case DO_IF_LESS: return int64_t(*addr<int32_t>(s.i64Param)) < s.i64Param1;
+    case DO_IF_GREATER: return int64_t(*addr<int32_t>(s.i64Param)) > s.i64Param1;
+    default: return inNbNode == 0 || !pinNode || !pinNode[inNbNode - 1].layerCur;  // DO_IF_FREE_POINT
+    }
+}
+
+// A failed condition: the cursor goes to its closing step, nested blocks skipped whole. A block left open runs
+// into the end step, which ends the tool.
+void skipBlock() {
+    const SCRIPT* s = pCurrentScript;
+    int depth = 0;
+    int n = iSubScriptNumber + 1;
+    for (; s[n].iOpcode != DO_END; ++n) {
+        if (s[n - 1].iOpcode > 100 && n - 1 != iSubScriptNumber) ++depth;
+        if (s[n - 1].iOpcode == DO_ENDIF && n - 1 != iSubScriptNumber) --depth;
+        if (s[n].iOpcode == DO_ENDIF && depth <= 0) break;
+    }
+    iSubScriptNumber = n;
+}
+
+// The numbered prompt on status-bar pane 3.
+void prompt(const SCRIPT& s, bool table800) {
+    char text[350];
+    const int number = int(s.i64Param);
+    if (number == 445) {
+        std::snprintf(text, sizeof text, "%s", table800 ? LS800(445) : LS(445));
+    } else {
+        char num[32] = "";
+        if (s.i64Param1) std::snprintf(num, sizeof num, "%ld", long(s.i64Param1));
+        const FUNC* f = iCommand ? Func_ById(iCommand) : nullptr;
+        std::snprintf(text, sizeof text, "%s : %s %s", f ? f->szName : "", table800 ? LS800(number) : LS(number),
+                      num);
+    }
+    SBAR_Action(0x801000, 3, text, 0, &COLOR_TIPYELLOW, 0, nullptr);
+}
+
+// A step that waits: the drawing window evaluates snapping and the rubber band at once, then the wait flag.
+int waitFor(int flag) {
+    if (hwndDraw) {
+        plat::PointF g = plat::GetGlobalMouse();
+        ForwardMessage(hwndDraw, kEventClassMZLT, kMZLT_MouseMove, uint32_t(int32_t(g.x)), uint32_t(int32_t(g.y)),
+                       plat::CurrentModifiers());
+    }
+    bFlag[flag] = 1;
+    return 0;
+}
+
+// The layer fields of a click record, checked against the model as it is now.
+void checkLayers(CLICKNODE& k) {
+    if (k.layerCur != pLayerCur || !Model_CheckLayerNode(k.layerCur, k.iNode)) k.layerCur = nullptr;
+    if (!k.layer || !Model_CheckLayerNode(k.layer, k.iNode)) k.layer = nullptr;
+}
+
+bool validClic(int64_t i) { return i >= 0 && i < 6; }
+
+int getNode(const SCRIPT& s) {
+    if (!polishActive() || s.i64Param1 == kPolishAlwaysWait) return waitFor(7);
+    if (!validClic(s.i64Param1)) return cancel(true);
+    CLICKNODE k = clic[s.i64Param1];
+    checkLayers(k);
+    if ((s.i64Param & SP_NODEMUSTALLREADYEXIST) && !k.layerCur) return cancel(true);
+    if ((s.i64Param & SP_NODECONSULTMUSTALLREADYEXIST) && !k.layer) return cancel(true);
+    Interactive_AddInNode(&k);
+    return 1;
+}
+
+int getVector(const SCRIPT& s) {
+    if (!polishActive()) return waitFor(8);
+    const int64_t a = s.i64Param1, b = s.i64Param2;
+    if (a == b) {
+        MessageBox(nullptr, "DO_GET_VECTOR : pScript->i64Param1==pScript->i64Param2", LS(7), 33);
+        return cancel(true);
+    }
+    if (!validClic(a) || !validClic(b)) return cancel(true);
+    CLICKNODE &ka = clic[a], &kb = clic[b];
+    if (ka.x == kb.x && ka.y == kb.y && ka.z == kb.z && iCommand != 478) return cancel(true);
+    checkLayers(ka);
+    checkLayers(kb);
+    if ((s.i64Param & SP_NODEMUSTALLREADYEXIST) && (!ka.layerCur || !kb.layerCur)) return cancel(true);
+    if ((s.i64Param & (SP_NODECONSULTMUSTALLREADYEXIST | SP_NODEMUSTBEINSAMELAYER)) && (!ka.layer || !kb.layer))
+        return cancel(true);
+    if ((s.i64Param & SP_NODEMUSTBEINSAMELAYER) && ka.layer != kb.layer) return cancel(true);
+    Interactive_AddInNode(&ka);
+    Interactive_AddInNode(&kb);
+    return 1;
+}
+
+// Keeps the first n picked nodes.
+void keepPicked(int n) { Interactive_KeepPickedNodes(0, n < 0 ? 0 : n); }
+
+// Drops the first n picked nodes; 0 when none remain.
+int dropFirstPicked(int n) {
+    if (n > 0) Interactive_KeepPickedNodes(n, inNbNode - n);
+    return inNbNode > 0;
+}
+
+void storeGlobal(int64_t address, int64_t value, int64_t width) {
+    switch (width) {
+    case 1: *addr<uint8_t>(address) = uint8_t(value); break;
+    case 2: *addr<uint16_t>(address) = uint16_t(value); break;
+    case 4: *addr<int32_t>(address) = int32_t(value); break;
+    default: break;
+    }
+}
+
+void endScript() {
+    bFlag[7] = bFlag[8] = bFlag[9] = 0;
+    bInteractive = 0;
+    i64nGhostMode = 0;
+    bGhost = 0;
+    Interactive_ResetPickedNodes();
+    if (bUserAbort == 1 && inNbUndo > 0) UNDO_Undo(pUndoSystem, 0);
+    XToolBar_AllRedraw();
+    Model_Calcul(5, &rectDrawWin);
+}
+
+// Leaves the loop at the cursor (next) or goes to the epilogue (finish).
+void moveToEpilogue() {
+    iDo = DO_FINISH;
+    const SCRIPT* s = pCurrentScript;
+    int n = iSubScriptNumber;
+    while (s[n].iOpcode != DO_END && s[n].iClass != LC_EPILOGUE) ++n;
+    iSubScriptNumber = n;
+}
+
+void leaveLoop() {
+    const SCRIPT* s = pCurrentScript;
+    const uint32_t c = s[iSubScriptNumber].iClass;
+    if (c == LC_MOUSELOOP || c == LC_INNERLOOP) {
+        iDo = DO_NEXT;
+        int n = iSubScriptNumber;
+        while (s[n].iOpcode != DO_END && s[n].iClass == c) ++n;
+        iSubScriptNumber = n;
+    } else {
+        moveToEpilogue();
+    }
+}
+
+}  // namespace
+
+void Interactive_ScripInit(SCRIPT* step, uint32_t cls, uint32_t opcode, uint32_t paramLow, uint32_t paramHigh,
+                           int64_t param1, int64_t param2) {
+    step->iClass = cls;
+    step->iOpcode = opcode;
+    step->i64Param = int64_t((uint64_t(paramHigh) << 32) | uint64_t(paramLow));
+    step->i64Param1 = param1;
+    step->i64Param2 = param2;
+}
+
+int Interactive_AddToUndo(LAYER* layer) {
+    if (iInteractiveUndoLevel == 0 || !layer || (layer->wFlags & kLayerRecorded)) return 0;
+    layer->wFlags |= kLayerRecorded;
+    ++inNbUndo;
+    return Undo_AddToUndo(layer->iNum, inNbUndo, iCommand, 1, iInteractiveUndoLevel);
+}
+
+int Interactive_PlayScript(const SCRIPT* script, uint8_t shot, int32_t command, uint8_t polish) {
+    if (pLayerCur && LAY_IsLocked(pLayerCur)) {
+        Sound(1);
+        if (pLayerCur->wFlags & LAYER_TEMPLOCKED) {
+            if (MessageBox(nullptr, LS800(335), LS800(331), 194) != 1) return 0;
+            LAY_UnLock(pLayerCur, 0);
+            LAY_ChangeCur(pLayerCur, 1);
+        }
+    }
+    bUserAbort = 0;
+    iCommand = command;
+    binPolish = polish;
+    iRenduLevel = pCurPov ? pCurPov->iRenderType : 0;
+    dwClicTime = 0;
+    inRegA = inRegB = 0;
+    XToolBar_AllRedraw();
+    return Interactive_Script(script, SCRIPT_START, shot);
+}
+
+int Interactive_Script(const SCRIPT* script, int mode, uint8_t shot) {
+    if (mode == SCRIPT_START && bInteractive == 1) {
+        Sound(1);
+        return 0;
+    }
+    if (mode == SCRIPT_START || mode == SCRIPT_SUBSCRIPT) {
+        if (!script) return 0;
+        ++g_scriptSwitches;
+        Interactive_ResetPickedNodes();
+        iSubScriptNumber = 0;
+        pCurrentScript = script;
+        bInteractive = 1;
+        bScriptShotMode = shot;
+        bGhost = 0;
+        dwLongClicTime = 500;
+        if (mode == SCRIPT_START) {
+            inNbUndo = 0;
+            for (int i = iFirstLayer; pLayer && i <= iLastLayer; ++i)
+                if (pLayer[i]) pLayer[i]->wFlags &= uint16_t(~kLayerRecorded);
+        }
+    } else if (mode == SCRIPT_NEXT || mode == SCRIPT_ABORT) {
+        if (!pCurrentScript || !bInteractive) return 0;
+        if (mode == SCRIPT_NEXT) leaveLoop();
+        else if (pCurrentScript[iSubScriptNumber].iClass != LC_EPILOGUE) moveToEpilogue();
+        else iDo = DO_FINISH;
+        i64nParam = 0;
+        Interactive_GhostClear();
+        return 0;
+    } else if (!pCurrentScript || !bInteractive) {
+        return 0;  // a resume with no tool running
+    }
+    // Mode 1 and the run of a new script.
+    int r = 1;
+    while (r == 1) {
+        const SCRIPT* s = pCurrentScript;
+        const int n = iSubScriptNumber;
+        const SCRIPT& step = s[n];
+        if (step.iOpcode == DO_END) {
+            endScript();
+            return r;
+        }
+        if ((step.iClass == LC_MOUSELOOP && (n == 0 || s[n - 1].iClass != LC_MOUSELOOP)) ||
+            step.iClass == LC_LOOPSTART)
+            iLoopMS = n;
+        if (step.iClass == LC_INNERLOOP && (n == 0 || s[n - 1].iClass != LC_INNERLOOP)) iLoopIN = n;
+        iDo = int32_t(step.iOpcode);
+        const unsigned switches = g_scriptSwitches;
+        r = Interactive_Do(&step);
+        if (!bInteractive) return r;
+        if (switches != g_scriptSwitches) return r;  // a sub-script replaced this one and has run already
+        if (iDo == DO_NEXT || iDo == DO_FINISH) continue;
+        const int m = iSubScriptNumber;
+        const SCRIPT& t = s[m];
+        const uint32_t next = s[m].iOpcode == DO_END ? 0 : s[m + 1].iClass;
+        if (t.iClass == LC_LOOPBACK && !once()) iSubScriptNumber = iLoopMS;
+        else if (t.iClass == LC_INNERLOOP && next != LC_INNERLOOP) iSubScriptNumber = iLoopIN;
+        else if (t.iClass == LC_MOUSELOOP && next != LC_MOUSELOOP && !once()) iSubScriptNumber = iLoopMS;
+        else if (m == n) iSubScriptNumber = n + 1;
+    }
+    return r;
+}
+
+int Interactive_ScriptAction(int mode) { return Interactive_Script(nullptr, mode, 0); }
+
+int Interactive_Do(const SCRIPT* step) {
+    const SCRIPT& s = *step;
+    i64nParam = s.i64Param;
+    i64nParam1 = s.i64Param1;
+    switch (s.iOpcode) {
+    case DO_SET_CURSOR:
+        iCurCursorMode = int32_t(s.i64Param);
+        if (hwndDraw) ForwardMessage(hwndDraw, kEventClassMZLT, kMZLT_Cursor, 0, 1, 0);
+        return 1;
+    case DO_MESSAGE: prompt(s, false); return 1;
+    case DO_GET_VECTOR: return getVector(s);
+    case DO_SET_GHOST:
+        bGhost = 1;
+        bGhostOnscreen = 0;
+        i64nGhostMode = s.i64Param;
+        return 1;
+    case DO_GET_NODE: return getNode(s);
+    case DO_CALL: {
+        auto action = reinterpret_cast<INTERACTIVEACTION>(intptr_t(s.i64Param));
+        if (!action || !action(step)) return cancel(false);
+        return 1;
+    }
+    case DO_CLEAR_SELECTION:
+        Selection_Draw(1);
+        Selection_Free(nullptr);
+        return 1;
+    case DO_KEEP_PICKED:
+        if (inNbNode > 0) keepPicked(int(s.i64Param));
+        return 1;
+    case DO_REDRAW:
+        if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 14);
+        return 1;
+    case DO_SET_SHOT: bScriptShotMode = uint8_t(s.i64Param); return 1;
+    case DO_SOUND: Sound(uint32_t(s.i64Param)); return 1;
+    case DO_DROP_FIRST_PICKED: return dropFirstPicked(int(s.i64Param));
+    case DO_RUN:
+        Interactive_Script(addr<const SCRIPT>(s.i64Param), SCRIPT_SUBSCRIPT, bScriptShotMode);
+        return 0;
+    case DO_ENDIF: return 1;
+    case DO_REPICK: {
+        const int64_t i = s.i64Param < 0 ? inNbNode + s.i64Param : s.i64Param;
+        if (i < 0 || i >= inNbNode) return 1;
+        CLICKNODE c = pinNode[i];
+        Interactive_AddInNode(&c);
+        DRAW_SaveNodeDirect(c);
+        return 1;
+    }
+    case DO_NEXT:
+        leaveLoop();
+        i64nParam = 0;
+        Interactive_GhostClear();
+        return 1;
+    case DO_SWAP_PICKED: {
+        const int64_t a = inNbNode + s.i64Param, b = a - 1;
+        if (b >= 0 && a < inNbNode) std::swap(pinNode[a], pinNode[b]);
+        return 1;
+    }
+    case DO_COPY_GLOBAL:
+        if (s.i64Param2 == 1 || s.i64Param2 == 2 || s.i64Param2 == 4)
+            std::memcpy(addr<void>(s.i64Param), addr<const void>(s.i64Param1), size_t(s.i64Param2));
+        return 1;
+    case DO_CALCUL: Model_Calcul(int(s.i64Param), &rectDrawWin); return 1;
+    case DO_JUMP: iSubScriptNumber += int32_t(s.i64Param) - 1; return 1;
+    case DO_DRAW_SELECTION: Selection_Draw(0); return 1;
+    case DO_FINISH:
+        moveToEpilogue();
+        i64nParam = 0;
+        Interactive_GhostClear();
+        return 1;
+    case DO_SET_CLICK_TIME: dwClicTime = s.i64Param == 2 ? dwLongClicTime : 0; return 1;
+    case DO_ADD_GLOBAL: *addr<int32_t>(s.i64Param) += int32_t(s.i64Param1); return 1;
+    case DO_SET_GLOBAL: storeGlobal(s.i64Param, s.i64Param1, s.i64Param2); return 1;
+    case DO_CALL_STORE: {
+        auto function = reinterpret_cast<INTERACTIVEACTION>(intptr_t(s.i64Param1));
+        *addr<int32_t>(s.i64Param) = function ? int32_t(int8_t(function(step))) : 0;
+        return 1;
+    }
+    case DO_ADD_NODE_AT_PICK: {
+        if (!pLayerCur || inNbNode == 0 || !pinNode) return 0;
+        Interactive_AddToUndo(pLayerCur);
+        const CLICKNODE& p = pinNode[inNbNode - 1];
+        if (!Node_AddLone(pLayerCur, p.x, p.y, p.z, 0)) return 0;
+        LAY_SetPointCount();
+        if (s.i64Param == 1) {
+            DRAW_SaveNode(pLayerCur, -1);
+            Interactive_AddInNode(&clic[0]);
+        }
+        return 1;
+    }
+    case DO_DROP_PREVIOUS_PICKED:
+        if (inNbNode < 2) return 0;
+        pinNode[inNbNode - 2] = pinNode[inNbNode - 1];
+        keepPicked(inNbNode - 1);
+        return 1;
+    case DO_GET_EXISTING_VECTOR: return waitFor(9);
+    case DO_IF_LONG_CLICK:
+    case DO_IF_SHORT_CLICK:
+    case DO_IF_EQUAL:
+    case DO_IF_NOT_EQUAL:
+    case DO_IF_LESS:
+    case DO_IF_GREATER:
+    case DO_IF_FREE_POINT:
+        if (!condition(s)) skipBlock();
+        return 1;
+    default: MessageBox(nullptr, "Not implemented yet ???", "Interactive_Do", 33); return 1;
+    }
+}

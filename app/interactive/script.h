@@ -1,0 +1,111 @@
+// The tool engine: a tool is a table of steps that the interpreter runs until a step has to wait for a pick in
+// the drawing window; the drawing window resumes it (command 576), validate (571) leaves the current loop and
+// cancel (572) moves it to its epilogue, whose end undoes everything the tool recorded.
+#pragma once
+
+#include <cstdint>
+
+// One step. The parameters hold numbers, flag masks, or the address of a global, a function or another script;
+// on this machine every parameter is pointer-sized so that an address fits whole.
+struct SCRIPT {
+    uint32_t iClass;     // loop class (LC_*)
+    uint32_t iOpcode;    // DO_* (0 ends the script)
+    int64_t i64Param;    // main parameter
+    int64_t i64Param1;   // first extra parameter
+    int64_t i64Param2;   // second extra parameter (a width, a click index, a scanner)
+};
+static_assert(sizeof(SCRIPT) == 32, "a step is five fixed fields");
+
+// Loop classes.
+enum : uint32_t {
+    LC_MOUSELOOP = 1,  // consecutive class-1 steps repeat until validated (once in one-shot or polish mode)
+    LC_INNERLOOP = 2,  // consecutive class-2 steps always repeat
+    LC_EPILOGUE = 3,   // where cancel and finish continue
+    LC_PLAIN = 4,
+    LC_LOOPSTART = 5,  // a plain step that marks the mouse-loop start
+    LC_LOOPBACK = 6,   // a plain step after which the script goes back to the mouse-loop start
+};
+
+// Opcodes.
+enum : uint32_t {
+    DO_END = 0,
+    DO_SET_CURSOR = 1,
+    DO_MESSAGE = 2,
+    DO_GET_VECTOR = 3,
+    DO_SET_GHOST = 4,
+    DO_GET_NODE = 5,
+    DO_CALL = 6,
+    DO_CLEAR_SELECTION = 7,
+    DO_KEEP_PICKED = 9,
+    DO_REDRAW = 15,
+    DO_SET_SHOT = 18,
+    DO_SOUND = 19,
+    DO_DROP_FIRST_PICKED = 22,
+    DO_RUN = 24,
+    DO_ENDIF = 33,
+    DO_REPICK = 34,
+    DO_NEXT = 36,
+    DO_SWAP_PICKED = 38,
+    DO_COPY_GLOBAL = 40,
+    DO_CALCUL = 43,
+    DO_JUMP = 44,
+    DO_DRAW_SELECTION = 45,
+    DO_FINISH = 46,
+    DO_SET_CLICK_TIME = 47,
+    DO_ADD_GLOBAL = 48,
+    DO_SET_GLOBAL = 49,
+    DO_CALL_STORE = 51,
+    DO_ADD_NODE_AT_PICK = 52,
+    DO_DROP_PREVIOUS_PICKED = 54,
+    DO_GET_EXISTING_VECTOR = 61,
+    DO_IF_LONG_CLICK = 101,
+    DO_IF_SHORT_CLICK = 102,
+    DO_IF_EQUAL = 103,
+    DO_IF_NOT_EQUAL = 104,
+    DO_IF_LESS = 105,
+    DO_IF_GREATER = 106,
+    DO_IF_FREE_POINT = 107,
+};
+
+// Modes of Interactive_Script.
+enum : int { SCRIPT_START = 0, SCRIPT_RESUME = 1, SCRIPT_ABORT = 2, SCRIPT_SUBSCRIPT = 3, SCRIPT_NEXT = 4 };
+
+// Command identifiers of the protocol with the dispatcher and the drawing window.
+constexpr int32_t kCommandValidateTool = 571;
+constexpr int32_t kCommandCancelTool = 572;
+
+// An action: takes its step, answers non-zero to go on, zero to cancel the tool (no sound; it reports its own
+// error).
+using INTERACTIVEACTION = uint8_t (*)(const SCRIPT* step);
+
+// Building tables: the address of a global, a function or a script as a parameter.
+template <class T> inline int64_t ScriptAddr(T* p) { return int64_t(reinterpret_cast<intptr_t>(p)); }
+inline int64_t ScriptAddr(INTERACTIVEACTION f) { return int64_t(reinterpret_cast<intptr_t>(f)); }
+// Stores one step: the main parameter is paramHigh in its upper and paramLow in its lower 32 bits.
+void Interactive_ScripInit(SCRIPT* step, uint32_t cls, uint32_t opcode, uint32_t paramLow, uint32_t paramHigh,
+                           int64_t param1, int64_t param2);
+
+// The running tool's state (bInteractive, inNbNode: drawing/cursor.h; pinNode: drawing/match.h; bGhost:
+// drawing/dispatch.h; i64nParam, i64nParam1, i64nGhostMode, bFlag: shell/globals.h).
+extern const SCRIPT* pCurrentScript;
+extern int32_t iSubScriptNumber, iLoopMS, iLoopIN, iDo;
+extern int32_t iCommand;
+extern uint8_t bScriptShotMode, binPolish, bPolishAllowed, bUserAbort;
+extern int32_t iRenduLevel;
+extern int32_t inRegA, inRegB;
+extern int32_t inNbUndo, iInteractiveUndoLevel;
+
+// Starts a tool: 0 when the user refused to unlock the current layer, else the stepping loop's answer.
+int Interactive_PlayScript(const SCRIPT* script, uint8_t shot, int32_t command, uint8_t polish);
+// The stepping loop; script and shot are read by SCRIPT_START and SCRIPT_SUBSCRIPT only.
+int Interactive_Script(const SCRIPT* script, int mode, uint8_t shot);
+// Interactive_Script(null, mode, 0): the dispatcher's entry.
+int Interactive_ScriptAction(int mode);
+// Executes one step: 1 continue, 0 the loop returns.
+int Interactive_Do(const SCRIPT* step);
+
+// Records a layer for undo once per tool with the tool's parts mask; the tool's records form one undo step.
+int Interactive_AddToUndo(struct LAYER* layer);
+
+// The validate (571), cancel (572) and resume (576) commands.
+void Interactive_InstallHandlers();
