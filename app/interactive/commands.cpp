@@ -46,6 +46,7 @@ int32_t resumeTool(COMMANDCALL& call) {
 }  // namespace
 
 void Interactive_InstallHandlers() {
+    pfnScriptIsNotCotationAdd = Interactive_IsCurrentScriptNotForCotationAdd;
     Command_SetHandler(kCommandValidateTool, validateTool);
     Command_SetHandler(kCommandCancelTool, cancelTool);
     Command_SetHandler(int32_t(kCommandResumeTool), resumeTool);

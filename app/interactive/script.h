@@ -107,5 +107,15 @@ int Interactive_Do(const SCRIPT* step);
 // Records a layer for undo once per tool with the tool's parts mask; the tool's records form one undo step.
 int Interactive_AddToUndo(struct LAYER* layer);
 
+// The screen positions of the picked nodes after a projection change.
+void Interactive_RecalculNode();
+// The step back inside the running tool (the polygon tool: its last pick goes).
+uint8_t Interactive_IsUndoAllowed();
+void Interactive_Undo();
+// An action: undoes the last undo step without keeping a redo.
+uint8_t Interactive_ExecuteUndo(const SCRIPT* step);
+// False only while the interactive dimension tool (468) runs.
+bool Interactive_IsCurrentScriptNotForCotationAdd();
+
 // The validate (571), cancel (572) and resume (576) commands.
 void Interactive_InstallHandlers();

@@ -5,9 +5,11 @@
 
 #include <cstdio>
 
+#include "drawing/cursor.h"
 #include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
 #include "drawing/fourviews.h"
+#include "interactive/script.h"
 #include "model/facet.h"
 #include "model/layer.h"
 #include "model/model.h"
@@ -33,6 +35,7 @@
 #include "viewpoints/pov.h"
 #include "windowing/clipboard.h"
 #include "windowing/msgbox.h"
+#include "windowing/toolbar.h"
 #include "windowing/sound.h"
 #include "windowing/strings.h"
 
@@ -151,13 +154,21 @@ int32_t deleteSelection(COMMANDCALL& call) {
 // ---- Undo and redo.
 
 int32_t undo(COMMANDCALL& call) {
-    int32_t bits = (!pUndoSystem || pUndoSystem->undoLastIndex == -1) ? kCmdDisabled : 0;
+    // While a tool runs, undo steps back inside the tool, where the tool allows it.
+    const bool inTool = bInteractive != 0;
+    int32_t bits = inTool ? (Interactive_IsUndoAllowed() ? 0 : kCmdDisabled)
+                          : (!pUndoSystem || pUndoSystem->undoLastIndex == -1) ? kCmdDisabled : 0;
     call.state |= bits;
     if (!call.execute) return call.state;
     if (call.state & kCmdDisabled) {
         // Only the sound, and only outside a modal dialog.
         if (bFlag[5] != 1) Sound(1);
         return call.state;
+    }
+    if (inTool) {
+        Interactive_Undo();
+        XToolBar_AllRedraw();
+        return Command_Finish(call, CommandOutcome::Acted);
     }
     UNDO_Undo(pUndoSystem, call.p1 == 0 ? 1 : 0);
     return redraw(call);

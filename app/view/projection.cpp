@@ -7,6 +7,7 @@
 #include "display/scene.h"
 #include "drawing/drawwin.h"
 #include "drawing/priority.h"
+#include "interactive/script.h"
 #include "model/heap.h"
 #include "model/layer.h"
 #include "panels/grid.h"
@@ -334,7 +335,7 @@ void Model_FillImageStructures(int F, float a, float b, unsigned char camera, co
             }
         }
     }
-    // The running tool's picked nodes would be re-projected here; the tool engine keeps none in this build.
+    Interactive_RecalculNode();
     for (int s = 0; s <= iLastLayer; ++s)
         if (pLayer[s] && pLayer[s]->iNbNode > 0 && (s == LAYER_SLOT_GHOST || LAY_Ok(pLayer[s])))
             Model_CalculLayerImageExtrema(pLayer[s]);

@@ -6,12 +6,14 @@
 #include <string>
 #include <unistd.h>
 
+#include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
 #include "drawing/match.h"
 #include "drawing/cursor.h"
 #include "interactive/script.h"
 #include "model/layer.h"
 #include "model/node.h"
+#include "model/vector.h"
 #include "panels/grid.h"
 #include "platform/alerts.h"
 #include "platform/events.h"
@@ -274,6 +276,58 @@ TEST_F(ToolTest, AFailingActionCancelsTheToolThroughThePostedCommand) {
     EXPECT_EQ(bInteractive, 0);
     EXPECT_EQ(g_epilogueRuns, 1);
     EXPECT_EQ(LAY_GetPtr(1)->iNbNode, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The polygon tool's step back: its own last node goes with its vectors; an existing node keeps, its vector goes.
+TEST_F(ToolTest, ThePolygonToolStepsBackOverItsLastPick) {
+    struct Case {
+        int lastPicked;
+        int nodesAfter, vectorsAfter;
+    } cases[] = {{2, 2, 1}, {0, 3, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lastPicked);
+        LAYER* l = LAY_GetPtr(1);
+        for (int i = 0; i < 3; ++i) Node_AddLone(l, float(i), 0, 0, 0);
+        Vector_Add(l, 0, 1, 0, nullptr, 0, 0);
+        Vector_Add(l, 1, 2, 0, nullptr, 0, 0);
+        ASSERT_EQ(l->iNbVector, 2);
+        Interactive_PlayScript(kAddNodes, 0, 408, 0);
+        EXPECT_FALSE(Interactive_IsUndoAllowed());  // nothing picked yet
+        CLICKNODE a, b;
+        a.iNode = 1, b.iNode = c.lastPicked;
+        a.layerCur = b.layerCur = l;
+        Interactive_AddInNode(&a);
+        Interactive_AddInNode(&b);
+        ASSERT_TRUE(Interactive_IsUndoAllowed());
+        Interactive_Undo();
+        EXPECT_EQ(l->iNbNode, c.nodesAfter);
+        EXPECT_EQ(l->iNbVector, c.vectorsAfter);
+        EXPECT_EQ(inNbNode, 1);
+        EXPECT_EQ(bGhost, 1);  // the rubber band from the remaining pick again
+        Interactive_ScriptAction(SCRIPT_ABORT);
+        Interactive_ScriptAction(SCRIPT_RESUME);
+        while (l->iNbNode > 0) Node_Del(l, 0, 1);
+    }
+}
+
+TEST_F(ToolTest, AViewChangeMovesThePickedNodesOnScreen) {
+    Interactive_PlayScript(kAddNodes, 0, 394, 0);
+    Pick(1, 1);  // the loop keeps no picks: give it one by hand
+    CLICKNODE c;
+    c.x = 1, c.y = 1;
+    Interactive_AddInNode(&c);
+    Project();
+    const float before = pinNode[0].xs;
+    Model_Zoom(2.0f, &rectDrawWin, 0, 0);
+    EXPECT_NE(pinNode[0].xs, before);
+    float p[5] = {1, 1, 0, 0, 0};
+    Model_GetScreenCoord(p, nullptr, &rectDrawWin);
+    EXPECT_FLOAT_EQ(pinNode[0].xs, p[3]);
+    EXPECT_FLOAT_EQ(pinNode[0].ys, p[4]);
 }
 
 }  // namespace
