@@ -11,6 +11,7 @@
 #include "drawing/mouse.h"
 #include "model/layer.h"
 #include "model/node.h"
+#include "panels/grid.h"
 #include "platform/windows.h"
 #include "shell/command.h"
 #include "shell/globals.h"
@@ -19,6 +20,7 @@
 #include "view/projection.h"
 #include "view/selection.h"
 #include "view/undo.h"
+#include "view/zoom.h"
 #include "viewpoints/pov.h"
 #include "windowing/messages.h"
 #include "windowing/msgbox.h"
@@ -34,6 +36,7 @@ uint8_t bScriptShotMode = 0, binPolish = 0, bPolishAllowed = 0, bUserAbort = 0;
 int32_t iRenduLevel = 0;
 int32_t inRegA = 0, inRegB = 0;
 int32_t inNbUndo = 0, iInteractiveUndoLevel = 0;
+int32_t iPush = 0;
 
 namespace {
 
@@ -41,6 +44,49 @@ constexpr uint16_t kLayerRecorded = LAYER_MARKED2;  // recorded for undo by the 
 constexpr int32_t kPolishAlwaysWait = 0x7fffffff;
 // Counts the scripts started in place of the running one, so that the loop sees a step that switched.
 unsigned g_scriptSwitches = 0;
+
+// The view states saved by the running tool.
+constexpr int kViewStates = 10;
+struct VIEWSTATE {
+    int32_t lastLastShow;
+    uint8_t horizVerti;
+    float thirdCote[3], gridOrg[3];
+    int32_t renderType;
+    uint8_t shotMode;
+    float constraintAngle;
+    int32_t objectAuto;
+};
+VIEWSTATE g_viewStates[kViewStates];
+
+// A push beyond the tenth level and a pop of an empty stack do nothing.
+void pushView() {
+    if (iPush >= kViewStates) return;
+    VIEWSTATE& v = g_viewStates[iPush++];
+    v.lastLastShow = iLastLastShow;
+    v.horizVerti = bHorizVerti;
+    for (int i = 0; i < 3; ++i) v.thirdCote[i] = flThirdCote[i], v.gridOrg[i] = flGridOrg[i];
+    v.renderType = pCurPov ? pCurPov->iRenderType : 0;
+    v.shotMode = bScriptShotMode;
+    v.constraintAngle = flContrainteAngle;
+    v.objectAuto = iObjectAuto;
+}
+
+void popView() {
+    if (iPush <= 0) return;
+    const VIEWSTATE& v = g_viewStates[--iPush];
+    iLastLastShow = v.lastLastShow;
+    Model_InitXYZ();
+    bHorizVerti = v.horizVerti;
+    for (int i = 0; i < 3; ++i) flThirdCote[i] = v.thirdCote[i], flGridOrg[i] = v.gridOrg[i];
+    if (pCurPov) pCurPov->iRenderType = v.renderType;
+    flContrainteAngle = v.constraintAngle;
+    iObjectAuto = v.objectAuto;
+    bScriptShotMode = v.shotMode;
+}
+
+// The snap settings saved by DO_SAVE_MATCH.
+MATCHINFO g_savedMatch;
+bool g_matchSaved = false;
 
 bool once() { return bScriptShotMode || (binPolish && bPolishAllowed); }
 bool polishActive() { return binPolish && bPolishAllowed; }
@@ -173,6 +219,7 @@ void storeGlobal(int64_t address, int64_t value, int64_t width) {
 }
 
 void endScript() {
+    while (iPush > 0) popView();
     bFlag[7] = bFlag[8] = bFlag[9] = 0;
     bInteractive = 0;
     i64nGhostMode = 0;
@@ -259,6 +306,7 @@ int Interactive_Script(const SCRIPT* script, int mode, uint8_t shot) {
         dwLongClicTime = 500;
         if (mode == SCRIPT_START) {
             inNbUndo = 0;
+            iPush = 0;
             for (int i = iFirstLayer; pLayer && i <= iLastLayer; ++i)
                 if (pLayer[i]) pLayer[i]->wFlags &= uint16_t(~kLayerRecorded);
         }
@@ -334,6 +382,34 @@ int Interactive_Do(const SCRIPT* step) {
         return 1;
     case DO_KEEP_PICKED:
         if (inNbNode > 0) keepPicked(int(s.i64Param));
+        return 1;
+    case DO_PUSH_VIEW: pushView(); return 1;
+    case DO_POP_VIEW: popView(); return 1;
+    case DO_SET_CONSTRAINT:
+        bHorizVerti = uint8_t(s.i64Param);
+        if (bHorizVerti == 1) flContrainteAngle = float(s.i64Param1);
+        return 1;
+    case DO_SET_VIEW: Model_SetView(int(s.i64Param)); return 1;
+    case DO_SET_RENDER:
+        if (pCurPov) pCurPov->iRenderType = int32_t(s.i64Param);
+        iRenduLevel = int32_t(s.i64Param);
+        return 1;
+    case DO_SELECT_LAST_PICKED:
+        if (pLayerCur && inNbNode > 0) Selection_AddNode(pLayerCur, pinNode[inNbNode - 1].iNode, 0, 0, 1);
+        return 1;
+    case DO_COUNT_SELECTED: *addr<int32_t>(s.i64Param) = pLayerCur ? pLayerCur->selNode.iNb : 0; return 1;
+    case DO_READ_MODIFIERS:
+        *addr<int32_t>(s.i64Param1) = int32_t(plat::CurrentModifiers() & uint32_t(s.i64Param));
+        return 1;
+    case DO_STATUS_MESSAGE: prompt(s, true); return 1;
+    case DO_SAVE_MATCH:
+        g_savedMatch = match;
+        g_matchSaved = true;
+        match.bAlignOnX = match.bAlignOnY = 1;
+        return 1;
+    case DO_RESTORE_MATCH:
+        if (g_matchSaved) match = g_savedMatch;
+        g_matchSaved = false;
         return 1;
     case DO_REDRAW:
         if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 14);

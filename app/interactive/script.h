@@ -37,16 +37,24 @@ enum : uint32_t {
     DO_CALL = 6,
     DO_CLEAR_SELECTION = 7,
     DO_KEEP_PICKED = 9,
+    DO_PUSH_VIEW = 10,
+    DO_POP_VIEW = 11,
+    DO_SET_CONSTRAINT = 13,
     DO_REDRAW = 15,
     DO_SET_SHOT = 18,
     DO_SOUND = 19,
     DO_DROP_FIRST_PICKED = 22,
     DO_RUN = 24,
+    DO_SET_VIEW = 28,
+    DO_SET_RENDER = 29,
     DO_ENDIF = 33,
     DO_REPICK = 34,
     DO_NEXT = 36,
+    DO_SELECT_LAST_PICKED = 37,
     DO_SWAP_PICKED = 38,
     DO_COPY_GLOBAL = 40,
+    DO_COUNT_SELECTED = 41,
+    DO_READ_MODIFIERS = 42,
     DO_CALCUL = 43,
     DO_JUMP = 44,
     DO_DRAW_SELECTION = 45,
@@ -57,7 +65,10 @@ enum : uint32_t {
     DO_CALL_STORE = 51,
     DO_ADD_NODE_AT_PICK = 52,
     DO_DROP_PREVIOUS_PICKED = 54,
+    DO_STATUS_MESSAGE = 60,
     DO_GET_EXISTING_VECTOR = 61,
+    DO_SAVE_MATCH = 62,
+    DO_RESTORE_MATCH = 63,
     DO_IF_LONG_CLICK = 101,
     DO_IF_SHORT_CLICK = 102,
     DO_IF_EQUAL = 103,
@@ -94,6 +105,7 @@ extern uint8_t bScriptShotMode, binPolish, bPolishAllowed, bUserAbort;
 extern int32_t iRenduLevel;
 extern int32_t inRegA, inRegB;
 extern int32_t inNbUndo, iInteractiveUndoLevel;
+extern int32_t iPush;  // depth of the view-state stack (DO_PUSH_VIEW)
 
 // Starts a tool: 0 when the user refused to unlock the current layer, else the stepping loop's answer.
 int Interactive_PlayScript(const SCRIPT* script, uint8_t shot, int32_t command, uint8_t polish);

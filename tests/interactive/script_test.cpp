@@ -331,3 +331,42 @@ TEST_F(ToolTest, AViewChangeMovesThePickedNodesOnScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// Saved view states and snap settings come back: by the pop step, or at the end for what is still saved.
+TEST_F(ToolTest, ViewStatesAndSnapSettingsSavedByAToolComeBack) {
+    bHorizVerti = 0;
+    flContrainteAngle = 15;
+    flThirdCote[0] = 2;
+    match.bAlignOnX = match.bAlignOnY = 0;
+    const SCRIPT script[] = {
+        Step(LC_PLAIN, DO_PUSH_VIEW),
+        Step(LC_PLAIN, DO_SET_CONSTRAINT, 1, 45),
+        Step(LC_PLAIN, DO_PUSH_VIEW),
+        Step(LC_PLAIN, DO_SET_CONSTRAINT, 0, 90),   // the switch only: the angle stays
+        Step(LC_PLAIN, DO_SAVE_MATCH),
+        Step(LC_PLAIN, DO_COPY_GLOBAL, ScriptAddr(&inRegA), ScriptAddr(&match.bAlignOnX), 1),
+        Step(LC_PLAIN, DO_POP_VIEW),
+        Step(LC_PLAIN, DO_COPY_GLOBAL, ScriptAddr(&inRegB), ScriptAddr(&bHorizVerti), 1),
+        Step(LC_PLAIN, DO_RESTORE_MATCH),
+        Step(LC_PLAIN, DO_GET_NODE),
+        Step(LC_EPILOGUE, DO_END),
+    };
+    Interactive_PlayScript(script, 0, 1, 0);
+    EXPECT_EQ(inRegA, 1);   // the save turned alignment on
+    EXPECT_EQ(inRegB, 1);   // the pop restored the first push's constraint
+    EXPECT_EQ(flContrainteAngle, 45);
+    EXPECT_EQ(iPush, 1);
+    EXPECT_EQ(match.bAlignOnX, 0);
+    flThirdCote[0] = 7;
+    Interactive_ScriptAction(SCRIPT_NEXT);
+    Interactive_ScriptAction(SCRIPT_RESUME);
+    EXPECT_EQ(bInteractive, 0);
+    EXPECT_EQ(iPush, 0);
+    EXPECT_EQ(bHorizVerti, 0);
+    EXPECT_EQ(flContrainteAngle, 15);
+    EXPECT_EQ(flThirdCote[0], 2);
+}
+
+}  // namespace
