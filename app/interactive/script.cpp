@@ -37,6 +37,7 @@ int32_t iRenduLevel = 0;
 int32_t inRegA = 0, inRegB = 0;
 int32_t inNbUndo = 0, iInteractiveUndoLevel = 0;
 int32_t iPush = 0;
+int32_t iQuestion = 0;
 
 namespace {
 
@@ -417,6 +418,20 @@ int Interactive_Do(const SCRIPT* step) {
     case DO_SET_SHOT: bScriptShotMode = uint8_t(s.i64Param); return 1;
     case DO_SOUND: Sound(uint32_t(s.i64Param)); return 1;
     case DO_DROP_FIRST_PICKED: return dropFirstPicked(int(s.i64Param));
+    case DO_IF_NO_SELECTION_RUN: {
+        for (int i = iFirstLayer; pLayer && i <= iLastLayer; ++i)
+            if (pLayer[i] && pLayer[i]->selNode.iNb > 0) return 1;
+        Interactive_Script(addr<const SCRIPT>(s.i64Param), SCRIPT_SUBSCRIPT, bScriptShotMode);
+        return 0;
+    }
+    case DO_QUESTION:
+        iQuestion = MessageBox(nullptr, LS(int(s.i64Param)), "Interactive Question", 20);
+        return 1;
+    case DO_IF_ANSWER1_RUN:
+    case DO_IF_ANSWER2_RUN:
+    case DO_IF_ANSWER3_RUN:
+        if (iQuestion != int32_t(s.iOpcode - DO_IF_ANSWER1_RUN + 1)) return 1;
+        [[fallthrough]];
     case DO_RUN:
         Interactive_Script(addr<const SCRIPT>(s.i64Param), SCRIPT_SUBSCRIPT, bScriptShotMode);
         return 0;

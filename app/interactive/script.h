@@ -41,10 +41,15 @@ enum : uint32_t {
     DO_POP_VIEW = 11,
     DO_SET_CONSTRAINT = 13,
     DO_REDRAW = 15,
+    DO_IF_NO_SELECTION_RUN = 17,
     DO_SET_SHOT = 18,
     DO_SOUND = 19,
     DO_DROP_FIRST_PICKED = 22,
+    DO_QUESTION = 23,
     DO_RUN = 24,
+    DO_IF_ANSWER1_RUN = 25,
+    DO_IF_ANSWER2_RUN = 26,
+    DO_IF_ANSWER3_RUN = 27,
     DO_SET_VIEW = 28,
     DO_SET_RENDER = 29,
     DO_ENDIF = 33,
@@ -105,6 +110,7 @@ extern uint8_t bScriptShotMode, binPolish, bPolishAllowed, bUserAbort;
 extern int32_t iRenduLevel;
 extern int32_t inRegA, inRegB;
 extern int32_t inNbUndo, iInteractiveUndoLevel;
+extern int32_t iQuestion;  // the button (1 = first) that answered the last DO_QUESTION
 extern int32_t iPush;  // depth of the view-state stack (DO_PUSH_VIEW)
 
 // Starts a tool: 0 when the user refused to unlock the current layer, else the stepping loop's answer.

@@ -370,3 +370,58 @@ TEST_F(ToolTest, ViewStatesAndSnapSettingsSavedByAToolComeBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// A script started in place of the running one keeps the tool's undo step and starts with no picks.
+TEST_F(ToolTest, ASubScriptKeepsTheToolsUndoStepAndEmptiesThePicks) {
+    static const SCRIPT second[] = {
+        Step(LC_PLAIN, DO_IF_EQUAL, ScriptAddr(&inNbNode), 0, 4),
+        Step(LC_PLAIN, DO_ADD_GLOBAL, ScriptAddr(&inRegA), 1),
+        Step(LC_PLAIN, DO_ENDIF),
+        Step(LC_PLAIN, DO_GET_NODE),
+        Step(LC_PLAIN, DO_CALL, ScriptAddr(&addNodeAtPick)),
+        Step(LC_EPILOGUE, DO_ADD_GLOBAL, ScriptAddr(&g_epilogueRuns), 1),
+        Step(0, DO_END),
+    };
+    const SCRIPT first[] = {
+        Step(LC_PLAIN, DO_SET_GLOBAL, ScriptAddr(&iInteractiveUndoLevel), UNDO_NODES, 4),
+        Step(LC_PLAIN, DO_GET_NODE),
+        Step(LC_PLAIN, DO_CALL, ScriptAddr(&addNodeAtPick)),
+        Step(LC_PLAIN, DO_IF_NO_SELECTION_RUN, ScriptAddr(second)),  // nothing selected: switches
+        Step(LC_PLAIN, DO_ADD_GLOBAL, ScriptAddr(&inRegB), 1),
+        Step(0, DO_END),
+    };
+    Interactive_PlayScript(first, 0, 5, 0);
+    Pick(1, 0);
+    EXPECT_EQ(pCurrentScript, second);
+    EXPECT_EQ(inRegA, 1);  // its picked list started empty
+    Pick(2, 0);
+    EXPECT_EQ(bInteractive, 0);
+    EXPECT_EQ(inRegB, 0);
+    EXPECT_EQ(g_epilogueRuns, 1);
+    EXPECT_EQ(inNbUndo, 1);
+    EXPECT_EQ(LAY_GetPtr(1)->iNbNode, 2);
+    EXPECT_EQ(pUndoSystem->nbSteps, 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The dispatcher accepts validate and resume while a pick is awaited; with no tool running they are refused.
+TEST_F(ToolTest, ValidateAndResumeGoThroughTheDispatcherWhileAPickIsAwaited) {
+    Interactive_InstallHandlers();
+    EXPECT_TRUE(Command_CommandAndState(nullptr, kCommandValidateTool, 0, 0, 0, 0) & kCmdDisabled);
+    Interactive_PlayScript(kAddNodes, 0, 394, 0);
+    Pick(1, 1);
+    ASSERT_EQ(bFlag[7], 1);
+    EXPECT_FALSE(Command_CommandAndState(nullptr, kCommandValidateTool, 0, 0, 0, 0) & kCmdDisabled);
+    Command_OnCommand(nullptr, kCommandValidateTool, 0, 0);
+    Command_OnCommand(nullptr, 576, 0, 0);
+    EXPECT_EQ(bInteractive, 0);
+    EXPECT_EQ(g_epilogueRuns, 1);
+    EXPECT_EQ(LAY_GetPtr(1)->iNbNode, 1);
+}
+
+}  // namespace
