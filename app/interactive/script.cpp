@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "drawing/cursor.h"
 #include "drawing/dispatch.h"
@@ -11,6 +12,8 @@
 #include "drawing/mouse.h"
 #include "model/layer.h"
 #include "model/node.h"
+#include "model/object.h"
+#include "model/objsearch.h"
 #include "panels/grid.h"
 #include "platform/windows.h"
 #include "shell/command.h"
@@ -199,6 +202,42 @@ int getVector(const SCRIPT& s) {
     Interactive_AddInNode(&ka);
     Interactive_AddInNode(&kb);
     return 1;
+}
+
+// Picks a node of a layer without a click: pushed on the click history and appended to the picked nodes.
+void pickNode(LAYER* layer, int node) {
+    DRAW_SaveNode(layer, node);
+    Interactive_AddInNode(&clic[0]);
+}
+
+void pickHotNode() {
+    LAYER* layer = nullptr;
+    int node = -1;
+    NODE copy;
+    if (Selection_GetHotNode(&copy, &node, &layer) && layer && node >= 0) pickNode(layer, node);
+}
+
+// Picks without a click: the mouse point, the origin of the selected object's first snap frame, the first
+// selected node.
+void autoPick(int64_t flags) {
+    if (flags & SP_MOUSE) {
+        mouse.iObject = -1;
+        Interactive_AddInNode(&mouse);
+        DRAW_SaveNodeDirect(mouse);
+    }
+    if (flags & SP_FIRST_SNAP) {
+        int slot = -1, index = -1;
+        const OBJECT* object = nullptr;
+        if (Object_ObjectFlagBySelection(1, &slot, &index, 0) && slot >= 0 && index >= 0 && pLayer[slot] &&
+            index < pLayer[slot]->iNbObject)
+            object = &pLayer[slot]->pObject[index];
+        if (!object || object->iNbSnap < 1 || !object->pSnap) {
+            pickHotNode();  // no snap frame: the first selected node, whatever the flags
+            return;
+        }
+        pickNode(pLayer[slot], object->pSnap[0].iOrigin);
+    }
+    if (flags & SP_FIRST_NODE_OF_SELECTION) pickHotNode();
 }
 
 // Keeps the first n picked nodes.
@@ -435,6 +474,7 @@ int Interactive_Do(const SCRIPT* step) {
     case DO_RUN:
         Interactive_Script(addr<const SCRIPT>(s.i64Param), SCRIPT_SUBSCRIPT, bScriptShotMode);
         return 0;
+    case DO_AUTO_PICK: autoPick(s.i64Param); return 1;
     case DO_ENDIF: return 1;
     case DO_REPICK: {
         const int64_t i = s.i64Param < 0 ? inNbNode + s.i64Param : s.i64Param;
@@ -469,6 +509,13 @@ int Interactive_Do(const SCRIPT* step) {
     case DO_SET_CLICK_TIME: dwClicTime = s.i64Param == 2 ? dwLongClicTime : 0; return 1;
     case DO_ADD_GLOBAL: *addr<int32_t>(s.i64Param) += int32_t(s.i64Param1); return 1;
     case DO_SET_GLOBAL: storeGlobal(s.i64Param, s.i64Param1, s.i64Param2); return 1;
+    case DO_PICK_SELECTION:
+        if (pLayerCur && pLayerCur->selNode.pList) {
+            const int count = pLayerCur->selNode.iNb;
+            std::vector<int32_t> nodes(pLayerCur->selNode.pList, pLayerCur->selNode.pList + count);
+            for (int32_t node : nodes) pickNode(pLayerCur, node);
+        }
+        return 1;
     case DO_CALL_STORE: {
         auto function = reinterpret_cast<INTERACTIVEACTION>(intptr_t(s.i64Param1));
         *addr<int32_t>(s.i64Param) = function ? int32_t(int8_t(function(step))) : 0;

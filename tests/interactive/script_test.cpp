@@ -22,6 +22,7 @@
 #include "shell/stock.h"
 #include "shell/metrics.h"
 #include "view/projection.h"
+#include "view/selection.h"
 #include "view/undo.h"
 #include "view/zoom.h"
 #include "viewpoints/pov.h"
@@ -422,6 +423,33 @@ TEST_F(ToolTest, ValidateAndResumeGoThroughTheDispatcherWhileAPickIsAwaited) {
     EXPECT_EQ(bInteractive, 0);
     EXPECT_EQ(g_epilogueRuns, 1);
     EXPECT_EQ(LAY_GetPtr(1)->iNbNode, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Picks without a click: the selected nodes in selection order, the first selected node, the mouse point.
+TEST_F(ToolTest, StepsPickTheSelectionAndTheMouseWithoutAClick) {
+    for (int i = 0; i < 3; ++i) Node_AddLone(layer, float(i), 1, 0, 0);
+    Selection_AddNode(layer, 2, 0, 0, 1);
+    Selection_AddNode(layer, 0, 0, 0, 1);
+    mouse.x = 7, mouse.y = 8;
+    const SCRIPT script[] = {
+        Step(LC_PLAIN, DO_PICK_SELECTION),
+        Step(LC_PLAIN, DO_AUTO_PICK, SP_MOUSE | SP_FIRST_NODE_OF_SELECTION),
+        Step(LC_PLAIN, DO_GET_NODE),
+        Step(0, DO_END),
+    };
+    Interactive_PlayScript(script, 0, 6, 0);
+    ASSERT_EQ(inNbNode, 4);
+    EXPECT_EQ(pinNode[0].iNode, 2);
+    EXPECT_EQ(pinNode[1].iNode, 0);
+    EXPECT_EQ(pinNode[2].x, 7);
+    EXPECT_EQ(pinNode[2].iObject, -1);
+    EXPECT_EQ(pinNode[3].iNode, 2);  // the first selected node
+    EXPECT_EQ(clic[0].iNode, 2);     // each is recorded as a click too
+    EXPECT_EQ(clic[1].x, 7);
 }
 
 }  // namespace
