@@ -7,6 +7,7 @@
 
 #include "drawing/cursor.h"
 #include "drawing/dispatch.h"
+#include "drawing/grids.h"
 #include "drawing/drawwin.h"
 #include "drawing/match.h"
 #include "drawing/mouse.h"
@@ -240,6 +241,26 @@ void autoPick(int64_t flags) {
     if (flags & SP_FIRST_NODE_OF_SELECTION) pickHotNode();
 }
 
+// The working-plane depth from a picked node; with moveGrid the grid is centred on it and the drawing window
+// re-evaluates the snap at the mouse. The pointer itself is not moved (no such service on this desktop).
+void setDepth(int64_t index, bool moveGrid) {
+    if (index < 0 || index >= inNbNode || !pinNode) return;
+    const CLICKNODE& n = pinNode[index];
+    switch (Model_PlaneIndexOfView(iLastShow)) {
+    case 0: flThirdCote[0] = n.z; break;
+    case 1: flThirdCote[1] = n.x; break;
+    case 2: flThirdCote[2] = n.y; break;
+    default: break;
+    }
+    if (!moveGrid) return;
+    DRAW_GridChangeCenter(n.x, n.y, n.z);
+    if (hwndDraw) {
+        plat::PointF g = plat::GetGlobalMouse();
+        ForwardMessage(hwndDraw, kEventClassMZLT, kMZLT_MouseMove, uint32_t(int32_t(g.x)), uint32_t(int32_t(g.y)),
+                       plat::CurrentModifiers());
+    }
+}
+
 // Keeps the first n picked nodes.
 void keepPicked(int n) { Interactive_KeepPickedNodes(0, n < 0 ? 0 : n); }
 
@@ -425,6 +446,11 @@ int Interactive_Do(const SCRIPT* step) {
         return 1;
     case DO_PUSH_VIEW: pushView(); return 1;
     case DO_POP_VIEW: popView(); return 1;
+    case DO_SET_PLANE:
+        iLastLastShow = s.i64Param ? int(s.i64Param) : (Model_PlaneIndexOfView(iLastShow) + 1) % 3;
+        Model_InitXYZ();
+        return 1;
+    case DO_SET_DEPTH: setDepth(s.i64Param, s.i64Param1 == 0); return 1;
     case DO_SET_CONSTRAINT:
         bHorizVerti = uint8_t(s.i64Param);
         if (bHorizVerti == 1) flContrainteAngle = float(s.i64Param1);

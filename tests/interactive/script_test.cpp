@@ -453,3 +453,32 @@ TEST_F(ToolTest, StepsPickTheSelectionAndTheMouseWithoutAClick) {
 }
 
 }  // namespace
+
+namespace {
+
+// The working plane and its depth: the next plane after the view's, a plane by number, the depth from a pick.
+TEST_F(ToolTest, StepsSetTheWorkingPlaneAndItsDepthFromAPick) {
+    struct Case {
+        int view, planeParam, plane;
+    } cases[] = {{3, 0, 0}, {1, 0, 1}, {1, 2, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.view * 10 + c.planeParam);
+        iLastShow = c.view;
+        const SCRIPT script[] = {Step(LC_PLAIN, DO_SET_PLANE, c.planeParam), Step(0, DO_END)};
+        Interactive_PlayScript(script, 0, 7, 0);
+        EXPECT_EQ(iLastLastShow, c.plane);
+    }
+    iLastShow = 2;  // the YZ view: the depth is the pick's x
+    flThirdCote[1] = 0;
+    const SCRIPT script[] = {
+        Step(LC_PLAIN, DO_GET_NODE),
+        Step(LC_PLAIN, DO_SET_DEPTH, 0, 1),
+        Step(0, DO_END),
+    };
+    Interactive_PlayScript(script, 0, 7, 0);
+    Pick(4, 5);
+    EXPECT_EQ(bInteractive, 0);
+    EXPECT_EQ(flThirdCote[1], 4);
+}
+
+}  // namespace
