@@ -11,10 +11,12 @@
 #include "drawing/drawwin.h"
 #include "drawing/match.h"
 #include "drawing/mouse.h"
+#include "model/facet.h"
 #include "model/layer.h"
 #include "model/node.h"
 #include "model/object.h"
 #include "model/objsearch.h"
+#include "model/xmath.h"
 #include "panels/grid.h"
 #include "platform/windows.h"
 #include "shell/command.h"
@@ -173,13 +175,47 @@ void checkLayers(CLICKNODE& k) {
 
 bool validClic(int64_t i) { return i >= 0 && i < 6; }
 
+// Polish mode with the perpendicular forcing: the click moved onto the perpendicular through the last pick to
+// the line of the two picks before it; a free point.
+int perpendicularPick(const CLICKNODE& k) {
+    if (inNbNode < 3 || !pinNode) return cancel(true);
+    const CLICKNODE &p = pinNode[inNbNode - 1], &a = pinNode[inNbNode - 2], &b = pinNode[inNbNode - 3];
+    float qx, qy, qz, rx, ry, rz;
+    if (!Math_ProjectionOrthoPointSurDroite(p.x, p.y, p.z, a.x, a.y, a.z, b.x, b.y, b.z, &qx, &qy, &qz))
+        return cancel(true);
+    const double dx = p.x - qx, dy = p.y - qy, dz = p.z - qz;
+    const bool ok = dx * dx + dy * dy + dz * dz >= 1e-5
+        ? Math_ProjectionOrthoPointSurDroite(k.x, k.y, k.z, p.x, p.y, p.z, qx, qy, qz, &rx, &ry, &rz)
+        : Math_ProjectionOrthoPointSurDroite(p.x, p.y, p.z, k.x, k.y, k.z, double(k.x) + a.x - b.x,
+                                             double(k.y) + a.y - b.y, double(k.z) + a.z - b.z, &rx, &ry, &rz);
+    if (!ok) return cancel(true);
+    CLICKNODE r;
+    r.x = rx, r.y = ry, r.z = rz;
+    Interactive_AddInNode(&r);
+    return 1;
+}
+
 int getNode(const SCRIPT& s) {
     if (!polishActive() || s.i64Param1 == kPolishAlwaysWait) return waitFor(7);
     if (!validClic(s.i64Param1)) return cancel(true);
     CLICKNODE k = clic[s.i64Param1];
+    if (s.i64Param & SP_FORCAGE_PERPENDICULAIRE) return perpendicularPick(k);
     checkLayers(k);
     if ((s.i64Param & SP_NODEMUSTALLREADYEXIST) && !k.layerCur) return cancel(true);
     if ((s.i64Param & SP_NODECONSULTMUSTALLREADYEXIST) && !k.layer) return cancel(true);
+    if (s.i64Param & SP_OBJECTNODE) {
+        Selection_Free(nullptr);
+        LAYER* layer = k.layer;
+        int object = k.iObject;
+        if (object == -1) {
+            int slot = -1;
+            if (!Object_Search(int(k.xs), int(k.ys), &slot, &object) || slot < 0) return cancel(true);
+            layer = pLayer[slot];
+        }
+        if (!layer) return cancel(true);
+        Object_AddToSelection(layer, object, 0);
+        Selection_Draw(-1);
+    }
     Interactive_AddInNode(&k);
     return 1;
 }
@@ -500,6 +536,17 @@ int Interactive_Do(const SCRIPT* step) {
     case DO_RUN:
         Interactive_Script(addr<const SCRIPT>(s.i64Param), SCRIPT_SUBSCRIPT, bScriptShotMode);
         return 0;
+    case DO_MAKE_FACET:
+        if (iSelMode == 1) Selection_Draw(0);
+        Facet_CreateWithNodeSelection(1, 0);
+        if (iSelMode == 1) Selection_Draw(0);
+        return 1;
+    case DO_MAKE_OBJECT: {
+        char name[350];
+        std::snprintf(name, sizeof name, "%s", LS(int(s.i64Param)));
+        if (pLayerCur) Object_CreateFromSelection(pLayerCur, name, 0, 1);
+        return 1;
+    }
     case DO_AUTO_PICK: autoPick(s.i64Param); return 1;
     case DO_ENDIF: return 1;
     case DO_REPICK: {

@@ -54,6 +54,8 @@ enum : uint32_t {
     DO_IF_ANSWER3_RUN = 27,
     DO_SET_VIEW = 28,
     DO_SET_RENDER = 29,
+    DO_MAKE_FACET = 30,
+    DO_MAKE_OBJECT = 31,
     DO_AUTO_PICK = 32,
     DO_ENDIF = 33,
     DO_REPICK = 34,

@@ -482,3 +482,29 @@ TEST_F(ToolTest, StepsSetTheWorkingPlaneAndItsDepthFromAPick) {
 }
 
 }  // namespace
+
+namespace {
+
+// Polish mode with the perpendicular forcing: the clicked point is moved onto the perpendicular through the last
+// pick to the line of the two picks before it.
+TEST_F(ToolTest, APolishPickIsForcedOntoThePerpendicular) {
+    // The line from (0,0) to (4,0), then (4,3) off it: the perpendicular is x = 4; the newest click (6,5).
+    const float history[4][2] = {{6, 5}, {4, 3}, {4, 0}, {0, 0}};
+    for (int i = 0; i < 4; ++i) clic[i] = CLICKNODE{}, clic[i].x = history[i][0], clic[i].y = history[i][1];
+    const SCRIPT script[] = {
+        Step(LC_PLAIN, DO_SET_GLOBAL, ScriptAddr(&bPolishAllowed), 1, 1),
+        Step(LC_PLAIN, DO_GET_NODE, 0, 3),
+        Step(LC_PLAIN, DO_GET_NODE, 0, 2),
+        Step(LC_PLAIN, DO_GET_NODE, 0, 1),
+        Step(LC_PLAIN, DO_GET_NODE, SP_FORCAGE_PERPENDICULAIRE, 0),
+        Step(LC_PLAIN, DO_GET_NODE, 0, 0x7fffffff),  // always waits: the forced point can be looked at
+        Step(0, DO_END),
+    };
+    Interactive_PlayScript(script, 0, 8, 1);
+    ASSERT_EQ(inNbNode, 4);
+    EXPECT_NEAR(pinNode[3].x, 4, 1e-5);
+    EXPECT_NEAR(pinNode[3].y, 5, 1e-5);
+    EXPECT_EQ(pinNode[3].layer, nullptr);
+}
+
+}  // namespace
