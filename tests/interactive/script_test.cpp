@@ -17,6 +17,7 @@
 #include "panels/grid.h"
 #include "platform/alerts.h"
 #include "platform/events.h"
+#include "shell/cmdcore.h"
 #include "shell/command.h"
 #include "shell/globals.h"
 #include "shell/stock.h"
@@ -505,6 +506,22 @@ TEST_F(ToolTest, APolishPickIsForcedOntoThePerpendicular) {
     EXPECT_NEAR(pinNode[3].x, 4, 1e-5);
     EXPECT_NEAR(pinNode[3].y, 5, 1e-5);
     EXPECT_EQ(pinNode[3].layer, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// While a tool runs, undo answers for the tool: refused where the tool has no step back, the journal untouched.
+TEST_F(ToolTest, UndoWhileAToolRunsStaysInsideTheTool) {
+    Command_InstallCoreHandlers();
+    Interactive_PlayScript(kAddNodes, 0, 394, 0);
+    Pick(1, 1);
+    ASSERT_EQ(pUndoSystem->nbSteps, 1u);
+    EXPECT_TRUE(Command_CommandAndState(nullptr, 311, 0, 0, 0, 0) & kCmdDisabled);
+    Command_OnCommand(nullptr, 311, 0, 0);
+    EXPECT_EQ(LAY_GetPtr(1)->iNbNode, 1);
+    EXPECT_EQ(bInteractive, 1);
 }
 
 }  // namespace
