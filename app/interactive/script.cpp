@@ -1,5 +1,6 @@
 #include "interactive/script.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -572,7 +573,9 @@ int Interactive_Do(const SCRIPT* step) {
             std::memcpy(addr<void>(s.i64Param), addr<const void>(s.i64Param1), size_t(s.i64Param2));
         return 1;
     case DO_CALCUL: Model_Calcul(int(s.i64Param), &rectDrawWin); return 1;
-    case DO_JUMP: iSubScriptNumber += int32_t(s.i64Param) - 1; return 1;
+    case DO_JUMP:  // a jump before the first step lands on it
+        iSubScriptNumber = std::max(0, iSubScriptNumber + int32_t(s.i64Param) - 1);
+        return 1;
     case DO_DRAW_SELECTION: Selection_Draw(0); return 1;
     case DO_FINISH:
         moveToEpilogue();
