@@ -181,6 +181,22 @@ int ReadLayerHeaders(const NATIFREADSTATE& rs, LEPAYLOAD p) {
   return 0;
 }
 
+// The status-bar name of each chunk that is read.
+const char* StatusName(uint32_t tag) {
+  static const struct {
+    uint32_t tag;
+    const char* name;
+  } names[] = {
+      {GEOM, "TAG_COMPACTEDBLOC"}, {LYCB, "TAG_LAYERCOMBINATION"}, {POVP, "TAG_POV"}, {POVC, "TAG_CURPOV"},
+      {VARS, "TAG_VAR"},           {CLUT, "TAG_PAL"},              {CVAR, "TAG_CVAR"}, {LYDT, "TAG_LAYERDATA"},
+      {LNS2, "TAG_LINESTYLE2"},    {LNS3, "TAG_LINESTYLE3"},       {natif_tag::PLAN, "TAG_PLAN"},
+      {natif_tag::PROJ, "TAG_PROJ"}, {CTSC, "TAG_CTSC"},
+  };
+  for (const auto& n : names)
+    if (n.tag == tag) return n.name;
+  return nullptr;
+}
+
 // One chunk after the first; 0 handled or passed over, else the error code.
 int HandleChunk(NATIFREADSTATE& rs, uint32_t tag, LEPAYLOAD p) {
   switch (tag) {
@@ -199,7 +215,9 @@ int HandleChunk(NATIFREADSTATE& rs, uint32_t tag, LEPAYLOAD p) {
     case POVP: return CheckPovs(p);
     case POVC: return p.size >= kPovRecord ? 0 : 35;
     case CLUT: return CheckPalettes(p);
-    case VARS: return Variable_NatifLoadBytes(p.data, p.size, 0) ? 0 : 0;  // the result is not used
+    case VARS:
+      Variable_NatifLoadBytes(p.data, p.size, 0);  // its result is not used: the variables read are kept
+      return 0;
     case CVAR: {
       if (p.size < uint32_t(kCVARSize)) return 43;
       uint8_t stored[kCVARSize];
@@ -261,7 +279,7 @@ int NatifNT_ReadDocument(const uint8_t* data, size_t size, int* code) {
       }
       first = false;
     } else {
-      if (tag != REVL) ShowStatus(Chunk_TagText(tag).c_str());
+      if (const char* name = StatusName(tag)) ShowStatus(name);
       if (const int err = HandleChunk(rs, tag, p)) return Fail(rs, err, code);
     }
     pos = start + length;  // every chunk ends where its length says
