@@ -10,6 +10,7 @@
 #include "documents/chunkio.h"
 #include "documents/filestate.h"
 #include "documents/natif.h"
+#include "documents/natifnt.h"
 #include "documents/natifzip.h"
 #include "documents/preview.h"
 #include "drawing/drawwin.h"
@@ -138,6 +139,7 @@ using Acceptor = bool (*)(const FSRef*);
 
 bool NatifAccept(const FSRef* r) { return Natif_Accept(r) != 0; }
 bool NatifZipAccept(const FSRef* r) { return Natif_ZipAccept(r) != 0; }
+bool NatifNTAccept(const FSRef* r) { return NatifNT_Accept(r) != 0; }
 
 struct Probe {
     Acceptor accept;
@@ -149,6 +151,7 @@ struct Probe {
 const Probe kProbes[] = {
     {NatifAccept, Natif_FileLoad, K("YMDL"), false},
     {NatifZipAccept, Natif_FileZipLoad, K("YZDL"), false},
+    {NatifNTAccept, NatifNT_FileLoad, K("WMDL"), true},
     {Txt_AcceptGeo, Txt_ReadGeo, K("GEOM"), true},
     {Txt_Accept, Txt_Read, K("TEXT"), true},
     {Txt_AcceptTrimble, Txt_ReadTrimble, K("TOBJ"), true},
@@ -163,6 +166,8 @@ Reader ReaderOfKind(uint32_t type, uint32_t creator)
     if (SameKind(type, K("XZDL")) && creator == kMzlt)
         return Natif_FileZipLoad;
     if (creator == kAny) {
+        if (type == K("WMDL"))
+            return NatifNT_FileLoad;
         if (type == K("TEXT"))
             return Txt_Read;
         if (type == K("GEOM"))

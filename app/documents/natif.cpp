@@ -405,12 +405,12 @@ void Natif_MakeLayerHeaders(std::vector<uint8_t>& out, bool onlyActive) {
 // without a name, which no other user can create, open or replace.
 
 // Runs `load` on the payload; 0 when it failed or read past the payload.
-static int LoadThroughFile(const uint8_t* payload, uint32_t n, int (*load)(FILEHANDLE, uint8_t)) {
+static int LoadThroughFile(const uint8_t* payload, uint32_t n, int (*load)(FILEHANDLE, uint8_t), uint8_t arg) {
   int16_t err = 0;
   plat::FileHandle h = plat::FileCreateAnonymous(&err);
   if (!h) return 0;
   int ok = (n == 0 || plat::FileWrite(h, payload, n, &err)) && plat::FileSeek(h, 0, plat::SeekFrom::Start, &err) == 0;
-  if (ok) ok = load(h, 1) && plat::FileTell(h) <= int64_t(n);
+  if (ok) ok = load(h, arg) && plat::FileTell(h) <= int64_t(n);
   plat::FileClose(h);
   return ok;
 }
@@ -452,17 +452,17 @@ static bool WriteTable(DOCSINK& out, uint32_t tag, const T* table, int count, ui
 // Layer blocs.
 
 // The earliest documents (revision 2 and before) hold each layer in a form read straight from the file.
-static int ReadEarliestLayer(FILEHANDLE file, uint8_t) {
+static int ReadEarliestLayer(FILEHANDLE file, uint8_t bigEndian) {
   BLOCPARAM param;
   memset(&param, 0, sizeof param);
   param.file = int16_t(file);
   param.selectResult = 1;
   param.keepObjectIdentity = 1;
-  return Model_BlocToLayerAnte5(&param, nullptr, 1, 1, 1);
+  return Model_BlocToLayerAnte5(&param, nullptr, 1, 1, bigEndian);
 }
 
-int Natif_ReadEarliestBloc(const uint8_t* payload, uint32_t length) {
-  return LoadThroughFile(payload, length, ReadEarliestLayer);
+int Natif_ReadEarliestBloc(const uint8_t* payload, uint32_t length, int bigEndian) {
+  return LoadThroughFile(payload, length, ReadEarliestLayer, bigEndian ? 1 : 0);
 }
 
 int Natif_ReadBloc(const uint8_t* data, uint32_t size, uint32_t revision) {
@@ -655,19 +655,22 @@ int Natif_LoadFromPath(const std::string& path) {
   return Natif_ReadDocument(bytes.data(), bytes.size());
 }
 
-int Natif_AcceptPath(const std::string& path) {
+int64_t Natif_ReadFirstBytes(const std::string& path, uint8_t* out, size_t n) {
   int16_t err = 0;
   plat::FileHandle h = plat::FileOpen(path, plat::OpenMode::Read, &err);
-  if (!h) {
-    WriteToConsole("Natif_Accept  Bad FSSpec");
-    return 0;
-  }
-  uint8_t tag[4];
+  if (!h) return -1;
   size_t got = 0;
   bool atEnd = false;
-  const bool ok = plat::FileRead(h, tag, 4, &got, &atEnd, &err);
+  const bool ok = plat::FileRead(h, out, n, &got, &atEnd, &err);
   plat::FileClose(h);
-  if (!ok || got < 4) return 0;
+  return ok ? int64_t(got) : 0;
+}
+
+int Natif_AcceptPath(const std::string& path) {
+  uint8_t tag[4];
+  const int64_t got = Natif_ReadFirstBytes(path, tag, 4);
+  if (got < 0) WriteToConsole("Natif_Accept  Bad FSSpec");
+  if (got < 4) return 0;
   const uint32_t t = Endian_GetBE32(tag);
   return (t == VRKX || t == VRKY) ? 1 : 0;
 }

@@ -108,6 +108,8 @@ int Natif_SaveToPath(const std::string& path, uint32_t macType = kNatifType);
 // bNatifLoadIncomplete), 0 failed (what was read is dropped).
 int Natif_ReadDocument(const uint8_t* data, size_t size);
 int Natif_LoadFromPath(const std::string& path);
+// Reads up to n bytes from the start of a file: the number read, -1 when it cannot be opened.
+int64_t Natif_ReadFirstBytes(const std::string& path, uint8_t* out, size_t n);
 // 1 when the file starts with "VRKX" or "VRKY".
 int Natif_AcceptPath(const std::string& path);
 
@@ -147,5 +149,8 @@ int Natif_ReadLayerHeaders(const uint8_t* headers, uint32_t n, const char* versi
 int Natif_MakeBloc(int slot, std::vector<uint8_t>& out);
 // Reads one stored bloc into the layers (revision 6 and later). 1 on success.
 int Natif_ReadBloc(const uint8_t* data, uint32_t size, uint32_t revision);
+// Reads a bloc of the earliest layout, stored as it is read from a file (big-endian, or in host order for the
+// documents of the Windows version). 1 on success, 0 when it failed or ran past `length`.
+int Natif_ReadEarliestBloc(const uint8_t* payload, uint32_t length, int bigEndian = 1);
 // The stored headers of the user layers in increasing layer number.
 void Natif_MakeLayerHeaders(std::vector<uint8_t>& out, bool onlyActive);

@@ -33,15 +33,8 @@ int Natif_ZipAcceptBytes(const uint8_t* data, size_t size) {
 }
 
 int Natif_ZipAcceptPath(const std::string& path) {
-  int16_t err = 0;
-  plat::FileHandle h = plat::FileOpen(path, plat::OpenMode::Read, &err);
-  if (!h) return 0;
   uint8_t b[8];
-  size_t got = 0;
-  bool atEnd = false;
-  const bool ok = plat::FileRead(h, b, 8, &got, &atEnd, &err);
-  plat::FileClose(h);
-  return ok && got == 8 ? Natif_ZipAcceptBytes(b, 8) : 0;
+  return Natif_ReadFirstBytes(path, b, 8) == 8 ? Natif_ZipAcceptBytes(b, 8) : 0;
 }
 
 // ---- Writing.

@@ -322,7 +322,8 @@ int Model_BlocToLayerAnte5(BLOCPARAM* param, const LAYERMAP* map, int, int progr
             ok = ok && !fb.failed;
         }
         if (fb.failed) {
-            UTIL_FileError(fb.file, __FILE__, __LINE__);
+            // Reported, but the file stays open: it belongs to the caller, which closes it once.
+            UTIL_FileError(0, __FILE__, __LINE__);
         } else if (ok) {
             int32_t* bloc = static_cast<int32_t*>(CloneMemoryBlock(fb.out.data(), static_cast<int>(fb.out.size())));
             if (bloc) {

@@ -9,7 +9,7 @@
 // Reads the bloc of param->bloc, or when it is null from the open file param->file (big-endian documents of
 // versions 1 and 2 hold their facets in the older stored form; older Windows files are in host order). With
 // progress 1 the gauge follows the file position and is closed on return. 1 on success; a bloc that fails its
-// checks leaves every layer as it was.
+// checks leaves every layer as it was. A short read of the file is reported; the file is left open for the caller.
 int Model_BlocToLayerAnte5(BLOCPARAM* param, const LAYERMAP* map, int growth, int progress, int bigEndian);
 
 // The older 68-byte stored facet (big-endian files of versions 1 and 2) into a record.

@@ -172,6 +172,15 @@ TEST_F(FileCmdsTest, AnImportMustBeSavedAsANativeDocument) {
   EXPECT_EQ(bFileNeedSave, 1);
 }
 
+TEST_F(FileCmdsTest, AWindowsDocumentIsFoundByItsContentAndSavedUnderANewName) {
+  // The smallest document of the Windows version: an empty "VRBU" chunk.
+  std::ofstream(Path("old.vrw"), std::ios::binary).write("VRBU\0\0\0\0", 8);
+  FSRef ref{};
+  std::snprintf(ref.path, sizeof ref.path, "%s", Path("old.vrw").c_str());
+  ASSERT_EQ(File_Open(0, &ref), 1);
+  EXPECT_EQ(bDocMustBeSavedAsNatif, 1);
+}
+
 TEST_F(FileCmdsTest, TheSaveQuestion) {
   File_FileNeedSave(1);
   EXPECT_EQ(File_SaveAsNeeded(0), 1) << "an empty document is not asked about";

@@ -151,12 +151,12 @@ TEST_F(BlocLegacy, VersionTwoFileIsReadInOneCall)
         p.keepObjectIdentity = 1;
         p.referenceNode = -1;
         int r = Model_BlocToLayerAnte5(&p, nullptr, 1, 1, 1);
+        CloseFile(file);  // the caller's, whatever the result
         if (cut != data.size()) {
-            EXPECT_EQ(r, 0) << cut;  // the file error report closed the file
+            EXPECT_EQ(r, 0) << cut;
             EXPECT_EQ(iLastLayer, iFirstLayer - 1) << cut;
             continue;
         }
-        CloseFile(file);
         ASSERT_EQ(r, 1);
         LAYER* a = LAY_GetPtr(4);
         LAYER* b = LAY_GetPtr(6);

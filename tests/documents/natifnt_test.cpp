@@ -1,0 +1,357 @@
+// Documents of the Windows version: a generator that writes them chunk by chunk in little-endian order, then
+// opening them into layers and nodes, the older line types, damaged and truncated copies, and read-only files.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "dimensions/cotation.h"
+#include "documents/byteorder.h"
+#include "documents/filecmds.h"
+#include "documents/filestate.h"
+#include "documents/natif.h"
+#include "documents/natifnt.h"
+#include "drawing/editline.h"
+#include "model/bloc.h"
+#include "model/facet.h"
+#include "model/layer.h"
+#include "model/vector.h"
+#include "platform/alerts.h"
+#include "shell/metrics.h"
+#include "shell/variables.h"
+#include "view/planes.h"
+#include "view/projection.h"
+#include "viewpoints/pov.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// ---- The generator.
+void PutLE(Bytes& b, uint32_t v) {
+  for (int s = 0; s < 32; s += 8) b.push_back(uint8_t(v >> s));
+}
+void PutF(Bytes& b, float f) {
+  uint32_t v;
+  std::memcpy(&v, &f, 4);
+  PutLE(b, v);
+}
+Bytes LE(std::initializer_list<uint32_t> words) {
+  Bytes b;
+  for (uint32_t w : words) PutLE(b, w);
+  return b;
+}
+Bytes operator+(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+struct WinChunk {
+  std::string tag;
+  Bytes payload;
+};
+
+// A flat run of chunks: the tag's characters, the little-endian length, the payload.
+Bytes Frame(const std::vector<WinChunk>& chunks, std::vector<size_t>* ends = nullptr) {
+  Bytes out;
+  for (const WinChunk& c : chunks) {
+    out.insert(out.end(), c.tag.begin(), c.tag.end());
+    PutLE(out, uint32_t(c.payload.size()));
+    out.insert(out.end(), c.payload.begin(), c.payload.end());
+    if (ends) ends->push_back(out.size());
+  }
+  return out;
+}
+
+// The 18-byte text field and the 20-byte version text.
+Bytes Header(const char* version) {
+  Bytes b(38, 0);
+  std::memcpy(b.data(), "Windows", 7);
+  std::memcpy(b.data() + 18, version, std::strlen(version));
+  return b;
+}
+
+// A layer bloc of the earliest layout in host order, as the Windows version wrote it: layers 4 and 6, three
+// nodes, one vector and one triangle each, no objects and no dimensions.
+Bytes Geom() {
+  Bytes b = LE({2, 4, 6});
+  for (uint32_t number : {4u, 6u}) {
+    PutLE(b, number);
+    PutLE(b, 3);
+    for (int i = 0; i < 3; ++i) {
+      PutF(b, float(number + i));
+      PutF(b, 1);
+      PutF(b, 2);
+    }
+    PutLE(b, 1);
+    VECTOR v{0, 2, 0x20};
+    const uint8_t* vb = reinterpret_cast<const uint8_t*>(&v);
+    b.insert(b.end(), vb, vb + 12);
+    PutLE(b, 1);
+    FACET f;
+    std::memset(&f, 0, sizeof f);
+    f.wFlags = FACET_TRIANGLE;
+    f.iColor = 7;
+    f.iNode[0] = 0;
+    f.iNode[1] = 1;
+    f.iNode[2] = 2;
+    uint8_t s[68];
+    Facet_ToHostStored(&f, s);
+    b.insert(b.end(), s, s + 68);
+    PutLE(b, 0);  // objects
+    PutLE(b, 0);  // dimensions
+  }
+  return b;
+}
+
+// A 328-byte layer header of the Windows layout.
+Bytes LayerHeader(uint32_t number, const char* name, uint32_t colour) {
+  Bytes h(LAYER_STOREDSIZE, 0);
+  Endian_PutLE32(h.data(), LAYER_STOREDSIZE);
+  Endian_PutLE32(h.data() + 4, number);
+  std::memcpy(h.data() + 8, name, std::strlen(name));
+  Endian_PutLE32(h.data() + 160, colour);
+  Endian_PutLE32(h.data() + 172, 2);  // line type
+  h[268] = 3;                         // visible and one more bit of the low two
+  float angle = 0.5f;
+  std::memcpy(h.data() + 296, &angle, 4);
+  Endian_PutLE32(h.data() + 300, 64);
+  return h;
+}
+
+Bytes LayerData() {
+  return LE({3}) + LayerHeader(0, "Ground", 1) + LayerHeader(4, "Walls", 5) + LayerHeader(6, "Roof", 9);
+}
+
+// Ten older line types; the first {10, 5, 2, 5, 0, 0; 4}, the others a single dash of k.
+Bytes OldLineTypes() {
+  Bytes b = LE({10, 5, 2, 5, 0, 0, 4});
+  for (uint32_t k = 1; k < 10; ++k) b = b + LE({k, 0, 0, 0, 0, 0, 1});
+  return b;
+}
+
+// n layer combinations of `size` bytes, each listing layers 4 and 6; 64-byte records store the count big-endian.
+Bytes Combinations(uint32_t size) {
+  Bytes rec(size, 0);
+  Endian_PutLE32(rec.data(), size);
+  if (size == 64) Endian_PutBE32(rec.data() + 44, 2);
+  else Endian_PutLE32(rec.data() + 44, 2);
+  return LE({2}) + rec + LE({4, 6}) + rec + LE({4, 6});
+}
+
+Bytes Povs() {
+  Bytes pov(364, 0);
+  Endian_PutLE32(pov.data() + 252, 1);
+  return LE({1}) + pov + LE({4});
+}
+
+std::vector<WinChunk> Document(const char* version = "6.030") {
+  return {
+      {"VRKW", Header(version)},
+      {"REVL", LE({2})},
+      {"LYCB", Combinations(52)},
+      {"POVP", Povs()},
+      {"POVC", Bytes(364, 0)},
+      {"CLUT", LE({1}) + Bytes(48 + 1024, 0)},
+      {"CVAR", LE({1, 4, 0, 3})},
+      {"LYDT", LayerData()},
+      {"LNS2", OldLineTypes()},
+      {"PLAN", LE({1}) + Bytes(80, 0)},
+      {"PROJ", LE({0})},
+      {"CTSC", LE({0x40000000})},  // 2.0
+      {"XTRA", Bytes(5, 1)},       // a chunk of no known tag
+      {"GEOM", Geom()},
+  };
+}
+
+std::vector<WinChunk> With(std::vector<WinChunk> doc, const std::string& tag, Bytes payload) {
+  for (WinChunk& c : doc)
+    if (c.tag == tag) c.payload = std::move(payload);
+  return doc;
+}
+
+int Read(const Bytes& b, int* code = nullptr) {
+  Natif_ClearHeld();
+  LAY_AllDelete();
+  Variable_PurgeModelVariable();
+  return NatifNT_ReadDocument(b.data(), b.size(), code);
+}
+
+std::vector<float> StoredDashes(uint32_t record) {
+  const HELDCHUNK* lns3 = Natif_FindHeld(gNatifHeld, Chunk_Tag("LNS3"));
+  if (!lns3 || lns3->payload.size() < 4 + 80 * (record + 1)) return {};
+  const uint8_t* r = lns3->payload.data() + 4 + 80 * record;
+  std::vector<float> out;
+  const uint32_t n = Endian_GetBE32(r + 64);
+  for (uint32_t i = 0; i < n && i < 16; ++i) {
+    uint32_t v = Endian_GetBE32(r + 4 * i);
+    float f;
+    std::memcpy(&f, &v, 4);
+    out.push_back(f);
+  }
+  return out;
+}
+
+class NatifNTTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(LAY_InitTable(), 1);
+    Variable_Resize(&pVar, &iNbVar, 0);
+    iWorldUnitCode = 3;
+    flCurrentModelUnitToCm = 1.0f;
+    Natif_ClearHeld();
+  }
+  void TearDown() override {
+    Natif_ClearHeld();
+    LAY_FreeTable();
+    plat::TakeAlertRecord();
+  }
+};
+
+}  // namespace
+
+TEST_F(NatifNTTest, ReadOnlyDocumentOpensIntoItsLayersAndNodes) {
+  const std::string path = testing::TempDir() + "/windows.vrw";
+  const Bytes doc = Frame(Document());
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(doc.data()), std::streamsize(doc.size()));
+  }
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  EXPECT_EQ(NatifNT_AcceptPath(path), 1);
+  EXPECT_EQ(Natif_AcceptPath(path), 0);
+  FSRef ref{};
+  std::snprintf(ref.path, sizeof ref.path, "%s", path.c_str());
+  Natif_ClearHeld();
+  LAY_AllDelete();
+  ASSERT_EQ(NatifNT_FileLoad(&ref), 1);
+  EXPECT_EQ(iNatifFileRevisionLevel, 2u);
+
+  const struct {
+    int number;
+    const char* name;
+    int colour;
+    int nodes;
+  } expected[] = {{0, "Ground", 1, 0}, {4, "Walls", 5, 3}, {6, "Roof", 9, 3}};
+  for (const auto& e : expected) {
+    LAYER* l = LAY_GetPtr(e.number);
+    ASSERT_NE(l, nullptr) << e.number;
+    EXPECT_STREQ(l->szName, e.name);
+    EXPECT_EQ(l->iColor, e.colour);
+    EXPECT_EQ(l->iLineType, 2);
+    EXPECT_EQ(l->wFlags & 3, 3);
+    EXPECT_FLOAT_EQ(l->flAngle, 0.5f);  // a version of 6.021 or later keeps the stored angle and parameter
+    EXPECT_EQ(l->iParam, 64);
+    EXPECT_EQ(l->iNbNode, e.nodes) << e.number;
+    if (e.nodes) {
+      EXPECT_FLOAT_EQ(l->pNode[2].x, float(e.number + 2));
+      EXPECT_FLOAT_EQ(l->pNode[1].z, 2.0f);
+      ASSERT_EQ(l->iNbFacet, 1);
+      EXPECT_EQ(l->pFacet[0].iColor, 7);
+      EXPECT_EQ(l->pFacet[0].iNode[2], 2u);
+      ASSERT_EQ(l->iNbVector, 1);
+      EXPECT_EQ(l->pVector[0].iNode2, 2);
+    }
+  }
+  EXPECT_EQ(pLayerCur, LAY_GetPtr(4));  // the current layer of CVAR
+  EXPECT_EQ(iNbPlan, 1);
+  EXPECT_FLOAT_EQ(flCotationViewScale, 2.0f);
+  // The older line types are kept as the document's line types: gaps negative.
+  EXPECT_EQ(StoredDashes(0), (std::vector<float>{10, -5, 2, -5}));
+  EXPECT_EQ(StoredDashes(9), (std::vector<float>{9}));
+  // Combinations, points of view and palettes of this layout are passed over.
+  EXPECT_EQ(Natif_FindHeld(gNatifHeld, Chunk_Tag("LYCB")), nullptr);
+  EXPECT_EQ(Natif_FindHeld(gNatifHeld, Chunk_Tag("POP2")), nullptr);
+  chmod(path.c_str(), 0644);
+  unlink(path.c_str());
+}
+
+TEST_F(NatifNTTest, OlderVersionsAndLayoutsAreRead) {
+  // A version before 5.0108 repairs the layer headers as native documents of that version are.
+  ASSERT_EQ(Read(Frame(Document("5.010"))), 1);
+  LAYER* walls = LAY_GetPtr(4);
+  ASSERT_NE(walls, nullptr);
+  EXPECT_EQ(walls->wFlags & 0x180, 0x180);
+  EXPECT_FLOAT_EQ(walls->flAngle, 1.3089969f);
+  EXPECT_EQ(walls->iParam, 128);
+  // Each layout of the layer combinations; a size of no known layout reads nothing more of the chunk.
+  for (uint32_t size : {52u, 56u, 64u, 60u})
+    EXPECT_EQ(Read(Frame(With(Document(), "LYCB", Combinations(size)))), 1) << size;
+  // An empty "VRBU" first chunk and no CVAR: layer 0 becomes current; no version, so no repairs.
+  const Bytes bare = Frame({{"VRBU", {}}, {"LYDT", LayerData()}, {"GEOM", {}}});
+  EXPECT_EQ(NatifNT_ReadDocument(bare.data(), 0), 0);
+  ASSERT_EQ(Read(bare), 1);
+  EXPECT_EQ(pLayerCur, LAY_GetPtr(0));
+  EXPECT_FLOAT_EQ(LAY_GetPtr(4)->flAngle, 0.5f);
+  // Two line-type chunks: the last one counts.
+  Bytes lns3 = LE({1}) + Bytes(80, 0);
+  Endian_PutLE32(lns3.data() + 4 + 64, 1);
+  float dash = 30;
+  std::memcpy(lns3.data() + 4, &dash, 4);
+  std::vector<WinChunk> two = Document();
+  two.push_back({"LNS3", lns3});
+  ASSERT_EQ(Read(Frame(two)), 1);
+  EXPECT_EQ(StoredDashes(0), (std::vector<float>{30}));
+}
+
+TEST_F(NatifNTTest, DamagedDocumentsFailCleanly) {
+  Bytes badGeom = Geom();
+  Endian_PutLE32(badGeom.data() + 16, 0x10000000);  // node count of the first layer past the payload
+  Bytes badLayers = LayerData();
+  Endian_PutLE32(badLayers.data() + 4 + 4, 5000);
+  Bytes badLines = OldLineTypes();
+  Endian_PutLE32(badLines.data() + 24, 7);
+  Bytes badList = Combinations(52);
+  Endian_PutLE32(badList.data() + 4 + 44, 1000);
+  Bytes badBigList = Combinations(64);
+  Endian_PutLE32(badBigList.data() + 4 + 44, 2);  // read big-endian: 0x02000000
+  Bytes badPov = Povs();
+  Endian_PutLE32(badPov.data() + 4 + 252, 0x40000000);
+  const struct {
+    const char* what;
+    std::vector<WinChunk> doc;
+    int code;
+  } cases[] = {
+      {"first tag", {{"VRKY", Header("6.030")}}, 9},
+      {"short header", {{"VRKW", Bytes(10, 0)}}, 6},
+      {"short revision", With(Document(), "REVL", Bytes(2, 0)), 11},
+      {"bloc past its chunk", With(Document(), "GEOM", badGeom), 12},
+      {"layer number", With(Document(), "LYDT", badLayers), 55},
+      {"layer count", With(Document(), "LYDT", LE({4}) + LayerData()), 51},
+      {"line type count", With(Document(), "LNS2", badLines), 57},
+      {"short line types", With(Document(), "LNS2", Bytes(100, 0)), 56},
+      {"combination list", With(Document(), "LYCB", badList), 17},
+      {"big-endian combination list", With(Document(), "LYCB", badBigList), 25},
+      {"point of view list", With(Document(), "POVP", badPov), 31},
+      {"palette count", With(Document(), "CLUT", LE({2}) + Bytes(48 + 1024, 0)), 37},
+      {"plane count", With(Document(), "PLAN", LE({2}) + Bytes(80, 0)), 63},
+      {"short current view", With(Document(), "POVC", Bytes(100, 0)), 35},
+      {"no current layer", With(Document(), "CVAR", LE({1, 77, 0, 3})), 73},
+  };
+  for (const auto& c : cases) {
+    int code = 0;
+    EXPECT_EQ(Read(Frame(c.doc), &code), 0) << c.what;
+    EXPECT_EQ(code, c.code) << c.what;
+    EXPECT_EQ(iNbLayer, 1) << c.what;  // cleared to the default layer
+    EXPECT_EQ(LAY_GetPtr(4), nullptr) << c.what;
+  }
+  // Every truncated copy fails, except those that end exactly after a chunk.
+  std::vector<size_t> ends;
+  const Bytes doc = Frame(Document(), &ends);
+  for (size_t cut = 0; cut < doc.size(); ++cut) {
+    const Bytes part(doc.begin(), doc.begin() + long(cut));
+    const bool atEnd = std::find(ends.begin(), ends.end(), cut) != ends.end();
+    const int r = Read(part);
+    if (!atEnd) {
+      EXPECT_EQ(r, 0) << cut;
+      EXPECT_EQ(iNbLayer, 1) << cut;
+    }
+  }
+}
