@@ -218,18 +218,11 @@ uint8_t DRAW_SetDesiredSize() {
     char text[64];
     std::snprintf(text, sizeof text, "%ld x %ld", long(mw), long(mh));
     Edit_SetTextCtl(GrabCRef(dialog, plat::FourCC("WMax"), 0), text);
-    InstallMyEditdEventHandler(dialog, 1);
     plat::InstallEventHandler(plat::GetWindowEventTarget(dialog),
                               {{plat::kEventClassControl, plat::kEventControlHit}}, desiredSizeHandler, &st);
     if (hwndDraw) CenterDialog(dialog, hwndDraw);
-    CommonDialog_DialogBox(1);
-    ShowWindowWithFade(dialog);
-    int result = UTIL_RunModalDialog(dialog);
-    InstallMyEditdEventHandler(dialog, 0);
-    HideWindowWithFade(dialog);
-    DialogItems_Forget(dialog);
-    plat::DisposeWindow(dialog);
-    CommonDialog_DialogBox(0);
+    int result = UTIL_ShowModalDialog(dialog, true);
+    UTIL_CloseModalDialog(dialog, true);
     if (result != int(plat::FourCC("DwOK")) || !st.width || !st.height) return 0;
     DRAW_ApplyDrawingAreaSize(st.width, st.height);
     return 1;
@@ -261,17 +254,10 @@ int Size_DialogMain(SIZEIMAGE* record) {
     }
     CheckRadioButton(dialog, 22, 2, (record->dwFlags & SIZEIMAGE_LANDSCAPE) ? 23 : 22);
     setCustom(dialog, record->dwFlags & SIZEIMAGE_CUSTOM);
-    InstallMyEditdEventHandler(dialog, 1);
     plat::InstallEventHandler(plat::GetWindowEventTarget(dialog),
                               {{plat::kEventClassControl, plat::kEventControlHit}}, imageSizeHandler, &st);
     if (hwndDraw) CenterDialog(dialog, hwndDraw);
-    CommonDialog_DialogBox(1);
-    ShowWindowWithFade(dialog);
-    int result = UTIL_RunModalDialog(dialog);
-    InstallMyEditdEventHandler(dialog, 0);
-    HideWindowWithFade(dialog);
-    DialogItems_Forget(dialog);
-    plat::DisposeWindow(dialog);
-    CommonDialog_DialogBox(0);
+    int result = UTIL_ShowModalDialog(dialog, true);
+    UTIL_CloseModalDialog(dialog, true);
     return result == 1 ? 1 : 2;
 }

@@ -198,7 +198,6 @@ int OptionsDialog(bool* writeMtl, bool* swapAxes)
         return 0;
     if (hwndDraw)
         CenterDialog(dialog, hwndDraw);
-    CommonDialog_DialogBox(1);
     plat::InstallEventHandler(
         plat::GetWindowEventTarget(dialog), {{plat::kEventClassControl, plat::kEventControlHit}},
         [](plat::HandlerCall*, plat::Event& e, void* user) -> plat::OSStatus {
@@ -211,14 +210,10 @@ int OptionsDialog(bool* writeMtl, bool* swapAxes)
             return plat::eventNotHandledErr;
         },
         dialog);
-    ShowWindowWithFade(dialog);
-    int result = UTIL_RunModalDialog(dialog);
+    int result = UTIL_ShowModalDialog(dialog, false);
     *writeMtl = Button_GetCheckCtl(GrabCRef(dialog, plat::FourCC("_Mtl"), 0)) == 1;
     *swapAxes = Button_GetCheckCtl(GrabCRef(dialog, plat::FourCC("_Inv"), 0)) == 1;
-    HideWindowWithFade(dialog);
-    DialogItems_Forget(dialog);
-    plat::DisposeWindow(dialog);
-    CommonDialog_DialogBox(0);
+    UTIL_CloseModalDialog(dialog, false);
     return result == 2 ? 0 : 1;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/system.h"
 #include "platform/text.h"
 #include "shell/globals.h"
+#include "windowing/editfield.h"
 #include "windowing/messages.h"
 #include "windowing/sound.h"
 
@@ -200,6 +201,21 @@ int UTIL_RunModalDialog(HWND window) {
     if (!window) return -1;
     plat::InstallTimer(0, 0, StartResponder, window);
     return plat::RunModalLoop(window);
+}
+
+int UTIL_ShowModalDialog(HWND dialog, bool editFields) {
+    CommonDialog_DialogBox(1);
+    if (editFields) InstallMyEditdEventHandler(dialog, 1);
+    ShowWindowWithFade(dialog);
+    return UTIL_RunModalDialog(dialog);
+}
+
+void UTIL_CloseModalDialog(HWND dialog, bool editFields) {
+    if (editFields) InstallMyEditdEventHandler(dialog, 0);
+    HideWindowWithFade(dialog);
+    DialogItems_Forget(dialog);
+    plat::DisposeWindow(dialog);
+    CommonDialog_DialogBox(0);
 }
 
 void UTIL_EndModalDialog(HWND window, int result) {

@@ -54,6 +54,12 @@ extern TRUECLIENTRECTPROC pfnTrueClientRect;
 int UTIL_RunModalDialog(HWND window);
 void UTIL_EndModalDialog(HWND window, int result);
 void SetModalDialogResponder(std::function<void(HWND)> responder);  // empty function removes it
+// The usual frame of a dialog run as the application's modal state: UTIL_ShowModalDialog enters the modal state,
+// installs the edit fields' handler when asked, fades the dialog in and runs its loop (the result); the caller reads
+// the controls, then UTIL_CloseModalDialog removes the handler, fades the dialog out, forgets and disposes of it and
+// leaves the modal state.
+int UTIL_ShowModalDialog(HWND dialog, bool editFields);
+void UTIL_CloseModalDialog(HWND dialog, bool editFields);
 
 ControlRef GETDITEM(HWND dialog, int item);
 int GETDITEMFROMCONTROL(HWND dialog, ControlRef control);  // 1 upward, -1 for none
