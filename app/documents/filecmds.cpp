@@ -364,6 +364,14 @@ char* FileRemoveExtension(char* name)
     return dot;
 }
 
+uint32_t File_ProbeKind(const FSRef* ref)
+{
+    for (const Probe& p : kProbes)
+        if (p.accept(ref))
+            return p.kind;
+    return 0;
+}
+
 int File_isReadableFormat(uint32_t type)
 {
     static const uint32_t kReadable[] = {K("BOTH"), K("CMDL"), K("GEOM"), K("GSI_"), K("TEXT"), K("TOBJ"),

@@ -31,6 +31,8 @@ void FileQueryExtension(uint32_t type, uint32_t creator, char* out);
 char* FileRemoveExtension(char* name);
 // 1 for the Mac types the program can open.
 int File_isReadableFormat(uint32_t type);
+// The kind the content probe of Open would read the file as (the first acceptance test that takes it), 0 none.
+uint32_t File_ProbeKind(const FSRef* ref);
 
 // ---- State of the document.
 extern uint8_t bDocMustBeSavedAsNatif;  // read by a non-native reader: Save behaves as Save As

@@ -249,20 +249,14 @@ uint32_t Main_DocumentType(const std::string& path) {
     // Only plain files: a path from another launch never makes the program wait on a pipe or a device.
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return 0;
-    char head[8] = {};
-    in.read(head, 8);
     size_t dot = path.rfind('.');
     std::string ext = dot == std::string::npos ? std::string() : lower(path.substr(dot + 1));
-    if (std::memcmp(head + 0, "VRKY", 4) == 0 || std::memcmp(head, "VRKX", 4) == 0) return code("YMDL");
-    if (std::memcmp(head + 4, "VRYZ", 4) == 0 || std::memcmp(head + 4, "VRKZ", 4) == 0) return code("YZDL");
-    if (ext == "vrxx") return code("YMDL");
-    if (ext == "vrzz") return code("YZDL");
-    if (ext == "vrk") return code("CMDL");
     if (ext == "nbook") return code("NOPA");
-    if (ext == "txt") return code("TEXT");
-    return 0;
+    // Any document Open can read, recognised by the same content probe.
+    FSRef ref{};
+    if (path.size() >= sizeof ref.path) return 0;
+    std::snprintf(ref.path, sizeof ref.path, "%s", path.c_str());
+    return File_ProbeKind(&ref);
 }
 
 int Main_OpenRequestCount() { return g_openRequests; }
