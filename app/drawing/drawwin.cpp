@@ -473,19 +473,20 @@ void DRAW_OnWheelMove(int axis, int delta, uint32_t modifiers) {
             bDisplayImage = 0;
             if (r) return;
         } else if (pCurPov) {
-            // Dolly: eye and target travel together along the view direction.
+            // Dolly: the camera moves towards its target and the target travels with it.
             int saveMove = iCurMoveMode;
             iCurMoveMode = shift ? 1 : 0;
             POV* p = pCurPov;
-            double step = p->flDistance * 0.01 * n;
-            double dx = p->flTargetX - p->flEyeX, dy = p->flTargetY - p->flEyeY, dz = p->flTargetZ - p->flEyeZ;
-            double len = std::sqrt(dx * dx + dy * dy + dz * dz);
-            if (len > 0) {
-                p->flEyeX += float(dx / len * step);
-                p->flEyeY += float(dy / len * step);
-                p->flEyeZ += float(dz / len * step);
-                Pov_Calcul(p, POVCALC_TARGET);
+            float step = p->flDistance * 0.01f;
+            if (bFlag[0] == 1) {
+                Pov_ChangeAndRedrawNoControlRefresh(p, 343, step * float(n));
+                iCurMoveMode = saveMove;
+                return;
             }
+            float distance = p->flDistance;
+            Pov_Change(p, 343, step * float(n));
+            p->flDistance = distance;
+            Pov_Calcul(p, POVCALC_TARGET);
             Model_Calcul(5, &rectDrawWin);
             iCurMoveMode = saveMove;
             bDisplayImage = 0;
@@ -495,8 +496,18 @@ void DRAW_OnWheelMove(int axis, int delta, uint32_t modifiers) {
         return;
     }
     int step = shift ? MouseConfig.iPanStepShift : MouseConfig.iPanStep;
-    if (axis == 1) Model_Pan(0, delta * step);
-    else Model_Pan(delta * step, 0);
+    if (bFlag[0] == 1 && pCurPov) {
+        // Interactive perspective: the wheel turns the camera (with Option it moves it closer or farther).
+        int saveMove = iCurMoveMode;
+        iCurMoveMode = shift ? 1 : 0;
+        if (axis == 1) Pov_ChangeAndRedraw(pCurPov, option ? 343 : 339, float(delta));
+        else Pov_ChangeAndRedraw(pCurPov, 341, float(-delta));
+        iCurMoveMode = saveMove;
+    } else if (axis == 1) {
+        Model_Pan(0, delta * step);
+    } else {
+        Model_Pan(delta * step, 0);
+    }
     bDisplayImage = 0;
     RedrawWindow(hwndDraw, nullptr, 0, 14);
 }

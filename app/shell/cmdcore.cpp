@@ -276,6 +276,17 @@ int32_t perspective(COMMANDCALL& call) {
     return Command_Finish(call, (viewClass < 3 || wasFacade) ? Outcome::ActedRedraw : Outcome::Acted);
 }
 
+// Camera navigation steps (338 to 347). In an orthographic view the first step goes to the perspective view.
+int32_t cameraStep(COMMANDCALL& call) {
+    if (Command_Gate(call, bPaperSpaceActive ? kCmdDisabled : 0)) return call.state;
+    if (orthographic(iLastShow)) {
+        Model_SetView(4);
+        return Command_Finish(call, call.id >= 343 ? Outcome::ActedRedraw : Outcome::Acted);
+    }
+    Pov_ChangeAndRedraw(pCurPov, call.id, 1.0f);
+    return acted(call);
+}
+
 int32_t centreView(COMMANDCALL& call) {
     if (Command_Gate(call, 0)) return call.state;
     if (!pCurPov) return acted(call);
@@ -495,6 +506,7 @@ void Command_InstallCoreHandlers() {
     Command_SetHandler(325, zoomBack);
     Command_SetHandler(326, zoomForward);
     for (int32_t id = 327; id <= 332; ++id) Command_SetHandler(id, viewType);
+    for (int32_t id = 338; id <= 347; ++id) Command_SetHandler(id, cameraStep);
     Command_SetHandler(334, perspective);
     Command_SetHandler(358, centreView);
     Command_SetHandler(359, nextPlane);

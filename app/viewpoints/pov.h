@@ -91,5 +91,13 @@ void Pov_ConvertToNewOrigin(POV* pov, float dx, float dy, float dz);
 // The camera transform of a model point into eye coordinates (x right, y up, z the depth from the eye), and back.
 void Pov_ModelToEye(const POV* pov, float x, float y, float z, float eye[3]);
 void Pov_EyeToModel(const POV* pov, const float eye[3], float model[3]);
+// One camera navigation step of a command, x times: 338/341 azimuth down/up, 339/340 elevation down/up, 342/343
+// distance up/down (refused with a beep at 0 or below), 344/345 roll, 346/347 zoom in/out through the view zoom,
+// -1 recomputes the eye. Steps are the fast or slow settings by iCurMoveMode. Answers 1 when the camera moved, -1
+// for a zoom, 17 for -1, 0 for another command.
+int Pov_Change(POV* pov, int32_t command, float x);
+// Pov_Change, then the projection, the automatic fit when bAutoScale is set, and the drawing window's redraw.
+void Pov_ChangeAndRedraw(POV* pov, int32_t command, float x);
+void Pov_ChangeAndRedrawNoControlRefresh(POV* pov, int32_t command, float x);
 // The orthographic scale equivalent to a facade (parallel) camera.
 float FACADE_GetViewScale(const POV* pov);

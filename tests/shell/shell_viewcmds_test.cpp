@@ -3,6 +3,7 @@
 // they come from a menu item.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "display/scene.h"
@@ -237,4 +238,38 @@ TEST_F(ViewCommands, DialogsOfTheViewAreShownAndAnswered) {
     run(880);
     EXPECT_EQ(shown, 3);
     SetModalDialogResponder({});
+}
+
+TEST_F(ViewCommands, CameraStepsTurnAndMoveAroundTheTarget) {
+    Model_SetView(4);
+    POV& p = *pCurPov;
+    p.flAzimuth = 0;
+    p.flDistance = 50;
+    iCurMoveMode = 1;  // fast steps
+    flIncFastAngle = 10;
+    flIncFast = 10;
+    float tx = p.flTargetX, ty = p.flTargetY, tz = p.flTargetZ;
+    for (int i = 0; i < 37; ++i) run(341);
+    EXPECT_FLOAT_EQ(p.flAzimuth, 10.0f);  // 370 comes back to 10
+    EXPECT_EQ(p.flTargetX, tx);
+    EXPECT_EQ(p.flTargetY, ty);
+    EXPECT_EQ(p.flTargetZ, tz);
+    run(343);
+    EXPECT_FLOAT_EQ(p.flDistance, 40.0f);
+    double dx = p.flEyeX - tx, dy = p.flEyeY - ty, dz = p.flEyeZ - tz;
+    EXPECT_NEAR(std::sqrt(dx * dx + dy * dy + dz * dz), 40.0, 1e-3);
+    // A step larger than the distance is refused with a beep, yet counts as a change.
+    int beeps = plat::BeepCount();
+    EXPECT_EQ(Pov_Change(&p, 343, 5.0f), 1);
+    EXPECT_EQ(plat::BeepCount(), beeps + 1);
+    EXPECT_FLOAT_EQ(p.flDistance, 40.0f);
+    EXPECT_EQ(Pov_Change(&p, -1, 1.0f), 17);
+    EXPECT_EQ(Pov_Change(&p, 999, 1.0f), 0);
+    // From an orthographic view the first step goes to the perspective view without moving the camera.
+    Model_SetView(1);
+    float az = p.flAzimuth;
+    run(338);
+    EXPECT_EQ(iLastShow, 4);
+    EXPECT_EQ(p.flAzimuth, az);
+    iCurMoveMode = 0;
 }
