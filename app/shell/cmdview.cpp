@@ -106,6 +106,17 @@ int32_t imageSize(COMMANDCALL& call) {
     return acted(call);
 }
 
+// The zoom factors of one zoom step in and out.
+int32_t zoomSetup(COMMANDCALL& call) {
+    if (Command_Gate(call, 0)) return call.state;
+    float factors[2] = {flZoomFactorAV, flZoomFactorAR};
+    if (Zoomsetup_DialogMain(factors) == 1) {
+        flZoomFactorAV = factors[0];
+        flZoomFactorAR = factors[1];
+    }
+    return acted(call);
+}
+
 // ---- Render types. Leaving the display engine releases its scene first, so that no scene outlives the 3D view.
 
 void leaveEngine() {
@@ -215,6 +226,7 @@ void Command_InstallViewHandlers() {
     Command_SetHandler(333, fourViews);
     Command_SetHandler(635, background);
     Command_SetHandler(539, imageSize);
+    Command_SetHandler(540, zoomSetup);
     Command_SetHandler(520, wireframe);
     for (int32_t id = 521; id <= 523; ++id) Command_SetHandler(id, hiddenSurfaces);
     Command_SetHandler(646, wireframeFacets);

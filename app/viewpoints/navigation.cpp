@@ -7,6 +7,7 @@
 #include "view/projection.h"
 #include "view/zoom.h"
 #include "viewpoints/pov.h"
+#include "windowing/editfield.h"
 #include "windowing/sound.h"
 #include "windowing/strings.h"
 
@@ -75,4 +76,52 @@ void Pov_ChangeAndRedraw(POV* p, int32_t command, float x) { afterStep(Pov_Chang
 
 void Pov_ChangeAndRedrawNoControlRefresh(POV* p, int32_t command, float x) {
     afterStep(Pov_Change(p, command, x), 30);
+}
+
+// ---- The zoom set-up dialog: the zoom-in factor and the reciprocal of the zoom-out factor, as expressions.
+
+namespace {
+
+struct ZoomSetup {
+    HWND dialog;
+    float* factors;
+};
+
+plat::OSStatus zoomSetupHandler(plat::HandlerCall*, plat::Event& e, void* user) {
+    auto* st = static_cast<ZoomSetup*>(user);
+    uint64_t ref = e.value<uint64_t>(plat::kParamControlRef);
+    int item = GETDITEMFROMCONTROL(st->dialog, reinterpret_cast<ControlRef>(uintptr_t(ref)));
+    if (item == 2) {
+        UTIL_EndModalDialog(st->dialog, 2);
+        return plat::noErr;
+    }
+    if (item != 1) return plat::eventNotHandledErr;
+    double in = 0, out = 0;
+    if (!Edit_GetFloat(st->dialog, 4, &in, 0, 1) || !Edit_GetFloat(st->dialog, 6, &out, 0, 1)) return plat::noErr;
+    if (in <= 0 || out <= 0) {
+        // A factor of 0 or below would zoom to nothing or to infinity: the dialog stays open.
+        Sound(11);
+        return plat::noErr;
+    }
+    st->factors[0] = float(in);
+    st->factors[1] = float(1.0 / out);
+    UTIL_EndModalDialog(st->dialog, 1);
+    return plat::noErr;
+}
+
+}  // namespace
+
+int Zoomsetup_DialogMain(float* factors) {
+    HWND dialog = nullptr;
+    if (!factors || !UTIL_GetDialogFromNIB("VRKNib_ZoomSetup", "ZoomSetup", &dialog)) return 2;
+    ZoomSetup st{dialog, factors};
+    Edit_SetFloat(dialog, 4, factors[0], 0, 8);
+    Edit_SetFloat(dialog, 6, factors[1] != 0 ? 1.0f / factors[1] : 0.0f, 0, 8);
+    plat::InstallEventHandler(plat::GetWindowEventTarget(dialog),
+                              {{plat::kEventClassControl, plat::kEventControlHit}}, zoomSetupHandler, &st);
+    InstallMyEditdEventHandler(dialog, 1);
+    if (hwndDraw) CenterDialog(dialog, hwndDraw);
+    int result = UTIL_ShowModalDialog(dialog, true);
+    UTIL_CloseModalDialog(dialog, true);
+    return result == 1 ? 1 : 2;
 }

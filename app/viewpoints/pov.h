@@ -101,3 +101,6 @@ void Pov_ChangeAndRedraw(POV* pov, int32_t command, float x);
 void Pov_ChangeAndRedrawNoControlRefresh(POV* pov, int32_t command, float x);
 // The orthographic scale equivalent to a facade (parallel) camera.
 float FACADE_GetViewScale(const POV* pov);
+
+// The zoom set-up dialog on the two zoom factors (in, out): 1 when confirmed (both rewritten), 2 when cancelled.
+int Zoomsetup_DialogMain(float* factors);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 
 #include "display/scene.h"
@@ -26,6 +27,7 @@
 #include "view/zoom.h"
 #include "viewpoints/pov.h"
 #include "windowing/dialog.h"
+#include "windowing/editfield.h"
 
 namespace {
 
@@ -237,7 +239,36 @@ TEST_F(ViewCommands, DialogsOfTheViewAreShownAndAnswered) {
     EXPECT_EQ(shown, 2);
     run(880);
     EXPECT_EQ(shown, 3);
+    // The zoom factors: the zoom-out factor shows as its reciprocal; a factor of 0 keeps the dialog open.
+    flZoomFactorAV = 2.0f;
+    flZoomFactorAR = 0.5f;
+    static char shownOut[64];
+    static int refusals;
+    refusals = 0;
+    SetModalDialogResponder([](HWND d) {
+        Edit_GetText(d, 6, shownOut, sizeof shownOut);
+        Edit_SetText(d, 6, "0");
+        int beeps = plat::BeepCount();
+        plat::PressControl(GETDITEM(d, 1));
+        refusals = plat::BeepCount() - beeps;
+        Edit_SetText(d, 4, "1+2");
+        Edit_SetText(d, 6, "4");
+        plat::PressControl(GETDITEM(d, 1));
+    });
+    run(540);
+    EXPECT_EQ(std::atof(shownOut), 2.0);
+    EXPECT_EQ(refusals, 1);
+    EXPECT_FLOAT_EQ(flZoomFactorAV, 3.0f);
+    EXPECT_FLOAT_EQ(flZoomFactorAR, 0.25f);
+    SetModalDialogResponder([](HWND d) {
+        Edit_SetText(d, 4, "9");
+        plat::PressControl(GETDITEM(d, 2));
+    });
+    run(540);
+    EXPECT_FLOAT_EQ(flZoomFactorAV, 3.0f);
     SetModalDialogResponder({});
+    flZoomFactorAV = 2.0f;
+    flZoomFactorAR = 0.5f;
 }
 
 TEST_F(ViewCommands, CameraStepsTurnAndMoveAroundTheTarget) {
