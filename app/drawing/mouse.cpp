@@ -528,6 +528,43 @@ void DRAW_OnLButtonUp(HWND window, int x, int y, uint32_t modifiers) {
     DRAW_SelectionRelease(window, x, y, modifiers);
 }
 
+uint8_t bInteractif = 0, bFirstMove = 0;
+
+namespace {
+
+int32_t boxX = 0, boxY = 0;  // the anchor of the last interactive-perspective move
+
+// One camera step by the larger component of the move: with Option the camera moves away (positive) or closer
+// by a hundredth of its distance per pixel; otherwise it turns left, up, down or right by one step per pixel.
+void interactivePerspectiveMove(int x, int y, uint32_t modifiers) {
+    if (bFirstMove) {
+        bDisplayImage = 0;
+        boxX = x, boxY = y;
+        bFirstMove = 0;
+        return;
+    }
+    const int saveMove = iCurMoveMode;
+    iCurMoveMode = (modifiers & plat::kModShift) ? 1 : 0;
+    const int dx = x - boxX, dy = y - boxY;
+    boxX = x, boxY = y;
+    const bool control = modifiers & plat::kModControl, option = modifiers & plat::kModOption,
+               command = modifiers & plat::kModCmd;
+    if (!(control && bCtrlKeyState != 1) && pCurPov) {
+        const int d = std::abs(dx) >= std::abs(dy) ? dx : dy;
+        if (d != 0) {
+            if (option && !command) {
+                Pov_ChangeAndRedraw(pCurPov, d > 0 ? 342 : 343, float(std::abs(d)) * 0.01f * pCurPov->flDistance);
+            } else {
+                const int32_t cmd = std::abs(dx) >= std::abs(dy) ? (dx < 0 ? 338 : 341) : (dy < 0 ? 339 : 340);
+                Pov_ChangeAndRedraw(pCurPov, cmd, float(std::abs(d)));
+            }
+        }
+    }
+    iCurMoveMode = saveMove;
+}
+
+}  // namespace
+
 void DRAW_OnMouseMove(HWND window, int x, int y, uint32_t modifiers) {
     if (y < 0) return;
     // A burst of moves is handled once, at the newest position.
@@ -552,7 +589,10 @@ void DRAW_OnMouseMove(HWND window, int x, int y, uint32_t modifiers) {
         panningLastX = x, panningLastY = y;
         return;
     }
-    if (bFlag[0] == 1) return;
+    if (bFlag[0] == 1) {
+        if (bInteractif) interactivePerspectiveMove(x, y, modifiers);
+        return;
+    }
     if (selection == 3) {
         OVERLAYINFO* o = OVERLAY_GetOverlayInfoPtr(window);
         const float px = g_lasso.size() >= 2 ? g_lasso[g_lasso.size() - 2] : float(x);

@@ -23,6 +23,9 @@ extern int32_t dwClicTime, dwLongClicTime;
 extern uint8_t bSelectFatherObjectFirst;
 // Cycling of stacked facets and of the object hierarchy under repeated clicks.
 extern int32_t iFacetClicX, iFacetClicY, iFacetSearchLevel, iObjectSearchLevel;
+// The interactive perspective: on while the camera follows the mouse moves; the first move after it starts only
+// takes the anchor point.
+extern uint8_t bInteractif, bFirstMove;
 // The message the release posts to resume the running tool.
 constexpr uint32_t kCommandResumeTool = 576;
 

@@ -8,7 +8,11 @@
 #include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
 #include "drawing/fourviews.h"
+#include "drawing/cursor.h"
+#include "drawing/mouse.h"
 #include "drawing/sizes.h"
+#include "model/layer.h"
+#include "modelling/primitives.h"
 #include "model/objsearch.h"
 #include "platform/events.h"
 #include "shell/command.h"
@@ -19,6 +23,7 @@
 #include "view/projection.h"
 #include "view/zoom.h"
 #include "viewpoints/pov.h"
+#include "windowing/colorctl.h"
 #include "windowing/messages.h"
 #include "windowing/sound.h"
 
@@ -113,6 +118,101 @@ int32_t zoomSetup(COMMANDCALL& call) {
     if (Zoomsetup_DialogMain(factors) == 1) {
         flZoomFactorAV = factors[0];
         flZoomFactorAR = factors[1];
+    }
+    return acted(call);
+}
+
+// ---- Interactive perspective and the camera modes.
+
+int32_t iRenduLevelSav = 0, iBoxStyleSave = 0, iLayerActionSav = 0, iFirstLayerSav = 0, iLastLayerSav = 0;
+uint8_t bDrawWithQuartzSav = 0;
+
+// With the interactive style 2 only the layers' boxes (working layer 0) are drawn while the camera moves.
+void showOnlyBoxes() {
+    Primitives_Boite3DInit();
+    iLayerActionSav = iLayerAction, iFirstLayerSav = iFirstLayer, iLastLayerSav = iLastLayer;
+    iLayerAction = LAYERACTION_ALL;
+    iFirstLayer = iLastLayer = 0;
+}
+
+void showLayersAgain() {
+    if (pLayer && pLayer[LAYER_SLOT_WORKING]) LAY_HandleDispose(pLayer[LAYER_SLOT_WORKING]);
+    iLayerAction = iLayerActionSav, iFirstLayer = iFirstLayerSav, iLastLayer = iLastLayerSav;
+}
+
+int32_t perspectiveMode(COMMANDCALL& call) {
+    if (Command_Gate(call, paperGate())) return call.state;
+    Command_StartStopInteractivePerspective();
+    Model_SetView(4);
+    return redraw(call);
+}
+
+// The lighter switch of the menu: the simplified drawing without the navigation state of the mode.
+int32_t perspectiveBoxes(COMMANDCALL& call) {
+    int32_t bits = paperGate() | (bInteractive ? kCmdDisabled : 0) | (bFlag[0] == 1 ? kCmdChecked : 0);
+    if (Command_Gate(call, bits)) return call.state;
+    if (bFlag[0] == 0) {
+        bFlag[0] = 1;
+        iRenduLevelSav = pCurPov ? pCurPov->iRenderType : 0;
+        iBoxStyleSave = iBoxStyle;
+        if (iRenduLevelSav == 11) {
+            iBoxStyle = 0;
+        } else if (iBoxStyle != 0) {
+            if (pCurPov) pCurPov->iRenderType = 0;
+            if (iBoxStyle == 2) showOnlyBoxes();
+        }
+    } else {
+        bFlag[0] = 0;
+        if (pCurPov) pCurPov->iRenderType = iRenduLevelSav;
+        if (iBoxStyle == 2) showLayersAgain();
+        iBoxStyle = iBoxStyleSave;
+    }
+    Model_SetView(4);
+    return redraw(call);
+}
+
+int32_t fastSteps(COMMANDCALL& call) {
+    if (Command_Gate(call, paperGate() | (iCurMoveMode == 1 ? kCmdChecked : 0))) return call.state;
+    iCurMoveMode = iCurMoveMode == 1 ? 0 : 1;
+    return acted(call);
+}
+
+int32_t cameraMode(COMMANDCALL& call) {
+    const int32_t mode = call.id - 351;
+    if (Command_Gate(call, paperGate() | (iCurCameraMode == mode ? kCmdChecked : 0))) return call.state;
+    iCurCameraMode = mode;
+    return acted(call);
+}
+
+// ---- Zoom-window and pan modes: each toggles its flag and the cursor of the drawing window.
+
+int32_t iCurCursorModeSav = 0;
+
+void toggleCursorMode(int entry, int32_t cursor) {
+    if (bFlag[entry] == 1) {
+        bFlag[entry] = 0;
+        iCurCursorMode = iCurCursorModeSav;
+    } else {
+        bFlag[entry] = 1;
+        iCurCursorModeSav = iCurCursorMode;
+        iCurCursorMode = cursor;
+    }
+}
+
+int32_t zoomWindowMode(COMMANDCALL& call) {
+    if (Command_Gate(call, bFlag[3] == 1 ? kCmdChecked : 0)) return call.state;
+    toggleCursorMode(3, 9);
+    XControl_Notify(XCN_COMBOSETVALUE, 365, plat::FourCC("aech"), 0);
+    if (hwndDraw) ForwardMessage(hwndDraw, kEventClassMZLT, kMZLT_Cursor, 0, 1, 0);
+    return acted(call);
+}
+
+int32_t panMode(COMMANDCALL& call) {
+    if (Command_Gate(call, bFlag[4] == 1 ? kCmdChecked : 0)) return call.state;
+    toggleCursorMode(4, 8);
+    if (hwndDraw) {
+        ForwardMessage(hwndDraw, kEventClassMZLT, kMZLT_Cursor, 0, 1, 0);
+        if (bPanning && bPanningMoved) ForwardMessage(hwndDraw, kEventClassMZLT, kMZLT_LButtonDown, 0, 0, 0);
     }
     return acted(call);
 }
@@ -220,6 +320,12 @@ bool Command_DrawingAreaSize(uint32_t code) {
 }
 
 void Command_InstallViewHandlers() {
+    Command_SetHandler(317, zoomWindowMode);
+    Command_SetHandler(319, panMode);
+    Command_SetHandler(336, fastSteps);
+    Command_SetHandler(337, perspectiveBoxes);
+    for (int32_t id = 351; id <= 353; ++id) Command_SetHandler(id, cameraMode);
+    Command_SetHandler(524, perspectiveMode);
     Command_SetHandler(322, fullScreen);
     Command_SetHandler(323, docked);
     Command_SetHandler(324, ownWindow);
@@ -233,4 +339,32 @@ void Command_InstallViewHandlers() {
     Command_SetHandler(631, displayEngine);
     Command_SetHandler(881, engineSwitch);
     Command_SetHandler(880, booleanOptions);
+}
+
+void Command_StartStopInteractivePerspective() {
+    if (bFlag[0] == 0) {
+        bInteractif = 1;
+        bFlag[0] = 1;
+        bFirstMove = 1;
+        ++iInhibitCompositing;
+        iRenduLevelSav = pCurPov ? pCurPov->iRenderType : 0;
+        bDrawWithQuartzSav = bDrawWithQuartz;
+        iBoxStyleSave = iBoxStyle;
+        if (iRenduLevelSav == 11) {
+            iBoxStyle = 0;
+        } else if (iBoxStyle != 0) {
+            if (pCurPov) pCurPov->iRenderType = 0;
+            bDrawWithQuartz = 0;
+            bDrawWithFastDraw = 1;
+            if (iBoxStyle == 2) showOnlyBoxes();
+        }
+        return;
+    }
+    bInteractif = 0;
+    bFlag[0] = 0;
+    if (iInhibitCompositing > 0) --iInhibitCompositing;
+    if (pCurPov) pCurPov->iRenderType = iRenduLevelSav;
+    bDrawWithQuartz = bDrawWithQuartzSav;
+    if (iBoxStyle == 2) showLayersAgain();
+    iBoxStyle = iBoxStyleSave;
 }

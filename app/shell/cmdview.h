@@ -13,3 +13,7 @@ bool Command_DrawingAreaSize(uint32_t code);
 
 // The window mode in force before full screen (324 until full screen is first asked for).
 extern int32_t iDrawWindowModeSav;
+
+// Switches the interactive perspective on or off (command 524): while it is on the camera follows the mouse moves
+// and, by the interactive style, the view is drawn as a wireframe or as the layers' boxes only.
+void Command_StartStopInteractivePerspective();

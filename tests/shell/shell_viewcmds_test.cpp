@@ -11,6 +11,7 @@
 #include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
 #include "drawing/fourviews.h"
+#include "drawing/mouse.h"
 #include "drawing/sizes.h"
 #include "model/layer.h"
 #include "model/node.h"
@@ -303,4 +304,60 @@ TEST_F(ViewCommands, CameraStepsTurnAndMoveAroundTheTarget) {
     EXPECT_EQ(iLastShow, 4);
     EXPECT_EQ(p.flAzimuth, az);
     iCurMoveMode = 0;
+}
+
+TEST_F(ViewCommands, InteractivePerspectiveShowsTheBoxesAndFollowsTheMouse) {
+    int first = iFirstLayer, last = iLastLayer, action = iLayerAction, style = iBoxStyle;
+    iBoxStyle = 2;
+    pCurPov->iRenderType = 2;
+    run(524);
+    EXPECT_EQ(bFlag[0], 1);
+    EXPECT_EQ(bInteractif, 1);
+    EXPECT_EQ(pCurPov->iRenderType, 0);
+    EXPECT_EQ(iFirstLayer, 0);
+    EXPECT_EQ(iLastLayer, 0);
+    EXPECT_EQ(pLayer[LAYER_SLOT_WORKING]->iNbNode, 8);  // one layer in scope: its box
+    EXPECT_EQ(pLayer[LAYER_SLOT_WORKING]->iNbVector, 12);
+    // The first move takes the anchor; the next turns the camera right by one step per pixel.
+    iCurMoveMode = 0;
+    flIncSlowAngle = 1;
+    pCurPov->flAzimuth = 100;
+    DRAW_OnMouseMove(hwndDraw, 50, 50, 0);
+    EXPECT_EQ(pCurPov->flAzimuth, 100);
+    DRAW_OnMouseMove(hwndDraw, 56, 52, 0);  // the larger component, dx = 6, turns right
+    EXPECT_FLOAT_EQ(pCurPov->flAzimuth, 106.0f);  // without Shift: the slow step of 1 degree per pixel
+    run(524);
+    EXPECT_EQ(bFlag[0], 0);
+    EXPECT_EQ(pCurPov->iRenderType, 2);
+    EXPECT_EQ(iFirstLayer, first);
+    EXPECT_EQ(iLastLayer, last);
+    EXPECT_EQ(iLayerAction, action);
+    EXPECT_EQ(pLayer[LAYER_SLOT_WORKING]->iNbNode, 0);
+    iBoxStyle = style;
+    pCurPov->iRenderType = 0;
+}
+
+TEST_F(ViewCommands, ZoomWindowAndPanModesToggleTheCursor) {
+    hwndMain = nullptr;  // the fixture's main window has no combos to notify
+    iCurCursorMode = 3;
+    run(317);
+    EXPECT_EQ(bFlag[3], 1);
+    EXPECT_EQ(iCurCursorMode, 9);
+    EXPECT_EQ(state(317), kCmdChecked);
+    run(317);
+    EXPECT_EQ(bFlag[3], 0);
+    EXPECT_EQ(iCurCursorMode, 3);
+    run(319);
+    EXPECT_EQ(iCurCursorMode, 8);
+    run(319);
+    EXPECT_EQ(iCurCursorMode, 3);
+    iCurCursorMode = 0;
+    int move = iCurMoveMode;
+    run(336);
+    EXPECT_EQ(iCurMoveMode, move == 1 ? 0 : 1);
+    run(352);
+    EXPECT_EQ(iCurCameraMode, 1);
+    EXPECT_EQ(state(352), kCmdChecked);
+    run(351);
+    iCurMoveMode = move;
 }
