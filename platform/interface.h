@@ -114,5 +114,6 @@ constexpr uint32_t kParamControlRef = FourCC("ctrl");
 constexpr uint32_t kParamControlSignature = FourCC("csig");
 constexpr uint32_t kParamControlId = FourCC("cid ");
 constexpr uint32_t kParamControlPart = FourCC("cprt");  // part code (uint32_t): the row of a list, the tab...
+constexpr uint32_t kListPartDoubleClick = 2;            // the part of a hit that a double click on a list row sends
 
 }  // namespace plat

@@ -162,8 +162,13 @@ int File_PushFileToVersionFolder(std::string* path)
         ext = "vrzv";
     std::string versions = FolderOf(*path) + "/" + Utf8(szVersionFolder[0] ? szVersionFolder : "Versions");
     ::mkdir(versions.c_str(), 0777);
-    std::string target = versions + "/" + base + " (" + date + ")" + (ext.empty() ? "" : "." + ext);
-    if (std::rename(path->c_str(), target.c_str()) != 0)
+    std::string suffix = ext.empty() ? "" : "." + ext;
+    std::string target = versions + "/" + base + " (" + date + ")" + suffix;
+    // Two versions of the same second: the later one is numbered, never written over the earlier.
+    struct stat taken {};
+    for (int n = 2; ::lstat(target.c_str(), &taken) == 0 && n < 1000; ++n)
+        target = versions + "/" + base + " (" + date + " " + std::to_string(n) + ")" + suffix;
+    if (::lstat(target.c_str(), &taken) == 0 || std::rename(path->c_str(), target.c_str()) != 0)
         return 0;
     FSRef ref{};
     std::snprintf(ref.path, sizeof ref.path, "%s", target.c_str());

@@ -781,6 +781,15 @@ int File_IsMRUEmpty()
     return 1;
 }
 
+void File_RemoveFromMRU(int index)
+{
+    if (!gMRUExists || index < 0 || size_t(index) >= gMRU.size())
+        return;
+    for (size_t i = size_t(index); i + 1 < gMRU.size(); ++i)
+        gMRU[i] = gMRU[i + 1];
+    gMRU.back() = MRUENTRY{};
+}
+
 int File_MRUCount()
 {
     int n = 0;

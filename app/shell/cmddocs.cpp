@@ -14,6 +14,7 @@
 #include "platform/windows.h"
 #include "shell/appevents.h"
 #include "shell/command.h"
+#include "shell/startwin.h"
 #include "shell/globals.h"
 #include "windowing/sound.h"
 #include "windowing/strings.h"
@@ -27,8 +28,12 @@ int32_t newDocument(COMMANDCALL& call)
 {
     if (Command_Gate(call, 0))
         return call.state;
-    if (File_SaveAsNeeded(0) == 1)
+    if (File_SaveAsNeeded(0) == 1) {
         File_New();
+        // The project chooser, unless the user asked to start straight with the new document.
+        if (!bIgnoreStartUpServices)
+            STARTSERVICES_DialogMain();
+    }
     return acted(call);
 }
 

@@ -8,9 +8,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "documents/autosave.h"
 #include "documents/chunkio.h"
 #include "documents/filestate.h"
 #include "documents/natif.h"
@@ -276,3 +278,27 @@ TEST_F(FileCmdsTest, KindsAndExtensions) {
 }
 
 }  // namespace
+
+TEST_F(FileCmdsTest, TwoVersionsOfOneSecondAreBothKept) {
+  std::vector<std::string> made;
+  for (const char* content : {"first", "second"}) {
+    std::string path = Path("Plan.vrxx");
+    std::ofstream(path, std::ios::binary) << content;
+    struct timespec times[2] = {{1700000000, 0}, {1700000000, 0}};  // the same modification second
+    utimensat(AT_FDCWD, path.c_str(), times, 0);
+    ASSERT_EQ(File_PushFileToVersionFolder(&path), 1);
+    made.push_back(path);
+  }
+  ASSERT_NE(made[0], made[1]);
+  EXPECT_EQ(ReadAll(made[0]), "first");
+  EXPECT_EQ(ReadAll(made[1]), "second");
+  std::vector<std::string> versions = File_GetVersions(dir_);
+  EXPECT_EQ(versions.size(), 2u);
+  // Both still name their document.
+  for (const std::string& v : made) {
+    char name[256];
+    std::snprintf(name, sizeof name, "%s", v.substr(v.rfind('/') + 1).c_str());
+    FILE_GetRootNameFromVersionName(name);
+    EXPECT_STREQ(name, "Plan.vrxv");
+  }
+}

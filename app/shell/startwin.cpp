@@ -1,0 +1,405 @@
+#include "shell/startwin.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <vector>
+
+#include "documents/autosave.h"
+#include "documents/filecmds.h"
+#include "documents/preview.h"
+#include "drawing/drawwin.h"
+#include "platform/events.h"
+#include "platform/filedialogs.h"
+#include "platform/graphics.h"
+#include "platform/images.h"
+#include "platform/interface.h"
+#include "platform/userpanes.h"
+#include "shell/globals.h"
+#include "windowing/dialog.h"
+#include "windowing/files.h"
+#include "windowing/msgbox.h"
+#include "windowing/sound.h"
+#include "windowing/strings.h"
+
+HWND hWndStartUpServices = nullptr;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint32_t kMzlt = plat::FourCC("Mzlt");
+
+struct StartWindow {
+    HWND window = nullptr;
+    std::vector<std::string> versions;  // paths of the versions of the chosen document, as listed
+    plat::PixelMap* preview = nullptr;  // the shown file's preview picture
+    bool lockOpen = false;
+};
+
+StartWindow* current = nullptr;
+
+ControlRef control(HWND w, const char (&sig)[5], int number = 0) { return GrabCRef(w, plat::FourCC(sig), number); }
+
+std::string extensionOf(const std::string& name) {
+    size_t dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : name.substr(dot + 1);
+}
+
+std::string withoutExtension(const std::string& name) {
+    size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+// The recent entry chosen in the list, -1 for none (or an empty slot).
+int chosenRecent(HWND w) {
+    std::vector<int> rows = plat::ListSelectedRows(control(w, "RCEN"));
+    if (rows.empty()) return -1;
+    const MRUENTRY* e = File_MRUEntry(rows[0]);
+    return e && !e->path.empty() ? rows[0] : -1;
+}
+
+int chosenVersion(StartWindow* st) {
+    std::vector<int> rows = plat::ListSelectedRows(control(st->window, "VERS"));
+    return rows.empty() || size_t(rows[0]) >= st->versions.size() ? -1 : rows[0];
+}
+
+std::string recentPath(int index) {
+    const MRUENTRY* e = File_MRUEntry(index);
+    return e ? UTIL_MacRomanToUtf8(e->path.c_str()) : std::string();
+}
+
+void releasePreview(StartWindow* st) {
+    if (st->preview) plat::DisposePixelMap(st->preview);
+    st->preview = nullptr;
+}
+
+std::string formatDate(time_t t) {
+    char text[96];
+    std::strftime(text, sizeof text, "%A %e %b %Y %Hh %Mmn %Ss", std::localtime(&t));
+    return text[0] == ' ' ? text + 1 : text;
+}
+
+// The preview picture, the dates, the size, the folder, the name and the operator of a file; empty fields when it
+// is not there.
+void STARTSERVICES_SetFilePreviewAndInfos(StartWindow* st, const std::string& path) {
+    HWND w = st->window;
+    releasePreview(st);
+    for (const char* sig : {"MODI", "SIZE", "LOCA", "PRNM", "CREA"})
+        Static_SetTextCtrl(GrabCRef(w, plat::FourCCFromText(sig), 0), "");
+    Static_SetTextCtrl(control(w, "BYOP"), "Anonymous");
+    struct stat info {};
+    if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        plat::InvalidateControl(control(w, "PREV"));
+        return;
+    }
+    std::string name;
+    std::vector<uint8_t> data;
+    if (Natif_GetResource(path, plat::FourCC("JPEG"), 128, &name, &data) && !data.empty()) {
+        std::vector<uint8_t> rgba;
+        int width = 0, height = 0;
+        if (plat::DecodeImage(data.data(), data.size(), rgba, &width, &height) && width > 0 && height > 0)
+            st->preview = plat::PixelMapFromRGBA(rgba.data(), width, height);
+    }
+    data.clear();
+    if (Natif_GetResource(path, plat::FourCC("OPER"), 128, &name, &data) && !data.empty()) {
+        char op[41] = {};
+        std::memcpy(op, data.data(), std::min<size_t>(data.size(), 40));
+        if (op[0]) Static_SetTextCtrl(control(w, "BYOP"), op);
+    }
+    Static_SetTextCtrl(control(w, "MODI"), formatDate(info.st_mtime).c_str());
+    // A creation date where the file system keeps one, else the last status change.
+    time_t created = info.st_ctime;
+#ifdef STATX_BTIME
+    struct statx sx {};
+    if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME))
+        created = time_t(sx.stx_btime.tv_sec);
+#endif
+    Static_SetTextCtrl(control(w, "CREA"), formatDate(created).c_str());
+    // The document and the small records kept beside it.
+    long long size = (long long)info.st_size;
+    std::error_code ec;
+    fs::path p(path);
+    fs::path sidecar = p.parent_path() / ("." + p.filename().string() + ".vkrsrc");
+    if (fs::exists(sidecar, ec)) size += (long long)fs::file_size(sidecar, ec);
+    char text[64];
+    std::snprintf(text, sizeof text, "%lld Bytes", size);
+    Static_SetTextCtrl(control(w, "SIZE"), text);
+    Static_SetTextCtrl(control(w, "LOCA"), UTIL_Utf8ToMacRoman(p.parent_path().string()).c_str());
+    Static_SetTextCtrl(control(w, "PRNM"), UTIL_Utf8ToMacRoman(p.filename().string()).c_str());
+    plat::InvalidateControl(control(w, "PREV"));
+}
+
+void STARTSERVICES_SetRecentBrowser(HWND w) {
+    ControlRef list = control(w, "RCEN");
+    while (plat::ListRowCount(list) > 0) plat::ListDeleteRow(list, 0);
+    bool any = false;
+    for (int i = 0; i < File_MRUCount(); ++i) {
+        std::string path = recentPath(i);
+        any = any || !path.empty();
+        plat::ListInsertRow(list, -1, {path.empty() ? std::string() : fs::path(path).filename().string()});
+    }
+    Control_SetState(control(w, "OPNR"), any);
+    Control_SetState(control(w, "DELR"), any);
+}
+
+void STARTSERVICES_SetVersionBrowserFromMRU(StartWindow* st, int index) {
+    ControlRef list = control(st->window, "VERS");
+    while (plat::ListRowCount(list) > 0) plat::ListDeleteRow(list, 0);
+    st->versions.clear();
+    std::string path = index >= 0 ? recentPath(index) : std::string();
+    if (!path.empty()) st->versions = File_GetVersions(fs::path(path).parent_path().string());
+    for (const std::string& v : st->versions) plat::ListInsertRow(list, -1, {fs::path(v).filename().string()});
+    Control_SetState(control(st->window, "OPNV"), false);
+    Control_SetState(control(st->window, "DELV"), false);
+}
+
+void chooseRecent(StartWindow* st) {
+    HWND w = st->window;
+    int i = chosenRecent(w);
+    STARTSERVICES_SetVersionBrowserFromMRU(st, i);
+    std::string path = i >= 0 ? recentPath(i) : std::string();
+    STARTSERVICES_SetFilePreviewAndInfos(st, path);
+    if (!path.empty() && fs::exists(path)) {
+        fs::path folder = fs::path(path).parent_path();
+        Edit_SetTextCtl(control(w, "PNAM"), UTIL_Utf8ToMacRoman(folder.filename().string()).c_str());
+        Edit_SetTextCtl(control(w, "PINF"), UTIL_Utf8ToMacRoman(folder.parent_path().string()).c_str());
+    }
+}
+
+void chooseVersion(StartWindow* st) {
+    int v = chosenVersion(st);
+    Control_SetState(control(st->window, "OPNV"), v >= 0);
+    Control_SetState(control(st->window, "DELV"), v >= 0 && st->lockOpen);
+    if (v >= 0) STARTSERVICES_SetFilePreviewAndInfos(st, st->versions[size_t(v)]);
+}
+
+void closeWindow(StartWindow* st) { UTIL_EndModalDialog(st->window, 1); }
+
+// Opens a file with the waiting message over the window; the window closes whatever the outcome.
+void openWithMessage(StartWindow* st, int recentIndex, const std::string& shownName) {
+    HWND box = MessageBlackBox(1, st->window, LS(142), UTIL_Utf8ToMacRoman(shownName).c_str());
+    File_Open(recentIndex, nullptr);
+    closeWindow(st);
+    MessageBlackBox(0, box, nullptr, nullptr);
+}
+
+void createProject(StartWindow* st) {
+    HWND w = st->window;
+    char name[256] = {};
+    ControlRef field = control(w, "PNAM");
+    int length = Edit_GetTextCtl(field, name, sizeof name);
+    std::string utf8 = UTIL_MacRomanToUtf8(name);
+    if (length < 1 || length > 255 || utf8.find('/') != std::string::npos || utf8 == "." || utf8 == ".." ||
+        utf8[0] == '.') {
+        Sound(11);
+        UTIL_ShakeWindow(w);
+        plat::SetKeyboardFocus(w, field);
+        return;
+    }
+    plat::FileDialogSpec spec;
+    spec.folders = true;
+    spec.prompt = UTIL_MacRomanToUtf8(LS(828));
+    CommonDialog_DialogBox(1);
+    plat::FileDialogResult r = plat::RunFileDialog(spec);
+    CommonDialog_DialogBox(0);
+    if (!r.accepted) return;
+    if (!STARTSERVICES_CreateProject(r.path, utf8)) {
+        MessageBox(w, LS(6), LS(5), 129);
+        return;
+    }
+    closeWindow(st);
+}
+
+void openVersion(StartWindow* st) {
+    int i = chosenRecent(st->window), v = chosenVersion(st);
+    if (i < 0 || v < 0) return;
+    std::string document = recentPath(i), version = st->versions[size_t(v)];
+    if (!STARTSERVICES_VersionBelongsTo(fs::path(version).filename().string(),
+                                        fs::path(document).filename().string()))
+        return;
+    if (!STARTSERVICES_PutVersionInPlace(version, document)) {
+        MessageBox(st->window, LS(825), LS(822), 33441);
+        return;
+    }
+    openWithMessage(st, i, fs::path(version).filename().string());
+}
+
+void deleteVersion(StartWindow* st) {
+    int v = chosenVersion(st);
+    if (v < 0 || !st->lockOpen) return;
+    if (MessageBox(st->window, LS(826), LS(823), 33570) != 1) return;
+    FSRef ref;
+    UTIL_SetFSRef(&ref, st->versions[size_t(v)]);
+    FILE_MoveToTrash(&ref);
+    STARTSERVICES_SetVersionBrowserFromMRU(st, chosenRecent(st->window));
+}
+
+void STARTSERVICES_OnCommand(StartWindow* st, uint32_t sig, int number, uint32_t part) {
+    HWND w = st->window;
+    if (sig == plat::FourCC("RCEN")) {
+        if (part == plat::kListPartDoubleClick) sig = plat::FourCC("OPNR");
+        else return chooseRecent(st);
+    }
+    if (sig == plat::FourCC("VERS")) {
+        if (part == plat::kListPartDoubleClick) sig = plat::FourCC("OPNV");
+        else return chooseVersion(st);
+    }
+    if (sig == plat::FourCC("OPNR")) {
+        int i = chosenRecent(w);
+        if (i >= 0) openWithMessage(st, i, fs::path(recentPath(i)).filename().string());
+    } else if (sig == plat::FourCC("OPNV")) {
+        openVersion(st);
+    } else if (sig == plat::FourCC("OPNO")) {
+            int opened = File_Open(-1, nullptr);
+            if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 14);
+        if (opened) closeWindow(st);
+    } else if (sig == plat::FourCC("NEWD")) {
+        closeWindow(st);
+    } else if (sig == plat::FourCC("CREA") && number == 1) {
+        createProject(st);
+    } else if (sig == plat::FourCC("ADDO")) {
+        std::string path;
+        uint32_t type = 0, creator = 0;
+        if (FileName_NavGetFile(LS(129), &path, &type, &creator)) {
+            File_AddToMRU(UTIL_Utf8ToMacRoman(path).c_str(), type, kMzlt);
+            STARTSERVICES_SetRecentBrowser(w);
+            File_SaveMRUtoPrefs();
+        }
+    } else if (sig == plat::FourCC("DELR")) {
+        int i = chosenRecent(w);
+        if (i < 0) return;
+        File_RemoveFromMRU(i);
+        STARTSERVICES_SetRecentBrowser(w);
+        File_SaveMRUtoPrefs();
+        chooseRecent(st);
+    } else if (sig == plat::FourCC("Cad3")) {
+        st->lockOpen = Button_GetCheckCtl(control(w, "Cad3")) != 0;
+        Control_SetState(control(w, "DELV"), st->lockOpen && chosenVersion(st) >= 0);
+    } else if (sig == plat::FourCC("DELV")) {
+        deleteVersion(st);
+    }
+}
+
+plat::OSStatus startHandler(plat::HandlerCall*, plat::Event& e, void* user) {
+    auto* st = static_cast<StartWindow*>(user);
+    STARTSERVICES_OnCommand(st, e.value<uint32_t>(plat::kParamControlSignature),
+                            int(e.value<uint32_t>(plat::kParamControlId)), e.value<uint32_t>(plat::kParamControlPart));
+    return plat::noErr;
+}
+
+// The preview over a checkerboard, fitted into the well with its proportions, framed.
+void paintPreview(plat::Control* c, plat::Context* ctx, void* user) {
+    auto* st = static_cast<StartWindow*>(user);
+    plat::Rect b = plat::GetControlBounds(c);
+    const double w = b.width(), h = b.height();
+    for (int y = 0; y * 8 < h; ++y)
+        for (int x = 0; x * 8 < w; ++x) {
+            double g = ((x + y) & 1) ? 0.8 : 1.0;
+            plat::SetFillColour(ctx, {g, g, g, 1});
+            plat::FillRect(ctx, {x * 8.0, y * 8.0, 8, 8});
+        }
+    plat::SetStrokeColour(ctx, {0, 0, 0, 1});
+    if (st->preview) {
+        double pw = plat::PixelMapWidth(st->preview), ph = plat::PixelMapHeight(st->preview);
+        double k = std::min((w - 8) / pw, (h - 8) / ph);
+        plat::RectF r{(w - pw * k) / 2, (h - ph * k) / 2, pw * k, ph * k};
+        plat::DrawPixelMap(ctx, st->preview, r);
+        plat::SetLineWidth(ctx, 1);
+        plat::StrokeRect(ctx, r);
+    }
+    plat::SetLineWidth(ctx, 2);
+    plat::StrokeRect(ctx, {1, 1, w - 2, h - 2});
+}
+
+}  // namespace
+
+bool STARTSERVICES_VersionBelongsTo(const std::string& versionName, const std::string& documentName) {
+    char root[512];
+    std::snprintf(root, sizeof root, "%s", versionName.c_str());
+    FILE_GetRootNameFromVersionName(root);
+    std::string rootName = root, ve = extensionOf(versionName), de = extensionOf(documentName);
+    if (withoutExtension(rootName) != withoutExtension(documentName)) return false;
+    return (ve == "vrxv" && de == "vrxx") || (ve == "vrzv" && de == "vrzz");
+}
+
+bool STARTSERVICES_PutVersionInPlace(const std::string& versionPath, const std::string& documentPath) {
+    std::error_code ec;
+    fs::path folder = fs::path(documentPath).parent_path();
+    fs::path moved = folder / fs::path(versionPath).filename();
+    fs::rename(versionPath, moved, ec);
+    if (ec) return false;
+    std::string pushed = documentPath;
+    if (fs::exists(documentPath) && !File_PushFileToVersionFolder(&pushed)) {
+        fs::rename(moved, versionPath, ec);  // as it was
+        return false;
+    }
+    fs::rename(moved, documentPath, ec);
+    if (ec) return false;
+    FSRef ref;
+    UTIL_SetFSRef(&ref, documentPath);
+    bool compressed = extensionOf(documentPath) == "vrzz";
+    SetCreatorAndFileType(&ref, kMzlt, plat::FourCC(compressed ? "vrzz" : "vrxx"));
+    return true;
+}
+
+bool STARTSERVICES_CreateProject(const std::string& parentFolder, const std::string& nameUtf8) {
+    if (nameUtf8.empty() || nameUtf8.size() > 255 || nameUtf8.find('/') != std::string::npos || nameUtf8[0] == '.')
+        return false;
+    std::error_code ec;
+    fs::path project = fs::path(parentFolder) / nameUtf8;
+    fs::create_directory(project, ec);
+    if (ec || !fs::is_directory(project)) return false;
+    fs::path document = project / (nameUtf8 + ".vrxx");
+    if (fs::exists(document)) return false;  // never written over
+    {
+        FILE* f = std::fopen(document.c_str(), "wb");
+        if (!f) return false;
+        std::fclose(f);
+    }
+    FSRef ref;
+    UTIL_SetFSRef(&ref, document.string());
+    SetCreatorAndFileType(&ref, kMzlt, plat::FourCC("YMDL"));
+    std::snprintf(szCurFileName, sizeof szCurFileName, "%s", UTIL_Utf8ToMacRoman(document.string()).c_str());
+    if (!File_Save()) return false;
+    for (int selector = 11; selector <= 15; ++selector) {
+        FSRef sub;
+        FILE_GetCompanionSubFolderRef(selector, &sub);
+    }
+    fs::create_directory(project / UTIL_MacRomanToUtf8(szVersionFolder[0] ? szVersionFolder : "Versions"), ec);
+    return true;
+}
+
+void STARTSERVICES_DialogMain() {
+    if (hWndStartUpServices) return;
+    HWND w = nullptr;
+    if (!UTIL_GetDialogFromNIB("VRKNib_StartUpService", "StartUp", &w)) return;
+    StartWindow st;
+    st.window = w;
+    current = &st;
+    hWndStartUpServices = w;
+    plat::InstallEventHandler(plat::GetWindowEventTarget(w), {{plat::kEventClassControl, plat::kEventControlHit}},
+                              startHandler, &st);
+    plat::SetUserPaneProcs(control(w, "PREV"), paintPreview, nullptr, &st);
+    Button_SetCheckCtl(control(w, "Cad3"), 0);
+    // Merging and reorganising documents, the operators window and the help pages are not there yet.
+    for (const char* sig : {"MRGR", "REOR", "OPRA", "Help"})
+        Control_SetState(GrabCRef(w, plat::FourCCFromText(sig), 0), false);
+    STARTSERVICES_SetRecentBrowser(w);
+    if (File_MRUCount() > 0) plat::ListSetRowSelected(control(w, "RCEN"), 0, true);
+    chooseRecent(&st);
+    if (hwndDraw) CenterDialog(w, hwndDraw);
+    UTIL_ShowModalDialog(w, true);
+    UTIL_CloseModalDialog(w, true);
+    releasePreview(&st);
+    hWndStartUpServices = nullptr;
+    current = nullptr;
+}
+
+void STARTSERVICES_Quit() {
+    if (current && hWndStartUpServices) closeWindow(current);
+}
