@@ -17,7 +17,9 @@
 #include "model/node.h"
 #include "platform/alerts.h"
 #include "platform/filedialogs.h"
+#include "platform/graphics.h"
 #include "platform/interface.h"
+#include "platform/userpanes.h"
 #include "shell/command.h"
 #include "shell/globals.h"
 #include "shell_env.h"
@@ -124,6 +126,11 @@ TEST_F(StartWindow, OpensTheChosenVersionInPlaceOfItsDocument) {
         ControlRef versions = GrabCRef(w, plat::FourCC("VERS"), 0);
         for (int i = 0; i < plat::ListRowCount(versions); ++i) listed.push_back(plat::ListGetCell(versions, i, 0));
         EXPECT_FALSE(plat::IsControlEnabled(GrabCRef(w, plat::FourCC("OPNV"), 0)));
+        // The preview well: a checkerboard where no picture covers it.
+        plat::PixelMap* well = plat::RenderControl(GrabCRef(w, plat::FourCC("PREV"), 0));
+        ASSERT_NE(well, nullptr);
+        EXPECT_NE(plat::GetPixel(well, 4, 4) & 0xffffff, plat::GetPixel(well, 12, 4) & 0xffffff);
+        plat::DisposePixelMap(well);
         Choose(w, "VERS", 0);
         EXPECT_TRUE(plat::IsControlEnabled(GrabCRef(w, plat::FourCC("OPNV"), 0)));
         Press(w, "OPNV");
