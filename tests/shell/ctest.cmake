@@ -22,3 +22,8 @@ if(VORNIK_SANITIZE)
   set_tests_properties(vornik_user_session PROPERTIES ENVIRONMENT
                        "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
 endif()
+
+# The installed layout: launcher, program, engine and bundle together, the desktop entry and the document types.
+add_test(NAME vornik_install_layout
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/shell/install_layout.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+set_tests_properties(vornik_install_layout PROPERTIES TIMEOUT 120)

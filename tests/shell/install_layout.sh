@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs the built program into a scratch prefix and checks what a desktop needs: the launcher, the program with
+# its engine and bundle in one folder, the desktop entry and the document types; then the installed program starts
+# and quits cleanly.
+set -u
+build=$1 source=$2
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "install failed"; exit 1; }
+fail() { echo "$1"; exit 1; }
+[ -L "$prefix/bin/vornik" ] || fail "no launcher in bin"
+exe=$(readlink -f "$prefix/bin/vornik")
+[ -x "$exe" ] || fail "the launcher does not lead to the program"
+dir=$(dirname "$exe")
+[ -f "$dir/libtavrel.so" ] || fail "the engine is not beside the program"
+[ -f "$dir/resources/FuncList" ] || fail "the bundle is not beside the program"
+desktop=$(ls "$prefix"/share/applications/vornik.desktop 2>/dev/null) || fail "no desktop entry"
+grep -q '^Exec=vornik %F$' "$desktop" || fail "the desktop entry does not pass the documents"
+grep -q 'MimeType=application/x-vornik-document;' "$desktop" || fail "the desktop entry names no document type"
+mime=$(ls "$prefix"/share/mime/packages/vornik.xml 2>/dev/null) || fail "no document types"
+for glob in '\*.vrxx' '\*.vrzz'; do grep -q "pattern=\"$glob\"" "$mime" || fail "no type for $glob"; done
+# The installed program finds its engine and bundle beside itself.
+"$source/tests/shell/start_and_quit.sh" "$exe" >/dev/null || fail "the installed program did not start"
+echo "installed layout is complete"
