@@ -285,8 +285,8 @@ void autoPick(int64_t flags) {
     if (flags & SP_FIRST_NODE_OF_SELECTION) pickHotNode();
 }
 
-// The working-plane depth from a picked node; with moveGrid the grid is centred on it and the drawing window
-// re-evaluates the snap at the mouse. The pointer itself is not moved (no such service on this desktop).
+// The working-plane depth from a picked node; with moveGrid the grid is centred on it, the pointer moves 5 pixels
+// right and down and the drawing window re-evaluates the snap there.
 void setDepth(int64_t index, bool moveGrid) {
     if (index < 0 || index >= inNbNode || !pinNode) return;
     const CLICKNODE& n = pinNode[index];
@@ -300,6 +300,8 @@ void setDepth(int64_t index, bool moveGrid) {
     DRAW_GridChangeCenter(n.x, n.y, n.z);
     if (hwndDraw) {
         plat::PointF g = plat::GetGlobalMouse();
+        g.x += 5, g.y += 5;
+        plat::MovePointerTo(g.x, g.y);
         ForwardMessage(hwndDraw, kEventClassMZLT, kMZLT_MouseMove, uint32_t(int32_t(g.x)), uint32_t(int32_t(g.y)),
                        plat::CurrentModifiers());
     }
