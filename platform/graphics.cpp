@@ -609,14 +609,21 @@ public:
     ~PortKeeper() override { DisposePixelMap(port); }
     PixelMap* port = nullptr;
     bool painting = false;  // inside the window's own paint: what is drawn now is shown at its end
+    bool invalidated = true;  // the content must be drawn again at the next paint
+    bool overlayOnly = false; // an overlay layer inside the window asked for the next paint
 
 protected:
     bool eventFilter(QObject* obj, QEvent* e) override {
-        if (obj != widget_ || e->type() != QEvent::Paint) return false;
+        if (obj != widget_) return false;
+        if (e->type() == QEvent::Resize || e->type() == QEvent::Show) invalidated = true;
+        if (e->type() != QEvent::Paint) return false;
         // The widget's own painting first (it sends the draw-content event, whose handlers draw into the port),
-        // then the port over it.
+        // then the port over it. A paint that only an overlay layer asked for shows the port as it is: drawing the
+        // content again would clear the layers, whose feedback is what changed.
+        const bool drawContent = invalidated || !overlayOnly;
+        invalidated = overlayOnly = false;
         painting = true;
-        static_cast<QObject*>(widget_)->event(e);
+        if (drawContent) static_cast<QObject*>(widget_)->event(e);
         painting = false;
         if (port) {
             QPainter p(widget_);
@@ -666,12 +673,30 @@ bool shownByItsOwnersPaint(Window* w) {
            insideItsPaint(w->parent);
 }
 
+namespace {
+// An overlay layer inside its owner asks the owner for a paint that only shows the owner's port.
+void noteOverlayFlush(Window* w) {
+    if (w->cls != WindowClass::Overlay || w->widget->isWindow() || !w->parent || !IsValidWindow(w->parent)) return;
+    if (auto* k = w->parent->content->findChild<PortKeeper*>("vornik.port", Qt::FindDirectChildrenOnly))
+        k->overlayOnly = true;
+}
+}  // namespace
+
+void NoteWindowInvalidated(Window* w) {
+    if (!IsValidWindow(w)) return;
+    if (auto* k = w->content->findChild<PortKeeper*>("vornik.port", Qt::FindDirectChildrenOnly)) k->invalidated = true;
+}
+
 void FlushWindowPort(Window* w) {
-    if (IsValidWindow(w) && !insideItsPaint(w) && !shownByItsOwnersPaint(w)) w->content->update();
+    if (!IsValidWindow(w) || insideItsPaint(w) || shownByItsOwnersPaint(w)) return;
+    noteOverlayFlush(w);
+    w->content->update();
 }
 
 void FlushWindowPortRect(Window* w, const Rect& r) {
-    if (IsValidWindow(w) && !insideItsPaint(w) && !shownByItsOwnersPaint(w)) w->content->update(qrect(r));
+    if (!IsValidWindow(w) || insideItsPaint(w) || shownByItsOwnersPaint(w)) return;
+    noteOverlayFlush(w);
+    w->content->update(qrect(r));
 }
 
 void PaintWindowNow(Window* w) {

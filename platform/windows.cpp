@@ -468,11 +468,15 @@ bool GetWindowPropertyValue(const Window* w, uint32_t creator, uint32_t tag, uin
 }
 
 void InvalidateWindow(Window* w) {
-    if (IsValidWindow(w)) w->widget->update();
+    if (!IsValidWindow(w)) return;
+    NoteWindowInvalidated(w);
+    w->widget->update();
 }
 
 void InvalidateWindowRect(Window* w, const Rect& r) {
-    if (IsValidWindow(w)) w->content->update(QRect(r.left, r.top, r.width(), r.height()));
+    if (!IsValidWindow(w)) return;
+    NoteWindowInvalidated(w);
+    w->content->update(QRect(r.left, r.top, r.width(), r.height()));
 }
 
 namespace {

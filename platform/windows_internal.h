@@ -30,5 +30,8 @@ Window* WindowOfWidget(const QWidget* w);
 uint32_t ModifiersOf(Qt::KeyboardModifiers m);
 // Makes a platform window around a widget that was built elsewhere (interface files).
 Window* AdoptWidget(QWidget* widget, WindowClass cls);
+// The window's content must be drawn again at its next paint (its draw-content event is sent then). A paint asked
+// for only by an overlay layer inside it shows the window's port as it is.
+void NoteWindowInvalidated(Window* w);
 
 }  // namespace plat

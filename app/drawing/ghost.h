@@ -71,3 +71,42 @@ using GHOSTFIGURE = int (*)(plat::Context* c, const CLICKNODE* mouseUse);
 // draws nothing.
 void Ghost_SetFigure(GHOSTMODE bit, GHOSTFIGURE figure);
 GHOSTFIGURE Ghost_GetFigure(GHOSTMODE bit);
+
+// ---- The dispatcher.
+
+// The mouse record the current draw uses, the one of the last completed draw, and the two records the rubber band
+// keeps for the next steps (the mouse and P1 when the step asks for it with SP_GHOST_NOT_CLEAR).
+extern CLICKNODE mouseUse, mouseSav, node1Save, node2Save;
+// The cursor position (window pixels) at the last forced-parallel rubber band.
+extern int32_t xa, ya;
+
+// Draws (erase 0) or erases (any other value) the running tool's ghost in the ghost context of the drawing
+// window's overlay. An erase with 1 keeps mouseSav as the record in use; other erase values take the current mouse.
+// A mode other than SINT64MINUSONE replaces i64nGhostMode: for this call only when drawing, for good when erasing.
+// The first call after a ghost was armed (bGhostOnscreen 0) only marks it as on screen.
+//
+// The figures are drawn in a fixed order from the figure table; the dispatcher itself applies each figure's guard
+// (the picked-node count it needs), sets the common style, and wraps the groups that share one call: the circle
+// group (the first of centre-radius, radius-centre, diameter; else of the two three-point modes, with the chord
+// node1Save-node2Save stroked first; else the arc by centre) is drawn with the state saved and dash {2, 2}; the
+// selection group calls the figure of the first set mode among translate, rotate, horse translate, scale about the
+// barycentre, scale about a node, then the procedures of pDrawingsToPaint; the tangents, the cones/boxes and the
+// dimensions are groups of which only the first set mode draws. A dimension figure strokes its own path; the call
+// still ends as every other does (final stroke, flush, mouseSav, the mode of the call put back).
+void DRAW_XorGhost(char erase, GHOSTMODE mode);
+// 1 when the mode holds one of the selection modes that overwrite the selected nodes' screen positions
+// (translate, rotate, the two scales; not the horse translation).
+uint8_t DRAW_XorGhostChangeFixCoord(GHOSTMODE mode);
+CLICKNODE* DRAW_GetMouseUse();
+
+// For the figures. The plane index of the view (0 XY, 1 YZ, 2 XZ), from iLastShow and iLastLastShow.
+int Ghost_PlaneIndex();
+// A label next to the mouse: its box left at the mouse's x, its bottom 5 points above the mouse's y, filled white
+// at alpha 0.9, the text (at most 100 bytes) in black.
+void Ghost_DrawLabel(plat::Context* c, const CLICKNODE* mouseUse, const char* text);
+// The global mouse position moved since the current draw began (long figures stop drawing then).
+bool Ghost_MouseMoved();
+// The plain rubber band and its variants (forced parallel, kept chord, closing side, plane-intersection mark).
+int Ghost_RubberBand(plat::Context* c, const CLICKNODE* mouseUse);
+// Installs the engine's own figures (the rubber band).
+void Ghost_InstallEngineFigures();

@@ -787,8 +787,7 @@ void Interactive_KeepPickedNodes(int first, int count) {
 void Interactive_GhostClear() {
     if (bGhost != 1) return;
     // In a script that may take its nodes from the click history, p1 of the step is a click index, not a mask.
-    const bool erase = !(i64nParam & SP_GHOST_NOT_CLEAR) || (!bPolishAllowed && i64nParam1 != 0);
-    if (erase && bGhostOnscreen && hwndDraw) OVERLAY_EraseOverlayOfWindow(hwndDraw, 1);
-    if (erase) bGhostOnscreen = 0;
+    if (!(i64nParam & SP_GHOST_NOT_CLEAR)) DRAW_XorGhost(1, SINT64MINUSONE);
+    else if (!bPolishAllowed && i64nParam1 != 0) DRAW_XorGhost(1, i64nParam1);
     bGhost = 0;
 }

@@ -641,6 +641,8 @@ void DRAW_OnMouseMove(HWND window, int x, int y, uint32_t modifiers) {
         ref = &pinNode[i];
     }
     anchor[0] = ref->x, anchor[1] = ref->y, anchor[2] = ref->z;
+    // The rubber band of the last move goes before the snap marks and the new band are drawn.
+    if (bInteractive && bGhost && bGhostOnscreen && hwndDraw) OVERLAY_EraseOverlayOfWindow(hwndDraw, 1);
     CLICKNODE m;
     if (!DRAW_GetMouseWorldCoord(x, y, anchor, &m, modifiers)) {
         mouse.xs = float(x), mouse.ys = float(y);
@@ -652,6 +654,7 @@ void DRAW_OnMouseMove(HWND window, int x, int y, uint32_t modifiers) {
         spNodeReticule = mouse;
         DRAW_Reticule(0);
     }
+    if (bInteractive && bGhost) DRAW_XorGhost(0, SINT64MINUSONE);
     if (!bInteractive && mouse.iKind != 1) {
         LAYER* layer = nullptr;
         int a, b;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,10 @@
 #include "drawing/drawwin.h"
 #include "drawing/match.h"
 #include "drawing/mouse.h"
+#include "drawing/retained.h"
+#include "model/bloc.h"
+#include "model/heap.h"
+#include "panels/aidenum.h"
 #include "model/facet.h"
 #include "model/layer.h"
 #include "model/node.h"
@@ -45,6 +50,7 @@ int32_t inRegA = 0, inRegB = 0;
 int32_t inNbUndo = 0, iInteractiveUndoLevel = 0;
 int32_t iPush = 0;
 int32_t iQuestion = 0;
+uint8_t bAideNumWasOff = 0;
 
 namespace {
 
@@ -66,9 +72,9 @@ struct VIEWSTATE {
 };
 VIEWSTATE g_viewStates[kViewStates];
 
-// A push beyond the tenth level and a pop of an empty stack do nothing.
-void pushView() {
-    if (iPush >= kViewStates) return;
+// A push beyond the tenth level is refused (the tool is cancelled); a pop of an empty stack does nothing.
+bool pushView() {
+    if (iPush >= kViewStates) return false;
     VIEWSTATE& v = g_viewStates[iPush++];
     v.lastLastShow = iLastLastShow;
     v.horizVerti = bHorizVerti;
@@ -77,6 +83,7 @@ void pushView() {
     v.shotMode = bScriptShotMode;
     v.constraintAngle = flContrainteAngle;
     v.objectAuto = iObjectAuto;
+    return true;
 }
 
 void popView() {
@@ -278,8 +285,8 @@ void autoPick(int64_t flags) {
     if (flags & SP_FIRST_NODE_OF_SELECTION) pickHotNode();
 }
 
-// The working-plane depth from a picked node; with moveGrid the grid is centred on it and the drawing window
-// re-evaluates the snap at the mouse. The pointer itself is not moved (no such service on this desktop).
+// The working-plane depth from a picked node; with moveGrid the grid is centred on it, the pointer moves 5 pixels
+// right and down and the drawing window re-evaluates the snap there.
 void setDepth(int64_t index, bool moveGrid) {
     if (index < 0 || index >= inNbNode || !pinNode) return;
     const CLICKNODE& n = pinNode[index];
@@ -293,6 +300,8 @@ void setDepth(int64_t index, bool moveGrid) {
     DRAW_GridChangeCenter(n.x, n.y, n.z);
     if (hwndDraw) {
         plat::PointF g = plat::GetGlobalMouse();
+        g.x += 5, g.y += 5;
+        plat::MovePointerTo(g.x, g.y);
         ForwardMessage(hwndDraw, kEventClassMZLT, kMZLT_MouseMove, uint32_t(int32_t(g.x)), uint32_t(int32_t(g.y)),
                        plat::CurrentModifiers());
     }
@@ -323,9 +332,43 @@ void endScript() {
     i64nGhostMode = 0;
     bGhost = 0;
     Interactive_ResetPickedNodes();
-    if (bUserAbort == 1 && inNbUndo > 0) UNDO_Undo(pUndoSystem, 0);
+    if (bUserAbort == 1) {
+        if (inNbUndo > 0) UNDO_Undo(pUndoSystem, 0);
+        inNbUndo = 0;  // one undo per cancelled tool, whatever its epilogue did
+        pRetainedGhostDrawings = RETAINEDGHOST_Dispose(pRetainedGhostDrawings);
+    }
     XToolBar_AllRedraw();
     Model_Calcul(5, &rectDrawWin);
+    pGeometryChangeSubscribers = RETAINEDGHOST_Draw(pGeometryChangeSubscribers);
+}
+
+// The selected parts of every unlocked layer copied in place, the copies becoming the selection; each layer
+// recorded once for undo first.
+void duplicateSelection() {
+    bool any = false;
+    for (int i = iFirstLayer; pLayer && i <= iLastLayer; ++i) {
+        LAYER* l = pLayer[i];
+        if (!l || l->selNode.iNb <= 0 || LAY_IsLocked(l)) continue;
+        any = true;
+        Interactive_AddToUndo(l);
+    }
+    if (!any) return;
+    for (int i = iFirstLayer; i <= iLastLayer; ++i)
+        if (pLayer[i]) pLayer[i]->wFlags |= LAYER_MARKED;
+    int32_t* bloc = nullptr;
+    const int size = Model_LayerToBloc(&bloc, 1);
+    if (size > 0 && bloc) {
+        Selection_Free(nullptr);
+        BLOCPARAM param;
+        std::memset(&param, 0, sizeof param);
+        param.bloc = bloc;
+        param.selectResult = 1;
+        param.referenceNode = -1;
+        Model_BlocToLayer(&param, nullptr, 1, 1, 0);
+    }
+    if (bloc) AllocPtr2_(&bloc, 0, 0);
+    Model_Calcul(5, &rectDrawWin);
+    if (iSelMode == 1) Facet_CreateSelectionWithNodeSelection();
 }
 
 // Leaves the loop at the cursor (next) or goes to the epilogue (finish).
@@ -369,6 +412,10 @@ int Interactive_AddToUndo(LAYER* layer) {
 }
 
 int Interactive_PlayScript(const SCRIPT* script, uint8_t shot, int32_t command, uint8_t polish) {
+    if (bInteractive == 1) {  // a second tool does not start, and the running one keeps its own state
+        Sound(1);
+        return 0;
+    }
     if (pLayerCur && LAY_IsLocked(pLayerCur)) {
         Sound(1);
         if (pLayerCur->wFlags & LAYER_TEMPLOCKED) {
@@ -481,7 +528,7 @@ int Interactive_Do(const SCRIPT* step) {
     case DO_KEEP_PICKED:
         if (inNbNode > 0) keepPicked(int(s.i64Param));
         return 1;
-    case DO_PUSH_VIEW: pushView(); return 1;
+    case DO_PUSH_VIEW: return pushView() ? 1 : cancel(true);
     case DO_POP_VIEW: popView(); return 1;
     case DO_SET_PLANE:
         iLastLastShow = s.i64Param ? int(s.i64Param) : (Model_PlaneIndexOfView(iLastShow) + 1) % 3;
@@ -601,7 +648,10 @@ int Interactive_Do(const SCRIPT* step) {
         if (!pLayerCur || inNbNode == 0 || !pinNode) return 0;
         Interactive_AddToUndo(pLayerCur);
         const CLICKNODE& p = pinNode[inNbNode - 1];
-        if (!Node_AddLone(pLayerCur, p.x, p.y, p.z, 0)) return 0;
+        if (!Node_AddLone(pLayerCur, p.x, p.y, p.z, 0)) {
+            MessageBox(nullptr, "The node cannot be added: the memory is full.", "Interactive_Do", 33);
+            return cancel(false);
+        }
         LAY_SetPointCount();
         if (s.i64Param == 1) {
             DRAW_SaveNode(pLayerCur, -1);
@@ -615,6 +665,27 @@ int Interactive_Do(const SCRIPT* step) {
         keepPicked(inNbNode - 1);
         return 1;
     case DO_GET_EXISTING_VECTOR: return waitFor(9);
+    case DO_NUMERIC_ON:
+        bAideNumWasOff = AideNum_IsVisible() ? 0 : 1;
+        if (bAideNumWasOff) AideNum_On();
+        return 1;
+    case DO_NUMERIC_RESTORE:
+        if (bAideNumWasOff == 1) AideNum_Off();
+        return 1;
+    case DO_SPLINE_GHOST:
+        if (drawPass.splineGhost) drawPass.splineGhost(nullptr);
+        return 1;
+    case DO_DUPLICATE_SELECTION: duplicateSelection(); return 1;
+    case DO_ADD_RETAINED_GHOST:
+        pRetainedGhostDrawings = RETAINEDGHOST_Add(pRetainedGhostDrawings, addr<std::remove_pointer_t<RETAINEDGHOSTPROC>>(s.i64Param1));
+        return 1;
+    case DO_REMOVE_RETAINED_GHOST:
+        pRetainedGhostDrawings =
+            s.i64Param1 ? RETAINEDGHOST_RemoveProc(pRetainedGhostDrawings,
+                                                   addr<std::remove_pointer_t<RETAINEDGHOSTPROC>>(s.i64Param1))
+                        : RETAINEDGHOST_Remove(pRetainedGhostDrawings);
+        return 1;
+    case DO_CLEAR_RETAINED_GHOSTS: pRetainedGhostDrawings = RETAINEDGHOST_Dispose(pRetainedGhostDrawings); return 1;
     case DO_IF_LONG_CLICK:
     case DO_IF_SHORT_CLICK:
     case DO_IF_EQUAL:

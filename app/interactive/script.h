@@ -46,6 +46,8 @@ enum : uint32_t {
     DO_IF_NO_SELECTION_RUN = 17,
     DO_SET_SHOT = 18,
     DO_SOUND = 19,
+    DO_NUMERIC_ON = 20,
+    DO_NUMERIC_RESTORE = 21,
     DO_DROP_FIRST_PICKED = 22,
     DO_QUESTION = 23,
     DO_RUN = 24,
@@ -59,9 +61,11 @@ enum : uint32_t {
     DO_AUTO_PICK = 32,
     DO_ENDIF = 33,
     DO_REPICK = 34,
+    DO_SPLINE_GHOST = 35,
     DO_NEXT = 36,
     DO_SELECT_LAST_PICKED = 37,
     DO_SWAP_PICKED = 38,
+    DO_DUPLICATE_SELECTION = 39,
     DO_COPY_GLOBAL = 40,
     DO_COUNT_SELECTED = 41,
     DO_READ_MODIFIERS = 42,
@@ -76,6 +80,9 @@ enum : uint32_t {
     DO_CALL_STORE = 51,
     DO_ADD_NODE_AT_PICK = 52,
     DO_DROP_PREVIOUS_PICKED = 54,
+    DO_ADD_RETAINED_GHOST = 57,
+    DO_REMOVE_RETAINED_GHOST = 58,
+    DO_CLEAR_RETAINED_GHOSTS = 59,
     DO_STATUS_MESSAGE = 60,
     DO_GET_EXISTING_VECTOR = 61,
     DO_SAVE_MATCH = 62,
@@ -118,6 +125,7 @@ extern int32_t inRegA, inRegB;
 extern int32_t inNbUndo, iInteractiveUndoLevel;
 extern int32_t iQuestion;  // the button (1 = first) that answered the last DO_QUESTION
 extern int32_t iPush;  // depth of the view-state stack (DO_PUSH_VIEW)
+extern uint8_t bAideNumWasOff;  // DO_NUMERIC_ON had to show the numeric-entry bar
 
 // Starts a tool: 0 when the user refused to unlock the current layer, else the stepping loop's answer.
 int Interactive_PlayScript(const SCRIPT* script, uint8_t shot, int32_t command, uint8_t polish);

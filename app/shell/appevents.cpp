@@ -10,6 +10,7 @@
 #include "documents/filecmds.h"
 #include "drawing/drawwin.h"
 #include "interactive/script.h"
+#include "interactive/tools.h"
 #include "platform/events.h"
 #include "platform/interface.h"
 #include "platform/menus.h"
@@ -352,6 +353,7 @@ void Main_InstallApplicationHandler() {
     Command_InstallDocumentHandlers();  // quit (504) with the save question among them
     Command_InstallViewHandlers();
     Interactive_InstallHandlers();
+    Interactive_ScripInitAll();
     Command_SetHandler(537, aboutHandler);
 }
 

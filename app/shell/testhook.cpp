@@ -4,10 +4,12 @@
 #include <cstring>
 #include <string>
 
+#include "drawing/cursor.h"
 #include "drawing/drawwin.h"
 #include "drawing/mouse.h"
 #include "model/layer.h"
 #include "model/node.h"
+#include "shell/command.h"
 #include "platform/events.h"
 #include "platform/system.h"
 #include "platform/windows.h"
@@ -20,6 +22,7 @@
 namespace {
 
 LAYER* g_layer = nullptr;
+bool g_vectorTool = false;  // "tool-vector": the vector tool is started once the model is up
 
 void logSelection() {
     std::string line = "test-hook selected:";
@@ -28,9 +31,25 @@ void logSelection() {
     plat::LogLine(line);
 }
 
+void logVectors() {
+    std::string line = "test-hook tool " + std::to_string(int(bInteractive)) + " picked " + std::to_string(inNbNode) +
+                       " vectors:";
+    if (g_layer)
+        for (int i = 0; i < g_layer->iNbVector; ++i)
+            line += " " + std::to_string(g_layer->pVector[i].iNode1) + "-" + std::to_string(g_layer->pVector[i].iNode2);
+    plat::LogLine(line);
+}
+
 void releaseAndLog(HWND window, int x, int y, uint32_t modifiers) {
     DRAW_OnLButtonUp(window, x, y, modifiers);
     logSelection();
+}
+
+// The tool's pick is resumed by a posted command: the model is logged on the turn after it ran.
+void logVectorsLater(plat::TimerRef, void*) { logVectors(); }
+void releaseAndLogVectors(HWND window, int x, int y, uint32_t modifiers) {
+    DRAW_OnLButtonUp(window, x, y, modifiers);
+    plat::InstallTimer(0.2, 0, &logVectorsLater, nullptr);
 }
 
 void buildModel(plat::TimerRef, void*) {
@@ -52,13 +71,14 @@ void buildModel(plat::TimerRef, void*) {
     Model_FitInWindow(&rectDrawWin, 0);
     Model_Calcul(5 | CALC_NOMATCH, &rectDrawWin);
     RedrawWindow(hwndDraw, nullptr, 0, 6);
-    drawMouseProcs.onLButtonUp = &releaseAndLog;
+    drawMouseProcs.onLButtonUp = g_vectorTool ? &releaseAndLogVectors : &releaseAndLog;
     plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
     for (int i = 0; i < g_layer->iNbNode; ++i) {
         const NODE& n = g_layer->pNode[i];
         plat::LogLine("test-hook node " + std::to_string(i) + " " + std::to_string(int(c.left + n.xs)) + " " +
                       std::to_string(int(c.top + n.ys)));
     }
+    if (g_vectorTool) Command_Post(395);  // as the tools toolbar's vector button does
     plat::LogLine("test-hook ready");
 }
 
@@ -66,6 +86,7 @@ void buildModel(plat::TimerRef, void*) {
 
 void Shell_InstallTestHook() {
     const char* hook = std::getenv("VORNIK_TEST_HOOK");
-    if (!hook || std::strcmp(hook, "mouse-zone") != 0) return;
+    if (!hook || (std::strcmp(hook, "mouse-zone") != 0 && std::strcmp(hook, "tool-vector") != 0)) return;
+    g_vectorTool = std::strcmp(hook, "tool-vector") == 0;
     plat::InstallTimer(1.0, 0, &buildModel, nullptr);
 }

@@ -18,3 +18,8 @@ set_tests_properties(drawing_quartz_window PROPERTIES ENVIRONMENT "${DRAWING_WIN
 add_test(NAME drawing_zone_drag
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/drawing/zone_drag.sh $<TARGET_FILE:vornik>)
 set_tests_properties(drawing_zone_drag PROPERTIES TIMEOUT 90)
+
+# The vector tool in the running program: two clicks, the rubber band on the overlay between them, the vector added.
+add_test(NAME drawing_vector_tool
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/drawing/vector_tool.sh $<TARGET_FILE:vornik>)
+set_tests_properties(drawing_vector_tool PROPERTIES TIMEOUT 90)

@@ -11,6 +11,13 @@
 #include "drawing/match.h"
 #include "drawing/cursor.h"
 #include "interactive/script.h"
+#include "interactive/tools.h"
+#include "drawing/ghost.h"
+#include "drawing/overlay.h"
+#include "drawing/retained.h"
+#include "panels/aidenum.h"
+#include "platform/windows.h"
+#include <vector>
 #include "model/layer.h"
 #include "model/node.h"
 #include "model/vector.h"
@@ -414,7 +421,8 @@ namespace {
 // The dispatcher accepts validate and resume while a pick is awaited; with no tool running they are refused.
 TEST_F(ToolTest, ValidateAndResumeGoThroughTheDispatcherWhileAPickIsAwaited) {
     Interactive_InstallHandlers();
-    EXPECT_TRUE(Command_CommandAndState(nullptr, kCommandValidateTool, 0, 0, 0, 0) & kCmdDisabled);
+    // With no tool running it leaves the view modes, or only redraws the toolbars.
+    EXPECT_FALSE(Command_CommandAndState(nullptr, kCommandValidateTool, 0, 0, 0, 0) & kCmdDisabled);
     Interactive_PlayScript(kAddNodes, 0, 394, 0);
     Pick(1, 1);
     ASSERT_EQ(bFlag[7], 1);
@@ -522,6 +530,280 @@ TEST_F(ToolTest, UndoWhileAToolRunsStaysInsideTheTool) {
     Command_OnCommand(nullptr, 311, 0, 0);
     EXPECT_EQ(LAY_GetPtr(1)->iNbNode, 1);
     EXPECT_EQ(bInteractive, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The drawing window and its overlay for the tools that draw their rubber band.
+class VectorToolTest : public ToolTest {
+protected:
+    void SetUp() override {
+        ToolTest::SetUp();
+        hwndDraw = plat::CreateWindow(plat::WindowClass::Document, {0, 0, 400, 300});
+        OVERLAY_CreateOverlayWindow(hwndDraw);
+        ASSERT_NE(OVERLAY_GetOverlayInfoPtr(hwndDraw), nullptr);
+        Interactive_InstallHandlers();
+        Interactive_ScripInitAll();
+        bInteractiveShot = 0;
+        bPolish = 0;
+        AideNum_Off();
+    }
+    void TearDown() override {
+        ToolTest::TearDown();
+        OVERLAY_DisposeOverlayWindow(hwndDraw);
+        plat::DisposeWindow(hwndDraw);
+        hwndDraw = nullptr;
+    }
+    static uint32_t GhostAlpha(int x, int y) {
+        return plat::GetPixel(plat::WindowPort(OVERLAY_GetOverlayWindow(hwndDraw, 1)), x, y) >> 24;
+    }
+    // A pick on screen, as the drawing window records it.
+    static void PickAt(float x, float y, float sx, float sy) {
+        ASSERT_EQ(bFlag[7], 1);
+        CLICKNODE c;
+        c.x = x, c.y = y, c.xs = sx, c.ys = sy;
+        Interactive_GhostClear();
+        Interactive_AddInNode(&c);
+        DRAW_PushClic(c);
+        bFlag[7] = 0;
+        Interactive_ScriptAction(SCRIPT_RESUME);
+    }
+    // A pick on an existing node of the current layer.
+    void PickNode(int n) {
+        ASSERT_EQ(bFlag[7], 1);
+        CLICKNODE c = DRAW_ClicFromNode(layer, n);
+        Interactive_GhostClear();
+        Interactive_AddInNode(&c);
+        bFlag[7] = 0;
+        Interactive_ScriptAction(SCRIPT_RESUME);
+    }
+    static void Validate() {
+        Command_OnCommand(nullptr, kCommandValidateTool, 0, 0);
+        Command_OnCommand(nullptr, 576, 0, 0);
+    }
+};
+
+// The vector tool from its command: the state after each pick, the rubber band armed between the two picks and
+// drawn on the overlay, the vector added by the second; the loop waits again; cancel takes the vectors back.
+TEST_F(VectorToolTest, TheVectorToolArmsItsRubberBandBetweenTwoPicksAndCancelUndoesIt) {
+    Command_OnCommand(nullptr, 395, 0, 0);
+    ASSERT_EQ(bInteractive, 1);
+    EXPECT_EQ(iCommand, 395);
+    EXPECT_EQ(iSubScriptNumber, 11);  // waiting on the first pick
+    EXPECT_EQ(bGhost, 0);
+    EXPECT_EQ(i64nGhostMode, 0);
+    EXPECT_TRUE(AideNum_IsVisible());
+    EXPECT_EQ(bAideNumWasOff, 1);
+
+    PickAt(0, 0, 10, 10);
+    EXPECT_EQ(iSubScriptNumber, 22);  // waiting on the second
+    EXPECT_EQ(bGhost, 1);
+    EXPECT_EQ(i64nGhostMode, GM_RUBBERBAND);
+    EXPECT_EQ(layer->iNbNode, 0);
+
+    // The first draw after arming only marks the band as shown; the next draws it from the pick to the mouse.
+    mouse.xs = 110, mouse.ys = 110;
+    DRAW_XorGhost(0, SINT64MINUSONE);
+    EXPECT_EQ(GhostAlpha(60, 60), 0u);
+    DRAW_XorGhost(0, SINT64MINUSONE);
+    EXPECT_GT(GhostAlpha(60, 60), 0u);
+    EXPECT_EQ(GhostAlpha(60, 20), 0u);
+    EXPECT_EQ(mouseSav.xs, 110);
+    // A mode given for one draw is put back; an erase clears the layer and keeps mouseSav in use.
+    DRAW_XorGhost(0, GM_XLINE);
+    EXPECT_EQ(i64nGhostMode, GM_RUBBERBAND);
+    DRAW_XorGhost(1, SINT64MINUSONE);
+    EXPECT_EQ(GhostAlpha(60, 60), 0u);
+    EXPECT_EQ(DRAW_GetMouseUse()->xs, 110);
+
+    PickAt(3, 4, 110, 110);
+    ASSERT_EQ(layer->iNbNode, 2);
+    ASSERT_EQ(layer->iNbVector, 1);
+    EXPECT_EQ(bGhost, 0);
+    EXPECT_EQ(iSubScriptNumber, 11);  // the loop waits for the next vector
+    EXPECT_EQ(inNbNode, 0);
+    EXPECT_EQ(clic[0].iNode, 1);      // the next vector starts at the end of this one
+
+    PickNode(1);  // on the node just made: reused
+    PickAt(5, 4, 150, 110);
+    EXPECT_EQ(layer->iNbNode, 3);
+    EXPECT_EQ(layer->iNbVector, 2);
+
+    Command_OnCommand(nullptr, kCommandCancelTool, 0, 0);
+    Command_OnCommand(nullptr, 576, 0, 0);  // the resume the cancel posts
+    EXPECT_EQ(bInteractive, 0);
+    EXPECT_EQ(LAY_GetPtr(1)->iNbNode, 0);
+    EXPECT_EQ(LAY_GetPtr(1)->iNbVector, 0);
+    EXPECT_FALSE(AideNum_IsVisible());
+}
+
+// A ray lies beyond the second pick whatever the order of the node indices; a line is open at both ends.
+TEST_F(VectorToolTest, RaysAndLinesAreMarkedOnTheSideOfTheirSecondPick) {
+    Node_AddLone(layer, 0, 0, 0, 0);
+    Node_AddLone(layer, 1, 0, 0, 0);
+    Command_OnCommand(nullptr, 651, 0, 0);
+    EXPECT_EQ(iCommand, 651);
+    PickNode(1);
+    EXPECT_EQ(i64nGhostMode, GM_RAY | GM_RUBBERBAND);
+    PickAt(2, 0, 0, 0);  // new node 2: the ray beyond the higher index
+    ASSERT_EQ(layer->iNbVector, 1);
+    EXPECT_EQ(layer->pVector[0].dwStyle & (VEC_RAYFIRST | VEC_RAYSECOND | VEC_CONSTRUCTION),
+              uint32_t(VEC_RAYSECOND | VEC_CONSTRUCTION));
+    PickAt(5, 5, 0, 0);  // new node 3 to the existing node 0: beyond the lower index
+    PickNode(0);
+    ASSERT_EQ(layer->iNbVector, 2);
+    EXPECT_EQ(layer->pVector[1].dwStyle & (VEC_RAYFIRST | VEC_RAYSECOND), uint32_t(VEC_RAYFIRST));
+    Validate();
+    EXPECT_EQ(bInteractive, 0);
+    EXPECT_EQ(layer->iNbVector, 2);  // validated: the tool's work stays
+
+    Command_OnCommand(nullptr, 652, 0, 0);
+    PickNode(0);
+    EXPECT_EQ(i64nGhostMode, GM_RUBBERBAND | GM_XLINE);
+    PickNode(1);
+    ASSERT_EQ(layer->iNbVector, 3);
+    EXPECT_EQ(layer->pVector[2].dwStyle & (VEC_RAYFIRST | VEC_RAYSECOND | VEC_CONSTRUCTION),
+              uint32_t(VEC_RAYFIRST | VEC_RAYSECOND | VEC_CONSTRUCTION));
+}
+
+// The crossing-line tool cuts what its line crosses, and records only the layers it changed.
+TEST_F(VectorToolTest, TheCrossingLineDeletesOrSelectsTheVectorsItCrosses) {
+    for (XYZ p : {XYZ{0, 0, 0}, XYZ{0, 10, 0}, XYZ{5, 0, 0}, XYZ{5, 10, 0}}) Node_AddLone(layer, p.x, p.y, p.z, 0);
+    Vector_Add(layer, 0, 1, 0, nullptr, 1, 0);
+    Vector_Add(layer, 2, 3, 0, nullptr, 1, 0);
+    LAYER* other = LAY_Create(2, 0, 0);
+    Node_AddLone(other, 50, 50, 0, 0);
+    Node_AddLone(other, 60, 50, 0, 0);
+    Vector_Add(other, 0, 1, 0, nullptr, 1, 0);
+    Project();
+    const float y = (layer->pNode[0].ys + layer->pNode[1].ys) / 2;
+    const float x0 = layer->pNode[0].xs - 5, x1 = (layer->pNode[0].xs + layer->pNode[2].xs) / 2;
+    for (int32_t command : {781, 774}) {
+        Command_OnCommand(nullptr, command, 0, 0);
+        ASSERT_EQ(bInteractive, 1);
+        PickAt(0, 0, x0, y);
+        PickAt(0, 0, x1, y);  // across the first vector only
+        if (command == 781) {
+            EXPECT_EQ(layer->iNbVector, 2);
+            EXPECT_EQ(layer->selNode.iNb, 2);
+        } else {
+            ASSERT_EQ(layer->iNbVector, 1);
+            EXPECT_EQ(layer->pVector[0].iNode1, 2);
+        }
+        EXPECT_EQ(inNbUndo, 1);  // the other layer had no crossing: not recorded
+        EXPECT_EQ(other->wFlags & LAYER_MARKED2, 0);
+        Validate();
+        EXPECT_EQ(bInteractive, 0);
+    }
+}
+
+// The adjust commands reach the scanner of the waiting step: the stretch scanner swaps the ends of the picked
+// vector; a segment count stays within its bounds; no scanner, nothing happens.
+TEST_F(VectorToolTest, AdjustCommandsReachTheWaitingStepsScanner) {
+    const SCRIPT script[] = {
+        Step(LC_PLAIN, DO_GET_NODE, 0, 0, ScriptAddr(&Interactive_StretchScanner)),
+        Step(LC_PLAIN, DO_GET_NODE, 0, 0, ScriptAddr(&Interactive_CircleScanner)),
+        Step(LC_PLAIN, DO_GET_NODE),
+        Step(LC_EPILOGUE, DO_END),
+    };
+    Interactive_PlayScript(script, 0, 1, 0);
+    for (float x : {1.0f, 2.0f, 1.0f}) {
+        CLICKNODE c;
+        c.x = x;
+        Interactive_AddInNode(&c);
+    }
+    pinNode[2].x = 9;
+    Command_OnCommand(nullptr, 569, 0, 0);
+    EXPECT_EQ(pinNode[0].x, 2);
+    EXPECT_EQ(pinNode[1].x, 1);
+    EXPECT_EQ(pinNode[2].x, 2);  // the new first end is the one that moves
+    PickAt(0, 0, 0, 0);
+    iDDPolyStep = 999;
+    Command_OnCommand(nullptr, 569, 0, 0);
+    EXPECT_EQ(iDDPolyStep, 999);
+    iDDPolyStep = 3;
+    Command_OnCommand(nullptr, 570, 0, 0);
+    EXPECT_EQ(iDDPolyStep, 3);
+    Command_OnCommand(nullptr, 569, 0, 0);
+    EXPECT_EQ(iDDPolyStep, 4);
+    PickAt(0, 0, 0, 0);
+    Command_OnCommand(nullptr, 569, 0, 0);  // no scanner on this step
+    EXPECT_EQ(iDDPolyStep, 4);
+    EXPECT_EQ(bInteractive, 1);
+}
+
+// With no tool running, 569 and 570 step through the nodes of the current layer.
+TEST_F(VectorToolTest, SteppingWithoutAToolWalksTheNodesOfTheCurrentLayer) {
+    for (int i = 0; i < 3; ++i) Node_AddLone(layer, float(i), 0, 0, 0);
+    iSelMode = 0;
+    Command_OnCommand(nullptr, 569, 0, 0);
+    ASSERT_EQ(layer->selNode.iNb, 1);
+    EXPECT_EQ(layer->selNode.pList[0], 0);  // nothing selected: the first node, not the second
+    Command_OnCommand(nullptr, 570, 0, 0);
+    EXPECT_EQ(layer->selNode.pList[0], 2);  // before the first: the last
+    Command_OnCommand(nullptr, 569, 0, 0);
+    EXPECT_EQ(layer->selNode.pList[0], 0);  // after the last: the first
+    EXPECT_EQ(clic[0].iNode, 0);
+}
+
+// Guards of the interpreter: a second start leaves the running tool as it was, an eleventh saved view cancels the
+// tool, and the retained-ghost steps keep their list.
+uint8_t g_calls[3];
+uint8_t procA(int) { return ++g_calls[0], 0; }
+uint8_t procB(int) { return ++g_calls[1], 1; }
+uint8_t procC(int) { return ++g_calls[2], 1; }
+
+TEST_F(ToolTest, RetainedGhostListsAndTheInterpretersGuards) {
+    RETAINEDGHOST* list = nullptr;
+    list = RETAINEDGHOST_Add(list, procA);
+    list = RETAINEDGHOST_Add(list, procB);
+    list = RETAINEDGHOST_Add(list, procC);
+    list = RETAINEDGHOST_Draw(list);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->iNb, 2);
+    EXPECT_EQ(list->proc[0], procC);  // the last entry took the dropped one's place
+    EXPECT_EQ(list->proc[1], procB);
+    EXPECT_EQ(g_calls[0] + g_calls[1] + g_calls[2], 3);
+    list = RETAINEDGHOST_RemoveProc(list, procA);  // not there: unchanged
+    EXPECT_EQ(list->iNb, 2);
+    list = RETAINEDGHOST_Remove(list);
+    list = RETAINEDGHOST_RemoveProc(list, procB);  // one entry, another procedure: kept
+    ASSERT_NE(list, nullptr);
+    list = RETAINEDGHOST_RemoveProc(list, procC);
+    EXPECT_EQ(list, nullptr);
+
+    const SCRIPT retained[] = {
+        Step(LC_PLAIN, DO_ADD_RETAINED_GHOST, 0, ScriptAddr(&procB)),
+        Step(LC_PLAIN, DO_ADD_RETAINED_GHOST, 0, ScriptAddr(&procC)),
+        Step(LC_PLAIN, DO_REMOVE_RETAINED_GHOST, 0, ScriptAddr(&procB)),
+        Step(LC_PLAIN, DO_GET_NODE),
+        Step(LC_PLAIN, DO_CLEAR_RETAINED_GHOSTS),
+        Step(LC_EPILOGUE, DO_END),
+    };
+    Interactive_PlayScript(retained, 0, 7, 0);
+    ASSERT_NE(pRetainedGhostDrawings, nullptr);
+    EXPECT_EQ(pRetainedGhostDrawings->iNb, 1);
+    EXPECT_EQ(pRetainedGhostDrawings->proc[0], procC);
+    Interactive_PlayScript(kAddNodes, 0, 394, 0);  // refused: the running tool keeps its command
+    EXPECT_EQ(iCommand, 7);
+    Pick(1, 1);
+    EXPECT_EQ(pRetainedGhostDrawings, nullptr);
+    EXPECT_EQ(bInteractive, 0);
+
+    std::vector<SCRIPT> pushes(11, Step(LC_PLAIN, DO_PUSH_VIEW));
+    pushes.push_back(Step(LC_EPILOGUE, DO_ADD_GLOBAL, ScriptAddr(&g_epilogueRuns), 1));
+    pushes.push_back(Step(0, DO_END));
+    Interactive_PlayScript(pushes.data(), 0, 8, 0);
+    EXPECT_EQ(iPush, 10);
+    EXPECT_EQ(bInteractive, 1);  // the eleventh push posted the cancel
+    Interactive_InstallHandlers();
+    Command_OnCommand(nullptr, kCommandCancelTool, 0, 0);
+    Command_OnCommand(nullptr, 576, 0, 0);
+    EXPECT_EQ(bInteractive, 0);
+    EXPECT_EQ(g_epilogueRuns, 1);
+    EXPECT_EQ(iPush, 0);
 }
 
 }  // namespace

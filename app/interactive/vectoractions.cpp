@@ -1,0 +1,163 @@
+// The actions that create, delete, cut and restyle vectors, and the node tool's action.
+#include <cmath>
+
+#include "drawing/cursor.h"
+#include "drawing/drawwin.h"
+#include "drawing/match.h"
+#include "drawing/vectorsqd.h"
+#include "interactive/tools.h"
+#include "model/layer.h"
+#include "model/node.h"
+#include "model/vector.h"
+#include "modelling/crossline.h"
+#include "display/scene.h"
+#include "shell/globals.h"
+#include "view/extrema.h"
+#include "view/projection.h"
+#include "view/selection.h"
+
+namespace {
+
+// The last picked nodes, counted from the end (1: the last).
+CLICKNODE* picked(int fromEnd) { return inNbNode >= fromEnd && pinNode ? &pinNode[inNbNode - fromEnd] : nullptr; }
+
+bool nodeIsIn(const LAYER* layer, int node) { return layer && node >= 0 && node < layer->iNbNode; }
+
+// A node added to a layer at a model point, projected and selected; its index, or -1.
+int addNodeAt(LAYER* layer, float x, float y, float z) {
+    if (!Node_AddLone(layer, x, y, z, 0)) return -1;
+    const int n = layer->iNbNode - 1;
+    Model_GetScreenCoord(&layer->pNode[n].x, nullptr, &rectDrawWin);
+    Selection_AddNode(layer, n, 0, 0, 1);
+    return n;
+}
+
+void refresh() {
+    LAY_SetPointCount();
+    if (pLayerCur) Model_CalculLayerExtrema(pLayerCur);
+    Selection_Draw(-1);
+}
+
+}  // namespace
+
+int Interactive_UseOrAddPick(CLICKNODE* pick, bool writeBack) {
+    if (!pick || !pLayerCur) return -1;
+    if (pick->layerCur == pLayerCur && nodeIsIn(pLayerCur, pick->iNode)) {
+        Selection_AddNode(pLayerCur, pick->iNode, 0, 0, 1);
+        return pick->iNode;
+    }
+    const int n = addNodeAt(pLayerCur, pick->x, pick->y, pick->z);
+    if (n >= 0 && writeBack) {
+        pick->layerCur = pick->layer = pLayerCur;
+        pick->iNode = n;
+        pick->xs = pLayerCur->pNode[n].xs, pick->ys = pLayerCur->pNode[n].ys;
+    }
+    return n;
+}
+
+uint8_t Interactive_AddNode(const SCRIPT*) {
+    CLICKNODE* p = picked(1);
+    if (!p || !pLayerCur) return 0;
+    if (p->layer && p->layer != pLayerCur && nodeIsIn(p->layer, p->iNode)) {
+        // An existing node of another layer is only selected.
+        Selection_AddNode(p->layer, p->iNode, 0, 0, 1);
+    } else {
+        Interactive_AddToUndo(pLayerCur);
+        if (Interactive_UseOrAddPick(p, true) < 0) return 0;
+    }
+    refresh();
+    return 1;
+}
+
+uint8_t Interactive_AddVector(const SCRIPT*) {
+    CLICKNODE *ps = picked(2), *pe = picked(1);
+    if (!ps || !pe || !pLayerCur) return 0;
+    Interactive_AddToUndo(pLayerCur);
+    const int start = Interactive_UseOrAddPick(ps, true);
+    if (start < 0) return 0;
+    const int end = Interactive_UseOrAddPick(pe, true);
+    if (end < 0) return 0;
+    const int before = pLayerCur->iNbVector;
+    const int index = Vector_Add(pLayerCur, start, end, 0, nullptr, 1, 0);
+    if (pLayerCur->iNbVector == before || index < 0) return 1;  // the pair had a vector, or one node twice
+    uint32_t& style = pLayerCur->pVector[index].dwStyle;
+    if (iCommand == 652) {
+        style |= VEC_RAYFIRST | VEC_RAYSECOND | VEC_CONSTRUCTION;
+    } else if (iCommand == 651) {
+        // The ray runs beyond the second pick: the end whose index is the higher one when start < end.
+        style |= VEC_CONSTRUCTION;
+        if (start < end) style = (style | VEC_RAYSECOND) & ~uint32_t(VEC_RAYFIRST);
+        else style = (style | VEC_RAYFIRST) & ~uint32_t(VEC_RAYSECOND);
+    }
+    if (hwndDraw) Vector_DrawByNum(pLayerCur, index, 0, nullptr, 1, &rectDrawWin);
+    Selection_Draw(-1);
+    LAY_SetPointCount();
+    // The next vector starts where this one ended.
+    if (!bScriptShotMode) DRAW_SaveNode(pLayerCur, end);
+    Model_CalculLayerExtrema(pLayerCur);
+    return 1;
+}
+
+uint8_t Interactive_AddParallelVector(const SCRIPT*) {
+    CLICKNODE *pa = picked(3), *pb = picked(2), *ps = picked(1);
+    if (!pa || !pb || !ps || !pLayerCur) return 0;
+    Interactive_AddToUndo(pLayerCur);
+    const int s = Interactive_UseOrAddPick(ps, true);
+    if (s < 0) return 0;
+    const NODE& S = pLayerCur->pNode[s];
+    const int p = addNodeAt(pLayerCur, S.x + (pb->x - pa->x), S.y + (pb->y - pa->y), S.z + (pb->z - pa->z));
+    if (p < 0) return 0;
+    DRAW_SaveNode(pLayerCur, -1);
+    const int index = Vector_Add(pLayerCur, s, p, 1, nullptr, 1, 0);
+    if (index >= 0 && hwndDraw) Vector_DrawByNum(pLayerCur, index, 0, nullptr, 1, &rectDrawWin);
+    refresh();
+    return 1;
+}
+
+uint8_t Interactive_DelVector(const SCRIPT* step) {
+    CLICKNODE *pa = picked(2), *pb = picked(1);
+    if (!pa || !pb || !pb->layer) return 1;
+    LAYER* layer = pb->layer;
+    Interactive_AddToUndo(layer);
+    Vector_Del(layer, pa->iNode, pb->iNode, uint8_t(step->i64Param1 == 1));
+    return 1;
+}
+
+uint8_t Interactive_HandleVectorsCrossingLine(const SCRIPT* step) {
+    CLICKNODE *pa = picked(2), *pb = picked(1);
+    if (!pa || !pb) return 1;
+    const int32_t* command = reinterpret_cast<const int32_t*>(intptr_t(step->i64Param2));
+    const uint8_t select = (command ? *command : iCommand) != 774;
+    for (int i = iFirstLayer; pLayer && i <= iLastLayer; ++i) {
+        LAYER* l = pLayer[i];
+        if (!l || !LAY_Ok(l) || LAY_IsLocked(l) || l->iNbVector <= 0) continue;
+        if (!Vector_HandleCrossingLine(l, pa->xs, pa->ys, pb->xs, pb->ys, 1, select)) continue;
+        Interactive_AddToUndo(l);
+        Vector_HandleCrossingLine(l, pa->xs, pa->ys, pb->xs, pb->ys, 0, select);
+    }
+    tvScene.built = 0;
+    return 1;
+}
+
+uint8_t Interactive_SetVectorStyle(const SCRIPT*) {
+    CLICKNODE *pa = picked(2), *pb = picked(1);
+    if (!pa || !pb || !pb->layer) return 1;
+    LAYER* layer = pb->layer;
+    if (!nodeIsIn(layer, pa->iNode) || !nodeIsIn(layer, pb->iNode)) return 1;
+    Interactive_AddToUndo(layer);
+    const int index = Vector_Add(layer, pa->iNode, pb->iNode, 0, nullptr, 1, 0);
+    if (index >= 0) Vector_ChangeStyle(layer, index);
+    return 1;
+}
+
+uint8_t Interactive_VectorChangeLength(const SCRIPT*) {
+    CLICKNODE *moved = picked(3), *to = picked(1);
+    if (!moved || !to || !pLayerCur || !nodeIsIn(pLayerCur, moved->iNode)) return 1;
+    Interactive_AddToUndo(pLayerCur);
+    NODE& n = pLayerCur->pNode[moved->iNode];
+    n.x = to->x, n.y = to->y, n.z = to->z;
+    Model_CalculLayerExtrema(pLayerCur);
+    Model_Calcul(5, &rectDrawWin);
+    tvScene.built = 0;
+    return 1;
+}
