@@ -5,6 +5,7 @@
 #include "drawing/cursor.h"
 #include "drawing/ghostfigures.h"
 #include "drawing/match.h"
+#include "model/layer.h"
 #include "model/xmath.h"
 #include "platform/windows.h"
 #include "shell/globals.h"
@@ -181,7 +182,36 @@ int DRAW_ArcCenterGhost(plat::Context* c, const CLICKNODE* m, char reuse) {
     return 1;
 }
 
+namespace {
+// The spline, fitted-spline and Bezier figures: a rubber band to the last pick while the curve has one node;
+// beyond that the curve's control polygon through the current layer's selected nodes to the mouse.
+int curveFigure(plat::Context* c, const CLICKNODE* m) {
+    const CLICKNODE* p1 = Picked(1);
+    const LAYER* l = pLayerCur;
+    if (!m || !l) return 1;
+    const bool bezier = (i64nGhostMode & GM_BEZIER) && !(i64nGhostMode & (GM_SPLINE | GM_FITTEDSPLINE));
+    if (!bezier && !p1) return 1;
+    if (l->selNode.iNb == 1 && p1) {
+        Segment(c, At(*m), At(*p1));
+        return 1;
+    }
+    if (l->selNode.iNb < 1 || !l->selNode.pList) return 1;
+    for (int i = 0; i < l->selNode.iNb; ++i) {
+        const int node = l->selNode.pList[i];
+        if (node < 0 || node >= l->iNbNode) return 1;
+        const NODE& n = l->pNode[node];
+        if (i == 0) plat::MoveTo(c, n.xs, n.ys);
+        else plat::LineTo(c, n.xs, n.ys);
+    }
+    plat::LineTo(c, m->xs, m->ys);
+    return 1;
+}
+}  // namespace
+
 void DrawTools_InstallCurveGhosts() {
+    Ghost_SetFigure(GM_SPLINE, curveFigure);
+    Ghost_SetFigure(GM_FITTEDSPLINE, curveFigure);
+    Ghost_SetFigure(GM_BEZIER, curveFigure);
     Ghost_SetFigure(GM_CIRCLE_CENTER_RADIUS, circleFigure<GM_CIRCLE_CENTER_RADIUS>);
     Ghost_SetFigure(GM_CIRCLE_RADIUS_CENTER, circleFigure<GM_CIRCLE_RADIUS_CENTER>);
     Ghost_SetFigure(GM_CIRCLE_DIAMETER, circleFigure<GM_CIRCLE_DIAMETER>);

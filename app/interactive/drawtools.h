@@ -34,7 +34,8 @@ extern SCRIPT scriptAddParalleleLine[kScriptRoom], scriptAddParalleleLineImmedia
     scriptRectangle3Pts[kScriptRoom], scriptRectanglePerp2Points[kScriptRoom], scriptRectangle[kScriptRoom],
     scriptAddCircleCenterRadius[kScriptRoom], scriptAddCircleRadiusCenter[kScriptRoom],
     scriptAddCircleDiameter[kScriptRoom], scriptAddArcByCenter[kScriptRoom], scriptAddCircleBy3Pts[kScriptRoom],
-    scriptAddArcBy3Pts[kScriptRoom], scriptAddCenterArcBy3Pts[kScriptRoom], scriptCreateConge[kScriptRoom];
+    scriptAddArcBy3Pts[kScriptRoom], scriptAddCenterArcBy3Pts[kScriptRoom], scriptCreateConge[kScriptRoom],
+    scriptAddSpline[kScriptRoom], scriptAddBezier[kScriptRoom];
 // Fills the tables (called by DrawTools_Install; filling twice gives the same tables).
 void DrawTools_ScriptInit();
 
@@ -65,6 +66,8 @@ uint8_t Interactive_CreateConge(const SCRIPT* step);
 uint8_t Interactive_CircleScanner(const SCRIPT* step, int32_t command);
 uint8_t Interactive_ArcScanner(const SCRIPT* step, int32_t command);
 uint8_t Interactive_ParalleleScanner(const SCRIPT* step, int32_t command);
+// The drawing step of splines times 1.1 (569, 864; at most 1) or divided by 1.1 (570, 865).
+uint8_t Interactive_SplineScanner(const SCRIPT* step, int32_t command);
 
 // Inserts a run of new nodes of a layer between the consecutive nodes a and b of every facet, surface dimension
 // and object outline that runs along the edge a-b (so that a, run, b follow each other).

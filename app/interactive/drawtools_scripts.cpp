@@ -20,7 +20,8 @@ SCRIPT scriptAddParalleleLine[kScriptRoom], scriptAddParalleleLineImmediat[kScri
     scriptRectangle3Pts[kScriptRoom], scriptRectanglePerp2Points[kScriptRoom], scriptRectangle[kScriptRoom],
     scriptAddCircleCenterRadius[kScriptRoom], scriptAddCircleRadiusCenter[kScriptRoom],
     scriptAddCircleDiameter[kScriptRoom], scriptAddArcByCenter[kScriptRoom], scriptAddCircleBy3Pts[kScriptRoom],
-    scriptAddArcBy3Pts[kScriptRoom], scriptAddCenterArcBy3Pts[kScriptRoom], scriptCreateConge[kScriptRoom];
+    scriptAddArcBy3Pts[kScriptRoom], scriptAddCenterArcBy3Pts[kScriptRoom], scriptCreateConge[kScriptRoom],
+    scriptAddSpline[kScriptRoom], scriptAddBezier[kScriptRoom];
 
 namespace {
 
@@ -285,6 +286,45 @@ void circles() {
     }
 }
 
+void curves() {
+    {
+        Table t(scriptAddSpline);
+        t.begin(0, 41)(P, DO_PUSH_VIEW)(P, DO_SET_GLOBAL, ScriptAddr(&iObjectAuto), 1, 4)(P, DO_CLEAR_SELECTION);
+        t(P, DO_NUMERIC_BAR_ON)(P, DO_SET_CURSOR, 2)(P, DO_MESSAGE, 446)(P, DO_GET_NODE, SP_CLICTIME);
+        t(P, DO_IF_SHORT_CLICK)(P, DO_SET_GLOBAL, ScriptAddr(&inRegA), 1, 4)(P, DO_ENDIF);
+        t(P, DO_IF_LONG_CLICK)(P, DO_SET_GLOBAL, ScriptAddr(&inRegA), 2, 4)(P, DO_ENDIF);
+        t(P, DO_CALL, A(Interactive_AddNode));
+        t(M, DO_IF_EQUAL, ScriptAddr(&iCommand), 413, 4)(M, DO_SET_GHOST, GM_SPLINE)(M, DO_ENDIF);
+        t(M, DO_IF_EQUAL, ScriptAddr(&iCommand), 654, 4)(M, DO_SET_GHOST, GM_FITTEDSPLINE)(M, DO_ENDIF);
+        t(M, DO_GET_NODE, SP_CLICTIME, ScriptAddr(&inRegA), A(Interactive_SplineScanner));
+        t(M, DO_IF_EQUAL, ScriptAddr(&iCommand), 413, 4)(M, DO_SPLINE_GHOST)(M, DO_ENDIF);
+        t(M, DO_CALL, A(Interactive_AddNode));
+        t(M, DO_IF_EQUAL, ScriptAddr(&iCommand), 413, 4)(M, DO_SPLINE_GHOST)(M, DO_ENDIF);
+        t(M, DO_DROP_FIRST_PICKED, 1)(M, DO_IF_LONG_CLICK)(M, DO_NEXT)(M, DO_ENDIF);
+        t(P, DO_IF_EQUAL, ScriptAddr(&inRegA), 2, 4)(P, DO_SET_CLICK_TIME, 2)(P, DO_ENDIF);
+        for (uint32_t test : {uint32_t(DO_IF_LONG_CLICK), uint32_t(DO_IF_SHORT_CLICK)}) {
+            const bool closed = test == DO_IF_LONG_CLICK;
+            t(P, test);
+            t(P, DO_IF_EQUAL, ScriptAddr(&iCommand), 413, 4)(P, DO_MAKE_OBJECT, closed ? 166 : 165)(P, DO_ENDIF);
+            t(P, DO_IF_EQUAL, ScriptAddr(&iCommand), 654, 4)(P, DO_MAKE_OBJECT, closed ? 169 : 168)(P, DO_ENDIF);
+            t(P, DO_ENDIF);
+        }
+        t(E, DO_POP_VIEW)(E, DO_NUMERIC_BAR_RESTORE)(E, DO_REDRAW)(E, DO_SET_CURSOR, 0)(E, DO_MESSAGE, 445);
+    }
+    {
+        Table t(scriptAddBezier);
+        t.begin(0, 41)(P, DO_PUSH_VIEW)(P, DO_SET_GLOBAL, ScriptAddr(&iObjectAuto), 1, 4)(P, DO_CLEAR_SELECTION);
+        t(P, DO_NUMERIC_BAR_ON)(P, DO_SET_CURSOR, 2)(P, DO_MESSAGE, 446)(P, DO_GET_NODE);
+        t(P, DO_CALL, A(Interactive_AddNode));
+        t(M, DO_SET_GHOST, GM_BEZIER | GM_RUBBERBAND)(M, DO_GET_NODE, SP_BEZIER | SP_GHOST_NOT_CLEAR);
+        t(M, DO_CALL, A(Interactive_AddNode))(M, DO_SET_GHOST, GM_BEZIER)(M, DO_GET_NODE, SP_CLICTIME);
+        t(M, DO_CALL, A(Interactive_AddNode), 1)(M, DO_REPICK, -1)(M, DO_CALL, A(Interactive_AddNode), 1);
+        t(M, DO_IF_LONG_CLICK)(M, DO_NEXT)(M, DO_ENDIF);
+        t(P, DO_MAKE_OBJECT, 167);
+        t(E, DO_POP_VIEW)(E, DO_NUMERIC_BAR_RESTORE)(E, DO_REDRAW)(E, DO_SET_CURSOR, 0)(E, DO_MESSAGE, 445);
+    }
+}
+
 void fillet() {
     Table t(scriptCreateConge);
     t.begin(1, -17)(P, DO_CLEAR_SELECTION);
@@ -337,6 +377,9 @@ const TOOLCOMMAND kTools[] = {
     {424, scriptAddArcBy3Pts, 424, -1},
     {809, scriptAddCenterArcBy3Pts, 809, -1},
     {426, scriptCreateConge, 426, -1},
+    {413, scriptAddSpline, 413, -1},
+    {654, scriptAddSpline, 654, -1},
+    {414, scriptAddBezier, 414, -1},
 };
 
 int32_t startTool(COMMANDCALL& call) {
@@ -361,6 +404,7 @@ void DrawTools_ScriptInit() {
     vectorEditing();
     shapes();
     circles();
+    curves();
     fillet();
 }
 

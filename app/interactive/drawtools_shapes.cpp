@@ -1,4 +1,5 @@
 // The actions of the shape tools: nodes, rectangles, circles and arcs, in the current layer.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -366,5 +367,14 @@ uint8_t Interactive_AddWall(const SCRIPT*) {
     for (int32_t node : polyline) Selection_AddNode(layer, node, 0, 0, 1);
     if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 14);
     Interactive_RefreshLayer(layer);
+    return 1;
+}
+
+uint8_t Interactive_SplineScanner(const SCRIPT*, int32_t command) {
+    if (command == 569 || command == 864) flSplineDrawStep = std::min(1.0f, flSplineDrawStep * 1.1f);
+    else if (command == 570 || command == 865) flSplineDrawStep /= 1.1f;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", double(flSplineDrawStep));
+    SBAR_Action(SBAR_SETTEXT, 1, text, 0, nullptr, 0, nullptr);
     return 1;
 }

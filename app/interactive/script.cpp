@@ -522,6 +522,7 @@ int Interactive_Do(const SCRIPT* step) {
     case DO_DROP_FIRST_PICKED: return dropFirstPicked(int(s.i64Param));
     case DO_NUMERIC_BAR_ON:
     case DO_NUMERIC_BAR_RESTORE: return 1;  // the numeric-entry bar is not built on this desktop yet
+    case DO_SPLINE_GHOST: return 1;  // the old XOR spline of the QuickDraw pass: the overlay ghost shows it here
     case DO_IF_NO_SELECTION_RUN: {
         for (int i = iFirstLayer; pLayer && i <= iLastLayer; ++i)
             if (pLayer[i] && pLayer[i]->selNode.iNb > 0) return 1;

@@ -9,6 +9,7 @@
 #include "interactive/drawtools.h"
 #include "interactive/thickpoly.h"
 #include "model/facet.h"
+#include "model/object.h"
 #include "model/vector.h"
 #include "modelling/doubler.h"
 #include "shell/command.h"
@@ -224,6 +225,34 @@ TEST_F(DrawToolsTest, CancellingMidwayLeavesTheModelUnchanged) {
         Cancel();
         EXPECT_FALSE(bInteractive);
         ExpectUnchanged(r);
+    }
+}
+
+// Curves are objects of their clicked nodes, their kind given by how they were ended.
+TEST_F(DrawToolsTest, CurvesBecomeObjectsOfTheirKind) {
+    struct Case {
+        const char* name;
+        int32_t command;
+        std::vector<ACT> acts;
+        int nodes, type;
+    } cases[] = {
+        {"spline ended by a long click", 413, {C(0, 0), C(1, 1), L(2, 0)}, 3, 2},
+        {"spline ended by validate", 413, {C(0, 0), C(1, 1), C(2, 0), kValidate}, 3, 1},
+        {"fitted spline", 654, {C(0, 0), C(1, 1), C(2, 0), kValidate}, 3, 6},
+        {"Bezier of two segments", 414, {C(0, 0), C(1, 1), C(2, 0), C(3, 1), L(4, 0)}, 7, 3},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Reset();
+        Project();
+        ASSERT_EQ(Command_OnCommand(nullptr, k.command, 0, 0), 0);
+        ASSERT_TRUE(Play(k.acts));
+        EXPECT_FALSE(bInteractive);
+        const LAYER* l = LAY_GetPtr(1);
+        EXPECT_EQ(l->iNbNode, k.nodes);
+        ASSERT_EQ(l->iNbObject, 1);
+        EXPECT_EQ(l->pObject[0].iDrawType, k.type);
+        EXPECT_EQ(l->pObject[0].iNbNode, k.nodes);
     }
 }
 
