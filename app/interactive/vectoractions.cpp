@@ -6,6 +6,7 @@
 #include "drawing/match.h"
 #include "drawing/vectorsqd.h"
 #include "interactive/tools.h"
+#include "interactive/vectoractions.h"
 #include "model/layer.h"
 #include "model/node.h"
 #include "model/vector.h"
@@ -15,6 +16,8 @@
 #include "view/extrema.h"
 #include "view/projection.h"
 #include "view/selection.h"
+
+LINESTYLE CurrentLineStyleSave = {2, 4, 0, 1, 1, 1};
 
 namespace {
 
@@ -55,19 +58,6 @@ int Interactive_UseOrAddPick(CLICKNODE* pick, bool writeBack) {
     return n;
 }
 
-uint8_t Interactive_AddNode(const SCRIPT*) {
-    CLICKNODE* p = picked(1);
-    if (!p || !pLayerCur) return 0;
-    if (p->layer && p->layer != pLayerCur && nodeIsIn(p->layer, p->iNode)) {
-        // An existing node of another layer is only selected.
-        Selection_AddNode(p->layer, p->iNode, 0, 0, 1);
-    } else {
-        Interactive_AddToUndo(pLayerCur);
-        if (Interactive_UseOrAddPick(p, true) < 0) return 0;
-    }
-    refresh();
-    return 1;
-}
 
 uint8_t Interactive_AddVector(const SCRIPT*) {
     CLICKNODE *ps = picked(2), *pe = picked(1);
@@ -119,7 +109,16 @@ uint8_t Interactive_DelVector(const SCRIPT* step) {
     if (!pa || !pb || !pb->layer) return 1;
     LAYER* layer = pb->layer;
     Interactive_AddToUndo(layer);
-    Vector_Del(layer, pa->iNode, pb->iNode, uint8_t(step->i64Param1 == 1));
+    // p2 1: the deleted vector's style becomes the current one, for the vectors that replace it.
+    if (step && step->i64Param2 == 1) {
+        const int index = Vector_Exist(layer, pa->iNode, pb->iNode, 1);
+        if (index >= 0) {
+            CurrentLineStyleSave = csCurrentStyle;
+            LineStyle_SetStyleFromVector(layer, index, &csCurrentStyle);
+        }
+    }
+    Vector_Del(layer, pa->iNode, pb->iNode, uint8_t(step && step->i64Param1 == 1));
+    tvScene.sceneCreated = 0;
     return 1;
 }
 

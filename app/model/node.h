@@ -15,6 +15,10 @@ extern unsigned char bNodesNumbers;
 
 int Node_AddNb(LAYER* layer, int count);
 int Node_AddLone(LAYER* layer, float x, float y, float z, unsigned char preallocated);
+// The interactive addition: the node is appended, given its screen position in the current view and appended to
+// the layer's node selection. The port is where a mark would be drawn; the drawing window repaints its nodes
+// itself, so none is drawn here. 0 when the node array or the selection cannot grow.
+unsigned char Node_Add2(LAYER* layer, float x, float y, float z, void* port);
 int Node_Add(LAYER* layer, float x, float y, float z, int n1, int n2, int n3, int n4, unsigned char preallocated);
 int Node_AddWith8Vectors(LAYER* layer, float x, float y, float z, const int targets[8], unsigned char preallocated);
 int Node_Del(LAYER* layer, int node, unsigned char status);

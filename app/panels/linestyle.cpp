@@ -46,3 +46,38 @@ void LineStyle_TransposePenOfVector(VECTOR* v, const USERPENSIZE* source, const 
             best = i;
     v->dwStyle = (v->dwStyle & ~VEC_PENMASK) | (uint32_t(best) << 24);
 }
+
+void LineStyle_SetStyleFromVector(const LAYER* layer, int index, LINESTYLE* style)
+{
+    if (!layer || !style || index < 0 || index >= layer->iNbVector)
+        return;
+    const uint32_t w = layer->pVector[index].dwStyle;
+    const int pens = tabUserPens.iNb > 16 ? 16 : tabUserPens.iNb;
+    if (w & VEC_EXPLICIT) {
+        style->iColor = int32_t((w & VEC_COLORMASK) >> 8);
+        style->iLineType = int32_t((w & VEC_LINETYPEMASK) >> 16);
+        int pen = int((w & VEC_PENMASK) >> 24);
+        if (pens > 0 && pen >= pens)
+            pen = (pens - 1) % 16;
+        style->iPen = pen;
+        style->iLayerStyle = 0;
+    } else {
+        style->iColor = layer->iColor;
+        style->iLineType = layer->iLineType;
+        int best = 0;
+        for (int i = 1; i < pens; ++i)
+            if (std::fabs(tabUserPens.pen[i].flWidth - float(layer->iThickness)) <
+                std::fabs(tabUserPens.pen[best].flWidth - float(layer->iThickness)))
+                best = i;
+        style->iPen = best;
+        style->iLayerStyle = 1;
+    }
+    const bool first = w & VEC_RAYFIRST, second = w & VEC_RAYSECOND, construction = w & VEC_CONSTRUCTION;
+    if (first && second)
+        style->iKind = construction ? 6 : 3;
+    else if (first || second)
+        style->iKind = construction ? 5 : 2;
+    else
+        style->iKind = 1;
+    style->dwFlags = (w & VEC_HIDDEN) ? (style->dwFlags & ~1u) : (style->dwFlags | 1u);
+}

@@ -41,3 +41,9 @@ struct VECTOR;
 // With an explicit style (bit 7), the vector's pen index becomes that of the user pen nearest in width to the
 // source pen (a source index past the source table is first brought to its last pen).
 void LineStyle_TransposePenOfVector(VECTOR* vector, const USERPENSIZE* source, const USERPENSIZE* user);
+
+struct LAYER;
+// Fills a line style from a vector of a layer: its own colour, line type and pen when it has an explicit style,
+// else the layer's colour and line type with the user pen nearest the layer's thickness; the kind from its ray
+// and construction bits; visible unless hidden.
+void LineStyle_SetStyleFromVector(const LAYER* layer, int index, LINESTYLE* style);

@@ -9,6 +9,7 @@
 
 #include "documents/filecmds.h"
 #include "drawing/drawwin.h"
+#include "interactive/drawtools.h"
 #include "interactive/script.h"
 #include "interactive/tools.h"
 #include "platform/events.h"
@@ -354,6 +355,7 @@ void Main_InstallApplicationHandler() {
     Command_InstallViewHandlers();
     Interactive_InstallHandlers();
     Interactive_ScripInitAll();
+    DrawTools_Install();
     Command_SetHandler(537, aboutHandler);
 }
 

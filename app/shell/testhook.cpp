@@ -1,5 +1,6 @@
 #include "shell/testhook.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -17,6 +18,7 @@
 #include "view/projection.h"
 #include "view/selection.h"
 #include "view/zoom.h"
+#include "windowing/toolbar.h"
 #include "viewpoints/pov.h"
 
 namespace {
@@ -52,6 +54,43 @@ void releaseAndLogVectors(HWND window, int x, int y, uint32_t modifiers) {
     plat::InstallTimer(0.2, 0, &logVectorsLater, nullptr);
 }
 
+// The tool-run hook: where the buttons of the drawing tools are on screen, and the current layer's counts each
+// time they change.
+void logButtons() {
+    for (HWND bar : g_toolBars) {
+        const TBInfo* info = XToolBar_Record(bar);
+        if (!info || !info->bVisible || !info->pButton) continue;
+        const plat::Rect c = plat::GetWindowContentBounds(bar);
+        for (int i = 0; i < info->iNbButton; ++i) {
+            const TBButton& b = info->pButton[i];
+            if (b.iIdm != 412 && b.iIdm != 419) continue;
+            plat::LogLine("test-hook button " + std::to_string(b.iIdm) + " " +
+                          std::to_string(int(c.left + (b.rc.left + b.rc.right) / 2)) + " " +
+                          std::to_string(int(c.top + (b.rc.top + b.rc.bottom) / 2)));
+        }
+    }
+}
+
+void logModelWhenChanged(plat::TimerRef, void*) {
+    static int last[3] = {-1, -1, -1};
+    const LAYER* l = pLayerCur;
+    if (!l) return;
+    const int now[3] = {l->iNbNode, l->iNbVector, l->iNbFacet};
+    if (now[0] == last[0] && now[1] == last[1] && now[2] == last[2]) return;
+    for (int i = 0; i < 3; ++i) last[i] = now[i];
+    std::string line = "test-hook layer: nodes " + std::to_string(now[0]) + " vectors " + std::to_string(now[1]) +
+                       " facets " + std::to_string(now[2]);
+    for (int i = 0; i < l->iNbVector; ++i) {
+        const NODE &a = l->pNode[l->pVector[i].iNode1], &b = l->pNode[l->pVector[i].iNode2];
+        char edge[96];
+        std::snprintf(edge, sizeof edge, " (%g,%g)-(%g,%g)", a.x, a.y, b.x, b.y);
+        line += edge;
+    }
+    plat::LogLine(line);
+}
+
+bool g_toolRun = false;
+
 void buildModel(plat::TimerRef, void*) {
     if (!hwndDraw || !pLayer) return;
     // Nine nodes on a 3 x 3 lattice in the top view (0 to 8, row by row from the origin).
@@ -79,6 +118,10 @@ void buildModel(plat::TimerRef, void*) {
                       std::to_string(int(c.top + n.ys)));
     }
     if (g_vectorTool) Command_Post(395);  // as the tools toolbar's vector button does
+    if (g_toolRun) {
+        logButtons();
+        plat::InstallTimer(0.2, 0.2, &logModelWhenChanged, nullptr);
+    }
     plat::LogLine("test-hook ready");
 }
 
@@ -86,7 +129,9 @@ void buildModel(plat::TimerRef, void*) {
 
 void Shell_InstallTestHook() {
     const char* hook = std::getenv("VORNIK_TEST_HOOK");
-    if (!hook || (std::strcmp(hook, "mouse-zone") != 0 && std::strcmp(hook, "tool-vector") != 0)) return;
+    if (!hook) return;
     g_vectorTool = std::strcmp(hook, "tool-vector") == 0;
+    g_toolRun = std::strcmp(hook, "tool-run") == 0;
+    if (std::strcmp(hook, "mouse-zone") != 0 && !g_vectorTool && !g_toolRun) return;
     plat::InstallTimer(1.0, 0, &buildModel, nullptr);
 }

@@ -1,0 +1,155 @@
+#include "modelling/doubler.h"
+
+#include <cmath>
+#include <vector>
+
+#include "drawing/drawwin.h"
+#include "model/facet.h"
+#include "model/layer.h"
+#include "model/node.h"
+#include "model/object.h"
+#include "model/vector.h"
+#include "model/xmath.h"
+#include "view/extrema.h"
+#include "view/projection.h"
+#include "view/selection.h"
+#include "windowing/messages.h"
+
+float flDoubler_Epai1 = 1.0f, flDoubler_Epai2 = 1.0f, flDoubler_Altitude = 0.0f;
+uint8_t bDoubler_2Epai = 0, bDoubler_Raccord = 0, bDoubler_Ferme = 0;
+int32_t iDoubler_Facette = 4;
+
+namespace {
+
+struct UV {
+    float u, v;
+};
+
+// The offset line of a segment P→Q: its start W and its end Q + (W − P).
+struct OFFSET {
+    UV w, e;
+};
+OFFSET offsetOf(UV p, UV q, float thickness, float side) {
+    const float theta = float(Math_AngleAvecOX(p.u, p.v, q.u, q.v)) + side;
+    const UV w{p.u + thickness * std::cos(theta), p.v + thickness * std::sin(theta)};
+    return {w, {q.u + (w.u - p.u), q.v + (w.v - p.v)}};
+}
+// Where two offset lines meet; the end of the first when they do not.
+UV meetOr(const OFFSET& a, const OFFSET& b, UV fallback) {
+    float x, y, z;
+    if (Math_Intersection(a.w.u, a.w.v, 0, a.e.u, a.e.v, 0, b.w.u, b.w.v, 0, b.e.u, b.e.v, 0, &x, &y, &z, 0, 0.01))
+        return {x, y};
+    return fallback;
+}
+
+}  // namespace
+
+int Vector_Doublage2(LAYER* layer, float depth, float thickness, uint8_t link, uint8_t closed, uint8_t facets,
+                     uint8_t right) {
+    if (!layer) return 0;
+    const int n = layer->selNode.iNb;
+    if (n < 2) {
+        Selection_Free(layer);
+        return 1;
+    }
+    const std::vector<int32_t> s(layer->selNode.pList, layer->selNode.pList + n);
+    int pu, pv, pw;
+    switch (Model_PlaneIndexOfView(iLastShow)) {
+    case 1: pu = 1, pv = 2, pw = 0; break;
+    case 2: pu = 0, pv = 2, pw = 1; break;
+    default: pu = 0, pv = 1, pw = 2; break;
+    }
+    auto uvOf = [&](int node) {
+        const NODE& p = layer->pNode[node];
+        const float c[3] = {p.x, p.y, p.z};
+        return UV{c[pu], c[pv]};
+    };
+    const float side = right ? -1.5707964f : 1.5707964f;
+    std::vector<OFFSET> off;
+    for (int k = 1; k < n; ++k) off.push_back(offsetOf(uvOf(s[size_t(k - 1)]), uvOf(s[size_t(k)]), thickness, side));
+    const OFFSET closing = offsetOf(uvOf(s[size_t(n - 1)]), uvOf(s[0]), thickness, side);
+    std::vector<int32_t> made;
+    auto add = [&](UV p) {
+        float c[3];
+        c[pu] = p.u, c[pv] = p.v, c[pw] = depth;
+        if (!Node_AddLone(layer, c[0], c[1], c[2], 0)) return -1;
+        Model_CalculNode(layer, -1);
+        made.push_back(layer->iNbNode - 1);
+        return layer->iNbNode - 1;
+    };
+    auto cell = [&](int a, int b, int c, int d) {
+        if (!facets) return;
+        if (iDoubler_Facette == 3) {
+            Facet_Add(layer, 0, 0, 3, uint32_t(a), uint32_t(b), uint32_t(c), 0, nullptr, 0, 0);
+            Facet_Add(layer, 0, 0, 3, uint32_t(a), uint32_t(c), uint32_t(d), 0, nullptr, 0, 0);
+        } else {
+            Facet_Add(layer, 0, 0, 4, uint32_t(a), uint32_t(b), uint32_t(c), uint32_t(d), nullptr, 0, 0);
+        }
+    };
+    int ok = 1;
+    int prev = add(off[0].w);
+    if (prev < 0) ok = 0;
+    if (ok && link) Vector_Add(layer, prev, s[0], 0, nullptr, 0, 0);
+    for (int c = 1; ok && c <= n - 2; ++c) {
+        const int node = add(meetOr(off[size_t(c - 1)], off[size_t(c)], off[size_t(c - 1)].e));
+        if (node < 0) {
+            ok = 0;
+            break;
+        }
+        Vector_Add(layer, prev, node, 0, nullptr, 0, 0);
+        if (link) Vector_Add(layer, node, s[size_t(c)], 0, nullptr, 0, 0);
+        cell(s[size_t(c - 1)], s[size_t(c)], node, prev);
+        prev = node;
+    }
+    if (ok) {
+        const OFFSET& last = off.back();
+        const int node = add(closed ? meetOr(last, closing, last.e) : last.e);
+        if (node < 0) {
+            ok = 0;
+        } else {
+            Vector_Add(layer, prev, node, 0, nullptr, 0, 0);
+            if (link) Vector_Add(layer, node, s[size_t(n - 1)], 0, nullptr, 0, 0);
+            cell(s[size_t(n - 2)], s[size_t(n - 1)], node, prev);
+            if (closed) {
+                Vector_Add(layer, node, made[0], 0, nullptr, 0, 0);
+                const UV first = meetOr(closing, off[0], closing.e);
+                NODE& f = layer->pNode[made[0]];
+                float* c[3] = {&f.x, &f.y, &f.z};
+                *c[pu] = first.u, *c[pv] = first.v;
+                Model_CalculNode(layer, made[0]);
+                cell(s[0], s[size_t(n - 1)], node, made[0]);
+            }
+        }
+    }
+    Model_CalculLayerExtrema(layer);
+    Selection_Free(layer);
+    for (int32_t node : made) Selection_AddNode(layer, node, 0, 0, 0);
+    return ok;
+}
+
+int Vector_Doublage() {
+    for (int i = iFirstLayer; pLayer && i <= iLastLayer; ++i) {
+        LAYER* layer = pLayer[i];
+        if (!layer || layer->selNode.iNb == 0) continue;
+        if (layer->selNode.iNb == 1 || LAY_IsLocked(layer)) {
+            Selection_Free(layer);
+            continue;
+        }
+        const std::vector<int32_t> kept(layer->selNode.pList, layer->selNode.pList + layer->selNode.iNb);
+        const uint8_t facets = iDoubler_Facette != -1;
+        Vector_Doublage2(layer, flDoubler_Altitude, flDoubler_Epai1, bDoubler_Raccord, bDoubler_Ferme, facets, 1);
+        Object_CreateFromSelection(layer, "DBL_R", 1, 1);
+        if (bDoubler_2Epai) {
+            const std::vector<int32_t> first(layer->selNode.pList, layer->selNode.pList + layer->selNode.iNb);
+            Selection_Free(layer);
+            for (int32_t node : kept) Selection_AddNode(layer, node, 0, 0, 0);
+            Vector_Doublage2(layer, flDoubler_Altitude, flDoubler_Epai2, bDoubler_Raccord, bDoubler_Ferme, facets, 0);
+            Object_CreateFromSelection(layer, "DBL_L", 0, 1);
+            for (int32_t node : first) Selection_AddNode(layer, node, 0, 0, 1);
+        }
+    }
+    LAY_SetPointCount();
+    Model_Calcul(5, &rectDrawWin);
+    if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 6);
+    return 1;
+}

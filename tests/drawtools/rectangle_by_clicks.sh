@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Under a virtual display: vornik builds a 3 x 3 lattice of nodes through its test hook; xdotool presses the
+# rectangle button of the Drawing toolbar and clicks two opposite lattice nodes; the layer must then hold the
+# rectangle's two new corners, its four sides and its facet. The circle button and two clicks add a circle.
+set -u
+exe=$1
+home=$(mktemp -d)
+pid=""
+trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null; rm -rf "$home"' EXIT
+export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_STATE_HOME=$home/state
+export VORNIK_TEST_HOOK=tool-run
+unset QT_QPA_PLATFORM
+command -v xdotool >/dev/null || { echo "xdotool is missing (scripts/install-deps.sh installs it)"; exit 1; }
+fail() { echo "FAIL: $*"; echo "--- log"; cat "$home/log"; exit 1; }
+"$exe" 2>"$home/log" &
+pid=$!
+for _ in $(seq 1 300); do
+  grep -q "test-hook ready" "$home/log" && break
+  kill -0 $pid 2>/dev/null || break
+  sleep 0.1
+done
+grep -q "test-hook ready" "$home/log" || fail "the test hook did not run"
+pos() { grep "test-hook $1 " "$home/log" | tail -1 | awk '{print $(NF-1), $NF}'; }
+click() { xdotool mousemove "$1" "$2"; sleep 0.3; xdotool click 1; sleep 0.4; }
+# The layer line that the program logs once the counts reach the given ones.
+waitlayer() {
+  for _ in $(seq 1 50); do grep -q "test-hook layer: $1" "$home/log" && return 0; sleep 0.1; done
+  return 1
+}
+read -r bx by < <(pos "button 412")
+[ -n "${bx:-}" ] || fail "no rectangle button on screen"
+read -r x0 y0 < <(pos "node 0")   # (0, 0)
+read -r x4 y4 < <(pos "node 4")   # (1, 1)
+click "$bx" "$by"
+click "$x0" "$y0"
+click "$x4" "$y4"
+waitlayer "nodes 13 vectors 4 facets 1" || fail "no rectangle from (0,0) to (1,1)"
+line=$(grep "test-hook layer: nodes 13 vectors 4 facets 1" "$home/log" | tail -1)
+# Sides as stored, the lower node index first: the lattice nodes come before the two new corners.
+for side in "(0,0)-(1,0)" "(1,1)-(1,0)" "(1,1)-(0,1)" "(0,0)-(0,1)"; do
+  case "$line" in *"$side"*) ;; *) fail "the rectangle has no side $side: $line" ;; esac
+done
+# Escape leaves the tool; the circle tool then makes a circle of 36 sides centred on node 4 through node 5.
+xdotool key Escape; sleep 0.3
+read -r cx cy < <(pos "button 419")
+read -r x5 y5 < <(pos "node 5")   # (2, 1)
+click "$cx" "$cy"
+click "$x4" "$y4"
+click "$x5" "$y5"
+waitlayer "nodes 49 vectors 40 facets 2" || fail "no circle of 36 nodes and its centre"
+# The document is modified: a quit would ask to save it, so the program is ended outright.
+kill -9 $pid; wait $pid 2>/dev/null; pid=""
+echo "the rectangle and the circle were drawn by clicks"

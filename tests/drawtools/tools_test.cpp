@@ -1,0 +1,354 @@
+// The drawing tools run as a user runs them: the command starts the tool, clicks at model points resume it, long
+// clicks and validate end its loops; each run's added nodes, vectors and facets are checked exactly, cancelling
+// mid-way leaves the model as it was, and one undo takes the tool's work back.
+#include "fixture.h"
+
+#include <cmath>
+#include <vector>
+
+#include "interactive/drawtools.h"
+#include "interactive/thickpoly.h"
+#include "model/facet.h"
+#include "model/object.h"
+#include "model/vector.h"
+#include "modelling/doubler.h"
+#include "shell/command.h"
+#include "shell/globals.h"
+
+namespace {
+
+struct XYZF {
+    float x, y, z;
+};
+struct EDGE {
+    int a, b;
+};
+// One user action of a run.
+struct ACT {
+    enum Kind { Click, LongClick, Vector, Validate } kind;
+    XYZF p{};       // the point clicked (a node of the current layer there is snapped to)
+    int near = -1;  // a picked vector: its end nearer the click, then the other
+    int far = -1;
+};
+ACT C(float x, float y, float z = 0) { return {ACT::Click, {x, y, z}}; }
+ACT L(float x, float y, float z = 0) { return {ACT::LongClick, {x, y, z}}; }
+ACT V(int near, int far) { return {ACT::Vector, {}, near, far}; }
+const ACT kValidate{ACT::Validate};
+
+struct RUN {
+    const char* name;
+    int32_t command;
+    std::vector<XYZF> before;        // nodes of the current layer before the tool
+    std::vector<EDGE> beforeEdges;
+    std::vector<ACT> acts;
+    std::vector<XYZF> nodesAfter;    // the whole node array after the tool
+    std::vector<EDGE> edgesAfter;    // the whole vector array (lower index first), in order
+    int facetsAfter;
+};
+
+class DrawToolsTest : public ToolFixture {
+protected:
+    void Prepare(const RUN& r) {
+        LAYER* l = LAY_GetPtr(1);
+        for (const XYZF& p : r.before) Node_AddLone(l, p.x, p.y, p.z, 0);
+        for (const EDGE& e : r.beforeEdges) Vector_Add(l, e.a, e.b, 0, nullptr, 0, 0);
+        Project();
+    }
+    // Plays the actions; false when the tool was not waiting for what the action gives.
+    bool Play(const std::vector<ACT>& acts) {
+        for (const ACT& a : acts) {
+            if (a.kind == ACT::Validate) {
+                Validate();
+                continue;
+            }
+            if (!bInteractive) return false;
+            if (a.kind == ACT::Vector) {
+                if (bFlag[8] != 1 && bFlag[9] != 1) return false;
+                PickVector(a.near, a.far);
+            } else {
+                if (bFlag[7] != 1) return false;
+                Click(a.p.x, a.p.y, a.p.z, a.kind == ACT::LongClick);
+            }
+        }
+        return true;
+    }
+    static void ExpectModel(const RUN& r) {
+        const LAYER* l = LAY_GetPtr(1);
+        ASSERT_EQ(l->iNbNode, int(r.nodesAfter.size()));
+        for (int i = 0; i < l->iNbNode; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_NEAR(l->pNode[i].x, r.nodesAfter[i].x, 1e-5);
+            EXPECT_NEAR(l->pNode[i].y, r.nodesAfter[i].y, 1e-5);
+            EXPECT_NEAR(l->pNode[i].z, r.nodesAfter[i].z, 1e-5);
+        }
+        ASSERT_EQ(l->iNbVector, int(r.edgesAfter.size()));
+        for (int i = 0; i < l->iNbVector; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(l->pVector[i].iNode1, r.edgesAfter[i].a);
+            EXPECT_EQ(l->pVector[i].iNode2, r.edgesAfter[i].b);
+        }
+        EXPECT_EQ(l->iNbFacet, r.facetsAfter);
+    }
+    static bool Unchanged(const RUN& r) {
+        if (r.facetsAfter || r.nodesAfter.size() != r.before.size() || r.edgesAfter.size() != r.beforeEdges.size())
+            return false;
+        for (size_t i = 0; i < r.before.size(); ++i)
+            if (r.before[i].x != r.nodesAfter[i].x || r.before[i].y != r.nodesAfter[i].y ||
+                r.before[i].z != r.nodesAfter[i].z)
+                return false;
+        return true;
+    }
+    static void ExpectUnchanged(const RUN& r) {
+        RUN same = r;
+        same.nodesAfter = r.before;
+        same.edgesAfter = r.beforeEdges;
+        same.facetsAfter = 0;
+        ExpectModel(same);
+    }
+};
+
+const float kS = std::sqrt(2.0f);
+const float kC = 1 - std::cos(float(M_PI) / 6), kD = 1 - std::sin(float(M_PI) / 6);  // the fillet's inner nodes
+
+const RUN kRuns[] = {
+    {"rectangle", 412, {}, {}, {C(0, 0), C(4, 2), kValidate},
+     {{0, 0, 0}, {4, 0, 0}, {4, 2, 0}, {0, 2, 0}}, {{0, 1}, {1, 2}, {2, 3}, {0, 3}}, 1},
+    {"rectangle on an existing corner", 412, {{0, 0, 0}}, {}, {C(0, 0), C(4, 2), kValidate},
+     {{0, 0, 0}, {4, 0, 0}, {4, 2, 0}, {0, 2, 0}}, {{0, 1}, {1, 2}, {2, 3}, {0, 3}}, 1},
+    {"rectangle standing in x = 1", 412, {}, {}, {C(1, 0, 0), C(1, 2, 3), kValidate},
+     {{1, 0, 0}, {1, 2, 0}, {1, 2, 3}, {1, 0, 3}}, {{0, 1}, {1, 2}, {2, 3}, {0, 3}}, 1},
+    {"rectangle across the view", 688, {}, {}, {C(0, 0, 0), C(10, 5, 3), kValidate},
+     {{0, 0, 0}, {0, 0, 3}, {10, 5, 3}, {10, 5, 0}}, {{0, 1}, {1, 2}, {2, 3}, {0, 3}}, 1},
+    {"rectangle by three points", 411, {}, {}, {C(0, 0), C(4, 0), C(4, 3), kValidate},
+     {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}}, {{0, 1}, {1, 2}, {2, 3}, {0, 3}}, 1},
+    {"open polygon", 408, {}, {}, {C(0, 0), C(4, 0), L(4, 3), kValidate},
+     {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}}, {{0, 1}, {1, 2}}, 1},
+    {"closed polygon", 408, {}, {}, {C(0, 0), C(4, 0), C(4, 3), L(0, 0), kValidate},
+     {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}}, {{0, 1}, {1, 2}, {0, 2}}, 1},
+    {"polygon of two nodes", 408, {}, {}, {C(0, 0), L(4, 0), kValidate}, {{0, 0, 0}, {4, 0, 0}}, {{0, 1}}, 0},
+    {"circle by centre and radius", 419, {}, {}, {C(0, 0), C(2, 0), kValidate},
+     {{2, 0, 0}, {0, 2, 0}, {-2, 0, 0}, {0, -2, 0}, {0, 0, 0}}, {{0, 1}, {1, 2}, {2, 3}, {0, 3}}, 1},
+    {"circle on an existing centre", 419, {{0, 0, 0}}, {}, {C(0, 0), C(2, 0), kValidate},
+     {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {-2, 0, 0}, {0, -2, 0}}, {{1, 2}, {2, 3}, {3, 4}, {1, 4}}, 1},
+    {"circle by radius and centre", 420, {}, {}, {C(2, 0), C(0, 0), kValidate},
+     {{2, 0, 0}, {0, 2, 0}, {-2, 0, 0}, {0, -2, 0}, {0, 0, 0}}, {{0, 1}, {1, 2}, {2, 3}, {0, 3}}, 1},
+    {"circle by diameter", 421, {}, {}, {C(0, 0), C(4, 0), kValidate},
+     {{4, 0, 0}, {2, 2, 0}, {0, 0, 0}, {2, -2, 0}, {2, 0, 0}}, {{0, 1}, {1, 2}, {2, 3}, {0, 3}}, 1},
+    {"circle through three points", 423, {}, {}, {C(2, 0), C(0, 2), C(-2, 0), kValidate},
+     {{2, 0, 0}, {0, 2, 0}, {-2, 0, 0}, {0, -2, 0}, {0, 0, 0}}, {{0, 1}, {1, 2}, {2, 3}, {0, 3}}, 1},
+    {"three points on a line make nothing", 423, {}, {}, {C(0, 0), C(1, 0), C(2, 0), kValidate}, {}, {}, 0},
+    {"arc through three points", 424, {}, {}, {C(2, 0), C(0, 2), C(-2, 0), kValidate},
+     {{2, 0, 0}, {0, 2, 0}, {-2, 0, 0}, {0, 0, 0}}, {{0, 1}, {1, 2}}, 1},
+    {"arc running clockwise", 424, {}, {}, {C(-2, 0), C(0, 2), C(2, 0), kValidate},
+     {{-2, 0, 0}, {0, 2, 0}, {2, 0, 0}, {0, 0, 0}}, {{0, 1}, {1, 2}}, 1},
+    {"centre of three points", 809, {}, {}, {C(2, 0), C(0, 2), C(-2, 0), kValidate}, {{0, 0, 0}}, {}, 0},
+    {"arc by centre", 422, {}, {}, {C(0, 0), C(2, 0), C(0, 5), kValidate},
+     {{0, 0, 0}, {2, 0, 0}, {kS, kS, 0}, {0, 2, 0}}, {{1, 2}, {2, 3}}, 1},
+    {"parallel by a short click", 400, {{0, 0, 0}, {4, 0, 0}}, {{0, 1}}, {V(0, 1), C(0, 2), kValidate},
+     {{0, 0, 0}, {4, 0, 0}, {0, 2, 0}, {4, 2, 0}}, {{0, 1}, {2, 3}}, 0},
+    {"parallel of a reference picked backwards", 400, {{0, 0, 0}, {4, 0, 0}}, {{0, 1}},
+     {V(1, 0), C(0, 2), kValidate}, {{0, 0, 0}, {4, 0, 0}, {0, 2, 0}, {-4, 2, 0}}, {{0, 1}, {2, 3}}, 0},
+    {"parallel by a long click", 400, {{0, 0, 0}, {4, 0, 0}}, {{0, 1}}, {V(0, 1), L(0, 2), C(3, 2), kValidate},
+     {{0, 0, 0}, {4, 0, 0}, {0, 2, 0}, {3, 2, 0}}, {{0, 1}, {2, 3}}, 0},
+    {"perpendicular", 401, {{0, 0, 0}, {4, 0, 0}}, {{0, 1}}, {V(0, 1), C(1, 3), kValidate},
+     {{0, 0, 0}, {4, 0, 0}, {1, 3, 0}, {1, 0, 0}}, {{0, 1}, {2, 3}}, 0},
+    {"intersection node", 402, {{0, 0, 0}, {4, 0, 0}, {2, -2, 0}, {2, 2, 0}}, {{0, 1}, {2, 3}},
+     {V(0, 1), V(2, 3), kValidate},
+     {{0, 0, 0}, {4, 0, 0}, {2, -2, 0}, {2, 2, 0}, {2, 0, 0}}, {{0, 1}, {2, 3}}, 0},
+    {"extension to a line", 509, {{0, 0, 0}, {4, 0, 0}, {2, 1, 0}, {2, 3, 0}}, {{0, 1}, {2, 3}},
+     {V(0, 1), V(2, 3), kValidate}, {{0, 0, 0}, {4, 0, 0}, {2, 0, 0}, {2, 3, 0}}, {{0, 1}, {2, 3}}, 0},
+    {"trim at a limit", 403, {{2, -2, 0}, {2, 2, 0}, {0, 0, 0}, {4, 0, 0}}, {{0, 1}, {2, 3}},
+     {V(0, 1), V(2, 3), kValidate}, {{2, -2, 0}, {2, 2, 0}, {0, 0, 0}, {2, 0, 0}}, {{0, 1}, {2, 3}}, 0},
+    {"trim lengthens up to a far limit", 403, {{6, -2, 0}, {6, 2, 0}, {0, 0, 0}, {4, 0, 0}}, {{0, 1}, {2, 3}},
+     {V(0, 1), V(2, 3), kValidate}, {{6, -2, 0}, {6, 2, 0}, {0, 0, 0}, {6, 0, 0}}, {{0, 1}, {2, 3}}, 0},
+    {"opening by one point", 405, {{0, 0, 0}, {4, 0, 0}}, {{0, 1}}, {V(0, 1), C(1, 0), kValidate},
+     {{0, 0, 0}, {4, 0, 0}, {1, 0, 0}, {3, 0, 0}}, {{1, 2}, {0, 3}}, 0},
+    {"opening between two points", 405, {{0, 0, 0}, {4, 0, 0}}, {{0, 1}}, {V(0, 1), L(1, 0), C(2, 0), kValidate},
+     {{0, 0, 0}, {4, 0, 0}, {2, 0, 0}, {1, 0, 0}}, {{0, 2}, {1, 3}}, 0},
+    {"shortening by one point", 406, {{0, 0, 0}, {4, 0, 0}}, {{0, 1}}, {V(0, 1), C(1, 0), kValidate},
+     {{0, 0, 0}, {4, 0, 0}, {1, 0, 0}, {3, 0, 0}}, {{2, 3}}, 0},
+    {"opening of a set width", 712, {{0, 0, 0}, {4, 0, 0}}, {{0, 1}}, {V(0, 1), kValidate},
+     {{0, 0, 0}, {4, 0, 0}, {1.5f, 0, 0}, {2.5f, 0, 0}}, {{0, 2}, {1, 3}}, 0},
+    {"cut in two", 407, {{0, 0, 0}, {4, 0, 0}}, {{0, 1}}, {V(0, 1), kValidate},
+     {{0, 0, 0}, {4, 0, 0}, {2, 0, 0}}, {{0, 2}, {1, 2}}, 0},
+    {"fillet", 426, {{10, 0, 0}, {0, 0, 0}, {0, 10, 0}}, {{0, 1}, {1, 2}}, {V(0, 1), V(2, 1), C(2, 2), kValidate},
+     {{10, 0, 0}, {0, 0, 0}, {0, 10, 0}, {kC, kD, 0}, {kD, kC, 0}, {1, 1, 0}, {1, 0, 0}, {0, 1, 0}},
+     {{3, 4}, {2, 7}, {0, 6}, {3, 7}, {4, 6}}, 0},
+    {"wall", 410, {}, {}, {C(0, 0), L(10, 0)},
+     {{0, 0, 0}, {10, 0, 0}, {0, -1, 0}, {10, -1, 0}}, {{0, 1}, {2, 3}}, 1},
+    {"thick polyline", 814, {}, {}, {C(0, 0), L(4, 0), kValidate},
+     {{0, -0.5f, 0}, {4, -0.5f, 0}, {0, 0.5f, 0}, {4, 0.5f, 0}}, {{0, 1}, {2, 3}}, 0},
+};
+
+TEST_F(DrawToolsTest, EachToolRunAddsExactlyItsGeometryAndOneUndoTakesItBack) {
+    iDDPolyStep = 4;
+    iArcPolyStep = 3;
+    iConge_Nb = 4;
+    flConge_R = 1;
+    iCutLine_Nb = 2, iCutLine_Type = 1, bCutLine_InsNode = 1;
+    bOpenVector_Centered = 1, flOpenVector_Width = 1;
+    flDoubler_Epai1 = 1, bDoubler_2Epai = 0, iDoubler_Facette = 4;
+    for (const RUN& r : kRuns) {
+        SCOPED_TRACE(r.name);
+        Reset();
+        Prepare(r);
+        ASSERT_EQ(Command_OnCommand(nullptr, r.command, 0, 0), 0);
+        ASSERT_TRUE(bInteractive);
+        ASSERT_TRUE(Play(r.acts));
+        EXPECT_FALSE(bInteractive);
+        ExpectModel(r);
+        if (Unchanged(r)) continue;  // nothing to take back
+        EXPECT_EQ(pUndoSystem->nbSteps, 1u);
+        UNDO_Undo(pUndoSystem, 0);
+        ExpectUnchanged(r);
+    }
+}
+
+// Cancelling after some clicks, whether or not the tool has changed the model yet, leaves it as it was.
+TEST_F(DrawToolsTest, CancellingMidwayLeavesTheModelUnchanged) {
+    iDDPolyStep = 4;
+    const RUN cases[] = {
+        {"rectangle after one corner", 412, {}, {}, {C(0, 0)}, {}, {}, 0},
+        {"polygon after two sides", 408, {{9, 9, 0}}, {}, {C(0, 0), C(4, 0), C(4, 3)}, {}, {}, 0},
+        {"circle after its first circle", 419, {}, {}, {C(0, 0), C(2, 0), C(5, 5)}, {}, {}, 0},
+        {"wall while picking", 410, {}, {}, {C(0, 0), C(10, 0)}, {}, {}, 0},
+        {"opening after the vector went", 405, {{0, 0, 0}, {4, 0, 0}}, {{0, 1}}, {V(0, 1)}, {}, {}, 0},
+        {"thick polyline while picking", 814, {}, {}, {C(0, 0), C(4, 0)}, {}, {}, 0},
+    };
+    for (const RUN& r : cases) {
+        SCOPED_TRACE(r.name);
+        Reset();
+        Prepare(r);
+        ASSERT_EQ(Command_OnCommand(nullptr, r.command, 0, 0), 0);
+        ASSERT_TRUE(Play(r.acts));
+        ASSERT_TRUE(bInteractive);
+        Cancel();
+        EXPECT_FALSE(bInteractive);
+        ExpectUnchanged(r);
+    }
+}
+
+// Curves are objects of their clicked nodes, their kind given by how they were ended.
+TEST_F(DrawToolsTest, CurvesBecomeObjectsOfTheirKind) {
+    struct Case {
+        const char* name;
+        int32_t command;
+        std::vector<ACT> acts;
+        int nodes, type;
+    } cases[] = {
+        {"spline ended by a long click", 413, {C(0, 0), C(1, 1), L(2, 0)}, 3, 2},
+        {"spline ended by validate", 413, {C(0, 0), C(1, 1), C(2, 0), kValidate}, 3, 1},
+        {"fitted spline", 654, {C(0, 0), C(1, 1), C(2, 0), kValidate}, 3, 6},
+        {"Bezier of two segments", 414, {C(0, 0), C(1, 1), C(2, 0), C(3, 1), L(4, 0)}, 7, 3},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Reset();
+        Project();
+        ASSERT_EQ(Command_OnCommand(nullptr, k.command, 0, 0), 0);
+        ASSERT_TRUE(Play(k.acts));
+        EXPECT_FALSE(bInteractive);
+        const LAYER* l = LAY_GetPtr(1);
+        EXPECT_EQ(l->iNbNode, k.nodes);
+        ASSERT_EQ(l->iNbObject, 1);
+        EXPECT_EQ(l->pObject[0].iDrawType, k.type);
+        EXPECT_EQ(l->pObject[0].iNbNode, k.nodes);
+    }
+}
+
+// Polish mode: a two-point circle from the last two clicks, in one turn of the loop.
+TEST_F(DrawToolsTest, PolishModeTakesTheClicksMadeBefore) {
+    iDDPolyStep = 4;
+    PushClick(0, 0);
+    PushClick(2, 0);
+    bPolish = 1;
+    Command_OnCommand(nullptr, 419, 0, 0);
+    bPolish = 0;
+    EXPECT_FALSE(bInteractive);
+    const LAYER* l = LAY_GetPtr(1);
+    ASSERT_EQ(l->iNbNode, 5);
+    EXPECT_NEAR(l->pNode[0].x, 2, 1e-6);
+    EXPECT_EQ(l->iNbVector, 4);
+}
+
+// The adjust commands keep the segment counts between 3 and 999, and reverse the parallel's reference.
+TEST_F(DrawToolsTest, ScannersClampCountsAndReverseTheReference) {
+    iDDPolyStep = 998;
+    for (int i = 0; i < 3; ++i) Interactive_CircleScanner(nullptr, 569);
+    EXPECT_EQ(iDDPolyStep, 999);
+    iArcPolyStep = 4;
+    for (int i = 0; i < 3; ++i) Interactive_ArcScanner(nullptr, 570);
+    EXPECT_EQ(iArcPolyStep, 3);
+    iArcPolyStep = 36;
+
+    LAYER* l = LAY_GetPtr(1);
+    Node_AddLone(l, 0, 0, 0, 0);
+    Node_AddLone(l, 4, 0, 0, 0);
+    Vector_Add(l, 0, 1, 0, nullptr, 0, 0);
+    Project();
+    Command_OnCommand(nullptr, 400, 0, 0);
+    PickVector(0, 1);
+    Interactive_ParalleleScanner(nullptr, 569);
+    Click(0, 2, 0, false);
+    Validate();
+    ASSERT_EQ(LAY_GetPtr(1)->iNbNode, 4);
+    EXPECT_EQ(LAY_GetPtr(1)->pNode[3].x, -4);
+}
+
+// Cutting into stairs: the nodes of the two staircase kinds and of the stair with one riser more.
+TEST_F(DrawToolsTest, StairsClimbByTheirKind) {
+    struct Case {
+        int type;
+        XYZF b;
+        std::vector<XYZF> added;
+    } cases[] = {
+        {0, {2, 2, 0}, {{0, 1, 0}, {1, 1, 0}, {1, 2, 0}}},
+        {2, {2, 2, 0}, {{1, 0, 0}, {1, 1, 0}, {2, 1, 0}}},
+        {3, {2, 3, 0}, {{0, 1, 0}, {1, 1, 0}, {1, 2, 0}, {2, 2, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        Reset();
+        iCutLine_Nb = 2, iCutLine_Type = c.type, bCutLine_InsNode = 1;
+        LAYER* l = LAY_GetPtr(1);
+        Node_AddLone(l, 0, 0, 0, 0);
+        Node_AddLone(l, c.b.x, c.b.y, c.b.z, 0);
+        Vector_Add(l, 0, 1, 0, nullptr, 0, 0);
+        Project();
+        Command_OnCommand(nullptr, 407, 0, 0);
+        PickVector(0, 1);
+        Validate();
+        l = LAY_GetPtr(1);
+        ASSERT_EQ(l->iNbNode, 2 + int(c.added.size()));
+        for (size_t i = 0; i < c.added.size(); ++i) {
+            EXPECT_NEAR(l->pNode[2 + i].x, c.added[i].x, 1e-6);
+            EXPECT_NEAR(l->pNode[2 + i].y, c.added[i].y, 1e-6);
+        }
+        EXPECT_EQ(l->iNbVector, int(c.added.size()) + 1);  // the chain from A to B
+        EXPECT_EQ(Vector_Exist(l, 0, 1, 1), -1);
+    }
+    iCutLine_Type = 1;
+}
+
+// Opening and cutting a vector that bounds a facet: the facet's outline takes the new nodes in order.
+TEST_F(DrawToolsTest, OutlinesAlongAnEditedVectorTakeTheNewNodes) {
+    LAYER* l = LAY_GetPtr(1);
+    for (XYZF p : {XYZF{0, 0, 0}, XYZF{4, 0, 0}, XYZF{4, 4, 0}}) Node_AddLone(l, p.x, p.y, p.z, 0);
+    Vector_Add(l, 0, 1, 0, nullptr, 0, 0);
+    Facet_Add(l, 0, 0, 3, 0, 1, 2, 0, nullptr, 0, 0);
+    Project();
+    iCutLine_Nb = 2, iCutLine_Type = 1, bCutLine_InsNode = 1;
+    Command_OnCommand(nullptr, 407, 0, 0);
+    PickVector(0, 1);
+    Validate();
+    l = LAY_GetPtr(1);
+    ASSERT_EQ(l->iNbFacet, 1);
+    const FACET& f = l->pFacet[0];
+    ASSERT_EQ(FACET_NodeCount(&f), 4);
+    const uint32_t* w = FACET_NodeWords(&f);
+    EXPECT_EQ(w[0] & NODEWORD_INDEX, 0u);
+    EXPECT_EQ(w[1] & NODEWORD_INDEX, 3u);  // the midpoint between 0 and 1
+    EXPECT_EQ(w[2] & NODEWORD_INDEX, 1u);
+}
+
+}  // namespace
