@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "drawing/drawwin.h"
+#include "drawing/ghost.h"
 
 // Point-input flags of the waiting tool step.
 enum : int64_t {
@@ -25,15 +26,6 @@ enum : int64_t {
     SP_NODEMUSTBEINSAMELAYER = 0x2000,
     SP_FIRST_SNAP = 0x4000,
     SP_NOD_GET_PLANEINTERSECT = 0x8000,
-};
-// Ghost modes the mouse code tests.
-enum : int64_t {
-    GM_RUBBERBAND = 0x1,
-    GM_SELECTION_TRANSLATE = 0x8,
-    GM_SELECTION_ROTATE = 0x200,
-    GM_SELECTION_SCALE_BARYCENTER = 0x400,
-    GM_SELECTION_SCALE_ON_NODE = 0x800,
-    GM_ARC_BY_CENTER = 0x10000,
 };
 
 // Settings of the snap read here: snap to the closest node, the angle step of the constraint (also in

@@ -26,6 +26,7 @@
 #include "view/fold.h"
 #include "view/projection.h"
 #include "view/selection.h"
+#include "view/seltransform.h"
 #include "view/undo.h"
 #include "view/zoom.h"
 #include "viewpoints/pov.h"
@@ -519,6 +520,9 @@ int Interactive_Do(const SCRIPT* step) {
         return 1;
     case DO_SET_SHOT: bScriptShotMode = uint8_t(s.i64Param); return 1;
     case DO_SOUND: Sound(uint32_t(s.i64Param)); return 1;
+    case DO_NUMERIC_BAR_ON:
+    case DO_NUMERIC_BAR_RESTORE:
+        return 1;  // no numeric-entry bar in this build yet: nothing to show or hide
     case DO_DROP_FIRST_PICKED: return dropFirstPicked(int(s.i64Param));
     case DO_IF_NO_SELECTION_RUN: {
         for (int i = iFirstLayer; pLayer && i <= iLastLayer; ++i)
@@ -568,6 +572,11 @@ int Interactive_Do(const SCRIPT* step) {
         if (b >= 0 && a < inNbNode) std::swap(pinNode[a], pinNode[b]);
         return 1;
     }
+    case DO_DUPLICATE_SELECTION:
+        for (int i = iFirstLayer; pLayer && i <= iLastLayer; ++i)
+            if (pLayer[i] && pLayer[i]->selNode.iNb > 0 && !LAY_IsLocked(pLayer[i])) Interactive_AddToUndo(pLayer[i]);
+        Selection_Duplicate();
+        return 1;
     case DO_COPY_GLOBAL:
         if (s.i64Param2 == 1 || s.i64Param2 == 2 || s.i64Param2 == 4)
             std::memcpy(addr<void>(s.i64Param), addr<const void>(s.i64Param1), size_t(s.i64Param2));

@@ -58,6 +58,14 @@ int Node_AddLone(LAYER* layer, float x, float y, float z, unsigned char prealloc
     return 1;
 }
 
+int Node_Add2(LAYER* layer, float x, float y, float z, void*)
+{
+    if (!layer || !Node_AddLone(layer, x, y, z, 0))
+        return 0;
+    Model_CalculNode(layer, layer->iNbNode - 1);
+    return Selection_AddNode(layer, -1, 0, 0, 0) ? 1 : 0;
+}
+
 static int AddWithVectors(LAYER* layer, float x, float y, float z, const int* targets, int n,
                           unsigned char preallocated)
 {

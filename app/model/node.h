@@ -15,6 +15,10 @@ extern unsigned char bNodesNumbers;
 
 int Node_AddNb(LAYER* layer, int count);
 int Node_AddLone(LAYER* layer, float x, float y, float z, unsigned char preallocated);
+// A node added for a tool: appended, projected for the current view and appended to the layer's node selection.
+// The port is where its mark would be drawn (null: not drawn now; the selection redraw shows it). 0 when the node
+// array or the selection cannot grow.
+int Node_Add2(LAYER* layer, float x, float y, float z, void* port);
 int Node_Add(LAYER* layer, float x, float y, float z, int n1, int n2, int n3, int n4, unsigned char preallocated);
 int Node_AddWith8Vectors(LAYER* layer, float x, float y, float z, const int targets[8], unsigned char preallocated);
 int Node_Del(LAYER* layer, int node, unsigned char status);

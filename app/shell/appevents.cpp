@@ -9,6 +9,7 @@
 
 #include "documents/filecmds.h"
 #include "drawing/drawwin.h"
+#include "interactive/constools.h"
 #include "interactive/script.h"
 #include "platform/events.h"
 #include "platform/interface.h"
@@ -352,6 +353,7 @@ void Main_InstallApplicationHandler() {
     Command_InstallDocumentHandlers();  // quit (504) with the save question among them
     Command_InstallViewHandlers();
     Interactive_InstallHandlers();
+    ConsTools_Install();
     Command_SetHandler(537, aboutHandler);
 }
 
