@@ -27,7 +27,11 @@ extern CONSTOOLTABLE scriptWarningSectionEmpty, scriptTranslate, scriptDuplicate
     scriptRotateOn3DAxis, scriptRotateBySnap, scriptScaleOnBarycenter, scriptScaleOnNode, scriptSymmetryNode,
     scriptSymmetryLine, scriptAlignOnDir, scriptAlignOnCoord, scriptInterCircleCircle, scriptInterCircleLine,
     scriptInterCircleTangent, scriptInter2CircleTangent, scriptIntersectionDroitePlan, scriptPerpendiculairePlan,
-    scriptMesureDistance, scriptMesureAngle, scriptVolumeGravite, scriptMoveGrid;
+    scriptMesureDistance, scriptMesureAngle, scriptVolumeGravite, scriptMoveGrid, scriptAddPlan, scriptAddProj;
+
+// The first parameter of command 454 when the drawing window starts the direct move of the selection (a click on a
+// selected node): the move runs once from the mouse point.
+constexpr uint32_t kDirectMoveParam = 0x64726374;  // 'drct'
 
 // The table a command starts (null for a command that is not one of these tools).
 const SCRIPT* ConsTools_ScriptOfCommand(int32_t command);

@@ -13,7 +13,7 @@ CONSTOOLTABLE scriptWarningSectionEmpty, scriptTranslate, scriptDuplicate, scrip
     scriptRotateOn3DAxis, scriptRotateBySnap, scriptScaleOnBarycenter, scriptScaleOnNode, scriptSymmetryNode,
     scriptSymmetryLine, scriptAlignOnDir, scriptAlignOnCoord, scriptInterCircleCircle, scriptInterCircleLine,
     scriptInterCircleTangent, scriptInter2CircleTangent, scriptIntersectionDroitePlan, scriptPerpendiculairePlan,
-    scriptMesureDistance, scriptMesureAngle, scriptVolumeGravite, scriptMoveGrid;
+    scriptMesureDistance, scriptMesureAngle, scriptVolumeGravite, scriptMoveGrid, scriptAddPlan, scriptAddProj;
 
 namespace {
 
@@ -312,18 +312,21 @@ Table& firstCircle(Table& t, int centreClick, int radiusClick, bool cursorInLoop
     return t;
 }
 
+// The second circle of the two-circle tools, its rubber band with the extra figure, its guide kept.
+Table& secondCircle(Table& t, GHOSTMODE extra)
+{
+    t.prompt(M, 461)(M, DO_PUSH_VIEW)(M, DO_SET_CONSTRAINT, 0).node(M, 0, 1)(M, DO_POP_VIEW);
+    t.ghost(M, GM_CIRCLE_CENTER_RADIUS | extra | GM_RUBBERBAND).prompt(M, 462).node(M, SP_GHOST_NOT_CLEAR, 0);
+    return t.retain(M, Interactive_InterCircleCircleDrawGhost2);
+}
+
 void fillCircles()
 {
     {
         Table t(scriptInterCircleCircle);
         t.polish(1).undo(P, 33)(P, DO_CLEAR_SELECTION).cursor(P, 0x13).prompt(P, 461)(M, DO_CLEAR_RETAINED_GHOSTS);
-        firstCircle(t, 3, 2, false)
-            .prompt(M, 461)(M, DO_PUSH_VIEW)(M, DO_SET_CONSTRAINT, 0)
-            .node(M, 0, 1)(M, DO_POP_VIEW)
-            .ghost(M, GM_CIRCLE_CENTER_RADIUS | GM_RUBBERBAND)
-            .prompt(M, 462)
-            .node(M, SP_GHOST_NOT_CLEAR, 0)
-            .retain(M, Interactive_InterCircleCircleDrawGhost2)
+        firstCircle(t, 3, 2, false);
+        secondCircle(t, 0)
             .call(M, Interactive_InterCircleCircle)(M, DO_KEEP_PICKED, 0)(X, DO_CLEAR_RETAINED_GHOSTS)
             .cursor(X, 0)
             .prompt(X, 445)
@@ -358,13 +361,8 @@ void fillCircles()
     {
         Table t(scriptInter2CircleTangent);
         t.polish(1).undo(P, 35)(P, DO_CLEAR_SELECTION).cursor(P, 0x13).prompt(M, 461)(M, DO_CLEAR_RETAINED_GHOSTS);
-        firstCircle(t, 3, 2, false)
-            .prompt(M, 461)(M, DO_PUSH_VIEW)(M, DO_SET_CONSTRAINT, 0)
-            .node(M, 0, 1)(M, DO_POP_VIEW)
-            .ghost(M, GM_CIRCLE_CENTER_RADIUS | GM_EIGHTTANGENTS | GM_RUBBERBAND)
-            .prompt(M, 462)
-            .node(M, SP_GHOST_NOT_CLEAR, 0)
-            .retain(M, Interactive_InterCircleCircleDrawGhost2)
+        firstCircle(t, 3, 2, false);
+        secondCircle(t, GM_EIGHTTANGENTS)
             .call(M, Interactive_Inter2CircleTangent)(M, DO_KEEP_PICKED, 0)(P, DO_CLEAR_RETAINED_GHOSTS)
             .cursor(X, 0)
             .prompt(X, 445)
@@ -410,6 +408,30 @@ void fillPlanes()
             .prompt(X, 445)
             .end();
     }
+}
+
+// The working plane of three picks, and the projection of a plane and a direction: named or the current one by
+// the command.
+void fillPlaneRecords()
+{
+    {
+        Table t(scriptAddPlan);
+        t.polish(1)(P, DO_CLEAR_SELECTION).ifByte(P, &binPolish, 0)(P, DO_NUMERIC_BAR_ON).endIf(P).cursor(P, 0x11);
+        t.prompt(M, 498).ghost(M, GM_RUBBERBAND).node(M, SP_GHOST_NOT_CLEAR, 2).prompt(M, 499);
+        t.ghost(M, GM_RUBBERBAND).node(M, SP_GHOST_NOT_CLEAR, 1).prompt(M, 500).ghost(M, GM_GETPLANE);
+        t(M, DO_SWAP_PICKED, -1).node(M, SP_GHOST_NOT_CLEAR, 0)(M, DO_SWAP_PICKED, -2);
+        t.ifInt(M, &iCommand, 768).call(M, Interactive_AddCurrentPlan).endIf(M);
+        t.ifInt(M, &iCommand, 608).call(M, Interactive_AddPlan).endIf(M)(M, DO_KEEP_PICKED, 0).close(true, true);
+    }
+    Table t(scriptAddProj);
+    t.polish(1)(P, DO_CLEAR_SELECTION).ifByte(P, &binPolish, 0)(P, DO_NUMERIC_BAR_ON).endIf(P);
+    t(M, DO_CLEAR_RETAINED_GHOSTS).cursor(M, 0x11).prompt(M, 498).node(M, 0, 4).prompt(M, 499);
+    t.ghost(M, GM_RUBBERBAND).node(M, SP_GHOST_NOT_CLEAR, 3).prompt(M, 500).ghost(M, GM_GETPLANE);
+    t.node(M, SP_GHOST_NOT_CLEAR, 2).call(M, Interactive_PlaneDrawGhost).retain(M, Interactive_PlaneDrawGhost);
+    t.prompt(M, 501).cursor(M, 0x12)(M, DO_GET_VECTOR, SP_NOD_GET_PLANEINTERSECT, 1, 0);
+    t.ifInt(M, &iCommand, 812).call(M, Interactive_AddCurrentProj).endIf(M);
+    t.ifInt(M, &iCommand, 610).call(M, Interactive_AddProj).endIf(M)(M, DO_KEEP_PICKED, 0);
+    t(X, DO_REMOVE_RETAINED_GHOST, 0, 0).close(true, true);
 }
 
 void fillMeasures()
@@ -481,7 +503,8 @@ const COMMANDSCRIPT kCommands[] = {
     {429, scriptInterCircleTangent}, {430, scriptInter2CircleTangent}, {431, scriptIntersectionDroitePlan},
     {643, scriptPerpendiculairePlan}, {478, scriptMesureDistance}, {714, scriptMesureDistance},
     {479, scriptMesureAngle},       {482, scriptVolumeGravite},    {639, scriptVolumeGravite},
-    {355, scriptMoveGrid},
+    {355, scriptMoveGrid},          {608, scriptAddPlan},          {768, scriptAddPlan},
+    {610, scriptAddProj},           {812, scriptAddProj},
 };
 
 // Starts the command's tool; the mirror and align tools learn their mode from the command first, and the
@@ -494,6 +517,9 @@ int32_t playTool(COMMANDCALL& call)
     if (!script)
         return Command_Finish(call, CommandOutcome::Declined);
     uint8_t shot = bInteractiveShot;
+    uint8_t polish = bPolish;
+    if (call.id == 454 && call.p1 == kDirectMoveParam)
+        script = scriptTranslateDirect, shot = 1, polish = 0;
     if (script == scriptSymmetryNode || script == scriptSymmetryLine || script == scriptAlignOnDir)
         iSymmetryMode = call.id;
     if (script == scriptHorseDuplicAndTranslate && !bInteractive) {
@@ -508,7 +534,7 @@ int32_t playTool(COMMANDCALL& call)
         pdwHorseDuplicateMode = map;
         shot = repeat ? 0 : 1;
     }
-    Interactive_PlayScript(script, shot, call.id, bPolish);
+    Interactive_PlayScript(script, shot, call.id, polish);
     return Command_Finish(call, CommandOutcome::Acted);
 }
 
@@ -530,6 +556,7 @@ void ConsTools_Install()
     fillCircles();
     fillPlanes();
     fillMeasures();
+    fillPlaneRecords();
     GhostSel_Install();
     for (const COMMANDSCRIPT& c : kCommands)
         Command_SetHandler(c.command, playTool);
