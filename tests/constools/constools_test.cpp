@@ -21,7 +21,11 @@
 #include "interactive/script.h"
 #include "model/layer.h"
 #include "model/node.h"
+#include "model/facet.h"
+#include "model/object.h"
+#include "model/objsearch.h"
 #include "model/vector.h"
+#include "view/planes.h"
 #include "panels/grid.h"
 #include "platform/alerts.h"
 #include "platform/events.h"
@@ -587,6 +591,189 @@ TEST_F(ConsToolTest, SelectionGhostsMoveTheNodesOnScreen)
     Interactive_ResetPickedNodes();
     plat::EndContext(c);
     plat::DisposePixelMap(map);
+}
+
+}  // namespace
+
+namespace {
+
+XYZ Up(XYZ p, float dy) { return XYZ{p.x, p.y + dy, p.z}; }
+
+// The moves the drawing window starts and the two-stage moves, whose ghost moves the nodes live.
+TEST_F(ConsToolTest, DirectAndTwoStageMovesAndTheirCancel)
+{
+    // A click on a selected node: the move runs once from the mouse point.
+    Square();
+    mouse = record({0, 0, 0}, 0);
+    Command_OnCommand(nullptr, 454, kDirectMoveParam, 0);
+    Play({pt(2, 0)});
+    EXPECT_EQ(bInteractive, 0);
+    ExpectNodes(Nodes(), Mapped([](XYZ p) { return XYZ{p.x + 2, p.y, 0}; }));
+    EXPECT_EQ(pUndoSystem->nbSteps, 1u);
+
+    // Two-stage move, translation only: base, direction, then the ghost follows the mouse to the third click.
+    Fresh();
+    Square();
+    Command_OnCommand(nullptr, 807, 0, 0);
+    Play({pt(0, 0), pt(1, 0)});
+    ASSERT_EQ(inNbNode, 3);
+    iHorseScannerState = 1;
+    mouse = record({1, 3, 0}, -1);
+    plat::PixelMap* map = plat::NewPixelMap(800, 600, true);
+    plat::Context* c = plat::BeginContext(map);
+    GhostSel_Draw(c, &mouse);
+    Play({pt(1, 3), kValidate});
+    EXPECT_EQ(bInteractive, 0);
+    ExpectNodes(Nodes(), Mapped([](XYZ p) { return Up(p, 3); }));
+    EXPECT_EQ(pUndoSystem->nbSteps, 1u);
+    UNDO_Undo(pUndoSystem, 0);
+    ExpectNodes(Nodes(), kSquare);
+
+    // The duplicating form: each pass copies the selection and places the copy; a long click ends the passes, and
+    // a cancel takes back only what this command did (an earlier step stays).
+    for (bool cancelIt : {false, true}) {
+        SCOPED_TRACE(cancelIt ? "cancelled" : "ended by a long click");
+        Fresh();
+        Square();
+        Undo_AddToUndo(1, 1, 394, 1, UNDO_ALL);  // an earlier command's step
+        Node_AddLone(LAY_GetPtr(1), 9, 9, 0, 0);
+        pdwHorseDuplicateMode = nullptr;
+        Interactive_PlayScript(scriptHorseDuplicAndTranslate, 0, 808, 0);
+        Play({pt(0, 0), pt(1, 0)});
+        ASSERT_EQ(LAY_GetPtr(1)->iNbNode, 9);  // the first copy is made as the pass starts
+        iHorseScannerState = 1;
+        mouse = record({1, 2, 0}, -1);
+        GhostSel_Draw(c, &mouse);
+        if (cancelIt) {
+            bUserAbort = 1;
+            Interactive_ScriptAction(SCRIPT_ABORT);
+            Interactive_ScriptAction(SCRIPT_RESUME);
+            EXPECT_EQ(bInteractive, 0);
+            std::vector<XYZ> before = kSquare;
+            before.push_back({9, 9, 0});
+            ExpectNodes(Nodes(), before);
+            EXPECT_EQ(pUndoSystem->nbSteps, 1u);
+            continue;
+        }
+        Play({pt(1, 2)});
+        ASSERT_EQ(LAY_GetPtr(1)->iNbNode, 13);  // the second pass has copied the placed copy
+        Play({longPt(5, 5)});
+        EXPECT_EQ(bInteractive, 0);
+        std::vector<XYZ> after = Plus(kSquare, {{9, 9, 0}});
+        after = Plus(after, Mapped([](XYZ p) { return Up(p, 2); }));
+        after = Plus(after, Mapped([](XYZ p) { return Up(p, 2); }));
+        ExpectNodes(Nodes(), after);
+        EXPECT_EQ(pUndoSystem->nbSteps, 2u);
+    }
+    plat::EndContext(c);
+    plat::DisposePixelMap(map);
+
+    // Placing an object just inserted: a cancel takes the insertion back.
+    Fresh();
+    Undo_AddToUndo(1, 1, 385, 1, UNDO_ALL);
+    Square();
+    Interactive_PlayScript(scriptTranslateBibObject, 1, 385, 0);
+    ASSERT_EQ(bFlag[7], 1);
+    bUserAbort = 1;
+    Interactive_ScriptAction(SCRIPT_ABORT);
+    Interactive_ScriptAction(SCRIPT_RESUME);
+    EXPECT_EQ(bInteractive, 0);
+    EXPECT_EQ(LAY_GetPtr(1)->iNbNode, 0);
+
+    // A move cancelled after its base point changes nothing and records nothing.
+    Fresh();
+    Square();
+    Command_OnCommand(nullptr, 454, 0, 0);
+    Play({pt(0, 0)});
+    bUserAbort = 1;
+    Interactive_ScriptAction(SCRIPT_ABORT);
+    Interactive_ScriptAction(SCRIPT_RESUME);
+    ExpectNodes(Nodes(), kSquare);
+    EXPECT_EQ(pUndoSystem->nbSteps, 0u);
+}
+
+// In polish mode a mirror takes its centre from the last click and ends at once; a copy mirror leaves the copy
+// selected, so a second mirror works on it.
+TEST_F(ConsToolTest, PolishMirrorsAndMirrorsOfTheCopy)
+{
+    Square();
+    DRAW_PushClic(record({2, 0, 0}, -1));
+    bPolish = 1;
+    Command_OnCommand(nullptr, 547, 0, 0);
+    bPolish = 0;
+    EXPECT_EQ(bInteractive, 0);
+    ExpectNodes(Nodes(), Mapped([](XYZ p) { return XYZ{4 - p.x, -p.y, 0}; }));
+
+    Fresh();
+    Square();
+    Command_OnCommand(nullptr, 457, 0, 0);
+    Play({pt(2, 0)});
+    Command_OnCommand(nullptr, 457, 0, 0);
+    Play({pt(10, 0)});
+    ExpectNodes(Nodes(), Plus(Plus(kSquare, Mapped([](XYZ p) { return XYZ{4 - p.x, -p.y, 0}; })),
+                              Mapped([](XYZ p) { return XYZ{16 + p.x, p.y, 0}; })));
+    EXPECT_EQ(LAY_GetPtr(1)->selNode.iNb, 4);
+    EXPECT_EQ(LAY_GetPtr(1)->selNode.pList[0], 8);
+}
+
+// The volume and centre of a picked object, with the marker cube of command 639.
+TEST_F(ConsToolTest, VolumeAndCentreOfAnObject)
+{
+    for (int z = 0; z < 2; ++z)
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x)
+                Node_AddLone(layer, 2.0f * x, 2.0f * y, 2.0f * z, 0);
+    const int q[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (const auto& f : q)
+        Facet_Add(layer, 1, 1, 4, uint32_t(f[0]), uint32_t(f[1]), uint32_t(f[2]), uint32_t(f[3]), nullptr, 0, 0);
+    for (int i = 0; i < 8; ++i)
+        Selection_AddNode(layer, i, 0, 0, 1);
+    Object_CreateFromSelection(layer, "Box", 1, 0);
+    bObjectChoise = 0;
+    iNbDecimales = 2;
+    // The bundle's command table has no record for 639 (so no menu item starts it): the tool is played directly.
+    Interactive_PlayScript(scriptVolumeGravite, 0, 639, 0);
+    ASSERT_EQ(bFlag[7], 1);
+    Object_AddToSelection(LAY_GetPtr(1), 0, 0);  // what the click on the object does
+    Play({at(0)});
+    EXPECT_EQ(bInteractive, 0);
+    const std::string text = ConsTools_LastMeasureText();
+    EXPECT_NE(text.find("=8.00"), std::string::npos) << text;   // the volume
+    EXPECT_NE(text.find("=2.00"), std::string::npos) << text;   // the edge of the cube of that volume
+    EXPECT_NE(text.find("X=1.00, Y=1.00, Z=1.00"), std::string::npos) << text;
+    LAYER* l = LAY_GetPtr(1);
+    ASSERT_EQ(l->iNbNode, 17);
+    EXPECT_EQ(l->iNbVector, 12);
+    ExpectNodes({{l->pNode[8].x, l->pNode[8].y, l->pNode[8].z}, {l->pNode[9].x, l->pNode[9].y, l->pNode[9].z},
+                 {l->pNode[15].x, l->pNode[15].y, l->pNode[15].z}},
+                {{1, 1, 1}, {0, 0, 0}, {2, 2, 2}});
+    EXPECT_EQ(l->iNbObject, 2);
+    EXPECT_EQ(pUndoSystem->nbSteps, 1u);
+}
+
+// Working planes and projections from picks: the current entry overwritten, degenerate picks refused.
+TEST_F(ConsToolTest, CurrentPlaneAndProjectionFromPicks)
+{
+    Plan_Dispose();
+    Proj_Dispose();
+    Command_OnCommand(nullptr, 768, 0, 0);
+    Play({pt(1, 2, 3), pt(4, 2, 3), pt(1, 5, 3), pt(0, 0), pt(1, 1), pt(2, 2), kValidate});  // the second colinear
+    ASSERT_GE(iNbPlan, 1);
+    EXPECT_EQ(iNumCurPlan, 0);
+    EXPECT_EQ(pPlan[0].origin.x, 1);
+    EXPECT_EQ(pPlan[0].axis1.x, 4);
+    EXPECT_EQ(pPlan[0].axis2.y, 5);
+    g_alerts.clear();
+    Command_OnCommand(nullptr, 812, 0, 0);
+    Play({pt(0, 0, 0), pt(1, 0, 0), pt(0, 1, 0), vec({0, 0, 5}, {0, 0, 4})});
+    Play({pt(0, 0, 0), pt(1, 0, 0), pt(0, 1, 0), vec({0, 0, 5}, {1, 0, 5}), kValidate});  // parallel: refused
+    ASSERT_GE(iNbProj, 1);
+    EXPECT_EQ(pProj[0].pts[3].z, 5);
+    EXPECT_EQ(pProj[0].pts[4].z, 4);
+    int refused = 0;
+    for (const std::string& a : g_alerts)
+        refused += a.find(LS(510)) != std::string::npos;
+    EXPECT_EQ(refused, 1);
 }
 
 }  // namespace
