@@ -52,6 +52,13 @@ uint8_t Interactive_RotateBySnaps(const SCRIPT* step);
 // The last pick becomes an axis along the view's depth: its own record moves one unit back, a copy is appended.
 uint8_t Interactive_RotateOrtho(const SCRIPT* step);
 
+// An arc of iArcPolyStep nodes around the third-last pick, from the direction of the second-last to that of the
+// last (counterclockwise; Shift reverses), the perpendicular from the last pick to the vector of the two picks
+// before it, and the parallelogram of three corners (the fourth-last, third-last and last picks).
+uint8_t Interactive_AddArcByCenter(const SCRIPT* step);
+uint8_t Interactive_AddPerpendiculaireVector(const SCRIPT* step);
+uint8_t Interactive_AddRectangleBy3Pts(const SCRIPT* step);
+
 // Circle intersections and tangents (circles given by a centre and a point on them, in the plane of the view).
 uint8_t Interactive_InterCircleCircle(const SCRIPT* step);
 uint8_t Interactive_InterCircleLine(const SCRIPT* step);

@@ -263,18 +263,9 @@ uint8_t Interactive_PerpendiculairePointPlan(const SCRIPT*)
         return 1;
     Interactive_AddToUndo(pLayerCur);
     CLICKNODE& p = pinNode[3];
-    int s = -1;
-    if (p.layerCur == pLayerCur && p.iNode >= 0 && p.iNode < pLayerCur->iNbNode) {
-        s = p.iNode;
-        if (!Selection_AddNode(pLayerCur, s, 0, 0, 1))
-            return 0;
-    } else {
-        if (!Node_Add2(pLayerCur, p.x, p.y, p.z, nullptr))
-            return 0;
-        s = pLayerCur->iNbNode - 1;
-        p.layerCur = p.layer = pLayerCur;
-        p.iNode = s;
-    }
+    const int s = UseOrAdd(p);
+    if (s < 0)
+        return 0;
     const CLICKNODE* k = pinNode;
     float x, y, z;
     if (!Math_ProjectionOrthoPointSurPlan(p.x, p.y, p.z, k[0].x, k[0].y, k[0].z, k[1].x, k[1].y, k[1].z, k[2].x,

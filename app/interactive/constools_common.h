@@ -55,4 +55,17 @@ inline void Refuse(int message, int caption = 7)
 
 inline const CLICKNODE& FromEnd(int k) { return pinNode[inNbNode - k]; }
 
+// A picked node of the current layer is used (and selected); another pick becomes a new node of the current layer,
+// named by the picked record from then on. The node index, or -1 when the node could not be added or selected.
+inline int UseOrAdd(CLICKNODE& pick)
+{
+    if (pick.layerCur == pLayerCur && pick.iNode >= 0 && pick.iNode < pLayerCur->iNbNode)
+        return Selection_AddNode(pLayerCur, pick.iNode, 0, 0, 1) ? pick.iNode : -1;
+    if (!Node_Add2(pLayerCur, pick.x, pick.y, pick.z, nullptr))
+        return -1;
+    pick.layerCur = pick.layer = pLayerCur;
+    pick.iNode = pLayerCur->iNbNode - 1;
+    return pick.iNode;
+}
+
 }  // namespace constools

@@ -777,3 +777,48 @@ TEST_F(ConsToolTest, CurrentPlaneAndProjectionFromPicks)
 }
 
 }  // namespace
+
+namespace {
+
+// The arc by centre, the perpendicular and the three-corner figure, each after its picks in a table of its own
+// (their tools belong to the drawing tools).
+TEST_F(ConsToolTest, ArcPerpendicularAndThreeCornerFigures)
+{
+    struct Run {
+        const char* name;
+        INTERACTIVEACTION action;
+        int picks, arcNodes;
+        std::vector<Act> acts;
+        std::vector<XYZ> nodes;
+        int vectors;
+    };
+    const float h = float(std::sqrt(0.5));
+    const Run runs[] = {
+        {"quarter arc in 3 nodes", Interactive_AddArcByCenter, 3, 3, {pt(0, 0), pt(2, 0), pt(0, 5)},
+         {{0, 0, 0}, {2, 0, 0}, {2 * h, 2 * h, 0}, {0, 2, 0}}, 2},
+        {"one arc node", Interactive_AddArcByCenter, 3, 1, {pt(0, 0), pt(2, 0), pt(0, 5)}, {{0, 0, 0}, {2, 0, 0}}, 0},
+        {"arc with no sweep is refused", Interactive_AddArcByCenter, 3, 5, {pt(0, 0), pt(2, 0), pt(4, 0)}, {}, 0},
+        {"perpendicular foot", Interactive_AddPerpendiculaireVector, 3, 0, {pt(0, 0), pt(4, 0), pt(1, 3)},
+         {{1, 3, 0}, {1, 0, 0}}, 1},
+        {"parallelogram", Interactive_AddRectangleBy3Pts, 4, 0, {pt(0, 0), pt(2, 0), pt(2, 0), pt(3, 1)},
+         {{0, 0, 0}, {2, 0, 0}, {3, 1, 0}, {1, 1, 0}}, 4},
+    };
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.name);
+        Fresh();
+        iArcPolyStep = r.arcNodes;
+        std::vector<SCRIPT> table{{LC_PLAIN, DO_SET_GLOBAL, ScriptAddr(&iInteractiveUndoLevel), 33, 4}};
+        for (int i = 0; i < r.picks; ++i)
+            table.push_back({LC_PLAIN, DO_GET_NODE, 0, 0x7fffffff, 0});
+        table.push_back({LC_PLAIN, DO_CALL, ScriptAddr(r.action), 0, 0});
+        table.push_back({0, DO_END, 0, 0, 0});
+        Interactive_PlayScript(table.data(), 0, 422, 0);
+        Play(r.acts);
+        EXPECT_EQ(bInteractive, 0);
+        ExpectNodes(Nodes(), r.nodes);
+        EXPECT_EQ(LAY_GetPtr(1)->iNbVector, r.vectors);
+    }
+    iArcPolyStep = 36;
+}
+
+}  // namespace
