@@ -11,6 +11,7 @@
 #include "drawing/drop.h"
 #include "drawing/match.h"
 #include "drawing/overlay.h"
+#include "interactive/constools.h"
 #include "model/facet.h"
 #include "model/facetsearch.h"
 #include "model/layer.h"
@@ -513,7 +514,8 @@ void DRAW_OnLButtonUp(HWND window, int x, int y, uint32_t modifiers) {
     }
     if (onSelectionCase(modifiers)) {
         // The direct translation is a tool script of the tool engine: the command that starts it.
-        if (Selection_CanBeModified() || (modifiers & plat::kModOption)) postCommand(454);
+        if (Selection_CanBeModified() || (modifiers & plat::kModOption))
+            ForwardMessage(HWND_APPLICATION, kEventClassMZLT, kMZLT_Command, 454, kDirectMoveParam, 0);
         else MessageBox(nullptr, LS(742), LS(7), 0x41);
         return;
     }

@@ -88,21 +88,6 @@ void Interactive_InsertRunAlongEdge(LAYER* layer, int a, int b, const int32_t* r
         Object_InsertNodeListInObjectList(layer, found.data(), int(found.size()), run, count, a, b);
 }
 
-uint8_t Interactive_AddPerpendiculaireVector(const SCRIPT*) {
-    LAYER* layer = pLayerCur;
-    CLICKNODE a, b;
-    const int s = Interactive_StartFromReference(&a, &b);
-    if (s < 0) return 0;
-    const CLICKNODE& p = pinNode[inNbNode - 1];
-    float fx, fy, fz;
-    if (!Math_ProjectionOrthoPointSurDroite(p.x, p.y, p.z, a.x, a.y, a.z, b.x, b.y, b.z, &fx, &fy, &fz)) return 0;
-    if (!Node_Add2(layer, fx, fy, fz, nullptr)) return 0;
-    const int foot = layer->iNbNode - 1;
-    DRAW_SaveNode(layer, -1);
-    join(layer, s, foot);
-    Interactive_RefreshLayer(layer);
-    return 1;
-}
 
 uint8_t Interactive_VectorPrologation(const SCRIPT*) {
     LAYER* layer = pLayerCur;

@@ -28,7 +28,6 @@ namespace {
 constexpr float kTwoPi = 6.2831855f;
 
 float& axis(CLICKNODE& c, int i) { return i == 0 ? c.x : (i == 1 ? c.y : c.z); }
-float axis(const CLICKNODE& c, int i) { return i == 0 ? c.x : (i == 1 ? c.y : c.z); }
 
 // Joins two nodes of the current layer, drawn, reusing an existing pair.
 void join(LAYER* layer, int a, int b) {
@@ -180,21 +179,6 @@ uint8_t Interactive_RectanglePerp2Points(const SCRIPT*) {
     return buildRectangle(p1, q, p2, r);
 }
 
-uint8_t Interactive_AddRectangleBy3Pts(const SCRIPT*) {
-    LAYER* layer = pLayerCur;
-    if (!layer || inNbNode < 4 || !pinNode) return 0;
-    Interactive_AddToUndo(layer);
-    CLICKNODE &pa = pinNode[inNbNode - 4], &pb = pinNode[inNbNode - 3], &pg = pinNode[inNbNode - 1];
-    const int a = Interactive_UseOrAddPick(&pa, true);
-    if (a < 0) return 0;
-    const int b = Interactive_UseOrAddPick(&pb, true);
-    if (b < 0 || !Node_Add2(layer, pg.x, pg.y, pg.z, nullptr)) return 0;
-    const int g = layer->iNbNode - 1;
-    pg.layerCur = pg.layer = layer;
-    pg.iNode = g;
-    if (!Node_Add2(layer, pa.x + pg.x - pb.x, pa.y + pg.y - pb.y, pa.z + pg.z - pb.z, nullptr)) return 0;
-    return closeFour(layer, a, b, g, layer->iNbNode - 1);
-}
 
 uint8_t Interactive_ArchiMode(const SCRIPT*) {
     if (pLayerCur) orient(pLayerCur);
@@ -303,44 +287,6 @@ uint8_t circleBy3(bool centreOnly) {
 uint8_t Interactive_AddCircleBy3Pts(const SCRIPT*) { return circleBy3(false); }
 uint8_t Interactive_AddCircleCenterBy3Pts(const SCRIPT*) { return circleBy3(true); }
 
-uint8_t Interactive_AddArcByCenter(const SCRIPT*) {
-    LAYER* layer = pLayerCur;
-    if (!layer || inNbNode < 3 || !pinNode) return 0;
-    int u, v, w;
-    Interactive_PlaneAxes(Interactive_DrawingPlane(), &u, &v, &w);
-    const bool shift = plat::CurrentModifiers() & plat::kModShift;
-    const CLICKNODE o = pinNode[inNbNode - 3], s = pinNode[inNbNode - 2], e = pinNode[inNbNode - 1];
-    const float du = axis(o, u) - axis(s, u), dv = axis(o, v) - axis(s, v);
-    const float sum = du * du + dv * dv;
-    const float r = sum > 0 ? std::sqrt(sum) : 0;
-    float as = float(Math_AngleAvecOX(axis(o, u), axis(o, v), axis(s, u), axis(s, v)));
-    float ae = float(Math_AngleAvecOX(axis(o, u), axis(o, v), axis(e, u), axis(e, v)));
-    float start = shift ? ae : as, end = shift ? as : ae;
-    if (start < 0) start += kTwoPi;
-    if (end < 0) end += kTwoPi;
-    const float sweep = start <= end ? end - start : end + kTwoPi - start;
-    // An end in the direction of the start point gives no arc: the nodes would all fall on one point.
-    if (sweep == 0 || r == 0) {
-        Sound(1);
-        return 1;
-    }
-    Interactive_AddToUndo(layer);
-    if (!Node_Add2(layer, o.x, o.y, o.z, nullptr)) return 0;
-    const int n = iArcPolyStep;
-    if (n >= 1) {
-        // A single node has no step to make (the sweep needs two ends).
-        const float step = n > 1 ? sweep / float(n - 1) : 0;
-        if (!addPolygon(n, start, step, false, [&](float t, float* p) {
-                p[0] = o.x, p[1] = o.y, p[2] = o.z;
-                p[u] += r * std::cos(t);
-                p[v] += r * std::sin(t);
-            }))
-            return 0;
-    }
-    orient(layer);
-    Interactive_RefreshLayer(layer);
-    return 1;
-}
 
 
 uint8_t Interactive_AddWall(const SCRIPT*) {

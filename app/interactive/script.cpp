@@ -31,6 +31,7 @@
 #include "view/fold.h"
 #include "view/projection.h"
 #include "view/selection.h"
+#include "view/seltransform.h"
 #include "view/undo.h"
 #include "view/zoom.h"
 #include "viewpoints/pov.h"
@@ -353,20 +354,7 @@ void duplicateSelection() {
         Interactive_AddToUndo(l);
     }
     if (!any) return;
-    for (int i = iFirstLayer; i <= iLastLayer; ++i)
-        if (pLayer[i]) pLayer[i]->wFlags |= LAYER_MARKED;
-    int32_t* bloc = nullptr;
-    const int size = Model_LayerToBloc(&bloc, 1);
-    if (size > 0 && bloc) {
-        Selection_Free(nullptr);
-        BLOCPARAM param;
-        std::memset(&param, 0, sizeof param);
-        param.bloc = bloc;
-        param.selectResult = 1;
-        param.referenceNode = -1;
-        Model_BlocToLayer(&param, nullptr, 1, 1, 0);
-    }
-    if (bloc) AllocPtr2_(&bloc, 0, 0);
+    Selection_Duplicate();
     Model_Calcul(5, &rectDrawWin);
     if (iSelMode == 1) Facet_CreateSelectionWithNodeSelection();
 }

@@ -1,5 +1,6 @@
 #include "model/xmath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -343,9 +344,14 @@ int Math_VectorTriangulation(float x1, float y1, float z1, float x2, float y2, f
     // The sides cannot close over the two points: there is no apex to give.
     if (disc < 0.0 || !std::isfinite(disc))
         return 0;
-    double s = std::sqrt(disc);
-    double k = 1.0 / (static_cast<double>(c) + a);
-    double t1 = 2.0 * std::atan((b - s) * k), t2 = 2.0 * std::atan((b + s) * k);
+    // The apex directions solve a cos t + b sin t = c: t = phi -/+ delta, the order of the half-angle solution
+    // (b -/+ s) / (c + a), which has no value when c + a is 0.
+    double rho = std::sqrt(static_cast<double>(a) * a + static_cast<double>(b) * b);
+    if (!(rho > 0.0))
+        return 0;
+    double phi = std::atan2(static_cast<double>(b), static_cast<double>(a));
+    double delta = std::acos(std::clamp(static_cast<double>(c) / rho, -1.0, 1.0));
+    double t1 = phi - delta, t2 = phi + delta;
     float o1[3], o2[3];
     o1[u] = p1[u] + L2 * static_cast<float>(std::cos(t1));
     o1[v] = p1[v] + L2 * static_cast<float>(std::sin(t1));

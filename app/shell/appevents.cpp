@@ -10,6 +10,7 @@
 #include "documents/filecmds.h"
 #include "drawing/drawwin.h"
 #include "interactive/drawtools.h"
+#include "interactive/constools.h"
 #include "interactive/script.h"
 #include "interactive/tools.h"
 #include "platform/events.h"
@@ -356,6 +357,7 @@ void Main_InstallApplicationHandler() {
     Interactive_InstallHandlers();
     Interactive_ScripInitAll();
     DrawTools_Install();
+    ConsTools_Install();
     Command_SetHandler(537, aboutHandler);
 }
 

@@ -31,6 +31,15 @@ void logSelection() {
     if (g_layer && g_layer == pLayerCur)
         for (int i = 0; i < g_layer->selNode.iNb; ++i) line += " " + std::to_string(g_layer->selNode.pList[i]);
     plat::LogLine(line);
+    // Where the selected nodes are, for the tools that move or copy them.
+    if (g_layer && g_layer == pLayerCur)
+        for (int i = 0; i < g_layer->selNode.iNb; ++i) {
+            const int n = g_layer->selNode.pList[i];
+            if (n < 0 || n >= g_layer->iNbNode) continue;
+            const NODE& p = g_layer->pNode[n];
+            plat::LogLine("test-hook at " + std::to_string(n) + " " + std::to_string(p.x) + " " + std::to_string(p.y) +
+                          " " + std::to_string(p.z));
+        }
 }
 
 void logVectors() {

@@ -269,6 +269,42 @@ void Selection_Scale(unsigned char centroid, float sx, float sy, float sz, float
     Model_Calcul(5, &rectDrawWin);
 }
 
+int Selection_Duplicate(const LAYERMAP* map)
+{
+    bool any = false;
+    for (int s = iFirstLayer; pLayer && s <= iLastLayer; ++s) {
+        LAYER* l = pLayer[s];
+        if (!l)
+            continue;
+        l->wFlags &= uint16_t(~LAYER_MARKED);
+        if (moves(l))
+            l->wFlags |= LAYER_MARKED, any = true;
+    }
+    if (!any)
+        return 0;
+    int32_t* bloc = nullptr;
+    const int size = Model_LayerToBloc(&bloc, 1);
+    int ok = 0;
+    if (size > 0 && bloc && bloc[0] > 0) {
+        Selection_Free(nullptr);
+        Object_NameDictionnary(1);
+        BLOCPARAM p;
+        std::memset(&p, 0, sizeof p);
+        p.bloc = bloc;
+        p.selectResult = 1;
+        p.referenceNode = -1;
+        ok = map ? Model_FastBlocToLayer(&p, map, 1, 0, nullptr) : Model_BlocToLayer(&p, nullptr, 1, 1, 0);
+        Object_NameDictionnary(0);
+    }
+    if (bloc)
+        AllocPtr2_(&bloc, 0, 0);
+    for (int s = iFirstLayer; pLayer && s <= iLastLayer; ++s)
+        if (pLayer[s])
+            pLayer[s]->wFlags &= uint16_t(~LAYER_MARKED);
+    ObjectManager_ResetNeeded(0xffff);
+    return ok;
+}
+
 int Selection_IsMultiLayer(unsigned char list, void*** outLayers, int* outCount)
 {
     int count = 0;
