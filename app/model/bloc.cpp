@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include "dimensions/cotation.h"
+#include "dimensions/cotbloc.h"
 #include "display/scene.h"
 #include "documents/database.h"
 #include "documents/endian.h"
@@ -464,10 +466,6 @@ static long long WholeSize(const LAYER* layer)
     return 12LL * (layer->iNbNode + layer->iNbVector) + Facet_GetSizeOfBloc(layer) - 4;
 }
 
-// The dimension section: its count word. The layers' dimensions are written by the dimensions module; a layer
-// without dimensions has the empty section.
-static constexpr int kDimensionSectionSize = 4;
-
 static void WriteSection(LAYER* layer, Writer& w, bool selectionOnly)
 {
     w.I(static_cast<uint32_t>(layer->iNum));
@@ -547,7 +545,12 @@ static void WriteSection(LAYER* layer, Writer& w, bool selectionOnly)
         Put32(countAt, count, w.big);
         WriteObjects(layer, &w.p, t, true, w.big);
     }
-    w.I(0);  // dimension section
+    uint8_t* at = w.p;
+    if (w.big)
+        Cotation_LayerToBlocForSaving(layer, &at, layer->pScratch, selectionOnly);
+    else
+        Cotation_LayerToBloc(layer, &at, layer->pScratch, 0, selectionOnly);
+    w.p = at;
     if (selectionOnly && layer->pScratch)
         AllocPtr2_(&layer->pScratch, 0, 0);
 }
@@ -581,7 +584,8 @@ static int WriteBloc(int32_t** bloc, bool selectionOnly, bool big)
         long long part = selectionOnly ? SelectionPass(layer) : WholeSize(layer);
         if (part < 0)
             return 0;
-        total += 16 + part + Object_GetSizeOfBloc(layer, selectionOnly, 0) + kDimensionSectionSize;
+        total += 16 + part + Object_GetSizeOfBloc(layer, selectionOnly, 0) +
+                 Cotation_GetSizeOfBloc(layer, selectionOnly, layer->pScratch, 0);
     }
     if (total > INT_MAX) {
         if (!big)
@@ -714,7 +718,7 @@ static LAYER* MapTarget(const LAYERMAP* map, int32_t number)
     return nullptr;
 }
 
-static int CheckBloc(const uint8_t* b, long long size, bool big, const LAYERMAP* map)
+static int CheckBloc(const uint8_t* b, long long size, bool big, const LAYERMAP* map, bool dimsAnteA5 = false)
 {
     Reader r{b, b + size, big};
     if (!r.Has(4))
@@ -778,9 +782,11 @@ static int CheckBloc(const uint8_t* b, long long size, bool big, const LAYERMAP*
         }
         if (!CheckObjectSection(r, nodes))
             return kBlocDamaged;
-        // Dimension section: only the empty one is read here.
-        if (!r.Has(4) || r.I() != 0)
+        // Dimension section: its indices name nodes of the section.
+        const long long dims = Cotation_CheckBloc(r.p, size_t(r.left()), big, nodes, dimsAnteA5);
+        if (dims < 0)
             return kBlocDamaged;
+        r.p += dims;
     }
     return kBlocOk;
 }
@@ -1090,9 +1096,28 @@ static int ReadSection(Reader& r, BLOCPARAM* param, const LAYERMAP* map, int opt
     else
         ReadObjects(layer, &pos, base, big, param->keepObjectIdentity);
     r.p = pos;
-    r.I();  // the empty dimension section
-    if (dimensionsRead)
-        *dimensionsRead = 0;
+    pos = const_cast<uint8_t*>(r.p);
+    const bool dimsAnteA5 = (options & BLOC_READ_DIMSANTEA5) != 0;
+    if (param->skipDimensions) {
+        Cotation_SkipBloc(&pos, size_t(r.end - r.p), big, dimsAnteA5);
+    } else {
+        const int before = layer->iNbCotation;
+        float unit = 1.0f;
+        if (param->transform && param->unitCode != iWorldUnitCode && flCurrentModelUnitToCm != 0.0f)
+            unit = Metrics_CalculCurrentModelUnitToCm(param->unitCode) / flCurrentModelUnitToCm;
+        if (!Cotation_BlocToLayer(layer, &pos, size_t(r.end - r.p), base, big, unit, dimsAnteA5, 1) && pos == r.p)
+            Cotation_SkipBloc(&pos, size_t(r.end - r.p), big, dimsAnteA5);
+        if (param->transposeStyles) {
+            int32_t table[256];
+            for (int c = 0; c < 256; ++c)
+                table[c] = MapColour(param, c);
+            for (int i = before; i < layer->iNbCotation; ++i)
+                Cotation_TransposeColor(&layer->pCotation[i], table);
+        }
+        if (dimensionsRead && layer->iNbCotation > before)
+            *dimensionsRead = 1;
+    }
+    r.p = pos;
     if (!fast) {
         Model_CalculLayerExtrema(layer);
         LAY_SetPointCount();
@@ -1109,7 +1134,7 @@ int Model_ReadBloc(BLOCPARAM* param, const LAYERMAP* map, int bigEndian, int opt
     }
     long long size = param->blocSize > 0 ? param->blocSize : _msize(param->bloc);
     const uint8_t* b = reinterpret_cast<const uint8_t*>(param->bloc);
-    int check = CheckBloc(b, size, big, map);
+    int check = CheckBloc(b, size, big, map, (options & BLOC_READ_DIMSANTEA5) != 0);
     if (check == kBlocNoNodes) {
         Error(__FILE__, __LINE__);
         return 0;
