@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "dimensions/cotstylefile.h"
 #include "documents/chunkio.h"
 #include "documents/filestate.h"
 #include "documents/natif.h"
@@ -404,6 +405,8 @@ void File_New()
     Proj_Dispose();
     Variable_PurgeModelVariable();
     Natif_ClearHeld();
+    CotationStyle_PurgeDocumentStyles();
+    CotationStyle_ReloadStyles();
     bRabat = 0;
     File_FileNeedSave(0);
     iAutoSaveCurIndex = 1;
