@@ -459,7 +459,7 @@ void Cotation_DelSelection()
 {
     for (int l = iFirstLayer; l <= iLastLayer; ++l) {
         LAYER* layer = pLayer[l];
-        if (!layer || layer->selCotation.iNb <= 0)
+        if (!layer || layer->selCotation.iNb <= 0 || LAY_IsLocked(layer))
             continue;
         if (layer->selCotation.iNb >= layer->iNbCotation) {
             Cotation_DisposeHandle(layer, 1);
