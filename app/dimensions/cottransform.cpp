@@ -199,7 +199,7 @@ void Cotation_Rotate(LAYER* layer, COTATION* c, double angle, double ax, double 
                      double bz)
 {
     COTATIONDATA* x = c->pData;
-    if (!x)
+    if (!x || (ax == bx && ay == by && az == bz))
         return;
     const Rotation R{angle, ax, ay, az, bx, by, bz};
     const float deg = float(angle * 57.29577791868205);
