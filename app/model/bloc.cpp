@@ -12,6 +12,7 @@
 
 #include "dimensions/cotation.h"
 #include "dimensions/cotbloc.h"
+#include "dimensions/cotops.h"
 #include "display/scene.h"
 #include "documents/database.h"
 #include "documents/endian.h"
@@ -23,6 +24,7 @@
 #include "model/object.h"
 #include "model/objsearch.h"
 #include "model/vector.h"
+#include "model/xmath.h"
 #include "shell/metrics.h"
 #include "view/clip.h"
 #include "view/extrema.h"
@@ -984,6 +986,31 @@ static void TransformNodes(NODE* nodes, int count, const BLOCPARAM* param)
     }
 }
 
+// Turns the dimensions read from `first` on, whose nodes (from `base`) are back in their unturned places for the
+// time of it, by the bloc's rotations about x, y and z in that order.
+static void TurnDimensions(LAYER* layer, int first, int base, std::vector<NODE>& unturned, const BLOCPARAM* param)
+{
+    const int count = int(unturned.size());
+    std::vector<NODE> turned(layer->pNode + base, layer->pNode + base + count);
+    std::copy(unturned.begin(), unturned.end(), layer->pNode + base);
+    const int ref = (param->referenceNode >= 0 && param->referenceNode < count) ? param->referenceNode : -1;
+    const XYZ C = ref >= 0 ? XYZ{turned[size_t(ref)].x, turned[size_t(ref)].y, turned[size_t(ref)].z}
+                           : param->rotationCentre;
+    const float angles[3] = {param->rotation.x, param->rotation.y, param->rotation.z};
+    for (int axis = 0; axis < 3; ++axis) {
+        if (angles[axis] == 0)
+            continue;
+        const double bx = C.x + (axis == 0), by = C.y + (axis == 1), bz = C.z + (axis == 2);
+        for (int i = first; i < layer->iNbCotation; ++i)
+            Cotation_Rotate(layer, &layer->pCotation[i], angles[axis], C.x, C.y, C.z, bx, by, bz);
+        for (int k = 0; k < count; ++k) {
+            NODE& n = layer->pNode[base + k];
+            Math_RotationPoint(n.x, n.y, n.z, C.x, C.y, C.z, bx, by, bz, angles[axis], &n.x, &n.y, &n.z);
+        }
+    }
+    std::copy(turned.begin(), turned.end(), layer->pNode + base);
+}
+
 static int MapColour(const BLOCPARAM* param, int colour)
 {
     if (!param->transposeStyles || colour < 0 || colour >= 512)
@@ -1010,6 +1037,16 @@ static int ReadSection(Reader& r, BLOCPARAM* param, const LAYERMAP* map, int opt
         fresh[i].x = r.F();
         fresh[i].y = r.F();
         fresh[i].z = r.F();
+    }
+    // With a rotation the dimensions turn with the nodes: they need the nodes as they were before it.
+    const bool turns = param->transform && !param->skipDimensions &&
+                       (param->rotation.x != 0 || param->rotation.y != 0 || param->rotation.z != 0);
+    std::vector<NODE> unturned;
+    if (turns) {
+        unturned.assign(fresh, fresh + nodes);
+        BLOCPARAM scaleOnly = *param;
+        scaleOnly.rotation = XYZ{0, 0, 0};
+        TransformNodes(unturned.data(), nodes, &scaleOnly);
     }
     TransformNodes(fresh, nodes, param);
     if (param->selectResult) {
@@ -1107,6 +1144,8 @@ static int ReadSection(Reader& r, BLOCPARAM* param, const LAYERMAP* map, int opt
             unit = Metrics_CalculCurrentModelUnitToCm(param->unitCode) / flCurrentModelUnitToCm;
         if (!Cotation_BlocToLayer(layer, &pos, size_t(r.end - r.p), base, big, unit, dimsAnteA5, 1) && pos == r.p)
             Cotation_SkipBloc(&pos, size_t(r.end - r.p), big, dimsAnteA5);
+        if (turns && layer->iNbCotation > before)
+            TurnDimensions(layer, before, base, unturned, param);
         if (param->transposeStyles) {
             int32_t table[256];
             for (int c = 0; c < 256; ++c)

@@ -1,5 +1,6 @@
 // Dimensions in their layers: layer blocs, copy and paste, undo and redo, node deletion, the optimiser, the check,
 // and documents that save and reopen with every dimension type.
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -215,4 +216,35 @@ TEST_F(DimLayerTest, DocumentsSaveAndReopenEveryDimensionAndTheirStyles)
     EXPECT_EQ(third.bytes, again.bytes);
     Release(before);
     Natif_ClearHeld();
+}
+
+TEST_F(DimLayerTest, ABlocInsertedWithARotationTurnsItsDimensions)
+{
+    ASSERT_EQ(Make(0, {0, 1, -1}, 2), 1);
+    layer->wFlags |= LAYER_MARKED;
+    int32_t* bloc = nullptr;
+    const int size = Model_LayerToBloc(&bloc, 0);
+    ASSERT_GT(size, 0);
+    LAYER* target = LAY_Create(2, 0, 0);
+    const uint32_t entry = (2u << 16) | 1u;
+    const LAYERMAP map{&entry, 1};
+    BLOCPARAM p;
+    std::memset(&p, 0, sizeof p);
+    p.bloc = bloc;
+    p.blocSize = size;
+    p.transform = 1;
+    p.scale = XYZ{1, 1, 1};
+    p.rotation = XYZ{0, 0, float(M_PI / 2)};
+    p.referenceNode = -1;
+    p.unitCode = iWorldUnitCode;
+    ASSERT_EQ(Model_BlocToLayer(&p, &map, 1, 0, 0), 1);
+    ASSERT_EQ(target->iNbCotation, 1);
+    const COTATION& d = target->pCotation[0];
+    EXPECT_EQ(d.iType, 3);
+    EXPECT_NEAR(d.pData->dir.flDirB[1] - d.pData->dir.flDirA[1], 1.0, 1e-5);
+    // The line offset (10, 70) turns to (-70, 10) with the nodes.
+    EXPECT_NEAR(d.pData->lin.flLineOffset[0], -70, 1e-3);
+    EXPECT_NEAR(d.pData->lin.flLineOffset[1], 10, 1e-3);
+    EXPECT_NEAR(target->pNode[1].y, 100, 1e-3);
+    AllocPtr2_(&bloc, 0, 0);
 }
