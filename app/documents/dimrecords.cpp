@@ -43,6 +43,7 @@ struct TYPERUNS {
   uint32_t n;
 };
 
+static constexpr WORDRUN kExtLinear[] = {{0, 6}, {56, 5}, {80, 6}, {136, 2}, {168, 25}};
 static constexpr WORDRUN kExt3[] = {{0, 6}, {56, 5}, {80, 6}, {136, 2}, {168, 31}};
 static constexpr WORDRUN kExt6[] = {{0, 76}};
 static constexpr WORDRUN kExt7[] = {{0, 3}, {44, 5}, {68, 18}, {144, 8}, {216, 10}};
@@ -51,6 +52,7 @@ static constexpr WORDRUN kExt9[] = {{0, 3}, {44, 5}, {68, 26}, {176, 1}};
 
 static TYPERUNS ExtensionRuns(int32_t type) {
   switch (type) {
+    case 100: return {kExtLinear, 5};  // the linear form of types 0, 1, 2, 4, 5 and 11
     case 3: return {kExt3, 5};
     case 6: return {kExt6, 1};
     case 7: return {kExt7, 5};

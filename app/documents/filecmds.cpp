@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "dimensions/cotstylefile.h"
 #include "documents/chunkio.h"
 #include "documents/filestate.h"
 #include "documents/natif.h"
@@ -14,6 +15,7 @@
 #include "documents/natifzip.h"
 #include "documents/preview.h"
 #include "drawing/drawwin.h"
+#include "view/objcheck.h"
 #include "exchange/gsi.h"
 #include "exchange/obj.h"
 #include "exchange/stl.h"
@@ -244,6 +246,10 @@ void AfterRead(const std::string& pathUtf8, uint32_t kind, uint32_t creator)
     File_AddToMRU(MacRoman(pathUtf8).c_str(), kind, creator);
     Object_DeleteHierarchy(nullptr);
     Object_RebuildHierarchyByQZR(nullptr);
+    // The dimensions of every layer are checked against its nodes; faults are repaired and noted.
+    for (int l = iFirstLayer; l <= iLastLayer; ++l)
+        if (pLayer[l])
+            Model_CheckCotations(pLayer[l], 1, 0, 1);
     ObjectManager_ResetNeeded(0xffff);
     RedrawWindow(hwndDraw, nullptr, 0, RDW_ERASENOW | RDW_INVALIDATE | RDW_UPDATENOW);
 }
@@ -404,6 +410,8 @@ void File_New()
     Proj_Dispose();
     Variable_PurgeModelVariable();
     Natif_ClearHeld();
+    CotationStyle_PurgeDocumentStyles();
+    CotationStyle_ReloadStyles();
     bRabat = 0;
     File_FileNeedSave(0);
     iAutoSaveCurIndex = 1;

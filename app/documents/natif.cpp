@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "dimensions/cotstylefile.h"
 #include "documents/database.h"
 #include "documents/dimrecords.h"
 #include "documents/docrecords.h"
@@ -571,6 +572,7 @@ int Natif_HandleChunk(NATIFREADSTATE& rs, const CHUNK& c, bool compressedForm) {
         palette[i] = PALETTEENTRY{c.payload[4 * i], c.payload[4 * i + 1], c.payload[4 * i + 2], c.payload[4 * i + 3]};
       return 1;
     }
+    case STYL: return CotationStyle_NatifLoadBytes(c.payload, c.length) ? 1 : 0;
     case CTSC: {
       const float scale = StoredFloat(c.payload);
       if (scale > 0.0f) flCotationViewScale = scale;
@@ -694,7 +696,7 @@ static constexpr ORDERITEM kPlainOrder[] = {
     {REVL, W_MADE},   {LYCB, W_COUNT0}, {POP2, W_COUNT0}, {SCNP, W_COUNT0}, {SNP1, W_COUNT0},
     {POC2, W_MADE},   {PODB, W_COUNT0}, {PCDB, W_COUNT0}, {SCNC, W_HELD},   {SNC1, W_HELD},
     {POVF, W_COUNT0}, {CAM1, W_HELD},   {CAM2, W_HELD},   {CAM3, W_HELD},   {CAM4, W_HELD},
-    {VARS, W_MADE},   {VARD, W_MADE}, {USCL, W_COUNT0}, {UPEN, W_COUNT0}, {STYL, W_COUNT0},
+    {VARS, W_MADE},   {VARD, W_MADE}, {USCL, W_COUNT0}, {UPEN, W_COUNT0}, {STYL, W_MADE},
     {CLUT, W_COUNT0}, {CCOL, W_MADE},   {CVAR, W_MADE},   {LYDT, W_MADE}, {LNS3, W_COUNT0},
     {natif_tag::PLAN, W_MADE},   {natif_tag::PROJ, W_MADE},   {CTSC, W_MADE},   {GEOM, W_MADE},   {MTRX, W_MADE},
     {TRSP, W_MADE},   {NBOK, W_HELD},   {PSPA, W_EMPTY},  {DFTF, W_COUNT0}, {BLOC, W_HELD},
@@ -807,6 +809,11 @@ static bool WriteItem(DOCSINK& out, const ORDERITEM& item) {
       return Chunk_PutChunk(out, tag, pov, sizeof pov);
     }
     if (tag == OPER) return Chunk_PutChunk(out, tag, CurrentOperators, sizeof CurrentOperators);
+    if (tag == STYL) {
+      std::vector<uint8_t> p;
+      CotationStyle_NatifSaveBytes(p);
+      return Chunk_PutChunk(out, tag, p.data(), p.size());
+    }
     if (tag == MTRX) {
       uint8_t m[kMetricsStoredSize];
       Metrics_FillRecord(Natif_MetricsView(), m);

@@ -10,6 +10,9 @@
 #include <cstring>
 #include <vector>
 
+#include "dimensions/cotation.h"
+#include "dimensions/cotbloc.h"
+#include "dimensions/cotops.h"
 #include "display/scene.h"
 #include "documents/database.h"
 #include "documents/endian.h"
@@ -21,6 +24,7 @@
 #include "model/object.h"
 #include "model/objsearch.h"
 #include "model/vector.h"
+#include "model/xmath.h"
 #include "shell/metrics.h"
 #include "view/clip.h"
 #include "view/extrema.h"
@@ -464,10 +468,6 @@ static long long WholeSize(const LAYER* layer)
     return 12LL * (layer->iNbNode + layer->iNbVector) + Facet_GetSizeOfBloc(layer) - 4;
 }
 
-// The dimension section: its count word. The layers' dimensions are written by the dimensions module; a layer
-// without dimensions has the empty section.
-static constexpr int kDimensionSectionSize = 4;
-
 static void WriteSection(LAYER* layer, Writer& w, bool selectionOnly)
 {
     w.I(static_cast<uint32_t>(layer->iNum));
@@ -547,7 +547,12 @@ static void WriteSection(LAYER* layer, Writer& w, bool selectionOnly)
         Put32(countAt, count, w.big);
         WriteObjects(layer, &w.p, t, true, w.big);
     }
-    w.I(0);  // dimension section
+    uint8_t* at = w.p;
+    if (w.big)
+        Cotation_LayerToBlocForSaving(layer, &at, layer->pScratch, selectionOnly);
+    else
+        Cotation_LayerToBloc(layer, &at, layer->pScratch, 0, selectionOnly);
+    w.p = at;
     if (selectionOnly && layer->pScratch)
         AllocPtr2_(&layer->pScratch, 0, 0);
 }
@@ -581,7 +586,8 @@ static int WriteBloc(int32_t** bloc, bool selectionOnly, bool big)
         long long part = selectionOnly ? SelectionPass(layer) : WholeSize(layer);
         if (part < 0)
             return 0;
-        total += 16 + part + Object_GetSizeOfBloc(layer, selectionOnly, 0) + kDimensionSectionSize;
+        total += 16 + part + Object_GetSizeOfBloc(layer, selectionOnly, 0) +
+                 Cotation_GetSizeOfBloc(layer, selectionOnly, layer->pScratch, 0);
     }
     if (total > INT_MAX) {
         if (!big)
@@ -714,7 +720,7 @@ static LAYER* MapTarget(const LAYERMAP* map, int32_t number)
     return nullptr;
 }
 
-static int CheckBloc(const uint8_t* b, long long size, bool big, const LAYERMAP* map)
+static int CheckBloc(const uint8_t* b, long long size, bool big, const LAYERMAP* map, bool dimsAnteA5 = false)
 {
     Reader r{b, b + size, big};
     if (!r.Has(4))
@@ -778,9 +784,11 @@ static int CheckBloc(const uint8_t* b, long long size, bool big, const LAYERMAP*
         }
         if (!CheckObjectSection(r, nodes))
             return kBlocDamaged;
-        // Dimension section: only the empty one is read here.
-        if (!r.Has(4) || r.I() != 0)
+        // Dimension section: its indices name nodes of the section.
+        const long long dims = Cotation_CheckBloc(r.p, size_t(r.left()), big, nodes, dimsAnteA5);
+        if (dims < 0)
             return kBlocDamaged;
+        r.p += dims;
     }
     return kBlocOk;
 }
@@ -978,6 +986,31 @@ static void TransformNodes(NODE* nodes, int count, const BLOCPARAM* param)
     }
 }
 
+// Turns the dimensions read from `first` on, whose nodes (from `base`) are back in their unturned places for the
+// time of it, by the bloc's rotations about x, y and z in that order.
+static void TurnDimensions(LAYER* layer, int first, int base, std::vector<NODE>& unturned, const BLOCPARAM* param)
+{
+    const int count = int(unturned.size());
+    std::vector<NODE> turned(layer->pNode + base, layer->pNode + base + count);
+    std::copy(unturned.begin(), unturned.end(), layer->pNode + base);
+    const int ref = (param->referenceNode >= 0 && param->referenceNode < count) ? param->referenceNode : -1;
+    const XYZ C = ref >= 0 ? XYZ{turned[size_t(ref)].x, turned[size_t(ref)].y, turned[size_t(ref)].z}
+                           : param->rotationCentre;
+    const float angles[3] = {param->rotation.x, param->rotation.y, param->rotation.z};
+    for (int axis = 0; axis < 3; ++axis) {
+        if (angles[axis] == 0)
+            continue;
+        const double bx = C.x + (axis == 0), by = C.y + (axis == 1), bz = C.z + (axis == 2);
+        for (int i = first; i < layer->iNbCotation; ++i)
+            Cotation_Rotate(layer, &layer->pCotation[i], angles[axis], C.x, C.y, C.z, bx, by, bz);
+        for (int k = 0; k < count; ++k) {
+            NODE& n = layer->pNode[base + k];
+            Math_RotationPoint(n.x, n.y, n.z, C.x, C.y, C.z, bx, by, bz, angles[axis], &n.x, &n.y, &n.z);
+        }
+    }
+    std::copy(turned.begin(), turned.end(), layer->pNode + base);
+}
+
 static int MapColour(const BLOCPARAM* param, int colour)
 {
     if (!param->transposeStyles || colour < 0 || colour >= 512)
@@ -1004,6 +1037,16 @@ static int ReadSection(Reader& r, BLOCPARAM* param, const LAYERMAP* map, int opt
         fresh[i].x = r.F();
         fresh[i].y = r.F();
         fresh[i].z = r.F();
+    }
+    // With a rotation the dimensions turn with the nodes: they need the nodes as they were before it.
+    const bool turns = param->transform && !param->skipDimensions &&
+                       (param->rotation.x != 0 || param->rotation.y != 0 || param->rotation.z != 0);
+    std::vector<NODE> unturned;
+    if (turns) {
+        unturned.assign(fresh, fresh + nodes);
+        BLOCPARAM scaleOnly = *param;
+        scaleOnly.rotation = XYZ{0, 0, 0};
+        TransformNodes(unturned.data(), nodes, &scaleOnly);
     }
     TransformNodes(fresh, nodes, param);
     if (param->selectResult) {
@@ -1090,9 +1133,30 @@ static int ReadSection(Reader& r, BLOCPARAM* param, const LAYERMAP* map, int opt
     else
         ReadObjects(layer, &pos, base, big, param->keepObjectIdentity);
     r.p = pos;
-    r.I();  // the empty dimension section
-    if (dimensionsRead)
-        *dimensionsRead = 0;
+    pos = const_cast<uint8_t*>(r.p);
+    const bool dimsAnteA5 = (options & BLOC_READ_DIMSANTEA5) != 0;
+    if (param->skipDimensions) {
+        Cotation_SkipBloc(&pos, size_t(r.end - r.p), big, dimsAnteA5);
+    } else {
+        const int before = layer->iNbCotation;
+        float unit = 1.0f;
+        if (param->transform && param->unitCode != iWorldUnitCode && flCurrentModelUnitToCm != 0.0f)
+            unit = Metrics_CalculCurrentModelUnitToCm(param->unitCode) / flCurrentModelUnitToCm;
+        if (!Cotation_BlocToLayer(layer, &pos, size_t(r.end - r.p), base, big, unit, dimsAnteA5, 1) && pos == r.p)
+            Cotation_SkipBloc(&pos, size_t(r.end - r.p), big, dimsAnteA5);
+        if (turns && layer->iNbCotation > before)
+            TurnDimensions(layer, before, base, unturned, param);
+        if (param->transposeStyles) {
+            int32_t table[256];
+            for (int c = 0; c < 256; ++c)
+                table[c] = MapColour(param, c);
+            for (int i = before; i < layer->iNbCotation; ++i)
+                Cotation_TransposeColor(&layer->pCotation[i], table);
+        }
+        if (dimensionsRead && layer->iNbCotation > before)
+            *dimensionsRead = 1;
+    }
+    r.p = pos;
     if (!fast) {
         Model_CalculLayerExtrema(layer);
         LAY_SetPointCount();
@@ -1109,7 +1173,7 @@ int Model_ReadBloc(BLOCPARAM* param, const LAYERMAP* map, int bigEndian, int opt
     }
     long long size = param->blocSize > 0 ? param->blocSize : _msize(param->bloc);
     const uint8_t* b = reinterpret_cast<const uint8_t*>(param->bloc);
-    int check = CheckBloc(b, size, big, map);
+    int check = CheckBloc(b, size, big, map, (options & BLOC_READ_DIMSANTEA5) != 0);
     if (check == kBlocNoNodes) {
         Error(__FILE__, __LINE__);
         return 0;

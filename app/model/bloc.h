@@ -58,7 +58,8 @@ int Model_BlocToLayer(BLOCPARAM* param, const LAYERMAP* map, int growth, int clo
 int Model_FastBlocToLayer(BLOCPARAM* param, const LAYERMAP* map, int growth, int bigEndian, uint8_t* dimensionsRead);
 // The common reader: options BLOC_READ_FAST (no extrema, no status) and BLOC_READ_LEGACY (blocs of older
 // documents: no style transposition, the display scene left alone).
-enum { BLOC_READ_FAST = 1, BLOC_READ_LEGACY = 2 };
+// BLOC_READ_DIMSANTEA5: the dimension sections have the pre-A5 layout (no data bases).
+enum { BLOC_READ_FAST = 1, BLOC_READ_LEGACY = 2, BLOC_READ_DIMSANTEA5 = 4 };
 int Model_ReadBloc(BLOCPARAM* param, const LAYERMAP* map, int bigEndian, int options, uint8_t* dimensionsRead);
 // The check alone: 1 when the bloc of that size can be read (with that map, when one is given).
 int Model_BlocIsReadable(const void* bloc, int32_t size, int bigEndian, const LAYERMAP* map);

@@ -3,8 +3,10 @@
 #include <cstring>
 #include <vector>
 
+#include "dimensions/cotbloc.h"
 #include "documents/database.h"
 #include "documents/endian.h"
+#include "documents/natif.h"
 #include "model/heap.h"
 #include "model/object.h"
 #include "model/objectdata.h"
@@ -279,11 +281,15 @@ struct FileBloc {
         }
         if (!Step() || !Objects())
             return false;
-        // The older dimension section: its count word; the layers' dimensions are the dimensions module's.
-        uint32_t dims;
-        if (!Step() || !Word(&dims))
+        // The older dimension section, re-packed in host order; documents of revision 0 hold the legacy form,
+        // which is passed over.
+        if (!Step())
             return false;
-        Put(dims);
+        std::vector<uint8_t> dims;
+        auto read = [this](void* b, uint32_t n) { return n <= Left() && Read(b, n); };
+        if (!Cotation_RepackFromFile(read, big, iNatifFileRevisionLevel == 0, dims))
+            return false;
+        Put(dims.data(), dims.size());
         return true;
     }
 };
@@ -300,7 +306,7 @@ int Model_BlocToLayerAnte5(BLOCPARAM* param, const LAYERMAP* map, int, int progr
     p.transposeStyles = 0;
     int result = 0;
     if (param->bloc) {
-        result = Model_ReadBloc(&p, map, bigEndian, BLOC_READ_LEGACY, nullptr);
+        result = Model_ReadBloc(&p, map, bigEndian, BLOC_READ_LEGACY | BLOC_READ_DIMSANTEA5, nullptr);
     } else {
         FileBloc fb{static_cast<FILEHANDLE>(param->file), bigEndian != 0, progress != 0, 0, {}};
         fb.fileSize = GetFileSize(fb.file);
@@ -332,7 +338,7 @@ int Model_BlocToLayerAnte5(BLOCPARAM* param, const LAYERMAP* map, int, int progr
                 p.blocSize = static_cast<int32_t>(fb.out.size());
                 p.transform = 0;
                 p.selectResult = 0;
-                result = Model_ReadBloc(&p, map, 0, BLOC_READ_LEGACY, nullptr);
+                result = Model_ReadBloc(&p, map, 0, BLOC_READ_LEGACY | BLOC_READ_DIMSANTEA5, nullptr);
                 AllocPtr2_(&bloc, 0, 0);
             }
         } else if (!fb.stopped && n >= 1 && n <= 1999) {

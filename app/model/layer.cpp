@@ -1,4 +1,6 @@
 #include "model/layer.h"
+
+#include "dimensions/cotation.h"
 #include "model/object.h"
 
 #include <cstdio>
@@ -250,6 +252,7 @@ void LAY_HandleDispose(LAYER* layer)
     FreePair(&layer->pVector, &layer->iNbVector);
     Facet_DisposeHandle(layer);
     Object_DisposeHandle(&layer->pObject, &layer->iNbObject);
+    Cotation_DisposeHandle(layer, 0);
     FreePair(&layer->pClipSeg, &layer->iNbClipSeg);
     if (layer->pEye)
         AllocPtr2_(&layer->pEye, 0, 0);

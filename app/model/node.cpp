@@ -1,4 +1,6 @@
 #include "model/node.h"
+
+#include "dimensions/cotsel.h"
 #include "model/object.h"
 
 #include <cmath>
@@ -118,6 +120,7 @@ int Node_Del(LAYER* layer, int k, unsigned char status)
         Vector_DelNode(layer, map, -1);
         Facet_DelNode(layer, map, -1);
         Object_DelNode(layer, map, -1);
+        Cotation_DelNode(layer, map, -1);
         Selection_DelNode(layer, map, -1);
         AllocPtr2_(&map, 0, 0);
     }

@@ -22,6 +22,7 @@
 #include "shell/accel.h"
 #include "shell/cmdcore.h"
 #include "shell/cmddocs.h"
+#include "shell/cmddims.h"
 #include "shell/cmdview.h"
 #include "shell/command.h"
 #include "shell/globals.h"
@@ -354,6 +355,7 @@ void Main_InstallApplicationHandler() {
     Command_InstallCoreHandlers();
     Command_InstallDocumentHandlers();  // quit (504) with the save question among them
     Command_InstallViewHandlers();
+    Command_InstallDimensionHandlers();
     Interactive_InstallHandlers();
     Interactive_ScripInitAll();
     DrawTools_Install();

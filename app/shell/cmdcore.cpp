@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "dimensions/cotsel.h"
 #include "drawing/cursor.h"
 #include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
@@ -100,13 +101,14 @@ int32_t pasteXYZ(COMMANDCALL& call) {
     return redraw(call);
 }
 
-// ---- Delete (310) by selection mode. Dimensions have no selection to delete until their subsystem lands.
+// ---- Delete (310) by selection mode.
 
 bool deletable(LAYER* l) {
     if (LAY_IsLocked(l)) return false;
     switch (iSelMode) {
         case 0: return l->selNode.iNb > 0;
         case 1: return l->selFacet.iNb > 0;
+        case 2: return l->selCotation.iNb > 0;
         case 3:
         case 4: return l->iNbObject > 0 && l->selNode.iNb > 0;
         default: return false;
@@ -128,6 +130,11 @@ int32_t deleteSelection(COMMANDCALL& call) {
                 if (LAYER* l = pLayer[i]; l && !LAY_IsLocked(l) && l->selFacet.iNb > 0)
                     Undo_AddToUndo(l->iNum, ++k, 310, 1, 36);
             Facet_DelSelection();
+            break;
+        case 2:
+            for (int i = iFirstLayer; i <= iLastLayer; ++i)
+                if (LAYER* l = pLayer[i]; l && deletable(l)) Undo_AddToUndo(l->iNum, ++k, 310, 1, 48);
+            Cotation_DelSelection();
             break;
         default: {
             int n = Object_ObjectFlagBySelection(0, nullptr, nullptr, 1);

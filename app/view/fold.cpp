@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "dimensions/cotops.h"
 #include "documents/filestate.h"
 #include "drawing/drawwin.h"
 #include "model/layer.h"
@@ -246,8 +247,10 @@ void Model_RotateToVectorWithDims(const float* so, const float* su, const float*
         for (const Step& st : steps) {
             if (st.angle == 0)
                 continue;
-            // The layer's selected dimensions would turn here with the nodes; dimensions are not part of this
-            // build.
+            // The layer's selected dimensions turn first, about the axis through S0.
+            const double axis[3] = {st.axis == 0 ? 1.0 : 0.0, st.axis == 1 ? 1.0 : 0.0, st.axis == 2 ? 1.0 : 0.0};
+            Cotation_FollowRotationInLayer(l, st.angle, so[0], so[1], so[2], so[0] + axis[0], so[1] + axis[1],
+                                           so[2] + axis[2]);
             float sn = float(std::sin(st.angle)), cs = float(std::cos(st.angle));
             forSelected([&](NODE& n) {
                 float x = n.x, y = n.y, z = n.z;
@@ -271,7 +274,8 @@ void Model_RotateFromOrtoViewToOrthoView(LAYER* layer, int s, int t)
 {
     if (!layer || s == t || layer->iNbNode <= 0)
         return;
-    // The layer's dimensions would follow to the target view here; dimensions are not part of this build.
+    // The layer's dimensions of the source view go to the target view first, their own geometry permuted.
+    Cotation_FlipFromViewToView(layer, s, t);
     auto plus = [](int v) { return v == 6 ? 1 : v == 7 ? 2 : v == 8 ? 3 : v; };
     int ps = plus(s), pt = plus(t);
     for (int i = 0; i < layer->iNbNode; ++i) {

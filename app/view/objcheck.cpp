@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "dimensions/cotation.h"
+#include "dimensions/cotsel.h"
 #include "model/heap.h"
 #include "model/object.h"
 #include "model/objectdata.h"
@@ -149,6 +151,59 @@ int Model_CheckObjects(LAYER* layer, int r, int a, int n)
     return fault;
 }
 
+int Model_CheckCotationsColorIndex(LAYER* layer)
+{
+    int reset = 0;
+    auto colour = [&](int32_t& c) {
+        if (uint32_t(c) >= 256) {
+            c = 0;
+            ++reset;
+        }
+    };
+    for (int i = 0; i < layer->iNbCotation && layer->pCotation; ++i) {
+        COTATION* d = &layer->pCotation[i];
+        COTATIONDATA* x = d->pData;
+        if (!x)
+            continue;
+        const int32_t t = d->iType;
+        if (Cotation_TypeIsLinearForm(t) || t == 3 || t == 8 || t == 12) {
+            colour(x->lin.TCote.Pen.iColor);
+            if ((t == 8 || t == 12) && x->ang.Design.iNbBlocNode >= 2)
+                colour(x->ang.Design.Pen.iColor);
+        } else if (t == 6) {
+            colour(x->hach.Pen.iColor);
+        } else if (t == 7) {
+            if (x->area.Fill.uFlags & 0x400)
+                colour(x->area.Fill.Pen.iColor);
+            if (x->area.Fill.uFlags & 0x40)
+                colour(x->area.Fill.HatchPen.iColor);
+            if (x->area.Design.iNbBlocNode >= 2)
+                colour(x->area.Design.Pen.iColor);
+        } else if (t == 9) {
+            COTPOINT& p = x->pt;
+            if (p.Habillage.uFlags & 0x1000) {
+                p.Habillage.Pen.iColor &= 0xffff;
+                if (p.Habillage.Pen.iColor & 0xff00) {
+                    p.Habillage.Pen.iColor = 0;
+                    ++reset;
+                }
+            }
+            if ((p.Habillage.uFlags & 0x4000) && (p.Habillage.uFillColor & 0xff00)) {
+                p.Habillage.uFillColor &= ~0xfffeu;
+                ++reset;
+            }
+            if (p.Design.iNbBlocNode >= 2 && (p.Design.Pen.iColor & 0xff00)) {
+                p.Design.Pen.iColor = int32_t(uint32_t(p.Design.Pen.iColor) & 0xffff0000u);
+                ++reset;
+            }
+        } else if (t == 10) {
+            if (x->img.Picture.uFlags & 0x40)
+                colour(x->img.Picture.FramePen.iColor);
+        }
+    }
+    return reset;
+}
+
 int Model_CheckCotations(LAYER* layer, int r, int a, int n)
 {
     if (layer->iNbCotation <= 0) {
@@ -168,5 +223,60 @@ int Model_CheckCotations(LAYER* layer, int r, int a, int n)
             layer->iNbCotation = 0;
         return 1;
     }
-    return 0;
+    int noNode = 0, badIndex = 0, tooFew = 0;
+    for (int i = 0; i < layer->iNbCotation; ++i) {
+        COTATION* d = &layer->pCotation[i];
+        d->cFlags &= uint8_t(~COTFLAG_SELECTED);
+        bool fault = false;
+        if (d->iNbNode <= 0 || !d->piNode) {
+            ++noNode;
+            fault = true;
+        }
+        for (int k = 0; d->piNode && k < d->iNbNode; ++k)
+            if ((uint32_t(d->piNode[k]) & COT_NODEINDEX) >= uint32_t(layer->iNbNode)) {
+                ++badIndex;
+                fault = true;
+                break;
+            }
+        if (E_DESIGN* g = Cotation_DesignBlock(d->pData, d->iType))
+            if (g->iNbBlocNode <= 0 && d->pData->pBlocNode) {
+                // A point list without points is detached (as the drawing expects) and released.
+                AllocPtr2_(&d->pData->pBlocNode, 0, 0);
+                g->pointSlot = 0;
+                g->iNbBlocNode = 0;
+            }
+        int minimum = 2;
+        switch (d->iType) {
+            case 6: case 7: minimum = 3; break;
+            case 8: case 12: minimum = 4; break;
+            case 9: case 10: minimum = 0; break;
+            default: break;
+        }
+        if (d->iNbNode < minimum) {
+            ++tooFew;
+            fault = true;
+        }
+        if (fault)
+            d->cFlags |= COTFLAG_SELECTED;
+    }
+    const int colours = Model_CheckCotationsColorIndex(layer);
+    if (!noNode && !badIndex && !tooFew && !colours)
+        return 0;
+    auto report = [&](int text) {
+        if (a || n)
+            Model_ReportFinding(ParamTextWithCR(LS(text), layer->szName, Num(noNode).c_str(), Num(badIndex).c_str(),
+                                                Num(tooFew).c_str(), Num(colours).c_str()),
+                                a, n);
+    };
+    report(818);
+    if (r && (noNode || badIndex || tooFew)) {
+        for (int i = layer->iNbCotation - 1; i >= 0; --i)
+            if (layer->pCotation[i].cFlags & COTFLAG_SELECTED)
+                Cotation_Del(layer, i, true);
+        report(819);
+    }
+    for (int i = 0; i < layer->iNbCotation; ++i)
+        layer->pCotation[i].cFlags &= uint8_t(~COTFLAG_SELECTED);
+    Cotation_FlagBySelection(layer);
+    return 1;
 }

@@ -6,6 +6,8 @@
 // The object array: its block, child lists, node lists, data stores, unique identifiers and snaps. Without
 // repair nothing is changed. 1 when a fault was found.
 int Model_CheckObjects(LAYER* layer, int repair, int alert, int notebook);
-// The dimension array against its count. The dimensions' own node lists are checked by the dimension code,
-// which keeps their records. 1 when a fault was found.
+// The dimension array against its count, then each dimension: its nodes, its node indices, the nodes its type
+// needs, and its colour indices. With repair the faulty dimensions are deleted. 1 when a fault was found.
 int Model_CheckCotations(LAYER* layer, int repair, int alert, int notebook);
+// Resets the colour indices of 256 and above inside the dimensions' extensions; the number reset.
+int Model_CheckCotationsColorIndex(LAYER* layer);

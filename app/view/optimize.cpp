@@ -7,6 +7,8 @@
 #include <limits>
 #include <vector>
 
+#include "dimensions/cotation.h"
+#include "dimensions/cotsel.h"
 #include "display/scene.h"
 #include "documents/filestate.h"
 #include "drawing/drawwin.h"
@@ -20,6 +22,7 @@
 #include "model/objsearch.h"
 #include "panels/notebook.h"
 #include "view/clip.h"
+#include "view/objcheck.h"
 #include "view/projection.h"
 #include "view/selection.h"
 #include "view/undo.h"
@@ -479,11 +482,55 @@ void RenumberSelList(int32_t*& list, int32_t& count, const int32_t* map, int nbO
     RenumberList(list, count, map, nbOld, stamp, generation, true);
 }
 
-// Dimension records are kept by the dimension code, which this build does not hold: a layer that holds
-// dimensions is not renumbered, so that no dimension is left pointing at the wrong nodes.
-bool HoldsDimensions(const LAYER* layer) { return layer->iNbCotation > 0; }
+bool Optimizable(const LAYER* layer) { return LAY_Ok(layer) && !LAY_IsLocked(layer); }
 
-bool Optimizable(const LAYER* layer) { return LAY_Ok(layer) && !LAY_IsLocked(layer) && !HoldsDimensions(layer); }
+// Dimensions: node lists renumbered, consecutive repeats and a closing repeat dropped (the whole-layer pass keeps
+// every node of the angles at a vertex), then the dimensions without nodes and the duplicates of kept ones dropped.
+void OptimizeDimensions(LAYER* layer, const int32_t* map, int nbOld, bool wholeLayer)
+{
+    int kept = 0;
+    for (int i = 0; i < layer->iNbCotation; ++i) {
+        COTATION* d = &layer->pCotation[i];
+        if (!d->piNode || d->iNbNode <= 0) {
+            Cotation_FreeHandle(d, 1);
+            continue;
+        }
+        int m = 0;
+        for (int k = 0; k < d->iNbNode; ++k) {
+            const int old = int(uint32_t(d->piNode[k]) & COT_NODEINDEX);
+            const int32_t v = old < nbOld ? map[old] : old;
+            d->piNode[k] = v;
+        }
+        const bool keepAll = wholeLayer && d->iType == COT_ANGLE3PTS;
+        for (int k = 0; k < d->iNbNode; ++k)
+            if (keepAll || m == 0 || d->piNode[k] != d->piNode[m - 1])
+                d->piNode[m++] = d->piNode[k];
+        if (!keepAll && m > 1 && d->piNode[m - 1] == d->piNode[0])
+            --m;
+        if (m < d->iNbNode) {
+            d->iNbNode = m;
+            AllocPtr2_(&d->piNode, -1, m * 4);
+        }
+        layer->pCotation[kept] = *d;
+        bool duplicate = false;
+        for (int j = 0; j < kept && !duplicate; ++j)
+            duplicate = Cotation_CotationEqual(layer, j, kept) != 0;
+        if (duplicate) {
+            Cotation_FreeHandle(&layer->pCotation[kept], 1);
+            continue;
+        }
+        ++kept;
+    }
+    if (kept != layer->iNbCotation) {
+        layer->iNbCotation = kept;
+        if (kept == 0)
+            AllocPtr2_(&layer->pCotation, 0, 0);
+        else
+            AllocPtr2_(&layer->pCotation, -1, kept * int(sizeof(COTATION)));
+        Cotation_SelectionFree(layer);
+    }
+    layer->wFlags |= LAYER_DIMSCHANGED;
+}
 
 }  // namespace
 
@@ -526,7 +573,7 @@ void QuickSortFace(OPTFACE* table, int first, int last) { PartitionSort(table, f
 
 int Model_OptimizeALayer(LAYER* layer, int32_t* map, float t)
 {
-    if (!layer || layer->iNbNode <= 0 || !layer->pNode || HoldsDimensions(layer))
+    if (!layer || layer->iNbNode <= 0 || !layer->pNode)
         return 1;
     StatusLayer(layer);
     std::vector<OPTNODE> table;
@@ -544,6 +591,10 @@ int Model_OptimizeALayer(LAYER* layer, int32_t* map, float t)
         Object_DeleteHierarchy(layer);
         Object_RebuildHierarchyByQZR(layer);
     }
+    if (layer->iNbCotation > 0) {
+        OptimizeDimensions(layer, map, nbOld, true);
+        Model_CheckCotations(layer, 1, 0, 0);
+    }
     RenumberSelList(layer->selNode.pList, layer->selNode.iNb, map, nbOld, layer->iNbNode);
     RenumberSelList(layer->selNodeSaved.pList, layer->selNodeSaved.iNb, map, nbOld, layer->iNbNode);
     return 1;
@@ -551,7 +602,7 @@ int Model_OptimizeALayer(LAYER* layer, int32_t* map, float t)
 
 int Model_OptimizeALayerSelection(LAYER* layer, int32_t* map, float t, int32_t* extraList, int32_t* extraCount)
 {
-    if (!layer || layer->iNbNode <= 0 || !layer->pNode || HoldsDimensions(layer))
+    if (!layer || layer->iNbNode <= 0 || !layer->pNode)
         return 1;
     StatusLayer(layer);
     std::vector<OPTNODE> table;
@@ -606,6 +657,8 @@ int Model_OptimizeALayerSelection(LAYER* layer, int32_t* map, float t, int32_t* 
         Object_DeleteHierarchy(layer);
         Object_RebuildHierarchyByQZR(layer);
     }
+    if (layer->iNbCotation > 0)
+        OptimizeDimensions(layer, map, nbOld, false);
     RenumberSelList(layer->selNode.pList, layer->selNode.iNb, map, nbOld, layer->iNbNode);
     if (extraList && extraCount && *extraCount > 0) {
         std::vector<int32_t> stamp(size_t(std::max(layer->iNbNode, 1)), 0);

@@ -1,5 +1,7 @@
 #include "view/selection.h"
 
+#include "dimensions/cotsel.h"
+
 #include "model/facet.h"
 #include "model/heap.h"
 #include "model/layer.h"
@@ -205,6 +207,7 @@ void Selection_DelInLayer(LAYER* layer)
         Model_ClipModel(layer, &rectDrawWin);
     Facet_DelNode(layer, map, -1);
     Object_DelNode(layer, map, -1);
+    Cotation_DelNode(layer, map, -1);
     AllocPtr2_(&map, 0, 0);
     FreeList(&layer->selNode);
     if (layer->selFacet.iNb || layer->selFacet.pList)

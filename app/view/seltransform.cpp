@@ -1,5 +1,6 @@
 #include "view/seltransform.h"
 
+#include "dimensions/cotops.h"
 #include "drawing/drawwin.h"
 #include "model/heap.h"
 #include "model/layer.h"
@@ -217,8 +218,11 @@ void Selection_Translate(float dx, float dy, float dz)
     Model_Calcul(5, &rectDrawWin);
 }
 
-void Selection_Rotate(float angle, float ax, float ay, float az, float bx, float by, float bz, unsigned char)
+void Selection_Rotate(float angle, float ax, float ay, float az, float bx, float by, float bz,
+                      unsigned char followDimensions)
 {
+    if (followDimensions)
+        Cotation_FollowRotation(angle, ax, ay, az, bx, by, bz);
     for (int s = iFirstLayer; pLayer && s <= iLastLayer; ++s) {
         LAYER* l = pLayer[s];
         if (!moves(l))

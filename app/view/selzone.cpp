@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "dimensions/cotation.h"
+#include "dimensions/cotsel.h"
 #include "managers/objectmanager.h"
 #include "model/facet.h"
 #include "model/heap.h"
@@ -38,6 +40,19 @@ bool nodeTakesPart(const NODE& n, const ZONEREGION* region, const MODELRECT* rec
 {
     return !(n.bFlags & NODE_NOTDRAWN) && Selection_PointInZone(region, rect, n.xs, n.ys) &&
            DepthFilter_NodeInRange(&n.x);
+}
+
+// Every node of the dimension passes the depth filter (when it is on).
+bool dimensionNodesPass(const LAYER* l, const COTATION* d)
+{
+    if (!bDepthFilterOn)
+        return true;
+    for (int k = 0; k < d->iNbNode; ++k) {
+        const uint32_t n = uint32_t(d->piNode[k]) & COT_NODEINDEX;
+        if (n >= uint32_t(l->iNbNode) || !DepthFilter_NodeInRange(&l->pNode[n].x))
+            return false;
+    }
+    return true;
 }
 
 void setList(SELLIST* sel, const std::vector<int32_t>& items)
@@ -251,7 +266,22 @@ int Selection_Zone(const ZONEREGION* region, const MODELRECT* rect, unsigned cha
             }
             break;
         case 2:
-            // Dimensions are selected through their own module, which this build does not have.
+            if (l->iNbCotation > 0) {
+                for (int i = 0; i < l->iNbCotation; ++i) {
+                    const COTATION* d = &l->pCotation[i];
+                    if (!Cotation_IsVisible(l, d) || !dimensionNodesPass(l, d))
+                        continue;
+                    bool inside = true;
+                    for (int k = 0; k < 4 && inside; ++k)
+                        inside = Selection_PointInZone(region, rect, float(d->ptHandle[2 * k + 1]),
+                                                       float(d->ptHandle[2 * k])) != 0;
+                    if (!inside)
+                        continue;
+                    Cotation_AddToSelection(l, i, false, true);
+                    result = 1;
+                }
+                Cotation_SelectNodeFromCotationSelectionForLayer(l);
+            }
             break;
         case 3:
             for (int o = 0; o < l->iNbObject; ++o) {
@@ -305,6 +335,12 @@ void Selection_SelectAll()
                     Facet_IsPlanar(l, f, nullptr);
                 }
             setList(&l->selFacet, list);
+        } else if (iSelMode == 2) {
+            std::vector<int32_t> list;
+            for (int i = 0; i < l->iNbCotation; ++i)
+                if (Cotation_IsVisible(l, &l->pCotation[i]) && dimensionNodesPass(l, &l->pCotation[i]))
+                    list.push_back(i);
+            setList(&l->selCotation, list);
         } else if (iSelMode == 3 || iSelMode == 4) {
             for (int o = 0; o < l->iNbObject; ++o) {
                 const OBJECT* obj = &l->pObject[o];
@@ -317,6 +353,8 @@ void Selection_SelectAll()
     }
     if (iSelMode == 1)
         Facet_NodeSelectionFromFacetSelection();
+    if (iSelMode == 2)
+        Cotation_SelectNodeFromCotationSelection();
     Selection_Draw(-1);
     ObjectManager_ResetNeeded(4);
 }
@@ -364,6 +402,19 @@ void Selection_Invert()
             setList(&l->selFacet, list);
             if (!list.empty())
                 Facet_NodeSelectionFromFacetSelection();
+        } else if (iSelMode == 2 && l->iNbCotation > 0) {
+            std::vector<uint8_t> mark(size_t(l->iNbCotation), 0);
+            for (int k = 0; k < l->selCotation.iNb && l->selCotation.pList; ++k) {
+                const int d = l->selCotation.pList[k];
+                if (d >= 0 && d < l->iNbCotation)
+                    mark[size_t(d)] = 1;
+            }
+            std::vector<int32_t> list;
+            for (int i = 0; i < l->iNbCotation; ++i)
+                if (!mark[size_t(i)] && Cotation_IsVisible(l, &l->pCotation[i]) &&
+                    dimensionNodesPass(l, &l->pCotation[i]))
+                    list.push_back(i);
+            setList(&l->selCotation, list);
         } else if (iSelMode == 3 || iSelMode == 4) {
             std::vector<uint8_t> mark(size_t(l->iNbNode), 0);
             for (int k = 0; k < l->selNode.iNb && l->selNode.pList; ++k) {
@@ -386,6 +437,8 @@ void Selection_Invert()
             }
         }
     }
+    if (iSelMode == 2)
+        Cotation_SelectNodeFromCotationSelection();
     Selection_Draw(-1);
     ObjectManager_ResetNeeded(4);
 }

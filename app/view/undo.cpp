@@ -1,5 +1,8 @@
 #include "view/undo.h"
 
+#include "dimensions/cotation.h"
+#include "dimensions/cotbloc.h"
+
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -440,6 +443,12 @@ int UNDO_LayerToUndo(UNDOSYSTEM* s, int layerNum, int j, UNDOBLOCK* b)
             uint8_t* p = b->objects.data();
             Object_LayerToBloc(l, &p, nullptr, 0, 0);
         }
+        if ((m & UNDO_DIMENSIONS) && l->iNbCotation > 0) {
+            const long long size = Cotation_GetSizeOfBloc(l, 0, nullptr, 0);
+            b->dimensions.resize(size_t(size));
+            uint8_t* p = b->dimensions.data();
+            Cotation_LayerToBloc(l, &p, nullptr, 0, 0);
+        }
         if (m & UNDO_SELECTION) {
             b->interLayerSelect = bInterLayerSelect;
             b->layerAction = iLayerAction;
@@ -658,6 +667,14 @@ void UNDO_UndoToLayer(UNDOBLOCK* b, unsigned char restoreCurrent)
         }
         if (l == pLayerCur)
             ObjectManager_ResetNeeded(0xffff);
+    }
+    if (m & UNDO_DIMENSIONS) {
+        // The recorded dimensions come back as they were, whatever nodes they name: the check repairs them.
+        Cotation_DisposeHandle(l, 0);
+        if (!b->dimensions.empty()) {
+            uint8_t* p = b->dimensions.data();
+            Cotation_BlocToLayer(l, &p, b->dimensions.size(), 0, 0, 1.0f, 0, 0);
+        }
     }
     if (m & UNDO_FACETS) {
         Facet_DisposeHandle(l);

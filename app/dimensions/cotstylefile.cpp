@@ -1,0 +1,361 @@
+#include "dimensions/cotstylefile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "documents/chunkio.h"
+#include "documents/dimrecords.h"
+#include "model/heap.h"
+#include "platform/files.h"
+#include "platform/system.h"
+#include "shell/globals.h"
+#include "windowing/msgbox.h"
+
+DimStyle* pDimStyle = nullptr;
+int iNbStyle = 0;
+int iNumCurDimStyle = -1;
+
+namespace {
+
+constexpr uint32_t kMagic = 0x44535459;   // "DSTY"
+constexpr uint32_t kStyl = 0x5354594c;    // "STYL"
+constexpr const char* kSource = "Sources/USER_INTERFACE/CotationStyle";
+
+void PutBE(std::vector<uint8_t>& out, uint32_t v)
+{
+    uint8_t b[4];
+    Endian_PutBE32(b, v);
+    out.insert(out.end(), b, b + 4);
+}
+
+bool SameName(const char* a, const char* b)
+{
+    for (size_t i = 0; i < size_t(kDimStyleNameSize); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+        if (!a[i])
+            return true;
+    }
+    return true;
+}
+
+char* NewText(const char* text, size_t n)
+{
+    char* copy = nullptr;
+    if (!AllocPtr2_(&copy, 0, int(n + 1)))
+        return nullptr;
+    std::memcpy(copy, text, n);
+    copy[n] = 0;
+    return copy;
+}
+
+void FreeStyles(std::vector<DimStyle>& styles)
+{
+    for (DimStyle& s : styles)
+        Cotation_CDSFree(&s.style);
+    styles.clear();
+}
+
+bool AppendAll(std::vector<DimStyle>& styles, int keepOverride)
+{
+    bool ok = true;
+    for (DimStyle& s : styles)
+        ok = CotationStyle_Append(s.szName, keepOverride >= 0 ? uint8_t(keepOverride) : s.keep, &s.style) && ok;
+    FreeStyles(styles);
+    return ok;
+}
+
+}  // namespace
+
+void DimStyle_ToStored(const DimStyle* s, uint8_t out[kDimStyleStoredSize])
+{
+    std::memset(out, 0, kDimStyleStoredSize);
+    Endian_PutLE32(out, uint32_t(kDimStyleStoredSize));
+    std::memcpy(out + 4, s->szName, kDimStyleNameSize);
+    out[43] = 0;
+    out[44] = s->keep;
+    std::memcpy(out + 48, &s->style, kCDSStoredSize);
+    // Slots of the stored style: the text's (1 when a text follows); no designator points, no image.
+    Endian_PutLE32(out + 112, s->style.pszText ? 1 : 0);
+    std::memset(out + 48 + offsetof(CDS, Design) + offsetof(E_DESIGN, pointSlot), 0, 4);
+    std::memset(out + 48 + offsetof(CDS, Picture) + offsetof(E_PICTURE, imageSlot), 0, 4);
+    Cotation_DimStyleConvertIndian(out, kToFile);
+}
+
+void DimStyle_FromStored(DimStyle* s, const uint8_t in[kDimStyleStoredSize])
+{
+    uint8_t rec[kDimStyleStoredSize];
+    std::memcpy(rec, in, sizeof rec);
+    Cotation_DimStyleConvertIndian(rec, kFromFile);
+    std::memset(s, 0, sizeof *s);
+    s->iSize = kDimStyleStoredSize;
+    std::memcpy(s->szName, rec + 4, kDimStyleNameSize);
+    s->szName[kDimStyleNameSize - 1] = 0;
+    s->keep = rec[44] ? 1 : 0;
+    std::memcpy(&s->style, rec + 48, kCDSStoredSize);
+    // The slots read back mean nothing: no text yet, no borrowed points or image.
+    s->style.Text.textSlot = Endian_GetLE32(rec + 112) ? 1 : 0;
+    s->style.Design.pointSlot = 0;
+    s->style.Design.iNbBlocNode = 0;
+    s->style.Picture.imageSlot = 0;
+    s->style.Picture.cState &= uint8_t(~0x08);
+}
+
+int CotationStyle_Append(const char* name, uint8_t keep, const CDS* style)
+{
+    if (!AllocPtr2_(&pDimStyle, pDimStyle ? iNbStyle * int(sizeof(DimStyle)) : 0,
+                    (iNbStyle + 1) * int(sizeof(DimStyle))))
+        return 0;
+    DimStyle* s = &pDimStyle[iNbStyle];
+    std::memset(s, 0, sizeof *s);
+    s->iSize = kDimStyleStoredSize;
+    std::strncpy(s->szName, name ? name : "", kDimStyleNameSize - 1);
+    s->keep = keep ? 1 : 0;
+    Cotation_CDSToCDS(&s->style, style);
+    s->style.pBlocNode = nullptr;
+    s->style.pImage = nullptr;
+    ++iNbStyle;
+    return 1;
+}
+
+void CotationStyle_RemoveAt(int index)
+{
+    if (index < 0 || index >= iNbStyle)
+        return;
+    Cotation_CDSFree(&pDimStyle[index].style);
+    for (int i = index + 1; i < iNbStyle; ++i)
+        pDimStyle[i - 1] = pDimStyle[i];
+    if (--iNbStyle == 0)
+        AllocPtr2_(&pDimStyle, 0, 0);
+    else
+        AllocPtr2_(&pDimStyle, -1, iNbStyle * int(sizeof(DimStyle)));
+}
+
+void CotationStyle_FreeAll()
+{
+    while (iNbStyle > 0)
+        CotationStyle_RemoveAt(iNbStyle - 1);
+    iNumCurDimStyle = -1;
+}
+
+void CotationStyle_DeleteAliases()
+{
+    for (int i = 0; i < iNbStyle; ++i)
+        for (int j = i + 1; j < iNbStyle;) {
+            if (SameName(pDimStyle[i].szName, pDimStyle[j].szName) &&
+                Cotation_CompareStyles(&pDimStyle[i].style, &pDimStyle[j].style, pDimStyle[i].style.iType, 1))
+                CotationStyle_RemoveAt(j);
+            else
+                ++j;
+        }
+}
+
+void CotationStyle_PurgeDocumentStyles()
+{
+    for (int i = iNbStyle - 1; i >= 0; --i)
+        if (pDimStyle[i].keep != 1)
+            CotationStyle_RemoveAt(i);
+    if (iNbStyle == 0)
+        iNumCurDimStyle = -1;
+}
+
+// ---- The document chunk.
+
+bool CotationStyle_NatifLoadBytes(const uint8_t* payload, size_t length)
+{
+    PAYLOAD p{payload, uint32_t(std::min<size_t>(length, UINT32_MAX)), 0, false};
+    uint32_t n;
+    if (!p.BE32(&n))
+        return false;
+    std::vector<DimStyle> read;
+    const int32_t count = int32_t(n);
+    for (int32_t i = 0; i < count; ++i) {
+        const uint8_t* rec = p.Take(kDimStyleStoredSize);
+        if (!rec) {
+            FreeStyles(read);
+            return false;
+        }
+        DimStyle s;
+        DimStyle_FromStored(&s, rec);
+        const bool hasText = s.style.Text.textSlot != 0;
+        s.style.Text.textSlot = 0;
+        if (hasText) {
+            uint32_t len;
+            const uint8_t* text = nullptr;
+            if (!p.BE32(&len) || len < 1 || !(text = p.Take(len))) {
+                FreeStyles(read);
+                return false;
+            }
+            // The text ends at its NUL, or at the end of its bytes when the NUL is missing.
+            const size_t n2 = strnlen(reinterpret_cast<const char*>(text), len);
+            s.style.pszText = NewText(reinterpret_cast<const char*>(text), n2);
+            s.style.Text.textSlot = s.style.pszText ? 1 : 0;
+        }
+        read.push_back(s);
+    }
+    AppendAll(read, -1);
+    CotationStyle_DeleteAliases();
+    return true;
+}
+
+void CotationStyle_NatifSaveBytes(std::vector<uint8_t>& out)
+{
+    out.clear();
+    uint32_t n = 0;
+    for (int i = 0; i < iNbStyle; ++i)
+        if (pDimStyle[i].keep == 0)
+            ++n;
+    PutBE(out, n);
+    for (int i = 0; i < iNbStyle; ++i) {
+        const DimStyle& s = pDimStyle[i];
+        if (s.keep != 0)
+            continue;
+        uint8_t rec[kDimStyleStoredSize];
+        DimStyle_ToStored(&s, rec);
+        out.insert(out.end(), rec, rec + sizeof rec);
+        if (s.style.pszText) {
+            const size_t len = std::strlen(s.style.pszText) + 1;
+            PutBE(out, uint32_t(len));
+            out.insert(out.end(), s.style.pszText, s.style.pszText + len);
+        }
+    }
+}
+
+// ---- Style files.
+
+bool CotationStyle_SaveBytes(const DimStyle* styles, int count, std::vector<uint8_t>& out)
+{
+    out.clear();
+    PutBE(out, kMagic);
+    PutBE(out, uint32_t(CurrentVersionMS));
+    PutBE(out, uint32_t(CurrentVersionLS));
+    PutBE(out, uint32_t(count > 0 ? count : 0));
+    for (int i = 0; i < count; ++i) {
+        uint8_t rec[kDimStyleStoredSize];
+        DimStyle_ToStored(&styles[i], rec);
+        out.insert(out.end(), rec, rec + sizeof rec);
+        const char* text = styles[i].style.pszText;
+        if (!text) {
+            PutBE(out, 0xffffffffu);
+            continue;
+        }
+        const size_t len = std::strlen(text);
+        PutBE(out, uint32_t(len));
+        out.insert(out.end(), text, text + len);
+    }
+    return true;
+}
+
+bool CotationStyle_LoadBytes(const uint8_t* data, size_t size, std::vector<DimStyle>& styles)
+{
+    PAYLOAD p{data, uint32_t(std::min<size_t>(size, UINT32_MAX)), 0, false};
+    uint32_t magic, major, minor, n;
+    if (!p.BE32(&magic) || magic != kMagic || !p.BE32(&major) || !p.BE32(&minor) || !p.BE32(&n))
+        return false;
+    const int32_t count = int32_t(n);
+    // Every record takes at least its 1004 bytes and a length: a count the file cannot hold is refused at once.
+    if (count < 0 || uint64_t(count) * (kDimStyleStoredSize + 4) > p.Remaining())
+        return false;
+    std::vector<DimStyle> read;
+    for (int32_t i = 0; i < count; ++i) {
+        const uint8_t* rec = p.Take(kDimStyleStoredSize);
+        uint32_t len;
+        if (!rec || !p.BE32(&len)) {
+            FreeStyles(read);
+            return false;
+        }
+        DimStyle s;
+        DimStyle_FromStored(&s, rec);
+        s.keep = 1;
+        s.style.Text.textSlot = 0;
+        const int32_t l = int32_t(len);
+        if (l < -1) {
+            FreeStyles(read);
+            return false;
+        }
+        if (l >= 0) {
+            const uint8_t* text = l ? p.Take(uint32_t(l)) : data;
+            if (!text) {
+                FreeStyles(read);
+                return false;
+            }
+            s.style.pszText = NewText(reinterpret_cast<const char*>(text), size_t(l));
+            if (s.style.pszText)
+                s.style.pszText[strnlen(s.style.pszText, size_t(l))] = 0;
+            s.style.Text.textSlot = s.style.pszText ? 1 : 0;
+        }
+        read.push_back(s);
+    }
+    styles = std::move(read);
+    return true;
+}
+
+bool CotationStyle_SaveAs(const std::string& path, const DimStyle* styles, int count)
+{
+    std::vector<uint8_t> bytes;
+    CotationStyle_SaveBytes(styles, count, bytes);
+    int16_t err = 0;
+    // Written whole beside the target and renamed over it: an older, longer file leaves nothing behind.
+    if (!plat::WriteFileSafely(path, bytes.data(), bytes.size(), &err)) {
+        UTIL_FileError(0, kSource, 7002);
+        return false;
+    }
+    plat::SetFileTypeCreator(path, kMagic, 0x4d7a6c74);   // 'DSTY', 'Mzlt'
+    return true;
+}
+
+bool CotationStyle_Load(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    int16_t err = 0;
+    if (!plat::ReadWholeFile(path, bytes, &err))
+        return false;
+    std::vector<DimStyle> styles;
+    if (!CotationStyle_LoadBytes(bytes.data(), bytes.size(), styles))
+        return false;
+    return AppendAll(styles, 1);
+}
+
+bool CotationStyle_ReloadStyles()
+{
+    const std::string folder = plat::SupportFolder();
+    if (folder.empty()) {
+        CotationStyle_DeleteAliases();
+        return true;
+    }
+    std::vector<std::string> names = plat::ListFolder(folder);
+    if (names.empty())
+        return false;
+    if (names.size() > 1000)
+        names.resize(1000);
+    for (const std::string& name : names) {
+        std::string lower = name;
+        for (char& c : lower)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        const std::string path = folder + "/" + name;
+        if (lower.find(".sty") == std::string::npos || plat::IsFolder(path))
+            continue;
+        CotationStyle_Load(path);
+    }
+    CotationStyle_DeleteAliases();
+    return true;
+}
+
+bool CotationStyle_MergeFromPath(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    int16_t err = 0;
+    if (!plat::ReadWholeFile(path, bytes, &err))
+        return false;
+    DOCSOURCE in{bytes.data(), bytes.size(), 0};
+    CHUNK c;
+    while (Chunk_Next(in, &c) == CHUNK_OK) {
+        if (c.tag != kStyl)
+            continue;
+        // The merged styles are document styles of this document.
+        std::vector<uint8_t> payload(c.payload, c.payload + c.length);
+        return CotationStyle_NatifLoadBytes(payload.data(), payload.size());
+    }
+    return false;
+}

@@ -1,0 +1,54 @@
+// Named dimension styles: one list of library styles (the user's, kept in the preferences and in ".sty" style files)
+// and document styles (saved in the document's "STYL" chunk), its upkeep, and the two stored forms.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dimensions/cotstyle.h"
+
+constexpr int kDimStyleStoredSize = 1004;
+constexpr int kDimStyleNameSize = 40;
+
+struct DimStyle {
+    int32_t iSize;                  // 1004
+    char szName[kDimStyleNameSize];  // at most 39 characters
+    uint8_t keep;                   // 1 library style, 0 document style
+    uint8_t reserved[3];
+    CDS style;                      // owns its text
+};
+
+extern DimStyle* pDimStyle;
+extern int iNbStyle;
+extern int iNumCurDimStyle;
+
+// The stored record (big-endian; the text slot at 112 is 1 when a text follows) and back (the text is not read:
+// the record's text is null afterwards).
+void DimStyle_ToStored(const DimStyle* style, uint8_t stored[kDimStyleStoredSize]);
+void DimStyle_FromStored(DimStyle* style, const uint8_t stored[kDimStyleStoredSize]);
+
+// Appends a record: the name (cut to 39 characters), the keep flag and a copy of the style with its own text.
+int CotationStyle_Append(const char* name, uint8_t keep, const CDS* style);
+void CotationStyle_RemoveAt(int index);
+void CotationStyle_FreeAll();
+
+void CotationStyle_DeleteAliases();
+void CotationStyle_PurgeDocumentStyles();
+
+// The "STYL" payload: count, then per document style its record and, when it has a text, the text's length with
+// its NUL and the text. The reader appends the styles (keep flags as stored) and removes duplicates; false when
+// the payload is damaged (nothing is added then).
+bool CotationStyle_NatifLoadBytes(const uint8_t* payload, size_t length);
+void CotationStyle_NatifSaveBytes(std::vector<uint8_t>& payload);
+
+// Style files: "DSTY", two version numbers, the count, then per style its record, the text length without NUL
+// (-1: no text) and the text. Load appends every style as a library style; a damaged file adds nothing.
+bool CotationStyle_SaveBytes(const DimStyle* styles, int count, std::vector<uint8_t>& out);
+bool CotationStyle_LoadBytes(const uint8_t* data, size_t size, std::vector<DimStyle>& styles);
+bool CotationStyle_SaveAs(const std::string& path, const DimStyle* styles, int count);
+bool CotationStyle_Load(const std::string& path);
+// Appends the styles of every ".sty" file of the support folder, then removes duplicates.
+bool CotationStyle_ReloadStyles();
+// The document styles of another native document (its "STYL" chunk); false when it has none or cannot be read.
+bool CotationStyle_MergeFromPath(const std::string& path);

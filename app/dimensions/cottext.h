@@ -1,0 +1,71 @@
+// Dimension texts: the expansion of a text template with its wild cards (measures in units, coordinates, heights,
+// slope, dates, the document, the operator, the view scale, the differential reference and tolerance classes,
+// hidden tags), and the layout of a text box with its four handle corners.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <string>
+
+#include <vector>
+
+#include "windowing/window.h"
+
+struct LAYER;
+struct COTATION;
+struct CDS;
+
+// The differential display (references and tolerance classes shown).
+extern unsigned char bUseDiffentialDisplay;
+extern RGBColor AboveToleranceColor, UnderToleranceColor;
+
+enum CotExpandMode {
+    COTEXPAND_DRAW = 0,     // the text shown with a dimension (with the tolerance room when measured)
+    COTEXPAND_FREEZE = 1,   // freezing for good: every wild card replaced
+    COTEXPAND_EXPORT = 2,   // freezing for an export: "\M", "\m" (without operator), "\U" and "\u" kept live
+};
+
+struct COTEXPANSION {
+    std::string text;
+    bool referenceRead = false;
+    double reference = 0;
+    double tolerance = 0;
+    double difference = 0;
+    double lastMeasure = 100.0;
+    int toleranceLine = -1;
+    int toleranceOffset = 0;
+    bool outOfTolerance = false;   // a reference and a class whose difference passes the tolerance
+    bool above = false;            // the difference is positive
+};
+
+struct COTTEXTCONTEXT {
+    const std::tm* now = nullptr;                            // the local time; null: the clock
+    std::function<int(const std::string&)> width;            // text width in pixels at the main size (drawing)
+    std::function<int(const std::string&)> toleranceWidth;   // the same at the tolerance size
+};
+
+// Expands the template (its first 999 characters) of a dimension of `layer` in `style`; the result is cut at
+// 999 characters (freezing: 499).
+void Cotation_ExpandText(const char* templateText, const CDS* style, const COTATION* dimension, const LAYER* layer,
+                         double measure, float secondMeasure, CotExpandMode mode, COTEXPANSION* out,
+                         const COTTEXTCONTEXT* context = nullptr);
+
+// The zero display of a formatted number: trailing zeros of an all-zero fraction dropped (and the point too with
+// 0x1000) unless 0x4000 keeps them.
+std::string Cotation_ZeroDisplay(const std::string& number, uint32_t textFlags);
+
+// ---- The text box.
+struct COTTEXTBOX {
+    float x, y;          // top-left corner T
+    int width, height;   // W and H
+    float angle;         // text angle h, radians
+};
+// The four handle corners of a box (top-left, top-right, bottom-right, bottom-left, each (v, h)), for a box of at
+// least 20 x 10 pixels turned through its angle.
+void Cotation_SetHandles(COTATION* dimension, const COTTEXTBOX& box);
+// Lines of an expanded text: cut at carriage returns, line feeds dropped, each line at most 512 characters.
+std::vector<std::string> Cotation_TextLines(const std::string& text);
+// The corner T of the box for a point-anchored text (area, topographic point, volume) at anchor (ax, ay).
+void Cotation_PlacePointText(uint32_t textFlags, float ax, float ay, int width, int height, float angle,
+                             float* tx, float* ty);

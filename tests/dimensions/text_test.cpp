@@ -1,0 +1,232 @@
+// Dimension texts: the wild cards over a table of values, units and templates; freezing, tags and differential
+// references; the text box and its handles.
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "dimensions/cottext.h"
+#include "fixture.h"
+#include "shell/globals.h"
+#include "shell/metrics.h"
+#include "shell/variables.h"
+
+namespace {
+
+class DimTextTest : public DimTest {
+protected:
+    void SetUp() override
+    {
+        DimTest::SetUp();
+        saved = iWorldUnitCode;
+        iWorldUnitCode = 1;   // the model unit: the centimetre
+        savedCm = flCurrentModelUnitToCm;
+        flCurrentModelUnitToCm = 1.0f;
+        bUseDiffentialDisplay = 0;
+        Cotation_CDSInit(&style);
+        style.Text.iUnit = 3;   // metres
+        style.Text.iUnit2 = 0;  // millimetres
+        std::strcpy(szCurFileName, "/home/u/plans/House A.vrk");
+    }
+    void TearDown() override
+    {
+        Cotation_CDSFree(&style);
+        iWorldUnitCode = saved;
+        flCurrentModelUnitToCm = savedCm;
+        bUseDiffentialDisplay = 0;
+        DimTest::TearDown();
+    }
+    std::string Expand(const char* t, double m, float m2 = 0, const COTATION* d = nullptr,
+                       CotExpandMode mode = COTEXPAND_DRAW)
+    {
+        COTEXPANSION out;
+        COTTEXTCONTEXT ctx;
+        ctx.now = &when;
+        Cotation_ExpandText(t, &style, d, layer, m, m2, mode, &out, &ctx);
+        last = out;
+        return out.text;
+    }
+    CDS style;
+    int saved = 3;
+    float savedCm = 100.0f;
+    std::tm when{};
+    COTEXPANSION last;
+};
+
+std::string Unit(int code) { return szWorldUnit[code]; }
+
+}  // namespace
+
+TEST_F(DimTextTest, MeasuresUnitsAndZeroDisplay)
+{
+    struct Case {
+        const char* tmpl;
+        double measure;
+        int decimals;
+        uint32_t flags;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"\\M \\U", 1262, 2, 0x4461, "12.62 " + Unit(3)},
+        {"\\M", 1262, 0, 0x4461, "13"},
+        {"\\M", 1200, 2, 0x0461, "12."},
+        {"\\M", 1200, 2, 0x1461, "12"},
+        {"\\M", 1200, 2, 0x4461, "12.00"},
+        {"\\M", 1250, 2, 0x0461, "12.50"},
+        {"\\m \\u", 12.5, 1, 0x4461, "125.0 " + Unit(0)},
+        {"\\(*2)\\M", 1000, 1, 0x4461, "20.0"},
+        {"\\(2)\\M", 1000, 1, 0x4461, "20.0"},
+        {"\\(/4)\\M", 1000, 2, 0x4461, "2.50"},
+        {"\\(+10)\\M \\M", 1000, 1, 0x4461, "10.1 10.0"},
+        {"\\(+5 and more", 1000, 1, 0x4461, "+5 and more"},
+        {"\\\\M", 1000, 1, 0x4461, "M"},
+        {"\\N(Wall A) \\M", 1000, 1, 0x4461, " 10.0"},
+        {"\\Nx\\M", 1000, 1, 0x4461, "10.0"},
+        {"\\Qa\\", 1000, 1, 0x4461, "a"},
+        {"\\I-\\O", 0, 1, 0x4461, "0-"},
+        {"\\F|\\f", 0, 1, 0x4461, "/home/u/plans/House A.vrk|House A"},
+    };
+    for (const Case& c : cases) {
+        style.Text.iDecimals = c.decimals;
+        style.Text.uTextFlags = c.flags;
+        EXPECT_EQ(Expand(c.tmpl, c.measure), c.want) << c.tmpl;
+    }
+}
+
+TEST_F(DimTextTest, AreasVolumesAnglesAndCoordinates)
+{
+    style.Text.iDecimals = 2;
+    style.iType = COT_AREA;
+    EXPECT_EQ(Expand("\\M \\U", 20000), "2.00 " + Unit(3) + "2");   // 20000 cm2 are 2 m2
+    style.iType = COT_VOLUMESTYLE;
+    EXPECT_EQ(Expand("\\V \\U", 1e6), "1.00 " + Unit(3) + "3");
+    // An unknown volume shows "???" in both units.
+    EXPECT_EQ(Expand("\\V|\\v", -1), "???|???");
+    style.iType = COT_ANGLE;
+    style.Text.iUnit = 9;
+    EXPECT_EQ(Expand("\\M", M_PI / 2), "90.00");
+    style.Text.iUnit = 11;
+    EXPECT_EQ(Expand("\\M", M_PI / 2), "100.00");
+    // Coordinates of the first node, the height difference and the slope to the last one.
+    ASSERT_EQ(Make(2, {5, 4, -1}, 2), 1);
+    const COTATION* d = &layer->pCotation[0];
+    style.iType = 2;
+    style.Text.iUnit = 1;
+    style.Text.iUnit2 = 0;
+    style.Text.iDecimals = 1;
+    EXPECT_EQ(Expand("\\X;\\y;\\Z", 0, 0, d), "40.0;200.0;5.0");
+    style.Text.iUnit = 3;
+    EXPECT_EQ(Expand("\\\xC6", 0, 0, d), "0.1");
+    EXPECT_EQ(Expand("\\%", 0, 0, d), "2.4 %");
+    // On one vertical the slope is 0.
+    Node_AddLone(layer, 40, 20, 90, 0);
+    layer->pCotation[0].piNode[1] = 9;
+    EXPECT_EQ(Expand("\\%", 0, 0, &layer->pCotation[0]), "0.0 %");
+}
+
+TEST_F(DimTextTest, DatesTimesAndTheViewScale)
+{
+    when.tm_year = 109, when.tm_mon = 2, when.tm_mday = 5;
+    EXPECT_EQ(Expand("\\d|\\D", 0), "03.05.09|05/03/2009");
+    struct Clock {
+        int h, m;
+        const char* want;
+    };
+    // The twelve-hour clock: noon is pm and midnight is 12 am.
+    for (const Clock& c : {Clock{12, 30, "12:30pm"}, Clock{0, 5, "12:05am"}, Clock{13, 5, "01:05pm"}}) {
+        when.tm_hour = c.h, when.tm_min = c.m;
+        EXPECT_EQ(Expand("\\t", 0), c.want);
+    }
+    EXPECT_EQ(Expand("\\T", 0), "13:05");
+    style.Text.iDecimals = 0;
+    pCurPov->flOrthoScale = 0.02f;
+    EXPECT_EQ(Expand("\\S", 0), "1/50");
+    COTATION perspective{};
+    perspective.iView = 4;
+    EXPECT_EQ(Expand("\\S", 0, 0, &perspective), "N/A");
+}
+
+TEST_F(DimTextTest, DifferentialReferencesAndToleranceClasses)
+{
+    style.Text.iDecimals = 1;
+    style.Text.uTextFlags = 0x4461;
+    EXPECT_EQ(Expand("\\M\\[1250]\\R2", 1262.5), "12.6");
+    bUseDiffentialDisplay = 1;
+    const std::string unit = Unit(1);
+    EXPECT_EQ(Expand("\\M\\[1250]\\R2", 1262.5), "12.6[1250] + 12.5" + unit);
+    EXPECT_TRUE(last.referenceRead);
+    EXPECT_DOUBLE_EQ(last.difference, 12.5);
+    EXPECT_EQ(Expand("\\M\\[1250]\\R2", 1250), "12.5[1250] = 0.0" + unit);
+    EXPECT_EQ(Expand("\\M\\[abc]\\R2", 1250), "12.5Bad Ref ->[abc] \xB1 \xC6" "2");
+}
+
+TEST_F(DimTextTest, FreezingReplacesTheWildCardsAndKeepsSomeForExports)
+{
+    ASSERT_EQ(Make(0, {0, 1, -1}, 2, "\\M"), 1);
+    ASSERT_EQ(Make(2, {0, 4, -1}, 2, "\\M/\\P"), 1);
+    ASSERT_EQ(Make(0, {0, 1, 2, -1}, 3, "\\M"), 1);
+    ASSERT_EQ(Make(0, {0, 1, -1}, 2, "no wild card"), 1);
+    ASSERT_EQ(Make(0, {0, 1, -1}, 2, "\\N(Wall A) \\M"), 1);
+    for (int i = 0; i < layer->iNbCotation; ++i) {
+        layer->pCotation[i].pData->lin.Text.iUnit = 3;
+        layer->pCotation[i].pData->lin.Text.iDecimals = 2;
+        layer->pCotation[i].pData->lin.Text.uTextFlags = 0x4461;
+    }
+    // For an export: \M stays live on the horizontal dimension, the aligned one's \P becomes \M.
+    Cotation_FreezeSelectionText(false, false);
+    EXPECT_STREQ(Cotation_GetText(&layer->pCotation[0]), "\\M");
+    EXPECT_STREQ(Cotation_GetText(&layer->pCotation[1]), "2.50/\\M");
+    for (int i = 0; i < layer->iNbCotation; ++i)
+        Cotation_AddToSelection(layer, i, false, false);
+    Cotation_FreezeSelectionText(true, true);
+    EXPECT_STREQ(Cotation_GetText(&layer->pCotation[0]), "1.00");
+    EXPECT_STREQ(Cotation_GetText(&layer->pCotation[1]), "2.50/2.50");
+    // A chain of two segments keeps its live text: one frozen value could not show both.
+    EXPECT_STREQ(Cotation_GetText(&layer->pCotation[2]), "\\M");
+    EXPECT_STREQ(Cotation_GetText(&layer->pCotation[3]), "no wild card");
+    EXPECT_STREQ(Cotation_GetText(&layer->pCotation[4]), " 1.00");
+}
+
+TEST_F(DimTextTest, TagsAndTheTextTests)
+{
+    ASSERT_EQ(Make(9, {2}, 1, "\\Z"), 1);
+    ASSERT_EQ(Make(10, {3}, 1, nullptr), 1);
+    EXPECT_EQ(Cotation_AppendTag(layer, 0, false, "Wall A"), 1);
+    EXPECT_STREQ(Cotation_GetText(&layer->pCotation[0]), "\\Z \\N(Wall A)");
+    EXPECT_EQ(Cotation_AppendTag(layer, 1, true, "x"), 0);
+    CDS s;
+    std::memset(&s, 0, sizeof s);
+    s.pszText = const_cast<char*>("area \\v");
+    EXPECT_TRUE(Cotation_IsVolumeType(&s));
+    EXPECT_TRUE(Cotation_HasATrueMeasurement(&s));
+    s.pszText = const_cast<char*>("");
+    EXPECT_FALSE(Cotation_IsVolumeType(&s));
+    struct Ref {
+        const char* text;
+        bool has;
+    };
+    for (const Ref& r : {Ref{"\\[]", false}, Ref{"\\[12", false}, Ref{"\\[12.5]", true}}) {
+        Cotation_SetText(layer->pCotation[0].pData, 9, r.text);
+        double shown = 0, model = 0;
+        EXPECT_EQ(Cotation_HasADifferentialValue(&layer->pCotation[0], &shown, &model), r.has) << r.text;
+        if (r.has) {
+            EXPECT_DOUBLE_EQ(shown, 12.5);
+            EXPECT_DOUBLE_EQ(model, 12.5);
+        }
+    }
+}
+
+TEST_F(DimTextTest, TextBoxesLinesAndHandles)
+{
+    const auto lines = Cotation_TextLines("one\r\rthree\n" + std::string(600, 'x'));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(lines[1].empty());
+    EXPECT_EQ(lines[2].size(), 512u);
+    COTATION d{};
+    Cotation_SetHandles(&d, COTTEXTBOX{10, 20, 5, 4, 0});
+    const int box[8] = {20, 10, 20, 30, 30, 30, 30, 10};   // at least 20 x 10, (v, h) each
+    EXPECT_EQ(std::memcmp(d.ptHandle, box, sizeof box), 0);
+    float tx, ty;
+    Cotation_PlacePointText(0x40 | 0x400, 100, 100, 40, 12, 0, &tx, &ty);
+    EXPECT_FLOAT_EQ(tx, 80);
+    EXPECT_FLOAT_EQ(ty, 88);
+}
