@@ -1,4 +1,7 @@
 #include "documents/filecmds.h"
+#include "panels/linestyle.h"
+#include "panels/notebook.h"
+#include "panels/palette.h"
 
 #include <chrono>
 #include <cstdio>
@@ -404,6 +407,9 @@ void File_New()
     Proj_Dispose();
     Variable_PurgeModelVariable();
     Natif_ClearHeld();
+    Pal_Init();
+    LineStyle_AfterDocument(true);
+    NoteBook_ClearPane(&NoteBook, 2);
     bRabat = 0;
     File_FileNeedSave(0);
     iAutoSaveCurIndex = 1;

@@ -1,5 +1,6 @@
 // The application's and the main window's events.
 #include "shell/appevents.h"
+#include "panels/commands.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -351,6 +352,7 @@ void Main_InstallApplicationHandler() {
     Command_InstallCoreHandlers();
     Command_InstallDocumentHandlers();  // quit (504) with the save question among them
     Command_InstallViewHandlers();
+    Command_InstallPanelHandlers();
     Interactive_InstallHandlers();
     Command_SetHandler(537, aboutHandler);
 }

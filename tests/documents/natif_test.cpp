@@ -312,7 +312,7 @@ TEST_F(NatifTest, EmptyDocumentHoldsEveryChunkButCamerasAndBlocks) {
   EXPECT_EQ(in.pos, doc.size());
   const std::vector<std::string> expected = {
       "VRKY", "REVL", "LYCB", "POP2", "SCNP", "SNP1", "POC2", "PODB", "PCDB", "POVF", "VARS", "VARD", "USCL", "UPEN",
-      "STYL", "CLUT", "CCOL", "CVAR", "LYDT", "LNS3", "PLAN", "PROJ", "CTSC", "MTRX", "TRSP", "PSPA", "DFTF", "OPER", "OXGN", "FTYP", "GRID"};
+      "STYL", "CLUT", "CCOL", "CVAR", "LYDT", "LNS3", "PLAN", "PROJ", "CTSC", "MTRX", "TRSP", "NBOK", "PSPA", "DFTF", "OPER", "OXGN", "FTYP", "GRID"};
   EXPECT_EQ(tags, expected);
 }
 
@@ -357,17 +357,21 @@ TEST_F(NatifTest, TheGridTravelsWithTheDocumentInItsStoredForm) {
 }
 
 TEST_F(NatifTest, TheCurrentPaletteTravelsWithTheDocument) {
+  // The current palette's colours (CCOL) come back into the current palette and its mirror; flags are not kept.
   PALETTEENTRY saved[256];
-  std::memcpy(saved, peMillion, sizeof saved);
-  peMillion[5] = PALETTEENTRY{1, 2, 3, 4};
+  std::memcpy(saved, hPalette, sizeof saved);
+  hPalette[5] = PALETTEENTRY{1, 2, 3, 4};
   const Bytes doc = Save();
-  peMillion[5] = PALETTEENTRY{0, 0, 0, 0};
+  hPalette[5] = PALETTEENTRY{0, 0, 0, 0};
+  Pal_RefreshMirror();
   ASSERT_EQ(Load(doc), 1);
   EXPECT_EQ(peMillion[5].red, 1);
   EXPECT_EQ(peMillion[5].green, 2);
   EXPECT_EQ(peMillion[5].blue, 3);
-  EXPECT_EQ(peMillion[5].flags, 4);
-  std::memcpy(peMillion, saved, sizeof saved);
+  EXPECT_EQ(hPalette[5].blue, 3);
+  EXPECT_EQ(peMillion[5].flags, 0);
+  std::memcpy(hPalette, saved, sizeof saved);
+  Pal_RefreshMirror();
 }
 
 TEST_F(NatifTest, UnknownChunksArePassedOver) {
@@ -871,11 +875,11 @@ TEST_F(NatifTest, CompressedDocumentsCostWhatTheirStreamsGiveAndHaveABound) {
 }
 
 TEST_F(NatifTest, ManyChunksAndVariablesReadInLinearTime) {
-  // 100,000 repeatable BLOC chunks, then 100,000 NBOK chunks that each replace the one before, and a VARS chunk of
+  // 100,000 repeatable BLOC chunks, then 100,000 OTSZ chunks that each replace the one before, and a VARS chunk of
   // 50,000 variables of which every tenth name comes twice (kept once, with the later value).
   std::vector<Chunk> chunks = {{"VRKY", Header()}, {"REVL", be32(8)}};
   for (uint32_t i = 0; i < 100000; ++i) chunks.push_back({"BLOC", be32(4) + be32(i)});
-  for (uint32_t i = 0; i < 100000; ++i) chunks.push_back({"NBOK", be32(i)});
+  for (uint32_t i = 0; i < 100000; ++i) chunks.push_back({"OTSZ", be32(i)});
   Bytes vars = be32(55000);
   for (uint32_t i = 0; i < 55000; ++i) {
     VARIABLE v;
@@ -895,11 +899,11 @@ TEST_F(NatifTest, ManyChunksAndVariablesReadInLinearTime) {
     if (h.tag == natif_tag::BLOC) {
       EXPECT_EQ(Endian_GetBE32(h.payload.data() + 4), blocs++);
     }
-    if (h.tag == natif_tag::NBOK) ++notes;
+    if (h.tag == natif_tag::OTSZ) ++notes;
   }
   EXPECT_EQ(blocs, 100000u);
   EXPECT_EQ(notes, 1u);
-  EXPECT_EQ(Endian_GetBE32(Held("NBOK")->payload.data()), 99999u);
+  EXPECT_EQ(Endian_GetBE32(Held("OTSZ")->payload.data()), 99999u);
   // The table starts empty here: the names at the places of the built-in variables (v0 and v10) are added again.
   EXPECT_EQ(iNbVar, 50000 + 2);
   EXPECT_FLOAT_EQ(Variable_GetValue("v20"), 50002.0f);

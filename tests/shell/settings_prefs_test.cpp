@@ -91,13 +91,14 @@ TEST_F(Settings, DefaultsAfterInitialisation) {
 
 TEST_F(Settings, InitialisationResetsThePaletteThePensTheStyleAndTheNotebook) {
     peMillion[3] = PALETTEENTRY{9, 9, 9, 9};
-    hPalette = nullptr;
     tabUserPens.iNb = 2;
     csCurrentStyle.iPen = 11;
-    NoteBook.runStyle.size = 30 << 16;
+    NoteBook.style.fontSize = 30 << 16;
     NoteBook_ActivatePane(NoteBook.hwndBar, 2);
     GLB_InitGlobals();
-    ASSERT_EQ(hPalette, peMillion);
+    ASSERT_NE(hPalette, nullptr);   // a copy of the standard palette, mirrored
+    EXPECT_EQ(std::memcmp(hPalette, peMillion, sizeof peMillion), 0);
+    EXPECT_EQ(iNbPalette, 1);
     EXPECT_EQ(peMillion[3].red, 0);   // green in the standard palette
     EXPECT_EQ(peMillion[3].green, 255);
     ASSERT_EQ(tabUserPens.iNb, 8);
@@ -110,8 +111,8 @@ TEST_F(Settings, InitialisationResetsThePaletteThePensTheStyleAndTheNotebook) {
     EXPECT_EQ(csCurrentStyle.iPen, 4);
     EXPECT_EQ(csCurrentStyle.iLineType, 0);
     EXPECT_EQ(csCurrentStyle.iKind, 1);
-    EXPECT_EQ(NoteBook.runStyle.size, 12 << 16);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(NoteBook.runStyle.fontName + 1), NoteBook.runStyle.fontName[0]),
+    EXPECT_EQ(NoteBook.style.fontSize, 12 << 16);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(NoteBook.style.fontName + 1), NoteBook.style.fontName[0]),
               "Geneva");
     EXPECT_EQ(NoteBook_ActivePane(), 1);
 }
