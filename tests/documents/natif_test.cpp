@@ -25,6 +25,8 @@
 #include "model/layer.h"
 #include "model/node.h"
 #include "panels/grid.h"
+#include "panels/linestyle.h"
+#include "panels/notebook.h"
 #include "panels/palette.h"
 #include "shell/globals.h"
 #include "shell/metrics.h"
@@ -1025,4 +1027,74 @@ TEST_F(NatifTest, ASaveKeepsTheDocumentsModeAndUsesARandomTemporaryName) {
   struct stat st;
   ASSERT_EQ(stat(fresh.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// ---- The chunks of the palettes, the pens and the notebook, read and written by their owners.
+
+// A document's pen table bounds the pens of its vectors, whatever table the program had before: a document of six
+// pens opened by a program of two keeps its pens 3 and 5 (they fell to 1 while the table was not read).
+TEST_F(NatifTest, TheDocumentsPensBoundItsVectorsAndTravelWithIt) {
+  const USERPENSIZE kept = tabUserPens;
+  ASSERT_EQ(LAY_InitTable(), 1);
+  LAYER* a = LAY_Create(0, 0, 0);
+  for (int i = 0; i < 4; ++i) Node_AddLone(a, float(i), 0, 0, 0);
+  ASSERT_GE(Vector_Add(a, 0, 1, 0, nullptr, 0, 0), 0);
+  ASSERT_GE(Vector_Add(a, 2, 3, 0, nullptr, 0, 0), 0);
+  ASSERT_EQ(a->iNbVector, 2);
+  a->pVector[0].dwStyle = VEC_EXPLICIT | (3u << 24);
+  a->pVector[1].dwStyle = VEC_EXPLICIT | (5u << 24);
+  tabUserPens.iNb = 6;
+  for (int i = 0; i < 6; ++i) tabUserPens.pen[i] = USERPEN{uint8_t(i & 1), {}, float(10 * (i + 1))};
+  const Bytes doc = Save();
+  tabUserPens.iNb = 2;
+  ASSERT_EQ(Load(doc), 1);
+  LAYER* read = LAY_GetPtr(0);
+  ASSERT_NE(read, nullptr);
+  ASSERT_EQ(read->iNbVector, 2);
+  EXPECT_EQ((read->pVector[0].dwStyle & VEC_PENMASK) >> 24, 3u);
+  EXPECT_EQ((read->pVector[1].dwStyle & VEC_PENMASK) >> 24, 5u);
+  ASSERT_EQ(tabUserPens.iNb, 6);
+  EXPECT_FLOAT_EQ(tabUserPens.pen[5].flWidth, 60);
+  EXPECT_EQ(tabUserPens.pen[1].bSystemPen, 1);
+  tabUserPens = kept;
+}
+
+TEST_F(NatifTest, ThePaletteListAndTheProjectNotebookTravelWithTheDocument) {
+  Pal_Init();
+  PALETTEOBJECT spring = Palette_EmptyPalette();
+  spring[9] = PALETTEENTRY{0x12, 0x34, 0x56, 0};
+  ASSERT_EQ(Pal_AddPalette(spring, "Spring"), 2);
+  Pal_ChangeCur(1, 0);
+  NoteBook_ClearPane(&NoteBook, 2);
+  NoteBook_ActivatePane(NoteBook.hwndBar, 2);
+  NoteBook.style.bold = 1;
+  NoteBook_SetCurrentTextStyle(NoteBook.hwndBar);
+  NoteBook_DisplayText(NoteBook.hwndBar, "Kept with the house", 1, 0);
+  const Bytes doc = Save();
+  Pal_Init();
+  NoteBook_ClearPane(&NoteBook, 2);
+  ASSERT_EQ(Load(doc), 1);
+  ASSERT_EQ(iNbPalette, 2);
+  EXPECT_STREQ(pPalette[1].name, "Spring");
+  EXPECT_EQ(pPalette[1].palette[9].green, 0x34);
+  EXPECT_EQ(pCurPov->iPalette, 1);
+  EXPECT_STREQ(szCurPaletName, "Spring");
+  EXPECT_EQ(peMillion[9].blue, 0x56);
+  const NBTEXT* project = NoteBook_Pane(2);
+  EXPECT_EQ(project->text, u"Kept with the house");
+  ASSERT_EQ(project->runs.size(), 1u);
+  EXPECT_EQ(project->runs[0].style.bold, 1);
+  // A damaged notebook leaves the project pane empty but for its report; the document still opens.
+  std::vector<Chunk> chunks = EveryChunk();
+  for (Chunk& c : chunks)
+    if (std::string(c.tag) == "NBOK") c.payload = Bytes{'U', 'T', 'X', 'T', 0, 0, 0, 40} + filled(40, 0xFF);
+  ASSERT_EQ(Load(Frame(chunks)), 1);
+  EXPECT_EQ(NBText_MacRoman(project, 0, 100), "\n!!!!  NOTEBOOK CORRUPTED !!!!!");
+  // A palette block that does not hold what it announces is a damaged document.
+  for (Chunk& c : chunks)
+    if (std::string(c.tag) == "CLUT") c.payload = be32(2) + filled(48 + 1024, 0);
+  EXPECT_EQ(Load(Frame(chunks)), 0);
+  NoteBook_ActivatePane(NoteBook.hwndBar, 1);
+  NoteBook_SetDefaultValues(&NoteBook);
+  Pal_Init();
 }
