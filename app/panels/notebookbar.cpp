@@ -132,8 +132,13 @@ void SetControlsFromTextStyle()
                 break;
             }
     }
-    if (ControlRef z = GrabCRef(bar, FC("cSiz"), 0))
-        plat::SetControlText(z, std::to_string(s.fontSize >> 16));
+    if (ControlRef z = GrabCRef(bar, FC("cSiz"), 0)) {
+        const std::string size = std::to_string(s.fontSize >> 16);
+        for (int i = 0; i < plat::PopupItemCount(z); ++i)
+            if (plat::PopupItemText(z, i) == size)
+                ComboBox_SetCurSel(z, i);
+        plat::SetControlText(z, size);
+    }
     if (ControlRef w = GrabCRef(bar, FC("cCol"), 0)) {
         RGBColor colour{s.textColor[0], s.textColor[1], s.textColor[2]};
         plat::SetControlProperty(w, kXWKR, kPropColour, &colour, sizeof colour);
