@@ -8,8 +8,10 @@
 
 #include "documents/byteorder.h"
 #include "documents/filestate.h"
+#include "drawing/background.h"
 #include "drawing/drawwin.h"
 #include "model/heap.h"
+#include "panels/brush.h"
 #include "model/layer.h"
 #include "platform/filedialogs.h"
 #include "platform/files.h"
@@ -87,6 +89,8 @@ int PickerAdapter(HWND window, int alternate, const void* palette, int index, in
 {
     return Palette_Display(window, alternate, static_cast<const PALETTEENTRY*>(palette), index, 1, nullptr);
 }
+
+int BrushAdapter(HWND window, int current) { return Brush_Display(window, current, 1, nullptr, nullptr); }
 
 }  // namespace
 
@@ -252,6 +256,8 @@ void Pal_Init()
     Pal_ChangeCur(0, 0);
     if (!pfnPaletteDisplay)
         pfnPaletteDisplay = PickerAdapter;
+    if (!pfnBrushDisplay)
+        pfnBrushDisplay = BrushAdapter;
 }
 
 // ---- Colours.
