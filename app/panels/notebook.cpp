@@ -936,6 +936,37 @@ void NoteBook_InsertLayoutList(const std::vector<std::string>& names)
         NoteBook_DisplayText(NoteBook.hwndBar, (name.substr(0, 255) + "\n").c_str(), 0, 0);
 }
 
+// ---- The preference image.
+
+std::vector<uint8_t> NoteBook_PreferenceImage()
+{
+    std::vector<uint8_t> image(428, 0);
+    std::memcpy(image.data() + 36, &NoteBook.style, sizeof NoteBook.style);
+    std::memcpy(image.data() + 316, NoteBook.backColor, 6);
+    image[322] = NoteBook.locked;
+    Endian_PutLE32(image.data() + 328, uint32_t(NoteBook.curPane));
+    const NOTEBOOKPANE* panes[2] = {&NoteBook.generalPane, &NoteBook.projectPane};
+    for (int k = 0; k < 2; ++k) {
+        std::memcpy(image.data() + 332 + 32 * k + 12, panes[k]->backColor, 6);
+        image[332 + 32 * k + 28] = panes[k]->locked;
+    }
+    return image;
+}
+
+bool NoteBook_ReadPreferenceImage(const uint8_t* image, size_t size)
+{
+    if (!image || size != 428)
+        return false;
+    std::memcpy(NoteBook.backColor, image + 316, 6);
+    NoteBook.locked = image[322] == 1;
+    NOTEBOOKPANE* panes[2] = {&NoteBook.generalPane, &NoteBook.projectPane};
+    for (int k = 0; k < 2; ++k) {
+        std::memcpy(panes[k]->backColor, image + 332 + 32 * k + 12, 6);
+        panes[k]->locked = image[332 + 32 * k + 28] == 1;
+    }
+    return true;
+}
+
 // ---- The transcript.
 
 const std::string& NoteBook_Text() { return gTranscript; }

@@ -131,6 +131,12 @@ bool NoteBook_OnCommandCode(HWND bar, uint32_t code);
 void NoteBook_PaneChanged(NBTEXT* text);
 void NoteBook_SyncFromView(NBTEXT* text);
 
+// The record as the preferences keep it (the key "NoteBook", 428 bytes, host order): the typing style, the shown
+// pane's and each pane's background colour and lock flag, the shown pane; the slots of the running program are
+// written as zeros. Reading takes the colours and lock flags only (false for an image of another size).
+std::vector<uint8_t> NoteBook_PreferenceImage();
+bool NoteBook_ReadPreferenceImage(const uint8_t* image, size_t size);
+
 // ---- Text objects.
 void NBText_Insert(NBTEXT* t, uint32_t at, const std::u16string& text, const NBRUN& style);
 void NBText_InsertPicture(NBTEXT* t, uint32_t at, std::shared_ptr<const std::vector<uint8_t>> data);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The palette editor and the notebook in the running program, opened from their menu items under a virtual
+# The palette editor, the notebook and the line-style bar in the running program, opened from their menu items under a virtual
 # display: a screenshot of each is checked (the editor's grid of colours, the notebook's pane with this run's
-# stamp), and the editor closes with Return.
+# stamp, the line-style bar's colour swatch), and the editor closes with Return.
 set -u
 exe=$1
 home=$(mktemp -d)
@@ -74,8 +74,22 @@ dark=$(convert "$home/book.png" -crop "$pane" +repage -colorspace Gray -threshol
 echo "notebook: $yellow background pixels, $dark text pixels"
 [ "$yellow" -gt 50000 ] || fail "the general pane's background is not shown ($yellow)"
 [ "$dark" -gt 150 ] || fail "no text in the general pane ($dark)"
-grep -q "notebook" "$home/log" && true
+
+# Window > Line style: the bar shows the current style, its colour swatch in the style's colour.
+xdotool windowfocus "$main" 2>/dev/null
+sleep 0.3
+xdotool key alt+w
+sleep 0.5
+xdotool key y
+bar=$(waitwin "Line Style" 50) || fail "the line-style bar did not open"
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$bar")"
+import -window root "$home/bar.png" || fail "no screenshot"
+cp "$home/bar.png" "${SHOT_DIR:-$home}/linestyle.png" 2>/dev/null
+swatch=$(coloured "$home/bar.png" "26x20+$((X + 10))+$((Y + 10))")
+echo "line-style bar: swatch $swatch coloured pixels"
+[ "$swatch" -gt 300 ] || fail "the line-style bar's swatch shows no colour ($swatch)"
 kill $pid
 wait $pid 2>/dev/null
 pid=""
-echo "vornik: the palette editor and the notebook open from their menus and show their contents"
+echo "vornik: the palette editor, the notebook and the line-style bar open from their menus and show their contents"

@@ -141,6 +141,29 @@ TEST_F(Settings, TheGridIsKeptInThePreferences) {
     flGridStep[0] = 1;
 }
 
+TEST_F(Settings, ThePensAndTheNotebooksPanesAreKeptInThePreferences) {
+    tabUserPens.iNb = 3;
+    tabUserPens.pen[2] = USERPEN{0, {}, 35};
+    NoteBook.projectPane.backColor[1] = 0x1234;
+    NoteBook.generalPane.locked = 1;
+    Prefs_SavePreferences(nullptr, domain_);
+    auto pens = plat::PrefsGet(domain_, "UserPens");
+    auto book = plat::PrefsGet(domain_, "NoteBook");
+    ASSERT_TRUE(pens && book);
+    EXPECT_EQ(pens->size(), 132u);
+    EXPECT_EQ(book->size(), 428u);
+    GLB_InitGlobals();
+    NoteBook.projectPane.backColor[1] = 0;
+    NoteBook.generalPane.locked = 0;
+    EXPECT_EQ(Prefs_LoadPreferences(domain_), 1);
+    ASSERT_EQ(tabUserPens.iNb, 3);
+    EXPECT_FLOAT_EQ(tabUserPens.pen[2].flWidth, 35);
+    EXPECT_EQ(NoteBook.projectPane.backColor[1], 0x1234);
+    EXPECT_EQ(NoteBook.generalPane.locked, 1);
+    NoteBook.generalPane.locked = 0;
+    LineStyle_SetDefaultSizes(&tabUserPens, 1);
+}
+
 TEST_F(Settings, CleanUpFreesTheUndoSystem) {
     pUndoSystem = UNDO_New("UNDO.suite", "REDO.suite");
     ASSERT_NE(pUndoSystem, nullptr);
