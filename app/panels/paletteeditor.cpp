@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "documents/filestate.h"
@@ -17,6 +18,7 @@
 #include "platform/userpanes.h"
 #include "shell/globals.h"
 #include "view/undo.h"
+#include "windowing/clipboard.h"
 #include "viewpoints/pov.h"
 #include "windowing/dialog.h"
 #include "windowing/sound.h"
@@ -281,6 +283,40 @@ void OnCommand(EDITOR& e, uint32_t sig, int id)
         for (int k = 1; k <= 15; ++k)
             Shade(e, k);
         MakeSelectedCurrent(e);
+    } else if ((sig == FC("CpCl") || sig == FC("PsCl")) && p) {
+        // One colour through the clipboard: three 16-bit components.
+        constexpr uint32_t kColourFlavor = 0x52474263;  // 'RGBc'
+        PALETTEENTRY& e2 = p->palette[std::clamp(e.current, 0, 255)];
+        if (sig == FC("CpCl")) {
+            const RGBColor c{uint16_t(e2.red * 257), uint16_t(e2.green * 257), uint16_t(e2.blue * 257)};
+            Clipboard_PutFlavor(kColourFlavor, &c, sizeof c);
+        } else if (auto data = Clipboard_GetFlavor(kColourFlavor); data && data->size() == sizeof(RGBColor)) {
+            RGBColor c;
+            std::memcpy(&c, data->data(), sizeof c);
+            e2 = PALETTEENTRY{uint8_t(c.red >> 8), uint8_t(c.green >> 8), uint8_t(c.blue >> 8), 0};
+            MakeSelectedCurrent(e);
+        } else {
+            Sound(1);
+        }
+    } else if ((sig == FC("CpPl") || sig == FC("PsPl")) && p) {
+        // A whole palette through the clipboard, as the colour table of a palette desk object.
+        constexpr uint32_t kPaletteFlavor = 0x436C7574;  // 'Clut'
+        if (sig == FC("CpPl")) {
+            const std::vector<uint8_t> payload = Pal_ObjectSerialize(p);
+            Clipboard_PutFlavor(kPaletteFlavor, payload.data(), payload.size());
+        } else if (auto data = Clipboard_GetFlavor(kPaletteFlavor)) {
+            PALETTE* pasted = Pal_ObjectDeSerialize(data->data(), data->size());
+            if (!pasted) {
+                Sound(1);
+                return;
+            }
+            std::memcpy(p->palette, pasted->palette, 256 * sizeof(PALETTEENTRY));
+            Palette_Dispose(pasted->palette);
+            std::free(pasted);
+            MakeSelectedCurrent(e);
+        } else {
+            Sound(1);
+        }
     } else if (sig == FC("Rprt")) {
         Pal_ScanProjectColors();
     } else if (sig == FC("Trsp")) {

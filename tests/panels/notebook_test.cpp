@@ -229,3 +229,29 @@ TEST_F(NoteBookTest, DamagedStreamsAreRefusedWhole)
     EXPECT_TRUE(NoteBook_ReadStream(&t, good.data(), good.size(), false, 4));
     EXPECT_EQ(t.text, u"keptab");
 }
+
+TEST_F(NoteBookTest, TheGeneralNotebookIsKeptBetweenRunsAndStampedAtEachStart)
+{
+    NoteBook_DisplayText(NoteBook.hwndBar, "my notes", 1, 0);
+    NoteBook_SaveGeneral(&NoteBook);
+    NoteBook_ClearPane(&NoteBook, 1);
+    NoteBook_LoadTheGeneralBook(&NoteBook);
+    const std::u16string& t = Shown()->text;
+    ASSERT_EQ(t.rfind(u"my notes", 0), 0u);
+    EXPECT_EQ(t.find(u"------------------------------------------\n"), 8u);  // the stamp follows what was kept
+    EXPECT_EQ(t.back(), u'\n');
+    // A locked general pane stays as it was saved.
+    NoteBook_SaveGeneral(&NoteBook);
+    const std::u16string saved = t;
+    NoteBook.generalPane.locked = 1;
+    NoteBook_LoadTheGeneralBook(&NoteBook);
+    EXPECT_EQ(Shown()->text, saved);
+    NoteBook.generalPane.locked = 0;
+    // The preference image keeps the panes' colours and locks.
+    const std::vector<uint8_t> image = NoteBook_PreferenceImage();
+    ASSERT_EQ(image.size(), 428u);
+    NoteBook.projectPane.backColor[0] = 1;
+    EXPECT_TRUE(NoteBook_ReadPreferenceImage(image.data(), image.size()));
+    EXPECT_EQ(NoteBook.projectPane.backColor[0], 0xD0D0);
+    EXPECT_FALSE(NoteBook_ReadPreferenceImage(image.data(), 427));
+}
