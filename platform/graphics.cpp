@@ -471,6 +471,19 @@ void FillPath(Context* c, bool evenOdd) {
     c->painter.fillPath(c->path, fillBrush(c));
     c->path = QPainterPath();
 }
+void FillPathWithPattern(Context* c, const PixelMap* tile, double angle, double scale, double alpha) {
+    if (!c || !tile) return;
+    QBrush b(tile->image);
+    QTransform t;
+    if (angle != 0) t.rotateRadians(angle);
+    t.scale(scale, scale);
+    b.setTransform(t);
+    const double opacity = c->painter.opacity();
+    c->painter.setOpacity(opacity * std::clamp(alpha, 0.0, 1.0));
+    c->painter.fillPath(c->path, b);
+    c->painter.setOpacity(opacity);
+    c->path = QPainterPath();
+}
 void FillAndStrokePath(Context* c) {
     if (!c) return;
     c->painter.fillPath(c->path, fillBrush(c));

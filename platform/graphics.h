@@ -127,6 +127,9 @@ void ClosePath(Context* c);
 void StrokePath(Context* c);
 void FillPath(Context* c, bool evenOdd = false);
 void FillAndStrokePath(Context* c);
+// Fills the current path with a tile repeated from the origin, each tile pixel scale x scale units, the tiling
+// rotated by angle (radians), at the opacity alpha (0 to 1); the path is then consumed.
+void FillPathWithPattern(Context* c, const PixelMap* tile, double angle, double scale, double alpha);
 
 void FillRect(Context* c, const RectF& r);
 void StrokeRect(Context* c, const RectF& r);

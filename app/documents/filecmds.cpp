@@ -1,4 +1,7 @@
 #include "documents/filecmds.h"
+#include "panels/linestyle.h"
+#include "panels/notebook.h"
+#include "panels/palette.h"
 
 #include <chrono>
 #include <cstdio>
@@ -412,6 +415,9 @@ void File_New()
     Natif_ClearHeld();
     CotationStyle_PurgeDocumentStyles();
     CotationStyle_ReloadStyles();
+    Pal_Init();
+    LineStyle_AfterDocument(true);
+    NoteBook_ClearPane(&NoteBook, 2);
     bRabat = 0;
     File_FileNeedSave(0);
     iAutoSaveCurIndex = 1;

@@ -26,6 +26,8 @@
 #include "model/bloc_legacy.h"
 #include "model/heap.h"
 #include "panels/grid.h"
+#include "panels/linestyle.h"
+#include "panels/notebook.h"
 #include "panels/palette.h"
 #include "view/planes.h"
 #include "windowing/msgbox.h"
@@ -565,13 +567,12 @@ int Natif_HandleChunk(NATIFREADSTATE& rs, const CHUNK& c, bool compressedForm) {
       if (Grille_RecordIsSound(grid)) Grille_GRIDtoGlobals(grid);  // a grid of non-numbers is passed over
       return 1;
     }
-    case CCOL: {
-      // The current palette: 256 entries of red, green, blue and flags.
-      PALETTEENTRY* palette = hPalette ? hPalette : peMillion;
-      for (int i = 0; i < 256; i++)
-        palette[i] = PALETTEENTRY{c.payload[4 * i], c.payload[4 * i + 1], c.payload[4 * i + 2], c.payload[4 * i + 3]};
-      return 1;
-    }
+    case CLUT: return Pal_ReadListBlock(c.payload, c.length) ? 1 : 0;
+    // The document's pens, read before its layers so that the layers' vectors keep the pens they name.
+    // A damaged notebook is refused whole, with the corrupt-notebook line in the project pane; the document reads on.
+    case NBOK: NoteBook_ReadProjectChunk(c.payload, c.length); return 1;
+    case UPEN: return LineStyle_NatifLoadBytes(c.payload, c.length, &tabUserPens) ? 1 : 0;
+    case CCOL: Pal_SetCurrentColours(c.payload); return 1;
     case STYL: return CotationStyle_NatifLoadBytes(c.payload, c.length) ? 1 : 0;
     case CTSC: {
       const float scale = StoredFloat(c.payload);
@@ -612,6 +613,7 @@ int Natif_FinishRead(NATIFREADSTATE& rs) {
   LAYER* current = LAY_GetPtr(rs.currentLayer);
   if (!current) return Natif_EndRead(rs, 0);
   LAY_ChangeCur(current, 1);
+  LineStyle_AfterDocument(false);
   return Natif_EndRead(rs, 1);
 }
 
@@ -696,10 +698,10 @@ static constexpr ORDERITEM kPlainOrder[] = {
     {REVL, W_MADE},   {LYCB, W_COUNT0}, {POP2, W_COUNT0}, {SCNP, W_COUNT0}, {SNP1, W_COUNT0},
     {POC2, W_MADE},   {PODB, W_COUNT0}, {PCDB, W_COUNT0}, {SCNC, W_HELD},   {SNC1, W_HELD},
     {POVF, W_COUNT0}, {CAM1, W_HELD},   {CAM2, W_HELD},   {CAM3, W_HELD},   {CAM4, W_HELD},
-    {VARS, W_MADE},   {VARD, W_MADE}, {USCL, W_COUNT0}, {UPEN, W_COUNT0}, {STYL, W_MADE},
-    {CLUT, W_COUNT0}, {CCOL, W_MADE},   {CVAR, W_MADE},   {LYDT, W_MADE}, {LNS3, W_COUNT0},
+    {VARS, W_MADE},   {VARD, W_MADE}, {USCL, W_COUNT0}, {UPEN, W_MADE},   {STYL, W_MADE},
+    {CLUT, W_MADE},   {CCOL, W_MADE},   {CVAR, W_MADE},   {LYDT, W_MADE}, {LNS3, W_COUNT0},
     {natif_tag::PLAN, W_MADE},   {natif_tag::PROJ, W_MADE},   {CTSC, W_MADE},   {GEOM, W_MADE},   {MTRX, W_MADE},
-    {TRSP, W_MADE},   {NBOK, W_HELD},   {PSPA, W_EMPTY},  {DFTF, W_COUNT0}, {BLOC, W_HELD},
+    {TRSP, W_MADE},   {NBOK, W_MADE},   {PSPA, W_EMPTY},  {DFTF, W_COUNT0}, {BLOC, W_HELD},
     {OTSZ, W_HELD},   {OPER, W_MADE},   {OXGN, W_MADE},   {LLOK, W_HELD},   {FTYP, W_COUNT0},
     {WRK1, W_HELD},   {GRID, W_MADE},
 };
@@ -756,15 +758,21 @@ static bool WriteItem(DOCSINK& out, const ORDERITEM& item) {
       return Chunk_PutChunk(out, tag, Grille_ConvertEndian(grid), sizeof grid);
     }
     if (tag == CCOL) {
-      const PALETTEENTRY* palette = hPalette ? hPalette : peMillion;
       uint8_t entries[1024];
-      for (int i = 0; i < 256; i++) {
-        entries[4 * i] = palette[i].red;
-        entries[4 * i + 1] = palette[i].green;
-        entries[4 * i + 2] = palette[i].blue;
-        entries[4 * i + 3] = palette[i].flags;
-      }
+      Pal_CurrentColours(entries);
       return Chunk_PutChunk(out, tag, entries, sizeof entries);
+    }
+    if (tag == NBOK) {
+      const std::vector<uint8_t> stream = NoteBook_ProjectChunk();
+      return Chunk_PutChunk(out, tag, stream.data(), stream.size());
+    }
+    if (tag == UPEN) {
+      const std::vector<uint8_t> pens = LineStyle_NatifSaveBytes(&tabUserPens);
+      return Chunk_PutChunk(out, tag, pens.data(), pens.size());
+    }
+    if (tag == CLUT) {
+      const std::vector<uint8_t> block = Pal_ListBlock();
+      return Chunk_PutChunk(out, tag, block.data(), block.size());
     }
     if (tag == CTSC) {
       PutStoredFloat(b, flCotationViewScale);

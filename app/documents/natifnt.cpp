@@ -1,4 +1,5 @@
 #include "documents/natifnt.h"
+#include "panels/palette.h"
 
 #include <cstdio>
 #include <cstring>
@@ -214,7 +215,11 @@ int HandleChunk(NATIFREADSTATE& rs, uint32_t tag, LEPAYLOAD p) {
     case LYCB: return CheckCombinations(p);
     case POVP: return CheckPovs(p);
     case POVC: return p.size >= kPovRecord ? 0 : 35;
-    case CLUT: return CheckPalettes(p);
+    case CLUT: {
+      const int code = CheckPalettes(p);
+      if (code == 0 && !Pal_ReadListBlock(p.data, p.size, true)) return 37;
+      return code;
+    }
     case VARS:
       Variable_NatifLoadBytes(p.data, p.size, 0);  // its result is not used: the variables read are kept
       return 0;

@@ -134,6 +134,7 @@ void POV_LiveToStored(const POV& live, const uint8_t* base, uint8_t out[kPovSize
   memcpy(r.flags, &live.dwFlags, 4);
   r.windowMode = live.iWindowMode;
   r.renderType = live.iRenderType;
+  r.paletteIndex = live.iPalette;
   r.layerCount = 0;
   r.layerListSlot = 0;
   r.dataBlockSlot = 0;
@@ -161,4 +162,5 @@ void POV_StoredToLive(const uint8_t in[kPovSize], POV& live) {
   memcpy(&live.dwFlags, r.flags, 4);
   live.iWindowMode = r.windowMode;
   live.iRenderType = r.renderType;
+  live.iPalette = r.paletteIndex;
 }

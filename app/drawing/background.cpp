@@ -1,4 +1,5 @@
 #include "drawing/background.h"
+#include "panels/brush.h"
 
 #include <algorithm>
 #include <cmath>
@@ -107,19 +108,9 @@ void Shadow_ColorToColorRect(int, const MODELRECT* rect, const RGBColor* a, cons
 RGBColor DRAW_AverageColour(const RGBColor& a, const RGBColor& b) { return average(a, b); }
 
 void DRAW_FillWithBrush(plat::Context* c, const plat::RectF& r, const RGBColor& a, int32_t brush) {
-    // The brush: an 8 x 8 pattern of colour A on white (the palette module's brushes when it has them; a
-    // half-tone here).
-    plat::PixelMap* pattern = plat::NewPixelMap(8, 8, false);
-    if (!pattern || !c) {
-        plat::DisposePixelMap(pattern);
-        return;
-    }
-    uint32_t* bits = plat::PixelMapBits(pattern);
-    int stride = plat::PixelMapRowBytes(pattern) / 4;
-    uint32_t ink = plat::PixelOfColour(ColourOfRGB(a)) | 0xFF000000u;
-    for (int yy = 0; yy < 8; ++yy)
-        for (int xx = 0; xx < 8; ++xx)
-            if (((xx + yy + brush) & 1) == 0) bits[yy * stride + xx] = ink;
+    // The brush: the fill pattern of that index in colour A on white.
+    plat::PixelMap* pattern = c ? Brush_PatternToImage(brush, &a) : nullptr;
+    if (!pattern) return;
     plat::FillRectWithPattern(c, r, pattern);
     plat::DisposePixelMap(pattern);
 }

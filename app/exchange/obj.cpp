@@ -503,21 +503,21 @@ void OBJ_WriteBillOfMaterialToNoteBook(const BILLOFMATERIAL* bill)
         char text[80];
         std::snprintf(text, sizeof text, "Assigned palette index %03d ( color: ", e.iPaletteIndex);
         Notebook(text, 1);
-        CALEPIN_RUNSTYLE saved = NoteBook.runStyle;
+        CALEPIN_RUNSTYLE saved = NoteBook.style;
         RGBColor c;
         PALETTEINDEX(e.iPaletteIndex, &c);
-        NoteBook.runStyle.rgb[0] = c.red;
-        NoteBook.runStyle.rgb[1] = c.green;
-        NoteBook.runStyle.rgb[2] = c.blue;
+        NoteBook.style.textColor[0] = c.red;
+        NoteBook.style.textColor[1] = c.green;
+        NoteBook.style.textColor[2] = c.blue;
         NoteBook_SetCurrentTextStyle(NoteBook.hwndBar);
         Notebook("XXXXXXX", 0);
-        NoteBook.runStyle = saved;
+        NoteBook.style = saved;
         NoteBook_SetCurrentTextStyle(NoteBook.hwndBar);
         Notebook(" ) to material : ", 0);
-        NoteBook.runStyle.bold = 1;
+        NoteBook.style.bold = 1;
         NoteBook_SetCurrentTextStyle(NoteBook.hwndBar);
         Notebook(e.name, 0);
-        NoteBook.runStyle = saved;
+        NoteBook.style = saved;
         NoteBook_SetCurrentTextStyle(NoteBook.hwndBar);
     }
 }

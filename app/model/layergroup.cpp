@@ -488,11 +488,11 @@ void SplitReportAssigned(int c, const LAYER* target)
     char text[128];
     std::snprintf(text, sizeof text, "Assigned palette index %03d ( color: ", c);
     SplitReport(text, 1);
-    const PALETTEENTRY& e = (hPalette ? hPalette : peMillion)[c & 255];
-    CALEPIN_RUNSTYLE& style = NoteBook.runStyle;
-    style.rgb[0] = uint16_t(e.red * 257);
-    style.rgb[1] = uint16_t(e.green * 257);
-    style.rgb[2] = uint16_t(e.blue * 257);
+    const RGBColor e = PALETTEINDEX(c & 255);
+    CALEPIN_RUNSTYLE& style = NoteBook.style;
+    style.textColor[0] = e.red;
+    style.textColor[1] = e.green;
+    style.textColor[2] = e.blue;
     NoteBook_SetCurrentTextStyle(NoteBook.hwndBar);
     SplitReport("XXXXXXX", 0);
     Model_SetNoteBookStyle_Normal();

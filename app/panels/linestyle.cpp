@@ -1,22 +1,37 @@
 #include "panels/linestyle.h"
 
 #include <cmath>
+#include <cstring>
 
+#include "documents/byteorder.h"
+#include "model/layer.h"
 #include "model/model.h"
+#include "model/node.h"
+#include "view/selection.h"
 
 LINESTYLE csCurrentStyle = {2, 4, 0, 1, 1, 1};  // the default style
 int iFrontColor = 2;
+int32_t iLineStyleSelectCriteria = 0x10000000;
 
 // The default pens with the alternative last pen, as the start-up installs them.
 USERPENSIZE tabUserPens = {8,
                            {{1, {}, 10}, {1, {}, 15}, {1, {}, 20}, {1, {}, 25}, {1, {}, 30}, {1, {}, 50},
                             {1, {}, 80}, {0, {}, 20}, {}, {}, {}, {}, {}, {}, {}, {}}};
 
+namespace {
+
+int PenCount(const USERPENSIZE* pens) { return pens->iNb < 0 ? 0 : pens->iNb > 16 ? 16 : pens->iNb; }
+
+// A pen index as a table of that many pens can answer it: the last pen for one past the table, 0 for none.
+int BoundPen(int pen, int count) { return count <= 0 ? 0 : pen < count ? pen : count - 1; }
+
+}  // namespace
+
 void LineStyle_SetDefaultStyle(LINESTYLE* style)
 {
     if (!style)
         return;
-    *style = LINESTYLE{iFrontColor, 4, 0, 1, 1, 1};  // by layer: vectors take their layer's attributes
+    *style = LINESTYLE{iFrontColor, 4, 0, 1, 1, 1};
 }
 
 void LineStyle_SetDefaultSizes(USERPENSIZE* pens, int alternative)
@@ -31,53 +46,173 @@ void LineStyle_SetDefaultSizes(USERPENSIZE* pens, int alternative)
         pens->pen[7] = USERPEN{0, {}, 20};
 }
 
-void LineStyle_TransposePenOfVector(VECTOR* v, const USERPENSIZE* source, const USERPENSIZE* user)
+USERPENSIZE* LineStyle_RemoveNonSystemUserPens(USERPENSIZE* pens)
 {
-    if (!v || !source || !user || !(v->dwStyle & VEC_EXPLICIT) || source->iNb <= 0 || user->iNb <= 0)
-        return;
-    int index = int((v->dwStyle & VEC_PENMASK) >> 24);
-    int sourceCount = source->iNb > 16 ? 16 : source->iNb;
-    if (index >= sourceCount)
-        index = sourceCount - 1;
-    float width = source->pen[index].flWidth;
-    int userCount = user->iNb > 16 ? 16 : user->iNb, best = 0;
-    for (int i = 1; i < userCount; ++i)
-        if (std::fabs(user->pen[i].flWidth - width) < std::fabs(user->pen[best].flWidth - width))
-            best = i;
-    v->dwStyle = (v->dwStyle & ~VEC_PENMASK) | (uint32_t(best) << 24);
+    if (!pens)
+        return pens;
+    int kept = 0;
+    for (int i = 0; i < PenCount(pens); ++i)
+        if (pens->pen[i].bSystemPen)
+            pens->pen[kept++] = pens->pen[i];
+    pens->iNb = kept;
+    return pens;
 }
 
-void LineStyle_SetStyleFromVector(const LAYER* layer, int index, LINESTYLE* style)
+int LineStyle_FindNearest(float width, const USERPENSIZE* pens)
 {
-    if (!layer || !style || index < 0 || index >= layer->iNbVector)
-        return;
-    const uint32_t w = layer->pVector[index].dwStyle;
-    const int pens = tabUserPens.iNb > 16 ? 16 : tabUserPens.iNb;
-    if (w & VEC_EXPLICIT) {
-        style->iColor = int32_t((w & VEC_COLORMASK) >> 8);
-        style->iLineType = int32_t((w & VEC_LINETYPEMASK) >> 16);
-        int pen = int((w & VEC_PENMASK) >> 24);
-        if (pens > 0 && pen >= pens)
-            pen = (pens - 1) % 16;
-        style->iPen = pen;
-        style->iLayerStyle = 0;
-    } else {
-        style->iColor = layer->iColor;
-        style->iLineType = layer->iLineType;
-        int best = 0;
-        for (int i = 1; i < pens; ++i)
-            if (std::fabs(tabUserPens.pen[i].flWidth - float(layer->iThickness)) <
-                std::fabs(tabUserPens.pen[best].flWidth - float(layer->iThickness)))
-                best = i;
-        style->iPen = best;
-        style->iLayerStyle = 1;
+    if (!pens)
+        return 0;
+    float best = 3.4028235e38f;
+    int index = 0;
+    for (int i = 0; i < PenCount(pens); ++i) {
+        float d = std::fabs(pens->pen[i].flWidth - width);
+        if (d < best) {
+            best = d;
+            index = i;
+        }
     }
-    const bool first = w & VEC_RAYFIRST, second = w & VEC_RAYSECOND, construction = w & VEC_CONSTRUCTION;
+    return index;
+}
+
+int LineStyle_RaysOfStyleWord(uint32_t s)
+{
+    const bool first = s & VEC_RAYFIRST, second = s & VEC_RAYSECOND, construction = s & VEC_CONSTRUCTION;
+    if (!first && !second)
+        return 1;
     if (first && second)
-        style->iKind = construction ? 6 : 3;
-    else if (first || second)
-        style->iKind = construction ? 5 : 2;
+        return construction ? 6 : 3;
+    return construction ? 5 : 2;
+}
+
+void LineStyle_SetStyleFromVector(const LAYER* layer, int vector, LINESTYLE* style)
+{
+    if (!layer || !style || vector < 0 || vector >= layer->iNbVector)
+        return;
+    const uint32_t s = layer->pVector[vector].dwStyle;
+    if (s & VEC_EXPLICIT) {
+        style->iLayerStyle = 0;
+        style->iColor = int((s & VEC_COLORMASK) >> 8);
+        style->iLineType = int((s & VEC_LINETYPEMASK) >> 16);
+        style->iPen = BoundPen(int((s & VEC_PENMASK) >> 24), PenCount(&tabUserPens));
+    } else {
+        style->iLayerStyle = 1;
+        style->iColor = layer->iColor;
+        style->iPen = LineStyle_FindNearest(float(layer->iThickness), &tabUserPens);
+        style->iLineType = layer->iLineType;
+    }
+    style->iKind = LineStyle_RaysOfStyleWord(s);
+    if (s & VEC_HIDDEN)
+        style->dwFlags &= ~1u;
     else
-        style->iKind = 1;
-    style->dwFlags = (w & VEC_HIDDEN) ? (style->dwFlags & ~1u) : (style->dwFlags | 1u);
+        style->dwFlags |= 1u;
+}
+
+bool LineStyle_NatifLoadBytes(const uint8_t* data, size_t size, USERPENSIZE* pens)
+{
+    if (!pens || !data || size < 4)
+        return false;
+    const int32_t n = int32_t(Endian_GetBE32(data));
+    pens->iNb = 0;
+    if (n <= 0)
+        return true;
+    for (int32_t k = 0; k < n; ++k) {
+        const size_t at = 4 + size_t(k) * 8;
+        if (at + 8 > size)
+            return false;
+        if (pens->iNb < 16) {
+            USERPEN& p = pens->pen[pens->iNb++];
+            p.bSystemPen = data[at];
+            std::memcpy(p.pad, data + at + 1, 3);
+            const uint32_t bits = Endian_GetBE32(data + at + 4);
+            std::memcpy(&p.flWidth, &bits, 4);
+        }
+    }
+    return true;
+}
+
+std::vector<uint8_t> LineStyle_NatifSaveBytes(const USERPENSIZE* pens)
+{
+    const int n = pens ? PenCount(pens) : 0;
+    std::vector<uint8_t> out(4 + size_t(n) * 8, 0);
+    Endian_PutBE32(out.data(), uint32_t(n));
+    for (int k = 0; k < n; ++k) {
+        uint8_t* e = out.data() + 4 + size_t(k) * 8;
+        e[0] = pens->pen[k].bSystemPen;
+        std::memcpy(e + 1, pens->pen[k].pad, 3);
+        uint32_t bits;
+        std::memcpy(&bits, &pens->pen[k].flWidth, 4);
+        Endian_PutBE32(e + 4, bits);
+    }
+    return out;
+}
+
+void LineStyle_TransposePenOfVector(VECTOR* v, const USERPENSIZE* source, const USERPENSIZE* destination)
+{
+    if (!v || !source || !destination || !(v->dwStyle & VEC_EXPLICIT))
+        return;
+    int pen = 0;
+    const int sourceCount = PenCount(source);
+    if (sourceCount > 0 && PenCount(destination) > 0) {
+        const int p = BoundPen(int((v->dwStyle & VEC_PENMASK) >> 24), sourceCount);
+        pen = LineStyle_FindNearest(source->pen[p].flWidth, destination);
+    }
+    v->dwStyle = (v->dwStyle & ~VEC_PENMASK) | (uint32_t(pen) << 24);
+}
+
+void LineStyle_TransposePensOfLayer(LAYER* layer, const USERPENSIZE* source, const USERPENSIZE* destination)
+{
+    if (!layer)
+        return;
+    for (int i = 0; i < layer->iNbVector; ++i)
+        LineStyle_TransposePenOfVector(&layer->pVector[i], source, destination);
+}
+
+// ---- Selection by line style.
+
+int LineStyle_CompareStyles(const LINESTYLE* w, const LINESTYLE* c, int32_t criteria)
+{
+    if (criteria & 0x10000000) {
+        if (w->iLayerStyle == 4)
+            return 1;
+        if (w->iLayerStyle == 1)
+            return c->iLayerStyle == 1 ? 1 : c->iLayerStyle == 0 ? 0 : w->iPen == c->iPen &&
+                                                                          w->iLineType == c->iLineType &&
+                                                                          w->iKind == c->iKind;
+        if (w->iLayerStyle == 0 && c->iLayerStyle == 1)
+            return 0;
+        return w->iPen == c->iPen && w->iLineType == c->iLineType && w->iKind == c->iKind;
+    }
+    if ((criteria & 0x01) && w->iLayerStyle != c->iLayerStyle) return 0;
+    if ((criteria & 0x02) && w->iPen != c->iPen) return 0;
+    if ((criteria & 0x04) && w->iLineType != c->iLineType) return 0;
+    if ((criteria & 0x08) && w->iColor != c->iColor) return 0;
+    if ((criteria & 0x10) && w->iKind != c->iKind) return 0;
+    if ((criteria & 0x20) && (w->dwFlags & 1u) != (c->dwFlags & 1u)) return 0;
+    return 1;
+}
+
+void LineStyle_SelectFromStyle()
+{
+    if (LineStyle_Bar())
+        LineStyle_GetStyle(&csCurrentStyle);
+    if (iLineStyleSelectCriteria & 0x20)
+        csCurrentStyle.dwFlags &= ~1u;
+    else
+        csCurrentStyle.dwFlags |= 1u;
+    for (int s = iFirstLayer; s <= iLastLayer; ++s) {
+        LAYER* layer = pLayer[s];
+        if (!layer || layer->iNbVector <= 0 || LAY_IsLocked(layer) || !LAY_Ok(layer))
+            continue;
+        for (int i = 0; i < layer->iNbVector; ++i)
+            layer->pVector[i].dwStyle &= ~VEC_FLAGGED;
+        for (int i = 0; i < layer->iNbVector; ++i) {
+            LINESTYLE candidate = csCurrentStyle;
+            LineStyle_SetStyleFromVector(layer, i, &candidate);
+            if (!LineStyle_CompareStyles(&csCurrentStyle, &candidate, iLineStyleSelectCriteria))
+                continue;
+            for (int node : {layer->pVector[i].iNode1, layer->pVector[i].iNode2})
+                if (!Node_IsInSel(s, node, nullptr))
+                    Selection_AddNode(layer, node, 0, 0, 0);
+        }
+    }
 }

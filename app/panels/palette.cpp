@@ -2,19 +2,46 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 
+#include "documents/byteorder.h"
+#include "documents/filestate.h"
+#include "drawing/background.h"
+#include "drawing/drawwin.h"
 #include "model/heap.h"
+#include "panels/brush.h"
 #include "model/layer.h"
+#include "platform/filedialogs.h"
+#include "platform/files.h"
+#include "platform/system.h"
+#include "platform/text.h"
+#include "shell/globals.h"
 #include "viewpoints/pov.h"
-#include "windowing/dialog.h"
+#include "windowing/colorctl.h"
+#include "windowing/msgbox.h"
+#include "windowing/strings.h"
+
+const RGBColor COLOR_NEARBLACK{1, 1, 1}, COLOR_YELLOW{0xFFFF, 0xFFFF, 0}, COLOR_CYAN{0, 0xFFFF, 0xFFFF},
+    COLOR_MAGENTA{0xFFFF, 0, 0xFFFF}, COLOR_DKGREEN{0, 0x7F7F, 0}, COLOR_DKBLUE{0, 0, 0x7F7F},
+    COLOR_DKCYAN{0, 0x7F7F, 0x7F7F}, COLOR_DKMAGENTA{0x7F7F, 0, 0x7F7F}, COLOR_XTRALTGRAY{0xE0E0, 0xE0E0, 0xE0E0},
+    COLOR_SEPIA{0x7070, 0x4242, 0x1414};
 
 namespace {
 
-// The default palette until the bundle's palette file is read: black and white, the primaries and secondaries,
-// then a 6 × 6 × 6 colour cube and a ramp of greys.
-struct DefaultPalette {
+constexpr const char* kModule = "Sources/POV, PAL, LIGHTS/Pal";
+constexpr uint32_t kPalType = plat::FourCC("Plet");
+constexpr uint32_t kCreator = plat::FourCC("Mzlt");
+constexpr uint32_t kMagic = plat::FourCC("VRPA");
+constexpr size_t kFilePalette = kPaletteNameSize + 1024;  // 1064
+constexpr size_t kStoredRecord = 48;
+
+// The built-in standard table: black and white, the primaries and secondaries, then a 6 x 6 x 6 colour cube and a
+// ramp of greys.
+struct BuiltIn {
     PALETTEENTRY e[256];
-    DefaultPalette() : e{}
+    BuiltIn() : e{}
     {
         static const uint8_t first[10][3] = {{255, 255, 255}, {0, 0, 0},     {255, 0, 0},   {0, 255, 0},
                                              {0, 0, 255},     {255, 255, 0}, {0, 255, 255}, {255, 0, 255},
@@ -30,44 +57,249 @@ struct DefaultPalette {
             e[n++] = PALETTEENTRY{uint8_t(8 + 8 * k), uint8_t(8 + 8 * k), uint8_t(8 + 8 * k), 0};
     }
 };
+const BuiltIn kBuiltIn;
 
-const DefaultPalette kDefault;
+void SetName(char* to, const char* from)
+{
+    std::memset(to, 0, kPaletteNameSize);
+    if (from)
+        std::strncpy(to, from, kPaletteNameSize - 1);
+}
+
+void EntriesFromBytes(PALETTEENTRY* palette, const uint8_t* bytes)
+{
+    for (int i = 0; i < 256; ++i)
+        palette[i] = PALETTEENTRY{bytes[4 * i], bytes[4 * i + 1], bytes[4 * i + 2], 0};
+}
+
+void EntriesToBytes(const PALETTEENTRY* palette, uint8_t* bytes)
+{
+    for (int i = 0; i < 256; ++i) {
+        bytes[4 * i] = palette[i].red;
+        bytes[4 * i + 1] = palette[i].green;
+        bytes[4 * i + 2] = palette[i].blue;
+        bytes[4 * i + 3] = 0;
+    }
+}
+
+// The per-layer counts of the last usage scan with per layer 1, by layer slot.
+std::vector<std::vector<int32_t>> gLayerCounts;
+
+int PickerAdapter(HWND window, int alternate, const void* palette, int index, int, void*)
+{
+    return Palette_Display(window, alternate, static_cast<const PALETTEENTRY*>(palette), index, 1, nullptr);
+}
+
+int BrushAdapter(HWND window, int current) { return Brush_Display(window, current, 1, nullptr, nullptr); }
 
 }  // namespace
 
+PALETTE* pPalette = nullptr;
+int32_t iNbPalette = 0;
 PALETTEENTRY peMillion[256] = {};
-PALETTEENTRY* hPalette = [] {
-    for (int i = 0; i < 256; ++i)
-        peMillion[i] = kDefault.e[i];
-    return peMillion;
+PALETTEOBJECT hPalette = [] {
+    // Until Pal_Init runs, the mirror and the current palette hold the built-in table.
+    std::memcpy(peMillion, kBuiltIn.e, sizeof peMillion);
+    return Palette_Copy(kBuiltIn.e);
 }();
-void Pal_Init()
+char szCurPaletName[kPaletteNameSize] = {};
+RGBColor AxisRGBColor[3] = {{0xFFFF, 0, 0}, {0x1A1A, 0x9F9F, 0}, {0, 0, 0xFFFF}};
+int32_t iSeuilBlackWhite = 128;
+
+PALETTEOBJECT Palette_New()
 {
-    for (int i = 0; i < 256; ++i)
-        peMillion[i] = kDefault.e[i];
-    hPalette = peMillion;
+    auto* p = new PALETTEENTRY[256];
+    std::memset(p, 0, 256 * sizeof(PALETTEENTRY));
+    return p;
 }
 
-RGBColor AxisRGBColor[3] = {{0xFFFF, 0, 0}, {0x1A1A, 0x9F9F, 0}, {0, 0, 0xFFFF}};
+PALETTEOBJECT Palette_Copy(const PALETTEENTRY* source)
+{
+    PALETTEOBJECT p = Palette_New();
+    if (source)
+        std::memcpy(p, source, 256 * sizeof(PALETTEENTRY));
+    return p;
+}
+
+void Palette_Dispose(PALETTEOBJECT palette) { delete[] palette; }
+
+// ---- The list.
+
+PALETTEOBJECT Palette_EmptyPalette()
+{
+    PALETTEOBJECT p = Palette_New();
+    const RGBColor fixed[7] = {COLOR_WHITE, COLOR_RED, COLOR_YELLOW, COLOR_GREEN, COLOR_CYAN, COLOR_BLUE, COLOR_MAGENTA};
+    for (int i = 0; i < 7; ++i)
+        p[i + 1] = PALETTEENTRY{uint8_t(fixed[i].red >> 8), uint8_t(fixed[i].green >> 8), uint8_t(fixed[i].blue >> 8), 0};
+    // Eight colours of a 16-bit generator seeded with the time in seconds.
+    uint32_t seed = uint32_t(std::time(nullptr));
+    auto draw = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return uint16_t(seed >> 16);
+    };
+    for (int i = 8; i < 16; ++i) {
+        uint16_t r = draw(), g = draw(), b = draw();
+        p[i] = PALETTEENTRY{uint8_t(r >> 8), uint8_t(g >> 8), uint8_t(b >> 8), 0};
+    }
+    return p;
+}
+
+PALETTEOBJECT Palette_DefaultPalette()
+{
+    FSRef ref;
+    if (FILE_IsFileInSupportFolder("StdPal.pal", &ref)) {
+        FILEHANDLE h = OpenFile(&ref, fsRdPerm);
+        PALETTE* list = nullptr;
+        int32_t count = 0;
+        if (h && Pal_LoadFile(h, &list, &count)) {
+            PALETTEOBJECT result = count > 0 ? Palette_Copy(list[0].palette) : nullptr;
+            Pal_FreeList(list, count);
+            if (result)
+                return result;
+        }
+    }
+    return Palette_Copy(kBuiltIn.e);
+}
+
+void Pal_RefreshMirror()
+{
+    if (hPalette)
+        std::memcpy(peMillion, hPalette, sizeof peMillion);
+}
+
+void Pal_ChangeCur(int index, uint8_t redraw)
+{
+    if (index < 0 || index >= iNbPalette)
+        index = 0;
+    if (pCurPov)
+        pCurPov->iPalette = index;
+    if (iNbPalette <= 0 || !pPalette)
+        return;
+    PALETTEOBJECT copy = Palette_Copy(pPalette[index].palette);
+    Palette_Dispose(hPalette);
+    hPalette = copy;
+    // The editor's working copy is named "%s (%s %s)": the current name keeps only the palette's own name.
+    SetName(szCurPaletName, pPalette[index].name);
+    char prefix[200];
+    std::snprintf(prefix, sizeof prefix, "%s (%s ", LS(184), LS(676));
+    if (const char* at = std::strstr(szCurPaletName, prefix)) {
+        std::string rest(at + std::strlen(prefix));
+        size_t close = rest.find(')');
+        if (close != std::string::npos)
+            rest.resize(close);
+        SetName(szCurPaletName, rest.c_str());
+    }
+    Pal_RefreshMirror();
+    if (redraw == 1 && hwndDraw)
+        RedrawWindow(hwndDraw, nullptr, 0, 6);
+}
+
+int Pal_InsertPalette(int at, PALETTEOBJECT palette, const char* name)
+{
+    if (at < 0 || at > iNbPalette) {
+        Palette_Dispose(palette);
+        return 0;
+    }
+    if (!pPalette ? !AllocPtr2_(&pPalette, 0, int((iNbPalette + 1) * sizeof(PALETTE)))
+                  : !AllocPtr2_(&pPalette, -1, int((iNbPalette + 1) * sizeof(PALETTE)))) {
+        Palette_Dispose(palette);
+        return 0;
+    }
+    std::memmove(pPalette + at + 1, pPalette + at, size_t(iNbPalette - at) * sizeof(PALETTE));
+    PALETTE& p = pPalette[at];
+    p.size = int32_t(kStoredRecord);
+    p.palette = palette;
+    SetName(p.name, name);
+    ++iNbPalette;
+    return 1;
+}
+
+int Pal_AddPalette(PALETTEOBJECT palette, const char* name)
+{
+    return Pal_InsertPalette(iNbPalette, palette, name) ? iNbPalette : 0;
+}
+
+void Pal_Delete(int n)
+{
+    if (n < 0 || n >= iNbPalette || !pPalette)
+        return;
+    Palette_Dispose(pPalette[n].palette);
+    std::memmove(pPalette + n, pPalette + n + 1, size_t(iNbPalette - n - 1) * sizeof(PALETTE));
+    --iNbPalette;
+    if (iNbPalette == 0)
+        AllocPtr2_(&pPalette, 0, 0);
+    else
+        AllocPtr2_(&pPalette, -1, int(iNbPalette * sizeof(PALETTE)));
+}
+
+void Pal_AllDelete(uint8_t keepFirst)
+{
+    if (!pPalette) {
+        iNbPalette = 0;
+        return;
+    }
+    for (int i = keepFirst ? 1 : 0; i < iNbPalette; ++i)
+        Palette_Dispose(pPalette[i].palette);
+    if (keepFirst && iNbPalette > 0) {
+        iNbPalette = 1;
+    } else {
+        AllocPtr2_(&pPalette, 0, 0);
+        iNbPalette = 0;
+    }
+}
+
+void Pal_Init()
+{
+    if (pPalette)
+        Pal_AllDelete(0);
+    Pal_AddPalette(Palette_DefaultPalette(), szTitre);
+    Pal_ChangeCur(0, 0);
+    if (!pfnPaletteDisplay)
+        pfnPaletteDisplay = PickerAdapter;
+    if (!pfnBrushDisplay)
+        pfnBrushDisplay = BrushAdapter;
+}
+
+// ---- Colours.
+
+RGBColor* PALETTEINDEX(int index, RGBColor* out)
+{
+    if (index < 0)
+        *out = COLOR_GRAY;
+    else if (index > 255)
+        *out = COLOR_BLACK;
+    else
+        *out = RGBColor{uint16_t(peMillion[index].red * 257), uint16_t(peMillion[index].green * 257),
+                        uint16_t(peMillion[index].blue * 257)};
+    return out;
+}
 
 int Palette_GetNearestPaletteIndex(const PALETTEENTRY* palette, const RGBColor* colour)
 {
     if (!palette || !colour)
         return 0;
-    int r = colour->red >> 8, g = colour->green >> 8, b = colour->blue >> 8;
+    for (int i = 0; i < 256; ++i)
+        if (palette[i].red * 257 == colour->red && palette[i].green * 257 == colour->green &&
+            palette[i].blue * 257 == colour->blue)
+            return i;
     int best = 0;
-    long bestDistance = -1;
+    float bestDistance = 3.4028235e38f;
     for (int i = 0; i < 256; ++i) {
-        long dr = palette[i].red - r, dg = palette[i].green - g, db = palette[i].blue - b;
-        long d = dr * dr + dg * dg + db * db;
-        if (bestDistance < 0 || d < bestDistance) {
+        float dr = float(std::abs(palette[i].red * 257 - int(colour->red)));
+        float dg = float(std::abs(palette[i].green * 257 - int(colour->green)));
+        float db = float(std::abs(palette[i].blue * 257 - int(colour->blue)));
+        float d = (dr * dr + dg * dg) + db * db;
+        if (d < bestDistance) {
             bestDistance = d;
             best = i;
-            if (d == 0)
-                break;
         }
     }
     return best;
+}
+
+bool Palette_IsColorEqual(const RGBColor* a, const RGBColor* b)
+{
+    return a->red == b->red && a->green == b->green && a->blue == b->blue;
 }
 
 void Palette_RGBtoHLS(const RGBColor* rgb, HSLColor* hls)
@@ -111,57 +343,14 @@ void Palette_HLStoRGB(const HSLColor* hls, RGBColor* rgb)
     rgb->blue = uint16_t(std::lround(b * 65535));
 }
 
-RGBColor* PALETTEINDEX(int index, RGBColor* out)
+RGBColor Palette_WithLightness(const RGBColor& c, int lightness)
 {
-    if (index < 0)
-        *out = RGBColor{0xA0A0, 0xA0A0, 0xA0A0};
-    else if (index > 255)
-        *out = RGBColor{0, 0, 0};
-    else
-        *out = RGBColor{uint16_t(peMillion[index].red * 257), uint16_t(peMillion[index].green * 257),
-                        uint16_t(peMillion[index].blue * 257)};
+    HSLColor hls;
+    Palette_RGBtoHLS(&c, &hls);
+    hls.lightness = uint16_t(std::clamp(lightness, 0, 65535));
+    RGBColor out;
+    Palette_HLStoRGB(&hls, &out);
     return out;
-}
-
-COLORUSAGE* Pal_GetProjectColors(unsigned char)
-{
-    COLORUSAGE* table = nullptr;
-    if (!AllocPtr2_(&table, 0, 256 * int(sizeof(COLORUSAGE))))
-        return nullptr;
-    for (int s = iFirstLayer; s <= iLastLayer; ++s) {
-        LAYER* layer = pLayer[s];
-        if (!layer)
-            continue;
-        for (int v = 0; v < layer->iNbVector; ++v) {
-            uint32_t style = layer->pVector[v].dwStyle;
-            int index;
-            if (style & VEC_EXPLICIT) {
-                index = int((style & VEC_COLORMASK) >> 8);
-            } else {
-                if (layer->iColor < 0 || layer->iColor > 255)
-                    layer->iColor = 0;
-                index = layer->iColor;
-            }
-            ++table[index].vectors;
-        }
-        for (int f = 0; f < layer->iNbFacet; ++f) {
-            FACET& facet = layer->pFacet[f];
-            if (facet.iColor < 0 || facet.iColor > 255)
-                facet.iColor = 0;
-            ++table[facet.iColor].facets;
-        }
-    }
-    if (pCurPov && pCurPov->iBackType == 0 && pCurPov->iBackColor >= 0 && pCurPov->iBackColor <= 255)
-        ++table[pCurPov->iBackColor].window;
-    for (int i = 0; i < 256; ++i)
-        table[i].total = table[i].vectors + table[i].facets + table[i].dimensions + table[i].window;
-    return table;
-}
-
-void Pal_FreeProjectColors(COLORUSAGE* table, unsigned char)
-{
-    if (table)
-        AllocPtr2_(&table, 0, 0);
 }
 
 void Palette_GetComplementaryColor(const RGBColor* colour, RGBColor* out)
@@ -181,66 +370,373 @@ void Palette_GetComplementaryColor(const RGBColor* colour, RGBColor* out)
     Palette_HLStoRGB(&hls, out);
 }
 
-// ---- The picker: the cells are push buttons of the interface file, each painted in its colour.
+int Palette_Brightness(const RGBColor* c)
+{
+    uint16_t v = std::max({c->red, c->green, c->blue});
+    return int(double(float(v)) * 0.00392156862745098);
+}
+
+bool Palette_ColorUnderLevel(const RGBColor* c, int level) { return Palette_Brightness(c) < level; }
+
+// ---- Usage and transposition.
+
+COLORUSAGE* Pal_GetProjectColors(unsigned char perLayer)
+{
+    COLORUSAGE* table = nullptr;
+    if (!AllocPtr2_(&table, 0, 256 * int(sizeof(COLORUSAGE))))
+        return nullptr;
+    if (perLayer)
+        gLayerCounts.assign(size_t(std::max(0, iLastLayer + 1)), std::vector<int32_t>());
+    for (int s = iFirstLayer; s <= iLastLayer; ++s) {
+        LAYER* layer = pLayer[s];
+        if (!layer)
+            continue;
+        std::vector<int32_t>* counts = nullptr;
+        if (perLayer) {
+            counts = &gLayerCounts[size_t(s)];
+            counts->assign(256, 0);
+        }
+        for (int v = 0; v < layer->iNbVector; ++v) {
+            uint32_t style = layer->pVector[v].dwStyle;
+            int index;
+            if (style & VEC_EXPLICIT) {
+                index = int((style & VEC_COLORMASK) >> 8);
+            } else {
+                if (layer->iColor < 0 || layer->iColor > 255)
+                    layer->iColor = 0;
+                index = layer->iColor;
+            }
+            ++table[index].vectors;
+            if (counts)
+                ++(*counts)[size_t(index)];
+        }
+        for (int f = 0; f < layer->iNbFacet; ++f) {
+            FACET& facet = layer->pFacet[f];
+            if (facet.iColor < 0 || facet.iColor > 255)
+                facet.iColor = 0;
+            ++table[facet.iColor].facets;
+            if (counts)
+                ++(*counts)[size_t(facet.iColor)];
+        }
+    }
+    if (pCurPov) {
+        auto count = [&](int i) {
+            if (i >= 0 && i <= 255)
+                ++table[i].window;
+        };
+        if (pCurPov->iBackType == 0 || pCurPov->iBackType == 3) {
+            count(pCurPov->iBackColor);
+        } else if (pCurPov->iBackType == 1 || pCurPov->iBackType == 2) {
+            count(pCurPov->iBackColor);
+            count(pCurPov->iBackColorB);
+        }
+    }
+    for (int i = 0; i < 256; ++i)
+        table[i].total = table[i].vectors + table[i].facets + table[i].dimensions + table[i].window;
+    return table;
+}
+
+int32_t Pal_LayerCount(int slot, int index)
+{
+    if (slot < 0 || size_t(slot) >= gLayerCounts.size() || index < 0 || index > 255 || gLayerCounts[size_t(slot)].empty())
+        return 0;
+    return gLayerCounts[size_t(slot)][size_t(index)];
+}
+
+void Pal_FreeProjectColors(COLORUSAGE* table, unsigned char perLayer)
+{
+    if (table)
+        AllocPtr2_(&table, 0, 0);
+    if (perLayer)
+        gLayerCounts.clear();
+}
+
+void Pal_MakeTransposeColorsTable(const PALETTEENTRY* target, const PALETTEENTRY* source, int32_t out[256])
+{
+    for (int k = 0; k < 256; ++k) {
+        RGBColor c{uint16_t(source[k].red * 257), uint16_t(source[k].green * 257), uint16_t(source[k].blue * 257)};
+        out[k] = Palette_GetNearestPaletteIndex(target, &c);
+    }
+}
+
+void Pal_TransposeColorsOfLayer(LAYER* layer, const int32_t table[256])
+{
+    if (!layer)
+        return;
+    auto map = [table](int i) { return table[(i < 0 || i > 255) ? 0 : i]; };
+    layer->iColor = map(layer->iColor);
+    for (int v = 0; v < layer->iNbVector; ++v) {
+        uint32_t& s = layer->pVector[v].dwStyle;
+        if (s & VEC_EXPLICIT)
+            s = (s & ~VEC_COLORMASK) | ((uint32_t(map(int((s & VEC_COLORMASK) >> 8))) & 0xFF) << 8);
+    }
+    for (int f = 0; f < layer->iNbFacet; ++f)
+        layer->pFacet[f].iColor = map(layer->pFacet[f].iColor);
+}
+
+// ---- Palette files.
+
+void Pal_FreeList(PALETTE* list, int32_t count)
+{
+    if (!list)
+        return;
+    for (int32_t i = 0; i < count; ++i)
+        Palette_Dispose(list[i].palette);
+    std::free(list);
+}
+
+bool Pal_LoadBytes(const uint8_t* data, size_t size, PALETTE** list, int32_t* count)
+{
+    if (!list || !count)
+        return false;
+    *list = nullptr;
+    *count = 0;
+    if (!data || size < 16 || Endian_GetBE32(data) != kMagic)
+        return false;
+    const int32_t n = int32_t(Endian_GetBE32(data + 12));
+    if (n < 0 || uint64_t(n) > (size - 16) / kFilePalette)
+        return false;
+    if (n == 0)
+        return true;
+    auto* out = static_cast<PALETTE*>(std::calloc(size_t(n), sizeof(PALETTE)));
+    if (!out)
+        return false;
+    for (int32_t i = 0; i < n; ++i) {
+        const uint8_t* at = data + 16 + size_t(i) * kFilePalette;
+        out[i].size = int32_t(kStoredRecord);
+        std::memcpy(out[i].name, at, kPaletteNameSize);
+        out[i].name[kPaletteNameSize - 1] = 0;
+        out[i].palette = Palette_EmptyPalette();
+        EntriesFromBytes(out[i].palette, at + kPaletteNameSize);
+    }
+    *list = out;
+    *count = n;
+    return true;
+}
+
+bool Pal_LoadFile(FILEHANDLE file, PALETTE** list, int32_t* count)
+{
+    if (!file)
+        return false;
+    // Read the header, then exactly what it announces: a file shorter than that is refused whole.
+    std::vector<uint8_t> bytes(16);
+    uint32_t got = 0;
+    bool ok = ReadFile(file, bytes.data(), 16, &got) && got == 16 && Endian_GetBE32(bytes.data()) == kMagic;
+    if (ok) {
+        const int32_t n = int32_t(Endian_GetBE32(bytes.data() + 12));
+        const uint64_t need = n > 0 ? uint64_t(n) * kFilePalette : 0;
+        ok = n >= 0 && need <= uint64_t(GetFileSize(file));
+        if (ok && need) {
+            bytes.resize(16 + size_t(need));
+            ok = ReadFile(file, bytes.data() + 16, uint32_t(need), &got) && got == need;
+        }
+    }
+    CloseFile(file);
+    return ok && Pal_LoadBytes(bytes.data(), bytes.size(), list, count);
+}
+
+int Pal_SaveFile(const FSSPEC* spec, const PALETTE* first, int count)
+{
+    FILEHANDLE h = CreateFile(spec, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr, kCreator,
+                              kPalType);
+    if (!h) {
+        UTIL_FileError(0, kModule, __LINE__);
+        return 0;
+    }
+    std::vector<uint8_t> out(16);
+    Endian_PutBE32(out.data(), kMagic);
+    Endian_PutBE32(out.data() + 4, uint32_t(CurrentVersionMS));
+    Endian_PutBE32(out.data() + 8, uint32_t(CurrentVersionLS));
+    Endian_PutBE32(out.data() + 12, uint32_t(std::max(0, count)));
+    for (int i = 0; i < count; ++i) {
+        size_t at = out.size();
+        out.resize(at + kFilePalette, 0);
+        std::memcpy(out.data() + at, first[i].name, kPaletteNameSize);
+        EntriesToBytes(first[i].palette, out.data() + at + kPaletteNameSize);
+    }
+    uint32_t written = 0;
+    SetFilePointer(h, 0, nullptr, FILE_BEGIN);
+    if (!WriteFile(h, out.data(), uint32_t(out.size()), &written) || written != out.size()) {
+        UTIL_FileError(h, kModule, __LINE__);
+        return 0;
+    }
+    // A longer older file of that name keeps nothing beyond the new end.
+    SetEOFatCurrentPosition(h);
+    CloseFile(h);
+    return 1;
+}
 
 namespace {
 
-bool bPickerOpen = false;
+std::string UserPalName()
+{
+    char name[256];
+    UTIL_GetUserName(name);
+    std::string s = std::string(name) + ".pal";
+    return s.substr(0, 499);
+}
+
+bool AskPath(bool save, int prompt, std::string* path)
+{
+    plat::FileDialogSpec spec;
+    spec.save = save;
+    spec.prompt = plat::MacRomanToUtf8(LS(prompt));
+    spec.kinds = {{"Palette", {"pal"}}};
+    if (save)
+        spec.proposedName = plat::MacRomanToUtf8(UserPalName());
+    plat::FileDialogResult r = plat::RunFileDialog(spec);
+    if (!r.accepted)
+        return false;
+    *path = r.path;
+    return true;
+}
+
+bool SpecOfPath(const std::string& utf8, FSSPEC* spec)
+{
+    size_t slash = utf8.rfind('/');
+    if (slash == std::string::npos)
+        return false;
+    FSRef parent;
+    UTIL_SetFSRef(&parent, slash == 0 ? "/" : utf8.substr(0, slash));
+    std::string mac;
+    plat::Utf8ToMacRoman(utf8.substr(slash + 1), mac);
+    return UTIL_MakeFSSPEC(&parent, mac.c_str(), spec);
+}
 
 }  // namespace
 
-int Palette_Display(HWND owner, int, const PALETTEENTRY* palette, int current, unsigned char, void (*)(void*))
+int Pal_Save(const PALETTE* first, int count)
 {
-    if (bPickerOpen)
-        return -1;
-    HWND sheet = nullptr;
-    if (!UTIL_GetDialogFromNIB("VRKNib_Palette", "Palette", &sheet))
-        return -1;
-    bPickerOpen = true;
-    const PALETTEENTRY* entries = palette ? palette : peMillion;
-    for (int i = 0; i < 256; ++i) {
-        ControlRef cell = GrabCRef(sheet, plat::FourCC("Pcel"), i);
-        RGBColor c{uint16_t(entries[i].red * 257), uint16_t(entries[i].green * 257), uint16_t(entries[i].blue * 257)};
-        // The current index is shown bold and underlined: the cell's frame.
-        Static_SetTextColor(cell, &c, i == current ? 1 | 4 : 0);
+    std::string path;
+    FSSPEC spec;
+    if (!AskPath(true, 493, &path) || !SpecOfPath(path, &spec))
+        return 0;
+    return Pal_SaveFile(&spec, first, count);
+}
+
+int Pal_SaveAsStandard(const PALETTE* palette)
+{
+    FSRef folder;
+    FSSPEC spec;
+    if (!FILE_GetVornikSupportFolderRef(&folder) || !UTIL_MakeFSSPEC(&folder, "StdPal.pal", &spec)) {
+        WriteToConsole("WARNING : Cant Save the Standard Palette  because can't access the user's domain");
+        return 0;
     }
-    if (owner)
-        CenterDialog(sheet, owner);
-    plat::InstallEventHandler(
-        plat::GetWindowEventTarget(sheet), {{plat::kEventClassControl, plat::kEventControlHit}},
-        [](plat::HandlerCall*, plat::Event& e, void* user) -> plat::OSStatus {
-            if (e.value<uint32_t>(plat::kParamControlSignature) != plat::FourCC("Pcel"))
-                return plat::eventNotHandledErr;
-            UTIL_EndModalDialog(static_cast<HWND>(user), int(e.value<uint32_t>(plat::kParamControlId)) + 1);
-            return plat::noErr;
-        },
-        sheet);
-    ShowWindowWithFade(sheet);
-    int result = UTIL_RunModalDialog(sheet);
-    DialogItems_Forget(sheet);
-    plat::DisposeWindow(sheet);
-    bPickerOpen = false;
-    return result >= 1 && result <= 256 ? result - 1 : -1;
+    return Pal_SaveFile(&spec, palette, 1);
 }
 
-// ---- Dark or light colours.
-int32_t iSeuilBlackWhite = 128;
-
-bool Palette_ColorUnderLevel(const RGBColor* c, int level) {
-    uint16_t v = std::max({c->red, c->green, c->blue});
-    int brightness = int(double(float(v)) * 0.00392156862745098);
-    return brightness < level;
+bool Pal_AskAndLoad(PALETTE** list, int32_t* count)
+{
+    std::string path;
+    if (!AskPath(false, 494, &path))
+        return false;
+    FSRef ref;
+    UTIL_SetFSRef(&ref, path);
+    FILEHANDLE h = OpenFile(&ref, fsRdPerm);
+    if (!h || !Pal_LoadFile(h, list, count)) {
+        GeneralError("This file is not a palette file, or it is damaged: nothing was loaded.");
+        return false;
+    }
+    return true;
 }
 
-bool Palette_IsColorEqual(const RGBColor* a, const RGBColor* b) {
-    return a->red == b->red && a->green == b->green && a->blue == b->blue;
-}
+// ---- The list block and the current colours.
 
-RGBColor Palette_WithLightness(const RGBColor& c, int lightness) {
-    HSLColor hls;
-    Palette_RGBtoHLS(&c, &hls);
-    hls.lightness = uint16_t(std::clamp(lightness, 0, 65535));
-    RGBColor out;
-    Palette_HLStoRGB(&hls, &out);
+std::vector<uint8_t> Pal_ListBlock()
+{
+    const int n = pPalette ? iNbPalette : 0;
+    std::vector<uint8_t> out(4 + size_t(n) * (kStoredRecord + 1024), 0);
+    Endian_PutBE32(out.data(), uint32_t(n));
+    for (int i = 0; i < n; ++i) {
+        uint8_t* rec = out.data() + 4 + size_t(i) * kStoredRecord;
+        Endian_PutBE32(rec, uint32_t(kStoredRecord));
+        std::memcpy(rec + 8, pPalette[i].name, kPaletteNameSize);
+        EntriesToBytes(pPalette[i].palette, out.data() + 4 + size_t(n) * kStoredRecord + size_t(i) * 1024);
+    }
     return out;
+}
+
+bool Pal_ReadListBlock(const uint8_t* data, size_t size, bool little)
+{
+    if (!data || size < 4)
+        return false;
+    const uint32_t n = little ? Endian_GetLE32(data) : Endian_GetBE32(data);
+    if (n > (size - 4) / (kStoredRecord + 1024))
+        return false;  // a block that does not hold what it announces is refused, the list unchanged
+    if (n == 0)
+        return true;  // no palettes stored: the document keeps the list it has
+    Pal_AllDelete(0);
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint8_t* rec = data + 4 + size_t(i) * kStoredRecord;
+        char name[kPaletteNameSize];
+        std::memcpy(name, rec + 8, kPaletteNameSize);
+        name[kPaletteNameSize - 1] = 0;
+        PALETTEOBJECT p = Palette_EmptyPalette();
+        EntriesFromBytes(p, data + 4 + size_t(n) * kStoredRecord + size_t(i) * 1024);
+        Pal_AddPalette(p, name);
+    }
+    Pal_ChangeCur(pCurPov ? pCurPov->iPalette : 0, 0);
+    return true;
+}
+
+void Pal_CurrentColours(uint8_t out[1024]) { EntriesToBytes(hPalette ? hPalette : peMillion, out); }
+
+void Pal_SetCurrentColours(const uint8_t in[1024])
+{
+    if (!hPalette)
+        hPalette = Palette_New();
+    EntriesFromBytes(hPalette, in);
+    Pal_RefreshMirror();
+}
+
+// ---- Desk objects.
+
+std::vector<uint8_t> Pal_ObjectSerialize(const PALETTE* palette)
+{
+    constexpr uint32_t tableSize = 8 + 256 * 8;  // 2056
+    std::vector<uint8_t> out(kStoredRecord + 4 + tableSize, 0);
+    if (!palette || !palette->palette)
+        return {};
+    Endian_PutBE32(out.data(), uint32_t(kStoredRecord));
+    std::memcpy(out.data() + 8, palette->name, kPaletteNameSize);
+    out[8 + kPaletteNameSize - 1] = 0;
+    Endian_PutBE32(out.data() + 48, tableSize);
+    uint8_t* t = out.data() + 52;
+    Endian_PutBE32(t, 0);        // seed
+    Endian_PutBE16(t + 4, 0);    // flags
+    Endian_PutBE16(t + 6, 255);  // entries - 1
+    for (int i = 0; i < 256; ++i) {
+        uint8_t* e = t + 8 + 8 * i;
+        Endian_PutBE16(e, uint16_t(i));
+        Endian_PutBE16(e + 2, uint16_t(palette->palette[i].red * 257));
+        Endian_PutBE16(e + 4, uint16_t(palette->palette[i].green * 257));
+        Endian_PutBE16(e + 6, uint16_t(palette->palette[i].blue * 257));
+    }
+    return out;
+}
+
+PALETTE* Pal_ObjectDeSerialize(const uint8_t* payload, size_t size)
+{
+    if (!payload || size < 52 || Endian_GetBE32(payload) != kStoredRecord)
+        return nullptr;
+    const uint32_t n = Endian_GetBE32(payload + 48);
+    if (n < 8 || n > size - 52)
+        return nullptr;
+    const uint8_t* t = payload + 52;
+    const uint32_t entries = uint32_t(Endian_GetBE16(t + 6)) + 1;
+    if (entries > (n - 8) / 8)
+        return nullptr;
+    auto* rec = static_cast<PALETTE*>(std::calloc(1, sizeof(PALETTE)));
+    if (!rec)
+        return nullptr;
+    rec->size = int32_t(kStoredRecord);
+    std::memcpy(rec->name, payload + 8, kPaletteNameSize);
+    rec->name[kPaletteNameSize - 1] = 0;
+    rec->palette = Palette_New();
+    for (uint32_t i = 0; i < entries && i < 256; ++i) {
+        const uint8_t* e = t + 8 + 8 * i;
+        rec->palette[i] = PALETTEENTRY{uint8_t(Endian_GetBE16(e + 2) >> 8), uint8_t(Endian_GetBE16(e + 4) >> 8),
+                                       uint8_t(Endian_GetBE16(e + 6) >> 8), 0};
+    }
+    return rec;
 }

@@ -1,5 +1,6 @@
 // The application's and the main window's events.
 #include "shell/appevents.h"
+#include "panels/commands.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -356,6 +357,7 @@ void Main_InstallApplicationHandler() {
     Command_InstallDocumentHandlers();  // quit (504) with the save question among them
     Command_InstallViewHandlers();
     Command_InstallDimensionHandlers();
+    Command_InstallPanelHandlers();
     Interactive_InstallHandlers();
     Interactive_ScripInitAll();
     DrawTools_Install();

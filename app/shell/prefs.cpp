@@ -15,6 +15,7 @@
 #include "model/node.h"
 #include "panels/grid.h"
 #include "panels/linestyle.h"
+#include "panels/notebook.h"
 #include "platform/files.h"
 #include "platform/system.h"
 #include "shell/bigendian.h"
@@ -89,6 +90,25 @@ bool LoadLineStyle(const Bytes& b) {
     csCurrentStyle = s;
     return true;
 }
+
+// The pen table: its count and its 16 entries of a flag byte, 3 padding bytes and a width (132 bytes).
+void SaveUserPens(Bytes& b) {
+    Bytes stored = LineStyle_NatifSaveBytes(&tabUserPens);
+    stored.resize(132, 0);
+    b.insert(b.end(), stored.begin(), stored.end());
+}
+bool LoadUserPens(const Bytes& b) {
+    if (b.size() != 132) return false;
+    USERPENSIZE pens = tabUserPens;
+    if (!LineStyle_NatifLoadBytes(b.data(), b.size(), &pens) || pens.iNb == 0) return false;
+    tabUserPens = pens;
+    return true;
+}
+void SaveNoteBook(Bytes& b) {
+    const std::vector<uint8_t> image = NoteBook_PreferenceImage();
+    b.insert(b.end(), image.begin(), image.end());
+}
+bool LoadNoteBook(const Bytes& b) { return NoteBook_ReadPreferenceImage(b.data(), b.size()); }
 
 static_assert(kMouseConfigStoredSize == 4 + 8 + 8 + 4 + 4 + 156, "the mouse configuration is stored as 184 bytes");
 void SaveMouseConfig(Bytes& b) {
@@ -320,6 +340,8 @@ const std::vector<PrefEntry>& Table() {
         {"Nombre de fichiers memorises", kPrefInt32, &iNbMRUFile, 0, 1000},
         {"LastScale", kPrefFloat, &flLastSelectedScale, 1e-09, 1000000000.0},
         Record("VectorStyle_1", SaveLineStyle, LoadLineStyle),
+        Record("UserPens", SaveUserPens, LoadUserPens),
+        Record("NoteBook", SaveNoteBook, LoadNoteBook),
         {"Nombre de clicview", kPrefInt32, &iNbClicView, 0, 10000},
         {"Numero du clicview courant", kPrefInt32, &iCurClicView, 0, 10000},
         {"Altitude du clicview courant", kPrefFloat, &flClicViewAltitude, -1000000000.0, 1000000000.0},

@@ -1,5 +1,6 @@
 // The start-up sequence: every subsystem comes up in a fixed order, each step either succeeding or giving the
 // failure code that main shows; then the event loop runs until the user quits.
+#include "panels/notebook.h"
 #include "shell/run.h"
 
 #include <algorithm>
@@ -153,6 +154,8 @@ int Shell_Startup(int argc, char** argv) {
     plat::ShowWindow(hwndMain);
     pump();
     XToolBar_CreateDefaults(hwndMain);
+    // The general notebook, with this run's date and time.
+    NoteBook_LoadTheGeneralBook(&NoteBook);
 
     g_waitBox = MessageBlackBox(1, hwndDraw, LS800(356), ".......");
     if (!bIgnoreAutoUpdate) SetTimer(hwndMain, 6, 2000);
@@ -186,6 +189,7 @@ void Shell_Shutdown() {
     plat::StopListeningForOtherInstances();
     if (!g_started) return;
     KillTimer(hwndMain, 6);
+    NoteBook_SaveGeneral(&NoteBook);
     Prefs_SaveAtQuit(hwndMain);
     MAIN_RemoveHandlers();
     // The last step of quitting: the journals are emptied and deleted and the main window goes.

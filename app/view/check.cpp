@@ -151,12 +151,12 @@ void ReportBadFacets(const LAYER* layer, size_t count, int secondText, int a, in
 
 void Model_SetNoteBookStyle_Normal()
 {
-    CALEPIN_RUNSTYLE& s = NoteBook.runStyle;
+    CALEPIN_RUNSTYLE& s = NoteBook.style;
     static const char font[] = "Monaco";
     s.fontName[0] = uint8_t(sizeof font - 1);
     std::memcpy(s.fontName + 1, font, sizeof font - 1);
-    s.size = 12 << 16;
-    s.rgb[0] = s.rgb[1] = s.rgb[2] = 0;
+    s.fontSize = 12 << 16;
+    s.textColor[0] = s.textColor[1] = s.textColor[2] = 0;
     s.bold = 0;
     NoteBook_SetCurrentTextStyle(NoteBook.hwndBar);
     NoteBook_SetCurrentTextStyleFont(NoteBook.hwndBar);
@@ -164,10 +164,10 @@ void Model_SetNoteBookStyle_Normal()
 
 void Model_SetNoteBookStyle_REDBOLD()
 {
-    CALEPIN_RUNSTYLE& s = NoteBook.runStyle;
+    CALEPIN_RUNSTYLE& s = NoteBook.style;
     s.bold = 1;
-    s.rgb[0] = 0xffff;
-    s.rgb[1] = s.rgb[2] = 0;
+    s.textColor[0] = 0xffff;
+    s.textColor[1] = s.textColor[2] = 0;
     NoteBook_SetCurrentTextStyle(NoteBook.hwndBar);
 }
 
@@ -555,7 +555,7 @@ int Model_CheckAndRepareDataBase(int r, int a, int n, int m, int s)
     if (n) {
         Append("***********************************\n*     MODEL DATA BASE ANALYSIS    *\n"
                "***********************************");
-        NoteBook.runStyle.link = 0;
+        NoteBook.style.hasPovLink = 0;
         NoteBook_InsertDate(NoteBook.hwndBar, 1, 1);
         NoteBook_InsertTime(NoteBook.hwndBar, 1, 1);
     }

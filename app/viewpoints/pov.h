@@ -58,6 +58,7 @@ struct POV {
     int32_t iLightIntensity[5];
     float flSunAzimuth, flSunElevation;
     int32_t iLightAzimuth[3], iLightElevation[3];
+    int32_t iPalette;                     // index in the document's palette list of the palette this view shows
 };
 
 extern POV povPers;

@@ -25,6 +25,8 @@
 #include "model/layer.h"
 #include "model/node.h"
 #include "panels/grid.h"
+#include "panels/linestyle.h"
+#include "panels/notebook.h"
 #include "panels/palette.h"
 #include "shell/globals.h"
 #include "shell/metrics.h"
@@ -312,7 +314,7 @@ TEST_F(NatifTest, EmptyDocumentHoldsEveryChunkButCamerasAndBlocks) {
   EXPECT_EQ(in.pos, doc.size());
   const std::vector<std::string> expected = {
       "VRKY", "REVL", "LYCB", "POP2", "SCNP", "SNP1", "POC2", "PODB", "PCDB", "POVF", "VARS", "VARD", "USCL", "UPEN",
-      "STYL", "CLUT", "CCOL", "CVAR", "LYDT", "LNS3", "PLAN", "PROJ", "CTSC", "MTRX", "TRSP", "PSPA", "DFTF", "OPER", "OXGN", "FTYP", "GRID"};
+      "STYL", "CLUT", "CCOL", "CVAR", "LYDT", "LNS3", "PLAN", "PROJ", "CTSC", "MTRX", "TRSP", "NBOK", "PSPA", "DFTF", "OPER", "OXGN", "FTYP", "GRID"};
   EXPECT_EQ(tags, expected);
 }
 
@@ -357,17 +359,21 @@ TEST_F(NatifTest, TheGridTravelsWithTheDocumentInItsStoredForm) {
 }
 
 TEST_F(NatifTest, TheCurrentPaletteTravelsWithTheDocument) {
+  // The current palette's colours (CCOL) come back into the current palette and its mirror; flags are not kept.
   PALETTEENTRY saved[256];
-  std::memcpy(saved, peMillion, sizeof saved);
-  peMillion[5] = PALETTEENTRY{1, 2, 3, 4};
+  std::memcpy(saved, hPalette, sizeof saved);
+  hPalette[5] = PALETTEENTRY{1, 2, 3, 4};
   const Bytes doc = Save();
-  peMillion[5] = PALETTEENTRY{0, 0, 0, 0};
+  hPalette[5] = PALETTEENTRY{0, 0, 0, 0};
+  Pal_RefreshMirror();
   ASSERT_EQ(Load(doc), 1);
   EXPECT_EQ(peMillion[5].red, 1);
   EXPECT_EQ(peMillion[5].green, 2);
   EXPECT_EQ(peMillion[5].blue, 3);
-  EXPECT_EQ(peMillion[5].flags, 4);
-  std::memcpy(peMillion, saved, sizeof saved);
+  EXPECT_EQ(hPalette[5].blue, 3);
+  EXPECT_EQ(peMillion[5].flags, 0);
+  std::memcpy(hPalette, saved, sizeof saved);
+  Pal_RefreshMirror();
 }
 
 TEST_F(NatifTest, UnknownChunksArePassedOver) {
@@ -871,11 +877,11 @@ TEST_F(NatifTest, CompressedDocumentsCostWhatTheirStreamsGiveAndHaveABound) {
 }
 
 TEST_F(NatifTest, ManyChunksAndVariablesReadInLinearTime) {
-  // 100,000 repeatable BLOC chunks, then 100,000 NBOK chunks that each replace the one before, and a VARS chunk of
+  // 100,000 repeatable BLOC chunks, then 100,000 OTSZ chunks that each replace the one before, and a VARS chunk of
   // 50,000 variables of which every tenth name comes twice (kept once, with the later value).
   std::vector<Chunk> chunks = {{"VRKY", Header()}, {"REVL", be32(8)}};
   for (uint32_t i = 0; i < 100000; ++i) chunks.push_back({"BLOC", be32(4) + be32(i)});
-  for (uint32_t i = 0; i < 100000; ++i) chunks.push_back({"NBOK", be32(i)});
+  for (uint32_t i = 0; i < 100000; ++i) chunks.push_back({"OTSZ", be32(i)});
   Bytes vars = be32(55000);
   for (uint32_t i = 0; i < 55000; ++i) {
     VARIABLE v;
@@ -895,11 +901,11 @@ TEST_F(NatifTest, ManyChunksAndVariablesReadInLinearTime) {
     if (h.tag == natif_tag::BLOC) {
       EXPECT_EQ(Endian_GetBE32(h.payload.data() + 4), blocs++);
     }
-    if (h.tag == natif_tag::NBOK) ++notes;
+    if (h.tag == natif_tag::OTSZ) ++notes;
   }
   EXPECT_EQ(blocs, 100000u);
   EXPECT_EQ(notes, 1u);
-  EXPECT_EQ(Endian_GetBE32(Held("NBOK")->payload.data()), 99999u);
+  EXPECT_EQ(Endian_GetBE32(Held("OTSZ")->payload.data()), 99999u);
   // The table starts empty here: the names at the places of the built-in variables (v0 and v10) are added again.
   EXPECT_EQ(iNbVar, 50000 + 2);
   EXPECT_FLOAT_EQ(Variable_GetValue("v20"), 50002.0f);
@@ -1021,4 +1027,74 @@ TEST_F(NatifTest, ASaveKeepsTheDocumentsModeAndUsesARandomTemporaryName) {
   struct stat st;
   ASSERT_EQ(stat(fresh.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// ---- The chunks of the palettes, the pens and the notebook, read and written by their owners.
+
+// A document's pen table bounds the pens of its vectors, whatever table the program had before: a document of six
+// pens opened by a program of two keeps its pens 3 and 5 (they fell to 1 while the table was not read).
+TEST_F(NatifTest, TheDocumentsPensBoundItsVectorsAndTravelWithIt) {
+  const USERPENSIZE kept = tabUserPens;
+  ASSERT_EQ(LAY_InitTable(), 1);
+  LAYER* a = LAY_Create(0, 0, 0);
+  for (int i = 0; i < 4; ++i) Node_AddLone(a, float(i), 0, 0, 0);
+  ASSERT_GE(Vector_Add(a, 0, 1, 0, nullptr, 0, 0), 0);
+  ASSERT_GE(Vector_Add(a, 2, 3, 0, nullptr, 0, 0), 0);
+  ASSERT_EQ(a->iNbVector, 2);
+  a->pVector[0].dwStyle = VEC_EXPLICIT | (3u << 24);
+  a->pVector[1].dwStyle = VEC_EXPLICIT | (5u << 24);
+  tabUserPens.iNb = 6;
+  for (int i = 0; i < 6; ++i) tabUserPens.pen[i] = USERPEN{uint8_t(i & 1), {}, float(10 * (i + 1))};
+  const Bytes doc = Save();
+  tabUserPens.iNb = 2;
+  ASSERT_EQ(Load(doc), 1);
+  LAYER* read = LAY_GetPtr(0);
+  ASSERT_NE(read, nullptr);
+  ASSERT_EQ(read->iNbVector, 2);
+  EXPECT_EQ((read->pVector[0].dwStyle & VEC_PENMASK) >> 24, 3u);
+  EXPECT_EQ((read->pVector[1].dwStyle & VEC_PENMASK) >> 24, 5u);
+  ASSERT_EQ(tabUserPens.iNb, 6);
+  EXPECT_FLOAT_EQ(tabUserPens.pen[5].flWidth, 60);
+  EXPECT_EQ(tabUserPens.pen[1].bSystemPen, 1);
+  tabUserPens = kept;
+}
+
+TEST_F(NatifTest, ThePaletteListAndTheProjectNotebookTravelWithTheDocument) {
+  Pal_Init();
+  PALETTEOBJECT spring = Palette_EmptyPalette();
+  spring[9] = PALETTEENTRY{0x12, 0x34, 0x56, 0};
+  ASSERT_EQ(Pal_AddPalette(spring, "Spring"), 2);
+  Pal_ChangeCur(1, 0);
+  NoteBook_ClearPane(&NoteBook, 2);
+  NoteBook_ActivatePane(NoteBook.hwndBar, 2);
+  NoteBook.style.bold = 1;
+  NoteBook_SetCurrentTextStyle(NoteBook.hwndBar);
+  NoteBook_DisplayText(NoteBook.hwndBar, "Kept with the house", 1, 0);
+  const Bytes doc = Save();
+  Pal_Init();
+  NoteBook_ClearPane(&NoteBook, 2);
+  ASSERT_EQ(Load(doc), 1);
+  ASSERT_EQ(iNbPalette, 2);
+  EXPECT_STREQ(pPalette[1].name, "Spring");
+  EXPECT_EQ(pPalette[1].palette[9].green, 0x34);
+  EXPECT_EQ(pCurPov->iPalette, 1);
+  EXPECT_STREQ(szCurPaletName, "Spring");
+  EXPECT_EQ(peMillion[9].blue, 0x56);
+  const NBTEXT* project = NoteBook_Pane(2);
+  EXPECT_EQ(project->text, u"Kept with the house");
+  ASSERT_EQ(project->runs.size(), 1u);
+  EXPECT_EQ(project->runs[0].style.bold, 1);
+  // A damaged notebook leaves the project pane empty but for its report; the document still opens.
+  std::vector<Chunk> chunks = EveryChunk();
+  for (Chunk& c : chunks)
+    if (std::string(c.tag) == "NBOK") c.payload = Bytes{'U', 'T', 'X', 'T', 0, 0, 0, 40} + filled(40, 0xFF);
+  ASSERT_EQ(Load(Frame(chunks)), 1);
+  EXPECT_EQ(NBText_MacRoman(project, 0, 100), "\n!!!!  NOTEBOOK CORRUPTED !!!!!");
+  // A palette block that does not hold what it announces is a damaged document.
+  for (Chunk& c : chunks)
+    if (std::string(c.tag) == "CLUT") c.payload = be32(2) + filled(48 + 1024, 0);
+  EXPECT_EQ(Load(Frame(chunks)), 0);
+  NoteBook_ActivatePane(NoteBook.hwndBar, 1);
+  NoteBook_SetDefaultValues(&NoteBook);
+  Pal_Init();
 }

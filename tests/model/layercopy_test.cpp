@@ -148,7 +148,7 @@ TEST_F(CopyTest, OneLayerPerFacetColour)
     bool coloured = false;
     for (const NOTEBOOKRUN& run : NoteBook_Runs())
         if (run.start <= sample && sample < run.start + run.length)
-            coloured = run.style.rgb[0] == 0x1212 && run.style.rgb[1] == 0x3434 && run.style.rgb[2] == 0x5656;
+            coloured = run.style.textColor[0] == 0x1212 && run.style.textColor[1] == 0x3434 && run.style.textColor[2] == 0x5656;
     EXPECT_TRUE(coloured);
     peMillion[40] = kept;
 }

@@ -91,13 +91,14 @@ TEST_F(Settings, DefaultsAfterInitialisation) {
 
 TEST_F(Settings, InitialisationResetsThePaletteThePensTheStyleAndTheNotebook) {
     peMillion[3] = PALETTEENTRY{9, 9, 9, 9};
-    hPalette = nullptr;
     tabUserPens.iNb = 2;
     csCurrentStyle.iPen = 11;
-    NoteBook.runStyle.size = 30 << 16;
+    NoteBook.style.fontSize = 30 << 16;
     NoteBook_ActivatePane(NoteBook.hwndBar, 2);
     GLB_InitGlobals();
-    ASSERT_EQ(hPalette, peMillion);
+    ASSERT_NE(hPalette, nullptr);   // a copy of the standard palette, mirrored
+    EXPECT_EQ(std::memcmp(hPalette, peMillion, sizeof peMillion), 0);
+    EXPECT_EQ(iNbPalette, 1);
     EXPECT_EQ(peMillion[3].red, 0);   // green in the standard palette
     EXPECT_EQ(peMillion[3].green, 255);
     ASSERT_EQ(tabUserPens.iNb, 8);
@@ -110,8 +111,8 @@ TEST_F(Settings, InitialisationResetsThePaletteThePensTheStyleAndTheNotebook) {
     EXPECT_EQ(csCurrentStyle.iPen, 4);
     EXPECT_EQ(csCurrentStyle.iLineType, 0);
     EXPECT_EQ(csCurrentStyle.iKind, 1);
-    EXPECT_EQ(NoteBook.runStyle.size, 12 << 16);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(NoteBook.runStyle.fontName + 1), NoteBook.runStyle.fontName[0]),
+    EXPECT_EQ(NoteBook.style.fontSize, 12 << 16);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(NoteBook.style.fontName + 1), NoteBook.style.fontName[0]),
               "Geneva");
     EXPECT_EQ(NoteBook_ActivePane(), 1);
 }
@@ -138,6 +139,29 @@ TEST_F(Settings, TheGridIsKeptInThePreferences) {
     EXPECT_FLOAT_EQ(flGridStep[0], 3);
     bUsePolarGrid = 0;
     flGridStep[0] = 1;
+}
+
+TEST_F(Settings, ThePensAndTheNotebooksPanesAreKeptInThePreferences) {
+    tabUserPens.iNb = 3;
+    tabUserPens.pen[2] = USERPEN{0, {}, 35};
+    NoteBook.projectPane.backColor[1] = 0x1234;
+    NoteBook.generalPane.locked = 1;
+    Prefs_SavePreferences(nullptr, domain_);
+    auto pens = plat::PrefsGet(domain_, "UserPens");
+    auto book = plat::PrefsGet(domain_, "NoteBook");
+    ASSERT_TRUE(pens && book);
+    EXPECT_EQ(pens->size(), 132u);
+    EXPECT_EQ(book->size(), 428u);
+    GLB_InitGlobals();
+    NoteBook.projectPane.backColor[1] = 0;
+    NoteBook.generalPane.locked = 0;
+    EXPECT_EQ(Prefs_LoadPreferences(domain_), 1);
+    ASSERT_EQ(tabUserPens.iNb, 3);
+    EXPECT_FLOAT_EQ(tabUserPens.pen[2].flWidth, 35);
+    EXPECT_EQ(NoteBook.projectPane.backColor[1], 0x1234);
+    EXPECT_EQ(NoteBook.generalPane.locked, 1);
+    NoteBook.generalPane.locked = 0;
+    LineStyle_SetDefaultSizes(&tabUserPens, 1);
 }
 
 TEST_F(Settings, CleanUpFreesTheUndoSystem) {

@@ -126,9 +126,9 @@ TEST(MenuCodes, CodesAndIdentifiersCorrespond) {
     } toCode[] = {{857, "sVis"}, {856, "sInv"}, {391, "tprf"}, {310, "clea"}, {653, "sTyp"}, {437, "unkn"},
                   {1183, "unkn"}, {-1, "tenv"}, {315, "unkn"}, {386, "tLay"}, {1205, "obSE"}};
     for (auto& e : toCode) EXPECT_EQ(plat::FourCCText(Main_ConvertIDToCommand(e.id)), e.code) << e.id;
-    // 389 identifiers have codes: those with a code of their own, and those reached only from codes.
+    // The identifiers that have codes: those with a code of their own, and those reached only from codes.
     std::set<int32_t> ids;
     for (int32_t id = 300; id <= 1299; ++id)
         if (Main_ConvertIDToCommand(id) != FourCC("unkn")) ids.insert(id);
-    EXPECT_EQ(ids.size(), 360u);
+    EXPECT_EQ(ids.size(), 361u);  // the palettes' "vpal" (634) among them
 }

@@ -274,7 +274,7 @@ TEST_F(CheckTest, TheAnalysisReportsAndRepairsAsOneUndoStep)
     bool red = false;
     for (const NOTEBOOKRUN& run : NoteBook_Runs())
         if (run.start <= at && at < run.start + run.length)
-            red = run.style.bold && run.style.rgb[0] == 0xffff;
+            red = run.style.bold && run.style.textColor[0] == 0xffff;
     EXPECT_TRUE(red);
 
     EXPECT_EQ(Model_CheckAndRepareDataBase(1, 0, 0, CHECK_ALL, 1), 1);

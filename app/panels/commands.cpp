@@ -1,0 +1,77 @@
+// The shell's commands of the palettes, the notebook and the line styles.
+#include "panels/commands.h"
+
+#include "drawing/drawwin.h"
+#include "panels/linestyle.h"
+#include "panels/notebook.h"
+#include "panels/palette.h"
+#include "shell/command.h"
+
+namespace {
+
+int32_t acted(COMMANDCALL& call) { return Command_Finish(call, CommandOutcome::Acted); }
+
+int32_t palette(COMMANDCALL& call)
+{
+    if (Command_Gate(call, 0)) return call.state;
+    if (Pal_DialogMain() == 0 && hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 6);
+    return acted(call);
+}
+
+int32_t notebook(COMMANDCALL& call)
+{
+    if (Command_Gate(call, NoteBook_IsVisible() ? kCmdChecked : 0)) return call.state;
+    if (NoteBook_IsVisible() || call.p2 == 8000) NoteBook_Off();
+    else NoteBook_On();
+    return acted(call);
+}
+
+int32_t lineStyleBar(COMMANDCALL& call)
+{
+    if (Command_Gate(call, LineStyle_IsVisible() ? kCmdChecked : 0)) return call.state;
+    if (LineStyle_IsVisible() || call.p2 == 8000) LineStyle_Off();
+    else LineStyle_On();
+    return acted(call);
+}
+
+int32_t applyStyle(COMMANDCALL& call)
+{
+    if (Command_Gate(call, 0)) return call.state;
+    LineStyle_ApplyToSelection();
+    return acted(call);
+}
+
+int32_t selectByStyle(COMMANDCALL& call)
+{
+    if (Command_Gate(call, 0)) return call.state;
+    LineStyle_SelectFromStyle();
+    if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 6);
+    return acted(call);
+}
+
+int32_t selectCriteria(COMMANDCALL& call)
+{
+    if (Command_Gate(call, 0)) return call.state;
+    LineStyle_Filter_SelectFromStyle();
+    return acted(call);
+}
+
+int32_t penSizes(COMMANDCALL& call)
+{
+    if (Command_Gate(call, 0)) return call.state;
+    PenSize_DialogMain();
+    return acted(call);
+}
+
+}  // namespace
+
+void Command_InstallPanelHandlers()
+{
+    Command_SetHandler(634, palette);
+    Command_SetHandler(587, notebook);
+    Command_SetHandler(710, lineStyleBar);
+    Command_SetHandler(653, applyStyle);
+    Command_SetHandler(776, selectByStyle);
+    Command_SetHandler(777, selectCriteria);
+    Command_SetHandler(1063, penSizes);
+}

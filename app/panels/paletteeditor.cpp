@@ -1,0 +1,407 @@
+// The palette editor: the document's palette list with a working copy of the palette current at the opening, the
+// grid of the selected palette, the name editor (new, rename, delete, delete all), palette files, shades, the
+// colour-usage report and the transposition of the model's colours.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "documents/filestate.h"
+#include "drawing/drawwin.h"
+#include "model/layer.h"
+#include "panels/linestyle.h"
+#include "panels/notebook.h"
+#include "panels/palette.h"
+#include "platform/graphics.h"
+#include "platform/text.h"
+#include "platform/userpanes.h"
+#include "shell/globals.h"
+#include "view/undo.h"
+#include "windowing/clipboard.h"
+#include "viewpoints/pov.h"
+#include "windowing/dialog.h"
+#include "windowing/sound.h"
+#include "windowing/strings.h"
+
+uint8_t bPalImmediat = 0;
+
+namespace {
+
+constexpr uint32_t FC(const char (&s)[5]) { return plat::FourCC(s); }
+
+struct EDITOR {
+    HWND window = nullptr;
+    int current = 2;          // iCurColorIndex
+    uint32_t editing = 0;     // the command of the open name editor, 0 when closed
+    PALETTEOBJECT working = nullptr;  // the working copy: the palette current at the opening
+    bool transposed = false;
+};
+EDITOR* gEd = nullptr;
+
+int SelectedRow(EDITOR& e)
+{
+    ControlRef list = GrabCRef(e.window, FC("List"), 0);
+    return list ? ListBox_GetCurSel(list) : -1;
+}
+PALETTE* Selected(EDITOR& e)
+{
+    const int row = SelectedRow(e);
+    return row >= 0 && row < iNbPalette ? &pPalette[row] : nullptr;
+}
+
+void FillList(EDITOR& e, int select)
+{
+    ControlRef list = GrabCRef(e.window, FC("List"), 0);
+    if (!list)
+        return;
+    ListBox_ResetContent(list);
+    for (int i = 0; i < iNbPalette; ++i)
+        ListBox_AddString(list, pPalette[i].name);
+    if (iNbPalette > 0)
+        ListBox_SetCurSel(list, std::clamp(select, 0, iNbPalette - 1));
+}
+
+void Repaint(EDITOR& e)
+{
+    if (ControlRef g = GrabCRef(e.window, FC("Grid"), 0))
+        plat::InvalidateControl(g);
+    char text[16];
+    std::snprintf(text, sizeof text, "%i", e.current);
+    if (ControlRef i = GrabCRef(e.window, FC("Indx"), 0))
+        plat::SetControlText(i, text);
+}
+
+void MakeSelectedCurrent(EDITOR& e)
+{
+    Pal_ChangeCur(std::max(0, SelectedRow(e)), bPalImmediat);
+    Repaint(e);
+}
+
+void PaintGrid(plat::Control*, plat::Context* ctx, void* user)
+{
+    auto* e = static_cast<EDITOR*>(user);
+    plat::SetFillColour(ctx, plat::Colour{0.9, 0.9, 0.9, 1});
+    plat::BeginPath(ctx);
+    plat::AddRect(ctx, plat::RectF{0, 0, 181, 181});
+    plat::FillPath(ctx);
+    Palette_DrawPalette(ctx, 0, 0, 0, e->current);
+}
+
+void GridMouse(plat::Control*, plat::PaneMouse kind, plat::PointF at, uint32_t, uint32_t, void* user)
+{
+    auto* e = static_cast<EDITOR*>(user);
+    const int cell = Palette_CellAt(int(at.x), int(at.y), 0);
+    if (kind == plat::PaneMouse::Down && cell > 0) {
+        e->current = cell;
+        Repaint(*e);
+    } else if (kind == plat::PaneMouse::Moved && cell >= 0) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%i", cell);
+        if (ControlRef i = GrabCRef(e->window, FC("Indx"), 0))
+            plat::SetControlText(i, text);
+    }
+}
+
+int Ramp(EDITOR& e) { return GetCheckedRadioButtonCtl(e.window, FC("Ramp"), 1, 3); }
+
+void ShowNameEditor(EDITOR& e, bool on)
+{
+    for (uint32_t sig : {FC("Name"), FC("NmOK"), FC("NmCa")})
+        if (ControlRef c = GrabCRef(e.window, sig, 0))
+            plat::ShowControl(c, on);
+    if (on)
+        plat::SetKeyboardFocus(e.window, GrabCRef(e.window, FC("Name"), 0));
+}
+
+void BeginEdit(EDITOR& e, uint32_t command)
+{
+    ControlRef name = GrabCRef(e.window, FC("Name"), 0);
+    const PALETTE* p = Selected(e);
+    if ((command == FC("Renm") || command == FC("Dele")) && !p)
+        return;
+    plat::SetControlText(name, (command == FC("Renm") || command == FC("Dele")) && p ? plat::MacRomanToUtf8(p->name) : "");
+    e.editing = command;
+    ShowNameEditor(e, true);
+}
+
+bool NameUsed(const std::string& name, int except)
+{
+    for (int i = 0; i < iNbPalette; ++i)
+        if (i != except && name == pPalette[i].name)
+            return true;
+    return false;
+}
+
+void EndEdit(EDITOR& e, bool confirm)
+{
+    const uint32_t command = e.editing;
+    if (confirm) {
+        std::string name;
+        plat::Utf8ToMacRoman(plat::GetControlText(GrabCRef(e.window, FC("Name"), 0)), name);
+        const size_t a = name.find_first_not_of(' '), b = name.find_last_not_of(' ');
+        name = a == std::string::npos ? "" : name.substr(a, b - a + 1).substr(0, 39);
+        const int row = SelectedRow(e);
+        if (command == FC("DAll")) {
+            if (!name.empty()) {
+                Sound(1);
+            } else {
+                Pal_AllDelete(1);
+                FillList(e, 0);
+                MakeSelectedCurrent(e);
+            }
+        } else if (name.empty()) {
+            Sound(1);
+        } else if (command == FC("New_")) {
+            if (NameUsed(name, -1)) {
+                Sound(1);
+                return;  // the editor stays open
+            }
+            Pal_AddPalette(Palette_EmptyPalette(), name.c_str());
+            FillList(e, iNbPalette - 1);
+            MakeSelectedCurrent(e);
+        } else if (command == FC("Renm") && row >= 0) {
+            if (NameUsed(name, row)) {
+                Sound(1);
+                return;
+            }
+            std::snprintf(pPalette[row].name, kPaletteNameSize, "%s", name.c_str());
+            FillList(e, row);
+        } else if (command == FC("Dele") && row >= 0) {
+            // Points of view that showed a later palette keep showing it.
+            if (pCurPov && pCurPov->iPalette > row)
+                --pCurPov->iPalette;
+            Pal_Delete(row);
+            if (iNbPalette == 0)
+                Pal_AddPalette(Palette_DefaultPalette(), szTitre);
+            FillList(e, std::min(row, iNbPalette - 1));
+            MakeSelectedCurrent(e);
+        }
+    }
+    e.editing = 0;
+    ShowNameEditor(e, false);
+}
+
+void Shade(EDITOR& e, int base)
+{
+    PALETTE* p = Selected(e);
+    if (!p || base < 1 || base > 15)
+        return;
+    RGBColor c{uint16_t(p->palette[base].red * 257), uint16_t(p->palette[base].green * 257),
+               uint16_t(p->palette[base].blue * 257)};
+    HSLColor hls;
+    Palette_RGBtoHLS(&c, &hls);
+    const int ramp = Ramp(e);
+    for (int i = 0; i < 16; ++i) {
+        int l = ramp == 2 ? 9830 + 22937 * i / 15 : ramp == 3 ? 32767 + 32767 * i / 16 : 9830 + 55705 * i / 16;
+        HSLColor shade = hls;
+        shade.lightness = uint16_t(l);
+        RGBColor out;
+        Palette_HLStoRGB(&shade, &out);
+        p->palette[16 * base + i] = PALETTEENTRY{uint8_t(out.red >> 8), uint8_t(out.green >> 8), uint8_t(out.blue >> 8), 0};
+    }
+}
+
+void Transpose(EDITOR& e)
+{
+    PALETTE* target = Selected(e);
+    if (!target || !e.working)
+        return;
+    int32_t table[256];
+    Pal_MakeTransposeColorsTable(target->palette, e.working, table);
+    int ordinal = 0;
+    for (int s = iFirstLayer; s <= iLastLayer; ++s) {
+        LAYER* l = pLayer[s];
+        if (!l)
+            continue;
+        ++ordinal;
+        Undo_AddToUndo(l->iNum, ordinal, 513, ordinal == 1, -1);
+        Pal_TransposeColorsOfLayer(l, table);
+    }
+    e.transposed = true;
+}
+
+void OnCommand(EDITOR& e, uint32_t sig, int id)
+{
+    if (e.editing && sig != FC("NmOK") && sig != FC("NmCa"))
+        return;
+    PALETTE* p = Selected(e);
+    if (sig == FC("OK__")) {
+        UTIL_EndModalDialog(e.window, 1);
+    } else if (sig == FC("List")) {
+        MakeSelectedCurrent(e);
+    } else if (sig == FC("NmOK") || sig == FC("NmCa")) {
+        EndEdit(e, sig == FC("NmOK"));
+    } else if (sig == FC("New_") || sig == FC("Renm") || sig == FC("Dele") || sig == FC("DAll")) {
+        BeginEdit(e, sig);
+    } else if (sig == FC("Imme")) {
+        bPalImmediat = plat::GetControlValue(GrabCRef(e.window, sig, 0)) == 1 ? 1 : 0;
+        if (bPalImmediat)
+            MakeSelectedCurrent(e);
+    } else if (sig == FC("Smal")) {
+        CheckRadioButtonCtl(e.window, sig, 1, 2, id);
+        bSmallPalette = id == 1 ? 1 : 0;
+    } else if (sig == FC("Ramp")) {
+        CheckRadioButtonCtl(e.window, sig, 1, 3, id);
+    } else if (sig == FC("Used")) {
+        bPalShowUsedColors = plat::GetControlValue(GrabCRef(e.window, sig, 0)) == 1 ? 1 : 0;
+        Repaint(e);
+    } else if (sig == FC("Load")) {
+        PALETTE* list = nullptr;
+        int32_t count = 0;
+        if (Pal_AskAndLoad(&list, &count)) {
+            for (int32_t i = 0; i < count; ++i)
+                Pal_AddPalette(Palette_Copy(list[i].palette), list[i].name);
+            Pal_FreeList(list, count);
+            FillList(e, iNbPalette - count);
+            e.current = 0;
+            MakeSelectedCurrent(e);
+        }
+    } else if (sig == FC("Save")) {
+        Pal_Save(pPalette, iNbPalette);
+    } else if (sig == FC("SSel") && p) {
+        Pal_Save(p, 1);
+    } else if (sig == FC("SStd") && p) {
+        Pal_SaveAsStandard(p);
+    } else if (sig == FC("Empt") && p) {
+        Palette_Dispose(p->palette);
+        p->palette = Palette_EmptyPalette();
+        MakeSelectedCurrent(e);
+    } else if (sig == FC("Edit") && p && e.current >= 2) {
+        const PALETTEENTRY& c = p->palette[e.current];
+        plat::Colour chosen;
+        if (plat::PickColour(plat::Colour{c.red / 255.0, c.green / 255.0, c.blue / 255.0, 1},
+                             plat::MacRomanToUtf8(LS(492)), &chosen)) {
+            p->palette[e.current] = PALETTEENTRY{uint8_t(std::lround(chosen.r * 255)), uint8_t(std::lround(chosen.g * 255)),
+                                                 uint8_t(std::lround(chosen.b * 255)), 0};
+            MakeSelectedCurrent(e);
+        }
+    } else if (sig == FC("Shad")) {
+        Shade(e, e.current);
+        MakeSelectedCurrent(e);
+    } else if (sig == FC("ShAl")) {
+        for (int k = 1; k <= 15; ++k)
+            Shade(e, k);
+        MakeSelectedCurrent(e);
+    } else if ((sig == FC("CpCl") || sig == FC("PsCl")) && p) {
+        // One colour through the clipboard: three 16-bit components.
+        constexpr uint32_t kColourFlavor = 0x52474263;  // 'RGBc'
+        PALETTEENTRY& e2 = p->palette[std::clamp(e.current, 0, 255)];
+        if (sig == FC("CpCl")) {
+            const RGBColor c{uint16_t(e2.red * 257), uint16_t(e2.green * 257), uint16_t(e2.blue * 257)};
+            Clipboard_PutFlavor(kColourFlavor, &c, sizeof c);
+        } else if (auto data = Clipboard_GetFlavor(kColourFlavor); data && data->size() == sizeof(RGBColor)) {
+            RGBColor c;
+            std::memcpy(&c, data->data(), sizeof c);
+            e2 = PALETTEENTRY{uint8_t(c.red >> 8), uint8_t(c.green >> 8), uint8_t(c.blue >> 8), 0};
+            MakeSelectedCurrent(e);
+        } else {
+            Sound(1);
+        }
+    } else if ((sig == FC("CpPl") || sig == FC("PsPl")) && p) {
+        // A whole palette through the clipboard, as the colour table of a palette desk object.
+        constexpr uint32_t kPaletteFlavor = 0x436C7574;  // 'Clut'
+        if (sig == FC("CpPl")) {
+            const std::vector<uint8_t> payload = Pal_ObjectSerialize(p);
+            Clipboard_PutFlavor(kPaletteFlavor, payload.data(), payload.size());
+        } else if (auto data = Clipboard_GetFlavor(kPaletteFlavor)) {
+            PALETTE* pasted = Pal_ObjectDeSerialize(data->data(), data->size());
+            if (!pasted) {
+                Sound(1);
+                return;
+            }
+            std::memcpy(p->palette, pasted->palette, 256 * sizeof(PALETTEENTRY));
+            Palette_Dispose(pasted->palette);
+            std::free(pasted);
+            MakeSelectedCurrent(e);
+        } else {
+            Sound(1);
+        }
+    } else if (sig == FC("Rprt")) {
+        Pal_ScanProjectColors();
+    } else if (sig == FC("Trsp")) {
+        Transpose(e);
+        UTIL_EndModalDialog(e.window, 1);
+    }
+}
+
+}  // namespace
+
+int Pal_DialogMain()
+{
+    EDITOR e;
+    if (!UTIL_GetDialogFromNIB("VRKNib_PaletteEdit", "PaletteEdit", &e.window))
+        return bPalImmediat;
+    gEd = &e;
+    e.current = iFrontColor;
+    // The working copy: the current palette as it was, the source of the transposition.
+    e.working = Palette_Copy(hPalette);
+    FillList(e, pCurPov ? pCurPov->iPalette : 0);
+    CheckRadioButtonCtl(e.window, FC("Smal"), 1, 2, bSmallPalette ? 1 : 2);
+    CheckRadioButtonCtl(e.window, FC("Ramp"), 1, 3, 1);
+    plat::SetControlValue(GrabCRef(e.window, FC("Imme"), 0), bPalImmediat);
+    plat::SetControlValue(GrabCRef(e.window, FC("Used"), 0), bPalShowUsedColors);
+    if (ControlRef g = GrabCRef(e.window, FC("Grid"), 0))
+        plat::SetUserPaneProcs(g, PaintGrid, GridMouse, &e);
+    ShowNameEditor(e, false);
+    Repaint(e);
+    if (hwndDraw)
+        CenterDialog(e.window, hwndDraw);
+    plat::InstallEventHandler(
+        plat::GetWindowEventTarget(e.window), {{plat::kEventClassControl, plat::kEventControlHit}},
+        [](plat::HandlerCall*, plat::Event& ev, void* user) -> plat::OSStatus {
+            OnCommand(*static_cast<EDITOR*>(user), ev.value<uint32_t>(plat::kParamControlSignature),
+                      int(ev.value<uint32_t>(plat::kParamControlId)));
+            return plat::noErr;
+        },
+        &e);
+    UTIL_ShowModalDialog(e.window, true);
+    if (ControlRef g = GrabCRef(e.window, FC("Grid"), 0))
+        plat::SetUserPaneProcs(g, nullptr, nullptr, nullptr);
+    const int chosen = std::max(0, SelectedRow(e));
+    UTIL_CloseModalDialog(e.window, true);
+    Palette_Dispose(e.working);
+    gEd = nullptr;
+    Pal_ChangeCur(chosen, 0);
+    File_FileNeedSave(1);
+    return bPalImmediat;
+}
+
+void Pal_ScanProjectColors()
+{
+    COLORUSAGE* usage = Pal_GetProjectColors(1);
+    if (!usage)
+        return;
+    const uint16_t saved[3] = {NoteBook.style.textColor[0], NoteBook.style.textColor[1], NoteBook.style.textColor[2]};
+    NoteBook_SetCurrentTextStyle(NoteBook.hwndBar);
+    const uint32_t start = NoteBook_GetEndOfText(&NoteBook);
+    char line[512];
+    std::snprintf(line, sizeof line, "Color Usage of project %s (has also been put in the ClipBoard) ", szCurFileName);
+    NoteBook_DisplayText(NoteBook.hwndBar, line, 1, 1);
+    NoteBook_DisplayText(NoteBook.hwndBar, "index\t\tTotal\t\tVectors\tFacets\tDims\tWindow\t in Layers(Count)", 1, 1);
+    for (int i = 0; i < 256; ++i) {
+        std::snprintf(line, sizeof line, "%03d\t", i);
+        NoteBook_DisplayText(NoteBook.hwndBar, line, 1, 1);
+        const RGBColor c = PALETTEINDEX(i);
+        NoteBook.style.textColor[0] = c.red, NoteBook.style.textColor[1] = c.green, NoteBook.style.textColor[2] = c.blue;
+        NoteBook_SetCurrentTextStyleFeature(NoteBook.hwndBar, 7);
+        NoteBook_DisplayText(NoteBook.hwndBar, "XXXXXXX\t", 1, 0);
+        std::memcpy(NoteBook.style.textColor, saved, sizeof saved);
+        NoteBook_SetCurrentTextStyleFeature(NoteBook.hwndBar, 7);
+        std::snprintf(line, sizeof line, " %d\t\t%d\t%d\t%d\t%d\t", usage[i].total, usage[i].vectors, usage[i].facets,
+                      usage[i].dimensions, usage[i].window);
+        std::string row = line;
+        for (int s = iFirstLayer; s <= iLastLayer; ++s)
+            if (pLayer[s] && Pal_LayerCount(s, i) != 0) {
+                std::snprintf(line, sizeof line, " %d(%d),", pLayer[s]->iNum, Pal_LayerCount(s, i));
+                row += line;
+            }
+        NoteBook_DisplayText(NoteBook.hwndBar, row.c_str(), 1, 0);
+    }
+    Pal_FreeProjectColors(usage, 1);
+    const uint32_t end = NoteBook_GetEndOfText(&NoteBook);
+    NoteBook_SetSelection(&NoteBook, start, end);
+    NoteBook_CopySelectionToScrap(&NoteBook);
+    NoteBook_SetSelection(&NoteBook, end, end);
+    NoteBook_On();
+}

@@ -1,0 +1,181 @@
+// The palette picker: a sheet of 16 x 16 colour cells at the mouse, a frame over the hovered cell with a live
+// preview through the caller's callback, the first click picks; and the grid drawing that the editor shares.
+#include <algorithm>
+#include <cstdio>
+
+#include "panels/palette.h"
+#include "platform/graphics.h"
+#include "platform/userpanes.h"
+#include "platform/windows.h"
+#include "shell/globals.h"
+#include "windowing/dialog.h"
+#include "windowing/statusbar.h"
+#include "windowing/strings.h"
+
+namespace {
+
+struct Geometry {
+    int cell, border;
+};
+Geometry GeometryOf(int large) { return large == 1 ? Geometry{21, 4} : Geometry{10, 2}; }
+
+bool bNoReentry = false;
+
+struct PICKER {
+    PALETEVENTDATA record{};
+    const PALETTEENTRY* palette = nullptr;
+    int large = 0, current = -1, hovered = -1;
+    void (*hover)(PALETEVENTDATA*) = nullptr;
+};
+
+plat::Colour ColourOf(const RGBColor& c) { return plat::Colour{c.red / 65535.0, c.green / 65535.0, c.blue / 65535.0, 1}; }
+
+RGBColor EntryColour(const PALETTEENTRY* palette, int i)
+{
+    return RGBColor{uint16_t(palette[i].red * 257), uint16_t(palette[i].green * 257), uint16_t(palette[i].blue * 257)};
+}
+
+void Frame(plat::Context* ctx, double x, double y, double w, double h, const RGBColor& colour, double width)
+{
+    plat::SetStrokeColour(ctx, ColourOf(colour));
+    plat::SetLineWidth(ctx, width);
+    plat::BeginPath(ctx);
+    plat::AddRect(ctx, plat::RectF{x, y, x + w, y + h});
+    plat::StrokePath(ctx);
+}
+
+void DrawGrid(plat::Context* ctx, const PALETTEENTRY* palette, int left, int top, int large, int current, int hovered)
+{
+    const Geometry g = GeometryOf(large);
+    const int pitch = g.cell + 1;
+    COLORUSAGE* usage = bPalShowUsedColors ? Pal_GetProjectColors(0) : nullptr;
+    plat::SetAntialias(ctx, false);
+    for (int i = 0; i < 256; ++i) {
+        const int col = i / 16, row = i % 16;
+        const double x = left + g.border + 1 + col * pitch, y = top + g.border + 1 + row * pitch;
+        const RGBColor c = EntryColour(palette, i);
+        plat::SetFillColour(ctx, ColourOf(c));
+        plat::BeginPath(ctx);
+        plat::AddRect(ctx, plat::RectF{x, y, x + g.cell, y + g.cell});
+        plat::FillPath(ctx);
+        const RGBColor mark = Palette_Brightness(&c) < 170 ? COLOR_WHITE : COLOR_NEARBLACK;
+        if (usage && usage[i].total != 0) {
+            const double d = large == 1 ? 5 : 3.75;
+            plat::SetFillColour(ctx, ColourOf(mark));
+            plat::BeginPath(ctx);
+            const double ex = x + (g.cell - d) / 2, ey = y + g.cell - (large == 1 ? 3.5 : 1.5) - d;
+            plat::AddEllipse(ctx, plat::RectF{ex, ey, ex + d, ey + d});
+            plat::FillPath(ctx);
+        }
+    }
+    if (usage)
+        Pal_FreeProjectColors(usage, 0);
+    if (current >= 0 && current <= 255) {
+        const RGBColor c = EntryColour(palette, current);
+        const bool dark = Palette_Brightness(&c) < 200;
+        Frame(ctx, left + (current / 16) * pitch + g.border + 0.5, top + (current % 16) * pitch + g.border + 0.5,
+              g.cell + 1, g.cell + 1, dark ? COLOR_WHITE : COLOR_BLACK, dark && large == 1 ? 3 : 2);
+    }
+    if (hovered >= 0 && hovered <= 255)
+        Frame(ctx, left + (hovered / 16) * pitch + g.border + 0.5, top + (hovered % 16) * pitch + g.border + 0.5,
+              g.cell + 1, g.cell + 1, COLOR_GRAY, 2);
+}
+
+void PaintPicker(plat::Control*, plat::Context* ctx, void* user)
+{
+    auto* p = static_cast<PICKER*>(user);
+    const Geometry g = GeometryOf(p->large);
+    const int size = 16 * (g.cell + 1) + 2 * g.border + 1;
+    plat::SetFillColour(ctx, plat::Colour{0.85, 0.85, 0.85, 1});
+    plat::BeginPath(ctx);
+    plat::AddRect(ctx, plat::RectF{0, 0, double(size), double(size)});
+    plat::FillPath(ctx);
+    Frame(ctx, 0.5, 0.5, size - 1, size - 1, COLOR_BLACK, 1);
+    DrawGrid(ctx, p->palette, 0, 0, p->large, p->current, p->hovered);
+}
+
+void PickerMouse(plat::Control* c, plat::PaneMouse kind, plat::PointF at, uint32_t, uint32_t, void* user)
+{
+    auto* p = static_cast<PICKER*>(user);
+    const int cell = Palette_CellAt(int(at.x), int(at.y), p->large);
+    if (kind == plat::PaneMouse::Down) {
+        UTIL_EndModalDialog(p->record.window, cell >= 0 ? cell + 1 : -1);
+        return;
+    }
+    if (cell == p->hovered || cell < 0)
+        return;
+    p->hovered = cell;
+    plat::InvalidateControl(c);
+    if (p->hover) {
+        p->record.index = cell;
+        PALETTEINDEX(cell, &p->record.colour);
+        p->record.colour = EntryColour(p->palette, cell);
+        p->hover(&p->record);
+    }
+}
+
+}  // namespace
+
+int Palette_CellAt(int x, int y, int large)
+{
+    const Geometry g = GeometryOf(large);
+    const int pitch = g.cell + 1;
+    for (int col = 0; col < 16; ++col) {
+        const int left = g.border + col * pitch, right = g.border + (col + 1) * pitch + 1;
+        if (x < left || x >= right)
+            continue;
+        for (int row = 0; row < 16; ++row) {
+            const int top = g.border + row * pitch, bottom = g.border + (row + 1) * pitch + 1;
+            if (y >= top && y < bottom)
+                return col * 16 + row;
+        }
+    }
+    return -1;
+}
+
+void Palette_DrawPalette(plat::Context* context, int left, int top, int large, int current)
+{
+    DrawGrid(context, hPalette ? hPalette : peMillion, left, top, large, current, -1);
+}
+
+int Palette_Display(HWND owner, int large, const PALETTEENTRY* palette, int current, unsigned char,
+                    void (*hover)(PALETEVENTDATA*))
+{
+    if (bNoReentry)
+        return -1;
+    HWND sheet = nullptr;
+    if (!UTIL_GetDialogFromNIB("VRKNib_Palette", "Palette", &sheet))
+        return -1;
+    bNoReentry = true;
+    PICKER p;
+    p.palette = palette ? palette : peMillion;
+    p.large = large == 1 ? 1 : 0;
+    p.current = current;
+    p.hover = hover;
+    p.record.window = sheet;
+    p.record.callback = hover;
+    p.record.index = -1;
+    const Geometry g = GeometryOf(p.large);
+    const int size = 16 * (g.cell + 1) + 2 * g.border + 1;
+    plat::SizeWindow(sheet, size, size);
+    ControlRef grid = GrabCRef(sheet, plat::FourCC("Grid"), 0);
+    if (grid) {
+        plat::SetControlBounds(grid, plat::Rect{0, 0, size, size});
+        plat::SetUserPaneProcs(grid, PaintPicker, PickerMouse, &p);
+    }
+    // At the mouse, pulled inside the usable screen.
+    Rect screen;
+    UTIL_GetUsableScreenRect(&screen);
+    plat::PointF mouse = plat::GetGlobalMouse();
+    plat::MoveWindowTo(sheet, std::min(int(mouse.x), screen.right - size), std::min(int(mouse.y), screen.bottom - size));
+    (void)owner;
+    SBAR_Action(0x800000 | 0x1000, 2, LS(151), 0, &COLOR_TIPYELLOW, 0, nullptr);
+    plat::ShowWindow(sheet);
+    const int result = UTIL_RunModalDialog(sheet);
+    if (grid)
+        plat::SetUserPaneProcs(grid, nullptr, nullptr, nullptr);
+    DialogItems_Forget(sheet);
+    plat::DisposeWindow(sheet);
+    bNoReentry = false;
+    return result >= 1 && result <= 256 ? result - 1 : -1;
+}

@@ -1,0 +1,45 @@
+// Rich-text views: a text view of an interface file (a QTextEdit) shown from and read back as spans of styled
+// text. Positions count UTF-16 code units; a line break is one unit ('\n'). Each span may carry a key that the
+// view keeps with its characters through the user's edits (the caller's links and pictures), 0 for none.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/interface.h"
+
+namespace plat {
+
+struct RichSpan {
+    std::u16string text;
+    std::string font;              // family name, UTF-8; empty: the view's default
+    double points = 12;
+    uint16_t red = 0, green = 0, blue = 0;
+    bool bold = false, italic = false, underline = false, strike = false;
+    uint32_t key = 0;
+};
+
+// False for a control that is not a rich-text view.
+bool IsRichTextView(const Control* c);
+// Replaces the whole content; the selection is set afterwards (start, end; end may be past the text: the end).
+bool RichTextSetContent(Control* c, const std::vector<RichSpan>& spans, int selStart, int selEnd);
+// The content as spans of equal style and key.
+bool RichTextGetContent(const Control* c, std::vector<RichSpan>* spans);
+bool RichTextGetSelection(const Control* c, int* start, int* end);
+bool RichTextSetSelection(Control* c, int start, int end);
+void RichTextSetBackground(Control* c, uint16_t red, uint16_t green, uint16_t blue);
+void RichTextSetReadOnly(Control* c, bool readOnly);
+// Called after each change the user makes (typing, pasting, cutting), never for RichTextSetContent.
+using RichTextChangedProc = void (*)(Control* c, void* user);
+void RichTextSetChangedProc(Control* c, RichTextChangedProc proc, void* user);
+// Called on a mouse press in the view with the text position under the pointer (-1 for none), the button and the
+// modifiers; answering true consumes the press.
+using RichTextClickProc = bool (*)(Control* c, int position, uint32_t button, uint32_t modifiers, void* user);
+void RichTextSetClickProc(Control* c, RichTextClickProc proc, void* user);
+// Opens a URL with the system's handler; false when it cannot.
+bool OpenURL(const std::string& url);
+// The family names of the fonts of the system, sorted.
+std::vector<std::string> FontFamilies();
+
+}  // namespace plat

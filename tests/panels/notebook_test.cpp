@@ -1,0 +1,257 @@
+// The notebook's panes: report output, the typing style and its features, links, and the stream of notebook files.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "documents/byteorder.h"
+#include "panels/notebook.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes be32(uint32_t v)
+{
+    Bytes b(4);
+    Endian_PutBE32(b.data(), v);
+    return b;
+}
+Bytes operator+(Bytes a, const Bytes& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+Bytes Tag(const char* t) { return Bytes(t, t + 4); }
+Bytes Chunk(const char* tag, const Bytes& payload) { return Tag(tag) + be32(uint32_t(payload.size())) + payload; }
+
+// A text run of two-byte units with a plain style; `extra` follows the style.
+Bytes Utxt(uint32_t start, const std::u16string& text, uint8_t hasURL = 0, uint8_t hasPov = 0, const Bytes& extra = {})
+{
+    Bytes p = be32(start) + be32(start + uint32_t(text.size())) + be32(uint32_t(text.size() * 2));
+    for (char16_t c : text)
+        p.push_back(uint8_t(c >> 8)), p.push_back(uint8_t(c));
+    Bytes style(280, 0);
+    style[0] = 6;
+    std::memcpy(style.data() + 1, "Geneva", 6);
+    Endian_PutBE32(style.data() + 256, 12 << 16);
+    style[278] = hasURL, style[279] = hasPov;
+    return Chunk("UTXT", p + style + extra);
+}
+
+class NoteBookTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        NoteBook_ActivatePane(NoteBook.hwndBar, 1);
+        NoteBook_ClearPane(&NoteBook, 1);
+        NoteBook_SetDefaultValues(&NoteBook);
+    }
+    void TearDown() override { SetUp(); }
+    NBTEXT* Shown() { return NoteBook_Pane(NoteBook_ActivePane()); }
+};
+
+}  // namespace
+
+TEST_F(NoteBookTest, OutputGoesToTheShownPaneAtTheEndOrInPlaceOfTheSelection)
+{
+    NoteBook_DisplayText(NoteBook.hwndBar, "abc", 1, 1);
+    EXPECT_EQ(Shown()->text, u"\nabc");
+    NoteBook_ClearPane(&NoteBook, 1);
+    NoteBook_DisplayText(NoteBook.hwndBar, "abc", 1, 0);
+    EXPECT_EQ(Shown()->text, u"abc");
+    EXPECT_EQ(NoteBook_GetSize(&NoteBook), 6u);
+    NoteBook_SetSelection(&NoteBook, 1, 2);
+    NoteBook_DisplayText(NoteBook.hwndBar, "XY", 0, 1);
+    EXPECT_EQ(Shown()->text, u"a\nXYc");
+    EXPECT_EQ(Shown()->selStart, 4u);
+    // Into the project pane whatever the shown one; Mac Roman and carriage returns.
+    NoteBook_ClearPane(&NoteBook, 2);
+    NoteBook_DisplayTextinPane(NoteBook.hwndBar, "caf\x8E\rok", 1, 1, 2, 0);
+    EXPECT_EQ(NoteBook_Pane(2)->text, u"\ncaf\u00e9\nok");
+    EXPECT_EQ(NoteBook_ActivePane(), 1);
+    EXPECT_EQ(NoteBook_IsPaneLocked(NoteBook.hwndBar, 3), 0);
+}
+
+TEST_F(NoteBookTest, TheTypingStyleAndItsFeatures)
+{
+    NoteBook.style.bold = 1;
+    NoteBook.style.textColor[0] = 0xFFFF;
+    NoteBook_SetCurrentTextStyle(NoteBook.hwndBar);
+    NoteBook_DisplayText(NoteBook.hwndBar, "red bold", 1, 0);
+    NoteBook.style.bold = 0;
+    NoteBook_SetCurrentTextStyleFeature(NoteBook.hwndBar, 1);
+    NoteBook_DisplayText(NoteBook.hwndBar, " red", 1, 0);
+    const NBTEXT* t = Shown();
+    ASSERT_EQ(t->runs.size(), 2u);
+    EXPECT_EQ(t->runs[0].style.bold, 1);
+    EXPECT_EQ(t->runs[1].style.bold, 0);
+    EXPECT_EQ(t->runs[1].style.textColor[0], 0xFFFF);
+    // A feature on a selection across two runs changes the selected part only.
+    NoteBook.style.italic = 1;
+    NoteBook_SetSelection(&NoteBook, 4, 10);
+    NoteBook_SetCurrentTextStyleFeature(NoteBook.hwndBar, 2);
+    ASSERT_EQ(t->runs.size(), 4u);
+    EXPECT_EQ(t->runs[0].end, 4u);
+    EXPECT_EQ(t->runs[0].style.italic, 0);
+    EXPECT_EQ(t->runs[1].style.italic, 1);
+    EXPECT_EQ(t->runs[3].start, 10u);
+    EXPECT_EQ(t->runs[3].style.italic, 0);
+    // A point-of-view link: red and underlined; removing the links keeps both.
+    const std::vector<uint8_t> block(1460, 0);
+    NoteBook_SetSelection(&NoteBook, 0, 3);
+    NoteBook_SetCurrentTextStyleFeature(NoteBook.hwndBar, 11, &block);
+    ASSERT_TRUE(t->runs[0].pov);
+    EXPECT_EQ(t->runs[0].style.underline, 1);
+    NoteBook_SetCurrentTextStyleFeature(NoteBook.hwndBar, -1);
+    EXPECT_FALSE(t->runs[0].pov);
+    EXPECT_EQ(t->runs[0].style.underline, 1);
+    EXPECT_EQ(t->runs[0].style.textColor[0], 0xFFFF);
+}
+
+TEST_F(NoteBookTest, SearchAndFormulas)
+{
+    NoteBook_DisplayText(NoteBook.hwndBar, "An ab and AB", 1, 0);
+    ASSERT_TRUE(NoteBook_FindAString(NoteBook.hwndBar, "ab", 1));
+    EXPECT_EQ(Shown()->selStart, 3u);
+    ASSERT_TRUE(NoteBook_FindAString(NoteBook.hwndBar, "ab", 0));
+    EXPECT_EQ(Shown()->selStart, 10u);
+    ASSERT_TRUE(NoteBook_FindAString(NoteBook.hwndBar, "ab", 0));  // wraps to the first
+    EXPECT_EQ(Shown()->selStart, 3u);
+    EXPECT_FALSE(NoteBook_FindAString(NoteBook.hwndBar, "zz", 1));
+    NoteBook_ClearPane(&NoteBook, 1);
+    NoteBook_DisplayText(NoteBook.hwndBar, "2*3\n", 1, 0);
+    NoteBook_SetSelection(&NoteBook, 0, 4);
+    EXPECT_DOUBLE_EQ(NoteBook_EvaluateFormula(NoteBook.hwndBar), 6.0);
+    EXPECT_EQ(Shown()->text, u"2*3 = 6.000000\n");
+    EXPECT_EQ(Shown()->selStart, 3u);
+    EXPECT_EQ(Shown()->selEnd, 14u);
+}
+
+TEST_F(NoteBookTest, LinksAskedForAndOpened)
+{
+    NoteBook_DisplayText(NoteBook.hwndBar, "site", 1, 0);
+    NoteBook_SetSelection(&NoteBook, 0, 4);
+    char url[] = "http://example.org";
+    NoteBook.linkText = url;
+    NoteBook_SetCurrentTextStyleFeature(NoteBook.hwndBar, 8);
+    NoteBook.linkText = nullptr;
+    std::string actual;
+    NoteBook_SetSelection(&NoteBook, 1, 3);
+    ASSERT_TRUE(NoteBook_GetTheActualURL(&actual));
+    EXPECT_EQ(actual, "http://example.org");
+    EXPECT_TRUE(NoteBook_URLIsOpenable("HTTPS://x"));
+    EXPECT_TRUE(NoteBook_URLIsOpenable("mailto:a@b"));
+    EXPECT_FALSE(NoteBook_URLIsOpenable("file:///etc/passwd"));
+    EXPECT_FALSE(NoteBook_URLIsOpenable("javascript:alert(1)"));
+}
+
+TEST_F(NoteBookTest, TheStreamOfAPane)
+{
+    NBTEXT empty;
+    EXPECT_EQ(NoteBook_WriteStream(&empty, true).size(), 28u);
+    EXPECT_EQ(NoteBook_WriteStream(&empty, false).size(), 20u);
+    // "Hi" in the default style: 296 bytes of run.
+    NoteBook_DisplayText(NoteBook.hwndBar, "Hi", 1, 0);
+    const Bytes hi = NoteBook_WriteStream(Shown(), true);
+    const Bytes expected = Chunk("NBOK", {}) + Chunk("REVL", be32(1)) + Utxt(0, u"Hi") + Chunk("ENDB", {});
+    EXPECT_EQ(hi, expected);
+    // A URL of 8 characters adds 4 + 9 bytes; with a point-of-view link both come back.
+    NoteBook_SetSelection(&NoteBook, 0, 2);
+    char url[] = "http://a";
+    NoteBook.linkText = url;
+    NoteBook_SetCurrentTextStyleFeature(NoteBook.hwndBar, 8);
+    const Bytes withUrl = NoteBook_WriteStream(Shown(), true);
+    EXPECT_EQ(withUrl.size(), hi.size() + 13);
+    std::vector<uint8_t> block(1460 + 8, 0);
+    Endian_PutBE32(block.data(), 2);
+    Endian_PutBE32(block.data() + 4 + 252, 2);
+    std::memcpy(block.data() + 8, "Front", 5);
+    NoteBook_SetCurrentTextStyleFeature(NoteBook.hwndBar, 11, &block);
+    NoteBook.linkText = nullptr;
+    const Bytes both = NoteBook_WriteStream(Shown(), true);
+    NBTEXT back;
+    ASSERT_TRUE(NoteBook_ReadStream(&back, both.data(), both.size(), true, 0));
+    EXPECT_EQ(back.text, u"Hi");
+    ASSERT_EQ(back.runs.size(), 1u);
+    EXPECT_EQ(back.runs[0].url, "http://a");
+    ASSERT_TRUE(back.runs[0].pov);
+    EXPECT_EQ(*back.runs[0].pov, block);
+    EXPECT_EQ(NoteBook_WriteStream(&back, true), both);
+}
+
+TEST_F(NoteBookTest, ReadingAtABaseAndPassingOverUnknownChunks)
+{
+    NBTEXT t;
+    NBText_Insert(&t, 0, std::u16string(100, u'.'), NBRUN{});
+    const Bytes s = Chunk("REVL", be32(1)) + Utxt(0, u"ab") + Chunk("XXXX", Bytes(10, 7)) + Utxt(2, u"cd") +
+                    Chunk("ENDB", {});
+    ASSERT_TRUE(NoteBook_ReadStream(&t, s.data(), s.size(), false, 100));
+    EXPECT_EQ(t.text.substr(100), u"abcd");
+    // Expected header missing: nothing read.
+    NBTEXT u;
+    EXPECT_FALSE(NoteBook_ReadStream(&u, s.data(), s.size(), true, 0));
+    EXPECT_TRUE(u.text.empty());
+    // A version-1 point-of-view block of 1284 + 4k bytes becomes version 2 with the same record and layers.
+    Bytes v1(1284 + 8, 0);
+    Endian_PutBE32(v1.data(), 1);
+    Endian_PutBE32(v1.data() + 4 + 252, 2);
+    std::memcpy(v1.data() + 8, "Top", 3);
+    Endian_PutBE32(v1.data() + 1284, 0x80000005);
+    const Bytes old = Chunk("REVL", be32(1)) + Utxt(0, u"v", 0, 1, be32(uint32_t(v1.size())) + v1) + Chunk("ENDB", {});
+    NBTEXT w;
+    ASSERT_TRUE(NoteBook_ReadStream(&w, old.data(), old.size(), false, 0));
+    ASSERT_TRUE(w.runs[0].pov);
+    ASSERT_EQ(w.runs[0].pov->size(), 1460u + 8);
+    EXPECT_EQ(Endian_GetBE32(w.runs[0].pov->data()), 2u);
+    EXPECT_EQ(Endian_GetBE32(w.runs[0].pov->data() + 1460), 0x80000005u);
+}
+
+TEST_F(NoteBookTest, DamagedStreamsAreRefusedWhole)
+{
+    NBTEXT t;
+    NBText_Insert(&t, 0, u"kept", NBRUN{});
+    const Bytes good = Chunk("REVL", be32(1)) + Utxt(0, u"ab");
+    const std::vector<Bytes> damaged = {
+        good + Tag("UTXT") + be32(1000),                                  // a chunk longer than the stream
+        Chunk("REVL", be32(1)) + Chunk("UTXT", be32(0) + be32(1) + be32(3) + Bytes(3, 0)),  // odd text size
+        Chunk("REVL", be32(1)) + Utxt(0, u"ab", 1, 0, be32(3) + Bytes{'a', 'b', 'c'}),     // a URL without its NUL
+        Chunk("REVL", be32(1)) + Utxt(0, u"ab", 0, 1, be32(40) + Bytes(40, 0)),           // a block too small
+        Chunk("REVL", be32(1)) + Utxt(500, u"ab"),                           // a run beyond the text
+        Chunk("REVL", be32(1)) + Chunk("UTXT", be32(0) + be32(2) + be32(4) + Bytes(4, 0)),  // no style
+    };
+    for (size_t i = 0; i < damaged.size(); ++i) {
+        EXPECT_FALSE(NoteBook_ReadStream(&t, damaged[i].data(), damaged[i].size(), false, 4)) << i;
+        EXPECT_EQ(t.text, u"kept") << i;
+    }
+    // A stream that ends after a whole chunk without its end mark is read.
+    EXPECT_TRUE(NoteBook_ReadStream(&t, good.data(), good.size(), false, 4));
+    EXPECT_EQ(t.text, u"keptab");
+}
+
+TEST_F(NoteBookTest, TheGeneralNotebookIsKeptBetweenRunsAndStampedAtEachStart)
+{
+    NoteBook_DisplayText(NoteBook.hwndBar, "my notes", 1, 0);
+    NoteBook_SaveGeneral(&NoteBook);
+    NoteBook_ClearPane(&NoteBook, 1);
+    NoteBook_LoadTheGeneralBook(&NoteBook);
+    const std::u16string& t = Shown()->text;
+    ASSERT_EQ(t.rfind(u"my notes", 0), 0u);
+    EXPECT_EQ(t.find(u"------------------------------------------\n"), 8u);  // the stamp follows what was kept
+    EXPECT_EQ(t.back(), u'\n');
+    // A locked general pane stays as it was saved.
+    NoteBook_SaveGeneral(&NoteBook);
+    const std::u16string saved = t;
+    NoteBook.generalPane.locked = 1;
+    NoteBook_LoadTheGeneralBook(&NoteBook);
+    EXPECT_EQ(Shown()->text, saved);
+    NoteBook.generalPane.locked = 0;
+    // The preference image keeps the panes' colours and locks.
+    const std::vector<uint8_t> image = NoteBook_PreferenceImage();
+    ASSERT_EQ(image.size(), 428u);
+    NoteBook.projectPane.backColor[0] = 1;
+    EXPECT_TRUE(NoteBook_ReadPreferenceImage(image.data(), image.size()));
+    EXPECT_EQ(NoteBook.projectPane.backColor[0], 0xD0D0);
+    EXPECT_FALSE(NoteBook_ReadPreferenceImage(image.data(), 427));
+}
