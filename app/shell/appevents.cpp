@@ -20,6 +20,7 @@
 #include "shell/cmdcore.h"
 #include "shell/cmddocs.h"
 #include "shell/cmdview.h"
+#include "drawing/hiddencmds.h"
 #include "shell/command.h"
 #include "shell/globals.h"
 #include "viewpoints/pov.h"
@@ -351,6 +352,7 @@ void Main_InstallApplicationHandler() {
     Command_InstallCoreHandlers();
     Command_InstallDocumentHandlers();  // quit (504) with the save question among them
     Command_InstallViewHandlers();
+    Command_InstallHiddenHandlers();
     Interactive_InstallHandlers();
     Command_SetHandler(537, aboutHandler);
 }
