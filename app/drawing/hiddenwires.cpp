@@ -45,11 +45,6 @@ void outOfMemory()
 
 const NODE& nodeOf(const LAYER* l, const uint32_t* w, int k) { return l->pNode[w[k] & NODEWORD_INDEX]; }
 
-bool meets(const WIRE& w, const FACET* f)
-{
-    return w.left <= f->sRight + 1 && w.right >= f->sLeft - 1 && w.top <= f->sBottom + 1;
-}
-
 int16_t box16(double v) { return int16_t(std::clamp(int64_t(v), int64_t(-32768), int64_t(32767))); }
 
 void setBox(WIRE& w)
@@ -60,28 +55,119 @@ void setBox(WIRE& w)
     w.bottom = box16(std::fmax(w.y1, w.y2));
 }
 
-// Index where Ajouter_Fil puts a wire of that bottom: after the last wire whose bottom is not larger.
-size_t insertionPlace(int16_t bottom)
+// The wires as they are found: every record in the order it was made, with a liveness mark, and a grid of screen
+// cells listing the records whose box reaches each cell. A facet looks only at the wires of the cells its box
+// covers, which are exactly the wires whose box meets its own; the list sorted by bottom (records that keep their
+// place when cut, new pieces after the wires of equal bottom) is made from it at the end.
+struct WireStore {
+    std::vector<WIRE> wires;
+    std::vector<uint8_t> alive;
+    std::vector<uint32_t> stamp;
+    uint32_t currentStamp = 0;
+    int x0 = 0, y0 = 0, cell = 1 << 16, nx = 1, ny = 1;
+    // A cell entry holds the wire's box when it was placed: a cut only shrinks a wire, so that box still holds it.
+    struct Entry {
+        uint32_t index;
+        int16_t left, right, top, bottom;
+    };
+    std::vector<std::vector<Entry>> cells{1};
+    std::vector<uint32_t> candidates;
+
+    void reset(int left, int top, int right, int bottom, int wanted)
+    {
+        wires.clear(), alive.clear(), stamp.clear(), candidates.clear();
+        currentStamp = 0;
+        const double w = std::max(1, right - left + 1), h = std::max(1, bottom - top + 1);
+        cell = std::max(4, int(std::ceil(std::sqrt(w * h / std::max(1, 2 * wanted)))));
+        x0 = left, y0 = top;
+        nx = std::max(1, int(w / cell) + 1), ny = std::max(1, int(h / cell) + 1);
+        cells.assign(size_t(nx) * size_t(ny), {});
+    }
+    int cx(int x) const { return std::clamp((x - x0) / cell, 0, nx - 1); }
+    int cy(int y) const { return std::clamp((y - y0) / cell, 0, ny - 1); }
+    void place(uint32_t index)
+    {
+        const WIRE& w = wires[index];
+        const Entry e{index, w.left, w.right, w.top, w.bottom};
+        for (int j = cy(w.top); j <= cy(w.bottom); ++j)
+            for (int i = cx(w.left); i <= cx(w.right); ++i) cells[size_t(j) * size_t(nx) + size_t(i)].push_back(e);
+    }
+    // The live wires whose box meets the box given, each once.
+    void gather(int left, int right, int top, int bottom)
+    {
+        candidates.clear();
+        ++currentStamp;
+        for (int j = cy(top); j <= cy(bottom); ++j)
+            for (int i = cx(left); i <= cx(right); ++i) {
+                std::vector<Entry>& c = cells[size_t(j) * size_t(nx) + size_t(i)];
+                size_t keep = 0;
+                for (const Entry& e : c) {
+                    const bool maybe = e.left <= right && e.right >= left && e.top <= bottom && e.bottom >= top;
+                    if (maybe && !alive[e.index]) continue;
+                    c[keep++] = e;
+                    if (!maybe || stamp[e.index] == currentStamp) continue;
+                    const WIRE& w = wires[e.index];
+                    if (w.left <= right && w.right >= left && w.top <= bottom && w.bottom >= top) {
+                        stamp[e.index] = currentStamp;
+                        candidates.push_back(e.index);
+                    }
+                }
+                c.resize(keep);
+            }
+    }
+};
+
+WireStore& store()
 {
-    return size_t(std::upper_bound(Fil.begin(), Fil.end(), bottom,
-                                   [](int16_t b, const WIRE& w) { return b < w.bottom; }) -
-                  Fil.begin());
+    static WireStore s;
+    return s;
 }
 
 }  // namespace
 
+void HidenWires_Begin(int left, int top, int right, int bottom, int expected)
+{
+    store().reset(left, top, right, bottom, expected);
+}
+
+void HidenWires_Collect()
+{
+    WireStore& s = store();
+    std::vector<uint32_t> order;
+    for (uint32_t k = 0; k < s.wires.size(); ++k)
+        if (s.alive[k]) order.push_back(k);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](uint32_t a, uint32_t b) { return s.wires[a].bottom < s.wires[b].bottom; });
+    Fil.clear();
+    Fil.reserve(order.size());
+    for (uint32_t k : order) Fil.push_back(s.wires[k]);
+}
+
+void HidenWires_End()
+{
+    WireStore& s = store();
+    s.reset(0, 0, 0, 0, 1);
+    s.wires.shrink_to_fit();
+    Fil.clear();
+    Fil.shrink_to_fit();
+}
+
 int Ajouter_Fil(double x1, double y1, double x2, double y2, uint32_t source)
 {
+    WireStore& s = store();
     WIRE w{float(x1), float(y1), float(x2), float(y2), 0, 0, 0, 0, source | WIRE_CANDIDATE};
     w.left = box16(std::fmin(x1, x2));
     w.right = box16(std::fmax(x1, x2));
     w.top = box16(std::fmin(y1, y2));
     w.bottom = box16(std::fmax(y1, y2));
     try {
-        if (Fil.size() == Fil.capacity()) Fil.reserve(Fil.capacity() + 1000);
-        const size_t at = insertionPlace(w.bottom);
-        Fil.insert(Fil.begin() + long(at), w);
-        return int(at);
+        const uint32_t index = uint32_t(s.wires.size());
+        s.wires.push_back(w);
+        s.alive.push_back(1);
+        s.stamp.push_back(s.currentStamp);
+        s.place(index);
+        s.candidates.push_back(index);  // a new wire is a candidate of the facet at work
+        return int(index);
     } catch (const std::bad_alloc&) {
         outOfMemory();
         return -1;
@@ -90,12 +176,14 @@ int Ajouter_Fil(double x1, double y1, double x2, double y2, uint32_t source)
 
 int couper_les_fils(double x1, double y1, double x2, double y2, int top)
 {
+    WireStore& s = store();
     const double eMinX = std::fmin(x1, x2), eMaxX = std::fmax(x1, x2);
     const double eMinY = std::fmin(y1, y2), eMaxY = std::fmax(y1, y2);
     const double ex = x2 - x1, ey = y2 - y1;
-    for (int i = int(Fil.size()) - 1; i >= 0 && Fil[size_t(i)].bottom >= top - 1; --i) {
-        WIRE& w = Fil[size_t(i)];
-        if (!(w.source & WIRE_CANDIDATE)) continue;
+    for (size_t c = 0; c < s.candidates.size(); ++c) {
+        const uint32_t k = s.candidates[c];
+        WIRE& w = s.wires[k];
+        if (!s.alive[k] || w.bottom < top - 1) continue;
         if (std::fmax(w.x1, w.x2) < eMinX || std::fmin(w.x1, w.x2) > eMaxX || std::fmax(w.y1, w.y2) < eMinY ||
             std::fmin(w.y1, w.y2) > eMaxY)
             continue;
@@ -111,6 +199,7 @@ int couper_les_fils(double x1, double y1, double x2, double y2, int top)
         const double bx = ix + g * wx, by = iy + g * wy;  // start of the piece to W2
         const uint32_t source = w.source & ~WIRE_CANDIDATE;
         double ox1, oy1, ox2, oy2;
+        // The record keeps the piece with the larger y, so that its bottom and its place stay valid.
         if (w.y2 >= w.y1) {
             ox1 = w.x1, oy1 = w.y1, ox2 = ax, oy2 = ay;
             w.x1 = float(bx), w.y1 = float(by);
@@ -119,9 +208,7 @@ int couper_les_fils(double x1, double y1, double x2, double y2, int top)
             w.x2 = float(ax), w.y2 = float(ay);
         }
         setBox(w);
-        const int at = Ajouter_Fil(ox1, oy1, ox2, oy2, source);
-        if (at < 0) return -1;
-        if (at <= i) ++i;  // the cut record moved up by one; go on below it
+        if (Ajouter_Fil(ox1, oy1, ox2, oy2, source) < 0) return -1;
     }
     return 0;
 }
@@ -166,27 +253,30 @@ int point_dans_poly2(double x, double y, int n, const LAYER* l, const uint32_t* 
 
 int Regler_les_conflits(int entry)
 {
+    WireStore& s = store();
     const FACET* f = Priority_Facet(entry);
     const LAYER* l = pPriority[entry].layer;
     const int top = f->sTop;
-    for (int i = int(Fil.size()) - 1; i >= 0 && Fil[size_t(i)].bottom >= top - 1; --i) {
-        WIRE& w = Fil[size_t(i)];
-        if (meets(w, f)) w.source |= WIRE_CANDIDATE;
-        else w.source &= ~WIRE_CANDIDATE;
-    }
+    s.gather(f->sLeft - 1, f->sRight + 1, top - 1, f->sBottom + 1);
     if (f->wFlags & FACET_TRANSPARENT) return 0;
     const uint32_t* words = FACET_NodeWords(f);
     const int n = FACET_NodeCount(f);
+    double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
     for (int k = 0; k < n; ++k) {
         const NODE& a = nodeOf(l, words, k);
         const NODE& b = nodeOf(l, words, (k + 1) % n);
+        x0 = std::fmin(x0, a.xs), x1 = std::fmax(x1, a.xs), y0 = std::fmin(y0, a.ys), y1 = std::fmax(y1, a.ys);
         if (couper_les_fils(a.xs, a.ys, b.xs, b.ys, top) < 0) return 1;
     }
-    for (int i = int(Fil.size()) - 1; i >= 0 && Fil[size_t(i)].bottom >= top - 1; --i) {
-        const WIRE& w = Fil[size_t(i)];
-        if (!(w.source & WIRE_CANDIDATE)) continue;
+    // An end outside the facet's box (by more than the tolerance) is outside its outline.
+    x0 -= 2 * epsilo3, x1 += 2 * epsilo3, y0 -= 2 * epsilo3, y1 += 2 * epsilo3;
+    auto within = [&](double x, double y) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; };
+    for (uint32_t k : s.candidates) {
+        const WIRE& w = s.wires[k];
+        if (!s.alive[k] || w.bottom < top - 1) continue;
+        if (!within(w.x1, w.y1) || !within(w.x2, w.y2)) continue;
         if (point_dans_poly2(w.x1, w.y1, n, l, words) != 2 && point_dans_poly2(w.x2, w.y2, n, l, words) != 2)
-            Fil.erase(Fil.begin() + i);
+            s.alive[k] = 0;
     }
     return 0;
 }
@@ -215,7 +305,10 @@ void dessiner_fils(GrafPtr port)
     GetPortBounds(port, &r);
     EraseRect(&r);
     PenNormal();
-    for (const WIRE& w : Fil) {
+    const WireStore& s = store();
+    for (size_t k = 0; k < s.wires.size(); ++k) {
+        if (!s.alive[k]) continue;
+        const WIRE& w = s.wires[k];
         MoveTo(int16_t(w.x1), int16_t(w.y1));
         LineTo(int16_t(w.x2), int16_t(w.y2));
     }
@@ -228,26 +321,36 @@ int HidenWires_Compute(int mode)
     if (iNbPriority <= 0 || !pPriority) return 0;
     flag_optimiser_vue = uint8_t(mode);
     Bsp_CalcPriorityParams();
-    Fil.clear();
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+    for (int i = 0; i < iNbPriority; ++i) {
+        const FACET* f = Priority_Facet(i);
+        left = std::min(left, int(f->sLeft)), right = std::max(right, int(f->sRight));
+        top = std::min(top, int(f->sTop)), bottom = std::max(bottom, int(f->sBottom));
+    }
     try {
-        Fil.reserve(1000);
+        HidenWires_Begin(left, top, right, bottom, iNbPriority);
     } catch (const std::bad_alloc&) {
         Sound(1);
         return -1;
     }
     GrafPtr port = (mode == 0 && hwndDraw) ? GetWindowPort(hwndDraw) : nullptr;
+    int result = 0;
     for (int i = 0; i < iNbPriority; ++i) {
         if (mode == 0 && (i & 0xff) == 0xff) dessiner_fils(port);
         Numero_Entree_Prhandle = i;
         if (Regler_les_conflits(i)) return -1;
         if (i % 100 == 0) {
-            if (UTIL_DidWeStop()) return 1;
+            if (UTIL_DidWeStop()) {
+                result = 1;
+                break;
+            }
             Cancel_SetPos(i / 100 + 1);
             AvanceWatch(1);
         }
         if (Convertir_en_fils(i) < 0) return -1;
     }
-    return 0;
+    HidenWires_Collect();
+    return result;
 }
 
 void Mettre_fils_dans_layers(LAYER* layer, int count, const WIRE* wires)
@@ -394,8 +497,7 @@ void HidenWires_FilsCaches(int mode)
     const int r = HidenWires_Compute(mode);
     Cancel_Destroy();
     if (r < 0 || (r == 1 && mode == 1)) {
-        Fil.clear();
-        Fil.shrink_to_fit();
+        HidenWires_End();
         Hourglass(0, 1);
         return;
     }
@@ -422,6 +524,5 @@ void HidenWires_FilsCaches(int mode)
         Hourglass(0, 1);
         HidenWires_OptimizePriority();
     }
-    Fil.clear();
-    Fil.shrink_to_fit();
+    HidenWires_End();
 }

@@ -16,7 +16,7 @@ struct WIRE {
 };
 constexpr uint32_t WIRE_CANDIDATE = 0x80000000u;
 
-// The wire list, sorted by bottom ascending (equal bottoms in the order of insertion).
+// The wire list made by HidenWires_Collect, sorted by bottom ascending (equal bottoms in the order of insertion).
 extern std::vector<WIRE> Fil;
 extern int Numero_Entree_Prhandle;
 extern uint8_t flag_optimiser_vue;
@@ -25,6 +25,12 @@ extern uint8_t flag_optimiser_vue;
 void HidenWires_FilsCaches(int mode);
 // The computation alone: 0 done, 1 stopped by the user (mode 0 keeps the wires found), -1 out of memory.
 int HidenWires_Compute(int mode);
+
+// The store of wires being found: Begin before the first facet (the screen box of the facets and their number size
+// its grid), Collect makes Fil, End frees both.
+void HidenWires_Begin(int left, int top, int right, int bottom, int expected);
+void HidenWires_Collect();
+void HidenWires_End();
 
 int Regler_les_conflits(int entry);
 int couper_les_fils(double x1, double y1, double x2, double y2, int top);

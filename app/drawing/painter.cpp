@@ -38,29 +38,52 @@ Plane orientedPlane(const FACET* f)
 
 const NODE& nodeOf(const LAYER* l, const uint32_t* w, int k) { return l->pNode[w[k] & NODEWORD_INDEX]; }
 
+// The depth range and screen box of each entry's facet, kept beside the list in its order so that the scan reads
+// them in sequence.
+struct Key {
+    float zMin, zMax;
+    int16_t left, right, top, bottom;
+};
+std::vector<Key> keys;
+
+void loadKey(int i)
+{
+    if (int(keys.size()) <= i) keys.resize(size_t(i) + 1);
+    const FACET* f = Priority_Facet(i);
+    keys[size_t(i)] = Key{f->flZMin, f->flZMax, f->sLeft, f->sRight, f->sTop, f->sBottom};
+}
+
 // Moves entry q to place p; entries p..q-1 move one place back.
 void moveInFront(int p, int q)
 {
     const PRIORITY e = pPriority[q];
     std::memmove(&pPriority[p + 1], &pPriority[p], size_t(q - p) * sizeof(PRIORITY));
     pPriority[p] = e;
+    const Key k = keys[size_t(q)];
+    std::memmove(&keys[size_t(p) + 1], &keys[size_t(p)], size_t(q - p) * sizeof(Key));
+    keys[size_t(p)] = k;
 }
 
 // Cuts entry f by the oriented plane g; the new piece is reinserted in the sorted part from L. 0, or -1.
 int cutBy(int f, const Plane& g, int* last, int L, const MODELRECT* rect)
 {
-    const float farthest = Priority_Facet(f)->flZMax;
+    const float farthest = keys[size_t(f)].zMax;
     const int n = FACET_NodeCount(Priority_Facet(f));
     if (Bsp_CutFacetByFacet(f, n, last, g.n, g.d, 0, rect) < 0) return -1;
     const int added = *last;
     pPriority[added].shade = 0;
     Bsp_CalcFacetParams(f);
     Bsp_CalcFacetParams(added);
-    const float z = Priority_Facet(added)->flZMax;
-    if (z == farthest || std::isnan(z) || std::isnan(farthest)) std::swap(pPriority[f], pPriority[added]);
-    const float moved = Priority_Facet(added)->flZMax;
+    loadKey(f);
+    loadKey(added);
+    const float z = keys[size_t(added)].zMax;
+    if (z == farthest || std::isnan(z) || std::isnan(farthest)) {
+        std::swap(pPriority[f], pPriority[added]);
+        std::swap(keys[size_t(f)], keys[size_t(added)]);
+    }
+    const float moved = keys[size_t(added)].zMax;
     int k = L;
-    while (k < added && !(Priority_Facet(k)->flZMax <= moved)) ++k;
+    while (k < added && !(keys[size_t(k)].zMax <= moved)) ++k;
     if (k < added) moveInFront(k, added);
     return 0;
 }
@@ -150,10 +173,12 @@ int Peintre_IntersectionDesProjections(int nA, const LAYER* la, const uint32_t* 
 int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect)
 {
     {
-        std::vector<float> keys(static_cast<size_t>(last + 1));
-        for (int i = first; i <= last; ++i) keys[size_t(i)] = Priority_Facet(i)->flZMax;
-        Peintre_Trie(keys.data(), first, last);
+        std::vector<float> depth(static_cast<size_t>(last + 1));
+        for (int i = first; i <= last; ++i) depth[size_t(i)] = Priority_Facet(i)->flZMax;
+        Peintre_Trie(depth.data(), first, last);
     }
+    keys.assign(size_t(last + 1), Key{});
+    for (int i = first; i <= last; ++i) loadKey(i);
     flEpsilon2 = 0.004f;
     flEpsilon3 = 0.05f;
     int L = first, P = first, mark = first;
@@ -162,18 +187,17 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
         if (Hidden_DidWeStop()) return 1;
         const FACET* fp = Priority_Facet(P);
         const Plane pp = orientedPlane(fp);
-        const float near = fp->flZMin;
+        const Key kp = keys[size_t(P)];
         if (!revisit) mark = P;
         bool conflict = false;
         for (int Q = P + 1; Q <= last; ++Q) {
-            const FACET* fq = Priority_Facet(Q);
-            if (near >= fq->flZMax) {
+            const Key& kq = keys[size_t(Q)];
+            if (kp.zMin >= kq.zMax) {
                 if (Q >= L) break;
                 continue;
             }
-            if (fp->sLeft > fq->sRight || fp->sRight < fq->sLeft || fp->sTop > fq->sBottom ||
-                fp->sBottom < fq->sTop)
-                continue;
+            if (kp.left > kq.right || kp.right < kq.left || kp.top > kq.bottom || kp.bottom < kq.top) continue;
+            const FACET* fq = Priority_Facet(Q);
             const int cQ = Bsp_ClassifyFacet(Q, pp.n, pp.d);
             if (cQ < 2) continue;
             const Plane pq = orientedPlane(fq);
@@ -217,6 +241,8 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
         ++P;
         revisit = false;
     }
+    keys.clear();
+    keys.shrink_to_fit();
     return 0;
 }
 

@@ -374,11 +374,13 @@ TEST_F(Hidden, WireEdgeCases) {
     ASSERT_EQ(HidenWires_Compute(0), 0);
     EXPECT_EQ(Fil.size(), 8u);
     // A wire touched at its end is not cut; a cut leaves a gap around the crossing.
-    Fil.clear();
+    HidenWires_Begin(0, 0, 200, 100, 10);
     Ajouter_Fil(0, 10, 100, 10, 0);
     ASSERT_EQ(couper_les_fils(100, 0, 100, 20, 0), 0);
+    HidenWires_Collect();
     EXPECT_EQ(Fil.size(), 1u);
     ASSERT_EQ(couper_les_fils(50, 0, 50, 20, 0), 0);
+    HidenWires_Collect();
     ASSERT_EQ(Fil.size(), 2u);
     EXPECT_NEAR(std::fabs(std::fmin(std::fmax(Fil[0].x1, Fil[0].x2), std::fmax(Fil[1].x1, Fil[1].x2)) -
                           std::fmax(std::fmin(Fil[0].x1, Fil[0].x2), std::fmin(Fil[1].x1, Fil[1].x2))),
@@ -386,8 +388,10 @@ TEST_F(Hidden, WireEdgeCases) {
     // The list stays sorted by bottom.
     Ajouter_Fil(0, 50, 10, 40, 0);
     Ajouter_Fil(0, 5, 10, 5, 0);
+    HidenWires_Collect();
+    ASSERT_EQ(Fil.size(), 4u);
     for (size_t i = 1; i < Fil.size(); ++i) EXPECT_LE(Fil[i - 1].bottom, Fil[i].bottom);
-    Fil.clear();
+    HidenWires_End();
 }
 
 TEST_F(Hidden, ShadingByLights) {
