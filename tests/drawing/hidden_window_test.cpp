@@ -26,11 +26,6 @@
 
 namespace {
 
-void RunUntil(const std::function<bool()>& done, double seconds = 3) {
-    double end = plat::MonotonicSeconds() + seconds;
-    while (!done() && plat::MonotonicSeconds() < end) plat::RunLoopFor(0.02);
-}
-
 uint32_t At(const std::vector<uint8_t>& px, int w, int h, int x, int y) {
     if (x < 0 || y < 0 || x >= w || y >= h) return 0xFFFFFF;
     const uint8_t* p = &px[(size_t(y) * w + x) * 4];
@@ -60,14 +55,7 @@ class DrawHiddenWindow : public ::testing::Test {};
 TEST_F(DrawHiddenWindow, PainterViewAndHiddenWiresInTheRunningProgram) {
     DrawTestApplication();
     if (!plat::HasDisplay()) GTEST_SKIP() << "runs under a display (test drawing_hidden_window)";
-    plat::SetAlertResponder([](const plat::AlertSpec& s) { return s.defaultButton; });
-    static char name[] = "vornik";
-    static char* argv[] = {name, nullptr};
-    ASSERT_EQ(Shell_Startup(1, argv), 0);
-    XToolBar_DeleteAll();
-    XResize_Resize();
-    RunUntil([] { return plat::IsWindowVisible(hwndDraw) && rectDrawWin.right > 300; });
-    ASSERT_GT(rectDrawWin.right, 300);
+    ASSERT_TRUE(StartProgramAlone());
 
     peMillion[1] = {255, 0, 0, 0};
     peMillion[2] = {0, 0, 255, 0};
