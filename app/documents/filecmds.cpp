@@ -47,6 +47,7 @@
 #include "windowing/sound.h"
 #include "windowing/strings.h"
 #include "windowing/timers.h"
+#include "drawing/editline.h"
 
 uint8_t bDocMustBeSavedAsNatif = 0;
 uint8_t bAddPreviewToNativDoc = 1, bCollectImagesWhenSave = 0, bCreateProjectFolderWhenSave = 0;
@@ -429,6 +430,7 @@ void File_New()
     }
     Plan_Init();
     Proj_Init();
+    EditLine_Init();
     iLayerAction = LAYERACTION_ALL;
     std::snprintf(szCurFileName, sizeof szCurFileName, "%s", LS(3));
     szAutoSaveFileName[0] = 0;

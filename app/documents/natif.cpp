@@ -34,6 +34,7 @@
 #include "windowing/progress.h"
 #include "view/projection.h"
 #include "viewpoints/pov.h"
+#include "drawing/editline.h"
 
 using namespace natif_tag;
 
@@ -558,6 +559,7 @@ int Natif_HandleChunk(NATIFREADSTATE& rs, const CHUNK& c, bool compressedForm) {
       rs.currentLayer = layer;
       return 1;
     }
+    case LNS3: return EditLine_ReadStored(c.payload, c.length);
     case natif_tag::PLAN: return ReadTable(c, &pPlan, &iNbPlan, &iNumCurPlan, 80, Plan_ConvertEndian);
     case natif_tag::PROJ: return ReadTable(c, &pProj, &iNbProj, &iNumCurProj, 104, Proj_ConvertEndian);
     case GRID: {
@@ -699,7 +701,7 @@ static constexpr ORDERITEM kPlainOrder[] = {
     {POC2, W_MADE},   {PODB, W_COUNT0}, {PCDB, W_COUNT0}, {SCNC, W_HELD},   {SNC1, W_HELD},
     {POVF, W_COUNT0}, {CAM1, W_HELD},   {CAM2, W_HELD},   {CAM3, W_HELD},   {CAM4, W_HELD},
     {VARS, W_MADE},   {VARD, W_MADE}, {USCL, W_COUNT0}, {UPEN, W_MADE},   {STYL, W_MADE},
-    {CLUT, W_MADE},   {CCOL, W_MADE},   {CVAR, W_MADE},   {LYDT, W_MADE}, {LNS3, W_COUNT0},
+    {CLUT, W_MADE},   {CCOL, W_MADE},   {CVAR, W_MADE},   {LYDT, W_MADE}, {LNS3, W_MADE},
     {natif_tag::PLAN, W_MADE},   {natif_tag::PROJ, W_MADE},   {CTSC, W_MADE},   {GEOM, W_MADE},   {MTRX, W_MADE},
     {TRSP, W_MADE},   {NBOK, W_MADE},   {PSPA, W_EMPTY},  {DFTF, W_COUNT0}, {BLOC, W_HELD},
     {OTSZ, W_HELD},   {OPER, W_MADE},   {OXGN, W_MADE},   {LLOK, W_HELD},   {FTYP, W_COUNT0},
@@ -750,6 +752,7 @@ static bool WriteItem(DOCSINK& out, const ORDERITEM& item) {
       Model_WriteCVAR(v);
       return Chunk_PutChunk(out, tag, v, sizeof v);
     }
+    if (tag == LNS3) return WriteTable(out, tag, pLineStyle, iNbLineStyle, kEditLineSize, EditLine_ConvertEndian);
     if (tag == natif_tag::PLAN) return WriteTable(out, tag, pPlan, iNbPlan, sizeof(::PLAN), Plan_ConvertEndian);
     if (tag == natif_tag::PROJ) return WriteTable(out, tag, pProj, iNbProj, sizeof(::PROJ), Proj_ConvertEndian);
     if (tag == GRID) {

@@ -9,7 +9,6 @@
 #include "documents/chunkio.h"
 #include "documents/natif.h"
 #include "documents/natifreport.h"
-#include "drawing/editline.h"
 #include "model/layer.h"
 #include "model/model.h"
 #include "platform/files.h"
@@ -19,6 +18,7 @@
 #include "view/planes.h"
 #include "view/projection.h"
 #include "windowing/statusbar.h"
+#include "drawing/editline.h"
 
 namespace {
 
@@ -123,8 +123,9 @@ int ReadOldLineTypes(NATIFREADSTATE& rs, LEPAYLOAD p) {
     }
     types[k].iNb = count;
   }
-  Natif_Hold(rs, LNS3, StoredLineTypes(types, kOldLineTypes));
-  return 0;
+  (void)rs;
+  const std::vector<uint8_t> stored = StoredLineTypes(types, kOldLineTypes);
+  return EditLine_ReadStored(stored.data(), uint32_t(stored.size())) ? 0 : 56;
 }
 
 int ReadLineTypes(NATIFREADSTATE& rs, LEPAYLOAD p) {
@@ -132,8 +133,9 @@ int ReadLineTypes(NATIFREADSTATE& rs, LEPAYLOAD p) {
   if (!p.Count(&n, sizeof(EDITLINE))) return 59;
   std::vector<EDITLINE> types(n);
   if (n) std::memcpy(types.data(), p.Take(n * uint32_t(sizeof(EDITLINE))), n * sizeof(EDITLINE));
-  Natif_Hold(rs, LNS3, StoredLineTypes(types.data(), n));
-  return 0;
+  (void)rs;
+  const std::vector<uint8_t> stored = StoredLineTypes(types.data(), n);
+  return EditLine_ReadStored(stored.data(), uint32_t(stored.size())) ? 0 : 59;
 }
 
 // A table of fixed records stored as they are held.

@@ -26,7 +26,7 @@
 
 DRAWPASS drawPass = {.drawQuartz = DRAW_DrawQUARTZ, .grid = Draw_GridQUARTZ, .axes = DRAW_AxeQUARTZ,
                      .rayXLineLayer = Vector_RayXLineDrawLayer, .vectorLayer = Vector_DrawLayer,
-                     .facetPriority = Facet_DrawPriority};
+                     .initPriority = DRAW_InitPriority, .facetPriority = Facet_DrawPriority};
 uint8_t bPaperSpaceActive = 0;
 uint8_t bMeshesShown = 0;
 uint8_t bComputeAllDimHandles = 0;

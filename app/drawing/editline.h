@@ -21,3 +21,10 @@ extern EDITLINE* pLineStyle;
 void EditLine_Init();
 // The record of a line type number, or null for 0 and numbers past the table.
 const EDITLINE* EditLine_Get(int lineType);
+// Built-in line type k + 1 (k from 0 to 9); the standard set is the first six.
+EDITLINE EditLine_BuiltIn(int k);
+// The document's stored line types: a big-endian count and the records; a count of 0 installs the built-in ones.
+// 1, or 0 when the payload is short (the table unchanged).
+int EditLine_ReadStored(const uint8_t* payload, uint32_t length);
+// Replaces the table by a copy of n records; 0 after a report.
+int EditLine_SetTable(const EDITLINE* lines, int n);

@@ -1,4 +1,4 @@
 #include "drawing/linetype.h"
 
-// The default line types of a new document: solid and eleven dash patterns.
-int iNbLineStyle = 12;
+// The built-in line types of a new document (EditLine_Init).
+int iNbLineStyle = 10;

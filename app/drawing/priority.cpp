@@ -1,4 +1,294 @@
 #include "drawing/priority.h"
 
+#include <cmath>
+#include <cstring>
+
+#include "drawing/bsp.h"
+#include "drawing/dispatch.h"
+#include "drawing/drawwin.h"
+#include "drawing/facetqd.h"
+#include "drawing/painter.h"
+#include "drawing/shading.h"
+#include "model/heap.h"
+#include "model/layer.h"
+#include "shell/globals.h"
+#include "view/clip.h"
+#include "view/extrema.h"
+#include "view/projection.h"
+#include "viewpoints/pov.h"
+#include "windowing/sound.h"
+
 PRIORITY* pPriority = nullptr;
 int iNbPriority = 0;
+int NbPrHndAlloue = 0;
+float flEpsilon = 0.0005f, flEpsilon2 = 0.004f, flEpsilon3 = 0.05f;
+uint8_t bBackCulling = 0;
+std::vector<uint8_t> p_Position;
+std::vector<uint32_t> pFrontList, pBackList;
+
+float Hidden_EpsilonForUnit(int unitCode)
+{
+    switch (unitCode) {
+    case 0: return 0.5f;
+    case 1: return 0.05f;
+    case 2: return 0.005f;
+    case 3: return 0.0005f;
+    case 4: return 0.00005f;
+    case 5: case 6: return 0.000005f;
+    default: return 0.0005f;
+    }
+}
+
+int Priority_Reserve(int count)
+{
+    if (count <= 0) return 1;
+    const int bytes = count * int(sizeof(PRIORITY));
+    if (!pPriority) {
+        if (!AllocPtr2_(&pPriority, 0, bytes)) return 0;
+    } else if (!AllocPtr2_(&pPriority, -1, bytes)) {
+        return 0;
+    }
+    NbPrHndAlloue = count;
+    return 1;
+}
+
+int Priority_Append(const PRIORITY& entry)
+{
+    if (iNbPriority >= NbPrHndAlloue || !pPriority) {
+        if (!Priority_Reserve(iNbPriority + 10000)) return -1;
+    }
+    pPriority[iNbPriority] = entry;
+    return iNbPriority++;
+}
+
+namespace {
+
+bool inScope(const LAYER* l) { return l && LAY_Ok(l) && (l->wFlags & LAYER_VIEWCONEMASK) != LAYER_VIEWCONE_OUT; }
+
+void dropList()
+{
+    if (pPriority) AllocPtr2_(&pPriority, 0, 0);
+    iNbPriority = 0;
+    NbPrHndAlloue = 0;
+}
+
+}  // namespace
+
+int Facet_FillPriority(const MODELRECT* rect)
+{
+    iContourCount = 0;
+    if (!pLayer || !pCurPov) return 0;
+    for (int s = iFirstLayer; s <= iLastLayer; ++s) {
+        LAYER* l = pLayer[s];
+        if (l && LAY_Ok(l) && l->iNbNode > 0 && !l->pEye) {
+            Model_Calcul(CALC_DROPPRIORITY, rect);
+            break;
+        }
+    }
+    int count = 0;
+    for (int s = iFirstLayer; s <= iLastLayer; ++s)
+        if (inScope(pLayer[s]) && pLayer[s]->pEye) count += pLayer[s]->iNbFacet;
+    dropList();
+    if (count == 0) return 0;
+    if (!Priority_Reserve(count)) return 0;
+    const bool ortho = Model_IsOrthoView(iLastShow);
+    const int render = pCurPov->iRenderType;
+    int kept = 0, back = count;  // kept entries from the front, entries to clip from the back
+    for (int s = iFirstLayer; s <= iLastLayer; ++s) {
+        LAYER* l = pLayer[s];
+        if (!inScope(l) || !l->pEye) continue;
+        const int cone = l->wFlags & LAYER_VIEWCONEMASK;
+        if (ortho || cone == 0) {
+            for (int f = 0; f < l->iNbFacet; ++f) pPriority[kept++] = PRIORITY{0, 0, l, f};
+            continue;
+        }
+        for (int f = 0; f < l->iNbFacet; ++f) {
+            const FACET* F = &l->pFacet[f];
+            const uint32_t* w = FACET_NodeWords(F);
+            const int n = FACET_NodeCount(F);
+            if (!w || n < 3) continue;
+            float zMax = -INFINITY;
+            float x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
+            int notDrawn = 0;
+            bool depthOut = false;
+            for (int k = 0; k < n; ++k) {
+                const int node = int(w[k] & NODEWORD_INDEX);
+                const NODE& nd = l->pNode[node];
+                zMax = std::fmax(zMax, l->pEye[3 * node + 2]);
+                x0 = std::fmin(x0, nd.xs), x1 = std::fmax(x1, nd.xs);
+                y0 = std::fmin(y0, nd.ys), y1 = std::fmax(y1, nd.ys);
+                if (nd.bFlags & NODE_NOTDRAWN) ++notDrawn;
+                if (nd.bFlags & NODE_DEPTHOUT) depthOut = true;
+            }
+            if (zMax < 0) continue;
+            bool clip;
+            if (notDrawn == 0) {
+                clip = false;
+            } else if (notDrawn < n || depthOut) {
+                clip = true;
+            } else {
+                const MODELRECT& v = ViewRect2D;
+                if (x1 < v.left || x0 > v.right || y1 < v.top || y0 > v.bottom) continue;
+                clip = !(x0 >= v.left && x1 <= v.right && y0 >= v.top && y1 <= v.bottom);
+            }
+            if (clip) pPriority[--back] = PRIORITY{0, 0, l, f};
+            else pPriority[kept++] = PRIORITY{0, 0, l, f};
+        }
+    }
+    const int toClip = count - back;
+    if (kept + toClip == 0) {
+        dropList();
+        return 0;
+    }
+    if (toClip > 0 && back != kept) std::memmove(&pPriority[kept], &pPriority[back], size_t(toClip) * sizeof(PRIORITY));
+    iNbPriority = kept + toClip;
+    if (toClip == 0 || ortho) {
+        if ((ortho && render != 2 && render != 3) || Bsp_InitGhost()) return 1;
+        dropList();
+        return 0;
+    }
+    int run = toClip;
+    if (Bsp_ClipPriorityByPyramid(kept, &run, rect) < 0) {
+        Model_DisposePriorityList();
+        return 0;
+    }
+    iNbPriority = kept + run;
+    if (iNbPriority == 0) {
+        Model_DisposePriorityList();
+        return 0;
+    }
+    return 1;
+}
+
+int DRAW_InitPriority(HWND window, GrafPtr port, int flags, const MODELRECT* rect)
+{
+    if (!pCurPov) return 1;
+    if (!Facet_FillPriority(rect)) return 1;
+    // Cut pieces are outlined live in the drawing window's overlay, never when printing.
+    GrafPtr live = (flags & DRAWF_PRINT) ? nullptr : port;
+    Hourglass(1, 1);
+    int result;
+    switch (pCurPov->iRenderType) {
+    case 1: result = FastHide_Main(); break;
+    case 2: result = Peintre_Main(live, rect); break;
+    case 3: result = Bsp_Main(live, rect); break;
+    case 10: result = (iFilairePlusFacet & 8) ? Peintre_Main(live, rect) : FastHide_Main(); break;
+    default:
+        Model_DisposePriorityList();
+        pCurPov->iRenderType = 0;
+        RedrawWindow(window, nullptr, 0, 2 | 4);
+        Hourglass(0, 1);
+        return 0;
+    }
+    Hourglass(0, 1);
+    if (!result) return 0;
+    if (pLayer && pLayer[LAYER_SLOT_GHOST]) {
+        Model_CalculLayerGeometryExtrema(pLayer[LAYER_SLOT_GHOST], 0);
+        Model_CalculLayerImageExtrema(pLayer[LAYER_SLOT_GHOST]);
+    }
+    return 1;
+}
+
+int FastHide_Main()
+{
+    if (iNbPriority <= 0) return 1;
+    std::vector<float> keys(static_cast<size_t>(iNbPriority));
+    int counter = 0;
+    for (int i = 0; i < iNbPriority; ++i) {
+        if (counter == 1000) {
+            counter = 0;
+            if (UTIL_DidWeStop()) {
+                Model_DisposePriorityList();
+                return 0;
+            }
+        } else {
+            ++counter;
+        }
+        LAYER* l = pPriority[i].layer;
+        FACET* f = Priority_Facet(i);
+        const uint32_t* w = FACET_NodeWords(f);
+        const int n = FACET_NodeCount(f);
+        if (!w || n <= 0) {
+            keys[size_t(i)] = 0;
+            continue;
+        }
+        Shadow_ZarEqua(l->pEye, w, n, f->plane, &f->plane[3]);
+        float sum = 0;
+        for (int k = 0; k < n; ++k) sum += l->pEye[3 * (w[k] & NODEWORD_INDEX) + 2];
+        keys[size_t(i)] = sum / float(n);
+    }
+    Peintre_Trie(keys.data(), 0, iNbPriority - 1);
+    if (pCurPov && (pCurPov->dwFlags & POV_SHADING)) {
+        Light_PersLightSources(pCurPov);
+        Shadow_RecalcOmbresPropres();
+    }
+    Bsp_AdjustGhostMemory();
+    return 1;
+}
+
+void Peintre_Trie(float* key, int first, int last)
+{
+    // An explicit stack in place of the recursion: the ranges are the same, so the order is the same.
+    struct Range { int first, last; };
+    std::vector<Range> todo{{first, last}};
+    while (!todo.empty()) {
+        auto [lo, hi] = todo.back();
+        todo.pop_back();
+        if (hi < lo) continue;
+        if (hi - lo == 1) {
+            if (key[hi] >= key[lo]) {
+                std::swap(pPriority[lo], pPriority[hi]);
+                std::swap(key[lo], key[hi]);
+            }
+            continue;
+        }
+        if (hi == lo) continue;
+        const float p = key[(lo + hi) / 2];
+        int i = lo, j = hi;
+        while (i <= j) {
+            while (key[i] > p) ++i;
+            while (key[j] < p) --j;
+            if (i < j) {
+                std::swap(pPriority[i], pPriority[j]);
+                std::swap(key[i], key[j]);
+            }
+            if (i <= j) ++i, --j;
+        }
+        // The left range first, as the recursion does (it is pushed last).
+        if (i < hi) todo.push_back({i, hi});
+        if (j > lo) todo.push_back({lo, j});
+    }
+}
+
+int Shadow_ZarEqua(const float* P, const uint32_t* words, int n, float normal[3], float* offset)
+{
+    auto pt = [&](int k) { return P + 3 * (words[k] & NODEWORD_INDEX); };
+    float nx = 0, ny = 0, nz = 0;
+    if (n == 3) {
+        const float *a = pt(0), *b = pt(1), *c = pt(2);
+        const float ux = b[0] - a[0], uy = b[1] - a[1], uz = b[2] - a[2];
+        const float vx = c[0] - b[0], vy = c[1] - b[1], vz = c[2] - b[2];
+        nx = uy * vz - uz * vy;
+        ny = uz * vx - ux * vz;
+        nz = ux * vy - uy * vx;
+    } else {
+        for (int i = 0; i < n; ++i) {
+            const float* c = pt(i);
+            const float* pr = pt((i + n - 1) % n);
+            const float* nx1 = pt((i + 1) % n);
+            nx += c[1] * (nx1[2] - pr[2]);
+            ny += c[2] * (nx1[0] - pr[0]);
+            nz += c[0] * (nx1[1] - pr[1]);
+        }
+    }
+    const float len2 = nx * nx + ny * ny + nz * nz;
+    float r = len2 > 0 ? 1.0f / std::sqrt(len2) : 0.0f;
+    r = r * (3.0f - len2 * r * r) * 0.5f;
+    const float len = len2 > 0 ? len2 * r : 0.0f;
+    normal[0] = nx * r;
+    normal[1] = ny * r;
+    normal[2] = nz * r;
+    const float* p0 = pt(0);
+    *offset = -(normal[0] * p0[0] + normal[1] * p0[1] + normal[2] * p0[2]);
+    return len >= 1e-7f ? 1 : 0;
+}

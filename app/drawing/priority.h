@@ -1,16 +1,53 @@
-// The hidden-surface priority list: one entry per facet to draw.
+// The hidden-surface priority list: one entry per facet to draw, ordered farthest first by the method the point of
+// view's render type names (the fast sort, the painter's algorithm or the binary space partition), then painted
+// from first to last by the draw passes. The list lives until the view or the model changes.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
-struct LAYER;
+#include "model/model.h"
+#include "windowing/gdi.h"
 
 struct PRIORITY {
-    int16_t shade;     // light level 0 to 32767
-    float light;       // the same as a float
+    int16_t shade;     // shade level; the side mark while a partition tree is built
+    float light;       // the unrounded shade value; a facet's bounding radius while a partition tree is built
     LAYER* layer;      // the layer of the facet (the ghost layer for cut pieces)
     int32_t facet;
 };
 
 extern PRIORITY* pPriority;
 extern int iNbPriority;
+extern int NbPrHndAlloue;  // entries the list's block holds
+
+// Tolerances of the ordering methods: the on-plane distance in model units (by the model unit), the relative
+// margin of the painter's edge-crossing test and its point-in-polygon tolerance in pixels.
+extern float flEpsilon, flEpsilon2, flEpsilon3;
+extern uint8_t bBackCulling;  // back-facing one-sided facets are dropped before ordering
+
+// The side of each vertex of the facet being classified (0 on the plane, 1 positive side, 2 negative side), and
+// the vertex lists of the two pieces of a cut; each grows to the facet at hand.
+extern std::vector<uint8_t> p_Position;
+extern std::vector<uint32_t> pFrontList, pBackList;
+
+float Hidden_EpsilonForUnit(int unitCode);
+
+// The facet of an entry, its node count and node words.
+inline FACET* Priority_Facet(int entry) { return &pPriority[entry].layer->pFacet[pPriority[entry].facet]; }
+
+// Room for count entries; 1, or 0 after a report (the list unchanged).
+int Priority_Reserve(int count);
+// One more entry at the end (the block grows by 10000 entries when full); its index, or -1.
+int Priority_Append(const PRIORITY& entry);
+
+// Fills the list with the facets of the layers in scope for the current view (perspective views clip by the view
+// pyramid); 1 when it holds entries, 0 when empty or on failure.
+int Facet_FillPriority(const MODELRECT* rect);
+// Fills and orders the list by the render type; 1 when ready or nothing to order, 0 when stopped or failed.
+int DRAW_InitPriority(HWND window, GrafPtr port, int flags, const MODELRECT* rect);
+// The fast sort by mean depth; 1 done, 0 stopped by the user (the list is then disposed of).
+int FastHide_Main();
+// Sorts entries first..last descending by keys[i], moving the keys with the entries.
+void Peintre_Trie(float* keys, int first, int last);
+// The plane of a facet over view-space points: 1 when usable, 0 degenerate.
+int Shadow_ZarEqua(const float* points, const uint32_t* words, int count, float normal[3], float* offset);

@@ -25,6 +25,7 @@
 #include "shell/cmddocs.h"
 #include "shell/cmddims.h"
 #include "shell/cmdview.h"
+#include "drawing/hiddencmds.h"
 #include "shell/command.h"
 #include "shell/globals.h"
 #include "viewpoints/pov.h"
@@ -358,6 +359,7 @@ void Main_InstallApplicationHandler() {
     Command_InstallViewHandlers();
     Command_InstallDimensionHandlers();
     Command_InstallPanelHandlers();
+    Command_InstallHiddenHandlers();
     Interactive_InstallHandlers();
     Interactive_ScripInitAll();
     DrawTools_Install();

@@ -99,6 +99,19 @@ void setupOrthoCamera()
     povOrtho.dwFlags |= POV_FACADE;
 }
 
+void eyeToScreen(const POV* p, bool perspective, bool parallel, float a, float b, const float* e, float* xs, float* ys)
+{
+    if (perspective) {
+        float k = parallel ? p->flFocal / p->flDistance : p->flFocal / e[2];
+        *xs = a + e[0] * k;
+        *ys = b - e[1] * k;
+    } else {
+        float k = p->flFocal / p->flDistance;
+        *xs = a + e[0] * k + p->flPanX;
+        *ys = b - ((k / flScreenHRes) * flScreenVRes / flHCorrector) * flVCorrector * e[1] + p->flPanY;
+    }
+}
+
 bool visited(int slot)
 {
     LAYER* l = pLayer[slot];
@@ -173,6 +186,13 @@ void Model_CalculNode(LAYER* layer, int node)
     float scratch[3];
     float* eye = layer->pEye ? layer->pEye + 3 * node : scratch;
     Model_GetScreenCoord(&layer->pNode[node].x, eye, &rectDrawWin);
+}
+
+void Model_EyeToScreen(const float* eye, const MODELRECT* r, float* xs, float* ys)
+{
+    const POV* p = pCurPov;
+    eyeToScreen(p, iLastShow == 4, (p->dwFlags & POV_FACADE) != 0, halfFloat(r->left, r->right),
+                halfFloat(r->top, r->bottom), eye, xs, ys);
 }
 
 int Model_GetWorldCoord(float sx, float sy, float* out, const MODELRECT* r)
@@ -280,16 +300,7 @@ void Model_FillImageStructures(int F, float a, float b, unsigned char camera, co
             }
             for (int i = 0; i < n; ++i) {
                 const float* e = eye + 3 * i;
-                if (perspective) {
-                    float k = parallel ? p->flFocal / p->flDistance : p->flFocal / e[2];
-                    nodes[i].xs = a + e[0] * k;
-                    nodes[i].ys = b - e[1] * k;
-                } else {
-                    float k = p->flFocal / p->flDistance;
-                    nodes[i].xs = a + e[0] * k + p->flPanX;
-                    nodes[i].ys = b - ((k / flScreenHRes) * flScreenVRes / flHCorrector) * flVCorrector * e[1] +
-                                  p->flPanY;
-                }
+                eyeToScreen(p, perspective, parallel, a, b, e, &nodes[i].xs, &nodes[i].ys);
                 bool out = e[2] <= 0 || e[2] <= p->flNear || (p->flFar != 0 && e[2] >= p->flFar);
                 if (out) nodes[i].bFlags |= NODE_NOTDRAWN | NODE_DEPTHOUT;
                 else nodes[i].bFlags &= uint8_t(~(NODE_NOTDRAWN | NODE_DEPTHOUT));

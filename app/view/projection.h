@@ -35,6 +35,8 @@ void Model_Calcul(int flags, const MODELRECT* rect);
 // point: five floats x, y, z, screen x, screen y (a NODE begins so). eyeOut: three floats or null.
 void Model_GetScreenCoord(float* point, float* eyeOut, const MODELRECT* rect);
 void Model_CalculNode(LAYER* layer, int node);
+// The screen position of a point in eye coordinates of the current point of view, as the projection places nodes.
+void Model_EyeToScreen(const float* eye, const MODELRECT* rect, float* xs, float* ys);
 // out: five floats. 1, or 0 when the point lies behind the camera.
 int Model_GetWorldCoord(float sx, float sy, float* out, const MODELRECT* rect);
 void Model_FillImageStructures(int flags, float cx, float cy, unsigned char camera, const MODELRECT* rect,

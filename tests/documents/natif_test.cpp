@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "drawing/editline.h"
 #include "documents/docrecords.h"
 #include "drawing/drawwin.h"
 #include "shell/bigendian.h"
@@ -252,7 +253,14 @@ const HELDCHUNK* Held(const char* tag) {
   return Natif_FindHeld(gNatifHeld, Chunk_Tag(reinterpret_cast<const char(&)[5]>(*tag)));
 }
 
-std::string TempPath(const std::string& name) { return testing::TempDir() + "/" + name; }
+// A folder of this run's own: test programs of other builds may run at the same time.
+std::string TempPath(const std::string& name) {
+  static const std::string dir = [] {
+    std::string tmpl = testing::TempDir() + "/vornik-natif-XXXXXX";
+    return mkdtemp(tmpl.data()) ? tmpl : testing::TempDir();
+  }();
+  return dir + "/" + name;
+}
 
 class NatifTest : public testing::Test {
  protected:
@@ -356,6 +364,37 @@ TEST_F(NatifTest, TheGridTravelsWithTheDocumentInItsStoredForm) {
   EXPECT_EQ(GridRGBColor.red, 0x1234);
   EXPECT_EQ(bCursOnGrid, 1);
   flGridStep[1] = step, flGridOrg[2] = origin, iGridSRatio[0] = ratio, GridRGBColor = colour, bCursOnGrid = cursor;
+}
+
+TEST_F(NatifTest, TheLineTypesTravelWithTheDocument) {
+  // A new document holds the ten built-in line types; 6 to 10 are the same pattern.
+  EditLine_Init();
+  ASSERT_EQ(iNbLineStyle, 10);
+  EXPECT_FLOAT_EQ(pLineStyle[3].flDash[2], 100);
+  EXPECT_EQ(std::memcmp(&pLineStyle[5], &pLineStyle[9], sizeof(EDITLINE)), 0);
+  // An edited table of eleven types comes back as it was saved, in the records' big-endian form.
+  std::vector<EDITLINE> edited(pLineStyle, pLineStyle + 10);
+  edited.push_back(EditLine_BuiltIn(2));
+  edited[10].flDash[0] = 42.5f;
+  edited[10].flPhaseStep = 3;
+  ASSERT_EQ(EditLine_SetTable(edited.data(), 11), 1);
+  const Bytes doc = Save();
+  EditLine_Init();
+  ASSERT_EQ(Load(doc), 1);
+  ASSERT_EQ(iNbLineStyle, 11);
+  EXPECT_FLOAT_EQ(pLineStyle[10].flDash[0], 42.5f);
+  EXPECT_FLOAT_EQ(pLineStyle[10].flPhaseStep, 3);
+  EXPECT_EQ(pLineStyle[10].iNb, 2);
+  // A stored count of 0 installs the built-in ones; a count past the sixteen lengths is cut to them.
+  uint8_t none[4] = {0, 0, 0, 0};
+  ASSERT_EQ(EditLine_ReadStored(none, 4), 1);
+  EXPECT_EQ(iNbLineStyle, 10);
+  uint8_t one[84] = {0, 0, 0, 1};
+  one[4 + 64 + 3] = 99;
+  ASSERT_EQ(EditLine_ReadStored(one, sizeof one), 1);
+  EXPECT_EQ(pLineStyle[0].iNb, 16);
+  EXPECT_EQ(EditLine_ReadStored(one, 40), 0);
+  EditLine_Init();
 }
 
 TEST_F(NatifTest, TheCurrentPaletteTravelsWithTheDocument) {

@@ -185,17 +185,11 @@ int Read(const Bytes& b, int* code = nullptr) {
 }
 
 std::vector<float> StoredDashes(uint32_t record) {
-  const HELDCHUNK* lns3 = Natif_FindHeld(gNatifHeld, Chunk_Tag("LNS3"));
-  if (!lns3 || lns3->payload.size() < 4 + 80 * (record + 1)) return {};
-  const uint8_t* r = lns3->payload.data() + 4 + 80 * record;
+  // The document's line types are installed as the line-type table.
+  if (!pLineStyle || int(record) >= iNbLineStyle) return {};
+  const EDITLINE& l = pLineStyle[record];
   std::vector<float> out;
-  const uint32_t n = Endian_GetBE32(r + 64);
-  for (uint32_t i = 0; i < n && i < 16; ++i) {
-    uint32_t v = Endian_GetBE32(r + 4 * i);
-    float f;
-    std::memcpy(&f, &v, 4);
-    out.push_back(f);
-  }
+  for (int i = 0; i < l.iNb && i < 16; ++i) out.push_back(l.flDash[i]);
   return out;
 }
 
@@ -218,7 +212,7 @@ class NatifNTTest : public testing::Test {
 }  // namespace
 
 TEST_F(NatifNTTest, ReadOnlyDocumentOpensIntoItsLayersAndNodes) {
-  const std::string path = testing::TempDir() + "/windows.vrw";
+  const std::string path = testing::TempDir() + "/windows-" + std::to_string(getpid()) + ".vrw";
   const Bytes doc = Frame(Document());
   {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -23,3 +23,9 @@ set_tests_properties(drawing_zone_drag PROPERTIES TIMEOUT 90)
 add_test(NAME drawing_vector_tool
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/drawing/vector_tool.sh $<TARGET_FILE:vornik>)
 set_tests_properties(drawing_vector_tool PROPERTIES TIMEOUT 90)
+
+# A hidden-surface view and the hidden-wires command in the program's drawing window, on a display of its own.
+add_test(NAME drawing_hidden_window
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" $<TARGET_FILE:test_drawing> --gtest_filter=DrawHiddenWindow.*
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(drawing_hidden_window PROPERTIES ENVIRONMENT "${DRAWING_WINDOW_ENV}" TIMEOUT 90)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <unistd.h>
 
@@ -40,6 +41,16 @@ protected:
         plat::SetAlertResponder({});
     }
 };
+
+// Runs the event loop until done() answers true or the time runs out.
+inline void RunUntil(const std::function<bool()>& done, double seconds = 3) {
+    double end = plat::MonotonicSeconds() + seconds;
+    while (!done() && plat::MonotonicSeconds() < end) plat::RunLoopFor(0.02);
+}
+
+// The real program started for a window test: alerts answered with their default button, the toolbars removed so
+// that the drawing window fills the main window's content. False when it did not start.
+bool StartProgramAlone();
 
 // The RGB of a pixel (alpha dropped).
 inline uint32_t Rgb(const plat::PixelMap* m, int x, int y) { return plat::GetPixel(m, x, y) & 0xFFFFFF; }

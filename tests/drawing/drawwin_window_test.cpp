@@ -16,11 +16,6 @@
 
 namespace {
 
-void RunUntil(const std::function<bool()>& done, double seconds = 3) {
-    double end = plat::MonotonicSeconds() + seconds;
-    while (!done() && plat::MonotonicSeconds() < end) plat::RunLoopFor(0.02);
-}
-
 struct Shot {
     int width = 0, height = 0;
     std::vector<uint8_t> px;

@@ -25,11 +25,6 @@
 
 namespace {
 
-void RunUntil(const std::function<bool()>& done, double seconds = 3) {
-    double end = plat::MonotonicSeconds() + seconds;
-    while (!done() && plat::MonotonicSeconds() < end) plat::RunLoopFor(0.02);
-}
-
 struct Shot {
     int width = 0, height = 0;
     std::vector<uint8_t> px;
@@ -78,16 +73,8 @@ class DrawQuartzWindow : public ::testing::Test {};
 TEST_F(DrawQuartzWindow, TestDocumentDrawnAsTheProjectionPutsIt) {
     DrawTestApplication();
     if (!plat::HasDisplay()) GTEST_SKIP() << "runs under a display (test drawing_quartz_window)";
-    plat::SetAlertResponder([](const plat::AlertSpec& s) { return s.defaultButton; });
-    static char name[] = "vornik";
-    static char* argv[] = {name, nullptr};
-    ASSERT_EQ(Shell_Startup(1, argv), 0);
     // The drawing window alone in the main window: the positions below are those of the whole content.
-    XToolBar_DeleteAll();
-    XResize_Resize();
-    RunUntil([] { return plat::IsWindowVisible(hwndDraw) && rectDrawWin.right > 300; });
-    ASSERT_GT(rectDrawWin.right, 300);
-    ASSERT_GT(rectDrawWin.bottom, 300);
+    ASSERT_TRUE(StartProgramAlone());
 
     // The document: a box of 20 x 12 x 5 (red, layer 1), a dashed and a dot-dash vector (blue, layer 2, line
     // types 1 and 4), and a polar grid of radius 25 with rays every 30 degrees, seen from the top at 10 pixels

@@ -1,0 +1,714 @@
+#include "drawing/bsp.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <random>
+
+#include "drawing/facetqd.h"
+#include "drawing/shading.h"
+#include "model/heap.h"
+#include "model/layer.h"
+#include "shell/metrics.h"
+#include "view/clip.h"
+#include "view/projection.h"
+#include "viewpoints/pov.h"
+#include "windowing/messages.h"
+#include "windowing/sound.h"
+
+namespace {
+
+constexpr int kGhostStep = 20000;
+
+LAYER* ghost() { return pLayer ? pLayer[LAYER_SLOT_GHOST] : nullptr; }
+
+int resize(void* owner, bool exists, int bytes)
+{
+    if (bytes <= 0) {
+        if (exists) AllocPtr2_(owner, 0, 0);
+        return 1;
+    }
+    return exists ? AllocPtr2_(owner, -1, bytes) : AllocPtr2_(owner, 0, bytes);
+}
+
+int setNodeCapacity(LAYER* g, int cap)
+{
+    if (!resize(&g->pNode, g->pNode != nullptr, cap * int(sizeof(NODE)))) return 0;
+    if (!resize(&g->pEye, g->pEye != nullptr, cap * 12)) return 0;
+    g->iNodeCapacity = cap;
+    return 1;
+}
+
+int setFacetCapacity(LAYER* g, int cap)
+{
+    if (!resize(&g->pFacet, g->pFacet != nullptr, cap * int(sizeof(FACET)))) return 0;
+    g->iFacetCapacity = cap;
+    return 1;
+}
+
+std::mt19937& generator()
+{
+    static std::mt19937 g;
+    return g;
+}
+void seedFromClock()
+{
+    generator().seed(uint32_t(std::chrono::high_resolution_clock::now().time_since_epoch().count()));
+}
+int randIndex(int m) { return m <= 1 ? 0 : int(generator()() % uint32_t(m)); }
+
+const float* eyeOf(const LAYER* l, uint32_t word) { return l->pEye + 3 * (word & NODEWORD_INDEX); }
+
+float signedDistance(const float n[3], float d, const float* p) { return n[0] * p[0] + n[1] * p[1] + n[2] * p[2] + d; }
+
+uint8_t sideOf(float s) { return std::fabs(s) < flEpsilon ? 0 : (s > 0 ? 1 : 2); }
+
+void ensurePosition(int n)
+{
+    if (int(p_Position.size()) < n) p_Position.resize(size_t(n));
+}
+
+// Which side of the plane a facet lies on: bits 1 positive, 2 negative (0 in the plane). With the radius shortcut a
+// first vertex at least the bounding radius away decides for the whole facet; stopAtFirstOff takes the first vertex
+// off the plane as the facet's side; full classification writes every vertex's side into p_Position.
+int facetSides(int entry, const float n[3], float d, bool radiusShortcut, bool stopAtFirstOff)
+{
+    const LAYER* l = pPriority[entry].layer;
+    const FACET* f = Priority_Facet(entry);
+    const uint32_t* w = FACET_NodeWords(f);
+    const int count = FACET_NodeCount(f);
+    ensurePosition(count);
+    const float s0 = signedDistance(n, d, eyeOf(l, w[0]));
+    if (radiusShortcut && std::fabs(s0) >= pPriority[entry].light && std::fabs(s0) >= flEpsilon) {
+        const uint8_t side = s0 > 0 ? 1 : 2;
+        std::fill(p_Position.begin(), p_Position.begin() + count, side);
+        return side;
+    }
+    int bits = 0;
+    for (int k = 0; k < count; ++k) {
+        const uint8_t side = k == 0 ? sideOf(s0) : sideOf(signedDistance(n, d, eyeOf(l, w[k])));
+        p_Position[size_t(k)] = side;
+        bits |= side;
+        if (stopAtFirstOff && side) return side;
+    }
+    return bits;
+}
+
+int addGhostNode(LAYER* g, const float eye[3], const MODELRECT* rect)
+{
+    const int i = g->iNbNode++;
+    float* e = g->pEye + 3 * i;
+    e[0] = eye[0], e[1] = eye[1], e[2] = eye[2];
+    NODE& nd = g->pNode[i];
+    std::memset(&nd, 0, sizeof nd);
+    float m[3];
+    Pov_EyeToModel(pCurPov, e, m);
+    nd.x = m[0], nd.y = m[1], nd.z = m[2];
+    float xs, ys;
+    Model_EyeToScreen(e, rect, &xs, &ys);
+    nd.xs = std::clamp(xs, -32768.0f, 32767.0f);
+    nd.ys = std::clamp(ys, -32768.0f, 32767.0f);
+    return i;
+}
+
+// A piece of a cut facet in the ghost layer: a new facet, or `reuse` (already a ghost facet).
+int fillFacet(LAYER* g, int reuse, const FACET& source, LAYER* sourceLayer, int sourceFacet,
+              const std::vector<uint32_t>& list)
+{
+    const int count = int(list.size());
+    if (count < 3) {
+        Error("Bsp", 232);
+        return -1;
+    }
+    int index = reuse;
+    if (index < 0) index = g->iNbFacet++;
+    FACET& p = g->pFacet[index];
+    if (reuse >= 0 && (p.wFlags & FACET_POLYGON) && p.poly.pNodeList) AllocPtr2_(&p.poly.pNodeList, 0, 0);
+    FACET copy = source;
+    copy.wFlags = uint16_t(source.wFlags & (FACET_TRANSPARENT | FACET_UNSHADED | FACET_WIREFRAME | FACET_FINISHMASK));
+    if (source.pOriginLayer) {
+        copy.pOriginLayer = source.pOriginLayer;
+        copy.iOriginFacet = source.iOriginFacet;
+    } else {
+        copy.pOriginLayer = sourceLayer;
+        copy.iOriginFacet = sourceFacet;
+    }
+    if (count <= 4) {
+        std::memset(copy.iNode, 0, sizeof copy.iNode);
+        for (int k = 0; k < count; ++k) copy.iNode[k] = list[size_t(k)];
+        if (count == 3) copy.wFlags |= FACET_TRIANGLE;
+    } else {
+        copy.wFlags |= FACET_POLYGON;
+        copy.poly.iNbNode = count;
+        copy.poly.unused = 0;
+        copy.poly.pNodeList = nullptr;
+        if (!AllocPtr2_(&copy.poly.pNodeList, 0, count * 4)) return -1;
+        std::memcpy(copy.poly.pNodeList, list.data(), size_t(count) * 4);
+    }
+    p = copy;
+    return index;
+}
+
+float boundingRadius(int entry)
+{
+    const LAYER* l = pPriority[entry].layer;
+    const FACET* f = Priority_Facet(entry);
+    const uint32_t* w = FACET_NodeWords(f);
+    const int n = FACET_NodeCount(f);
+    if (!w || n <= 0) return 0;
+    const float* p0 = eyeOf(l, w[0]);
+    float r2 = 0;
+    for (int k = 1; k < n; ++k) {
+        const float* p = eyeOf(l, w[k]);
+        const float dx = p[0] - p0[0], dy = p[1] - p0[1], dz = p[2] - p0[2];
+        r2 = std::max(r2, dx * dx + dy * dy + dz * dz);
+    }
+    return std::sqrt(r2);
+}
+
+}  // namespace
+
+int Bsp_InitGhost()
+{
+    LAYER* g = ghost();
+    if (!g) return 0;
+    LAY_HandleDispose(g);
+    if (!setNodeCapacity(g, kGhostStep) || !setFacetCapacity(g, kGhostStep)) return 0;
+    g->iPenWidth = 1;
+    g->iColor = 0;
+    g->wFlags &= uint16_t(~LAYER_VIEWCONEMASK);
+    return 1;
+}
+
+int Bsp_Build2FacetsSpace(int n)
+{
+    LAYER* g = ghost();
+    if (!g) return 0;
+    const int room = g->iNodeCapacity - g->iNbNode;
+    if (room < n) {
+        const int shortfall = n - room;
+        const int grow = ((shortfall + kGhostStep - 1) / kGhostStep) * kGhostStep;
+        if (!setNodeCapacity(g, g->iNodeCapacity + grow)) return 0;
+    }
+    if (g->iFacetCapacity - g->iNbFacet < 2 && !setFacetCapacity(g, g->iFacetCapacity + kGhostStep)) return 0;
+    return 1;
+}
+
+void Bsp_AdjustGhostMemory()
+{
+    LAYER* g = ghost();
+    if (!g) return;
+    if (g->iNodeCapacity != g->iNbNode) setNodeCapacity(g, g->iNbNode);
+    if (g->iFacetCapacity != g->iNbFacet) setFacetCapacity(g, g->iNbFacet);
+}
+
+int Bsp_CalcNormales()
+{
+    for (int i = 0; i < iNbPriority;) {
+        LAYER* l = pPriority[i].layer;
+        FACET* f = Priority_Facet(i);
+        const uint32_t* w = FACET_NodeWords(f);
+        const int n = FACET_NodeCount(f);
+        if (w && n >= 3 && l->pEye && Shadow_ZarEqua(l->pEye, w, n, f->plane, &f->plane[3])) {
+            ++i;
+            continue;
+        }
+        pPriority[i] = pPriority[--iNbPriority];
+    }
+    return 1;
+}
+
+int Bsp_BackFacetCulling()
+{
+    for (int i = 0; i < iNbPriority;) {
+        const FACET* f = Priority_Facet(i);
+        if (!(f->wFlags & FACET_TRANSPARENT) && f->plane[2] > 0) pPriority[i] = pPriority[--iNbPriority];
+        else ++i;
+    }
+    return 1;
+}
+
+void Bsp_CalcFacetParams(int entry)
+{
+    const LAYER* l = pPriority[entry].layer;
+    FACET* f = Priority_Facet(entry);
+    const uint32_t* w = FACET_NodeWords(f);
+    const int n = FACET_NodeCount(f);
+    if (!w || n <= 0) return;
+    float z0 = INFINITY, z1 = -INFINITY, x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
+    for (int k = 0; k < n; ++k) {
+        const uint32_t i = w[k] & NODEWORD_INDEX;
+        const float z = l->pEye[3 * i + 2];
+        z0 = std::min(z0, z), z1 = std::max(z1, z);
+        const NODE& nd = l->pNode[i];
+        x0 = std::min(x0, nd.xs), x1 = std::max(x1, nd.xs);
+        y0 = std::min(y0, nd.ys), y1 = std::max(y1, nd.ys);
+    }
+    auto s16 = [](float v) { return int16_t(std::clamp(v, -32768.0f, 32767.0f)); };
+    f->flZMin = z0, f->flZMax = z1;
+    f->sLeft = s16(x0), f->sRight = s16(x1), f->sTop = s16(y0), f->sBottom = s16(y1);
+}
+
+void Bsp_CalcPriorityParams()
+{
+    for (int i = 0; i < iNbPriority; ++i) Bsp_CalcFacetParams(i);
+}
+
+void Bsp_CalcFacetsSurroundingSphereRay(int first, int count)
+{
+    for (int i = first; i < first + count; ++i) pPriority[i].light = boundingRadius(i);
+}
+
+int Bsp_ClassifyFacet(int entry, const float normal[3], float d)
+{
+    const int bits = facetSides(entry, normal, d, false, false);
+    return ((bits & 1) ? 2 : 0) + ((bits & 2) ? 1 : 0);
+}
+
+int Bsp_CutFacetByFacet(int entry, int n, int* rangeEnd, const float N[3], float d, int keepFrontOnly,
+                        const MODELRECT* rect)
+{
+    LAYER* g = ghost();
+    if (!g) return -1;
+    LAYER* l = pPriority[entry].layer;
+    const int fi = pPriority[entry].facet;
+    const bool isPiece = l == g;
+    if (!Bsp_Build2FacetsSpace(isPiece ? n : 3 * n)) return -1;
+    const FACET source = l->pFacet[fi];
+    const uint32_t* w = FACET_NodeWords(&source);
+    std::vector<uint32_t> ref(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        if (isPiece) {
+            ref[size_t(k)] = w[k];
+            continue;
+        }
+        const uint32_t node = w[k] & NODEWORD_INDEX;
+        const int i = g->iNbNode++;
+        std::memcpy(g->pEye + 3 * i, l->pEye + 3 * node, 12);
+        g->pNode[i] = l->pNode[node];
+        g->pNode[i].bFlags = 0;
+        ref[size_t(k)] = uint32_t(i) | (w[k] & ~NODEWORD_INDEX);
+    }
+    pFrontList.clear();
+    pBackList.clear();
+    constexpr uint32_t kFlags = ~NODEWORD_INDEX;
+    for (int k = 0; k < n; ++k) {
+        const int j = (k + 1) % n;
+        const uint8_t sk = p_Position[size_t(k)], sj = p_Position[size_t(j)];
+        const uint32_t rk = ref[size_t(k)];
+        if (sk == 1) pFrontList.push_back(rk);
+        else if (sk == 2) pBackList.push_back(rk);
+        else {
+            // On the plane: in the list of the side the edge goes on to the original edge follows; in the other
+            // list the next edge runs along the cut.
+            const uint32_t cut = (rk & NODEWORD_INDEX) | NODEWORD_VIRTUAL;
+            pFrontList.push_back(sj == 2 ? cut : rk);
+            pBackList.push_back(sj == 1 ? cut : rk);
+        }
+        if ((sk == 1 && sj == 2) || (sk == 2 && sj == 1)) {
+            const float* p0 = g->pEye + 3 * (rk & NODEWORD_INDEX);
+            const float* p1 = g->pEye + 3 * (ref[size_t(j)] & NODEWORD_INDEX);
+            const float dx = p1[0] - p0[0], dy = p1[1] - p0[1], dz = p1[2] - p0[2];
+            const float t = (N[0] * p0[0] + N[1] * p0[1] + N[2] * p0[2] + d) / (N[0] * dx + N[1] * dy + N[2] * dz);
+            const float at[3] = {p0[0] - dx * t, p0[1] - dy * t, p0[2] - dz * t};
+            const uint32_t node = uint32_t(addGhostNode(g, at, rect));
+            const uint32_t leaving = node | NODEWORD_VIRTUAL, entering = node | (rk & kFlags);
+            if (sk == 1) {
+                pFrontList.push_back(leaving);
+                pBackList.push_back(entering);
+            } else {
+                pBackList.push_back(leaving);
+                pFrontList.push_back(entering);
+            }
+        }
+    }
+    for (auto* list : {&pFrontList, &pBackList})
+        if (list->size() > 1 && (list->front() & NODEWORD_INDEX) == (list->back() & NODEWORD_INDEX)) list->pop_back();
+    const int front = fillFacet(g, isPiece ? fi : -1, source, l, fi, pFrontList);
+    if (front < 0) {
+        g->wFlags |= LAYER_FACETSCHANGED;
+        return -1;
+    }
+    pPriority[entry] = PRIORITY{0, 0, g, front};
+    pPriority[entry].light = boundingRadius(entry);
+    if (!keepFrontOnly) {
+        const int backFacet = fillFacet(g, -1, source, l, fi, pBackList);
+        if (backFacet < 0) {
+            g->wFlags |= LAYER_FACETSCHANGED;
+            return -1;
+        }
+        const int at = *rangeEnd + 1;
+        if (at >= NbPrHndAlloue && !Priority_Reserve(NbPrHndAlloue + 10000)) return -1;
+        pPriority[at] = PRIORITY{1, 0, g, backFacet};
+        pPriority[at].light = boundingRadius(at);
+        *rangeEnd = at;
+        ++iNbPriority;
+    }
+    g->wFlags |= LAYER_FACETSCHANGED;
+    return 0;
+}
+
+int Bsp_ClipFacetByPlane(int entry, const float normal[3], float d, int kind, const MODELRECT* rect)
+{
+    const LAYER* l = pPriority[entry].layer;
+    const FACET* f = Priority_Facet(entry);
+    const uint32_t* w = FACET_NodeWords(f);
+    const int n = FACET_NodeCount(f);
+    ensurePosition(n);
+    const POV* p = pCurPov;
+    int inside = 0, outside = 0;
+    for (int k = 0; k < n; ++k) {
+        const float* e = eyeOf(l, w[k]);
+        bool out;
+        switch (kind) {
+        case 0: out = !(e[0] <= p->flTanH * e[2]); break;
+        case 1: out = e[0] < -p->flTanH * e[2]; break;
+        case 2: out = e[1] > p->flTanV * e[2]; break;
+        case 3: out = e[1] < -p->flTanV * e[2]; break;
+        case 4: out = e[2] < p->flNear; break;
+        case 5: out = e[2] > p->flFar; break;
+        default: {
+            const uint8_t side = sideOf(signedDistance(normal, d, e));
+            out = side == 2;
+            if (side == 0) {
+                p_Position[size_t(k)] = 0;
+                continue;
+            }
+        }
+        }
+        p_Position[size_t(k)] = out ? 2 : 1;
+        (out ? outside : inside)++;
+    }
+    if (inside == 0) return 2;
+    if (outside == 0) return 1;
+    int end = 0;
+    return Bsp_CutFacetByFacet(entry, n, &end, normal, d, 1, rect);
+}
+
+int Bsp_ClipPriorityByPyramid(int first, int* count, const MODELRECT* rect)
+{
+    if (!Bsp_InitGhost()) return -1;
+    flEpsilon = Hidden_EpsilonForUnit(iWorldUnitCode);
+    LAYER* g = ghost();
+    const POV* p = pCurPov;
+    Bsp_CalcFacetsSurroundingSphereRay(first, *count);
+    const float a = p->flHalfAngleH * 0.017453292f, b = p->flHalfAngleV * 0.017453292f;
+    const float planes[6][4] = {{-std::cos(a), 0, std::sin(a), 0},
+                                {std::cos(a), 0, std::sin(a), 0},
+                                {0, -std::cos(b), std::sin(b), 0},
+                                {0, std::cos(b), std::sin(b), 0},
+                                {0, 0, 1, p->flNear != 0 ? -p->flNear : -0.001f},
+                                {0, 0, -1, p->flFar}};
+    const bool sides = !(p->dwFlags & POV_FACADE);
+    for (int e = first; e < first + *count;) {
+        const int nodes0 = g->iNbNode, facets0 = g->iNbFacet;
+        bool removed = false;
+        for (int kind = sides ? 0 : 4; kind < 6; ++kind) {
+            if (kind == 5 && p->flFar == 0) continue;
+            const int r = Bsp_ClipFacetByPlane(e, planes[kind], planes[kind][3], kind, rect);
+            if (r < 0) return -1;
+            if (r == 2) {
+                removed = true;
+                break;
+            }
+        }
+        if (!removed) {
+            ++e;
+            continue;
+        }
+        for (int k = facets0; k < g->iNbFacet; ++k) {
+            FACET& f = g->pFacet[k];
+            if ((f.wFlags & FACET_POLYGON) && f.poly.pNodeList) AllocPtr2_(&f.poly.pNodeList, 0, 0);
+        }
+        if (g->iNbFacet != facets0) g->wFlags |= LAYER_FACETSCHANGED;
+        g->iNbNode = nodes0;
+        g->iNbFacet = facets0;
+        pPriority[e] = pPriority[first + *count - 1];
+        --*count;
+    }
+    for (int e = first; e < first + *count; ++e) pPriority[e].light = 0;
+    iNbPriority = first + *count;
+    return 1;
+}
+
+namespace {
+
+struct BspNode {
+    PRIORITY e;
+    int32_t front, back;
+};
+
+struct Partition {
+    std::vector<BspNode> nodes;
+    int cutsOfChosen = 0;
+};
+
+// The cuts a candidate splitter makes in start..end, or -1 when rejected; marks the entries it does not cut.
+int countCuts(int start, int end, int cand, bool noCut, int bestCuts, int* imbalance, int* onPieces)
+{
+    const FACET* s = Priority_Facet(cand);
+    const LAYER* g = ghost();
+    int front = 0, back = 0, cuts = 0, pieces = 0;
+    for (int e = start; e <= end; ++e) {
+        if (e == cand) continue;
+        const int sides = facetSides(e, s->plane, s->plane[3], true, false);
+        if (sides == 3) {
+            if (noCut || cuts >= bestCuts) return -1;
+            ++cuts;
+            if (pPriority[e].layer == g) ++pieces;
+        } else if (sides == 1) {
+            pPriority[e].shade = 0, ++front;
+        } else if (sides == 2) {
+            pPriority[e].shade = 1, ++back;
+        } else if (back > front) {
+            pPriority[e].shade = 1, ++back;
+        } else {
+            pPriority[e].shade = 0, ++front;
+        }
+    }
+    *imbalance = std::abs(back - front);
+    *onPieces = pieces;
+    return cuts;
+}
+
+// Classifies and cuts start..*end by the splitter's plane and partitions it in place; the first back entry in
+// *split. 0, or -1 after a failed cut.
+int cutListByFacet(int start, int* end, const FACET& splitter, bool classify, int expectedCuts, int* split,
+                   const MODELRECT* rect)
+{
+    if (classify) {
+        const int last = *end;
+        int front = 0, back = 0, done = 0;
+        for (int e = start; e <= last; ++e) {
+            const bool expecting = done < expectedCuts;
+            const int sides = facetSides(e, splitter.plane, splitter.plane[3], true, !expecting);
+            if (sides == 3) {
+                const int n = FACET_NodeCount(Priority_Facet(e));
+                if (Bsp_CutFacetByFacet(e, n, end, splitter.plane, splitter.plane[3], 0, rect) < 0) {
+                    Error("Bsp", 1263);
+                    return -1;
+                }
+                ++done, ++front, ++back;
+            } else if (sides == 1) {
+                pPriority[e].shade = 0, ++front;
+            } else if (sides == 2) {
+                pPriority[e].shade = 1, ++back;
+            } else if (front <= back) {
+                pPriority[e].shade = 0, ++front;
+            } else {
+                pPriority[e].shade = 1, ++back;
+            }
+        }
+    }
+    int i = start, j = *end;
+    for (;;) {
+        while (i <= j && pPriority[i].shade == 0) ++i;
+        while (j >= i && pPriority[j].shade == 1) pPriority[j--].shade = 0;
+        if (i >= j) break;
+        std::swap(pPriority[i], pPriority[j]);
+        pPriority[j--].shade = 0;
+        ++i;
+    }
+    *split = i;
+    return 0;
+}
+
+// Chooses the splitter of start..*end, copies it into node and partitions the rest.
+int cutList(int start, int* end, BspNode* node, int* split, const MODELRECT* rect)
+{
+    const int n = *end - start + 1;
+    const int count = std::min(n, 50);
+    const int noCutCount = std::min(int(count * 0.9), count - 7);
+    int tolerance = std::max(1, int(n * ((*end - start > 4999) ? 0.02 : 0.1)));
+    int bestCuts = n, bestImbalance = n, bestPieces = -1, best = -1, lastScored = -1;
+    for (int i = 0; i < count; ++i) {
+        if (best >= 0 && bestCuts == 0) {
+            tolerance = std::min(tolerance * 2, n);
+            if (bestImbalance <= tolerance) break;
+        }
+        const int cand = (*end - start < 100) ? start + i : start + randIndex(n);
+        int imbalance = 0, pieces = 0;
+        const int cuts = countCuts(start, *end, cand, i < noCutCount, bestCuts, &imbalance, &pieces);
+        lastScored = cand;
+        if (cuts < 0) continue;
+        if (cuts < bestCuts || (cuts == bestCuts && (imbalance < bestImbalance ||
+                                                     (imbalance == bestImbalance && pieces > bestPieces)))) {
+            best = cand, bestCuts = cuts, bestImbalance = imbalance, bestPieces = pieces;
+            if (cuts == 0 && imbalance <= tolerance) break;
+        }
+    }
+    if (best < 0) best = start, bestCuts = n, lastScored = -1;
+    node->e = pPriority[best];
+    node->e.shade = 0;
+    const FACET splitter = *Priority_Facet(best);
+    pPriority[best] = pPriority[*end];
+    --*end;
+    if (bestCuts == 0 && *end == start) {
+        const int side = pPriority[start].shade;
+        pPriority[start].shade = 0;
+        *split = side ? start : start + 1;
+        return 0;
+    }
+    const bool reuseMarks = bestCuts == 0 && lastScored == best;
+    if (cutListByFacet(start, end, splitter, !reuseMarks, bestCuts, split, rect) < 0) return -1;
+    return 0;
+}
+
+enum { kSentinel, kBackUnderWay, kFrontUnderWay };
+struct StackEntry {
+    int node, state, split, start;
+};
+
+// 0 built; 255 failed; 254 stopped. On failure or stop every facet stays listed (nodes first) in the order reached.
+int buildTree(Partition& P, GrafPtr port, const MODELRECT* rect)
+{
+    std::vector<StackEntry> stack;
+    stack.reserve(10000);
+    stack.push_back({-1, kSentinel, 0, 0});
+    P.nodes.reserve(size_t(iNbPriority * 1.2) + 1);
+    int start = 0, end = iNbPriority - 1;
+    auto abandon = [&](int code) {
+        // Keep every facet: the splitters already placed, then the entries of the ranges not yet partitioned.
+        std::vector<PRIORITY> keep;
+        keep.reserve(P.nodes.size() + size_t(iNbPriority));
+        for (const BspNode& nd : P.nodes) keep.push_back(nd.e);
+        if (end >= start)
+            for (int e = start; e <= end; ++e) keep.push_back(pPriority[e]);
+        for (const StackEntry& s : stack)
+            if (s.state == kBackUnderWay)
+                for (int e = s.start; e < s.split; ++e) keep.push_back(pPriority[e]);
+        if (int(keep.size()) > NbPrHndAlloue) Priority_Reserve(int(keep.size()));
+        for (size_t k = 0; k < keep.size() && int(k) < NbPrHndAlloue; ++k) {
+            pPriority[k] = keep[k];
+            pPriority[k].shade = 0;
+            pPriority[k].light = 0;
+        }
+        iNbPriority = std::min(int(keep.size()), NbPrHndAlloue);
+        P.nodes.clear();
+        return code;
+    };
+    for (;;) {
+        const int node = int(P.nodes.size());
+        P.nodes.push_back({PRIORITY{}, -1, -1});
+        int finished = -1;
+        if (start == end) {
+            P.nodes[size_t(node)].e = pPriority[start];
+            P.nodes[size_t(node)].e.shade = 0;
+            end = start - 1;
+            finished = node;
+        } else {
+            int split = 0;
+            BspNode nd{PRIORITY{}, -1, -1};
+            if (cutList(start, &end, &nd, &split, rect) < 0) {
+                P.nodes[size_t(node)] = nd;
+                Error("Bsp", 1556);
+                return abandon(255);
+            }
+            P.nodes[size_t(node)] = nd;
+            if (port) Facet_AfficherContour(nd.e.layer, &nd.e.layer->pFacet[nd.e.facet]);
+            if (split <= end) {
+                stack.push_back({node, kBackUnderWay, split, start});
+                start = split;
+                continue;
+            }
+            if (split > start) {
+                stack.push_back({node, kFrontUnderWay, split, start});
+                end = split - 1;
+                continue;
+            }
+            end = start - 1;
+            finished = node;
+        }
+        // Pop finished subtrees.
+        for (;;) {
+            StackEntry top = stack.back();
+            stack.pop_back();
+            if (top.state == kSentinel) return 0;
+            if (top.state == kFrontUnderWay) {
+                P.nodes[size_t(top.node)].front = finished;
+                if (UTIL_DidWeStop()) {
+                    stack.push_back(top);
+                    return abandon(254);
+                }
+                finished = top.node;
+                continue;
+            }
+            P.nodes[size_t(top.node)].back = finished;
+            if (top.split > top.start) {
+                stack.push_back({top.node, kFrontUnderWay, top.split, top.start});
+                start = top.start;
+                end = top.split - 1;
+                break;
+            }
+            finished = top.node;
+        }
+    }
+}
+
+void writeDrawingOrder(const Partition& P)
+{
+    if (P.nodes.empty()) return;
+    if (int(P.nodes.size()) > NbPrHndAlloue) Priority_Reserve(int(P.nodes.size()));
+    struct Visit { int node, stage; };
+    std::vector<Visit> stack{{0, 0}};
+    int out = 0;
+    while (!stack.empty()) {
+        Visit& v = stack.back();
+        const BspNode& nd = P.nodes[size_t(v.node)];
+        const FACET* f = &nd.e.layer->pFacet[nd.e.facet];
+        const bool frontFirst = f->plane[3] < 0;
+        const int far = frontFirst ? nd.front : nd.back, near = frontFirst ? nd.back : nd.front;
+        if (v.stage == 0) {
+            v.stage = 1;
+            if (far >= 0) stack.push_back({far, 0});
+        } else if (v.stage == 1) {
+            v.stage = 2;
+            pPriority[out] = nd.e;
+            pPriority[out].shade = 0;
+            pPriority[out].light = 0;
+            ++out;
+            if (near >= 0) stack.push_back({near, 0});
+        } else {
+            stack.pop_back();
+        }
+    }
+    iNbPriority = out;
+}
+
+}  // namespace
+
+int Bsp_Main(GrafPtr port, const MODELRECT* rect)
+{
+    flEpsilon = Hidden_EpsilonForUnit(iWorldUnitCode);
+    int result = 0;
+    Bsp_CalcNormales();
+    if (iNbPriority > 0 && bBackCulling) Bsp_BackFacetCulling();
+    if (iNbPriority > 0) {
+        NbPrHndAlloue = std::max(NbPrHndAlloue, iNbPriority);
+        Bsp_CalcFacetsSurroundingSphereRay(0, iNbPriority);
+        const int n = iNbPriority;
+        if (n >= 8) {
+            seedFromClock();
+            for (int round = 0; round < n / 8; ++round) {
+                const int base = randIndex(n - 8);
+                for (int k = 0; k < 8; ++k) std::swap(pPriority[base + k], pPriority[randIndex(n)]);
+            }
+        }
+        const bool ortho = Model_IsOrthoView(iLastShow);
+        if (ortho) pCurPov = &povOrtho;
+        Partition P;
+        const int built = buildTree(P, port, rect);
+        if (ortho) pCurPov = &povPers;
+        if (built == 0) {
+            writeDrawingOrder(P);
+            if (pCurPov && (pCurPov->dwFlags & POV_SHADING)) {
+                Light_PersLightSources(pCurPov);
+                Shadow_RecalcOmbresPropres();
+            }
+            result = 1;
+        }
+    }
+    Bsp_AdjustGhostMemory();
+    return result;
+}

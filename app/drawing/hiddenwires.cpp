@@ -1,0 +1,528 @@
+#include "drawing/hiddenwires.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "drawing/bsp.h"
+#include "drawing/drawwin.h"
+#include "managers/combination.h"
+#include "model/heap.h"
+#include "model/layer.h"
+#include "model/node.h"
+#include "model/vector.h"
+#include "shell/command.h"
+#include "shell/metrics.h"
+#include "view/edition.h"
+#include "view/extrema.h"
+#include "view/optimize.h"
+#include "view/projection.h"
+#include "view/selection.h"
+#include "view/undo.h"
+#include "viewpoints/pov.h"
+#include "windowing/msgbox.h"
+#include "windowing/progress.h"
+#include "windowing/sound.h"
+#include "windowing/statusbar.h"
+#include "windowing/strings.h"
+
+std::vector<WIRE> Fil;
+int Numero_Entree_Prhandle = 0;
+uint8_t flag_optimiser_vue = 0;
+
+namespace {
+
+constexpr double epsilo3 = 0.0001;
+
+void outOfMemory()
+{
+    HWND owner = (pCurPov && pCurPov->iWindowMode == 322) ? hwndDraw : hwndMain;
+    MessageBox(owner, LS(68), LS(7), 193);
+}
+
+const NODE& nodeOf(const LAYER* l, const uint32_t* w, int k) { return l->pNode[w[k] & NODEWORD_INDEX]; }
+
+int16_t box16(double v) { return int16_t(std::clamp(int64_t(v), int64_t(-32768), int64_t(32767))); }
+
+void setBox(WIRE& w)
+{
+    w.left = box16(std::fmin(w.x1, w.x2));
+    w.right = box16(std::fmax(w.x1, w.x2));
+    w.top = box16(std::fmin(w.y1, w.y2));
+    w.bottom = box16(std::fmax(w.y1, w.y2));
+}
+
+// The wires as they are found: every record in the order it was made, with a liveness mark, and a grid of screen
+// cells listing the records whose box reaches each cell. A facet looks only at the wires of the cells its box
+// covers, which are exactly the wires whose box meets its own; the list sorted by bottom (records that keep their
+// place when cut, new pieces after the wires of equal bottom) is made from it at the end.
+struct WireStore {
+    std::vector<WIRE> wires;
+    std::vector<uint8_t> alive;
+    std::vector<uint32_t> stamp;
+    uint32_t currentStamp = 0;
+    int x0 = 0, y0 = 0, cell = 1 << 16, nx = 1, ny = 1;
+    // A cell entry holds the wire's box when it was placed: a cut only shrinks a wire, so that box still holds it.
+    struct Entry {
+        uint32_t index;
+        int16_t left, right, top, bottom;
+    };
+    std::vector<std::vector<Entry>> cells{1};
+    std::vector<uint32_t> candidates;
+
+    void reset(int left, int top, int right, int bottom, int wanted)
+    {
+        wires.clear(), alive.clear(), stamp.clear(), candidates.clear();
+        currentStamp = 0;
+        const double w = std::max(1, right - left + 1), h = std::max(1, bottom - top + 1);
+        cell = std::max(4, int(std::ceil(std::sqrt(w * h / std::max(1, 2 * wanted)))));
+        x0 = left, y0 = top;
+        nx = std::max(1, int(w / cell) + 1), ny = std::max(1, int(h / cell) + 1);
+        cells.assign(size_t(nx) * size_t(ny), {});
+    }
+    int cx(int x) const { return std::clamp((x - x0) / cell, 0, nx - 1); }
+    int cy(int y) const { return std::clamp((y - y0) / cell, 0, ny - 1); }
+    void place(uint32_t index)
+    {
+        const WIRE& w = wires[index];
+        const Entry e{index, w.left, w.right, w.top, w.bottom};
+        for (int j = cy(w.top); j <= cy(w.bottom); ++j)
+            for (int i = cx(w.left); i <= cx(w.right); ++i) cells[size_t(j) * size_t(nx) + size_t(i)].push_back(e);
+    }
+    // The live wires whose box meets the box given, each once.
+    void gather(int left, int right, int top, int bottom)
+    {
+        candidates.clear();
+        ++currentStamp;
+        for (int j = cy(top); j <= cy(bottom); ++j)
+            for (int i = cx(left); i <= cx(right); ++i) {
+                std::vector<Entry>& c = cells[size_t(j) * size_t(nx) + size_t(i)];
+                size_t keep = 0;
+                for (const Entry& e : c) {
+                    const bool maybe = e.left <= right && e.right >= left && e.top <= bottom && e.bottom >= top;
+                    if (maybe && !alive[e.index]) continue;
+                    c[keep++] = e;
+                    if (!maybe || stamp[e.index] == currentStamp) continue;
+                    const WIRE& w = wires[e.index];
+                    if (w.left <= right && w.right >= left && w.top <= bottom && w.bottom >= top) {
+                        stamp[e.index] = currentStamp;
+                        candidates.push_back(e.index);
+                    }
+                }
+                c.resize(keep);
+            }
+    }
+};
+
+WireStore& store()
+{
+    static WireStore s;
+    return s;
+}
+
+}  // namespace
+
+void HidenWires_Begin(int left, int top, int right, int bottom, int expected)
+{
+    store().reset(left, top, right, bottom, expected);
+}
+
+void HidenWires_Collect()
+{
+    WireStore& s = store();
+    std::vector<uint32_t> order;
+    for (uint32_t k = 0; k < s.wires.size(); ++k)
+        if (s.alive[k]) order.push_back(k);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](uint32_t a, uint32_t b) { return s.wires[a].bottom < s.wires[b].bottom; });
+    Fil.clear();
+    Fil.reserve(order.size());
+    for (uint32_t k : order) Fil.push_back(s.wires[k]);
+}
+
+void HidenWires_End()
+{
+    WireStore& s = store();
+    s.reset(0, 0, 0, 0, 1);
+    s.wires.shrink_to_fit();
+    Fil.clear();
+    Fil.shrink_to_fit();
+}
+
+int Ajouter_Fil(double x1, double y1, double x2, double y2, uint32_t source)
+{
+    WireStore& s = store();
+    WIRE w{float(x1), float(y1), float(x2), float(y2), 0, 0, 0, 0, source | WIRE_CANDIDATE};
+    w.left = box16(std::fmin(x1, x2));
+    w.right = box16(std::fmax(x1, x2));
+    w.top = box16(std::fmin(y1, y2));
+    w.bottom = box16(std::fmax(y1, y2));
+    try {
+        const uint32_t index = uint32_t(s.wires.size());
+        s.wires.push_back(w);
+        s.alive.push_back(1);
+        s.stamp.push_back(s.currentStamp);
+        s.place(index);
+        s.candidates.push_back(index);  // a new wire is a candidate of the facet at work
+        return int(index);
+    } catch (const std::bad_alloc&) {
+        outOfMemory();
+        return -1;
+    }
+}
+
+int couper_les_fils(double x1, double y1, double x2, double y2, int top)
+{
+    WireStore& s = store();
+    const double eMinX = std::fmin(x1, x2), eMaxX = std::fmax(x1, x2);
+    const double eMinY = std::fmin(y1, y2), eMaxY = std::fmax(y1, y2);
+    const double ex = x2 - x1, ey = y2 - y1;
+    for (size_t c = 0; c < s.candidates.size(); ++c) {
+        const uint32_t k = s.candidates[c];
+        WIRE& w = s.wires[k];
+        if (!s.alive[k] || w.bottom < top - 1) continue;
+        if (std::fmax(w.x1, w.x2) < eMinX || std::fmin(w.x1, w.x2) > eMaxX || std::fmax(w.y1, w.y2) < eMinY ||
+            std::fmin(w.y1, w.y2) > eMaxY)
+            continue;
+        const double wx = double(w.x2) - w.x1, wy = double(w.y2) - w.y1;
+        const double den = ex * wy - ey * wx;
+        if (den == 0) continue;
+        const double ox = double(w.x1) - x1, oy = double(w.y1) - y1;
+        const double t = (ox * wy - oy * wx) / den, u = (ox * ey - oy * ex) / den;
+        if (!(t >= 0 && t <= 1 && u > 1e-7 && u < 0.9999999)) continue;
+        const double ix = w.x1 + u * wx, iy = w.y1 + u * wy;
+        const double g = 0.001 / (std::fabs(wx) + std::fabs(wy));
+        const double ax = ix - g * wx, ay = iy - g * wy;  // end of the piece from W1
+        const double bx = ix + g * wx, by = iy + g * wy;  // start of the piece to W2
+        const uint32_t source = w.source & ~WIRE_CANDIDATE;
+        double ox1, oy1, ox2, oy2;
+        // The record keeps the piece with the larger y, so that its bottom and its place stay valid.
+        if (w.y2 >= w.y1) {
+            ox1 = w.x1, oy1 = w.y1, ox2 = ax, oy2 = ay;
+            w.x1 = float(bx), w.y1 = float(by);
+        } else {
+            ox1 = bx, oy1 = by, ox2 = w.x2, oy2 = w.y2;
+            w.x2 = float(ax), w.y2 = float(ay);
+        }
+        setBox(w);
+        if (Ajouter_Fil(ox1, oy1, ox2, oy2, source) < 0) return -1;
+    }
+    return 0;
+}
+
+int point_dans_poly2(double x, double y, int n, const LAYER* l, const uint32_t* w)
+{
+    const double e = epsilo3;
+    {
+        const NODE& f = nodeOf(l, w, 0);
+        if (std::fabs(f.xs - x) < e && std::fabs(f.ys - y) < e) return 0;
+    }
+    int crossings = 0;
+    for (int i = 0; i < n; ++i) {
+        const NODE& pn = nodeOf(l, w, i);
+        const NODE& cn = nodeOf(l, w, (i + 1) % n);
+        const double px = pn.xs, py = pn.ys, cx = cn.xs, cy = cn.ys;
+        if (std::fabs(cx - x) < e && std::fabs(cy - y) < e) return 0;
+        const double minX = std::fmin(px, cx), maxX = std::fmax(px, cx), minY = std::fmin(py, cy),
+                     maxY = std::fmax(py, cy);
+        if (x >= minX - e && x <= maxX + e && y >= minY - e && y <= maxY + e) {
+            const double dx = cx - px, dy = cy - py;
+            double dist;
+            if (std::fabs(dx) < e) dist = std::fabs(px - x);
+            else if (std::fabs(dy) < e) dist = std::fabs(py - y);
+            else {
+                const double m = dy / dx, b = py - m * px;
+                dist = std::fmin(std::fabs(x - (y - b) / m), std::fabs(y - (m * x + b)));
+            }
+            if (dist < e) return 0;
+        }
+        if (maxX > x && minY < y && y < maxY) {
+            bool right = minX > x;
+            if (!right) {
+                const double lhs = (cy - y) * px + (y - py) * cx, rhs = (cy - py) * x;
+                right = (cy - py) < 0 ? lhs < rhs : lhs > rhs;
+            }
+            if (right) ++crossings;
+        }
+    }
+    return (crossings & 1) ? 1 : 2;
+}
+
+int Regler_les_conflits(int entry)
+{
+    WireStore& s = store();
+    const FACET* f = Priority_Facet(entry);
+    const LAYER* l = pPriority[entry].layer;
+    const int top = f->sTop;
+    s.gather(f->sLeft - 1, f->sRight + 1, top - 1, f->sBottom + 1);
+    if (f->wFlags & FACET_TRANSPARENT) return 0;
+    const uint32_t* words = FACET_NodeWords(f);
+    const int n = FACET_NodeCount(f);
+    double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
+    for (int k = 0; k < n; ++k) {
+        const NODE& a = nodeOf(l, words, k);
+        const NODE& b = nodeOf(l, words, (k + 1) % n);
+        x0 = std::fmin(x0, a.xs), x1 = std::fmax(x1, a.xs), y0 = std::fmin(y0, a.ys), y1 = std::fmax(y1, a.ys);
+        if (couper_les_fils(a.xs, a.ys, b.xs, b.ys, top) < 0) return 1;
+    }
+    // An end outside the facet's box (by more than the tolerance) is outside its outline.
+    x0 -= 2 * epsilo3, x1 += 2 * epsilo3, y0 -= 2 * epsilo3, y1 += 2 * epsilo3;
+    auto within = [&](double x, double y) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; };
+    for (uint32_t k : s.candidates) {
+        const WIRE& w = s.wires[k];
+        if (!s.alive[k] || w.bottom < top - 1) continue;
+        if (!within(w.x1, w.y1) || !within(w.x2, w.y2)) continue;
+        if (point_dans_poly2(w.x1, w.y1, n, l, words) != 2 && point_dans_poly2(w.x2, w.y2, n, l, words) != 2)
+            s.alive[k] = 0;
+    }
+    return 0;
+}
+
+int Convertir_en_fils(int entry)
+{
+    const FACET* f = Priority_Facet(entry);
+    const LAYER* l = pPriority[entry].layer;
+    const uint32_t* words = FACET_NodeWords(f);
+    const int n = FACET_NodeCount(f);
+    for (int k = 0; k < n; ++k) {
+        if ((words[k] & NODEWORD_VIRTUAL) && flag_optimiser_vue == 0) continue;
+        const NODE& a = nodeOf(l, words, k);
+        const NODE& b = nodeOf(l, words, (k + 1) % n);
+        if (Ajouter_Fil(a.xs, a.ys, b.xs, b.ys, uint32_t(Numero_Entree_Prhandle)) < 0) return -1;
+    }
+    return 0;
+}
+
+void dessiner_fils(GrafPtr port)
+{
+    if (!port) return;
+    GrafPtr previous = GetPort();
+    SetPort(port);
+    Rect r;
+    GetPortBounds(port, &r);
+    EraseRect(&r);
+    PenNormal();
+    const WireStore& s = store();
+    for (size_t k = 0; k < s.wires.size(); ++k) {
+        if (!s.alive[k]) continue;
+        const WIRE& w = s.wires[k];
+        MoveTo(int16_t(w.x1), int16_t(w.y1));
+        LineTo(int16_t(w.x2), int16_t(w.y2));
+    }
+    FlushPort(port);
+    SetPort(previous);
+}
+
+int HidenWires_Compute(int mode)
+{
+    if (iNbPriority <= 0 || !pPriority) return 0;
+    flag_optimiser_vue = uint8_t(mode);
+    Bsp_CalcPriorityParams();
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+    for (int i = 0; i < iNbPriority; ++i) {
+        const FACET* f = Priority_Facet(i);
+        left = std::min(left, int(f->sLeft)), right = std::max(right, int(f->sRight));
+        top = std::min(top, int(f->sTop)), bottom = std::max(bottom, int(f->sBottom));
+    }
+    try {
+        HidenWires_Begin(left, top, right, bottom, iNbPriority);
+    } catch (const std::bad_alloc&) {
+        Sound(1);
+        return -1;
+    }
+    GrafPtr port = (mode == 0 && hwndDraw) ? GetWindowPort(hwndDraw) : nullptr;
+    int result = 0;
+    for (int i = 0; i < iNbPriority; ++i) {
+        if (mode == 0 && (i & 0xff) == 0xff) dessiner_fils(port);
+        Numero_Entree_Prhandle = i;
+        if (Regler_les_conflits(i)) return -1;
+        if (i % 100 == 0) {
+            if (UTIL_DidWeStop()) {
+                result = 1;
+                break;
+            }
+            Cancel_SetPos(i / 100 + 1);
+            AvanceWatch(1);
+        }
+        if (Convertir_en_fils(i) < 0) return -1;
+    }
+    HidenWires_Collect();
+    return result;
+}
+
+void Mettre_fils_dans_layers(LAYER* layer, int count, const WIRE* wires)
+{
+    if (!layer) return;
+    if (!Node_AddNb(layer, layer->iNbNode + 2 * count) || !Vector_AddNb(layer, layer->iNbVector + count)) {
+        outOfMemory();
+        return;
+    }
+    const POV* p = pCurPov;
+    const int kind = iLastShow;
+    float a = 1;
+    if (kind >= 1 && kind <= 8)
+        a = 2.54f / (flHCorrector * flScreenHRes * p->flOrthoScale * flCurrentModelUnitToCm);
+    if (kind == 5 || kind < 1 || kind > 8) return;
+    auto point = [&](float x, float y, float out[3]) {
+        switch (kind) {
+        case 1: out[0] = a * x, out[1] = -a * y, out[2] = 0; break;
+        case 2: out[0] = 0, out[1] = a * x, out[2] = -a * y; break;
+        case 3: out[0] = a * x, out[1] = 0, out[2] = -a * y; break;
+        case 6: out[0] = -a * x, out[1] = -a * y, out[2] = 0; break;
+        case 7: out[0] = 0, out[1] = -a * x, out[2] = -a * y; break;
+        case 8: out[0] = -a * x, out[1] = 0, out[2] = -a * y; break;
+        default: out[0] = x, out[1] = -y, out[2] = 0; break;  // the camera view: pixels
+        }
+    };
+    for (int k = 0; k < count; ++k) {
+        const WIRE& w = wires[k];
+        float m[3];
+        point(w.x1, w.y1, m);
+        if (!Node_AddLone(layer, m[0], m[1], m[2], 1)) return;
+        const int first = layer->iNbNode - 1;
+        if (kind == 4) layer->pNode[first].xs = w.x1, layer->pNode[first].ys = -w.y1;
+        else Model_CalculNode(layer, -1);
+        point(w.x2, w.y2, m);
+        if (!Node_Add(layer, m[0], m[1], m[2], first, INT_MAX, INT_MAX, INT_MAX, 1)) return;
+        if (kind == 4) layer->pNode[first + 1].xs = w.x2, layer->pNode[first + 1].ys = -w.y2;
+        else Model_CalculNode(layer, -1);
+    }
+    Model_CalculLayerExtrema(layer);
+    LAY_ChangeCur(layer, 1);
+}
+
+void GoSelectGeometrie(const uint8_t* visible)
+{
+    std::vector<uint8_t> marks;
+    try {
+        marks.resize(size_t(std::max(1, LAY_GetLayersMaxNode())));
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    LAYER* highest = nullptr;
+    const int n = LAY_FindHighest(&highest);
+    LAYER* previous = pLayerCur;
+    std::vector<int> made;
+    int next = n + 1;
+    bool full = false;
+    for (int s = iFirstLayer; s <= iLastLayer && !full; ++s) {
+        LAYER* l = pLayer[s];
+        if (!l) continue;
+        std::fill(marks.begin(), marks.end(), 0);
+        bool any = false;
+        for (int e = 0; e < iNbPriority; ++e) {
+            if (!visible[e]) continue;
+            const LAYER* el = pPriority[e].layer;
+            const FACET* f = Priority_Facet(e);
+            const LAYER* owner = f->pOriginLayer && el == pLayer[LAYER_SLOT_GHOST] ? f->pOriginLayer : el;
+            if (owner != l) continue;
+            const FACET* src = owner == el ? f : &l->pFacet[f->iOriginFacet];
+            const uint32_t* w = FACET_NodeWords(src);
+            for (int k = 0; k < FACET_NodeCount(src); ++k) marks[w[k] & NODEWORD_INDEX] = 1;
+            any = true;
+        }
+        if (!any) continue;
+        std::vector<int32_t> sel;
+        for (int i = 0; i < l->iNbNode; ++i)
+            if (marks[size_t(i)]) sel.push_back(i);
+        Selection_Free(l);
+        if (!AllocPtr2_(&l->selNode.pList, 0, int(sel.size()) * 4)) break;
+        std::memcpy(l->selNode.pList, sel.data(), sel.size() * 4);
+        l->selNode.iNb = int(sel.size());
+        LAY_ChangeCur(l, 0);
+        Edition_Copy();
+        LAYER* copy = next <= LAYER_MAXNUM ? LAY_Clone(next, 1, l) : nullptr;
+        if (!copy) {
+            Selection_Free(l);
+            full = true;
+            break;
+        }
+        Undo_AddToUndo(copy->iNum, int(made.size()) + 1, kCommandNewLayer, 1, 0);
+        LAY_ChangeCur(copy, 0);
+        Edition_Paste(1);
+        Model_CalculLayerExtrema(copy);
+        Selection_Free(l);
+        Selection_Free(copy);
+        made.push_back(next);
+        ++next;
+    }
+    if (previous && LAY_GetPos(previous) >= 0) LAY_ChangeCur(previous, 0);
+    char name[64];
+    std::snprintf(name, sizeof name, "COVIS%i-%i", n + 1, next - 1);
+    name[LAYER_NAMELEN - 1] = 0;
+    COMBINAISON c = Combinaison_New();
+    std::snprintf(c.name, sizeof c.name, "%s", name);
+    c.layers = made;
+    const int index = Combinaison_Add(c);
+    MessageBox(hwndMain, _ParamText(LS(630), name, nullptr, nullptr, nullptr), LS(396), 9);
+    Combinaison_Show(index, 1);
+}
+
+int HidenWires_OptimizePriority()
+{
+    std::vector<uint8_t> visible;
+    try {
+        visible.assign(size_t(iNbPriority), 0);
+    } catch (const std::bad_alloc&) {
+        Sound(1);
+        Hourglass(0, 1);
+        return 1;
+    }
+    for (const WIRE& w : Fil) {
+        const uint32_t e = w.source & ~WIRE_CANDIDATE;
+        if (int(e) < iNbPriority) visible[e] = 1;
+    }
+    GoSelectGeometrie(visible.data());
+    return 0;
+}
+
+void HidenWires_FilsCaches(int mode)
+{
+    if (iNbPriority <= 0 || !pPriority) return;
+    AvanceWatch(1);
+    Cancel_Create();
+    SBAR_Action(SBAR_GAUGEMAX, 2, nullptr, iNbPriority / 100 + 1, nullptr, 0, nullptr);
+    Cancel_SetPos(1);
+    GrafPtr port = (mode == 0 && hwndDraw) ? GetWindowPort(hwndDraw) : nullptr;
+    if (port) {
+        GrafPtr previous = GetPort();
+        SetPort(port);
+        Rect r{rectDrawWin.top, rectDrawWin.left, rectDrawWin.bottom, rectDrawWin.right};
+        EraseRect(&r);
+        SetPort(previous);
+    }
+    const int r = HidenWires_Compute(mode);
+    Cancel_Destroy();
+    if (r < 0 || (r == 1 && mode == 1)) {
+        HidenWires_End();
+        Hourglass(0, 1);
+        return;
+    }
+    if (mode == 0) {
+        dessiner_fils(port);
+        Hourglass(0, 1);
+        LAYER* layer = LAY_Create(-1, 0, 1);
+        if (layer) {
+            Undo_AddToUndo(layer->iNum, 1, kCommandNewLayer, 1, 0);
+            Mettre_fils_dans_layers(layer, int(Fil.size()), Fil.data());
+            const char* ask = _ParamText(LS(589), layer->szName, nullptr, nullptr, nullptr);
+            if (MessageBox(hwndMain, ask, LS(396), 10) == 1 && layer->iNbNode > 0) {
+                std::vector<int32_t> map(size_t(layer->iNbNode));
+                Model_OptimizeALayer(layer, map.data(), flEcartPtsOptimize);
+            }
+            LAY_ChangeGroupage(LAYERACTION_CURRENT);
+            Command_Post(520);
+            // The camera view shows the layer in the top view; an orthographic view keeps its own kind.
+            static const int kViewCommand[9] = {0, 327, 332, 329, 327, 327, 328, 331, 330};
+            Command_Post(iLastShow >= 1 && iLastShow <= 8 ? kViewCommand[iLastShow] : 327);
+            Command_Post(318);
+        }
+    } else {
+        Hourglass(0, 1);
+        HidenWires_OptimizePriority();
+    }
+    HidenWires_End();
+}

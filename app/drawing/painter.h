@@ -1,0 +1,19 @@
+// The painter's algorithm: the priority list sorted by farthest depth, then each facet tested against the facets
+// behind it whose depth range and screen box overlap its own; a facet that must be painted earlier is moved in front
+// of it, and cycles are broken by cutting one facet along the plane of the other (the pieces go to the ghost layer).
+#pragma once
+
+#include "drawing/priority.h"
+
+// 1 when the list is ordered (or empty), 0 when the user stopped or a cut failed (the list keeps the order reached).
+int Peintre_Main(GrafPtr port, const MODELRECT* rect);
+// 0 done, 1 stopped by the user, -1 a cut failed.
+int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect);
+// 1 when the screen projections of the two facets overlap.
+int Peintre_IntersectionDesProjections(int nA, const LAYER* la, const uint32_t* wa, int nB, const LAYER* lb,
+                                       const uint32_t* wb);
+// 0 on a vertex or an edge (within flEpsilon3 pixel), 1 inside, 2 outside.
+int Peintre_PointsDansPoly(float x, float y, int n, const LAYER* layer, const uint32_t* words);
+
+// The stop request, asked at most every 20 ms so that per-step polling costs nothing on large lists.
+bool Hidden_DidWeStop();

@@ -1,0 +1,431 @@
+// The hidden-surface methods on scenes built in eye coordinates with known answers, checked against a per-pixel
+// depth test: the painter's order and cuts, the partition tree's order, the fast sort, and the hidden wires.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "draw_env.h"
+#include "drawing/bsp.h"
+#include "drawing/hiddenwires.h"
+#include "drawing/painter.h"
+#include "drawing/priority.h"
+#include "drawing/shading.h"
+#include "model/facet.h"
+#include "model/heap.h"
+#include "model/layer.h"
+#include "model/node.h"
+#include "shell/globals.h"
+#include "shell/metrics.h"
+#include "view/clip.h"
+#include "view/projection.h"
+#include "viewpoints/pov.h"
+
+namespace {
+
+using P3 = std::array<float, 3>;
+const MODELRECT kRect{0, 0, 600, 800};
+
+class Hidden : public DrawTest {
+protected:
+    void SetUp() override {
+        DrawTest::SetUp();
+        savedPov = *pCurPov;
+        savedShow = iLastShow;
+        savedUnit = iWorldUnitCode;
+        LAY_InitTable();
+        layer = LAY_Create(1, 0, 0);
+        ASSERT_NE(layer, nullptr);
+        iLayerAction = 506;
+        iLastShow = 4;
+        iWorldUnitCode = 3;
+        POV& p = *pCurPov;
+        p.flFocal = 800;
+        p.flDistance = 10;
+        p.flAzimuth = p.flElevation = p.flRoll = 0;
+        p.dwFlags &= ~(POV_FACADE | POV_SHADING);
+        Pov_Calcul(&p, POVCALC_AZIMUTH | POVCALC_ELEVATION | POVCALC_ROLL);
+    }
+    void TearDown() override {
+        Model_DisposePriorityList();
+        LAY_InitTable();
+        *pCurPov = savedPov;
+        iLastShow = savedShow;
+        iWorldUnitCode = savedUnit;
+        DrawTest::TearDown();
+    }
+    // A facet of its own nodes, given in eye coordinates.
+    int Add(const std::vector<P3>& pts, int colour = 2, bool transparent = false) {
+        for (const P3& p : pts) eyes.push_back(p);
+        const int first = layer->iNbNode;
+        for (size_t k = 0; k < pts.size(); ++k) Node_AddLone(layer, 0, 0, 0, 0);
+        std::vector<uint32_t> list;
+        for (size_t k = 0; k < pts.size(); ++k) list.push_back(uint32_t(first + int(k)));
+        const int n = int(pts.size());
+        Facet_Add(layer, 1, colour, n, list[0], list[1], list[2], n > 3 ? list[3] : 0, n > 4 ? list.data() : nullptr,
+                  0, 0);
+        if (transparent) layer->pFacet[layer->iNbFacet - 1].wFlags |= FACET_TRANSPARENT;
+        return layer->iNbFacet - 1;
+    }
+    // Eye coordinates and screen positions of every node, then the list filled and ordered by the render type.
+    int Order(int render) {
+        AllocPtr2_(&layer->pEye, layer->pEye ? -1 : 0, layer->iNbNode * 12);
+        for (int i = 0; i < layer->iNbNode; ++i) {
+            float* e = layer->pEye + 3 * i;
+            std::copy(eyes[size_t(i)].begin(), eyes[size_t(i)].end(), e);
+            float m[3];
+            Pov_EyeToModel(pCurPov, e, m);
+            NODE& nd = layer->pNode[i];
+            nd.x = m[0], nd.y = m[1], nd.z = m[2];
+            Model_EyeToScreen(e, &kRect, &nd.xs, &nd.ys);
+            nd.bFlags = 0;
+        }
+        layer->wFlags &= uint16_t(~LAYER_VIEWCONEMASK);
+        Model_DisposePriorityList();
+        pCurPov->iRenderType = render;
+        return DRAW_InitPriority(nullptr, nullptr, 0, &kRect);
+    }
+    // The user facet an entry draws.
+    static int Origin(int entry) {
+        const FACET* f = Priority_Facet(entry);
+        return pPriority[entry].layer == pLayer[LAYER_SLOT_GHOST] ? f->iOriginFacet : pPriority[entry].facet;
+    }
+    std::vector<int> Origins() {
+        std::vector<int> o;
+        for (int i = 0; i < iNbPriority; ++i) o.push_back(Origin(i));
+        return o;
+    }
+    // Pixels where the last listed facet covering the pixel is not the nearest facet along the pixel's ray;
+    // pixels within 1.5 pixels of an outline or where two depths nearly tie are not judged.
+    int Disagreements(int step = 3) {
+        struct Poly { std::vector<std::array<double, 2>> pts; int origin; };
+        std::vector<Poly> polys;
+        for (int i = 0; i < iNbPriority; ++i) {
+            const FACET* f = Priority_Facet(i);
+            const uint32_t* w = FACET_NodeWords(f);
+            Poly p{{}, Origin(i)};
+            for (int k = 0; k < FACET_NodeCount(f); ++k) {
+                const NODE& nd = pPriority[i].layer->pNode[w[k] & NODEWORD_INDEX];
+                p.pts.push_back({nd.xs, nd.ys});
+            }
+            polys.push_back(p);
+        }
+        auto inside = [](const Poly& p, double x, double y, double* edge) {
+            bool in = false;
+            const size_t n = p.pts.size();
+            for (size_t i = 0, j = n - 1; i < n; j = i++) {
+                const auto& a = p.pts[i];
+                const auto& b = p.pts[j];
+                if ((a[1] > y) != (b[1] > y) && x < (b[0] - a[0]) * (y - a[1]) / (b[1] - a[1]) + a[0]) in = !in;
+                const double dx = b[0] - a[0], dy = b[1] - a[1], L2 = dx * dx + dy * dy;
+                double t = L2 > 0 ? ((x - a[0]) * dx + (y - a[1]) * dy) / L2 : 0;
+                t = std::clamp(t, 0.0, 1.0);
+                *edge = std::min(*edge, std::hypot(x - a[0] - t * dx, y - a[1] - t * dy));
+            }
+            return in;
+        };
+        int bad = 0;
+        const float cx = (kRect.left + kRect.right) * 0.5f, cy = (kRect.top + kRect.bottom) * 0.5f;
+        for (int y = kRect.top; y < kRect.bottom; y += step)
+            for (int x = kRect.left; x < kRect.right; x += step) {
+                double edge = 1e9;
+                int painted = -1;
+                for (const Poly& p : polys)
+                    if (inside(p, x, y, &edge)) painted = p.origin;
+                if (edge < 1.5) continue;
+                const double u = (x - cx) / pCurPov->flFocal, v = -(y - cy) / pCurPov->flFocal;
+                double best = 1e30, second = 1e30;
+                int nearest = -1;
+                for (const Poly& p : polys) {
+                    double e2 = 1e9;
+                    if (!inside(p, x, y, &e2)) continue;
+                    const FACET& f = layer->pFacet[p.origin];
+                    const double den = f.plane[0] * u + f.plane[1] * v + f.plane[2];
+                    if (den == 0) continue;
+                    const double z = -f.plane[3] / den;
+                    if (p.origin == nearest) continue;
+                    if (z < best) second = best, best = z, nearest = p.origin;
+                    else if (z < second) second = z;
+                }
+                if (nearest < 0 || second - best < 1e-3) continue;
+                if (painted != nearest) ++bad;
+            }
+        return bad;
+    }
+    double WireLengthAlong(const P3& a, const P3& b) {
+        float sa[2], sb[2];
+        Model_EyeToScreen(a.data(), &kRect, &sa[0], &sa[1]);
+        Model_EyeToScreen(b.data(), &kRect, &sb[0], &sb[1]);
+        const double dx = sb[0] - sa[0], dy = sb[1] - sa[1], L = std::hypot(dx, dy);
+        double sum = 0;
+        for (const WIRE& w : Fil) {
+            auto off = [&](double x, double y) { return std::fabs((x - sa[0]) * dy - (y - sa[1]) * dx) / L; };
+            if (off(w.x1, w.y1) < 0.05 && off(w.x2, w.y2) < 0.05) {
+                const double t1 = ((w.x1 - sa[0]) * dx + (w.y1 - sa[1]) * dy) / (L * L);
+                const double t2 = ((w.x2 - sa[0]) * dx + (w.y2 - sa[1]) * dy) / (L * L);
+                if (std::min(t1, t2) > -1e-3 && std::max(t1, t2) < 1 + 1e-3) sum += std::hypot(w.x2 - w.x1, w.y2 - w.y1);
+            }
+        }
+        return sum;
+    }
+    std::vector<P3> eyes;
+    LAYER* layer = nullptr;
+    POV savedPov;
+    int savedShow = 0, savedUnit = 0;
+};
+
+std::vector<P3> Square(float cx, float cy, float z, float h) {
+    return {{cx - h, cy - h, z}, {cx + h, cy - h, z}, {cx + h, cy + h, z}, {cx - h, cy + h, z}};
+}
+
+TEST_F(Hidden, TwoOverlappingSquaresDrawFarFirstByEveryMethod) {
+    Add(Square(0.5f, 0, 8, 1));   // near, listed first
+    Add(Square(-0.5f, 0, 12, 1.5f));  // far
+    for (int render : {1, 2, 3, 10}) {
+        ASSERT_EQ(Order(render), 1) << render;
+        EXPECT_EQ(Origins(), (std::vector<int>{1, 0})) << render;
+        EXPECT_EQ(Disagreements(), 0) << render;
+    }
+    // Hidden wires: the near square whole, the far one less the part behind the near one.
+    ASSERT_EQ(Order(2), 1);
+    ASSERT_EQ(HidenWires_Compute(0), 0);
+    const auto nearSq = Square(0.5f, 0, 8, 1);
+    for (int k = 0; k < 4; ++k) {
+        float a[2], b[2];
+        Model_EyeToScreen(nearSq[size_t(k)].data(), &kRect, &a[0], &a[1]);
+        Model_EyeToScreen(nearSq[size_t((k + 1) % 4)].data(), &kRect, &b[0], &b[1]);
+        EXPECT_NEAR(WireLengthAlong(nearSq[size_t(k)], nearSq[size_t((k + 1) % 4)]), std::hypot(b[0] - a[0], b[1] - a[1]),
+                    0.05);
+    }
+    // The far square's left edge is wholly visible, its right edge wholly hidden (behind the near square).
+    const auto farSq = Square(-0.5f, 0, 12, 1.5f);
+    float l0[2], l1[2];
+    Model_EyeToScreen(farSq[3].data(), &kRect, &l0[0], &l0[1]);
+    Model_EyeToScreen(farSq[0].data(), &kRect, &l1[0], &l1[1]);
+    EXPECT_NEAR(WireLengthAlong(farSq[3], farSq[0]), std::hypot(l1[0] - l0[0], l1[1] - l0[1]), 0.05);
+    EXPECT_NEAR(WireLengthAlong(farSq[1], farSq[2]), 0, 1e-6);
+    Fil.clear();
+}
+
+TEST_F(Hidden, SortAndPlaneEquations) {
+    Add({{0, 0, 5}, {1, 0, 5}, {0, 1, 6}});
+    Add({{0, 0, 9}, {1, 0, 9}, {0, 1, 9}});
+    ASSERT_EQ(Order(1), 1);
+    // Two equal keys as the whole range are swapped; larger keys come first.
+    float keys[2] = {3, 3};
+    const PRIORITY a = pPriority[0];
+    Peintre_Trie(keys, 0, 1);
+    EXPECT_EQ(pPriority[1].facet, a.facet);
+    float k3[5] = {1, 5, 3, 5, -2};
+    Priority_Reserve(5);
+    for (int i = 0; i < 5; ++i) pPriority[i].facet = i;
+    Peintre_Trie(k3, 0, 4);
+    EXPECT_TRUE(std::is_sorted(k3, k3 + 5, std::greater<float>()));
+    // A triangle and the same triangle as a three-node polygon get the same normal.
+    const float pts[9] = {0, 0, 5, 1, 0, 5, 0, 1, 6};
+    const uint32_t words[3] = {0, 1 | NODEWORD_VIRTUAL, 2};
+    float n1[3], d1, n2[3], d2;
+    EXPECT_EQ(Shadow_ZarEqua(pts, words, 3, n1, &d1), 1);
+    const uint32_t* poly = words;
+    EXPECT_EQ(Shadow_ZarEqua(pts, poly, 3, n2, &d2), 1);
+    EXPECT_FLOAT_EQ(n1[2], n2[2]);
+    EXPECT_NEAR(std::hypot(n1[0], n1[1], n1[2]), 1, 1e-5);
+    // A quadrangle through Newell's sum; a degenerate facet has no plane.
+    const float quad[12] = {0, 0, 5, 1, 0, 5, 1, 1, 5, 0, 1, 5};
+    const uint32_t qw[4] = {0, 1, 2, 3};
+    EXPECT_EQ(Shadow_ZarEqua(quad, qw, 4, n1, &d1), 1);
+    EXPECT_NEAR(n1[2], 1, 1e-6);
+    EXPECT_NEAR(d1, -5, 1e-5);
+    const float line[9] = {0, 0, 5, 1, 0, 5, 2, 0, 5};
+    EXPECT_EQ(Shadow_ZarEqua(line, words, 3, n1, &d1), 0);
+    // The on-plane tolerance by unit code; codes past 6 take the metre's.
+    EXPECT_FLOAT_EQ(Hidden_EpsilonForUnit(0), 0.5f);
+    EXPECT_FLOAT_EQ(Hidden_EpsilonForUnit(6), 0.000005f);
+    EXPECT_FLOAT_EQ(Hidden_EpsilonForUnit(7), 0.0005f);
+}
+
+TEST_F(Hidden, DispatchEdgeCases) {
+    // An empty scope returns 1 without ordering; an unknown render type falls back to wireframe.
+    EXPECT_EQ(Order(2), 1);
+    EXPECT_EQ(iNbPriority, 0);
+    Add(Square(0, 0, 8, 1));
+    EXPECT_EQ(Order(5), 0);
+    EXPECT_EQ(pCurPov->iRenderType, 0);
+    EXPECT_EQ(iNbPriority, 0);
+    // Render type 10 orders by the painter only with bit 3 of iFilairePlusFacet.
+    Add(Square(0, 0, 12, 1));
+    const int saved = iFilairePlusFacet;
+    iFilairePlusFacet = saved & ~8;
+    ASSERT_EQ(Order(10), 1);
+    EXPECT_EQ(Origins(), (std::vector<int>{1, 0}));
+    iFilairePlusFacet = saved;
+}
+
+// Three strips overlapping in a cycle: each lies over the next at one end. No order exists without a cut.
+TEST_F(Hidden, ThreeFacetsInACycleNeedACut) {
+    const float R = 2;
+    std::vector<std::array<float, 2>> V;
+    for (int k = 0; k < 3; ++k) V.push_back({R * std::cos(float(k) * 2.0944f + 0.3f), R * std::sin(float(k) * 2.0944f + 0.3f)});
+    for (int k = 0; k < 3; ++k) {
+        const auto& a = V[size_t(k)];
+        const auto& b = V[size_t((k + 1) % 3)];
+        const float dx = b[0] - a[0], dy = b[1] - a[1], L = std::hypot(dx, dy);
+        const float nx = -dy / L * 0.25f, ny = dx / L * 0.25f;
+        const float ax = a[0] - dx * 0.2f, ay = a[1] - dy * 0.2f, bx = b[0] + dx * 0.2f, by = b[1] + dy * 0.2f;
+        Add({{ax - nx, ay - ny, 9}, {bx - nx, by - ny, 11}, {bx + nx, by + ny, 11}, {ax + nx, ay + ny, 9}}, 2 + k);
+    }
+    for (int render : {2, 3}) {
+        ASSERT_EQ(Order(render), 1) << render;
+        EXPECT_GT(iNbPriority, 3) << render;
+        EXPECT_GT(pLayer[LAYER_SLOT_GHOST]->iNbFacet, 0) << render;
+        EXPECT_EQ(Disagreements(1), 0) << render;
+    }
+}
+
+// A cube seen from a corner: three back faces first, then the three front faces; nine visible edges.
+TEST_F(Hidden, CubeFromACorner) {
+    // The rotation taking (1, 1, 1) onto (0, 0, -1), so that the corner (1, 1, 1) faces the eye.
+    const double a = std::sqrt(2.0 / 3.0), s = std::sqrt(0.5), t = std::sqrt(1.0 / 6.0);
+    auto eye = [&](double x, double y, double z) {
+        const double ex = s * (x - y), ey = t * (x + y) - a * z, ez = -(x + y + z) / std::sqrt(3.0);
+        return P3{float(ex), float(ey), float(ez + 10)};
+    };
+    struct Face { int axis; int sign; };
+    std::vector<bool> front;
+    for (int axis = 0; axis < 3; ++axis)
+        for (int sign : {-1, 1}) {
+            std::vector<P3> q;
+            const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+            const double corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+            for (const auto& c : corners) {
+                double p[3];
+                p[axis] = sign, p[u] = c[0], p[v] = c[1];
+                q.push_back(eye(p[0], p[1], p[2]));
+            }
+            Add(q, 2 + axis);
+            front.push_back(sign == 1);
+        }
+    for (int render : {1, 2, 3}) {
+        ASSERT_EQ(Order(render), 1) << render;
+        int lastBack = -1, firstFront = 100;
+        for (int i = 0; i < iNbPriority; ++i)
+            (front[size_t(Origin(i))] ? firstFront : lastBack) = front[size_t(Origin(i))] ? std::min(firstFront, i) : i;
+        EXPECT_LT(lastBack, firstFront) << render;
+        EXPECT_EQ(Disagreements(), 0) << render;
+    }
+    ASSERT_EQ(Order(2), 1);
+    ASSERT_EQ(HidenWires_Compute(0), 0);
+    int visible = 0, hidden = 0;
+    for (int x = -1; x <= 1; x += 2)
+        for (int y = -1; y <= 1; y += 2)
+            for (int z = -1; z <= 1; z += 2)
+                for (int axis = 0; axis < 3; ++axis) {
+                    double p[3] = {double(x), double(y), double(z)};
+                    if (p[axis] != -1) continue;
+                    double q[3] = {p[0], p[1], p[2]};
+                    q[axis] = 1;
+                    const P3 A = eye(p[0], p[1], p[2]), B = eye(q[0], q[1], q[2]);
+                    float sa[2], sb[2];
+                    Model_EyeToScreen(A.data(), &kRect, &sa[0], &sa[1]);
+                    Model_EyeToScreen(B.data(), &kRect, &sb[0], &sb[1]);
+                    const double len = std::hypot(sb[0] - sa[0], sb[1] - sa[1]);
+                    const double along = WireLengthAlong(A, B);
+                    // The three edges at the far corner (-1, -1, -1) are hidden.
+                    const bool far = p[0] + p[1] + p[2] == -3;
+                    if (far) {
+                        EXPECT_NEAR(along, 0, 0.01);
+                        ++hidden;
+                    } else {
+                        EXPECT_NEAR(along, len, 0.05);
+                        ++visible;
+                    }
+                }
+    EXPECT_EQ(visible, 9);
+    EXPECT_EQ(hidden, 3);
+    Fil.clear();
+}
+
+TEST_F(Hidden, RandomScenesAgreeWithAPerPixelDepthTest) {
+    std::mt19937 rng(12345);
+    std::uniform_real_distribution<float> cx(-3.5f, 3.5f), cy(-2.5f, 2.5f), cz(8, 20), off(-1.2f, 1.2f);
+    for (int scene = 0; scene < 3; ++scene) {
+        LAY_InitTable();
+        layer = LAY_Create(1, 0, 0);
+        eyes.clear();
+        for (int i = 0; i < 200; ++i) {
+            const float x = cx(rng), y = cy(rng), z = cz(rng);
+            Add({{x + off(rng), y + off(rng), z + off(rng)}, {x + off(rng), y + off(rng), z + off(rng)},
+                 {x + off(rng), y + off(rng), z + off(rng)}},
+                2 + i % 100);
+        }
+        for (int render : {2, 3}) {
+            ASSERT_EQ(Order(render), 1);
+            EXPECT_EQ(Disagreements(5), 0) << "scene " << scene << " render " << render;
+        }
+    }
+}
+
+TEST_F(Hidden, WireEdgeCases) {
+    // A transparent near facet hides nothing but adds its edges.
+    Add(Square(0, 0, 12, 1));
+    Add(Square(0, 0, 8, 1.5f), 2, true);
+    ASSERT_EQ(Order(2), 1);
+    ASSERT_EQ(HidenWires_Compute(0), 0);
+    EXPECT_EQ(Fil.size(), 8u);
+    // A wire touched at its end is not cut; a cut leaves a gap around the crossing.
+    HidenWires_Begin(0, 0, 200, 100, 10);
+    Ajouter_Fil(0, 10, 100, 10, 0);
+    ASSERT_EQ(couper_les_fils(100, 0, 100, 20, 0), 0);
+    HidenWires_Collect();
+    EXPECT_EQ(Fil.size(), 1u);
+    ASSERT_EQ(couper_les_fils(50, 0, 50, 20, 0), 0);
+    HidenWires_Collect();
+    ASSERT_EQ(Fil.size(), 2u);
+    EXPECT_NEAR(std::fabs(std::fmin(std::fmax(Fil[0].x1, Fil[0].x2), std::fmax(Fil[1].x1, Fil[1].x2)) -
+                          std::fmax(std::fmin(Fil[0].x1, Fil[0].x2), std::fmin(Fil[1].x1, Fil[1].x2))),
+                0.002, 1e-4);
+    // The list stays sorted by bottom.
+    Ajouter_Fil(0, 50, 10, 40, 0);
+    Ajouter_Fil(0, 5, 10, 5, 0);
+    HidenWires_Collect();
+    ASSERT_EQ(Fil.size(), 4u);
+    for (size_t i = 1; i < Fil.size(); ++i) EXPECT_LE(Fil[i - 1].bottom, Fil[i].bottom);
+    HidenWires_End();
+}
+
+TEST_F(Hidden, ShadingByLights) {
+    Add(Square(0, 0, 8, 1));
+    ASSERT_EQ(Order(1), 1);
+    POV& p = *pCurPov;
+    for (int i = 0; i < 5; ++i) p.iLightIntensity[i] = 0;
+    p.iLightIntensity[4] = 1000;
+    Light_PersLightSources(&p);
+    Shadow_ZarShadow(0);
+    EXPECT_FLOAT_EQ(pPriority[0].light, 1000 * 0.5f + 0.5f);
+    // A light on the eye's side of the facet adds to it; the reversed node order gives the same shade.
+    p.flSunAzimuth = 0, p.flSunElevation = -90;
+    p.iLightIntensity[0] = 10000;
+    iLastShow = 1;
+    Light_PersLightSources(&p);
+    EXPECT_NEAR(flLightDir[0][2], -1, 1e-6);
+    FACET* f = Priority_Facet(0);
+    f->plane[0] = 0, f->plane[1] = 0, f->plane[2] = -1, f->plane[3] = 8;
+    Shadow_ZarShadow(0);
+    const float lit = pPriority[0].light;
+    EXPECT_GT(lit, 500.5f);
+    f->plane[2] = 1, f->plane[3] = -8;
+    Shadow_ZarShadow(0);
+    EXPECT_FLOAT_EQ(pPriority[0].light, lit);
+    p.iLightIntensity[0] = 1 << 24;
+    Shadow_ZarShadow(0);
+    EXPECT_FLOAT_EQ(pPriority[0].light, 32767);
+    // In the left view a light at (0, 0) points along view z.
+    iLastShow = 7;
+    float dir[3];
+    Light_CalcLightDir(0, 0, dir, &p);
+    EXPECT_NEAR(dir[2], 1, 1e-6);
+    iLastShow = 4;
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// The program's drawing window on a display, in a hidden-surface view: a far red square and a near blue square
+// (the near one made first) ordered by the painter's algorithm through the window's own paint, the screenshot
+// checked where each square shows; then the hidden-wires command turns the view into a layer of visible edges.
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "draw_env.h"
+#include "drawing/drawwin.h"
+#include "drawing/priority.h"
+#include "model/facet.h"
+#include "model/layer.h"
+#include "model/node.h"
+#include "model/vector.h"
+#include "panels/grid.h"
+#include "panels/palette.h"
+#include "platform/images.h"
+#include "shell/command.h"
+#include "shell/globals.h"
+#include "shell/metrics.h"
+#include "shell/run.h"
+#include "view/projection.h"
+#include "viewpoints/pov.h"
+#include "windowing/dock.h"
+#include "windowing/toolbar.h"
+
+namespace {
+
+uint32_t At(const std::vector<uint8_t>& px, int w, int h, int x, int y) {
+    if (x < 0 || y < 0 || x >= w || y >= h) return 0xFFFFFF;
+    const uint8_t* p = &px[(size_t(y) * w + x) * 4];
+    return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+}
+
+bool reddish(uint32_t c) { return (c >> 16) > 180 && ((c >> 8) & 0xFF) < 100 && (c & 0xFF) < 100; }
+bool bluish(uint32_t c) { return (c & 0xFF) > 180 && (c >> 16) < 100 && ((c >> 8) & 0xFF) < 100; }
+
+void square(LAYER* l, float cx, float cy, float z, float h, int colour) {
+    const int first = l->iNbNode;
+    const float xs[4] = {cx - h, cx + h, cx + h, cx - h}, ys[4] = {cy - h, cy - h, cy + h, cy + h};
+    for (int k = 0; k < 4; ++k) Node_AddLone(l, xs[k], ys[k], z, 0);
+    Facet_Add(l, 1, colour, 4, first, first + 1, first + 2, first + 3, nullptr, 0, 0);
+}
+
+void screen(float x, float y, float z, float* sx, float* sy) {
+    float p[5] = {x, y, z, 0, 0};
+    Model_GetScreenCoord(p, nullptr, &rectDrawWin);
+    *sx = p[3], *sy = p[4];
+}
+
+}  // namespace
+
+class DrawHiddenWindow : public ::testing::Test {};
+
+TEST_F(DrawHiddenWindow, PainterViewAndHiddenWiresInTheRunningProgram) {
+    DrawTestApplication();
+    if (!plat::HasDisplay()) GTEST_SKIP() << "runs under a display (test drawing_hidden_window)";
+    ASSERT_TRUE(StartProgramAlone());
+
+    peMillion[1] = {255, 0, 0, 0};
+    peMillion[2] = {0, 0, 255, 0};
+    peMillion[7] = {255, 255, 255, 0};
+    iLayerAction = 506;
+    LAY_SetLastShow(1);
+    iLastShow = 1;
+    Model_InitXYZ();
+    pCurPov->iBackType = 0;
+    pCurPov->iBackColor = 7;
+    pCurPov->dwFlags = POV_COLOURS;
+    bGridVisible = 0, bAxe2DVisible = 0;
+    LAYER* l = LAY_Create(1, 0, 0);
+    l->wFlags |= LAYER_VISIBLE;
+    square(l, 3, 0, 5, 4, 2);   // near (higher in the top view), made first
+    square(l, -3, 0, 0, 8, 1);  // far
+    pLayerCur = l;
+    pCurPov->flOrthoScale = 10 / (flHPixPerCm * flCurrentModelUnitToCm);
+    flVPixPerCm = flHPixPerCm;
+    pCurPov->flPanX = pCurPov->flPanY = 0;
+    // The painter's algorithm, as the menu command sets it.
+    Command_OnCommand(hwndMain, 522, 0, 0);
+    ASSERT_EQ(pCurPov->iRenderType, 2);
+    RedrawWindow(hwndDraw, nullptr, 0, 12);
+    plat::RunLoopFor(0.3);
+    int w = 0, h = 0;
+    std::vector<uint8_t> px = plat::GrabWindowRGBA(hwndDraw, &w, &h);
+    ASSERT_GT(w, 300);
+    if (std::getenv("VORNIK_TEST_DUMP")) {
+        std::vector<uint8_t> png = plat::EncodeImage(px.data(), w, h, "png");
+        if (FILE* f = std::fopen("/tmp/hidden_window.png", "wb")) {
+            std::fwrite(png.data(), 1, png.size(), f);
+            std::fclose(f);
+        }
+    }
+    ASSERT_EQ(iNbPriority, 2);
+    EXPECT_EQ(pPriority[0].facet, 1);  // the far square first
+    float sx, sy;
+    screen(4, 0, 5, &sx, &sy);  // inside both squares: the near one shows
+    EXPECT_TRUE(bluish(At(px, w, h, int(sx), int(sy)))) << std::hex << At(px, w, h, int(sx), int(sy));
+    screen(-8, 0, 0, &sx, &sy);  // the far square alone
+    EXPECT_TRUE(reddish(At(px, w, h, int(sx), int(sy)))) << std::hex << At(px, w, h, int(sx), int(sy));
+
+    // Hidden wires (721): a new current layer of the visible edges; the far square's edges behind the near
+    // square are gone. The answer to the merge question is the default button.
+    float nx0, ny0, nx1, ny1;
+    screen(-1, -4, 5, &nx0, &ny0);
+    screen(7, 4, 5, &nx1, &ny1);
+    const float a = 2.54f / (flHCorrector * flScreenHRes * pCurPov->flOrthoScale * flCurrentModelUnitToCm);
+    const int before = iLastLayer;
+    Command_OnCommand(hwndMain, 721, 0, 0);
+    RunUntil([&] { return pCurPov->iRenderType == 0; });
+    ASSERT_EQ(iLastLayer, before + 1);
+    LAYER* wires = pLayer[iLastLayer];
+    EXPECT_EQ(pLayerCur, wires);
+    EXPECT_EQ(pCurPov->iRenderType, 0);
+    // Four edges of the near square; the far square's left, top and bottom edges, and its right edge in two
+    // pieces, above and below the near square that hides its middle.
+    EXPECT_EQ(wires->iNbVector, 9);
+    int inside = 0;
+    for (int v = 0; v < wires->iNbVector; ++v) {
+        const NODE& p = wires->pNode[wires->pVector[v].iNode1];
+        const NODE& q = wires->pNode[wires->pVector[v].iNode2];
+        const float mx = (p.x + q.x) / (2 * a), my = -(p.y + q.y) / (2 * a);
+        if (mx > std::fmin(nx0, nx1) + 1 && mx < std::fmax(nx0, nx1) - 1 && my > std::fmin(ny0, ny1) + 1 &&
+            my < std::fmax(ny0, ny1) - 1)
+            ++inside;
+    }
+    EXPECT_EQ(inside, 0);
+    plat::RunLoopFor(0.3);
+
+    Shell_Shutdown();
+    plat::SetAlertResponder({});
+}
