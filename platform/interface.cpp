@@ -3,6 +3,7 @@
 #include "platform/interface_internal.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QAbstractSlider>
 #include <QAction>
 #include <QComboBox>
@@ -351,6 +352,56 @@ bool TriggerMenuCommand(uint32_t command) {
     if (!a || !a->isEnabled()) return false;
     a->trigger();
     return true;
+}
+
+namespace {
+
+// Sends the input of an interface window's widgets to the window's target first.
+class InputToTarget : public QObject {
+public:
+    explicit InputToTarget(Window* w, QObject* parent) : QObject(parent), window(w) {}
+    Window* window;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        switch (e->type()) {
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+                // Keys once, from the widget that has the focus (a key left to the field would come back from its
+                // parent otherwise).
+                if (o != QApplication::focusWidget()) return false;
+                return IsValidWindow(window) && DeliverInput(window, e);
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseMove:
+            case QEvent::Wheel:
+                if (o != window->widget) return false;
+                return IsValidWindow(window) && DeliverInput(window, e);
+            default: return false;
+        }
+    }
+};
+
+}  // namespace
+
+void DeliverInputOfInterfaceWindow(Window* w) {
+    if (!IsValidWindow(w)) return;
+    auto* filter = new InputToTarget(w, w->widget);
+    w->widget->installEventFilter(filter);
+    w->widget->setMouseTracking(true);
+    for (Control* c : w->controls) c->widget->installEventFilter(filter);
+}
+
+void SetControlPassesClicks(Control* c, bool passes) {
+    if (c) c->widget->setAttribute(Qt::WA_TransparentForMouseEvents, passes);
+}
+
+void SetControlReadOnly(Control* c, bool readOnly) {
+    if (auto* e = c ? qobject_cast<QLineEdit*>(c->widget) : nullptr) e->setReadOnly(readOnly);
+}
+
+bool IsControlReadOnly(const Control* c) {
+    auto* e = c ? qobject_cast<QLineEdit*>(c->widget) : nullptr;
+    return e && e->isReadOnly();
 }
 
 }  // namespace plat

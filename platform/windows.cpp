@@ -211,6 +211,8 @@ Window* WindowOfWidget(const QWidget* widget) {
 
 Window* AdoptWidget(QWidget* widget, WindowClass cls) { return makeWindow(cls, widget, nullptr, nullptr); }
 
+bool DeliverInput(Window* w, QEvent* e) { return deliver(w, e); }
+
 Window* CreateWindow(WindowClass cls, const Rect& bounds, const std::string& title, Window* parent) {
     QWidget* parentWidget = parent ? parent->widget : nullptr;
     QWidget* widget = nullptr;

@@ -30,5 +30,8 @@ Window* WindowOfWidget(const QWidget* w);
 uint32_t ModifiersOf(Qt::KeyboardModifiers m);
 // Makes a platform window around a widget that was built elsewhere (interface files).
 Window* AdoptWidget(QWidget* widget, WindowClass cls);
+// Turns a Qt input event received by one of the window's widgets into the platform's event for the window's target
+// (mouse, wheel, keys); true when a handler took it.
+bool DeliverInput(Window* w, QEvent* e);
 
 }  // namespace plat
