@@ -237,7 +237,12 @@ void SetControlValue(Control* c, int32_t value) {
         pb->setValue(value);
         return;
     }
-    if (auto* b = qobject_cast<QAbstractButton*>(c->widget)) b->setChecked(value != 0);
+    if (auto* r = qobject_cast<QRadioButton*>(c->widget); r && value == 0 && r->isChecked()) {
+        // A radio button of an exclusive group is turned off only outside the group's rule.
+        r->setAutoExclusive(false);
+        r->setChecked(false);
+        r->setAutoExclusive(true);
+    } else if (auto* b = qobject_cast<QAbstractButton*>(c->widget)) b->setChecked(value != 0);
     else if (auto* cb = qobject_cast<QComboBox*>(c->widget)) cb->setCurrentIndex(value - 1);
     else if (auto* tw = qobject_cast<QTabWidget*>(c->widget)) tw->setCurrentIndex(value - 1);
     else if (auto* sl = qobject_cast<QAbstractSlider*>(c->widget)) sl->setValue(value);

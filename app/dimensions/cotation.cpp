@@ -1,5 +1,7 @@
 #include "dimensions/cotation.h"
 
+int32_t PrintPrefs[2] = {1, 1};
+
 float flCotationViewScale = 1.0f;
 
 #include <cfloat>

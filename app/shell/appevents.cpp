@@ -1,5 +1,6 @@
 // The application's and the main window's events.
 #include "shell/appevents.h"
+#include "shell/cmdsettings.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -352,6 +353,7 @@ void Main_InstallApplicationHandler() {
     Command_InstallDocumentHandlers();  // quit (504) with the save question among them
     Command_InstallViewHandlers();
     Interactive_InstallHandlers();
+    Command_InstallSettingsHandlers();
     Command_SetHandler(537, aboutHandler);
 }
 

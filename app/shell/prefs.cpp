@@ -1,6 +1,8 @@
 // The preferences store over the platform's preference domains.
 #include "shell/prefs.h"
 
+#include "dimensions/cotation.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -90,13 +92,17 @@ bool LoadLineStyle(const Bytes& b) {
     return true;
 }
 
-static_assert(kMouseConfigStoredSize == 4 + 8 + 8 + 4 + 4 + 156, "the mouse configuration is stored as 184 bytes");
+static_assert(kMouseConfigStoredSize == 4 + 8 + 8 + 4 + 4 + 9 * 3 * 4 + 9 * 4 + 12,
+              "the mouse configuration is stored as 184 bytes");
 void SaveMouseConfig(Bytes& b) {
     Put32(b, uint32_t(MouseConfig.iWheelMode));
     PutDouble(b, MouseConfig.flZoomStep);
     PutDouble(b, MouseConfig.flZoomStepShift);
     Put32(b, uint32_t(MouseConfig.iPanStep));
     Put32(b, uint32_t(MouseConfig.iPanStepShift));
+    for (const auto& key : MouseConfig.buttonKey)
+        for (int32_t v : key) Put32(b, uint32_t(v));
+    for (int32_t v : MouseConfig.buttonCommand) Put32(b, uint32_t(v));
     b.insert(b.end(), MouseConfig.reserved, MouseConfig.reserved + sizeof MouseConfig.reserved);
 }
 bool LoadMouseConfig(const Bytes& b) {
@@ -112,7 +118,11 @@ bool LoadMouseConfig(const Bytes& b) {
     MouseConfig.flZoomStepShift = zoomShift;
     MouseConfig.iPanStep = int32_t(BE_Get32(&b[20]));
     MouseConfig.iPanStepShift = int32_t(BE_Get32(&b[24]));
-    std::memcpy(MouseConfig.reserved, &b[28], sizeof MouseConfig.reserved);
+    size_t at = 28;
+    for (auto& key : MouseConfig.buttonKey)
+        for (int32_t& v : key) v = int32_t(BE_Get32(&b[at])), at += 4;
+    for (int32_t& v : MouseConfig.buttonCommand) v = int32_t(BE_Get32(&b[at])), at += 4;
+    std::memcpy(MouseConfig.reserved, &b[at], sizeof MouseConfig.reserved);
     return true;
 }
 
@@ -315,6 +325,9 @@ const std::vector<PrefEntry>& Table() {
         {"Sound on Snaps", kPrefByte, &bSoundSnaps},
         {"Favourites", kPrefByte, &bUseFavourite},
         {"FyingCamera", kPrefByte, &bUseFlyingCamera},
+        {"Screen Diagonal", kPrefFloat, &flScreenDiagonal, 1, 1000},
+        {"Print Mode", kPrefInt32, &PrintPrefs[0], 1, 3},
+        {"Print Count", kPrefInt32, &PrintPrefs[1], 1, 999},
         {"Flatness", kPrefDouble, &flPlanarityCoeff, 0, 1000000000.0},
         Record("Fichier bibliotheque", SaveLibrary, LoadLibrary),
         {"Nombre de fichiers memorises", kPrefInt32, &iNbMRUFile, 0, 1000},
