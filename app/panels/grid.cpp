@@ -247,6 +247,7 @@ struct GridDialog {
     uint8_t* rec = nullptr;
     HWND dialog = nullptr;
     int panel = 1;
+    bool ended = false;  // OK or Cancel has ended the modal loop
 };
 GridDialog* g_grid = nullptr;
 
@@ -443,13 +444,16 @@ bool densityChecked() {
 
 void onCommand(int item) {
     GridDialog& d = *g_grid;
+    if (d.ended) return;
     if (item == 1) {
         if (!readPanel(true)) return;
         if (d.panel == 1 && !densityChecked()) return;
+        d.ended = true;
         UTIL_EndModalDialog(d.dialog, 1);
         return;
     }
     if (item == 2) {
+        d.ended = true;
         UTIL_EndModalDialog(d.dialog, 2);
         return;
     }
@@ -499,7 +503,7 @@ plat::OSStatus gridHandler(plat::HandlerCall*, plat::Event& e, void*) {
 }  // namespace
 
 int Grille_DialogPanel() { return g_grid ? g_grid->panel : 0; }
-HWND Grille_DialogWindow() { return g_grid ? g_grid->dialog : nullptr; }
+HWND Grille_DialogWindow() { return g_grid && !g_grid->ended ? g_grid->dialog : nullptr; }
 
 int Grille_DialogMain(uint8_t record[kGridRecordSize]) {
     HWND dialog = nullptr;

@@ -42,7 +42,8 @@ void Grille_SetStandardGrid(int32_t unitCode);
 // edited in place; the caller copies it back (Grille_GRIDtoGlobals) only on 1. Panel 1 shows the rectangular grid,
 // panel 2 the polar grid; the dialog opens on the polar panel when the record's polar flag is set.
 int Grille_DialogMain(uint8_t record[kGridRecordSize]);
-// The panel shown, while the dialog is open (1 or 2; 0 when it is not open), and its window.
+// The panel shown, while the dialog is open (1 or 2; 0 when it is not open), and its window (null once OK or
+// Cancel has closed it).
 int Grille_DialogPanel();
 HWND Grille_DialogWindow();
 // What the shell does around the dialog (commands 541 and 591): the dialog on a copy of the settings, and on OK

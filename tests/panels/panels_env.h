@@ -67,7 +67,7 @@ protected:
         iLastLastShow = 0;
         Model_InitXYZ();
         flHPixPerCm = flVPixPerCm = 40.0f;
-        flCurrentModelUnitToCm = 100.0f;
+        flCurrentModelUnitToCm = 1.0f;
         iWorldUnitCode = kUnitMetre;
         bMetricDisplay = 1;
         rectDrawWin = MODELRECT{0, 0, 600, 800};
