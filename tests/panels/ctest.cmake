@@ -1,0 +1,10 @@
+# The preferences dialog in the running program, opened from its menu item under a virtual display: a change,
+# Cancel, OK, and the next start reading what was stored.
+add_test(NAME vornik_preferences_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/panels/prefs_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_preferences_session PROPERTIES TIMEOUT 120)
+if(VORNIK_SANITIZE)
+  set_tests_properties(vornik_preferences_session PROPERTIES ENVIRONMENT
+                       "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+endif()
