@@ -1,5 +1,7 @@
 #include "documents/filecmds.h"
 
+#include "panels/userscale.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -395,6 +397,7 @@ int File_NeedToBeSaved() { return bFileNeedSave == 1 && !File_IsDocumentEmpty() 
 void File_New()
 {
     mouse = MOUSEINFO{};
+    UserScale_PurgeDocumentScales();  // the scales of the previous document go; an opened one adds its own
     bIgnoreResetNeeded = 1;
     LAY_AllDelete();
     bIgnoreResetNeeded = 0;

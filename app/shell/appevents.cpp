@@ -1,6 +1,7 @@
 // The application's and the main window's events.
 #include "shell/appevents.h"
 #include "shell/cmdsettings.h"
+#include "panels/userscale.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -223,6 +224,7 @@ bool Main_OnNotify(HWND window, const CTRLNOTIFY& n) {
             Main_OnSize(window, int(n.id), int(n.extra));
             return true;
         default:
+            if (n.id == 365) return AideNum_ComboNotify(n);  // the drawing-scale combos
             // Button states, owner drawing, tooltips and combos come with the toolbars and their owners.
             return false;
     }

@@ -2,6 +2,7 @@
 #include "shell/prefs.h"
 
 #include "dimensions/cotation.h"
+#include "panels/userscale.h"
 
 #include <cmath>
 #include <cstdio>
@@ -125,6 +126,13 @@ bool LoadMouseConfig(const Bytes& b) {
     std::memcpy(MouseConfig.reserved, &b[at], sizeof MouseConfig.reserved);
     return true;
 }
+
+// The table of user scales (404 bytes, big-endian).
+void SaveUserScales(Bytes& b) {
+    const std::vector<uint8_t> t = UserScale_PrefBytes();
+    b.insert(b.end(), t.begin(), t.end());
+}
+bool LoadUserScales(const Bytes& b) { return UserScale_FromPrefBytes(b.data(), b.size()); }
 
 // The grid settings, in the record's stored (big-endian) form.
 void SaveGrid(Bytes& b) {
@@ -343,6 +351,7 @@ const std::vector<PrefEntry>& Table() {
         {"Fill selected Surface Dimensions", kPrefByte, &bFillSelectedSurfDims},
         {"TavrelCaptureFormat", kPrefInt32, &iTavrelPreferedCaptureFormat, 0, 16},
         Record("MouseConfig", SaveMouseConfig, LoadMouseConfig),
+        Record("UserScales", SaveUserScales, LoadUserScales),
         Record("Match system", SaveMatch, LoadMatch),
         {"Expand Presentations", kPrefByte, &bExpandPresentations},
         {"Conge3D Type", kPrefInt32, &iElevationConge_Type, 0, 16},
