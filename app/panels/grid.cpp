@@ -105,8 +105,9 @@ void Grille_GRIDtoGlobals(const uint8_t r[kGridRecordSize])
         double d;
         std::memcpy(&d, r + 56 + 8 * k, 8);
         // Truncated toward zero; a value no 32-bit ratio can hold (or not a number) leaves the ratio as it is.
+        // At least one division: the sub-grid step is the step divided by it.
         if (d > -2147483648.0 && d < 2147483648.0)
-            iGridSRatio[k] = int32_t(d);
+            iGridSRatio[k] = std::max(int32_t(1), int32_t(d));
     }
     GetDoubles(r + 80, flThirdCote, 3);
     GetDoubles(r + 104, flGridOrg, 3);

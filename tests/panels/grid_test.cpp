@@ -117,6 +117,13 @@ TEST_F(Grid, TheChunkRecordComesBackAsWritten) {
     EXPECT_EQ(AxisRGBColor[1].green, 0x5678);
     EXPECT_EQ(bCursOnGrid, 1);
     bCursOnGrid = 0;
+    // A record with no division (or a negative one) gives one division: the sub-grid step stays a step.
+    const double none = 0, negative = -3;
+    std::memcpy(r + 56, &none, 8);
+    std::memcpy(r + 64, &negative, 8);
+    Grille_GRIDtoGlobals(r);
+    EXPECT_EQ(iGridSRatio[0], 1);
+    EXPECT_EQ(iGridSRatio[1], 1);
 }
 
 TEST_F(Grid, TheDialogReadsItsFieldsAndChecksTheDensity) {
@@ -140,7 +147,7 @@ TEST_F(Grid, TheDialogReadsItsFieldsAndChecksTheDensity) {
               }),
               1);
     EXPECT_EQ(iGridSRatio[0], 2);
-    EXPECT_EQ(iGridSRatio[1], 1);
+    EXPECT_EQ(iGridSRatio[1], 1);  // at least one division
     EXPECT_FLOAT_EQ(flGridSize[0], 30);
     // A size below its step becomes the step, and OK then asks about the density: one alert for two axes,
     // whose OK makes each failing step a tenth of its size.

@@ -18,6 +18,8 @@
 #include "platform/system.h"
 #include "shell/prefs.h"
 #include "shell/stock.h"
+#include "view/undo.h"
+#include "windowing/timers.h"
 #include "windowing/editfield.h"
 
 namespace {
@@ -118,11 +120,17 @@ TEST_F(Prefs, LimitsOfTheGeneralPanel) {
     iNbDecimales = 1;
     iUndoNbMax = 100;
     bDrawWithFastDraw = bDrawWithQuartz = 0;
+    bAutoFadeDialogBars = 1;
+    bUseGenieEffectOnWindows = 1;
     run(1, [](HWND w) {
         for (int i = 0; i < 9; ++i) press(w, "PrUD", 1);
         EXPECT_EQ(text(w, "Prec"), "1 / 1000000 unit");
         for (int i = 0; i < 9; ++i) press(w, "PrUD", 2);
         EXPECT_EQ(text(w, "Prec"), "1 / 1 unit");
+        // The window-effects box leaves the fading of the dialog bars alone.
+        const int fade = plat::GetControlValue(ctl(w, "AFad"));
+        press(w, "AFad");
+        EXPECT_NE(plat::GetControlValue(ctl(w, "AFad")), fade);
         // Neither back end set: fast drawing is chosen.
         EXPECT_EQ(plat::GetControlValue(ctl(w, "DrEn", 1)), 1);
         // Leaving the panel keeps at most 10000 undo steps.
@@ -135,6 +143,8 @@ TEST_F(Prefs, LimitsOfTheGeneralPanel) {
     });
     EXPECT_EQ(iNbDecimales, 0);
     EXPECT_EQ(iUndoNbMax, 50000);
+    EXPECT_EQ(bUseGenieEffectOnWindows, 0);
+    EXPECT_EQ(bAutoFadeDialogBars, 1);
     EXPECT_EQ(bDrawWithFastDraw, 1);
     // A bad field keeps the dialog open on OK, and keeps the panel when leaving it.
     int panel = run(1, [](HWND w) {
@@ -294,4 +304,28 @@ TEST_F(Prefs, TheDimensionFontsListAndItsFile) {
         press(w, "Canc");
     });
     EXPECT_TRUE(r->fonts.back().name.empty());
+}
+
+TEST_F(Prefs, ARaisedUndoLimitKeepsTheHistory) {
+    LAYER* l = layerWith(1, {{0, 0, 0}});
+    UNDOSYSTEM* saved = pUndoSystem;
+    pUndoSystem = UNDO_New("UNDO.prefs", "REDO.prefs");
+    ASSERT_NE(pUndoSystem, nullptr);
+    iUndoNbMax = 100;
+    Undo_AddToUndo(l->iNum, 1, 546, 1, UNDO_NODES);
+    auto hasStep = [] { return pUndoSystem->nbSteps == 1; };
+    ASSERT_TRUE(hasStep());
+    PREFERMEMO p;
+    METRICS m;
+    Prefer_FillRecords(&p, &m);
+    p.undoSteps = 200;
+    Prefer_ApplyRecords(p, m);
+    EXPECT_EQ(iUndoNbMax, 200);
+    EXPECT_TRUE(hasStep());
+    p.undoSteps = 10;  // a lower limit: the journal starts again
+    Prefer_ApplyRecords(p, m);
+    EXPECT_EQ(iUndoNbMax, 10);
+    EXPECT_FALSE(hasStep());
+    UNDO_Free(pUndoSystem, 1);
+    pUndoSystem = saved;
 }
