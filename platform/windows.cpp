@@ -374,6 +374,14 @@ void BringToFront(Window* w) {
     bringToFrontOfOrder(w);
 }
 
+void ActivateWindow(Window* w) {
+    if (!IsValidWindow(w)) return;
+    QWidget* top = w->widget->window();
+    top->raise();
+    top->activateWindow();
+    bringToFrontOfOrder(w);
+}
+
 void SendBehind(Window* w, Window* behind) {
     if (!IsValidWindow(w)) return;
     g_order.erase(std::remove(g_order.begin(), g_order.end(), w), g_order.end());

@@ -400,7 +400,7 @@ void AideNum_StartNumericSession() {
     for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, kLevel})
         if (hwndChild[i]) Edit_SetTextCtl(hwndChild[i], szText[i]);
     SetCapture(hwndAideNum);
-    plat::BringToFront(hwndAideNum);
+    plat::ActivateWindow(hwndAideNum);
 }
 
 void AideNumResetToIdleState() {
@@ -417,7 +417,8 @@ void AideNumResetToIdleState() {
         if (hwndChild[i] && !zLocked(i)) Edit_SetTextCtl(hwndChild[i], szText[i]);
     labelColours(-1);
     if (hwndAideNum) plat::SetKeyboardFocus(hwndAideNum, nullptr);
-    if (hwndDraw) plat::BringToFront(hwndDraw);
+    // The keyboard goes back to the main window (its commands' keys).
+    if (hwndMain && hwndAideNum && plat::IsWindowVisible(hwndAideNum)) plat::ActivateWindow(hwndMain);
 }
 
 void AideNum_ChangeEdit(HWND) {

@@ -8,3 +8,14 @@ if(VORNIK_SANITIZE)
   set_tests_properties(vornik_preferences_session PROPERTIES ENVIRONMENT
                        "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
 endif()
+
+# The numeric entry bar in the running program: shown from its menu item, following the pointer, and giving a tool
+# that waits for a node (the test hook's) the point typed in its fields.
+add_test(NAME vornik_numeric_entry
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/panels/numeric_entry.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_numeric_entry PROPERTIES TIMEOUT 120)
+if(VORNIK_SANITIZE)
+  set_tests_properties(vornik_numeric_entry PROPERTIES ENVIRONMENT
+                       "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+endif()
