@@ -1,5 +1,6 @@
 // Control text styles through palettes and fonts (the disabled colour group is left to the style: dimmed).
 #include "platform/controlstyle.h"
+#include <QFontDatabase>
 
 #include <QAbstractButton>
 #include <QColor>
@@ -90,6 +91,33 @@ bool SetControlWholeTextColour(Control* c, uint16_t red, uint16_t green, uint16_
         return true;
     }
     return false;
+}
+
+}  // namespace plat
+
+namespace plat {
+
+bool SetControlFont(Control* c, const std::string& family, double pointSize) {
+    if (!c || !c->widget) return false;
+    QFont f(QString::fromStdString(family));
+    if (pointSize > 0) f.setPointSizeF(pointSize);
+    if (auto* t = qobject_cast<QTextEdit*>(c->widget)) {
+        QTextCursor cursor(t->document());
+        cursor.select(QTextCursor::Document);
+        QTextCharFormat format;
+        format.setFont(f);
+        cursor.mergeCharFormat(format);
+        t->setCurrentFont(f);
+        return true;
+    }
+    c->widget->setFont(f);
+    return true;
+}
+
+std::vector<std::string> InstalledFontFamilies() {
+    std::vector<std::string> out;
+    for (const QString& family : QFontDatabase::families()) out.push_back(family.toStdString());
+    return out;
 }
 
 }  // namespace plat

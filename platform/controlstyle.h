@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/interface.h"
 
@@ -22,5 +24,9 @@ bool SetControlTextStyle(Control* c, const ControlTextStyle& style);
 bool GetControlTextStyle(const Control* c, ControlTextStyle* out);
 // Colours the whole text of an edit field or text view; false for other controls.
 bool SetControlWholeTextColour(Control* c, uint16_t red, uint16_t green, uint16_t blue);
+// The font of a control's text (a text view: its whole text); false for a control without text.
+bool SetControlFont(Control* c, const std::string& family, double pointSize);
+// The font families installed, sorted.
+std::vector<std::string> InstalledFontFamilies();
 
 }  // namespace plat

@@ -3,6 +3,7 @@
 #include "platform/interface_internal.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QAbstractSlider>
 #include <QAction>
 #include <QComboBox>
@@ -241,7 +242,12 @@ void SetControlValue(Control* c, int32_t value) {
         pb->setValue(value);
         return;
     }
-    if (auto* b = qobject_cast<QAbstractButton*>(c->widget)) b->setChecked(value != 0);
+    if (auto* r = qobject_cast<QRadioButton*>(c->widget); r && value == 0 && r->isChecked()) {
+        // A radio button of an exclusive group is turned off only outside the group's rule.
+        r->setAutoExclusive(false);
+        r->setChecked(false);
+        r->setAutoExclusive(true);
+    } else if (auto* b = qobject_cast<QAbstractButton*>(c->widget)) b->setChecked(value != 0);
     else if (auto* cb = qobject_cast<QComboBox*>(c->widget)) cb->setCurrentIndex(value - 1);
     else if (auto* tw = qobject_cast<QTabWidget*>(c->widget)) tw->setCurrentIndex(value - 1);
     else if (auto* sl = qobject_cast<QAbstractSlider*>(c->widget)) sl->setValue(value);
@@ -356,6 +362,56 @@ bool TriggerMenuCommand(uint32_t command) {
     if (!a || !a->isEnabled()) return false;
     a->trigger();
     return true;
+}
+
+namespace {
+
+// Sends the input of an interface window's widgets to the window's target first.
+class InputToTarget : public QObject {
+public:
+    explicit InputToTarget(Window* w, QObject* parent) : QObject(parent), window(w) {}
+    Window* window;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        switch (e->type()) {
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+                // Keys once, from the widget that has the focus (a key left to the field would come back from its
+                // parent otherwise).
+                if (o != QApplication::focusWidget()) return false;
+                return IsValidWindow(window) && DeliverInput(window, e);
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseMove:
+            case QEvent::Wheel:
+                if (o != window->widget) return false;
+                return IsValidWindow(window) && DeliverInput(window, e);
+            default: return false;
+        }
+    }
+};
+
+}  // namespace
+
+void DeliverInputOfInterfaceWindow(Window* w) {
+    if (!IsValidWindow(w)) return;
+    auto* filter = new InputToTarget(w, w->widget);
+    w->widget->installEventFilter(filter);
+    w->widget->setMouseTracking(true);
+    for (Control* c : w->controls) c->widget->installEventFilter(filter);
+}
+
+void SetControlPassesClicks(Control* c, bool passes) {
+    if (c) c->widget->setAttribute(Qt::WA_TransparentForMouseEvents, passes);
+}
+
+void SetControlReadOnly(Control* c, bool readOnly) {
+    if (auto* e = c ? qobject_cast<QLineEdit*>(c->widget) : nullptr) e->setReadOnly(readOnly);
+}
+
+bool IsControlReadOnly(const Control* c) {
+    auto* e = c ? qobject_cast<QLineEdit*>(c->widget) : nullptr;
+    return e && e->isReadOnly();
 }
 
 }  // namespace plat

@@ -43,6 +43,17 @@ void ShowControl(Control* c, bool show);
 bool PressControl(Control* c);
 EventTarget* GetControlEventTarget(Control* c);
 
+// Windows of interface files receive only control hits. A window that needs the raw input as well (a bar that
+// chooses its fields itself, a dialog that records keys) asks for it: its window target then receives the mouse
+// events of its content and the keys typed in its edit fields before the fields take them; a key a handler takes
+// never reaches the field.
+void DeliverInputOfInterfaceWindow(Window* w);
+// A control that lets the clicks through to what lies beneath it (its window), or takes them again.
+void SetControlPassesClicks(Control* c, bool passes);
+// An edit field that shows its text without letting it be edited (true), or editable again.
+void SetControlReadOnly(Control* c, bool readOnly);
+bool IsControlReadOnly(const Control* c);
+
 enum class ControlKind { Unknown, PushButton, CheckBox, Radio, Popup, Slider, LittleArrows, Edit, StaticText, List,
                          Tabs, Image, Progress, Group, TextArea };
 ControlKind GetControlKind(const Control* c);

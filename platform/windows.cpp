@@ -211,6 +211,8 @@ Window* WindowOfWidget(const QWidget* widget) {
 
 Window* AdoptWidget(QWidget* widget, WindowClass cls) { return makeWindow(cls, widget, nullptr, nullptr); }
 
+bool DeliverInput(Window* w, QEvent* e) { return deliver(w, e); }
+
 Window* CreateWindow(WindowClass cls, const Rect& bounds, const std::string& title, Window* parent) {
     QWidget* parentWidget = parent ? parent->widget : nullptr;
     QWidget* widget = nullptr;
@@ -369,6 +371,14 @@ void ClickCloseBox(Window* w) {
 void BringToFront(Window* w) {
     if (!IsValidWindow(w)) return;
     w->widget->raise();
+    bringToFrontOfOrder(w);
+}
+
+void ActivateWindow(Window* w) {
+    if (!IsValidWindow(w)) return;
+    QWidget* top = w->widget->window();
+    top->raise();
+    top->activateWindow();
     bringToFrontOfOrder(w);
 }
 

@@ -33,5 +33,8 @@ Window* AdoptWidget(QWidget* widget, WindowClass cls);
 // The window's content must be drawn again at its next paint (its draw-content event is sent then). A paint asked
 // for only by an overlay layer inside it shows the window's port as it is.
 void NoteWindowInvalidated(Window* w);
+// Turns a Qt input event received by one of the window's widgets into the platform's event for the window's target
+// (mouse, wheel, keys); true when a handler took it.
+bool DeliverInput(Window* w, QEvent* e);
 
 }  // namespace plat

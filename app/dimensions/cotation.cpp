@@ -1,5 +1,7 @@
 #include "dimensions/cotation.h"
 
+int32_t PrintPrefs[2] = {1, 1};
+
 #include <cfloat>
 #include <cstring>
 

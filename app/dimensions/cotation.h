@@ -337,3 +337,6 @@ int Cotation_ChangeTypeToProjected(COTATION* dimension);
 COTATIONDATA* Cotation_NewExtension(int32_t type);
 // Appends room for `count` zeroed records to the layer's dimension array (the count is not changed); 0 on failure.
 int Cotation_GrowArray(LAYER* layer, int count);
+
+// The printing of dimensions: the mode (1, 2 or 3) and the count used with mode 3 (1 to 999).
+extern int32_t PrintPrefs[2];

@@ -3,6 +3,8 @@
 #include "panels/notebook.h"
 #include "panels/palette.h"
 
+#include "panels/userscale.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -405,6 +407,7 @@ int File_NeedToBeSaved() { return bFileNeedSave == 1 && !File_IsDocumentEmpty() 
 void File_New()
 {
     mouse = MOUSEINFO{};
+    UserScale_PurgeDocumentScales();  // the scales of the previous document go; an opened one adds its own
     bIgnoreResetNeeded = 1;
     LAY_AllDelete();
     bIgnoreResetNeeded = 0;

@@ -28,6 +28,7 @@
 #include "panels/grid.h"
 #include "panels/linestyle.h"
 #include "panels/notebook.h"
+#include "panels/userscale.h"
 #include "panels/palette.h"
 #include "view/planes.h"
 #include "windowing/msgbox.h"
@@ -551,6 +552,7 @@ int Natif_HandleChunk(NATIFREADSTATE& rs, const CHUNK& c, bool compressedForm) {
     case SCNP: case SNP1: case SCNC: case SNC1: Natif_Hold(rs, tag, Scenes(c, tag)); return 1;
     case LYDT:
       return Natif_ReadLayerHeaders(c.payload + 4, Endian_GetBE32(c.payload), rs.version);
+    case USCL: return UserScale_NatifLoadBytes(c.payload, c.length);
     case VARS: return Variable_NatifLoadBytes(c.payload, c.length, 1);
     case VARD: return Variable_MutableNatifLoadBytes(c.payload, c.length, 1);
     case CVAR: {
@@ -700,7 +702,7 @@ static constexpr ORDERITEM kPlainOrder[] = {
     {REVL, W_MADE},   {LYCB, W_COUNT0}, {POP2, W_COUNT0}, {SCNP, W_COUNT0}, {SNP1, W_COUNT0},
     {POC2, W_MADE},   {PODB, W_COUNT0}, {PCDB, W_COUNT0}, {SCNC, W_HELD},   {SNC1, W_HELD},
     {POVF, W_COUNT0}, {CAM1, W_HELD},   {CAM2, W_HELD},   {CAM3, W_HELD},   {CAM4, W_HELD},
-    {VARS, W_MADE},   {VARD, W_MADE}, {USCL, W_COUNT0}, {UPEN, W_MADE},   {STYL, W_MADE},
+    {VARS, W_MADE},   {VARD, W_MADE}, {USCL, W_MADE},   {UPEN, W_MADE},   {STYL, W_MADE},
     {CLUT, W_MADE},   {CCOL, W_MADE},   {CVAR, W_MADE},   {LYDT, W_MADE}, {LNS3, W_MADE},
     {natif_tag::PLAN, W_MADE},   {natif_tag::PROJ, W_MADE},   {CTSC, W_MADE},   {GEOM, W_MADE},   {MTRX, W_MADE},
     {TRSP, W_MADE},   {NBOK, W_MADE},   {PSPA, W_EMPTY},  {DFTF, W_COUNT0}, {BLOC, W_HELD},
@@ -755,6 +757,10 @@ static bool WriteItem(DOCSINK& out, const ORDERITEM& item) {
     if (tag == LNS3) return WriteTable(out, tag, pLineStyle, iNbLineStyle, kEditLineSize, EditLine_ConvertEndian);
     if (tag == natif_tag::PLAN) return WriteTable(out, tag, pPlan, iNbPlan, sizeof(::PLAN), Plan_ConvertEndian);
     if (tag == natif_tag::PROJ) return WriteTable(out, tag, pProj, iNbProj, sizeof(::PROJ), Proj_ConvertEndian);
+    if (tag == USCL) {
+      const std::vector<uint8_t> scales = UserScale_ChunkPayload();
+      return Chunk_PutChunk(out, tag, scales.data(), scales.size());
+    }
     if (tag == GRID) {
       uint8_t grid[kGridRecordSize];
       Grille_GlobalsToGRID(grid);

@@ -1,4 +1,5 @@
 #include "drawing/mouse.h"
+#include "panels/aidenum.h"
 
 #include <algorithm>
 #include <cmath>
@@ -651,6 +652,7 @@ void DRAW_OnMouseMove(HWND window, int x, int y, uint32_t modifiers) {
         return;
     }
     mouse = m;
+    AideNum_FollowPointer(mouse);
     ForwardMessage(window, kEventClassMZLT, kMZLT_Cursor, 0, 1, 0);
     if (iSelCursorMode == 14) {
         spNodeReticule = mouse;

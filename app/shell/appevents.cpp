@@ -1,6 +1,8 @@
 // The application's and the main window's events.
 #include "shell/appevents.h"
 #include "panels/commands.h"
+#include "shell/cmdsettings.h"
+#include "panels/userscale.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -228,6 +230,7 @@ bool Main_OnNotify(HWND window, const CTRLNOTIFY& n) {
             Main_OnSize(window, int(n.id), int(n.extra));
             return true;
         default:
+            if (n.id == 365) return AideNum_ComboNotify(n);  // the drawing-scale combos
             // Button states, owner drawing, tooltips and combos come with the toolbars and their owners.
             return false;
     }
@@ -364,6 +367,7 @@ void Main_InstallApplicationHandler() {
     Interactive_ScripInitAll();
     DrawTools_Install();
     ConsTools_Install();
+    Command_InstallSettingsHandlers();
     Command_SetHandler(537, aboutHandler);
 }
 

@@ -46,7 +46,11 @@ struct MOUSECONFIG {
     double flZoomStepShift;    // the same with Shift
     int32_t iPanStep;          // pixels
     int32_t iPanStepShift;
-    uint8_t reserved[156];
+    // Mouse buttons 4 to 12: the key recorded for each (character, virtual key code, modifiers; key code 0: none)
+    // and the command each runs (below 300: none, the key's command then).
+    int32_t buttonKey[9][3];
+    int32_t buttonCommand[9];
+    uint8_t reserved[12];
 };
 constexpr int kMouseConfigStoredSize = 184;
 extern MOUSECONFIG MouseConfig;

@@ -18,6 +18,7 @@
 int32_t iWorldUnitCode = kUnitMetre;
 float flCurrentModelUnitToCm = 100.0f;
 float flScreenHRes = 72.0f, flScreenVRes = 72.0f;
+float flScreenDiagonal = 15.4f;
 float flCurMediaHRes = 72.0f, flCurMediaVRes = 72.0f;
 float flHCorrector = 1.0f, flVCorrector = 1.0f;
 float flHPixPerCm = 28.346456f, flVPixPerCm = 28.346456f;

@@ -23,6 +23,7 @@ extern float flScreenHRes, flScreenVRes;  // pixels per inch
 extern float flCurMediaHRes, flCurMediaVRes;
 extern float flHCorrector, flVCorrector;  // calibration factors
 extern float flHPixPerCm, flVPixPerCm;
+extern float flScreenDiagonal;         // inches, for the calibration from the diagonal
 extern char szWorldUnit[14][10];       // display names of the unit codes
 
 float Metrics_CalculCurrentModelUnitToCm(int code);

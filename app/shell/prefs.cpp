@@ -1,6 +1,9 @@
 // The preferences store over the platform's preference domains.
 #include "shell/prefs.h"
 
+#include "dimensions/cotation.h"
+#include "panels/userscale.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -110,13 +113,17 @@ void SaveNoteBook(Bytes& b) {
 }
 bool LoadNoteBook(const Bytes& b) { return NoteBook_ReadPreferenceImage(b.data(), b.size()); }
 
-static_assert(kMouseConfigStoredSize == 4 + 8 + 8 + 4 + 4 + 156, "the mouse configuration is stored as 184 bytes");
+static_assert(kMouseConfigStoredSize == 4 + 8 + 8 + 4 + 4 + 9 * 3 * 4 + 9 * 4 + 12,
+              "the mouse configuration is stored as 184 bytes");
 void SaveMouseConfig(Bytes& b) {
     Put32(b, uint32_t(MouseConfig.iWheelMode));
     PutDouble(b, MouseConfig.flZoomStep);
     PutDouble(b, MouseConfig.flZoomStepShift);
     Put32(b, uint32_t(MouseConfig.iPanStep));
     Put32(b, uint32_t(MouseConfig.iPanStepShift));
+    for (const auto& key : MouseConfig.buttonKey)
+        for (int32_t v : key) Put32(b, uint32_t(v));
+    for (int32_t v : MouseConfig.buttonCommand) Put32(b, uint32_t(v));
     b.insert(b.end(), MouseConfig.reserved, MouseConfig.reserved + sizeof MouseConfig.reserved);
 }
 bool LoadMouseConfig(const Bytes& b) {
@@ -132,9 +139,20 @@ bool LoadMouseConfig(const Bytes& b) {
     MouseConfig.flZoomStepShift = zoomShift;
     MouseConfig.iPanStep = int32_t(BE_Get32(&b[20]));
     MouseConfig.iPanStepShift = int32_t(BE_Get32(&b[24]));
-    std::memcpy(MouseConfig.reserved, &b[28], sizeof MouseConfig.reserved);
+    size_t at = 28;
+    for (auto& key : MouseConfig.buttonKey)
+        for (int32_t& v : key) v = int32_t(BE_Get32(&b[at])), at += 4;
+    for (int32_t& v : MouseConfig.buttonCommand) v = int32_t(BE_Get32(&b[at])), at += 4;
+    std::memcpy(MouseConfig.reserved, &b[at], sizeof MouseConfig.reserved);
     return true;
 }
+
+// The table of user scales (404 bytes, big-endian).
+void SaveUserScales(Bytes& b) {
+    const std::vector<uint8_t> t = UserScale_PrefBytes();
+    b.insert(b.end(), t.begin(), t.end());
+}
+bool LoadUserScales(const Bytes& b) { return UserScale_FromPrefBytes(b.data(), b.size()); }
 
 // The grid settings, in the record's stored (big-endian) form.
 void SaveGrid(Bytes& b) {
@@ -335,6 +353,9 @@ const std::vector<PrefEntry>& Table() {
         {"Sound on Snaps", kPrefByte, &bSoundSnaps},
         {"Favourites", kPrefByte, &bUseFavourite},
         {"FyingCamera", kPrefByte, &bUseFlyingCamera},
+        {"Screen Diagonal", kPrefFloat, &flScreenDiagonal, 1, 1000},
+        {"Print Mode", kPrefInt32, &PrintPrefs[0], 1, 3},
+        {"Print Count", kPrefInt32, &PrintPrefs[1], 1, 999},
         {"Flatness", kPrefDouble, &flPlanarityCoeff, 0, 1000000000.0},
         Record("Fichier bibliotheque", SaveLibrary, LoadLibrary),
         {"Nombre de fichiers memorises", kPrefInt32, &iNbMRUFile, 0, 1000},
@@ -352,6 +373,7 @@ const std::vector<PrefEntry>& Table() {
         {"Fill selected Surface Dimensions", kPrefByte, &bFillSelectedSurfDims},
         {"TavrelCaptureFormat", kPrefInt32, &iTavrelPreferedCaptureFormat, 0, 16},
         Record("MouseConfig", SaveMouseConfig, LoadMouseConfig),
+        Record("UserScales", SaveUserScales, LoadUserScales),
         Record("Match system", SaveMatch, LoadMatch),
         {"Expand Presentations", kPrefByte, &bExpandPresentations},
         {"Conge3D Type", kPrefInt32, &iElevationConge_Type, 0, 16},

@@ -3,6 +3,11 @@
 #include "panels/notebook.h"
 #include "shell/run.h"
 
+#include "panels/aidenum.h"
+#include "panels/dimfonts.h"
+#include "panels/grid.h"
+#include "shell/metrics.h"
+
 #include <algorithm>
 #include <limits>
 #include <string>
@@ -119,7 +124,8 @@ int Shell_Startup(int argc, char** argv) {
     GLB_InitGlobals();
     pump();
     // The preferences (the favourites when the user chose them), then the unit and screen globals.
-    Prefs_LoadAtStartUp();
+    // Without the favourites, the grid starts as the standard grid of the model unit.
+    if (!Prefs_LoadAtStartUp()) Grille_SetStandardGrid(iWorldUnitCode);
     if (!bDrawWithQuartz && !bDrawWithFastDraw) bDrawWithFastDraw = 1;
     pump();
     SetCursorArrow();
@@ -156,6 +162,9 @@ int Shell_Startup(int argc, char** argv) {
     XToolBar_CreateDefaults(hwndMain);
     // The general notebook, with this run's date and time.
     NoteBook_LoadTheGeneralBook(&NoteBook);
+    // The dimension fonts: the user's list, else the bundle's.
+    CotationFonts_Init(&pDimFontData);
+    if (!CotationFonts_LoadDimFonts(pDimFontData, 0)) CotationFonts_LoadDimFonts(pDimFontData, 1);
 
     g_waitBox = MessageBlackBox(1, hwndDraw, LS800(356), ".......");
     if (!bIgnoreAutoUpdate) SetTimer(hwndMain, 6, 2000);
@@ -191,6 +200,9 @@ void Shell_Shutdown() {
     KillTimer(hwndMain, 6);
     NoteBook_SaveGeneral(&NoteBook);
     Prefs_SaveAtQuit(hwndMain);
+    CotationFonts_SaveDimFonts(pDimFontData);
+    CotationFonts_Free(&pDimFontData);
+    AideNum_Destroy();
     MAIN_RemoveHandlers();
     // The last step of quitting: the journals are emptied and deleted and the main window goes.
     GLB_CleanUp();

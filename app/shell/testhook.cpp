@@ -7,6 +7,7 @@
 
 #include "drawing/cursor.h"
 #include "drawing/drawwin.h"
+#include "drawing/match.h"
 #include "drawing/mouse.h"
 #include "model/layer.h"
 #include "model/node.h"
@@ -14,6 +15,8 @@
 #include "platform/events.h"
 #include "platform/system.h"
 #include "platform/windows.h"
+#include "shell/command.h"
+#include "shell/globals.h"
 #include "view/extrema.h"
 #include "view/projection.h"
 #include "view/selection.h"
@@ -134,6 +137,25 @@ void buildModel(plat::TimerRef, void*) {
     plat::LogLine("test-hook ready");
 }
 
+// A tool waiting for a node: each point it is given (command 576 resumes it) is logged, and it waits again.
+void logPicked(int32_t id, uint32_t, uint32_t) {
+    if (id != 576 || !pinNode || inNbNode < 1) return;
+    const CLICKNODE& n = pinNode[inNbNode - 1];
+    char line[120];
+    std::snprintf(line, sizeof line, "test-hook picked %.4f %.4f %.4f", n.x, n.y, n.z);
+    plat::LogLine(line);
+    bFlag[7] = 1;
+}
+
+void waitForNodes(plat::TimerRef t, void* user) {
+    buildModel(t, user);
+    bInteractive = 1;
+    bFlag[7] = 1;
+    i64nParam = 0;  // a step that takes any point
+    Command_SetTrace(&logPicked);
+    plat::LogLine("test-hook waiting for a node");
+}
+
 }  // namespace
 
 void Shell_InstallTestHook() {
@@ -141,6 +163,7 @@ void Shell_InstallTestHook() {
     if (!hook) return;
     g_vectorTool = std::strcmp(hook, "tool-vector") == 0;
     g_toolRun = std::strcmp(hook, "tool-run") == 0;
-    if (std::strcmp(hook, "mouse-zone") != 0 && !g_vectorTool && !g_toolRun) return;
-    plat::InstallTimer(1.0, 0, &buildModel, nullptr);
+    if (std::strcmp(hook, "numeric-entry") == 0) plat::InstallTimer(1.0, 0, &waitForNodes, nullptr);
+    else if (std::strcmp(hook, "mouse-zone") == 0 || g_vectorTool || g_toolRun)
+        plat::InstallTimer(1.0, 0, &buildModel, nullptr);
 }

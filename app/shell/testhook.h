@@ -3,7 +3,8 @@
 // position of each node, and logs the node selection after every left-button release; with "tool-vector" it
 // starts the vector tool on that model instead and logs the layer's vectors after every release; with "tool-run"
 // it also logs where the rectangle and circle buttons are and the current layer's counts and vectors whenever they
-// change.
+// change; with "numeric-entry" the same model has a tool waiting for a node, and every point given to it is
+// logged.
 #pragma once
 
 void Shell_InstallTestHook();

@@ -1,5 +1,7 @@
 #include "view/zoom.h"
 
+#include "panels/aidenum.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -261,6 +263,7 @@ void Model_SetView(int v)
     Model_InitXYZ();
     Model_SetWindowTitle();
     LAY_SetLastShow(v);
+    AideNum_SetGridZColor();  // the level field takes the colour of the axis normal to the plane
     if (v == 9)
         return;
     if (bAutoScale) {

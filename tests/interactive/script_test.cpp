@@ -588,6 +588,7 @@ protected:
 // The vector tool from its command: the state after each pick, the rubber band armed between the two picks and
 // drawn on the overlay, the vector added by the second; the loop waits again; cancel takes the vectors back.
 TEST_F(VectorToolTest, TheVectorToolArmsItsRubberBandBetweenTwoPicksAndCancelUndoesIt) {
+    ASSERT_NE(AideNum_Create(0), nullptr);  // the numeric-entry bar, hidden, as the program makes it at start
     Command_OnCommand(nullptr, 395, 0, 0);
     ASSERT_EQ(bInteractive, 1);
     EXPECT_EQ(iCommand, 395);
@@ -637,6 +638,7 @@ TEST_F(VectorToolTest, TheVectorToolArmsItsRubberBandBetweenTwoPicksAndCancelUnd
     EXPECT_EQ(LAY_GetPtr(1)->iNbNode, 0);
     EXPECT_EQ(LAY_GetPtr(1)->iNbVector, 0);
     EXPECT_FALSE(AideNum_IsVisible());
+    AideNum_Destroy();
 }
 
 // A ray lies beyond the second pick whatever the order of the node indices; a line is open at both ends.

@@ -3,3 +3,25 @@ add_test(NAME vornik_palettes_and_notebook_shown
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/panels/palettes_shown.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_palettes_and_notebook_shown PROPERTIES TIMEOUT 90)
+
+# The preferences dialog in the running program, opened from its menu item under a virtual display: a change,
+# Cancel, OK, and the next start reading what was stored.
+add_test(NAME vornik_preferences_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/panels/prefs_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_preferences_session PROPERTIES TIMEOUT 120)
+if(VORNIK_SANITIZE)
+  set_tests_properties(vornik_preferences_session PROPERTIES ENVIRONMENT
+                       "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+endif()
+
+# The numeric entry bar in the running program: shown from its menu item, following the pointer, and giving a tool
+# that waits for a node (the test hook's) the point typed in its fields.
+add_test(NAME vornik_numeric_entry
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/panels/numeric_entry.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_numeric_entry PROPERTIES TIMEOUT 120)
+if(VORNIK_SANITIZE)
+  set_tests_properties(vornik_numeric_entry PROPERTIES ENVIRONMENT
+                       "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+endif()

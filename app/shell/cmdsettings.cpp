@@ -1,0 +1,76 @@
+#include "shell/cmdsettings.h"
+
+#include "drawing/drawwin.h"
+#include "panels/aidenum.h"
+#include "panels/grid.h"
+#include "panels/prefer.h"
+#include "platform/windows.h"
+#include "shell/command.h"
+#include "windowing/messages.h"
+
+namespace {
+
+using Outcome = CommandOutcome;
+
+int32_t acted(COMMANDCALL& call) { return Command_Finish(call, Outcome::Acted); }
+
+int32_t preferences(COMMANDCALL& call) {
+    if (Command_Gate(call, 0)) return call.state;
+    Prefer_Run(call.id == 532 ? 2 : 1);
+    return acted(call);
+}
+
+int32_t gridDialog(COMMANDCALL& call) {
+    if (Command_Gate(call, 0)) return call.state;
+    Grille_RunDialog();
+    return acted(call);
+}
+
+int32_t gridFit(COMMANDCALL& call) {
+    if (Command_Gate(call, 0)) return call.state;
+    Grille_WorldAuto();
+    if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 6);
+    return acted(call);
+}
+
+// The bar is made on its first showing, below the top left corner of the main window.
+HWND numericBar() {
+    if (hwndAideNum) return hwndAideNum;
+    HWND bar = AideNum_Create(0);
+    if (bar && hwndMain) {
+        plat::Rect m = plat::GetWindowContentBounds(hwndMain), b = plat::GetWindowContentBounds(bar);
+        plat::SetWindowContentBounds(bar, {m.left + 20, m.top + 40, m.left + 20 + b.width(), m.top + 40 + b.height()});
+    }
+    return bar;
+}
+
+int32_t numericEntryBar(COMMANDCALL& call) {
+    if (Command_Gate(call, AideNum_IsVisible() ? kCmdChecked : 0)) return call.state;
+    if (AideNum_IsVisible()) {
+        AideNum_Off();
+    } else if (numericBar()) {
+        AideNum_On();
+        AideNum_OnSetUnit();
+    }
+    return acted(call);
+}
+
+int32_t numericField(COMMANDCALL& call) {
+    if (Command_Gate(call, 0)) return call.state;
+    if (!numericBar()) return acted(call);
+    if (!AideNum_IsVisible()) AideNum_On();
+    AideNum_Edit(call.id);
+    return acted(call);
+}
+
+}  // namespace
+
+void Command_InstallSettingsHandlers() {
+    Command_SetHandler(391, preferences);
+    Command_SetHandler(532, preferences);
+    Command_SetHandler(541, gridDialog);
+    Command_SetHandler(591, gridDialog);
+    Command_SetHandler(588, gridFit);
+    Command_SetHandler(367, numericEntryBar);
+    for (int32_t id = 573; id <= 575; ++id) Command_SetHandler(id, numericField);
+}
