@@ -22,6 +22,25 @@ uint8_t Interactive_HandleVectorsCrossingLine(const SCRIPT* step);
 uint8_t Interactive_SetVectorStyle(const SCRIPT* step);
 uint8_t Interactive_VectorChangeLength(const SCRIPT* step);
 
+// Guides on the drawing window's overlay. Retained procedures (added by a script step, drawn again with the
+// selection; 0 drops them) and actions drawing the newest piece after a pick.
+uint8_t Interactive_RedrawPinNodePoints(int);
+uint8_t Interactive_RedrawPinNodePointsForTextDim(int);
+uint8_t Interactive_RedrawPinNodePointsForSurfaceDim(int);
+uint8_t Interactive_RedrawPinNodePointsAsSegments(int);
+uint8_t Interactive_RedrawPinNodePointsAsSegments(const SCRIPT* step);
+uint8_t Interactive_DrawGhostOnOverlay(const SCRIPT* step);
+uint8_t Interactive_DrawGhostOnOverlayForTextDim(const SCRIPT* step);
+uint8_t Interactive_DrawGhostOnOverlayForSurfaceDim(const SCRIPT* step);
+uint8_t Interactive_InterCircleLineDrawGhost(int);
+uint8_t Interactive_InterCircleTangentDrawGhost(const SCRIPT* step);
+uint8_t Interactive_InterCircleCircleDrawGhost(int);
+uint8_t Interactive_InterCircleCircleDrawGhost2(int);
+uint8_t Interactive_PlaneDrawGhost(int);
+// The standard get-a-node script hands its pick to this procedure of the command that played it.
+extern void (*ClientOfGetNodeScriptProc)();
+uint8_t Interactive_StandardGetNode(const SCRIPT* step);
+
 // Use or add a picked node in the current layer: its node index, the node selected; a bare point becomes a new
 // node of the current layer (the record updated to name it when writeBack). -1 when the node cannot be added.
 int Interactive_UseOrAddPick(CLICKNODE* pick, bool writeBack);
@@ -41,6 +60,13 @@ uint8_t Interactive_TranslateScanner(const SCRIPT* step, int32_t event);
 uint8_t Interactive_HorseTranslateScanner(const SCRIPT* step, int32_t event);
 uint8_t Interactive_SwitchGridScanner(const SCRIPT* step, int32_t event);
 uint8_t Interactive_LayerScanner(const SCRIPT* step, int32_t event);
+// The actions of the layer walk: the list of the layers holding the selection, the next layer, the list freed,
+// the first current layer back (cancelled), the reached layer kept (validated).
+uint8_t Interactive_LayerScannerInit(const SCRIPT* step);
+uint8_t Interactive_RotateLayer(const SCRIPT* step);
+uint8_t Interactive_LayerScannerDispose(const SCRIPT* step);
+uint8_t Interactive_LayerScannerAbort(const SCRIPT* step);
+uint8_t Interactive_LayerScannerFreeze(const SCRIPT* step);
 // The stage of the two-stage move (0, 1, 2) and the rotation steps of a move, changed by their scanners (the
 // segment counts, the spline step and the split count are in shell/globals.h).
 extern int32_t iHorseScannerState, iK_RotationAngleInScanner;

@@ -807,3 +807,59 @@ TEST_F(ToolTest, RetainedGhostListsAndTheInterpretersGuards) {
 }
 
 }  // namespace
+
+namespace {
+
+uint32_t AlphaAt(plat::PixelMap* m, int x, int y) { return plat::GetPixel(m, x, y) >> 24; }
+
+// The plain rubber band and its variants, drawn into an image: the band from the last pick to the mouse, the
+// closing side of a selection polygon, the chord kept for the next step, and no band without a pick; the
+// dispatcher still ends such a draw, and a kept band survives the pick.
+TEST_F(VectorToolTest, TheRubberBandAndItsVariants) {
+    plat::PixelMap* image = plat::NewPixelMap(200, 200, true);
+    plat::Context* c = plat::BeginContext(image);
+    CLICKNODE m;
+    m.xs = 150, m.ys = 20;
+    auto draw = [&] {
+        plat::ClearRect(c, {0, 0, 200, 200});
+        plat::SetStrokeColour(c, {0, 0, 0, 1});
+        plat::BeginPath(c);
+        EXPECT_EQ(Ghost_RubberBand(c, &m), 1);
+        plat::StrokePath(c);
+    };
+    draw();  // nothing picked: nothing drawn
+    EXPECT_EQ(AlphaAt(image, 150, 20), 0u);
+    Interactive_PlayScript(kAddNodes, 0, 394, 0);
+    for (float x : {20.0f, 50.0f}) {
+        CLICKNODE p;
+        p.xs = x, p.ys = 150;
+        Interactive_AddInNode(&p);
+    }
+    i64nParam = SP_GHOST_NOT_CLEAR;
+    iSelCursorMode = 5;
+    draw();
+    EXPECT_GT(AlphaAt(image, 100, 85), 0u);  // the band from P1 (50, 150) to the mouse
+    EXPECT_GT(AlphaAt(image, 85, 85), 0u);   // the closing side from the mouse to P[0] (20, 150)
+    EXPECT_EQ(node1Save.xs, 150);
+    EXPECT_EQ(node2Save.xs, 50);
+    iSelCursorMode = 0;
+    draw();
+    EXPECT_EQ(AlphaAt(image, 85, 85), 0u);
+    plat::EndContext(c);
+    plat::DisposePixelMap(image);
+
+    // The dispatcher: a band armed with SP_GHOST_NOT_CLEAR stays on screen after the pick.
+    bGhost = 1;
+    bGhostOnscreen = 1;
+    i64nGhostMode = GM_RUBBERBAND;
+    mouse.xs = 150, mouse.ys = 20;
+    DRAW_XorGhost(0, SINT64MINUSONE);
+    EXPECT_GT(GhostAlpha(100, 85), 0u);
+    i64nParam1 = 0;
+    Interactive_GhostClear();
+    EXPECT_EQ(bGhost, 0);
+    EXPECT_GT(GhostAlpha(100, 85), 0u);
+    i64nParam = 0;
+}
+
+}  // namespace
