@@ -11,7 +11,8 @@ void Interactive_ScripInitAll();
 
 // The node and vector scripts.
 extern SCRIPT scriptAddNode[16], scriptAddVector[32], scriptDelVector[16], scriptHandleVectorsCrossingLine[16],
-    scriptVectorSetStyle[16], scriptVectorChangeLength[32];
+    scriptVectorSetStyle[16], scriptVectorChangeLength[32], scriptVectorChangeLengthNumeric[16],
+    scriptVectorContraint[20], scriptVectorTriangulation[20];
 
 // Actions (each takes its step; 0 cancels the tool).
 uint8_t Interactive_AddNode(const SCRIPT* step);
@@ -21,6 +22,12 @@ uint8_t Interactive_DelVector(const SCRIPT* step);
 uint8_t Interactive_HandleVectorsCrossingLine(const SCRIPT* step);
 uint8_t Interactive_SetVectorStyle(const SCRIPT* step);
 uint8_t Interactive_VectorChangeLength(const SCRIPT* step);
+uint8_t Interactive_VectorChangeLengthNumeric(const SCRIPT* step);
+uint8_t Interactive_VectorContraint(const SCRIPT* step);
+uint8_t Interactive_VectorTriangulation(const SCRIPT* step);
+// The numbers those tools keep between uses.
+extern float flLineByAngle_Angle, flLineByAngle_Longueur, flLineByAngle_Altitude, flTriangulation_L1,
+    flTriangulation_L2;
 
 // Guides on the drawing window's overlay. Retained procedures (added by a script step, drawn again with the
 // selection; 0 drops them) and actions drawing the newest piece after a pick.

@@ -12,6 +12,9 @@
 #include "drawing/cursor.h"
 #include "interactive/script.h"
 #include "interactive/tools.h"
+#include "modelling/vectordlg.h"
+#include "windowing/dialog.h"
+#include <cmath>
 #include "drawing/ghost.h"
 #include "drawing/overlay.h"
 #include "drawing/retained.h"
@@ -860,6 +863,55 @@ TEST_F(VectorToolTest, TheRubberBandAndItsVariants) {
     EXPECT_EQ(bGhost, 0);
     EXPECT_GT(GhostAlpha(100, 85), 0u);
     i64nParam = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// The triangle tool: the distances typed in its dialog place two apexes joined to the vector's second end; a base
+// of no length asks nothing; distances that make no triangle keep the dialog open with their reason.
+TEST_F(VectorToolTest, TheTriangleToolAsksTwoDistancesAndRefusesImpossibleOnes) {
+    char text[200];
+    EXPECT_EQ(Triangulation_Refusal(10, 3, 8, text, sizeof text), nullptr);
+    ASSERT_NE(Triangulation_Refusal(10, 3, 7, text, sizeof text), nullptr);
+    EXPECT_NE(std::string(text).find("L1 + L2 <="), std::string::npos);
+    ASSERT_NE(Triangulation_Refusal(10, 0, 0, text, sizeof text), nullptr);
+    EXPECT_NE(std::string(text).find("L1 = 0"), std::string::npos);
+
+    Node_AddLone(layer, 0, 0, 0, 0);
+    Node_AddLone(layer, 4, 0, 0, 0);
+    Vector_Add(layer, 0, 1, 0, nullptr, 1, 0);
+    static int shown;
+    shown = 0;
+    SetModalDialogResponder([](HWND dialog) {
+        ++shown;
+        Edit_SetTextCtl(GETDITEM(dialog, 6), shown == 1 ? "1" : "3");  // 1 and 5 over 4: refused; 3 and 5 taken
+        Edit_SetTextCtl(GETDITEM(dialog, 7), "5");
+        plat::PressControl(GrabCRef(dialog, kSigOK, 0));
+        if (plat::IsValidWindow(dialog) && plat::IsWindowVisible(dialog)) {
+            ++shown;
+            Edit_SetTextCtl(GETDITEM(dialog, 6), "3");
+            plat::PressControl(GrabCRef(dialog, kSigOK, 0));
+        }
+    });
+    Command_OnCommand(nullptr, 399, 0, 0);
+    ASSERT_EQ(bFlag[8], 1);  // waiting on a vector
+    for (int n : {0, 1}) {
+        CLICKNODE c = DRAW_ClicFromNode(layer, n);
+        Interactive_AddInNode(&c);
+    }
+    bFlag[8] = 0;
+    Interactive_ScriptAction(SCRIPT_RESUME);
+    SetModalDialogResponder({});
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(flTriangulation_L1, 3);
+    EXPECT_EQ(flTriangulation_L2, 5);
+    ASSERT_EQ(layer->iNbNode, 4);     // the two apexes (4, +-3): L1 from the vector's second end, L2 from its first
+    EXPECT_NEAR(layer->pNode[2].x, 4, 1e-4);
+    EXPECT_NEAR(std::fabs(layer->pNode[2].y), 3, 1e-4);
+    EXPECT_EQ(layer->iNbVector, 3);  // each joined to the second end
+    EXPECT_EQ(inNbNode, 2);          // the base vector stays picked for the next triangle
 }
 
 }  // namespace
