@@ -51,6 +51,17 @@ plat::OSStatus readOnOK(plat::HandlerCall*, plat::Event& e, void* user) {
     return plat::noErr;
 }
 
+// Runs the dialog with its fields read on OK; the dialog's result (1 OK).
+int run(Fields& f, ControlRef focus) {
+    plat::InstallEventHandler(plat::GetWindowEventTarget(f.dialog),
+                              {{plat::kEventClassControl, plat::kEventControlHit}}, readOnOK, &f);
+    plat::SetKeyboardFocus(f.dialog, focus);
+    if (hwndDraw) CenterDialog(f.dialog, hwndDraw);
+    const int result = UTIL_ShowModalDialog(f.dialog, true);
+    UTIL_CloseModalDialog(f.dialog, true);
+    return result;
+}
+
 }  // namespace
 
 int VectorContraint_DialogMain(float* angle, float* length, float* altitude) {
@@ -69,12 +80,7 @@ int VectorContraint_DialogMain(float* angle, float* length, float* altitude) {
     default: break;
     }
     Edit_SetFloat(d, 8, depth, 1, 8);
-    plat::InstallEventHandler(plat::GetWindowEventTarget(d), {{plat::kEventClassControl, plat::kEventControlHit}},
-                              readOnOK, &f);
-    plat::SetKeyboardFocus(d, GETDITEM(d, 6));
-    if (hwndDraw) CenterDialog(d, hwndDraw);
-    const int result = UTIL_ShowModalDialog(d, true);
-    UTIL_CloseModalDialog(d, true);
+    const int result = run(f, GETDITEM(d, 6));
     if (result != 1) return 2;
     *angle = a, *length = l, *altitude = h;
     return 1;
@@ -102,12 +108,7 @@ int Triangulation_DialogMain(float base, float* first, float* second) {
     Edit_SetTextCtl(GrabCRef(d, plat::FourCC("Base"), 0), FloatToString(base, 1, iNbDecimales));
     Edit_SetFloat(d, 6, a, 1, 8);
     Edit_SetFloat(d, 7, b, 1, 8);
-    plat::InstallEventHandler(plat::GetWindowEventTarget(d), {{plat::kEventClassControl, plat::kEventControlHit}},
-                              readOnOK, &f);
-    plat::SetKeyboardFocus(d, GETDITEM(d, 6));
-    if (hwndDraw) CenterDialog(d, hwndDraw);
-    const int result = UTIL_ShowModalDialog(d, true);
-    UTIL_CloseModalDialog(d, true);
+    const int result = run(f, GETDITEM(d, 6));
     if (result != 1) return 2;
     *first = a, *second = b;
     return 1;
@@ -123,12 +124,7 @@ uint32_t VectorChangeLengthNumeric_DialogMain(double present, double* newLength)
     float value = float(present);
     Fields f{d, {&value, nullptr, nullptr}, GETDITEMFROMCONTROL(d, GrabCRef(d, plat::FourCC("NLen"), 0)), 1, false,
              false, 0};
-    plat::InstallEventHandler(plat::GetWindowEventTarget(d), {{plat::kEventClassControl, plat::kEventControlHit}},
-                              readOnOK, &f);
-    plat::SetKeyboardFocus(d, GrabCRef(d, plat::FourCC("NLen"), 0));
-    if (hwndDraw) CenterDialog(d, hwndDraw);
-    const int result = UTIL_ShowModalDialog(d, true);
-    UTIL_CloseModalDialog(d, true);
+    const int result = run(f, GrabCRef(d, plat::FourCC("NLen"), 0));
     if (result != 1) return kSigCancel;
     *newLength = value;
     return kSigOK;
