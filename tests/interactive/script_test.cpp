@@ -14,6 +14,7 @@
 #include "interactive/tools.h"
 #include "modelling/vectordlg.h"
 #include "windowing/dialog.h"
+#include "windowing/messages.h"
 #include <cmath>
 #include "drawing/ghost.h"
 #include "drawing/overlay.h"
@@ -912,6 +913,58 @@ TEST_F(VectorToolTest, TheTriangleToolAsksTwoDistancesAndRefusesImpossibleOnes) 
     EXPECT_NEAR(std::fabs(layer->pNode[2].y), 3, 1e-4);
     EXPECT_EQ(layer->iNbVector, 3);  // each joined to the second end
     EXPECT_EQ(inNbNode, 2);          // the base vector stays picked for the next triangle
+}
+
+}  // namespace
+
+namespace {
+
+// The guides drawn on the overlay's first layer: the text-dimension polyline waits for its third pick, the
+// circle of the intersection tools follows the segment count, the plane triangle needs three picks.
+TEST_F(VectorToolTest, GuidesWaitForTheirPicksAndFollowTheSegmentCount) {
+    plat::PixelMap* layer0 = plat::WindowPort(OVERLAY_GetOverlayWindow(hwndDraw, 0));
+    auto lit = [&](int x, int y) { return plat::GetPixel(layer0, x, y) >> 24; };
+    EXPECT_EQ(Interactive_RedrawPinNodePoints(0), 0);  // no picked list: dropped from the retained list
+    Interactive_PlayScript(kAddNodes, 0, 394, 0);
+    for (XYZ p : {XYZ{20, 20, 0}, XYZ{120, 20, 0}}) {
+        CLICKNODE c;
+        c.xs = p.x, c.ys = p.y;
+        Interactive_AddInNode(&c);
+    }
+    EXPECT_EQ(Interactive_RedrawPinNodePointsForTextDim(0), 1);
+    EXPECT_EQ(lit(70, 20) + lit(71, 20) + lit(72, 20) + lit(73, 20), 0u);  // two picks: nothing yet
+    EXPECT_EQ(Interactive_RedrawPinNodePoints(0), 1);
+    EXPECT_GT(lit(70, 20) + lit(71, 20) + lit(72, 20) + lit(73, 20) + lit(74, 20) + lit(75, 20), 0u);
+    EXPECT_EQ(Interactive_PlaneDrawGhost(0), 1);  // two picks: no triangle, kept in the list
+
+    // A circle through picked node 1 about node 0 in model units: with three segments, a triangle.
+    OVERLAY_EraseOverlayOfWindow(hwndDraw, 0);
+    Project();
+    pinNode[0].x = pinNode[0].y = 0;
+    pinNode[1].x = 2, pinNode[1].y = 0;
+    iDDPolyStep = 3;
+    EXPECT_EQ(Interactive_InterCircleCircleDrawGhost(0), 1);
+    iDDPolyStep = 0;  // no segments: nothing drawn, no division
+    EXPECT_EQ(Interactive_InterCircleCircleDrawGhost(0), 1);
+    iDDPolyStep = 36;
+    EXPECT_EQ(Interactive_InterCircleTangentDrawGhost(nullptr), 0);  // no node in the current layer: cancels
+}
+
+// With no tool running, cancel and validate leave the first view mode that is on: with the zoom and the pan modes
+// both on, only the zoom mode's command is posted.
+TEST_F(VectorToolTest, CancelWithoutAToolLeavesTheZoomMode) {
+    plat::DispatchPostedEvents();
+    bFlag[3] = bFlag[4] = 1;  // zoom window and pan
+    Command_OnCommand(nullptr, kCommandValidateTool, 0, 0);
+    bFlag[3] = bFlag[4] = 0;
+    std::vector<uint32_t> posted;
+    plat::RemovePendingEvents([&](const plat::Event& e, plat::EventTarget*) {
+        if (e.eventClass() == kEventClassMZLT && e.eventKind() == kMZLT_Command)
+            posted.push_back(GetMessageParams(e).p1);
+        return true;
+    });
+    EXPECT_EQ(posted, std::vector<uint32_t>{317});
+    EXPECT_EQ(bInteractive, 0);
 }
 
 }  // namespace
