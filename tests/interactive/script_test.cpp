@@ -968,3 +968,44 @@ TEST_F(VectorToolTest, CancelWithoutAToolLeavesTheZoomMode) {
 }
 
 }  // namespace
+
+namespace {
+
+// The move's base point cycles through the selected nodes: with N1, N2, N3 selected and the base on N3, 569 takes
+// N1 and 570 N3 again; a base off the selection goes to the first (569) or the last (570) selected node. The
+// two-stage move walks its stages both ways.
+TEST_F(VectorToolTest, TheMoveScannersCycleTheBasePointAndTheStages) {
+    for (int i = 0; i < 4; ++i) Node_AddLone(layer, float(i), 0, 0, 0);
+    for (int n : {1, 2, 3}) Selection_AddNode(layer, n, 0, 0, 1);
+    const SCRIPT script[] = {
+        Step(LC_PLAIN, DO_GET_NODE, 0, 0, ScriptAddr(&Interactive_TranslateScanner)),
+        Step(LC_EPILOGUE, DO_END),
+    };
+    Interactive_PlayScript(script, 0, 454, 0);
+    CLICKNODE base = DRAW_ClicFromNode(layer, 3);
+    Interactive_AddInNode(&base);
+    Command_OnCommand(nullptr, 569, 0, 0);
+    EXPECT_EQ(pinNode[0].iNode, 1);
+    EXPECT_EQ(pinNode[0].x, 1);
+    Command_OnCommand(nullptr, 570, 0, 0);
+    EXPECT_EQ(pinNode[0].iNode, 3);
+    pinNode[0] = DRAW_ClicFromNode(layer, 0);  // not selected
+    Command_OnCommand(nullptr, 570, 0, 0);
+    EXPECT_EQ(pinNode[0].iNode, 3);
+    pinNode[0] = DRAW_ClicFromNode(layer, 0);
+    Command_OnCommand(nullptr, 569, 0, 0);
+    EXPECT_EQ(pinNode[0].iNode, 1);
+    iK_RotationAngleInScanner = 0;
+    Interactive_Scanner(864);  // no snap frame: a rotation step
+    EXPECT_EQ(iK_RotationAngleInScanner, 1);
+
+    iHorseScannerState = 0;
+    std::vector<int> stages;
+    for (int32_t event : {569, 569, 569, 570, 570, 570}) {
+        Interactive_HorseTranslateScanner(nullptr, event);
+        stages.push_back(iHorseScannerState);
+    }
+    EXPECT_EQ(stages, (std::vector<int>{1, 2, 0, 2, 1, 0}));
+}
+
+}  // namespace
