@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "interactive/script.h"
+#include "panels/linestyle.h"
 
 // Fills the engine's script tables, installs its ghost figure and the commands that start its tools.
 void Interactive_ScripInitAll();
@@ -25,6 +26,8 @@ uint8_t Interactive_VectorChangeLength(const SCRIPT* step);
 uint8_t Interactive_VectorChangeLengthNumeric(const SCRIPT* step);
 uint8_t Interactive_VectorContraint(const SCRIPT* step);
 uint8_t Interactive_VectorTriangulation(const SCRIPT* step);
+// The current line style saved while the vectors that replace a deleted one take its style.
+extern LINESTYLE CurrentLineStyleSave;
 // The numbers those tools keep between uses.
 extern float flLineByAngle_Angle, flLineByAngle_Longueur, flLineByAngle_Altitude, flTriangulation_L1,
     flTriangulation_L2;

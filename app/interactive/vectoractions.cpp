@@ -12,6 +12,7 @@
 #include "model/xmath.h"
 #include "modelling/crossline.h"
 #include "modelling/vectordlg.h"
+#include "panels/linestyle.h"
 #include "windowing/dialog.h"
 #include "display/scene.h"
 #include "shell/globals.h"
@@ -122,6 +123,15 @@ uint8_t Interactive_DelVector(const SCRIPT* step) {
     if (!pa || !pb || !pb->layer) return 1;
     LAYER* layer = pb->layer;
     Interactive_AddToUndo(layer);
+    if (step->i64Param2 == 1) {
+        // The vectors that replace this one take its style; the opening and trimming tools put the current
+        // style back from CurrentLineStyleSave afterwards.
+        const int index = Vector_Exist(layer, pa->iNode, pb->iNode, 1);
+        if (index >= 0 && index < layer->iNbVector) {
+            CurrentLineStyleSave = csCurrentStyle;
+            LineStyle_SetStyleFromVector(layer, index, &csCurrentStyle);
+        }
+    }
     Vector_Del(layer, pa->iNode, pb->iNode, uint8_t(step->i64Param1 == 1));
     return 1;
 }
@@ -167,6 +177,7 @@ uint8_t Interactive_VectorChangeLength(const SCRIPT*) {
 
 // ---- The vector tools that ask for numbers.
 
+LINESTYLE CurrentLineStyleSave;
 float flLineByAngle_Angle = 90, flLineByAngle_Longueur = 1, flLineByAngle_Altitude = 0;
 float flTriangulation_L1 = 1, flTriangulation_L2 = 1;
 

@@ -38,6 +38,11 @@ void LineStyle_SetDefaultStyle(LINESTYLE* style);
 void LineStyle_SetDefaultSizes(USERPENSIZE* pens, int alternative);
 
 struct VECTOR;
+struct LAYER;
+// Fills a line style from a vector of a layer: its own colour, line type and pen with an explicit style (a pen past
+// the user pens becomes the last one, in the vector too), else the layer's colour and line type and the user pen
+// nearest to its width; the kind from its ray and construction bits; visible unless it is a hidden edge.
+void LineStyle_SetStyleFromVector(LAYER* layer, int index, LINESTYLE* style);
 // With an explicit style (bit 7), the vector's pen index becomes that of the user pen nearest in width to the
 // source pen (a source index past the source table is first brought to its last pen).
 void LineStyle_TransposePenOfVector(VECTOR* vector, const USERPENSIZE* source, const USERPENSIZE* user);

@@ -1009,3 +1009,32 @@ TEST_F(VectorToolTest, TheMoveScannersCycleTheBasePointAndTheStages) {
 }
 
 }  // namespace
+
+namespace {
+
+// Deleting a vector for the tools that replace it: its style becomes the current one, the old one saved.
+TEST_F(VectorToolTest, ADeletedVectorCanHandItsStyleOn) {
+    Node_AddLone(layer, 0, 0, 0, 0);
+    Node_AddLone(layer, 1, 0, 0, 0);
+    const int v = Vector_Add(layer, 0, 1, 0, nullptr, 1, 0);
+    layer->pVector[v].dwStyle = VEC_EXPLICIT | (7u << 8) | (2u << 16) | VEC_RAYSECOND;
+    csCurrentStyle.iColor = 1;
+    const SCRIPT script[] = {
+        Step(LC_PLAIN, DO_CALL, ScriptAddr(&Interactive_DelVector), 0, 1),
+        Step(LC_EPILOGUE, DO_END),
+    };
+    Interactive_PlayScript(script, 0, 405, 0);  // ended already: picks are given before it runs
+    for (int n : {1, 0}) {
+        CLICKNODE c = DRAW_ClicFromNode(layer, n);
+        Interactive_AddInNode(&c);
+    }
+    EXPECT_EQ(Interactive_DelVector(&script[0]), 1);
+    EXPECT_EQ(layer->iNbVector, 0);
+    EXPECT_EQ(CurrentLineStyleSave.iColor, 1);
+    EXPECT_EQ(csCurrentStyle.iColor, 7);
+    EXPECT_EQ(csCurrentStyle.iLineType, 2);
+    EXPECT_EQ(csCurrentStyle.iKind, 2);  // a half-line
+    csCurrentStyle = CurrentLineStyleSave;
+}
+
+}  // namespace
