@@ -61,7 +61,10 @@ void Interactive_Undo() {
 }
 
 uint8_t Interactive_ExecuteUndo(const SCRIPT*) {
-    UNDO_Undo(pUndoSystem, 0);
+    // Only the step this tool wrote, and only once: the end of a cancelled tool does not undo it again, and a tool
+    // that recorded nothing leaves the user's earlier steps alone.
+    if (inNbUndo > 0) UNDO_Undo(pUndoSystem, 0);
+    inNbUndo = 0;
     return 1;
 }
 

@@ -1038,3 +1038,32 @@ TEST_F(VectorToolTest, ADeletedVectorCanHandItsStyleOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A cancelled tool whose epilogue undoes its own step is undone once: the user's earlier step stays; a tool that
+// recorded nothing undoes nothing in its epilogue.
+TEST_F(ToolTest, AnEpilogueUndoAndTheCancelTakeBackOneStep) {
+    Undo_AddToUndo(layer->iNum, 1, 394, 1, UNDO_NODES);  // the user's earlier step: one node
+    Node_AddLone(layer, 1, 1, 0, 0);
+    ASSERT_EQ(pUndoSystem->nbSteps, 1u);
+    const SCRIPT script[] = {
+        Step(LC_PLAIN, DO_SET_GLOBAL, ScriptAddr(&iInteractiveUndoLevel), UNDO_NODES, 4),
+        Step(LC_MOUSELOOP, DO_GET_NODE),
+        Step(LC_MOUSELOOP, DO_CALL, ScriptAddr(&addNodeAtPick)),
+        Step(LC_EPILOGUE, DO_IF_EQUAL, ScriptAddr(&bUserAbort), 1, 1),
+        Step(LC_EPILOGUE, DO_CALL, ScriptAddr(&Interactive_ExecuteUndo)),
+        Step(LC_EPILOGUE, DO_ENDIF),
+        Step(0, DO_END),
+    };
+    Interactive_PlayScript(script, 0, 808, 0);
+    Pick(5, 5);
+    ASSERT_EQ(LAY_GetPtr(1)->iNbNode, 2);
+    bUserAbort = 1;
+    Interactive_ScriptAction(SCRIPT_ABORT);
+    Interactive_ScriptAction(SCRIPT_RESUME);
+    EXPECT_EQ(bInteractive, 0);
+    EXPECT_EQ(LAY_GetPtr(1)->iNbNode, 1);  // the tool's node went, the user's stayed
+}
+
+}  // namespace
