@@ -950,6 +950,17 @@ TEST_F(VectorToolTest, GuidesWaitForTheirPicksAndFollowTheSegmentCount) {
     EXPECT_EQ(Interactive_InterCircleTangentDrawGhost(nullptr), 0);  // no node in the current layer: cancels
 }
 
+// The commands posted to the application and not run yet (taken off the queue).
+std::vector<uint32_t> PostedCommands() {
+    std::vector<uint32_t> posted;
+    plat::RemovePendingEvents([&](const plat::Event& e, plat::EventTarget*) {
+        if (e.eventClass() == kEventClassMZLT && e.eventKind() == kMZLT_Command)
+            posted.push_back(GetMessageParams(e).p1);
+        return true;
+    });
+    return posted;
+}
+
 // With no tool running, cancel and validate leave the first view mode that is on: with the zoom and the pan modes
 // both on, only the zoom mode's command is posted.
 TEST_F(VectorToolTest, CancelWithoutAToolLeavesTheZoomMode) {
@@ -957,13 +968,7 @@ TEST_F(VectorToolTest, CancelWithoutAToolLeavesTheZoomMode) {
     bFlag[3] = bFlag[4] = 1;  // zoom window and pan
     Command_OnCommand(nullptr, kCommandValidateTool, 0, 0);
     bFlag[3] = bFlag[4] = 0;
-    std::vector<uint32_t> posted;
-    plat::RemovePendingEvents([&](const plat::Event& e, plat::EventTarget*) {
-        if (e.eventClass() == kEventClassMZLT && e.eventKind() == kMZLT_Command)
-            posted.push_back(GetMessageParams(e).p1);
-        return true;
-    });
-    EXPECT_EQ(posted, std::vector<uint32_t>{317});
+    EXPECT_EQ(PostedCommands(), std::vector<uint32_t>{317});
     EXPECT_EQ(bInteractive, 0);
 }
 
@@ -1064,6 +1069,55 @@ TEST_F(ToolTest, AnEpilogueUndoAndTheCancelTakeBackOneStep) {
     Interactive_ScriptAction(SCRIPT_RESUME);
     EXPECT_EQ(bInteractive, 0);
     EXPECT_EQ(LAY_GetPtr(1)->iNbNode, 1);  // the tool's node went, the user's stayed
+}
+
+}  // namespace
+
+namespace {
+
+// The plane switch of the box tools skips the plane the tool started in; the layer walk alternates between the
+// layers holding the selection and its cancel brings the first current layer back; a label sits above the mouse.
+TEST_F(VectorToolTest, PlaneSwitchLayerWalkAndLabels) {
+    plat::DispatchPostedEvents();
+    iLastShow = 1;  // XY
+    inRegA = 0;
+    Interactive_SwitchGridScanner(nullptr, 569);
+    EXPECT_EQ(PostedCommands(), std::vector<uint32_t>{329});  // to YZ
+    inRegA = 1;
+    Interactive_SwitchGridScanner(nullptr, 569);
+    EXPECT_EQ(PostedCommands(), std::vector<uint32_t>{327});  // YZ skipped: to XZ
+
+    LAYER* second = LAY_Create(2, 0, 0);
+    Node_AddLone(layer, 0, 0, 0, 0);
+    Node_AddLone(second, 0, 0, 0, 0);
+    Selection_AddNode(layer, 0, 0, 0, 1);
+    Selection_AddNode(second, 0, 0, 0, 1);
+    pLayerCur = layer;
+    Interactive_LayerScannerInit(nullptr);
+    std::vector<LAYER*> walk;
+    for (int i = 0; i < 3; ++i) {
+        Interactive_RotateLayer(nullptr);
+        walk.push_back(pLayerCur);
+    }
+    EXPECT_EQ(walk, (std::vector<LAYER*>{second, layer, second}));
+    Interactive_LayerScannerAbort(nullptr);
+    EXPECT_EQ(pLayerCur, layer);
+    Interactive_LayerScannerDispose(nullptr);
+    Selection_Free(nullptr);
+    Interactive_LayerScannerInit(nullptr);  // no selection: the walk stays where it is
+    Interactive_RotateLayer(nullptr);
+    EXPECT_EQ(pLayerCur, layer);
+
+    plat::PixelMap* image = plat::NewPixelMap(200, 200, true);
+    plat::Context* c = plat::BeginContext(image);
+    CLICKNODE m;
+    m.xs = 50, m.ys = 100;
+    Ghost_DrawLabel(c, &m, "45.00");
+    plat::EndContext(c);
+    EXPECT_GT(plat::GetPixel(image, 52, 92) >> 24, 0u);  // the box: from the mouse's x, ending 5 above it
+    EXPECT_EQ(plat::GetPixel(image, 52, 98) >> 24, 0u);
+    EXPECT_EQ(plat::GetPixel(image, 45, 92) >> 24, 0u);
+    plat::DisposePixelMap(image);
 }
 
 }  // namespace
