@@ -1001,7 +1001,7 @@ TEST_F(VectorToolTest, TheMoveScannersCycleTheBasePointAndTheStages) {
     Command_OnCommand(nullptr, 569, 0, 0);
     EXPECT_EQ(pinNode[0].iNode, 1);
     iK_RotationAngleInScanner = 0;
-    Interactive_Scanner(864);  // no snap frame: a rotation step
+    Command_OnCommand(nullptr, 864, 0, 0);  // no snap frame: a rotation step
     EXPECT_EQ(iK_RotationAngleInScanner, 1);
 
     iHorseScannerState = 0;
@@ -1118,6 +1118,24 @@ TEST_F(VectorToolTest, PlaneSwitchLayerWalkAndLabels) {
     EXPECT_EQ(plat::GetPixel(image, 52, 98) >> 24, 0u);
     EXPECT_EQ(plat::GetPixel(image, 45, 92) >> 24, 0u);
     plat::DisposePixelMap(image);
+}
+
+}  // namespace
+
+namespace {
+
+// Without a tool, 864 turns the selection by the constraint angle about the hot node, in the plane of the view.
+TEST_F(VectorToolTest, TheConstraintAngleTurnsTheSelectionWithoutATool) {
+    Node_AddLone(layer, 0, 0, 0, 0);
+    Node_AddLone(layer, 1, 0, 0, 0);
+    Selection_AddNode(layer, 0, 0, 0, 1);
+    Selection_AddNode(layer, 1, 0, 0, 1);
+    flContrainteAngle = 90;
+    iLastShow = 1;
+    Command_OnCommand(nullptr, 864, 0, 0);
+    EXPECT_NEAR(layer->pNode[1].x, 0, 1e-5);
+    EXPECT_NEAR(layer->pNode[1].y, 1, 1e-5);
+    EXPECT_EQ(pUndoSystem->nbSteps, 1u);
 }
 
 }  // namespace
