@@ -33,5 +33,7 @@ Window* AdoptWidget(QWidget* widget, WindowClass cls);
 // The window's content must be drawn again at its next paint (its draw-content event is sent then). A paint asked
 // for only by an overlay layer inside it shows the window's port as it is.
 void NoteWindowInvalidated(Window* w);
+// Whether this paint of the window sends its draw-content event (and the request is then taken).
+bool TakeDrawContentRequest(Window* w);
 
 }  // namespace plat
