@@ -1139,3 +1139,33 @@ TEST_F(VectorToolTest, TheConstraintAngleTurnsTheSelectionWithoutATool) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Selection menu's delete-vector item runs the tool on the two clicks made before it (polish mode): the vector
+// between them goes at once and the tool ends; without such a vector the message says so and nothing changes.
+TEST_F(VectorToolTest, TheMenusDeleteVectorTakesTheTwoClicksMadeBefore) {
+    Node_AddLone(layer, 0, 0, 0, 0);
+    Node_AddLone(layer, 1, 0, 0, 0);
+    Node_AddLone(layer, 2, 0, 0, 0);
+    Vector_Add(layer, 0, 1, 0, nullptr, 1, 0);
+    EXPECT_TRUE(Command_CommandAndState(nullptr, 693, 0, 0, 0, 0) == 0);
+    DRAW_SaveNode(layer, 0);
+    DRAW_SaveNode(layer, 1);
+    Command_OnCommand(nullptr, 693, 0, 0);
+    EXPECT_EQ(bInteractive, 0);
+    EXPECT_EQ(iCommand, 396);
+    EXPECT_EQ(layer->iNbVector, 0);
+    UNDO_Undo(pUndoSystem, 0);
+    EXPECT_EQ(LAY_GetPtr(1)->iNbVector, 1);  // one undo step
+    layer = LAY_GetPtr(1);
+    pLayerCur = layer;
+    DRAW_SaveNode(layer, 2);
+    DRAW_SaveNode(layer, 0);
+    plat::TakeAlertRecord();
+    Command_OnCommand(nullptr, 693, 0, 0);
+    EXPECT_EQ(layer->iNbVector, 1);
+    EXPECT_EQ(plat::TakeAlertRecord().size(), 1u);  // "no such vector"
+}
+
+}  // namespace
