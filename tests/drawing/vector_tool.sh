@@ -5,7 +5,7 @@
 set -u
 exe=$1
 home=$(mktemp -d)
-trap 'kill -9 $pid 2>/dev/null; [ -n "${KEEP:-}" ] && cp "$home"/*.png /tmp/ 2>/dev/null; rm -rf "$home"' EXIT
+trap 'kill -9 $pid 2>/dev/null; rm -rf "$home"' EXIT
 export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_STATE_HOME=$home/state
 export VORNIK_TEST_HOOK=tool-vector
 unset QT_QPA_PLATFORM
