@@ -39,7 +39,7 @@ sleep 0.5
 import -window root "$home/during.png" || fail "no screenshot"
 before=$(lit "$home/before.png"); during=$(lit "$home/during.png")
 echo "darkest grey near the band: before $before, during $during"
-[ "$during" -ne "$before" ] || fail "no rubber band on the screen between the two clicks"
+[ "$during" -lt $((before - 100)) ] || fail "no rubber band on the screen between the two clicks"
 xdotool click 1
 for _ in $(seq 1 50); do grep -q "vectors: .*0-5" "$home/log" && break; sleep 0.1; done
 grep -q "vectors: .*0-5" "$home/log" || fail "the second click did not add the vector 0-5"
