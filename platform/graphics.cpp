@@ -631,12 +631,9 @@ protected:
         if (e->type() == QEvent::Resize || e->type() == QEvent::Show) invalidated = true;
         if (e->type() != QEvent::Paint) return false;
         // The widget's own painting first (it sends the draw-content event, whose handlers draw into the port),
-        // then the port over it. A paint that only an overlay layer asked for shows the port as it is: drawing the
-        // content again would clear the layers, whose feedback is what changed.
-        const bool drawContent = invalidated || !overlayOnly;
-        invalidated = overlayOnly = false;
+        // then the port over it.
         painting = true;
-        if (drawContent) static_cast<QObject*>(widget_)->event(e);
+        static_cast<QObject*>(widget_)->event(e);
         painting = false;
         if (port) {
             QPainter p(widget_);
@@ -694,6 +691,17 @@ void noteOverlayFlush(Window* w) {
         k->overlayOnly = true;
 }
 }  // namespace
+
+bool TakeDrawContentRequest(Window* w) {
+    if (!IsValidWindow(w)) return false;
+    auto* k = w->content->findChild<PortKeeper*>("vornik.port", Qt::FindDirectChildrenOnly);
+    if (!k) return true;
+    // A paint that only an overlay layer asked for shows the port as it is: drawing the content again would clear
+    // the layers, whose feedback is what changed.
+    const bool draw = k->invalidated || !k->overlayOnly;
+    k->invalidated = k->overlayOnly = false;
+    return draw;
+}
 
 void NoteWindowInvalidated(Window* w) {
     if (!IsValidWindow(w)) return;

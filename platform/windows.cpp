@@ -179,7 +179,7 @@ protected:
     }
     void paintEvent(QPaintEvent* pe) override {
         Base::paintEvent(pe);
-        if (owner) {
+        if (owner && TakeDrawContentRequest(owner)) {
             Event ev(kEventClassWindow, kEventWindowDrawContent);
             SendEventToTarget(ev, owner->target);
         }

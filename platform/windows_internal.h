@@ -36,5 +36,7 @@ void NoteWindowInvalidated(Window* w);
 // Turns a Qt input event received by one of the window's widgets into the platform's event for the window's target
 // (mouse, wheel, keys); true when a handler took it.
 bool DeliverInput(Window* w, QEvent* e);
+// Whether this paint of the window sends its draw-content event (and the request is then taken).
+bool TakeDrawContentRequest(Window* w);
 
 }  // namespace plat

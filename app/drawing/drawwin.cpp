@@ -1,3 +1,4 @@
+#include "drawing/retained.h"
 #include "drawing/drawwin.h"
 
 #include <algorithm>
@@ -43,7 +44,6 @@ int32_t iCurMoveMode = 0;
 int32_t panningLastX = 0, panningLastY = 0, iCursorModeBeforePan = 0;
 uint8_t bPanning = 0, bPanningMoved = 0;
 DRAWMOUSEPROCS drawMouseProcs = {};
-void (*pfnRetainedGhostDispose)() = nullptr;
 
 namespace {
 
@@ -345,7 +345,7 @@ void RedrawWindow(HWND window, const MODELRECT* rect, int, int flags) {
     }
     if (flags & RDW_INVALIDATE) plat::InvalidateWindowRect(window, r);
     if (flags & RDW_DROPGHOSTS) {
-        if (pfnRetainedGhostDispose) pfnRetainedGhostDispose();
+        pRetainedGhostDrawings = RETAINEDGHOST_Dispose(pRetainedGhostDrawings);
     }
     if (flags & RDW_UPDATENOW) {
         WNDEVENTPROC proc = nullptr;

@@ -112,9 +112,8 @@ enum : int {
     RDW_UPDATENOW = 8,
     RDW_DROPGHOSTS = 16,
 };
+// Flag 16 also drops the tools' retained ghost drawings (pRetainedGhostDrawings).
 void RedrawWindow(HWND window, const MODELRECT* rect, int unused, int flags);
-// Disposes of the tools' retained ghost drawings (set by the ghost code); called for RedrawWindow flag 16.
-extern void (*pfnRetainedGhostDispose)();
 
 void DRAW_OnPaint(HWND window);
 void DRAW_OnPaintEx(HWND window, PAINT* paint, int flags, const MODELRECT* clientRect);

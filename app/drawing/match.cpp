@@ -762,6 +762,9 @@ int Interactive_AddInNode(const CLICKNODE* node) {
         g_picked.push_back(node ? *node : CLICKNODE{});
         if (!node) std::memset(static_cast<void*>(&g_picked.back()), 0, sizeof(CLICKNODE));
     } catch (const std::bad_alloc&) {
+        // The pick cannot be kept: the tool is cancelled rather than left waiting on it.
+        Sound(1);
+        if (bInteractive) ForwardMessage(HWND_APPLICATION, kEventClassMZLT, kMZLT_Command, kCommandCancelTool, 0, 0);
         return 0;
     }
     pinNode = g_picked.data();

@@ -99,7 +99,8 @@ void DRAW_WaitSecondNode();
 
 // The running tool's picked points (the tool engine resumes on them), inNbNode of them (drawing/cursor.h).
 extern CLICKNODE* pinNode;
-// Appends a copy of the record (a zero-filled one for null) to the picked list; 0 when memory runs out.
+// Appends a copy of the record (a zero-filled one for null) to the picked list; 0 when memory runs out, the running
+// tool then cancelled.
 int Interactive_AddInNode(const CLICKNODE* node);
 void Interactive_ResetPickedNodes();
 // Keeps count picked nodes from the first-th on (the others dropped).

@@ -20,7 +20,10 @@
 #include "platform/events.h"
 #include "platform/windows.h"
 #include "shell/globals.h"
+#include "display/scene.h"
 #include "view/selection.h"
+#include "view/seltransform.h"
+#include "view/undo.h"
 #include "windowing/capture.h"
 #include "windowing/messages.h"
 #include "windowing/sound.h"
@@ -155,6 +158,37 @@ int32_t stepElement(COMMANDCALL& call) {
     return Command_Finish(call, CommandOutcome::ActedRedraw);
 }
 
+// 864 and 865: the waiting step's scanner while a tool runs; otherwise the selection turns by the constraint angle
+// (864) or its opposite (865) about the axis through the hot node normal to the view.
+int32_t rotateByConstraint(COMMANDCALL& call) {
+    if (bInteractive) {
+        if (Command_Gate(call, 0)) return call.state;
+        Interactive_Scanner(call.id);
+        return call.state;
+    }
+    if (Command_Gate(call, Selection_CanBeModified() ? 0 : kCmdDisabled)) return call.state;
+    int k = 0;
+    for (int i = iFirstLayer; pLayer && i <= iLastLayer; ++i)
+        if (pLayer[i] && pLayer[i]->selNode.iNb > 0) Undo_AddToUndo(pLayer[i]->iNum, ++k, call.id, 1, 49);
+    NODE hot;
+    int node = -1;
+    LAYER* layer = nullptr;
+    if (Selection_GetHotNode(&hot, &node, &layer)) {
+        const float angle = float((call.id == 864 ? flContrainteAngle : -flContrainteAngle) * 0.017453292519943295);
+        float b[3] = {hot.x, hot.y, hot.z};
+        switch (iLastShow) {
+        case 1: case 6: b[2] += 1; break;
+        case 2: case 7: b[0] += 1; break;
+        case 3: case 8: b[1] += 1; break;
+        default: b[iLastLastShow == 2 ? 1 : iLastLastShow == 1 ? 0 : 2] += 1; break;
+        }
+        Selection_Rotate(angle, hot.x, hot.y, hot.z, b[0], b[1], b[2], bRotateDims);
+        tvScene.built = 0;
+        if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 30);
+    }
+    return Command_Finish(call, CommandOutcome::ActedRedraw);
+}
+
 int32_t resetMatch(COMMANDCALL& call) {
     if (Command_Gate(call, 0)) return call.state;
     DRAW_ResetMatchSystem();
@@ -182,6 +216,8 @@ void Interactive_InstallHandlers() {
     Command_SetHandler(569, stepElement);
     Command_SetHandler(570, stepElement);
     Command_SetHandler(577, resetMatch);
+    Command_SetHandler(864, rotateByConstraint);
+    Command_SetHandler(865, rotateByConstraint);
     for (int32_t id : {573, 574, 575}) Command_SetHandler(id, numericField);
     Command_SetHandler(607, scaleCombo);
 }

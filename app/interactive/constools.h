@@ -90,9 +90,3 @@ uint8_t Interactive_AddProj(const SCRIPT* step);
 uint8_t Interactive_AddCurrentProj(const SCRIPT* step);
 
 // Guides drawn into the overlay while these tools wait (also registered as retained ghosts).
-uint8_t Interactive_InterCircleCircleDrawGhost(const SCRIPT* step);
-uint8_t Interactive_InterCircleCircleDrawGhost2(const SCRIPT* step);
-uint8_t Interactive_InterCircleLineDrawGhost(const SCRIPT* step);
-uint8_t Interactive_InterCircleTangentDrawGhost(const SCRIPT* step);
-uint8_t Interactive_PlaneDrawGhost(const SCRIPT* step);
-uint8_t Interactive_RedrawPinNodePointsAsSegments(const SCRIPT* step);

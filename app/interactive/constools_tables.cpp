@@ -3,6 +3,8 @@
 #include "drawing/ghostsel.h"
 #include "drawing/match.h"
 #include "interactive/constools.h"
+#include "interactive/tools.h"
+#include "drawing/retained.h"
 #include "model/heap.h"
 #include "shell/command.h"
 #include "shell/globals.h"
@@ -47,7 +49,7 @@ public:
     Table& call(uint32_t cls, INTERACTIVEACTION f) { return (*this)(cls, DO_CALL, F(f)); }
     Table& node(uint32_t cls, int64_t flags, int64_t click = 0) { return (*this)(cls, DO_GET_NODE, flags, click); }
     Table& ghost(uint32_t cls, int64_t mask) { return (*this)(cls, DO_SET_GHOST, mask); }
-    Table& retain(uint32_t cls, INTERACTIVEACTION f) { return (*this)(cls, DO_ADD_RETAINED_GHOST, 0, F(f)); }
+    Table& retain(uint32_t cls, RETAINEDGHOSTPROC f) { return (*this)(cls, DO_ADD_RETAINED_GHOST, 0, ScriptAddr(f)); }
     // The common closing steps: cursor 0, the idle prompt, the numeric bar back (when the bar was shown outside
     // polish mode only, under that test).
     Table& close(bool bar, bool barUnderPolishTest)

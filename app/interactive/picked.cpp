@@ -12,7 +12,7 @@
 #include "view/undo.h"
 
 namespace {
-constexpr int32_t kCommandPolygon = 408;
+constexpr int32_t kCommandPolygon = 408, kCommandThickPolyline = 814;
 }
 
 void Interactive_RecalculNode() {
@@ -27,11 +27,21 @@ void Interactive_RecalculNode() {
 
 uint8_t Interactive_IsUndoAllowed() {
     if (!bInteractive) return 0;
-    return iCommand == kCommandPolygon && inNbNode > 1;
+    return (iCommand == kCommandPolygon || iCommand == kCommandThickPolyline) && inNbNode > 1;
 }
 
 void Interactive_Undo() {
-    if (!Interactive_IsUndoAllowed() || !pLayerCur) return;
+    if (!Interactive_IsUndoAllowed()) return;
+    if (iCommand == kCommandThickPolyline) {
+        // The thick polyline adds nothing before it ends: its last pick goes and the band is drawn again.
+        DRAW_XorGhost(1, SINT64MINUSONE);
+        Interactive_KeepPickedNodes(0, inNbNode - 1);
+        bGhost = 1;
+        bGhostOnscreen = 0;
+        DRAW_XorGhost(0, SINT64MINUSONE);
+        return;
+    }
+    if (!pLayerCur) return;
     // The polygon tool: the node it added last goes with its vectors; a picked existing node keeps, only the
     // vector to it goes.
     Interactive_GhostClear();
@@ -51,7 +61,10 @@ void Interactive_Undo() {
 }
 
 uint8_t Interactive_ExecuteUndo(const SCRIPT*) {
-    UNDO_Undo(pUndoSystem, 0);
+    // Only the step this tool wrote, and only once: the end of a cancelled tool does not undo it again, and a tool
+    // that recorded nothing leaves the user's earlier steps alone.
+    if (inNbUndo > 0) UNDO_Undo(pUndoSystem, 0);
+    inNbUndo = 0;
     return 1;
 }
 

@@ -216,18 +216,58 @@ uint8_t Interactive_SwitchGridScanner(const SCRIPT*, int32_t) {
     return 1;
 }
 
-uint8_t Interactive_LayerScanner(const SCRIPT*, int32_t) {
-    void** list = nullptr;
-    int count = 0;
-    if (!Selection_IsMultiLayer(1, &list, &count) || !list || count <= 0) {
-        std::free(list);
-        return 1;  // no layer holds a selection: nothing to walk
-    }
+// ---- The layer walk: each layer that holds selected entities becomes current in turn.
+
+namespace {
+LAYER* pCurLayerSave = nullptr;
+void** pInSelectionLayerList = nullptr;
+int iInSelectionLayerNb = 0;
+
+void disposeLayerList() {
+    std::free(pInSelectionLayerList);
+    pInSelectionLayerList = nullptr;
+    iInSelectionLayerNb = 0;
+}
+
+// The layer after the current one in the list (the first after the last, or when the current is not in it).
+void nextLayer() {
+    if (!pInSelectionLayerList || iInSelectionLayerNb <= 0) return;  // no layer holds a selection
     int i = 0;
-    while (i < count && list[i] != pLayerCur) ++i;
-    pLayerCur = static_cast<LAYER*>(list[i + 1 < count ? i + 1 : 0]);
-    std::free(list);
+    while (i < iInSelectionLayerNb && pInSelectionLayerList[i] != pLayerCur) ++i;
+    pLayerCur = static_cast<LAYER*>(pInSelectionLayerList[i + 1 < iInSelectionLayerNb ? i + 1 : 0]);
     Selection_Reset(1);
+    LAY_ResetStatusListName();
+}
+}  // namespace
+
+uint8_t Interactive_LayerScannerInit(const SCRIPT*) {
+    pCurLayerSave = pLayerCur;
+    disposeLayerList();
+    if (!Selection_IsMultiLayer(1, &pInSelectionLayerList, &iInSelectionLayerNb)) disposeLayerList();
+    return 1;
+}
+uint8_t Interactive_RotateLayer(const SCRIPT*) {
+    nextLayer();
+    return 1;
+}
+uint8_t Interactive_LayerScanner(const SCRIPT*, int32_t) {
+    nextLayer();
+    return 1;
+}
+uint8_t Interactive_LayerScannerDispose(const SCRIPT*) {
+    disposeLayerList();
+    return 1;
+}
+uint8_t Interactive_LayerScannerAbort(const SCRIPT*) {
+    if (pCurLayerSave) LAY_ChangeCur(pCurLayerSave, 1);
+    return 1;
+}
+uint8_t Interactive_LayerScannerFreeze(const SCRIPT*) {
+    const int saved = iLayerAction;
+    iLayerAction = 507;  // the current layer only
+    Selection_Reset(1);
+    iLayerAction = saved;
+    if (pLayerCur) LAY_ChangeCur(pLayerCur, 1);
     LAY_ResetStatusListName();
     return 1;
 }

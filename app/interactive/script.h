@@ -144,7 +144,7 @@ void Interactive_RecalculNode();
 // The step back inside the running tool (the polygon tool: its last pick goes).
 uint8_t Interactive_IsUndoAllowed();
 void Interactive_Undo();
-// An action: undoes the last undo step without keeping a redo.
+// An action: undoes the running tool's undo step without keeping a redo (nothing when it recorded none).
 uint8_t Interactive_ExecuteUndo(const SCRIPT* step);
 // False only while the interactive dimension tool (468) runs.
 bool Interactive_IsCurrentScriptNotForCotationAdd();

@@ -1,5 +1,6 @@
 // The engine's tool tables, filled once at start-up, and the commands that start them.
 #include <cstring>
+#include <tuple>
 
 #include "drawing/ghost.h"
 #include "drawing/match.h"
@@ -10,7 +11,8 @@
 #include "windowing/toolbar.h"
 
 SCRIPT scriptAddNode[16], scriptAddVector[32], scriptDelVector[16], scriptHandleVectorsCrossingLine[16],
-    scriptVectorSetStyle[16], scriptVectorChangeLength[32];
+    scriptVectorSetStyle[16], scriptVectorChangeLength[32], scriptVectorChangeLengthNumeric[16],
+    scriptVectorContraint[20], scriptVectorTriangulation[20];
 
 namespace {
 
@@ -103,6 +105,27 @@ void fillNodeAndVectorScripts() {
         idle(f);
         f(E, DO_NUMERIC_RESTORE).end();
     }
+    {
+        Filler f = fill(scriptVectorChangeLengthNumeric);
+        prologue(f, 1, 33);
+        f(P, DO_SET_CURSOR, 0x12)(P, DO_MESSAGE, 447)(P, DO_CLEAR_SELECTION);
+        f(M, DO_GET_VECTOR, SP_CLICTIME | SP_NODEMUSTALLREADYEXIST, 1, 0);
+        f(M, DO_CALL, ScriptAddr(&Interactive_VectorChangeLengthNumeric))(M, DO_REDRAW);
+        idle(f);
+        f.end();
+    }
+    // The constrained vector and the triangle: one vector picked, then the numbers asked.
+    for (auto [table, action, keep] :
+         {std::tuple{scriptVectorContraint, &Interactive_VectorContraint, 0},
+          std::tuple{scriptVectorTriangulation, &Interactive_VectorTriangulation, 2}}) {
+        Filler f(table, 20);
+        prologue(f, 1, 35);
+        f(P, DO_CLEAR_SELECTION)(P, DO_IF_EQUAL, ScriptAddr(&binPolish), 0, 1)(P, DO_NUMERIC_ON)(P, DO_ENDIF);
+        f(P, DO_SET_CURSOR, 0x12)(P, DO_MESSAGE, 447);
+        f(M, DO_GET_VECTOR, 0, 1, 0)(M, DO_CALL, ScriptAddr(action))(M, DO_KEEP_PICKED, keep);
+        idle(f);
+        f(E, DO_IF_EQUAL, ScriptAddr(&binPolish), 0, 1)(E, DO_NUMERIC_RESTORE)(E, DO_ENDIF).end();
+    }
 }
 
 // ---- The commands that start the tools.
@@ -134,6 +157,9 @@ int32_t changeLength(COMMANDCALL& c) {
 int32_t crossingLine(COMMANDCALL& c) {
     return start(c, anyLayer(hasVectors) ? 0 : kCmdDisabled, scriptHandleVectorsCrossingLine, c.id, true);
 }
+int32_t lengthNumeric(COMMANDCALL& c) { return start(c, 0, scriptVectorChangeLengthNumeric, 621, false); }
+int32_t constrained(COMMANDCALL& c) { return start(c, 0, scriptVectorContraint, 398, false); }
+int32_t triangle(COMMANDCALL& c) { return start(c, 0, scriptVectorTriangulation, 399, false); }
 int32_t setStyle(COMMANDCALL& c) {
     return start(c, anyLayer(hasTwoNodes) ? 0 : kCmdDisabled, scriptVectorSetStyle, 775, c.id == 1183,
                  CommandOutcome::Acted);
@@ -150,4 +176,7 @@ void Interactive_ScripInitAll() {
     for (int32_t id : {397, 694}) Command_SetHandler(id, changeLength);
     for (int32_t id : {774, 781}) Command_SetHandler(id, crossingLine);
     for (int32_t id : {775, 1183}) Command_SetHandler(id, setStyle);
+    Command_SetHandler(621, lengthNumeric);
+    Command_SetHandler(398, constrained);
+    Command_SetHandler(399, triangle);
 }

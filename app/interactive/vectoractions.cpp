@@ -10,7 +10,11 @@
 #include "model/layer.h"
 #include "model/node.h"
 #include "model/vector.h"
+#include "model/xmath.h"
 #include "modelling/crossline.h"
+#include "modelling/vectordlg.h"
+#include "panels/linestyle.h"
+#include "windowing/dialog.h"
 #include "display/scene.h"
 #include "shell/globals.h"
 #include "view/extrema.h"
@@ -158,5 +162,69 @@ uint8_t Interactive_VectorChangeLength(const SCRIPT*) {
     Model_CalculLayerExtrema(pLayerCur);
     Model_Calcul(5, &rectDrawWin);
     tvScene.built = 0;
+    return 1;
+}
+
+// ---- The vector tools that ask for numbers.
+
+float flLineByAngle_Angle = 90, flLineByAngle_Longueur = 1, flLineByAngle_Altitude = 0;
+float flTriangulation_L1 = 1, flTriangulation_L2 = 1;
+
+uint8_t Interactive_VectorChangeLengthNumeric(const SCRIPT*) {
+    CLICKNODE *pa = picked(2), *pb = picked(1);
+    if (!pa || !pb || !pLayerCur || !nodeIsIn(pLayerCur, pa->iNode) || !nodeIsIn(pLayerCur, pb->iNode)) return 1;
+    NODE &a = pLayerCur->pNode[pa->iNode], &b = pLayerCur->pNode[pb->iNode];
+    const double present = Vector_GetLength(&a, &b);
+    double wanted = present;
+    if (VectorChangeLengthNumeric_DialogMain(present, &wanted) != kSigOK || present <= 0) return 1;
+    Interactive_AddToUndo(pLayerCur);
+    const double k = wanted / present;
+    b.x = float(a.x + (b.x - a.x) * k), b.y = float(a.y + (b.y - a.y) * k), b.z = float(a.z + (b.z - a.z) * k);
+    Model_CalculLayerExtrema(pLayerCur);
+    Model_Calcul(5, &rectDrawWin);
+    tvScene.built = 0;
+    return 1;
+}
+
+uint8_t Interactive_VectorContraint(const SCRIPT*) {
+    CLICKNODE *pa = picked(2), *pb = picked(1);
+    if (!pa || !pb || !pLayerCur) return 0;
+    if (VectorContraint_DialogMain(&flLineByAngle_Angle, &flLineByAngle_Longueur, &flLineByAngle_Altitude) != 1)
+        return 1;
+    float x, y, z;
+    Math_VectorContraint(pb->x, pb->y, pb->z, pa->x, pa->y, pa->z, flLineByAngle_Angle, flLineByAngle_Longueur,
+                         flLineByAngle_Altitude, &x, &y, &z);
+    Interactive_AddToUndo(pLayerCur);
+    const int end = Interactive_UseOrAddPick(pb, true);
+    if (end < 0) return 0;
+    const int n = addNodeAt(pLayerCur, x, y, z);
+    if (n < 0) return 0;
+    const int index = Vector_Add(pLayerCur, n, end, 0, nullptr, 1, 0);
+    if (index >= 0 && hwndDraw) Vector_DrawByNum(pLayerCur, index, 0, nullptr, 1, &rectDrawWin);
+    refresh();
+    return 1;
+}
+
+uint8_t Interactive_VectorTriangulation(const SCRIPT*) {
+    CLICKNODE *pa = picked(2), *pb = picked(1);
+    if (!pa || !pb || !pLayerCur) return 0;
+    const XYZ A{pa->x, pa->y, pa->z}, B{pb->x, pb->y, pb->z};
+    const float base = float(Vector_GetLength(&A, &B));
+    if (base <= 0) return 1;  // a vector of no length makes no triangle
+    if (Triangulation_DialogMain(base, &flTriangulation_L1, &flTriangulation_L2) != 1) return 1;
+    float p[6];
+    if (!Math_VectorTriangulation(A.x, A.y, A.z, B.x, B.y, B.z, flTriangulation_L1, flTriangulation_L2, &p[0], &p[1],
+                                  &p[2], &p[3], &p[4], &p[5]))
+        return 1;
+    Interactive_AddToUndo(pLayerCur);
+    const bool join = pb->layerCur == pLayerCur && nodeIsIn(pLayerCur, pb->iNode);
+    for (int k = 0; k < 2; ++k) {
+        const int n = addNodeAt(pLayerCur, p[3 * k], p[3 * k + 1], p[3 * k + 2]);
+        if (n < 0) return 0;
+        if (!join) continue;
+        const int index = Vector_Add(pLayerCur, n, pb->iNode, 0, nullptr, 1, 0);
+        if (index >= 0 && hwndDraw) Vector_DrawByNum(pLayerCur, index, 0, nullptr, 1, &rectDrawWin);
+    }
+    refresh();
     return 1;
 }

@@ -8,6 +8,7 @@
 #include "model/model.h"
 #include "model/node.h"
 #include "view/selection.h"
+#include "shell/metrics.h"
 
 LINESTYLE csCurrentStyle = {2, 4, 0, 1, 1, 1};  // the default style
 int iFrontColor = 2;
@@ -216,3 +217,4 @@ void LineStyle_SelectFromStyle()
         }
     }
 }
+

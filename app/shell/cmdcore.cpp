@@ -1,6 +1,7 @@
 // The handlers of the core command families whose work the model and view already do: the clipboard, delete,
 // undo and redo (one step or several), the node text, zoom, fit and the zoom history, redraw, the grid and axis
 // toggles, select all and the selection modes, and the repeat command.
+#include "drawing/retained.h"
 #include "shell/cmdcore.h"
 
 #include <cstdio>
@@ -178,12 +179,14 @@ int32_t undo(COMMANDCALL& call) {
         return Command_Finish(call, CommandOutcome::Acted);
     }
     UNDO_Undo(pUndoSystem, call.p1 == 0 ? 1 : 0);
+    pGeometryChangeSubscribers = RETAINEDGHOST_Draw(pGeometryChangeSubscribers);
     return redraw(call);
 }
 
 int32_t redo(COMMANDCALL& call) {
     if (Command_Gate(call, (!pUndoSystem || pUndoSystem->redoLastIndex == -1) ? kCmdDisabled : 0)) return call.state;
     UNDO_Redo(pUndoSystem);
+    pGeometryChangeSubscribers = RETAINEDGHOST_Draw(pGeometryChangeSubscribers);
     return redraw(call);
 }
 

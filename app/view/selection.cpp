@@ -1,3 +1,4 @@
+#include "drawing/retained.h"
 #include "view/selection.h"
 
 #include "dimensions/cotsel.h"
@@ -236,6 +237,8 @@ int Selection_Draw(int /*mode*/)
     uint64_t overlay = 0;
     if (!plat::GetWindowPropertyValue(hwndDraw, kXWKR, kPropOverlay, &overlay) || !overlay)
         return 0;
+    // The ghosts the tools keep are drawn with the selection.
+    pRetainedGhostDrawings = RETAINEDGHOST_Draw(pRetainedGhostDrawings);
     return 1;
 }
 

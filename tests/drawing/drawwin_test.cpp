@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "draw_env.h"
+#include "drawing/retained.h"
 #include "drawing/background.h"
 #include "drawing/cursor.h"
 #include "drawing/dispatch.h"
@@ -63,12 +64,9 @@ TEST_F(DrawWin, RedrawFlagsInvalidateOrPaintAtOnce) {
     EXPECT_EQ(paints, 1);
     RedrawWindow(hwndDraw, nullptr, 0, 14);
     EXPECT_EQ(paints, 2);
-    static int dropped;
-    dropped = 0;
-    pfnRetainedGhostDispose = [] { ++dropped; };
+    pRetainedGhostDrawings = RETAINEDGHOST_Add(nullptr, [](int) -> uint8_t { return 1; });
     RedrawWindow(hwndDraw, nullptr, 0, 16);
-    EXPECT_EQ(dropped, 1);
-    pfnRetainedGhostDispose = nullptr;
+    EXPECT_EQ(pRetainedGhostDrawings, nullptr);  // flag 16 drops the retained ghosts
     // Flag 1 clears overlay kind 0.
     plat::Context* c0 = OVERLAY_GetOverlayContext(hwndDraw, 0);
     ASSERT_NE(c0, nullptr);

@@ -5,7 +5,7 @@
 set -u
 exe=$1
 home=$(mktemp -d)
-trap 'kill -9 $pid 2>/dev/null; [ -n "${KEEP:-}" ] && cp "$home"/*.png /tmp/ 2>/dev/null; rm -rf "$home"' EXIT
+trap 'kill -9 $pid 2>/dev/null; rm -rf "$home"' EXIT
 export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_STATE_HOME=$home/state
 export VORNIK_TEST_HOOK=tool-vector
 unset QT_QPA_PLATFORM
@@ -39,7 +39,7 @@ sleep 0.5
 import -window root "$home/during.png" || fail "no screenshot"
 before=$(lit "$home/before.png"); during=$(lit "$home/during.png")
 echo "darkest grey near the band: before $before, during $during"
-[ "$during" -ne "$before" ] || fail "no rubber band on the screen between the two clicks"
+[ "$during" -lt $((before - 100)) ] || fail "no rubber band on the screen between the two clicks"
 xdotool click 1
 for _ in $(seq 1 50); do grep -q "vectors: .*0-5" "$home/log" && break; sleep 0.1; done
 grep -q "vectors: .*0-5" "$home/log" || fail "the second click did not add the vector 0-5"

@@ -12,6 +12,10 @@
 #include "drawing/cursor.h"
 #include "interactive/script.h"
 #include "interactive/tools.h"
+#include "modelling/vectordlg.h"
+#include "windowing/dialog.h"
+#include "windowing/messages.h"
+#include <cmath>
 #include "drawing/ghost.h"
 #include "drawing/overlay.h"
 #include "drawing/retained.h"
@@ -806,6 +810,364 @@ TEST_F(ToolTest, RetainedGhostListsAndTheInterpretersGuards) {
     EXPECT_EQ(bInteractive, 0);
     EXPECT_EQ(g_epilogueRuns, 1);
     EXPECT_EQ(iPush, 0);
+}
+
+}  // namespace
+
+namespace {
+
+uint32_t AlphaAt(plat::PixelMap* m, int x, int y) { return plat::GetPixel(m, x, y) >> 24; }
+
+// The plain rubber band and its variants, drawn into an image: the band from the last pick to the mouse, the
+// closing side of a selection polygon, the chord kept for the next step, and no band without a pick; the
+// dispatcher still ends such a draw, and a kept band survives the pick.
+TEST_F(VectorToolTest, TheRubberBandAndItsVariants) {
+    plat::PixelMap* image = plat::NewPixelMap(200, 200, true);
+    plat::Context* c = plat::BeginContext(image);
+    CLICKNODE m;
+    m.xs = 150, m.ys = 20;
+    auto draw = [&] {
+        plat::ClearRect(c, {0, 0, 200, 200});
+        plat::SetStrokeColour(c, {0, 0, 0, 1});
+        plat::BeginPath(c);
+        EXPECT_EQ(Ghost_RubberBand(c, &m), 1);
+        plat::StrokePath(c);
+    };
+    draw();  // nothing picked: nothing drawn
+    EXPECT_EQ(AlphaAt(image, 150, 20), 0u);
+    Interactive_PlayScript(kAddNodes, 0, 394, 0);
+    for (float x : {20.0f, 50.0f}) {
+        CLICKNODE p;
+        p.xs = x, p.ys = 150;
+        Interactive_AddInNode(&p);
+    }
+    i64nParam = SP_GHOST_NOT_CLEAR;
+    iSelCursorMode = 5;
+    draw();
+    EXPECT_GT(AlphaAt(image, 100, 85), 0u);  // the band from P1 (50, 150) to the mouse
+    EXPECT_GT(AlphaAt(image, 85, 85), 0u);   // the closing side from the mouse to P[0] (20, 150)
+    EXPECT_EQ(node1Save.xs, 150);
+    EXPECT_EQ(node2Save.xs, 50);
+    iSelCursorMode = 0;
+    draw();
+    EXPECT_EQ(AlphaAt(image, 85, 85), 0u);
+    plat::EndContext(c);
+    plat::DisposePixelMap(image);
+
+    // The dispatcher: a band armed with SP_GHOST_NOT_CLEAR stays on screen after the pick.
+    bGhost = 1;
+    bGhostOnscreen = 1;
+    i64nGhostMode = GM_RUBBERBAND;
+    mouse.xs = 150, mouse.ys = 20;
+    DRAW_XorGhost(0, SINT64MINUSONE);
+    EXPECT_GT(GhostAlpha(100, 85), 0u);
+    i64nParam1 = 0;
+    Interactive_GhostClear();
+    EXPECT_EQ(bGhost, 0);
+    EXPECT_GT(GhostAlpha(100, 85), 0u);
+    i64nParam = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// The triangle tool: the distances typed in its dialog place two apexes joined to the vector's second end; a base
+// of no length asks nothing; distances that make no triangle keep the dialog open with their reason.
+TEST_F(VectorToolTest, TheTriangleToolAsksTwoDistancesAndRefusesImpossibleOnes) {
+    char text[200];
+    EXPECT_EQ(Triangulation_Refusal(10, 3, 8, text, sizeof text), nullptr);
+    ASSERT_NE(Triangulation_Refusal(10, 3, 7, text, sizeof text), nullptr);
+    EXPECT_NE(std::string(text).find("L1 + L2 <="), std::string::npos);
+    ASSERT_NE(Triangulation_Refusal(10, 0, 0, text, sizeof text), nullptr);
+    EXPECT_NE(std::string(text).find("L1 = 0"), std::string::npos);
+
+    Node_AddLone(layer, 0, 0, 0, 0);
+    Node_AddLone(layer, 4, 0, 0, 0);
+    Vector_Add(layer, 0, 1, 0, nullptr, 1, 0);
+    static int shown;
+    shown = 0;
+    SetModalDialogResponder([](HWND dialog) {
+        ++shown;
+        Edit_SetTextCtl(GETDITEM(dialog, 6), shown == 1 ? "1" : "3");  // 1 and 5 over 4: refused; 3 and 5 taken
+        Edit_SetTextCtl(GETDITEM(dialog, 7), "5");
+        plat::PressControl(GrabCRef(dialog, kSigOK, 0));
+        if (plat::IsValidWindow(dialog) && plat::IsWindowVisible(dialog)) {
+            ++shown;
+            Edit_SetTextCtl(GETDITEM(dialog, 6), "3");
+            plat::PressControl(GrabCRef(dialog, kSigOK, 0));
+        }
+    });
+    Command_OnCommand(nullptr, 399, 0, 0);
+    ASSERT_EQ(bFlag[8], 1);  // waiting on a vector
+    for (int n : {0, 1}) {
+        CLICKNODE c = DRAW_ClicFromNode(layer, n);
+        Interactive_AddInNode(&c);
+    }
+    bFlag[8] = 0;
+    Interactive_ScriptAction(SCRIPT_RESUME);
+    SetModalDialogResponder({});
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(flTriangulation_L1, 3);
+    EXPECT_EQ(flTriangulation_L2, 5);
+    ASSERT_EQ(layer->iNbNode, 4);     // the two apexes (4, +-3): L1 from the vector's second end, L2 from its first
+    EXPECT_NEAR(layer->pNode[2].x, 4, 1e-4);
+    EXPECT_NEAR(std::fabs(layer->pNode[2].y), 3, 1e-4);
+    EXPECT_EQ(layer->iNbVector, 3);  // each joined to the second end
+    EXPECT_EQ(inNbNode, 2);          // the base vector stays picked for the next triangle
+}
+
+}  // namespace
+
+namespace {
+
+// The guides drawn on the overlay's first layer: the text-dimension polyline waits for its third pick, the
+// circle of the intersection tools follows the segment count, the plane triangle needs three picks.
+TEST_F(VectorToolTest, GuidesWaitForTheirPicksAndFollowTheSegmentCount) {
+    plat::PixelMap* layer0 = plat::WindowPort(OVERLAY_GetOverlayWindow(hwndDraw, 0));
+    auto lit = [&](int x, int y) { return plat::GetPixel(layer0, x, y) >> 24; };
+    EXPECT_EQ(Interactive_RedrawPinNodePoints(0), 0);  // no picked list: dropped from the retained list
+    Interactive_PlayScript(kAddNodes, 0, 394, 0);
+    for (XYZ p : {XYZ{20, 20, 0}, XYZ{120, 20, 0}}) {
+        CLICKNODE c;
+        c.xs = p.x, c.ys = p.y;
+        Interactive_AddInNode(&c);
+    }
+    EXPECT_EQ(Interactive_RedrawPinNodePointsForTextDim(0), 1);
+    EXPECT_EQ(lit(70, 20) + lit(71, 20) + lit(72, 20) + lit(73, 20), 0u);  // two picks: nothing yet
+    EXPECT_EQ(Interactive_RedrawPinNodePoints(0), 1);
+    EXPECT_GT(lit(70, 20) + lit(71, 20) + lit(72, 20) + lit(73, 20) + lit(74, 20) + lit(75, 20), 0u);
+    EXPECT_EQ(Interactive_PlaneDrawGhost(0), 1);  // two picks: no triangle, kept in the list
+
+    // A circle through picked node 1 about node 0 in model units: with three segments, a triangle.
+    OVERLAY_EraseOverlayOfWindow(hwndDraw, 0);
+    Project();
+    pinNode[0].x = pinNode[0].y = 0;
+    pinNode[1].x = 2, pinNode[1].y = 0;
+    iDDPolyStep = 3;
+    EXPECT_EQ(Interactive_InterCircleCircleDrawGhost(0), 1);
+    iDDPolyStep = 0;  // no segments: nothing drawn, no division
+    EXPECT_EQ(Interactive_InterCircleCircleDrawGhost(0), 1);
+    iDDPolyStep = 36;
+    EXPECT_EQ(Interactive_InterCircleTangentDrawGhost(nullptr), 0);  // no node in the current layer: cancels
+}
+
+// The commands posted to the application and not run yet (taken off the queue).
+std::vector<uint32_t> PostedCommands() {
+    std::vector<uint32_t> posted;
+    plat::RemovePendingEvents([&](const plat::Event& e, plat::EventTarget*) {
+        if (e.eventClass() == kEventClassMZLT && e.eventKind() == kMZLT_Command)
+            posted.push_back(GetMessageParams(e).p1);
+        return true;
+    });
+    return posted;
+}
+
+// With no tool running, cancel and validate leave the first view mode that is on: with the zoom and the pan modes
+// both on, only the zoom mode's command is posted.
+TEST_F(VectorToolTest, CancelWithoutAToolLeavesTheZoomMode) {
+    plat::DispatchPostedEvents();
+    bFlag[3] = bFlag[4] = 1;  // zoom window and pan
+    Command_OnCommand(nullptr, kCommandValidateTool, 0, 0);
+    bFlag[3] = bFlag[4] = 0;
+    EXPECT_EQ(PostedCommands(), std::vector<uint32_t>{317});
+    EXPECT_EQ(bInteractive, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The move's base point cycles through the selected nodes: with N1, N2, N3 selected and the base on N3, 569 takes
+// N1 and 570 N3 again; a base off the selection goes to the first (569) or the last (570) selected node. The
+// two-stage move walks its stages both ways.
+TEST_F(VectorToolTest, TheMoveScannersCycleTheBasePointAndTheStages) {
+    for (int i = 0; i < 4; ++i) Node_AddLone(layer, float(i), 0, 0, 0);
+    for (int n : {1, 2, 3}) Selection_AddNode(layer, n, 0, 0, 1);
+    const SCRIPT script[] = {
+        Step(LC_PLAIN, DO_GET_NODE, 0, 0, ScriptAddr(&Interactive_TranslateScanner)),
+        Step(LC_EPILOGUE, DO_END),
+    };
+    Interactive_PlayScript(script, 0, 454, 0);
+    CLICKNODE base = DRAW_ClicFromNode(layer, 3);
+    Interactive_AddInNode(&base);
+    Command_OnCommand(nullptr, 569, 0, 0);
+    EXPECT_EQ(pinNode[0].iNode, 1);
+    EXPECT_EQ(pinNode[0].x, 1);
+    Command_OnCommand(nullptr, 570, 0, 0);
+    EXPECT_EQ(pinNode[0].iNode, 3);
+    pinNode[0] = DRAW_ClicFromNode(layer, 0);  // not selected
+    Command_OnCommand(nullptr, 570, 0, 0);
+    EXPECT_EQ(pinNode[0].iNode, 3);
+    pinNode[0] = DRAW_ClicFromNode(layer, 0);
+    Command_OnCommand(nullptr, 569, 0, 0);
+    EXPECT_EQ(pinNode[0].iNode, 1);
+    iK_RotationAngleInScanner = 0;
+    Command_OnCommand(nullptr, 864, 0, 0);  // no snap frame: a rotation step
+    EXPECT_EQ(iK_RotationAngleInScanner, 1);
+
+    iHorseScannerState = 0;
+    std::vector<int> stages;
+    for (int32_t event : {569, 569, 569, 570, 570, 570}) {
+        Interactive_HorseTranslateScanner(nullptr, event);
+        stages.push_back(iHorseScannerState);
+    }
+    EXPECT_EQ(stages, (std::vector<int>{1, 2, 0, 2, 1, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+// Deleting a vector for the tools that replace it: its style becomes the current one, the old one saved.
+TEST_F(VectorToolTest, ADeletedVectorCanHandItsStyleOn) {
+    Node_AddLone(layer, 0, 0, 0, 0);
+    Node_AddLone(layer, 1, 0, 0, 0);
+    const int v = Vector_Add(layer, 0, 1, 0, nullptr, 1, 0);
+    layer->pVector[v].dwStyle = VEC_EXPLICIT | (7u << 8) | (2u << 16) | VEC_RAYSECOND;
+    csCurrentStyle.iColor = 1;
+    const SCRIPT script[] = {
+        Step(LC_PLAIN, DO_CALL, ScriptAddr(&Interactive_DelVector), 0, 1),
+        Step(LC_EPILOGUE, DO_END),
+    };
+    Interactive_PlayScript(script, 0, 405, 0);  // ended already: picks are given before it runs
+    for (int n : {1, 0}) {
+        CLICKNODE c = DRAW_ClicFromNode(layer, n);
+        Interactive_AddInNode(&c);
+    }
+    EXPECT_EQ(Interactive_DelVector(&script[0]), 1);
+    EXPECT_EQ(layer->iNbVector, 0);
+    EXPECT_EQ(CurrentLineStyleSave.iColor, 1);
+    EXPECT_EQ(csCurrentStyle.iColor, 7);
+    EXPECT_EQ(csCurrentStyle.iLineType, 2);
+    EXPECT_EQ(csCurrentStyle.iKind, 2);  // a half-line
+    csCurrentStyle = CurrentLineStyleSave;
+}
+
+}  // namespace
+
+namespace {
+
+// A cancelled tool whose epilogue undoes its own step is undone once: the user's earlier step stays; a tool that
+// recorded nothing undoes nothing in its epilogue.
+TEST_F(ToolTest, AnEpilogueUndoAndTheCancelTakeBackOneStep) {
+    Undo_AddToUndo(layer->iNum, 1, 394, 1, UNDO_NODES);  // the user's earlier step: one node
+    Node_AddLone(layer, 1, 1, 0, 0);
+    ASSERT_EQ(pUndoSystem->nbSteps, 1u);
+    const SCRIPT script[] = {
+        Step(LC_PLAIN, DO_SET_GLOBAL, ScriptAddr(&iInteractiveUndoLevel), UNDO_NODES, 4),
+        Step(LC_MOUSELOOP, DO_GET_NODE),
+        Step(LC_MOUSELOOP, DO_CALL, ScriptAddr(&addNodeAtPick)),
+        Step(LC_EPILOGUE, DO_IF_EQUAL, ScriptAddr(&bUserAbort), 1, 1),
+        Step(LC_EPILOGUE, DO_CALL, ScriptAddr(&Interactive_ExecuteUndo)),
+        Step(LC_EPILOGUE, DO_ENDIF),
+        Step(0, DO_END),
+    };
+    Interactive_PlayScript(script, 0, 808, 0);
+    Pick(5, 5);
+    ASSERT_EQ(LAY_GetPtr(1)->iNbNode, 2);
+    bUserAbort = 1;
+    Interactive_ScriptAction(SCRIPT_ABORT);
+    Interactive_ScriptAction(SCRIPT_RESUME);
+    EXPECT_EQ(bInteractive, 0);
+    EXPECT_EQ(LAY_GetPtr(1)->iNbNode, 1);  // the tool's node went, the user's stayed
+}
+
+}  // namespace
+
+namespace {
+
+// The plane switch of the box tools skips the plane the tool started in; the layer walk alternates between the
+// layers holding the selection and its cancel brings the first current layer back; a label sits above the mouse.
+TEST_F(VectorToolTest, PlaneSwitchLayerWalkAndLabels) {
+    plat::DispatchPostedEvents();
+    iLastShow = 1;  // XY
+    inRegA = 0;
+    Interactive_SwitchGridScanner(nullptr, 569);
+    EXPECT_EQ(PostedCommands(), std::vector<uint32_t>{329});  // to YZ
+    inRegA = 1;
+    Interactive_SwitchGridScanner(nullptr, 569);
+    EXPECT_EQ(PostedCommands(), std::vector<uint32_t>{327});  // YZ skipped: to XZ
+
+    LAYER* second = LAY_Create(2, 0, 0);
+    Node_AddLone(layer, 0, 0, 0, 0);
+    Node_AddLone(second, 0, 0, 0, 0);
+    Selection_AddNode(layer, 0, 0, 0, 1);
+    Selection_AddNode(second, 0, 0, 0, 1);
+    pLayerCur = layer;
+    Interactive_LayerScannerInit(nullptr);
+    std::vector<LAYER*> walk;
+    for (int i = 0; i < 3; ++i) {
+        Interactive_RotateLayer(nullptr);
+        walk.push_back(pLayerCur);
+    }
+    EXPECT_EQ(walk, (std::vector<LAYER*>{second, layer, second}));
+    Interactive_LayerScannerAbort(nullptr);
+    EXPECT_EQ(pLayerCur, layer);
+    Interactive_LayerScannerDispose(nullptr);
+    Selection_Free(nullptr);
+    Interactive_LayerScannerInit(nullptr);  // no selection: the walk stays where it is
+    Interactive_RotateLayer(nullptr);
+    EXPECT_EQ(pLayerCur, layer);
+
+    plat::PixelMap* image = plat::NewPixelMap(200, 200, true);
+    plat::Context* c = plat::BeginContext(image);
+    CLICKNODE m;
+    m.xs = 50, m.ys = 100;
+    Ghost_DrawLabel(c, &m, "45.00");
+    plat::EndContext(c);
+    EXPECT_GT(plat::GetPixel(image, 52, 92) >> 24, 0u);  // the box: from the mouse's x, ending 5 above it
+    EXPECT_EQ(plat::GetPixel(image, 52, 98) >> 24, 0u);
+    EXPECT_EQ(plat::GetPixel(image, 45, 92) >> 24, 0u);
+    plat::DisposePixelMap(image);
+}
+
+}  // namespace
+
+namespace {
+
+// Without a tool, 864 turns the selection by the constraint angle about the hot node, in the plane of the view.
+TEST_F(VectorToolTest, TheConstraintAngleTurnsTheSelectionWithoutATool) {
+    Node_AddLone(layer, 0, 0, 0, 0);
+    Node_AddLone(layer, 1, 0, 0, 0);
+    Selection_AddNode(layer, 0, 0, 0, 1);
+    Selection_AddNode(layer, 1, 0, 0, 1);
+    flContrainteAngle = 90;
+    iLastShow = 1;
+    Command_OnCommand(nullptr, 864, 0, 0);
+    EXPECT_NEAR(layer->pNode[1].x, 0, 1e-5);
+    EXPECT_NEAR(layer->pNode[1].y, 1, 1e-5);
+    EXPECT_EQ(pUndoSystem->nbSteps, 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The Selection menu's delete-vector item runs the tool on the two clicks made before it (polish mode): the vector
+// between them goes at once and the tool ends; without such a vector the message says so and nothing changes.
+TEST_F(VectorToolTest, TheMenusDeleteVectorTakesTheTwoClicksMadeBefore) {
+    Node_AddLone(layer, 0, 0, 0, 0);
+    Node_AddLone(layer, 1, 0, 0, 0);
+    Node_AddLone(layer, 2, 0, 0, 0);
+    Vector_Add(layer, 0, 1, 0, nullptr, 1, 0);
+    EXPECT_TRUE(Command_CommandAndState(nullptr, 693, 0, 0, 0, 0) == 0);
+    DRAW_SaveNode(layer, 0);
+    DRAW_SaveNode(layer, 1);
+    Command_OnCommand(nullptr, 693, 0, 0);
+    EXPECT_EQ(bInteractive, 0);
+    EXPECT_EQ(iCommand, 396);
+    EXPECT_EQ(layer->iNbVector, 0);
+    UNDO_Undo(pUndoSystem, 0);
+    EXPECT_EQ(LAY_GetPtr(1)->iNbVector, 1);  // one undo step
+    layer = LAY_GetPtr(1);
+    pLayerCur = layer;
+    DRAW_SaveNode(layer, 2);
+    DRAW_SaveNode(layer, 0);
+    plat::TakeAlertRecord();
+    Command_OnCommand(nullptr, 693, 0, 0);
+    EXPECT_EQ(layer->iNbVector, 1);
+    EXPECT_EQ(plat::TakeAlertRecord().size(), 1u);  // "no such vector"
 }
 
 }  // namespace

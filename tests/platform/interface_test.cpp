@@ -4,6 +4,7 @@
 
 #include "main_env.h"
 #include "platform/events.h"
+#include "platform/graphics.h"
 #include "platform/interface.h"
 #include "platform/windows.h"
 
@@ -115,4 +116,40 @@ TEST(InterfaceFiles, TristateChecksProgressAndContentBounds)
     auto px = GrabWindowRGBA(doc, &gw, &gh);
     EXPECT_EQ(px.size(), size_t(gw) * size_t(gh) * 4);
     DisposeWindow(doc);
+}
+
+// A window's content is drawn again when it is invalidated, not when only an overlay layer inside it is shown
+// anew: the layer's feedback changes without the content under it being drawn (and the layers cleared) again.
+TEST(OverlayLayers, ShowingALayerDoesNotDrawItsOwnerAgain) {
+    EnsureTestApplication();
+    Window* owner = CreateWindow(WindowClass::Document, Rect{40, 40, 240, 190}, "Owner");
+    Window* layer = CreateWindow(WindowClass::Overlay, Rect{0, 0, 200, 150}, {}, owner);
+    ASSERT_NE(owner, nullptr);
+    ASSERT_NE(layer, nullptr);
+    static int draws;
+    draws = 0;
+    InstallEventHandler(GetWindowEventTarget(owner), {{kEventClassWindow, kEventWindowDrawContent}},
+                        [](HandlerCall*, Event&, void*) -> OSStatus {
+                            ++draws;
+                            return noErr;
+                        },
+                        nullptr);
+    ASSERT_NE(WindowPort(owner), nullptr);  // the content is drawn into the owner's port
+    ShowWindow(owner);
+    ShowWindow(layer);
+    RunLoopFor(0.3);
+    EXPECT_GT(draws, 0);
+    FlushWindowPort(owner);  // what was drawn into the port shown: the content drawn again as before
+    RunLoopFor(0.2);
+    const int shown = draws;
+    for (int i = 0; i < 3; ++i) {
+        FlushWindowPort(layer);
+        RunLoopFor(0.1);
+    }
+    EXPECT_EQ(draws, shown);
+    InvalidateWindowRect(owner, Rect{0, 0, 200, 150});
+    RunLoopFor(0.2);
+    EXPECT_GT(draws, shown);
+    DisposeWindow(layer);
+    DisposeWindow(owner);
 }

@@ -1,0 +1,131 @@
+#include "modelling/vectordlg.h"
+
+#include <cstdio>
+
+#include "drawing/drawwin.h"
+#include "drawing/match.h"
+#include "platform/interface.h"
+#include "shell/globals.h"
+#include "shell/variables.h"
+#include "view/projection.h"
+#include "windowing/dialog.h"
+#include "windowing/editfield.h"
+#include "windowing/msgbox.h"
+#include "windowing/sound.h"
+#include "windowing/strings.h"
+
+namespace {
+
+struct Fields {
+    HWND dialog;
+    float* values[3];
+    int firstItem, count;
+    bool plainFirst;  // the first field is a plain number, the others lengths
+    bool triangle;    // the two distances are checked against the base
+    float base;
+};
+
+// OK reads the fields as lengths, in order; a field that does not evaluate keeps the dialog open.
+plat::OSStatus readOnOK(plat::HandlerCall*, plat::Event& e, void* user) {
+    auto* f = static_cast<Fields*>(user);
+    const uint32_t sig = e.value<uint32_t>(plat::kParamControlSignature);
+    if (sig == kSigCancel) {
+        UTIL_EndModalDialog(f->dialog, 2);
+    } else if (sig == kSigOK) {
+        for (int i = 0; i < f->count; ++i) {
+            double d = 0;
+            const uint8_t unit = (f->plainFirst && i == 0) ? 0 : 1;
+            if (!Edit_GetFloat(f->dialog, f->firstItem + i, &d, unit, 1)) return plat::noErr;
+            *f->values[i] = float(d);
+        }
+        if (f->triangle) {
+            char text[200];
+            if (Triangulation_Refusal(f->base, *f->values[0], *f->values[1], text, sizeof text)) {
+                Sound(1);
+                MessageBox(f->dialog, text, LS(7), 33);
+                return plat::noErr;
+            }
+        }
+        UTIL_EndModalDialog(f->dialog, 1);
+    }
+    return plat::noErr;
+}
+
+// Runs the dialog with its fields read on OK; the dialog's result (1 OK).
+int run(Fields& f, ControlRef focus) {
+    plat::InstallEventHandler(plat::GetWindowEventTarget(f.dialog),
+                              {{plat::kEventClassControl, plat::kEventControlHit}}, readOnOK, &f);
+    plat::SetKeyboardFocus(f.dialog, focus);
+    if (hwndDraw) CenterDialog(f.dialog, hwndDraw);
+    const int result = UTIL_ShowModalDialog(f.dialog, true);
+    UTIL_CloseModalDialog(f.dialog, true);
+    return result;
+}
+
+}  // namespace
+
+int VectorContraint_DialogMain(float* angle, float* length, float* altitude) {
+    float a = *angle, l = *length, h = *altitude;
+    Fields f{nullptr, {&a, &l, &h}, 6, 3, true, false, 0};
+    HWND d = nullptr;
+    if (!UTIL_GetDialogFromNIB("VRKNib_VectorContraint", "VectorContraint", &d)) return 2;
+    f.dialog = d;
+    Edit_SetFloat(d, 6, Variable_GetAngle(), 0, 8);
+    Edit_SetFloat(d, 7, Variable_GetMesure(), 1, 8);
+    float depth = 0;
+    switch (Model_PlaneIndexOfView(iLastShow)) {
+    case 0: depth = clic[0].z; break;
+    case 1: depth = clic[0].x; break;
+    case 2: depth = clic[0].y; break;
+    default: break;
+    }
+    Edit_SetFloat(d, 8, depth, 1, 8);
+    const int result = run(f, GETDITEM(d, 6));
+    if (result != 1) return 2;
+    *angle = a, *length = l, *altitude = h;
+    return 1;
+}
+
+const char* Triangulation_Refusal(float base, float first, float second, char* text, int size) {
+    char m[64];
+    std::snprintf(m, sizeof m, "%s", FloatToString(base, 1, iNbDecimales));
+    const char* what = LS(530);
+    if (first == 0) std::snprintf(text, size_t(size), "%s !\nL1 = 0", what);
+    else if (second == 0) std::snprintf(text, size_t(size), "%s !\nL2 = 0", what);
+    else if (!(base < first + second)) std::snprintf(text, size_t(size), "%s !\rL1 + L2 <= %s", what, m);
+    else if (second >= base + first) std::snprintf(text, size_t(size), "%s !\rL2 >= %s + L1", what, m);
+    else if (first >= base + second) std::snprintf(text, size_t(size), "%s !\rL1 >= %s + L2", what, m);
+    else return nullptr;
+    return text;
+}
+
+int Triangulation_DialogMain(float base, float* first, float* second) {
+    float a = *first, b = *second;
+    Fields f{nullptr, {&a, &b, nullptr}, 6, 2, false, true, base};
+    HWND d = nullptr;
+    if (!UTIL_GetDialogFromNIB("VRKNib_Triangulation", "Triangulation", &d)) return 2;
+    f.dialog = d;
+    Edit_SetTextCtl(GrabCRef(d, plat::FourCC("Base"), 0), FloatToString(base, 1, iNbDecimales));
+    Edit_SetFloat(d, 6, a, 1, 8);
+    Edit_SetFloat(d, 7, b, 1, 8);
+    const int result = run(f, GETDITEM(d, 6));
+    if (result != 1) return 2;
+    *first = a, *second = b;
+    return 1;
+}
+
+uint32_t VectorChangeLengthNumeric_DialogMain(double present, double* newLength) {
+    HWND d = nullptr;
+    if (!UTIL_GetDialogFromNIB("VRKNib_NumericLength", "NumericLength", &d)) return kSigCancel;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.4f", present);
+    Edit_SetTextCtl(GrabCRef(d, plat::FourCC("OLen"), 0), text);
+    Edit_SetTextCtl(GrabCRef(d, plat::FourCC("NLen"), 0), text);
+    float value = float(present);
+    Fields f{d, {&value, nullptr, nullptr}, GETDITEMFROMCONTROL(d, GrabCRef(d, plat::FourCC("NLen"), 0)), 1, false,
+             false, 0};
+    const int result = run(f, GrabCRef(d, plat::FourCC("NLen"), 0));
+    if (result != 1) return kSigCancel;
+    *newLength = value;
+    return kSigOK;
+}
