@@ -4,6 +4,7 @@
 // against values worked out here independently of the tools' geometry.
 #include "../view/fixture.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -77,7 +78,6 @@ struct Act {
 Act pt(float x, float y, float z = 0) { return Act{Act::Point, {x, y, z}}; }
 Act at(int node) { return Act{Act::Node, {}, {}, node}; }
 Act vec(XYZ a, XYZ b) { return Act{Act::Vector, a, b}; }
-Act vecNodes(int a, int b) { return Act{Act::Vector, {}, {}, a, b}; }
 Act longPt(float x, float y) { return Act{Act::Point, {x, y, 0}, {}, -1, -1, true}; }
 const Act kValidate{Act::Validate};
 
@@ -241,6 +241,8 @@ TEST_F(ConsToolTest, TransformToolsLeaveTheModelTheirPicksAsk)
         {"rotate, long click draws the target direction", 455,
          {pt(0, 0), pt(1, 0), longPt(9, 9), pt(9, 8), kValidate},  // from (9,9) to (9,8): -90 degrees
          Mapped([](XYZ p) { return XYZ{p.y, -p.x, 0}; }), 4},
+        {"rotate by a typed angle", 455, {pt(0, 0), pt(5, 5), pt(float(M_PI / 2), FLT_MAX), kValidate},
+         Mapped([](XYZ p) { return XYZ{-p.y, p.x, 0}; }), 4},
         {"rotate about two points", 676, {pt(0, 0), pt(1, 0), pt(1, 1), pt(0, 0), kValidate},
          Mapped([](XYZ p) { return XYZ{p.x, 0, p.y}; }), 4},
         {"scale about the barycentre", 456, {pt(2, 2, 2)},
@@ -418,6 +420,13 @@ TEST_F(ConsToolTest, CommonTangentsTouchBothCircles)
     }
 }
 
+NODE At(float x, float y)
+{
+    NODE n{};
+    n.x = x, n.y = y;
+    return n;
+}
+
 // The tangent points from a picked node of the layer are joined to it; the rubber-band forms give the same points.
 TEST_F(ConsToolTest, TangentsFromANodeAndTheRubberBandForms)
 {
@@ -437,12 +446,12 @@ TEST_F(ConsToolTest, TangentsFromANodeAndTheRubberBandForms)
         c.x = p.x, c.y = p.y;
         Interactive_AddInNode(&c);
     }
-    NODE point{5, 0, 0}, t1{}, t2{};
+    NODE point = At(5, 0), t1{}, t2{};
     ASSERT_EQ(Interactive_InterCircleTangentGetNodes(&point, &t1, &t2), 1);
     EXPECT_NEAR(t1.x, 1.8, 1e-4);
     EXPECT_NEAR(t1.y, -2.4, 1e-4);
     EXPECT_NEAR(t2.y, 2.4, 1e-4);
-    NODE inside{1, 0, 0};
+    NODE inside = At(1, 0);
     EXPECT_EQ(Interactive_InterCircleTangentGetNodes(&inside, &t1, &t2), 0);
     Interactive_ResetPickedNodes();
     for (XYZ p : {XYZ{0, 0, 0}, XYZ{1, 0, 0}, XYZ{5, 0, 0}}) {
@@ -451,13 +460,13 @@ TEST_F(ConsToolTest, TangentsFromANodeAndTheRubberBandForms)
         Interactive_AddInNode(&c);
     }
     NODE o[8]{};
-    NODE onSecond{7, 0, 0};
+    NODE onSecond = At(7, 0);
     EXPECT_EQ(Interactive_Inter2CircleTangentGetNodes(&onSecond, &o[0], &o[1], &o[2], &o[3], &o[4], &o[5], &o[6],
                                                       &o[7]),
               1);
     EXPECT_NEAR(std::hypot(o[0].x - 5, o[0].y), 2, 1e-4);  // inner points on the big circle first
     EXPECT_NEAR(std::hypot(o[2].x, o[2].y), 1, 1e-4);
-    NODE crossing{9.5f, 0, 0}, nesting{12, 0, 0};
+    NODE crossing = At(9.5f, 0), nesting = At(12, 0);
     EXPECT_EQ(Interactive_Inter2CircleTangentGetNodes(&crossing, &o[0], &o[1], &o[2], &o[3], &o[4], &o[5], &o[6],
                                                       &o[7]),
               0);
