@@ -27,7 +27,7 @@ extern CONSTOOLTABLE scriptWarningSectionEmpty, scriptTranslate, scriptDuplicate
     scriptRotateOn3DAxis, scriptRotateBySnap, scriptScaleOnBarycenter, scriptScaleOnNode, scriptSymmetryNode,
     scriptSymmetryLine, scriptAlignOnDir, scriptAlignOnCoord, scriptInterCircleCircle, scriptInterCircleLine,
     scriptInterCircleTangent, scriptInter2CircleTangent, scriptIntersectionDroitePlan, scriptPerpendiculairePlan,
-    scriptMesureDistance, scriptMesureAngle, scriptVolumeGravite, scriptMoveGrid, scriptAddPlan, scriptAddProj;
+    scriptMesureDistance, scriptMesureAngle, scriptVolumeGravite, scriptMoveGrid, scriptAddPlan, scriptAddProj, scriptPatch4Points;
 
 // The first parameter of command 454 when the drawing window starts the direct move of the selection (a click on a
 // selected node): the move runs once from the mouse point.
@@ -58,6 +58,8 @@ uint8_t Interactive_RotateOrtho(const SCRIPT* step);
 uint8_t Interactive_AddArcByCenter(const SCRIPT* step);
 uint8_t Interactive_AddPerpendiculaireVector(const SCRIPT* step);
 uint8_t Interactive_AddRectangleBy3Pts(const SCRIPT* step);
+// The patch of the three or four corners picked (the object "DEC" of its nodes).
+uint8_t Interactive_Patch(const SCRIPT* step);
 
 // Circle intersections and tangents (circles given by a centre and a point on them, in the plane of the view).
 uint8_t Interactive_InterCircleCircle(const SCRIPT* step);

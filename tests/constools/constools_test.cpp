@@ -26,6 +26,7 @@
 #include "model/object.h"
 #include "model/objsearch.h"
 #include "model/vector.h"
+#include "modelling/patch.h"
 #include "view/planes.h"
 #include "panels/grid.h"
 #include "platform/alerts.h"
@@ -828,6 +829,61 @@ TEST_F(ConsToolTest, ArcPerpendicularAndThreeCornerFigures)
         EXPECT_EQ(LAY_GetPtr(1)->iNbVector, r.vectors);
     }
     iArcPolyStep = 36;
+}
+
+}  // namespace
+
+namespace {
+
+// The patch tool: four short-clicked corners a quadrangular patch, a long third click or a validate after three
+// corners the triangular one; each patch grouped as the object "DEC".
+TEST_F(ConsToolTest, PatchesOfThreeAndFourCorners)
+{
+    struct Run {
+        const char* name;
+        int kind;
+        std::vector<Act> acts;
+        int nodes, vectors, facets, triangles;
+    };
+    const Run runs[] = {
+        {"four corners, two triangles a cell", 3, {pt(0, 0), pt(2, 0), pt(2, 2), pt(0, 2), kValidate}, 9, 12, 8, 8},
+        {"four corners, quadrangles", 0, {pt(0, 0), pt(2, 0), pt(2, 2), pt(0, 2), kValidate}, 9, 12, 4, 0},
+        {"long third click", 0, {pt(0, 2), pt(2, 0), longPt(0, 0), kValidate}, 6, 0, 3, 2},
+        {"validate after three corners", 0, {pt(0, 2), pt(2, 0), pt(0, 0), kValidate}, 6, 0, 3, 2},
+        {"long third click, triangles", 3, {pt(0, 2), pt(2, 0), longPt(0, 0), kValidate}, 6, 0, 4, 4},
+    };
+    iDecoupeAuto_PasX = iDecoupeAuto_PasY = 2;
+    bDecoupeAuto_Liaison = 1;
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.name);
+        Fresh();
+        iDecoupeAuto_Facette = r.kind;
+        Command_OnCommand(nullptr, 448, 0, 0);
+        Play(r.acts);
+        EXPECT_EQ(bInteractive, 0);
+        LAYER* l = LAY_GetPtr(1);
+        EXPECT_EQ(l->iNbNode, r.nodes);
+        if (r.vectors) {
+            EXPECT_EQ(l->iNbVector, r.vectors);
+        }
+        EXPECT_EQ(l->iNbFacet, r.facets);
+        int triangles = 0;
+        for (int f = 0; f < l->iNbFacet; ++f)
+            triangles += FACET_NodeCount(&l->pFacet[f]) == 3;
+        EXPECT_EQ(triangles, r.triangles);
+        ASSERT_EQ(l->iNbObject, 1);
+        EXPECT_STREQ(l->pObject[0].szName, "DEC");
+        EXPECT_EQ(pUndoSystem->nbSteps, 1u);
+    }
+    // The square's centre and midpoints, by bilinear interpolation of the corners.
+    Fresh();
+    iDecoupeAuto_Facette = -1;
+    Command_OnCommand(nullptr, 448, 0, 0);
+    Play({pt(0, 0), pt(4, 0), pt(4, 2), pt(0, 2), kValidate});
+    ExpectNodes(Nodes(), {{0, 0, 0}, {4, 0, 0}, {4, 2, 0}, {0, 2, 0}, {0, 1, 0}, {4, 1, 0}, {2, 0, 0}, {2, 1, 0},
+                          {2, 2, 0}});
+    iDecoupeAuto_PasX = iDecoupeAuto_PasY = 10;
+    iDecoupeAuto_Facette = 3;
 }
 
 }  // namespace
