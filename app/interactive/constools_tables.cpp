@@ -6,6 +6,7 @@
 #include "model/heap.h"
 #include "shell/command.h"
 #include "shell/globals.h"
+#include "modelling/pathdup.h"
 #include "view/edition.h"
 
 CONSTOOLTABLE scriptWarningSectionEmpty, scriptTranslate, scriptDuplicate, scriptHorseTranslate,
@@ -13,7 +14,7 @@ CONSTOOLTABLE scriptWarningSectionEmpty, scriptTranslate, scriptDuplicate, scrip
     scriptRotateOn3DAxis, scriptRotateBySnap, scriptScaleOnBarycenter, scriptScaleOnNode, scriptSymmetryNode,
     scriptSymmetryLine, scriptAlignOnDir, scriptAlignOnCoord, scriptInterCircleCircle, scriptInterCircleLine,
     scriptInterCircleTangent, scriptInter2CircleTangent, scriptIntersectionDroitePlan, scriptPerpendiculairePlan,
-    scriptMesureDistance, scriptMesureAngle, scriptVolumeGravite, scriptMoveGrid, scriptAddPlan, scriptAddProj, scriptPatch4Points;
+    scriptMesureDistance, scriptMesureAngle, scriptVolumeGravite, scriptMoveGrid, scriptAddPlan, scriptAddProj, scriptPatch4Points, scriptDupliquerParcours;
 
 namespace {
 
@@ -285,6 +286,21 @@ void fillSymmetries()
     fillOnePick(scriptSymmetryLine, -1, 0xc, 447, true, Interactive_Symmetry);
     fillOnePick(scriptAlignOnDir, 33, 0x12, 447, true, Interactive_AlignOnDir);
 
+    Table(scriptDupliquerParcours)
+        .polish(1)
+        .undo(P, -17)
+        .cursor(P, 0x11)
+        .ifByte(P, &bDupliquerParcours_Clic, 1)
+        .prompt(P, 556)
+        .node(P, SP_NODECONSULTMUSTALLREADYEXIST, 1)
+        .endIf(P)
+        .prompt(P, 557)
+        .node(P, SP_NODECONSULTMUSTALLREADYEXIST, 0)
+        .call(P, Interactive_DupliquerParcours)
+        .cursor(X, 0)
+        .prompt(X, 445)
+        .end();
+
     Table(scriptAlignOnCoord)
         .polish(1)
         .undo(P, 33)
@@ -520,6 +536,7 @@ const COMMANDSCRIPT kCommands[] = {
     {479, scriptMesureAngle},       {482, scriptVolumeGravite},    {639, scriptVolumeGravite},
     {355, scriptMoveGrid},          {608, scriptAddPlan},          {768, scriptAddPlan},
     {610, scriptAddProj},           {812, scriptAddProj},          {448, scriptPatch4Points},
+    {691, scriptDupliquerParcours},
 };
 
 // Starts the command's tool; the mirror and align tools learn their mode from the command first, and the

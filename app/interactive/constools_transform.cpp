@@ -1,6 +1,7 @@
 // Moving, duplicating, turning, scaling, mirroring and aligning the selection from the picked nodes.
 #include <cfloat>
 #include <cmath>
+#include <climits>
 #include <cstring>
 
 #include "display/scene.h"
@@ -15,6 +16,7 @@
 #include "model/heap.h"
 #include "model/xmath.h"
 #include "modelling/align.h"
+#include "modelling/pathdup.h"
 #include "shell/globals.h"
 #include "view/fold.h"
 #include "view/seltransform.h"
@@ -369,5 +371,23 @@ uint8_t Interactive_RotateOrtho(const SCRIPT*)
     if (!Interactive_AddInNode(&copy))
         return 0;
     DRAW_SaveNodeDirect(copy);
+    return 1;
+}
+
+uint8_t Interactive_DupliquerParcours(const SCRIPT*)
+{
+    if (inNbNode < 1 || !pinNode)
+        return 1;
+    if (iInteractiveUndoLevel != 0)
+        RecordSelectedLayers();
+    const CLICKNODE& path = FromEnd(1);
+    LAYER* reference = nullptr;
+    int referenceNode = INT_MAX;
+    if (bDupliquerParcours_Clic == 1 && inNbNode >= 2)
+        reference = FromEnd(2).layer, referenceNode = FromEnd(2).iNode;
+    for (int s = iFirstLayer; pLayer && s <= iLastLayer; ++s)
+        if (Moves(pLayer[s]))
+            Selection_DupliquerParcours(pLayer[s], path.layer, path.iNode, reference, referenceNode);
+    tvScene.built = 0;
     return 1;
 }

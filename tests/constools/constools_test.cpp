@@ -887,3 +887,53 @@ TEST_F(ConsToolTest, PatchesOfThreeAndFourCorners)
 }
 
 }  // namespace
+
+namespace {
+
+// Copies along a path picked by its start node: shifted along each segment and turned in plan, half of a corner's
+// turn before it and half after; a closed path is refused.
+TEST_F(ConsToolTest, CopiesAlongAPath)
+{
+    struct Run {
+        const char* name;
+        std::vector<XYZ> path;
+        bool closed;
+        std::vector<XYZ> copies;
+    };
+    const float q = float(std::sqrt(0.125));
+    const Run runs[] = {
+        {"straight path", {{0, 0, 0}, {2, 0, 0}, {4, 0, 1}}, false,
+         {{1.5f, 0, 0}, {2.5f, 0, 0}, {3.5f, 0, 1}, {4.5f, 0, 1}}},
+        {"corner", {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}}, false, {{2 - q, -q, 0}, {2 + q, q, 0}, {2, 1.5f, 0}, {2, 2.5f, 0}}},
+        {"closed path", {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}}, true, {}},
+    };
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.name);
+        Fresh();
+        Node_AddLone(layer, -0.5f, 0, 0, 0);
+        Node_AddLone(layer, 0.5f, 0, 0, 0);
+        Vector_Add(layer, 0, 1, 0, nullptr, 0, 0);
+        for (const XYZ& p : r.path)
+            Node_AddLone(layer, p.x, p.y, p.z, 0);
+        for (int i = 0; i + 1 < int(r.path.size()); ++i)
+            Vector_Add(layer, 2 + i, 3 + i, 0, nullptr, 0, 0);
+        if (r.closed)
+            Vector_Add(layer, 2 + int(r.path.size()) - 1, 2, 0, nullptr, 0, 0);
+        Selection_AddNode(layer, 0, 0, 0, 1);
+        Selection_AddNode(layer, 1, 0, 0, 1);
+        Project();
+        Command_OnCommand(nullptr, 691, 0, 0);
+        Play({at(2)});
+        EXPECT_EQ(bInteractive, 0);
+        std::vector<XYZ> got = Nodes();
+        ASSERT_EQ(got.size(), 2 + r.path.size() + r.copies.size());
+        ExpectNodes(std::vector<XYZ>(got.begin() + 2 + long(r.path.size()), got.end()), r.copies);
+        if (!r.copies.empty()) {
+            EXPECT_EQ(LAY_GetPtr(1)->selNode.iNb, int(r.copies.size()));
+            EXPECT_EQ(LAY_GetPtr(1)->iNbVector, int(r.path.size()) - 1 + 1 + int(r.copies.size()) / 2);
+            EXPECT_EQ(pUndoSystem->nbSteps, 1u);
+        }
+    }
+}
+
+}  // namespace
