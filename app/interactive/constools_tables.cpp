@@ -7,6 +7,7 @@
 #include "shell/command.h"
 #include "shell/globals.h"
 #include "modelling/pathdup.h"
+#include "modelling/tube.h"
 #include "view/edition.h"
 
 CONSTOOLTABLE scriptWarningSectionEmpty, scriptTranslate, scriptDuplicate, scriptHorseTranslate,
@@ -14,7 +15,7 @@ CONSTOOLTABLE scriptWarningSectionEmpty, scriptTranslate, scriptDuplicate, scrip
     scriptRotateOn3DAxis, scriptRotateBySnap, scriptScaleOnBarycenter, scriptScaleOnNode, scriptSymmetryNode,
     scriptSymmetryLine, scriptAlignOnDir, scriptAlignOnCoord, scriptInterCircleCircle, scriptInterCircleLine,
     scriptInterCircleTangent, scriptInter2CircleTangent, scriptIntersectionDroitePlan, scriptPerpendiculairePlan,
-    scriptMesureDistance, scriptMesureAngle, scriptVolumeGravite, scriptMoveGrid, scriptAddPlan, scriptAddProj, scriptPatch4Points, scriptDupliquerParcours;
+    scriptMesureDistance, scriptMesureAngle, scriptVolumeGravite, scriptMoveGrid, scriptAddPlan, scriptAddProj, scriptPatch4Points, scriptDupliquerParcours, scriptTubage;
 
 namespace {
 
@@ -280,26 +281,23 @@ void fillOnePick(SCRIPT* table, int32_t undo, int cursor, int promptString, bool
     t.call(P, action)(X, DO_REDRAW).close(true, true);
 }
 
+// The tools along a path: a reference node first when the setting asks for it, then the path's start node.
+void alongPath(SCRIPT* table, uint8_t* byClick, INTERACTIVEACTION action)
+{
+    Table t(table);
+    t.polish(1).undo(P, -17).cursor(P, 0x11).ifByte(P, byClick, 1).prompt(P, 556);
+    t.node(P, SP_NODECONSULTMUSTALLREADYEXIST, 1).endIf(P).prompt(P, 557).node(P, SP_NODECONSULTMUSTALLREADYEXIST, 0);
+    t.call(P, action).cursor(X, 0).prompt(X, 445).end();
+}
+
 void fillSymmetries()
 {
     fillOnePick(scriptSymmetryNode, -1, 0xd, 446, false, Interactive_Symmetry);
     fillOnePick(scriptSymmetryLine, -1, 0xc, 447, true, Interactive_Symmetry);
     fillOnePick(scriptAlignOnDir, 33, 0x12, 447, true, Interactive_AlignOnDir);
 
-    Table(scriptDupliquerParcours)
-        .polish(1)
-        .undo(P, -17)
-        .cursor(P, 0x11)
-        .ifByte(P, &bDupliquerParcours_Clic, 1)
-        .prompt(P, 556)
-        .node(P, SP_NODECONSULTMUSTALLREADYEXIST, 1)
-        .endIf(P)
-        .prompt(P, 557)
-        .node(P, SP_NODECONSULTMUSTALLREADYEXIST, 0)
-        .call(P, Interactive_DupliquerParcours)
-        .cursor(X, 0)
-        .prompt(X, 445)
-        .end();
+    alongPath(scriptDupliquerParcours, &bDupliquerParcours_Clic, Interactive_DupliquerParcours);
+    alongPath(scriptTubage, &bTubage_Clic, Interactive_Tubage);
 
     Table(scriptAlignOnCoord)
         .polish(1)
@@ -536,7 +534,7 @@ const COMMANDSCRIPT kCommands[] = {
     {479, scriptMesureAngle},       {482, scriptVolumeGravite},    {639, scriptVolumeGravite},
     {355, scriptMoveGrid},          {608, scriptAddPlan},          {768, scriptAddPlan},
     {610, scriptAddProj},           {812, scriptAddProj},          {448, scriptPatch4Points},
-    {691, scriptDupliquerParcours},
+    {691, scriptDupliquerParcours}, {453, scriptTubage},
 };
 
 // Starts the command's tool; the mirror and align tools learn their mode from the command first, and the

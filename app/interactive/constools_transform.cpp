@@ -17,6 +17,7 @@
 #include "model/xmath.h"
 #include "modelling/align.h"
 #include "modelling/pathdup.h"
+#include "modelling/tube.h"
 #include "shell/globals.h"
 #include "view/fold.h"
 #include "view/seltransform.h"
@@ -374,20 +375,37 @@ uint8_t Interactive_RotateOrtho(const SCRIPT*)
     return 1;
 }
 
-uint8_t Interactive_DupliquerParcours(const SCRIPT*)
+namespace {
+
+// The path operations: each unlocked layer with a selection, the path from the last pick, the reference node from
+// the pick before it when the setting asks for a click.
+void alongPath(void (*operation)(LAYER*, LAYER*, int, LAYER*, int), uint8_t byClick)
 {
-    if (inNbNode < 1 || !pinNode)
-        return 1;
     if (iInteractiveUndoLevel != 0)
         RecordSelectedLayers();
     const CLICKNODE& path = FromEnd(1);
     LAYER* reference = nullptr;
     int referenceNode = INT_MAX;
-    if (bDupliquerParcours_Clic == 1 && inNbNode >= 2)
+    if (byClick == 1 && inNbNode >= 2)
         reference = FromEnd(2).layer, referenceNode = FromEnd(2).iNode;
     for (int s = iFirstLayer; pLayer && s <= iLastLayer; ++s)
         if (Moves(pLayer[s]))
-            Selection_DupliquerParcours(pLayer[s], path.layer, path.iNode, reference, referenceNode);
+            operation(pLayer[s], path.layer, path.iNode, reference, referenceNode);
     tvScene.built = 0;
+}
+
+}  // namespace
+
+uint8_t Interactive_DupliquerParcours(const SCRIPT*)
+{
+    if (inNbNode >= 1 && pinNode)
+        alongPath(Selection_DupliquerParcours, bDupliquerParcours_Clic);
+    return 1;
+}
+
+uint8_t Interactive_Tubage(const SCRIPT*)
+{
+    if (inNbNode >= 1 && pinNode)
+        alongPath(Selection_Tubage, bTubage_Clic);
     return 1;
 }

@@ -20,16 +20,6 @@ uint8_t bDupliquerParcours_Aligne = 0;
 
 namespace {
 
-// The first other end of a vector at `node` that is not `except` (-1: none).
-int neighbour(const LAYER* l, int node, int except)
-{
-    unsigned char restart = 1;
-    for (int other = Vector_NodeInVector(l, node, &restart); other >= 0; other = Vector_NodeInVector(l, node, &restart))
-        if (other != except)
-            return other;
-    return -1;
-}
-
 // The selection's reference point: its node at `position` in click mode, else the centroid.
 void reference(const LAYER* l, int position, double r[3])
 {
@@ -51,11 +41,20 @@ void reference(const LAYER* l, int position, double r[3])
 
 }  // namespace
 
+int Path_Neighbour(const LAYER* l, int node, int except)
+{
+    unsigned char restart = 1;
+    for (int other = Vector_NodeInVector(l, node, &restart); other >= 0; other = Vector_NodeInVector(l, node, &restart))
+        if (other != except)
+            return other;
+    return -1;
+}
+
 int Selection_Parcour(const LAYER* path, int* previous, int* current, int* next)
 {
     *previous = *current;
     *current = *next;
-    *next = *current >= 0 ? neighbour(path, *current, *previous) : -1;
+    *next = *current >= 0 ? Path_Neighbour(path, *current, *previous) : -1;
     return *next >= 0;
 }
 
@@ -72,12 +71,12 @@ void Selection_DupliquerParcours(LAYER* layer, LAYER* path, int start, LAYER* re
         return refuse();
     // The walk: at least two edges, and an end met before as many edges as the path layer has nodes.
     std::vector<int> nodes{start};
-    int first = neighbour(path, start, -1);
-    if (first < 0 || neighbour(path, first, start) < 0)
+    int first = Path_Neighbour(path, start, -1);
+    if (first < 0 || Path_Neighbour(path, first, start) < 0)
         return refuse();
     nodes.push_back(first);
     for (int prev = start, cur = first;;) {
-        const int next = neighbour(path, cur, prev);
+        const int next = Path_Neighbour(path, cur, prev);
         if (next < 0)
             break;
         if (int(nodes.size()) > path->iNbNode)

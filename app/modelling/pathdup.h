@@ -8,6 +8,9 @@ struct LAYER;
 extern uint8_t bDupliquerParcours_Clic;    // the reference point is a clicked selected node, else the centroid
 extern uint8_t bDupliquerParcours_Aligne;  // first move the selection so that its reference lies on the path start
 
+// The first other end (in vector order) of a vector at `node` that is not `except`; -1 when there is none.
+int Path_Neighbour(const LAYER* path, int node, int except);
+
 // One step along a chain of vectors: previous becomes current, current becomes next, and next the first other end
 // (in vector order) of a vector at the new current node that differs from the new previous node, or -1. 1 when
 // such a node exists, 0 at the end of the chain.

@@ -27,6 +27,7 @@
 #include "model/objsearch.h"
 #include "model/vector.h"
 #include "modelling/patch.h"
+#include "modelling/tube.h"
 #include "view/planes.h"
 #include "panels/grid.h"
 #include "platform/alerts.h"
@@ -934,6 +935,88 @@ TEST_F(ConsToolTest, CopiesAlongAPath)
             EXPECT_EQ(pUndoSystem->nbSteps, 1u);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The tube: a circle of 12 nodes swept along a path of 4 edges gives 4 rings, their links and two triangles a cell;
+// scaled and twisted sweeps end on the scaled and turned profile; a one-edge path is refused.
+TEST_F(ConsToolTest, TubesAlongAPath)
+{
+    struct Run {
+        const char* name;
+        bool closed, scale, twist;
+        int pathNodes;
+        int rings;
+    };
+    const Run runs[] = {
+        {"open path", false, false, false, 5, 4}, {"closed square", true, false, false, 4, 4},
+        {"scaled", false, true, false, 5, 4},     {"twisted", false, false, true, 5, 4},
+        {"one edge", false, false, false, 2, 0},
+    };
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.name);
+        Fresh();
+        bTubage_Dim = r.scale, bTubage_DimLin = 1, flTubage_SX = flTubage_SY = flTubage_SZ = 2;
+        bTubage_Rot = r.twist, bTubage_RotLin = 1, flTubage_AnglePar = 90;
+        for (int i = 0; i < 12; ++i)
+            Node_AddLone(layer, 0, float(std::cos(i * M_PI / 6)), float(std::sin(i * M_PI / 6)), 0);
+        for (int i = 0; i < 12; ++i)
+            Vector_Add(layer, i, (i + 1) % 12, 0, nullptr, 0, 0);
+        for (int k = 0; k < r.pathNodes; ++k)
+            if (r.closed)
+                Node_AddLone(layer, k == 1 || k == 2 ? 4.f : 0.f, 0, k >= 2 ? 4.f : 0.f, 0);
+            else
+                Node_AddLone(layer, float(k), 0, 0, 0);
+        for (int k = 0; k + 1 < r.pathNodes; ++k)
+            Vector_Add(layer, 12 + k, 13 + k, 0, nullptr, 0, 0);
+        if (r.closed)
+            Vector_Add(layer, 12 + r.pathNodes - 1, 12, 0, nullptr, 0, 0);
+        for (int i = 0; i < 12; ++i)
+            Selection_AddNode(layer, i, 0, 0, 1);
+        Project();
+        Command_OnCommand(nullptr, 453, 0, 0);
+        Play({at(12)});
+        EXPECT_EQ(bInteractive, 0);
+        LAYER* l = LAY_GetPtr(1);
+        const int before = 12 + r.pathNodes;
+        ASSERT_EQ(l->iNbNode, before + 12 * r.rings);
+        if (r.rings == 0)
+            continue;  // refused: the model as it was
+        EXPECT_EQ(l->selNode.iNb, 48);
+        EXPECT_EQ(l->iNbVector, 12 + r.pathNodes - 1 + int(r.closed) + 48 + 48);
+        EXPECT_EQ(l->iNbFacet, 96);
+        const NODE* last = l->pNode + before + 36;  // the last ring
+        double cx = 0, cy = 0, cz = 0;
+        for (int i = 0; i < 12; ++i)
+            cx += last[i].x / 12, cy += last[i].y / 12, cz += last[i].z / 12;
+        EXPECT_NEAR(cx, r.closed ? 0 : 4, 1e-4);
+        EXPECT_NEAR(cy, 0, 1e-4);
+        EXPECT_NEAR(cz, 0, 1e-4);
+        for (int i = 0; i < 12; ++i) {
+            const double y = std::cos(i * M_PI / 6), z = std::sin(i * M_PI / 6);
+            if (r.closed) {  // back around the start node, on its mitre plane x = z (from -z to +x)
+                EXPECT_NEAR(last[i].x, last[i].z, 1e-4);
+            } else if (r.scale) {
+                EXPECT_NEAR(last[i].x, 4, 1e-4);
+                EXPECT_NEAR(last[i].y, 2 * y, 1e-4);
+                EXPECT_NEAR(last[i].z, 2 * z, 1e-4);
+            } else if (r.twist) {  // a quarter turn about the path direction
+                EXPECT_NEAR(last[i].x, 4, 1e-4);
+                EXPECT_NEAR(std::fabs(last[i].y), std::fabs(z), 1e-4);
+                EXPECT_NEAR(std::fabs(last[i].z), std::fabs(y), 1e-4);
+            } else {
+                EXPECT_NEAR(last[i].x, 4, 1e-4);
+                EXPECT_NEAR(last[i].y, y, 1e-4);
+                EXPECT_NEAR(last[i].z, z, 1e-4);
+            }
+        }
+    }
+    bTubage_Dim = bTubage_Rot = 0;
+    flTubage_SX = flTubage_SY = flTubage_SZ = 1;
+    flTubage_AnglePar = 0;
 }
 
 }  // namespace
