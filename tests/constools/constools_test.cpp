@@ -1020,3 +1020,39 @@ TEST_F(ConsToolTest, TubesAlongAPath)
 }
 
 }  // namespace
+
+namespace {
+
+// A copy mirror of selections in three layers puts the three mirrored copies into the current layer, selected
+// alone; a cancelled direct move gives back the working depth it set.
+TEST_F(ConsToolTest, CopyMirrorOfThreeLayersAndACancelledDirectMove)
+{
+    for (int num = 1; num <= 3; ++num) {
+        LAYER* l = num == 1 ? layer : LAY_Create(num, 0, 0);
+        Node_AddLone(l, float(num), 1, 0, 0);
+        Selection_AddNode(l, 0, 0, 0, 1);
+    }
+    pLayerCur = LAY_GetPtr(1);
+    Command_OnCommand(nullptr, 458, 0, 0);
+    Play({pt(0, 0)});
+    ExpectNodes(Nodes(1), {{1, 1, 0}, {-1, -1, 0}, {-2, -1, 0}, {-3, -1, 0}});
+    ExpectNodes(Nodes(2), {{2, 1, 0}});
+    ExpectNodes(Nodes(3), {{3, 1, 0}});
+    EXPECT_EQ(LAY_GetPtr(1)->selNode.iNb, 3);
+    EXPECT_EQ(LAY_GetPtr(2)->selNode.iNb, 0);
+    EXPECT_EQ(LAY_GetPtr(3)->selNode.iNb, 0);
+    EXPECT_EQ(pUndoSystem->nbSteps, 1u);
+
+    flThirdCote[0] = 0;
+    bBlockZinOrthoView = 1;
+    mouse = record({1, 1, 6}, -1);
+    Command_OnCommand(nullptr, 454, kDirectMoveParam, 0);
+    EXPECT_EQ(flThirdCote[0], 6);  // the move stays in the view plane through its start
+    bUserAbort = 1;
+    Interactive_ScriptAction(SCRIPT_ABORT);
+    Interactive_ScriptAction(SCRIPT_RESUME);
+    EXPECT_EQ(bInteractive, 0);
+    EXPECT_EQ(flThirdCote[0], 0);
+}
+
+}  // namespace
