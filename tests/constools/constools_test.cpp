@@ -39,6 +39,7 @@
 #include "shell/variables.h"
 #include "view/seltransform.h"
 #include "view/undo.h"
+#include "windowing/dialog.h"
 #include "windowing/strings.h"
 
 namespace {
@@ -1053,6 +1054,44 @@ TEST_F(ConsToolTest, CopyMirrorOfThreeLayersAndACancelledDirectMove)
     Interactive_ScriptAction(SCRIPT_RESUME);
     EXPECT_EQ(bInteractive, 0);
     EXPECT_EQ(flThirdCote[0], 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A named working plane: the name asked is stored without the blanks around it; a name of blanks adds nothing; a
+// name that differs from an existing one only by case is refused and asked again.
+TEST_F(ConsToolTest, NamedWorkingPlanes)
+{
+    static std::vector<std::string> typed;
+    static size_t answer = 0;
+    SetModalDialogResponder([](HWND w) {
+        Edit_SetTextCtl(GrabCRef(w, kSigMessage, 0), typed[answer++ % typed.size()].c_str());
+        plat::PressControl(GrabCRef(w, kSigOK, 0));
+    });
+    Plan_Dispose();
+    Plan_Init();
+    const int first = iNbPlan;
+    typed = {"  South wall ", "   ", "SOUTH WALL", "Roof"};
+    answer = 0;
+    g_alerts.clear();
+    Command_OnCommand(nullptr, 608, 0, 0);
+    Play({pt(0, 0), pt(1, 0), pt(0, 1)});   // "  South wall "
+    Play({pt(0, 0), pt(2, 0), pt(0, 2)});   // blanks: nothing
+    Play({pt(0, 0), pt(3, 0), pt(0, 3)});   // the same name in capitals, refused, then "Roof"
+    Play({kValidate});
+    SetModalDialogResponder({});
+    ASSERT_EQ(iNbPlan, first + 2);
+    EXPECT_STREQ(pPlan[first].szName, "South wall");
+    EXPECT_EQ(pPlan[first].axis1.x, 1);
+    EXPECT_STREQ(pPlan[first + 1].szName, "Roof");
+    EXPECT_EQ(pPlan[first + 1].axis1.x, 3);
+    EXPECT_EQ(iNumCurPlan, first + 1);
+    int refused = 0;
+    for (const std::string& a : g_alerts)
+        refused += a.find(LS(505)) != std::string::npos;
+    EXPECT_EQ(refused, 1);
 }
 
 }  // namespace
