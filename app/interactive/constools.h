@@ -27,7 +27,7 @@ extern CONSTOOLTABLE scriptWarningSectionEmpty, scriptTranslate, scriptDuplicate
     scriptRotateOn3DAxis, scriptRotateBySnap, scriptScaleOnBarycenter, scriptScaleOnNode, scriptSymmetryNode,
     scriptSymmetryLine, scriptAlignOnDir, scriptAlignOnCoord, scriptInterCircleCircle, scriptInterCircleLine,
     scriptInterCircleTangent, scriptInter2CircleTangent, scriptIntersectionDroitePlan, scriptPerpendiculairePlan,
-    scriptMesureDistance, scriptMesureAngle, scriptVolumeGravite, scriptMoveGrid, scriptAddPlan, scriptAddProj;
+    scriptMesureDistance, scriptMesureAngle, scriptVolumeGravite, scriptMoveGrid, scriptAddPlan, scriptAddProj, scriptPatch4Points, scriptDupliquerParcours, scriptTubage;
 
 // The first parameter of command 454 when the drawing window starts the direct move of the selection (a click on a
 // selected node): the move runs once from the mouse point.
@@ -49,6 +49,11 @@ uint8_t Interactive_Symmetry(const SCRIPT* step);
 uint8_t Interactive_AlignOnDir(const SCRIPT* step);
 uint8_t Interactive_AlignOnCoord(const SCRIPT* step);
 uint8_t Interactive_RotateBySnaps(const SCRIPT* step);
+// Copies of the selection along the path that starts at the last pick (the pick before it: the reference node in
+// click mode).
+uint8_t Interactive_DupliquerParcours(const SCRIPT* step);
+// The tube of the selected profile along the path that starts at the last pick (likewise).
+uint8_t Interactive_Tubage(const SCRIPT* step);
 // The last pick becomes an axis along the view's depth: its own record moves one unit back, a copy is appended.
 uint8_t Interactive_RotateOrtho(const SCRIPT* step);
 
@@ -58,6 +63,8 @@ uint8_t Interactive_RotateOrtho(const SCRIPT* step);
 uint8_t Interactive_AddArcByCenter(const SCRIPT* step);
 uint8_t Interactive_AddPerpendiculaireVector(const SCRIPT* step);
 uint8_t Interactive_AddRectangleBy3Pts(const SCRIPT* step);
+// The patch of the three or four corners picked (the object "DEC" of its nodes).
+uint8_t Interactive_Patch(const SCRIPT* step);
 
 // Circle intersections and tangents (circles given by a centre and a point on them, in the plane of the view).
 uint8_t Interactive_InterCircleCircle(const SCRIPT* step);

@@ -2,10 +2,13 @@
 // vector, the parallelogram of three corners.
 #include <cmath>
 
+#include "drawing/drawwin.h"
 #include "drawing/match.h"
 #include "interactive/constools.h"
 #include "interactive/constools_common.h"
+#include "model/object.h"
 #include "model/vector.h"
+#include "modelling/patch.h"
 #include "model/xmath.h"
 #include "platform/windows.h"
 #include "shell/globals.h"
@@ -107,5 +110,24 @@ uint8_t Interactive_AddRectangleBy3Pts(const SCRIPT*)
         Vector_Add(pLayerCur, side.first, side.second, 1, nullptr, 1, 0);
     orientForArchitecture();
     Refresh();
+    return 1;
+}
+
+uint8_t Interactive_Patch(const SCRIPT*)
+{
+    if (inNbNode < 3 || !pinNode || !pLayerCur)
+        return 1;
+    Interactive_AddToUndo(pLayerCur);
+    if (inNbNode == 3)
+        Polygon_DecoupeAutoTri(pLayerCur, iDecoupeAuto_PasX, bDecoupeAuto_Liaison, iDecoupeAuto_Facette, 1);
+    else
+        Polygon_DecoupeAutoRec(pLayerCur, iDecoupeAuto_PasX, iDecoupeAuto_PasY, bDecoupeAuto_Liaison,
+                               iDecoupeAuto_Facette, 1);
+    Object_CreateFromSelection(pLayerCur, "DEC", 1, 1);
+    Model_CalculLayerGeometryExtrema(pLayerCur, 0);
+    LAY_SetPointCount();
+    Model_Calcul(5, &rectDrawWin);
+    if (hwndDraw)
+        RedrawWindow(hwndDraw, nullptr, 0, 6);
     return 1;
 }

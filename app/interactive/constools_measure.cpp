@@ -62,13 +62,6 @@ void label(double sx, double sy, const std::string& text)
     OVERLAY_FlushOverlayOfWindow(hwndDraw, 1);
 }
 
-// Working planes and projections.
-bool degenerate(const CLICKNODE* k)
-{
-    return Math_Colinear(double(k[0].x) - k[1].x, double(k[0].y) - k[1].y, double(k[0].z) - k[1].z,
-                         double(k[0].x) - k[2].x, double(k[0].y) - k[2].y, double(k[0].z) - k[2].z) != 0;
-}
-
 }  // namespace
 
 const char* ConsTools_LastMeasureText() { return g_lastReport.c_str(); }

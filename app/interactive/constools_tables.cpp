@@ -8,6 +8,8 @@
 #include "model/heap.h"
 #include "shell/command.h"
 #include "shell/globals.h"
+#include "modelling/pathdup.h"
+#include "modelling/tube.h"
 #include "view/edition.h"
 
 CONSTOOLTABLE scriptWarningSectionEmpty, scriptTranslate, scriptDuplicate, scriptHorseTranslate,
@@ -15,7 +17,7 @@ CONSTOOLTABLE scriptWarningSectionEmpty, scriptTranslate, scriptDuplicate, scrip
     scriptRotateOn3DAxis, scriptRotateBySnap, scriptScaleOnBarycenter, scriptScaleOnNode, scriptSymmetryNode,
     scriptSymmetryLine, scriptAlignOnDir, scriptAlignOnCoord, scriptInterCircleCircle, scriptInterCircleLine,
     scriptInterCircleTangent, scriptInter2CircleTangent, scriptIntersectionDroitePlan, scriptPerpendiculairePlan,
-    scriptMesureDistance, scriptMesureAngle, scriptVolumeGravite, scriptMoveGrid, scriptAddPlan, scriptAddProj;
+    scriptMesureDistance, scriptMesureAngle, scriptVolumeGravite, scriptMoveGrid, scriptAddPlan, scriptAddProj, scriptPatch4Points, scriptDupliquerParcours, scriptTubage;
 
 namespace {
 
@@ -281,11 +283,23 @@ void fillOnePick(SCRIPT* table, int32_t undo, int cursor, int promptString, bool
     t.call(P, action)(X, DO_REDRAW).close(true, true);
 }
 
+// The tools along a path: a reference node first when the setting asks for it, then the path's start node.
+void alongPath(SCRIPT* table, uint8_t* byClick, INTERACTIVEACTION action)
+{
+    Table t(table);
+    t.polish(1).undo(P, -17).cursor(P, 0x11).ifByte(P, byClick, 1).prompt(P, 556);
+    t.node(P, SP_NODECONSULTMUSTALLREADYEXIST, 1).endIf(P).prompt(P, 557).node(P, SP_NODECONSULTMUSTALLREADYEXIST, 0);
+    t.call(P, action).cursor(X, 0).prompt(X, 445).end();
+}
+
 void fillSymmetries()
 {
     fillOnePick(scriptSymmetryNode, -1, 0xd, 446, false, Interactive_Symmetry);
     fillOnePick(scriptSymmetryLine, -1, 0xc, 447, true, Interactive_Symmetry);
     fillOnePick(scriptAlignOnDir, 33, 0x12, 447, true, Interactive_AlignOnDir);
+
+    alongPath(scriptDupliquerParcours, &bDupliquerParcours_Clic, Interactive_DupliquerParcours);
+    alongPath(scriptTubage, &bTubage_Clic, Interactive_Tubage);
 
     Table(scriptAlignOnCoord)
         .polish(1)
@@ -379,6 +393,21 @@ Table& planePicks(Table& t, uint32_t cls, int first)
     t.node(cls, SP_GHOST_NOT_CLEAR, first - 1).prompt(cls, 500).ghost(cls, GM_GETPLANE);
     t.node(cls, SP_GHOST_NOT_CLEAR, first - 2);
     return t.call(cls, Interactive_PlaneDrawGhost).retain(cls, Interactive_PlaneDrawGhost);
+}
+
+void fillPatch()
+{
+    Table t(scriptPatch4Points);
+    t.polish(1).undo(P, -17)(P, DO_CLEAR_SELECTION)(P, DO_NUMERIC_BAR_ON).cursor(P, 0x11);
+    t(P, DO_SET_GLOBAL, A(&inRegA), 0, 0);  // width 0: changes nothing, inRegA starts at 0
+    for (int corner = 1; corner <= 3; ++corner)
+        t.prompt(M, 553, corner).ghost(M, GM_RUBBERBAND).node(M, SP_GHOST_NOT_CLEAR | (corner == 3 ? int64_t(SP_CLICTIME) : 0),
+                                                                3 - (corner - 1));
+    t(M, DO_IF_SHORT_CLICK).prompt(M, 553, 4).ghost(M, GM_RUBBERBAND).node(M, 0, 0).endIf(M);
+    t.call(M, Interactive_Patch)(M, DO_SET_GLOBAL, A(&inRegA), 1, 4)(M, DO_KEEP_PICKED, 0);
+    // Left with three corners and no patch yet: the triangular patch of those three.
+    t.ifInt(P, &inRegA, 0).ifInt(P, &inNbNode, 3).call(P, Interactive_Patch).endIf(P).endIf(P);
+    t.cursor(X, 0).prompt(X, 445)(X, DO_NUMERIC_BAR_RESTORE).end();
 }
 
 void fillPlanes()
@@ -506,7 +535,8 @@ const COMMANDSCRIPT kCommands[] = {
     {643, scriptPerpendiculairePlan}, {478, scriptMesureDistance}, {714, scriptMesureDistance},
     {479, scriptMesureAngle},       {482, scriptVolumeGravite},    {639, scriptVolumeGravite},
     {355, scriptMoveGrid},          {608, scriptAddPlan},          {768, scriptAddPlan},
-    {610, scriptAddProj},           {812, scriptAddProj},
+    {610, scriptAddProj},           {812, scriptAddProj},          {448, scriptPatch4Points},
+    {691, scriptDupliquerParcours}, {453, scriptTubage},
 };
 
 // Starts the command's tool; the mirror and align tools learn their mode from the command first, and the
@@ -557,6 +587,7 @@ void ConsTools_Install()
     fillSymmetries();
     fillCircles();
     fillPlanes();
+    fillPatch();
     fillMeasures();
     fillPlaneRecords();
     GhostSel_Install();

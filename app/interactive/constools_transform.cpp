@@ -1,6 +1,7 @@
 // Moving, duplicating, turning, scaling, mirroring and aligning the selection from the picked nodes.
 #include <cfloat>
 #include <cmath>
+#include <climits>
 #include <cstring>
 
 #include "display/scene.h"
@@ -15,6 +16,8 @@
 #include "model/heap.h"
 #include "model/xmath.h"
 #include "modelling/align.h"
+#include "modelling/pathdup.h"
+#include "modelling/tube.h"
 #include "shell/globals.h"
 #include "view/fold.h"
 #include "view/seltransform.h"
@@ -367,5 +370,40 @@ uint8_t Interactive_RotateOrtho(const SCRIPT*)
     if (!Interactive_AddInNode(&copy))
         return 0;
     DRAW_SaveNodeDirect(copy);
+    return 1;
+}
+
+namespace {
+
+// The path operations: each unlocked layer with a selection, the path from the last pick, the reference node from
+// the pick before it when the setting asks for a click.
+void alongPath(void (*operation)(LAYER*, LAYER*, int, LAYER*, int), uint8_t byClick)
+{
+    if (iInteractiveUndoLevel != 0)
+        RecordSelectedLayers();
+    const CLICKNODE& path = FromEnd(1);
+    LAYER* reference = nullptr;
+    int referenceNode = INT_MAX;
+    if (byClick == 1 && inNbNode >= 2)
+        reference = FromEnd(2).layer, referenceNode = FromEnd(2).iNode;
+    for (int s = iFirstLayer; pLayer && s <= iLastLayer; ++s)
+        if (Moves(pLayer[s]))
+            operation(pLayer[s], path.layer, path.iNode, reference, referenceNode);
+    tvScene.built = 0;
+}
+
+}  // namespace
+
+uint8_t Interactive_DupliquerParcours(const SCRIPT*)
+{
+    if (inNbNode >= 1 && pinNode)
+        alongPath(Selection_DupliquerParcours, bDupliquerParcours_Clic);
+    return 1;
+}
+
+uint8_t Interactive_Tubage(const SCRIPT*)
+{
+    if (inNbNode >= 1 && pinNode)
+        alongPath(Selection_Tubage, bTubage_Clic);
     return 1;
 }

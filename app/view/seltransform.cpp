@@ -273,7 +273,7 @@ void Selection_Scale(unsigned char centroid, float sx, float sy, float sz, float
     Model_Calcul(5, &rectDrawWin);
 }
 
-int Selection_Duplicate(const LAYERMAP* map)
+int Selection_Duplicate(const LAYERMAP* map, bool skipObjects)
 {
     bool any = false;
     for (int s = iFirstLayer; pLayer && s <= iLastLayer; ++s) {
@@ -296,6 +296,7 @@ int Selection_Duplicate(const LAYERMAP* map)
         std::memset(&p, 0, sizeof p);
         p.bloc = bloc;
         p.selectResult = 1;
+        p.skipObjects = skipObjects ? 1 : 0;
         p.referenceNode = -1;
         ok = map ? Model_FastBlocToLayer(&p, map, 1, 0, nullptr) : Model_BlocToLayer(&p, nullptr, 1, 1, 0);
         Object_NameDictionnary(0);

@@ -5,9 +5,9 @@ void Selection_Translate(float dx, float dy, float dz);
 void Selection_Rotate(float angle, float ax, float ay, float az, float bx, float by, float bz,
                       unsigned char followDimensions);
 // Copies the selected part of every unlocked layer and reads it back so that the copy becomes the selection: into
-// the layers it came from, or through the layer map. 0 (nothing changed) when nothing could be copied.
+// the layers it came from, or through the layer map (objects left out of the copy on request). 0 (nothing changed) when nothing could be copied.
 struct LAYERMAP;
-int Selection_Duplicate(const LAYERMAP* map = nullptr);
+int Selection_Duplicate(const LAYERMAP* map = nullptr, bool skipObjects = false);
 void Selection_Scale(unsigned char centroid, float sx, float sy, float sz, float cx, float cy, float cz);
 struct LAYER;
 struct OBJECT;

@@ -4,6 +4,7 @@
 // against values worked out here independently of the tools' geometry.
 #include "../view/fixture.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -25,6 +26,8 @@
 #include "model/object.h"
 #include "model/objsearch.h"
 #include "model/vector.h"
+#include "modelling/patch.h"
+#include "modelling/tube.h"
 #include "view/planes.h"
 #include "panels/grid.h"
 #include "platform/alerts.h"
@@ -36,6 +39,7 @@
 #include "shell/variables.h"
 #include "view/seltransform.h"
 #include "view/undo.h"
+#include "windowing/dialog.h"
 #include "windowing/strings.h"
 
 namespace {
@@ -77,7 +81,6 @@ struct Act {
 Act pt(float x, float y, float z = 0) { return Act{Act::Point, {x, y, z}}; }
 Act at(int node) { return Act{Act::Node, {}, {}, node}; }
 Act vec(XYZ a, XYZ b) { return Act{Act::Vector, a, b}; }
-Act vecNodes(int a, int b) { return Act{Act::Vector, {}, {}, a, b}; }
 Act longPt(float x, float y) { return Act{Act::Point, {x, y, 0}, {}, -1, -1, true}; }
 const Act kValidate{Act::Validate};
 
@@ -241,6 +244,8 @@ TEST_F(ConsToolTest, TransformToolsLeaveTheModelTheirPicksAsk)
         {"rotate, long click draws the target direction", 455,
          {pt(0, 0), pt(1, 0), longPt(9, 9), pt(9, 8), kValidate},  // from (9,9) to (9,8): -90 degrees
          Mapped([](XYZ p) { return XYZ{p.y, -p.x, 0}; }), 4},
+        {"rotate by a typed angle", 455, {pt(0, 0), pt(5, 5), pt(float(M_PI / 2), FLT_MAX), kValidate},
+         Mapped([](XYZ p) { return XYZ{-p.y, p.x, 0}; }), 4},
         {"rotate about two points", 676, {pt(0, 0), pt(1, 0), pt(1, 1), pt(0, 0), kValidate},
          Mapped([](XYZ p) { return XYZ{p.x, 0, p.y}; }), 4},
         {"scale about the barycentre", 456, {pt(2, 2, 2)},
@@ -418,6 +423,13 @@ TEST_F(ConsToolTest, CommonTangentsTouchBothCircles)
     }
 }
 
+NODE At(float x, float y)
+{
+    NODE n{};
+    n.x = x, n.y = y;
+    return n;
+}
+
 // The tangent points from a picked node of the layer are joined to it; the rubber-band forms give the same points.
 TEST_F(ConsToolTest, TangentsFromANodeAndTheRubberBandForms)
 {
@@ -437,12 +449,12 @@ TEST_F(ConsToolTest, TangentsFromANodeAndTheRubberBandForms)
         c.x = p.x, c.y = p.y;
         Interactive_AddInNode(&c);
     }
-    NODE point{5, 0, 0}, t1{}, t2{};
+    NODE point = At(5, 0), t1{}, t2{};
     ASSERT_EQ(Interactive_InterCircleTangentGetNodes(&point, &t1, &t2), 1);
     EXPECT_NEAR(t1.x, 1.8, 1e-4);
     EXPECT_NEAR(t1.y, -2.4, 1e-4);
     EXPECT_NEAR(t2.y, 2.4, 1e-4);
-    NODE inside{1, 0, 0};
+    NODE inside = At(1, 0);
     EXPECT_EQ(Interactive_InterCircleTangentGetNodes(&inside, &t1, &t2), 0);
     Interactive_ResetPickedNodes();
     for (XYZ p : {XYZ{0, 0, 0}, XYZ{1, 0, 0}, XYZ{5, 0, 0}}) {
@@ -451,13 +463,13 @@ TEST_F(ConsToolTest, TangentsFromANodeAndTheRubberBandForms)
         Interactive_AddInNode(&c);
     }
     NODE o[8]{};
-    NODE onSecond{7, 0, 0};
+    NODE onSecond = At(7, 0);
     EXPECT_EQ(Interactive_Inter2CircleTangentGetNodes(&onSecond, &o[0], &o[1], &o[2], &o[3], &o[4], &o[5], &o[6],
                                                       &o[7]),
               1);
     EXPECT_NEAR(std::hypot(o[0].x - 5, o[0].y), 2, 1e-4);  // inner points on the big circle first
     EXPECT_NEAR(std::hypot(o[2].x, o[2].y), 1, 1e-4);
-    NODE crossing{9.5f, 0, 0}, nesting{12, 0, 0};
+    NODE crossing = At(9.5f, 0), nesting = At(12, 0);
     EXPECT_EQ(Interactive_Inter2CircleTangentGetNodes(&crossing, &o[0], &o[1], &o[2], &o[3], &o[4], &o[5], &o[6],
                                                       &o[7]),
               0);
@@ -819,6 +831,267 @@ TEST_F(ConsToolTest, ArcPerpendicularAndThreeCornerFigures)
         EXPECT_EQ(LAY_GetPtr(1)->iNbVector, r.vectors);
     }
     iArcPolyStep = 36;
+}
+
+}  // namespace
+
+namespace {
+
+// The patch tool: four short-clicked corners a quadrangular patch, a long third click or a validate after three
+// corners the triangular one; each patch grouped as the object "DEC".
+TEST_F(ConsToolTest, PatchesOfThreeAndFourCorners)
+{
+    struct Run {
+        const char* name;
+        int kind;
+        std::vector<Act> acts;
+        int nodes, vectors, facets, triangles;
+    };
+    const Run runs[] = {
+        {"four corners, two triangles a cell", 3, {pt(0, 0), pt(2, 0), pt(2, 2), pt(0, 2), kValidate}, 9, 12, 8, 8},
+        {"four corners, quadrangles", 0, {pt(0, 0), pt(2, 0), pt(2, 2), pt(0, 2), kValidate}, 9, 12, 4, 0},
+        {"long third click", 0, {pt(0, 2), pt(2, 0), longPt(0, 0), kValidate}, 6, 0, 3, 2},
+        {"validate after three corners", 0, {pt(0, 2), pt(2, 0), pt(0, 0), kValidate}, 6, 0, 3, 2},
+        {"long third click, triangles", 3, {pt(0, 2), pt(2, 0), longPt(0, 0), kValidate}, 6, 0, 4, 4},
+    };
+    iDecoupeAuto_PasX = iDecoupeAuto_PasY = 2;
+    bDecoupeAuto_Liaison = 1;
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.name);
+        Fresh();
+        iDecoupeAuto_Facette = r.kind;
+        Command_OnCommand(nullptr, 448, 0, 0);
+        Play(r.acts);
+        EXPECT_EQ(bInteractive, 0);
+        LAYER* l = LAY_GetPtr(1);
+        EXPECT_EQ(l->iNbNode, r.nodes);
+        if (r.vectors) {
+            EXPECT_EQ(l->iNbVector, r.vectors);
+        }
+        EXPECT_EQ(l->iNbFacet, r.facets);
+        int triangles = 0;
+        for (int f = 0; f < l->iNbFacet; ++f)
+            triangles += FACET_NodeCount(&l->pFacet[f]) == 3;
+        EXPECT_EQ(triangles, r.triangles);
+        ASSERT_EQ(l->iNbObject, 1);
+        EXPECT_STREQ(l->pObject[0].szName, "DEC");
+        EXPECT_EQ(pUndoSystem->nbSteps, 1u);
+    }
+    // The square's centre and midpoints, by bilinear interpolation of the corners.
+    Fresh();
+    iDecoupeAuto_Facette = -1;
+    Command_OnCommand(nullptr, 448, 0, 0);
+    Play({pt(0, 0), pt(4, 0), pt(4, 2), pt(0, 2), kValidate});
+    ExpectNodes(Nodes(), {{0, 0, 0}, {4, 0, 0}, {4, 2, 0}, {0, 2, 0}, {0, 1, 0}, {4, 1, 0}, {2, 0, 0}, {2, 1, 0},
+                          {2, 2, 0}});
+    iDecoupeAuto_PasX = iDecoupeAuto_PasY = 10;
+    iDecoupeAuto_Facette = 3;
+}
+
+}  // namespace
+
+namespace {
+
+// Copies along a path picked by its start node: shifted along each segment and turned in plan, half of a corner's
+// turn before it and half after; a closed path is refused.
+TEST_F(ConsToolTest, CopiesAlongAPath)
+{
+    struct Run {
+        const char* name;
+        std::vector<XYZ> path;
+        bool closed;
+        std::vector<XYZ> copies;
+    };
+    const float q = float(std::sqrt(0.125));
+    const Run runs[] = {
+        {"straight path", {{0, 0, 0}, {2, 0, 0}, {4, 0, 1}}, false,
+         {{1.5f, 0, 0}, {2.5f, 0, 0}, {3.5f, 0, 1}, {4.5f, 0, 1}}},
+        {"corner", {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}}, false, {{2 - q, -q, 0}, {2 + q, q, 0}, {2, 1.5f, 0}, {2, 2.5f, 0}}},
+        {"closed path", {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}}, true, {}},
+    };
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.name);
+        Fresh();
+        Node_AddLone(layer, -0.5f, 0, 0, 0);
+        Node_AddLone(layer, 0.5f, 0, 0, 0);
+        Vector_Add(layer, 0, 1, 0, nullptr, 0, 0);
+        for (const XYZ& p : r.path)
+            Node_AddLone(layer, p.x, p.y, p.z, 0);
+        for (int i = 0; i + 1 < int(r.path.size()); ++i)
+            Vector_Add(layer, 2 + i, 3 + i, 0, nullptr, 0, 0);
+        if (r.closed)
+            Vector_Add(layer, 2 + int(r.path.size()) - 1, 2, 0, nullptr, 0, 0);
+        Selection_AddNode(layer, 0, 0, 0, 1);
+        Selection_AddNode(layer, 1, 0, 0, 1);
+        Project();
+        Command_OnCommand(nullptr, 691, 0, 0);
+        Play({at(2)});
+        EXPECT_EQ(bInteractive, 0);
+        std::vector<XYZ> got = Nodes();
+        ASSERT_EQ(got.size(), 2 + r.path.size() + r.copies.size());
+        ExpectNodes(std::vector<XYZ>(got.begin() + 2 + long(r.path.size()), got.end()), r.copies);
+        if (!r.copies.empty()) {
+            EXPECT_EQ(LAY_GetPtr(1)->selNode.iNb, int(r.copies.size()));
+            EXPECT_EQ(LAY_GetPtr(1)->iNbVector, int(r.path.size()) - 1 + 1 + int(r.copies.size()) / 2);
+            EXPECT_EQ(pUndoSystem->nbSteps, 1u);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The tube: a circle of 12 nodes swept along a path of 4 edges gives 4 rings, their links and two triangles a cell;
+// scaled and twisted sweeps end on the scaled and turned profile; a one-edge path is refused.
+TEST_F(ConsToolTest, TubesAlongAPath)
+{
+    struct Run {
+        const char* name;
+        bool closed, scale, twist;
+        int pathNodes;
+        int rings;
+    };
+    const Run runs[] = {
+        {"open path", false, false, false, 5, 4}, {"closed square", true, false, false, 4, 4},
+        {"scaled", false, true, false, 5, 4},     {"twisted", false, false, true, 5, 4},
+        {"one edge", false, false, false, 2, 0},
+    };
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.name);
+        Fresh();
+        bTubage_Dim = r.scale, bTubage_DimLin = 1, flTubage_SX = flTubage_SY = flTubage_SZ = 2;
+        bTubage_Rot = r.twist, bTubage_RotLin = 1, flTubage_AnglePar = 90;
+        for (int i = 0; i < 12; ++i)
+            Node_AddLone(layer, 0, float(std::cos(i * M_PI / 6)), float(std::sin(i * M_PI / 6)), 0);
+        for (int i = 0; i < 12; ++i)
+            Vector_Add(layer, i, (i + 1) % 12, 0, nullptr, 0, 0);
+        for (int k = 0; k < r.pathNodes; ++k)
+            if (r.closed)
+                Node_AddLone(layer, k == 1 || k == 2 ? 4.f : 0.f, 0, k >= 2 ? 4.f : 0.f, 0);
+            else
+                Node_AddLone(layer, float(k), 0, 0, 0);
+        for (int k = 0; k + 1 < r.pathNodes; ++k)
+            Vector_Add(layer, 12 + k, 13 + k, 0, nullptr, 0, 0);
+        if (r.closed)
+            Vector_Add(layer, 12 + r.pathNodes - 1, 12, 0, nullptr, 0, 0);
+        for (int i = 0; i < 12; ++i)
+            Selection_AddNode(layer, i, 0, 0, 1);
+        Project();
+        Command_OnCommand(nullptr, 453, 0, 0);
+        Play({at(12)});
+        EXPECT_EQ(bInteractive, 0);
+        LAYER* l = LAY_GetPtr(1);
+        const int before = 12 + r.pathNodes;
+        ASSERT_EQ(l->iNbNode, before + 12 * r.rings);
+        if (r.rings == 0)
+            continue;  // refused: the model as it was
+        EXPECT_EQ(l->selNode.iNb, 48);
+        EXPECT_EQ(l->iNbVector, 12 + r.pathNodes - 1 + int(r.closed) + 48 + 48);
+        EXPECT_EQ(l->iNbFacet, 96);
+        const NODE* last = l->pNode + before + 36;  // the last ring
+        double cx = 0, cy = 0, cz = 0;
+        for (int i = 0; i < 12; ++i)
+            cx += last[i].x / 12, cy += last[i].y / 12, cz += last[i].z / 12;
+        EXPECT_NEAR(cx, r.closed ? 0 : 4, 1e-4);
+        EXPECT_NEAR(cy, 0, 1e-4);
+        EXPECT_NEAR(cz, 0, 1e-4);
+        for (int i = 0; i < 12; ++i) {
+            const double y = std::cos(i * M_PI / 6), z = std::sin(i * M_PI / 6);
+            if (r.closed) {  // back around the start node, on its mitre plane x = z (from -z to +x)
+                EXPECT_NEAR(last[i].x, last[i].z, 1e-4);
+            } else if (r.scale) {
+                EXPECT_NEAR(last[i].x, 4, 1e-4);
+                EXPECT_NEAR(last[i].y, 2 * y, 1e-4);
+                EXPECT_NEAR(last[i].z, 2 * z, 1e-4);
+            } else if (r.twist) {  // a quarter turn about the path direction
+                EXPECT_NEAR(last[i].x, 4, 1e-4);
+                EXPECT_NEAR(std::fabs(last[i].y), std::fabs(z), 1e-4);
+                EXPECT_NEAR(std::fabs(last[i].z), std::fabs(y), 1e-4);
+            } else {
+                EXPECT_NEAR(last[i].x, 4, 1e-4);
+                EXPECT_NEAR(last[i].y, y, 1e-4);
+                EXPECT_NEAR(last[i].z, z, 1e-4);
+            }
+        }
+    }
+    bTubage_Dim = bTubage_Rot = 0;
+    flTubage_SX = flTubage_SY = flTubage_SZ = 1;
+    flTubage_AnglePar = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// A copy mirror of selections in three layers puts the three mirrored copies into the current layer, selected
+// alone; a cancelled direct move gives back the working depth it set.
+TEST_F(ConsToolTest, CopyMirrorOfThreeLayersAndACancelledDirectMove)
+{
+    for (int num = 1; num <= 3; ++num) {
+        LAYER* l = num == 1 ? layer : LAY_Create(num, 0, 0);
+        Node_AddLone(l, float(num), 1, 0, 0);
+        Selection_AddNode(l, 0, 0, 0, 1);
+    }
+    pLayerCur = LAY_GetPtr(1);
+    Command_OnCommand(nullptr, 458, 0, 0);
+    Play({pt(0, 0)});
+    ExpectNodes(Nodes(1), {{1, 1, 0}, {-1, -1, 0}, {-2, -1, 0}, {-3, -1, 0}});
+    ExpectNodes(Nodes(2), {{2, 1, 0}});
+    ExpectNodes(Nodes(3), {{3, 1, 0}});
+    EXPECT_EQ(LAY_GetPtr(1)->selNode.iNb, 3);
+    EXPECT_EQ(LAY_GetPtr(2)->selNode.iNb, 0);
+    EXPECT_EQ(LAY_GetPtr(3)->selNode.iNb, 0);
+    EXPECT_EQ(pUndoSystem->nbSteps, 1u);
+
+    flThirdCote[0] = 0;
+    bBlockZinOrthoView = 1;
+    mouse = record({1, 1, 6}, -1);
+    Command_OnCommand(nullptr, 454, kDirectMoveParam, 0);
+    EXPECT_EQ(flThirdCote[0], 6);  // the move stays in the view plane through its start
+    bUserAbort = 1;
+    Interactive_ScriptAction(SCRIPT_ABORT);
+    Interactive_ScriptAction(SCRIPT_RESUME);
+    EXPECT_EQ(bInteractive, 0);
+    EXPECT_EQ(flThirdCote[0], 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A named working plane: the name asked is stored without the blanks around it; a name of blanks adds nothing; a
+// name that differs from an existing one only by case is refused and asked again.
+TEST_F(ConsToolTest, NamedWorkingPlanes)
+{
+    static std::vector<std::string> typed;
+    static size_t answer = 0;
+    SetModalDialogResponder([](HWND w) {
+        Edit_SetTextCtl(GrabCRef(w, kSigMessage, 0), typed[answer++ % typed.size()].c_str());
+        plat::PressControl(GrabCRef(w, kSigOK, 0));
+    });
+    Plan_Dispose();
+    Plan_Init();
+    const int first = iNbPlan;
+    typed = {"  South wall ", "   ", "SOUTH WALL", "Roof"};
+    answer = 0;
+    g_alerts.clear();
+    Command_OnCommand(nullptr, 608, 0, 0);
+    Play({pt(0, 0), pt(1, 0), pt(0, 1)});   // "  South wall "
+    Play({pt(0, 0), pt(2, 0), pt(0, 2)});   // blanks: nothing
+    Play({pt(0, 0), pt(3, 0), pt(0, 3)});   // the same name in capitals, refused, then "Roof"
+    Play({kValidate});
+    SetModalDialogResponder({});
+    ASSERT_EQ(iNbPlan, first + 2);
+    EXPECT_STREQ(pPlan[first].szName, "South wall");
+    EXPECT_EQ(pPlan[first].axis1.x, 1);
+    EXPECT_STREQ(pPlan[first + 1].szName, "Roof");
+    EXPECT_EQ(pPlan[first + 1].axis1.x, 3);
+    EXPECT_EQ(iNumCurPlan, first + 1);
+    int refused = 0;
+    for (const std::string& a : g_alerts)
+        refused += a.find(LS(505)) != std::string::npos;
+    EXPECT_EQ(refused, 1);
 }
 
 }  // namespace
