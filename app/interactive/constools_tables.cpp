@@ -51,6 +51,12 @@ public:
     Table& call(uint32_t cls, INTERACTIVEACTION f) { return (*this)(cls, DO_CALL, F(f)); }
     Table& node(uint32_t cls, int64_t flags, int64_t click = 0) { return (*this)(cls, DO_GET_NODE, flags, click); }
     Table& ghost(uint32_t cls, int64_t mask) { return (*this)(cls, DO_SET_GHOST, mask); }
+    // The adjust handler (569, 570, 864, 865) of the step just added, which waits for a node.
+    Table& scanner(INTERACTIVESCANNER f)
+    {
+        if (n_ > 0) s_[n_ - 1].i64Param2 = ScriptAddr(f);
+        return *this;
+    }
     Table& retain(uint32_t cls, RETAINEDGHOSTPROC f) { return (*this)(cls, DO_ADD_RETAINED_GHOST, 0, ScriptAddr(f)); }
     // The common closing steps: cursor 0, the idle prompt, the numeric bar back (when the bar was shown outside
     // polish mode only, under that test).
@@ -106,6 +112,7 @@ void fillMoves()
         .prompt(P, 446)
         .node(M, 0, 1)
         .ghost(M, GM_RUBBERBAND | GM_SELECTION_TRANSLATE)(M, DO_GET_NODE, 0, 0, 0)
+        .scanner(Interactive_TranslateScanner)
         .call(M, Interactive_Translate)(M, DO_REDRAW)(M, DO_KEEP_PICKED, 0)
         .close(true, true);
 
@@ -121,11 +128,12 @@ void fillMoves()
 
     {
         Table t(scriptHorseTranslate);
-        horseBase(t, true)(P, DO_GET_NODE, 0, 0, 0);
+        horseBase(t, true)(P, DO_GET_NODE, 0, 0, 0).scanner(Interactive_HorseTranslateScanner);
         t.call(P, Interactive_HorseTranslate)(P, DO_REDRAW)(E, DO_KEEP_PICKED, 0).close(true, false);
     }
     Table t(scriptHorseDuplicAndTranslate);
-    horseBase(t, false)(P, DO_GET_NODE, SP_CLICTIME)(P, DO_IF_LONG_CLICK)(P, DO_NEXT)
+    horseBase(t, false)(P, DO_GET_NODE, SP_CLICTIME).scanner(Interactive_HorseTranslateScanner)(P, DO_IF_LONG_CLICK)(
+        P, DO_NEXT)
         .endIf(P)(P, DO_KEEP_PICKED, 3)
         .call(P, Interactive_HorseTranslate)(E, DO_REDRAW)
         .cursor(X, 0)
@@ -146,6 +154,7 @@ void fillMoves()
         .prompt(P, 446)
         .ghost(P, GM_SELECTION_TRANSLATE)
         .node(M, 0)
+        .scanner(Interactive_TranslateScanner)
         .ifInt(P, &inNbNode, 1)(P, DO_AUTO_PICK, SP_MOUSE)
         .endIf(P)
         .call(P, Interactive_Translate)
@@ -164,6 +173,7 @@ void fillMoves()
         .prompt(P, 446)
         .ghost(P, GM_SELECTION_TRANSLATE)
         .node(M, 0)
+        .scanner(Interactive_TranslateScanner)
         .ifInt(P, &inNbNode, 1)(P, DO_AUTO_PICK, SP_MOUSE)
         .endIf(P)
         .call(P, Interactive_Translate)(P, DO_REDRAW)
@@ -398,7 +408,7 @@ Table& planePicks(Table& t, uint32_t cls, int first)
 void fillPatch()
 {
     Table t(scriptPatch4Points);
-    t.polish(1).undo(P, -17)(P, DO_CLEAR_SELECTION)(P, DO_NUMERIC_BAR_ON).cursor(P, 0x11);
+    t.polish(1).undo(P, -17)(P, DO_CLEAR_SELECTION)(P, DO_NUMERIC_ON).cursor(P, 0x11);
     t(P, DO_SET_GLOBAL, A(&inRegA), 0, 0);  // width 0: changes nothing, inRegA starts at 0
     for (int corner = 1; corner <= 3; ++corner)
         t.prompt(M, 553, corner).ghost(M, GM_RUBBERBAND).node(M, SP_GHOST_NOT_CLEAR | (corner == 3 ? int64_t(SP_CLICTIME) : 0),
@@ -407,7 +417,7 @@ void fillPatch()
     t.call(M, Interactive_Patch)(M, DO_SET_GLOBAL, A(&inRegA), 1, 4)(M, DO_KEEP_PICKED, 0);
     // Left with three corners and no patch yet: the triangular patch of those three.
     t.ifInt(P, &inRegA, 0).ifInt(P, &inNbNode, 3).call(P, Interactive_Patch).endIf(P).endIf(P);
-    t.cursor(X, 0).prompt(X, 445)(X, DO_NUMERIC_BAR_RESTORE).end();
+    t.cursor(X, 0).prompt(X, 445)(X, DO_NUMERIC_RESTORE).end();
 }
 
 void fillPlanes()
