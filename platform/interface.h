@@ -113,6 +113,10 @@ constexpr uint32_t kEventControlHit = 1;
 constexpr uint32_t kParamControlRef = FourCC("ctrl");
 constexpr uint32_t kParamControlSignature = FourCC("csig");
 constexpr uint32_t kParamControlId = FourCC("cid ");
-constexpr uint32_t kParamControlPart = FourCC("cprt");  // part code (uint32_t): the row of a list, the tab...
+constexpr uint32_t kParamControlPart = FourCC("cprt");
+// Text typed into an edit field: class 'text', kind 2, sent to the field's window after the field took the key,
+// with the field's 'ctrl', 'csig' and 'cid '.
+constexpr uint32_t kEventClassTextInput = FourCC("text");
+constexpr uint32_t kEventTextInputUnicode = 2;  // part code (uint32_t): the row of a list, the tab...
 
 }  // namespace plat

@@ -10,6 +10,7 @@
 #include "drawing/dispatch.h"
 #include "drawing/drop.h"
 #include "drawing/match.h"
+#include "drawing/snapbar.h"
 #include "drawing/overlay.h"
 #include "model/facet.h"
 #include "model/facetsearch.h"
@@ -607,6 +608,7 @@ void DRAW_OnMouseMove(HWND window, int x, int y, uint32_t modifiers) {
         return;
     }
     mouse = m;
+    MatchBox_DisplayActiveMatch(iActiveMatchCode);
     ForwardMessage(window, kEventClassMZLT, kMZLT_Cursor, 0, 1, 0);
     if (iSelCursorMode == 14) {
         spNodeReticule = mouse;

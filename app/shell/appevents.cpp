@@ -9,6 +9,8 @@
 
 #include "documents/filecmds.h"
 #include "drawing/drawwin.h"
+#include "drawing/snapbar.h"
+#include "drawing/stamp.h"
 #include "interactive/script.h"
 #include "platform/events.h"
 #include "platform/interface.h"
@@ -29,6 +31,7 @@
 #include "shell/run.h"
 #include "shell/stock.h"
 #include "shell/update.h"
+#include "windowing/interface.h"
 #include "windowing/messages.h"
 #include "windowing/strings.h"
 
@@ -352,6 +355,9 @@ void Main_InstallApplicationHandler() {
     Command_InstallDocumentHandlers();  // quit (504) with the save question among them
     Command_InstallViewHandlers();
     Interactive_InstallHandlers();
+    INTF_InstallCommands();  // status bar, decoration, dialog bars and environments
+    MatchBox_Install();      // the snap options bar and the snap commands
+    Stamp_Install();         // the stamp navigator
     Command_SetHandler(537, aboutHandler);
 }
 

@@ -31,6 +31,8 @@
 #include "view/projection.h"
 #include "view/undo.h"
 #include "viewpoints/pov.h"
+#include "windowing/environment.h"
+#include "windowing/interface.h"
 #include "windowing/messages.h"
 #include "windowing/msgbox.h"
 #include "windowing/sound.h"
@@ -152,7 +154,8 @@ int Shell_Startup(int argc, char** argv) {
     Tavrel_MakeOGLContext(&tvScene, 0);
     plat::ShowWindow(hwndMain);
     pump();
-    XToolBar_CreateDefaults(hwndMain);
+    // The interface: docks, status bar, dialog bars and toolbars from the user's environment file.
+    if (!INTF_InitInterface(hwndMain)) return fail(61, "The interface could not be built.");
 
     g_waitBox = MessageBlackBox(1, hwndDraw, LS800(356), ".......");
     if (!bIgnoreAutoUpdate) SetTimer(hwndMain, 6, 2000);
@@ -186,6 +189,7 @@ void Shell_Shutdown() {
     plat::StopListeningForOtherInstances();
     if (!g_started) return;
     KillTimer(hwndMain, 6);
+    if (!Environement_SaveWithUserName()) plat::LogLine("The arrangement of the interface was not saved.");
     Prefs_SaveAtQuit(hwndMain);
     MAIN_RemoveHandlers();
     // The last step of quitting: the journals are emptied and deleted and the main window goes.

@@ -8,6 +8,7 @@
 #include "drawing/drawwin.h"
 #include "platform/graphics.h"
 #include "viewpoints/pov.h"
+#include "windowing/statusbar.h"
 #include "windowing/toolbar.h"
 
 uint32_t g_dockFlags = 0xF;
@@ -292,7 +293,7 @@ void XResize_ResizeDock(uint32_t side) {
     }
     Rect c{0, 0, 600, 800};
     if (hwndMain) GetClientRectGlobal(hwndMain, &c);
-    const int status = 0;  // the status bar is not a window of its own yet
+    const int status = SBAR_GetHeight(hStatusBar);  // the docks end above the status bar
     switch (side) {
         case 0x10: setFrame(dock, c.left, c.top, c.right, c.top + extent + 2); break;
         case 0x20: setFrame(dock, c.left, c.bottom - status - extent - 2, c.right - 3, c.bottom - status); break;
@@ -331,6 +332,7 @@ void XResize_PlaceWindows(uint32_t side) {
 Rect XResize_FreeClientRect() {
     Rect c{0, 0, 600, 800};
     if (hwndMain) GetClientRectGlobal(hwndMain, &c);
+    c.bottom = int16_t(c.bottom - SBAR_GetHeight(hStatusBar));
     if (!bDecorationOn) return c;
     auto thick = [](int i) { return dockThickness(i); };
     c.top = int16_t(c.top + thick(0));
