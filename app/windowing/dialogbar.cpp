@@ -11,6 +11,7 @@
 #include "platform/text.h"
 #include "platform/windows.h"
 #include "shell/globals.h"
+#include "windowing/editfield.h"
 #include "windowing/fastdialogs.h"
 #include "windowing/interface.h"
 #include "windowing/messages.h"
@@ -202,6 +203,9 @@ HWND XDialog_Create(HWND parent, const DbInfoBar* descriptor, HWND made) {
     }
     own->pfnReceiveInstalled = own->pfnReceive;
     own->pfnTrackInstalled = own->pfnTrack;
+    // The bars with numeric fields get the edit fields' handler (focus, variables menu, digit wheel).
+    for (int32_t id : {1101, 1301, 1401, 1501, 1601, 1705})
+        if (own->iID == id) InstallMyEditdEventHandler(w, 1);
     if (d.bVisible == 1 && !(d.uFlags & kDbFromInterfaceFile)) plat::ShowWindow(w);
     XDialog_RegisterInpCtrl(w);
     return w;
@@ -246,6 +250,7 @@ bool XDialog_Delete(HWND window, bool release) {
     if (d->hEventHandler) plat::RemoveEventHandler(d->hEventHandler);
     d->hEventHandler = nullptr;
     d->pfnTrackInstalled = nullptr, d->pfnReceiveInstalled = nullptr;
+    InstallMyEditdEventHandler(window, 0);
     // The owner's block goes with its release procedure; then the window.
     plat::RemoveWindowProperty(window, kXWKR, kPropDescriptor);
     if (release) {

@@ -15,6 +15,7 @@
 #include "windowing/interface.h"
 #include "windowing/messages.h"
 #include "windowing/strings.h"
+#include "windowing/timers.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ HWND create(const DbInfoBar& stored) {
     }
     hwndFastDialogbar = bar;
     FastDialogs_OnCreate(bar);
+    UTIL_AttachAutoFade(bar, 31, 1);
     XDialog_SetVisible(bar, XDialog_IsVisible(bar) == 1);
     return bar;
 }
