@@ -5,7 +5,12 @@
 #include <vector>
 
 #include "bars_env.h"
+#include <cmath>
+
 #include "drawing/drawwin.h"
+#include "model/node.h"
+#include "view/extrema.h"
+#include "view/projection.h"
 #include "drawing/match.h"
 #include "shell/command.h"
 #include "panels/grid.h"
@@ -579,4 +584,38 @@ TEST_F(BarsTest, TheStampTransparencyStaysBetweenATenthAndOne) {
     r = plat::GetWindowContentBounds(hwndStampDialogbar);
     EXPECT_EQ(r.width(), 300);
     EXPECT_EQ(r.left, 300);
+}
+
+TEST_F(BarsTest, TheStampPaintsThroughTheDrawingCachesAndGivesThemBack) {
+    EnvImage img = Environement_BuiltIn();
+    ASSERT_TRUE(Environement_Apply(img));
+    HWND w = hwndStampDialogbar;
+    ASSERT_TRUE(w);
+    plat::SetWindowContentBounds(w, plat::Rect{300, 300, 400, 400});  // 100 x 100
+    LAYER* l = LAY_Create(5, 0, 0);
+    ASSERT_TRUE(l);
+    LAY_ChangeCur(l, 0);
+    // Three nodes in the drawing window's cache: a box twice as wide as high.
+    for (int i = 0; i < 3; ++i) Node_AddLone(l, float(i), 0, 0, 0);
+    const float xs[3] = {100, 300, 200}, ys[3] = {200, 300, 250};
+    for (int i = 0; i < 3; ++i) l->pNode[i].xs = xs[i], l->pNode[i].ys = ys[i], l->pNode[i].bFlags = 0;
+    Model_CalculLayerImageExtrema(l);
+    Stamp_OnPaint(w);
+    EXPECT_FLOAT_EQ(stamp_flScaleRatio, 95.0f / 200.0f);
+    EXPECT_FLOAT_EQ(stamp_flCenterX, 50.0f);
+    EXPECT_EQ(rectStampImage.left, int(std::floor((100 - 200) * 95.0f / 200.0f + 50)));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(l->pNode[i].xs, xs[i], 1e-3);
+        EXPECT_NEAR(l->pNode[i].ys, ys[i], 1e-3);
+    }
+    // In the top view a click at the stamp's centre pans the view to (0, 0); 10 pixels left of it to 10 / k.
+    iLastShow = 1;
+    ASSERT_TRUE(Stamp_Action(w, 50, 50));
+    EXPECT_FLOAT_EQ(pCurPov->flPanX, 0.0f);
+    EXPECT_FLOAT_EQ(pCurPov->flPanY, 0.0f);
+    for (int i = 0; i < 3; ++i) l->pNode[i].xs = xs[i], l->pNode[i].ys = ys[i], l->pNode[i].bFlags = 0;
+    Model_CalculLayerImageExtrema(l);
+    ASSERT_TRUE(Stamp_Action(w, 40, 50));
+    EXPECT_FLOAT_EQ(pCurPov->flPanX, 10.0f / std::min(100.0f / 200.0f, 100.0f / 100.0f));
+    LAY_Delete(l, 0);
 }
