@@ -456,10 +456,13 @@ bool Environement_Apply(const EnvImage& img) {
     if (!img.accelerators.empty() && pAccel)
         if (!Accelerator_LoadTable(img.accelerators.data(), img.accelerators.size(), &pos, &why))
             plat::LogLine("Accelerators of the environment not loaded: " + why);
-    g_layerDesk = img.layerDesk;
+    // The desks' objects are kept for their owner as they were read; those of older files need an upgrade that
+    // only the desk can make (their scale before version 4, the library objects' model before version 6), so they
+    // are not written back as current ones.
+    g_layerDesk = img.version >= 6 ? img.layerDesk : std::vector<std::vector<uint8_t>>();
     // Over a document that holds a model, the image pool, the palettes, the highlight and the view bounds stay.
     if (Model_IsEmpty()) {
-        if (img.hasImageDesk) g_imageDesk = img.imageDesk;
+        if (img.hasImageDesk) g_imageDesk = img.version >= 4 ? img.imageDesk : std::vector<std::vector<uint8_t>>();
         if (img.hasPalettes) {
             if (pfnEnvPalettesRead) {
                 pfnEnvPalettesRead(img);

@@ -619,3 +619,30 @@ TEST_F(BarsTest, TheStampPaintsThroughTheDrawingCachesAndGivesThemBack) {
     EXPECT_FLOAT_EQ(pCurPov->flPanX, 10.0f / std::min(100.0f / 200.0f, 100.0f / 100.0f));
     LAY_Delete(l, 0);
 }
+
+TEST_F(BarsTest, TheSnapOptionsUnfoldAndTheFrontBarHides) {
+    EnvImage img = Environement_BuiltIn();
+    ASSERT_TRUE(Environement_Apply(img));
+    HWND bar = hwndMatchBoxDialogbar;
+    int h = plat::GetWindowContentBounds(bar).height();
+    MatchBox_OnCommand(bar, 6, 0);  // the disclosure: 270 pixels more
+    EXPECT_EQ(plat::GetWindowContentBounds(bar).height(), h + 270);
+    EXPECT_TRUE(GetWindowDescriptor(bar)->uFlags & kDbFolded);
+    EXPECT_EQ(Button_GetCheck(bar, 6), 1);
+    MatchBox_OnCommand(bar, 6, 0);
+    EXPECT_EQ(plat::GetWindowContentBounds(bar).height(), h);
+    EXPECT_EQ(Button_GetCheck(bar, 6), 0);
+    // The front floating bar hides; the quick-dialogs bar is shaken instead and stays.
+    plat::BringToFront(hwndFastDialogbar);
+    XDialog_HideFrontMost();
+    EXPECT_EQ(XDialog_IsVisible(hwndFastDialogbar), 1);
+    plat::BringToFront(hwndStampDialogbar);
+    XDialog_HideFrontMost();
+    EXPECT_EQ(XDialog_IsVisible(hwndStampDialogbar), 0);
+    // Hide all and show all again: the stamp stays hidden as its descriptor says.
+    XDialog_SetVisible(nullptr, 0);
+    EXPECT_FALSE(plat::IsWindowVisible(bar));
+    XDialog_SetVisible(nullptr, 1);
+    EXPECT_TRUE(plat::IsWindowVisible(bar));
+    EXPECT_FALSE(plat::IsWindowVisible(hwndStampDialogbar));
+}

@@ -196,6 +196,8 @@ TEST_F(EnvFilesTest, AnArrangementSavedChangedAndReloadedComesBackRecordByRecord
     plat::SetWindowContentBounds(hwndMatchBoxDialogbar, plat::Rect{400, 250, 620, 400});
     plat::DispatchPostedEvents();  // the quick-dialogs bar takes the stamp's button back
     hStatusBar->pane[3].rcPane.right = 500;
+    SBAR_Resize(1009);  // the status bar 20 pixels taller
+    int statusHeight = SBAR_GetHeight(hStatusBar);
     pCtrl->rgbHighlight = RGBColor{0x1234, 0x5678, 0x9ABC};
     EnvImage before = Environement_Capture();
     std::string path = plat::TempFolder() + "/roundtrip.env";
@@ -215,6 +217,7 @@ TEST_F(EnvFilesTest, AnArrangementSavedChangedAndReloadedComesBackRecordByRecord
             EXPECT_EQ(b.bar.rcBounds.left, 400);
         }
     EXPECT_EQ(after.status.pane[3].rcPane.right, 500);
+    EXPECT_EQ(SBAR_GetHeight(hStatusBar), statusHeight);
     EXPECT_EQ(std::memcmp(before.status.pane, after.status.pane, sizeof before.status.pane), 0);
     EXPECT_EQ(before.accelerators, after.accelerators);
     EXPECT_EQ(pCtrl->rgbHighlight.green, 0x5678);
@@ -301,6 +304,8 @@ TEST_F(EnvFilesTest, EveryOlderVersionIsReadAndUpgraded) {
             bool notebook = false;
             for (const EnvBar& b : now.bars) notebook |= b.bar.iID == 1705;
             EXPECT_EQ(notebook, version <= 7);
+            // The desk's object is kept for the desk from version 6 on (older ones need the desk's own upgrade).
+            EXPECT_EQ(now.layerDesk.size(), version >= 6 ? 1u : 0u);
             // The stored toolbar with its stock buttons.
             ASSERT_EQ(g_toolBars.size(), 1u);
             EXPECT_STREQ(XToolBar_Record(g_toolBars[0])->szTitle, "Stored");
