@@ -646,3 +646,24 @@ TEST_F(BarsTest, TheSnapOptionsUnfoldAndTheFrontBarHides) {
     EXPECT_TRUE(plat::IsWindowVisible(bar));
     EXPECT_FALSE(plat::IsWindowVisible(hwndStampDialogbar));
 }
+
+TEST_F(BarsTest, TheStampIsRemadeWhenItsOrientationChanges) {
+    EnvImage img = Environement_BuiltIn();
+    ASSERT_TRUE(Environement_Apply(img));
+    HWND before = hwndStampDialogbar;
+    ASSERT_TRUE(before);
+    plat::Rect c = plat::GetWindowContentBounds(before);
+    ASSERT_GT(c.width(), c.height());
+    // Resized within the same orientation: the same window.
+    plat::SetWindowContentBounds(before, plat::Rect{c.left, c.top, c.left + 260, c.top + 120});
+    WinTest::RunUntil([] { return false; }, 0.1);
+    EXPECT_EQ(hwndStampDialogbar, before);
+    // From wide to tall: remade from its descriptor, at the same place with the new size.
+    plat::SetWindowContentBounds(before, plat::Rect{c.left, c.top, c.left + 120, c.top + 260});
+    EXPECT_TRUE(WinTest::RunUntil([&] { return hwndStampDialogbar && hwndStampDialogbar != before; }, 1.0));
+    ASSERT_TRUE(hwndStampDialogbar);
+    plat::Rect now = plat::GetWindowContentBounds(hwndStampDialogbar);
+    EXPECT_EQ(now.left, c.left);
+    EXPECT_GT(now.height(), now.width());
+    EXPECT_EQ(XDialog_FindById(1201), hwndStampDialogbar);
+}
