@@ -13,6 +13,7 @@
 #include "shell/metrics.h"
 #include "shell/stock.h"
 #include "viewpoints/pov.h"
+#include "windowing/dialog.h"
 #include "windowing/dialogbar.h"
 #include "windowing/dock.h"
 #include "windowing/environment.h"
@@ -84,6 +85,12 @@ void syncDocks() {
     pCtrl->hwndStatusBar = hwndStatusBar;
 }
 
+// The modal state of a dialog: every dialog bar is enabled or disabled, and the toolbars are drawn again.
+void modalState(int enable) {
+    XDialog_AllEnable(enable != 0);
+    XToolBar_AllRedraw();
+}
+
 }  // namespace
 
 // ---- Control block -------------------------------------------------------------------------------------------
@@ -97,6 +104,7 @@ int INTF_Register(HWND mainWindow, uint32_t dockFlags) {
     pCtrl->pfnDock = DockWindowEventHandler;
     pCtrl->pfnStatus = StatusWindowEventHandler;
     pCtrl->phwndToolBar = &g_toolBars;
+    pfnToolkitModalState = modalState;
     // The shared tooltip window with its three delays.
     if (!hwndCtlToolTip) hwndCtlToolTip = TTIPS_CreateToolTips();
     if (hwndCtlToolTip) {

@@ -15,6 +15,7 @@
 #include "shell/command.h"
 #include "panels/grid.h"
 #include "shell/globals.h"
+#include "windowing/dialog.h"
 #include "windowing/messages.h"
 #include "windowing/strings.h"
 
@@ -666,4 +667,15 @@ TEST_F(BarsTest, TheStampIsRemadeWhenItsOrientationChanges) {
     EXPECT_EQ(now.left, c.left);
     EXPECT_GT(now.height(), now.width());
     EXPECT_EQ(XDialog_FindById(1201), hwndStampDialogbar);
+}
+
+TEST_F(BarsTest, AModalDialogDisablesTheBarsControlsAroundItsLife) {
+    EnvImage img = Environement_BuiltIn();
+    ASSERT_TRUE(Environement_Apply(img));
+    ControlRef nodes = GETDITEM(hwndMatchBoxDialogbar, 13);
+    ASSERT_TRUE(nodes);
+    CommonDialog_DialogBox(1);
+    EXPECT_FALSE(plat::IsControlEnabled(nodes));
+    CommonDialog_DialogBox(0);
+    EXPECT_TRUE(plat::IsControlEnabled(nodes));
 }
