@@ -343,6 +343,7 @@ Rect XResize_FreeClientRect() {
 }
 
 void XResize_Resize() {
+    SBAR_Place();  // along the bottom of the main window first: the docks end above it
     for (uint32_t side : {0x10u, 0x20u, 0x40u, 0x80u}) {
         XResize_DelEmptyLine(side);
         XResize_ResizeDock(side);

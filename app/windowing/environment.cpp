@@ -480,7 +480,6 @@ bool Environement_Apply(const EnvImage& img) {
     }
     XControl_ButtonCheck(iFuncIdMax);
     XResize_Resize();
-    SBAR_Place();
     for (HWND w : g_toolBars) XToolBar_OnPaint(w);
     if (hwndFastDialogbar) {
         XDialog_AjustPosition(hwndFastDialogbar);

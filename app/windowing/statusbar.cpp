@@ -95,8 +95,7 @@ void defaultLayout(StatusBar* bar, int W, int Hc) {
 
 // The docks and the drawing window take the new height, and what the bar covered is painted again.
 void relayOut() {
-    XResize_Resize();
-    SBAR_Place();
+    XResize_Resize();  // the bar first, then the docks above it
     if (hwndMain) plat::InvalidateWindow(hwndMain);
     if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, RDW_INVALIDATE);
     for (HWND d : g_dockWindows)

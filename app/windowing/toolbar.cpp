@@ -15,6 +15,7 @@
 #include "shell/command.h"
 #include "shell/stock.h"
 #include "windowing/capture.h"
+#include "windowing/dialogbar.h"
 #include "windowing/dock.h"
 #include "windowing/gdi.h"
 #include "windowing/messages.h"
@@ -1358,6 +1359,7 @@ namespace {
 plat::OSStatus mainResized(plat::HandlerCall* next, plat::Event& event, void*) {
     plat::OSStatus status = plat::CallNextEventHandler(next, event);
     XResize_Resize();
+    XDialog_AjustAllPositions();  // the bars that keep inside the main window follow it
     return status;
 }
 

@@ -679,3 +679,24 @@ TEST_F(BarsTest, AModalDialogDisablesTheBarsControlsAroundItsLife) {
     CommonDialog_DialogBox(0);
     EXPECT_TRUE(plat::IsControlEnabled(nodes));
 }
+
+TEST_F(BarsTest, TheStatusBarFollowsTheMainWindowAndItsTopEdgeDrag) {
+    plat::SetWindowContentBounds(hwndMain, plat::Rect{150, 120, 1050, 720});
+    XResize_Resize();
+    Rect main{};
+    GetClientRectGlobal(hwndMain, &main);
+    plat::Rect s = plat::GetWindowContentBounds(hwndStatusBar);
+    EXPECT_EQ(s.bottom, main.bottom);
+    EXPECT_EQ(s.left, main.left);
+    EXPECT_EQ(s.right, main.right);
+    EXPECT_EQ(hStatusBar->pane[0].rcPane.right, main.right - main.left);
+    // The top edge pulled 30 pixels up: the bar 30 pixels taller, its panes as high as it.
+    SBAR_ClicInStatusBar(hStatusBar, Point{int16_t(s.top + 1), int16_t(s.left + 100)});
+    SBAR_TrackTo(hStatusBar, Point{int16_t(s.top - 30), int16_t(s.left + 100)});
+    SBAR_EndTrack();
+    EXPECT_EQ(plat::GetWindowContentBounds(hwndStatusBar).height(), s.height() + 30);
+    EXPECT_EQ(hStatusBar->pane[3].rcPane.bottom, s.height() + 30);
+    // The docks end above it.
+    Rect free = XResize_FreeClientRect();
+    EXPECT_LE(free.bottom, main.bottom - (s.height() + 30));
+}
