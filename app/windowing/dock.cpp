@@ -321,7 +321,7 @@ void XResize_PlaceWindows(uint32_t side) {
         if (!t || (t->uFlags & (kTBFloating | kTBPopup)) || !(t->uFlags & side)) continue;
         const Rect& r = t->rcDocked;
         setFrame(w, d.left + r.left, d.top + r.top, d.left + r.right + 1, d.top + r.bottom + 1);
-        if (t->bVisible && bFloatingBarsVisible) {
+        if (t->bVisible && bFloatingBarsVisible && bDecorationOn) {  // without decoration docked bars stay hidden
             plat::ShowWindow(w);
             plat::BringToFront(w);
         }

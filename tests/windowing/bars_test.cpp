@@ -700,3 +700,35 @@ TEST_F(BarsTest, TheStatusBarFollowsTheMainWindowAndItsTopEdgeDrag) {
     Rect free = XResize_FreeClientRect();
     EXPECT_LE(free.bottom, main.bottom - (s.height() + 30));
 }
+
+TEST_F(BarsTest, TheDecorationHidesTheOccupiedDocksWithTheirToolbars) {
+    ASSERT_TRUE(Environement_LoadFile(303, ""));
+    ASSERT_FALSE(g_toolBars.empty());
+    HWND docked = g_toolBars[0];
+    ASSERT_TRUE(plat::IsWindowVisible(docked));
+    Environement_DecorationShow(0);
+    EXPECT_FALSE(XControl_IsDecorationOn());
+    EXPECT_FALSE(plat::IsWindowVisible(docked));
+    EXPECT_FALSE(plat::IsWindowVisible(g_dockWindows[0]));
+    Environement_DecorationShow(1);
+    EXPECT_TRUE(plat::IsWindowVisible(docked));
+    EXPECT_TRUE(plat::IsWindowVisible(g_dockWindows[0]));
+}
+
+TEST_F(BarsTest, AnEmptyAcceleratorTableTakesTheCommandsDefaultKeys) {
+    Accelerator_FreeTable();
+    ASSERT_EQ(XControl_SetStock(iNbFuncClass, pFuncClass, iNbFunc, pFunc, ppFuncById, iNbButtonClass, pButtonClass,
+                                iNbButton, pButton, nullptr, 1, 1, 1, &pAccel),
+              1);
+    ASSERT_TRUE(pAccel);
+    const FUNC* f = Func_ById(300);  // New: a key with Command
+    const ACCELERATOR& a = pAccel[Func_IndexOf(300)];
+    EXPECT_EQ(a.iKeyCap, f->iKey);
+    EXPECT_EQ(a.iVirtualKey, -1);
+    EXPECT_EQ(a.uFlags, uint32_t(ACC_COMMAND));
+    // A table that exists is left as it is.
+    pAccel[0].iKeyCap = 'W';
+    XControl_SetStock(iNbFuncClass, pFuncClass, iNbFunc, pFunc, ppFuncById, iNbButtonClass, pButtonClass, iNbButton,
+                      pButton, nullptr, 1, 1, 1, &pAccel);
+    EXPECT_EQ(pAccel[0].iKeyCap, 'W');
+}
