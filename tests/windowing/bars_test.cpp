@@ -732,3 +732,15 @@ TEST_F(BarsTest, AnEmptyAcceleratorTableTakesTheCommandsDefaultKeys) {
                       pButton, nullptr, 1, 1, 1, &pAccel);
     EXPECT_EQ(pAccel[0].iKeyCap, 'W');
 }
+
+TEST_F(BarsTest, TemporarySnappingAlwaysGivesTheSettingsBack) {
+    MATCHINFO saved = match;
+    match.bMatchVectors = 0, match.iVectorMode = 1, match.bMatchVectorEntity = 0;
+    MATCHINFO before = match;
+    // No key is held: the mode ends at once, the record as it was.
+    for (int32_t id = 756; id <= 762; ++id) {
+        MatchBox_RespondToCommandID(id);
+        EXPECT_EQ(std::memcmp(&match, &before, sizeof match), 0) << id;
+    }
+    match = saved;
+}
