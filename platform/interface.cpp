@@ -79,6 +79,15 @@ void sendHit(Control* c, uint32_t part = 0) {
     if (IsValidWindow(c->window)) SendEventToTarget(ev, c->window->target);
 }
 
+// A field's text changed by the user: class 'text', kind 2, to the field's window, with the field.
+void sendTextInput(Control* c) {
+    Event ev(kEventClassTextInput, kEventTextInputUnicode);
+    ev.set(kParamControlRef, uint64_t(reinterpret_cast<uintptr_t>(c)));
+    ev.set(kParamControlSignature, c->signature);
+    ev.set(kParamControlId, uint32_t(c->id));
+    if (IsValidWindow(c->window)) SendEventToTarget(ev, c->window->target);
+}
+
 void collectControls(Window* w, QWidget* root = nullptr) {
     for (QWidget* child : (root ? root : w->widget)->findChildren<QWidget*>()) {
         uint32_t sig;
@@ -100,6 +109,8 @@ void collectControls(Window* w, QWidget* root = nullptr) {
                 sendHit(c, kListPartDoubleClick);
             });
         }
+        else if (auto* le = qobject_cast<QLineEdit*>(child))
+            QObject::connect(le, &QLineEdit::textEdited, [c](const QString&) { sendTextInput(c); });
         QObject::connect(child, &QObject::destroyed, [c] {
             DisposeEventTarget(c->target);
             delete c;

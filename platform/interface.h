@@ -126,5 +126,9 @@ constexpr uint32_t kParamControlSignature = FourCC("csig");
 constexpr uint32_t kParamControlId = FourCC("cid ");
 constexpr uint32_t kParamControlPart = FourCC("cprt");  // part code (uint32_t): the row of a list, the tab...
 constexpr uint32_t kListPartDoubleClick = 2;            // the part of a hit that a double click on a list row sends
+// Text typed into an edit field: class 'text', kind 2, sent to the field's window after the field took the key,
+// with the field's 'ctrl', 'csig' and 'cid '.
+constexpr uint32_t kEventClassTextInput = FourCC("text");
+constexpr uint32_t kEventTextInputUnicode = 2;
 
 }  // namespace plat

@@ -16,6 +16,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <set>
 
@@ -25,6 +26,15 @@
 namespace plat {
 
 namespace {
+
+// Moves the program itself is making (a move seen meanwhile, or soon after while the display server reports it,
+// is not the user's).
+int g_programmaticMoves = 0;
+std::chrono::steady_clock::time_point g_lastProgrammaticMove;
+bool recentlyMovedByProgram() {
+    return std::chrono::steady_clock::now() - g_lastProgrammaticMove < std::chrono::milliseconds(400);
+}
+
 
 std::set<const Window*> g_windows;
 std::vector<Window*> g_order;  // front to back
@@ -149,6 +159,24 @@ bool deliver(Window* w, QEvent* e) {
         }
         case QEvent::Move:
         case QEvent::Resize: {
+            if (e->type() == QEvent::Move && g_programmaticMoves == 0 && !recentlyMovedByProgram() &&
+                w->widget->isWindow() &&
+                w->widget->isVisible()) {
+                // A move the program did not ask for (the user dragged the window): its handlers may put it
+                // elsewhere by rewriting the proposed bounds.
+                Rect r = GetWindowContentBounds(w);
+                RectF proposed{double(r.left), double(r.top), double(r.right), double(r.bottom)};
+                Event changing(kEventClassWindow, kEventWindowBoundsChanging);
+                changing.set(kParamBounds, proposed);
+                changing.set(kParamBoundsAttributes, kBoundsUserDrag);
+                if (SendEventToTarget(changing, w->target) == noErr) {
+                    RectF now = proposed;
+                    changing.get(kParamBounds, now);
+                    if (now.left != proposed.left || now.top != proposed.top)
+                        MoveWindowTo(w, w->widget->frameGeometry().left() + int(now.left - proposed.left),
+                                     w->widget->frameGeometry().top() + int(now.top - proposed.top));
+                }
+            }
             Event ev(kEventClassWindow, kEventWindowBoundsChanged);
             Rect r = GetWindowContentBounds(w);
             ev.set(kParamBounds, RectF{double(r.left), double(r.top), double(r.right), double(r.bottom)});
@@ -319,6 +347,11 @@ Rect GetWindowFrameBounds(const Window* w) {
 
 void SetWindowContentBounds(Window* w, const Rect& r) {
     if (!IsValidWindow(w)) return;
+    ++g_programmaticMoves;
+    g_lastProgrammaticMove = std::chrono::steady_clock::now();
+    struct Done {
+        ~Done() { --g_programmaticMoves; }
+    } done;
     if (w->cls == WindowClass::Overlay && !w->widget->isWindow() && w->widget->parentWidget()) {
         // An overlay layer is given global bounds like a window: placed in its owner's content.
         QPoint at = w->widget->parentWidget()->mapFromGlobal(QPoint(r.left, r.top));
@@ -345,7 +378,11 @@ void SetWindowContentBounds(Window* w, const Rect& r) {
 }
 
 void MoveWindowTo(Window* w, int left, int top) {
-    if (IsValidWindow(w)) w->widget->move(left, top);
+    if (!IsValidWindow(w)) return;
+    ++g_programmaticMoves;
+    g_lastProgrammaticMove = std::chrono::steady_clock::now();
+    w->widget->move(left, top);
+    --g_programmaticMoves;
 }
 
 void SizeWindow(Window* w, int width, int height) {

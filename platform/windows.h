@@ -128,6 +128,12 @@ constexpr uint32_t kEventClassWindow = FourCC("wind");
 constexpr uint32_t kEventWindowDrawContent = 2;
 constexpr uint32_t kEventWindowActivated = 5;
 constexpr uint32_t kEventWindowDeactivated = 6;
+// Sent before kEventWindowBoundsChanged when the user moved a window: 'boun' holds the proposed content bounds
+// (RectF left, top, right, bottom), 'batr' the change attributes (kBoundsUserDrag); a handler that answers noErr
+// may rewrite 'boun', and the window is moved there.
+constexpr uint32_t kEventWindowBoundsChanging = 26;
+constexpr uint32_t kParamBoundsAttributes = FourCC("batr");
+constexpr uint32_t kBoundsUserDrag = 0x2;
 constexpr uint32_t kEventWindowBoundsChanged = 27;
 constexpr uint32_t kEventWindowClose = 72;
 // The application became the active one (kind 1) or another application did (kind 2); sent to the application

@@ -11,6 +11,7 @@
 #include "drawing/dispatch.h"
 #include "drawing/drop.h"
 #include "drawing/match.h"
+#include "drawing/snapbar.h"
 #include "drawing/overlay.h"
 #include "interactive/constools.h"
 #include "model/facet.h"
@@ -653,6 +654,7 @@ void DRAW_OnMouseMove(HWND window, int x, int y, uint32_t modifiers) {
     }
     mouse = m;
     AideNum_FollowPointer(mouse);
+    MatchBox_DisplayActiveMatch(iActiveMatchCode);
     ForwardMessage(window, kEventClassMZLT, kMZLT_Cursor, 0, 1, 0);
     if (iSelCursorMode == 14) {
         spNodeReticule = mouse;

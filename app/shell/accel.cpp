@@ -107,17 +107,16 @@ bool Accelerator_SaveTable(std::vector<uint8_t>& out) {
     return true;
 }
 
-bool Accelerator_LoadTable(const uint8_t* data, size_t size, size_t* pos, std::string* error) {
+bool Accelerator_CheckTable(const uint8_t* data, size_t size, size_t pos, size_t* end, std::string* error) {
     auto refuse = [error](const std::string& why) {
         if (error) *error = why;
         return false;
     };
-    if (!pAccel || !pFunc) return refuse("There is no accelerator table to load into.");
-    size_t p = *pos;
+    size_t p = pos;
     if (size < p || size - p < 4) return refuse("The accelerator table ends before its count.");
-    int32_t n = int32_t(get32(data + p));
+    int32_t n = int32_t(get32(data + p));  // a count of 0 or below holds nothing
     p += 4;
-    // First pass: every entry must lie inside the bytes.
+    // Every entry must lie inside the bytes.
     size_t scan = p;
     for (int32_t e = 0; e < n; ++e) {
         if (size - scan < 4 + kRecordSize)
@@ -134,6 +133,20 @@ bool Accelerator_LoadTable(const uint8_t* data, size_t size, size_t* pos, std::s
             scan += extra;
         }
     }
+    if (end) *end = scan;
+    return true;
+}
+
+bool Accelerator_LoadTable(const uint8_t* data, size_t size, size_t* pos, std::string* error) {
+    auto refuse = [error](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (!pAccel || !pFunc) return refuse("There is no accelerator table to load into.");
+    if (!Accelerator_CheckTable(data, size, *pos, nullptr, error)) return false;
+    size_t p = *pos;
+    int32_t n = int32_t(get32(data + p));
+    p += 4;
     // Second pass: apply.
     for (int32_t e = 0; e < n; ++e) {
         int32_t id = int32_t(get32(data + p));

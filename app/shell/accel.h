@@ -38,6 +38,8 @@ bool Accelerator_SaveTable(std::vector<uint8_t>& out);
 // in *error. Entries of commands this program does not have are skipped; commands the stream does not name keep
 // their bindings.
 bool Accelerator_LoadTable(const uint8_t* data, size_t size, size_t* pos, std::string* error);
+// Checks one stream at pos without applying it: *end is the position after it.
+bool Accelerator_CheckTable(const uint8_t* data, size_t size, size_t pos, size_t* end, std::string* error);
 
 // Accelerator files: "VRAC", the writer's major and minor version, then the stream.
 bool Accelerator_WriteFile(const std::string& path);

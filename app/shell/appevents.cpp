@@ -14,6 +14,8 @@
 #include "drawing/drawwin.h"
 #include "interactive/drawtools.h"
 #include "interactive/constools.h"
+#include "drawing/snapbar.h"
+#include "drawing/stamp.h"
 #include "interactive/script.h"
 #include "interactive/tools.h"
 #include "platform/events.h"
@@ -37,6 +39,7 @@
 #include "shell/run.h"
 #include "shell/stock.h"
 #include "shell/update.h"
+#include "windowing/interface.h"
 #include "windowing/messages.h"
 #include "windowing/strings.h"
 
@@ -368,6 +371,9 @@ void Main_InstallApplicationHandler() {
     DrawTools_Install();
     ConsTools_Install();
     Command_InstallSettingsHandlers();
+    INTF_InstallCommands();  // status bar, decoration, dialog bars and environments
+    MatchBox_Install();      // the snap options bar and the snap commands
+    Stamp_Install();         // the stamp navigator
     Command_SetHandler(537, aboutHandler);
 }
 

@@ -37,6 +37,8 @@
 #include "view/projection.h"
 #include "view/undo.h"
 #include "viewpoints/pov.h"
+#include "windowing/environment.h"
+#include "windowing/interface.h"
 #include "windowing/messages.h"
 #include "windowing/msgbox.h"
 #include "windowing/sound.h"
@@ -159,7 +161,8 @@ int Shell_Startup(int argc, char** argv) {
     Tavrel_MakeOGLContext(&tvScene, 0);
     plat::ShowWindow(hwndMain);
     pump();
-    XToolBar_CreateDefaults(hwndMain);
+    // The interface: docks, status bar, dialog bars and toolbars from the user's environment file.
+    if (!INTF_InitInterface(hwndMain)) return fail(61, "The interface could not be built.");
     // The general notebook, with this run's date and time.
     NoteBook_LoadTheGeneralBook(&NoteBook);
     // The dimension fonts: the user's list, else the bundle's.
@@ -199,6 +202,7 @@ void Shell_Shutdown() {
     if (!g_started) return;
     KillTimer(hwndMain, 6);
     NoteBook_SaveGeneral(&NoteBook);
+    if (!Environement_SaveWithUserName()) plat::LogLine("The arrangement of the interface was not saved.");
     Prefs_SaveAtQuit(hwndMain);
     CotationFonts_SaveDimFonts(pDimFontData);
     CotationFonts_Free(&pDimFontData);

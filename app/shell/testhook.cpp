@@ -13,6 +13,7 @@
 #include "model/node.h"
 #include "shell/command.h"
 #include "platform/events.h"
+#include "platform/interface.h"
 #include "platform/system.h"
 #include "platform/windows.h"
 #include "shell/command.h"
@@ -23,6 +24,8 @@
 #include "view/zoom.h"
 #include "windowing/toolbar.h"
 #include "viewpoints/pov.h"
+#include "windowing/dialogbar.h"
+#include "windowing/statusbar.h"
 
 namespace {
 
@@ -156,6 +159,53 @@ void waitForNodes(plat::TimerRef t, void* user) {
     plat::LogLine("test-hook waiting for a node");
 }
 
+// The interface's windows: each registered bar's id, whether it is shown and its content bounds, then the status
+// bar's; the menu commands of the environments follow, one step every two seconds, as a user chooses them.
+void logInterface() {
+    for (HWND w : XDialog_List()) {
+        DbInfoBar* d = GetWindowDescriptor(w);
+        if (!d) continue;
+        plat::Rect c = plat::GetWindowContentBounds(w);
+        plat::LogLine("test-hook bar " + std::to_string(d->iID) + " " + (plat::IsWindowVisible(w) ? "shown" : "hidden") +
+                      " " + std::to_string(c.left) + " " + std::to_string(c.top) + " " + std::to_string(c.right) + " " +
+                      std::to_string(c.bottom));
+    }
+    if (hwndStatusBar) {
+        plat::Rect c = plat::GetWindowContentBounds(hwndStatusBar);
+        plat::LogLine(std::string("test-hook statusbar ") + (plat::IsWindowVisible(hwndStatusBar) ? "shown" : "hidden") +
+                      " " + std::to_string(c.left) + " " + std::to_string(c.top) + " " + std::to_string(c.right) + " " +
+                      std::to_string(c.bottom));
+    }
+}
+
+int g_step = 0;
+void interfaceStep(plat::TimerRef timer, void*) {
+    switch (g_step++) {
+        case 0:
+            logInterface();
+            plat::LogLine("test-hook ready");
+            break;
+        case 1:
+            // Save as the standard arrangement, then the status bar off.
+            plat::TriggerMenuCommand(plat::FourCC("envS"));
+            plat::TriggerMenuCommand(plat::FourCC("sbTG"));
+            break;
+        case 2:
+            logInterface();
+            plat::LogLine("test-hook step 2");
+            break;
+        case 3:
+            // Back to the standard arrangement: the one saved, with its status bar.
+            plat::TriggerMenuCommand(plat::FourCC("envt"));
+            break;
+        case 4:
+            logInterface();
+            plat::LogLine("test-hook step 3");
+            plat::RemoveTimer(timer);
+            break;
+    }
+}
+
 }  // namespace
 
 void Shell_InstallTestHook() {
@@ -166,4 +216,5 @@ void Shell_InstallTestHook() {
     if (std::strcmp(hook, "numeric-entry") == 0) plat::InstallTimer(1.0, 0, &waitForNodes, nullptr);
     else if (std::strcmp(hook, "mouse-zone") == 0 || g_vectorTool || g_toolRun)
         plat::InstallTimer(1.0, 0, &buildModel, nullptr);
+    if (std::strcmp(hook, "interface") == 0) plat::InstallTimer(1.0, 2.0, &interfaceStep, nullptr);
 }

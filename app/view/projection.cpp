@@ -7,6 +7,7 @@
 #include "display/scene.h"
 #include "drawing/drawwin.h"
 #include "drawing/priority.h"
+#include "drawing/stamp.h"
 #include "interactive/script.h"
 #include "model/heap.h"
 #include "model/layer.h"
@@ -19,6 +20,7 @@
 #include "view/extrema.h"
 #include "view/zoom.h"
 #include "viewpoints/pov.h"
+#include "windowing/dialogbar.h"
 #include "windowing/sound.h"
 #include "windowing/strings.h"
 #include "model/xmath.h"
@@ -469,6 +471,9 @@ void Model_Calcul(int F, const MODELRECT* R)
     // 6.
     if (!(F & CALC_NOMATCH))
         DRAW_ResetMatchSystem();
+    // The stamp shows the view: it paints again with it.
+    if ((F & CALC_EYE) && !(F & CALC_NOSTAMP) && Stamp_IsVisible())
+        plat::InvalidateWindow(hwndStamp);
 }
 
 void Model_WindowTitleText(char* out, int size)

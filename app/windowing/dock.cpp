@@ -8,6 +8,7 @@
 #include "drawing/drawwin.h"
 #include "platform/graphics.h"
 #include "viewpoints/pov.h"
+#include "windowing/statusbar.h"
 #include "windowing/toolbar.h"
 
 uint32_t g_dockFlags = 0xF;
@@ -292,7 +293,7 @@ void XResize_ResizeDock(uint32_t side) {
     }
     Rect c{0, 0, 600, 800};
     if (hwndMain) GetClientRectGlobal(hwndMain, &c);
-    const int status = 0;  // the status bar is not a window of its own yet
+    const int status = SBAR_GetHeight(hStatusBar);  // the docks end above the status bar
     switch (side) {
         case 0x10: setFrame(dock, c.left, c.top, c.right, c.top + extent + 2); break;
         case 0x20: setFrame(dock, c.left, c.bottom - status - extent - 2, c.right - 3, c.bottom - status); break;
@@ -320,7 +321,7 @@ void XResize_PlaceWindows(uint32_t side) {
         if (!t || (t->uFlags & (kTBFloating | kTBPopup)) || !(t->uFlags & side)) continue;
         const Rect& r = t->rcDocked;
         setFrame(w, d.left + r.left, d.top + r.top, d.left + r.right + 1, d.top + r.bottom + 1);
-        if (t->bVisible && bFloatingBarsVisible) {
+        if (t->bVisible && bFloatingBarsVisible && bDecorationOn) {  // without decoration docked bars stay hidden
             plat::ShowWindow(w);
             plat::BringToFront(w);
         }
@@ -331,6 +332,7 @@ void XResize_PlaceWindows(uint32_t side) {
 Rect XResize_FreeClientRect() {
     Rect c{0, 0, 600, 800};
     if (hwndMain) GetClientRectGlobal(hwndMain, &c);
+    c.bottom = int16_t(c.bottom - SBAR_GetHeight(hStatusBar));
     if (!bDecorationOn) return c;
     auto thick = [](int i) { return dockThickness(i); };
     c.top = int16_t(c.top + thick(0));
@@ -341,6 +343,7 @@ Rect XResize_FreeClientRect() {
 }
 
 void XResize_Resize() {
+    SBAR_Place();  // along the bottom of the main window first: the docks end above it
     for (uint32_t side : {0x10u, 0x20u, 0x40u, 0x80u}) {
         XResize_DelEmptyLine(side);
         XResize_ResizeDock(side);

@@ -15,6 +15,7 @@
 #include "shell/command.h"
 #include "shell/stock.h"
 #include "windowing/capture.h"
+#include "windowing/dialogbar.h"
 #include "windowing/dock.h"
 #include "windowing/gdi.h"
 #include "windowing/messages.h"
@@ -1358,21 +1359,29 @@ namespace {
 plat::OSStatus mainResized(plat::HandlerCall* next, plat::Event& event, void*) {
     plat::OSStatus status = plat::CallNextEventHandler(next, event);
     XResize_Resize();
+    XDialog_AjustAllPositions();  // the bars that keep inside the main window follow it
     return status;
 }
 
 }  // namespace
 
-void XToolBar_CreateDefaults(HWND mainWindow) {
+int XToolBar_InstallInterface(HWND mainWindow) {
     XToolBar_Install();
     if (!hwndCtlToolTip && (hwndCtlToolTip = TTIPS_CreateToolTips())) {
         SendMessage(hwndCtlToolTip, kMsgToolTipDelay, 2, 600);   // shown after 0.6 s
         SendMessage(hwndCtlToolTip, kMsgToolTipDelay, 1, 6000);  // for 6 s
     }
-    if (mainWindow)
+    static HWND s_resizeWatched = nullptr;
+    if (mainWindow && s_resizeWatched != mainWindow) {
+        s_resizeWatched = mainWindow;
         plat::InstallEventHandler(plat::GetWindowEventTarget(mainWindow),
                                   {{plat::kEventClassWindow, plat::kEventWindowBoundsChanged}}, mainResized, nullptr);
-    XDock_CreateDockWindow(mainWindow);
+    }
+    return XDock_CreateDockWindow(mainWindow);
+}
+
+void XToolBar_CreateDefaults(HWND mainWindow) {
+    XToolBar_InstallInterface(mainWindow);
     if (!pButton || iNbButton <= 0) return;
     auto stock = [](int i) {
         TBButton b;

@@ -175,5 +175,8 @@ bool XToolBar_MoveButton(HWND from, int index, HWND to, int toIndex, bool copy);
 // The insertion index of a button dropped at the client point of a toolbar.
 int XToolBar_DropIndex(HWND window, int x, int y);
 
+// The toolbars' procedures and timers, the shared tooltip window, the layout that follows the main window's size and
+// the four dock windows (made once); answers what making the docks answered.
+int XToolBar_InstallInterface(HWND mainWindow);
 // The default toolbars of a new environment, docked (dock windows made first).
 void XToolBar_CreateDefaults(HWND mainWindow);

@@ -21,8 +21,9 @@ wid=$(xdotool search --onlyvisible --name "vornik" | head -1)
 [ -n "$wid" ] || fail "no main window found"
 xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
 sleep 0.3
-# The Display menu's first enabled item is the numeric entry bar.
+# The Display menu's second item is the numeric entry bar (the snap box comes first).
 xdotool key alt+d; sleep 0.5
+xdotool key Down; sleep 0.2
 xdotool key Return
 bar=""
 for _ in $(seq 1 50); do

@@ -10,9 +10,11 @@ trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null; rm -rf "$home"' EXIT
 export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_STATE_HOME=$home/state
 unset QT_QPA_PLATFORM
 fail() { echo "FAIL: $*"; echo "--- log"; cat "$home/log"; exit 1; }
-waitwin() {  # name, tries of 0.1 s: the window's id
+shown() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null; }
+waitwin() {  # name, tries of 0.1 s, windows of that name shown before (the quick-dialogs bar carries a title of
+             # its own that may be the same): the new window's id
   for _ in $(seq 1 "$2"); do
-    w=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
+    w=$(shown "$1" | grep -vxF "${3:-none}" | head -1)
     [ -n "$w" ] && { echo "$w"; return 0; }
     sleep 0.1
   done
@@ -35,10 +37,11 @@ xdotool windowfocus --sync "$main" 2>/dev/null || xdotool windowfocus "$main"
 sleep 0.3
 
 # Render > Palettes...
+before=$(shown "Palettes")
 xdotool key alt+n
 sleep 0.5
 xdotool key p
-editor=$(waitwin "Palettes" 50) || fail "the palette editor did not open"
+editor=$(waitwin "Palettes" 50 "$before") || fail "the palette editor did not open"
 sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$editor")"
 import -window root "$home/editor.png" || fail "no screenshot"
@@ -51,8 +54,8 @@ echo "palette editor: grid $grid coloured pixels, list $list"
 [ "$list" -lt 200 ] || fail "colours where the list of palettes is ($list)"
 xdotool windowfocus "$editor" 2>/dev/null
 xdotool key Return
-for _ in $(seq 1 50); do xdotool search --onlyvisible --name "^Palettes$" >/dev/null 2>&1 || break; sleep 0.1; done
-xdotool search --onlyvisible --name "^Palettes$" >/dev/null 2>&1 && fail "the palette editor did not close"
+for _ in $(seq 1 50); do shown "Palettes" | grep -qxF "$editor" || break; sleep 0.1; done
+shown "Palettes" | grep -qxF "$editor" && fail "the palette editor did not close"
 
 # Window > Notebook
 xdotool windowfocus "$main" 2>/dev/null

@@ -13,3 +13,10 @@ add_test(NAME vornik_toolbars_shown
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/windowing/toolbars_shown.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_toolbars_shown PROPERTIES TIMEOUT 60)
+
+# The running program under a virtual display shows its default arrangement (toolbars, dialog bars, status bar),
+# checked on screenshots, and runs the environment commands from its menus.
+add_test(NAME vornik_interface_shown
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/windowing/interface_shown.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_interface_shown PROPERTIES TIMEOUT 90)

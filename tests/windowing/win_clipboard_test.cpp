@@ -87,7 +87,7 @@ TEST_F(ProgressTest, StatusTextAndColour) {
     SBAR_Action(0x801000, 3, "AutoSave time !!", 0, &COLOR_TIPYELLOW, 0, nullptr);
     const StatusPaneState* p = SBAR_PaneState(3);
     EXPECT_EQ(p->text, "AutoSave time !!");
-    EXPECT_EQ(p->rgbBack.blue, 0xCC8C);
+    EXPECT_EQ(p->rgbBack.blue, 0x8CCC);  // the tip yellow (0xFFFF, 0xFFFF, 0x8CCC)
     SBAR_Action(SBAR_CLEARPANE, 3, nullptr, 0, nullptr, 0, nullptr);
     EXPECT_EQ(p->text, "");
 }

@@ -1,0 +1,746 @@
+// The interface toolkit: the control block's services, the status bar, dialog bars with their placement and
+// snapping, the quick-dialogs bar, the snap options bar and the stamp navigator.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bars_env.h"
+#include <cmath>
+
+#include "drawing/drawwin.h"
+#include "model/node.h"
+#include "view/extrema.h"
+#include "view/projection.h"
+#include "drawing/match.h"
+#include "shell/command.h"
+#include "panels/grid.h"
+#include "shell/globals.h"
+#include "windowing/dialog.h"
+#include "windowing/messages.h"
+#include "windowing/strings.h"
+
+// ---- Keys and accelerators ---------------------------------------------------------------------------------
+
+TEST(InterfaceKeys, GlyphsOfKeysAndFunctionKeys) {
+    struct Case {
+        int32_t character, vk;
+        bool answer;
+        int32_t glyph;  // -7: untouched
+    } cases[] = {{16, 122, true, 111}, {16, 111, true, 122}, {16, 113, true, 137}, {16, 50, true, -7},
+                 {13, -1, true, 11},   {127, -1, true, 28},  {28, -1, true, 100}, {'A', -1, false, -7},
+                 {int32_t(0x8D), -1, false, -7}};
+    for (const Case& c : cases) {
+        int32_t glyph = -7;
+        EXPECT_EQ(XControl_KeyToGlyph(c.character, c.vk, &glyph), c.answer) << c.character << " " << c.vk;
+        EXPECT_EQ(glyph, c.glyph) << c.character << " " << c.vk;
+    }
+}
+
+TEST(InterfaceKeys, AcceleratorTextAndGlyphForms) {
+    ACCELERATOR a;
+    a.iKeyCap = 'A';
+    a.uFlags = ACC_SHIFT | ACC_COMMAND;
+    char text[128];
+    XControl_AcceleratorKeyToString(a, text, sizeof text, 1);
+    EXPECT_EQ(std::string(text), std::string(LS(598)) + LS(601) + "A");
+    XControl_AcceleratorKeyToString(a, text, sizeof text, 0);
+    EXPECT_EQ(std::string(text), std::string("\x05\x11") + "A");
+    a = ACCELERATOR();
+    a.iKeyCap = 16, a.iVirtualKey = 122;
+    XControl_AcceleratorKeyToString(a, text, sizeof text, 1);
+    EXPECT_STREQ(text, "F1");
+    a.iVirtualKey = 50;  // a function key not listed: nothing after the modifiers
+    a.uFlags = ACC_OPTION;
+    XControl_AcceleratorKeyToString(a, text, sizeof text, 1);
+    EXPECT_STREQ(text, LS(600));
+    a = ACCELERATOR();
+    a.iKeyCap = 4;
+    XControl_AcceleratorKeyToString(a, text, sizeof text, 1);
+    EXPECT_STREQ(text, "Bottom");
+    a.iKeyCap = 8;
+    XControl_AcceleratorKeyToString(a, text, sizeof text, 2);
+    EXPECT_STREQ(text, "\x17");
+    // A small buffer is never overrun.
+    char small[4];
+    a.iKeyCap = 127, a.uFlags = ACC_SHIFT | ACC_CONTROL | ACC_OPTION | ACC_COMMAND;
+    XControl_AcceleratorKeyToString(a, small, sizeof small, 1);
+    EXPECT_LT(std::strlen(small), sizeof small);
+}
+
+// ---- The control block -------------------------------------------------------------------------------------
+
+TEST_F(BarsTest, TheTrueClientAreaLosesTheOccupiedDocksAndTheShownStatusBar) {
+    Rect base{};
+    GetClientRectGlobal(hwndMain, &base);
+    Rect r = base;
+    XControl_GetTrueClientRect(&r);
+    EXPECT_EQ(r.left, base.left);  // no dock occupied
+    EXPECT_EQ(r.bottom, base.bottom - SBAR_GetHeight(hStatusBar));
+    // Only the left dock occupied, 40 wide: the left edge moves by 42.
+    g_dockCounts[2] = 1;
+    plat::SetWindowContentBounds(g_dockWindows[2], plat::Rect{base.left, base.top, base.left + 40, base.bottom});
+    int frame = plat::GetWindowFrameBounds(g_dockWindows[2]).width();
+    r = base;
+    XControl_GetTrueClientRect(&r);
+    EXPECT_EQ(r.left, base.left + frame + 2);
+    // A hidden status bar does not reduce the bottom.
+    SBAR_Action(SBAR_HIDE, 0, nullptr, 0, nullptr, 0, hwndStatusBar);
+    r = base;
+    XControl_GetTrueClientRect(&r);
+    EXPECT_EQ(r.bottom, base.bottom);
+    g_dockCounts[2] = 0;
+    SBAR_Action(SBAR_SHOW, 0, nullptr, 0, nullptr, 0, hwndStatusBar);
+}
+
+TEST_F(BarsTest, ButtonsOfUnknownCommandsAreDisabledAndAToolbarOfThemOnlyGoes) {
+    auto make = [&](std::vector<TBButton> buttons) {
+        TBInfo t;
+        t.bVisible = 1;
+        t.iID = XToolBar_GetNewId();
+        t.uFlags = kTBFloating;
+        t.rcFloating = Rect{200, 200, 230, 300};
+        t.iNbButton = int(buttons.size());
+        t.pButton = buttons.data();
+        return XToolBar_Create(hwndMain, t);
+    };
+    auto button = [](int idm, uint32_t flags = kBtnPush) {
+        TBButton b;
+        b.uFlags = flags, b.iIcon = 1, b.iIdm = idm, b.iIdmShift = idm;
+        return b;
+    };
+    TBButton sep;
+    sep.uFlags = kBtnSeparator;
+    HWND gone = make({button(5000), button(5001), button(5002)});
+    HWND kept = make({button(5000), sep, button(5001)});
+    HWND fine = make({button(300), button(5000)});
+    ASSERT_TRUE(gone && kept && fine);
+    XControl_ButtonCheck(iFuncIdMax);
+    ASSERT_EQ(g_toolBars.size(), 2u);
+    EXPECT_EQ(g_toolBars[0], kept);
+    TBInfo* k = XToolBar_Record(kept);
+    EXPECT_EQ(k->pButton[0].uState, kBtnDisabled);
+    EXPECT_EQ(k->pButton[2].uState, kBtnDisabled);
+    EXPECT_EQ(k->pButton[0].iIdmShift, 0);
+    TBInfo* f = XToolBar_Record(fine);
+    EXPECT_NE(f->pButton[0].uState, kBtnDisabled);
+    EXPECT_EQ(f->pButton[0].iIdmShift, 300);
+}
+
+TEST_F(BarsTest, TheComboSearchResumesAcrossToolbars) {
+    auto make = [&](int menu) {
+        TBButton plain, combo;
+        plain.uFlags = kBtnPush, plain.iIdm = 300;
+        combo.uFlags = kBtnCombo, combo.iIdm = 365, combo.iPopup = menu;
+        std::vector<TBButton> b = {plain, combo};
+        TBInfo t;
+        t.bVisible = 1;
+        t.iID = XToolBar_GetNewId();
+        t.uFlags = kTBFloating;
+        t.rcFloating = Rect{300, 300, 330, 400};
+        t.iNbButton = 2;
+        t.pButton = b.data();
+        return XToolBar_Create(hwndMain, t);
+    };
+    HWND a = make(10), b = make(10);
+    int tb = 0, bi = 0;
+    HWND w = nullptr;
+    TBButton* found = nullptr;
+    ASSERT_TRUE(XControl_FindComboButton(10, &w, &found, &tb, &bi));
+    EXPECT_EQ(w, a);
+    ASSERT_TRUE(XControl_FindComboButton(10, &w, &found, &tb, &bi));
+    EXPECT_EQ(w, b);
+    EXPECT_EQ(found->iIdm, 365);
+    EXPECT_FALSE(XControl_FindComboButton(10, &w, &found, &tb, &bi));
+}
+
+// ---- The status bar ----------------------------------------------------------------------------------------
+
+TEST_F(BarsTest, StatusBarTextsColoursAndTheirDrawing) {
+    int before = SBAR_DrawCount(3);
+    SBAR_Action(SBAR_SETTEXT, 3, "same", 0, nullptr, 0, hwndStatusBar);
+    SBAR_Action(SBAR_SETTEXT, 3, "same", 0, nullptr, 0, hwndStatusBar);
+    EXPECT_EQ(SBAR_DrawCount(3), before + 1);  // the same text twice draws once
+    std::string longText(300, 'x');
+    SBAR_Action(SBAR_SETTEXT, 3, longText.c_str(), 0, nullptr, 0, hwndStatusBar);
+    EXPECT_EQ(SBAR_PaneState(3)->text.size(), 254u);
+    SBAR_Action(SBAR_SETTEXT | SBAR_BACKCOLOR, 3, nullptr, 35, &COLOR_TIPYELLOW, 0, hwndStatusBar);
+    EXPECT_EQ(SBAR_PaneState(3)->text, LS800(35));
+    EXPECT_EQ(SBAR_PaneState(3)->rgbBack.blue, 0x8CCC);
+    // The alert: red while drawn, light blue-grey from the next drawing on.
+    char alert[] = "\x05" "Alert";
+    SBAR_Action(SBAR_ALERTTEXT, 1, alert, 0, nullptr, 0, hwndStatusBar);
+    EXPECT_EQ(SBAR_PaneState(1)->text, "Alert");
+    EXPECT_EQ(hStatusBar->pane[1].rgbBack.red, 0x8C8C);
+    // The point pane: "Node 7", a tab and the coordinates with two decimals.
+    StatusBarPane p;
+    p.iNode = 6, p.fX = 1.5f, p.fY = -2, p.fZ = 3.25f;
+    EXPECT_EQ(SBAR_PointText(p), std::string(LS(82)) + "7\tX= 1.50  Y= -2.00  Z= 3.25 <--> 0.000 ");
+    // Hidden: no height, and clearing keeps the text.
+    SBAR_Action(SBAR_SETTEXT, 3, "kept", 0, nullptr, 0, hwndStatusBar);
+    SBAR_Action(SBAR_HIDE, 0, nullptr, 0, nullptr, 0, hwndStatusBar);
+    EXPECT_EQ(SBAR_GetHeight(hStatusBar), 0);
+    SBAR_Action(SBAR_CLEARPANE, 3, nullptr, 0, nullptr, 0, hwndStatusBar);
+    EXPECT_EQ(SBAR_PaneState(3)->text, "kept");
+    SBAR_Action(SBAR_SHOW, 0, nullptr, 0, nullptr, 0, hwndStatusBar);
+    SBAR_Action(SBAR_CLEARPANE, 3, nullptr, 0, nullptr, 0, hwndStatusBar);
+    EXPECT_EQ(SBAR_PaneState(3)->text, "");
+}
+
+TEST_F(BarsTest, TheDefaultLayoutAndTheDividerDragLimits) {
+    plat::Rect c = plat::GetWindowContentBounds(hwndStatusBar);
+    int W = c.width();
+    EXPECT_EQ(hStatusBar->iNbPane, 4);
+    EXPECT_EQ(hStatusBar->pane[0].rcPane.left, W - 30);
+    EXPECT_EQ(hStatusBar->pane[1].rcPane.left, W - 150);
+    EXPECT_EQ(hStatusBar->pane[2].rcPane.left, W - 440);
+    EXPECT_EQ(hStatusBar->pane[2].iKind, 4);
+    EXPECT_EQ(hStatusBar->pane[3].rcPane.right, W - 440);
+    // The divider of pane 2 (its left edge) dragged: never within 4 pixels of the two panes' outer edges.
+    Point press{int16_t(c.top + 5), int16_t(c.left + W - 440)};
+    SBAR_ClicInStatusBar(hStatusBar, press);
+    SBAR_TrackTo(hStatusBar, Point{press.v, int16_t(c.left + 2)});  // beyond pane 3's left + 4: refused
+    EXPECT_EQ(hStatusBar->pane[2].rcPane.left, W - 440);
+    SBAR_TrackTo(hStatusBar, Point{press.v, int16_t(c.left + 4)});
+    EXPECT_EQ(hStatusBar->pane[2].rcPane.left, 4);
+    EXPECT_EQ(hStatusBar->pane[3].rcPane.right, 4);
+    SBAR_TrackTo(hStatusBar, Point{press.v, int16_t(c.left + W - 150 - 3)});  // within 4 of pane 2's right
+    EXPECT_EQ(hStatusBar->pane[2].rcPane.left, 4);
+    SBAR_EndTrack();
+    // The commands: taller, the default again, hidden.
+    int h = SBAR_GetHeight(hStatusBar);
+    SBAR_Resize(1009);
+    EXPECT_EQ(SBAR_GetHeight(hStatusBar), h + 20);
+    SBAR_Resize(1011);
+    EXPECT_EQ(hStatusBar->pane[2].rcPane.left, W - 440);
+    EXPECT_EQ(plat::GetWindowContentBounds(hwndStatusBar).height(), 20);
+    SBAR_Resize(1012);
+    EXPECT_EQ(SBAR_GetHeight(hStatusBar), 0);
+    SBAR_Toggle(hStatusBar);
+    EXPECT_GT(SBAR_GetHeight(hStatusBar), 0);
+}
+
+// ---- Dialog bars -------------------------------------------------------------------------------------------
+
+namespace {
+plat::OSStatus noProc(plat::HandlerCall*, plat::Event&, void*) { return plat::eventNotHandledErr; }
+
+DbInfoBar unplaced(int id) {
+    DbInfoBar d;
+    d.iID = id;
+    d.bVisible = 1;
+    d.pfnEvent = noProc;
+    d.rcBounds = d.rcFolded = Rect{kUnplaced, kUnplaced, kUnplaced, kUnplaced};
+    return d;
+}
+}  // namespace
+
+TEST_F(BarsTest, UnplacedBarsGoToTheClientOriginSizedByTheirItems) {
+    Rect P{};
+    GetClientRectGlobal(hwndMain, &P);
+    DbInfoBar d = unplaced(5001);
+    HWND empty = XDialog_Create(hwndMain, &d);
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(GetWindowDescriptor(empty)->rcBounds, (Rect{int16_t(P.top + 5), int16_t(P.left + 5), int16_t(P.top + 44),
+                                                          int16_t(P.left + 104)}));
+    DbItem item;
+    item.width = 223, item.height = 273;
+    d = unplaced(5002);
+    d.iNbItem = 1, d.pItem = &item;
+    HWND sized = XDialog_Create(hwndMain, &d);
+    EXPECT_EQ(GetWindowDescriptor(sized)->rcBounds, (Rect{int16_t(P.top + 5), int16_t(P.left + 5),
+                                                          int16_t(P.top + 277), int16_t(P.left + 227)}));
+    EXPECT_EQ(XDialog_GetInfo(nullptr), 2);
+    EXPECT_EQ(XDialog_IsVisible(sized), 1);
+    // Registered windows: unregistering removes the first entry only; deleting all leaves none.
+    XDialog_RegisterInpCtrl(empty);
+    EXPECT_TRUE(XDialog_UnRegisterInpCtrl(empty));
+    EXPECT_EQ(XDialog_List().size(), 2u);
+    EXPECT_EQ(XDialog_List()[0], sized);
+    XDialog_RegisterInpCtrl(hwndMain);  // a registered window without descriptor
+    EXPECT_TRUE(XDialog_DeleteAll());
+    EXPECT_TRUE(XDialog_List().empty());
+    EXPECT_FALSE(XDialog_Delete(sized, true));
+}
+
+TEST_F(BarsTest, BarsAreKeptInsideTheAvailableArea) {
+    Rect area{};
+    GetClientRectGlobal(hwndMain, &area);
+    XControl_GetTrueClientRect(&area);
+    DbInfoBar d = unplaced(5003);
+    d.uFlags = kDbKeepInside;
+    d.rcBounds = Rect{int16_t(area.top + 50), int16_t(area.right - 2 - 200 + 30), int16_t(area.top + 150),
+                      int16_t(area.right - 2 + 30)};
+    HWND w = XDialog_Create(hwndMain, &d);
+    XDialog_AjustPosition(w);
+    Rect r = GetWindowDescriptor(w)->rcBounds;
+    EXPECT_EQ(r.right, area.right - 2);  // 30 pixels back
+    EXPECT_EQ(r.right - r.left, 200);
+    // Wider than the area: on its left edge, its width kept.
+    d = unplaced(5004);
+    d.uFlags = kDbKeepInside;
+    int wide = area.right - area.left + 100;
+    d.rcBounds = Rect{int16_t(area.top + 10), int16_t(area.left - 20), int16_t(area.top + 60),
+                      int16_t(area.left - 20 + wide)};
+    HWND v = XDialog_Create(hwndMain, &d);
+    XDialog_AjustPosition(v);
+    r = GetWindowDescriptor(v)->rcBounds;
+    EXPECT_EQ(r.left, area.left + 2);
+    EXPECT_EQ(r.right - r.left, wide);
+    // A bar without the flag stays where it is.
+    d = unplaced(5005);
+    d.rcBounds = Rect{-500, -500, -400, -300};
+    HWND free = XDialog_Create(hwndMain, &d);
+    XDialog_AjustPosition(free);
+    EXPECT_EQ(GetWindowDescriptor(free)->rcBounds.left, -500);
+}
+
+// ---- Snapping ----------------------------------------------------------------------------------------------
+
+namespace {
+SnapInput dragged(Rect frame) {
+    SnapInput in;
+    in.frame = frame;
+    in.content = Rect{int16_t(frame.top + 20), frame.left, frame.bottom, frame.right};  // a 20-pixel title bar
+    in.screen = Rect{0, 0, 1200, 1600};
+    in.menuBar = 25;
+    return in;
+}
+}  // namespace
+
+TEST(BarSnapping, MagneticJoinsAndAlignments) {
+    const Rect B{100, 100, 300, 400};  // a visible bar's frame
+    struct Case {
+        int gap, shiftLeft;
+        bool snaps;
+    } cases[] = {{6, 4, true}, {9, 4, true}, {10, 4, false}};
+    for (const Case& c : cases) {
+        SnapInput in = dragged(Rect{int16_t(300 + c.gap), int16_t(100 + c.shiftLeft), int16_t(500 + c.gap),
+                                    int16_t(350 + c.shiftLeft)});
+        in.bars = {B};
+        Rect out{};
+        bool r = XDialog_SnapRects(in, &out);
+        if (c.gap == 10) {
+            // No join; the left edges are still within the plain alignment's tolerance.
+            EXPECT_TRUE(r);
+            EXPECT_EQ(out.top, in.content.top);
+            EXPECT_EQ(out.left, 100);
+            continue;
+        }
+        ASSERT_EQ(r, c.snaps) << c.gap;
+        EXPECT_EQ(out.top, in.content.top - c.gap) << c.gap;  // the frame's top on the bar's bottom
+        EXPECT_EQ(out.left, 100) << c.gap;                     // the left edges aligned
+    }
+    // Far from everything: nothing, and the toolbars are tried only when no bar caught the bar.
+    SnapInput far = dragged(Rect{700, 700, 800, 900});
+    far.bars = {B};
+    Rect out{};
+    EXPECT_FALSE(XDialog_SnapRects(far, &out));
+    far.toolbars = {Rect{600, 695, 695, 1000}};
+    ASSERT_TRUE(XDialog_SnapRects(far, &out));
+    EXPECT_EQ(out.top, far.content.top - 5);
+    SnapInput both = dragged(Rect{306, 104, 506, 354});
+    both.bars = {B};
+    both.toolbars = {Rect{0, 0, 302, 90}};
+    ASSERT_TRUE(XDialog_SnapRects(both, &out));
+    EXPECT_EQ(out.left, 100);
+}
+
+TEST(BarSnapping, ModifiersAndProgrammaticMoves) {
+    const Rect B{100, 100, 300, 400};
+    SnapInput in = dragged(Rect{306, 104, 506, 354});
+    in.bars = {B};
+    Rect out{};
+    in.modifiers = plat::kModCmd;
+    EXPECT_FALSE(XDialog_SnapRects(in, &out));
+    in.modifiers = 0;
+    in.userDrag = false;
+    EXPECT_FALSE(XDialog_SnapRects(in, &out));
+    // Shift: the nearest screen edge. 12 pixels from the left, 300 from every other edge.
+    SnapInput edge = dragged(Rect{325, 12, 900, 1300});
+    edge.screen = Rect{0, 0, 1200, 1600};
+    edge.modifiers = plat::kModShift;
+    ASSERT_TRUE(XDialog_SnapRects(edge, &out));
+    EXPECT_EQ(out.left, edge.content.left - 12);
+    EXPECT_EQ(out.top, edge.content.top);
+    // Towards the bottom with the status bar hidden: the frame's bottom on the screen's bottom.
+    SnapInput low = dragged(Rect{1000, 500, 1150, 700});
+    low.modifiers = plat::kModShift;
+    ASSERT_TRUE(XDialog_SnapRects(low, &out));
+    EXPECT_EQ(out.bottom, low.content.bottom + 50);
+    low.statusHeight = 20;
+    ASSERT_TRUE(XDialog_SnapRects(low, &out));
+    EXPECT_EQ(out.bottom, low.content.bottom + 30);
+}
+
+TEST_F(BarsTest, TheBarsOwnSnappingSkipsHiddenBarsAndItself) {
+    DbInfoBar d = unplaced(5010);
+    d.rcBounds = Rect{200, 200, 300, 400};
+    HWND a = XDialog_Create(hwndMain, &d);
+    d = unplaced(5011);
+    d.rcBounds = Rect{306, 204, 356, 404};
+    HWND b = XDialog_Create(hwndMain, &d);
+    ASSERT_TRUE(a && b);
+    Rect fa{};
+    GetWindowRect(a, &fa);
+    plat::Rect cb = plat::GetWindowContentBounds(b);
+    plat::Rect fb = plat::GetWindowFrameBounds(b);
+    int title = cb.top - fb.top, side = cb.left - fb.left;
+    // The event of a user drag proposing b's frame 6 pixels under a's frame and 4 pixels right of its left edge.
+    auto propose = [&](int gap) {
+        plat::Event e(plat::kEventClassWindow, plat::kEventWindowBoundsChanging);
+        double top = fa.bottom + gap + title, left = fa.left + 4 + side;
+        e.set(plat::kParamBounds, plat::RectF{left, top, left + cb.width(), top + cb.height()});
+        e.set(plat::kParamBoundsAttributes, plat::kBoundsUserDrag);
+        return e;
+    };
+    plat::Event e = propose(6);
+    ASSERT_TRUE(XDialog_SnapToNearestBar(b, e));
+    plat::RectF now{};
+    e.get(plat::kParamBounds, now);
+    EXPECT_EQ(int(now.left), fa.left + side);
+    EXPECT_EQ(int(now.top), fa.bottom + title);
+    EXPECT_EQ(SBAR_PaneState(3)->text, LS800(35));
+    XDialog_SetVisible(a, 0);  // a hidden bar is no candidate
+    e = propose(6);
+    EXPECT_FALSE(XDialog_SnapToNearestBar(b, e));
+    plat::Event programmatic(plat::kEventClassWindow, plat::kEventWindowBoundsChanging);
+    programmatic.set(plat::kParamBounds, plat::RectF{0, 0, 10, 10});
+    EXPECT_FALSE(XDialog_SnapToNearestBar(b, programmatic));
+}
+
+// ---- The quick-dialogs bar ---------------------------------------------------------------------------------
+
+TEST_F(BarsTest, TheQuickDialogsBarHoldsAButtonForEachClosedPalette) {
+    EnvImage img = Environement_BuiltIn();
+    img.bars[1].bar.bVisible = 0;  // the stamp hidden at load
+    ASSERT_TRUE(Environement_Apply(img));
+    ASSERT_TRUE(hwndFastDialogbar);
+    const auto& table = FastDialogs_Table();
+    ASSERT_EQ(table.size(), 2u + 4u);  // the two bars before it and the four other palettes
+    EXPECT_EQ(table[0].iBarID, 1401);
+    EXPECT_EQ(table[0].bButtonShown, 0);  // shown bar: no button
+    EXPECT_EQ(table[1].iBarID, 1201);
+    EXPECT_EQ(table[1].bButtonShown, 1);
+    int h = table[0].iButtonHeight;
+    EXPECT_EQ(plat::GetWindowContentBounds(hwndFastDialogbar).height(), 5 * h);
+    // Hiding the snap options brings their button back (after the posted notification).
+    XDialog_SetVisible(hwndMatchBoxDialogbar, 0);
+    plat::DispatchPostedEvents();
+    EXPECT_EQ(FastDialogs_Table()[0].bButtonShown, 1);
+    EXPECT_EQ(plat::GetWindowContentBounds(hwndFastDialogbar).height(), 6 * h);
+    // A click on the stamp's button opens the stamp and the button leaves.
+    FastDialogs_OnCommand(hwndFastDialogbar, 1);
+    plat::DispatchPostedEvents();
+    EXPECT_EQ(XDialog_IsVisible(hwndStampDialogbar), 1);
+    EXPECT_EQ(FastDialogs_Table()[1].bButtonShown, 0);
+    EXPECT_EQ(plat::GetWindowContentBounds(hwndFastDialogbar).height(), 5 * h);
+    EXPECT_STREQ(FastDialogs_GetButtonCaptionForDialogBar(1709), LS(919));
+    EXPECT_EQ(FastDialogs_GetButtonCaptionForDialogBar(1706), nullptr);
+}
+
+// ---- The snap options bar ----------------------------------------------------------------------------------
+
+TEST_F(BarsTest, SnapOptionsItemsAndCommandsChangeTheMatchSettings) {
+    MATCHINFO saved = match;
+    EnvImage img = Environement_BuiltIn();
+    ASSERT_TRUE(Environement_Apply(img));
+    HWND bar = hwndMatchBoxDialogbar;
+    ASSERT_TRUE(bar);
+    // The aperture stops at 14 and 1.
+    match.iAperture = 14;
+    MatchBox_OnCommand(bar, 7, 20);
+    EXPECT_EQ(match.iAperture, 14);
+    match.iAperture = 1;
+    MatchBox_OnCommand(bar, 7, 21);
+    EXPECT_EQ(match.iAperture, 1);
+    // Icon 35 toggles the horizontal alignment and its check box 14; icon 34 the vertical one and 15.
+    match.bAlignOnY = 0;
+    MatchBox_OnCommand(bar, 35, 0);
+    EXPECT_EQ(match.bAlignOnY, 1);
+    EXPECT_EQ(Button_GetCheck(bar, 14), 1);
+    MatchBox_OnCommand(bar, 34, 0);
+    EXPECT_EQ(match.bAlignOnX, 1);
+    EXPECT_EQ(Button_GetCheck(bar, 15), 1);
+    // Radios 24 and 25: modes 5 and 4; radio 22 leaves the vector points off, command 749 turns them on.
+    match.bMatchVectors = 0;
+    MatchBox_OnCommand(bar, 24, 0);
+    EXPECT_EQ(match.iVectorMode, 5);
+    MatchBox_OnCommand(bar, 25, 0);
+    EXPECT_EQ(match.iVectorMode, 4);
+    MatchBox_OnCommand(bar, 22, 0);
+    EXPECT_EQ(match.iVectorMode, 2);
+    EXPECT_EQ(match.bMatchVectors, 0);
+    MatchBox_RespondToCommandID(750);
+    EXPECT_EQ(match.iVectorMode, 3);
+    EXPECT_EQ(match.bMatchVectors, 1);
+    EXPECT_EQ(Button_GetCheck(bar, 23), 1);
+    EXPECT_EQ(Button_GetCheck(bar, 22), 0);
+    // A byte holding 2 shows as off and toggles to 0.
+    match.bMatchNodes = 2;
+    MatchBox_OnInitDialog(bar);
+    EXPECT_EQ(Button_GetCheck(bar, 13), 0);
+    MatchBox_RespondToCommandID(742);
+    EXPECT_EQ(match.bMatchNodes, 0);
+    // 740 and 741: the layers searched.
+    MatchBox_RespondToCommandID(740);
+    EXPECT_EQ(match.bNodeLayerOption, 1);
+    EXPECT_EQ(Button_GetCheck(bar, 10), 1);
+    MatchBox_RespondToCommandID(741);
+    EXPECT_EQ(match.bNodeLayerOption, 0);
+    EXPECT_EQ(Button_GetCheck(bar, 11), 1);
+    // The fields: a distance that evaluates is taken, one that does not leaves the setting.
+    Edit_SetText(bar, 19, "2*3");
+    Edit_SetText(bar, 18, "-4");
+    MatchBox_ReadFields(bar);
+    EXPECT_DOUBLE_EQ(match.dfMatchDistance, 6.0);
+    EXPECT_EQ(match.iDivisions, 0);
+    Edit_SetText(bar, 19, "2*");
+    MatchBox_ReadFields(bar);
+    EXPECT_DOUBLE_EQ(match.dfMatchDistance, 6.0);
+    // Closest node and grid snapping exclude each other.
+    bCursOnGrid = 1, bClosestNode = 0;
+    Command_OnCommand(hwndMain, 689, 0, 0);
+    EXPECT_EQ(bClosestNode, 1);
+    EXPECT_EQ(bCursOnGrid, 0);
+    // The active-snap icon.
+    EXPECT_EQ(MatchBox_IconForCode(13), 419);
+    EXPECT_EQ(MatchBox_IconForCode(14), 419);
+    EXPECT_EQ(MatchBox_IconForCode(6), 405);
+    MatchBox_DisplayActiveMatch(6);
+    EXPECT_EQ(iMatchCode, 6);
+    match = saved;
+}
+
+TEST_F(BarsTest, SnapOptionTooltipsCarryTheirCommandsShortcut) {
+    int index = Func_IndexOf(689);  // the closest node, tooltip 332
+    ASSERT_GE(index, 0);
+    ACCELERATOR keep = pAccel[index];
+    pAccel[index].iKeyCap = 'N', pAccel[index].uFlags = ACC_SHIFT, pAccel[index].iVirtualKey = -1;
+    std::string tip = LS(332);
+    MatchBox_AddAccelleratorText(332, &tip);
+    EXPECT_EQ(tip, std::string(LS(332)) + " (" + LS(598) + "N)");
+    pAccel[index].iKeyCap = 0, pAccel[index].uFlags = 0;
+    tip = LS(332);
+    MatchBox_AddAccelleratorText(332, &tip);
+    EXPECT_EQ(tip, LS(332));
+    pAccel[index] = keep;
+    EXPECT_EQ(MatchBox_CommandOfTooltip(337), 0);
+    EXPECT_EQ(MatchBox_CommandOfTooltip(350), 356);
+    EXPECT_EQ(MatchBox_CommandOfTooltip(330), 0);
+}
+
+// ---- The stamp ---------------------------------------------------------------------------------------------
+
+TEST(StampNavigator, TheModelIsFittedAndCentred) {
+    float s, px, py, cx, cy;
+    MODELRECT wide{100, 0, 150, 100};  // twice as wide as high
+    Stamp_Fit(100, 100, wide, &s, &px, &py, &cx, &cy);
+    EXPECT_FLOAT_EQ(s, 95.0f / 100.0f);
+    EXPECT_FLOAT_EQ(px, -50.0f);
+    EXPECT_FLOAT_EQ(py, -125.0f);
+    EXPECT_FLOAT_EQ(cx, 50.0f);
+    // A single point (no width, no height) does not divide by zero.
+    MODELRECT point{10, 10, 10, 10};
+    Stamp_Fit(100, 100, point, &s, &px, &py, &cx, &cy);
+    EXPECT_FLOAT_EQ(s, 95.0f);
+}
+
+TEST(StampNavigator, AZoomGestureWithoutMoveZoomsAroundTheClick) {
+    rectDrawWin = MODELRECT{0, 0, 400, 600};
+    flZoomFactorAV = 2.0f;
+    rectStampImage = Rect{0, 0, 100, 150};
+    MODELRECT E{0, 0, 400, 600};  // four times the stamp image
+    MODELRECT r = Stamp_ZoomRect(50, 40, INT32_MIN, 0, E);
+    // Half sizes 150 and 100 around (50, 40), then x4 into the drawing window.
+    EXPECT_EQ(r.left, (50 - 150) * 4);
+    EXPECT_EQ(r.right, (50 + 150) * 4);
+    EXPECT_EQ(r.top, (40 - 100) * 4);
+    EXPECT_EQ(r.bottom, (40 + 100) * 4);
+    MODELRECT twoPixels = Stamp_ZoomRect(50, 40, 52, 60, E);  // a 2-pixel drag counts as none
+    EXPECT_EQ(twoPixels.left, r.left);
+    MODELRECT dragged = Stamp_ZoomRect(10, 10, 30, 20, E);
+    EXPECT_EQ(dragged.left, 40);
+    EXPECT_EQ(dragged.right, 120);
+    EXPECT_EQ(dragged.bottom, 80);
+}
+
+TEST_F(BarsTest, TheStampTransparencyStaysBetweenATenthAndOne) {
+    EnvImage img = Environement_BuiltIn();
+    ASSERT_TRUE(Environement_Apply(img));
+    ASSERT_TRUE(hwndStampDialogbar);
+    for (int i = 0; i < 200; ++i) Stamp_OnWheelMove(hwndStampDialogbar, 0, -1);
+    EXPECT_NEAR(plat::GetWindowAlpha(hwndStampDialogbar), 0.1, 1e-9);
+    EXPECT_EQ(SBAR_PaneState(2)->text, "0.10");
+    for (int i = 0; i < 200; ++i) Stamp_OnWheelMove(hwndStampDialogbar, 0, 1);
+    EXPECT_NEAR(plat::GetWindowAlpha(hwndStampDialogbar), 1.0, 1e-9);
+    // With nothing in scope a click beeps and moves nothing.
+    EXPECT_FALSE(Stamp_Action(hwndStampDialogbar, 10, 10));
+    // Reduced to its title and back, centred on it.
+    plat::SetWindowContentBounds(hwndStampDialogbar, plat::Rect{300, 300, 600, 450});
+    Stamp_ToggleReduced(hwndStampDialogbar);
+    plat::Rect r = plat::GetWindowContentBounds(hwndStampDialogbar);
+    EXPECT_EQ(r.width(), 234);
+    EXPECT_EQ(r.left, 300 + 33);
+    Stamp_ToggleReduced(hwndStampDialogbar);
+    r = plat::GetWindowContentBounds(hwndStampDialogbar);
+    EXPECT_EQ(r.width(), 300);
+    EXPECT_EQ(r.left, 300);
+}
+
+TEST_F(BarsTest, TheStampPaintsThroughTheDrawingCachesAndGivesThemBack) {
+    EnvImage img = Environement_BuiltIn();
+    ASSERT_TRUE(Environement_Apply(img));
+    HWND w = hwndStampDialogbar;
+    ASSERT_TRUE(w);
+    plat::SetWindowContentBounds(w, plat::Rect{300, 300, 400, 400});  // 100 x 100
+    LAYER* l = LAY_Create(5, 0, 0);
+    ASSERT_TRUE(l);
+    LAY_ChangeCur(l, 0);
+    // Three nodes in the drawing window's cache: a box twice as wide as high.
+    for (int i = 0; i < 3; ++i) Node_AddLone(l, float(i), 0, 0, 0);
+    const float xs[3] = {100, 300, 200}, ys[3] = {200, 300, 250};
+    for (int i = 0; i < 3; ++i) l->pNode[i].xs = xs[i], l->pNode[i].ys = ys[i], l->pNode[i].bFlags = 0;
+    Model_CalculLayerImageExtrema(l);
+    Stamp_OnPaint(w);
+    EXPECT_FLOAT_EQ(stamp_flScaleRatio, 95.0f / 200.0f);
+    EXPECT_FLOAT_EQ(stamp_flCenterX, 50.0f);
+    EXPECT_EQ(rectStampImage.left, int(std::floor((100 - 200) * 95.0f / 200.0f + 50)));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(l->pNode[i].xs, xs[i], 1e-3);
+        EXPECT_NEAR(l->pNode[i].ys, ys[i], 1e-3);
+    }
+    // In the top view a click at the stamp's centre pans the view to (0, 0); 10 pixels left of it to 10 / k.
+    iLastShow = 1;
+    ASSERT_TRUE(Stamp_Action(w, 50, 50));
+    EXPECT_FLOAT_EQ(pCurPov->flPanX, 0.0f);
+    EXPECT_FLOAT_EQ(pCurPov->flPanY, 0.0f);
+    for (int i = 0; i < 3; ++i) l->pNode[i].xs = xs[i], l->pNode[i].ys = ys[i], l->pNode[i].bFlags = 0;
+    Model_CalculLayerImageExtrema(l);
+    ASSERT_TRUE(Stamp_Action(w, 40, 50));
+    EXPECT_FLOAT_EQ(pCurPov->flPanX, 10.0f / std::min(100.0f / 200.0f, 100.0f / 100.0f));
+    LAY_Delete(l, 0);
+}
+
+TEST_F(BarsTest, TheSnapOptionsUnfoldAndTheFrontBarHides) {
+    EnvImage img = Environement_BuiltIn();
+    ASSERT_TRUE(Environement_Apply(img));
+    HWND bar = hwndMatchBoxDialogbar;
+    int h = plat::GetWindowContentBounds(bar).height();
+    MatchBox_OnCommand(bar, 6, 0);  // the disclosure: 270 pixels more
+    EXPECT_EQ(plat::GetWindowContentBounds(bar).height(), h + 270);
+    EXPECT_TRUE(GetWindowDescriptor(bar)->uFlags & kDbFolded);
+    EXPECT_EQ(Button_GetCheck(bar, 6), 1);
+    MatchBox_OnCommand(bar, 6, 0);
+    EXPECT_EQ(plat::GetWindowContentBounds(bar).height(), h);
+    EXPECT_EQ(Button_GetCheck(bar, 6), 0);
+    // The front floating bar hides; the quick-dialogs bar is shaken instead and stays.
+    plat::BringToFront(hwndFastDialogbar);
+    XDialog_HideFrontMost();
+    EXPECT_EQ(XDialog_IsVisible(hwndFastDialogbar), 1);
+    plat::BringToFront(hwndStampDialogbar);
+    XDialog_HideFrontMost();
+    EXPECT_EQ(XDialog_IsVisible(hwndStampDialogbar), 0);
+    // Hide all and show all again: the stamp stays hidden as its descriptor says.
+    XDialog_SetVisible(nullptr, 0);
+    EXPECT_FALSE(plat::IsWindowVisible(bar));
+    XDialog_SetVisible(nullptr, 1);
+    EXPECT_TRUE(plat::IsWindowVisible(bar));
+    EXPECT_FALSE(plat::IsWindowVisible(hwndStampDialogbar));
+}
+
+TEST_F(BarsTest, TheStampIsRemadeWhenItsOrientationChanges) {
+    EnvImage img = Environement_BuiltIn();
+    ASSERT_TRUE(Environement_Apply(img));
+    HWND before = hwndStampDialogbar;
+    ASSERT_TRUE(before);
+    plat::Rect c = plat::GetWindowContentBounds(before);
+    ASSERT_GT(c.width(), c.height());
+    // Resized within the same orientation: the same window.
+    plat::SetWindowContentBounds(before, plat::Rect{c.left, c.top, c.left + 260, c.top + 120});
+    WinTest::RunUntil([] { return false; }, 0.1);
+    EXPECT_EQ(hwndStampDialogbar, before);
+    // From wide to tall: remade from its descriptor, at the same place with the new size.
+    plat::SetWindowContentBounds(before, plat::Rect{c.left, c.top, c.left + 120, c.top + 260});
+    EXPECT_TRUE(WinTest::RunUntil([&] { return hwndStampDialogbar && hwndStampDialogbar != before; }, 1.0));
+    ASSERT_TRUE(hwndStampDialogbar);
+    plat::Rect now = plat::GetWindowContentBounds(hwndStampDialogbar);
+    EXPECT_EQ(now.left, c.left);
+    EXPECT_GT(now.height(), now.width());
+    EXPECT_EQ(XDialog_FindById(1201), hwndStampDialogbar);
+}
+
+TEST_F(BarsTest, AModalDialogDisablesTheBarsControlsAroundItsLife) {
+    EnvImage img = Environement_BuiltIn();
+    ASSERT_TRUE(Environement_Apply(img));
+    ControlRef nodes = GETDITEM(hwndMatchBoxDialogbar, 13);
+    ASSERT_TRUE(nodes);
+    CommonDialog_DialogBox(1);
+    EXPECT_FALSE(plat::IsControlEnabled(nodes));
+    CommonDialog_DialogBox(0);
+    EXPECT_TRUE(plat::IsControlEnabled(nodes));
+}
+
+TEST_F(BarsTest, TheStatusBarFollowsTheMainWindowAndItsTopEdgeDrag) {
+    plat::SetWindowContentBounds(hwndMain, plat::Rect{150, 120, 1050, 720});
+    XResize_Resize();
+    Rect main{};
+    GetClientRectGlobal(hwndMain, &main);
+    plat::Rect s = plat::GetWindowContentBounds(hwndStatusBar);
+    EXPECT_EQ(s.bottom, main.bottom);
+    EXPECT_EQ(s.left, main.left);
+    EXPECT_EQ(s.right, main.right);
+    EXPECT_EQ(hStatusBar->pane[0].rcPane.right, main.right - main.left);
+    // The top edge pulled 30 pixels up: the bar 30 pixels taller, its panes as high as it.
+    SBAR_ClicInStatusBar(hStatusBar, Point{int16_t(s.top + 1), int16_t(s.left + 100)});
+    SBAR_TrackTo(hStatusBar, Point{int16_t(s.top - 30), int16_t(s.left + 100)});
+    SBAR_EndTrack();
+    EXPECT_EQ(plat::GetWindowContentBounds(hwndStatusBar).height(), s.height() + 30);
+    EXPECT_EQ(hStatusBar->pane[3].rcPane.bottom, s.height() + 30);
+    // The docks end above it.
+    Rect free = XResize_FreeClientRect();
+    EXPECT_LE(free.bottom, main.bottom - (s.height() + 30));
+}
+
+TEST_F(BarsTest, TheDecorationHidesTheOccupiedDocksWithTheirToolbars) {
+    ASSERT_TRUE(Environement_LoadFile(303, ""));
+    ASSERT_FALSE(g_toolBars.empty());
+    HWND docked = g_toolBars[0];
+    ASSERT_TRUE(plat::IsWindowVisible(docked));
+    Environement_DecorationShow(0);
+    EXPECT_FALSE(XControl_IsDecorationOn());
+    EXPECT_FALSE(plat::IsWindowVisible(docked));
+    EXPECT_FALSE(plat::IsWindowVisible(g_dockWindows[0]));
+    Environement_DecorationShow(1);
+    EXPECT_TRUE(plat::IsWindowVisible(docked));
+    EXPECT_TRUE(plat::IsWindowVisible(g_dockWindows[0]));
+}
+
+TEST_F(BarsTest, AnEmptyAcceleratorTableTakesTheCommandsDefaultKeys) {
+    Accelerator_FreeTable();
+    ASSERT_EQ(XControl_SetStock(iNbFuncClass, pFuncClass, iNbFunc, pFunc, ppFuncById, iNbButtonClass, pButtonClass,
+                                iNbButton, pButton, nullptr, 1, 1, 1, &pAccel),
+              1);
+    ASSERT_TRUE(pAccel);
+    const FUNC* f = Func_ById(300);  // New: a key with Command
+    const ACCELERATOR& a = pAccel[Func_IndexOf(300)];
+    EXPECT_EQ(a.iKeyCap, f->iKey);
+    EXPECT_EQ(a.iVirtualKey, -1);
+    EXPECT_EQ(a.uFlags, uint32_t(ACC_COMMAND));
+    // A table that exists is left as it is.
+    pAccel[0].iKeyCap = 'W';
+    XControl_SetStock(iNbFuncClass, pFuncClass, iNbFunc, pFunc, ppFuncById, iNbButtonClass, pButtonClass, iNbButton,
+                      pButton, nullptr, 1, 1, 1, &pAccel);
+    EXPECT_EQ(pAccel[0].iKeyCap, 'W');
+}
+
+TEST_F(BarsTest, TemporarySnappingAlwaysGivesTheSettingsBack) {
+    MATCHINFO saved = match;
+    match.bMatchVectors = 0, match.iVectorMode = 1, match.bMatchVectorEntity = 0;
+    MATCHINFO before = match;
+    // No key is held: the mode ends at once, the record as it was.
+    for (int32_t id = 756; id <= 762; ++id) {
+        MatchBox_RespondToCommandID(id);
+        EXPECT_EQ(std::memcmp(&match, &before, sizeof match), 0) << id;
+    }
+    match = saved;
+}
