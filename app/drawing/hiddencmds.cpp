@@ -1,10 +1,14 @@
-// The commands of the hidden-surface views: hidden wires into a new layer (721) and the visible facets copied into
-// new layers (1064).
+// The commands of the hidden-surface views and of line types: hidden wires into a new layer (721), the visible
+// facets copied into new layers (1064), the layer graphism dialog (513) and the line-type editor (711).
 #include "drawing/hiddencmds.h"
 
 #include "drawing/cursor.h"
+#include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
+#include "drawing/graphismdlg.h"
 #include "drawing/hiddenwires.h"
+#include "drawing/linetypedlg.h"
+#include "model/layer.h"
 #include "drawing/priority.h"
 #include "shell/command.h"
 #include "view/selection.h"
@@ -43,10 +47,26 @@ int32_t visibleFacets(COMMANDCALL& call)
     return Command_Finish(call, CommandOutcome::ActedRedraw);
 }
 
+int32_t layerGraphism(COMMANDCALL& call)
+{
+    if (Command_Gate(call, (bPaperSpaceActive || !pLayerCur) ? kCmdDisabled : 0)) return call.state;
+    const int r = Graphism_DialogMain();
+    return Command_Finish(call, r == 1 ? CommandOutcome::ActedRedraw : CommandOutcome::Declined);
+}
+
+int32_t lineTypes(COMMANDCALL& call)
+{
+    if (Command_Gate(call, bPaperSpaceActive ? kCmdDisabled : 0)) return call.state;
+    const int r = EditLine_DialogMain(hwndMain, pLayerCur ? pLayerCur->iLineType - 1 : -1);
+    return Command_Finish(call, r == 6 ? CommandOutcome::ActedRedraw : CommandOutcome::Declined);
+}
+
 }  // namespace
 
 void Command_InstallHiddenHandlers()
 {
+    Command_SetHandler(513, layerGraphism);
+    Command_SetHandler(711, lineTypes);
     Command_SetHandler(721, hiddenWires);
     Command_SetHandler(1064, visibleFacets);
 }
