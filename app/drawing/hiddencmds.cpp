@@ -1,5 +1,6 @@
 // The commands of the hidden-surface views and of line types: hidden wires into a new layer (721), the visible
-// facets copied into new layers (1064), the layer graphism dialog (513) and the line-type editor (711).
+// facets copied into new layers (1064), the covered facets pruned from the list (628), the layer graphism dialog
+// (513) and the line-type editor (711).
 #include "drawing/hiddencmds.h"
 
 #include "drawing/cursor.h"
@@ -10,6 +11,7 @@
 #include "drawing/linetypedlg.h"
 #include "model/layer.h"
 #include "drawing/priority.h"
+#include "drawing/prune.h"
 #include "shell/command.h"
 #include "view/selection.h"
 #include "viewpoints/pov.h"
@@ -47,6 +49,15 @@ int32_t visibleFacets(COMMANDCALL& call)
     return Command_Finish(call, CommandOutcome::ActedRedraw);
 }
 
+int32_t pruneHiddenFacets(COMMANDCALL& call)
+{
+    if (Command_Gate(call, vectorOutputBits())) return call.state;
+    if (!ensureOrderedList()) return Command_Finish(call, CommandOutcome::Declined);
+    OptimizeView_Priority();
+    if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, RDW_INVALIDATE);
+    return Command_Finish(call, CommandOutcome::Acted);
+}
+
 int32_t layerGraphism(COMMANDCALL& call)
 {
     if (Command_Gate(call, (bPaperSpaceActive || !pLayerCur) ? kCmdDisabled : 0)) return call.state;
@@ -69,4 +80,5 @@ void Command_InstallHiddenHandlers()
     Command_SetHandler(711, lineTypes);
     Command_SetHandler(721, hiddenWires);
     Command_SetHandler(1064, visibleFacets);
+    Command_SetHandler(628, pruneHiddenFacets);
 }

@@ -11,7 +11,9 @@
 #include "drawing/hiddenwires.h"
 #include "drawing/painter.h"
 #include "drawing/priority.h"
+#include "drawing/prune.h"
 #include "drawing/shading.h"
+#include "managers/combination.h"
 #include "model/facet.h"
 #include "model/heap.h"
 #include "model/layer.h"
@@ -21,6 +23,7 @@
 #include "view/clip.h"
 #include "view/projection.h"
 #include "viewpoints/pov.h"
+#include "windowing/statusbar.h"
 
 namespace {
 
@@ -392,6 +395,66 @@ TEST_F(Hidden, WireEdgeCases) {
     ASSERT_EQ(Fil.size(), 4u);
     for (size_t i = 1; i < Fil.size(); ++i) EXPECT_LE(Fil[i - 1].bottom, Fil[i].bottom);
     HidenWires_End();
+}
+
+TEST_F(Hidden, VisibleFacetsCopiedIntoNewLayersOfACombination) {
+    Add(Square(0.5f, 0, 8, 1));
+    Add(Square(-0.5f, 0, 12, 1.5f));
+    Add(Square(0.5f, 0, 14, 0.5f));  // wholly behind the near square: no visible edge
+    ASSERT_EQ(Order(2), 1);
+    pCombinaison.clear();
+    HidenWires_FilsCaches(1);
+    ASSERT_EQ(pCombinaison.size(), 1u);
+    EXPECT_STREQ(pCombinaison[0].name, "COVIS2-2");
+    ASSERT_EQ(pCombinaison[0].layers, (std::vector<int>{2}));
+    LAYER* copy = LAY_GetPtr(2);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->iNbFacet, 2);  // the two facets with a visible edge, not the hidden one
+    EXPECT_EQ(copy->iNbNode, 8);
+    EXPECT_EQ(layer->selNode.iNb, 0);
+    // The combination shows its layers only.
+    EXPECT_TRUE(copy->wFlags & LAYER_VISIBLE);
+    EXPECT_FALSE(layer->wFlags & LAYER_VISIBLE);
+    // With nothing visible the name runs from n + 1 back to n and the combination is empty.
+    Model_DisposePriorityList();
+    LAY_InitTable();
+    layer = LAY_Create(4, 0, 0);
+    eyes.clear();
+    Add(Square(0, 0, 8, 1), 2, true);
+    ASSERT_EQ(Order(2), 1);
+    HidenWires_Begin(0, 0, 10, 10, 1);
+    GoSelectGeometrie(std::vector<uint8_t>(size_t(iNbPriority), 0).data());
+    ASSERT_EQ(pCombinaison.size(), 2u);
+    EXPECT_STREQ(pCombinaison[1].name, "COVIS5-4");
+    EXPECT_TRUE(pCombinaison[1].layers.empty());
+    HidenWires_End();
+    pCombinaison.clear();
+}
+
+TEST_F(Hidden, PruningDropsWhatNearerFacetsCover) {
+    // A far square exactly covered by two nearer halves sharing an edge, and a transparent covered facet.
+    Add({{-1.2f, -1.2f, 12}, {1.2f, -1.2f, 12}, {1.2f, 1.2f, 12}, {-1.2f, 1.2f, 12}});
+    Add({{-0.6f, -0.6f, 6}, {0, -0.6f, 6}, {0, 0.6f, 6}, {-0.6f, 0.6f, 6}});
+    Add({{0, -0.6f, 6}, {0.6f, -0.6f, 6}, {0.6f, 0.6f, 6}, {0, 0.6f, 6}});
+    Add(Square(0, 0, 10, 0.3f), 2, true);
+    Add(Square(3, 0, 10, 0.3f));  // apart from the others: stays
+    ASSERT_EQ(Order(1), 1);
+    ASSERT_EQ(iNbPriority, 5);
+    EXPECT_EQ(OptimizeView_Priority(), 1);
+    std::vector<int> left = Origins();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<int>{1, 2, 3, 4}));
+    ASSERT_NE(SBAR_PaneState(3), nullptr);
+    EXPECT_NE(SBAR_PaneState(3)->text.find(" 1/5"), std::string::npos) << SBAR_PaneState(3)->text;
+    // One entry: untouched. Only the nearest opaque: everything kept.
+    ASSERT_EQ(Order(1), 1);
+    iNbPriority = 1;
+    EXPECT_EQ(OptimizeView_Priority(), 0);
+    for (int f = 0; f < layer->iNbFacet; ++f)
+        if (f != 1) layer->pFacet[f].wFlags |= FACET_TRANSPARENT;
+    ASSERT_EQ(Order(1), 1);
+    EXPECT_EQ(OptimizeView_Priority(), 0);
+    EXPECT_EQ(iNbPriority, 5);
 }
 
 TEST_F(Hidden, ShadingByLights) {
