@@ -457,6 +457,48 @@ TEST_F(Hidden, PruningDropsWhatNearerFacetsCover) {
     EXPECT_EQ(iNbPriority, 5);
 }
 
+// The camera view's pyramid clips the facets that reach out of it; those wholly outside or behind the eye go.
+TEST_F(Hidden, FillClipsByTheViewPyramid) {
+    POV& p = *pCurPov;
+    p.flTanH = 0.5f, p.flTanV = 0.375f;
+    p.flHalfAngleH = float(std::atan(0.5) * 180 / M_PI), p.flHalfAngleV = float(std::atan(0.375) * 180 / M_PI);
+    p.flNear = 0.1f, p.flFar = 0;
+    ViewRect2D = kRect;
+    Add({{-20, -1, 10}, {20, -1, 10}, {20, 1, 10}, {-20, 1, 10}});  // wider than the view
+    Add(Square(0, 0, -5, 1));                                      // behind the eye
+    Add(Square(30, 0, 10, 1));                                     // beside the view
+    Add(Square(0, 0, 10, 1));                                      // inside
+    ASSERT_EQ(Order(2), 1);  // fills the nodes' screen positions
+    Model_DisposePriorityList();
+    for (int i = 0; i < layer->iNbNode; ++i) {
+        const float* e = layer->pEye + 3 * i;
+        if (!Model_NodeInCone(e) || e[2] <= p.flNear) layer->pNode[i].bFlags |= NODE_NOTDRAWN;
+        if (e[2] <= p.flNear) layer->pNode[i].bFlags |= NODE_DEPTHOUT;
+    }
+    layer->wFlags |= LAYER_VIEWCONE_PART;
+    ASSERT_EQ(Facet_FillPriority(&kRect), 1);
+    std::vector<int> o = Origins();
+    std::sort(o.begin(), o.end());
+    EXPECT_EQ(o, (std::vector<int>{0, 3}));
+    for (int i = 0; i < iNbPriority; ++i) {
+        if (Origin(i) != 0) continue;
+        EXPECT_EQ(pPriority[i].layer, pLayer[LAYER_SLOT_GHOST]);
+        const FACET* f = Priority_Facet(i);
+        const uint32_t* w = FACET_NodeWords(f);
+        float x0 = 1e9f, x1 = -1e9f;
+        for (int k = 0; k < FACET_NodeCount(f); ++k) {
+            const float* e = pPriority[i].layer->pEye + 3 * (w[k] & NODEWORD_INDEX);
+            x0 = std::min(x0, e[0]), x1 = std::max(x1, e[0]);
+        }
+        EXPECT_NEAR(x0, -5, 1e-3);
+        EXPECT_NEAR(x1, 5, 1e-3);
+        // The cut edges carry the virtual-edge mark: only the two long edges are outlined.
+        int real = 0;
+        for (int k = 0; k < FACET_NodeCount(f); ++k) real += (w[k] & NODEWORD_VIRTUAL) ? 0 : 1;
+        EXPECT_EQ(real, 2);
+    }
+}
+
 TEST_F(Hidden, ShadingByLights) {
     Add(Square(0, 0, 8, 1));
     ASSERT_EQ(Order(1), 1);
