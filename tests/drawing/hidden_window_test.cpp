@@ -21,6 +21,8 @@
 #include "shell/run.h"
 #include "view/projection.h"
 #include "viewpoints/pov.h"
+#include "platform/userpanes.h"
+#include "windowing/dialog.h"
 #include "windowing/dock.h"
 #include "windowing/toolbar.h"
 
@@ -126,6 +128,37 @@ TEST_F(DrawHiddenWindow, PainterViewAndHiddenWiresInTheRunningProgram) {
     }
     EXPECT_EQ(inside, 0);
     plat::RunLoopFor(0.3);
+
+    // The layer graphism command (513) on the squares' layer: its colour swatch shows the layer's colour and its
+    // line-type button opens the line-type editor on the document's ten types.
+    LAY_ChangeCur(l, 0);
+    l->iColor = 1, l->iLineType = 4;
+    static int sheets = 0, rows = 0;
+    static uint32_t swatch = 0, preview = 0;
+    sheets = rows = 0;
+    SetModalDialogResponder([](HWND d) {
+        if (ControlRef list = GrabCRef(d, plat::FourCC("TLst"), 0)) {
+            ++sheets;
+            rows = plat::ListRowCount(list);
+            plat::PressControl(GrabCRef(d, kSigCancel, 0));
+            return;
+        }
+        plat::PixelMap* m = plat::RenderControl(GETDITEM(d, 14));
+        swatch = plat::GetPixel(m, plat::PixelMapWidth(m) / 2, 10) & 0xFFFFFF;
+        plat::DisposePixelMap(m);
+        m = plat::RenderControl(GETDITEM(d, 16));
+        for (int x = 8; x < plat::PixelMapWidth(m) - 8; ++x)
+            for (int y = 0; y < 40; ++y) preview += (plat::GetPixel(m, x, y) & 0xFFFFFF) == 0 ? 1 : 0;
+        plat::DisposePixelMap(m);
+        plat::PressControl(GETDITEM(d, 10));
+        plat::PressControl(GETDITEM(d, 2));
+    });
+    Command_OnCommand(hwndMain, 513, 0, 0);
+    SetModalDialogResponder({});
+    EXPECT_EQ(swatch, 0xFF0000u);
+    EXPECT_GT(preview, 10u);  // the dashes of line type 4
+    EXPECT_EQ(sheets, 1);
+    EXPECT_EQ(rows, 10);
 
     Shell_Shutdown();
     plat::SetAlertResponder({});
