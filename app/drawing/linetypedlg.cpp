@@ -16,6 +16,7 @@
 #include "windowing/msgbox.h"
 #include "windowing/sound.h"
 #include "windowing/statusbar.h"
+#include "platform/windows.h"
 
 namespace {
 
@@ -66,6 +67,13 @@ EDITLINE EditLine_FromValues(const int values[6])
     return l;
 }
 
+int EditLine_WheelValue(int value, int axis, int delta, int digit)
+{
+    const double step = std::pow(10.0, digit);
+    const double v = axis == 1 ? value - delta * step : value + delta * step;
+    return int(std::clamp(v, double(INT32_MIN), double(INT32_MAX)));
+}
+
 int EditLine_WorkAdd(std::vector<LINETYPEUSAGE>& work, const EDITLINE* from)
 {
     LINETYPEUSAGE r;
@@ -114,6 +122,7 @@ struct Sheet {
     std::vector<LINETYPEUSAGE> work;
     EDITLINE edited{};
     int editedIndex = 0;
+    int8_t speed[6] = {0, 0, 0, 0, 0, 0};  // per value field, the digit the wheel steps
 };
 Sheet* g_sheet = nullptr;
 
@@ -239,12 +248,37 @@ void onCommand(uint32_t sig)
     }
 }
 
+// The wheel over value field i: the field's value stepped at its remembered digit.
+void onWheel(int i, int axis, int delta)
+{
+    int v = 0;
+    if (!Edit_GetIntCtrl(g_sheet->window, valueField(i), &v, INT32_MIN, INT32_MAX, 0)) return Sound(1);
+    Edit_SetIntCtrl(valueField(i), EditLine_WheelValue(v, axis, delta, g_sheet->speed[i]));
+    valuesChanged();
+}
+
 plat::OSStatus sheetHandler(plat::HandlerCall*, plat::Event& e, void*)
 {
     if (!g_sheet) return plat::eventNotHandledErr;
     if (e.eventClass() == kEventClassNTFY && e.eventKind() == kNTFY_Deferred) {
+        // A typed change: the field in focus remembers the digit under its selection for the wheel.
+        ControlRef focus = plat::GetKeyboardFocus(g_sheet->window);
+        for (int i = 0; i < 6; ++i)
+            if (focus && focus == valueField(i)) g_sheet->speed[i] = UTIL_EditFielGetDigitSelector(g_sheet->window, focus);
         valuesChanged();
         return plat::noErr;
+    }
+    if (e.eventClass() == plat::kEventClassMouse && e.eventKind() == plat::kEventMouseWheelMoved) {
+        const plat::PointF at = e.value<plat::PointF>(plat::kParamWindowMouseLocation);
+        for (int i = 0; i < 6; ++i) {
+            const plat::Rect b = plat::GetControlBounds(valueField(i));
+            if (at.x >= b.left && at.x < b.right && at.y >= b.top && at.y < b.bottom) {
+                onWheel(i, int(e.value<uint32_t>(plat::kParamWheelAxis)), e.value<int32_t>(plat::kParamWheelDelta));
+                return plat::noErr;
+            }
+        }
+        SetCursorArrow();
+        return plat::eventNotHandledErr;
     }
     if (e.eventClass() == plat::kEventClassKeyboard) {
         // The field's new text is read once the key has been processed.
@@ -295,7 +329,8 @@ int EditLine_DialogMain(HWND parent, int first)
     plat::HandlerRef h = plat::InstallEventHandler(
         plat::GetWindowEventTarget(sheet.window),
         {{plat::kEventClassControl, plat::kEventControlHit}, {kEventClassNTFY, kNTFY_Deferred},
-         {plat::kEventClassKeyboard, plat::kEventRawKeyDown}, {plat::kEventClassKeyboard, plat::kEventRawKeyRepeat}},
+         {plat::kEventClassKeyboard, plat::kEventRawKeyDown}, {plat::kEventClassKeyboard, plat::kEventRawKeyRepeat},
+         {plat::kEventClassMouse, plat::kEventMouseWheelMoved}},
         sheetHandler, nullptr);
     if (parent) CenterDialog(sheet.window, parent);
     CommonDialog_DialogBox(1);

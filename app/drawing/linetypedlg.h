@@ -21,6 +21,9 @@ std::vector<LINETYPEUSAGE> EditLine_GetProjectLineTypes(int* highest);
 // The line type of six typed values: the count is the index of the first value that is 0 (6 when none is).
 EDITLINE EditLine_FromValues(const int values[6]);
 
+// A value stepped by the mouse wheel at 10 to the power of digit: down on the vertical axis (1), up on the other.
+int EditLine_WheelValue(int value, int axis, int delta, int digit);
+
 // Working-set commands of the sheet. Add appends `from` (or (100, -100) when null) and answers its index; Delete
 // removes the unlocked selected records (false with nothing selected or one record left) and answers the index to
 // select in *select; Replace copies `with` into the selected records (false for an empty pattern or no selection);

@@ -77,6 +77,10 @@ TEST_F(LineTypes, ValuesAddReplaceAndStandardSet) {
     const int typed[6] = {300, -100, 0, -50, 20, -20};
     EDITLINE t = EditLine_FromValues(typed);
     EXPECT_EQ(t.iNb, 2);  // a 0 in the third field ends the pattern there
+    // The wheel over a field whose digit position is 2 steps by 100.
+    EXPECT_EQ(EditLine_WheelValue(250, 1, 1, 2), 150);
+    EXPECT_EQ(EditLine_WheelValue(250, 0, 1, 2), 350);
+    EXPECT_EQ(EditLine_WheelValue(-250, 1, -3, 0), -247);
     const int full[6] = {1, -2, 3, -4, 5, -6};
     EXPECT_EQ(EditLine_FromValues(full).iNb, 6);
     std::vector<LINETYPEUSAGE> w = EditLine_GetProjectLineTypes(nullptr);
