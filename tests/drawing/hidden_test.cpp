@@ -369,6 +369,29 @@ TEST_F(Hidden, RandomScenesAgreeWithAPerPixelDepthTest) {
     }
 }
 
+// Two facets that pierce each other: the partition tree cuts them and draws the pieces in the right order, and
+// the painter cuts the farther one along the nearer one's plane; facets in one plane are never cut.
+TEST_F(Hidden, CrossingAndCoplanarFacets) {
+    Add({{-1, -1, 8}, {1, -1, 12}, {1, 1, 12}, {-1, 1, 8}}, 2);
+    Add({{-1, -1, 12}, {1, -1, 8}, {1, 1, 8}, {-1, 1, 12}}, 3);
+    for (int render : {2, 3}) {
+        ASSERT_EQ(Order(render), 1) << render;
+        EXPECT_GE(iNbPriority, 3) << render;
+        EXPECT_EQ(Disagreements(1), 0) << render;
+        for (int i = 0; i < iNbPriority; ++i)
+            EXPECT_EQ(Priority_Facet(i)->iColor, 2 + Origin(i)) << "pieces keep their facet's colour";
+    }
+    LAY_InitTable();
+    layer = LAY_Create(1, 0, 0);
+    eyes.clear();
+    for (int k = 0; k < 12; ++k) Add(Square(float(k % 4) - 1.5f, float(k / 4) - 1, 10, 0.6f));  // one plane, overlapping
+    for (int render : {2, 3}) {
+        ASSERT_EQ(Order(render), 1) << render;
+        EXPECT_EQ(iNbPriority, 12) << render;
+        EXPECT_EQ(pLayer[LAYER_SLOT_GHOST]->iNbFacet, 0) << render;
+    }
+}
+
 TEST_F(Hidden, WireEdgeCases) {
     // A transparent near facet hides nothing but adds its edges.
     Add(Square(0, 0, 12, 1));
