@@ -28,6 +28,18 @@
 
 namespace {
 
+// With VORNIK_TEST_DUMP set, the window's picture goes to the file for a look.
+void Dump(HWND w, const char* path) {
+    if (!std::getenv("VORNIK_TEST_DUMP")) return;
+    int width = 0, height = 0;
+    std::vector<uint8_t> px = plat::GrabWindowRGBA(w, &width, &height);
+    std::vector<uint8_t> png = plat::EncodeImage(px.data(), width, height, "png");
+    if (FILE* f = std::fopen(path, "wb")) {
+        std::fwrite(png.data(), 1, png.size(), f);
+        std::fclose(f);
+    }
+}
+
 uint32_t At(const std::vector<uint8_t>& px, int w, int h, int x, int y) {
     if (x < 0 || y < 0 || x >= w || y >= h) return 0xFFFFFF;
     const uint8_t* p = &px[(size_t(y) * w + x) * 4];
@@ -86,13 +98,7 @@ TEST_F(DrawHiddenWindow, PainterViewAndHiddenWiresInTheRunningProgram) {
     int w = 0, h = 0;
     std::vector<uint8_t> px = plat::GrabWindowRGBA(hwndDraw, &w, &h);
     ASSERT_GT(w, 300);
-    if (std::getenv("VORNIK_TEST_DUMP")) {
-        std::vector<uint8_t> png = plat::EncodeImage(px.data(), w, h, "png");
-        if (FILE* f = std::fopen("/tmp/hidden_window.png", "wb")) {
-            std::fwrite(png.data(), 1, png.size(), f);
-            std::fclose(f);
-        }
-    }
+    Dump(hwndDraw, "/tmp/hidden_window.png");
     ASSERT_EQ(iNbPriority, 2);
     EXPECT_EQ(pPriority[0].facet, 1);  // the far square first
     float sx, sy;
@@ -140,9 +146,13 @@ TEST_F(DrawHiddenWindow, PainterViewAndHiddenWiresInTheRunningProgram) {
         if (ControlRef list = GrabCRef(d, plat::FourCC("TLst"), 0)) {
             ++sheets;
             rows = plat::ListRowCount(list);
+            plat::RunLoopFor(0.2);
+            Dump(d, "/tmp/linetype_sheet.png");
             plat::PressControl(GrabCRef(d, kSigCancel, 0));
             return;
         }
+        plat::RunLoopFor(0.2);
+        Dump(d, "/tmp/graphism_dialog.png");
         plat::PixelMap* m = plat::RenderControl(GETDITEM(d, 14));
         swatch = plat::GetPixel(m, plat::PixelMapWidth(m) / 2, 10) & 0xFFFFFF;
         plat::DisposePixelMap(m);
