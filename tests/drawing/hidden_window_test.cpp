@@ -134,6 +134,12 @@ TEST_F(DrawHiddenWindow, PainterViewAndHiddenWiresInTheRunningProgram) {
     }
     EXPECT_EQ(inside, 0);
     plat::RunLoopFor(0.3);
+    // One undo step takes the layer of wires away.
+    const int wiresNumber = wires->iNum;
+    Command_OnCommand(hwndMain, 311, 0, 0);
+    plat::RunLoopFor(0.2);
+    EXPECT_EQ(LAY_GetPtr(wiresNumber), nullptr);
+    EXPECT_EQ(iLastLayer, before);
 
     // The layer graphism command (513) on the squares' layer: its colour swatch shows the layer's colour and its
     // line-type button opens the line-type editor on the document's ten types.
