@@ -80,7 +80,7 @@ TEST_F(DrawHiddenWindow, PainterViewAndHiddenWiresInTheRunningProgram) {
     Model_InitXYZ();
     pCurPov->iBackType = 0;
     pCurPov->iBackColor = 7;
-    pCurPov->dwFlags = POV_COLOURS;
+    pCurPov->dwFlags = POV_COLOURS | 0x10;  // own colours, vectors shown
     bGridVisible = 0, bAxe2DVisible = 0;
     LAYER* l = LAY_Create(1, 0, 0);
     l->wFlags |= LAYER_VISIBLE;
@@ -134,6 +134,31 @@ TEST_F(DrawHiddenWindow, PainterViewAndHiddenWiresInTheRunningProgram) {
     }
     EXPECT_EQ(inside, 0);
     plat::RunLoopFor(0.3);
+    // The hidden-line drawing shown in the top view: a line along each visible edge, none along the far square's
+    // right edge where the near square hides it.
+    float hx, hy0, hy1;
+    screen(5, -4, 0, &hx, &hy0);
+    screen(5, 4, 0, &hx, &hy1);
+    RedrawWindow(hwndDraw, nullptr, 0, 12);
+    plat::RunLoopFor(0.3);
+    px = plat::GrabWindowRGBA(hwndDraw, &w, &h);
+    Dump(hwndDraw, "/tmp/hidden_wires_layer.png");
+    auto inked = [&](float mx, float my) {
+        float p[5] = {mx, my, 0, 0, 0};
+        Model_GetScreenCoord(p, nullptr, &rectDrawWin);
+        for (int dx = -2; dx <= 2; ++dx)
+            for (int dy = -2; dy <= 2; ++dy)
+                if (At(px, w, h, int(p[3]) + dx, int(p[4]) + dy) != 0xFFFFFF) return true;
+        return false;
+    };
+    int drawn = 0;
+    for (int v = 0; v < wires->iNbVector; ++v) {
+        const NODE& p = wires->pNode[wires->pVector[v].iNode1];
+        const NODE& q = wires->pNode[wires->pVector[v].iNode2];
+        drawn += inked((p.x + q.x) / 2, (p.y + q.y) / 2) ? 1 : 0;
+    }
+    EXPECT_EQ(drawn, 9);
+    EXPECT_FALSE(inked(a * hx, -a * (hy0 + hy1) / 2));
     // One undo step takes the layer of wires away.
     const int wiresNumber = wires->iNum;
     Command_OnCommand(hwndMain, 311, 0, 0);
