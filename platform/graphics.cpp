@@ -8,6 +8,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygon>
 #include <QRegion>
 #include <QScreen>
 #include <QWidget>
@@ -179,6 +180,13 @@ Region* NewRegion() { return new Region; }
 Region* NewRectRegion(const Rect& r) { return new Region{QRegion(qrect(r))}; }
 Region* CopyRegion(const Region* r) { return new Region{r ? r->region : QRegion()}; }
 void DisposeRegion(Region* r) { delete r; }
+void SetPolygonRegion(Region* r, const int* xy, int count) {
+    if (!r) return;
+    QPolygon polygon;
+    polygon.reserve(count);
+    for (int i = 0; i < count; ++i) polygon.append(QPoint(xy[2 * i], xy[2 * i + 1]));
+    r->region = count >= 3 ? QRegion(polygon, Qt::OddEvenFill) : QRegion();
+}
 void SetRectRegion(Region* r, const Rect& rect) {
     if (r) r->region = QRegion(qrect(rect));
 }

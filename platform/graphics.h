@@ -56,6 +56,9 @@ Region* NewRectRegion(const Rect& r);
 Region* CopyRegion(const Region* r);
 void DisposeRegion(Region* r);
 void SetRectRegion(Region* r, const Rect& rect);
+// The pixels inside the closed polygon of count points (x, y pairs), by the even-odd rule; fewer than three points
+// make an empty region.
+void SetPolygonRegion(Region* r, const int* xy, int count);
 void UnionRegion(const Region* a, const Region* b, Region* out);
 void IntersectRegion(const Region* a, const Region* b, Region* out);
 void DiffRegion(const Region* a, const Region* b, Region* out);

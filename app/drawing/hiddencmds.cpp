@@ -1,11 +1,17 @@
-// The commands of the hidden-surface views: hidden wires into a new layer (721) and the visible facets copied into
-// new layers (1064).
+// The commands of the hidden-surface views and of line types: hidden wires into a new layer (721), the visible
+// facets copied into new layers (1064), the covered facets pruned from the list (628), the layer graphism dialog
+// (513) and the line-type editor (711).
 #include "drawing/hiddencmds.h"
 
 #include "drawing/cursor.h"
+#include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
+#include "drawing/graphismdlg.h"
 #include "drawing/hiddenwires.h"
+#include "drawing/linetypedlg.h"
+#include "model/layer.h"
 #include "drawing/priority.h"
+#include "drawing/prune.h"
 #include "shell/command.h"
 #include "view/selection.h"
 #include "viewpoints/pov.h"
@@ -43,10 +49,36 @@ int32_t visibleFacets(COMMANDCALL& call)
     return Command_Finish(call, CommandOutcome::ActedRedraw);
 }
 
+int32_t pruneHiddenFacets(COMMANDCALL& call)
+{
+    if (Command_Gate(call, vectorOutputBits())) return call.state;
+    if (!ensureOrderedList()) return Command_Finish(call, CommandOutcome::Declined);
+    OptimizeView_Priority();
+    if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, RDW_INVALIDATE);
+    return Command_Finish(call, CommandOutcome::Acted);
+}
+
+int32_t layerGraphism(COMMANDCALL& call)
+{
+    if (Command_Gate(call, (bPaperSpaceActive || !pLayerCur) ? kCmdDisabled : 0)) return call.state;
+    const int r = Graphism_DialogMain();
+    return Command_Finish(call, r == 1 ? CommandOutcome::ActedRedraw : CommandOutcome::Declined);
+}
+
+int32_t lineTypes(COMMANDCALL& call)
+{
+    if (Command_Gate(call, bPaperSpaceActive ? kCmdDisabled : 0)) return call.state;
+    const int r = EditLine_DialogMain(hwndMain, pLayerCur ? pLayerCur->iLineType - 1 : -1);
+    return Command_Finish(call, r == 6 ? CommandOutcome::ActedRedraw : CommandOutcome::Declined);
+}
+
 }  // namespace
 
 void Command_InstallHiddenHandlers()
 {
+    Command_SetHandler(513, layerGraphism);
+    Command_SetHandler(711, lineTypes);
     Command_SetHandler(721, hiddenWires);
     Command_SetHandler(1064, visibleFacets);
+    Command_SetHandler(628, pruneHiddenFacets);
 }

@@ -78,7 +78,7 @@ struct WireStore {
         wires.clear(), alive.clear(), stamp.clear(), candidates.clear();
         currentStamp = 0;
         const double w = std::max(1, right - left + 1), h = std::max(1, bottom - top + 1);
-        cell = std::max(4, int(std::ceil(std::sqrt(w * h / std::max(1, 2 * wanted)))));
+        cell = std::max(4, int(std::ceil(std::sqrt(w * h / std::max(1, wanted / 16)))));
         x0 = left, y0 = top;
         nx = std::max(1, int(w / cell) + 1), ny = std::max(1, int(h / cell) + 1);
         cells.assign(size_t(nx) * size_t(ny), {});

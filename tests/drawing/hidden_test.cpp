@@ -11,7 +11,9 @@
 #include "drawing/hiddenwires.h"
 #include "drawing/painter.h"
 #include "drawing/priority.h"
+#include "drawing/prune.h"
 #include "drawing/shading.h"
+#include "managers/combination.h"
 #include "model/facet.h"
 #include "model/heap.h"
 #include "model/layer.h"
@@ -21,6 +23,7 @@
 #include "view/clip.h"
 #include "view/projection.h"
 #include "viewpoints/pov.h"
+#include "windowing/statusbar.h"
 
 namespace {
 
@@ -366,6 +369,29 @@ TEST_F(Hidden, RandomScenesAgreeWithAPerPixelDepthTest) {
     }
 }
 
+// Two facets that pierce each other: the partition tree cuts them and draws the pieces in the right order, and
+// the painter cuts the farther one along the nearer one's plane; facets in one plane are never cut.
+TEST_F(Hidden, CrossingAndCoplanarFacets) {
+    Add({{-1, -1, 8}, {1, -1, 12}, {1, 1, 12}, {-1, 1, 8}}, 2);
+    Add({{-1, -1, 12}, {1, -1, 8}, {1, 1, 8}, {-1, 1, 12}}, 3);
+    for (int render : {2, 3}) {
+        ASSERT_EQ(Order(render), 1) << render;
+        EXPECT_GE(iNbPriority, 3) << render;
+        EXPECT_EQ(Disagreements(1), 0) << render;
+        for (int i = 0; i < iNbPriority; ++i)
+            EXPECT_EQ(Priority_Facet(i)->iColor, 2 + Origin(i)) << "pieces keep their facet's colour";
+    }
+    LAY_InitTable();
+    layer = LAY_Create(1, 0, 0);
+    eyes.clear();
+    for (int k = 0; k < 12; ++k) Add(Square(float(k % 4) - 1.5f, float(k / 4) - 1, 10, 0.6f));  // one plane, overlapping
+    for (int render : {2, 3}) {
+        ASSERT_EQ(Order(render), 1) << render;
+        EXPECT_EQ(iNbPriority, 12) << render;
+        EXPECT_EQ(pLayer[LAYER_SLOT_GHOST]->iNbFacet, 0) << render;
+    }
+}
+
 TEST_F(Hidden, WireEdgeCases) {
     // A transparent near facet hides nothing but adds its edges.
     Add(Square(0, 0, 12, 1));
@@ -392,6 +418,108 @@ TEST_F(Hidden, WireEdgeCases) {
     ASSERT_EQ(Fil.size(), 4u);
     for (size_t i = 1; i < Fil.size(); ++i) EXPECT_LE(Fil[i - 1].bottom, Fil[i].bottom);
     HidenWires_End();
+}
+
+TEST_F(Hidden, VisibleFacetsCopiedIntoNewLayersOfACombination) {
+    Add(Square(0.5f, 0, 8, 1));
+    Add(Square(-0.5f, 0, 12, 1.5f));
+    Add(Square(0.5f, 0, 14, 0.5f));  // wholly behind the near square: no visible edge
+    ASSERT_EQ(Order(2), 1);
+    pCombinaison.clear();
+    HidenWires_FilsCaches(1);
+    ASSERT_EQ(pCombinaison.size(), 1u);
+    EXPECT_STREQ(pCombinaison[0].name, "COVIS2-2");
+    ASSERT_EQ(pCombinaison[0].layers, (std::vector<int>{2}));
+    LAYER* copy = LAY_GetPtr(2);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->iNbFacet, 2);  // the two facets with a visible edge, not the hidden one
+    EXPECT_EQ(copy->iNbNode, 8);
+    EXPECT_EQ(layer->selNode.iNb, 0);
+    // The combination shows its layers only.
+    EXPECT_TRUE(copy->wFlags & LAYER_VISIBLE);
+    EXPECT_FALSE(layer->wFlags & LAYER_VISIBLE);
+    // With nothing visible the name runs from n + 1 back to n and the combination is empty.
+    Model_DisposePriorityList();
+    LAY_InitTable();
+    layer = LAY_Create(4, 0, 0);
+    eyes.clear();
+    Add(Square(0, 0, 8, 1), 2, true);
+    ASSERT_EQ(Order(2), 1);
+    HidenWires_Begin(0, 0, 10, 10, 1);
+    GoSelectGeometrie(std::vector<uint8_t>(size_t(iNbPriority), 0).data());
+    ASSERT_EQ(pCombinaison.size(), 2u);
+    EXPECT_STREQ(pCombinaison[1].name, "COVIS5-4");
+    EXPECT_TRUE(pCombinaison[1].layers.empty());
+    HidenWires_End();
+    pCombinaison.clear();
+}
+
+TEST_F(Hidden, PruningDropsWhatNearerFacetsCover) {
+    // A far square exactly covered by two nearer halves sharing an edge, and a transparent covered facet.
+    Add({{-1.2f, -1.2f, 12}, {1.2f, -1.2f, 12}, {1.2f, 1.2f, 12}, {-1.2f, 1.2f, 12}});
+    Add({{-0.6f, -0.6f, 6}, {0, -0.6f, 6}, {0, 0.6f, 6}, {-0.6f, 0.6f, 6}});
+    Add({{0, -0.6f, 6}, {0.6f, -0.6f, 6}, {0.6f, 0.6f, 6}, {0, 0.6f, 6}});
+    Add(Square(0, 0, 10, 0.3f), 2, true);
+    Add(Square(3, 0, 10, 0.3f));  // apart from the others: stays
+    ASSERT_EQ(Order(1), 1);
+    ASSERT_EQ(iNbPriority, 5);
+    EXPECT_EQ(OptimizeView_Priority(), 1);
+    std::vector<int> left = Origins();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<int>{1, 2, 3, 4}));
+    ASSERT_NE(SBAR_PaneState(3), nullptr);
+    EXPECT_NE(SBAR_PaneState(3)->text.find(" 1/5"), std::string::npos) << SBAR_PaneState(3)->text;
+    // One entry: untouched. Only the nearest opaque: everything kept.
+    ASSERT_EQ(Order(1), 1);
+    iNbPriority = 1;
+    EXPECT_EQ(OptimizeView_Priority(), 0);
+    for (int f = 0; f < layer->iNbFacet; ++f)
+        if (f != 1) layer->pFacet[f].wFlags |= FACET_TRANSPARENT;
+    ASSERT_EQ(Order(1), 1);
+    EXPECT_EQ(OptimizeView_Priority(), 0);
+    EXPECT_EQ(iNbPriority, 5);
+}
+
+// The camera view's pyramid clips the facets that reach out of it; those wholly outside or behind the eye go.
+TEST_F(Hidden, FillClipsByTheViewPyramid) {
+    POV& p = *pCurPov;
+    p.flTanH = 0.5f, p.flTanV = 0.375f;
+    p.flHalfAngleH = float(std::atan(0.5) * 180 / M_PI), p.flHalfAngleV = float(std::atan(0.375) * 180 / M_PI);
+    p.flNear = 0.1f, p.flFar = 0;
+    ViewRect2D = kRect;
+    Add({{-20, -1, 10}, {20, -1, 10}, {20, 1, 10}, {-20, 1, 10}});  // wider than the view
+    Add(Square(0, 0, -5, 1));                                      // behind the eye
+    Add(Square(30, 0, 10, 1));                                     // beside the view
+    Add(Square(0, 0, 10, 1));                                      // inside
+    ASSERT_EQ(Order(2), 1);  // fills the nodes' screen positions
+    Model_DisposePriorityList();
+    for (int i = 0; i < layer->iNbNode; ++i) {
+        const float* e = layer->pEye + 3 * i;
+        if (!Model_NodeInCone(e) || e[2] <= p.flNear) layer->pNode[i].bFlags |= NODE_NOTDRAWN;
+        if (e[2] <= p.flNear) layer->pNode[i].bFlags |= NODE_DEPTHOUT;
+    }
+    layer->wFlags |= LAYER_VIEWCONE_PART;
+    ASSERT_EQ(Facet_FillPriority(&kRect), 1);
+    std::vector<int> o = Origins();
+    std::sort(o.begin(), o.end());
+    EXPECT_EQ(o, (std::vector<int>{0, 3}));
+    for (int i = 0; i < iNbPriority; ++i) {
+        if (Origin(i) != 0) continue;
+        EXPECT_EQ(pPriority[i].layer, pLayer[LAYER_SLOT_GHOST]);
+        const FACET* f = Priority_Facet(i);
+        const uint32_t* w = FACET_NodeWords(f);
+        float x0 = 1e9f, x1 = -1e9f;
+        for (int k = 0; k < FACET_NodeCount(f); ++k) {
+            const float* e = pPriority[i].layer->pEye + 3 * (w[k] & NODEWORD_INDEX);
+            x0 = std::min(x0, e[0]), x1 = std::max(x1, e[0]);
+        }
+        EXPECT_NEAR(x0, -5, 1e-3);
+        EXPECT_NEAR(x1, 5, 1e-3);
+        // The cut edges carry the virtual-edge mark: only the two long edges are outlined.
+        int real = 0;
+        for (int k = 0; k < FACET_NodeCount(f); ++k) real += (w[k] & NODEWORD_VIRTUAL) ? 0 : 1;
+        EXPECT_EQ(real, 2);
+    }
 }
 
 TEST_F(Hidden, ShadingByLights) {

@@ -21,10 +21,24 @@
 #include "shell/run.h"
 #include "view/projection.h"
 #include "viewpoints/pov.h"
+#include "platform/userpanes.h"
+#include "windowing/dialog.h"
 #include "windowing/dock.h"
 #include "windowing/toolbar.h"
 
 namespace {
+
+// With VORNIK_TEST_DUMP set, the window's picture goes to the file for a look.
+void Dump(HWND w, const char* path) {
+    if (!std::getenv("VORNIK_TEST_DUMP")) return;
+    int width = 0, height = 0;
+    std::vector<uint8_t> px = plat::GrabWindowRGBA(w, &width, &height);
+    std::vector<uint8_t> png = plat::EncodeImage(px.data(), width, height, "png");
+    if (FILE* f = std::fopen(path, "wb")) {
+        std::fwrite(png.data(), 1, png.size(), f);
+        std::fclose(f);
+    }
+}
 
 uint32_t At(const std::vector<uint8_t>& px, int w, int h, int x, int y) {
     if (x < 0 || y < 0 || x >= w || y >= h) return 0xFFFFFF;
@@ -66,7 +80,7 @@ TEST_F(DrawHiddenWindow, PainterViewAndHiddenWiresInTheRunningProgram) {
     Model_InitXYZ();
     pCurPov->iBackType = 0;
     pCurPov->iBackColor = 7;
-    pCurPov->dwFlags = POV_COLOURS;
+    pCurPov->dwFlags = POV_COLOURS | 0x10;  // own colours, vectors shown
     bGridVisible = 0, bAxe2DVisible = 0;
     LAYER* l = LAY_Create(1, 0, 0);
     l->wFlags |= LAYER_VISIBLE;
@@ -84,13 +98,7 @@ TEST_F(DrawHiddenWindow, PainterViewAndHiddenWiresInTheRunningProgram) {
     int w = 0, h = 0;
     std::vector<uint8_t> px = plat::GrabWindowRGBA(hwndDraw, &w, &h);
     ASSERT_GT(w, 300);
-    if (std::getenv("VORNIK_TEST_DUMP")) {
-        std::vector<uint8_t> png = plat::EncodeImage(px.data(), w, h, "png");
-        if (FILE* f = std::fopen("/tmp/hidden_window.png", "wb")) {
-            std::fwrite(png.data(), 1, png.size(), f);
-            std::fclose(f);
-        }
-    }
+    Dump(hwndDraw, "/tmp/hidden_window.png");
     ASSERT_EQ(iNbPriority, 2);
     EXPECT_EQ(pPriority[0].facet, 1);  // the far square first
     float sx, sy;
@@ -126,6 +134,72 @@ TEST_F(DrawHiddenWindow, PainterViewAndHiddenWiresInTheRunningProgram) {
     }
     EXPECT_EQ(inside, 0);
     plat::RunLoopFor(0.3);
+    // The hidden-line drawing shown in the top view: a line along each visible edge, none along the far square's
+    // right edge where the near square hides it.
+    float hx, hy0, hy1;
+    screen(5, -4, 0, &hx, &hy0);
+    screen(5, 4, 0, &hx, &hy1);
+    RedrawWindow(hwndDraw, nullptr, 0, 12);
+    plat::RunLoopFor(0.3);
+    px = plat::GrabWindowRGBA(hwndDraw, &w, &h);
+    Dump(hwndDraw, "/tmp/hidden_wires_layer.png");
+    auto inked = [&](float mx, float my) {
+        float p[5] = {mx, my, 0, 0, 0};
+        Model_GetScreenCoord(p, nullptr, &rectDrawWin);
+        for (int dx = -2; dx <= 2; ++dx)
+            for (int dy = -2; dy <= 2; ++dy)
+                if (At(px, w, h, int(p[3]) + dx, int(p[4]) + dy) != 0xFFFFFF) return true;
+        return false;
+    };
+    int drawn = 0;
+    for (int v = 0; v < wires->iNbVector; ++v) {
+        const NODE& p = wires->pNode[wires->pVector[v].iNode1];
+        const NODE& q = wires->pNode[wires->pVector[v].iNode2];
+        drawn += inked((p.x + q.x) / 2, (p.y + q.y) / 2) ? 1 : 0;
+    }
+    EXPECT_EQ(drawn, 9);
+    EXPECT_FALSE(inked(a * hx, -a * (hy0 + hy1) / 2));
+    // One undo step takes the layer of wires away.
+    const int wiresNumber = wires->iNum;
+    Command_OnCommand(hwndMain, 311, 0, 0);
+    plat::RunLoopFor(0.2);
+    EXPECT_EQ(LAY_GetPtr(wiresNumber), nullptr);
+    EXPECT_EQ(iLastLayer, before);
+
+    // The layer graphism command (513) on the squares' layer: its colour swatch shows the layer's colour and its
+    // line-type button opens the line-type editor on the document's ten types.
+    LAY_ChangeCur(l, 0);
+    l->iColor = 1, l->iLineType = 4;
+    static int sheets = 0, rows = 0;
+    static uint32_t swatch = 0, preview = 0;
+    sheets = rows = 0;
+    SetModalDialogResponder([](HWND d) {
+        if (ControlRef list = GrabCRef(d, plat::FourCC("TLst"), 0)) {
+            ++sheets;
+            rows = plat::ListRowCount(list);
+            plat::RunLoopFor(0.2);
+            Dump(d, "/tmp/linetype_sheet.png");
+            plat::PressControl(GrabCRef(d, kSigCancel, 0));
+            return;
+        }
+        plat::RunLoopFor(0.2);
+        Dump(d, "/tmp/graphism_dialog.png");
+        plat::PixelMap* m = plat::RenderControl(GETDITEM(d, 14));
+        swatch = plat::GetPixel(m, plat::PixelMapWidth(m) / 2, 10) & 0xFFFFFF;
+        plat::DisposePixelMap(m);
+        m = plat::RenderControl(GETDITEM(d, 16));
+        for (int x = 8; x < plat::PixelMapWidth(m) - 8; ++x)
+            for (int y = 0; y < 40; ++y) preview += (plat::GetPixel(m, x, y) & 0xFFFFFF) == 0 ? 1 : 0;
+        plat::DisposePixelMap(m);
+        plat::PressControl(GETDITEM(d, 10));
+        plat::PressControl(GETDITEM(d, 2));
+    });
+    Command_OnCommand(hwndMain, 513, 0, 0);
+    SetModalDialogResponder({});
+    EXPECT_EQ(swatch, 0xFF0000u);
+    EXPECT_GT(preview, 10u);  // the dashes of line type 4
+    EXPECT_EQ(sheets, 1);
+    EXPECT_EQ(rows, 10);
 
     Shell_Shutdown();
     plat::SetAlertResponder({});
