@@ -359,3 +359,58 @@ bool CotationStyle_MergeFromPath(const std::string& path)
     }
     return false;
 }
+
+// ---- Preferences.
+
+void CotationStyle_LoadPrefs(const std::function<std::optional<std::vector<uint8_t>>(const std::string&)>& get)
+{
+    for (int i = 0; i <= 9999; ++i) {
+        auto record = get("DimStyles " + std::to_string(i));
+        if (!record)
+            break;
+        if (record->size() != size_t(kDimStyleStoredSize))
+            continue;
+        DimStyle s;
+        std::memset(&s, 0, sizeof s);
+        std::memcpy(s.szName, record->data() + 4, kDimStyleNameSize);
+        s.szName[kDimStyleNameSize - 1] = 0;
+        std::memcpy(&s.style, record->data() + 48, kCDSStoredSize);
+        // No pointer of the stored record is used: the text comes from its own key, bounded by its bytes.
+        s.style.Text.textSlot = 0;
+        s.style.Design.pointSlot = 0;
+        s.style.Design.iNbBlocNode = 0;
+        s.style.Picture.imageSlot = 0;
+        s.style.Picture.cState &= uint8_t(~0x08);
+        if (auto text = get("DimStyles T" + std::to_string(i))) {
+            const size_t n = strnlen(reinterpret_cast<const char*>(text->data()), text->size());
+            s.style.pszText = NewText(reinterpret_cast<const char*>(text->data()), n);
+        }
+        CotationStyle_Append(s.szName, 1, &s.style);
+        Cotation_CDSFree(&s.style);
+    }
+    CotationStyle_DeleteAliases();
+}
+
+std::vector<std::pair<std::string, std::vector<uint8_t>>> CotationStyle_PrefsRecords()
+{
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> out;
+    int k = 0;
+    for (int i = 0; i < iNbStyle; ++i) {
+        const DimStyle& s = pDimStyle[i];
+        if (s.keep != 1)
+            continue;
+        std::vector<uint8_t> record(kDimStyleStoredSize, 0);
+        Endian_PutLE32(record.data(), uint32_t(kDimStyleStoredSize));
+        std::memcpy(record.data() + 4, s.szName, kDimStyleNameSize);
+        record[44] = 1;
+        std::memcpy(record.data() + 48, &s.style, kCDSStoredSize);
+        Endian_PutLE32(record.data() + 112, s.style.pszText ? 1 : 0);
+        out.emplace_back("DimStyles " + std::to_string(k), std::move(record));
+        // A style without text has no text key: an empty value says that a former one goes.
+        const char* t = s.style.pszText;
+        out.emplace_back("DimStyles T" + std::to_string(k),
+                         t ? std::vector<uint8_t>(t, t + std::strlen(t) + 1) : std::vector<uint8_t>());
+        ++k;
+    }
+    return out;
+}

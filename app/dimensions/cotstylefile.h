@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dimensions/cotstyle.h"
@@ -52,3 +55,11 @@ bool CotationStyle_Load(const std::string& path);
 bool CotationStyle_ReloadStyles();
 // The document styles of another native document (its "STYL" chunk); false when it has none or cannot be read.
 bool CotationStyle_MergeFromPath(const std::string& path);
+
+// The library styles in the preferences: "DimStyles n" (the 1004-byte record in host order) and, for a style with
+// a text, "DimStyles Tn" (the text with its NUL), numbered from 0 without gaps. A record of another size is
+// passed over; reading stops at the first missing number.
+void CotationStyle_LoadPrefs(const std::function<std::optional<std::vector<uint8_t>>(const std::string&)>& get);
+// The records to write, in order: (key, bytes), an empty value for a key to remove; keys of former styles beyond
+// them are to be removed too.
+std::vector<std::pair<std::string, std::vector<uint8_t>>> CotationStyle_PrefsRecords();
