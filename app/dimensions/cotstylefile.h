@@ -2,6 +2,7 @@
 // and document styles (saved in the document's "STYL" chunk), its upkeep, and the two stored forms.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -21,6 +22,7 @@ struct DimStyle {
     uint8_t reserved[3];
     CDS style;                      // owns its text
 };
+static_assert(offsetof(DimStyle, style) == 48 && sizeof(DimStyle) % 8 == 0);
 
 extern DimStyle* pDimStyle;
 extern int iNbStyle;
