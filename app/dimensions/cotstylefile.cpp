@@ -104,17 +104,24 @@ void DimStyle_FromStored(DimStyle* s, const uint8_t in[kDimStyleStoredSize])
 
 int CotationStyle_Append(const char* name, uint8_t keep, const CDS* style)
 {
+    // The name and the style are taken first: either may lie in the list, which may move as it grows.
+    char copyName[kDimStyleNameSize] = {};
+    std::strncpy(copyName, name ? name : "", kDimStyleNameSize - 1);
+    CDS copy;
+    Cotation_CDSToCDS(&copy, style);
+    copy.pBlocNode = nullptr;
+    copy.pImage = nullptr;
     if (!AllocPtr2_(&pDimStyle, pDimStyle ? iNbStyle * int(sizeof(DimStyle)) : 0,
-                    (iNbStyle + 1) * int(sizeof(DimStyle))))
+                    (iNbStyle + 1) * int(sizeof(DimStyle)))) {
+        Cotation_CDSFree(&copy);
         return 0;
+    }
     DimStyle* s = &pDimStyle[iNbStyle];
     std::memset(s, 0, sizeof *s);
     s->iSize = kDimStyleStoredSize;
-    std::strncpy(s->szName, name ? name : "", kDimStyleNameSize - 1);
+    std::memcpy(s->szName, copyName, sizeof copyName);
     s->keep = keep ? 1 : 0;
-    Cotation_CDSToCDS(&s->style, style);
-    s->style.pBlocNode = nullptr;
-    s->style.pImage = nullptr;
+    s->style = copy;
     ++iNbStyle;
     return 1;
 }
