@@ -11,6 +11,7 @@
 #include "platform/system.h"
 #include "shell/globals.h"
 #include "windowing/msgbox.h"
+#include "windowing/sound.h"
 
 DimStyle* pDimStyle = nullptr;
 int iNbStyle = 0;
@@ -420,4 +421,78 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> CotationStyle_PrefsRec
         ++k;
     }
     return out;
+}
+
+// ---- The dialogs' operations.
+
+std::string CotationStyle_TrimmedName(const char* typed)
+{
+    std::string name(typed ? typed : "");
+    if (name.size() > size_t(kDimStyleNameSize - 1))
+        name.resize(size_t(kDimStyleNameSize - 1));
+    const size_t first = name.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return std::string();
+    const size_t last = name.find_last_not_of(' ');
+    return name.substr(first, last - first + 1);
+}
+
+int CotationStyle_FindName(const std::string& name)
+{
+    for (int i = 0; i < iNbStyle; ++i)
+        if (SameName(pDimStyle[i].szName, name.c_str()))
+            return i;
+    return -1;
+}
+
+static bool PaletteStyle(CDS* s)
+{
+    std::memset(s, 0, sizeof *s);
+    if (Cotation_GetStyle(s))
+        Cotation_CDSResetTristateToStandard(s);
+    return true;
+}
+
+int CotationStyle_NewFromPalette(const char* typed, uint8_t keep)
+{
+    const std::string name = CotationStyle_TrimmedName(typed);
+    if (name.empty() || CotationStyle_FindName(name) >= 0) {
+        Sound(2);
+        return -1;
+    }
+    CDS s;
+    PaletteStyle(&s);
+    const int ok = CotationStyle_Append(name.c_str(), keep, &s);
+    Cotation_CDSFree(&s);
+    return ok ? iNbStyle - 1 : -1;
+}
+
+int CotationStyle_Rename(int index, const char* typed, uint8_t keep)
+{
+    const std::string name = CotationStyle_TrimmedName(typed);
+    if (index < 0 || index >= iNbStyle || name.empty())
+        return 0;
+    std::memset(pDimStyle[index].szName, 0, kDimStyleNameSize);
+    std::memcpy(pDimStyle[index].szName, name.c_str(), name.size());
+    pDimStyle[index].keep = keep ? 1 : 0;
+    return 1;
+}
+
+int CotationStyle_Redefine(int index, const char* typed, uint8_t keep)
+{
+    if (!CotationStyle_Rename(index, typed, keep))
+        return 0;
+    CDS s;
+    PaletteStyle(&s);
+    Cotation_CDSFree(&pDimStyle[index].style);
+    pDimStyle[index].style = s;
+    pDimStyle[index].style.pBlocNode = nullptr;
+    pDimStyle[index].style.pImage = nullptr;
+    return 1;
+}
+
+void CotationStyle_AllToLibrary()
+{
+    for (int i = 0; i < iNbStyle; ++i)
+        pDimStyle[i].keep = 1;
 }

@@ -65,3 +65,17 @@ void CotationStyle_LoadPrefs(const std::function<std::optional<std::vector<uint8
 // The records to write, in order: (key, bytes), an empty value for a key to remove; keys of former styles beyond
 // them are to be removed too.
 std::vector<std::pair<std::string, std::vector<uint8_t>>> CotationStyle_PrefsRecords();
+
+// What the new-style dialog does with its fields: the name typed (cut to 39 characters, blanks trimmed at both
+// ends) and the library check box; the palette's settings (mixed fields reset) become the style. The index of the
+// new style, or -1 after a beep when the name is empty or another style has it (letter case aside).
+int CotationStyle_NewFromPalette(const char* typed, uint8_t keep);
+// The trimmed name of a typed text (at most 39 characters).
+std::string CotationStyle_TrimmedName(const char* typed);
+// The index of the first style of that name (letter case aside), or -1.
+int CotationStyle_FindName(const std::string& name);
+// The edit dialog's operations on the style at `index`: its name and kind; the palette's settings; all to the
+// library. 0 when the index names no style or the name is empty.
+int CotationStyle_Rename(int index, const char* typed, uint8_t keep);
+int CotationStyle_Redefine(int index, const char* typed, uint8_t keep);
+void CotationStyle_AllToLibrary();

@@ -11,6 +11,7 @@
 #include "documents/endian.h"
 #include "fixture.h"
 #include "platform/files.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -302,4 +303,30 @@ TEST_F(DimStyleTest, LibraryStylesTravelThroughThePreferences)
     EXPECT_STREQ(pDimStyle[1].szName, "Bare");
     EXPECT_EQ(pDimStyle[1].style.pszText, nullptr);
     EXPECT_EQ(pDimStyle[1].keep, 1);
+}
+
+TEST_F(DimStyleTest, NewStylesTakeTrimmedUniqueNamesAndThePalettesSettings)
+{
+    CDS p;
+    Cotation_CDSInit(&p);
+    p.Text.Font.flSize = 20;
+    p.TCote.Pen.iColor = -1;   // mixed: reset to the standard value
+    Cotation_SetStyle(&p);
+    Cotation_CDSFree(&p);
+    ASSERT_EQ(CotationStyle_NewFromPalette("   House   ", 1), 0);
+    EXPECT_STREQ(pDimStyle[0].szName, "House");
+    EXPECT_EQ(pDimStyle[0].style.Text.Font.flSize, 20.0f);
+    EXPECT_EQ(pDimStyle[0].style.TCote.Pen.iColor, 0);
+    const int beeps = plat::BeepCount();
+    EXPECT_EQ(CotationStyle_NewFromPalette("HOUSE", 0), -1);
+    EXPECT_EQ(CotationStyle_NewFromPalette("   ", 0), -1);
+    EXPECT_EQ(plat::BeepCount(), beeps + 2);
+    EXPECT_EQ(CotationStyle_TrimmedName(std::string(60, 'x').c_str()).size(), 39u);
+    ASSERT_EQ(CotationStyle_NewFromPalette("Plan", 0), 1);
+    EXPECT_EQ(CotationStyle_Rename(1, " Section ", 0), 1);
+    EXPECT_EQ(CotationStyle_FindName("section"), 1);
+    CotationStyle_AllToLibrary();
+    EXPECT_EQ(pDimStyle[1].keep, 1);
+    Cotation_CDSFree(&cdsPaletteStyle);
+    std::memset(&cdsPaletteStyle, 0, sizeof cdsPaletteStyle);
 }
