@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "dimensions/cotstylefile.h"
 #include "documents/endian.h"
 #include "documents/natif.h"
 #include "documents/natifzip.h"
@@ -38,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Natif_ClearHeld();
     LAY_AllDelete();
     Variable_PurgeModelVariable();
+    CotationStyle_PurgeDocumentStyles();
     if (form == 0) Natif_ReadDocument(data, size);
     else if (form == 1) Natif_ReadZipDocument(data, size);
     else if (!wrapped.empty()) Natif_ReadZipDocument(wrapped.data(), wrapped.size());

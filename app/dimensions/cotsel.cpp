@@ -486,16 +486,19 @@ int Cotation_DelNode(LAYER* layer, const int32_t* table, int)
         return 1;
     int kept = 0, deleted = 0;
     const int n = layer->iNbCotation;
+    // The table has one entry per node of the layer before the change; an index beyond it names no node.
+    const int entries = _msize(table) / 4;
+    auto mapped = [&](int32_t w) { return Masked(w) < entries ? table[Masked(w)] : 0x7fffffff; };
     for (int i = 0; i < n; ++i) {
         COTATION* d = &layer->pCotation[i];
         bool changes = false;
         for (int k = 0; k < d->iNbNode && !changes; ++k)
-            changes = table[Masked(d->piNode[k])] != Masked(d->piNode[k]);
+            changes = mapped(d->piNode[k]) != Masked(d->piNode[k]);
         bool keep = true;
         if (changes) {
             int m = 0;
             for (int k = 0; k < d->iNbNode; ++k) {
-                const int32_t v = table[Masked(d->piNode[k])];
+                const int32_t v = mapped(d->piNode[k]);
                 if (v != 0x7fffffff)
                     d->piNode[m++] = v;
             }

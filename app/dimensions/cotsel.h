@@ -35,6 +35,8 @@ int Cotation_AnySelected(int count);
 // ---- Node references.
 void Cotation_Del(LAYER* layer, int index, bool withSelection);
 void Cotation_DelSelection();
+// The table is a sized heap block (AllocPtr2_) of one entry per node of the layer before the change: the node's
+// new index, or 0x7fffffff for a deleted node.
 int Cotation_DelNode(LAYER* layer, const int32_t* table, int which);
 int Cotation_IsCotationInObject(const LAYER* layer, const COTATION* dimension, const OBJECT* object, uint8_t* table);
 int Cotation_CotationFound(const LAYER* layer, int index, int a, int b, int* direction);

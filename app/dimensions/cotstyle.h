@@ -24,6 +24,7 @@ struct CDS {
     E_HACHURES Hachures;
     float flTextOffset[3];
     E_PICTURE Picture;
+    uint32_t alignment;        // not stored: the pointers below lie on 8-byte boundaries
     char* pszText;             // the text template, owned; null: no text
     const float* pBlocNode;    // borrowed from a dimension, never freed
     void* pImage;              // borrowed
@@ -35,7 +36,8 @@ static_assert(offsetof(CDS, Text) == 4 && offsetof(CDS, Tolerance) == 80 && offs
               offsetof(CDS, TRappel) == 220 && offsetof(CDS, Design) == 256 && offsetof(CDS, Fill) == 324 &&
               offsetof(CDS, Habillage) == 432 && offsetof(CDS, Hachures) == 464 &&
               offsetof(CDS, flTextOffset) == 768 && offsetof(CDS, Picture) == 780 &&
-              offsetof(CDS, pszText) == kCDSStoredSize);
+              offsetof(CDS, alignment) == kCDSStoredSize && offsetof(CDS, pszText) % 8 == 0 &&
+              sizeof(CDS) % 8 == 0);
 
 constexpr float kCotMixedFloat = 3.4028235e38f;   // the largest float: a mixed value
 constexpr float kCotMixedWidth = -1.0f;           // a mixed pen width

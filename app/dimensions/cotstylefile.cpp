@@ -11,6 +11,7 @@
 #include "platform/system.h"
 #include "shell/globals.h"
 #include "windowing/msgbox.h"
+#include "windowing/sound.h"
 
 DimStyle* pDimStyle = nullptr;
 int iNbStyle = 0;
@@ -104,17 +105,24 @@ void DimStyle_FromStored(DimStyle* s, const uint8_t in[kDimStyleStoredSize])
 
 int CotationStyle_Append(const char* name, uint8_t keep, const CDS* style)
 {
+    // The name and the style are taken first: either may lie in the list, which may move as it grows.
+    char copyName[kDimStyleNameSize] = {};
+    std::strncpy(copyName, name ? name : "", kDimStyleNameSize - 1);
+    CDS copy;
+    Cotation_CDSToCDS(&copy, style);
+    copy.pBlocNode = nullptr;
+    copy.pImage = nullptr;
     if (!AllocPtr2_(&pDimStyle, pDimStyle ? iNbStyle * int(sizeof(DimStyle)) : 0,
-                    (iNbStyle + 1) * int(sizeof(DimStyle))))
+                    (iNbStyle + 1) * int(sizeof(DimStyle)))) {
+        Cotation_CDSFree(&copy);
         return 0;
+    }
     DimStyle* s = &pDimStyle[iNbStyle];
     std::memset(s, 0, sizeof *s);
     s->iSize = kDimStyleStoredSize;
-    std::strncpy(s->szName, name ? name : "", kDimStyleNameSize - 1);
+    std::memcpy(s->szName, copyName, sizeof copyName);
     s->keep = keep ? 1 : 0;
-    Cotation_CDSToCDS(&s->style, style);
-    s->style.pBlocNode = nullptr;
-    s->style.pImage = nullptr;
+    s->style = copy;
     ++iNbStyle;
     return 1;
 }
@@ -358,4 +366,133 @@ bool CotationStyle_MergeFromPath(const std::string& path)
         return CotationStyle_NatifLoadBytes(payload.data(), payload.size());
     }
     return false;
+}
+
+// ---- Preferences.
+
+void CotationStyle_LoadPrefs(const std::function<std::optional<std::vector<uint8_t>>(const std::string&)>& get)
+{
+    for (int i = 0; i <= 9999; ++i) {
+        auto record = get("DimStyles " + std::to_string(i));
+        if (!record)
+            break;
+        if (record->size() != size_t(kDimStyleStoredSize))
+            continue;
+        DimStyle s;
+        std::memset(&s, 0, sizeof s);
+        std::memcpy(s.szName, record->data() + 4, kDimStyleNameSize);
+        s.szName[kDimStyleNameSize - 1] = 0;
+        std::memcpy(&s.style, record->data() + 48, kCDSStoredSize);
+        // No pointer of the stored record is used: the text comes from its own key, bounded by its bytes.
+        s.style.Text.textSlot = 0;
+        s.style.Design.pointSlot = 0;
+        s.style.Design.iNbBlocNode = 0;
+        s.style.Picture.imageSlot = 0;
+        s.style.Picture.cState &= uint8_t(~0x08);
+        if (auto text = get("DimStyles T" + std::to_string(i))) {
+            const size_t n = strnlen(reinterpret_cast<const char*>(text->data()), text->size());
+            s.style.pszText = NewText(reinterpret_cast<const char*>(text->data()), n);
+        }
+        CotationStyle_Append(s.szName, 1, &s.style);
+        Cotation_CDSFree(&s.style);
+    }
+    CotationStyle_DeleteAliases();
+}
+
+std::vector<std::pair<std::string, std::vector<uint8_t>>> CotationStyle_PrefsRecords()
+{
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> out;
+    int k = 0;
+    for (int i = 0; i < iNbStyle; ++i) {
+        const DimStyle& s = pDimStyle[i];
+        if (s.keep != 1)
+            continue;
+        std::vector<uint8_t> record(kDimStyleStoredSize, 0);
+        Endian_PutLE32(record.data(), uint32_t(kDimStyleStoredSize));
+        std::memcpy(record.data() + 4, s.szName, kDimStyleNameSize);
+        record[44] = 1;
+        std::memcpy(record.data() + 48, &s.style, kCDSStoredSize);
+        Endian_PutLE32(record.data() + 112, s.style.pszText ? 1 : 0);
+        out.emplace_back("DimStyles " + std::to_string(k), std::move(record));
+        // A style without text has no text key: an empty value says that a former one goes.
+        const char* t = s.style.pszText;
+        out.emplace_back("DimStyles T" + std::to_string(k),
+                         t ? std::vector<uint8_t>(t, t + std::strlen(t) + 1) : std::vector<uint8_t>());
+        ++k;
+    }
+    return out;
+}
+
+// ---- The dialogs' operations.
+
+std::string CotationStyle_TrimmedName(const char* typed)
+{
+    std::string name(typed ? typed : "");
+    if (name.size() > size_t(kDimStyleNameSize - 1))
+        name.resize(size_t(kDimStyleNameSize - 1));
+    const size_t first = name.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return std::string();
+    const size_t last = name.find_last_not_of(' ');
+    return name.substr(first, last - first + 1);
+}
+
+int CotationStyle_FindName(const std::string& name)
+{
+    for (int i = 0; i < iNbStyle; ++i)
+        if (SameName(pDimStyle[i].szName, name.c_str()))
+            return i;
+    return -1;
+}
+
+static bool PaletteStyle(CDS* s)
+{
+    std::memset(s, 0, sizeof *s);
+    if (Cotation_GetStyle(s))
+        Cotation_CDSResetTristateToStandard(s);
+    return true;
+}
+
+int CotationStyle_NewFromPalette(const char* typed, uint8_t keep)
+{
+    const std::string name = CotationStyle_TrimmedName(typed);
+    if (name.empty() || CotationStyle_FindName(name) >= 0) {
+        Sound(2);
+        return -1;
+    }
+    CDS s;
+    PaletteStyle(&s);
+    const int ok = CotationStyle_Append(name.c_str(), keep, &s);
+    Cotation_CDSFree(&s);
+    return ok ? iNbStyle - 1 : -1;
+}
+
+int CotationStyle_Rename(int index, const char* typed, uint8_t keep)
+{
+    const std::string name = CotationStyle_TrimmedName(typed);
+    if (index < 0 || index >= iNbStyle || name.empty())
+        return 0;
+    std::memset(pDimStyle[index].szName, 0, kDimStyleNameSize);
+    std::memcpy(pDimStyle[index].szName, name.c_str(), name.size());
+    pDimStyle[index].keep = keep ? 1 : 0;
+    return 1;
+}
+
+int CotationStyle_Redefine(int index, const char* typed, uint8_t keep)
+{
+    if (!CotationStyle_Rename(index, typed, keep))
+        return 0;
+    CDS s;
+    PaletteStyle(&s);
+    Cotation_CDSFree(&pDimStyle[index].style);
+    pDimStyle[index].style = s;
+    pDimStyle[index].style.pBlocNode = nullptr;
+    pDimStyle[index].style.pImage = nullptr;
+    return 1;
+}
+
+void CotationStyle_AllToLibrary()
+{
+    for (int i = 0; i < iNbStyle; ++i)
+        pDimStyle[i].keep = 1;
 }

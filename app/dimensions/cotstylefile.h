@@ -2,8 +2,12 @@
 // and document styles (saved in the document's "STYL" chunk), its upkeep, and the two stored forms.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dimensions/cotstyle.h"
@@ -18,6 +22,7 @@ struct DimStyle {
     uint8_t reserved[3];
     CDS style;                      // owns its text
 };
+static_assert(offsetof(DimStyle, style) == 48 && sizeof(DimStyle) % 8 == 0);
 
 extern DimStyle* pDimStyle;
 extern int iNbStyle;
@@ -52,3 +57,25 @@ bool CotationStyle_Load(const std::string& path);
 bool CotationStyle_ReloadStyles();
 // The document styles of another native document (its "STYL" chunk); false when it has none or cannot be read.
 bool CotationStyle_MergeFromPath(const std::string& path);
+
+// The library styles in the preferences: "DimStyles n" (the 1004-byte record in host order) and, for a style with
+// a text, "DimStyles Tn" (the text with its NUL), numbered from 0 without gaps. A record of another size is
+// passed over; reading stops at the first missing number.
+void CotationStyle_LoadPrefs(const std::function<std::optional<std::vector<uint8_t>>(const std::string&)>& get);
+// The records to write, in order: (key, bytes), an empty value for a key to remove; keys of former styles beyond
+// them are to be removed too.
+std::vector<std::pair<std::string, std::vector<uint8_t>>> CotationStyle_PrefsRecords();
+
+// What the new-style dialog does with its fields: the name typed (cut to 39 characters, blanks trimmed at both
+// ends) and the library check box; the palette's settings (mixed fields reset) become the style. The index of the
+// new style, or -1 after a beep when the name is empty or another style has it (letter case aside).
+int CotationStyle_NewFromPalette(const char* typed, uint8_t keep);
+// The trimmed name of a typed text (at most 39 characters).
+std::string CotationStyle_TrimmedName(const char* typed);
+// The index of the first style of that name (letter case aside), or -1.
+int CotationStyle_FindName(const std::string& name);
+// The edit dialog's operations on the style at `index`: its name and kind; the palette's settings; all to the
+// library. 0 when the index names no style or the name is empty.
+int CotationStyle_Rename(int index, const char* typed, uint8_t keep);
+int CotationStyle_Redefine(int index, const char* typed, uint8_t keep);
+void CotationStyle_AllToLibrary();

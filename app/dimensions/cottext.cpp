@@ -1,5 +1,6 @@
 #include "dimensions/cottext.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -446,4 +447,135 @@ void Cotation_PlacePointText(uint32_t f, float ax, float ay, int w, int h, float
     }
     *tx = x;
     *ty = y;
+}
+
+// ---- Placement.
+
+namespace {
+
+COTPOINT2 Rot(COTPOINT2 p, COTPOINT2 c, float t)
+{
+    const float dx = p.x - c.x, dy = p.y - c.y, cs = std::cos(t), sn = std::sin(t);
+    return COTPOINT2{c.x + dx * cs + dy * sn, c.y - dx * sn + dy * cs};
+}
+
+}  // namespace
+
+float Cotation_TextAngle(int32_t t, const E_TEXT& text, float lineAngle, bool moved, COTPOINT2 a, COTPOINT2 b)
+{
+    constexpr float kDeg = float(M_PI / 180.0);
+    const uint32_t f = text.uTextFlags;
+    auto rule1 = [&]() -> float {
+        if (text.flAngle != 0)
+            return text.flAngle * kDeg;
+        if (f & 0x20)
+            return lineAngle;
+        if ((f & 0x10) && !(f & 0x8))
+            return float(M_PI / 2);
+        return 0;
+    };
+    if (t == 0 || t == 1 || t == 2 || t == 3 || t == 7 || t == 9)
+        return rule1();
+    if (t == 8 || t == 12) {
+        if (text.flAngle != 0)
+            return text.flAngle * kDeg;
+        if ((f & 0x20) && moved) {
+            if (b.x == a.x)
+                return 0;
+            const float d = std::atan2(a.y - b.y, b.x - a.x);
+            return d >= 0 ? d - float(M_PI / 2) : d + float(M_PI / 2);
+        }
+        return rule1();
+    }
+    return 0;
+}
+
+COTPOINT2 Cotation_PlaceLinearText(const E_TEXT& text, COTPOINT2 p1, COTPOINT2 p2, COTPOINT2 p2s, float a, float h,
+                                   int width, int height, float e1, float e2, float gapScale, COTPOINT2* leader)
+{
+    const uint32_t f = text.uTextFlags;
+    const float w2 = float(width) / 2, h2 = float(height) / 2;
+    const float leaderLength = 10 * gapScale, gap = 4 * gapScale;
+    if (leader)
+        leader[0] = leader[1] = COTPOINT2{NAN, NAN};
+    const float ca = std::cos(a), sa = std::sin(a);
+    COTPOINT2 q;
+    if (f & 0x200) {
+        q = p1;
+        if (f & 0x80000) {
+            q.x = p1.x - w2 - leaderLength;
+            if (leader) {
+                leader[0] = COTPOINT2{p1.x - (leaderLength + float(width)) * ca, p1.y + (leaderLength + float(width)) * sa};
+                leader[1] = p1;
+            }
+        } else {
+            q.x = p1.x + e1 + w2 + gap;
+        }
+    } else if (f & 0x400) {
+        q = COTPOINT2{(p1.x + p2.x) / 2, (p1.y + p2.y) / 2};
+    } else {
+        q = p2;
+        if (f & 0x80000) {
+            q.x = p2.x + leaderLength + w2;
+            if (leader) {
+                leader[0] = COTPOINT2{p2s.x + (leaderLength + float(width)) * ca, p2s.y - (leaderLength + float(width)) * sa};
+                leader[1] = p2s;
+            }
+        } else {
+            q.x = p2.x - e2 - w2 - gap;
+        }
+    }
+    if (text.flAngle == 0 && !(f & 0x18)) {
+        if (f & 0x40)
+            q.y -= h2;
+        else if (f & 0x100)
+            q.y += h2 + gap / 2;
+    }
+    COTPOINT2 t0{q.x - w2, q.y - h2};
+    if (a != 0) {
+        const COTPOINT2 before = q;
+        q = Rot(q, p1, a);
+        t0 = Rot(COTPOINT2{before.x - w2, before.y - h2}, p1, a);
+    }
+    if (text.flAngle != 0)
+        return Rot(COTPOINT2{q.x - w2, q.y - h2}, q, h);
+    if (f & 0x8)
+        return COTPOINT2{q.x - w2, q.y - h2};
+    if (f & 0x10)
+        return COTPOINT2{q.x - h2, q.y + w2};
+    return t0;
+}
+
+COTPOINT2 Cotation_PlaceAngleText(const E_TEXT& text, COTPOINT2 a, float lineAngle, float h, bool moved, int width,
+                                  int height)
+{
+    const uint32_t f = text.uTextFlags;
+    const float w2 = float(width) / 2, h2 = float(height) / 2;
+    if (moved || text.flAngle != 0 || (f & 0x18))
+        return Rot(COTPOINT2{a.x - w2, a.y - h2}, a, h);
+    const float c = std::cos(lineAngle), s = std::sin(lineAngle);
+    const float x0 = a.x - c * w2;
+    COTPOINT2 t{x0 - s * h2, s * w2 - c * h2 + a.y};
+    if (f & 0x20) {
+        if (f & 0x40)
+            t = COTPOINT2{t.x - s * h2, t.y - c * h2};
+        else if (f & 0x100)
+            t = COTPOINT2{x0, t.y + c * h2};
+    }
+    return t;
+}
+
+int Cotation_TextPixels(float points, float ratio, bool unbounded)
+{
+    const long long px = static_cast<long long>(double(flCurMediaVRes) * points * ratio * flHCorrector / 72.0);
+    if (px < 1)
+        return 1;
+    if (!unbounded && px > 510)
+        return 510;
+    return int(std::min<long long>(px, INT32_MAX));
+}
+
+float Cotation_EndRoomPixels(float hundredths, float ratio)
+{
+    return flCurMediaHRes * 0.39370078f * 0.001f * hundredths * ratio * flHCorrector;
 }

@@ -15,6 +15,7 @@
 struct LAYER;
 struct COTATION;
 struct CDS;
+struct E_TEXT;
 
 // The differential display (references and tolerance classes shown).
 extern unsigned char bUseDiffentialDisplay;
@@ -69,3 +70,24 @@ std::vector<std::string> Cotation_TextLines(const std::string& text);
 // The corner T of the box for a point-anchored text (area, topographic point, volume) at anchor (ax, ay).
 void Cotation_PlacePointText(uint32_t textFlags, float ax, float ay, int width, int height, float angle,
                              float* tx, float* ty);
+
+// ---- Placement of a text box (screen pixels, y down).
+struct COTPOINT2 {
+    float x, y;
+};
+// The text angle h of a style type (radians): the style's own angle, the line's when the text runs parallel to it,
+// a quarter turn for vertical texts; for angle dimensions moved off their place, the direction of the two points.
+float Cotation_TextAngle(int32_t styleType, const E_TEXT& text, float lineAngle, bool moved, COTPOINT2 first,
+                         COTPOINT2 second);
+// The corner T of a linear dimension's text at its standard place. p1 is the first end, p2 the second end once
+// turned onto the line's horizontal, p2s the second end as drawn; e1 and e2 the room of the ends (pixels); leader,
+// when not null, receives the two ends of the leader line (its first x is NaN when there is none).
+COTPOINT2 Cotation_PlaceLinearText(const E_TEXT& text, COTPOINT2 p1, COTPOINT2 p2, COTPOINT2 p2s, float lineAngle,
+                                   float textAngle, int width, int height, float e1, float e2, float gapScale,
+                                   COTPOINT2* leader);
+// The corner T of an angle dimension's text anchored at a.
+COTPOINT2 Cotation_PlaceAngleText(const E_TEXT& text, COTPOINT2 a, float lineAngle, float textAngle, bool moved,
+                                  int width, int height);
+// Text sizes in pixels (at least 1, at most 510 on screen) and end room in pixels.
+int Cotation_TextPixels(float points, float ratio, bool unbounded);
+float Cotation_EndRoomPixels(float hundredths, float ratio);

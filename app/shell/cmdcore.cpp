@@ -476,12 +476,13 @@ int32_t selectAuto(COMMANDCALL& call) {
 
 int32_t selectionMode(COMMANDCALL& call) {
     int mode = call.id == 379 ? 0 : call.id == 380 ? 1 : call.id == 381 ? 4 : call.id == 382 ? 3 : 2;
-    // Dimension selections come with the dimension commands.
-    int32_t bits = (iSelMode == mode ? kCmdChecked : 0) | (mode == 2 ? kCmdDisabled : 0);
+    int32_t bits = iSelMode == mode ? kCmdChecked : 0;
     if (Command_Gate(call, bits)) return call.state;
     Facet_SelectionFree(nullptr);
+    Cotation_SelectionFree(nullptr);
     iSelMode = mode;
     if (mode == 1) Facet_CreateSelectionWithNodeSelection();
+    if (mode == 2) Cotation_CreateSelectionWithNodeSelection(true);
     Selection_Draw(-1);
     return redraw(call);
 }

@@ -1,4 +1,5 @@
 // The preferences store over the platform's preference domains.
+#include "dimensions/cotstylefile.h"
 #include "shell/prefs.h"
 
 #include "dimensions/cotation.h"
@@ -479,6 +480,22 @@ void SaveVariables(const std::string& domain) {
     for (; k < kListKeysRemoved; k++) plat::PrefsRemove(domain, ListKey("Variable", k));
 }
 
+// The library dimension styles, numbered from 0; the keys of former styles beyond them are removed.
+void SaveDimensionStyles(const std::string& domain) {
+    int records = 0;
+    for (const auto& [key, bytes] : CotationStyle_PrefsRecords()) {
+        if (bytes.empty())
+            plat::PrefsRemove(domain, key);
+        else
+            plat::PrefsSet(domain, key, bytes.data(), bytes.size());
+        if (key.compare(0, 11, "DimStyles T") != 0) ++records;
+    }
+    for (int k = records; k < records + kListKeysRemoved; k++) {
+        plat::PrefsRemove(domain, ListKey("DimStyles", k));
+        plat::PrefsRemove(domain, "DimStyles T" + std::to_string(k));
+    }
+}
+
 // ---- Camera lens presets.
 
 static_assert(sizeof(CLICVIEW) == kClicViewStoredSize, "a lens preset is stored as 52 bytes");
@@ -593,6 +610,7 @@ int Prefs_LoadFrom(const PrefsGetter& get) {
     if (iZoomLevelNbMax != zoomRing) Model_InitZoomLevels();
     LoadLenses(get);
     LoadVariables(get);
+    CotationStyle_LoadPrefs(get);
     return 1;
 }
 
@@ -602,6 +620,7 @@ void Prefs_SavePreferences(HWND, const char* domainName) {
     for (const PrefEntry& e : Table()) SaveFixed(domain, e);
     SaveLenses(domain);
     SaveVariables(domain);
+    SaveDimensionStyles(domain);
     plat::PrefsSync(domain);
 
     for (const PrefEntry& e : Table()) {

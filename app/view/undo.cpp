@@ -3,6 +3,7 @@
 #include "dimensions/cotation.h"
 #include "dimensions/cotbloc.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -623,6 +624,10 @@ void restoreFromSnapshot(LAYER* l, uint8_t* snapshot)
     count(&l->iNbVector, 64);
     count(&l->iNbFacet, 72);
     count(&l->iNbObject, 84);
+    // Dimensions cut back by the count are released, not left behind the array's end.
+    const int32_t dims = int32_t(BE_Get32(snapshot + 92));
+    for (int32_t i = std::max(dims, 0); i < l->iNbCotation && dims >= 0 && l->pCotation; ++i)
+        Cotation_FreeHandle(&l->pCotation[i], 1);
     count(&l->iNbCotation, 92);
     count(&l->selNode.iNb, 112);
     count(&l->selFacet.iNb, 128);

@@ -248,3 +248,14 @@ TEST_F(DimLayerTest, ABlocInsertedWithARotationTurnsItsDimensions)
     EXPECT_NEAR(target->pNode[1].y, 100, 1e-3);
     AllocPtr2_(&bloc, 0, 0);
 }
+
+TEST_F(DimLayerTest, UndoOfPartsWithoutDimensionsCutsNewDimensionsBack)
+{
+    ASSERT_EQ(Make(0, {0, 1, -1}, 2), 1);
+    Undo_AddToUndo(layer->iNum, 1, 468, 1, UNDO_NODES);
+    ASSERT_EQ(Make(2, {0, 4, -1}, 2), 1);
+    ASSERT_EQ(layer->iNbCotation, 2);
+    UNDO_Undo(pUndoSystem, 0);
+    ASSERT_EQ(layer->iNbCotation, 1);
+    EXPECT_EQ(layer->pCotation[0].iType, 0);
+}

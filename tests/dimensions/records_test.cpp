@@ -275,3 +275,63 @@ TEST_F(DimTest, FamiliesUnitsColoursAndTheChangeOfType)
     Cotation_RenameImageinAllDims("photo.png", "picture.jpg");
     EXPECT_STREQ(layer->pCotation[8].pData->img.Picture.szName, "picture.jpg");
 }
+
+TEST_F(DimTest, OlderFileBlocsAreRepackedAndTheLegacyFormPassedOver)
+{
+    MakeEveryType();
+    // The pre-A5 big-endian form of a file: the current one without the data bases.
+    for (int i = 0; i < layer->iNbCotation; ++i)
+        if (layer->pCotation[i].pDataBase)
+            AllocPtr2_(&layer->pCotation[i].pDataBase, 0, 0);
+    const std::vector<uint8_t> current = Part(layer, true);
+    std::vector<uint8_t> file;
+    {
+        // Drop each entry's L (all zero now) by walking the part with the checker of each prefix.
+        size_t at = 4;
+        file.insert(file.end(), current.begin(), current.begin() + 4);
+        for (int i = 0; i < layer->iNbCotation; ++i) {
+            std::vector<uint8_t> one(4, 0);
+            Endian_PutBE32(one.data(), 1);
+            one.insert(one.end(), current.begin() + long(at), current.end());
+            const long long n = Cotation_CheckBloc(one.data(), one.size(), 1, -1, 1);
+            ASSERT_GT(n, 4);
+            file.insert(file.end(), one.begin() + 4, one.begin() + n);
+            at += size_t(n - 4) + 4;
+        }
+        ASSERT_EQ(at, current.size());
+    }
+    size_t pos = 0;
+    auto read = [&](void* b, uint32_t n) {
+        if (pos + n > file.size())
+            return false;
+        std::memcpy(b, file.data() + pos, n);
+        pos += n;
+        return true;
+    };
+    std::vector<uint8_t> host;
+    ASSERT_EQ(Cotation_RepackFromFile(read, 1, 0, host), 1);
+    EXPECT_EQ(pos, file.size());
+    LAYER* copy = LAY_Create(4, 0, 0);
+    for (int i = 0; i < layer->iNbNode; ++i)
+        Node_AddLone(copy, 0, 0, 0, 0);
+    uint8_t* p = host.data();
+    ASSERT_EQ(Cotation_BlocToLayer(copy, &p, host.size(), 0, 0, 1.0f, 1, 1), 1);
+    ASSERT_EQ(copy->iNbCotation, layer->iNbCotation);
+    for (int i = 0; i < layer->iNbCotation; ++i)
+        ExpectSameDimension(layer->pCotation[i], copy->pCotation[i]);
+    // The legacy form: 264-byte records, each followed by as many words as its first one says.
+    std::vector<uint8_t> legacy(4 + 264 + 8, 0);
+    Endian_PutBE32(legacy.data(), 1);
+    Endian_PutBE32(legacy.data() + 4, 2);
+    pos = 0;
+    file = legacy;
+    std::vector<uint8_t> none;
+    ASSERT_EQ(Cotation_RepackFromFile(read, 1, 1, none), 1);
+    EXPECT_EQ(pos, legacy.size());
+    ASSERT_EQ(none.size(), 4u);
+    EXPECT_EQ(LE(none.data()), 0u);
+    // A file cut inside a record fails.
+    file.resize(100);
+    pos = 0;
+    EXPECT_EQ(Cotation_RepackFromFile(read, 1, 1, none), 0);
+}

@@ -1,6 +1,8 @@
 // The dimension style record and named styles: standard values, mapping to and from dimensions, mixed values,
 // comparisons, fonts, and the "STYL" chunk and ".sty" files with damaged inputs refused.
 #include <cstring>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "documents/endian.h"
 #include "fixture.h"
 #include "platform/files.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -265,4 +268,65 @@ TEST_F(DimStyleTest, StyleFilesRoundTripAndDamagedFilesAddNothing)
     ASSERT_TRUE(CotationStyle_Load(path));
     ASSERT_EQ(iNbStyle, 1);
     EXPECT_STREQ(pDimStyle[0].szName, "Only");
+}
+
+TEST_F(DimStyleTest, LibraryStylesTravelThroughThePreferences)
+{
+    CDS s;
+    Cotation_CDSInit(&s);
+    ASSERT_EQ(CotationStyle_Append("Lib", 1, &s), 1);
+    ASSERT_EQ(CotationStyle_Append("Doc", 0, &s), 1);
+    Cotation_CDSFree(&s);
+    Cotation_CDSInit(&s);
+    Cotation_CDSFree(&s);
+    ASSERT_EQ(CotationStyle_Append("Bare", 1, &s), 1);
+    std::map<std::string, std::vector<uint8_t>> store;
+    for (auto& [key, bytes] : CotationStyle_PrefsRecords())
+        if (!bytes.empty())
+            store[key] = bytes;
+    EXPECT_EQ(store.size(), 3u);   // two records and one text
+    EXPECT_EQ(store["DimStyles 0"].size(), 1004u);
+    store["DimStyles 1"][112] = 0x55;   // a stored slot is never used
+    store["DimStyles T0"].back() = 'x'; // a text without its NUL ends with its bytes
+    store["DimStyles 2"] = std::vector<uint8_t>(10, 0);   // a record of another size is passed over
+    store["DimStyles 3"] = store["DimStyles 1"];
+    CotationStyle_FreeAll();
+    CotationStyle_LoadPrefs([&](const std::string& key) -> std::optional<std::vector<uint8_t>> {
+        auto found = store.find(key);
+        if (found == store.end())
+            return std::nullopt;
+        return found->second;
+    });
+    ASSERT_EQ(iNbStyle, 2);   // the copy of "Bare" collapses into the first
+    EXPECT_STREQ(pDimStyle[0].szName, "Lib");
+    EXPECT_STREQ(pDimStyle[0].style.pszText, "\\M \\Ux");
+    EXPECT_STREQ(pDimStyle[1].szName, "Bare");
+    EXPECT_EQ(pDimStyle[1].style.pszText, nullptr);
+    EXPECT_EQ(pDimStyle[1].keep, 1);
+}
+
+TEST_F(DimStyleTest, NewStylesTakeTrimmedUniqueNamesAndThePalettesSettings)
+{
+    CDS p;
+    Cotation_CDSInit(&p);
+    p.Text.Font.flSize = 20;
+    p.TCote.Pen.iColor = -1;   // mixed: reset to the standard value
+    Cotation_SetStyle(&p);
+    Cotation_CDSFree(&p);
+    ASSERT_EQ(CotationStyle_NewFromPalette("   House   ", 1), 0);
+    EXPECT_STREQ(pDimStyle[0].szName, "House");
+    EXPECT_EQ(pDimStyle[0].style.Text.Font.flSize, 20.0f);
+    EXPECT_EQ(pDimStyle[0].style.TCote.Pen.iColor, 0);
+    const int beeps = plat::BeepCount();
+    EXPECT_EQ(CotationStyle_NewFromPalette("HOUSE", 0), -1);
+    EXPECT_EQ(CotationStyle_NewFromPalette("   ", 0), -1);
+    EXPECT_EQ(plat::BeepCount(), beeps + 2);
+    EXPECT_EQ(CotationStyle_TrimmedName(std::string(60, 'x').c_str()).size(), 39u);
+    ASSERT_EQ(CotationStyle_NewFromPalette("Plan", 0), 1);
+    EXPECT_EQ(CotationStyle_Rename(1, " Section ", 0), 1);
+    EXPECT_EQ(CotationStyle_FindName("section"), 1);
+    CotationStyle_AllToLibrary();
+    EXPECT_EQ(pDimStyle[1].keep, 1);
+    Cotation_CDSFree(&cdsPaletteStyle);
+    std::memset(&cdsPaletteStyle, 0, sizeof cdsPaletteStyle);
 }

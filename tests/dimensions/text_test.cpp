@@ -230,3 +230,43 @@ TEST_F(DimTextTest, TextBoxesLinesAndHandles)
     EXPECT_FLOAT_EQ(tx, 80);
     EXPECT_FLOAT_EQ(ty, 88);
 }
+
+TEST_F(DimTextTest, TextPlacementOfLinearAndAngleDimensions)
+{
+    E_TEXT t = style.Text;
+    t.flAngle = 0;
+    const COTPOINT2 p1{100, 200}, p2{300, 200};
+    // At the first end: the box centre e1 + W/2 + 4 pixels after it.
+    t.uTextFlags = 0x8 | 0x200;
+    COTPOINT2 leader[2];
+    COTPOINT2 c = Cotation_PlaceLinearText(t, p1, p2, p2, 0, 0, 40, 12, 10, 10, 1, leader);
+    EXPECT_FLOAT_EQ(c.x + 20, 100 + 10 + 20 + 4);
+    EXPECT_FLOAT_EQ(c.y, 194);
+    EXPECT_TRUE(std::isnan(leader[0].x));
+    // With a leader the box lies before the first end, on a leader of 10 + W.
+    t.uTextFlags = 0x8 | 0x200 | 0x80000;
+    c = Cotation_PlaceLinearText(t, p1, p2, p2, 0, 0, 40, 12, 10, 10, 1, leader);
+    EXPECT_FLOAT_EQ(c.x + 20, 100 - 20 - 10);
+    EXPECT_FLOAT_EQ(leader[0].x, 100 - 50);
+    EXPECT_FLOAT_EQ(leader[1].x, 100);
+    // A vertical text: the corner (Q.x - H/2, Q.y + W/2), Q at the middle.
+    t.uTextFlags = 0x10 | 0x400;
+    c = Cotation_PlaceLinearText(t, p1, p2, p2, 0, float(M_PI / 2), 40, 12, 0, 0, 1, nullptr);
+    EXPECT_FLOAT_EQ(c.x, 200 - 6);
+    EXPECT_FLOAT_EQ(c.y, 200 + 20);
+    EXPECT_FLOAT_EQ(Cotation_TextAngle(0, t, 0.3f, false, p1, p2), float(M_PI / 2));
+    // Above a horizontal line, parallel: the box sits over the middle.
+    t.uTextFlags = 0x20 | 0x40 | 0x400;
+    c = Cotation_PlaceLinearText(t, p1, p2, p2, 0, 0, 40, 12, 0, 0, 1, nullptr);
+    EXPECT_FLOAT_EQ(c.x, 180);
+    EXPECT_FLOAT_EQ(c.y, 200 - 12);
+    // An angle's text centred on its anchor when the line angle is 0.
+    t.uTextFlags = 0;
+    c = Cotation_PlaceAngleText(t, COTPOINT2{50, 50}, 0, 0, false, 40, 12);
+    EXPECT_FLOAT_EQ(c.x, 30);
+    EXPECT_FLOAT_EQ(c.y, 44);
+    // Pixel sizes are bounded on screen.
+    EXPECT_EQ(Cotation_TextPixels(0, 1, false), 1);
+    EXPECT_EQ(Cotation_TextPixels(1e6f, 1, false), 510);
+    EXPECT_GT(Cotation_TextPixels(1e6f, 1, true), 510);
+}

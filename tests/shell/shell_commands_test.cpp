@@ -105,7 +105,7 @@ TEST_F(Commands, StatesFollowTheProgramsState) {
          0},
         {"node mode is the mode", 379, [](LAYER*, LAYER*) { iSelMode = 0; }, kCmdChecked},
         {"facet mode is not", 380, [](LAYER*, LAYER*) { iSelMode = 0; }, 0},
-        {"dimension mode waits for the dimensions", 383, [](LAYER*, LAYER*) {}, kCmdDisabled},
+        {"dimension mode", 383, [](LAYER*, LAYER*) {}, 0},
         {"top view shown", 327, [](LAYER*, LAYER*) { iLastShow = 1; }, kCmdChecked},
         {"front view not shown", 329, [](LAYER*, LAYER*) { iLastShow = 1; }, 0},
         {"anything while a modal dialog is up", 307,

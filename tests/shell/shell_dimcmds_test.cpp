@@ -101,3 +101,18 @@ TEST_F(DimensionCommands, BreakingDeletingAndUndoing)
     Command_OnCommand(nullptr, 311, 0, 0);
     EXPECT_EQ(layer->iNbCotation, 2);
 }
+
+TEST_F(DimensionCommands, TheDimensionModeSelectsTheDimensionsOfTheSelectedNodes)
+{
+    iSelMode = 0;
+    pCurPov->dwFlags |= 0x2000;
+    for (int n : {2, 3})
+        Selection_AddNode(layer, n, 0, 0, 1);
+    Command_OnCommand(nullptr, 383, 0, 0);
+    EXPECT_EQ(iSelMode, 2);
+    ASSERT_EQ(layer->selCotation.iNb, 1);
+    EXPECT_EQ(layer->selCotation.pList[0], 1);
+    EXPECT_EQ(Command_CommandAndState(nullptr, 383, 0, 0, 0, 0) & kCmdChecked, kCmdChecked);
+    Command_OnCommand(nullptr, 379, 0, 0);
+    EXPECT_EQ(layer->selCotation.iNb, 0);
+}
