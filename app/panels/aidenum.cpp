@@ -180,6 +180,15 @@ void endSession() {
     AideNumResetToIdleState();
 }
 
+// A point of the bar over one of its fields or buttons.
+bool overAControl(int h, int v) {
+    for (int i = 0; i <= kLevel; ++i)
+        if (inRect(RectChild[i], h, v)) return true;
+    for (const Rect& r : RectButton)
+        if (inRect(r, h, v)) return true;
+    return false;
+}
+
 void redrawDrawing() {
     if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 6);
 }
@@ -720,6 +729,12 @@ plat::OSStatus AideNumDialogbar_WndProc(plat::HandlerCall*, plat::Event& e, void
     }
     if (cls == plat::kEventClassMouse && kind == plat::kEventMouseDown) {
         plat::PointF p = e.value<plat::PointF>(plat::kParamWindowMouseLocation);
+        if (e.value<uint32_t>(plat::kParamClickCount, 1) == 2 && !overAControl(int(p.x), int(p.y))) {
+            // The title bar belongs to the window manager here: a double click on the bar's own background stands
+            // for the one in its title bar, and the bar is made again in its next layout once this event is done.
+            plat::InstallTimer(0, 0, [](plat::TimerRef, void*) { AideNum_NextLayout(); }, nullptr);
+            return plat::noErr;
+        }
         return clickPath(int(p.x), int(p.y), e.value<uint32_t>(plat::kParamKeyModifiers, 0));
     }
     if (cls == plat::kEventClassMouse && kind == plat::kEventMouseMoved) {
