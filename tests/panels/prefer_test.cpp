@@ -332,9 +332,34 @@ TEST_F(Prefs, TheDimensionFontsListAndItsFile) {
         EXPECT_EQ(r->sampleSize, 5);
         press(w, "TMor");
         EXPECT_EQ(text(w, "FHei"), "6");
+        // Double clicks move fonts between the lists: a system font is added, a kept one is not removed.
+        auto doubleClick = [w](const char* list, int row) {
+            ControlRef c = ctl(w, list);
+            for (int i = 0; i < plat::ListRowCount(c); ++i) plat::ListSetRowSelected(c, i, i == row);
+            plat::Event e(plat::kEventClassControl, plat::kEventControlHit);
+            e.set(plat::kParamControlRef, uint64_t(reinterpret_cast<uintptr_t>(c)));
+            e.set(plat::kParamControlPart, uint32_t(25));
+            plat::SendEventToTarget(e, plat::GetWindowEventTarget(w));
+        };
+        r->systemFonts = {"Zeta Sans"};
+        r->fonts = {{"times", 1}, {"Arial", 0}};
+        CotationFonts_InitPanel(r, w);
+        doubleClick("LSys", 0);
+        ASSERT_EQ(r->fonts.size(), 3u);
+        EXPECT_EQ(r->fonts[2].name, "Zeta Sans");
+        const int beeps = plat::BeepCount();
+        doubleClick("LSys", 0);  // already there
+        EXPECT_EQ(r->fonts.size(), 3u);
+        EXPECT_GT(plat::BeepCount(), beeps);
+        doubleClick("LDim", 0);  // kept
+        EXPECT_EQ(r->fonts.size(), 3u);
+        doubleClick("LDim", 1);
+        ASSERT_EQ(r->fonts.size(), 2u);
+        EXPECT_EQ(r->fonts[1].name, "Zeta Sans");
         press(w, "Canc");
     });
     EXPECT_TRUE(r->fonts.back().name.empty());
+    EXPECT_EQ(r->fonts.size(), 3u);
 }
 
 TEST_F(Prefs, ARaisedUndoLimitKeepsTheHistory) {
