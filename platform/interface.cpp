@@ -69,13 +69,11 @@ bool parseControlName(const QString& name, uint32_t& sig, int& id) {
     return true;
 }
 
-// A hit of the control; part: the part code (a list's double click is part 25), 0 for none.
-void sendHit(Control* c, uint32_t part = 0) {
+void sendHit(Control* c) {
     Event ev(kEventClassControl, kEventControlHit);
     ev.set(kParamControlRef, uint64_t(reinterpret_cast<uintptr_t>(c)));
     ev.set(kParamControlSignature, c->signature);
     ev.set(kParamControlId, uint32_t(c->id));
-    if (part) ev.set(kParamControlPart, part);
     if (SendEventToTarget(ev, c->target) == noErr) return;
     if (IsValidWindow(c->window)) SendEventToTarget(ev, c->window->target);
 }
@@ -95,10 +93,8 @@ void collectControls(Window* w, QWidget* root = nullptr) {
             QObject::connect(sl, &QAbstractSlider::valueChanged, [c](int) { sendHit(c); });
         else if (auto* tw = qobject_cast<QTabWidget*>(child))
             QObject::connect(tw, &QTabWidget::tabBarClicked, [c](int) { sendHit(c); });
-        else if (auto* lw = qobject_cast<QListWidget*>(child)) {
+        else if (auto* lw = qobject_cast<QListWidget*>(child))
             QObject::connect(lw, &QListWidget::itemSelectionChanged, [c] { sendHit(c); });
-            QObject::connect(lw, &QListWidget::itemDoubleClicked, [c](QListWidgetItem*) { sendHit(c, 25); });
-        }
         QObject::connect(child, &QObject::destroyed, [c] {
             DisposeEventTarget(c->target);
             delete c;

@@ -124,7 +124,6 @@ constexpr uint32_t kEventControlHit = 1;
 constexpr uint32_t kParamControlRef = FourCC("ctrl");
 constexpr uint32_t kParamControlSignature = FourCC("csig");
 constexpr uint32_t kParamControlId = FourCC("cid ");
-constexpr uint32_t kParamControlPart = FourCC("cprt");  // part code (uint32_t): 5 an edit field's text, 25 a
-                                                          // double click in a list
+constexpr uint32_t kParamControlPart = FourCC("cprt");  // part code (uint32_t): the row of a list, the tab...
 
 }  // namespace plat

@@ -281,7 +281,7 @@ void CotationFonts_OnCommand(DIMFONTS* r, HWND w, const char* signature, uint32_
         changeSize(r, w, r->sampleSize + 1);
     } else if (s == "TLes") {
         changeSize(r, w, r->sampleSize - 1);
-    } else if (s == "LSys" && part == 25) {
+    } else if (s == "LSys" && part == kListDoubleClickPart) {
         const std::string f = selectedSystemFont();
         if (f.empty()) return;
         const int at = CotationFonts_IsInDimFontMenu(f.c_str(), r);
@@ -292,7 +292,7 @@ void CotationFonts_OnCommand(DIMFONTS* r, HWND w, const char* signature, uint32_
         }
         CotationFonts_AddNameToDimFontMenu(f.c_str(), r);
         rebuildLists(r, w);
-    } else if (s == "LDim" && part == 25) {
+    } else if (s == "LDim" && part == kListDoubleClickPart) {
         std::vector<int> rows = plat::ListSelectedRows(dim);
         if (rows.empty() || rows[0] >= int(r->fonts.size())) return;
         if (r->fonts[size_t(rows[0])].kept) {

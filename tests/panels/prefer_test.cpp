@@ -338,7 +338,7 @@ TEST_F(Prefs, TheDimensionFontsListAndItsFile) {
             for (int i = 0; i < plat::ListRowCount(c); ++i) plat::ListSetRowSelected(c, i, i == row);
             plat::Event e(plat::kEventClassControl, plat::kEventControlHit);
             e.set(plat::kParamControlRef, uint64_t(reinterpret_cast<uintptr_t>(c)));
-            e.set(plat::kParamControlPart, uint32_t(25));
+            e.set(plat::kParamControlPart, kListDoubleClickPart);
             plat::SendEventToTarget(e, plat::GetWindowEventTarget(w));
         };
         r->systemFonts = {"Zeta Sans"};
