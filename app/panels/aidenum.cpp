@@ -582,7 +582,15 @@ void AideNum_SyncAngles() {
 // ---- The bar window.
 
 int AideNum_On() {
-    if (!hwndAideNum) return 0;
+    if (!hwndAideNum) {
+        // Made on its first showing (by its command or by a tool), below the top left corner of the main window.
+        if (!AideNum_Create(0)) return 0;
+        if (hwndMain) {
+            plat::Rect m = plat::GetWindowContentBounds(hwndMain), b = plat::GetWindowContentBounds(hwndAideNum);
+            plat::SetWindowContentBounds(hwndAideNum,
+                                         {m.left + 20, m.top + 40, m.left + 20 + b.width(), m.top + 40 + b.height()});
+        }
+    }
     plat::ShowWindow(hwndAideNum);
     return 1;
 }
