@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/alerts.h"
+#include "panels/userscale.h"
 #include "platform/events.h"
 #include "shell/globals.h"
 #include "shell/metrics.h"
@@ -57,6 +58,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __builtin_trap();
     for (int32_t i = 0; i < iNbClicView; ++i)
         if (!std::isfinite(pClicView[i].flFocal))
+            __builtin_trap();
+    if (tabUserScales.count < 0 || tabUserScales.count > kMaxUserScales)
+        __builtin_trap();
+    for (int32_t i = 0; i < tabUserScales.count; ++i)
+        if (!(tabUserScales.scale[i].ratio > 0))
+            __builtin_trap();
+    for (int32_t r : iGridSRatio)
+        if (r < 1)
             __builtin_trap();
     // The variables the keys added go, so that the table does not grow from one input to the next.
     Variable_Resize(&pVar, &iNbVar, variables);

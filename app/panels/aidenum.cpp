@@ -180,6 +180,15 @@ void endSession() {
     AideNumResetToIdleState();
 }
 
+// A point of the bar over one of its fields or buttons.
+bool overAControl(int h, int v) {
+    for (int i = 0; i <= kLevel; ++i)
+        if (inRect(RectChild[i], h, v)) return true;
+    for (const Rect& r : RectButton)
+        if (inRect(r, h, v)) return true;
+    return false;
+}
+
 void redrawDrawing() {
     if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 6);
 }
@@ -573,7 +582,15 @@ void AideNum_SyncAngles() {
 // ---- The bar window.
 
 int AideNum_On() {
-    if (!hwndAideNum) return 0;
+    if (!hwndAideNum) {
+        // Made on its first showing (by its command or by a tool), below the top left corner of the main window.
+        if (!AideNum_Create(0)) return 0;
+        if (hwndMain) {
+            plat::Rect m = plat::GetWindowContentBounds(hwndMain), b = plat::GetWindowContentBounds(hwndAideNum);
+            plat::SetWindowContentBounds(hwndAideNum,
+                                         {m.left + 20, m.top + 40, m.left + 20 + b.width(), m.top + 40 + b.height()});
+        }
+    }
     plat::ShowWindow(hwndAideNum);
     return 1;
 }
@@ -720,6 +737,12 @@ plat::OSStatus AideNumDialogbar_WndProc(plat::HandlerCall*, plat::Event& e, void
     }
     if (cls == plat::kEventClassMouse && kind == plat::kEventMouseDown) {
         plat::PointF p = e.value<plat::PointF>(plat::kParamWindowMouseLocation);
+        if (e.value<uint32_t>(plat::kParamClickCount, 1) == 2 && !overAControl(int(p.x), int(p.y))) {
+            // The title bar belongs to the window manager here: a double click on the bar's own background stands
+            // for the one in its title bar, and the bar is made again in its next layout once this event is done.
+            plat::InstallTimer(0, 0, [](plat::TimerRef, void*) { AideNum_NextLayout(); }, nullptr);
+            return plat::noErr;
+        }
         return clickPath(int(p.x), int(p.y), e.value<uint32_t>(plat::kParamKeyModifiers, 0));
     }
     if (cls == plat::kEventClassMouse && kind == plat::kEventMouseMoved) {

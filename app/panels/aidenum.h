@@ -50,7 +50,7 @@ void AideNum_NextLayout();
 void AideNum_OnCreate(HWND bar);
 plat::OSStatus AideNumDialogbar_WndProc(plat::HandlerCall* next, plat::Event& event, void* bar);
 
-// Shown or hidden (command 367); hiding also drops the selected entry.
+// Shown (made on its first showing, in layout 0) or hidden (command 367); hiding also drops the selected entry.
 int AideNum_On();
 int AideNum_Off();
 int AideNum_IsVisible();

@@ -238,7 +238,7 @@ void CotationFonts_LeavePanel(DIMFONTS* r, HWND w) {
         if (ControlRef e = ctl(w, "EDIT")) r->customText = plat::GetControlText(e).substr(0, 255);
 }
 
-void CotationFonts_OnCommand(DIMFONTS* r, HWND w, const char* signature) {
+void CotationFonts_OnCommand(DIMFONTS* r, HWND w, const char* signature, uint32_t part) {
     if (!r || !w || !signature) return;
     const std::string s = signature;
     ControlRef dim = ctl(w, "LDim"), sys = ctl(w, "LSys");
@@ -281,6 +281,26 @@ void CotationFonts_OnCommand(DIMFONTS* r, HWND w, const char* signature) {
         changeSize(r, w, r->sampleSize + 1);
     } else if (s == "TLes") {
         changeSize(r, w, r->sampleSize - 1);
+    } else if (s == "LSys" && part == kListDoubleClickPart) {
+        const std::string f = selectedSystemFont();
+        if (f.empty()) return;
+        const int at = CotationFonts_IsInDimFontMenu(f.c_str(), r);
+        if (at > 0) {
+            Sound(2);
+            for (int row = 0; row < plat::ListRowCount(dim); ++row) plat::ListSetRowSelected(dim, row, row == at - 1);
+            return;
+        }
+        CotationFonts_AddNameToDimFontMenu(f.c_str(), r);
+        rebuildLists(r, w);
+    } else if (s == "LDim" && part == kListDoubleClickPart) {
+        std::vector<int> rows = plat::ListSelectedRows(dim);
+        if (rows.empty() || rows[0] >= int(r->fonts.size())) return;
+        if (r->fonts[size_t(rows[0])].kept) {
+            Sound(2);
+            return;
+        }
+        r->fonts.erase(r->fonts.begin() + rows[0]);
+        rebuildLists(r, w);
     } else if (s == "LSys" || s == "LDim") {
         const std::string f = s == "LSys" ? selectedSystemFont() : selectedDimFont();
         if (f.empty()) return;

@@ -49,9 +49,13 @@ void CotationFonts_SortDimFontMenu(DIMFONTS* record, int first, int last);
 void CotationFonts_SwapSortObject(DIMFONTS* record, int a, int b);
 
 // The panel of the preferences dialog (its window): shown, left (the empty entry back), the controls' actions by
-// signature ("ABCD", "Abcd", "DFnt", "FLok", "Purg", "Sort", "TMor", "TLes", "LSys", "LDim"), and the wheel over
-// the size controls (true when taken).
+// signature ("ABCD", "Abcd", "DFnt", "FLok", "Purg", "Sort", "TMor", "TLes", "LSys", "LDim") with the hit's part,
+// and the wheel over the size controls (true when taken). The fonts move between the two lists by double clicks:
+// one in the system list adds the font at the end of the dimension fonts (a font already there beeps and is
+// selected), one in the dimension list removes the font unless it is kept.
+// The part of a list's hit for a double click on a row (the platform's kListPartDoubleClick).
+constexpr uint32_t kListDoubleClickPart = 2;
 void CotationFonts_InitPanel(DIMFONTS* record, HWND window);
 void CotationFonts_LeavePanel(DIMFONTS* record, HWND window);
-void CotationFonts_OnCommand(DIMFONTS* record, HWND window, const char* signature);
+void CotationFonts_OnCommand(DIMFONTS* record, HWND window, const char* signature, uint32_t part = 0);
 bool CotationFonts_OnWheel(DIMFONTS* record, HWND window, plat::Event& event);

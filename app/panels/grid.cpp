@@ -308,7 +308,13 @@ RGBColor swatchColour(int at) {
     return RGBColor{v[0], v[1], v[2]};
 }
 
-void setField(int item, double value) { Edit_SetFloat(g_grid->dialog, item, float(value), 1, 8); }
+// A field shows its value from its first character (a long value would otherwise show only its end); the
+// divisions are whole numbers.
+void setField(int item, double value) {
+    const bool ratio = g_grid->panel == 1 && item >= 11 && item <= 13;
+    Edit_SetFloat(g_grid->dialog, item, float(value), ratio ? 0 : 1, ratio ? 0 : 8);
+    if (ControlRef c = GETDITEM(g_grid->dialog, item)) plat::SetControlSelection(c, 0, 0);
+}
 
 // Reads a numeric field into the record; false (with the feedback) when it does not read.
 bool readField(int item) {

@@ -443,7 +443,7 @@ void otherCommand(const std::string& s, uint32_t part) {
         displayValues();
         return;
     }
-    CotationFonts_OnCommand(pDimFontData, g_pref->w, s.c_str());
+    CotationFonts_OnCommand(pDimFontData, g_pref->w, s.c_str(), part);
 }
 
 // ---- Panel 5, the mouse.
@@ -638,7 +638,7 @@ plat::OSStatus prefHandler(plat::HandlerCall*, plat::Event& e, void*) {
         if (!c) return plat::eventNotHandledErr;
         const std::string s = plat::FourCCText(plat::GetControlSignature(c));
         const int id = plat::GetControlId(c);
-        uint32_t part = 0;
+        uint32_t part = e.value<uint32_t>(plat::kParamControlPart, 0);
         if (s == "PrUD" || s == "MeUD") part = id == 1 ? 20 : 21;
         // The tab changes its panel after the hit: the switch is read once it has.
         if (s == "PfMt") ForwardMessage(g_pref->w, kEventClassNTFY, kNTFY_Deferred, sig("PfMt"), 0, 0);

@@ -4,7 +4,6 @@
 #include "panels/aidenum.h"
 #include "panels/grid.h"
 #include "panels/prefer.h"
-#include "platform/windows.h"
 #include "shell/command.h"
 #include "windowing/messages.h"
 
@@ -33,23 +32,11 @@ int32_t gridFit(COMMANDCALL& call) {
     return acted(call);
 }
 
-// The bar is made on its first showing, below the top left corner of the main window.
-HWND numericBar() {
-    if (hwndAideNum) return hwndAideNum;
-    HWND bar = AideNum_Create(0);
-    if (bar && hwndMain) {
-        plat::Rect m = plat::GetWindowContentBounds(hwndMain), b = plat::GetWindowContentBounds(bar);
-        plat::SetWindowContentBounds(bar, {m.left + 20, m.top + 40, m.left + 20 + b.width(), m.top + 40 + b.height()});
-    }
-    return bar;
-}
-
 int32_t numericEntryBar(COMMANDCALL& call) {
     if (Command_Gate(call, AideNum_IsVisible() ? kCmdChecked : 0)) return call.state;
     if (AideNum_IsVisible()) {
         AideNum_Off();
-    } else if (numericBar()) {
-        AideNum_On();
+    } else if (AideNum_On()) {
         AideNum_OnSetUnit();
     }
     return acted(call);
@@ -57,7 +44,6 @@ int32_t numericEntryBar(COMMANDCALL& call) {
 
 int32_t numericField(COMMANDCALL& call) {
     if (Command_Gate(call, 0)) return call.state;
-    if (!numericBar()) return acted(call);
     if (!AideNum_IsVisible()) AideNum_On();
     AideNum_Edit(call.id);
     return acted(call);

@@ -320,6 +320,13 @@ TEST_F(AideNum, TheLayoutsCycleAndKeepTheSavedTexts) {
         EXPECT_EQ(text(0), "1.500");
         EXPECT_TRUE(AideNum_IsVisible());
     }
+    // A double click on the bar's background stands for the one in its title bar: the next layout.
+    plat::Event e(plat::kEventClassMouse, plat::kEventMouseDown);
+    e.set(plat::kParamWindowMouseLocation, plat::PointF{2, 2});
+    e.set(plat::kParamClickCount, uint32_t(2));
+    deliver(e);
+    for (int i = 0; i < 20 && AideNum_Layout() == 0; ++i) plat::ProcessPendingEvents();
+    EXPECT_EQ(AideNum_Layout(), 1);
     // The level field takes the colour of the axis normal to the plane.
     iLastShow = 3;
     AideNum_SetFieldsColors();

@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/interface.h"
 #include "platform/system.h"
+#include "shell/accel.h"
 #include "shell/prefs.h"
 #include "shell/stock.h"
 #include "view/undo.h"
@@ -226,6 +227,18 @@ TEST_F(Prefs, CalibrationFormulas) {
     });
     EXPECT_NEAR(flHCorrector * flScreenHRes, 152.4, 1e-3);
     EXPECT_NEAR(flVCorrector, 1, 1e-4);
+    // Calibration from the diagonal of the screen: both correctors from the pixel pitch.
+    run(3, [](HWND w) {
+        Edit_SetTextCtl(ctl(w, "DIAG"), "20");
+        press(w, "CALI");
+        press(w, "OK__");
+    });
+    WinSize screen;
+    UTIL_GetDeskTopSize(&screen);
+    const double p20 = Metrics_PixelPitch(20, screen.width, screen.height);
+    EXPECT_NEAR(flScreenDiagonal, 20, 1e-6);
+    EXPECT_NEAR(flHCorrector, (1.0 / 72) / p20, 1e-4);
+    EXPECT_NEAR(flVCorrector, flHCorrector, 1e-6);
     // A resolution of 0 is refused on the units panel.
     run(2, [](HWND w) {
         setText(w, "ResH", "0");
@@ -238,6 +251,7 @@ TEST_F(Prefs, CalibrationFormulas) {
 
 TEST_F(Prefs, MouseButtonsTakeACommandOrAreCleared) {
     ASSERT_TRUE(Init_LoadStock());
+    ASSERT_TRUE(Accelerator_InitTable());
     for (int32_t& c : MouseConfig.buttonCommand) c = 0;
     MouseConfig.buttonCommand[2] = 391;
     run(5, [](HWND w) {
@@ -253,10 +267,27 @@ TEST_F(Prefs, MouseButtonsTakeACommandOrAreCleared) {
         EXPECT_EQ(text(w, "B4Fn"), Func_ById(532)->szName);
         press(w, "B6cl");
         EXPECT_EQ(text(w, "B6Fn"), "");
+        // A key typed in a button field: the shortcut of Quit gives its command, a plain key only the key.
+        auto key = [w](uint32_t ch, uint32_t code, uint32_t mods) {
+            plat::Event e(plat::kEventClassKeyboard, plat::kEventRawKeyDown);
+            e.set(plat::kParamKeyChar, ch);
+            e.set(plat::kParamKeyCode, code);
+            e.set(plat::kParamKeyModifiers, mods);
+            plat::SendEventToTarget(e, plat::GetWindowEventTarget(w));
+        };
+        plat::SetKeyboardFocus(w, ctl(w, "B5Fn"));
+        key('q', 12, plat::kModCmd);
+        EXPECT_EQ(text(w, "B5Fn"), Func_ById(504)->szName);
+        plat::SetKeyboardFocus(w, ctl(w, "B7Fn"));
+        key('j', 38, 0);
+        EXPECT_EQ(text(w, "B7Fn"), "J");
         press(w, "OK__");
     });
     EXPECT_EQ(MouseConfig.buttonCommand[0], 532);
+    EXPECT_EQ(MouseConfig.buttonCommand[1], 504);
     EXPECT_EQ(MouseConfig.buttonCommand[2], 0);
+    EXPECT_EQ(MouseConfig.buttonCommand[3], 0);
+    EXPECT_EQ(MouseConfig.buttonKey[3][0], 'j');
     // The favourites button applies like OK and writes the favourites.
     run(1, [](HWND w) { press(w, "Favo"); });
     EXPECT_TRUE(Prefs_FavouritesExist());
@@ -301,9 +332,34 @@ TEST_F(Prefs, TheDimensionFontsListAndItsFile) {
         EXPECT_EQ(r->sampleSize, 5);
         press(w, "TMor");
         EXPECT_EQ(text(w, "FHei"), "6");
+        // Double clicks move fonts between the lists: a system font is added, a kept one is not removed.
+        auto doubleClick = [w](const char* list, int row) {
+            ControlRef c = ctl(w, list);
+            for (int i = 0; i < plat::ListRowCount(c); ++i) plat::ListSetRowSelected(c, i, i == row);
+            plat::Event e(plat::kEventClassControl, plat::kEventControlHit);
+            e.set(plat::kParamControlRef, uint64_t(reinterpret_cast<uintptr_t>(c)));
+            e.set(plat::kParamControlPart, kListDoubleClickPart);
+            plat::SendEventToTarget(e, plat::GetWindowEventTarget(w));
+        };
+        r->systemFonts = {"Zeta Sans"};
+        r->fonts = {{"times", 1}, {"Arial", 0}};
+        CotationFonts_InitPanel(r, w);
+        doubleClick("LSys", 0);
+        ASSERT_EQ(r->fonts.size(), 3u);
+        EXPECT_EQ(r->fonts[2].name, "Zeta Sans");
+        const int beeps = plat::BeepCount();
+        doubleClick("LSys", 0);  // already there
+        EXPECT_EQ(r->fonts.size(), 3u);
+        EXPECT_GT(plat::BeepCount(), beeps);
+        doubleClick("LDim", 0);  // kept
+        EXPECT_EQ(r->fonts.size(), 3u);
+        doubleClick("LDim", 1);
+        ASSERT_EQ(r->fonts.size(), 2u);
+        EXPECT_EQ(r->fonts[1].name, "Zeta Sans");
         press(w, "Canc");
     });
     EXPECT_TRUE(r->fonts.back().name.empty());
+    EXPECT_EQ(r->fonts.size(), 3u);
 }
 
 TEST_F(Prefs, ARaisedUndoLimitKeepsTheHistory) {

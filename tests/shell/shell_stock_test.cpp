@@ -130,5 +130,5 @@ TEST(MenuCodes, CodesAndIdentifiersCorrespond) {
     std::set<int32_t> ids;
     for (int32_t id = 300; id <= 1299; ++id)
         if (Main_ConvertIDToCommand(id) != FourCC("unkn")) ids.insert(id);
-    EXPECT_EQ(ids.size(), 361u);  // the palettes' "vpal" (634) among them
+    EXPECT_EQ(ids.size(), 363u);  // with the palettes' "vpal" (634), the grid settings (541) and the fit of the grid (588)
 }
