@@ -409,7 +409,6 @@ void DrawTools_ScriptInit() {
 }
 
 void DrawTools_Install() {
-    THICKPOLY_Init(&ThickPoly);
     DrawTools_ScriptInit();
     DrawTools_InstallConstructionGhosts();
     DrawTools_InstallCurveGhosts();

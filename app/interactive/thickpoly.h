@@ -8,8 +8,8 @@
 #include "interactive/script.h"
 #include "platform/graphics.h"
 
-// The settings, kept in the preferences under "ThickPoly" as 32 bytes in this layout (host order). The window
-// reference is never trusted when read back.
+// The settings, kept in the preferences under "ThickPoly" as 32 bytes in this layout (each field big-endian).
+// The window slot is stored as 0 and never taken back.
 struct THICKPOLY {
     uint32_t hwnd;            // the palette window, 0 when none (not a pointer on this machine: a flag)
     int16_t rectWindow[4];    // the palette's last bounds: top, left, bottom, right
@@ -26,7 +26,8 @@ static_assert(sizeof(THICKPOLY) == 32, "the stored record is 32 bytes");
 extern THICKPOLY ThickPoly;
 
 void THICKPOLY_Init(THICKPOLY* record);
-// The stored form and back; a value of another size is refused (false) and the record is left as it was.
+// The stored form and back; a value of another size, or with widths that are not numbers or negative, is
+// refused (false) and the record is left as it was.
 void THICKPOLY_Store(const THICKPOLY& record, uint8_t out[32]);
 bool THICKPOLY_Load(THICKPOLY* record, const uint8_t* data, int size);
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "interactive/thickpoly.h"
+#include "shell/bigendian.h"
 #include "shell/command.h"
 
 namespace {
@@ -193,13 +194,16 @@ TEST_F(ThickPolyTest, StoredSettingsComeBackWithoutTheirWindow) {
     r.flWidthStart = 2.5f;
     uint8_t bytes[32];
     THICKPOLY_Store(r, bytes);
-    bytes[0] = 0x55;  // a window reference left in a stored value
+    bytes[3] = 0x55;  // a window reference left in a stored value
     THICKPOLY back;
     THICKPOLY_Init(&back);
     ASSERT_TRUE(THICKPOLY_Load(&back, bytes, 32));
     EXPECT_EQ(back.hwnd, 0u);
     EXPECT_EQ(back.flWidthStart, 2.5f);
     EXPECT_FALSE(THICKPOLY_Load(&back, bytes, 31));
+    BE_PutFloat(bytes + 16, -1);  // a negative width is not taken
+    EXPECT_FALSE(THICKPOLY_Load(&back, bytes, 32));
+    EXPECT_EQ(back.flWidthEnd, 1.0f);
 }
 
 }  // namespace
