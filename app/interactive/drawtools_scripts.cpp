@@ -21,7 +21,7 @@ SCRIPT scriptAddParalleleLine[kScriptRoom], scriptAddParalleleLineImmediat[kScri
     scriptAddCircleCenterRadius[kScriptRoom], scriptAddCircleRadiusCenter[kScriptRoom],
     scriptAddCircleDiameter[kScriptRoom], scriptAddArcByCenter[kScriptRoom], scriptAddCircleBy3Pts[kScriptRoom],
     scriptAddArcBy3Pts[kScriptRoom], scriptAddCenterArcBy3Pts[kScriptRoom], scriptCreateConge[kScriptRoom],
-    scriptAddSpline[kScriptRoom], scriptAddBezier[kScriptRoom];
+    scriptAddSpline[kScriptRoom], scriptAddBezier[kScriptRoom], scriptSplitPoly[kScriptRoom];
 
 namespace {
 
@@ -227,6 +227,12 @@ void shapes() {
         t(M, DO_IF_NOT_EQUAL, ScriptAddr(&iRenduLevel), 0)(M, DO_REDRAW)(M, DO_ENDIF);
         t.end(true);
     };
+    {
+        Table t(scriptSplitPoly);
+        t.begin(1, 43)(P, DO_CLEAR_SELECTION)(P, DO_SET_CURSOR, 0x10)(P, DO_MESSAGE, 176);
+        t(P, DO_GET_NODE, SP_NODECONSULTMUSTALLREADYEXIST, 0, A(Interactive_SplitPolyScanner));
+        t(P, DO_CALL, A(Interactive_SplitPoly))(E, DO_SET_CURSOR, 0);
+    }
     twoCorners(scriptRectanglePerp2Points, GM_RECTANGLEPERP2POINTS, Interactive_RectanglePerp2Points);
     twoCorners(scriptRectangle, GM_RECTANGLE, Interactive_Rectangle);
 }
@@ -380,6 +386,7 @@ const TOOLCOMMAND kTools[] = {
     {413, scriptAddSpline, 413, -1},
     {654, scriptAddSpline, 654, -1},
     {414, scriptAddBezier, 414, -1},
+    {678, scriptSplitPoly, 678, -1},
 };
 
 int32_t startTool(COMMANDCALL& call) {

@@ -16,6 +16,7 @@
 #include "model/vector.h"
 #include "model/xmath.h"
 #include "modelling/doubler.h"
+#include "modelling/polysplit.h"
 #include "windowing/messages.h"
 #include "platform/windows.h"
 #include "shell/globals.h"
@@ -375,6 +376,28 @@ uint8_t Interactive_SplineScanner(const SCRIPT*, int32_t command) {
     else if (command == 570 || command == 865) flSplineDrawStep /= 1.1f;
     char text[32];
     std::snprintf(text, sizeof text, "%.3f", double(flSplineDrawStep));
+    SBAR_Action(SBAR_SETTEXT, 1, text, 0, nullptr, 0, nullptr);
+    return 1;
+}
+
+uint8_t Interactive_SplitPoly(const SCRIPT*) {
+    if (inNbNode < 1 || !pinNode) return 0;
+    const CLICKNODE& p = pinNode[0];
+    LAYER* layer = p.layer;
+    if (!layer || p.iNode < 0) return 0;
+    if (p.iKind != 1 && p.iKind != 16 && binPolish != 1) return 0;
+    Interactive_AddToUndo(layer);
+    if (bPolySplitByLength) PolySplit_SplitPolyByLength(layer, p.iNode, flPolySplitLength);
+    else PolySplit_SplitPoly(layer, p.iNode, iDDPolySplit);
+    Interactive_RefreshLayer(layer);
+    return 1;
+}
+
+uint8_t Interactive_SplitPolyScanner(const SCRIPT*, int32_t command) {
+    if (command == 569 || command == 864) ++iDDPolySplit;
+    else if ((command == 570 || command == 865) && iDDPolySplit > 2) --iDDPolySplit;
+    char text[16];
+    std::snprintf(text, sizeof text, "%.3i", int(iDDPolySplit));
     SBAR_Action(SBAR_SETTEXT, 1, text, 0, nullptr, 0, nullptr);
     return 1;
 }

@@ -12,6 +12,7 @@
 #include "model/object.h"
 #include "model/vector.h"
 #include "modelling/doubler.h"
+#include "modelling/polysplit.h"
 #include "shell/command.h"
 #include "shell/globals.h"
 
@@ -171,6 +172,8 @@ const RUN kRuns[] = {
      {{0, 0, 0}, {4, 0, 0}, {1.5f, 0, 0}, {2.5f, 0, 0}}, {{0, 2}, {1, 3}}, 0},
     {"cut in two", 407, {{0, 0, 0}, {4, 0, 0}}, {{0, 1}}, {V(0, 1), kValidate},
      {{0, 0, 0}, {4, 0, 0}, {2, 0, 0}}, {{0, 2}, {1, 2}}, 0},
+    {"polyline split in three", 678, {{0, 0, 0}, {1, 0, 0}, {3, 0, 0}}, {{0, 1}, {1, 2}}, {C(0, 0)},
+     {{0, 0, 0}, {1, 0, 0}, {3, 0, 0}, {2, 0, 0}}, {{0, 1}, {1, 3}, {2, 3}}, 0},
     {"fillet", 426, {{10, 0, 0}, {0, 0, 0}, {0, 10, 0}}, {{0, 1}, {1, 2}}, {V(0, 1), V(2, 1), C(2, 2), kValidate},
      {{10, 0, 0}, {0, 0, 0}, {0, 10, 0}, {kC, kD, 0}, {kD, kC, 0}, {1, 1, 0}, {1, 0, 0}, {0, 1, 0}},
      {{3, 4}, {2, 7}, {0, 6}, {3, 7}, {4, 6}}, 0},
@@ -186,6 +189,7 @@ TEST_F(DrawToolsTest, EachToolRunAddsExactlyItsGeometryAndOneUndoTakesItBack) {
     iConge_Nb = 4;
     flConge_R = 1;
     iCutLine_Nb = 2, iCutLine_Type = 1, bCutLine_InsNode = 1;
+    iDDPolySplit = 3, bPolySplitByLength = 0, bInsertPolySplitNodes = 1;
     bOpenVector_Centered = 1, flOpenVector_Width = 1;
     flDoubler_Epai1 = 1, bDoubler_2Epai = 0, iDoubler_Facette = 4;
     for (const RUN& r : kRuns) {
@@ -349,6 +353,40 @@ TEST_F(DrawToolsTest, OutlinesAlongAnEditedVectorTakeTheNewNodes) {
     EXPECT_EQ(w[0] & NODEWORD_INDEX, 0u);
     EXPECT_EQ(w[1] & NODEWORD_INDEX, 3u);  // the midpoint between 0 and 1
     EXPECT_EQ(w[2] & NODEWORD_INDEX, 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// Splitting by a length keeps the chain's end; a closed square splits on its corners; a length not below the
+// chain's is refused.
+TEST_F(DrawToolsTest, PolylineSplitsByLengthAndAroundClosedChains) {
+    bInsertPolySplitNodes = 1;
+    LAYER* l = LAY_GetPtr(1);
+    for (float x : {0.0f, 1.0f, 3.0f}) Node_AddLone(l, x, 0, 0, 0);
+    Vector_Add(l, 0, 1, 0, nullptr, 0, 0);
+    Vector_Add(l, 1, 2, 0, nullptr, 0, 0);
+    ASSERT_EQ(PolySplit_SplitPolyByLength(l, 0, 1.2f), 1);
+    ASSERT_EQ(l->iNbNode, 5);
+    EXPECT_NEAR(l->pNode[3].x, 1.2f, 1e-6);
+    EXPECT_NEAR(l->pNode[4].x, 2.4f, 1e-6);
+    std::vector<int32_t> walk;
+    double total = 0;
+    ASSERT_TRUE(PolySplit_MeasurePolyline(l, 0, &total, &walk));
+    EXPECT_EQ(walk, (std::vector<int32_t>{0, 1, 3, 4, 2}));
+    EXPECT_NEAR(total, 3, 1e-6);
+    EXPECT_EQ(PolySplit_SplitPolyByLength(l, 0, 3.0f), 0);
+
+    Reset();
+    l = LAY_GetPtr(1);
+    for (XYZF p : {XYZF{0, 0, 0}, XYZF{1, 0, 0}, XYZF{1, 1, 0}, XYZF{0, 1, 0}}) Node_AddLone(l, p.x, p.y, p.z, 0);
+    for (int i = 0; i < 4; ++i) Vector_Add(l, i, (i + 1) % 4, 0, nullptr, 0, 0);
+    ASSERT_EQ(PolySplit_SplitPoly(l, 0, 4), 1);
+    EXPECT_EQ(l->iNbNode, 4);    // every split point is a corner
+    EXPECT_EQ(l->iNbVector, 4);  // the square rebuilt through them
+    ASSERT_GE(l->iNbObject, 1);
+    EXPECT_EQ(l->pObject[l->iNbObject - 1].iNbNode, 4);  // the split points, the start once
 }
 
 }  // namespace
