@@ -172,7 +172,9 @@ void shapes() {
     {
         Table t(scriptAddPolygon);
         t.begin(0, -17)(P, DO_CLEAR_SELECTION)(P, DO_NUMERIC_BAR_ON);
-        t(S, DO_SET_CURSOR, 2)(P, DO_MESSAGE, 446)(P, DO_PUSH_VIEW)(P, DO_SET_CONSTRAINT, 0)(P, DO_GET_NODE);
+        // Each turn starts from an empty selection, so that a polygon's facet and object hold its own nodes only.
+        t(S, DO_SET_CURSOR, 2)(P, DO_MESSAGE, 446)(P, DO_CLEAR_SELECTION);
+        t(P, DO_PUSH_VIEW)(P, DO_SET_CONSTRAINT, 0)(P, DO_GET_NODE);
         t(P, DO_POP_VIEW);
         t(I, DO_SET_GHOST, GM_RUBBERBAND)(I, DO_SET_CURSOR, 2)(I, DO_GET_NODE, SP_CLICTIME | SP_NODEAUTO);
         t(I, DO_CALL, A(Interactive_AddVector))(I, DO_IF_LONG_CLICK)(I, DO_NEXT)(I, DO_ENDIF);
@@ -196,7 +198,7 @@ void shapes() {
         Table t(scriptThickPoly);
         const int64_t settings = ScriptAddr(&ThickPoly);
         t.begin(0, 43)(P, DO_CLEAR_SELECTION)(P, DO_NUMERIC_BAR_ON)(P, DO_SET_CURSOR, 2);
-        t(S, DO_MESSAGE, 446)(P, DO_PUSH_VIEW)(P, DO_SET_CONSTRAINT, 0)(P, DO_GET_NODE);
+        t(S, DO_MESSAGE, 446)(P, DO_CLEAR_SELECTION)(P, DO_PUSH_VIEW)(P, DO_SET_CONSTRAINT, 0)(P, DO_GET_NODE);
         t(P, DO_CALL, A(THICKPOLY_ThickPolyServices), 1, settings)(P, DO_POP_VIEW);
         t(P, DO_CALL, A(THICKPOLY_ThickPolyServices), 2, settings);
         t(I, DO_SET_GHOST, GM_THICKPOLY)(I, DO_GET_NODE, SP_CLICTIME, 0, A(THICKPOLY_ThickPolyScanner));
@@ -341,7 +343,8 @@ void fillet() {
     t(M, DO_IF_EQUAL, ScriptAddr(&binPolish), 0, 1)(M, DO_GET_VECTOR, SP_NODEMUSTBEINSAMELAYER, 2, 1)(M, DO_ENDIF);
     t(M, DO_IF_EQUAL, ScriptAddr(&binPolish), 1, 1)(M, DO_GET_VECTOR, SP_NODEMUSTBEINSAMELAYER, 1, 0);
     t(M, DO_SET_GLOBAL, ScriptAddr(&bPolishAllowed), 0, 1)(M, DO_ENDIF);
-    t(M, DO_MESSAGE, 450)(M, DO_SET_CURSOR, 0xa)(M, DO_GET_NODE, 0, 0)(M, DO_CALL, A(Interactive_CreateConge));
+    t(M, DO_MESSAGE, 450)(M, DO_SET_CURSOR, 0xa)(M, DO_GET_NODE, 0, 0)(M, DO_CLEAR_SELECTION);
+    t(M, DO_CALL, A(Interactive_CreateConge));
     t(M, DO_MAKE_OBJECT, 164)(M, DO_KEEP_PICKED, 0)(M, DO_ENDIF);
     t(E, DO_REDRAW)(E, DO_SET_CURSOR, 0)(E, DO_MESSAGE, 445);
 }

@@ -126,6 +126,8 @@ const RUN kRuns[] = {
      {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}}, {{0, 1}, {1, 2}}, 1},
     {"closed polygon", 408, {}, {}, {C(0, 0), C(4, 0), C(4, 3), L(0, 0), kValidate},
      {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}}, {{0, 1}, {1, 2}, {0, 2}}, 1},
+    {"two polygons in one run", 408, {}, {}, {C(0, 0), C(4, 0), L(4, 3), C(10, 0), C(14, 0), L(14, 3), kValidate},
+     {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {10, 0, 0}, {14, 0, 0}, {14, 3, 0}}, {{0, 1}, {1, 2}, {3, 4}, {4, 5}}, 2},
     {"polygon of two nodes", 408, {}, {}, {C(0, 0), L(4, 0), kValidate}, {{0, 0, 0}, {4, 0, 0}}, {{0, 1}}, 0},
     {"circle by centre and radius", 419, {}, {}, {C(0, 0), C(2, 0), kValidate},
      {{2, 0, 0}, {0, 2, 0}, {-2, 0, 0}, {0, -2, 0}, {0, 0, 0}}, {{0, 1}, {1, 2}, {2, 3}, {0, 3}}, 1},
@@ -332,6 +334,32 @@ TEST_F(DrawToolsTest, StairsClimbByTheirKind) {
         EXPECT_EQ(Vector_Exist(l, 0, 1, 1), -1);
     }
     iCutLine_Type = 1;
+}
+
+// Each shape of one run of a looping tool is its own object (and facet): the nodes of the one before are not in it.
+TEST_F(DrawToolsTest, EachShapeOfARunIsItsOwnObject) {
+    struct Case {
+        const char* name;
+        int32_t command;
+        std::vector<ACT> acts;
+        int facets, firstNodeOfSecond;
+    } cases[] = {
+        {"polygons", 408, {C(0, 0), C(4, 0), L(4, 3), C(10, 0), C(14, 0), L(14, 3), kValidate}, 2, 3},
+        {"thick polylines", 814, {C(0, 0), L(4, 0), C(0, 5), L(4, 5), kValidate}, 0, 4},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Reset();
+        Project();
+        ASSERT_EQ(Command_OnCommand(nullptr, k.command, 0, 0), 0);
+        ASSERT_TRUE(Play(k.acts));
+        const LAYER* l = LAY_GetPtr(1);
+        ASSERT_EQ(l->iNbFacet, k.facets);
+        if (k.facets == 2) EXPECT_EQ(FACET_NodeCount(&l->pFacet[1]), 3);
+        ASSERT_EQ(l->iNbObject, 2);
+        EXPECT_EQ(l->pObject[1].iNbNode, l->iNbNode - k.firstNodeOfSecond);
+        EXPECT_EQ(int(l->pObject[1].pNodeList[0] & NODEWORD_INDEX), k.firstNodeOfSecond);
+    }
 }
 
 // Opening and cutting a vector that bounds a facet: the facet's outline takes the new nodes in order.
