@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Under a virtual display: vornik builds a 3 x 3 lattice of nodes through its test hook; xdotool presses the
 # rectangle button of the Drawing toolbar and clicks two opposite lattice nodes; the layer must then hold the
-# rectangle's two new corners, its four sides and its facet. The circle button and two clicks add a circle.
+# rectangle's two new corners, its four sides and its facet. The circle button and two clicks add a circle, the
+# polygon button and three clicks, the last one long, a triangle.
 set -u
 exe=$1
 home=$(mktemp -d)
@@ -40,14 +41,22 @@ line=$(grep "test-hook layer: nodes 13 vectors 4 facets 1" "$home/log" | tail -1
 for side in "(0,0)-(1,0)" "(1,1)-(1,0)" "(1,1)-(0,1)" "(0,0)-(0,1)"; do
   case "$line" in *"$side"*) ;; *) fail "the rectangle has no side $side: $line" ;; esac
 done
-# Escape leaves the tool; the circle tool then makes a circle of 36 sides centred on node 4 through node 5.
-xdotool key Escape; sleep 0.3
+# The tools run once by default. The circle tool makes a circle of 36 sides centred on node 4 through node 5.
 read -r cx cy < <(pos "button 419")
 read -r x5 y5 < <(pos "node 5")   # (2, 1)
 click "$cx" "$cy"
 click "$x4" "$y4"
 click "$x5" "$y5"
 waitlayer "nodes 49 vectors 40 facets 2" || fail "no circle of 36 nodes and its centre"
+# The polygon tool on nodes 0, 2 and 8, ended by a long press on the last: two sides and a facet, no new node.
+read -r px py < <(pos "button 408")
+read -r x2 y2 < <(pos "node 2")
+read -r x8 y8 < <(pos "node 8")
+click "$px" "$py"
+click "$x0" "$y0"
+click "$x2" "$y2"
+xdotool mousemove "$x8" "$y8"; sleep 0.3; xdotool mousedown 1; sleep 0.8; xdotool mouseup 1; sleep 0.4
+waitlayer "nodes 49 vectors 42 facets 3" || fail "no polygon ended by a long press"
 # The document is modified: a quit would ask to save it, so the program is ended outright.
 kill -9 $pid; wait $pid 2>/dev/null; pid=""
-echo "the rectangle and the circle were drawn by clicks"
+echo "the rectangle, the circle and the polygon were drawn by clicks"
