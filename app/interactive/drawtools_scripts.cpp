@@ -424,4 +424,5 @@ void DrawTools_Install() {
     DrawTools_InstallCurveGhosts();
     DrawTools_InstallWallGhost();
     for (const TOOLCOMMAND& t : kTools) Command_SetHandler(t.id, startTool);
+    THICKPOLY_InstallCommand();
 }

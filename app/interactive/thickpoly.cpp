@@ -258,17 +258,19 @@ uint8_t THICKPOLY_ThickPolyServices(const SCRIPT* step) {
             if (r->bChainWidths) r->flWidthStart = r->flWidthEnd;
             pinNode[n - 1].flHalfWidth[0] = r->flWidthStart / 2;
         }
+        THICKPOLY_FillPalette(r);
         break;
     case 5:
         if (n >= 1 && pinNode) pinNode[n - 1].flHalfWidth[0] = r->flWidthStart / 2;
         break;
+    case 2: THICKPOLY_DialogShow(r, false); break;
+    case 4: THICKPOLY_DialogClose(r); break;
     case 6: THICKPOLY_Generate(r); break;
-    default: break;  // 2 and 4 show and close the palette, which this desktop does not have yet
+    default: break;
     }
     return 1;
 }
 
-uint8_t THICKPOLY_ThickPolyScanner(const SCRIPT*, int32_t) { return 1; }
 
 void DRAW_ThickPolyGhost(plat::Context* c, const CLICKNODE* mouse, float, float, float elevation) {
     const int n = inNbNode;

@@ -7,6 +7,8 @@
 #include "drawing/drawwin.h"
 #include "interactive/script.h"
 #include "platform/graphics.h"
+#include "platform/interface.h"
+#include "platform/windows.h"
 
 // The settings, kept in the preferences under "ThickPoly" as 32 bytes in this layout (each field big-endian).
 // The window slot is stored as 0 and never taken back.
@@ -44,3 +46,17 @@ uint8_t DRAW_ThickPolyGetNodeAtPointBegin(uint8_t side, int i, CLICKNODE* out, c
 void DRAW_ThickPolyGetNodeAtPointEnd(uint8_t side, int i, CLICKNODE* out, const CLICKNODE* trailing, uint8_t final);
 // The band as it will be made, its last segment running to the mouse.
 void DRAW_ThickPolyGhost(plat::Context* c, const CLICKNODE* mouse, float widthStart, float widthEnd, float elevation);
+
+// The palette (non-modal, while the tool runs) and the same window as the modal settings dialog (command 515).
+// Show: nothing when it is visible; a hidden one is shown again where it was; else it is made.
+void THICKPOLY_DialogShow(THICKPOLY* record, bool modal);
+void THICKPOLY_DialogMain(THICKPOLY* record, bool modal);
+void THICKPOLY_DialogClose(THICKPOLY* record);
+// The palette's fields from the record, when it exists.
+void THICKPOLY_FillPalette(THICKPOLY* record);
+void THICKPOLY_OnInitDialog(THICKPOLY* record);
+// What a control of the window does (null: nothing but the ghost redrawn).
+void THICKPOLY_OnCommand(THICKPOLY* record, plat::Window* window, plat::Control* control);
+void THICKPOLY_InstallCommand();
+// The palette's window while it exists, else null.
+plat::Window* THICKPOLY_PaletteWindow();

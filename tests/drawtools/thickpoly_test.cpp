@@ -8,6 +8,8 @@
 #include "interactive/thickpoly.h"
 #include "shell/bigendian.h"
 #include "shell/command.h"
+#include "windowing/dialog.h"
+#include "windowing/editfield.h"
 
 namespace {
 
@@ -184,6 +186,38 @@ TEST_F(ThickPolyTest, TheGeneratorWritesSidesJoinsAndCrossLines) {
         EXPECT_EQ(l->pNode[i].z, 3);
     }
     EXPECT_EQ(l->iNbVector, 4 + 3);  // four sides, the cross lines at the start, the corner and the end
+    THICKPOLY_Init(&ThickPoly);
+}
+
+// The palette opens with the tool, applies a typed width at once, hides and shows again by the adjust command,
+// and closes with the tool.
+TEST_F(ThickPolyTest, ThePaletteAppliesWhatIsTypedAndGoesWithTheTool) {
+    THICKPOLY_Init(&ThickPoly);
+    ASSERT_EQ(Command_OnCommand(nullptr, 814, 0, 0), 0);
+    EXPECT_EQ(THICKPOLY_PaletteWindow(), nullptr);
+    Click(0, 0, 0, false);
+    HWND palette = THICKPOLY_PaletteWindow();
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(ThickPoly.hwnd, 1u);
+    ControlRef end = GrabCRef(palette, plat::FourCC("Side"), 1);
+    ASSERT_NE(end, nullptr);
+    Edit_SetTextCtl(end, "3");
+    THICKPOLY_OnCommand(&ThickPoly, palette, end);
+    EXPECT_EQ(ThickPoly.flWidthEnd, 3.0f);
+    Edit_SetTextCtl(end, "nonsense(");
+    THICKPOLY_OnCommand(&ThickPoly, palette, end);
+    EXPECT_EQ(ThickPoly.flWidthEnd, 3.0f);  // an entry that does not evaluate changes nothing
+    THICKPOLY_ThickPolyScanner(nullptr, 569);
+    EXPECT_FALSE(plat::IsWindowVisible(palette));
+    THICKPOLY_ThickPolyScanner(nullptr, 569);
+    EXPECT_EQ(THICKPOLY_PaletteWindow(), palette);
+    Click(4, 0, 0, true);  // the segment ends at the typed width
+    Validate();
+    EXPECT_EQ(THICKPOLY_PaletteWindow(), nullptr);
+    EXPECT_EQ(ThickPoly.hwnd, 0u);
+    const LAYER* l = LAY_GetPtr(1);
+    ASSERT_EQ(l->iNbNode, 4);
+    EXPECT_NEAR(l->pNode[1].y, -1.5f, 1e-5);
     THICKPOLY_Init(&ThickPoly);
 }
 
