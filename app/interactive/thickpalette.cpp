@@ -88,6 +88,20 @@ plat::OSStatus wndProc(plat::HandlerCall* next, plat::Event& e, void* user) {
         storeBounds(r);
         return plat::noErr;
     }
+    if (e.eventClass() == plat::kEventClassMouse) {
+        // The wheel over a field steps its value; elsewhere it is not this window's.
+        const plat::PointF at = e.value<plat::PointF>(plat::kParamWindowMouseLocation);
+        for (plat::Control* c : plat::WindowControls(g_window)) {
+            const plat::Rect b = plat::GetControlBounds(c);
+            if (!plat::IsControlEnabled(c) || at.x < b.left || at.x >= b.right || at.y < b.top || at.y >= b.bottom)
+                continue;
+            THICKPOLY_OnWheelMove(r, g_window, e.value<uint32_t>(plat::kParamWheelAxis),
+                                  e.value<int32_t>(plat::kParamWheelDelta), c,
+                                  e.value<uint32_t>(plat::kParamKeyModifiers));
+            return plat::noErr;
+        }
+        return plat::eventNotHandledErr;
+    }
     // A key goes to its field first; then the focused field applies at once.
     plat::CallNextEventHandler(next, e);
     if (g_window) THICKPOLY_OnCommand(r, g_window, plat::GetKeyboardFocus(g_window));
@@ -139,6 +153,23 @@ void THICKPOLY_OnCommand(THICKPOLY* r, HWND window, ControlRef c) {
     redrawGhost(r);
 }
 
+void THICKPOLY_OnWheelMove(THICKPOLY* r, HWND, uint32_t axis, int32_t delta, ControlRef c, uint32_t modifiers) {
+    const double step = (modifiers & plat::kModOption) ? 0.1 : (modifiers & plat::kModCmd) ? 1.0 : 0.05;
+    const int d = axis == 1 ? delta : -delta;
+    const uint32_t signature = c ? plat::GetControlSignature(c) : 0;
+    float* value = nullptr;
+    if (signature == kElev) value = &r->flElevation;
+    else if (signature == kJoin) value = &r->flJoinAngle;
+    else if (signature == kSide) value = plat::GetControlId(c) == 0 ? &r->flWidthStart : &r->flWidthEnd;
+    double v = 0;
+    if (value && Edit_GetFloat(c, -1, &v, 0, 0)) {
+        *value = float(v - step * d);
+        Edit_SetFloatCtrl(c, *value, 0, 2);
+        applyStartWidth(r);
+    }
+    redrawGhost(r);
+}
+
 void THICKPOLY_DialogMain(THICKPOLY* r, bool modal) {
     HWND w = nullptr;
     if (!UTIL_GetDialogFromNIB("VRKNib_ThickPoly", modal ? "ThickPolyModal" : "ThickPoly", &w)) return;
@@ -148,7 +179,8 @@ void THICKPOLY_DialogMain(THICKPOLY* r, bool modal) {
     plat::InstallEventHandler(plat::GetWindowEventTarget(w),
                               {{plat::kEventClassControl, plat::kEventControlHit},
                                {plat::kEventClassWindow, plat::kEventWindowBoundsChanged},
-                               {plat::kEventClassKeyboard, plat::kEventRawKeyDown}},
+                               {plat::kEventClassKeyboard, plat::kEventRawKeyDown},
+                               {plat::kEventClassMouse, plat::kEventMouseWheelMoved}},
                               wndProc, r);
     THICKPOLY_OnInitDialog(r);
     if (!modal) {

@@ -57,6 +57,9 @@ void THICKPOLY_FillPalette(THICKPOLY* record);
 void THICKPOLY_OnInitDialog(THICKPOLY* record);
 // What a control of the window does (null: nothing but the ghost redrawn).
 void THICKPOLY_OnCommand(THICKPOLY* record, plat::Window* window, plat::Control* control);
+// The wheel over a field: its value less step x notches (0.05; 0.1 with Option, 1 with Command), then applied.
+void THICKPOLY_OnWheelMove(THICKPOLY* record, plat::Window* window, uint32_t axis, int32_t delta,
+                           plat::Control* control, uint32_t modifiers);
 void THICKPOLY_InstallCommand();
 // The palette's window while it exists, else null.
 plat::Window* THICKPOLY_PaletteWindow();

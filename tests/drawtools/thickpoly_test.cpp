@@ -207,6 +207,11 @@ TEST_F(ThickPolyTest, ThePaletteAppliesWhatIsTypedAndGoesWithTheTool) {
     Edit_SetTextCtl(end, "nonsense(");
     THICKPOLY_OnCommand(&ThickPoly, palette, end);
     EXPECT_EQ(ThickPoly.flWidthEnd, 3.0f);  // an entry that does not evaluate changes nothing
+    ControlRef join = GrabCRef(palette, plat::FourCC("Join"), 0);
+    THICKPOLY_OnWheelMove(&ThickPoly, palette, 1, -2, join, plat::kModCmd);  // two notches of one degree
+    EXPECT_FLOAT_EQ(ThickPoly.flJoinAngle, 12);
+    THICKPOLY_OnWheelMove(&ThickPoly, palette, 1, -2, GrabCRef(palette, plat::FourCC("Swap"), 0), plat::kModCmd);
+    EXPECT_FLOAT_EQ(ThickPoly.flJoinAngle, 12);
     THICKPOLY_ThickPolyScanner(nullptr, 569);
     EXPECT_FALSE(plat::IsWindowVisible(palette));
     THICKPOLY_ThickPolyScanner(nullptr, 569);
