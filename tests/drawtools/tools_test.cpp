@@ -164,6 +164,9 @@ const RUN kRuns[] = {
      {V(0, 1), V(2, 3), kValidate}, {{2, -2, 0}, {2, 2, 0}, {0, 0, 0}, {2, 0, 0}}, {{0, 1}, {2, 3}}, 0},
     {"trim lengthens up to a far limit", 403, {{6, -2, 0}, {6, 2, 0}, {0, 0, 0}, {4, 0, 0}}, {{0, 1}, {2, 3}},
      {V(0, 1), V(2, 3), kValidate}, {{6, -2, 0}, {6, 2, 0}, {0, 0, 0}, {6, 0, 0}}, {{0, 1}, {2, 3}}, 0},
+    {"trim keeps an end another vector uses", 403, {{2, -2, 0}, {2, 2, 0}, {0, 0, 0}, {4, 0, 0}, {4, 4, 0}},
+     {{0, 1}, {2, 3}, {3, 4}}, {V(0, 1), V(2, 3), kValidate},
+     {{2, -2, 0}, {2, 2, 0}, {0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {2, 0, 0}}, {{0, 1}, {3, 4}, {2, 5}}, 0},
     {"opening by one point", 405, {{0, 0, 0}, {4, 0, 0}}, {{0, 1}}, {V(0, 1), C(1, 0), kValidate},
      {{0, 0, 0}, {4, 0, 0}, {1, 0, 0}, {3, 0, 0}}, {{1, 2}, {0, 3}}, 0},
     {"opening between two points", 405, {{0, 0, 0}, {4, 0, 0}}, {{0, 1}}, {V(0, 1), L(1, 0), C(2, 0), kValidate},
@@ -260,6 +263,58 @@ TEST_F(DrawToolsTest, CurvesBecomeObjectsOfTheirKind) {
         EXPECT_EQ(l->pObject[0].iDrawType, k.type);
         EXPECT_EQ(l->pObject[0].iNbNode, k.nodes);
     }
+}
+
+// The fillet's variants: a chamfer of two nodes, the corner on the far side of a line, the re-entrant way round,
+// and the refusals (parallel lines, vectors of another layer) that change nothing.
+TEST_F(DrawToolsTest, FilletVariantsAndRefusals) {
+    struct Case {
+        const char* name;
+        int count;
+        uint8_t reentrant;
+        XYZF click;
+        int layer;  // of the two vectors
+        std::vector<XYZF> added;
+        int vectors;
+    } cases[] = {
+        {"chamfer", 2, 0, {2, 2, 0}, 1, {{1, 0, 0}, {0, 1, 0}}, 3},
+        {"corner beyond the first vector's end", 2, 0, {-2, 2, 0}, 1, {{-1, 0, 0}, {0, 1, 0}}, 3},
+        {"re-entrant arc", 3, 1, {2, 2, 0}, 1, {{1 + std::sqrt(0.5f), 1 + std::sqrt(0.5f), 0}, {1, 1, 0}, {1, 0, 0}, {0, 1, 0}}, 4},
+        {"vectors of another layer", 4, 0, {2, 2, 0}, 2, {}, 2},
+    };
+    flConge_R = 1;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Reset();
+        iConge_Nb = k.count, bConge_Rentrant = k.reentrant;
+        LAYER* l = k.layer == 1 ? LAY_GetPtr(1) : LAY_Create(2, 0, 0);
+        for (XYZF p : {XYZF{10, 0, 0}, XYZF{0, 0, 0}, XYZF{0, 10, 0}}) Node_AddLone(l, p.x, p.y, p.z, 0);
+        Vector_Add(l, 0, 1, 0, nullptr, 0, 0);
+        Vector_Add(l, 1, 2, 0, nullptr, 0, 0);
+        Project();
+        ASSERT_EQ(Command_OnCommand(nullptr, 426, 0, 0), 0);
+        for (int v : {0, 2}) {
+            ASSERT_TRUE(bFlag[8] == 1);
+            Interactive_GhostClear();
+            for (int node : {v, 1}) {
+                DRAW_PushClic(DRAW_ClicFromNode(l, node));
+                Interactive_AddInNode(&clic[0]);
+            }
+            bFlag[8] = 0;
+            Interactive_ScriptAction(SCRIPT_RESUME);
+        }
+        Click(k.click.x, k.click.y, k.click.z, false);
+        Validate();
+        l = k.layer == 1 ? LAY_GetPtr(1) : LAY_GetPtr(2);
+        ASSERT_EQ(l->iNbNode, 3 + int(k.added.size()));
+        for (size_t i = 0; i < k.added.size(); ++i) {
+            EXPECT_NEAR(l->pNode[3 + i].x, k.added[i].x, 1e-5) << i;
+            EXPECT_NEAR(l->pNode[3 + i].y, k.added[i].y, 1e-5) << i;
+        }
+        EXPECT_EQ(l->iNbVector, k.vectors);
+        EXPECT_EQ(LAY_GetPtr(1)->iNbNode, k.layer == 1 ? 3 + int(k.added.size()) : 0);
+    }
+    iConge_Nb = 20, bConge_Rentrant = 0;
 }
 
 // Polish mode: a two-point circle from the last two clicks, in one turn of the loop.
