@@ -397,10 +397,10 @@ int32_t startTool(COMMANDCALL& call) {
     for (const TOOLCOMMAND& t : kTools)
         if (t.id == call.id) tool = &t;
     if (Command_Gate(call, tool ? 0 : kCmdDisabled)) return call.state;
-    // 402 given with the Option key held trims instead.
-    if (call.id == 402 && (plat::CurrentModifiers() & plat::kModOption)) tool = &kTools[6];
+    // 402 given with the Option key held also splits the two vectors at their intersection.
+    const int32_t as = call.id == 402 && (plat::CurrentModifiers() & plat::kModOption) ? 403 : tool->asCommand;
     const uint8_t polish = tool->polish < 0 ? bPolish : uint8_t(tool->polish);
-    Interactive_PlayScript(tool->script, bInteractiveShot, tool->asCommand, polish);
+    Interactive_PlayScript(tool->script, bInteractiveShot, as, polish);
     return Command_Finish(call, CommandOutcome::Acted);
 }
 

@@ -317,6 +317,100 @@ TEST_F(DrawToolsTest, FilletVariantsAndRefusals) {
     iConge_Nb = 20, bConge_Rentrant = 0;
 }
 
+// Settings that shape a tool's result: a cut into one part, an opening wider than its vector, two walls, and
+// architectural mode turning a polygon clicked clockwise to face the viewer.
+TEST_F(DrawToolsTest, SettingsShapeTheResult) {
+    auto vectorLayer = [] {
+        LAYER* l = LAY_GetPtr(1);
+        Node_AddLone(l, 0, 0, 0, 0);
+        Node_AddLone(l, 4, 0, 0, 0);
+        Vector_Add(l, 0, 1, 0, nullptr, 0, 0);
+        Project();
+    };
+    {
+        SCOPED_TRACE("cut into one part");
+        Reset();
+        vectorLayer();
+        iCutLine_Nb = 1, iCutLine_Type = 1, bCutLine_InsNode = 1;
+        Command_OnCommand(nullptr, 407, 0, 0);
+        PickVector(0, 1);
+        Validate();
+        EXPECT_EQ(LAY_GetPtr(1)->iNbNode, 2);
+        EXPECT_GE(Vector_Exist(LAY_GetPtr(1), 0, 1, 1), 0);
+        iCutLine_Nb = 2;
+    }
+    {
+        SCOPED_TRACE("opening wider than the vector");
+        Reset();
+        vectorLayer();
+        bOpenVector_Centered = 1, flOpenVector_Width = 6;
+        Command_OnCommand(nullptr, 712, 0, 0);
+        PickVector(0, 1);
+        Validate();
+        const LAYER* l = LAY_GetPtr(1);
+        ASSERT_EQ(l->iNbNode, 4);
+        EXPECT_NEAR(l->pNode[2].x, -1, 1e-6);
+        EXPECT_NEAR(l->pNode[3].x, 5, 1e-6);
+        flOpenVector_Width = 1;
+    }
+    {
+        SCOPED_TRACE("two walls");
+        Reset();
+        Project();
+        flDoubler_Epai1 = 1, flDoubler_Epai2 = 0.5f, bDoubler_2Epai = 1, iDoubler_Facette = -1;
+        Command_OnCommand(nullptr, 410, 0, 0);
+        ASSERT_TRUE(Play({C(0, 0), L(10, 0)}));
+        const LAYER* l = LAY_GetPtr(1);
+        ASSERT_EQ(l->iNbNode, 6);
+        EXPECT_NEAR(l->pNode[3].y, -1, 1e-6);
+        EXPECT_NEAR(l->pNode[5].y, 0.5f, 1e-6);
+        EXPECT_EQ(l->iNbFacet, 0);
+        EXPECT_EQ(l->iNbObject, 3);  // the right wall, the left wall, the whole
+        bDoubler_2Epai = 0, iDoubler_Facette = 4;
+    }
+    {
+        SCOPED_TRACE("architectural mode");
+        Reset();
+        Project();
+        bArchiMode = 1;
+        Command_OnCommand(nullptr, 408, 0, 0);
+        ASSERT_TRUE(Play({C(0, 0), C(0, 4), L(4, 4), kValidate}));
+        bArchiMode = 0;
+        const LAYER* l = LAY_GetPtr(1);
+        ASSERT_EQ(l->iNbFacet, 1);
+        const uint32_t* w = FACET_NodeWords(&l->pFacet[0]);
+        const NODE &a = l->pNode[w[0] & NODEWORD_INDEX], &b = l->pNode[w[1] & NODEWORD_INDEX],
+                   &c = l->pNode[w[2] & NODEWORD_INDEX];
+        EXPECT_GT((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x), 0);  // counter-clockwise: faces +z
+    }
+}
+
+// The intersection that splits (402 given with the Option key): both vectors are cut at the new node, and a facet
+// along one of them takes the node into its outline.
+TEST_F(DrawToolsTest, TheSplittingIntersectionCutsBothVectorsAndTheirFacets) {
+    LAYER* l = LAY_GetPtr(1);
+    for (XYZF p : {XYZF{0, 0, 0}, XYZF{4, 0, 0}, XYZF{2, -2, 0}, XYZF{2, 2, 0}, XYZF{2, 3, 0}})
+        Node_AddLone(l, p.x, p.y, p.z, 0);
+    Vector_Add(l, 0, 1, 0, nullptr, 0, 0);
+    Vector_Add(l, 2, 3, 0, nullptr, 0, 0);
+    Facet_Add(l, 0, 0, 3, 0, 1, 4, 0, nullptr, 0, 0);
+    Project();
+    Interactive_PlayScript(scriptCreateVectorIntersection, 0, 403, 0);
+    PickVector(0, 1);
+    PickVector(2, 3);
+    Validate();
+    l = LAY_GetPtr(1);
+    ASSERT_EQ(l->iNbNode, 6);
+    EXPECT_NEAR(l->pNode[5].x, 2, 1e-6);
+    EXPECT_NEAR(l->pNode[5].y, 0, 1e-6);
+    EXPECT_EQ(Vector_Exist(l, 0, 1, 1), -1);
+    EXPECT_EQ(Vector_Exist(l, 2, 3, 1), -1);
+    for (int end : {0, 1, 2, 3}) EXPECT_GE(Vector_Exist(l, end, 5, 1), 0) << end;
+    ASSERT_EQ(FACET_NodeCount(&l->pFacet[0]), 4);
+    const uint32_t* w = FACET_NodeWords(&l->pFacet[0]);
+    EXPECT_EQ(w[1] & NODEWORD_INDEX, 5u);  // between 0 and 1
+}
+
 // Polish mode: a two-point circle from the last two clicks, in one turn of the loop.
 TEST_F(DrawToolsTest, PolishModeTakesTheClicksMadeBefore) {
     iDDPolyStep = 4;
