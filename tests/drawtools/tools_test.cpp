@@ -638,3 +638,30 @@ TEST_F(DrawToolsTest, VectorEditsTakeTheirNumbersFromTheirDialogs) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every table holds its steps and ends where it should (a missing or extra step moves its end).
+TEST(DrawToolTables, EachTableEndsAfterItsSteps) {
+    struct Length {
+        const SCRIPT* table;
+        int steps;
+    } lengths[] = {
+        {scriptAddParalleleLine, 27}, {scriptAddParalleleLineImmediat, 24}, {scriptAddPerpendiculaireLine, 27},
+        {scriptAddPerpendiculaireLineImmediat, 24}, {scriptCreateVectorIntersection, 28}, {scriptTrimVector, 19},
+        {scriptOpenVector, 27}, {scriptOpenVectorNumeric, 18}, {scriptTruncVector, 27}, {scriptCutVector, 16},
+        {scriptAddPolygon, 32}, {scriptWall, 23}, {scriptThickPoly, 28}, {scriptRectangle3Pts, 29},
+        {scriptRectanglePerp2Points, 26}, {scriptRectangle, 26}, {scriptAddCircleCenterRadius, 27},
+        {scriptAddCircleRadiusCenter, 26}, {scriptAddCircleDiameter, 26}, {scriptAddArcByCenter, 28},
+        {scriptAddCircleBy3Pts, 27}, {scriptAddArcBy3Pts, 27}, {scriptAddCenterArcBy3Pts, 27},
+        {scriptCreateConge, 30}, {scriptAddSpline, 58}, {scriptAddBezier, 27}, {scriptSplitPoly, 8},
+    };
+    DrawTools_ScriptInit();  // a second filling gives the same tables
+    for (const Length& k : lengths) {
+        int n = 0;
+        while (n < kScriptRoom && k.table[n].iOpcode != DO_END) ++n;
+        EXPECT_EQ(n, k.steps) << "table " << (&k - lengths);
+    }
+}
+
+}  // namespace
