@@ -414,6 +414,44 @@ TEST_F(DrawToolsTest, TheSplittingIntersectionCutsBothVectorsAndTheirFacets) {
     EXPECT_EQ(w[1] & NODEWORD_INDEX, 5u);  // between 0 and 1
 }
 
+// In the side views the tools draw in the view's plane: a circle in YZ keeps its centre's x, a rectangle in XZ
+// its corners' y; a camera view draws in the plane of the last orthographic view.
+TEST_F(DrawToolsTest, ToolsDrawInThePlaneOfTheView) {
+    iDDPolyStep = 4;
+    struct Case {
+        const char* name;
+        int view, lastPlane;
+        int32_t command;
+        std::vector<ACT> acts;
+        std::vector<XYZF> nodes;
+    } cases[] = {
+        {"circle in YZ", 2, 1, 419, {C(5, 0, 0), C(5, 2, 0), kValidate},
+         {{5, 2, 0}, {5, 0, 2}, {5, -2, 0}, {5, 0, -2}, {5, 0, 0}}},
+        {"rectangle in XZ", 3, 2, 412, {C(0, 7, 0), C(4, 7, 2), kValidate},
+         {{0, 7, 0}, {4, 7, 0}, {4, 7, 2}, {0, 7, 2}}},
+        {"circle in a camera view", 4, 1, 419, {C(5, 0, 0), C(5, 2, 0), kValidate},
+         {{5, 2, 0}, {5, 0, 2}, {5, -2, 0}, {5, 0, -2}, {5, 0, 0}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Reset();
+        iLastShow = k.view, iLastLastShow = k.lastPlane;
+        Model_InitXYZ();
+        Project();
+        ASSERT_EQ(Command_OnCommand(nullptr, k.command, 0, 0), 0);
+        ASSERT_TRUE(Play(k.acts));
+        const LAYER* l = LAY_GetPtr(1);
+        ASSERT_EQ(l->iNbNode, int(k.nodes.size()));
+        for (int i = 0; i < l->iNbNode; ++i) {
+            EXPECT_NEAR(l->pNode[i].x, k.nodes[size_t(i)].x, 1e-5) << i;
+            EXPECT_NEAR(l->pNode[i].y, k.nodes[size_t(i)].y, 1e-5) << i;
+            EXPECT_NEAR(l->pNode[i].z, k.nodes[size_t(i)].z, 1e-5) << i;
+        }
+    }
+    iLastShow = 1, iLastLastShow = 0;
+    Model_InitXYZ();
+}
+
 // Polish mode: a two-point circle from the last two clicks, in one turn of the loop.
 TEST_F(DrawToolsTest, PolishModeTakesTheClicksMadeBefore) {
     iDDPolyStep = 4;
