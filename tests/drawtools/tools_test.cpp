@@ -467,6 +467,27 @@ TEST_F(DrawToolsTest, PolishModeTakesTheClicksMadeBefore) {
     EXPECT_EQ(l->iNbVector, 4);
 }
 
+// The fillet in polish mode takes its two vectors from the four clicks made before, then waits for the corner
+// click; its next turn waits for vectors again.
+TEST_F(DrawToolsTest, PolishedFilletTakesItsVectorsFromTheClicksOnlyOnce) {
+    iConge_Nb = 2, flConge_R = 1;
+    LAYER* l = LAY_GetPtr(1);
+    for (XYZF p : {XYZF{10, 0, 0}, XYZF{0, 0, 0}, XYZF{0, 10, 0}}) Node_AddLone(l, p.x, p.y, p.z, 0);
+    Vector_Add(l, 0, 1, 0, nullptr, 0, 0);
+    Vector_Add(l, 1, 2, 0, nullptr, 0, 0);
+    Project();
+    for (int node : {0, 1, 2, 1}) DRAW_PushClic(DRAW_ClicFromNode(l, node));
+    bPolish = 1;
+    ASSERT_EQ(Command_OnCommand(nullptr, 426, 0, 0), 0);
+    bPolish = 0;
+    ASSERT_EQ(bFlag[7], 1);  // the vectors are taken: the corner click is awaited
+    Click(2, 2, 0, false);
+    EXPECT_EQ(LAY_GetPtr(1)->iNbNode, 5);  // the chamfer's two tangent points
+    EXPECT_EQ(bFlag[8], 1);                // the next fillet waits for its first vector
+    Validate();
+    iConge_Nb = 20;
+}
+
 // The adjust commands keep the segment counts between 3 and 999, and reverse the parallel's reference.
 TEST_F(DrawToolsTest, ScannersClampCountsAndReverseTheReference) {
     iDDPolyStep = 998;
