@@ -62,12 +62,6 @@ uint8_t Interactive_OpenVectorSpecial(const SCRIPT* step);
 uint8_t Interactive_CutVectorSpecial(const SCRIPT* step);
 uint8_t Interactive_CreateConge(const SCRIPT* step);
 uint8_t Interactive_SplitPoly(const SCRIPT* step);
-// A vector's second end moved to the last pick; to a typed length; a segment at a typed angle to a vector; the
-// two apexes of a triangle of typed sides on a vector.
-uint8_t Interactive_VectorChangeLength(const SCRIPT* step);
-uint8_t Interactive_VectorChangeLengthNumeric(const SCRIPT* step);
-uint8_t Interactive_VectorContraint(const SCRIPT* step);
-uint8_t Interactive_VectorTriangulation(const SCRIPT* step);
 
 // ---- Scanners.
 // The number of parts of a polyline split, one more (569, 864) or one less (570, 865; never below 2).

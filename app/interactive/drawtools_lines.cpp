@@ -18,8 +18,6 @@
 #include "model/objsearch.h"
 #include "model/vector.h"
 #include "model/xmath.h"
-#include "modelling/vectordlg.h"
-#include "windowing/dialog.h"
 #include "panels/grid.h"
 #include "shell/globals.h"
 #include "view/extrema.h"
@@ -532,86 +530,5 @@ uint8_t Interactive_CreateConge(const SCRIPT*) {
     }
     LAY_SetPointCount();
     Model_CalculLayerExtrema(layer);
-    return 1;
-}
-
-// ---- Changing a vector's length, segments at an angle, triangles on a vector.
-
-namespace {
-float flL1 = 0, flL2 = 0;  // the triangle's two sides, kept between uses
-
-void afterMove(LAYER* layer) {
-    Model_CalculLayerExtrema(layer);
-    Model_Calcul(5, &rectDrawWin);
-    tvScene.sceneCreated = 0;
-}
-}  // namespace
-
-uint8_t Interactive_VectorChangeLength(const SCRIPT*) {
-    LAYER* layer = pLayerCur;
-    if (!layer || inNbNode < 4 || !pinNode) return 0;
-    const CLICKNODE &b = pinNode[inNbNode - 3], &e = pinNode[inNbNode - 1];
-    if (b.iNode < 0 || b.iNode >= layer->iNbNode) return 1;
-    Interactive_AddToUndo(layer);
-    NODE& n = layer->pNode[b.iNode];
-    n.x = e.x, n.y = e.y, n.z = e.z;
-    afterMove(layer);
-    return 1;
-}
-
-uint8_t Interactive_VectorChangeLengthNumeric(const SCRIPT*) {
-    LAYER* layer = pLayerCur;
-    if (!layer || inNbNode < 2 || !pinNode) return 0;
-    const CLICKNODE &a = pinNode[inNbNode - 2], &b = pinNode[inNbNode - 1];
-    if (b.iNode < 0 || b.iNode >= layer->iNbNode) return 1;
-    XYZD s{double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
-    double length = 0;
-    if (VectorChangeLengthNumeric_DialogMain(std::sqrt(s.x * s.x + s.y * s.y + s.z * s.z), &length) != kSigOK)
-        return 1;
-    Interactive_AddToUndo(layer);
-    XYZD scaled;
-    Math_VectorScale2(&scaled, &s, length);
-    NODE& n = layer->pNode[b.iNode];
-    n.x = float(a.x + scaled.x), n.y = float(a.y + scaled.y), n.z = float(a.z + scaled.z);
-    afterMove(layer);
-    return 1;
-}
-
-uint8_t Interactive_VectorContraint(const SCRIPT*) {
-    LAYER* layer = pLayerCur;
-    if (!layer || inNbNode < 2 || !pinNode) return 0;
-    if (VectorContraint_DialogMain(&flLineByAngle_Angle, &flLineByAngle_Longueur, &flLineByAngle_Altitude) == 2)
-        return 1;
-    Interactive_AddToUndo(layer);
-    CLICKNODE &l1 = pinNode[inNbNode - 1], &l2 = pinNode[inNbNode - 2];
-    float x = l1.x, y = l1.y, z = l1.z;
-    Math_VectorContraint(l1.x, l1.y, l1.z, l2.x, l2.y, l2.z, flLineByAngle_Angle, flLineByAngle_Longueur,
-                         flLineByAngle_Altitude, &x, &y, &z);
-    if (!Node_Add2(layer, x, y, z, nullptr)) return 0;
-    const int end = layer->iNbNode - 1;
-    const int start = Interactive_UseOrAddPicked(l1, true);
-    if (start < 0) return 0;
-    join(layer, start, end);
-    Interactive_RefreshLayer(layer);
-    return 1;
-}
-
-uint8_t Interactive_VectorTriangulation(const SCRIPT*) {
-    LAYER* layer = pLayerCur;
-    if (!layer || inNbNode < 2 || !pinNode) return 0;
-    const CLICKNODE &a = pinNode[inNbNode - 2], &b = pinNode[inNbNode - 1];
-    const double length = std::sqrt(dist2(a, b.x, b.y, b.z));
-    if (length == 0) return 1;
-    if (Triangulation_DialogMain(length, &flL1, &flL2) == 2) return 1;
-    Interactive_AddToUndo(layer);
-    float p[3], q[3];
-    if (!Math_VectorTriangulation(a.x, a.y, a.z, b.x, b.y, b.z, flL1, flL2, &p[0], &p[1], &p[2], &q[0], &q[1], &q[2]))
-        return 1;
-    if (!Node_Add2(layer, p[0], p[1], p[2], nullptr) || !Node_Add2(layer, q[0], q[1], q[2], nullptr)) return 0;
-    if (a.layerCur == layer && a.iNode >= 0) {
-        join(layer, layer->iNbNode - 2, a.iNode);
-        join(layer, layer->iNbNode - 1, a.iNode);
-    }
-    Interactive_RefreshLayer(layer);
     return 1;
 }

@@ -14,9 +14,6 @@
 #include "modelling/doubler.h"
 #include "modelling/polysplit.h"
 #include "shell/command.h"
-#include "windowing/dialog.h"
-#include "windowing/editfield.h"
-#include "platform/interface.h"
 #include "shell/globals.h"
 
 namespace {
@@ -629,75 +626,6 @@ TEST_F(DrawToolsTest, PolylineSplitsByLengthAndAroundClosedChains) {
 }
 
 }  // namespace
-
-namespace {
-
-// The vector edits that ask for numbers: the dialog's answer is typed by a responder; a cancelled dialog changes
-// nothing; a triangle that cannot exist is refused and the dialog stays until it is cancelled.
-void Type(HWND w, std::initializer_list<std::pair<uint32_t, const char*>> fields, uint32_t button) {
-    for (const auto& f : fields) Edit_SetTextCtl(GrabCRef(w, f.first, 0), f.second);
-    plat::PressControl(GrabCRef(w, button, 0));
-}
-
-TEST_F(DrawToolsTest, VectorEditsTakeTheirNumbersFromTheirDialogs) {
-    LAYER* l = LAY_GetPtr(1);
-    Node_AddLone(l, 0, 0, 0, 0);
-    Node_AddLone(l, 3, 4, 0, 0);
-    Vector_Add(l, 0, 1, 0, nullptr, 0, 0);
-    Project();
-    auto pickVector = [] {
-        Interactive_ResetPickedNodes();
-        for (int node : {0, 1}) {
-            CLICKNODE c = DRAW_ClicFromNode(pLayerCur, node);
-            Interactive_AddInNode(&c);
-        }
-    };
-    // A typed length keeps the first end and the direction.
-    SetModalDialogResponder([](HWND w) { Type(w, {{plat::FourCC("Long"), "10"}}, kSigOK); });
-    pickVector();
-    EXPECT_EQ(Interactive_VectorChangeLengthNumeric(nullptr), 1);
-    l = LAY_GetPtr(1);
-    EXPECT_NEAR(l->pNode[1].x, 6, 1e-5);
-    EXPECT_NEAR(l->pNode[1].y, 8, 1e-5);
-    SetModalDialogResponder([](HWND w) { Type(w, {{plat::FourCC("Long"), "1"}}, kSigCancel); });
-    pickVector();
-    EXPECT_EQ(Interactive_VectorChangeLengthNumeric(nullptr), 1);
-    EXPECT_NEAR(LAY_GetPtr(1)->pNode[1].x, 6, 1e-5);
-    // The two apexes at 10 from both ends of the vector (0,0)-(6,8): mirror images across it, joined to its
-    // first end.
-    static bool refused = false;
-    SetModalDialogResponder([](HWND w) {
-        Type(w, {{plat::FourCC("LenA"), "1"}, {plat::FourCC("LenB"), "1"}}, kSigOK);  // no such triangle: refused, the dialog stays
-        refused = plat::IsInModalLoop(w);
-        Type(w, {{plat::FourCC("LenA"), "10"}, {plat::FourCC("LenB"), "10"}}, kSigOK);
-    });
-    pickVector();
-    EXPECT_EQ(Interactive_VectorTriangulation(nullptr), 1);
-    EXPECT_TRUE(refused);
-    l = LAY_GetPtr(1);
-    ASSERT_EQ(l->iNbNode, 4);
-    for (int i : {2, 3}) {
-        EXPECT_NEAR(std::hypot(l->pNode[i].x, l->pNode[i].y), 10, 1e-4);
-        EXPECT_NEAR(std::hypot(l->pNode[i].x - 6, l->pNode[i].y - 8), 10, 1e-4);
-    }
-    EXPECT_NEAR(l->pNode[2].x + l->pNode[3].x, 6, 1e-4);  // symmetric about the midpoint (3, 4)
-    EXPECT_GE(Vector_Exist(l, 0, 2, 1), 0);
-    EXPECT_GE(Vector_Exist(l, 0, 3, 1), 0);
-    // A segment of length 2 at 90 degrees to the vector from its second end.
-    SetModalDialogResponder([](HWND w) { Type(w, {{plat::FourCC("Angl"), "90"}, {plat::FourCC("Long"), "2"}, {plat::FourCC("Alti"), "0"}}, kSigOK); });
-    pickVector();
-    EXPECT_EQ(Interactive_VectorContraint(nullptr), 1);
-    l = LAY_GetPtr(1);
-    ASSERT_EQ(l->iNbNode, 5);
-    EXPECT_NEAR(std::hypot(l->pNode[4].x - 6, l->pNode[4].y - 8), 2, 1e-4);
-    EXPECT_NEAR((l->pNode[4].x - 6) * 6 + (l->pNode[4].y - 8) * 8, 0, 1e-3);  // square to the vector
-    EXPECT_GE(Vector_Exist(l, 1, 4, 1), 0);
-    SetModalDialogResponder({});
-    Interactive_ResetPickedNodes();
-}
-
-}  // namespace
-
 namespace {
 
 // Every table holds its steps and ends where it should (a missing or extra step moves its end).
