@@ -13,7 +13,6 @@
 
 namespace {
 constexpr int32_t kCommandPolygon = 408;
-constexpr int32_t kCommandThickPoly = 814;
 }
 
 void Interactive_RecalculNode() {
@@ -28,7 +27,7 @@ void Interactive_RecalculNode() {
 
 uint8_t Interactive_IsUndoAllowed() {
     if (!bInteractive) return 0;
-    return (iCommand == kCommandPolygon || iCommand == kCommandThickPoly) && inNbNode > 1;
+    return iCommand == kCommandPolygon && inNbNode > 1;
 }
 
 void Interactive_Undo() {
@@ -36,13 +35,6 @@ void Interactive_Undo() {
     // The polygon tool: the node it added last goes with its vectors; a picked existing node keeps, only the
     // vector to it goes.
     Interactive_GhostClear();
-    if (iCommand == kCommandThickPoly) {
-        // The thick polyline is made only at its end: its last point goes with its half widths.
-        Interactive_KeepPickedNodes(0, inNbNode - 1);
-        bGhost = 1;
-        bGhostOnscreen = 0;
-        return;
-    }
     const int a = pinNode[inNbNode - 1].iNode;
     const int previous = pinNode[inNbNode - 2].iNode;
     if (a >= 0 && a == pLayerCur->iNbNode - 1) {

@@ -216,11 +216,6 @@ TEST_F(ThickPolyTest, ThePaletteAppliesWhatIsTypedAndGoesWithTheTool) {
     EXPECT_FALSE(plat::IsWindowVisible(palette));
     THICKPOLY_ThickPolyScanner(nullptr, 569);
     EXPECT_EQ(THICKPOLY_PaletteWindow(), palette);
-    Click(9, 9, 0, false);
-    ASSERT_TRUE(Interactive_IsUndoAllowed());
-    Interactive_Undo();  // the step back drops that point and nothing else
-    EXPECT_EQ(inNbNode, 1);
-    EXPECT_EQ(LAY_GetPtr(1)->iNbNode, 0);
     Click(4, 0, 0, true);  // the segment ends at the typed width
     Validate();
     EXPECT_EQ(THICKPOLY_PaletteWindow(), nullptr);
