@@ -35,7 +35,7 @@ extern SCRIPT scriptAddParalleleLine[kScriptRoom], scriptAddParalleleLineImmedia
     scriptAddCircleCenterRadius[kScriptRoom], scriptAddCircleRadiusCenter[kScriptRoom],
     scriptAddCircleDiameter[kScriptRoom], scriptAddArcByCenter[kScriptRoom], scriptAddCircleBy3Pts[kScriptRoom],
     scriptAddArcBy3Pts[kScriptRoom], scriptAddCenterArcBy3Pts[kScriptRoom], scriptCreateConge[kScriptRoom],
-    scriptAddSpline[kScriptRoom], scriptAddBezier[kScriptRoom];
+    scriptAddSpline[kScriptRoom], scriptAddBezier[kScriptRoom], scriptSplitPoly[kScriptRoom];
 // Fills the tables (called by DrawTools_Install; filling twice gives the same tables).
 void DrawTools_ScriptInit();
 
@@ -61,8 +61,11 @@ uint8_t Interactive_TruncVector2(const SCRIPT* step);
 uint8_t Interactive_OpenVectorSpecial(const SCRIPT* step);
 uint8_t Interactive_CutVectorSpecial(const SCRIPT* step);
 uint8_t Interactive_CreateConge(const SCRIPT* step);
+uint8_t Interactive_SplitPoly(const SCRIPT* step);
 
 // ---- Scanners.
+// The number of parts of a polyline split, one more (569, 864) or one less (570, 865; never below 2).
+uint8_t Interactive_SplitPolyScanner(const SCRIPT* step, int32_t command);
 uint8_t Interactive_CircleScanner(const SCRIPT* step, int32_t command);
 uint8_t Interactive_ArcScanner(const SCRIPT* step, int32_t command);
 uint8_t Interactive_ParalleleScanner(const SCRIPT* step, int32_t command);

@@ -172,7 +172,7 @@ uint8_t Interactive_TrimVector(const SCRIPT*) {
         join(layer, near, cut);
         csCurrentStyle = saved;
     }
-    unsigned char restart = 0;
+    unsigned char restart = 1;  // from the first vector
     if (far >= 0 && far < layer->iNbNode && Vector_NodeInVector(layer, far, &restart) == -1) Node_Del(layer, far, 1);
     Interactive_RefreshLayer(layer);
     return 1;

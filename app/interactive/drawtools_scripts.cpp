@@ -21,7 +21,7 @@ SCRIPT scriptAddParalleleLine[kScriptRoom], scriptAddParalleleLineImmediat[kScri
     scriptAddCircleCenterRadius[kScriptRoom], scriptAddCircleRadiusCenter[kScriptRoom],
     scriptAddCircleDiameter[kScriptRoom], scriptAddArcByCenter[kScriptRoom], scriptAddCircleBy3Pts[kScriptRoom],
     scriptAddArcBy3Pts[kScriptRoom], scriptAddCenterArcBy3Pts[kScriptRoom], scriptCreateConge[kScriptRoom],
-    scriptAddSpline[kScriptRoom], scriptAddBezier[kScriptRoom];
+    scriptAddSpline[kScriptRoom], scriptAddBezier[kScriptRoom], scriptSplitPoly[kScriptRoom];
 
 namespace {
 
@@ -172,7 +172,9 @@ void shapes() {
     {
         Table t(scriptAddPolygon);
         t.begin(0, -17)(P, DO_CLEAR_SELECTION)(P, DO_NUMERIC_ON);
-        t(S, DO_SET_CURSOR, 2)(P, DO_MESSAGE, 446)(P, DO_PUSH_VIEW)(P, DO_SET_CONSTRAINT, 0)(P, DO_GET_NODE);
+        // Each turn starts from an empty selection, so that a polygon's facet and object hold its own nodes only.
+        t(S, DO_SET_CURSOR, 2)(P, DO_MESSAGE, 446)(P, DO_CLEAR_SELECTION);
+        t(P, DO_PUSH_VIEW)(P, DO_SET_CONSTRAINT, 0)(P, DO_GET_NODE);
         t(P, DO_POP_VIEW);
         t(I, DO_SET_GHOST, GM_RUBBERBAND)(I, DO_SET_CURSOR, 2)(I, DO_GET_NODE, SP_CLICTIME | SP_NODEAUTO);
         t(I, DO_CALL, A(Interactive_AddVector))(I, DO_IF_LONG_CLICK)(I, DO_NEXT)(I, DO_ENDIF);
@@ -196,7 +198,7 @@ void shapes() {
         Table t(scriptThickPoly);
         const int64_t settings = ScriptAddr(&ThickPoly);
         t.begin(0, 43)(P, DO_CLEAR_SELECTION)(P, DO_NUMERIC_ON)(P, DO_SET_CURSOR, 2);
-        t(S, DO_MESSAGE, 446)(P, DO_PUSH_VIEW)(P, DO_SET_CONSTRAINT, 0)(P, DO_GET_NODE);
+        t(S, DO_MESSAGE, 446)(P, DO_CLEAR_SELECTION)(P, DO_PUSH_VIEW)(P, DO_SET_CONSTRAINT, 0)(P, DO_GET_NODE);
         t(P, DO_CALL, A(THICKPOLY_ThickPolyServices), 1, settings)(P, DO_POP_VIEW);
         t(P, DO_CALL, A(THICKPOLY_ThickPolyServices), 2, settings);
         t(I, DO_SET_GHOST, GM_THICKPOLY)(I, DO_GET_NODE, SP_CLICTIME, 0, A(THICKPOLY_ThickPolyScanner));
@@ -227,6 +229,12 @@ void shapes() {
         t(M, DO_IF_NOT_EQUAL, ScriptAddr(&iRenduLevel), 0)(M, DO_REDRAW)(M, DO_ENDIF);
         t.end(true);
     };
+    {
+        Table t(scriptSplitPoly);
+        t.begin(1, 43)(P, DO_CLEAR_SELECTION)(P, DO_SET_CURSOR, 0x10)(P, DO_MESSAGE, 176);
+        t(P, DO_GET_NODE, SP_NODECONSULTMUSTALLREADYEXIST, 0, A(Interactive_SplitPolyScanner));
+        t(P, DO_CALL, A(Interactive_SplitPoly))(E, DO_SET_CURSOR, 0);
+    }
     twoCorners(scriptRectanglePerp2Points, GM_RECTANGLEPERP2POINTS, Interactive_RectanglePerp2Points);
     twoCorners(scriptRectangle, GM_RECTANGLE, Interactive_Rectangle);
 }
@@ -335,7 +343,8 @@ void fillet() {
     t(M, DO_IF_EQUAL, ScriptAddr(&binPolish), 0, 1)(M, DO_GET_VECTOR, SP_NODEMUSTBEINSAMELAYER, 2, 1)(M, DO_ENDIF);
     t(M, DO_IF_EQUAL, ScriptAddr(&binPolish), 1, 1)(M, DO_GET_VECTOR, SP_NODEMUSTBEINSAMELAYER, 1, 0);
     t(M, DO_SET_GLOBAL, ScriptAddr(&bPolishAllowed), 0, 1)(M, DO_ENDIF);
-    t(M, DO_MESSAGE, 450)(M, DO_SET_CURSOR, 0xa)(M, DO_GET_NODE, 0, 0)(M, DO_CALL, A(Interactive_CreateConge));
+    t(M, DO_MESSAGE, 450)(M, DO_SET_CURSOR, 0xa)(M, DO_GET_NODE, 0, 0)(M, DO_CLEAR_SELECTION);
+    t(M, DO_CALL, A(Interactive_CreateConge));
     t(M, DO_MAKE_OBJECT, 164)(M, DO_KEEP_PICKED, 0)(M, DO_ENDIF);
     t(E, DO_REDRAW)(E, DO_SET_CURSOR, 0)(E, DO_MESSAGE, 445);
 }
@@ -380,6 +389,7 @@ const TOOLCOMMAND kTools[] = {
     {413, scriptAddSpline, 413, -1},
     {654, scriptAddSpline, 654, -1},
     {414, scriptAddBezier, 414, -1},
+    {678, scriptSplitPoly, 678, -1},
 };
 
 int32_t startTool(COMMANDCALL& call) {
@@ -387,10 +397,10 @@ int32_t startTool(COMMANDCALL& call) {
     for (const TOOLCOMMAND& t : kTools)
         if (t.id == call.id) tool = &t;
     if (Command_Gate(call, tool ? 0 : kCmdDisabled)) return call.state;
-    // 402 given with the Option key held trims instead.
-    if (call.id == 402 && (plat::CurrentModifiers() & plat::kModOption)) tool = &kTools[6];
+    // 402 given with the Option key held also splits the two vectors at their intersection.
+    const int32_t as = call.id == 402 && (plat::CurrentModifiers() & plat::kModOption) ? 403 : tool->asCommand;
     const uint8_t polish = tool->polish < 0 ? bPolish : uint8_t(tool->polish);
-    Interactive_PlayScript(tool->script, bInteractiveShot, tool->asCommand, polish);
+    Interactive_PlayScript(tool->script, bInteractiveShot, as, polish);
     return Command_Finish(call, CommandOutcome::Acted);
 }
 
@@ -409,10 +419,10 @@ void DrawTools_ScriptInit() {
 }
 
 void DrawTools_Install() {
-    THICKPOLY_Init(&ThickPoly);
     DrawTools_ScriptInit();
     DrawTools_InstallConstructionGhosts();
     DrawTools_InstallCurveGhosts();
     DrawTools_InstallWallGhost();
     for (const TOOLCOMMAND& t : kTools) Command_SetHandler(t.id, startTool);
+    THICKPOLY_InstallCommand();
 }

@@ -16,6 +16,7 @@
 #include "model/vector.h"
 #include "model/xmath.h"
 #include "modelling/doubler.h"
+#include "modelling/polysplit.h"
 #include "windowing/messages.h"
 #include "platform/windows.h"
 #include "shell/globals.h"
@@ -305,3 +306,15 @@ uint8_t Interactive_AddWall(const SCRIPT*) {
     return 1;
 }
 
+uint8_t Interactive_SplitPoly(const SCRIPT*) {
+    if (inNbNode < 1 || !pinNode) return 0;
+    const CLICKNODE& p = pinNode[0];
+    LAYER* layer = p.layer;
+    if (!layer || p.iNode < 0) return 0;
+    if (p.iKind != 1 && p.iKind != 16 && binPolish != 1) return 0;
+    Interactive_AddToUndo(layer);
+    if (bPolySplitByLength) PolySplit_SplitPolyByLength(layer, p.iNode, flPolySplitLength);
+    else PolySplit_SplitPoly(layer, p.iNode, iDDPolySplit);
+    Interactive_RefreshLayer(layer);
+    return 1;
+}

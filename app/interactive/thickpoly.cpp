@@ -9,13 +9,14 @@
 #include "model/node.h"
 #include "model/vector.h"
 #include "model/xmath.h"
+#include "shell/bigendian.h"
 #include "view/extrema.h"
 #include "view/optimize.h"
 #include "view/projection.h"
 #include "view/selection.h"
 #include "windowing/messages.h"
 
-THICKPOLY ThickPoly = {};
+THICKPOLY ThickPoly = {0, {0, 0, 0, 0}, 1.0f, 1.0f, 0.0f, 10.0f, 1, 0, 0, 0};
 
 void THICKPOLY_Init(THICKPOLY* r) {
     if (!r) return;
@@ -29,20 +30,33 @@ void THICKPOLY_Init(THICKPOLY* r) {
     r->bCrossLines = 0;
 }
 
+// The stored form, field by field in big-endian order: the window slot (always 0), the palette bounds, the four
+// floats and the four bytes.
 void THICKPOLY_Store(const THICKPOLY& r, uint8_t out[32]) {
-    THICKPOLY copy = r;
-    copy.hwnd = 0;
-    std::memcpy(out, &copy, 32);
+    BE_Put32(out, 0);
+    for (int i = 0; i < 4; ++i) BE_Put16(out + 4 + 2 * i, uint16_t(r.rectWindow[i]));
+    BE_PutFloat(out + 12, r.flWidthStart);
+    BE_PutFloat(out + 16, r.flWidthEnd);
+    BE_PutFloat(out + 20, r.flElevation);
+    BE_PutFloat(out + 24, r.flJoinAngle);
+    out[28] = r.bChainWidths, out[29] = 0, out[30] = r.bCrossLines, out[31] = 0;
 }
 
 bool THICKPOLY_Load(THICKPOLY* r, const uint8_t* data, int size) {
     if (!r || !data || size != 32) return false;
-    THICKPOLY read;
-    std::memcpy(&read, data, 32);
-    // The palette of the run that saved it is gone; widths that are not numbers are not taken.
+    THICKPOLY read = *r;
+    // The palette of the run that saved it is gone: the window slot is never taken.
     read.hwnd = 0;
+    for (int i = 0; i < 4; ++i) read.rectWindow[i] = int16_t(BE_Get16(data + 4 + 2 * i));
+    read.flWidthStart = BE_GetFloat(data + 12);
+    read.flWidthEnd = BE_GetFloat(data + 16);
+    read.flElevation = BE_GetFloat(data + 20);
+    read.flJoinAngle = BE_GetFloat(data + 24);
+    read.bChainWidths = data[28] ? 1 : 0;
+    read.reserved29 = 0;
+    read.bCrossLines = data[30] ? 1 : 0;
     if (!std::isfinite(read.flWidthStart) || !std::isfinite(read.flWidthEnd) || !std::isfinite(read.flElevation) ||
-        !std::isfinite(read.flJoinAngle))
+        !std::isfinite(read.flJoinAngle) || read.flWidthStart < 0 || read.flWidthEnd < 0)
         return false;
     *r = read;
     return true;
@@ -244,17 +258,19 @@ uint8_t THICKPOLY_ThickPolyServices(const SCRIPT* step) {
             if (r->bChainWidths) r->flWidthStart = r->flWidthEnd;
             pinNode[n - 1].flHalfWidth[0] = r->flWidthStart / 2;
         }
+        THICKPOLY_FillPalette(r);
         break;
     case 5:
         if (n >= 1 && pinNode) pinNode[n - 1].flHalfWidth[0] = r->flWidthStart / 2;
         break;
+    case 2: THICKPOLY_DialogShow(r, false); break;
+    case 4: THICKPOLY_DialogClose(r); break;
     case 6: THICKPOLY_Generate(r); break;
-    default: break;  // 2 and 4 show and close the palette, which this desktop does not have yet
+    default: break;
     }
     return 1;
 }
 
-uint8_t THICKPOLY_ThickPolyScanner(const SCRIPT*, int32_t) { return 1; }
 
 void DRAW_ThickPolyGhost(plat::Context* c, const CLICKNODE* mouse, float, float, float elevation) {
     const int n = inNbNode;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "interactive/thickpoly.h"
 #include "managers/objectmanager.h"
 #include "model/heap.h"
 #include "model/layer.h"
@@ -273,6 +274,7 @@ void InitDraftLayers() {
 bool InitializeCocoa() { return true; }
 
 void GLB_InitGlobals() {
+    THICKPOLY_Init(&ThickPoly);
     i64nParam = -1;
     i64nParam1 = -1;
     i64nGhostMode = 0;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "drawing/drawwin.h"
+#include "interactive/thickpoly.h"
 #include "model/facet.h"
 #include "model/heap.h"
 #include "model/layer.h"
@@ -236,6 +237,13 @@ struct PrefEntry {
     bool writtenOnly = false;
 };
 
+void SaveThickPoly(Bytes& b) {
+    uint8_t stored[32];
+    THICKPOLY_Store(ThickPoly, stored);
+    b.insert(b.end(), stored, stored + 32);
+}
+bool LoadThickPoly(const Bytes& b) { return THICKPOLY_Load(&ThickPoly, b.data(), int(b.size())); }
+
 PrefEntry Record(const char* key, void (*save)(Bytes&), bool (*load)(const Bytes&)) {
     PrefEntry e{key, kPrefRecord, nullptr};
     e.save = save;
@@ -376,6 +384,7 @@ const std::vector<PrefEntry>& Table() {
         Record("MouseConfig", SaveMouseConfig, LoadMouseConfig),
         Record("UserScales", SaveUserScales, LoadUserScales),
         Record("Match system", SaveMatch, LoadMatch),
+        Record("ThickPoly", SaveThickPoly, LoadThickPoly),
         {"Expand Presentations", kPrefByte, &bExpandPresentations},
         {"Conge3D Type", kPrefInt32, &iElevationConge_Type, 0, 16},
         {"Conge3D Radius Type", kPrefInt32, &iElevationConge_RadiusType, 0, 16},

@@ -78,7 +78,7 @@ void logButtons() {
         const plat::Rect c = plat::GetWindowContentBounds(bar);
         for (int i = 0; i < info->iNbButton; ++i) {
             const TBButton& b = info->pButton[i];
-            if (b.iIdm != 412 && b.iIdm != 419) continue;
+            if (b.iIdm != 412 && b.iIdm != 419 && b.iIdm != 408 && b.iIdm != 410) continue;
             plat::LogLine("test-hook button " + std::to_string(b.iIdm) + " " +
                           std::to_string(int(c.left + (b.rc.left + b.rc.right) / 2)) + " " +
                           std::to_string(int(c.top + (b.rc.top + b.rc.bottom) / 2)));

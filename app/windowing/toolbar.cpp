@@ -1397,7 +1397,7 @@ void XToolBar_CreateDefaults(HWND mainWindow) {
         {"View", kTBTop, 1, {15, 16, 17, 18, -1, 19, 20, 21, 22}},
         {"Tools", kTBLeft, 1, {23, 24, 25, 26, -1, 27, 28, 29, 30, 31, -1, 32, 33}},
         // Polygon, wall, rectangles, circles, arcs; parallel, perpendicular, intersection, trim, opening, cut, fillet.
-        {"Drawing", kTBLeft, 2, {107, 109, 111, 110, 118, 121, 122, 123, -1, 99, 100, 101, 102, 104, 106, 125}},
+        {"Drawing", kTBLeft, 1, {107, 109, 111, 110, 118, 121, 122, 123, -1, 99, 100, 101, 102, 104, 106, 125}},
     };
     for (const Default& d : defaults) {
         std::vector<TBButton> buttons;

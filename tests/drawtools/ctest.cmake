@@ -1,4 +1,4 @@
-# The rectangle and the circle tools started from their toolbar buttons in the running program and driven by
+# The rectangle, circle, polygon and wall tools started from their toolbar buttons in the running program and driven by
 # xdotool clicks under a virtual display; the model is checked after.
 add_test(NAME drawtools_by_clicks
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/drawtools/rectangle_by_clicks.sh

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "drawing/ghost.h"
+#include "interactive/thickpoly.h"
 #include "modelling/doubler.h"
 
 namespace {
@@ -65,6 +66,8 @@ TEST_F(GhostTest, FiguresInkTheirShapeAndNothingElse) {
     iArcPolyStep = 36;
     flDoubler_Epai1 = 1;
     bDoubler_2Epai = 0;
+    THICKPOLY_Init(&ThickPoly);
+    ThickPoly.flWidthStart = ThickPoly.flWidthEnd = 2;
     struct Case {
         const char* name;
         GHOSTMODE mode;
@@ -86,6 +89,8 @@ TEST_F(GhostTest, FiguresInkTheirShapeAndNothingElse) {
         {"arc through three points", GM_ARC_BY_3_PTS, {{2, 0}, {0, 2}}, {-2, 0}, {{0, 2}}, {{0, -2}}},
         {"arc by centre", GM_ARC_BY_CENTER, {{0, 0}, {2, 0}}, {0, 5}, {{s, s}}, {{-s, -s}}},
         {"wall", GM_WALL, {{0, 0}}, {4, 0}, {{2, -1}, {2, 0}}, {{2, 1}}},
+        // The pick has no half widths yet: the band widens from the axis to the end width at the mouse.
+        {"thick polyline", GM_THICKPOLY, {{0, 0}}, {4, 0}, {{3.9f, -0.975f}, {3.9f, 0.975f}, {2, 0.5f}, {2, -0.5f}}, {{2, 1.5f}}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -93,6 +98,7 @@ TEST_F(GhostTest, FiguresInkTheirShapeAndNothingElse) {
         for (const W& p : k.inked) EXPECT_TRUE(Inked(p)) << p.x << ", " << p.y;
         for (const W& p : k.clear) EXPECT_FALSE(Inked(p)) << p.x << ", " << p.y;
     }
+    THICKPOLY_Init(&ThickPoly);
 }
 
 TEST_F(GhostTest, DegenerateAxesEndTheGhostAndMissingPicksDrawNothing) {

@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "interactive/thickpoly.h"
+#include "shell/bigendian.h"
 #include "shell/command.h"
+#include "windowing/dialog.h"
+#include "windowing/editfield.h"
 
 namespace {
 
@@ -186,6 +189,43 @@ TEST_F(ThickPolyTest, TheGeneratorWritesSidesJoinsAndCrossLines) {
     THICKPOLY_Init(&ThickPoly);
 }
 
+// The palette opens with the tool, applies a typed width at once, hides and shows again by the adjust command,
+// and closes with the tool.
+TEST_F(ThickPolyTest, ThePaletteAppliesWhatIsTypedAndGoesWithTheTool) {
+    THICKPOLY_Init(&ThickPoly);
+    ASSERT_EQ(Command_OnCommand(nullptr, 814, 0, 0), 0);
+    EXPECT_EQ(THICKPOLY_PaletteWindow(), nullptr);
+    Click(0, 0, 0, false);
+    HWND palette = THICKPOLY_PaletteWindow();
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(ThickPoly.hwnd, 1u);
+    ControlRef end = GrabCRef(palette, plat::FourCC("Side"), 1);
+    ASSERT_NE(end, nullptr);
+    Edit_SetTextCtl(end, "3");
+    THICKPOLY_OnCommand(&ThickPoly, palette, end);
+    EXPECT_EQ(ThickPoly.flWidthEnd, 3.0f);
+    Edit_SetTextCtl(end, "nonsense(");
+    THICKPOLY_OnCommand(&ThickPoly, palette, end);
+    EXPECT_EQ(ThickPoly.flWidthEnd, 3.0f);  // an entry that does not evaluate changes nothing
+    ControlRef join = GrabCRef(palette, plat::FourCC("Join"), 0);
+    THICKPOLY_OnWheelMove(&ThickPoly, palette, 1, -2, join, plat::kModCmd);  // two notches of one degree
+    EXPECT_FLOAT_EQ(ThickPoly.flJoinAngle, 12);
+    THICKPOLY_OnWheelMove(&ThickPoly, palette, 1, -2, GrabCRef(palette, plat::FourCC("Swap"), 0), plat::kModCmd);
+    EXPECT_FLOAT_EQ(ThickPoly.flJoinAngle, 12);
+    THICKPOLY_ThickPolyScanner(nullptr, 569);
+    EXPECT_FALSE(plat::IsWindowVisible(palette));
+    THICKPOLY_ThickPolyScanner(nullptr, 569);
+    EXPECT_EQ(THICKPOLY_PaletteWindow(), palette);
+    Click(4, 0, 0, true);  // the segment ends at the typed width
+    Validate();
+    EXPECT_EQ(THICKPOLY_PaletteWindow(), nullptr);
+    EXPECT_EQ(ThickPoly.hwnd, 0u);
+    const LAYER* l = LAY_GetPtr(1);
+    ASSERT_EQ(l->iNbNode, 4);
+    EXPECT_NEAR(l->pNode[1].y, -1.5f, 1e-5);
+    THICKPOLY_Init(&ThickPoly);
+}
+
 // The stored settings: 32 bytes; the palette window of the run that saved them is never taken back.
 TEST_F(ThickPolyTest, StoredSettingsComeBackWithoutTheirWindow) {
     THICKPOLY r;
@@ -193,13 +233,16 @@ TEST_F(ThickPolyTest, StoredSettingsComeBackWithoutTheirWindow) {
     r.flWidthStart = 2.5f;
     uint8_t bytes[32];
     THICKPOLY_Store(r, bytes);
-    bytes[0] = 0x55;  // a window reference left in a stored value
+    bytes[3] = 0x55;  // a window reference left in a stored value
     THICKPOLY back;
     THICKPOLY_Init(&back);
     ASSERT_TRUE(THICKPOLY_Load(&back, bytes, 32));
     EXPECT_EQ(back.hwnd, 0u);
     EXPECT_EQ(back.flWidthStart, 2.5f);
     EXPECT_FALSE(THICKPOLY_Load(&back, bytes, 31));
+    BE_PutFloat(bytes + 16, -1);  // a negative width is not taken
+    EXPECT_FALSE(THICKPOLY_Load(&back, bytes, 32));
+    EXPECT_EQ(back.flWidthEnd, 1.0f);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "model/object.h"
 #include "model/vector.h"
 #include "modelling/doubler.h"
+#include "modelling/polysplit.h"
 #include "shell/command.h"
 #include "shell/globals.h"
 
@@ -125,6 +126,8 @@ const RUN kRuns[] = {
      {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}}, {{0, 1}, {1, 2}}, 1},
     {"closed polygon", 408, {}, {}, {C(0, 0), C(4, 0), C(4, 3), L(0, 0), kValidate},
      {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}}, {{0, 1}, {1, 2}, {0, 2}}, 1},
+    {"two polygons in one run", 408, {}, {}, {C(0, 0), C(4, 0), L(4, 3), C(10, 0), C(14, 0), L(14, 3), kValidate},
+     {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {10, 0, 0}, {14, 0, 0}, {14, 3, 0}}, {{0, 1}, {1, 2}, {3, 4}, {4, 5}}, 2},
     {"polygon of two nodes", 408, {}, {}, {C(0, 0), L(4, 0), kValidate}, {{0, 0, 0}, {4, 0, 0}}, {{0, 1}}, 0},
     {"circle by centre and radius", 419, {}, {}, {C(0, 0), C(2, 0), kValidate},
      {{2, 0, 0}, {0, 2, 0}, {-2, 0, 0}, {0, -2, 0}, {0, 0, 0}}, {{0, 1}, {1, 2}, {2, 3}, {0, 3}}, 1},
@@ -161,6 +164,9 @@ const RUN kRuns[] = {
      {V(0, 1), V(2, 3), kValidate}, {{2, -2, 0}, {2, 2, 0}, {0, 0, 0}, {2, 0, 0}}, {{0, 1}, {2, 3}}, 0},
     {"trim lengthens up to a far limit", 403, {{6, -2, 0}, {6, 2, 0}, {0, 0, 0}, {4, 0, 0}}, {{0, 1}, {2, 3}},
      {V(0, 1), V(2, 3), kValidate}, {{6, -2, 0}, {6, 2, 0}, {0, 0, 0}, {6, 0, 0}}, {{0, 1}, {2, 3}}, 0},
+    {"trim keeps an end another vector uses", 403, {{2, -2, 0}, {2, 2, 0}, {0, 0, 0}, {4, 0, 0}, {4, 4, 0}},
+     {{0, 1}, {2, 3}, {3, 4}}, {V(0, 1), V(2, 3), kValidate},
+     {{2, -2, 0}, {2, 2, 0}, {0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {2, 0, 0}}, {{0, 1}, {3, 4}, {2, 5}}, 0},
     {"opening by one point", 405, {{0, 0, 0}, {4, 0, 0}}, {{0, 1}}, {V(0, 1), C(1, 0), kValidate},
      {{0, 0, 0}, {4, 0, 0}, {1, 0, 0}, {3, 0, 0}}, {{1, 2}, {0, 3}}, 0},
     {"opening between two points", 405, {{0, 0, 0}, {4, 0, 0}}, {{0, 1}}, {V(0, 1), L(1, 0), C(2, 0), kValidate},
@@ -171,6 +177,8 @@ const RUN kRuns[] = {
      {{0, 0, 0}, {4, 0, 0}, {1.5f, 0, 0}, {2.5f, 0, 0}}, {{0, 2}, {1, 3}}, 0},
     {"cut in two", 407, {{0, 0, 0}, {4, 0, 0}}, {{0, 1}}, {V(0, 1), kValidate},
      {{0, 0, 0}, {4, 0, 0}, {2, 0, 0}}, {{0, 2}, {1, 2}}, 0},
+    {"polyline split in three", 678, {{0, 0, 0}, {1, 0, 0}, {3, 0, 0}}, {{0, 1}, {1, 2}}, {C(0, 0)},
+     {{0, 0, 0}, {1, 0, 0}, {3, 0, 0}, {2, 0, 0}}, {{0, 1}, {1, 3}, {2, 3}}, 0},
     {"fillet", 426, {{10, 0, 0}, {0, 0, 0}, {0, 10, 0}}, {{0, 1}, {1, 2}}, {V(0, 1), V(2, 1), C(2, 2), kValidate},
      {{10, 0, 0}, {0, 0, 0}, {0, 10, 0}, {kC, kD, 0}, {kD, kC, 0}, {1, 1, 0}, {1, 0, 0}, {0, 1, 0}},
      {{3, 4}, {2, 7}, {0, 6}, {3, 7}, {4, 6}}, 0},
@@ -186,6 +194,7 @@ TEST_F(DrawToolsTest, EachToolRunAddsExactlyItsGeometryAndOneUndoTakesItBack) {
     iConge_Nb = 4;
     flConge_R = 1;
     iCutLine_Nb = 2, iCutLine_Type = 1, bCutLine_InsNode = 1;
+    iDDPolySplit = 3, bPolySplitByLength = 0, bInsertPolySplitNodes = 1;
     bOpenVector_Centered = 1, flOpenVector_Width = 1;
     flDoubler_Epai1 = 1, bDoubler_2Epai = 0, iDoubler_Facette = 4;
     for (const RUN& r : kRuns) {
@@ -256,6 +265,190 @@ TEST_F(DrawToolsTest, CurvesBecomeObjectsOfTheirKind) {
     }
 }
 
+// The fillet's variants: a chamfer of two nodes, the corner on the far side of a line, the re-entrant way round,
+// and the refusals (parallel lines, vectors of another layer) that change nothing.
+TEST_F(DrawToolsTest, FilletVariantsAndRefusals) {
+    struct Case {
+        const char* name;
+        int count;
+        uint8_t reentrant;
+        XYZF click;
+        int layer;  // of the two vectors
+        std::vector<XYZF> added;
+        int vectors;
+    } cases[] = {
+        {"chamfer", 2, 0, {2, 2, 0}, 1, {{1, 0, 0}, {0, 1, 0}}, 3},
+        {"corner beyond the first vector's end", 2, 0, {-2, 2, 0}, 1, {{-1, 0, 0}, {0, 1, 0}}, 3},
+        {"re-entrant arc", 3, 1, {2, 2, 0}, 1, {{1 + std::sqrt(0.5f), 1 + std::sqrt(0.5f), 0}, {1, 1, 0}, {1, 0, 0}, {0, 1, 0}}, 4},
+        {"vectors of another layer", 4, 0, {2, 2, 0}, 2, {}, 2},
+    };
+    flConge_R = 1;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Reset();
+        iConge_Nb = k.count, bConge_Rentrant = k.reentrant;
+        LAYER* l = k.layer == 1 ? LAY_GetPtr(1) : LAY_Create(2, 0, 0);
+        for (XYZF p : {XYZF{10, 0, 0}, XYZF{0, 0, 0}, XYZF{0, 10, 0}}) Node_AddLone(l, p.x, p.y, p.z, 0);
+        Vector_Add(l, 0, 1, 0, nullptr, 0, 0);
+        Vector_Add(l, 1, 2, 0, nullptr, 0, 0);
+        Project();
+        ASSERT_EQ(Command_OnCommand(nullptr, 426, 0, 0), 0);
+        for (int v : {0, 2}) {
+            ASSERT_TRUE(bFlag[8] == 1);
+            Interactive_GhostClear();
+            for (int node : {v, 1}) {
+                DRAW_PushClic(DRAW_ClicFromNode(l, node));
+                Interactive_AddInNode(&clic[0]);
+            }
+            bFlag[8] = 0;
+            Interactive_ScriptAction(SCRIPT_RESUME);
+        }
+        Click(k.click.x, k.click.y, k.click.z, false);
+        Validate();
+        l = k.layer == 1 ? LAY_GetPtr(1) : LAY_GetPtr(2);
+        ASSERT_EQ(l->iNbNode, 3 + int(k.added.size()));
+        for (size_t i = 0; i < k.added.size(); ++i) {
+            EXPECT_NEAR(l->pNode[3 + i].x, k.added[i].x, 1e-5) << i;
+            EXPECT_NEAR(l->pNode[3 + i].y, k.added[i].y, 1e-5) << i;
+        }
+        EXPECT_EQ(l->iNbVector, k.vectors);
+        EXPECT_EQ(LAY_GetPtr(1)->iNbNode, k.layer == 1 ? 3 + int(k.added.size()) : 0);
+    }
+    iConge_Nb = 20, bConge_Rentrant = 0;
+}
+
+// Settings that shape a tool's result: a cut into one part, an opening wider than its vector, two walls, and
+// architectural mode turning a polygon clicked clockwise to face the viewer.
+TEST_F(DrawToolsTest, SettingsShapeTheResult) {
+    auto vectorLayer = [] {
+        LAYER* l = LAY_GetPtr(1);
+        Node_AddLone(l, 0, 0, 0, 0);
+        Node_AddLone(l, 4, 0, 0, 0);
+        Vector_Add(l, 0, 1, 0, nullptr, 0, 0);
+        Project();
+    };
+    {
+        SCOPED_TRACE("cut into one part");
+        Reset();
+        vectorLayer();
+        iCutLine_Nb = 1, iCutLine_Type = 1, bCutLine_InsNode = 1;
+        Command_OnCommand(nullptr, 407, 0, 0);
+        PickVector(0, 1);
+        Validate();
+        EXPECT_EQ(LAY_GetPtr(1)->iNbNode, 2);
+        EXPECT_GE(Vector_Exist(LAY_GetPtr(1), 0, 1, 1), 0);
+        iCutLine_Nb = 2;
+    }
+    {
+        SCOPED_TRACE("opening wider than the vector");
+        Reset();
+        vectorLayer();
+        bOpenVector_Centered = 1, flOpenVector_Width = 6;
+        Command_OnCommand(nullptr, 712, 0, 0);
+        PickVector(0, 1);
+        Validate();
+        const LAYER* l = LAY_GetPtr(1);
+        ASSERT_EQ(l->iNbNode, 4);
+        EXPECT_NEAR(l->pNode[2].x, -1, 1e-6);
+        EXPECT_NEAR(l->pNode[3].x, 5, 1e-6);
+        flOpenVector_Width = 1;
+    }
+    {
+        SCOPED_TRACE("two walls");
+        Reset();
+        Project();
+        flDoubler_Epai1 = 1, flDoubler_Epai2 = 0.5f, bDoubler_2Epai = 1, iDoubler_Facette = -1;
+        Command_OnCommand(nullptr, 410, 0, 0);
+        ASSERT_TRUE(Play({C(0, 0), L(10, 0)}));
+        const LAYER* l = LAY_GetPtr(1);
+        ASSERT_EQ(l->iNbNode, 6);
+        EXPECT_NEAR(l->pNode[3].y, -1, 1e-6);
+        EXPECT_NEAR(l->pNode[5].y, 0.5f, 1e-6);
+        EXPECT_EQ(l->iNbFacet, 0);
+        EXPECT_EQ(l->iNbObject, 3);  // the right wall, the left wall, the whole
+        bDoubler_2Epai = 0, iDoubler_Facette = 4;
+    }
+    {
+        SCOPED_TRACE("architectural mode");
+        Reset();
+        Project();
+        bArchiMode = 1;
+        Command_OnCommand(nullptr, 408, 0, 0);
+        ASSERT_TRUE(Play({C(0, 0), C(0, 4), L(4, 4), kValidate}));
+        bArchiMode = 0;
+        const LAYER* l = LAY_GetPtr(1);
+        ASSERT_EQ(l->iNbFacet, 1);
+        const uint32_t* w = FACET_NodeWords(&l->pFacet[0]);
+        const NODE &a = l->pNode[w[0] & NODEWORD_INDEX], &b = l->pNode[w[1] & NODEWORD_INDEX],
+                   &c = l->pNode[w[2] & NODEWORD_INDEX];
+        EXPECT_GT((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x), 0);  // counter-clockwise: faces +z
+    }
+}
+
+// The intersection that splits (402 given with the Option key): both vectors are cut at the new node, and a facet
+// along one of them takes the node into its outline.
+TEST_F(DrawToolsTest, TheSplittingIntersectionCutsBothVectorsAndTheirFacets) {
+    LAYER* l = LAY_GetPtr(1);
+    for (XYZF p : {XYZF{0, 0, 0}, XYZF{4, 0, 0}, XYZF{2, -2, 0}, XYZF{2, 2, 0}, XYZF{2, 3, 0}})
+        Node_AddLone(l, p.x, p.y, p.z, 0);
+    Vector_Add(l, 0, 1, 0, nullptr, 0, 0);
+    Vector_Add(l, 2, 3, 0, nullptr, 0, 0);
+    Facet_Add(l, 0, 0, 3, 0, 1, 4, 0, nullptr, 0, 0);
+    Project();
+    Interactive_PlayScript(scriptCreateVectorIntersection, 0, 403, 0);
+    PickVector(0, 1);
+    PickVector(2, 3);
+    Validate();
+    l = LAY_GetPtr(1);
+    ASSERT_EQ(l->iNbNode, 6);
+    EXPECT_NEAR(l->pNode[5].x, 2, 1e-6);
+    EXPECT_NEAR(l->pNode[5].y, 0, 1e-6);
+    EXPECT_EQ(Vector_Exist(l, 0, 1, 1), -1);
+    EXPECT_EQ(Vector_Exist(l, 2, 3, 1), -1);
+    for (int end : {0, 1, 2, 3}) EXPECT_GE(Vector_Exist(l, end, 5, 1), 0) << end;
+    ASSERT_EQ(FACET_NodeCount(&l->pFacet[0]), 4);
+    const uint32_t* w = FACET_NodeWords(&l->pFacet[0]);
+    EXPECT_EQ(w[1] & NODEWORD_INDEX, 5u);  // between 0 and 1
+}
+
+// In the side views the tools draw in the view's plane: a circle in YZ keeps its centre's x, a rectangle in XZ
+// its corners' y; a camera view draws in the plane of the last orthographic view.
+TEST_F(DrawToolsTest, ToolsDrawInThePlaneOfTheView) {
+    iDDPolyStep = 4;
+    struct Case {
+        const char* name;
+        int view, lastPlane;
+        int32_t command;
+        std::vector<ACT> acts;
+        std::vector<XYZF> nodes;
+    } cases[] = {
+        {"circle in YZ", 2, 1, 419, {C(5, 0, 0), C(5, 2, 0), kValidate},
+         {{5, 2, 0}, {5, 0, 2}, {5, -2, 0}, {5, 0, -2}, {5, 0, 0}}},
+        {"rectangle in XZ", 3, 2, 412, {C(0, 7, 0), C(4, 7, 2), kValidate},
+         {{0, 7, 0}, {4, 7, 0}, {4, 7, 2}, {0, 7, 2}}},
+        {"circle in a camera view", 4, 1, 419, {C(5, 0, 0), C(5, 2, 0), kValidate},
+         {{5, 2, 0}, {5, 0, 2}, {5, -2, 0}, {5, 0, -2}, {5, 0, 0}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Reset();
+        iLastShow = k.view, iLastLastShow = k.lastPlane;
+        Model_InitXYZ();
+        Project();
+        ASSERT_EQ(Command_OnCommand(nullptr, k.command, 0, 0), 0);
+        ASSERT_TRUE(Play(k.acts));
+        const LAYER* l = LAY_GetPtr(1);
+        ASSERT_EQ(l->iNbNode, int(k.nodes.size()));
+        for (int i = 0; i < l->iNbNode; ++i) {
+            EXPECT_NEAR(l->pNode[i].x, k.nodes[size_t(i)].x, 1e-5) << i;
+            EXPECT_NEAR(l->pNode[i].y, k.nodes[size_t(i)].y, 1e-5) << i;
+            EXPECT_NEAR(l->pNode[i].z, k.nodes[size_t(i)].z, 1e-5) << i;
+        }
+    }
+    iLastShow = 1, iLastLastShow = 0;
+    Model_InitXYZ();
+}
+
 // Polish mode: a two-point circle from the last two clicks, in one turn of the loop.
 TEST_F(DrawToolsTest, PolishModeTakesTheClicksMadeBefore) {
     iDDPolyStep = 4;
@@ -269,6 +462,27 @@ TEST_F(DrawToolsTest, PolishModeTakesTheClicksMadeBefore) {
     ASSERT_EQ(l->iNbNode, 5);
     EXPECT_NEAR(l->pNode[0].x, 2, 1e-6);
     EXPECT_EQ(l->iNbVector, 4);
+}
+
+// The fillet in polish mode takes its two vectors from the four clicks made before, then waits for the corner
+// click; its next turn waits for vectors again.
+TEST_F(DrawToolsTest, PolishedFilletTakesItsVectorsFromTheClicksOnlyOnce) {
+    iConge_Nb = 2, flConge_R = 1;
+    LAYER* l = LAY_GetPtr(1);
+    for (XYZF p : {XYZF{10, 0, 0}, XYZF{0, 0, 0}, XYZF{0, 10, 0}}) Node_AddLone(l, p.x, p.y, p.z, 0);
+    Vector_Add(l, 0, 1, 0, nullptr, 0, 0);
+    Vector_Add(l, 1, 2, 0, nullptr, 0, 0);
+    Project();
+    for (int node : {0, 1, 2, 1}) DRAW_PushClic(DRAW_ClicFromNode(l, node));
+    bPolish = 1;
+    ASSERT_EQ(Command_OnCommand(nullptr, 426, 0, 0), 0);
+    bPolish = 0;
+    ASSERT_EQ(bFlag[7], 1);  // the vectors are taken: the corner click is awaited
+    Click(2, 2, 0, false);
+    EXPECT_EQ(LAY_GetPtr(1)->iNbNode, 5);  // the chamfer's two tangent points
+    EXPECT_EQ(bFlag[8], 1);                // the next fillet waits for its first vector
+    Validate();
+    iConge_Nb = 20;
 }
 
 // The adjust commands keep the segment counts between 3 and 999, and reverse the parallel's reference.
@@ -330,6 +544,32 @@ TEST_F(DrawToolsTest, StairsClimbByTheirKind) {
     iCutLine_Type = 1;
 }
 
+// Each shape of one run of a looping tool is its own object (and facet): the nodes of the one before are not in it.
+TEST_F(DrawToolsTest, EachShapeOfARunIsItsOwnObject) {
+    struct Case {
+        const char* name;
+        int32_t command;
+        std::vector<ACT> acts;
+        int facets, firstNodeOfSecond;
+    } cases[] = {
+        {"polygons", 408, {C(0, 0), C(4, 0), L(4, 3), C(10, 0), C(14, 0), L(14, 3), kValidate}, 2, 3},
+        {"thick polylines", 814, {C(0, 0), L(4, 0), C(0, 5), L(4, 5), kValidate}, 0, 4},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Reset();
+        Project();
+        ASSERT_EQ(Command_OnCommand(nullptr, k.command, 0, 0), 0);
+        ASSERT_TRUE(Play(k.acts));
+        const LAYER* l = LAY_GetPtr(1);
+        ASSERT_EQ(l->iNbFacet, k.facets);
+        if (k.facets == 2) EXPECT_EQ(FACET_NodeCount(&l->pFacet[1]), 3);
+        ASSERT_EQ(l->iNbObject, 2);
+        EXPECT_EQ(l->pObject[1].iNbNode, l->iNbNode - k.firstNodeOfSecond);
+        EXPECT_EQ(int(l->pObject[1].pNodeList[0] & NODEWORD_INDEX), k.firstNodeOfSecond);
+    }
+}
+
 // Opening and cutting a vector that bounds a facet: the facet's outline takes the new nodes in order.
 TEST_F(DrawToolsTest, OutlinesAlongAnEditedVectorTakeTheNewNodes) {
     LAYER* l = LAY_GetPtr(1);
@@ -349,6 +589,66 @@ TEST_F(DrawToolsTest, OutlinesAlongAnEditedVectorTakeTheNewNodes) {
     EXPECT_EQ(w[0] & NODEWORD_INDEX, 0u);
     EXPECT_EQ(w[1] & NODEWORD_INDEX, 3u);  // the midpoint between 0 and 1
     EXPECT_EQ(w[2] & NODEWORD_INDEX, 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// Splitting by a length keeps the chain's end; a closed square splits on its corners; a length not below the
+// chain's is refused.
+TEST_F(DrawToolsTest, PolylineSplitsByLengthAndAroundClosedChains) {
+    bInsertPolySplitNodes = 1;
+    LAYER* l = LAY_GetPtr(1);
+    for (float x : {0.0f, 1.0f, 3.0f}) Node_AddLone(l, x, 0, 0, 0);
+    Vector_Add(l, 0, 1, 0, nullptr, 0, 0);
+    Vector_Add(l, 1, 2, 0, nullptr, 0, 0);
+    ASSERT_EQ(PolySplit_SplitPolyByLength(l, 0, 1.2f), 1);
+    ASSERT_EQ(l->iNbNode, 5);
+    EXPECT_NEAR(l->pNode[3].x, 1.2f, 1e-6);
+    EXPECT_NEAR(l->pNode[4].x, 2.4f, 1e-6);
+    std::vector<int32_t> walk;
+    double total = 0;
+    ASSERT_TRUE(PolySplit_MeasurePolyline(l, 0, &total, &walk));
+    EXPECT_EQ(walk, (std::vector<int32_t>{0, 1, 3, 4, 2}));
+    EXPECT_NEAR(total, 3, 1e-6);
+    EXPECT_EQ(PolySplit_SplitPolyByLength(l, 0, 3.0f), 0);
+
+    Reset();
+    l = LAY_GetPtr(1);
+    for (XYZF p : {XYZF{0, 0, 0}, XYZF{1, 0, 0}, XYZF{1, 1, 0}, XYZF{0, 1, 0}}) Node_AddLone(l, p.x, p.y, p.z, 0);
+    for (int i = 0; i < 4; ++i) Vector_Add(l, i, (i + 1) % 4, 0, nullptr, 0, 0);
+    ASSERT_EQ(PolySplit_SplitPoly(l, 0, 4), 1);
+    EXPECT_EQ(l->iNbNode, 4);    // every split point is a corner
+    EXPECT_EQ(l->iNbVector, 4);  // the square rebuilt through them
+    ASSERT_GE(l->iNbObject, 1);
+    EXPECT_EQ(l->pObject[l->iNbObject - 1].iNbNode, 4);  // the split points, the start once
+}
+
+}  // namespace
+namespace {
+
+// Every table holds its steps and ends where it should (a missing or extra step moves its end).
+TEST(DrawToolTables, EachTableEndsAfterItsSteps) {
+    struct Length {
+        const SCRIPT* table;
+        int steps;
+    } lengths[] = {
+        {scriptAddParalleleLine, 27}, {scriptAddParalleleLineImmediat, 24}, {scriptAddPerpendiculaireLine, 27},
+        {scriptAddPerpendiculaireLineImmediat, 24}, {scriptCreateVectorIntersection, 28}, {scriptTrimVector, 19},
+        {scriptOpenVector, 27}, {scriptOpenVectorNumeric, 18}, {scriptTruncVector, 27}, {scriptCutVector, 16},
+        {scriptAddPolygon, 32}, {scriptWall, 23}, {scriptThickPoly, 28}, {scriptRectangle3Pts, 29},
+        {scriptRectanglePerp2Points, 26}, {scriptRectangle, 26}, {scriptAddCircleCenterRadius, 27},
+        {scriptAddCircleRadiusCenter, 26}, {scriptAddCircleDiameter, 26}, {scriptAddArcByCenter, 28},
+        {scriptAddCircleBy3Pts, 27}, {scriptAddArcBy3Pts, 27}, {scriptAddCenterArcBy3Pts, 27},
+        {scriptCreateConge, 30}, {scriptAddSpline, 58}, {scriptAddBezier, 27}, {scriptSplitPoly, 8},
+    };
+    DrawTools_ScriptInit();  // a second filling gives the same tables
+    for (const Length& k : lengths) {
+        int n = 0;
+        while (n < kScriptRoom && k.table[n].iOpcode != DO_END) ++n;
+        EXPECT_EQ(n, k.steps) << "table " << (&k - lengths);
+    }
 }
 
 }  // namespace
