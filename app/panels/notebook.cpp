@@ -471,6 +471,21 @@ double NoteBook_EvaluateFormula(HWND bar)
     return value;
 }
 
+int NoteBook_DisplayScrapPicture(HWND bar, int atEnd, int newLineFirst)
+{
+    if (newLineFirst)
+        NoteBook_DisplayText(bar, "", atEnd, 1);
+    auto data = Clipboard_GetFlavor(kScrapFlavorPICT);
+    if (!data || data->empty())
+        return 0;
+    NBTEXT* t = Shown();
+    NoteBook_SyncFromView(t);
+    const uint32_t at = atEnd ? uint32_t(t->text.size()) : t->selStart;
+    NBText_InsertPicture(t, at, std::make_shared<const std::vector<uint8_t>>(std::move(*data)));
+    NoteBook_PaneChanged(t);
+    return 1;
+}
+
 // ---- Panes.
 
 void NoteBook_Lock(NOTEBOOK* notebook, uint8_t value)

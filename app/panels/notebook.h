@@ -108,6 +108,9 @@ bool NoteBook_FindAString(HWND bar, const char* text, int fromStart);
 // The selected formula evaluated, " = %f" inserted after it and selected; 0 without a selection or on a syntax error.
 double NoteBook_EvaluateFormula(HWND bar);
 
+// Inserts the clipboard's picture into the shown pane (after a line feed when asked); 1 when there was one.
+int NoteBook_DisplayScrapPicture(HWND bar, int atEnd, int newLineFirst);
+
 // ---- Panes and the bar.
 void NoteBook_On();
 void NoteBook_Off();

@@ -16,8 +16,10 @@
 #include "platform/userpanes.h"
 #include "platform/windows.h"
 #include "viewpoints/pov.h"
+#include "windowing/clipboard.h"
 #include "windowing/colorctl.h"
 #include "windowing/dialog.h"
+#include "windowing/msgbox.h"
 #include "windowing/sound.h"
 #include "windowing/statusbar.h"
 #include "windowing/stddlg.h"
@@ -327,29 +329,68 @@ bool ViewClicked(plat::Control*, int position, uint32_t button, uint32_t modifie
     return false;
 }
 
-// The contextual menu: its items and the command of each.
+// The contextual menu: its items, the command of each, and when each is offered.
+enum : uint8_t { kAlways = 0, kUnlocked = 1, kText = 2, kSelection = 4, kPicture = 8 };
 struct MENUITEM {
     const char* title;
     uint32_t code;
+    uint8_t needs;
 };
 const MENUITEM kMenu[] = {
-    {"Insert the date", FC("cDAT")}, {"Insert the time", FC("cTIM")}, {"Evaluate the formula", FC("cFOR")},
-    {"-", 0},                        {"Web link...", FC("cURL")},     {"Mail link...", FC("cMAL")},
-    {"Call link...", FC("cPHO")},    {"Link to this view...", FC("cPOV")}, {"Remove the links", FC("cUMD")},
-    {"-", 0},                        {"Background colour...", FC("cFND")}, {"Lock the pane", FC("cLOK")},
-    {"Unlock the pane", FC("cULO")}, {"-", 0},                        {"Load a notebook...", FC("cLOD")},
-    {"Save the pane...", FC("cSAV")}, {"Clear the pane", FC("cCLR")},
+    {"Insert the date", FC("cDAT"), kUnlocked},          {"Insert the time", FC("cTIM"), kUnlocked},
+    {"Paste the picture", FC("cPIC"), kUnlocked | kPicture}, {"Evaluate the formula", FC("cFOR"), kUnlocked | kSelection},
+    {"Web link...", FC("cURL"), kUnlocked | kSelection}, {"Mail link...", FC("cMAL"), kUnlocked | kSelection},
+    {"Call link...", FC("cPHO"), kUnlocked | kSelection}, {"Link to this view...", FC("cPOV"), kUnlocked | kSelection},
+    {"Remove the links", FC("cUMD"), kUnlocked | kSelection}, {"Background colour...", FC("cFND"), kUnlocked},
+    {"Lock the pane", FC("cLOK"), kUnlocked},             {"Unlock the pane", FC("cULO"), kAlways},
+    {"Load a notebook...", FC("cLOD"), kUnlocked},       {"Save the pane...", FC("cSAV"), kText},
+    {"Clear the pane", FC("cCLR"), kUnlocked | kText},
 };
 
 void ContextualMenu()
 {
+    NBTEXT* t = NoteBook.curPane == 2 ? NoteBook_Pane(2) : NoteBook_Pane(1);
+    NoteBook_SyncFromView(t);
+    uint8_t state = 0;
+    if (!NoteBook.locked)
+        state |= kUnlocked;
+    if (!t->text.empty())
+        state |= kText;
+    if (t->selEnd > t->selStart)
+        state |= kSelection;
+    if (IsClipboardFormatAvailable(kScrapFlavorPICT))
+        state |= kPicture;
+    // Only what can be done now is offered.
     std::vector<std::string> items;
+    std::vector<uint32_t> codes;
     for (const MENUITEM& m : kMenu)
-        items.push_back(m.title);
+        if ((m.needs & state) == m.needs) {
+            items.push_back(m.title);
+            codes.push_back(m.code);
+        }
     plat::PointF at = plat::GetGlobalMouse();
     int chosen = plat::PopUpMenuAt(items, int(at.x), int(at.y));
-    if (chosen >= 0 && chosen < int(std::size(kMenu)) && kMenu[chosen].code)
-        NoteBook_OnCommandCode(NoteBook.hwndBar, kMenu[chosen].code);
+    if (chosen >= 0 && chosen < int(codes.size()))
+        NoteBook_OnCommandCode(NoteBook.hwndBar, codes[size_t(chosen)]);
+}
+
+// A key typed into a locked pane: refused, with the message over the bar for a second.
+plat::TimerRef gOverlayTimer = nullptr;
+HWND gOverlay = nullptr;
+void HideOverlay(plat::TimerRef, void*)
+{
+    gOverlayTimer = nullptr;
+    if (gOverlay)
+        MessageBlackBox(0, gOverlay, nullptr, nullptr);
+    gOverlay = nullptr;
+}
+void KeyRefused(plat::Control*, void*)
+{
+    Sound(11);
+    if (gOverlay || !NoteBook.hwndBar)
+        return;
+    gOverlay = MessageBlackBox(1, NoteBook.hwndBar, LS(694), nullptr);
+    gOverlayTimer = plat::InstallTimer(1.0, 0, HideOverlay, nullptr);
 }
 
 }  // namespace
@@ -478,6 +519,7 @@ int NoteBook_OnCreate(HWND bar)
         if (view) {
             plat::RichTextSetChangedProc(view, ViewChanged, nullptr);
             plat::RichTextSetClickProc(view, ViewClicked, nullptr);
+            plat::RichTextSetRefusedKeyProc(view, KeyRefused, nullptr);
             Push(NoteBook_Pane(k));
         }
     }
@@ -584,6 +626,7 @@ bool NoteBook_OnCommandCode(HWND bar, uint32_t code)
     case FC("cPHO"): NoteBook_SetURLonSelection(bar, 10); return true;
     case FC("cPOV"): NoteBook_SetURLonSelection(bar, 11); return true;
     case FC("cUMD"): NoteBook_SetURLonSelection(bar, -1); return true;
+    case FC("cPIC"): NoteBook_DisplayScrapPicture(bar, 0, 0); return true;
     default: return false;
     }
 }
