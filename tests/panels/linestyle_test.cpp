@@ -1,10 +1,13 @@
 // Line styles, the pen table and its stored form, pen transposition and the selection by style.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "documents/byteorder.h"
+#include "model/bloc.h"
+#include "model/heap.h"
 #include "model/layer.h"
 #include "model/node.h"
 #include "model/vector.h"
@@ -190,4 +193,37 @@ TEST_F(LineStyleTest, SelectionByStyle)
     EXPECT_EQ(l->selNode.iNb, 2);
     csCurrentStyle = keptStyle;
     iLineStyleSelectCriteria = keptCriteria;
+}
+
+// A bloc that comes with its own pen table (library objects, blocks): its pens are read against that table and
+// become the program's nearest pens by width, even past the program's pen count.
+TEST_F(LineStyleTest, ABlocsOwnPensAreTransposedByWidth)
+{
+    LAYER* l = LayerWithVectors({VEC_EXPLICIT | (5u << 24)});
+    l->wFlags |= LAYER_MARKED;
+    int32_t* bloc = nullptr;
+    const int size = Model_LayerToBloc(&bloc, 0);
+    ASSERT_GT(size, 0);
+    LAY_FreeTable();
+    ASSERT_EQ(LAY_InitTable(), 1);
+    tabUserPens = Pens({10, 50});
+    USERPEN theirs[6];
+    for (int i = 0; i < 6; ++i)
+        theirs[i] = USERPEN{1, {}, float(10 * (i + 1))};  // pen 5: 60
+    BLOCPARAM param;
+    std::memset(&param, 0, sizeof param);
+    param.bloc = bloc;
+    param.blocSize = size;
+    param.transposeStyles = 1;
+    for (int i = 0; i < 512; ++i)
+        param.colourMap[i] = i & 255;
+    param.sourceColourCount = 256;
+    param.penCount = 6;
+    param.pens = theirs;
+    ASSERT_EQ(Model_BlocToLayer(&param, nullptr, 1, 0, 0), 1);
+    LAYER* read = LAY_GetPtr(0);
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->iNbVector, 1);
+    EXPECT_EQ((read->pVector[0].dwStyle & VEC_PENMASK) >> 24, 1u);  // 60 is nearest to 50
+    AllocPtr2_(&bloc, size, 0);
 }
