@@ -867,12 +867,15 @@ bool NoteBook_LoadPath(const std::string& utf8Path, bool empty)
     std::vector<uint8_t> bytes = ReadAll(&ref, &ok);
     NBTEXT* t = Shown();
     NoteBook_SyncFromView(t);
+    // Read into a copy: a damaged file changes nothing of the pane.
+    NBTEXT work = *t;
     if (empty)
-        NBText_Clear(t);
-    if (!ok || !NoteBook_ReadStream(t, bytes.data(), bytes.size(), true, uint32_t(t->text.size()))) {
+        NBText_Clear(&work);
+    if (!ok || !NoteBook_ReadStream(&work, bytes.data(), bytes.size(), true, uint32_t(work.text.size()))) {
         GeneralError("This file is not a notebook, or it is damaged: nothing was read.");
         return false;
     }
+    *t = std::move(work);
     NoteBook_PaneChanged(t);
     return true;
 }

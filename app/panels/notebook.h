@@ -179,6 +179,9 @@ void NoteBook_LoadTheGeneralBook(NOTEBOOK* notebook);
 // Saves the shown pane in a notebook file chosen in a save panel; loads one and appends it to the shown pane.
 void NoteBook_SaveInFile(NOTEBOOK* notebook);
 void NoteBook_LoadFromFile(NOTEBOOK* notebook);
+// Reads a notebook file into the shown pane, after emptying it when asked, else after its text; false after a
+// message when the file cannot be read or is not a whole notebook.
+bool NoteBook_LoadPath(const std::string& utf8Path, bool empty);
 // The document chunk "NBOK": the project pane's stream without the header, and its reading.
 std::vector<uint8_t> NoteBook_ProjectChunk();
 bool NoteBook_ReadProjectChunk(const uint8_t* data, size_t size);

@@ -1,6 +1,7 @@
 // The application's and the main window's events.
 #include "shell/appevents.h"
 #include "panels/commands.h"
+#include "panels/notebook.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -266,6 +267,12 @@ const std::string& Main_LastOpenRequest() { return g_lastOpen; }
 bool Main_HandleOpenDocuments(const std::vector<std::string>& paths) {
     if (paths.empty()) return false;
     const std::string& path = paths.front();  // only the first document of a request
+    // A notebook file goes into the notebook: in place of the shown pane at start-up, after its text later.
+    if (path.size() > 6 && path.compare(path.size() - 6, 6, ".nbook") == 0) {
+        plat::LogLine("Notebook opening request for " + path);
+        if (NoteBook_LoadPath(path, !bApplicationOK)) NoteBook_On();
+        return true;
+    }
     uint32_t type = Main_DocumentType(path);
     if (!type) {
         plat::LogLine("Not a vornik document: " + path);

@@ -7,6 +7,7 @@
 
 #include "documents/byteorder.h"
 #include "panels/notebook.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -254,4 +255,24 @@ TEST_F(NoteBookTest, TheGeneralNotebookIsKeptBetweenRunsAndStampedAtEachStart)
     EXPECT_TRUE(NoteBook_ReadPreferenceImage(image.data(), image.size()));
     EXPECT_EQ(NoteBook.projectPane.backColor[0], 0xD0D0);
     EXPECT_FALSE(NoteBook_ReadPreferenceImage(image.data(), 427));
+}
+
+TEST_F(NoteBookTest, NotebookFilesAreAppendedAndDamagedOnesChangeNothing)
+{
+    const std::string path = testing::TempDir() + "/notes.nbook";
+    NoteBook_DisplayText(NoteBook.hwndBar, "From a file", 1, 0);
+    const Bytes stream = NoteBook_WriteStream(Shown(), true);
+    int16_t err = 0;
+    ASSERT_TRUE(plat::WriteFileSafely(path, stream.data(), stream.size(), &err));
+    ASSERT_TRUE(NoteBook_LoadPath(path, false));
+    EXPECT_EQ(Shown()->text, u"From a fileFrom a file");
+    Bytes damaged = stream;
+    damaged.resize(damaged.size() - 20);
+    damaged[30] = 0x7F;  // the run's text size
+    ASSERT_TRUE(plat::WriteFileSafely(path, damaged.data(), damaged.size(), &err));
+    EXPECT_FALSE(NoteBook_LoadPath(path, true));
+    EXPECT_EQ(Shown()->text, u"From a fileFrom a file");
+    ASSERT_TRUE(plat::WriteFileSafely(path, stream.data(), stream.size(), &err));
+    ASSERT_TRUE(NoteBook_LoadPath(path, true));
+    EXPECT_EQ(Shown()->text, u"From a file");
 }
