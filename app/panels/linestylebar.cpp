@@ -333,13 +333,10 @@ int Selected(PENDIALOG& d)
 
 void SetButtons(PENDIALOG& d)
 {
-    char text[100] = {};
-    Edit_GetTextCtl(GrabCRef(d.window, FC("Widt"), 0), text);
-    std::string t = text;
-    const bool hasText = t.find_first_not_of(" \t") != std::string::npos;
+    // The field's typing is not followed: Add and Modify stay enabled and an empty field simply does not evaluate.
     const bool selected = Selected(d) >= 0;
-    plat::EnableControl(GrabCRef(d.window, FC("Add_"), 0), hasText && d.copy.iNb < 16);
-    plat::EnableControl(GrabCRef(d.window, FC("Modi"), 0), hasText && selected);
+    plat::EnableControl(GrabCRef(d.window, FC("Add_"), 0), d.copy.iNb < 16);
+    plat::EnableControl(GrabCRef(d.window, FC("Modi"), 0), selected);
     plat::EnableControl(GrabCRef(d.window, FC("Dele"), 0), selected);
 }
 

@@ -12,7 +12,10 @@
 #include "model/node.h"
 #include "model/vector.h"
 #include "panels/linestyle.h"
+#include "platform/interface.h"
+#include "shell/metrics.h"
 #include "view/selection.h"
+#include "windowing/dialog.h"
 
 namespace {
 
@@ -226,4 +229,39 @@ TEST_F(LineStyleTest, ABlocsOwnPensAreTransposedByWidth)
     ASSERT_EQ(read->iNbVector, 1);
     EXPECT_EQ((read->pVector[0].dwStyle & VEC_PENMASK) >> 24, 1u);  // 60 is nearest to 50
     AllocPtr2_(&bloc, size, 0);
+}
+
+// The pen sizes dialog through its controls: a pen added in millimetres; a pen deleted keeps the widths of the
+// vectors that used the pens after it.
+TEST_F(LineStyleTest, ThePenSizesDialogAddsAndDeletesPens)
+{
+    iWorldUnitCode = 1;  // millimetres
+    SetModalDialogResponder([](HWND w) {
+        plat::SetControlText(GrabCRef(w, plat::FourCC("Widt"), 0), "0.35");
+        plat::PressControl(GrabCRef(w, plat::FourCC("Add_"), 0));
+        plat::PressControl(GrabCRef(w, plat::FourCC("OK__"), 0));
+    });
+    EXPECT_EQ(PenSize_DialogMain(), 1);
+    ASSERT_EQ(tabUserPens.iNb, 9);
+    EXPECT_NEAR(tabUserPens.pen[8].flWidth, 35, 0.01);
+    LAYER* l = LayerWithVectors({VEC_EXPLICIT | (5u << 24)});  // 50
+    SetModalDialogResponder([](HWND w) {
+        ListBox_SetCurSel(GrabCRef(w, plat::FourCC("List"), 0), 0);
+        plat::PressControl(GrabCRef(w, plat::FourCC("Dele"), 0));
+        plat::PressControl(GrabCRef(w, plat::FourCC("OK__"), 0));
+    });
+    EXPECT_EQ(PenSize_DialogMain(), 1);
+    ASSERT_EQ(tabUserPens.iNb, 8);
+    EXPECT_FLOAT_EQ(tabUserPens.pen[0].flWidth, 15);
+    EXPECT_EQ((l->pVector[0].dwStyle & VEC_PENMASK) >> 24, 4u);  // still 50
+    // Cancel changes nothing.
+    SetModalDialogResponder([](HWND w) {
+        plat::PressControl(GrabCRef(w, plat::FourCC("Dflt"), 0));
+        plat::PressControl(GrabCRef(w, plat::FourCC("Canc"), 0));
+    });
+    EXPECT_EQ(PenSize_DialogMain(), 2);
+    EXPECT_EQ(tabUserPens.iNb, 8);
+    EXPECT_FLOAT_EQ(tabUserPens.pen[0].flWidth, 15);
+    SetModalDialogResponder({});
+    iWorldUnitCode = 3;
 }
