@@ -96,6 +96,8 @@ void DefaultStyle(CALEPIN_RUNSTYLE& s)
 void InsertInto(NBTEXT* t, const char* text, int atEnd, int newLineFirst)
 {
     NoteBook_SyncFromView(t);
+    if (t->typing.style.fontSize == 0)
+        DefaultStyle(t->typing.style);  // a pane nothing was ever applied to types in the default style
     std::u16string u = ToUnicode(text);
     if (newLineFirst)
         u.insert(u.begin(), u'\n');

@@ -15,6 +15,7 @@
 #include "platform/text.h"
 #include "platform/userpanes.h"
 #include "platform/windows.h"
+#include "view/projection.h"
 #include "viewpoints/pov.h"
 #include "windowing/clipboard.h"
 #include "windowing/colorctl.h"
@@ -308,6 +309,8 @@ bool ViewClicked(plat::Control*, int position, uint32_t button, uint32_t modifie
     if (position < 0)
         return false;
     if (NoteBook_FollowPovLinkAt(uint32_t(position))) {
+        // The linked view becomes the current one.
+        Model_Calcul(5 | CALC_NOMATCH, &rectDrawWin);
         if (hwndDraw)
             RedrawWindow(hwndDraw, nullptr, 0, 6);
         return true;

@@ -1,13 +1,16 @@
 // The notebook's panes: report output, the typing style and its features, links, and the stream of notebook files.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "documents/byteorder.h"
 #include "panels/notebook.h"
+#include "documents/povrecords.h"
 #include "platform/files.h"
+#include "viewpoints/pov.h"
 
 namespace {
 
@@ -275,4 +278,29 @@ TEST_F(NoteBookTest, NotebookFilesAreAppendedAndDamagedOnesChangeNothing)
     ASSERT_TRUE(plat::WriteFileSafely(path, stream.data(), stream.size(), &err));
     ASSERT_TRUE(NoteBook_LoadPath(path, true));
     EXPECT_EQ(Shown()->text, u"From a file");
+}
+
+TEST_F(NoteBookTest, AClickOnAViewLinkRestoresTheView)
+{
+    ASSERT_NE(pCurPov, nullptr);
+    const POV kept = *pCurPov;
+    POV linked = *pCurPov;
+    std::snprintf(linked.szName, sizeof linked.szName, "Front");
+    linked.flTargetX = 12.5f;
+    std::vector<uint8_t> block(1460, 0);
+    Endian_PutBE32(block.data(), 2);
+    POV_LiveToStored(linked, nullptr, block.data() + 4);
+    NoteBook_DisplayText(NoteBook.hwndBar, "see Front here", 1, 0);
+    NoteBook_SetSelection(&NoteBook, 4, 9);
+    NoteBook_SetCurrentTextStyleFeature(NoteBook.hwndBar, 11, &block);
+    std::string name;
+    ASSERT_TRUE(NoteBook_GetTheActualURL(&name));
+    EXPECT_EQ(name, "Front");
+    pCurPov->flTargetX = 0;
+    EXPECT_FALSE(NoteBook_FollowPovLinkAt(1));
+    ASSERT_TRUE(NoteBook_FollowPovLinkAt(9));  // the end of the linked run follows it too
+    EXPECT_FLOAT_EQ(pCurPov->flTargetX, 12.5f);
+    EXPECT_EQ(Shown()->selStart, 4u);
+    EXPECT_EQ(Shown()->selEnd, 9u);
+    *pCurPov = kept;
 }
