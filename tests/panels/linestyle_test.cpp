@@ -265,3 +265,25 @@ TEST_F(LineStyleTest, ThePenSizesDialogAddsAndDeletesPens)
     SetModalDialogResponder({});
     iWorldUnitCode = 3;
 }
+
+// The bar shows a style and reads it back: rays with the construction box, the layer choice, the pen and colour.
+TEST_F(LineStyleTest, TheBarShowsAndReadsBackAStyle)
+{
+    ASSERT_NE(LineStyle_CreateBar(), nullptr);
+    for (int rays : {1, 2, 3, 5, 6}) {
+        const LINESTYLE shown{17, 3, 0, rays, rays == 2 ? 1 : 0, 1};
+        LineStyle_SetStyle(&shown);
+        LINESTYLE read{};
+        LineStyle_GetStyle(&read);
+        EXPECT_EQ(read.iKind, rays);
+        EXPECT_EQ(read.iLayerStyle, shown.iLayerStyle) << rays;
+        EXPECT_EQ(read.iPen, 3);
+        EXPECT_EQ(read.iColor, 17);
+    }
+    // A pen past the table reads as none.
+    const LINESTYLE past{2, 12, 0, 1, 1, 1};
+    LineStyle_SetStyle(&past);
+    LINESTYLE read{};
+    LineStyle_GetStyle(&read);
+    EXPECT_EQ(read.iPen, -1);
+}
