@@ -355,11 +355,40 @@ int Pal_DialogMain()
             return plat::noErr;
         },
         &e);
-    UTIL_ShowModalDialog(e.window, true);
+    // The command keys (key caps, so that either case acts), none while the name is being typed.
+    plat::InstallEventHandler(
+        plat::GetWindowEventTarget(e.window), {{plat::kEventClassKeyboard, plat::kEventRawKeyDown}},
+        [](plat::HandlerCall*, plat::Event& ev, void* user) -> plat::OSStatus {
+            EDITOR& ed = *static_cast<EDITOR*>(user);
+            if (ed.editing)
+                return plat::eventNotHandledErr;
+            const uint32_t cap = ev.value<uint32_t>(plat::kParamKeyCap);
+            const uint32_t mods = ev.value<uint32_t>(plat::kParamKeyModifiers);
+            const bool option = mods & plat::kModOption;
+            uint32_t command = 0;
+            if (mods & plat::kModCmd) {
+                switch (cap) {
+                case 'D': command = option ? FC("ShAl") : FC("Shad"); break;
+                case 'C': command = option ? FC("CpPl") : FC("CpCl"); break;
+                case 'V': command = option ? FC("PsPl") : FC("PsCl"); break;
+                case 'O': command = FC("Load"); break;
+                case 'S': command = FC("Save"); break;
+                default: break;
+                }
+            } else if (cap == 8) {
+                command = FC("Dele");
+            }
+            if (!command)
+                return plat::eventNotHandledErr;
+            OnCommand(ed, command, 0);
+            return plat::noErr;
+        },
+        &e);
+    UTIL_ShowModalDialog(e.window, false);
     if (ControlRef g = GrabCRef(e.window, FC("Grid"), 0))
         plat::SetUserPaneProcs(g, nullptr, nullptr, nullptr);
     const int chosen = std::max(0, SelectedRow(e));
-    UTIL_CloseModalDialog(e.window, true);
+    UTIL_CloseModalDialog(e.window, false);
     Palette_Dispose(e.working);
     gEd = nullptr;
     Pal_ChangeCur(chosen, 0);
