@@ -322,6 +322,7 @@ void NoteBook_SetCurrentTextStyle(HWND)
     NoteBook_SyncFromView(t);
     t->selStart = t->selEnd = uint32_t(t->text.size());
     ApplyWholeStyle(t, t->selStart, t->selEnd);
+    NoteBook_PaneChanged(t);  // the caret moved
 }
 
 void NoteBook_SetCurrentTextStyleForSelection(HWND)
@@ -356,8 +357,10 @@ void NoteBook_SetDefaultTextStyleInPane(NOTEBOOK* notebook, int pane)
         return;
     DefaultStyle(notebook->style);
     NBTEXT* t = NoteBook_Pane(pane);
+    NoteBook_SyncFromView(t);
     t->selStart = t->selEnd = uint32_t(t->text.size());
     ApplyWholeStyle(t, t->selStart, t->selEnd);
+    NoteBook_PaneChanged(t);
 }
 
 // ---- Contents.
@@ -386,6 +389,7 @@ uint32_t NoteBook_GetEndOfText(NOTEBOOK*)
     NBTEXT* t = Shown();
     NoteBook_SyncFromView(t);
     t->selStart = t->selEnd = uint32_t(t->text.size());
+    NoteBook_PaneChanged(t);
     return t->selEnd;
 }
 
@@ -466,6 +470,7 @@ double NoteBook_EvaluateFormula(HWND bar)
     char result[128];
     std::snprintf(result, sizeof result, " = %f", value);
     t->selStart = t->selEnd = insertAt;
+    NoteBook_PaneChanged(t);  // the result goes after the formula, not in its place
     NoteBook_DisplayText(bar, result, 0, 0);
     t->selStart = insertAt;
     t->selEnd = insertAt + uint32_t(std::strlen(result));

@@ -92,6 +92,7 @@ void ViewChanged(plat::Control* c, void*)
 }
 
 bool ViewClicked(plat::Control* c, int position, uint32_t button, uint32_t modifiers, void*);
+plat::TimerRef gStyleTimer = nullptr;  // the style controls follow the selection a click makes
 
 void EnableStyleControls(bool on)
 {
@@ -308,6 +309,11 @@ bool ViewClicked(plat::Control*, int position, uint32_t button, uint32_t modifie
     }
     if (position < 0)
         return false;
+    if (!gStyleTimer)
+        gStyleTimer = plat::InstallTimer(0.05, 0, [](plat::TimerRef, void*) {
+            gStyleTimer = nullptr;
+            SetStyleFromSelection();
+        }, nullptr);
     if (NoteBook_FollowPovLinkAt(uint32_t(position))) {
         // The linked view becomes the current one.
         Model_Calcul(5 | CALC_NOMATCH, &rectDrawWin);
@@ -424,8 +430,18 @@ void NoteBook_PaneChanged(NBTEXT* t)
 void NoteBook_SyncFromView(NBTEXT* t)
 {
     VIEWSTATE& v = StateOf(t);
-    if (!v.view || !v.viewNewer)
+    if (!v.view || v.modelNewer)
+        return;  // no view, or the view is about to show the text object's newer state
+    if (!v.viewNewer) {
+        // The text is the view's already; the user may have moved the selection.
+        int a = 0, b = 0;
+        if (plat::RichTextGetSelection(v.view, &a, &b)) {
+            const uint32_t n = uint32_t(t->text.size());
+            t->selStart = std::min(uint32_t(std::max(0, a)), n);
+            t->selEnd = std::min(uint32_t(std::max(a, b)), n);
+        }
         return;
+    }
     v.viewNewer = false;
     std::vector<plat::RichSpan> spans;
     if (!plat::RichTextGetContent(v.view, &spans))

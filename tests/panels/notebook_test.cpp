@@ -9,7 +9,11 @@
 #include "documents/byteorder.h"
 #include "panels/notebook.h"
 #include "documents/povrecords.h"
+#include "platform/events.h"
 #include "platform/files.h"
+#include "platform/interface.h"
+#include "platform/richtext.h"
+#include "windowing/dialog.h"
 #include "viewpoints/pov.h"
 
 namespace {
@@ -303,4 +307,29 @@ TEST_F(NoteBookTest, AClickOnAViewLinkRestoresTheView)
     EXPECT_EQ(Shown()->selStart, 4u);
     EXPECT_EQ(Shown()->selEnd, 9u);
     *pCurPov = kept;
+}
+
+// With the bar: the panes are shown in its views, what the user selects in a view is what the commands act on, and
+// what the user types comes back into the pane.
+TEST_F(NoteBookTest, TheBarsViewsShowThePanesAndTheUsersSelection)
+{
+    ASSERT_NE(NoteBook_CreateBar(), nullptr);
+    NoteBook_On();
+    NoteBook_DisplayText(NoteBook.hwndBar, "2*3 and more", 1, 0);
+    plat::RunLoopFor(0.05);  // the view is refreshed on the next turn of the loop
+    plat::Control* view = GrabCRef(NoteBook.hwndBar, plat::FourCC("mLTE"), 1);
+    ASSERT_NE(view, nullptr);
+    std::vector<plat::RichSpan> spans;
+    ASSERT_TRUE(plat::RichTextGetContent(view, &spans));
+    ASSERT_FALSE(spans.empty());
+    EXPECT_EQ(spans[0].text, u"2*3 and more");
+    // The user selects "2*3" and evaluates it.
+    plat::RichTextSetSelection(view, 0, 3);
+    EXPECT_DOUBLE_EQ(NoteBook_EvaluateFormula(NoteBook.hwndBar), 6.0);
+    EXPECT_EQ(Shown()->text, u"2*3 = 6.000000 and more");
+    // Switching panes shows the other view; the project pane's text is its own.
+    NoteBook_ActivatePane(NoteBook.hwndBar, 2);
+    EXPECT_EQ(NoteBook_ActivePane(), 2);
+    NoteBook_ActivatePane(NoteBook.hwndBar, 1);
+    NoteBook_Off();
 }
