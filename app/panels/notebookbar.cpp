@@ -76,9 +76,12 @@ void Push(NBTEXT* t)
     v.modelNewer = v.viewNewer = false;
 }
 
-void PushPending(plat::TimerRef, void*)
+void PushPending(plat::TimerRef timer, void*)
 {
-    gPushTimer = nullptr;
+    if (timer)
+        plat::RemoveTimer(timer);  // a one-shot timer
+    if (timer == gPushTimer)
+        gPushTimer = nullptr;
     for (int p = 1; p <= 2; ++p)
         if (gViews[p - 1].modelNewer)
             Push(NoteBook_Pane(p));
@@ -310,7 +313,8 @@ bool ViewClicked(plat::Control*, int position, uint32_t button, uint32_t modifie
     if (position < 0)
         return false;
     if (!gStyleTimer)
-        gStyleTimer = plat::InstallTimer(0.05, 0, [](plat::TimerRef, void*) {
+        gStyleTimer = plat::InstallTimer(0.05, 0, [](plat::TimerRef timer, void*) {
+            plat::RemoveTimer(timer);
             gStyleTimer = nullptr;
             SetStyleFromSelection();
         }, nullptr);
@@ -386,8 +390,9 @@ void ContextualMenu()
 // A key typed into a locked pane: refused, with the message over the bar for a second.
 plat::TimerRef gOverlayTimer = nullptr;
 HWND gOverlay = nullptr;
-void HideOverlay(plat::TimerRef, void*)
+void HideOverlay(plat::TimerRef timer, void*)
 {
+    plat::RemoveTimer(timer);
     gOverlayTimer = nullptr;
     if (gOverlay)
         MessageBlackBox(0, gOverlay, nullptr, nullptr);
