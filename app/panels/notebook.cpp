@@ -857,12 +857,7 @@ void NoteBook_SaveInFile(NOTEBOOK*)
     NBTEXT* t = Shown();
     NoteBook_SyncFromView(t);
     FSSPEC target;
-    size_t slash = r.path.rfind('/');
-    FSRef parent;
-    UTIL_SetFSRef(&parent, slash == 0 ? "/" : r.path.substr(0, slash));
-    std::string leaf;
-    plat::Utf8ToMacRoman(r.path.substr(slash + 1), leaf);
-    if (!UTIL_MakeFSSPEC(&parent, leaf.c_str(), &target) || !WriteAll(&target, NoteBook_WriteStream(t, true)))
+    if (!UTIL_PathToFSSPEC(r.path, &target) || !WriteAll(&target, NoteBook_WriteStream(t, true)))
         GeneralError("The notebook could not be saved.");
 }
 
