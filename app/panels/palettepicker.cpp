@@ -2,6 +2,7 @@
 // preview through the caller's callback, the first click picks; and the grid drawing that the editor shares.
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "panels/palette.h"
 #include "platform/graphics.h"
@@ -59,6 +60,14 @@ void DrawGrid(plat::Context* ctx, const PALETTEENTRY* palette, int left, int top
         plat::AddRect(ctx, plat::RectF{x, y, x + g.cell, y + g.cell});
         plat::FillPath(ctx);
         const RGBColor mark = Palette_Brightness(&c) < 170 ? COLOR_WHITE : COLOR_NEARBLACK;
+        if (large == 1) {
+            // Large cells show their index.
+            const std::string number = std::to_string(i);
+            plat::SetFont(ctx, "Courier", 9);
+            plat::SetFillColour(ctx, ColourOf(mark));
+            const double w = plat::MeasureText(ctx, number).width;
+            plat::DrawText(ctx, x - 0.5 + (g.cell - w) / 2, y + 9, number);
+        }
         if (usage && usage[i].total != 0) {
             const double d = large == 1 ? 5 : 3.75;
             plat::SetFillColour(ctx, ColourOf(mark));
