@@ -835,17 +835,22 @@ bool NoteBook_ReadProjectChunk(const uint8_t* data, size_t size)
     return true;
 }
 
-void NoteBook_SaveInFile(NOTEBOOK*)
+std::string NoteBook_DefaultFileName(const char* documentName)
 {
     // The document's name without its folder and extension, then ".nbook".
-    std::string name = szCurFileName;
+    std::string name = documentName ? documentName : "";
     size_t colon = name.rfind(':');
     if (colon != std::string::npos)
         name = name.substr(colon + 1);
     size_t dot = name.rfind('.');
     if (dot != std::string::npos && dot > 0)
         name.resize(dot);
-    name += ".nbook";
+    return UTIL_CleanFileName(name) + ".nbook";
+}
+
+void NoteBook_SaveInFile(NOTEBOOK*)
+{
+    const std::string name = NoteBook_DefaultFileName(szCurFileName);
     plat::FileDialogSpec spec;
     spec.save = true;
     spec.prompt = plat::MacRomanToUtf8(LS(688));

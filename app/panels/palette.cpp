@@ -572,7 +572,7 @@ std::string UserPalName()
 {
     char name[256];
     UTIL_GetUserName(name);
-    std::string s = std::string(name) + ".pal";
+    std::string s = UTIL_CleanFileName(name) + ".pal";
     return s.substr(0, 499);
 }
 

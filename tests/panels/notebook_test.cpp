@@ -333,3 +333,10 @@ TEST_F(NoteBookTest, TheBarsViewsShowThePanesAndTheUsersSelection)
     NoteBook_ActivatePane(NoteBook.hwndBar, 1);
     NoteBook_Off();
 }
+
+TEST(NoteBookNames, TheProposedFileNameComesFromTheDocumentsName)
+{
+    EXPECT_EQ(NoteBook_DefaultFileName("Plans:house.vrxx"), "house.nbook");
+    EXPECT_EQ(NoteBook_DefaultFileName("house"), "house.nbook");
+    EXPECT_EQ(NoteBook_DefaultFileName("../up/.hidden.vrxx"), "-up-.hidden.nbook");
+}
