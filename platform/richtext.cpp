@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QFontDatabase>
 #include <QUrl>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -65,8 +66,17 @@ public:
             if (!quiet && changed) changed(control, changedUser);
         });
         e->viewport()->installEventFilter(this);
+        e->installEventFilter(this);
     }
     bool eventFilter(QObject*, QEvent* ev) override {
+        if (ev->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(ev);
+            if (edit->isReadOnly() && refused && !k->text().isEmpty() && k->text().at(0).isPrint()) {
+                refused(control, refusedUser);
+                return true;
+            }
+            return false;
+        }
         if (ev->type() != QEvent::MouseButtonPress || !click) return false;
         auto* m = static_cast<QMouseEvent*>(ev);
         int pos = edit->cursorForPosition(m->position().toPoint()).position();
@@ -85,6 +95,8 @@ public:
     void* changedUser = nullptr;
     RichTextClickProc click = nullptr;
     void* clickUser = nullptr;
+    RichTextRefusedKeyProc refused = nullptr;
+    void* refusedUser = nullptr;
 };
 
 Watcher* watcherOf(Control* c) {
@@ -195,6 +207,13 @@ void RichTextSetClickProc(Control* c, RichTextClickProc proc, void* user) {
 }
 
 bool OpenURL(const std::string& url) { return QDesktopServices::openUrl(QUrl(QString::fromStdString(url))); }
+
+void RichTextSetRefusedKeyProc(Control* c, RichTextRefusedKeyProc proc, void* user) {
+    if (Watcher* w = watcherOf(c)) {
+        w->refused = proc;
+        w->refusedUser = user;
+    }
+}
 
 std::vector<std::string> FontFamilies() {
     std::vector<std::string> out;

@@ -39,6 +39,9 @@ using RichTextClickProc = bool (*)(Control* c, int position, uint32_t button, ui
 void RichTextSetClickProc(Control* c, RichTextClickProc proc, void* user);
 // Opens a URL with the system's handler; false when it cannot.
 bool OpenURL(const std::string& url);
+// Called for a key that would type into a read-only view (the key is dropped).
+using RichTextRefusedKeyProc = void (*)(Control* c, void* user);
+void RichTextSetRefusedKeyProc(Control* c, RichTextRefusedKeyProc proc, void* user);
 // The family names of the fonts of the system, sorted.
 std::vector<std::string> FontFamilies();
 

@@ -1075,7 +1075,9 @@ static int ReadSection(Reader& r, BLOCPARAM* param, const LAYERMAP* map, int opt
             // Line types and pens that this document does not have are brought to its last ones.
             if (int((v.dwStyle & VEC_LINETYPEMASK) >> 16) > iNbLineStyle)
                 v.dwStyle = (v.dwStyle & ~VEC_LINETYPEMASK) | ((uint32_t(iNbLineStyle) & 0xff) << 16);
-            if (tabUserPens.iNb > 0 && int((v.dwStyle & VEC_PENMASK) >> 24) >= tabUserPens.iNb)
+            // A bloc with its own pen table names its pens in that table: they are transposed below, not bound.
+            const bool ownPens = param->transposeStyles && param->pens && param->penCount > 0;
+            if (!ownPens && tabUserPens.iNb > 0 && int((v.dwStyle & VEC_PENMASK) >> 24) >= tabUserPens.iNb)
                 v.dwStyle = (v.dwStyle & ~VEC_PENMASK) | ((uint32_t(tabUserPens.iNb - 1) & 0xf) << 24);
             if (param->transposeStyles) {
                 uint32_t colour = (v.dwStyle & VEC_COLORMASK) >> 8;

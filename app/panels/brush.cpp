@@ -245,8 +245,19 @@ int Brush_Display(HWND, int current, unsigned char, void (*hover)(int, void*), v
     plat::PointF mouse = plat::GetGlobalMouse();
     plat::MoveWindowTo(sheet, std::min(int(mouse.x), screen.right - 361), std::min(int(mouse.y), screen.bottom - 361));
     SBAR_Action(0x800000 | 0x1000, 2, LS(154), 0, &COLOR_TIPYELLOW, 0, nullptr);
+    // Escape closes the sheet without a choice.
+    plat::HandlerRef keys = plat::InstallEventHandler(
+        plat::GetWindowEventTarget(sheet), {{plat::kEventClassKeyboard, plat::kEventRawKeyDown}},
+        [](plat::HandlerCall*, plat::Event& e, void* window) -> plat::OSStatus {
+            if (e.value<uint32_t>(plat::kParamKeyCap) != 27)
+                return plat::eventNotHandledErr;
+            UTIL_EndModalDialog(static_cast<HWND>(window), -1);
+            return plat::noErr;
+        },
+        sheet);
     plat::ShowWindow(sheet);
     const int result = UTIL_RunModalDialog(sheet);
+    plat::RemoveEventHandler(keys);
     if (grid)
         plat::SetUserPaneProcs(grid, nullptr, nullptr, nullptr);
     DialogItems_Forget(sheet);

@@ -1,9 +1,12 @@
 // The line-style bar, the pen sizes dialog and the criteria dialog of the selection by style.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "documents/filestate.h"
 #include "drawing/drawwin.h"
+#include "drawing/editline.h"
 #include "drawing/linetype.h"
 #include "model/layer.h"
 #include "model/vector.h"
@@ -62,9 +65,41 @@ void FillLineTypes()
 void ShowLineType()
 {
     if (ControlRef s = Ctl(FC("LTdr"))) {
-        const int shown = gLineType > iNbLineStyle || gLineType < -1 ? 1 : gLineType;
-        plat::SetControlText(s, shown < 0 ? "" : shown == 0 ? "Solid" : "Type " + std::to_string(shown));
+        plat::SetControlProperty(s, kXWKR, plat::FourCC("LTYP"), &gLineType, sizeof gLineType);
+        plat::InvalidateControl(s);
     }
+}
+
+// The line-type sample: a white rounded box, the line across its middle, solid or in the type's dashes; a type past
+// the table is drawn as type 1.
+void PaintLineType(plat::Control* c, plat::Context* ctx, void*)
+{
+    const plat::Rect b = plat::GetControlBounds(c);
+    const double w = b.right - b.left - 1, h = b.bottom - b.top - 1;
+    plat::SetFillColour(ctx, plat::Colour{1, 1, 1, 1});
+    plat::SetStrokeColour(ctx, plat::Colour{0, 0, 0, 1});
+    plat::SetLineWidth(ctx, 1);
+    plat::BeginPath(ctx);
+    plat::AddRoundedRect(ctx, plat::RectF{0.5, 0.5, w, h}, 4);
+    plat::FillAndStrokePath(ctx);
+    const int type = gLineType > iNbLineStyle || gLineType < -1 ? 1 : gLineType;
+    if (type < 0)
+        return;
+    if (const EDITLINE* e = type > 0 ? EditLine_Get(type) : nullptr) {
+        std::vector<double> dashes;
+        for (int i = 0; i < e->iNb && i < 16; ++i)
+            dashes.push_back(std::max(1.0, std::fabs(double(e->flDash[i])) * 0.02));
+        if (!dashes.empty())
+            plat::SetLineDash(ctx, dashes);
+    }
+    const double y = 0.5 + (b.bottom - b.top) / 2.0;
+    plat::StrokeLine(ctx, 6, y, w - 6, y);
+}
+
+void LineTypeMouse(plat::Control*, plat::PaneMouse kind, plat::PointF, uint32_t, uint32_t modifiers, void*)
+{
+    if (kind == plat::PaneMouse::Down)
+        LineStyle_OnCommand(gBar, FC("LTdr"), 0, modifiers);
 }
 
 void PaintColour(plat::Control* c, plat::Context* ctx, void*)
@@ -109,6 +144,8 @@ int LineStyle_OnCreate(HWND bar)
     gBar = bar;
     if (ControlRef c = Ctl(FC("LClr")))
         plat::SetUserPaneProcs(c, PaintColour, ColourMouse, nullptr);
+    if (ControlRef c = Ctl(FC("LTdr")))
+        plat::SetUserPaneProcs(c, PaintLineType, LineTypeMouse, nullptr);
     FillPens();
     FillLineTypes();
     plat::InstallEventHandler(plat::GetWindowEventTarget(bar), {{plat::kEventClassControl, plat::kEventControlHit}},
@@ -236,8 +273,9 @@ void LineStyle_OnCommand(HWND bar, uint32_t sig, int id, uint32_t modifiers)
     if (!bar)
         return;
     if (sig == FC("Aply")) {
+        // Option: the selection criteria; Command: select by style; plain: apply the style.
         LineStyle_GetStyle(&csCurrentStyle);
-        Command_Post(653);
+        Command_Post((modifiers & plat::kModOption) ? 777 : (modifiers & plat::kModCmd) ? 776 : 653);
     } else if (sig == FC("Sele")) {
         Command_Post(776);
     } else if (sig == FC("Crit")) {
@@ -295,13 +333,10 @@ int Selected(PENDIALOG& d)
 
 void SetButtons(PENDIALOG& d)
 {
-    char text[100] = {};
-    Edit_GetTextCtl(GrabCRef(d.window, FC("Widt"), 0), text);
-    std::string t = text;
-    const bool hasText = t.find_first_not_of(" \t") != std::string::npos;
+    // The field's typing is not followed: Add and Modify stay enabled and an empty field simply does not evaluate.
     const bool selected = Selected(d) >= 0;
-    plat::EnableControl(GrabCRef(d.window, FC("Add_"), 0), hasText && d.copy.iNb < 16);
-    plat::EnableControl(GrabCRef(d.window, FC("Modi"), 0), hasText && selected);
+    plat::EnableControl(GrabCRef(d.window, FC("Add_"), 0), d.copy.iNb < 16);
+    plat::EnableControl(GrabCRef(d.window, FC("Modi"), 0), selected);
     plat::EnableControl(GrabCRef(d.window, FC("Dele"), 0), selected);
 }
 

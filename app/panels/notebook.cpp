@@ -96,6 +96,8 @@ void DefaultStyle(CALEPIN_RUNSTYLE& s)
 void InsertInto(NBTEXT* t, const char* text, int atEnd, int newLineFirst)
 {
     NoteBook_SyncFromView(t);
+    if (t->typing.style.fontSize == 0)
+        DefaultStyle(t->typing.style);  // a pane nothing was ever applied to types in the default style
     std::u16string u = ToUnicode(text);
     if (newLineFirst)
         u.insert(u.begin(), u'\n');
@@ -320,6 +322,7 @@ void NoteBook_SetCurrentTextStyle(HWND)
     NoteBook_SyncFromView(t);
     t->selStart = t->selEnd = uint32_t(t->text.size());
     ApplyWholeStyle(t, t->selStart, t->selEnd);
+    NoteBook_PaneChanged(t);  // the caret moved
 }
 
 void NoteBook_SetCurrentTextStyleForSelection(HWND)
@@ -354,8 +357,10 @@ void NoteBook_SetDefaultTextStyleInPane(NOTEBOOK* notebook, int pane)
         return;
     DefaultStyle(notebook->style);
     NBTEXT* t = NoteBook_Pane(pane);
+    NoteBook_SyncFromView(t);
     t->selStart = t->selEnd = uint32_t(t->text.size());
     ApplyWholeStyle(t, t->selStart, t->selEnd);
+    NoteBook_PaneChanged(t);
 }
 
 // ---- Contents.
@@ -384,6 +389,7 @@ uint32_t NoteBook_GetEndOfText(NOTEBOOK*)
     NBTEXT* t = Shown();
     NoteBook_SyncFromView(t);
     t->selStart = t->selEnd = uint32_t(t->text.size());
+    NoteBook_PaneChanged(t);
     return t->selEnd;
 }
 
@@ -464,11 +470,27 @@ double NoteBook_EvaluateFormula(HWND bar)
     char result[128];
     std::snprintf(result, sizeof result, " = %f", value);
     t->selStart = t->selEnd = insertAt;
+    NoteBook_PaneChanged(t);  // the result goes after the formula, not in its place
     NoteBook_DisplayText(bar, result, 0, 0);
     t->selStart = insertAt;
     t->selEnd = insertAt + uint32_t(std::strlen(result));
     NoteBook_PaneChanged(t);
     return value;
+}
+
+int NoteBook_DisplayScrapPicture(HWND bar, int atEnd, int newLineFirst)
+{
+    if (newLineFirst)
+        NoteBook_DisplayText(bar, "", atEnd, 1);
+    auto data = Clipboard_GetFlavor(kScrapFlavorPICT);
+    if (!data || data->empty())
+        return 0;
+    NBTEXT* t = Shown();
+    NoteBook_SyncFromView(t);
+    const uint32_t at = atEnd ? uint32_t(t->text.size()) : t->selStart;
+    NBText_InsertPicture(t, at, std::make_shared<const std::vector<uint8_t>>(std::move(*data)));
+    NoteBook_PaneChanged(t);
+    return 1;
 }
 
 // ---- Panes.
@@ -813,17 +835,22 @@ bool NoteBook_ReadProjectChunk(const uint8_t* data, size_t size)
     return true;
 }
 
-void NoteBook_SaveInFile(NOTEBOOK*)
+std::string NoteBook_DefaultFileName(const char* documentName)
 {
     // The document's name without its folder and extension, then ".nbook".
-    std::string name = szCurFileName;
+    std::string name = documentName ? documentName : "";
     size_t colon = name.rfind(':');
     if (colon != std::string::npos)
         name = name.substr(colon + 1);
     size_t dot = name.rfind('.');
     if (dot != std::string::npos && dot > 0)
         name.resize(dot);
-    name += ".nbook";
+    return UTIL_CleanFileName(name) + ".nbook";
+}
+
+void NoteBook_SaveInFile(NOTEBOOK*)
+{
+    const std::string name = NoteBook_DefaultFileName(szCurFileName);
     plat::FileDialogSpec spec;
     spec.save = true;
     spec.prompt = plat::MacRomanToUtf8(LS(688));
@@ -835,12 +862,7 @@ void NoteBook_SaveInFile(NOTEBOOK*)
     NBTEXT* t = Shown();
     NoteBook_SyncFromView(t);
     FSSPEC target;
-    size_t slash = r.path.rfind('/');
-    FSRef parent;
-    UTIL_SetFSRef(&parent, slash == 0 ? "/" : r.path.substr(0, slash));
-    std::string leaf;
-    plat::Utf8ToMacRoman(r.path.substr(slash + 1), leaf);
-    if (!UTIL_MakeFSSPEC(&parent, leaf.c_str(), &target) || !WriteAll(&target, NoteBook_WriteStream(t, true)))
+    if (!UTIL_PathToFSSPEC(r.path, &target) || !WriteAll(&target, NoteBook_WriteStream(t, true)))
         GeneralError("The notebook could not be saved.");
 }
 
@@ -852,12 +874,15 @@ bool NoteBook_LoadPath(const std::string& utf8Path, bool empty)
     std::vector<uint8_t> bytes = ReadAll(&ref, &ok);
     NBTEXT* t = Shown();
     NoteBook_SyncFromView(t);
+    // Read into a copy: a damaged file changes nothing of the pane.
+    NBTEXT work = *t;
     if (empty)
-        NBText_Clear(t);
-    if (!ok || !NoteBook_ReadStream(t, bytes.data(), bytes.size(), true, uint32_t(t->text.size()))) {
+        NBText_Clear(&work);
+    if (!ok || !NoteBook_ReadStream(&work, bytes.data(), bytes.size(), true, uint32_t(work.text.size()))) {
         GeneralError("This file is not a notebook, or it is damaged: nothing was read.");
         return false;
     }
+    *t = std::move(work);
     NoteBook_PaneChanged(t);
     return true;
 }

@@ -108,6 +108,9 @@ bool NoteBook_FindAString(HWND bar, const char* text, int fromStart);
 // The selected formula evaluated, " = %f" inserted after it and selected; 0 without a selection or on a syntax error.
 double NoteBook_EvaluateFormula(HWND bar);
 
+// Inserts the clipboard's picture into the shown pane (after a line feed when asked); 1 when there was one.
+int NoteBook_DisplayScrapPicture(HWND bar, int atEnd, int newLineFirst);
+
 // ---- Panes and the bar.
 void NoteBook_On();
 void NoteBook_Off();
@@ -175,7 +178,12 @@ void NoteBook_LoadGeneral(NOTEBOOK* notebook, uint32_t base);
 void NoteBook_LoadTheGeneralBook(NOTEBOOK* notebook);
 // Saves the shown pane in a notebook file chosen in a save panel; loads one and appends it to the shown pane.
 void NoteBook_SaveInFile(NOTEBOOK* notebook);
+// The name the save panel proposes for a document's notebook: "Plans:house.vrxx" gives "house.nbook".
+std::string NoteBook_DefaultFileName(const char* documentName);
 void NoteBook_LoadFromFile(NOTEBOOK* notebook);
+// Reads a notebook file into the shown pane, after emptying it when asked, else after its text; false after a
+// message when the file cannot be read or is not a whole notebook.
+bool NoteBook_LoadPath(const std::string& utf8Path, bool empty);
 // The document chunk "NBOK": the project pane's stream without the header, and its reading.
 std::vector<uint8_t> NoteBook_ProjectChunk();
 bool NoteBook_ReadProjectChunk(const uint8_t* data, size_t size);

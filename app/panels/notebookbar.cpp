@@ -15,9 +15,12 @@
 #include "platform/text.h"
 #include "platform/userpanes.h"
 #include "platform/windows.h"
+#include "view/projection.h"
 #include "viewpoints/pov.h"
+#include "windowing/clipboard.h"
 #include "windowing/colorctl.h"
 #include "windowing/dialog.h"
+#include "windowing/msgbox.h"
 #include "windowing/sound.h"
 #include "windowing/statusbar.h"
 #include "windowing/stddlg.h"
@@ -73,9 +76,12 @@ void Push(NBTEXT* t)
     v.modelNewer = v.viewNewer = false;
 }
 
-void PushPending(plat::TimerRef, void*)
+void PushPending(plat::TimerRef timer, void*)
 {
-    gPushTimer = nullptr;
+    if (timer)
+        plat::RemoveTimer(timer);  // a one-shot timer
+    if (timer == gPushTimer)
+        gPushTimer = nullptr;
     for (int p = 1; p <= 2; ++p)
         if (gViews[p - 1].modelNewer)
             Push(NoteBook_Pane(p));
@@ -89,6 +95,7 @@ void ViewChanged(plat::Control* c, void*)
 }
 
 bool ViewClicked(plat::Control* c, int position, uint32_t button, uint32_t modifiers, void*);
+plat::TimerRef gStyleTimer = nullptr;  // the style controls follow the selection a click makes
 
 void EnableStyleControls(bool on)
 {
@@ -305,7 +312,15 @@ bool ViewClicked(plat::Control*, int position, uint32_t button, uint32_t modifie
     }
     if (position < 0)
         return false;
+    if (!gStyleTimer)
+        gStyleTimer = plat::InstallTimer(0.05, 0, [](plat::TimerRef timer, void*) {
+            plat::RemoveTimer(timer);
+            gStyleTimer = nullptr;
+            SetStyleFromSelection();
+        }, nullptr);
     if (NoteBook_FollowPovLinkAt(uint32_t(position))) {
+        // The linked view becomes the current one.
+        Model_Calcul(5 | CALC_NOMATCH, &rectDrawWin);
         if (hwndDraw)
             RedrawWindow(hwndDraw, nullptr, 0, 6);
         return true;
@@ -327,29 +342,69 @@ bool ViewClicked(plat::Control*, int position, uint32_t button, uint32_t modifie
     return false;
 }
 
-// The contextual menu: its items and the command of each.
+// The contextual menu: its items, the command of each, and when each is offered.
+enum : uint8_t { kAlways = 0, kUnlocked = 1, kText = 2, kSelection = 4, kPicture = 8 };
 struct MENUITEM {
     const char* title;
     uint32_t code;
+    uint8_t needs;
 };
 const MENUITEM kMenu[] = {
-    {"Insert the date", FC("cDAT")}, {"Insert the time", FC("cTIM")}, {"Evaluate the formula", FC("cFOR")},
-    {"-", 0},                        {"Web link...", FC("cURL")},     {"Mail link...", FC("cMAL")},
-    {"Call link...", FC("cPHO")},    {"Link to this view...", FC("cPOV")}, {"Remove the links", FC("cUMD")},
-    {"-", 0},                        {"Background colour...", FC("cFND")}, {"Lock the pane", FC("cLOK")},
-    {"Unlock the pane", FC("cULO")}, {"-", 0},                        {"Load a notebook...", FC("cLOD")},
-    {"Save the pane...", FC("cSAV")}, {"Clear the pane", FC("cCLR")},
+    {"Insert the date", FC("cDAT"), kUnlocked},          {"Insert the time", FC("cTIM"), kUnlocked},
+    {"Paste the picture", FC("cPIC"), kUnlocked | kPicture}, {"Evaluate the formula", FC("cFOR"), kUnlocked | kSelection},
+    {"Web link...", FC("cURL"), kUnlocked | kSelection}, {"Mail link...", FC("cMAL"), kUnlocked | kSelection},
+    {"Call link...", FC("cPHO"), kUnlocked | kSelection}, {"Link to this view...", FC("cPOV"), kUnlocked | kSelection},
+    {"Remove the links", FC("cUMD"), kUnlocked | kSelection}, {"Background colour...", FC("cFND"), kUnlocked},
+    {"Lock the pane", FC("cLOK"), kUnlocked},             {"Unlock the pane", FC("cULO"), kAlways},
+    {"Load a notebook...", FC("cLOD"), kUnlocked},       {"Save the pane...", FC("cSAV"), kText},
+    {"Clear the pane", FC("cCLR"), kUnlocked | kText},
 };
 
 void ContextualMenu()
 {
+    NBTEXT* t = NoteBook.curPane == 2 ? NoteBook_Pane(2) : NoteBook_Pane(1);
+    NoteBook_SyncFromView(t);
+    uint8_t state = 0;
+    if (!NoteBook.locked)
+        state |= kUnlocked;
+    if (!t->text.empty())
+        state |= kText;
+    if (t->selEnd > t->selStart)
+        state |= kSelection;
+    if (IsClipboardFormatAvailable(kScrapFlavorPICT))
+        state |= kPicture;
+    // Only what can be done now is offered.
     std::vector<std::string> items;
+    std::vector<uint32_t> codes;
     for (const MENUITEM& m : kMenu)
-        items.push_back(m.title);
+        if ((m.needs & state) == m.needs) {
+            items.push_back(m.title);
+            codes.push_back(m.code);
+        }
     plat::PointF at = plat::GetGlobalMouse();
     int chosen = plat::PopUpMenuAt(items, int(at.x), int(at.y));
-    if (chosen >= 0 && chosen < int(std::size(kMenu)) && kMenu[chosen].code)
-        NoteBook_OnCommandCode(NoteBook.hwndBar, kMenu[chosen].code);
+    if (chosen >= 0 && chosen < int(codes.size()))
+        NoteBook_OnCommandCode(NoteBook.hwndBar, codes[size_t(chosen)]);
+}
+
+// A key typed into a locked pane: refused, with the message over the bar for a second.
+plat::TimerRef gOverlayTimer = nullptr;
+HWND gOverlay = nullptr;
+void HideOverlay(plat::TimerRef timer, void*)
+{
+    plat::RemoveTimer(timer);
+    gOverlayTimer = nullptr;
+    if (gOverlay)
+        MessageBlackBox(0, gOverlay, nullptr, nullptr);
+    gOverlay = nullptr;
+}
+void KeyRefused(plat::Control*, void*)
+{
+    Sound(11);
+    if (gOverlay || !NoteBook.hwndBar)
+        return;
+    gOverlay = MessageBlackBox(1, NoteBook.hwndBar, LS(694), nullptr);
+    gOverlayTimer = plat::InstallTimer(1.0, 0, HideOverlay, nullptr);
 }
 
 }  // namespace
@@ -380,8 +435,18 @@ void NoteBook_PaneChanged(NBTEXT* t)
 void NoteBook_SyncFromView(NBTEXT* t)
 {
     VIEWSTATE& v = StateOf(t);
-    if (!v.view || !v.viewNewer)
+    if (!v.view || v.modelNewer)
+        return;  // no view, or the view is about to show the text object's newer state
+    if (!v.viewNewer) {
+        // The text is the view's already; the user may have moved the selection.
+        int a = 0, b = 0;
+        if (plat::RichTextGetSelection(v.view, &a, &b)) {
+            const uint32_t n = uint32_t(t->text.size());
+            t->selStart = std::min(uint32_t(std::max(0, a)), n);
+            t->selEnd = std::min(uint32_t(std::max(a, b)), n);
+        }
         return;
+    }
     v.viewNewer = false;
     std::vector<plat::RichSpan> spans;
     if (!plat::RichTextGetContent(v.view, &spans))
@@ -478,6 +543,7 @@ int NoteBook_OnCreate(HWND bar)
         if (view) {
             plat::RichTextSetChangedProc(view, ViewChanged, nullptr);
             plat::RichTextSetClickProc(view, ViewClicked, nullptr);
+            plat::RichTextSetRefusedKeyProc(view, KeyRefused, nullptr);
             Push(NoteBook_Pane(k));
         }
     }
@@ -584,6 +650,7 @@ bool NoteBook_OnCommandCode(HWND bar, uint32_t code)
     case FC("cPHO"): NoteBook_SetURLonSelection(bar, 10); return true;
     case FC("cPOV"): NoteBook_SetURLonSelection(bar, 11); return true;
     case FC("cUMD"): NoteBook_SetURLonSelection(bar, -1); return true;
+    case FC("cPIC"): NoteBook_DisplayScrapPicture(bar, 0, 0); return true;
     default: return false;
     }
 }

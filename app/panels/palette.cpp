@@ -572,7 +572,7 @@ std::string UserPalName()
 {
     char name[256];
     UTIL_GetUserName(name);
-    std::string s = std::string(name) + ".pal";
+    std::string s = UTIL_CleanFileName(name) + ".pal";
     return s.substr(0, 499);
 }
 
@@ -591,25 +591,13 @@ bool AskPath(bool save, int prompt, std::string* path)
     return true;
 }
 
-bool SpecOfPath(const std::string& utf8, FSSPEC* spec)
-{
-    size_t slash = utf8.rfind('/');
-    if (slash == std::string::npos)
-        return false;
-    FSRef parent;
-    UTIL_SetFSRef(&parent, slash == 0 ? "/" : utf8.substr(0, slash));
-    std::string mac;
-    plat::Utf8ToMacRoman(utf8.substr(slash + 1), mac);
-    return UTIL_MakeFSSPEC(&parent, mac.c_str(), spec);
-}
-
 }  // namespace
 
 int Pal_Save(const PALETTE* first, int count)
 {
     std::string path;
     FSSPEC spec;
-    if (!AskPath(true, 493, &path) || !SpecOfPath(path, &spec))
+    if (!AskPath(true, 493, &path) || !UTIL_PathToFSSPEC(path, &spec))
         return 0;
     return Pal_SaveFile(&spec, first, count);
 }

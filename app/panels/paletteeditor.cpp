@@ -66,6 +66,9 @@ void Repaint(EDITOR& e)
 {
     if (ControlRef g = GrabCRef(e.window, FC("Grid"), 0))
         plat::InvalidateControl(g);
+    for (int k = 1; k <= 3; ++k)
+        if (ControlRef p = GrabCRef(e.window, FC("Prvw"), k))
+            plat::InvalidateControl(p);
     char text[16];
     std::snprintf(text, sizeof text, "%i", e.current);
     if (ControlRef i = GrabCRef(e.window, FC("Indx"), 0))
@@ -104,6 +107,50 @@ void GridMouse(plat::Control*, plat::PaneMouse kind, plat::PointF at, uint32_t, 
 }
 
 int Ramp(EDITOR& e) { return GetCheckedRadioButtonCtl(e.window, FC("Ramp"), 1, 3); }
+
+// The lightness of shade i of n of a ramp (1 full, 2 dark half, 3 light half); the previews use 32 steps.
+int RampLightness(int ramp, int i, int steps)
+{
+    if (ramp == 2)
+        return 9830 + 22937 * i / (steps - 1);
+    if (ramp == 3)
+        return 32767 + 32767 * i / steps;
+    return 9830 + 55705 * i / steps;
+}
+
+struct PREVIEW {
+    EDITOR* editor;
+    int ramp;
+};
+PREVIEW gPreviews[3];
+
+// A ramp of the current colour in 32 bands, hue and saturation kept.
+void PaintPreview(plat::Control* c, plat::Context* ctx, void* user)
+{
+    const auto* p = static_cast<PREVIEW*>(user);
+    const RGBColor base = PALETTEINDEX(p->editor->current);
+    HSLColor hls;
+    Palette_RGBtoHLS(&base, &hls);
+    const plat::Rect b = plat::GetControlBounds(c);
+    const double w = b.right - b.left, h = b.bottom - b.top;
+    for (int j = 0; j < 32; ++j) {
+        HSLColor shade = hls;
+        shade.lightness = uint16_t(RampLightness(p->ramp, j, 32));
+        RGBColor out;
+        Palette_HLStoRGB(&shade, &out);
+        plat::SetFillColour(ctx, plat::Colour{out.red / 65535.0, out.green / 65535.0, out.blue / 65535.0, 1});
+        plat::FillRect(ctx, plat::RectF{w * j / 32, 0, w * (j + 1) / 32, h});
+    }
+    plat::SetStrokeColour(ctx, plat::Colour{0, 0, 0, 1});
+    plat::StrokeRect(ctx, plat::RectF{0.5, 0.5, w - 0.5, h - 0.5});
+}
+
+void PreviewMouse(plat::Control*, plat::PaneMouse kind, plat::PointF, uint32_t, uint32_t, void* user)
+{
+    const auto* p = static_cast<PREVIEW*>(user);
+    if (kind == plat::PaneMouse::Down)
+        CheckRadioButtonCtl(p->editor->window, FC("Ramp"), 1, 3, p->ramp);
+}
 
 void ShowNameEditor(EDITOR& e, bool on)
 {
@@ -193,7 +240,7 @@ void Shade(EDITOR& e, int base)
     Palette_RGBtoHLS(&c, &hls);
     const int ramp = Ramp(e);
     for (int i = 0; i < 16; ++i) {
-        int l = ramp == 2 ? 9830 + 22937 * i / 15 : ramp == 3 ? 32767 + 32767 * i / 16 : 9830 + 55705 * i / 16;
+        const int l = RampLightness(ramp, i, 16);
         HSLColor shade = hls;
         shade.lightness = uint16_t(l);
         RGBColor out;
@@ -343,6 +390,11 @@ int Pal_DialogMain()
     plat::SetControlValue(GrabCRef(e.window, FC("Used"), 0), bPalShowUsedColors);
     if (ControlRef g = GrabCRef(e.window, FC("Grid"), 0))
         plat::SetUserPaneProcs(g, PaintGrid, GridMouse, &e);
+    for (int k = 1; k <= 3; ++k) {
+        gPreviews[k - 1] = PREVIEW{&e, k};
+        if (ControlRef p = GrabCRef(e.window, FC("Prvw"), k))
+            plat::SetUserPaneProcs(p, PaintPreview, PreviewMouse, &gPreviews[k - 1]);
+    }
     ShowNameEditor(e, false);
     Repaint(e);
     if (hwndDraw)
@@ -355,11 +407,43 @@ int Pal_DialogMain()
             return plat::noErr;
         },
         &e);
-    UTIL_ShowModalDialog(e.window, true);
+    // The command keys (key caps, so that either case acts), none while the name is being typed.
+    plat::InstallEventHandler(
+        plat::GetWindowEventTarget(e.window), {{plat::kEventClassKeyboard, plat::kEventRawKeyDown}},
+        [](plat::HandlerCall*, plat::Event& ev, void* user) -> plat::OSStatus {
+            EDITOR& ed = *static_cast<EDITOR*>(user);
+            if (ed.editing)
+                return plat::eventNotHandledErr;
+            const uint32_t cap = ev.value<uint32_t>(plat::kParamKeyCap);
+            const uint32_t mods = ev.value<uint32_t>(plat::kParamKeyModifiers);
+            const bool option = mods & plat::kModOption;
+            uint32_t command = 0;
+            if (mods & plat::kModCmd) {
+                switch (cap) {
+                case 'D': command = option ? FC("ShAl") : FC("Shad"); break;
+                case 'C': command = option ? FC("CpPl") : FC("CpCl"); break;
+                case 'V': command = option ? FC("PsPl") : FC("PsCl"); break;
+                case 'O': command = FC("Load"); break;
+                case 'S': command = FC("Save"); break;
+                default: break;
+                }
+            } else if (cap == 8) {
+                command = FC("Dele");
+            }
+            if (!command)
+                return plat::eventNotHandledErr;
+            OnCommand(ed, command, 0);
+            return plat::noErr;
+        },
+        &e);
+    UTIL_ShowModalDialog(e.window, false);
     if (ControlRef g = GrabCRef(e.window, FC("Grid"), 0))
         plat::SetUserPaneProcs(g, nullptr, nullptr, nullptr);
+    for (int k = 1; k <= 3; ++k)
+        if (ControlRef p = GrabCRef(e.window, FC("Prvw"), k))
+            plat::SetUserPaneProcs(p, nullptr, nullptr, nullptr);
     const int chosen = std::max(0, SelectedRow(e));
-    UTIL_CloseModalDialog(e.window, true);
+    UTIL_CloseModalDialog(e.window, false);
     Palette_Dispose(e.working);
     gEd = nullptr;
     Pal_ChangeCur(chosen, 0);

@@ -2,6 +2,7 @@
 // preview through the caller's callback, the first click picks; and the grid drawing that the editor shares.
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "panels/palette.h"
 #include "platform/graphics.h"
@@ -59,6 +60,14 @@ void DrawGrid(plat::Context* ctx, const PALETTEENTRY* palette, int left, int top
         plat::AddRect(ctx, plat::RectF{x, y, x + g.cell, y + g.cell});
         plat::FillPath(ctx);
         const RGBColor mark = Palette_Brightness(&c) < 170 ? COLOR_WHITE : COLOR_NEARBLACK;
+        if (large == 1) {
+            // Large cells show their index.
+            const std::string number = std::to_string(i);
+            plat::SetFont(ctx, "Courier", 9);
+            plat::SetFillColour(ctx, ColourOf(mark));
+            const double w = plat::MeasureText(ctx, number).width;
+            plat::DrawText(ctx, x - 0.5 + (g.cell - w) / 2, y + 9, number);
+        }
         if (usage && usage[i].total != 0) {
             const double d = large == 1 ? 5 : 3.75;
             plat::SetFillColour(ctx, ColourOf(mark));
@@ -170,8 +179,19 @@ int Palette_Display(HWND owner, int large, const PALETTEENTRY* palette, int curr
     plat::MoveWindowTo(sheet, std::min(int(mouse.x), screen.right - size), std::min(int(mouse.y), screen.bottom - size));
     (void)owner;
     SBAR_Action(0x800000 | 0x1000, 2, LS(151), 0, &COLOR_TIPYELLOW, 0, nullptr);
+    // Escape closes the sheet without a choice.
+    plat::HandlerRef keys = plat::InstallEventHandler(
+        plat::GetWindowEventTarget(sheet), {{plat::kEventClassKeyboard, plat::kEventRawKeyDown}},
+        [](plat::HandlerCall*, plat::Event& e, void* window) -> plat::OSStatus {
+            if (e.value<uint32_t>(plat::kParamKeyCap) != 27)
+                return plat::eventNotHandledErr;
+            UTIL_EndModalDialog(static_cast<HWND>(window), -1);
+            return plat::noErr;
+        },
+        sheet);
     plat::ShowWindow(sheet);
     const int result = UTIL_RunModalDialog(sheet);
+    plat::RemoveEventHandler(keys);
     if (grid)
         plat::SetUserPaneProcs(grid, nullptr, nullptr, nullptr);
     DialogItems_Forget(sheet);

@@ -3,6 +3,7 @@
 #include "panels/commands.h"
 #include "shell/cmdsettings.h"
 #include "panels/userscale.h"
+#include "panels/notebook.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -277,6 +278,12 @@ const std::string& Main_LastOpenRequest() { return g_lastOpen; }
 bool Main_HandleOpenDocuments(const std::vector<std::string>& paths) {
     if (paths.empty()) return false;
     const std::string& path = paths.front();  // only the first document of a request
+    // A notebook file goes into the notebook: in place of the shown pane at start-up, after its text later.
+    if (path.size() > 6 && path.compare(path.size() - 6, 6, ".nbook") == 0) {
+        plat::LogLine("Notebook opening request for " + path);
+        if (NoteBook_LoadPath(path, !bApplicationOK)) NoteBook_On();
+        return true;
+    }
     uint32_t type = Main_DocumentType(path);
     if (!type) {
         plat::LogLine("Not a vornik document: " + path);

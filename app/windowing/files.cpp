@@ -390,6 +390,24 @@ bool UTIL_MakeFSSPEC(const FSRef* parent, const char* nameMacRoman, FSSPEC* spec
     return IsPlainName(SpecName(spec));
 }
 
+std::string UTIL_CleanFileName(const std::string& name) {
+    std::string out = name;
+    for (char& c : out)
+        if (c == '/') c = '-';
+    const size_t first = out.find_first_not_of('.');
+    return first == std::string::npos ? std::string() : out.substr(first);
+}
+
+bool UTIL_PathToFSSPEC(const std::string& utf8Path, FSSPEC* spec) {
+    const size_t slash = utf8Path.rfind('/');
+    if (slash == std::string::npos || !spec) return false;
+    FSRef parent;
+    UTIL_SetFSRef(&parent, slash == 0 ? "/" : utf8Path.substr(0, slash));
+    std::string name;
+    plat::Utf8ToMacRoman(utf8Path.substr(slash + 1), name);
+    return UTIL_MakeFSSPEC(&parent, name.c_str(), spec);
+}
+
 bool UTIL_FSSPECtoFSRef(const FSSPEC* spec, FSRef* ref) {
     std::string path = SpecPath(spec);
     if (!Exists(path)) return false;

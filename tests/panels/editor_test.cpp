@@ -9,7 +9,9 @@
 #include "model/node.h"
 #include "panels/notebook.h"
 #include "panels/palette.h"
+#include "platform/events.h"
 #include "platform/interface.h"
+#include "platform/windows.h"
 #include "viewpoints/pov.h"
 #include "view/undo.h"
 #include "windowing/dialog.h"
@@ -68,7 +70,11 @@ TEST(PaletteEditorTest, NamesShadesReportAndTransposition)
     SetModalDialogResponder([](HWND w) {
         plat::SetControlValue(GrabCRef(w, plat::FourCC("Ramp"), 2), 1);
         plat::PressControl(GrabCRef(w, plat::FourCC("Ramp"), 2));
-        Press(w, "Shad");  // the current colour is the front colour, 2
+        // Command-D shades the column of the current colour, the front colour 2.
+        plat::Event key(plat::kEventClassKeyboard, plat::kEventRawKeyDown);
+        key.set(plat::kParamKeyCap, uint32_t('D'));
+        key.set(plat::kParamKeyModifiers, plat::kModCmd);
+        EXPECT_EQ(plat::SendEventToTarget(key, plat::GetWindowEventTarget(w)), plat::noErr);
         Press(w, "OK__");
     });
     Pal_DialogMain();

@@ -1,15 +1,21 @@
 // Line styles, the pen table and its stored form, pen transposition and the selection by style.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "documents/byteorder.h"
+#include "model/bloc.h"
+#include "model/heap.h"
 #include "model/layer.h"
 #include "model/node.h"
 #include "model/vector.h"
 #include "panels/linestyle.h"
+#include "platform/interface.h"
+#include "shell/metrics.h"
 #include "view/selection.h"
+#include "windowing/dialog.h"
 
 namespace {
 
@@ -190,4 +196,94 @@ TEST_F(LineStyleTest, SelectionByStyle)
     EXPECT_EQ(l->selNode.iNb, 2);
     csCurrentStyle = keptStyle;
     iLineStyleSelectCriteria = keptCriteria;
+}
+
+// A bloc that comes with its own pen table (library objects, blocks): its pens are read against that table and
+// become the program's nearest pens by width, even past the program's pen count.
+TEST_F(LineStyleTest, ABlocsOwnPensAreTransposedByWidth)
+{
+    LAYER* l = LayerWithVectors({VEC_EXPLICIT | (5u << 24)});
+    l->wFlags |= LAYER_MARKED;
+    int32_t* bloc = nullptr;
+    const int size = Model_LayerToBloc(&bloc, 0);
+    ASSERT_GT(size, 0);
+    LAY_FreeTable();
+    ASSERT_EQ(LAY_InitTable(), 1);
+    tabUserPens = Pens({10, 50});
+    USERPEN theirs[6];
+    for (int i = 0; i < 6; ++i)
+        theirs[i] = USERPEN{1, {}, float(10 * (i + 1))};  // pen 5: 60
+    BLOCPARAM param;
+    std::memset(&param, 0, sizeof param);
+    param.bloc = bloc;
+    param.blocSize = size;
+    param.transposeStyles = 1;
+    for (int i = 0; i < 512; ++i)
+        param.colourMap[i] = i & 255;
+    param.sourceColourCount = 256;
+    param.penCount = 6;
+    param.pens = theirs;
+    ASSERT_EQ(Model_BlocToLayer(&param, nullptr, 1, 0, 0), 1);
+    LAYER* read = LAY_GetPtr(0);
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->iNbVector, 1);
+    EXPECT_EQ((read->pVector[0].dwStyle & VEC_PENMASK) >> 24, 1u);  // 60 is nearest to 50
+    AllocPtr2_(&bloc, size, 0);
+}
+
+// The pen sizes dialog through its controls: a pen added in millimetres; a pen deleted keeps the widths of the
+// vectors that used the pens after it.
+TEST_F(LineStyleTest, ThePenSizesDialogAddsAndDeletesPens)
+{
+    iWorldUnitCode = 1;  // millimetres
+    SetModalDialogResponder([](HWND w) {
+        plat::SetControlText(GrabCRef(w, plat::FourCC("Widt"), 0), "0.35");
+        plat::PressControl(GrabCRef(w, plat::FourCC("Add_"), 0));
+        plat::PressControl(GrabCRef(w, plat::FourCC("OK__"), 0));
+    });
+    EXPECT_EQ(PenSize_DialogMain(), 1);
+    ASSERT_EQ(tabUserPens.iNb, 9);
+    EXPECT_NEAR(tabUserPens.pen[8].flWidth, 35, 0.01);
+    LAYER* l = LayerWithVectors({VEC_EXPLICIT | (5u << 24)});  // 50
+    SetModalDialogResponder([](HWND w) {
+        ListBox_SetCurSel(GrabCRef(w, plat::FourCC("List"), 0), 0);
+        plat::PressControl(GrabCRef(w, plat::FourCC("Dele"), 0));
+        plat::PressControl(GrabCRef(w, plat::FourCC("OK__"), 0));
+    });
+    EXPECT_EQ(PenSize_DialogMain(), 1);
+    ASSERT_EQ(tabUserPens.iNb, 8);
+    EXPECT_FLOAT_EQ(tabUserPens.pen[0].flWidth, 15);
+    EXPECT_EQ((l->pVector[0].dwStyle & VEC_PENMASK) >> 24, 4u);  // still 50
+    // Cancel changes nothing.
+    SetModalDialogResponder([](HWND w) {
+        plat::PressControl(GrabCRef(w, plat::FourCC("Dflt"), 0));
+        plat::PressControl(GrabCRef(w, plat::FourCC("Canc"), 0));
+    });
+    EXPECT_EQ(PenSize_DialogMain(), 2);
+    EXPECT_EQ(tabUserPens.iNb, 8);
+    EXPECT_FLOAT_EQ(tabUserPens.pen[0].flWidth, 15);
+    SetModalDialogResponder({});
+    iWorldUnitCode = 3;
+}
+
+// The bar shows a style and reads it back: rays with the construction box, the layer choice, the pen and colour.
+TEST_F(LineStyleTest, TheBarShowsAndReadsBackAStyle)
+{
+    ASSERT_NE(LineStyle_CreateBar(), nullptr);
+    for (int rays : {1, 2, 3, 5, 6}) {
+        const LINESTYLE shown{17, 3, 0, rays, rays == 2 ? 1 : 0, 1};
+        LineStyle_SetStyle(&shown);
+        LINESTYLE read{};
+        LineStyle_GetStyle(&read);
+        EXPECT_EQ(read.iKind, rays);
+        EXPECT_EQ(read.iLayerStyle, shown.iLayerStyle) << rays;
+        EXPECT_EQ(read.iPen, 3);
+        EXPECT_EQ(read.iColor, 17);
+    }
+    // A pen past the table reads as none.
+    const LINESTYLE past{2, 12, 0, 1, 1, 1};
+    LineStyle_SetStyle(&past);
+    LINESTYLE read{};
+    LineStyle_GetStyle(&read);
+    EXPECT_EQ(read.iPen, -1);
 }

@@ -1,12 +1,20 @@
 // The notebook's panes: report output, the typing style and its features, links, and the stream of notebook files.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "documents/byteorder.h"
 #include "panels/notebook.h"
+#include "documents/povrecords.h"
+#include "platform/events.h"
+#include "platform/files.h"
+#include "platform/interface.h"
+#include "platform/richtext.h"
+#include "windowing/dialog.h"
+#include "viewpoints/pov.h"
 
 namespace {
 
@@ -254,4 +262,81 @@ TEST_F(NoteBookTest, TheGeneralNotebookIsKeptBetweenRunsAndStampedAtEachStart)
     EXPECT_TRUE(NoteBook_ReadPreferenceImage(image.data(), image.size()));
     EXPECT_EQ(NoteBook.projectPane.backColor[0], 0xD0D0);
     EXPECT_FALSE(NoteBook_ReadPreferenceImage(image.data(), 427));
+}
+
+TEST_F(NoteBookTest, NotebookFilesAreAppendedAndDamagedOnesChangeNothing)
+{
+    const std::string path = testing::TempDir() + "/notes.nbook";
+    NoteBook_DisplayText(NoteBook.hwndBar, "From a file", 1, 0);
+    const Bytes stream = NoteBook_WriteStream(Shown(), true);
+    int16_t err = 0;
+    ASSERT_TRUE(plat::WriteFileSafely(path, stream.data(), stream.size(), &err));
+    ASSERT_TRUE(NoteBook_LoadPath(path, false));
+    EXPECT_EQ(Shown()->text, u"From a fileFrom a file");
+    Bytes damaged = stream;
+    damaged.resize(damaged.size() - 20);
+    damaged[30] = 0x7F;  // the run's text size
+    ASSERT_TRUE(plat::WriteFileSafely(path, damaged.data(), damaged.size(), &err));
+    EXPECT_FALSE(NoteBook_LoadPath(path, true));
+    EXPECT_EQ(Shown()->text, u"From a fileFrom a file");
+    ASSERT_TRUE(plat::WriteFileSafely(path, stream.data(), stream.size(), &err));
+    ASSERT_TRUE(NoteBook_LoadPath(path, true));
+    EXPECT_EQ(Shown()->text, u"From a file");
+}
+
+TEST_F(NoteBookTest, AClickOnAViewLinkRestoresTheView)
+{
+    ASSERT_NE(pCurPov, nullptr);
+    const POV kept = *pCurPov;
+    POV linked = *pCurPov;
+    std::snprintf(linked.szName, sizeof linked.szName, "Front");
+    linked.flTargetX = 12.5f;
+    std::vector<uint8_t> block(1460, 0);
+    Endian_PutBE32(block.data(), 2);
+    POV_LiveToStored(linked, nullptr, block.data() + 4);
+    NoteBook_DisplayText(NoteBook.hwndBar, "see Front here", 1, 0);
+    NoteBook_SetSelection(&NoteBook, 4, 9);
+    NoteBook_SetCurrentTextStyleFeature(NoteBook.hwndBar, 11, &block);
+    std::string name;
+    ASSERT_TRUE(NoteBook_GetTheActualURL(&name));
+    EXPECT_EQ(name, "Front");
+    pCurPov->flTargetX = 0;
+    EXPECT_FALSE(NoteBook_FollowPovLinkAt(1));
+    ASSERT_TRUE(NoteBook_FollowPovLinkAt(9));  // the end of the linked run follows it too
+    EXPECT_FLOAT_EQ(pCurPov->flTargetX, 12.5f);
+    EXPECT_EQ(Shown()->selStart, 4u);
+    EXPECT_EQ(Shown()->selEnd, 9u);
+    *pCurPov = kept;
+}
+
+// With the bar: the panes are shown in its views, what the user selects in a view is what the commands act on, and
+// what the user types comes back into the pane.
+TEST_F(NoteBookTest, TheBarsViewsShowThePanesAndTheUsersSelection)
+{
+    ASSERT_NE(NoteBook_CreateBar(), nullptr);
+    NoteBook_On();
+    NoteBook_DisplayText(NoteBook.hwndBar, "2*3 and more", 1, 0);
+    plat::RunLoopFor(0.05);  // the view is refreshed on the next turn of the loop
+    plat::Control* view = GrabCRef(NoteBook.hwndBar, plat::FourCC("mLTE"), 1);
+    ASSERT_NE(view, nullptr);
+    std::vector<plat::RichSpan> spans;
+    ASSERT_TRUE(plat::RichTextGetContent(view, &spans));
+    ASSERT_FALSE(spans.empty());
+    EXPECT_EQ(spans[0].text, u"2*3 and more");
+    // The user selects "2*3" and evaluates it.
+    plat::RichTextSetSelection(view, 0, 3);
+    EXPECT_DOUBLE_EQ(NoteBook_EvaluateFormula(NoteBook.hwndBar), 6.0);
+    EXPECT_EQ(Shown()->text, u"2*3 = 6.000000 and more");
+    // Switching panes shows the other view; the project pane's text is its own.
+    NoteBook_ActivatePane(NoteBook.hwndBar, 2);
+    EXPECT_EQ(NoteBook_ActivePane(), 2);
+    NoteBook_ActivatePane(NoteBook.hwndBar, 1);
+    NoteBook_Off();
+}
+
+TEST(NoteBookNames, TheProposedFileNameComesFromTheDocumentsName)
+{
+    EXPECT_EQ(NoteBook_DefaultFileName("Plans:house.vrxx"), "house.nbook");
+    EXPECT_EQ(NoteBook_DefaultFileName("house"), "house.nbook");
+    EXPECT_EQ(NoteBook_DefaultFileName("../up/.hidden.vrxx"), "-up-.hidden.nbook");
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The palette editor, the notebook and the line-style bar in the running program, opened from their menu items under a virtual
 # display: a screenshot of each is checked (the editor's grid of colours, the notebook's pane with this run's
-# stamp, the line-style bar's colour swatch), and the editor closes with Return.
+# stamp, the line-style bar's colour swatch), the editor closes with Return, and what is typed into the general
+# pane is in the general notebook saved at quit.
 set -u
 exe=$1
 home=$(mktemp -d)
@@ -77,6 +78,14 @@ dark=$(convert "$home/book.png" -crop "$pane" +repage -colorspace Gray -threshol
 echo "notebook: $yellow background pixels, $dark text pixels"
 [ "$yellow" -gt 50000 ] || fail "the general pane's background is not shown ($yellow)"
 [ "$dark" -gt 150 ] || fail "no text in the general pane ($dark)"
+# Typing into the general pane: what is typed is kept in the general notebook when the program quits.
+xdotool mousemove --window "$book" 200 250
+sleep 0.2
+xdotool click 1
+sleep 0.2
+xdotool key ctrl+End
+xdotool type --delay 30 "typed note"
+sleep 0.3
 
 # Window > Line style: the bar shows the current style, its colour swatch in the style's colour.
 xdotool windowfocus "$main" 2>/dev/null
@@ -92,7 +101,17 @@ cp "$home/bar.png" "${SHOT_DIR:-$home}/linestyle.png" 2>/dev/null
 swatch=$(coloured "$home/bar.png" "26x20+$((X + 10))+$((Y + 10))")
 echo "line-style bar: swatch $swatch coloured pixels"
 [ "$swatch" -gt 300 ] || fail "the line-style bar's swatch shows no colour ($swatch)"
-kill $pid
+xdotool windowfocus "$main" 2>/dev/null
+sleep 0.2
+xdotool key ctrl+q
+for _ in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+kill -0 $pid 2>/dev/null && fail "Ctrl+Q did not quit"
 wait $pid 2>/dev/null
 pid=""
+saved="$XDG_DATA_HOME/vornik/NoteBook.nbook"
+[ -f "$saved" ] || fail "the general notebook was not saved at quit"
+# The text as the file holds it: UTF-16, big-endian.
+printf 'typed note' | iconv -f ASCII -t UTF-16BE >"$home/typed.bin"
+python3 -c "import sys; sys.exit(0 if open(sys.argv[2],'rb').read() in open(sys.argv[1],'rb').read() else 1)" \
+  "$saved" "$home/typed.bin" || fail "what was typed is not in the general notebook"
 echo "vornik: the palette editor, the notebook and the line-style bar open from their menus and show their contents"
