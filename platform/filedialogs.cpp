@@ -2,6 +2,10 @@
 #include "platform/filedialogs.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QVBoxLayout>
+#include <QWidget>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStringList>
@@ -31,8 +35,15 @@ void SetFileDialogResponder(FileDialogResponder responder) { g_responder = std::
 
 FileDialogResult RunFileDialog(const FileDialogSpec& spec)
 {
-    if (g_responder)
-        return g_responder(spec);
+    if (g_responder) {
+        FileDialogResult r = g_responder(spec);
+        // A responder that does not touch the options leaves them as they were shown.
+        if (r.options.size() != spec.options.size()) {
+            r.options.clear();
+            for (const FileDialogOption& o : spec.options) r.options.push_back(o.checked);
+        }
+        return r;
+    }
     FileDialogResult result;
     if (!HasDisplay() || !qobject_cast<QApplication*>(QCoreApplication::instance())) {
         LogLine("File panel \"" + spec.prompt + "\" cancelled: no display");
@@ -61,8 +72,25 @@ FileDialogResult RunFileDialog(const FileDialogSpec& spec)
         int initial = spec.initialKind >= 0 && spec.initialKind < filters.size() ? spec.initialKind : 0;
         dialog.selectNameFilter(filters[initial]);
     }
+    std::vector<QCheckBox*> boxes;
+    if (!spec.options.empty()) {
+        auto* pane = new QWidget(&dialog);
+        auto* column = new QVBoxLayout(pane);
+        column->setContentsMargins(0, 4, 0, 0);
+        for (const FileDialogOption& o : spec.options) {
+            auto* box = new QCheckBox(QString::fromStdString(o.label), pane);
+            box->setChecked(o.checked);
+            column->addWidget(box);
+            boxes.push_back(box);
+        }
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+            grid->addWidget(pane, grid->rowCount(), 0, 1, grid->columnCount());
+        else if (dialog.layout())
+            dialog.layout()->addWidget(pane);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return result;
+    for (QCheckBox* box : boxes) result.options.push_back(box->isChecked());
     result.accepted = true;
     result.path = QFileInfo(dialog.selectedFiles().first()).absoluteFilePath().toStdString();
     result.kind = filters.isEmpty() ? 0 : int(filters.indexOf(dialog.selectedNameFilter()));

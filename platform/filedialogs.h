@@ -15,6 +15,12 @@ struct FileKindFilter {
     std::vector<std::string> extensions;  // without the dot; empty: every file
 };
 
+// A check box of the save panel's options pane.
+struct FileDialogOption {
+    std::string label;                    // UTF-8
+    bool checked = false;
+};
+
 struct FileDialogSpec {
     bool save = false;
     bool folders = false;                 // choose a folder (open panel only)
@@ -23,12 +29,14 @@ struct FileDialogSpec {
     int initialKind = 0;                  // the popup item shown first
     std::string directory;                // where the panel opens; empty: the last place
     std::string proposedName;             // save panel: the name proposed
+    std::vector<FileDialogOption> options;  // save panel: the options pane under the file list
 };
 
 struct FileDialogResult {
     bool accepted = false;
     std::string path;                     // the chosen file (or folder), absolute
     int kind = 0;                         // the popup item chosen
+    std::vector<bool> options;            // the options pane's boxes as the user left them (one per option)
 };
 
 FileDialogResult RunFileDialog(const FileDialogSpec& spec);

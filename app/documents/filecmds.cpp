@@ -498,11 +498,24 @@ int FileName_NavPutFile(const char* prompt, std::string* path, uint32_t* type, u
             }
     const DOCKINDINFO* initial = items[size_t(spec.initialKind)];
     spec.proposedName = ProposedName(saveAs, initial->type, initial->creator);
+    // The options pane: the preview kept beside the document, the project folder, and for a copy the visible layers
+    // only.
+    spec.options.push_back({Utf8(LS(648)), bAddPreviewToNativDoc != 0});
+    spec.options.push_back({Utf8(LS(675)), bCreateProjectFolderWhenSave != 0});
+    const bool copy = saveAs == 0;
+    if (copy)
+        spec.options.push_back({Utf8(LS(674)), bOnlyActiveLayers != 0});
     CommonDialog_DialogBox(1);
     plat::FileDialogResult r = plat::RunFileDialog(spec);
     CommonDialog_DialogBox(0);
     if (!r.accepted)
         return 0;
+    if (r.options.size() == spec.options.size()) {
+        bAddPreviewToNativDoc = r.options[0] ? 1 : 0;
+        bCreateProjectFolderWhenSave = r.options[1] ? 1 : 0;
+        if (copy)
+            bOnlyActiveLayers = r.options[2] ? 1 : 0;
+    }
     const DOCKINDINFO* k = r.kind >= 0 && size_t(r.kind) < items.size() ? items[size_t(r.kind)] : items[0];
     gCurrentType = k->type;
     gCurrentCreator = k->creator;

@@ -302,3 +302,42 @@ TEST_F(FileCmdsTest, TwoVersionsOfOneSecondAreBothKept) {
     EXPECT_STREQ(name, "Plan.vrxv");
   }
 }
+
+TEST_F(FileCmdsTest, TheSavePanelsOptionsPaneSetsTheSaveOptions) {
+  Draw();
+  LAYER* hidden = LAY_Create(0, 0, 0);
+  Node_AddLone(hidden, 5, 5, 5, 0);
+  hidden->wFlags &= uint16_t(~LAYER_VISIBLE);
+  std::vector<size_t> shown;
+  const uint8_t preview = bAddPreviewToNativDoc, project = bCreateProjectFolderWhenSave;
+  plat::SetFileDialogResponder([&](const plat::FileDialogSpec& s) {
+    shown.push_back(s.options.size());
+    plat::FileDialogResult r;
+    r.accepted = true;
+    r.path = Path("copy");
+    for (size_t i = 0; i < s.kinds.size(); ++i)
+      if (s.kinds[i].label == plat::MacRomanToUtf8(LS(132))) r.kind = int(i);
+    r.options = {false, true, true};  // no preview, a project folder, the visible layers only
+    r.options.resize(s.options.size());
+    return r;
+  });
+  ASSERT_EQ(File_SaveAs(0, 0), 1);  // Save a Copy: three boxes
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], 3u);
+  EXPECT_EQ(bAddPreviewToNativDoc, 0);
+  EXPECT_EQ(bCreateProjectFolderWhenSave, 1);
+  // The copy went into its project folder and holds the visible layer's nodes only.
+  const std::string copy = Path("copy/copy.vrxx");
+  ASSERT_TRUE(Natif_AcceptPath(copy));
+  File_New();
+  FSRef ref{};
+  std::snprintf(ref.path, sizeof ref.path, "%s", copy.c_str());
+  ASSERT_EQ(File_Open(0, &ref), 1);
+  EXPECT_EQ(Nodes(), 3);
+  // Save As shows the two boxes that are not about a copy.
+  File_SaveAs(0, 1);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1], 2u);
+  bAddPreviewToNativDoc = preview;
+  bCreateProjectFolderWhenSave = project;
+}
