@@ -15,6 +15,7 @@
 #include "drawing/drawwin.h"
 #include "interactive/drawtools.h"
 #include "interactive/constools.h"
+#include "interactive/viewtools.h"
 #include "drawing/snapbar.h"
 #include "drawing/stamp.h"
 #include "interactive/script.h"
@@ -377,6 +378,7 @@ void Main_InstallApplicationHandler() {
     Interactive_ScripInitAll();
     DrawTools_Install();
     ConsTools_Install();
+    ViewTools_Install();
     Command_InstallSettingsHandlers();
     INTF_InstallCommands();  // status bar, decoration, dialog bars and environments
     MatchBox_Install();      // the snap options bar and the snap commands

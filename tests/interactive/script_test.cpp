@@ -38,6 +38,7 @@
 #include "view/undo.h"
 #include "view/zoom.h"
 #include "viewpoints/pov.h"
+#include "interactive/viewtools.h"
 
 namespace {
 
@@ -1171,3 +1172,39 @@ TEST_F(VectorToolTest, TheMenusDeleteVectorTakesTheTwoClicksMadeBefore) {
 }
 
 }  // namespace
+
+// The camera tools: the line of sight from two clicks, the target alone, and the camera drawn in the top view with
+// its field of view from the edge click; each ends in the camera view.
+TEST_F(VectorToolTest, CameraToolsSetTheEyeTheTargetAndTheFieldOfView) {
+    ViewTools_Install();
+    Model_SetView(1);
+    Command_OnCommand(nullptr, 349, 0, 0);
+    ASSERT_EQ(bInteractive, 1);
+    PickAt(0, -10, 100, 200);
+    PickAt(0, 0, 100, 100);
+    EXPECT_EQ(bInteractive, 0);
+    EXPECT_EQ(iLastShow, 4);
+    EXPECT_FLOAT_EQ(pCurPov->flEyeY, -10.0f);
+    EXPECT_FLOAT_EQ(pCurPov->flTargetY, 0.0f);
+    EXPECT_NEAR(pCurPov->flDistance, 10.0, 1e-4);
+
+    Model_SetView(1);
+    Command_OnCommand(nullptr, 709, 0, 0);
+    PickAt(5, 0, 150, 100);
+    EXPECT_FLOAT_EQ(pCurPov->flTargetX, 5.0f);
+    EXPECT_FLOAT_EQ(pCurPov->flEyeY, -10.0f);  // the eye stays
+    EXPECT_EQ(iLastShow, 4);
+
+    // Without a lens preset: eye, target, then the edge of the view cone at 30 degrees.
+    iCurClicView = 0;
+    flClicViewAltitude = 0;
+    Command_OnCommand(nullptr, 348, 0, 0);
+    PickAt(0, 0, 100, 100);
+    PickAt(10, 0, 200, 100);
+    PickAt(float(10 * std::cos(0.5235987755982988)), float(10 * std::sin(0.5235987755982988)), 190, 50);
+    EXPECT_EQ(bInteractive, 0);
+    EXPECT_NEAR(pCurPov->flHalfAngleH, 30.0, 1e-3);
+    EXPECT_NEAR(pCurPov->flFocal, rectDrawWin.right * 0.5 / std::tan(0.5235987755982988), 1e-2);
+    EXPECT_FLOAT_EQ(pCurPov->flTargetX, 10.0f);
+    EXPECT_EQ(iLastShow, 4);
+}

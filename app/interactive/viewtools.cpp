@@ -1,0 +1,174 @@
+#include "interactive/viewtools.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "drawing/cursor.h"
+#include "drawing/dispatch.h"
+#include "drawing/drawwin.h"
+#include "drawing/ghost.h"
+#include "drawing/match.h"
+#include "model/xmath.h"
+#include "shell/command.h"
+#include "shell/globals.h"
+#include "view/extrema.h"
+#include "view/projection.h"
+#include "view/zoom.h"
+#include "viewpoints/pov.h"
+#include "windowing/msgbox.h"
+#include "windowing/strings.h"
+
+SCRIPT scriptClicView[24], scriptViewLine[12], scriptViewTarget[10];
+
+namespace {
+
+constexpr double kRadToDeg = 57.29577951308232;
+constexpr uint32_t P = LC_PLAIN, E = LC_EPILOGUE;
+
+// Appends steps to a table; the entry after the last one written stays the end step.
+struct Steps {
+    SCRIPT* table;
+    size_t size, at = 0;
+    Steps& add(uint32_t cls, uint32_t op, int64_t param = 0, int64_t p1 = 0, int64_t p2 = 0) {
+        if (at + 1 < size) table[at++] = SCRIPT{cls, op, param, p1, p2};
+        return *this;
+    }
+};
+template <size_t N> Steps steps(SCRIPT (&t)[N]) {
+    std::memset(t, 0, sizeof t);
+    return Steps{t, N};
+}
+
+void setEye(const CLICKNODE& n) { pCurPov->flEyeX = n.x, pCurPov->flEyeY = n.y, pCurPov->flEyeZ = n.z; }
+void setTarget(const CLICKNODE& n) { pCurPov->flTargetX = n.x, pCurPov->flTargetY = n.y, pCurPov->flTargetZ = n.z; }
+
+// Distance, azimuth and elevation from the new eye and target, then the camera view.
+uint8_t toCameraView() {
+    Pov_Calcul(pCurPov, POVCALC_FROMEYE);
+    if (iLastLastShow >= 0 && iLastLastShow <= 2) iLastShow = iLastLastShow + 1;
+    Model_SetView(4);
+    return 1;
+}
+
+int32_t startClicView(COMMANDCALL& call) {
+    if (Command_Gate(call, bPaperSpaceActive ? kCmdDisabled : 0)) return call.state;
+    // A lens preset gives the field angles; the clicks then give the eye and the direction.
+    if (iCurClicView != 0 && pClicView && iCurClicView > 0 && iCurClicView < iNbClicView && pCurPov) {
+        const CLICVIEW& p = pClicView[iCurClicView];
+        if (p.flFocal > 0) {
+            pCurPov->flHalfAngleH = float(std::atan(p.flFilmWidth * 0.5 / p.flFocal) * kRadToDeg);
+            pCurPov->flHalfAngleV = float(std::atan(p.flFilmHeight * 0.5 / p.flFocal) * kRadToDeg);
+        }
+    }
+    Interactive_PlayScript(scriptClicView, 1, 348, bPolish);
+    return Command_Finish(call, CommandOutcome::ActedRedraw);
+}
+
+int32_t startViewLine(COMMANDCALL& call) {
+    if (Command_Gate(call, bPaperSpaceActive ? kCmdDisabled : 0)) return call.state;
+    Interactive_PlayScript(scriptViewLine, bInteractiveShot, 349, bPolish);
+    return Command_Finish(call, CommandOutcome::ActedRedraw);
+}
+
+int32_t startViewTarget(COMMANDCALL& call) {
+    if (Command_Gate(call, bPaperSpaceActive ? kCmdDisabled : 0)) return call.state;
+    Interactive_PlayScript(scriptViewTarget, bInteractiveShot, 709, bPolish);
+    return Command_Finish(call, CommandOutcome::ActedRedraw);
+}
+
+}  // namespace
+
+uint8_t Interactive_ViewLine(const SCRIPT*) {
+    if (!pCurPov || inNbNode < 2 || !pinNode) return 0;
+    setEye(pinNode[0]);
+    setTarget(pinNode[1]);
+    return toCameraView();
+}
+
+uint8_t Interactive_ViewTarget(const SCRIPT*) {
+    if (!pCurPov || inNbNode < 1 || !pinNode) return 0;
+    setTarget(pinNode[0]);
+    return toCameraView();
+}
+
+uint8_t Interactive_ClicView(const SCRIPT*) {
+    const bool preset = iCurClicView != 0;
+    const int needed = preset ? 2 : 3;
+    if (!pCurPov || inNbNode < needed || !pinNode) return 0;
+    const CLICKNODE& e = pinNode[inNbNode - needed];
+    const CLICKNODE& t = pinNode[inNbNode - needed + 1];
+    const double halfWidth = rectDrawWin.right * 0.5;
+    if (preset) {
+        const double h = std::tan(pCurPov->flHalfAngleH / kRadToDeg);
+        if (h > 0) pCurPov->flFocal = float(halfWidth / h);
+    } else {
+        const CLICKNODE& f = pinNode[inNbNode - 1];
+        const double a = Math_AngleAvecOX(e.x, e.y, t.x, t.y), b = Math_AngleAvecOX(e.x, e.y, f.x, f.y);
+        double angle = std::fabs(a - b) * kRadToDeg;
+        if (angle > 180) angle = std::fabs(angle - 360);
+        const double h = std::tan(angle / kRadToDeg);
+        // Three clicks on one line give no field of view: the camera keeps its lens.
+        if (angle > 0 && angle < 90 && h > 0) {
+            pCurPov->flHalfAngleH = float(angle);
+            pCurPov->flFocal = float(halfWidth / h);
+            pCurPov->flHalfAngleV = float(std::atan(rectDrawWin.bottom / (2.0 * pCurPov->flFocal)) * kRadToDeg);
+        }
+    }
+    // The camera looks horizontally at its altitude; one outside the model's heights may be brought to their middle.
+    MODELEXTREMA z{};
+    if (Model_CalculGroupExtrema(&z) &&
+        (flClicViewAltitude < z.zMin || flClicViewAltitude > z.zMax) && MessageBox(hwndDraw, LS(469), LS(7), 18) == 1)
+        flClicViewAltitude = (z.zMin + z.zMax) * 0.5f;
+    pCurPov->flEyeX = e.x, pCurPov->flEyeY = e.y, pCurPov->flEyeZ = flClicViewAltitude;
+    pCurPov->flTargetX = t.x, pCurPov->flTargetY = t.y, pCurPov->flTargetZ = flClicViewAltitude;
+    Pov_Calcul(pCurPov, POVCALC_PYRAMID | POVCALC_FROMEYE);
+    return 1;
+}
+
+void ViewTools_Install() {
+    steps(scriptClicView)
+        .add(P, DO_SET_GLOBAL, ScriptAddr(&bPolishAllowed), 0, 1)
+        .add(P, DO_PUSH_VIEW)
+        .add(P, DO_SET_VIEW, 1)
+        .add(P, DO_SET_CURSOR, 0x16)
+        .add(P, DO_MESSAGE, 466)
+        .add(P, DO_GET_NODE)
+        .add(P, DO_MESSAGE, 467)
+        .add(P, DO_IF_EQUAL, ScriptAddr(&iCurClicView), 0, 4)
+        .add(P, DO_SET_GHOST, GM_RUBBERBAND)
+        .add(P, DO_GET_NODE)
+        .add(P, DO_MESSAGE, 468)
+        .add(P, DO_SET_GHOST, GM_CONE_CUSTOM)
+        .add(P, DO_ENDIF)
+        .add(P, DO_IF_NOT_EQUAL, ScriptAddr(&iCurClicView), 0)
+        .add(P, DO_SET_GHOST, GM_CONE_FIXE)
+        .add(P, DO_ENDIF)
+        .add(P, DO_GET_NODE)
+        .add(P, DO_CALL, ScriptAddr(&Interactive_ClicView))
+        .add(E, DO_POP_VIEW)
+        .add(E, DO_SET_VIEW, 4)
+        .add(E, DO_SET_CURSOR, 0)
+        .add(E, DO_MESSAGE, 445);
+    steps(scriptViewLine)
+        .add(P, DO_SET_GLOBAL, ScriptAddr(&bPolishAllowed), 1, 1)
+        .add(P, DO_SET_CURSOR, 0x16)
+        .add(P, DO_MESSAGE, 466)
+        .add(P, DO_GET_NODE, 0, 1)
+        .add(P, DO_MESSAGE, 467)
+        .add(P, DO_SET_GHOST, GM_RUBBERBAND)
+        .add(P, DO_GET_NODE, 0, 0)
+        .add(P, DO_CALL, ScriptAddr(&Interactive_ViewLine))
+        .add(E, DO_SET_CURSOR, 0)
+        .add(E, DO_MESSAGE, 445);
+    steps(scriptViewTarget)
+        .add(P, DO_SET_GLOBAL, ScriptAddr(&bPolishAllowed), 1, 1)
+        .add(P, DO_SET_CURSOR, 0x16)
+        .add(P, DO_MESSAGE, 467)
+        .add(P, DO_GET_NODE, 0, 0)
+        .add(P, DO_CALL, ScriptAddr(&Interactive_ViewTarget))
+        .add(E, DO_SET_CURSOR, 0)
+        .add(E, DO_MESSAGE, 445);
+    Command_SetHandler(348, startClicView);
+    Command_SetHandler(349, startViewLine);
+    Command_SetHandler(709, startViewTarget);
+}
