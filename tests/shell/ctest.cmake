@@ -27,3 +27,10 @@ endif()
 add_test(NAME vornik_install_layout
          COMMAND ${CMAKE_SOURCE_DIR}/tests/shell/install_layout.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
 set_tests_properties(vornik_install_layout PROPERTIES TIMEOUT 120)
+
+# The document commands by their keys and menus, under a virtual display: Save As with its panel, a change, Revert,
+# New with the start window, Quit.
+add_test(NAME vornik_document_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/document_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_document_session PROPERTIES TIMEOUT 120)
