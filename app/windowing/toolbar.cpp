@@ -1277,16 +1277,18 @@ TBInfo* XCustomize_CreeDoublon(const TBInfo& source) {
 
 void XCustomize_FreeRecord(TBInfo* t) { freeRecord(t); }
 
+std::vector<TBButton> XCustomize_ClassButtons(int cls) {
+    std::vector<TBButton> buttons;
+    for (int i = 0; pButton && i < iNbButton; ++i) {
+        TBButton b = XToolBar_StockButton(i);
+        if (b.iReserved == cls) buttons.push_back(b);
+    }
+    return buttons;
+}
+
 HWND XCustomize_MakeToolBarFromClass(int cls) {
     if (!pButton || cls < 0 || cls >= iNbButtonClass) return nullptr;
-    std::vector<TBButton> buttons;
-    for (int i = 0; i < iNbButton; ++i) {
-        TBButton b;
-        std::memcpy(&b, pButton + size_t(i) * kTBButtonSize, sizeof b);
-        if (b.iReserved != cls) continue;
-        b.uState = 0, b.uControl = 0;
-        buttons.push_back(b);
-    }
+    std::vector<TBButton> buttons = XCustomize_ClassButtons(cls);
     TBInfo area;
     area.iNbButton = int(buttons.size());
     area.pButton = buttons.data();
@@ -1330,25 +1332,40 @@ bool XToolBar_MoveButton(HWND from, int index, HWND to, int toIndex, bool copy) 
         XToolBar_DelButton(from, index);
     }
     XToolBar_AddButton(to, moved, toIndex);
-    for (HWND w : {from, to}) {
-        TBInfo* t = XToolBar_Record(w);
-        XToolBar_CalcRects(t, false);
-        XToolBar_LayOut(t);
-        int width = 0, height = 0;
-        XToolBar_CalcSize(t, &width, &height);
-        if (t->uFlags & kTBFloating) {
-            t->rcFloating.right = int16_t(t->rcFloating.left + width - 1);
-            t->rcFloating.bottom = int16_t(t->rcFloating.top + height - 1);
-            setContent(w, t->rcFloating);
-        } else {
-            t->rcDocked.right = int16_t(t->rcDocked.left + width - 1);
-            t->rcDocked.bottom = int16_t(t->rcDocked.top + height - 1);
-        }
-        XToolBar_OnPaint(w);
-    }
+    XToolBar_Refit(from);
+    if (to != from) XToolBar_Refit(to);
     XResize_Resize();
     return true;
 }
+
+void XToolBar_Refit(HWND w) {
+    TBInfo* t = XToolBar_Record(w);
+    if (!t) return;
+    XToolBar_CalcRects(t, false);
+    XToolBar_LayOut(t);
+    int width = 0, height = 0;
+    XToolBar_CalcSize(t, &width, &height);
+    if (t->uFlags & kTBFloating) {
+        t->rcFloating.right = int16_t(t->rcFloating.left + width - 1);
+        t->rcFloating.bottom = int16_t(t->rcFloating.top + height - 1);
+        setContent(w, t->rcFloating);
+    } else {
+        t->rcDocked.right = int16_t(t->rcDocked.left + width - 1);
+        t->rcDocked.bottom = int16_t(t->rcDocked.top + height - 1);
+    }
+    XToolBar_OnPaint(w);
+}
+
+TBButton XToolBar_StockButton(int i) {
+    TBButton b;
+    if (!pButton || i < 0 || i >= iNbButton) return separatorRecord();
+    std::memcpy(&b, pButton + size_t(i) * kTBButtonSize, sizeof b);
+    b.uState = 0;
+    b.uControl = 0;
+    return b;
+}
+
+TBButton XToolBar_SeparatorButton() { return separatorRecord(); }
 
 // ---- Default toolbars ---------------------------------------------------------------------------------------
 
@@ -1383,13 +1400,6 @@ int XToolBar_InstallInterface(HWND mainWindow) {
 void XToolBar_CreateDefaults(HWND mainWindow) {
     XToolBar_InstallInterface(mainWindow);
     if (!pButton || iNbButton <= 0) return;
-    auto stock = [](int i) {
-        TBButton b;
-        std::memcpy(&b, pButton + size_t(i) * kTBButtonSize, sizeof b);
-        b.uState = 0;
-        b.uControl = 0;
-        return b;
-    };
     struct Default { const char* title; uint32_t side; int line; std::vector<int> buttons; };
     // Stock indices; -1 is a separator.
     const Default defaults[] = {
@@ -1403,7 +1413,7 @@ void XToolBar_CreateDefaults(HWND mainWindow) {
         std::vector<TBButton> buttons;
         for (int i : d.buttons)
             if (i < 0) buttons.push_back(separatorRecord());
-            else if (i < iNbButton) buttons.push_back(stock(i));
+            else if (i < iNbButton) buttons.push_back(XToolBar_StockButton(i));
         TBInfo t;
         t.bVisible = 1;
         t.iID = XToolBar_GetNewId();
