@@ -224,6 +224,7 @@ struct Manager {
     HWND d = nullptr;
     std::vector<HWND> rows;
     int result = 0;
+    HWND made = nullptr;
 };
 
 ListHandle managerList(const Manager& m) { return ListBox_GetHandleCtrl(m.d, FC("List"), 0); }
@@ -294,6 +295,7 @@ void onManagerCommand(Manager& m, uint32_t sig) {
         HWND made = XSetup_NewToolBar(name);
         if (!made) return;
         fillList(m, true, made);
+        m.made = made;
         m.result = 8;  // on into the customisation dialog to give it buttons
         UTIL_EndModalDialog(m.d, 8);
     } else if (sig == FC("Cust")) {
@@ -371,7 +373,7 @@ int SetupToolBar() {
     UTIL_CloseModalDialog(m.d, true);
     hwndSetupTb = nullptr;
     XToolBar_AllRedraw();
-    if (m.result == 8) CustomizeToolBar();
+    if (m.result == 8) CustomizeToolBar(m.made);
     return m.result;
 }
 
@@ -483,7 +485,7 @@ void onCustomizeCommand(Customize& c, uint32_t sig) {
 
 }  // namespace
 
-int CustomizeToolBar() {
+int CustomizeToolBar(HWND target) {
     Customize c;
     if (!UTIL_GetDialogFromNIB("VRKNib_CustomizeToolBar", "CustomizeToolBar", &c.d)) {
         Sound(1);
@@ -498,8 +500,7 @@ int CustomizeToolBar() {
     }
     if (!c.classes.empty()) ListBox_SetCurSel(classes, 0);
     showClass(c);
-    // The newest toolbar first: the one just made by the manager is the one to fill.
-    fillTargets(c, g_toolBars.empty() ? nullptr : g_toolBars.back());
+    fillTargets(c, target);
     if (hwndDraw) CenterDialog(c.d, hwndDraw);
     plat::HandlerRef h = plat::InstallEventHandler(
         plat::GetWindowEventTarget(c.d), {{plat::kEventClassControl, plat::kEventControlHit}},

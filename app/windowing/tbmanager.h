@@ -41,7 +41,8 @@ std::vector<int> XCustomize_ClassStockIndices(int buttonClass);
 // The text describing a button: "(id)- label".
 std::string XCustomize_Describe(const TBButton& button, uint32_t modifiers);
 
-// The dialogs (commands 529 and 530). SetupToolBar answers 8 when it closed into the customisation dialog.
+// The dialogs (commands 529 and 530). SetupToolBar answers 8 when it closed into the customisation dialog (which
+// then fills the toolbar just made, if any). The customisation dialog starts on the given toolbar, else the first.
 int SetupToolBar();
 int XNewToolBar(HWND parent, char name[256]);
-int CustomizeToolBar();
+int CustomizeToolBar(HWND target = nullptr);
