@@ -209,6 +209,14 @@ TEST_F(ToolBarManagerTest, TheResultIsKeptByTheEnvironmentFile) {
     const std::vector<int32_t> standardBefore = commands(standard);
     ASSERT_TRUE(XCustomize_InsertButton(standard, firstOfClass(2), 0));
     XSetup_RenameToolBar(standard, "Renamed");
+    // Of the other standard toolbars, one hidden and one deleted.
+    std::vector<HWND> others;
+    for (HWND o : XSetup_ListedToolBars(true))
+        if (o != standard && o != w) others.push_back(o);
+    ASSERT_GE(others.size(), 2u);
+    const std::string hidden = XToolBar_Record(others[0])->szTitle, deleted = XToolBar_Record(others[1])->szTitle;
+    XSetup_ToggleToolBar(others[0]);
+    XSetup_DeleteToolBar(others[1]);
     const std::vector<int32_t> mine = commands(w), standardAfter = commands(standard);
     const std::string path = plat::TempFolder() + "/toolbars.env";
     ASSERT_TRUE(Environement_SaveFile(path));
@@ -225,6 +233,9 @@ TEST_F(ToolBarManagerTest, TheResultIsKeptByTheEnvironmentFile) {
     EXPECT_EQ(commands(titled("Mine")), mine);
     ASSERT_TRUE(titled("Renamed"));
     EXPECT_EQ(commands(titled("Renamed")), standardAfter);
+    ASSERT_TRUE(titled(hidden.c_str()));
+    EXPECT_EQ(XToolBar_Record(titled(hidden.c_str()))->bVisible, 0);
+    EXPECT_FALSE(titled(deleted.c_str()));
     plat::FileDelete(path);
 }
 
@@ -267,4 +278,37 @@ TEST_F(ToolBarManagerTest, TheDialogsRunFromTheirCommands) {
     SetModalDialogResponder({});
     EXPECT_EQ(hwndSetupTb, nullptr);
     EXPECT_EQ(XToolBar_Record(first)->bVisible, 0);
+}
+
+TEST_F(ToolBarManagerTest, ANewToolbarNamedInTheManagerIsFilledInTheCustomisationDialog) {
+    Command_InstallSettingsHandlers();
+    ASSERT_TRUE(Environement_LoadFile(303, ""));
+    int sheets = 0;
+    HWND filled = nullptr;
+    SetModalDialogResponder([&](HWND d) {
+        if (d == hwndSetupTb) {
+            plat::PressControl(GrabCRef(d, plat::FourCC("NewT"), 0));
+        } else if (d == hwndCustomizeTb) {
+            // The dialog starts on the toolbar just made.
+            filled = XSetup_ListedToolBars(true).back();
+            ListBox_SetCurSel(ListBox_GetHandleCtrl(d, plat::FourCC("Btns"), 0), 0);
+            plat::PressControl(GrabCRef(d, plat::FourCC("Add_"), 0));
+            plat::PressControl(GrabCRef(d, plat::FourCC("OK__"), 0));
+        } else if (GrabCRef(d, plat::FourCC("Name"), 0)) {
+            // The name sheet: an empty name keeps it open, a name closes it.
+            ++sheets;
+            plat::PressControl(GrabCRef(d, plat::FourCC("OK__"), 0));
+            Edit_SetTextCtl(GrabCRef(d, plat::FourCC("Name"), 0), "Mine");
+            plat::PressControl(GrabCRef(d, plat::FourCC("OK__"), 0));
+        }
+    });
+    const size_t before = g_toolBars.size();
+    Command_OnCommand(hwndMain, 529, 0, 0);
+    plat::DispatchPostedEvents();
+    SetModalDialogResponder({});
+    EXPECT_EQ(sheets, 1);
+    ASSERT_EQ(g_toolBars.size(), before + 1);
+    ASSERT_TRUE(filled);
+    EXPECT_STREQ(XToolBar_Record(filled)->szTitle, "Mine");
+    EXPECT_EQ(commands(filled), std::vector<int32_t>{XToolBar_StockButton(XCustomize_ClassStockIndices(0).front()).iIdm});
 }
