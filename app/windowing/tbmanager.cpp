@@ -8,6 +8,7 @@
 #include "platform/interface.h"
 #include "platform/windows.h"
 #include "shell/stock.h"
+#include "windowing/colorctl.h"
 #include "windowing/dialog.h"
 #include "windowing/dock.h"
 #include "windowing/interface.h"
@@ -331,6 +332,17 @@ void onManagerCommand(Manager& m, uint32_t sig) {
     } else if (sig == FC("RAll")) {
         bResizeAll = !bResizeAll;
         Button_SetCheckCtl(GrabCRef(m.d, FC("RAll"), 0), bResizeAll);
+    } else if (sig == FC("Hilt")) {
+        // The system colour picker, the toolbars following the colour while it moves; cancelled, the colour stays.
+        if (!pCtrl) return;
+        const RGBColor old = pCtrl->rgbHighlight;
+        RGBColor colour = old;
+        auto live = [](const RGBColor* c, void*) {
+            pCtrl->rgbHighlight = *c;
+            XToolBar_AllRedraw();
+        };
+        pCtrl->rgbHighlight = UTIL_PickSomeColor(&colour, live, nullptr) == 0 ? colour : old;
+        XToolBar_AllRedraw();
     } else if (sig == FC("Size")) {
         int width = 0, height = 0;
         char text[100] = {};

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "documents/intfrecords.h"
+#include "drawing/drawwin.h"
 #include "platform/menus.h"
 #include "platform/system.h"
 #include "shell/globals.h"
@@ -17,6 +18,8 @@
 #include "windowing/capture.h"
 #include "windowing/dialogbar.h"
 #include "windowing/dock.h"
+#include "windowing/interface.h"
+#include "windowing/tbmanager.h"
 #include "windowing/gdi.h"
 #include "windowing/messages.h"
 #include "windowing/sound.h"
@@ -697,11 +700,13 @@ void drawButton(plat::Context* c, const TBInfo* t, const TBButton& b) {
         int n = b.iIcon - 1;
         double sx = (n % 30) * 23 + 1, sy = (n / 30) * 23 + 1;
         plat::RectF src{sx, sy, sx + 22, sy + 22};
-        bool disabled = (b.uState & kBtnDisabled) && t->bIconMode == 1;
+        // While the toolbars are being arranged every button shows its icon plainly.
+        bool disabled = (b.uState & kBtnDisabled) && t->bIconMode == 1 && !hwndSetupTb && !hwndCustomizeTb;
         plat::DrawPixelMap(c, stock, plat::RectF{double(x), double(y), double(x + 22), double(y + 22)}, &src, false, disabled ? 0.35 : 1);
     }
     if (b.uFlags == kBtnToggle && (b.uState & kBtnSelected)) {
-        plat::SetFillColour(c, plat::Colour{1, 1, 1, 0.25});
+        const RGBColor tint = pCtrl ? pCtrl->rgbHighlight : RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
+        plat::SetFillColour(c, plat::Colour{tint.red / 65535.0, tint.green / 65535.0, tint.blue / 65535.0, 0.25});
         plat::FillRect(c, plat::RectF{double(x), double(y), double(x + 22), double(y + 22)});
     }
     if (sunken) {
