@@ -879,7 +879,7 @@ void XToolBar_ShowButtonHelp(HWND window, int index, uint32_t modifiers) {
     int32_t id = 0;
     const char* tip = XCustomize_GetToolTip(b, true, modifiers, &id);
     if (!tip || !*tip) return;
-    if (bToolTipsOn && hwndCtlToolTip) {
+    if (bToolTipsOn && XControl_IsTooltipOn() && hwndCtlToolTip) {  // the toolbars' own switch too
         TipsText_Set(tip, MainTipAttributes);
         auto* request = new TOOLTIPREQUEST;
         request->owner = window;

@@ -270,14 +270,17 @@ TEST_F(ToolBarManagerTest, TheDialogsRunFromTheirCommands) {
         if (d != hwndSetupTb) return;
         ListBox_SetCurSel(ListBox_GetHandleCtrl(d, plat::FourCC("List"), 0), 0);
         plat::PressControl(GrabCRef(d, plat::FourCC("Show"), 0));
+        plat::PressControl(GrabCRef(d, plat::FourCC("Tips"), 0));
         plat::PressControl(GrabCRef(d, plat::FourCC("OK__"), 0));
     });
+    ASSERT_TRUE(XControl_IsTooltipOn());
     HWND first = XSetup_ListedToolBars(false).front();
     Command_OnCommand(hwndMain, 529, 0, 0);
     plat::DispatchPostedEvents();
     SetModalDialogResponder({});
     EXPECT_EQ(hwndSetupTb, nullptr);
     EXPECT_EQ(XToolBar_Record(first)->bVisible, 0);
+    EXPECT_FALSE(XControl_IsTooltipOn());  // the toolbars' tooltips switched off
 }
 
 TEST_F(ToolBarManagerTest, ANewToolbarNamedInTheManagerIsFilledInTheCustomisationDialog) {
