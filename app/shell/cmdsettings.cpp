@@ -6,6 +6,7 @@
 #include "panels/prefer.h"
 #include "shell/command.h"
 #include "windowing/messages.h"
+#include "windowing/tbmanager.h"
 
 namespace {
 
@@ -49,6 +50,13 @@ int32_t numericField(COMMANDCALL& call) {
     return acted(call);
 }
 
+int32_t toolBarManager(COMMANDCALL& call) {
+    if (Command_Gate(call, 0)) return call.state;
+    if (call.id == 529) SetupToolBar();
+    else CustomizeToolBar();
+    return acted(call);
+}
+
 }  // namespace
 
 void Command_InstallSettingsHandlers() {
@@ -57,6 +65,8 @@ void Command_InstallSettingsHandlers() {
     Command_SetHandler(541, gridDialog);
     Command_SetHandler(591, gridDialog);
     Command_SetHandler(588, gridFit);
+    Command_SetHandler(529, toolBarManager);
+    Command_SetHandler(530, toolBarManager);
     Command_SetHandler(367, numericEntryBar);
     for (int32_t id = 573; id <= 575; ++id) Command_SetHandler(id, numericField);
 }

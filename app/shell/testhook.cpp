@@ -23,6 +23,7 @@
 #include "view/selection.h"
 #include "view/zoom.h"
 #include "windowing/toolbar.h"
+#include "windowing/dialog.h"
 #include "viewpoints/pov.h"
 #include "windowing/dialogbar.h"
 #include "windowing/statusbar.h"
@@ -206,6 +207,51 @@ void interfaceStep(plat::TimerRef timer, void*) {
     }
 }
 
+// The toolbars' titles, button counts and content bounds; while the customisation dialog is open, the global bounds
+// of its lists and buttons. With "toolbar-custom" the dialog is opened from its menu item after the first report.
+void logToolBars(const char* when) {
+    for (HWND w : g_toolBars) {
+        const TBInfo* t = XToolBar_Record(w);
+        if (!t || !t->bVisible) continue;
+        plat::Rect c = plat::GetWindowContentBounds(w);
+        std::string ids;
+        for (int i = 0; i < t->iNbButton; ++i) ids += " " + std::to_string(t->pButton[i].iIdm);
+        plat::LogLine(std::string("test-hook ") + when + " toolbar " + t->szTitle + " " + std::to_string(t->iNbButton) +
+                      " " + std::to_string(c.left) + " " + std::to_string(c.top) + " " + std::to_string(c.right) +
+                      " " + std::to_string(c.bottom) + " ids" + ids);
+    }
+}
+
+void openCustomize(plat::TimerRef, void*) { plat::TriggerMenuCommand(plat::FourCC("tcus")); }
+
+int g_tbStep = 0;
+void toolBarStep(plat::TimerRef timer, void* user) {
+    const bool custom = user != nullptr;
+    if (g_tbStep == 0) {
+        logToolBars("start");
+        plat::LogLine("test-hook ready");
+        if (!custom) plat::RemoveTimer(timer);
+        else plat::InstallTimer(2.0, 0, &openCustomize, nullptr);
+    } else if (hwndCustomizeTb && g_tbStep < 100) {
+        plat::Rect d = plat::GetWindowContentBounds(hwndCustomizeTb);
+        for (const char* sig : {"Clas", "Btns", "Tbar", "Add_", "OK__"})
+            if (ControlRef c = GrabCRef(hwndCustomizeTb, uint32_t(sig[0]) << 24 | uint32_t(sig[1]) << 16 |
+                                                             uint32_t(sig[2]) << 8 | uint32_t(sig[3]), 0)) {
+                plat::Rect r = plat::GetControlBounds(c);
+                plat::LogLine(std::string("test-hook control ") + sig + " " + std::to_string(d.left + r.left) + " " +
+                              std::to_string(d.top + r.top) + " " + std::to_string(d.left + r.right) + " " +
+                              std::to_string(d.top + r.bottom));
+            }
+        plat::LogLine("test-hook dialog open");
+        g_tbStep = 100;
+    } else if (g_tbStep > 100 && !hwndCustomizeTb) {
+        logToolBars("after");
+        plat::LogLine("test-hook dialog closed");
+        plat::RemoveTimer(timer);
+    }
+    ++g_tbStep;
+}
+
 }  // namespace
 
 void Shell_InstallTestHook() {
@@ -217,4 +263,7 @@ void Shell_InstallTestHook() {
     else if (std::strcmp(hook, "mouse-zone") == 0 || g_vectorTool || g_toolRun)
         plat::InstallTimer(1.0, 0, &buildModel, nullptr);
     if (std::strcmp(hook, "interface") == 0) plat::InstallTimer(1.0, 2.0, &interfaceStep, nullptr);
+    static int custom = 1;
+    if (std::strcmp(hook, "toolbar-custom") == 0) plat::InstallTimer(1.0, 0.5, &toolBarStep, &custom);
+    if (std::strcmp(hook, "toolbars") == 0) plat::InstallTimer(1.0, 0.5, &toolBarStep, nullptr);
 }

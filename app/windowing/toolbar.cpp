@@ -9,6 +9,7 @@
 #include <string>
 
 #include "documents/intfrecords.h"
+#include "drawing/drawwin.h"
 #include "platform/menus.h"
 #include "platform/system.h"
 #include "shell/globals.h"
@@ -17,6 +18,8 @@
 #include "windowing/capture.h"
 #include "windowing/dialogbar.h"
 #include "windowing/dock.h"
+#include "windowing/interface.h"
+#include "windowing/tbmanager.h"
 #include "windowing/gdi.h"
 #include "windowing/messages.h"
 #include "windowing/sound.h"
@@ -697,11 +700,13 @@ void drawButton(plat::Context* c, const TBInfo* t, const TBButton& b) {
         int n = b.iIcon - 1;
         double sx = (n % 30) * 23 + 1, sy = (n / 30) * 23 + 1;
         plat::RectF src{sx, sy, sx + 22, sy + 22};
-        bool disabled = (b.uState & kBtnDisabled) && t->bIconMode == 1;
+        // While the toolbars are being arranged every button shows its icon plainly.
+        bool disabled = (b.uState & kBtnDisabled) && t->bIconMode == 1 && !hwndSetupTb && !hwndCustomizeTb;
         plat::DrawPixelMap(c, stock, plat::RectF{double(x), double(y), double(x + 22), double(y + 22)}, &src, false, disabled ? 0.35 : 1);
     }
     if (b.uFlags == kBtnToggle && (b.uState & kBtnSelected)) {
-        plat::SetFillColour(c, plat::Colour{1, 1, 1, 0.25});
+        const RGBColor tint = pCtrl ? pCtrl->rgbHighlight : RGBColor{0xFFFF, 0xFFFF, 0xFFFF};
+        plat::SetFillColour(c, plat::Colour{tint.red / 65535.0, tint.green / 65535.0, tint.blue / 65535.0, 0.25});
         plat::FillRect(c, plat::RectF{double(x), double(y), double(x + 22), double(y + 22)});
     }
     if (sunken) {
@@ -874,7 +879,7 @@ void XToolBar_ShowButtonHelp(HWND window, int index, uint32_t modifiers) {
     int32_t id = 0;
     const char* tip = XCustomize_GetToolTip(b, true, modifiers, &id);
     if (!tip || !*tip) return;
-    if (bToolTipsOn && hwndCtlToolTip) {
+    if (bToolTipsOn && XControl_IsTooltipOn() && hwndCtlToolTip) {  // the toolbars' own switch too
         TipsText_Set(tip, MainTipAttributes);
         auto* request = new TOOLTIPREQUEST;
         request->owner = window;
@@ -1277,16 +1282,18 @@ TBInfo* XCustomize_CreeDoublon(const TBInfo& source) {
 
 void XCustomize_FreeRecord(TBInfo* t) { freeRecord(t); }
 
+std::vector<TBButton> XCustomize_ClassButtons(int cls) {
+    std::vector<TBButton> buttons;
+    for (int i = 0; pButton && i < iNbButton; ++i) {
+        TBButton b = XToolBar_StockButton(i);
+        if (b.iReserved == cls) buttons.push_back(b);
+    }
+    return buttons;
+}
+
 HWND XCustomize_MakeToolBarFromClass(int cls) {
     if (!pButton || cls < 0 || cls >= iNbButtonClass) return nullptr;
-    std::vector<TBButton> buttons;
-    for (int i = 0; i < iNbButton; ++i) {
-        TBButton b;
-        std::memcpy(&b, pButton + size_t(i) * kTBButtonSize, sizeof b);
-        if (b.iReserved != cls) continue;
-        b.uState = 0, b.uControl = 0;
-        buttons.push_back(b);
-    }
+    std::vector<TBButton> buttons = XCustomize_ClassButtons(cls);
     TBInfo area;
     area.iNbButton = int(buttons.size());
     area.pButton = buttons.data();
@@ -1330,25 +1337,40 @@ bool XToolBar_MoveButton(HWND from, int index, HWND to, int toIndex, bool copy) 
         XToolBar_DelButton(from, index);
     }
     XToolBar_AddButton(to, moved, toIndex);
-    for (HWND w : {from, to}) {
-        TBInfo* t = XToolBar_Record(w);
-        XToolBar_CalcRects(t, false);
-        XToolBar_LayOut(t);
-        int width = 0, height = 0;
-        XToolBar_CalcSize(t, &width, &height);
-        if (t->uFlags & kTBFloating) {
-            t->rcFloating.right = int16_t(t->rcFloating.left + width - 1);
-            t->rcFloating.bottom = int16_t(t->rcFloating.top + height - 1);
-            setContent(w, t->rcFloating);
-        } else {
-            t->rcDocked.right = int16_t(t->rcDocked.left + width - 1);
-            t->rcDocked.bottom = int16_t(t->rcDocked.top + height - 1);
-        }
-        XToolBar_OnPaint(w);
-    }
+    XToolBar_Refit(from);
+    if (to != from) XToolBar_Refit(to);
     XResize_Resize();
     return true;
 }
+
+void XToolBar_Refit(HWND w) {
+    TBInfo* t = XToolBar_Record(w);
+    if (!t) return;
+    XToolBar_CalcRects(t, false);
+    XToolBar_LayOut(t);
+    int width = 0, height = 0;
+    XToolBar_CalcSize(t, &width, &height);
+    if (t->uFlags & kTBFloating) {
+        t->rcFloating.right = int16_t(t->rcFloating.left + width - 1);
+        t->rcFloating.bottom = int16_t(t->rcFloating.top + height - 1);
+        setContent(w, t->rcFloating);
+    } else {
+        t->rcDocked.right = int16_t(t->rcDocked.left + width - 1);
+        t->rcDocked.bottom = int16_t(t->rcDocked.top + height - 1);
+    }
+    XToolBar_OnPaint(w);
+}
+
+TBButton XToolBar_StockButton(int i) {
+    TBButton b;
+    if (!pButton || i < 0 || i >= iNbButton) return separatorRecord();
+    std::memcpy(&b, pButton + size_t(i) * kTBButtonSize, sizeof b);
+    b.uState = 0;
+    b.uControl = 0;
+    return b;
+}
+
+TBButton XToolBar_SeparatorButton() { return separatorRecord(); }
 
 // ---- Default toolbars ---------------------------------------------------------------------------------------
 
@@ -1383,13 +1405,6 @@ int XToolBar_InstallInterface(HWND mainWindow) {
 void XToolBar_CreateDefaults(HWND mainWindow) {
     XToolBar_InstallInterface(mainWindow);
     if (!pButton || iNbButton <= 0) return;
-    auto stock = [](int i) {
-        TBButton b;
-        std::memcpy(&b, pButton + size_t(i) * kTBButtonSize, sizeof b);
-        b.uState = 0;
-        b.uControl = 0;
-        return b;
-    };
     struct Default { const char* title; uint32_t side; int line; std::vector<int> buttons; };
     // Stock indices; -1 is a separator.
     const Default defaults[] = {
@@ -1403,7 +1418,7 @@ void XToolBar_CreateDefaults(HWND mainWindow) {
         std::vector<TBButton> buttons;
         for (int i : d.buttons)
             if (i < 0) buttons.push_back(separatorRecord());
-            else if (i < iNbButton) buttons.push_back(stock(i));
+            else if (i < iNbButton) buttons.push_back(XToolBar_StockButton(i));
         TBInfo t;
         t.bVisible = 1;
         t.iID = XToolBar_GetNewId();

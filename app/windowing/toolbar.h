@@ -166,12 +166,20 @@ void XCustomize_CheckSeparators(TBInfo* info);
 // The caller releases it with XCustomize_FreeRecord.
 TBInfo* XCustomize_CreeDoublon(const TBInfo& source);
 void XCustomize_FreeRecord(TBInfo* info);
+// The stock buttons of a class, in stock order.
+std::vector<TBButton> XCustomize_ClassButtons(int buttonClass);
 // Makes a floating toolbar of every stock button of the class, titled by the class name; none for an empty class.
 HWND XCustomize_MakeToolBarFromClass(int buttonClass);
 
 // Moves (copy false) or copies the button at index of one toolbar to index of another (or the same); locked
 // toolbars give and take nothing. Both toolbars are laid out again and their docks re-laid.
 bool XToolBar_MoveButton(HWND from, int index, HWND to, int toIndex, bool copy);
+// Lays a toolbar's buttons out again after its buttons or their size changed, sizes its window and repaints it
+// (the docks are the caller's to re-lay).
+void XToolBar_Refit(HWND window);
+// A copy of the stock button at index (a separator for an index outside the stock), run-time slots cleared.
+TBButton XToolBar_StockButton(int index);
+TBButton XToolBar_SeparatorButton();
 // The insertion index of a button dropped at the client point of a toolbar.
 int XToolBar_DropIndex(HWND window, int x, int y);
 

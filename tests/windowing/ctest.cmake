@@ -20,3 +20,9 @@ add_test(NAME vornik_interface_shown
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/windowing/interface_shown.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_interface_shown PROPERTIES TIMEOUT 90)
+
+# The customisation dialog from its menu item adds a button to a toolbar, shown at once and kept after a restart.
+add_test(NAME vornik_toolbar_customised
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/windowing/toolbar_custom.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_toolbar_customised PROPERTIES TIMEOUT 90)

@@ -1,0 +1,531 @@
+#include "windowing/tbmanager.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "drawing/drawwin.h"
+#include "platform/interface.h"
+#include "platform/windows.h"
+#include "shell/stock.h"
+#include "windowing/colorctl.h"
+#include "windowing/dialog.h"
+#include "windowing/dock.h"
+#include "windowing/interface.h"
+#include "windowing/msgbox.h"
+#include "windowing/sound.h"
+
+HWND hwndSetupTb = nullptr;
+bool bAdministrator = false;
+bool bResizeAll = true;
+
+namespace {
+
+constexpr uint32_t FC(const char (&s)[5]) { return plat::FourCC(s); }
+
+bool isPilot(const char* name) { return !std::strcmp(name, "pilot_h") || !std::strcmp(name, "pilot_v"); }
+
+bool isLocked(HWND w) {
+    const TBInfo* t = XToolBar_Record(w);
+    return !t || (t->uFlags & kTBLocked);
+}
+
+void setTitle(TBInfo* t, const char* title) { std::snprintf(t->szTitle, 96, "%s", title); }
+
+}  // namespace
+
+// ---- Operations ------------------------------------------------------------------------------------------------
+
+std::vector<HWND> XSetup_ListedToolBars(bool rebuilt) {
+    std::vector<HWND> listed;
+    for (HWND w : g_toolBars) {
+        const TBInfo* t = XToolBar_Record(w);
+        if (!t || (t->uFlags & kTBPopup)) continue;  // the open popup palettes are copies, not toolbars
+        if (rebuilt && (t->uFlags & kTBLocked) && !bAdministrator) continue;
+        listed.push_back(w);
+    }
+    return listed;
+}
+
+HWND XSetup_NewToolBar(const char* name) {
+    if (!name || !*name) return nullptr;
+    const bool pilot = isPilot(name);
+    if (pilot && !bAdministrator) {
+        Sound(2);
+        return nullptr;
+    }
+    TBButton separator = XToolBar_SeparatorButton();
+    TBInfo t;
+    t.bVisible = 1;
+    t.iID = XToolBar_GetNewId();
+    t.uFlags = pilot ? 0x471F : 0x71F;
+    setTitle(&t, name);
+    t.iNbButton = 1;
+    t.pButton = &separator;
+    if (pCtrl) t.bIconMode = pCtrl->bIconStock;
+    t.uLineBreaks = 0;
+    t.iPlaced = -1;
+    t.iButtonWidth = pilot ? 19 : BTN_X_INC;
+    t.iButtonHeight = pilot ? 19 : BTN_Y_INC;
+    HWND w = XToolBar_Create(hwndMain, t);
+    if (w) XResize_Resize();
+    return w;
+}
+
+bool XSetup_DeleteToolBar(HWND window) {
+    TBInfo* t = XToolBar_Record(window);
+    if (!t) return false;
+    const int32_t id = t->iID;
+    for (HWND w : g_toolBars) {
+        TBInfo* o = XToolBar_Record(w);
+        for (int i = 0; o && i < o->iNbButton; ++i)
+            if ((o->pButton[i].uFlags & kBtnPopup) && o->pButton[i].iPopup == id) o->pButton[i].iPopup = 0;
+    }
+    const bool docked = !(t->uFlags & kTBFloating);
+    if (docked) {
+        t->bVisible = 0;
+        plat::HideWindow(window);
+        XResize_Resize();
+    }
+    XToolBar_Delete(window);
+    if (docked) XResize_Resize();
+    return true;
+}
+
+int XSetup_RowAfterDelete(int deleted, int remaining) {
+    if (remaining < 2) return -1;
+    int row = deleted >= remaining / 2 ? deleted - 1 : deleted;
+    return std::clamp(row, 0, remaining - 1);
+}
+
+bool XSetup_ToggleToolBar(HWND window) {
+    const TBInfo* t = XToolBar_Record(window);
+    if (!t) return false;
+    XToolBar_SetVisible(window, t->bVisible != 1);
+    return true;
+}
+
+bool XSetup_RenameToolBar(HWND window, const char* title) {
+    TBInfo* t = XToolBar_Record(window);
+    if (!t || !title || !*title) return false;
+    setTitle(t, title);
+    return true;
+}
+
+int XSetup_ClampButtonSize(int size) { return std::clamp(size, 23, 46); }
+
+void XSetup_ResizeIcons(bool all, HWND window, int width, int height) {
+    width = XSetup_ClampButtonSize(width);
+    height = XSetup_ClampButtonSize(height);
+    BTN_X_INC = width;
+    BTN_Y_INC = height;
+    std::vector<HWND> targets = all ? g_toolBars : std::vector<HWND>{window};
+    for (HWND w : targets) {
+        TBInfo* t = XToolBar_Record(w);
+        if (!t || (t->uFlags & kTBPopup)) continue;
+        t->iButtonWidth = width;
+        t->iButtonHeight = height;
+        XToolBar_Refit(w);
+    }
+    XResize_Resize();
+}
+
+bool XCustomize_InsertButton(HWND window, int stockIndex, int index) {
+    if (isLocked(window) || stockIndex < 0 || stockIndex >= iNbButton) return false;
+    XToolBar_AddButton(window, XToolBar_StockButton(stockIndex), index);
+    XCustomize_CheckSeparators(XToolBar_Record(window));  // a new toolbar's lone separator goes
+    XToolBar_Refit(window);
+    XResize_Resize();
+    return true;
+}
+
+bool XCustomize_RemoveButton(HWND window, int index) {
+    TBInfo* t = XToolBar_Record(window);
+    if (isLocked(window) || index < 0 || index >= t->iNbButton) return false;
+    XToolBar_DelButton(window, index);
+    XCustomize_CheckSeparators(t);
+    if (t->iNbButton == 0) XToolBar_AddButton(window, XToolBar_SeparatorButton(), 0);
+    XToolBar_Refit(window);
+    XResize_Resize();
+    return true;
+}
+
+bool XCustomize_ShiftButton(HWND window, int index, int delta) {
+    const TBInfo* t = XToolBar_Record(window);
+    if (isLocked(window) || index < 0 || index >= t->iNbButton) return false;
+    const int to = index + delta;
+    if (to < 0 || to >= t->iNbButton) return false;
+    return XToolBar_MoveButton(window, index, window, delta > 0 ? to + 1 : to, false);
+}
+
+std::vector<int> XCustomize_ClassStockIndices(int cls) {
+    std::vector<int> out;
+    for (int i = 0; pButton && i < iNbButton; ++i) {
+        TBButton b = XToolBar_StockButton(i);
+        if (b.iReserved != cls) continue;
+        const bool separator = b.uFlags & kBtnSeparator;
+        if (separator && (out.empty() || (XToolBar_StockButton(out.back()).uFlags & kBtnSeparator))) continue;
+        out.push_back(i);
+    }
+    while (!out.empty() && (XToolBar_StockButton(out.back()).uFlags & kBtnSeparator)) out.pop_back();
+    return out;
+}
+
+std::string XCustomize_Describe(const TBButton& b, uint32_t modifiers) {
+    if (b.uFlags & kBtnSeparator) return "----";
+    char text[300];
+    std::snprintf(text, sizeof text, "(%d)- %s", int(b.iIdm), XCustomize_GetLibelle(b, true, modifiers));
+    return text;
+}
+
+// ---- The new-toolbar dialog ------------------------------------------------------------------------------------
+
+int XNewToolBar(HWND parent, char name[256]) {
+    name[0] = 0;
+    HWND d = nullptr;
+    if (!UTIL_GetDialogFromNIB("VRKNib_NewToolBar", "NewToolBar", &d)) return 0;
+    if (parent) CenterDialog(d, parent);
+    struct State { HWND d; char* name; int flag = 0; } s{d, name};
+    plat::HandlerRef h = plat::InstallEventHandler(
+        plat::GetWindowEventTarget(d), {{plat::kEventClassControl, plat::kEventControlHit}},
+        [](plat::HandlerCall*, plat::Event& e, void* user) -> plat::OSStatus {
+            State& st = *static_cast<State*>(user);
+            const uint32_t sig = e.value<uint32_t>(plat::kParamControlSignature);
+            if (sig == FC("Canc")) {
+                st.flag = 0;
+                UTIL_EndModalDialog(st.d, 2);
+            } else if (sig == FC("OK__")) {
+                char text[256] = {};
+                Edit_GetTextCtl(GrabCRef(st.d, FC("Name"), 0), text, 101);
+                if (!text[0]) {
+                    Sound(2);
+                    return plat::noErr;
+                }
+                std::snprintf(st.name, 256, "%s", text);
+                st.flag = 1;
+                UTIL_EndModalDialog(st.d, 1);
+            }
+            return plat::noErr;
+        },
+        &s);
+    plat::ShowWindow(d);
+    UTIL_RunModalDialog(d);
+    plat::RemoveEventHandler(h);
+    plat::HideWindow(d);
+    DialogItems_Forget(d);
+    plat::DisposeWindow(d);
+    return s.flag;
+}
+
+// ---- The toolbar manager ---------------------------------------------------------------------------------------
+
+namespace {
+
+struct Manager {
+    HWND d = nullptr;
+    std::vector<HWND> rows;
+    int result = 0;
+    HWND made = nullptr;
+};
+
+ListHandle managerList(const Manager& m) { return ListBox_GetHandleCtrl(m.d, FC("List"), 0); }
+
+HWND selectedToolBar(const Manager& m) {
+    int row = ListBox_GetCurSel(managerList(m));
+    return row >= 0 && row < int(m.rows.size()) ? m.rows[size_t(row)] : nullptr;
+}
+
+void setInt(HWND d, uint32_t sig, int v) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", v);
+    Edit_SetTextCtl(GrabCRef(d, sig, 0), text);
+}
+
+void checkButtons(const Manager& m) {
+    char title[100] = {};
+    Edit_GetTextCtl(GrabCRef(m.d, FC("Titl"), 0), title);
+    const bool selected = selectedToolBar(m) != nullptr;
+    plat::EnableControl(GrabCRef(m.d, FC("Renm"), 0), title[0] && selected);
+    plat::EnableControl(GrabCRef(m.d, FC("Dele"), 0), selected);
+    plat::EnableControl(GrabCRef(m.d, FC("Show"), 0), selected);
+}
+
+// The selected row's title and button size in the fields.
+void showSelection(const Manager& m) {
+    HWND w = selectedToolBar(m);
+    const TBInfo* t = XToolBar_Record(w);
+    Edit_SetTextCtl(GrabCRef(m.d, FC("Titl"), 0), t ? t->szTitle : "");
+    if (t) {
+        setInt(m.d, FC("BtnW"), t->iButtonWidth);
+        setInt(m.d, FC("BtnH"), t->iButtonHeight);
+    }
+    checkButtons(m);
+}
+
+std::string rowText(HWND w) {
+    const TBInfo* t = XToolBar_Record(w);
+    std::string s = t && t->szTitle[0] ? t->szTitle : "Toolbar";
+    if (t && t->bVisible != 1) s += "  (hidden)";
+    return s;
+}
+
+void fillList(Manager& m, bool rebuilt, HWND select) {
+    ListHandle list = managerList(m);
+    ListBox_ResetContent(list);
+    m.rows = XSetup_ListedToolBars(rebuilt);
+    int row = -1;
+    for (size_t i = 0; i < m.rows.size(); ++i) {
+        ListBox_AddString(list, rowText(m.rows[i]).c_str());
+        if (m.rows[i] == select) row = int(i);
+    }
+    if (row < 0 && !m.rows.empty()) row = 0;
+    if (row >= 0) ListBox_SetCurSel(list, row);
+    showSelection(m);
+}
+
+void onManagerCommand(Manager& m, uint32_t sig) {
+    HWND w = selectedToolBar(m);
+    m.result = 0;
+    if (sig == FC("OK__") || sig == FC("Canc")) {
+        UTIL_EndModalDialog(m.d, 1);
+    } else if (sig == FC("List")) {
+        showSelection(m);
+    } else if (sig == FC("NewT")) {
+        char name[256];
+        if (!XNewToolBar(m.d, name)) return;
+        HWND made = XSetup_NewToolBar(name);
+        if (!made) return;
+        fillList(m, true, made);
+        m.made = made;
+        m.result = 8;  // on into the customisation dialog to give it buttons
+        UTIL_EndModalDialog(m.d, 8);
+    } else if (sig == FC("Cust")) {
+        m.result = 8;
+        UTIL_EndModalDialog(m.d, 8);
+    } else if (sig == FC("Dele")) {
+        if (!w) return Sound(1);
+        const int row = ListBox_GetCurSel(managerList(m));
+        XSetup_DeleteToolBar(w);
+        fillList(m, true, nullptr);
+        const int next = XSetup_RowAfterDelete(row, int(m.rows.size()));
+        if (next < 0) {
+            ListBox_DeselectAll(managerList(m));
+            Edit_SetTextCtl(GrabCRef(m.d, FC("Titl"), 0), "");
+        } else {
+            ListBox_SetCurSel(managerList(m), next);
+            showSelection(m);
+        }
+    } else if (sig == FC("Show")) {
+        if (!w) return Sound(1);
+        XSetup_ToggleToolBar(w);
+        fillList(m, true, w);
+    } else if (sig == FC("Renm")) {
+        char title[100] = {};
+        Edit_GetTextCtl(GrabCRef(m.d, FC("Titl"), 0), title);
+        if (w && XSetup_RenameToolBar(w, title)) {
+            XToolBar_OnPaint(w);
+            fillList(m, true, w);
+        }
+    } else if (sig == FC("Tips")) {
+        if (pCtrl) pCtrl->bToolTip = pCtrl->bToolTip ? 0 : 1;
+        Button_SetCheckCtl(GrabCRef(m.d, FC("Tips"), 0), pCtrl && pCtrl->bToolTip);
+    } else if (sig == FC("RAll")) {
+        bResizeAll = !bResizeAll;
+        Button_SetCheckCtl(GrabCRef(m.d, FC("RAll"), 0), bResizeAll);
+    } else if (sig == FC("Hilt")) {
+        // The system colour picker, the toolbars following the colour while it moves; cancelled, the colour stays.
+        if (!pCtrl) return;
+        const RGBColor old = pCtrl->rgbHighlight;
+        RGBColor colour = old;
+        auto live = [](const RGBColor* c, void*) {
+            pCtrl->rgbHighlight = *c;
+            XToolBar_AllRedraw();
+        };
+        pCtrl->rgbHighlight = UTIL_PickSomeColor(&colour, live, nullptr) == 0 ? colour : old;
+        XToolBar_AllRedraw();
+    } else if (sig == FC("Size")) {
+        int width = 0, height = 0;
+        char text[100] = {};
+        Edit_GetTextCtl(GrabCRef(m.d, FC("BtnW"), 0), text);
+        const bool okW = std::sscanf(text, "%d", &width) == 1;
+        Edit_GetTextCtl(GrabCRef(m.d, FC("BtnH"), 0), text);
+        const bool okH = std::sscanf(text, "%d", &height) == 1;
+        if (!okW || !okH) return Sound(1);
+        if (!w && !bResizeAll) return Sound(1);
+        XSetup_ResizeIcons(bResizeAll, w, width, height);
+        fillList(m, true, w);
+    }
+    checkButtons(m);
+}
+
+}  // namespace
+
+int SetupToolBar() {
+    Manager m;
+    if (!UTIL_GetDialogFromNIB("VRKNib_ToolBarManager", "ToolBarManager", &m.d)) {
+        Sound(1);
+        return 0;
+    }
+    hwndSetupTb = m.d;
+    for (HWND w : g_toolBars)
+        if (!XToolBar_Record(w)) MessageBox(hwndDraw, "Bad ToolBar detected", "ToolBar Manager", 161);
+    fillList(m, false, nullptr);
+    Button_SetCheckCtl(GrabCRef(m.d, FC("Tips"), 0), pCtrl && pCtrl->bToolTip);
+    Button_SetCheckCtl(GrabCRef(m.d, FC("RAll"), 0), bResizeAll);
+    if (hwndDraw) CenterDialog(m.d, hwndDraw);
+    plat::HandlerRef h = plat::InstallEventHandler(
+        plat::GetWindowEventTarget(m.d), {{plat::kEventClassControl, plat::kEventControlHit}},
+        [](plat::HandlerCall*, plat::Event& e, void* user) -> plat::OSStatus {
+            onManagerCommand(*static_cast<Manager*>(user), e.value<uint32_t>(plat::kParamControlSignature));
+            return plat::noErr;
+        },
+        &m);
+    UTIL_ShowModalDialog(m.d, true);
+    plat::RemoveEventHandler(h);
+    UTIL_CloseModalDialog(m.d, true);
+    hwndSetupTb = nullptr;
+    XToolBar_AllRedraw();
+    if (m.result == 8) CustomizeToolBar(m.made);
+    return m.result;
+}
+
+// ---- The customisation dialog ----------------------------------------------------------------------------------
+
+namespace {
+
+struct Customize {
+    HWND d = nullptr;
+    std::vector<int> classes;   // the listed classes (stock order, pilot classes left out)
+    std::vector<int> buttons;   // the stock indices of the chosen class's buttons
+    std::vector<HWND> targets;  // the toolbars of the target popup
+    bool manager = false;
+};
+
+ListHandle cList(const Customize& c, const char (&sig)[5]) { return ListBox_GetHandleCtrl(c.d, FC(sig), 0); }
+
+HWND targetToolBar(const Customize& c) {
+    int i = ComboBox_GetCurSel(GrabCRef(c.d, FC("Targ"), 0));
+    return i >= 0 && i < int(c.targets.size()) ? c.targets[size_t(i)] : nullptr;
+}
+
+void showClass(Customize& c) {
+    const int row = ListBox_GetCurSel(cList(c, "Clas"));
+    ListHandle list = cList(c, "Btns");
+    ListBox_ResetContent(list);
+    c.buttons = row >= 0 && row < int(c.classes.size()) ? XCustomize_ClassStockIndices(c.classes[size_t(row)])
+                                                         : std::vector<int>{};
+    for (int i : c.buttons) ListBox_AddString(list, XCustomize_Describe(XToolBar_StockButton(i), 0).c_str());
+    if (!c.buttons.empty()) ListBox_SetCurSel(list, 0);
+}
+
+void showTarget(Customize& c, int select) {
+    ListHandle list = cList(c, "Tbar");
+    ListBox_ResetContent(list);
+    const TBInfo* t = XToolBar_Record(targetToolBar(c));
+    for (int i = 0; t && i < t->iNbButton; ++i) ListBox_AddString(list, XCustomize_Describe(t->pButton[i], 0).c_str());
+    if (t && t->iNbButton > 0) ListBox_SetCurSel(list, std::clamp(select, 0, t->iNbButton - 1));
+}
+
+void fillTargets(Customize& c, HWND select) {
+    ControlRef combo = GrabCRef(c.d, FC("Targ"), 0);
+    ComboBox_PurgeMenu(combo, -1, 0);
+    c.targets.clear();
+    int chosen = 0;
+    for (HWND w : XSetup_ListedToolBars(true)) {
+        if (isLocked(w)) continue;
+        if (w == select) chosen = int(c.targets.size());
+        c.targets.push_back(w);
+        ComboBox_AddString(combo, XToolBar_Record(w)->szTitle);
+    }
+    if (!c.targets.empty()) ComboBox_SetCurSel(combo, chosen);
+    showTarget(c, 0);
+}
+
+void describe(Customize& c, const char (&sig)[5]) {
+    const int row = ListBox_GetCurSel(cList(c, sig));
+    std::string text;
+    if (sig[0] == 'B' && row >= 0 && row < int(c.buttons.size()))
+        text = XCustomize_Describe(XToolBar_StockButton(c.buttons[size_t(row)]), 0);
+    const TBInfo* t = XToolBar_Record(targetToolBar(c));
+    if (sig[0] == 'T' && t && row >= 0 && row < t->iNbButton) text = XCustomize_Describe(t->pButton[row], 0);
+    Static_SetTextCtrl(GrabCRef(c.d, FC("Mesg"), 0), text.c_str());
+}
+
+void onCustomizeCommand(Customize& c, uint32_t sig) {
+    HWND target = targetToolBar(c);
+    const int onBar = ListBox_GetCurSel(cList(c, "Tbar"));
+    if (sig == FC("OK__") || sig == FC("Canc")) {
+        UTIL_EndModalDialog(c.d, 1);
+    } else if (sig == FC("Mngr")) {
+        c.manager = true;
+        UTIL_EndModalDialog(c.d, 3);
+    } else if (sig == FC("Clas")) {
+        showClass(c);
+    } else if (sig == FC("Btns")) {
+        describe(c, "Btns");
+    } else if (sig == FC("Tbar")) {
+        describe(c, "Tbar");
+    } else if (sig == FC("Targ")) {
+        showTarget(c, 0);
+    } else if (sig == FC("Add_")) {
+        const int row = ListBox_GetCurSel(cList(c, "Btns"));
+        if (!target || row < 0 || row >= int(c.buttons.size())) return Sound(1);
+        // After the selected button of the toolbar, or at its end.
+        const TBInfo* t = XToolBar_Record(target);
+        const int at = onBar >= 0 ? onBar + 1 : t->iNbButton;
+        XCustomize_InsertButton(target, c.buttons[size_t(row)], at);
+        const TBInfo* after = XToolBar_Record(target);
+        showTarget(c, std::min(at, after->iNbButton - 1));
+    } else if (sig == FC("Remv")) {
+        if (!XCustomize_RemoveButton(target, onBar)) return Sound(1);
+        showTarget(c, onBar);
+    } else if (sig == FC("Up__") || sig == FC("Down")) {
+        const int delta = sig == FC("Up__") ? -1 : 1;
+        if (!XCustomize_ShiftButton(target, onBar, delta)) return Sound(1);
+        showTarget(c, onBar + delta);
+    } else if (sig == FC("NewT")) {
+        const int row = ListBox_GetCurSel(cList(c, "Clas"));
+        if (row < 0 || row >= int(c.classes.size())) return;
+        HWND made = XCustomize_MakeToolBarFromClass(c.classes[size_t(row)]);
+        if (made) fillTargets(c, made);
+        if (row + 1 < int(c.classes.size())) {
+            ListBox_SetCurSel(cList(c, "Clas"), row + 1);
+            showClass(c);
+        }
+    }
+}
+
+}  // namespace
+
+int CustomizeToolBar(HWND target) {
+    Customize c;
+    if (!UTIL_GetDialogFromNIB("VRKNib_CustomizeToolBar", "CustomizeToolBar", &c.d)) {
+        Sound(1);
+        return 0;
+    }
+    hwndCustomizeTb = c.d;
+    ListHandle classes = cList(c, "Clas");
+    for (int i = 0; i < iNbButtonClass; ++i) {
+        if (isPilot(pButtonClass[i].szName)) continue;
+        c.classes.push_back(i);
+        ListBox_AddString(classes, pButtonClass[i].szName);
+    }
+    if (!c.classes.empty()) ListBox_SetCurSel(classes, 0);
+    showClass(c);
+    fillTargets(c, target);
+    if (hwndDraw) CenterDialog(c.d, hwndDraw);
+    plat::HandlerRef h = plat::InstallEventHandler(
+        plat::GetWindowEventTarget(c.d), {{plat::kEventClassControl, plat::kEventControlHit}},
+        [](plat::HandlerCall*, plat::Event& e, void* user) -> plat::OSStatus {
+            onCustomizeCommand(*static_cast<Customize*>(user), e.value<uint32_t>(plat::kParamControlSignature));
+            return plat::noErr;
+        },
+        &c);
+    UTIL_ShowModalDialog(c.d, false);
+    plat::RemoveEventHandler(h);
+    UTIL_CloseModalDialog(c.d, false);
+    hwndCustomizeTb = nullptr;
+    XToolBar_AllRedraw();
+    if (c.manager) SetupToolBar();
+    return 0;
+}
