@@ -32,7 +32,11 @@
 #include "model/vector.h"
 #include "panels/grid.h"
 #include "panels/linestyle.h"
+#include "interactive/script.h"
+#include "shell/appevents.h"
+#include "shell/command.h"
 #include "shell/globals.h"
+#include "shell/stock.h"
 #include "shell/metrics.h"
 #include "shell/prefs.h"
 #include "view/extrema.h"
@@ -121,6 +125,16 @@ protected:
         DRAW_WindowProc(nullptr, e, hwndDraw);
     }
     void move(float x, float y, uint32_t m = 0) { send(plat::kEventMouseMoved, x, y, m); }
+    // A right-button press at a window point (the context menu reads the global point).
+    void rightPress(float x, float y) {
+        const plat::Rect content = plat::GetWindowContentBounds(hwndDraw);
+        plat::Event e(plat::kEventClassMouse, plat::kEventMouseDown);
+        e.set(plat::kParamMouseButton, uint32_t(2));
+        e.set(plat::kParamClickCount, uint32_t(1));
+        e.set(plat::kParamWindowMouseLocation, plat::PointF{x, y});
+        e.set(plat::kParamMouseLocation, plat::PointF{content.left + x, content.top + y});
+        DRAW_WindowProc(nullptr, e, hwndDraw);
+    }
     void click(float x, float y, uint32_t m = 0) {
         move(x, y, m);
         send(plat::kEventMouseDown, x, y, m);
@@ -500,22 +514,17 @@ TEST_F(Mouse, ContextMenusForAVectorAFacetAndTheView) {
         pointerX = x;
         return -1;
     });
-    plat::Rect content = plat::GetWindowContentBounds(hwndDraw);
     auto rightClick = [&](float x, float y) {
         items.clear();
-        plat::Event e(plat::kEventClassMouse, plat::kEventMouseDown);
-        e.set(plat::kParamMouseButton, uint32_t(2));
-        e.set(plat::kParamClickCount, uint32_t(1));
-        e.set(plat::kParamWindowMouseLocation, plat::PointF{x, y});
-        e.set(plat::kParamMouseLocation, plat::PointF{content.left + x, content.top + y});
-        DRAW_WindowProc(nullptr, e, hwndDraw);
+        rightPress(x, y);
     };
     // On the vector: the vector menu, its two ends pushed on the click history.
     float sx, sy;
     screenOf(-2.5f, -3, 0, &sx, &sy);
     rightClick(sx, sy);
     EXPECT_EQ(sLastDrawContextMenu, "PopUpVectors");
-    EXPECT_EQ(items, (std::vector<std::string>{"Select the Vector", "Vector Length", "Vector Style…"}));
+    EXPECT_EQ(items, (std::vector<std::string>{"Change the Vector's Length", "Cut the Vector", "Delete the Vector",
+                                               "Apply the Line Style"}));
     EXPECT_EQ(clic[0].iNode + clic[1].iNode, 9);
     // On a selected facet in facet mode: the facet menu; on an unselected one the view menu with the window size.
     iSelMode = 1;
@@ -528,7 +537,8 @@ TEST_F(Mouse, ContextMenusForAVectorAFacetAndTheView) {
     Facet_AddToSelection(l, 0, 1, 0, 1, &value);
     rightClick(sx, sy);
     EXPECT_EQ(sLastDrawContextMenu, "PopUpFacets");
-    EXPECT_EQ(items, (std::vector<std::string>{"Facet Colour…", "Facet Area"}));
+    EXPECT_EQ(items, (std::vector<std::string>{"Paint with the Current Colour", "Take the Facet's Colour",
+                                               "Turn the Facets Over", "Show the Normals", "Delete the Facets"}));
     // A locked layer's vector gives no vector menu.
     iSelMode = 0;
     l->wFlags |= LAYER_LOCKED;
@@ -537,6 +547,65 @@ TEST_F(Mouse, ContextMenusForAVectorAFacetAndTheView) {
     EXPECT_EQ(sLastDrawContextMenu, "PopUpDrawWin");
     l->wFlags &= uint16_t(~LAYER_LOCKED);
     plat::SetPopUpResponder({});
+}
+
+// The items of the vector and facet menus go through the application's command path and act on what lay under
+// the pointer: the vector's ends are the tool's picks, the facet is the selected one.
+TEST_F(Mouse, TheVectorAndFacetMenuItemsAct) {
+    LAYER* l = layerWith(1, {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}, {-3, -3, 0}, {-2, -3, 0}, {-3, 5, 0},
+                             {-2, 5, 0}});
+    pLayerCur = l;
+    ASSERT_GE(Vector_Add(l, 4, 5, 0, nullptr, 0, 0), 0);
+    ASSERT_GE(Vector_Add(l, 6, 7, 0, nullptr, 0, 0), 0);
+    ASSERT_GE(Facet_Add(l, 1, 5, 4, 0, 1, 2, 3, nullptr, 0, 0), 0);
+    project();
+    if (iNbFunc == 0) ASSERT_TRUE(Init_LoadStock());  // the command table the dispatcher checks
+    Main_InstallApplicationHandler();
+    static std::string choice;
+    plat::SetPopUpResponder([](const std::vector<std::string>& v, int, int) {
+        auto it = std::find(v.begin(), v.end(), choice);
+        return it == v.end() ? -1 : int(it - v.begin());
+    });
+    auto choose = [&](const char* item, float mx, float my, float mz) {
+        choice = item;
+        float x, y;
+        screenOf(mx, my, mz, &x, &y);
+        rightPress(x, y);
+        plat::ProcessPendingEvents();
+        if (bInteractive) Command_OnCommand(nullptr, kCommandCancelTool, 0, 0);
+        plat::ProcessPendingEvents();
+    };
+    // Delete: the vector under the pointer goes, the other stays.
+    choose("Delete the Vector", -2.5f, -3, 0);
+    EXPECT_LT(Vector_Exist(l, 4, 5, 0), 0);
+    EXPECT_GE(Vector_Exist(l, 6, 7, 0), 0);
+    // Cut: the vector is cut in pieces at new nodes.
+    const int nodes = l->iNbNode;
+    choose("Cut the Vector", -2.5f, 5, 0);
+    EXPECT_GT(l->iNbNode, nodes);
+    EXPECT_LT(Vector_Exist(l, 6, 7, 0), 0);
+
+    // The facet menu on the selected facet.
+    iSelMode = 1;
+    double value = 0;
+    Facet_AddToSelection(l, 0, 1, 0, 1, &value);
+    iFrontColor = 7;
+    choose("Paint with the Current Colour", 2, 1.5f, 0);
+    EXPECT_EQ(l->pFacet[0].iColor, 7);
+    l->pFacet[0].iColor = 3;
+    choose("Take the Facet's Colour", 2, 1.5f, 0);
+    EXPECT_EQ(iFrontColor, 3);
+    const uint32_t before[4] = {l->pFacet[0].iNode[0], l->pFacet[0].iNode[1], l->pFacet[0].iNode[2],
+                                l->pFacet[0].iNode[3]};
+    choose("Turn the Facets Over", 2, 1.5f, 0);
+    float nx, ny, nz;
+    Facet_GetNormale(l, 0, &nx, &ny, &nz);
+    EXPECT_FALSE(std::equal(before, before + 4, l->pFacet[0].iNode));
+    EXPECT_LT(nz, 0);
+    choose("Delete the Facets", 2, 1.5f, 0);
+    EXPECT_EQ(l->iNbFacet, 0);
+    plat::SetPopUpResponder({});
+    MAIN_RemoveHandlers();
 }
 
 TEST_F(Mouse, AMiddleClickSwitchesThePanModeOnAndALeftPressEndsIt) {
