@@ -11,6 +11,10 @@
 #include <vector>
 
 #include "draw_env.h"
+#include "dimensions/cotation.h"
+#include "dimensions/cotops.h"
+#include "dimensions/cotsel.h"
+#include "dimensions/cotstyle.h"
 #include "documents/natif.h"
 #include "platform/drag.h"
 #include "platform/menus.h"
@@ -606,6 +610,102 @@ TEST_F(Mouse, TheVectorAndFacetMenuItemsAct) {
     EXPECT_EQ(l->iNbFacet, 0);
     plat::SetPopUpResponder({});
     MAIN_RemoveHandlers();
+}
+
+// Dimensions under the pointer: a click selects one in dimension mode and the automatic selection switches to
+// that mode; the right button selects it alone, keeps it for the dimension menu and gives that menu's states.
+TEST_F(Mouse, DimensionsByClickAndTheirMenu) {
+    LAYER* l = layerWith(1, {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {-3, -3, 0}, {3, -3, 0}});
+    pLayerCur = l;
+    pCurPov->dwFlags |= 0x2000 | 0x4000 | 0x8000 | 0x10000 | 0x800000 | 0x1000000;  // dimensions shown
+    project();
+    auto add = [&](int a, int b) {
+        CDS style;
+        Cotation_CDSInit(&style);
+        style.iType = 0;
+        std::vector<CLICKNODE> picks(3);
+        for (int k = 0; k < 2; ++k) {
+            const int n = k ? b : a;
+            picks[k].x = l->pNode[n].x, picks[k].y = l->pNode[n].y, picks[k].z = l->pNode[n].z;
+            picks[k].iNode = n, picks[k].layer = l;
+        }
+        picks[2].x = l->pNode[a].x, picks[2].y = l->pNode[a].y - 1, picks[2].z = 0;  // the line's place
+        ASSERT_EQ(Cotation_Add(l, 2, 0, 3, picks.data(), &style), 1);
+        Cotation_CDSFree(&style);
+    };
+    add(0, 1);
+    add(3, 4);
+    ASSERT_EQ(l->iNbCotation, 2);
+    // Text boxes on screen, clear of the nodes.
+    auto box = [&](int d, int x, int y) {
+        const int32_t p[8] = {y, x, y, x + 40, y + 16, x + 40, y + 16, x};
+        std::copy(p, p + 8, l->pCotation[d].ptHandle);
+    };
+    box(0, 100, 100);
+    box(1, 300, 100);
+    // Dimension mode: a click selects the dimension under the pointer, a second one releases it.
+    iSelMode = 2;
+    click(120, 108);
+    EXPECT_EQ(l->selCotation.iNb, 1);
+    click(120, 108, plat::kModShift);
+    EXPECT_EQ(l->selCotation.iNb, 0);
+    // The automatic selection in node mode takes a dimension and switches to its mode.
+    iSelMode = 0;
+    iSelAuto = 0x21;
+    click(320, 108);
+    EXPECT_EQ(iSelMode, 2);
+    ASSERT_EQ(l->selCotation.iNb, 1);
+    EXPECT_EQ(l->selCotation.pList[0], 1);
+    iSelAuto = 0;
+
+    static std::vector<std::string> items;
+    plat::SetPopUpResponder([](const std::vector<std::string>& v, int, int) {
+        items = v;
+        return -1;
+    });
+    // A right click on the other dimension selects it alone and opens the dimension menu about it.
+    rightPress(120, 108);
+    EXPECT_EQ(sLastDrawContextMenu, "PopUpCotations");
+    ASSERT_EQ(items.size(), 18u);
+    EXPECT_EQ(items[1], "Modify the Dimensions…");
+    EXPECT_EQ(l->selCotation.iNb, 1);
+    EXPECT_EQ(l->selCotation.pList[0], 0);
+    EXPECT_EQ(iNumDimOfPopUp, 0);
+    EXPECT_EQ(pLayer[iNumLayerOfPopUp], l);
+    // Its states: a two-node linear dimension can take a length; no chain to break.
+    plat::Menu* m = plat::MenuFromInterface("VRKNibRes", "PopUpCotations");
+    ASSERT_NE(m, nullptr);
+    DRAW_FillDimensionMenu(m);
+    EXPECT_TRUE(plat::MenuItemAt(m, 4).enabled);
+    EXPECT_TRUE(plat::MenuItemAt(m, 12).enabled);
+    EXPECT_FALSE(plat::MenuItemAt(m, 13).enabled);
+    EXPECT_TRUE(plat::MenuItemAt(m, 16).enabled);
+    plat::DisposeMenu(m);
+    // On a selected one the selection stays, and with two selected the tags are not offered.
+    click(320, 108, plat::kModShift);
+    ASSERT_EQ(l->selCotation.iNb, 2);
+    rightPress(120, 108);
+    EXPECT_EQ(l->selCotation.iNb, 2);
+    m = plat::MenuFromInterface("VRKNibRes", "PopUpCotations");
+    DRAW_FillDimensionMenu(m);
+    EXPECT_FALSE(plat::MenuItemAt(m, 12).enabled);
+    EXPECT_FALSE(plat::MenuItemAt(m, 16).enabled);
+    plat::DisposeMenu(m);
+    // Its "Delete" goes through the command path and deletes the selected dimensions.
+    if (iNbFunc == 0) ASSERT_TRUE(Init_LoadStock());
+    Main_InstallApplicationHandler();
+    plat::SetPopUpResponder([](const std::vector<std::string>& v, int, int) {
+        return int(std::find(v.begin(), v.end(), "Delete") - v.begin());
+    });
+    rightPress(120, 108);
+    plat::ProcessPendingEvents();
+    EXPECT_EQ(l->iNbCotation, 0);
+    MAIN_RemoveHandlers();
+    // Outside dimension mode the view menu opens.
+    iSelMode = 0;
+    rightPress(120, 108);
+    EXPECT_EQ(sLastDrawContextMenu, "PopUpDrawWin");
+    plat::SetPopUpResponder({});
 }
 
 TEST_F(Mouse, AMiddleClickSwitchesThePanModeOnAndALeftPressEndsIt) {
