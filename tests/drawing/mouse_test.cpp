@@ -3,6 +3,7 @@
 // and the pick for a running tool.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 #include <cmath>
 #include <initializer_list>
@@ -16,6 +17,7 @@
 #include "dimensions/cotsel.h"
 #include "dimensions/cotstyle.h"
 #include "documents/natif.h"
+#include "platform/alerts.h"
 #include "platform/drag.h"
 #include "platform/menus.h"
 #include "platform/system.h"
@@ -706,6 +708,66 @@ TEST_F(Mouse, DimensionsByClickAndTheirMenu) {
     rightPress(120, 108);
     EXPECT_EQ(sLastDrawContextMenu, "PopUpDrawWin");
     plat::SetPopUpResponder({});
+}
+
+// A dimension's link: the text after "\\L(" up to the first ")"; a double click outside dimension mode offers to
+// open a web address (after showing it) and refuses any other kind of address.
+TEST_F(Mouse, ADimensionsLinkOnADoubleClick) {
+    struct Case {
+        const char* text;
+        const char* link;
+    };
+    for (const Case& c : {Case{"see \\L(https://example.org/a) here", "https://example.org/a"},
+                          Case{"\\L(x) and \\L(y)", "x"}, Case{"\\L(no end", ""}, Case{"no link)", ""},
+                          Case{"\\L()", ""}, Case{"", ""}}) {
+        char link[256] = "old";
+        EXPECT_EQ(DRAW_CotationLink(c.text, link, sizeof link), *c.link != 0) << c.text;
+        EXPECT_STREQ(link, c.link) << c.text;
+    }
+    char small[6];
+    DRAW_CotationLink("\\L(abcdefgh)", small, sizeof small);
+    EXPECT_STREQ(small, "abcde");
+
+    LAYER* l = layerWith(1, {{0, 0, 0}, {4, 0, 0}});
+    pLayerCur = l;
+    pCurPov->dwFlags |= 0x2000 | 0x4000 | 0x8000 | 0x10000 | 0x800000 | 0x1000000;
+    project();
+    static std::vector<std::string> asked;
+    plat::SetAlertResponder([](const plat::AlertSpec& a) {
+        asked.push_back(a.message + "|" + a.explanation);
+        return 2;  // no
+    });
+    for (const char* text : {"\\L(https://example.org/plan)", "\\L(file:///etc/passwd)"}) {
+        CDS style;
+        Cotation_CDSInit(&style);
+        style.iType = 0;
+        style.pszText = static_cast<char*>(CloneMemoryBlock(text, int(std::strlen(text) + 1)));
+        style.Text.textSlot = 1;
+        std::vector<CLICKNODE> picks(3);
+        for (int k = 0; k < 2; ++k) {
+            picks[k].x = l->pNode[k].x, picks[k].y = 0, picks[k].z = 0;
+            picks[k].iNode = k, picks[k].layer = l;
+        }
+        picks[2].y = -1;
+        ASSERT_EQ(Cotation_Add(l, 2, 0, 3, picks.data(), &style), 1);
+        Cotation_CDSFree(&style);
+        COTATION& d = l->pCotation[l->iNbCotation - 1];
+        const int32_t p[8] = {100, 100, 100, 140, 116, 140, 116, 100};
+        std::copy(p, p + 8, d.ptHandle);
+        asked.clear();
+        send(plat::kEventMouseDown, 120, 108, 0, 2);
+        send(plat::kEventMouseUp, 120, 108, 0, 2);
+        if (std::strstr(text, "https")) {
+            EXPECT_STREQ(szCotationLink, "https://example.org/plan");
+            ASSERT_EQ(asked.size(), 1u);
+            EXPECT_NE(asked[0].find("https://example.org/plan"), std::string::npos);
+        } else {
+            EXPECT_STREQ(szCotationLink, "file:///etc/passwd");
+            EXPECT_TRUE(asked.empty());
+        }
+        Cotation_Del(l, l->iNbCotation - 1, true);
+    }
+    plat::SetAlertResponder({});
 }
 
 TEST_F(Mouse, AMiddleClickSwitchesThePanModeOnAndALeftPressEndsIt) {
