@@ -4,10 +4,17 @@
 #include "drawing/facetqd.h"
 #include "managers/objectmanager.h"
 #include "model/facet.h"
+#include "model/facetsplit.h"
 #include "model/layer.h"
 #include "panels/linestyle.h"
 #include "shell/command.h"
+#include "platform/windows.h"
+#include "shell/globals.h"
 #include "view/selection.h"
+#include "view/zoom.h"
+#include "windowing/msgbox.h"
+#include "windowing/stddlg.h"
+#include "windowing/strings.h"
 #include "view/undo.h"
 #include "viewpoints/pov.h"
 
@@ -86,6 +93,37 @@ int32_t changeColour(COMMANDCALL& call) {
     return Command_Finish(call, Outcome::ActedRedraw);
 }
 
+// The largest number of sides of a piece when the selected facets are split.
+int iFacetDivideNbCotes = 4;
+
+int32_t split(COMMANDCALL& call) {
+    if (Command_Gate(call, gate(unlockedWithSelectedFacets))) return call.state;
+    if (StdDlg_DialogMain(-1, LS(481), LS(482), STDDLG_INT, &iFacetDivideNbCotes, -1, 3.0f, 2147483648.0f) == 2)
+        return call.state;
+    recordSelectedFacetLayers(440);
+    HWND owner = (pCurPov && pCurPov->iWindowMode == 322) ? plat::FrontWindow() : hwndMain;
+    const bool stop = MessageBox(owner, LS(483), LS(7), 18) == 1;
+    int slot = -1, facet = -1;
+    if (Facet_SelectionDivide(iFacetDivideNbCotes, stop ? 1 : 0, &slot, &facet) == 1) {
+        Facet_CreateSelectionWithNodeSelection();
+        Selection_Draw(-1);
+    } else if (slot >= 0 && pLayer[slot]) {
+        // The facet that could not be split is shown: selected, the perspective fitted on it, its data given.
+        LAYER* layer = pLayer[slot];
+        Selection_Free(nullptr);
+        double planarity = 0;
+        Facet_AddToSelection(layer, facet, 1, 0, 0, &planarity);
+        Pov_Propose(pCurPov, &rectDrawWin);
+        Model_SetView(4);
+        const MODELRECT inner{50, 50, int16_t(rectDrawWin.bottom - 50), int16_t(rectDrawWin.right - 50)};
+        Model_FitInWindow(&inner, 1);
+        Model_FitInWindow(&inner, 1);
+        redrawDrawing(6);
+        Facet_ShowNumber(layer, facet, &planarity);
+    }
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
 int32_t showNormals(COMMANDCALL& call) {
     if (Command_Gate(call, gate(withSelectedNodes))) return call.state;
     NodeSpannedFacets facets;
@@ -99,5 +137,6 @@ void Command_InstallFacetHandlers() {
     Command_SetHandler(437, invert);
     Command_SetHandler(438, pickColour);
     Command_SetHandler(439, changeColour);
+    Command_SetHandler(440, split);
     Command_SetHandler(443, showNormals);
 }

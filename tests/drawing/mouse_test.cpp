@@ -50,6 +50,7 @@
 #include "view/selection.h"
 #include "view/zoom.h"
 #include "viewpoints/pov.h"
+#include "windowing/dialog.h"
 #include "windowing/messages.h"
 #include "windowing/statusbar.h"
 
@@ -544,7 +545,8 @@ TEST_F(Mouse, ContextMenusForAVectorAFacetAndTheView) {
     rightClick(sx, sy);
     EXPECT_EQ(sLastDrawContextMenu, "PopUpFacets");
     EXPECT_EQ(items, (std::vector<std::string>{"Paint with the Current Colour", "Take the Facet's Colour",
-                                               "Turn the Facets Over", "Show the Normals", "Delete the Facets"}));
+                                               "Turn the Facets Over", "Show the Normals", "Split the Facets…",
+                                               "Delete the Facets"}));
     // A locked layer's vector gives no vector menu.
     iSelMode = 0;
     l->wFlags |= LAYER_LOCKED;
@@ -608,7 +610,17 @@ TEST_F(Mouse, TheVectorAndFacetMenuItemsAct) {
     Facet_GetNormale(l, 0, &nx, &ny, &nz);
     EXPECT_FALSE(std::equal(before, before + 4, l->pFacet[0].iNode));
     EXPECT_LT(nz, 0);
-    choose("Delete the Facets", 2, 1.5f, 0);
+    // Split into triangles (the side count asked first, then whether to stop at a facet that cannot be split).
+    plat::SetAlertResponder([](const plat::AlertSpec&) { return 2; });
+    SetModalDialogResponder([](HWND w) {
+        Edit_SetTextCtl(GrabCRef(w, kSigMessage, 0), "3");
+        plat::PressControl(GrabCRef(w, kSigOK, 0));
+    });
+    choose("Split the Facets…", 2, 1.5f, 0);
+    SetModalDialogResponder({});
+    plat::SetAlertResponder({});
+    EXPECT_EQ(l->iNbFacet, 2);
+    choose("Delete the Facets", 1, 2, 0);
     EXPECT_EQ(l->iNbFacet, 0);
     plat::SetPopUpResponder({});
     MAIN_RemoveHandlers();
