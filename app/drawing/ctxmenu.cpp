@@ -1,8 +1,12 @@
 // The middle button (pan while held, or a pan mode after a click without moving) and the context menu of the
-// right button, chosen by what lies under the pointer: a vector, a selected facet, or the view.
+// right button, chosen by what lies under the pointer: a vector, a dimension, a selected facet, or the view.
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 
+#include "dimensions/cotation.h"
+#include "dimensions/cotops.h"
+#include "dimensions/cotsel.h"
 #include "drawing/cursor.h"
 #include "drawing/ctxmenu.h"
 #include "drawing/match.h"
@@ -70,6 +74,52 @@ int showMenu(const char* name, int gx, int gy, int left, int initial, void (*fil
     return chosen;
 }
 
+}  // namespace
+
+// Item 4 needs a two-node dimension of a type that measures between them; items 12 and 13 need it to be the only
+// selected one of its layer, 12 a type that can change, 13 a chain; 16 and 17 act on a single dimension.
+void DRAW_FillDimensionMenu(plat::Menu* m) {
+    const LAYER* layer = pLayer[iNumLayerOfPopUp];
+    const COTATION& d = layer->pCotation[iNumDimOfPopUp];
+    const int t = d.iType, n = d.iNbNode, s = layer->selCotation.iNb;
+    auto among = [t](std::initializer_list<int> types) {
+        for (int k : types)
+            if (k == t) return true;
+        return false;
+    };
+    plat::EnableMenuItem(m, 4, !(among({3, 6, 7, 8, 10, 12}) || n > 2));
+    plat::EnableMenuItem(m, 14, true);
+    if (s == 1) {
+        plat::EnableMenuItem(m, 12, !among({8, 9, 10, 12}));
+        plat::EnableMenuItem(m, 13, !((among({6, 7, 10}) && n < 4) || among({8, 9, 12}) || (t < 4 && n < 3)));
+    } else {
+        plat::EnableMenuItem(m, 12, false);
+        plat::EnableMenuItem(m, 13, false);
+    }
+    if (Cotation_IsSelMultiple() > 1) {
+        plat::EnableMenuItem(m, 16, false);
+        plat::EnableMenuItem(m, 17, false);
+    }
+}
+
+namespace {
+
+// The dimension under P in selection mode 2: selected (alone unless Shift is held) when it was not, and its menu.
+bool dimensionMenu(int x, int y, int gx, int gy) {
+    int slot = -1, index = -1;
+    if (iSelMode != 2 || !Cotation_Search(x, y, &slot, &index) || slot < 0 || !pLayer[slot]) return false;
+    int position;
+    if (!Cotation_IsInSel(slot, index, &position)) {
+        if (!(plat::CurrentModifiers() & plat::kModShift)) Selection_Free(nullptr);
+        Cotation_AddToSelection(pLayer[slot], index, true, false);
+        Selection_Draw(-1);
+    }
+    iNumLayerOfPopUp = slot;
+    iNumDimOfPopUp = index;
+    showMenu("PopUpCotations", gx, gy, 20, 1, &DRAW_FillDimensionMenu);
+    return true;
+}
+
 void fillViewMenu(plat::Menu* m) {
     char text[256];
     std::snprintf(text, sizeof text, "%s : %i x %i", LS(69), int(rectDrawWin.right - rectDrawWin.left),
@@ -101,6 +151,7 @@ void DRAW_OnRButtonDown(HWND ignored, int gx, int gy) {
             showMenu("PopUpVectors", gx, gy, 20, 2, nullptr);
             return;
         }
+        if (dimensionMenu(x, y, gx, gy)) return;
         if (selectedFacetUnder(x, y)) {
             showMenu("PopUpFacets", gx, gy, 20, 0, nullptr);
             return;

@@ -4,8 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <strings.h>
 #include <vector>
 
+#include "dimensions/cotation.h"
+#include "dimensions/cotsel.h"
 #include "drawing/ctxmenu.h"
 #include "drawing/cursor.h"
 #include "drawing/dispatch.h"
@@ -27,6 +31,7 @@
 #include "platform/system.h"
 #include "platform/windows.h"
 #include "shell/globals.h"
+#include "shell/help.h"
 #include "view/extrema.h"
 #include "view/fold.h"
 #include "view/projection.h"
@@ -135,8 +140,50 @@ void drawNodeCrossHair() {
     plat::FlushWindowPort(o->hwnd0);
 }
 
+}  // namespace
+
+char szCotationLink[256];
+
+bool DRAW_CotationLink(const char* text, char* link, size_t size) {
+    if (size) link[0] = 0;
+    if (!text || size == 0) return false;
+    const char* start = std::strstr(text, "\\L");
+    if (!start) return false;
+    const char* end = std::strchr(start, ')');
+    if (!end) return false;
+    start = std::min(start + 3, end);  // past "\L("
+    const size_t n = std::min(size - 1, size_t(end - start));
+    std::memcpy(link, start, n);
+    link[n] = 0;
+    return n > 0;
+}
+
+namespace {
+
+// A dimension's link opens only as a web address, and only once the user has seen it and agreed.
+void openCotationLink(const char* link) {
+    auto startsWith = [link](const char* scheme) { return strncasecmp(link, scheme, std::strlen(scheme)) == 0; };
+    if (!startsWith("http://") && !startsWith("https://")) {
+        Sound(1);
+        return;
+    }
+    if (MessageBox(hwndDraw, "Open this address in the browser?", link, MB_TWOBUTTONS) != 1) return;
+    Help_LaunchBrowser(link);
+}
+
+// The link of the dimension under the point, outside dimension mode; false when there is no dimension there.
+bool dimensionLink(int x, int y) {
+    int slot = -1, index = -1;
+    if (iSelMode == 2 || !Cotation_Search(x, y, &slot, &index) || slot < 0 || !pLayer[slot]) return false;
+    const char* text = Cotation_GetText(&pLayer[slot]->pCotation[index]);
+    szCotationLink[0] = 0;
+    if (!text || !*text) return true;
+    if (!DRAW_CotationLink(text, szCotationLink, sizeof szCotationLink)) Sound(1);
+    else openCotationLink(szCotationLink);
+    return true;
+}
+
 void doubleClick(HWND window, int x, int y) {
-    (void)x, (void)y;
     if (iGridChange) {
         if (!gridFit()) {
             Sound(1);
@@ -146,6 +193,7 @@ void doubleClick(HWND window, int x, int y) {
         replayMove(plat::CurrentModifiers());
         return;
     }
+    if (dimensionLink(x, y)) return;
     if (iMarquageX != -1.0f) {
         drawNodeCrossHair();
         iMarquageX = -1.0f;

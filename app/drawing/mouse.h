@@ -3,6 +3,7 @@
 // does: the pick for a running tool, the zoom, the pan, the grid edit and the selection by click, zone or lasso.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "drawing/drawwin.h"
@@ -26,6 +27,11 @@ extern int32_t iFacetClicX, iFacetClicY, iFacetSearchLevel, iObjectSearchLevel;
 // The interactive perspective: on while the camera follows the mouse moves; the first move after it starts only
 // takes the anchor point.
 extern uint8_t bInteractif, bFirstMove;
+// The link found in a dimension's text by a double click (the text in parentheses after "\L").
+extern char szCotationLink[256];
+// Copies the link of a dimension's text into `link` (at most size - 1 characters): the text after "\L(" up to
+// the first ")" after "\L". False, with an empty link, when there is none or it is empty.
+bool DRAW_CotationLink(const char* text, char* link, size_t size);
 // The message the release posts to resume the running tool.
 constexpr uint32_t kCommandResumeTool = 576;
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "dimensions/cotsel.h"
 #include "drawing/cursor.h"
 #include "drawing/match.h"
 #include "drawing/mouse.h"
@@ -62,6 +63,16 @@ int selectVectorAt(int px, int py) {
     return 1;
 }
 
+// The dimension under P in an unlocked layer, switched in the dimension selection; false when there is none.
+bool dimensionPick(int px, int py) {
+    int slot = -1, index = -1;
+    if (!Cotation_Search(px, py, &slot, &index) || slot < 0 || !pLayer[slot] || LAY_IsLocked(pLayer[slot]))
+        return false;
+    Cotation_AddToSelection(pLayer[slot], index, true, true);
+    LAY_AutoChangeCur(pLayer[slot]);
+    return true;
+}
+
 // The object under P by hierarchy; true when one was toggled.
 bool objectPick(int px, int py) {
     int slot = -1, object = -1, found = 0;
@@ -102,9 +113,17 @@ void autoSelect(int x, int y) {
     const bool pressOnNode = onNode(mouseLButtonDown);
     if (iSelAuto & 0x1) {
         int slot = -1, index = -1;
+        if ((iSelAuto & 0x20) && !pressOnNode && Cotation_Search(selectionX, selectionY, &slot, &index) &&
+            slot >= 0 && pLayer[slot] && !LAY_IsLocked(pLayer[slot])) {
+            Cotation_AddToSelection(pLayer[slot], index, true, true);
+            iSelMode = 2;
+            Cotation_ShowNumber(pLayer[slot], index);
+            return;
+        }
         if ((iSelAuto & 0x10) && Object_Search(selectionX, selectionY, &slot, &index) && slot >= 0 &&
             !LAY_IsLocked(pLayer[slot])) {
             Facet_SelectionFree(nullptr);
+            Cotation_SelectionFree(nullptr);
             Object_AddToSelection(pLayer[slot], index, 0);
             Object_ShowNumber(pLayer[slot], index, 1);
             iSelMode = 3;
@@ -115,6 +134,7 @@ void autoSelect(int x, int y) {
             int a, b;
             if (Vector_Find(selectionX, selectionY, &layer, &a, &b, 0, 1) && layer && !LAY_IsLocked(layer)) {
                 Facet_SelectionFree(nullptr);
+                Cotation_SelectionFree(nullptr);
                 DRAW_PushClic(DRAW_ClicFromNode(layer, a));
                 DRAW_PushClic(DRAW_ClicFromNode(layer, b));
                 if (!Selection_AddNode(layer, a, 0, 1, 1) || !Selection_AddNode(layer, b, 0, 1, 1)) return;
@@ -124,6 +144,7 @@ void autoSelect(int x, int y) {
         }
         if ((iSelAuto & 0x2) && onNode(mouse) && mouse.layer && !LAY_IsLocked(mouse.layer)) {
             Facet_SelectionFree(nullptr);
+            Cotation_SelectionFree(nullptr);
             if (!toggleMouseNode()) return;
             iSelMode = 0;
             return;
@@ -151,6 +172,7 @@ void autoSelect(int x, int y) {
 bool clickByMode(int px, int py, uint32_t modifiers) {
     if (iSelMode == 1) {
         if (mouse.iKind == 2) {
+            Cotation_SelectionFree(nullptr);
             int r = selectVectorAt(px, py);
             if (r == -1) return true;
             if (r == 0) return false;
@@ -208,10 +230,19 @@ bool clickByMode(int px, int py, uint32_t modifiers) {
         }
         return false;
     }
-    // Dimensions and curves: the press on a node selects it as in node mode.
-    if (iSelMode == 2 && onNode(mouse) && selectable(mouse.layer)) {
-        toggleMouseNode();
-        return true;
+    if (iSelMode == 2) {
+        if (!onNode(mouseLButtonDown) && dimensionPick(px, py)) return true;
+        // On a node or a vector: the nodes, and the dimensions whose nodes are all selected.
+        if (mouse.iKind == 2) {
+            int r = selectVectorAt(px, py);
+            if (r == 0) return false;
+            if (r == 1) Cotation_CreateSelectionWithNodeSelection(true);
+            return true;
+        }
+        if (onNode(mouse) && selectable(mouse.layer)) {
+            if (toggleMouseNode()) Cotation_CreateSelectionWithNodeSelection(true);
+            return true;
+        }
     }
     return false;
 }
@@ -222,6 +253,7 @@ int zoneWithRetry(const ZONEREGION* region, const MODELRECT* rect) {
     if (!found && iSelMode != 0 && (iSelAuto & 3) == 3) {
         int saved = iSelMode;
         Facet_SelectionFree(nullptr);
+        Cotation_SelectionFree(nullptr);
         iSelMode = 0;
         found = Selection_Zone(region, rect, 0);
         if (!found) iSelMode = saved;

@@ -30,6 +30,7 @@
 #include "shell/cmdcore.h"
 #include "shell/cmddocs.h"
 #include "shell/cmddims.h"
+#include "shell/cmdfacets.h"
 #include "shell/cmdview.h"
 #include "drawing/hiddencmds.h"
 #include "shell/command.h"
@@ -372,6 +373,7 @@ void Main_InstallApplicationHandler() {
     Command_InstallDocumentHandlers();  // quit (504) with the save question among them
     Command_InstallViewHandlers();
     Command_InstallDimensionHandlers();
+    Command_InstallFacetHandlers();
     Command_InstallPanelHandlers();
     Command_InstallHiddenHandlers();
     Interactive_InstallHandlers();

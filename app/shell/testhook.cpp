@@ -11,6 +11,7 @@
 #include "drawing/mouse.h"
 #include "model/layer.h"
 #include "model/node.h"
+#include "model/vector.h"
 #include "shell/command.h"
 #include "platform/events.h"
 #include "platform/interface.h"
@@ -106,6 +107,7 @@ void logModelWhenChanged(plat::TimerRef, void*) {
 }
 
 bool g_toolRun = false;
+bool g_contextMenu = false;  // "context-menu": two vectors on the lattice, the layer logged when it changes
 
 void buildModel(plat::TimerRef, void*) {
     if (!hwndDraw || !pLayer) return;
@@ -117,6 +119,10 @@ void buildModel(plat::TimerRef, void*) {
     // Two more at the corners, so that the fitted view leaves room around the lattice.
     Node_AddLone(g_layer, -1, -1, 0, 0);
     Node_AddLone(g_layer, 3, 3, 0, 0);
+    if (g_contextMenu) {
+        Vector_Add(g_layer, 0, 1, 0, nullptr, 0, 0);
+        Vector_Add(g_layer, 3, 4, 0, nullptr, 0, 0);
+    }
     LAY_ChangeCur(g_layer, 0);
     Model_CalculLayerExtrema(g_layer);
     iLastShow = 1;
@@ -134,6 +140,7 @@ void buildModel(plat::TimerRef, void*) {
                       std::to_string(int(c.top + n.ys)));
     }
     if (g_vectorTool) Command_Post(395);  // as the tools toolbar's vector button does
+    if (g_contextMenu) plat::InstallTimer(0.2, 0.2, &logModelWhenChanged, nullptr);
     if (g_toolRun) {
         logButtons();
         plat::InstallTimer(0.2, 0.2, &logModelWhenChanged, nullptr);
@@ -259,8 +266,9 @@ void Shell_InstallTestHook() {
     if (!hook) return;
     g_vectorTool = std::strcmp(hook, "tool-vector") == 0;
     g_toolRun = std::strcmp(hook, "tool-run") == 0;
+    g_contextMenu = std::strcmp(hook, "context-menu") == 0;
     if (std::strcmp(hook, "numeric-entry") == 0) plat::InstallTimer(1.0, 0, &waitForNodes, nullptr);
-    else if (std::strcmp(hook, "mouse-zone") == 0 || g_vectorTool || g_toolRun)
+    else if (std::strcmp(hook, "mouse-zone") == 0 || g_vectorTool || g_toolRun || g_contextMenu)
         plat::InstallTimer(1.0, 0, &buildModel, nullptr);
     if (std::strcmp(hook, "interface") == 0) plat::InstallTimer(1.0, 2.0, &interfaceStep, nullptr);
     static int custom = 1;

@@ -4,10 +4,11 @@
 // starts the vector tool on that model instead and logs the layer's vectors after every release; with "tool-run"
 // it also logs where the rectangle and circle buttons are and the current layer's counts and vectors whenever they
 // change; with "numeric-entry" the same model has a tool waiting for a node, and every point given to it is
-// logged; with "interface" it logs the dialog bars' and the status bar's places, then chooses menu commands of the
-// environments step by step; with "toolbars" it logs the shown toolbars (title, button count, bounds), and with
-// "toolbar-custom" it then opens the customisation dialog from its menu item, logs where its lists and buttons are,
-// and logs the toolbars again once it is closed.
+// logged; with "context-menu" the model has two vectors and the layer is logged whenever it changes; with
+// "interface" it logs the dialog bars' and the status bar's places, then chooses menu commands of the environments
+// step by step; with "toolbars" it logs the shown toolbars (title, button count, bounds), and with "toolbar-custom"
+// it then opens the customisation dialog from its menu item, logs where its lists and buttons are, and logs the
+// toolbars again once it is closed.
 #pragma once
 
 void Shell_InstallTestHook();

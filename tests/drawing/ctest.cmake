@@ -29,3 +29,8 @@ add_test(NAME drawing_hidden_window
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" $<TARGET_FILE:test_drawing> --gtest_filter=DrawHiddenWindow.*
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(drawing_hidden_window PROPERTIES ENVIRONMENT "${DRAWING_WINDOW_ENV}" TIMEOUT 90)
+
+# A right click on a vector in the running program opens the vector menu; its item chosen with xdotool acts.
+add_test(NAME drawing_context_menu
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/drawing/context_menu.sh $<TARGET_FILE:vornik>)
+set_tests_properties(drawing_context_menu PROPERTIES TIMEOUT 90)

@@ -3,6 +3,7 @@
 // and the pick for a running tool.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 #include <cmath>
 #include <initializer_list>
@@ -11,7 +12,12 @@
 #include <vector>
 
 #include "draw_env.h"
+#include "dimensions/cotation.h"
+#include "dimensions/cotops.h"
+#include "dimensions/cotsel.h"
+#include "dimensions/cotstyle.h"
 #include "documents/natif.h"
+#include "platform/alerts.h"
 #include "platform/drag.h"
 #include "platform/menus.h"
 #include "platform/system.h"
@@ -32,7 +38,11 @@
 #include "model/vector.h"
 #include "panels/grid.h"
 #include "panels/linestyle.h"
+#include "interactive/script.h"
+#include "shell/appevents.h"
+#include "shell/command.h"
 #include "shell/globals.h"
+#include "shell/stock.h"
 #include "shell/metrics.h"
 #include "shell/prefs.h"
 #include "view/extrema.h"
@@ -40,6 +50,7 @@
 #include "view/selection.h"
 #include "view/zoom.h"
 #include "viewpoints/pov.h"
+#include "windowing/dialog.h"
 #include "windowing/messages.h"
 #include "windowing/statusbar.h"
 
@@ -121,6 +132,16 @@ protected:
         DRAW_WindowProc(nullptr, e, hwndDraw);
     }
     void move(float x, float y, uint32_t m = 0) { send(plat::kEventMouseMoved, x, y, m); }
+    // A right-button press at a window point (the context menu reads the global point).
+    void rightPress(float x, float y) {
+        const plat::Rect content = plat::GetWindowContentBounds(hwndDraw);
+        plat::Event e(plat::kEventClassMouse, plat::kEventMouseDown);
+        e.set(plat::kParamMouseButton, uint32_t(2));
+        e.set(plat::kParamClickCount, uint32_t(1));
+        e.set(plat::kParamWindowMouseLocation, plat::PointF{x, y});
+        e.set(plat::kParamMouseLocation, plat::PointF{content.left + x, content.top + y});
+        DRAW_WindowProc(nullptr, e, hwndDraw);
+    }
     void click(float x, float y, uint32_t m = 0) {
         move(x, y, m);
         send(plat::kEventMouseDown, x, y, m);
@@ -500,22 +521,17 @@ TEST_F(Mouse, ContextMenusForAVectorAFacetAndTheView) {
         pointerX = x;
         return -1;
     });
-    plat::Rect content = plat::GetWindowContentBounds(hwndDraw);
     auto rightClick = [&](float x, float y) {
         items.clear();
-        plat::Event e(plat::kEventClassMouse, plat::kEventMouseDown);
-        e.set(plat::kParamMouseButton, uint32_t(2));
-        e.set(plat::kParamClickCount, uint32_t(1));
-        e.set(plat::kParamWindowMouseLocation, plat::PointF{x, y});
-        e.set(plat::kParamMouseLocation, plat::PointF{content.left + x, content.top + y});
-        DRAW_WindowProc(nullptr, e, hwndDraw);
+        rightPress(x, y);
     };
     // On the vector: the vector menu, its two ends pushed on the click history.
     float sx, sy;
     screenOf(-2.5f, -3, 0, &sx, &sy);
     rightClick(sx, sy);
     EXPECT_EQ(sLastDrawContextMenu, "PopUpVectors");
-    EXPECT_EQ(items, (std::vector<std::string>{"Select the Vector", "Vector Length", "Vector Style…"}));
+    EXPECT_EQ(items, (std::vector<std::string>{"Change the Vector's Length", "Cut the Vector", "Delete the Vector",
+                                               "Apply the Line Style"}));
     EXPECT_EQ(clic[0].iNode + clic[1].iNode, 9);
     // On a selected facet in facet mode: the facet menu; on an unselected one the view menu with the window size.
     iSelMode = 1;
@@ -528,7 +544,9 @@ TEST_F(Mouse, ContextMenusForAVectorAFacetAndTheView) {
     Facet_AddToSelection(l, 0, 1, 0, 1, &value);
     rightClick(sx, sy);
     EXPECT_EQ(sLastDrawContextMenu, "PopUpFacets");
-    EXPECT_EQ(items, (std::vector<std::string>{"Facet Colour…", "Facet Area"}));
+    EXPECT_EQ(items, (std::vector<std::string>{"Paint with the Current Colour", "Take the Facet's Colour",
+                                               "Turn the Facets Over", "Show the Normals", "Split the Facets…",
+                                               "Delete the Facets"}));
     // A locked layer's vector gives no vector menu.
     iSelMode = 0;
     l->wFlags |= LAYER_LOCKED;
@@ -537,6 +555,231 @@ TEST_F(Mouse, ContextMenusForAVectorAFacetAndTheView) {
     EXPECT_EQ(sLastDrawContextMenu, "PopUpDrawWin");
     l->wFlags &= uint16_t(~LAYER_LOCKED);
     plat::SetPopUpResponder({});
+}
+
+// The items of the vector and facet menus go through the application's command path and act on what lay under
+// the pointer: the vector's ends are the tool's picks, the facet is the selected one.
+TEST_F(Mouse, TheVectorAndFacetMenuItemsAct) {
+    LAYER* l = layerWith(1, {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}, {-3, -3, 0}, {-2, -3, 0}, {-3, 5, 0},
+                             {-2, 5, 0}});
+    pLayerCur = l;
+    ASSERT_GE(Vector_Add(l, 4, 5, 0, nullptr, 0, 0), 0);
+    ASSERT_GE(Vector_Add(l, 6, 7, 0, nullptr, 0, 0), 0);
+    ASSERT_GE(Facet_Add(l, 1, 5, 4, 0, 1, 2, 3, nullptr, 0, 0), 0);
+    project();
+    if (iNbFunc == 0) ASSERT_TRUE(Init_LoadStock());  // the command table the dispatcher checks
+    Main_InstallApplicationHandler();
+    static std::string choice;
+    plat::SetPopUpResponder([](const std::vector<std::string>& v, int, int) {
+        auto it = std::find(v.begin(), v.end(), choice);
+        return it == v.end() ? -1 : int(it - v.begin());
+    });
+    auto choose = [&](const char* item, float mx, float my, float mz) {
+        choice = item;
+        float x, y;
+        screenOf(mx, my, mz, &x, &y);
+        rightPress(x, y);
+        plat::ProcessPendingEvents();
+        if (bInteractive) Command_OnCommand(nullptr, kCommandCancelTool, 0, 0);
+        plat::ProcessPendingEvents();
+    };
+    // Delete: the vector under the pointer goes, the other stays.
+    choose("Delete the Vector", -2.5f, -3, 0);
+    EXPECT_LT(Vector_Exist(l, 4, 5, 0), 0);
+    EXPECT_GE(Vector_Exist(l, 6, 7, 0), 0);
+    // Cut: the vector is cut in pieces at new nodes.
+    const int nodes = l->iNbNode;
+    choose("Cut the Vector", -2.5f, 5, 0);
+    EXPECT_GT(l->iNbNode, nodes);
+    EXPECT_LT(Vector_Exist(l, 6, 7, 0), 0);
+
+    // The facet menu on the selected facet.
+    iSelMode = 1;
+    double value = 0;
+    Facet_AddToSelection(l, 0, 1, 0, 1, &value);
+    iFrontColor = 7;
+    choose("Paint with the Current Colour", 2, 1.5f, 0);
+    EXPECT_EQ(l->pFacet[0].iColor, 7);
+    l->pFacet[0].iColor = 3;
+    choose("Take the Facet's Colour", 2, 1.5f, 0);
+    EXPECT_EQ(iFrontColor, 3);
+    const uint32_t before[4] = {l->pFacet[0].iNode[0], l->pFacet[0].iNode[1], l->pFacet[0].iNode[2],
+                                l->pFacet[0].iNode[3]};
+    choose("Turn the Facets Over", 2, 1.5f, 0);
+    float nx, ny, nz;
+    Facet_GetNormale(l, 0, &nx, &ny, &nz);
+    EXPECT_FALSE(std::equal(before, before + 4, l->pFacet[0].iNode));
+    EXPECT_LT(nz, 0);
+    // Split into triangles (the side count asked first, then whether to stop at a facet that cannot be split).
+    plat::SetAlertResponder([](const plat::AlertSpec&) { return 2; });
+    SetModalDialogResponder([](HWND w) {
+        Edit_SetTextCtl(GrabCRef(w, kSigMessage, 0), "3");
+        plat::PressControl(GrabCRef(w, kSigOK, 0));
+    });
+    choose("Split the Facets…", 2, 1.5f, 0);
+    SetModalDialogResponder({});
+    plat::SetAlertResponder({});
+    EXPECT_EQ(l->iNbFacet, 2);
+    choose("Delete the Facets", 1, 2, 0);
+    EXPECT_EQ(l->iNbFacet, 0);
+    plat::SetPopUpResponder({});
+    MAIN_RemoveHandlers();
+}
+
+// Dimensions under the pointer: a click selects one in dimension mode and the automatic selection switches to
+// that mode; the right button selects it alone, keeps it for the dimension menu and gives that menu's states.
+TEST_F(Mouse, DimensionsByClickAndTheirMenu) {
+    LAYER* l = layerWith(1, {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {-3, -3, 0}, {3, -3, 0}});
+    pLayerCur = l;
+    pCurPov->dwFlags |= 0x2000 | 0x4000 | 0x8000 | 0x10000 | 0x800000 | 0x1000000;  // dimensions shown
+    project();
+    auto add = [&](int a, int b) {
+        CDS style;
+        Cotation_CDSInit(&style);
+        style.iType = 0;
+        std::vector<CLICKNODE> picks(3);
+        for (int k = 0; k < 2; ++k) {
+            const int n = k ? b : a;
+            picks[k].x = l->pNode[n].x, picks[k].y = l->pNode[n].y, picks[k].z = l->pNode[n].z;
+            picks[k].iNode = n, picks[k].layer = l;
+        }
+        picks[2].x = l->pNode[a].x, picks[2].y = l->pNode[a].y - 1, picks[2].z = 0;  // the line's place
+        ASSERT_EQ(Cotation_Add(l, 2, 0, 3, picks.data(), &style), 1);
+        Cotation_CDSFree(&style);
+    };
+    add(0, 1);
+    add(3, 4);
+    ASSERT_EQ(l->iNbCotation, 2);
+    // Text boxes on screen, clear of the nodes.
+    auto box = [&](int d, int x, int y) {
+        const int32_t p[8] = {y, x, y, x + 40, y + 16, x + 40, y + 16, x};
+        std::copy(p, p + 8, l->pCotation[d].ptHandle);
+    };
+    box(0, 100, 100);
+    box(1, 300, 100);
+    // Dimension mode: a click selects the dimension under the pointer, a second one releases it.
+    iSelMode = 2;
+    click(120, 108);
+    EXPECT_EQ(l->selCotation.iNb, 1);
+    click(120, 108, plat::kModShift);
+    EXPECT_EQ(l->selCotation.iNb, 0);
+    // The automatic selection in node mode takes a dimension and switches to its mode.
+    iSelMode = 0;
+    iSelAuto = 0x21;
+    click(320, 108);
+    EXPECT_EQ(iSelMode, 2);
+    ASSERT_EQ(l->selCotation.iNb, 1);
+    EXPECT_EQ(l->selCotation.pList[0], 1);
+    iSelAuto = 0;
+
+    static std::vector<std::string> items;
+    plat::SetPopUpResponder([](const std::vector<std::string>& v, int, int) {
+        items = v;
+        return -1;
+    });
+    // A right click on the other dimension selects it alone and opens the dimension menu about it.
+    rightPress(120, 108);
+    EXPECT_EQ(sLastDrawContextMenu, "PopUpCotations");
+    ASSERT_EQ(items.size(), 18u);
+    EXPECT_EQ(items[1], "Modify the Dimensions…");
+    EXPECT_EQ(l->selCotation.iNb, 1);
+    EXPECT_EQ(l->selCotation.pList[0], 0);
+    EXPECT_EQ(iNumDimOfPopUp, 0);
+    EXPECT_EQ(pLayer[iNumLayerOfPopUp], l);
+    // Its states: a two-node linear dimension can take a length; no chain to break.
+    plat::Menu* m = plat::MenuFromInterface("VRKNibRes", "PopUpCotations");
+    ASSERT_NE(m, nullptr);
+    DRAW_FillDimensionMenu(m);
+    EXPECT_TRUE(plat::MenuItemAt(m, 4).enabled);
+    EXPECT_TRUE(plat::MenuItemAt(m, 12).enabled);
+    EXPECT_FALSE(plat::MenuItemAt(m, 13).enabled);
+    EXPECT_TRUE(plat::MenuItemAt(m, 16).enabled);
+    plat::DisposeMenu(m);
+    // On a selected one the selection stays, and with two selected the tags are not offered.
+    click(320, 108, plat::kModShift);
+    ASSERT_EQ(l->selCotation.iNb, 2);
+    rightPress(120, 108);
+    EXPECT_EQ(l->selCotation.iNb, 2);
+    m = plat::MenuFromInterface("VRKNibRes", "PopUpCotations");
+    DRAW_FillDimensionMenu(m);
+    EXPECT_FALSE(plat::MenuItemAt(m, 12).enabled);
+    EXPECT_FALSE(plat::MenuItemAt(m, 16).enabled);
+    plat::DisposeMenu(m);
+    // Its "Delete" goes through the command path and deletes the selected dimensions.
+    if (iNbFunc == 0) ASSERT_TRUE(Init_LoadStock());
+    Main_InstallApplicationHandler();
+    plat::SetPopUpResponder([](const std::vector<std::string>& v, int, int) {
+        return int(std::find(v.begin(), v.end(), "Delete") - v.begin());
+    });
+    rightPress(120, 108);
+    plat::ProcessPendingEvents();
+    EXPECT_EQ(l->iNbCotation, 0);
+    MAIN_RemoveHandlers();
+    // Outside dimension mode the view menu opens.
+    iSelMode = 0;
+    rightPress(120, 108);
+    EXPECT_EQ(sLastDrawContextMenu, "PopUpDrawWin");
+    plat::SetPopUpResponder({});
+}
+
+// A dimension's link: the text after "\\L(" up to the first ")"; a double click outside dimension mode offers to
+// open a web address (after showing it) and refuses any other kind of address.
+TEST_F(Mouse, ADimensionsLinkOnADoubleClick) {
+    struct Case {
+        const char* text;
+        const char* link;
+    };
+    for (const Case& c : {Case{"see \\L(https://example.org/a) here", "https://example.org/a"},
+                          Case{"\\L(x) and \\L(y)", "x"}, Case{"\\L(no end", ""}, Case{"no link)", ""},
+                          Case{"\\L()", ""}, Case{"", ""}}) {
+        char link[256] = "old";
+        EXPECT_EQ(DRAW_CotationLink(c.text, link, sizeof link), *c.link != 0) << c.text;
+        EXPECT_STREQ(link, c.link) << c.text;
+    }
+    char small[6];
+    DRAW_CotationLink("\\L(abcdefgh)", small, sizeof small);
+    EXPECT_STREQ(small, "abcde");
+
+    LAYER* l = layerWith(1, {{0, 0, 0}, {4, 0, 0}});
+    pLayerCur = l;
+    pCurPov->dwFlags |= 0x2000 | 0x4000 | 0x8000 | 0x10000 | 0x800000 | 0x1000000;
+    project();
+    static std::vector<std::string> asked;
+    plat::SetAlertResponder([](const plat::AlertSpec& a) {
+        asked.push_back(a.message + "|" + a.explanation);
+        return 2;  // no
+    });
+    for (const char* text : {"\\L(https://example.org/plan)", "\\L(file:///etc/passwd)"}) {
+        CDS style;
+        Cotation_CDSInit(&style);
+        style.iType = 0;
+        style.pszText = static_cast<char*>(CloneMemoryBlock(text, int(std::strlen(text) + 1)));
+        style.Text.textSlot = 1;
+        std::vector<CLICKNODE> picks(3);
+        for (int k = 0; k < 2; ++k) {
+            picks[k].x = l->pNode[k].x, picks[k].y = 0, picks[k].z = 0;
+            picks[k].iNode = k, picks[k].layer = l;
+        }
+        picks[2].y = -1;
+        ASSERT_EQ(Cotation_Add(l, 2, 0, 3, picks.data(), &style), 1);
+        Cotation_CDSFree(&style);
+        COTATION& d = l->pCotation[l->iNbCotation - 1];
+        const int32_t p[8] = {100, 100, 100, 140, 116, 140, 116, 100};
+        std::copy(p, p + 8, d.ptHandle);
+        asked.clear();
+        send(plat::kEventMouseDown, 120, 108, 0, 2);
+        send(plat::kEventMouseUp, 120, 108, 0, 2);
+        if (std::strstr(text, "https")) {
+            EXPECT_STREQ(szCotationLink, "https://example.org/plan");
+            ASSERT_EQ(asked.size(), 1u);
+            EXPECT_NE(asked[0].find("https://example.org/plan"), std::string::npos);
+        } else {
+            EXPECT_STREQ(szCotationLink, "file:///etc/passwd");
+            EXPECT_TRUE(asked.empty());
+        }
+        Cotation_Del(l, l->iNbCotation - 1, true);
+    }
+    plat::SetAlertResponder({});
 }
 
 TEST_F(Mouse, AMiddleClickSwitchesThePanModeOnAndALeftPressEndsIt) {

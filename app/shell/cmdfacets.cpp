@@ -1,0 +1,142 @@
+#include "shell/cmdfacets.h"
+
+#include "drawing/drawwin.h"
+#include "drawing/facetqd.h"
+#include "managers/objectmanager.h"
+#include "model/facet.h"
+#include "model/facetsplit.h"
+#include "model/layer.h"
+#include "panels/linestyle.h"
+#include "shell/command.h"
+#include "platform/windows.h"
+#include "shell/globals.h"
+#include "view/selection.h"
+#include "view/zoom.h"
+#include "windowing/msgbox.h"
+#include "windowing/stddlg.h"
+#include "windowing/strings.h"
+#include "view/undo.h"
+#include "viewpoints/pov.h"
+
+namespace {
+
+using Outcome = CommandOutcome;
+
+bool anyUserLayer(bool (*test)(const LAYER*)) {
+    if (!pLayer) return false;
+    for (int i = iFirstLayer; i <= iLastLayer; ++i)
+        if (const LAYER* l = pLayer[i]; l && test(l)) return true;
+    return false;
+}
+bool unlockedWithSelectedFacets(const LAYER* l) { return !LAY_IsLocked(l) && l->selFacet.iNb > 0; }
+bool unlockedWithSelectedNodes(const LAYER* l) { return !LAY_IsLocked(l) && l->selNode.iNb > 0; }
+bool withSelectedNodes(const LAYER* l) { return l->selNode.iNb > 0; }
+
+int32_t gate(bool (*test)(const LAYER*)) { return anyUserLayer(test) ? 0 : kCmdDisabled; }
+
+// Every unlocked layer with selected facets is recorded (facets and selection); answers whether the current
+// layer is among them.
+bool recordSelectedFacetLayers(int32_t command) {
+    int step = 0;
+    bool current = false;
+    for (int i = iFirstLayer; i <= iLastLayer; ++i)
+        if (LAYER* l = pLayer[i]; l && unlockedWithSelectedFacets(l)) {
+            Undo_AddToUndo(l->iNum, ++step, command, 1, 36);
+            current = current || l == pLayerCur;
+        }
+    return current;
+}
+
+void redrawDrawing(int flags) {
+    if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, flags);
+}
+int renderType() { return pCurPov ? pCurPov->iRenderType : 0; }
+
+// Outside facet mode a command on the facets works on those the node selection spans (when `build`), and the
+// facet selection is dropped again after.
+struct NodeSpannedFacets {
+    explicit NodeSpannedFacets(bool build = true) {
+        if (build && iSelMode != 1) Facet_CreateSelectionWithNodeSelection();
+    }
+    ~NodeSpannedFacets() {
+        if (iSelMode != 1) Facet_SelectionFree(nullptr);
+    }
+};
+
+int32_t invert(COMMANDCALL& call) {
+    if (Command_Gate(call, gate(unlockedWithSelectedNodes))) return call.state;
+    NodeSpannedFacets facets;
+    recordSelectedFacetLayers(437);
+    Facet_SelectionInvert();
+    redrawDrawing(14);
+    Facet_SelectionShowNormale();
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
+int32_t pickColour(COMMANDCALL& call) {
+    if (Command_Gate(call, gate(unlockedWithSelectedFacets))) return call.state;
+    for (int i = iFirstLayer; i <= iLastLayer; ++i)
+        if (const LAYER* l = pLayer[i]; l && unlockedWithSelectedFacets(l)) {
+            iFrontColor = l->pFacet[l->selFacet.pList[0]].iColor;
+            break;
+        }
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
+int32_t changeColour(COMMANDCALL& call) {
+    if (Command_Gate(call, gate(unlockedWithSelectedFacets))) return call.state;
+    NodeSpannedFacets facets(false);
+    const bool current = recordSelectedFacetLayers(439);
+    Facet_SelectionChangeColor(iFrontColor);
+    if (renderType() != 0) redrawDrawing(6);
+    if (current) ObjectManager_ResetNeeded(1);
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
+// The largest number of sides of a piece when the selected facets are split.
+int iFacetDivideNbCotes = 4;
+
+int32_t split(COMMANDCALL& call) {
+    if (Command_Gate(call, gate(unlockedWithSelectedFacets))) return call.state;
+    if (StdDlg_DialogMain(-1, LS(481), LS(482), STDDLG_INT, &iFacetDivideNbCotes, -1, 3.0f, 2147483648.0f) == 2)
+        return call.state;
+    recordSelectedFacetLayers(440);
+    HWND owner = (pCurPov && pCurPov->iWindowMode == 322) ? plat::FrontWindow() : hwndMain;
+    const bool stop = MessageBox(owner, LS(483), LS(7), 18) == 1;
+    int slot = -1, facet = -1;
+    if (Facet_SelectionDivide(iFacetDivideNbCotes, stop ? 1 : 0, &slot, &facet) == 1) {
+        Facet_CreateSelectionWithNodeSelection();
+        Selection_Draw(-1);
+    } else if (slot >= 0 && pLayer[slot]) {
+        // The facet that could not be split is shown: selected, the perspective fitted on it, its data given.
+        LAYER* layer = pLayer[slot];
+        Selection_Free(nullptr);
+        double planarity = 0;
+        Facet_AddToSelection(layer, facet, 1, 0, 0, &planarity);
+        Pov_Propose(pCurPov, &rectDrawWin);
+        Model_SetView(4);
+        const MODELRECT inner{50, 50, int16_t(rectDrawWin.bottom - 50), int16_t(rectDrawWin.right - 50)};
+        Model_FitInWindow(&inner, 1);
+        Model_FitInWindow(&inner, 1);
+        redrawDrawing(6);
+        Facet_ShowNumber(layer, facet, &planarity);
+    }
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
+int32_t showNormals(COMMANDCALL& call) {
+    if (Command_Gate(call, gate(withSelectedNodes))) return call.state;
+    NodeSpannedFacets facets;
+    Facet_SelectionShowNormale();
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
+}  // namespace
+
+void Command_InstallFacetHandlers() {
+    Command_SetHandler(437, invert);
+    Command_SetHandler(438, pickColour);
+    Command_SetHandler(439, changeColour);
+    Command_SetHandler(440, split);
+    Command_SetHandler(443, showNormals);
+}
