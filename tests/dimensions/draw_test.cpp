@@ -1,0 +1,254 @@
+// Dimensions drawn into an off-screen map: the horizontal and the aligned dimension with their extension lines,
+// dimension line, end marks and text, at two dimension scales, and the end marks' kinds and extents.
+#include <cmath>
+
+#include "dimensions/cotdraw.h"
+#include "drawing/dispatch.h"
+#include "fixture.h"
+#include "model/xmath.h"
+#include "panels/palette.h"
+#include "platform/graphics.h"
+#include "view/extrema.h"
+#include "windowing/gdi.h"
+
+namespace {
+
+constexpr int kW = 600, kH = 400;
+
+struct Map {
+    plat::PixelMap* map = plat::NewPixelMap(kW, kH);
+    ~Map() { plat::DisposePixelMap(map); }
+    std::vector<uint8_t> rgba() const { return plat::PixelMapRGBA(map); }
+};
+
+// The pixel differs from white.
+bool Inked(const std::vector<uint8_t>& px, int x, int y)
+{
+    if (x < 0 || y < 0 || x >= kW || y >= kH)
+        return false;
+    const uint8_t* p = &px[size_t(y * kW + x) * 4];
+    return p[0] < 200 || p[1] < 200 || p[2] < 200;
+}
+
+// Some inked pixel within r of (x, y).
+bool InkedNear(const std::vector<uint8_t>& px, double x, double y, int r = 1)
+{
+    for (int dy = -r; dy <= r; ++dy)
+        for (int dx = -r; dx <= r; ++dx)
+            if (Inked(px, int(std::floor(x)) + dx, int(std::floor(y)) + dy))
+                return true;
+    return false;
+}
+
+class DimDrawTest : public DimTest {
+protected:
+    void SetUp() override
+    {
+        DimTest::SetUp();
+        rect = {0, 0, kH, kW};
+        rectDrawWin = rect;
+        pCurPov->iBackColor = 0;   // white
+        Model_CalculGroupExtrema(&globalModelExtrema);
+        // 1 model unit = 1.5 pixels, the origin at (100, 300).
+        pCurPov->flPanX = pCurPov->flPanY = 0;
+        pCurPov->flOrthoScale = 1;
+        Model_Calcul(CALC_EYE | CALC_NOMATCH, &rect);
+        float x0, y0, x1, y1;
+        Screen(0, 0, 0, &x0, &y0);
+        Screen(1, 0, 0, &x1, &y1);
+        pCurPov->flOrthoScale = 1.5f / (x1 - x0);
+        Model_Calcul(CALC_EYE | CALC_NOMATCH, &rect);
+        Screen(0, 0, 0, &x0, &y0);
+        Screen(1, 0, 0, &x1, &y1);
+        ASSERT_NEAR(x1 - x0, 1.5, 1e-3);
+        pCurPov->flPanX = 1, pCurPov->flPanY = 1;
+        Model_Calcul(CALC_EYE | CALC_NOMATCH, &rect);
+        float x2, y2;
+        Screen(0, 0, 0, &x2, &y2);
+        pCurPov->flPanX = (100 - x0) / (x2 - x0), pCurPov->flPanY = (300 - y0) / (y2 - y0);
+        Model_Calcul(CALC_EYE | CALC_NOMATCH, &rect);
+        Screen(0, 0, 0, &x0, &y0);
+        ASSERT_NEAR(x0, 100, 1e-2);
+        ASSERT_NEAR(y0, 300, 1e-2);
+        flCurMediaHRes = flCurMediaVRes = 72.0f;
+        flHCorrector = 1.0f;
+        flCotationViewScale = 0;
+        bUseFastDraw = 0;
+    }
+    void TearDown() override
+    {
+        flCotationViewScale = 0;
+        DimTest::TearDown();
+    }
+    void Draw(Map& m)
+    {
+        plat::ErasePixelMap(m.map, {1, 1, 1, 1});
+        plat::Context* c = plat::BeginContext(m.map);
+        Cotation_DrawLayerInContext(c, layer, DRAWF_SCREEN, &rect, &rect);
+        plat::EndContext(c);
+    }
+    static void Screen(float x, float y, float z, float* sx, float* sy)
+    {
+        float p[5] = {x, y, z, 0, 0};
+        Model_GetScreenCoord(p, nullptr, &rectDrawWin);
+        *sx = p[3];
+        *sy = p[4];
+    }
+    // The four handle corners (x, y).
+    static void Handles(const COTATION& d, double* x, double* y)
+    {
+        for (int k = 0; k < 4; ++k) {
+            y[k] = d.ptHandle[2 * k];
+            x[k] = d.ptHandle[2 * k + 1];
+        }
+    }
+    MODELRECT rect{};
+};
+
+TEST_F(DimDrawTest, EndMarksHaveTheirBarbsAndExtents)
+{
+    Map m;
+    plat::ErasePixelMap(m.map, {1, 1, 1, 1});
+    plat::Context* c = plat::BeginContext(m.map);
+    plat::SetAntialias(c, false);
+    E_PEN pen{16, 1, 1, 1.0f};   // colour 1: black
+    float extent = -1;
+    Cotation_DrawExtremite(c, 100, 100, 2, 0.0f, &pen, 17.0f, 350, 100, 350, DRAWF_SCREEN, &extent, true);
+    EXPECT_NEAR(extent, 334.7, 0.05);
+    // Kind 4 turned by pi: barbs at x = 300 - 9.49, pointing away from the line.
+    Cotation_DrawExtremite(c, 300, 100, 4, 0.0f, &pen, 17.0f, 350, 100, 350, DRAWF_SCREEN, &extent, true);
+    plat::EndContext(c);
+    const auto px = m.rgba();
+    // L = 350 x 0.001 x 72 x 0.3937 = 9.92 px: barbs end at (109, 97) and (109, 103); the inside is filled.
+    EXPECT_TRUE(InkedNear(px, 109, 97, 0));
+    EXPECT_TRUE(InkedNear(px, 109, 103, 0));
+    EXPECT_TRUE(Inked(px, 106, 100));
+    EXPECT_FALSE(Inked(px, 112, 100));
+    EXPECT_FALSE(Inked(px, 95, 100));
+    EXPECT_TRUE(InkedNear(px, 291, 97));
+    EXPECT_TRUE(InkedNear(px, 291, 103));
+    EXPECT_FALSE(Inked(px, 309, 100));
+
+    // The extents of every kind, in hundredths of a millimetre, whatever the zoom.
+    struct Case {
+        int kind;
+        float extent;
+    } cases[] = {{0, 334.7f}, {1, 334.7f}, {3, 334.7f}, {6, 334.7f}, {7, 200}, {8, 200}, {9, 494.9f}, {10, 494.9f},
+                 {11, 494.9f}, {12, 494.9f}, {13, 494.9f}, {14, 334.7f}, {15, 200}, {16, 200}};
+    plat::Context* c2 = plat::BeginContext(m.map);
+    for (const Case& k : cases) {
+        float e = -1;
+        Cotation_DrawExtremite(c2, 50, 50, k.kind, 0.3f, &pen, 17.0f, 350, 100, 350, DRAWF_SCREEN, &e, true);
+        EXPECT_NEAR(e, k.extent, 0.1) << "kind " << k.kind;
+    }
+    float e = 7;
+    Cotation_DrawExtremite(c2, 50, 50, 17, 0.3f, &pen, 17.0f, 350, 100, 350, DRAWF_SCREEN, &e, true);
+    EXPECT_EQ(e, 7) << "a kind outside the table leaves the extent";
+    plat::EndContext(c2);
+}
+
+TEST_F(DimDrawTest, HorizontalDimensionAtTwoScales)
+{
+    ASSERT_EQ(Make(0, {0, 1, -3}, 2, "\\M"), 1);
+    COTATION& d = layer->pCotation[0];
+    d.flTextOffset[0] = 0;
+    const float* off = d.pData->lin.flLineOffset;
+    for (float viewScale : {0.0f, pCurPov->flOrthoScale / 2}) {
+        flCotationViewScale = viewScale;
+        const float r = Cotation_CalculViewScaleRatio(DRAWF_SCREEN);
+        EXPECT_FLOAT_EQ(r, viewScale == 0 ? 1.0f : 2.0f);
+        Map m;
+        Draw(m);
+        const auto px = m.rgba();
+        float f1x, f1y, f2x, f2y, n1x, n1y;
+        Screen(0, off[1], 0, &f1x, &f1y);
+        Screen(100, off[1], 0, &f2x, &f2y);
+        Screen(0, 0, 0, &n1x, &n1y);
+        ASSERT_LT(f1x, f2x);
+        // The dimension line, its extension line and the arrows of kind 2 at both feet (barbs 9.92 x r px long).
+        const double L = 350 * 0.001 * 72 * 0.3937007784843445 * r, h = 17 * M_PI / 180;
+        EXPECT_TRUE(InkedNear(px, (f1x + f2x) / 2, f1y));
+        EXPECT_TRUE(InkedNear(px, n1x, (n1y + f1y) / 2));
+        EXPECT_TRUE(InkedNear(px, f1x + L * std::cos(h), f1y - L * std::sin(h)));
+        EXPECT_TRUE(InkedNear(px, f2x - L * std::cos(h), f2y + L * std::sin(h)));
+        EXPECT_FALSE(Inked(px, int(f1x + L * std::cos(h)), int(f1y - L * std::sin(h) - 4 * r)));
+        // The text: above the line, centred between the feet, horizontal; its box is the handle box.
+        double hx[4], hy[4];
+        Handles(d, hx, hy);
+        const double W = hx[1] - hx[0], H = hy[3] - hy[0];
+        EXPECT_GE(W, 20);
+        EXPECT_EQ(hy[1], hy[0]) << "a horizontal text";
+        EXPECT_NEAR(hx[0] + W / 2, (f1x + f2x) / 2, 1.5);
+        EXPECT_NEAR(hy[3], f1y, 1.5) << "the box's lower edge on the line";
+        // The text's size follows the scale: 10 points at 72 dpi are 10 pixels per unit ratio.
+        EXPECT_NEAR(H, std::max(10.0, 10 * r * 1.15), 0.35 * 10 * r);
+        bool ink = false;
+        for (int y = int(hy[0]); y < int(hy[3]) && !ink; ++y)
+            for (int x = int(hx[0]); x < int(hx[1]) && !ink; ++x)
+                ink = Inked(px, x, y);
+        EXPECT_TRUE(ink) << "the text is drawn in its box";
+    }
+}
+
+TEST_F(DimDrawTest, AlignedDimensionTextFollowsTheLine)
+{
+    // Nodes 0 (0, 0) and 6 (300, 80): the line rises to the right on the screen.
+    ASSERT_EQ(Make(2, {0, 6, -1}, 2, "\\M"), 1);
+    COTATION& d = layer->pCotation[0];
+    d.flTextOffset[0] = 0;
+    Map m;
+    Draw(m);
+    const auto px = m.rgba();
+    const float* off = d.pData->lin.flLineOffset;
+    float qx, qy, qz;
+    ASSERT_TRUE(Math_ProjectionOrthoPointSurDroite(off[0], off[1], off[2], 0, 0, 0, 300, 80, 0, &qx, &qy, &qz));
+    const float e[3] = {off[0] - qx, off[1] - qy, off[2] - qz};
+    float f1x, f1y, f2x, f2y;
+    Screen(e[0], e[1], e[2], &f1x, &f1y);
+    Screen(300 + e[0], 80 + e[1], e[2], &f2x, &f2y);
+    const double theta = std::atan2(-(f2y - f1y), f2x - f1x);
+    ASSERT_GT(theta, 0.1);
+    EXPECT_TRUE(InkedNear(px, (f1x + f2x) / 2, (f1y + f2y) / 2));
+    // Kind 2 arrows: the barb at the first foot along theta + half-angle.
+    const double L = 350 * 0.001 * 72 * 0.3937007784843445, h = 17 * M_PI / 180;
+    // Ends are drawn at the rounded feet.
+    const double r1x = std::round(f1x), r1y = std::round(f1y), r2x = std::round(f2x), r2y = std::round(f2y);
+    EXPECT_TRUE(InkedNear(px, r1x + L * std::cos(theta + h), r1y - L * std::sin(theta + h)));
+    EXPECT_TRUE(InkedNear(px, r1x + L * std::cos(theta - h), r1y - L * std::sin(theta - h)));
+    EXPECT_TRUE(InkedNear(px, r2x - L * std::cos(theta - h), r2y + L * std::sin(theta - h)));
+    EXPECT_TRUE(InkedNear(px, r2x - L * std::cos(theta + h), r2y + L * std::sin(theta + h)));
+    // The box turned by theta, its lower edge on the line, centred on the line's middle.
+    double hx[4], hy[4];
+    Handles(d, hx, hy);
+    EXPECT_NEAR(std::atan2(-(hy[1] - hy[0]), hx[1] - hx[0]), theta, 0.02);
+    const double W = std::hypot(hx[1] - hx[0], hy[1] - hy[0]);
+    const double bx = hx[3] + (hx[2] - hx[3]) / 2, by = hy[3] + (hy[2] - hy[3]) / 2;   // middle of the lower edge
+    EXPECT_GE(W, 20);
+    EXPECT_NEAR(bx, (f1x + f2x) / 2, 2.0);
+    EXPECT_NEAR(by, (f1y + f2y) / 2, 2.0);
+    EXPECT_FLOAT_EQ(Cotation_GetDimLineAngle(&d, layer, &rectDrawWin), float(float(theta) * 57.29577951308232));
+}
+
+TEST_F(DimDrawTest, HiddenDimensionsDrawNothingAndInvalidatedHandles)
+{
+    ASSERT_EQ(Make(0, {0, 1, -3}, 2, "\\M"), 1);
+    pCurPov->dwFlags &= ~0x2000u;
+    Map m;
+    Draw(m);
+    const auto px = m.rgba();
+    bool any = false;
+    for (int y = 0; y < kH && !any; ++y)
+        for (int x = 0; x < kW && !any; ++x)
+            any = Inked(px, x, y);
+    EXPECT_FALSE(any);
+    Cotation_InvalidateHandles(layer);
+    for (int32_t w : layer->pCotation[0].ptHandle)
+        EXPECT_EQ(w, 32767);
+    layer->pCotation[0].ptHandle[0] = 5;
+    bComputeAllDimHandles = 1;
+    Cotation_InvalidateHandles(layer);
+    bComputeAllDimHandles = 0;
+    EXPECT_EQ(layer->pCotation[0].ptHandle[0], 5);
+}
+
+}  // namespace
