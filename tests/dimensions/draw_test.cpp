@@ -1,5 +1,6 @@
 // Dimensions drawn into an off-screen map: the horizontal and the aligned dimension with their extension lines,
 // dimension line, end marks and text, at two dimension scales, and the end marks' kinds and extents.
+#include <array>
 #include <cmath>
 
 #include "dimensions/cotdraw.h"
@@ -8,7 +9,6 @@
 #include "model/xmath.h"
 #include "panels/palette.h"
 #include "platform/graphics.h"
-#include "view/extrema.h"
 #include "windowing/gdi.h"
 
 namespace {
@@ -48,28 +48,8 @@ protected:
         rect = {0, 0, kH, kW};
         rectDrawWin = rect;
         pCurPov->iBackColor = 0;   // white
-        Model_CalculGroupExtrema(&globalModelExtrema);
-        // 1 model unit = 1.5 pixels, the origin at (100, 300).
-        pCurPov->flPanX = pCurPov->flPanY = 0;
-        pCurPov->flOrthoScale = 1;
-        Model_Calcul(CALC_EYE | CALC_NOMATCH, &rect);
-        float x0, y0, x1, y1;
-        Screen(0, 0, 0, &x0, &y0);
-        Screen(1, 0, 0, &x1, &y1);
-        pCurPov->flOrthoScale = 1.5f / (x1 - x0);
-        Model_Calcul(CALC_EYE | CALC_NOMATCH, &rect);
-        Screen(0, 0, 0, &x0, &y0);
-        Screen(1, 0, 0, &x1, &y1);
-        ASSERT_NEAR(x1 - x0, 1.5, 1e-3);
-        pCurPov->flPanX = 1, pCurPov->flPanY = 1;
-        Model_Calcul(CALC_EYE | CALC_NOMATCH, &rect);
-        float x2, y2;
-        Screen(0, 0, 0, &x2, &y2);
-        pCurPov->flPanX = (100 - x0) / (x2 - x0), pCurPov->flPanY = (300 - y0) / (y2 - y0);
-        Model_Calcul(CALC_EYE | CALC_NOMATCH, &rect);
-        Screen(0, 0, 0, &x0, &y0);
-        ASSERT_NEAR(x0, 100, 1e-2);
-        ASSERT_NEAR(y0, 300, 1e-2);
+        ASSERT_TRUE(ViewAt(rect, 1.5f, 100, 300));
+        saved = {flCurMediaHRes, flCurMediaVRes, flHCorrector};
         flCurMediaHRes = flCurMediaVRes = 72.0f;
         flHCorrector = 1.0f;
         flCotationViewScale = 0;
@@ -78,6 +58,7 @@ protected:
     void TearDown() override
     {
         flCotationViewScale = 0;
+        flCurMediaHRes = saved[0], flCurMediaVRes = saved[1], flHCorrector = saved[2];
         DimTest::TearDown();
     }
     void Draw(Map& m)
@@ -103,6 +84,7 @@ protected:
         }
     }
     MODELRECT rect{};
+    std::array<float, 3> saved{};
 };
 
 TEST_F(DimDrawTest, EndMarksHaveTheirBarbsAndExtents)
