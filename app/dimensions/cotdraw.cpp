@@ -10,6 +10,7 @@
 #include "dimensions/cotstyle.h"
 #include "dimensions/cottext.h"
 #include "drawing/dispatch.h"
+#include "drawing/drawwin.h"
 #include "drawing/editline.h"
 #include "drawing/fastline.h"
 #include "drawing/vectors.h"
@@ -582,6 +583,34 @@ float Cotation_GetDimLineAngle(const COTATION* d, const LAYER* layer, const MODE
         rad = Math_AngleAvecOX(f1.xs, -f1.ys, f2.xs, -f2.ys);
     }
     return float(float(rad) * 57.29577951308232);
+}
+
+int Cotation_SetTextPositionParallelToDimLine()
+{
+    int written = 0;
+    for (int l = iFirstLayer; l <= iLastLayer; ++l) {
+        LAYER* layer = pLayer ? pLayer[l] : nullptr;
+        if (!layer)
+            continue;
+        for (int k = 0; k < layer->selCotation.iNb; ++k) {
+            const int i = layer->selCotation.pList[k];
+            if (i < 0 || i >= layer->iNbCotation)
+                continue;
+            COTATION* d = &layer->pCotation[i];
+            E_TEXT* text = d->pData ? Cotation_TextBlock(d->pData, d->iType) : nullptr;
+            if (!text)
+                continue;
+            const bool moved = d->flTextOffset[0] != 0 || d->flTextOffset[1] != 0 || d->flTextOffset[2] != 0;
+            if (d->iType >= COT_HORIZONTAL && d->iType <= COT_DIRECTION) {
+                text->flAngle = moved ? Cotation_GetDimLineAngle(d, layer, &rectDrawWin) : 0.0f;
+                written = 1;
+            } else if (d->iType == COT_ANGLE || d->iType == COT_ANGLE3PTS) {
+                text->flAngle = 0;
+                written = 1;
+            }
+        }
+    }
+    return written;
 }
 
 void Cotation_FormatText(plat::Context* c, LAYER* layer, COTATION* d, const CDS* st, COTSCREENPT* p1,

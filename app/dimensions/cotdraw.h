@@ -47,6 +47,10 @@ void Cotation_FindTextStandardPositionCenter(const CDS* style, float angle, doub
 // The screen angle of a dimension line in degrees.
 float Cotation_GetDimLineAngle(const COTATION* dimension, const LAYER* layer, const MODELRECT* view);
 
+// Turns the texts of the selected dimensions parallel to their dimension lines: a moved linear text takes its
+// line's angle, one in its standard place and the texts of angles go back to automatic. 1 when an angle was set.
+int Cotation_SetTextPositionParallelToDimLine();
+
 // Lays out and draws the text of a dimension (one segment of a chained one) and records its handle corners.
 // first and second are the ends of the dimension line (linear types); measure the value shown; lineAngle the
 // screen angle of the dimension line (radians); room1 and room2 the end extents (hundredths of a millimetre).
