@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "dimensions/cotation.h"
 #include "dimensions/cotsel.h"
@@ -297,6 +298,23 @@ void drawAligned(DrawState& s, COTATION* d, const CDS& st)
     }
 }
 
+// A topographic point: its text at the first node, moved by a one-point designator or at the end of a leader.
+void drawPoint(DrawState& s, COTATION* d, const CDS& st)
+{
+    if (d->iNbNode < 1 || !d->pData)
+        return;
+    COTSCREENPT anchor = nodePoint(s.layer, d->piNode[0]);
+    const E_DESIGN& g = st.Design;
+    const float* pts = d->pData->pBlocNode;
+    if (pts && g.iNbBlocNode == 1) {
+        anchor.x += pts[0], anchor.y += pts[1], anchor.z += pts[2];
+    } else if (pts && g.iNbBlocNode >= 2) {
+        Cotation_DrawDesign(s.c, &g, pts, &anchor, s.flags, s.view);
+    }
+    anchor.x += d->flTextOffset[0], anchor.y += d->flTextOffset[1], anchor.z += d->flTextOffset[2];
+    Cotation_FormatText(s.c, s.layer, d, &st, &anchor, nullptr, 0, 0, 0, s.flags, s.clip, s.view, 0, 0);
+}
+
 void drawFrame(DrawState& s, const COTATION* d)
 {
     plat::SetLineWidth(s.c, 1);
@@ -411,7 +429,7 @@ void Cotation_DrawExtremite(plat::Context* c, int x, int y, int kind, float a, c
     // Circles.
     if (kind >= 7 && kind <= 9) {
         const double R = std::round(dotSize * unit);
-        const plat::RectF r{X + 1 - R, Y + 1 - R, 2 * R - 1, 2 * R - 1};
+        const plat::RectF r{X + 1 - R, Y + 1 - R, X + R, Y + R};
         plat::BeginPath(c);
         plat::AddEllipse(c, r);
         if (kind == 8) {
@@ -481,6 +499,108 @@ void Cotation_DrawExtremite(plat::Context* c, int x, int y, int kind, float a, c
         if (extent)
             *extent = 2 * dotSize;
     }
+    plat::RestoreState(c);
+}
+
+void Cotation_DrawDesign(plat::Context* c, const E_DESIGN* g, const float* pts, COTSCREENPT* anchor, int flags,
+                         const MODELRECT* view)
+{
+    const int n = g->iNbBlocNode;
+    if (!c || !pts || n < 2)
+        return;
+    DrawState s;
+    s.c = c;
+    s.flags = flags;
+    s.paper = flags & (DRAWF_PRINT | DRAWF_PREVIEW);
+    s.ratio = Cotation_CalculViewScaleRatio(flags);
+    s.view = view;
+    std::vector<COTSCREENPT> p(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        p[size_t(i)] = {anchor->x + pts[3 * i], anchor->y + pts[3 * i + 1], anchor->z + pts[3 * i + 2], 0, 0};
+        toScreen(s, &p[size_t(i)]);
+    }
+    if (n == 2 && std::fabs(p[1].xs - p[0].xs) + std::fabs(p[1].ys - p[0].ys) < 10) {
+        *anchor = p[0];
+        return;
+    }
+    setPen(s, g->Pen);
+    const int type = g->Pen.iLineType < 2 ? 1 : g->Pen.iLineType;
+    const bool landing = g->uFlags & 4;
+    const float land = toPixels(s, g->flTickSize);
+    COTSCREENPT last = p[size_t(n - 1)];
+    double angle = 0;
+    for (int i = 1; i < n; ++i) {
+        COTSCREENPT q = p[size_t(i)];
+        if (landing && i == n - 1)
+            q.xs += (q.xs > p[size_t(i - 1)].xs ? -1.0f : 1.0f) * land;
+        if (i == 1)
+            angle = Math_AngleAvecOX(p[0].xs, -p[0].ys, q.xs, -q.ys);
+        segment(s, type, p[size_t(i - 1)].xs, p[size_t(i - 1)].ys, q.xs, q.ys);
+        if (landing && i == n - 1)
+            segment(s, type, q.xs, q.ys, last.xs, last.ys);
+    }
+    *anchor = last;
+    float extent = 0;
+    Cotation_DrawExtremite(c, int(p[0].xs), int(p[0].ys), g->iEnd, float(angle), &g->Pen, g->flArrowAngle,
+                           g->flArrowLength, g->flDotSize, g->flTickSize, flags, &extent, true);
+}
+
+void Cotation_DrawHabillage(plat::Context* c, const CDS* st, int left, int top, int height, int width, float angle,
+                            int flags)
+{
+    const E_HABILLAGE& hb = st->Habillage;
+    const uint32_t shape = hb.uFlags & 0xFFE;
+    if (!c || !(hb.uFlags & (0x1000 | 0x4000)) || (shape != 2 && shape != 0x10 && shape != 0x20))
+        return;
+    const double r = Cotation_CalculViewScaleRatio(flags);
+    const double p = 0.001 * (flCurMediaHRes * kInchPerCm) * r * flHCorrector;
+    const int m = int(hb.flMargin * p);
+    const double frame = std::max(1, int(hb.Pen.flWidth * p));
+    const int t = (hb.uFlags & 0x10000) ? int(std::min<uint32_t>((hb.uFillColor >> 24) & 0x7f, 99)) : 0;
+    plat::SaveState(c);
+    plat::BeginPath(c);
+    if (angle == 0) {
+        if (shape == 2) {
+            const int cx = left + width / 2, cy = top + height / 2, R = m + int(std::lround(width * 0.5));
+            plat::AddEllipse(c, {double(cx - R), double(cy - R), double(cx + R), double(cy + R)});
+        } else {
+            const plat::RectF box{double(left - m), double(top - m), double(left + width + m), double(top + height + m)};
+            if (shape == 0x20)
+                plat::AddRoundedRect(c, box, 28 * r);
+            else
+                plat::AddRect(c, box);
+        }
+    } else {
+        const double co = std::cos(angle), si = std::sin(angle);
+        const double W = width + 2 * m, H = height + 2 * m;
+        const int p0x = int(left - (si + co) * m), p0y = int(top + (si - co) * m);
+        const int p1x = p0x + int(H * si), p1y = p0y + int(H * co);
+        const int p2x = p1x + int(W * co), p2y = p1y - int(W * si);
+        const int p3x = p0x + int(W * co), p3y = p0y - int(W * si);
+        if (shape == 2) {
+            const int cx = (p0x + p2x) / 2, cy = (p0y + p2y) / 2, R = m + int(std::lround(width * 0.5));
+            plat::AddEllipse(c, {double(cx - R), double(cy - R), double(cx + R), double(cy + R)});
+        } else {
+            plat::MoveTo(c, p0x, p0y);
+            plat::LineTo(c, p1x, p1y);
+            plat::LineTo(c, p2x, p2y);
+            plat::LineTo(c, p3x, p3y);
+            plat::ClosePath(c);
+        }
+    }
+    // One translucency rule for every shape and output.
+    plat::Colour fill = ColourOfRGB(PALETTEINDEX(int(hb.uFillColor & 0xffff)));
+    fill.a = (100 - t) * 0.01;
+    plat::SetFillColour(c, fill);
+    plat::SetStrokeColour(c, ColourOfRGB(PALETTEINDEX(int(hb.Pen.iColor & 0xffff))));
+    plat::SetLineWidth(c, frame);
+    const bool filled = hb.uFlags & 0x4000, framed = hb.uFlags & 0x1000;
+    if (filled && framed)
+        plat::FillAndStrokePath(c);
+    else if (filled)
+        plat::FillPath(c);
+    else
+        plat::StrokePath(c);
     plat::RestoreState(c);
 }
 
@@ -778,6 +898,8 @@ void Cotation_FormatText(plat::Context* c, LAYER* layer, COTATION* d, const CDS*
     const bool withBox = !(tx.Font.iStyle & 0x40);
     if (!printing && !withBox && !(st->Habillage.uFlags & 0x4000) && !bPaperSpaceActive)
         textColour = contrasted(textColour);
+    if (d->iType == COT_POINT)
+        Cotation_DrawHabillage(c, st, int(Tx), int(Ty), H, W, float(h), flags);
     const RGBColor back = PALETTEINDEX(int((tx.uColors >> 16) & 0xff));
     const double opacity = (100.0 - 2.0 * ((tx.uColors >> 24) & 0x3f)) / 100.0;
     plat::SaveState(c);
@@ -792,7 +914,7 @@ void Cotation_FormatText(plat::Context* c, LAYER* layer, COTATION* d, const CDS*
             plat::Colour bc = ColourOfRGB(back);
             bc.a = opacity;
             plat::SetFillColour(c, bc);
-            plat::FillRect(c, {double(left), double(top), double(wl), double(L)});
+            plat::FillRect(c, {double(left), double(top), double(left + wl), double(top + L)});
         }
         plat::SetFillColour(c, ColourOfRGB(textColour));
         plat::DrawText(c, left, top + ascent, plat::MacRomanToUtf8(lines[i]));
@@ -824,8 +946,7 @@ void Cotation_DrawLayerInContext(plat::Context* c, LAYER* layer, int flags, cons
     plat::SaveState(c);
     plat::SetAntialias(c, false);
     if (clip)
-        plat::ClipToRect(c, {double(clip->left), double(clip->top), double(clip->right - clip->left),
-                             double(clip->bottom - clip->top)});
+        plat::ClipToRect(c, {double(clip->left), double(clip->top), double(clip->right), double(clip->bottom)});
     CDS st;
     std::memset(&st, 0, sizeof st);
     for (int i = 0; i < layer->iNbCotation; ++i) {
@@ -842,6 +963,9 @@ void Cotation_DrawLayerInContext(plat::Context* c, LAYER* layer, int flags, cons
                 break;
             case COT_ALIGNED:
                 drawAligned(s, d, st);
+                break;
+            case COT_POINT:
+                drawPoint(s, d, st);
                 break;
             default:
                 continue;

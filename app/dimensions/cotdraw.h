@@ -12,6 +12,7 @@ struct LAYER;
 struct COTATION;
 struct CDS;
 struct E_PEN;
+struct E_DESIGN;
 struct MODELRECT;
 
 // Texts with the stroke font (set by each layer drawing from bUseVFonts and the output).
@@ -32,10 +33,22 @@ void Cotation_DrawExtremite(plat::Context* c, int x, int y, int kind, float angl
                             float halfAngleDegrees, float arrowLength, float dotSize, float tickSize, int flags,
                             float* extent, bool contrast);
 
+// The dressing of a topographic point's text: a circle, rectangle or rounded rectangle around the box whose
+// upper-left corner is (left, top) in the text's frame, turned by angle (radians) about that corner; filled and
+// framed as the style's dressing block asks.
+void Cotation_DrawHabillage(plat::Context* c, const CDS* style, int left, int top, int height, int width,
+                            float angle, int flags);
+
 // A point as the drawing hands it on: x, y, z in model units, then its screen x and y.
 struct COTSCREENPT {
     float x, y, z, xs, ys;
 };
+
+// The straight leader of a designator of two or more points and its end mark; anchor holds the dimension's first
+// node on entry and the leader's last point (with its screen position) on return; a two-point leader shorter than
+// 10 pixels draws nothing and answers its first point.
+void Cotation_DrawDesign(plat::Context* c, const E_DESIGN* design, const float* points, COTSCREENPT* anchor,
+                         int flags, const MODELRECT* view);
 
 // The centre and the upper-left corner of a linear dimension's text box on the screen, for a text moved from its
 // standard place: the box w by h (pixels) beside the anchors a and b for the text flags of the style; e and f the

@@ -234,3 +234,52 @@ TEST_F(DimDrawTest, HiddenDimensionsDrawNothingAndInvalidatedHandles)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DimDrawTest, TopographicPointOnItsLeaderWithItsDressing)
+{
+    ASSERT_EQ(Make(9, {5}, 1, "\\Z"), 1);
+    COTATION& d = layer->pCotation[0];
+    d.flTextOffset[0] = 0;
+    COTPOINT& pt = d.pData->pt;
+    // A straight leader from the node to 40 right and 30 up, then the text's box bottom-centre at its end.
+    const float points[6] = {0, 0, 0, 40, 30, 0};
+    ASSERT_EQ(Cotation_SetDesignPoints(d.pData, COT_POINT, points, 2), 1);
+    pt.Design.uFlags = 1;
+    pt.Design.Pen = {16, 1, 1, 1.0f};
+    pt.Design.iEnd = 8;   // a dot at the designated point
+    pt.Text.uTextFlags = 0x40 | 0x400 | 2;
+    // A filled, framed rectangle 200 hundredths of a millimetre (5 pixels) around the text.
+    const int fillIndex = 3;
+    pt.Habillage.uFlags = 0x10 | 0x4000 | 0x1000;
+    pt.Habillage.uFillColor = uint32_t(fillIndex);
+    pt.Habillage.flMargin = 200;
+    pt.Habillage.Pen = {16, 1, 1, 1.0f};
+    Map m;
+    Draw(m);
+    const auto px = m.rgba();
+    const NODE& n = layer->pNode[5];
+    float ax, ay, ex, ey;
+    Screen(n.x, n.y, n.z, &ax, &ay);
+    Screen(n.x + 40, n.y + 30, n.z, &ex, &ey);
+    EXPECT_TRUE(InkedNear(px, (ax + ex) / 2, (ay + ey) / 2)) << "the leader";
+    EXPECT_TRUE(Inked(px, int(std::round(ax)), int(std::round(ay)))) << "the dot at the designated point";
+    double hx[4], hy[4];
+    Handles(d, hx, hy);
+    const double W = hx[1] - hx[0], H = hy[3] - hy[0];
+    EXPECT_NEAR(hx[0] + W / 2, ex, 1.5);
+    EXPECT_NEAR(hy[0] + H, ey, 1.5);
+    // The dressing: the fill colour just inside the grown box's corner, white just outside, the frame on its edge.
+    const RGBColor fill = PALETTEINDEX(fillIndex);
+    auto is = [&](int x, int y, const RGBColor& c) {
+        const uint8_t* p = &px[size_t(y * kW + x) * 4];
+        return std::abs(p[0] - c.red / 257) < 8 && std::abs(p[1] - c.green / 257) < 8 && std::abs(p[2] - c.blue / 257) < 8;
+    };
+    const int left = int(hx[0]) - 5, top = int(hy[0]) - 5;
+    EXPECT_TRUE(is(left + 2, top + 2, fill));
+    EXPECT_FALSE(Inked(px, left - 3, top + 2));
+    EXPECT_TRUE(InkedNear(px, left, top + 4, 1)) << "the frame";
+}
+
+}  // namespace
