@@ -298,6 +298,33 @@ void drawAligned(DrawState& s, COTATION* d, const CDS& st)
     }
 }
 
+// A hatched region: each family of spacing 50 or more, then a 20 x 10 handle box above and right of the first node.
+void drawHatched(DrawState& s, COTATION* d, const CDS& st)
+{
+    if (d->iNbNode < 1)
+        return;
+    const E_HACHURES& hb = st.Hachures;
+    const COTSCREENPT first = nodePoint(s.layer, d->piNode[0]);
+    const float ax = (hb.uFlags & 1) ? first.xs : 0, ay = (hb.uFlags & 1) ? first.ys : 0;
+    for (const MOTIFLINE& f : hb.family) {
+        if (f.spacing < 50.0f)
+            continue;
+        EDITLINE type{};
+        if (hb.Pen.iLineType > 1 && pLineStyle)
+            type = pLineStyle[hb.Pen.iLineType - 2];
+        type.flPhase = f.xOrigin;
+        type.flReserved = f.yOrigin;
+        type.flPhaseStep = f.dx;
+        Cotation_DrawHachures(s.c, s.layer, d->piNode, d->iNbNode, hb.flAngle + f.angle, f.spacing, hb.Pen.iColor,
+                              hb.Pen.flWidth, &type, s.flags, s.clip, ax, ay);
+    }
+    COTSCREENPT a = {first.x + d->flTextOffset[0], first.y + d->flTextOffset[1], first.z + d->flTextOffset[2], 0, 0};
+    toScreen(s, &a);
+    const int x = int(a.xs), y = int(a.ys);
+    const int32_t pts[8] = {y, x, y, x + 20, y - 10, x + 20, y - 10, x};
+    std::memcpy(d->ptHandle, pts, sizeof pts);
+}
+
 // A topographic point: its text at the first node, moved by a one-point designator or at the end of a leader.
 void drawPoint(DrawState& s, COTATION* d, const CDS& st)
 {
@@ -543,6 +570,112 @@ void Cotation_DrawDesign(plat::Context* c, const E_DESIGN* g, const float* pts, 
     float extent = 0;
     Cotation_DrawExtremite(c, int(p[0].xs), int(p[0].ys), g->iEnd, float(angle), &g->Pen, g->flArrowAngle,
                            g->flArrowLength, g->flDotSize, g->flTickSize, flags, &extent, true);
+}
+
+void Cotation_DrawHachures(plat::Context* c, const LAYER* layer, const int32_t* nodes, int count, float angle,
+                           float spacing, int colour, float penWidth, const EDITLINE* type, int flags,
+                           const MODELRECT* clip, float ax, float ay)
+{
+    if (!c || !layer || !nodes || count <= 0 || !type)
+        return;
+    // The dashes are measured isotropically for the call.
+    const float savedV = flCurMediaVRes, savedVC = flVCorrector, savedHC = flHCorrector;
+    flCurMediaVRes = flCurMediaHRes;
+    flVCorrector = flHCorrector = 1.0f;
+    const float a = float(angle * 0.017453292519943295);
+    const double co = std::cos(a), si = std::sin(a);
+    const double H = flCurMediaHRes, R = std::sqrt(H * co * H * co + H * si * H * si);
+    const double r = Cotation_CalculViewScaleRatio(flags);
+    double step = r * 0.001 * (spacing * 0.39370078 * R);
+    struct Edge {
+        double u1, v1, u2, v2;
+    };
+    std::vector<Edge> edges(static_cast<size_t>(count));
+    std::vector<double> us(static_cast<size_t>(count)), vs(static_cast<size_t>(count));
+    double uMin = 1e300, uMax = -1e300, vMin = 1e300, vMax = -1e300;
+    for (int i = 0; i < count; ++i) {
+        const uint32_t n = uint32_t(nodes[i]) & COT_NODEINDEX;
+        const double sx = n < uint32_t(layer->iNbNode) ? layer->pNode[n].xs : 0;
+        const double sy = n < uint32_t(layer->iNbNode) ? layer->pNode[n].ys : 0;
+        us[size_t(i)] = sx * co - sy * si;
+        vs[size_t(i)] = sx * si + sy * co;
+        uMin = std::min(uMin, us[size_t(i)]), uMax = std::max(uMax, us[size_t(i)]);
+        vMin = std::min(vMin, vs[size_t(i)]), vMax = std::max(vMax, vs[size_t(i)]);
+    }
+    auto restore = [&] {
+        flCurMediaVRes = savedV, flVCorrector = savedVC, flHCorrector = savedHC;
+    };
+    if (uMin == uMax || vMin == vMax) {
+        restore();
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        const size_t j = size_t((i + 1) % count);
+        Edge e{us[size_t(i)], vs[size_t(i)], us[j], vs[j]};
+        if (e.v1 > e.v2)
+            e = {e.u2, e.v2, e.u1, e.v1};
+        edges[size_t(i)] = e;
+    }
+    if (std::fabs(step) <= 0.01)
+        step = step > 0 ? 1.0 : -1.0;
+    const int width = std::max(1, int(penWidth * 0.001 * (H * kInchPerCm) * ((flags & DRAWF_PRINT) ? 1.0 : savedHC)));
+    RGBColor rgb = PALETTEINDEX(colour);
+    if (!(flags & DRAWF_PRINT) && !bPaperSpaceActive)
+        rgb = contrasted(rgb);
+    if (!(flags & 0x18) && width == 1 && bUseFastDraw)
+        MyDraw_SetColorbyRGB(&rgb);
+    plat::SaveState(c);
+    plat::SetStrokeColour(c, ColourOfRGB(rgb));
+    plat::SetLineWidth(c, width);
+    const double Rp = std::sqrt(H * si * H * si + H * co * H * co);
+    const double v0 = ax * si + ay * co + r * 0.001 * (type->flReserved * 0.39370078 * Rp);
+    // Lines at v = v0 - k step: the first inside the loop's range, then towards the other end.
+    long long k = 0;
+    double v = v0;
+    if (step > 0) {
+        k = (long long)std::floor((v0 - vMax) / step);
+        v = v0 - double(k) * step;
+        while (v > vMax) v -= step, ++k;
+        while (v + step <= vMax) v += step, --k;
+    } else {
+        k = (long long)std::floor((v0 - vMin) / step);
+        v = v0 - double(k) * step;
+        while (v < vMin) v -= step, ++k;
+        while (v + step >= vMin) v += step, --k;
+    }
+    constexpr double kNone = 3.4028234663852886e38;
+    std::vector<double> cross(edges.size());
+    std::vector<bool> used(edges.size());
+    for (; step > 0 ? v > vMin : v < vMax; v -= step, ++k) {
+        for (size_t i = 0; i < edges.size(); ++i) {
+            const Edge& e = edges[i];
+            cross[i] = (e.v1 < v && v <= e.v2) ? e.u1 + (e.u2 - e.u1) / (e.v2 - e.v1) * (v - e.v1) : kNone;
+            used[i] = false;
+        }
+        auto smallest = [&]() -> double {
+            size_t best = cross.size();
+            for (size_t i = 0; i < cross.size(); ++i)
+                if (!used[i] && cross[i] != kNone && (best == cross.size() || cross[i] < cross[best]))
+                    best = i;
+            if (best == cross.size())
+                return kNone;
+            used[best] = true;
+            return cross[best];
+        };
+        for (;;) {
+            const double ua = smallest();
+            if (ua == kNone)
+                break;
+            const double ub = smallest();
+            if (ub == kNone)
+                break;
+            const float xa = float(ua * co + v * si), ya = float(v * co - ua * si);
+            const float xb = float(ub * co + v * si), yb = float(v * co - ub * si);
+            Vector_DrawDottedLineQUARTZ(c, xa, ya, xb, yb, type, float(r), int(k), clip, 0, ax, ay);
+        }
+    }
+    plat::RestoreState(c);
+    restore();
 }
 
 void Cotation_DrawHabillage(plat::Context* c, const CDS* st, int left, int top, int height, int width, float angle,
@@ -966,6 +1099,9 @@ void Cotation_DrawLayerInContext(plat::Context* c, LAYER* layer, int flags, cons
                 break;
             case COT_POINT:
                 drawPoint(s, d, st);
+                break;
+            case COT_HATCH:
+                drawHatched(s, d, st);
                 break;
             default:
                 continue;

@@ -33,6 +33,14 @@ void Cotation_DrawExtremite(plat::Context* c, int x, int y, int kind, float angl
                             float halfAngleDegrees, float arrowLength, float dotSize, float tickSize, int flags,
                             float* extent, bool contrast);
 
+// One family of hatch lines inside the closed loop of the given nodes (their screen positions current): lines at
+// angle (degrees) every `spacing` hundredths of a millimetre, anchored at (ax, ay) in window pixels, drawn with the
+// line type (its y origin shifts the lines across, its x origin and dx shift the dashes along) in the pen given.
+struct EDITLINE;
+void Cotation_DrawHachures(plat::Context* c, const LAYER* layer, const int32_t* nodes, int count, float angle,
+                           float spacing, int colour, float penWidth, const EDITLINE* type, int flags,
+                           const MODELRECT* clip, float ax, float ay);
+
 // The dressing of a topographic point's text: a circle, rectangle or rounded rectangle around the box whose
 // upper-left corner is (left, top) in the text's frame, turned by angle (radians) about that corner; filled and
 // framed as the style's dressing block asks.

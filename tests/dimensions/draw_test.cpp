@@ -283,3 +283,46 @@ TEST_F(DimDrawTest, TopographicPointOnItsLeaderWithItsDressing)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DimDrawTest, HatchedRegionLinesAtTheirPeriod)
+{
+    // Nodes (0, 0) (100, 0) (100, 50) (0, 50): a 150 x 75 pixel box from (100, 225) to (250, 300).
+    ASSERT_EQ(Make(6, {0, 1, 2, 3}, 4, nullptr), 1);
+    COTATION& d = layer->pCotation[0];
+    d.flTextOffset[0] = 0;
+    E_HACHURES& h = d.pData->hach;
+    h.flAngle = 0;
+    h.uFlags = 1;   // anchored at the first node
+    h.Pen = {16, 1, 1, 1.0f};
+    for (MOTIFLINE& f : h.family)
+        f = MOTIFLINE{};
+    // 10 pixels between lines: 10 / (0.001 x 0.3937 x 72) hundredths of a millimetre.
+    h.family[0].spacing = float(10 / (0.001 * 0.39370078 * 72));
+    h.family[1].spacing = 49;   // too fine: not drawn
+    h.family[1].angle = 90;
+    Map m;
+    Draw(m);
+    auto px = m.rgba();
+    for (int y = 230; y <= 300; y += 10) {
+        EXPECT_TRUE(Inked(px, 175, y)) << "a line at y = " << y;
+        EXPECT_TRUE(Inked(px, 102, y)) << "from the left edge, y = " << y;
+        EXPECT_FALSE(Inked(px, 175, y - 5)) << "between lines above y = " << y;
+        EXPECT_FALSE(Inked(px, 260, y)) << "outside the region, y = " << y;
+    }
+    EXPECT_FALSE(Inked(px, 175, 225)) << "no line along the top edge";
+    EXPECT_FALSE(Inked(px, 178, 262)) << "the family of spacing 49 is not drawn";
+    // The handle box: 20 x 10 pixels above and right of the first node.
+    EXPECT_EQ(d.ptHandle[0], 300);
+    EXPECT_EQ(d.ptHandle[1], 100);
+    EXPECT_EQ(d.ptHandle[4], 290);
+    EXPECT_EQ(d.ptHandle[5], 120);
+    // At spacing 50 the second family (vertical lines, 50 x 0.0283 = 1.4 pixels apart) is drawn.
+    h.family[1].spacing = 50;
+    Draw(m);
+    px = m.rgba();
+    EXPECT_TRUE(InkedNear(px, 178, 262, 1));
+}
+
+}  // namespace
