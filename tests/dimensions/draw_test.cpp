@@ -326,3 +326,46 @@ TEST_F(DimDrawTest, HatchedRegionLinesAtTheirPeriod)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DimDrawTest, MovedTextPlacesBesideItsAnchors)
+{
+    // A from (100, 50) to B at (300, 50) on the screen, a text of 40 x 12.
+    CDS st;
+    Cotation_CDSInit(&st);
+    struct Case {
+        uint32_t flags;
+        float cx, cy, kx, ky;
+    } cases[] = {
+        {0x20 | 0x400 | 0x40, 200, 44, 180, 38},             // centred above
+        {0x20 | 0x200 | 0x80000 | 0x40, 70, 44, 50, 38},     // outside, before A
+        {0x20 | 0x200 | 0x40, 100 + 20 + 5 + 3, 44, 108, 38}, // inside at A, 3 pixels of end room
+        {0x20 | 0x100, 300 - 20 - 5 - 4, 50 + 2.5f + 6, 251, 52.5f},   // at B, below
+        {0x400, 200, 50, 180, 44},                           // not along the line: centred between
+    };
+    for (const Case& k : cases) {
+        st.Text.uTextFlags = k.flags;
+        COTSCREENPT a{0, 0, 0, 100, 50};
+        COTSCREENPT b{200.0f / 1.5f, 250.0f / 1.5f, 0, 0, 0};
+        float centre[2], corner[2];
+        Cotation_FindTextStandardPositionCenter(&st, 0, 0, 1, 40, 12, &a, &b, &rect, 3, 4, false, centre, corner);
+        EXPECT_NEAR(b.xs, 300, 0.01);
+        EXPECT_NEAR(centre[0], k.cx, 0.01) << std::hex << k.flags;
+        EXPECT_NEAR(centre[1], k.cy, 0.01) << std::hex << k.flags;
+        EXPECT_NEAR(corner[0], k.kx, 0.01) << std::hex << k.flags;
+        EXPECT_NEAR(corner[1], k.ky, 0.01) << std::hex << k.flags;
+    }
+    // Along a line turned by 90 degrees the box turns about A: centred above means left of the upward line.
+    st.Text.uTextFlags = 0x20 | 0x400 | 0x40;
+    COTSCREENPT a{0, 0, 0, 100, 250};
+    COTSCREENPT b{0, 250.0f / 1.5f, 0, 0, 0};   // (100, 50): 200 pixels above A
+    float centre[2], corner[2];
+    Cotation_FindTextStandardPositionCenter(&st, float(M_PI / 2), 1, 0, 40, 12, &a, &b, &rect, 0, 0, false, centre,
+                                            corner);
+    EXPECT_NEAR(centre[0], 100 - 6, 0.01);
+    EXPECT_NEAR(centre[1], 150, 0.01);
+    Cotation_CDSFree(&st);
+}
+
+}  // namespace
