@@ -54,7 +54,8 @@ struct COTSCREENPT {
 
 // The straight leader of a designator of two or more points and its end mark; anchor holds the dimension's first
 // node on entry and the leader's last point (with its screen position) on return; a two-point leader shorter than
-// 10 pixels draws nothing and answers its first point.
+// 10 pixels draws nothing and answers its first point. A smooth leader is drawn through its points with straight
+// segments until the curve service exists.
 void Cotation_DrawDesign(plat::Context* c, const E_DESIGN* design, const float* points, COTSCREENPT* anchor,
                          int flags, const MODELRECT* view);
 
