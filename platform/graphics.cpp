@@ -366,6 +366,9 @@ void Translate(Context* c, double dx, double dy) {
 void Scale(Context* c, double sx, double sy) {
     if (c) c->painter.scale(sx, sy);
 }
+void Rotate(Context* c, double radians) {
+    if (c) c->painter.rotate(radians * 57.29577951308232);
+}
 void SetStrokeColour(Context* c, const Colour& colour) {
     if (c) c->pen.setColor(qcolour(colour));
 }

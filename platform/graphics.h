@@ -97,6 +97,8 @@ void SaveState(Context* c);
 void RestoreState(Context* c);
 void Translate(Context* c, double dx, double dy);
 void Scale(Context* c, double sx, double sy);
+// Turns the axes by the angle in radians, clockwise on the screen (y pointing down).
+void Rotate(Context* c, double radians);
 
 void SetStrokeColour(Context* c, const Colour& colour);
 void SetFillColour(Context* c, const Colour& colour);

@@ -17,6 +17,7 @@
 #include "drawing/quartz.h"
 #include "drawing/vectorsqd.h"
 #include "model/layer.h"
+#include "dimensions/cotdraw.h"
 #include "model/node.h"
 #include "panels/grid.h"
 #include "shell/globals.h"
@@ -26,6 +27,7 @@
 
 DRAWPASS drawPass = {.drawQuartz = DRAW_DrawQUARTZ, .grid = Draw_GridQUARTZ, .axes = DRAW_AxeQUARTZ,
                      .rayXLineLayer = Vector_RayXLineDrawLayer, .vectorLayer = Vector_DrawLayer,
+                     .cotationLayer = Cotation_DrawLayer, .cotationInvalidate = Cotation_InvalidateHandles,
                      .initPriority = DRAW_InitPriority, .facetPriority = Facet_DrawPriority};
 uint8_t bPaperSpaceActive = 0;
 uint8_t bMeshesShown = 0;

@@ -1,5 +1,6 @@
 #include "shell/cmddims.h"
 
+#include "dimensions/cotdraw.h"
 #include "dimensions/cotops.h"
 #include "dimensions/cotsel.h"
 #include "drawing/drawwin.h"
@@ -38,6 +39,15 @@ int32_t resetTextPosition(COMMANDCALL& call)
     recordSelectedLayers(call.id);
     Cotation_SelectionResetTextPosition();
     return redraw(call);
+}
+
+// Texts parallel to their dimension lines; the window is redrawn only when an angle changed.
+int32_t textsParallel(COMMANDCALL& call)
+{
+    if (Command_Gate(call, selectedGate(1))) return call.state;
+    recordSelectedLayers(1092);
+    const bool changed = Cotation_SetTextPositionParallelToDimLine();
+    return Command_Finish(call, changed ? Outcome::ActedRedraw : Outcome::Acted);
 }
 
 int32_t align(COMMANDCALL& call)
@@ -138,6 +148,7 @@ void Command_InstallDimensionHandlers()
     Command_SetHandler(471, resetTextPosition);
     Command_SetHandler(1091, resetTextPosition);
     Command_SetHandler(472, align);
+    Command_SetHandler(792, textsParallel);
     Command_SetHandler(1159, alignOnMe);
     Command_SetHandler(473, breakChains);
     Command_SetHandler(474, drawingOrder);

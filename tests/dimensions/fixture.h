@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "model/node.h"
 #include "model/objectdata.h"
 #include "shell/metrics.h"
+#include "view/extrema.h"
 #include "view/projection.h"
 #include "view/selection.h"
 #include "viewpoints/pov.h"
@@ -98,6 +100,36 @@ protected:
         const char data[] = "vector pattern";
         ObjectDataBase_CreateField(&area->pDataBase, "VECTPAT", 0, nullptr, 0);
         ObjectDataBase_CreateField(&area->pDataBase, "VECTPAT/Name", 100, data, int32_t(sizeof data));
+    }
+
+    // The top view through rect at `scale` pixels per model unit with the origin at (x, y); false when the
+    // projection does not answer so.
+    static bool ViewAt(const MODELRECT& rect, float scale, float x, float y)
+    {
+        auto screen = [&](float mx, float* sx, float* sy) {
+            float p[5] = {mx, 0, 0, 0, 0};
+            Model_GetScreenCoord(p, nullptr, &rect);
+            *sx = p[3];
+            *sy = p[4];
+        };
+        Model_CalculGroupExtrema(&globalModelExtrema);
+        pCurPov->flPanX = pCurPov->flPanY = 0;
+        pCurPov->flOrthoScale = 1;
+        Model_Calcul(CALC_EYE | CALC_NOMATCH, &rect);
+        float x0, y0, x1, y1;
+        screen(0, &x0, &y0);
+        screen(1, &x1, &y1);
+        pCurPov->flOrthoScale = scale / (x1 - x0);
+        Model_Calcul(CALC_EYE | CALC_NOMATCH, &rect);
+        screen(0, &x0, &y0);
+        pCurPov->flPanX = pCurPov->flPanY = 1;
+        Model_Calcul(CALC_EYE | CALC_NOMATCH, &rect);
+        screen(0, &x1, &y1);
+        pCurPov->flPanX = (x - x0) / (x1 - x0), pCurPov->flPanY = (y - y0) / (y1 - y0);
+        Model_Calcul(CALC_EYE | CALC_NOMATCH, &rect);
+        screen(0, &x0, &y0);
+        screen(1, &x1, &y1);
+        return std::fabs(x0 - x) < 0.01f && std::fabs(y0 - y) < 0.01f && std::fabs(x1 - x0 - scale) < 0.001f;
     }
 
     LAYER* layer = nullptr;

@@ -116,3 +116,23 @@ TEST_F(DimensionCommands, TheDimensionModeSelectsTheDimensionsOfTheSelectedNodes
     Command_OnCommand(nullptr, 379, 0, 0);
     EXPECT_EQ(layer->selCotation.iNb, 0);
 }
+
+TEST_F(DimensionCommands, TextsParallelToTheirLines)
+{
+    EXPECT_EQ(state(792), kCmdDisabled);
+    // A vertical dimension with a moved text takes its line's 90 degrees; the chain in its standard place goes back
+    // to automatic; undo gives the angles back.
+    COTATION& chain = layer->pCotation[0];
+    COTATION& moved = layer->pCotation[1];
+    moved.iType = COT_VERTICAL;
+    moved.flTextOffset[1] = 5;
+    Cotation_TextBlock(chain.pData, chain.iType)->flAngle = 33;
+    Cotation_AddToSelection(layer, 0, false, false);
+    Cotation_AddToSelection(layer, 1, false, false);
+    EXPECT_EQ(state(792), 0);
+    Command_OnCommand(nullptr, 792, 0, 0);
+    EXPECT_EQ(Cotation_TextBlock(chain.pData, chain.iType)->flAngle, 0.0f);
+    EXPECT_EQ(Cotation_TextBlock(moved.pData, moved.iType)->flAngle, 90.0f);
+    Command_OnCommand(nullptr, 311, 0, 0);
+    EXPECT_EQ(Cotation_TextBlock(layer->pCotation[0].pData, layer->pCotation[0].iType)->flAngle, 33.0f);
+}

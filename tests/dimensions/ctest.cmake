@@ -1,0 +1,8 @@
+# A document with dimensions, made and saved through the dimension API, opened in the real program under a
+# virtual display: its screenshot must show the dimension lines, the texts' boxes and the texts in them, which the
+# same document without dimensions does not.
+add_test(NAME dimensions_shown
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/dimensions/dims_shown.sh
+                 $<TARGET_FILE:vornik> $<TARGET_FILE:test_dimensions>
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(dimensions_shown PROPERTIES TIMEOUT 120)

@@ -1,0 +1,56 @@
+// A document with dimensions made through the dimension API, saved and read back; with VORNIK_DIM_DOC_DIR set it
+// also leaves two documents of the same name for the program to open: "with/dims.vrx" (a horizontal, a vertical
+// and an aligned dimension) and "without/dims.vrx" (the same nodes and no dimension).
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+
+#include "documents/natif.h"
+#include "fixture.h"
+
+namespace {
+
+class DimDocument : public DimTest {
+protected:
+    std::string Folder()
+    {
+        const char* dir = std::getenv("VORNIK_DIM_DOC_DIR");
+        std::string base = dir && *dir ? dir : testing::TempDir();
+        return base;
+    }
+    // The document as made: every node joined to the next by a vector, so that both documents show the shape.
+    std::string SaveIn(const std::string& sub)
+    {
+        const std::string dir = Folder() + "/" + sub;
+        mkdir(dir.c_str(), 0755);
+        const std::string path = dir + "/dims.vrx";
+        EXPECT_EQ(Natif_SaveToPath(path), 1);
+        return path;
+    }
+};
+
+TEST_F(DimDocument, DimensionsTravelWithTheDocument)
+{
+    // The top view at 1.2 pixels per unit, the origin left of and below the window's centre.
+    const MODELRECT rect{0, 0, 800, 1200};
+    ASSERT_TRUE(ViewAt(rect, 1.2f, 600 - 180, 400 + 120));
+    flCotationViewScale = pCurPov->flOrthoScale;   // dimensions at their paper size at this zoom
+    const std::string plain = SaveIn("without");
+    ASSERT_EQ(Make(0, {0, 1, -3}, 2, "\\M"), 1);
+    ASSERT_EQ(Make(1, {1, 2, -9}, 2, "\\M"), 1);
+    ASSERT_EQ(Make(2, {0, 6, -1}, 2, "\\M"), 1);
+    for (int i = 0; i < layer->iNbCotation; ++i)
+        layer->pCotation[i].flTextOffset[0] = 0;
+    const int count = layer->iNbCotation;
+    const std::string path = SaveIn("with");
+    ASSERT_EQ(LAY_InitTable(), 1);
+    ASSERT_EQ(Natif_LoadFromPath(path), 1);
+    int found = 0;
+    for (int l = iFirstLayer; l <= iLastLayer; ++l)
+        if (LAYER* x = pLayer[l])
+            found += x->iNbCotation;
+    EXPECT_EQ(found, count);
+    (void)plain;
+}
+
+}  // namespace
