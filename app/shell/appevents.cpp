@@ -13,6 +13,7 @@
 #include "documents/filecmds.h"
 #include "drawing/drawwin.h"
 #include "interactive/drawtools.h"
+#include "interactive/booltools.h"
 #include "interactive/constools.h"
 #include "drawing/snapbar.h"
 #include "drawing/stamp.h"
@@ -370,6 +371,7 @@ void Main_InstallApplicationHandler() {
     Interactive_ScripInitAll();
     DrawTools_Install();
     ConsTools_Install();
+    BoolTools_Install();
     Command_InstallSettingsHandlers();
     INTF_InstallCommands();  // status bar, decoration, dialog bars and environments
     MatchBox_Install();      // the snap options bar and the snap commands

@@ -5,7 +5,8 @@
 // it also logs where the rectangle and circle buttons are and the current layer's counts and vectors whenever they
 // change; with "numeric-entry" the same model has a tool waiting for a node, and every point given to it is
 // logged; with "interface" it logs the dialog bars' and the status bar's places, then chooses menu commands of the
-// environments step by step.
+// environments step by step; with "two-boxes" it builds two overlapping cube objects, logs a corner of each on
+// screen and every layer's counts as they change.
 #pragma once
 
 void Shell_InstallTestHook();
