@@ -14,6 +14,7 @@
 #include "documents/filecmds.h"
 #include "drawing/drawwin.h"
 #include "interactive/drawtools.h"
+#include "interactive/booltools.h"
 #include "interactive/constools.h"
 #include "interactive/viewtools.h"
 #include "drawing/snapbar.h"
@@ -381,6 +382,7 @@ void Main_InstallApplicationHandler() {
     DrawTools_Install();
     ConsTools_Install();
     ViewTools_Install();
+    BoolTools_Install();
     Command_InstallSettingsHandlers();
     INTF_InstallCommands();  // status bar, decoration, dialog bars and environments
     MatchBox_Install();      // the snap options bar and the snap commands

@@ -9,7 +9,9 @@
 #include "drawing/drawwin.h"
 #include "drawing/match.h"
 #include "drawing/mouse.h"
+#include "model/facet.h"
 #include "model/layer.h"
+#include "model/object.h"
 #include "model/node.h"
 #include "model/vector.h"
 #include "shell/command.h"
@@ -109,6 +111,19 @@ void logModelWhenChanged(plat::TimerRef, void*) {
 bool g_toolRun = false;
 bool g_contextMenu = false;  // "context-menu": two vectors on the lattice, the layer logged when it changes
 
+// The layer becomes current and the whole model is fitted in the top view.
+void showInTopView(LAYER* l) {
+    LAY_ChangeCur(l, 0);
+    Model_CalculLayerExtrema(l);
+    iLastShow = 1;
+    iLastLastShow = 0;
+    Model_InitXYZ();
+    Model_CalculGroupExtrema(&globalModelExtrema);
+    Model_FitInWindow(&rectDrawWin, 0);
+    Model_Calcul(5 | CALC_NOMATCH, &rectDrawWin);
+    RedrawWindow(hwndDraw, nullptr, 0, 6);
+}
+
 void buildModel(plat::TimerRef, void*) {
     if (!hwndDraw || !pLayer) return;
     // Nine nodes on a 3 x 3 lattice in the top view (0 to 8, row by row from the origin).
@@ -123,15 +138,7 @@ void buildModel(plat::TimerRef, void*) {
         Vector_Add(g_layer, 0, 1, 0, nullptr, 0, 0);
         Vector_Add(g_layer, 3, 4, 0, nullptr, 0, 0);
     }
-    LAY_ChangeCur(g_layer, 0);
-    Model_CalculLayerExtrema(g_layer);
-    iLastShow = 1;
-    iLastLastShow = 0;
-    Model_InitXYZ();
-    Model_CalculGroupExtrema(&globalModelExtrema);
-    Model_FitInWindow(&rectDrawWin, 0);
-    Model_Calcul(5 | CALC_NOMATCH, &rectDrawWin);
-    RedrawWindow(hwndDraw, nullptr, 0, 6);
+    showInTopView(g_layer);
     drawMouseProcs.onLButtonUp = g_vectorTool ? &releaseAndLogVectors : &releaseAndLog;
     plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
     for (int i = 0; i < g_layer->iNbNode; ++i) {
@@ -145,6 +152,58 @@ void buildModel(plat::TimerRef, void*) {
         logButtons();
         plat::InstallTimer(0.2, 0.2, &logModelWhenChanged, nullptr);
     }
+    plat::LogLine("test-hook ready");
+}
+
+// The "two-boxes" hook: two overlapping cubes, each an object of layer 1 ((0,0,0)-(2,2,2) and (1,1,1)-(3,3,3)), in
+// the top view; the screen place of a corner that belongs to one cube only is logged for each, and every layer's
+// counts and first object whenever they change.
+void logLayersWhenChanged(plat::TimerRef, void*) {
+    static std::string last;
+    std::string line = "test-hook layers:";
+    for (int i = iFirstLayer; pLayer && i <= iLastLayer; ++i) {
+        const LAYER* l = pLayer[i];
+        if (!l) continue;
+        line += " " + std::to_string(l->iNum) + ":" + std::to_string(l->iNbNode) + "/" + std::to_string(l->iNbFacet) +
+                "/" + std::to_string(l->iNbObject) + (l->iNbObject > 0 ? std::string("/") + l->pObject[0].szName : "");
+    }
+    if (line == last) return;
+    last = line;
+    plat::LogLine(line);
+}
+
+void addCube(LAYER* l, float o, const char* name) {
+    const int base = l->iNbNode;
+    for (int k = 0; k < 8; ++k)
+        Node_AddLone(l, o + ((k & 1) ? 2.f : 0.f), o + ((k & 2) ? 2.f : 0.f), o + ((k & 4) ? 2.f : 0.f), 0);
+    // Clockwise seen from outside.
+    static const int q[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (const auto& f : q)
+        Facet_Add(l, 1, 3, 4, uint32_t(base + f[0]), uint32_t(base + f[1]), uint32_t(base + f[2]),
+                  uint32_t(base + f[3]), nullptr, 0, 0);
+    Selection_Free(nullptr);
+    for (int k = 0; k < 8; ++k) Selection_AddNode(l, base + k, 0, 0, 1);
+    Object_CreateFromSelection(l, name, 1, 0);
+    Selection_Free(nullptr);
+}
+
+void buildBoxes(plat::TimerRef, void*) {
+    if (!hwndDraw || !pLayer) return;
+    LAYER* l = (pLayerCur && pLayerCur->iNbNode == 0) ? pLayerCur : LAY_Create(1, 0, 0);
+    if (!l) return;
+    addCube(l, 0, "A");
+    addCube(l, 1, "B");
+    // Two lone nodes beyond the cubes, so that the fitted view leaves room around them.
+    Node_AddLone(l, -1, -1, 0, 0);
+    Node_AddLone(l, 4, 4, 0, 0);
+    showInTopView(l);
+    const plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
+    for (int node : {0, 15}) {  // (0,0,0) of A, (3,3,3) of B
+        const NODE& n = l->pNode[node];
+        plat::LogLine("test-hook corner " + std::string(node == 0 ? "A" : "B") + " " + std::to_string(int(c.left + n.xs)) +
+                      " " + std::to_string(int(c.top + n.ys)));
+    }
+    plat::InstallTimer(0.2, 0.2, &logLayersWhenChanged, nullptr);
     plat::LogLine("test-hook ready");
 }
 
@@ -270,6 +329,7 @@ void Shell_InstallTestHook() {
     if (std::strcmp(hook, "numeric-entry") == 0) plat::InstallTimer(1.0, 0, &waitForNodes, nullptr);
     else if (std::strcmp(hook, "mouse-zone") == 0 || g_vectorTool || g_toolRun || g_contextMenu)
         plat::InstallTimer(1.0, 0, &buildModel, nullptr);
+    if (std::strcmp(hook, "two-boxes") == 0) plat::InstallTimer(1.0, 0, &buildBoxes, nullptr);
     if (std::strcmp(hook, "interface") == 0) plat::InstallTimer(1.0, 2.0, &interfaceStep, nullptr);
     static int custom = 1;
     if (std::strcmp(hook, "toolbar-custom") == 0) plat::InstallTimer(1.0, 0.5, &toolBarStep, &custom);

@@ -8,7 +8,8 @@
 // "interface" it logs the dialog bars' and the status bar's places, then chooses menu commands of the environments
 // step by step; with "toolbars" it logs the shown toolbars (title, button count, bounds), and with "toolbar-custom"
 // it then opens the customisation dialog from its menu item, logs where its lists and buttons are, and logs the
-// toolbars again once it is closed.
+// toolbars again once it is closed; with "two-boxes" it builds two overlapping cube objects, logs a corner of each
+// on screen and every layer's counts as they change.
 #pragma once
 
 void Shell_InstallTestHook();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "booleans/bsp/csgentry.h"
 #include "booleans/kernel/boolobject.h"
 #include "booleans/kernel/options.h"
 #include "booleans/kernel/orient.h"
@@ -240,6 +241,12 @@ int Booleen_Do(int operation, int layerSlotA, int objectA, int layerSlotB, int o
     if (Dialog_Saisie(hwndMain) != 1)
         return 0;
     return Booleen_DoWithOptions(operation, layerSlotA, objectA, layerSlotB, objectB, undoCommand);
+}
+
+int Booleen_Do_Alt(int operation, int layerSlotA, int objectA, int layerSlotB, int objectB, int command)
+{
+    CSG_BooleanDo(operation, layerSlotA, objectA, layerSlotB, objectB, command);
+    return 1;
 }
 
 void Booleen_OrientMat(int layerSlot, int flagA, int flagB, int command)

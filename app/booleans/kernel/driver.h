@@ -35,6 +35,10 @@ int Booleen_Do(int operation, int layerSlotA, int objectA, int layerSlotB, int o
 // COptimized, iResultNumLayer). Used by Booleen_Do once confirmed, and by tool scripts that set the options.
 int Booleen_DoWithOptions(int operation, int layerSlotA, int objectA, int layerSlotB, int objectB, int undoCommand);
 
+// The same request handed to the other solid engines (the tree-based engine, or the planar booleans for the
+// commands 876 to 879), whose operation codes are their own; always 1, the engine reports its own refusals.
+int Booleen_Do_Alt(int operation, int layerSlotA, int objectA, int layerSlotB, int objectB, int command);
+
 // One kernel run on two bool objects under the current Action; second is null for Actions 11 and 12. The
 // operands are consumed (emptied). Results in CodeErreur, ObjOut (absent for Actions 11 and 12), Vol.
 void Boolean_Intersect3D(uint8_t** first, uint8_t** second);

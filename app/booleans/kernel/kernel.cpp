@@ -206,27 +206,57 @@ struct PointTable {
 template <class Corner>
 std::vector<int> PairSides(size_t count, Corner corner)
 {
-    std::vector<std::pair<uint64_t, int>> sides;
-    sides.reserve(3 * count);
+    // The sides are bucketed by their lower node (the nodes are dense indices of the point table), so that the
+    // two sides of an edge meet in one small bucket: linear in the number of sides, no sort of all of them.
+    const size_t sides = 3 * count;
+    std::vector<int> across(sides, -1);
+    if (count == 0)
+        return across;
+    int top = 0;
     for (size_t t = 0; t < count; t++)
         for (int k = 0; k < 3; k++)
-            sides.push_back({EdgeKey(corner(t, k), corner(t, (k + 1) % 3)), int(3 * t) + k});
-    std::sort(sides.begin(), sides.end());
-    std::vector<int> across(3 * count, -1);
-    for (size_t i = 0; i < sides.size();) {
-        size_t j = i + 1;
-        while (j < sides.size() && sides[j].first == sides[i].first)
-            j++;
-        if (j - i == 2) {
-            const int a = sides[i].second, b = sides[i + 1].second;
-            const size_t ta = size_t(a / 3), tb = size_t(b / 3);
-            const int ka = a % 3, kb = b % 3;
-            if (corner(ta, ka) == corner(tb, (kb + 1) % 3) && corner(tb, kb) == corner(ta, (ka + 1) % 3)) {
-                across[size_t(a)] = b;
-                across[size_t(b)] = a;
+            top = std::max(top, corner(t, k));
+    auto lower = [&](int s) {
+        return std::min(corner(size_t(s / 3), s % 3), corner(size_t(s / 3), (s % 3 + 1) % 3));
+    };
+    auto upper = [&](int s) {
+        return std::max(corner(size_t(s / 3), s % 3), corner(size_t(s / 3), (s % 3 + 1) % 3));
+    };
+    std::vector<int> start(size_t(top) + 2, 0);
+    for (size_t s = 0; s < sides; s++)
+        start[size_t(lower(int(s))) + 1]++;
+    for (size_t v = 1; v < start.size(); v++)
+        start[v] += start[v - 1];
+    std::vector<int> bucket(sides);
+    {
+        std::vector<int> fill(start.begin(), start.end() - 1);
+        for (size_t s = 0; s < sides; s++)
+            bucket[size_t(fill[size_t(lower(int(s)))]++)] = int(s);
+    }
+    for (size_t v = 0; v + 1 < start.size(); v++) {
+        const auto first = bucket.begin() + start[v], last = bucket.begin() + start[v + 1];
+        if (last - first < 2)
+            continue;
+        // By upper node, then by slot: the order the sides of one edge are compared in does not matter.
+        std::sort(first, last, [&](int a, int b) {
+            const int ua = upper(a), ub = upper(b);
+            return ua != ub ? ua < ub : a < b;
+        });
+        for (auto i = first; i != last;) {
+            auto j = i + 1;
+            while (j != last && upper(*j) == upper(*i))
+                ++j;
+            if (j - i == 2) {
+                const int a = *i, b = *(i + 1);
+                const size_t ta = size_t(a / 3), tb = size_t(b / 3);
+                const int ka = a % 3, kb = b % 3;
+                if (corner(ta, ka) == corner(tb, (kb + 1) % 3) && corner(tb, kb) == corner(ta, (ka + 1) % 3)) {
+                    across[size_t(a)] = b;
+                    across[size_t(b)] = a;
+                }
             }
+            i = j;
         }
-        i = j;
     }
     return across;
 }
