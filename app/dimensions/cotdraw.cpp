@@ -342,6 +342,232 @@ void drawPoint(DrawState& s, COTATION* d, const CDS& st)
     Cotation_FormatText(s.c, s.layer, d, &st, &anchor, nullptr, 0, 0, 0, s.flags, s.clip, s.view, 0, 0);
 }
 
+// One extension line of an angle dimension from its node (or the lines' intersection x) to the arc point: y or z,
+// whichever lies on the line a-b in two-line mode.
+void angleWitnessLine(DrawState& s, const CDS& st, const COTSCREENPT& a, const COTSCREENPT& b,
+                      const COTSCREENPT& x, const COTSCREENPT& y, const COTSCREENPT& z, bool twoLines)
+{
+    auto node = [](const COTSCREENPT& p) {
+        NODE n{};
+        n.xs = p.xs, n.ys = p.ys;
+        return n;
+    };
+    COTSCREENPT t = z;
+    const NODE na = node(a), nb = node(b), nz = node(z);
+    if (twoLines && Math_PuissancePoint(&nz, &na, &nb) != 0)
+        t = y;
+    COTSCREENPT base = a;
+    if (twoLines) {
+        const double da = std::hypot(a.xs - x.xs, a.ys - x.ys), db = std::hypot(b.xs - x.xs, b.ys - x.ys);
+        const COTSCREENPT& nearP = da <= db ? a : b;
+        const COTSCREENPT& farP = da <= db ? b : a;
+        const bool alongX = a.xs != b.xs;
+        auto param = [&](const COTSCREENPT& q) {
+            return alongX ? (double(q.xs) - farP.xs) / (double(nearP.xs) - farP.xs)
+                          : (double(q.ys) - farP.ys) / (double(nearP.ys) - farP.ys);
+        };
+        const double tT = param(t), tX = param(x);
+        if (tX >= 0 && tX <= 1) {
+            if (tT <= 0)
+                base = farP;
+            else if (tT >= 1)
+                base = nearP;
+            else
+                return;
+        } else if (tT > tX) {
+            base = x;
+        } else if (tT <= 0) {
+            base = farP;
+        } else if (tT < 1 || tT == tX) {
+            return;
+        } else {
+            base = nearP;
+        }
+    }
+    double ux, uy;
+    const double toBase = unitVector(t.xs, t.ys, base.xs, base.ys, &ux, &uy);
+    double sx = base.xs, sy = base.ys;
+    if (st.TRappel.flGap != 0) {
+        const float g = toPixels(s, st.TRappel.flGap);
+        if (st.TRappel.uFlags & 1)
+            sx = base.xs - g * ux, sy = base.ys - g * uy;
+        else if (st.TRappel.uFlags & 2)
+            sx = t.xs + g * ux, sy = t.ys + g * uy;
+        if (std::hypot(sx - t.xs, sy - t.ys) > toBase)
+            sx = base.xs, sy = base.ys;
+    }
+    double ex = t.xs, ey = t.ys;
+    if (st.TRappel.flOvershoot != 0) {
+        const float o = toPixels(s, st.TRappel.flOvershoot);
+        ex -= o * ux, ey -= o * uy;
+    }
+    segment(s, st.TRappel.Pen.iLineType, float(ex), float(ey), float(sx), float(sy), true);
+}
+
+// The arc of an angle dimension around (cx, cy) from the angle t0 (screen, y down) in n steps of step.
+void angleArc(DrawState& s, const CDS& st, double cx, double cy, double r, double t0, double step, int n)
+{
+    const int type = st.TCote.Pen.iLineType;
+    if (type == 0)
+        return;
+    setPen(s, st.TCote.Pen);
+    double px = cx + r * std::cos(t0), py = cy + r * std::sin(t0), t = t0;
+    for (int k = 0; k < n; ++k) {
+        t += step;
+        const double qx = cx + r * std::cos(t), qy = cy + r * std::sin(t);
+        segment(s, type, float(px), float(py), float(qx), float(qy), true);
+        px = qx, py = qy;
+    }
+}
+
+void angleEnd(DrawState& s, const CDS& st, const COTSCREENPT& p, int kind, double angle, float* extent)
+{
+    const E_TCOTE& t = st.TCote;
+    Cotation_DrawExtremite(s.c, int(std::round(p.xs)), int(std::round(p.ys)), kind, float(angle), &t.Pen,
+                           t.flArrowAngle, t.flArrowLength, t.flDotSize, t.flTickSize, s.flags, extent, true);
+}
+
+// A screen position back in the model, moved by the dimension's text offset.
+COTSCREENPT modelPoint(const DrawState& s, const COTATION* d, double x, double y, bool moved)
+{
+    float q[3] = {0, 0, 0};
+    Model_GetWorldCoord(float(x), float(y), q, s.view);
+    COTSCREENPT p{q[0], q[1], q[2], float(x), float(y)};
+    if (moved)
+        p.x += d->flTextOffset[0], p.y += d->flTextOffset[1], p.z += d->flTextOffset[2];
+    return p;
+}
+
+// An angle brought into [-pi/2, pi/2] by steps of pi.
+double halfTurn(double a)
+{
+    while (a > M_PI / 2)
+        a -= M_PI;
+    while (a < -M_PI / 2)
+        a += M_PI;
+    return a;
+}
+
+COTSCREENPT placement(const DrawState& s, const COTATION* d)
+{
+    COTSCREENPT p = nodePoint(s.layer, d->piNode[0]);
+    const float* o = d->pData->ang.lin.flLineOffset;
+    p.x += o[0], p.y += o[1], p.z += o[2];
+    toScreen(s, &p);
+    return p;
+}
+
+// The angle between two lines: the arc around their intersection through the placement point, its ends, the
+// text at the arc's middle turned across the radius there, and the extension lines to the arc's ends.
+void drawAngle(DrawState& s, COTATION* d, const CDS& st)
+{
+    if (d->iNbNode < 4 || !d->pData)
+        return;
+    COTSCREENPT n[4];
+    for (int k = 0; k < 4; ++k)
+        n[k] = nodePoint(s.layer, d->piNode[k]);
+    const COTSCREENPT p = placement(s, d);
+    COTSCREENPT k{}, a0{}, a1{};
+    float a, b, r;
+    if (!Cotation_AngleCalcul3D(n[0], n[1], n[2], n[3], p, &k, &a0, &a1, &a, &b, &r, d->iView))
+        return;
+    angleArc(s, st, k.xs, k.ys, r, a, (b - a) / 36.0, 36);
+    float e1 = 0, e2 = 0;
+    angleEnd(s, st, a0, st.TCote.iEnd2, -(a + M_PI / 2), &e1);
+    angleEnd(s, st, a1, st.TCote.iEnd1, M_PI / 2 - b, &e2);
+    const double m = a + (b - a) * 0.5;
+    COTSCREENPT text = modelPoint(s, d, k.xs + r * std::cos(m), k.ys + r * std::sin(m), true);
+    COTSCREENPT centre = modelPoint(s, d, k.xs, k.ys, false);
+    Cotation_FormatText(s.c, s.layer, d, &st, &text, &centre, b - a, b - a, float(halfTurn(M_PI / 2 - m)), s.flags,
+                        s.clip, s.view, e1, e2);
+    if (st.TRappel.Pen.iLineType != 0) {
+        setPen(s, st.TRappel.Pen);
+        if (st.TRappel.uFlags & 4)
+            angleWitnessLine(s, st, n[0], n[1], k, a0, a1, true);
+        if (st.TRappel.uFlags & 0x10)
+            angleWitnessLine(s, st, n[2], n[3], k, a0, a1, true);
+    }
+}
+
+// The angle at a vertex (node 1) between the arms to nodes 0 and 3, on the placement point's side.
+void drawAngle3(DrawState& s, COTATION* d, const CDS& st)
+{
+    if (d->iNbNode < 4 || !d->pData)
+        return;
+    const COTSCREENPT n0 = nodePoint(s.layer, d->piNode[0]), v = nodePoint(s.layer, d->piNode[1]),
+                      n3 = nodePoint(s.layer, d->piNode[3]);
+    const COTSCREENPT p = placement(s, d);
+    COTSCREENPT q1 = n0, q2 = n3;
+    float value, r;
+    uint8_t f1 = 0, f2 = 0;
+    const bool ok = Cotation_AngleCalcul3Pts3D(n0, v, n3, p, &q1, &q2, &value, &r, &f1, d->iView, &f2);
+    const int vc = d->iView;
+    const bool ortho = (vc >= 1 && vc <= 3) || (vc >= 6 && vc <= 8);
+    if (ortho) {
+        toScreen(s, &q1);
+        toScreen(s, &q2);
+    } else {
+        // Outside the orthographic views the arc's ends are found on the screen.
+        double ux, uy;
+        unitVector(v.xs, v.ys, n0.xs, n0.ys, &ux, &uy);
+        q1.xs = float(v.xs + r * ux), q1.ys = float(v.ys + r * uy);
+        unitVector(v.xs, v.ys, n3.xs, n3.ys, &ux, &uy);
+        q2.xs = float(v.xs + r * ux), q2.ys = float(v.ys + r * uy);
+    }
+    const double a1 = Math_AngleAvecOX(v.xs, v.ys, n0.xs, n0.ys), a2 = Math_AngleAvecOX(v.xs, v.ys, n3.xs, n3.ys);
+    double sgn;
+    if (ok) {
+        if (a1 > 0 && a2 >= 0)
+            sgn = a2 > a1 ? 1 : -1;
+        else if (a1 > 0)
+            sgn = a1 - M_PI < a2 ? -1 : 1;
+        else if (a2 > 0)
+            sgn = a1 + M_PI < a2 ? -1 : 1;
+        else
+            sgn = a2 > a1 ? 1 : -1;
+        if (!f1)
+            sgn = -sgn;
+        const int steps = f1 ? 36 : 72;
+        angleArc(s, st, v.xs, v.ys, r, a1, sgn * value / steps, steps);
+    } else {
+        sgn = (bool(f1) != bool(f2)) ? 1 : -1;
+        if (vc == 6 || vc == 7 || vc == 8)
+            sgn = -sgn;
+        angleArc(s, st, v.xs, v.ys, r, Math_AngleAvecOX(v.xs, v.ys, q1.xs, q1.ys), sgn * M_PI / 72, 72);
+    }
+    const double c1 = sgn >= 0 ? -M_PI / 2 : M_PI / 2, c2 = sgn >= 0 ? M_PI / 2 : 3 * M_PI / 2;
+    float e1 = 0, e2 = 0;
+    angleEnd(s, st, q1, st.TCote.iEnd2, -(a1 + c2), &e1);
+    angleEnd(s, st, q2, st.TCote.iEnd1, -(a2 + c1), &e2);
+    const double u1 = a1 > 0 ? 2 * M_PI - a1 : -a1, u2 = a2 > 0 ? 2 * M_PI - a2 : -a2;
+    const double lo = std::min(u1, u2);
+    double beta;
+    if (ok) {
+        double dd = std::max(u1, u2) - lo;
+        if (dd < 0)
+            dd += 2 * M_PI;
+        beta = lo + dd / 2 + (dd > M_PI ? M_PI : 0);
+    } else {
+        beta = lo + M_PI / 2;
+    }
+    if (!f1)
+        beta += M_PI;
+    const bool mirrored = (vc == 6 || vc == 7 || vc == 8) && !ok && lo != 0;
+    const double tx = mirrored ? v.xs - r * std::cos(beta) : v.xs + r * std::cos(beta);
+    const double ty = mirrored ? v.ys + r * std::sin(beta) : v.ys - r * std::sin(beta);
+    COTSCREENPT text = modelPoint(s, d, tx, ty, true);
+    COTSCREENPT vertex = v;
+    Cotation_FormatText(s.c, s.layer, d, &st, &text, &vertex, value, value, float(halfTurn(beta + M_PI / 2)),
+                        s.flags, s.clip, s.view, e1, e2);
+    if (st.TRappel.Pen.iLineType != 0) {
+        setPen(s, st.TRappel.Pen);
+        if (st.TRappel.uFlags & 4)
+            angleWitnessLine(s, st, n0, v, p, q2, q1, false);
+        if (st.TRappel.uFlags & 0x10)
+            angleWitnessLine(s, st, n3, v, p, q1, q2, false);
+    }
+}
+
 void drawFrame(DrawState& s, const COTATION* d)
 {
     plat::SetLineWidth(s.c, 1);
@@ -1102,6 +1328,12 @@ void Cotation_DrawLayerInContext(plat::Context* c, LAYER* layer, int flags, cons
                 break;
             case COT_HATCH:
                 drawHatched(s, d, st);
+                break;
+            case COT_ANGLE:
+                drawAngle(s, d, st);
+                break;
+            case COT_ANGLE3PTS:
+                drawAngle3(s, d, st);
                 break;
             default:
                 continue;

@@ -52,6 +52,25 @@ struct COTSCREENPT {
     float x, y, z, xs, ys;
 };
 
+// Angle between the lines n0-n1 and n2-n3 on the side of the placement point p (projected points), in the view
+// frame of the view code: the intersection and the arc's start and end on the screen (screen positions only), the
+// start and end angles (screen, y down, end - start in [0, pi]) and the radius in pixels. False without an
+// intersection.
+bool Cotation_AngleCalcul3D(const COTSCREENPT& n0, const COTSCREENPT& n1, const COTSCREENPT& n2,
+                            const COTSCREENPT& n3, const COTSCREENPT& p, COTSCREENPT* centre, COTSCREENPT* start,
+                            COTSCREENPT* end, float* a, float* b, float* radius, int viewCode);
+// Angle at the vertex v between the arms to a1 and a2 on the side of the placement point p: the convex angle when p
+// lies inside it, else the reflex one. p1 and p2 get the arc's ends in the plane of an orthographic view code (model
+// units, written back); radius the screen distance from v to p; inside whether p lies in the convex angle; order
+// whether, for collinear points, the arm to a1 has the smaller angle. False (angle pi) for collinear points, and
+// (angle 0) for p on the vertex.
+bool Cotation_AngleCalcul3Pts3D(const COTSCREENPT& a1, const COTSCREENPT& v, const COTSCREENPT& a2,
+                                const COTSCREENPT& p, COTSCREENPT* p1, COTSCREENPT* p2, float* angle,
+                                float* radius, uint8_t* inside, int viewCode, uint8_t* order);
+// Whether d lies in the convex angle at v between the directions to a1 and a2 (screen positions, y up).
+bool Cotation_PointInsideArcDimLine(const COTSCREENPT& v, const COTSCREENPT& a1, const COTSCREENPT& a2,
+                                    const COTSCREENPT& d);
+
 // The straight leader of a designator of two or more points and its end mark; anchor holds the dimension's first
 // node on entry and the leader's last point (with its screen position) on return; a two-point leader shorter than
 // 10 pixels draws nothing and answers its first point. A smooth leader is drawn through its points with straight

@@ -368,4 +368,168 @@ TEST_F(DimDrawTest, MovedTextPlacesBesideItsAnchors)
     Cotation_CDSFree(&st);
 }
 
+// The upper-left corner of an angle's text box (w by h) centred on (x, y) and turned by phi; with the text flags
+// 0x20 and 0x40 (above the line) moved out by half its height.
+void AngleTextCorner(const COTATION& d, double x, double y, double w, double h, double phi, double* cx, double* cy)
+{
+    const double co = std::cos(phi), si = std::sin(phi);
+    *cx = x - co * w / 2 - si * h / 2;
+    *cy = si * w / 2 - co * h / 2 + y;
+    const uint32_t fl = Cotation_TextBlock(d.pData, d.iType)->uTextFlags;
+    ASSERT_EQ(fl & 0x118, 0x0u);
+    if ((fl & 0x60) == 0x60)
+        *cx -= si * h / 2, *cy -= co * h / 2;
+    *cx = std::round(*cx), *cy = std::round(*cy);
+}
+
+TEST_F(DimDrawTest, AngleGeometryPicksTheSectorOfThePlacementPoint)
+{
+    // Screen positions only (view code 4): a horizontal line and one at 30 degrees through (100, 100).
+    const double t = M_PI / 6;
+    const COTSCREENPT n0{0, 0, 0, 100, 100}, n1{0, 0, 0, 200, 100}, n2{0, 0, 0, 100, 100},
+        n3{0, 0, 0, float(100 + 100 * std::cos(t)), float(100 - 100 * std::sin(t))};
+    struct Case {
+        double placeAngle;   // y up, from the intersection
+        double value;
+    } cases[] = {{t / 2, t}, {t + 0.3, M_PI - t}, {M_PI + t / 2, t}, {-0.4, M_PI - t}};
+    for (const Case& k : cases) {
+        const COTSCREENPT p{0, 0, 0, float(100 + 50 * std::cos(k.placeAngle)), float(100 - 50 * std::sin(k.placeAngle))};
+        COTSCREENPT c{}, s{}, e{};
+        float a, b, r;
+        ASSERT_TRUE(Cotation_AngleCalcul3D(n0, n1, n2, n3, p, &c, &s, &e, &a, &b, &r, 4));
+        EXPECT_NEAR(b - a, k.value, 1e-5) << k.placeAngle;
+        EXPECT_NEAR(r, 50, 1e-3);
+        EXPECT_NEAR(std::hypot(s.xs - 100, s.ys - 100), 50, 1e-3);
+        // The placement direction lies between start and end (screen angles, y down).
+        double m = -k.placeAngle;
+        while (m < a)
+            m += 2 * M_PI;
+        EXPECT_LE(m, b + 1e-5) << k.placeAngle;
+    }
+    COTSCREENPT c{}, s{}, e{};
+    float a, b, r;
+    const COTSCREENPT m1{0, 0, 0, 100, 150}, m2{0, 0, 0, 200, 150}, p{0, 0, 0, 150, 120};
+    EXPECT_FALSE(Cotation_AngleCalcul3D(n0, n1, m1, m2, p, &c, &s, &e, &a, &b, &r, 4)) << "parallel lines";
+
+    // At a vertex: a right angle measured inside and outside, collinear arms, the point on the vertex.
+    const COTSCREENPT v{0, 0, 0, 100, 100}, up{0, 0, 0, 100, 50};
+    float angle;
+    uint8_t inside = 0, order = 0;
+    COTSCREENPT q1{}, q2{};
+    EXPECT_TRUE(Cotation_AngleCalcul3Pts3D(n1, v, up, {0, 0, 0, 120, 80}, &q1, &q2, &angle, &r, &inside, 4, &order));
+    EXPECT_NEAR(angle, M_PI / 2, 1e-5);
+    EXPECT_TRUE(Cotation_AngleCalcul3Pts3D(n1, v, up, {0, 0, 0, 80, 120}, &q1, &q2, &angle, &r, &inside, 4, &order));
+    EXPECT_NEAR(angle, 3 * M_PI / 2, 1e-5);
+    EXPECT_FALSE(inside);
+    const COTSCREENPT left{0, 0, 0, 0, 100};
+    EXPECT_FALSE(Cotation_AngleCalcul3Pts3D(n1, v, left, {0, 0, 0, 120, 80}, &q1, &q2, &angle, &r, &inside, 4, &order));
+    EXPECT_FLOAT_EQ(angle, float(M_PI));
+    EXPECT_FALSE(Cotation_AngleCalcul3Pts3D(n1, v, up, v, &q1, &q2, &angle, &r, &inside, 4, &order));
+    EXPECT_EQ(angle, 0);
+    // On an arm: inside a convex angle, outside a reflex one.
+    EXPECT_TRUE(Cotation_PointInsideArcDimLine(v, n1, up, {0, 0, 0, 150, 100}));
+    EXPECT_FALSE(Cotation_PointInsideArcDimLine(v, n1, {0, 0, 0, 100, 150}, {0, 0, 0, 150, 100}));
+}
+
+class DimAngleDrawTest : public DimDrawTest {
+protected:
+    // Node 9 at 30 degrees from node 0 on the first node's 100-unit circle; the dimension's arc and extension lines
+    // solid without gap or overshoot, arrows at both ends.
+    COTATION& MakeAngle(int type, std::initializer_list<int> nodes, float px, float py)
+    {
+        Node_AddLone(layer, float(100 * std::cos(M_PI / 6)), 50, 0, 0);
+        NODE& n9 = layer->pNode[layer->iNbNode - 1];
+        Screen(n9.x, n9.y, n9.z, &n9.xs, &n9.ys);
+        EXPECT_EQ(Make(type, nodes, 4), 1);
+        COTATION& d = layer->pCotation[0];
+        COTLINEAR& lin = d.pData->ang.lin;
+        const NODE& first = layer->pNode[d.piNode[0]];
+        lin.flLineOffset[0] = px - first.x, lin.flLineOffset[1] = py - first.y, lin.flLineOffset[2] = -first.z;
+        lin.TCote.Pen.iLineType = 1;
+        lin.TCote.iEnd1 = lin.TCote.iEnd2 = 2;
+        lin.TCote.flOvershoot = 0;
+        lin.TRappel.Pen.iLineType = 1;
+        lin.TRappel.uFlags = 0x14;
+        lin.TRappel.flGap = lin.TRappel.flOvershoot = 0;
+        std::memset(d.flTextOffset, 0, sizeof d.flTextOffset);
+        return d;
+    }
+    // Screen (x, y) of model (x, y) in the view of the fixture: origin at (100, 300), 1.5 pixels a unit.
+    static double SX(double x) { return 100 + 1.5 * x; }
+    static double SY(double y) { return 300 - 1.5 * y; }
+    // An arrow of kind 2 at (x, y) pointing along a (y up): both barbs inked, nothing on the far side.
+    static void ExpectArrow(const std::vector<uint8_t>& px, double x, double y, double a, const char* where)
+    {
+        const double L = 350 * 0.001 * 72 * 0.3937007784843445, h = 17 * M_PI / 180;
+        x = std::round(x), y = std::round(y);
+        EXPECT_TRUE(InkedNear(px, x + L * std::cos(a + h), y - L * std::sin(a + h), 2)) << where;
+        EXPECT_TRUE(InkedNear(px, x + L * std::cos(a - h), y - L * std::sin(a - h), 2)) << where;
+        EXPECT_FALSE(InkedNear(px, x - L * std::cos(a + h), y + L * std::sin(a + h), 0)) << where;
+    }
+};
+
+TEST_F(DimAngleDrawTest, AngleBetweenTwoLines)
+{
+    // Lines 0-1 (the x axis) and 0-9 (30 degrees) meet at node 0; the placement point (120, 30) lies in the
+    // 30-degree sector, beyond both nodes: the extension lines bridge the nodes and the arc's ends.
+    COTATION& d = MakeAngle(8, {0, 1, 0, 9, -4}, 120, 30);
+    Map m;
+    Draw(m);
+    const auto px = m.rgba();
+    const double r = 1.5 * std::hypot(120.0, 30.0), kx = SX(0), ky = SY(0);
+    for (int k = 0; k <= 12; ++k) {
+        const double t = -M_PI / 6 + k * M_PI / 72;
+        EXPECT_TRUE(InkedNear(px, kx + r * std::cos(t), ky + r * std::sin(t))) << "arc at step " << k;
+    }
+    EXPECT_FALSE(InkedNear(px, kx + (r + 5) * std::cos(-0.4), ky + (r + 5) * std::sin(-0.4)));
+    EXPECT_FALSE(InkedNear(px, kx + (r - 5) * std::cos(-0.4), ky + (r - 5) * std::sin(-0.4)));
+    EXPECT_FALSE(InkedNear(px, kx + r * std::cos(0.15), ky + r * std::sin(0.15))) << "the arc stops at the line";
+    // Ends: at the start (the 30-degree line) pointing along the arc, at the end (the x axis) back along it.
+    ExpectArrow(px, kx + r * std::cos(M_PI / 6), ky - r * std::sin(M_PI / 6), -M_PI / 3, "start");
+    ExpectArrow(px, kx + r, ky, M_PI / 2, "end");
+    // Extension lines from node 1 and node 9 out to the arc; none between the intersection and the nodes.
+    EXPECT_TRUE(InkedNear(px, (SX(100) + kx + r) / 2, ky, 0));
+    EXPECT_TRUE(InkedNear(px, kx + (150 + r) / 2 * std::cos(M_PI / 6), ky - (150 + r) / 2 * std::sin(M_PI / 6)));
+    EXPECT_FALSE(InkedNear(px, SX(50), ky, 0));
+    // The text centred on the middle of the arc, turned across the radius there.
+    const double mid = -M_PI / 12, phi = M_PI / 2 - mid - M_PI;
+    double hx[4], hy[4], cx, cy;
+    Handles(d, hx, hy);
+    AngleTextCorner(d, kx + r * std::cos(mid), ky + r * std::sin(mid), hx[1] - hx[0], hy[3] - hy[0], phi, &cx, &cy);
+    EXPECT_GE(hx[1] - hx[0], 20);
+    EXPECT_NEAR(hx[0], cx, 1.5);
+    EXPECT_NEAR(hy[0], cy, 1.5);
+}
+
+TEST_F(DimAngleDrawTest, ReflexAngleAtAVertex)
+{
+    // Vertex node 0, arms to node 1 (0 degrees) and node 9 (30 degrees); the placement point (-40, -10) lies
+    // outside the convex angle: the arc runs the 330 degrees the other way round.
+    COTATION& d = MakeAngle(12, {1, 0, 0, 9, -4}, -40, -10);
+    Map m;
+    Draw(m);
+    const auto px = m.rgba();
+    const double r = 1.5 * std::hypot(40.0, 10.0), vx = SX(0), vy = SY(0);
+    for (int k = 0; k <= 11; ++k) {
+        const double t = k * (11 * M_PI / 6) / 11;   // screen angles, y down: from the x axis through the bottom
+        EXPECT_TRUE(InkedNear(px, vx + r * std::cos(t), vy + r * std::sin(t))) << "arc at step " << k;
+    }
+    EXPECT_FALSE(InkedNear(px, vx + r * std::cos(-M_PI / 12), vy + r * std::sin(-M_PI / 12), 2))
+        << "no arc inside the convex angle";
+    EXPECT_FALSE(InkedNear(px, vx, vy + r + 5));
+    EXPECT_FALSE(InkedNear(px, vx, vy + r - 5));
+    ExpectArrow(px, vx + r, vy, -M_PI / 2, "first arm");
+    ExpectArrow(px, vx + r * std::cos(M_PI / 6), vy - r * std::sin(M_PI / 6), 2 * M_PI / 3, "second arm");
+    // Extension lines from the arm points in to the arc.
+    EXPECT_TRUE(InkedNear(px, (SX(100) + vx + r) / 2, vy, 0));
+    EXPECT_TRUE(InkedNear(px, vx + (150 + r) / 2 * std::cos(M_PI / 6), vy - (150 + r) / 2 * std::sin(M_PI / 6)));
+    // The text at the middle of the reflex arc, opposite the narrow sector.
+    const double beta = 13 * M_PI / 12, phi = beta + M_PI / 2 - 2 * M_PI;
+    double hx[4], hy[4], cx, cy;
+    Handles(d, hx, hy);
+    AngleTextCorner(d, vx + r * std::cos(beta), vy - r * std::sin(beta), hx[1] - hx[0], hy[3] - hy[0], phi, &cx, &cy);
+    EXPECT_NEAR(hx[0], cx, 1.5);
+    EXPECT_NEAR(hy[0], cy, 1.5);
+}
+
 }  // namespace
