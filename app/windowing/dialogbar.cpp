@@ -11,6 +11,7 @@
 #include "platform/text.h"
 #include "platform/windows.h"
 #include "shell/globals.h"
+#include "windowing/dialog.h"
 #include "windowing/editfield.h"
 #include "windowing/fastdialogs.h"
 #include "windowing/interface.h"
@@ -22,7 +23,8 @@
 #include "drawing/cursor.h"
 
 GENIERECT rGenieRect;
-HWND hwndStampDialogbar = nullptr, hwndStamp = nullptr, hwndMatchBoxDialogbar = nullptr, hwndFastDialogbar = nullptr;
+HWND hwndStampDialogbar = nullptr, hwndStamp = nullptr, hwndMatchBoxDialogbar = nullptr, hwndFastDialogbar = nullptr,
+     hwndLineStyleDialogbar = nullptr;
 
 namespace {
 
@@ -267,6 +269,7 @@ bool XDialog_Delete(HWND window, bool release) {
     if (window == hwndStampDialogbar) hwndStampDialogbar = hwndStamp = nullptr;
     if (window == hwndMatchBoxDialogbar) hwndMatchBoxDialogbar = nullptr;
     if (window == hwndFastDialogbar) hwndFastDialogbar = nullptr;
+    if (window == hwndLineStyleDialogbar) hwndLineStyleDialogbar = nullptr;
     DestroyWindow(window);
     return true;
 }
@@ -287,7 +290,7 @@ bool XDialog_DeleteAll() {
         XDialog_Delete(w, true);
     }
     XDialog_HideAuxiliaryDialogs();
-    hwndStampDialogbar = hwndStamp = hwndMatchBoxDialogbar = hwndFastDialogbar = nullptr;
+    hwndStampDialogbar = hwndStamp = hwndMatchBoxDialogbar = hwndFastDialogbar = hwndLineStyleDialogbar = nullptr;
     return true;
 }
 
@@ -561,19 +564,50 @@ bool XDialog_SnapToNearestBar(HWND window, plat::Event& e) {
     return true;
 }
 
+HWND XDialog_CreateFromInterface(HWND parent, const DbInfoBar& stored, const char* file, const char* window,
+                                 WNDEVENTPROC proc) {
+    HWND w = nullptr;
+    if (!UTIL_GetDialogFromNIB(file, window, &w)) return nullptr;
+    DbInfoBar d = stored;
+    d.uFlags |= kDbFromInterfaceFile;
+    d.pfnEvent = proc;
+    HWND made = XDialog_Create(parent, &d, w);
+    if (!made) plat::DisposeWindow(w);
+    return made;
+}
+
+plat::OSStatus XDialog_CommonBarEvent(HWND bar, plat::Event& e) {
+    DbInfoBar* d = bar ? GetWindowDescriptor(bar) : nullptr;
+    if (!d || e.eventClass() != plat::kEventClassWindow) return plat::eventNotHandledErr;
+    switch (e.eventKind()) {
+        case plat::kEventWindowBoundsChanging:
+            return XDialog_SnapToNearestBar(bar, e) ? plat::noErr : plat::eventNotHandledErr;
+        case plat::kEventWindowClose:
+            XControl_Notify(XCN_BARCLOSED, d->iID, 0, 0);
+            return plat::noErr;
+        default:
+            return plat::eventNotHandledErr;
+    }
+}
+
+HWND XDialog_CreateUnplaced(DIALOGBARCREATOR create, int32_t id, uint32_t flags, int width, int height, bool visible) {
+    if (!create) return nullptr;
+    DbInfoBar d;
+    d.bVisible = visible ? 1 : 0;
+    d.iID = id;
+    d.uFlags = flags;
+    d.rcBounds = d.rcFolded = Rect{kUnplaced, kUnplaced, kUnplaced, kUnplaced};
+    DbItem item;
+    item.width = width, item.height = height;
+    d.iNbItem = 1;
+    d.pItem = &item;
+    return create(d);
+}
+
 void XDialog_ToggleBar(HWND bar, uint32_t value, DIALOGBARCREATOR create, int32_t id, uint32_t flags, int width,
                        int height) {
     if (!bar) {
-        DbInfoBar d;
-        d.bVisible = 1;
-        d.iID = id;
-        d.uFlags = flags;
-        d.rcBounds = d.rcFolded = Rect{kUnplaced, kUnplaced, kUnplaced, kUnplaced};
-        DbItem item;
-        item.width = width, item.height = height;
-        d.iNbItem = 1;
-        d.pItem = &item;
-        if (create) create(d);
+        XDialog_CreateUnplaced(create, id, flags, width, height, true);
     } else if (value == 8000 || XDialog_IsVisible(bar) == 1) {
         XDialog_SetVisible(bar, 0);
     } else {
