@@ -189,7 +189,10 @@ HWND XDialog_Create(HWND parent, const DbInfoBar* descriptor, HWND made) {
     } else {
         if (!made) return nullptr;
         w = made;
-        plat::MoveWindowTo(w, d.rcBounds.left, d.rcBounds.top);
+        // The stored place is the content's (as the bars' places are read back), not the frame's.
+        plat::Rect c = plat::GetWindowContentBounds(w);
+        plat::SetWindowContentBounds(w, plat::Rect{d.rcBounds.left, d.rcBounds.top, d.rcBounds.left + c.width(),
+                                                   d.rcBounds.top + c.height()});
         if (d.szTitle[0]) plat::SetWindowTitle(w, plat::MacRomanToUtf8(d.szTitle));
         DbInfoBar* copy = DbInfoBar_Copy(&d);
         if (copy->uFlags & kDbKeepInside) copy->uFlags |= kDbKeepInside2;

@@ -275,6 +275,9 @@ TEST_F(EnvFilesTest, OwnerMadeBarsComeBackShownAtTheirPlace) {
         if (c.id == 1101) AideNum_NextLayout();
         ASSERT_NE(c.window(), nullptr) << c.id;
         EXPECT_TRUE(c.visible()) << c.id;
+        // Where the bar is now (a bar moved near an edge or another bar is snapped to it).
+        const plat::Rect placed = plat::GetWindowContentBounds(c.window());
+        EXPECT_NE(placed.left, was.left) << c.id;
         std::string path = plat::TempFolder() + "/ownerbar.env";
         ASSERT_TRUE(Environement_SaveFile(path));
         ASSERT_TRUE(Environement_LoadFile(303, ""));
@@ -285,8 +288,8 @@ TEST_F(EnvFilesTest, OwnerMadeBarsComeBackShownAtTheirPlace) {
         EXPECT_TRUE(c.visible()) << c.id;
         EXPECT_TRUE(plat::IsWindowVisible(c.window())) << c.id;
         plat::Rect now = plat::GetWindowContentBounds(c.window());
-        EXPECT_EQ(now.left, 430) << c.id;
-        EXPECT_EQ(now.top, 310) << c.id;
+        EXPECT_EQ(now.left, placed.left) << c.id;
+        EXPECT_EQ(now.top, placed.top) << c.id;
         if (c.id != 1101) EXPECT_EQ(now.width(), was.width()) << c.id;
         if (c.id == 1101) EXPECT_EQ(AideNum_Layout(), 1);
         // Hidden by its command (then by its close box, the command's value 8000), it stays made, and hidden.
@@ -302,7 +305,7 @@ TEST_F(EnvFilesTest, OwnerMadeBarsComeBackShownAtTheirPlace) {
         ASSERT_NE(c.window(), nullptr) << c.id;
         EXPECT_FALSE(c.visible()) << c.id;
         EXPECT_FALSE(plat::IsWindowVisible(c.window())) << c.id;
-        EXPECT_EQ(plat::GetWindowContentBounds(c.window()).left, 430) << c.id;
+        EXPECT_EQ(plat::GetWindowContentBounds(c.window()).left, placed.left) << c.id;
     }
 }
 
