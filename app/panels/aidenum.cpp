@@ -1,9 +1,11 @@
 #include "panels/aidenum.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "drawing/cursor.h"
 #include "drawing/dispatch.h"
@@ -19,12 +21,14 @@
 #include "view/projection.h"
 #include "view/seltransform.h"
 #include "windowing/capture.h"
+#include "windowing/dialogbar.h"
 #include "windowing/editfield.h"
 #include "windowing/gdi.h"
 #include "windowing/messages.h"
 #include "windowing/sound.h"
 #include "windowing/statusbar.h"
 #include "windowing/strings.h"
+#include "windowing/timers.h"
 
 uint8_t bAideNumInUse = 0;
 int32_t iFoundLast = -1;
@@ -591,7 +595,7 @@ int AideNum_On() {
                                          {m.left + 20, m.top + 40, m.left + 20 + b.width(), m.top + 40 + b.height()});
         }
     }
-    plat::ShowWindow(hwndAideNum);
+    XDialog_SetVisible(hwndAideNum, 1);
     return 1;
 }
 
@@ -599,11 +603,11 @@ int AideNum_Off() {
     iFoundLast = -1;
     if (!hwndAideNum) return 0;
     if (bAideNumInUse) endSession();
-    plat::HideWindow(hwndAideNum);
+    XDialog_SetVisible(hwndAideNum, 0);
     return 1;
 }
 
-int AideNum_IsVisible() { return hwndAideNum && plat::IsWindowVisible(hwndAideNum) ? 1 : 0; }
+int AideNum_IsVisible() { return hwndAideNum && XDialog_IsVisible(hwndAideNum) == 1 ? 1 : 0; }
 
 void AideNum_SetGridZColor() {
     if (!hwndChild[kLevel]) return;
@@ -767,7 +771,43 @@ plat::OSStatus AideNumDialogbar_WndProc(plat::HandlerCall*, plat::Event& e, void
     return plat::eventNotHandledErr;
 }
 
-HWND AideNum_Create(int layout) {
+namespace {
+
+constexpr int32_t kBarId = 1101;
+
+// Forgets the bar's window and controls (the window itself goes with its caller).
+void forgetBar() {
+    if (g_handler) plat::RemoveEventHandler(g_handler);
+    g_handler = nullptr;
+    if (hwndAideNum) DialogItems_Forget(hwndAideNum);
+    hwndAideNum = nullptr;
+    hwndEdit = nullptr;
+    for (auto& c : hwndChild) c = nullptr;
+    for (auto& r : RectChild) r = Rect{};
+    for (auto& r : RectButton) r = Rect{};
+}
+
+// The owner's block on the bar's descriptor: when the dialog-bar layer deletes the bar (an environment loaded),
+// the session ends and the bar is forgotten.
+struct BarExtra {
+    void (*release)(void*);
+};
+void releaseBar(void* block) {
+    if (bAideNumInUse) endSession();
+    forgetBar();
+    delete static_cast<BarExtra*>(block);
+}
+
+// The framework's half of the bar's window events: snapped while dragged (the bar's own procedure has the rest,
+// its close box included).
+plat::OSStatus barWindowProc(plat::HandlerCall*, plat::Event& e, void*) {
+    if (e.eventClass() == plat::kEventClassWindow && e.eventKind() == plat::kEventWindowBoundsChanging)
+        return XDialog_CommonBarEvent(hwndAideNum, e);
+    return plat::eventNotHandledErr;
+}
+
+// The window of a layout, from the interface file, set up with its own procedure; hidden and not yet a bar.
+HWND makeWindow(int layout) {
     AideNum_Destroy();
     g_layout = layout >= 0 && layout <= 2 ? layout : 0;
     HWND bar = plat::CreateWindowFromInterface("VRKNib_AideNumV", "AideNumV");
@@ -789,29 +829,64 @@ HWND AideNum_Create(int layout) {
     return bar;
 }
 
+// Makes the bar of a stored (or a new, unplaced) descriptor in the descriptor's layout.
+HWND createBar(const DbInfoBar& stored) {
+    HWND w = makeWindow(stored.iVariant);
+    if (!w) return nullptr;
+    DbInfoBar d = stored;
+    d.uFlags |= kDbFromInterfaceFile;
+    d.iVariant = g_layout;
+    std::snprintf(d.szTitle, sizeof d.szTitle, "%s", LS(11));
+    d.pfnEvent = barWindowProc;
+    HWND made = XDialog_Create(hwndMain, &d, w);
+    if (!made) {
+        AideNum_Destroy();
+        return nullptr;
+    }
+    GetWindowDescriptor(made)->pExtra = new BarExtra{releaseBar};
+    UTIL_AttachAutoFade(made, 20, 1);
+    XDialog_SetVisible(made, XDialog_IsVisible(made) == 1);
+    return made;
+}
+
+}  // namespace
+
+void AideNum_Install() { XDialog_RegisterCreator(kBarId, createBar); }
+
+HWND AideNum_Create(int layout) {
+    DbInfoBar d;
+    d.bVisible = 0;
+    d.iID = kBarId;
+    d.uFlags = kDbKeepInside | kDbFromInterfaceFile;
+    d.iVariant = layout;
+    d.rcBounds = d.rcFolded = Rect{kUnplaced, kUnplaced, kUnplaced, kUnplaced};
+    return createBar(d);
+}
+
 void AideNum_Destroy() {
     if (!hwndAideNum) return;
     if (bAideNumInUse) endSession();
-    if (g_handler) plat::RemoveEventHandler(g_handler);
-    g_handler = nullptr;
-    DialogItems_Forget(hwndAideNum);
-    plat::DisposeWindow(hwndAideNum);
-    hwndAideNum = nullptr;
-    hwndEdit = nullptr;
-    for (auto& c : hwndChild) c = nullptr;
-    for (auto& r : RectChild) r = Rect{};
-    for (auto& r : RectButton) r = Rect{};
+    HWND w = hwndAideNum;
+    // A bar deletes itself through the dialog-bar layer, whose release of the owner's block forgets it.
+    if (GetWindowDescriptor(w) && XDialog_Delete(w, true)) return;
+    forgetBar();
+    plat::DisposeWindow(w);
 }
 
 int AideNum_Layout() { return g_layout; }
 
 void AideNum_NextLayout() {
     if (!hwndAideNum) return;
-    const bool visible = AideNum_IsVisible();
+    // Made again from its own descriptor, at the same place, in the next layout.
+    const DbInfoBar* own = GetWindowDescriptor(hwndAideNum);
+    if (!own) return;
+    DbInfoBar d = *own;
+    std::vector<DbItem> items(own->pItem, own->pItem + std::max(0, own->iNbItem));
+    d.pItem = items.empty() ? nullptr : items.data();
+    d.pExtra = nullptr;
     plat::Rect at = plat::GetWindowContentBounds(hwndAideNum);
-    HWND bar = AideNum_Create((g_layout + 1) % 3);
-    if (!bar) return;
-    plat::Rect now = plat::GetWindowContentBounds(bar);
-    plat::SetWindowContentBounds(bar, {at.left, at.top, at.left + now.width(), at.top + now.height()});
-    if (visible) AideNum_On();
+    d.rcBounds = Rect{int16_t(at.top), int16_t(at.left), int16_t(at.bottom), int16_t(at.right)};
+    d.iVariant = (g_layout + 1) % 3;
+    AideNum_Destroy();
+    createBar(d);
 }

@@ -39,9 +39,11 @@ extern Rect RectChild[kAideNumEntries];  // bounds of entries 0 to 11, bar coord
 extern Rect RectButton[5];               // dX__, dY__, dZ__, Dist and a copy of the Grid button's bounds
 extern ControlRef hwndEdit;              // the editable entry
 
-// Creates the bar in a layout (0 to 2; hidden) and calls AideNum_OnCreate; null when the interface file is missing.
-// A bar that exists is destroyed first.
+// Creates the bar (dialog bar 1101) in a layout (0 to 2; hidden, unplaced) through the dialog-bar table and calls
+// AideNum_OnCreate; null when the interface file is missing. A bar that exists is destroyed first.
 HWND AideNum_Create(int layout);
+// Registers the bar's creator, so that environment files make it at its stored place, in its stored layout.
+void AideNum_Install();
 // Destroys the bar (its saved texts stay).
 void AideNum_Destroy();
 // The bar's layout, and the next one (2 wraps to 0): the bar is made again in it, at the same place.

@@ -69,7 +69,9 @@ void Command_InstallPanelHandlers()
 {
     Command_SetHandler(634, palette);
     Command_SetHandler(587, notebook);
+    NoteBook_Install();
     Command_SetHandler(710, lineStyleBar);
+    LineStyle_Install();
     Command_SetHandler(653, applyStyle);
     Command_SetHandler(776, selectByStyle);
     Command_SetHandler(777, selectCriteria);

@@ -81,8 +81,11 @@ void LineStyle_SelectFromStyle();
 int LineStyle_Filter_SelectFromStyle();
 
 // ---- The line-style bar (dialog bar 1701) and the pen sizes dialog.
-// Creates the bar's window from its interface file and fills it; the window (not shown), or null.
+// Creates the bar (unplaced, not shown) through the dialog-bar table, from its interface file, and fills it; the
+// bar's window (the existing one when there is one), or null.
 HWND LineStyle_CreateBar();
+// Registers the bar's creator (id 1701), so that environment files make it at its stored place.
+void LineStyle_Install();
 // The creation function the toolkit calls on a new bar window: fills the controls from csCurrentStyle; 1.
 int LineStyle_OnCreate(HWND bar);
 void LineStyle_On();

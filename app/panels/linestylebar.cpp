@@ -22,16 +22,17 @@
 #include "shell/variables.h"
 #include "view/undo.h"
 #include "windowing/dialog.h"
+#include "windowing/dialogbar.h"
+#include "windowing/timers.h"
 #include "windowing/evaluator.h"
 
 namespace {
 
 constexpr uint32_t FC(const char (&s)[5]) { return plat::FourCC(s); }
-HWND gBar = nullptr;
 int32_t gColour = 2;     // the swatch's colour index
 int32_t gLineType = 0;   // the sample's line type
 
-ControlRef Ctl(uint32_t sig, int id = 0) { return gBar ? GrabCRef(gBar, sig, id) : nullptr; }
+ControlRef Ctl(uint32_t sig, int id = 0) { return hwndLineStyleDialogbar ? GrabCRef(hwndLineStyleDialogbar, sig, id) : nullptr; }
 
 std::string PenTitle(float width)
 {
@@ -99,7 +100,7 @@ void PaintLineType(plat::Control* c, plat::Context* ctx, void*)
 void LineTypeMouse(plat::Control*, plat::PaneMouse kind, plat::PointF, uint32_t, uint32_t modifiers, void*)
 {
     if (kind == plat::PaneMouse::Down)
-        LineStyle_OnCommand(gBar, FC("LTdr"), 0, modifiers);
+        LineStyle_OnCommand(hwndLineStyleDialogbar, FC("LTdr"), 0, modifiers);
 }
 
 void PaintColour(plat::Control* c, plat::Context* ctx, void*)
@@ -116,7 +117,7 @@ void PaintColour(plat::Control* c, plat::Context* ctx, void*)
 void ColourMouse(plat::Control*, plat::PaneMouse kind, plat::PointF, uint32_t button, uint32_t modifiers, void*)
 {
     if (kind == plat::PaneMouse::Down)
-        LineStyle_OnCommand(gBar, FC("LClr"), 0, modifiers | (button != 1 ? 0x1000u : 0u));
+        LineStyle_OnCommand(hwndLineStyleDialogbar, FC("LClr"), 0, modifiers | (button != 1 ? 0x1000u : 0u));
 }
 
 void SetRadio(uint32_t sig, int count, int chosen)
@@ -130,18 +131,18 @@ plat::OSStatus BarHandler(plat::HandlerCall*, plat::Event& e, void*)
 {
     if (e.eventClass() != plat::kEventClassControl || e.eventKind() != plat::kEventControlHit)
         return plat::eventNotHandledErr;
-    LineStyle_OnCommand(gBar, e.value<uint32_t>(plat::kParamControlSignature),
+    LineStyle_OnCommand(hwndLineStyleDialogbar, e.value<uint32_t>(plat::kParamControlSignature),
                         int(e.value<uint32_t>(plat::kParamControlId)), plat::CurrentModifiers());
     return plat::noErr;
 }
 
 }  // namespace
 
-HWND LineStyle_Bar() { return gBar; }
+HWND LineStyle_Bar() { return hwndLineStyleDialogbar; }
 
 int LineStyle_OnCreate(HWND bar)
 {
-    gBar = bar;
+    hwndLineStyleDialogbar = bar;
     if (ControlRef c = Ctl(FC("LClr")))
         plat::SetUserPaneProcs(c, PaintColour, ColourMouse, nullptr);
     if (ControlRef c = Ctl(FC("LTdr")))
@@ -154,32 +155,58 @@ int LineStyle_OnCreate(HWND bar)
     return 1;
 }
 
+namespace {
+
+constexpr int32_t kBarId = 1701;
+constexpr uint32_t kBarFlags = kDbKeepInside | kDbFromInterfaceFile;
+
+// Makes the bar from its interface file and a stored (or a new, unplaced) descriptor.
+HWND createBar(const DbInfoBar& stored)
+{
+    if (hwndLineStyleDialogbar)
+        return hwndLineStyleDialogbar;
+    HWND made = XDialog_CreateFromInterface(
+        hwndMain, stored, "VRKNib_LineStyle", "LineStyle",
+        [](plat::HandlerCall*, plat::Event& e, void*) { return XDialog_CommonBarEvent(hwndLineStyleDialogbar, e); });
+    if (!made)
+        return nullptr;
+    hwndLineStyleDialogbar = made;
+    LineStyle_OnCreate(made);
+    UTIL_AttachAutoFade(made, 23, 1);
+    XDialog_SetVisible(made, XDialog_IsVisible(made) == 1);
+    return made;
+}
+
+HWND createUnplaced(bool visible)
+{
+    return XDialog_CreateUnplaced(createBar, kBarId, kBarFlags, 344, 156, visible);
+}
+
+}  // namespace
+
 HWND LineStyle_CreateBar()
 {
-    if (gBar)
-        return gBar;
-    HWND bar = nullptr;
-    if (!UTIL_GetDialogFromNIB("VRKNib_LineStyle", "LineStyle", &bar))
-        return nullptr;
-    LineStyle_OnCreate(bar);
-    return bar;
+    return hwndLineStyleDialogbar ? hwndLineStyleDialogbar : createUnplaced(false);
 }
 
 void LineStyle_On()
 {
-    if (HWND bar = LineStyle_CreateBar())
-        plat::ShowWindow(bar);
+    if (!hwndLineStyleDialogbar)
+        createUnplaced(true);
+    else
+        XDialog_SetVisible(hwndLineStyleDialogbar, 1);
 }
 void LineStyle_Off()
 {
-    if (gBar)
-        plat::HideWindow(gBar);
+    if (hwndLineStyleDialogbar)
+        XDialog_SetVisible(hwndLineStyleDialogbar, 0);
 }
-bool LineStyle_IsVisible() { return gBar && plat::IsWindowVisible(gBar); }
+void LineStyle_Install() { XDialog_RegisterCreator(kBarId, createBar); }
+bool LineStyle_IsVisible() { return hwndLineStyleDialogbar && XDialog_IsVisible(hwndLineStyleDialogbar) == 1; }
 
 void LineStyle_SetStyle(const LINESTYLE* s)
 {
-    if (!gBar || !s)
+    if (!hwndLineStyleDialogbar || !s)
         return;
     if (ControlRef p = Ctl(FC("SThk")))
         ComboBox_SetCurSel(p, s->iPen);
@@ -210,7 +237,7 @@ void LineStyle_SetStyle(const LINESTYLE* s)
 
 void LineStyle_GetStyle(LINESTYLE* s)
 {
-    if (!gBar || !s)
+    if (!hwndLineStyleDialogbar || !s)
         return;
     s->iColor = gColour;
     const int pen = Ctl(FC("SThk")) ? ComboBox_GetCurSel(Ctl(FC("SThk"))) : -1;

@@ -120,11 +120,14 @@ uint8_t NoteBook_IsPaneLocked(HWND bar, int pane);
 void NoteBook_Lock(NOTEBOOK* notebook, uint8_t value);
 // The text object of a pane (1 general, 2 project).
 NBTEXT* NoteBook_Pane(int pane);
-// The bar window (dialog bar 1705), made from its interface file and set up (not shown); null when it cannot be.
+// The bar window (dialog bar 1705), made through the dialog-bar table from its interface file and set up (unplaced,
+// not shown; the existing one when there is one); null when it cannot be.
 HWND NoteBook_CreateBar();
+// Registers the bar's creator (id 1705), so that environment files make it at its stored place and size.
+void NoteBook_Install();
 // The toolkit's creation function on a new bar window; 1.
 int NoteBook_OnCreate(HWND bar);
-// The deletion hook: saves the general pane.
+// The deletion hook (run when the bar's window goes): saves the general pane, forgets the window.
 void NoteBook_OnDelete();
 // The bar's commands by their four-character codes (the buttons and the contextual menu); false when not one.
 bool NoteBook_OnCommandCode(HWND bar, uint32_t code);

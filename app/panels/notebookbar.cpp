@@ -20,6 +20,7 @@
 #include "windowing/clipboard.h"
 #include "windowing/colorctl.h"
 #include "windowing/dialog.h"
+#include "windowing/dialogbar.h"
 #include "windowing/msgbox.h"
 #include "windowing/sound.h"
 #include "windowing/statusbar.h"
@@ -556,15 +557,75 @@ int NoteBook_OnCreate(HWND bar)
     return 1;
 }
 
-HWND NoteBook_CreateBar()
+namespace {
+
+constexpr int32_t kBarId = 1705;
+constexpr uint32_t kBarFlags = kDbKeepInside | kDbKeepInside2 | kDbBuiltIn | kDbFromInterfaceFile;
+
+// The owner's block on the bar's descriptor: when the bar goes, the general pane is saved and the record forgets
+// the window.
+struct BarExtra {
+    void (*release)(void*);
+};
+void releaseBar(void* block)
+{
+    NoteBook_OnDelete();
+    delete static_cast<BarExtra*>(block);
+}
+
+// The descriptor keeps the bar's bounds (its place and size).
+void keepBounds(HWND bar)
+{
+    if (DbInfoBar* d = GetWindowDescriptor(bar)) {
+        plat::Rect c = plat::GetWindowContentBounds(bar);
+        d->rcBounds = Rect{int16_t(c.top), int16_t(c.left), int16_t(c.bottom), int16_t(c.right)};
+    }
+}
+
+// The bar's window events: its size kept in its descriptor, the others common to the bars.
+plat::OSStatus barWindowProc(plat::HandlerCall*, plat::Event& e, void*)
+{
+    HWND bar = NoteBook.hwndBar;
+    if (bar && e.eventClass() == plat::kEventClassWindow && e.eventKind() == plat::kEventWindowBoundsChanged) {
+        keepBounds(bar);
+        return plat::eventNotHandledErr;
+    }
+    return XDialog_CommonBarEvent(bar, e);
+}
+
+// Makes the bar from its interface file and a stored (or a new, unplaced) descriptor; a placed bar also takes the
+// stored size.
+HWND createBar(const DbInfoBar& stored)
 {
     if (NoteBook.hwndBar)
         return NoteBook.hwndBar;
-    HWND bar = nullptr;
-    if (!UTIL_GetDialogFromNIB("VRKNib_Calepin", "Calepin", &bar))
+    HWND made = XDialog_CreateFromInterface(hwndMain, stored, "VRKNib_Calepin", "Calepin", barWindowProc);
+    if (!made)
         return nullptr;
-    NoteBook_OnCreate(bar);
-    return bar;
+    const Rect r = stored.rcBounds;
+    if (r.top != kUnplaced && r.right - r.left > 20 && r.bottom - r.top > 20)
+        plat::SetWindowContentBounds(made, plat::Rect{r.left, r.top, r.right, r.bottom});
+    keepBounds(made);
+    NoteBook_OnCreate(made);
+    GetWindowDescriptor(made)->pExtra = new BarExtra{releaseBar};
+    const bool visible = XDialog_IsVisible(made) == 1;
+    NoteBook_MarkShown(visible);
+    if (visible)
+        PushPending(nullptr, nullptr);
+    XDialog_SetVisible(made, visible ? 1 : 0);
+    return made;
+}
+
+HWND createUnplaced(bool visible)
+{
+    return XDialog_CreateUnplaced(createBar, kBarId, kBarFlags, 223, 273, visible);
+}
+
+}  // namespace
+
+HWND NoteBook_CreateBar()
+{
+    return NoteBook.hwndBar ? NoteBook.hwndBar : createUnplaced(false);
 }
 
 void NoteBook_OnDelete()
@@ -579,20 +640,24 @@ void NoteBook_OnDelete()
 void NoteBook_On()
 {
     NoteBook_MarkShown(true);
-    if (HWND bar = NoteBook.hwndBar ? NoteBook.hwndBar : NoteBook_CreateBar()) {
-        PushPending(nullptr, nullptr);
-        plat::ShowWindow(bar);
+    if (!NoteBook.hwndBar) {
+        createUnplaced(true);
+        return;
     }
+    PushPending(nullptr, nullptr);
+    XDialog_SetVisible(NoteBook.hwndBar, 1);
 }
 
 void NoteBook_Off()
 {
     NoteBook_MarkShown(false);
     if (NoteBook.hwndBar)
-        plat::HideWindow(NoteBook.hwndBar);
+        XDialog_SetVisible(NoteBook.hwndBar, 0);
 }
 
-bool NoteBook_IsVisible() { return NoteBook.hwndBar && plat::IsWindowVisible(NoteBook.hwndBar); }
+void NoteBook_Install() { XDialog_RegisterCreator(kBarId, createBar); }
+
+bool NoteBook_IsVisible() { return NoteBook.hwndBar && XDialog_IsVisible(NoteBook.hwndBar) == 1; }
 
 // ---- Commands.
 

@@ -68,5 +68,6 @@ void Command_InstallSettingsHandlers() {
     Command_SetHandler(529, toolBarManager);
     Command_SetHandler(530, toolBarManager);
     Command_SetHandler(367, numericEntryBar);
+    AideNum_Install();
     for (int32_t id = 573; id <= 575; ++id) Command_SetHandler(id, numericField);
 }

@@ -11,6 +11,7 @@
 #include "platform/text.h"
 #include "platform/windows.h"
 #include "shell/globals.h"
+#include "windowing/dialog.h"
 #include "windowing/editfield.h"
 #include "windowing/fastdialogs.h"
 #include "windowing/interface.h"
@@ -22,7 +23,8 @@
 #include "drawing/cursor.h"
 
 GENIERECT rGenieRect;
-HWND hwndStampDialogbar = nullptr, hwndStamp = nullptr, hwndMatchBoxDialogbar = nullptr, hwndFastDialogbar = nullptr;
+HWND hwndStampDialogbar = nullptr, hwndStamp = nullptr, hwndMatchBoxDialogbar = nullptr, hwndFastDialogbar = nullptr,
+     hwndLineStyleDialogbar = nullptr;
 
 namespace {
 
@@ -187,7 +189,10 @@ HWND XDialog_Create(HWND parent, const DbInfoBar* descriptor, HWND made) {
     } else {
         if (!made) return nullptr;
         w = made;
-        plat::MoveWindowTo(w, d.rcBounds.left, d.rcBounds.top);
+        // The stored place is the content's (as the bars' places are read back), not the frame's.
+        plat::Rect c = plat::GetWindowContentBounds(w);
+        plat::SetWindowContentBounds(w, plat::Rect{d.rcBounds.left, d.rcBounds.top, d.rcBounds.left + c.width(),
+                                                   d.rcBounds.top + c.height()});
         if (d.szTitle[0]) plat::SetWindowTitle(w, plat::MacRomanToUtf8(d.szTitle));
         DbInfoBar* copy = DbInfoBar_Copy(&d);
         if (copy->uFlags & kDbKeepInside) copy->uFlags |= kDbKeepInside2;
@@ -267,6 +272,7 @@ bool XDialog_Delete(HWND window, bool release) {
     if (window == hwndStampDialogbar) hwndStampDialogbar = hwndStamp = nullptr;
     if (window == hwndMatchBoxDialogbar) hwndMatchBoxDialogbar = nullptr;
     if (window == hwndFastDialogbar) hwndFastDialogbar = nullptr;
+    if (window == hwndLineStyleDialogbar) hwndLineStyleDialogbar = nullptr;
     DestroyWindow(window);
     return true;
 }
@@ -287,7 +293,7 @@ bool XDialog_DeleteAll() {
         XDialog_Delete(w, true);
     }
     XDialog_HideAuxiliaryDialogs();
-    hwndStampDialogbar = hwndStamp = hwndMatchBoxDialogbar = hwndFastDialogbar = nullptr;
+    hwndStampDialogbar = hwndStamp = hwndMatchBoxDialogbar = hwndFastDialogbar = hwndLineStyleDialogbar = nullptr;
     return true;
 }
 
@@ -561,19 +567,50 @@ bool XDialog_SnapToNearestBar(HWND window, plat::Event& e) {
     return true;
 }
 
+HWND XDialog_CreateFromInterface(HWND parent, const DbInfoBar& stored, const char* file, const char* window,
+                                 WNDEVENTPROC proc) {
+    HWND w = nullptr;
+    if (!UTIL_GetDialogFromNIB(file, window, &w)) return nullptr;
+    DbInfoBar d = stored;
+    d.uFlags |= kDbFromInterfaceFile;
+    d.pfnEvent = proc;
+    HWND made = XDialog_Create(parent, &d, w);
+    if (!made) plat::DisposeWindow(w);
+    return made;
+}
+
+plat::OSStatus XDialog_CommonBarEvent(HWND bar, plat::Event& e) {
+    DbInfoBar* d = bar ? GetWindowDescriptor(bar) : nullptr;
+    if (!d || e.eventClass() != plat::kEventClassWindow) return plat::eventNotHandledErr;
+    switch (e.eventKind()) {
+        case plat::kEventWindowBoundsChanging:
+            return XDialog_SnapToNearestBar(bar, e) ? plat::noErr : plat::eventNotHandledErr;
+        case plat::kEventWindowClose:
+            XControl_Notify(XCN_BARCLOSED, d->iID, 0, 0);
+            return plat::noErr;
+        default:
+            return plat::eventNotHandledErr;
+    }
+}
+
+HWND XDialog_CreateUnplaced(DIALOGBARCREATOR create, int32_t id, uint32_t flags, int width, int height, bool visible) {
+    if (!create) return nullptr;
+    DbInfoBar d;
+    d.bVisible = visible ? 1 : 0;
+    d.iID = id;
+    d.uFlags = flags;
+    d.rcBounds = d.rcFolded = Rect{kUnplaced, kUnplaced, kUnplaced, kUnplaced};
+    DbItem item;
+    item.width = width, item.height = height;
+    d.iNbItem = 1;
+    d.pItem = &item;
+    return create(d);
+}
+
 void XDialog_ToggleBar(HWND bar, uint32_t value, DIALOGBARCREATOR create, int32_t id, uint32_t flags, int width,
                        int height) {
     if (!bar) {
-        DbInfoBar d;
-        d.bVisible = 1;
-        d.iID = id;
-        d.uFlags = flags;
-        d.rcBounds = d.rcFolded = Rect{kUnplaced, kUnplaced, kUnplaced, kUnplaced};
-        DbItem item;
-        item.width = width, item.height = height;
-        d.iNbItem = 1;
-        d.pItem = &item;
-        if (create) create(d);
+        XDialog_CreateUnplaced(create, id, flags, width, height, true);
     } else if (value == 8000 || XDialog_IsVisible(bar) == 1) {
         XDialog_SetVisible(bar, 0);
     } else {

@@ -73,7 +73,7 @@ struct GENIERECT {
 extern GENIERECT rGenieRect;
 
 // The bar windows of the table (set by their creators, cleared by XDialog_DeleteAll).
-extern HWND hwndStampDialogbar, hwndStamp, hwndMatchBoxDialogbar, hwndFastDialogbar;
+extern HWND hwndStampDialogbar, hwndStamp, hwndMatchBoxDialogbar, hwndFastDialogbar, hwndLineStyleDialogbar;
 
 // ---- Snapping of a dragged bar.
 
@@ -100,6 +100,15 @@ bool XDialog_SnapToNearestBar(HWND window, plat::Event& event);
 // given size); hides it when it is shown or when the command comes from its close box (value 8000); else shows it.
 void XDialog_ToggleBar(HWND bar, uint32_t value, DIALOGBARCREATOR create, int32_t id, uint32_t flags, int width,
                        int height);
+// Makes the bar of a descriptor from a window of an interface file (flag 0x40000 added), with its event procedure:
+// the bar's window, or null (the interface window disposed of) when it could not be made.
+HWND XDialog_CreateFromInterface(HWND parent, const DbInfoBar& stored, const char* file, const char* window,
+                                 WNDEVENTPROC proc);
+// The window events every owner-made bar answers alike: snapped while dragged; its close box sends the bar's
+// command (message 100 with the bar's id). eventNotHandledErr for any other event.
+plat::OSStatus XDialog_CommonBarEvent(HWND bar, plat::Event& event);
+// Makes a bar that has no stored descriptor yet: unplaced, with one item of the given size, shown or not.
+HWND XDialog_CreateUnplaced(DIALOGBARCREATOR create, int32_t id, uint32_t flags, int width, int height, bool visible);
 
 // The toggle commands of the bars that this module's neighbours own (quick dialogs) and the decoration.
 void XDialog_InstallCommands();

@@ -7,8 +7,13 @@
 
 #include "bars_env.h"
 #include "documents/byteorder.h"
+#include "panels/aidenum.h"
+#include "panels/commands.h"
+#include "panels/linestyle.h"
+#include "panels/notebook.h"
 #include "platform/files.h"
 #include "platform/system.h"
+#include "shell/cmdsettings.h"
 #include "shell/command.h"
 #include "windowing/msgbox.h"
 
@@ -242,6 +247,66 @@ TEST_F(EnvFilesTest, AnArrangementSavedChangedAndReloadedComesBackRecordByRecord
     EXPECT_EQ(Endian_GetBE32(sb + 16 + 544), 0u);
     const uint8_t ics8[4] = {0x73, 0x38, 0x63, 0x69};
     EXPECT_EQ(std::memcmp(sb + 16 + 556, ics8, 4), 0);
+}
+
+// The bars that their owners make from interface files: shown by their command and moved, saved, the
+// arrangement changed, reloaded: each is back at its place and shown; hidden by the command, it comes back hidden.
+TEST_F(EnvFilesTest, OwnerMadeBarsComeBackShownAtTheirPlace) {
+    Command_InstallPanelHandlers();
+    Command_InstallSettingsHandlers();
+    struct Case {
+        int32_t id, command;
+        HWND (*window)();
+        bool (*visible)();
+    };
+    const Case cases[] = {{1701, 710, LineStyle_Bar, LineStyle_IsVisible},
+                           {1705, 587, [] { return NoteBook.hwndBar; }, NoteBook_IsVisible},
+                           {1101, 367, [] { return hwndAideNum; }, [] { return AideNum_IsVisible() == 1; }}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Environement_LoadFile(303, ""));
+        ASSERT_EQ(c.window(), nullptr) << c.id;
+        Command_OnCommand(hwndMain, c.command, 0, 0);
+        ASSERT_NE(c.window(), nullptr) << c.id;
+        EXPECT_TRUE(c.visible()) << c.id;
+        EXPECT_EQ(XDialog_FindById(c.id), c.window());
+        plat::Rect was = plat::GetWindowContentBounds(c.window());
+        plat::MoveWindowTo(c.window(), 430, 310);
+        // The numeric-entry bar is also kept in its layout (made again in the next one, at the same place).
+        if (c.id == 1101) AideNum_NextLayout();
+        ASSERT_NE(c.window(), nullptr) << c.id;
+        EXPECT_TRUE(c.visible()) << c.id;
+        // Where the bar is now (a bar moved near an edge or another bar is snapped to it).
+        const plat::Rect placed = plat::GetWindowContentBounds(c.window());
+        EXPECT_NE(placed.left, was.left) << c.id;
+        std::string path = plat::TempFolder() + "/ownerbar.env";
+        ASSERT_TRUE(Environement_SaveFile(path));
+        ASSERT_TRUE(Environement_LoadFile(303, ""));
+        EXPECT_EQ(c.window(), nullptr) << c.id;
+        ASSERT_TRUE(Environement_Open(&path));
+        plat::DispatchPostedEvents();
+        ASSERT_NE(c.window(), nullptr) << c.id;
+        EXPECT_TRUE(c.visible()) << c.id;
+        EXPECT_TRUE(plat::IsWindowVisible(c.window())) << c.id;
+        plat::Rect now = plat::GetWindowContentBounds(c.window());
+        EXPECT_EQ(now.left, placed.left) << c.id;
+        EXPECT_EQ(now.top, placed.top) << c.id;
+        if (c.id != 1101) EXPECT_EQ(now.width(), was.width()) << c.id;
+        if (c.id == 1101) EXPECT_EQ(AideNum_Layout(), 1);
+        // Hidden by its command (then by its close box, the command's value 8000), it stays made, and hidden.
+        Command_OnCommand(hwndMain, c.command, 0, 0);
+        EXPECT_FALSE(c.visible()) << c.id;
+        Command_OnCommand(hwndMain, c.command, 0, 0);
+        EXPECT_TRUE(c.visible()) << c.id;
+        Command_OnCommand(hwndMain, c.command, 0, 8000);
+        EXPECT_FALSE(c.visible()) << c.id;
+        ASSERT_TRUE(Environement_SaveFile(path));
+        ASSERT_TRUE(Environement_Open(&path));
+        plat::DispatchPostedEvents();
+        ASSERT_NE(c.window(), nullptr) << c.id;
+        EXPECT_FALSE(c.visible()) << c.id;
+        EXPECT_FALSE(plat::IsWindowVisible(c.window())) << c.id;
+        EXPECT_EQ(plat::GetWindowContentBounds(c.window()).left, placed.left) << c.id;
+    }
 }
 
 TEST_F(EnvFilesTest, TheQuickDialogsBarIsWrittenLastWhateverItsPlace) {
