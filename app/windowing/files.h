@@ -73,7 +73,7 @@ int16_t RenameFile(FSRef* ref, const char* newName);
 bool UTIL_MakeFSSPEC(const FSRef* parent, const char* nameMacRoman, FSSPEC* spec);
 // A name taken from a document or the user made fit to name a file: no "/", no leading ".".
 std::string UTIL_CleanFileName(const std::string& name);
-// The specification of an absolute path (UTF-8) chosen in a file panel: its folder and its name.
+// An absolute path (UTF-8) chosen in a file panel, as its folder and its name.
 bool UTIL_PathToFSSPEC(const std::string& utf8Path, FSSPEC* spec);
 bool UTIL_FSSPECtoFSRef(const FSSPEC* spec, FSRef* ref);  // true when the item exists
 bool UTIL_FSReftoFSSPEC(const FSRef* ref, FSSPEC* spec);  // true for an existing item

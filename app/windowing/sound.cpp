@@ -13,7 +13,7 @@ CURSOR* crPipetteAbsolute = nullptr;
 CURSOR* crPotPeinture = nullptr;
 CURSOR* crShowObjImage = nullptr;
 CURSOR* crScissor = nullptr;
-CURSOR* crSpecular = nullptr;
+CURSOR* crShine = nullptr;
 CURSOR* hCurINTERACTIF = nullptr;
 CURSOR* hCurCONTEXTUAL = nullptr;
 CURSOR* hCurREADYTOHANDLE = nullptr;
@@ -134,7 +134,7 @@ void InitCursors() {
     crPotPeinture = CreateCocoaCursor("potpeinture", "png", "cursors", 14, 15);
     crShowObjImage = CreateCocoaCursor("showobjimage", "png", "cursors", 0, 0);
     crScissor = CreateCocoaCursor("scissor", "png", "cursors", 3, 8);
-    crSpecular = CreateCocoaCursor("Specular", "png", "cursors", 7, 7);
+    crShine = CreateCocoaCursor("shine", "png", "cursors", 7, 7);
 }
 
 CURSOR* GetCursor(int16_t id) { return Numbered(std::to_string(id)); }

@@ -30,7 +30,7 @@ extern CURSOR* crPipetteAbsolute;
 extern CURSOR* crPotPeinture;
 extern CURSOR* crShowObjImage;
 extern CURSOR* crScissor;
-extern CURSOR* crSpecular;
+extern CURSOR* crShine;
 // The interactive tool's cursor, restored by Hourglass(0); set by the cursor loader of the shell.
 extern CURSOR* hCurINTERACTIF;
 // The contextual-menu cursor over fields that take variables, and the cursor over items that can be dragged.

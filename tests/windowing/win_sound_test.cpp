@@ -64,7 +64,7 @@ TEST_F(SoundTest, MissingCursorFileLeavesTheCursor) {
 
 TEST_F(SoundTest, BundleCursorsLoadAndSet) {
     InitCursors();
-    for (CURSOR* c : {crPipette, crPipetteAbsolute, crPotPeinture, crShowObjImage, crScissor, crSpecular})
+    for (CURSOR* c : {crPipette, crPipetteAbsolute, crPotPeinture, crShowObjImage, crScissor, crShine})
         ASSERT_NE(c, nullptr);
     SetCursorScissor();
     EXPECT_EQ(GetCurrentCursor(), crScissor);
