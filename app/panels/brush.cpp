@@ -240,28 +240,7 @@ int Brush_Display(HWND, int current, unsigned char, void (*hover)(int, void*), v
         plat::SetControlBounds(grid, plat::Rect{0, 0, 361, 361});
         plat::SetUserPaneProcs(grid, Paint, Mouse, &p);
     }
-    Rect screen;
-    UTIL_GetUsableScreenRect(&screen);
-    plat::PointF mouse = plat::GetGlobalMouse();
-    plat::MoveWindowTo(sheet, std::min(int(mouse.x), screen.right - 361), std::min(int(mouse.y), screen.bottom - 361));
-    SBAR_Action(0x800000 | 0x1000, 2, LS(154), 0, &COLOR_TIPYELLOW, 0, nullptr);
-    // Escape closes the sheet without a choice.
-    plat::HandlerRef keys = plat::InstallEventHandler(
-        plat::GetWindowEventTarget(sheet), {{plat::kEventClassKeyboard, plat::kEventRawKeyDown}},
-        [](plat::HandlerCall*, plat::Event& e, void* window) -> plat::OSStatus {
-            if (e.value<uint32_t>(plat::kParamKeyCap) != 27)
-                return plat::eventNotHandledErr;
-            UTIL_EndModalDialog(static_cast<HWND>(window), -1);
-            return plat::noErr;
-        },
-        sheet);
-    plat::ShowWindow(sheet);
-    const int result = UTIL_RunModalDialog(sheet);
-    plat::RemoveEventHandler(keys);
-    if (grid)
-        plat::SetUserPaneProcs(grid, nullptr, nullptr, nullptr);
-    DialogItems_Forget(sheet);
-    plat::DisposeWindow(sheet);
+    const int result = Palette_RunPickerSheet(sheet, grid, 361, 361, LS(154));
     plat::DisposePixelMap(gSwatches);
     gSwatches = nullptr;
     return result >= 1 && result <= 256 ? result - 1 : -1;

@@ -165,6 +165,10 @@ struct PALETEVENTDATA {
     RGBColor colour;
     void* user;
 };
+// Runs a picker sheet (a window of "VRKNib_Palette" whose grid pane the caller has set up) at the mouse, kept inside
+// the usable screen, with the prompt in the status bar: Escape closes it without a choice (-1); otherwise the
+// sheet's result. The grid's procedures are removed and the sheet disposed of.
+int Palette_RunPickerSheet(HWND sheet, plat::Control* grid, int width, int height, const char* prompt);
 int Palette_Display(HWND owner, int large, const PALETTEENTRY* palette, int current, unsigned char attach,
                     void (*hover)(PALETEVENTDATA*));
 // The cell of a window point in a grid of cells of size `cell` (10 small, 21 large) and border: the index or -1.

@@ -147,6 +147,35 @@ void Palette_DrawPalette(plat::Context* context, int left, int top, int large, i
     DrawGrid(context, hPalette ? hPalette : peMillion, left, top, large, current, -1);
 }
 
+int Palette_RunPickerSheet(HWND sheet, plat::Control* grid, int width, int height, const char* prompt)
+{
+    // At the mouse, pulled inside the usable screen.
+    Rect screen;
+    UTIL_GetUsableScreenRect(&screen);
+    plat::PointF mouse = plat::GetGlobalMouse();
+    plat::MoveWindowTo(sheet, std::min(int(mouse.x), screen.right - width),
+                       std::min(int(mouse.y), screen.bottom - height));
+    SBAR_Action(0x800000 | 0x1000, 2, prompt, 0, &COLOR_TIPYELLOW, 0, nullptr);
+    // Escape closes the sheet without a choice.
+    plat::HandlerRef keys = plat::InstallEventHandler(
+        plat::GetWindowEventTarget(sheet), {{plat::kEventClassKeyboard, plat::kEventRawKeyDown}},
+        [](plat::HandlerCall*, plat::Event& e, void* window) -> plat::OSStatus {
+            if (e.value<uint32_t>(plat::kParamKeyCap) != 27)
+                return plat::eventNotHandledErr;
+            UTIL_EndModalDialog(static_cast<HWND>(window), -1);
+            return plat::noErr;
+        },
+        sheet);
+    plat::ShowWindow(sheet);
+    const int result = UTIL_RunModalDialog(sheet);
+    plat::RemoveEventHandler(keys);
+    if (grid)
+        plat::SetUserPaneProcs(grid, nullptr, nullptr, nullptr);
+    DialogItems_Forget(sheet);
+    plat::DisposeWindow(sheet);
+    return result;
+}
+
 int Palette_Display(HWND owner, int large, const PALETTEENTRY* palette, int current, unsigned char,
                     void (*hover)(PALETEVENTDATA*))
 {
@@ -172,30 +201,8 @@ int Palette_Display(HWND owner, int large, const PALETTEENTRY* palette, int curr
         plat::SetControlBounds(grid, plat::Rect{0, 0, size, size});
         plat::SetUserPaneProcs(grid, PaintPicker, PickerMouse, &p);
     }
-    // At the mouse, pulled inside the usable screen.
-    Rect screen;
-    UTIL_GetUsableScreenRect(&screen);
-    plat::PointF mouse = plat::GetGlobalMouse();
-    plat::MoveWindowTo(sheet, std::min(int(mouse.x), screen.right - size), std::min(int(mouse.y), screen.bottom - size));
     (void)owner;
-    SBAR_Action(0x800000 | 0x1000, 2, LS(151), 0, &COLOR_TIPYELLOW, 0, nullptr);
-    // Escape closes the sheet without a choice.
-    plat::HandlerRef keys = plat::InstallEventHandler(
-        plat::GetWindowEventTarget(sheet), {{plat::kEventClassKeyboard, plat::kEventRawKeyDown}},
-        [](plat::HandlerCall*, plat::Event& e, void* window) -> plat::OSStatus {
-            if (e.value<uint32_t>(plat::kParamKeyCap) != 27)
-                return plat::eventNotHandledErr;
-            UTIL_EndModalDialog(static_cast<HWND>(window), -1);
-            return plat::noErr;
-        },
-        sheet);
-    plat::ShowWindow(sheet);
-    const int result = UTIL_RunModalDialog(sheet);
-    plat::RemoveEventHandler(keys);
-    if (grid)
-        plat::SetUserPaneProcs(grid, nullptr, nullptr, nullptr);
-    DialogItems_Forget(sheet);
-    plat::DisposeWindow(sheet);
+    const int result = Palette_RunPickerSheet(sheet, grid, size, size, LS(151));
     bNoReentry = false;
     return result >= 1 && result <= 256 ? result - 1 : -1;
 }
