@@ -1,10 +1,14 @@
 #include "shell/cmdfacets.h"
 
+#include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
 #include "drawing/facetqd.h"
 #include "managers/objectmanager.h"
 #include "model/facet.h"
+#include "model/facetmerge.h"
 #include "model/facetsplit.h"
+#include "modelling/facetopts.h"
+#include "modelling/patch.h"
 #include "model/layer.h"
 #include "panels/linestyle.h"
 #include "shell/command.h"
@@ -131,9 +135,73 @@ int32_t showNormals(COMMANDCALL& call) {
     return Command_Finish(call, Outcome::ActedRedraw);
 }
 
+int32_t paperGate() { return bPaperSpaceActive ? kCmdDisabled : 0; }
+
+// The merge of coplanar facets among the selected ones. With virtual edges the layers' vectors are recorded too,
+// since the shared edges become virtual vectors.
+int32_t mergeFacets(COMMANDCALL& call) {
+    if (Command_Gate(call, gate(unlockedWithSelectedFacets))) return call.state;
+    const int parts = MergeOptions.virtualEdges ? 38 : 36;
+    int step = 0;
+    for (int i = iFirstLayer; i <= iLastLayer; ++i)
+        if (LAYER* l = pLayer[i]; l && unlockedWithSelectedFacets(l)) Undo_AddToUndo(l->iNum, ++step, 680, 1, parts);
+    FacetMerge_MergeFacetsOfSelection(MergeOptions.edgeChoice, MergeOptions.virtualEdges,
+                                      MergeOptions.respectAttributes, MergeOptions.tolerance, 1);
+    if (MergeOptions.virtualEdges) redrawDrawing(6);
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
+// The options are edited on a copy, kept only when the dialog is confirmed.
+int32_t mergeOptions(COMMANDCALL& call) {
+    if (Command_Gate(call, 0)) return call.state;
+    FACETMERGEOPTIONS copy = MergeOptions;
+    if (FacetMerge_DialogMain(&copy) == 1) MergeOptions = copy;
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
+// Vectors added or deleted on the edges shared by the selected facets by their fold angle; outside facet mode
+// on the facets the node selection spans.
+int32_t contourAuto(COMMANDCALL& call) {
+    if (Command_Gate(call, paperGate() | gate(unlockedWithSelectedNodes))) return call.state;
+    int step = 0;
+    for (int i = iFirstLayer; i <= iLastLayer; ++i)
+        if (LAYER* l = pLayer[i]; l && unlockedWithSelectedNodes(l)) Undo_AddToUndo(l->iNum, ++step, 696, 1, 34);
+    {
+        NodeSpannedFacets facets;
+        Facet_SelectionContourAuto(1);
+    }
+    redrawDrawing(14);
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
+int32_t contourSettings(COMMANDCALL& call) {
+    if (Command_Gate(call, paperGate())) return call.state;
+    ContourAuto_DialogMain();
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
+int32_t wireframeSettings(COMMANDCALL& call) {
+    if (Command_Gate(call, paperGate())) return call.state;
+    if (FilairePlusFacet_DialogMain() == 1 && renderType() == 10) bDisplayImage = 0;
+    redrawDrawing(6);
+    return Command_Finish(call, Outcome::Acted);
+}
+
+int32_t patchSettings(COMMANDCALL& call) {
+    if (Command_Gate(call, 0)) return call.state;
+    DecoupeAuto_DialogMain(&iDecoupeAuto_PasX, &iDecoupeAuto_PasY, &bDecoupeAuto_Liaison, &iDecoupeAuto_Facette);
+    return Command_Finish(call, Outcome::Acted);
+}
+
 }  // namespace
 
 void Command_InstallFacetHandlers() {
+    Command_SetHandler(680, mergeFacets);
+    Command_SetHandler(681, mergeOptions);
+    Command_SetHandler(696, contourAuto);
+    Command_SetHandler(697, contourSettings);
+    Command_SetHandler(662, wireframeSettings);
+    Command_SetHandler(620, patchSettings);
     Command_SetHandler(437, invert);
     Command_SetHandler(438, pickColour);
     Command_SetHandler(439, changeColour);

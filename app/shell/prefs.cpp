@@ -14,6 +14,7 @@
 
 #include "drawing/drawwin.h"
 #include "interactive/thickpoly.h"
+#include "modelling/facetopts.h"
 #include "model/facet.h"
 #include "model/heap.h"
 #include "model/layer.h"
@@ -243,6 +244,12 @@ void SaveThickPoly(Bytes& b) {
     b.insert(b.end(), stored, stored + 32);
 }
 bool LoadThickPoly(const Bytes& b) { return THICKPOLY_Load(&ThickPoly, b.data(), int(b.size())); }
+void SaveMergeOptions(Bytes& b) {
+    uint8_t stored[kFacetMergeOptionsSize];
+    FacetMerge_Store(MergeOptions, stored);
+    b.insert(b.end(), stored, stored + kFacetMergeOptionsSize);
+}
+bool LoadMergeOptions(const Bytes& b) { return FacetMerge_Load(&MergeOptions, b.data(), int(b.size())); }
 
 PrefEntry Record(const char* key, void (*save)(Bytes&), bool (*load)(const Bytes&)) {
     PrefEntry e{key, kPrefRecord, nullptr};
@@ -385,6 +392,7 @@ const std::vector<PrefEntry>& Table() {
         Record("UserScales", SaveUserScales, LoadUserScales),
         Record("Match system", SaveMatch, LoadMatch),
         Record("ThickPoly", SaveThickPoly, LoadThickPoly),
+        Record("Facet_MergeOptions", SaveMergeOptions, LoadMergeOptions),
         {"Expand Presentations", kPrefByte, &bExpandPresentations},
         {"Conge3D Type", kPrefInt32, &iElevationConge_Type, 0, 16},
         {"Conge3D Radius Type", kPrefInt32, &iElevationConge_RadiusType, 0, 16},

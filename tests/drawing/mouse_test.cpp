@@ -546,7 +546,7 @@ TEST_F(Mouse, ContextMenusForAVectorAFacetAndTheView) {
     EXPECT_EQ(sLastDrawContextMenu, "PopUpFacets");
     EXPECT_EQ(items, (std::vector<std::string>{"Paint with the Current Colour", "Take the Facet's Colour",
                                                "Turn the Facets Over", "Show the Normals", "Split the Facets…",
-                                               "Delete the Facets"}));
+                                               "Merge the Coplanar Facets", "Delete the Facets"}));
     // A locked layer's vector gives no vector menu.
     iSelMode = 0;
     l->wFlags |= LAYER_LOCKED;
