@@ -1,8 +1,9 @@
 #include "drawing/drop.h"
 
+#include <cstring>
 #include <string>
 
-#include "documents/natif.h"
+#include "documents/filecmds.h"
 #include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
 #include "model/bloc.h"
@@ -20,13 +21,21 @@ namespace {
 
 constexpr int16_t kAccepted = 0, kNotAccepted = -1857;
 
-// A file from the desktop: opened when it is of a format the program reads, outside paper space, into an empty
-// model (a model with content is never replaced here: nothing is lost). 0 opened, 1 refused.
+// A file from the desktop: opened when it is of a format the program reads, outside paper space, after the
+// save question for the document it replaces. The document stays as it was until the new file is read. 0 opened,
+// 1 refused.
 int openDroppedFile(const std::string& path) {
     std::string name = path.substr(path.find_last_of('/') + 1);
     SBAR_Action(0x800000, 3, name.c_str(), 0, nullptr, 0, nullptr);
-    if (!Natif_AcceptPath(path) || bPaperSpaceActive) return 1;
-    if (!Model_IsEmpty() || !Natif_LoadFromPath(path)) {
+    FSRef ref{};
+    if (path.empty() || path.size() >= sizeof ref.path) {
+        SBAR_Action(0x800000, 3, "Cannot open that file", 0, nullptr, 0, nullptr);
+        return 1;
+    }
+    std::memcpy(ref.path, path.c_str(), path.size() + 1);
+    if (File_ProbeKind(&ref) == 0 || bPaperSpaceActive) return 1;
+    if (!File_IsDocumentEmpty() && File_SaveAsNeeded(0) != 1) return 1;
+    if (File_Open(-1, &ref) != 1) {
         SBAR_Action(0x800000, 3, "Cannot open that file", 0, nullptr, 0, nullptr);
         return 1;
     }

@@ -23,6 +23,7 @@
 #include "platform/system.h"
 #include "drawing/ctxmenu.h"
 #include "drawing/cursor.h"
+#include "documents/filestate.h"
 #include "drawing/dispatch.h"
 #include "drawing/drop.h"
 #include "drawing/drawwin.h"
@@ -902,8 +903,8 @@ TEST_F(Mouse, RepeatedClicksInFacetModeStepThroughStackedFacets) {
     EXPECT_TRUE(iFrontColor == 5 || iFrontColor == 7);
 }
 
-TEST_F(Mouse, ADroppedDocumentFileIsOpenedIntoAnEmptyModel) {
-    layerWith(1, {{0, 0, 0}, {1, 2, 3}, {4, 5, 6}});
+TEST_F(Mouse, ADroppedDocumentFileIsOpenedAfterTheSaveQuestion) {
+    LAYER* l = layerWith(1, {{0, 0, 0}, {1, 2, 3}, {4, 5, 6}});
     char dir[] = "/tmp/vornik-drop-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string path = std::string(dir) + "/dropped.vrk";
@@ -918,16 +919,34 @@ TEST_F(Mouse, ADroppedDocumentFileIsOpenedIntoAnEmptyModel) {
         for (int s = iFirstLayer; s <= iLastLayer; ++s) n += pLayer[s] ? pLayer[s]->iNbNode : 0;
         return n;
     };
-    // Over a model with content the file is not opened: nothing is replaced.
+    // Over a modified model the save question comes first: Cancel keeps the model as it is.
+    Node_AddLone(l, 9, 9, 9, 0);
+    bFileNeedSave = 1;
+    static int asked;
+    asked = 0;
+    plat::SetAlertResponder([](const plat::AlertSpec&) { return ++asked, 3; });
     EXPECT_EQ(drop(path), plat::dragNotAcceptedErr);
-    EXPECT_EQ(SBAR_PaneState(3)->text, "Cannot open that file");
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(nodes(), 4);
+    // Don't Save: the dropped file replaces the model.
+    plat::SetAlertResponder([](const plat::AlertSpec&) { return ++asked, 2; });
+    EXPECT_EQ(drop(path), plat::noErr);
+    EXPECT_EQ(asked, 2);
     EXPECT_EQ(nodes(), 3);
-    // Into an empty model it is opened.
+    plat::SetAlertResponder({});
+    // Into an empty model it is opened without a question.
     LAY_FreeTable();
     ASSERT_EQ(LAY_InitTable(), 1);
     ASSERT_EQ(nodes(), 0);
     EXPECT_EQ(drop(path), plat::noErr);
     EXPECT_EQ(nodes(), 3);
+    // In paper space a file is not opened.
+    bPaperSpaceActive = 1;
+    LAY_FreeTable();
+    ASSERT_EQ(LAY_InitTable(), 1);
+    EXPECT_EQ(drop(path), plat::dragNotAcceptedErr);
+    EXPECT_EQ(nodes(), 0);
+    bPaperSpaceActive = 0;
     // A file of another format is refused; a toolbar's drag is announced.
     LAY_FreeTable();
     ASSERT_EQ(LAY_InitTable(), 1);
