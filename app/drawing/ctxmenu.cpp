@@ -100,6 +100,13 @@ void DRAW_FillDimensionMenu(plat::Menu* m) {
         plat::EnableMenuItem(m, 16, false);
         plat::EnableMenuItem(m, 17, false);
     }
+    // The dimension's link, shown as an item of its own that opens it.
+    szCotationLink[0] = 0;
+    const char* text = Cotation_GetText(&d);
+    if (text && *text && DRAW_CotationLink(text, szCotationLink, sizeof szCotationLink) && szCotationLink[0]) {
+        AppendMenuItem(m, "-", 0);
+        AppendMenuItem(m, UTIL_MacRomanToUtf8(szCotationLink), plat::FourCC("WWWB"));
+    }
 }
 
 namespace {
@@ -116,7 +123,14 @@ bool dimensionMenu(int x, int y, int gx, int gy) {
     }
     iNumLayerOfPopUp = slot;
     iNumDimOfPopUp = index;
-    showMenu("PopUpCotations", gx, gy, 20, 1, &DRAW_FillDimensionMenu);
+    plat::Menu* m = plat::MenuFromInterface("VRKNibRes", "PopUpCotations");
+    sLastDrawContextMenu = "PopUpCotations";
+    if (!m) return true;
+    DRAW_FillDimensionMenu(m);
+    const int chosen = plat::PopUpMenuObjectAt(m, gx - 20, gy, 1);
+    if (chosen >= 0 && plat::MenuItemAt(m, chosen).command == plat::FourCC("WWWB"))
+        DRAW_OpenCotationLink(szCotationLink);
+    plat::DisposeMenu(m);
     return true;
 }
 

@@ -160,8 +160,10 @@ bool DRAW_CotationLink(const char* text, char* link, size_t size) {
 
 namespace {
 
+}  // namespace
+
 // A dimension's link opens only as a web address, and only once the user has seen it and agreed.
-void openCotationLink(const char* link) {
+void DRAW_OpenCotationLink(const char* link) {
     auto startsWith = [link](const char* scheme) { return strncasecmp(link, scheme, std::strlen(scheme)) == 0; };
     if (!startsWith("http://") && !startsWith("https://")) {
         Sound(1);
@@ -171,6 +173,8 @@ void openCotationLink(const char* link) {
     Help_LaunchBrowser(link);
 }
 
+namespace {
+
 // The link of the dimension under the point, outside dimension mode; false when there is no dimension there.
 bool dimensionLink(int x, int y) {
     int slot = -1, index = -1;
@@ -179,7 +183,7 @@ bool dimensionLink(int x, int y) {
     szCotationLink[0] = 0;
     if (!text || !*text) return true;
     if (!DRAW_CotationLink(text, szCotationLink, sizeof szCotationLink)) Sound(1);
-    else openCotationLink(szCotationLink);
+    else DRAW_OpenCotationLink(szCotationLink);
     return true;
 }
 

@@ -32,6 +32,9 @@ extern char szCotationLink[256];
 // Copies the link of a dimension's text into `link` (at most size - 1 characters): the text after "\L(" up to
 // the first ")" after "\L". False, with an empty link, when there is none or it is empty.
 bool DRAW_CotationLink(const char* text, char* link, size_t size);
+// Opens a dimension's link in the browser: only an http or https address, after a question showing it; any other
+// text beeps.
+void DRAW_OpenCotationLink(const char* link);
 // The message the release posts to resume the running tool.
 constexpr uint32_t kCommandResumeTool = 576;
 

@@ -778,6 +778,19 @@ TEST_F(Mouse, ADimensionsLinkOnADoubleClick) {
             EXPECT_STREQ(szCotationLink, "file:///etc/passwd");
             EXPECT_TRUE(asked.empty());
         }
+        // In dimension mode the dimension's menu ends with its link; choosing it asks the same way.
+        iSelMode = 2;
+        static std::string lastItem;
+        plat::SetPopUpResponder([](const std::vector<std::string>& v, int, int) {
+            lastItem = v.empty() ? "" : v.back();
+            return int(v.size()) - 1;
+        });
+        asked.clear();
+        rightPress(120, 108);
+        EXPECT_EQ(lastItem, szCotationLink);
+        EXPECT_EQ(asked.size(), std::strstr(text, "https") ? 1u : 0u);
+        plat::SetPopUpResponder({});
+        iSelMode = 0;
         Cotation_Del(l, l->iNbCotation - 1, true);
     }
     plat::SetAlertResponder({});
