@@ -18,6 +18,7 @@
 #include "drawing/vectorsqd.h"
 #include "model/layer.h"
 #include "dimensions/cotdraw.h"
+#include "drawing/nodes.h"
 #include "model/node.h"
 #include "panels/grid.h"
 #include "shell/globals.h"
@@ -27,6 +28,7 @@
 
 DRAWPASS drawPass = {.drawQuartz = DRAW_DrawQUARTZ, .grid = Draw_GridQUARTZ, .axes = DRAW_AxeQUARTZ,
                      .rayXLineLayer = Vector_RayXLineDrawLayer, .vectorLayer = Vector_DrawLayer,
+                     .nodeLayer = Node_DrawLayer, .nodeNumbers = Node_DrawNodeNbrs,
                      .cotationLayer = Cotation_DrawLayer, .cotationInvalidate = Cotation_InvalidateHandles,
                      .initPriority = DRAW_InitPriority, .facetPriority = Facet_DrawPriority};
 uint8_t bPaperSpaceActive = 0;

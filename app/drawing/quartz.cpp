@@ -13,6 +13,7 @@
 #include "drawing/vectors.h"
 #include "model/facetedge.h"
 #include "model/layer.h"
+#include "drawing/nodes.h"
 #include "model/node.h"
 #include "model/object.h"
 #include "model/objsearch.h"
@@ -24,7 +25,7 @@
 #include "windowing/sound.h"
 
 plat::Context* pQuartzContext = nullptr;
-QUARTZPASS quartzPass = {};
+QUARTZPASS quartzPass = {.nodeLayer = Node_DrawLayerQUARTZ, .nodeNumbers = Node_DrawNodeNbrsQUARTZ};
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "drawing/grids.h"
 #include "drawing/overlay.h"
 #include "drawing/lineends.h"
+#include "drawing/nodes.h"
 #include "drawing/priority.h"
 #include "drawing/quartz.h"
 #include "drawing/segclip.h"
@@ -1016,4 +1017,93 @@ TEST_F(GridFeedback, SelectedFacetsNormalsAndContour) {
     EXPECT_TRUE(blue);
     l->selFacet.pList = nullptr, l->selFacet.iNb = 0;
     LAY_FreeTable();
+}
+
+// The node markers in each style, in both passes, at pixels worked out from the marker shapes; hidden nodes and
+// nodes outside the rectangle are left out, and node numbers are written beside the nodes only when asked.
+TEST_F(Quartz, NodeMarkersInEachStyleAndTheNodeNumbers) {
+    const int savedStyle = iNodeStyle;
+    const NODERGB savedColour = NodeRGBColor;
+    NodeRGBColor = {0xffff, 0, 0};
+    constexpr uint32_t kRed = 0xFF0000;
+    struct Case {
+        int style;
+        std::vector<std::pair<int, int>> inked, clear;  // offsets from the node
+    };
+    const Case cases[] = {
+        {1, {{-3, -3}, {3, 3}, {-1, -1}, {0, 0}}, {{0, -3}, {-3, 0}, {5, 5}, {-5, 5}}},
+        {2, {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}, {{2, 0}, {0, 2}}},
+        {3, {{-5, 0}, {-3, 0}, {5, 0}, {0, -5}, {0, 5}}, {{0, 0}, {-1, 0}, {0, 1}, {-6, 0}}},
+        {4, {{0, 0}}, {{1, 0}, {0, 1}, {-1, 0}}},
+    };
+    for (const Case& k : cases) {
+        iNodeStyle = k.style;
+        GWorldPtr world = NewGWorld(Rect{0, 0, 200, 200});
+        ASSERT_NE(world, nullptr);
+        GrafPtr previous = GetPort();
+        SetPort(world);
+        const uint8_t fast = bUseFastDraw;
+        bUseFastDraw = 0;
+        FixtureLayer f;
+        f.node(50, 50);
+        f.node(120, 80);
+        const int hidden = f.node(150, 150);
+        f.nodes[hidden].bFlags = NODE_NOTDRAWN;
+        f.node(250, 20);  // outside the rectangle
+        Node_DrawLayer(world, f.get(), DRAWF_SCREEN, &all);
+        bUseFastDraw = fast;
+        SetPort(previous);
+        plat::PixelMap* m = GetGWorldPixMap(world);
+        for (auto [x, y] : {std::pair{50, 50}, std::pair{120, 80}}) {
+            for (auto [dx, dy] : k.inked) EXPECT_EQ(Rgb(m, x + dx, y + dy), kRed) << k.style << " " << dx << "," << dy;
+            for (auto [dx, dy] : k.clear) EXPECT_NE(Rgb(m, x + dx, y + dy), kRed) << k.style << " " << dx << "," << dy;
+        }
+        if (k.style == 2) EXPECT_EQ(Rgb(m, 50, 50), kWhite);  // the square's white centre
+        int around = 0;
+        for (int dy = -6; dy <= 6; ++dy)
+            for (int dx = -6; dx <= 6; ++dx) around += Rgb(m, 150 + dx, 150 + dy) != kWhite;
+        EXPECT_EQ(around, 0) << k.style;
+        DisposeGWorld(world);
+        // The path-based pass puts the marker on the same node; nothing at the hidden one.
+        plat::EndContext(c);
+        plat::DisposePixelMap(map);
+        map = plat::NewPixelMap(200, 200);
+        c = plat::BeginContext(map);
+        plat::SetFillColour(c, {1, 1, 1, 1});
+        plat::FillRect(c, {0, 0, 200, 200});
+        Node_DrawLayerQUARTZ(c, f.get(), DRAWF_SCREEN, &all);
+        finish();
+        int red = 0, stray = 0;
+        for (int dy = -6; dy <= 6; ++dy)
+            for (int dx = -6; dx <= 6; ++dx) {
+                const uint32_t p = Rgb(map, 50 + dx, 50 + dy);
+                red += (p & 0xFF0000) == 0xFF0000 && (p & 0xFFFF) < 0x8080;
+                stray += Rgb(map, 150 + dx, 150 + dy) != kWhite;
+            }
+        EXPECT_GT(red, 0) << k.style;
+        EXPECT_EQ(stray, 0) << k.style;
+        c = plat::BeginContext(map);
+    }
+    // Node numbers: none unless asked; then ink right of each drawn node.
+    FixtureLayer f;
+    f.node(40, 100);
+    plat::SetFillColour(c, {1, 1, 1, 1});
+    plat::FillRect(c, {0, 0, 200, 200});
+    bNodesNumbers = 0;
+    Node_DrawNodeNbrsQUARTZ(c, f.get(), DRAWF_SCREEN, &all);
+    bNodesNumbers = 1;
+    f.node(100, 100);
+    Node_DrawNodeNbrsQUARTZ(c, f.get(), DRAWF_SCREEN, &all);
+    bNodesNumbers = 0;
+    finish();
+    auto inkRightOf = [&](int x, int y) {
+        int n = 0;
+        for (int dy = -14; dy <= 4; ++dy)
+            for (int dx = 2; dx <= 12; ++dx) n += Rgb(map, x + dx, y + dy) != kWhite;
+        return n;
+    };
+    EXPECT_GT(inkRightOf(40, 100), 0);
+    EXPECT_GT(inkRightOf(100, 100), 0);
+    iNodeStyle = savedStyle;
+    NodeRGBColor = savedColour;
 }
