@@ -10,7 +10,10 @@
 #include "model/node.h"
 #include "panels/linestyle.h"
 #include "panels/palette.h"
+#include "platform/userpanes.h"
 #include "viewpoints/pov.h"
+#include "windowing/colorctl.h"
+#include "windowing/dialog.h"
 
 namespace {
 
@@ -77,6 +80,42 @@ void squareCentre(int x, int y, bool fast) {
 
 int rounded(float v) { return int(std::lround(v)); }
 
+// A marker's figure around (x, y) added to the context's path, as its small picture would be placed.
+void addMarker(plat::Context* c, int style, double x, double y) {
+    switch (style) {
+    case 1: {
+        const double o = 2.5;
+        plat::MoveTo(c, x - o + 0.5, y - o + 0.5);
+        plat::LineTo(c, x - o + 5.5, y - o + 5.5);
+        plat::MoveTo(c, x - o + 5.5, y - o + 0.5);
+        plat::LineTo(c, x - o + 0.5, y - o + 5.5);
+        break;
+    }
+    case 2: plat::AddRect(c, {x - 1.5 + 0.5, y - 1.5 + 0.5, 1.5, 1.5}); break;
+    case 3: {
+        const double o = 5.5;
+        plat::MoveTo(c, x - o, y), plat::LineTo(c, x - o + 3.5, y);
+        plat::MoveTo(c, x - o + 7.5, y), plat::LineTo(c, x - o + 10.5, y);
+        plat::MoveTo(c, x, y - o), plat::LineTo(c, x, y - o + 3.5);
+        plat::MoveTo(c, x, y - o + 7.5), plat::LineTo(c, x, y - o + 10.5);
+        break;
+    }
+    case 4: plat::AddRect(c, {x - 1, y - 1, 1, 1}); break;
+    default: break;
+    }
+}
+
+// Strokes (and for the square fills in half-transparent white) the markers added to the path.
+void paintMarkers(plat::Context* c, int style, const RGBColor& colour) {
+    plat::SetLineWidth(c, 1);
+    plat::SetLineDash(c, {});
+    plat::SetStrokeColour(c, ColourOfRGB(colour));
+    plat::SetFillColour(c, plat::Colour{1, 1, 1, 0.5});
+    plat::SetAntialias(c, style != 2);
+    if (style == 2) plat::FillAndStrokePath(c);
+    else plat::StrokePath(c);
+}
+
 }  // namespace
 
 void Node_Draw(LAYER* layer, int index, GrafPtr port) {
@@ -120,40 +159,11 @@ void Node_DrawLayerQUARTZ(plat::Context* c, LAYER* l, int, const MODELRECT*) {
     if (!c || !l || l->iNbNode <= 0 || !l->pNode || wholeLayerOutside(l)) return;
     if (iNodeStyle < 1 || iNodeStyle > 4) return;
     plat::SaveState(c);
-    plat::SetLineWidth(c, 1);
-    plat::SetLineDash(c, {});
-    plat::SetStrokeColour(c, ColourOfRGB(nodeColour()));
-    plat::SetFillColour(c, plat::Colour{1, 1, 1, 0.5});
-    plat::SetAntialias(c, iNodeStyle != 2);
     // One path for every marker of the layer, placed as the marker's small picture would be.
     plat::BeginPath(c);
-    for (int i = 0; i < l->iNbNode; ++i) {
-        const NODE& n = l->pNode[i];
-        if (n.bFlags & 1) continue;
-        const double x = n.xs, y = n.ys;
-        switch (iNodeStyle) {
-        case 1: {
-            const double o = 2.5;
-            plat::MoveTo(c, x - o + 0.5, y - o + 0.5);
-            plat::LineTo(c, x - o + 5.5, y - o + 5.5);
-            plat::MoveTo(c, x - o + 5.5, y - o + 0.5);
-            plat::LineTo(c, x - o + 0.5, y - o + 5.5);
-            break;
-        }
-        case 2: plat::AddRect(c, {x - 1.5 + 0.5, y - 1.5 + 0.5, 1.5, 1.5}); break;
-        case 3: {
-            const double o = 5.5;
-            plat::MoveTo(c, x - o, y), plat::LineTo(c, x - o + 3.5, y);
-            plat::MoveTo(c, x - o + 7.5, y), plat::LineTo(c, x - o + 10.5, y);
-            plat::MoveTo(c, x, y - o), plat::LineTo(c, x, y - o + 3.5);
-            plat::MoveTo(c, x, y - o + 7.5), plat::LineTo(c, x, y - o + 10.5);
-            break;
-        }
-        case 4: plat::AddRect(c, {x - 1, y - 1, 1, 1}); break;
-        }
-    }
-    if (iNodeStyle == 2) plat::FillAndStrokePath(c);
-    else plat::StrokePath(c);
+    for (int i = 0; i < l->iNbNode; ++i)
+        if (!(l->pNode[i].bFlags & 1)) addMarker(c, iNodeStyle, l->pNode[i].xs, l->pNode[i].ys);
+    paintMarkers(c, iNodeStyle, nodeColour());
     plat::RestoreState(c);
 }
 
@@ -184,4 +194,69 @@ void Node_DrawNodeNbrsQUARTZ(plat::Context* c, LAYER* l, int, const MODELRECT*) 
         plat::DrawText(c, n.xs + 2, n.ys + 1, text);
     }
     plat::RestoreState(c);
+}
+
+// ---- The node style dialog: items 1 OK, 2 Cancel, 3 to 6 the styles 1 to 4, 7 the colour swatch, 8 the markers
+// drawn beside the styles' buttons.
+
+namespace {
+
+struct NodeDialog {
+    HWND dialog;
+    int style;
+};
+
+void paintPreview(plat::Control* pane, plat::Context* c, void* user) {
+    auto* st = static_cast<NodeDialog*>(user);
+    RGBColor colour = nodeColour();
+    UTIL_GetColorControl(GETDITEM(st->dialog, 7), &colour, nullptr);
+    const plat::Rect paneBounds = plat::GetControlBounds(pane);
+    for (int style = 1; style <= 4; ++style) {
+        const plat::Rect radio = plat::GetControlBounds(GETDITEM(st->dialog, 2 + style));
+        const double y = (radio.top + radio.bottom) / 2.0 - paneBounds.top;
+        plat::BeginPath(c);
+        addMarker(c, style, paneBounds.width() / 2.0, y);
+        paintMarkers(c, style, colour);
+    }
+}
+
+plat::OSStatus nodeDialogHandler(plat::HandlerCall*, plat::Event& e, void* user) {
+    if (e.eventClass() != plat::kEventClassControl || e.eventKind() != plat::kEventControlHit)
+        return plat::eventNotHandledErr;
+    auto* st = static_cast<NodeDialog*>(user);
+    auto* hit = reinterpret_cast<ControlRef>(uintptr_t(e.value<uint64_t>(plat::kParamControlRef)));
+    const int item = GETDITEMFROMCONTROL(st->dialog, hit);
+    if (item >= 3 && item <= 6) {
+        CheckRadioButton(st->dialog, 3, 4, item);
+        st->style = item - 2;
+        plat::InvalidateControl(GETDITEM(st->dialog, 8));
+    } else if (item == 1 || item == 2) {
+        UTIL_EndModalDialog(st->dialog, item);
+    }
+    return plat::noErr;
+}
+
+}  // namespace
+
+int Node_DialogMain() {
+    HWND dialog = nullptr;
+    if (!UTIL_GetDialogFromNIB("VRKNib_NodeStyle", "Dialog149", &dialog)) return 2;
+    NodeDialog st{dialog, iNodeStyle};
+    if (st.style >= 1 && st.style <= 4) CheckRadioButton(dialog, 3, 4, 2 + st.style);
+    const RGBColor colour = nodeColour();
+    UTIL_InstallColorControl(dialog, GETDITEM(dialog, 7), &colour, Palette_GetNearestPaletteIndex(hPalette, &colour));
+    plat::SetUserPaneProcs(GETDITEM(dialog, 8), paintPreview, nullptr, &st);
+    if (hwndDraw) CenterDialog(dialog, hwndDraw);
+    plat::InstallEventHandler(plat::GetWindowEventTarget(dialog), {{plat::kEventClassControl, plat::kEventControlHit}},
+                              nodeDialogHandler, &st);
+    const int result = UTIL_ShowModalDialog(dialog, false);
+    if (result == 1) {
+        RGBColor chosen = colour;
+        UTIL_GetColorControl(GETDITEM(dialog, 7), &chosen, nullptr);
+        NodeRGBColor = {chosen.red, chosen.green, chosen.blue};
+        iNodeStyle = st.style;
+    }
+    plat::SetUserPaneProcs(GETDITEM(dialog, 8), nullptr, nullptr, nullptr);
+    UTIL_CloseModalDialog(dialog, false);
+    return result == 1 ? 1 : 2;
 }

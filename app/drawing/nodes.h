@@ -16,3 +16,5 @@ void Node_DrawLayerQUARTZ(plat::Context* c, LAYER* layer, int flags, const MODEL
 // The index of each drawn node beside it, in the front colour, while node numbers are switched on.
 void Node_DrawNodeNbrs(GrafPtr port, LAYER* layer, int flags, const MODELRECT* rect);
 void Node_DrawNodeNbrsQUARTZ(plat::Context* c, LAYER* layer, int flags, const MODELRECT* rect);
+// The colour and style of the markers: 1 OK (kept), 2 Cancel.
+int Node_DialogMain();

@@ -1,11 +1,13 @@
 #include "shell/cmdsettings.h"
 
 #include "drawing/drawwin.h"
+#include "drawing/nodes.h"
 #include "panels/aidenum.h"
 #include "panels/grid.h"
 #include "panels/prefer.h"
 #include "shell/command.h"
 #include "windowing/messages.h"
+#include "viewpoints/pov.h"
 #include "windowing/tbmanager.h"
 
 namespace {
@@ -57,9 +59,18 @@ int32_t toolBarManager(COMMANDCALL& call) {
     return acted(call);
 }
 
+// The colour and style of the drawn nodes; the view is redrawn when it shows them.
+int32_t nodeStyle(COMMANDCALL& call) {
+    if (Command_Gate(call, 0)) return call.state;
+    if (Node_DialogMain() == 1 && hwndDraw && pCurPov && (pCurPov->dwFlags & POV_SHOWNODES))
+        RedrawWindow(hwndDraw, nullptr, 0, 6);
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
 }  // namespace
 
 void Command_InstallSettingsHandlers() {
+    Command_SetHandler(641, nodeStyle);
     Command_SetHandler(391, preferences);
     Command_SetHandler(532, preferences);
     Command_SetHandler(541, gridDialog);
