@@ -32,6 +32,7 @@
 #include "shell/cmddocs.h"
 #include "shell/cmddims.h"
 #include "shell/cmdfacets.h"
+#include "shell/cmdprint.h"
 #include "shell/cmdview.h"
 #include "drawing/hiddencmds.h"
 #include "shell/command.h"
@@ -375,6 +376,7 @@ void Main_InstallApplicationHandler() {
     Command_InstallViewHandlers();
     Command_InstallDimensionHandlers();
     Command_InstallFacetHandlers();
+    Command_InstallPrintHandlers();
     Command_InstallPanelHandlers();
     Command_InstallHiddenHandlers();
     Interactive_InstallHandlers();

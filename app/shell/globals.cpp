@@ -9,6 +9,7 @@
 #include "managers/objectmanager.h"
 #include "model/heap.h"
 #include "model/layer.h"
+#include "viewpoints/print.h"
 #include "panels/linestyle.h"
 #include "panels/notebook.h"
 #include "panels/palette.h"
@@ -275,6 +276,7 @@ bool InitializeCocoa() { return true; }
 
 void GLB_InitGlobals() {
     THICKPOLY_Init(&ThickPoly);
+    Print_InitPrintEngin();
     i64nParam = -1;
     i64nParam1 = -1;
     i64nGhostMode = 0;

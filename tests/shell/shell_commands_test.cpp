@@ -126,7 +126,7 @@ TEST_F(Commands, StatesFollowTheProgramsState) {
              for (int i = 1; i < 4; ++i) Selection_AddNode(b, i, 0, 0, 1);
          },
          kCmdDisabled},
-        {"a command without a handler", 304, [](LAYER*, LAYER*) {}, kCmdDisabled},
+        {"a command without a handler", 845, [](LAYER*, LAYER*) {}, kCmdDisabled},
     };
     for (const Row& r : rows) {
         Selection_Free(nullptr);

@@ -132,9 +132,9 @@ TEST_F(Shell, TheDispatcherRefusesWhatItCannotServe) {
     EXPECT_EQ(Command_OnCommand(hwndMain, 299, 0, 0), 0);
     EXPECT_EQ(plat::BeepCount(), beeps);
     // A command without a handler yet: disabled, and a choice of it is refused with two beeps.
-    EXPECT_EQ(Command_CommandAndState(nullptr, 304, 0, 0, 0, 0), kCmdDisabled);
-    EXPECT_EQ(Command_CommandAndState(nullptr, 304, 0, 0, 0, kCmdChecked | 1), kCmdDisabled | kCmdChecked | 1);
-    EXPECT_EQ(Command_OnCommand(hwndMain, 304, 0, 0), kCmdDisabled);
+    EXPECT_EQ(Command_CommandAndState(nullptr, 845, 0, 0, 0, 0), kCmdDisabled);
+    EXPECT_EQ(Command_CommandAndState(nullptr, 845, 0, 0, 0, kCmdChecked | 1), kCmdDisabled | kCmdChecked | 1);
+    EXPECT_EQ(Command_OnCommand(hwndMain, 845, 0, 0), kCmdDisabled);
     EXPECT_EQ(plat::BeepCount(), beeps + 2);
     EXPECT_EQ(Command_NotHandledCount(), refused + 1);
     // While a modal dialog is up, a command its record does not allow is refused without a sound.
@@ -159,7 +159,7 @@ TEST_F(Shell, MenusEnableFromTheStateAndShowKeysAndAlternates) {
     ASSERT_EQ(saveAs, save + 1);
     EXPECT_TRUE(plat::MenuItemAt(file, quit).enabled);
     EXPECT_TRUE(plat::MenuItemAt(file, itemOf(file, "new ")).enabled);
-    EXPECT_FALSE(plat::MenuItemAt(file, itemOf(file, "prnt")).enabled);  // no handler yet
+    EXPECT_FALSE(plat::MenuItemAt(file, itemOf(file, "Prst")).enabled);  // no handler yet
     EXPECT_EQ(plat::MenuItemKeyText(file, quit), "Ctrl+Q");
     EXPECT_EQ(plat::MenuItemKeyText(file, save), "Ctrl+S");
     // Save as is the Option alternate of Save: shown in its place while Option (Alt) is held, with Option added.

@@ -1,0 +1,46 @@
+#include "shell/cmdprint.h"
+
+#include "drawing/dispatch.h"
+#include "drawing/drawwin.h"
+#include "platform/printing.h"
+#include "shell/command.h"
+#include "viewpoints/pov.h"
+#include "viewpoints/print.h"
+
+namespace {
+
+int32_t paperGate() { return bPaperSpaceActive ? kCmdDisabled : 0; }
+
+// Print (304): straight to the destination of the print settings. Before any print dialog was answered, or with
+// no printer to print to, the dialog comes first, so that a print is never lost to a destination that is not there.
+int32_t print(COMMANDCALL& call) {
+    const bool engine = pCurPov && pCurPov->iRenderType == 11;
+    if (Command_Gate(call, paperGate() | (engine ? kCmdDisabled : 0))) return call.state;
+    const DOCUMENTPRINTDATA& d = DocumentPrintData;
+    const bool needsDialog = !d.hasSettings || (d.settings.destination == plat::PrintDestination::Printer &&
+                                                plat::PrinterNames().empty());
+    Print_Print(needsDialog ? 1 : 0, 0, "");
+    return Command_Finish(call, CommandOutcome::ActedRedraw);
+}
+
+// Print with the dialog (665).
+int32_t printWithDialog(COMMANDCALL& call) {
+    if (Command_Gate(call, paperGate())) return call.state;
+    Print_Print(1, 0, "");
+    return Command_Finish(call, CommandOutcome::ActedRedraw);
+}
+
+// Page set-up (502).
+int32_t pageSetup(COMMANDCALL& call) {
+    if (Command_Gate(call, paperGate())) return call.state;
+    Print_Setup(1, 0, nullptr, &DocumentPrintData);
+    return Command_Finish(call, CommandOutcome::ActedRedraw);
+}
+
+}  // namespace
+
+void Command_InstallPrintHandlers() {
+    Command_SetHandler(304, print);
+    Command_SetHandler(665, printWithDialog);
+    Command_SetHandler(502, pageSetup);
+}

@@ -1,0 +1,314 @@
+#include "viewpoints/print.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "drawing/dispatch.h"
+#include "drawing/drawwin.h"
+#include "model/layer.h"
+#include "platform/filedialogs.h"
+#include "platform/windows.h"
+#include "shell/globals.h"
+#include "shell/metrics.h"
+#include "view/extrema.h"
+#include "viewpoints/pov.h"
+#include "viewpoints/printpreview.h"
+#include "windowing/dialog.h"
+#include "windowing/gdi.h"
+#include "windowing/msgbox.h"
+#include "windowing/sound.h"
+#include "windowing/statusbar.h"
+#include "windowing/strings.h"
+
+DOCUMENTPRINTDATA DocumentPrintData;
+float flScaleAuto = 1;
+int32_t iPrintPageXCumul = 0, iPrintPageYCumul = 0;
+
+namespace {
+
+// A printable layer: in scope, with nodes, not in the hidden display mode.
+bool printable(const LAYER* l) { return l && LAY_Ok(l) && l->iNbNode > 0 && (l->wFlags & 0x30) != 0x10; }
+
+std::vector<LAYER*> printableLayers() {
+    std::vector<LAYER*> out;
+    for (int s = 0; pLayer && s <= iLastLayer; ++s)
+        if (printable(pLayer[s])) out.push_back(pLayer[s]);
+    return out;
+}
+
+// Applies x' = a x + bx, y' = c y + by to every screen point of the layers (drawn nodes and the clipped
+// segments' ends), then recomputes their screen extents.
+void transformScreen(const std::vector<LAYER*>& layers, double ax, double bx, double ay, double by) {
+    for (LAYER* l : layers) {
+        for (int i = 0; i < l->iNbNode; ++i) {
+            NODE& n = l->pNode[i];
+            if (n.bFlags & 1) continue;
+            n.xs = float(ax * n.xs + bx), n.ys = float(ay * n.ys + by);
+        }
+        for (int i = 0; l->pClipSeg && i < l->iNbClipSeg; ++i) {
+            float* e = l->pClipSeg + 5 * i;
+            e[0] = float(ax * e[0] + bx), e[1] = float(ay * e[1] + by);
+            e[2] = float(ax * e[2] + bx), e[3] = float(ay * e[3] + by);
+        }
+        Model_CalculLayerImageExtrema(l);
+    }
+}
+
+void shiftScreen(const std::vector<LAYER*>& layers, double dx, double dy) { transformScreen(layers, 1, dx, 1, dy); }
+
+void failureAlert(int status) {
+    char text[256];
+    std::snprintf(text, sizeof text, "%s: %i", LS(586), status);
+    HWND owner = (pCurPov && pCurPov->iWindowMode == 322) ? plat::FrontWindow() : hwndMain;
+    MessageBox(owner, text, LS(7), MB_ONEBUTTON | MB_TINTRED);
+}
+
+// The settings a job without the dialog uses: the stored ones, else new defaults.
+void ensureSettings(DOCUMENTPRINTDATA* r) {
+    if (!r->hasSettings) {
+        r->settings = plat::PrintSettings{};
+        r->hasSettings = true;
+    }
+}
+
+}  // namespace
+
+int Print_ReducedResolution(int f) {
+    if (f <= 225) return 72;
+    int best = 72;
+    for (int r : kPrintResolutions)
+        if (r < f) best = r;
+    return best;
+}
+
+int Print_InitPrintEngin() {
+    DocumentPrintData = DOCUMENTPRINTDATA{};
+    flScale = 1, bScaleAuto = 1, bCenter = 1, bPrintGroup = 1;
+    iNbPageX = iNbPageY = 1;
+    flPanX = flPanY = 0, flPanPrintX = flPanPrintY = 0, flRatio = 1;
+    UTIL_SavPrintPreviewParams(0);
+    return 1;
+}
+
+int Print_SetupPageFormat(DOCUMENTPRINTDATA* r) {
+    if (!r) return -50;
+    if (r->hasFormat) return 0;
+    plat::PageFormat f;
+    std::vector<std::string> papers = plat::PrinterPapers("");
+    std::string chosen;
+    for (const std::string& p : papers) {
+        std::string lower = p;
+        for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (lower.find("a4") != std::string::npos) {
+            chosen = p;
+            break;
+        }
+    }
+    if (chosen.empty() && !papers.empty()) chosen = papers.front();
+    if (chosen.empty() || !plat::PageFormatForPaper(chosen, &f)) plat::PageFormatForPaper("A4", &f);
+    r->format = f;
+    r->hasFormat = true;
+    return 0;
+}
+
+bool Print_Setup(int disable, int, void*, DOCUMENTPRINTDATA* r) {
+    if (!r) return false;
+    if (disable == 1) CommonDialog_DialogBox(1);
+    bool accepted = false;
+    if (Print_SetupPageFormat(r) == 0) {
+        plat::PageFormat f = r->format;
+        if (plat::RunPageSetupDialog(&f)) {
+            f.hRes = r->hRes, f.vRes = r->vRes;
+            r->format = f;
+            accepted = true;
+        }
+    }
+    if (disable == 1) CommonDialog_DialogBox(0);
+    return accepted;
+}
+
+bool Print_Dialog(const char* jobName, DOCUMENTPRINTDATA* r) {
+    if (!r || Print_SetupPageFormat(r) != 0) return false;
+    ensureSettings(r);
+    plat::PrintSettings s = r->settings;
+    s.jobName = jobName ? jobName : "";
+    s.minPage = r->minPage, s.maxPage = r->maxPage;
+    s.firstPage = r->minPage, s.lastPage = r->maxPage;
+    if (!plat::RunPrintDialog(&s, r->format)) return false;
+    r->firstPage = s.firstPage, r->lastPage = s.lastPage;
+    r->settings = s;
+    return true;
+}
+
+bool Print_Print(int dialog, int kind, const std::string& target) {
+    std::vector<LAYER*> layers = printableLayers();
+    if (layers.empty()) return false;
+    DOCUMENTPRINTDATA& d = DocumentPrintData;
+    bool ranged = false;
+    plat::PrintSettings settings;
+    if (dialog == 1) {
+        d.minPage = 1;
+        d.maxPage = std::max(1, int(iNbPageX * iNbPageY));
+        CommonDialog_DialogBox(1);
+        const std::string title = hwndMain ? plat::GetWindowTitle(hwndMain) : std::string("vornik");
+        const bool accepted = Print_Dialog(title.c_str(), &d);
+        CommonDialog_DialogBox(0);
+        if (!accepted) return false;
+        ranged = d.firstPage != 1 || d.lastPage < d.maxPage;
+        settings = d.settings;
+    } else {
+        Print_SetupPageFormat(&d);
+        ensureSettings(&d);
+        settings = d.settings;
+        if (kind == 2) {
+            std::string path = target;
+            if (path.empty()) {
+                plat::FileDialogSpec spec;
+                spec.save = true;
+                spec.prompt = LS(706);
+                spec.kinds = {{"PDF", {"pdf"}}};
+                spec.proposedName = "MyViewPDF.pdf";
+                plat::FileDialogResult chosen = plat::RunFileDialog(spec);
+                if (!chosen.accepted || chosen.path.empty()) return false;
+                path = chosen.path;
+            }
+            settings.destination = plat::PrintDestination::File;
+            settings.outputFile = path;
+        } else if (kind != 0) {
+            return false;  // the system's preview and the robots are not offered
+        }
+    }
+    plat::PageFormat format = d.format;
+    format.hRes = d.hRes, format.vRes = d.vRes;
+    char status[64];
+    std::snprintf(status, sizeof status, "printing at %.0f dpi", d.hRes);
+    SBAR_Action(0x800000, 2, status, 0, &COLOR_TIPYELLOW, 0, nullptr);
+    int code = 0;
+    plat::PrintJob* job = plat::BeginPrintJob(format, settings, &code);
+    if (!job) {
+        failureAlert(code);
+        return false;
+    }
+    // Page geometry at the job's resolution, reduced when a side would not fit the drawing's 16-bit rectangles.
+    double page[4];
+    plat::PageFormatPageRect(format, page);
+    int w = int(page[2] - page[0]), h = int(page[3] - page[1]);
+    int hres = int(format.hRes), vres = int(format.vRes);
+    const int totalW = w * iNbPageX, totalH = h * iNbPageY;
+    if (w > 32767 || h > 32767) {
+        const int f = int(float(hres) * 32767.0f / float(std::max(w, h)));
+        const int reduced = Print_ReducedResolution(f);
+        w = w * reduced / hres, h = h * reduced / vres;
+        hres = vres = reduced;
+    }
+    const MODELRECT P{0, 0, int16_t(h), int16_t(w)};
+    flPanPrintX = float(flPanX * hres * flRatio / flScreenHRes);
+    flPanPrintY = float(flPanY * vres * flRatio / flScreenVRes);
+    MODELRECT g{};
+    if (bScaleAuto != 1 && flScale > 0) {
+        flScale_X = float(flScale / flHCorrector * hres / flScreenHRes);
+        flScale_Y = float(flScale / flVCorrector * vres / flScreenVRes);
+    } else {
+        Model_CalculGroupImageExtrema(&g, &rectDrawWin);
+        const double gh = std::max(1, g.bottom - g.top), gw = std::max(1, g.right - g.left);
+        const double s = std::min(totalH * 0.95 / gh, totalW * 0.95 / gw);
+        flScale_X = flScale_Y = float(s);
+        flScaleAuto = float(s * flScreenHRes / hres);
+    }
+    if (bCenter == 1) {
+        Model_CalculGroupImageExtrema(&g, &rectDrawWin);
+        flCenterX = float(totalW * 0.5 - flScale_X * 0.5 * (g.left + g.right));
+        flCenterY = float(totalH * 0.5 - flScale_Y * 0.5 * (g.top + g.bottom));
+    } else if (bScaleAuto) {
+        Model_CalculGroupImageExtrema(&g, &rectDrawWin);
+        flCenterX = float((hres / flScreenHRes - flScale_X) * g.left);
+        flCenterY = float((vres / flScreenVRes - flScale_Y) * g.top);
+    } else {
+        flCenterX = flCenterY = 0;
+    }
+    transformScreen(layers, flScale_X, flPanPrintX + flCenterX, flScale_Y, flPanPrintY + flCenterY);
+    flCurMediaHRes = float(hres), flCurMediaVRes = float(vres);
+
+    // One pass with every layer, or in wireframe one pass a layer when the layers print apart.
+    const int savedFirst = iFirstLayer, savedLast = iLastLayer;
+    std::vector<int> passes;
+    if (bPrintGroup == 0 && pCurPov && pCurPov->iRenderType == 0) {
+        for (int s = 0; s <= iLastLayer; ++s)
+            if (printable(pLayer[s])) passes.push_back(s);
+    } else {
+        passes.push_back(-1);
+    }
+    bool ok = true;
+    GWorldPtr world = NewGWorld(Rect{0, 0, int16_t(h), int16_t(w)});
+    for (int slot : passes) {
+        if (!ok) break;
+        if (slot >= 0) iFirstLayer = iLastLayer = slot;
+        iPrintPageXCumul = iPrintPageYCumul = 0;
+        for (int r = 0; r < iNbPageY && ok; ++r) {
+            for (int c = 0; c < iNbPageX && ok; ++c) {
+                const int n = c + iNbPageX * r + 1;
+                if (!ranged || (n >= d.firstPage && n <= d.lastPage)) {
+                    if (!world) {
+                        ok = false;
+                        break;
+                    }
+                    plat::PixelMap* map = GetGWorldPixMap(world);
+                    if (plat::Context* cx = plat::BeginContext(map)) {
+                        plat::ClearRect(cx, {0, 0, double(w), double(h)});
+                        plat::EndContext(cx);
+                    }
+                    DRAW_Draw(nullptr, world, &P, DRAWF_PRINT, &rectDrawWin);
+                    ok = plat::PrintPage(job, map);
+                }
+                if (!ok) break;
+                if (c + 1 < iNbPageX) {
+                    iPrintPageXCumul -= w;
+                    shiftScreen(layers, -w, 0);
+                }
+            }
+            if (ok && r + 1 < iNbPageY) {
+                iPrintPageXCumul += (iNbPageX - 1) * w;
+                iPrintPageYCumul -= h;
+                shiftScreen(layers, (iNbPageX - 1) * w, -h);
+            }
+        }
+        // Back to the place of the first page.
+        shiftScreen(layers, -iPrintPageXCumul, -iPrintPageYCumul);
+        iPrintPageXCumul = iPrintPageYCumul = 0;
+        iFirstLayer = savedFirst, iLastLayer = savedLast;
+    }
+    if (world) DisposeGWorld(world);
+    flScale_X = 1 / flScale_X, flScale_Y = 1 / flScale_Y;
+    transformScreen(layers, flScale_X, -(flPanPrintX + flCenterX) * flScale_X, flScale_Y,
+                    -(flPanPrintY + flCenterY) * flScale_Y);
+    flCurMediaHRes = flScreenHRes, flCurMediaVRes = flScreenVRes;
+    iPrintPageXCumul = iPrintPageYCumul = 0;
+    const bool ended = plat::EndPrintJob(job);
+    if (ok && !ended) failureAlert(-30870);
+    return ok && ended;
+}
+
+void Print_AdjustNodeScreenCoord(float* p) {
+    if (!p) return;
+    p[3] = float(iPrintPageXCumul + (flScale_X * p[3] + flPanPrintX + flCenterX));
+    p[4] = float(iPrintPageYCumul + (flScale_Y * p[4] + flPanPrintY + flCenterY));
+}
+
+void Print_AdjustBackNodeScreenCoord(float* p) {
+    if (!p || flScale_X == 0 || flScale_Y == 0) return;
+    p[3] = (p[3] - flPanPrintX - flCenterX - float(iPrintPageXCumul)) / flScale_X;
+    p[4] = (p[4] - flPanPrintY - flCenterY - float(iPrintPageYCumul)) / flScale_Y;
+}
+
+void Print_AdjustFLEXTENSION(float* extent, float* second) {
+    if (extent) *extent *= flScale_X;
+    if (second) *second *= flScale_X;
+}
+
+float Print_GetScale() {
+    if (bScaleAuto == 1) return flScaleAuto;
+    if (flScale > 0) return flScale / flHCorrector;
+    return flScaleAuto;
+}

@@ -1,0 +1,308 @@
+// Printing over Qt's print support: QPrinter (a printer through CUPS, or PDF), QPageSetupDialog, QPrintDialog.
+#include "platform/printing.h"
+
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSetupDialog>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace plat {
+
+namespace {
+
+std::function<bool(PageFormat&)> g_pageSetupResponder;
+std::function<bool(PrintSettings&)> g_printResponder;
+std::function<void(const PixelMap*)> g_pageObserver;
+
+QPageLayout layoutOf(const PageFormat& f) {
+    const QPageSize size(QSizeF(f.widthPt, f.heightPt), QPageSize::Point, QString(), QPageSize::FuzzyMatch);
+    return QPageLayout(size, f.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(f.marginLeftPt, f.marginTopPt, f.marginRightPt, f.marginBottomPt),
+                       QPageLayout::Point);
+}
+
+void formatFromLayout(const QPageLayout& l, PageFormat* f) {
+    const QSizeF s = l.pageSize().size(QPageSize::Point);
+    f->widthPt = s.width(), f->heightPt = s.height();
+    f->landscape = l.orientation() == QPageLayout::Landscape;
+    const QMarginsF m = l.margins(QPageLayout::Point);
+    f->marginLeftPt = m.left(), f->marginTopPt = m.top(), f->marginRightPt = m.right(), f->marginBottomPt = m.bottom();
+    const QString key = l.pageSize().key();
+    f->paperId = l.pageSize().id() == QPageSize::Custom ? "Custom" : key.toStdString();
+}
+
+void applyPrinter(QPrinter& p, const PageFormat& f, const PrintSettings* s) {
+    if (s && s->destination == PrintDestination::File) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(QString::fromStdString(s->outputFile));
+    } else if (s && !s->printer.empty()) {
+        p.setPrinterName(QString::fromStdString(s->printer));
+    }
+    p.setResolution(int(std::lround(f.hRes)));
+    p.setPageLayout(layoutOf(f));
+    p.setFullPage(false);
+    if (s) {
+        p.setCopyCount(std::max(1, int(s->copies)));
+        p.setFromTo(0, 0);
+        if (!s->jobName.empty()) p.setDocName(QString::fromStdString(s->jobName));
+    }
+}
+
+// The byte form: "VRPF" or "VRPS", a version byte, then fields as length-prefixed strings and 8-byte numbers.
+struct Writer {
+    std::vector<uint8_t> out;
+    void tag(const char* t) { out.insert(out.end(), t, t + 4), out.push_back(1); }
+    void str(const std::string& s) {
+        num(double(s.size()));
+        out.insert(out.end(), s.begin(), s.end());
+    }
+    void num(double v) {
+        uint64_t bits;
+        std::memcpy(&bits, &v, 8);
+        for (int i = 7; i >= 0; --i) out.push_back(uint8_t(bits >> (8 * i)));
+    }
+};
+
+struct Reader {
+    const uint8_t* p;
+    size_t n, at = 0;
+    bool tag(const char* t) {
+        if (n < 5 || std::memcmp(p, t, 4) != 0 || p[4] != 1) return false;
+        at = 5;
+        return true;
+    }
+    bool num(double* v) {
+        if (n - at < 8) return false;
+        uint64_t bits = 0;
+        for (int i = 0; i < 8; ++i) bits = (bits << 8) | p[at + i];
+        at += 8;
+        std::memcpy(v, &bits, 8);
+        return std::isfinite(*v);
+    }
+    bool str(std::string* s) {
+        double len;
+        if (!num(&len) || len < 0 || len > 4096 || double(n - at) < len) return false;
+        s->assign(reinterpret_cast<const char*>(p + at), size_t(len));
+        at += size_t(len);
+        return true;
+    }
+};
+
+}  // namespace
+
+std::vector<std::string> PrinterNames() {
+    std::vector<std::string> names;
+    const QString def = QPrinterInfo::defaultPrinterName();
+    if (!def.isEmpty()) names.push_back(def.toStdString());
+    for (const QString& n : QPrinterInfo::availablePrinterNames())
+        if (n != def) names.push_back(n.toStdString());
+    return names;
+}
+
+std::vector<std::string> PrinterPapers(const std::string& printer) {
+    QPrinterInfo info = printer.empty() ? QPrinterInfo::defaultPrinter()
+                                        : QPrinterInfo::printerInfo(QString::fromStdString(printer));
+    std::vector<std::string> papers;
+    if (info.isNull()) return papers;
+    for (const QPageSize& s : info.supportedPageSizes()) papers.push_back(s.key().toStdString());
+    return papers;
+}
+
+bool PageFormatForPaper(const std::string& paperId, PageFormat* out) {
+    if (!out) return false;
+    for (int id = 0; id < QPageSize::LastPageSize; ++id) {
+        const QPageSize s(static_cast<QPageSize::PageSizeId>(id));
+        if (!s.isValid() || s.key().compare(QString::fromStdString(paperId), Qt::CaseInsensitive) != 0) continue;
+        const QSizeF pt = s.size(QPageSize::Point);
+        out->paperId = s.key().toStdString();
+        out->widthPt = pt.width(), out->heightPt = pt.height();
+        return true;
+    }
+    return false;
+}
+
+void PageFormatPaperRect(const PageFormat& f, double out[4]) {
+    const double w = f.landscape ? f.heightPt : f.widthPt, h = f.landscape ? f.widthPt : f.heightPt;
+    out[0] = 0, out[1] = 0, out[2] = w * f.hRes / 72.0, out[3] = h * f.vRes / 72.0;
+}
+
+void PageFormatPageRect(const PageFormat& f, double out[4]) {
+    double paper[4];
+    PageFormatPaperRect(f, paper);
+    out[0] = f.marginLeftPt * f.hRes / 72.0;
+    out[1] = f.marginTopPt * f.vRes / 72.0;
+    out[2] = paper[2] - f.marginRightPt * f.hRes / 72.0;
+    out[3] = paper[3] - f.marginBottomPt * f.vRes / 72.0;
+}
+
+std::vector<uint8_t> FlattenPageFormat(const PageFormat& f) {
+    Writer w;
+    w.tag("VRPF");
+    w.str(f.paperId);
+    for (double v : {f.widthPt, f.heightPt, f.landscape ? 1.0 : 0.0, f.marginLeftPt, f.marginTopPt, f.marginRightPt,
+                     f.marginBottomPt, f.hRes, f.vRes})
+        w.num(v);
+    return w.out;
+}
+
+bool UnflattenPageFormat(const uint8_t* data, size_t size, PageFormat* out) {
+    if (!data || !out) return false;
+    Reader r{data, size};
+    PageFormat f;
+    double land = 0;
+    if (!r.tag("VRPF") || !r.str(&f.paperId)) return false;
+    for (double* v : {&f.widthPt, &f.heightPt, &land, &f.marginLeftPt, &f.marginTopPt, &f.marginRightPt,
+                      &f.marginBottomPt, &f.hRes, &f.vRes})
+        if (!r.num(v)) return false;
+    if (f.widthPt <= 0 || f.heightPt <= 0 || f.hRes < 1 || f.vRes < 1) return false;
+    f.landscape = land != 0;
+    *out = f;
+    return true;
+}
+
+std::vector<uint8_t> FlattenPrintSettings(const PrintSettings& s) {
+    Writer w;
+    w.tag("VRPS");
+    w.str(s.printer);
+    w.str(s.outputFile);
+    w.str(s.jobName);
+    for (double v : {double(int(s.destination)), double(s.firstPage), double(s.lastPage), double(s.minPage),
+                     double(s.maxPage), double(s.copies)})
+        w.num(v);
+    return w.out;
+}
+
+bool UnflattenPrintSettings(const uint8_t* data, size_t size, PrintSettings* out) {
+    if (!data || !out) return false;
+    Reader r{data, size};
+    PrintSettings s;
+    double v[6];
+    if (!r.tag("VRPS") || !r.str(&s.printer) || !r.str(&s.outputFile) || !r.str(&s.jobName)) return false;
+    for (double& x : v)
+        if (!r.num(&x) || std::fabs(x) > 1e9) return false;
+    s.destination = v[0] == 1 ? PrintDestination::File : PrintDestination::Printer;
+    s.firstPage = int32_t(v[1]), s.lastPage = int32_t(v[2]), s.minPage = int32_t(v[3]), s.maxPage = int32_t(v[4]);
+    s.copies = int32_t(v[5]);
+    *out = s;
+    return true;
+}
+
+void SetPrintPageObserver(std::function<void(const PixelMap*)> observer) { g_pageObserver = std::move(observer); }
+
+void SetPageSetupResponder(std::function<bool(PageFormat&)> responder) { g_pageSetupResponder = std::move(responder); }
+void SetPrintDialogResponder(std::function<bool(PrintSettings&)> responder) { g_printResponder = std::move(responder); }
+
+bool RunPageSetupDialog(PageFormat* f) {
+    if (!f) return false;
+    if (g_pageSetupResponder) {
+        PageFormat copy = *f;
+        if (!g_pageSetupResponder(copy)) return false;
+        *f = copy;
+        return true;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    applyPrinter(printer, *f, nullptr);
+    QPageSetupDialog dialog(&printer);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    formatFromLayout(printer.pageLayout(), f);
+    return true;
+}
+
+bool RunPrintDialog(PrintSettings* s, const PageFormat& f) {
+    if (!s) return false;
+    if (g_printResponder) {
+        PrintSettings copy = *s;
+        if (!g_printResponder(copy)) return false;
+        *s = copy;
+        return true;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    applyPrinter(printer, f, s);
+    // Without a printer the dialog still offers printing to a PDF file.
+    if (PrinterNames().empty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        if (s->outputFile.empty()) printer.setOutputFileName(QStringLiteral("MyViewPDF.pdf"));
+    }
+    QPrintDialog dialog(&printer);
+    dialog.setWindowTitle(QString::fromStdString(s->jobName.empty() ? "Print" : s->jobName));
+    dialog.setMinMax(s->minPage, std::max(s->minPage, s->maxPage));
+    printer.setFromTo(s->firstPage, s->lastPage);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, s->maxPage > 1);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        s->destination = PrintDestination::File;
+        s->outputFile = printer.outputFileName().toStdString();
+    } else {
+        s->destination = PrintDestination::Printer;
+        s->printer = printer.printerName().toStdString();
+    }
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        s->firstPage = printer.fromPage();
+        s->lastPage = printer.toPage();
+    } else {
+        s->firstPage = s->minPage;
+        s->lastPage = s->maxPage;
+    }
+    s->copies = printer.copyCount();
+    return true;
+}
+
+struct PrintJob {
+    QPrinter printer{QPrinter::HighResolution};
+    QPainter painter;
+    PageFormat format;
+    int pages = 0;
+    bool failed = false;
+};
+
+PrintJob* BeginPrintJob(const PageFormat& f, const PrintSettings& s, int* status) {
+    if (status) *status = 0;
+    if (s.destination == PrintDestination::Printer && PrinterNames().empty()) {
+        if (status) *status = -30871;  // no printer to print to
+        return nullptr;
+    }
+    if (s.destination == PrintDestination::File && s.outputFile.empty()) {
+        if (status) *status = -43;
+        return nullptr;
+    }
+    auto job = std::make_unique<PrintJob>();
+    job->format = f;
+    applyPrinter(job->printer, f, &s);
+    if (!job->painter.begin(&job->printer)) {
+        if (status) *status = -30870;
+        return nullptr;
+    }
+    return job.release();
+}
+
+bool PrintPage(PrintJob* job, const PixelMap* page) {
+    if (!job || !page || job->failed) return false;
+    if (job->pages > 0 && !job->printer.newPage()) return job->failed = true, false;
+    ++job->pages;
+    if (g_pageObserver) g_pageObserver(page);
+    const int w = PixelMapWidth(page), h = PixelMapHeight(page);
+    std::vector<uint8_t> rgba = PixelMapRGBA(page);
+    QImage image(rgba.data(), w, h, w * 4, QImage::Format_RGBA8888);
+    // The map covers the printable page at the job's resolution; the painter's origin is its top-left corner.
+    const QRectF target(0, 0, w * job->printer.resolution() / job->format.hRes,
+                        h * job->printer.resolution() / job->format.vRes);
+    job->painter.drawImage(target, image);
+    return true;
+}
+
+bool EndPrintJob(PrintJob* job) {
+    if (!job) return false;
+    const bool ok = !job->failed && job->painter.end();
+    delete job;
+    return ok;
+}
+
+}  // namespace plat

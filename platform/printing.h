@@ -1,0 +1,68 @@
+// Printing: the page format (paper, orientation, margins, resolution) and the print settings (destination,
+// pages, copies) as plain records with a persistent byte form; the page set-up and print dialogs; print jobs
+// whose pages are pixel maps drawn at the job's resolution onto a printer or into a PDF file.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/graphics.h"
+
+namespace plat {
+
+struct PageFormat {
+    std::string paperId = "A4";           // the paper's identifier ("A4", "Letter", ...), "Custom" for a size
+    double widthPt = 595.2756, heightPt = 841.8898;  // paper size in points, portrait
+    bool landscape = false;
+    double marginLeftPt = 18, marginTopPt = 18, marginRightPt = 18, marginBottomPt = 18;
+    double hRes = 300, vRes = 300;        // dots per inch of the job
+};
+
+enum class PrintDestination : int32_t { Printer = 0, File = 1 };
+
+struct PrintSettings {
+    PrintDestination destination = PrintDestination::Printer;
+    std::string printer;                  // empty: the default printer
+    std::string outputFile;               // the PDF file of a file destination
+    int32_t firstPage = 1, lastPage = 1, minPage = 1, maxPage = 1;
+    int32_t copies = 1;
+    std::string jobName;
+};
+
+// The printers of the system; the default one first. Empty when none is installed.
+std::vector<std::string> PrinterNames();
+// The paper identifiers of a printer (empty name: the default printer).
+std::vector<std::string> PrinterPapers(const std::string& printer);
+// A page format on the paper of the given identifier (A4, Letter, Legal, A3 and the other standard sizes).
+bool PageFormatForPaper(const std::string& paperId, PageFormat* out);
+
+// The paper and the printable page in device pixels at the format's resolution: {left, top, right, bottom}.
+void PageFormatPaperRect(const PageFormat& f, double out[4]);
+void PageFormatPageRect(const PageFormat& f, double out[4]);
+
+// Persistent forms: a versioned record; anything else (a form of another program) is refused.
+std::vector<uint8_t> FlattenPageFormat(const PageFormat& f);
+bool UnflattenPageFormat(const uint8_t* data, size_t size, PageFormat* out);
+std::vector<uint8_t> FlattenPrintSettings(const PrintSettings& s);
+bool UnflattenPrintSettings(const uint8_t* data, size_t size, PrintSettings* out);
+
+// The dialogs: true when the user accepted (the record then holds the choices). Tests answer them through the
+// responders instead (an empty function removes one).
+bool RunPageSetupDialog(PageFormat* f);
+bool RunPrintDialog(PrintSettings* s, const PageFormat& f);
+void SetPageSetupResponder(std::function<bool(PageFormat&)> responder);
+void SetPrintDialogResponder(std::function<bool(PrintSettings&)> responder);
+
+// A job: begun on a format and settings (a status other than 0 and null when the destination cannot be opened),
+// its pages given one by one as pixel maps covering the printable page, then ended.
+struct PrintJob;
+PrintJob* BeginPrintJob(const PageFormat& f, const PrintSettings& s, int* status);
+bool PrintPage(PrintJob* job, const PixelMap* page);
+// Ends the job (the file is complete, or the job is sent to the printer); false when it failed.
+bool EndPrintJob(PrintJob* job);
+// Tests see each page's pixels as it is printed (an empty function removes the observer).
+void SetPrintPageObserver(std::function<void(const PixelMap*)> observer);
+
+}  // namespace plat
