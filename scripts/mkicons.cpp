@@ -17,12 +17,13 @@
 //   pie CX CY R FROM TO          sector                    curve X0 Y0 X1 Y1 X2 Y2 X3 Y3   cubic Bezier
 //   arrow X0 Y0 X1 Y1            line ending in a head     arcarrow CX CY R FROM TO  arc ending in a head
 //   node X Y                     a node: 3 x 3 square in the outline colour
-//   text CX CY SIZE TEXT         bold glyphs centred on (CX, CY), SIZE pixels high, in the outline colour
+//   text CX CY SIZE TEXT         bold glyphs (DejaVu Sans Condensed where installed) of SIZE pixels, centred on
+//                                (CX, CY), in the outline colour
 //   use NAME [DX DY [SCALE]]     the part, shifted (and scaled about its origin); the current colours carry in,
 //                                the width and the dashes start afresh
 // Closed shapes are filled with the fill colour, then outlined. Each icon starts with pen "ink", no fill, width 1.
 //
-// usage: vornik_mkicons SOURCE_FILE OUTPUT_PNG [SCALE]
+// usage: vornik_mkicons SOURCE_FILE OUTPUT_PNG [SCALE]   (SCALE 2 to 8: the same stock enlarged, to look at)
 // Any malformed statement, an unknown colour or part, an icon defined twice or an icon that draws nothing stops
 // with a message naming the file and the line.
 #include <QFont>
@@ -31,6 +32,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -143,9 +145,12 @@ private:
 
     static double num(const Statement& s, size_t i) {
         if (i >= s.words.size()) fail(s.where, "\"" + s.words[0] + "\" needs more numbers");
-        char* endp = nullptr;
-        double v = std::strtod(s.words[i].c_str(), &endp);
-        if (*endp || !std::isfinite(v)) fail(s.where, "not a number: \"" + s.words[i] + "\"");
+        // Whatever the build machine's locale, the point is the decimal separator.
+        const std::string& w = s.words[i];
+        double v = 0;
+        auto [end, err] = std::from_chars(w.data(), w.data() + w.size(), v);
+        if (err != std::errc() || end != w.data() + w.size() || !std::isfinite(v))
+            fail(s.where, "not a number: \"" + w + "\"");
         return v;
     }
     static void count(const Statement& s, size_t n, bool pairs = false) {
