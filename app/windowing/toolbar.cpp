@@ -4,8 +4,6 @@
 #include <bit>
 #include <climits>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "documents/intfrecords.h"
