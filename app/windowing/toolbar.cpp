@@ -4,12 +4,11 @@
 #include <bit>
 #include <climits>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "documents/intfrecords.h"
 #include "drawing/drawwin.h"
+#include "platform/images.h"
 #include "platform/menus.h"
 #include "platform/system.h"
 #include "shell/globals.h"
@@ -577,74 +576,30 @@ namespace {
 plat::PixelMap* g_iconStock = nullptr;
 int g_iconCount = 0;
 
-plat::Colour parseColour(const std::string& s) {
-    unsigned v = 0x404040;
-    if (s.size() == 7 && s[0] == '#') v = unsigned(std::stoul(s.substr(1), nullptr, 16));
-    return plat::Colour{((v >> 16) & 255) / 255.0, ((v >> 8) & 255) / 255.0, (v & 255) / 255.0, 1};
-}
-
-std::string trim(const std::string& s) {
-    size_t a = s.find_first_not_of(" \t"), b = s.find_last_not_of(" \t");
-    return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
-}
-
-void renderIcon(plat::Context* c, int n, const std::string& mark, const plat::Colour& col, const std::string& shape) {
-    int x = ((n - 1) % 30) * 23 + 1, y = ((n - 1) / 30) * 23 + 1;
-    plat::SaveState(c);
-    plat::Translate(c, x, y);
-    plat::ClipToRect(c, plat::RectF{0, 0, 22, 22});
-    plat::SetLineWidth(c, 1.2);
-    plat::SetStrokeColour(c, col);
-    plat::Colour light{col.r + (1 - col.r) * 0.82, col.g + (1 - col.g) * 0.82, col.b + (1 - col.b) * 0.82, 1};
-    plat::SetFillColour(c, light);
-    if (shape == "frame") {
-        plat::BeginPath(c), plat::AddRoundedRect(c, plat::RectF{1.5, 1.5, 20.5, 20.5}, 3), plat::FillAndStrokePath(c);
-    } else if (shape == "disc") {
-        plat::BeginPath(c), plat::AddEllipse(c, plat::RectF{1.5, 1.5, 20.5, 20.5}), plat::FillAndStrokePath(c);
-    } else if (shape == "page") {
-        plat::BeginPath(c);
-        plat::MoveTo(c, 3.5, 1.5), plat::LineTo(c, 14.5, 1.5), plat::LineTo(c, 18.5, 5.5), plat::LineTo(c, 18.5, 20.5);
-        plat::LineTo(c, 3.5, 20.5), plat::ClosePath(c), plat::FillAndStrokePath(c);
-    } else if (shape == "arrow") {
-        plat::BeginPath(c);
-        plat::MoveTo(c, 1.5, 11), plat::LineTo(c, 8, 3.5), plat::LineTo(c, 8, 7.5), plat::LineTo(c, 20.5, 7.5);
-        plat::LineTo(c, 20.5, 14.5), plat::LineTo(c, 8, 14.5), plat::LineTo(c, 8, 18.5), plat::ClosePath(c);
-        plat::FillAndStrokePath(c);
-    }
-    plat::SetFillColour(c, col);
-    double size = mark.size() >= 3 ? 7 : mark.size() == 2 ? 8.5 : 11;
-    plat::SetFont(c, "Helvetica", size, true);
-    plat::TextExtent e = plat::MeasureText(c, mark);
-    plat::DrawText(c, 11 - e.width / 2, 11 + (e.ascent - e.descent) / 2, mark);
-    plat::RestoreState(c);
-}
-
 }  // namespace
 
 plat::PixelMap* XToolBar_IconStock() {
     if (g_iconStock) return g_iconStock;
-    std::string path = plat::BundleResourcePath("icons/icons.txt");
-    std::ifstream in(path);
-    struct Entry { int n; std::string mark, colour, shape; };
-    std::vector<Entry> entries;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        line = line.substr(0, line.find('#', line.find('|') == std::string::npos ? 0 : line.rfind('|')));
-        std::stringstream ss(line);
-        std::string f[4];
-        for (auto& s : f) std::getline(ss, s, '|'), s = trim(s);
-        int n = std::atoi(f[0].c_str());
-        if (n >= 1 && n <= 900) entries.push_back({n, f[1], f[2], f[3]});
+    // The stock image is rendered from the icons' sources when the bundle is built.
+    std::optional<std::vector<uint8_t>> bytes = plat::ReadBundleResource("icons/icons.png");
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    if (!bytes || !plat::DecodeImage(bytes->data(), bytes->size(), rgba, &width, &height) || width != 30 * 23 ||
+        height % 23 != 0) {
+        plat::LogLine("The icon stock icons/icons.png of the bundle cannot be read");
+        return nullptr;
     }
-    for (auto& e : entries) g_iconCount = std::max(g_iconCount, e.n);
-    int rows = std::max(1, (g_iconCount + 29) / 30);
-    g_iconStock = plat::NewPixelMap(30 * 23, rows * 23, true);
-    if (!g_iconStock) return nullptr;
-    plat::Context* c = plat::BeginContext(g_iconStock);
-    plat::SetAntialias(c, true);
-    for (auto& e : entries) renderIcon(c, e.n, e.mark, parseColour(e.colour), e.shape);
-    plat::EndContext(c);
+    g_iconStock = plat::PixelMapFromRGBA(rgba.data(), width, height);
+    // The icons run up to the last cell that holds anything.
+    for (int n = width / 23 * (height / 23); n > 0 && !g_iconCount; --n) {
+        int x0 = ((n - 1) % 30) * 23, y0 = ((n - 1) / 30) * 23;
+        for (int y = y0; y < y0 + 23 && !g_iconCount; ++y)
+            for (int x = x0; x < x0 + 23; ++x)
+                if (rgba[(size_t(y) * size_t(width) + size_t(x)) * 4 + 3]) {
+                    g_iconCount = n;
+                    break;
+                }
+    }
     return g_iconStock;
 }
 

@@ -13,10 +13,10 @@ fail() { echo "FAIL: $*"; echo "--- log"; cat "$home/log"*; exit 1; }
 wait_for() { for _ in $(seq 1 200); do grep -q "$2" "$1" && return 0; sleep 0.1; done; return 1; }
 # The standard toolbar's line of a log: button count, left, top, right, bottom, then its command ids.
 standard() { grep "test-hook $2 toolbar Standard " "$1" | tail -1 | cut -d' ' -f5-; }
-# The coloured (saturated) pixels of a rectangle (left top right bottom): the toolbar's icons.
+# The coloured (saturated) pixels of a rectangle (left top right bottom): the toolbar's icons, faded ones too.
 icons() {
   convert "$1" -crop "$(($4 - $2 + 1))x$(($5 - $3 + 1))+$2+$3" +repage -colorspace HSL -channel G -separate +channel \
-    -threshold 25% -format "%[fx:round(w*h*mean)]" info:
+    -threshold 10% -format "%[fx:round(w*h*mean)]" info:
 }
 centre() { grep "test-hook control $2 " "$1" | tail -1 | awk '{print int(($4 + $6) / 2), int(($5 + $7) / 2)}'; }
 click() { xdotool mousemove "$1" "$2" click 1; sleep 0.4; }
