@@ -32,6 +32,8 @@
 #include "platform/windows.h"
 #include "shell/globals.h"
 #include "shell/help.h"
+#include "shell/stock.h"
+#include "shell/stroke.h"
 #include "view/extrema.h"
 #include "view/fold.h"
 #include "view/projection.h"
@@ -47,6 +49,7 @@
 #include "windowing/statusbar.h"
 #include "windowing/strings.h"
 #include "windowing/timers.h"
+#include "windowing/toolbar.h"
 
 int32_t selection = 0, selectionX = 0, selectionY = 0, selectionLastX = INT32_MIN, selectionLastY = 0;
 uint8_t bSelectionShift = 0;
@@ -466,6 +469,60 @@ void magnet(HWND window, int x, int y, uint32_t modifiers) {
 
 }  // namespace
 
+namespace {
+
+// The mouse gesture being drawn (the Command key held at the press), live in the overlay.
+STROKE g_gesture;
+bool g_gestureOn = false;
+
+plat::Context* gestureContext(HWND window) {
+    OVERLAYINFO* o = OVERLAY_GetOverlayInfoPtr(window);
+    if (!o || !o->ctx1) return nullptr;
+    plat::Context* c = o->ctx1;
+    const double k = DRAW_MarkIsWhite(true) ? 1 : 0;
+    plat::SetAntialias(c, true);
+    plat::SetLineWidth(c, 3);
+    plat::SetStrokeColour(c, {k, k, k, 1});
+    plat::SetLineCap(c, plat::LineCap::Round);
+    plat::SetLineJoin(c, plat::LineJoin::Round);
+    return c;
+}
+
+void gestureAppend(HWND window, int x, int y) {
+    const int n = g_gesture.iNbPoint;
+    if (n > 0 && g_gesture.pPoints[2 * n - 2] == y && g_gesture.pPoints[2 * n - 1] == x) return;
+    plat::Context* c = gestureContext(window);
+    if (c) plat::SaveState(c);
+    Stroke_SaveMousePos(c, &g_gesture, x, y);
+    if (c) {
+        plat::RestoreState(c);
+        plat::FlushWindowPort(OVERLAY_GetOverlayInfoPtr(window)->hwnd1);
+    }
+}
+
+// The gesture ends: its codes are matched against the commands' stored gestures and the one found is posted.
+void gestureEnd(HWND window) {
+    g_gestureOn = false;
+    ReleaseCapture();
+    if (OVERLAYINFO* o = OVERLAY_GetOverlayInfoPtr(window); o && o->ctx1) {
+        plat::ClearRect(o->ctx1, {0, 0, double(o->rect1.width), double(o->rect1.height)});
+        plat::FlushWindowPort(o->hwnd1);
+    }
+    Stroke_CalculFreeman(&g_gesture);
+    float threshold = flStrokeDiscriminant;
+    int64_t micros = 0;
+    const int found = Stroke_FindNearest(&g_gesture, &threshold, &micros);
+    if (found < 0) Sound(1);
+    else ForwardMessage(HWND_APPLICATION, kEventClassMZLT, kMZLT_Command, uint32_t(pFunc[found].iId), 0, 0);
+    Stroke_Delete(&g_gesture);
+    XToolBar_AllRedraw();
+    iTempCursorMode = 0;
+}
+
+}  // namespace
+
+bool DRAW_GestureRunning() { return g_gestureOn; }
+
 void DRAW_OnLButtonDown(HWND window, int dbl, int x, int y, uint32_t modifiers, plat::Event* event) {
     (void)event;
     if (bCtrlKeyState) return;
@@ -484,6 +541,13 @@ void DRAW_OnLButtonDown(HWND window, int dbl, int x, int y, uint32_t modifiers, 
         Point p{int16_t(y), int16_t(x)};
         ClientToScreen(window, &p);
         ForwardMessage(window, kEventClassMZLT, kMZLT_MouseMove, uint32_t(p.h), uint32_t(p.v), modifiers);
+        return;
+    }
+    if (iTempCursorMode == 7) {
+        Stroke_Delete(&g_gesture);
+        g_gestureOn = true;
+        SetCapture(window);
+        gestureAppend(window, x, y);
         return;
     }
     if (bPanningMoved) {  // a left press ends the middle-button pan mode
@@ -545,6 +609,11 @@ void DRAW_OnLButtonDown(HWND window, int dbl, int x, int y, uint32_t modifiers, 
 }
 
 void DRAW_OnLButtonUp(HWND window, int x, int y, uint32_t modifiers) {
+    if (g_gestureOn) {
+        gestureAppend(window, x, y);
+        gestureEnd(window);
+        return;
+    }
     if (iGridChanging) {
         gridEditEnd(window, x, y);
         return;
@@ -630,6 +699,10 @@ void DRAW_OnMouseMove(HWND window, int x, int y, uint32_t modifiers) {
     });
     if (iGridChanging) {
         // The live grid outline belongs to the grid feedback; the edit ends at the release.
+        return;
+    }
+    if (g_gestureOn) {
+        gestureAppend(window, x, y);
         return;
     }
     if (bPanning & 1) {

@@ -45,3 +45,5 @@ void DRAW_OnMouseMove(HWND window, int x, int y, uint32_t modifiers);
 void DRAW_SelectionRelease(HWND window, int x, int y, uint32_t modifiers);
 // Installs the handlers above in the drawing window's procedure table.
 void DRAW_InstallMouseProcs();
+// While a mouse gesture is being drawn (the Command key held at the press) until its release.
+bool DRAW_GestureRunning();

@@ -24,6 +24,8 @@
 #include "drawing/ctxmenu.h"
 #include "drawing/cursor.h"
 #include "documents/filestate.h"
+#include "shell/accel.h"
+#include "shell/stroke.h"
 #include "drawing/dispatch.h"
 #include "drawing/drop.h"
 #include "drawing/drawwin.h"
@@ -1289,4 +1291,39 @@ TEST_F(Mouse, ALeftButtonPanMovesThePixelsThenPansTheViewOnceAtTheRelease) {
     EXPECT_NE(pCurPov->flPanX, panBefore);
     EXPECT_EQ(bPanning, 0);
     iTempCursorMode = 0;
+}
+
+// A gesture drawn with the Command key held is matched against the commands' gestures: the one found runs (here
+// select all), and a gesture that matches none beeps and runs nothing.
+TEST_F(Mouse, AGestureRunsTheCommandWhoseGestureItMatches) {
+    LAYER* l = layerWith(1, {{0, 0, 0}, {4, 2, 0}, {-3, 1, 0}});
+    pLayerCur = l;
+    project();
+    if (iNbFunc == 0) ASSERT_TRUE(Init_LoadStock());
+    ASSERT_TRUE(Accelerator_InitTable());
+    Main_InstallApplicationHandler();
+    STROKE& right = pAccel[Func_IndexOf(371)].stroke;
+    for (auto [h, v] : {std::pair{0, 0}, std::pair{40, 0}, std::pair{80, 0}}) Stroke_SaveMousePos(nullptr, &right, h, v);
+    Stroke_CalculFreeman(&right);
+    auto gesture = [&](std::initializer_list<std::pair<float, float>> points) {
+        iTempCursorMode = 7;
+        auto p = points.begin();
+        send(plat::kEventMouseDown, p->first, p->second, plat::kModCmd);
+        EXPECT_TRUE(DRAW_GestureRunning());
+        for (++p; p != points.end(); ++p) send(plat::kEventMouseDragged, p->first, p->second, plat::kModCmd);
+        send(plat::kEventMouseUp, (points.end() - 1)->first, (points.end() - 1)->second, plat::kModCmd);
+        EXPECT_FALSE(DRAW_GestureRunning());
+        plat::ProcessPendingEvents();
+    };
+    Selection_Free(nullptr);
+    gesture({{100, 300}, {160, 302}, {220, 301}, {300, 300}});
+    EXPECT_EQ(l->selNode.iNb, 3);
+    EXPECT_EQ(iTempCursorMode, 0);
+    Selection_Free(nullptr);
+    const int beeps = plat::BeepCount();
+    gesture({{100, 100}, {100, 200}, {100, 300}});  // straight down: no command has it
+    EXPECT_EQ(l->selNode.iNb, 0);
+    EXPECT_EQ(plat::BeepCount(), beeps + 2);  // the refusal sound
+    MAIN_RemoveHandlers();
+    Accelerator_FreeTable();
 }
