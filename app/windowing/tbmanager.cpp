@@ -13,7 +13,9 @@
 #include "windowing/dock.h"
 #include "windowing/interface.h"
 #include "windowing/msgbox.h"
+#include "platform/userpanes.h"
 #include "windowing/sound.h"
+#include "windowing/tbdrag.h"
 
 HWND hwndSetupTb = nullptr;
 bool bAdministrator = false;
@@ -399,13 +401,88 @@ struct Customize {
     std::vector<int> buttons;   // the stock indices of the chosen class's buttons
     std::vector<HWND> targets;  // the toolbars of the target popup
     bool manager = false;
+    // The icon area: the chosen class's buttons laid out as a toolbar, taken from there by dragging.
+    TBInfo area;
+    std::vector<TBButton> areaButtons;
 };
+
+constexpr int kAreaInset = 4;
 
 ListHandle cList(const Customize& c, const char (&sig)[5]) { return ListBox_GetHandleCtrl(c.d, FC(sig), 0); }
 
 HWND targetToolBar(const Customize& c) {
     int i = ComboBox_GetCurSel(GrabCRef(c.d, FC("Targ"), 0));
     return i >= 0 && i < int(c.targets.size()) ? c.targets[size_t(i)] : nullptr;
+}
+
+void fillTargets(Customize& c, HWND select);
+
+// The class's buttons laid out in the icon area: the layout of the size list that fills its width best.
+void fillIconArea(Customize& c) {
+    ControlRef pane = GrabCRef(c.d, FC("Icon"), 0);
+    c.areaButtons.clear();
+    for (int i : c.buttons) c.areaButtons.push_back(XToolBar_StockButton(i));
+    TBInfo& a = c.area;
+    delete[] a.pSizes;
+    a = TBInfo{};
+    a.uFlags = 8448;
+    std::snprintf(a.szTitle, sizeof a.szTitle, "CustomizeDial");
+    a.iButtonWidth = a.iButtonHeight = 23;
+    a.iPlaced = -1;
+    if (pCtrl) a.bIconMode = pCtrl->bIconStock;
+    a.iNbButton = int(c.areaButtons.size());
+    a.pButton = c.areaButtons.data();
+    XToolBar_CalcRects(&a, false);
+    plat::Rect r = pane ? plat::GetControlBounds(pane) : plat::Rect{};
+    const int width = r.width() - 2 * kAreaInset;
+    int best = -1, slack = 0;
+    for (int i = 0; i < a.iNbSize; ++i) {
+        const int s = width - a.pSizes[i].width + 1;
+        if (s >= 0 && (best < 0 || s < slack)) best = i, slack = s;
+    }
+    if (best >= 0) {
+        a.uLineBreaks = a.pSizes[best].lineBreaks;
+        a.rcFloating = Rect{0, 0, int16_t(a.pSizes[best].height - 1), int16_t(a.pSizes[best].width - 1)};
+    } else {
+        a.rcFloating = Rect{0, 0, int16_t(r.height() - 1), int16_t(width - 1)};
+    }
+    a.rcDocked = Rect{};
+    XToolBar_LayOut(&a);
+    if (pane) plat::InvalidateControl(pane);
+}
+
+void paintIconArea(plat::Control*, plat::Context* ctx, void* user) {
+    const Customize& c = *static_cast<const Customize*>(user);
+    plat::SaveState(ctx);
+    plat::Translate(ctx, kAreaInset, kAreaInset);
+    for (int i = 0; i < c.area.iNbButton; ++i)
+        if (!(c.area.pButton[i].uFlags & kBtnSeparator)) XToolBar_DrawButton(ctx, &c.area, c.area.pButton[i]);
+    plat::RestoreState(ctx);
+}
+
+void iconAreaMouse(plat::Control* pane, plat::PaneMouse kind, plat::PointF where, uint32_t button, uint32_t mods,
+                   void* user) {
+    Customize& c = *static_cast<Customize*>(user);
+    const int x = int(where.x) - kAreaInset, y = int(where.y) - kAreaInset;
+    const int i = kind == plat::PaneMouse::Exited ? -1 : XToolBar_ButtonAt(&c.area, x, y);
+    const bool onButton = i >= 0 && !(c.area.pButton[i].uFlags & kBtnSeparator);
+    if (kind == plat::PaneMouse::Down && onButton && button == 1) {
+        // The button goes where it is dropped; the area keeps its own.
+        TBButton b = c.area.pButton[i];
+        plat::Rect p = plat::GetControlBounds(pane);
+        Rect r = b.rc;
+        const int dx = p.left + kAreaInset, dy = p.top + kAreaInset;
+        r.left = int16_t(r.left + dx), r.right = int16_t(r.right + dx);
+        r.top = int16_t(r.top + dy), r.bottom = int16_t(r.bottom + dy);
+        plat::Rect d = plat::GetWindowContentBounds(c.d);
+        XToolBar_DoButtonDrag(c.d, b, 0, i, r, Point{int16_t(d.top + p.top + int(where.y)),
+                                                     int16_t(d.left + p.left + int(where.x))});
+        fillTargets(c, targetToolBar(c));
+        return;
+    }
+    Static_SetTextCtrl(GrabCRef(c.d, FC("Mesg"), 0), onButton ? XCustomize_Describe(c.area.pButton[i], mods).c_str() : "");
+    if (onButton) SetCursorClosedHand();
+    else SetCursorArrow();
 }
 
 void showClass(Customize& c) {
@@ -416,6 +493,7 @@ void showClass(Customize& c) {
                                                          : std::vector<int>{};
     for (int i : c.buttons) ListBox_AddString(list, XCustomize_Describe(XToolBar_StockButton(i), 0).c_str());
     if (!c.buttons.empty()) ListBox_SetCurSel(list, 0);
+    fillIconArea(c);
 }
 
 void showTarget(Customize& c, int select) {
@@ -504,6 +582,12 @@ int CustomizeToolBar(HWND target) {
         return 0;
     }
     hwndCustomizeTb = c.d;
+    if (ControlRef pane = GrabCRef(c.d, FC("Icon"), 0)) plat::SetUserPaneProcs(pane, paintIconArea, iconAreaMouse, &c);
+    // Every toolbar takes dropped buttons, on one line.
+    XCustomize_SetBarsVertOrHoriz();
+    for (HWND w : g_toolBars) XToolBar_SetDragProcs(w, true);
+    XResize_Resize();
+    XToolBar_AllRedraw();
     ListHandle classes = cList(c, "Clas");
     for (int i = 0; i < iNbButtonClass; ++i) {
         if (isPilot(pButtonClass[i].szName)) continue;
@@ -523,8 +607,14 @@ int CustomizeToolBar(HWND target) {
         &c);
     UTIL_ShowModalDialog(c.d, false);
     plat::RemoveEventHandler(h);
+    if (ControlRef pane = GrabCRef(c.d, FC("Icon"), 0)) plat::SetUserPaneProcs(pane, nullptr, nullptr, nullptr);
     UTIL_CloseModalDialog(c.d, false);
     hwndCustomizeTb = nullptr;
+    delete[] c.area.pSizes;
+    c.area.pSizes = nullptr;
+    for (HWND w : g_toolBars) XToolBar_SetDragProcs(w, false);
+    XCustomize_SetBarsPreviousOrganisation();
+    XResize_Resize();
     XToolBar_AllRedraw();
     if (c.manager) SetupToolBar();
     return 0;

@@ -1,8 +1,10 @@
+#include <functional>
 #include <cstring>
 #include <vector>
 
 #include "win_env.h"
 #include "documents/intfrecords.h"
+#include "platform/drag.h"
 #include "platform/menus.h"
 #include "shell/command.h"
 #include "shell/stock.h"
@@ -40,6 +42,22 @@ plat::OSStatus catchCommand(plat::HandlerCall*, plat::Event& e, void*) {
     return plat::noErr;
 }
 
+// Stands for the person dropping a drag: it ends at `at` (global), accepted or not.
+struct DropAt {
+    plat::PointF at;
+    plat::OSStatus answer = plat::noErr;
+    std::vector<plat::DragRequest> drags;
+    std::function<void(const plat::DragRequest&)> during;  // what happens while the drag runs
+};
+void dropWith(DropAt* d) {
+    plat::SetDragResponder([d](const plat::DragRequest& r) {
+        d->drags.push_back(r);
+        if (d->during) d->during(r);
+        plat::SetDragEndLocation(d->at);
+        return d->answer;
+    });
+}
+
 }  // namespace
 
 class ToolBarTest : public WinTest {
@@ -55,6 +73,7 @@ protected:
                                             catchCommand, nullptr);
     }
     void TearDown() override {
+        plat::SetDragResponder({});
         plat::RemoveEventHandler(handler);
         XToolBar_DeleteAll();
         XDock_DestroyDockWindows();
@@ -253,12 +272,17 @@ TEST_F(ToolBarTest, PressAndReleasePostTheChosenCommand) {
     XToolBar_OnLButtonDown(w, 5, 5, 0, true);
     XToolBar_OnLButtonUp(w, 500, 5, 0);
     // Dragged more than 50 pixels away: no press any more, a toolbar drag (dropped back on its dock).
-    XToolBar_OnLButtonDown(w, 5, 5, 0, true);
-    XToolBar_OnMouseMove(w, 60, 5, 0);
-    EXPECT_TRUE(bDrag);
     Rect c{};
     GetClientRectGlobal(hwndMain, &c);
-    EXPECT_EQ(XToolBar_EndDrag(w, c.left + 50, c.top + 5), w);
+    DropAt drop{plat::PointF{double(c.left + 50), double(c.top + 5)}};
+    dropWith(&drop);
+    XToolBar_OnLButtonDown(w, 5, 5, 0, true);
+    XToolBar_OnMouseMove(w, 60, 5, 0);
+    ASSERT_EQ(drop.drags.size(), 1u);
+    EXPECT_EQ(drop.drags[0].flavours[0].type, plat::FourCC("ATOB"));
+    EXPECT_FALSE(bDrag);
+    EXPECT_EQ(g_toolBars.back(), w);
+    EXPECT_EQ(XToolBar_Record(w)->uFlags & (kTBSides | kTBFloating), kTBTop);
     plat::DispatchPostedEvents();
     EXPECT_TRUE(g_posted.empty());
     EXPECT_EQ(XToolBar_Record(w)->pButton[0].uState, 0u);
@@ -409,23 +433,36 @@ TEST_F(ToolBarTest, AButtonPulledAwayDragsTheToolbarToADockOrOutToFloat) {
         EXPECT_EQ(XToolBar_GetDragRect(w, k.x, k.y, &d), k.target) << k.x << "," << k.y;
         if (k.target == 2) EXPECT_EQ(d.bottom - d.top + 1, 72);  // the one-column layout centred on the mouse
     }
-    // The press pulled 60 pixels down starts the drag and fires nothing; the drop at the left edge docks there.
+    // The press pulled 60 pixels down starts the drag (the toolbar's image under the mouse, its id as 'ATOB') and
+    // fires nothing; the drop at the left edge docks there, whether a window took the drop or not.
+    DropAt drop{plat::PointF{double(c.left + 3), double(c.top + 200)}, plat::userCanceledErr};
+    drop.during = [](const plat::DragRequest&) { EXPECT_TRUE(bDrag); };
+    dropWith(&drop);
+    const int32_t id = XToolBar_Record(w)->iID;
     XToolBar_OnLButtonDown(w, 5, 5, 0, true);
     XToolBar_OnMouseMove(w, 5, 65, 0);
-    EXPECT_TRUE(bDrag);
-    Rect wr{};
-    GetWindowRect(w, &wr);
-    HWND docked = XToolBar_EndDrag(w, c.left + 3, c.top + 200);
+    ASSERT_EQ(drop.drags.size(), 1u);
+    const plat::DragRequest& dr = drop.drags[0];
+    ASSERT_EQ(dr.flavours.size(), 1u);
+    EXPECT_EQ(dr.flavours[0].type, plat::FourCC("ATOB"));
+    EXPECT_EQ(dr.flavours[0].data, (std::vector<uint8_t>{uint8_t(id >> 24), uint8_t(id >> 16), uint8_t(id >> 8),
+                                                        uint8_t(id)}));
+    EXPECT_EQ(dr.offsetX, -5);  // the image keeps the pressed point under the mouse
+    EXPECT_EQ(dr.offsetY, -5);
+    HWND docked = g_toolBars.back();
     ASSERT_TRUE(docked);
     EXPECT_FALSE(bDrag);
     EXPECT_EQ(XToolBar_Record(docked)->uFlags & (kTBSides | kTBFloating), kTBLeft);
     EXPECT_EQ(g_dockCounts[0], 0);
     EXPECT_EQ(g_dockCounts[2], 1);
-    // Dropped in the open: it floats where it was dropped.
+    // Dropped in the open (taken by the window there): it floats where it was dropped.
+    drop.at = plat::PointF{double(c.left + 400), double(c.top + 300)};
+    drop.answer = plat::noErr;
     XToolBar_OnLButtonDown(docked, 5, 5, 0, true);
     XToolBar_OnMouseMove(docked, 70, 5, 0);
-    HWND floating = XToolBar_EndDrag(docked, c.left + 400, c.top + 300);
+    HWND floating = g_toolBars.back();
     ASSERT_TRUE(floating);
+    EXPECT_NE(floating, docked);
     EXPECT_TRUE(XToolBar_Record(floating)->uFlags & kTBFloating);
     EXPECT_EQ(g_dockCounts[2], 0);
     plat::DispatchPostedEvents();
