@@ -382,15 +382,14 @@ bool XToolBar_SnapMove(HWND window, plat::Event& e) {
     return XDialog_SnapEvent(window, e, std::move(toolbars), std::move(bars));
 }
 
-HWND XToolBar_DragCompleted(HWND window) {
+HWND XToolBar_DragCompleted(HWND window, int x, int y) {
     TBInfo* t = XToolBar_Record(window);
     if (!t || !(t->uFlags & kTBFloating) || (t->uFlags & kTBPopup)) return window;
     Rect r{};
     GetClientRectGlobal(window, &r);
-    plat::PointF m = plat::GetGlobalMouse();
     // Where the title bar was let go: over a dock zone the toolbar docks, anywhere else it stays.
     Rect d = Rect{r.top, r.left, int16_t(r.bottom - 1), int16_t(r.right - 1)};
-    int target = XToolBar_GetDragRect(window, int(m.x), int(m.y), &d);
+    int target = XToolBar_GetDragRect(window, x, y, &d);
     if (target == 4) return window;
     static const uint32_t sides[4] = {kTBTop, kTBBottom, kTBLeft, kTBRight};
     HWND docked = XToolBar_Dock(window, sides[target], d);

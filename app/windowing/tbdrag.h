@@ -53,7 +53,7 @@ void XToolBar_ResizeTb(HWND window, int index);
 // A floating toolbar dragged by its title bar: the proposed content bounds of the event are snapped (or every
 // floating toolbar moved along with Option); true when handled. DragCompleted docks it over a dock zone.
 bool XToolBar_SnapMove(HWND window, plat::Event& event);
-HWND XToolBar_DragCompleted(HWND window);
+HWND XToolBar_DragCompleted(HWND window, int x, int y);  // the mouse, screen coordinates
 
 // Every visible toolbar on one line while customising (the previous line-break mask kept in the last four bytes of
 // its title), and the floating ones back on their lines afterwards.

@@ -1164,7 +1164,10 @@ plat::OSStatus ToolBarEventHandler(plat::HandlerCall* next, plat::Event& event, 
         if (event.eventKind() == plat::kEventWindowBoundsChanged) onBoundsChanged(window);
         if (event.eventKind() == plat::kEventWindowBoundsChanging)
             return XToolBar_SnapMove(window, event) ? plat::noErr : plat::eventNotHandledErr;
-        if (event.eventKind() == plat::kEventWindowDragCompleted) XToolBar_DragCompleted(window);
+        if (event.eventKind() == plat::kEventWindowDragCompleted) {
+            plat::PointF m = plat::GetGlobalMouse();
+            XToolBar_DragCompleted(window, int(m.x), int(m.y));
+        }
     }
     return plat::eventNotHandledErr;
 }
