@@ -20,6 +20,7 @@ HWND hwndDragOrigin = nullptr;
 int iInsertedButon = -1;
 bool bFirstEnter = false, bFirstEnterSelf = false, bComingBack = false, bFinalDrop = false;
 Point ptDragOrigin;
+void (*pfnButtonDragEnded)() = nullptr;
 
 namespace {
 
@@ -167,6 +168,7 @@ plat::OSStatus XToolBar_DoButtonDrag(HWND source, const TBButton& button, int32_
     g_payload.clear();
     iInsertedButon = -1;
     clearProgress();
+    if (pfnButtonDragEnded) pfnButtonDragEnded();
     return status;
 }
 

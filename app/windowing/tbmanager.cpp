@@ -477,7 +477,6 @@ void iconAreaMouse(plat::Control* pane, plat::PaneMouse kind, plat::PointF where
         plat::Rect d = plat::GetWindowContentBounds(c.d);
         XToolBar_DoButtonDrag(c.d, b, 0, i, r, Point{int16_t(d.top + p.top + int(where.y)),
                                                      int16_t(d.left + p.left + int(where.x))});
-        fillTargets(c, targetToolBar(c));
         return;
     }
     Static_SetTextCtrl(GrabCRef(c.d, FC("Mesg"), 0), onButton ? XCustomize_Describe(c.area.pButton[i], mods).c_str() : "");
@@ -583,6 +582,12 @@ int CustomizeToolBar(HWND target) {
     }
     hwndCustomizeTb = c.d;
     if (ControlRef pane = GrabCRef(c.d, FC("Icon"), 0)) plat::SetUserPaneProcs(pane, paintIconArea, iconAreaMouse, &c);
+    // After every button drag the lists show the toolbars as they are now.
+    static Customize* s_open = nullptr;
+    s_open = &c;
+    pfnButtonDragEnded = [] {
+        if (s_open) fillTargets(*s_open, targetToolBar(*s_open));
+    };
     // Every toolbar takes dropped buttons, on one line.
     XCustomize_SetBarsVertOrHoriz();
     for (HWND w : g_toolBars) XToolBar_SetDragProcs(w, true);
@@ -613,6 +618,7 @@ int CustomizeToolBar(HWND target) {
     delete[] c.area.pSizes;
     c.area.pSizes = nullptr;
     for (HWND w : g_toolBars) XToolBar_SetDragProcs(w, false);
+    pfnButtonDragEnded = nullptr;
     XCustomize_SetBarsPreviousOrganisation();
     XResize_Resize();
     XToolBar_AllRedraw();
