@@ -12,6 +12,7 @@
 #include "windowing/dialog.h"
 #include "windowing/dock.h"
 #include "windowing/interface.h"
+#include "windowing/messages.h"
 #include "windowing/msgbox.h"
 #include "platform/userpanes.h"
 #include "windowing/sound.h"
@@ -20,6 +21,8 @@
 HWND hwndSetupTb = nullptr;
 bool bAdministrator = false;
 bool bResizeAll = true;
+HWND hwndButtonPopup = nullptr;
+int iNumButtonPopup = -1;
 
 namespace {
 
@@ -230,7 +233,29 @@ struct Manager {
     HWND made = nullptr;
 };
 
+Manager* g_manager = nullptr;  // the open manager
+
 ListHandle managerList(const Manager& m) { return ListBox_GetHandleCtrl(m.d, FC("List"), 0); }
+
+const TBButton* pickedButton() {
+    const TBInfo* t = XToolBar_Record(hwndButtonPopup);
+    if (!t || iNumButtonPopup < 0 || iNumButtonPopup >= t->iNbButton) return nullptr;
+    return &t->pButton[iNumButtonPopup];
+}
+
+// The pick's mark goes with the pick.
+void forgetPick() {
+    HWND w = hwndButtonPopup;
+    hwndButtonPopup = nullptr;
+    iNumButtonPopup = -1;
+    if (XToolBar_Record(w)) XToolBar_OnPaint(w);
+}
+
+HWND toolBarOfId(int32_t id) {
+    for (HWND w : g_toolBars)
+        if (const TBInfo* t = XToolBar_Record(w); t && t->iID == id && !(t->uFlags & kTBPopup)) return w;
+    return nullptr;
+}
 
 HWND selectedToolBar(const Manager& m) {
     int row = ListBox_GetCurSel(managerList(m));
@@ -247,6 +272,10 @@ void checkButtons(const Manager& m) {
     char title[100] = {};
     Edit_GetTextCtl(GrabCRef(m.d, FC("Titl"), 0), title);
     const bool selected = selectedToolBar(m) != nullptr;
+    if (hwndButtonPopup && !pickedButton()) forgetPick();  // its toolbar went
+    const TBButton* picked = pickedButton();
+    plat::EnableControl(GrabCRef(m.d, FC("Link"), 0), picked && !g_toolBars.empty());
+    plat::EnableControl(GrabCRef(m.d, FC("Ulnk"), 0), picked && picked->iPopup != 0);
     plat::EnableControl(GrabCRef(m.d, FC("Renm"), 0), title[0] && selected);
     plat::EnableControl(GrabCRef(m.d, FC("Dele"), 0), selected);
     plat::EnableControl(GrabCRef(m.d, FC("Show"), 0), selected);
@@ -288,8 +317,13 @@ void fillList(Manager& m, bool rebuilt, HWND select) {
 void onManagerCommand(Manager& m, uint32_t sig) {
     HWND w = selectedToolBar(m);
     m.result = 0;
+    if (sig == FC("OK__") || sig == FC("Canc") || sig == FC("NewT") || sig == FC("Cust")) forgetPick();
     if (sig == FC("OK__") || sig == FC("Canc")) {
         UTIL_EndModalDialog(m.d, 1);
+    } else if (sig == FC("Link")) {
+        XSetup_LinkPopup(w);
+    } else if (sig == FC("Ulnk")) {
+        XSetup_LinkPopup(nullptr);
     } else if (sig == FC("List")) {
         showSelection(m);
     } else if (sig == FC("NewT")) {
@@ -369,6 +403,7 @@ int SetupToolBar() {
         return 0;
     }
     hwndSetupTb = m.d;
+    g_manager = &m;
     for (HWND w : g_toolBars)
         if (!XToolBar_Record(w)) MessageBox(hwndDraw, "Bad ToolBar detected", "ToolBar Manager", 161);
     fillList(m, false, nullptr);
@@ -376,19 +411,85 @@ int SetupToolBar() {
     Button_SetCheckCtl(GrabCRef(m.d, FC("RAll"), 0), bResizeAll);
     if (hwndDraw) CenterDialog(m.d, hwndDraw);
     plat::HandlerRef h = plat::InstallEventHandler(
-        plat::GetWindowEventTarget(m.d), {{plat::kEventClassControl, plat::kEventControlHit}},
+        plat::GetWindowEventTarget(m.d),
+        {{plat::kEventClassControl, plat::kEventControlHit}, {kEventClassNTFY, kNTFY_Refresh}},
         [](plat::HandlerCall*, plat::Event& e, void* user) -> plat::OSStatus {
-            onManagerCommand(*static_cast<Manager*>(user), e.value<uint32_t>(plat::kParamControlSignature));
+            Manager& m = *static_cast<Manager*>(user);
+            if (e.eventClass() == kEventClassNTFY) {
+                // A toolbar floated, docked or picked meanwhile: the list shows it.
+                MessageParams p = GetMessageParams(e);
+                HWND w = toolBarOfId(int32_t(p.p2));
+                if (p.p1 == FC("wdcg")) fillList(m, true, w);
+                else if (p.p1 == FC("slcg") && w) fillList(m, true, w);
+                else return plat::eventNotHandledErr;
+                return plat::noErr;
+            }
+            onManagerCommand(m, e.value<uint32_t>(plat::kParamControlSignature));
             return plat::noErr;
         },
         &m);
+    checkButtons(m);
     UTIL_ShowModalDialog(m.d, true);
     plat::RemoveEventHandler(h);
+    forgetPick();
+    g_manager = nullptr;
     UTIL_CloseModalDialog(m.d, true);
     hwndSetupTb = nullptr;
     XToolBar_AllRedraw();
     if (m.result == 8) CustomizeToolBar(m.made);
     return m.result;
+}
+
+// ---- Popup links while the manager is open -------------------------------------------------------------------
+
+namespace {
+int32_t idOf(HWND w) {
+    const TBInfo* t = XToolBar_Record(w);
+    return t ? t->iID : 0;
+}
+}  // namespace
+
+void XSetup_PickPopupButton(HWND toolbar, int index) {
+    const TBInfo* t = XToolBar_Record(toolbar);
+    if (!hwndSetupTb || !t || index < 0 || index >= t->iNbButton || !(t->pButton[index].uFlags & kBtnPopup)) return;
+    forgetPick();
+    hwndButtonPopup = toolbar;
+    iNumButtonPopup = index;
+    XToolBar_OnPaint(toolbar);
+    if (g_manager) checkButtons(*g_manager);
+    if (HWND opened = toolBarOfId(t->pButton[index].iPopup)) XSetup_SetListBoxCurSel(opened);
+}
+
+int XSetup_SetListBoxCurSel(HWND toolbar) {
+    if (!hwndSetupTb || !g_manager) return 0;
+    const auto& rows = g_manager->rows;
+    if (std::find(rows.begin(), rows.end(), toolbar) == rows.end()) return 0;
+    ForwardMessage(hwndSetupTb, kEventClassNTFY, kNTFY_Refresh, FC("slcg"), uint32_t(idOf(toolbar)), 0);
+    return 1;
+}
+
+void XSetup_SetListBoxRebuild(HWND toolbar) {
+    if (!hwndSetupTb) return;
+    ForwardMessage(hwndSetupTb, kEventClassNTFY, kNTFY_Refresh, FC("wdcg"), uint32_t(idOf(toolbar)),
+                   plat::CurrentModifiers());
+}
+
+bool XSetup_LinkPopup(HWND toolbar) {
+    const TBInfo* picked = XToolBar_Record(hwndButtonPopup);
+    if (!picked || iNumButtonPopup < 0 || iNumButtonPopup >= picked->iNbButton) return false;
+    const TBInfo* opened = XToolBar_Record(toolbar);
+    picked->pButton[iNumButtonPopup].iPopup = opened ? opened->iID : 0;
+    if (g_manager) checkButtons(*g_manager);
+    return true;
+}
+
+void XSetup_DrawPick(HWND toolbar, plat::Context* c) {
+    const TBInfo* t = XToolBar_Record(toolbar);
+    if (toolbar != hwndButtonPopup || !t || iNumButtonPopup < 0 || iNumButtonPopup >= t->iNbButton) return;
+    const Rect& r = t->pButton[iNumButtonPopup].rc;
+    plat::SetStrokeColour(c, plat::Colour{0.85, 0.1, 0.1, 1});
+    plat::SetLineWidth(c, 2);
+    plat::StrokeRect(c, plat::RectF{r.left + 1.0, r.top + 1.0, double(r.right), double(r.bottom)});
 }
 
 // ---- The customisation dialog ----------------------------------------------------------------------------------

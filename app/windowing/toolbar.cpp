@@ -770,6 +770,7 @@ int XToolBar_OnPaint(HWND window) {
             if (isVertical(t) || !previous || b.rc.left > previous->rc.left) drawButton(c, t, b);
         }
     }
+    XSetup_DrawPick(window, c);
     plat::EndContext(c);
     --s_depth;
     plat::FlushWindowPort(window);
@@ -829,6 +830,7 @@ bool XToolBar_OnLButtonDown(HWND window, int x, int y, uint32_t modifiers, bool 
     int i = XToolBar_ButtonAt(t, x, y);
     if (i < 0 || isSeparator(t->pButton[i])) return false;
     TBButton& b = t->pButton[i];
+    if ((b.uFlags & kBtnPopup) && hwndSetupTb) XSetup_PickPopupButton(window, i);  // for the manager's links
     if (b.uFlags & kBtnPopup) return true;
     if (isCombo(b)) {
         uint32_t value = 8;

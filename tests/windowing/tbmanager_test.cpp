@@ -1,6 +1,7 @@
 // The toolbar manager's and the customisation dialog's operations: new toolbars by name, deletion and the row
 // selected afterwards, showing and hiding, renaming, button sizes, the lists with locked toolbars, buttons put on a
 // toolbar, taken off and reordered; the result kept by the environment file and restored; and the dialogs run.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -314,4 +315,56 @@ TEST_F(ToolBarManagerTest, ANewToolbarNamedInTheManagerIsFilledInTheCustomisatio
     ASSERT_TRUE(filled);
     EXPECT_STREQ(XToolBar_Record(filled)->szTitle, "Mine");
     EXPECT_EQ(commands(filled), std::vector<int32_t>{XToolBar_StockButton(XCustomize_ClassStockIndices(0).front()).iIdm});
+}
+
+TEST_F(ToolBarManagerTest, APopupButtonPickedOnItsToolbarIsLinkedAndUnlinkedAndTheListFollowsDocking) {
+    HWND palette = XSetup_NewToolBar("Palette");
+    HWND opener = XSetup_NewToolBar("Opener");
+    ASSERT_TRUE(palette && opener);
+    TBButton popup = XToolBar_StockButton(firstOfClass(0));
+    popup.uFlags = kBtnPopup;
+    popup.iPopup = 0;
+    ASSERT_TRUE(XToolBar_AddButton(opener, popup, 0));
+    XToolBar_Refit(opener);
+    const int32_t paletteId = XToolBar_Record(palette)->iID;
+    TBButton* picked = nullptr;
+    int rowAfterDocking = -1;
+    HWND docked = nullptr;
+    SetModalDialogResponder([&](HWND d) {
+        if (d != hwndSetupTb) return;
+        ControlRef link = GrabCRef(d, plat::FourCC("Link"), 0), unlink = GrabCRef(d, plat::FourCC("Ulnk"), 0);
+        EXPECT_FALSE(plat::IsControlEnabled(link));
+        // A click on the popup button picks it (the toolbars stay usable while the manager is open).
+        const Rect r = XToolBar_Record(opener)->pButton[0].rc;
+        EXPECT_TRUE(XToolBar_OnLButtonDown(opener, r.left + 3, r.top + 3, 0, true));
+        XToolBar_OnLButtonUp(opener, r.left + 3, r.top + 3, 0);
+        EXPECT_EQ(hwndButtonPopup, opener);
+        EXPECT_EQ(iNumButtonPopup, 0);
+        EXPECT_TRUE(plat::IsControlEnabled(link));
+        EXPECT_FALSE(plat::IsControlEnabled(unlink));
+        std::vector<HWND> rows = XSetup_ListedToolBars(true);
+        ListHandle list = ListBox_GetHandleCtrl(d, plat::FourCC("List"), 0);
+        ListBox_SetCurSel(list, int(std::find(rows.begin(), rows.end(), palette) - rows.begin()));
+        plat::PressControl(link);
+        picked = &XToolBar_Record(opener)->pButton[0];
+        EXPECT_EQ(picked->iPopup, paletteId);
+        EXPECT_TRUE(plat::IsControlEnabled(unlink));
+        // The palette docked meanwhile: the list is rebuilt on its new window.
+        Rect top{};
+        GetClientRectGlobal(hwndMain, &top);
+        docked = XToolBar_Dock(palette, kTBTop, Rect{top.top, int16_t(top.left + 300), int16_t(top.top + 23),
+                                                     int16_t(top.left + 330)});
+        plat::DispatchPostedEvents();
+        rows = XSetup_ListedToolBars(true);
+        rowAfterDocking = ListBox_GetCurSel(list);
+        EXPECT_EQ(rows[size_t(rowAfterDocking)], docked);
+        plat::PressControl(unlink);
+        EXPECT_EQ(XToolBar_Record(opener)->pButton[0].iPopup, 0);
+        plat::PressControl(GrabCRef(d, plat::FourCC("OK__"), 0));
+    });
+    SetupToolBar();
+    SetModalDialogResponder({});
+    EXPECT_TRUE(picked);
+    EXPECT_TRUE(docked);
+    EXPECT_EQ(hwndButtonPopup, nullptr);  // the pick ends with the manager
 }
