@@ -705,9 +705,23 @@ int CustomizeToolBar(HWND target) {
     fillTargets(c, target);
     if (hwndDraw) CenterDialog(c.d, hwndDraw);
     plat::HandlerRef h = plat::InstallEventHandler(
-        plat::GetWindowEventTarget(c.d), {{plat::kEventClassControl, plat::kEventControlHit}},
+        plat::GetWindowEventTarget(c.d),
+        {{plat::kEventClassControl, plat::kEventControlHit}, {plat::kEventClassMouse, plat::kEventMouseWheelMoved}},
         [](plat::HandlerCall*, plat::Event& e, void* user) -> plat::OSStatus {
-            onCustomizeCommand(*static_cast<Customize*>(user), e.value<uint32_t>(plat::kParamControlSignature));
+            Customize& c = *static_cast<Customize*>(user);
+            if (e.eventClass() == plat::kEventClassMouse) {
+                // The wheel steps through the classes.
+                if (c.classes.empty()) return plat::noErr;
+                const int row = ListBox_GetCurSel(cList(c, "Clas"));
+                const int to = std::clamp(row - e.value<int32_t>(plat::kParamWheelDelta, 0), 0,
+                                          int(c.classes.size()) - 1);
+                if (to != row) {
+                    ListBox_SetCurSel(cList(c, "Clas"), to);
+                    showClass(c);
+                }
+                return plat::noErr;
+            }
+            onCustomizeCommand(c, e.value<uint32_t>(plat::kParamControlSignature));
             return plat::noErr;
         },
         &c);

@@ -1062,6 +1062,16 @@ int XToolBar_BeginDrag(HWND window) {
         else pTabPopup.erase(it);
         for (HWND p : std::vector<HWND>(pTabPopup)) XToolBar_Delete(p);
         pTabPopup.clear();
+        // It takes the place of the toolbar it was copied from.
+        for (size_t i = g_toolBars.size(); i-- > 0;) {
+            HWND o = g_toolBars[i];
+            TBInfo* s = XToolBar_Record(o);
+            if (o == window || !s || s->iID != t->iID) continue;
+            const bool docked = !(s->uFlags & kTBFloating);
+            if (docked) s->bVisible = 0;
+            XToolBar_Delete(o);
+            if (docked) XResize_Resize();
+        }
     }
     Rect r{};
     GetClientRectGlobal(window, &r);
@@ -1099,6 +1109,22 @@ HWND XToolBar_EndDrag(HWND window, int x, int y) {
     r.bottom = int16_t(r.bottom + dy);
     int target = XToolBar_GetDragRect(window, x, y, &r);
     rcDrag = r;
+    if (t->uFlags & kTBPopup) {
+        // A palette torn off becomes a toolbar of its own: made again as a floating one.
+        pTabPopup.erase(std::remove(pTabPopup.begin(), pTabPopup.end(), window), pTabPopup.end());
+        XToolBar_RepliePopup(true, nullptr);
+        t->uFlags = (t->uFlags & ~kTBPopup) | kTBFloating | kTBDraggedOut;
+        t->bVisible = 1;
+        if (target == 4) {
+            t->rcFloating = r;
+            t->iPlaced = -1;
+            t->iRecreate = 1;
+            XToolBar_Delete(window);
+            window = g_toolBars.empty() ? nullptr : g_toolBars.back();
+            XResize_Resize();
+            return window;
+        }
+    }
     if (target == 4) return XToolBar_Float(window, Rect{r.top, r.left, r.bottom, r.right});
     static const uint32_t sides[4] = {kTBTop, kTBBottom, kTBLeft, kTBRight};
     return XToolBar_Dock(window, sides[target], r);

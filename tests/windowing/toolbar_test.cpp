@@ -528,6 +528,28 @@ TEST_F(ToolBarTest, APopupButtonOpensItsPaletteAwayFromTheDockEdge) {
         EXPECT_TRUE(pTabPopup.empty());
         XToolBar_Delete(w);
     }
+    // A palette pulled away by a button is torn off: it floats where it is dropped, in place of its toolbar.
+    HWND w = make({button(300), popup}, kTBTop);
+    XToolBar_OnMouseMove(w, 30, 5, 0);
+    ASSERT_EQ(pTabPopup.size(), 1u);
+    HWND p = pTabPopup.back();
+    Rect c{};
+    GetClientRectGlobal(hwndMain, &c);
+    DropAt drop{plat::PointF{double(c.left + 400), double(c.top + 300)}};
+    dropWith(&drop);
+    XToolBar_OnLButtonDown(p, 5, 30, 0, true);
+    XToolBar_OnMouseMove(p, 5, 90, 0);
+    ASSERT_EQ(drop.drags.size(), 1u);
+    EXPECT_TRUE(pTabPopup.empty());
+    std::vector<HWND> same;
+    for (HWND o : g_toolBars)
+        if (XToolBar_Record(o)->iID == paletteId) same.push_back(o);
+    ASSERT_EQ(same.size(), 1u);
+    const TBInfo* torn = XToolBar_Record(same[0]);
+    EXPECT_EQ(torn->uFlags & (kTBPopup | kTBFloating), kTBFloating);
+    EXPECT_EQ(torn->bVisible, 1);
+    EXPECT_TRUE(plat::IsWindowVisible(same[0]));
+    EXPECT_EQ(torn->iNbButton, 3);
 }
 
 TEST_F(ToolBarTest, CustomisationMakesAToolbarOfAClassAndCleansSeparators) {
