@@ -1,7 +1,11 @@
 #include "windowing/tbdrag.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <thread>
+
+#include "platform/graphics.h"
 
 #include "documents/byteorder.h"
 #include "drawing/cursor.h"
@@ -86,6 +90,7 @@ void reorder(HWND w, const TBButton& b, Point at) {
     int to = -1;
     XToolBar_ButtonEndDrag(w, b, at, &to, true);
     if (to == -1 || to == iInsertedButon || to == iInsertedButon + 1 || (to == 0 && t->iNbButton == 1)) return;
+    XToolBar_ScrollTb(w, iInsertedButon, to);
     if (to > iInsertedButon) --to;
     TBButton moved = t->pButton[iInsertedButon];
     XToolBar_DelButton(w, iInsertedButon);
@@ -219,14 +224,80 @@ bool XToolBar_ButtonEndDrag(HWND window, const TBButton& button, Point client, i
     return true;
 }
 
-void XToolBar_ResizeTb(HWND window, int) {
+namespace {
+
+// One frame of an animation: the buttons from `first` to `last` drawn `by` pixels along the toolbar, the button
+// `hidden` not at all, shown at once.
+void frame(HWND w, TBInfo* t, int first, int last, int by, int hidden) {
+    const bool down = runsDown(t);
+    std::vector<Rect> kept(size_t(t->iNbButton));
+    for (int i = 0; i < t->iNbButton; ++i) kept[size_t(i)] = t->pButton[i].rc;
+    for (int i = std::max(0, first); i <= last && i < t->iNbButton; ++i) {
+        Rect& r = t->pButton[i].rc;
+        if (down) r.top = int16_t(r.top + by), r.bottom = int16_t(r.bottom + by);
+        else r.left = int16_t(r.left + by), r.right = int16_t(r.right + by);
+    }
+    if (hidden >= 0 && hidden < t->iNbButton) t->pButton[hidden].rc.left = 5000;
+    XToolBar_OnPaint(w);
+    plat::PaintWindowNow(w);
+    for (int i = 0; i < t->iNbButton; ++i) t->pButton[i].rc = kept[size_t(i)];
+    // One step on the screen at a time (waiting here, not in the event loop: the drag's handlers stay out).
+    if (plat::HasDisplay()) std::this_thread::sleep_for(std::chrono::milliseconds(4));
+}
+
+int lengthOf(HWND w, const TBInfo* t) {
+    plat::Rect c = plat::GetWindowContentBounds(w);
+    return runsDown(t) ? c.height() : c.width();
+}
+
+// The window takes the toolbar's laid-out size (and its dock follows).
+void applySize(HWND w) {
+    XToolBar_Refit(w);
+    const TBInfo* t = XToolBar_Record(w);
+    if (t && !(t->uFlags & kTBFloating)) XResize_Resize();
+}
+
+}  // namespace
+
+void XToolBar_ResizeTb(HWND window, int index) {
     TBInfo* t = XToolBar_Record(window);
     if (!t) {
         Error("ToolbarManager", 3897);
         return;
     }
-    XToolBar_Refit(window);
-    if (!(t->uFlags & kTBFloating)) XResize_Resize();
+    // The new layout, then the buttons past the change slide open or closed along the toolbar.
+    const int before = lengthOf(window, t);
+    XToolBar_CalcRects(t, false);
+    XToolBar_LayOut(t);
+    int w = 0, h = 0;
+    XToolBar_CalcSize(t, &w, &h);
+    const int after = runsDown(t) ? h : w;
+    const int delta = after - before, step = runsDown(t) ? 1 : 3;
+    if (delta > 0) {
+        applySize(window);
+        for (int done = step; done < delta; done += step) frame(window, t, index + 1, t->iNbButton - 1, done - delta, index);
+    } else if (delta < 0) {
+        for (int done = step; done < -delta; done += step) frame(window, t, index, t->iNbButton - 1, -delta - done, -1);
+    }
+    applySize(window);
+}
+
+void XToolBar_ScrollTb(HWND window, int from, int to) {
+    TBInfo* t = XToolBar_Record(window);
+    if (!t) {
+        Error("ToolbarManager", 4043);
+        return;
+    }
+    if (from == to || from < 0 || from >= t->iNbButton) return;
+    const Rect& m = t->pButton[from].rc;
+    int length = runsDown(t) ? m.bottom - m.top + 1 : m.right - m.left + 1;
+    // A combo shows no control down a column: nothing moves.
+    if ((t->pButton[from].uFlags & kBtnCombo) && runsDown(t)) length = 0;
+    // Forward, the buttons between close in behind the moved one; backward, they make room in front of it.
+    for (int k = 1; k <= length; ++k) {
+        if (to > from) frame(window, t, from + 1, to - 1, -k, from);
+        else frame(window, t, to, from - 1, k, from);
+    }
 }
 
 // ---- Tracking and dropping ----------------------------------------------------------------------------------------

@@ -49,8 +49,10 @@ plat::OSStatus XToolBar_TrackDragProc(int message, HWND window, const plat::Drop
 plat::OSStatus XToolBar_DragReceiveProc(HWND window, const plat::DropRequest& drag);
 // Puts the two handlers on a toolbar window or takes them off.
 void XToolBar_SetDragProcs(HWND window, bool on);
-// After an insertion or removal: the toolbar takes its one-line size (its dock follows).
+// After an insertion or removal at index: the toolbar takes its new size (its dock follows), the buttons past the
+// change sliding open or closed. ScrollTb slides the buttons between two places before a button moves there.
 void XToolBar_ResizeTb(HWND window, int index);
+void XToolBar_ScrollTb(HWND window, int from, int to);
 
 // A floating toolbar dragged by its title bar: the proposed content bounds of the event are snapped (or every
 // floating toolbar moved along with Option); true when handled. DragCompleted docks it over a dock zone.
