@@ -324,10 +324,11 @@ void toolBarStep(plat::TimerRef timer, void* user) {
     ++g_tbStep;
 }
 
-// With "toolbar-drag": the toolbars (with their docked side) whenever they change, and the customisation dialog
-// opened from its menu item after the first report, with the global bounds of its icon area and its close button.
+// With "toolbar-drag" and "toolbar-report": the toolbars (with their docked side) whenever they change; with
+// "toolbar-drag" the customisation dialog is opened from its menu item after the first report, and the global
+// bounds of its icon area and its close button are reported.
 std::string g_lastToolBars;
-void toolBarDragStep(plat::TimerRef, void*) {
+void toolBarDragStep(plat::TimerRef, void* open) {
     std::string now;
     for (HWND w : g_toolBars) {
         const TBInfo* t = XToolBar_Record(w);
@@ -360,7 +361,7 @@ void toolBarDragStep(plat::TimerRef, void*) {
     plat::LogLine("test-hook reported");
     if (first) {
         plat::LogLine("test-hook ready");
-        plat::InstallTimer(1.0, 0, &openCustomize, nullptr);
+        if (open) plat::InstallTimer(1.0, 0, &openCustomize, nullptr);
     }
 }
 
@@ -380,5 +381,6 @@ void Shell_InstallTestHook() {
     static int custom = 1;
     if (std::strcmp(hook, "toolbar-custom") == 0) plat::InstallTimer(1.0, 0.5, &toolBarStep, &custom);
     if (std::strcmp(hook, "toolbars") == 0) plat::InstallTimer(1.0, 0.5, &toolBarStep, nullptr);
-    if (std::strcmp(hook, "toolbar-drag") == 0) plat::InstallTimer(1.0, 0.3, &toolBarDragStep, nullptr);
+    if (std::strcmp(hook, "toolbar-drag") == 0) plat::InstallTimer(1.0, 0.3, &toolBarDragStep, &custom);
+    if (std::strcmp(hook, "toolbar-report") == 0) plat::InstallTimer(1.0, 0.3, &toolBarDragStep, nullptr);
 }

@@ -5,11 +5,10 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/graphics.h"
-
 #include "documents/byteorder.h"
 #include "drawing/cursor.h"
 #include "drawing/drawwin.h"
+#include "platform/graphics.h"
 #include "platform/windows.h"
 #include "windowing/capture.h"
 #include "windowing/dialogbar.h"

@@ -581,7 +581,7 @@ void iconAreaMouse(plat::Control* pane, plat::PaneMouse kind, plat::PointF where
         return;
     }
     Static_SetTextCtrl(GrabCRef(c.d, FC("Mesg"), 0), onButton ? XCustomize_Describe(c.area.pButton[i], mods).c_str() : "");
-    if (onButton) SetCursorClosedHand();
+    if (onButton) plat::SetThemeCursor(plat::ThemeCursor::OpenHand);  // ready to be taken
     else SetCursorArrow();
 }
 

@@ -108,7 +108,7 @@ wait $pid 2>/dev/null
 pid=""
 [ -f "$home/data/vornik/UserEnvV19_00.env" ] || fail "the arrangement was not saved at quit"
 
-VORNIK_TEST_HOOK=toolbar-drag "$exe" 2>"$home/log2" &
+VORNIK_TEST_HOOK=toolbar-report "$exe" 2>"$home/log2" &
 pid=$!
 wait_for "$home/log2" "test-hook ready" || fail "the program did not come up again"
 set -- $(bar "$home/log2" View)
