@@ -435,6 +435,17 @@ TEST_F(ToolBarTest, AButtonPulledAwayDragsTheToolbarToADockOrOutToFloat) {
         EXPECT_EQ(XToolBar_GetDragRect(w, k.x, k.y, &d), k.target) << k.x << "," << k.y;
         if (k.target == 2) EXPECT_EQ(d.bottom - d.top + 1, 72);  // the one-column layout centred on the mouse
     }
+    // Docking forbidden, decoration off or a locked toolbar: always floating, the rectangle unchanged.
+    for (int i = 0; i < 3; ++i) {
+        bDockingAllowed = i != 0;
+        bDecorationOn = i != 1;
+        if (i == 2) XToolBar_Record(w)->uFlags |= kTBLocked;
+        Rect d = r;
+        EXPECT_EQ(XToolBar_GetDragRect(w, c.left + 3, c.top + 200, &d), 4) << i;
+        EXPECT_EQ(d, r);
+    }
+    bDockingAllowed = bDecorationOn = true;
+    XToolBar_Record(w)->uFlags &= ~kTBLocked;
     // The press pulled 60 pixels down starts the drag (the toolbar's image under the mouse, its id as 'ATOB') and
     // fires nothing; the drop at the left edge docks there, whether a window took the drop or not.
     DropAt drop{plat::PointF{double(c.left + 3), double(c.top + 200)}, plat::userCanceledErr};
