@@ -721,7 +721,11 @@ int CustomizeToolBar(HWND target) {
                 }
                 return plat::noErr;
             }
-            onCustomizeCommand(c, e.value<uint32_t>(plat::kParamControlSignature));
+            uint32_t sig = e.value<uint32_t>(plat::kParamControlSignature);
+            // A double click on a class makes its toolbar.
+            if (sig == FC("Clas") && e.value<uint32_t>(plat::kParamControlPart, 0) == plat::kListPartDoubleClick)
+                sig = FC("NewT");
+            onCustomizeCommand(c, sig);
             return plat::noErr;
         },
         &c);
