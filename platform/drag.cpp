@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
+#include <QCursor>
 #include <QRandomGenerator>
 
 #include <cstring>
@@ -23,6 +24,7 @@ namespace plat {
 namespace {
 
 DragResponder g_responder;
+PointF g_dragEnd;
 std::vector<DragRequest> g_record;
 // Sender-only data by token; a token is this process's id and a random 64-bit number.
 std::map<std::vector<uint8_t>, std::vector<uint8_t>> g_senderOnly;
@@ -72,6 +74,9 @@ bool DraggedSenderOnlyData(const std::vector<uint8_t>& token, std::vector<uint8_
 
 void SetDragResponder(DragResponder responder) { g_responder = std::move(responder); }
 
+PointF LastDragEndLocation() { return g_dragEnd; }
+void SetDragEndLocation(PointF where) { g_dragEnd = where; }
+
 std::vector<DragRequest> TakeDragRecord() {
     std::vector<DragRequest> out;
     out.swap(g_record);
@@ -80,6 +85,7 @@ std::vector<DragRequest> TakeDragRecord() {
 
 OSStatus TrackDrag(const DragRequest& request) {
     g_record.push_back(request);
+    g_dragEnd = request.mouse;
     if (request.flavours.empty()) return OSStatus(-50);  // nothing to drag
     if (g_responder) return g_responder(request);
     QWidget* source = request.source && IsValidWindow(request.source) ? request.source->widget : nullptr;
@@ -104,6 +110,8 @@ OSStatus TrackDrag(const DragRequest& request) {
         drag->setHotSpot(QPoint(-request.offsetX, -request.offsetY));
     }
     Qt::DropAction a = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+    QPoint end = QCursor::pos();
+    g_dragEnd = PointF{double(end.x()), double(end.y())};
     return a == Qt::IgnoreAction ? userCanceledErr : noErr;
 }
 
@@ -112,6 +120,8 @@ namespace {
 struct DropEntry {
     QWidget* widget = nullptr;  // the widget the filter is installed on (a reused window address gets its own)
     DropHandler handler;
+    DragTrackHandler track;
+    DropRequest last;  // what entered last: a leave carries no data of its own
 };
 std::map<Window*, DropEntry> g_dropHandlers;
 const QString kMimePrefix = QStringLiteral("application/x-vornik-");
@@ -148,47 +158,84 @@ public:
     Window* window;
 
 protected:
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove) {
-            static_cast<QDropEvent*>(e)->acceptProposedAction();
-            return true;
-        }
-        if (e->type() != QEvent::Drop) return QObject::eventFilter(o, e);
-        auto* de = static_cast<QDropEvent*>(e);
+    DropRequest requestAt(QObject* o, QDropEvent* de) {
         DropRequest r = requestOf(de->mimeData());
         QWidget* widget = qobject_cast<QWidget*>(o);
         QPoint g = widget ? widget->mapToGlobal(de->position().toPoint()) : de->position().toPoint();
         r.location = PointF{double(g.x()), double(g.y())};
         r.insideSender = de->source() == o;
+        return r;
+    }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        auto it = g_dropHandlers.find(window);
+        const bool tracked = it != g_dropHandlers.end() && it->second.track;
+        if (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove) {
+            auto* de = static_cast<QDropEvent*>(e);
+            if (tracked) {
+                DropRequest r = requestAt(o, de);
+                it->second.last = r;
+                int message = e->type() == QEvent::DragEnter ? kDragTrackingEnterWindow : kDragTrackingInWindow;
+                if (DeliverDragTrack(window, message, r) != noErr) {
+                    de->ignore();
+                    return true;
+                }
+            }
+            de->acceptProposedAction();
+            return true;
+        }
+        if (e->type() == QEvent::DragLeave) {
+            if (tracked) {
+                DropRequest r = it->second.last;
+                QPoint g = QCursor::pos();
+                r.location = PointF{double(g.x()), double(g.y())};
+                DeliverDragTrack(window, kDragTrackingLeaveWindow, r);
+            }
+            return true;
+        }
+        if (e->type() != QEvent::Drop) return QObject::eventFilter(o, e);
+        auto* de = static_cast<QDropEvent*>(e);
+        DropRequest r = requestAt(o, de);
         if (DeliverDrop(window, r) == noErr) de->acceptProposedAction();
         else de->ignore();
+        if (tracked) DeliverDragTrack(window, kDragTrackingLeaveWindow, r);
         return true;
     }
 };
 
 }  // namespace
 
-void SetWindowDropHandler(Window* w, DropHandler handler) {
+namespace {
+
+void setHandlers(Window* w, DropHandler* drop, DragTrackHandler* track) {
     if (!w || !IsValidWindow(w)) return;
     QWidget* content = w->content ? w->content : w->widget;
-    if (!handler) {
-        g_dropHandlers.erase(w);
-        if (content) content->setAcceptDrops(false);
-        return;
-    }
     DropEntry& e = g_dropHandlers[w];
-    e.handler = std::move(handler);
+    if (e.widget && e.widget != content) e = DropEntry{};  // a reused address: a window of its own
+    if (drop) e.handler = std::move(*drop);
+    if (track) e.track = std::move(*track);
     if (content && e.widget != content) {
         e.widget = content;
-        content->setAcceptDrops(true);
-        content->installEventFilter(new DropFilter(w, content));
+        content->installEventFilter(new DropFilter(w, content));  // kept: the entry stays with its window
     }
+    if (content) content->setAcceptDrops(e.handler || e.track);
 }
+
+}  // namespace
+
+void SetWindowDropHandler(Window* w, DropHandler handler) { setHandlers(w, &handler, nullptr); }
+void SetWindowDragTrackHandler(Window* w, DragTrackHandler handler) { setHandlers(w, nullptr, &handler); }
 
 OSStatus DeliverDrop(Window* w, const DropRequest& request) {
     auto it = g_dropHandlers.find(w);
-    if (it == g_dropHandlers.end() || !IsValidWindow(w)) return dragNotAcceptedErr;
+    if (it == g_dropHandlers.end() || !IsValidWindow(w) || !it->second.handler) return dragNotAcceptedErr;
     return it->second.handler(request);
+}
+
+OSStatus DeliverDragTrack(Window* w, int message, const DropRequest& request) {
+    auto it = g_dropHandlers.find(w);
+    if (it == g_dropHandlers.end() || !IsValidWindow(w) || !it->second.track) return noErr;
+    DragTrackHandler track = it->second.track;  // the handler may replace itself
+    return track(message, request);
 }
 
 }  // namespace plat

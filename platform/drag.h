@@ -48,6 +48,10 @@ std::string DragMimeType(uint32_t flavour);  // "application/x-vornik-ATOB"
 // The bytes behind a sender-only token of this process; false for a token of another process or an unknown one.
 bool DraggedSenderOnlyData(const std::vector<uint8_t>& token, std::vector<uint8_t>* out);
 
+// The global point where the last drag ended (where the mouse was let go); a responder may set it.
+PointF LastDragEndLocation();
+void SetDragEndLocation(PointF where);
+
 using DragResponder = std::function<OSStatus(const DragRequest&)>;
 void SetDragResponder(DragResponder responder);  // empty function removes it
 // The drags started since the last call, oldest first.
@@ -66,5 +70,13 @@ using DropHandler = std::function<OSStatus(const DropRequest&)>;
 void SetWindowDropHandler(Window* w, DropHandler handler);
 // Hands a drop to the window's handler as the system does (tests drive it so); dragNotAcceptedErr without one.
 OSStatus DeliverDrop(Window* w, const DropRequest& request);
+
+// Tracking of a drag over a window: the handler hears the drag enter the window (kDragTrackingEnterWindow), move
+// in it and leave it, with the drag's flavours and the global mouse point; a leave follows the drop too, after the
+// drop handler ran. A handler that answers anything but noErr refuses the drag (the window takes no drop of it).
+constexpr int kDragTrackingEnterWindow = 2, kDragTrackingInWindow = 3, kDragTrackingLeaveWindow = 4;
+using DragTrackHandler = std::function<OSStatus(int message, const DropRequest&)>;
+void SetWindowDragTrackHandler(Window* w, DragTrackHandler handler);  // empty function removes it
+OSStatus DeliverDragTrack(Window* w, int message, const DropRequest& request);
 
 }  // namespace plat

@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -37,6 +38,24 @@ bool recentlyMovedByProgram() {
 
 
 std::set<const Window*> g_windows;
+
+// The window manager tells nothing when the user lets a dragged window go: the drag counts as completed once the
+// window has not moved for a moment.
+void noteUserMove(Window* w) {
+    QTimer* t = w->widget->findChild<QTimer*>(QStringLiteral("vornik.dragEnd"), Qt::FindDirectChildrenOnly);
+    if (!t) {
+        t = new QTimer(w->widget);
+        t->setObjectName(QStringLiteral("vornik.dragEnd"));
+        t->setSingleShot(true);
+        t->setInterval(400);
+        QObject::connect(t, &QTimer::timeout, [w] {
+            if (!g_windows.count(w)) return;
+            Event done(kEventClassWindow, kEventWindowDragCompleted);
+            SendEventToTarget(done, w->target);
+        });
+    }
+    t->start();
+}
 std::vector<Window*> g_order;  // front to back
 const char* const kWindowProperty = "vornik.window";
 
@@ -166,6 +185,7 @@ bool deliver(Window* w, QEvent* e) {
                 // elsewhere by rewriting the proposed bounds.
                 Rect r = GetWindowContentBounds(w);
                 RectF proposed{double(r.left), double(r.top), double(r.right), double(r.bottom)};
+                noteUserMove(w);
                 Event changing(kEventClassWindow, kEventWindowBoundsChanging);
                 changing.set(kParamBounds, proposed);
                 changing.set(kParamBoundsAttributes, kBoundsUserDrag);

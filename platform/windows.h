@@ -135,6 +135,8 @@ constexpr uint32_t kEventWindowBoundsChanging = 26;
 constexpr uint32_t kParamBoundsAttributes = FourCC("batr");
 constexpr uint32_t kBoundsUserDrag = 0x2;
 constexpr uint32_t kEventWindowBoundsChanged = 27;
+// Sent once the user has let go of a window dragged by its title bar (it stopped moving for a moment).
+constexpr uint32_t kEventWindowDragCompleted = 31;
 constexpr uint32_t kEventWindowClose = 72;
 // The application became the active one (kind 1) or another application did (kind 2); sent to the application
 // target.

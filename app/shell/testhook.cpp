@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "drawing/cursor.h"
@@ -288,6 +289,19 @@ void logToolBars(const char* when) {
     }
 }
 
+// The global bounds of the customisation dialog's controls.
+void logControls(std::initializer_list<const char*> sigs) {
+    plat::Rect d = plat::GetWindowContentBounds(hwndCustomizeTb);
+    for (const char* sig : sigs)
+        if (ControlRef c = GrabCRef(hwndCustomizeTb, uint32_t(sig[0]) << 24 | uint32_t(sig[1]) << 16 |
+                                                         uint32_t(sig[2]) << 8 | uint32_t(sig[3]), 0)) {
+            plat::Rect r = plat::GetControlBounds(c);
+            plat::LogLine(std::string("test-hook control ") + sig + " " + std::to_string(d.left + r.left) + " " +
+                          std::to_string(d.top + r.top) + " " + std::to_string(d.left + r.right) + " " +
+                          std::to_string(d.top + r.bottom));
+        }
+}
+
 void openCustomize(plat::TimerRef, void*) { plat::TriggerMenuCommand(plat::FourCC("tcus")); }
 
 int g_tbStep = 0;
@@ -299,15 +313,7 @@ void toolBarStep(plat::TimerRef timer, void* user) {
         if (!custom) plat::RemoveTimer(timer);
         else plat::InstallTimer(2.0, 0, &openCustomize, nullptr);
     } else if (hwndCustomizeTb && g_tbStep < 100) {
-        plat::Rect d = plat::GetWindowContentBounds(hwndCustomizeTb);
-        for (const char* sig : {"Clas", "Btns", "Tbar", "Add_", "OK__"})
-            if (ControlRef c = GrabCRef(hwndCustomizeTb, uint32_t(sig[0]) << 24 | uint32_t(sig[1]) << 16 |
-                                                             uint32_t(sig[2]) << 8 | uint32_t(sig[3]), 0)) {
-                plat::Rect r = plat::GetControlBounds(c);
-                plat::LogLine(std::string("test-hook control ") + sig + " " + std::to_string(d.left + r.left) + " " +
-                              std::to_string(d.top + r.top) + " " + std::to_string(d.left + r.right) + " " +
-                              std::to_string(d.top + r.bottom));
-            }
+        logControls({"Clas", "Btns", "Tbar", "Add_", "OK__"});
         plat::LogLine("test-hook dialog open");
         g_tbStep = 100;
     } else if (g_tbStep > 100 && !hwndCustomizeTb) {
@@ -316,6 +322,47 @@ void toolBarStep(plat::TimerRef timer, void* user) {
         plat::RemoveTimer(timer);
     }
     ++g_tbStep;
+}
+
+// With "toolbar-drag" and "toolbar-report": the toolbars (with their docked side) whenever they change; with
+// "toolbar-drag" the customisation dialog is opened from its menu item after the first report, and the global
+// bounds of its icon area and its close button are reported.
+std::string g_lastToolBars;
+void toolBarDragStep(plat::TimerRef, void* open) {
+    std::string now;
+    for (HWND w : g_toolBars) {
+        const TBInfo* t = XToolBar_Record(w);
+        if (!t || !t->bVisible) continue;
+        plat::Rect c = plat::GetWindowContentBounds(w);
+        const uint32_t f = t->uFlags;
+        const char* side = (f & kTBFloating) ? "floating" : (f & kTBBottom) ? "bottom" : (f & kTBLeft) ? "left"
+                           : (f & kTBRight) ? "right" : "top";
+        now += std::string("test-hook now toolbar ") + t->szTitle + " " + std::to_string(t->iNbButton) + " " +
+               std::to_string(c.left) + " " + std::to_string(c.top) + " " + std::to_string(c.right) + " " +
+               std::to_string(c.bottom) + " " + side + " ids";
+        for (int i = 0; i < t->iNbButton; ++i) now += " " + std::to_string(t->pButton[i].iIdm);
+        now += "\n";
+    }
+    now += std::string("test-hook customising ") + (hwndCustomizeTb ? "yes" : "no") + "\n";
+    if (hwndMain) {
+        Rect m{};
+        GetClientRectGlobal(hwndMain, &m);
+        now += "test-hook main " + std::to_string(m.left) + " " + std::to_string(m.top) + " " + std::to_string(m.right) +
+               " " + std::to_string(m.bottom) + "\n";
+    }
+    if (now == g_lastToolBars) return;
+    const bool first = g_lastToolBars.empty();
+    g_lastToolBars = now;
+    std::string line;
+    for (char ch : now)
+        if (ch == '\n') plat::LogLine(line), line.clear();
+        else line += ch;
+    if (hwndCustomizeTb) logControls({"Icon", "OK__"});
+    plat::LogLine("test-hook reported");
+    if (first) {
+        plat::LogLine("test-hook ready");
+        if (open) plat::InstallTimer(1.0, 0, &openCustomize, nullptr);
+    }
 }
 
 }  // namespace
@@ -334,4 +381,6 @@ void Shell_InstallTestHook() {
     static int custom = 1;
     if (std::strcmp(hook, "toolbar-custom") == 0) plat::InstallTimer(1.0, 0.5, &toolBarStep, &custom);
     if (std::strcmp(hook, "toolbars") == 0) plat::InstallTimer(1.0, 0.5, &toolBarStep, nullptr);
+    if (std::strcmp(hook, "toolbar-drag") == 0) plat::InstallTimer(1.0, 0.3, &toolBarDragStep, &custom);
+    if (std::strcmp(hook, "toolbar-report") == 0) plat::InstallTimer(1.0, 0.3, &toolBarDragStep, nullptr);
 }

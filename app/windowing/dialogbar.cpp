@@ -530,7 +530,7 @@ bool XDialog_SnapRects(const SnapInput& in, Rect* out) {
     return true;
 }
 
-bool XDialog_SnapToNearestBar(HWND window, plat::Event& e) {
+bool XDialog_SnapEvent(HWND window, plat::Event& e, std::vector<Rect> first, std::vector<Rect> second) {
     uint32_t attributes = 0;
     e.get(plat::kParamBoundsAttributes, attributes);
     if (!(attributes & plat::kBoundsUserDrag)) return false;
@@ -547,24 +547,31 @@ bool XDialog_SnapToNearestBar(HWND window, plat::Event& e) {
     UTIL_GetUsableScreenRect(&in.screen);
     in.statusHeight = SBAR_GetHeight(hStatusBar);
     if (in.statusHeight && hwndStatusBar) GetWindowRect(hwndStatusBar, &in.statusFrame);
+    in.bars = std::move(first);
+    in.toolbars = std::move(second);
+    Rect out{};
+    if (!XDialog_SnapRects(in, &out)) return false;
+    e.set(plat::kParamBounds, plat::RectF{double(out.left), double(out.top), double(out.right), double(out.bottom)});
+    return true;
+}
+
+bool XDialog_SnapToNearestBar(HWND window, plat::Event& e) {
+    std::vector<Rect> bars, toolbars;
     for (HWND w : list()) {
         DbInfoBar* d = GetWindowDescriptor(w);
         if (w == window || !d || !d->bVisible) continue;
         Rect f{};
         GetWindowRect(w, &f);
-        in.bars.push_back(f);
+        bars.push_back(f);
     }
     for (HWND w : g_toolBars) {
         const TBInfo* t = XToolBar_Record(w);
         if (!t || !t->bVisible) continue;
         Rect f{};
         GetWindowRect(w, &f);
-        in.toolbars.push_back(f);
+        toolbars.push_back(f);
     }
-    Rect out{};
-    if (!XDialog_SnapRects(in, &out)) return false;
-    e.set(plat::kParamBounds, plat::RectF{double(out.left), double(out.top), double(out.right), double(out.bottom)});
-    return true;
+    return XDialog_SnapEvent(window, e, std::move(bars), std::move(toolbars));
 }
 
 HWND XDialog_CreateFromInterface(HWND parent, const DbInfoBar& stored, const char* file, const char* window,

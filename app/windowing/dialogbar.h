@@ -95,6 +95,8 @@ bool XDialog_SnapRects(const SnapInput& in, Rect* content);
 // The event procedure's half: reads the bounds-changing event, snaps against the registered bars and toolbars
 // and writes the new bounds into the event. True when it did.
 bool XDialog_SnapToNearestBar(HWND window, plat::Event& event);
+// The same with the candidates given: the first ones, then the second ones when none of the first snapped.
+bool XDialog_SnapEvent(HWND window, plat::Event& event, std::vector<Rect> first, std::vector<Rect> second);
 
 // What a bar's toggle command does: makes the bar, shown and unplaced, when it does not exist (an item of the
 // given size); hides it when it is shown or when the command comes from its close box (value 8000); else shows it.

@@ -9,6 +9,7 @@
 #include "platform/graphics.h"
 #include "viewpoints/pov.h"
 #include "windowing/statusbar.h"
+#include "windowing/tbmanager.h"
 #include "windowing/toolbar.h"
 
 uint32_t g_dockFlags = 0xF;
@@ -427,6 +428,7 @@ HWND XToolBar_Dock(HWND window, uint32_t side, const Rect& drop) {
     t->bVisible = 1;
     if (wasFloating) window = remake(window);
     XResize_Resize();
+    XSetup_SetListBoxRebuild(window);
     return window;
 }
 
@@ -449,5 +451,6 @@ HWND XToolBar_Float(HWND window, const Rect& content) {
                                                     t->rcFloating.right + 1, t->rcFloating.bottom + 1});
     XResize_Resize();
     XToolBar_OnPaint(window);
+    if (wasDocked) XSetup_SetListBoxRebuild(window);
     return window;
 }

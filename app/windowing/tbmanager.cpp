@@ -12,12 +12,17 @@
 #include "windowing/dialog.h"
 #include "windowing/dock.h"
 #include "windowing/interface.h"
+#include "windowing/messages.h"
 #include "windowing/msgbox.h"
+#include "platform/userpanes.h"
 #include "windowing/sound.h"
+#include "windowing/tbdrag.h"
 
 HWND hwndSetupTb = nullptr;
 bool bAdministrator = false;
 bool bResizeAll = true;
+HWND hwndButtonPopup = nullptr;
+int iNumButtonPopup = -1;
 
 namespace {
 
@@ -228,7 +233,29 @@ struct Manager {
     HWND made = nullptr;
 };
 
+Manager* g_manager = nullptr;  // the open manager
+
 ListHandle managerList(const Manager& m) { return ListBox_GetHandleCtrl(m.d, FC("List"), 0); }
+
+const TBButton* pickedButton() {
+    const TBInfo* t = XToolBar_Record(hwndButtonPopup);
+    if (!t || iNumButtonPopup < 0 || iNumButtonPopup >= t->iNbButton) return nullptr;
+    return &t->pButton[iNumButtonPopup];
+}
+
+// The pick's mark goes with the pick.
+void forgetPick() {
+    HWND w = hwndButtonPopup;
+    hwndButtonPopup = nullptr;
+    iNumButtonPopup = -1;
+    if (XToolBar_Record(w)) XToolBar_OnPaint(w);
+}
+
+HWND toolBarOfId(int32_t id) {
+    for (HWND w : g_toolBars)
+        if (const TBInfo* t = XToolBar_Record(w); t && t->iID == id && !(t->uFlags & kTBPopup)) return w;
+    return nullptr;
+}
 
 HWND selectedToolBar(const Manager& m) {
     int row = ListBox_GetCurSel(managerList(m));
@@ -245,6 +272,10 @@ void checkButtons(const Manager& m) {
     char title[100] = {};
     Edit_GetTextCtl(GrabCRef(m.d, FC("Titl"), 0), title);
     const bool selected = selectedToolBar(m) != nullptr;
+    if (hwndButtonPopup && !pickedButton()) forgetPick();  // its toolbar went
+    const TBButton* picked = pickedButton();
+    plat::EnableControl(GrabCRef(m.d, FC("Link"), 0), picked && !g_toolBars.empty());
+    plat::EnableControl(GrabCRef(m.d, FC("Ulnk"), 0), picked && picked->iPopup != 0);
     plat::EnableControl(GrabCRef(m.d, FC("Renm"), 0), title[0] && selected);
     plat::EnableControl(GrabCRef(m.d, FC("Dele"), 0), selected);
     plat::EnableControl(GrabCRef(m.d, FC("Show"), 0), selected);
@@ -286,8 +317,13 @@ void fillList(Manager& m, bool rebuilt, HWND select) {
 void onManagerCommand(Manager& m, uint32_t sig) {
     HWND w = selectedToolBar(m);
     m.result = 0;
+    if (sig == FC("OK__") || sig == FC("Canc") || sig == FC("NewT") || sig == FC("Cust")) forgetPick();
     if (sig == FC("OK__") || sig == FC("Canc")) {
         UTIL_EndModalDialog(m.d, 1);
+    } else if (sig == FC("Link")) {
+        XSetup_LinkPopup(w);
+    } else if (sig == FC("Ulnk")) {
+        XSetup_LinkPopup(nullptr);
     } else if (sig == FC("List")) {
         showSelection(m);
     } else if (sig == FC("NewT")) {
@@ -367,6 +403,7 @@ int SetupToolBar() {
         return 0;
     }
     hwndSetupTb = m.d;
+    g_manager = &m;
     for (HWND w : g_toolBars)
         if (!XToolBar_Record(w)) MessageBox(hwndDraw, "Bad ToolBar detected", "ToolBar Manager", 161);
     fillList(m, false, nullptr);
@@ -374,19 +411,85 @@ int SetupToolBar() {
     Button_SetCheckCtl(GrabCRef(m.d, FC("RAll"), 0), bResizeAll);
     if (hwndDraw) CenterDialog(m.d, hwndDraw);
     plat::HandlerRef h = plat::InstallEventHandler(
-        plat::GetWindowEventTarget(m.d), {{plat::kEventClassControl, plat::kEventControlHit}},
+        plat::GetWindowEventTarget(m.d),
+        {{plat::kEventClassControl, plat::kEventControlHit}, {kEventClassNTFY, kNTFY_Refresh}},
         [](plat::HandlerCall*, plat::Event& e, void* user) -> plat::OSStatus {
-            onManagerCommand(*static_cast<Manager*>(user), e.value<uint32_t>(plat::kParamControlSignature));
+            Manager& m = *static_cast<Manager*>(user);
+            if (e.eventClass() == kEventClassNTFY) {
+                // A toolbar floated, docked or picked meanwhile: the list shows it.
+                MessageParams p = GetMessageParams(e);
+                HWND w = toolBarOfId(int32_t(p.p2));
+                if (p.p1 == FC("wdcg")) fillList(m, true, w);
+                else if (p.p1 == FC("slcg") && w) fillList(m, true, w);
+                else return plat::eventNotHandledErr;
+                return plat::noErr;
+            }
+            onManagerCommand(m, e.value<uint32_t>(plat::kParamControlSignature));
             return plat::noErr;
         },
         &m);
+    checkButtons(m);
     UTIL_ShowModalDialog(m.d, true);
     plat::RemoveEventHandler(h);
+    forgetPick();
+    g_manager = nullptr;
     UTIL_CloseModalDialog(m.d, true);
     hwndSetupTb = nullptr;
     XToolBar_AllRedraw();
     if (m.result == 8) CustomizeToolBar(m.made);
     return m.result;
+}
+
+// ---- Popup links while the manager is open -------------------------------------------------------------------
+
+namespace {
+int32_t idOf(HWND w) {
+    const TBInfo* t = XToolBar_Record(w);
+    return t ? t->iID : 0;
+}
+}  // namespace
+
+void XSetup_PickPopupButton(HWND toolbar, int index) {
+    const TBInfo* t = XToolBar_Record(toolbar);
+    if (!hwndSetupTb || !t || index < 0 || index >= t->iNbButton || !(t->pButton[index].uFlags & kBtnPopup)) return;
+    forgetPick();
+    hwndButtonPopup = toolbar;
+    iNumButtonPopup = index;
+    XToolBar_OnPaint(toolbar);
+    if (g_manager) checkButtons(*g_manager);
+    if (HWND opened = toolBarOfId(t->pButton[index].iPopup)) XSetup_SetListBoxCurSel(opened);
+}
+
+int XSetup_SetListBoxCurSel(HWND toolbar) {
+    if (!hwndSetupTb || !g_manager) return 0;
+    const auto& rows = g_manager->rows;
+    if (std::find(rows.begin(), rows.end(), toolbar) == rows.end()) return 0;
+    ForwardMessage(hwndSetupTb, kEventClassNTFY, kNTFY_Refresh, FC("slcg"), uint32_t(idOf(toolbar)), 0);
+    return 1;
+}
+
+void XSetup_SetListBoxRebuild(HWND toolbar) {
+    if (!hwndSetupTb) return;
+    ForwardMessage(hwndSetupTb, kEventClassNTFY, kNTFY_Refresh, FC("wdcg"), uint32_t(idOf(toolbar)),
+                   plat::CurrentModifiers());
+}
+
+bool XSetup_LinkPopup(HWND toolbar) {
+    const TBInfo* picked = XToolBar_Record(hwndButtonPopup);
+    if (!picked || iNumButtonPopup < 0 || iNumButtonPopup >= picked->iNbButton) return false;
+    const TBInfo* opened = XToolBar_Record(toolbar);
+    picked->pButton[iNumButtonPopup].iPopup = opened ? opened->iID : 0;
+    if (g_manager) checkButtons(*g_manager);
+    return true;
+}
+
+void XSetup_DrawPick(HWND toolbar, plat::Context* c) {
+    const TBInfo* t = XToolBar_Record(toolbar);
+    if (toolbar != hwndButtonPopup || !t || iNumButtonPopup < 0 || iNumButtonPopup >= t->iNbButton) return;
+    const Rect& r = t->pButton[iNumButtonPopup].rc;
+    plat::SetStrokeColour(c, plat::Colour{0.85, 0.1, 0.1, 1});
+    plat::SetLineWidth(c, 2);
+    plat::StrokeRect(c, plat::RectF{r.left + 1.0, r.top + 1.0, double(r.right), double(r.bottom)});
 }
 
 // ---- The customisation dialog ----------------------------------------------------------------------------------
@@ -399,13 +502,87 @@ struct Customize {
     std::vector<int> buttons;   // the stock indices of the chosen class's buttons
     std::vector<HWND> targets;  // the toolbars of the target popup
     bool manager = false;
+    // The icon area: the chosen class's buttons laid out as a toolbar, taken from there by dragging.
+    TBInfo area;
+    std::vector<TBButton> areaButtons;
 };
+
+constexpr int kAreaInset = 4;
 
 ListHandle cList(const Customize& c, const char (&sig)[5]) { return ListBox_GetHandleCtrl(c.d, FC(sig), 0); }
 
 HWND targetToolBar(const Customize& c) {
     int i = ComboBox_GetCurSel(GrabCRef(c.d, FC("Targ"), 0));
     return i >= 0 && i < int(c.targets.size()) ? c.targets[size_t(i)] : nullptr;
+}
+
+void fillTargets(Customize& c, HWND select);
+
+// The class's buttons laid out in the icon area: the layout of the size list that fills its width best.
+void fillIconArea(Customize& c) {
+    ControlRef pane = GrabCRef(c.d, FC("Icon"), 0);
+    c.areaButtons.clear();
+    for (int i : c.buttons) c.areaButtons.push_back(XToolBar_StockButton(i));
+    TBInfo& a = c.area;
+    delete[] a.pSizes;
+    a = TBInfo{};
+    a.uFlags = 8448;
+    std::snprintf(a.szTitle, sizeof a.szTitle, "CustomizeDial");
+    a.iButtonWidth = a.iButtonHeight = 23;
+    a.iPlaced = -1;
+    if (pCtrl) a.bIconMode = pCtrl->bIconStock;
+    a.iNbButton = int(c.areaButtons.size());
+    a.pButton = c.areaButtons.data();
+    XToolBar_CalcRects(&a, false);
+    plat::Rect r = pane ? plat::GetControlBounds(pane) : plat::Rect{};
+    const int width = r.width() - 2 * kAreaInset;
+    int best = -1, slack = 0;
+    for (int i = 0; i < a.iNbSize; ++i) {
+        const int s = width - a.pSizes[i].width + 1;
+        if (s >= 0 && (best < 0 || s < slack)) best = i, slack = s;
+    }
+    if (best >= 0) {
+        a.uLineBreaks = a.pSizes[best].lineBreaks;
+        a.rcFloating = Rect{0, 0, int16_t(a.pSizes[best].height - 1), int16_t(a.pSizes[best].width - 1)};
+    } else {
+        a.rcFloating = Rect{0, 0, int16_t(r.height() - 1), int16_t(width - 1)};
+    }
+    a.rcDocked = Rect{};
+    XToolBar_LayOut(&a);
+    if (pane) plat::InvalidateControl(pane);
+}
+
+void paintIconArea(plat::Control*, plat::Context* ctx, void* user) {
+    const Customize& c = *static_cast<const Customize*>(user);
+    plat::SaveState(ctx);
+    plat::Translate(ctx, kAreaInset, kAreaInset);
+    for (int i = 0; i < c.area.iNbButton; ++i)
+        if (!(c.area.pButton[i].uFlags & kBtnSeparator)) XToolBar_DrawButton(ctx, &c.area, c.area.pButton[i]);
+    plat::RestoreState(ctx);
+}
+
+void iconAreaMouse(plat::Control* pane, plat::PaneMouse kind, plat::PointF where, uint32_t button, uint32_t mods,
+                   void* user) {
+    Customize& c = *static_cast<Customize*>(user);
+    const int x = int(where.x) - kAreaInset, y = int(where.y) - kAreaInset;
+    const int i = kind == plat::PaneMouse::Exited ? -1 : XToolBar_ButtonAt(&c.area, x, y);
+    const bool onButton = i >= 0 && !(c.area.pButton[i].uFlags & kBtnSeparator);
+    if (kind == plat::PaneMouse::Down && onButton && button == 1) {
+        // The button goes where it is dropped; the area keeps its own.
+        TBButton b = c.area.pButton[i];
+        plat::Rect p = plat::GetControlBounds(pane);
+        Rect r = b.rc;
+        const int dx = p.left + kAreaInset, dy = p.top + kAreaInset;
+        r.left = int16_t(r.left + dx), r.right = int16_t(r.right + dx);
+        r.top = int16_t(r.top + dy), r.bottom = int16_t(r.bottom + dy);
+        plat::Rect d = plat::GetWindowContentBounds(c.d);
+        XToolBar_DoButtonDrag(c.d, b, 0, i, r, Point{int16_t(d.top + p.top + int(where.y)),
+                                                     int16_t(d.left + p.left + int(where.x))});
+        return;
+    }
+    Static_SetTextCtrl(GrabCRef(c.d, FC("Mesg"), 0), onButton ? XCustomize_Describe(c.area.pButton[i], mods).c_str() : "");
+    if (onButton) plat::SetThemeCursor(plat::ThemeCursor::OpenHand);  // ready to be taken
+    else SetCursorArrow();
 }
 
 void showClass(Customize& c) {
@@ -416,6 +593,7 @@ void showClass(Customize& c) {
                                                          : std::vector<int>{};
     for (int i : c.buttons) ListBox_AddString(list, XCustomize_Describe(XToolBar_StockButton(i), 0).c_str());
     if (!c.buttons.empty()) ListBox_SetCurSel(list, 0);
+    fillIconArea(c);
 }
 
 void showTarget(Customize& c, int select) {
@@ -504,6 +682,18 @@ int CustomizeToolBar(HWND target) {
         return 0;
     }
     hwndCustomizeTb = c.d;
+    if (ControlRef pane = GrabCRef(c.d, FC("Icon"), 0)) plat::SetUserPaneProcs(pane, paintIconArea, iconAreaMouse, &c);
+    // After every button drag the lists show the toolbars as they are now.
+    static Customize* s_open = nullptr;
+    s_open = &c;
+    pfnButtonDragEnded = [] {
+        if (s_open) fillTargets(*s_open, targetToolBar(*s_open));
+    };
+    // Every toolbar takes dropped buttons, on one line.
+    XCustomize_SetBarsVertOrHoriz();
+    for (HWND w : g_toolBars) XToolBar_SetDragProcs(w, true);
+    XResize_Resize();
+    XToolBar_AllRedraw();
     ListHandle classes = cList(c, "Clas");
     for (int i = 0; i < iNbButtonClass; ++i) {
         if (isPilot(pButtonClass[i].szName)) continue;
@@ -515,16 +705,41 @@ int CustomizeToolBar(HWND target) {
     fillTargets(c, target);
     if (hwndDraw) CenterDialog(c.d, hwndDraw);
     plat::HandlerRef h = plat::InstallEventHandler(
-        plat::GetWindowEventTarget(c.d), {{plat::kEventClassControl, plat::kEventControlHit}},
+        plat::GetWindowEventTarget(c.d),
+        {{plat::kEventClassControl, plat::kEventControlHit}, {plat::kEventClassMouse, plat::kEventMouseWheelMoved}},
         [](plat::HandlerCall*, plat::Event& e, void* user) -> plat::OSStatus {
-            onCustomizeCommand(*static_cast<Customize*>(user), e.value<uint32_t>(plat::kParamControlSignature));
+            Customize& c = *static_cast<Customize*>(user);
+            if (e.eventClass() == plat::kEventClassMouse) {
+                // The wheel steps through the classes.
+                if (c.classes.empty()) return plat::noErr;
+                const int row = ListBox_GetCurSel(cList(c, "Clas"));
+                const int to = std::clamp(row - e.value<int32_t>(plat::kParamWheelDelta, 0), 0,
+                                          int(c.classes.size()) - 1);
+                if (to != row) {
+                    ListBox_SetCurSel(cList(c, "Clas"), to);
+                    showClass(c);
+                }
+                return plat::noErr;
+            }
+            uint32_t sig = e.value<uint32_t>(plat::kParamControlSignature);
+            // A double click on a class makes its toolbar.
+            if (sig == FC("Clas") && e.value<uint32_t>(plat::kParamControlPart, 0) == plat::kListPartDoubleClick)
+                sig = FC("NewT");
+            onCustomizeCommand(c, sig);
             return plat::noErr;
         },
         &c);
     UTIL_ShowModalDialog(c.d, false);
     plat::RemoveEventHandler(h);
+    if (ControlRef pane = GrabCRef(c.d, FC("Icon"), 0)) plat::SetUserPaneProcs(pane, nullptr, nullptr, nullptr);
     UTIL_CloseModalDialog(c.d, false);
     hwndCustomizeTb = nullptr;
+    delete[] c.area.pSizes;
+    c.area.pSizes = nullptr;
+    for (HWND w : g_toolBars) XToolBar_SetDragProcs(w, false);
+    pfnButtonDragEnded = nullptr;
+    XCustomize_SetBarsPreviousOrganisation();
+    XResize_Resize();
     XToolBar_AllRedraw();
     if (c.manager) SetupToolBar();
     return 0;

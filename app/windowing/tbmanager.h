@@ -11,6 +11,19 @@
 extern HWND hwndSetupTb;     // the manager's window while it is open
 extern bool bAdministrator;  // toolbar administrator: may make the pilot toolbars and sees the locked ones
 extern bool bResizeAll;      // the manager's button size goes to every toolbar
+// The popup button picked on a toolbar while the manager is open (for linking), -1 none.
+extern HWND hwndButtonPopup;
+extern int iNumButtonPopup;
+
+// While the manager is open: a click on a popup button picks it (marked, the toolbar it opens selected); a
+// toolbar floated or docked has the list rebuilt on it; the buttons' enabled states follow. Link gives the picked
+// button the selected toolbar to open, Unlink takes it away.
+void XSetup_PickPopupButton(HWND toolbar, int index);
+int XSetup_SetListBoxCurSel(HWND toolbar);
+void XSetup_SetListBoxRebuild(HWND toolbar);
+bool XSetup_LinkPopup(HWND toolbar);  // the selected toolbar; none unlinks
+// The mark of the picked button, drawn over its toolbar's painting.
+void XSetup_DrawPick(HWND toolbar, plat::Context* c);
 
 // The toolbars the manager lists: every one in the first list; the rebuilt lists leave out the locked ones unless
 // the administrator flag is set.

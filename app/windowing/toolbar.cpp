@@ -8,6 +8,7 @@
 
 #include "documents/intfrecords.h"
 #include "drawing/drawwin.h"
+#include "drawing/drop.h"
 #include "platform/images.h"
 #include "platform/menus.h"
 #include "platform/system.h"
@@ -17,7 +18,9 @@
 #include "windowing/capture.h"
 #include "windowing/dialogbar.h"
 #include "windowing/dock.h"
+#include "windowing/drag.h"
 #include "windowing/interface.h"
+#include "windowing/tbdrag.h"
 #include "windowing/tbmanager.h"
 #include "windowing/gdi.h"
 #include "windowing/messages.h"
@@ -227,6 +230,8 @@ void XToolBar_OnCreate(HWND window, void* templ) {
         plat::GetWindowEventTarget(window),
         {{plat::kEventClassWindow, plat::kEventWindowDrawContent}, {plat::kEventClassWindow, plat::kEventWindowClose},
          {plat::kEventClassWindow, plat::kEventWindowBoundsChanged},
+         {plat::kEventClassWindow, plat::kEventWindowBoundsChanging},
+         {plat::kEventClassWindow, plat::kEventWindowDragCompleted},
          {plat::kEventClassMouse, plat::kEventMouseDown}, {plat::kEventClassMouse, plat::kEventMouseUp},
          {plat::kEventClassMouse, plat::kEventMouseMoved}, {plat::kEventClassMouse, plat::kEventMouseDragged}},
         ToolBarEventHandler, window);
@@ -279,6 +284,7 @@ HWND XToolBar_Create(HWND parent, const TBInfo& templ) {
     }
     if (!(t->uFlags & kTBFloating) && t->bVisible == 1) ++g_dockCounts[dockIndexOf(t->uFlags)];
     g_toolBars.push_back(w);
+    if (hwndCustomizeTb) XToolBar_SetDragProcs(w, true);  // made while customising: it takes buttons too
     if (t->bVisible == 1) plat::ShowWindow(w);
     return w;
 }
@@ -683,6 +689,8 @@ void drawButton(plat::Context* c, const TBInfo* t, const TBButton& b) {
 
 }  // namespace
 
+void XToolBar_DrawButton(plat::Context* c, const TBInfo* t, const TBButton& b) { drawButton(c, t, b); }
+
 int XToolBar_OnPaint(HWND window) {
     TBInfo* t = XToolBar_Record(window);
     if (!t) return 0;
@@ -717,6 +725,7 @@ int XToolBar_OnPaint(HWND window) {
             if (isVertical(t) || !previous || b.rc.left > previous->rc.left) drawButton(c, t, b);
         }
     }
+    XSetup_DrawPick(window, c);
     plat::EndContext(c);
     --s_depth;
     plat::FlushWindowPort(window);
@@ -771,9 +780,12 @@ bool XToolBar_OnLButtonDown(HWND window, int x, int y, uint32_t modifiers, bool 
     if (!t) return false;
     g_leftButton = leftButton;
     g_pressOrigin = Point{int16_t(y), int16_t(x)};
+    // While customising, a press takes the button away.
+    if (hwndCustomizeTb && leftButton && !(t->uFlags & kTBPopup)) return XToolBar_BeginButtonDrag(window, x, y);
     int i = XToolBar_ButtonAt(t, x, y);
     if (i < 0 || isSeparator(t->pButton[i])) return false;
     TBButton& b = t->pButton[i];
+    if ((b.uFlags & kBtnPopup) && hwndSetupTb) XSetup_PickPopupButton(window, i);  // for the manager's links
     if (b.uFlags & kBtnPopup) return true;
     if (isCombo(b)) {
         uint32_t value = 8;
@@ -997,13 +1009,46 @@ int XToolBar_GetDragRect(HWND window, int x, int y, Rect* rect) {
 int XToolBar_BeginDrag(HWND window) {
     TBInfo* t = XToolBar_Record(window);
     if (!t) return 0;
+    if (WindowRefCaptured == window) ReleaseCapture();
+    if (t->uFlags & kTBPopup) {
+        // A palette torn off: off the stack, the other palettes closed, the other copies of its toolbar gone.
+        auto it = std::find(pTabPopup.begin(), pTabPopup.end(), window);
+        if (it == pTabPopup.end()) Error("ToolbarManager", 2785);
+        else pTabPopup.erase(it);
+        for (HWND p : std::vector<HWND>(pTabPopup)) XToolBar_Delete(p);
+        pTabPopup.clear();
+        // It takes the place of the toolbar it was copied from.
+        for (size_t i = g_toolBars.size(); i-- > 0;) {
+            HWND o = g_toolBars[i];
+            TBInfo* s = XToolBar_Record(o);
+            if (o == window || !s || s->iID != t->iID) continue;
+            const bool docked = !(s->uFlags & kTBFloating);
+            if (docked) s->bVisible = 0;
+            XToolBar_Delete(o);
+            if (docked) XResize_Resize();
+        }
+    }
     Rect r{};
     GetClientRectGlobal(window, &r);
     // From where the press was made.
     g_dragOriginScreen = Point{int16_t(r.top + g_pressOrigin.v), int16_t(r.left + g_pressOrigin.h)};
-    bDrag = true;
     rcDrag = Rect{r.top, r.left, int16_t(r.bottom - 1), int16_t(r.right - 1)};
-    if (WindowRefCaptured != window) SetCapture(window);
+    iDragDroppedInDrawWIn = 0;
+    // The toolbar as it is shown follows the mouse; the drag carries its id.
+    DragImage image;
+    image.rgba = plat::GrabWindowRGBA(window, &image.width, &image.height);
+    uint8_t id[4] = {uint8_t(t->iID >> 24), uint8_t(t->iID >> 16), uint8_t(t->iID >> 8), uint8_t(t->iID)};
+    Rect bar{0, 0, int16_t(r.bottom - r.top), int16_t(r.right - r.left)};
+    plat::Event down(plat::kEventClassMouse, plat::kEventMouseDown);
+    down.set(plat::kParamMouseLocation, plat::PointF{double(g_dragOriginScreen.h), double(g_dragOriginScreen.v)});
+    bDrag = true;
+    UTIL_MyDoDragBarWithCGImage(down, window, &bar, image.rgba.empty() ? nullptr : &image, &bar, nullptr,
+                                kDragDarkerTranslucency, plat::FourCC("ATOB"), id, sizeof id, nullptr,
+                                plat::kFlavorSenderOnly, false);
+    if (!XToolBar_Record(window)) return bDrag = false, 1;
+    // Let go: the toolbar docks in the zone under the mouse or floats there, whichever window took the drop.
+    plat::PointF end = plat::LastDragEndLocation();
+    XToolBar_EndDrag(window, int(end.x), int(end.y));
     return 1;
 }
 
@@ -1019,6 +1064,22 @@ HWND XToolBar_EndDrag(HWND window, int x, int y) {
     r.bottom = int16_t(r.bottom + dy);
     int target = XToolBar_GetDragRect(window, x, y, &r);
     rcDrag = r;
+    if (t->uFlags & kTBPopup) {
+        // A palette torn off becomes a toolbar of its own: made again as a floating one.
+        pTabPopup.erase(std::remove(pTabPopup.begin(), pTabPopup.end(), window), pTabPopup.end());
+        XToolBar_RepliePopup(true, nullptr);
+        t->uFlags = (t->uFlags & ~kTBPopup) | kTBFloating | kTBDraggedOut;
+        t->bVisible = 1;
+        if (target == 4) {
+            t->rcFloating = r;
+            t->iPlaced = -1;
+            t->iRecreate = 1;
+            XToolBar_Delete(window);
+            window = g_toolBars.empty() ? nullptr : g_toolBars.back();
+            XResize_Resize();
+            return window;
+        }
+    }
     if (target == 4) return XToolBar_Float(window, Rect{r.top, r.left, r.bottom, r.right});
     static const uint32_t sides[4] = {kTBTop, kTBBottom, kTBLeft, kTBRight};
     return XToolBar_Dock(window, sides[target], r);
@@ -1084,6 +1145,12 @@ plat::OSStatus ToolBarEventHandler(plat::HandlerCall* next, plat::Event& event, 
             return plat::noErr;
         }
         if (event.eventKind() == plat::kEventWindowBoundsChanged) onBoundsChanged(window);
+        if (event.eventKind() == plat::kEventWindowBoundsChanging)
+            return XToolBar_SnapMove(window, event) ? plat::noErr : plat::eventNotHandledErr;
+        if (event.eventKind() == plat::kEventWindowDragCompleted) {
+            plat::PointF m = plat::GetGlobalMouse();
+            XToolBar_DragCompleted(window, int(m.x), int(m.y));
+        }
     }
     return plat::eventNotHandledErr;
 }

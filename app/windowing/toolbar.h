@@ -111,6 +111,8 @@ void XToolBar_AllRedraw();
 
 // Painting.
 int XToolBar_OnPaint(HWND window);
+// One button of a record as a toolbar draws it (client coordinates of the context).
+void XToolBar_DrawButton(plat::Context* c, const TBInfo* t, const TBButton& b);
 // The icon stock: 22 x 22 icons in cells of 23 x 23, 30 a row, the alpha channel their mask; rendered at build
 // time from the sources resources/icons/*.txt into the bundle's icons/icons.png.
 plat::PixelMap* XToolBar_IconStock();

@@ -26,3 +26,10 @@ add_test(NAME vornik_toolbar_customised
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/windowing/toolbar_custom.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_toolbar_customised PROPERTIES TIMEOUT 90)
+
+# Buttons dragged between toolbars and from the customisation dialog, and a toolbar dragged to a dock edge, with
+# the mouse in the running program: checked on screenshots and kept after a restart.
+add_test(NAME vornik_toolbar_dragged
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/windowing/toolbar_drag.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_toolbar_dragged PROPERTIES TIMEOUT 90)

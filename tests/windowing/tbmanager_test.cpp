@@ -1,16 +1,20 @@
 // The toolbar manager's and the customisation dialog's operations: new toolbars by name, deletion and the row
 // selected afterwards, showing and hiding, renaming, button sizes, the lists with locked toolbars, buttons put on a
 // toolbar, taken off and reordered; the result kept by the environment file and restored; and the dialogs run.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "bars_env.h"
+#include "platform/drag.h"
 #include "platform/files.h"
 #include "platform/interface.h"
 #include "platform/system.h"
+#include "platform/userpanes.h"
 #include "shell/cmdsettings.h"
 #include "windowing/dialog.h"
+#include "windowing/tbdrag.h"
 #include "windowing/tbmanager.h"
 
 namespace {
@@ -314,4 +318,133 @@ TEST_F(ToolBarManagerTest, ANewToolbarNamedInTheManagerIsFilledInTheCustomisatio
     ASSERT_TRUE(filled);
     EXPECT_STREQ(XToolBar_Record(filled)->szTitle, "Mine");
     EXPECT_EQ(commands(filled), std::vector<int32_t>{XToolBar_StockButton(XCustomize_ClassStockIndices(0).front()).iIdm});
+}
+
+TEST_F(ToolBarManagerTest, APopupButtonPickedOnItsToolbarIsLinkedAndUnlinkedAndTheListFollowsDocking) {
+    HWND palette = XSetup_NewToolBar("Palette");
+    HWND opener = XSetup_NewToolBar("Opener");
+    ASSERT_TRUE(palette && opener);
+    TBButton popup = XToolBar_StockButton(firstOfClass(0));
+    popup.uFlags = kBtnPopup;
+    popup.iPopup = 0;
+    ASSERT_TRUE(XToolBar_AddButton(opener, popup, 0));
+    XToolBar_Refit(opener);
+    const int32_t paletteId = XToolBar_Record(palette)->iID;
+    TBButton* picked = nullptr;
+    int rowAfterDocking = -1;
+    HWND docked = nullptr;
+    SetModalDialogResponder([&](HWND d) {
+        if (d != hwndSetupTb) return;
+        ControlRef link = GrabCRef(d, plat::FourCC("Link"), 0), unlink = GrabCRef(d, plat::FourCC("Ulnk"), 0);
+        EXPECT_FALSE(plat::IsControlEnabled(link));
+        // A click on the popup button picks it (the toolbars stay usable while the manager is open).
+        const Rect r = XToolBar_Record(opener)->pButton[0].rc;
+        EXPECT_TRUE(XToolBar_OnLButtonDown(opener, r.left + 3, r.top + 3, 0, true));
+        XToolBar_OnLButtonUp(opener, r.left + 3, r.top + 3, 0);
+        EXPECT_EQ(hwndButtonPopup, opener);
+        EXPECT_EQ(iNumButtonPopup, 0);
+        EXPECT_TRUE(plat::IsControlEnabled(link));
+        EXPECT_FALSE(plat::IsControlEnabled(unlink));
+        std::vector<HWND> rows = XSetup_ListedToolBars(true);
+        ListHandle list = ListBox_GetHandleCtrl(d, plat::FourCC("List"), 0);
+        ListBox_SetCurSel(list, int(std::find(rows.begin(), rows.end(), palette) - rows.begin()));
+        plat::PressControl(link);
+        picked = &XToolBar_Record(opener)->pButton[0];
+        EXPECT_EQ(picked->iPopup, paletteId);
+        EXPECT_TRUE(plat::IsControlEnabled(unlink));
+        // The palette docked meanwhile: the list is rebuilt on its new window.
+        Rect top{};
+        GetClientRectGlobal(hwndMain, &top);
+        docked = XToolBar_Dock(palette, kTBTop, Rect{top.top, int16_t(top.left + 300), int16_t(top.top + 23),
+                                                     int16_t(top.left + 330)});
+        plat::DispatchPostedEvents();
+        rows = XSetup_ListedToolBars(true);
+        rowAfterDocking = ListBox_GetCurSel(list);
+        EXPECT_EQ(rows[size_t(rowAfterDocking)], docked);
+        plat::PressControl(unlink);
+        EXPECT_EQ(XToolBar_Record(opener)->pButton[0].iPopup, 0);
+        plat::PressControl(GrabCRef(d, plat::FourCC("OK__"), 0));
+    });
+    SetupToolBar();
+    SetModalDialogResponder({});
+    EXPECT_TRUE(picked);
+    EXPECT_TRUE(docked);
+    EXPECT_EQ(hwndButtonPopup, nullptr);  // the pick ends with the manager
+}
+
+TEST_F(ToolBarManagerTest, ButtonsDraggedFromTheIconAreaWithEveryToolbarOnOneLineMeanwhile) {
+    Command_InstallSettingsHandlers();
+    ASSERT_TRUE(Environement_LoadFile(303, ""));
+    HWND target = firstOpen();
+    ASSERT_TRUE(target);
+    // A floating toolbar on two rows.
+    std::vector<TBButton> bs = {XToolBar_StockButton(0), XToolBar_StockButton(1), XToolBar_SeparatorButton(),
+                                XToolBar_StockButton(2), XToolBar_StockButton(4)};
+    TBInfo two;
+    two.bVisible = 1;
+    two.iID = XToolBar_GetNewId();
+    two.uFlags = kTBFloating;
+    two.iNbButton = int(bs.size());
+    two.pButton = bs.data();
+    HWND rows = XToolBar_Create(hwndMain, two);
+    ASSERT_TRUE(rows);
+    TBInfo* rt = XToolBar_Record(rows);
+    ASSERT_GE(rt->iNbSize, 3);
+    ASSERT_GE(XToolBar_SnapToSize(rows, rt->pSizes[2].width, rt->pSizes[2].height), 2);
+    const uint32_t mask = rt->uLineBreaks;
+    ASSERT_NE(mask, 0u);
+    const size_t before = size_t(XToolBar_Record(target)->iNbButton);
+    std::vector<plat::DragRequest> drags;
+    int32_t carried = 0;
+    SetModalDialogResponder([&](HWND d) {
+        if (d != hwndCustomizeTb) return;
+        EXPECT_EQ(XToolBar_Record(rows)->uLineBreaks, 0u);  // one line while customising
+        ControlRef pane = GrabCRef(d, plat::FourCC("Icon"), 0);
+        ASSERT_TRUE(pane);
+        // The icon area shows the class's icons.
+        plat::PixelMap* shown = plat::RenderControl(pane);
+        ASSERT_TRUE(shown);
+        int coloured = 0;
+        for (int y = 4; y < 27; ++y)
+            for (int x = 4; x < 4 + 23 * 3; ++x) {
+                uint32_t p = plat::GetPixel(shown, x, y);
+                int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+                coloured += std::max({r, g, b}) - std::min({r, g, b}) > 60;
+            }
+        plat::DisposePixelMap(shown);
+        EXPECT_GT(coloured, 30);
+        // The first button pressed there is dragged onto the toolbar's first button and dropped.
+        plat::SetDragResponder([&](const plat::DragRequest& r) {
+            drags.push_back(r);
+            TBButton b;
+            int32_t source = -1, index = -1;
+            EXPECT_TRUE(XToolBar_ButtonFromDragData(r.flavours[0].data, &b, &source, &index));
+            EXPECT_EQ(source, 0);
+            carried = b.iIdm;
+            plat::DropRequest drop;
+            drop.flavours = r.flavours;
+            plat::Rect c = plat::GetWindowContentBounds(target);
+            drop.location = plat::PointF{double(c.left + 3), double(c.top + 5)};
+            plat::DeliverDragTrack(target, plat::kDragTrackingEnterWindow, drop);
+            plat::DeliverDragTrack(target, plat::kDragTrackingInWindow, drop);
+            plat::DeliverDrop(target, drop);
+            plat::DeliverDragTrack(target, plat::kDragTrackingLeaveWindow, drop);
+            return plat::noErr;
+        });
+        plat::SendPaneMouse(pane, plat::PaneMouse::Down, plat::PointF{4 + 11, 4 + 11}, 1, 0);
+        plat::SetDragResponder({});
+        // Pressed beside the buttons: no drag.
+        plat::SendPaneMouse(pane, plat::PaneMouse::Down, plat::PointF{600, 100}, 1, 0);
+        plat::PressControl(GrabCRef(d, plat::FourCC("OK__"), 0));
+    });
+    Command_OnCommand(hwndMain, 530, 0, 0);
+    plat::DispatchPostedEvents();
+    SetModalDialogResponder({});
+    ASSERT_EQ(drags.size(), 1u);
+    EXPECT_EQ(drags[0].flavours[0].type, plat::FourCC("BUTN"));
+    const TBInfo* t = XToolBar_Record(target);
+    ASSERT_EQ(size_t(t->iNbButton), before + 1);
+    EXPECT_EQ(t->pButton[0].iIdm, carried);
+    // Back on its two rows afterwards.
+    EXPECT_EQ(XToolBar_Record(rows)->uLineBreaks, mask);
 }

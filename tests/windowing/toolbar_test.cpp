@@ -1,8 +1,11 @@
+#include <functional>
 #include <cstring>
 #include <vector>
 
 #include "win_env.h"
 #include "documents/intfrecords.h"
+#include "drawing/drawwin.h"
+#include "platform/drag.h"
 #include "platform/menus.h"
 #include "shell/command.h"
 #include "shell/stock.h"
@@ -11,6 +14,7 @@
 #include "windowing/statusbar.h"
 #include "windowing/timers.h"
 #include "windowing/tooltips.h"
+#include "windowing/tbdrag.h"
 #include "windowing/toolbar.h"
 
 namespace {
@@ -40,6 +44,22 @@ plat::OSStatus catchCommand(plat::HandlerCall*, plat::Event& e, void*) {
     return plat::noErr;
 }
 
+// Stands for the person dropping a drag: it ends at `at` (global), accepted or not.
+struct DropAt {
+    plat::PointF at;
+    plat::OSStatus answer = plat::noErr;
+    std::vector<plat::DragRequest> drags;
+    std::function<void(const plat::DragRequest&)> during;  // what happens while the drag runs
+};
+void dropWith(DropAt* d) {
+    plat::SetDragResponder([d](const plat::DragRequest& r) {
+        d->drags.push_back(r);
+        if (d->during) d->during(r);
+        plat::SetDragEndLocation(d->at);
+        return d->answer;
+    });
+}
+
 }  // namespace
 
 class ToolBarTest : public WinTest {
@@ -55,6 +75,7 @@ protected:
                                             catchCommand, nullptr);
     }
     void TearDown() override {
+        plat::SetDragResponder({});
         plat::RemoveEventHandler(handler);
         XToolBar_DeleteAll();
         XDock_DestroyDockWindows();
@@ -253,12 +274,17 @@ TEST_F(ToolBarTest, PressAndReleasePostTheChosenCommand) {
     XToolBar_OnLButtonDown(w, 5, 5, 0, true);
     XToolBar_OnLButtonUp(w, 500, 5, 0);
     // Dragged more than 50 pixels away: no press any more, a toolbar drag (dropped back on its dock).
-    XToolBar_OnLButtonDown(w, 5, 5, 0, true);
-    XToolBar_OnMouseMove(w, 60, 5, 0);
-    EXPECT_TRUE(bDrag);
     Rect c{};
     GetClientRectGlobal(hwndMain, &c);
-    EXPECT_EQ(XToolBar_EndDrag(w, c.left + 50, c.top + 5), w);
+    DropAt drop{plat::PointF{double(c.left + 50), double(c.top + 5)}};
+    dropWith(&drop);
+    XToolBar_OnLButtonDown(w, 5, 5, 0, true);
+    XToolBar_OnMouseMove(w, 60, 5, 0);
+    ASSERT_EQ(drop.drags.size(), 1u);
+    EXPECT_EQ(drop.drags[0].flavours[0].type, plat::FourCC("ATOB"));
+    EXPECT_FALSE(bDrag);
+    EXPECT_EQ(g_toolBars.back(), w);
+    EXPECT_EQ(XToolBar_Record(w)->uFlags & (kTBSides | kTBFloating), kTBTop);
     plat::DispatchPostedEvents();
     EXPECT_TRUE(g_posted.empty());
     EXPECT_EQ(XToolBar_Record(w)->pButton[0].uState, 0u);
@@ -409,23 +435,47 @@ TEST_F(ToolBarTest, AButtonPulledAwayDragsTheToolbarToADockOrOutToFloat) {
         EXPECT_EQ(XToolBar_GetDragRect(w, k.x, k.y, &d), k.target) << k.x << "," << k.y;
         if (k.target == 2) EXPECT_EQ(d.bottom - d.top + 1, 72);  // the one-column layout centred on the mouse
     }
-    // The press pulled 60 pixels down starts the drag and fires nothing; the drop at the left edge docks there.
+    // Docking forbidden, decoration off or a locked toolbar: always floating, the rectangle unchanged.
+    for (int i = 0; i < 3; ++i) {
+        bDockingAllowed = i != 0;
+        bDecorationOn = i != 1;
+        if (i == 2) XToolBar_Record(w)->uFlags |= kTBLocked;
+        Rect d = r;
+        EXPECT_EQ(XToolBar_GetDragRect(w, c.left + 3, c.top + 200, &d), 4) << i;
+        EXPECT_EQ(d, r);
+    }
+    bDockingAllowed = bDecorationOn = true;
+    XToolBar_Record(w)->uFlags &= ~kTBLocked;
+    // The press pulled 60 pixels down starts the drag (the toolbar's image under the mouse, its id as 'ATOB') and
+    // fires nothing; the drop at the left edge docks there, whether a window took the drop or not.
+    DropAt drop{plat::PointF{double(c.left + 3), double(c.top + 200)}, plat::userCanceledErr};
+    drop.during = [](const plat::DragRequest&) { EXPECT_TRUE(bDrag); };
+    dropWith(&drop);
+    const int32_t id = XToolBar_Record(w)->iID;
     XToolBar_OnLButtonDown(w, 5, 5, 0, true);
     XToolBar_OnMouseMove(w, 5, 65, 0);
-    EXPECT_TRUE(bDrag);
-    Rect wr{};
-    GetWindowRect(w, &wr);
-    HWND docked = XToolBar_EndDrag(w, c.left + 3, c.top + 200);
+    ASSERT_EQ(drop.drags.size(), 1u);
+    const plat::DragRequest& dr = drop.drags[0];
+    ASSERT_EQ(dr.flavours.size(), 1u);
+    EXPECT_EQ(dr.flavours[0].type, plat::FourCC("ATOB"));
+    EXPECT_EQ(dr.flavours[0].data, (std::vector<uint8_t>{uint8_t(id >> 24), uint8_t(id >> 16), uint8_t(id >> 8),
+                                                        uint8_t(id)}));
+    EXPECT_EQ(dr.offsetX, -5);  // the image keeps the pressed point under the mouse
+    EXPECT_EQ(dr.offsetY, -5);
+    HWND docked = g_toolBars.back();
     ASSERT_TRUE(docked);
     EXPECT_FALSE(bDrag);
     EXPECT_EQ(XToolBar_Record(docked)->uFlags & (kTBSides | kTBFloating), kTBLeft);
     EXPECT_EQ(g_dockCounts[0], 0);
     EXPECT_EQ(g_dockCounts[2], 1);
-    // Dropped in the open: it floats where it was dropped.
+    // Dropped in the open (taken by the window there): it floats where it was dropped.
+    drop.at = plat::PointF{double(c.left + 400), double(c.top + 300)};
+    drop.answer = plat::noErr;
     XToolBar_OnLButtonDown(docked, 5, 5, 0, true);
     XToolBar_OnMouseMove(docked, 70, 5, 0);
-    HWND floating = XToolBar_EndDrag(docked, c.left + 400, c.top + 300);
+    HWND floating = g_toolBars.back();
     ASSERT_TRUE(floating);
+    EXPECT_NE(floating, docked);
     EXPECT_TRUE(XToolBar_Record(floating)->uFlags & kTBFloating);
     EXPECT_EQ(g_dockCounts[2], 0);
     plat::DispatchPostedEvents();
@@ -489,6 +539,28 @@ TEST_F(ToolBarTest, APopupButtonOpensItsPaletteAwayFromTheDockEdge) {
         EXPECT_TRUE(pTabPopup.empty());
         XToolBar_Delete(w);
     }
+    // A palette pulled away by a button is torn off: it floats where it is dropped, in place of its toolbar.
+    HWND w = make({button(300), popup}, kTBTop);
+    XToolBar_OnMouseMove(w, 30, 5, 0);
+    ASSERT_EQ(pTabPopup.size(), 1u);
+    HWND p = pTabPopup.back();
+    Rect c{};
+    GetClientRectGlobal(hwndMain, &c);
+    DropAt drop{plat::PointF{double(c.left + 400), double(c.top + 300)}};
+    dropWith(&drop);
+    XToolBar_OnLButtonDown(p, 5, 30, 0, true);
+    XToolBar_OnMouseMove(p, 5, 90, 0);
+    ASSERT_EQ(drop.drags.size(), 1u);
+    EXPECT_TRUE(pTabPopup.empty());
+    std::vector<HWND> same;
+    for (HWND o : g_toolBars)
+        if (XToolBar_Record(o)->iID == paletteId) same.push_back(o);
+    ASSERT_EQ(same.size(), 1u);
+    const TBInfo* torn = XToolBar_Record(same[0]);
+    EXPECT_EQ(torn->uFlags & (kTBPopup | kTBFloating), kTBFloating);
+    EXPECT_EQ(torn->bVisible, 1);
+    EXPECT_TRUE(plat::IsWindowVisible(same[0]));
+    EXPECT_EQ(torn->iNbButton, 3);
 }
 
 TEST_F(ToolBarTest, CustomisationMakesAToolbarOfAClassAndCleansSeparators) {
@@ -554,4 +626,181 @@ TEST_F(ToolBarTest, AFloatingToolbarResizedSnapsToTheNearestLayout) {
     EXPECT_EQ(XToolBar_SnapToSize(w, 400, 20), 0);
     EXPECT_EQ(t->pButton[6].rc.top, 0);
     EXPECT_EQ(plat::GetWindowContentBounds(w).width(), t->pSizes[0].width);
+}
+
+namespace {
+
+std::vector<int32_t> ids(HWND w) {
+    std::vector<int32_t> out;
+    const TBInfo* t = XToolBar_Record(w);
+    for (int i = 0; t && i < t->iNbButton; ++i) out.push_back(t->pButton[i].iIdm);
+    return out;
+}
+plat::PointF at(HWND w, int x, int y) {
+    plat::Rect c = plat::GetWindowContentBounds(w);
+    return plat::PointF{double(c.left + x), double(c.top + y)};
+}
+// One step of the mouse over a window during the drag: a tracking message, or a drop (message 0).
+struct Step { HWND w; int message; int x, y; };
+void replay(const plat::DragRequest& r, const std::vector<Step>& steps) {
+    for (const Step& s : steps) {
+        plat::DropRequest d;
+        d.flavours = r.flavours;
+        d.location = at(s.w, s.x, s.y);
+        d.fromThisProgram = true;
+        if (s.message) plat::DeliverDragTrack(s.w, s.message, d);
+        else plat::DeliverDrop(s.w, d);
+    }
+}
+
+}  // namespace
+
+TEST_F(ToolBarTest, ButtonsDraggedWithinAndBetweenToolbarsWhileCustomising) {
+    HWND a = make({button(300), button(301), button(302)}, kTBTop);
+    HWND b = make({button(310), button(311)}, kTBLeft);
+    ASSERT_TRUE(a && b);
+    HWND dialog = plat::CreateWindow(plat::WindowClass::Floating, plat::Rect{10, 10, 200, 100}, "customise");
+    hwndCustomizeTb = dialog;
+    XToolBar_SetDragProcs(a, true);
+    XToolBar_SetDragProcs(b, true);
+    constexpr int E = plat::kDragTrackingEnterWindow, I = plat::kDragTrackingInWindow, L = plat::kDragTrackingLeaveWindow;
+    DropAt drop;
+    std::vector<Step> steps;
+    drop.during = [&](const plat::DragRequest& r) { replay(r, steps); };
+    dropWith(&drop);
+
+    // 301 out of the top toolbar, taken in by the left one in front of its first button, then following the
+    // mouse past the middle of that button, dropped there.
+    steps = {{a, E, 30, 5}, {a, I, 30, 5}, {a, L, 30, 60}, {b, E, 5, 5}, {b, I, 5, 5}, {b, I, 5, 30},
+             {b, I, 5, 40}, {b, 0, 5, 40}, {b, L, 5, 40}};
+    EXPECT_TRUE(XToolBar_OnLButtonDown(a, 30, 5, 0, true));
+    ASSERT_EQ(drop.drags.size(), 1u);
+    const plat::DragRequest& r = drop.drags[0];
+    EXPECT_EQ(r.flavours[0].type, plat::FourCC("BUTN"));
+    TBButton carried;
+    int32_t source = 0, index = 0;
+    ASSERT_TRUE(XToolBar_ButtonFromDragData(r.flavours[0].data, &carried, &source, &index));
+    EXPECT_EQ(carried.iIdm, 301);
+    EXPECT_EQ(source, XToolBar_Record(a)->iID);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(r.imageWidth, 24);  // the button as shown
+    EXPECT_EQ(ids(a), (std::vector<int32_t>{300, 302}));
+    EXPECT_EQ(ids(b), (std::vector<int32_t>{310, 301, 311}));
+    // The docks follow: the top toolbar is two buttons long, the left one three high.
+    EXPECT_EQ(plat::GetWindowContentBounds(a).width(), 48);
+    EXPECT_EQ(plat::GetWindowContentBounds(b).height(), 72);
+    EXPECT_EQ(XToolBar_Record(b)->pButton[2].rc, (Rect{48, 0, 71, 23}));
+    EXPECT_EQ(hwndDragOrigin, nullptr);
+    EXPECT_FALSE(bFinalDrop);
+
+    // Dropped outside every toolbar: it is taken off.
+    steps = {{b, E, 5, 30}, {b, I, 5, 30}, {b, L, 300, 30}};
+    XToolBar_OnLButtonDown(b, 5, 30, 0, true);
+    EXPECT_EQ(ids(b), (std::vector<int32_t>{310, 311}));
+
+    // A small push forwards in its own toolbar puts a separator in front; a small pull backwards takes it away.
+    steps = {{a, E, 30, 5}, {a, I, 33, 5}, {a, 0, 33, 5}, {a, L, 33, 5}};
+    XToolBar_OnLButtonDown(a, 30, 5, 0, true);
+    const TBInfo* ta = XToolBar_Record(a);
+    ASSERT_EQ(ta->iNbButton, 3);
+    EXPECT_TRUE(ta->pButton[1].uFlags & kBtnSeparator);
+    EXPECT_EQ(ta->pButton[2].iIdm, 302);
+    steps = {{a, E, 40, 5}, {a, I, 37, 5}, {a, 0, 37, 5}, {a, L, 37, 5}};
+    XToolBar_OnLButtonDown(a, 40, 5, 0, true);
+    EXPECT_EQ(ids(a), (std::vector<int32_t>{300, 302}));
+
+    // Moved along its own toolbar it follows the mouse: 310 after 311.
+    steps = {{b, E, 5, 5}, {b, I, 5, 40}, {b, 0, 5, 40}, {b, L, 5, 40}};
+    XToolBar_OnLButtonDown(b, 5, 5, 0, true);
+    EXPECT_EQ(ids(b), (std::vector<int32_t>{311, 310}));
+
+    // From the dialog's icon area: a copy goes in where it is dropped; a locked toolbar takes nothing.
+    steps = {{a, E, 3, 5}, {a, I, 3, 5}, {a, 0, 3, 5}, {a, L, 3, 5}};
+    XToolBar_DoButtonDrag(dialog, button(320), 0, 4, Rect{0, 0, 22, 22}, Point{20, 20});
+    EXPECT_EQ(ids(a), (std::vector<int32_t>{320, 300, 302}));
+    XToolBar_Record(a)->uFlags |= kTBLocked;
+    XToolBar_DoButtonDrag(dialog, button(321), 0, 4, Rect{0, 0, 22, 22}, Point{20, 20});
+    EXPECT_EQ(ids(a), (std::vector<int32_t>{320, 300, 302}));
+    // Drags that are not buttons are refused.
+    plat::DropRequest other;
+    other.flavours = {plat::DragFlavour{plat::FourCC("ATOB"), {0, 0, 3, 232}, 0}};
+    EXPECT_EQ(XToolBar_TrackDragProc(E, b, other), -1);
+
+    XToolBar_SetDragProcs(a, false);
+    XToolBar_SetDragProcs(b, false);
+    hwndCustomizeTb = nullptr;
+    plat::DisposeWindow(dialog);
+}
+
+TEST_F(ToolBarTest, AFloatingToolbarLetGoOverADockDocksThereAndSnapsToOthersWhileMoved) {
+    Rect c{};
+    GetClientRectGlobal(hwndMain, &c);
+    HWND f = make({button(300), button(301), button(302)}, kTBFloating);
+    ASSERT_TRUE(f);
+    // Let go in the open it stays as it is; over each dock's band it docks at that edge.
+    EXPECT_EQ(XToolBar_DragCompleted(f, c.left + 400, c.top + 300), f);
+    EXPECT_TRUE(XToolBar_Record(f)->uFlags & kTBFloating);
+    struct Case { int x, y; uint32_t side; int dock; Rect frame; };
+    const Case cases[] = {
+        {c.left + 300, c.top + 5, kTBTop, 0, Rect{c.top, c.left, int16_t(c.top + 25), c.right}},
+        {c.left + 300, c.bottom - 5, kTBBottom, 1, Rect{int16_t(c.bottom - 25), c.left, c.bottom, int16_t(c.right - 3)}},
+        {c.left + 5, c.top + 300, kTBLeft, 2, Rect{c.top, c.left, c.bottom, int16_t(c.left + 26)}},
+        {c.right - 5, c.top + 300, kTBRight, 3, Rect{c.top, int16_t(c.right - 26), int16_t(c.bottom - 3), c.right}}};
+    for (const Case& k : cases) {
+        HWND d = XToolBar_DragCompleted(f, k.x, k.y);
+        ASSERT_NE(d, f) << k.side;
+        EXPECT_EQ(XToolBar_Record(d)->uFlags & (kTBSides | kTBFloating), k.side);
+        EXPECT_EQ(g_dockCounts[k.dock], 1);
+        Rect dock{};
+        GetWindowRect(g_dockWindows[k.dock], &dock);
+        EXPECT_EQ(dock, k.frame) << k.side;
+        Rect tw{};
+        GetWindowRect(d, &tw);
+        EXPECT_TRUE(tw.left >= dock.left && tw.right <= dock.right && tw.top >= dock.top && tw.bottom <= dock.bottom);
+        f = XToolBar_Float(d, Rect{int16_t(c.top + 300), int16_t(c.left + 300), 0, 0});
+        ASSERT_TRUE(f);
+    }
+
+    // Moved to 6 pixels below another floating toolbar with its left edge 7 pixels off: it touches and aligns.
+    HWND o = make({button(310), button(311)}, kTBFloating);
+    ASSERT_TRUE(o);
+    plat::SetWindowContentBounds(o, plat::Rect{c.left + 100, c.top + 100, c.left + 148, c.top + 124});
+    Rect of{};
+    GetWindowRect(o, &of);
+    plat::Rect fc = plat::GetWindowContentBounds(f), ff = plat::GetWindowFrameBounds(f);
+    const int top = of.bottom + 6 + (fc.top - ff.top), left = of.left + 7 + (fc.left - ff.left);
+    auto moved = [&](int l, int t, uint32_t attributes) {
+        plat::Event e(plat::kEventClassWindow, plat::kEventWindowBoundsChanging);
+        e.set(plat::kParamBounds, plat::RectF{double(l), double(t), double(l + fc.width()), double(t + fc.height())});
+        e.set(plat::kParamBoundsAttributes, attributes);
+        bool handled = XToolBar_SnapMove(f, e);
+        plat::RectF b{};
+        e.get(plat::kParamBounds, b);
+        return std::make_pair(handled, b);
+    };
+    auto [handled, b] = moved(left, top, plat::kBoundsUserDrag);
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(int(b.top) - (fc.top - ff.top), of.bottom);
+    EXPECT_EQ(int(b.left) - (fc.left - ff.left), of.left);
+    // Far from every other bar nothing snaps; a change that is not a user drag is not handled either.
+    EXPECT_FALSE(moved(c.left + 600, c.top + 400, plat::kBoundsUserDrag).first);
+    EXPECT_FALSE(moved(left, top, 0).first);
+}
+
+TEST_F(ToolBarTest, CustomisingPutsFloatingToolbarsOnOneLineAndBackAfterwards) {
+    HWND f = make({button(300), button(301), separator(), button(302), button(303)}, kTBFloating);
+    ASSERT_TRUE(f);
+    TBInfo* t = XToolBar_Record(f);
+    ASSERT_EQ(XToolBar_SnapToSize(f, 48, 48), 2);  // two rows
+    const uint32_t mask = t->uLineBreaks;
+    ASSERT_NE(mask, 0u);
+    std::strcpy(t->szTitle, "Two rows");
+    XCustomize_SetBarsVertOrHoriz();
+    EXPECT_EQ(t->uLineBreaks, 0u);
+    EXPECT_EQ(plat::GetWindowContentBounds(f).width(), t->pSizes[0].width);
+    EXPECT_EQ(plat::GetWindowContentBounds(f).height(), 24);
+    EXPECT_STREQ(t->szTitle, "Two rows");
+    XCustomize_SetBarsPreviousOrganisation();
+    EXPECT_EQ(t->uLineBreaks, mask);
+    EXPECT_EQ(plat::GetWindowContentBounds(f).height(), 48);
 }
