@@ -33,6 +33,7 @@
 #include "shell/cmddims.h"
 #include "shell/cmdfacets.h"
 #include "shell/cmdprint.h"
+#include "shell/cmdselops.h"
 #include "shell/cmdview.h"
 #include "drawing/hiddencmds.h"
 #include "shell/command.h"
@@ -377,6 +378,7 @@ void Main_InstallApplicationHandler() {
     Command_InstallDimensionHandlers();
     Command_InstallFacetHandlers();
     Command_InstallPrintHandlers();
+    Command_InstallSelectionOperationHandlers();
     Command_InstallPanelHandlers();
     Command_InstallHiddenHandlers();
     Interactive_InstallHandlers();

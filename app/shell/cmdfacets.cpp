@@ -19,6 +19,7 @@
 #include "windowing/msgbox.h"
 #include "windowing/stddlg.h"
 #include "windowing/strings.h"
+#include "view/clip.h"
 #include "view/undo.h"
 #include "viewpoints/pov.h"
 
@@ -137,6 +138,84 @@ int32_t showNormals(COMMANDCALL& call) {
 
 int32_t paperGate() { return bPaperSpaceActive ? kCmdDisabled : 0; }
 
+// The one unlocked layer with three selected nodes or more that a facet is made of; null (the command disabled)
+// when a layer with selected nodes has fewer, or when two have enough.
+LAYER* facetSourceLayer() {
+    LAYER* found = nullptr;
+    for (int i = iFirstLayer; pLayer && i <= iLastLayer; ++i) {
+        LAYER* l = pLayer[i];
+        if (!l || !unlockedWithSelectedNodes(l)) continue;
+        if (l->selNode.iNb < 3 || found) return nullptr;
+        found = l;
+    }
+    return found;
+}
+
+// A facet from the selected nodes of one layer; four nodes make one quadrangle in a non-crossing order.
+int32_t facetFromNodes(COMMANDCALL& call) {
+    LAYER* l = facetSourceLayer();
+    if (Command_Gate(call, l ? 0 : kCmdDisabled)) return call.state;
+    Undo_AddToUndo(l->iNum, 1, 434, 1, 36);
+    Facet_SelectionFree(nullptr);
+    const unsigned char triangles = bFacetTriangle;
+    bFacetTriangle = 0;
+    Facet_CheckSelection();
+    Facet_CreateWithNodeSelection(0, 0);
+    bFacetTriangle = triangles;
+    if (iSelMode != 1) Facet_CreateSelectionWithNodeSelection();
+    if (renderType() != 0) {
+        Model_DisposePriorityList();
+        redrawDrawing(6);
+    } else if (hwndDraw) {
+        Facet_DrawSelection(nullptr, nullptr);
+        Facet_SelectionShowNormale();
+    }
+    if (iSelMode != 1) Facet_SelectionFree(nullptr);
+    if (l == pLayerCur) ObjectManager_ResetNeeded(1);
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
+// Deletes the selected facets of the current colour (435) or of the other colours (436).
+int32_t deleteByColour(COMMANDCALL& call) {
+    if (Command_Gate(call, gate(unlockedWithSelectedFacets))) return call.state;
+    const bool current = recordSelectedFacetLayers(call.id);
+    if (call.id == 435) Facet_DelSelectionColor();
+    else Facet_DelSelectionNoColor();
+    if (renderType() != 0) redrawDrawing(6);
+    else Selection_Draw(-1);
+    if (current) ObjectManager_ResetNeeded(1);
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
+int32_t selectByColour(COMMANDCALL& call) {
+    if (Command_Gate(call, iSelMode != 1 ? kCmdDisabled : 0)) return call.state;
+    Facet_ShowByColor();
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
+int32_t showContour(COMMANDCALL& call) {
+    if (Command_Gate(call, gate(unlockedWithSelectedFacets))) return call.state;
+    Facet_SelectionShowContour();
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
+// Vectors on the edges of the selected facets.
+int32_t facetEdges(COMMANDCALL& call) {
+    if (Command_Gate(call, gate(unlockedWithSelectedFacets))) return call.state;
+    int step = 0;
+    for (int i = iFirstLayer; i <= iLastLayer; ++i)
+        if (LAYER* l = pLayer[i]; l && unlockedWithSelectedNodes(l)) Undo_AddToUndo(l->iNum, ++step, 682, 1, 34);
+    FacetMerge_MakeFacetEdges();
+    redrawDrawing(6);
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
+int32_t planarity(COMMANDCALL& call) {
+    if (Command_Gate(call, 0)) return call.state;
+    flPlanarityCoeff = FacetGetPlanarityCoeff();
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
 // The merge of coplanar facets among the selected ones. With virtual edges the layers' vectors are recorded too,
 // since the shared edges become virtual vectors.
 int32_t mergeFacets(COMMANDCALL& call) {
@@ -196,6 +275,13 @@ int32_t patchSettings(COMMANDCALL& call) {
 }  // namespace
 
 void Command_InstallFacetHandlers() {
+    Command_SetHandler(434, facetFromNodes);
+    Command_SetHandler(435, deleteByColour);
+    Command_SetHandler(436, deleteByColour);
+    Command_SetHandler(441, selectByColour);
+    Command_SetHandler(442, showContour);
+    Command_SetHandler(682, facetEdges);
+    Command_SetHandler(882, planarity);
     Command_SetHandler(680, mergeFacets);
     Command_SetHandler(681, mergeOptions);
     Command_SetHandler(696, contourAuto);

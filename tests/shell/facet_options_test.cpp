@@ -11,6 +11,7 @@
 #include "model/node.h"
 #include "modelling/facetopts.h"
 #include "modelling/patch.h"
+#include "panels/linestyle.h"
 #include "platform/events.h"
 #include "platform/interface.h"
 #include "platform/system.h"
@@ -197,4 +198,51 @@ TEST_F(FacetOptions, WireframeSwitchesAllOffStoreZero) {
     run(662);
     EXPECT_EQ(iFilairePlusFacet, 0);
     iFilairePlusFacet = 31;
+}
+
+TEST_F(FacetOptions, FacetsFromTheSelectedNodesAndDeletedByColour) {
+    LAYER* l = LAY_Create(1, 0, 0);
+    LAYER* other = LAY_Create(2, 0, 0);
+    LAY_ChangeCur(l, 0);
+    const float p[4][3] = {{0, 0, 0}, {1, 1, 0}, {1, 0, 0}, {0, 1, 0}};  // a crossing order of a square
+    for (const auto& q : p) Node_AddLone(l, q[0], q[1], q[2], 0);
+    for (int i = 0; i < 3; ++i) Node_AddLone(other, float(i), 5, 0, 0);
+    for (int i = 0; i < 4; ++i) Selection_AddNode(l, i, 0, 0, 1);
+    // The facet command takes one layer with three selected nodes or more.
+    for (int i = 0; i < 3; ++i) Selection_AddNode(other, i, 0, 0, 1);
+    EXPECT_EQ(state(434), kCmdDisabled);
+    Selection_Free(other);
+    for (int i = 0; i < 2; ++i) Selection_AddNode(other, i, 0, 0, 1);
+    EXPECT_EQ(state(434), kCmdDisabled);
+    Selection_Free(other);
+    EXPECT_EQ(state(434), 0);
+    run(434);
+    ASSERT_EQ(l->iNbFacet, 1);
+    EXPECT_EQ(FACET_NodeCount(&l->pFacet[0]), 4);
+    UNDO_Undo(pUndoSystem, 1);
+    l = LAY_GetPtr(1);
+    EXPECT_EQ(l->iNbFacet, 0);
+    // Three facets, two of the front colour: 435 deletes those two, 436 the other one.
+    Facet_Add(l, 1, 3, 3, 0, 1, 2, 0, nullptr, 0, 0);
+    Facet_Add(l, 1, 3, 3, 0, 3, 1, 0, nullptr, 0, 0);
+    Facet_Add(l, 1, 5, 3, 1, 2, 3, 0, nullptr, 0, 0);
+    iSelMode = 1;
+    double planarity = 0;
+    auto selectAll = [&] {
+        Selection_Free(nullptr);
+        for (int f = 0; f < l->iNbFacet; ++f) Facet_AddToSelection(l, f, 1, 0, 0, &planarity);
+    };
+    selectAll();
+    iFrontColor = 3;
+    run(435);
+    ASSERT_EQ(l->iNbFacet, 1);
+    EXPECT_EQ(l->pFacet[0].iColor, 5);
+    UNDO_Undo(pUndoSystem, 1);
+    l = LAY_GetPtr(1);
+    ASSERT_EQ(l->iNbFacet, 3);
+    selectAll();
+    run(436);
+    ASSERT_EQ(l->iNbFacet, 2);
+    EXPECT_EQ(l->pFacet[0].iColor, 3);
+    EXPECT_EQ(l->pFacet[1].iColor, 3);
 }
