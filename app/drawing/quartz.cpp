@@ -16,6 +16,7 @@
 #include "model/node.h"
 #include "model/object.h"
 #include "model/objsearch.h"
+#include "modelling/curvedraw.h"
 #include "panels/grid.h"
 #include "panels/palette.h"
 #include "shell/globals.h"
@@ -24,7 +25,7 @@
 #include "windowing/sound.h"
 
 plat::Context* pQuartzContext = nullptr;
-QUARTZPASS quartzPass = {};
+QUARTZPASS quartzPass = {.curveLayer = Curve_DrawLayerQUARTZ};
 
 namespace {
 

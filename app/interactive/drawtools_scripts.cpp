@@ -5,6 +5,8 @@
 #include "interactive/drawtools.h"
 #include "interactive/thickpoly.h"
 #include "interactive/vectoractions.h"
+#include "modelling/curve.h"
+#include "modelling/curvehit.h"
 #include "shell/command.h"
 #include "shell/globals.h"
 #include "platform/windows.h"
@@ -21,7 +23,8 @@ SCRIPT scriptAddParalleleLine[kScriptRoom], scriptAddParalleleLineImmediat[kScri
     scriptAddCircleCenterRadius[kScriptRoom], scriptAddCircleRadiusCenter[kScriptRoom],
     scriptAddCircleDiameter[kScriptRoom], scriptAddArcByCenter[kScriptRoom], scriptAddCircleBy3Pts[kScriptRoom],
     scriptAddArcBy3Pts[kScriptRoom], scriptAddCenterArcBy3Pts[kScriptRoom], scriptCreateConge[kScriptRoom],
-    scriptAddSpline[kScriptRoom], scriptAddBezier[kScriptRoom], scriptSplitPoly[kScriptRoom];
+    scriptAddSpline[kScriptRoom], scriptAddBezier[kScriptRoom], scriptSplitPoly[kScriptRoom],
+    scriptInsertNodeInCurve[kScriptRoom];
 
 namespace {
 
@@ -333,6 +336,14 @@ void curves() {
     }
 }
 
+// Each click inserts a node into the curve under it.
+void insertNodeInCurve() {
+    Table t(scriptInsertNodeInCurve);
+    t.begin(0, 41)(P, DO_CLEAR_SELECTION)(P, DO_SET_CURSOR, 2)(P, DO_MESSAGE, 446);
+    t(M, DO_GET_NODE)(M, DO_CALL, A(Curve_InsertNode))(M, DO_KEEP_PICKED, 0);
+    t(E, DO_SET_CURSOR, 0)(E, DO_MESSAGE, 445);
+}
+
 void fillet() {
     Table t(scriptCreateConge);
     t.begin(1, -17)(P, DO_CLEAR_SELECTION);
@@ -389,6 +400,7 @@ const TOOLCOMMAND kTools[] = {
     {413, scriptAddSpline, 413, -1},
     {654, scriptAddSpline, 654, -1},
     {414, scriptAddBezier, 414, -1},
+    {418, scriptInsertNodeInCurve, 418, -1},
     {678, scriptSplitPoly, 678, -1},
 };
 
@@ -415,6 +427,7 @@ void DrawTools_ScriptInit() {
     shapes();
     circles();
     curves();
+    insertNodeInCurve();
     fillet();
 }
 
@@ -424,5 +437,6 @@ void DrawTools_Install() {
     DrawTools_InstallCurveGhosts();
     DrawTools_InstallWallGhost();
     for (const TOOLCOMMAND& t : kTools) Command_SetHandler(t.id, startTool);
+    Curve_InstallCommands();
     THICKPOLY_InstallCommand();
 }
