@@ -9,6 +9,7 @@
 #include "model/layer.h"
 #include "model/object.h"
 #include "model/objectdata.h"
+#include "modelling/bezierfit.h"
 #include "modelling/curvedraw.h"
 #include "modelling/spline.h"
 #include "shell/command.h"
@@ -224,12 +225,12 @@ void createFromSelection(int type, int nameString, int draw) {
     }
 }
 
-// The one unlocked user layer with selected nodes, or null when there is none or more than one.
-LAYER* singleSelectedLayer() {
+// The one unlocked user layer with at least that many selected nodes, or null when there is none or more than one.
+LAYER* singleSelectedLayer(int least) {
     LAYER* found = nullptr;
     for (int s = iFirstLayer; pLayer && s <= iLastLayer; ++s) {
         LAYER* l = pLayer[s];
-        if (!l || l->selNode.iNb <= 0 || LAY_IsLocked(l)) continue;
+        if (!l || l->selNode.iNb < least || LAY_IsLocked(l)) continue;
         if (found) return nullptr;
         found = l;
     }
@@ -237,10 +238,12 @@ LAYER* singleSelectedLayer() {
 }
 
 int32_t createCommand(COMMANDCALL& call) {
-    LAYER* l = singleSelectedLayer();
+    const bool bezier = call.id == 416;
+    LAYER* l = singleSelectedLayer(bezier ? 3 : 1);
     if (Command_Gate(call, l ? 0 : kCmdDisabled)) return call.state;
-    Undo_AddToUndo(l->iNum, 1, call.id, 1, UNDO_OBJECTS | UNDO_SELECTION);
+    Undo_AddToUndo(l->iNum, 1, call.id, 1, (bezier ? UNDO_NODES : 0) | UNDO_OBJECTS | UNDO_SELECTION);
     if (call.id == 415) Curve_SplineCreateFromSelection(1);
+    else if (bezier) Curve_BezierCreateFromSelection();
     else Curve_FittedCreateFromSelection(1);
     return Command_Finish(call, CommandOutcome::Acted, true);
 }
@@ -252,5 +255,6 @@ void Curve_FittedCreateFromSelection(int draw) { createFromSelection(6, 168, dra
 
 void Curve_InstallCommands() {
     Command_SetHandler(415, createCommand);
+    Command_SetHandler(416, createCommand);
     Command_SetHandler(655, createCommand);
 }

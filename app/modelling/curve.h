@@ -77,7 +77,8 @@ int Curve_GetFittedData(const OBJECT* object, float* sigma, float* startAngle, f
 int Curve_Find(const LAYER* layer);
 int Curve_GetCurveCount(const LAYER* layer);
 
-// ---- Making curves from the selection (commands 415 and 655): in every unlocked user layer with selected nodes
+// ---- Making curves from the selection (commands 415 and 655; 416, the Bezier curve, in bezierfit.h): in every
+// unlocked user layer with selected nodes
 // an object with exactly those nodes becomes the curve, else a new object is made. With draw the curve is drawn
 // at once in the drawing window.
 void Curve_SplineCreateFromSelection(int draw);

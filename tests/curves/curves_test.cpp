@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "drawing/ghost.h"
+#include "drawing/ghostsel.h"
 #include "model/object.h"
+#include "modelling/bezierfit.h"
 #include "modelling/curve.h"
 #include "modelling/curvedraw.h"
 #include "modelling/curvehit.h"
@@ -169,6 +172,36 @@ TEST_F(Curves, CurvesAreDrawnIntoPicturesOnTheCurveAndNotOnTheirPolygon) {
     plat::DisposePixelMap(map);
 }
 
+TEST_F(Curves, AMovedSelectionDrawsItsCurvesWhereTheyGo) {
+    const int spline = curve("SPN", {{-4, -2, 0}, {0, 4, 0}, {4, -2, 0}});
+    for (int k = 0; k < 3; ++k) Selection_AddNode(pLayerCur, obj(spline).pNodeList[k], 0, 0, 1);
+    plat::PixelMap* map = plat::NewPixelMap(800, 600, true);
+    plat::Context* c = plat::BeginContext(map);
+    CLICKNODE base = At(0, 0, 0), to = At(2, 0, 0);
+    Interactive_ResetPickedNodes();
+    Interactive_AddInNode(&base);
+    i64nGhostMode = GM_SELECTION_TRANSLATE;
+    plat::BeginPath(c);
+    ASSERT_EQ(GhostSel_Draw(c, &to), 1);
+    plat::StrokePath(c);
+    plat::EndContext(c);
+    auto inked = [&](float x, float y) {
+        float sx, sy;
+        screenOf(x, y, &sx, &sy);
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                if (plat::GetPixel(map, int(sx) + dx, int(sy) + dy) >> 24) return true;
+        return false;
+    };
+    EXPECT_TRUE(inked(2, 1));   // the curve's top, two units on
+    EXPECT_FALSE(inked(0, 1));  // not where it was
+    EXPECT_FALSE(inked(2, 4));  // nor along its control polygon
+    plat::DisposePixelMap(map);
+    i64nGhostMode = 0;
+    Interactive_ResetPickedNodes();
+    Project();
+}
+
 TEST_F(Curves, HitTestsNearAndFarAndTheSearch) {
     const int spline = curve("SPN", {{-4, -2, 0}, {0, 4, 0}, {4, -2, 0}});
     const int bezier = curve("BEZ", {{-4, -6, 0}, {-4, -9, 0}, {4, -9, 0}, {4, -6, 0}});
@@ -315,4 +348,57 @@ TEST_F(Curves, TheInsertNodeToolAndTheCurvesFromTheSelection) {
     EXPECT_EQ(st.iColor, 7);
     EXPECT_EQ(st.iLineType, 2);
     EXPECT_EQ(st.iLayerStyle, 1);
+}
+
+TEST_F(Curves, BezierFittingOfTheSelection) {
+    // Three collinear evenly spaced nodes with tangents along the line: one segment whose inner control points are
+    // its end points (both weights 0).
+    LAYER* l = pLayerCur;
+    for (int i = 0; i < 3; ++i) Node_AddLone(l, float(i), 0, 0, 0);
+    const int32_t run[3] = {0, 1, 2};
+    const XYZD along{1, 0, 0}, back{-1, 0, 0};
+    Selection_Free(nullptr);
+    Spline_BezierFitCubic(l, run, 0, 2, &along, &back, 1e-4);
+    ASSERT_EQ(l->selNode.iNb, 4);
+    ASSERT_EQ(l->iNbNode, 5);
+    EXPECT_EQ(l->selNode.pList[0], 0);
+    EXPECT_EQ(l->selNode.pList[3], 2);
+    EXPECT_TRUE(near(model(3), CURVEPOINT{0, 0, 0}));
+    EXPECT_TRUE(near(model(4), CURVEPOINT{2, 0, 0}));
+    // Equal errors at two inner nodes: the later one is the split.
+    Reset();
+    for (XYZ p : {XYZ{0, 0, 0}, XYZ{1, 1, 0}, XYZ{2, 1, 0}, XYZ{3, 0, 0}}) Node_AddLone(pLayerCur, p.x, p.y, 0, 0);
+    const int32_t four[4] = {0, 1, 2, 3};
+    const std::vector<XYZD> flat = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}};
+    int split = -1;
+    EXPECT_NEAR(Spline_BezierComputeMaxError(pLayerCur, four, 0, 3, flat, {0, 1 / 3.0, 2 / 3.0, 1}, &split), 1, 1e-12);
+    EXPECT_EQ(split, 2);
+    // Command 416 over nodes on a half circle: a Bezier object of 3k + 1 nodes that passes by every node.
+    Reset();
+    Selection_Free(nullptr);
+    for (int i = 0; i <= 12; ++i) {
+        const double a = M_PI * i / 12;
+        Node_AddLone(pLayerCur, float(4 * std::cos(a)), float(4 * std::sin(a)), 0, 0);
+        Selection_AddNode(pLayerCur, i, 0, 0, 1);
+    }
+    std::vector<CURVEPOINT> given;
+    for (int i = 0; i <= 12; ++i) given.push_back(model(i));
+    ASSERT_EQ(Command_OnCommand(nullptr, 416, 0, 0), 0);
+    ASSERT_EQ(pLayerCur->iNbObject, 1);
+    const OBJECT& bez = obj(0);
+    EXPECT_EQ(bez.iDrawType, 3);
+    EXPECT_EQ((bez.iNbNode - 1) % 3, 0);
+    EXPECT_GT(bez.iNbNode, 4);  // more than one segment for a half circle within 0.01
+    const std::vector<CURVEPOINT> drawn = samples(bez, 0.002f);
+    for (const CURVEPOINT& p : given) EXPECT_LT(distance(p, drawn), 0.011);
+    // Every selected node at one place: refused, nothing made.
+    Reset();
+    Selection_Free(nullptr);
+    for (int i = 0; i < 3; ++i) {
+        Node_AddLone(pLayerCur, 1, 1, 0, 0);
+        Selection_AddNode(pLayerCur, i, 0, 0, 1);
+    }
+    Command_OnCommand(nullptr, 416, 0, 0);
+    EXPECT_EQ(pLayerCur->iNbObject, 0);
+    EXPECT_EQ(pLayerCur->iNbNode, 3);
 }
