@@ -108,7 +108,8 @@ double Spline_NewtonRaphsonRootFind(const LAYER* l, const std::vector<XYZD>& q, 
     const NODE& n = l->pNode[node];
     const XYZD d = sub(Spline_Bezier(3, q.data(), u), XYZD{n.x, n.y, n.z});
     const XYZD d1 = Spline_Bezier(2, q1, u), d2 = Spline_Bezier(1, q2, u);
-    return u - dot(d, d1) / (dot(d1, d1) + dot(d, d2));
+    const double den = dot(d1, d1) + dot(d, d2);
+    return den != 0 && std::isfinite(den) ? u - dot(d, d1) / den : u;
 }
 
 void Spline_BezierFitCubic(LAYER* l, const int32_t* nodes, int first, int last, const XYZD* t1, const XYZD* t2,

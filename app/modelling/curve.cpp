@@ -72,8 +72,8 @@ bool Curve_WalkBezier(const CURVEPOINT* nodes, int n, float step, const CURVESAM
     return true;
 }
 
-bool FittedSpline::Prepare(const std::vector<XYZ>& points, int type, float sigma, float startAngle, float endAngle,
-                           bool checkFinite) {
+bool FittedSpline::Prepare(const std::vector<XYZ>& points, int type, float sigma, float startAngle,
+                           float endAngle) {
     closed_ = type == 7;
     n_ = int(points.size());
     p_.assign(size_t(n_) + 1, XYZ{0, 0, 0});
@@ -88,10 +88,9 @@ bool FittedSpline::Prepare(const std::vector<XYZ>& points, int type, float sigma
     } else if (!Spline_PrepareData(n_, p_.data(), &startAngle, &endAngle, m_.data(), work_.data(), &S_, &sigma_)) {
         return false;
     }
-    if (checkFinite)
-        for (const XYZ& m : m_)
-            if (!std::isfinite(m.x) || !std::isfinite(m.y) || !std::isfinite(m.z)) return false;
-    return true;
+    for (const XYZ& m : m_)
+        if (!std::isfinite(m.x) || !std::isfinite(m.y) || !std::isfinite(m.z)) return false;
+    return std::isfinite(S_) && S_ > 0;
 }
 
 XYZ FittedSpline::At(float t, bool restart) {
@@ -116,7 +115,11 @@ bool Curve_WalkFitted(FittedSpline& curve, float s, const std::function<bool(con
 
 void Curve_FittedParameters(const OBJECT* object, float* sigma, float* startAngle, float* endAngle) {
     float s = 0, a = 0, b = 0;
-    if (object && Curve_GetFittedData(object, &s, &a, &b)) {
+    if (object && Curve_GetFittedData(object, &s, &a, &b) && std::isfinite(s) && std::isfinite(a) &&
+        std::isfinite(b)) {
+        // A tension next to zero has no single-precision solution (0/0 terms): the smallest one that has.
+        constexpr float kLeast = 0.05f;
+        if (std::fabs(s) < kLeast) s = std::signbit(s) ? -kLeast : kLeast;
         *sigma = s, *startAngle = a, *endAngle = b;
     } else {
         *sigma = -0.15f, *startAngle = 0, *endAngle = 0;

@@ -38,10 +38,9 @@ CURVEPOINT Curve_BezierPoint(const CURVEPOINT* p4, double t);
 // prepared open or closed with the tension and the start and end angles.
 class FittedSpline {
 public:
-    // points in curve order. False when nothing can be drawn: fewer than two purged points, a failed open
-    // preparation, or (with checkFinite) a coefficient that is not finite.
-    bool Prepare(const std::vector<XYZ>& points, int type, float sigma, float startAngle, float endAngle,
-                 bool checkFinite);
+    // points in curve order. False when there is no curve: fewer than two purged points, a failed open
+    // preparation, or a coefficient that is not finite.
+    bool Prepare(const std::vector<XYZ>& points, int type, float sigma, float startAngle, float endAngle);
     int Count() const { return n_; }
     // The point at t; restart resets the sequential search (the first evaluation of a pass).
     XYZ At(float t, bool restart);
@@ -60,8 +59,8 @@ private:
 // The samples of a prepared fitted spline after its start: t = s/n, 2s/n, ... while t <= 1 + s/(2n) (n the purged
 // count); none when s/n > 1. sample gets the segment of each evaluation. False when stopped.
 bool Curve_WalkFitted(FittedSpline& curve, float step, const std::function<bool(const XYZ& p, int segment, float t)>& sample);
-// The tension and angles a fitted-spline operation uses: the object's data when it has all three fields, else
-// sigma -0.15 and both angles 0.
+// The tension and angles a fitted-spline operation uses: the object's data when it has all three fields (finite;
+// a tension nearer zero than 0.05 taken as 0.05 of its sign), else sigma -0.15 and both angles 0.
 void Curve_FittedParameters(const OBJECT* object, float* sigma, float* startAngle, float* endAngle);
 
 // ---- Style and data.

@@ -151,7 +151,7 @@ void drawFitted(Sink& s, const std::vector<NODE>& nodes, int type, bool flat, fl
         points.push_back(flat ? Curve_FlatPoint(*it) : XYZ{it->x, it->y, it->z});
     FittedSpline curve;
     // The reversed order takes the end angle at its start.
-    if (!curve.Prepare(points, type, sigma, endAngle, startAngle, true)) return;
+    if (!curve.Prepare(points, type, sigma, endAngle, startAngle)) return;
     const int plane = Model_PlaneIndexOfView(iLastShow);
     auto screen = [&](const XYZ& p) {
         if (flat) {

@@ -50,7 +50,7 @@ bool prepareFitted(const OBJECT* object, const std::vector<NODE>& nodes, int typ
     for (const NODE& n : nodes) points.push_back(XYZ{n.x, n.y, n.z});
     float sigma, a, b;
     Curve_FittedParameters(object, &sigma, &a, &b);
-    return curve->Prepare(points, type, sigma, b, a, false);
+    return curve->Prepare(points, type, sigma, b, a);
 }
 
 void screenOf(const XYZ& p, int* x, int* y) {
@@ -159,14 +159,15 @@ void Curve_SplineInsertNode(LAYER* l, int index, int i) {
     if (!l || index < 0 || index >= l->iNbObject) return;
     const OBJECT& o = l->pObject[index];
     const int count = o.iNbNode;
-    if (i < 0 || i + 2 >= count) return;
+    const bool closed = o.iDrawType == 2;
+    if (count < 3 || i < 0 || i >= (closed ? count : count - 2)) return;
     const std::vector<int32_t> nodes(o.pNodeList, o.pNodeList + count);
     for (int32_t n : nodes)
         if (n < 0 || n >= l->iNbNode) return;
-    const CURVEPOINT L = modelOf(l, nodes[size_t(i)]), M = modelOf(l, nodes[size_t(i) + 1]),
-                     R = modelOf(l, nodes[size_t(i) + 2]);
-    const bool last = count == i + 3;
-    const CURVEPOINT S = i == 0 ? L : lerp(L, M, 0.5), E = last ? R : lerp(M, R, 0.5);
+    auto at = [&](int k) { return nodes[size_t(k % count)]; };
+    const CURVEPOINT L = modelOf(l, at(i)), M = modelOf(l, at(i + 1)), R = modelOf(l, at(i + 2));
+    const bool first = !closed && i == 0, last = !closed && count == i + 3;
+    const CURVEPOINT S = first ? L : lerp(L, M, 0.5), E = last ? R : lerp(M, R, 0.5);
     const CURVEPOINT V = {(2 * M.x + S.x + E.x) / 4, (2 * M.y + S.y + E.y) / 4, (2 * M.z + S.z + E.z) / 4};
     const CURVEPOINT MS = lerp(M, S, 0.5), ME = lerp(M, E, 0.5);
     const CURVEPOINT refined[6] = {S, lerp(MS, S, 0.5), lerp(MS, V, 0.5), lerp(V, ME, 0.5), lerp(ME, E, 0.5), E};
@@ -176,7 +177,12 @@ void Curve_SplineInsertNode(LAYER* l, int index, int i) {
     // The refined piece, then the part before it; the curve keeps the part after it.
     Curve_SplineCreateFromSelection(0);
     std::vector<int32_t> rest;
-    if (!last) {
+    if (closed) {
+        // Cut open at the segment: from its end round the loop back to its start, an open spline of the same shape.
+        rest.push_back(added[5]);
+        for (int k = i + 2; k <= i + count; ++k) rest.push_back(at(k));
+        rest.push_back(added[0]);
+    } else if (!last) {
         if (i > 0) {
             Selection_Free(l);
             for (int k = 0; k <= i; ++k) Selection_AddNode(l, nodes[size_t(k)], 0, 0, 1);
@@ -190,8 +196,12 @@ void Curve_SplineInsertNode(LAYER* l, int index, int i) {
         rest.push_back(added[0]);
     }
     // A curve left with fewer than three nodes draws nothing: the refined piece takes its place.
-    if (rest.size() < 3) Object_Delete(l, index);
-    else setNodeList(&l->pObject[index], rest);
+    if (rest.size() < 3) {
+        Object_Delete(l, index);
+    } else {
+        setNodeList(&l->pObject[index], rest);
+        l->pObject[index].iDrawType = 1;
+    }
 }
 
 void Curve_BezierInsertNode(LAYER* l, int index, int k, float t) {
@@ -268,12 +278,10 @@ uint8_t Curve_InsertNode(const SCRIPT*) {
                 }
         }
     }
-    // A closed spline has no end to cut it at: it is refused as a click over no curve.
-    if (target && target->pObject[index].iDrawType == 2) target = nullptr;
     if (target) {
         if (Interactive_AddToUndo(target) == 2) return 0;
         switch (target->pObject[index].iDrawType) {
-        case 1: Curve_SplineInsertNode(target, index, segment); break;
+        case 1: case 2: Curve_SplineInsertNode(target, index, segment); break;
         case 3: Curve_BezierInsertNode(target, index, segment, t); break;
         default: Curve_FittedSplineInsertNode(target, index, segment, t); break;
         }

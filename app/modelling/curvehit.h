@@ -1,7 +1,7 @@
 // Curve hit tests and node insertion: a curve walked with its drawing samples, each step tested against a window
 // point within the pick distance; the curve under a point; and the insertion of nodes at the picked place (open
 // splines cut into pieces that keep their shape, Bezier curves split by de Casteljau, fitted splines given a node
-// on the curve).
+// on the curve). A closed spline is cut open at the picked segment into two open splines of the same shape.
 #pragma once
 
 #include <cstdint>

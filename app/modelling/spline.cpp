@@ -205,10 +205,16 @@ double lengthAt(double t, XYZD* out, int n, const XYZD* p, const XYZD* m, double
         *out = prev;
         return L0;
     }
-    double total = L0;
+    double total = L0, s = t0 + h;
     // A sequential pass: parameters after the first are given negated.
-    for (double s = t0 + h; s <= t; s += h) {
+    for (; s <= t; s += h) {
         const XYZD q = eval(-s);
+        total += length<XYZD, double>(q, prev);
+        prev = q;
+    }
+    // The piece from the last sample to t, which the summed steps can fall short of.
+    if (s - h < t) {
+        const XYZD q = eval(-t);
         total += length<XYZD, double>(q, prev);
         prev = q;
     }

@@ -40,7 +40,7 @@ void Spline_ClosedGetDouble3DNode(double t, XYZD* out, int n, const XYZD* points
                                   double S, double sigma, int* index, double* length);
 
 // The arc length at t, measured from t0 (whose length L0 is known) with chords of the parameter step
-// (t - t0) * fraction; out receives the last sample's point.
+// (t - t0) * fraction, the piece up to t included; out receives the point at t.
 double Spline_GetCurveLengthAtT(double t, XYZD* out, int n, const XYZD* points, const XYZD* coefficients, double S,
                                 double sigma, int* index, double* length, double t0, double L0, double fraction);
 double Spline_ClosedGetCurveLengthAtT(double t, XYZD* out, int n, const XYZD* points, const XYZD* coefficients,

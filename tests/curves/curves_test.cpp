@@ -8,6 +8,7 @@
 #include "drawing/ghost.h"
 #include "drawing/ghostsel.h"
 #include "model/object.h"
+#include "model/objectdata.h"
 #include "modelling/bezierfit.h"
 #include "modelling/curve.h"
 #include "modelling/curvedraw.h"
@@ -272,6 +273,23 @@ TEST_F(Curves, InsertingIntoOpenSplinesKeepsTheirShape) {
     for (int i : {0, 1, 2})
         for (const CURVEPOINT& p : samples(obj(i))) far = std::max(far, distance(p, old));
     EXPECT_LT(far, 1e-3);
+    // A closed spline is cut open at the segment: the refined piece and an open spline round the rest of the loop.
+    Reset();
+    const int ring = curve("SPC", {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}});
+    ASSERT_EQ(obj(ring).iDrawType, 2);
+    const std::vector<CURVEPOINT> loop = samples(obj(ring));
+    Curve_SplineInsertNode(pLayerCur, ring, 1);
+    ASSERT_EQ(pLayerCur->iNbObject, 2);
+    EXPECT_EQ(obj(ring).iDrawType, 1);
+    ASSERT_EQ(obj(ring).iNbNode, 5);
+    EXPECT_EQ(obj(ring).pNodeList[0], obj(1).pNodeList[5]);
+    EXPECT_EQ(obj(ring).pNodeList[4], obj(1).pNodeList[0]);
+    EXPECT_TRUE(near(model(obj(1).pNodeList[0]), CURVEPOINT{4, 2, 0}));  // the middle of N1 and N2
+    EXPECT_TRUE(near(model(obj(1).pNodeList[5]), CURVEPOINT{2, 4, 0}));  // the middle of N2 and N3
+    far = 0;
+    for (int i : {0, 1})
+        for (const CURVEPOINT& p : samples(obj(i))) far = std::max(far, distance(p, loop));
+    EXPECT_LT(far, 1e-3);
 }
 
 TEST_F(Curves, InsertingIntoBezierAndFittedCurves) {
@@ -401,4 +419,53 @@ TEST_F(Curves, BezierFittingOfTheSelection) {
     Command_OnCommand(nullptr, 416, 0, 0);
     EXPECT_EQ(pLayerCur->iNbObject, 0);
     EXPECT_EQ(pLayerCur->iNbNode, 3);
+}
+
+TEST_F(Curves, StoredTensionAndStyleFromDocuments) {
+    // A fitted spline whose document gives it the tension 0: taken as the least tension, so that drawing, hits and
+    // insertion stay finite.
+    const int fit = curve("SPF", {{0, 0, 0}, {4, 4, 0}, {8, 0, 0}});
+    OBJECT& o = pLayerCur->pObject[fit];
+    const float zero = 0;
+    const double start[2] = {1, 0}, end[2] = {0, 1};
+    ASSERT_EQ(ObjectDataBase_CreateField(&o.pData, "DRAWSTYLE/Tension", DBTYPE_FLOAT, &zero, 4), DB_OK);
+    ASSERT_EQ(ObjectDataBase_CreateField(&o.pData, "DRAWSTYLE/StartTangent", DBTYPE_2DOUBLES, start, 16), DB_OK);
+    ASSERT_EQ(ObjectDataBase_CreateField(&o.pData, "DRAWSTYLE/EndTangent", DBTYPE_2DOUBLES, end, 16), DB_OK);
+    float sigma = 9, a = 9, b = 9;
+    ASSERT_EQ(Curve_GetFittedData(&o, &sigma, &a, &b), 1);
+    EXPECT_EQ(sigma, 0);
+    EXPECT_NEAR(a, -M_PI, 1e-6);      // atan2(-0, 1) - pi
+    EXPECT_NEAR(b, -M_PI / 2 + M_PI, 1e-6);  // atan2(-1, 0) + pi
+    Curve_FittedParameters(&o, &sigma, &a, &b);
+    EXPECT_EQ(sigma, 0.05f);
+    float x, y, u;
+    int seg;
+    screenOf(4, 4, &x, &y);
+    ASSERT_EQ(Curve_Match(pLayerCur, &o, int(x), int(y), &seg, &u), 1);
+    Curve_FittedSplineInsertNode(pLayerCur, fit, seg, u);
+    const NODE& added = pLayerCur->pNode[pLayerCur->iNbNode - 1];
+    EXPECT_TRUE(std::isfinite(added.x) && std::isfinite(added.y) && std::isfinite(added.z));
+    // A step of zero samples nothing (and does not hang).
+    const CURVEPOINT n[3] = {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}};
+    int count = 0;
+    Curve_WalkSpline(n, 3, 1, false, 0, [&](const CURVEPOINT&, int, float) { return ++count < 1000; });
+    EXPECT_EQ(count, 0);
+    // The style of a new curve is stored as little-endian integers.
+    Reset();
+    LineStyle_SetDefaultStyle(&csCurrentStyle);
+    csCurrentStyle.iColor = 0x01020304;
+    const int spline = curve("SPN", {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}});
+    OBJECTDATABASE* store = obj(spline).pData;
+    int16_t type = 0;
+    void* data = nullptr;
+    int32_t size = 0;
+    ASSERT_EQ(ObjectDataBase_GetFieldData(&store, "DRAWSTYLE/STYLE", &type, &data, &size, nullptr, 0, nullptr), DB_OK);
+    ASSERT_EQ(size, 24);
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    EXPECT_EQ(bytes[0], 4);
+    EXPECT_EQ(bytes[3], 1);
+    LINESTYLE st{};
+    Curve_GetStyle(pLayerCur, &obj(spline), &st);
+    EXPECT_EQ(st.iLayerStyle, 1);  // follows its layer
+    LineStyle_SetDefaultStyle(&csCurrentStyle);
 }

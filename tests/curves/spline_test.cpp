@@ -206,11 +206,11 @@ TEST(Spline, TheLengthAtAParameter) {
     XYZD end;
     EXPECT_NEAR(Spline_GetCurveLengthAtT(1, &end, c.n, c.p.data(), c.m.data(), c.S, c.sigma, &c.index, &c.run, 0, 0,
                                          1e-4),
-                10, 2e-3);
+                10, 1e-9);
     EXPECT_NEAR(Spline_GetCurveLengthAtT(0.5, &end, c.n, c.p.data(), c.m.data(), c.S, c.sigma, &c.index, &c.run, 0.25,
                                          2.5, 1e-3),
-                5, 1e-2);
-    EXPECT_NEAR(end.x, 5, 1e-2);
+                5, 1e-9);
+    EXPECT_NEAR(end.x, 5, 1e-9);
     // No step: the known length at once.
     EXPECT_EQ(Spline_GetCurveLengthAtT(0.3, &end, c.n, c.p.data(), c.m.data(), c.S, c.sigma, &c.index, &c.run, 0.3, 7,
                                        1e-4),
