@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "drawing/editline.h"
 #include "drawing/ghost.h"
 #include "drawing/ghostsel.h"
 #include "model/object.h"
@@ -171,6 +172,51 @@ TEST_F(Curves, CurvesAreDrawnIntoPicturesOnTheCurveAndNotOnTheirPolygon) {
     EXPECT_TRUE(dark(map, cx, cy));
     EXPECT_FALSE(dark(map, px, py));
     plat::DisposePixelMap(map);
+}
+
+TEST_F(Curves, ADashedLineTypeLeavesGapsAlongTheCurve) {
+    EditLine_Init();
+    LAYER* l = pLayerCur;
+    l->iThickness = 50;
+    l->iColor = 256;  // black
+    l->iLineType = 1;  // 2.5 mm dashes and gaps
+    const int spline = curve("SPN", {{-4, -2, 0}, {0, 4, 0}, {4, -2, 0}});
+    const std::vector<CURVEPOINT> along = samples(obj(spline), 0.005f);
+    // The share of the curve's points that are inked in a picture.
+    auto inkedShare = [&](const plat::PixelMap* m) {
+        int inked = 0;
+        for (const CURVEPOINT& p : along) {
+            float x, y;
+            screenOf(float(p.x), float(p.y), &x, &y);
+            bool any = false;
+            for (int dy = -1; dy <= 1 && !any; ++dy)
+                for (int dx = -1; dx <= 1 && !any; ++dx) {
+                    const uint32_t c = plat::GetPixel(m, int(x) + dx, int(y) + dy);
+                    any = ((c >> 16) & 255) + ((c >> 8) & 255) + (c & 255) < 600;
+                }
+            inked += any;
+        }
+        return double(inked) / double(along.size());
+    };
+    plat::PixelMap* map = plat::NewPixelMap(800, 600);
+    plat::ErasePixelMap(map, {1, 1, 1, 1});
+    plat::Context* c = plat::BeginContext(map);
+    Curve_DrawLayerQUARTZ(c, l, DRAWF_PRINT, &rectDrawWin);
+    plat::EndContext(c);
+    const double path = inkedShare(map);
+    plat::DisposePixelMap(map);
+    GWorldPtr world = NewGWorld(Rect{0, 0, 600, 800});
+    GrafPtr previous = GetPort();
+    SetPort(world);
+    Curve_DrawLayer(world, l, DRAWF_PRINT, &rectDrawWin);
+    SetPort(previous);
+    const double port = inkedShare(GetGWorldPixMap(world));
+    DisposeGWorld(world);
+    for (double share : {path, port}) {
+        EXPECT_GT(share, 0.25);
+        EXPECT_LT(share, 0.85);
+    }
+    l->iLineType = 0;
 }
 
 TEST_F(Curves, AMovedSelectionDrawsItsCurvesWhereTheyGo) {
@@ -345,6 +391,13 @@ TEST_F(Curves, TheInsertNodeToolAndTheCurvesFromTheSelection) {
     }
     Object_CreateFromSelection(pLayerCur, "plain", 1, 0);
     ASSERT_EQ(obj(0).iDrawType, 0);
+    // The commands want one unlocked layer with selected nodes (three for the Bezier curve).
+    for (int id : {415, 416, 655}) EXPECT_EQ(Command_CommandAndState(nullptr, id, 0, 0, 0, 0) & kCmdDisabled, 0) << id;
+    Selection_Free(nullptr);
+    for (int id : {415, 416, 655}) EXPECT_NE(Command_CommandAndState(nullptr, id, 0, 0, 0, 0) & kCmdDisabled, 0) << id;
+    Selection_AddNode(pLayerCur, 0, 0, 0, 1);
+    EXPECT_NE(Command_CommandAndState(nullptr, 416, 0, 0, 0, 0) & kCmdDisabled, 0);
+    for (int i = 1; i < 3; ++i) Selection_AddNode(pLayerCur, i, 0, 0, 1);
     ASSERT_EQ(Command_OnCommand(nullptr, 415, 0, 0), 0);
     EXPECT_EQ(pLayerCur->iNbObject, 1);
     EXPECT_EQ(obj(0).iDrawType, 1);
