@@ -157,7 +157,8 @@ void buildModel(plat::TimerRef, void*) {
 
 // The "curve-click" hook: an open spline over three nodes ((-4,-2), (0,4), (4,-2)) in the top view, the curve
 // selection mode, and the screen places of a point of the curve (its parameter 0.3, off the grid lines) and of a
-// point two units above it logged; the node selection is logged after every release.
+// point two units above it logged; the node selection is logged after every release. With "curve-insert" the
+// insert-node tool is then chosen from the Draw menu and every layer's counts are logged as they change.
 void logPoint(const char* what, float x, float y) {
     float p[5] = {x, y, 0, 0, 0};
     Model_GetScreenCoord(p, nullptr, &rectDrawWin);
@@ -166,6 +167,8 @@ void logPoint(const char* what, float x, float y) {
                   std::to_string(int(c.top + p[4])));
 }
 
+bool g_curveInsert = false;  // "curve-insert": the same curve, with the insert-node tool chosen from its menu
+void logLayersWhenChanged(plat::TimerRef, void*);
 void buildCurve(plat::TimerRef, void*) {
     if (!hwndDraw || !pLayer) return;
     g_layer = (pLayerCur && pLayerCur->iNbNode == 0) ? pLayerCur : LAY_Create(1, 0, 0);
@@ -187,13 +190,19 @@ void buildCurve(plat::TimerRef, void*) {
     drawMouseProcs.onLButtonUp = &releaseAndLog;
     logPoint("curve", -1.6f, 0.52f);
     logPoint("offcurve", -1.6f, 2.52f);
+    if (g_curveInsert) {
+        // The insert-node tool from its item of the Draw menu, as the user chooses it.
+        bInteractiveShot = 0;
+        plat::LogLine(std::string("test-hook menu 418 ") +
+                      (plat::TriggerMenuCommand(plat::FourCC("418 ")) ? "chosen" : "refused"));
+        plat::InstallTimer(0.2, 0.2, &logLayersWhenChanged, nullptr);
+    }
     plat::LogLine("test-hook ready");
 }
 
 // The "tool-spline" hook: an empty layer in the top view framed by two lone nodes at (-6,-4) and (6,6), the spline
 // tool started on it without the single-shot preference, the screen places of the points the test clicks and of the probes it looks at, and every
 // layer's counts and first object whenever they change.
-void logLayersWhenChanged(plat::TimerRef, void*);
 void startSpline(plat::TimerRef, void*) {
     if (!hwndDraw || !pLayer) return;
     g_layer = (pLayerCur && pLayerCur->iNbNode == 0) ? pLayerCur : LAY_Create(1, 0, 0);
@@ -388,7 +397,8 @@ void Shell_InstallTestHook() {
     else if (std::strcmp(hook, "mouse-zone") == 0 || g_vectorTool || g_toolRun || g_contextMenu)
         plat::InstallTimer(1.0, 0, &buildModel, nullptr);
     if (std::strcmp(hook, "two-boxes") == 0) plat::InstallTimer(1.0, 0, &buildBoxes, nullptr);
-    if (std::strcmp(hook, "curve-click") == 0) plat::InstallTimer(1.0, 0, &buildCurve, nullptr);
+    g_curveInsert = std::strcmp(hook, "curve-insert") == 0;
+    if (std::strcmp(hook, "curve-click") == 0 || g_curveInsert) plat::InstallTimer(1.0, 0, &buildCurve, nullptr);
     if (std::strcmp(hook, "tool-spline") == 0) plat::InstallTimer(1.0, 0, &startSpline, nullptr);
     if (std::strcmp(hook, "interface") == 0) plat::InstallTimer(1.0, 2.0, &interfaceStep, nullptr);
     static int custom = 1;

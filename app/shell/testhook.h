@@ -10,7 +10,8 @@
 // it then opens the customisation dialog from its menu item, logs where its lists and buttons are, and logs the
 // toolbars again once it is closed; with "two-boxes" it builds two overlapping cube objects, logs a corner of each
 // on screen and every layer's counts as they change; with "curve-click" it builds an open spline in the curve
-// selection mode, logs where the curve, a control node and the chord are, and the selection after each release;
+// selection mode, logs where the curve and a point beside it are, and the selection after each release (with
+// "curve-insert" it also chooses the insert-node tool from the Draw menu and logs the layers as they change);
 // with "tool-spline" it starts the spline tool on an empty layer and logs the layers as they change.
 #pragma once
 

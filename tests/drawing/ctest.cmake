@@ -46,3 +46,9 @@ set_tests_properties(drawing_curve_click PROPERTIES TIMEOUT 90)
 add_test(NAME drawing_spline_tool
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/drawing/spline_tool.sh $<TARGET_FILE:vornik>)
 set_tests_properties(drawing_spline_tool PROPERTIES TIMEOUT 90)
+
+# The insert-node tool chosen from its menu item in the running program: a click on a spline inserts there and the
+# curve keeps its place on the screen.
+add_test(NAME drawing_curve_insert
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/drawing/curve_insert.sh $<TARGET_FILE:vornik>)
+set_tests_properties(drawing_curve_insert PROPERTIES TIMEOUT 90)
