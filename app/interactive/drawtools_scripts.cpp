@@ -305,13 +305,14 @@ void curves() {
         t(P, DO_IF_SHORT_CLICK)(P, DO_SET_GLOBAL, ScriptAddr(&inRegA), 1, 4)(P, DO_ENDIF);
         t(P, DO_IF_LONG_CLICK)(P, DO_SET_GLOBAL, ScriptAddr(&inRegA), 2, 4)(P, DO_ENDIF);
         t(P, DO_CALL, A(Interactive_AddNode));
-        t(M, DO_IF_EQUAL, ScriptAddr(&iCommand), 413, 4)(M, DO_SET_GHOST, GM_SPLINE)(M, DO_ENDIF);
-        t(M, DO_IF_EQUAL, ScriptAddr(&iCommand), 654, 4)(M, DO_SET_GHOST, GM_FITTEDSPLINE)(M, DO_ENDIF);
-        t(M, DO_GET_NODE, SP_CLICTIME, ScriptAddr(&inRegA), A(Interactive_SplineScanner));
-        t(M, DO_IF_EQUAL, ScriptAddr(&iCommand), 413, 4)(M, DO_SPLINE_GHOST)(M, DO_ENDIF);
-        t(M, DO_CALL, A(Interactive_AddNode));
-        t(M, DO_IF_EQUAL, ScriptAddr(&iCommand), 413, 4)(M, DO_SPLINE_GHOST)(M, DO_ENDIF);
-        t(M, DO_DROP_FIRST_PICKED, 1)(M, DO_IF_LONG_CLICK)(M, DO_NEXT)(M, DO_ENDIF);
+        // The nodes are taken in an inner loop, which the single-shot mode does not cut short: a curve needs three.
+        t(I, DO_IF_EQUAL, ScriptAddr(&iCommand), 413, 4)(I, DO_SET_GHOST, GM_SPLINE)(I, DO_ENDIF);
+        t(I, DO_IF_EQUAL, ScriptAddr(&iCommand), 654, 4)(I, DO_SET_GHOST, GM_FITTEDSPLINE)(I, DO_ENDIF);
+        t(I, DO_GET_NODE, SP_CLICTIME, ScriptAddr(&inRegA), A(Interactive_SplineScanner));
+        t(I, DO_IF_EQUAL, ScriptAddr(&iCommand), 413, 4)(I, DO_SPLINE_GHOST)(I, DO_ENDIF);
+        t(I, DO_CALL, A(Interactive_AddNode));
+        t(I, DO_IF_EQUAL, ScriptAddr(&iCommand), 413, 4)(I, DO_SPLINE_GHOST)(I, DO_ENDIF);
+        t(I, DO_DROP_FIRST_PICKED, 1)(I, DO_IF_LONG_CLICK)(I, DO_NEXT)(I, DO_ENDIF);
         t(P, DO_IF_EQUAL, ScriptAddr(&inRegA), 2, 4)(P, DO_SET_CLICK_TIME, 2)(P, DO_ENDIF);
         for (uint32_t test : {uint32_t(DO_IF_LONG_CLICK), uint32_t(DO_IF_SHORT_CLICK)}) {
             const bool closed = test == DO_IF_LONG_CLICK;

@@ -192,7 +192,6 @@ void buildCurve(plat::TimerRef, void*) {
     logPoint("offcurve", -1.6f, 2.52f);
     if (g_curveInsert) {
         // The insert-node tool from its item of the Draw menu, as the user chooses it.
-        bInteractiveShot = 0;
         plat::LogLine(std::string("test-hook menu 418 ") +
                       (plat::TriggerMenuCommand(plat::FourCC("418 ")) ? "chosen" : "refused"));
         plat::InstallTimer(0.2, 0.2, &logLayersWhenChanged, nullptr);
@@ -201,7 +200,7 @@ void buildCurve(plat::TimerRef, void*) {
 }
 
 // The "tool-spline" hook: an empty layer in the top view framed by two lone nodes at (-6,-4) and (6,6), the spline
-// tool started on it without the single-shot preference, the screen places of the points the test clicks and of the probes it looks at, and every
+// tool started on it, the screen places of the points the test clicks and of the probes it looks at, and every
 // layer's counts and first object whenever they change.
 void startSpline(plat::TimerRef, void*) {
     if (!hwndDraw || !pLayer) return;
@@ -216,8 +215,7 @@ void startSpline(plat::TimerRef, void*) {
     const float points[][2] = {{-4, -2}, {0, 4}, {4, -2}, {6, 4}, {-0.5f, 1.75f}, {-0.8f, 2.26f}};
     const char* names[] = {"A", "B", "C", "D", "probe", "closed"};
     for (int i = 0; i < 6; ++i) logPoint(names[i], points[i][0], points[i][1]);
-    bInteractiveShot = 0;  // the tool repeats its clicks until a long one ends the curve
-    Command_Post(413);     // as the Draw menu's spline item does
+    Command_Post(413);  // as the Draw menu's spline item does
     plat::InstallTimer(0.2, 0.2, &logLayersWhenChanged, nullptr);
     plat::LogLine("test-hook ready");
 }

@@ -522,3 +522,19 @@ TEST_F(Curves, StoredTensionAndStyleFromDocuments) {
     EXPECT_EQ(st.iLayerStyle, 1);  // follows its layer
     LineStyle_SetDefaultStyle(&csCurrentStyle);
 }
+
+TEST_F(Curves, TheSplineToolTakesItsNodesInTheSingleShotModeToo) {
+    // One tool run at a time (the preference's default): the spline still takes every click until validated.
+    bInteractiveShot = 1;
+    ASSERT_EQ(Command_OnCommand(nullptr, 413, 0, 0), 0);
+    Click(0, 0, 0, false);
+    Click(2, 3, 0, false);
+    ASSERT_EQ(bInteractive, 1);
+    Click(4, 0, 0, false);
+    Validate();
+    EXPECT_FALSE(bInteractive);
+    ASSERT_EQ(pLayerCur->iNbObject, 1);
+    EXPECT_EQ(obj(0).iDrawType, 1);
+    EXPECT_EQ(obj(0).iNbNode, 3);
+    bInteractiveShot = 0;
+}
