@@ -351,6 +351,18 @@ TEST_F(Curves, InsertingIntoBezierAndFittedCurves) {
     // Fitted: the point of the curve at the hit's parameter becomes a node after the segment's start.
     Reset();
     const int fit = curve("SPF", {{0, 0, 0}, {4, 4, 0}, {8, 0, 0}});
+    // The curve before, densely, with the tension the operations use.
+    std::vector<CURVEPOINT> fitted;
+    {
+        FittedSpline f;
+        ASSERT_TRUE(f.Prepare({{0, 0, 0}, {4, 4, 0}, {8, 0, 0}}, 6, -0.15f, 0, 0));
+        const XYZ p0 = f.At(0, true);
+        fitted.push_back({p0.x, p0.y, p0.z});
+        Curve_WalkFitted(f, 0.003f, [&](const XYZ& p, int, float) {
+            fitted.push_back({p.x, p.y, p.z});
+            return true;
+        });
+    }
     float x, y, u;
     int seg;
     screenOf(6, 3, &x, &y);
@@ -362,10 +374,12 @@ TEST_F(Curves, InsertingIntoBezierAndFittedCurves) {
     Curve_FittedSplineInsertNode(pLayerCur, fit, seg, u);
     ASSERT_EQ(obj(fit).iNbNode, 4);
     EXPECT_EQ(obj(fit).pNodeList[2], pLayerCur->iNbNode - 1);
+    // The new node is the curve's point at the hit's parameter: on the curve, near the click.
     const CURVEPOINT added = model(obj(fit).pNodeList[2]);
-    EXPECT_GT(added.x, 4);
-    EXPECT_LT(added.x, 8);
-    EXPECT_GT(added.y, 0);
+    EXPECT_LT(distance(added, fitted), 1e-3);
+    float ax, ay;
+    screenOf(float(added.x), float(added.y), &ax, &ay);
+    EXPECT_LT(std::fabs(ax - x), 6);
 }
 
 TEST_F(Curves, TheInsertNodeToolAndTheCurvesFromTheSelection) {
