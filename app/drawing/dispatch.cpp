@@ -9,6 +9,8 @@
 #include "drawing/clipline.h"
 #include "drawing/drawwin.h"
 #include "drawing/fastline.h"
+#include "drawing/ghost.h"
+#include "modelling/curvedraw.h"
 #include "drawing/overlay.h"
 #include "drawing/priority.h"
 #include "drawing/axes.h"
@@ -29,8 +31,10 @@
 DRAWPASS drawPass = {.drawQuartz = DRAW_DrawQUARTZ, .grid = Draw_GridQUARTZ, .axes = DRAW_AxeQUARTZ,
                      .rayXLineLayer = Vector_RayXLineDrawLayer, .vectorLayer = Vector_DrawLayer,
                      .nodeLayer = Node_DrawLayer, .nodeNumbers = Node_DrawNodeNbrs,
-                     .cotationLayer = Cotation_DrawLayer, .cotationInvalidate = Cotation_InvalidateHandles,
-                     .initPriority = DRAW_InitPriority, .facetPriority = Facet_DrawPriority};
+                     .curveLayer = Curve_DrawLayer, .cotationLayer = Cotation_DrawLayer,
+                     .cotationInvalidate = Cotation_InvalidateHandles,
+                     .initPriority = DRAW_InitPriority, .facetPriority = Facet_DrawPriority,
+                     .splineGhost = DRAW_SplineGhost};
 uint8_t bPaperSpaceActive = 0;
 uint8_t bMeshesShown = 0;
 uint8_t bComputeAllDimHandles = 0;

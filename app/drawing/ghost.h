@@ -108,5 +108,8 @@ void Ghost_DrawLabel(plat::Context* c, const CLICKNODE* mouseUse, const char* te
 bool Ghost_MouseMoved();
 // The plain rubber band and its variants (forced parallel, kept chord, closing side, plane-intersection mark).
 int Ghost_RubberBand(plat::Context* c, const CLICKNODE* mouseUse);
+// The spline being entered drawn in XOR through the current layer's selected nodes into the port (null: the
+// drawing window's) by the pixel-port pass; drawing it twice at the same place erases it.
+void DRAW_SplineGhost(GrafPtr port);
 // Installs the engine's own figures (the rubber band).
 void Ghost_InstallEngineFigures();

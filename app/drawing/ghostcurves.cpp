@@ -1,10 +1,16 @@
 // The curve figures of the rubber-band ghost: the circle by centre and radius, by radius and centre or by
-// diameter, the circle and the arc through three points, and the arc by its centre.
+// diameter, the circle and the arc through three points, the arc by its centre, and the spline, fitted spline
+// and Bezier curve being entered; and the XOR spline of the pixel-port pass.
 #include <cmath>
+#include <vector>
 
 #include "drawing/cursor.h"
 #include "drawing/ghostfigures.h"
 #include "drawing/match.h"
+#include "interactive/script.h"
+#include "modelling/curvedraw.h"
+#include "view/projection.h"
+#include "viewpoints/pov.h"
 #include "model/layer.h"
 #include "model/xmath.h"
 #include "platform/windows.h"
@@ -183,35 +189,105 @@ int DRAW_ArcCenterGhost(plat::Context* c, const CLICKNODE* m, char reuse) {
 }
 
 namespace {
-// The spline, fitted-spline and Bezier figures: a rubber band to the last pick while the curve has one node;
-// beyond that the curve's control polygon through the current layer's selected nodes to the mouse.
-int curveFigure(plat::Context* c, const CLICKNODE* m) {
-    const CLICKNODE* p1 = Picked(1);
+// The spline, fitted-spline and Bezier figures draw the curve being entered: the current layer's selected nodes
+// extended to the mouse. While the curve has one node, a rubber band from the mouse to the last pick.
+
+// The kind the spline tool was started with (1 open): the waiting step names the register that holds it.
+int64_t curveKind() { return i64nParam1 == ScriptAddr(&inRegA) ? inRegA : i64nParam1; }
+
+// The current layer's selected nodes, in selection order; false when one is outside the layer.
+bool selectedNodes(const LAYER* l, std::vector<NODE>* out) {
+    return l && l->selNode.pList && Curve_NodesOf(l, l->selNode.pList, l->selNode.iNb, out);
+}
+
+NODE mouseNode(const CLICKNODE& m) {
+    NODE n{};
+    n.x = m.x, n.y = m.y, n.z = m.z, n.xs = m.xs, n.ys = m.ys;
+    return n;
+}
+
+bool oneNodeBand(plat::Context* c, const CLICKNODE* m) {
     const LAYER* l = pLayerCur;
-    if (!m || !l) return 1;
-    const bool bezier = (i64nGhostMode & GM_BEZIER) && !(i64nGhostMode & (GM_SPLINE | GM_FITTEDSPLINE));
-    if (!bezier && !p1) return 1;
-    if (l->selNode.iNb == 1 && p1) {
-        Segment(c, At(*m), At(*p1));
-        return 1;
+    const CLICKNODE* p1 = Picked(1);
+    if (!l || l->selNode.iNb != 1 || !p1) return false;
+    Segment(c, At(*m), At(*p1));
+    return true;
+}
+
+bool dashedLayer() { return pLayerCur && pLayerCur->iLineType != 0; }
+
+int splineFigure(plat::Context* c, const CLICKNODE* m) {
+    if (!m || !pLayerCur || oneNodeBand(c, m)) return 1;
+    std::vector<NODE> sel;
+    if (!selectedNodes(pLayerCur, &sel) || sel.size() < 2) return 1;
+    const NODE& s1 = sel[sel.size() - 1];
+    const NODE& s2 = sel[sel.size() - 2];
+    NODE n1{}, n0 = mouseNode(*m);
+    n1.xs = inNbNode == 2 ? s2.xs : (s1.xs + s2.xs) / 2;
+    n1.ys = inNbNode == 2 ? s2.ys : (s1.ys + s2.ys) / 2;
+    const int type = curveKind() == 1 ? 1 : 2;
+    plat::StrokePath(c);
+    Curve_SplineGhostNodes(c, dashedLayer(), {n1, s1, n0}, type, 1);
+    n0.xs = 2 * m->xs - s1.xs, n0.ys = 2 * m->ys - s1.ys;
+    Curve_SplineGhostNodes(c, dashedLayer(), {n1, s1, n0}, type, 1);
+    plat::BeginPath(c);
+    return 1;
+}
+
+int fittedFigure(plat::Context* c, const CLICKNODE* m) {
+    if (!m || !pLayerCur || oneNodeBand(c, m)) return 1;
+    std::vector<NODE> nodes;
+    if (!selectedNodes(pLayerCur, &nodes) || nodes.empty()) return 1;
+    nodes.push_back(mouseNode(*m));
+    plat::StrokePath(c);
+    Curve_FittedGhostNodes(c, dashedLayer(), nodes, curveKind() == 1 ? 6 : 7, 0, 0, 0, &rectDrawWin);
+    plat::BeginPath(c);
+    return 1;
+}
+
+int bezierFigure(plat::Context* c, const CLICKNODE* m) {
+    LAYER* l = pLayerCur;
+    if (!m || !l || l->selNode.iNb < 2 || !l->selNode.pList) return 1;
+    const int count = l->selNode.iNb;
+    const int b = l->selNode.pList[count - 1], a = l->selNode.pList[count - 2];
+    if (a < 0 || b < 0 || a >= l->iNbNode || b >= l->iNbNode) return 1;
+    std::vector<NODE> nodes;
+    if (i64nParam & SP_BEZIER) {
+        // The handle opposite the mouse: the node before the end point follows it.
+        NODE& A = l->pNode[a];
+        const NODE& B = l->pNode[b];
+        A.x = 2 * B.x - m->x, A.y = 2 * B.y - m->y, A.z = 2 * B.z - m->z;
+        Model_CalculNode(l, a);
+        Segment(c, plat::PointF{A.xs, A.ys}, plat::PointF{B.xs, B.ys});
+        if (count < 4 || !Curve_NodesOf(l, l->selNode.pList + count - 4, 4, &nodes)) return 1;
+    } else {
+        nodes = {l->pNode[a], l->pNode[b], mouseNode(*m), mouseNode(*m)};
     }
-    if (l->selNode.iNb < 1 || !l->selNode.pList) return 1;
-    for (int i = 0; i < l->selNode.iNb; ++i) {
-        const int node = l->selNode.pList[i];
-        if (node < 0 || node >= l->iNbNode) return 1;
-        const NODE& n = l->pNode[node];
-        if (i == 0) plat::MoveTo(c, n.xs, n.ys);
-        else plat::LineTo(c, n.xs, n.ys);
-    }
-    plat::LineTo(c, m->xs, m->ys);
+    plat::StrokePath(c);
+    Curve_BezierGhostNodes(c, dashedLayer(), nodes);
+    plat::BeginPath(c);
     return 1;
 }
 }  // namespace
 
+void DRAW_SplineGhost(GrafPtr port) {
+    LAYER* l = pLayerCur;
+    if (!l || l->selNode.iNb < 2 || !l->selNode.pList) return;
+    // The path-based pass keeps the curve being entered on the overlay; the XOR curve is the pixel-port pass's.
+    if (bDrawWithQuartz || (pCurPov && (pCurPov->dwFlags & POV_QUARTZ))) return;
+    GrafPtr previous = GetPort();
+    SetPort(port ? port : GetWindowPort(hwndDraw));
+    PenMode(patXor);
+    Curve_SplineDraw(GetPort(), l, nullptr, 1, l->selNode.pList, l->selNode.iNb, 1, 1);
+    PenNormal();
+    if (!port && GetPort()) FlushPort(GetPort());
+    SetPort(previous);
+}
+
 void DrawTools_InstallCurveGhosts() {
-    Ghost_SetFigure(GM_SPLINE, curveFigure);
-    Ghost_SetFigure(GM_FITTEDSPLINE, curveFigure);
-    Ghost_SetFigure(GM_BEZIER, curveFigure);
+    Ghost_SetFigure(GM_SPLINE, splineFigure);
+    Ghost_SetFigure(GM_FITTEDSPLINE, fittedFigure);
+    Ghost_SetFigure(GM_BEZIER, bezierFigure);
     Ghost_SetFigure(GM_CIRCLE_CENTER_RADIUS, circleFigure<GM_CIRCLE_CENTER_RADIUS>);
     Ghost_SetFigure(GM_CIRCLE_RADIUS_CENTER, circleFigure<GM_CIRCLE_RADIUS_CENTER>);
     Ghost_SetFigure(GM_CIRCLE_DIAMETER, circleFigure<GM_CIRCLE_DIAMETER>);

@@ -1,7 +1,7 @@
 // The selection-transform ghosts: the selected nodes are shown at their would-be place by writing their moved
 // screen positions into the node records themselves (the two-stage move also writes their world positions: it
 // edits the model live), then every vector with a selected end is drawn from the node screen coordinates, so that
-// the vectors joining the selection to the rest stretch with the mouse.
+// the vectors joining the selection to the rest stretch with the mouse, and the curves through a selected node.
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -15,7 +15,9 @@
 #include "drawing/snapframe.h"
 #include "interactive/constools.h"
 #include "model/layer.h"
+#include "model/object.h"
 #include "model/xmath.h"
+#include "modelling/curvedraw.h"
 #include "platform/windows.h"
 #include "shell/globals.h"
 #include "view/fold.h"
@@ -239,6 +241,25 @@ void drawMovedSelection(plat::Context* c)
             const plat::PointF now = plat::GetGlobalMouse();
             if (now.x != start.x || now.y != start.y)
                 return;
+        }
+        // The curves through a selected node, as they are being entered.
+        for (int o = 0; o < l->iNbObject; ++o) {
+            const OBJECT& obj = l->pObject[o];
+            if (!DRAWTYPE_IsCurve(obj.iDrawType) || !obj.pNodeList)
+                continue;
+            bool any = false;
+            for (int k = 0; k < obj.iNbNode && !any; ++k)
+                any = obj.pNodeList[k] >= 0 && obj.pNodeList[k] < l->iNbNode && marked[size_t(obj.pNodeList[k])];
+            if (!any)
+                continue;
+            plat::StrokePath(c);
+            if (obj.iDrawType == 3)
+                Curve_BezierDrawGhost(c, l, obj.pNodeList, obj.iNbNode, 3);
+            else if (obj.iDrawType >= 6)
+                Curve_FittedSplineDrawGhost(c, l, obj.pNodeList, obj.iNbNode, obj.iDrawType, 1, 0, 0, &rectDrawWin);
+            else
+                Curve_SplineDrawGhost(c, l, obj.pNodeList, obj.iNbNode, obj.iDrawType, 0);
+            plat::BeginPath(c);
         }
     }
 }

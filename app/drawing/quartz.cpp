@@ -17,6 +17,7 @@
 #include "model/node.h"
 #include "model/object.h"
 #include "model/objsearch.h"
+#include "modelling/curvedraw.h"
 #include "panels/grid.h"
 #include "panels/palette.h"
 #include "shell/globals.h"
@@ -25,7 +26,8 @@
 #include "windowing/sound.h"
 
 plat::Context* pQuartzContext = nullptr;
-QUARTZPASS quartzPass = {.nodeLayer = Node_DrawLayerQUARTZ, .nodeNumbers = Node_DrawNodeNbrsQUARTZ};
+QUARTZPASS quartzPass = {.nodeLayer = Node_DrawLayerQUARTZ, .nodeNumbers = Node_DrawNodeNbrsQUARTZ,
+                         .curveLayer = Curve_DrawLayerQUARTZ};
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "drawing/match.h"
 #include "drawing/mouse.h"
 #include "drawing/overlay.h"
+#include "managers/objectmanager.h"
 #include "model/facet.h"
 #include "model/facetsearch.h"
 #include "model/layer.h"
@@ -16,6 +17,8 @@
 #include "model/object.h"
 #include "model/objsearch.h"
 #include "model/vector.h"
+#include "modelling/curve.h"
+#include "modelling/curvehit.h"
 #include "panels/linestyle.h"
 #include "platform/windows.h"
 #include "shell/globals.h"
@@ -73,6 +76,27 @@ bool dimensionPick(int px, int py) {
     return true;
 }
 
+// The curve under P in an unlocked layer; false when there is none.
+bool curveAt(int px, int py, LAYER** layer, int* object) {
+    int slot = -1;
+    if (!Curve_Search(px, py, &slot, object) || slot < 0 || !pLayer[slot] || LAY_IsLocked(pLayer[slot])) return false;
+    *layer = pLayer[slot];
+    return true;
+}
+
+// The curve under P: its nodes switched in the node selection and its style shown by the line-style bar.
+bool curvePick(int px, int py) {
+    LAYER* l = nullptr;
+    int object = -1;
+    if (onNode(mouseLButtonDown) || !curveAt(px, py, &l, &object)) return false;
+    Object_AddToSelection(l, object, 1);
+    ObjectManager_ResetNeeded(4);
+    Object_ShowNumber(l, object, 1);
+    Curve_GetStyle(l, &l->pObject[object], &csCurrentStyle);
+    LineStyle_SetStyle(&csCurrentStyle);
+    return true;
+}
+
 // The object under P by hierarchy; true when one was toggled.
 bool objectPick(int px, int py) {
     int slot = -1, object = -1, found = 0;
@@ -118,6 +142,14 @@ void autoSelect(int x, int y) {
             Cotation_AddToSelection(pLayer[slot], index, true, true);
             iSelMode = 2;
             Cotation_ShowNumber(pLayer[slot], index);
+            return;
+        }
+        LAYER* curveLayer = nullptr;
+        if ((iSelAuto & 0x8) && !pressOnNode && curveAt(selectionX, selectionY, &curveLayer, &index)) {
+            Object_AddToSelection(curveLayer, index, 0);
+            Object_ShowNumber(curveLayer, index, 1);
+            ObjectManager_ResetNeeded(4);
+            iSelMode = 4;
             return;
         }
         if ((iSelAuto & 0x10) && Object_Search(selectionX, selectionY, &slot, &index) && slot >= 0 &&
@@ -219,6 +251,7 @@ bool clickByMode(int px, int py, uint32_t modifiers) {
         return true;
     }
     if (iSelMode == 3 || iTempCursorMode == 21) return objectPick(px, py);
+    if (iSelMode == 4) return curvePick(px, py);
     if (iSelMode == 0) {
         if (mouse.iKind == 2) {
             int r = selectVectorAt(px, py);

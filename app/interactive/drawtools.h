@@ -35,7 +35,8 @@ extern SCRIPT scriptAddParalleleLine[kScriptRoom], scriptAddParalleleLineImmedia
     scriptAddCircleCenterRadius[kScriptRoom], scriptAddCircleRadiusCenter[kScriptRoom],
     scriptAddCircleDiameter[kScriptRoom], scriptAddArcByCenter[kScriptRoom], scriptAddCircleBy3Pts[kScriptRoom],
     scriptAddArcBy3Pts[kScriptRoom], scriptAddCenterArcBy3Pts[kScriptRoom], scriptCreateConge[kScriptRoom],
-    scriptAddSpline[kScriptRoom], scriptAddBezier[kScriptRoom], scriptSplitPoly[kScriptRoom];
+    scriptAddSpline[kScriptRoom], scriptAddBezier[kScriptRoom], scriptSplitPoly[kScriptRoom],
+    scriptInsertNodeInCurve[kScriptRoom];
 // Fills the tables (called by DrawTools_Install; filling twice gives the same tables).
 void DrawTools_ScriptInit();
 

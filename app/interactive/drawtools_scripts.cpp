@@ -5,6 +5,8 @@
 #include "interactive/drawtools.h"
 #include "interactive/thickpoly.h"
 #include "interactive/vectoractions.h"
+#include "modelling/curve.h"
+#include "modelling/curvehit.h"
 #include "shell/command.h"
 #include "shell/globals.h"
 #include "platform/windows.h"
@@ -21,7 +23,8 @@ SCRIPT scriptAddParalleleLine[kScriptRoom], scriptAddParalleleLineImmediat[kScri
     scriptAddCircleCenterRadius[kScriptRoom], scriptAddCircleRadiusCenter[kScriptRoom],
     scriptAddCircleDiameter[kScriptRoom], scriptAddArcByCenter[kScriptRoom], scriptAddCircleBy3Pts[kScriptRoom],
     scriptAddArcBy3Pts[kScriptRoom], scriptAddCenterArcBy3Pts[kScriptRoom], scriptCreateConge[kScriptRoom],
-    scriptAddSpline[kScriptRoom], scriptAddBezier[kScriptRoom], scriptSplitPoly[kScriptRoom];
+    scriptAddSpline[kScriptRoom], scriptAddBezier[kScriptRoom], scriptSplitPoly[kScriptRoom],
+    scriptInsertNodeInCurve[kScriptRoom];
 
 namespace {
 
@@ -302,13 +305,14 @@ void curves() {
         t(P, DO_IF_SHORT_CLICK)(P, DO_SET_GLOBAL, ScriptAddr(&inRegA), 1, 4)(P, DO_ENDIF);
         t(P, DO_IF_LONG_CLICK)(P, DO_SET_GLOBAL, ScriptAddr(&inRegA), 2, 4)(P, DO_ENDIF);
         t(P, DO_CALL, A(Interactive_AddNode));
-        t(M, DO_IF_EQUAL, ScriptAddr(&iCommand), 413, 4)(M, DO_SET_GHOST, GM_SPLINE)(M, DO_ENDIF);
-        t(M, DO_IF_EQUAL, ScriptAddr(&iCommand), 654, 4)(M, DO_SET_GHOST, GM_FITTEDSPLINE)(M, DO_ENDIF);
-        t(M, DO_GET_NODE, SP_CLICTIME, ScriptAddr(&inRegA), A(Interactive_SplineScanner));
-        t(M, DO_IF_EQUAL, ScriptAddr(&iCommand), 413, 4)(M, DO_SPLINE_GHOST)(M, DO_ENDIF);
-        t(M, DO_CALL, A(Interactive_AddNode));
-        t(M, DO_IF_EQUAL, ScriptAddr(&iCommand), 413, 4)(M, DO_SPLINE_GHOST)(M, DO_ENDIF);
-        t(M, DO_DROP_FIRST_PICKED, 1)(M, DO_IF_LONG_CLICK)(M, DO_NEXT)(M, DO_ENDIF);
+        // The nodes are taken in an inner loop, which the single-shot mode does not cut short: a curve needs three.
+        t(I, DO_IF_EQUAL, ScriptAddr(&iCommand), 413, 4)(I, DO_SET_GHOST, GM_SPLINE)(I, DO_ENDIF);
+        t(I, DO_IF_EQUAL, ScriptAddr(&iCommand), 654, 4)(I, DO_SET_GHOST, GM_FITTEDSPLINE)(I, DO_ENDIF);
+        t(I, DO_GET_NODE, SP_CLICTIME, ScriptAddr(&inRegA), A(Interactive_SplineScanner));
+        t(I, DO_IF_EQUAL, ScriptAddr(&iCommand), 413, 4)(I, DO_SPLINE_GHOST)(I, DO_ENDIF);
+        t(I, DO_CALL, A(Interactive_AddNode));
+        t(I, DO_IF_EQUAL, ScriptAddr(&iCommand), 413, 4)(I, DO_SPLINE_GHOST)(I, DO_ENDIF);
+        t(I, DO_DROP_FIRST_PICKED, 1)(I, DO_IF_LONG_CLICK)(I, DO_NEXT)(I, DO_ENDIF);
         t(P, DO_IF_EQUAL, ScriptAddr(&inRegA), 2, 4)(P, DO_SET_CLICK_TIME, 2)(P, DO_ENDIF);
         for (uint32_t test : {uint32_t(DO_IF_LONG_CLICK), uint32_t(DO_IF_SHORT_CLICK)}) {
             const bool closed = test == DO_IF_LONG_CLICK;
@@ -331,6 +335,14 @@ void curves() {
         t(P, DO_MAKE_OBJECT, 167);
         t(E, DO_POP_VIEW)(E, DO_NUMERIC_RESTORE)(E, DO_REDRAW)(E, DO_SET_CURSOR, 0)(E, DO_MESSAGE, 445);
     }
+}
+
+// Each click inserts a node into the curve under it.
+void insertNodeInCurve() {
+    Table t(scriptInsertNodeInCurve);
+    t.begin(0, 41)(P, DO_CLEAR_SELECTION)(P, DO_SET_CURSOR, 2)(P, DO_MESSAGE, 446);
+    t(M, DO_GET_NODE)(M, DO_CALL, A(Curve_InsertNode))(M, DO_KEEP_PICKED, 0);
+    t(E, DO_SET_CURSOR, 0)(E, DO_MESSAGE, 445);
 }
 
 void fillet() {
@@ -389,6 +401,7 @@ const TOOLCOMMAND kTools[] = {
     {413, scriptAddSpline, 413, -1},
     {654, scriptAddSpline, 654, -1},
     {414, scriptAddBezier, 414, -1},
+    {418, scriptInsertNodeInCurve, 418, -1},
     {678, scriptSplitPoly, 678, -1},
 };
 
@@ -415,6 +428,7 @@ void DrawTools_ScriptInit() {
     shapes();
     circles();
     curves();
+    insertNodeInCurve();
     fillet();
 }
 
@@ -424,5 +438,6 @@ void DrawTools_Install() {
     DrawTools_InstallCurveGhosts();
     DrawTools_InstallWallGhost();
     for (const TOOLCOMMAND& t : kTools) Command_SetHandler(t.id, startTool);
+    Curve_InstallCommands();
     THICKPOLY_InstallCommand();
 }

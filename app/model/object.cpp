@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "documents/byteorder.h"
 #include "documents/filestate.h"
 #include "managers/objectmanager.h"
 #include "model/heap.h"
@@ -482,8 +483,14 @@ void Object_CreateFromSelection(LAYER* layer, const char* name, unsigned char no
     }
     if (DRAWTYPE_IsCurve(drawType)) {
         ObjectDataBase_CreateField(&o->pData, "DRAWSTYLE", DBTYPE_DIRECTORY, nullptr, 0);
-        ObjectDataBase_WriteFieldData(&o->pData, "DRAWSTYLE/STYLE", DBTYPE_BINARY, &csCurrentStyle,
-                                      static_cast<int32_t>(sizeof csCurrentStyle));
+        // Raw bytes that the data store does not convert: six little-endian integers on every host, as the
+        // documents of the original machines hold them.
+        const LINESTYLE& st = csCurrentStyle;
+        uint8_t raw[sizeof(LINESTYLE)];
+        const uint32_t words[6] = {uint32_t(st.iColor), uint32_t(st.iPen), uint32_t(st.iLineType),
+                                   uint32_t(st.iKind), uint32_t(st.iLayerStyle), st.dwFlags};
+        for (int i = 0; i < 6; ++i) Endian_PutLE32(raw + 4 * i, words[i]);
+        ObjectDataBase_WriteFieldData(&o->pData, "DRAWSTYLE/STYLE", DBTYPE_BINARY, raw, int32_t(sizeof raw));
     }
 }
 

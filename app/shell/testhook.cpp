@@ -156,6 +156,71 @@ void buildModel(plat::TimerRef, void*) {
     plat::LogLine("test-hook ready");
 }
 
+// The "curve-click" hook: an open spline over three nodes ((-4,-2), (0,4), (4,-2)) in the top view, the curve
+// selection mode, and the screen places of a point of the curve (its parameter 0.3, off the grid lines) and of a
+// point two units above it logged; the node selection is logged after every release. With "curve-insert" the
+// insert-node tool is then chosen from the Draw menu and every layer's counts are logged as they change.
+void logPoint(const char* what, float x, float y) {
+    float p[5] = {x, y, 0, 0, 0};
+    Model_GetScreenCoord(p, nullptr, &rectDrawWin);
+    const plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
+    plat::LogLine(std::string("test-hook ") + what + " " + std::to_string(int(c.left + p[3])) + " " +
+                  std::to_string(int(c.top + p[4])));
+}
+
+bool g_curveInsert = false;  // "curve-insert": the same curve, with the insert-node tool chosen from its menu
+void logLayersWhenChanged(plat::TimerRef, void*);
+void buildCurve(plat::TimerRef, void*) {
+    if (!hwndDraw || !pLayer) return;
+    g_layer = (pLayerCur && pLayerCur->iNbNode == 0) ? pLayerCur : LAY_Create(1, 0, 0);
+    if (!g_layer) return;
+    Selection_Free(nullptr);
+    const float nodes[3][2] = {{-4, -2}, {0, 4}, {4, -2}};
+    for (const auto& p : nodes) {
+        Node_AddLone(g_layer, p[0], p[1], 0, 0);
+        Selection_AddNode(g_layer, g_layer->iNbNode - 1, 0, 0, 1);
+    }
+    Object_CreateFromSelection(g_layer, "SPN", 1, 0);
+    Selection_Free(nullptr);
+    Node_AddLone(g_layer, -6, -4, 0, 0);
+    Node_AddLone(g_layer, 6, 6, 0, 0);
+    g_layer->iColor = 0;
+    g_layer->iThickness = 50;
+    iSelMode = 4;
+    showInTopView(g_layer);
+    drawMouseProcs.onLButtonUp = &releaseAndLog;
+    logPoint("curve", -1.6f, 0.52f);
+    logPoint("offcurve", -1.6f, 2.52f);
+    if (g_curveInsert) {
+        // The insert-node tool from its item of the Draw menu, as the user chooses it.
+        plat::LogLine(std::string("test-hook menu 418 ") +
+                      (plat::TriggerMenuCommand(plat::FourCC("418 ")) ? "chosen" : "refused"));
+        plat::InstallTimer(0.2, 0.2, &logLayersWhenChanged, nullptr);
+    }
+    plat::LogLine("test-hook ready");
+}
+
+// The "tool-spline" hook: an empty layer in the top view framed by two lone nodes at (-6,-4) and (6,6), the spline
+// tool started on it, the screen places of the points the test clicks and of the probes it looks at, and every
+// layer's counts and first object whenever they change.
+void startSpline(plat::TimerRef, void*) {
+    if (!hwndDraw || !pLayer) return;
+    g_layer = (pLayerCur && pLayerCur->iNbNode == 0) ? pLayerCur : LAY_Create(1, 0, 0);
+    if (!g_layer) return;
+    Node_AddLone(g_layer, -6, -4, 0, 0);
+    Node_AddLone(g_layer, 6, 6, 0, 0);
+    g_layer->iColor = 0;
+    showInTopView(g_layer);
+    // The probes: a point of the open spline being entered through A, B, C (its parameter 0.5) and one of the
+    // closed spline through A, B, C, D (0.3 of its first segment); both off the control polygon and the grid lines.
+    const float points[][2] = {{-4, -2}, {0, 4}, {4, -2}, {6, 4}, {-0.5f, 1.75f}, {-0.8f, 2.26f}};
+    const char* names[] = {"A", "B", "C", "D", "probe", "closed"};
+    for (int i = 0; i < 6; ++i) logPoint(names[i], points[i][0], points[i][1]);
+    Command_Post(413);  // as the Draw menu's spline item does
+    plat::InstallTimer(0.2, 0.2, &logLayersWhenChanged, nullptr);
+    plat::LogLine("test-hook ready");
+}
+
 // The "two-boxes" hook: two overlapping cubes, each an object of layer 1 ((0,0,0)-(2,2,2) and (1,1,1)-(3,3,3)), in
 // the top view; the screen place of a corner that belongs to one cube only is logged for each, and every layer's
 // counts and first object whenever they change.
@@ -377,6 +442,9 @@ void Shell_InstallTestHook() {
     else if (std::strcmp(hook, "mouse-zone") == 0 || g_vectorTool || g_toolRun || g_contextMenu)
         plat::InstallTimer(1.0, 0, &buildModel, nullptr);
     if (std::strcmp(hook, "two-boxes") == 0) plat::InstallTimer(1.0, 0, &buildBoxes, nullptr);
+    g_curveInsert = std::strcmp(hook, "curve-insert") == 0;
+    if (std::strcmp(hook, "curve-click") == 0 || g_curveInsert) plat::InstallTimer(1.0, 0, &buildCurve, nullptr);
+    if (std::strcmp(hook, "tool-spline") == 0) plat::InstallTimer(1.0, 0, &startSpline, nullptr);
     if (std::strcmp(hook, "interface") == 0) plat::InstallTimer(1.0, 2.0, &interfaceStep, nullptr);
     static int custom = 1;
     if (std::strcmp(hook, "toolbar-custom") == 0) plat::InstallTimer(1.0, 0.5, &toolBarStep, &custom);

@@ -9,7 +9,10 @@
 // step by step; with "toolbars" it logs the shown toolbars (title, button count, bounds), and with "toolbar-custom"
 // it then opens the customisation dialog from its menu item, logs where its lists and buttons are, and logs the
 // toolbars again once it is closed; with "two-boxes" it builds two overlapping cube objects, logs a corner of each
-// on screen and every layer's counts as they change.
+// on screen and every layer's counts as they change; with "curve-click" it builds an open spline in the curve
+// selection mode, logs where the curve and a point beside it are, and the selection after each release (with
+// "curve-insert" it also chooses the insert-node tool from the Draw menu and logs the layers as they change);
+// with "tool-spline" it starts the spline tool on an empty layer and logs the layers as they change.
 #pragma once
 
 void Shell_InstallTestHook();

@@ -2,24 +2,7 @@
 # Under a virtual display: the test hook's lattice holds the vectors 0-1 and 3-4; xdotool right-clicks the middle
 # of 0-1, a screenshot must show the vector menu open there, and a left click chooses the item under the pointer
 # ("Delete the Vector"): the layer must then hold 3-4 only.
-set -u
-exe=$1
-home=$(mktemp -d)
-trap 'kill -9 $pid 2>/dev/null; rm -rf "$home"' EXIT
-export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_STATE_HOME=$home/state
-export VORNIK_TEST_HOOK=context-menu
-unset QT_QPA_PLATFORM
-command -v xdotool >/dev/null || { echo "xdotool is missing (scripts/install-deps.sh installs it)"; exit 1; }
-fail() { echo "FAIL: $*"; cat "$home/log"; exit 1; }
-"$exe" 2>"$home/log" &
-pid=$!
-for _ in $(seq 1 300); do
-  grep -q "test-hook ready" "$home/log" && break
-  kill -0 $pid 2>/dev/null || break
-  sleep 0.1
-done
-grep -q "test-hook ready" "$home/log" || fail "the test hook did not run"
-sleep 1
+. "$(dirname "$0")/hooked.sh" "$1" context-menu
 grep -q "test-hook layer: .*vectors 2 " "$home/log" || fail "the model has not its two vectors"
 pos() { grep "test-hook node $1 " "$home/log" | tail -1 | awk '{print $(NF-1), $NF}'; }
 read -r x0 y0 < <(pos 0)   # node (0, 0)

@@ -34,3 +34,21 @@ set_tests_properties(drawing_hidden_window PROPERTIES ENVIRONMENT "${DRAWING_WIN
 add_test(NAME drawing_context_menu
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/drawing/context_menu.sh $<TARGET_FILE:vornik>)
 set_tests_properties(drawing_context_menu PROPERTIES TIMEOUT 90)
+
+# An open spline shown in the running program: the screenshot shows the curve, and a click on it in the curve
+# selection mode selects its nodes (xdotool under a virtual display).
+add_test(NAME drawing_curve_click
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/drawing/curve_click.sh $<TARGET_FILE:vornik>)
+set_tests_properties(drawing_curve_click PROPERTIES TIMEOUT 90)
+
+# The spline tool in the running program: three clicks and a move show the curve being entered, a fourth click and a
+# long one make the closed spline, and the view shows it (xdotool under a virtual display, screenshots checked).
+add_test(NAME drawing_spline_tool
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/drawing/spline_tool.sh $<TARGET_FILE:vornik>)
+set_tests_properties(drawing_spline_tool PROPERTIES TIMEOUT 90)
+
+# The insert-node tool chosen from its menu item in the running program: a click on a spline inserts there and the
+# curve keeps its place on the screen.
+add_test(NAME drawing_curve_insert
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/drawing/curve_insert.sh $<TARGET_FILE:vornik>)
+set_tests_properties(drawing_curve_insert PROPERTIES TIMEOUT 90)

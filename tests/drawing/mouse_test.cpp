@@ -421,6 +421,46 @@ TEST_F(Mouse, AClickOnAVectorSelectsBothEnds) {
     EXPECT_EQ(selected(l), (std::vector<int>{0, 1}));
 }
 
+TEST_F(Mouse, CurvesByClickInCurveModeAndByTheAutomaticSelection) {
+    // An open spline over three nodes (its top at (0, 1)) and a lone node elsewhere.
+    LAYER* l = layerWith(1, {{-4, -2, 0}, {0, 4, 0}, {4, -2, 0}, {6, 6, 0}});
+    pLayerCur = l;
+    LineStyle_SetDefaultStyle(&csCurrentStyle);  // the curve follows its layer
+    for (int i = 0; i < 3; ++i) Selection_AddNode(l, i, 0, 0, 1);
+    Object_CreateFromSelection(l, "SPN", 1, 0);
+    Selection_Free(nullptr);
+    ASSERT_EQ(l->pObject[0].iDrawType, 1);
+    l->iColor = 5;
+    project();
+    float cx, cy, fx, fy;
+    screenOf(0, 1, 0, &cx, &cy);
+    screenOf(0, -2, 0, &fx, &fy);  // on the chord of the curve's ends, far from the curve
+    // Curve mode: a click on the curve switches its nodes; the line-style bar takes the curve's style.
+    iSelMode = 4;
+    click(cx, cy);
+    EXPECT_EQ(selected(l), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(csCurrentStyle.iColor, 5);
+    click(cx, cy, plat::kModShift);
+    EXPECT_TRUE(selected(l).empty());
+    // A click off the curve selects nothing.
+    click(fx, fy);
+    EXPECT_TRUE(selected(l).empty());
+    // The automatic selection with its curve bit, from node mode: the curve, and the mode becomes curves.
+    iSelMode = 0;
+    iSelAuto = 0x1 | 0x8;
+    click(cx, cy);
+    EXPECT_EQ(selected(l), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(iSelMode, 4);
+    // A locked layer's curve is not taken.
+    Selection_Free(nullptr);
+    iSelMode = 0;
+    l->wFlags |= LAYER_LOCKED;
+    click(cx, cy);
+    EXPECT_TRUE(selected(l).empty());
+    EXPECT_EQ(iSelMode, 0);
+    l->wFlags &= uint16_t(~LAYER_LOCKED);
+}
+
 TEST_F(Mouse, TheReleasePicksForARunningToolAndPostsTheResumeCommand) {
     LAYER* l = layerWith(1, {{0, 0, 0}, {4, 2, 0}});
     pLayerCur = l;

@@ -2,24 +2,7 @@
 # Under a virtual display: the vector tool runs on the test hook's lattice of nodes; xdotool clicks node 0, moves
 # towards node 5 while a screenshot must show the rubber band from node 0 to the pointer, and clicks node 5: the
 # layer must then hold the vector 0-5.
-set -u
-exe=$1
-home=$(mktemp -d)
-trap 'kill -9 $pid 2>/dev/null; rm -rf "$home"' EXIT
-export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_STATE_HOME=$home/state
-export VORNIK_TEST_HOOK=tool-vector
-unset QT_QPA_PLATFORM
-command -v xdotool >/dev/null || { echo "xdotool is missing (scripts/install-deps.sh installs it)"; exit 1; }
-fail() { echo "FAIL: $*"; cat "$home/log"; exit 1; }
-"$exe" 2>"$home/log" &
-pid=$!
-for _ in $(seq 1 300); do
-  grep -q "test-hook ready" "$home/log" && break
-  kill -0 $pid 2>/dev/null || break
-  sleep 0.1
-done
-grep -q "test-hook ready" "$home/log" || fail "the test hook did not run"
-sleep 1
+. "$(dirname "$0")/hooked.sh" "$1" tool-vector
 pos() { grep "test-hook node $1 " "$home/log" | tail -1 | awk '{print $(NF-1), $NF}'; }
 read -r x0 y0 < <(pos 0)   # node (0, 0)
 read -r x5 y5 < <(pos 5)   # node (2, 1)

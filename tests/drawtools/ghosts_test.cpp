@@ -101,6 +101,37 @@ TEST_F(GhostTest, FiguresInkTheirShapeAndNothingElse) {
     THICKPOLY_Init(&ThickPoly);
 }
 
+TEST_F(GhostTest, CurvesBeingEnteredAreDrawnAsCurves) {
+    // Three picked and selected nodes of the current layer; the mouse at (6, 3).
+    Selection_Free(nullptr);
+    for (W p : {W{0, 0}, W{2, 3}, W{4, 0}}) {
+        Node_AddLone(pLayerCur, p.x, p.y, 0, 0);
+        Selection_AddNode(pLayerCur, pLayerCur->iNbNode - 1, 0, 0, 1);
+    }
+    Project();
+    i64nParam = 0;
+    i64nParam1 = 1;  // an open curve
+    struct Case {
+        const char* name;
+        GHOSTMODE mode;
+        std::vector<W> inked, clear;
+    } cases[] = {
+        // The last piece, from the middle of the last two nodes through the curve near the last node.
+        {"spline", GM_SPLINE, {{4, 0.75f}, {3, 1.5f}}, {{4, 0}, {1, 1.5f}}},
+        // The last two nodes and the mouse twice: its middle at (4.75, 1.875), away from its control node.
+        {"Bezier", GM_BEZIER, {{4.75f, 1.875f}, {2, 3}}, {{4, 0}}},
+        // Through every node and the mouse.
+        {"fitted spline", GM_FITTEDSPLINE, {{0, 0}, {2, 3}, {4, 0}, {6, 3}}, {{3, 3}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ASSERT_EQ(Draw(k.mode, {{0, 0}, {2, 3}, {4, 0}}, {6, 3}), 1);
+        for (const W& p : k.inked) EXPECT_TRUE(Inked(p)) << p.x << ", " << p.y;
+        for (const W& p : k.clear) EXPECT_FALSE(Inked(p)) << p.x << ", " << p.y;
+    }
+    i64nParam1 = 0;
+}
+
 TEST_F(GhostTest, DegenerateAxesEndTheGhostAndMissingPicksDrawNothing) {
     EXPECT_EQ(Draw(GM_PERPENDICULAIRE_VECTOR, {{1, 1}, {1, 1}}, {3, 3}), 0);
     EXPECT_EQ(Draw(GM_CONE_CUSTOM, {{1, 1}, {1, 1}}, {3, 3}), 0);

@@ -247,6 +247,7 @@ TEST_F(DrawToolsTest, CurvesBecomeObjectsOfTheirKind) {
     } cases[] = {
         {"spline ended by a long click", 413, {C(0, 0), C(1, 1), L(2, 0)}, 3, 2},
         {"spline ended by validate", 413, {C(0, 0), C(1, 1), C(2, 0), kValidate}, 3, 1},
+        {"spline of four", 413, {C(0, 0), C(1, 1), C(2, 0), C(3, 1), kValidate}, 4, 1},
         {"fitted spline", 654, {C(0, 0), C(1, 1), C(2, 0), kValidate}, 3, 6},
         {"Bezier of two segments", 414, {C(0, 0), C(1, 1), C(2, 0), C(3, 1), L(4, 0)}, 7, 3},
     };
