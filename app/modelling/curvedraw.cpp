@@ -20,6 +20,7 @@
 #include "shell/globals.h"
 #include "shell/metrics.h"
 #include "view/projection.h"
+#include "viewpoints/print.h"
 
 namespace {
 
@@ -143,7 +144,7 @@ struct Interruption {
 };
 
 void drawFitted(Sink& s, const std::vector<NODE>& nodes, int type, bool flat, float sigma, float startAngle,
-                float endAngle, const MODELRECT* rect, Interruption& in) {
+                float endAngle, const MODELRECT* rect, Interruption& in, bool printing = false) {
     if (nodes.size() < 2) return;
     std::vector<XYZ> points;
     points.reserve(nodes.size());
@@ -161,6 +162,7 @@ void drawFitted(Sink& s, const std::vector<NODE>& nodes, int type, bool flat, fl
         }
         float q[5] = {p.x, p.y, p.z, 0, 0};
         Model_GetScreenCoord(q, nullptr, rect ? rect : &rectDrawWin);
+        if (printing) Print_AdjustNodeScreenCoord(q);  // into the page being printed
         return CURVEPOINT{q[3], q[4], 0};
     };
     CURVEPOINT prev = screen(curve.At(0, true));
@@ -308,7 +310,7 @@ void Curve_FittedSplineDraw(GrafPtr port, LAYER* layer, const OBJECT* object, co
     float sigma, a, b;
     Curve_FittedParameters(object, &sigma, &a, &b);
     Interruption in(&g_stepsPort, repeat, false);
-    drawFitted(st.sink, nodes, type, flat != 0, sigma, a, b, rect, in);
+    drawFitted(st.sink, nodes, type, flat != 0, sigma, a, b, rect, in, (flags & DRAWF_PRINT) != 0);
 }
 
 void Curve_DrawLayer(GrafPtr port, LAYER* layer, int flags, const MODELRECT* rect) {
@@ -345,7 +347,7 @@ void Curve_FittedSplineDrawQUARTZ(plat::Context* c, LAYER* layer, const OBJECT* 
     float sigma, a, b;
     Curve_FittedParameters(object, &sigma, &a, &b);
     Interruption in(&g_stepsPath, repeat, true);
-    drawFitted(s, nodes, type, flat != 0, sigma, a, b, rect, in);
+    drawFitted(s, nodes, type, flat != 0, sigma, a, b, rect, in, (flags & DRAWF_PRINT) != 0);
 }
 
 void Curve_DrawLayerQUARTZ(plat::Context* c, LAYER* layer, int flags, const MODELRECT* rect) {
