@@ -207,6 +207,12 @@ void buildBoxes(plat::TimerRef, void*) {
     plat::LogLine("test-hook ready");
 }
 
+// The "layers" hook: the model is whatever the program opens; every layer's counts are logged whenever they change.
+void watchLayers(plat::TimerRef, void*) {
+    plat::InstallTimer(0.2, 0.2, &logLayersWhenChanged, nullptr);
+    plat::LogLine("test-hook ready");
+}
+
 // A tool waiting for a node: each point it is given (command 576 resumes it) is logged, and it waits again.
 void logPicked(int32_t id, uint32_t, uint32_t) {
     if (id != 576 || !pinNode || inNbNode < 1) return;
@@ -330,6 +336,7 @@ void Shell_InstallTestHook() {
     else if (std::strcmp(hook, "mouse-zone") == 0 || g_vectorTool || g_toolRun || g_contextMenu)
         plat::InstallTimer(1.0, 0, &buildModel, nullptr);
     if (std::strcmp(hook, "two-boxes") == 0) plat::InstallTimer(1.0, 0, &buildBoxes, nullptr);
+    if (std::strcmp(hook, "layers") == 0) plat::InstallTimer(1.0, 0, &watchLayers, nullptr);
     if (std::strcmp(hook, "interface") == 0) plat::InstallTimer(1.0, 2.0, &interfaceStep, nullptr);
     static int custom = 1;
     if (std::strcmp(hook, "toolbar-custom") == 0) plat::InstallTimer(1.0, 0.5, &toolBarStep, &custom);

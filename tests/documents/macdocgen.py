@@ -303,7 +303,7 @@ def plan():
               (0x20, 9, [1, 2, 3, 4])]              # four nodes: a quadrangle
     ground = layer_block(0, 2, 0, 33, 409, 1, 0, [(5, 5, 5, 0, 0), (6, 6, 6, 0, 0)],
                          [[1, -1, -1, -1], [-1, -1, -1, -1]])
-    walls = layer_block(3, 4, 2, 30, 205, 2, 3, square, links, splines=[[0, 1, 2]], facets=facets,
+    walls = layer_block(3, 4, 1, 30, 205, 2, 3, square, links, splines=[[0, 1, 2]], facets=facets,
                         groups=[("Door", [4, 5]), ("Empty", [])], pad=b"\1\2\3\4")
     roof = layer_block(40, 0, 0, 69, 341, 1, 0, [(0, 0, 9, 0, 0), (1, 0, 9, 0, 0), (0, 1, 9, 0, 0)],
                        [[0, 1, -1, -1], [-1, -1, -1, -1], [-1, -1, -1, -1]])

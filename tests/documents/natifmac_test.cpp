@@ -236,7 +236,7 @@ TEST_F(NatifMACTest, ReadOnlyDocumentOpensIntoLayersNodesFacetsPalettesAndViews)
     EXPECT_EQ(LAY_CountLayers(), 3);
     const LAYER* walls = LAY_GetPtr(3);
     EXPECT_EQ(pLayerCur, walls);  // the block in state 4
-    EXPECT_EQ(iLastShow, 2);
+    EXPECT_EQ(iLastShow, 1);
     // Nodes and their screen places.
     EXPECT_FLOAT_EQ(walls->pNode[2].x, 1.0f);
     EXPECT_FLOAT_EQ(walls->pNode[2].y, 1.0f);
@@ -293,7 +293,7 @@ TEST_F(NatifMACTest, ReadOnlyDocumentOpensIntoLayersNodesFacetsPalettesAndViews)
     EXPECT_FLOAT_EQ(pCurPov->flEyeZ, 30.0f);
     EXPECT_FLOAT_EQ(pCurPov->flOrthoScale, 2.0f);
     EXPECT_FLOAT_EQ(pCurPov->flRoll, 0.0f);
-    EXPECT_EQ(pCurPov->iViewKind, 2);
+    EXPECT_EQ(pCurPov->iViewKind, 1);
     EXPECT_EQ(pCurPov->iWindowMode, 324);
     EXPECT_EQ(pCurPov->iRenderType, 0);
     EXPECT_EQ(pCurPov->rcWindow[2], 300);
@@ -578,7 +578,7 @@ TEST_F(NatifMACTest, OpenCommandReadsOldMacDocumentsByContentAndByKind)
     ASSERT_EQ(File_Open(0, &ref), 1);
     EXPECT_EQ(bDocMustBeSavedAsNatif, 1);
     EXPECT_EQ(LAY_GetPtr(3)->iNbFacet, 4);
-    EXPECT_EQ(iLastShow, 2);
+    EXPECT_EQ(iLastShow, 1);
     EXPECT_EQ(iNbPalette, 2);
     // A damaged copy leaves the document as it was.
     Bytes bad = Load(path);
