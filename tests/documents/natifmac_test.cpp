@@ -417,6 +417,8 @@ TEST_F(NatifMACTest, ForksAreFoundInEachPlaceOrReportedMissing)
     LAY_AllDelete();
     ASSERT_EQ(NatifMAC_LoadFromPath(packed), 1);
     EXPECT_STREQ(LAY_GetPtr(0)->szName, "Packed");
+    ASSERT_EQ(iNbPalette, 1);  // a fork without 'clut': the default palette alone
+    EXPECT_STRNE(pPalette[0].name, "Single");
     EXPECT_FLOAT_EQ(LAY_GetPtr(0)->pNode[0].y, 8.0f);
     EXPECT_TRUE(AlertTexts().empty());
 
