@@ -438,7 +438,7 @@ void PutBEList(std::vector<uint8_t>& out, const std::vector<int32_t>& list)
 }
 
 // The rectangle of a point of view's own window: the room of the main window, or a window of the stored size
-// placed at its top-left corner when it fits.
+// placed at its top-left corner when it fits. Without a main window there is no room, and the room is the answer.
 void PovWindow(int height, int width, int16_t rc[4])
 {
     Rect room{};
@@ -447,15 +447,19 @@ void PovWindow(int height, int width, int16_t rc[4])
         XControl_GetTrueClientRect(&room);
     }
     Rect r = room;
-    if (height != 0 && width != 0) {
-        const Rect content{0, 0, int16_t(height + 2), int16_t(width)};
-        Rect frame{};
-        ClientToStructure(plat::WindowClass::Floating, 0, &content, &frame);
-        const int dx = room.left - frame.left, dy = room.top - frame.top;
-        frame.left = int16_t(frame.left + dx), frame.right = int16_t(frame.right + dx);
-        frame.top = int16_t(frame.top + dy), frame.bottom = int16_t(frame.bottom + dy);
-        if (frame.bottom - frame.top <= room.bottom - room.top && frame.right - frame.left <= room.right - room.left)
-            r = frame;
+    if (hwndMain && height != 0 && width != 0) {
+        // The frame of a floating window around its content, measured once: the same for every size.
+        static const Rect margins = [] {
+            const Rect content{100, 100, 200, 200};
+            Rect frame = content;
+            ClientToStructure(plat::WindowClass::Floating, 0, &content, &frame);
+            return Rect{int16_t(content.top - frame.top), int16_t(content.left - frame.left),
+                        int16_t(frame.bottom - content.bottom), int16_t(frame.right - content.right)};
+        }();
+        const int frameHeight = height + 2 + margins.top + margins.bottom;
+        const int frameWidth = width + margins.left + margins.right;
+        if (frameHeight <= room.bottom - room.top && frameWidth <= room.right - room.left)
+            r = Rect{room.top, room.left, int16_t(room.top + frameHeight), int16_t(room.left + frameWidth)};
     }
     rc[0] = r.top, rc[1] = r.left, rc[2] = r.bottom, rc[3] = r.right;
 }
