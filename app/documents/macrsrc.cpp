@@ -160,8 +160,8 @@ bool MacRsrc_OpenForkOf(const std::string& documentPath, MACRESFORK* fork)
     int16_t err = 0;
 
     // The document itself: a MacBinary file, or a fork kept in an extended attribute.
-    if (plat::ReadWholeFile(documentPath, bytes, &err) && MacRsrc_SplitMacBinary(bytes.data(), bytes.size(), nullptr, &part) &&
-        MacRsrc_Parse(part, fork))
+    if (plat::ReadWholeFile(documentPath, bytes, &err) &&
+        MacRsrc_SplitMacBinary(bytes.data(), bytes.size(), nullptr, &part) && MacRsrc_Parse(part, fork))
         return true;
     const char* attribute = "user.com.apple.ResourceFork";
     const ssize_t length = getxattr(documentPath.c_str(), attribute, nullptr, 0);

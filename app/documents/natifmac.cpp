@@ -385,7 +385,8 @@ void ReadLayerNames(const MACRESFORK& fork, const HEADER& header)
         LAYER* layer = LAY_GetPtr(n);
         if (!layer)
             continue;
-        const std::string name = PascalString(fork.Data(*r) + at, std::min<size_t>(60, r->size - at), LAYER_NAMELEN - 1);
+        const size_t room = std::min<size_t>(60, r->size - at);
+        const std::string name = PascalString(fork.Data(*r) + at, room, LAYER_NAMELEN - 1);
         std::memset(layer->szName, 0, LAYER_NAMELEN);
         std::memcpy(layer->szName, name.data(), name.size());
     }
@@ -709,12 +710,11 @@ int ReadBlockContent(READER& rd, int number, const BYTES& b, const BODY& body)
     if (n > 0) {
         if (!Node_AddNb(layer, int(n)) || !Vector_AddNb(layer, int(4 * n)))
             return 0;
-        const int base = layer->iNbNode;
         for (uint32_t i = 0; i < n; ++i) {
             const uint32_t at = kFixedBody + 4 * i;
             if (!Node_AddLone(layer, b.F(at), b.F(at + 4 * n), b.F(at + 8 * n), 1))
                 return 0;
-            NODE& node = layer->pNode[base + int(i)];
+            NODE& node = layer->pNode[layer->iNbNode - 1];
             node.xs = b.F(at + 12 * n);
             node.ys = b.F(at + 16 * n);
         }
@@ -977,7 +977,8 @@ bool DataForkOf(const std::string& path, std::vector<uint8_t>* data)
     if (!plat::ReadWholeFile(path, *data, &err))
         return false;
     std::vector<uint8_t> inner;
-    if (MacRsrc_SplitMacBinary(data->data(), data->size(), &inner, nullptr) && NatifMAC_SilentVerify(inner.data(), inner.size()))
+    if (MacRsrc_SplitMacBinary(data->data(), data->size(), &inner, nullptr) &&
+        NatifMAC_SilentVerify(inner.data(), inner.size()))
         *data = std::move(inner);
     return true;
 }
