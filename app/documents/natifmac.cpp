@@ -671,7 +671,7 @@ struct READER {
     POVIMAGE current;            // the current point of view, as stored
     std::vector<HELDCHUNK> held;
     LAYER* currentLayer = nullptr;
-    int viewKind = 0;            // of the block in state 4; 0 none
+    bool viewSet = false;        // iLastShow was set by a block in state 4 or by an old dimension
     bool seen[kOldLayers] = {};
 };
 
@@ -700,7 +700,8 @@ int ReadBlockContent(READER& rd, int number, const BYTES& b, const BODY& body)
     if (state == 0 || state == 1) {
         layer->wFlags = uint16_t(layer->wFlags & ~LAYER_VISIBLE);
     } else if (state == 4) {
-        rd.viewKind = NatifMAC_ViewKind(b.S16(10));
+        iLastShow = NatifMAC_ViewKind(b.S16(10));
+        rd.viewSet = true;
         rd.currentLayer = layer;
     }
     layer->iPenWidth = b.U16(22);
@@ -753,6 +754,7 @@ int ReadBlockContent(READER& rd, int number, const BYTES& b, const BODY& body)
         const uint32_t length = b.U16(at);
         std::vector<uint8_t> block(b.p + at + 2, b.p + at + 2 + length);
         COT_MacTextBlock2PC(block.data(), block.size(), rd.header.version, layer);
+        rd.viewSet = true;  // a text block's dimension sets iLastShow too
         at += 2 + length;
     }
     // Splines, by their node counts.
@@ -829,8 +831,10 @@ int ReadBlockContent(READER& rd, int number, const BYTES& b, const BODY& body)
     for (int i = 0; i < body.dims; ++i) {
         const uint32_t length = b.U16(at);
         std::vector<uint8_t> record(b.p + at + 2, b.p + at + 2 + length);
-        if (COT_ConvertEndian(record.data(), record.size()))
+        if (COT_ConvertEndian(record.data(), record.size())) {
             COT_ConvertMacCote2PC(record.data(), record.size(), layer);
+            rd.viewSet = true;  // the conversion sets iLastShow to the dimension's view
+        }
         at += 2 + length;
     }
     Model_CalculLayerExtrema(layer);
@@ -1114,11 +1118,11 @@ int NatifMAC_ReadDocument(const uint8_t* data, size_t size, const MACRESFORK* fo
     if (!ReadTrailer(rd, pos))
         return 0;
 
-    // What the blocks decided: the current layer, the view kind and the background of the last block.
-    if (rd.viewKind) {
-        iLastShow = rd.viewKind;
-        c.I(264, rd.viewKind);
-    }
+    // What the blocks decided: the current layer, the view kind (the block in state 4, then each old dimension
+    // converted after it), which the current point of view takes because the open command reads it from there,
+    // and the background of the last block.
+    if (rd.viewSet)
+        c.I(264, iLastShow);
     if (rd.currentLayer)
         LAY_ChangeCur(rd.currentLayer, 0);
     ToLive(c, pov);

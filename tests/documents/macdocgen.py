@@ -6,8 +6,8 @@ the classic layout, in each of the forms the reader looks for.
     macdocgen.py FOLDER
 
 writes into FOLDER:
-    plan.vrk + ._plan.vrk   three layers (0, 3, 40) with nodes, vectors, a spline, facets of every kind, groups,
-                            object data in the trailer; AppleDouble resources: two palettes, layer names, line
+    plan.vrk + ._plan.vrk   three layers (0, 3, 40) with nodes, vectors, a dimension, a spline, facets of every
+                            kind, groups, object data in the trailer; AppleDouble resources: two palettes, layer names, line
                             types, three points of view, two layer combinations
     raw.vrk + raw.vrk.rsrc  version 20 without trailer, one layer; a raw fork with one palette and two 'LyMn'
     packed.bin              a MacBinary file holding a one-layer document and its fork (a layer name)
@@ -92,7 +92,7 @@ def length_entries(entries):
 
 
 def layer_block(number, state, view, back, colour, pen, linetype, nodes, links, vectors=None, splines=(),
-                facets=None, groups=(), pad=b""):
+                facets=None, groups=(), dims=(), pad=b""):
     """nodes: (x, y, z, sx, sy); links: four entries per node; facets: (flag, colour, indices) records."""
     n = len(nodes)
     if vectors is None:
@@ -125,9 +125,25 @@ def layer_block(number, state, view, back, colour, pen, linetype, nodes, links, 
         body += u16(1) + u32(len(recs)) + recs
     body += length_entries([s16(len(nodes_)) + b"".join(s16(i) for i in nodes_) + b"\0" * 4 + pstr(name)
                             for name, nodes_ in groups])
-    body += s16(0)  # dimensions
+    body += length_entries(list(dims))
     body += b"\0" * 6 + pad
     return u32(6 + len(body)) + u16(number) + body
+
+
+def horizontal_dimension(view, offset, nodes, picks):
+    """An old dimension record of 200 bytes: a horizontal dimension (type 0) between the nodes, its line `offset`
+    from them, seen in the old view code `view`, with its four pick coordinates."""
+    r = bytearray(200)
+    r[4] = view & 0xFF
+    r[5] = 0
+    r[35] = 1
+    r[96:100] = F(offset)
+    r[100:102] = u16(len(nodes))
+    for i, n in enumerate(nodes):
+        r[100 + 2 + 3 * i + 1:100 + 2 + 3 * i + 3] = u16(n)
+    for at, v in zip((76, 78, 88, 90), picks):
+        r[at:at + 2] = u16(v)
+    return bytes(r)
 
 
 def database_int32(name, value):
@@ -302,7 +318,8 @@ def plan():
               (0x20, 8, [4, 5]),                    # two nodes: no facet
               (0x20, 9, [1, 2, 3, 4])]              # four nodes: a quadrangle
     ground = layer_block(0, 2, 0, 33, 409, 1, 0, [(5, 5, 5, 0, 0), (6, 6, 6, 0, 0)],
-                         [[1, -1, -1, -1], [-1, -1, -1, -1]])
+                         [[1, -1, -1, -1], [-1, -1, -1, -1]],
+                         dims=[horizontal_dimension(-1, 30.0, [0, 1], (5, 6, 7, 8))])
     walls = layer_block(3, 4, 1, 30, 205, 2, 3, square, links, splines=[[0, 1, 2]], facets=facets,
                         groups=[("Door", [4, 5]), ("Empty", [])], pad=b"\1\2\3\4")
     roof = layer_block(40, 0, 0, 69, 341, 1, 0, [(0, 0, 9, 0, 0), (1, 0, 9, 0, 0), (0, 1, 9, 0, 0)],

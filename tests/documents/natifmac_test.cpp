@@ -249,6 +249,11 @@ TEST_F(NatifMACTest, ReadOnlyDocumentOpensIntoLayersNodesFacetsPalettesAndViews)
         EXPECT_EQ(walls->pVector[i].iNode2, vectors[i][1]) << i;
     }
     EXPECT_EQ(LAY_GetPtr(40)->pVector[0].iNode2, 1);
+    // The old dimension of layer 0, seen in view code -1.
+    const LAYER* ground = LAY_GetPtr(0);
+    ASSERT_EQ(ground->iNbCotation, 1);
+    EXPECT_EQ(ground->pCotation[0].iType, 0);
+    EXPECT_EQ(ground->pCotation[0].iView, 6);
     // Facets: a triangle with flag bit 0, a quadrangle (index bits 14 and 15 dropped), a polygon of five, and a
     // polygon of four as a quadrangle; the polygon of two gives none.
     const FACET* f = walls->pFacet;
@@ -566,6 +571,26 @@ TEST_F(NatifMACTest, DamagedAndTruncatedCopiesFailCleanly)
                                           nullptr),
               DB_OK);
 
+}
+
+TEST_F(NatifMACTest, TheLastBlockInStateFourDecidesTheCurrentLayerAndTheView)
+{
+    Bytes doc = Load(kData + "plan.vrk");
+    const std::vector<size_t> at = Blocks(doc, 3);
+    Endian_PutBE16(doc.data() + at[2] + 6 + 6, 4);  // the roof too, with its view code 0
+    LAY_AllDelete();
+    ASSERT_EQ(NatifMAC_ReadDocument(doc.data(), doc.size(), nullptr), 1);
+    EXPECT_EQ(pLayerCur, LAY_GetPtr(40));
+    EXPECT_EQ(iLastShow, 4);
+    EXPECT_EQ(pCurPov->iViewKind, 4);
+    // No block in state 4, but the dimension of layer 0: its view is the last one read.
+    Endian_PutBE16(doc.data() + at[1] + 6 + 6, 2);
+    Endian_PutBE16(doc.data() + at[2] + 6 + 6, 2);
+    LAY_AllDelete();
+    iLastShow = 3;
+    ASSERT_EQ(NatifMAC_ReadDocument(doc.data(), doc.size(), nullptr), 1);
+    EXPECT_EQ(iLastShow, 6);
+    EXPECT_EQ(pCurPov->iViewKind, 6);
 }
 
 TEST_F(NatifMACTest, OpenCommandReadsOldMacDocumentsByContentAndByKind)
