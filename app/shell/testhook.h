@@ -9,8 +9,9 @@
 // step by step; with "toolbars" it logs the shown toolbars (title, button count, bounds), and with "toolbar-custom"
 // it then opens the customisation dialog from its menu item, logs where its lists and buttons are, and logs the
 // toolbars again once it is closed; with "two-boxes" it builds two overlapping cube objects, logs a corner of each
-// on screen and every layer's counts as they change; with "layers" it only logs every layer's counts (nodes, facets,
-// objects and the first object's name) whenever they change, whatever the program opened.
+// on screen and every layer's counts as they change.
 #pragma once
 
+// With VORNIK_TEST_HOOK set to "layers" the model is whatever the program opened: every layer's counts (nodes,
+// facets, objects and the first object's name) are logged whenever they change.
 void Shell_InstallTestHook();
