@@ -16,6 +16,7 @@
 #include "documents/chunkio.h"
 #include "documents/filestate.h"
 #include "documents/natif.h"
+#include "documents/natifmac.h"
 #include "documents/natifnt.h"
 #include "documents/natifzip.h"
 #include "documents/preview.h"
@@ -64,15 +65,15 @@ namespace {
 constexpr uint32_t K(const char (&s)[5]) { return plat::FourCC(s); }
 const uint32_t kMzlt = K("Mzlt"), kAny = kKindAnyCreator;
 
-// The kinds of documents and files, with their popup items. The readers of the old Mac and Windows versions, the
-// image and EPS exports and the hand-overs to the companion utilities are not part of this program yet: their rows
-// are kept for the names and extensions, and the popups leave them out.
+// The kinds of documents and files, with their popup items. The image and EPS exports and the hand-overs to the
+// companion utilities are not part of this program yet: their rows are kept for the names and extensions, and the
+// popups leave them out.
 const DOCKINDINFO kKinds[] = {
     {K("YMDL"), kMzlt, 0, 0, 132, "vrxx vrx", ".vrxx"},
     {K("YZDL"), kMzlt, 1, 1, 133, "vrzz vrz", ".vrzz"},
     {K("TEXT"), kAny, 2, 2, 134, "txt", ".txt"},
-    {K("CMDL"), K("QZR1"), -1, -1, 135, "vrk", ".vrk"},
-    {K("WMDL"), kAny, -1, -1, 136, "vrw", ".vrw"},
+    {K("CMDL"), K("QZR1"), 3, -1, 135, "vrk", ".vrk"},
+    {K("WMDL"), kAny, 4, -1, 136, "vrw", ".vrw"},
     {K("GEOM"), kAny, 5, -1, 138, "geo txt srv", ".geo"},
     {K("TOBJ"), kAny, 6, -1, 722, "obj", ""},
     {K("GSI_"), kAny, 7, 7, 723, "gsi", ".gsi"},
@@ -148,6 +149,7 @@ using Acceptor = bool (*)(const FSRef*);
 bool NatifAccept(const FSRef* r) { return Natif_Accept(r) != 0; }
 bool NatifZipAccept(const FSRef* r) { return Natif_ZipAccept(r) != 0; }
 bool NatifNTAccept(const FSRef* r) { return NatifNT_Accept(r) != 0; }
+bool NatifMACAccept(const FSRef* r) { return NatifMAC_Accept(r) != 0; }
 
 struct Probe {
     Acceptor accept;
@@ -159,6 +161,7 @@ struct Probe {
 const Probe kProbes[] = {
     {NatifAccept, Natif_FileLoad, K("YMDL"), false},
     {NatifZipAccept, Natif_FileZipLoad, K("YZDL"), false},
+    {NatifMACAccept, NatifMAC_FileLoad, K("CMDL"), true},
     {NatifNTAccept, NatifNT_FileLoad, K("WMDL"), true},
     {Txt_AcceptGeo, Txt_ReadGeo, K("GEOM"), true},
     {Txt_Accept, Txt_Read, K("TEXT"), true},
@@ -173,6 +176,8 @@ Reader ReaderOfKind(uint32_t type, uint32_t creator)
         return Natif_FileLoad;
     if (SameKind(type, K("XZDL")) && creator == kMzlt)
         return Natif_FileZipLoad;
+    if (type == K("CMDL") && creator == K("QZR1"))
+        return NatifMAC_FileLoad;
     if (creator == kAny) {
         if (type == K("WMDL"))
             return NatifNT_FileLoad;

@@ -273,6 +273,12 @@ void buildBoxes(plat::TimerRef, void*) {
     plat::LogLine("test-hook ready");
 }
 
+// The "layers" hook: the model is whatever the program opens; every layer's counts are logged whenever they change.
+void watchLayers(plat::TimerRef, void*) {
+    plat::InstallTimer(0.2, 0.2, &logLayersWhenChanged, nullptr);
+    plat::LogLine("test-hook ready");
+}
+
 // A tool waiting for a node: each point it is given (command 576 resumes it) is logged, and it waits again.
 void logPicked(int32_t id, uint32_t, uint32_t) {
     if (id != 576 || !pinNode || inNbNode < 1) return;
@@ -435,6 +441,7 @@ void toolBarDragStep(plat::TimerRef, void* open) {
 void Shell_InstallTestHook() {
     const char* hook = std::getenv("VORNIK_TEST_HOOK");
     if (!hook) return;
+    if (std::strcmp(hook, "layers") == 0) plat::InstallTimer(1.0, 0, &watchLayers, nullptr);
     g_vectorTool = std::strcmp(hook, "tool-vector") == 0;
     g_toolRun = std::strcmp(hook, "tool-run") == 0;
     g_contextMenu = std::strcmp(hook, "context-menu") == 0;

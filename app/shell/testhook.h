@@ -15,4 +15,6 @@
 // with "tool-spline" it starts the spline tool on an empty layer and logs the layers as they change.
 #pragma once
 
+// With VORNIK_TEST_HOOK set to "layers" the model is whatever the program opened: every layer's counts (nodes,
+// facets, objects and the first object's name) are logged whenever they change.
 void Shell_InstallTestHook();
