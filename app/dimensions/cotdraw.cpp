@@ -1,4 +1,5 @@
 #include "dimensions/cotdraw.h"
+#include "dimensions/cotdrawstep.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,17 +31,7 @@ namespace {
 
 constexpr double kInchPerCm = 0.3937007784843445;
 
-// The state of one layer drawing.
-struct DrawState {
-    plat::Context* c = nullptr;
-    LAYER* layer = nullptr;
-    int flags = 0;
-    bool paper = false;
-    float ratio = 1;
-    const MODELRECT* clip = nullptr;
-    const MODELRECT* view = nullptr;
-    int penWidth = 1;
-};
+using DrawState = COTDRAWSTATE;
 
 double correction(int flags) { return (flags & DRAWF_PRINT) ? 1.0 : double(flHCorrector); }
 
@@ -325,11 +316,9 @@ void drawHatched(DrawState& s, COTATION* d, const CDS& st)
     std::memcpy(d->ptHandle, pts, sizeof pts);
 }
 
-// A topographic point: its text at the first node, moved by a one-point designator or at the end of a leader.
-void drawPoint(DrawState& s, COTATION* d, const CDS& st)
+// A text at the first node, moved by a one-point designator or at the end of a leader.
+void textAtFirstNode(DrawState& s, COTATION* d, const CDS& st, double measure, float second)
 {
-    if (d->iNbNode < 1 || !d->pData)
-        return;
     COTSCREENPT anchor = nodePoint(s.layer, d->piNode[0]);
     const E_DESIGN& g = st.Design;
     const float* pts = d->pData->pBlocNode;
@@ -339,7 +328,15 @@ void drawPoint(DrawState& s, COTATION* d, const CDS& st)
         Cotation_DrawDesign(s.c, &g, pts, &anchor, s.flags, s.view);
     }
     anchor.x += d->flTextOffset[0], anchor.y += d->flTextOffset[1], anchor.z += d->flTextOffset[2];
-    Cotation_FormatText(s.c, s.layer, d, &st, &anchor, nullptr, 0, 0, 0, s.flags, s.clip, s.view, 0, 0);
+    Cotation_FormatText(s.c, s.layer, d, &st, &anchor, nullptr, measure, second, 0, s.flags, s.clip, s.view, 0, 0);
+}
+
+// A topographic point: its text at the first node.
+void drawPoint(DrawState& s, COTATION* d, const CDS& st)
+{
+    if (d->iNbNode < 1 || !d->pData)
+        return;
+    textAtFirstNode(s, d, st, 0, 0);
 }
 
 // One extension line of an angle dimension from its node (or the lines' intersection x) to the arc point: y or z,
@@ -1329,6 +1326,9 @@ void Cotation_DrawLayerInContext(plat::Context* c, LAYER* layer, int flags, cons
             case COT_HATCH:
                 drawHatched(s, d, st);
                 break;
+            case COT_AREA:
+                Cotation_DrawAreaDimension(s, d, st);
+                break;
             case COT_ANGLE:
                 drawAngle(s, d, st);
                 break;
@@ -1353,4 +1353,18 @@ void Cotation_DrawLayer(GrafPtr port, LAYER* layer, int flags, const MODELRECT* 
         return;
     Cotation_DrawLayerInContext(c, layer, flags, clip, view);
     plat::EndContext(c);
+}
+
+void CotDraw_SetPen(COTDRAWSTATE& s, const E_PEN& pen) { setPen(s, pen); }
+
+void CotDraw_Segment(COTDRAWSTATE& s, int type, float x1, float y1, float x2, float y2, bool truncateEnds)
+{
+    segment(s, type, x1, y1, x2, y2, truncateEnds);
+}
+
+void CotDraw_ToScreen(const COTDRAWSTATE& s, COTSCREENPT* p) { toScreen(s, p); }
+
+void CotDraw_TextAtFirstNode(COTDRAWSTATE& s, COTATION* d, const CDS& st, double measure, float second)
+{
+    textAtFirstNode(s, d, st, measure, second);
 }
