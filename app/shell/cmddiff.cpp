@@ -1,9 +1,12 @@
 // The dispatcher's handlers of the differential dimension commands: resolving a pair (move the shared node, or add
-// the ideal point) and the ideal points of the selected dimensions.
+// the ideal point), the ideal points of the selected dimensions, and the two display switches of dimension texts
+// (the differential display and the texts hidden in area fills).
 #include "dimensions/cotation.h"
 #include "dimensions/cotdiff.h"
 #include "dimensions/cotops.h"
 #include "dimensions/cotsel.h"
+#include "dimensions/cottext.h"
+#include "drawing/drawwin.h"
 #include "drawing/dispatch.h"
 #include "model/layer.h"
 #include "shell/cmddims.h"
@@ -50,6 +53,23 @@ int32_t idealPoints(COMMANDCALL& call)
     return Command_Finish(call, done ? CommandOutcome::ActedRedraw : CommandOutcome::Declined);
 }
 
+// A display switch: checked while on; choosing it inverts it and redraws the drawing window.
+int32_t toggle(COMMANDCALL& call, unsigned char* flag, int32_t gate)
+{
+    if (Command_Gate(call, gate | (*flag ? kCmdChecked : 0))) return call.state;
+    *flag = !*flag;
+    if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 6);
+    return call.id == 1072 ? Command_Finish(call, CommandOutcome::Acted, true)
+                           : Command_Finish(call, CommandOutcome::ActedRedraw);
+}
+
+int32_t differentialDisplay(COMMANDCALL& call) { return toggle(call, &bUseDiffentialDisplay, 0); }
+
+int32_t hideTextsInFills(COMMANDCALL& call)
+{
+    return toggle(call, &bHideTextInFills, bFlag[5] == 1 ? kCmdDisabled : 0);
+}
+
 }  // namespace
 
 void Command_InstallDifferentialHandlers()
@@ -57,4 +77,6 @@ void Command_InstallDifferentialHandlers()
     Command_SetHandler(870, resolve);
     Command_SetHandler(871, resolve);
     Command_SetHandler(872, idealPoints);
+    Command_SetHandler(869, differentialDisplay);
+    Command_SetHandler(1072, hideTextsInFills);
 }
