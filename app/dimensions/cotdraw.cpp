@@ -24,6 +24,7 @@
 #include "shell/metrics.h"
 #include "view/projection.h"
 #include "viewpoints/pov.h"
+#include "viewpoints/printmap.h"
 
 uint8_t bUseVectorialFonts = 0;
 
@@ -91,10 +92,13 @@ void segment(DrawState& s, int type, float x1, float y1, float x2, float y2, boo
     plat::StrokeLine(s.c, r(x1) + o, r(y1) + o, r(x2) + o, r(y2) + o);
 }
 
+// On paper output the point goes on to the page being drawn.
 void toScreen(const DrawState& s, COTSCREENPT* p)
 {
     float q[5] = {p->x, p->y, p->z, 0, 0};
     Model_GetScreenCoord(q, nullptr, s.view);
+    if (s.flags & (DRAWF_PRINT | DRAWF_PREVIEW))
+        Print_AdjustNodeScreenCoord(q);
     p->xs = q[3];
     p->ys = q[4];
 }
@@ -427,8 +431,11 @@ void angleEnd(DrawState& s, const CDS& st, const COTSCREENPT& p, int kind, doubl
 // A screen position back in the model, moved by the dimension's text offset.
 COTSCREENPT modelPoint(const DrawState& s, const COTATION* d, double x, double y, bool moved)
 {
+    float page[5] = {0, 0, 0, float(x), float(y)};
+    if (s.flags & (DRAWF_PRINT | DRAWF_PREVIEW))
+        Print_AdjustBackNodeScreenCoord(page);
     float q[3] = {0, 0, 0};
-    Model_GetWorldCoord(float(x), float(y), q, s.view);
+    Model_GetWorldCoord(page[3], page[4], q, s.view);
     COTSCREENPT p{q[0], q[1], q[2], float(x), float(y)};
     if (moved)
         p.x += d->flTextOffset[0], p.y += d->flTextOffset[1], p.z += d->flTextOffset[2];
@@ -964,9 +971,10 @@ void Cotation_FindTextStandardPositionCenter(const CDS* st, float angle, double 
                                              const COTSCREENPT* a, COTSCREENPT* b, const MODELRECT* view, float e,
                                              float f, bool printing, float* centre, float* corner)
 {
-    (void)printing;
     float q[5] = {b->x, b->y, b->z, 0, 0};
     Model_GetScreenCoord(q, nullptr, view);
+    if (printing)
+        Print_AdjustNodeScreenCoord(q);
     b->xs = q[3];
     b->ys = q[4];
     const float hw = w * 0.5f, hh = h * 0.5f;
