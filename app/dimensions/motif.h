@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "dimensions/cotation.h"
 #include "platform/graphics.h"
@@ -30,6 +31,14 @@ static_assert(sizeof(MOTIF) == 23612 && offsetof(MOTIF, szShortName) == 44 && of
 extern MOTIF* pMotif;
 extern int iNbMotif;
 
+// Appends the patterns of one ".pat" file to the pool: headers "*name,short name,..." (the application's own file)
+// or "*name,..." (any other, whose short name is the name's first 9 characters), definition lines "angle, x, y,
+// dx, dy[, dashes]" in millimetres, ";" comments. True when the whole file was read; the patterns read before a
+// fault stay.
+bool Motif_FileLoad(const std::string& path, bool ownFile);
+// Empties the pool and loads the bundle's "vornik.pat", then every ".pat" file among the first 1000 entries of the
+// support folder.
+void Motif_ReloadMotif();
 // Appends a copy of a pattern to the pool; false when memory failed.
 bool Motif_AddToPool(const MOTIF& pattern);
 void Motif_FreePool();

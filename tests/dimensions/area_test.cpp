@@ -1,7 +1,9 @@
 // Area dimensions drawn into an off-screen map: the translucent fill, the outline and its virtual edges, the vector
 // hatch of the pool or of the dimension's own data base with its anchor, the text at the first node, the volume
 // text and the hidden text; and the projected area of a loop.
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "dimensions/cotdrawstep.h"
 #include "dimensions/motif.h"
@@ -200,6 +202,72 @@ TEST_F(DimAreaTest, VolumeTextAndHiddenText)
     EXPECT_EQ(d.ptHandle[1], 100);
     EXPECT_EQ(d.ptHandle[4], 310);
     EXPECT_EQ(d.ptHandle[5], 120);
+}
+
+// A pattern file written to the test's folder.
+std::string PatternFile(const std::string& name, const std::string& text)
+{
+    const std::string path = testing::TempDir() + "/" + name;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+    return path;
+}
+
+TEST(MotifFiles, HeadersDefinitionsAndLimits)
+{
+    Motif_FreePool();
+    // CRLF ends, blanks before "*" and ";", blanks inside definitions, a comment, an empty line.
+    const std::string a = PatternFile("a.pat", "  ; patterns\r\n\r\n *BRICK,BRK,courses\r\n 0 , 0,0 , 0, 6\r\n"
+                                               "90,0,0,6,6, 6 ,-6\r\n");
+    ASSERT_TRUE(Motif_FileLoad(a, true));
+    ASSERT_EQ(iNbMotif, 1);
+    EXPECT_STREQ(pMotif[0].szName, "BRICK");
+    EXPECT_STREQ(pMotif[0].szShortName, "BRK");
+    ASSERT_EQ(pMotif[0].iNbLine, 2);
+    EXPECT_FLOAT_EQ(pMotif[0].line[0].spacing, 600);
+    EXPECT_FLOAT_EQ(pMotif[0].line[1].angle, 90);
+    EXPECT_FLOAT_EQ(pMotif[0].line[1].dx, 600);
+    ASSERT_EQ(pMotif[0].line[1].dashCount, 2);
+    EXPECT_FLOAT_EQ(pMotif[0].line[1].dashes[1], -600);
+    // Another file: the short name is the name's start; a long name and many dashes are cut; 300 lines hold 256.
+    std::string b = "*BRICK,a description\n0,0,0,0,1\n*" + std::string(50, 'N') + "\n0,0,0,0,1";
+    for (int k = 0; k < 20; ++k)
+        b += ",1";
+    b += "\n*Many\n";
+    for (int k = 0; k < 300; ++k)
+        b += "0,0,0,0,1\n";
+    b += "*Short\n0,0,0,1\n*Never\n0,0,0,0,1\n";
+    EXPECT_FALSE(Motif_FileLoad(PatternFile("b.pat", b), false)) << "a line of four fields stops the file";
+    ASSERT_EQ(iNbMotif, 5);
+    EXPECT_STREQ(pMotif[1].szShortName, "BRICK");
+    EXPECT_EQ(std::strlen(pMotif[2].szName), 39u);
+    EXPECT_EQ(std::strlen(pMotif[2].szShortName), 9u);
+    EXPECT_EQ(pMotif[2].line[0].dashCount, 16);
+    EXPECT_EQ(pMotif[3].iNbLine, 256);
+    EXPECT_EQ(pMotif[4].iNbLine, 0);
+    // A definition before any header fails; a missing or empty file fails.
+    Motif_FreePool();
+    EXPECT_FALSE(Motif_FileLoad(PatternFile("c.pat", "0,0,0,0,1\n"), false));
+    EXPECT_FALSE(Motif_FileLoad(testing::TempDir() + "/none.pat", false));
+    EXPECT_FALSE(Motif_FileLoad(PatternFile("d.pat", ""), false));
+    // Lookup by name, then by short name, ignoring letter case; nothing found is -1 whatever the pool's size.
+    ASSERT_TRUE(Motif_FileLoad(a, true));
+    EXPECT_EQ(Motif_FindPosWithName("brick"), 0);
+    EXPECT_EQ(Motif_FindPosWithName("brk"), 0);
+    EXPECT_EQ(Motif_FindPosWithName("stone"), -1);
+    Motif_FreePool();
+    EXPECT_EQ(Motif_FindPosWithName("brick"), -1);
+}
+
+TEST(MotifFiles, TheBundlePatternsLoad)
+{
+    Motif_ReloadMotif();
+    EXPECT_GE(iNbMotif, 10);
+    const int brick = Motif_FindPosWithName("Brick");
+    ASSERT_GE(brick, 0);
+    EXPECT_EQ(pMotif[brick].iNbLine, 2);
+    Motif_FreePool();
 }
 
 TEST(PolygonMeasures, ProjectedAreaByView)
