@@ -10,8 +10,10 @@
 #include "dimensions/motif.h"
 #include "drawing/dispatch.h"
 #include "drawing/quartz.h"
+#include "model/heap.h"
 #include "model/layer.h"
 #include "model/objsearch.h"
+#include "model/vector.h"
 #include "modelling/polygon.h"
 #include "panels/brush.h"
 #include "panels/palette.h"
@@ -125,6 +127,37 @@ void outline(COTDRAWSTATE& s, const COTATION* d, const E_FILL& f)
 }
 
 }  // namespace
+
+bool Cotation_SetLayerVirtualFlag(LAYER* layer)
+{
+    if (!layer || layer->iNbCotation <= 0)
+        return true;
+    const int slot = LAY_GetPos(layer);
+    int32_t* table = slot >= 0 && layer->iNbNode > 0 ? Vector_OldFashionVectorMakeTable(slot, nullptr, nullptr)
+                                                     : nullptr;
+    if (!table)
+        return false;
+    bool sound = true;
+    for (int i = 0; i < layer->iNbCotation && sound; ++i) {
+        COTATION& d = layer->pCotation[i];
+        if (d.iType != COT_AREA || d.iNbNode < 2 || !d.piNode)
+            continue;
+        for (int k = 0; k + 1 < d.iNbNode; ++k) {
+            const uint32_t a = uint32_t(d.piNode[k]) & COT_NODEINDEX, b = uint32_t(d.piNode[k + 1]) & COT_NODEINDEX;
+            if (a >= uint32_t(layer->iNbNode) || b >= uint32_t(layer->iNbNode)) {
+                sound = false;
+                break;
+            }
+            bool joined = false;
+            for (int j = 0; j < 8 && !joined; ++j)
+                joined = table[8 * a + j] == int32_t(b) || table[8 * b + j] == int32_t(a);
+            d.piNode[k] = joined ? int32_t(uint32_t(d.piNode[k]) & ~COT_NODENOVECTOR)
+                                 : int32_t(uint32_t(d.piNode[k]) | COT_NODENOVECTOR);
+        }
+    }
+    AllocPtr2_(&table, 0, 0);
+    return sound;
+}
 
 void Cotation_MakePathFromPoly(plat::Context* c, const LAYER* layer, int count, const int32_t* nodes,
                                const plat::Rect* upwardBounds)

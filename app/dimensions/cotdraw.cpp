@@ -22,6 +22,7 @@
 #include "platform/text.h"
 #include "shell/globals.h"
 #include "shell/metrics.h"
+#include "view/objcheck.h"
 #include "view/projection.h"
 #include "viewpoints/pov.h"
 #include "viewpoints/printmap.h"
@@ -1306,6 +1307,13 @@ void Cotation_DrawLayerInContext(plat::Context* c, LAYER* layer, int flags, cons
     s.clip = clip;
     s.view = view;
     bUseVectorialFonts = !s.paper && bUseVFonts;
+    if (layer->wFlags & LAYER_DIMSCHANGED) {
+        layer->wFlags &= uint16_t(~LAYER_DIMSCHANGED);
+        if (!Cotation_SetLayerVirtualFlag(layer))
+            Model_CheckCotations(layer, 1, 1, 0);
+        if (layer->iNbCotation <= 0)
+            return;
+    }
     Cotation_FlagBySelection(layer);
     plat::SaveState(c);
     plat::SetAntialias(c, false);

@@ -29,6 +29,11 @@ void CotDraw_ToScreen(const COTDRAWSTATE& s, COTSCREENPT* p);
 // leader of two or more points, then by the text offset; measure and second are the values the text shows.
 void CotDraw_TextAtFirstNode(COTDRAWSTATE& s, COTATION* d, const CDS& st, double measure, float second);
 
+// Marks each edge k of the layer's area dimensions (node k to node k + 1; not the closing one) with the no-vector
+// bit when no vector of the layer joins its nodes, and clears it when one does. False when a node index lies past
+// the layer's nodes or the edge table cannot be built.
+bool Cotation_SetLayerVirtualFlag(LAYER* layer);
+
 // The area branch: fill, vector hatch, outline and text of an area dimension (st is the loop's style copy).
 void Cotation_DrawAreaDimension(COTDRAWSTATE& s, COTATION* d, CDS& st);
 

@@ -104,23 +104,31 @@ TEST_F(DimAreaTest, TranslucentFillOutlineAndText)
 
 TEST_F(DimAreaTest, OutlineSkipsVirtualEdgesUnlessAskedAndNeedsVectors)
 {
-    COTATION& d = MakeArea(kOutline | kOutlineAlways, nullptr);
-    d.piNode[1] |= int32_t(COT_NODENOVECTOR);   // no vector joins node 1 to node 2: the right edge
+    COTATION& d = MakeArea(kOutline, nullptr);
     Map m;
     Draw(m);
     auto px = m.rgba();
-    EXPECT_TRUE(Inked(px, 250, 262)) << "a virtual edge drawn with the option";
-    d.pData->area.Fill.uFlags = kOutline;
-    Draw(m);
-    px = m.rgba();
     EXPECT_FALSE(Inked(px, 175, 300)) << "a layer without vectors has no outline";
-    Vector_Add(layer, 4, 5, 0, nullptr, 0, 0);
-    ASSERT_EQ(layer->iNbVector, 1);
+    // Vectors along three edges: the edge from node 1 to node 2 (the right one) has none and is marked so.
+    for (auto [a, b] : {std::pair{0, 1}, {2, 3}, {3, 0}})
+        Vector_Add(layer, a, b, 0, nullptr, 0, 0);
+    ASSERT_EQ(layer->iNbVector, 3);
     Draw(m);
     px = m.rgba();
-    EXPECT_TRUE(Inked(px, 175, 300));
-    EXPECT_TRUE(Inked(px, 175, 225));
+    EXPECT_FALSE(layer->wFlags & LAYER_DIMSCHANGED) << "the edges were sorted out";
+    EXPECT_TRUE(uint32_t(d.piNode[1]) & COT_NODENOVECTOR);
+    for (int k : {0, 2, 3})
+        EXPECT_FALSE(uint32_t(d.piNode[k]) & COT_NODENOVECTOR) << k;
+    for (auto [x, y] : {std::pair{175, 300}, {175, 225}, {100, 262}})
+        EXPECT_TRUE(Inked(px, x, y)) << x << ", " << y;
     EXPECT_FALSE(Inked(px, 250, 262)) << "the virtual edge is skipped";
+    d.pData->area.Fill.uFlags = kOutline | kOutlineAlways;
+    Draw(m);
+    px = m.rgba();
+    EXPECT_TRUE(Inked(px, 250, 262)) << "a virtual edge drawn with the option";
+    // A node index past the layer's nodes fails the sorting (the drawing then has the dimensions checked).
+    d.piNode[2] = 999;
+    EXPECT_FALSE(Cotation_SetLayerVirtualFlag(layer));
 }
 
 TEST_F(DimAreaTest, VectorHatchFromThePoolOrTheDataBaseAtItsAnchor)
