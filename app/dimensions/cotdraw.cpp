@@ -980,6 +980,10 @@ void Cotation_FindTextStandardPositionCenter(const CDS* st, float angle, double 
     b->ys = q[4];
     const float hw = w * 0.5f, hh = h * 0.5f;
     const uint32_t fl = st->Text.uTextFlags;
+    // The gap to an anchor of a text outside and to the end mark of a text inside, at the print scale on paper.
+    float lead = 10, gap = 5;
+    if (printing)
+        Print_AdjustFLEXTENSION(&lead, &gap);
     float x, y;
     if (!(fl & 0x20)) {
         x = (a->xs + b->xs) * 0.5f;
@@ -994,13 +998,13 @@ void Cotation_FindTextStandardPositionCenter(const CDS* st, float angle, double 
     }
     float base;
     if (fl & 0x200) {
-        x = (fl & 0x80000) ? a->xs - hw - 10 : a->xs + hw + 5 + e;
+        x = (fl & 0x80000) ? a->xs - hw - lead : a->xs + hw + gap + e;
         base = a->ys;
     } else if (fl & 0x400) {
         x = (a->xs + b->xs) * 0.5f;
         base = (a->ys + b->ys) * 0.5f;
     } else {
-        x = (fl & 0x80000) ? b->xs + hw + 10 : b->xs - hw - 5 - f;
+        x = (fl & 0x80000) ? b->xs + hw + lead : b->xs - hw - gap - f;
         base = b->ys;
     }
     y = (fl & 0x40) ? base - hh : (fl & 0x100) ? base + 5 * 0.5f + hh : base;
@@ -1192,13 +1196,17 @@ void Cotation_FormatText(plat::Context* c, LAYER* layer, COTATION* d, const CDS*
                                  std::round(y1) + 0.5);
             };
             const double ca = std::cos(a), sa = std::sin(a);
+            // The leader of a text outside and the gap of a text inside, at the print scale on paper.
+            float lead = 10, gap = 4;
+            if (printing)
+                Print_AdjustFLEXTENSION(&lead, &gap);
             if (fl & 0x200) {
                 qy = p1->ys;
                 if (fl & 0x80000) {
-                    qx = p1->xs - w2 - 10;
-                    leader(float(p1->xs - (10 + W) * ca), float(p1->ys + (10 + W) * sa), p1->xs, p1->ys);
+                    qx = p1->xs - w2 - lead;
+                    leader(float(p1->xs - (lead + W) * ca), float(p1->ys + (lead + W) * sa), p1->xs, p1->ys);
                 } else {
-                    qx = p1->xs + e1 + w2 + 4;
+                    qx = p1->xs + e1 + w2 + gap;
                 }
             } else if (fl & 0x400) {
                 qx = (p1->xs + p2x) * 0.5f;
@@ -1206,10 +1214,10 @@ void Cotation_FormatText(plat::Context* c, LAYER* layer, COTATION* d, const CDS*
             } else {
                 qy = p2y;
                 if (fl & 0x80000) {
-                    qx = p2x + 10 + w2;
-                    leader(float(p2->xs + (10 + W) * ca), float(p2->ys - (10 + W) * sa), p2->xs, p2->ys);
+                    qx = p2x + lead + w2;
+                    leader(float(p2->xs + (lead + W) * ca), float(p2->ys - (lead + W) * sa), p2->xs, p2->ys);
                 } else {
-                    qx = p2x - e2 - w2 - 4;
+                    qx = p2x - e2 - w2 - gap;
                 }
             }
             if (styleAngle == 0 && !(fl & 0x18)) {

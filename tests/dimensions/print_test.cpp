@@ -2,6 +2,7 @@
 // land where the job has moved the nodes, and the dimension keeps its paper size at the print scale.
 #include "drawfixture.h"
 #include "dimensions/cotsel.h"
+#include "dimensions/cotstyle.h"
 #include "viewpoints/printmap.h"
 #include "viewpoints/printpreview.h"
 
@@ -53,6 +54,24 @@ TEST_F(DimPrintTest, PageMappingAndPrintScale)
     EXPECT_FLOAT_EQ(Cotation_CalculViewScaleRatio(DRAWF_PRINT | DRAWF_PREVIEW), 6);
     bDrawPreview = 1;
     EXPECT_FLOAT_EQ(Cotation_CalculViewScaleRatio(0x10), 1);
+}
+
+TEST_F(DimPrintTest, TextGapsFollowThePrintScale)
+{
+    // A text 40 x 12 outside before its first anchor (100, 50): 10 pixels away on screen, 20 on a page at scale 2.
+    CDS st;
+    Cotation_CDSInit(&st);
+    st.Text.uTextFlags = 0x20 | 0x200 | 0x80000 | 0x40;
+    for (bool printing : {false, true}) {
+        flScale_X = printing ? 2 : 1;
+        COTSCREENPT a{0, 0, 0, 100, 50};
+        COTSCREENPT b{200.0f / 1.5f, 250.0f / 1.5f, 0, 0, 0};
+        float centre[2], corner[2];
+        Cotation_FindTextStandardPositionCenter(&st, 0, 0, 1, 40, 12, &a, &b, &rect, 3, 4, printing, centre, corner);
+        EXPECT_NEAR(centre[0], printing ? 60 : 70, 0.01);
+        EXPECT_NEAR(b.xs, printing ? 600 : 300, 0.01) << "the second anchor on the page";
+    }
+    Cotation_CDSFree(&st);
 }
 
 TEST_F(DimPrintTest, DimensionOnThePrintedPage)
