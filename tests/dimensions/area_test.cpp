@@ -9,6 +9,7 @@
 #include "dimensions/motif.h"
 #include "dimensions/cottext.h"
 #include "drawfixture.h"
+#include "dimensions/cotsel.h"
 #include "model/vector.h"
 #include "modelling/polygon.h"
 #include "shell/globals.h"
@@ -210,6 +211,29 @@ TEST_F(DimAreaTest, VolumeTextAndHiddenText)
     EXPECT_EQ(d.ptHandle[1], 100);
     EXPECT_EQ(d.ptHandle[4], 310);
     EXPECT_EQ(d.ptHandle[5], 120);
+}
+
+TEST_F(DimAreaTest, SelectionOverlayFillsTheBoxAndTheArea)
+{
+    COTATION& d = MakeArea(0);
+    Map m;
+    Draw(m);   // the handles
+    double hx[4], hy[4];
+    Handles(d, hx, hy);
+    Cotation_AddToSelection(layer, 0, false, false);
+    for (int fill : {0, 1}) {
+        bFillSelectedSurfDims = uint8_t(fill);
+        plat::ErasePixelMap(m.map, {1, 1, 1, 1});
+        plat::Context* c = plat::BeginContext(m.map);
+        plat::SetAntialias(c, false);
+        EXPECT_EQ(Cotation_DrawSelection(c), 1);
+        plat::EndContext(c);
+        const auto px = m.rgba();
+        EXPECT_TRUE(PixelIs(px, int(hx[0] + 3), int(hy[0] + 3), 191, 191, 255, 3)) << "the handle box";
+        EXPECT_EQ(PixelIs(px, 200, 240, 191, 191, 255, 3), fill == 1) << "the area itself";
+        EXPECT_FALSE(Inked(px, 270, 240));
+    }
+    bFillSelectedSurfDims = 0;
 }
 
 // A pattern file written to the test's folder.
