@@ -8,6 +8,7 @@
 #include "drawfixture.h"
 #include "model/object.h"
 #include "panels/grid.h"
+#include "shell/globals.h"
 #include "platform/system.h"
 #include "shell/cmddims.h"
 #include "shell/command.h"
@@ -211,6 +212,15 @@ TEST_F(DimDiffTest, PairCommandsNeedTwoAlignedDimensionsWithReferences)
     pCurPov->iViewKind = 4;
     EXPECT_TRUE(Command_CommandAndState(nullptr, 870, 0, 0, 0, 0) & kCmdDisabled) << "perspective";
     EXPECT_TRUE(Command_CommandAndState(nullptr, 872, 0, 0, 0, 0) & kCmdDisabled) << "perspective";
+    // The two display switches: checked while on, each choice inverts.
+    for (auto [id, flag] : {std::pair{869, &bUseDiffentialDisplay}, {1072, &bHideTextInFills}}) {
+        EXPECT_FALSE(Command_CommandAndState(nullptr, id, 0, 0, 0, 0) & kCmdChecked) << id;
+        Command_OnCommand(nullptr, id, 0, 0);
+        EXPECT_EQ(*flag, 1) << id;
+        EXPECT_TRUE(Command_CommandAndState(nullptr, id, 0, 0, 0, 0) & kCmdChecked) << id;
+        Command_OnCommand(nullptr, id, 0, 0);
+        EXPECT_EQ(*flag, 0) << id;
+    }
 }
 
 class DimDiffDrawTest : public DimDrawTest {
