@@ -101,6 +101,19 @@ TEST_F(DimAreaTest, TranslucentFillOutlineAndText)
     px = m.rgba();
     auto faint = [](double c) { return 0.01 * c / 257 + 0.99 * 255; };
     EXPECT_TRUE(PixelIs(px, 120, 240, faint(k.red), faint(k.green), faint(k.blue), 2));
+    // A fill pattern: its set cells in the colour, the others white, inside only.
+    d.pData->area.Fill.uFlags = kFill | kFillColour | 8;
+    d.pData->area.Fill.uFillColor = uint32_t(colour);
+    d.pData->area.Fill.iBrush = 20;
+    Draw(m);
+    px = m.rgba();
+    int set = 0, clear = 0;
+    for (int y = 230; y < 246; ++y)
+        for (int x = 110; x < 126; ++x)
+            (PixelIs(px, x, y, k) ? set : clear) += 1;
+    EXPECT_GT(set, 0);
+    EXPECT_GT(clear, 0);
+    EXPECT_FALSE(Inked(px, 260, 260));
 }
 
 TEST_F(DimAreaTest, OutlineSkipsVirtualEdgesUnlessAskedAndNeedsVectors)
