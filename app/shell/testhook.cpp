@@ -217,6 +217,13 @@ void logPicked(int32_t id, uint32_t, uint32_t) {
     bFlag[7] = 1;
 }
 
+// "differential-display": once the document is up, the differential display is switched on as its check box
+// does, and the log says so.
+void differentialDisplay(plat::TimerRef, void*) {
+    Command_Post(869);
+    plat::LogLine("test-hook differential display");
+}
+
 void waitForNodes(plat::TimerRef t, void* user) {
     buildModel(t, user);
     bInteractive = 1;
@@ -316,13 +323,6 @@ void toolBarStep(plat::TimerRef timer, void* user) {
         plat::RemoveTimer(timer);
     }
     ++g_tbStep;
-}
-
-// "differential-display": once the document is up, the differential display is switched on as its check box
-// does, and the log says so.
-void differentialDisplay(plat::TimerRef, void*) {
-    Command_Post(869);
-    plat::LogLine("test-hook differential display");
 }
 
 }  // namespace
