@@ -217,13 +217,6 @@ void logPicked(int32_t id, uint32_t, uint32_t) {
     bFlag[7] = 1;
 }
 
-// "differential-display": once the document is up, the differential display is switched on as its check box
-// does, and the log says so.
-void differentialDisplay(plat::TimerRef, void*) {
-    Command_Post(869);
-    plat::LogLine("test-hook differential display");
-}
-
 void waitForNodes(plat::TimerRef t, void* user) {
     buildModel(t, user);
     bInteractive = 1;
@@ -336,7 +329,6 @@ void Shell_InstallTestHook() {
     if (std::strcmp(hook, "numeric-entry") == 0) plat::InstallTimer(1.0, 0, &waitForNodes, nullptr);
     else if (std::strcmp(hook, "mouse-zone") == 0 || g_vectorTool || g_toolRun || g_contextMenu)
         plat::InstallTimer(1.0, 0, &buildModel, nullptr);
-    if (std::strcmp(hook, "differential-display") == 0) plat::InstallTimer(0.5, 0, &differentialDisplay, nullptr);
     if (std::strcmp(hook, "two-boxes") == 0) plat::InstallTimer(1.0, 0, &buildBoxes, nullptr);
     if (std::strcmp(hook, "interface") == 0) plat::InstallTimer(1.0, 2.0, &interfaceStep, nullptr);
     static int custom = 1;

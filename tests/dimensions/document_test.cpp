@@ -68,8 +68,8 @@ TEST_F(DimDocument, AreaAndReferenceTravelWithTheDocument)
     fill.uFillColor = 4;                     // blue
     fill.Pen = {16, 1, 1, 20.0f};
     const uint32_t flags = fill.uFlags;
-    // 100 measured against a reference of 110, its line above the area: under the reference, in the under-tolerance
-    // colour once the display is on.
+    // 100 measured against a reference of 110, its line above the area (in the under-tolerance colour only while
+    // the differential display is on).
     ASSERT_EQ(Make(0, {0, 1, -9}, 2, "\\M \\[110]\\R1"), 1);
     COTATION& reference = layer->pCotation[1];
     reference.flTextOffset[0] = 0;
