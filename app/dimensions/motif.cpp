@@ -182,6 +182,18 @@ bool Motif_OfDataBase(OBJECTDATABASE* base, MOTIF* out)
     return out->iNbLine >= 0 && out->iNbLine <= kMotifMaxLines;
 }
 
+void Motif_AddCotMotifToMotifPool(const COTATION* d)
+{
+    static MOTIF stored;
+    if (!d || !Motif_OfDataBase(d->pDataBase, &stored))
+        return;
+    stored.szName[sizeof stored.szName - 1] = 0;
+    for (int i = 0; i < iNbMotif; ++i)
+        if (strcasecmp(pMotif[i].szName, stored.szName) == 0)
+            return;
+    Motif_AddToPool(stored);
+}
+
 bool Motif_Draw(plat::Context* c, const LAYER* layer, const int32_t* nodes, int count, const MOTIF* pattern,
                 float angleOffset, float scale, int colour, float penWidth, int flags, const MODELRECT* clip,
                 float ax, float ay)

@@ -48,6 +48,10 @@ int Motif_FindPosWithName(const char* name);
 // the entry is short or counts more lines than the table holds.
 bool Motif_OfDataBase(OBJECTDATABASE* base, MOTIF* out);
 
+// Adds the pattern a dimension carries in its data base to the pool unless a pool pattern has its name (letter case
+// ignored); documents read bring their patterns so.
+void Motif_AddCotMotifToMotifPool(const COTATION* dimension);
+
 // Draws the pattern's line families inside the closed loop of the nodes (screen positions current), turned by
 // angleOffset degrees and scaled by scale, in the palette colour and pen width (hundredths of a millimetre), the
 // pattern anchored at (ax, ay) in window pixels. On screen the families after the one during which 50 ms passed

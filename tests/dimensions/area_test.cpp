@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "dimensions/cotbloc.h"
 #include "dimensions/cotdrawstep.h"
 #include "dimensions/motif.h"
 #include "dimensions/cottext.h"
@@ -43,6 +44,7 @@ protected:
     {
         DimDrawTest::SetUp();
         layer->iPaintState = 2;
+        Motif_FreePool();
     }
     void TearDown() override
     {
@@ -303,6 +305,33 @@ TEST(MotifFiles, HeadersDefinitionsAndLimits)
     EXPECT_EQ(Motif_FindPosWithName("stone"), -1);
     Motif_FreePool();
     EXPECT_EQ(Motif_FindPosWithName("brick"), -1);
+}
+
+TEST_F(DimAreaTest, DocumentPatternsJoinThePool)
+{
+    ASSERT_TRUE(Motif_AddToPool(Lines("Lines ten", 10)));
+    COTATION& d = MakeArea(kHatch, nullptr);
+    const MOTIF own = Lines("Mine", 20), same = Lines("LINES TEN", 30);
+    ObjectDataBase_CreateField(&d.pDataBase, "VECTPAT", 0, nullptr, 0);
+    ObjectDataBase_CreateField(&d.pDataBase, "VECTPAT/Definition", 102, &own, int32_t(sizeof own));
+    // Read back from the layer's bloc, in the big-endian order of documents: the pattern is new to the pool.
+    std::vector<uint8_t> part(size_t(Cotation_GetSizeOfBloc(layer, 0, nullptr, 0)));
+    uint8_t* p = part.data();
+    Cotation_LayerToBlocForSaving(layer, &p, nullptr, 0);
+    LAYER* other = LAY_Create(2, 0, 0);
+    for (int i = 0; i < layer->iNbNode; ++i)
+        Node_AddLone(other, 0, 0, 0, 0);
+    p = part.data();
+    ASSERT_EQ(Cotation_BlocToLayer(other, &p, part.size(), 0, 1, 1.0f, 0, 1), 1);
+    ASSERT_EQ(iNbMotif, 2);
+    EXPECT_STREQ(pMotif[1].szName, "Mine");
+    EXPECT_FLOAT_EQ(pMotif[1].line[0].spacing, own.line[0].spacing);
+    Motif_AddCotMotifToMotifPool(&other->pCotation[0]);
+    EXPECT_EQ(iNbMotif, 2) << "a name the pool has is not added again";
+    ObjectDataBase_DeleteField(&d.pDataBase, "VECTPAT/Definition", 102);
+    ObjectDataBase_CreateField(&d.pDataBase, "VECTPAT/Definition", 102, &same, int32_t(sizeof same));
+    Motif_AddCotMotifToMotifPool(&d);
+    EXPECT_EQ(iNbMotif, 2) << "letter case ignored";
 }
 
 TEST(MotifFiles, TheBundlePatternsLoad)
