@@ -5,12 +5,14 @@ int32_t PrintPrefs[2] = {1, 1};
 #include <cfloat>
 #include <cstring>
 
+#include "dimensions/cotsel.h"
 #include "dimensions/cotstyle.h"
 #include "model/heap.h"
 #include "model/layer.h"
 #include "model/model.h"
 #include "view/projection.h"
 #include "viewpoints/pov.h"
+#include "viewpoints/printmap.h"
 
 float flCotationViewScale = 1.0f;
 
@@ -18,9 +20,11 @@ void (*pfnCotationReleaseImage)(void* image) = nullptr;
 
 float Cotation_CalculViewScaleRatio(int flags)
 {
-    if (!pCurPov || flCotationViewScale == 0 || flCotationViewScale == FLT_MAX || iLastShow == 4 || (flags & 0x40))
-        return 1.0f;
-    return pCurPov->flOrthoScale / flCotationViewScale;
+    float r = 1.0f;
+    if (pCurPov && flCotationViewScale != 0 && flCotationViewScale != FLT_MAX && iLastShow != 4 && bDrawPreview != 1)
+        r = pCurPov->flOrthoScale / flCotationViewScale;
+    // On paper dimensions keep their size at the print scale.
+    return (flags & 8) ? r * Print_GetScale() : r;
 }
 
 // ---- Stored form of the record.

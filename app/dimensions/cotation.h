@@ -17,7 +17,8 @@ struct OBJECTDATABASE;
 extern float flCotationViewScale;
 
 // The dimension scale of the current view for the drawing flags: the orthographic zoom divided by the dimension
-// view scale when one is set (not 0, not the largest float), outside the camera view and previews; else 1.
+// view scale when one is set (not 0, not the largest float), outside the camera view and the palette's preview,
+// else 1; times the print scale when printing (flags 8).
 float Cotation_CalculViewScaleRatio(int flags);
 
 // ---- Dimension types.

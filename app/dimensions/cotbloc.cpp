@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "dimensions/cotation.h"
+#include "dimensions/motif.h"
 #include "documents/dimrecords.h"
 #include "model/heap.h"
 #include "model/model.h"
@@ -390,7 +391,7 @@ int Cotation_BlocToLayer(LAYER* layer, uint8_t** cursor, size_t length, int node
                 std::memcpy(d->pDataBase, p, size_t(l));
                 if (big)
                     Cotation_DataBaseConvertEndian(d->pDataBase, uint32_t(l), 0);
-                // Vector patterns of the data base join the pattern pool when there is one; this build has none.
+                Motif_AddCotMotifToMotifPool(d);
             }
             p += l;
         }

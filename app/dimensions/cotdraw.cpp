@@ -1,4 +1,5 @@
 #include "dimensions/cotdraw.h"
+#include "dimensions/cotdrawstep.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,8 +22,10 @@
 #include "platform/text.h"
 #include "shell/globals.h"
 #include "shell/metrics.h"
+#include "view/objcheck.h"
 #include "view/projection.h"
 #include "viewpoints/pov.h"
+#include "viewpoints/printmap.h"
 
 uint8_t bUseVectorialFonts = 0;
 
@@ -30,17 +33,7 @@ namespace {
 
 constexpr double kInchPerCm = 0.3937007784843445;
 
-// The state of one layer drawing.
-struct DrawState {
-    plat::Context* c = nullptr;
-    LAYER* layer = nullptr;
-    int flags = 0;
-    bool paper = false;
-    float ratio = 1;
-    const MODELRECT* clip = nullptr;
-    const MODELRECT* view = nullptr;
-    int penWidth = 1;
-};
+using DrawState = COTDRAWSTATE;
 
 double correction(int flags) { return (flags & DRAWF_PRINT) ? 1.0 : double(flHCorrector); }
 
@@ -100,10 +93,13 @@ void segment(DrawState& s, int type, float x1, float y1, float x2, float y2, boo
     plat::StrokeLine(s.c, r(x1) + o, r(y1) + o, r(x2) + o, r(y2) + o);
 }
 
+// On paper output the point goes on to the page being drawn.
 void toScreen(const DrawState& s, COTSCREENPT* p)
 {
     float q[5] = {p->x, p->y, p->z, 0, 0};
     Model_GetScreenCoord(q, nullptr, s.view);
+    if (s.flags & (DRAWF_PRINT | DRAWF_PREVIEW))
+        Print_AdjustNodeScreenCoord(q);
     p->xs = q[3];
     p->ys = q[4];
 }
@@ -325,11 +321,9 @@ void drawHatched(DrawState& s, COTATION* d, const CDS& st)
     std::memcpy(d->ptHandle, pts, sizeof pts);
 }
 
-// A topographic point: its text at the first node, moved by a one-point designator or at the end of a leader.
-void drawPoint(DrawState& s, COTATION* d, const CDS& st)
+// A text at the first node, moved by a one-point designator or at the end of a leader.
+void textAtFirstNode(DrawState& s, COTATION* d, const CDS& st, double measure, float second)
 {
-    if (d->iNbNode < 1 || !d->pData)
-        return;
     COTSCREENPT anchor = nodePoint(s.layer, d->piNode[0]);
     const E_DESIGN& g = st.Design;
     const float* pts = d->pData->pBlocNode;
@@ -339,7 +333,15 @@ void drawPoint(DrawState& s, COTATION* d, const CDS& st)
         Cotation_DrawDesign(s.c, &g, pts, &anchor, s.flags, s.view);
     }
     anchor.x += d->flTextOffset[0], anchor.y += d->flTextOffset[1], anchor.z += d->flTextOffset[2];
-    Cotation_FormatText(s.c, s.layer, d, &st, &anchor, nullptr, 0, 0, 0, s.flags, s.clip, s.view, 0, 0);
+    Cotation_FormatText(s.c, s.layer, d, &st, &anchor, nullptr, measure, second, 0, s.flags, s.clip, s.view, 0, 0);
+}
+
+// A topographic point: its text at the first node.
+void drawPoint(DrawState& s, COTATION* d, const CDS& st)
+{
+    if (d->iNbNode < 1 || !d->pData)
+        return;
+    textAtFirstNode(s, d, st, 0, 0);
 }
 
 // One extension line of an angle dimension from its node (or the lines' intersection x) to the arc point: y or z,
@@ -430,8 +432,11 @@ void angleEnd(DrawState& s, const CDS& st, const COTSCREENPT& p, int kind, doubl
 // A screen position back in the model, moved by the dimension's text offset.
 COTSCREENPT modelPoint(const DrawState& s, const COTATION* d, double x, double y, bool moved)
 {
+    float page[5] = {0, 0, 0, float(x), float(y)};
+    if (s.flags & (DRAWF_PRINT | DRAWF_PREVIEW))
+        Print_AdjustBackNodeScreenCoord(page);
     float q[3] = {0, 0, 0};
-    Model_GetWorldCoord(float(x), float(y), q, s.view);
+    Model_GetWorldCoord(page[3], page[4], q, s.view);
     COTSCREENPT p{q[0], q[1], q[2], float(x), float(y)};
     if (moved)
         p.x += d->flTextOffset[0], p.y += d->flTextOffset[1], p.z += d->flTextOffset[2];
@@ -967,13 +972,18 @@ void Cotation_FindTextStandardPositionCenter(const CDS* st, float angle, double 
                                              const COTSCREENPT* a, COTSCREENPT* b, const MODELRECT* view, float e,
                                              float f, bool printing, float* centre, float* corner)
 {
-    (void)printing;
     float q[5] = {b->x, b->y, b->z, 0, 0};
     Model_GetScreenCoord(q, nullptr, view);
+    if (printing)
+        Print_AdjustNodeScreenCoord(q);
     b->xs = q[3];
     b->ys = q[4];
     const float hw = w * 0.5f, hh = h * 0.5f;
     const uint32_t fl = st->Text.uTextFlags;
+    // The gap to an anchor of a text outside and to the end mark of a text inside, at the print scale on paper.
+    float lead = 10, gap = 5;
+    if (printing)
+        Print_AdjustFLEXTENSION(&lead, &gap);
     float x, y;
     if (!(fl & 0x20)) {
         x = (a->xs + b->xs) * 0.5f;
@@ -988,13 +998,13 @@ void Cotation_FindTextStandardPositionCenter(const CDS* st, float angle, double 
     }
     float base;
     if (fl & 0x200) {
-        x = (fl & 0x80000) ? a->xs - hw - 10 : a->xs + hw + 5 + e;
+        x = (fl & 0x80000) ? a->xs - hw - lead : a->xs + hw + gap + e;
         base = a->ys;
     } else if (fl & 0x400) {
         x = (a->xs + b->xs) * 0.5f;
         base = (a->ys + b->ys) * 0.5f;
     } else {
-        x = (fl & 0x80000) ? b->xs + hw + 10 : b->xs - hw - 5 - f;
+        x = (fl & 0x80000) ? b->xs + hw + lead : b->xs - hw - gap - f;
         base = b->ys;
     }
     y = (fl & 0x40) ? base - hh : (fl & 0x100) ? base + 5 * 0.5f + hh : base;
@@ -1186,13 +1196,17 @@ void Cotation_FormatText(plat::Context* c, LAYER* layer, COTATION* d, const CDS*
                                  std::round(y1) + 0.5);
             };
             const double ca = std::cos(a), sa = std::sin(a);
+            // The leader of a text outside and the gap of a text inside, at the print scale on paper.
+            float lead = 10, gap = 4;
+            if (printing)
+                Print_AdjustFLEXTENSION(&lead, &gap);
             if (fl & 0x200) {
                 qy = p1->ys;
                 if (fl & 0x80000) {
-                    qx = p1->xs - w2 - 10;
-                    leader(float(p1->xs - (10 + W) * ca), float(p1->ys + (10 + W) * sa), p1->xs, p1->ys);
+                    qx = p1->xs - w2 - lead;
+                    leader(float(p1->xs - (lead + W) * ca), float(p1->ys + (lead + W) * sa), p1->xs, p1->ys);
                 } else {
-                    qx = p1->xs + e1 + w2 + 4;
+                    qx = p1->xs + e1 + w2 + gap;
                 }
             } else if (fl & 0x400) {
                 qx = (p1->xs + p2x) * 0.5f;
@@ -1200,10 +1214,10 @@ void Cotation_FormatText(plat::Context* c, LAYER* layer, COTATION* d, const CDS*
             } else {
                 qy = p2y;
                 if (fl & 0x80000) {
-                    qx = p2x + 10 + w2;
-                    leader(float(p2->xs + (10 + W) * ca), float(p2->ys - (10 + W) * sa), p2->xs, p2->ys);
+                    qx = p2x + lead + w2;
+                    leader(float(p2->xs + (lead + W) * ca), float(p2->ys - (lead + W) * sa), p2->xs, p2->ys);
                 } else {
-                    qx = p2x - e2 - w2 - 4;
+                    qx = p2x - e2 - w2 - gap;
                 }
             }
             if (styleAngle == 0 && !(fl & 0x18)) {
@@ -1301,6 +1315,13 @@ void Cotation_DrawLayerInContext(plat::Context* c, LAYER* layer, int flags, cons
     s.clip = clip;
     s.view = view;
     bUseVectorialFonts = !s.paper && bUseVFonts;
+    if (layer->wFlags & LAYER_DIMSCHANGED) {
+        layer->wFlags &= uint16_t(~LAYER_DIMSCHANGED);
+        if (!Cotation_SetLayerVirtualFlag(layer))
+            Model_CheckCotations(layer, 1, 1, 0);
+        if (layer->iNbCotation <= 0)
+            return;
+    }
     Cotation_FlagBySelection(layer);
     plat::SaveState(c);
     plat::SetAntialias(c, false);
@@ -1329,6 +1350,9 @@ void Cotation_DrawLayerInContext(plat::Context* c, LAYER* layer, int flags, cons
             case COT_HATCH:
                 drawHatched(s, d, st);
                 break;
+            case COT_AREA:
+                Cotation_DrawAreaDimension(s, d, st);
+                break;
             case COT_ANGLE:
                 drawAngle(s, d, st);
                 break;
@@ -1353,4 +1377,18 @@ void Cotation_DrawLayer(GrafPtr port, LAYER* layer, int flags, const MODELRECT* 
         return;
     Cotation_DrawLayerInContext(c, layer, flags, clip, view);
     plat::EndContext(c);
+}
+
+void CotDraw_SetPen(COTDRAWSTATE& s, const E_PEN& pen) { setPen(s, pen); }
+
+void CotDraw_Segment(COTDRAWSTATE& s, int type, float x1, float y1, float x2, float y2, bool truncateEnds)
+{
+    segment(s, type, x1, y1, x2, y2, truncateEnds);
+}
+
+void CotDraw_ToScreen(const COTDRAWSTATE& s, COTSCREENPT* p) { toScreen(s, p); }
+
+void CotDraw_TextAtFirstNode(COTDRAWSTATE& s, COTATION* d, const CDS& st, double measure, float second)
+{
+    textAtFirstNode(s, d, st, measure, second);
 }

@@ -67,6 +67,16 @@ bool Cotation_AngleCalcul3D(const COTSCREENPT& n0, const COTSCREENPT& n1, const 
 bool Cotation_AngleCalcul3Pts3D(const COTSCREENPT& a1, const COTSCREENPT& v, const COTSCREENPT& a2,
                                 const COTSCREENPT& p, COTSCREENPT* p1, COTSCREENPT* p2, float* angle,
                                 float* radius, uint8_t* inside, int viewCode, uint8_t* order);
+// The rubber-band versions on screen positions only: the angle between the lines n0-n1 and n2-n3 on the side of
+// the mouse (false without an intersection), and the angle at the vertex v between the arms to a1 and a2 (p1 and
+// p2 the arc's ends on the screen; false for collinear points, angle pi, and for the mouse on the vertex, nothing
+// written but the radius).
+bool Cotation_AngleCalcul(const COTSCREENPT& n0, const COTSCREENPT& n1, const COTSCREENPT& n2,
+                          const COTSCREENPT& n3, const COTSCREENPT& mouse, COTSCREENPT* centre, COTSCREENPT* start,
+                          COTSCREENPT* end, float* a, float* b, float* radius);
+bool Cotation_AngleCalcul3Pts(const COTSCREENPT& a1, const COTSCREENPT& v, const COTSCREENPT& a2,
+                              const COTSCREENPT& mouse, COTSCREENPT* p1, COTSCREENPT* p2, float* angle,
+                              float* radius, uint8_t* inside, uint8_t* order);
 // Whether d lies in the convex angle at v between the directions to a1 and a2 (screen positions, y up).
 bool Cotation_PointInsideArcDimLine(const COTSCREENPT& v, const COTSCREENPT& a1, const COTSCREENPT& a2,
                                     const COTSCREENPT& d);

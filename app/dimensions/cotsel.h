@@ -7,6 +7,9 @@
 struct LAYER;
 struct COTATION;
 struct OBJECT;
+namespace plat {
+struct Context;
+}
 
 // The palette preview draws every dimension.
 extern unsigned char bDrawPreview;
@@ -14,6 +17,10 @@ extern unsigned char bDrawPreview;
 // Whether the dimension is shown in the current view (its view, the view flags of the current point of view, the
 // view cone of camera views).
 bool Cotation_IsVisible(const LAYER* layer, const COTATION* dimension);
+// The selection overlay: the handle box of every visible selected dimension filled in translucent blue, and with
+// bFillSelectedSurfDims the selected areas (the facets inside the loop for one that shows a volume). Into the
+// drawing window's overlay when the context is null (nothing without one). Always 1.
+int Cotation_DrawSelection(plat::Context* c);
 
 // ---- Selection.
 void Cotation_AddToSelection(LAYER* layer, int index, bool withNodes, bool toggle);

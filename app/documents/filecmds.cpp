@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dimensions/cotstylefile.h"
+#include "dimensions/motif.h"
 #include "documents/chunkio.h"
 #include "documents/filestate.h"
 #include "documents/natif.h"
@@ -422,6 +423,7 @@ void File_New()
     Proj_Dispose();
     Variable_PurgeModelVariable();
     Natif_ClearHeld();
+    Motif_ReloadMotif();   // the patterns of the previous document go
     CotationStyle_PurgeDocumentStyles();
     CotationStyle_ReloadStyles();
     Pal_Init();

@@ -9,6 +9,7 @@
 
 #include "drawing/cursor.h"
 #include "drawing/dispatch.h"
+#include "drawing/ghostfigures.h"
 #include "drawing/match.h"
 #include "drawing/overlay.h"
 #include "drawing/retained.h"
@@ -231,7 +232,10 @@ int Ghost_RubberBand(plat::Context* c, const CLICKNODE* m) {
     return 1;
 }
 
-void Ghost_InstallEngineFigures() { Ghost_SetFigure(GM_RUBBERBAND, &Ghost_RubberBand); }
+void Ghost_InstallEngineFigures() {
+    Ghost_SetFigure(GM_RUBBERBAND, &Ghost_RubberBand);
+    Ghost_InstallDimensionFigures();
+}
 
 uint8_t DRAW_XorGhostChangeFixCoord(GHOSTMODE mode) {
     return (mode & (GM_SELECTION_TRANSLATE | GM_SELECTION_ROTATE | GM_SELECTION_SCALE_BARYCENTER |

@@ -28,3 +28,5 @@ void PlaneAxes(int* u, int* v, int* w);
 void DrawTools_InstallConstructionGhosts();
 void DrawTools_InstallCurveGhosts();
 void DrawTools_InstallWallGhost();
+// The dimension figures (the dimension lines, handle frames and angle arcs while a dimension tool runs).
+void Ghost_InstallDimensionFigures();

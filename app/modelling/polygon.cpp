@@ -17,3 +17,21 @@ float Polygon_Surface(const LAYER* layer, int count, const int32_t* nodes, unsig
     }
     return static_cast<float>(0.5 * std::sqrt(sx * sx + sy * sy + sz * sz));
 }
+
+float Polygon_SurfaceProjected(const LAYER* layer, int count, const int32_t* nodes, int viewType)
+{
+    float sx = 0, sy = 0, sz = 0;
+    for (int i = 0; i < count; ++i) {
+        const NODE& p = layer->pNode[static_cast<uint32_t>(nodes[i]) & NODEWORD_INDEX];
+        const NODE& q = layer->pNode[static_cast<uint32_t>(nodes[(i + 1) % count]) & NODEWORD_INDEX];
+        sx += p.y * q.z - p.z * q.y;
+        sy += p.z * q.x - p.x * q.z;
+        sz += p.x * q.y - p.y * q.x;
+    }
+    switch (viewType) {
+        case 1: case 6: return std::fabs(sz) / 2;
+        case 2: case 7: return std::fabs(sx) / 2;
+        case 3: case 8: return std::fabs(sy) / 2;
+        default: return 0.5f * std::sqrt(sx * sx + sy * sy + sz * sz);
+    }
+}

@@ -161,4 +161,5 @@ void Command_InstallDimensionHandlers()
     Command_SetHandler(289, heights);
     Command_SetHandler(1201, tag);
     Command_SetHandler(1202, tag);
+    Command_InstallDifferentialHandlers();
 }

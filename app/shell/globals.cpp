@@ -51,6 +51,7 @@ char szCurBibName[256];
 char CurrentOperators[40];
 
 int64_t i64nParam = -1, i64nParam1 = -1, i64nGhostMode = 0;
+int32_t iCommandOriginal = 0;
 float flGridStep[3] = {1, 1, 1};
 int32_t iGridSRatio[3] = {2, 2, 2};
 int32_t iMaxItemPopupMenu = 200;

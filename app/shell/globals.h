@@ -33,6 +33,7 @@ extern char CurrentOperators[40];   // the operator whose time is counted
 
 // ---- Tools, grid, menus, mode flags, speech.
 extern int64_t i64nParam, i64nParam1, i64nGhostMode;
+extern int32_t iCommandOriginal;   // the dimension type the dimension tool makes, read when it starts
 extern float flGridStep[3];
 extern int32_t iGridSRatio[3];
 extern int32_t iMaxItemPopupMenu;

@@ -3,6 +3,9 @@
 # vertical and an aligned dimension (dimension lines in yellow, texts on green boxes); the program opens each from
 # its start-up path argument and a screenshot is taken once it has drawn. The dimensions' screenshot must hold the
 # yellow lines and arrows, the green text boxes and, inside the boxes, the texts; the other must hold none of them.
+# A third document holds an area filled in blue and outlined, with its text on a green box, and a dimension whose
+# text carries a reference: the screenshot must hold the fill, the boxes and their texts, and no class colour
+# (cyan) while the differential display is off.
 set -u
 exe=$1
 tests=$2
@@ -30,6 +33,7 @@ shot() {   # document, screenshot
 }
 shot "$home/with/dims.vrx" "$home/with.png"
 shot "$home/without/dims.vrx" "$home/without.png"
+shot "$home/area/dims.vrx" "$home/area.png"
 # Pixels of exactly one colour, and the pixels that a closing of those pixels adds (what lies inside their boxes).
 count() { convert "$1" -fill black +opaque "$2" -fill white -opaque "$2" -colorspace Gray -format '%[fx:round(mean*w*h)]' info:; }
 inside() {
@@ -48,4 +52,12 @@ done
 [ "$with_yellow" -gt 500 ] || fail "no dimension lines on the screen"
 [ "$with_green" -gt 800 ] || fail "no text boxes on the screen"
 [ "$with_text" -gt 150 ] || fail "no texts in their boxes"
+blue=$(count "$home/area.png" 'rgb(0,0,255)')
+cyan=$(count "$home/area.png" 'rgb(0,255,255)')
+green=$(count "$home/area.png" 'rgb(0,255,0)')
+text=$(inside "$home/area.png" 'rgb(0,255,0)')
+echo "area: fill pixels $blue, text box pixels $green, text pixels inside the boxes $text, class colour pixels $cyan"
+[ "$blue" -gt 2000 ] || fail "no area fill on the screen"
+[ "$green" -gt 300 ] && [ "$text" -gt 50 ] || fail "no area or reference texts on the screen"
+[ "$cyan" -lt 5 ] || fail "a reference is coloured with the differential display off"
 echo "the program shows the document's dimensions"

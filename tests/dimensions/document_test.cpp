@@ -1,6 +1,7 @@
 // A document with dimensions made through the dimension API, saved and read back; with VORNIK_DIM_DOC_DIR set it
 // also leaves two documents of the same name for the program to open: "with/dims.vrx" (a horizontal, a vertical
-// and an aligned dimension) and "without/dims.vrx" (the same nodes and no dimension).
+// and an aligned dimension) and "without/dims.vrx" (the same nodes and no dimension), and "area/dims.vrx" (an
+// area filled in blue and outlined, and a horizontal dimension whose text carries a reference above its measure).
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
@@ -51,6 +52,39 @@ TEST_F(DimDocument, DimensionsTravelWithTheDocument)
             found += x->iNbCotation;
     EXPECT_EQ(found, count);
     (void)plain;
+}
+
+TEST_F(DimDocument, AreaAndReferenceTravelWithTheDocument)
+{
+    const MODELRECT rect{0, 0, 800, 1200};
+    ASSERT_TRUE(ViewAt(rect, 1.2f, 600 - 180, 400 + 120));
+    flCotationViewScale = pCurPov->flOrthoScale;
+    // The loop (0, 0) (100, 0) (100, 50) (0, 50) closed on its first node, its text at its middle.
+    ASSERT_EQ(Make(7, {0, 1, 2, 3, 0}, 5, "\\M"), 1);
+    COTATION& area = layer->pCotation[0];
+    area.flTextOffset[0] = 50, area.flTextOffset[1] = 25, area.flTextOffset[2] = 0;
+    E_FILL& fill = area.pData->area.Fill;
+    fill.uFlags = 1 | 4 | 0x400 | 0x1000;   // filled in its colour, outlined along every edge
+    fill.uFillColor = 4;                     // blue
+    fill.Pen = {16, 1, 1, 20.0f};
+    const uint32_t flags = fill.uFlags;
+    // 100 measured against a reference of 110, its line above the area (in the under-tolerance colour only while
+    // the differential display is on).
+    ASSERT_EQ(Make(0, {0, 1, -9}, 2, "\\M \\[110]\\R1"), 1);
+    COTATION& reference = layer->pCotation[1];
+    reference.flTextOffset[0] = 0;
+    reference.pData->lin.Text.uColors = 0x00030001;   // black on green
+    const std::string path = SaveIn("area");
+    ASSERT_EQ(LAY_InitTable(), 1);
+    ASSERT_EQ(Natif_LoadFromPath(path), 1);
+    const LAYER* back = nullptr;
+    for (int l = iFirstLayer; l <= iLastLayer && !back; ++l)
+        if (pLayer[l] && pLayer[l]->iNbCotation == 2)
+            back = pLayer[l];
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->pCotation[0].iType, COT_AREA);
+    EXPECT_EQ(back->pCotation[0].pData->area.Fill.uFlags, flags);
+    EXPECT_STREQ(Cotation_GetText(&back->pCotation[1]), "\\M \\[110]\\R1");
 }
 
 }  // namespace
