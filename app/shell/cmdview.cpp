@@ -140,6 +140,17 @@ void showLayersAgain() {
     iLayerAction = iLayerActionSav, iFirstLayer = iFirstLayerSav, iLastLayer = iLastLayerSav;
 }
 
+// The standard perspective proposed for the whole model, the view the program starts in. (The show/hide-layers
+// window and the display engine's settings dialog, which follow the view while open, do not exist in this build.)
+int32_t standardPerspective(COMMANDCALL& call) {
+    if (Command_Gate(call, paperGate())) return call.state;
+    if (bFlag[1] == 1) FourViews_Destroy();
+    bDisplayImage = 0;
+    Pov_Propose(pCurPov, &rectDrawWin);
+    Model_SetView(4);
+    return redraw(call);
+}
+
 int32_t perspectiveMode(COMMANDCALL& call) {
     if (Command_Gate(call, paperGate())) return call.state;
     Command_StartStopInteractivePerspective();
@@ -326,6 +337,7 @@ void Command_InstallViewHandlers() {
     Command_SetHandler(337, perspectiveBoxes);
     for (int32_t id = 351; id <= 353; ++id) Command_SetHandler(id, cameraMode);
     Command_SetHandler(524, perspectiveMode);
+    Command_SetHandler(527, standardPerspective);
     Command_SetHandler(322, fullScreen);
     Command_SetHandler(323, docked);
     Command_SetHandler(324, ownWindow);

@@ -9,7 +9,8 @@
 // step by step; with "toolbars" it logs the shown toolbars (title, button count, bounds), and with "toolbar-custom"
 // it then opens the customisation dialog from its menu item, logs where its lists and buttons are, and logs the
 // toolbars again once it is closed; with "two-boxes" it builds two overlapping cube objects, logs a corner of each
-// on screen and every layer's counts as they change.
+// on screen and every layer's counts as they change; with "view-log" it logs every shown toolbar button's place
+// and the drawing window's bounds, then the model's counts and the view's state whenever they change.
 #pragma once
 
 void Shell_InstallTestHook();
