@@ -45,7 +45,7 @@ namespace {
 
 using Outcome = CommandOutcome;
 
-// Acted with the toolbars redrawn: the toolbars are not built yet, so the common completion alone remains.
+// Acted with the toolbars redrawn before the common completion.
 int32_t redraw(COMMANDCALL& call) { return Command_Finish(call, Outcome::ActedRedraw); }
 int32_t acted(COMMANDCALL& call) { return Command_Finish(call, Outcome::Acted); }
 

@@ -10,6 +10,11 @@
 #include "model/model.h"
 #include "model/node.h"
 #include "panels/grid.h"
+#include "panels/palette.h"
+#include "panels/linestyle.h"
+#include "drawing/dispatch.h"
+#include "windowing/dialog.h"
+#include "platform/userpanes.h"
 #include "platform/events.h"
 #include "platform/system.h"
 #include "shell/appevents.h"
@@ -127,6 +132,8 @@ TEST_F(Commands, StatesFollowTheProgramsState) {
          },
          kCmdDisabled},
         {"a command without a handler", 304, [](LAYER*, LAYER*) {}, kCmdDisabled},
+        {"front colour picker", 388, [](LAYER*, LAYER*) {}, 0},
+        {"front colour picker in paper space", 388, [](LAYER*, LAYER*) { bPaperSpaceActive = 1; }, kCmdDisabled},
     };
     for (const Row& r : rows) {
         Selection_Free(nullptr);
@@ -137,9 +144,47 @@ TEST_F(Commands, StatesFollowTheProgramsState) {
         EXPECT_EQ(state(r.id) & (kCmdChecked | kCmdDisabled), r.expected) << r.what;
         bFlag[5] = 0;
         bInterLayerSelect = 0;
+        bPaperSpaceActive = 0;
         b->iNbNode = nb;
         LAY_ChangeCur(cur, 0);
     }
+}
+
+// The commands whose work belongs to windows and dialogs not in this build (printing, the light sources bar, the
+// layers bar and the current-layer combo, the key bindings dialog, the list of points of view, the static cameras)
+// are shown disabled and refused with the standard two beeps when chosen anyway.
+TEST_F(Commands, CommandsWithoutTheirWindowsAreDisabledAndRefused) {
+    for (int32_t id : {304, 305, 350, 386, 387, 389, 11000, 11003, 16000}) {
+        EXPECT_EQ(state(id) & kCmdDisabled, kCmdDisabled) << id;
+        const int beeps = plat::BeepCount(), refused = Command_NotHandledCount();
+        EXPECT_EQ(Command_OnCommand(nullptr, id, 0, 1) & kCmdDisabled, kCmdDisabled) << id;
+        EXPECT_EQ(plat::BeepCount(), beeps + 2) << id;
+        EXPECT_EQ(Command_NotHandledCount(), refused + 1) << id;
+    }
+}
+
+// The front colour from the picker: a pick becomes the front colour, a picker closed without one changes nothing
+// and leaves no repeat record.
+TEST_F(Commands, TheColourPickerSetsTheFrontColour) {
+    Pal_Init();
+    iFrontColor = 3;
+    auto grid = [](HWND w) { return GrabCRef(w, plat::FourCC("Grid"), 0); };
+    static bool large = false;
+    SetModalDialogResponder([&](HWND w) {
+        large = plat::GetWindowContentBounds(w).width() > 16 * 12;
+        plat::SendPaneMouse(grid(w), plat::PaneMouse::Down, plat::PointF{3, 14}, 1, 0);  // the second cell
+    });
+    bSmallPalette = 1;
+    EXPECT_EQ(Command_OnCommand(nullptr, 388, 0, 0), 0);
+    EXPECT_EQ(iFrontColor, 1);
+    EXPECT_FALSE(large);
+    iFrontColor = 3;
+    redolast = REDOLAST{};
+    SetModalDialogResponder([&](HWND w) { plat::SendPaneMouse(grid(w), plat::PaneMouse::Down, plat::PointF{0, 0}, 1, 0); });
+    EXPECT_EQ(Command_OnCommand(nullptr, 388, 0, 4) & kCmdDisabled, 0);  // declined: the state comes back
+    EXPECT_EQ(iFrontColor, 3);
+    EXPECT_EQ(redolast.id, -1);
+    SetModalDialogResponder({});
 }
 
 TEST_F(Commands, ExecutionsCallAndPostInOrder) {
