@@ -22,6 +22,7 @@
 #include "view/extrema.h"
 #include "view/projection.h"
 #include "view/zoom.h"
+#include "viewpoints/clicview.h"
 #include "viewpoints/pov.h"
 #include "windowing/colorctl.h"
 #include "windowing/messages.h"
@@ -108,6 +109,13 @@ int32_t imageSize(COMMANDCALL& call) {
     Model_FitInWindow(&r, 0);
     XControl_Notify(113, 365, intptr_t(plat::FourCC("aech")), 0);
     redrawDrawing(6);
+    return acted(call);
+}
+
+// The camera lens presets and the eye altitude of the camera placing tool.
+int32_t lensPresets(COMMANDCALL& call) {
+    if (Command_Gate(call, paperGate())) return call.state;
+    ClicView_DialogMain();
     return acted(call);
 }
 
@@ -345,6 +353,7 @@ void Command_InstallViewHandlers() {
     Command_SetHandler(635, background);
     Command_SetHandler(539, imageSize);
     Command_SetHandler(540, zoomSetup);
+    Command_SetHandler(560, lensPresets);
     Command_SetHandler(520, wireframe);
     for (int32_t id = 521; id <= 523; ++id) Command_SetHandler(id, hiddenSurfaces);
     Command_SetHandler(646, wireframeFacets);
