@@ -133,7 +133,8 @@ int32_t zoomSetup(COMMANDCALL& call) {
 // ---- Interactive perspective and the camera modes.
 
 int32_t iRenduLevelSav = 0, iBoxStyleSave = 0, iLayerActionSav = 0, iFirstLayerSav = 0, iLastLayerSav = 0;
-uint8_t bDrawWithQuartzSav = 0;
+// The drawing path the user chose comes back with the mode's end, the fast-lines switch with the Quartz one.
+uint8_t bDrawWithQuartzSav = 0, bDrawWithFastDrawSav = 0;
 
 // With the interactive style 2 only the layers' boxes (working layer 0) are drawn while the camera moves.
 void showOnlyBoxes() {
@@ -370,6 +371,7 @@ void Command_StartStopInteractivePerspective() {
         ++iInhibitCompositing;
         iRenduLevelSav = pCurPov ? pCurPov->iRenderType : 0;
         bDrawWithQuartzSav = bDrawWithQuartz;
+        bDrawWithFastDrawSav = bDrawWithFastDraw;
         iBoxStyleSave = iBoxStyle;
         if (iRenduLevelSav == 11) {
             iBoxStyle = 0;
@@ -386,6 +388,7 @@ void Command_StartStopInteractivePerspective() {
     if (iInhibitCompositing > 0) --iInhibitCompositing;
     if (pCurPov) pCurPov->iRenderType = iRenduLevelSav;
     bDrawWithQuartz = bDrawWithQuartzSav;
+    bDrawWithFastDraw = bDrawWithFastDrawSav;
     if (iBoxStyle == 2) showLayersAgain();
     iBoxStyle = iBoxStyleSave;
 }

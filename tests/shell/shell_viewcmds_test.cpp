@@ -326,12 +326,16 @@ TEST_F(ViewCommands, CameraStepsTurnAndMoveAroundTheTarget) {
 
 TEST_F(ViewCommands, InteractivePerspectiveShowsTheBoxesAndFollowsTheMouse) {
     int first = iFirstLayer, last = iLastLayer, action = iLayerAction, style = iBoxStyle;
+    const uint8_t quartz = bDrawWithQuartz, fast = bDrawWithFastDraw;
     iBoxStyle = 2;
     pCurPov->iRenderType = 2;
+    bDrawWithQuartz = 1, bDrawWithFastDraw = 0;
     run(524);
     EXPECT_EQ(bFlag[0], 1);
     EXPECT_EQ(bInteractif, 1);
     EXPECT_EQ(pCurPov->iRenderType, 0);
+    EXPECT_EQ(bDrawWithQuartz, 0);  // the fast lines while the camera moves
+    EXPECT_EQ(bDrawWithFastDraw, 1);
     EXPECT_EQ(iFirstLayer, 0);
     EXPECT_EQ(iLastLayer, 0);
     EXPECT_EQ(pLayer[LAYER_SLOT_WORKING]->iNbNode, 8);  // one layer in scope: its box
@@ -347,11 +351,14 @@ TEST_F(ViewCommands, InteractivePerspectiveShowsTheBoxesAndFollowsTheMouse) {
     run(524);
     EXPECT_EQ(bFlag[0], 0);
     EXPECT_EQ(pCurPov->iRenderType, 2);
+    EXPECT_EQ(bDrawWithQuartz, 1);  // the user's drawing path, both switches
+    EXPECT_EQ(bDrawWithFastDraw, 0);
     EXPECT_EQ(iFirstLayer, first);
     EXPECT_EQ(iLastLayer, last);
     EXPECT_EQ(iLayerAction, action);
     EXPECT_EQ(pLayer[LAYER_SLOT_WORKING]->iNbNode, 0);
     iBoxStyle = style;
+    bDrawWithQuartz = quartz, bDrawWithFastDraw = fast;
     pCurPov->iRenderType = 0;
 }
 
