@@ -147,13 +147,12 @@ void startViewLog(plat::TimerRef, void*) {
 bool g_toolRun = false;
 bool g_contextMenu = false;  // "context-menu": two vectors on the lattice, the layer logged when it changes
 
-// The layer becomes current and the whole model is fitted in the top view.
+// The layer becomes current and the whole model is fitted in the top view, chosen by its command as the program
+// starts in its standard perspective.
 void showInTopView(LAYER* l) {
     LAY_ChangeCur(l, 0);
     Model_CalculLayerExtrema(l);
-    iLastShow = 1;
-    iLastLastShow = 0;
-    Model_InitXYZ();
+    Command_OnCommand(hwndMain, 327, 0, 0);
     Model_CalculGroupExtrema(&globalModelExtrema);
     Model_FitInWindow(&rectDrawWin, 0);
     Model_Calcul(5 | CALC_NOMATCH, &rectDrawWin);
