@@ -13,22 +13,30 @@ namespace {
 
 int32_t acted(COMMANDCALL& call) { return Command_Finish(call, CommandOutcome::Acted); }
 
-int32_t palette(COMMANDCALL& call)
-{
-    if (Command_Gate(call, 0)) return call.state;
-    if (Pal_DialogMain() == 0 && hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 6);
-    return acted(call);
-}
 
-// The front colour from the colour picker over the current palette, large with the p2 bit of value 4 or by the
-// user's choice; closed without a pick, nothing changes and the command declines.
-int32_t frontColour(COMMANDCALL& call)
+// The front colour from the colour picker over the current palette; closed without a pick, nothing changes and the
+// command declines.
+int32_t pickFrontColour(COMMANDCALL& call, int large)
 {
-    if (Command_Gate(call, bPaperSpaceActive ? kCmdDisabled : 0)) return call.state;
-    const int large = (call.p2 & 4) ? 1 : bSmallPalette == 0 ? 1 : 0;
     const int picked = Palette_Display(call.window, large, hPalette, iFrontColor, 0, nullptr);
     if (picked == -1) return Command_Finish(call, CommandOutcome::Declined);
     iFrontColor = picked;
+    return Command_Finish(call, CommandOutcome::ActedRedraw);
+}
+
+// The picker, large with the p2 bit of value 4 or by the user's choice.
+int32_t frontColour(COMMANDCALL& call)
+{
+    if (Command_Gate(call, bPaperSpaceActive ? kCmdDisabled : 0)) return call.state;
+    return pickFrontColour(call, (call.p2 & 4) ? 1 : bSmallPalette == 0 ? 1 : 0);
+}
+
+// The palette: with the p2 bit of value 4 the large picker for the front colour, else the palette editor.
+int32_t palette(COMMANDCALL& call)
+{
+    if (Command_Gate(call, bPaperSpaceActive ? kCmdDisabled : 0)) return call.state;
+    if (call.p2 & 4) return pickFrontColour(call, 1);
+    if (Pal_DialogMain() == 0 && hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 6);
     return Command_Finish(call, CommandOutcome::ActedRedraw);
 }
 

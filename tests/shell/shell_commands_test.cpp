@@ -134,6 +134,7 @@ TEST_F(Commands, StatesFollowTheProgramsState) {
         {"a command without a handler", 304, [](LAYER*, LAYER*) {}, kCmdDisabled},
         {"front colour picker", 388, [](LAYER*, LAYER*) {}, 0},
         {"front colour picker in paper space", 388, [](LAYER*, LAYER*) { bPaperSpaceActive = 1; }, kCmdDisabled},
+        {"palette in paper space", 634, [](LAYER*, LAYER*) { bPaperSpaceActive = 1; }, kCmdDisabled},
     };
     for (const Row& r : rows) {
         Selection_Free(nullptr);
@@ -184,6 +185,14 @@ TEST_F(Commands, TheColourPickerSetsTheFrontColour) {
     EXPECT_EQ(Command_OnCommand(nullptr, 388, 0, 4) & kCmdDisabled, 0);  // declined: the state comes back
     EXPECT_EQ(iFrontColor, 3);
     EXPECT_EQ(redolast.id, -1);
+    // The palette command with the bit of value 4 picks the front colour in the large picker.
+    SetModalDialogResponder([&](HWND w) {
+        large = plat::GetWindowContentBounds(w).width() > 16 * 12;
+        plat::SendPaneMouse(grid(w), plat::PaneMouse::Down, plat::PointF{10, 36}, 1, 0);  // the second large cell
+    });
+    EXPECT_EQ(Command_OnCommand(nullptr, 634, 0, 4), 0);
+    EXPECT_TRUE(large);
+    EXPECT_EQ(iFrontColor, 1);
     SetModalDialogResponder({});
 }
 
