@@ -11,6 +11,7 @@
 #include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
 #include "drawing/fourviews.h"
+#include "drawing/match.h"
 #include "interactive/script.h"
 #include "model/facet.h"
 #include "model/layer.h"
@@ -18,6 +19,7 @@
 #include "model/object.h"
 #include "model/objsearch.h"
 #include "model/bloc.h"
+#include "modelling/doubler.h"
 #include "panels/grid.h"
 #include "shell/command.h"
 #include "shell/globals.h"
@@ -487,6 +489,35 @@ int32_t selectionMode(COMMANDCALL& call) {
     return redraw(call);
 }
 
+// The selection tool of the drawing window: 374 click, 375 zone, 376 polygon, 377 lasso, 378 reticule.
+int32_t selectionTool(COMMANDCALL& call) {
+    static const int32_t modes[] = {1, 4, 5, 6, 14};
+    const int32_t mode = modes[call.id - 374];
+    if (Command_Gate(call, iSelCursorMode == mode ? kCmdChecked : 0)) return call.state;
+    if (mode != 14) DRAW_Reticule(1);
+    iSelCursorMode = mode;
+    return Command_Finish(call, (call.id == 375 || call.id == 376) ? Outcome::ActedRedraw : Outcome::Acted);
+}
+
+// The scale combo's owner sets the scale; the command answers its state and repaints the toolbars.
+int32_t scaleCombo(COMMANDCALL& call) {
+    const bool noScale = bFlag[1] == 1 || (iLastShow == 4 && !(pCurPov && (pCurPov->dwFlags & POV_FACADE)));
+    if (Command_Gate(call, noScale ? kCmdDisabled : 0)) return call.state;
+    return redraw(call);
+}
+
+// The selected polylines doubled into walls, one undo step over every layer they change.
+int32_t doubleIntoWalls(COMMANDCALL& call) {
+    auto twoSelected = [](LAYER* l) { return !LAY_IsLocked(l) && l->selNode.iNb >= 2; };
+    if (Command_Gate(call, anyUserLayer(twoSelected) ? 0 : kCmdDisabled)) return call.state;
+    int step = 0;
+    for (int i = iFirstLayer; i <= iLastLayer; ++i)
+        if (LAYER* l = pLayer[i]; l && twoSelected(l)) Undo_AddToUndo(l->iNum, ++step, 409, 1, 47);
+    Vector_Doublage();
+    redrawDrawing(14);
+    return redraw(call);
+}
+
 // ---- Second stage: undo and redo several steps.
 
 int32_t manySteps(COMMANDCALL& call) {
@@ -533,6 +564,9 @@ void Command_InstallCoreHandlers() {
     Command_SetHandler(372, orientSelection);
     Command_SetHandler(373, objectFromSelection);
     for (int32_t id = 379; id <= 383; ++id) Command_SetHandler(id, selectionMode);
+    for (int32_t id = 374; id <= 378; ++id) Command_SetHandler(id, selectionTool);
+    Command_SetHandler(365, scaleCombo);
+    Command_SetHandler(409, doubleIntoWalls);
     Command_SetHandler(390, variables);
     Command_SetHandler(392, repeatLast);
     Command_SetHandler(597, undoAll);

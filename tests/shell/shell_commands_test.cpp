@@ -9,6 +9,8 @@
 #include "model/layer.h"
 #include "model/model.h"
 #include "model/node.h"
+#include "model/vector.h"
+#include "drawing/drawwin.h"
 #include "panels/grid.h"
 #include "panels/palette.h"
 #include "panels/linestyle.h"
@@ -135,6 +137,25 @@ TEST_F(Commands, StatesFollowTheProgramsState) {
         {"front colour picker", 388, [](LAYER*, LAYER*) {}, 0},
         {"front colour picker in paper space", 388, [](LAYER*, LAYER*) { bPaperSpaceActive = 1; }, kCmdDisabled},
         {"palette in paper space", 634, [](LAYER*, LAYER*) { bPaperSpaceActive = 1; }, kCmdDisabled},
+        {"click selection tool is the tool", 374, [](LAYER*, LAYER*) { iSelCursorMode = 1; }, kCmdChecked},
+        {"reticule is not", 378, [](LAYER*, LAYER*) { iSelCursorMode = 1; }, 0},
+        {"scale in the top view", 365, [](LAYER*, LAYER*) { iLastShow = 1; }, 0},
+        {"scale in the perspective", 365, [](LAYER*, LAYER*) { iLastShow = 4; }, kCmdDisabled},
+        {"scale in the facade view", 365,
+         [](LAYER*, LAYER*) {
+             iLastShow = 4;
+             pCurPov->dwFlags |= POV_FACADE;
+         },
+         0},
+        {"scale with the four views", 365, [](LAYER*, LAYER*) { bFlag[1] = 1; }, kCmdDisabled},
+        {"walls without two selected nodes", 409, [](LAYER* a, LAYER*) { Selection_AddNode(a, 0, 0, 0, 1); },
+         kCmdDisabled},
+        {"walls with two selected nodes", 409,
+         [](LAYER* a, LAYER*) {
+             Selection_AddNode(a, 0, 0, 0, 1);
+             Selection_AddNode(a, 1, 0, 0, 1);
+         },
+         0},
     };
     for (const Row& r : rows) {
         Selection_Free(nullptr);
@@ -144,8 +165,11 @@ TEST_F(Commands, StatesFollowTheProgramsState) {
         r.setUp(a, b);
         EXPECT_EQ(state(r.id) & (kCmdChecked | kCmdDisabled), r.expected) << r.what;
         bFlag[5] = 0;
+        bFlag[1] = 0;
         bInterLayerSelect = 0;
         bPaperSpaceActive = 0;
+        iLastShow = 1;
+        pCurPov->dwFlags &= ~uint32_t(POV_FACADE);
         b->iNbNode = nb;
         LAY_ChangeCur(cur, 0);
     }
@@ -194,6 +218,24 @@ TEST_F(Commands, TheColourPickerSetsTheFrontColour) {
     EXPECT_TRUE(large);
     EXPECT_EQ(iFrontColor, 1);
     SetModalDialogResponder({});
+}
+
+// The selection tools of the drawing window, and the selected polyline doubled into walls in one undo step.
+TEST_F(Commands, SelectionToolsAndWalls) {
+    Command_OnCommand(nullptr, 376, 0, 0);
+    EXPECT_EQ(iSelCursorMode, 5);
+    Command_OnCommand(nullptr, 378, 0, 0);
+    EXPECT_EQ(iSelCursorMode, 14);
+    Command_OnCommand(nullptr, 374, 0, 0);
+    EXPECT_EQ(iSelCursorMode, 1);
+    Vector_Add(a, 0, 1, 0, nullptr, 0, 0);
+    Vector_Add(a, 1, 2, 0, nullptr, 0, 0);
+    for (int i = 0; i < 3; ++i) Selection_AddNode(a, i, 0, 0, 1);
+    const int nodes = a->iNbNode;
+    EXPECT_EQ(Command_OnCommand(nullptr, 409, 0, 0), 0);
+    EXPECT_GT(a->iNbNode, nodes);
+    Command_OnCommand(nullptr, 311, 0, 0);
+    EXPECT_EQ(a->iNbNode, nodes);
 }
 
 TEST_F(Commands, ExecutionsCallAndPostInOrder) {
