@@ -19,6 +19,7 @@
 #include "model/object.h"
 #include "model/objsearch.h"
 #include "model/bloc.h"
+#include "modelling/crossline.h"
 #include "modelling/doubler.h"
 #include "panels/grid.h"
 #include "shell/command.h"
@@ -506,15 +507,32 @@ int32_t scaleCombo(COMMANDCALL& call) {
     return redraw(call);
 }
 
+// One undo step over every user layer that meets the test, its blocks numbered 1, 2, 3 ...
+template <class F>
+void recordLayers(F&& test, int32_t command, int parts) {
+    int step = 0;
+    for (int i = iFirstLayer; i <= iLastLayer; ++i)
+        if (LAYER* l = pLayer[i]; l && test(l)) Undo_AddToUndo(l->iNum, ++step, command, 1, parts);
+}
+
 // The selected polylines doubled into walls, one undo step over every layer they change.
 int32_t doubleIntoWalls(COMMANDCALL& call) {
     auto twoSelected = [](LAYER* l) { return !LAY_IsLocked(l) && l->selNode.iNb >= 2; };
     if (Command_Gate(call, anyUserLayer(twoSelected) ? 0 : kCmdDisabled)) return call.state;
-    int step = 0;
-    for (int i = iFirstLayer; i <= iLastLayer; ++i)
-        if (LAYER* l = pLayer[i]; l && twoSelected(l)) Undo_AddToUndo(l->iNum, ++step, 409, 1, 47);
+    recordLayers(twoSelected, 409, 47);
     Vector_Doublage();
     redrawDrawing(14);
+    return redraw(call);
+}
+
+// The selected vectors split at their crossings (404), and with the pieces between two crossings removed (543).
+// The facets along the cut edges take the crossing nodes, so the undo step keeps the facets too: without them an
+// undo would leave facets on nodes that no longer exist.
+int32_t splitAtCrossings(COMMANDCALL& call) {
+    const bool none = !anyUserLayer(unlockedWithSelectedNodes);
+    if (Command_Gate(call, call.id == 404 && none ? kCmdDisabled : 0)) return call.state;
+    recordLayers(unlockedWithSelectedNodes, call.id, 39);
+    Vector_InterMulti(call.id == 543 ? 1 : 0);
     return redraw(call);
 }
 
@@ -567,6 +585,8 @@ void Command_InstallCoreHandlers() {
     for (int32_t id = 374; id <= 378; ++id) Command_SetHandler(id, selectionTool);
     Command_SetHandler(365, scaleCombo);
     Command_SetHandler(409, doubleIntoWalls);
+    Command_SetHandler(404, splitAtCrossings);
+    Command_SetHandler(543, splitAtCrossings);
     Command_SetHandler(390, variables);
     Command_SetHandler(392, repeatLast);
     Command_SetHandler(597, undoAll);

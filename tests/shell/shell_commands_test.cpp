@@ -9,6 +9,7 @@
 #include "model/layer.h"
 #include "model/model.h"
 #include "model/node.h"
+#include "model/facet.h"
 #include "model/vector.h"
 #include "drawing/drawwin.h"
 #include "panels/grid.h"
@@ -236,6 +237,50 @@ TEST_F(Commands, SelectionToolsAndWalls) {
     EXPECT_GT(a->iNbNode, nodes);
     Command_OnCommand(nullptr, 311, 0, 0);
     EXPECT_EQ(a->iNbNode, nodes);
+}
+
+// Selected vectors split where they cross: an X gives one new selected node and four vectors, a vector meeting
+// another at a shared end gives none, the crossed edge of a quadrangle gets the node, and with trimming the piece
+// between two crossings goes; one undo step takes it all back.
+TEST_F(Commands, SelectedVectorsSplitAtTheirCrossings) {
+    EXPECT_EQ(state(404) & kCmdDisabled, kCmdDisabled);  // nothing selected
+    LAYER* l = LAY_Create(3, 0, 0);
+    LAY_ChangeCur(l, 0);
+    const float p[6][2] = {{0, 0}, {2, 2}, {0, 2}, {2, 0}, {3, 3}, {2, 4}};
+    for (const auto& q : p) Node_AddLone(l, q[0], q[1], 0, 0);
+    Vector_Add(l, 0, 1, 0, nullptr, 0, 0);  // the X
+    Vector_Add(l, 2, 3, 0, nullptr, 0, 0);
+    Vector_Add(l, 1, 4, 0, nullptr, 0, 0);  // meets the X at its end (2, 2)
+    Facet_Add(l, 1, 3, 4, 0, 3, 1, 2, nullptr, 0, 0);  // its edge 0-3 is not crossed; 0-1 is a diagonal
+    Facet_Add(l, 1, 3, 4, 5, 4, 3, 2, nullptr, 0, 0);  // edge 3-2 is the crossed vector
+    for (int i = 0; i < 5; ++i) Selection_AddNode(l, i, 0, 0, 1);
+    EXPECT_EQ(Command_OnCommand(nullptr, 404, 0, 0), 0);
+    ASSERT_EQ(l->iNbNode, 7);
+    EXPECT_FLOAT_EQ(l->pNode[6].x, 1.0f);
+    EXPECT_FLOAT_EQ(l->pNode[6].y, 1.0f);
+    EXPECT_EQ(l->iNbVector, 5);
+    ASSERT_EQ(l->selNode.iNb, 1);
+    EXPECT_EQ(l->selNode.pList[0], 6);
+    EXPECT_EQ(FACET_NodeCount(&l->pFacet[0]), 4);
+    EXPECT_EQ(FACET_NodeCount(&l->pFacet[1]), 5);  // the crossing node between 3 and 2
+    Command_OnCommand(nullptr, 311, 0, 0);
+    EXPECT_EQ(l->iNbNode, 6);
+    EXPECT_EQ(l->iNbVector, 3);
+    EXPECT_EQ(FACET_NodeCount(&l->pFacet[1]), 4);
+
+    // A long vector crossed by two others: two nodes, and with trimming the piece between them goes.
+    LAYER* m = LAY_Create(4, 0, 0);
+    LAY_ChangeCur(m, 0);
+    const float q[6][2] = {{0, 0}, {4, 0}, {1, -1}, {1, 1}, {3, -1}, {3, 1}};
+    for (const auto& r : q) Node_AddLone(m, r[0], r[1], 0, 0);
+    for (int v = 0; v < 3; ++v) Vector_Add(m, 2 * v, 2 * v + 1, 0, nullptr, 0, 0);
+    Selection_Free(nullptr);
+    for (int i = 0; i < 6; ++i) Selection_AddNode(m, i, 0, 0, 1);
+    EXPECT_EQ(Command_OnCommand(nullptr, 543, 0, 0), 0);
+    EXPECT_EQ(m->iNbNode, 8);
+    EXPECT_EQ(m->iNbVector, 6);  // 3 + 4 pieces, less the one from (1, 0) to (3, 0)
+    for (int v = 0; v < m->iNbVector; ++v)
+        EXPECT_FALSE(m->pVector[v].iNode1 >= 6 && m->pVector[v].iNode2 >= 6) << v;
 }
 
 TEST_F(Commands, ExecutionsCallAndPostInOrder) {
