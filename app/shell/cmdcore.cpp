@@ -21,6 +21,8 @@
 #include "model/bloc.h"
 #include "modelling/crossline.h"
 #include "modelling/doubler.h"
+#include "modelling/numrect.h"
+#include "windowing/dialog.h"
 #include "panels/grid.h"
 #include "shell/command.h"
 #include "shell/globals.h"
@@ -536,6 +538,13 @@ int32_t splitAtCrossings(COMMANDCALL& call) {
     return redraw(call);
 }
 
+// A rectangle of given sizes, rotation and anchor corner, added to the current layer.
+int32_t numericRectangle(COMMANDCALL& call) {
+    if (Command_Gate(call, 0)) return call.state;
+    if (NumRect_DialogMain() == kSigOK) NumRect_AddRect(pLayerCur);
+    return redraw(call);
+}
+
 // ---- Second stage: undo and redo several steps.
 
 int32_t manySteps(COMMANDCALL& call) {
@@ -585,6 +594,7 @@ void Command_InstallCoreHandlers() {
     for (int32_t id = 374; id <= 378; ++id) Command_SetHandler(id, selectionTool);
     Command_SetHandler(365, scaleCombo);
     Command_SetHandler(409, doubleIntoWalls);
+    Command_SetHandler(385, numericRectangle);
     Command_SetHandler(404, splitAtCrossings);
     Command_SetHandler(543, splitAtCrossings);
     Command_SetHandler(390, variables);

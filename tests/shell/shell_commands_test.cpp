@@ -10,6 +10,8 @@
 #include "model/model.h"
 #include "model/node.h"
 #include "model/facet.h"
+#include "modelling/numrect.h"
+#include "drawing/match.h"
 #include "model/vector.h"
 #include "drawing/drawwin.h"
 #include "panels/grid.h"
@@ -281,6 +283,63 @@ TEST_F(Commands, SelectedVectorsSplitAtTheirCrossings) {
     EXPECT_EQ(m->iNbVector, 6);  // 3 + 4 pieces, less the one from (1, 0) to (3, 0)
     for (int v = 0; v < m->iNbVector; ++v)
         EXPECT_FALSE(m->pVector[v].iNode1 >= 6 && m->pVector[v].iNode2 >= 6) << v;
+}
+
+// The numeric rectangle from its dialog, placed with its anchor corner at the last click in the top view; a field
+// that does not evaluate keeps the dialog open; the setting's stored form.
+TEST_F(Commands, TheNumericRectangleLandsOnTheLastClick) {
+    const NUMERICRECT saved = nrNumericRect;
+    const uint8_t polish = bPolish;
+    nrNumericRect = NUMERICRECT{};
+    bPolish = 1;
+    iLastShow = 1;
+    flThirdCote[0] = 0;
+    clic[0].x = 5, clic[0].y = 5, clic[0].z = 0;
+    static int shown = 0;
+    shown = 0;
+    SetModalDialogResponder([](HWND w) {
+        ++shown;
+        EXPECT_EQ(plat::GetControlText(GrabCRef(w, plat::FourCC("Hori"), 0)), "10.000");
+        EXPECT_EQ(Button_GetCheckCtl(GrabCRef(w, plat::FourCC("TopL"), 0)), 1);
+        Edit_SetTextCtl(GrabCRef(w, plat::FourCC("Angl"), 0), "2*");
+        plat::PressControl(GrabCRef(w, kSigOK, 0));  // refused: the dialog stays
+        EXPECT_TRUE(plat::IsWindowVisible(w));
+        Edit_SetTextCtl(GrabCRef(w, plat::FourCC("Angl"), 0), "0");
+        plat::PressControl(GrabCRef(w, kSigOK, 0));
+    });
+    const int nodes = a->iNbNode;
+    EXPECT_EQ(Command_OnCommand(nullptr, 385, 0, 0), 0);
+    EXPECT_EQ(shown, 1);
+    ASSERT_EQ(a->iNbNode, nodes + 4);
+    const float expected[4][2] = {{5, 5}, {5, -5}, {15, -5}, {15, 5}};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_FLOAT_EQ(a->pNode[nodes + k].x, expected[k][0]) << k;
+        EXPECT_FLOAT_EQ(a->pNode[nodes + k].y, expected[k][1]) << k;
+        EXPECT_FLOAT_EQ(a->pNode[nodes + k].z, 0.0f) << k;
+    }
+    EXPECT_EQ(a->iNbFacet, 1);
+    EXPECT_EQ(a->iNbObject, 1);
+    // Turned by a quarter about its anchor corner, which keeps its place on the click.
+    nrNumericRect.anchor = 3, nrNumericRect.angle = 90;
+    SetModalDialogResponder([](HWND w) { plat::PressControl(GrabCRef(w, kSigOK, 0)); });
+    Command_OnCommand(nullptr, 385, 0, 0);
+    ASSERT_EQ(a->iNbNode, nodes + 8);
+    EXPECT_NEAR(a->pNode[nodes + 4].x, 5, 1e-4);
+    EXPECT_NEAR(a->pNode[nodes + 4].y, 5, 1e-4);
+    EXPECT_NEAR(a->pNode[nodes + 5].x, 5, 1e-4);  // (10, 0) from the corner turned to (0, 10)
+    EXPECT_NEAR(a->pNode[nodes + 5].y, 15, 1e-4);
+    SetModalDialogResponder({});
+    uint8_t stored[kNumericRectStoredSize];
+    NumRect_Store(stored);
+    nrNumericRect = NUMERICRECT{};
+    EXPECT_TRUE(NumRect_Load(stored, kNumericRectStoredSize));
+    EXPECT_EQ(nrNumericRect.anchor, 3);
+    EXPECT_FLOAT_EQ(nrNumericRect.angle, 90.0f);
+    stored[3] = 9;  // no such corner
+    EXPECT_FALSE(NumRect_Load(stored, kNumericRectStoredSize));
+    EXPECT_EQ(nrNumericRect.anchor, 3);
+    nrNumericRect = saved;
+    bPolish = polish;
 }
 
 TEST_F(Commands, ExecutionsCallAndPostInOrder) {
