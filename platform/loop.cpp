@@ -84,11 +84,20 @@ int toMs(double seconds) {
     return int(ms + 0.5);
 }
 
-// Inside a busy bracket: Escape and Ctrl+. ask for a cancel; other input waits for the end of the bracket.
+bool g_polling = false;      // inside the stop poll of a busy bracket
+bool g_drainHeld = false;    // the poll held back the delivery of the posted events
+
+// Inside a busy bracket: Escape and Ctrl+. ask for a cancel; other input waits for the end of the bracket. The
+// events posted to the application wait too while the stop poll looks at the queue: the work that polls is still
+// under way (a drawing, a computation), and a posted command run inside it would work on its half-made state.
 class BusyFilter : public QObject {
 public:
     std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> held;
     bool eventFilter(QObject* target, QEvent* e) override {
+        if (g_polling && e->type() == kDrainEvent && target == g_dispatcher) {
+            g_drainHeld = true;
+            return true;
+        }
         switch (e->type()) {
             case QEvent::KeyPress: {
                 auto* ke = static_cast<QKeyEvent*>(e);
@@ -299,7 +308,14 @@ bool UserCancelPending() {
         double now = MonotonicSeconds();
         if (g_lastPoll < 0 || now - g_lastPoll >= 0.05) {
             g_lastPoll = now;
+            g_polling = true;
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            g_polling = false;
+            // The held delivery goes back to the queue (the dispatcher is still marked as scheduled).
+            if (g_drainHeld) {
+                g_drainHeld = false;
+                QCoreApplication::postEvent(g_dispatcher, new QEvent(kDrainEvent), Qt::HighEventPriority);
+            }
         }
     }
     return g_cancel;

@@ -253,7 +253,7 @@ int32_t closestOrGrid(COMMANDCALL& call) {
         if (bCursOnGrid) bClosestNode = 0;
     }
     MatchBox_UpdateFromExternalCommand();
-    return Command_Finish(call, CommandOutcome::Acted);
+    return Command_Finish(call, CommandOutcome::ActedRedraw);  // the toolbars show the snap's button state
 }
 
 }  // namespace

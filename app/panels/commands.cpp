@@ -1,21 +1,43 @@
 // The shell's commands of the palettes, the notebook and the line styles.
 #include "panels/commands.h"
 
+#include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
 #include "panels/linestyle.h"
 #include "panels/notebook.h"
 #include "panels/palette.h"
 #include "shell/command.h"
+#include "shell/globals.h"
 
 namespace {
 
 int32_t acted(COMMANDCALL& call) { return Command_Finish(call, CommandOutcome::Acted); }
 
+
+// The front colour from the colour picker over the current palette; closed without a pick, nothing changes and the
+// command declines.
+int32_t pickFrontColour(COMMANDCALL& call, int large)
+{
+    const int picked = Palette_Display(call.window, large, hPalette, iFrontColor, 0, nullptr);
+    if (picked == -1) return Command_Finish(call, CommandOutcome::Declined);
+    iFrontColor = picked;
+    return Command_Finish(call, CommandOutcome::ActedRedraw);
+}
+
+// The picker, large with the p2 bit of value 4 or by the user's choice.
+int32_t frontColour(COMMANDCALL& call)
+{
+    if (Command_Gate(call, bPaperSpaceActive ? kCmdDisabled : 0)) return call.state;
+    return pickFrontColour(call, (call.p2 & 4) ? 1 : bSmallPalette == 0 ? 1 : 0);
+}
+
+// The palette: with the p2 bit of value 4 the large picker for the front colour, else the palette editor.
 int32_t palette(COMMANDCALL& call)
 {
-    if (Command_Gate(call, 0)) return call.state;
+    if (Command_Gate(call, bPaperSpaceActive ? kCmdDisabled : 0)) return call.state;
+    if (call.p2 & 4) return pickFrontColour(call, 1);
     if (Pal_DialogMain() == 0 && hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 6);
-    return acted(call);
+    return Command_Finish(call, CommandOutcome::ActedRedraw);
 }
 
 int32_t notebook(COMMANDCALL& call)
@@ -68,6 +90,7 @@ int32_t penSizes(COMMANDCALL& call)
 void Command_InstallPanelHandlers()
 {
     Command_SetHandler(634, palette);
+    Command_SetHandler(388, frontColour);
     Command_SetHandler(587, notebook);
     NoteBook_Install();
     Command_SetHandler(710, lineStyleBar);

@@ -323,14 +323,10 @@ plat::OSStatus scaleHandler(plat::HandlerCall*, plat::Event& e, void*) {
             ForwardMessage(g_scales->w, kEventClassNTFY, kNTFY_Deferred, kValue, 0, 0);
         return plat::eventNotHandledErr;
     }
-    if (e.eventClass() == plat::kEventClassControl) {
-        auto* c = reinterpret_cast<ControlRef>(uintptr_t(e.value<uint64_t>(plat::kParamControlRef)));
-        const int i = GETDITEMFROMCONTROL(g_scales->w, c);
-        if (i < 1) return plat::eventNotHandledErr;
-        onCommand(i);
-        return plat::noErr;
-    }
-    return plat::eventNotHandledErr;
+    const int i = DialogItemOfControlEvent(g_scales->w, e);
+    if (i < 1) return plat::eventNotHandledErr;
+    onCommand(i);
+    return plat::noErr;
 }
 
 }  // namespace

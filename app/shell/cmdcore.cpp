@@ -11,6 +11,7 @@
 #include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
 #include "drawing/fourviews.h"
+#include "drawing/match.h"
 #include "interactive/script.h"
 #include "model/facet.h"
 #include "model/layer.h"
@@ -18,6 +19,10 @@
 #include "model/object.h"
 #include "model/objsearch.h"
 #include "model/bloc.h"
+#include "modelling/crossline.h"
+#include "modelling/doubler.h"
+#include "modelling/numrect.h"
+#include "windowing/dialog.h"
 #include "panels/grid.h"
 #include "shell/command.h"
 #include "shell/globals.h"
@@ -45,7 +50,7 @@ namespace {
 
 using Outcome = CommandOutcome;
 
-// Acted with the toolbars redrawn: the toolbars are not built yet, so the common completion alone remains.
+// Acted with the toolbars redrawn before the common completion.
 int32_t redraw(COMMANDCALL& call) { return Command_Finish(call, Outcome::ActedRedraw); }
 int32_t acted(COMMANDCALL& call) { return Command_Finish(call, Outcome::Acted); }
 
@@ -487,6 +492,59 @@ int32_t selectionMode(COMMANDCALL& call) {
     return redraw(call);
 }
 
+// The selection tool of the drawing window: 374 click, 375 zone, 376 polygon, 377 lasso, 378 reticule.
+int32_t selectionTool(COMMANDCALL& call) {
+    static const int32_t modes[] = {1, 4, 5, 6, 14};
+    const int32_t mode = modes[call.id - 374];
+    if (Command_Gate(call, iSelCursorMode == mode ? kCmdChecked : 0)) return call.state;
+    if (mode != 14) DRAW_Reticule(1);
+    iSelCursorMode = mode;
+    return Command_Finish(call, (call.id == 375 || call.id == 376) ? Outcome::ActedRedraw : Outcome::Acted);
+}
+
+// The scale combo's owner sets the scale; the command answers its state and repaints the toolbars.
+int32_t scaleCombo(COMMANDCALL& call) {
+    const bool noScale = bFlag[1] == 1 || (iLastShow == 4 && !(pCurPov && (pCurPov->dwFlags & POV_FACADE)));
+    if (Command_Gate(call, noScale ? kCmdDisabled : 0)) return call.state;
+    return redraw(call);
+}
+
+// One undo step over every user layer that meets the test, its blocks numbered 1, 2, 3 ...
+template <class F>
+void recordLayers(F&& test, int32_t command, int parts) {
+    int step = 0;
+    for (int i = iFirstLayer; i <= iLastLayer; ++i)
+        if (LAYER* l = pLayer[i]; l && test(l)) Undo_AddToUndo(l->iNum, ++step, command, 1, parts);
+}
+
+// The selected polylines doubled into walls, one undo step over every layer they change.
+int32_t doubleIntoWalls(COMMANDCALL& call) {
+    auto twoSelected = [](LAYER* l) { return !LAY_IsLocked(l) && l->selNode.iNb >= 2; };
+    if (Command_Gate(call, anyUserLayer(twoSelected) ? 0 : kCmdDisabled)) return call.state;
+    recordLayers(twoSelected, 409, 47);
+    Vector_Doublage();
+    redrawDrawing(14);
+    return redraw(call);
+}
+
+// The selected vectors split at their crossings (404), and with the pieces between two crossings removed (543).
+// The facets along the cut edges take the crossing nodes, so the undo step keeps the facets too: without them an
+// undo would leave facets on nodes that no longer exist.
+int32_t splitAtCrossings(COMMANDCALL& call) {
+    const bool none = !anyUserLayer(unlockedWithSelectedNodes);
+    if (Command_Gate(call, call.id == 404 && none ? kCmdDisabled : 0)) return call.state;
+    recordLayers(unlockedWithSelectedNodes, call.id, 39);
+    Vector_InterMulti(call.id == 543 ? 1 : 0);
+    return redraw(call);
+}
+
+// A rectangle of given sizes, rotation and anchor corner, added to the current layer.
+int32_t numericRectangle(COMMANDCALL& call) {
+    if (Command_Gate(call, 0)) return call.state;
+    if (NumRect_DialogMain() == kSigOK) NumRect_AddRect(pLayerCur);
+    return redraw(call);
+}
+
 // ---- Second stage: undo and redo several steps.
 
 int32_t manySteps(COMMANDCALL& call) {
@@ -533,6 +591,12 @@ void Command_InstallCoreHandlers() {
     Command_SetHandler(372, orientSelection);
     Command_SetHandler(373, objectFromSelection);
     for (int32_t id = 379; id <= 383; ++id) Command_SetHandler(id, selectionMode);
+    for (int32_t id = 374; id <= 378; ++id) Command_SetHandler(id, selectionTool);
+    Command_SetHandler(365, scaleCombo);
+    Command_SetHandler(409, doubleIntoWalls);
+    Command_SetHandler(385, numericRectangle);
+    Command_SetHandler(404, splitAtCrossings);
+    Command_SetHandler(543, splitAtCrossings);
     Command_SetHandler(390, variables);
     Command_SetHandler(392, repeatLast);
     Command_SetHandler(597, undoAll);

@@ -22,6 +22,7 @@
 #include "view/extrema.h"
 #include "view/projection.h"
 #include "view/zoom.h"
+#include "viewpoints/clicview.h"
 #include "viewpoints/pov.h"
 #include "windowing/colorctl.h"
 #include "windowing/messages.h"
@@ -111,6 +112,13 @@ int32_t imageSize(COMMANDCALL& call) {
     return acted(call);
 }
 
+// The camera lens presets and the eye altitude of the camera placing tool.
+int32_t lensPresets(COMMANDCALL& call) {
+    if (Command_Gate(call, paperGate())) return call.state;
+    ClicView_DialogMain();
+    return acted(call);
+}
+
 // The zoom factors of one zoom step in and out.
 int32_t zoomSetup(COMMANDCALL& call) {
     if (Command_Gate(call, 0)) return call.state;
@@ -125,7 +133,8 @@ int32_t zoomSetup(COMMANDCALL& call) {
 // ---- Interactive perspective and the camera modes.
 
 int32_t iRenduLevelSav = 0, iBoxStyleSave = 0, iLayerActionSav = 0, iFirstLayerSav = 0, iLastLayerSav = 0;
-uint8_t bDrawWithQuartzSav = 0;
+// The drawing path the user chose comes back with the mode's end, the fast-lines switch with the Quartz one.
+uint8_t bDrawWithQuartzSav = 0, bDrawWithFastDrawSav = 0;
 
 // With the interactive style 2 only the layers' boxes (working layer 0) are drawn while the camera moves.
 void showOnlyBoxes() {
@@ -138,6 +147,17 @@ void showOnlyBoxes() {
 void showLayersAgain() {
     if (pLayer && pLayer[LAYER_SLOT_WORKING]) LAY_HandleDispose(pLayer[LAYER_SLOT_WORKING]);
     iLayerAction = iLayerActionSav, iFirstLayer = iFirstLayerSav, iLastLayer = iLastLayerSav;
+}
+
+// The standard perspective proposed for the whole model, the view the program starts in. (The show/hide-layers
+// window and the display engine's settings dialog, which follow the view while open, do not exist in this build.)
+int32_t standardPerspective(COMMANDCALL& call) {
+    if (Command_Gate(call, paperGate())) return call.state;
+    if (bFlag[1] == 1) FourViews_Destroy();
+    bDisplayImage = 0;
+    Pov_Propose(pCurPov, &rectDrawWin);
+    Model_SetView(4);
+    return redraw(call);
 }
 
 int32_t perspectiveMode(COMMANDCALL& call) {
@@ -326,6 +346,7 @@ void Command_InstallViewHandlers() {
     Command_SetHandler(337, perspectiveBoxes);
     for (int32_t id = 351; id <= 353; ++id) Command_SetHandler(id, cameraMode);
     Command_SetHandler(524, perspectiveMode);
+    Command_SetHandler(527, standardPerspective);
     Command_SetHandler(322, fullScreen);
     Command_SetHandler(323, docked);
     Command_SetHandler(324, ownWindow);
@@ -333,6 +354,7 @@ void Command_InstallViewHandlers() {
     Command_SetHandler(635, background);
     Command_SetHandler(539, imageSize);
     Command_SetHandler(540, zoomSetup);
+    Command_SetHandler(560, lensPresets);
     Command_SetHandler(520, wireframe);
     for (int32_t id = 521; id <= 523; ++id) Command_SetHandler(id, hiddenSurfaces);
     Command_SetHandler(646, wireframeFacets);
@@ -349,6 +371,7 @@ void Command_StartStopInteractivePerspective() {
         ++iInhibitCompositing;
         iRenduLevelSav = pCurPov ? pCurPov->iRenderType : 0;
         bDrawWithQuartzSav = bDrawWithQuartz;
+        bDrawWithFastDrawSav = bDrawWithFastDraw;
         iBoxStyleSave = iBoxStyle;
         if (iRenduLevelSav == 11) {
             iBoxStyle = 0;
@@ -365,6 +388,7 @@ void Command_StartStopInteractivePerspective() {
     if (iInhibitCompositing > 0) --iInhibitCompositing;
     if (pCurPov) pCurPov->iRenderType = iRenduLevelSav;
     bDrawWithQuartz = bDrawWithQuartzSav;
+    bDrawWithFastDraw = bDrawWithFastDrawSav;
     if (iBoxStyle == 2) showLayersAgain();
     iBoxStyle = iBoxStyleSave;
 }

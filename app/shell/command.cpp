@@ -12,6 +12,7 @@
 #include "windowing/messages.h"
 #include "windowing/msgbox.h"
 #include "windowing/sound.h"
+#include "windowing/toolbar.h"
 
 REDOLAST redolast;
 
@@ -76,6 +77,7 @@ bool Command_Gate(COMMANDCALL& call, int32_t ownBits) {
 
 int32_t Command_Finish(COMMANDCALL& call, CommandOutcome outcome, bool repeat) {
     if (outcome == CommandOutcome::Declined) return call.state;
+    if (outcome == CommandOutcome::ActedRedraw) XToolBar_AllRedraw();
     if (call.repeatable || repeat) redolast = REDOLAST{call.id, int32_t(call.p1), int32_t(call.p2)};
     return 0;
 }

@@ -61,7 +61,9 @@ void Command_SetRangeHandler(int32_t first, int32_t last, COMMANDHANDLER handler
 // answer to return is then call.state.
 bool Command_Gate(COMMANDCALL& call, int32_t ownBits);
 // The end of a command that acted or declined: answers 0 after the common completion (which records redolast for
-// a repeatable command), or the state for a declined one.
+// a repeatable command), or the state for a declined one. ActedRedraw repaints every toolbar first, so that their
+// buttons show the states the command changed. (The layer browser and the show/hide-layers window, which the
+// completion also refreshes, are not part of this build.)
 int32_t Command_Finish(COMMANDCALL& call, CommandOutcome outcome, bool repeat = false);
 // The refusal feedback: silent while a modal dialog is up; otherwise the object manager shakes when it shows its
 // snap or database tab, and two beeps.

@@ -1,6 +1,7 @@
 // The preferences store over the platform's preference domains.
 #include "dimensions/cotstylefile.h"
 #include "shell/prefs.h"
+#include "modelling/numrect.h"
 
 #include "dimensions/cotation.h"
 #include "panels/userscale.h"
@@ -238,6 +239,13 @@ struct PrefEntry {
     bool writtenOnly = false;
 };
 
+void SaveNumRect(Bytes& b) {
+    uint8_t stored[kNumericRectStoredSize];
+    NumRect_Store(stored);
+    b.insert(b.end(), stored, stored + kNumericRectStoredSize);
+}
+bool LoadNumRect(const Bytes& b) { return NumRect_Load(b.data(), int(b.size())); }
+
 void SaveThickPoly(Bytes& b) {
     uint8_t stored[32];
     THICKPOLY_Store(ThickPoly, stored);
@@ -389,6 +397,7 @@ const std::vector<PrefEntry>& Table() {
         {"Fill selected Surface Dimensions", kPrefByte, &bFillSelectedSurfDims},
         {"TavrelCaptureFormat", kPrefInt32, &iTavrelPreferedCaptureFormat, 0, 16},
         Record("MouseConfig", SaveMouseConfig, LoadMouseConfig),
+        Record("Numeric Rect", SaveNumRect, LoadNumRect),
         Record("UserScales", SaveUserScales, LoadUserScales),
         Record("Match system", SaveMatch, LoadMatch),
         Record("ThickPoly", SaveThickPoly, LoadThickPoly),

@@ -74,16 +74,17 @@ void releaseAndLogVectors(HWND window, int x, int y, uint32_t modifiers) {
     plat::InstallTimer(0.2, 0, &logVectorsLater, nullptr);
 }
 
-// The tool-run hook: where the buttons of the drawing tools are on screen, and the current layer's counts each
-// time they change.
-void logButtons() {
+// The tool-run hook: where the buttons of the drawing tools are on screen (every shown button with `all`), and
+// the current layer's counts each time they change.
+void logButtons(bool all = false) {
     for (HWND bar : g_toolBars) {
         const TBInfo* info = XToolBar_Record(bar);
         if (!info || !info->bVisible || !info->pButton) continue;
         const plat::Rect c = plat::GetWindowContentBounds(bar);
         for (int i = 0; i < info->iNbButton; ++i) {
             const TBButton& b = info->pButton[i];
-            if (b.iIdm != 412 && b.iIdm != 419 && b.iIdm != 408 && b.iIdm != 410) continue;
+            if (b.iIdm <= 0) continue;
+            if (!all && b.iIdm != 412 && b.iIdm != 419 && b.iIdm != 408 && b.iIdm != 410) continue;
             plat::LogLine("test-hook button " + std::to_string(b.iIdm) + " " +
                           std::to_string(int(c.left + (b.rc.left + b.rc.right) / 2)) + " " +
                           std::to_string(int(c.top + (b.rc.top + b.rc.bottom) / 2)));
@@ -109,16 +110,50 @@ void logModelWhenChanged(plat::TimerRef, void*) {
     plat::LogLine(line);
 }
 
+// The "view-log" hook: every shown toolbar button's place, then the model's counts (the current layer's and all
+// user layers') and the view's state, each time they change.
+void logModelAndView(plat::TimerRef, void*) {
+    static std::string lastModel, lastView;
+    int layers = 0, nodes = 0, vectors = 0, facets = 0;
+    for (int i = iFirstLayer; pLayer && i <= iLastLayer; ++i)
+        if (const LAYER* l = pLayer[i]) {
+            ++layers;
+            nodes += l->iNbNode, vectors += l->iNbVector, facets += l->iNbFacet;
+        }
+    const LAYER* cur = pLayerCur;
+    int selected = 0;
+    for (int i = iFirstLayer; pLayer && i <= iLastLayer; ++i)
+        if (const LAYER* l = pLayer[i]) selected += l->selNode.iNb;
+    std::string model = "test-hook model: layers " + std::to_string(layers) + " nodes " + std::to_string(nodes) +
+                        " vectors " + std::to_string(vectors) + " facets " + std::to_string(facets) + " selected " +
+                        std::to_string(selected) + " current " + std::to_string(cur ? cur->iNbNode : -1);
+    if (model != lastModel) plat::LogLine(lastModel = model);
+    if (!pCurPov) return;
+    char view[200];
+    std::snprintf(view, sizeof view, "test-hook view: kind %d scale %.6g pan %.6g %.6g focal %.6g distance %.6g", iLastShow,
+                  pCurPov->flOrthoScale, pCurPov->flPanX, pCurPov->flPanY, pCurPov->flFocal, pCurPov->flDistance);
+    if (lastView != view) plat::LogLine(lastView = view);
+}
+
+void startViewLog(plat::TimerRef, void*) {
+    logButtons(true);
+    const plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
+    plat::LogLine("test-hook drawing " + std::to_string(c.left) + " " + std::to_string(c.top) + " " +
+                  std::to_string(c.right) + " " + std::to_string(c.bottom));
+    logModelAndView(nullptr, nullptr);
+    plat::InstallTimer(0.2, 0.2, &logModelAndView, nullptr);
+    plat::LogLine("test-hook ready");
+}
+
 bool g_toolRun = false;
 bool g_contextMenu = false;  // "context-menu": two vectors on the lattice, the layer logged when it changes
 
-// The layer becomes current and the whole model is fitted in the top view.
+// The layer becomes current and the whole model is fitted in the top view, chosen by its command as the program
+// starts in its standard perspective.
 void showInTopView(LAYER* l) {
     LAY_ChangeCur(l, 0);
     Model_CalculLayerExtrema(l);
-    iLastShow = 1;
-    iLastLastShow = 0;
-    Model_InitXYZ();
+    Command_OnCommand(hwndMain, 327, 0, 0);
     Model_CalculGroupExtrema(&globalModelExtrema);
     Model_FitInWindow(&rectDrawWin, 0);
     Model_Calcul(5 | CALC_NOMATCH, &rectDrawWin);
@@ -448,6 +483,7 @@ void Shell_InstallTestHook() {
     if (std::strcmp(hook, "numeric-entry") == 0) plat::InstallTimer(1.0, 0, &waitForNodes, nullptr);
     else if (std::strcmp(hook, "mouse-zone") == 0 || g_vectorTool || g_toolRun || g_contextMenu)
         plat::InstallTimer(1.0, 0, &buildModel, nullptr);
+    if (std::strcmp(hook, "view-log") == 0) plat::InstallTimer(1.0, 0, &startViewLog, nullptr);
     if (std::strcmp(hook, "two-boxes") == 0) plat::InstallTimer(1.0, 0, &buildBoxes, nullptr);
     g_curveInsert = std::strcmp(hook, "curve-insert") == 0;
     if (std::strcmp(hook, "curve-click") == 0 || g_curveInsert) plat::InstallTimer(1.0, 0, &buildCurve, nullptr);

@@ -12,7 +12,9 @@
 // on screen and every layer's counts as they change; with "curve-click" it builds an open spline in the curve
 // selection mode, logs where the curve and a point beside it are, and the selection after each release (with
 // "curve-insert" it also chooses the insert-node tool from the Draw menu and logs the layers as they change);
-// with "tool-spline" it starts the spline tool on an empty layer and logs the layers as they change.
+// with "tool-spline" it starts the spline tool on an empty layer and logs the layers as they change; with
+// "view-log" it logs every shown toolbar button's place and the drawing window's bounds, then the model's counts
+// and the view's state whenever they change.
 #pragma once
 
 // With VORNIK_TEST_HOOK set to "layers" the model is whatever the program opened: every layer's counts (nodes,

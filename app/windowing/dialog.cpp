@@ -244,6 +244,11 @@ int GETDITEMFROMCONTROL(HWND dialog, ControlRef control) {
     return -1;
 }
 
+int DialogItemOfControlEvent(HWND dialog, const plat::Event& e) {
+    if (e.eventClass() != plat::kEventClassControl) return -1;
+    return GETDITEMFROMCONTROL(dialog, reinterpret_cast<ControlRef>(uintptr_t(e.value<uint64_t>(plat::kParamControlRef))));
+}
+
 ControlRef GrabCRef(HWND window, uint32_t signature, int number) {
     return window ? plat::FindControl(window, signature, number) : nullptr;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/events.h"
 #include "platform/interface.h"
 #include "platform/menus.h"
 #include "windowing/window.h"
@@ -63,6 +64,8 @@ void UTIL_CloseModalDialog(HWND dialog, bool editFields);
 
 ControlRef GETDITEM(HWND dialog, int item);
 int GETDITEMFROMCONTROL(HWND dialog, ControlRef control);  // 1 upward, -1 for none
+// The item of the dialog's control that a control event names (1 upward); -1 for any other event.
+int DialogItemOfControlEvent(HWND dialog, const plat::Event& e);
 ControlRef GrabCRef(HWND window, uint32_t signature, int number);
 void UTIL_SetItemVisibility(HWND dialog, int item, bool visible);
 void UTIL_SetItemVisibilityCtrl(ControlRef control, bool visible);

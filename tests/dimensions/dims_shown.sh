@@ -13,20 +13,30 @@ home=$(mktemp -d)
 pid=
 trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null; rm -rf "$home"' EXIT
 export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_STATE_HOME=$home/state
-fail() { echo "FAIL: $*"; [ -f "$home/log" ] && tail -20 "$home/log"; exit 1; }
+fail() { echo "FAIL: $*"; [ -f "$home/log" ] && grep -v "test-hook button" "$home/log" | tail -20; exit 1; }
+command -v xdotool >/dev/null || fail "xdotool is missing (scripts/install-deps.sh installs it)"
 command -v import >/dev/null || fail "ImageMagick is missing (scripts/install-deps.sh installs it)"
 VORNIK_DIM_DOC_DIR=$home QT_QPA_PLATFORM=offscreen "$tests" --gtest_filter=DimDocument.* >"$home/made" 2>&1 ||
   { cat "$home/made"; fail "the documents were not made"; }
 unset QT_QPA_PLATFORM
 shot() {   # document, screenshot
-  "$exe" "$1" 2>"$home/log" &
+  VORNIK_TEST_HOOK=view-log "$exe" "$1" 2>"$home/log" &
   pid=$!
   for _ in $(seq 1 300); do
-    grep -q "^Opened " "$home/log" && break
+    grep -q "test-hook ready" "$home/log" && break
     kill -0 $pid 2>/dev/null || break
     sleep 0.1
   done
   grep -q "^Opened " "$home/log" || fail "the program did not open $1"
+  # The program starts in its standard perspective; the dimensions belong to the top view, chosen by its button.
+  button=$(grep -o "test-hook button 327 [0-9]* [0-9]*" "$home/log" | head -1 | cut -d' ' -f4-)
+  [ -n "$button" ] || fail "no top view button"
+  xdotool mousemove $button click 1
+  for _ in $(seq 1 50); do
+    grep -q "test-hook view: kind 1 " "$home/log" && break
+    sleep 0.1
+  done
+  grep -q "test-hook view: kind 1 " "$home/log" || fail "the top view button did not show the top view"
   sleep 2
   import -window root "$2" || fail "no screenshot"
   kill -9 $pid; wait $pid 2>/dev/null; pid=

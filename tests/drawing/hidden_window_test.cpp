@@ -75,9 +75,8 @@ TEST_F(DrawHiddenWindow, PainterViewAndHiddenWiresInTheRunningProgram) {
     peMillion[2] = {0, 0, 255, 0};
     peMillion[7] = {255, 255, 255, 0};
     iLayerAction = 506;
-    LAY_SetLastShow(1);
-    iLastShow = 1;
-    Model_InitXYZ();
+    Command_OnCommand(hwndMain, 327, 0, 0);  // the top view, by its command
+    ASSERT_EQ(iLastShow, 1);
     pCurPov->iBackType = 0;
     pCurPov->iBackColor = 7;
     pCurPov->dwFlags = POV_COLOURS | 0x10;  // own colours, vectors shown

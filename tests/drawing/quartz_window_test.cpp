@@ -15,6 +15,7 @@
 #include "model/vector.h"
 #include "panels/grid.h"
 #include "panels/palette.h"
+#include "shell/command.h"
 #include "shell/globals.h"
 #include "shell/metrics.h"
 #include "shell/run.h"
@@ -84,9 +85,8 @@ TEST_F(DrawQuartzWindow, TestDocumentDrawnAsTheProjectionPutsIt) {
     peMillion[7] = {255, 255, 255, 0};
     bDrawWithQuartz = 1;
     iLayerAction = 506;
-    LAY_SetLastShow(1);
-    iLastShow = 1;
-    Model_InitXYZ();
+    Command_OnCommand(hwndMain, 327, 0, 0);  // the top view, by its command
+    ASSERT_EQ(iLastShow, 1);
     pCurPov->iRenderType = 0;
     pCurPov->iBackType = 0;
     pCurPov->iBackColor = 7;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "main_env.h"
 #include "platform/events.h"
@@ -92,6 +94,27 @@ TEST(Busy, CancelRequestsAreSeenAndClearedWithTheBracket) {
     BeginBusy();
     EXPECT_FALSE(UserCancelPending());
     EndBusy();
+}
+
+TEST(Busy, EventsPostedToTheApplicationWaitWhileTheStopPollRuns) {
+    EnsureTestApplication();
+    ProcessPendingEvents();
+    EventTarget* t = NewEventTarget();
+    int delivered = 0;
+    InstallEventHandler(t, {{FourCC("tPst"), 1}}, [](HandlerCall*, Event&, void* u) -> OSStatus {
+        ++*static_cast<int*>(u);
+        return noErr;
+    }, &delivered);
+    BeginBusy();
+    PostEventToTarget(Event(FourCC("tPst"), 1), t);
+    for (int i = 0; i < 3; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));  // the work goes on between two polls
+        EXPECT_FALSE(UserCancelPending());
+    }
+    EXPECT_EQ(delivered, 0);
+    EndBusy();
+    ProcessPendingEvents();
+    EXPECT_EQ(delivered, 1);
 }
 
 TEST(InterfaceFiles, TristateChecksProgressAndContentBounds)

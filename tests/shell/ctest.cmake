@@ -34,3 +34,10 @@ add_test(NAME vornik_document_session
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/document_session.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_document_session PROPERTIES TIMEOUT 120)
+
+# The core commands by their keys and buttons, under a virtual display: a saved model opened with Open, then the top
+# view, select all, copy, paste, undo, redo, zoom, pan, fit, save and quit, each step checked on the model or view.
+add_test(NAME vornik_core_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/core_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_core_session PROPERTIES TIMEOUT 120)

@@ -9,7 +9,17 @@
 #include "model/layer.h"
 #include "model/model.h"
 #include "model/node.h"
+#include "model/facet.h"
+#include "modelling/numrect.h"
+#include "drawing/match.h"
+#include "model/vector.h"
+#include "drawing/drawwin.h"
 #include "panels/grid.h"
+#include "panels/palette.h"
+#include "panels/linestyle.h"
+#include "drawing/dispatch.h"
+#include "windowing/dialog.h"
+#include "platform/userpanes.h"
 #include "platform/events.h"
 #include "platform/system.h"
 #include "shell/appevents.h"
@@ -127,6 +137,28 @@ TEST_F(Commands, StatesFollowTheProgramsState) {
          },
          kCmdDisabled},
         {"a command without a handler", 845, [](LAYER*, LAYER*) {}, kCmdDisabled},
+        {"front colour picker", 388, [](LAYER*, LAYER*) {}, 0},
+        {"front colour picker in paper space", 388, [](LAYER*, LAYER*) { bPaperSpaceActive = 1; }, kCmdDisabled},
+        {"palette in paper space", 634, [](LAYER*, LAYER*) { bPaperSpaceActive = 1; }, kCmdDisabled},
+        {"click selection tool is the tool", 374, [](LAYER*, LAYER*) { iSelCursorMode = 1; }, kCmdChecked},
+        {"reticule is not", 378, [](LAYER*, LAYER*) { iSelCursorMode = 1; }, 0},
+        {"scale in the top view", 365, [](LAYER*, LAYER*) { iLastShow = 1; }, 0},
+        {"scale in the perspective", 365, [](LAYER*, LAYER*) { iLastShow = 4; }, kCmdDisabled},
+        {"scale in the facade view", 365,
+         [](LAYER*, LAYER*) {
+             iLastShow = 4;
+             pCurPov->dwFlags |= POV_FACADE;
+         },
+         0},
+        {"scale with the four views", 365, [](LAYER*, LAYER*) { bFlag[1] = 1; }, kCmdDisabled},
+        {"walls without two selected nodes", 409, [](LAYER* a, LAYER*) { Selection_AddNode(a, 0, 0, 0, 1); },
+         kCmdDisabled},
+        {"walls with two selected nodes", 409,
+         [](LAYER* a, LAYER*) {
+             Selection_AddNode(a, 0, 0, 0, 1);
+             Selection_AddNode(a, 1, 0, 0, 1);
+         },
+         0},
     };
     for (const Row& r : rows) {
         Selection_Free(nullptr);
@@ -136,10 +168,178 @@ TEST_F(Commands, StatesFollowTheProgramsState) {
         r.setUp(a, b);
         EXPECT_EQ(state(r.id) & (kCmdChecked | kCmdDisabled), r.expected) << r.what;
         bFlag[5] = 0;
+        bFlag[1] = 0;
         bInterLayerSelect = 0;
+        bPaperSpaceActive = 0;
+        iLastShow = 1;
+        pCurPov->dwFlags &= ~uint32_t(POV_FACADE);
         b->iNbNode = nb;
         LAY_ChangeCur(cur, 0);
     }
+}
+
+// The commands whose work belongs to windows and dialogs not in this build (the print preview, the light sources
+// bar, the layers bar and the current-layer combo, the key bindings dialog, the list of points of view, the static
+// cameras) are shown disabled and refused with the standard two beeps when chosen anyway.
+TEST_F(Commands, CommandsWithoutTheirWindowsAreDisabledAndRefused) {
+    for (int32_t id : {305, 350, 386, 387, 389, 11000, 11003, 16000}) {
+        EXPECT_EQ(state(id) & kCmdDisabled, kCmdDisabled) << id;
+        const int beeps = plat::BeepCount(), refused = Command_NotHandledCount();
+        EXPECT_EQ(Command_OnCommand(nullptr, id, 0, 1) & kCmdDisabled, kCmdDisabled) << id;
+        EXPECT_EQ(plat::BeepCount(), beeps + 2) << id;
+        EXPECT_EQ(Command_NotHandledCount(), refused + 1) << id;
+    }
+}
+
+// The front colour from the picker: a pick becomes the front colour, a picker closed without one changes nothing
+// and leaves no repeat record.
+TEST_F(Commands, TheColourPickerSetsTheFrontColour) {
+    Pal_Init();
+    iFrontColor = 3;
+    auto grid = [](HWND w) { return GrabCRef(w, plat::FourCC("Grid"), 0); };
+    static bool large = false;
+    SetModalDialogResponder([&](HWND w) {
+        large = plat::GetWindowContentBounds(w).width() > 16 * 12;
+        plat::SendPaneMouse(grid(w), plat::PaneMouse::Down, plat::PointF{3, 14}, 1, 0);  // the second cell
+    });
+    bSmallPalette = 1;
+    EXPECT_EQ(Command_OnCommand(nullptr, 388, 0, 0), 0);
+    EXPECT_EQ(iFrontColor, 1);
+    EXPECT_FALSE(large);
+    iFrontColor = 3;
+    redolast = REDOLAST{};
+    SetModalDialogResponder([&](HWND w) { plat::SendPaneMouse(grid(w), plat::PaneMouse::Down, plat::PointF{0, 0}, 1, 0); });
+    EXPECT_EQ(Command_OnCommand(nullptr, 388, 0, 4) & kCmdDisabled, 0);  // declined: the state comes back
+    EXPECT_EQ(iFrontColor, 3);
+    EXPECT_EQ(redolast.id, -1);
+    // The palette command with the bit of value 4 picks the front colour in the large picker.
+    SetModalDialogResponder([&](HWND w) {
+        large = plat::GetWindowContentBounds(w).width() > 16 * 12;
+        plat::SendPaneMouse(grid(w), plat::PaneMouse::Down, plat::PointF{10, 36}, 1, 0);  // the second large cell
+    });
+    EXPECT_EQ(Command_OnCommand(nullptr, 634, 0, 4), 0);
+    EXPECT_TRUE(large);
+    EXPECT_EQ(iFrontColor, 1);
+    SetModalDialogResponder({});
+}
+
+// The selection tools of the drawing window, and the selected polyline doubled into walls in one undo step.
+TEST_F(Commands, SelectionToolsAndWalls) {
+    Command_OnCommand(nullptr, 376, 0, 0);
+    EXPECT_EQ(iSelCursorMode, 5);
+    Command_OnCommand(nullptr, 378, 0, 0);
+    EXPECT_EQ(iSelCursorMode, 14);
+    Command_OnCommand(nullptr, 374, 0, 0);
+    EXPECT_EQ(iSelCursorMode, 1);
+    Vector_Add(a, 0, 1, 0, nullptr, 0, 0);
+    Vector_Add(a, 1, 2, 0, nullptr, 0, 0);
+    for (int i = 0; i < 3; ++i) Selection_AddNode(a, i, 0, 0, 1);
+    const int nodes = a->iNbNode;
+    EXPECT_EQ(Command_OnCommand(nullptr, 409, 0, 0), 0);
+    EXPECT_GT(a->iNbNode, nodes);
+    Command_OnCommand(nullptr, 311, 0, 0);
+    EXPECT_EQ(a->iNbNode, nodes);
+}
+
+// Selected vectors split where they cross: an X gives one new selected node and four vectors, a vector meeting
+// another at a shared end gives none, the crossed edge of a quadrangle gets the node, and with trimming the piece
+// between two crossings goes; one undo step takes it all back.
+TEST_F(Commands, SelectedVectorsSplitAtTheirCrossings) {
+    EXPECT_EQ(state(404) & kCmdDisabled, kCmdDisabled);  // nothing selected
+    LAYER* l = LAY_Create(3, 0, 0);
+    LAY_ChangeCur(l, 0);
+    const float p[6][2] = {{0, 0}, {2, 2}, {0, 2}, {2, 0}, {3, 3}, {2, 4}};
+    for (const auto& q : p) Node_AddLone(l, q[0], q[1], 0, 0);
+    Vector_Add(l, 0, 1, 0, nullptr, 0, 0);  // the X
+    Vector_Add(l, 2, 3, 0, nullptr, 0, 0);
+    Vector_Add(l, 1, 4, 0, nullptr, 0, 0);  // meets the X at its end (2, 2)
+    Facet_Add(l, 1, 3, 4, 0, 3, 1, 2, nullptr, 0, 0);  // its edge 0-3 is not crossed; 0-1 is a diagonal
+    Facet_Add(l, 1, 3, 4, 5, 4, 3, 2, nullptr, 0, 0);  // edge 3-2 is the crossed vector
+    for (int i = 0; i < 5; ++i) Selection_AddNode(l, i, 0, 0, 1);
+    EXPECT_EQ(Command_OnCommand(nullptr, 404, 0, 0), 0);
+    ASSERT_EQ(l->iNbNode, 7);
+    EXPECT_FLOAT_EQ(l->pNode[6].x, 1.0f);
+    EXPECT_FLOAT_EQ(l->pNode[6].y, 1.0f);
+    EXPECT_EQ(l->iNbVector, 5);
+    ASSERT_EQ(l->selNode.iNb, 1);
+    EXPECT_EQ(l->selNode.pList[0], 6);
+    EXPECT_EQ(FACET_NodeCount(&l->pFacet[0]), 4);
+    EXPECT_EQ(FACET_NodeCount(&l->pFacet[1]), 5);  // the crossing node between 3 and 2
+    Command_OnCommand(nullptr, 311, 0, 0);
+    EXPECT_EQ(l->iNbNode, 6);
+    EXPECT_EQ(l->iNbVector, 3);
+    EXPECT_EQ(FACET_NodeCount(&l->pFacet[1]), 4);
+
+    // A long vector crossed by two others: two nodes, and with trimming the piece between them goes.
+    LAYER* m = LAY_Create(4, 0, 0);
+    LAY_ChangeCur(m, 0);
+    const float q[6][2] = {{0, 0}, {4, 0}, {1, -1}, {1, 1}, {3, -1}, {3, 1}};
+    for (const auto& r : q) Node_AddLone(m, r[0], r[1], 0, 0);
+    for (int v = 0; v < 3; ++v) Vector_Add(m, 2 * v, 2 * v + 1, 0, nullptr, 0, 0);
+    Selection_Free(nullptr);
+    for (int i = 0; i < 6; ++i) Selection_AddNode(m, i, 0, 0, 1);
+    EXPECT_EQ(Command_OnCommand(nullptr, 543, 0, 0), 0);
+    EXPECT_EQ(m->iNbNode, 8);
+    EXPECT_EQ(m->iNbVector, 6);  // 3 + 4 pieces, less the one from (1, 0) to (3, 0)
+    for (int v = 0; v < m->iNbVector; ++v)
+        EXPECT_FALSE(m->pVector[v].iNode1 >= 6 && m->pVector[v].iNode2 >= 6) << v;
+}
+
+// The numeric rectangle from its dialog, placed with its anchor corner at the last click in the top view; a field
+// that does not evaluate keeps the dialog open; the setting's stored form.
+TEST_F(Commands, TheNumericRectangleLandsOnTheLastClick) {
+    const NUMERICRECT saved = nrNumericRect;
+    const uint8_t polish = bPolish;
+    nrNumericRect = NUMERICRECT{};
+    bPolish = 1;
+    iLastShow = 1;
+    flThirdCote[0] = 0;
+    clic[0].x = 5, clic[0].y = 5, clic[0].z = 0;
+    static int shown = 0;
+    shown = 0;
+    SetModalDialogResponder([](HWND w) {
+        ++shown;
+        EXPECT_EQ(plat::GetControlText(GrabCRef(w, plat::FourCC("Hori"), 0)), "10.000");
+        EXPECT_EQ(Button_GetCheckCtl(GrabCRef(w, plat::FourCC("TopL"), 0)), 1);
+        Edit_SetTextCtl(GrabCRef(w, plat::FourCC("Angl"), 0), "2*");
+        plat::PressControl(GrabCRef(w, kSigOK, 0));  // refused: the dialog stays
+        EXPECT_TRUE(plat::IsWindowVisible(w));
+        Edit_SetTextCtl(GrabCRef(w, plat::FourCC("Angl"), 0), "0");
+        plat::PressControl(GrabCRef(w, kSigOK, 0));
+    });
+    const int nodes = a->iNbNode;
+    EXPECT_EQ(Command_OnCommand(nullptr, 385, 0, 0), 0);
+    EXPECT_EQ(shown, 1);
+    ASSERT_EQ(a->iNbNode, nodes + 4);
+    const float expected[4][2] = {{5, 5}, {5, -5}, {15, -5}, {15, 5}};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_FLOAT_EQ(a->pNode[nodes + k].x, expected[k][0]) << k;
+        EXPECT_FLOAT_EQ(a->pNode[nodes + k].y, expected[k][1]) << k;
+        EXPECT_FLOAT_EQ(a->pNode[nodes + k].z, 0.0f) << k;
+    }
+    EXPECT_EQ(a->iNbFacet, 1);
+    EXPECT_EQ(a->iNbObject, 1);
+    // Turned by a quarter about its anchor corner, which keeps its place on the click.
+    nrNumericRect.anchor = 3, nrNumericRect.angle = 90;
+    SetModalDialogResponder([](HWND w) { plat::PressControl(GrabCRef(w, kSigOK, 0)); });
+    Command_OnCommand(nullptr, 385, 0, 0);
+    ASSERT_EQ(a->iNbNode, nodes + 8);
+    EXPECT_NEAR(a->pNode[nodes + 4].x, 5, 1e-4);
+    EXPECT_NEAR(a->pNode[nodes + 4].y, 5, 1e-4);
+    EXPECT_NEAR(a->pNode[nodes + 5].x, 5, 1e-4);  // (10, 0) from the corner turned to (0, 10)
+    EXPECT_NEAR(a->pNode[nodes + 5].y, 15, 1e-4);
+    SetModalDialogResponder({});
+    uint8_t stored[kNumericRectStoredSize];
+    NumRect_Store(stored);
+    nrNumericRect = NUMERICRECT{};
+    EXPECT_TRUE(NumRect_Load(stored, kNumericRectStoredSize));
+    EXPECT_EQ(nrNumericRect.anchor, 3);
+    EXPECT_FLOAT_EQ(nrNumericRect.angle, 90.0f);
+    stored[3] = 9;  // no such corner
+    EXPECT_FALSE(NumRect_Load(stored, kNumericRectStoredSize));
+    EXPECT_EQ(nrNumericRect.anchor, 3);
+    nrNumericRect = saved;
+    bPolish = polish;
 }
 
 TEST_F(Commands, ExecutionsCallAndPostInOrder) {

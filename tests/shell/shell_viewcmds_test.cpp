@@ -114,6 +114,8 @@ TEST_F(ViewCommands, StatesFollowTheProgramsState) {
         {"2D union waits for its picks", 876, [] {}, kCmdDisabled},
         {"bottom view in paper space", 328, [] { bPaperSpaceActive = 1; }, kCmdDisabled},
         {"top view in paper space", 327, [] { bPaperSpaceActive = 1; }, kCmdChecked},
+        {"standard perspective", 527, [] {}, 0},
+        {"standard perspective in paper space", 527, [] { bPaperSpaceActive = 1; }, kCmdDisabled},
     };
     for (const Row& r : rows) {
         r.setUp();
@@ -163,6 +165,22 @@ TEST_F(ViewCommands, FourViewsOpenAgainAndCloseWithAView) {
     run(334);  // and so does the perspective
     EXPECT_EQ(bFlag[1], 0);
     EXPECT_EQ(iLastShow, 4);
+}
+
+// The view the program starts in: the four views closed, a shown relief image dropped, the camera proposed for the
+// whole model from its standard angles.
+TEST_F(ViewCommands, TheStandardPerspectiveFramesTheModelFromItsStandardAngles) {
+    run(333);
+    ASSERT_EQ(bFlag[1], 1);
+    bDisplayImage = 1;
+    pCurPov->flAzimuth = 10, pCurPov->flElevation = 0;
+    run(527);
+    EXPECT_EQ(bFlag[1], 0);
+    EXPECT_EQ(hwndV1, nullptr);
+    EXPECT_EQ(bDisplayImage, 0);
+    EXPECT_EQ(iLastShow, 4);
+    EXPECT_EQ(pCurPov->flAzimuth, 240.0f);
+    EXPECT_EQ(pCurPov->flElevation, 60.0f);
 }
 
 TEST_F(ViewCommands, RenderTypesSwitchBetweenTheDrawingAndThe3DView) {
@@ -308,12 +326,16 @@ TEST_F(ViewCommands, CameraStepsTurnAndMoveAroundTheTarget) {
 
 TEST_F(ViewCommands, InteractivePerspectiveShowsTheBoxesAndFollowsTheMouse) {
     int first = iFirstLayer, last = iLastLayer, action = iLayerAction, style = iBoxStyle;
+    const uint8_t quartz = bDrawWithQuartz, fast = bDrawWithFastDraw;
     iBoxStyle = 2;
     pCurPov->iRenderType = 2;
+    bDrawWithQuartz = 1, bDrawWithFastDraw = 0;
     run(524);
     EXPECT_EQ(bFlag[0], 1);
     EXPECT_EQ(bInteractif, 1);
     EXPECT_EQ(pCurPov->iRenderType, 0);
+    EXPECT_EQ(bDrawWithQuartz, 0);  // the fast lines while the camera moves
+    EXPECT_EQ(bDrawWithFastDraw, 1);
     EXPECT_EQ(iFirstLayer, 0);
     EXPECT_EQ(iLastLayer, 0);
     EXPECT_EQ(pLayer[LAYER_SLOT_WORKING]->iNbNode, 8);  // one layer in scope: its box
@@ -329,11 +351,14 @@ TEST_F(ViewCommands, InteractivePerspectiveShowsTheBoxesAndFollowsTheMouse) {
     run(524);
     EXPECT_EQ(bFlag[0], 0);
     EXPECT_EQ(pCurPov->iRenderType, 2);
+    EXPECT_EQ(bDrawWithQuartz, 1);  // the user's drawing path, both switches
+    EXPECT_EQ(bDrawWithFastDraw, 0);
     EXPECT_EQ(iFirstLayer, first);
     EXPECT_EQ(iLastLayer, last);
     EXPECT_EQ(iLayerAction, action);
     EXPECT_EQ(pLayer[LAYER_SLOT_WORKING]->iNbNode, 0);
     iBoxStyle = style;
+    bDrawWithQuartz = quartz, bDrawWithFastDraw = fast;
     pCurPov->iRenderType = 0;
 }
 

@@ -93,6 +93,15 @@ protected:
     }
 };
 
+// A menu command chosen as the menu bar delivers it, run once the loop turns.
+void choose(const char* code) {
+    plat::Event ev(plat::kEventClassCommand, plat::kEventCommandProcess);
+    ev.set(plat::kParamDirectObject, plat::FourCCFromText(code));
+    ev.set(plat::kParamKeyModifiers, uint32_t(0));
+    plat::PostEventToTarget(ev, plat::ApplicationTarget());
+    plat::ProcessPendingEvents();
+}
+
 }  // namespace
 
 TEST_F(Shell, StartsWithItsWindowsAndRunsTheFirstCommandsAsTheLoopsFirstEvents) {
@@ -223,13 +232,14 @@ TEST_F(Shell, ChoosingAMenuItemReachesItsCommand) {
     plat::ProcessPendingEvents();
     EXPECT_EQ(shown, 1);
     SetModalDialogResponder({});
-    // A menu command without a handler reaches the dispatcher, which logs it and refuses it.
+    // The standard perspective from its menu code, after the top view.
+    Command_OnCommand(hwndMain, 327, 0, 0);
+    ASSERT_EQ(iLastShow, 1);
+    choose("ppro");
+    EXPECT_EQ(iLastShow, 4);
+    // A menu command without a handler (the print preview) reaches the dispatcher, which logs it and refuses it.
     int refused = Command_NotHandledCount();
-    plat::Event ev(plat::kEventClassCommand, plat::kEventCommandProcess);
-    ev.set(plat::kParamDirectObject, plat::FourCC("ppro"));
-    ev.set(plat::kParamKeyModifiers, uint32_t(0));
-    plat::PostEventToTarget(ev, plat::ApplicationTarget());
-    plat::ProcessPendingEvents();
+    choose("Prst");
     EXPECT_EQ(Command_NotHandledCount(), refused + 1);
 }
 
@@ -275,13 +285,6 @@ TEST_F(Shell, DialogBarNotificationsSendTheirToggleCommands) {
 // A user's session through the menus and posted commands: select all, copy, paste, undo, redo, zoom, fit, undo
 // several steps and repeat, each with its effect on the model or the view.
 TEST_F(Shell, ASessionOfCoreCommands) {
-    auto choose = [](const char* code) {
-        plat::Event ev(plat::kEventClassCommand, plat::kEventCommandProcess);
-        ev.set(plat::kParamDirectObject, plat::FourCCFromText(code));
-        ev.set(plat::kParamKeyModifiers, uint32_t(0));
-        plat::PostEventToTarget(ev, plat::ApplicationTarget());
-        plat::ProcessPendingEvents();
-    };
     auto post = [](int32_t id, uint32_t p1 = 0, uint32_t p2 = 0) {
         Command_Post(id, p1, p2);
         plat::ProcessPendingEvents();
