@@ -44,6 +44,7 @@
 #include "view/undo.h"
 #include "view/zoom.h"
 #include "viewpoints/pov.h"
+#include "viewpoints/povimage.h"
 #include "windowing/msgbox.h"
 #include "windowing/progress.h"
 #include "windowing/sound.h"
@@ -407,6 +408,7 @@ int File_NeedToBeSaved() { return bFileNeedSave == 1 && !File_IsDocumentEmpty() 
 void File_New()
 {
     mouse = MOUSEINFO{};
+    Pov_KillPreviewImage();
     UserScale_PurgeDocumentScales();  // the scales of the previous document go; an opened one adds its own
     bIgnoreResetNeeded = 1;
     LAY_AllDelete();
@@ -505,6 +507,20 @@ int FileName_NavPutFile(const char* prompt, std::string* path, uint32_t* type, u
     const bool copy = saveAs == 0;
     if (copy)
         spec.options.push_back({Utf8(LS(674)), bOnlyActiveLayers != 0});
+    // The preview well: the picture the document will keep (the view as it is when none was made), made again from
+    // the view or from the document icon by its two buttons.
+    if (!pFlatPreviewImage)
+        Pov_MakePreviewImage();
+    spec.well.picture = Pov_PreviewImageBytes();
+    spec.well.maxSide = 164;
+    spec.well.buttons = {Utf8(LS(767)), "Icone"};
+    spec.well.press = [](int button) {
+        if (button == 0)
+            Pov_MakePreviewImage();
+        else
+            Pov_MakePreviewImageOfIcone(gCurrentType == K("YZDL") ? 1 : 0);
+        return Pov_PreviewImageBytes();
+    };
     CommonDialog_DialogBox(1);
     plat::FileDialogResult r = plat::RunFileDialog(spec);
     CommonDialog_DialogBox(0);
