@@ -385,6 +385,45 @@ uint32_t File_ProbeKind(const FSRef* ref)
     return 0;
 }
 
+int File_ReadAsNative(const std::string& pathUtf8, std::vector<uint8_t>* bytes)
+{
+    bytes->clear();
+    if (Natif_AcceptPath(pathUtf8)) {
+        int16_t err = 0;
+        return plat::ReadWholeFile(pathUtf8, *bytes, &err) ? 1 : 0;
+    }
+    FSRef ref;
+    if (!MakeRef(pathUtf8, &ref))
+        return 0;
+    // Any other kind is read by its reader into a document of its own, written in the plain form; the open document
+    // then comes back as it was, its undo journal kept aside meanwhile.
+    UNDOSYSTEM* undo = pUndoSystem;
+    pUndoSystem = nullptr;
+    Cancel_Create();
+    Snapshot before = TakeSnapshot();
+    int read = 0;
+    for (const Probe& p : kProbes) {
+        if (!p.accept(&ref))
+            continue;
+        File_New();
+        bNatifLoadIncomplete = 0;
+        if (p.read(&ref) == 1) {
+            MEMSINK sink;
+            // What was read of a damaged file is not the document.
+            if (!bNatifLoadIncomplete && Natif_WriteDocument(sink) == 1) {
+                *bytes = std::move(sink.bytes);
+                read = 1;
+            }
+            break;
+        }
+    }
+    bNatifLoadIncomplete = 0;
+    Cancel_Destroy();
+    RestoreSnapshot(before);
+    pUndoSystem = undo;
+    return read;
+}
+
 int File_isReadableFormat(uint32_t type)
 {
     static const uint32_t kReadable[] = {K("BOTH"), K("CMDL"), K("GEOM"), K("GSI_"), K("TEXT"), K("TOBJ"),

@@ -8,6 +8,7 @@
 
 #include "documents/autosave.h"
 #include "documents/filecmds.h"
+#include "documents/filemerge.h"
 #include "drawing/drawwin.h"
 #include "platform/interface.h"
 #include "platform/text.h"
@@ -46,6 +47,28 @@ int32_t openDocument(COMMANDCALL& call)
         File_Open(-1, nullptr);
         RedrawWindow(hwndDraw, nullptr, 0, 13);
     }
+    return acted(call);
+}
+
+// Merge (303): parts of another document come into this one through the merge dialog. p2 from 10000 names the
+// recent document p2 - 10000 (the start window's merge); any other value lets the dialog ask for the document.
+int32_t mergeDocument(COMMANDCALL& call)
+{
+    if (Command_Gate(call, 0))
+        return call.state;
+    const MRUENTRY* recent = call.p2 >= 10000 && call.p2 < 11000 ? File_MRUEntry(int(call.p2) - 10000) : nullptr;
+    FSRef ref{};
+    bool named = false;
+    if (recent && !recent->path.empty()) {
+        const std::string path = plat::MacRomanToUtf8(recent->path);
+        named = path.size() < sizeof ref.path;
+        if (named)
+            std::snprintf(ref.path, sizeof ref.path, "%s", path.c_str());
+    }
+    bQuitForbidden = 1;
+    File_Merge(named ? &ref : nullptr);
+    bQuitForbidden = 0;
+    RedrawWindow(hwndDraw, nullptr, 0, 13);
     return acted(call);
 }
 
@@ -140,6 +163,7 @@ void Command_InstallDocumentHandlers()
     Command_SetHandler(300, newDocument);
     Command_SetHandler(301, openDocument);
     Command_SetHandler(302, saveDocument);
+    Command_SetHandler(303, mergeDocument);
     Command_SetHandler(499, saveAs);
     Command_SetHandler(811, saveAs);
     Command_SetHandler(810, saveVersion);

@@ -1,0 +1,354 @@
+// Merging another document into the open one: plain, compressed and Windows-version documents, renumbered or into
+// the layers of the same number, with their palettes and colours; the dialog's merge, its cancel and its preview;
+// damaged files refused with the document as it was.
+#include "documents/filemerge.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "documents/chunkio.h"
+#include "documents/filecmds.h"
+#include "documents/filestate.h"
+#include "documents/natif.h"
+#include "documents/natifzip.h"
+#include "model/facet.h"
+#include "model/layer.h"
+#include "model/node.h"
+#include "model/vector.h"
+#include "ntfixture.h"
+#include "panels/palette.h"
+#include "platform/alerts.h"
+#include "platform/filedialogs.h"
+#include "platform/graphics.h"
+#include "platform/interface.h"
+#include "platform/userpanes.h"
+#include "shell/globals.h"
+#include "viewpoints/pov.h"
+#include "windowing/dialog.h"
+#include "windowing/strings.h"
+
+namespace {
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// A layer of `nodes` nodes in a row, each joined to the next by a vector of explicit colour `colour`, and one
+// triangle of that colour.
+LAYER* Layer(int number, const char* name, int nodes, int colour)
+{
+    LAYER* l = LAY_Create(number, 0, 0);
+    std::snprintf(l->szName, sizeof l->szName, "%s", name);
+    l->iColor = 1;
+    for (int i = 0; i < nodes; ++i) Node_AddLone(l, float(number * 10 + i), float(i % 2), 0, 0);
+    for (int i = 0; i + 1 < nodes; ++i) {
+        Vector_Add(l, i, i + 1, 0, nullptr, 0, 0);
+        VECTOR& v = l->pVector[l->iNbVector - 1];
+        v.dwStyle = (v.dwStyle & ~uint32_t(VEC_COLORMASK)) | VEC_EXPLICIT | (uint32_t(colour) << 8);
+    }
+    if (nodes >= 3) Facet_Add(l, 1, colour, 3, 0, 1, 2, 0, nullptr, 0, 0);
+    return l;
+}
+
+class MergeTest : public testing::Test {
+ protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/vornik-merge-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        ASSERT_EQ(LAY_InitTable(), 1);
+        Pov_Init(&povPers);
+        pCurPov = &povPers;
+        plat::SetAlertResponder([this](const plat::AlertSpec& s) {
+            ++alerts_;
+            return s.defaultButton;
+        });
+        // The other document: layers 3, 5, 7 and 9; its colour 5 is pure red, its palette list has "Sunset".
+        File_New();
+        Layer(3, "Walls", 4, 5);
+        Layer(5, "Roof", 3, 5);
+        Layer(7, "Ground", 5, 5);
+        Layer(9, "Stairs", 3, 5);
+        hPalette[5] = PALETTEENTRY{255, 0, 0, 0};
+        Pal_RefreshMirror();
+        Pal_AddPalette(Palette_EmptyPalette(), "Sunset");
+        LAY_ChangeCur(LAY_GetPtr(3), 0);
+        other_ = dir_ + "/other.vrxx";
+        ASSERT_EQ(Natif_SaveToPath(other_), 1);
+        // The open document: layer 1 "Walls", layer 2 "Ground", layer 5 "Top" with two nodes and a vector of
+        // colour 5; layers 20 and 21 are free.
+        File_New();
+        Layer(1, "Walls", 2, 5);
+        Layer(2, "Ground", 2, 5);
+        top_ = Layer(5, "Top", 2, 5);
+        top_->iColor = 9;
+        File_FileNeedSave(0);
+        palettesBefore_ = iNbPalette;
+    }
+    void TearDown() override
+    {
+        SetModalDialogResponder({});
+        plat::SetFileDialogResponder({});
+        plat::SetAlertResponder([](const plat::AlertSpec& s) { return s.defaultButton; });
+        File_New();
+        LAY_FreeTable();
+        std::string cmd = "rm -rf '" + dir_ + "'";
+        (void)std::system(cmd.c_str());
+    }
+    static std::vector<uint8_t> Snapshot()
+    {
+        MEMSINK sink;
+        Natif_WriteDocument(sink);
+        return sink.bytes;
+    }
+    // The model as a user sees it: each layer's number, name, colour and counts, the palettes and the name.
+    static std::string Model()
+    {
+        std::string out = std::string(szCurFileName) + "; palettes " + std::to_string(iNbPalette);
+        for (int s = iFirstLayer; s <= iLastLayer; ++s)
+            if (LAYER* l = pLayer[s])
+                out += "; " + std::to_string(l->iNum) + " " + l->szName + " c" + std::to_string(l->iColor) + " " +
+                       std::to_string(l->iNbNode) + "/" + std::to_string(l->iNbVector) + "/" +
+                       std::to_string(l->iNbFacet);
+        return out;
+    }
+    // The rows of the listed layer numbers.
+    static std::vector<int> Rows(const FILEMERGEDATA& d, std::initializer_list<int> layers)
+    {
+        std::vector<int> rows;
+        for (int n : layers)
+            for (size_t r = 0; r < d.rowLayers.size(); ++r)
+                if (d.rowLayers[r] == n) rows.push_back(int(r));
+        return rows;
+    }
+    std::string dir_, other_;
+    LAYER* top_ = nullptr;
+    int palettesBefore_ = 0;
+    int alerts_ = 0;
+};
+
+}  // namespace
+
+TEST_F(MergeTest, RenumberedLayersComeInWithUniqueNamesColoursAndPalettes)
+{
+    FILEMERGEDATA d;
+    ASSERT_EQ(File_Merge_Prepare(&d, other_), 1);
+    ASSERT_EQ(d.rows.size(), 5u);
+    EXPECT_EQ(d.rows[1], "003 - Walls");
+    EXPECT_EQ(d.rowLayers, (std::vector<int>{0, 3, 5, 7, 9}));
+    EXPECT_EQ(File_Merge_ExtractDocumentRevision(d.document), int(kNatifRevision));
+    d.iTargetLayer = 20;
+    d.bImportPalettes = 1;
+    ASSERT_EQ(File_Merge_MergeLayers(&d, Rows(d, {3, 7, 9})), 3);
+    const struct {
+        int number;
+        const char* name;
+        int nodes;
+    } expected[] = {{20, "Walls_0", 4}, {21, "Ground_1", 5}, {22, "Stairs", 3}};
+    for (const auto& e : expected) {
+        LAYER* l = LAY_GetPtr(e.number);
+        ASSERT_NE(l, nullptr) << e.number;
+        EXPECT_STREQ(l->szName, e.name);
+        EXPECT_EQ(l->iNbNode, e.nodes) << e.number;
+        EXPECT_EQ(l->iNbVector, e.nodes - 1) << e.number;
+        ASSERT_EQ(l->iNbFacet, 1) << e.number;
+        // The document's red (its colour 5) is the current palette's red.
+        EXPECT_EQ(int((l->pVector[0].dwStyle & VEC_COLORMASK) >> 8), 2) << e.number;
+        EXPECT_EQ(l->pFacet[0].iColor, 2) << e.number;
+    }
+    EXPECT_FLOAT_EQ(LAY_GetPtr(21)->pNode[4].x, 74.0f);
+    EXPECT_EQ(iNbPalette, palettesBefore_ + 2);  // the document's standard palette and "Sunset", prefixed
+    EXPECT_STREQ(pPalette[iNbPalette - 1].name, "X_Sunset");
+    EXPECT_EQ(bFileNeedSave, 1);
+}
+
+TEST_F(MergeTest, KeptNumbersMergeIntoTheExistingLayerWhichKeepsItsOwnAttributesAndColours)
+{
+    FILEMERGEDATA d;
+    ASSERT_EQ(File_Merge_Prepare(&d, other_), 1);
+    d.iTargetLayer = -1;
+    ASSERT_EQ(File_Merge_MergeLayers(&d, Rows(d, {5})), 1);
+    LAYER* l = LAY_GetPtr(5);
+    ASSERT_EQ(l, top_);
+    EXPECT_STREQ(l->szName, "Top");
+    EXPECT_EQ(l->iColor, 9);
+    ASSERT_EQ(l->iNbNode, 5);
+    ASSERT_EQ(l->iNbVector, 3);
+    // What the layer held keeps its colour; what came in follows the current palette.
+    EXPECT_EQ(int((l->pVector[0].dwStyle & VEC_COLORMASK) >> 8), 5);
+    EXPECT_EQ(int((l->pVector[1].dwStyle & VEC_COLORMASK) >> 8), 2);
+    EXPECT_EQ(l->pVector[1].iNode1, 2);  // the merged vectors join the merged nodes
+    EXPECT_EQ(iNbPalette, palettesBefore_);  // palettes only when asked
+}
+
+TEST_F(MergeTest, NoFreeNumberStopsWithAMessage)
+{
+    FILEMERGEDATA d;
+    ASSERT_EQ(File_Merge_Prepare(&d, other_), 1);
+    d.iTargetLayer = LAYER_MAXNUM;
+    alerts_ = 0;
+    EXPECT_EQ(File_Merge_MergeLayers(&d, Rows(d, {3, 7})), -1);
+    EXPECT_EQ(alerts_, 1);
+    EXPECT_NE(LAY_GetPtr(LAYER_MAXNUM), nullptr);  // the first one had a number
+}
+
+TEST_F(MergeTest, CompressedAndWindowsDocumentsMergeThroughTheirReaders)
+{
+    const std::vector<uint8_t> document = Snapshot();
+    // The other document compressed.
+    const std::vector<uint8_t> plain = [&] {
+        std::vector<uint8_t> b;
+        int16_t err;
+        plat::ReadWholeFile(other_, b, &err);
+        return b;
+    }();
+    File_New();
+    ASSERT_EQ(Natif_ReadDocument(plain.data(), plain.size()), 1);
+    const std::string zipped = dir_ + "/other.vrzz";
+    ASSERT_EQ(Natif_FileZipSaveToPath(zipped, 0), 1);
+    File_New();
+    ASSERT_EQ(Natif_ReadDocument(document.data(), document.size()), 1);
+    File_FileNeedSave(0);
+    const std::string windows = dir_ + "/old.vrw";
+    WriteBytes(windows, Frame(Document("6.030")));
+
+    struct Case {
+        std::string path;
+        std::vector<int> layers;
+        std::vector<int> nodes;
+    } cases[] = {{zipped, {7, 9}, {5, 3}}, {windows, {4, 6}, {3, 3}}};
+    for (const Case& c : cases) {
+        File_New();
+        ASSERT_EQ(Natif_ReadDocument(document.data(), document.size()), 1);
+        std::snprintf(szCurFileName, sizeof szCurFileName, "%s", "Plan.vrxx");
+        File_FileNeedSave(0);
+        const std::string before = Model();
+        FILEMERGEDATA d;
+        ASSERT_EQ(File_Merge_Prepare(&d, c.path), 1) << c.path;
+        // Reading the other document left this one as it was.
+        EXPECT_EQ(Model(), before) << c.path;
+        EXPECT_STREQ(szCurFileName, "Plan.vrxx");
+        d.iTargetLayer = -1;
+        std::vector<int> rows;
+        for (int n : c.layers)
+            for (size_t r = 0; r < d.rowLayers.size(); ++r)
+                if (d.rowLayers[r] == n) rows.push_back(int(r));
+        ASSERT_EQ(File_Merge_MergeLayers(&d, rows), int(c.layers.size())) << c.path;
+        for (size_t i = 0; i < c.layers.size(); ++i) {
+            LAYER* l = LAY_GetPtr(c.layers[i]);
+            ASSERT_NE(l, nullptr) << c.path << " " << c.layers[i];
+            EXPECT_EQ(l->iNbNode, c.nodes[i]) << c.path << " " << c.layers[i];
+            EXPECT_EQ(l->iNbFacet, 1) << c.path << " " << c.layers[i];
+        }
+        EXPECT_EQ(LAY_GetPtr(5)->iNbNode, 2);  // the layers not chosen are not merged
+    }
+    EXPECT_STREQ(LAY_GetPtr(4)->szName, "Walls_0");  // the open document has a layer "Walls"
+}
+
+TEST_F(MergeTest, DamagedOrOldDocumentsAreRefusedAndTheDocumentStaysAsItWas)
+{
+    std::vector<uint8_t> good;
+    int16_t err;
+    ASSERT_TRUE(plat::ReadWholeFile(other_, good, &err));
+    // Where the first layer bloc lies, to damage it.
+    size_t geom = 0;
+    {
+        DOCSOURCE in{good.data(), good.size(), 0};
+        CHUNK c;
+        while (Chunk_Next(in, &c) == CHUNK_OK)
+            if (c.tag == Chunk_Tag("GEOM") && c.length > 16 && !geom) geom = c.start;
+    }
+    ASSERT_GT(geom, 0u);
+    std::vector<uint8_t> badBloc = good;
+    Endian_PutBE32(badBloc.data() + geom + 4 + 4 + 4 + 4, 0x7fffffff);  // the node count of its layer
+    std::vector<uint8_t> oldRevision = good;
+    {
+        DOCSOURCE in{oldRevision.data(), oldRevision.size(), 0};
+        CHUNK c;
+        while (Chunk_Next(in, &c) == CHUNK_OK)
+            if (c.tag == Chunk_Tag("REVL")) Endian_PutBE32(oldRevision.data() + c.start, 2);
+    }
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"cut inside a chunk", std::vector<uint8_t>(good.begin(), good.begin() + long(good.size() / 2))},
+        {"damaged layer bloc", badBloc},
+        {"revision 2", oldRevision},
+        {"not a document", std::vector<uint8_t>(300, 'x')},
+    };
+    const std::string before = Model();
+    for (const auto& c : cases) {
+        const std::string path = dir_ + "/bad.vrxx";
+        WriteBytes(path, c.bytes);
+        FILEMERGEDATA d;
+        EXPECT_EQ(File_Merge_Prepare(&d, path), 0) << c.what;
+        alerts_ = 0;
+        FSRef ref{};
+        std::snprintf(ref.path, sizeof ref.path, "%s", path.c_str());
+        File_Merge(&ref);  // the dialog is not shown: the user is told
+        EXPECT_EQ(alerts_, 1) << c.what;
+        EXPECT_EQ(Model(), before) << c.what;
+        EXPECT_EQ(bFileNeedSave, 0) << c.what;
+    }
+}
+
+// The dialog as the user runs it: the layer list, the preview of the chosen layer, a cancel, a merge.
+TEST_F(MergeTest, TheDialogPreviewsMergesAndCancels)
+{
+    const std::string before = Model();
+    FSRef ref{};
+    std::snprintf(ref.path, sizeof ref.path, "%s", other_.c_str());
+    int rows = 0, inked = 0;
+    std::string from;
+    SetModalDialogResponder([&](HWND w) {
+        ControlRef list = GrabCRef(w, plat::FourCC("List"), 0);
+        rows = plat::ListRowCount(list);
+        char text[16] = {};
+        Edit_GetTextCtl(GrabCRef(w, plat::FourCC("From"), 0), text, sizeof text);
+        from = text;
+        plat::ListSetRowSelected(list, 3, true);  // "007 - Ground"
+        plat::PixelMap* shown = plat::RenderControl(GrabCRef(w, plat::FourCC("View"), 0));
+        ASSERT_NE(shown, nullptr);
+        const int width = plat::PixelMapWidth(shown), height = plat::PixelMapHeight(shown);
+        inked = 0;
+        for (int y = 2; y < height - 2; ++y)
+            for (int x = 2; x < width - 2; ++x)
+                if ((plat::GetPixel(shown, x, y) & 0xffffff) != 0xffffff) ++inked;
+        plat::DisposePixelMap(shown);
+        plat::PressControl(GrabCRef(w, plat::FourCC("Canc"), 0));
+    });
+    File_Merge(&ref);
+    EXPECT_EQ(rows, 5);
+    EXPECT_EQ(from, std::to_string(LAY_FindNewNum(0)));  // the first free number
+    EXPECT_GT(inked, 20);  // the chosen layer is drawn in the preview
+    EXPECT_EQ(Model(), before);
+    EXPECT_EQ(bFileNeedSave, 0);
+    EXPECT_EQ(pLayer[LAYER_SLOT_WORKING]->iNbNode, 0);  // the preview's layer is emptied
+
+    SetModalDialogResponder([](HWND w) {
+        ControlRef list = GrabCRef(w, plat::FourCC("List"), 0);
+        plat::ListSetRowSelected(list, 1, true);
+        plat::ListSetRowSelected(list, 4, true);
+        Edit_SetTextCtl(GrabCRef(w, plat::FourCC("From"), 0), "2000");  // not a layer number: the dialog stays
+        plat::PressControl(GrabCRef(w, plat::FourCC("OK__"), 0));
+        Edit_SetTextCtl(GrabCRef(w, plat::FourCC("From"), 0), "40");
+        plat::PressControl(GrabCRef(w, plat::FourCC("OK__"), 0));
+    });
+    File_Merge(&ref);
+    ASSERT_NE(LAY_GetPtr(40), nullptr);
+    ASSERT_NE(LAY_GetPtr(41), nullptr);
+    EXPECT_EQ(LAY_GetPtr(40)->iNbNode, 4);
+    EXPECT_STREQ(LAY_GetPtr(41)->szName, "Stairs");
+    EXPECT_EQ(LAY_GetPtr(2000), nullptr);
+    EXPECT_EQ(bFileNeedSave, 1);
+}
