@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Merging as a user does it, under a virtual X display: a document of two boxes is saved with Save As (its panel
+# shows the preview the document keeps), then merged into itself from the File menu: the open panel, the merge
+# dialog with its layer list, the first free layer number and its default button. The model comes from the test
+# hook's log of every layer's counts.
+set -u
+exe=$1
+home=$(mktemp -d)
+pid=""
+trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null; rm -rf "$home"' EXIT
+export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_STATE_HOME=$home/state
+unset QT_QPA_PLATFORM
+fail() { echo "FAIL: $*"; echo "--- log"; cat "$home/log"; exit 1; }
+waitfor() {  # pattern, tries of 0.1 s
+  for _ in $(seq 1 "$2"); do grep -q "$1" "$home/log" && return 0; sleep 0.1; done
+  return 1
+}
+window() {  # title pattern, tries of 0.1 s: the first visible window of that title other than the main one
+  for _ in $(seq 1 "$2"); do
+    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | grep -vx "${main:-0}" | head -1)
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+focusmain() {
+  xdotool windowfocus --sync "$main" 2>/dev/null || xdotool windowfocus "$main"
+  sleep 0.3
+}
+
+VORNIK_TEST_HOOK=two-boxes "$exe" 2>"$home/log" &
+pid=$!
+waitfor "test-hook ready" 200 || fail "the program did not start"
+waitfor "test-hook layers: 1:18/12/2/A$" 50 || fail "no model"
+main=$(xdotool search --onlyvisible --name "vornik" | head -1)
+[ -n "$main" ] || fail "no main window"
+focusmain
+
+# Save As: the panel's well shows the preview, fitted into its 164 pixels.
+xdotool key ctrl+shift+s
+panel=$(window "Save" 50) || fail "the Save As panel did not open"
+waitfor "Save panel preview well: 164 x" 30 || fail "the preview well shows no picture"
+sleep 0.5
+xdotool key ctrl+a
+xdotool type --delay 20 "$home/boxes.vrxx"
+xdotool key Return
+for _ in $(seq 1 50); do [ -s "$home/boxes.vrxx" ] && break; sleep 0.1; done
+[ -s "$home/boxes.vrxx" ] || fail "Save As wrote no document"
+sleep 0.5
+
+# File > Merge: the open panel, then the merge dialog.
+focusmain
+# The menu opens on its first item; Merge is the fourth enabled one.
+xdotool key alt+f; sleep 0.5
+for _ in 1 2 3; do xdotool key Down; sleep 0.1; done
+xdotool key Return
+panel=$(window "Open a document" 50) || fail "File > Merge showed no open panel"
+sleep 0.5
+xdotool key ctrl+a
+xdotool type --delay 20 "$home/boxes.vrxx"
+xdotool key Return
+dialog=$(window "^Merge a document$" 50) || fail "the merge dialog did not open"
+sleep 0.5
+# The first row of the layer list (the dialog's list starts 76 pixels down, 16 across), then the default button.
+eval "$(xdotool getwindowgeometry --shell "$dialog")"
+xdotool mousemove $((X + 60)) $((Y + 86)) click 1
+sleep 0.5
+xdotool key Return
+waitfor "test-hook layers: 1:18/12/2/A 2:18/12/2" 50 || fail "the merge did not bring the boxes in as layer 2"
+sleep 0.5
+window "^Merge a document$" 5 >/dev/null && fail "the merge dialog stayed open"
+echo "Save As showed its preview well and File > Merge brought the document's layer in as a new layer"
