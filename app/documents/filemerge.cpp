@@ -32,6 +32,7 @@
 #include "view/extrema.h"
 #include "view/names.h"
 #include "view/objcheck.h"
+#include "view/undo.h"
 #include "windowing/dialog.h"
 #include "windowing/msgbox.h"
 #include "windowing/sound.h"
@@ -187,6 +188,40 @@ std::vector<LAYER> StoredLayers(const CHUNK& c)
     return out;
 }
 
+// The colour, pen width, line thickness and line type of the document's header of the layer.
+void TakeHeaderStyle(LAYER* layer, const LAYER& header)
+{
+    layer->iColor = header.iColor;
+    layer->iPenWidth = header.iPenWidth;
+    layer->iThickness = header.iThickness;
+    layer->iLineType = header.iLineType;
+}
+
+// No layer number is left for the layer of that row.
+void NoFreeNumber(const FILEMERGEDATA* d, int row)
+{
+    MessageBox(d->window ? d->window : hwndMain, _ParamText(LS(kNoFreeLayerString), d->rows[size_t(row)].c_str()),
+               LS(5), 161);
+}
+
+// The layer takes the document's name of its row ("%03i - name"), made unique against the layers of other numbers
+// by "_n" (n counted over the whole merge), and cleaned of forbidden characters.
+void NameFromRow(LAYER* layer, const std::string& text, int* suffix)
+{
+    const size_t dash = text.find(" - ");
+    char name[LAYER_NAMELEN] = {};
+    std::snprintf(name, sizeof name, "%s", dash == std::string::npos ? "" : text.c_str() + dash + 3);
+    if (NameUsedByAnother(name, layer->iNum)) {
+        const std::string base = std::string(name).substr(0, 35);
+        do {
+            const std::string numbered = base + "_" + std::to_string((*suffix)++);
+            std::snprintf(name, sizeof name, "%s", numbered.c_str());
+        } while (NameUsedByAnother(name, layer->iNum));
+    }
+    Model_FiltreSz(name, name);
+    std::memcpy(layer->szName, name, LAYER_NAMELEN);
+}
+
 }  // namespace
 
 // ---- Extractors.
@@ -240,6 +275,15 @@ std::vector<uint8_t> File_Merge_ExtractLayer(const std::vector<uint8_t>& documen
 
 int File_Merge_Prepare(FILEMERGEDATA* d, const std::string& pathUtf8)
 {
+    std::vector<uint8_t> bytes;
+    if (!File_ReadAsNative(pathUtf8, &bytes))
+        return 0;
+    return File_Merge_PrepareBytes(d, std::move(bytes));
+}
+
+int File_Merge_PrepareBytes(FILEMERGEDATA* d, std::vector<uint8_t> bytes)
+{
+    d->document = std::move(bytes);
     d->rows.clear();
     d->rowLayers.clear();
     d->combinations.clear();
@@ -251,8 +295,6 @@ int File_Merge_Prepare(FILEMERGEDATA* d, const std::string& pathUtf8)
     d->iCurUnitCode = d->iDocUnitCode = iWorldUnitCode;
     d->flDocViewScale = d->flPreviewViewScale = 1.0f;
     Pov_Init(&d->povPreview);
-    if (!File_ReadAsNative(pathUtf8, &d->document))
-        return 0;
     const std::vector<uint8_t>& doc = d->document;
     DOCSOURCE in{doc.data(), doc.size(), 0};
     CHUNK c;
@@ -335,6 +377,8 @@ int File_Merge_Prepare(FILEMERGEDATA* d, const std::string& pathUtf8)
     }
     Pov_Calcul(&d->povPreview, 47);
     d->flPreviewViewScale = d->flDocViewScale;
+    d->listed.clear();
+    for (size_t i = 0; i < d->rows.size(); ++i) d->listed.push_back(int(i));
     return 1;
 }
 
@@ -395,8 +439,7 @@ int File_Merge_MergeLayers(FILEMERGEDATA* d, const std::vector<int>& rows)
             first = false;
         }
         if (target < 0 || target > LAYER_MAXNUM) {
-            MessageBox(d->window ? d->window : hwndMain, _ParamText(LS(kNoFreeLayerString), d->rows[size_t(row)].c_str()),
-                       LS(5), 161);
+            NoFreeNumber(d, row);
             return -1;
         }
         LAYER header;
@@ -408,10 +451,7 @@ int File_Merge_MergeLayers(FILEMERGEDATA* d, const std::vector<int>& rows)
             if (!layer)
                 return -1;
             if (haveHeader) {
-                layer->iColor = header.iColor;
-                layer->iPenWidth = header.iPenWidth;
-                layer->iThickness = header.iThickness;
-                layer->iLineType = header.iLineType;
+                TakeHeaderStyle(layer, header);
                 layer->wFlags = uint16_t((layer->wFlags & ~LAYER_ANYLOCK) | (header.wFlags & LAYER_ANYLOCK));
             }
         }
@@ -443,22 +483,8 @@ int File_Merge_MergeLayers(FILEMERGEDATA* d, const std::vector<int>& rows)
             LineStyle_TransposePensOfLayer(&added, &pens, &tabUserPens);
         if (d->bCheckLayers)
             CheckLayer(layer, 0);
-        if (created) {
-            // The document's name of the layer, made unique against the layers of other numbers.
-            const std::string& text = d->rows[size_t(row)];
-            const size_t dash = text.find(" - ");
-            char name[LAYER_NAMELEN] = {};
-            std::snprintf(name, sizeof name, "%s", dash == std::string::npos ? "" : text.c_str() + dash + 3);
-            if (NameUsedByAnother(name, target)) {
-                const std::string base = std::string(name).substr(0, 35);
-                do {
-                    const std::string numbered = base + "_" + std::to_string(suffix++);
-                    std::snprintf(name, sizeof name, "%s", numbered.c_str());
-                } while (NameUsedByAnother(name, target));
-            }
-            Model_FiltreSz(name, name);
-            std::memcpy(layer->szName, name, LAYER_NAMELEN);
-        }
+        if (created)
+            NameFromRow(layer, d->rows[size_t(row)], &suffix);
         Model_CalculLayerExtrema(layer);
         ++merged;
     }
@@ -488,12 +514,8 @@ int File_Merge_PreviewLayer(FILEMERGEDATA* d, int row)
         return 0;
     work->wFlags |= LAYER_VISIBLE;
     LAYER header;
-    if (File_Merge_ExtractLayerHeader(d->document, number, &header)) {
-        work->iColor = header.iColor;
-        work->iPenWidth = header.iPenWidth;
-        work->iThickness = header.iThickness;
-        work->iLineType = header.iLineType;
-    }
+    if (File_Merge_ExtractLayerHeader(d->document, number, &header))
+        TakeHeaderStyle(work, header);
     std::snprintf(d->szPreviewName, sizeof d->szPreviewName, "%s", d->rows[size_t(row)].c_str());
     d->bPreviewShown = 1;
     if (work->iNbNode > 0 && CheckLayer(work, 0)) {
@@ -614,12 +636,21 @@ void FramePreview(FILEMERGEDATA* d)
     Pov_Calcul(&p, POVCALC_AZIMUTH | POVCALC_ELEVATION | POVCALC_ROLL | POVCALC_EYE | POVCALC_PYRAMID);
 }
 
+// The entries (indices of the document's layer rows) of the rows selected in the list.
 std::vector<int> SelectedRows(HWND w) { return plat::ListSelectedRows(Ctl(w, "List", 0)); }
+
+std::vector<int> SelectedEntries(const FILEMERGEDATA* d)
+{
+    std::vector<int> out;
+    for (int row : SelectedRows(d->window))
+        if (row >= 0 && size_t(row) < d->listed.size()) out.push_back(d->listed[size_t(row)]);
+    return out;
+}
 
 void ShowPreview(FILEMERGEDATA* d)
 {
     HWND w = d->window;
-    const std::vector<int> rows = SelectedRows(w);
+    const std::vector<int> rows = SelectedEntries(d);
     File_Merge_PreviewLayer(d, rows.empty() ? -1 : rows[0]);
     Static_SetTextCtrl(Ctl(w, "LNam"), d->bPreviewShown ? d->szPreviewName : "");
     FramePreview(d);
@@ -635,8 +666,8 @@ void SelectCombination(FILEMERGEDATA* d, int item)
     } else if (item >= 2 && size_t(item - 2) < d->combinations.size()) {
         for (int r = 0; r < rows; ++r) plat::ListSetRowSelected(list, r, false);
         for (int number : d->combinations[size_t(item - 2)].layers)
-            for (size_t r = 0; r < d->rowLayers.size(); ++r)
-                if (d->rowLayers[r] == number) {
+            for (size_t r = 0; r < d->listed.size(); ++r)
+                if (d->rowLayers[size_t(d->listed[r])] == number) {
                     plat::ListSetRowSelected(list, int(r), true);
                     break;
                 }
@@ -650,7 +681,7 @@ void SelectCombination(FILEMERGEDATA* d, int item)
 bool AcceptTarget(FILEMERGEDATA* d)
 {
     HWND w = d->window;
-    if (!Button_GetCheckCtl(Ctl(w, "Free"))) {
+    if (Ctl(w, "Free") && !Button_GetCheckCtl(Ctl(w, "Free"))) {
         d->iTargetLayer = -1;
         return true;
     }
@@ -668,6 +699,38 @@ bool AcceptTarget(FILEMERGEDATA* d)
     return true;
 }
 
+// The list shows the document's layers not yet in the model.
+void ListLayers(FILEMERGEDATA* d)
+{
+    ControlRef list = Ctl(d->window, "List", 0);
+    while (plat::ListRowCount(list) > 0) plat::ListDeleteRow(list, 0);
+    for (int entry : d->listed) plat::ListInsertRow(list, -1, {plat::MacRomanToUtf8(d->rows[size_t(entry)])});
+    Control_SetState(Ctl(d->window, "OK__"), false);
+}
+
+void EndOrganizer(FILEMERGEDATA* d)
+{
+    d->iResult = 2;
+    UTIL_EndModalDialog(d->window, 2);
+}
+
+void MoveGroup(FILEMERGEDATA* d)
+{
+    File_Reorganize_MoveLayers(d, SelectedEntries(d));
+    if (d->listed.empty())
+        return EndOrganizer(d);
+    ListLayers(d);
+    Control_SetState(Ctl(d->window, "Cani"), d->iNbInsertActions > 0);
+}
+
+void UndoGroup(FILEMERGEDATA* d)
+{
+    if (!File_Reorganize_UndoGroup(d))
+        return EndOrganizer(d);
+    ListLayers(d);
+    Control_SetState(Ctl(d->window, "Cani"), d->iNbInsertActions > 0);
+}
+
 void OnCommand(FILEMERGEDATA* d, uint32_t sig)
 {
     HWND w = d->window;
@@ -675,6 +738,13 @@ void OnCommand(FILEMERGEDATA* d, uint32_t sig)
     if (is("Canc")) {
         d->iResult = 2;
         UTIL_EndModalDialog(w, 2);
+    } else if (d->organizer && is("OK__")) {
+        if (SelectedRows(w).empty() || !AcceptTarget(d)) return;
+        MoveGroup(d);
+    } else if (d->organizer && is("Cani")) {
+        UndoGroup(d);
+    } else if (d->organizer && is("Chek")) {
+        d->bCheckLayers = Button_GetCheckCtl(Ctl(w, "Chek")) ? 1 : 0;
     } else if (is("OK__")) {
         if (SelectedRows(w).empty() || !AcceptTarget(d)) return;
         d->bConvertUnits = Button_GetCheckCtl(Ctl(w, "Conv")) ? 1 : 0;
@@ -734,13 +804,13 @@ void FillDialog(FILEMERGEDATA* d, const std::string& pathUtf8)
     Static_SetTextCtrl(Ctl(w, "LNam"), "");
     // The units of the conversion, after the box's own title.
     ControlRef conv = Ctl(w, "Conv");
-    std::string title = plat::GetControlText(conv);
+    std::string title = conv ? plat::GetControlText(conv) : std::string();
     if (size_t cut = title.find(" ("); cut != std::string::npos) title.erase(cut);
     title += std::string(" (") + plat::MacRomanToUtf8(UnitName(d->iDocUnitCode)) + "->" +
              plat::MacRomanToUtf8(UnitName(d->iCurUnitCode)) + ") ";
-    plat::SetControlText(conv, title);
+    if (conv) plat::SetControlText(conv, title);
     ControlRef list = Ctl(w, "List", 0);
-    for (const std::string& row : d->rows) plat::ListInsertRow(list, -1, {plat::MacRomanToUtf8(row)});
+    for (int entry : d->listed) plat::ListInsertRow(list, -1, {plat::MacRomanToUtf8(d->rows[size_t(entry)])});
     ControlRef grup = Ctl(w, "Grup");
     for (const FILEMERGEDATA::COMBINATION& comb : d->combinations) ComboBox_AddString(grup, comb.name.c_str());
     plat::SetControlValue(grup, 1);
@@ -774,7 +844,7 @@ void File_Merge(const FSRef* file)
     FillDialog(&d, path);
     if (hwndDraw) CenterDialog(w, hwndDraw);
     UTIL_ShowModalDialog(w, true);
-    const std::vector<int> rows = SelectedRows(w);
+    const std::vector<int> rows = SelectedEntries(&d);
     plat::SetUserPaneProcs(Ctl(w, "View"), nullptr, nullptr, nullptr);
     UTIL_CloseModalDialog(w, true);
     d.window = nullptr;
@@ -789,4 +859,149 @@ void File_Merge(const FSRef* file)
         Command_Post(d.povPreview.iViewKind == 4 ? 527 : 327);
         Command_Post(318);
     }
+}
+
+// ---- The layer reorganiser.
+
+int File_Reorganize_MoveLayers(FILEMERGEDATA* d, const std::vector<int>& entries)
+{
+    const int revision = File_Merge_ExtractDocumentRevision(d->document);
+    if (revision < 0 || d->convNumLayer.size() < size_t(LAYER_MAXNUM + 1))
+        return 0;
+    std::vector<int> moved;
+    int result = 0;
+    for (int entry : entries) {
+        if (entry < 0 || size_t(entry) >= d->rowLayers.size())
+            continue;
+        const int old = d->rowLayers[size_t(entry)];
+        const int target = !LAY_GetPtr(d->iTargetLayer) ? d->iTargetLayer : LAY_FindNewNum(d->iTargetLayer);
+        if (target < 0 || target > LAYER_MAXNUM) {
+            NoFreeNumber(d, entry);
+            result = -1;
+            break;
+        }
+        LAYER* layer = LAY_Create(target, 0, 1);
+        if (!layer)
+            break;
+        LAYER header;
+        if (File_Merge_ExtractLayerHeader(d->document, old, &header)) {
+            TakeHeaderStyle(layer, header);
+            const uint16_t kept = LAYER_VISIBLE | LAYER_LOCKED;
+            layer->wFlags = uint16_t((layer->wFlags & ~kept) | (header.wFlags & kept));
+        }
+        const std::vector<uint8_t> bloc = File_Merge_ExtractLayer(d->document, old);
+        if (!bloc.empty() && !ReadBlocInto(bloc, revision, target, d->iCurUnitCode, true)) {
+            LAY_Delete(layer, 1);
+            continue;
+        }
+        layer = LAY_GetPtr(target);
+        if (!layer)
+            continue;
+        if (d->bCheckLayers)
+            CheckLayer(layer, 0);
+        NameFromRow(layer, d->rows[size_t(entry)], &d->suffix);
+        Model_CalculLayerExtrema(layer);
+        if (old >= 0 && old <= LAYER_MAXNUM)
+            d->convNumLayer[size_t(old)] = target;
+        d->movedTo[size_t(entry)] = target;
+        moved.push_back(target);
+    }
+    // The group is one undo step, which takes its new layers away.
+    for (size_t k = 0; k < moved.size(); ++k)
+        Undo_AddToUndo(moved[k], int(k) + 1, kCommandNewLayer, 1, 0);
+    std::erase_if(d->listed, [d](int e) { return d->movedTo[size_t(e)] >= 0; });
+    if (!moved.empty()) {
+        ++d->iNbInsertActions;
+        File_FileNeedSave(1);
+    }
+    return result < 0 ? result : int(moved.size());
+}
+
+bool File_Reorganize_UndoGroup(FILEMERGEDATA* d)
+{
+    if (d->iNbInsertActions <= 0 || !pUndoSystem)
+        return false;
+    UNDO_Undo(pUndoSystem, 0);
+    --d->iNbInsertActions;
+    // Every layer of the document that is not (or no longer) in the model is listed again, under its own number.
+    d->listed.clear();
+    for (size_t e = 0; e < d->rowLayers.size(); ++e) {
+        if (d->movedTo[e] >= 0 && LAY_GetPtr(d->movedTo[e]))
+            continue;
+        d->movedTo[e] = -1;
+        const int old = d->rowLayers[e];
+        if (old >= 0 && old <= LAYER_MAXNUM)
+            d->convNumLayer[size_t(old)] = old;
+        d->listed.push_back(int(e));
+    }
+    return true;
+}
+
+void File_Reorganize_Finish(FILEMERGEDATA* d)
+{
+    if (d->convNumLayer.size() >= size_t(LAYER_MAXNUM + 1))
+        LAY_RenumberDependencies(d->convNumLayer.data(), LAYER_MAXNUM);
+    if (pCurPov && pCurPov->iRenderType == 11)
+        pCurPov->iRenderType = 0;
+    Model_CalculGroupExtrema(&globalModelExtrema);
+    LAY_SetPointCount();
+    Command_Post(d->povPreview.iViewKind == 4 ? 527 : 327);
+    Command_Post(318);
+    // Nothing moved: a new document; else the result is saved under a new name.
+    Command_Post(int(d->listed.size()) == d->iNbOriginalLayers ? 300 : 499);
+}
+
+void File_Reorganize(const FSRef* file)
+{
+    // The open document is replaced: never without the save question.
+    if (File_SaveAsNeeded(0) != 1)
+        return;
+    FSRef ref{};
+    if (file) {
+        ref = *file;
+    } else {
+        std::string path;
+        uint32_t type = 0, creator = 0;
+        if (!FileName_NavGetFile(LS(129), &path, &type, &creator) || path.size() >= sizeof ref.path)
+            return;
+        std::snprintf(ref.path, sizeof ref.path, "%s", path.c_str());
+    }
+    if (!File_Open(-1, &ref))
+        return;
+    // The document as opened, whatever its kind, is the source of its layers; the model keeps the rest.
+    MEMSINK sink;
+    if (Natif_WriteDocument(sink) != 1)
+        return;
+    LAY_AllDelete();
+    FILEMERGEDATA d;
+    d.organizer = true;
+    if (!File_Merge_PrepareBytes(&d, std::move(sink.bytes))) {
+        MessageBox(hwndMain, LS(144), LS(142), 161);
+        return;
+    }
+    d.iDocUnitCode = d.iCurUnitCode = iWorldUnitCode;
+    if (pCurPov) d.povPreview = *pCurPov;
+    d.povPreview.dwFlags &= ~uint32_t(0x8);
+    d.bImportPalettes = d.bTransposeColours = 1;
+    d.convNumLayer.resize(size_t(LAYER_MAXNUM + 1));
+    for (int i = 0; i <= LAYER_MAXNUM; ++i) d.convNumLayer[size_t(i)] = i;
+    d.movedTo.assign(d.rows.size(), -1);
+    d.iNbOriginalLayers = int(d.rows.size());
+    HWND w = nullptr;
+    if (!UTIL_GetDialogFromNIB("VRKNib_FileMerge", "FileOrganize", &w))
+        return;
+    d.window = w;
+    plat::InstallEventHandler(plat::GetWindowEventTarget(w), {{plat::kEventClassControl, plat::kEventControlHit}},
+                              MergeHandler, &d);
+    FillDialog(&d, ref.path);
+    Control_SetState(Ctl(w, "Cani"), false);
+    Button_SetCheckCtl(Ctl(w, "Chek"), 0);
+    if (hwndDraw) CenterDialog(w, hwndDraw);
+    UTIL_ShowModalDialog(w, true);
+    plat::SetUserPaneProcs(Ctl(w, "View"), nullptr, nullptr, nullptr);
+    UTIL_CloseModalDialog(w, true);
+    d.window = nullptr;
+    if (pLayer && pLayer[LAYER_SLOT_WORKING]) LAY_HandleDispose(pLayer[LAYER_SLOT_WORKING]);
+    d.bPreviewShown = 0;
+    File_Reorganize_Finish(&d);
 }

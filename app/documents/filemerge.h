@@ -45,6 +45,17 @@ struct FILEMERGEDATA {
     std::vector<COMBINATION> combinations;
     std::string headerLine;        // "Document ... written by ... version ..."
     HWND window = nullptr;
+    // The rows the list shows, as indices of `rows` (all of them for the merge; those not yet moved back for the
+    // reorganiser).
+    std::vector<int> listed;
+    // The reorganiser: old layer number to new (2000 entries, the identity at first), the groups moved and not
+    // undone, the rows the list held at first.
+    bool organizer = false;
+    std::vector<int> convNumLayer;
+    std::vector<int> movedTo;      // per row: the number its layer was moved to, -1 while it is listed
+    int iNbInsertActions = 0;
+    int iNbOriginalLayers = 0;
+    int suffix = 0;                // the "_n" counter of the names, over the whole dialog
 };
 
 // Merges a document into the open one: the given file, or one chosen with the open panel (null). The dialog runs
@@ -55,6 +66,8 @@ void File_Merge(const FSRef* file);
 // and combinations. 1 when it may be merged; 0 for a file that no reader takes, a damaged document or one older than
 // revision 3 (with a message).
 int File_Merge_Prepare(FILEMERGEDATA* data, const std::string& pathUtf8);
+// The same on a plain native document's bytes.
+int File_Merge_PrepareBytes(FILEMERGEDATA* data, std::vector<uint8_t> bytes);
 
 // Chunk extractors on the other document's bytes: each walks the chunks from the start.
 int File_Merge_ExtractDocumentRevision(const std::vector<uint8_t>& document);  // -1 when absent
@@ -70,3 +83,16 @@ int File_Merge_MergeLayers(FILEMERGEDATA* data, const std::vector<int>& rows);
 
 // The preview: the layer of row `row` read into working layer 0 (cleared when row is -1). 1 when it is shown.
 int File_Merge_PreviewLayer(FILEMERGEDATA* data, int row);
+
+// ---- The layer reorganiser: a document is opened, emptied of its layers, and its layers are moved back a group
+// at a time under new numbers (each group one undo step); at the end every reference to an old number follows,
+// and the user is asked to save the result under a new name. The given file, or one chosen with the open panel;
+// the save question comes first.
+void File_Reorganize(const FSRef* file);
+// Moves the layers of the document's rows `entries` back into the model from the record's first number on; one
+// undo step. The number of layers moved; -1 when no number was free (after a message).
+int File_Reorganize_MoveLayers(FILEMERGEDATA* data, const std::vector<int>& entries);
+// Takes the last group back out (its undo step) and lists its layers again. False when nothing could be undone.
+bool File_Reorganize_UndoGroup(FILEMERGEDATA* data);
+// The end of a reorganisation: the references to old layer numbers follow the new ones.
+void File_Reorganize_Finish(FILEMERGEDATA* data);

@@ -29,6 +29,7 @@
 #include "platform/interface.h"
 #include "platform/userpanes.h"
 #include "shell/globals.h"
+#include "view/undo.h"
 #include "viewpoints/pov.h"
 #include "windowing/dialog.h"
 #include "windowing/strings.h"
@@ -351,4 +352,116 @@ TEST_F(MergeTest, TheDialogPreviewsMergesAndCancels)
     EXPECT_STREQ(LAY_GetPtr(41)->szName, "Stairs");
     EXPECT_EQ(LAY_GetPtr(2000), nullptr);
     EXPECT_EQ(bFileNeedSave, 1);
+}
+
+namespace {
+
+// A held table of one record of `recSize` bytes whose layer list (count at `countAt`) holds `layers`.
+std::vector<uint8_t> HeldList(uint32_t recSize, uint32_t countAt, std::vector<uint32_t> layers)
+{
+    std::vector<uint8_t> p(4 + recSize, 0);
+    Endian_PutBE32(p.data(), 1);
+    Endian_PutBE32(p.data() + 4, recSize);
+    Endian_PutBE32(p.data() + 4 + countAt, uint32_t(layers.size()));
+    for (uint32_t n : layers) {
+        p.resize(p.size() + 4);
+        Endian_PutBE32(p.data() + p.size() - 4, n);
+    }
+    return p;
+}
+
+std::vector<uint32_t> HeldLayers(uint32_t tag, uint32_t recSize, uint32_t countAt)
+{
+    const HELDCHUNK* c = Natif_FindHeld(gNatifHeld, tag);
+    std::vector<uint32_t> out;
+    if (!c) return out;
+    const uint32_t n = Endian_GetBE32(c->payload.data() + 4 + countAt);
+    for (uint32_t k = 0; k < n; ++k) out.push_back(Endian_GetBE32(c->payload.data() + 4 + recSize + 4 * k));
+    return out;
+}
+
+}  // namespace
+
+// The reorganiser: groups moved back under new numbers, the last one undone and moved again, and the saved
+// points of view and combinations following the new numbers at the end; the save question comes first.
+TEST_F(MergeTest, ReorganisingMovesGroupsUndoesOneAndRenumbersTheReferences)
+{
+    UNDOSYSTEM* saved = pUndoSystem;
+    pUndoSystem = UNDO_New("UNDO.merge", "REDO.merge");
+    ASSERT_NE(pUndoSystem, nullptr);
+    File_New();
+    Layer(1, "A", 2, 5);
+    Layer(2, "B", 3, 5);
+    Layer(3, "C", 4, 5);
+    gNatifHeld.push_back({Chunk_Tag("POP2"), HeldList(388, 252, {1, 2, 3})});
+    gNatifHeld.push_back({Chunk_Tag("LYCB"), HeldList(64, 44, {1, 3})});
+    const std::string path = dir_ + "/organise.vrxx";
+    ASSERT_EQ(Natif_SaveToPath(path), 1);
+    FSRef ref{};
+    std::snprintf(ref.path, sizeof ref.path, "%s", path.c_str());
+
+    // A modified document is not given up when the save question is cancelled.
+    File_New();
+    Layer(4, "Work", 3, 5);
+    File_FileNeedSave(1);
+    plat::SetAlertResponder([](const plat::AlertSpec&) { return 3; });
+    bool shown = false;
+    SetModalDialogResponder([&](HWND) { shown = true; });
+    File_Reorganize(&ref);
+    EXPECT_FALSE(shown);
+    EXPECT_NE(LAY_GetPtr(4), nullptr);
+    plat::SetAlertResponder([](const plat::AlertSpec& s) { return s.defaultButton; });
+    File_New();
+
+    std::vector<std::string> listed;
+    bool undoAfterTwo = false, undoAfterOne = false, undoAtFirst = true;
+    SetModalDialogResponder([&](HWND w) {
+        ControlRef list = GrabCRef(w, plat::FourCC("List"), 0);
+        ControlRef from = GrabCRef(w, plat::FourCC("From"), 0);
+        auto choose = [&](std::initializer_list<const char*> names) {
+            for (int r = 0; r < plat::ListRowCount(list); ++r) {
+                const std::string text = plat::ListGetCell(list, r, 0);
+                bool on = false;
+                for (const char* n : names) on = on || text == n;
+                plat::ListSetRowSelected(list, r, on);
+            }
+        };
+        auto press = [&](const char (&sig)[5]) { plat::PressControl(GrabCRef(w, plat::FourCC(sig), 0)); };
+        undoAtFirst = plat::IsControlEnabled(GrabCRef(w, plat::FourCC("Cani"), 0));
+        choose({"001 - A", "002 - B"});
+        Edit_SetTextCtl(from, "10");
+        press("OK__");
+        choose({"003 - C"});
+        press("OK__");
+        undoAfterTwo = plat::IsControlEnabled(GrabCRef(w, plat::FourCC("Cani"), 0));
+        press("Cani");
+        undoAfterOne = plat::IsControlEnabled(GrabCRef(w, plat::FourCC("Cani"), 0));
+        for (int r = 0; r < plat::ListRowCount(list); ++r) listed.push_back(plat::ListGetCell(list, r, 0));
+        choose({"003 - C"});
+        Edit_SetTextCtl(from, "20");
+        press("OK__");
+        press("Canc");
+    });
+    File_Reorganize(&ref);
+    EXPECT_FALSE(undoAtFirst);
+    EXPECT_TRUE(undoAfterTwo);
+    EXPECT_TRUE(undoAfterOne);  // the first group is still there to undo
+    EXPECT_EQ(listed, (std::vector<std::string>{"000 - " + std::string(LAY_GetPtr(0) ? LAY_GetPtr(0)->szName : ""),
+                                                 "003 - C"}));
+    const struct {
+        int number;
+        const char* name;
+        int nodes;
+    } expected[] = {{10, "A", 2}, {11, "B", 3}, {20, "C", 4}};
+    for (const auto& e : expected) {
+        LAYER* l = LAY_GetPtr(e.number);
+        ASSERT_NE(l, nullptr) << e.number;
+        EXPECT_STREQ(l->szName, e.name);
+        EXPECT_EQ(l->iNbNode, e.nodes);
+    }
+    for (int gone : {1, 2, 3, 12}) EXPECT_EQ(LAY_GetPtr(gone), nullptr) << gone;
+    EXPECT_EQ(HeldLayers(Chunk_Tag("POP2"), 388, 252), (std::vector<uint32_t>{10, 11, 20}));
+    EXPECT_EQ(HeldLayers(Chunk_Tag("LYCB"), 64, 44), (std::vector<uint32_t>{10, 20}));
+    UNDO_Free(pUndoSystem, 1);
+    pUndoSystem = saved;
 }
