@@ -465,3 +465,43 @@ TEST_F(MergeTest, ReorganisingMovesGroupsUndoesOneAndRenumbersTheReferences)
     UNDO_Free(pUndoSystem, 1);
     pUndoSystem = saved;
 }
+
+// A layer never moved is listed again after an undo even when a moved layer took its number.
+TEST_F(MergeTest, UndoListsAgainALayerWhoseNumberAMovedLayerTook)
+{
+    UNDOSYSTEM* saved = pUndoSystem;
+    pUndoSystem = UNDO_New("UNDO.merge", "REDO.merge");
+    ASSERT_NE(pUndoSystem, nullptr);
+    File_New();
+    Layer(1, "A", 2, 5);
+    Layer(2, "B", 3, 5);
+    Layer(3, "C", 4, 5);
+    const std::string path = dir_ + "/relist.vrxx";
+    ASSERT_EQ(Natif_SaveToPath(path), 1);
+    File_New();
+    FSRef ref{};
+    std::snprintf(ref.path, sizeof ref.path, "%s", path.c_str());
+    std::vector<std::string> listed;
+    SetModalDialogResponder([&](HWND w) {
+        ControlRef list = GrabCRef(w, plat::FourCC("List"), 0);
+        auto move = [&](const char* row, const char* from) {
+            for (int r = 0; r < plat::ListRowCount(list); ++r)
+                plat::ListSetRowSelected(list, r, plat::ListGetCell(list, r, 0) == row);
+            Edit_SetTextCtl(GrabCRef(w, plat::FourCC("From"), 0), from);
+            plat::PressControl(GrabCRef(w, plat::FourCC("OK__"), 0));
+        };
+        move("003 - C", "1");  // C takes number 1, which A had
+        move("002 - B", "5");
+        plat::PressControl(GrabCRef(w, plat::FourCC("Cani"), 0));
+        for (int r = 0; r < plat::ListRowCount(list); ++r) listed.push_back(plat::ListGetCell(list, r, 0));
+        plat::PressControl(GrabCRef(w, plat::FourCC("Canc"), 0));
+    });
+    File_Reorganize(&ref);
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(listed[1], "001 - A");
+    EXPECT_EQ(listed[2], "002 - B");
+    EXPECT_EQ(LAY_GetPtr(1)->iNbNode, 4);  // C
+    EXPECT_EQ(LAY_GetPtr(5), nullptr);
+    UNDO_Free(pUndoSystem, 1);
+    pUndoSystem = saved;
+}
