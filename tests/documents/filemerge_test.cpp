@@ -29,6 +29,8 @@
 #include "platform/interface.h"
 #include "platform/userpanes.h"
 #include "shell/globals.h"
+#include "shell/metrics.h"
+#include "drawing/editline.h"
 #include "view/undo.h"
 #include "viewpoints/pov.h"
 #include "windowing/dialog.h"
@@ -504,4 +506,49 @@ TEST_F(MergeTest, UndoListsAgainALayerWhoseNumberAMovedLayerTook)
     EXPECT_EQ(LAY_GetPtr(5), nullptr);
     UNDO_Free(pUndoSystem, 1);
     pUndoSystem = saved;
+}
+
+// The document's unit converts the merged nodes unless asked not to; its line types replace the current table only
+// when it has more of them.
+TEST_F(MergeTest, UnitsAndLineTypesFollowTheRules)
+{
+    const int unit = iWorldUnitCode;
+    const float toCm = flCurrentModelUnitToCm;
+    const std::vector<uint8_t> current = Snapshot();
+    // The other document in centimetres with twelve line types.
+    File_New();
+    iWorldUnitCode = kUnitCentimetre;
+    Metrics_CalculGlobales();
+    Layer(3, "Beam", 3, 5);
+    std::vector<EDITLINE> twelve(pLineStyle, pLineStyle + iNbLineStyle);
+    twelve.resize(12, twelve[0]);
+    ASSERT_EQ(EditLine_SetTable(twelve.data(), 12), 1);
+    const std::string cm = dir_ + "/cm.vrxx";
+    ASSERT_EQ(Natif_SaveToPath(cm), 1);
+    iWorldUnitCode = unit;
+    Metrics_CalculGlobales();
+    ASSERT_FLOAT_EQ(flCurrentModelUnitToCm, toCm);
+    const float k = Metrics_CalculCurrentModelUnitToCm(kUnitCentimetre) / toCm;
+    ASSERT_NE(k, 1.0f);
+    const struct {
+        const char* path;
+        bool convert;
+        float x;       // the merged layer's node 1
+        int lineTypes; // after the merge
+    } cases[] = {{cm.c_str(), true, 31 * k, 12}, {cm.c_str(), false, 31, 12}, {other_.c_str(), true, 51, 10}};
+    for (const auto& c : cases) {
+        File_New();
+        ASSERT_EQ(Natif_ReadDocument(current.data(), current.size()), 1);
+        ASSERT_EQ(iNbLineStyle, 10);
+        FILEMERGEDATA d;
+        ASSERT_EQ(File_Merge_Prepare(&d, c.path), 1) << c.path;
+        d.iTargetLayer = 30;
+        d.bConvertUnits = c.convert ? 1 : 0;
+        ASSERT_EQ(File_Merge_MergeLayers(&d, {int(d.rows.size()) - (c.path == cm.c_str() ? 1 : 3)}), 1);
+        LAYER* l = LAY_GetPtr(30);
+        ASSERT_NE(l, nullptr);
+        EXPECT_FLOAT_EQ(l->pNode[1].x, c.x) << c.path << " " << c.convert;
+        EXPECT_EQ(iNbLineStyle, c.lineTypes) << c.path;
+    }
+    EXPECT_EQ(iWorldUnitCode, unit);
 }
