@@ -121,9 +121,10 @@ FileDialogResult RunFileDialog(const FileDialogSpec& spec)
             for (size_t i = 0; i < w.buttons.size(); ++i) {
                 auto* b = new QPushButton(QString::fromStdString(w.buttons[i]), pane);
                 b->setAutoDefault(false);
-                QObject::connect(b, &QPushButton::clicked, [well, &w, i] {
+                QObject::connect(b, &QPushButton::clicked, [well, &w, i, &dialog, &filters] {
                     if (!w.press) return;
-                    std::vector<uint8_t> picture = w.press(int(i));
+                    const int kind = filters.isEmpty() ? 0 : int(filters.indexOf(dialog.selectedNameFilter()));
+                    std::vector<uint8_t> picture = w.press(int(i), kind < 0 ? 0 : kind);
                     if (!picture.empty()) ShowInWell(well, picture, w.maxSide);
                 });
                 buttons->addWidget(b);

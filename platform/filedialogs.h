@@ -23,12 +23,13 @@ struct FileDialogOption {
 };
 
 // The save panel's preview well: a picture beside the options, scaled to fit a square of `maxSide` pixels, and
-// push buttons under it; each button asks `press` for the picture shown after it (empty: the well keeps its own).
+// push buttons under it; each button asks `press` for the picture shown after it (empty: the well keeps its own),
+// with the popup item shown at that moment.
 struct FileDialogWell {
     std::vector<uint8_t> picture;         // encoded picture (JPEG, PNG); empty: the well is blank
     int maxSide = 164;
     std::vector<std::string> buttons;     // labels, UTF-8
-    std::function<std::vector<uint8_t>(int button)> press;
+    std::function<std::vector<uint8_t>(int button, int kind)> press;
 };
 
 struct FileDialogSpec {

@@ -553,11 +553,14 @@ int FileName_NavPutFile(const char* prompt, std::string* path, uint32_t* type, u
     spec.well.picture = Pov_PreviewImageBytes();
     spec.well.maxSide = 164;
     spec.well.buttons = {Utf8(LS(767)), "Icone"};
-    spec.well.press = [](int button) {
-        if (button == 0)
+    spec.well.press = [items](int button, int kind) {
+        if (button == 0) {
             Pov_MakePreviewImage();
-        else
-            Pov_MakePreviewImageOfIcone(gCurrentType == K("YZDL") ? 1 : 0);
+        } else {
+            // The compressed documents' icon while the compressed format is chosen.
+            const bool compressed = kind >= 0 && size_t(kind) < items.size() && items[size_t(kind)]->type == K("YZDL");
+            Pov_MakePreviewImageOfIcone(compressed ? 1 : 0);
+        }
         return Pov_PreviewImageBytes();
     };
     CommonDialog_DialogBox(1);

@@ -136,11 +136,19 @@ TEST(SaveAsWell, ShowsThePictureTheSaveKeeps) {
   EXPECT_EQ(shown.well.maxSide, 164);
   ASSERT_EQ(shown.well.buttons.size(), 2u);
   ASSERT_TRUE(shown.well.press);
-  const std::vector<uint8_t> icon = shown.well.press(1);
+  const std::vector<uint8_t> icon = shown.well.press(1, 0);
   EXPECT_EQ(size(icon), (std::pair<int, int>(128, 128)));
   EXPECT_EQ(Pov_PreviewImageBytes(), icon);
-  EXPECT_EQ(size(shown.well.press(0)), (std::pair<int, int>(64, 48)));
-  shown.well.press(1);
+  // With the compressed format chosen, the compressed documents' icon.
+  int compressed = -1;
+  for (size_t i = 0; i < shown.kinds.size(); ++i)
+    if (shown.kinds[i].extensions == std::vector<std::string>{"vrzz"}) compressed = int(i);
+  ASSERT_GE(compressed, 0);
+  const std::vector<uint8_t> zipIcon = shown.well.press(1, compressed);
+  EXPECT_EQ(size(zipIcon), (std::pair<int, int>(128, 128)));
+  EXPECT_NE(zipIcon, icon);
+  EXPECT_EQ(size(shown.well.press(0, 0)), (std::pair<int, int>(64, 48)));
+  shown.well.press(1, 0);
 
   const std::string doc = testing::TempDir() + "/well.vrxx";
   int16_t err;
@@ -150,7 +158,7 @@ TEST(SaveAsWell, ShowsThePictureTheSaveKeeps) {
   ASSERT_TRUE(Natif_GetResource(doc, kJPEG, 128, nullptr, &kept));
   EXPECT_EQ(kept, icon);
   // A new document drops a picture made for the one before.
-  shown.well.press(0);
+  shown.well.press(0, 0);
   ASSERT_EQ(LAY_InitTable(), 1);
   File_New();
   EXPECT_EQ(pFlatPreviewImage, nullptr);
