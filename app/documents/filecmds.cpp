@@ -396,9 +396,12 @@ int File_ReadAsNative(const std::string& pathUtf8, std::vector<uint8_t>* bytes)
     if (!MakeRef(pathUtf8, &ref))
         return 0;
     // Any other kind is read by its reader into a document of its own, written in the plain form; the open document
-    // then comes back as it was, its undo journal kept aside meanwhile.
+    // then comes back as it was, its undo journal and its autosave place kept aside meanwhile.
     UNDOSYSTEM* undo = pUndoSystem;
     pUndoSystem = nullptr;
+    char autosaveName[sizeof szAutoSaveFileName];
+    std::memcpy(autosaveName, szAutoSaveFileName, sizeof autosaveName);
+    const int32_t autosaveIndex = iAutoSaveCurIndex;
     Cancel_Create();
     Snapshot before = TakeSnapshot();
     int read = 0;
@@ -420,6 +423,8 @@ int File_ReadAsNative(const std::string& pathUtf8, std::vector<uint8_t>* bytes)
     bNatifLoadIncomplete = 0;
     Cancel_Destroy();
     RestoreSnapshot(before);
+    std::memcpy(szAutoSaveFileName, autosaveName, sizeof szAutoSaveFileName);
+    iAutoSaveCurIndex = autosaveIndex;
     pUndoSystem = undo;
     return read;
 }

@@ -235,10 +235,20 @@ TEST_F(MergeTest, CompressedAndWindowsDocumentsMergeThroughTheirReaders)
         std::snprintf(szCurFileName, sizeof szCurFileName, "%s", "Plan.vrxx");
         File_FileNeedSave(0);
         const std::string before = Model();
+        // An undo step of this document, which reading the other one must keep.
+        UNDOSYSTEM* saved = pUndoSystem;
+        pUndoSystem = UNDO_New("UNDO.merge", "REDO.merge");
+        ASSERT_NE(pUndoSystem, nullptr);
+        Undo_AddToUndo(5, 1, 500, 1, -1);
+        const int32_t steps = pUndoSystem->undoLastIndex;
+        ASSERT_NE(steps, -1);
         FILEMERGEDATA d;
         ASSERT_EQ(File_Merge_Prepare(&d, c.path), 1) << c.path;
-        // Reading the other document left this one as it was.
+        // Reading the other document left this one as it was, with its undo journal.
         EXPECT_EQ(Model(), before) << c.path;
+        EXPECT_EQ(pUndoSystem->undoLastIndex, steps) << c.path;
+        UNDO_Free(pUndoSystem, 1);
+        pUndoSystem = saved;
         EXPECT_STREQ(szCurFileName, "Plan.vrxx");
         d.iTargetLayer = -1;
         std::vector<int> rows;
