@@ -597,6 +597,24 @@ void PaintPreview(plat::Control* c, plat::Context* ctx, void* user)
                 plat::FillPath(ctx);
             }
         }
+        // Wireframe: the facets' edges, but for the edges that no vector shows (their first node word is virtual).
+        if (pov.iRenderType != 3)
+            for (int f = 0; f < work->iNbFacet; ++f) {
+                const FACET& facet = work->pFacet[f];
+                const uint32_t* words = FACET_NodeWords(&facet);
+                const int count = FACET_NodeCount(&facet);
+                if (!words || count < 2) continue;
+                const RGBColor col = PALETTEINDEX(facet.iColor);
+                plat::SetStrokeColour(ctx, {col.red / 65535.0, col.green / 65535.0, col.blue / 65535.0, 1});
+                plat::BeginPath(ctx);
+                for (int j = 0; j < count; ++j) {
+                    const uint32_t a = words[j], b = words[(j + 1) % count];
+                    if ((a & NODEWORD_VIRTUAL) || !valid(a) || !valid(b)) continue;
+                    plat::MoveTo(ctx, X(int(a & NODEWORD_INDEX)), Y(int(a & NODEWORD_INDEX)));
+                    plat::LineTo(ctx, X(int(b & NODEWORD_INDEX)), Y(int(b & NODEWORD_INDEX)));
+                }
+                plat::StrokePath(ctx);
+            }
         const RGBColor layerColour = PALETTEINDEX(work->iColor);
         for (int v = 0; v < work->iNbVector; ++v) {
             const VECTOR& vec = work->pVector[v];

@@ -64,7 +64,12 @@ sleep 0.5
 # The first row of the layer list (the dialog's list starts 76 pixels down, 16 across), then the default button.
 eval "$(xdotool getwindowgeometry --shell "$dialog")"
 xdotool mousemove $((X + 60)) $((Y + 86)) click 1
-sleep 0.5
+sleep 0.8
+# The preview (332 across, 76 down, 300 by 270) draws the chosen layer's boxes.
+import -window root "$home/dialog.png" || fail "no screenshot"
+inked=$(convert "$home/dialog.png" -crop 296x266+$((X + 334))+$((Y + 78)) +repage -colorspace Gray -threshold 95% \
+        -format "%[fx:1-mean]" info:)
+awk -v f="$inked" 'BEGIN { exit !(f > 0.002) }' || fail "the merge preview shows nothing (dark part $inked)"
 xdotool key Return
 waitfor "test-hook layers: 1:18/12/2/A 2:18/12/2" 50 || fail "the merge did not bring the boxes in as layer 2"
 sleep 0.5
