@@ -18,7 +18,9 @@
 #include "model/bloc.h"
 #include "model/bloc_legacy.h"
 #include "model/heap.h"
+#include "model/hierarchy.h"
 #include "model/layer.h"
+#include "managers/objectmanager.h"
 #include "panels/linestyle.h"
 #include "panels/palette.h"
 #include "platform/graphics.h"
@@ -186,6 +188,16 @@ std::vector<LAYER> StoredLayers(const CHUNK& c)
         out.push_back(read);
     }
     return out;
+}
+
+// After layers came in: the extents, the counts, the object hierarchy and the object manager follow.
+void AfterLayersCame()
+{
+    Model_CalculGroupExtrema(&globalModelExtrema);
+    LAY_SetPointCount();
+    Object_DeleteHierarchy(nullptr);
+    Object_RebuildHierarchyByQZR(nullptr);
+    ObjectManager_ResetNeeded(0xffff);
 }
 
 // The colour, pen width, line thickness and line type of the document's header of the layer.
@@ -872,8 +884,7 @@ void File_Merge(const FSRef* file)
         return;
     if (File_Merge_MergeLayers(&d, rows) != 0) {
         if (pCurPov && pCurPov->iRenderType == 11) pCurPov->iRenderType = 0;
-        Model_CalculGroupExtrema(&globalModelExtrema);
-        LAY_SetPointCount();
+        AfterLayersCame();
         Command_Post(d.povPreview.iViewKind == 4 ? 527 : 327);
         Command_Post(318);
     }
@@ -961,8 +972,7 @@ void File_Reorganize_Finish(FILEMERGEDATA* d)
         LAY_RenumberDependencies(d->convNumLayer.data(), LAYER_MAXNUM);
     if (pCurPov && pCurPov->iRenderType == 11)
         pCurPov->iRenderType = 0;
-    Model_CalculGroupExtrema(&globalModelExtrema);
-    LAY_SetPointCount();
+    AfterLayersCame();
     Command_Post(d->povPreview.iViewKind == 4 ? 527 : 327);
     Command_Post(318);
     // Nothing moved: a new document; else the result is saved under a new name.
