@@ -102,11 +102,7 @@ void collectControls(Window* w, QWidget* root = nullptr) {
         else if (auto* sl = qobject_cast<QAbstractSlider*>(child))
             QObject::connect(sl, &QAbstractSlider::valueChanged, [c](int) { sendHit(c); });
         else if (auto* tw = qobject_cast<QTabWidget*>(child))
-            // The tab clicked is the control's value by the time its hit is handled.
-            QObject::connect(tw, &QTabWidget::tabBarClicked, [c, tw](int tab) {
-                if (tab >= 0) tw->setCurrentIndex(tab);
-                sendHit(c);
-            });
+            QObject::connect(tw, &QTabWidget::tabBarClicked, [c](int) { sendHit(c); });
         else if (auto* lw = qobject_cast<QListWidget*>(child)) {
             QObject::connect(lw, &QListWidget::itemSelectionChanged, [c] { sendHit(c); });
             QObject::connect(lw, &QListWidget::itemDoubleClicked, [c](QListWidgetItem*) {
