@@ -35,9 +35,9 @@ add_test(NAME vornik_document_session
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_document_session PROPERTIES TIMEOUT 120)
 
-# Merging as a user does it, under a virtual display: Save As with its preview well, then File > Merge with the open
-# panel and the merge dialog bringing a layer in.
+# Merging and reorganising as a user does it, under a virtual display: Save As with its preview well, File > Merge
+# with the open panel and the merge dialog bringing a layer in, then the start window's Reorganise and Save As.
 add_test(NAME vornik_merge_session
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/merge_session.sh
                  $<TARGET_FILE:vornik>)
-set_tests_properties(vornik_merge_session PROPERTIES TIMEOUT 120)
+set_tests_properties(vornik_merge_session PROPERTIES TIMEOUT 150)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Merging as a user does it, under a virtual X display: a document of two boxes is saved with Save As (its panel
-# shows the preview the document keeps), then merged into itself from the File menu: the open panel, the merge
-# dialog with its layer list, the first free layer number and its default button. The model comes from the test
-# hook's log of every layer's counts.
+# Merging and reorganising as a user does it, under a virtual X display: a document of two boxes is saved with Save
+# As (its panel shows the preview the document keeps), then merged into itself from the File menu: the open panel,
+# the merge dialog with its layer list, its preview, the first free layer number and its default button. New, then
+# the start window's Reorganise moves that document's layers back under new numbers and offers Save As. The model
+# comes from the test hook's log of every layer's counts.
 set -u
 exe=$1
 home=$(mktemp -d)
@@ -74,4 +75,34 @@ xdotool key Return
 waitfor "test-hook layers: 1:18/12/2/A 2:18/12/2" 50 || fail "the merge did not bring the boxes in as layer 2"
 sleep 0.5
 window "^Merge a document$" 5 >/dev/null && fail "the merge dialog stayed open"
-echo "Save As showed its preview well and File > Merge brought the document's layer in as a new layer"
+
+# New with the save question answered by saving, then the start window's Reorganise on the recent document: its
+# layers move back from layer 7, and the result is saved under a new name.
+focusmain
+xdotool key ctrl+n
+for _ in $(seq 1 20); do
+  start=$(window "^Projects$" 2) && break
+  xdotool key Return 2>/dev/null; sleep 0.3  # the save question's default button saves
+done
+[ -n "$start" ] || fail "New did not show the start window"
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$start")"
+xdotool mousemove $((X + 442)) $((Y + 434)) click 1
+organiser=$(window "^Reorganise the layers$" 50) || fail "Reorganise showed no dialog"
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$organiser")"
+xdotool mousemove $((X + 200)) $((Y + 398)) click 1 click 1  # the first layer field
+xdotool key ctrl+a; xdotool type "7"
+# Every layer (the document's empty layer 0, then 1 and 2) by the popup's first item, then the default button.
+xdotool mousemove $((X + 160)) $((Y + 364)) click 1; sleep 0.5
+xdotool key Return; sleep 0.3
+xdotool key Return
+waitfor "test-hook layers: 0:0/0/0 7:0/0/0 8:18/12/2/A 9:18/12/2" 50 || fail "the reorganiser did not move the layers to 7, 8 and 9"
+panel=$(window "Save" 50) || fail "the reorganised document was not offered to Save As"
+sleep 0.5
+xdotool key ctrl+a
+xdotool type --delay 20 "$home/reorganised.vrxx"
+xdotool key Return
+for _ in $(seq 1 50); do [ -s "$home/reorganised.vrxx" ] && break; sleep 0.1; done
+[ -s "$home/reorganised.vrxx" ] || fail "the reorganised document was not saved"
+echo "Save As showed its preview well, File > Merge brought a layer in, Reorganise moved the layers and saved them"
