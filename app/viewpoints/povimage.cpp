@@ -6,6 +6,7 @@
 #include "documents/preview.h"
 #include "drawing/drawwin.h"
 #include "model/heap.h"
+#include "platform/graphics.h"
 #include "platform/images.h"
 #include "platform/system.h"
 #include "platform/windows.h"
@@ -25,13 +26,10 @@ void SetPreviewImage(const std::vector<uint8_t>& jpeg)
     std::memcpy(pFlatPreviewImage, jpeg.data(), jpeg.size());
 }
 
-}  // namespace
-
-std::vector<uint8_t> Pov_CaptureDrawingWindow()
+// The JPEG bytes of an image, which is released.
+std::vector<uint8_t> Flatten(CGImageRef image)
 {
     std::vector<uint8_t> jpeg;
-    if (!hwndDraw || !plat::IsValidWindow(hwndDraw)) return jpeg;
-    CGImageRef image = UTIL_CreateCGImageWithWindowContent(hwndDraw, nullptr);
     if (!image) return jpeg;
     int length = 0;
     uint8_t* block = UTIL_FlattenCGImage(image, &length);
@@ -39,6 +37,14 @@ std::vector<uint8_t> Pov_CaptureDrawingWindow()
     if (block && length > 0) jpeg.assign(block, block + length);
     std::free(block);
     return jpeg;
+}
+
+}  // namespace
+
+std::vector<uint8_t> Pov_CaptureDrawingWindow()
+{
+    if (!hwndDraw || !plat::IsValidWindow(hwndDraw)) return {};
+    return Flatten(UTIL_CreateCGImageWithWindowContent(hwndDraw, nullptr));
 }
 
 void Pov_MakePreviewImage()
@@ -60,7 +66,7 @@ void Pov_MakePreviewImageOfIcone(int32_t kind)
                 for (size_t c = 0; c < 3; ++c) rgba[i + c] = uint8_t((rgba[i + c] * a + 255 * (255 - a)) / 255);
                 rgba[i + 3] = 255;
             }
-            jpeg = plat::EncodeImage(rgba.data(), width, height, "JPEG");
+            jpeg = Flatten(plat::PixelMapFromRGBA(rgba.data(), width, height));
         }
     }
     SetPreviewImage(jpeg);
