@@ -21,6 +21,8 @@
 #include "model/hierarchy.h"
 #include "model/layer.h"
 #include "managers/objectmanager.h"
+#include "dimensions/cotation.h"
+#include "panels/dimfonts.h"
 #include "panels/linestyle.h"
 #include "panels/palette.h"
 #include "platform/graphics.h"
@@ -198,6 +200,23 @@ void AfterLayersCame()
     Object_DeleteHierarchy(nullptr);
     Object_RebuildHierarchyByQZR(nullptr);
     ObjectManager_ResetNeeded(0xffff);
+}
+
+// The fonts of the dimensions that came in (from `first` on) join the dimension-font list.
+void AddDimensionFonts(const LAYER* layer, int first)
+{
+    if (!pDimFontData || !layer->pCotation)
+        return;
+    for (int i = std::max(first, 0); i < layer->iNbCotation; ++i) {
+        const COTATION& c = layer->pCotation[i];
+        const E_TEXT* text = c.pData ? Cotation_TextBlock(c.pData, c.iType) : nullptr;
+        if (!text)
+            continue;
+        char name[sizeof text->Font.szName + 1] = {};
+        std::memcpy(name, text->Font.szName, sizeof text->Font.szName);
+        if (name[0] && CotationFonts_IsInDimFontMenu(name, pDimFontData) <= 0)
+            CotationFonts_AddNameToDimFontMenu(name, pDimFontData);
+    }
 }
 
 // The colour, pen width, line thickness and line type of the document's header of the layer.
@@ -467,7 +486,7 @@ int File_Merge_MergeLayers(FILEMERGEDATA* d, const std::vector<int>& rows)
                 layer->wFlags = uint16_t((layer->wFlags & ~LAYER_ANYLOCK) | (header.wFlags & LAYER_ANYLOCK));
             }
         }
-        const int vectorsBefore = layer->iNbVector, facetsBefore = layer->iNbFacet;
+        const int vectorsBefore = layer->iNbVector, facetsBefore = layer->iNbFacet, dimensionsBefore = layer->iNbCotation;
         const std::vector<uint8_t> bloc = File_Merge_ExtractLayer(doc, source);
         if (!bloc.empty() && !ReadBlocInto(bloc, revision, target, unitCode, true)) {
             if (created)
@@ -493,6 +512,7 @@ int File_Merge_MergeLayers(FILEMERGEDATA* d, const std::vector<int>& rows)
         }
         if (havePens)
             LineStyle_TransposePensOfLayer(&added, &pens, &tabUserPens);
+        AddDimensionFonts(layer, dimensionsBefore);
         if (d->bCheckLayers)
             CheckLayer(layer, 0);
         if (created)

@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "dimensions/cotops.h"
+#include "dimensions/cotstyle.h"
 #include "documents/chunkio.h"
+#include "drawing/drawwin.h"
 #include "documents/filecmds.h"
 #include "documents/filestate.h"
 #include "documents/natif.h"
@@ -22,6 +25,7 @@
 #include "model/node.h"
 #include "model/vector.h"
 #include "ntfixture.h"
+#include "panels/dimfonts.h"
 #include "panels/palette.h"
 #include "platform/alerts.h"
 #include "platform/filedialogs.h"
@@ -561,4 +565,36 @@ TEST_F(MergeTest, UnitsAndLineTypesFollowTheRules)
         EXPECT_EQ(iNbLineStyle, c.lineTypes) << c.path;
     }
     EXPECT_EQ(iWorldUnitCode, unit);
+}
+
+// The fonts of the dimensions that come in join the dimension-font list.
+TEST_F(MergeTest, MergedDimensionsBringTheirFonts)
+{
+    File_New();
+    LAYER* l = Layer(3, "Dims", 3, 5);
+    std::vector<CLICKNODE> picks(3);
+    for (int i = 0; i < 2; ++i) {
+        picks[size_t(i)].x = l->pNode[i].x;
+        picks[size_t(i)].y = l->pNode[i].y;
+        picks[size_t(i)].iNode = i;
+    }
+    picks[2].y = 5;
+    CDS style;
+    Cotation_CDSInit(&style);
+    std::snprintf(style.Text.Font.szName, sizeof style.Text.Font.szName, "%s", "Merge Test Sans");
+    ASSERT_EQ(Cotation_Add(l, 2, 0, 3, picks.data(), &style), 1);
+    Cotation_CDSFree(&style);
+    const std::string path = dir_ + "/dims.vrxx";
+    ASSERT_EQ(Natif_SaveToPath(path), 1);
+    File_New();
+    DIMFONTS* saved = pDimFontData;
+    DIMFONTS fonts;
+    pDimFontData = &fonts;
+    FILEMERGEDATA d;
+    ASSERT_EQ(File_Merge_Prepare(&d, path), 1);
+    d.iTargetLayer = 30;
+    ASSERT_EQ(File_Merge_MergeLayers(&d, {int(d.rows.size()) - 1}), 1);
+    EXPECT_EQ(LAY_GetPtr(30)->iNbCotation, 1);
+    EXPECT_GT(CotationFonts_IsInDimFontMenu("Merge Test Sans", &fonts), 0);
+    pDimFontData = saved;
 }
