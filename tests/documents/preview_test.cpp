@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+
+#include <unistd.h>
 
 #include "documents/chunkio.h"
 #include "documents/filecmds.h"
@@ -31,7 +34,9 @@ class PreviewTest : public testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     bPreviewRefuseXattr = GetParam();
-    path_ = testing::TempDir() + (GetParam() ? "/sidecar.vrxx" : "/xattr.vrxx");
+    // Names of this run's own: other runs of the tests may share the folder.
+    path_ = testing::TempDir() + "/vornik-preview-" + std::to_string(getpid()) +
+            (GetParam() ? "-sidecar.vrxx" : "-xattr.vrxx");
     int16_t err;
     ASSERT_TRUE(plat::WriteFileSafely(path_, "VRKY", 4, &err));
     strcpy(CurrentOperators, "Ada");
@@ -39,6 +44,7 @@ class PreviewTest : public testing::TestWithParam<bool> {
   void TearDown() override {
     for (uint32_t t : {kJPEG, kOPER, kPICT}) Natif_RemoveResource(path_, t, 128);
     bPreviewRefuseXattr = false;
+    unlink(path_.c_str());
   }
   std::string path_;
 };
@@ -150,7 +156,7 @@ TEST(SaveAsWell, ShowsThePictureTheSaveKeeps) {
   EXPECT_EQ(size(shown.well.press(0, 0)), (std::pair<int, int>(64, 48)));
   shown.well.press(1, 0);
 
-  const std::string doc = testing::TempDir() + "/well.vrxx";
+  const std::string doc = testing::TempDir() + "/vornik-well-" + std::to_string(getpid()) + ".vrxx";
   int16_t err;
   ASSERT_TRUE(plat::WriteFileSafely(doc, "VRKY", 4, &err));
   ASSERT_EQ(Natif_AddPreviewToPath(doc, 1, 1), 1);
@@ -164,6 +170,7 @@ TEST(SaveAsWell, ShowsThePictureTheSaveKeeps) {
   EXPECT_EQ(pFlatPreviewImage, nullptr);
   LAY_FreeTable();
   for (uint32_t t : {kJPEG, kOPER}) Natif_RemoveResource(doc, t, 128);
+  unlink(doc.c_str());
   plat::DisposeWindow(hwndDraw);
   hwndDraw = nullptr;
 }
