@@ -4,6 +4,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QFileDialog>
@@ -27,6 +32,21 @@ QString FilterText(const FileKindFilter& k)
     if (patterns.isEmpty())
         patterns << "*";
     return QString::fromStdString(k.label) + " (" + patterns.join(' ') + ")";
+}
+
+// Shows an encoded picture in the well, scaled to fit its square with its proportions; false when it does not
+// decode.
+bool ShowInWell(QLabel* well, const std::vector<uint8_t>& picture, int maxSide)
+{
+    QImage image;
+    if (picture.empty() || !image.loadFromData(picture.data(), int(picture.size())) || image.isNull()) {
+        well->setPixmap(QPixmap());
+        return false;
+    }
+    QImage shown = image.scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    well->setPixmap(QPixmap::fromImage(shown));
+    LogLine("Save panel preview well: " + std::to_string(shown.width()) + " x " + std::to_string(shown.height()));
+    return true;
 }
 
 }  // namespace
@@ -73,15 +93,44 @@ FileDialogResult RunFileDialog(const FileDialogSpec& spec)
         dialog.selectNameFilter(filters[initial]);
     }
     std::vector<QCheckBox*> boxes;
-    if (!spec.options.empty()) {
+    const FileDialogWell& w = spec.well;
+    const bool hasWell = !w.picture.empty() || !w.buttons.empty();
+    if (!spec.options.empty() || hasWell) {
         auto* pane = new QWidget(&dialog);
-        auto* column = new QVBoxLayout(pane);
-        column->setContentsMargins(0, 4, 0, 0);
+        auto* row = new QHBoxLayout(pane);
+        row->setContentsMargins(0, 4, 0, 0);
+        auto* column = new QVBoxLayout();
+        row->addLayout(column, 1);
         for (const FileDialogOption& o : spec.options) {
             auto* box = new QCheckBox(QString::fromStdString(o.label), pane);
             box->setChecked(o.checked);
             column->addWidget(box);
             boxes.push_back(box);
+        }
+        column->addStretch(1);
+        if (hasWell) {
+            auto* wellColumn = new QVBoxLayout();
+            auto* well = new QLabel(pane);
+            well->setObjectName("well");
+            well->setFixedSize(w.maxSide + 6, w.maxSide + 6);
+            well->setAlignment(Qt::AlignCenter);
+            well->setFrameStyle(QFrame::Box | QFrame::Sunken);
+            ShowInWell(well, w.picture, w.maxSide);
+            wellColumn->addWidget(well);
+            auto* buttons = new QHBoxLayout();
+            for (size_t i = 0; i < w.buttons.size(); ++i) {
+                auto* b = new QPushButton(QString::fromStdString(w.buttons[i]), pane);
+                b->setAutoDefault(false);
+                QObject::connect(b, &QPushButton::clicked, [well, &w, i, &dialog, &filters] {
+                    if (!w.press) return;
+                    const int kind = filters.isEmpty() ? 0 : int(filters.indexOf(dialog.selectedNameFilter()));
+                    std::vector<uint8_t> picture = w.press(int(i), kind < 0 ? 0 : kind);
+                    if (!picture.empty()) ShowInWell(well, picture, w.maxSide);
+                });
+                buttons->addWidget(b);
+            }
+            wellColumn->addLayout(buttons);
+            row->addLayout(wellColumn);
         }
         if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
             grid->addWidget(pane, grid->rowCount(), 0, 1, grid->columnCount());

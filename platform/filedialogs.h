@@ -4,6 +4,7 @@
 // display the panel is cancelled, so nothing ever waits for a person.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +22,16 @@ struct FileDialogOption {
     bool checked = false;
 };
 
+// The save panel's preview well: a picture beside the options, scaled to fit a square of `maxSide` pixels, and
+// push buttons under it; each button asks `press` for the picture shown after it (empty: the well keeps its own),
+// with the popup item shown at that moment.
+struct FileDialogWell {
+    std::vector<uint8_t> picture;         // encoded picture (JPEG, PNG); empty: the well is blank
+    int maxSide = 164;
+    std::vector<std::string> buttons;     // labels, UTF-8
+    std::function<std::vector<uint8_t>(int button, int kind)> press;
+};
+
 struct FileDialogSpec {
     bool save = false;
     bool folders = false;                 // choose a folder (open panel only)
@@ -30,6 +41,7 @@ struct FileDialogSpec {
     std::string directory;                // where the panel opens; empty: the last place
     std::string proposedName;             // save panel: the name proposed
     std::vector<FileDialogOption> options;  // save panel: the options pane under the file list
+    FileDialogWell well;                  // save panel: shown with the options when it has a picture or buttons
 };
 
 struct FileDialogResult {

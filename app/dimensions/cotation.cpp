@@ -12,7 +12,7 @@ int32_t PrintPrefs[2] = {1, 1};
 #include "model/model.h"
 #include "view/projection.h"
 #include "viewpoints/pov.h"
-#include "viewpoints/printmap.h"
+#include "viewpoints/print.h"
 
 float flCotationViewScale = 1.0f;
 

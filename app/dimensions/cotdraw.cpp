@@ -25,7 +25,7 @@
 #include "view/objcheck.h"
 #include "view/projection.h"
 #include "viewpoints/pov.h"
-#include "viewpoints/printmap.h"
+#include "viewpoints/print.h"
 
 uint8_t bUseVectorialFonts = 0;
 

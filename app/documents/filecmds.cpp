@@ -46,6 +46,7 @@
 #include "view/undo.h"
 #include "view/zoom.h"
 #include "viewpoints/pov.h"
+#include "viewpoints/povimage.h"
 #include "windowing/msgbox.h"
 #include "windowing/progress.h"
 #include "windowing/sound.h"
@@ -390,6 +391,50 @@ uint32_t File_ProbeKind(const FSRef* ref)
     return 0;
 }
 
+int File_ReadAsNative(const std::string& pathUtf8, std::vector<uint8_t>* bytes)
+{
+    bytes->clear();
+    if (Natif_AcceptPath(pathUtf8)) {
+        int16_t err = 0;
+        return plat::ReadWholeFile(pathUtf8, *bytes, &err) ? 1 : 0;
+    }
+    FSRef ref;
+    if (!MakeRef(pathUtf8, &ref))
+        return 0;
+    // Any other kind is read by its reader into a document of its own, written in the plain form; the open document
+    // then comes back as it was, its undo journal and its autosave place kept aside meanwhile.
+    UNDOSYSTEM* undo = pUndoSystem;
+    pUndoSystem = nullptr;
+    char autosaveName[sizeof szAutoSaveFileName];
+    std::memcpy(autosaveName, szAutoSaveFileName, sizeof autosaveName);
+    const int32_t autosaveIndex = iAutoSaveCurIndex;
+    Cancel_Create();
+    Snapshot before = TakeSnapshot();
+    int read = 0;
+    for (const Probe& p : kProbes) {
+        if (!p.accept(&ref))
+            continue;
+        File_New();
+        bNatifLoadIncomplete = 0;
+        if (p.read(&ref) == 1) {
+            MEMSINK sink;
+            // What was read of a damaged file is not the document.
+            if (!bNatifLoadIncomplete && Natif_WriteDocument(sink) == 1) {
+                *bytes = std::move(sink.bytes);
+                read = 1;
+            }
+            break;
+        }
+    }
+    bNatifLoadIncomplete = 0;
+    Cancel_Destroy();
+    RestoreSnapshot(before);
+    std::memcpy(szAutoSaveFileName, autosaveName, sizeof szAutoSaveFileName);
+    iAutoSaveCurIndex = autosaveIndex;
+    pUndoSystem = undo;
+    return read;
+}
+
 int File_isReadableFormat(uint32_t type)
 {
     static const uint32_t kReadable[] = {K("BOTH"), K("CMDL"), K("GEOM"), K("GSI_"), K("TEXT"), K("TOBJ"),
@@ -413,6 +458,7 @@ int File_NeedToBeSaved() { return bFileNeedSave == 1 && !File_IsDocumentEmpty() 
 void File_New()
 {
     mouse = MOUSEINFO{};
+    Pov_KillPreviewImage();
     UserScale_PurgeDocumentScales();  // the scales of the previous document go; an opened one adds its own
     bIgnoreResetNeeded = 1;
     LAY_AllDelete();
@@ -512,6 +558,23 @@ int FileName_NavPutFile(const char* prompt, std::string* path, uint32_t* type, u
     const bool copy = saveAs == 0;
     if (copy)
         spec.options.push_back({Utf8(LS(674)), bOnlyActiveLayers != 0});
+    // The preview well: the picture the document will keep (the view as it is when none was made), made again from
+    // the view or from the document icon by its two buttons.
+    if (!pFlatPreviewImage)
+        Pov_MakePreviewImage();
+    spec.well.picture = Pov_PreviewImageBytes();
+    spec.well.maxSide = 164;
+    spec.well.buttons = {Utf8(LS(767)), "Icone"};
+    spec.well.press = [items](int button, int kind) {
+        if (button == 0) {
+            Pov_MakePreviewImage();
+        } else {
+            // The compressed documents' icon while the compressed format is chosen.
+            const bool compressed = kind >= 0 && size_t(kind) < items.size() && items[size_t(kind)]->type == K("YZDL");
+            Pov_MakePreviewImageOfIcone(compressed ? 1 : 0);
+        }
+        return Pov_PreviewImageBytes();
+    };
     CommonDialog_DialogBox(1);
     plat::FileDialogResult r = plat::RunFileDialog(spec);
     CommonDialog_DialogBox(0);

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "windowing/files.h"
 
@@ -33,6 +34,11 @@ char* FileRemoveExtension(char* name);
 int File_isReadableFormat(uint32_t type);
 // The kind the content probe of Open would read the file as (the first acceptance test that takes it), 0 none.
 uint32_t File_ProbeKind(const FSRef* ref);
+
+// The document of a file of any kind the program reads, as the bytes of a plain native document: a plain document
+// as it is stored, any other through the reader the content probe chooses. The open document is left as it was.
+// 1 with the bytes; 0 when no reader takes the file or it is damaged.
+int File_ReadAsNative(const std::string& pathUtf8, std::vector<uint8_t>* bytes);
 
 // ---- State of the document.
 extern uint8_t bDocMustBeSavedAsNatif;  // read by a non-native reader: Save behaves as Save As

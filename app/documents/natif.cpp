@@ -51,6 +51,66 @@ int bNatifLoadIncomplete = 0;
 
 void Natif_ClearHeld() { gNatifHeld.clear(); }
 
+// Renumbers a list of `count` big-endian layer entries at `list` into `out`; the entries kept.
+static uint32_t RenumberList(const uint8_t* list, uint32_t count, const int* map, int h, std::vector<uint8_t>& out) {
+  uint32_t kept = 0;
+  for (uint32_t k = 0; k < count; ++k) {
+    const uint32_t entry = Endian_GetBE32(list + 4 * k);
+    const uint32_t number = entry & 0x0FFFFFFFu;
+    if (number > uint32_t(h)) continue;
+    uint8_t b[4];
+    Endian_PutBE32(b, (entry & 0xF0000000u) | (uint32_t(map[number]) & 0x0FFFFFFFu));
+    out.insert(out.end(), b, b + 4);
+    ++kept;
+  }
+  return kept;
+}
+
+// A table of n records of `recSize` bytes, each followed by its layer list (count at `countAt`).
+static std::vector<uint8_t> RenumberRecords(const std::vector<uint8_t>& in, uint32_t recSize, uint32_t countAt,
+                                            const int* map, int h) {
+  PAYLOAD p{in.data(), uint32_t(in.size()), 0, false};
+  uint32_t n = 0;
+  if (!p.BE32(&n)) return in;
+  std::vector<uint8_t> out(in.begin(), in.begin() + 4);
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint8_t* rec = p.Take(recSize);
+    if (!rec) return in;
+    const uint32_t count = Endian_GetBE32(rec + countAt);
+    const uint8_t* list = p.Take(count * 4);
+    if (count && !list) return in;
+    const size_t at = out.size();
+    out.insert(out.end(), rec, rec + recSize);
+    Endian_PutBE32(out.data() + at + countAt, RenumberList(list, count, map, h, out));
+  }
+  out.insert(out.end(), in.begin() + p.pos, in.end());
+  return out;
+}
+
+void Natif_RenumberHeldLayers(const int* map, int h) {
+  for (HELDCHUNK& c : gNatifHeld) {
+    if (c.tag == POP2 && Natif_CheckPayload(POP2, c.payload.data(), uint32_t(c.payload.size()), kNatifRevision, 0))
+      c.payload = RenumberRecords(c.payload, kPovSize, 252, map, h);
+    else if (c.tag == LYCB && Natif_CheckPayload(LYCB, c.payload.data(), uint32_t(c.payload.size()), kNatifRevision, 0) &&
+             c.payload.size() >= 8 && Endian_GetBE32(c.payload.data() + 4) == 64)
+      c.payload = RenumberRecords(c.payload, 64, 44, map, h);
+    else if ((c.tag == CAM1 || c.tag == CAM2 || c.tag == CAM3 || c.tag == CAM4) && c.payload.size() >= 4 &&
+             Natif_CheckPayload(c.tag, c.payload.data(), uint32_t(c.payload.size()), kNatifRevision, 0)) {
+      // The size, then the hyper point of view: its head (its point of view's layer count at +4 +252), then the
+      // layer entries.
+      const uint8_t* block = c.payload.data() + 4;
+      const uint32_t count = Endian_GetBE32(block + 4 + 252);
+      std::vector<uint8_t> out(c.payload.begin(), c.payload.begin() + 4 + kHyperPovHeadSize);
+      const uint32_t kept = RenumberList(block + kHyperPovHeadSize, count, map, h, out);
+      Endian_PutBE32(out.data() + 4 + 4 + 252, kept);
+      Endian_PutBE32(out.data(), uint32_t(out.size() - 4));
+      const size_t end = 4 + size_t(Endian_GetBE32(c.payload.data()));
+      out.insert(out.end(), c.payload.begin() + long(std::min(end, c.payload.size())), c.payload.end());
+      c.payload = std::move(out);
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Versions and layer repairs.
 

@@ -81,6 +81,10 @@ struct HELDCHUNK {
 };
 extern std::vector<HELDCHUNK> gNatifHeld;
 void Natif_ClearHeld();
+// The layer numbers the held chunks refer to (the saved points of view, the layer combinations and the static
+// cameras) through an old-to-new map of h + 1 entries: entries above h are dropped, the flag bits above the low 28
+// bits of an entry are kept.
+void Natif_RenumberHeldLayers(const int* map, int h);
 
 // ---- The reader's state for one call.
 extern uint32_t iNatifFileRevisionLevel;

@@ -1,8 +1,5 @@
 #include "documents/preview.h"
 
-#include "drawing/drawwin.h"
-#include "platform/images.h"
-#include "platform/windows.h"
 
 #include <sys/xattr.h>
 
@@ -11,9 +8,9 @@
 
 #include "documents/byteorder.h"
 #include "documents/chunkio.h"
-#include "model/heap.h"
 #include "platform/files.h"
 #include "shell/globals.h"
+#include "viewpoints/povimage.h"
 
 uint8_t* pFlatPreviewImage = nullptr;
 bool bPreviewRefuseXattr = false;
@@ -132,18 +129,8 @@ bool Natif_PutResource(const std::string& path, uint32_t type, int16_t id, const
 int Natif_AddPreviewToPath(const std::string& path, uint8_t previewFlag, uint8_t operatorFlag) {
   // The picture: the one prepared for this save, else the drawing window as it is shown, encoded as JPEG with
   // the image writer's default quality.
-  std::vector<uint8_t> picture;
-  if (pFlatPreviewImage) {
-    const int size = _msize(pFlatPreviewImage);
-    if (size > 0) picture.assign(pFlatPreviewImage, pFlatPreviewImage + size);
-    AllocPtr2_(&pFlatPreviewImage, size > 0 ? size : 1, 0);
-    pFlatPreviewImage = nullptr;
-  } else if (hwndDraw && plat::IsValidWindow(hwndDraw)) {
-    int width = 0, height = 0;
-    std::vector<uint8_t> pixels = plat::GrabWindowRGBA(hwndDraw, &width, &height);
-    if (!pixels.empty() && width > 0 && height > 0)
-      picture = plat::EncodeImage(pixels.data(), width, height, "JPEG");
-  }
+  std::vector<uint8_t> picture = pFlatPreviewImage ? Pov_PreviewImageBytes() : Pov_CaptureDrawingWindow();
+  Pov_KillPreviewImage();
   if (picture.empty()) return 0;
   if (!plat::FileExists(path)) return 0;
   Natif_RemoveResource(path, kTypePICT, 128);

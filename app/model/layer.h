@@ -108,6 +108,9 @@ LAYER* LAY_Clone(int num, unsigned char sound, const LAYER* source);
 // done, 0 when there is no layer 0.
 int LAY_Optimize();
 int LAY_MoveHI(int from, int shift);
+// Renumbers the references to layer numbers outside the layer records (the points of view, the static cameras and
+// the layer combinations) through an old-to-new map of h + 1 entries; entries above h are dropped. 1.
+int LAY_RenumberDependencies(const int* map, int h);
 // Copies pLayerSelect, or the visible layers with bSelectLayerGroup, into pLayerCopy, as one undo step.
 void LAY_Copy();
 // Replaces the contents of the target slot's layer by a copy of the source slot's layer; the reader's result.

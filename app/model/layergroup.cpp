@@ -11,6 +11,8 @@
 #include "model/node.h"
 #include "model/heap.h"
 #include "model/layer.h"
+#include "documents/natif.h"
+#include "managers/combination.h"
 #include "panels/notebook.h"
 #include "panels/palette.h"
 #include "shell/globals.h"
@@ -285,6 +287,19 @@ int LAY_MoveHI(int from, int shift)
     for (int s = iFirstLayer; s <= iLastLayer; ++s)
         if (pLayer[s]->iNum >= from)
             pLayer[s]->iNum += shift;
+    return 1;
+}
+
+int LAY_RenumberDependencies(const int* map, int h)
+{
+    Natif_RenumberHeldLayers(map, h);
+    for (COMBINAISON& c : pCombinaison) {
+        std::vector<int> kept;
+        for (int n : c.layers)
+            if (n >= 0 && n <= h)
+                kept.push_back(map[n]);
+        c.layers = std::move(kept);
+    }
     return 1;
 }
 

@@ -644,27 +644,55 @@ std::vector<uint8_t> Pal_ListBlock()
     return out;
 }
 
-bool Pal_ReadListBlock(const uint8_t* data, size_t size, bool little)
+bool Pal_ListFromBlock(const uint8_t* data, size_t size, PALETTE** list, int32_t* count, bool little)
 {
+    *list = nullptr;
+    *count = 0;
     if (!data || size < 4)
         return false;
     const uint32_t n = little ? Endian_GetLE32(data) : Endian_GetBE32(data);
     if (n > (size - 4) / (kStoredRecord + 1024))
+        return false;
+    if (n == 0)
+        return true;
+    auto* out = static_cast<PALETTE*>(std::calloc(n, sizeof(PALETTE)));
+    if (!out)
+        return false;
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint8_t* rec = data + 4 + size_t(i) * kStoredRecord;
+        out[i].size = int32_t(kStoredRecord);
+        std::memcpy(out[i].name, rec + 8, kPaletteNameSize);
+        out[i].name[kPaletteNameSize - 1] = 0;
+        out[i].palette = Palette_EmptyPalette();
+        EntriesFromBytes(out[i].palette, data + 4 + size_t(n) * kStoredRecord + size_t(i) * 1024);
+    }
+    *list = out;
+    *count = int32_t(n);
+    return true;
+}
+
+bool Pal_ReadListBlock(const uint8_t* data, size_t size, bool little)
+{
+    PALETTE* list = nullptr;
+    int32_t n = 0;
+    if (!Pal_ListFromBlock(data, size, &list, &n, little))
         return false;  // a block that does not hold what it announces is refused, the list unchanged
     if (n == 0)
         return true;  // no palettes stored: the document keeps the list it has
     Pal_AllDelete(0);
-    for (uint32_t i = 0; i < n; ++i) {
-        const uint8_t* rec = data + 4 + size_t(i) * kStoredRecord;
-        char name[kPaletteNameSize];
-        std::memcpy(name, rec + 8, kPaletteNameSize);
-        name[kPaletteNameSize - 1] = 0;
-        PALETTEOBJECT p = Palette_EmptyPalette();
-        EntriesFromBytes(p, data + 4 + size_t(n) * kStoredRecord + size_t(i) * 1024);
-        Pal_AddPalette(p, name);
-    }
+    for (int32_t i = 0; i < n; ++i)
+        Pal_AddPalette(list[i].palette, list[i].name);  // the list takes the palettes
+    std::free(list);
     Pal_ChangeCur(pCurPov ? pCurPov->iPalette : 0, 0);
     return true;
+}
+
+PALETTEOBJECT Pal_PaletteFromColours(const uint8_t in[1024])
+{
+    PALETTEOBJECT p = Palette_New();
+    if (p)
+        EntriesFromBytes(p, in);
+    return p;
 }
 
 void Pal_CurrentColours(uint8_t out[1024]) { EntriesToBytes(hPalette ? hPalette : peMillion, out); }

@@ -144,6 +144,11 @@ std::vector<uint8_t> Pal_ListBlock();
 // the point of view's palette current. False, with the list unchanged, for a block that does not hold what it
 // announces.
 bool Pal_ReadListBlock(const uint8_t* data, size_t size, bool littleEndianCounts = false);
+// The palettes of such a block as a new list (free it with Pal_FreeList); false for a block that does not hold what
+// it announces.
+bool Pal_ListFromBlock(const uint8_t* data, size_t size, PALETTE** list, int32_t* count, bool littleEndianCounts = false);
+// A new palette of 1024 stored bytes (the current colours' form).
+PALETTEOBJECT Pal_PaletteFromColours(const uint8_t in[1024]);
 void Pal_CurrentColours(uint8_t out[1024]);
 // Sets the current palette's entries and the mirror from 1024 stored bytes.
 void Pal_SetCurrentColours(const uint8_t in[1024]);

@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "documents/filecmds.h"
+#include "documents/filemerge.h"
 #include "drawing/drawwin.h"
 #include "interactive/drawtools.h"
 #include "interactive/booltools.h"
@@ -304,14 +305,17 @@ bool Main_HandleOpenDocuments(const std::vector<std::string>& paths) {
     }
     ++g_openRequests;
     g_lastOpen = path;
-    // Merging documents is not part of this program yet: a later document replaces the current one after the save
-    // question.
+    // A document with a name of its own takes the file in through the merge dialog; an untitled one is replaced by
+    // it (after the save question).
     bOdocPending = 0;
     plat::LogLine("Open request for " + path);
     FSRef ref{};
-    if (path.size() < sizeof ref.path && File_SaveAsNeeded(0) == 1) {
+    if (path.size() < sizeof ref.path) {
         std::snprintf(ref.path, sizeof ref.path, "%s", path.c_str());
-        File_Open(0, &ref);
+        if (std::strcmp(szCurFileName, LS(3)) != 0)
+            File_Merge(&ref);
+        else if (File_SaveAsNeeded(0) == 1)
+            File_Open(0, &ref);
     }
     bOdocPending = 0;
     return true;

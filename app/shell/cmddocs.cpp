@@ -8,6 +8,7 @@
 
 #include "documents/autosave.h"
 #include "documents/filecmds.h"
+#include "documents/filemerge.h"
 #include "drawing/drawwin.h"
 #include "platform/interface.h"
 #include "platform/text.h"
@@ -16,6 +17,7 @@
 #include "shell/command.h"
 #include "shell/startwin.h"
 #include "shell/globals.h"
+#include "windowing/dialogbar.h"
 #include "windowing/sound.h"
 #include "windowing/strings.h"
 
@@ -47,6 +49,52 @@ int32_t openDocument(COMMANDCALL& call)
         RedrawWindow(hwndDraw, nullptr, 0, 13);
     }
     return acted(call);
+}
+
+// The recent document that p2 names from 10000 on (as the start window posts it): true with its reference. Any
+// other value names none, and the command asks for the document.
+bool recentOfParameter(uint32_t p2, FSRef* ref)
+{
+    const MRUENTRY* recent = p2 >= 10000 && p2 < 11000 ? File_MRUEntry(int(p2) - 10000) : nullptr;
+    if (!recent || recent->path.empty())
+        return false;
+    const std::string path = plat::MacRomanToUtf8(recent->path);
+    if (path.size() >= sizeof ref->path)
+        return false;
+    *ref = FSRef{};
+    std::snprintf(ref->path, sizeof ref->path, "%s", path.c_str());
+    return true;
+}
+
+// Runs a command's dialog on the document that p2 names, or on one it asks for, with quitting refused meanwhile.
+int32_t runOnDocument(COMMANDCALL& call, void (*run)(const FSRef*))
+{
+    FSRef ref;
+    const bool named = recentOfParameter(call.p2, &ref);
+    bQuitForbidden = 1;
+    run(named ? &ref : nullptr);
+    bQuitForbidden = 0;
+    RedrawWindow(hwndDraw, nullptr, 0, 13);
+    return acted(call);
+}
+
+// Merge (303): parts of another document come into this one through the merge dialog.
+int32_t mergeDocument(COMMANDCALL& call)
+{
+    if (Command_Gate(call, 0))
+        return call.state;
+    return runOnDocument(call, File_Merge);
+}
+
+// Reorganise (1178), for an untitled document: a document's layers moved back a group at a time under new numbers.
+int32_t reorganizeDocument(COMMANDCALL& call)
+{
+    bool untitled = std::string(szCurFileName) == LS(3);
+    if (Command_Gate(call, untitled ? 0 : kCmdDisabled))
+        return call.state;
+    XDialog_HideAuxiliaryDialogs();
+    STARTSERVICES_Quit();
+    return runOnDocument(call, File_Reorganize);
 }
 
 int32_t saveDocument(COMMANDCALL& call)
@@ -140,6 +188,8 @@ void Command_InstallDocumentHandlers()
     Command_SetHandler(300, newDocument);
     Command_SetHandler(301, openDocument);
     Command_SetHandler(302, saveDocument);
+    Command_SetHandler(303, mergeDocument);
+    Command_SetHandler(1178, reorganizeDocument);
     Command_SetHandler(499, saveAs);
     Command_SetHandler(811, saveAs);
     Command_SetHandler(810, saveVersion);

@@ -19,6 +19,7 @@
 #include "platform/images.h"
 #include "platform/interface.h"
 #include "platform/userpanes.h"
+#include "shell/command.h"
 #include "shell/globals.h"
 #include "windowing/dialog.h"
 #include "windowing/files.h"
@@ -145,6 +146,8 @@ void STARTSERVICES_SetRecentBrowser(HWND w) {
     }
     Control_SetState(control(w, "OPNR"), any);
     Control_SetState(control(w, "DELR"), any);
+    Control_SetState(control(w, "MRGR"), any);
+    Control_SetState(control(w, "REOR"), any);
 }
 
 void STARTSERVICES_SetVersionBrowserFromMRU(StartWindow* st, int index) {
@@ -282,6 +285,12 @@ void STARTSERVICES_OnCommand(StartWindow* st, uint32_t sig, int number, uint32_t
         Control_SetState(control(w, "DELV"), st->lockOpen && chosenVersion(st) >= 0);
     } else if (sig == plat::FourCC("DELV")) {
         deleteVersion(st);
+    } else if (sig == plat::FourCC("MRGR") || sig == plat::FourCC("REOR")) {
+        // The chosen document is merged into the current one, or reorganised, once the window has closed.
+        int i = chosenRecent(w);
+        if (i < 0) return;
+        closeWindow(st);
+        Command_Post(sig == plat::FourCC("MRGR") ? 303 : 1178, 0, uint32_t(10000 + i));
     }
 }
 
@@ -386,8 +395,8 @@ void STARTSERVICES_DialogMain() {
                               startHandler, &st);
     plat::SetUserPaneProcs(control(w, "PREV"), paintPreview, nullptr, &st);
     Button_SetCheckCtl(control(w, "Cad3"), 0);
-    // Merging and reorganising documents, the operators window and the help pages are not there yet.
-    for (const char* sig : {"MRGR", "REOR", "OPRA", "Help"})
+    // The operators window and the help pages are not there yet.
+    for (const char* sig : {"OPRA", "Help"})
         Control_SetState(GrabCRef(w, plat::FourCCFromText(sig), 0), false);
     STARTSERVICES_SetRecentBrowser(w);
     if (File_MRUCount() > 0) plat::ListSetRowSelected(control(w, "RCEN"), 0, true);

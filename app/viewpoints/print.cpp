@@ -297,9 +297,9 @@ void Print_AdjustNodeScreenCoord(float* p) {
 }
 
 void Print_AdjustBackNodeScreenCoord(float* p) {
-    if (!p || flScale_X == 0 || flScale_Y == 0) return;
-    p[3] = (p[3] - flPanPrintX - flCenterX - float(iPrintPageXCumul)) / flScale_X;
-    p[4] = (p[4] - flPanPrintY - flCenterY - float(iPrintPageYCumul)) / flScale_Y;
+    if (!p) return;
+    if (flScale_X != 0) p[3] = (p[3] - flPanPrintX - flCenterX - float(iPrintPageXCumul)) / flScale_X;
+    if (flScale_Y != 0) p[4] = (p[4] - flPanPrintY - flCenterY - float(iPrintPageYCumul)) / flScale_Y;
 }
 
 void Print_AdjustFLEXTENSION(float* extent, float* second) {
@@ -309,6 +309,6 @@ void Print_AdjustFLEXTENSION(float* extent, float* second) {
 
 float Print_GetScale() {
     if (bScaleAuto == 1) return flScaleAuto;
-    if (flScale > 0) return flScale / flHCorrector;
+    if (flScale > 0 && flHCorrector != 0) return flScale / flHCorrector;
     return flScaleAuto;
 }

@@ -3,7 +3,7 @@
 #include "drawfixture.h"
 #include "dimensions/cotsel.h"
 #include "dimensions/cotstyle.h"
-#include "viewpoints/printmap.h"
+#include "viewpoints/print.h"
 #include "viewpoints/printpreview.h"
 
 namespace {

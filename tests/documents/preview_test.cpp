@@ -2,16 +2,24 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+
+#include <unistd.h>
 
 #include "documents/chunkio.h"
+#include "documents/filecmds.h"
 #include "documents/preview.h"
 #include "model/heap.h"
+#include "model/layer.h"
 #include "drawing/drawwin.h"
 #include "platform/events.h"
+#include "platform/filedialogs.h"
 #include "platform/files.h"
 #include "platform/images.h"
 #include "platform/windows.h"
 #include "shell/globals.h"
+#include "viewpoints/povimage.h"
+#include "windowing/strings.h"
 
 namespace {
 
@@ -26,7 +34,9 @@ class PreviewTest : public testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     bPreviewRefuseXattr = GetParam();
-    path_ = testing::TempDir() + (GetParam() ? "/sidecar.vrxx" : "/xattr.vrxx");
+    // Names of this run's own: other runs of the tests may share the folder.
+    path_ = testing::TempDir() + "/vornik-preview-" + std::to_string(getpid()) +
+            (GetParam() ? "-sidecar.vrxx" : "-xattr.vrxx");
     int16_t err;
     ASSERT_TRUE(plat::WriteFileSafely(path_, "VRKY", 4, &err));
     strcpy(CurrentOperators, "Ada");
@@ -34,6 +44,7 @@ class PreviewTest : public testing::TestWithParam<bool> {
   void TearDown() override {
     for (uint32_t t : {kJPEG, kOPER, kPICT}) Natif_RemoveResource(path_, t, 128);
     bPreviewRefuseXattr = false;
+    unlink(path_.c_str());
   }
   std::string path_;
 };
@@ -101,3 +112,65 @@ TEST_P(PreviewTest, WithoutAPreparedPictureTheDrawingWindowIsCaptured) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, PreviewTest, testing::Values(false, true));
+
+// The Save As panel's well shows the picture the save will keep: the view as shown when none was made; its two
+// buttons make it again from the view or from the document icon, and the save stores what the well showed last.
+TEST(SaveAsWell, ShowsThePictureTheSaveKeeps) {
+  static int argc = 1;
+  static char name[] = "test_documents";
+  static char* argv[] = {name, nullptr};
+  ASSERT_TRUE(plat::InitApplication(argc, argv));
+  hwndDraw = plat::CreateWindow(plat::WindowClass::Document, plat::Rect{0, 0, 64, 48}, "Draw");
+  std::snprintf(szCurFileName, sizeof szCurFileName, "%s", LS(3));
+  Pov_KillPreviewImage();
+  plat::FileDialogSpec shown;
+  plat::SetFileDialogResponder([&](const plat::FileDialogSpec& s) {
+    shown = s;
+    return plat::FileDialogResult{};
+  });
+  std::string path;
+  uint32_t type = 0, creator = 0;
+  EXPECT_EQ(FileName_NavPutFile("Save", &path, &type, &creator, "", 1), 0);
+  plat::SetFileDialogResponder({});
+  auto size = [](const std::vector<uint8_t>& jpeg) {
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    plat::DecodeImage(jpeg.data(), jpeg.size(), rgba, &w, &h);
+    return std::pair<int, int>(w, h);
+  };
+  EXPECT_EQ(size(shown.well.picture), (std::pair<int, int>(64, 48)));
+  EXPECT_EQ(shown.well.maxSide, 164);
+  ASSERT_EQ(shown.well.buttons.size(), 2u);
+  ASSERT_TRUE(shown.well.press);
+  const std::vector<uint8_t> icon = shown.well.press(1, 0);
+  EXPECT_EQ(size(icon), (std::pair<int, int>(128, 128)));
+  EXPECT_EQ(Pov_PreviewImageBytes(), icon);
+  // With the compressed format chosen, the compressed documents' icon.
+  int compressed = -1;
+  for (size_t i = 0; i < shown.kinds.size(); ++i)
+    if (shown.kinds[i].extensions == std::vector<std::string>{"vrzz"}) compressed = int(i);
+  ASSERT_GE(compressed, 0);
+  const std::vector<uint8_t> zipIcon = shown.well.press(1, compressed);
+  EXPECT_EQ(size(zipIcon), (std::pair<int, int>(128, 128)));
+  EXPECT_NE(zipIcon, icon);
+  EXPECT_EQ(size(shown.well.press(0, 0)), (std::pair<int, int>(64, 48)));
+  shown.well.press(1, 0);
+
+  const std::string doc = testing::TempDir() + "/vornik-well-" + std::to_string(getpid()) + ".vrxx";
+  int16_t err;
+  ASSERT_TRUE(plat::WriteFileSafely(doc, "VRKY", 4, &err));
+  ASSERT_EQ(Natif_AddPreviewToPath(doc, 1, 1), 1);
+  std::vector<uint8_t> kept;
+  ASSERT_TRUE(Natif_GetResource(doc, kJPEG, 128, nullptr, &kept));
+  EXPECT_EQ(kept, icon);
+  // A new document drops a picture made for the one before.
+  shown.well.press(0, 0);
+  ASSERT_EQ(LAY_InitTable(), 1);
+  File_New();
+  EXPECT_EQ(pFlatPreviewImage, nullptr);
+  LAY_FreeTable();
+  for (uint32_t t : {kJPEG, kOPER}) Natif_RemoveResource(doc, t, 128);
+  unlink(doc.c_str());
+  plat::DisposeWindow(hwndDraw);
+  hwndDraw = nullptr;
+}

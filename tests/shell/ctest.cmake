@@ -41,3 +41,10 @@ add_test(NAME vornik_core_session
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/core_session.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_core_session PROPERTIES TIMEOUT 120)
+
+# Merging and reorganising as a user does it, under a virtual display: Save As with its preview well, File > Merge
+# with the open panel and the merge dialog bringing a layer in, then the start window's Reorganise and Save As.
+add_test(NAME vornik_merge_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/merge_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_merge_session PROPERTIES TIMEOUT 150)

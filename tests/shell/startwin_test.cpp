@@ -189,3 +189,29 @@ TEST_F(StartWindow, CreatesAProjectFolderWithItsDocumentAndFolders) {
         EXPECT_TRUE(fs::is_directory(dir + "/Tower/" + UTIL_MacRomanToUtf8(szCompanionFolder) + "/" + sub)) << sub;
     EXPECT_TRUE(fs::is_directory(dir + "/Tower/" + UTIL_MacRomanToUtf8(szVersionFolder[0] ? szVersionFolder : "Versions")));
 }
+
+// Merge on the chosen recent document: the window closes and the merge dialog runs on that document.
+TEST_F(StartWindow, MergesTheChosenRecentDocument) {
+    Document(dir + "/A.vrxx", 3);
+    File_New();
+    bool enabled = false;
+    Run([&](HWND w) {
+        Choose(w, "RCEN", 0);
+        enabled = plat::IsControlEnabled(GrabCRef(w, plat::FourCC("MRGR"), 0));
+        Press(w, "MRGR");
+    });
+    EXPECT_TRUE(enabled);
+    EXPECT_EQ(hWndStartUpServices, nullptr);
+    std::string merged;
+    SetModalDialogResponder([&](HWND w) {
+        char name[100] = {};
+        Static_GetTextCtrl(GrabCRef(w, plat::FourCC("MNam"), 0), name, sizeof name);
+        merged = name;
+        plat::ListSetRowSelected(GrabCRef(w, plat::FourCC("List"), 0), 0, true);
+        plat::PressControl(GrabCRef(w, plat::FourCC("OK__"), 0));
+    });
+    for (int i = 0; i < 20 && merged.empty(); ++i) plat::RunLoopFor(0.05);
+    SetModalDialogResponder({});
+    EXPECT_EQ(merged, "A.vrxx");
+    EXPECT_EQ(Nodes(), 3);  // the document's layer came in
+}

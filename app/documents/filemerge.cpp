@@ -1,0 +1,1055 @@
+#include "documents/filemerge.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "documents/byteorder.h"
+#include "documents/chunkio.h"
+#include "documents/endian.h"
+#include "documents/filecmds.h"
+#include "documents/filestate.h"
+#include "documents/natif.h"
+#include "documents/povrecords.h"
+#include "drawing/drawwin.h"
+#include "drawing/editline.h"
+#include "model/bloc.h"
+#include "model/bloc_legacy.h"
+#include "model/heap.h"
+#include "model/hierarchy.h"
+#include "model/layer.h"
+#include "managers/objectmanager.h"
+#include "dimensions/cotation.h"
+#include "panels/dimfonts.h"
+#include "panels/linestyle.h"
+#include "panels/palette.h"
+#include "platform/graphics.h"
+#include "platform/interface.h"
+#include "platform/text.h"
+#include "platform/userpanes.h"
+#include "shell/command.h"
+#include "shell/globals.h"
+#include "shell/metrics.h"
+#include "view/check.h"
+#include "view/extrema.h"
+#include "view/names.h"
+#include "view/objcheck.h"
+#include "view/undo.h"
+#include "windowing/dialog.h"
+#include "windowing/msgbox.h"
+#include "windowing/sound.h"
+#include "windowing/statusbar.h"
+#include "windowing/strings.h"
+
+using namespace natif_tag;
+
+namespace {
+
+constexpr uint32_t kNoFreeLayerString = 1020;
+
+// The first chunk of a tag after the document header; false when the document has none or ends short.
+bool FindChunk(const std::vector<uint8_t>& doc, uint32_t tag, CHUNK* out)
+{
+    DOCSOURCE in{doc.data(), doc.size(), 0};
+    CHUNK c;
+    if (Chunk_Next(in, &c) != CHUNK_OK)
+        return false;
+    while (Chunk_Next(in, &c) == CHUNK_OK)
+        if (c.tag == tag) {
+            *out = c;
+            return true;
+        }
+    return false;
+}
+
+std::string MacRoman(const std::string& utf8)
+{
+    std::string out;
+    plat::Utf8ToMacRoman(utf8, out);
+    return out;
+}
+
+ControlRef Ctl(HWND w, const char (&sig)[5], int number = 0) { return GrabCRef(w, plat::FourCC(sig), number); }
+
+// The unit's display name, for the 'Conv' box.
+const char* UnitName(int code) { return code >= 0 && code < 14 ? szWorldUnit[code] : "?"; }
+
+// The six model checks of a layer, announced in the status bar; 1 when one of them found a fault.
+int CheckLayer(LAYER* layer, int alert)
+{
+    struct Check {
+        const char* name;
+        int (*run)(LAYER*, int, int, int);
+    } const checks[] = {{"Layer Root", Model_CheckLayerRoot}, {"Nodes", Model_CheckNodes},
+                        {"Vectors", Model_CheckVectors},      {"Facets", Model_CheckFacets},
+                        {"Dimensions", Model_CheckCotations}, {"Objects", Model_CheckObjects}};
+    int faults = 0;
+    for (const Check& c : checks) {
+        SBAR_Action(SBAR_SETTEXT, 3, c.name, 0, nullptr, 0, nullptr);
+        faults |= c.run(layer, 1, alert, 0) ? 1 : 0;
+    }
+    SBAR_Action(SBAR_SETTEXT, 3, "", 0, nullptr, 0, nullptr);
+    return faults;
+}
+
+// Reads a stored bloc into the layer `target` (every section goes there).
+int ReadBlocInto(const std::vector<uint8_t>& bloc, int revision, int targetNumber, int unitCode, bool objects)
+{
+    if (bloc.size() < 8)
+        return 0;
+    // The readers take a heap block of their own.
+    int32_t* copy = nullptr;
+    if (!AllocPtr2_(&copy, 0, int(bloc.size())))
+        return 0;
+    std::memcpy(copy, bloc.data(), bloc.size());
+    BLOCPARAM param;
+    std::memset(&param, 0, sizeof param);
+    param.bloc = copy;
+    param.blocSize = int32_t(bloc.size());
+    param.skipObjects = objects ? 0 : 1;
+    param.transform = 1;
+    param.scale = XYZ{1, 1, 1};
+    param.referenceNode = -1;
+    param.unitCode = unitCode;
+    const uint32_t entry = (uint32_t(targetNumber) << 16) | LAYERMAP_ALL;
+    LAYERMAP map{&entry, 1};
+    const int ok = revision > 5 ? Model_BlocToLayer(&param, &map, 1, 0, 1) : Model_BlocToLayerAnte5(&param, &map, 1, 0, 1);
+    AllocPtr2_(&copy, int(bloc.size()), 0);
+    return ok == 1 ? 1 : 0;
+}
+
+// A layer that shows only what was added to `layer` after the first `vectors` vectors and `facets` facets.
+LAYER AddedPart(const LAYER* layer, int vectors, int facets)
+{
+    LAYER part = *layer;
+    part.pVector = layer->pVector ? layer->pVector + vectors : nullptr;
+    part.iNbVector = layer->iNbVector - vectors;
+    part.pFacet = layer->pFacet ? layer->pFacet + facets : nullptr;
+    part.iNbFacet = layer->iNbFacet - facets;
+    return part;
+}
+
+bool NameUsedByAnother(const char* name, int number)
+{
+    for (int s = iFirstLayer; s <= iLastLayer; ++s)
+        if (pLayer[s] && pLayer[s]->iNum != number && std::strcmp(pLayer[s]->szName, name) == 0)
+            return true;
+    return false;
+}
+
+// The layer numbers of the document's combinations ("LYCB": 64-byte records, or the older 52-byte ones, each
+// followed by its big-endian layer numbers).
+std::vector<FILEMERGEDATA::COMBINATION> Combinations(const CHUNK& c)
+{
+    std::vector<FILEMERGEDATA::COMBINATION> out;
+    if (!Natif_CheckPayload(LYCB, c.payload, c.length, 8, 0))
+        return out;
+    PAYLOAD p = Chunk_Payload(c);
+    uint32_t n = 0;
+    p.BE32(&n);
+    if (n == 0)
+        return out;
+    const uint32_t recSize = Endian_GetBE32(p.data + p.pos) == 64 ? 64 : 52;
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint8_t* rec = p.Take(recSize);
+        if (!rec)
+            break;
+        FILEMERGEDATA::COMBINATION comb;
+        char name[41] = {};
+        std::memcpy(name, rec + 4, 40);
+        comb.name = name;
+        const uint32_t count = Endian_GetBE32(rec + 44);
+        for (uint32_t k = 0; k < count; ++k) {
+            uint32_t number = 0;
+            if (!p.BE32(&number))
+                break;
+            comb.layers.push_back(int(number));
+        }
+        out.push_back(std::move(comb));
+    }
+    return out;
+}
+
+// The stored layer headers of an "LYDT" chunk, converted (none when its count is 0, has its top bit set or does
+// not fit the chunk).
+std::vector<LAYER> StoredLayers(const CHUNK& c)
+{
+    std::vector<LAYER> out;
+    const uint32_t n = c.length >= 4 ? Endian_GetBE32(c.payload) : 0;
+    if (n == 0 || (n & 0x80000000u) || n > (c.length - 4) / LAYER_STOREDSIZE)
+        return out;
+    for (uint32_t i = 0; i < n; ++i) {
+        uint8_t stored[LAYER_STOREDSIZE];
+        std::memcpy(stored, c.payload + 4 + size_t(i) * LAYER_STOREDSIZE, LAYER_STOREDSIZE);
+        LAYER read;
+        std::memset(&read, 0, sizeof read);
+        LAY_ConvertEndian(&read, stored, kFromFile);
+        read.szName[LAYER_NAMELEN - 1] = 0;
+        out.push_back(read);
+    }
+    return out;
+}
+
+// After layers came in: the extents, the counts, the object hierarchy and the object manager follow.
+void AfterLayersCame()
+{
+    Model_CalculGroupExtrema(&globalModelExtrema);
+    LAY_SetPointCount();
+    Object_DeleteHierarchy(nullptr);
+    Object_RebuildHierarchyByQZR(nullptr);
+    ObjectManager_ResetNeeded(0xffff);
+}
+
+// The fonts of the dimensions that came in (from `first` on) join the dimension-font list.
+void AddDimensionFonts(const LAYER* layer, int first)
+{
+    if (!pDimFontData || !layer->pCotation)
+        return;
+    for (int i = std::max(first, 0); i < layer->iNbCotation; ++i) {
+        const COTATION& c = layer->pCotation[i];
+        const E_TEXT* text = c.pData ? Cotation_TextBlock(c.pData, c.iType) : nullptr;
+        if (!text)
+            continue;
+        char name[sizeof text->Font.szName + 1] = {};
+        std::memcpy(name, text->Font.szName, sizeof text->Font.szName);
+        if (name[0] && CotationFonts_IsInDimFontMenu(name, pDimFontData) <= 0)
+            CotationFonts_AddNameToDimFontMenu(name, pDimFontData);
+    }
+}
+
+// The colour, pen width, line thickness and line type of the document's header of the layer.
+void TakeHeaderStyle(LAYER* layer, const LAYER& header)
+{
+    layer->iColor = header.iColor;
+    layer->iPenWidth = header.iPenWidth;
+    layer->iThickness = header.iThickness;
+    layer->iLineType = header.iLineType;
+}
+
+// No layer number is left for the layer of that row.
+void NoFreeNumber(const FILEMERGEDATA* d, int row)
+{
+    MessageBox(d->window ? d->window : hwndMain, _ParamText(LS(kNoFreeLayerString), d->rows[size_t(row)].c_str()),
+               LS(5), 161);
+}
+
+// The layer takes the document's name of its row ("%03i - name"), made unique against the layers of other numbers
+// by "_n" (n counted over the whole merge), and cleaned of forbidden characters.
+void NameFromRow(LAYER* layer, const std::string& text, int* suffix)
+{
+    const size_t dash = text.find(" - ");
+    char name[LAYER_NAMELEN] = {};
+    std::snprintf(name, sizeof name, "%s", dash == std::string::npos ? "" : text.c_str() + dash + 3);
+    if (NameUsedByAnother(name, layer->iNum)) {
+        const std::string base = std::string(name).substr(0, 35);
+        do {
+            const std::string numbered = base + "_" + std::to_string((*suffix)++);
+            std::snprintf(name, sizeof name, "%s", numbered.c_str());
+        } while (NameUsedByAnother(name, layer->iNum));
+    }
+    Model_FiltreSz(name, name);
+    std::memcpy(layer->szName, name, LAYER_NAMELEN);
+}
+
+}  // namespace
+
+// ---- Extractors.
+
+int File_Merge_ExtractDocumentRevision(const std::vector<uint8_t>& document)
+{
+    CHUNK c;
+    if (!FindChunk(document, REVL, &c) || c.length < 4)
+        return -1;
+    return int(Endian_GetBE32(c.payload));
+}
+
+bool File_Merge_ExtractLayerHeader(const std::vector<uint8_t>& document, int number, LAYER* header)
+{
+    CHUNK c;
+    if (!FindChunk(document, LYDT, &c))
+        return false;
+    for (const LAYER& l : StoredLayers(c))
+        if (l.iNum == number) {
+            *header = l;
+            return true;
+        }
+    return false;
+}
+
+std::vector<uint8_t> File_Merge_ExtractLayer(const std::vector<uint8_t>& document, int number)
+{
+    DOCSOURCE in{document.data(), document.size(), 0};
+    CHUNK c;
+    if (Chunk_Next(in, &c) != CHUNK_OK)
+        return {};
+    while (Chunk_Next(in, &c) == CHUNK_OK) {
+        if (c.tag != GEOM || c.length < 8)
+            continue;
+        // The payload: the bloc's size, then the bloc: its layer count n, n layer numbers, then the first layer's
+        // section, which starts with its number.
+        const uint32_t size = Endian_GetBE32(c.payload);
+        if (size < 8 || size > c.length - 4)
+            continue;
+        const uint8_t* bloc = c.payload + 4;
+        const uint32_t n = Endian_GetBE32(bloc);
+        if (n < 1 || n > uint32_t(LAYER_MAXNUM) || 4 + 4 * uint64_t(n) + 4 > size)
+            continue;
+        if (int(Endian_GetBE32(bloc + 4 + 4 * n)) == number)
+            return std::vector<uint8_t>(bloc, bloc + size);
+    }
+    return {};
+}
+
+// ---- Preparing.
+
+int File_Merge_Prepare(FILEMERGEDATA* d, const std::string& pathUtf8)
+{
+    std::vector<uint8_t> bytes;
+    if (!File_ReadAsNative(pathUtf8, &bytes))
+        return 0;
+    return File_Merge_PrepareBytes(d, std::move(bytes));
+}
+
+int File_Merge_PrepareBytes(FILEMERGEDATA* d, std::vector<uint8_t> bytes)
+{
+    d->document = std::move(bytes);
+    d->rows.clear();
+    d->rowLayers.clear();
+    d->combinations.clear();
+    d->bPreviewShown = 0;
+    d->bConvertUnits = 1;
+    d->bCheckLayers = 0;
+    d->bImportPalettes = 0;
+    d->bTransposeColours = 1;
+    d->iCurUnitCode = d->iDocUnitCode = iWorldUnitCode;
+    d->flDocViewScale = d->flPreviewViewScale = 1.0f;
+    Pov_Init(&d->povPreview);
+    const std::vector<uint8_t>& doc = d->document;
+    DOCSOURCE in{doc.data(), doc.size(), 0};
+    CHUNK c;
+    if (Chunk_Next(in, &c) != CHUNK_OK || (c.tag != VRKW && c.tag != VRKX && c.tag != VRKY))
+        return 0;
+    if (c.length != 0) {
+        if (c.length < sizeof(DOCHEADER))
+            return 0;
+        char text[kDocHeaderTextSize + 1] = {}, version[kDocHeaderVersionSize + 1] = {};
+        std::memcpy(text, c.payload, kDocHeaderTextSize);
+        std::memcpy(version, c.payload + kDocHeaderTextSize, kDocHeaderVersionSize);
+        char line[200];
+        std::snprintf(line, sizeof line, "%s %s %s %s %s", LS(125), text, LS(126), LS(127), version);
+        d->headerLine = line;
+    }
+    uint32_t revision = 0;
+    for (;;) {
+        const ChunkStatus st = Chunk_Next(in, &c);
+        if (st == CHUNK_END)
+            break;
+        if (st != CHUNK_OK)
+            return 0;  // a document that ends inside a chunk is not merged
+        // Every chunk the merge reads must hold what it announces, every layer bloc included.
+        switch (c.tag) {
+            case LYDT:
+                if (c.length >= 4 && (Endian_GetBE32(c.payload) & 0x80000000u))
+                    break;
+                [[fallthrough]];
+            case CVAR: case CTSC: case POC2: case LYCB: case LNS3: case UPEN: case CLUT: case CCOL: case GEOM:
+                if (!Natif_CheckPayload(c.tag, c.payload, c.length, revision, 0))
+                    return 0;
+                break;
+            default:
+                break;
+        }
+        if (c.tag == GEOM && c.length > 0 && revision > 5 &&
+            !Model_BlocIsReadable(c.payload + 4, int32_t(Endian_GetBE32(c.payload)), 1, nullptr))
+            return 0;
+        if (c.tag == REVL) {
+            if (c.length < 4 || Endian_GetBE32(c.payload) < 3)
+                return 0;  // documents older than revision 3 are not merged
+            revision = Endian_GetBE32(c.payload);
+        } else if (c.tag == LYDT) {
+            for (const LAYER& l : StoredLayers(c)) {
+                char row[64];
+                std::snprintf(row, sizeof row, "%03i - %s", l.iNum, l.szName);
+                d->rows.push_back(row);
+                d->rowLayers.push_back(l.iNum);
+            }
+        } else if (c.tag == CVAR) {
+            if (c.length < 16)
+                return 0;
+            d->iDocUnitCode = int(Endian_GetBE32(c.payload + 12));
+        } else if (c.tag == CTSC) {
+            if (c.length < 4)
+                return 0;
+            uint32_t bits = Endian_GetBE32(c.payload);
+            float scale;
+            std::memcpy(&scale, &bits, 4);
+            if (std::isfinite(scale) && scale > 0)
+                d->flDocViewScale = scale;
+        } else if (c.tag == POC2) {
+            if (c.length < kPovSize)
+                return 0;
+            POV_StoredToLive(c.payload, d->povPreview);
+            d->povPreview.iRenderType = 0;
+        } else if (c.tag == LYCB) {
+            d->combinations = Combinations(c);
+        }
+    }
+    d->povPreview.dwFlags &= ~uint32_t(0x8);
+    d->iCurUnitCode = iWorldUnitCode;
+    if (d->iDocUnitCode != d->iCurUnitCode && flCurrentModelUnitToCm != 0.0f) {
+        // The preview's camera in the current model unit.
+        const float k = Metrics_CalculCurrentModelUnitToCm(d->iDocUnitCode) / flCurrentModelUnitToCm;
+        POV& p = d->povPreview;
+        p.flTargetX *= k, p.flTargetY *= k, p.flTargetZ *= k;
+        p.flEyeX *= k, p.flEyeY *= k, p.flEyeZ *= k;
+        p.flDistance *= k;
+    }
+    Pov_Calcul(&d->povPreview, 47);
+    d->flPreviewViewScale = d->flDocViewScale;
+    d->listed.clear();
+    for (size_t i = 0; i < d->rows.size(); ++i) d->listed.push_back(int(i));
+    return 1;
+}
+
+// ---- Merging.
+
+int File_Merge_MergeLayers(FILEMERGEDATA* d, const std::vector<int>& rows)
+{
+    const std::vector<uint8_t>& doc = d->document;
+    CHUNK c;
+    // Line types: a document with more of them gives its table.
+    if (FindChunk(doc, LNS3, &c) && c.length >= 4 && int(Endian_GetBE32(c.payload)) > iNbLineStyle)
+        EditLine_ReadStored(c.payload, c.length);
+    // The document's pens, to carry its vectors' pens over to the current ones.
+    USERPENSIZE pens;
+    std::memset(&pens, 0, sizeof pens);
+    LineStyle_SetDefaultSizes(&pens, 0);
+    pens.iNb = 8;
+    const bool havePens = FindChunk(doc, UPEN, &c) && LineStyle_NatifLoadBytes(c.payload, c.length, &pens);
+    // Palettes, under the names "X_" and theirs.
+    if (d->bImportPalettes && FindChunk(doc, CLUT, &c)) {
+        PALETTE* list = nullptr;
+        int32_t n = 0;
+        if (Pal_ListFromBlock(c.payload, c.length, &list, &n)) {
+            for (int32_t i = 0; i < n; ++i) {
+                char name[kPaletteNameSize];
+                const std::string prefixed = std::string("X_") + list[i].name;
+                std::snprintf(name, sizeof name, "%s", prefixed.c_str());
+                Pal_AddPalette(list[i].palette, name);  // the list takes the palette
+                list[i].palette = nullptr;
+            }
+            Pal_FreeList(list, n);
+        }
+    }
+    const int revision = File_Merge_ExtractDocumentRevision(doc);
+    if (revision < 0)
+        return 0;  // without a revision no layer is merged
+    int32_t transpose[256];
+    bool transposing = false;
+    if (d->bTransposeColours && FindChunk(doc, CCOL, &c) && c.length >= 1024) {
+        PALETTEOBJECT source = Pal_PaletteFromColours(c.payload);
+        if (source) {
+            Pal_MakeTransposeColorsTable(hPalette ? hPalette : peMillion, source, transpose);
+            Palette_Dispose(source);
+            transposing = true;
+        }
+    }
+    const int unitCode = d->bConvertUnits ? d->iDocUnitCode : iWorldUnitCode;
+    int suffix = 0;  // the "_n" of names that clash, counted over the merge
+    int merged = 0;
+    bool first = true;
+    for (int row : rows) {
+        if (row < 0 || size_t(row) >= d->rowLayers.size())
+            continue;
+        const int source = d->rowLayers[size_t(row)];
+        int target = source;
+        if (d->iTargetLayer >= 0) {
+            target = first && !LAY_GetPtr(d->iTargetLayer) ? d->iTargetLayer : LAY_FindNewNum(d->iTargetLayer);
+            first = false;
+        }
+        if (target < 0 || target > LAYER_MAXNUM) {
+            NoFreeNumber(d, row);
+            return -1;
+        }
+        LAYER header;
+        const bool haveHeader = File_Merge_ExtractLayerHeader(doc, source, &header);
+        LAYER* layer = LAY_GetPtr(target);
+        const bool created = !layer;
+        if (created) {
+            layer = LAY_Create(target, 0, 1);
+            if (!layer)
+                return -1;
+            if (haveHeader) {
+                TakeHeaderStyle(layer, header);
+                layer->wFlags = uint16_t((layer->wFlags & ~LAYER_ANYLOCK) | (header.wFlags & LAYER_ANYLOCK));
+            }
+        }
+        const int vectorsBefore = layer->iNbVector, facetsBefore = layer->iNbFacet, dimensionsBefore = layer->iNbCotation;
+        const std::vector<uint8_t> bloc = File_Merge_ExtractLayer(doc, source);
+        if (!bloc.empty() && !ReadBlocInto(bloc, revision, target, unitCode, true)) {
+            if (created)
+                LAY_Delete(layer, 1);
+            continue;
+        }
+        layer = LAY_GetPtr(target);
+        if (!layer)
+            continue;
+        // Colours and pens of what came in follow the current palette and pens; what the layer held stays.
+        LAYER added = AddedPart(layer, vectorsBefore, facetsBefore);
+        if (transposing) {
+            const int reset = Model_CheckCotationsColorIndex(layer);
+            if (reset > 0) {
+                char count[16];
+                std::snprintf(count, sizeof count, "%i", reset);
+                MessageBox(d->window ? d->window : hwndMain, _ParamText(LS(847), layer->szName, count), LS(846),
+                           MB_ONEBUTTON);
+            }
+            Pal_TransposeColorsOfLayer(&added, transpose);
+            if (created)
+                layer->iColor = added.iColor;
+        }
+        if (havePens)
+            LineStyle_TransposePensOfLayer(&added, &pens, &tabUserPens);
+        AddDimensionFonts(layer, dimensionsBefore);
+        if (d->bCheckLayers)
+            CheckLayer(layer, 0);
+        if (created)
+            NameFromRow(layer, d->rows[size_t(row)], &suffix);
+        Model_CalculLayerExtrema(layer);
+        ++merged;
+    }
+    if (merged > 0)
+        File_FileNeedSave(1);
+    return merged;
+}
+
+// ---- Preview.
+
+int File_Merge_PreviewLayer(FILEMERGEDATA* d, int row)
+{
+    LAYER* work = pLayer ? pLayer[LAYER_SLOT_WORKING] : nullptr;
+    d->bPreviewShown = 0;
+    d->szPreviewName[0] = 0;
+    if (!work)
+        return 0;
+    LAY_HandleDispose(work);
+    if (row < 0 || size_t(row) >= d->rowLayers.size())
+        return 0;
+    const int number = d->rowLayers[size_t(row)];
+    const int revision = File_Merge_ExtractDocumentRevision(d->document);
+    const std::vector<uint8_t> bloc = File_Merge_ExtractLayer(d->document, number);
+    if (revision < 0 || bloc.empty())
+        return 0;
+    if (!ReadBlocInto(bloc, revision, work->iNum, d->iDocUnitCode, false))
+        return 0;
+    work->wFlags |= LAYER_VISIBLE;
+    LAYER header;
+    if (File_Merge_ExtractLayerHeader(d->document, number, &header))
+        TakeHeaderStyle(work, header);
+    std::snprintf(d->szPreviewName, sizeof d->szPreviewName, "%s", d->rows[size_t(row)].c_str());
+    d->bPreviewShown = 1;
+    if (work->iNbNode > 0 && CheckLayer(work, 0)) {
+        MessageBox(d->window ? d->window : hwndMain, LS(820), LS(396), MB_SHEET | MB_ONEBUTTON);
+        d->bCheckLayers = 1;
+    } else {
+        d->flPreviewViewScale = d->flDocViewScale;
+    }
+    return 1;
+}
+
+namespace {
+
+// The preview of working layer 0 in the view area: its vectors, or its facets painted far to near, in the view
+// kind of the preview's camera, fitted into the area.
+void PaintPreview(plat::Control* c, plat::Context* ctx, void* user)
+{
+    auto* d = static_cast<FILEMERGEDATA*>(user);
+    const plat::Rect b = plat::GetControlBounds(c);
+    const double w = b.width(), h = b.height();
+    plat::SetFillColour(ctx, {1, 1, 1, 1});
+    plat::FillRect(ctx, {0, 0, w, h});
+    LAYER* work = pLayer ? pLayer[LAYER_SLOT_WORKING] : nullptr;
+    if (d->bPreviewShown && work && work->iNbNode > 0) {
+        const POV& pov = d->povPreview;
+        const int kind = pov.iViewKind >= 1 && pov.iViewKind <= 8 ? pov.iViewKind : 4;
+        std::vector<double> sx(size_t(work->iNbNode)), sy(size_t(work->iNbNode)), depth(size_t(work->iNbNode));
+        for (int i = 0; i < work->iNbNode; ++i) {
+            const NODE& n = work->pNode[i];
+            double x = n.x, y = n.y, z = 0;
+            if (kind == 2) y = n.z, z = -n.y;
+            else if (kind == 8) x = n.y, y = n.z, z = -n.x;
+            else if (kind != 1) {
+                float eye[3];
+                Pov_ModelToEye(&pov, n.x, n.y, n.z, eye);
+                const double dz = eye[2] > 1e-3f ? eye[2] : 1e-3;
+                x = eye[0] / dz, y = eye[1] / dz, z = eye[2];
+            }
+            sx[size_t(i)] = x, sy[size_t(i)] = y, depth[size_t(i)] = z;
+        }
+        const auto [minX, maxX] = std::minmax_element(sx.begin(), sx.end());
+        const auto [minY, maxY] = std::minmax_element(sy.begin(), sy.end());
+        const double spanX = std::max(*maxX - *minX, 1e-9), spanY = std::max(*maxY - *minY, 1e-9);
+        const double k = std::min((w - 10) / spanX, (h - 10) / spanY);
+        const double ox = (w - spanX * k) / 2 - *minX * k, oy = (h + spanY * k) / 2 + *minY * k;
+        auto X = [&](int i) { return ox + sx[size_t(i)] * k; };
+        auto Y = [&](int i) { return oy - sy[size_t(i)] * k; };
+        auto valid = [&](uint32_t word) { return int(word & NODEWORD_INDEX) < work->iNbNode; };
+        plat::SetLineWidth(ctx, 1);
+        if (pov.iRenderType == 3 && work->iNbFacet > 0) {
+            std::vector<std::pair<double, int>> order;
+            for (int f = 0; f < work->iNbFacet; ++f) {
+                const FACET& facet = work->pFacet[f];
+                const uint32_t* words = FACET_NodeWords(&facet);
+                const int count = FACET_NodeCount(&facet);
+                if (!words || count < 3) continue;
+                double sum = 0;
+                bool ok = true;
+                for (int j = 0; j < count; ++j) {
+                    ok = ok && valid(words[j]);
+                    if (ok) sum += depth[words[j] & NODEWORD_INDEX];
+                }
+                if (ok) order.push_back({sum / count, f});
+            }
+            std::sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.first > b.first; });
+            for (const auto& [unused, f] : order) {
+                const FACET& facet = work->pFacet[f];
+                const uint32_t* words = FACET_NodeWords(&facet);
+                const RGBColor col = PALETTEINDEX(facet.iColor);
+                plat::SetFillColour(ctx, {col.red / 65535.0, col.green / 65535.0, col.blue / 65535.0, 1});
+                plat::SetStrokeColour(ctx, {0, 0, 0, 1});
+                plat::BeginPath(ctx);
+                for (int j = 0; j < FACET_NodeCount(&facet); ++j) {
+                    const int n = int(words[j] & NODEWORD_INDEX);
+                    if (j == 0) plat::MoveTo(ctx, X(n), Y(n));
+                    else plat::LineTo(ctx, X(n), Y(n));
+                }
+                plat::ClosePath(ctx);
+                plat::FillPath(ctx);
+            }
+        }
+        // Wireframe: the facets' edges, but for the edges that no vector shows (their first node word is virtual).
+        if (pov.iRenderType != 3)
+            for (int f = 0; f < work->iNbFacet; ++f) {
+                const FACET& facet = work->pFacet[f];
+                const uint32_t* words = FACET_NodeWords(&facet);
+                const int count = FACET_NodeCount(&facet);
+                if (!words || count < 2) continue;
+                const RGBColor col = PALETTEINDEX(facet.iColor);
+                plat::SetStrokeColour(ctx, {col.red / 65535.0, col.green / 65535.0, col.blue / 65535.0, 1});
+                plat::BeginPath(ctx);
+                for (int j = 0; j < count; ++j) {
+                    const uint32_t a = words[j], b = words[(j + 1) % count];
+                    if ((a & NODEWORD_VIRTUAL) || !valid(a) || !valid(b)) continue;
+                    plat::MoveTo(ctx, X(int(a & NODEWORD_INDEX)), Y(int(a & NODEWORD_INDEX)));
+                    plat::LineTo(ctx, X(int(b & NODEWORD_INDEX)), Y(int(b & NODEWORD_INDEX)));
+                }
+                plat::StrokePath(ctx);
+            }
+        const RGBColor layerColour = PALETTEINDEX(work->iColor);
+        for (int v = 0; v < work->iNbVector; ++v) {
+            const VECTOR& vec = work->pVector[v];
+            if (vec.iNode1 < 0 || vec.iNode2 < 0 || vec.iNode1 >= work->iNbNode || vec.iNode2 >= work->iNbNode)
+                continue;
+            const RGBColor col = (vec.dwStyle & VEC_EXPLICIT) ? PALETTEINDEX(int((vec.dwStyle & VEC_COLORMASK) >> 8))
+                                                              : layerColour;
+            plat::SetStrokeColour(ctx, {col.red / 65535.0, col.green / 65535.0, col.blue / 65535.0, 1});
+            plat::BeginPath(ctx);
+            plat::MoveTo(ctx, X(vec.iNode1), Y(vec.iNode1));
+            plat::LineTo(ctx, X(vec.iNode2), Y(vec.iNode2));
+            plat::StrokePath(ctx);
+        }
+    }
+    plat::SetStrokeColour(ctx, {0, 0, 0, 1});
+    plat::SetLineWidth(ctx, 1);
+    plat::StrokeRect(ctx, {0.5, 0.5, w - 1, h - 1});
+}
+
+// Frames the preview's camera on working layer 0: aimed at the middle of its extents from far enough to see them
+// whole, its angles kept.
+void FramePreview(FILEMERGEDATA* d)
+{
+    LAYER* work = pLayer ? pLayer[LAYER_SLOT_WORKING] : nullptr;
+    if (!work || work->iNbNode == 0)
+        return;
+    float lo[3] = {work->pNode[0].x, work->pNode[0].y, work->pNode[0].z}, hi[3] = {lo[0], lo[1], lo[2]};
+    for (int i = 1; i < work->iNbNode; ++i) {
+        const float v[3] = {work->pNode[i].x, work->pNode[i].y, work->pNode[i].z};
+        for (int a = 0; a < 3; ++a) lo[a] = std::min(lo[a], v[a]), hi[a] = std::max(hi[a], v[a]);
+    }
+    POV& p = d->povPreview;
+    p.flTargetX = (lo[0] + hi[0]) / 2, p.flTargetY = (lo[1] + hi[1]) / 2, p.flTargetZ = (lo[2] + hi[2]) / 2;
+    const float diagonal = std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) + (hi[1] - lo[1]) * (hi[1] - lo[1]) +
+                                     (hi[2] - lo[2]) * (hi[2] - lo[2]));
+    p.flDistance = std::max(2.0f * diagonal, 1.0f);
+    Pov_Calcul(&p, POVCALC_AZIMUTH | POVCALC_ELEVATION | POVCALC_ROLL | POVCALC_EYE | POVCALC_PYRAMID);
+}
+
+// The entries (indices of the document's layer rows) of the rows selected in the list.
+std::vector<int> SelectedRows(HWND w) { return plat::ListSelectedRows(Ctl(w, "List", 0)); }
+
+std::vector<int> SelectedEntries(const FILEMERGEDATA* d)
+{
+    std::vector<int> out;
+    for (int row : SelectedRows(d->window))
+        if (row >= 0 && size_t(row) < d->listed.size()) out.push_back(d->listed[size_t(row)]);
+    return out;
+}
+
+void ShowPreview(FILEMERGEDATA* d)
+{
+    HWND w = d->window;
+    const std::vector<int> rows = SelectedEntries(d);
+    File_Merge_PreviewLayer(d, rows.empty() ? -1 : rows[0]);
+    Static_SetTextCtrl(Ctl(w, "LNam"), d->bPreviewShown ? d->szPreviewName : "");
+    FramePreview(d);
+    plat::InvalidateControl(Ctl(w, "View"));
+}
+
+void SelectCombination(FILEMERGEDATA* d, int item)
+{
+    ControlRef list = Ctl(d->window, "List", 0);
+    const int rows = plat::ListRowCount(list);
+    if (item == 0) {
+        for (int r = 0; r < rows; ++r) plat::ListSetRowSelected(list, r, true);
+    } else if (item >= 2 && size_t(item - 2) < d->combinations.size()) {
+        for (int r = 0; r < rows; ++r) plat::ListSetRowSelected(list, r, false);
+        for (int number : d->combinations[size_t(item - 2)].layers)
+            for (size_t r = 0; r < d->listed.size(); ++r)
+                if (d->rowLayers[size_t(d->listed[r])] == number) {
+                    plat::ListSetRowSelected(list, int(r), true);
+                    break;
+                }
+    } else {
+        return;
+    }
+    Control_SetState(Ctl(d->window, "OK__"), !SelectedRows(d->window).empty());
+}
+
+// 'OK__': the first layer number when renumbering; false when it is not a layer number (the dialog stays).
+bool AcceptTarget(FILEMERGEDATA* d)
+{
+    HWND w = d->window;
+    if (Ctl(w, "Free") && !Button_GetCheckCtl(Ctl(w, "Free"))) {
+        d->iTargetLayer = -1;
+        return true;
+    }
+    char text[32] = {};
+    Edit_GetTextCtl(Ctl(w, "From"), text, sizeof text);
+    char* end = nullptr;
+    const long n = std::strtol(text, &end, 10);
+    if (end == text || *end || n < 0 || n > LAYER_MAXNUM) {
+        Sound(11);
+        UTIL_ShakeWindow(w);
+        plat::SetKeyboardFocus(w, Ctl(w, "From"));
+        return false;
+    }
+    d->iTargetLayer = int(n);
+    return true;
+}
+
+// The list shows the document's layers not yet in the model.
+void ListLayers(FILEMERGEDATA* d)
+{
+    ControlRef list = Ctl(d->window, "List", 0);
+    while (plat::ListRowCount(list) > 0) plat::ListDeleteRow(list, 0);
+    for (int entry : d->listed) plat::ListInsertRow(list, -1, {plat::MacRomanToUtf8(d->rows[size_t(entry)])});
+    Control_SetState(Ctl(d->window, "OK__"), false);
+}
+
+void EndOrganizer(FILEMERGEDATA* d)
+{
+    d->iResult = 2;
+    UTIL_EndModalDialog(d->window, 2);
+}
+
+void MoveGroup(FILEMERGEDATA* d)
+{
+    File_Reorganize_MoveLayers(d, SelectedEntries(d));
+    if (d->listed.empty())
+        return EndOrganizer(d);
+    ListLayers(d);
+    Control_SetState(Ctl(d->window, "Cani"), d->iNbInsertActions > 0);
+}
+
+void UndoGroup(FILEMERGEDATA* d)
+{
+    if (!File_Reorganize_UndoGroup(d))
+        return EndOrganizer(d);
+    ListLayers(d);
+    Control_SetState(Ctl(d->window, "Cani"), d->iNbInsertActions > 0);
+}
+
+void OnCommand(FILEMERGEDATA* d, uint32_t sig)
+{
+    HWND w = d->window;
+    auto is = [sig](const char (&s)[5]) { return sig == plat::FourCC(s); };
+    if (is("Canc")) {
+        d->iResult = 2;
+        UTIL_EndModalDialog(w, 2);
+    } else if (d->organizer && is("OK__")) {
+        if (SelectedRows(w).empty() || !AcceptTarget(d)) return;
+        MoveGroup(d);
+    } else if (d->organizer && is("Cani")) {
+        UndoGroup(d);
+    } else if (d->organizer && is("Chek")) {
+        d->bCheckLayers = Button_GetCheckCtl(Ctl(w, "Chek")) ? 1 : 0;
+    } else if (is("OK__")) {
+        if (SelectedRows(w).empty() || !AcceptTarget(d)) return;
+        d->bConvertUnits = Button_GetCheckCtl(Ctl(w, "Conv")) ? 1 : 0;
+        d->iResult = 1;
+        UTIL_EndModalDialog(w, 1);
+    } else if (is("Free")) {
+        const bool on = Button_GetCheckCtl(Ctl(w, "Free")) != 0;
+        Control_SetState(Ctl(w, "FmTx"), on);
+        Control_SetState(Ctl(w, "From"), on);
+    } else if (is("ImpP")) {
+        d->bImportPalettes = Button_GetCheckCtl(Ctl(w, "ImpP")) ? 1 : 0;
+    } else if (is("TrpC")) {
+        d->bTransposeColours = Button_GetCheckCtl(Ctl(w, "TrpC")) ? 1 : 0;
+    } else if (is("Grup")) {
+        SelectCombination(d, plat::GetControlValue(Ctl(w, "Grup")) - 1);
+    } else if (is("List")) {
+        Control_SetState(Ctl(w, "OK__"), !SelectedRows(w).empty());
+        ShowPreview(d);
+    } else if (is("Wire")) {
+        d->povPreview.iRenderType = 0;
+    } else if (is("Soli")) {
+        LAYER* work = pLayer[LAYER_SLOT_WORKING];
+        if (work && work->iNbFacet > 0) d->povPreview.iRenderType = 3;
+        else Sound(2);
+    } else if (is("VTop") || is("VFrt") || is("VRit") || is("VPrs")) {
+        d->povPreview.iViewKind = is("VTop") ? 1 : is("VFrt") ? 2 : is("VRit") ? 8 : 4;
+        if (is("VPrs")) FramePreview(d);
+    } else if (is("Left") || is("Up__") || is("Down") || is("Rigt")) {
+        const int command = is("Left") ? 338 : is("Up__") ? 339 : is("Down") ? 340 : 341;
+        Pov_Change(&d->povPreview, command, 1);
+    } else {
+        return;
+    }
+    plat::InvalidateControl(Ctl(w, "View"));
+}
+
+plat::OSStatus MergeHandler(plat::HandlerCall*, plat::Event& e, void* user)
+{
+    OnCommand(static_cast<FILEMERGEDATA*>(user), e.value<uint32_t>(plat::kParamControlSignature));
+    return plat::noErr;
+}
+
+void FillDialog(FILEMERGEDATA* d, const std::string& pathUtf8)
+{
+    HWND w = d->window;
+    Button_SetCheckCtl(Ctl(w, "Free"), 1);
+    Button_SetCheckCtl(Ctl(w, "Conv"), 1);
+    Button_SetCheckCtl(Ctl(w, "ImpP"), 0);
+    Button_SetCheckCtl(Ctl(w, "TrpC"), 1);
+    Control_SetState(Ctl(w, "OK__"), false);
+    char from[16];
+    std::snprintf(from, sizeof from, "%i", std::max(0, LAY_FindNewNum(0)));
+    Edit_SetTextCtl(Ctl(w, "From"), from);
+    const size_t slash = pathUtf8.rfind('/');
+    Static_SetTextCtrl(Ctl(w, "MNam"), MacRoman(slash == std::string::npos ? pathUtf8 : pathUtf8.substr(slash + 1)).c_str());
+    Static_SetTextCtrl(Ctl(w, "CpRy"), d->headerLine.c_str());
+    Static_SetTextCtrl(Ctl(w, "LNam"), "");
+    // The units of the conversion, after the box's own title.
+    ControlRef conv = Ctl(w, "Conv");
+    std::string title = conv ? plat::GetControlText(conv) : std::string();
+    if (size_t cut = title.find(" ("); cut != std::string::npos) title.erase(cut);
+    title += std::string(" (") + plat::MacRomanToUtf8(UnitName(d->iDocUnitCode)) + "->" +
+             plat::MacRomanToUtf8(UnitName(d->iCurUnitCode)) + ") ";
+    if (conv) plat::SetControlText(conv, title);
+    ControlRef list = Ctl(w, "List", 0);
+    for (int entry : d->listed) plat::ListInsertRow(list, -1, {plat::MacRomanToUtf8(d->rows[size_t(entry)])});
+    ControlRef grup = Ctl(w, "Grup");
+    for (const FILEMERGEDATA::COMBINATION& comb : d->combinations) ComboBox_AddString(grup, comb.name.c_str());
+    plat::SetControlValue(grup, 1);
+    plat::SetUserPaneProcs(Ctl(w, "View"), PaintPreview, nullptr, d);
+    plat::SetKeyboardFocus(w, Ctl(w, "From"));
+}
+
+}  // namespace
+
+void File_Merge(const FSRef* file)
+{
+    std::string path;
+    if (file) {
+        path = file->path;
+    } else {
+        uint32_t type = 0, creator = 0;
+        if (!FileName_NavGetFile(LS(129), &path, &type, &creator))
+            return;
+    }
+    FILEMERGEDATA d;
+    if (!File_Merge_Prepare(&d, path)) {
+        MessageBox(hwndMain, LS(144), LS(142), 161);
+        return;
+    }
+    HWND w = nullptr;
+    if (!UTIL_GetDialogFromNIB("VRKNib_FileMerge", "FileMerge", &w))
+        return;
+    d.window = w;
+    plat::InstallEventHandler(plat::GetWindowEventTarget(w), {{plat::kEventClassControl, plat::kEventControlHit}},
+                              MergeHandler, &d);
+    FillDialog(&d, path);
+    if (hwndDraw) CenterDialog(w, hwndDraw);
+    UTIL_ShowModalDialog(w, true);
+    const std::vector<int> rows = SelectedEntries(&d);
+    plat::SetUserPaneProcs(Ctl(w, "View"), nullptr, nullptr, nullptr);
+    UTIL_CloseModalDialog(w, true);
+    d.window = nullptr;
+    if (pLayer && pLayer[LAYER_SLOT_WORKING]) LAY_HandleDispose(pLayer[LAYER_SLOT_WORKING]);
+    d.bPreviewShown = 0;
+    if (d.iResult != 1)
+        return;
+    if (File_Merge_MergeLayers(&d, rows) != 0) {
+        if (pCurPov && pCurPov->iRenderType == 11) pCurPov->iRenderType = 0;
+        AfterLayersCame();
+        Command_Post(d.povPreview.iViewKind == 4 ? 527 : 327);
+        Command_Post(318);
+    }
+}
+
+// ---- The layer reorganiser.
+
+int File_Reorganize_MoveLayers(FILEMERGEDATA* d, const std::vector<int>& entries)
+{
+    const int revision = File_Merge_ExtractDocumentRevision(d->document);
+    if (revision < 0 || d->convNumLayer.size() < size_t(LAYER_MAXNUM + 1))
+        return 0;
+    std::vector<int> moved;
+    int result = 0;
+    for (int entry : entries) {
+        if (entry < 0 || size_t(entry) >= d->rowLayers.size())
+            continue;
+        const int old = d->rowLayers[size_t(entry)];
+        const int target = !LAY_GetPtr(d->iTargetLayer) ? d->iTargetLayer : LAY_FindNewNum(d->iTargetLayer);
+        if (target < 0 || target > LAYER_MAXNUM) {
+            NoFreeNumber(d, entry);
+            result = -1;
+            break;
+        }
+        LAYER* layer = LAY_Create(target, 0, 1);
+        if (!layer)
+            break;
+        LAYER header;
+        if (File_Merge_ExtractLayerHeader(d->document, old, &header)) {
+            TakeHeaderStyle(layer, header);
+            const uint16_t kept = LAYER_VISIBLE | LAYER_LOCKED;
+            layer->wFlags = uint16_t((layer->wFlags & ~kept) | (header.wFlags & kept));
+        }
+        const std::vector<uint8_t> bloc = File_Merge_ExtractLayer(d->document, old);
+        if (!bloc.empty() && !ReadBlocInto(bloc, revision, target, d->iCurUnitCode, true)) {
+            LAY_Delete(layer, 1);
+            continue;
+        }
+        layer = LAY_GetPtr(target);
+        if (!layer)
+            continue;
+        if (d->bCheckLayers)
+            CheckLayer(layer, 0);
+        NameFromRow(layer, d->rows[size_t(entry)], &d->suffix);
+        Model_CalculLayerExtrema(layer);
+        if (old >= 0 && old <= LAYER_MAXNUM)
+            d->convNumLayer[size_t(old)] = target;
+        d->movedTo[size_t(entry)] = target;
+        moved.push_back(target);
+    }
+    // The group is one undo step, which takes its new layers away.
+    for (size_t k = 0; k < moved.size(); ++k)
+        Undo_AddToUndo(moved[k], int(k) + 1, kCommandNewLayer, 1, 0);
+    std::erase_if(d->listed, [d](int e) { return d->movedTo[size_t(e)] >= 0; });
+    if (!moved.empty()) {
+        ++d->iNbInsertActions;
+        File_FileNeedSave(1);
+    }
+    return result < 0 ? result : int(moved.size());
+}
+
+bool File_Reorganize_UndoGroup(FILEMERGEDATA* d)
+{
+    if (d->iNbInsertActions <= 0 || !pUndoSystem)
+        return false;
+    UNDO_Undo(pUndoSystem, 0);
+    --d->iNbInsertActions;
+    // Every layer of the document that is not (or no longer) in the model is listed again, under its own number.
+    d->listed.clear();
+    for (size_t e = 0; e < d->rowLayers.size(); ++e) {
+        if (d->movedTo[e] >= 0 && LAY_GetPtr(d->movedTo[e]))
+            continue;
+        d->movedTo[e] = -1;
+        const int old = d->rowLayers[e];
+        if (old >= 0 && old <= LAYER_MAXNUM)
+            d->convNumLayer[size_t(old)] = old;
+        d->listed.push_back(int(e));
+    }
+    return true;
+}
+
+void File_Reorganize_Finish(FILEMERGEDATA* d)
+{
+    if (d->convNumLayer.size() >= size_t(LAYER_MAXNUM + 1))
+        LAY_RenumberDependencies(d->convNumLayer.data(), LAYER_MAXNUM);
+    if (pCurPov && pCurPov->iRenderType == 11)
+        pCurPov->iRenderType = 0;
+    AfterLayersCame();
+    Command_Post(d->povPreview.iViewKind == 4 ? 527 : 327);
+    Command_Post(318);
+    // Nothing moved: a new document; else the result is saved under a new name.
+    Command_Post(int(d->listed.size()) == d->iNbOriginalLayers ? 300 : 499);
+}
+
+void File_Reorganize(const FSRef* file)
+{
+    // The open document is replaced: never without the save question.
+    if (File_SaveAsNeeded(0) != 1)
+        return;
+    FSRef ref{};
+    if (file) {
+        ref = *file;
+    } else {
+        std::string path;
+        uint32_t type = 0, creator = 0;
+        if (!FileName_NavGetFile(LS(129), &path, &type, &creator) || path.size() >= sizeof ref.path)
+            return;
+        std::snprintf(ref.path, sizeof ref.path, "%s", path.c_str());
+    }
+    if (!File_Open(-1, &ref))
+        return;
+    // The document as opened, whatever its kind, is the source of its layers; the model keeps the rest.
+    MEMSINK sink;
+    if (Natif_WriteDocument(sink) != 1)
+        return;
+    LAY_AllDelete();
+    FILEMERGEDATA d;
+    d.organizer = true;
+    if (!File_Merge_PrepareBytes(&d, std::move(sink.bytes))) {
+        MessageBox(hwndMain, LS(144), LS(142), 161);
+        return;
+    }
+    d.iDocUnitCode = d.iCurUnitCode = iWorldUnitCode;
+    if (pCurPov) d.povPreview = *pCurPov;
+    d.povPreview.dwFlags &= ~uint32_t(0x8);
+    d.bImportPalettes = d.bTransposeColours = 1;
+    d.convNumLayer.resize(size_t(LAYER_MAXNUM + 1));
+    for (int i = 0; i <= LAYER_MAXNUM; ++i) d.convNumLayer[size_t(i)] = i;
+    d.movedTo.assign(d.rows.size(), -1);
+    d.iNbOriginalLayers = int(d.rows.size());
+    HWND w = nullptr;
+    if (!UTIL_GetDialogFromNIB("VRKNib_FileMerge", "FileOrganize", &w))
+        return;
+    d.window = w;
+    plat::InstallEventHandler(plat::GetWindowEventTarget(w), {{plat::kEventClassControl, plat::kEventControlHit}},
+                              MergeHandler, &d);
+    FillDialog(&d, ref.path);
+    Control_SetState(Ctl(w, "Cani"), false);
+    Button_SetCheckCtl(Ctl(w, "Chek"), 0);
+    if (hwndDraw) CenterDialog(w, hwndDraw);
+    UTIL_ShowModalDialog(w, true);
+    plat::SetUserPaneProcs(Ctl(w, "View"), nullptr, nullptr, nullptr);
+    UTIL_CloseModalDialog(w, true);
+    d.window = nullptr;
+    if (pLayer && pLayer[LAYER_SLOT_WORKING]) LAY_HandleDispose(pLayer[LAYER_SLOT_WORKING]);
+    d.bPreviewShown = 0;
+    File_Reorganize_Finish(&d);
+}
