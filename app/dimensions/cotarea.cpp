@@ -165,18 +165,21 @@ void Cotation_MakePathFromPoly(plat::Context* c, const LAYER* layer, int count, 
     if (!c || !layer || !nodes || count <= 0)
         return;
     const double height = upwardBounds ? upwardBounds->bottom - upwardBounds->top : 0;
+    bool first = true;
     for (int k = 0; k < count; ++k) {
         const uint32_t i = uint32_t(nodes[k]) & COT_NODEINDEX;
         if (i >= uint32_t(layer->iNbNode))
-            continue;
+            continue;   // a node the layer lacks is passed over
         const NODE& n = layer->pNode[i];
         const double y = upwardBounds ? height - n.ys : n.ys;
-        if (k == 0)
+        if (first)
             plat::MoveTo(c, n.xs, y);
         else
             plat::LineTo(c, n.xs, y);
+        first = false;
     }
-    plat::ClosePath(c);
+    if (!first)
+        plat::ClosePath(c);
 }
 
 void Cotation_DrawAreaDimension(COTDRAWSTATE& s, COTATION* d, CDS& st)

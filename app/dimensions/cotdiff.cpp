@@ -163,7 +163,7 @@ int Cotation_HaveCommonPoints(const COTATION* a, const COTATION* b)
 bool Cotation_ResolveDifferential(COTATION* A, COTATION* B, double referenceA, double referenceB, bool addObject)
 {
     LAYER* l = pLayerCur;
-    if (!l || !A || !B || A->iNbNode < 2 || B->iNbNode < 2)
+    if (!l || !A || !B || A->iNbNode < 2 || B->iNbNode < 2 || !A->piNode || !B->piNode)
         return false;
     const int32_t a0 = A->piNode[0], a1 = A->piNode[1], b0 = B->piNode[0], b1 = B->piNode[1];
     int32_t shared, pi, qi;
@@ -236,7 +236,7 @@ bool Cotation_CreateDifferentialIdealPoints()
             const COTATION* d = &l->pCotation[i];
             double display = 0, model = 0;
             P3 n1, n2;
-            if (d->iType < COT_HORIZONTAL || d->iType > COT_DIRECTION || d->iNbNode != 2 ||
+            if (d->iType < COT_HORIZONTAL || d->iType > COT_DIRECTION || d->iNbNode != 2 || !d->piNode ||
                 !Cotation_HasADifferentialValue(d, &display, &model) || !idealEnds(l, d, model, &n1, &n2)) {
                 Sound(2);
                 continue;

@@ -1,5 +1,4 @@
 #include "dimensions/cotdraw.h"
-#include "dimensions/cotdrawstep.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +10,7 @@
 #include "dimensions/cotsel.h"
 #include "dimensions/cotstyle.h"
 #include "dimensions/cottext.h"
+#include "dimensions/cotdrawstep.h"
 #include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
 #include "drawing/editline.h"

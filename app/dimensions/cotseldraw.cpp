@@ -1,8 +1,9 @@
 // The selection overlay of dimensions: the text boxes of the selected dimensions filled in translucent blue, and
 // the selected areas themselves (their loop, or the facets of the object a volume area bounds) when asked for.
-#include <cmath>
+#include <vector>
 
 #include "dimensions/cotation.h"
+#include "dimensions/cotdrawstep.h"
 #include "dimensions/cotsel.h"
 #include "drawing/drawwin.h"
 #include "drawing/overlay.h"
@@ -13,34 +14,18 @@
 
 namespace {
 
-// Adds the closed polygon of node words (flag bits masked) to the path.
-template <class Word>
-void loop(plat::Context* c, const LAYER* l, const Word* words, int count)
-{
-    bool first = true;
-    for (int k = 0; k < count; ++k) {
-        const uint32_t i = uint32_t(words[k]) & COT_NODEINDEX;
-        if (i >= uint32_t(l->iNbNode))
-            continue;
-        const NODE& n = l->pNode[i];
-        if (first)
-            plat::MoveTo(c, n.xs, n.ys);
-        else
-            plat::LineTo(c, n.xs, n.ys);
-        first = false;
-    }
-    if (!first)
-        plat::ClosePath(c);
-}
-
 void area(plat::Context* c, LAYER* l, const COTATION& d)
 {
     plat::BeginPath(c);
     if (!Cotation_IsDimVolumeType(&d)) {
-        loop(c, l, d.piNode, d.iNbNode);
+        Cotation_MakePathFromPoly(c, l, d.iNbNode, d.piNode, nullptr);
     } else {
+        // The list without the edge marks its indices carry.
+        std::vector<int32_t> nodes(d.piNode, d.piNode + d.iNbNode);
+        for (int32_t& n : nodes)
+            n = int32_t(uint32_t(n) & COT_NODEINDEX);
         int count = 0;
-        int32_t* facets = Facet_FacetListFromNodeList(l, d.piNode, d.iNbNode, &count);
+        int32_t* facets = Facet_FacetListFromNodeList(l, nodes.data(), d.iNbNode, &count);
         if (!facets || count == -1) {
             if (facets)
                 AllocPtr2_(&facets, 0, 0);
@@ -50,7 +35,8 @@ void area(plat::Context* c, LAYER* l, const COTATION& d)
             if (facets[k] >= 0 && facets[k] < l->iNbFacet) {
                 FACET* f = &l->pFacet[facets[k]];
                 if (const uint32_t* words = FACET_NodeWords(f))
-                    loop(c, l, words, FACET_NodeCount(f));
+                    Cotation_MakePathFromPoly(c, l, FACET_NodeCount(f), reinterpret_cast<const int32_t*>(words),
+                                              nullptr);
             }
         AllocPtr2_(&facets, 0, 0);
     }

@@ -11,6 +11,7 @@
 #include "dimensions/cottext.h"
 #include "drawfixture.h"
 #include "dimensions/cotsel.h"
+#include "model/facet.h"
 #include "model/vector.h"
 #include "modelling/polygon.h"
 #include "shell/globals.h"
@@ -248,6 +249,17 @@ TEST_F(DimAreaTest, SelectionOverlayFillsTheBoxAndTheArea)
         EXPECT_EQ(PixelIs(px, 200, 240, 191, 191, 255, 3), fill == 1) << "the area itself";
         EXPECT_FALSE(Inked(px, 270, 240));
     }
+    // An area showing a volume: the facets inside its loop are filled instead (here one triangle of its nodes).
+    ASSERT_EQ(Cotation_SetText(d.pData, COT_AREA, "\\V"), 1);
+    ASSERT_EQ(Facet_Add(layer, 0, 0, 3, 0, 1, 2, 0, nullptr, 0, 0), 1);
+    plat::ErasePixelMap(m.map, {1, 1, 1, 1});
+    plat::Context* c = plat::BeginContext(m.map);
+    plat::SetAntialias(c, false);
+    Cotation_DrawSelection(c);
+    plat::EndContext(c);
+    const auto px = m.rgba();
+    EXPECT_TRUE(PixelIs(px, 240, 290, 191, 191, 255, 3)) << "inside the triangle (0, 0) (100, 0) (100, 50)";
+    EXPECT_FALSE(PixelIs(px, 120, 235, 191, 191, 255, 3)) << "outside it";
     bFillSelectedSurfDims = 0;
 }
 

@@ -3,9 +3,10 @@
 # vertical and an aligned dimension (dimension lines in yellow, texts on green boxes); the program opens each from
 # its start-up path argument and a screenshot is taken once it has drawn. The dimensions' screenshot must hold the
 # yellow lines and arrows, the green text boxes and, inside the boxes, the texts; the other must hold none of them.
-# A third document holds an area filled in blue and outlined, with its text on a green box, and a dimension whose
-# text carries a reference: the screenshot must hold the fill, the boxes and their texts, and no class colour
-# (cyan) while the differential display is off.
+# A third document holds an area filled in blue and outlined, with its text on a green box, a dimension whose text
+# carries a reference, a region hatched in red, an angle drawn in grey and a topographic point: the screenshot must
+# hold the fill, the hatch lines, the arc, the boxes and their texts, and no class colour (cyan) while the
+# differential display is off.
 set -u
 exe=$1
 tests=$2
@@ -66,8 +67,13 @@ blue=$(count "$home/area.png" 'rgb(0,0,255)')
 cyan=$(count "$home/area.png" 'rgb(0,255,255)')
 green=$(count "$home/area.png" 'rgb(0,255,0)')
 text=$(inside "$home/area.png" 'rgb(0,255,0)')
+red=$(count "$home/area.png" 'rgb(255,0,0)')
+grey=$(count "$home/area.png" 'rgb(128,128,128)')
 echo "area: fill pixels $blue, text box pixels $green, text pixels inside the boxes $text, class colour pixels $cyan"
+echo "area: hatch pixels $red, angle pixels $grey"
 [ "$blue" -gt 2000 ] || fail "no area fill on the screen"
+[ "$red" -gt 150 ] || fail "no hatch lines on the screen"
+[ "$grey" -gt 100 ] || fail "no angle on the screen"
 [ "$green" -gt 300 ] && [ "$text" -gt 50 ] || fail "no area or reference texts on the screen"
 [ "$cyan" -lt 5 ] || fail "a reference is coloured with the differential display off"
 echo "the program shows the document's dimensions"
