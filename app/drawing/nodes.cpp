@@ -91,7 +91,7 @@ void addMarker(plat::Context* c, int style, double x, double y) {
         plat::LineTo(c, x - o + 0.5, y - o + 5.5);
         break;
     }
-    case 2: plat::AddRect(c, {x - 1.5 + 0.5, y - 1.5 + 0.5, 1.5, 1.5}); break;
+    case 2: plat::AddRect(c, {x - 1, y - 1, x + 0.5, y + 0.5}); break;  // 1.5 wide from 0.5 in, offset 1.5
     case 3: {
         const double o = 5.5;
         plat::MoveTo(c, x - o, y), plat::LineTo(c, x - o + 3.5, y);
@@ -100,7 +100,7 @@ void addMarker(plat::Context* c, int style, double x, double y) {
         plat::MoveTo(c, x, y - o + 7.5), plat::LineTo(c, x, y - o + 10.5);
         break;
     }
-    case 4: plat::AddRect(c, {x - 1, y - 1, 1, 1}); break;
+    case 4: plat::AddRect(c, {x - 1, y - 1, x, y}); break;
     default: break;
     }
 }

@@ -11,10 +11,15 @@
 #include "model/vector.h"
 
 #include <climits>
+#include <cmath>
 #include <cstring>
 
 #include "display/scene.h"
 #include "drawing/drawwin.h"
+#include "drawing/facetqd.h"
+#include "drawing/mouse.h"
+#include "drawing/overlay.h"
+#include "shell/globals.h"
 #include "managers/objectmanager.h"
 #include "platform/windows.h"
 #include "view/clip.h"
@@ -229,17 +234,73 @@ void Selection_Del()
     ObjectManager_ResetNeeded(0xffff);
 }
 
-int Selection_Draw(int /*mode*/)
+static bool currentListRepaired();
+
+// The marks of one layer's selected nodes, and for the hot layer the ring around its first selected node.
+static void drawLayerSelection(plat::Context* c, const OVERLAYINFO* o, LAYER* l, bool hot)
 {
+    if ((l->wFlags & LAYER_VIEWCONEMASK) == 0x10 || l->selNode.iNb <= 0 || !l->selNode.pList)
+        return;
+    const double offset = bDrawWithQuartz ? 1.75 : 1.5;
+    for (int i = 0; i < l->selNode.iNb; ++i) {
+        const int n = l->selNode.pList[i];
+        if (n < 0 || n >= l->iNbNode || (l->pNode[n].bFlags & 1) || !o->nodeLayer)
+            continue;
+        const double x = std::round(l->pNode[n].xs) - offset, y = std::round(l->pNode[n].ys) - offset;
+        plat::DrawPixelMap(c, o->nodeLayer, {x, y, x + 4, y + 4}, nullptr, false);
+    }
+    if (hot) {
+        const int n = l->selNode.pList[0];
+        if (n >= 0 && n < l->iNbNode) {
+            const double x = std::round(l->pNode[n].xs) + 0.5, y = std::round(l->pNode[n].ys) + 0.5;
+            plat::SaveState(c);
+            plat::SetAntialias(c, true);
+            plat::SetLineDash(c, {});
+            plat::SetLineWidth(c, 2);
+            plat::SetStrokeColour(c, {1, 0, 0, 0.9});
+            plat::BeginPath(c);
+            plat::AddArc(c, x, y, 6, 0, 2 * M_PI, false);
+            plat::StrokePath(c);
+            plat::RestoreState(c);
+        }
+    }
+}
+
+int Selection_Draw(int mode)
+{
+    // Nothing is drawn while the interactive perspective moves the camera.
+    if (bInteractif == 1)
+        return 1;
     // The marks are drawn into the drawing window's overlay; without one there is nothing to draw into.
     if (!hwndDraw)
         return 0;
     uint64_t overlay = 0;
     if (!plat::GetWindowPropertyValue(hwndDraw, kXWKR, kPropOverlay, &overlay) || !overlay)
         return 0;
+    OVERLAYINFO* o = OVERLAY_GetOverlayInfoPtr(hwndDraw);
+    if (!o || !o->ctx0)
+        return 0;
+    plat::Context* c = o->ctx0;
+    if (mode == 1 || mode == -1)
+        plat::ClearRect(c, {o->rect0.x, o->rect0.y, o->rect0.x + o->rect0.width, o->rect0.y + o->rect0.height});
+    if (mode == 1) {
+        plat::FlushWindowPort(o->hwnd0);
+        return 1;
+    }
+    // The hot layer: the current one with a node selection, else the first one in scope that has one.
+    LAYER* hot = currentListRepaired() ? pLayerCur : nullptr;
+    for (int s = iFirstLayer; !hot && pLayer && s <= iLastLayer; ++s)
+        if (pLayer[s] && pLayer[s]->selNode.iNb > 0)
+            hot = pLayer[s];
+    for (int s = 0; pLayer && s <= iLastLayer; ++s)
+        if (LAYER* l = pLayer[s]; l && s > LAYER_SLOT_SCULPTOR && l->selNode.iNb > 0)
+            drawLayerSelection(c, o, l, l == hot);
+    const int facets = Facet_DrawSelection(c, &rectDrawWin);
+    const int dimensions = Cotation_DrawSelection(c);
     // The ghosts the tools keep are drawn with the selection.
     pRetainedGhostDrawings = RETAINEDGHOST_Draw(pRetainedGhostDrawings);
-    return 1;
+    plat::FlushWindowPort(o->hwnd0);
+    return facets && dimensions ? 1 : 0;
 }
 
 static bool currentListRepaired()

@@ -1082,6 +1082,8 @@ TEST_F(Quartz, NodeMarkersInEachStyleAndTheNodeNumbers) {
             }
         EXPECT_GT(red, 0) << k.style;
         EXPECT_EQ(stray, 0) << k.style;
+        EXPECT_EQ(Rgb(map, 25, 25), kWhite) << k.style;  // nothing between the nodes
+        EXPECT_EQ(Rgb(map, 85, 65), kWhite) << k.style;
         c = plat::BeginContext(map);
     }
     // Node numbers: none unless asked; then ink right of each drawn node.
