@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dimensions/cotation.h"
+#include "dimensions/cotfont.h"
 #include "dimensions/cotsel.h"
 #include "dimensions/cotstyle.h"
 #include "dimensions/cottext.h"
@@ -1265,6 +1266,7 @@ void Cotation_FormatText(plat::Context* c, LAYER* layer, COTATION* d, const CDS*
     plat::Translate(c, Tx, Ty);
     if (h != 0)
         plat::Rotate(c, -h);
+    std::vector<COTSTROKELINE> strokeLines;
     for (size_t i = 0; i < lines.size(); ++i) {
         const int wl = widths[i];
         const int left = (fl & 3) == 1 ? 0 : (fl & 3) == 2 ? int((W - wl) * 0.5) : W - wl;
@@ -1275,10 +1277,15 @@ void Cotation_FormatText(plat::Context* c, LAYER* layer, COTATION* d, const CDS*
             plat::SetFillColour(c, bc);
             plat::FillRect(c, {double(left), double(top), double(left + wl), double(top + L)});
         }
+        if (bUseVectorialFonts) {
+            strokeLines.push_back(Cotation_StrokeLineAt(Tx, Ty, left, top, ascent, h, lines[i]));
+            continue;
+        }
         plat::SetFillColour(c, ColourOfRGB(textColour));
         plat::DrawText(c, left, top + ascent, plat::MacRomanToUtf8(lines[i]));
     }
     plat::RestoreState(c);
+    Cotation_DrawStrokeLines(c, strokeLines, size, h, ColourOfRGB(textColour));
     if (!printing) {
         box = {Tx, Ty, W, H, float(h)};
         Cotation_SetHandles(d, box);
@@ -1314,6 +1321,8 @@ void Cotation_DrawLayerInContext(plat::Context* c, LAYER* layer, int flags, cons
             continue;
         Cotation_CotationToCDSNoText(d, &st);
         st.pszText = nullptr;   // the dimension's own text is read in place
+        if (bUseVectorialFonts)
+            VFonts_InitForDim(&st, flags);
         switch (st.iType) {
             case COT_HORIZONTAL:
             case COT_VERTICAL:
