@@ -8,6 +8,7 @@
 
 #include "dimensions/cotation.h"
 #include "dimensions/cotfont.h"
+#include "dimensions/cotimage.h"
 #include "dimensions/cotsel.h"
 #include "dimensions/cotstyle.h"
 #include "dimensions/cottext.h"
@@ -1343,6 +1344,9 @@ void Cotation_DrawLayerInContext(plat::Context* c, LAYER* layer, int flags, cons
                 break;
             case COT_ANGLE3PTS:
                 drawAngle3(s, d, st);
+                break;
+            case COT_IMAGE:
+                Cotation_DrawImage(c, layer, d, &st, flags, clip, view);
                 break;
             default:
                 continue;

@@ -35,6 +35,7 @@
 #include "platform/system.h"
 #include "platform/text.h"
 #include "shell/globals.h"
+#include "managers/imagepool.h"
 #include "shell/run.h"
 #include "shell/variables.h"
 #include "view/extrema.h"
@@ -265,6 +266,10 @@ int ReadFile(const std::string& pathUtf8, uint32_t type, uint32_t creator)
     FSRef ref;
     if (!MakeRef(pathUtf8, &ref))
         return 0;
+    struct Loading {
+        Loading() { bFileIsLoading = 1; }
+        ~Loading() { bFileIsLoading = 0; }
+    } loading;
     Cancel_Create();
     Snapshot before = TakeSnapshot();
     bNatifLoadIncomplete = 0;
@@ -419,6 +424,7 @@ void File_New()
     Natif_ClearHeld();
     CotationStyle_PurgeDocumentStyles();
     CotationStyle_ReloadStyles();
+    ImagePool_Clear(ImagePool_GetDesk());   // the pictures of the previous document
     Pal_Init();
     LineStyle_AfterDocument(true);
     NoteBook_ClearPane(&NoteBook, 2);

@@ -1,0 +1,335 @@
+#include "dimensions/cotimage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "dimensions/cotation.h"
+#include "dimensions/cotstyle.h"
+#include "documents/filestate.h"
+#include "drawing/editline.h"
+#include "drawing/fastline.h"
+#include "drawing/vectors.h"
+#include "managers/imagepool.h"
+#include "model/model.h"
+#include "model/objectdata.h"
+#include "panels/palette.h"
+#include "platform/filedialogs.h"
+#include "platform/text.h"
+#include "shell/globals.h"
+#include "shell/metrics.h"
+#include "view/projection.h"
+#include "windowing/files.h"
+#include "windowing/gdi.h"
+#include "windowing/msgbox.h"
+#include "windowing/strings.h"
+#include "windowing/window.h"
+
+namespace {
+
+constexpr const char* kAliasKey = "IMAGE/AliasRecord";
+constexpr int16_t kAliasType = 102;
+constexpr int32_t kObjectLibraryLayer = 10002;
+
+// The stored alias of an image file: its absolute path, UTF-8, with its terminating zero.
+bool readAlias(COTATION* d, FSRef* out)
+{
+    if (!d->pDataBase)
+        return false;
+    int16_t type = 1;
+    void* data = nullptr;
+    int32_t length = 0;
+    if (ObjectDataBase_GetFieldData(&d->pDataBase, kAliasKey, &type, &data, &length, nullptr, 0, nullptr) != 0 ||
+        type != kAliasType || !data || length < 2 || length > kFSRefPathSize)
+        return false;
+    const char* p = static_cast<const char*>(data);
+    if (p[length - 1] != 0 || p[0] != '/')
+        return false;
+    UTIL_SetFSRef(out, std::string(p));
+    return UTIL_FSRefIsValid(out);
+}
+
+void writeAlias(COTATION* d, const FSRef& file)
+{
+    ObjectDataBase_CreateField(&d->pDataBase, "IMAGE", 0, nullptr, 0);
+    ObjectDataBase_DeleteField(&d->pDataBase, kAliasKey, kAliasType);
+    ObjectDataBase_CreateField(&d->pDataBase, kAliasKey, kAliasType, file.path,
+                               int32_t(std::strlen(file.path) + 1));
+}
+
+bool isFolder(const FSRef& r)
+{
+    std::vector<FILEITEM> items;
+    return FILE_ListFolder(&r, items);
+}
+
+// The file that a specification names: specifications made here name a file beside the document (volume and
+// folder 0); the folder numbers of other systems name nothing here.
+bool specToRef(const uint8_t* spec, FSRef* out)
+{
+    char name[64];
+    ImagePool_SpecName(spec, name);
+    if (!name[0] || std::any_of(spec, spec + 6, [](uint8_t b) { return b != 0; }))
+        return false;
+    FSRef parent;
+    if (!FILE_GetCurrentDocumentParentFolderRef(&parent))
+        return false;
+    const std::string clean = UTIL_CleanFileName(plat::MacRomanToUtf8(name));
+    if (clean.empty() || clean == "..")
+        return false;
+    UTIL_SetFSRef(out, std::string(parent.path) + "/" + clean);
+    return UTIL_FSRefIsValid(out);
+}
+
+// The question: whether the user looks for the image; the chosen file imported, else null.
+std::unique_ptr<PICTPOOLENTRY> askUser(const char* name)
+{
+    bFileIsLoading = 1;
+    std::unique_ptr<PICTPOOLENTRY> e;
+    if (MessageBox(hwndMain, _ParamText(LS(441), name), LS(7), MB_TWOBUTTONS) == 1) {
+        plat::FileDialogSpec spec;
+        spec.prompt = plat::MacRomanToUtf8(LS(594));
+        spec.kinds = {{"Images", {"png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp"}}};
+        const plat::FileDialogResult r = plat::RunFileDialog(spec);
+        if (r.accepted) {
+            FSRef ref;
+            UTIL_SetFSRef(&ref, r.path);
+            e = ImportPicture(&ref);
+        }
+    }
+    bFileIsLoading = 0;
+    return e;
+}
+
+// The pool entry of a picture block: by identifier, name, then file specification name; open entries only.
+PICTPOOLENTRY* findInPool(IMAGEPOOL* pool, const E_PICTURE& p)
+{
+    PICTPOOLENTRY* e = ImagePool_Locate(&p.iPoolId, POOLLOC_ID, pool);
+    if (e && (e->flags & POOLF_OPEN))
+        return e;
+    char name[41];
+    std::memcpy(name, p.szName, 40);
+    name[40] = 0;
+    if ((e = ImagePool_Locate(name, POOLLOC_NAME, pool)))
+        return e;
+    return ImagePool_Locate(p.fileSpec, POOLLOC_SPECNAME, pool);
+}
+
+int penPixels(float width, int flags)
+{
+    const double correction = (flags & 8) ? 1.0 : double(flHCorrector);
+    return std::max(1, int(width * 0.001 * (flCurMediaHRes * 0.3937007784843445) * correction));
+}
+
+plat::PointF screenOf(float x, float y, float z, const MODELRECT* view)
+{
+    float q[5] = {x, y, z, 0, 0};
+    Model_GetScreenCoord(q, nullptr, view);
+    return {q[3], q[4]};
+}
+
+}  // namespace
+
+void Cotation_GetImageName(const CDS* style, char* buffer, int size)
+{
+    if (!buffer || size <= 0)
+        return;
+    buffer[0] = 0;
+    if (!style || style->iType != COT_IMAGE)
+        return;
+    const size_t n = std::min<size_t>(strnlen(style->Picture.szName, sizeof style->Picture.szName), size_t(size - 1));
+    std::memcpy(buffer, style->Picture.szName, n);
+    buffer[n] = 0;
+}
+
+const plat::PixelMap* Cotation_GetImagePreview(const CDS* style)
+{
+    if (!style || style->iType != COT_IMAGE)
+        return nullptr;
+    IMAGEPOOL* pool = ImagePool_GetDesk();
+    if (!pool)
+        return nullptr;
+    const E_PICTURE& p = style->Picture;
+    char name[41];
+    std::memcpy(name, p.szName, 40);
+    name[40] = 0;
+    PICTPOOLENTRY* e = ImagePool_Locate(name, POOLLOC_NAME, pool);
+    if (!e)
+        e = ImagePool_Locate(p.fileSpec, POOLLOC_SPECNAME, pool);
+    if (!e)
+        e = ImagePool_Locate(&p.iPoolId, POOLLOC_ID, pool);
+    return e ? Image_Pool_GetImageAsCGImage(e) : nullptr;
+}
+
+PICTPOOLENTRY* Cotation_LocateOnDisk(const uint8_t* fileSpec, IMAGEPOOL* pool, COTATION* d)
+{
+    if (!fileSpec || !pool || !d || !d->pData)
+        return nullptr;
+    const E_PICTURE& pic = d->pData->img.Picture;
+    char name[41];
+    std::memcpy(name, pic.szName, 40);
+    name[40] = 0;
+    std::unique_ptr<PICTPOOLENTRY> e;
+    bool ask = false;
+    FSRef ref;
+    if (readAlias(d, &ref) && !isFolder(ref))
+        e = ImportPicture(&ref);
+    if (!e) {
+        // The file of the specification, through an alias file when it is one (an alias whose original is
+        // gone names nothing).
+        const bool resolved = specToRef(fileSpec, &ref);
+        FSRef target = ref;
+        if (resolved && FILE_ResolveAlias(&ref, &target) && !isFolder(target))
+            e = ImportPicture(&target);
+        if (!e) {
+            FSRef parent;
+            if (!FILE_GetCurrentDocumentParentFolderRef(&parent)) {
+                ask = true;   // an untitled document has no companion folder
+            } else if (resolved) {
+                return nullptr;   // a folder, or a file that is not a picture
+            } else if (name[0] && FILE_IsFileInCompanionFolderOfCurrentDocument(name, &ref)) {
+                writeAlias(d, ref);
+                if (!(e = ImportPicture(&ref)))
+                    return nullptr;
+            } else {
+                ask = true;
+            }
+        }
+    }
+    if (ask) {
+        if (bFileIsLoading || (d->cFlags & COTFLAG_NOIMAGE))
+            return nullptr;
+        e = askUser(name);
+    }
+    if (!e)
+        return nullptr;
+    e->flags |= POOLF_FROMDIM;
+    return ImagePool_Add(pool, std::move(e));
+}
+
+void Cotation_DrawImage(plat::Context* c, LAYER* layer, COTATION* d, CDS* st, int flags, const MODELRECT* clip,
+                        const MODELRECT* view)
+{
+    (void)clip;
+    if (d->iNbNode < 1 || !d->pData)
+        return;
+    E_PICTURE& pic = st->Picture;
+    const bool paper = flags & 0x48;
+    const bool selected = d->cFlags & COTFLAG_SELECTED;
+    const NODE& first = layer->pNode[uint32_t(d->piNode[0]) & COT_NODEINDEX];
+    IMAGEPOOL* pool = ImagePool_GetDesk();
+    const PICTPOOLENTRY* entry = nullptr;
+    const plat::PixelMap* image = nullptr;
+    bool missing = false;
+    if ((flags & 8) || !bCotationShowFrame || selected) {
+        if (pool) {
+            PICTPOOLENTRY* found = findInPool(pool, pic);
+            if (!found && layer->iNum != kObjectLibraryLayer) {
+                if ((found = Cotation_LocateOnDisk(pic.fileSpec, pool, d))) {
+                    // The dimension now names the entry it was found as.
+                    E_PICTURE& own = d->pData->img.Picture;
+                    std::memset(own.szName, 0, sizeof own.szName);
+                    std::strncpy(own.szName, found->szName, sizeof own.szName - 1);
+                    own.iPoolId = found->iPoolId;
+                    std::memcpy(own.fileSpec, found->fileSpec, sizeof own.fileSpec);
+                    own.imageSlot = 0;
+                    own.cState = 3;
+                    std::memcpy(pic.szName, own.szName, sizeof pic.szName);
+                    pic.iPoolId = own.iPoolId;
+                    std::memcpy(pic.fileSpec, own.fileSpec, sizeof pic.fileSpec);
+                    File_FileNeedSave(1);
+                }
+            }
+            entry = found;
+            image = Image_Pool_GetImageAsCGImage(entry);
+            missing = !image;
+            if (missing)
+                d->cFlags |= COTFLAG_NOIMAGE;
+            else
+                d->cFlags &= uint8_t(~COTFLAG_NOIMAGE);
+        }
+    } else if (pool) {
+        entry = findInPool(pool, pic);   // only the frame: its size from the pool
+    }
+    // Placement: the first node, or the top-left of the node loop, moved by the anchor offset.
+    const plat::PointF at = screenOf(first.x, first.y, first.z, view);
+    int left = int(at.x), top = int(at.y);
+    if (d->iNbNode >= 3) {
+        left = top = 32767;
+        for (int k = 0; k < d->iNbNode; ++k) {
+            const NODE& n = layer->pNode[uint32_t(d->piNode[k]) & COT_NODEINDEX];
+            left = std::min(left, int(n.xs)), top = std::min(top, int(n.ys));
+        }
+    }
+    const plat::PointF anchor =
+        screenOf(first.x + pic.flAnchor[0], first.y + pic.flAnchor[1], first.z + pic.flAnchor[2], view);
+    left += int(anchor.x - at.x), top += int(anchor.y - at.y);
+    float k = pic.flScale;
+    if (!(pic.uFlags & 4))
+        k *= Cotation_CalculViewScaleRatio(flags);
+    const int w = entry ? entry->width : 0, h = entry ? entry->height : 0;
+    const plat::RectF rect{double(left), double(top), double(left + std::lround(w * k)),
+                           double(top + std::lround(h * k))};
+    const plat::PointF corner{double(left), double(top)};
+    const plat::PointF pivot = (pic.uFlags & 0x10) ? plat::PointF{double(left + std::lround(w * 0.5 * k)),
+                                                                  double(top + std::lround(h * 0.5 * k))}
+                                                   : corner;
+    if (image)
+        ImagePool_Draw1(c, image, entry, -pic.flRotation, corner, pivot, rect, pic.uFlags & 0x100, pic.rgb[0],
+                        pic.uFlags & 1, layer, d->iNbNode, d->piNode, pic.uFlags & 0x10, paper);
+    // The frame.
+    if (pic.uFlags & 0x40) {
+        const E_PEN& pen = pic.FramePen;
+        const int width = penPixels(pen.flWidth, flags);
+        const RGBColor colour = PALETTEINDEX(pen.iColor);
+        if (!(flags & 0x10) && bUseFastDraw == 1 && !(flags & 8) && width < 2)
+            MyDraw_SetColorbyRGB(&colour);
+        plat::SaveState(c);
+        plat::SetStrokeColour(c, ColourOfRGB(colour));
+        plat::SetLineWidth(c, width);
+        std::vector<plat::PointF> loop;
+        if ((pic.uFlags & 1) && d->iNbNode > 2) {
+            for (int i = 0; i < d->iNbNode; ++i) {
+                const NODE& n = layer->pNode[uint32_t(d->piNode[i]) & COT_NODEINDEX];
+                loop.push_back({n.xs, n.ys});
+            }
+        } else {
+            loop = {{rect.left, rect.top}, {rect.right, rect.top}, {rect.right, rect.bottom}, {rect.left, rect.bottom}};
+        }
+        if (pen.iLineType > 0) {
+            const double o = width % 2 ? 0.5 : 0.0;
+            for (size_t i = 0; i < loop.size(); ++i) {
+                const plat::PointF a = loop[i], b = loop[(i + 1) % loop.size()];
+                if (pen.iLineType >= 2 && pLineStyle)
+                    Vector_DrawDottedLineQUARTZ(c, float(a.x), float(a.y), float(b.x), float(b.y),
+                                                &pLineStyle[pen.iLineType - 2], Cotation_CalculViewScaleRatio(flags),
+                                                0, nullptr, 0, float(a.x), float(a.y));
+                else
+                    plat::StrokeSegment(c, std::trunc(a.x) + o, std::trunc(a.y) + o, std::trunc(b.x) + o,
+                                        std::trunc(b.y) + o);
+            }
+        }
+        plat::RestoreState(c);
+    }
+    // Handles: a 20 by 10 box above and right of the text anchor.
+    const plat::PointF h0 =
+        screenOf(first.x + d->flTextOffset[0], first.y + d->flTextOffset[1], first.z + d->flTextOffset[2], view);
+    const int x = int(h0.x), y = int(h0.y);
+    const int32_t pts[8] = {y, x, y, x + 20, y - 10, x + 20, y - 10, x};
+    std::memcpy(d->ptHandle, pts, sizeof pts);
+    // The caption.
+    const char* what = missing ? LS(442) : (!selected && !(flags & 8) && bCotationShowFrame == 1) ? LS(319) : nullptr;
+    if (what) {
+        char name[41];
+        std::memcpy(name, pic.szName, 40);
+        name[40] = 0;
+        std::string caption = std::string(what) + ": " + name;
+        caption.resize(std::min<size_t>(caption.size(), 255));
+        plat::SaveState(c);
+        plat::SetFont(c, "Arial", 9);
+        plat::SetFillColour(c, ColourOfRGB(PALETTEINDEX(layer->iColor)));
+        plat::DrawText(c, x + 20 + 3, y, plat::MacRomanToUtf8(caption));
+        plat::RestoreState(c);
+    }
+}

@@ -1,0 +1,28 @@
+// Image dimensions: finding a dimension's picture when the image pool does not hold it, the name and preview of a
+// style's image for the palette, and the drawing of an image dimension (its picture, frame, handles and caption).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/graphics.h"
+
+struct LAYER;
+struct COTATION;
+struct CDS;
+struct MODELRECT;
+struct PICTPOOLENTRY;
+struct IMAGEPOOL;
+
+// The image name of a style of image type into the buffer (cut to its size); empty for other types.
+void Cotation_GetImageName(const CDS* style, char* buffer, int size);
+// The image of a style of image type from the image pool (by name, then file name, then identifier); null for
+// other types or when the pool does not hold it.
+const plat::PixelMap* Cotation_GetImagePreview(const CDS* style);
+// Finds and imports the picture of an image dimension that the pool does not hold: through the dimension's stored
+// alias, its file specification, a file of its image name in the document's companion folder, and last the user.
+// The new entry, placed in the pool, or null.
+PICTPOOLENTRY* Cotation_LocateOnDisk(const uint8_t* fileSpec, IMAGEPOOL* pool, COTATION* dimension);
+
+// The image dimension's drawing step: style is the drawing's copy of the dimension's style.
+void Cotation_DrawImage(plat::Context* c, LAYER* layer, COTATION* dimension, CDS* style, int flags,
+                        const MODELRECT* clip, const MODELRECT* view);
