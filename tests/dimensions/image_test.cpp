@@ -60,7 +60,7 @@ protected:
     }
     void TearDown() override
     {
-        plat::SetAlertResponder({});
+        plat::SetAlertResponder([](const plat::AlertSpec& s) { return s.defaultButton; });
         ImagePool_Clear(ImagePool_GetDesk());
         bCotationShowFrame = savedFrame;
         flCotationViewScale = 0;
