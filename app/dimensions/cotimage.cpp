@@ -7,6 +7,8 @@
 
 #include "dimensions/cotation.h"
 #include "dimensions/cotstyle.h"
+#include "drawing/drawwin.h"
+#include "model/layer.h"
 #include "documents/filestate.h"
 #include "drawing/editline.h"
 #include "drawing/fastline.h"
@@ -16,10 +18,12 @@
 #include "model/objectdata.h"
 #include "panels/palette.h"
 #include "platform/filedialogs.h"
+#include "platform/files.h"
 #include "platform/text.h"
 #include "shell/globals.h"
 #include "shell/metrics.h"
 #include "view/projection.h"
+#include "windowing/dialog.h"
 #include "windowing/files.h"
 #include "windowing/gdi.h"
 #include "windowing/msgbox.h"
@@ -332,4 +336,105 @@ void Cotation_DrawImage(plat::Context* c, LAYER* layer, COTATION* d, CDS* st, in
         plat::DrawText(c, x + 20 + 3, y, plat::MacRomanToUtf8(caption));
         plat::RestoreState(c);
     }
+}
+
+namespace {
+
+// The companion folder's file of that name, anywhere inside it.
+bool inCompanion(const char* name)
+{
+    FSRef found;
+    return name[0] && FILE_IsFileInCompanionFolderOfCurrentDocument(name, &found);
+}
+
+}  // namespace
+
+bool Cotation_SaveAsPict(const PICTPOOLENTRY* e)
+{
+    if (!e || inCompanion(e->szName))
+        return false;
+    FSRef folder;
+    if (!FILE_GetCompanionSubFolderRef(14, &folder))
+        return false;
+    // The entry's name comes from a document: it names a file in that folder only.
+    const std::string name = UTIL_CleanFileName(plat::MacRomanToUtf8(e->szName));
+    if (name.empty() || name == "..")
+        return false;
+    const std::string target = std::string(folder.path) + "/" + name;
+    std::vector<uint8_t> bytes;
+    int16_t err = 0;
+    if (UTIL_FSRefIsValid(&e->ref)) {
+        if (!plat::ReadWholeFile(e->ref.path, bytes, &err))
+            return false;
+    } else if ((e->flags & POOLF_OPEN) && (e->flags & POOLF_PICTDATA) && !e->data.empty()) {
+        bytes = e->data;   // the picture as the entry holds it, in its own image format
+    } else {
+        return false;
+    }
+    return plat::WriteFileSafely(target, bytes.data(), bytes.size(), &err);
+}
+
+int Cotation_CollectModelImagesInSpecifiedFormat(int mode)
+{
+    IMAGEPOOL* pool = ImagePool_GetDesk();
+    if (!pool || !pLayer)
+        return 0;
+    int gathered = 0;
+    CDS st;
+    std::memset(&st, 0, sizeof st);
+    for (int l = iFirstLayer; l <= iLastLayer; ++l) {
+        LAYER* layer = pLayer[l];
+        if (!layer)
+            continue;
+        for (int i = 0; i < layer->iNbCotation; ++i) {
+            COTATION* d = &layer->pCotation[i];
+            if (d->iType != COT_IMAGE || !d->pData)
+                continue;
+            Cotation_CotationToCDSNoText(d, &st);
+            PICTPOOLENTRY* e = findInPool(pool, st.Picture);
+            if (!e)
+                e = Cotation_LocateOnDisk(st.Picture.fileSpec, pool, d);
+            if (!e)
+                continue;
+            if (mode == 2 || (e->flags & POOLF_PICTDATA)) {
+                gathered += Cotation_SaveAsPict(e);
+            } else if (UTIL_FSRefIsValid(&e->ref)) {
+                FSRef companion;
+                if (FILE_CreateCompanionFolderForCurrentDocument(&companion) && !inCompanion(e->szName))
+                    gathered += FILE_CreateAliasOfFSRef(&companion, &e->ref);
+            }
+        }
+    }
+    return gathered;
+}
+
+int Cotation_AskWhatFormat()
+{
+    HWND w = nullptr;
+    if (!UTIL_GetDialogFromNIB("VRKNib_CollectImages", "CollectImages", &w))
+        return 2;
+    const uint32_t mode = plat::FourCC("Mode");
+    CheckRadioButtonCtl(w, mode, 1, 2, 2);
+    if (hwndDraw)
+        CenterDialog(w, hwndDraw);
+    plat::InstallEventHandler(
+        plat::GetWindowEventTarget(w), {{plat::kEventClassControl, plat::kEventControlHit}},
+        [](plat::HandlerCall*, plat::Event& e, void* user) -> plat::OSStatus {
+            const uint32_t sig = e.value<uint32_t>(plat::kParamControlSignature);
+            if (sig == plat::FourCC("Mode"))
+                CheckRadioButtonCtl(static_cast<HWND>(user), sig, 1, 2, int(e.value<uint32_t>(plat::kParamControlId)));
+            else if (sig == kSigOK)
+                UTIL_EndModalDialog(static_cast<HWND>(user), 1);
+            return plat::noErr;
+        },
+        w);
+    UTIL_ShowModalDialog(w, false);
+    const int chosen = GetCheckedRadioButtonCtl(w, mode, 1, 2) == 1 ? 1 : 2;
+    UTIL_CloseModalDialog(w, false);
+    return chosen;
+}
+
+void Cotation_CollectModelImages()
+{
+    Cotation_CollectModelImagesInSpecifiedFormat(Cotation_AskWhatFormat());
 }

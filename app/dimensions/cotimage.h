@@ -26,3 +26,15 @@ PICTPOOLENTRY* Cotation_LocateOnDisk(const uint8_t* fileSpec, IMAGEPOOL* pool, C
 // The image dimension's drawing step: style is the drawing's copy of the dimension's style.
 void Cotation_DrawImage(plat::Context* c, LAYER* layer, COTATION* dimension, CDS* style, int flags,
                         const MODELRECT* clip, const MODELRECT* view);
+
+// Writes a pool image into the companion folder's "IMAGES": a copy of its file, or the picture data it holds;
+// nothing when the companion folder already has a file of its name. True when a file was written.
+bool Cotation_SaveAsPict(const PICTPOOLENTRY* entry);
+// Gathers the pictures of the model's image dimensions beside the document: mode 1 as alias files in the companion
+// folder (pictures held only in the pool are written out), mode 2 as copies in its "IMAGES". What cannot be found,
+// copied or aliased is skipped. The number of images gathered.
+int Cotation_CollectModelImagesInSpecifiedFormat(int mode);
+// The question of the collection's form: 1 aliases, 2 copies (checked at opening).
+int Cotation_AskWhatFormat();
+// The command: the form asked, then the collection.
+void Cotation_CollectModelImages();

@@ -36,6 +36,7 @@
 #include "platform/text.h"
 #include "shell/globals.h"
 #include "managers/imagepool.h"
+#include "dimensions/cotimage.h"
 #include "shell/run.h"
 #include "shell/variables.h"
 #include "view/extrema.h"
@@ -606,6 +607,8 @@ int File_Save()
     }
     File_FileNeedSave(0);
     File_AddToMRU(szCurFileName, kind, kMzlt);
+    if (bCollectImagesWhenSave)
+        Cotation_CollectModelImagesInSpecifiedFormat(2);
     return 1;
 }
 
@@ -650,6 +653,14 @@ int File_SaveAs(int noRecent, unsigned saveAs)
         }
         if (saveAs == 1 && noRecent == 0)
             File_AddToMRU(MacRoman(path).c_str(), type, creator);
+        if (bCollectImagesWhenSave && (type == K("YMDL") || type == K("YZDL"))) {
+            // Beside the file just written, which need not be the document's own name.
+            char kept[sizeof szCurFileName];
+            std::memcpy(kept, szCurFileName, sizeof kept);
+            std::snprintf(szCurFileName, sizeof szCurFileName, "%s", MacRoman(path).c_str());
+            Cotation_CollectModelImagesInSpecifiedFormat(2);
+            std::memcpy(szCurFileName, kept, sizeof kept);
+        }
     } else {
         // An export: the document itself is not saved.
         File_FileNeedSave(1);

@@ -15,7 +15,11 @@
 #include "model/objectdata.h"
 #include "platform/alerts.h"
 #include "platform/graphics.h"
+#include "platform/files.h"
 #include "platform/images.h"
+#include "shell/cmddims.h"
+#include "shell/command.h"
+#include "windowing/dialog.h"
 #include "shell/globals.h"
 #include "shell/metrics.h"
 
@@ -280,6 +284,77 @@ TEST_F(DimImage, NameAndPreviewOfAStyle)
     Cotation_GetImageName(&st, name, sizeof name);
     EXPECT_STREQ(name, "");
     EXPECT_EQ(Cotation_GetImagePreview(&st), nullptr);
+}
+
+// Collecting: copies into the companion folder's images once; aliases for files, the held data written out for a
+// picture the pool holds itself, under a name that cannot leave the folder.
+TEST_F(DimImage, CollectedBesideTheDocument)
+{
+    Document();
+    Write(dir + "/photo.png");
+    ImagePool_MakeSpec("photo.png", pic->fileSpec);
+    EXPECT_EQ(Cotation_CollectModelImagesInSpecifiedFormat(2), 1);
+    std::vector<uint8_t> copy;
+    int16_t err = 0;
+    ASSERT_TRUE(plat::ReadWholeFile(dir + "/Companion/IMAGES/photo.png", copy, &err));
+    EXPECT_EQ(copy, png);
+    EXPECT_EQ(Cotation_CollectModelImagesInSpecifiedFormat(2), 0);   // already there
+
+    // Aliases: a second dimension whose picture the pool holds as data only, named to climb out of the folder.
+    std::system(("rm -rf '" + dir + "/Companion'").c_str());
+    auto held = std::make_unique<PICTPOOLENTRY>();
+    std::strcpy(held->szName, "../pasted.png");
+    held->iPoolId = 77;
+    held->width = 40, held->height = 20;
+    held->flags = POOLF_OPEN | POOLF_PICTDATA;
+    held->data = png;
+    ImagePool_Add(ImagePool_GetDesk(), std::move(held));
+    ASSERT_EQ(Make(COT_IMAGE, {1}, 1, nullptr), 1);
+    E_PICTURE& second = layer->pCotation[1].pData->img.Picture;
+    std::memset(second.szName, 0, sizeof second.szName);
+    std::strcpy(second.szName, "../pasted.png");
+    second.iPoolId = 77;
+    EXPECT_EQ(Cotation_CollectModelImagesInSpecifiedFormat(1), 2);
+    struct stat st;
+    ASSERT_EQ(lstat((dir + "/Companion/photo.png").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_TRUE(plat::FileExists(dir + "/Companion/IMAGES/-pasted.png"));
+    EXPECT_FALSE(plat::FileExists(dir + "/Companion/pasted.png"));
+    EXPECT_FALSE(plat::FileExists(dir + "/pasted.png"));
+}
+
+// The commands: the stroke font toggled with its check mark; the collection only for a document with a file, its
+// form asked with copies proposed.
+TEST_F(DimImage, Commands)
+{
+    Command_InstallDimensionHandlers();
+    const uint8_t saved = bUseVFonts;
+    bUseVFonts = 0;
+    EXPECT_FALSE(Command_CommandAndState(nullptr, 1073, 0, 0, 0, 0) & kCmdChecked);
+    Command_CommandAndState(nullptr, 1073, 0, 0, 1, 0);
+    EXPECT_EQ(bUseVFonts, 1);
+    EXPECT_TRUE(Command_CommandAndState(nullptr, 1073, 0, 0, 0, 0) & kCmdChecked);
+    bUseVFonts = saved;
+
+    szCurFileName[0] = 0;
+    EXPECT_TRUE(Command_CommandAndState(nullptr, 1070, 0, 0, 0, 0) & kCmdDisabled);
+    Document();
+    EXPECT_FALSE(Command_CommandAndState(nullptr, 1070, 0, 0, 0, 0) & kCmdDisabled);
+    EXPECT_EQ(Cotation_AskWhatFormat(), 2);   // nobody answers: OK with copies checked
+    int asked = 0;
+    SetModalDialogResponder([&](HWND w) {
+        ++asked;
+        EXPECT_EQ(GetCheckedRadioButtonCtl(w, plat::FourCC("Mode"), 1, 2), 2);
+        CheckRadioButtonCtl(w, plat::FourCC("Mode"), 1, 2, 1);
+        plat::PressControl(GrabCRef(w, kSigOK, 0));
+    });
+    EXPECT_EQ(Cotation_AskWhatFormat(), 1);
+    SetModalDialogResponder({});
+    EXPECT_EQ(asked, 1);
+    Write(dir + "/photo.png");
+    ImagePool_MakeSpec("photo.png", pic->fileSpec);
+    Command_CommandAndState(nullptr, 1070, 0, 0, 1, 0);
+    EXPECT_TRUE(plat::FileExists(dir + "/Companion/IMAGES/photo.png"));
 }
 
 }  // namespace
