@@ -2,6 +2,8 @@
 #include "view/selection.h"
 
 #include "dimensions/cotsel.h"
+#include "dimensions/cotselshow.h"
+#include "drawing/overlay.h"
 
 #include "model/facet.h"
 #include "model/heap.h"
@@ -229,7 +231,7 @@ void Selection_Del()
     ObjectManager_ResetNeeded(0xffff);
 }
 
-int Selection_Draw(int /*mode*/)
+int Selection_Draw(int mode)
 {
     // The marks are drawn into the drawing window's overlay; without one there is nothing to draw into.
     if (!hwndDraw)
@@ -237,9 +239,20 @@ int Selection_Draw(int /*mode*/)
     uint64_t overlay = 0;
     if (!plat::GetWindowPropertyValue(hwndDraw, kXWKR, kPropOverlay, &overlay) || !overlay)
         return 0;
+    plat::Context* highlights = OVERLAY_GetOverlayContext(hwndDraw, 0);
+    if (!highlights)
+        return 0;
+    if (mode == 1 || mode == -1)
+        OVERLAY_EraseOverlayOfWindow(hwndDraw, 0);
+    if (mode == 1) {
+        OVERLAY_FlushOverlayOfWindow(hwndDraw, 0);
+        return 1;
+    }
+    const int dimensions = Cotation_DrawSelection(highlights);
     // The ghosts the tools keep are drawn with the selection.
     pRetainedGhostDrawings = RETAINEDGHOST_Draw(pRetainedGhostDrawings);
-    return 1;
+    OVERLAY_FlushOverlayOfWindow(hwndDraw, 0);
+    return dimensions;
 }
 
 static bool currentListRepaired()
