@@ -91,15 +91,42 @@ void VFonts_InitForDim(const CDS* style, int flags)
     ConvertRatioFL = 1;
 }
 
-void VFonts_SetVFontPort(int size)
+namespace {
+
+// The horizontal and vertical scales and the spacing of a size.
+void sizeScales(int size, float* sx, float* sy, int16_t* space)
 {
     const int n = size < 1 ? 0 : size - 1;   // sizes below 1 draw as size 1
     const int q = n / 40, r = n % 40;
-    flDrawCurVFontScaleX = 3.7f * float(q) + kScaleX[r];
-    flDrawCurVFontScaleY = 4.8f * float(q) + kScaleY[r];
-    DrawCurVFontSpace = int16_t(kSpace[39] * q + kSpace[r]);
+    *sx = 3.7f * float(q) + kScaleX[r];
+    *sy = 4.8f * float(q) + kScaleY[r];
+    *space = int16_t(kSpace[39] * q + kSpace[r]);
+}
+
+}  // namespace
+
+void VFonts_SetVFontPort(int size)
+{
+    sizeScales(size, &flDrawCurVFontScaleX, &flDrawCurVFontScaleY, &DrawCurVFontSpace);
     CurVFontPenSize = 1;
     CurVFontHandle = VFonts_GetResource(503);
+}
+
+int VFonts_StringWidth(const std::string& text, int size)
+{
+    const VFONTDATA* f = VFonts_GetResource(503);
+    if (!f)
+        return 0;
+    float sx, sy;
+    int16_t space;
+    sizeScales(size, &sx, &sy, &space);
+    int w = 0;
+    for (const char ch : text) {
+        const uint8_t* rec = record(*f, static_cast<unsigned char>(ch));
+        if (rec[3])
+            w += int(nearest(float(rec[1]) * sx) + nearest(float(space)));
+    }
+    return w;
 }
 
 void VFonts_SetDirection(double angle)

@@ -39,6 +39,8 @@ const VFONTDATA* VFonts_GetResource(int id);
 void VFonts_InitForDim(const CDS* style, int flags);
 // Scales and spacing for a text size (points, taken as pixels on the screen), the pen 1 x 1, the glyph data 503.
 void VFonts_SetVFontPort(int size);
+// The advance of a text (Mac Roman) at a size with the advance multiplier 1, in pixels.
+int VFonts_StringWidth(const std::string& text, int size);
 // The text direction from the screen angle of the text (radians, counter-clockwise).
 void VFonts_SetDirection(double angle);
 // The font's pen at (h, v).
