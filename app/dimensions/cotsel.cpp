@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "dimensions/cotation.h"
+#include "managers/imagepool.h"
+#include "drawing/drawwin.h"
 #include "model/heap.h"
 #include "model/layer.h"
 #include "model/model.h"
@@ -257,11 +260,31 @@ bool Cotation_MatchBySurface(int x, int y, const LAYER* layer, const COTATION* d
         return false;
     if (d->iType == COT_HATCH || (d->iType == COT_AREA && !Cotation_IsDimVolumeType(d)))
         return InsideNodeLoop(x, y, layer, d);
-    if (d->iType == COT_IMAGE && !bCotationShowFrame && !(d->cFlags & COTFLAG_NOIMAGE) && d->pData) {
-        // An image clipped to its node loop answers by the loop. Its rectangle otherwise needs the image pool's
-        // entry; without it (no pool, no entry) the image answers to its handle box only.
-        if (d->iNbNode >= 3 && (d->pData->img.Picture.uFlags & 1))
+    if (d->iType == COT_IMAGE && !bCotationShowFrame && !(d->cFlags & COTFLAG_NOIMAGE) && d->pData &&
+        d->iNbNode >= 1) {
+        // An image clipped to its node loop answers by the loop; otherwise by its rectangle, which needs its entry
+        // in the image pool (without one the image answers to its handle box only).
+        const E_PICTURE& pic = d->pData->img.Picture;
+        if (d->iNbNode >= 3 && (pic.uFlags & 1))
             return InsideNodeLoop(x, y, layer, d);
+        const PICTPOOLENTRY* e = ImagePool_Locate(&pic, POOLLOC_PICTURE, ImagePool_GetDesk());
+        if (!e)
+            return false;
+        const NODE& first = layer->pNode[uint32_t(d->piNode[0]) & COT_NODEINDEX];
+        int left = int(first.xs), top = int(first.ys);
+        if (d->iNbNode >= 3) {
+            left = top = 32767;
+            for (int k = 0; k < d->iNbNode; ++k) {
+                const NODE& n = layer->pNode[uint32_t(d->piNode[k]) & COT_NODEINDEX];
+                left = std::min(left, int(n.xs)), top = std::min(top, int(n.ys));
+            }
+        }
+        float q[5] = {first.x + pic.flAnchor[0], first.y + pic.flAnchor[1], first.z + pic.flAnchor[2], 0, 0};
+        Model_GetScreenCoord(q, nullptr, &rectDrawWin);
+        left += int(q[3] - first.xs), top += int(q[4] - first.ys);
+        const float k = (pic.uFlags & 4) ? pic.flScale : pic.flScale * Cotation_CalculViewScaleRatio(0);
+        const long right = left + std::lround(e->width * k), bottom = top + std::lround(e->height * k);
+        return x >= left && x < right && y >= top && y < bottom;
     }
     return false;
 }

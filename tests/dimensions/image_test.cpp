@@ -8,6 +8,8 @@
 
 #include "dimensions/cotdraw.h"
 #include "dimensions/cotimage.h"
+#include "dimensions/cotsel.h"
+#include "drawing/drawwin.h"
 #include "dimensions/cotstyle.h"
 #include "drawing/dispatch.h"
 #include "fixture.h"
@@ -156,6 +158,16 @@ TEST_F(DimImage, PlacedAndSizedAtKnownScales)
     EXPECT_NEAR(red.top, 190, 1);
     EXPECT_NEAR(blue.bottom, 229, 1);
     EXPECT_LT(red.bottom, blue.top);
+    // Clicks on the picture hit it, by its rectangle from the pool's entry: 40 by 20 from the node.
+    rectDrawWin = rect;
+    pic->uFlags = 0, pic->flRotation = 0;
+    Draw(DRAWF_SCREEN);
+    EXPECT_TRUE(Cotation_MatchBySurface(135, 215, layer, d));
+    EXPECT_TRUE(Cotation_MatchBySurface(100, 200, layer, d));
+    EXPECT_FALSE(Cotation_MatchBySurface(140, 210, layer, d));
+    EXPECT_FALSE(Cotation_MatchBySurface(120, 220, layer, d));
+    ImagePool_Clear(ImagePool_GetDesk());
+    EXPECT_FALSE(Cotation_MatchBySurface(135, 215, layer, d));   // without its entry: its handles only
     // The handles: a 20 by 10 box at the text anchor, 1.5 units right of the node.
     EXPECT_EQ(d->ptHandle[1], 102);
     EXPECT_EQ(d->ptHandle[3], 122);
