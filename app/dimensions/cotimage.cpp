@@ -212,6 +212,29 @@ PICTPOOLENTRY* Cotation_LocateOnDisk(const uint8_t* fileSpec, IMAGEPOOL* pool, C
     return ImagePool_Add(pool, std::move(e));
 }
 
+plat::RectF Cotation_ImageRect(const LAYER* layer, const COTATION* d, const E_PICTURE& pic, const PICTPOOLENTRY* entry,
+                               float ratio, const MODELRECT* view, float* scale)
+{
+    const NODE& first = layer->pNode[uint32_t(d->piNode[0]) & COT_NODEINDEX];
+    const plat::PointF at = screenOf(first.x, first.y, first.z, view);
+    int left = int(at.x), top = int(at.y);
+    if (d->iNbNode >= 3) {
+        left = top = 32767;
+        for (int k = 0; k < d->iNbNode; ++k) {
+            const NODE& n = layer->pNode[uint32_t(d->piNode[k]) & COT_NODEINDEX];
+            left = std::min(left, int(n.xs)), top = std::min(top, int(n.ys));
+        }
+    }
+    const plat::PointF anchor =
+        screenOf(first.x + pic.flAnchor[0], first.y + pic.flAnchor[1], first.z + pic.flAnchor[2], view);
+    left += int(anchor.x - at.x), top += int(anchor.y - at.y);
+    const float k = (pic.uFlags & 4) ? pic.flScale : pic.flScale * ratio;
+    if (scale)
+        *scale = k;
+    const int w = entry ? entry->width : 0, h = entry ? entry->height : 0;
+    return {double(left), double(top), double(left + std::lround(w * k)), double(top + std::lround(h * k))};
+}
+
 void Cotation_DrawImage(plat::Context* c, LAYER* layer, COTATION* d, CDS* st, int flags, const MODELRECT* clip,
                         const MODELRECT* view)
 {
@@ -256,25 +279,10 @@ void Cotation_DrawImage(plat::Context* c, LAYER* layer, COTATION* d, CDS* st, in
     } else if (pool) {
         entry = findInPool(pool, pic);   // only the frame: its size from the pool
     }
-    // Placement: the first node, or the top-left of the node loop, moved by the anchor offset.
-    const plat::PointF at = screenOf(first.x, first.y, first.z, view);
-    int left = int(at.x), top = int(at.y);
-    if (d->iNbNode >= 3) {
-        left = top = 32767;
-        for (int k = 0; k < d->iNbNode; ++k) {
-            const NODE& n = layer->pNode[uint32_t(d->piNode[k]) & COT_NODEINDEX];
-            left = std::min(left, int(n.xs)), top = std::min(top, int(n.ys));
-        }
-    }
-    const plat::PointF anchor =
-        screenOf(first.x + pic.flAnchor[0], first.y + pic.flAnchor[1], first.z + pic.flAnchor[2], view);
-    left += int(anchor.x - at.x), top += int(anchor.y - at.y);
-    float k = pic.flScale;
-    if (!(pic.uFlags & 4))
-        k *= Cotation_CalculViewScaleRatio(flags);
+    float k = 1;
+    const plat::RectF rect = Cotation_ImageRect(layer, d, pic, entry, Cotation_CalculViewScaleRatio(flags), view, &k);
+    const int left = int(rect.left), top = int(rect.top);
     const int w = entry ? entry->width : 0, h = entry ? entry->height : 0;
-    const plat::RectF rect{double(left), double(top), double(left + std::lround(w * k)),
-                           double(top + std::lround(h * k))};
     const plat::PointF corner{double(left), double(top)};
     const plat::PointF pivot = (pic.uFlags & 0x10) ? plat::PointF{double(left + std::lround(w * 0.5 * k)),
                                                                   double(top + std::lround(h * 0.5 * k))}

@@ -23,6 +23,12 @@ const plat::PixelMap* Cotation_GetImagePreview(const CDS* style);
 // The new entry, placed in the pool, or null.
 PICTPOOLENTRY* Cotation_LocateOnDisk(const uint8_t* fileSpec, IMAGEPOOL* pool, COTATION* dimension);
 
+// The screen rectangle of an image dimension's picture of the entry's size (empty without an entry): from the first
+// node, or the top-left corner of the node loop, moved by the picture's anchor offset, at the picture's scale times
+// ratio unless it keeps its own; scale, when not null, gets the scale used.
+struct E_PICTURE;
+plat::RectF Cotation_ImageRect(const LAYER* layer, const COTATION* dimension, const E_PICTURE& picture,
+                               const PICTPOOLENTRY* entry, float ratio, const MODELRECT* view, float* scale);
 // The image dimension's drawing step: style is the drawing's copy of the dimension's style.
 void Cotation_DrawImage(plat::Context* c, LAYER* layer, COTATION* dimension, CDS* style, int flags,
                         const MODELRECT* clip, const MODELRECT* view);

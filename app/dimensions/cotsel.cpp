@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dimensions/cotation.h"
+#include "dimensions/cotimage.h"
 #include "managers/imagepool.h"
 #include "drawing/drawwin.h"
 #include "model/heap.h"
@@ -270,21 +271,9 @@ bool Cotation_MatchBySurface(int x, int y, const LAYER* layer, const COTATION* d
         const PICTPOOLENTRY* e = ImagePool_Locate(&pic, POOLLOC_PICTURE, ImagePool_GetDesk());
         if (!e)
             return false;
-        const NODE& first = layer->pNode[uint32_t(d->piNode[0]) & COT_NODEINDEX];
-        int left = int(first.xs), top = int(first.ys);
-        if (d->iNbNode >= 3) {
-            left = top = 32767;
-            for (int k = 0; k < d->iNbNode; ++k) {
-                const NODE& n = layer->pNode[uint32_t(d->piNode[k]) & COT_NODEINDEX];
-                left = std::min(left, int(n.xs)), top = std::min(top, int(n.ys));
-            }
-        }
-        float q[5] = {first.x + pic.flAnchor[0], first.y + pic.flAnchor[1], first.z + pic.flAnchor[2], 0, 0};
-        Model_GetScreenCoord(q, nullptr, &rectDrawWin);
-        left += int(q[3] - first.xs), top += int(q[4] - first.ys);
-        const float k = (pic.uFlags & 4) ? pic.flScale : pic.flScale * Cotation_CalculViewScaleRatio(0);
-        const long right = left + std::lround(e->width * k), bottom = top + std::lround(e->height * k);
-        return x >= left && x < right && y >= top && y < bottom;
+        const plat::RectF r = Cotation_ImageRect(layer, d, pic, e, Cotation_CalculViewScaleRatio(0), &rectDrawWin,
+                                                 nullptr);
+        return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
     }
     return false;
 }
