@@ -7,6 +7,7 @@
 
 #include "dimensions/cotation.h"
 #include "dimensions/cotstyle.h"
+#include "display/texture.h"
 #include "drawing/drawwin.h"
 #include "model/layer.h"
 #include "documents/filestate.h"
@@ -15,6 +16,7 @@
 #include "drawing/vectors.h"
 #include "managers/imagepool.h"
 #include "model/model.h"
+#include "model/object.h"
 #include "model/objectdata.h"
 #include "panels/palette.h"
 #include "platform/filedialogs.h"
@@ -257,7 +259,8 @@ void Cotation_DrawImage(plat::Context* c, LAYER* layer, COTATION* d, CDS* st, in
                     // The dimension now names the entry it was found as.
                     E_PICTURE& own = d->pData->img.Picture;
                     std::memset(own.szName, 0, sizeof own.szName);
-                    std::strncpy(own.szName, found->szName, sizeof own.szName - 1);
+                    std::memcpy(own.szName, found->szName,
+                                std::min(std::strlen(found->szName), sizeof own.szName - 1));   // cut to 39
                     own.iPoolId = found->iPoolId;
                     std::memcpy(own.fileSpec, found->fileSpec, sizeof own.fileSpec);
                     own.imageSlot = 0;
@@ -359,16 +362,16 @@ bool inCompanion(const char* name)
 
 bool Cotation_SaveAsPict(const PICTPOOLENTRY* e)
 {
-    if (!e || inCompanion(e->szName))
+    if (!e)
+        return false;
+    // The entry's name comes from a document: it names a file in that folder only.
+    const std::string name = UTIL_CleanFileName(e->szName);
+    if (name.empty() || inCompanion(name.c_str()))
         return false;
     FSRef folder;
     if (!FILE_GetCompanionSubFolderRef(14, &folder))
         return false;
-    // The entry's name comes from a document: it names a file in that folder only.
-    const std::string name = UTIL_CleanFileName(plat::MacRomanToUtf8(e->szName));
-    if (name.empty() || name == "..")
-        return false;
-    const std::string target = std::string(folder.path) + "/" + name;
+    const std::string target = std::string(folder.path) + "/" + plat::MacRomanToUtf8(name);
     std::vector<uint8_t> bytes;
     int16_t err = 0;
     if (UTIL_FSRefIsValid(&e->ref)) {
@@ -381,6 +384,31 @@ bool Cotation_SaveAsPict(const PICTPOOLENTRY* e)
     }
     return plat::WriteFileSafely(target, bytes.data(), bytes.size(), &err);
 }
+
+namespace {
+
+// A texture's file into the companion folder's "IMAGES" under its own name: copied (mode 2) or aliased. A different
+// file of that name already there is kept: nothing is overwritten.
+bool gatherTexture(const std::string& path, int mode, const FSRef& images)
+{
+    const std::string name = UTIL_CleanFileName(path.substr(path.rfind('/') + 1));
+    if (name.empty())
+        return false;
+    const std::string target = std::string(images.path) + "/" + name;
+    std::vector<uint8_t> bytes;
+    int16_t err = 0;
+    if (!plat::ReadWholeFile(path, bytes, &err))
+        return false;
+    if (plat::FileExists(target))
+        return false;   // the same file is there already, or another of that name that stays
+    if (mode == 2)
+        return plat::WriteFileSafely(target, bytes.data(), bytes.size(), &err);
+    FSRef ref;
+    UTIL_SetFSRef(&ref, path);
+    return FILE_CreateAliasOfFSRef(&images, &ref);
+}
+
+}  // namespace
 
 int Cotation_CollectModelImagesInSpecifiedFormat(int mode)
 {
@@ -411,6 +439,28 @@ int Cotation_CollectModelImagesInSpecifiedFormat(int mode)
                 if (FILE_CreateCompanionFolderForCurrentDocument(&companion) && !inCompanion(e->szName))
                     gathered += FILE_CreateAliasOfFSRef(&companion, &e->ref);
             }
+        }
+    }
+    // The textures of the objects.
+    FSRef images;
+    if (!FILE_GetCompanionSubFolderRef(14, &images))
+        return gathered;
+    for (int l = iFirstLayer; l <= iLastLayer; ++l) {
+        LAYER* layer = pLayer[l];
+        if (!layer)
+            continue;
+        for (int i = 0; i < layer->iNbObject; ++i) {
+            TEXTUREMAP map;
+            if (!Tavrel_IsObjectElligibleForTexturing(&layer->pObject[i], &map))
+                continue;
+            const std::string path = Tavrel_FindTextureImage(&map);
+            if (path.empty())
+                continue;
+            FSRef ref;
+            UTIL_SetFSRef(&ref, path);
+            if (!ImagePool_Locate(&ref, POOLLOC_FILE, pool))
+                ImagePool_Add(pool, ImportPicture(&ref));
+            gathered += gatherTexture(path, mode, images);
         }
     }
     return gathered;

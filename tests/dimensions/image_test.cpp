@@ -14,6 +14,8 @@
 #include "drawing/dispatch.h"
 #include "fixture.h"
 #include "managers/imagepool.h"
+#include "model/heap.h"
+#include "model/object.h"
 #include "model/objectdata.h"
 #include "platform/alerts.h"
 #include "platform/graphics.h"
@@ -333,6 +335,32 @@ TEST_F(DimImage, CollectedBesideTheDocument)
     EXPECT_TRUE(plat::FileExists(dir + "/Companion/IMAGES/-pasted.png"));
     EXPECT_FALSE(plat::FileExists(dir + "/Companion/pasted.png"));
     EXPECT_FALSE(plat::FileExists(dir + "/pasted.png"));
+
+    // A textured object's image is copied under its own name; a different file of that name stays as it is.
+    std::system(("rm -rf '" + dir + "/Companion'").c_str());
+    Write(dir + "/wood.png");
+    auto* nodes = static_cast<int32_t*>(std::malloc(4 * sizeof(int32_t)));
+    for (int k = 0; k < 4; ++k)
+        nodes[k] = k;
+    OBJECT* o = Object_AddToLayer(layer, "plank", nodes, 4, 0, 1);
+    ASSERT_NE(o, nullptr);
+    AllocPtr2_(&o->pSnap, 0, int(sizeof(SNAP)));
+    std::memset(o->pSnap, 0, sizeof(SNAP));
+    o->pSnap[0].iSize = 60;
+    std::strcpy(o->pSnap[0].szName, "UV_snap");
+    o->iNbSnap = 1;
+    const std::string texture = dir + "/wood.png";
+    ObjectDataBase_CreateField(&o->pData, "TAVREL", DBTYPE_DIRECTORY, nullptr, 0);
+    ObjectDataBase_CreateField(&o->pData, "TAVREL/Texture", DBTYPE_STRING, texture.c_str(), int32_t(texture.size() + 1));
+    EXPECT_EQ(Cotation_CollectModelImagesInSpecifiedFormat(2), 3);   // the two dimensions' pictures and the texture
+    ASSERT_TRUE(plat::ReadWholeFile(dir + "/Companion/IMAGES/wood.png", copy, &err));
+    EXPECT_EQ(copy, png);
+    EXPECT_NE(ImagePool_Locate("wood.png", POOLLOC_NAME, ImagePool_GetDesk()), nullptr);   // now in the pool
+    const char other[] = "another picture";
+    ASSERT_TRUE(plat::WriteFileSafely(dir + "/Companion/IMAGES/wood.png", other, sizeof other, &err));
+    EXPECT_EQ(Cotation_CollectModelImagesInSpecifiedFormat(2), 0);
+    ASSERT_TRUE(plat::ReadWholeFile(dir + "/Companion/IMAGES/wood.png", copy, &err));
+    EXPECT_EQ(copy.size(), sizeof other);
 }
 
 // The commands: the stroke font toggled with its check mark; the collection only for a document with a file, its
