@@ -147,7 +147,42 @@ void VFonts_MoveToVFont_HV(float h, float v)
     RealPenLocation[0] = int16_t(nearest(v)), RealPenLocation[1] = int16_t(nearest(h));
 }
 
+namespace {
+
+// The pen of the glyph lines: one-pixel wide lines through pixel centres, both end pixels drawn.
+void beginPen(plat::Context* c)
+{
+    plat::SaveState(c);
+    plat::SetAntialias(c, false);
+    plat::SetLineWidth(c, CurVFontPenSize);
+    plat::SetLineCap(c, plat::LineCap::Square);
+    plat::SetLineDash(c, {});
+}
+
+void drawChar(plat::Context* c, unsigned char ch);
+
+}  // namespace
+
 void VFonts_DrawVChar(plat::Context* c, unsigned char ch)
+{
+    beginPen(c);
+    drawChar(c, ch);
+    plat::RestoreState(c);
+}
+
+void VFonts_DrawStringVFont(plat::Context* c, const char* text)
+{
+    if (!text || !*text)
+        return;
+    beginPen(c);
+    for (const char* p = text; *p; ++p)
+        drawChar(c, static_cast<unsigned char>(*p));
+    plat::RestoreState(c);
+}
+
+namespace {
+
+void drawChar(plat::Context* c, unsigned char ch)
 {
     if (!CurVFontHandle) {
         CurVFontHandle = VFonts_GetResource(500);
@@ -167,11 +202,6 @@ void VFonts_DrawVChar(plat::Context* c, unsigned char ch)
     const float sv = quarter ? flDrawCurVFontScaleX : flDrawCurVFontScaleY;
     const float h0 = flRealPenLocation[1], v0 = flRealPenLocation[0];
     const float cs = flCurVFontCosDir, sn = flCurVFontSinDir;
-    plat::SaveState(c);
-    plat::SetAntialias(c, false);
-    plat::SetLineWidth(c, CurVFontPenSize);
-    plat::SetLineCap(c, plat::LineCap::Square);
-    plat::SetLineDash(c, {});
     float h = h0, v = v0;   // the point before any turn
     float ph = nearest(h0), pv = nearest(v0);
     for (int k = 0; k < count; ++k) {
@@ -196,7 +226,6 @@ void VFonts_DrawVChar(plat::Context* c, unsigned char ch)
         }
         ph = x, pv = y;
     }
-    plat::RestoreState(c);
     const float a = nearest(float(rec[1]) * flDrawCurVFontScaleX * ConvertRatioFL) +
                     nearest(float(DrawCurVFontSpace) * ConvertRatioFL);
     float nh = h0, nv = v0;
@@ -213,13 +242,7 @@ void VFonts_DrawVChar(plat::Context* c, unsigned char ch)
     VFonts_MoveToVFont_HV(nh, nv);
 }
 
-void VFonts_DrawStringVFont(plat::Context* c, const char* text)
-{
-    if (!text)
-        return;
-    for (const char* p = text; *p; ++p)
-        VFonts_DrawVChar(c, static_cast<unsigned char>(*p));
-}
+}  // namespace
 
 COTSTROKELINE Cotation_StrokeLineAt(float tx, float ty, int left, int top, double ascent, double angle,
                                     const std::string& text)
