@@ -217,6 +217,11 @@ PICTPOOLENTRY* Cotation_LocateOnDisk(const uint8_t* fileSpec, IMAGEPOOL* pool, C
 plat::RectF Cotation_ImageRect(const LAYER* layer, const COTATION* d, const E_PICTURE& pic, const PICTPOOLENTRY* entry,
                                float ratio, const MODELRECT* view, float* scale)
 {
+    for (int k = 0; k < d->iNbNode; ++k)
+        if (int32_t(uint32_t(d->piNode[k]) & COT_NODEINDEX) >= layer->iNbNode)
+            return {};   // a dimension whose nodes are gone has no picture on the screen
+    if (d->iNbNode < 1)
+        return {};
     const NODE& first = layer->pNode[uint32_t(d->piNode[0]) & COT_NODEINDEX];
     const plat::PointF at = screenOf(first.x, first.y, first.z, view);
     int left = int(at.x), top = int(at.y);
