@@ -21,6 +21,7 @@
 #include "platform/graphics.h"
 #include "platform/files.h"
 #include "platform/images.h"
+#include "platform/menus.h"
 #include "shell/cmddims.h"
 #include "shell/command.h"
 #include "windowing/dialog.h"
@@ -367,6 +368,16 @@ TEST_F(DimImage, CollectedBesideTheDocument)
 // form asked with copies proposed.
 TEST_F(DimImage, Commands)
 {
+    // Both are items of the Dimensions menu.
+    plat::Menu* menu = plat::MenuFromInterface("VRKNibRes", "menuDimensions");
+    ASSERT_NE(menu, nullptr);
+    int offered = 0;
+    for (int i = 0; i < plat::MenuItemCount(menu); ++i) {
+        const uint32_t code = plat::MenuItemAt(menu, i).command;
+        offered += code == plat::FourCC("VFon") || code == plat::FourCC("Cima");
+    }
+    plat::DisposeMenu(menu);
+    EXPECT_EQ(offered, 2);
     Command_InstallDimensionHandlers();
     const uint8_t saved = bUseVFonts;
     bUseVFonts = 0;
