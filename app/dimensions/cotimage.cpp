@@ -461,10 +461,11 @@ int Cotation_CollectModelImagesInSpecifiedFormat(int mode)
             const std::string path = Tavrel_FindTextureImage(&map);
             if (path.empty())
                 continue;
+            // Only pictures are gathered: a document's texture names any file.
             FSRef ref;
             UTIL_SetFSRef(&ref, path);
-            if (!ImagePool_Locate(&ref, POOLLOC_FILE, pool))
-                ImagePool_Add(pool, ImportPicture(&ref));
+            if (!ImagePool_Locate(&ref, POOLLOC_FILE, pool) && !ImagePool_Add(pool, ImportPicture(&ref)))
+                continue;
             gathered += gatherTexture(path, mode, images);
         }
     }

@@ -11,6 +11,7 @@
 #include "dimensions/cotsel.h"
 #include "drawing/drawwin.h"
 #include "dimensions/cotstyle.h"
+#include "display/texture.h"
 #include "drawing/dispatch.h"
 #include "fixture.h"
 #include "managers/imagepool.h"
@@ -357,6 +358,17 @@ TEST_F(DimImage, CollectedBesideTheDocument)
     ASSERT_TRUE(plat::ReadWholeFile(dir + "/Companion/IMAGES/wood.png", copy, &err));
     EXPECT_EQ(copy, png);
     EXPECT_NE(ImagePool_Locate("wood.png", POOLLOC_NAME, ImagePool_GetDesk()), nullptr);   // now in the pool
+    // A texture that is no picture is not gathered.
+    const char secret[] = "not a picture";
+    ASSERT_TRUE(plat::WriteFileSafely(dir + "/notes.png", secret, sizeof secret, &err));
+    const std::string notes = dir + "/notes.png";
+    ObjectDataBase_WriteFieldData(&o->pData, "TAVREL/Texture", DBTYPE_STRING, notes.c_str(), int32_t(notes.size() + 1));
+    TEXTUREMAP map;
+    ASSERT_TRUE(Tavrel_IsObjectElligibleForTexturing(o, &map));
+    ASSERT_EQ(Tavrel_FindTextureImage(&map), notes);
+    EXPECT_EQ(Cotation_CollectModelImagesInSpecifiedFormat(2), 0);
+    EXPECT_FALSE(plat::FileExists(dir + "/Companion/IMAGES/notes.png"));
+    ObjectDataBase_WriteFieldData(&o->pData, "TAVREL/Texture", DBTYPE_STRING, texture.c_str(), int32_t(texture.size() + 1));
     const char other[] = "another picture";
     ASSERT_TRUE(plat::WriteFileSafely(dir + "/Companion/IMAGES/wood.png", other, sizeof other, &err));
     EXPECT_EQ(Cotation_CollectModelImagesInSpecifiedFormat(2), 0);
