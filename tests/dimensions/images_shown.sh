@@ -55,6 +55,6 @@ done
 [ "$on_cyan" -gt 40 ] || fail "no stroke-font text"
 [ "$on_edge" -lt 3 ] || fail "the stroke-font text has blended edges"
 [ "$off_edge" -gt 10 ] || fail "the system font's text is missing"
-diff=$(compare -metric AE "$home/on.png" "$home/off.png" null: 2>&1 || true)
-[ "${diff%%.*}" -gt 20 ] || fail "the texts do not differ between the two fonts"
+diff=$(compare -metric AE "$home/on.png" "$home/off.png" null: 2>&1 | awk '{printf "%d", $1}' || true)
+[ "${diff:-0}" -gt 20 ] || fail "the texts do not differ between the two fonts"
 echo "the program shows the image dimension and the stroke-font text"
