@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "dimensions/cotation.h"
+#include "dimensions/cotfont.h"
+#include "dimensions/cotimage.h"
+#include "dimensions/cottolerance.h"
 #include "dimensions/cotsel.h"
 #include "dimensions/cotstyle.h"
 #include "dimensions/cottext.h"
@@ -1134,10 +1137,17 @@ void Cotation_FormatText(plat::Context* c, LAYER* layer, COTATION* d, const CDS*
     // Sizes are pixels: the platform's points are 96 to the inch on its surfaces.
     const std::string fontName(tx.Font.szName, strnlen(tx.Font.szName, sizeof tx.Font.szName));
     plat::SetFont(c, fontName, size * 0.75, bold, italic);
-    auto widthOf = [&](const std::string& t) { return int(plat::MeasureText(c, plat::MacRomanToUtf8(t)).width); };
+    // Widths in the font the text is drawn with, so that its box and its tolerance room fit it.
+    auto widthOf = [&](const std::string& t) {
+        return bUseVectorialFonts ? VFonts_StringWidth(t, size) : int(plat::MeasureText(c, plat::MacRomanToUtf8(t)).width);
+    };
     COTTEXTCONTEXT ctx;
     ctx.width = widthOf;
-    ctx.toleranceWidth = widthOf;
+    COTTOLERANCE tol;
+    const bool withTolerance = Cotation_ToleranceOf(st, textPixels(st->Tolerance.Font.flSize, s.ratio, flags), &tol);
+    ctx.toleranceWidth = [&](const std::string& t) {
+        return bUseVectorialFonts ? VFonts_StringWidth(t, tol.size) : Cotation_ToleranceWidth(tol, t);
+    };
     COTEXPANSION ex;
     Cotation_ExpandText(templ, st, d, layer, measure, secondMeasure, COTEXPAND_DRAW, &ex, &ctx);
     const std::vector<std::string> lines = Cotation_TextLines(ex.text);
@@ -1279,6 +1289,7 @@ void Cotation_FormatText(plat::Context* c, LAYER* layer, COTATION* d, const CDS*
     plat::Translate(c, Tx, Ty);
     if (h != 0)
         plat::Rotate(c, -h);
+    std::vector<COTSTROKELINE> strokeLines, toleranceLines;
     for (size_t i = 0; i < lines.size(); ++i) {
         const int wl = widths[i];
         const int left = (fl & 3) == 1 ? 0 : (fl & 3) == 2 ? int((W - wl) * 0.5) : W - wl;
@@ -1290,9 +1301,27 @@ void Cotation_FormatText(plat::Context* c, LAYER* layer, COTATION* d, const CDS*
             plat::FillRect(c, {double(left), double(top), double(left + wl), double(top + L)});
         }
         plat::SetFillColour(c, ColourOfRGB(textColour));
-        plat::DrawText(c, left, top + ascent, plat::MacRomanToUtf8(lines[i]));
+        if (bUseVectorialFonts)
+            strokeLines.push_back(Cotation_StrokeLineAt(Tx, Ty, left, top, ascent, h, lines[i]));
+        else
+            plat::DrawText(c, left, top + ascent, plat::MacRomanToUtf8(lines[i]));
+        if (withTolerance && int(i) == ex.toleranceLine) {
+            int x;
+            std::vector<int> y;
+            Cotation_TolerancePlaces(tol, left, ex.toleranceOffset, top, L, &x, &y);
+            plat::SetFont(c, tol.font, tol.size * 0.75, tol.bold, tol.italic);
+            for (size_t k = 0; k < y.size(); ++k) {
+                if (bUseVectorialFonts)
+                    toleranceLines.push_back(Cotation_StrokeLineAt(Tx, Ty, x, y[k], 0, h, tol.texts[k]));
+                else
+                    plat::DrawText(c, x, y[k], plat::MacRomanToUtf8(tol.texts[k]));
+            }
+            plat::SetFont(c, fontName, size * 0.75, bold, italic);
+        }
     }
     plat::RestoreState(c);
+    Cotation_DrawStrokeLines(c, strokeLines, size, h, ColourOfRGB(textColour));
+    Cotation_DrawStrokeLines(c, toleranceLines, tol.size, h, ColourOfRGB(textColour));
     if (!printing) {
         box = {Tx, Ty, W, H, float(h)};
         Cotation_SetHandles(d, box);
@@ -1335,6 +1364,8 @@ void Cotation_DrawLayerInContext(plat::Context* c, LAYER* layer, int flags, cons
             continue;
         Cotation_CotationToCDSNoText(d, &st);
         st.pszText = nullptr;   // the dimension's own text is read in place
+        if (bUseVectorialFonts)
+            VFonts_InitForDim(&st, flags);
         switch (st.iType) {
             case COT_HORIZONTAL:
             case COT_VERTICAL:
@@ -1358,6 +1389,9 @@ void Cotation_DrawLayerInContext(plat::Context* c, LAYER* layer, int flags, cons
                 break;
             case COT_ANGLE3PTS:
                 drawAngle3(s, d, st);
+                break;
+            case COT_IMAGE:
+                Cotation_DrawImage(c, layer, d, &st, flags, clip, view);
                 break;
             default:
                 continue;

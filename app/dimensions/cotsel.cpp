@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "dimensions/cotation.h"
+#include "dimensions/cotimage.h"
+#include "managers/imagepool.h"
+#include "drawing/drawwin.h"
 #include "model/heap.h"
 #include "model/layer.h"
 #include "model/model.h"
@@ -257,11 +261,19 @@ bool Cotation_MatchBySurface(int x, int y, const LAYER* layer, const COTATION* d
         return false;
     if (d->iType == COT_HATCH || (d->iType == COT_AREA && !Cotation_IsDimVolumeType(d)))
         return InsideNodeLoop(x, y, layer, d);
-    if (d->iType == COT_IMAGE && !bCotationShowFrame && !(d->cFlags & COTFLAG_NOIMAGE) && d->pData) {
-        // An image clipped to its node loop answers by the loop. Its rectangle otherwise needs the image pool's
-        // entry; without it (no pool, no entry) the image answers to its handle box only.
-        if (d->iNbNode >= 3 && (d->pData->img.Picture.uFlags & 1))
+    if (d->iType == COT_IMAGE && !bCotationShowFrame && !(d->cFlags & COTFLAG_NOIMAGE) && d->pData &&
+        d->iNbNode >= 1) {
+        // An image clipped to its node loop answers by the loop; otherwise by its rectangle, which needs its entry
+        // in the image pool (without one the image answers to its handle box only).
+        const E_PICTURE& pic = d->pData->img.Picture;
+        if (d->iNbNode >= 3 && (pic.uFlags & 1))
             return InsideNodeLoop(x, y, layer, d);
+        const PICTPOOLENTRY* e = ImagePool_Locate(&pic, POOLLOC_PICTURE, ImagePool_GetDesk());
+        if (!e)
+            return false;
+        const plat::RectF r = Cotation_ImageRect(layer, d, pic, e, Cotation_CalculViewScaleRatio(0), &rectDrawWin,
+                                                 nullptr);
+        return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
     }
     return false;
 }

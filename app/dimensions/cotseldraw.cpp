@@ -47,12 +47,11 @@ void area(plat::Context* c, LAYER* l, const COTATION& d)
 
 int Cotation_DrawSelection(plat::Context* c)
 {
-    if (!c) {
-        const OVERLAYINFO* o = hwndDraw ? OVERLAY_GetOverlayInfoPtr(hwndDraw) : nullptr;
-        c = o ? o->ctx1 : nullptr;
-        if (!c)
-            return 1;
-    }
+    // Without a context: the selection layer of the drawing window's overlay.
+    if (!c && hwndDraw)
+        c = OVERLAY_GetOverlayContext(hwndDraw, 0);
+    if (!c)
+        return 1;
     plat::SaveState(c);
     plat::SetFillColour(c, {0, 0, 1, 0.25});
     for (int s = iFirstLayer; pLayer && s <= iLastLayer; ++s) {

@@ -37,6 +37,8 @@
 #include "platform/system.h"
 #include "platform/text.h"
 #include "shell/globals.h"
+#include "managers/imagepool.h"
+#include "dimensions/cotimage.h"
 #include "shell/run.h"
 #include "shell/variables.h"
 #include "view/extrema.h"
@@ -272,6 +274,10 @@ int ReadFile(const std::string& pathUtf8, uint32_t type, uint32_t creator)
     FSRef ref;
     if (!MakeRef(pathUtf8, &ref))
         return 0;
+    struct Loading {
+        Loading() { bFileIsLoading = 1; }
+        ~Loading() { bFileIsLoading = 0; }
+    } loading;
     Cancel_Create();
     Snapshot before = TakeSnapshot();
     bNatifLoadIncomplete = 0;
@@ -472,6 +478,7 @@ void File_New()
     Motif_ReloadMotif();   // the patterns of the previous document go
     CotationStyle_PurgeDocumentStyles();
     CotationStyle_ReloadStyles();
+    ImagePool_Clear(ImagePool_GetDesk());   // the pictures of the previous document
     Pal_Init();
     LineStyle_AfterDocument(true);
     NoteBook_ClearPane(&NoteBook, 2);
@@ -670,6 +677,8 @@ int File_Save()
     }
     File_FileNeedSave(0);
     File_AddToMRU(szCurFileName, kind, kMzlt);
+    if (bCollectImagesWhenSave)
+        Cotation_CollectModelImagesInSpecifiedFormat(2);
     return 1;
 }
 
@@ -714,6 +723,14 @@ int File_SaveAs(int noRecent, unsigned saveAs)
         }
         if (saveAs == 1 && noRecent == 0)
             File_AddToMRU(MacRoman(path).c_str(), type, creator);
+        if (bCollectImagesWhenSave && (type == K("YMDL") || type == K("YZDL"))) {
+            // Beside the file just written, which need not be the document's own name.
+            char kept[sizeof szCurFileName];
+            std::memcpy(kept, szCurFileName, sizeof kept);
+            std::snprintf(szCurFileName, sizeof szCurFileName, "%s", MacRoman(path).c_str());
+            Cotation_CollectModelImagesInSpecifiedFormat(2);
+            std::memcpy(szCurFileName, kept, sizeof kept);
+        }
     } else {
         // An export: the document itself is not saved.
         File_FileNeedSave(1);

@@ -1,11 +1,15 @@
 #include "shell/cmddims.h"
 
 #include "dimensions/cotdraw.h"
+#include "dimensions/cotimage.h"
 #include "dimensions/cotops.h"
 #include "dimensions/cotsel.h"
 #include "drawing/drawwin.h"
 #include "model/layer.h"
 #include "shell/command.h"
+#include "shell/globals.h"
+#include "windowing/files.h"
+#include "windowing/window.h"
 #include "view/undo.h"
 
 namespace {
@@ -140,10 +144,30 @@ int32_t tag(COMMANDCALL& call)
     return redraw(call);
 }
 
+// Texts with the stroke font on the screen, on and off.
+int32_t strokeFont(COMMANDCALL& call)
+{
+    if (Command_Gate(call, bUseVFonts ? kCmdChecked : 0)) return call.state;
+    bUseVFonts = !bUseVFonts;
+    if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 6);
+    return Command_Finish(call, Outcome::Acted);
+}
+
+// The model's images gathered beside the document, which must have a file.
+int32_t collectImages(COMMANDCALL& call)
+{
+    FSRef folder;
+    if (Command_Gate(call, FILE_GetCurrentDocumentParentFolderRef(&folder) ? 0 : kCmdDisabled)) return call.state;
+    Cotation_CollectModelImages();
+    return Command_Finish(call, Outcome::Acted);
+}
+
 }  // namespace
 
 void Command_InstallDimensionHandlers()
 {
+    Command_SetHandler(1073, strokeFont);
+    Command_SetHandler(1070, collectImages);
     Command_SetHandler(470, modify);
     Command_SetHandler(471, resetTextPosition);
     Command_SetHandler(1091, resetTextPosition);

@@ -150,6 +150,7 @@ int32_t iCurClicView = 0;
 float flClicViewAltitude = 0.0f;
 uint8_t bHideTextInFills = 0;
 uint8_t bUseVFonts = 0;
+uint8_t bFileIsLoading = 0;
 uint8_t bRotateDims = 1;
 uint8_t bFillSelectedSurfDims = 0;
 int32_t iTavrelPreferedCaptureFormat = 1;

@@ -159,6 +159,7 @@ extern int32_t iCurClicView;
 extern float flClicViewAltitude;
 extern uint8_t bHideTextInFills;
 extern uint8_t bUseVFonts;
+extern uint8_t bFileIsLoading;   // set while a document is read: no question about its contents then
 extern uint8_t bRotateDims;
 extern uint8_t bFillSelectedSurfDims;
 extern int32_t iTavrelPreferedCaptureFormat;

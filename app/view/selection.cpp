@@ -2,6 +2,7 @@
 #include "view/selection.h"
 
 #include "dimensions/cotsel.h"
+#include "drawing/overlay.h"
 
 #include "model/facet.h"
 #include "model/heap.h"

@@ -6,3 +6,10 @@ add_test(NAME dimensions_shown
                  $<TARGET_FILE:vornik> $<TARGET_FILE:test_dimensions>
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(dimensions_shown PROPERTIES TIMEOUT 120)
+# A document with an image dimension and a dimension text, opened in the real program with the stroke font on and
+# off: the picture must be shown at its size both times, the text in the stroke font's plain strokes the first time.
+add_test(NAME dimension_images_shown
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/dimensions/images_shown.sh
+                 $<TARGET_FILE:vornik> $<TARGET_FILE:test_dimensions>
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(dimension_images_shown PROPERTIES TIMEOUT 120)

@@ -20,24 +20,9 @@ command -v import >/dev/null || fail "ImageMagick is missing (scripts/install-de
 VORNIK_DIM_DOC_DIR=$home QT_QPA_PLATFORM=offscreen "$tests" --gtest_filter=DimDocument.* >"$home/made" 2>&1 ||
   { cat "$home/made"; fail "the documents were not made"; }
 unset QT_QPA_PLATFORM
+. "$(dirname "$0")/topview.sh"
 shot() {   # document, screenshot
-  VORNIK_TEST_HOOK=view-log "$exe" "$1" 2>"$home/log" &
-  pid=$!
-  for _ in $(seq 1 300); do
-    grep -q "test-hook ready" "$home/log" && break
-    kill -0 $pid 2>/dev/null || break
-    sleep 0.1
-  done
-  grep -q "^Opened " "$home/log" || fail "the program did not open $1"
-  # The program starts in its standard perspective; the dimensions belong to the top view, chosen by its button.
-  button=$(grep -o "test-hook button 327 [0-9]* [0-9]*" "$home/log" | head -1 | cut -d' ' -f4-)
-  [ -n "$button" ] || fail "no top view button"
-  xdotool mousemove $button click 1
-  for _ in $(seq 1 50); do
-    grep -q "test-hook view: kind 1 " "$home/log" && break
-    sleep 0.1
-  done
-  grep -q "test-hook view: kind 1 " "$home/log" || fail "the top view button did not show the top view"
+  start_in_top_view "$1"
   sleep 2
   import -window root "$2" || fail "no screenshot"
   kill -9 $pid; wait $pid 2>/dev/null; pid=

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Under a virtual display: the dimension tests leave a document with an image dimension (a 200 by 100 orange
+# picture beside the document) and a dimension whose text is cyan without a box; the program opens it twice, once
+# with the stroke-font preference on and once off, and a screenshot is taken each time once it has drawn. Both must
+# show the whole picture at its own size; the stroke font's text is drawn in plain one-pixel cyan strokes, with none
+# of the blended edge pixels that the system font's text has, and the two texts differ.
+set -u
+exe=$1
+tests=$2
+home=$(mktemp -d)
+pid=
+trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null; rm -rf "$home"' EXIT
+fail() { echo "FAIL: $*"; [ -f "$home/log" ] && tail -20 "$home/log"; exit 1; }
+command -v import >/dev/null || fail "ImageMagick is missing (scripts/install-deps.sh installs it)"
+. "$(dirname "$0")/topview.sh"
+command -v xdotool >/dev/null || fail "xdotool is missing (scripts/install-deps.sh installs it)"
+shot() {   # on/off
+  export XDG_CONFIG_HOME=$home/config-$1 XDG_DATA_HOME=$home/data-$1 XDG_STATE_HOME=$home/state-$1
+  local v=0; [ "$1" = on ] && v=1
+  VORNIK_DIM_DOC_DIR=$home VORNIK_DIM_VFONTS=$v VORNIK_DIM_CONFIG=$XDG_CONFIG_HOME QT_QPA_PLATFORM=offscreen "$tests" \
+    --gtest_filter=DimImageDocument.* >"$home/made" 2>&1 || { cat "$home/made"; fail "the document was not made"; }
+  start_in_top_view "$home/images/dims.vrx"
+  sleep 2
+  import -window root "$home/$1.png" || fail "no screenshot"
+  kill -9 $pid; wait $pid 2>/dev/null; pid=
+}
+shot on
+shot off
+# Pixels of exactly one colour; pixels near cyan but not cyan (blended text edges on the white view).
+
+count() { convert "$1" -fill black +opaque "$2" -fill white -opaque "$2" -colorspace Gray -format '%[fx:round(mean*w*h)]' info:; }
+# The blended pixels are counted around the text: the box of its cyan pixels grown by 4 pixels.
+blended() {
+  local box w h x y
+  box=$(convert "$1" -fill black +opaque 'rgb(0,255,255)' -fill white -opaque 'rgb(0,255,255)' -format '%@' info:)
+  IFS='x+' read -r w h x y <<<"$box"
+  [ "$w" -gt 0 ] 2>/dev/null || { echo 0; return; }
+  convert "$1" -crop "$((w + 8))x$((h + 8))+$((x - 4))+$((y - 4))" +repage \
+    -fx '(r>0.02 && r<0.9 && g>0.9 && b>0.9) ? 1 : 0' -colorspace Gray -format '%[fx:round(mean*w*h)]' info:
+}
+for f in on off; do
+  orange=$(count "$home/$f.png" 'rgb(255,128,0)')
+  cyan=$(count "$home/$f.png" 'rgb(0,255,255)')
+  edge=$(blended "$home/$f.png")
+  echo "stroke font $f: picture pixels $orange, cyan text pixels $cyan, blended text pixels $edge"
+  eval "${f}_orange=$orange ${f}_cyan=$cyan ${f}_edge=$edge"
+done
+[ "$on_orange" -eq 20000 ] || fail "the picture is not shown whole at its size with the stroke font on"
+[ "$off_orange" -eq 20000 ] || fail "the picture is not shown whole at its size with the stroke font off"
+[ "$on_cyan" -gt 40 ] || fail "no stroke-font text"
+[ "$on_edge" -lt 3 ] || fail "the stroke-font text has blended edges"
+[ "$off_edge" -gt 10 ] || fail "the system font's text is missing"
+diff=$(compare -metric AE "$home/on.png" "$home/off.png" null: 2>&1 | awk '{printf "%d", $1}' || true)
+[ "${diff:-0}" -gt 20 ] || fail "the texts do not differ between the two fonts"
+echo "the program shows the image dimension and the stroke-font text"
