@@ -100,29 +100,35 @@ bool MacRsrc_Parse(std::vector<uint8_t> bytes, MACRESFORK* fork)
     return true;
 }
 
+bool MacRsrc_MacBinaryForks(const uint8_t* header, size_t fileSize, size_t* dataAt, size_t* dataLength,
+                            size_t* rsrcAt, size_t* rsrcLength)
+{
+    if (fileSize < kMacBinaryHeader)
+        return false;
+    // The fixed zero bytes, a name of 1 to 63 characters, and forks that fit in the file.
+    if (header[0] != 0 || header[74] != 0 || header[82] != 0 || header[1] < 1 || header[1] > 63)
+        return false;
+    const size_t length = Endian_GetBE32(header + 83), rsrc = Endian_GetBE32(header + 87);
+    const size_t at = kMacBinaryHeader + RoundUp128(Endian_GetBE16(header + 120));
+    if (!Fits(fileSize, at, length))
+        return false;
+    const size_t second = at + RoundUp128(length);
+    if (rsrc && !Fits(fileSize, second, rsrc))
+        return false;
+    *dataAt = at, *dataLength = length, *rsrcAt = second, *rsrcLength = rsrc;
+    return true;
+}
+
 bool MacRsrc_SplitMacBinary(const uint8_t* data, size_t size, std::vector<uint8_t>* dataFork,
                             std::vector<uint8_t>* resourceFork)
 {
-    if (size < kMacBinaryHeader)
-        return false;
-    // The fixed zero bytes, a name of 1 to 63 characters, and forks that fit in the file.
-    if (data[0] != 0 || data[74] != 0 || data[82] != 0 || data[1] < 1 || data[1] > 63)
-        return false;
-    const uint32_t dataLength = Endian_GetBE32(data + 83), rsrcLength = Endian_GetBE32(data + 87);
-    const size_t secondary = Endian_GetBE16(data + 120);
-    const size_t dataAt = kMacBinaryHeader + RoundUp128(secondary);
-    if (!Fits(size, dataAt, dataLength))
-        return false;
-    const size_t rsrcAt = dataAt + RoundUp128(dataLength);
-    if (rsrcLength && !Fits(size, rsrcAt, rsrcLength))
+    size_t dataAt = 0, dataLength = 0, rsrcAt = 0, rsrcLength = 0;
+    if (!MacRsrc_MacBinaryForks(data, size, &dataAt, &dataLength, &rsrcAt, &rsrcLength))
         return false;
     if (dataFork)
         dataFork->assign(data + dataAt, data + dataAt + dataLength);
-    if (resourceFork) {
-        resourceFork->clear();
-        if (rsrcLength)
-            resourceFork->assign(data + rsrcAt, data + rsrcAt + rsrcLength);
-    }
+    if (resourceFork)
+        resourceFork->assign(data + rsrcAt, data + rsrcAt + rsrcLength);
     return true;
 }
 

@@ -35,7 +35,11 @@ struct MACRESFORK {
 // Parses a fork; false when any offset, count or length leaves the bytes (the fork is then empty).
 bool MacRsrc_Parse(std::vector<uint8_t> bytes, MACRESFORK* fork);
 
-// The two forks of a MacBinary file (I, II or III); false when the bytes are not one.
+// Where the two forks of a MacBinary file (I, II or III) of `fileSize` bytes lie, from its first 128 bytes; false
+// when it is not one.
+bool MacRsrc_MacBinaryForks(const uint8_t* header, size_t fileSize, size_t* dataAt, size_t* dataLength,
+                            size_t* rsrcAt, size_t* rsrcLength);
+// The two forks of a MacBinary file; false when the bytes are not one.
 bool MacRsrc_SplitMacBinary(const uint8_t* data, size_t size, std::vector<uint8_t>* dataFork,
                             std::vector<uint8_t>* resourceFork);
 // The resource fork held in an AppleDouble (or AppleSingle) file; false when there is none.

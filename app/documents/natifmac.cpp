@@ -1,5 +1,7 @@
 #include "documents/natifmac.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -974,6 +976,37 @@ void RefreshInterface()
     XControl_Notify(XCN_COMBOSETVALUE, 607, plat::FourCC("aech"), 0);
 }
 
+// The content test over the first `available` bytes of a data fork of `size` bytes: the header and the first block
+// must be among them.
+int VerifyPrefix(const uint8_t* data, size_t available, size_t size)
+{
+    const BYTES f{data, available};
+    if (size <= kHeaderSize || available < kHeaderSize)
+        return 0;
+    const int version = f.U16(0);
+    const int first = f.S16(90), second = f.S16(152);
+    if (version < 20 || version > 1000 || f.U16(76) > 8 || first + second > kOldLayers)
+        return 0;
+    HEADER header;
+    ReadPresence(f, &header);
+    if (header.count != first + second)
+        return 0;
+    if (!f.Has(kHeaderSize, kBlockHeader))
+        return 0;
+    const uint32_t length = f.U32(kHeaderSize);
+    const int number = f.U16(kHeaderSize + 4);
+    if (length > size || length < kBlockHeader || !f.Has(kHeaderSize, length) || number >= kOldLayers ||
+        !header.present[number])
+        return 0;
+    BODY body;
+    if (ParseBody(BYTES{data + kHeaderSize + kBlockHeader, length - kBlockHeader}, &body) != BODY_OK)
+        return 0;
+    return body.linksInRange && body.linkEntries == body.vectors && body.texts <= 100 &&
+                   body.splineCountUnsigned <= 2000
+               ? 1
+               : 0;
+}
+
 // The data fork of a file, or of the MacBinary file it is.
 bool DataForkOf(const std::string& path, std::vector<uint8_t>* data)
 {
@@ -982,7 +1015,7 @@ bool DataForkOf(const std::string& path, std::vector<uint8_t>* data)
         return false;
     std::vector<uint8_t> inner;
     if (MacRsrc_SplitMacBinary(data->data(), data->size(), &inner, nullptr) &&
-        NatifMAC_SilentVerify(inner.data(), inner.size()))
+        VerifyPrefix(inner.data(), inner.size(), inner.size()))
         *data = std::move(inner);
     return true;
 }
@@ -1011,39 +1044,37 @@ int NatifMAC_ColourIndex(uint32_t code)
     return Palette_GetNearestPaletteIndex(hPalette, colour);
 }
 
-int NatifMAC_SilentVerify(const uint8_t* data, size_t size)
-{
-    const BYTES f{data, size};
-    if (size <= kHeaderSize)
-        return 0;
-    const int version = f.U16(0);
-    const int first = f.S16(90), second = f.S16(152);
-    if (version < 20 || version > 1000 || f.U16(76) > 8 || first + second > kOldLayers)
-        return 0;
-    HEADER header;
-    ReadPresence(f, &header);
-    if (header.count != first + second)
-        return 0;
-    if (!f.Has(kHeaderSize, kBlockHeader))
-        return 0;
-    const uint32_t length = f.U32(kHeaderSize);
-    const int number = f.U16(kHeaderSize + 4);
-    if (length > size || length < kBlockHeader || !f.Has(kHeaderSize, length) || number >= kOldLayers ||
-        !header.present[number])
-        return 0;
-    BODY body;
-    if (ParseBody(BYTES{data + kHeaderSize + kBlockHeader, length - kBlockHeader}, &body) != BODY_OK)
-        return 0;
-    return body.linksInRange && body.linkEntries == body.vectors && body.texts <= 100 &&
-                   body.splineCountUnsigned <= 2000
-               ? 1
-               : 0;
-}
+int NatifMAC_SilentVerify(const uint8_t* data, size_t size) { return VerifyPrefix(data, size, size); }
 
 int NatifMAC_AcceptPath(const std::string& path)
 {
-    std::vector<uint8_t> data;
-    return DataForkOf(path, &data) ? NatifMAC_SilentVerify(data.data(), data.size()) : 0;
+    // Only the header and the first block are looked at, so only they are read: a large file of another kind
+    // costs two short reads.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return 0;
+    const size_t fileSize = size_t(st.st_size);
+    uint8_t head[128];
+    const int64_t got = Natif_ReadFirstBytes(path, head, sizeof head);
+    size_t dataAt = 0, dataLength = 0, rsrcAt = 0, rsrcLength = 0;
+    const bool macBinary = got == int64_t(sizeof head) &&
+                           MacRsrc_MacBinaryForks(head, fileSize, &dataAt, &dataLength, &rsrcAt, &rsrcLength);
+    for (int pass = macBinary ? 0 : 1; pass < 2; ++pass) {
+        const size_t at = pass == 0 ? dataAt : 0, size = pass == 0 ? dataLength : fileSize;
+        if (size <= kHeaderSize)
+            continue;
+        std::vector<uint8_t> prefix(at + kHeaderSize + kBlockHeader);
+        if (Natif_ReadFirstBytes(path, prefix.data(), prefix.size()) != int64_t(prefix.size()))
+            continue;
+        const uint32_t length = Endian_GetBE32(prefix.data() + at + kHeaderSize);
+        if (length < kBlockHeader || length > size - kHeaderSize)
+            continue;
+        prefix.resize(at + kHeaderSize + length);
+        if (Natif_ReadFirstBytes(path, prefix.data(), prefix.size()) == int64_t(prefix.size()) &&
+            VerifyPrefix(prefix.data() + at, kHeaderSize + length, size))
+            return 1;
+    }
+    return 0;
 }
 
 int NatifMAC_Accept(const FSRef* file) { return file ? NatifMAC_AcceptPath(file->path) : 0; }

@@ -506,6 +506,20 @@ TEST_F(NatifMACTest, ContentTestLooksAtTheHeaderAndTheFirstBlock)
     };
     for (const auto& c : cases)
         EXPECT_EQ(NatifMAC_SilentVerify(c.bytes.data(), c.bytes.size()), c.answer) << c.what;
+    // The test on a file reads its header and first block only; the same answers.
+    const struct {
+        const char* name;
+        Bytes bytes;
+        int answer;
+    } files[] = {{"whole.vrk", doc, 1},
+                 {"header.vrk", Bytes(doc.begin(), doc.begin() + 512), 0},
+                 {"cut.vrk", Bytes(doc.begin(), doc.begin() + long(at[1]) - 1), 0},
+                 {"first.vrk", Bytes(doc.begin(), doc.begin() + long(at[1])), 1}};
+    for (const auto& f : files) {
+        Save(dir + "/" + f.name, f.bytes);
+        EXPECT_EQ(NatifMAC_AcceptPath(dir + "/" + f.name), f.answer) << f.name;
+    }
+    EXPECT_EQ(NatifMAC_AcceptPath(dir), 0);
 }
 
 TEST_F(NatifMACTest, DamagedAndTruncatedCopiesFailCleanly)
