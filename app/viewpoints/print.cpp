@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <vector>
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
 #include "model/layer.h"
@@ -55,6 +58,14 @@ void transformScreen(const std::vector<LAYER*>& layers, double ax, double bx, do
         Model_CalculLayerImageExtrema(l);
     }
 }
+
+}  // namespace
+
+void Print_TransformPrintableScreen(double ax, double bx, double ay, double by) {
+    transformScreen(printableLayers(), ax, bx, ay, by);
+}
+
+namespace {
 
 void shiftScreen(const std::vector<LAYER*>& layers, double dx, double dy) { transformScreen(layers, 1, dx, 1, dy); }
 
@@ -148,6 +159,7 @@ bool Print_Print(int dialog, int kind, const std::string& target) {
     DOCUMENTPRINTDATA& d = DocumentPrintData;
     bool ranged = false;
     plat::PrintSettings settings;
+    std::string viewerFile;
     if (dialog == 1) {
         d.minPage = 1;
         d.maxPage = std::max(1, int(iNbPageX * iNbPageY));
@@ -176,8 +188,22 @@ bool Print_Print(int dialog, int kind, const std::string& target) {
             }
             settings.destination = plat::PrintDestination::File;
             settings.outputFile = path;
+        } else if (kind == 1) {
+            // The system's preview: a PDF of the job in a new temporary file, opened in the desktop's viewer
+            // once complete. The file stays for the viewer, which reads it after the job.
+            std::string dirName = std::getenv("TMPDIR") && *std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
+            std::string name = dirName + "/vornik-preview-XXXXXX.pdf";
+            const int fd = mkstemps(name.data(), 4);
+            if (fd < 0) {
+                failureAlert(-43);
+                return false;
+            }
+            close(fd);
+            viewerFile = name;
+            settings.destination = plat::PrintDestination::File;
+            settings.outputFile = name;
         } else if (kind != 0) {
-            return false;  // the system's preview and the robots are not offered
+            return false;  // robots are made by the robot code
         }
     }
     plat::PageFormat format = d.format;
@@ -287,6 +313,7 @@ bool Print_Print(int dialog, int kind, const std::string& target) {
     iPrintPageXCumul = iPrintPageYCumul = 0;
     const bool ended = plat::EndPrintJob(job);
     if (ok && !ended) failureAlert(-30870);
+    if (ok && ended && !viewerFile.empty() && !plat::ShowInViewer(viewerFile)) Sound(1);
     return ok && ended;
 }
 
