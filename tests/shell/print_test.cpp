@@ -5,12 +5,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <unistd.h>
 
 #include "drawing/dispatch.h"
+#include "documents/natif.h"
 #include "drawing/drawwin.h"
 #include "model/layer.h"
 #include "model/node.h"
@@ -487,4 +489,21 @@ TEST_F(Printing, TheCommandRestoresAndSavesTheParametersAndStartsTheOutput) {
     pCurPov->iRenderType = 11;
     EXPECT_FALSE(enabled());
     pCurPov->iRenderType = 0;
+}
+
+// The document of the preview's session under a display (tests/shell/print_preview.sh): a square with its
+// diagonal, about 380 pixels wide about the window's centre in the view a new document opens in, saved where VORNIK_PREVIEW_DOC says; skipped otherwise.
+TEST(PreviewDocument, ASquareWithItsDiagonal) {
+    const char* path = std::getenv("VORNIK_PREVIEW_DOC");
+    if (!path || !*path) GTEST_SKIP() << "VORNIK_PREVIEW_DOC names the document to make";
+    ShellTestCommands();
+    LAYER* l = LAY_Create(1, 0, 0);
+    ASSERT_NE(l, nullptr);
+    LAY_ChangeCur(l, 0);
+    const float xy[4][2] = {{-0.05f, -0.05f}, {0.05f, -0.05f}, {0.05f, 0.05f}, {-0.05f, 0.05f}};
+    for (const auto& p : xy) Node_AddLone(l, p[0], p[1], 0, 0);
+    for (int i = 0; i < 4; ++i) Vector_Add(l, i, (i + 1) % 4, 0, nullptr, 0, 0);
+    Vector_Add(l, 0, 2, 0, nullptr, 0, 0);
+    ASSERT_EQ(Natif_SaveToPath(path), 1);
+    LAY_FreeTable();
 }

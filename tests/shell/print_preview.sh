@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# The print preview as a user meets it, under a virtual X display: a document with a square and its diagonal is
+# opened, Print preview is chosen in the File menu (the first time the page set-up comes first and is accepted),
+# and the preview's screenshot must show the white sheet framed in grey with the square's lines on it. One more
+# page across (its little arrow) widens the title's size and splits the sheet in two frames; Cancel closes the
+# preview, and the next preview starts from the pages the last one closed with.
+set -u
+exe=$1
+tests=$2
+home=$(mktemp -d)
+pid=""
+trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null; rm -rf "$home"' EXIT
+export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_STATE_HOME=$home/state
+fail() { echo "FAIL: $*"; echo "--- log"; tail -20 "$home/log"; exit 1; }
+command -v import >/dev/null || fail "ImageMagick is missing (scripts/install-deps.sh installs it)"
+VORNIK_PREVIEW_DOC=$home/square.vrx QT_QPA_PLATFORM=offscreen "$tests" --gtest_filter=PreviewDocument.* \
+  >"$home/made" 2>&1 || { cat "$home/made"; fail "the document was not made"; }
+[ -s "$home/square.vrx" ] || fail "the document was not made"
+unset QT_QPA_PLATFORM
+window() {  # name pattern, tries of 0.1 s
+  for _ in $(seq 1 "$2"); do
+    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+focusmain() {
+  xdotool windowfocus --sync "$main" 2>/dev/null || xdotool windowfocus "$main"
+  sleep 0.3
+}
+# Print preview, the item after New, Open, Save, Page setup, Print and Print with the Dialog (Merge is disabled).
+choosepreview() {
+  focusmain
+  xdotool key alt+f; sleep 0.5
+  for _ in 1 2 3 4 5 6; do xdotool key Down; sleep 0.1; done
+  xdotool key Return
+}
+# Pixels of the preview pane (item 4 of the dialog, at 12,12 over 520 x 540): white, the page frames' grey, ink.
+count() {  # screenshot, colour test
+  convert "$1" -crop 520x540+12+12 +repage -fx "$2" -colorspace Gray -format '%[fx:round(mean*w*h)]' info:
+}
+
+"$exe" "$home/square.vrx" 2>"$home/log" &
+pid=$!
+for _ in $(seq 1 300); do grep -q "^Opened " "$home/log" && break; kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+grep -q "^Opened " "$home/log" || fail "the program did not open the document"
+sleep 1
+main=$(window "vornik" 50) || fail "no main window"
+
+choosepreview
+sleep 1.5
+# The page set-up of the first preview: accepted with its default button.
+xdotool key Return
+preview=$(window "^Print Preview" 50) || fail "the preview did not open"
+title=$(xdotool getwindowname "$preview")
+[ "$title" = "Print Preview (210mm x 297mm)" ] || fail "title '$title'"
+sleep 1
+import -window "$preview" "$home/one.png" || fail "no screenshot"
+white=$(count "$home/one.png" 'r>0.99&&g>0.99&&b>0.99')
+grey=$(count "$home/one.png" 'abs(r-0.627)<0.03&&abs(g-0.627)<0.03&&abs(b-0.627)<0.03')
+ink=$(count "$home/one.png" 'r+g+b<1.5')
+echo "one page: white $white, frame $grey, ink $ink"
+[ "$white" -gt 150000 ] || fail "no white sheet in the preview"
+[ "$grey" -gt 1500 ] || fail "no page frame"
+[ "$ink" -gt 1000 ] || fail "the square is not drawn on the sheet"
+
+# One more page across: the little arrow of "Across" (item 21, at 640,310 over 60 x 24), its upper half.
+xdotool mousemove --window "$preview" 693 316 click 1
+for _ in $(seq 1 30); do
+  [ "$(xdotool getwindowname "$preview")" = "Print Preview (420mm x 297mm)" ] && break; sleep 0.1
+done
+title=$(xdotool getwindowname "$preview")
+[ "$title" = "Print Preview (420mm x 297mm)" ] || fail "two pages across: title '$title'"
+sleep 0.5
+import -window "$preview" "$home/two.png" || fail "no screenshot"
+grey2=$(count "$home/two.png" 'abs(r-0.627)<0.03&&abs(g-0.627)<0.03&&abs(b-0.627)<0.03')
+echo "two pages: frame $grey2"
+[ "$grey2" -gt $((grey + 150)) ] || fail "the sheet is not split into two pages"
+
+# Cancel (item 2, at 610,566 over 100 x 28) closes it; the next preview opens on the two pages.
+xdotool mousemove --window "$preview" 660 580 click 1
+for _ in $(seq 1 50); do xdotool search --onlyvisible --name "^Print Preview" >/dev/null 2>&1 || break; sleep 0.1; done
+xdotool search --onlyvisible --name "^Print Preview" >/dev/null 2>&1 && fail "Cancel did not close the preview"
+choosepreview
+preview=$(window "^Print Preview" 50) || fail "the preview did not open again"
+title=$(xdotool getwindowname "$preview")
+[ "$title" = "Print Preview (420mm x 297mm)" ] || fail "the second preview: title '$title'"
+sleep 1
+xdotool mousemove --window "$preview" 660 580 click 1
+for _ in $(seq 1 50); do xdotool search --onlyvisible --name "^Print Preview" >/dev/null 2>&1 || break; sleep 0.1; done
+xdotool search --onlyvisible --name "^Print Preview" >/dev/null 2>&1 && fail "Cancel did not close the second preview"
+
+focusmain
+xdotool key ctrl+q
+for _ in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+kill -0 $pid 2>/dev/null && fail "the program did not quit"
+status=0
+wait $pid || status=$?
+pid=""
+[ "$status" -eq 0 ] || fail "exit status $status"
+echo "the print preview shows the sheet with the drawing and keeps its pages"
