@@ -65,6 +65,26 @@ void Print_TransformPrintableScreen(double ax, double bx, double ay, double by) 
     transformScreen(printableLayers(), ax, bx, ay, by);
 }
 
+std::vector<float> Print_KeepScreen() {
+    std::vector<float> kept;
+    for (LAYER* l : printableLayers()) {
+        for (int i = 0; i < l->iNbNode; ++i) kept.push_back(l->pNode[i].xs), kept.push_back(l->pNode[i].ys);
+        for (int i = 0; l->pClipSeg && i < l->iNbClipSeg; ++i) kept.insert(kept.end(), l->pClipSeg + 5 * i, l->pClipSeg + 5 * i + 4);
+    }
+    return kept;
+}
+
+void Print_RestoreScreen(const std::vector<float>& kept) {
+    size_t at = 0;
+    for (LAYER* l : printableLayers()) {
+        for (int i = 0; i < l->iNbNode && at + 2 <= kept.size(); ++i)
+            l->pNode[i].xs = kept[at], l->pNode[i].ys = kept[at + 1], at += 2;
+        for (int i = 0; l->pClipSeg && i < l->iNbClipSeg && at + 4 <= kept.size(); ++i, at += 4)
+            std::copy(kept.begin() + long(at), kept.begin() + long(at) + 4, l->pClipSeg + 5 * i);
+        Model_CalculLayerImageExtrema(l);
+    }
+}
+
 namespace {
 
 void shiftScreen(const std::vector<LAYER*>& layers, double dx, double dy) { transformScreen(layers, 1, dx, 1, dy); }
@@ -254,6 +274,7 @@ bool Print_Print(int dialog, int kind, const std::string& target) {
     } else {
         flCenterX = flCenterY = 0;
     }
+    const std::vector<float> screen = Print_KeepScreen();
     transformScreen(layers, flScale_X, flPanPrintX + flCenterX, flScale_Y, flPanPrintY + flCenterY);
     flCurMediaHRes = float(hres), flCurMediaVRes = float(vres);
 
@@ -306,9 +327,10 @@ bool Print_Print(int dialog, int kind, const std::string& target) {
         iFirstLayer = savedFirst, iLastLayer = savedLast;
     }
     if (world) DisposeGWorld(world);
+    // The screen points as they were, exactly: the inverse transform in floats would leave them a little off,
+    // and the whole-pixel extents of the drawing (which place the next job or preview) with them.
     flScale_X = 1 / flScale_X, flScale_Y = 1 / flScale_Y;
-    transformScreen(layers, flScale_X, -(flPanPrintX + flCenterX) * flScale_X, flScale_Y,
-                    -(flPanPrintY + flCenterY) * flScale_Y);
+    Print_RestoreScreen(screen);
     flCurMediaHRes = flScreenHRes, flCurMediaVRes = flScreenVRes;
     iPrintPageXCumul = iPrintPageYCumul = 0;
     const bool ended = plat::EndPrintJob(job);

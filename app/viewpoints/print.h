@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/printing.h"
 
@@ -45,6 +46,9 @@ bool Print_Print(int dialog, int kind, const std::string& target);
 // x' = ax x + bx, y' = ay y + by on every screen point of the printable layers (drawn nodes and clipped
 // segments), their screen extents recomputed.
 void Print_TransformPrintableScreen(double ax, double bx, double ay, double by);
+// The screen points of the printable layers kept, and put back exactly (their extents recomputed).
+std::vector<float> Print_KeepScreen();
+void Print_RestoreScreen(const std::vector<float>& kept);
 
 // While a job draws: a point laid out as a node (x, y, z, screen x, screen y) from screen to page coordinates
 // and back; float extents by the horizontal scale; the scale of scale-dependent sizes.

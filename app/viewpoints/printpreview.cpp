@@ -411,6 +411,7 @@ void Print_Preview_DrawSheet(plat::Context* ctx, int PW, int PH) {
     } else {
         flCenterX = flCenterY = 0;
     }
+    const std::vector<float> screen = Print_KeepScreen();
     Print_TransformPrintableScreen(flScale_X, flPanX + flCenterX, flScale_Y, flPanY + flCenterY);
     if (GWorldPtr world = NewGWorld(Rect{0, 0, int16_t(V), int16_t(U)})) {
         plat::PixelMap* map = GetGWorldPixMap(world);
@@ -423,8 +424,7 @@ void Print_Preview_DrawSheet(plat::Context* ctx, int PW, int PH) {
         DisposeGWorld(world);
     }
     flScale_X = 1 / flScale_X, flScale_Y = 1 / flScale_Y;
-    Print_TransformPrintableScreen(flScale_X, -(flPanX + flCenterX) * flScale_X, flScale_Y,
-                                   -(flPanY + flCenterY) * flScale_Y);
+    Print_RestoreScreen(screen);
 
     // The page frames, numbered when there is more than one page.
     plat::SetStrokeColour(ctx, ColourOfRGB(COLOR_GRAY));

@@ -3,7 +3,8 @@
 # opened, Print preview is chosen in the File menu (the first time the page set-up comes first and is accepted),
 # and the preview's screenshot must show the white sheet framed in grey with the square's lines on it. One more
 # page across (its little arrow) widens the title's size and splits the sheet in two frames; Cancel closes the
-# preview, and the next preview starts from the pages the last one closed with.
+# preview, and the next preview starts from the pages the last one closed with. The width typed and wheeled
+# resizes the paper.
 set -u
 exe=$1
 tests=$2
@@ -11,7 +12,7 @@ home=$(mktemp -d)
 pid=""
 trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null; rm -rf "$home"' EXIT
 export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_STATE_HOME=$home/state
-fail() { echo "FAIL: $*"; echo "--- log"; tail -20 "$home/log"; exit 1; }
+fail() { echo "FAIL: $*"; echo "--- log"; tail -40 "$home/log"; exit 1; }
 command -v import >/dev/null || fail "ImageMagick is missing (scripts/install-deps.sh installs it)"
 VORNIK_PREVIEW_DOC=$home/square.vrx QT_QPA_PLATFORM=offscreen "$tests" --gtest_filter=PreviewDocument.* \
   >"$home/made" 2>&1 || { cat "$home/made"; fail "the document was not made"; }
@@ -78,14 +79,32 @@ grey2=$(count "$home/two.png" 'abs(r-0.627)<0.03&&abs(g-0.627)<0.03&&abs(b-0.627
 echo "two pages: frame $grey2"
 [ "$grey2" -gt $((grey + 150)) ] || fail "the sheet is not split into two pages"
 
-# Cancel (item 2, at 610,566 over 100 x 28) closes it; the next preview opens on the two pages.
+# The overall width typed into its field (item 29, at 640,378 over 100 x 22) acts on every key; twenty notches of
+# the wheel over it take two millimetres off.
+xdotool mousemove --window "$preview" 690 389 click 1; sleep 0.2
+xdotool key ctrl+a; sleep 0.1
+xdotool type --delay 50 "300"
+for _ in $(seq 1 30); do
+  [ "$(xdotool getwindowname "$preview")" = "Print Preview (300mm x 297mm)" ] && break; sleep 0.1
+done
+title=$(xdotool getwindowname "$preview")
+[ "$title" = "Print Preview (300mm x 297mm)" ] || fail "the typed width: title '$title'"
+xdotool click --repeat 20 --delay 50 4
+for _ in $(seq 1 30); do
+  [ "$(xdotool getwindowname "$preview")" = "Print Preview (298mm x 297mm)" ] && break; sleep 0.1
+done
+title=$(xdotool getwindowname "$preview")
+[ "$title" = "Print Preview (298mm x 297mm)" ] || fail "the wheel over the width: title '$title'"
+
+# Cancel (item 2, at 610,566 over 100 x 28) closes it; the next preview opens on the two pages and the paper.
 xdotool mousemove --window "$preview" 660 580 click 1
 for _ in $(seq 1 50); do xdotool search --onlyvisible --name "^Print Preview" >/dev/null 2>&1 || break; sleep 0.1; done
 xdotool search --onlyvisible --name "^Print Preview" >/dev/null 2>&1 && fail "Cancel did not close the preview"
 choosepreview
 preview=$(window "^Print Preview" 50) || fail "the preview did not open again"
 title=$(xdotool getwindowname "$preview")
-[ "$title" = "Print Preview (420mm x 297mm)" ] || fail "the second preview: title '$title'"
+# Two pages of 149 mm: one page would read 149 mm.
+[ "$title" = "Print Preview (298mm x 297mm)" ] || fail "the second preview: title '$title'"
 sleep 1
 xdotool mousemove --window "$preview" 660 580 click 1
 for _ in $(seq 1 50); do xdotool search --onlyvisible --name "^Print Preview" >/dev/null 2>&1 || break; sleep 0.1; done

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -276,6 +277,31 @@ TEST_F(Printing, ThePreviewDrawsTheSheetAndTheDrawingAtTheParameters) {
         }
     plat::DisposePixelMap(map);
     EXPECT_NEAR(layer->pNode[1].xs, 300, 1e-2);
+}
+
+TEST_F(Printing, APanInThePreviewMovesThePrintedDrawingAlike) {
+    // The preview's drawing sets the page units per preview pixel (805 / 500 here); a pan of 50 preview pixels
+    // down moves the printed drawing by 50 x 1.612 x 300 / 72 = 336 pixels of the 300 dpi page: the horizontal
+    // vector goes from row 849 to row 1185.
+    // The screen points come back exactly, so the drawing's whole-pixel extents, which place the job, are kept.
+    MODELRECT before, after;
+    Model_CalculGroupImageExtrema(&before, &rectDrawWin);
+    plat::DisposePixelMap(drawPane(400, 500));
+    Model_CalculGroupImageExtrema(&after, &rectDrawWin);
+    EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+    EXPECT_EQ(layer->pNode[0].ys, 100.0f);
+    flPanY = 50;
+    static int moved, stayed;
+    moved = stayed = 0;
+    plat::SetPrintPageObserver([](const plat::PixelMap* m) {
+        moved += inkNear(m, 1165, 1185, 3);
+        stayed += inkNear(m, 1165, 849, 3);
+    });
+    ASSERT_TRUE(Print_Print(0, 2, dir + "/panned.pdf"));
+    plat::SetPrintPageObserver({});
+    EXPECT_EQ(moved, 1);
+    EXPECT_EQ(stayed, 0);
+    EXPECT_EQ(layer->pNode[0].ys, 100.0f);
 }
 
 TEST_F(Printing, ThePreviewsControlsSetTheParameters) {
