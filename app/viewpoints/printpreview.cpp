@@ -73,11 +73,6 @@ void showPan(HWND dialog) {
 
 void invalidatePane(HWND dialog) { plat::InvalidateControl(GETDITEM(dialog, kItemPane)); }
 
-void enableRobot(HWND) {
-    // Robots are made by the robot code from the layouts of paper space, which this build does not have: the
-    // robot button stays disabled whatever the scale and the centring.
-}
-
 // The resolution of the selected entry of the menu into the document's print data.
 void takeResolution(HWND dialog) {
     ControlRef menu = GETDITEM(dialog, kItemResolution);
@@ -199,8 +194,9 @@ void onInitDialog(HWND dialog) {
     CheckRadioButton(dialog, kItemCentred, 2, bCenter == 1 ? kItemCentred : kItemNotCentred);
     CheckRadioButton(dialog, kItemGroup, 2, bPrintGroup == 1 ? kItemGroup : kItemApart);
     setText(dialog, kItemScale, "%g", flScale);
+    // Robots are made from the layouts of paper space, which this build does not have: the robot button stays
+    // disabled whatever the scale and the centring.
     Button_SetState(dialog, kItemRobot, false);
-    enableRobot(dialog);
     showPan(dialog);
     flPanPrintX = flPanX, flPanPrintY = flPanY;
     plat::SetKeyboardFocus(dialog, GETDITEM(dialog, kItemScale));
@@ -277,7 +273,6 @@ void Print_Preview_OnCommand(HWND dialog, int item, int part) {
         case kItemNotCentred:
             CheckRadioButton(dialog, kItemCentred, 2, item);
             bCenter = Button_GetCheck(dialog, kItemCentred) == 1;
-            enableRobot(dialog);
             invalidatePane(dialog);
             break;
         case kItemGroup:
@@ -289,7 +284,6 @@ void Print_Preview_OnCommand(HWND dialog, int item, int part) {
         case kItemChosenScale:
             CheckRadioButton(dialog, kItemAutoScale, 2, item);
             bScaleAuto = Button_GetCheck(dialog, kItemAutoScale) == 1;
-            enableRobot(dialog);
             invalidatePane(dialog);
             break;
         case kItemScale:
