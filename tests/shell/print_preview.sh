@@ -3,8 +3,8 @@
 # opened, Print preview is chosen in the File menu (the first time the page set-up comes first and is accepted),
 # and the preview's screenshot must show the white sheet framed in grey with the square's lines on it. One more
 # page across (its little arrow) widens the title's size and splits the sheet in two frames; Cancel closes the
-# preview, and the next preview starts from the pages the last one closed with. The width typed and wheeled
-# resizes the paper.
+# preview, and the next preview starts from the pages the last one closed with. Dragging on the sheet pans the
+# drawing, and the width typed and wheeled resizes the paper.
 set -u
 exe=$1
 tests=$2
@@ -41,6 +41,10 @@ choosepreview() {
 count() {  # screenshot, colour test
   convert "$1" -crop 520x540+12+12 +repage -fx "$2" -colorspace Gray -format '%[fx:round(mean*w*h)]' info:
 }
+# The left edge of the ink in the pane.
+inkleft() {
+  convert "$1" -crop 520x540+12+12 +repage -fx 'r+g+b<1.5' -threshold 50% -negate -trim -format '%X' info: | tr -d '+'
+}
 
 "$exe" "$home/square.vrx" 2>"$home/log" &
 pid=$!
@@ -65,6 +69,20 @@ echo "one page: white $white, frame $grey, ink $ink"
 [ "$white" -gt 150000 ] || fail "no white sheet in the preview"
 [ "$grey" -gt 1500 ] || fail "no page frame"
 [ "$ink" -gt 1000 ] || fail "the square is not drawn on the sheet"
+
+# Dragging inside the sheet moves the drawing with the mouse; Reset pan (item 20, at 685,224 over 120 x 28) brings
+# it back.
+left=$(inkleft "$home/one.png")
+xdotool mousemove --window "$preview" 200 300 mousedown 1
+for x in 210 220 230 240; do xdotool mousemove --window "$preview" $x 300; sleep 0.1; done
+xdotool mouseup 1; sleep 0.5
+import -window "$preview" "$home/dragged.png" || fail "no screenshot"
+moved=$(inkleft "$home/dragged.png")
+echo "the drawing's left edge: $left, dragged by 40: $moved"
+[ $((moved - left)) -ge 38 ] && [ $((moved - left)) -le 42 ] || fail "the drag did not move the drawing by 40 pixels"
+xdotool mousemove --window "$preview" 745 238 click 1; sleep 0.5
+import -window "$preview" "$home/reset.png" || fail "no screenshot"
+[ "$(inkleft "$home/reset.png")" = "$left" ] || fail "Reset pan did not bring the drawing back"
 
 # One more page across: the little arrow of "Across" (item 21, at 640,310 over 60 x 24), its upper half.
 xdotool mousemove --window "$preview" 693 316 click 1
