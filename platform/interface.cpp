@@ -101,6 +101,8 @@ void collectControls(Window* w, QWidget* root = nullptr) {
             QObject::connect(cb, QOverload<int>::of(&QComboBox::activated), [c](int) { sendHit(c); });
         else if (auto* sl = qobject_cast<QAbstractSlider*>(child))
             QObject::connect(sl, &QAbstractSlider::valueChanged, [c](int) { sendHit(c); });
+        else if (auto* sp = qobject_cast<QSpinBox*>(child))
+            QObject::connect(sp, QOverload<int>::of(&QSpinBox::valueChanged), [c](int) { sendHit(c); });
         else if (auto* tw = qobject_cast<QTabWidget*>(child))
             QObject::connect(tw, &QTabWidget::tabBarClicked, [c](int) { sendHit(c); });
         else if (auto* lw = qobject_cast<QListWidget*>(child)) {

@@ -1,6 +1,7 @@
 // Printing over Qt's print support: QPrinter (a printer through CUPS, or PDF), QPageSetupDialog, QPrintDialog.
 #include "platform/printing.h"
 
+#include <QDesktopServices>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSetupDialog>
@@ -9,6 +10,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QUrl>
 
 #include <cmath>
 #include <cstring>
@@ -21,6 +23,7 @@ namespace {
 std::function<bool(PageFormat&)> g_pageSetupResponder;
 std::function<bool(PrintSettings&)> g_printResponder;
 std::function<void(const PixelMap*)> g_pageObserver;
+std::function<bool(const std::string&)> g_viewerResponder;
 
 QPageLayout layoutOf(const PageFormat& f) {
     const QPageSize size(QSizeF(f.widthPt, f.heightPt), QPageSize::Point, QString(), QPageSize::FuzzyMatch);
@@ -196,6 +199,13 @@ bool UnflattenPrintSettings(const uint8_t* data, size_t size, PrintSettings* out
 }
 
 void SetPrintPageObserver(std::function<void(const PixelMap*)> observer) { g_pageObserver = std::move(observer); }
+
+void SetViewerResponder(std::function<bool(const std::string&)> responder) { g_viewerResponder = std::move(responder); }
+
+bool ShowInViewer(const std::string& path) {
+    if (g_viewerResponder) return g_viewerResponder(path);
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+}
 
 void SetPageSetupResponder(std::function<bool(PageFormat&)> responder) { g_pageSetupResponder = std::move(responder); }
 void SetPrintDialogResponder(std::function<bool(PrintSettings&)> responder) { g_printResponder = std::move(responder); }

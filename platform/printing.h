@@ -65,4 +65,9 @@ bool EndPrintJob(PrintJob* job);
 // Tests see each page's pixels as it is printed (an empty function removes the observer).
 void SetPrintPageObserver(std::function<void(const PixelMap*)> observer);
 
+// Opens a finished file (the PDF of a job) in the desktop's viewer; false when no viewer could be started. Tests
+// see the path through the responder instead (an empty function removes it).
+bool ShowInViewer(const std::string& path);
+void SetViewerResponder(std::function<bool(const std::string&)> responder);
+
 }  // namespace plat

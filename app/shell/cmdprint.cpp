@@ -6,6 +6,7 @@
 #include "shell/command.h"
 #include "viewpoints/pov.h"
 #include "viewpoints/print.h"
+#include "viewpoints/printpreview.h"
 
 namespace {
 
@@ -30,10 +31,32 @@ int32_t printWithDialog(COMMANDCALL& call) {
     return Command_Finish(call, CommandOutcome::ActedRedraw);
 }
 
-// Page set-up (502).
+// Page set-up (502); a preview closed for it opens again afterwards.
 int32_t pageSetup(COMMANDCALL& call) {
     if (Command_Gate(call, paperGate())) return call.state;
     Print_Setup(1, 0, nullptr, &DocumentPrintData);
+    if (bReshow) {
+        bReshow = 0;
+        Command_Post(305);
+    }
+    return Command_Finish(call, CommandOutcome::ActedRedraw);
+}
+
+// Print preview (305): the saved print parameters come back, the preview edits them, and they are saved as they
+// stand when it closes, whatever its result; then the output it chose. The display engine's image has no layers
+// to lay out here, so the command is disabled while the display engine renders the view.
+int32_t printPreview(COMMANDCALL& call) {
+    const bool engine = pCurPov && pCurPov->iRenderType == 11;
+    if (Command_Gate(call, paperGate() | (engine ? kCmdDisabled : 0))) return call.state;
+    UTIL_SavPrintPreviewParams(1);
+    const int result = Print_Preview(300);
+    UTIL_SavPrintPreviewParams(0);
+    switch (result) {
+        case kPreviewPageSetup: bReshow = 1; break;
+        case kPreviewPdf: Print_Print(0, 2, ""); break;
+        case kPreviewSystem: Print_Print(0, 1, ""); break;
+        default: break;  // print has posted the print command itself
+    }
     return Command_Finish(call, CommandOutcome::ActedRedraw);
 }
 
@@ -43,4 +66,5 @@ void Command_InstallPrintHandlers() {
     Command_SetHandler(304, print);
     Command_SetHandler(665, printWithDialog);
     Command_SetHandler(502, pageSetup);
+    Command_SetHandler(305, printPreview);
 }

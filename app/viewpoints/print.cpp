@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <vector>
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
 #include "model/layer.h"
@@ -55,6 +58,34 @@ void transformScreen(const std::vector<LAYER*>& layers, double ax, double bx, do
         Model_CalculLayerImageExtrema(l);
     }
 }
+
+}  // namespace
+
+void Print_TransformPrintableScreen(double ax, double bx, double ay, double by) {
+    transformScreen(printableLayers(), ax, bx, ay, by);
+}
+
+std::vector<float> Print_KeepScreen() {
+    std::vector<float> kept;
+    for (LAYER* l : printableLayers()) {
+        for (int i = 0; i < l->iNbNode; ++i) kept.push_back(l->pNode[i].xs), kept.push_back(l->pNode[i].ys);
+        for (int i = 0; l->pClipSeg && i < l->iNbClipSeg; ++i) kept.insert(kept.end(), l->pClipSeg + 5 * i, l->pClipSeg + 5 * i + 4);
+    }
+    return kept;
+}
+
+void Print_RestoreScreen(const std::vector<float>& kept) {
+    size_t at = 0;
+    for (LAYER* l : printableLayers()) {
+        for (int i = 0; i < l->iNbNode && at + 2 <= kept.size(); ++i)
+            l->pNode[i].xs = kept[at], l->pNode[i].ys = kept[at + 1], at += 2;
+        for (int i = 0; l->pClipSeg && i < l->iNbClipSeg && at + 4 <= kept.size(); ++i, at += 4)
+            std::copy(kept.begin() + long(at), kept.begin() + long(at) + 4, l->pClipSeg + 5 * i);
+        Model_CalculLayerImageExtrema(l);
+    }
+}
+
+namespace {
 
 void shiftScreen(const std::vector<LAYER*>& layers, double dx, double dy) { transformScreen(layers, 1, dx, 1, dy); }
 
@@ -148,6 +179,7 @@ bool Print_Print(int dialog, int kind, const std::string& target) {
     DOCUMENTPRINTDATA& d = DocumentPrintData;
     bool ranged = false;
     plat::PrintSettings settings;
+    std::string viewerFile;
     if (dialog == 1) {
         d.minPage = 1;
         d.maxPage = std::max(1, int(iNbPageX * iNbPageY));
@@ -176,8 +208,22 @@ bool Print_Print(int dialog, int kind, const std::string& target) {
             }
             settings.destination = plat::PrintDestination::File;
             settings.outputFile = path;
+        } else if (kind == 1) {
+            // The system's preview: a PDF of the job in a new temporary file, opened in the desktop's viewer
+            // once complete. The file stays for the viewer, which reads it after the job.
+            std::string dirName = std::getenv("TMPDIR") && *std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
+            std::string name = dirName + "/vornik-preview-XXXXXX.pdf";
+            const int fd = mkstemps(name.data(), 4);
+            if (fd < 0) {
+                failureAlert(-43);
+                return false;
+            }
+            close(fd);
+            viewerFile = name;
+            settings.destination = plat::PrintDestination::File;
+            settings.outputFile = name;
         } else if (kind != 0) {
-            return false;  // the system's preview and the robots are not offered
+            return false;  // robots are made by the robot code
         }
     }
     plat::PageFormat format = d.format;
@@ -228,6 +274,7 @@ bool Print_Print(int dialog, int kind, const std::string& target) {
     } else {
         flCenterX = flCenterY = 0;
     }
+    const std::vector<float> screen = Print_KeepScreen();
     transformScreen(layers, flScale_X, flPanPrintX + flCenterX, flScale_Y, flPanPrintY + flCenterY);
     flCurMediaHRes = float(hres), flCurMediaVRes = float(vres);
 
@@ -280,13 +327,15 @@ bool Print_Print(int dialog, int kind, const std::string& target) {
         iFirstLayer = savedFirst, iLastLayer = savedLast;
     }
     if (world) DisposeGWorld(world);
+    // The screen points as they were, exactly: the inverse transform in floats would leave them a little off,
+    // and the whole-pixel extents of the drawing (which place the next job or preview) with them.
     flScale_X = 1 / flScale_X, flScale_Y = 1 / flScale_Y;
-    transformScreen(layers, flScale_X, -(flPanPrintX + flCenterX) * flScale_X, flScale_Y,
-                    -(flPanPrintY + flCenterY) * flScale_Y);
+    Print_RestoreScreen(screen);
     flCurMediaHRes = flScreenHRes, flCurMediaVRes = flScreenVRes;
     iPrintPageXCumul = iPrintPageYCumul = 0;
     const bool ended = plat::EndPrintJob(job);
     if (ok && !ended) failureAlert(-30870);
+    if (ok && ended && !viewerFile.empty() && !plat::ShowInViewer(viewerFile)) Sound(1);
     return ok && ended;
 }
 

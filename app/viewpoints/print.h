@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/printing.h"
 
@@ -16,6 +17,7 @@ struct DOCUMENTPRINTDATA {
     plat::PrintSettings settings;
     double hRes = 300, vRes = 300;
     int32_t firstPage = 1, lastPage = 1, minPage = 1, maxPage = 1;
+    int16_t sheet[4] = {0, 0, 0, 0};  // the sheet of the last preview drawing: top, left, bottom, right
 };
 extern DOCUMENTPRINTDATA DocumentPrintData;
 
@@ -37,8 +39,16 @@ bool Print_Setup(int disable, int sheet, void* window, DOCUMENTPRINTDATA* record
 // The print dialog for a job: 1 when accepted, the record then holds the settings and the pages.
 bool Print_Dialog(const char* jobName, DOCUMENTPRINTDATA* record);
 // Prints the model view. dialog 1 runs the print dialog first; otherwise kind 0 prints to the destination of the
-// print settings and kind 2 writes a PDF file (target: its path, or empty to ask for one). 1 when printed.
+// print settings, kind 1 opens a PDF of the job in the desktop's viewer and kind 2 writes a PDF file (target: its
+// path, or empty to ask for one). 1 when printed.
 bool Print_Print(int dialog, int kind, const std::string& target);
+
+// x' = ax x + bx, y' = ay y + by on every screen point of the printable layers (drawn nodes and clipped
+// segments), their screen extents recomputed.
+void Print_TransformPrintableScreen(double ax, double bx, double ay, double by);
+// The screen points of the printable layers kept, and put back exactly (their extents recomputed).
+std::vector<float> Print_KeepScreen();
+void Print_RestoreScreen(const std::vector<float>& kept);
 
 // While a job draws: a point laid out as a node (x, y, z, screen x, screen y) from screen to page coordinates
 // and back; float extents by the horizontal scale; the scale of scale-dependent sizes.

@@ -1,11 +1,37 @@
-// The print-preview globals that the print engine saves before a preview and restores after it.
+// The print parameters (pages across and down, scale, centring, layer grouping, pan), their saved set, and the
+// print preview dialog that shows the model view on the sheet of pages a print job would make and edits them.
 #pragma once
 
 #include <cstdint>
 
+#include "platform/graphics.h"
+#include "windowing/window.h"
+
 extern float flScale, flScale_X, flScale_Y, flCenterX, flCenterY, flPanPrintX, flPanPrintY, flPanX, flPanY, flRatio;
 extern int32_t iNbPageX, iNbPageY;
 extern uint8_t bCenter, bScaleAuto, bPrintGroup;
+// Set when the preview closed for the page set-up: the page set-up command opens the preview again after it.
+extern uint8_t bReshow;
+// The number of the preview dialog while one is open, else 0.
+extern int iDialogID;
 
 // 0 saves the globals into the one slot, 1 restores them; other values do nothing.
 void UTIL_SavPrintPreviewParams(int mode);
+
+// Results of the preview.
+enum PreviewResult { kPreviewPrint = 1, kPreviewCancel = 2, kPreviewPageSetup = 3, kPreviewPdf = 4,
+                     kPreviewRobot = 5, kPreviewSystem = 6 };
+// Runs the print preview dialog 300 application-modally and answers its result; 0 when no page format could be
+// made (the page set-up was cancelled). Print closes with command 665 posted, page set-up with command 502 posted.
+int Print_Preview(int dialogId);
+// Acts on an item of the open preview as a click or typed text would (part: 20 up and 21 down for the little
+// arrows, else 0).
+void Print_Preview_OnCommand(HWND dialog, int item, int part);
+// The wheel over an item: axis 1 vertical, 0 horizontal; delta in notches, positive away from the user.
+void Print_OnWheelMove(HWND dialog, int item, int axis, int delta);
+// Draws the preview pane (width x height pixels, origin at its top-left corner): the sheet of pages with the
+// drawing at the print parameters, the page frames and, with more than one page, their numbers. Sets flRatio
+// and the sheet rectangle of DocumentPrintData; the model's screen coordinates are back as they were afterwards.
+void Print_Preview_DrawSheet(plat::Context* ctx, int width, int height);
+// The window title: its text before any " (" followed by the overall paper size, "%s (%imm x %imm)".
+void Print_Preview_SetWTitle(HWND dialog);

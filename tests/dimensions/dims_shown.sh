@@ -20,7 +20,7 @@ command -v import >/dev/null || fail "ImageMagick is missing (scripts/install-de
 VORNIK_DIM_DOC_DIR=$home QT_QPA_PLATFORM=offscreen "$tests" --gtest_filter=DimDocument.* >"$home/made" 2>&1 ||
   { cat "$home/made"; fail "the documents were not made"; }
 unset QT_QPA_PLATFORM
-. "$(dirname "$0")/topview.sh"
+. "$(dirname "$0")/../topview.sh"
 shot() {   # document, screenshot
   start_in_top_view "$1"
   sleep 2

@@ -12,7 +12,7 @@ pid=
 trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null; rm -rf "$home"' EXIT
 fail() { echo "FAIL: $*"; [ -f "$home/log" ] && tail -20 "$home/log"; exit 1; }
 command -v import >/dev/null || fail "ImageMagick is missing (scripts/install-deps.sh installs it)"
-. "$(dirname "$0")/topview.sh"
+. "$(dirname "$0")/../topview.sh"
 command -v xdotool >/dev/null || fail "xdotool is missing (scripts/install-deps.sh installs it)"
 shot() {   # on/off
   export XDG_CONFIG_HOME=$home/config-$1 XDG_DATA_HOME=$home/data-$1 XDG_STATE_HOME=$home/state-$1

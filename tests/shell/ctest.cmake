@@ -48,3 +48,10 @@ add_test(NAME vornik_merge_session
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/merge_session.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_merge_session PROPERTIES TIMEOUT 150)
+
+# The print preview from the File menu, under a virtual display: its screenshot shows the sheet, its frame and the
+# document's lines; one more page across splits the sheet, and the next preview keeps it.
+add_test(NAME vornik_print_preview
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/print_preview.sh
+                 $<TARGET_FILE:vornik> $<TARGET_FILE:test_shell>)
+set_tests_properties(vornik_print_preview PROPERTIES TIMEOUT 120)

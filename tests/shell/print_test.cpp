@@ -5,23 +5,34 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <unistd.h>
 
+#include "drawing/dispatch.h"
+#include "documents/natif.h"
 #include "drawing/drawwin.h"
 #include "model/layer.h"
 #include "model/node.h"
 #include "model/vector.h"
+#include "platform/alerts.h"
+#include "platform/filedialogs.h"
 #include "platform/images.h"
+#include "platform/tracking.h"
+#include "platform/userpanes.h"
 #include "platform/printing.h"
 #include "shell/command.h"
+#include "shell/globals.h"
 #include "shell/metrics.h"
 #include "shell_env.h"
 #include "view/extrema.h"
 #include "viewpoints/print.h"
 #include "viewpoints/printpreview.h"
+#include "windowing/dialog.h"
+#include "windowing/strings.h"
 
 namespace {
 
@@ -194,4 +205,331 @@ TEST(PrintFormats, TheStoredFormsGoRoundAndForeignBytesAreRefused) {
     ASSERT_TRUE(plat::UnflattenPrintSettings(b.data(), b.size(), &sb));
     EXPECT_EQ(sb.outputFile, "/tmp/x.pdf");
     EXPECT_EQ(sb.lastPage, 4);
+}
+
+namespace {
+
+// Ink (anything but the paper's white) within r pixels of a point.
+bool inkNear(const plat::PixelMap* m, int x, int y, int r = 2) {
+    for (int dy = -r; dy <= r; ++dy)
+        for (int dx = -r; dx <= r; ++dx)
+            if ((plat::GetPixel(m, x + dx, y + dy) & 0xFFFFFF) != 0xFFFFFF) return true;
+    return false;
+}
+
+// The preview pane drawn into a map of the given size, the page format at the screen resolution as while the
+// preview is open.
+plat::PixelMap* drawPane(int w, int h) {
+    Print_SetupPageFormat(&DocumentPrintData);
+    DocumentPrintData.format.hRes = flScreenHRes, DocumentPrintData.format.vRes = flScreenVRes;
+    plat::PixelMap* map = plat::NewPixelMap(w, h);
+    plat::Context* cx = plat::BeginContext(map);
+    Print_Preview_DrawSheet(cx, w, h);
+    plat::EndContext(cx);
+    return map;
+}
+
+}  // namespace
+
+TEST_F(Printing, ThePreviewDrawsTheSheetAndTheDrawingAtTheParameters) {
+    ASSERT_EQ(flScreenHRes, 72.0f);
+    // A4 at 72 dpi less its margins is 559 x 805: in a 400 x 500 pane the ratio is 805 / 500 and the sheet is
+    // 347 x 499. The drawing (screen box 99..300 x 99..249) fills 95 % of its width, centred: the horizontal vector
+    // lies on row 128 from column 10 to 338, the vertical one on column 338 down to row 374.
+    plat::PixelMap* map = drawPane(400, 500);
+    EXPECT_NEAR(flRatio, 1.612f, 1e-4);
+    EXPECT_EQ(DocumentPrintData.sheet[2], 499);
+    EXPECT_EQ(DocumentPrintData.sheet[3], 347);
+    const uint32_t gray = plat::PixelOfColour(ColourOfRGB(COLOR_GRAY)) & 0xFFFFFF;
+    for (auto [x, y] : {std::pair{0, 250}, {346, 250}, {170, 0}, {170, 498}})
+        EXPECT_EQ(plat::GetPixel(map, x, y) & 0xFFFFFF, gray) << x << "," << y;
+    EXPECT_EQ(plat::GetPixel(map, 360, 250) & 0xFFFFFF, 0xD8D8D8u);  // beside the sheet
+    EXPECT_TRUE(inkNear(map, 170, 128));
+    EXPECT_TRUE(inkNear(map, 338, 250));
+    EXPECT_FALSE(inkNear(map, 170, 300));
+    EXPECT_FALSE(inkNear(map, 5, 6, 3));  // one page: no page number
+    plat::DisposePixelMap(map);
+    // The screen is given back.
+    EXPECT_NEAR(layer->pNode[0].xs, 100, 1e-2);
+    EXPECT_NEAR(layer->pNode[2].ys, 250, 1e-2);
+    EXPECT_EQ(flCurMediaHRes, flScreenHRes);
+
+    // Chosen scale 1, not centred, panned by 20 across: 347 / 559 of the screen size, the top-left corner kept, so
+    // the horizontal vector lies on row 62 from column 82 to 206.
+    const float savedCorrector = flHCorrector, savedV = flVCorrector;
+    flHCorrector = flVCorrector = 1;
+    bScaleAuto = 0, bCenter = 0, flScale = 1, flPanX = 20;
+    map = drawPane(400, 500);
+    EXPECT_TRUE(inkNear(map, 140, 62));
+    EXPECT_TRUE(inkNear(map, 204, 62));
+    EXPECT_FALSE(inkNear(map, 75, 62));
+    EXPECT_FALSE(inkNear(map, 140, 128));
+    plat::DisposePixelMap(map);
+    flHCorrector = savedCorrector, flVCorrector = savedV;
+
+    // Two by two pages of 173 x 249 pixels, each numbered at its top-left corner.
+    bScaleAuto = 1, bCenter = 1, flPanX = 0, iNbPageX = iNbPageY = 2;
+    map = drawPane(400, 500);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c) {
+            EXPECT_TRUE(inkNear(map, c * 173 + 5, r * 249 + 6, 3)) << c << "," << r;
+            EXPECT_EQ(plat::GetPixel(map, c * 173 + 100, r * 249) & 0xFFFFFF, gray);
+        }
+    plat::DisposePixelMap(map);
+    EXPECT_NEAR(layer->pNode[1].xs, 300, 1e-2);
+}
+
+TEST_F(Printing, APanInThePreviewMovesThePrintedDrawingAlike) {
+    // The preview's drawing sets the page units per preview pixel (805 / 500 here); a pan of 50 preview pixels
+    // down moves the printed drawing by 50 x 1.612 x 300 / 72 = 336 pixels of the 300 dpi page: the horizontal
+    // vector goes from row 849 to row 1185.
+    // The screen points come back exactly, so the drawing's whole-pixel extents, which place the job, are kept.
+    MODELRECT before, after;
+    Model_CalculGroupImageExtrema(&before, &rectDrawWin);
+    plat::DisposePixelMap(drawPane(400, 500));
+    Model_CalculGroupImageExtrema(&after, &rectDrawWin);
+    EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+    EXPECT_EQ(layer->pNode[0].ys, 100.0f);
+    flPanY = 50;
+    static int moved, stayed;
+    moved = stayed = 0;
+    plat::SetPrintPageObserver([](const plat::PixelMap* m) {
+        moved += inkNear(m, 1165, 1185, 3);
+        stayed += inkNear(m, 1165, 849, 3);
+    });
+    ASSERT_TRUE(Print_Print(0, 2, dir + "/panned.pdf"));
+    plat::SetPrintPageObserver({});
+    EXPECT_EQ(moved, 1);
+    EXPECT_EQ(stayed, 0);
+    EXPECT_EQ(layer->pNode[0].ys, 100.0f);
+}
+
+TEST_F(Printing, ThePreviewsControlsSetTheParameters) {
+    // No page format and the page set-up cancelled: no preview.
+    plat::SetPageSetupResponder([](plat::PageFormat&) { return false; });
+    static int opened;
+    opened = 0;
+    SetModalDialogResponder([](HWND d) { ++opened, UTIL_EndModalDialog(d, 2); });
+    EXPECT_EQ(Print_Preview(300), 0);
+    EXPECT_EQ(opened, 0);
+    plat::SetPageSetupResponder({});
+    Print_SetupPageFormat(&DocumentPrintData);
+
+    SetModalDialogResponder([](HWND d) {
+        ++opened;
+        char text[100];
+        EXPECT_EQ(plat::GetWindowTitle(d), "Print Preview (210mm x 297mm)");
+        EXPECT_FALSE(plat::IsControlEnabled(GETDITEM(d, 28)));
+        // Dragging inside the sheet pans by the mouse movement; outside it nothing moves.
+        ControlRef pane = GETDITEM(d, 4);
+        plat::DisposePixelMap(plat::RenderControl(pane));
+        const plat::Rect b = plat::GetControlBounds(pane);
+        plat::TrackedMouse m;
+        m.kind = plat::kEventMouseDragged, m.window = d, m.local = {b.left + 80.0, b.top + 60.0};
+        plat::FeedTrackedMouse(m);
+        m.kind = plat::kEventMouseUp;
+        plat::FeedTrackedMouse(m);
+        plat::SendPaneMouse(pane, plat::PaneMouse::Down, {50, 50}, 1, 0);
+        EXPECT_EQ(flPanX, 30);
+        EXPECT_EQ(flPanY, 10);
+        EXPECT_EQ(flPanPrintX, 30);
+        Static_GetTextCtrl(GETDITEM(d, 18), text);
+        EXPECT_STREQ(text, "30");
+        plat::FeedTrackedMouse(m);
+        plat::SendPaneMouse(pane, plat::PaneMouse::Down, {double(b.width() - 2), 10}, 1, 0);
+        EXPECT_EQ(plat::FedTrackedMouseCount(), 1);
+        while (plat::FedTrackedMouseCount()) plat::WaitNextMouseEvent();
+        EXPECT_EQ(flPanX, 30);
+        Print_OnWheelMove(d, 4, 1, 3);
+        EXPECT_EQ(flPanY, 7);
+        Print_Preview_OnCommand(d, 20, 0);
+        EXPECT_EQ(flPanX, 0);
+        EXPECT_EQ(flPanY, 0);
+        // The little arrows keep the pages within 1 to 10; the title and the overall size follow.
+        Print_Preview_OnCommand(d, 21, 20);
+        EXPECT_EQ(iNbPageX, 2);
+        EXPECT_EQ(plat::GetWindowTitle(d), "Print Preview (420mm x 297mm)");
+        Edit_GetText(d, 29, text);
+        EXPECT_NEAR(std::atof(text), 420, 0.5);  // two A4 widths
+        for (int i = 0; i < 12; ++i) Print_Preview_OnCommand(d, 23, 20);
+        EXPECT_EQ(iNbPageY, 10);
+        for (int i = 0; i < 12; ++i) Print_Preview_OnCommand(d, 23, 21);
+        EXPECT_EQ(iNbPageY, 1);
+        Static_GetTextCtrl(GETDITEM(d, 24), text);
+        EXPECT_STREQ(text, "1");
+        // The radio pairs.
+        Print_Preview_OnCommand(d, 10, 0);
+        Print_Preview_OnCommand(d, 14, 0);
+        Print_Preview_OnCommand(d, 12, 0);
+        EXPECT_EQ(bCenter, 0);
+        EXPECT_EQ(bScaleAuto, 0);
+        EXPECT_EQ(bPrintGroup, 0);
+        EXPECT_EQ(Button_GetCheck(d, 9), 0);
+        EXPECT_EQ(Button_GetCheck(d, 14), 1);
+        // The scale: a number is taken, anything else changes nothing; the wheel never goes below 0.01.
+        Edit_SetText(d, 15, "2.5");
+        Print_Preview_OnCommand(d, 15, 0);
+        EXPECT_FLOAT_EQ(flScale, 2.5f);
+        Edit_SetText(d, 15, "2.5+");
+        Print_Preview_OnCommand(d, 15, 0);
+        EXPECT_FLOAT_EQ(flScale, 2.5f);
+        Edit_SetText(d, 15, "0.02");
+        Print_OnWheelMove(d, 15, 1, 5);
+        EXPECT_FLOAT_EQ(flScale, 0.01f);
+        Edit_GetText(d, 15, text);
+        EXPECT_STREQ(text, "0.01");
+        // The overall size: the wheel stops at 5 mm, a typed size below 5 mm beeps and changes nothing.
+        Print_Preview_OnCommand(d, 21, 21);
+        Edit_SetText(d, 29, "6");
+        Print_OnWheelMove(d, 29, 1, 20);
+        Edit_GetText(d, 29, text);
+        EXPECT_STREQ(text, "5.0");
+        EXPECT_EQ(plat::GetWindowTitle(d), "Print Preview (5mm x 297mm)");
+        Edit_SetText(d, 29, "4");
+        Print_Preview_OnCommand(d, 29, 0);
+        EXPECT_EQ(plat::GetWindowTitle(d), "Print Preview (5mm x 297mm)");
+        Edit_SetText(d, 30, "400");
+        Print_Preview_OnCommand(d, 30, 0);
+        EXPECT_EQ(plat::GetWindowTitle(d), "Print Preview (5mm x 400mm)");
+        // The resolution of the menu is taken by the outputs, not by cancel.
+        ComboBox_SetCurSel(GETDITEM(d, 25), 5);
+        plat::PressControl(GETDITEM(d, 2));
+    });
+    EXPECT_EQ(Print_Preview(300), 2);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(DocumentPrintData.hRes, 300);
+    // Cancel keeps what was changed.
+    EXPECT_EQ(bCenter, 0);
+    EXPECT_FLOAT_EQ(flScale, 0.01f);
+    SetModalDialogResponder([](HWND d) {
+        EXPECT_EQ(ComboBox_GetCurSel(GETDITEM(d, 25)), 2);  // 300 dpi
+        ComboBox_SetCurSel(GETDITEM(d, 25), 5);
+        plat::PressControl(GETDITEM(d, 27));
+    });
+    EXPECT_EQ(Print_Preview(300), 6);
+    EXPECT_EQ(DocumentPrintData.hRes, 600);
+    SetModalDialogResponder({});
+}
+
+TEST_F(Printing, TheCommandRestoresAndSavesTheParametersAndStartsTheOutput) {
+    Print_SetupPageFormat(&DocumentPrintData);
+    // The saved set comes back at opening; the set as it stands at closing is saved, cancel included.
+    iNbPageX = 3;
+    UTIL_SavPrintPreviewParams(0);
+    iNbPageX = 1;
+    static int opened, seenPages;
+    opened = 0;
+    SetModalDialogResponder([](HWND d) {
+        ++opened, seenPages = iNbPageX;
+        Print_Preview_OnCommand(d, 23, 20);
+        plat::PressControl(GETDITEM(d, 2));
+    });
+    Command_OnCommand(nullptr, 305, 0, 0);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(seenPages, 3);
+    EXPECT_EQ(iNbPageY, 2);
+    iNbPageX = iNbPageY = 1;
+    UTIL_SavPrintPreviewParams(1);
+    EXPECT_EQ(iNbPageX, 3);
+    EXPECT_EQ(iNbPageY, 2);
+
+    // Print posts the print command, whose dialog writes the six pages at the resolution of the menu.
+    static std::string target;
+    target = dir + "/preview.pdf";
+    plat::SetPrintDialogResponder([](plat::PrintSettings& s) {
+        s.destination = plat::PrintDestination::File;
+        s.outputFile = target;
+        return true;
+    });
+    SetModalDialogResponder([](HWND d) {
+        ComboBox_SetCurSel(GETDITEM(d, 25), 0);
+        plat::PressControl(GETDITEM(d, 1));
+    });
+    Command_OnCommand(nullptr, 305, 0, 0);
+    EXPECT_NE(access(target.c_str(), F_OK), 0);
+    plat::ProcessPendingEvents();
+    EXPECT_EQ(DocumentPrintData.hRes, 72);
+    EXPECT_EQ(pdfPages(slurp(target)), 6);
+
+    // The system's preview: a PDF of the job in the desktop's viewer.
+    static std::string shown;
+    shown.clear();
+    plat::SetViewerResponder([](const std::string& path) { return shown = path, true; });
+    SetModalDialogResponder([](HWND d) { plat::PressControl(GETDITEM(d, 27)); });
+    Command_OnCommand(nullptr, 305, 0, 0);
+    plat::SetViewerResponder({});
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(pdfPages(slurp(shown)), 6);
+    std::remove(shown.c_str());
+
+    // A PDF file from an untitled document asks to save it first; refusing keeps the preview open.
+    static int alerts;
+    alerts = 0;
+    plat::SetAlertResponder([](const plat::AlertSpec&) { return ++alerts, 2; });
+    SetModalDialogResponder([](HWND d) {
+        Print_Preview_OnCommand(d, 26, 0);
+        EXPECT_TRUE(plat::IsWindowVisible(d));
+        plat::PressControl(GETDITEM(d, 2));
+    });
+    std::snprintf(szCurFileName, sizeof szCurFileName, "%s", LS(3));
+    Command_OnCommand(nullptr, 305, 0, 0);
+    EXPECT_EQ(alerts, 1);
+    plat::SetAlertResponder({});
+    // A titled document writes the PDF chosen in the save dialog.
+    static std::string pdf;
+    pdf = dir + "/chosen.pdf";
+    plat::SetFileDialogResponder([](const plat::FileDialogSpec& spec) {
+        EXPECT_EQ(spec.proposedName, "MyViewPDF.pdf");
+        plat::FileDialogResult r;
+        r.accepted = true, r.path = pdf;
+        return r;
+    });
+    std::snprintf(szCurFileName, sizeof szCurFileName, "%s", "Plan");
+    SetModalDialogResponder([](HWND d) { plat::PressControl(GETDITEM(d, 26)); });
+    Command_OnCommand(nullptr, 305, 0, 0);
+    plat::SetFileDialogResponder({});
+    EXPECT_EQ(pdfPages(slurp(pdf)), 6);
+    std::snprintf(szCurFileName, sizeof szCurFileName, "%s", LS(3));
+
+    // Page set-up closes the preview, runs the page set-up and opens the preview again.
+    opened = 0;
+    static int setups;
+    setups = 0;
+    plat::SetPageSetupResponder([](plat::PageFormat&) { return ++setups, true; });
+    SetModalDialogResponder([](HWND d) { plat::PressControl(GETDITEM(d, ++opened == 1 ? 3 : 2)); });
+    Command_OnCommand(nullptr, 305, 0, 0);
+    EXPECT_EQ(bReshow, 1);
+    for (int i = 0; i < 3; ++i) plat::ProcessPendingEvents();
+    EXPECT_EQ(setups, 1);
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(bReshow, 0);
+    plat::SetPageSetupResponder({});
+    SetModalDialogResponder({});
+
+    // Not in paper space, nor while the display engine renders the view.
+    auto enabled = [] { return (Command_CommandAndState(nullptr, 305, 0, 0, 0, 0) & kCmdDisabled) == 0; };
+    EXPECT_TRUE(enabled());
+    bPaperSpaceActive = 1;
+    EXPECT_FALSE(enabled());
+    bPaperSpaceActive = 0;
+    pCurPov->iRenderType = 11;
+    EXPECT_FALSE(enabled());
+    pCurPov->iRenderType = 0;
+}
+
+// The document of the preview's session under a display (tests/shell/print_preview.sh): a square with its
+// diagonal, about 380 pixels wide about the window's centre in the view a new document opens in, saved where VORNIK_PREVIEW_DOC says; skipped otherwise.
+TEST(PreviewDocument, ASquareWithItsDiagonal) {
+    const char* path = std::getenv("VORNIK_PREVIEW_DOC");
+    if (!path || !*path) GTEST_SKIP() << "VORNIK_PREVIEW_DOC names the document to make";
+    ShellTestCommands();
+    LAYER* l = LAY_Create(1, 0, 0);
+    ASSERT_NE(l, nullptr);
+    LAY_ChangeCur(l, 0);
+    const float xy[4][2] = {{-0.05f, -0.05f}, {0.05f, -0.05f}, {0.05f, 0.05f}, {-0.05f, 0.05f}};
+    for (const auto& p : xy) Node_AddLone(l, p[0], p[1], 0, 0);
+    for (int i = 0; i < 4; ++i) Vector_Add(l, i, (i + 1) % 4, 0, nullptr, 0, 0);
+    Vector_Add(l, 0, 2, 0, nullptr, 0, 0);
+    ASSERT_EQ(Natif_SaveToPath(path), 1);
+    LAY_FreeTable();
 }

@@ -24,6 +24,7 @@
 #include "panels/grid.h"
 #include "shell/appevents.h"
 #include "shell/command.h"
+#include "shell/menucodes.h"
 #include "shell/globals.h"
 #include "shell/menus.h"
 #include "shell/run.h"
@@ -168,7 +169,16 @@ TEST_F(Shell, MenusEnableFromTheStateAndShowKeysAndAlternates) {
     ASSERT_EQ(saveAs, save + 1);
     EXPECT_TRUE(plat::MenuItemAt(file, quit).enabled);
     EXPECT_TRUE(plat::MenuItemAt(file, itemOf(file, "new ")).enabled);
-    EXPECT_FALSE(plat::MenuItemAt(file, itemOf(file, "Prst")).enabled);  // no handler yet
+    EXPECT_TRUE(plat::MenuItemAt(file, itemOf(file, "Prst")).enabled);
+    // A command of the menus that no handler takes is disabled.
+    int unhandled = -1;
+    for (int i = 0; i < plat::MenuItemCount(file) && unhandled < 0; ++i) {
+        const uint32_t code = plat::MenuItemAt(file, i).command;
+        const int32_t id = code ? Main_ConvertCommandToID(code) : 0;
+        if (id > 0 && !Command_HasHandler(id)) unhandled = i;
+    }
+    ASSERT_GE(unhandled, 0);
+    EXPECT_FALSE(plat::MenuItemAt(file, unhandled).enabled);
     EXPECT_EQ(plat::MenuItemKeyText(file, quit), "Ctrl+Q");
     EXPECT_EQ(plat::MenuItemKeyText(file, save), "Ctrl+S");
     // Save as is the Option alternate of Save: shown in its place while Option (Alt) is held, with Option added.
@@ -237,9 +247,9 @@ TEST_F(Shell, ChoosingAMenuItemReachesItsCommand) {
     ASSERT_EQ(iLastShow, 1);
     choose("ppro");
     EXPECT_EQ(iLastShow, 4);
-    // A menu command without a handler (the print preview) reaches the dispatcher, which logs it and refuses it.
+    // A menu command without a handler (the object browser) reaches the dispatcher, which logs it and refuses it.
     int refused = Command_NotHandledCount();
-    choose("Prst");
+    choose("obRA");
     EXPECT_EQ(Command_NotHandledCount(), refused + 1);
 }
 

@@ -1,4 +1,4 @@
-# Sourced by the screenshot tests of dimensions: starts the program on a document with the view-log test hook,
+# Sourced by the screenshot tests of the running program: starts the program on a document with the view-log test hook,
 # waits until it has opened it, then shows the top view by its toolbar button (the program starts in its standard
 # perspective) and waits for it. Needs $exe, $home, fail and pid from the caller.
 start_in_top_view() {   # document

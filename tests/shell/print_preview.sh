@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# The print preview as a user meets it, under a virtual X display: a document with a square and its diagonal is
+# opened, Print preview is chosen in the File menu (the first time the page set-up comes first and is accepted),
+# and the preview's screenshot must show the white sheet framed in grey with the square's lines on it. One more
+# page across (its little arrow) widens the title's size and splits the sheet in two frames; Cancel closes the
+# preview, and the next preview starts from the pages the last one closed with. Dragging on the sheet pans the
+# drawing, and the width typed and wheeled resizes the paper.
+set -u
+exe=$1
+tests=$2
+home=$(mktemp -d)
+pid=""
+trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null; rm -rf "$home"' EXIT
+export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_STATE_HOME=$home/state
+fail() { echo "FAIL: $*"; echo "--- log"; tail -40 "$home/log"; exit 1; }
+command -v import >/dev/null || fail "ImageMagick is missing (scripts/install-deps.sh installs it)"
+VORNIK_PREVIEW_DOC=$home/square.vrx QT_QPA_PLATFORM=offscreen "$tests" --gtest_filter=PreviewDocument.* \
+  >"$home/made" 2>&1 || { cat "$home/made"; fail "the document was not made"; }
+[ -s "$home/square.vrx" ] || fail "the document was not made"
+unset QT_QPA_PLATFORM
+window() {  # name pattern, tries of 0.1 s
+  for _ in $(seq 1 "$2"); do
+    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+focusmain() {
+  xdotool windowfocus --sync "$main" 2>/dev/null || xdotool windowfocus "$main"
+  sleep 0.3
+}
+# Print preview in the File menu, by its mnemonic.
+choosepreview() {
+  focusmain
+  xdotool key alt+f; sleep 0.5
+  xdotool key v
+}
+# Pixels of the preview pane (item 4 of the dialog, at 12,12 over 520 x 540): white, the page frames' grey, ink.
+count() {  # screenshot, colour test
+  convert "$1" -crop 520x540+12+12 +repage -fx "$2" -colorspace Gray -format '%[fx:round(mean*w*h)]' info:
+}
+# The left edge of the ink in the pane.
+inkleft() {
+  convert "$1" -crop 520x540+12+12 +repage -fx 'r+g+b<1.5' -threshold 50% -negate -trim -format '%X' info: | tr -d '+'
+}
+
+. "$(dirname "$0")/../topview.sh"
+command -v xdotool >/dev/null || fail "xdotool is missing (scripts/install-deps.sh installs it)"
+start_in_top_view "$home/square.vrx"
+sleep 1
+main=$(window "vornik" 50) || fail "no main window"
+
+choosepreview
+sleep 1.5
+# The page set-up of the first preview: accepted with its default button.
+xdotool key Return
+preview=$(window "^Print Preview" 50) || fail "the preview did not open"
+title=$(xdotool getwindowname "$preview")
+[ "$title" = "Print Preview (210mm x 297mm)" ] || fail "title '$title'"
+sleep 1
+import -window "$preview" "$home/one.png" || fail "no screenshot"
+white=$(count "$home/one.png" 'r>0.99&&g>0.99&&b>0.99')
+grey=$(count "$home/one.png" 'abs(r-0.627)<0.03&&abs(g-0.627)<0.03&&abs(b-0.627)<0.03')
+ink=$(count "$home/one.png" 'r+g+b<1.5')
+echo "one page: white $white, frame $grey, ink $ink"
+[ "$white" -gt 150000 ] || fail "no white sheet in the preview"
+[ "$grey" -gt 1500 ] || fail "no page frame"
+[ "$ink" -gt 1000 ] || fail "the square is not drawn on the sheet"
+
+# Dragging inside the sheet moves the drawing with the mouse; Reset pan (item 20, at 685,224 over 120 x 28) brings
+# it back.
+left=$(inkleft "$home/one.png")
+xdotool mousemove --window "$preview" 200 300 mousedown 1
+for x in 210 220 230 240; do xdotool mousemove --window "$preview" $x 300; sleep 0.1; done
+xdotool mouseup 1; sleep 0.5
+import -window "$preview" "$home/dragged.png" || fail "no screenshot"
+moved=$(inkleft "$home/dragged.png")
+echo "the drawing's left edge: $left, dragged by 40: $moved"
+[ $((moved - left)) -ge 38 ] && [ $((moved - left)) -le 42 ] || fail "the drag did not move the drawing by 40 pixels"
+xdotool mousemove --window "$preview" 745 238 click 1; sleep 0.5
+import -window "$preview" "$home/reset.png" || fail "no screenshot"
+[ "$(inkleft "$home/reset.png")" = "$left" ] || fail "Reset pan did not bring the drawing back"
+
+# One more page across: the little arrow of "Across" (item 21, at 640,310 over 60 x 24), its upper half.
+xdotool mousemove --window "$preview" 693 316 click 1
+for _ in $(seq 1 30); do
+  [ "$(xdotool getwindowname "$preview")" = "Print Preview (420mm x 297mm)" ] && break; sleep 0.1
+done
+title=$(xdotool getwindowname "$preview")
+[ "$title" = "Print Preview (420mm x 297mm)" ] || fail "two pages across: title '$title'"
+sleep 0.5
+import -window "$preview" "$home/two.png" || fail "no screenshot"
+grey2=$(count "$home/two.png" 'abs(r-0.627)<0.03&&abs(g-0.627)<0.03&&abs(b-0.627)<0.03')
+echo "two pages: frame $grey2"
+[ "$grey2" -gt $((grey + 150)) ] || fail "the sheet is not split into two pages"
+
+# The overall width typed into its field (item 29, at 640,378 over 100 x 22) acts on every key; twenty notches of
+# the wheel over it take two millimetres off.
+xdotool mousemove --window "$preview" 690 389 click 1; sleep 0.2
+xdotool key ctrl+a; sleep 0.1
+xdotool type --delay 50 "300"
+for _ in $(seq 1 30); do
+  [ "$(xdotool getwindowname "$preview")" = "Print Preview (300mm x 297mm)" ] && break; sleep 0.1
+done
+title=$(xdotool getwindowname "$preview")
+[ "$title" = "Print Preview (300mm x 297mm)" ] || fail "the typed width: title '$title'"
+xdotool click --repeat 20 --delay 50 4
+for _ in $(seq 1 30); do
+  [ "$(xdotool getwindowname "$preview")" = "Print Preview (298mm x 297mm)" ] && break; sleep 0.1
+done
+title=$(xdotool getwindowname "$preview")
+[ "$title" = "Print Preview (298mm x 297mm)" ] || fail "the wheel over the width: title '$title'"
+
+# Cancel (item 2, at 610,566 over 100 x 28) closes it; the next preview opens on the two pages and the paper.
+xdotool mousemove --window "$preview" 660 580 click 1
+for _ in $(seq 1 50); do xdotool search --onlyvisible --name "^Print Preview" >/dev/null 2>&1 || break; sleep 0.1; done
+xdotool search --onlyvisible --name "^Print Preview" >/dev/null 2>&1 && fail "Cancel did not close the preview"
+choosepreview
+preview=$(window "^Print Preview" 50) || fail "the preview did not open again"
+title=$(xdotool getwindowname "$preview")
+# Two pages of 149 mm: one page would read 149 mm.
+[ "$title" = "Print Preview (298mm x 297mm)" ] || fail "the second preview: title '$title'"
+sleep 1
+xdotool mousemove --window "$preview" 660 580 click 1
+for _ in $(seq 1 50); do xdotool search --onlyvisible --name "^Print Preview" >/dev/null 2>&1 || break; sleep 0.1; done
+xdotool search --onlyvisible --name "^Print Preview" >/dev/null 2>&1 && fail "Cancel did not close the second preview"
+
+focusmain
+xdotool key ctrl+q
+for _ in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+kill -0 $pid 2>/dev/null && fail "the program did not quit"
+status=0
+wait $pid || status=$?
+pid=""
+[ "$status" -eq 0 ] || fail "exit status $status"
+echo "the print preview shows the sheet with the drawing and keeps its pages"
