@@ -9,7 +9,9 @@
 // step by step; with "toolbars" it logs the shown toolbars (title, button count, bounds), and with "toolbar-custom"
 // it then opens the customisation dialog from its menu item, logs where its lists and buttons are, and logs the
 // toolbars again once it is closed; with "two-boxes" it builds two overlapping cube objects, logs a corner of each
-// on screen and every layer's counts as they change.
+// on screen and every layer's counts as they change; with "accelerators" it logs every command run, opens the
+// accelerator dialog from its menu item, logs where its gesture pane and buttons are, chooses select all from the
+// menus while it is open, logs the dialog's selection and, once it is closed, the gesture stored for select all.
 #pragma once
 
 void Shell_InstallTestHook();
