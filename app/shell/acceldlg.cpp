@@ -143,7 +143,7 @@ void captureStroke(plat::Control* pane, plat::PointF where) {
         Stroke_SaveMousePos(nullptr, &stroke, h, v);
         redrawPane(d);
     }
-    Accelerator_OnStrokeEnd(d);
+    if (g_dlg && bStroke) Accelerator_OnStrokeEnd(d);
     if (g_dlg && focus) plat::SetKeyboardFocus(d, focus);
 }
 
@@ -416,7 +416,6 @@ void Accelerator_OnKey(HWND d, int32_t virtualKey, uint32_t character, uint32_t 
 STROKE* Accelerator_CapturedStroke() { return &stroke; }
 
 void Accelerator_OnStrokeEnd(HWND d) {
-    if (!bStroke) return;
     bStroke = false;
     if (stroke.iNbPoint <= 2) {
         // A click: nothing is kept, the selected command's gesture replays.
@@ -463,10 +462,10 @@ void Accelerator_OnCommand(HWND d, uint32_t signature) {
         a.iKeyCap = LasAcc.iKeyCap;
         a.iVirtualKey = LasAcc.iVirtualKey;
         a.uFlags = (a.uFlags & ~0xFu) | (LasAcc.uFlags & 0xFu);
-        const bool broken = Accelerator_BreaksTheDynamicMenuRule(d, a, i, false);
+        Accelerator_BreaksTheDynamicMenuRule(d, a, i, false);
         Accelerator_FillListBox(d, true);
         Accelerator_SetCurSel(d, i);
-        if (!broken) setInfo(d, "");
+        setInfo(d, "");
         enable(d, "KCRT", false);
         enable(d, "KMOD", false);
         enable(d, "KDEL", true);
@@ -539,10 +538,8 @@ bool Accelerator_TakeMenuCommand(int32_t id) {
     return true;
 }
 
-bool Accelerator_TakeToolBarClick(int32_t plainId, int32_t commandForModifiers, uint32_t modifiers, bool leftButton) {
+bool Accelerator_TakeToolBarClick(int32_t id, uint32_t modifiers, bool leftButton) {
     if (!hwndAccTb) return false;
-    // The command of the button for the modifiers held, else its plain command.
-    const int32_t id = commandForModifiers > 0 ? commandForModifiers : plainId;
     ForwardMessage(hwndAccTb, kEventClassNTFY, kNTFY_ToolBarClick, uint32_t(id), modifiers, leftButton ? 1u : 0u);
     return true;
 }

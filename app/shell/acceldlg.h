@@ -35,10 +35,11 @@ STROKE* Accelerator_CapturedStroke();
 // A control hit, by its four-character id.
 void Accelerator_OnCommand(HWND dialog, uint32_t signature);
 
-// Routing of input while the dialog is open: a command chosen from a menu (kind 2) or a toolbar button clicked
-// with these modifiers (kind 1) is posted to the dialog. Both answer false when the dialog is closed.
+// Routing of input while the dialog is open: a command chosen from a menu (kind 2) or the command of a toolbar
+// button for the modifiers held (kind 1; 0 when the button has none for them) is posted to the dialog, which
+// selects it. Both answer false when the dialog is closed.
 bool Accelerator_TakeMenuCommand(int32_t id);
-bool Accelerator_TakeToolBarClick(int32_t plainId, int32_t commandForModifiers, uint32_t modifiers, bool leftButton);
+bool Accelerator_TakeToolBarClick(int32_t id, uint32_t modifiers, bool leftButton);
 
 // Deep copies of the table (every record and its gesture arrays), and their release.
 ACCELERATOR* Accelerator_CopyTable(const ACCELERATOR* from);

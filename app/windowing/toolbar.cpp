@@ -789,8 +789,7 @@ bool XToolBar_OnLButtonDown(HWND window, int x, int y, uint32_t modifiers, bool 
     if ((b.uFlags & kBtnPopup) && hwndSetupTb) XSetup_PickPopupButton(window, i);  // for the manager's links
     if (b.uFlags & kBtnPopup) return true;
     // While the accelerator dialog is open a click selects the button's command there, disabled or not.
-    if (Accelerator_TakeToolBarClick(b.iIdm, XCustomize_GetIdm(b, leftButton, modifiers, nullptr), modifiers,
-                                     leftButton))
+    if (Accelerator_TakeToolBarClick(XCustomize_GetIdm(b, leftButton, modifiers, nullptr), modifiers, leftButton))
         return true;
     if (isCombo(b)) {
         uint32_t value = 8;
