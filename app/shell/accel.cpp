@@ -223,7 +223,10 @@ std::string Accelerator_KeyToWords(const ACCELERATOR& a) {
         case 31: return s + "Down";
         case 32: return s + "Space";
         case 127: return s + "Delete";
-        case 16: return s + "F(" + std::to_string(a.iVirtualKey) + ")";
+        case 16:
+            // The display server names function keys F1 (0xFFBE) to F35 in order.
+            if (a.iVirtualKey >= 0xFFBE && a.iVirtualKey < 0xFFBE + 35) return s + "F" + std::to_string(a.iVirtualKey - 0xFFBE + 1);
+            return s + "F(" + std::to_string(a.iVirtualKey) + ")";
         default: return s + char(a.iKeyCap);
     }
 }

@@ -212,6 +212,13 @@ plat::OSStatus accHandler(plat::HandlerCall*, plat::Event& e, void*) {
         Accelerator_OnCommand(d, e.value<uint32_t>(plat::kParamControlSignature, 0));
         return plat::noErr;
     }
+    if (cls == plat::kEventClassMouse && kind == plat::kEventMouseMoved) {
+        // The key field takes the keyboard focus back whenever the mouse moves over the dialog (the phrase field
+        // would with a speech recogniser).
+        ControlRef keys = ctl(d, "KEYS");
+        if (keys && plat::GetKeyboardFocus(d) != keys && !bStroke) plat::SetKeyboardFocus(d, keys);
+        return plat::eventNotHandledErr;
+    }
     if (cls == plat::kEventClassKeyboard && (kind == plat::kEventRawKeyDown || kind == plat::kEventRawKeyRepeat)) {
         ControlRef f = plat::GetKeyboardFocus(d);
         if (f && f == ctl(d, "KEYS")) {
@@ -449,7 +456,9 @@ void Accelerator_OnCommand(HWND d, uint32_t signature) {
     const std::string s = plat::FourCCText(signature);
     const int i = Accelerator_CurSel(d);
     const bool selected = validIndex(i);
-    if (s == "CATE") {
+    if (s == "KEYS") {
+        if (ControlRef k = ctl(d, "KEYS")) plat::SetKeyboardFocus(d, k);
+    } else if (s == "CATE") {
         Accelerator_FillListBox(d, false);
         if (g_dlg) g_dlg->showCapture = false;
         Accelerator_FillEdit(d, false, 0);
@@ -566,6 +575,7 @@ int Accelerator_DialogMain() {
         {{plat::kEventClassControl, plat::kEventControlHit},
          {plat::kEventClassKeyboard, plat::kEventRawKeyDown},
          {plat::kEventClassKeyboard, plat::kEventRawKeyRepeat},
+         {plat::kEventClassMouse, plat::kEventMouseMoved},
          {kEventClassNTFY, kNTFY_ToolBarClick},
          {kEventClassNTFY, kNTFY_Notify},
          {kEventClassNTFY, kNTFY_Deferred}},
@@ -604,6 +614,8 @@ int Accelerator_DialogMain() {
     }
     Accelerator_FillEdit(w, false, 0);
     hwndAccTb = w;
+    // The key field has the keyboard focus once the dialog is shown.
+    ForwardMessage(w, kEventClassNTFY, kNTFY_Deferred, sig("KEYS"), 0, 0);
     const uint8_t minimise = bMinimizeIfInactive;
     bMinimizeIfInactive = 0;
     const int result = UTIL_ShowModalDialog(w, false);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A mouse gesture given to a command in the accelerator dialog, as a user does it under a virtual X display: the
 # dialog opened from its menu item, select all chosen from the menus while it is open (selected there, not run),
-# a gesture drawn in the gesture pane (seen on a screenshot), assigned, OK; then the same gesture drawn with the
+# the keys of two commands typed into it (selected, not run), a gesture drawn in the gesture pane (seen on a screenshot), assigned, OK; then the same gesture drawn with the
 # Command key (Ctrl here) held in the drawing window runs select all. The test hook logs every command run.
 set -u
 exe=$1
@@ -40,6 +40,21 @@ waitfor "test-hook accelerators open" 100 || fail "the accelerator dialog did no
 waitfor "test-hook accelerators selected 371" 50 || fail "select all chosen from the menus was not selected"
 sleep 0.5
 grep -q "test-hook command 371" "$home/log" && fail "select all ran while the dialog was open"
+
+# Keys typed into the dialog select the commands they are bound to (New, then select all) and run nothing.
+dialog=$(xdotool search --onlyvisible --name "^Accelerators$" | head -1)
+[ -n "$dialog" ] || fail "no accelerator dialog window"
+read -r l t r b <<<"$(bounds "control SPAN")"
+xdotool mousemove $((l + 50)) $((t - 100)); sleep 0.3  # over the dialog, above the gesture pane
+xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
+sleep 0.3
+xdotool key ctrl+n
+for _ in $(seq 1 30); do [ "$(grep -c "selected 300" "$home/log")" -ge 2 ] && break; sleep 0.1; done
+[ "$(grep -c "selected 300" "$home/log")" -ge 2 ] || fail "the key of New did not select it"
+xdotool key ctrl+a
+for _ in $(seq 1 30); do [ "$(grep -c "selected 371" "$home/log")" -ge 2 ] && break; sleep 0.1; done
+[ "$(grep -c "selected 371" "$home/log")" -ge 2 ] || fail "the key of select all did not select it"
+grep -q "test-hook command 300\|test-hook command 371" "$home/log" && fail "a key typed into the dialog ran its command"
 
 read -r l t r b <<<"$(bounds "control SPAN")"
 import -window root "$home/empty.png" || fail "no screenshot"
