@@ -3,6 +3,7 @@
 // while it is open.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "platform/alerts.h"
 #include "platform/events.h"
+#include "platform/filedialogs.h"
 #include "platform/interface.h"
 #include "platform/system.h"
 #include "platform/userpanes.h"
@@ -259,4 +261,59 @@ TEST_F(AccelDialog, MenuChoicesAndToolbarClicksSelectInsteadOfRunning) {
     EXPECT_FALSE(Accelerator_TakeMenuCommand(371));
     Main_MenuCommand(plat::FourCC("sall"), 0, false);
     EXPECT_EQ(g_ran, std::vector<int32_t>{371});
+}
+
+// Save, load and list through the panels: the proposed name is the user's with ".acc"; a saved table loaded again
+// brings back a deleted key; a damaged file changes nothing; the list names the commands.
+TEST_F(AccelDialog, SaveLoadAndListThroughThePanels) {
+    static char tmpl[] = "/tmp/vornik-accfiles-XXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    const int a = Func_IndexOf(371);
+    ASSERT_NE(pAccel[a].iKeyCap, 0);
+    const ACCELERATOR key = pAccel[a];
+    std::string answer, proposed;
+    plat::SetFileDialogResponder([&](const plat::FileDialogSpec& s) {
+        proposed = s.proposedName;
+        plat::FileDialogResult r;
+        r.accepted = !answer.empty();
+        r.path = answer;
+        return r;
+    });
+    run(
+        [&](HWND d) {
+            answer = dir + "/mine.acc";
+            plat::PressControl(control(d, "KSAV"));
+            EXPECT_GT(proposed.size(), 4u);
+            EXPECT_EQ(proposed.substr(proposed.size() - 4), ".acc");
+            EXPECT_EQ(proposed.find('/'), std::string::npos);
+            EXPECT_NE(proposed[0], '.');
+            Accelerator_SetCurSel(d, a);
+            plat::PressControl(control(d, "KDEL"));
+            EXPECT_EQ(pAccel[a].iKeyCap, 0);
+            plat::PressControl(control(d, "KLOD"));
+            EXPECT_EQ(pAccel[a].iKeyCap, key.iKeyCap);
+            EXPECT_EQ(pAccel[a].uFlags, key.uFlags);
+            EXPECT_GE(Accelerator_CurSel(d), 0);
+
+            FILE* f = std::fopen((dir + "/bad.acc").c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            std::fwrite("VRAC\0\0\0\1\0\0\0\0\x7f\xff\xff\xff", 1, 16, f);  // a count the file cannot hold
+            std::fclose(f);
+            answer = dir + "/bad.acc";
+            plat::PressControl(control(d, "KDEL"));
+            plat::PressControl(control(d, "KLOD"));
+            EXPECT_EQ(pAccel[a].iKeyCap, 0);
+
+            answer = dir + "/list.txt";
+            plat::PressControl(control(d, "KLIS"));
+        },
+        "OK__");
+    plat::SetFileDialogResponder({});
+    FILE* f = std::fopen((dir + "/list.txt").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    char buffer[65536];
+    const size_t n = std::fread(buffer, 1, sizeof buffer, f);
+    std::fclose(f);
+    EXPECT_NE(std::string(buffer, n).find(pFunc[a].szName), std::string::npos);
+    pAccel[a] = key;
 }
