@@ -224,6 +224,7 @@ plat::OSStatus accHandler(plat::HandlerCall*, plat::Event& e, void*) {
         if (f && f == ctl(d, "KEYS")) {
             uint32_t cap = e.value<uint32_t>(plat::kParamKeyCap, 0);
             if (cap == 0) cap = e.value<uint32_t>(plat::kParamKeyChar, 0);
+            if (cap == 0) return plat::noErr;  // a modifier key alone
             Accelerator_OnKey(d, int32_t(e.value<uint32_t>(plat::kParamKeyCode, 0)), cap,
                               e.value<uint32_t>(plat::kParamKeyModifiers, 0));
             return plat::noErr;
@@ -249,7 +250,10 @@ void fillClasses(HWND d) {
 }
 
 void setPhrase(HWND d, const char* phraseMacRoman) {
-    if (ControlRef v = ctl(d, "VSTR")) Edit_SetTextCtl(v, phraseMacRoman);
+    if (ControlRef v = ctl(d, "VSTR")) {
+        Edit_SetTextCtl(v, phraseMacRoman);
+        plat::SetControlSelection(v, 0, 0);  // its beginning in view
+    }
 }
 
 }  // namespace
