@@ -9,6 +9,9 @@
 #include "platform/files.h"
 #include "platform/windows.h"
 #include "shell/globals.h"
+#include "shell/menucodes.h"
+#include "windowing/dialog.h"
+#include "windowing/sound.h"
 #include "shell/stock.h"
 #include "windowing/msgbox.h"
 #include "windowing/strings.h"
@@ -58,12 +61,12 @@ ACCELERATOR readRecord(const uint8_t* in) {
     return a;
 }
 
-uint32_t eventFlags(uint32_t modifiers) {
+}  // namespace
+
+uint32_t Accelerator_ModifiersToFlags(uint32_t modifiers) {
     return ((modifiers & plat::kModShift) ? ACC_SHIFT : 0) | ((modifiers & plat::kModControl) ? ACC_CONTROL : 0) |
            ((modifiers & plat::kModOption) ? ACC_OPTION : 0) | ((modifiers & plat::kModCmd) ? ACC_COMMAND : 0);
 }
-
-}  // namespace
 
 bool Accelerator_InitTable() {
     Accelerator_FreeTable();
@@ -220,7 +223,10 @@ std::string Accelerator_KeyToWords(const ACCELERATOR& a) {
         case 31: return s + "Down";
         case 32: return s + "Space";
         case 127: return s + "Delete";
-        case 16: return s + "F(" + std::to_string(a.iVirtualKey) + ")";
+        case 16:
+            // The display server names function keys F1 (0xFFBE) to F35 in order.
+            if (a.iVirtualKey >= 0xFFBE && a.iVirtualKey < 0xFFBE + 35) return s + "F" + std::to_string(a.iVirtualKey - 0xFFBE + 1);
+            return s + "F(" + std::to_string(a.iVirtualKey) + ")";
         default: return s + char(a.iKeyCap);
     }
 }
@@ -269,7 +275,7 @@ int32_t Accelerator_KeyCapOf(uint32_t c) {
 
 int Accelerator_IsAnAccelerator(int32_t virtualKey, int32_t keyCap, uint32_t modifiers, bool* noModifiers) {
     if (!pAccel || !pFunc || iNbFunc <= 0) return -1;
-    uint32_t flags = eventFlags(modifiers);
+    uint32_t flags = Accelerator_ModifiersToFlags(modifiers);
     for (int i = 0; i < iNbFunc; ++i) {
         if (pFunc[i].iClass == 100) continue;
         const ACCELERATOR& a = pAccel[i];
@@ -295,4 +301,48 @@ int32_t Accelerator_GetKeyIsACommand() {
         if (plat::IsKeyDown(uint32_t(a.iVirtualKey))) return pFunc[i].iId;
     }
     return -1;
+}
+
+bool Accelerator_FindMenuItem(int32_t id, plat::Menu** menu, int* item) {
+    const uint32_t c = Main_ConvertIDToCommand(id);
+    if (c == 0 || c == plat::FourCC("unkn")) return false;
+    for (plat::Menu* m : plat::MenuBarMenus()) {
+        const int n = plat::MenuItemCount(m);
+        for (int i = 0; i < n; ++i)
+            if (plat::MenuItemAt(m, i).command == c) {
+                if (menu) *menu = m;
+                if (item) *item = i;
+                return true;
+            }
+    }
+    return false;
+}
+
+bool Accelerator_BreaksTheDynamicMenuRule(HWND dialog, const ACCELERATOR& a, int index, bool onlyChecking) {
+    if (!(a.uFlags & (ACC_CONTROL | ACC_OPTION)) || !pFunc || index < 0 || index >= iNbFunc) return false;
+    const int32_t id = pFunc[index].iId;
+    const uint32_t c = Main_ConvertIDToCommand(id);
+    if (c == 0 || c == plat::FourCC("unkn")) return false;
+    plat::Menu* m = nullptr;
+    int i = -1;
+    if (!Accelerator_FindMenuItem(id, &m, &i)) {
+        Sound(1);
+        return false;
+    }
+    // The head of a group is followed by its alternates; an alternate follows its head.
+    const bool dynamic = plat::MenuItemAlternate(m, i) != 0 ||
+                         (i + 1 < plat::MenuItemCount(m) && plat::MenuItemAlternate(m, i + 1) != 0);
+    if (!dynamic) return false;
+    auto ctl = [dialog](const char* s) { return dialog ? GrabCRef(dialog, plat::FourCCFromText(s), 0) : nullptr; };
+    if (!onlyChecking) {
+        if (dialog) UTIL_ShakeWindow(dialog);
+        MessageBox(dialog, LS(776), LS(7), 0x8089);
+        if (ControlRef k = ctl("KEYS")) plat::SetControlText(k, "");
+        if (ControlRef b = ctl("KCRT")) plat::EnableControl(b, false);
+        if (ControlRef b = ctl("KMOD")) plat::EnableControl(b, false);
+        if (ControlRef b = ctl("KDEL")) plat::EnableControl(b, true);
+    }
+    if (ControlRef t = ctl("KINF")) Static_SetTextCtrl(t, LS(777));
+    Sound(1);
+    return true;
 }

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/menus.h"
+#include "windowing/window.h"
+
 // A drawn gesture: n points (vertical, horizontal) and the n - 1 Freeman codes between them; owned arrays.
 struct STROKE {
     int32_t iNbPoint = 0;
@@ -49,6 +52,8 @@ bool Accelerator_ReadFile(const std::string& path);
 bool Accelerator_ListTable(const std::string& path);
 std::string Accelerator_ListText();
 
+// The ACC_... bits of an event's modifiers (command 0x100, shift 0x200, option 0x800, control 0x1000).
+uint32_t Accelerator_ModifiersToFlags(uint32_t modifiers);
 // The key cap of a character typed without modifiers.
 int32_t Accelerator_KeyCapOf(uint32_t character);
 // The index of the command the key press triggers, -1 for none. modifiers are the event's (command 0x100, shift
@@ -58,3 +63,13 @@ int Accelerator_IsAnAccelerator(int32_t virtualKey, int32_t keyCap, uint32_t mod
 int32_t Accelerator_GetKeyIsACommand();
 // The binding in words: modifier names, then the key.
 std::string Accelerator_KeyToWords(const ACCELERATOR& a);
+
+// The first menu item of the menu bar that carries the command of that id: false when the command has no menu code
+// or no item carries it.
+bool Accelerator_FindMenuItem(int32_t id, plat::Menu** menu, int* item);
+// Menus group alternate items that share one key and differ only in control or option, so a command shown in such
+// a group must not be bound with control or option. True when the binding breaks that rule: the accelerator
+// dialog's information text says so and it beeps; when not only checking (the binding is already assigned) a
+// warning is shown as well and the dialog's key field is emptied. The binding itself stays. A command that has a
+// menu code but no item beeps and passes.
+bool Accelerator_BreaksTheDynamicMenuRule(HWND dialog, const ACCELERATOR& binding, int index, bool onlyChecking);

@@ -5,6 +5,7 @@
 #include "panels/aidenum.h"
 #include "panels/grid.h"
 #include "panels/prefer.h"
+#include "shell/acceldlg.h"
 #include "shell/command.h"
 #include "windowing/messages.h"
 #include "viewpoints/pov.h"
@@ -19,6 +20,12 @@ int32_t acted(COMMANDCALL& call) { return Command_Finish(call, Outcome::Acted); 
 int32_t preferences(COMMANDCALL& call) {
     if (Command_Gate(call, 0)) return call.state;
     Prefer_Run(call.id == 532 ? 2 : 1);
+    return acted(call);
+}
+
+int32_t accelerators(COMMANDCALL& call) {
+    if (Command_Gate(call, 0)) return call.state;
+    Accelerator_DialogMain();
     return acted(call);
 }
 
@@ -73,6 +80,7 @@ void Command_InstallSettingsHandlers() {
     Command_SetHandler(641, nodeStyle);
     Command_SetHandler(391, preferences);
     Command_SetHandler(532, preferences);
+    Command_SetHandler(389, accelerators);
     Command_SetHandler(541, gridDialog);
     Command_SetHandler(591, gridDialog);
     Command_SetHandler(588, gridFit);

@@ -10,6 +10,7 @@
 #include "platform/system.h"
 #include "platform/windows.h"
 #include "shell/accel.h"
+#include "shell/acceldlg.h"
 #include "shell/cmdview.h"
 #include "shell/command.h"
 #include "shell/globals.h"
@@ -66,6 +67,8 @@ bool Main_MenuCommand(uint32_t c, uint32_t modifiers, bool fromMenuKey) {
         return false;  // cut, copy and paste keys reach the text field
     // An item of a command that has no code of its own carries the identifier's digits ("539 ").
     int32_t id = itemCommandId(c);
+    // While the accelerator dialog is open a menu choice selects its command there.
+    if (id != -1 && !fromMenuKey && Accelerator_TakeMenuCommand(id)) return true;
     if (id != -1) {
         Command_OnCommand(hwndMain, id, 0, modifiers);
         return true;
@@ -104,6 +107,8 @@ void Main_OnMenuEnableItems(plat::Menu* menu, bool forKeyEvent) {
         if (id < 300 || id > 1205) continue;
         int32_t state = Command_CommandAndState(nullptr, id, 0, 0, 0, 0);
         plat::CheckMenuItem(menu, i, (state & kCmdChecked) != 0);
+        // While the accelerator dialog is open every command can be chosen, to be selected there; not the Help menu.
+        if (hwndAccTb) state = plat::GetMenuId(menu) == 212 ? kCmdDisabled : 0;
         plat::EnableMenuItem(menu, i, (state & kCmdDisabled) == 0);
     }
 }

@@ -15,6 +15,7 @@
 #include "model/object.h"
 #include "model/node.h"
 #include "model/vector.h"
+#include "shell/acceldlg.h"
 #include "shell/command.h"
 #include "platform/events.h"
 #include "platform/interface.h"
@@ -22,6 +23,7 @@
 #include "platform/windows.h"
 #include "shell/command.h"
 #include "shell/globals.h"
+#include "shell/stock.h"
 #include "view/extrema.h"
 #include "view/projection.h"
 #include "view/selection.h"
@@ -395,11 +397,12 @@ void logToolBars(const char* when) {
     }
 }
 
-// The global bounds of the customisation dialog's controls.
-void logControls(std::initializer_list<const char*> sigs) {
-    plat::Rect d = plat::GetWindowContentBounds(hwndCustomizeTb);
+// The global bounds of a dialog's controls (the customisation dialog's by default).
+void logControls(std::initializer_list<const char*> sigs, HWND dialog = nullptr) {
+    if (!dialog) dialog = hwndCustomizeTb;
+    plat::Rect d = plat::GetWindowContentBounds(dialog);
     for (const char* sig : sigs)
-        if (ControlRef c = GrabCRef(hwndCustomizeTb, uint32_t(sig[0]) << 24 | uint32_t(sig[1]) << 16 |
+        if (ControlRef c = GrabCRef(dialog, uint32_t(sig[0]) << 24 | uint32_t(sig[1]) << 16 |
                                                          uint32_t(sig[2]) << 8 | uint32_t(sig[3]), 0)) {
             plat::Rect r = plat::GetControlBounds(c);
             plat::LogLine(std::string("test-hook control ") + sig + " " + std::to_string(d.left + r.left) + " " +
@@ -471,6 +474,45 @@ void toolBarDragStep(plat::TimerRef, void* open) {
     }
 }
 
+// With "accelerators": every command run is logged; the drawing window's bounds are logged, then the accelerator
+// dialog is opened from its menu item, its gesture pane and buttons are logged, the select-all item of the menus is
+// chosen (it must be selected in the dialog, not run) and the dialog's selection is logged whenever it changes;
+// once it is closed, the gesture stored for select all is logged.
+int g_accStep = 0;
+int g_accSelected = -2;
+void openAccelerators(plat::TimerRef, void*) { plat::TriggerMenuCommand(plat::FourCC("tcmd")); }
+void chooseSelectAll(plat::TimerRef, void*) { plat::TriggerMenuCommand(plat::FourCC("sall")); }
+void acceleratorStep(plat::TimerRef timer, void*) {
+    if (g_accStep == 0) {
+        Command_SetTrace([](int32_t id, uint32_t, uint32_t) { plat::LogLine("test-hook command " + std::to_string(id)); });
+        if (hwndDraw) {
+            Rect r{};
+            GetClientRectGlobal(hwndDraw, &r);
+            plat::LogLine("test-hook draw " + std::to_string(r.left) + " " + std::to_string(r.top) + " " +
+                          std::to_string(r.right) + " " + std::to_string(r.bottom));
+        }
+        plat::LogLine("test-hook ready");
+        plat::InstallTimer(1.0, 0, &openAccelerators, nullptr);
+        g_accStep = 1;
+    } else if (g_accStep == 1 && hwndAccTb) {
+        logControls({"SPAN", "SCRT", "OK__", "Canc"}, hwndAccTb);
+        plat::LogLine("test-hook accelerators open");
+        plat::InstallTimer(0.5, 0, &chooseSelectAll, nullptr);
+        g_accStep = 2;
+    } else if (g_accStep == 2 && hwndAccTb) {
+        const int i = Accelerator_CurSel(hwndAccTb);
+        if (i != g_accSelected) {
+            g_accSelected = i;
+            plat::LogLine("test-hook accelerators selected " + std::to_string(i >= 0 ? pFunc[i].iId : -1));
+        }
+    } else if (g_accStep == 2 && !hwndAccTb) {
+        const int i = Func_IndexOf(371);
+        plat::LogLine("test-hook accelerators closed, gesture of 371: " +
+                      std::to_string(i >= 0 && pAccel ? pAccel[i].stroke.iNbPoint : -1) + " points");
+        plat::RemoveTimer(timer);
+    }
+}
+
 }  // namespace
 
 void Shell_InstallTestHook() {
@@ -484,6 +526,7 @@ void Shell_InstallTestHook() {
     else if (std::strcmp(hook, "mouse-zone") == 0 || g_vectorTool || g_toolRun || g_contextMenu)
         plat::InstallTimer(1.0, 0, &buildModel, nullptr);
     if (std::strcmp(hook, "view-log") == 0) plat::InstallTimer(1.0, 0, &startViewLog, nullptr);
+    if (std::strcmp(hook, "accelerators") == 0) plat::InstallTimer(1.0, 0.2, &acceleratorStep, nullptr);
     if (std::strcmp(hook, "two-boxes") == 0) plat::InstallTimer(1.0, 0, &buildBoxes, nullptr);
     g_curveInsert = std::strcmp(hook, "curve-insert") == 0;
     if (std::strcmp(hook, "curve-click") == 0 || g_curveInsert) plat::InstallTimer(1.0, 0, &buildCurve, nullptr);

@@ -14,7 +14,9 @@
 // "curve-insert" it also chooses the insert-node tool from the Draw menu and logs the layers as they change);
 // with "tool-spline" it starts the spline tool on an empty layer and logs the layers as they change; with
 // "view-log" it logs every shown toolbar button's place and the drawing window's bounds, then the model's counts
-// and the view's state whenever they change.
+// and the view's state whenever they change; with "accelerators" it logs every command run, opens the
+// accelerator dialog from its menu item, logs where its gesture pane and buttons are, chooses select all from the
+// menus while it is open, logs the dialog's selection and, once it is closed, the gesture stored for select all.
 #pragma once
 
 // With VORNIK_TEST_HOOK set to "layers" the model is whatever the program opened: every layer's counts (nodes,

@@ -67,6 +67,14 @@ void ReleaseCapture() {
 
 plat::OSStatus SetCaptureEventHandler(plat::HandlerCall* /*next*/, plat::Event& event, void* /*window*/) {
     if (!WindowRefCaptured || !plat::IsValidWindow(WindowRefCaptured)) return plat::eventNotHandledErr;
+    // The captured window reads the position in its own content: a mouse event that arrived in another window
+    // carries that window's local position, taken again from the global one.
+    plat::PointF global, local;
+    if (event.eventClass() == plat::kEventClassMouse && event.get(plat::kParamMouseLocation, global) &&
+        event.get(plat::kParamWindowMouseLocation, local)) {
+        const plat::Rect c = plat::GetWindowContentBounds(WindowRefCaptured);
+        event.set(plat::kParamWindowMouseLocation, plat::PointF{global.x - c.left, global.y - c.top});
+    }
     plat::SendEventToTarget(event, plat::GetWindowEventTarget(WindowRefCaptured));
     return plat::noErr;
 }

@@ -13,6 +13,7 @@
 #include "platform/menus.h"
 #include "platform/system.h"
 #include "shell/globals.h"
+#include "shell/acceldlg.h"
 #include "shell/command.h"
 #include "shell/stock.h"
 #include "windowing/capture.h"
@@ -787,6 +788,9 @@ bool XToolBar_OnLButtonDown(HWND window, int x, int y, uint32_t modifiers, bool 
     TBButton& b = t->pButton[i];
     if ((b.uFlags & kBtnPopup) && hwndSetupTb) XSetup_PickPopupButton(window, i);  // for the manager's links
     if (b.uFlags & kBtnPopup) return true;
+    // While the accelerator dialog is open a click selects the button's command there, disabled or not.
+    if (Accelerator_TakeToolBarClick(XCustomize_GetIdm(b, leftButton, modifiers, nullptr), modifiers, leftButton))
+        return true;
     if (isCombo(b)) {
         uint32_t value = 8;
         int32_t id = XCustomize_GetIdm(b, leftButton, modifiers, &value);

@@ -55,3 +55,10 @@ add_test(NAME vornik_print_preview
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/print_preview.sh
                  $<TARGET_FILE:vornik> $<TARGET_FILE:test_shell>)
 set_tests_properties(vornik_print_preview PROPERTIES TIMEOUT 120)
+
+# A mouse gesture defined in the accelerator dialog with the mouse and drawn again in the drawing window, under a
+# virtual display.
+add_test(NAME vornik_accelerator_gesture
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/accelerator_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_accelerator_gesture PROPERTIES TIMEOUT 90)

@@ -174,6 +174,9 @@ TEST_F(Accel, KeyPressesMatchByKeyCapModifiersAndFunctionKey) {
     EXPECT_TRUE(plain);
     EXPECT_EQ(Accelerator_IsAnAccelerator(0xFFC2, 16, 0, nullptr), f5);
     EXPECT_EQ(Accelerator_IsAnAccelerator(0xFFC4, 16, 0, nullptr), -1);
+    // Function keys are named by their number in words.
+    EXPECT_EQ(Accelerator_KeyToWords(pAccel[f6]), "F6");
+    EXPECT_EQ(Accelerator_KeyToWords(ACCELERATOR{16, 7, 0, {}, {}}), "F(7)");
     // Key caps: letters upper-case, the six accented characters in their Mac Roman codes, others "?".
     EXPECT_EQ(Accelerator_KeyCapOf('a'), 'A');
     EXPECT_EQ(Accelerator_KeyCapOf(0xE9), -114);

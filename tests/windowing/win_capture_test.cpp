@@ -60,6 +60,34 @@ TEST_F(CaptureTest, MouseUpOverAnotherWindowGoesToTheCapturer) {
     DestroyWindow(palette);
 }
 
+// A drag that arrives in another window reaches the capturer with the position in the capturer's own content.
+TEST_F(CaptureTest, ADragOverAnotherWindowGivesTheCapturerItsOwnPosition) {
+    HWND draw = CreateWindow(kClassDraw, "Draw", 0, 100, 120, 300, 200, nullptr, 0, nullptr, nullptr);
+    HWND other = CreateWindow(kClassToolBar09, "", 0x80000000u, 0, 0, 100, 30, nullptr, 0, nullptr, nullptr);
+    ASSERT_TRUE(draw && other);
+    plat::PointF seen{-1, -1};
+    plat::HandlerRef h = plat::InstallEventHandler(
+        plat::GetWindowEventTarget(draw), {{plat::kEventClassMouse, plat::kEventMouseDragged}},
+        [](plat::HandlerCall*, plat::Event& e, void* user) {
+            e.get(plat::kParamWindowMouseLocation, *static_cast<plat::PointF*>(user));
+            return plat::noErr;
+        },
+        &seen);
+    SetCapture(draw);
+    const plat::Rect d = plat::GetWindowContentBounds(draw), o = plat::GetWindowContentBounds(other);
+    const plat::PointF global{d.left + 30.0, d.top + 40.0};
+    plat::Event drag(plat::kEventClassMouse, plat::kEventMouseDragged);
+    drag.set(plat::kParamMouseLocation, global);
+    drag.set(plat::kParamWindowMouseLocation, plat::PointF{global.x - o.left, global.y - o.top});
+    plat::SendEventToTarget(drag, plat::GetWindowEventTarget(other));
+    EXPECT_DOUBLE_EQ(seen.x, 30);
+    EXPECT_DOUBLE_EQ(seen.y, 40);
+    ReleaseCapture();
+    plat::RemoveEventHandler(h);
+    DestroyWindow(draw);
+    DestroyWindow(other);
+}
+
 namespace {
 
 plat::TrackedMouse Fed(uint32_t kind, double x, double y, HWND w = nullptr) {

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# A mouse gesture given to a command in the accelerator dialog, as a user does it under a virtual X display: the
+# dialog opened from its menu item, select all chosen from the menus while it is open (selected there, not run),
+# the keys of two commands typed into it (selected, not run), a gesture drawn in the gesture pane (seen on a screenshot), assigned, OK; then the same gesture drawn with the
+# Command key (Ctrl here) held in the drawing window runs select all. The test hook logs every command run.
+set -u
+exe=$1
+home=$(mktemp -d)
+pid=""
+trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null; rm -rf "$home"' EXIT
+export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_STATE_HOME=$home/state
+unset QT_QPA_PLATFORM
+fail() { echo "FAIL: $*"; echo "--- log"; cat "$home/log"; exit 1; }
+waitfor() {  # pattern, tries of 0.1 s
+  for _ in $(seq 1 "$2"); do grep -q "$1" "$home/log" && return 0; sleep 0.1; done
+  return 1
+}
+bounds() { grep "$1" "$home/log" | tail -1 | awk '{print $(NF-3), $(NF-2), $(NF-1), $NF}'; }
+click() {  # left top right bottom
+  xdotool mousemove $((($1 + $3) / 2)) $((($2 + $4) / 2)); sleep 0.2
+  xdotool click 1; sleep 0.4
+}
+# Right 100 pixels, then down 80, from (x, y), in steps of 10 pixels.
+gesture() {
+  xdotool mousedown 1; sleep 0.1
+  for k in $(seq 1 10); do xdotool mousemove $(($1 + k * 10)) "$2"; sleep 0.03; done
+  for k in $(seq 1 8); do xdotool mousemove $(($1 + 100)) $(($2 + k * 10)); sleep 0.03; done
+  xdotool mouseup 1; sleep 0.5
+}
+# The mean lightness of a region of a screenshot, 0 to 1.
+lightness() {  # file left top right bottom
+  convert "$1" -crop "$(($4 - $2 - 3))x$(($5 - $3 - 3))+$(($2 + 2))+$(($3 + 2))" +repage -colorspace Gray \
+    -format "%[fx:mean]" info:
+}
+
+VORNIK_TEST_HOOK=accelerators "$exe" 2>"$home/log" &
+pid=$!
+waitfor "test-hook ready" 200 || fail "the program did not start"
+waitfor "test-hook accelerators open" 100 || fail "the accelerator dialog did not open from its menu item"
+waitfor "test-hook accelerators selected 371" 50 || fail "select all chosen from the menus was not selected"
+sleep 0.5
+grep -q "test-hook command 371" "$home/log" && fail "select all ran while the dialog was open"
+
+# Keys typed into the dialog select the commands they are bound to (New, then select all) and run nothing.
+dialog=$(xdotool search --onlyvisible --name "^Accelerators$" | head -1)
+[ -n "$dialog" ] || fail "no accelerator dialog window"
+read -r l t r b <<<"$(bounds "control SPAN")"
+xdotool mousemove $((l + 50)) $((t - 100)); sleep 0.3  # over the dialog, above the gesture pane
+xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
+sleep 0.3
+xdotool key ctrl+n
+for _ in $(seq 1 30); do [ "$(grep -c "selected 300" "$home/log")" -ge 2 ] && break; sleep 0.1; done
+[ "$(grep -c "selected 300" "$home/log")" -ge 2 ] || fail "the key of New did not select it"
+xdotool key ctrl+a
+for _ in $(seq 1 30); do [ "$(grep -c "selected 371" "$home/log")" -ge 2 ] && break; sleep 0.1; done
+[ "$(grep -c "selected 371" "$home/log")" -ge 2 ] || fail "the key of select all did not select it"
+grep -q "test-hook command 300\|test-hook command 371" "$home/log" && fail "a key typed into the dialog ran its command"
+
+read -r l t r b <<<"$(bounds "control SPAN")"
+import -window root "$home/empty.png" || fail "no screenshot"
+xdotool mousemove $((l + 30)) $((t + 30)); sleep 0.2
+gesture $((l + 30)) $((t + 30))
+import -window root "$home/drawn.png"
+empty=$(lightness "$home/empty.png" "$l" "$t" "$r" "$b")
+drawn=$(lightness "$home/drawn.png" "$l" "$t" "$r" "$b")
+awk -v e="$empty" -v d="$drawn" 'BEGIN { exit !(e > 0.98 && d < e - 0.01) }' ||
+  fail "the gesture pane does not show the drawn gesture (lightness $empty before, $drawn after)"
+click $(bounds "control SCRT")
+click $(bounds "control OK__")
+waitfor "test-hook accelerators closed, gesture of 371: 19 points" 50 || fail "the gesture was not kept for select all"
+
+read -r l t r b <<<"$(bounds "test-hook draw")"
+x=$((l + 300)); y=$((t + 200))
+xdotool mousemove $x $y; sleep 0.2
+xdotool keydown ctrl; sleep 0.2
+xdotool mousemove $((x + 1)) $y; sleep 0.2
+xdotool mousemove $x $y; sleep 0.2
+gesture $x $y
+xdotool keyup ctrl
+waitfor "test-hook command 371" 30 || fail "the gesture in the drawing window did not run select all"
+echo "PASS"
