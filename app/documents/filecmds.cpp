@@ -16,6 +16,8 @@
 #include "documents/chunkio.h"
 #include "documents/filestate.h"
 #include "documents/natif.h"
+#include "viewpoints/povarray.h"
+#include "viewpoints/povfolder.h"
 #include "documents/natifnt.h"
 #include "documents/natifzip.h"
 #include "documents/preview.h"
@@ -417,6 +419,9 @@ void File_New()
     Proj_Dispose();
     Variable_PurgeModelVariable();
     Natif_ClearHeld();
+    Pov_AllDelete();
+    POVFOLDER_ReleaseObj(pPovFolders);
+    Pov_DeleteStaticCameras();
     CotationStyle_PurgeDocumentStyles();
     CotationStyle_ReloadStyles();
     Pal_Init();

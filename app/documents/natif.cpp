@@ -35,6 +35,7 @@
 #include "windowing/progress.h"
 #include "view/projection.h"
 #include "viewpoints/pov.h"
+#include "viewpoints/povarray.h"
 #include "drawing/editline.h"
 
 using namespace natif_tag;
@@ -607,8 +608,12 @@ void Natif_TakeHeader(NATIFREADSTATE& rs, const uint8_t* payload) {
 // Ends a read: commits what was read (1) or drops the document (0).
 int Natif_EndRead(NATIFREADSTATE& rs, int ok) {
   Cancel_Destroy();
-  if (ok) gNatifHeld = std::move(rs.held);
-  else gNatifHeld.clear();
+  if (ok) {
+    gNatifHeld = std::move(rs.held);
+    Pov_TakeDocumentChunks(gNatifHeld);
+  } else {
+    gNatifHeld.clear();
+  }
   if (!ok) LAY_AllDelete();
   return ok;
 }
@@ -738,6 +743,7 @@ bool Natif_WriteHeaderChunk(DOCSINK& out, uint32_t tag) {
 // Writes one chunk of the catalogue. `payloadOf` may replace a held payload (the compressed form).
 static bool WriteItem(DOCSINK& out, const ORDERITEM& item) {
   const uint32_t tag = item.tag;
+  if (Pov_IsDocumentChunk(tag)) return Pov_WriteDocumentChunk(out, tag);
   if (item.kind == W_MADE) {
     uint8_t b[4];
     if (tag == REVL) {

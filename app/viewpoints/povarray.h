@@ -1,0 +1,62 @@
+// The document's saved points of view, the current point of view's changes by groups of fields, and the four
+// static cameras.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "viewpoints/pov.h"
+
+struct DOCSINK;
+struct HELDCHUNK;
+
+// A saved point of view: the live record, its stored image (the fields the live record does not hold travel in
+// it unchanged) and its layer entries (layer number in bits 0-27, X-ray state in bit 31).
+struct POVENTRY {
+    POV pov;
+    std::array<uint8_t, 388> stored{};
+    std::vector<uint32_t> layers;
+};
+
+extern std::vector<POVENTRY> pPov;  // the document's points of view
+inline int32_t iNbPov() { return int32_t(pPov.size()); }
+extern int32_t iNumCurPov;           // position of the last chosen entry in the point-of-view menus
+
+// The static cameras 1 to 4: HYPERPOV blocks in stored order (version, POV, scene, layer entries); empty: none.
+extern std::array<std::vector<uint8_t>, 4> StaticCam;
+
+// Groups of Pov_Update (the bits of iPovShowFlag).
+enum : int32_t {
+    POVGROUP_CAMERA = 1,
+    POVGROUP_LAYERS = 2,
+    POVGROUP_DISPLAY = 4,
+    POVGROUP_LIGHTS = 8,
+    POVGROUP_WINDOW = 16,
+    POVGROUP_DATA = 32,
+};
+
+// Copies the groups of q into p. Into the current point of view the layers group shows the layers of `layers`
+// (entries without flag bits) and makes the first one found current.
+void Pov_Update(POV* p, const POV& q, const std::vector<uint32_t>* layers, int32_t groups);
+// Makes q current with the groups of iPovShowFlag and sets the view up for it.
+void Pov_ChangeCur(const POV& q, const std::vector<uint32_t>* layers);
+// Makes saved point of view `index` current: layer X-ray states, show mask 127, Pov_ChangeCur, the back-end it
+// records. False for an index outside the array.
+bool Pov_MakeSavedCurrent(int index);
+// A HYPERPOV block (stored order) of the current view named `name`; empty when no layer is visible.
+std::vector<uint8_t> Pov_MakeHyperPOVfromCurrentPOV(const char* name);
+// Shows a HYPERPOV block (stored order); false when it is too short to hold one.
+bool Pov_ShowHyperPOV(const std::vector<uint8_t>& block);
+
+void Pov_AllDelete();
+void Pov_DeleteStaticCameras();
+int Pov_CountStaticCameras();
+// The name a static camera shows (its point of view's name); empty when it does not exist.
+std::array<char, 40> Pov_StaticCameraName(int number);
+
+// The document's chunks of points of view, folders and static cameras: taken out of the chunks the reader held
+// (each present chunk replaces what the document had), and written back in their stored form.
+void Pov_TakeDocumentChunks(std::vector<HELDCHUNK>& held);
+bool Pov_IsDocumentChunk(uint32_t tag);
+bool Pov_WriteDocumentChunk(DOCSINK& out, uint32_t tag);
