@@ -16,8 +16,6 @@
 #include "documents/chunkio.h"
 #include "documents/filestate.h"
 #include "documents/natif.h"
-#include "viewpoints/povarray.h"
-#include "viewpoints/povfolder.h"
 #include "documents/natifnt.h"
 #include "documents/natifzip.h"
 #include "documents/preview.h"
@@ -418,10 +416,7 @@ void File_New()
     Plan_Dispose();
     Proj_Dispose();
     Variable_PurgeModelVariable();
-    Natif_ClearHeld();
-    Pov_AllDelete();
-    POVFOLDER_ReleaseObj(pPovFolders);
-    Pov_DeleteStaticCameras();
+    Natif_ClearHeld();  // the points of view, their folders and the static cameras with the held chunks
     CotationStyle_PurgeDocumentStyles();
     CotationStyle_ReloadStyles();
     Pal_Init();

@@ -50,7 +50,10 @@ std::vector<HELDCHUNK> gNatifHeld;
 uint32_t iNatifFileRevisionLevel = 0;
 int bNatifLoadIncomplete = 0;
 
-void Natif_ClearHeld() { gNatifHeld.clear(); }
+void Natif_ClearHeld() {
+  gNatifHeld.clear();
+  Pov_ResetDocument();
+}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Versions and layer repairs.

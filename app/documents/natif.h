@@ -80,6 +80,7 @@ struct HELDCHUNK {
   std::vector<uint8_t> payload;
 };
 extern std::vector<HELDCHUNK> gNatifHeld;
+// Drops what the reader held of the document, with its points of view, their folders and static cameras.
 void Natif_ClearHeld();
 
 // ---- The reader's state for one call.

@@ -1,5 +1,5 @@
-// The point-of-view commands: a saved point of view by index, the static cameras shown and stored, and the
-// point-of-view items of the menus.
+// The point-of-view commands: a saved point of view by index, a static camera, and the point-of-view items of
+// the menus.
 #include "shell/cmdpovs.h"
 
 #include <cstring>
@@ -11,7 +11,6 @@
 #include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
 #include "managers/objectmanager.h"
-#include "model/layer.h"
 #include "platform/events.h"
 #include "platform/windows.h"
 #include "shell/command.h"
@@ -80,41 +79,6 @@ int32_t showStaticCamera(COMMANDCALL& call) {
     return acted(call);
 }
 
-// 883 to 886: static camera k shown; one whose layers are all gone is dropped with a beep.
-int32_t showCameraK(COMMANDCALL& call) {
-    if (Command_Gate(call, bPaperSpaceActive ? kCmdDisabled : 0)) return call.state;
-    const int k = call.id - 883;
-    std::vector<uint8_t>& cam = StaticCam[size_t(k)];
-    if (cam.size() < kHyperPovHeadSize) {
-        Sound(11);
-    } else {
-        const uint32_t n = std::min<uint32_t>(Endian_GetBE32(cam.data() + 4 + 252),
-                                              uint32_t((cam.size() - kHyperPovHeadSize) / 4));
-        uint32_t missing = 0;
-        for (uint32_t i = 0; i < n; ++i)
-            if (!LAY_GetPtr(int(Endian_GetBE32(cam.data() + kHyperPovHeadSize + 4 * i) & 0x0FFFFFFFu))) ++missing;
-        if (missing == n) {
-            cam.clear();
-            Sound(11);
-        } else {
-            Pov_ShowHyperPOV(cam);
-            redrawDrawing(14);
-        }
-    }
-    XControl_Notify(109, kPovCombo, k, k);
-    return acted(call);
-}
-
-// 887 to 890: the current view stored as static camera k, named "Cam1" to "Cam4".
-int32_t storeCameraK(COMMANDCALL& call) {
-    if (Command_Gate(call, bPaperSpaceActive ? kCmdDisabled : 0)) return call.state;
-    const int k = call.id - 887;
-    const char name[5] = {'C', 'a', 'm', char('1' + k), 0};
-    StaticCam[size_t(k)] = Pov_MakeHyperPOVfromCurrentPOV(name);
-    XControl_Notify(113, kPovCombo, 1, 0);
-    return acted(call);
-}
-
 }  // namespace
 
 bool Command_PovMenuItem(uint32_t code, bool hasIndex, int32_t index, bool hasRunning, int32_t running) {
@@ -128,6 +92,4 @@ bool Command_PovMenuItem(uint32_t code, bool hasIndex, int32_t index, bool hasRu
 void Command_InstallPovHandlers() {
     Command_SetRangeHandler(11000, 11999, showSavedPov);
     Command_SetRangeHandler(16000, 16000, showStaticCamera);
-    for (int32_t id = 883; id <= 886; ++id) Command_SetHandler(id, showCameraK);
-    for (int32_t id = 887; id <= 890; ++id) Command_SetHandler(id, storeCameraK);
 }

@@ -1,4 +1,4 @@
-// The commands that make a saved point of view or a static camera current, and store the static cameras.
+// The commands that make a saved point of view or a static camera current.
 #pragma once
 
 #include <cstdint>

@@ -14,7 +14,6 @@
 #include "documents/povrecords.h"
 #include "drawing/drawwin.h"
 #include "drawing/fourviews.h"
-#include "model/heap.h"
 #include "model/layer.h"
 #include "model/model.h"
 #include "panels/grid.h"
@@ -33,7 +32,6 @@ namespace {
 
 constexpr uint32_t kEntryFlags = 0xF0000000u;
 constexpr uint32_t kGridBit = 1u << 25;
-constexpr uint32_t kPresentationBit = 1u << 22;
 
 uint32_t bits(std::initializer_list<int> list) {
     uint32_t m = 0;
@@ -69,15 +67,6 @@ void showLayers(const std::vector<uint32_t>& layers) {
     Model_CalculGroupExtrema(&globalModelExtrema);
 }
 
-std::vector<uint32_t> visibleLayers() {
-    int32_t* list = nullptr;
-    const int n = LAY_GetSelectedListForView(&list);
-    std::vector<uint32_t> out;
-    for (int i = 0; i < n; ++i) out.push_back(uint32_t(list[i]));
-    if (list) AllocPtr2_(&list, -1, 0);
-    return out;
-}
-
 void setXRayStates(const std::vector<uint32_t>& layers) {
     for (uint32_t entry : layers)
         if (LAYER* l = LAY_GetPtr(int(entry & ~kEntryFlags))) {
@@ -107,7 +96,8 @@ POVENTRY entryFromStored(const uint8_t* rec, const uint8_t* list, uint32_t count
     else Pov_Init(&e.pov);
     std::memcpy(e.stored.data(), rec, kPovSize);
     POV_StoredToLive(rec, e.pov);
-    Pov_Calcul(&e.pov, 47);
+    // The derived terms only: the stored eye stays as it was written.
+    Pov_Calcul(&e.pov, POVCALC_AZIMUTH | POVCALC_ELEVATION | POVCALC_ROLL | POVCALC_PYRAMID);
     for (uint32_t k = 0; k < count; ++k) e.layers.push_back(Endian_GetBE32(list + 4 * k));
     return e;
 }
@@ -230,38 +220,15 @@ bool Pov_ShowHyperPOV(const std::vector<uint8_t>& block) {
     return true;
 }
 
-std::vector<uint8_t> Pov_MakeHyperPOVfromCurrentPOV(const char* name) {
-    const std::vector<uint32_t> layers = visibleLayers();
-    if (layers.empty() || !pCurPov) return {};
-    std::vector<uint8_t> block(kHyperPovHeadSize + 4 * layers.size(), 0);
-    Endian_PutBE32(block.data(), 2);
-    POV view = *pCurPov;
-    std::memset(view.szName, 0, sizeof view.szName);
-    std::strncpy(view.szName, name, sizeof view.szName - 1);
-    view.iViewKind = bFlag[1] == 1 ? 9 : iLastShow;
-    if (bGridVisible) view.dwFlags |= kGridBit;
-    else view.dwFlags &= ~kGridBit;
-    // The fields the live record does not hold come from the document's current point of view.
-    const HELDCHUNK* base = Natif_FindHeld(gNatifHeld, natif_tag::POC2);
-    uint8_t* rec = block.data() + 4;
-    POV_LiveToStored(view, base && base->payload.size() >= kPovSize ? base->payload.data() : nullptr, rec);
-    Endian_PutBE32(rec + 252, uint32_t(layers.size()));
-    Endian_PutBE32(rec + 256, 0);
-    Endian_PutBE32(rec + 384, 0);
-    if (bDrawWithFastDraw) Endian_PutBE16(rec + 368, 1);
-    else if (bDrawWithQuartz) Endian_PutBE16(rec + 368, 3);
-    Tavrel_SceneToStored(&tvScene, block.data() + 4 + kPovSize);
-    for (size_t i = 0; i < layers.size(); ++i) {
-        const LAYER* l = LAY_GetPtr(int(layers[i]));
-        const uint32_t xray = l && (l->wFlags & LAYER_XRAY) ? 0x80000000u : 0;
-        Endian_PutBE32(block.data() + kHyperPovHeadSize + 4 * i, layers[i] | xray);
-    }
-    return block;
-}
-
 void Pov_AllDelete() {
     pPov.clear();
     iNumCurPov = -1;
+}
+
+void Pov_ResetDocument() {
+    Pov_AllDelete();
+    POVFOLDER_ReleaseObj(pPovFolders);
+    Pov_DeleteStaticCameras();
 }
 
 void Pov_DeleteStaticCameras() {

@@ -44,12 +44,12 @@ void Pov_ChangeCur(const POV& q, const std::vector<uint32_t>* layers);
 // Makes saved point of view `index` current: layer X-ray states, show mask 127, Pov_ChangeCur, the back-end it
 // records. False for an index outside the array.
 bool Pov_MakeSavedCurrent(int index);
-// A HYPERPOV block (stored order) of the current view named `name`; empty when no layer is visible.
-std::vector<uint8_t> Pov_MakeHyperPOVfromCurrentPOV(const char* name);
 // Shows a HYPERPOV block (stored order); false when it is too short to hold one.
 bool Pov_ShowHyperPOV(const std::vector<uint8_t>& block);
 
 void Pov_AllDelete();
+// The points of view, their folders and the static cameras of the document all released.
+void Pov_ResetDocument();
 void Pov_DeleteStaticCameras();
 int Pov_CountStaticCameras();
 // The name a static camera shows (its point of view's name); empty when it does not exist.
