@@ -102,30 +102,43 @@ POVENTRY entryFromStored(const uint8_t* rec, const uint8_t* list, uint32_t count
     return e;
 }
 
-void appendStored(const POVENTRY& e, std::vector<uint8_t>& out) {
+}  // namespace
+
+void Pov_AppendStored(const POVENTRY& e, std::vector<uint8_t>& out, bool keepReferences) {
     const size_t at = out.size();
     out.resize(at + kPovSize + 4 * e.layers.size());
     uint8_t* rec = out.data() + at;
     POV_LiveToStored(e.pov, e.stored.data(), rec);
-    // The list and data words are the stored image's; the count is that of the list.
-    std::memcpy(rec + 256, e.stored.data() + 256, 4);
-    std::memcpy(rec + 384, e.stored.data() + 384, 4);
+    // The list and data words stay those of the stored image when asked; the count is that of the list.
+    if (keepReferences) {
+        std::memcpy(rec + 256, e.stored.data() + 256, 4);
+        std::memcpy(rec + 384, e.stored.data() + 384, 4);
+    }
     Endian_PutBE32(rec + 252, uint32_t(e.layers.size()));
     for (size_t k = 0; k < e.layers.size(); ++k) Endian_PutBE32(rec + kPovSize + 4 * k, e.layers[k]);
 }
 
+bool Pov_ReadStoredEntries(const uint8_t* data, size_t size, uint32_t n, size_t* at, std::vector<POVENTRY>& out) {
+    std::vector<POVENTRY> read;
+    size_t pos = *at;
+    for (uint32_t i = 0; i < n; ++i) {
+        if (pos > size || size - pos < kPovSize) return false;
+        const uint32_t count = Endian_GetBE32(data + pos + 252);
+        if (count > (size - pos - kPovSize) / 4) return false;
+        read.push_back(entryFromStored(data + pos, data + pos + kPovSize, count));
+        pos += kPovSize + 4 * size_t(count);
+    }
+    out.insert(out.end(), read.begin(), read.end());
+    *at = pos;
+    return true;
+}
+
+namespace {
+
 bool readPovTable(const std::vector<uint8_t>& p, std::vector<POVENTRY>& out) {
     if (p.size() < 4) return false;
-    const uint32_t n = Endian_GetBE32(p.data());
     size_t at = 4;
-    for (uint32_t i = 0; i < n; ++i) {
-        if (p.size() - at < kPovSize) return false;
-        const uint32_t count = Endian_GetBE32(p.data() + at + 252);
-        if (count > (p.size() - at - kPovSize) / 4) return false;
-        out.push_back(entryFromStored(p.data() + at, p.data() + at + kPovSize, count));
-        at += kPovSize + 4 * size_t(count);
-    }
-    return true;
+    return Pov_ReadStoredEntries(p.data(), p.size(), Endian_GetBE32(p.data()), &at, out);
 }
 
 }  // namespace
@@ -280,7 +293,7 @@ bool Pov_WriteDocumentChunk(DOCSINK& out, uint32_t tag) {
     if (tag == natif_tag::POP2) {
         p.resize(4);
         Endian_PutBE32(p.data(), uint32_t(pPov.size()));
-        for (const POVENTRY& e : pPov) appendStored(e, p);
+        for (const POVENTRY& e : pPov) Pov_AppendStored(e, p, true);
     } else if (tag == natif_tag::POVF) {
         POVFOLDER_AppendStored(pPovFolders, p);
     } else {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -54,6 +55,13 @@ void Pov_DeleteStaticCameras();
 int Pov_CountStaticCameras();
 // The name a static camera shows (its point of view's name); empty when it does not exist.
 std::array<char, 40> Pov_StaticCameraName(int number);
+
+// A saved point of view in its stored form followed by its layer entries (big-endian); the list and data words
+// are those it was read with when `keepReferences`, else 0.
+void Pov_AppendStored(const POVENTRY& e, std::vector<uint8_t>& out, bool keepReferences);
+// n stored points of view with their layer entries from data + *at, appended to `out` with *at moved past them;
+// false (nothing appended) when the bytes end inside one.
+bool Pov_ReadStoredEntries(const uint8_t* data, size_t size, uint32_t n, size_t* at, std::vector<POVENTRY>& out);
 
 // The document's chunks of points of view, folders and static cameras: taken out of the chunks the reader held
 // (each present chunk replaces what the document had), and written back in their stored form.

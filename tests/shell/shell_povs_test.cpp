@@ -3,9 +3,13 @@
 // menu's point-of-view section with and without them, and an item chosen there changing the view.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "documents/byteorder.h"
 #include "documents/chunkio.h"
@@ -27,6 +31,7 @@
 #include "view/projection.h"
 #include "view/zoom.h"
 #include "viewpoints/povarray.h"
+#include "viewpoints/povfile.h"
 #include "viewpoints/povfolder.h"
 #include "viewpoints/povmenu.h"
 
@@ -339,4 +344,62 @@ TEST_F(Povs, AnItemChosenInTheViewMenuMakesItsPointOfViewCurrent) {
     DRAW_OnRButtonDown(nullptr, int(c.left + 20), int(c.top + 20));
     for (int i = 0; i < 5; ++i) plat::ProcessPendingEvents();
     EXPECT_FLOAT_EQ(pCurPov->flOrthoScale, 7.0f);
+}
+
+TEST_F(Povs, PointOfViewFilesRoundTripAndRefuseWhatIsNotWhole) {
+    ASSERT_EQ(Open(DocumentWithPovs()), 1);
+    char folder[] = "/tmp/vornik-povfile-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/views.pov";
+    STOREDSCENE scene;
+    for (size_t i = 0; i < scene.size(); ++i) scene[i] = uint8_t(i * 7);
+    pPov[2].layers.clear();  // a point of view without layers: its record alone
+    const int32_t version = CurrentVersionMS;
+    CurrentVersionMS = 7;  // an older bundle still writes a version that announces the scenes
+    ASSERT_EQ(Pov_Save(path, pPov, {scene, scene, scene}, pPovFolders), 1);
+    CurrentVersionMS = version;
+    Bytes file;
+    int16_t err = 0;
+    ASSERT_TRUE(plat::ReadWholeFile(path, file, &err));
+    EXPECT_EQ(std::string(file.begin(), file.begin() + 4), "VRPF");
+    EXPECT_EQ(Endian_GetBE32(file.data() + 4), 12u);
+    POVFILECONTENT in;
+    ASSERT_EQ(Pov_Load(path, in), 1);
+    ASSERT_EQ(in.povs.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_STREQ(in.povs[i].pov.szName, pPov[i].pov.szName);
+        EXPECT_EQ(in.povs[i].pov.dwFlags, pPov[i].pov.dwFlags);
+        EXPECT_FLOAT_EQ(in.povs[i].pov.flOrthoScale, pPov[i].pov.flOrthoScale);
+        EXPECT_EQ(in.povs[i].layers, pPov[i].layers);
+    }
+    EXPECT_EQ(Endian_GetBE32(in.povs[0].stored.data() + 256), 0u);  // no references in files
+    ASSERT_EQ(in.scenes.size(), 3u);
+    EXPECT_EQ(in.scenes[1], scene);
+    ASSERT_EQ(in.folders.size(), 2u);
+    EXPECT_EQ(in.folders[0].names[1].data(), std::string("Missing"));
+    // Every cut inside the file, and a foreign magic, are refused as a whole.
+    for (size_t cut : {size_t(3), size_t(20), size_t(16 + 388 + 2), file.size() - 40 - 284, file.size() - 1}) {
+        const Bytes part(file.begin(), file.begin() + long(cut));
+        ASSERT_TRUE(plat::WriteFileSafely(path, part.data(), part.size(), &err));
+        EXPECT_EQ(Pov_Load(path, in), 0) << cut;
+        EXPECT_TRUE(in.povs.empty() && in.scenes.empty() && in.folders.empty());
+    }
+    Bytes foreign = file;
+    foreign[3] = 'X';
+    ASSERT_TRUE(plat::WriteFileSafely(path, foreign.data(), foreign.size(), &err));
+    EXPECT_EQ(Pov_Load(path, in), 0);
+    // An older file of version 11: points of view only, no scenes and no folders.
+    Bytes older = Bytes{'V', 'R', 'P', 'V'} + be32(11) + be32(0) + be32(1);
+    Pov_AppendStored(pPov[1], older, false);
+    ASSERT_TRUE(plat::WriteFileSafely(path, older.data(), older.size(), &err));
+    ASSERT_EQ(Pov_Load(path, in), 1);
+    ASSERT_EQ(in.povs.size(), 1u);
+    EXPECT_STREQ(in.povs[0].pov.szName, "Top");
+    EXPECT_TRUE(in.scenes.empty() && in.folders.empty());
+    // A huge layer count is bounded by the bytes that follow.
+    Endian_PutBE32(older.data() + 16 + 252, 0x40000000u);
+    ASSERT_TRUE(plat::WriteFileSafely(path, older.data(), older.size(), &err));
+    EXPECT_EQ(Pov_Load(path, in), 0);
+    std::remove(path.c_str());
+    rmdir(folder);
 }
