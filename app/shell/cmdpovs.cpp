@@ -18,7 +18,6 @@
 #include "view/zoom.h"
 #include "viewpoints/povarray.h"
 #include "windowing/messages.h"
-#include "windowing/sound.h"
 
 namespace {
 
@@ -44,9 +43,9 @@ int32_t showSavedPov(COMMANDCALL& call) {
     if (Command_Gate(call, 0)) return call.state;
     if (!Command_IsValid(580)) return 0;
     const int index = int(call.p2);
-    if (index < 0 || index >= iNbPov()) {
-        Sound(1);
-        return acted(call);
+    if (index < 0 || index >= iNbPov()) {  // a posted or replayed index that names no point of view
+        Command_Refuse();
+        return call.state | kCmdDisabled;
     }
     POV& pov = pPov[size_t(index)].pov;
     const bool presentation =
@@ -57,6 +56,7 @@ int32_t showSavedPov(COMMANDCALL& call) {
     const int32_t mode = pov.iWindowMode;
     if (presentation) pov.iWindowMode = DRAWMODE_FULLSCREEN;
     Pov_MakeSavedCurrent(index);
+    Pov_UpdateInterfaceWithPOV(*pCurPov);
     if (presentation) pov.iWindowMode = mode;
     if (autoScale == 1 || (bExpandPresentations && presentation)) {
         bAutoScale = bPovOrImage = 1;

@@ -17,12 +17,17 @@
 #include "model/layer.h"
 #include "model/model.h"
 #include "panels/grid.h"
+#include "managers/objectmanager.h"
 #include "panels/palette.h"
+#include "panels/userscale.h"
+#include "platform/events.h"
 #include "shell/globals.h"
 #include "view/extrema.h"
 #include "view/projection.h"
 #include "view/zoom.h"
 #include "viewpoints/povfolder.h"
+#include "windowing/messages.h"
+#include "windowing/toolbar.h"
 
 std::vector<POVENTRY> pPov;
 int32_t iNumCurPov = -1;
@@ -203,6 +208,23 @@ void Pov_ChangeCur(const POV& q, const std::vector<uint32_t>* layers) {
         bNoDisplay = 0;
     }
     if (pCurPov->iViewKind == 9) FourViews_Create();
+}
+
+void Pov_UpdateInterfaceWithPOV(const POV& pov) {
+    int32_t shown = 1;
+    switch (pov.iRenderType) {
+        case 1: shown = 2; break;
+        case 2: shown = 3; break;
+        case 3: shown = 4; break;
+        case 4: case 5: case 6: case 7: case 8: shown = 6; break;
+        case 11: shown = 5; break;
+        default: break;
+    }
+    XControl_Notify(XCN_COMBOSETVALUE, 335, shown, 0);
+    XControl_Notify(XCN_COMBOSETVALUE, 365, intptr_t(plat::FourCC("aech")), 0);
+    XControl_Notify(XCN_COMBOSELECT, 365, intptr_t(AideNum_MenuTexts().size()), 0);
+    ObjectManager_ResetNeeded(0xFFFF);
+    XToolBar_AllRedraw();
 }
 
 bool Pov_MakeSavedCurrent(int index) {

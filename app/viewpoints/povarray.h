@@ -42,6 +42,9 @@ enum : int32_t {
 void Pov_Update(POV* p, const POV& q, const std::vector<uint32_t>* layers, int32_t groups);
 // Makes q current with the groups of iPovShowFlag and sets the view up for it.
 void Pov_ChangeCur(const POV& q, const std::vector<uint32_t>* layers);
+// Refreshes the interface after a change of point of view: the render-type and scale combos, the object manager
+// and the toolbars.
+void Pov_UpdateInterfaceWithPOV(const POV& pov);
 // Makes saved point of view `index` current: layer X-ray states, show mask 127, Pov_ChangeCur, the back-end it
 // records. False for an index outside the array.
 bool Pov_MakeSavedCurrent(int index);

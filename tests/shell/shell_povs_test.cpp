@@ -253,8 +253,9 @@ TEST_F(Povs, EachPointOfViewAndTheCameraMadeCurrentByTheCommands) {
         EXPECT_EQ(iPovShowFlag, 127);
     }
     EXPECT_FLOAT_EQ(pCurPov->flAzimuth, 0.0f);
-    // An index past the array changes nothing.
-    EXPECT_EQ(Command_OnCommand(nullptr, 11000, 0, 3), 0);
+    // An index past the array is refused and changes nothing.
+    EXPECT_EQ(Command_OnCommand(nullptr, 11000, 0, 3), kCmdDisabled);
+    EXPECT_EQ(Command_OnCommand(nullptr, 11000, 0, uint32_t(-1)), kCmdDisabled);
     EXPECT_FLOAT_EQ(pCurPov->flOrthoScale, 2.0f);
     // The static camera: its view, and its layer's X-ray state from the entry; a missing one changes nothing.
     EXPECT_EQ(Command_OnCommand(nullptr, 16000, 0, 2), 0);
