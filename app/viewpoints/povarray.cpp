@@ -107,6 +107,16 @@ POVENTRY entryFromStored(const uint8_t* rec, const uint8_t* list, uint32_t count
     return e;
 }
 
+// The display-engine scene stored for saved point of view `index` (the document's scene array) made live.
+void installSavedScene(int index) {
+    const HELDCHUNK* h = Natif_FindHeld(gNatifHeld, natif_tag::SNP1);
+    if (!h || h->payload.size() < 4 || uint32_t(index) >= Endian_GetBE32(h->payload.data())) return;
+    const size_t at = 4 + size_t(index) * kTvSceneSize;
+    if (h->payload.size() < at + kTvSceneSize) return;
+    TvScene scene = tvScene;
+    if (Tavrel_SceneFromStored(h->payload.data() + at, kTvSceneSize, &scene)) Tavrel_ChangeCur(&scene);
+}
+
 }  // namespace
 
 void Pov_AppendStored(const POVENTRY& e, std::vector<uint8_t>& out, bool keepReferences) {
@@ -230,6 +240,7 @@ void Pov_UpdateInterfaceWithPOV(const POV& pov) {
 bool Pov_MakeSavedCurrent(int index) {
     if (index < 0 || index >= iNbPov()) return false;
     POVENTRY& e = pPov[size_t(index)];
+    if (e.pov.iRenderType == 11) installSavedScene(index);
     setXRayStates(e.layers);
     const std::vector<uint32_t> layers = clearedEntries(e.layers);
     iPovShowFlag = 127;

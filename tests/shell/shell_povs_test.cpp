@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "documents/byteorder.h"
+#include "display/scene.h"
 #include "documents/chunkio.h"
 #include "documents/natif.h"
 #include "documents/povrecords.h"
@@ -41,13 +42,14 @@ using namespace docbytes;
 
 // A stored point of view. The light words, which the live record does not hold, carry a pattern that a save
 // must keep.
-Bytes StoredPov(const char* name, int kind, float scale, float azimuth) {
+Bytes StoredPov(const char* name, int kind, float scale, float azimuth, int renderType = 0) {
     POV p = povPers;
     std::memset(p.szName, 0, sizeof p.szName);
     std::strcpy(p.szName, name);
     p.iViewKind = kind;
     p.flOrthoScale = scale;
     p.flAzimuth = azimuth;
+    p.iRenderType = renderType;
     p.iWindowMode = pCurPov->iWindowMode;
     Bytes b(kPovSize);
     POV_LiveToStored(p, nullptr, b.data());
@@ -95,7 +97,16 @@ Bytes DocumentWithPovs() {
     const Bytes plain = Save();
     const Bytes pop2 = be32(3) + WithLayers(StoredPov("Front", 3, 4.0f, 30.0f), {2}) +
                        WithLayers(StoredPov("Top", 1, 0.5f, 0.0f), {1, 2}) +
-                       WithLayers(StoredPov("Loose", 1, 2.0f, 0.0f), {7, 1});
+                       WithLayers(StoredPov("Loose", 1, 2.0f, 0.0f, 11), {7, 1});
+    // The scene records of the three, told apart by their crease angles.
+    Bytes snp1 = be32(3);
+    for (int k = 0; k < 3; ++k) {
+        TvScene scene = tvScene;
+        scene.creaseAngle = 10.0f + float(k);
+        Bytes stored(kTvSceneSize);
+        Tavrel_SceneToStored(&scene, stored.data());
+        snp1 = snp1 + stored;
+    }
     const Bytes povf = be32(2) + Folder("Walls", {"Front", "Missing"}) + Folder("Empty", {});
     const Bytes cam2 = Camera("Cam2", 7.0f, 1u | 0x80000000u);
     MEMSINK out;
@@ -104,6 +115,7 @@ Bytes DocumentWithPovs() {
     while (Chunk_Next(in, &c) == CHUNK_OK) {
         const std::string tag = Chunk_TagText(c.tag);
         if (tag == "POP2") Chunk_PutChunk(out, c.tag, pop2.data(), pop2.size());
+        else if (tag == "SNP1") Chunk_PutChunk(out, c.tag, snp1.data(), snp1.size());
         else if (tag == "POVF") {
             Chunk_PutChunk(out, c.tag, povf.data(), povf.size());
             const Bytes p = be32(uint32_t(cam2.size())) + cam2;
@@ -151,6 +163,7 @@ protected:
         ASSERT_NE(hwndDraw, nullptr);
         plat::ProcessPendingEvents();
         Natif_ClearHeld();
+        savedScene = tvScene;
     }
     void TearDown() override {
         plat::SetPopUpResponder({});
@@ -159,6 +172,7 @@ protected:
         DRAW_Dispose(hwndDraw, 1);
         hwndDraw = nullptr;
         plat::DisposeWindow(main);
+        tvScene = savedScene;
     }
     // Opens a document as the open command does, into a fresh layer table (layers 1 and 2 come from it).
     int Open(const Bytes& doc) {
@@ -168,6 +182,7 @@ protected:
     }
     static bool Visible(int layer) { return (LAY_GetPtr(layer)->wFlags & LAYER_VISIBLE) != 0; }
     HWND main = nullptr;
+    TvScene savedScene;
 };
 
 struct ITEM {
@@ -252,6 +267,9 @@ TEST_F(Povs, EachPointOfViewAndTheCameraMadeCurrentByTheCommands) {
         EXPECT_EQ(pLayerCur->iNum, c.current);
         EXPECT_EQ(iPovShowFlag, 127);
     }
+    // The last one is drawn by the display engine: its own scene record became the live one.
+    EXPECT_EQ(pCurPov->iRenderType, 11);
+    EXPECT_FLOAT_EQ(tvScene.creaseAngle, 12.0f);
     EXPECT_FLOAT_EQ(pCurPov->flAzimuth, 0.0f);
     // An index past the array is refused and changes nothing.
     EXPECT_EQ(Command_OnCommand(nullptr, 11000, 0, 3), kCmdDisabled);
