@@ -3,8 +3,10 @@
 #include "viewpoints/povarray.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "dimensions/cotation.h"
 #include "display/scene.h"
@@ -27,6 +29,7 @@
 #include "view/zoom.h"
 #include "viewpoints/povfolder.h"
 #include "windowing/messages.h"
+#include "windowing/strings.h"
 #include "windowing/toolbar.h"
 
 std::vector<POVENTRY> pPov;
@@ -264,6 +267,69 @@ bool Pov_ShowHyperPOV(const std::vector<uint8_t>& block) {
     Pov_ChangeCur(e.pov, &layers);
     selectBackEnd(storedBackEnd(rec));
     return true;
+}
+
+namespace {
+
+// The name of the current view kind (localised strings 17 to 24).
+std::string viewName() {
+    if (bFlag[1] == 1) return LS(17);
+    switch (iLastShow) {
+        case 1: return LS(18);
+        case 2: return LS(23);
+        case 3: return LS(20);
+        case 4: return LS(24);
+        case 6: return LS(19);
+        case 7: return LS(22);
+        case 8: return LS(21);
+        default: return {};
+    }
+}
+
+bool nameTaken(const std::vector<POVENTRY>& povs, const char* name, int self) {
+    for (size_t i = 0; i < povs.size(); ++i)
+        if (int(i) != self && std::strncmp(povs[i].pov.szName, name, 40) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+void Pov_SetNamePrefixWithView(char name[40]) {
+    const std::string view = viewName();
+    if (view.empty() || std::strncmp(name, view.c_str(), view.size()) == 0) return;
+    char out[40];
+    std::snprintf(out, sizeof out, "%s-%s", view.c_str(), name);
+    std::memcpy(name, out, sizeof out);
+}
+
+int Pov_BuildName(const char* base, char out[40], const std::vector<POVENTRY>* povs) {
+    const std::string view = viewName();
+    char candidate[40];
+    for (int i = 1; i <= 9999; ++i) {
+        std::snprintf(candidate, sizeof candidate, "%s-%s#%i", view.c_str(), base, i);
+        if (!povs || !nameTaken(*povs, candidate, -1)) {
+            std::memcpy(out, candidate, sizeof candidate);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void Pov_DeAliasName(char name[40], const std::vector<POVENTRY>& povs, int self) {
+    if (!nameTaken(povs, name, self)) return;
+    char candidate[40];
+    for (int j = 1; j <= 9998; ++j) {
+        std::snprintf(candidate, sizeof candidate, "%s_%i", name, j);
+        if (!nameTaken(povs, candidate, self)) {
+            std::memcpy(name, candidate, sizeof candidate);
+            return;
+        }
+    }
+}
+
+int Pov_CanVectorial() {
+    const int t = pCurPov ? pCurPov->iRenderType : 0;
+    return t == 0 || t == 10 || t == 11 ? 0 : 1;
 }
 
 void Pov_AllDelete() {

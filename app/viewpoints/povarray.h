@@ -51,6 +51,17 @@ bool Pov_MakeSavedCurrent(int index);
 // Shows a HYPERPOV block (stored order); false when it is too short to hold one.
 bool Pov_ShowHyperPOV(const std::vector<uint8_t>& block);
 
+// Names of saved points of view, at most 39 characters. The view kind's name (empty for kinds without one)
+// prefixes a name that does not begin with it, as "%s-%s".
+void Pov_SetNamePrefixWithView(char name[40]);
+// The first "%s-%s#%i" (view name, base, 1 to 9999) that no entry of `povs` carries (with none, number 1);
+// 0, the output untouched, when all are taken.
+int Pov_BuildName(const char* base, char out[40], const std::vector<POVENTRY>* povs);
+// Makes the name unique among the entries other than `self` with a "_%i" suffix; it stays when none is free.
+void Pov_DeAliasName(char name[40], const std::vector<POVENTRY>& povs, int self);
+// 1 unless the current render type is 0, 10 or 11: the view can be given as 2D vectors.
+int Pov_CanVectorial();
+
 void Pov_AllDelete();
 // The points of view, their folders and the static cameras of the document all released.
 void Pov_ResetDocument();

@@ -35,6 +35,7 @@
 #include "viewpoints/povfile.h"
 #include "viewpoints/povfolder.h"
 #include "viewpoints/povmenu.h"
+#include "windowing/strings.h"
 
 namespace {
 
@@ -421,4 +422,50 @@ TEST_F(Povs, PointOfViewFilesRoundTripAndRefuseWhatIsNotWhole) {
     EXPECT_EQ(Pov_Load(path, in), 0);
     std::remove(path.c_str());
     rmdir(folder);
+}
+
+TEST_F(Povs, NamesOfSavedPointsOfView) {
+    iLastShow = 1;
+    const std::string xy = LS(18);
+    ASSERT_FALSE(xy.empty());
+    auto entry = [](const std::string& name) {
+        POVENTRY e;
+        std::memset(e.pov.szName, 0, sizeof e.pov.szName);
+        std::strncpy(e.pov.szName, name.c_str(), 39);
+        return e;
+    };
+    std::vector<POVENTRY> povs{entry(xy + "-POV#1"), entry(xy + "-POV#2")};
+    char name[40] = "untouched";
+    ASSERT_EQ(Pov_BuildName("POV", name, &povs), 1);
+    EXPECT_EQ(std::string(name), xy + "-POV#3");
+    ASSERT_EQ(Pov_BuildName("POV", name, nullptr), 1);
+    EXPECT_EQ(std::string(name), xy + "-POV#1");
+    // De-aliasing: the own entry does not count.
+    povs = {entry("Front"), entry("Front"), entry("Front_1")};
+    std::strcpy(name, "Front");
+    Pov_DeAliasName(name, povs, 0);
+    EXPECT_STREQ(name, "Front_2");
+    povs = {entry("Front"), entry("Back")};
+    std::strcpy(name, "Front");
+    Pov_DeAliasName(name, povs, 0);
+    EXPECT_STREQ(name, "Front");
+    // The view prefix, once; a kind without a name leaves the name alone; long results are cut at 39.
+    std::strcpy(name, "Kitchen");
+    Pov_SetNamePrefixWithView(name);
+    EXPECT_EQ(std::string(name), xy + "-Kitchen");
+    Pov_SetNamePrefixWithView(name);
+    EXPECT_EQ(std::string(name), xy + "-Kitchen");
+    std::memset(name, 'a', 39);
+    name[39] = 0;
+    Pov_SetNamePrefixWithView(name);
+    EXPECT_EQ(std::strlen(name), 39u);
+    iLastShow = 5;
+    std::strcpy(name, "Kitchen");
+    Pov_SetNamePrefixWithView(name);
+    EXPECT_STREQ(name, "Kitchen");
+    for (int t = 0; t <= 11; ++t) {
+        pCurPov->iRenderType = t;
+        EXPECT_EQ(Pov_CanVectorial(), t == 0 || t == 10 || t == 11 ? 0 : 1) << t;
+    }
+    pCurPov->iRenderType = 0;
 }
