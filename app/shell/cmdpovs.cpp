@@ -2,12 +2,8 @@
 // the menus.
 #include "shell/cmdpovs.h"
 
-#include <cstring>
-
 #include "display/scene.h"
 #include "display/view3d.h"
-#include "documents/byteorder.h"
-#include "documents/povrecords.h"
 #include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
 #include "managers/objectmanager.h"
