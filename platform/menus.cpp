@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
 #include <map>
 
 #include "platform/windows.h"
@@ -24,6 +25,8 @@ uint32_t commandOf(const QAction* a) {
     return FourCCFromText(cmd.left(4).toStdString());
 }
 
+QByteArray propertyName(uint32_t tag) { return QByteArray("xwkr_") + QByteArray::fromStdString(FourCCText(tag)); }
+
 std::vector<std::string> titlesOf(const QMenu* m) {
     std::vector<std::string> out;
     for (const QAction* a : m->actions()) out.push_back(a->isSeparator() ? "-" : a->text().toStdString());
@@ -35,7 +38,25 @@ std::vector<std::string> titlesOf(const QMenu* m) {
 struct Menu {
     QMenu* menu = nullptr;
     bool owned = true;
+    std::vector<Menu*> subs;  // submenus taken over
 };
+
+namespace {
+
+// Posts the command of a chosen item, with the item's properties.
+void postChosen(const QAction* a) {
+    uint32_t code = commandOf(a);
+    if (!code) return;
+    Event ev(kEventClassCommand, kEventCommandProcess);
+    ev.set(kParamDirectObject, code);
+    ev.set(kParamKeyModifiers, CurrentModifiers());
+    for (const QByteArray& name : a->dynamicPropertyNames())
+        if (name.startsWith("xwkr_") && name.size() == 9)
+            ev.set(FourCCFromText(name.mid(5).toStdString()), int32_t(a->property(name.constData()).toInt()));
+    PostEventToTarget(ev, ApplicationTarget(), Priority::High);
+}
+
+}  // namespace
 
 bool detail::PopUpResponderAnswer(const std::vector<std::string>& items, int x, int y, int* answer) {
     if (!g_responder) return false;
@@ -77,6 +98,7 @@ Menu* MenuFromInterface(const std::string& file, const std::string& name) {
 
 void DisposeMenu(Menu* m) {
     if (!m || !m->owned) return;
+    for (Menu* sub : m->subs) delete sub;  // their QMenus are children of this one
     delete m->menu;
     delete m;
 }
@@ -119,6 +141,41 @@ void EnableMenuItem(Menu* m, int index, bool enable) {
     if (m && index >= 0 && index < MenuItemCount(m)) m->menu->actions()[index]->setEnabled(enable);
 }
 
+void SetMenuItemProperty(Menu* m, int index, uint32_t tag, int32_t value) {
+    if (m && index >= 0 && index < MenuItemCount(m))
+        m->menu->actions()[index]->setProperty(propertyName(tag).constData(), value);
+}
+
+bool GetMenuItemProperty(const Menu* m, int index, uint32_t tag, int32_t* value) {
+    if (!m || index < 0 || index >= MenuItemCount(m)) return false;
+    QVariant v = m->menu->actions()[index]->property(propertyName(tag).constData());
+    if (!v.isValid()) return false;
+    if (value) *value = v.toInt();
+    return true;
+}
+
+void SetMenuItemStyle(Menu* m, int index, uint32_t style) {
+    if (!m || index < 0 || index >= MenuItemCount(m)) return;
+    QAction* a = m->menu->actions()[index];
+    QFont f = a->font();
+    f.setBold((style & 1) != 0);
+    f.setItalic((style & 2) != 0);
+    a->setFont(f);
+}
+
+void SetMenuItemFolderIcon(Menu* m, int index) {
+    if (m && index >= 0 && index < MenuItemCount(m))
+        m->menu->actions()[index]->setIcon(QApplication::style()->standardIcon(QStyle::SP_DirIcon));
+}
+
+void SetMenuItemSubmenuOwned(Menu* m, int index, Menu* sub) {
+    if (!m || !sub || index < 0 || index >= MenuItemCount(m)) return;
+    sub->owned = false;
+    sub->menu->setParent(m->menu, sub->menu->windowFlags());
+    m->menu->actions()[index]->setMenu(sub->menu);
+    m->subs.push_back(sub);
+}
+
 void CheckMenuItem(Menu* m, int index, bool checked) {
     if (!m || index < 0 || index >= MenuItemCount(m)) return;
     QAction* a = m->menu->actions()[index];
@@ -135,15 +192,16 @@ int PopUpMenuObjectAt(Menu* m, int x, int y, int initial) {
         QAction* at = (initial >= 0 && initial < int(actions.size())) ? actions[initial] : nullptr;
         QAction* hit = m->menu->exec(QPoint(x, y), at);
         chosen = hit ? int(actions.indexOf(hit)) : -1;
+        if (hit && chosen < 0) {  // an item of a submenu: the index is that of the item holding it
+            for (int i = 0; i < int(actions.size()); ++i)
+                if (actions[i]->menu() && actions[i]->menu()->actions().contains(hit)) chosen = i;
+            if (hit->isEnabled()) postChosen(hit);
+            return chosen;
+        }
     }
     if (chosen >= 0 && !m->menu->actions()[chosen]->isEnabled()) chosen = -1;
     if (chosen < 0) return -1;
-    if (uint32_t code = commandOf(m->menu->actions()[chosen])) {
-        Event ev(kEventClassCommand, kEventCommandProcess);
-        ev.set(kParamDirectObject, code);
-        ev.set(kParamKeyModifiers, CurrentModifiers());
-        PostEventToTarget(ev, ApplicationTarget(), Priority::High);
-    }
+    postChosen(m->menu->actions()[chosen]);
     return chosen;
 }
 
@@ -235,7 +293,10 @@ Menu* MenuItemSubmenu(const Menu* m, int index) {
     QAction* a = actionAt(m, index);
     if (!a || !a->menu()) return nullptr;
     auto it = g_barMenus.find(a->menu());
-    return it == g_barMenus.end() ? nullptr : it->second;
+    if (it != g_barMenus.end()) return it->second;
+    for (Menu* sub : m->subs)
+        if (sub->menu == a->menu()) return sub;
+    return nullptr;
 }
 
 void SetMenuItemText(Menu* m, int index, const std::string& title) {

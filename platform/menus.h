@@ -29,6 +29,16 @@ int AppendMenuItem(Menu* m, const std::string& titleUtf8, uint32_t command);  //
 void DeleteMenuItems(Menu* m, int first, int count);                          // count -1: to the end
 void EnableMenuItem(Menu* m, int index, bool enable);
 void CheckMenuItem(Menu* m, int index, bool checked);
+// Integer properties of an item, by four-character tag. A chosen item's command event carries each of them as a
+// parameter (int32_t) of the same tag.
+void SetMenuItemProperty(Menu* m, int index, uint32_t tag, int32_t value);
+bool GetMenuItemProperty(const Menu* m, int index, uint32_t tag, int32_t* value);
+// Text style of an item: 1 bold, 2 italic. The folder icon of the system on an item.
+void SetMenuItemStyle(Menu* m, int index, uint32_t style);
+void SetMenuItemFolderIcon(Menu* m, int index);
+// Attaches `sub` to item `index` as its submenu; the menu takes it over (the handle `sub` stays valid while the
+// menu lives, and is not to be disposed). A chosen item of a submenu posts its command like the menu's own.
+void SetMenuItemSubmenuOwned(Menu* m, int index, Menu* sub);
 
 // Pops the menu up at a global point with item `initial` under the pointer; answers the chosen index or -1.
 // A chosen item with a command posts it to the application as a menu bar item would (see interface.h).

@@ -474,7 +474,7 @@ void File_New()
     Plan_Dispose();
     Proj_Dispose();
     Variable_PurgeModelVariable();
-    Natif_ClearHeld();
+    Natif_ClearHeld();  // the points of view, their folders and the static cameras with the held chunks
     Motif_ReloadMotif();   // the patterns of the previous document go
     CotationStyle_PurgeDocumentStyles();
     CotationStyle_ReloadStyles();

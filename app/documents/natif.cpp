@@ -35,6 +35,7 @@
 #include "windowing/progress.h"
 #include "view/projection.h"
 #include "viewpoints/pov.h"
+#include "viewpoints/povarray.h"
 #include "drawing/editline.h"
 
 using namespace natif_tag;
@@ -49,7 +50,10 @@ std::vector<HELDCHUNK> gNatifHeld;
 uint32_t iNatifFileRevisionLevel = 0;
 int bNatifLoadIncomplete = 0;
 
-void Natif_ClearHeld() { gNatifHeld.clear(); }
+void Natif_ClearHeld() {
+  gNatifHeld.clear();
+  Pov_ResetDocument();
+}
 
 // Renumbers a list of `count` big-endian layer entries at `list` into `out`; the entries kept.
 static uint32_t RenumberList(const uint8_t* list, uint32_t count, const int* map, int h, std::vector<uint8_t>& out) {
@@ -667,8 +671,12 @@ void Natif_TakeHeader(NATIFREADSTATE& rs, const uint8_t* payload) {
 // Ends a read: commits what was read (1) or drops the document (0).
 int Natif_EndRead(NATIFREADSTATE& rs, int ok) {
   Cancel_Destroy();
-  if (ok) gNatifHeld = std::move(rs.held);
-  else gNatifHeld.clear();
+  if (ok) {
+    gNatifHeld = std::move(rs.held);
+    Pov_TakeDocumentChunks(gNatifHeld);
+  } else {
+    gNatifHeld.clear();
+  }
   if (!ok) LAY_AllDelete();
   return ok;
 }
@@ -798,6 +806,7 @@ bool Natif_WriteHeaderChunk(DOCSINK& out, uint32_t tag) {
 // Writes one chunk of the catalogue. `payloadOf` may replace a held payload (the compressed form).
 static bool WriteItem(DOCSINK& out, const ORDERITEM& item) {
   const uint32_t tag = item.tag;
+  if (Pov_IsDocumentChunk(tag)) return Pov_WriteDocumentChunk(out, tag);
   if (item.kind == W_MADE) {
     uint8_t b[4];
     if (tag == REVL) {

@@ -80,6 +80,7 @@ struct HELDCHUNK {
   std::vector<uint8_t> payload;
 };
 extern std::vector<HELDCHUNK> gNatifHeld;
+// Drops what the reader held of the document, with its points of view, their folders and static cameras.
 void Natif_ClearHeld();
 // The layer numbers the held chunks refer to (the saved points of view, the layer combinations and the static
 // cameras) through an old-to-new map of h + 1 entries: entries above h are dropped, the flag bits above the low 28

@@ -19,6 +19,7 @@
 #include "platform/windows.h"
 #include "shell/globals.h"
 #include "view/selection.h"
+#include "viewpoints/povmenu.h"
 #include "windowing/capture.h"
 #include "windowing/messages.h"
 #include "windowing/strings.h"
@@ -139,6 +140,7 @@ void fillViewMenu(plat::Menu* m) {
     std::snprintf(text, sizeof text, "%s : %i x %i", LS(69), int(rectDrawWin.right - rectDrawWin.left),
                   int(rectDrawWin.bottom - rectDrawWin.top));
     AppendMenuItem(m, text, plat::FourCC("RSIZ"));
+    PovMenu_AppendViewMenuSection(m);
 }
 
 }  // namespace

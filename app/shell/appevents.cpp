@@ -33,6 +33,7 @@
 #include "shell/cmddocs.h"
 #include "shell/cmddims.h"
 #include "shell/cmdfacets.h"
+#include "shell/cmdpovs.h"
 #include "shell/cmdprint.h"
 #include "shell/cmdselops.h"
 #include "shell/cmdview.h"
@@ -180,7 +181,10 @@ plat::OSStatus applicationHandler(plat::HandlerCall*, plat::Event& e, void*) {
         uint32_t c = 0, mods = 0;
         if (!e.get(plat::kParamDirectObject, c)) return plat::eventNotHandledErr;
         e.get(plat::kParamKeyModifiers, mods);
-        return Main_MenuCommand(c, mods, false) ? plat::noErr : plat::eventNotHandledErr;
+        MENUITEMVALUES values;
+        values.hasIndex = e.get(plat::FourCC("INDX"), values.index);
+        values.hasRunning = e.get(plat::FourCC("MIDX"), values.running);
+        return Main_MenuCommand(c, mods, false, values) ? plat::noErr : plat::eventNotHandledErr;
     }
     if (cls == plat::kEventClassMenu) {
         int32_t id = 0;
@@ -378,6 +382,7 @@ void Main_InstallApplicationHandler() {
         applicationHandler, nullptr));
     Command_InstallCoreHandlers();
     Command_InstallDocumentHandlers();  // quit (504) with the save question among them
+    Command_InstallPovHandlers();
     Command_InstallViewHandlers();
     Command_InstallDimensionHandlers();
     Command_InstallFacetHandlers();

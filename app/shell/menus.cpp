@@ -11,6 +11,7 @@
 #include "platform/windows.h"
 #include "shell/accel.h"
 #include "shell/acceldlg.h"
+#include "shell/cmdpovs.h"
 #include "shell/cmdview.h"
 #include "shell/command.h"
 #include "shell/globals.h"
@@ -60,7 +61,7 @@ int32_t itemCommandId(uint32_t c) {
 
 }  // namespace
 
-bool Main_MenuCommand(uint32_t c, uint32_t modifiers, bool fromMenuKey) {
+bool Main_MenuCommand(uint32_t c, uint32_t modifiers, bool fromMenuKey, const MENUITEMVALUES& values) {
     if (c == 0) return false;
     if (fromMenuKey && keyGoesToTextField(c) && hwndMain && plat::GetKeyboardFocus(plat::FrontWindow()) &&
         plat::GetControlKind(plat::GetKeyboardFocus(plat::FrontWindow())) == plat::ControlKind::Edit)
@@ -75,7 +76,12 @@ bool Main_MenuCommand(uint32_t c, uint32_t modifiers, bool fromMenuKey) {
     }
     if (Command_DrawingAreaSize(c)) return true;
     // The dynamic items whose data the program does not have yet answer not handled; any other code is a command.
-    if (c == code("MRUF") || c == code("MRUf") || c == code("RPOV") || c == code("SPOV") || c == code("RLAY") ||
+    if (c == code("RPOV") || c == code("SPOV")) {
+        if (Command_PovMenuItem(c, values.hasIndex, values.index, values.hasRunning, values.running)) return true;
+        plat::LogLine("Menu item '" + plat::FourCCText(c) + "' not handled");
+        return false;
+    }
+    if (c == code("MRUF") || c == code("MRUf") || c == code("RLAY") ||
         c == code("PLAY") || c == code("PLAN") || c == code("PROJ") || c == code("SCAL") || c == code("ENVF") ||
         c == code("SCSU") || c == code("SSTY") || c == code("CSTY") || c == code("SCST") || c == code("SHCH") ||
         c == code("COMB") || c == code("BLOK") || c == code("BLKK") || c == code("RIMA") || c == code("VIEW") ||

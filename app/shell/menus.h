@@ -11,9 +11,14 @@ struct Menu;
 extern int32_t iLastMenuFuncSelected;  // command of the highlighted item, -1 none
 extern plat::Menu* hLastMenuRef;
 extern int32_t iLastItem;              
+// The 'INDX' and 'MIDX' values a dynamic menu item carries.
+struct MENUITEMVALUES {
+    bool hasIndex = false, hasRunning = false;
+    int32_t index = 0, running = 0;
+};
 // A menu command (command-process event): answers true when it was handled. fromMenuKey: the item was chosen by its
 // key equivalent.
-bool Main_MenuCommand(uint32_t code, uint32_t modifiers, bool fromMenuKey);
+bool Main_MenuCommand(uint32_t code, uint32_t modifiers, bool fromMenuKey, const MENUITEMVALUES& values = {});
 
 void Main_OnMenuPopup(plat::Menu* menu);
 void Main_OnMenuEnableItems(plat::Menu* menu, bool forKeyEvent);

@@ -30,7 +30,9 @@
 #include "view/zoom.h"
 #include "windowing/toolbar.h"
 #include "windowing/dialog.h"
+#include "documents/povrecords.h"
 #include "viewpoints/pov.h"
+#include "viewpoints/povarray.h"
 #include "windowing/dialogbar.h"
 #include "windowing/statusbar.h"
 
@@ -162,6 +164,29 @@ void showInTopView(LAYER* l) {
     RedrawWindow(hwndDraw, nullptr, 0, 6);
 }
 
+bool g_povMenu = false;  // "pov-menu": the lattice and a saved point of view "Closer", the view scale logged
+
+// The document gets a saved point of view of the current view zoomed in twice, showing the current layer.
+void addCloserPointOfView() {
+    POVENTRY e;
+    e.pov = *pCurPov;
+    std::memset(e.pov.szName, 0, sizeof e.pov.szName);
+    std::strcpy(e.pov.szName, "Closer");
+    e.pov.flOrthoScale *= 2.0f;
+    POV_LiveToStored(e.pov, nullptr, e.stored.data());
+    e.layers.push_back(uint32_t(pLayerCur->iNum));
+    pPov.push_back(e);
+}
+
+void logScaleWhenChanged(plat::TimerRef, void*) {
+    static float last = -1.0f;
+    if (!pCurPov || pCurPov->flOrthoScale == last) return;
+    last = pCurPov->flOrthoScale;
+    char line[96];
+    std::snprintf(line, sizeof line, "test-hook view scale %g", double(last));
+    plat::LogLine(line);
+}
+
 void buildModel(plat::TimerRef, void*) {
     if (!hwndDraw || !pLayer) return;
     // Nine nodes on a 3 x 3 lattice in the top view (0 to 8, row by row from the origin).
@@ -186,6 +211,11 @@ void buildModel(plat::TimerRef, void*) {
     }
     if (g_vectorTool) Command_Post(395);  // as the tools toolbar's vector button does
     if (g_contextMenu) plat::InstallTimer(0.2, 0.2, &logModelWhenChanged, nullptr);
+    if (g_povMenu) {
+        addCloserPointOfView();
+        logScaleWhenChanged(nullptr, nullptr);
+        plat::InstallTimer(0.2, 0.2, &logScaleWhenChanged, nullptr);
+    }
     if (g_toolRun) {
         logButtons();
         plat::InstallTimer(0.2, 0.2, &logModelWhenChanged, nullptr);
@@ -522,8 +552,9 @@ void Shell_InstallTestHook() {
     g_vectorTool = std::strcmp(hook, "tool-vector") == 0;
     g_toolRun = std::strcmp(hook, "tool-run") == 0;
     g_contextMenu = std::strcmp(hook, "context-menu") == 0;
+    g_povMenu = std::strcmp(hook, "pov-menu") == 0;
     if (std::strcmp(hook, "numeric-entry") == 0) plat::InstallTimer(1.0, 0, &waitForNodes, nullptr);
-    else if (std::strcmp(hook, "mouse-zone") == 0 || g_vectorTool || g_toolRun || g_contextMenu)
+    else if (std::strcmp(hook, "mouse-zone") == 0 || g_vectorTool || g_toolRun || g_contextMenu || g_povMenu)
         plat::InstallTimer(1.0, 0, &buildModel, nullptr);
     if (std::strcmp(hook, "view-log") == 0) plat::InstallTimer(1.0, 0, &startViewLog, nullptr);
     if (std::strcmp(hook, "accelerators") == 0) plat::InstallTimer(1.0, 0.2, &acceleratorStep, nullptr);

@@ -35,6 +35,7 @@
 #include "view/extrema.h"
 #include "view/projection.h"
 #include "viewpoints/pov.h"
+#include "viewpoints/povarray.h"
 #include "documents/natif.h"
 #include "documents/natifzip.h"
 #include "documents/povrecords.h"
@@ -42,20 +43,11 @@
 #include "platform/alerts.h"
 #include "platform/files.h"
 #include "platform/system.h"
+#include "tests/documents/docbytes.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes be32(uint32_t v) {
-  Bytes b(4);
-  Endian_PutBE32(b.data(), v);
-  return b;
-}
-Bytes operator+(Bytes a, const Bytes& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
+using namespace docbytes;
 Bytes filled(size_t n, uint8_t v) { return Bytes(n, v); }
 
 struct Chunk {
@@ -472,17 +464,18 @@ TEST_F(NatifTest, OlderChunksAreBroughtToTheCurrentLayouts) {
                         {"SCNP", be32(1) + Scene(true)},
                         {"WRKT", oldSessions}})),
             1);
-  const HELDCHUNK* pop2 = Held("POP2");
-  ASSERT_NE(pop2, nullptr);
-  ASSERT_EQ(pop2->payload.size(), 4 + kPovSize + 4);
-  const uint8_t* pov = pop2->payload.data() + 4;
+  ASSERT_EQ(pPov.size(), 1u);  // the points of view are the document's live array
+  const uint8_t* pov = pPov[0].stored.data();
   float scale;
   const uint32_t s = Endian_GetBE32(pov + 240);
   memcpy(&scale, &s, 4);
   EXPECT_FLOAT_EQ(scale, 0.01f);
+  EXPECT_FLOAT_EQ(pPov[0].pov.flOrthoScale, 0.01f);
   EXPECT_EQ(Endian_GetBE32(pov + 264), 8u);
+  EXPECT_EQ(pPov[0].pov.iViewKind, 8);
   EXPECT_EQ(pov[43], 0);
-  EXPECT_EQ(Endian_GetBE32(pov + kPovSize), 9u);
+  ASSERT_EQ(pPov[0].layers.size(), 1u);
+  EXPECT_EQ(pPov[0].layers[0], 9u);
   const HELDCHUNK* lycb = Held("LYCB");
   ASSERT_NE(lycb, nullptr);
   ASSERT_EQ(lycb->payload.size(), 4 + 64 + 4);

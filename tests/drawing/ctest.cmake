@@ -52,3 +52,8 @@ set_tests_properties(drawing_spline_tool PROPERTIES TIMEOUT 90)
 add_test(NAME drawing_curve_insert
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/drawing/curve_insert.sh $<TARGET_FILE:vornik>)
 set_tests_properties(drawing_curve_insert PROPERTIES TIMEOUT 90)
+
+# A saved point of view chosen from the drawing window's view menu in the running program, under a virtual display.
+add_test(NAME drawing_pov_menu
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/drawing/pov_menu.sh $<TARGET_FILE:vornik>)
+set_tests_properties(drawing_pov_menu PROPERTIES TIMEOUT 90)

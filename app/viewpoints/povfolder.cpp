@@ -1,0 +1,168 @@
+// Folders of points of view: the name lists and their stored block.
+#include "viewpoints/povfolder.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "documents/byteorder.h"
+#include "viewpoints/povarray.h"
+
+std::vector<POVF> pPovFolders;
+
+namespace {
+
+constexpr size_t kRecordSize = 284;
+constexpr size_t kNameSize = 40;
+
+std::array<char, 40> entryOf(const char* name) {
+    std::array<char, 40> e{};
+    std::strncpy(e.data(), name, e.size() - 1);
+    return e;
+}
+
+bool valid(const std::vector<POVF>& folders, int folder) { return folder >= 0 && folder < int(folders.size()); }
+
+bool nameInUse(const std::vector<POVF>& folders, const char* name, int self) {
+    for (int i = 0; i < int(folders.size()); ++i)
+        if (i != self && std::strncmp(folders[size_t(i)].name, name, 256) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+void POVFOLDER_ReleaseObj(std::vector<POVF>& folders) { folders.clear(); }
+
+int POVFOLDER_Add(std::vector<POVF>& folders, const char* name) {
+    POVF f;
+    std::strncpy(f.name, name, sizeof f.name - 1);
+    folders.push_back(f);
+    return int(folders.size()) - 1;
+}
+
+int POVFOLDER_AddPovNameToFolderIndex(std::vector<POVF>& folders, int folder, const char* povName) {
+    if (!valid(folders, folder)) return 0;
+    folders[size_t(folder)].names.push_back(entryOf(povName));
+    return 1;
+}
+
+int POVFOLDER_AddPovNameToFolderIndexAtBegining(std::vector<POVF>& folders, int folder, const char* povName) {
+    if (!valid(folders, folder)) return 0;
+    auto& names = folders[size_t(folder)].names;
+    names.insert(names.begin(), entryOf(povName));
+    return 1;
+}
+
+int POVFOLDER_InsertPovNameInFolderIndex(std::vector<POVF>& folders, int folder, int after, const char* entry40) {
+    if (!valid(folders, folder)) return 0;
+    auto& names = folders[size_t(folder)].names;
+    if (after < -1 || after >= int(names.size())) return 0;
+    std::array<char, 40> e;
+    std::memcpy(e.data(), entry40, e.size());
+    names.insert(names.begin() + (after + 1), e);
+    return 1;
+}
+
+int POVFOLDER_RemovePovNameFromFolderIndex(std::vector<POVF>& folders, int folder, const char* povName) {
+    if (!valid(folders, folder)) return 0;
+    auto& names = folders[size_t(folder)].names;
+    for (size_t i = 0; i < names.size(); ++i)
+        if (std::strncmp(names[i].data(), povName, kNameSize) == 0) {
+            names.erase(names.begin() + long(i));
+            return 1;
+        }
+    return 0;
+}
+
+int POVFOLDER_RemovePovIndexFolderIndex(POVF& folder, int position) {
+    if (position < 0 || position >= folder.iNbPovNames()) return 0;
+    folder.names.erase(folder.names.begin() + position);
+    return 1;
+}
+
+int POVFOLDER_RemoveAllPovFromFolderIndex(std::vector<POVF>& folders, int folder) {
+    if (!valid(folders, folder)) return 0;
+    folders[size_t(folder)].names.clear();
+    return 1;
+}
+
+int POVFOLDER_BuildName(const std::vector<POVF>& folders, char out[256]) {
+    for (int i = 1; i <= 9999; ++i) {
+        std::snprintf(out, 256, "PovFolder#%i", i);
+        if (!nameInUse(folders, out, -1)) return 1;
+    }
+    return 0;
+}
+
+void POVFOLDER_DeAliasName(const std::vector<POVF>& folders, char name[256], int self) {
+    if (!nameInUse(folders, name, self)) return;
+    char candidate[100];
+    for (int j = 1; j <= 9998; ++j) {
+        std::snprintf(candidate, sizeof candidate, "%s_%i", name, j);
+        if (!nameInUse(folders, candidate, self)) {
+            std::strcpy(name, candidate);
+            return;
+        }
+    }
+}
+
+int POVFOLDER_GetPOVIndexFromPOVName(const std::vector<POVENTRY>& povs, const char* name) {
+    for (size_t i = 0; i < povs.size(); ++i)
+        if (std::strncmp(povs[i].pov.szName, name, kNameSize) == 0) return int(i);
+    return -1;
+}
+
+int POVFOLDER_IsPOVInAFolder(const std::vector<POVF>& folders, const POV& pov, int* position) {
+    for (size_t f = 0; f < folders.size(); ++f)
+        for (size_t k = 0; k < folders[f].names.size(); ++k)
+            if (std::strncmp(folders[f].names[k].data(), pov.szName, kNameSize) == 0) {
+                if (position) *position = int(k);
+                return int(f);
+            }
+    return -1;
+}
+
+bool POVFOLDER_ReadStored(const uint8_t* data, size_t size, std::vector<POVF>& folders) {
+    if (size < 4) return false;
+    const uint32_t n = Endian_GetBE32(data);
+    size_t at = 4;
+    std::vector<POVF> out;
+    for (uint32_t i = 0; i < n; ++i) {
+        if (size - at < kRecordSize) return false;
+        const uint8_t* r = data + at;
+        POVF f;
+        f.state = Endian_GetBE32(r);
+        std::memcpy(f.name, r + 4, sizeof f.name);
+        f.bOpen = r[260];
+        std::memcpy(f.padding, r + 261, 3);
+        for (int k = 0; k < 3; ++k) f.reserved[k] = Endian_GetBE32(r + 264 + 4 * k);
+        const uint32_t count = Endian_GetBE32(r + 276);
+        f.storedListWord = Endian_GetBE32(r + 280);
+        at += kRecordSize;
+        if (count > (size - at) / kNameSize) return false;
+        f.names.resize(count);
+        for (uint32_t k = 0; k < count; ++k) std::memcpy(f.names[k].data(), data + at + k * kNameSize, kNameSize);
+        at += count * kNameSize;
+        out.push_back(std::move(f));
+    }
+    folders = std::move(out);
+    return true;
+}
+
+void POVFOLDER_AppendStored(const std::vector<POVF>& folders, std::vector<uint8_t>& out) {
+    size_t at = out.size();
+    out.resize(at + 4);
+    Endian_PutBE32(out.data() + at, uint32_t(folders.size()));
+    for (const POVF& f : folders) {
+        at = out.size();
+        out.resize(at + kRecordSize + f.names.size() * kNameSize, 0);
+        uint8_t* r = out.data() + at;
+        Endian_PutBE32(r, f.state);
+        std::memcpy(r + 4, f.name, sizeof f.name);
+        r[260] = f.bOpen;
+        std::memcpy(r + 261, f.padding, 3);
+        for (int k = 0; k < 3; ++k) Endian_PutBE32(r + 264 + 4 * k, f.reserved[k]);
+        Endian_PutBE32(r + 276, uint32_t(f.names.size()));
+        Endian_PutBE32(r + 280, f.storedListWord);
+        for (size_t k = 0; k < f.names.size(); ++k) std::memcpy(r + kRecordSize + k * kNameSize, f.names[k].data(), kNameSize);
+    }
+}

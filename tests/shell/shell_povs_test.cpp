@@ -1,0 +1,471 @@
+// A document with saved points of view, folders and a static camera: opened into the live arrays and saved back
+// byte for byte; each made current through the commands (view values and shown layers checked); the view
+// menu's point-of-view section with and without them, and an item chosen there changing the view.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "documents/byteorder.h"
+#include "display/scene.h"
+#include "documents/chunkio.h"
+#include "documents/natif.h"
+#include "documents/povrecords.h"
+#include "drawing/ctxmenu.h"
+#include "drawing/dispatch.h"
+#include "drawing/drawwin.h"
+#include "model/layer.h"
+#include "model/node.h"
+#include "platform/events.h"
+#include "platform/menus.h"
+#include "platform/system.h"
+#include "tests/documents/docbytes.h"
+#include "platform/windows.h"
+#include "shell/command.h"
+#include "shell/globals.h"
+#include "shell_env.h"
+#include "view/projection.h"
+#include "view/zoom.h"
+#include "viewpoints/povarray.h"
+#include "viewpoints/povfile.h"
+#include "viewpoints/povfolder.h"
+#include "viewpoints/povmenu.h"
+#include "windowing/strings.h"
+
+namespace {
+
+using namespace docbytes;
+
+// A stored point of view. The light words, which the live record does not hold, carry a pattern that a save
+// must keep.
+Bytes StoredPov(const char* name, int kind, float scale, float azimuth, int renderType = 0) {
+    POV p = povPers;
+    std::memset(p.szName, 0, sizeof p.szName);
+    std::strcpy(p.szName, name);
+    p.iViewKind = kind;
+    p.flOrthoScale = scale;
+    p.flAzimuth = azimuth;
+    p.iRenderType = renderType;
+    p.iWindowMode = pCurPov->iWindowMode;
+    Bytes b(kPovSize);
+    POV_LiveToStored(p, nullptr, b.data());
+    for (int i = 152; i < 240; ++i) b[size_t(i)] = uint8_t(i);
+    return b;
+}
+
+Bytes WithLayers(Bytes pov, std::initializer_list<uint32_t> layers) {
+    Endian_PutBE32(pov.data() + 252, uint32_t(layers.size()));
+    for (uint32_t l : layers) pov = pov + be32(l);
+    return pov;
+}
+
+Bytes Folder(const char* name, std::initializer_list<const char*> names) {
+    Bytes r(284, 0);
+    std::strcpy(reinterpret_cast<char*>(r.data() + 4), name);
+    r[260] = 1;
+    Endian_PutBE32(r.data() + 276, uint32_t(names.size()));
+    Endian_PutBE32(r.data() + 280, 0xDEADBEEF);  // a pointer word of the writing program, carried as it is
+    for (const char* n : names) {
+        Bytes e(40, 0);
+        std::strcpy(reinterpret_cast<char*>(e.data()), n);
+        r = r + e;
+    }
+    return r;
+}
+
+Bytes Camera(const char* name, float scale, uint32_t entry) {
+    Bytes b(kHyperPovHeadSize, 0);
+    Endian_PutBE32(b.data(), 2);
+    const Bytes pov = StoredPov(name, 1, scale, 0);
+    std::memcpy(b.data() + 4, pov.data(), kPovSize);
+    Endian_PutBE32(b.data() + 4 + 252, 1);
+    return b + be32(entry);
+}
+
+Bytes Save() {
+    MEMSINK out;
+    EXPECT_EQ(Natif_WriteDocument(out), 1);
+    return out.bytes;
+}
+
+// The document the program saves, with the points of view, folders and camera chunks replaced.
+Bytes DocumentWithPovs() {
+    const Bytes plain = Save();
+    const Bytes pop2 = be32(3) + WithLayers(StoredPov("Front", 3, 4.0f, 30.0f), {2}) +
+                       WithLayers(StoredPov("Top", 1, 0.5f, 0.0f), {1, 2}) +
+                       WithLayers(StoredPov("Loose", 1, 2.0f, 0.0f, 11), {7, 1});
+    // The scene records of the three, told apart by their crease angles.
+    Bytes snp1 = be32(3);
+    for (int k = 0; k < 3; ++k) {
+        TvScene scene = tvScene;
+        scene.creaseAngle = 10.0f + float(k);
+        Bytes stored(kTvSceneSize);
+        Tavrel_SceneToStored(&scene, stored.data());
+        snp1 = snp1 + stored;
+    }
+    const Bytes povf = be32(2) + Folder("Walls", {"Front", "Missing"}) + Folder("Empty", {});
+    const Bytes cam2 = Camera("Cam2", 7.0f, 1u | 0x80000000u);
+    MEMSINK out;
+    DOCSOURCE in{plain.data(), plain.size(), 0};
+    CHUNK c;
+    while (Chunk_Next(in, &c) == CHUNK_OK) {
+        const std::string tag = Chunk_TagText(c.tag);
+        if (tag == "POP2") Chunk_PutChunk(out, c.tag, pop2.data(), pop2.size());
+        else if (tag == "SNP1") Chunk_PutChunk(out, c.tag, snp1.data(), snp1.size());
+        else if (tag == "POVF") {
+            Chunk_PutChunk(out, c.tag, povf.data(), povf.size());
+            const Bytes p = be32(uint32_t(cam2.size())) + cam2;
+            Chunk_PutChunk(out, Chunk_Tag("CAM2"), p.data(), p.size());
+        } else
+            Chunk_PutChunk(out, c.tag, c.payload, c.length);
+    }
+    return out.bytes;
+}
+
+// The first chunk where two documents differ, for the failure message.
+std::string FirstDifference(const Bytes& a, const Bytes& b) {
+    DOCSOURCE ia{a.data(), a.size(), 0}, ib{b.data(), b.size(), 0};
+    CHUNK ca, cb;
+    while (Chunk_Next(ia, &ca) == CHUNK_OK && Chunk_Next(ib, &cb) == CHUNK_OK)
+        if (ca.tag != cb.tag || ca.length != cb.length || std::memcmp(ca.payload, cb.payload, ca.length) != 0) {
+            size_t at = 0;
+            while (at < std::min(ca.length, cb.length) && ca.payload[at] == cb.payload[at]) ++at;
+            return Chunk_TagText(ca.tag) + " / " + Chunk_TagText(cb.tag) + " at " + std::to_string(at);
+        }
+    return a.size() == b.size() ? "" : "sizes";
+}
+
+Bytes Payload(const Bytes& doc, const std::string& tag) {
+    DOCSOURCE in{doc.data(), doc.size(), 0};
+    CHUNK c;
+    while (Chunk_Next(in, &c) == CHUNK_OK)
+        if (Chunk_TagText(c.tag) == tag) return Bytes(c.payload, c.payload + c.length);
+    return {};
+}
+
+class Povs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ShellTestCommands();
+        pCurPov->iWindowMode = 324;
+        ASSERT_EQ(Model_InitZoomLevels(), 1);
+        LAYER* one = LAY_Create(1, 0, 0);
+        LAYER* two = LAY_Create(2, 0, 0);
+        for (int i = 0; i < 3; ++i) Node_AddLone(one, float(i), 0, 0, 0), Node_AddLone(two, 0, float(i), 0, 0);
+        LAY_ChangeCur(one, 0);
+        main = plat::CreateWindow(plat::WindowClass::Document, {50, 50, 450, 350}, "main");
+        plat::ShowWindow(main);
+        hwndDraw = DRAW_Create(main, 0);
+        ASSERT_NE(hwndDraw, nullptr);
+        plat::ProcessPendingEvents();
+        Natif_ClearHeld();
+        savedScene = tvScene;
+    }
+    void TearDown() override {
+        plat::SetPopUpResponder({});
+        plat::ProcessPendingEvents();
+        Natif_ClearHeld();
+        DRAW_Dispose(hwndDraw, 1);
+        hwndDraw = nullptr;
+        plat::DisposeWindow(main);
+        tvScene = savedScene;
+    }
+    // Opens a document as the open command does, into a fresh layer table (layers 1 and 2 come from it).
+    int Open(const Bytes& doc) {
+        Natif_ClearHeld();
+        EXPECT_EQ(LAY_InitTable(), 1);
+        return Natif_ReadDocument(doc.data(), doc.size());
+    }
+    static bool Visible(int layer) { return (LAY_GetPtr(layer)->wFlags & LAYER_VISIBLE) != 0; }
+    HWND main = nullptr;
+    TvScene savedScene;
+};
+
+struct ITEM {
+    std::string title;
+    uint32_t command;
+    int32_t index, running;
+    bool enabled;
+};
+std::vector<ITEM> Items(const plat::Menu* m) {
+    std::vector<ITEM> out;
+    for (int i = 0; i < plat::MenuItemCount(m); ++i) {
+        const plat::MenuItemInfo info = plat::MenuItemAt(m, i);
+        ITEM it{info.title, info.command, -9, -9, info.enabled};
+        plat::GetMenuItemProperty(m, i, plat::FourCC("INDX"), &it.index);
+        plat::GetMenuItemProperty(m, i, plat::FourCC("MIDX"), &it.running);
+        out.push_back(it);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(Povs, OpenedIntoTheArraysAndSavedBackIdentical) {
+    const Bytes doc = DocumentWithPovs();
+    ASSERT_EQ(Open(doc), 1);
+    ASSERT_EQ(iNbPov(), 3);
+    EXPECT_STREQ(pPov[0].pov.szName, "Front");
+    EXPECT_EQ(pPov[0].pov.iViewKind, 3);
+    EXPECT_FLOAT_EQ(pPov[0].pov.flAzimuth, 30.0f);
+    EXPECT_EQ(pPov[1].layers, (std::vector<uint32_t>{1, 2}));
+    ASSERT_EQ(iNbPovFolders(), 2);
+    EXPECT_STREQ(pPovFolders[0].name, "Walls");
+    EXPECT_EQ(pPovFolders[0].iNbPovNames(), 2);
+    EXPECT_EQ(pPovFolders[1].iNbPovNames(), 0);
+    EXPECT_EQ(Pov_CountStaticCameras(), 1);
+    EXPECT_STREQ(Pov_StaticCameraName(2).data(), "Cam2");
+    EXPECT_EQ(Natif_FindHeld(gNatifHeld, Chunk_Tag("POP2")), nullptr);  // one copy: the live arrays
+    // The chunks of points of view come back as they were read; the whole document is stable from then on (the
+    // layer headers of this scratch table are those of the program's own first save).
+    const Bytes first = Save();
+    for (const char* tag : {"POP2", "POVF", "CAM2"}) EXPECT_EQ(Payload(first, tag), Payload(doc, tag)) << tag;
+    ASSERT_EQ(Open(first), 1);
+    EXPECT_EQ(FirstDifference(Save(), first), "");
+    // A live change is what the next save writes; a new document has none of them.
+    pPov[1].pov.flOrthoScale = 9.0f;
+    ASSERT_EQ(Open(Save()), 1);
+    EXPECT_FLOAT_EQ(pPov[1].pov.flOrthoScale, 9.0f);
+    Natif_ClearHeld();
+    EXPECT_EQ(iNbPov() + iNbPovFolders() + Pov_CountStaticCameras(), 0);
+    // Without them: counts of 0 for the points of view and the folders, no camera chunk.
+    const Bytes empty = Save();
+    DOCSOURCE in{empty.data(), empty.size(), 0};
+    CHUNK c;
+    while (Chunk_Next(in, &c) == CHUNK_OK) {
+        const std::string tag = Chunk_TagText(c.tag);
+        if (tag == "POP2" || tag == "POVF") EXPECT_EQ(Bytes(c.payload, c.payload + c.length), be32(0)) << tag;
+        EXPECT_NE(tag.substr(0, 3), "CAM");
+    }
+}
+
+TEST_F(Povs, EachPointOfViewAndTheCameraMadeCurrentByTheCommands) {
+    ASSERT_EQ(Open(DocumentWithPovs()), 1);
+    struct {
+        uint32_t index;
+        int kind;
+        float scale;
+        bool oneShown, twoShown;
+        int current;
+    } cases[] = {
+        {0, 3, 4.0f, false, true, 2},
+        {1, 1, 0.5f, true, true, 1},
+        {2, 1, 2.0f, true, false, 1},  // layer 7 does not exist: skipped
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(pPov[c.index].pov.szName);
+        EXPECT_EQ(Command_OnCommand(nullptr, 11000, 0, c.index), 0);
+        EXPECT_EQ(pCurPov->iViewKind, c.kind);
+        EXPECT_EQ(iLastShow, c.kind);
+        EXPECT_FLOAT_EQ(pCurPov->flOrthoScale, c.scale);
+        EXPECT_EQ(Visible(1), c.oneShown);
+        EXPECT_EQ(Visible(2), c.twoShown);
+        EXPECT_EQ(pLayerCur->iNum, c.current);
+        EXPECT_EQ(iPovShowFlag, 127);
+    }
+    // The last one is drawn by the display engine: its own scene record became the live one.
+    EXPECT_EQ(pCurPov->iRenderType, 11);
+    EXPECT_FLOAT_EQ(tvScene.creaseAngle, 12.0f);
+    EXPECT_FLOAT_EQ(pCurPov->flAzimuth, 0.0f);
+    // An index past the array is refused and changes nothing.
+    EXPECT_EQ(Command_OnCommand(nullptr, 11000, 0, 3), kCmdDisabled);
+    EXPECT_EQ(Command_OnCommand(nullptr, 11000, 0, uint32_t(-1)), kCmdDisabled);
+    EXPECT_FLOAT_EQ(pCurPov->flOrthoScale, 2.0f);
+    // The static camera: its view, and its layer's X-ray state from the entry; a missing one changes nothing.
+    EXPECT_EQ(Command_OnCommand(nullptr, 16000, 0, 2), 0);
+    EXPECT_FLOAT_EQ(pCurPov->flOrthoScale, 7.0f);
+    EXPECT_TRUE(LAY_GetPtr(1)->wFlags & LAYER_XRAY);
+    EXPECT_FALSE(Visible(2));
+    EXPECT_EQ(Command_OnCommand(nullptr, 16000, 0, 3), 0);
+    EXPECT_EQ(Command_OnCommand(nullptr, 16000, 0, 9), 0);
+    EXPECT_FLOAT_EQ(pCurPov->flOrthoScale, 7.0f);
+    ASSERT_EQ(Open(Save()), 1);
+    EXPECT_EQ(Pov_CountStaticCameras(), 1);
+    pCurPov->flOrthoScale = 3.0f;
+    // In paper space the saved points of view are not shown.
+    bPaperSpaceActive = 1;
+    EXPECT_EQ(Command_OnCommand(nullptr, 11000, 0, 1), 0);
+    bPaperSpaceActive = 0;
+    EXPECT_FLOAT_EQ(pCurPov->flOrthoScale, 3.0f);
+}
+
+TEST_F(Povs, TheViewMenuSectionWithAndWithoutPointsOfView) {
+    const uint32_t rpov = plat::FourCC("RPOV"), spov = plat::FourCC("SPOV");
+    plat::Menu* m = plat::NewMenu();
+    PovMenu_AppendViewMenuSection(m);
+    EXPECT_EQ(plat::MenuItemCount(m), 0);  // no section, no separator
+    plat::DisposeMenu(m);
+
+    ASSERT_EQ(Open(DocumentWithPovs()), 1);
+    m = plat::NewMenu();
+    PovMenu_AppendViewMenuSection(m);
+    const std::vector<ITEM> items = Items(m);
+    ASSERT_EQ(items.size(), 7u);
+    const std::vector<std::string> titles{"-", "Cam2", "-", "Walls", "Empty", "Top", "Loose"};
+    for (size_t i = 0; i < items.size(); ++i) EXPECT_EQ(items[i].title, titles[i]);
+    EXPECT_EQ(items[1].command, spov);
+    EXPECT_EQ(items[1].index, 2);
+    EXPECT_EQ(items[1].running, 0);
+    EXPECT_TRUE(items[3].enabled);
+    EXPECT_FALSE(items[4].enabled);  // a folder without names
+    EXPECT_EQ(items[5].command, rpov);
+    EXPECT_EQ(items[5].index, 1);
+    EXPECT_EQ(items[5].running, 3);
+    EXPECT_EQ(items[6].index, 2);
+    EXPECT_EQ(items[6].running, 4);
+    // The folder's submenu lists the names that are points of view, with the folder item's running number.
+    const std::vector<ITEM> sub = Items(plat::MenuItemSubmenu(m, 3));
+    ASSERT_EQ(sub.size(), 1u);
+    EXPECT_EQ(sub[0].title, "Front");
+    EXPECT_EQ(sub[0].command, rpov);
+    EXPECT_EQ(sub[0].index, 0);
+    EXPECT_EQ(sub[0].running, 1);
+    EXPECT_EQ(plat::MenuItemSubmenu(m, 4), nullptr);
+    plat::DisposeMenu(m);
+
+    // Only folders: the point-of-view section, no camera section.
+    Natif_ClearHeld();
+    POVFOLDER_Add(pPovFolders, "Alone");
+    m = plat::NewMenu();
+    PovMenu_AppendViewMenuSection(m);
+    ASSERT_EQ(plat::MenuItemCount(m), 2);
+    EXPECT_EQ(plat::MenuItemAt(m, 0).title, "-");
+    plat::DisposeMenu(m);
+}
+
+TEST_F(Povs, AnItemChosenInTheViewMenuMakesItsPointOfViewCurrent) {
+    ASSERT_EQ(Open(DocumentWithPovs()), 1);
+    static std::vector<std::string> shown;
+    plat::SetPopUpResponder([](const std::vector<std::string>& v, int, int) {
+        shown = v;
+        for (size_t i = 0; i < v.size(); ++i)
+            if (v[i] == "Top") return int(i);
+        return -1;
+    });
+    const plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
+    DRAW_OnRButtonDown(nullptr, int(c.left + 20), int(c.top + 20));
+    EXPECT_EQ(sLastDrawContextMenu, "PopUpDrawWin");
+    ASSERT_GE(shown.size(), 4u);
+    EXPECT_EQ(shown.back(), "Loose");
+    for (int i = 0; i < 5; ++i) plat::ProcessPendingEvents();
+    EXPECT_FLOAT_EQ(pCurPov->flOrthoScale, 0.5f);
+    EXPECT_TRUE(Visible(2));
+    // A camera item the same way, through 16000.
+    plat::SetPopUpResponder([](const std::vector<std::string>& v, int, int) {
+        for (size_t i = 0; i < v.size(); ++i)
+            if (v[i] == "Cam2") return int(i);
+        return -1;
+    });
+    DRAW_OnRButtonDown(nullptr, int(c.left + 20), int(c.top + 20));
+    for (int i = 0; i < 5; ++i) plat::ProcessPendingEvents();
+    EXPECT_FLOAT_EQ(pCurPov->flOrthoScale, 7.0f);
+}
+
+TEST_F(Povs, PointOfViewFilesRoundTripAndRefuseWhatIsNotWhole) {
+    ASSERT_EQ(Open(DocumentWithPovs()), 1);
+    char folder[] = "/tmp/vornik-povfile-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/views.pov";
+    STOREDSCENE scene;
+    for (size_t i = 0; i < scene.size(); ++i) scene[i] = uint8_t(i * 7);
+    pPov[2].layers.clear();  // a point of view without layers: its record alone
+    const int32_t version = CurrentVersionMS;
+    CurrentVersionMS = 7;  // an older bundle still writes a version that announces the scenes
+    ASSERT_EQ(Pov_Save(path, pPov, {scene, scene, scene}, pPovFolders), 1);
+    CurrentVersionMS = version;
+    Bytes file;
+    int16_t err = 0;
+    ASSERT_TRUE(plat::ReadWholeFile(path, file, &err));
+    EXPECT_EQ(std::string(file.begin(), file.begin() + 4), "VRPF");
+    EXPECT_EQ(Endian_GetBE32(file.data() + 4), 12u);
+    POVFILECONTENT in;
+    ASSERT_EQ(Pov_Load(path, in), 1);
+    ASSERT_EQ(in.povs.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_STREQ(in.povs[i].pov.szName, pPov[i].pov.szName);
+        EXPECT_EQ(in.povs[i].pov.dwFlags, pPov[i].pov.dwFlags);
+        EXPECT_FLOAT_EQ(in.povs[i].pov.flOrthoScale, pPov[i].pov.flOrthoScale);
+        EXPECT_EQ(in.povs[i].layers, pPov[i].layers);
+    }
+    EXPECT_EQ(Endian_GetBE32(in.povs[0].stored.data() + 256), 0u);  // no references in files
+    ASSERT_EQ(in.scenes.size(), 3u);
+    EXPECT_EQ(in.scenes[1], scene);
+    ASSERT_EQ(in.folders.size(), 2u);
+    EXPECT_EQ(in.folders[0].names[1].data(), std::string("Missing"));
+    // Every cut inside the file, and a foreign magic, are refused as a whole.
+    for (size_t cut : {size_t(3), size_t(20), size_t(16 + 388 + 2), file.size() - 40 - 284, file.size() - 1}) {
+        const Bytes part(file.begin(), file.begin() + long(cut));
+        ASSERT_TRUE(plat::WriteFileSafely(path, part.data(), part.size(), &err));
+        EXPECT_EQ(Pov_Load(path, in), 0) << cut;
+        EXPECT_TRUE(in.povs.empty() && in.scenes.empty() && in.folders.empty());
+    }
+    Bytes foreign = file;
+    foreign[3] = 'X';
+    ASSERT_TRUE(plat::WriteFileSafely(path, foreign.data(), foreign.size(), &err));
+    EXPECT_EQ(Pov_Load(path, in), 0);
+    // An older file of version 11: points of view only, no scenes and no folders.
+    Bytes older = Bytes{'V', 'R', 'P', 'V'} + be32(11) + be32(0) + be32(1);
+    Pov_AppendStored(pPov[1], older, false);
+    ASSERT_TRUE(plat::WriteFileSafely(path, older.data(), older.size(), &err));
+    ASSERT_EQ(Pov_Load(path, in), 1);
+    ASSERT_EQ(in.povs.size(), 1u);
+    EXPECT_STREQ(in.povs[0].pov.szName, "Top");
+    EXPECT_TRUE(in.scenes.empty() && in.folders.empty());
+    // A huge layer count is bounded by the bytes that follow.
+    Endian_PutBE32(older.data() + 16 + 252, 0x40000000u);
+    ASSERT_TRUE(plat::WriteFileSafely(path, older.data(), older.size(), &err));
+    EXPECT_EQ(Pov_Load(path, in), 0);
+    std::remove(path.c_str());
+    rmdir(folder);
+}
+
+TEST_F(Povs, NamesOfSavedPointsOfView) {
+    iLastShow = 1;
+    const std::string xy = LS(18);
+    ASSERT_FALSE(xy.empty());
+    auto entry = [](const std::string& name) {
+        POVENTRY e;
+        std::memset(e.pov.szName, 0, sizeof e.pov.szName);
+        std::strncpy(e.pov.szName, name.c_str(), 39);
+        return e;
+    };
+    std::vector<POVENTRY> povs{entry(xy + "-POV#1"), entry(xy + "-POV#2")};
+    char name[40] = "untouched";
+    ASSERT_EQ(Pov_BuildName("POV", name, &povs), 1);
+    EXPECT_EQ(std::string(name), xy + "-POV#3");
+    ASSERT_EQ(Pov_BuildName("POV", name, nullptr), 1);
+    EXPECT_EQ(std::string(name), xy + "-POV#1");
+    // De-aliasing: the own entry does not count.
+    povs = {entry("Front"), entry("Front"), entry("Front_1")};
+    std::strcpy(name, "Front");
+    Pov_DeAliasName(name, povs, 0);
+    EXPECT_STREQ(name, "Front_2");
+    povs = {entry("Front"), entry("Back")};
+    std::strcpy(name, "Front");
+    Pov_DeAliasName(name, povs, 0);
+    EXPECT_STREQ(name, "Front");
+    // The view prefix, once; a kind without a name leaves the name alone; long results are cut at 39.
+    std::strcpy(name, "Kitchen");
+    Pov_SetNamePrefixWithView(name);
+    EXPECT_EQ(std::string(name), xy + "-Kitchen");
+    Pov_SetNamePrefixWithView(name);
+    EXPECT_EQ(std::string(name), xy + "-Kitchen");
+    std::memset(name, 'a', 39);
+    name[39] = 0;
+    Pov_SetNamePrefixWithView(name);
+    EXPECT_EQ(std::strlen(name), 39u);
+    iLastShow = 5;
+    std::strcpy(name, "Kitchen");
+    Pov_SetNamePrefixWithView(name);
+    EXPECT_STREQ(name, "Kitchen");
+    for (int t = 0; t <= 11; ++t) {
+        pCurPov->iRenderType = t;
+        EXPECT_EQ(Pov_CanVectorial(), t == 0 || t == 10 || t == 11 ? 0 : 1) << t;
+    }
+    pCurPov->iRenderType = 0;
+}
