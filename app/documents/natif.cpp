@@ -100,19 +100,40 @@ void Natif_RenumberHeldLayers(const int* map, int h) {
       c.payload = RenumberRecords(c.payload, 64, 44, map, h);
     else if ((c.tag == CAM1 || c.tag == CAM2 || c.tag == CAM3 || c.tag == CAM4) && c.payload.size() >= 4 &&
              Natif_CheckPayload(c.tag, c.payload.data(), uint32_t(c.payload.size()), kNatifRevision, 0)) {
-      // The size, then the hyper point of view: its head (its point of view's layer count at +4 +252), then the
-      // layer entries.
-      const uint8_t* block = c.payload.data() + 4;
-      const uint32_t count = Endian_GetBE32(block + 4 + 252);
-      std::vector<uint8_t> out(c.payload.begin(), c.payload.begin() + 4 + kHyperPovHeadSize);
-      const uint32_t kept = RenumberList(block + kHyperPovHeadSize, count, map, h, out);
-      Endian_PutBE32(out.data() + 4 + 4 + 252, kept);
-      Endian_PutBE32(out.data(), uint32_t(out.size() - 4));
-      const size_t end = 4 + size_t(Endian_GetBE32(c.payload.data()));
-      out.insert(out.end(), c.payload.begin() + long(std::min(end, c.payload.size())), c.payload.end());
+      // The size, then the hyper point of view.
+      const size_t end = std::min(4 + size_t(Endian_GetBE32(c.payload.data())), c.payload.size());
+      std::vector<uint8_t> block(c.payload.begin() + 4, c.payload.begin() + long(end));
+      Natif_RenumberHyperPovLayers(block, map, h);
+      std::vector<uint8_t> out(4);
+      Endian_PutBE32(out.data(), uint32_t(block.size()));
+      out.insert(out.end(), block.begin(), block.end());
+      out.insert(out.end(), c.payload.begin() + long(end), c.payload.end());
       c.payload = std::move(out);
     }
   }
+  // The live points of view and static cameras.
+  for (POVENTRY& e : pPov) {
+    std::vector<uint32_t> kept;
+    for (uint32_t entry : e.layers) {
+      const uint32_t number = entry & 0x0FFFFFFFu;
+      if (number <= uint32_t(h)) kept.push_back((entry & 0xF0000000u) | (uint32_t(map[number]) & 0x0FFFFFFFu));
+    }
+    e.layers = std::move(kept);
+  }
+  for (std::vector<uint8_t>& cam : StaticCam)
+    if (!cam.empty()) Natif_RenumberHyperPovLayers(cam, map, h);
+}
+
+void Natif_RenumberHyperPovLayers(std::vector<uint8_t>& block, const int* map, int h) {
+  // Its head (its point of view's layer count at +4 +252), then the layer entries.
+  if (block.size() < kHyperPovHeadSize) return;
+  const uint32_t count = Endian_GetBE32(block.data() + 4 + 252);
+  if (count > (block.size() - kHyperPovHeadSize) / 4) return;
+  std::vector<uint8_t> out(block.begin(), block.begin() + kHyperPovHeadSize);
+  const uint32_t kept = RenumberList(block.data() + kHyperPovHeadSize, count, map, h, out);
+  Endian_PutBE32(out.data() + 4 + 252, kept);
+  out.insert(out.end(), block.begin() + long(kHyperPovHeadSize + 4 * size_t(count)), block.end());
+  block = std::move(out);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

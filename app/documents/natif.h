@@ -82,10 +82,12 @@ struct HELDCHUNK {
 extern std::vector<HELDCHUNK> gNatifHeld;
 // Drops what the reader held of the document, with its points of view, their folders and static cameras.
 void Natif_ClearHeld();
-// The layer numbers the held chunks refer to (the saved points of view, the layer combinations and the static
-// cameras) through an old-to-new map of h + 1 entries: entries above h are dropped, the flag bits above the low 28
+// The layer numbers the saved points of view, the held layer combinations and the static cameras refer to
+// through an old-to-new map of h + 1 entries: entries above h are dropped, the flag bits above the low 28
 // bits of an entry are kept.
 void Natif_RenumberHeldLayers(const int* map, int h);
+// The layer entries of a hyper point of view block (stored order) renumbered through the map.
+void Natif_RenumberHyperPovLayers(std::vector<uint8_t>& block, const int* map, int h);
 
 // ---- The reader's state for one call.
 extern uint32_t iNatifFileRevisionLevel;

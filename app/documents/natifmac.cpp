@@ -1,4 +1,5 @@
 #include "documents/natifmac.h"
+#include "viewpoints/povarray.h"
 
 #include <sys/stat.h>
 
@@ -1183,6 +1184,7 @@ int NatifMAC_ReadDocument(const uint8_t* data, size_t size, const MACRESFORK* fo
         ReadCombinations(*fork, rd.held);
     }
     gNatifHeld = std::move(rd.held);
+    Pov_TakeDocumentChunks(gNatifHeld);  // the points of view become the document's live ones
     RefreshInterface();
     return 1;
 }

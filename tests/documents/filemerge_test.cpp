@@ -2,6 +2,7 @@
 // the layers of the same number, with their palettes and colours; the dialog's merge, its cancel and its preview;
 // damaged files refused with the document as it was.
 #include "documents/filemerge.h"
+#include "viewpoints/povarray.h"
 
 #include <gtest/gtest.h>
 
@@ -409,7 +410,11 @@ TEST_F(MergeTest, ReorganisingMovesGroupsUndoesOneAndRenumbersTheReferences)
     Layer(1, "A", 2, 5);
     Layer(2, "B", 3, 5);
     Layer(3, "C", 4, 5);
-    gNatifHeld.push_back({Chunk_Tag("POP2"), HeldList(388, 252, {1, 2, 3})});
+    POVENTRY saved3;
+    Pov_Init(&saved3.pov);
+    std::snprintf(saved3.pov.szName, sizeof saved3.pov.szName, "Three");
+    saved3.layers = {1, 2, 3};
+    pPov.push_back(saved3);
     gNatifHeld.push_back({Chunk_Tag("LYCB"), HeldList(64, 44, {1, 3})});
     const std::string path = dir_ + "/organise.vrxx";
     ASSERT_EQ(Natif_SaveToPath(path), 1);
@@ -476,7 +481,10 @@ TEST_F(MergeTest, ReorganisingMovesGroupsUndoesOneAndRenumbersTheReferences)
         EXPECT_EQ(l->iNbNode, e.nodes);
     }
     for (int gone : {1, 2, 3, 12}) EXPECT_EQ(LAY_GetPtr(gone), nullptr) << gone;
-    EXPECT_EQ(HeldLayers(Chunk_Tag("POP2"), 388, 252), (std::vector<uint32_t>{10, 11, 20}));
+    ASSERT_EQ(pPov.size(), 1u);
+    std::vector<uint32_t> povLayers;
+    for (uint32_t e : pPov[0].layers) povLayers.push_back(e & 0x0FFFFFFFu);
+    EXPECT_EQ(povLayers, (std::vector<uint32_t>{10, 11, 20}));
     EXPECT_EQ(HeldLayers(Chunk_Tag("LYCB"), 64, 44), (std::vector<uint32_t>{10, 20}));
     UNDO_Free(pUndoSystem, 1);
     pUndoSystem = saved;

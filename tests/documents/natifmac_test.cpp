@@ -1,6 +1,7 @@
 // Documents of the old Mac version and their resource forks. The fixtures in tests/data/macdocs are written by
 // tests/documents/macdocgen.py from the byte layout of the format (a ctest checks that they still match it); damaged
 // copies are made here from them.
+#include "viewpoints/povarray.h"
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -103,6 +104,16 @@ Bytes Held(const char* tag)
 {
     const HELDCHUNK* h = Natif_FindHeld(gNatifHeld, Endian_GetBE32(tag));
     return h ? h->payload : Bytes();
+}
+
+// The document's points of view in their stored form: the count, then each record with its layer entries.
+Bytes StoredPovs()
+{
+    Bytes out(4);
+    Endian_PutBE32(out.data(), uint32_t(pPov.size()));
+    for (const POVENTRY& e : pPov)
+        Pov_AppendStored(e, out, true);
+    return out;
 }
 
 class NatifMACTest : public testing::Test {
@@ -329,7 +340,7 @@ TEST_F(NatifMACTest, ReadOnlyDocumentOpensIntoLayersNodesFacetsPalettesAndViews)
     EXPECT_EQ(pLineStyle[2].iNb, 1);
 
     // Points of view: three, appended with their layer lists; three scenes.
-    const Bytes povs = Held("POP2");
+    const Bytes povs = StoredPovs();
     ASSERT_GE(povs.size(), 4u);
     ASSERT_EQ(Endian_GetBE32(povs.data()), 3u);
     const struct {
@@ -401,7 +412,7 @@ TEST_F(NatifMACTest, ReadOnlyDocumentOpensIntoLayersNodesFacetsPalettesAndViews)
     LAY_AllDelete();
     ASSERT_EQ(Natif_ReadDocument(sink.bytes.data(), sink.bytes.size()), 1);
     EXPECT_EQ(LAY_GetPtr(3)->iNbFacet, 4);
-    EXPECT_EQ(Endian_GetBE32(Held("POP2").data()), 3u);
+    EXPECT_EQ(pPov.size(), 3u);
 }
 
 TEST_F(NatifMACTest, ForksAreFoundInEachPlaceOrReportedMissing)
@@ -465,7 +476,7 @@ TEST_F(NatifMACTest, ForksAreFoundInEachPlaceOrReportedMissing)
     EXPECT_TRUE(Mentions(AlertTexts(), "Cannot read the resources. Only the geometry has been read."));
     EXPECT_EQ(LAY_GetPtr(3)->iNbFacet, 4);
     EXPECT_EQ(iNbPalette, 1);  // the palettes stay as they were
-    EXPECT_EQ(Held("POP2").size(), 0u);
+    EXPECT_TRUE(pPov.empty());
 
     // No layer at all: refused by the content test, read by the reader with only layer 0.
     const std::string bare = Copy("bare.vrk", "bare.vrk");
