@@ -120,6 +120,11 @@ int Cotation_GetStyle(CDS* s)
     return Cotation_CDSHasMixed(s);
 }
 
+int32_t Cotation_GetCurrentType()
+{
+    return cdsPaletteStyle.iType;
+}
+
 void Cotation_SetStyle(const CDS* s)
 {
     Cotation_CDSFree(&cdsPaletteStyle);

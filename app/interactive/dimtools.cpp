@@ -1,0 +1,168 @@
+// The dimension tools' scripts and the two commands that play them.
+#include "interactive/dimtools.h"
+
+#include <cstring>
+
+#include "dimensions/cotops.h"
+#include "dimensions/cotstyle.h"
+#include "drawing/cursor.h"
+#include "drawing/ghost.h"
+#include "drawing/match.h"
+#include "model/layer.h"
+#include "shell/command.h"
+#include "shell/globals.h"
+#include "view/projection.h"
+
+SCRIPT scriptCotationAddHoriz[kDimScriptRoom], scriptCotationAddVert[kDimScriptRoom],
+    scriptCotationAddReal[kDimScriptRoom], scriptCotationAddProj[kDimScriptRoom],
+    scriptCotationAddRefHoriz[kDimScriptRoom], scriptCotationAddRefVert[kDimScriptRoom],
+    scriptCotationAddRefReal[kDimScriptRoom];
+
+namespace {
+
+constexpr uint32_t P = LC_PLAIN, I = LC_INNERLOOP, E = LC_EPILOGUE, S = LC_LOOPSTART, L = LC_LOOPBACK;
+
+// Writes the steps of one table in order; the step after the last is the end step.
+class Steps {
+public:
+    explicit Steps(SCRIPT* s) : s_(s) { std::memset(s_, 0, sizeof(SCRIPT) * kDimScriptRoom); }
+    Steps& operator()(uint32_t cls, uint32_t op, int64_t p = 0, int64_t p1 = 0, int64_t p2 = 0) {
+        if (n_ < kDimScriptRoom - 1) s_[n_++] = SCRIPT{cls, op, p, p1, p2};
+        return *this;
+    }
+
+private:
+    SCRIPT* s_;
+    int n_ = 0;
+};
+
+// How a linear dimension is placed after its measured nodes.
+enum class Place { Line, Direction, Reference };
+
+void linear(SCRIPT* table, GHOSTMODE kind, Place place) {
+    Steps t(table);
+    t(P, DO_SET_GLOBAL, ScriptAddr(&bPolishAllowed), 0, 1);
+    t(P, DO_SET_GLOBAL, ScriptAddr(&iInteractiveUndoLevel), 48, 4);
+    t(S, DO_SET_CURSOR, 0x11);
+    // By clicks: existing nodes until a long click, the ghost kept between the clicks.
+    t(P, DO_IF_EQUAL, ScriptAddr(&iCommand), 468, 4)(P, DO_CLEAR_SELECTION)(P, DO_MESSAGE, 518);
+    t(I, DO_GET_NODE, SP_CLICTIME | SP_NODEMUSTALLREADYEXIST | SP_GHOST_NOT_CLEAR);
+    t(I, DO_SET_GHOST, GM_RUBBERBAND);
+    t(I, DO_IF_LONG_CLICK)(I, DO_NEXT)(I, DO_ENDIF);
+    t(I, DO_IF_EQUAL, ScriptAddr(&inNbNode), 1, 4)(I, DO_MESSAGE, 516)(I, DO_ENDIF);
+    t(I, DO_IF_GREATER, ScriptAddr(&inNbNode), 1)(I, DO_MESSAGE, 515)(I, DO_ENDIF);
+    t(P, DO_IF_LESS, ScriptAddr(&inNbNode), 2)(P, DO_FINISH)(P, DO_ENDIF);
+    t(P, DO_ENDIF);
+    // On the selection: the selected nodes of the current layer.
+    t(P, DO_IF_EQUAL, ScriptAddr(&iCommand), 469, 4)(P, DO_PICK_SELECTION)(P, DO_ENDIF);
+    t(P, DO_COPY_GLOBAL, ScriptAddr(&inRegA), ScriptAddr(&inNbNode), 4);
+    switch (place) {
+    case Place::Line:
+        t(P, DO_SET_GHOST, kind)(P, DO_MESSAGE, 517)(P, DO_SET_CURSOR, 0x17)(P, DO_GET_NODE, 0);
+        break;
+    case Place::Direction:
+        t(P, DO_MESSAGE, 519)(P, DO_GET_NODE, 0)(P, DO_SET_GHOST, GM_RUBBERBAND)(P, DO_MESSAGE, 520);
+        t(P, DO_GET_NODE, 0)(P, DO_SET_GHOST, kind)(P, DO_MESSAGE, 517)(P, DO_SET_CURSOR, 0x17);
+        t(P, DO_GET_NODE, 0);
+        break;
+    case Place::Reference:
+        t(P, DO_SET_GHOST, kind)(P, DO_MESSAGE, 521)(P, DO_SET_CURSOR, 0x17)(P, DO_GET_NODE, SP_GHOST_NOT_CLEAR);
+        t(P, DO_SET_GHOST, kind)(P, DO_MESSAGE, 522)(P, DO_GET_NODE, 0);
+        break;
+    }
+    t(P, DO_CALL, ScriptAddr(Cotation_InteractiveAdd), ScriptAddr(&inRegA));
+    t(P, DO_REDRAW);
+    t(L, DO_KEEP_PICKED, 0);
+    t(E, DO_SET_CURSOR, 0)(E, DO_MESSAGE, 445);
+}
+
+// The view class: 0 XY, 1 YZ, 2 XZ, 3 a view that is not orthographic.
+int viewClass() {
+    switch (iLastShow) {
+    case 1: case 6: return 0;
+    case 2: case 7: return 1;
+    case 3: case 8: return 2;
+    default: return 3;
+    }
+}
+
+// Command 469: the selected nodes of the current layer suit the type.
+bool selectionSuits(int32_t type) {
+    if (!pLayerCur || pLayerCur->selNode.iNb <= 0) return false;
+    const int c = pLayerCur->selNode.iNb;
+    const bool ortho = viewClass() != 3;
+    switch (type) {
+    case 0: case 1: case 5: return c >= 2 && ortho;
+    case 2: case 3: return c >= 2;
+    case 4: return c >= 3 && ortho;
+    case 6: case 7: case 11: return c >= 3;
+    case 8: return c == 4 && ortho;
+    case 9: return c == 1;
+    case 10: return true;
+    case 12: return c == 3 && ortho;
+    default: return false;
+    }
+}
+
+int32_t createTool(COMMANDCALL& call) {
+    if (Command_Gate(call, DimTools_CreateState(call.id))) return call.state;
+    CDS style;
+    std::memset(&style, 0, sizeof style);
+    if (Cotation_GetStyle(&style)) {
+        Cotation_CDSResetTristateToStandard(&style);
+        Cotation_SetStyle(&style);
+    }
+    Cotation_CDSFree(&style);
+    iCommandOriginal = Cotation_GetCurrentType();
+    if (const SCRIPT* script = DimTools_ScriptOfType(iCommandOriginal))
+        Interactive_PlayScript(script, call.id == 469 ? 1 : bInteractiveShot, call.id, bPolish);
+    return Command_Finish(call, CommandOutcome::ActedRedraw);
+}
+
+}  // namespace
+
+const SCRIPT* DimTools_ScriptOfType(int32_t type) {
+    switch (type) {
+    case 0: return scriptCotationAddHoriz;
+    case 1: return scriptCotationAddVert;
+    case 2: return scriptCotationAddReal;
+    case 3: return scriptCotationAddProj;
+    case 4: return scriptCotationAddRefHoriz;
+    case 5: return scriptCotationAddRefVert;
+    case 11: return scriptCotationAddRefReal;
+    default: return nullptr;
+    }
+}
+
+int32_t DimTools_CreateState(int32_t command) {
+    int32_t state = 0;
+    const int32_t type = Cotation_GetCurrentType();
+    if (command == 469 && !selectionSuits(type)) state |= kCmdDisabled;
+    iCommandOriginal = type;
+    if (type == -1 || (type != 9 && type != 10 && (!pLayerCur || pLayerCur->iNbNode <= 0))) return state | kCmdDisabled;
+    if (viewClass() == 3) {
+        switch (type) {
+        case 0: case 1: case 4: case 5: case 8: case 12: state |= kCmdDisabled; break;
+        default: break;
+        }
+    }
+    // A type whose tool this build lacks cannot be started.
+    if (!DimTools_ScriptOfType(type)) state |= kCmdDisabled;
+    return state;
+}
+
+void DimTools_ScriptInit() {
+    linear(scriptCotationAddHoriz, GM_COTATION_HORIZONTALE, Place::Line);
+    linear(scriptCotationAddVert, GM_COTATION_VERTICALE, Place::Line);
+    linear(scriptCotationAddReal, GM_COTATION_REELLE, Place::Line);
+    linear(scriptCotationAddProj, GM_COTATION_REELLE, Place::Direction);
+    linear(scriptCotationAddRefHoriz, GM_COTATION_HORIZONTALE, Place::Reference);
+    linear(scriptCotationAddRefVert, GM_COTATION_VERTICALE, Place::Reference);
+    linear(scriptCotationAddRefReal, GM_COTATION_REELLE, Place::Reference);
+}
+
+void DimTools_Install() {
+    DimTools_ScriptInit();
+    Command_SetHandler(468, createTool);
+    Command_SetHandler(469, createTool);
+}

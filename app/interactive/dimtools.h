@@ -1,0 +1,22 @@
+// The dimension tools: one script per dimension type, played by the commands that add a dimension by clicks
+// (468, repeating until cancelled or validated) or on the selected nodes of the current layer (469, once).
+#pragma once
+
+#include <cstdint>
+
+#include "interactive/script.h"
+
+constexpr int kDimScriptRoom = 48;
+extern SCRIPT scriptCotationAddHoriz[kDimScriptRoom], scriptCotationAddVert[kDimScriptRoom],
+    scriptCotationAddReal[kDimScriptRoom], scriptCotationAddProj[kDimScriptRoom],
+    scriptCotationAddRefHoriz[kDimScriptRoom], scriptCotationAddRefVert[kDimScriptRoom],
+    scriptCotationAddRefReal[kDimScriptRoom];
+
+// The script that makes a dimension of the type (0-12); null for a type that has no script in this build.
+const SCRIPT* DimTools_ScriptOfType(int32_t type);
+// The state bits of commands 468 and 469 (stores the current type in iCommandOriginal, as the dimension ghosts
+// read it).
+int32_t DimTools_CreateState(int32_t command);
+// Fills the tables and installs the handlers of 468 and 469.
+void DimTools_ScriptInit();
+void DimTools_Install();
