@@ -2,12 +2,15 @@
 #include "interactive/dimtools.h"
 
 #include <cstring>
+#include <vector>
 
 #include "dimensions/cotops.h"
 #include "dimensions/cotstyle.h"
 #include "drawing/cursor.h"
 #include "drawing/ghost.h"
 #include "drawing/match.h"
+#include "drawing/retained.h"
+#include "interactive/tools.h"
 #include "model/layer.h"
 #include "shell/command.h"
 #include "shell/globals.h"
@@ -16,7 +19,9 @@
 SCRIPT scriptCotationAddHoriz[kDimScriptRoom], scriptCotationAddVert[kDimScriptRoom],
     scriptCotationAddReal[kDimScriptRoom], scriptCotationAddProj[kDimScriptRoom],
     scriptCotationAddRefHoriz[kDimScriptRoom], scriptCotationAddRefVert[kDimScriptRoom],
-    scriptCotationAddRefReal[kDimScriptRoom];
+    scriptCotationAddRefReal[kDimScriptRoom], scriptCotationAddHachures[kDimScriptRoom],
+    scriptCotationAddSurface[kDimScriptRoom], scriptCotationAddAngle[kDimScriptRoom],
+    scriptCotationAdd3PtAngle[kDimScriptRoom];
 
 namespace {
 
@@ -39,12 +44,24 @@ private:
 // How a linear dimension is placed after its measured nodes.
 enum class Place { Line, Direction, Reference };
 
-void linear(SCRIPT* table, GHOSTMODE kind, Place place) {
-    Steps t(table);
+// The opening every dimension script shares: no polish mode, the undo parts, the loop start.
+void opening(Steps& t, uint32_t cursor) {
     t(P, DO_SET_GLOBAL, ScriptAddr(&bPolishAllowed), 0, 1);
     t(P, DO_SET_GLOBAL, ScriptAddr(&iInteractiveUndoLevel), 48, 4);
-    t(S, DO_SET_CURSOR, 0x11);
-    // By clicks: existing nodes until a long click, the ghost kept between the clicks.
+    t(S, DO_SET_CURSOR, cursor);
+}
+
+// The add step with the measured-node count, the redraw, the picks emptied for the next one, the epilogue.
+void closing(Steps& t) {
+    t(P, DO_CALL, ScriptAddr(Cotation_InteractiveAdd), ScriptAddr(&inRegA));
+    t(P, DO_REDRAW);
+    t(L, DO_KEEP_PICKED, 0);
+    t(E, DO_SET_CURSOR, 0)(E, DO_MESSAGE, 445);
+}
+
+// By clicks (468): existing nodes until a long click, the ghost kept between the clicks, at least two; on the
+// selection (469): the selected nodes of the current layer.
+void measuredNodes(Steps& t) {
     t(P, DO_IF_EQUAL, ScriptAddr(&iCommand), 468, 4)(P, DO_CLEAR_SELECTION)(P, DO_MESSAGE, 518);
     t(I, DO_GET_NODE, SP_CLICTIME | SP_NODEMUSTALLREADYEXIST | SP_GHOST_NOT_CLEAR);
     t(I, DO_SET_GHOST, GM_RUBBERBAND);
@@ -53,8 +70,13 @@ void linear(SCRIPT* table, GHOSTMODE kind, Place place) {
     t(I, DO_IF_GREATER, ScriptAddr(&inNbNode), 1)(I, DO_MESSAGE, 515)(I, DO_ENDIF);
     t(P, DO_IF_LESS, ScriptAddr(&inNbNode), 2)(P, DO_FINISH)(P, DO_ENDIF);
     t(P, DO_ENDIF);
-    // On the selection: the selected nodes of the current layer.
     t(P, DO_IF_EQUAL, ScriptAddr(&iCommand), 469, 4)(P, DO_PICK_SELECTION)(P, DO_ENDIF);
+}
+
+void linear(SCRIPT* table, GHOSTMODE kind, Place place) {
+    Steps t(table);
+    opening(t, 0x11);
+    measuredNodes(t);
     t(P, DO_COPY_GLOBAL, ScriptAddr(&inRegA), ScriptAddr(&inNbNode), 4);
     switch (place) {
     case Place::Line:
@@ -70,10 +92,72 @@ void linear(SCRIPT* table, GHOSTMODE kind, Place place) {
         t(P, DO_SET_GHOST, kind)(P, DO_MESSAGE, 522)(P, DO_GET_NODE, 0);
         break;
     }
-    t(P, DO_CALL, ScriptAddr(Cotation_InteractiveAdd), ScriptAddr(&inRegA));
-    t(P, DO_REDRAW);
-    t(L, DO_KEEP_PICKED, 0);
-    t(E, DO_SET_CURSOR, 0)(E, DO_MESSAGE, 445);
+    closing(t);
+}
+
+// A hatched region: its outline picked as measured nodes, added at once.
+void hatches(SCRIPT* table) {
+    Steps t(table);
+    opening(t, 0x11);
+    measuredNodes(t);
+    closing(t);
+}
+
+// An area: the outline (closed under 469 by its first node repeated), then a leader when the label has a text.
+void surface(SCRIPT* table) {
+    Steps t(table);
+    opening(t, 0x11);
+    t(P, DO_IF_EQUAL, ScriptAddr(&iCommand), 468, 4)(P, DO_CLEAR_SELECTION);
+    t(I, DO_IF_LESS, ScriptAddr(&inNbNode), 2)(I, DO_MESSAGE, 446)(I, DO_ENDIF);
+    t(I, DO_IF_GREATER, ScriptAddr(&inNbNode), 1)(I, DO_MESSAGE, 515)(I, DO_ENDIF);
+    t(I, DO_SET_GHOST, GM_RUBBERBAND);
+    t(I, DO_GET_NODE, SP_CLICTIME | SP_NODEMUSTALLREADYEXIST | SP_GHOST_NOT_CLEAR);
+    t(I, DO_IF_LONG_CLICK)(I, DO_NEXT)(I, DO_ENDIF);
+    t(P, DO_IF_LESS, ScriptAddr(&inNbNode), 2)(P, DO_FINISH)(P, DO_ENDIF);
+    t(P, DO_ENDIF);
+    t(P, DO_IF_EQUAL, ScriptAddr(&iCommand), 469, 4)(P, DO_PICK_SELECTION)(P, DO_REPICK, 0)(P, DO_ENDIF);
+    t(P, DO_COPY_GLOBAL, ScriptAddr(&inRegA), ScriptAddr(&inNbNode), 4);
+    t(P, DO_CALL_STORE, ScriptAddr(&inRegB), ScriptAddr(Cotation_IsCurrentTextEmpty));
+    t(P, DO_IF_EQUAL, ScriptAddr(&inRegB), 0, 4);
+    t(P, DO_ADD_RETAINED_GHOST, 0, ScriptAddr(Interactive_RedrawPinNodePointsForSurfaceDim));
+    t(P, DO_MESSAGE, 523)(P, DO_SET_CURSOR, 2);
+    t(I, DO_GET_NODE, SP_GHOST_NOT_CLEAR | SP_CLICTIME);
+    t(I, DO_CALL, ScriptAddr(Interactive_DrawGhostOnOverlayForSurfaceDim), ScriptAddr(&inRegA));
+    t(I, DO_SET_GHOST, GM_RUBBERBAND);
+    t(I, DO_IF_LONG_CLICK)(I, DO_NEXT)(I, DO_ENDIF);
+    t(P, DO_ENDIF);
+    t(P, DO_REMOVE_RETAINED_GHOST, 0, 0);
+    closing(t);
+}
+
+// The angle between two vectors, placed by its arc's click.
+void angle(SCRIPT* table) {
+    Steps t(table);
+    opening(t, 0x12);
+    t(P, DO_IF_EQUAL, ScriptAddr(&iCommand), 468, 4)(P, DO_CLEAR_SELECTION);
+    for (int k = 0; k < 2; ++k)
+        t(P, DO_MESSAGE, 447)(P, DO_SET_CURSOR, 0x12)(P, DO_GET_VECTOR, SP_NODEMUSTBEINSAMELAYER | SP_NODEMUSTALLREADYEXIST, 1, 0);
+    t(P, DO_ENDIF);
+    t(P, DO_IF_EQUAL, ScriptAddr(&iCommand), 469, 4)(P, DO_CALL, ScriptAddr(Interactive_LoadPinnodeCotationAngle));
+    t(P, DO_ENDIF);
+    t(P, DO_SET_GHOST, GM_COTATION_ANGLE)(P, DO_MESSAGE, 524)(P, DO_SET_CURSOR, 0x17)(P, DO_GET_NODE, 0);
+    closing(t);
+}
+
+// The angle at a vertex: the vertex, one end (the two then read end, vertex, vertex), the other end, the arc.
+void angle3(SCRIPT* table) {
+    Steps t(table);
+    opening(t, 0x11);
+    t(P, DO_IF_EQUAL, ScriptAddr(&iCommand), 468, 4)(P, DO_CLEAR_SELECTION);
+    t(P, DO_MESSAGE, 525)(P, DO_SET_CURSOR, 0x11)(P, DO_GET_NODE, SP_NODEMUSTALLREADYEXIST);
+    t(P, DO_SET_GHOST, GM_RUBBERBAND)(P, DO_MESSAGE, 526)(P, DO_SET_CURSOR, 0x11);
+    t(P, DO_GET_NODE, SP_NODEMUSTALLREADYEXIST)(P, DO_SWAP_PICKED, -1)(P, DO_REPICK, -1);
+    t(P, DO_MESSAGE, 527)(P, DO_SET_GHOST, GM_RUBBERBAND)(P, DO_GET_NODE, SP_NODEMUSTALLREADYEXIST);
+    t(P, DO_ENDIF);
+    t(P, DO_IF_EQUAL, ScriptAddr(&iCommand), 469, 4)(P, DO_CALL, ScriptAddr(Interactive_LoadPinnodeCotationAngle));
+    t(P, DO_ENDIF);
+    t(P, DO_SET_GHOST, GM_COTATION_ANGLE3PTS)(P, DO_MESSAGE, 524)(P, DO_SET_CURSOR, 0x17)(P, DO_GET_NODE, 0);
+    closing(t);
 }
 
 // The view class: 0 XY, 1 YZ, 2 XZ, 3 a view that is not orthographic.
@@ -121,6 +205,20 @@ int32_t createTool(COMMANDCALL& call) {
 
 }  // namespace
 
+uint8_t Interactive_LoadPinnodeCotationAngle(const SCRIPT*) {
+    if (!pLayerCur || !pLayerCur->selNode.pList) return 0;
+    const int c = pLayerCur->selNode.iNb;
+    if (c != 3 && c != 4) return 0;
+    std::vector<int32_t> nodes(pLayerCur->selNode.pList, pLayerCur->selNode.pList + c);
+    if (c == 3) nodes = {nodes[0], nodes[1], nodes[1], nodes[2]};
+    for (int32_t node : nodes) {
+        if (node < 0 || node >= pLayerCur->iNbNode) return 0;
+        DRAW_SaveNode(pLayerCur, node);
+        Interactive_AddInNode(&clic[0]);
+    }
+    return 1;
+}
+
 const SCRIPT* DimTools_ScriptOfType(int32_t type) {
     switch (type) {
     case 0: return scriptCotationAddHoriz;
@@ -129,7 +227,11 @@ const SCRIPT* DimTools_ScriptOfType(int32_t type) {
     case 3: return scriptCotationAddProj;
     case 4: return scriptCotationAddRefHoriz;
     case 5: return scriptCotationAddRefVert;
+    case 6: return scriptCotationAddHachures;
+    case 7: return scriptCotationAddSurface;
+    case 8: return scriptCotationAddAngle;
     case 11: return scriptCotationAddRefReal;
+    case 12: return scriptCotationAdd3PtAngle;
     default: return nullptr;
     }
 }
@@ -159,6 +261,10 @@ void DimTools_ScriptInit() {
     linear(scriptCotationAddRefHoriz, GM_COTATION_HORIZONTALE, Place::Reference);
     linear(scriptCotationAddRefVert, GM_COTATION_VERTICALE, Place::Reference);
     linear(scriptCotationAddRefReal, GM_COTATION_REELLE, Place::Reference);
+    hatches(scriptCotationAddHachures);
+    surface(scriptCotationAddSurface);
+    angle(scriptCotationAddAngle);
+    angle3(scriptCotationAdd3PtAngle);
 }
 
 void DimTools_Install() {

@@ -10,7 +10,14 @@ constexpr int kDimScriptRoom = 48;
 extern SCRIPT scriptCotationAddHoriz[kDimScriptRoom], scriptCotationAddVert[kDimScriptRoom],
     scriptCotationAddReal[kDimScriptRoom], scriptCotationAddProj[kDimScriptRoom],
     scriptCotationAddRefHoriz[kDimScriptRoom], scriptCotationAddRefVert[kDimScriptRoom],
-    scriptCotationAddRefReal[kDimScriptRoom];
+    scriptCotationAddRefReal[kDimScriptRoom], scriptCotationAddHachures[kDimScriptRoom],
+    scriptCotationAddSurface[kDimScriptRoom], scriptCotationAddAngle[kDimScriptRoom],
+    scriptCotationAdd3PtAngle[kDimScriptRoom];
+
+// Command 469 of the angle kinds: the selected nodes of the current layer as the picks of an angle, in selection
+// order; three nodes (end, vertex, other end) read end, vertex, vertex, other end as the three-point tool picks
+// them. 0 (which cancels the tool) with another count.
+uint8_t Interactive_LoadPinnodeCotationAngle(const SCRIPT* step);
 
 // The script that makes a dimension of the type (0-12); null for a type that has no script in this build.
 const SCRIPT* DimTools_ScriptOfType(int32_t type);

@@ -10,6 +10,7 @@
 #include "drawing/ghost.h"
 #include "interactive/dimtools.h"
 #include "shell/command.h"
+#include "model/vector.h"
 #include "view/selection.h"
 
 namespace {
@@ -226,6 +227,78 @@ TEST_F(DimToolsTest, GhostOfTheKindWhileWaitingForThePlace) {
         EXPECT_GT(along, 100);
         EXPECT_EQ(off, 0);
         Cancel();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The hatched region, the area (with and without its label's leader) and the two angles, by clicks and on the
+// selection: the type and the nodes of the dimension made, and one undo taking it back.
+TEST_F(DimToolsTest, AreaAndAngleScripts) {
+    struct RUN {
+        const char* name;
+        int32_t type;
+        int32_t command;
+        bool text;                        // the palette's label has a text (an area then asks for a leader)
+        std::vector<int> selected;        // under 469
+        std::vector<std::pair<int, int>> vectors;  // picked vectors (the angle between two vectors)
+        std::vector<P2> clicks;
+        std::vector<int32_t> nodes;
+        int leader = 0;                   // designator points of the label's leader
+    };
+    const RUN runs[] = {
+        {"hatched region", 6, 468, true, {}, {}, {{0, 0}, {4, 1}, {8, 0, true}}, {0, 1, 2}},
+        {"area without label", 7, 468, false, {}, {}, {{0, 0}, {4, 1}, {8, 0}, {0, 0, true}}, {0, 1, 2, 0}},
+        {"area with a leader", 7, 468, true, {}, {}, {{0, 0}, {4, 1}, {8, 0}, {0, 0, true}, {3, 3}, {5, 7, true}},
+         {0, 1, 2, 0}, 2},
+        {"area on the selection, closed", 7, 469, false, {0, 1, 2}, {}, {}, {0, 1, 2, 0}},
+        {"angle of two vectors", 8, 468, true, {}, {{0, 1}, {0, 3}}, {{3, 3}}, {0, 1, 0, 3}},
+        {"angle of four selected nodes", 8, 469, true, {0, 1, 2, 3}, {}, {{3, 3}}, {0, 1, 2, 3}},
+        {"angle by three points", 12, 468, true, {}, {}, {{0, 0}, {4, 1}, {2, 6}, {3, 3}}, {1, 0, 0, 3}},
+        {"angle of three selected nodes", 12, 469, true, {1, 0, 3}, {}, {{3, 3}}, {1, 0, 0, 3}},
+    };
+    for (const RUN& r : runs) {
+        SCOPED_TRACE(r.name);
+        Reset();
+        for (const XYZ& p : std::vector<XYZ>{{0, 0, 0}, {4, 1, 0}, {8, 0, 0}, {2, 6, 0}})
+            Node_AddLone(pLayerCur, p.x, p.y, p.z, 0);
+        Vector_Add(pLayerCur, 0, 1, 0, nullptr, 0, 0);
+        Vector_Add(pLayerCur, 0, 3, 0, nullptr, 0, 0);
+        Project();
+        SetType(r.type);
+        CDS s;
+        std::memset(&s, 0, sizeof s);
+        Cotation_GetStyle(&s);
+        char empty[1] = {0};
+        char* text = s.pszText;
+        if (!r.text) s.pszText = empty;
+        Cotation_SetStyle(&s);
+        s.pszText = text;
+        Cotation_CDSFree(&s);
+        for (int n : r.selected) Selection_AddNode(pLayerCur, n, 0, 0, 1);
+        ASSERT_EQ(Command_OnCommand(nullptr, r.command, 0, 0), 0);
+        for (const auto& [a, b] : r.vectors) PickVector(a, b);
+        Play(r.clicks);
+        if (bInteractive) Validate();
+        EXPECT_FALSE(bInteractive);
+        ASSERT_EQ(pLayerCur->iNbCotation, 1);
+        const COTATION& d = Last();
+        EXPECT_EQ(d.iType, r.type);
+        ASSERT_EQ(d.iNbNode, int(r.nodes.size()));
+        for (size_t i = 0; i < r.nodes.size(); ++i) EXPECT_EQ(d.piNode[i] & 0x3fffffff, r.nodes[i]);
+        if (r.type == 7) {
+            const E_DESIGN* design = Cotation_DesignBlock(d.pData, d.iType);
+            ASSERT_NE(design, nullptr);
+            EXPECT_EQ(design->iNbBlocNode, r.leader);
+        }
+        UNDO_Undo(pUndoSystem, 0);
+        EXPECT_EQ(pLayerCur->iNbCotation, 0);
+        SetType(0);
+        Cotation_CDSInit(&s);
+        Cotation_SetStyle(&s);
+        Cotation_CDSFree(&s);
     }
 }
 
