@@ -21,7 +21,8 @@ SCRIPT scriptCotationAddHoriz[kDimScriptRoom], scriptCotationAddVert[kDimScriptR
     scriptCotationAddRefHoriz[kDimScriptRoom], scriptCotationAddRefVert[kDimScriptRoom],
     scriptCotationAddRefReal[kDimScriptRoom], scriptCotationAddHachures[kDimScriptRoom],
     scriptCotationAddSurface[kDimScriptRoom], scriptCotationAddAngle[kDimScriptRoom],
-    scriptCotationAdd3PtAngle[kDimScriptRoom];
+    scriptCotationAdd3PtAngle[kDimScriptRoom], scriptCotationAddText[kDimScriptRoom],
+    scriptCotationAddImage[kDimScriptRoom];
 
 namespace {
 
@@ -45,9 +46,10 @@ private:
 enum class Place { Line, Direction, Reference };
 
 // The opening every dimension script shares: no polish mode, the undo parts, the loop start.
-void opening(Steps& t, uint32_t cursor) {
+// (Undo parts: dimensions and selection, with the nodes for the kinds that add nodes.)
+void opening(Steps& t, uint32_t cursor, int32_t undo = 48) {
     t(P, DO_SET_GLOBAL, ScriptAddr(&bPolishAllowed), 0, 1);
-    t(P, DO_SET_GLOBAL, ScriptAddr(&iInteractiveUndoLevel), 48, 4);
+    t(P, DO_SET_GLOBAL, ScriptAddr(&iInteractiveUndoLevel), undo, 4);
     t(S, DO_SET_CURSOR, cursor);
 }
 
@@ -160,6 +162,55 @@ void angle3(SCRIPT* table) {
     closing(t);
 }
 
+// A text's leader: points clicked until a long click, the leader kept on screen as a retained ghost.
+void textLeader(Steps& t) {
+    t(P, DO_ADD_RETAINED_GHOST, 0, ScriptAddr(Interactive_RedrawPinNodePointsForTextDim));
+    t(P, DO_MESSAGE, 523)(P, DO_SET_CURSOR, 2);
+    t(I, DO_GET_NODE, SP_GHOST_NOT_CLEAR | SP_CLICTIME);
+    t(I, DO_CALL, ScriptAddr(Interactive_DrawGhostOnOverlayForTextDim));
+    t(I, DO_IF_LONG_CLICK)(I, DO_NEXT)(I, DO_ENDIF);
+    t(I, DO_SET_GHOST, GM_RUBBERBAND);
+}
+
+// A text (topographic point): its anchor always a node (one is added under a click off the nodes); a long click
+// on the anchor draws a leader. On the selection the leader is always drawn.
+void text(SCRIPT* table) {
+    Steps t(table);
+    opening(t, 0x11, 49);
+    t(P, DO_IF_EQUAL, ScriptAddr(&iCommand), 468, 4)(P, DO_CLEAR_SELECTION)(P, DO_MESSAGE, 528);
+    t(P, DO_GET_NODE, SP_CLICTIME);
+    t(P, DO_IF_FREE_POINT)(P, DO_ADD_NODE_AT_PICK, 1)(P, DO_DROP_FIRST_PICKED, 1);
+    t(P, DO_IF_LONG_CLICK)(P, DO_REPICK, -1)(P, DO_SET_GHOST, GM_RUBBERBAND)(P, DO_ENDIF);
+    t(P, DO_ENDIF);
+    t(P, DO_IF_LONG_CLICK);
+    textLeader(t);
+    t(P, DO_ENDIF);
+    t(P, DO_IF_LESS, ScriptAddr(&inNbNode), 1)(P, DO_FINISH)(P, DO_ENDIF);
+    t(P, DO_ENDIF);
+    t(P, DO_IF_EQUAL, ScriptAddr(&iCommand), 469, 4)(P, DO_PICK_SELECTION)(P, DO_CLEAR_SELECTION);
+    textLeader(t);
+    t(P, DO_ENDIF);
+    t(P, DO_REMOVE_RETAINED_GHOST, 0, 0);
+    closing(t);
+}
+
+// An image: its corners, each click off the nodes adding a node, until a long click; one corner or three and more.
+void image(SCRIPT* table) {
+    Steps t(table);
+    opening(t, 0x11, 49);
+    t(P, DO_IF_EQUAL, ScriptAddr(&iCommand), 468, 4)(P, DO_CLEAR_SELECTION);
+    t(I, DO_MESSAGE, 515)(I, DO_SET_GHOST, GM_RUBBERBAND)(I, DO_GET_NODE, SP_CLICTIME);
+    t(I, DO_IF_FREE_POINT)(I, DO_ADD_NODE_AT_PICK, 1)(I, DO_DROP_PREVIOUS_PICKED)(I, DO_ENDIF);
+    t(I, DO_IF_LONG_CLICK)(I, DO_NEXT)(I, DO_ENDIF);
+    t(P, DO_IF_LESS, ScriptAddr(&inNbNode), 1)(P, DO_FINISH)(P, DO_ENDIF);
+    t(P, DO_IF_LESS, ScriptAddr(&inNbNode), 3)(P, DO_IF_EQUAL, ScriptAddr(&inNbNode), 2, 4)(P, DO_FINISH);
+    t(P, DO_ENDIF)(P, DO_ENDIF);
+    t(P, DO_ENDIF);
+    t(P, DO_IF_EQUAL, ScriptAddr(&iCommand), 469, 4)(P, DO_PICK_SELECTION)(P, DO_CLEAR_SELECTION)(P, DO_ENDIF);
+    t(P, DO_COPY_GLOBAL, ScriptAddr(&inRegA), ScriptAddr(&inNbNode), 4);
+    closing(t);
+}
+
 // The view class: 0 XY, 1 YZ, 2 XZ, 3 a view that is not orthographic.
 int viewClass() {
     switch (iLastShow) {
@@ -230,6 +281,8 @@ const SCRIPT* DimTools_ScriptOfType(int32_t type) {
     case 6: return scriptCotationAddHachures;
     case 7: return scriptCotationAddSurface;
     case 8: return scriptCotationAddAngle;
+    case 9: return scriptCotationAddText;
+    case 10: return scriptCotationAddImage;
     case 11: return scriptCotationAddRefReal;
     case 12: return scriptCotationAdd3PtAngle;
     default: return nullptr;
@@ -248,8 +301,6 @@ int32_t DimTools_CreateState(int32_t command) {
         default: break;
         }
     }
-    // A type whose tool this build lacks cannot be started.
-    if (!DimTools_ScriptOfType(type)) state |= kCmdDisabled;
     return state;
 }
 
@@ -265,6 +316,8 @@ void DimTools_ScriptInit() {
     surface(scriptCotationAddSurface);
     angle(scriptCotationAddAngle);
     angle3(scriptCotationAdd3PtAngle);
+    text(scriptCotationAddText);
+    image(scriptCotationAddImage);
 }
 
 void DimTools_Install() {

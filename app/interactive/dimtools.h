@@ -12,14 +12,15 @@ extern SCRIPT scriptCotationAddHoriz[kDimScriptRoom], scriptCotationAddVert[kDim
     scriptCotationAddRefHoriz[kDimScriptRoom], scriptCotationAddRefVert[kDimScriptRoom],
     scriptCotationAddRefReal[kDimScriptRoom], scriptCotationAddHachures[kDimScriptRoom],
     scriptCotationAddSurface[kDimScriptRoom], scriptCotationAddAngle[kDimScriptRoom],
-    scriptCotationAdd3PtAngle[kDimScriptRoom];
+    scriptCotationAdd3PtAngle[kDimScriptRoom], scriptCotationAddText[kDimScriptRoom],
+    scriptCotationAddImage[kDimScriptRoom];
 
 // Command 469 of the angle kinds: the selected nodes of the current layer as the picks of an angle, in selection
 // order; three nodes (end, vertex, other end) read end, vertex, vertex, other end as the three-point tool picks
 // them. 0 (which cancels the tool) with another count.
 uint8_t Interactive_LoadPinnodeCotationAngle(const SCRIPT* step);
 
-// The script that makes a dimension of the type (0-12); null for a type that has no script in this build.
+// The script that makes a dimension of the type (0-12); null for another type.
 const SCRIPT* DimTools_ScriptOfType(int32_t type);
 // The state bits of commands 468 and 469 (stores the current type in iCommandOriginal, as the dimension ghosts
 // read it).

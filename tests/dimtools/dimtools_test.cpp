@@ -155,7 +155,8 @@ TEST_F(DimToolsTest, StateRules) {
         bool enabled;
     };
     const CASE cases[] = {
-        {9, 1, 1, 469, false},  // no script for topographic points in this build
+        {9, 1, 1, 469, true},   {9, 1, 2, 469, false}, {10, 0, 0, 469, false}, {10, 0, 1, 469, true},
+        {9, 0, 0, 468, true},
         {0, 1, 1, 469, false},  {0, 1, 2, 469, true},  {4, 1, 2, 469, false}, {4, 1, 3, 469, true},
         {0, 0, 0, 468, false},  {1, 5, 0, 468, false}, {2, 0, 0, 468, true},  {3, 0, 0, 468, true},
         {11, 0, 0, 468, true},  {0, 2, 0, 468, true},  {-1, 1, 0, 468, false},
@@ -234,9 +235,9 @@ TEST_F(DimToolsTest, GhostOfTheKindWhileWaitingForThePlace) {
 
 namespace {
 
-// The hatched region, the area (with and without its label's leader) and the two angles, by clicks and on the
-// selection: the type and the nodes of the dimension made, and one undo taking it back.
-TEST_F(DimToolsTest, AreaAndAngleScripts) {
+// The hatched region, the area (with and without its label's leader), the two angles, the text and the image, by
+// clicks and on the selection: the type and the nodes of the dimension made, and one undo taking it back.
+TEST_F(DimToolsTest, AreaAngleTextAndImageScripts) {
     struct RUN {
         const char* name;
         int32_t type;
@@ -258,6 +259,11 @@ TEST_F(DimToolsTest, AreaAndAngleScripts) {
         {"angle of four selected nodes", 8, 469, true, {0, 1, 2, 3}, {}, {{3, 3}}, {0, 1, 2, 3}},
         {"angle by three points", 12, 468, true, {}, {}, {{0, 0}, {4, 1}, {2, 6}, {3, 3}}, {1, 0, 0, 3}},
         {"angle of three selected nodes", 12, 469, true, {1, 0, 3}, {}, {{3, 3}}, {1, 0, 0, 3}},
+        {"text on a node", 9, 468, true, {}, {}, {{4, 1}}, {1}},
+        {"text off the nodes adds its anchor", 9, 468, true, {}, {}, {{5, 5}}, {4}},
+        {"text with a leader", 9, 468, true, {}, {}, {{4, 1, true}, {3, 3}, {5, 7, true}}, {1}},
+        {"image of three corners", 10, 468, true, {}, {}, {{0, 0}, {4, 1}, {5, 5, true}}, {0, 1, 4}},
+        {"image of two corners", 10, 468, true, {}, {}, {{0, 0}, {4, 1, true}}, {}},
     };
     for (const RUN& r : runs) {
         SCOPED_TRACE(r.name);
@@ -283,6 +289,11 @@ TEST_F(DimToolsTest, AreaAndAngleScripts) {
         Play(r.clicks);
         if (bInteractive) Validate();
         EXPECT_FALSE(bInteractive);
+        if (r.nodes.empty()) {
+            EXPECT_EQ(pLayerCur->iNbCotation, 0);
+            EXPECT_EQ(pLayerCur->iNbNode, 4);
+            continue;
+        }
         ASSERT_EQ(pLayerCur->iNbCotation, 1);
         const COTATION& d = Last();
         EXPECT_EQ(d.iType, r.type);
@@ -293,8 +304,13 @@ TEST_F(DimToolsTest, AreaAndAngleScripts) {
             ASSERT_NE(design, nullptr);
             EXPECT_EQ(design->iNbBlocNode, r.leader);
         }
+        if (r.type == 9) {
+            const E_DESIGN* design = Cotation_DesignBlock(d.pData, d.iType);
+            EXPECT_EQ(design ? design->iNbBlocNode : 0, r.clicks.size() == 3 ? 2 : 0);
+        }
         UNDO_Undo(pUndoSystem, 0);
         EXPECT_EQ(pLayerCur->iNbCotation, 0);
+        EXPECT_EQ(pLayerCur->iNbNode, 4);  // an added anchor or corner goes with it
         SetType(0);
         Cotation_CDSInit(&s);
         Cotation_SetStyle(&s);
