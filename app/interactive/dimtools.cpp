@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dimensions/cotops.h"
+#include "dimensions/cotsel.h"
 #include "dimensions/cotstyle.h"
 #include "drawing/cursor.h"
 #include "drawing/ghost.h"
@@ -15,6 +16,7 @@
 #include "shell/command.h"
 #include "shell/globals.h"
 #include "view/projection.h"
+#include "windowing/sound.h"
 
 SCRIPT scriptCotationAddHoriz[kDimScriptRoom], scriptCotationAddVert[kDimScriptRoom],
     scriptCotationAddReal[kDimScriptRoom], scriptCotationAddProj[kDimScriptRoom],
@@ -22,7 +24,7 @@ SCRIPT scriptCotationAddHoriz[kDimScriptRoom], scriptCotationAddVert[kDimScriptR
     scriptCotationAddRefReal[kDimScriptRoom], scriptCotationAddHachures[kDimScriptRoom],
     scriptCotationAddSurface[kDimScriptRoom], scriptCotationAddAngle[kDimScriptRoom],
     scriptCotationAdd3PtAngle[kDimScriptRoom], scriptCotationAddText[kDimScriptRoom],
-    scriptCotationAddImage[kDimScriptRoom];
+    scriptCotationAddImage[kDimScriptRoom], scriptCotationSetStyle[kDimScriptRoom];
 
 namespace {
 
@@ -211,6 +213,27 @@ void image(SCRIPT* table) {
     closing(t);
 }
 
+// The palette's style given to each dimension clicked, until cancelled or validated.
+void setStyle(SCRIPT* table) {
+    Steps t(table);
+    t(P, DO_SET_GLOBAL, ScriptAddr(&bPolishAllowed), 0, 1);
+    t(P, DO_SET_GLOBAL, ScriptAddr(&iInteractiveUndoLevel), 48, 4);
+    t(P, DO_SET_CURSOR, 0x1b)(P, DO_MESSAGE, 529);
+    t(LC_MOUSELOOP, DO_CLEAR_SELECTION)(LC_MOUSELOOP, DO_GET_NODE, 0);
+    t(LC_MOUSELOOP, DO_CALL, ScriptAddr(Interactive_CotationSetStyle))(LC_MOUSELOOP, DO_REDRAW);
+    t(LC_MOUSELOOP, DO_KEEP_PICKED, 0);
+    t(E, DO_SET_CURSOR, 0)(E, DO_MESSAGE, 445);
+}
+
+int32_t setStyleTool(COMMANDCALL& call) {
+    bool any = false;
+    for (int l = iFirstLayer; pLayer && l <= iLastLayer; ++l)
+        if (pLayer[l] && pLayer[l]->iNbCotation > 0) any = true;
+    if (Command_Gate(call, any ? 0 : kCmdDisabled)) return call.state;
+    Interactive_PlayScript(scriptCotationSetStyle, bInteractiveShot, call.id, bPolish);
+    return Command_Finish(call, CommandOutcome::ActedRedraw);
+}
+
 // The view class: 0 XY, 1 YZ, 2 XZ, 3 a view that is not orthographic.
 int viewClass() {
     switch (iLastShow) {
@@ -270,6 +293,21 @@ uint8_t Interactive_LoadPinnodeCotationAngle(const SCRIPT*) {
     return 1;
 }
 
+uint8_t Interactive_CotationSetStyle(const SCRIPT*) {
+    if (inNbNode < 1 || !pinNode) return 1;
+    const CLICKNODE& k = pinNode[inNbNode - 1];
+    int slot = -1, index = -1;
+    if (!Cotation_Search(int(k.xs), int(k.ys), &slot, &index) || slot < 0 || !pLayer[slot] ||
+        LAY_IsLocked(pLayer[slot])) {
+        Sound(1);  // no dimension there: the next click is awaited
+        return 1;
+    }
+    if (Interactive_AddToUndo(pLayer[slot]) == 2) return 0;
+    Cotation_AddToSelection(pLayer[slot], index, false, false);
+    Cotation_Modify();
+    return 1;
+}
+
 const SCRIPT* DimTools_ScriptOfType(int32_t type) {
     switch (type) {
     case 0: return scriptCotationAddHoriz;
@@ -318,10 +356,12 @@ void DimTools_ScriptInit() {
     angle3(scriptCotationAdd3PtAngle);
     text(scriptCotationAddText);
     image(scriptCotationAddImage);
+    setStyle(scriptCotationSetStyle);
 }
 
 void DimTools_Install() {
     DimTools_ScriptInit();
     Command_SetHandler(468, createTool);
     Command_SetHandler(469, createTool);
+    Command_SetHandler(649, setStyleTool);
 }

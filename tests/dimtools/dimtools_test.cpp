@@ -319,3 +319,54 @@ TEST_F(DimToolsTest, AreaAngleTextAndImageScripts) {
 }
 
 }  // namespace
+
+namespace {
+
+// Command 649: the clicked dimension takes the palette's style, one undo step gives its own back; a click beside
+// every dimension changes nothing and the tool waits on.
+TEST_F(DimToolsTest, SetStyleByClicks) {
+    EXPECT_NE(Command_CommandAndState(nullptr, 649, 0, 0, 0, 0) & kCmdDisabled, 0);  // no dimension yet
+    ASSERT_EQ(Command_OnCommand(nullptr, 468, 0, 0), 0);
+    Play({{0, 0}, {4, 1, true}, {0, -3}});
+    Validate();
+    ASSERT_EQ(pLayerCur->iNbCotation, 1);
+    UNDO_Free(pUndoSystem, 1);
+    pUndoSystem = UNDO_New("UNDO.drawtools", "REDO.drawtools");
+    // Its handle box around the screen place of (2, -3), as the drawing pass leaves it.
+    const CLICKNODE at = At(2, -3, 0);
+    const int x = int(at.xs) - 20, y = int(at.ys) - 10;
+    const int box[8] = {y, x, y, x + 40, y + 20, x + 40, y + 20, x};
+    std::memcpy(pLayerCur->pCotation[0].ptHandle, box, sizeof box);
+    auto size = [] {
+        CDS d;
+        std::memset(&d, 0, sizeof d);
+        Cotation_CotationToCDS(&pLayerCur->pCotation[0], &d, 1);
+        const float s = d.Text.Font.flSize;
+        Cotation_CDSFree(&d);
+        return s;
+    };
+    const float before = size();
+    CDS s;
+    std::memset(&s, 0, sizeof s);
+    Cotation_GetStyle(&s);
+    s.Text.Font.flSize = before + 8;
+    Cotation_SetStyle(&s);
+    Cotation_CDSFree(&s);
+
+    ASSERT_EQ(Command_OnCommand(nullptr, 649, 0, 0), 0);
+    Play({{7, 5}});
+    EXPECT_TRUE(bInteractive);
+    EXPECT_EQ(size(), before);
+    Play({{2, -3}});
+    Validate();
+    EXPECT_FALSE(bInteractive);
+    EXPECT_EQ(size(), before + 8);
+    EXPECT_EQ(pUndoSystem->nbSteps, 1u);
+    UNDO_Undo(pUndoSystem, 0);
+    EXPECT_EQ(size(), before);
+    Cotation_CDSInit(&s);
+    Cotation_SetStyle(&s);
+    Cotation_CDSFree(&s);
+}
+
+}  // namespace
