@@ -24,7 +24,8 @@ SCRIPT scriptCotationAddHoriz[kDimScriptRoom], scriptCotationAddVert[kDimScriptR
     scriptCotationAddRefReal[kDimScriptRoom], scriptCotationAddHachures[kDimScriptRoom],
     scriptCotationAddSurface[kDimScriptRoom], scriptCotationAddAngle[kDimScriptRoom],
     scriptCotationAdd3PtAngle[kDimScriptRoom], scriptCotationAddText[kDimScriptRoom],
-    scriptCotationAddImage[kDimScriptRoom], scriptCotationSetStyle[kDimScriptRoom];
+    scriptCotationAddImage[kDimScriptRoom], scriptCotationSetStyle[kDimScriptRoom],
+    scriptCotationAddPointInDim[kDimScriptRoom], scriptCotationRemovePointFromDim[kDimScriptRoom];
 
 namespace {
 
@@ -234,6 +235,46 @@ int32_t setStyleTool(COMMANDCALL& call) {
     return Command_Finish(call, CommandOutcome::ActedRedraw);
 }
 
+// Inserting a node between two consecutive nodes of the selected dimension, removing one from it.
+void editNodes(SCRIPT* table, bool insert) {
+    Steps t(table);
+    t(P, DO_SET_GLOBAL, ScriptAddr(&bPolishAllowed), 1, 1);
+    t(P, DO_SET_GLOBAL, ScriptAddr(&iInteractiveUndoLevel), 48, 4);
+    t(S, DO_SET_CURSOR, 0x11)(P, DO_MESSAGE, 458)(P, DO_SET_CURSOR, 0x11);
+    t(P, DO_GET_NODE, SP_NODECONSULTMUSTALLREADYEXIST, 0);
+    if (insert) {
+        t(P, DO_SET_GHOST, GM_RUBBERBAND)(P, DO_MESSAGE, 459)(P, DO_GET_NODE, SP_NODECONSULTMUSTALLREADYEXIST, 0);
+        t(P, DO_CALL, ScriptAddr(Interactive_CheckConsecutiveNodesInDim));
+        t(P, DO_SET_GHOST, GM_ADD_NODE_IN_DIM)(P, DO_MESSAGE, 460);
+        t(P, DO_GET_NODE, SP_NODECONSULTMUSTALLREADYEXIST, 0)(P, DO_CALL, ScriptAddr(Interactive_InsertNodeInDim));
+    } else {
+        t(P, DO_CALL, ScriptAddr(Interactive_RemoveNodeFmDim));
+    }
+    t(P, DO_REDRAW)(L, DO_KEEP_PICKED, 0);
+    t(E, DO_SET_CURSOR, 0)(E, DO_MESSAGE, 445);
+}
+
+// The one selected dimension of the current layer; null when it has none or several.
+COTATION* selectedDimension() {
+    if (!pLayerCur || pLayerCur->selCotation.iNb != 1 || !pLayerCur->selCotation.pList) return nullptr;
+    const int i = pLayerCur->selCotation.pList[0];
+    return i >= 0 && i < pLayerCur->iNbCotation ? &pLayerCur->pCotation[i] : nullptr;
+}
+
+// The node of the current layer under the pick `back` places from the last; -1 for another layer's.
+int pickedNode(int back) {
+    if (!pinNode || inNbNode < back + 1) return -1;
+    const CLICKNODE& k = pinNode[inNbNode - 1 - back];
+    return k.layer == pLayerCur && k.iNode >= 0 ? k.iNode : -1;
+}
+
+int32_t editNodesTool(COMMANDCALL& call) {
+    if (Command_Gate(call, selectedDimension() ? 0 : kCmdDisabled)) return call.state;
+    Interactive_PlayScript(call.id == 687 ? scriptCotationAddPointInDim : scriptCotationRemovePointFromDim,
+                           bInteractiveShot, call.id, bPolish);
+    return Command_Finish(call, CommandOutcome::Acted);
+}
+
 // The view class: 0 XY, 1 YZ, 2 XZ, 3 a view that is not orthographic.
 int viewClass() {
     switch (iLastShow) {
@@ -308,6 +349,48 @@ uint8_t Interactive_CotationSetStyle(const SCRIPT*) {
     return 1;
 }
 
+uint8_t Interactive_CheckConsecutiveNodesInDim(const SCRIPT*) {
+    const COTATION* d = selectedDimension();
+    const int a = pickedNode(1), b = pickedNode(0);
+    if (d && a >= 0 && b >= 0 && Cotation_FindNodePairInCotation(d, a, b) >= 0) return 1;
+    Sound(1);
+    return 0;
+}
+
+uint8_t Interactive_InsertNodeInDim(const SCRIPT*) {
+    COTATION* d = selectedDimension();
+    const int a = pickedNode(2), b = pickedNode(1), node = pickedNode(0);
+    if (!d || a < 0 || b < 0 || node < 0) return 0;
+    const int after = Cotation_FindNodePairInCotation(d, a, b);
+    if (after < 0) return 0;
+    if (Interactive_AddToUndo(pLayerCur) == 2) return 0;
+    d = selectedDimension();  // the record of the layer may have moved
+    Cotation_InsertNewNode(d, after, node);
+    pLayerCur->wFlags |= LAYER_DIMSCHANGED;
+    return 1;
+}
+
+uint8_t Interactive_RemoveNodeFmDim(const SCRIPT*) {
+    COTATION* d = selectedDimension();
+    const int node = pickedNode(0);
+    if (!d || node < 0) return 0;
+    int at = -1;
+    for (int i = 0; i < d->iNbNode; ++i)
+        if ((d->piNode[i] & 0x3fffffff) == node) at = i;
+    // A dimension keeps the nodes its kind needs: two, three for an outline.
+    const int least = d->iType == 6 || d->iType == 7 ? 3 : 2;
+    if (at < 0 || d->iNbNode <= least || d->iType == 8 || d->iType == 12 || d->iType == 9 || d->iType == 10) {
+        Sound(1);
+        return 1;
+    }
+    if (Interactive_AddToUndo(pLayerCur) == 2) return 0;
+    d = selectedDimension();
+    for (int i = at; i + 1 < d->iNbNode; ++i) d->piNode[i] = d->piNode[i + 1];
+    --d->iNbNode;
+    pLayerCur->wFlags |= LAYER_DIMSCHANGED;
+    return 1;
+}
+
 const SCRIPT* DimTools_ScriptOfType(int32_t type) {
     switch (type) {
     case 0: return scriptCotationAddHoriz;
@@ -357,6 +440,8 @@ void DimTools_ScriptInit() {
     text(scriptCotationAddText);
     image(scriptCotationAddImage);
     setStyle(scriptCotationSetStyle);
+    editNodes(scriptCotationAddPointInDim, true);
+    editNodes(scriptCotationRemovePointFromDim, false);
 }
 
 void DimTools_Install() {
@@ -364,4 +449,6 @@ void DimTools_Install() {
     Command_SetHandler(468, createTool);
     Command_SetHandler(469, createTool);
     Command_SetHandler(649, setStyleTool);
+    Command_SetHandler(687, editNodesTool);
+    Command_SetHandler(816, editNodesTool);
 }

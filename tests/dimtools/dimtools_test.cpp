@@ -10,6 +10,7 @@
 #include "drawing/ghost.h"
 #include "interactive/dimtools.h"
 #include "shell/command.h"
+#include "dimensions/cotsel.h"
 #include "model/vector.h"
 #include "view/selection.h"
 
@@ -367,6 +368,53 @@ TEST_F(DimToolsTest, SetStyleByClicks) {
     Cotation_CDSInit(&s);
     Cotation_SetStyle(&s);
     Cotation_CDSFree(&s);
+}
+
+}  // namespace
+
+namespace {
+
+// Commands 687 and 816 on the selected dimension: a node inserted between two consecutive ones, taken back by
+// undo; two nodes that are not consecutive cancel; a node removed, never below the two a linear dimension needs.
+TEST_F(DimToolsTest, InsertAndRemoveNodesOfTheSelectedDimension) {
+    ASSERT_EQ(Command_OnCommand(nullptr, 468, 0, 0), 0);
+    Play({{0, 0}, {8, 0, true}, {0, -3}});
+    Validate();
+    ASSERT_EQ(pLayerCur->iNbCotation, 1);
+    auto nodes = [] {
+        std::vector<int32_t> v;
+        const COTATION& d = pLayerCur->pCotation[0];
+        for (int i = 0; i < d.iNbNode; ++i) v.push_back(d.piNode[i] & 0x3fffffff);
+        return v;
+    };
+    EXPECT_NE(Command_CommandAndState(nullptr, 687, 0, 0, 0, 0) & kCmdDisabled, 0);  // none selected
+    Cotation_AddToSelection(pLayerCur, 0, false, false);
+    UNDO_Free(pUndoSystem, 1);
+    pUndoSystem = UNDO_New("UNDO.drawtools", "REDO.drawtools");
+
+    ASSERT_EQ(Command_OnCommand(nullptr, 687, 0, 0), 0);
+    Play({{0, 0}, {8, 0}, {4, 1}});
+    Validate();
+    EXPECT_EQ(nodes(), (std::vector<int32_t>{0, 1, 2}));
+    UNDO_Undo(pUndoSystem, 0);
+    EXPECT_EQ(nodes(), (std::vector<int32_t>{0, 2}));
+
+    ASSERT_EQ(Command_OnCommand(nullptr, 687, 0, 0), 0);
+    Play({{0, 0}, {4, 1}});
+    // The refusal posts the cancel command, run here as the dispatcher runs it.
+    ASSERT_TRUE(bInteractive);
+    Cancel();
+    EXPECT_FALSE(bInteractive);
+    EXPECT_EQ(nodes(), (std::vector<int32_t>{0, 2}));
+
+    ASSERT_EQ(Command_OnCommand(nullptr, 687, 0, 0), 0);
+    Play({{8, 0}, {0, 0}, {4, 1}});
+    Validate();
+    EXPECT_EQ(nodes(), (std::vector<int32_t>{0, 1, 2}));
+    ASSERT_EQ(Command_OnCommand(nullptr, 816, 0, 0), 0);
+    Play({{4, 1}, {0, 0}});
+    Validate();
+    EXPECT_EQ(nodes(), (std::vector<int32_t>{0, 2}));
 }
 
 }  // namespace
