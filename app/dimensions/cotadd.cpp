@@ -291,7 +291,9 @@ uint8_t Cotation_InteractiveAdd(const SCRIPT* step)
 {
     if (Interactive_AddToUndo(pLayerCur) == 2)
         return 0;
-    const int n = step ? int(int32_t(step->i64Param & 0xffffffff)) : 0;
+    // The number of measured nodes is read through the step's first extra parameter.
+    const int32_t* count = step ? reinterpret_cast<const int32_t*>(intptr_t(step->i64Param1)) : nullptr;
+    const int n = count ? *count : 0;
     const int before = pLayerCur ? pLayerCur->iNbCotation : 0;
     const int r = Cotation_Add(pLayerCur, n, iSelMode == 2, inNbNode, pinNode, nullptr);
     if (r != 1 || !pLayerCur || pLayerCur->iNbCotation <= before)

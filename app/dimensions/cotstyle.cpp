@@ -120,6 +120,21 @@ int Cotation_GetStyle(CDS* s)
     return Cotation_CDSHasMixed(s);
 }
 
+int32_t Cotation_GetCurrentType()
+{
+    return cdsPaletteStyle.iType;
+}
+
+uint8_t Cotation_IsCurrentTextEmpty(const SCRIPT*)
+{
+    CDS s;
+    std::memset(&s, 0, sizeof s);
+    Cotation_GetStyle(&s);
+    const bool empty = !s.pszText || !*s.pszText;
+    Cotation_CDSFree(&s);
+    return empty ? 1 : 0;
+}
+
 void Cotation_SetStyle(const CDS* s)
 {
     Cotation_CDSFree(&cdsPaletteStyle);

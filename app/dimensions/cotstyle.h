@@ -61,6 +61,10 @@ bool Cotation_FontModify(const E_FONT* source, E_FONT* target);
 // marker (not determined), else 0.
 extern CDS cdsPaletteStyle;
 int Cotation_GetStyle(CDS* style);
+// The dimension type the palette makes (0-12; -1 mixed).
+int32_t Cotation_GetCurrentType();
+// 1 when the palette's text is empty (the dimension shows no label), else 0.
+uint8_t Cotation_IsCurrentTextEmpty(const struct SCRIPT* step);
 // Replaces the palette's style by a copy of `style`.
 void Cotation_SetStyle(const CDS* style);
 // 1 when a field of the record holds its mixed marker.

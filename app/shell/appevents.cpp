@@ -16,6 +16,7 @@
 #include "drawing/drawwin.h"
 #include "interactive/drawtools.h"
 #include "interactive/booltools.h"
+#include "interactive/dimtools.h"
 #include "interactive/constools.h"
 #include "interactive/viewtools.h"
 #include "drawing/snapbar.h"
@@ -396,6 +397,7 @@ void Main_InstallApplicationHandler() {
     ConsTools_Install();
     ViewTools_Install();
     BoolTools_Install();
+    DimTools_Install();
     Command_InstallSettingsHandlers();
     INTF_InstallCommands();  // status bar, decoration, dialog bars and environments
     MatchBox_Install();      // the snap options bar and the snap commands

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "dimensions/cotation.h"
 #include "drawing/cursor.h"
 #include "drawing/drawwin.h"
 #include "drawing/match.h"
@@ -187,6 +188,31 @@ void logScaleWhenChanged(plat::TimerRef, void*) {
     plat::LogLine(line);
 }
 
+// The "dimension-tool" hook: the lattice of tool-run; the running tool's state and the current layer's dimensions
+// (their count, then the last one's type, nodes and line offset) logged whenever they change.
+bool g_dimTool = false;
+void logDimensionsWhenChanged(plat::TimerRef, void*) {
+    static std::string last;
+    const LAYER* l = pLayerCur;
+    if (!l) return;
+    std::string line = "test-hook dimensions: tool " + std::to_string(int(bInteractive)) + " picked " +
+                       std::to_string(inNbNode) + " count " + std::to_string(l->iNbCotation);
+    if (l->iNbCotation > 0 && l->pCotation) {
+        const COTATION& d = l->pCotation[l->iNbCotation - 1];
+        line += " type " + std::to_string(d.iType) + " nodes";
+        for (int i = 0; i < d.iNbNode && d.piNode; ++i) line += " " + std::to_string(d.piNode[i] & 0x3fffffff);
+        if (d.pData && d.iType >= 0 && d.iType <= 2) {
+            char offset[64];
+            std::snprintf(offset, sizeof offset, " offset %g %g", d.pData->lin.flLineOffset[0],
+                          d.pData->lin.flLineOffset[1]);
+            line += offset;
+        }
+    }
+    if (line == last) return;
+    last = line;
+    plat::LogLine(line);
+}
+
 void buildModel(plat::TimerRef, void*) {
     if (!hwndDraw || !pLayer) return;
     // Nine nodes on a 3 x 3 lattice in the top view (0 to 8, row by row from the origin).
@@ -216,6 +242,7 @@ void buildModel(plat::TimerRef, void*) {
         logScaleWhenChanged(nullptr, nullptr);
         plat::InstallTimer(0.2, 0.2, &logScaleWhenChanged, nullptr);
     }
+    if (g_dimTool) plat::InstallTimer(0.2, 0.2, &logDimensionsWhenChanged, nullptr);
     if (g_toolRun) {
         logButtons();
         plat::InstallTimer(0.2, 0.2, &logModelWhenChanged, nullptr);
@@ -553,8 +580,10 @@ void Shell_InstallTestHook() {
     g_toolRun = std::strcmp(hook, "tool-run") == 0;
     g_contextMenu = std::strcmp(hook, "context-menu") == 0;
     g_povMenu = std::strcmp(hook, "pov-menu") == 0;
+    g_dimTool = std::strcmp(hook, "dimension-tool") == 0;
     if (std::strcmp(hook, "numeric-entry") == 0) plat::InstallTimer(1.0, 0, &waitForNodes, nullptr);
-    else if (std::strcmp(hook, "mouse-zone") == 0 || g_vectorTool || g_toolRun || g_contextMenu || g_povMenu)
+    else if (std::strcmp(hook, "mouse-zone") == 0 || g_vectorTool || g_toolRun || g_contextMenu || g_povMenu ||
+             g_dimTool)
         plat::InstallTimer(1.0, 0, &buildModel, nullptr);
     if (std::strcmp(hook, "view-log") == 0) plat::InstallTimer(1.0, 0, &startViewLog, nullptr);
     if (std::strcmp(hook, "accelerators") == 0) plat::InstallTimer(1.0, 0.2, &acceleratorStep, nullptr);
