@@ -106,6 +106,17 @@ void ensureSettings(DOCUMENTPRINTDATA* r) {
 
 }  // namespace
 
+void Print_GroupScreenBox(double box[4]) {
+    float l = 0, t = 0, r = 0, b = 0;
+    if (Model_CalculGroupImageFloatExtrema(&l, &t, &r, &b)) {
+        box[0] = l, box[1] = t, box[2] = r, box[3] = b;
+        return;
+    }
+    MODELRECT g{};
+    Model_CalculGroupImageExtrema(&g, &rectDrawWin);
+    box[0] = g.left, box[1] = g.top, box[2] = g.right, box[3] = g.bottom;
+}
+
 int Print_ReducedResolution(int f) {
     if (f <= 225) return 72;
     int best = 72;
@@ -252,25 +263,23 @@ bool Print_Print(int dialog, int kind, const std::string& target) {
     const MODELRECT P{0, 0, int16_t(h), int16_t(w)};
     flPanPrintX = float(flPanX * hres * flRatio / flScreenHRes);
     flPanPrintY = float(flPanY * vres * flRatio / flScreenVRes);
-    MODELRECT g{};
+    double g[4];
+    Print_GroupScreenBox(g);
     if (bScaleAuto != 1 && flScale > 0) {
         flScale_X = float(flScale / flHCorrector * hres / flScreenHRes);
         flScale_Y = float(flScale / flVCorrector * vres / flScreenVRes);
     } else {
-        Model_CalculGroupImageExtrema(&g, &rectDrawWin);
-        const double gh = std::max(1, g.bottom - g.top), gw = std::max(1, g.right - g.left);
+        const double gh = std::max(1.0, g[3] - g[1]), gw = std::max(1.0, g[2] - g[0]);
         const double s = std::min(totalH * 0.95 / gh, totalW * 0.95 / gw);
         flScale_X = flScale_Y = float(s);
         flScaleAuto = float(s * flScreenHRes / hres);
     }
     if (bCenter == 1) {
-        Model_CalculGroupImageExtrema(&g, &rectDrawWin);
-        flCenterX = float(totalW * 0.5 - flScale_X * 0.5 * (g.left + g.right));
-        flCenterY = float(totalH * 0.5 - flScale_Y * 0.5 * (g.top + g.bottom));
+        flCenterX = float(totalW * 0.5 - flScale_X * 0.5 * (g[0] + g[2]));
+        flCenterY = float(totalH * 0.5 - flScale_Y * 0.5 * (g[1] + g[3]));
     } else if (bScaleAuto) {
-        Model_CalculGroupImageExtrema(&g, &rectDrawWin);
-        flCenterX = float((hres / flScreenHRes - flScale_X) * g.left);
-        flCenterY = float((vres / flScreenVRes - flScale_Y) * g.top);
+        flCenterX = float((hres / flScreenHRes - flScale_X) * g[0]);
+        flCenterY = float((vres / flScreenVRes - flScale_Y) * g[1]);
     } else {
         flCenterX = flCenterY = 0;
     }

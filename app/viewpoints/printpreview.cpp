@@ -387,21 +387,20 @@ void Print_Preview_DrawSheet(plat::Context* ctx, int PW, int PH) {
     if (U < 1 || V < 1) return;
 
     // The drawing placed on the sheet as the job places it on the pages, at the preview's size.
-    MODELRECT g{};
+    double g[4];
+    Print_GroupScreenBox(g);
     if (bScaleAuto != 1 && flScale > 0) {
         flScale_X = float(U * (hres / flScreenHRes) / TW * (flScale / flHCorrector));
         flScale_Y = float(V * (vres / flScreenVRes) / TH * (flScale / flVCorrector));
     } else {
-        Model_CalculGroupImageExtrema(&g, &rectDrawWin);
-        const double gh = std::max(1, g.bottom - g.top), gw = std::max(1, g.right - g.left);
+        const double gh = std::max(1.0, g[3] - g[1]), gw = std::max(1.0, g[2] - g[0]);
         const double s = std::min(V * 0.95 / gh, U * 0.95 / gw);
         flScale_X = flScale_Y = float(s);
         flScaleAuto = float(s * TW / ((hres / flScreenHRes) * U));
     }
     if (bCenter == 1) {
-        Model_CalculGroupImageExtrema(&g, &rectDrawWin);
-        flCenterX = float(U * 0.5 - flScale_X * 0.5 * (g.left + g.right));
-        flCenterY = float(V * 0.5 - flScale_Y * 0.5 * (g.top + g.bottom));
+        flCenterX = float(U * 0.5 - flScale_X * 0.5 * (g[0] + g[2]));
+        flCenterY = float(V * 0.5 - flScale_Y * 0.5 * (g[1] + g[3]));
     } else {
         flCenterX = flCenterY = 0;
     }

@@ -533,3 +533,16 @@ TEST(PreviewDocument, ASquareWithItsDiagonal) {
     ASSERT_EQ(Natif_SaveToPath(path), 1);
     LAY_FreeTable();
 }
+
+// A drawing far larger than the window (screen positions beyond the 16-bit range) still fills 95 % of the page.
+TEST_F(Printing, ADrawingBeyondTheSixteenBitRangeStillFillsThePage) {
+    for (int i = 0; i < layer->iNbNode; ++i) {
+        layer->pNode[i].xs *= 1000;
+        layer->pNode[i].ys *= 1000;
+    }
+    Model_CalculLayerImageExtrema(layer);
+    ASSERT_TRUE(Print_Print(0, 2, dir + "/large.pdf"));
+    // Width 200000 on the screen into about 2330 pixels of page: 0.95 x 2330 / 200000.
+    EXPECT_NEAR(1 / flScale_X, 0.95 * 2330 / 200000, 1e-4);
+    EXPECT_NEAR(layer->pNode[1].xs, 300000, 1);
+}
