@@ -1,4 +1,5 @@
 #include "dimensions/cotdraw.h"
+#include "modelling/spline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -763,6 +764,62 @@ void Cotation_DrawExtremite(plat::Context* c, int x, int y, int kind, float a, c
     plat::RestoreState(c);
 }
 
+// A smooth leader: a spline under tension 0.15 through the designator's points, leaving the first point along the
+// first segment and reaching the last along the last one (horizontally with a landing); the end mark aimed at the
+// curve's point one arrow length along it. False when the points make no curve (the straight leader is drawn).
+static bool smoothLeader(DrawState& s, const E_DESIGN* g, std::vector<COTSCREENPT>& p, int type, bool landing, float land,
+                  double* angle, COTSCREENPT* anchor)
+{
+    const int n = int(p.size());
+    std::vector<XYZ> pts(size_t(n) + 1), coef(size_t(n) + 1);
+    for (int i = 0; i < n; ++i)
+        pts[size_t(i) + 1] = {p[size_t(i)].x, p[size_t(i)].y, p[size_t(i)].z};
+    float start = float(Math_AngleAvecOX(p[0].xs, -p[0].ys, p[1].xs, -p[1].ys));
+    float end = float(Math_AngleAvecOX(p[size_t(n - 2)].xs, -p[size_t(n - 2)].ys, p[size_t(n - 1)].xs,
+                                       -p[size_t(n - 1)].ys));
+    if (landing) {
+        const float sign = p[size_t(n - 1)].xs > p[size_t(n - 2)].xs ? -1.0f : 1.0f;
+        end = sign * land >= 0 ? float(M_PI) : 0.0f;
+    }
+    int count = n;
+    Spline_PurgeNodeList(pts.data(), &count);
+    if (count < 2)
+        return false;
+    std::vector<float> work(2 * (size_t(count) + 1));
+    float length = 0, sigma = 0.15f;
+    if (!Spline_PrepareData(count, pts.data(), &start, &end, coef.data(), work.data(), &length, &sigma))
+        return false;
+    int index = 0;
+    float run = 0;
+    auto at = [&](float t, bool first) {
+        XYZ q{};
+        Spline_Get3DNode(first ? t : -t, &q, count, pts.data(), coef.data(), length, sigma, &index, &run);
+        COTSCREENPT c{q.x, q.y, q.z, 0, 0};
+        toScreen(s, &c);
+        return c;
+    };
+    const COTSCREENPT a = at(0, true);
+    std::vector<COTSCREENPT> curve{a};
+    for (int k = 1; k < 200; ++k)
+        curve.push_back(at(float(k) * 0.005f, false));
+    // The end mark points along the curve to where it is one arrow length from its start.
+    const float arrow = toPixels(s, g->flArrowLength);
+    *angle = start;
+    float sum = 0;
+    for (size_t k = 1; k < curve.size(); ++k) {
+        sum += std::hypot(curve[k].xs - curve[k - 1].xs, curve[k].ys - curve[k - 1].ys);
+        if (sum >= arrow) {
+            *angle = Math_AngleAvecOX(a.xs, -a.ys, curve[k].xs, -curve[k].ys);
+            break;
+        }
+    }
+    for (size_t k = 1; k < curve.size(); ++k)
+        segment(s, type, curve[k - 1].xs, curve[k - 1].ys, curve[k].xs, curve[k].ys);
+    *anchor = curve.back();
+    p[0] = a;
+    return true;
+}
+
 void Cotation_DrawDesign(plat::Context* c, const E_DESIGN* g, const float* pts, COTSCREENPT* anchor, int flags,
                          const MODELRECT* view)
 {
@@ -790,6 +847,12 @@ void Cotation_DrawDesign(plat::Context* c, const E_DESIGN* g, const float* pts, 
     const float land = toPixels(s, g->flTickSize);
     COTSCREENPT last = p[size_t(n - 1)];
     double angle = 0;
+    if (!(g->uFlags & 1) && smoothLeader(s, g, p, type, landing, land, &angle, anchor)) {
+        float extent = 0;
+        Cotation_DrawExtremite(c, int(p[0].xs), int(p[0].ys), g->iEnd, float(angle), &g->Pen, g->flArrowAngle,
+                               g->flArrowLength, g->flDotSize, g->flTickSize, flags, &extent, true);
+        return;
+    }
     for (int i = 1; i < n; ++i) {
         COTSCREENPT q = p[size_t(i)];
         if (landing && i == n - 1)

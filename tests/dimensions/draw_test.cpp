@@ -459,3 +459,38 @@ TEST_F(DimAngleDrawTest, ReflexAngleAtAVertex)
 }
 
 }  // namespace
+
+// A designator's leader through three points: straight segments with flag 1, otherwise a smooth curve through the
+// same points that leaves the straight segments between them.
+TEST_F(DimDrawTest, DesignatorLeadersStraightAndSmooth)
+{
+    E_DESIGN g{};
+    g.iSize = 68;
+    g.Pen = E_PEN{16, 3, 1, 0};
+    g.iEnd = 0;
+    g.iNbBlocNode = 3;
+    // Offsets from the anchor (model units): a tent over 160 units.
+    const float pts[9] = {0, 0, 0, 80, 80, 0, 160, 0, 0};
+    float ax, ay, mx, my, tx, ty;
+    Screen(0, 0, 0, &ax, &ay);
+    Screen(40, 40, 0, &mx, &my);  // the middle of the first straight segment
+    Screen(80, 80, 0, &tx, &ty);  // the top point
+    for (uint32_t flags : {1u, 0u}) {
+        g.uFlags = flags;
+        Map m;
+        plat::ErasePixelMap(m.map, {1, 1, 1, 1});
+        plat::Context* c = plat::BeginContext(m.map);
+        COTSCREENPT anchor{0, 0, 0, 0, 0};
+        Cotation_DrawDesign(c, &g, pts, &anchor, DRAWF_SCREEN, &rect);
+        plat::EndContext(c);
+        const std::vector<uint8_t> px = m.rgba();
+        EXPECT_TRUE(InkedNear(px, ax, ay, 1)) << flags;
+        EXPECT_TRUE(InkedNear(px, tx, ty, 1)) << flags;  // both pass through the points
+        EXPECT_EQ(InkedNear(px, mx, my, 1), flags == 1) << flags;
+        float ex, ey;
+        Screen(160, 0, 0, &ex, &ey);
+        // The anchor ends at the last point drawn: the point itself, or the curve's last sample just before it.
+        EXPECT_NEAR(anchor.xs, ex, 2.0) << flags;
+        EXPECT_NEAR(anchor.ys, ey, 2.0) << flags;
+    }
+}
