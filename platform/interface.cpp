@@ -104,7 +104,8 @@ void collectControls(Window* w, QWidget* root = nullptr) {
         else if (auto* sp = qobject_cast<QSpinBox*>(child))
             QObject::connect(sp, QOverload<int>::of(&QSpinBox::valueChanged), [c](int) { sendHit(c); });
         else if (auto* tw = qobject_cast<QTabWidget*>(child))
-            QObject::connect(tw, &QTabWidget::tabBarClicked, [c](int) { sendHit(c); });
+            // After the change, so that the handler reads the tab chosen.
+            QObject::connect(tw, &QTabWidget::currentChanged, [c](int) { sendHit(c); });
         else if (auto* lw = qobject_cast<QListWidget*>(child)) {
             QObject::connect(lw, &QListWidget::itemSelectionChanged, [c] { sendHit(c); });
             QObject::connect(lw, &QListWidget::itemDoubleClicked, [c](QListWidgetItem*) {

@@ -196,10 +196,8 @@ TEST_F(Grid, ThePolarPanelAndTheFitButton) {
     int result = dialog([](HWND w) {
         EXPECT_EQ(Grille_DialogPanel(), 1);
         press(w, 45);  // fit to the (empty) model: into the fields only
+        // The tab changed as a click changes it: the handler reads the tab chosen and shows its panel.
         plat::SetControlValue(GETDITEM(w, 3), 2);
-        plat::Event e(plat::kEventClassControl, plat::kEventControlHit);
-        e.set(plat::kParamControlRef, uint64_t(reinterpret_cast<uintptr_t>(GETDITEM(w, 3))));
-        plat::SendEventToTarget(e, plat::GetWindowEventTarget(w));
         plat::DispatchPostedEvents();
         EXPECT_EQ(Grille_DialogPanel(), 2);
         press(w, 4);
