@@ -284,9 +284,14 @@ int LAY_MoveHI(int from, int shift)
         return 0;
     if (shift < 0 && from == 0)
         return 0;
+    // The points of view, static cameras and combinations follow the layers to their new numbers.
+    std::vector<int> map(static_cast<size_t>(highest) + 1);
+    for (int n = 0; n <= highest; ++n)
+        map[size_t(n)] = n >= from ? n + shift : n;
     for (int s = iFirstLayer; s <= iLastLayer; ++s)
         if (pLayer[s]->iNum >= from)
             pLayer[s]->iNum += shift;
+    LAY_RenumberDependencies(map.data(), highest);
     return 1;
 }
 

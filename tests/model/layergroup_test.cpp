@@ -1,6 +1,8 @@
 #include "fixture.h"
 
 #include "platform/alerts.h"
+#include "managers/combination.h"
+#include "viewpoints/povarray.h"
 #include "platform/system.h"
 
 using GroupTest = ModelTest;
@@ -106,9 +108,20 @@ TEST_F(GroupTest, OptimizeAndShift)
     LAY_Create(0, 0, 0);
     LAY_Create(4, 0, 0);
     LAY_Create(7, 0, 0);
+    // A saved point of view and a combination naming the layers follow them to their new numbers.
+    POVENTRY saved;
+    saved.layers = {0, 4, 7 | 0x80000000u};
+    pPov.push_back(saved);
+    COMBINAISON comb{};
+    comb.layers = {4, 7};
+    pCombinaison.push_back(comb);
     EXPECT_EQ(LAY_MoveHI(4, 1), 1);
     EXPECT_EQ(pLayer[8]->iNum, 5);
     EXPECT_EQ(pLayer[9]->iNum, 8);
+    EXPECT_EQ(pPov.back().layers, (std::vector<uint32_t>{0, 5, 8 | 0x80000000u}));
+    EXPECT_EQ(pCombinaison.back().layers, (std::vector<int>{5, 8}));
+    pPov.clear();
+    pCombinaison.clear();
     // No layer number may go below 0 by a shift down.
     EXPECT_EQ(LAY_MoveHI(4, -6), 0);
     EXPECT_EQ(pLayer[8]->iNum, 5);
