@@ -70,7 +70,7 @@ bool isFolder(const FSRef& r)
     return FILE_ListFolder(&r, items);
 }
 
-// The file that a specification names: specifications made here name a file beside the document (volume and
+// The file that a file record names: records made here name a file beside the document (volume and
 // folder 0); the folder numbers of other systems name nothing here.
 bool specToRef(const uint8_t* spec, FSRef* out)
 {
@@ -108,7 +108,7 @@ std::unique_ptr<PICTPOOLENTRY> askUser(const char* name)
     return e;
 }
 
-// The pool entry of a picture block: by identifier, name, then file specification name; open entries only.
+// The pool entry of a picture block: by identifier, name, then file record name; open entries only.
 PICTPOOLENTRY* findInPool(IMAGEPOOL* pool, const E_PICTURE& p)
 {
     PICTPOOLENTRY* e = ImagePool_Locate(&p.iPoolId, POOLLOC_ID, pool);
@@ -182,7 +182,7 @@ PICTPOOLENTRY* Cotation_LocateOnDisk(const uint8_t* fileSpec, IMAGEPOOL* pool, C
     if (readAlias(d, &ref) && !isFolder(ref))
         e = ImportPicture(&ref);
     if (!e) {
-        // The file of the specification, through an alias file when it is one (an alias whose original is
+        // The file of the record, through an alias file when it is one (an alias whose original is
         // gone names nothing).
         const bool resolved = specToRef(fileSpec, &ref);
         FSRef target = ref;

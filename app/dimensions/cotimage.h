@@ -19,7 +19,7 @@ void Cotation_GetImageName(const CDS* style, char* buffer, int size);
 // other types or when the pool does not hold it.
 const plat::PixelMap* Cotation_GetImagePreview(const CDS* style);
 // Finds and imports the picture of an image dimension that the pool does not hold: through the dimension's stored
-// alias, its file specification, a file of its image name in the document's companion folder, and last the user.
+// alias, its file record, a file of its image name in the document's companion folder, and last the user.
 // The new entry, placed in the pool, or null.
 PICTPOOLENTRY* Cotation_LocateOnDisk(const uint8_t* fileSpec, IMAGEPOOL* pool, COTATION* dimension);
 

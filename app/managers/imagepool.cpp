@@ -108,7 +108,7 @@ PICTPOOLENTRY* ImagePool_Locate(const void* key, int mode, IMAGEPOOL* pool, int*
                 match = open && std::strcmp(e->szName, static_cast<const char*>(key)) == 0;
                 break;
             case POOLLOC_PICTURE: {
-                // The picture block: name (40 bytes), identifier at 40, file specification at 44.
+                // The picture block: name (40 bytes), identifier at 40, file record at 44.
                 const uint8_t* p = static_cast<const uint8_t*>(key);
                 int32_t id;
                 std::memcpy(&id, p + 40, 4);

@@ -24,7 +24,7 @@ struct PICTPOOLENTRY {
     char szName[256];          // the file's name, Mac Roman, zero-terminated
     int32_t iPoolId;           // identifier, from the clock at import
     int16_t width, height;     // pixels
-    uint8_t fileSpec[70];      // the file specification as image dimensions store it
+    uint8_t fileSpec[70];      // the file record as image dimensions store it
     FSRef ref;                 // the file
     uint32_t flags;
     std::vector<uint8_t> data; // the picture data when POOLF_PICTDATA: an encoded image file
@@ -53,7 +53,7 @@ PICTPOOLENTRY* ImagePool_Add(IMAGEPOOL* pool, std::unique_ptr<PICTPOOLENTRY> ent
 
 // Location modes.
 enum {
-    POOLLOC_SPECNAME = 1,   // key: a file specification (70 bytes); its name among open entries
+    POOLLOC_SPECNAME = 1,   // key: a file record (70 bytes); its name among open entries
     POOLLOC_FILE = 2,       // key: an FSRef; the same file
     POOLLOC_ID = 3,         // key: an int32_t identifier
     POOLLOC_NAME = 4,       // key: a zero-terminated name among open entries, letter case kept
@@ -62,9 +62,9 @@ enum {
 // The first entry that matches, in pool order; index gets its position when not null.
 PICTPOOLENTRY* ImagePool_Locate(const void* key, int mode, IMAGEPOOL* pool, int* index = nullptr);
 
-// The name in a file specification (length-prefixed at byte 6, Mac Roman), zero-terminated into name (64 bytes).
+// The name in a file record (length-prefixed at byte 6, Mac Roman), zero-terminated into name (64 bytes).
 void ImagePool_SpecName(const uint8_t* fileSpec, char* name);
-// A file specification naming a file by its name only (volume and folder 0: beside the document).
+// A file record naming a file by its name only (volume and folder 0: beside the document).
 void ImagePool_MakeSpec(const char* nameMacRoman, uint8_t* fileSpec);
 
 // The entry's full image, decoded once and held by the entry (from its picture data, else from its file); null

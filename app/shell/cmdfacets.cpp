@@ -136,8 +136,6 @@ int32_t showNormals(COMMANDCALL& call) {
     return Command_Finish(call, Outcome::ActedRedraw);
 }
 
-int32_t paperGate() { return bPaperSpaceActive ? kCmdDisabled : 0; }
-
 // The one unlocked layer with three selected nodes or more that a facet is made of; null (the command disabled)
 // when a layer with selected nodes has fewer, or when two have enough.
 LAYER* facetSourceLayer() {
@@ -241,7 +239,7 @@ int32_t mergeOptions(COMMANDCALL& call) {
 // Vectors added or deleted on the edges shared by the selected facets by their fold angle; outside facet mode
 // on the facets the node selection spans.
 int32_t contourAuto(COMMANDCALL& call) {
-    if (Command_Gate(call, paperGate() | gate(unlockedWithSelectedNodes))) return call.state;
+    if (Command_Gate(call, Command_PaperGate() | gate(unlockedWithSelectedNodes))) return call.state;
     int step = 0;
     for (int i = iFirstLayer; i <= iLastLayer; ++i)
         if (LAYER* l = pLayer[i]; l && unlockedWithSelectedNodes(l)) Undo_AddToUndo(l->iNum, ++step, 696, 1, 34);
@@ -254,13 +252,13 @@ int32_t contourAuto(COMMANDCALL& call) {
 }
 
 int32_t contourSettings(COMMANDCALL& call) {
-    if (Command_Gate(call, paperGate())) return call.state;
+    if (Command_Gate(call, Command_PaperGate())) return call.state;
     ContourAuto_DialogMain();
     return Command_Finish(call, Outcome::ActedRedraw);
 }
 
 int32_t wireframeSettings(COMMANDCALL& call) {
-    if (Command_Gate(call, paperGate())) return call.state;
+    if (Command_Gate(call, Command_PaperGate())) return call.state;
     if (FilairePlusFacet_DialogMain() == 1 && renderType() == 10) bDisplayImage = 0;
     redrawDrawing(6);
     return Command_Finish(call, Outcome::Acted);

@@ -10,13 +10,11 @@
 
 namespace {
 
-int32_t paperGate() { return bPaperSpaceActive ? kCmdDisabled : 0; }
-
 // Print (304): straight to the destination of the print settings. Before any print dialog was answered, or with
 // no printer to print to, the dialog comes first, so that a print is never lost to a destination that is not there.
 int32_t print(COMMANDCALL& call) {
     const bool engine = pCurPov && pCurPov->iRenderType == 11;
-    if (Command_Gate(call, paperGate() | (engine ? kCmdDisabled : 0))) return call.state;
+    if (Command_Gate(call, Command_PaperGate() | (engine ? kCmdDisabled : 0))) return call.state;
     const DOCUMENTPRINTDATA& d = DocumentPrintData;
     const bool needsDialog = !d.hasSettings || (d.settings.destination == plat::PrintDestination::Printer &&
                                                 plat::PrinterNames().empty());
@@ -26,14 +24,14 @@ int32_t print(COMMANDCALL& call) {
 
 // Print with the dialog (665).
 int32_t printWithDialog(COMMANDCALL& call) {
-    if (Command_Gate(call, paperGate())) return call.state;
+    if (Command_Gate(call, Command_PaperGate())) return call.state;
     Print_Print(1, 0, "");
     return Command_Finish(call, CommandOutcome::ActedRedraw);
 }
 
 // Page set-up (502); a preview closed for it opens again afterwards.
 int32_t pageSetup(COMMANDCALL& call) {
-    if (Command_Gate(call, paperGate())) return call.state;
+    if (Command_Gate(call, Command_PaperGate())) return call.state;
     Print_Setup(1, 0, nullptr, &DocumentPrintData);
     if (bReshow) {
         bReshow = 0;
@@ -47,7 +45,7 @@ int32_t pageSetup(COMMANDCALL& call) {
 // to lay out here, so the command is disabled while the display engine renders the view.
 int32_t printPreview(COMMANDCALL& call) {
     const bool engine = pCurPov && pCurPov->iRenderType == 11;
-    if (Command_Gate(call, paperGate() | (engine ? kCmdDisabled : 0))) return call.state;
+    if (Command_Gate(call, Command_PaperGate() | (engine ? kCmdDisabled : 0))) return call.state;
     UTIL_SavPrintPreviewParams(1);
     const int result = Print_Preview(300);
     UTIL_SavPrintPreviewParams(0);

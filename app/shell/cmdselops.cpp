@@ -15,8 +15,6 @@ namespace {
 
 using Outcome = CommandOutcome;
 
-int32_t paperGate() { return bPaperSpaceActive ? kCmdDisabled : 0; }
-
 bool anyLayerWithSelectedNodes(int atLeast) {
     for (int i = iFirstLayer; pLayer && i <= iLastLayer; ++i)
         if (pLayer[i] && pLayer[i]->selNode.iNb >= atLeast) return true;
@@ -54,14 +52,14 @@ int32_t vectorDimensions(COMMANDCALL& call) {
 }
 
 int32_t facetsFromDimensions(COMMANDCALL& call) {
-    if (Command_Gate(call, paperGate() | (anySelectedDimension() ? 0 : kCmdDisabled))) return call.state;
+    if (Command_Gate(call, Command_PaperGate() | (anySelectedDimension() ? 0 : kCmdDisabled))) return call.state;
     Cotation_CreateFacetsWithSelection();
     return Command_Finish(call, Outcome::Acted);
 }
 
 // Boxes around the selection (892 both, 893 the hull, 894 the box) added to the current layer.
 int32_t boxes(COMMANDCALL& call) {
-    if (Command_Gate(call, paperGate() | (anyLayerWithSelectedNodes(3) ? 0 : kCmdDisabled))) return call.state;
+    if (Command_Gate(call, Command_PaperGate() | (anyLayerWithSelectedNodes(3) ? 0 : kCmdDisabled))) return call.state;
     Packaging_Command(call.id);
     return Command_Finish(call, Outcome::Acted);
 }

@@ -37,7 +37,6 @@ using Outcome = CommandOutcome;
 int32_t redraw(COMMANDCALL& call) { return Command_Finish(call, Outcome::ActedRedraw); }
 int32_t acted(COMMANDCALL& call) { return Command_Finish(call, Outcome::Acted); }
 
-int32_t paperGate() { return bPaperSpaceActive ? kCmdDisabled : 0; }
 int32_t windowMode() { return pCurPov ? pCurPov->iWindowMode : 324; }
 
 void redrawDrawing(int flags) {
@@ -54,14 +53,14 @@ void setWindowMode(int32_t mode, uint8_t keepSize) {
 // ---- Drawing window modes.
 
 int32_t fullScreen(COMMANDCALL& call) {
-    if (Command_Gate(call, windowMode() == 322 ? kCmdDisabled : paperGate())) return call.state;
+    if (Command_Gate(call, windowMode() == 322 ? kCmdDisabled : Command_PaperGate())) return call.state;
     iDrawWindowModeSav = windowMode();
     setWindowMode(322, 1);
     return acted(call);
 }
 
 int32_t docked(COMMANDCALL& call) {
-    if (Command_Gate(call, paperGate())) return call.state;
+    if (Command_Gate(call, Command_PaperGate())) return call.state;
     int32_t mode = windowMode();
     if (mode != 324 && mode != 322) Sound(11);
     else setWindowMode(323, 0);
@@ -78,7 +77,7 @@ int32_t ownWindow(COMMANDCALL& call) {
 // ---- Four views: asked while they are shown, they are made again over the current point of view.
 
 int32_t fourViews(COMMANDCALL& call) {
-    if (Command_Gate(call, paperGate() | (bFlag[1] == 1 ? kCmdChecked : 0))) return call.state;
+    if (Command_Gate(call, Command_PaperGate() | (bFlag[1] == 1 ? kCmdChecked : 0))) return call.state;
     if (bFlag[1] == 1) FourViews_Destroy();
     iLastShowSave = iLastShow;
     Model_CalculGroupExtrema(&globalModelExtrema);
@@ -90,14 +89,14 @@ int32_t fourViews(COMMANDCALL& call) {
 // ---- Dialogs of the view.
 
 int32_t background(COMMANDCALL& call) {
-    if (Command_Gate(call, paperGate())) return call.state;
+    if (Command_Gate(call, Command_PaperGate())) return call.state;
     Fond_DialogMain();  // on OK it redraws the view and the stamp itself
     return acted(call);
 }
 
 // The image size: the view is fitted to the chosen size in millimetres, at the screen's resolution.
 int32_t imageSize(COMMANDCALL& call) {
-    if (Command_Gate(call, paperGate())) return call.state;
+    if (Command_Gate(call, Command_PaperGate())) return call.state;
     SIZEIMAGE size = curSizeImage;
     if (Size_DialogMain(&size) != 1) return acted(call);
     curSizeImage = size;
@@ -114,7 +113,7 @@ int32_t imageSize(COMMANDCALL& call) {
 
 // The camera lens presets and the eye altitude of the camera placing tool.
 int32_t lensPresets(COMMANDCALL& call) {
-    if (Command_Gate(call, paperGate())) return call.state;
+    if (Command_Gate(call, Command_PaperGate())) return call.state;
     ClicView_DialogMain();
     return acted(call);
 }
@@ -152,7 +151,7 @@ void showLayersAgain() {
 // The standard perspective proposed for the whole model, the view the program starts in. (The show/hide-layers
 // window and the display engine's settings dialog, which follow the view while open, do not exist in this build.)
 int32_t standardPerspective(COMMANDCALL& call) {
-    if (Command_Gate(call, paperGate())) return call.state;
+    if (Command_Gate(call, Command_PaperGate())) return call.state;
     if (bFlag[1] == 1) FourViews_Destroy();
     bDisplayImage = 0;
     Pov_Propose(pCurPov, &rectDrawWin);
@@ -161,7 +160,7 @@ int32_t standardPerspective(COMMANDCALL& call) {
 }
 
 int32_t perspectiveMode(COMMANDCALL& call) {
-    if (Command_Gate(call, paperGate())) return call.state;
+    if (Command_Gate(call, Command_PaperGate())) return call.state;
     Command_StartStopInteractivePerspective();
     Model_SetView(4);
     return redraw(call);
@@ -169,7 +168,7 @@ int32_t perspectiveMode(COMMANDCALL& call) {
 
 // The lighter switch of the menu: the simplified drawing without the navigation state of the mode.
 int32_t perspectiveBoxes(COMMANDCALL& call) {
-    int32_t bits = paperGate() | (bInteractive ? kCmdDisabled : 0) | (bFlag[0] == 1 ? kCmdChecked : 0);
+    int32_t bits = Command_PaperGate() | (bInteractive ? kCmdDisabled : 0) | (bFlag[0] == 1 ? kCmdChecked : 0);
     if (Command_Gate(call, bits)) return call.state;
     if (bFlag[0] == 0) {
         bFlag[0] = 1;
@@ -192,14 +191,14 @@ int32_t perspectiveBoxes(COMMANDCALL& call) {
 }
 
 int32_t fastSteps(COMMANDCALL& call) {
-    if (Command_Gate(call, paperGate() | (iCurMoveMode == 1 ? kCmdChecked : 0))) return call.state;
+    if (Command_Gate(call, Command_PaperGate() | (iCurMoveMode == 1 ? kCmdChecked : 0))) return call.state;
     iCurMoveMode = iCurMoveMode == 1 ? 0 : 1;
     return acted(call);
 }
 
 int32_t cameraMode(COMMANDCALL& call) {
     const int32_t mode = call.id - 351;
-    if (Command_Gate(call, paperGate() | (iCurCameraMode == mode ? kCmdChecked : 0))) return call.state;
+    if (Command_Gate(call, Command_PaperGate() | (iCurCameraMode == mode ? kCmdChecked : 0))) return call.state;
     iCurCameraMode = mode;
     return acted(call);
 }
@@ -277,7 +276,7 @@ int32_t hiddenSurfaces(COMMANDCALL& call) {
 }
 
 int32_t wireframeFacets(COMMANDCALL& call) {
-    if (Command_Gate(call, paperGate() | renderCheck(10))) return call.state;
+    if (Command_Gate(call, Command_PaperGate() | renderCheck(10))) return call.state;
     leaveEngine();
     if (pCurPov) pCurPov->iRenderType = 10;
     Model_DisposePriorityList();

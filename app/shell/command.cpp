@@ -1,6 +1,8 @@
 // The dispatcher frame: validity, state bits, the handler of each identifier, refusal and the common completion.
 #include "shell/command.h"
 
+#include "drawing/dispatch.h"
+
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -113,3 +115,5 @@ int32_t Command_CommandAndState(HWND window, int32_t id, uint32_t p1, uint32_t p
 int32_t Command_OnCommand(HWND window, int32_t id, uint32_t p1, uint32_t p2) {
     return Command_CommandAndState(window, id, p1, p2, 1, 0);
 }
+
+int32_t Command_PaperGate() { return bPaperSpaceActive ? kCmdDisabled : 0; }

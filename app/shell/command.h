@@ -65,6 +65,8 @@ bool Command_Gate(COMMANDCALL& call, int32_t ownBits);
 // buttons show the states the command changed. (The layer browser and the show/hide-layers window, which the
 // completion also refreshes, are not part of this build.)
 int32_t Command_Finish(COMMANDCALL& call, CommandOutcome outcome, bool repeat = false);
+// The state bits of a command that paper space refuses: disabled while the layout editor's paper space is shown.
+int32_t Command_PaperGate();
 // The refusal feedback: silent while a modal dialog is up; otherwise the object manager shakes when it shows its
 // snap or database tab, and two beeps.
 void Command_Refuse();

@@ -202,7 +202,7 @@ TEST_F(DimImage, FramesStandForImagesOnTheScreen)
     EXPECT_EQ(pb.right - pb.left + 1, 20);
 }
 
-// A picture that the pool does not hold is found beside the document by its file specification, then in the
+// A picture that the pool does not hold is found beside the document by its file record, then in the
 // companion folder by its name (which stores an alias in the dimension), then through that alias.
 TEST_F(DimImage, FoundOnDiskAndRemembered)
 {
@@ -235,7 +235,7 @@ TEST_F(DimImage, FoundOnDiskAndRemembered)
     EXPECT_EQ(type, 102);
     EXPECT_STREQ(static_cast<const char*>(data), (dir + "/Companion/IMAGES/photo.png").c_str());
 
-    // The alias is used first: found even when neither the name nor the specification lead to the file.
+    // The alias is used first: found even when neither the name nor the file record lead to the file.
     ImagePool_Clear(ImagePool_GetDesk());
     std::strcpy(pic->szName, "other.png");
     ImagePool_MakeSpec("other.png", pic->fileSpec);
