@@ -1,5 +1,7 @@
 #include "model/node.h"
 
+#include "drawing/nodes.h"
+
 #include "dimensions/cotsel.h"
 #include "model/object.h"
 
@@ -60,11 +62,12 @@ int Node_AddLone(LAYER* layer, float x, float y, float z, unsigned char prealloc
     return 1;
 }
 
-unsigned char Node_Add2(LAYER* layer, float x, float y, float z, void* /*port*/)
+unsigned char Node_Add2(LAYER* layer, float x, float y, float z, void* port)
 {
     if (!layer || !Node_AddLone(layer, x, y, z, 0))
         return 0;
     Model_CalculNode(layer, layer->iNbNode - 1);
+    Node_Draw(layer, -1, static_cast<GrafPtr>(port));
     return uint8_t(Selection_AddNode(layer, -1, 0, 0, 0) != 0);
 }
 
