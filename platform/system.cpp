@@ -139,8 +139,10 @@ const std::map<int, std::string>& loadTable(const std::string& table) {
 std::unique_ptr<QSettings> settingsFor(const std::string& domain) {
     std::string folder = ConfigFolder();
     if (folder.empty()) return nullptr;
-    QString path = QString::fromStdString(folder + "/" + SanitizeFileName(domain) + ".conf");
-    return std::make_unique<QSettings>(path, QSettings::IniFormat);
+    const std::string file = folder + "/" + SanitizeFileName(domain) + ".conf";
+    // A pipe or a device in place of the file would hold the program at its first read: no preferences then.
+    if (FileExists(file) && PlainFileSize(file) < 0) return nullptr;
+    return std::make_unique<QSettings>(QString::fromStdString(file), QSettings::IniFormat);
 }
 
 std::atomic<int> g_beeps{0};

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -33,6 +34,7 @@
 #include "model/layer.h"
 #include "platform/alerts.h"
 #include "platform/filedialogs.h"
+#include "platform/files.h"
 #include "platform/interface.h"
 #include "platform/system.h"
 #include "platform/text.h"
@@ -269,7 +271,42 @@ void AfterRead(const std::string& pathUtf8, uint32_t kind, uint32_t creator)
     RedrawWindow(hwndDraw, nullptr, 0, RDW_ERASENOW | RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
+// A document is read whole into memory, at most the 2 GB the program's 32-bit sizes hold: a larger file is refused
+// with a message before anything of it is read.
+bool RefusedAsTooLarge(const std::string& pathUtf8)
+{
+    if (plat::PlainFileSize(pathUtf8) <= int64_t(plat::kWholeFileLimit))
+        return false;
+    const std::string text = "\"" + FileNameOf(pathUtf8) +
+                             "\" is larger than 2 GB, the most a document can hold. It was not opened.";
+    MessageBox(hwndMain, MacRoman(text).c_str(), "Document too large", 161);
+    return true;
+}
+
+void OutOfMemoryAlert(const std::string& pathUtf8)
+{
+    const std::string text = "There is not enough memory to read \"" + FileNameOf(pathUtf8) + "\".";
+    MessageBox(hwndMain, MacRoman(text).c_str(), LS(142), 161);
+}
+
+int ReadFileWhole(const std::string& pathUtf8, uint32_t type, uint32_t creator);
+
+// Reads a document in place of the open one; a failure of any kind, memory included, gives the open one back.
 int ReadFile(const std::string& pathUtf8, uint32_t type, uint32_t creator)
+{
+    if (RefusedAsTooLarge(pathUtf8))
+        return 0;
+    try {
+        return ReadFileWhole(pathUtf8, type, creator);
+    } catch (const std::bad_alloc&) {
+        bFileIsLoading = 0;
+        Cancel_Destroy();
+        OutOfMemoryAlert(pathUtf8);
+        return 0;
+    }
+}
+
+int ReadFileWhole(const std::string& pathUtf8, uint32_t type, uint32_t creator)
 {
     FSRef ref;
     if (!MakeRef(pathUtf8, &ref))
@@ -281,25 +318,32 @@ int ReadFile(const std::string& pathUtf8, uint32_t type, uint32_t creator)
     Cancel_Create();
     Snapshot before = TakeSnapshot();
     bNatifLoadIncomplete = 0;
-    if (Reader byKind = ReaderOfKind(type, creator)) {
-        File_New();
-        if (byKind(&ref) == 1) {
-            bDocMustBeSavedAsNatif = !(byKind == Natif_FileLoad || byKind == Natif_FileZipLoad);
-            AfterRead(pathUtf8, type, creator);
-            Cancel_Destroy();
-            return 1;
+    try {
+        if (Reader byKind = ReaderOfKind(type, creator)) {
+            File_New();
+            if (byKind(&ref) == 1) {
+                bDocMustBeSavedAsNatif = !(byKind == Natif_FileLoad || byKind == Natif_FileZipLoad);
+                AfterRead(pathUtf8, type, creator);
+                Cancel_Destroy();
+                return 1;
+            }
         }
-    }
-    for (const Probe& p : kProbes) {
-        if (!p.accept(&ref))
-            continue;
-        File_New();
-        if (p.read(&ref) == 1) {
-            bDocMustBeSavedAsNatif = p.mustSaveAsNatif ? 1 : 0;
-            AfterRead(pathUtf8, p.kind, creator);
-            Cancel_Destroy();
-            return 1;
+        for (const Probe& p : kProbes) {
+            if (!p.accept(&ref))
+                continue;
+            File_New();
+            if (p.read(&ref) == 1) {
+                bDocMustBeSavedAsNatif = p.mustSaveAsNatif ? 1 : 0;
+                AfterRead(pathUtf8, p.kind, creator);
+                Cancel_Destroy();
+                return 1;
+            }
         }
+    } catch (const std::bad_alloc&) {
+        Cancel_Destroy();
+        RestoreSnapshot(before);
+        OutOfMemoryAlert(pathUtf8);
+        return 0;
     }
     Cancel_Destroy();
     RestoreSnapshot(before);
@@ -400,6 +444,8 @@ uint32_t File_ProbeKind(const FSRef* ref)
 int File_ReadAsNative(const std::string& pathUtf8, std::vector<uint8_t>* bytes)
 {
     bytes->clear();
+    if (RefusedAsTooLarge(pathUtf8))
+        return 0;
     if (Natif_AcceptPath(pathUtf8)) {
         int16_t err = 0;
         return plat::ReadWholeFile(pathUtf8, *bytes, &err) ? 1 : 0;
@@ -417,20 +463,26 @@ int File_ReadAsNative(const std::string& pathUtf8, std::vector<uint8_t>* bytes)
     Cancel_Create();
     Snapshot before = TakeSnapshot();
     int read = 0;
-    for (const Probe& p : kProbes) {
-        if (!p.accept(&ref))
-            continue;
-        File_New();
-        bNatifLoadIncomplete = 0;
-        if (p.read(&ref) == 1) {
-            MEMSINK sink;
-            // What was read of a damaged file is not the document.
-            if (!bNatifLoadIncomplete && Natif_WriteDocument(sink) == 1) {
-                *bytes = std::move(sink.bytes);
-                read = 1;
+    try {
+        for (const Probe& p : kProbes) {
+            if (!p.accept(&ref))
+                continue;
+            File_New();
+            bNatifLoadIncomplete = 0;
+            if (p.read(&ref) == 1) {
+                MEMSINK sink;
+                // What was read of a damaged file is not the document.
+                if (!bNatifLoadIncomplete && Natif_WriteDocument(sink) == 1) {
+                    *bytes = std::move(sink.bytes);
+                    read = 1;
+                }
+                break;
             }
-            break;
         }
+    } catch (const std::bad_alloc&) {
+        bytes->clear();
+        read = 0;
+        OutOfMemoryAlert(pathUtf8);
     }
     bNatifLoadIncomplete = 0;
     Cancel_Destroy();

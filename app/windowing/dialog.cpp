@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/controlstyle.h"
+#include "platform/files.h"
 #include "platform/system.h"
 #include "platform/text.h"
 #include "shell/globals.h"
@@ -269,8 +268,9 @@ void UTIL_TabPanelShow(HWND dialog, int baseItems, int16_t resId, int panel) {
     if (!dialog || baseItems < 1 || panel < 1) return;
     std::string path = plat::BundleResourcePath("rsrc/tab*/" + std::to_string(resId) + ".bin");
     if (path.empty()) return;
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> b;
+    int16_t err = 0;
+    if (!plat::ReadWholeFile(path, b, &err)) return;
     if (b.size() < 6) return;
     int count = (b[4] << 8) | b[5];
     if (panel > count || b.size() < size_t(6 + 2 * count)) return;

@@ -159,6 +159,29 @@ TEST_F(FileCmdsTest, ACancelledOrUnreadableOpenLeavesTheDocumentAsItWas) {
   EXPECT_EQ(alerts_.back().explanation, plat::MacRomanToUtf8(LS(144)));
 }
 
+// A document far larger than memory (sparse here) is refused with a message naming the limit before anything of
+// it is read; a pipe named like a document is refused as not a document, without waiting on it.
+TEST_F(FileCmdsTest, HugeFilesAndPipesAreRefusedAndTheDocumentStays) {
+  Draw(5);
+  const std::string big = Path("huge.vrxx");
+  std::ofstream(big, std::ios::binary) << "VRKY";
+  ASSERT_EQ(truncate(big.c_str(), int64_t(64) << 30), 0);
+  ASSERT_EQ(mkfifo(Path("pipe.vrxx").c_str(), 0600), 0);
+  alarm(20);  // a wait on the pipe ends the test here
+  for (const std::string& path : {big, Path("pipe.vrxx")}) {
+    alerts_.clear();
+    Panel(path, 132);
+    EXPECT_EQ(File_Open(-1, nullptr), 0) << path;
+    EXPECT_EQ(Nodes(), 5) << "the document is given back";
+    ASSERT_FALSE(alerts_.empty()) << path;
+    if (path == big)
+      EXPECT_NE(alerts_.front().explanation.find("2 GB"), std::string::npos) << alerts_.front().explanation;
+    std::vector<uint8_t> bytes;
+    EXPECT_EQ(File_ReadAsNative(path, &bytes), 0) << path;
+  }
+  alarm(0);
+}
+
 TEST_F(FileCmdsTest, AnImportMustBeSavedAsANativeDocument) {
   std::ofstream(Path("pts.xyz")) << "1 2 3\n4 5 6\n";
   FSRef ref{};
