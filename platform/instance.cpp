@@ -1,9 +1,12 @@
 // The single-instance socket over QLocalServer.
 #include "platform/instance.h"
+#include "platform/system.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QTimer>
 
 namespace plat {
 
@@ -77,7 +80,9 @@ bool ListenForOtherInstances(const std::string& socketPath,
                 std::vector<std::string> documents;
                 for (int i = 1; i < lines.size(); ++i) {
                     if (lines[i].isEmpty()) continue;
-                    if (!lines[i].startsWith('/')) {
+                    // A path holds no null byte: one in a request would cut the path short where it is used.
+                    if (!lines[i].startsWith('/') || lines[i].contains('\0')) {
+                        LogLine("A request from another launch named no plain path: refused.");
                         s->abort();
                         return;
                     }
@@ -85,7 +90,10 @@ bool ListenForOtherInstances(const std::string& socketPath,
                 }
                 s->write("ok\n");
                 s->flush();
-                onRequest(documents);
+                // Run from the loop, apart from the socket: a request may show a dialog, and the socket, closed
+                // by the other launch meanwhile, must not take this handler with it while it runs.
+                QTimer::singleShot(0, QCoreApplication::instance(),
+                                   [onRequest, documents] { onRequest(documents); });
             });
         }
     });
