@@ -597,6 +597,26 @@ int ListBox_AddString(ListHandle list, const char* text) {
     return ListBox_InsertString(list, -1, text);
 }
 
+int ListBox_AddStrings(ListHandle list, const std::vector<const char*>& texts) {
+    if (!list) return 0;
+    ControlData& d = DataOf(list);
+    if (plat::ListRowCount(list) == 0) d.rows.clear();  // nothing kept from an earlier control here
+    SyncRows(d, list);
+    const size_t cols = size_t(std::max(1, plat::ListColumnCount(list)));
+    int size = ListDataSize(list), added = 0;
+    for (const char* text : texts) {
+        const int len = text ? int(std::strlen(text)) : 0;
+        if (size + len > kListDataLimit) continue;
+        const int at = plat::ListInsertRow(list, -1, {Utf8(text ? text : "")});
+        if (at < 0) break;
+        d.rows.emplace_back(cols);
+        plat::ListSetRowSelected(list, at, false);
+        size += len;
+        ++added;
+    }
+    return added;
+}
+
 void ListBox_DeleteString(ListHandle list, int row) {
     if (!list || row < 0 || row >= plat::ListRowCount(list)) return;
     ControlData& d = DataOf(list);
