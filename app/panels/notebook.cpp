@@ -772,8 +772,7 @@ bool WriteAll(const FSSPEC* spec, const std::vector<uint8_t>& bytes)
     bool ok = WriteFile(h, bytes.data(), uint32_t(bytes.size()), &written) && written == bytes.size();
     if (ok)
         SetEOFatCurrentPosition(h);  // nothing of a longer older file stays after the new end
-    CloseFile(h);
-    return ok;
+    return CloseFile(h) && ok;
 }
 
 void CorruptLine()

@@ -35,7 +35,7 @@ constexpr uint32_t GENERIC_READ = 0x80000000u;
 constexpr uint32_t GENERIC_WRITE = 0x40000000u;
 // Creation dispositions of CreateFile.
 constexpr uint32_t CREATE_NEW = 1;     // fails when the file exists
-constexpr uint32_t CREATE_ALWAYS = 2;  // creates, or opens an existing file unchanged at its start
+constexpr uint32_t CREATE_ALWAYS = 2;  // creates, or opens an existing file unchanged; written in a copy (CloseFile)
 constexpr uint32_t OPEN_EXISTING = 3;
 // SetFilePointer methods.
 constexpr int FILE_CURRENT = 1;
@@ -50,7 +50,10 @@ constexpr int8_t fsRdWrPerm = 3;
 FILEHANDLE CreateFile(const FSSPEC* spec, uint32_t access, uint32_t share, void* security, uint32_t disposition,
                       uint32_t flags, void* templateFile, uint32_t creator, uint32_t type);
 FILEHANDLE OpenFile(const FSRef* ref, int8_t permission);
-void CloseFile(FILEHANDLE file);
+// Closes a file. One opened with CREATE_ALWAYS for writing was written in a copy beside it: only now, when every
+// write succeeded and the bytes are on the disk, does it take the target's place (false, with OSErrLast, when not;
+// the target then stays as it was).
+bool CloseFile(FILEHANDLE file);
 // Reads at the current position; the end of the file is a success with *endFlag 1. OSErrLast gets the code.
 bool ReadFile(FILEHANDLE file, void* buffer, uint32_t count, uint32_t* actualCount = nullptr,
               uint8_t* endFlag = nullptr);
