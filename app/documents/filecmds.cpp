@@ -119,13 +119,6 @@ std::string FolderOf(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
 }
 
-bool MakeSpec(const std::string& pathUtf8, FSSPEC* spec)
-{
-    FSRef parent{};
-    std::snprintf(parent.path, sizeof parent.path, "%s", FolderOf(pathUtf8).c_str());
-    return UTIL_MakeFSSPEC(&parent, MacRoman(FileNameOf(pathUtf8)).c_str(), spec);
-}
-
 bool MakeRef(const std::string& pathUtf8, FSRef* ref)
 {
     *ref = FSRef{};
@@ -133,6 +126,13 @@ bool MakeRef(const std::string& pathUtf8, FSRef* ref)
         return false;
     std::snprintf(ref->path, sizeof ref->path, "%s", pathUtf8.c_str());
     return true;
+}
+
+bool MakeSpec(const std::string& pathUtf8, FSSPEC* spec)
+{
+    FSRef parent;
+    return MakeRef(FolderOf(pathUtf8), &parent) &&
+           UTIL_MakeFSSPEC(&parent, MacRoman(FileNameOf(pathUtf8)).c_str(), spec);
 }
 
 bool Exists(const std::string& path)

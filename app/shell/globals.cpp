@@ -34,8 +34,8 @@ uint8_t bDecimalFract = 0;
 int32_t iFractInchPrecision = 128;
 int32_t iNbDecimales = 3;
 
-char szCurFileName[256];
-char szAutoSaveFileName[256];
+char szCurFileName[kPathBytes];
+char szAutoSaveFileName[kPathBytes];
 char szCompanionFolder[40] = "Companion";
 char szVersionFolder[40] = "Versions";
 char szPrefFile[40] = "vornik";
@@ -47,7 +47,7 @@ char szTitre[80] = "Vornik";
 int32_t iTvSceneMaxObjects = 0;
 uint8_t bArchiMode = 0;
 int32_t iAutoSaveCurIndex = 1;
-char szCurBibName[256];
+char szCurBibName[kPathBytes];
 char CurrentOperators[40];
 
 int64_t i64nParam = -1, i64nParam1 = -1, i64nGhostMode = 0;

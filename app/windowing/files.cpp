@@ -450,9 +450,8 @@ int16_t FSBumpDate(const FSRef* ref) {
 int16_t RenameFile(FSRef* ref, const char* newName) {
     std::string from = PathOf(ref);
     if (!Exists(from)) return plat::kErrNotFound;
-    char cut[256];
-    std::snprintf(cut, sizeof cut, "%s", newName ? newName : "");
-    std::string name = UTIL_MacRomanToUtf8(cut);
+    if (!newName || std::strlen(newName) > 255) return plat::kErrParam;  // refused, never cut
+    std::string name = UTIL_MacRomanToUtf8(newName);
     if (!IsPlainName(name)) return plat::kErrParam;
     std::string to = Join(ParentOf(from), name);
     if (to == from) return plat::kErrNone;
@@ -473,6 +472,8 @@ void UTIL_SetFSRef(FSRef* ref, const std::string& utf8Path) {
 bool UTIL_MakeFSSPEC(const FSRef* parent, const char* nameMacRoman, FSSPEC* spec) {
     if (!parent || !spec || !nameMacRoman) return false;
     std::memset(spec, 0, sizeof *spec);
+    // A name longer than the record's 255 characters is refused, never cut: the cut name could be another file's.
+    if (std::strlen(nameMacRoman) > sizeof spec->name / sizeof spec->name[0]) return false;
     spec->parent = *parent;
     UTIL_CtoUnicode(nameMacRoman, &spec->length, spec->name);
     return IsPlainName(SpecName(spec));
@@ -541,7 +542,7 @@ void UTIL_PathNameFromFSSPEC(const FSSPEC* spec, char* buffer) {
     buffer[0] = 0;
     std::string path = SpecPath(spec);
     if (path.empty()) return;
-    ToMacRomanText(path, buffer, 256);
+    ToMacRomanText(path, buffer, kFSRefPathSize);
 }
 
 void UTIL_FileNameFromFSRef(const FSRef* ref, char* buffer, int size) {

@@ -11,7 +11,7 @@
 
 // A reference to an existing (or about to exist) item: its absolute path, UTF-8, zero-terminated.
 // An empty path is no reference. A plain record: it may be copied and zeroed freely.
-constexpr int kFSRefPathSize = 1024;
+constexpr int kFSRefPathSize = 4096;  // the longest path the system opens
 struct FSRef {
     char path[kFSRefPathSize];
 };
@@ -84,7 +84,7 @@ bool UTIL_FSRefIsValid(const FSRef* ref);
 bool GetParentFolderOfRef(const FSRef* ref, FSRef* parent);
 bool UTIL_PathNameToFSRef(const char* path, FSRef* ref);  // false for the empty text or a missing item
 void UTIL_PathNameFromFSRef(const FSRef* ref, char* buffer, int size);
-void UTIL_PathNameFromFSSPEC(const FSSPEC* spec, char* buffer /* 256 */);
+void UTIL_PathNameFromFSSPEC(const FSSPEC* spec, char* buffer /* kFSRefPathSize */);
 void UTIL_FileNameFromFSRef(const FSRef* ref, char* buffer, int size);
 std::string UTIL_CFFileNameFromFSRef(const FSRef* ref);  // the item name as UTF-8, empty for a bad reference
 void UTIL_SetFSRef(FSRef* ref, const std::string& utf8Path);  // fills a reference from a UTF-8 path
