@@ -84,6 +84,14 @@ std::string ExportedFile()
     return path;
 }
 
+// A layer table with one empty current layer, for the next import.
+void EmptyLayerTable()
+{
+    LAY_FreeTable();
+    LAY_InitTable();
+    LAY_ChangeCur(LAY_Create(0, 0, 0), 0);
+}
+
 void BM_ObjExport(benchmark::State& state)
 {
     GridModel();
@@ -102,9 +110,7 @@ void BM_ObjImport(benchmark::State& state)
     std::snprintf(ref.path, sizeof ref.path, "%s", path.c_str());
     for (auto _ : state) {
         state.PauseTiming();
-        LAY_FreeTable();
-        LAY_InitTable();
-        LAY_ChangeCur(LAY_Create(0, 0, 0), 0);
+        EmptyLayerTable();
         state.ResumeTiming();
         benchmark::DoNotOptimize(Txt_ReadTrimble(&ref));
     }
@@ -142,9 +148,7 @@ void BM_ObjImportMaterials(benchmark::State& state)
     SetModalDialogResponder([](HWND w) { UTIL_EndModalDialog(w, 1); });
     for (auto _ : state) {
         state.PauseTiming();
-        LAY_FreeTable();
-        LAY_InitTable();
-        LAY_ChangeCur(LAY_Create(0, 0, 0), 0);
+        EmptyLayerTable();
         state.ResumeTiming();
         benchmark::DoNotOptimize(Txt_ReadTrimble(&ref));
     }
