@@ -113,6 +113,7 @@ MenuItemInfo MenuItemAt(const Menu* m, int index) {
     info.command = commandOf(a);
     info.enabled = a->isEnabled();
     info.checked = a->isChecked();
+    info.checkable = a->isCheckable();
     return info;
 }
 
@@ -179,7 +180,9 @@ void SetMenuItemSubmenuOwned(Menu* m, int index, Menu* sub) {
 void CheckMenuItem(Menu* m, int index, bool checked) {
     if (!m || index < 0 || index >= MenuItemCount(m)) return;
     QAction* a = m->menu->actions()[index];
-    a->setCheckable(true);
+    // Only an item with a checked state shows a check box: one that the interface file makes checkable, or one
+    // that comes to be checked.
+    if (checked) a->setCheckable(true);
     a->setChecked(checked);
 }
 

@@ -28,6 +28,7 @@ MenuItemInfo MenuItemAt(const Menu* m, int index);
 int AppendMenuItem(Menu* m, const std::string& titleUtf8, uint32_t command);  // "-" appends a separator
 void DeleteMenuItems(Menu* m, int first, int count);                          // count -1: to the end
 void EnableMenuItem(Menu* m, int index, bool enable);
+// Checks or unchecks the item; an unchecked item that has no checked state shows no check box.
 void CheckMenuItem(Menu* m, int index, bool checked);
 // Integer properties of an item, by four-character tag. A chosen item's command event carries each of them as a
 // parameter (int32_t) of the same tag.
