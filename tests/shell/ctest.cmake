@@ -62,3 +62,11 @@ add_test(NAME vornik_accelerator_gesture
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/accelerator_session.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_accelerator_gesture PROPERTIES TIMEOUT 90)
+
+# The document in the main window's title under a window manager, from every way a document comes (Save As, the
+# command line, Open, a second launch), its unsaved changes marked; Save As by the typed extension; an imported
+# model asked about at Quit.
+add_test(NAME vornik_title_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/title_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_title_session PROPERTIES TIMEOUT 150)
