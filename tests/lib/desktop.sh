@@ -30,6 +30,7 @@
 #   menu_choose TITLE ITEM     opens the menu and clicks the item with that text (a regular expression on the whole
 #                              text); fails the test when the item is not shown or disabled
 #   menu_item_enabled TITLE ITEM   opens the menu, answers 0 when the item is enabled (1 disabled), closes the menu
+#   panel TITLE PATH           waits for the file panel of that title and takes PATH typed in its name field
 set -u
 exe=$1
 home=$(mktemp -d)
@@ -84,7 +85,7 @@ app_start() {
     sleep 0.1
   done
   grep -q "$ready" "$home/log" || fail "the program did not start"
-  main=$(win_wait "vornik$")
+  main=$(win_wait "^Vornik \\(")  # the title names the document: "Vornik (Untitled) Top (XY)"
   win_focus "$main"
 }
 
@@ -211,4 +212,13 @@ menu_choose() {
   [ "$(echo "$line" | cut -f5)" = "enabled" ] || { keys Escape; fail "the item \"$2\" of \"$1\" is disabled"; }
   # shellcheck disable=SC2046
   click_at $(echo "$line" | cut -f6)
+}
+
+panel() {
+  local p
+  p=$(win_wait "$1" 50)
+  win_focus "$p"
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$2"
+  xdotool key Return
 }

@@ -3,12 +3,8 @@
 # editing commands, Save As shown as an item of its own, nothing of the File menu repeated in the Window menu, check
 # boxes only on items with a checked state (seen on screenshots of the open menus), and item texts written for the
 # user. The layout comes from the test hook's log; the items are chosen by their keys as a user does.
-. "$(dirname "$0")/session.sh"
-openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
-trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null; kill $wm 2>/dev/null; rm -rf "$home"' EXIT
-sleep 1
-kill -0 $wm 2>/dev/null || fail "the window manager did not start (scripts/install-deps.sh installs openbox)"
+. "$(dirname "$0")/../lib/desktop.sh" "$1"
+wm_start
 lastcount() { grep -o "test-hook layer: nodes [0-9]*" "$home/log" | tail -1 | grep -o "[0-9]*$"; }
 until_count() {  # expected node count
   for _ in $(seq 1 50); do [ "$(lastcount)" = "$1" ] && return 0; sleep 0.1; done
@@ -19,7 +15,7 @@ menu() { grep "^test-hook menu $1:" "$home/log" | head -1; }
 openmenu() {
   local before w
   before=" $(xdotool search --onlyvisible --class vornik 2>/dev/null | tr '\n' ' ') "
-  focusmain
+  win_focus "$main"
   xdotool key "$1"
   for _ in $(seq 1 30); do
     sleep 0.1
@@ -34,13 +30,13 @@ openmenu() {
 # Pixels of check-box frames in the check-box column of the open menu, below its first (highlighted) item: the
 # frames' mid grey, darker than the background and the separators, lighter than the text.
 boxpixels() {
-  import -window root "$home/$1.png" || fail "no screenshot"
+  shot "$home/$1.png"
   convert "$home/$1.png" -crop "18x$((HEIGHT - 36))+$((X + 4))+$((Y + 28))" +repage -fx 'r==g && g==b && r>0.6 && r<0.755' \
     -colorspace Gray -format '%[fx:round(mean*w*h)]' info:
 }
 
-start tool-run
-waitfor "test-hook layer: nodes" 50 || fail "no model"
+app_start tool-run
+waitlog "test-hook layer: nodes" 50 || fail "no model"
 first=$(lastcount)
 
 # The bar: File first, Edit second, with the editing commands; Save As is an item of its own; the Window menu does
@@ -62,18 +58,18 @@ notes=$(grep "^test-hook menu" "$home/log" | tr '|' '\n' |
 
 # The Edit menu by its keys: select all, copy and paste double the nodes, undo takes the paste back.
 for keys in "alt+e a" "alt+e c" "alt+e p"; do
-  focusmain
+  win_focus "$main"
   xdotool key ${keys% *}; sleep 0.5
   xdotool key ${keys#* }; sleep 0.5
 done
 until_count $((first * 2)) || fail "Edit > Select All, Copy, Paste gave $(lastcount) nodes, not $((first * 2))"
-focusmain
+win_focus "$main"
 xdotool key alt+e; sleep 0.5
 xdotool key u
 until_count "$first" || fail "Edit > Undo left $(lastcount) nodes, not $first"
 
 # Save As from the File menu without any modifier held: its panel opens; Escape closes it.
-focusmain
+win_focus "$main"
 xdotool key alt+f; sleep 0.5
 xdotool key a
 saving=""
@@ -97,11 +93,11 @@ xdotool key Escape; sleep 0.3
 xdotool key Escape; sleep 0.3
 
 # The changes saved by the File menu's Save, the program quits.
-focusmain
+win_focus "$main"
 xdotool key alt+f; sleep 0.5
 xdotool key s
 panel "Save" "$home/menus.vrxx"
 for _ in $(seq 1 50); do [ -s "$home/menus.vrxx" ] && break; sleep 0.1; done
 [ -s "$home/menus.vrxx" ] || fail "File > Save wrote no document"
-quit
+app_quit
 echo "The menu bar reads as a desktop user expects"

@@ -3,12 +3,8 @@
 # names the document (untitled, after Save As, named on the command line, opened with Open, handed over by a second
 # launch) and marks it while it has unsaved changes; Save As follows a typed extension of a format the program writes
 # and asks about any other; a model imported from an OBJ file counts as a change, so that Quit asks to save it.
-. "$(dirname "$0")/session.sh"
-openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
-trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null; kill $wm 2>/dev/null; rm -rf "$home"' EXIT
-sleep 1
-kill -0 $wm 2>/dev/null || fail "the window manager did not start (scripts/install-deps.sh installs openbox)"
+. "$(dirname "$0")/../lib/desktop.sh" "$1"
+wm_start
 
 title() { xdotool getwindowname "$main" 2>/dev/null; }
 # Waits until the title matches the extended pattern.
@@ -28,38 +24,19 @@ newwindow() {
   done
   return 1
 }
-# Starts the program with the arguments given, the "layers" hook logging the model.
-start_with() {
-  VORNIK_TEST_HOOK=layers "$exe" "$@" 2>"$home/log" &
-  pid=$!
-  waitfor "test-hook ready" 200 || fail "the program did not start"
-  main=""
-  for _ in $(seq 1 50); do
-    main=$(xdotool search --onlyvisible --name '^Vornik \(' 2>/dev/null | head -1)
-    [ -n "$main" ] && break
-    sleep 0.1
-  done
-  [ -n "$main" ] || fail "no main window named after its document"
-  focusmain
-}
 # Quit with a change left: the save question shows (the program keeps running), Return saves, and the Save panel
 # takes the path; the program then ends with 0.
 quit_saving() {
   local before
   before=$(xdotool search --onlyvisible --class vornik 2>/dev/null | tr '\n' ' ')
-  focusmain
+  win_focus "$main"
   xdotool key ctrl+q
   question=$(newwindow $before) || fail "Quit did not ask to save the $1"
-  kill -0 $pid 2>/dev/null || fail "the program quit without asking to save the $1"
+  app_running || fail "the program quit without asking to save the $1"
   xdotool windowfocus "$question" 2>/dev/null; sleep 0.3
   xdotool key Return
   panel "Save" "$2"
-  local status=0
-  for _ in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-  kill -0 $pid 2>/dev/null && fail "the program did not quit after saving the $1"
-  wait $pid || status=$?
-  pid=""
-  [ "$status" -eq 0 ] || fail "exit status $status"
+  app_wait_exit
   native "$2" || fail "the $1 was not saved as a document"
 }
 # The OBJ reader asks whether to turn a Y-up model; Escape keeps its axes.
@@ -72,8 +49,8 @@ keep_axes() {
 printf 'v 0 0 0\nv 2 0 0\nv 0 2 0\nv 0 0 2\nf 1 2 3\nf 1 3 4\n' >"$home/cube.obj"
 
 # A new document: the title names it untitled, without the mark.
-start tool-run
-waitfor "test-hook layer: nodes" 50 || fail "no model"
+app_start tool-run
+waitlog "test-hook layer: nodes" 50 || fail "no model"
 until_title '^Vornik \(Untitled\) Top \(XY\)$' || fail "the untitled title is '$(title)'"
 # A change marks it.
 first=$(lastcount)
@@ -91,7 +68,7 @@ until_title '^Vornik \(plan\.vrxx\) Top \(XY\)$' || fail "after Save As the titl
 native "$home/plan.vrxx" || fail "Save As wrote no document"
 
 # An extension of no format the program writes is asked about; Return adds the format's extension.
-focusmain
+win_focus "$main"
 before=$(xdotool search --onlyvisible --class vornik 2>/dev/null | tr '\n' ' ')
 xdotool key ctrl+shift+s
 panel "Save" "$home/mine.xyz"
@@ -104,7 +81,7 @@ native "$home/mine.xyz.vrxx" || fail "the answer did not save mine.xyz.vrxx"
 until_title '^Vornik \(mine\.xyz\.vrxx\) ' || fail "after the question the title is '$(title)'"
 
 # "mine.stl" with the format left at the native one writes STL, and the document keeps its own name.
-focusmain
+win_focus "$main"
 xdotool key ctrl+shift+s
 panel "Save" "$home/mine.stl"
 for _ in $(seq 1 50); do [ -s "$home/mine.stl" ] && break; sleep 0.1; done
@@ -113,29 +90,31 @@ native "$home/mine.stl" && fail "mine.stl holds a native document"
 until_title '\(mine\.xyz\.vrxx\)' || fail "an export renamed the document: '$(title)'"
 # An export leaves the document's changes unsaved; Save writes them in place and the mark goes.
 until_title '\*$' || fail "after the export the document is not marked: '$(title)'"
-focusmain
+win_focus "$main"
 xdotool key ctrl+s
 until_title '^Vornik \(mine\.xyz\.vrxx\) Top \(XY\)$' || fail "after Save the title is '$(title)'"
-quit
+app_quit
 
 # A document named on the command line is named in the title; File > Open of an OBJ file names the model and marks
 # it, and Quit asks to save it.
-start_with "$home/plan.vrxx"
+: >"$home/log"  # a log of its own for each run
+app_start layers "$home/plan.vrxx"
 until_title '^Vornik \(plan\.vrxx\) [^*]*$' || fail "the document of the command line is not named: '$(title)'"
 xdotool key ctrl+o
 panel "Open" "$home/cube.obj"
 keep_axes
-waitfor "^Opened $home/cube.obj" 50 || fail "Open did not import cube.obj"
+waitlog "^Opened $home/cube.obj" 50 || fail "Open did not import cube.obj"
 until_title '^Vornik \(cube\.obj\) .*\*$' || fail "the imported model is not named and marked: '$(title)'"
 quit_saving "imported model" "$home/cube.vrxx"
 
 # A second launch hands its OBJ file to the running program, whose untitled document it replaces: named, marked,
 # and asked about at Quit.
-start_with
+: >"$home/log"
+app_start layers
 until_title '^Vornik \(Untitled\) ' || fail "the untitled title is '$(title)'"
 "$exe" "$home/cube.obj" 2>"$home/second.log" || fail "the second launch ended with $?"
 keep_axes
-waitfor "^Opened $home/cube.obj" 50 || fail "the handed-over model was not opened"
+waitlog "^Opened $home/cube.obj" 50 || fail "the handed-over model was not opened"
 until_title '^Vornik \(cube\.obj\) .*\*$' || fail "the handed-over model is not named and marked: '$(title)'"
 quit_saving "handed-over model" "$home/cube2.vrxx"
 echo "The title names and marks the document; Save As follows the typed extension; an import asks to be saved"
