@@ -357,6 +357,11 @@ uint32_t MenuItemAlternate(const Menu* m, int index) {
     return alt == "option" ? kModOption : alt == "control" ? kModControl : 0;
 }
 
+void SetMenuItemAlternate(Menu* m, int index, uint32_t modifier) {
+    if (QAction* a = actionAt(m, index))
+        a->setProperty("alternate", modifier == kModOption ? "option" : modifier == kModControl ? "control" : "");
+}
+
 bool IsMenuItemVisible(const Menu* m, int index) {
     QAction* a = actionAt(m, index);
     return a && a->isVisible();

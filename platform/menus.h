@@ -79,6 +79,9 @@ Menu* MenuItemSubmenu(const Menu* m, int index);
 void SetMenuItemText(Menu* m, int index, const std::string& titleUtf8);
 // The modifier (kModOption or kModControl) for which the item is an alternate of the item before it; 0 when none.
 uint32_t MenuItemAlternate(const Menu* m, int index);
+// Makes the item an alternate of the item before it for that modifier (kModOption or kModControl), or, with 0, an
+// item of its own; for the items the program makes at run time (a recent document's full path under its name).
+void SetMenuItemAlternate(Menu* m, int index, uint32_t modifier);
 bool IsMenuItemVisible(const Menu* m, int index);
 // The item's key equivalent: a character (0: none) with kMod... modifiers, kModCmd standing for the menu key.
 void SetMenuItemKey(Menu* m, int index, uint32_t keyChar, uint32_t modifiers);

@@ -162,6 +162,11 @@ TEST(InterfaceFiles, MenuBarAlternatesAndCheckBoxes)
     EXPECT_TRUE(IsMenuItemVisible(m, 1));
     UpdateMenuAlternates(m, 0);
     EXPECT_TRUE(IsMenuItemVisible(m, 0));
+    // Made an item of its own, it shows whatever the modifiers.
+    SetMenuItemAlternate(m, 1, 0);
+    EXPECT_EQ(MenuItemAlternate(m, 1), 0u);
+    UpdateMenuAlternates(m, 0);
+    EXPECT_TRUE(IsMenuItemVisible(m, 1));
 
     struct Case {
         int item;
