@@ -585,8 +585,9 @@ void acceleratorStep(plat::TimerRef timer, void*) {
     }
 }
 
-// With every hook: the menu bar's titles and their places whenever they change, and the items of each menu shown
-// with their commands, states and places, so that the scripts open menus and choose items as a user does.
+// With every hook: the menu bar's titles and their places whenever they change, the items of each menu shown with
+// their commands, states and places, and the buttons of each modal window shown, so that the scripts open menus,
+// choose items and answer dialogs as a user does.
 std::string middleOf(const plat::Rect& r) {
     return std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2);
 }
@@ -610,6 +611,13 @@ void logShownMenu(const std::string& menu, const std::vector<plat::ShownMenuItem
     }
     plat::LogLine("test-hook menushown\t" + menu);
 }
+// And every modal window once shown: its buttons, then its title.
+void logModalWindow(const std::string& title, const std::vector<plat::ModalButton>& buttons) {
+    for (const plat::ModalButton& b : buttons)
+        plat::LogLine("test-hook modalbutton\t" + title + "\t" + b.title + "\t" + (b.enabled ? "enabled" : "disabled") +
+                      "\t" + middleOf(b.place));
+    plat::LogLine("test-hook modal\t" + title);
+}
 
 }  // namespace
 
@@ -618,6 +626,7 @@ void Shell_InstallTestHook() {
     if (!hook) return;
     plat::InstallTimer(0.5, 0.5, &logMenuBarWhenChanged, nullptr);
     plat::SetMenuShownObserver(logShownMenu);
+    plat::SetModalWindowObserver(logModalWindow);
     // "menus": nothing more than the menus' log, ready once the menu bar is shown.
     if (std::strcmp(hook, "menus") == 0)
         plat::InstallTimer(1.0, 0, [](plat::TimerRef, void*) { plat::LogLine("test-hook ready"); }, nullptr);

@@ -78,3 +78,10 @@ add_test(NAME vornik_menu_session
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/menu_session.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_menu_session PROPERTIES TIMEOUT 150)
+
+# The modal dialogs of the export path under a window manager: the OBJ options take clicks, Tab, Space, Return,
+# Escape, Cancel and the close box; the STL warning's OK; SIGTERM while a dialog is up quits through the quit path.
+add_test(NAME vornik_modal_input
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/modal_input.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_modal_input PROPERTIES TIMEOUT 180)
