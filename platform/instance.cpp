@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QTimer>
 
 namespace plat {
 
@@ -90,10 +89,11 @@ bool ListenForOtherInstances(const std::string& socketPath,
                 }
                 s->write("ok\n");
                 s->flush();
-                // Run from the loop, apart from the socket: a request may show a dialog, and the socket, closed
-                // by the other launch meanwhile, must not take this handler with it while it runs.
-                QTimer::singleShot(0, QCoreApplication::instance(),
-                                   [onRequest, documents] { onRequest(documents); });
+                // Served from the event loop, not from inside this socket's signal: opening a document can run a
+                // modal dialog, whose loop would delete the socket (the other instance disconnects) under us.
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(), [onRequest, documents] { onRequest(documents); },
+                    Qt::QueuedConnection);
             });
         }
     });
