@@ -3,7 +3,8 @@
 # program still answering: a pipe named like a pattern file in the support folder at start-up; a later launch
 # naming a pipe called like a notebook; a request on the single-instance socket whose path holds a null byte; a
 # later launch naming a sparse document of 64 GB, refused with a message whose OK is clicked. A last hand-over of a
-# real document is opened, the memory the program took stays below 600 MB, and Ctrl+Q quits it.
+# real document is opened, the memory the program took stays below 600 MB, and Ctrl+Q quits it (Don't Save
+# clicked).
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 
 wm_start
@@ -49,5 +50,10 @@ timeout 10 "$exe" "$home/house.txt" 2>>"$home/second.log" || fail "the last laun
 waitlog "Opened $home/house.txt" 50 || fail "the document was not opened after the hostile ones"
 peak=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
 [ "$peak" -lt 614400 ] || fail "the program took $peak kB"
-app_quit
+# Quit: the imported model's question is answered by a click on Don't Save.
+win_focus "$main"
+keys ctrl+q
+modal_wait "vornik"
+modal_click "vornik" "Don't Save"
+app_wait_exit
 echo "vornik: pipes, a null byte and a 64 GB file refused, the program still answering"
