@@ -14,6 +14,8 @@ PACKAGES=(
   googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool
   # readers that check the OBJ and STL files the exchange tests write
   assimp-utils admesh
+  # the reader that checks the EPS files the exchange tests write
+  ghostscript
   # the reference reader of the OBJ benchmark
   libassimp-dev
   # reference hull in the hulls benchmark (loaded at run time)
