@@ -89,4 +89,11 @@ void UpdateMenuAlternates(Menu* m, uint32_t modifiers);
 // tests and for the accelerator writer.
 void PrepareMenuForShow(Menu* m);
 
+// Menus that the program builds: the menu's number, an item made the alternate of the item before it for the
+// modifier (kModOption or kModControl; 0 makes it a plain item again), and an item's help text (its tooltip).
+void SetMenuId(Menu* m, int menuId);
+void SetMenuItemAlternate(Menu* m, int index, uint32_t modifier);
+void SetMenuItemHelp(Menu* m, int index, const std::string& textUtf8);
+std::string MenuItemHelp(const Menu* m, int index);
+
 }  // namespace plat
