@@ -180,7 +180,11 @@ int PICT_DialogMain()
         ComboBox_SetItemData(popup, index, code);
         offered.push_back(code);
     }
+    // The format chosen last, else PNG, the usual one for a drawing.
     int shown = 0;
+    for (size_t i = 0; i < offered.size(); ++i)
+        if (offered[i] == plat::FourCC("PNG "))
+            shown = int(i);
     for (size_t i = 0; i < offered.size(); ++i)
         if (offered[i] == PictOptions.exportType)
             shown = int(i);
