@@ -443,6 +443,30 @@ void AppendNumber(std::string& out, double value)
     if (!std::isfinite(value))
         value = 0;   // a point the view cannot place: PostScript has no name for it
     const double a = std::fabs(value);
+    // Below 100000 (three decimals), away from a tie, integer arithmetic gives what printf's "%.3f" would.
+    if (a < 99999.0) {
+        const double scaled = a * 1000.0;
+        const double frac = scaled - std::floor(scaled);
+        if (std::fabs(frac - 0.5) > 1e-6) {
+            const uint64_t units = uint64_t(scaled + 0.5);
+            char text[24];
+            char* end = text + sizeof text;
+            char* p = end;
+            *--p = ' ';
+            uint64_t fraction = units % 1000, whole = units / 1000;
+            for (int k = 0; k < 3; ++k, fraction /= 10)
+                *--p = char('0' + fraction % 10);
+            *--p = '.';
+            do {
+                *--p = char('0' + whole % 10);
+                whole /= 10;
+            } while (whole);
+            if (std::signbit(value))
+                *--p = '-';
+            out.append(p, size_t(end - p));
+            return;
+        }
+    }
     const int digits = a >= 1e15 ? 16 : int(std::to_string(static_cast<long long>(a)).size());
     const int decimals = std::clamp(8 - digits, 0, 3);
     char text[48];

@@ -1,9 +1,11 @@
 #include "exchange/quantity.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "dimensions/cotation.h"
@@ -40,6 +42,30 @@ constexpr double kDegrees = 57.29577951308232;
 constexpr double kGrads = 63.66197546520227;
 constexpr size_t kRowLimit = 999;
 constexpr size_t kNoteLimit = 255;
+
+// While a report runs, the vectors of the layer at hand are looked up in a set made once for the layer, so that a
+// report is linear in the dimensions and the vectors; a single dimension asks the layer itself.
+struct EdgeSet {
+    const LAYER* layer = nullptr;
+    std::unordered_set<uint64_t> edges;
+};
+EdgeSet* gEdges = nullptr;
+
+uint64_t EdgeKey(int a, int b)
+{
+    if (a > b)
+        std::swap(a, b);
+    return uint64_t(uint32_t(a)) << 32 | uint32_t(b);
+}
+
+bool HasEdge(const LAYER* layer, int a, int b)
+{
+    if (a == b)
+        return false;
+    if (gEdges && gEdges->layer == layer)
+        return gEdges->edges.count(EdgeKey(a, b)) != 0;
+    return Vector_Exist(layer, a, b, 1) >= 0;
+}
 
 const char* TextOf(const CDS* style) { return style && style->pszText ? style->pszText : ""; }
 
@@ -108,7 +134,7 @@ bool LinearLengths(const COTATION* d, const LAYER* layer, double* total, double*
             const int i = int(uint32_t(d->piNode[k]) & COT_NODEINDEX), j = int(uint32_t(d->piNode[k + 1]) & COT_NODEINDEX);
             const double l = Vector_GetLength(&layer->pNode[i], &layer->pNode[j]);
             *total += l;
-            if (Vector_Exist(layer, i, j, 1) >= 0)
+            if (HasEdge(layer, i, j))
                 *along += l;
         }
         return true;
@@ -142,7 +168,7 @@ bool LinearLengths(const COTATION* d, const LAYER* layer, double* total, double*
         project(&layer->pNode[j], &b);
         const double l = Vector_GetLength(&a, &b);
         *total += l;
-        if (Vector_Exist(layer, i, j, 1) >= 0)
+        if (HasEdge(layer, i, j))
             *along += l;
     }
     return true;
@@ -202,6 +228,15 @@ void ForEachDimension(int selectedOnly, Visit visit)
         LAYER* layer = pLayer[s];
         if (!layer || layer->iNbCotation <= 0 || !LAY_Ok(layer))
             continue;
+        EdgeSet edges;
+        edges.layer = layer;
+        edges.edges.reserve(size_t(std::max(layer->iNbVector, 0)));
+        for (int v = 0; v < layer->iNbVector; ++v)
+            edges.edges.insert(EdgeKey(layer->pVector[v].iNode1, layer->pVector[v].iNode2));
+        gEdges = &edges;
+        struct Forget {
+            ~Forget() { gEdges = nullptr; }
+        } forget;
         for (int i = 0; i < layer->iNbCotation; ++i) {
             COTATION* d = &layer->pCotation[i];
             if (!Cotation_IsVisible(layer, d) || (selectedOnly && !(d->cFlags & COTFLAG_SELECTED)))
@@ -289,9 +324,13 @@ void Quantitatif_GetDimensionValues(const COTATION* d, const CDS* style, const L
         out->area = out->chain = 1;
         main = Polygon_Surface(layer, d->iNbNode, d->piNode, 0) * f * f;
         projected = Polygon_SurfaceProjected(layer, d->iNbNode, d->piNode, d->iView) * f * f;
-        float edges = 0;
-        second = Polygon_Perimeter(layer, d->iNbNode, d->piNode, &edges) * f;
-        along = edges * f;
+        second = Polygon_Perimeter(layer, d->iNbNode, d->piNode, nullptr) * f;
+        for (int k = 0; k < d->iNbNode; ++k) {
+            const int a = int(uint32_t(d->piNode[(k + d->iNbNode - 1) % d->iNbNode]) & COT_NODEINDEX);
+            const int b = int(uint32_t(d->piNode[k]) & COT_NODEINDEX);
+            if (HasEdge(layer, a, b))
+                along += Vector_GetLength(&layer->pNode[a], &layer->pNode[b]) * f;
+        }
     } else {
         return;
     }

@@ -1,4 +1,8 @@
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
 #include <cstdlib>
 
 #include "drawing/editline.h"
@@ -66,6 +70,26 @@ TEST_F(EpsTest, NumbersHaveThreeDecimalsUntilTheirIntegerPartIsLong)
         std::string out;
         eps::AppendNumber(out, c.value);
         EXPECT_EQ(out, c.text) << c.value;
+    }
+}
+
+TEST_F(EpsTest, NumbersAreWhatPrintfWrites)
+{
+    // Screen coordinates as floats, ties of the third decimal among them (1.0625 and 2.5625 are exact floats).
+    std::vector<double> values = {0.0005, -0.0005, 1.0625, 2.5625, -2.5625, 99998.9995, 0.9995, 1e-9, -1e-9};
+    uint32_t seed = 12345;
+    for (int k = 0; k < 20000; ++k) {
+        seed = seed * 1664525u + 1013904223u;
+        values.push_back(double(float((int32_t(seed) % 200000000) / 997.0)));
+    }
+    for (double v : values) {
+        std::string out;
+        eps::AppendNumber(out, v);
+        const double a = std::fabs(v);
+        const int digits = a >= 1e15 ? 16 : int(std::to_string(static_cast<long long>(a)).size());
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.*f ", std::clamp(8 - digits, 0, 3), v);
+        ASSERT_EQ(out, expected) << v;
     }
 }
 
