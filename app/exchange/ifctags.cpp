@@ -90,9 +90,12 @@ plat::Menu* IFC_BuildIFCmenu(plat::Menu* menu, int32_t control)
             AppendTypePair(sub, type);
             plat::SetMenuItemProperty(sub, 0, kPropIFCControl, control);
         }
-        if (sub)
+        if (sub) {
+            plat::UpdateMenuAlternates(sub, 0);
             plat::SetMenuItemSubmenuOwned(menu, item, sub);
+        }
     }
+    plat::UpdateMenuAlternates(menu, 0);
     return menu;
 }
 
