@@ -311,6 +311,8 @@ FileHandle FileCreateBeside(const std::string& path, std::string* tempPath, int1
     return fd + 1;
 }
 
+int FileDescriptorOf(FileHandle h) { return fdOf(h); }
+
 bool WriteFileSafely(const std::string& path, const void* data, size_t size, int16_t* err) {
     std::string temp;
     FileHandle h = FileCreateBeside(path, &temp, err);

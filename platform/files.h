@@ -57,6 +57,8 @@ FileHandle FileCreateAnonymous(int16_t* err);
 // document gets the mode the user's file-creation mask gives. *tempPath receives its name.
 FileHandle FileCreateBeside(const std::string& path, std::string* tempPath, int16_t* err);
 bool FileSync(FileHandle h);
+// The system descriptor of a handle (-1 for none), for the writers of this layer that need one.
+int FileDescriptorOf(FileHandle h);
 bool FileClose(FileHandle h);
 
 bool FileExists(const std::string& path);

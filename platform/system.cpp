@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QLocale>
 #include <QMimeData>
 #include <QSettings>
 #include <QStandardPaths>
@@ -310,6 +311,15 @@ std::string UserShortName() {
     if (getpwuid_r(getuid(), &pw, buf, sizeof buf, &res) == 0 && res && pw.pw_name) return pw.pw_name;
     const char* u = std::getenv("USER");
     return u ? u : "user";
+}
+
+int CompareTextForPeople(const std::string& a, const std::string& b) {
+    return QString::fromStdString(a).localeAwareCompare(QString::fromStdString(b));
+}
+
+std::string PreferredLanguage() {
+    const QStringList languages = QLocale::system().uiLanguages();
+    return languages.isEmpty() ? std::string() : languages.first().toStdString();
 }
 
 std::string UserFullName() {

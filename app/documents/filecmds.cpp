@@ -24,8 +24,10 @@
 #include "documents/preview.h"
 #include "drawing/drawwin.h"
 #include "view/objcheck.h"
+#include "exchange/eps.h"
 #include "exchange/gsi.h"
 #include "exchange/obj.h"
+#include "exchange/picture.h"
 #include "exchange/stl.h"
 #include "exchange/textfile.h"
 #include "managers/objectmanager.h"
@@ -83,8 +85,8 @@ const DOCKINDINFO kKinds[] = {
     {K("GEOM"), kAny, 5, -1, 138, "geo txt srv", ".geo"},
     {K("TOBJ"), kAny, 6, -1, 722, "obj", ""},
     {K("GSI_"), kAny, 7, 7, 723, "gsi", ".gsi"},
-    {K("PICT"), kAny, -1, -1, 137, "", ".???"},
-    {K("EPSF"), kAny, -1, -1, 141, "", ".eps"},
+    {K("PICT"), kAny, -1, 9, 137, "", ".???"},
+    {K("EPSF"), kAny, -1, 8, 141, "", ".eps"},
     {K("STL_"), kAny, -1, 5, 696, "", ".stl"},
     {K("OBJ_"), kAny, -1, 6, 722, "", ".obj"},
     {K("DWG_"), kAny, -1, -1, 139, "", ".vrxx"},
@@ -384,6 +386,10 @@ Written Write(const std::string& pathUtf8, uint32_t type, FSSPEC* spec)
         ok = OBJ_FileSave(spec);
     else if (type == K("GSI_"))
         ok = GSI_Write(spec);
+    else if (type == K("EPSF"))
+        ok = EPSF_FileSave(spec);
+    else if (type == K("PICT"))
+        ok = PICT_FileSave(spec);
     return ok == 1 ? Written::Export : Written::Failed;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "exchange/relief.h"
 #include "interactive/thickpoly.h"
 #include "managers/objectmanager.h"
 #include "model/heap.h"
@@ -278,6 +279,7 @@ bool InitializeCocoa() { return true; }
 
 void GLB_InitGlobals() {
     THICKPOLY_Init(&ThickPoly);
+    ANA_Init(&AnaglyphData);
     Print_InitPrintEngin();
     i64nParam = -1;
     i64nParam1 = -1;
