@@ -1,0 +1,31 @@
+// The layer dialogs: the layer edit dialog (name, colour, line thickness, line type and X-ray of the current
+// layer), the new-layers dialog that makes one layer or numbered blocks of layers, and the layer combinations
+// editor.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "windowing/window.h"
+
+// The combinations editor, null while it is closed.
+extern HWND hwndGroupEditor;
+
+// Runs the edit dialog on the current layer; 1 when it closed with OK.
+int RenameLayer_DialogMain();
+
+// What one OK of the new-layers dialog asks for.
+struct NEWLAYERBLOCK {
+    int first = 0;         // number of the first layer
+    std::string name;      // base name (blank: the default names)
+    int perRun = 1;        // layers per run, 1 to 100
+    int runs = 1;          // 1 to 20
+    int step = 1;          // number step from one run to the next, perRun to 100
+    bool combine = false;  // one combination per run
+    int colour = 39;       // palette index; -1 a random one per layer
+};
+// Makes the block: 0 with nothing made when a number it needs is above 1999 or used (the caller tells the user),
+// else the number of layers made; one undo step for the whole block.
+int NewLayer_MakeBlock(const NEWLAYERBLOCK& block);
+// Runs the new-layers dialog until it is closed.
+void NewLayer_DialogMain();
