@@ -123,6 +123,12 @@ int32_t editLayer(COMMANDCALL& call) {
     return done(call);
 }
 
+int32_t combinationEditor(COMMANDCALL& call) {
+    if (Command_Gate(call, Command_PaperGate() | (hwndGroupEditor ? kCmdDisabled : 0))) return call.state;
+    Combinaison_DialogMain();
+    return done(call);
+}
+
 int32_t showStacks(COMMANDCALL& call) {
     if (Command_Gate(call, bDisplayGroupsOnDesk ? kCmdChecked : 0)) return call.state;
     bDisplayGroupsOnDesk = bDisplayGroupsOnDesk ? 0 : 1;
@@ -136,6 +142,7 @@ void LAY_InstallWindow() {
     XDialog_RegisterCreator(kLayerBarId, LAY_CreateBar);
     Command_SetHandler(386, toggleBar);
     for (int id : {505, 506, 507}) Command_SetHandler(id, scope);
+    Command_SetHandler(508, combinationEditor);
     Command_SetHandler(510, protect);
     Command_SetHandler(511, lock);
     Command_SetHandler(561, nextLayer);

@@ -29,3 +29,6 @@ struct NEWLAYERBLOCK {
 int NewLayer_MakeBlock(const NEWLAYERBLOCK& block);
 // Runs the new-layers dialog until it is closed.
 void NewLayer_DialogMain();
+
+// Opens the combinations editor (modeless), or shakes it when it is open.
+void Combinaison_DialogMain();

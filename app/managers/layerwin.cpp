@@ -104,6 +104,8 @@ void hideTip() {
     if (hwndLayerToolTip) SendMessage(hwndLayerToolTip, kMsgToolTipDeactivate, 0, 0);
 }
 
+void hideTipLater(plat::TimerRef, void*) { hideTip(); }
+
 void sendTip(HWND w, const char* text, const LAYERRECT& hot, const RGBColor& colour) {
     if (!hwndLayerToolTip || !bToolTipsOn || !*text) return;
     TipsText_Set(text, MainTipAttributes);
@@ -468,7 +470,7 @@ void doubleClick(int x, int y) {
 HWND LAY_CreateBar(const DbInfoBar& stored) {
     DbInfoBar d = stored;
     d.uFlags &= ~kDbFromInterfaceFile;
-    d.szTitle[0] = 0;
+    std::snprintf(d.szTitle, sizeof d.szTitle, "%s", LS(874));
     d.pfnEvent = LAY_WindowProc;
     const bool visible = d.bVisible == 1;
     d.bVisible = 0;
@@ -618,7 +620,8 @@ void LAY_OnPaint(HWND window) {
 
 void LAY_OnLButtonDown(HWND window, bool doubleClickFlag, int x, int y, uint32_t modifiers, int button) {
     if (bActionEnCours) return;
-    if (plat::IsWindowVisible(hwndLayerToolTip ? hwndLayerToolTip : nullptr)) hideTip();
+    // The tooltip goes after this press is taken: hiding it lets the event loop run.
+    if (hwndLayerToolTip && plat::IsWindowVisible(hwndLayerToolTip)) plat::InstallTimer(0, 0, hideTipLater, nullptr);
     g = PRESS{};
     g.x0 = g.x = x, g.y0 = g.y = y;
     g.modifiers = modifiers;
