@@ -373,7 +373,7 @@ void buildBoxes(plat::TimerRef, void*) {
 
 void logControls(std::initializer_list<const char*> sigs, HWND dialog);
 
-// The "layer-window" hook: the view-log hook, then the layer window shown from its menu item; the window's bounds,
+// The "layer-window" hook: the view-log hook; once the layer window is shown, its bounds,
 // every user layer (number, name, flags, icon centre on the screen), the current layer, the window's translucency
 // and the combinations are logged whenever they change.
 void logLayerWindow(plat::TimerRef, void*) {
@@ -419,9 +419,6 @@ void logLayerWindow(plat::TimerRef, void*) {
 }
 
 void startLayerWindow(plat::TimerRef, void*) {
-    if (!hwndLayerDialogbar || !plat::IsWindowVisible(hwndLayerDialogbar))
-        plat::LogLine(std::string("test-hook layer window ") +
-                      (plat::TriggerMenuCommand(plat::FourCC("tLay")) ? "chosen" : "refused"));
     plat::InstallTimer(0.3, 0.2, &logLayerWindow, nullptr);
     startViewLog(nullptr, nullptr);
 }

@@ -1,130 +1,117 @@
 #!/usr/bin/env bash
 # The layer window as a user meets it, under a virtual display with a window manager: a document of three layers
-# of lines (each layer in its own colour) is opened and the layer window shown; a shift-click on the icon of
-# layer 1 hides it (its colour leaves the screenshot), a click makes layer 2 current, an option-drag on the
-# window's background changes its translucency, a double-click on the current layer opens the edit dialog, where
-# the name typed is taken; the combinations editor, opened from the Layers menu, makes a combination of the
-# visible layers and shows it alone. Saved, closed and opened again, the names, the visibility, the current
-# layer and the combination are back.
-set -u
-exe=$1
+# of lines (each layer in its own colour) is opened and the layer window shown from the Display menu; a shift-click
+# on the icon of layer 1 hides it (its colour leaves the screenshot), a click makes layer 2 current, an option-drag
+# on the window's background changes its translucency, a double-click on the current layer opens the edit dialog,
+# where the name typed is taken; the combinations editor, opened from the Layers menu, makes a combination of the
+# visible layers and shows it alone. Saved, closed and opened again, the names, the visibility, the current layer
+# and the combination are back.
+. "$(dirname "$0")/../lib/desktop.sh" "$1"
 tests=$2
-home=$(mktemp -d)
-pid=
-ob=
-trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null; [ -n "$ob" ] && kill $ob 2>/dev/null; rm -rf "$home"' EXIT
-export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_STATE_HOME=$home/state
-fail() { echo "FAIL: $*"; [ -f "$home/log" ] && grep -v "test-hook button" "$home/log" | tail -30; exit 1; }
 for tool in xdotool import convert openbox; do command -v $tool >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"; done
 VORNIK_LAYER_DOC_DIR=$home QT_QPA_PLATFORM=offscreen "$tests" --gtest_filter=LayerDocument.* >"$home/made" 2>&1 ||
   { cat "$home/made"; fail "the document was not made"; }
 unset QT_QPA_PLATFORM
-# A window manager whose alt-drag does not move windows: the option-drag belongs to the program.
+# The window manager without its alt-drag binding: the option-drag belongs to the program.
 python3 - /etc/xdg/openbox/rc.xml "$home/rc.xml" <<'PY'
 import re, sys
 s = open(sys.argv[1]).read()
 s = re.sub(r'<mousebind button="A-[^"]*"[^>]*>.*?</mousebind>', '', s, flags=re.S)
 open(sys.argv[2], 'w').write(s)
 PY
-openbox --config-file "$home/rc.xml" >/dev/null 2>&1 &
-ob=$!
-sleep 1
+openbox --sm-disable --config-file "$home/rc.xml" >"$home/wm.log" 2>&1 &
+wm=$!
+for _ in $(seq 1 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.1; done
 
-waitfor() { for _ in $(seq 1 "$2"); do grep -q "$1" "$home/log" && return 0; sleep 0.1; done; return 1; }
 last() { grep "test-hook layer $1 " "$home/log" | tail -1; }
 icon() { last "$1" | sed 's/.* icon \([0-9]*\) \([0-9]*\).*/\1 \2/'; }
+control() { grep "test-hook control $1 " "$home/log" | tail -1 | awk '{print int(($4 + $6) / 2), int(($5 + $7) / 2)}'; }
 colour() { sed -n "$(($1 + 1))p" "$home/colours.txt" | awk '{printf "rgb(%d,%d,%d)", $2, $3, $4}'; }
 count() { convert "$1" -fill black +opaque "$2" -fill white -opaque "$2" -colorspace Gray -format '%[fx:round(mean*w*h)]' info:; }
+shiftclick() { xdotool mousemove $(icon "$1"); sleep 0.3; xdotool keydown shift click 1 keyup shift; }
+# The layer bar in front (the main window, raised for its menus, may lie over it).
+front() { win_focus "$(win_wait "^Layers$")"; }
 opendoc() {
-  VORNIK_TEST_HOOK=layer-window "$exe" "$1" 2>"$home/log" &
-  pid=$!
-  waitfor "test-hook layerwin" 300 || fail "the layer window was not shown"
-  waitfor "test-hook layer 2 " 50 || fail "the layer window shows no layer 2"
+  : >"$home/log"
+  app_start layer-window "$1"
+  menu_choose "Display" "Layers window"
+  waitlog "test-hook layerwin" 50 || fail "the Display menu did not show the layer window"
+  waitlog "test-hook layer 2 " 50 || fail "the layer window shows no layer 2"
   sleep 1
 }
-shot() { import -window root "$home/$1.png" || fail "no screenshot"; }
 
 opendoc "$home/layers.vrx"
-shot before
+shot "$home/before.png"
 walls=$(colour 1); ground=$(colour 0)
 [ "$(count "$home/before.png" "$walls")" -gt 300 ] || fail "layer 1 is not drawn at first"
 
 # A shift-click on layer 1's icon hides it: its lines leave the drawing.
-xdotool mousemove $(icon 1); sleep 0.3
-xdotool keydown shift click 1 keyup shift
-waitfor "test-hook layer 1 Walls .* hidden" 50 || fail "the shift-click did not hide layer 1"
+front
+shiftclick 1
+waitlog "test-hook layer 1 Walls .* hidden" 50 || fail "the shift-click did not hide layer 1"
 sleep 1
-shot hidden
+shot "$home/hidden.png"
 echo "layer 1 pixels: $(count "$home/before.png" "$walls") before, $(count "$home/hidden.png" "$walls") hidden"
 [ "$(count "$home/hidden.png" "$walls")" -lt 20 ] || fail "the hidden layer is still drawn"
 [ "$(count "$home/hidden.png" "$ground")" -gt 300 ] || fail "layer 0 went with it"
 
 # A click on layer 2's icon makes it current.
-xdotool mousemove $(icon 2); sleep 0.3
-xdotool click 1
-waitfor "test-hook layer 2 Roof .* current" 50 || fail "the click did not make layer 2 current"
+click_at $(icon 2)
+waitlog "test-hook layer 2 Roof .* current" 50 || fail "the click did not make layer 2 current"
 
 # An option-drag to the right on the background makes the window more translucent (0.005 a pixel).
-read -r left top right bottom <<<"$(grep "test-hook layerwin" "$home/log" | tail -1 | awk '{print $3, $4, $5, $6}')"
+read -r left top _ _ <<<"$(grep "test-hook layerwin" "$home/log" | tail -1 | awk '{print $3, $4, $5, $6}')"
 x=$((left + 250)); y=$((top + 20))
 xdotool mousemove $x $y; sleep 0.3
 xdotool keydown alt mousedown 1
 for step in 1 2 3 4 5 6; do xdotool mousemove $((x + 20 * step)) $y; sleep 0.05; done
 xdotool mouseup 1 keyup alt
-waitfor "test-hook layerwin .* alpha 40" 30 || fail "the option-drag did not change the translucency"
+waitlog "test-hook layerwin .* alpha 40" 30 || fail "the option-drag did not change the translucency"
 
 # A double-click on the current layer opens the edit dialog; the name typed there is taken with Return.
 xdotool mousemove $(icon 2); sleep 0.3
 xdotool click --repeat 2 --delay 80 1
-dialog=""
-for _ in $(seq 1 50); do dialog=$(xdotool search --onlyvisible --name "^Edit the Layer$" 2>/dev/null | head -1); [ -n "$dialog" ] && break; sleep 0.1; done
-[ -n "$dialog" ] || fail "the double-click did not open the edit dialog"
-xdotool windowfocus "$dialog" 2>/dev/null; sleep 0.4
-xdotool key ctrl+a; xdotool type --delay 30 "Attic"; xdotool key Return
-waitfor "test-hook layer 2 Attic" 50 || fail "the edit dialog did not rename layer 2"
+dialog=$(win_wait "^Edit the Layer$" 50)
+win_focus "$dialog"
+xdotool key ctrl+a; xdotool type --delay 30 "Attic"; keys Return
+waitlog "test-hook layer 2 Attic" 50 || fail "the edit dialog did not rename layer 2"
+win_gone "^Edit the Layer$"
 
 # The combinations editor from the Layers menu: unlocked, a new combination of the visible layers (2 and 0).
-main=$(xdotool search --onlyvisible --name " - vornik$" | head -1)
-xdotool windowfocus "$main" 2>/dev/null; sleep 0.4
-xdotool key alt+l; sleep 0.5
-xdotool key Down Down Down Return
-waitfor "test-hook control ADDE" 50 || fail "the Layers menu did not open the combinations editor"
-control() { grep "test-hook control $1 " "$home/log" | tail -1 | awk '{print int(($4 + $6) / 2), int(($5 + $7) / 2)}'; }
-xdotool mousemove $(control Cad3) click 1; sleep 0.4
-xdotool mousemove $(control ADDE) click 1
-waitfor "test-hook combinations 1 New Group:2,0," 50 || fail "the editor made no combination of the visible layers"
-# Layer 1 shown and layer 0 hidden from the layer window, brought to the front first (the main window, raised
-# for its menu, lies over it); showing the combination alone reverses both.
-bar=$(xdotool search --onlyvisible --name "^Layers$" | head -1)
-[ -n "$bar" ] || fail "no layer window to raise"
-xdotool windowactivate --sync "$bar" 2>/dev/null || xdotool windowraise "$bar"; sleep 0.5
-xdotool mousemove $(icon 1); sleep 0.3; xdotool keydown shift click 1 keyup shift
-xdotool mousemove $(icon 0); sleep 0.3; xdotool keydown shift click 1 keyup shift
-waitfor "test-hook layer 0 Ground .* hidden" 50 || fail "layer 0 was not hidden"
-xdotool mousemove $(control CAct) click 1
-waitfor "test-hook layer 0 Ground .* visible" 50 || fail "showing the combination did not show layer 0"
+win_focus "$main"
+menu_choose "Layers" "(The layer-combination editor|Layer Combinations…|Layer Combinations\.\.\.)"
+waitlog "test-hook control ADDE" 50 || fail "the Layers menu did not open the combinations editor"
+click_at $(control Cad3)
+click_at $(control ADDE)
+waitlog "test-hook combinations 1 New Group:2,0," 50 || fail "the editor made no combination of the visible layers"
+# Layer 1 shown and layer 0 hidden from the layer window; showing the combination alone reverses both.
+front
+shiftclick 1
+shiftclick 0
+waitlog "test-hook layer 0 Ground .* hidden" 50 || fail "layer 0 was not hidden"
+click_at $(control CAct)
+waitlog "test-hook layer 0 Ground .* visible" 50 || fail "showing the combination did not show layer 0"
 sleep 0.5
 last 1 | grep -q hidden || fail "showing the combination alone left layer 1 shown"
-xdotool mousemove $(control OK__) click 1
-for _ in $(seq 1 50); do grep "test-hook editor open" "$home/log" >/dev/null && ! tail -5 "$home/log" | grep -q "editor open" && break; sleep 0.1; done
+click_at $(control OK__)
+win_gone "^Layer Combinations$"
 
-# Saved under a new name, the program quits; the document opened again has all of it.
-xdotool windowfocus "$main" 2>/dev/null; sleep 0.4
-xdotool key ctrl+shift+s
-panel=""
-for _ in $(seq 1 50); do panel=$(xdotool search --onlyvisible --name "Save" 2>/dev/null | grep -vx "$main" | head -1); [ -n "$panel" ] && break; sleep 0.1; done
-[ -n "$panel" ] || fail "the Save panel did not open"
+# Saved under a new name; the document opened again has all of it.
+win_focus "$main"
+keys ctrl+shift+s
+panel=$(win_wait "Save")
 sleep 0.5
-xdotool key ctrl+a; xdotool type --delay 20 "$home/again.vrx"; xdotool key Return
+xdotool key ctrl+a; xdotool type --delay 20 "$home/again.vrx"; keys Return
 for _ in $(seq 1 50); do [ -s "$home/again.vrx" ] && break; sleep 0.1; done
 [ -s "$home/again.vrx" ] || fail "the document was not saved"
 sleep 0.5
-kill $pid; wait $pid 2>/dev/null; pid=
+app_quit
 opendoc "$home/again.vrx"
 last 2 | grep -q "Attic .* current" || fail "the renamed current layer did not come back: $(last 2)"
 last 1 | grep -q "Walls .* hidden" || fail "the hidden layer did not come back hidden: $(last 1)"
 last 0 | grep -q "Ground .* visible" || fail "layer 0 did not come back shown: $(last 0)"
-waitfor "test-hook combinations 1 New Group:2,0," 20 || fail "the combination did not come back"
-shot reopened
+waitlog "test-hook combinations 1 New Group:2,0," 20 || fail "the combination did not come back"
+shot "$home/reopened.png"
 [ "$(count "$home/reopened.png" "$walls")" -lt 20 ] || fail "the hidden layer is drawn after reopening"
+app_quit
 echo "the layer window hides, makes current, fades and renames; the combination is made and shown; all of it is kept"
