@@ -144,6 +144,9 @@ void drawTrash(plat::Context* c) {
     for (double x = l + 4; x < rt - 3; x += 3) plat::StrokeLine(c, x, lid + 4, x, b - 2);
 }
 
+// The width of one digit of the icon font (its digits share one width), measured once per paint.
+double g_digitWidth = 5;
+
 void drawLayer(plat::Context* c, const LAYER* layer) {
     if (!layer) return;
     LAYERRECT r;
@@ -174,11 +177,9 @@ void drawLayer(plat::Context* c, const LAYER* layer) {
         plat::StrokeLine(c, r.left + 1, r.top + 13, r.left + 13, r.top + 1);
     }
     char number[16];
-    std::snprintf(number, sizeof number, "%i", layer->iNum);
-    plat::SetFont(c, FontFamilyOfNumber(21), 9);
+    const int digits = std::snprintf(number, sizeof number, "%i", layer->iNum);
     plat::SetFillColour(c, text);
-    const double width = plat::MeasureText(c, number).width;
-    plat::DrawText(c, r.left + 18 - width, r.top + 13, number);
+    plat::DrawText(c, r.left + 18 - digits * g_digitWidth, r.top + 13, number);
     // The colour bar in the layer's colour, paler on a hidden layer.
     plat::Colour bar = colourOf(PALETTEINDEX(layer->iColor));
     if (!visible && !current) bar = plat::Colour{(bar.r + 1) / 2, (bar.g + 1) / 2, (bar.b + 1) / 2, 1};
@@ -218,10 +219,7 @@ void drawStack(plat::Context* c, const COMBINAISON* comb, int index) {
         plat::StrokeRect(c, s);
     }
     char label[8];
-    std::snprintf(label, sizeof label, "%.3i", index);
-    label[3] = 0;
-    std::snprintf(label, sizeof label, "%i", index);
-    plat::SetFont(c, FontFamilyOfNumber(21), 9);
+    std::snprintf(label, sizeof label, "%i", index % 1000);
     plat::SetFillColour(c, ink);
     plat::DrawText(c, r.left + 2, r.top + 19, label);
 }
@@ -590,27 +588,33 @@ void LAY_ReorganizeDeskObjects(int baseY, int clientRight) {
 
 // ---- Painting.
 
+void LAY_PaintAll(plat::Context* c, int W, int H) {
+    plat::SetFillColour(c, bInterLayerSelect ? kBackgroundLight : kBackground);
+    plat::FillRect(c, plat::RectF{0, 0, double(W), double(H)});
+    drawTrash(c);
+    plat::SetFont(c, FontFamilyOfNumber(21), 9);
+    g_digitWidth = plat::MeasureText(c, "0").width;
+    if (userLayers()) {
+        for (int s = iFirstLayer; s <= iLastLayer; ++s) {
+            const LAYER* l = slotLayer(s);
+            if (l && l != pLayerCur && !(l->wFlags & LAYER_ICONHIDDEN)) drawLayer(c, l);
+        }
+        if (pLayerCur && LAY_GetPos(pLayerCur) >= iFirstLayer) {
+            pLayerCur->wFlags &= uint16_t(~LAYER_ICONHIDDEN);
+            drawLayer(c, pLayerCur);
+        }
+    }
+    if (bDisplayGroupsOnDesk)
+        for (size_t i = 0; i < pCombinaison.size(); ++i) drawStack(c, &pCombinaison[i], int(i));
+}
+
 void LAY_OnPaint(HWND window) {
     PAINT paint;
     if (!BeginPaint(window, &paint)) return;
     if (plat::Context* c = BeginPortContext(paint.port)) {
         int W = 0, H = 0;
         clientSize(window, &W, &H);
-        plat::SetFillColour(c, bInterLayerSelect ? kBackgroundLight : kBackground);
-        plat::FillRect(c, plat::RectF{0, 0, double(W), double(H)});
-        drawTrash(c);
-        if (userLayers()) {
-            for (int s = iFirstLayer; s <= iLastLayer; ++s) {
-                const LAYER* l = slotLayer(s);
-                if (l && l != pLayerCur && !(l->wFlags & LAYER_ICONHIDDEN)) drawLayer(c, l);
-            }
-            if (pLayerCur && LAY_GetPos(pLayerCur) >= iFirstLayer) {
-                pLayerCur->wFlags &= uint16_t(~LAYER_ICONHIDDEN);
-                drawLayer(c, pLayerCur);
-            }
-        }
-        if (bDisplayGroupsOnDesk)
-            for (size_t i = 0; i < pCombinaison.size(); ++i) drawStack(c, &pCombinaison[i], int(i));
+        LAY_PaintAll(c, W, H);
         plat::EndContext(c);
     }
     EndPaint(window, &paint);

@@ -9,6 +9,7 @@
 
 #include "model/layer.h"
 #include "platform/events.h"
+#include "platform/graphics.h"
 #include "windowing/dialogbar.h"
 #include "windowing/window.h"
 
@@ -41,6 +42,8 @@ void LAY_OnMouseMove(HWND window, int x, int y, uint32_t modifiers);
 void LAY_OnWheelMove(HWND window, int axis, int delta, uint32_t modifiers);
 void LAY_OnContextualClick(HWND window, int x, int y);
 void LAY_OnPaint(HWND window);
+// Paints the whole window (background, trash, layers, the current one last, stacks) into a context of W x H.
+void LAY_PaintAll(plat::Context* context, int W, int H);
 plat::OSStatus LAY_WindowProc(plat::HandlerCall* call, plat::Event& event, void* window);
 
 // The layer whose icon holds a client point (collapsed layers passed over), null when none; the stack likewise.
