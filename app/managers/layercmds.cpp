@@ -15,6 +15,8 @@
 #include "windowing/msgbox.h"
 #include "windowing/strings.h"
 #include "windowing/toolbar.h"
+#include "windowing/clipboard.h"
+#include "view/undo.h"
 
 uint8_t bPoubelleFermee = 0;
 
@@ -123,6 +125,20 @@ int32_t editLayer(COMMANDCALL& call) {
     return done(call);
 }
 
+int32_t copyNames(COMMANDCALL& call) {
+    if (Command_Gate(call, 0)) return call.state;
+    PutStringToScrap(LAY_NamesText().c_str());
+    return Command_Finish(call, CommandOutcome::Acted);
+}
+
+// 1071: the numbers from a given one shifted up; the undo journals no longer fit the renumbered layers.
+int32_t shiftNumbers(COMMANDCALL& call) {
+    if (Command_Gate(call, Command_PaperGate())) return call.state;
+    if (MessageBox(hwndMain, LS(547), LS(874), 1) == 1 && MoveHI_DialogMain() == 1 && pUndoSystem)
+        UNDO_Reset(pUndoSystem);
+    return done(call);
+}
+
 int32_t combinationEditor(COMMANDCALL& call) {
     if (Command_Gate(call, Command_PaperGate() | (hwndGroupEditor ? kCmdDisabled : 0))) return call.state;
     Combinaison_DialogMain();
@@ -155,5 +171,7 @@ void LAY_InstallWindow() {
     Command_SetHandler(568, copyLayer);
     Command_SetHandler(596, trash);
     Command_SetHandler(604, editLayer);
+    Command_SetHandler(736, copyNames);
     Command_SetHandler(790, showStacks);
+    Command_SetHandler(1071, shiftNumbers);
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 
 #include "documents/filestate.h"
 #include "drawing/drawwin.h"
@@ -13,6 +14,7 @@
 #include "panels/palette.h"
 #include "platform/interface.h"
 #include "platform/windows.h"
+#include "shell/globals.h"
 #include "view/undo.h"
 #include "windowing/colorctl.h"
 #include "windowing/dialog.h"
@@ -237,4 +239,84 @@ void NewLayer_DialogMain() {
     plat::RemoveEventHandler(h);
     UTIL_CloseModalDialog(w, true);
     XControl_Notify(109, 387, reinterpret_cast<intptr_t>(pLayerCur), 0);
+}
+
+// ---- The number shift.
+
+int MoveHI_Apply(int first, int offset) {
+    if (first < 0 || offset < 1 || offset > 50) return 0;
+    if (!LAY_MoveHI(first, offset)) {
+        Sound(1);
+        return 0;
+    }
+    if (hwndLayer) RedrawWindow(hwndLayer, nullptr, 0, 14);
+    return 1;
+}
+
+namespace {
+
+plat::OSStatus moveHandler(plat::HandlerCall*, plat::Event& e, void* user) {
+    HWND w = static_cast<HWND>(user);
+    const int item = DialogItemOfControlEvent(w, e);
+    if (item == 2) {
+        UTIL_EndModalDialog(w, 2);
+        return plat::noErr;
+    }
+    if (item != 1) return plat::eventNotHandledErr;
+    if (Edit_GetTextLength(GETDITEM(w, 3)) == 0) {
+        Sound(2);
+        return plat::noErr;
+    }
+    const std::string first = trimmedText(GETDITEM(w, 3), 15), offset = trimmedText(GETDITEM(w, 5), 15);
+    char* end = nullptr;
+    const long n = std::strtol(first.c_str(), &end, 10);
+    if (first.empty() || *end || n < 0) return plat::noErr;
+    const long k = std::strtol(offset.c_str(), &end, 10);
+    if (offset.empty() || *end || k < 1 || k > 50) {
+        Edit_SetTextCtl(GETDITEM(w, 5), "50");
+        UTIL_BlinkField(w, GETDITEM(w, 5), 5);
+        return plat::noErr;
+    }
+    MoveHI_Apply(int(std::min(n, long(LAYER_MAXNUM + 1))), int(k));
+    UTIL_EndModalDialog(w, 1);
+    return plat::noErr;
+}
+
+}  // namespace
+
+int MoveHI_DialogMain() {
+    HWND w = nullptr;
+    if (!UTIL_GetDialogFromNIB("VRKNib_MoveHI", "MoveHI", &w)) return 2;
+    char text[16];
+    std::snprintf(text, sizeof text, "%u", unsigned(pLayerCur ? pLayerCur->iNum : 0));
+    Edit_SetTextCtl(GETDITEM(w, 3), text);
+    if (Edit_GetTextLength(GETDITEM(w, 5)) == 0) Edit_SetTextCtl(GETDITEM(w, 5), "1");
+    plat::HandlerRef h = plat::InstallEventHandler(plat::GetWindowEventTarget(w),
+                                                   {{plat::kEventClassControl, plat::kEventControlHit}}, moveHandler, w);
+    if (hwndDraw) CenterDialog(w, hwndDraw);
+    plat::SetKeyboardFocus(w, GETDITEM(w, 3));
+    const int result = UTIL_ShowModalDialog(w, true);
+    plat::RemoveEventHandler(h);
+    UTIL_CloseModalDialog(w, true);
+    return result == 1 ? 1 : 2;
+}
+
+std::string LAY_NamesText() {
+    std::vector<const LAYER*> layers;
+    for (int s = iFirstLayer; pLayer && s <= iLastLayer; ++s) layers.push_back(pLayer[s]);
+    const bool alpha = bLayerListOrderAlpha == 1;
+    std::stable_sort(layers.begin(), layers.end(), [alpha](const LAYER* a, const LAYER* b) {
+        if (alpha) {
+            const int k = std::strcoll(a->szName, b->szName);
+            if (k != 0) return k < 0;
+        }
+        return a->iNum < b->iNum;
+    });
+    std::string text;
+    for (const LAYER* l : layers) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%03i - %s\r", l->iNum, l->szName);
+        text += line;
+    }
+    return text;
 }

@@ -317,3 +317,29 @@ TEST_F(CombinationTest, NewLayerBlocks) {
     UNDO_Free(pUndoSystem, 1);
     pUndoSystem = saved;
 }
+
+TEST_F(CombinationTest, NumberShiftAndTheNamesList) {
+    Named(3, "Slab");
+    Named(4, "Base");
+    Named(7, "Wall");
+    COMBINAISON c = Combinaison_New();
+    c.layers = {7, 3};
+    Combinaison_Add(c);
+    EXPECT_EQ(MoveHI_Apply(4, 2), 1);
+    EXPECT_STREQ(LAY_GetPtr(6)->szName, "Base");
+    EXPECT_STREQ(LAY_GetPtr(9)->szName, "Wall");
+    EXPECT_EQ(LAY_GetPtr(4), nullptr);
+    EXPECT_EQ(pCombinaison[0].layers, (std::vector<int>{9, 3}));
+    EXPECT_EQ(MoveHI_Apply(100, 5), 1);  // above every layer: nothing moves
+    EXPECT_STREQ(LAY_GetPtr(9)->szName, "Wall");
+    EXPECT_EQ(MoveHI_Apply(3, 51), 0);
+    Named(1995, "High");
+    EXPECT_EQ(MoveHI_Apply(10, 5), 0);  // 1995 + 5 reaches 2000
+    EXPECT_EQ(MoveHI_Apply(10, 4), 1);
+    EXPECT_NE(LAY_GetPtr(1999), nullptr);
+    bLayerListOrderAlpha = 0;
+    EXPECT_EQ(LAY_NamesText(), "003 - Slab\r006 - Base\r009 - Wall\r1999 - High\r");
+    bLayerListOrderAlpha = 1;
+    EXPECT_EQ(LAY_NamesText(), "006 - Base\r1999 - High\r003 - Slab\r009 - Wall\r");
+    bLayerListOrderAlpha = 0;
+}

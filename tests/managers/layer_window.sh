@@ -5,7 +5,7 @@
 # on the window's background changes its translucency, a double-click on the current layer opens the edit dialog,
 # where the name typed is taken; the combinations editor, opened from the Layers menu, makes a combination of the
 # visible layers and shows it alone. Saved, closed and opened again, the names, the visibility, the current layer
-# and the combination are back.
+# and the combination are back; the new-layers dialog makes a layer, and the number shift opens a gap.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 tests=$2
 for tool in xdotool import convert openbox; do command -v $tool >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"; done
@@ -31,16 +31,20 @@ count() { convert "$1" -fill black +opaque "$2" -fill white -opaque "$2" -colors
 shiftclick() { xdotool mousemove $(icon "$1"); sleep 0.3; xdotool keydown shift click 1 keyup shift; }
 # The layer bar in front (the main window, raised for its menus, may lie over it).
 front() { win_focus "$(win_wait "^Layers$")"; }
-opendoc() {
+opendoc() {  # document, "menu" when the layer window is to be shown from the Display menu
   : >"$home/log"
   app_start layer-window "$1"
-  menu_choose "Display" "Layers window"
-  waitlog "test-hook layerwin" 50 || fail "the Display menu did not show the layer window"
+  if [ "${2:-}" = menu ]; then
+    menu_choose "Display" "Layers window"
+    waitlog "test-hook layerwin" 50 || fail "the Display menu did not show the layer window"
+  else
+    waitlog "test-hook layerwin" 50 || fail "the layer window shown when the program quit is not shown again"
+  fi
   waitlog "test-hook layer 2 " 50 || fail "the layer window shows no layer 2"
   sleep 1
 }
 
-opendoc "$home/layers.vrx"
+opendoc "$home/layers.vrx" menu
 shot "$home/before.png"
 walls=$(colour 1); ground=$(colour 0)
 [ "$(count "$home/before.png" "$walls")" -gt 300 ] || fail "layer 1 is not drawn at first"
@@ -113,5 +117,38 @@ last 0 | grep -q "Ground .* visible" || fail "layer 0 did not come back shown: $
 waitlog "test-hook combinations 1 New Group:2,0," 20 || fail "the combination did not come back"
 shot "$home/reopened.png"
 [ "$(count "$home/reopened.png" "$walls")" -lt 20 ] || fail "the hidden layer is drawn after reopening"
+
+# New Layers from the Layers menu: a name typed and Create clicked makes layer 3; Close ends the dialog.
+menu_choose "Layers" "New Layers…"
+dialog=$(win_wait "^New Layers$" 50)
+win_focus "$dialog"
+win_click "$dialog" 280 61
+xdotool type --delay 30 "Cellar"
+win_click "$dialog" 315 268
+sleep 0.5
+win_click "$dialog" 215 268
+win_gone "^New Layers$"
+waitlog "test-hook layer 3 Cellar" 50 || fail "the new-layers dialog made no layer 3"
+
+# The number shift from the Layers menu, after its question: from the current layer 2, raised by 3.
+win_focus "$main"
+menu_choose "Layers" "Shift the Layer Numbers…"
+sleep 0.5
+keys Return
+dialog=$(win_wait "^Shift the Layer Numbers$" 50)
+win_focus "$dialog"
+win_click "$dialog" 275 65
+xdotool key ctrl+a; xdotool type --delay 30 "3"
+win_click "$dialog" 275 122
+win_gone "^Shift the Layer Numbers$"
+waitlog "test-hook layer 5 Attic" 50 || fail "the number shift did not move layer 2 to 5"
+waitlog "test-hook layer 6 Cellar" 20 || fail "the number shift did not move layer 3 to 6"
+last 0 | grep -q Ground || fail "the number shift moved layer 0"
+win_focus "$main"
+before=$(stat -c %Y "$home/again.vrx")
+sleep 1
+keys ctrl+s
+for _ in $(seq 1 50); do [ "$(stat -c %Y "$home/again.vrx")" != "$before" ] && break; sleep 0.1; done
+[ "$(stat -c %Y "$home/again.vrx")" != "$before" ] || fail "Save did not write the document"
 app_quit
 echo "the layer window hides, makes current, fades and renames; the combination is made and shown; all of it is kept"
