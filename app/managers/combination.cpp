@@ -8,7 +8,9 @@
 #include "documents/docrecords.h"
 #include "drawing/drawwin.h"
 #include "managers/layerwin.h"
+#include "platform/menus.h"
 #include "platform/windows.h"
+#include "windowing/strings.h"
 #include "shell/globals.h"
 #include "view/clip.h"
 #include "view/projection.h"
@@ -309,6 +311,35 @@ void LAY_IconStackSynchronize() {
             invalStack(c);
         }
     }
+}
+
+// ---- The Layers menu.
+
+void Combinaison_FillLayersMenu(plat::Menu* layers) {
+    static const char* const kTitle = "Show a Combination";
+    if (!layers) return;
+    const int n = plat::MenuItemCount(layers);
+    plat::Menu* sub = n > 0 ? plat::MenuItemSubmenu(layers, n - 1) : nullptr;
+    if (!sub || plat::MenuItemAt(layers, n - 1).title != kTitle) {
+        sub = plat::NewMenu();
+        if (!sub) return;
+        plat::SetMenuTitle(sub, kTitle);
+        const int at = plat::AppendMenuItem(layers, kTitle, 0);
+        plat::SetMenuItemSubmenuOwned(layers, at, sub);
+    }
+    plat::DeleteMenuItems(sub, 0, -1);
+    for (size_t i = 0; i < pCombinaison.size(); ++i) {
+        std::string text = UTIL_MacRomanToUtf8(pCombinaison[i].name);
+        if (text.empty()) text = " ";
+        const int at = plat::AppendMenuItem(sub, text, plat::FourCC("COMB"));
+        plat::SetMenuItemProperty(sub, at, plat::FourCC("INDX"), int32_t(i));
+    }
+}
+
+bool Combinaison_MenuShow(int index) {
+    if (index < 0 || index >= int(pCombinaison.size())) return false;
+    Combinaison_Show(index, true);
+    return true;
 }
 
 // ---- The stored form.

@@ -66,6 +66,14 @@ int Combinaison_AddLayer(COMBINAISON* combination, int number, int position);
 void Combinaison_QuickSortCombin(std::vector<COMBINAISON>& array, int first, int last);
 void Combinaison_QuickSortLayerList(std::vector<int>& list, int first, int last, bool byNumber);
 int Combinaison_CompareSortLayerList(int a, int b, bool byNumber);
+// The submenu of the Layers menu that lists the combinations (kept as its last item, refilled as the menu opens);
+// each item carries the code 'COMB' and the combination's index (property 'INDX').
+namespace plat {
+struct Menu;
+}
+void Combinaison_FillLayersMenu(plat::Menu* layersMenu);
+// A combination chosen in that submenu: shown alone, the drawing redrawn. False for an index of none.
+bool Combinaison_MenuShow(int index);
 // Recomputes the collapsed and shown bits of every combination whose icon is shown, and invalidates the icons
 // that changed.
 void LAY_IconStackSynchronize();

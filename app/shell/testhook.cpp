@@ -645,7 +645,8 @@ void logMenuBarWhenChanged(plat::TimerRef, void*) {
 void logShownMenu(const std::string& menu, const std::vector<plat::ShownMenuItem>& items) {
     for (const plat::ShownMenuItem& i : items) {
         if (i.separator) continue;
-        plat::LogLine("test-hook menuitem\t" + menu + "\t" + i.title + "\t" + plat::FourCCText(i.command) + "\t" +
+        // An item without a command (a submenu's) logs "-": the code's four zero bytes would end the line.
+        plat::LogLine("test-hook menuitem\t" + menu + "\t" + i.title + "\t" + (i.command ? plat::FourCCText(i.command) : "-") + "\t" +
                       (i.enabled ? "enabled" : "disabled") + "\t" + middleOf(i.place) + "\t" +
                       (i.submenu ? "submenu" : "-"));
     }

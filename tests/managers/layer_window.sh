@@ -4,8 +4,9 @@
 # on the icon of layer 1 hides it (its colour leaves the screenshot), a click makes layer 2 current, an option-drag
 # on the window's background changes its translucency, a double-click on the current layer opens the edit dialog,
 # where the name typed is taken; the combinations editor, opened from the Layers menu, makes a combination of the
-# visible layers and shows it alone. Saved, closed and opened again, the names, the visibility, the current layer
-# and the combination are back; the new-layers dialog makes a layer, and the number shift opens a gap.
+# visible layers and shows it alone. Saved, closed and opened again, the names, the visibility, the current layer,
+# the combination and the layer window are back; the combination is shown alone from the Layers menu, the
+# new-layers dialog makes a layer, and the number shift opens a gap.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 tests=$2
 for tool in xdotool import convert openbox; do command -v $tool >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"; done
@@ -117,6 +118,23 @@ last 0 | grep -q "Ground .* visible" || fail "layer 0 did not come back shown: $
 waitlog "test-hook combinations 1 New Group:2,0," 20 || fail "the combination did not come back"
 shot "$home/reopened.png"
 [ "$(count "$home/reopened.png" "$walls")" -lt 20 ] || fail "the hidden layer is drawn after reopening"
+
+# The combination shown alone from the Layers menu's combinations: layer 1, shown again, goes.
+front
+shiftclick 1
+waitlog "test-hook layer 1 Walls .* visible" 50 || fail "layer 1 was not shown again"
+win_focus "$main"
+menu_open "Layers"
+sub=$(menu_item_line "Layers" "Show a Combination")
+[ -n "$sub" ] || fail "the Layers menu has no combinations"
+# shellcheck disable=SC2046
+xdotool mousemove $(echo "$sub" | cut -f6); sleep 0.2; xdotool mousemove_relative 10 0
+for _ in $(seq 1 30); do [ -n "$(menu_item_line "Show a Combination" "New Group")" ] && break; sleep 0.1; done
+item=$(menu_item_line "Show a Combination" "New Group")
+[ -n "$item" ] || { keys Escape Escape; fail "the combinations submenu does not list the combination"; }
+# shellcheck disable=SC2046
+click_at $(echo "$item" | cut -f6)
+waitlog "test-hook layer 1 Walls .* hidden" 50 || fail "the combination chosen in the menu did not show it alone"
 
 # New Layers from the Layers menu: a name typed and Create clicked makes layer 3; Close ends the dialog.
 menu_choose "Layers" "New Layers…"
