@@ -139,6 +139,14 @@ int32_t shiftNumbers(COMMANDCALL& call) {
     return done(call);
 }
 
+// 704: a stack named in the sheet, placed where the next click in the layer window falls.
+int32_t newStack(COMMANDCALL& call) {
+    if (Command_Gate(call, Command_PaperGate() | (barShown() ? 0 : kCmdDisabled))) return call.state;
+    char name[50] = {};
+    if (STACK_DialogMain(name) == 1) STACK_DropInLayerWindow(name);
+    return done(call);
+}
+
 int32_t combinationEditor(COMMANDCALL& call) {
     if (Command_Gate(call, Command_PaperGate() | (hwndGroupEditor ? kCmdDisabled : 0))) return call.state;
     Combinaison_DialogMain();
@@ -171,6 +179,7 @@ void LAY_InstallWindow() {
     Command_SetHandler(568, copyLayer);
     Command_SetHandler(596, trash);
     Command_SetHandler(604, editLayer);
+    Command_SetHandler(704, newStack);
     Command_SetHandler(736, copyNames);
     Command_SetHandler(790, showStacks);
     Command_SetHandler(1071, shiftNumbers);

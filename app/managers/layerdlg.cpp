@@ -13,6 +13,7 @@
 #include "model/layer.h"
 #include "panels/palette.h"
 #include "platform/interface.h"
+#include "platform/tracking.h"
 #include "platform/windows.h"
 #include "shell/globals.h"
 #include "view/undo.h"
@@ -319,4 +320,81 @@ std::string LAY_NamesText() {
         text += line;
     }
     return text;
+}
+
+// ---- Layer stacks.
+
+namespace {
+
+plat::OSStatus stackHandler(plat::HandlerCall*, plat::Event& e, void* user) {
+    HWND w = static_cast<HWND>(user);
+    const int item = DialogItemOfControlEvent(w, e);
+    if (item == 2) {
+        UTIL_EndModalDialog(w, 0);
+        return plat::noErr;
+    }
+    if (item != 1) return plat::eventNotHandledErr;
+    if (Edit_GetTextLength(GETDITEM(w, 4)) == 0) {
+        Sound(2);
+        return plat::noErr;
+    }
+    UTIL_EndModalDialog(w, 1);
+    return plat::noErr;
+}
+
+void stackTimeout(plat::TimerRef, void* user) { UTIL_EndModalDialog(static_cast<HWND>(user), 0); }
+
+}  // namespace
+
+int STACK_DialogMain(char name[50]) {
+    HWND w = nullptr;
+    if (!UTIL_GetDialogFromNIB("VRKNib_Stack", "NewStack", &w)) return 0;
+    plat::HandlerRef h = plat::InstallEventHandler(plat::GetWindowEventTarget(w),
+                                                   {{plat::kEventClassControl, plat::kEventControlHit}}, stackHandler, w);
+    plat::TimerRef timeout = plat::InstallTimer(20.0, 0, stackTimeout, w);
+    if (hwndLayer) CenterDialog(w, hwndLayer);
+    plat::SetKeyboardFocus(w, GETDITEM(w, 4));
+    const int result = UTIL_ShowModalDialog(w, true);
+    plat::RemoveTimer(timeout);
+    std::string typed;
+    if (result == 1) {
+        char text[kFieldBufferSize] = {};
+        Edit_GetTextCtl(GETDITEM(w, 4), text, sizeof text);
+        typed = text;
+    }
+    plat::RemoveEventHandler(h);
+    UTIL_CloseModalDialog(w, true);
+    std::snprintf(name, 50, "%s", typed.substr(0, 39).c_str());
+    return result == 1 && !typed.empty() ? 1 : 0;
+}
+
+int STACK_Place(const char* name, int x, int y) {
+    COMBINAISON c = Combinaison_New();
+    std::snprintf(c.name, sizeof c.name, "%s", name);
+    c.iconX = int16_t(x - iFirstLayerStackIconPosX - 14);
+    c.iconY = int16_t(y - iFirstLayerStackIconPosY - 11);
+    const int index = Combinaison_Add(c);
+    bDisplayGroupsOnDesk = 1;
+    LAYERRECT r;
+    LAY_IconStackGetRect(&pCombinaison[size_t(index)], &r);
+    LAY_InvalRect(r);
+    File_FileNeedSave(1);
+    return index;
+}
+
+void STACK_DropInLayerWindow(const char* name) {
+    if (!hwndLayer) return;
+    RedrawWindow(hwndLayer, nullptr, 0, 14);
+    plat::SetThemeCursor(plat::ThemeCursor::Cross);
+    plat::TrackedMouse m;
+    do m = plat::WaitNextMouseEvent();
+    while (!m.cancelled && m.kind != plat::kEventMouseDown);
+    plat::SetThemeCursor(plat::ThemeCursor::Arrow);
+    const plat::Rect client = plat::GetWindowContentBounds(hwndLayer);
+    const int x = int(m.global.x) - client.left, y = int(m.global.y) - client.top;
+    if (m.cancelled || x < 0 || y < 0 || x >= client.width() || y >= client.height()) {
+        Sound(1);
+        return;
+    }
+    STACK_Place(name, x, y);
 }

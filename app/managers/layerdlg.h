@@ -43,3 +43,11 @@ int MoveHI_DialogMain();
 // The lines "%03i - %s" of every user layer (locked ones too), each followed by a carriage return, in the layer
 // menus' order (by number, or by name while the layer list is in alphabetical order).
 std::string LAY_NamesText();
+
+// The new-stack sheet: the name typed (at most 39 characters) into `name`; 1 with OK and a name, 0 cancelled (also
+// after 20 seconds without an answer).
+int STACK_DialogMain(char name[50]);
+// A new empty stack named `name`, its icon centred on the layer window's client point (x, y); its index.
+int STACK_Place(const char* name, int x, int y);
+// Waits for the next press: inside the layer window it places the stack there, elsewhere it beeps.
+void STACK_DropInLayerWindow(const char* name);

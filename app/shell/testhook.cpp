@@ -396,6 +396,12 @@ void logLayerWindow(plat::TimerRef, void*) {
         LAY_IconGetRect(reinterpret_cast<const LAYER*>(uintptr_t(1)), &t);
         now += "test-hook trash " + std::to_string(c.left + (t.left + t.right) / 2) + " " +
                std::to_string(c.top + (t.top + t.bottom) / 2) + "\n";
+        for (size_t k = 0; k < pCombinaison.size(); ++k) {
+            LAYERRECT r;
+            LAY_IconStackGetRect(&pCombinaison[k], &r);
+            now += "test-hook stack " + std::to_string(k) + " icon " + std::to_string(c.left + (r.left + r.right) / 2) +
+                   " " + std::to_string(c.top + (r.top + r.bottom) / 2) + "\n";
+        }
     }
     if (hwndGroupEditor) {
         static HWND logged = nullptr;

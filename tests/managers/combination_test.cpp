@@ -6,6 +6,7 @@
 
 #include "managers/combination.h"
 #include "managers/layerdlg.h"
+#include "managers/layerwin.h"
 #include "model/layer.h"
 #include "shell/globals.h"
 #include "view/undo.h"
@@ -342,4 +343,20 @@ TEST_F(CombinationTest, NumberShiftAndTheNamesList) {
     bLayerListOrderAlpha = 1;
     EXPECT_EQ(LAY_NamesText(), "006 - Base\r1999 - High\r003 - Slab\r009 - Wall\r");
     bLayerListOrderAlpha = 0;
+}
+
+TEST_F(CombinationTest, StacksArePlacedCentredOnTheClick) {
+    iFirstLayerStackIconPosX = -8;
+    iFirstLayerStackIconPosY = 236;
+    const std::string sixty(60, 's');
+    const int index = STACK_Place(sixty.substr(0, 39).c_str(), 200, 100);
+    ASSERT_EQ(index, 0);
+    EXPECT_EQ(pCombinaison[0].iconX, 194);
+    EXPECT_EQ(pCombinaison[0].iconY, -147);
+    EXPECT_EQ(std::string(pCombinaison[0].name), std::string(39, 's'));
+    EXPECT_EQ(pCombinaison[0].state, COMBI_COLLAPSED);
+    EXPECT_TRUE(pCombinaison[0].layers.empty());
+    // An empty stack does not survive its first check.
+    Combinaison_CheckAll();
+    EXPECT_TRUE(pCombinaison.empty());
 }

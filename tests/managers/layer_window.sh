@@ -5,8 +5,9 @@
 # on the window's background changes its translucency, a double-click on the current layer opens the edit dialog,
 # where the name typed is taken; the combinations editor, opened from the Layers menu, makes a combination of the
 # visible layers and shows it alone. Saved, closed and opened again, the names, the visibility, the current layer,
-# the combination and the layer window are back; the combination is shown alone from the Layers menu, the
-# new-layers dialog makes a layer, and the number shift opens a gap.
+# the combination and the layer window are back; the combination is shown alone from the Layers menu, a new
+# stack is placed by a click and takes a layer dropped on it, the new-layers dialog makes a layer, and the number
+# shift opens a gap.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 tests=$2
 for tool in xdotool import convert openbox; do command -v $tool >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"; done
@@ -136,7 +137,29 @@ item=$(menu_item_line "Show a Combination" "New Group")
 click_at $(echo "$item" | cut -f6)
 waitlog "test-hook layer 1 Walls .* hidden" 50 || fail "the combination chosen in the menu did not show it alone"
 
+# A new stack from the Layers menu: named in its sheet, placed by a click in the layer window; a layer dragged
+# onto it joins it.
+menu_choose "Layers" "New Layer Stack…"
+dialog=$(win_wait "^New Layer Stack$" 50)
+win_focus "$dialog"
+win_click "$dialog" 170 57
+xdotool type --delay 30 "Upper"
+win_click "$dialog" 275 102
+win_gone "^New Layer Stack$"
+read -r left top right bottom <<<"$(grep "test-hook layerwin" "$home/log" | tail -1 | awk '{print $3, $4, $5, $6}')"
+front
+click_at $((left + 200)) $((bottom - 70))
+waitlog "test-hook combinations 2 New Group:2,0, Upper:$" 50 || fail "the stack was not placed"
+stack=$(grep "test-hook stack 1 " "$home/log" | tail -1 | awk '{print $5, $6}')
+[ -n "$stack" ] || fail "the stack has no icon"
+xdotool mousemove $(icon 1); sleep 0.2
+xdotool mousedown 1
+for step in 1 2 3 4 5 6 7 8; do xdotool mousemove $(echo "$(icon 1) $stack $step" | awk '{print int($1 + ($3 - $1) * $5 / 8), int($2 + ($4 - $2) * $5 / 8)}'); sleep 0.05; done
+xdotool mouseup 1
+waitlog "test-hook combinations 2 New Group:2,0, Upper:1,$" 50 || fail "the layer dropped on the stack did not join it"
+
 # New Layers from the Layers menu: a name typed and Create clicked makes layer 3; Close ends the dialog.
+win_focus "$main"
 menu_choose "Layers" "New Layers…"
 dialog=$(win_wait "^New Layers$" 50)
 win_focus "$dialog"
