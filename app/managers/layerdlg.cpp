@@ -71,9 +71,10 @@ plat::OSStatus editHandler(plat::HandlerCall*, plat::Event& e, void* user) {
         Sound(2);
         return plat::noErr;
     }
-    copyName(l, name);
+    // Nothing is stored while the dialog stays open for a thickness that does not read.
     int thickness = 0;
     if (!Edit_GetIntCtrl(w, control(w, "Lthk"), &thickness, 1, 1000, 1)) return plat::noErr;
+    copyName(l, name);
     l->iThickness = thickness;
     RGBColor colour;
     int32_t index = -1;
@@ -278,8 +279,8 @@ plat::OSStatus moveHandler(plat::HandlerCall*, plat::Event& e, void* user) {
         UTIL_BlinkField(w, GETDITEM(w, 5), 5);
         return plat::noErr;
     }
-    MoveHI_Apply(int(std::min(n, long(LAYER_MAXNUM + 1))), int(k));
-    UTIL_EndModalDialog(w, 1);
+    // A refused shift renumbered nothing: it ends as a cancel, so that the undo journals are kept.
+    UTIL_EndModalDialog(w, MoveHI_Apply(int(std::min(n, long(LAYER_MAXNUM + 1))), int(k)) ? 1 : 2);
     return plat::noErr;
 }
 

@@ -36,8 +36,8 @@ void Combinaison_DialogMain();
 // Raises by `offset` (1 to 50) the number of every user layer numbered `first` or more, the references to layer
 // numbers following: 1 done, 0 refused (a beep) when the highest number would reach 2000.
 int MoveHI_Apply(int first, int offset);
-// The number shift dialog on the layer window: 1 when OK was taken (whether or not the shift was possible), 2
-// when cancelled.
+// The number shift dialog on the layer window: 1 when the numbers were shifted, 2 when cancelled or when the shift
+// was refused (nothing renumbered).
 int MoveHI_DialogMain();
 
 // The lines "%03i - %s" of every user layer (locked ones too), each followed by a carriage return, in the layer
