@@ -5,11 +5,13 @@
 # gives the script a home of its own ($home, with the program's log in $home/log), kills the program when the script
 # ends (a failing test too) and these steps:
 #
-#   fail TEXT                  prints TEXT and the program's log, ends the test with 1
+#   fail TEXT                  prints TEXT and the program's log, ends the test with 1 (with $FAIL_SHOT set, the
+#                              screen at that moment goes to that file, to look at by hand)
 #   waitlog PATTERN [TRIES]    waits for a line of the log (grep pattern), TRIES of 0.1 s (default 100)
 #   wm_start                   starts openbox on the display and waits until it manages windows
 #   app_start HOOK [ARGS…]     starts the program ("" for no test hook) with ARGS, waits until it is ready ("test-hook
-#                              ready", or the main window without a hook); sets $pid and $main (the main window)
+#                              ready", or the main window without a hook); sets $pid and $main (the main window,
+#                              found by $main_title)
 #   app_running                true while the program runs
 #   app_quit                   quits by the Quit item's key (Ctrl+Q) and expects status 0
 #   app_wait_exit [TRIES]      waits for the program to end and expects status 0 (after a quit asked otherwise)
@@ -17,6 +19,7 @@
 #   win_wait TITLE [TRIES]     waits for such a window and prints it (fails the test when none comes)
 #   win_gone TITLE [TRIES]     waits until no shown window has that title (fails the test when one stays)
 #   win_focus WINDOW           activates the window and gives it the keyboard
+#   win_close WINDOW           closes the window by its close box (the window manager's Alt+F4)
 #   win_click WINDOW X Y [B]   clicks (button B, 1 by default) at X Y inside the window
 #   click_at X Y [B]           clicks at a point of the screen
 #   keys KEY…                  presses keys as xdotool names them (Return, Escape, Tab, ctrl+q…)
@@ -30,11 +33,22 @@
 #   menu_choose TITLE ITEM     opens the menu and clicks the item with that text (a regular expression on the whole
 #                              text); fails the test when the item is not shown or disabled
 #   menu_item_enabled TITLE ITEM   opens the menu, answers 0 when the item is enabled (1 disabled), closes the menu
+#   panel TITLE PATH           waits for the file panel of that title and takes PATH typed in its name field
+#   modal_wait TITLE [TRIES]   waits until a modal window (dialog, alert, file panel) with that title (a regular
+#                              expression on the whole title) is shown anew (one more time than at the last
+#                              modal_wait for that title), as the test hook logs it; sets $modal to its window
+#   modal_click TITLE BUTTON   clicks the button of that text (regular expression on the whole text) of the modal
+#                              window last shown with that title
+#   modal_count TITLE          how many times a modal window with that title was shown
+#
+# The shown menus and modal windows are those that the test hook logs ("test-hook menuitem", "test-hook
+# modalbutton"), so the scripts click where the running program shows things, not at fixed places.
 set -u
 exe=$1
 home=$(mktemp -d)
 pid=""
 main=""
+main_title=${main_title:-"^Vornik \\("}  # how the main window's title begins ("Vornik (Untitled) Top (XY)")
 wm=""
 desktop_cleanup() {
   [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
@@ -47,6 +61,7 @@ unset QT_QPA_PLATFORM
 : >"$home/log"
 
 fail() {
+  [ -n "${FAIL_SHOT:-}" ] && import -window root "$FAIL_SHOT" 2>/dev/null
   echo "FAIL: $*"
   echo "--- log"
   grep -v "test-hook button\|test-hook menu" "$home/log"
@@ -84,7 +99,7 @@ app_start() {
     sleep 0.1
   done
   grep -q "$ready" "$home/log" || fail "the program did not start"
-  main=$(win_wait "vornik$")
+  main=$(win_wait "$main_title")
   win_focus "$main"
 }
 
@@ -128,6 +143,11 @@ win_gone() {
 win_focus() {
   xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus "$1" 2>/dev/null
   sleep 0.3
+}
+
+win_close() {
+  win_focus "$1"
+  keys alt+F4
 }
 
 win_click() {
@@ -211,4 +231,43 @@ menu_choose() {
   [ "$(echo "$line" | cut -f5)" = "enabled" ] || { keys Escape; fail "the item \"$2\" of \"$1\" is disabled"; }
   # shellcheck disable=SC2046
   click_at $(echo "$line" | cut -f6)
+}
+
+modal_count() { awk -F'\t' -v t="^($1)\$" '$1 == "test-hook modal" && $2 ~ t { n++ } END { print n + 0 }' "$home/log"; }
+
+declare -A modal_seen
+modal=""
+modal_wait() {
+  local before=${modal_seen[$1]:-0} now
+  for _ in $(seq 1 "${2:-100}"); do
+    now=$(modal_count "$1")
+    if [ "$now" -gt "$before" ]; then
+      modal_seen[$1]=$now
+      # The window of that title that is shown now (the last one made).
+      modal=$(xdotool search --onlyvisible --name "^($1)\$" 2>/dev/null | tail -1)
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "no modal window \"$1\" came"
+}
+
+modal_click() {
+  local place
+  place=$(awk -F'\t' -v t="^($1)\$" -v b="^($2)\$" '
+    $1 == "test-hook modal" && $2 ~ t { found = p; p = "" }
+    $1 == "test-hook modalbutton" && $2 ~ t && $3 ~ b { p = $5 }
+    END { print found }' "$home/log")
+  [ -n "$place" ] || fail "the modal window \"$1\" has no button \"$2\""
+  # shellcheck disable=SC2086
+  click_at $place
+}
+
+panel() {
+  local p
+  p=$(win_wait "$1" 50)
+  win_focus "$p"
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$2"
+  xdotool key Return
 }
