@@ -39,6 +39,9 @@ opendoc() {  # document, "menu" when the layer window is to be shown from the Di
   if [ "${2:-}" = menu ]; then
     menu_choose "Display" "Layers window"
     waitlog "test-hook layerwin" 50 || fail "the Display menu did not show the layer window"
+    # Moved below the menu bar's titles, as a user puts it aside.
+    xdotool windowmove "$(win_wait "^Layers$")" 250 880
+    waitlog "test-hook layerwin [0-9]* [89][0-9][0-9] " 50 || fail "the layer window did not move"
   else
     waitlog "test-hook layerwin" 50 || fail "the layer window shown when the program quit is not shown again"
   fi
@@ -85,7 +88,7 @@ win_gone "^Edit the Layer$"
 
 # The combinations editor from the Layers menu: unlocked, a new combination of the visible layers (2 and 0).
 win_focus "$main"
-menu_choose "Layers" "(The layer-combination editor|Layer Combinations…|Layer Combinations\.\.\.)"
+menu_choose "Layers" "(Layer Combination Editor|The layer-combination editor|Layer Combinations…)"
 waitlog "test-hook control ADDE" 50 || fail "the Layers menu did not open the combinations editor"
 click_at $(control Cad3)
 click_at $(control ADDE)
@@ -107,12 +110,12 @@ win_focus "$main"
 keys ctrl+shift+s
 panel=$(win_wait "Save")
 sleep 0.5
-xdotool key ctrl+a; xdotool type --delay 20 "$home/again.vrx"; keys Return
-for _ in $(seq 1 50); do [ -s "$home/again.vrx" ] && break; sleep 0.1; done
-[ -s "$home/again.vrx" ] || fail "the document was not saved"
+xdotool key ctrl+a; xdotool type --delay 20 "$home/again.vrxx"; keys Return
+for _ in $(seq 1 50); do [ -s "$home/again.vrxx" ] && break; sleep 0.1; done
+[ -s "$home/again.vrxx" ] || fail "the document was not saved"
 sleep 0.5
 app_quit
-opendoc "$home/again.vrx"
+opendoc "$home/again.vrxx"
 last 2 | grep -q "Attic .* current" || fail "the renamed current layer did not come back: $(last 2)"
 last 1 | grep -q "Walls .* hidden" || fail "the hidden layer did not come back hidden: $(last 1)"
 last 0 | grep -q "Ground .* visible" || fail "layer 0 did not come back shown: $(last 0)"
@@ -186,10 +189,10 @@ waitlog "test-hook layer 5 Attic" 50 || fail "the number shift did not move laye
 waitlog "test-hook layer 6 Cellar" 20 || fail "the number shift did not move layer 3 to 6"
 last 0 | grep -q Ground || fail "the number shift moved layer 0"
 win_focus "$main"
-before=$(stat -c %Y "$home/again.vrx")
+before=$(stat -c %Y "$home/again.vrxx")
 sleep 1
 keys ctrl+s
-for _ in $(seq 1 50); do [ "$(stat -c %Y "$home/again.vrx")" != "$before" ] && break; sleep 0.1; done
-[ "$(stat -c %Y "$home/again.vrx")" != "$before" ] || fail "Save did not write the document"
+for _ in $(seq 1 50); do [ "$(stat -c %Y "$home/again.vrxx")" != "$before" ] && break; sleep 0.1; done
+[ "$(stat -c %Y "$home/again.vrxx")" != "$before" ] || fail "Save did not write the document"
 app_quit
 echo "the layer window hides, makes current, fades and renames; the combination is made and shown; all of it is kept"
