@@ -48,6 +48,7 @@
 #include "shell/run.h"
 #include "shell/stock.h"
 #include "shell/update.h"
+#include "managers/layerwin.h"
 #include "windowing/interface.h"
 #include "windowing/messages.h"
 #include "windowing/strings.h"
@@ -405,6 +406,7 @@ void Main_InstallApplicationHandler() {
     INTF_InstallCommands();  // status bar, decoration, dialog bars and environments
     MatchBox_Install();      // the snap options bar and the snap commands
     Stamp_Install();         // the stamp navigator
+    LAY_InstallWindow();     // the layer window and the layer commands
     Command_SetHandler(537, aboutHandler);
 }
 
