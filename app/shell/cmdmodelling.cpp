@@ -2,11 +2,18 @@
 
 #include "drawing/drawwin.h"
 #include "model/layer.h"
+#include "model/block.h"
+#include "modelling/cutplane.h"
 #include "modelling/elevation.h"
+#include "modelling/projection.h"
 #include "modelling/revolution.h"
 #include "shell/command.h"
+#include "shell/globals.h"
+#include "view/planes.h"
 #include "view/projection.h"
 #include "view/undo.h"
+#include "windowing/msgbox.h"
+#include "windowing/strings.h"
 
 namespace {
 
@@ -74,6 +81,55 @@ int32_t revolution(COMMANDCALL& call)
     return Command_Finish(call, Outcome::Acted, true);
 }
 
+const PLAN* workingPlane() { return pPlan && iNumCurPlan >= 0 && iNumCurPlan < iNbPlan ? &pPlan[iNumCurPlan] : nullptr; }
+
+// An operation that stopped half-way (memory failed) is taken back whole, with a word to the user.
+void takeBack(const char* what)
+{
+    UNDO_Undo(pUndoSystem, 0);
+    MessageBox(hwndMain, what, LS(7), MB_ONEBUTTON);
+}
+
+// 432: the cut of the selection by the current working plane.
+int32_t cutByPlane(COMMANDCALL& call)
+{
+    const bool offered = iNbPlan != 0 && anyUnlockedWith(2);
+    if (Command_Gate(call, Command_PaperGate() | (offered ? 0 : kCmdDisabled)))
+        return call.state;
+    recordUndo(432, 2, 47);
+    if (!bProfilOnly)
+        INSTANCE_UnIntanceObjectsInSelection(0);
+    if (!Selection_CutByPlane(workingPlane(), 1))
+        takeBack("The cut could not be finished for want of memory: the model is as it was before it.");
+    recomputeAndRedraw();
+    return Command_Finish(call, Outcome::Acted, true);
+}
+
+// 433, 895 and 896: the projections onto the current projection plane.
+int32_t projection(COMMANDCALL& call)
+{
+    const bool offered = iNbProj != 0 && anyUnlockedWith(1);
+    if (Command_Gate(call, Command_PaperGate() | (offered ? 0 : kCmdDisabled)))
+        return call.state;
+    recordUndo(call.id, 1, 47);
+    if (!Selection_ProjectionSurUnPlan(call.id))
+        takeBack("The projection could not be finished for want of memory: the model is as it was before it.");
+    recomputeAndRedraw();
+    return Command_Finish(call, Outcome::Acted, true);
+}
+
+// 732: the selected vectors prolonged to the current working plane.
+int32_t prolongToPlane(COMMANDCALL& call)
+{
+    const bool offered = iNbPlan != 0 && anyUnlockedWith(2);
+    if (Command_Gate(call, Command_PaperGate() | (offered ? 0 : kCmdDisabled)))
+        return call.state;
+    recordUndo(732, 2, 47);
+    Selection_ProlongateVectorsToPlane(workingPlane());
+    recomputeAndRedraw();
+    return Command_Finish(call, Outcome::Acted, true);
+}
+
 }  // namespace
 
 void Command_InstallModellingHandlers()
@@ -81,4 +137,8 @@ void Command_InstallModellingHandlers()
     Command_SetHandler(622, extrusionSettings);
     Command_SetHandler(449, extrusion);
     Command_SetHandler(451, revolution);
+    Command_SetHandler(432, cutByPlane);
+    for (int32_t id : {433, 895, 896})
+        Command_SetHandler(id, projection);
+    Command_SetHandler(732, prolongToPlane);
 }

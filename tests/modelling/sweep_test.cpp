@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../shell/shell_env.h"
+#include "fixture.h"
 #include "booleans/kernel/orient.h"
 #include "drawing/drawwin.h"
 #include "model/facet.h"
@@ -31,39 +31,10 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-class Sweeps : public ::testing::Test {
+class Sweeps : public ModellingTest {
 protected:
-    void SetUp() override
-    {
-        ShellTestCommands();
-        plat::SetAlertResponder([this](const plat::AlertSpec& s) {
-            alerts.push_back(s.message);
-            return s.defaultButton;
-        });
-        iSelMode = 0;
-        rectDrawWin = MODELRECT{0, 0, 600, 800};
-        ASSERT_EQ(Model_InitZoomLevels(), 1);
-        iUndoNbMax = 100;
-        pUndoSystem = UNDO_New("UNDO.suite", "REDO.suite");
-        ASSERT_NE(pUndoSystem, nullptr);
-        layer = LAY_Create(1, 0, 0);
-        LAY_ChangeCur(layer, 0);
-        bVerboseOrient = 0;
-        plat::ProcessPendingEvents();
-    }
-    void TearDown() override
-    {
-        SetModalDialogResponder({});
-        plat::SetAlertResponder({});
-        plat::ProcessPendingEvents();
-        MAIN_RemoveHandlers();
-        UNDO_Free(pUndoSystem, 1);
-        pUndoSystem = nullptr;
-        LAY_FreeTable();
-        bVerboseOrient = 1;
-    }
-
-    // A closed polygon (two nodes: a segment) of nodes joined by vectors, all selected; with face, one facet over it in that order.
+    // A closed polygon of nodes joined by vectors (two nodes: a segment), all selected; with face, one facet over
+    // it in that order.
     void polygon(const std::vector<XYZ>& points, bool face)
     {
         const int first = layer->iNbNode;
@@ -79,56 +50,15 @@ protected:
             Selection_AddNode(layer, first + i, 0, 0, 0);
     }
 
-    // The volume the layer's facets enclose (positive when they face outward).
-    double volume() const
-    {
-        double v = 0;
-        for (int i = 0; i < layer->iNbFacet; ++i) {
-            const FACET* f = &layer->pFacet[i];
-            const uint32_t* w = FACET_NodeWords(f);
-            const NODE& a = layer->pNode[w[0] & NODEWORD_INDEX];
-            for (int k = 1; k + 1 < FACET_NodeCount(f); ++k) {
-                const NODE& b = layer->pNode[w[k] & NODEWORD_INDEX];
-                const NODE& c = layer->pNode[w[k + 1] & NODEWORD_INDEX];
-                v += (double(a.x) * (double(b.y) * c.z - double(b.z) * c.y) -
-                      double(a.y) * (double(b.x) * c.z - double(b.z) * c.x) +
-                      double(a.z) * (double(b.x) * c.y - double(b.y) * c.x)) / 6;
-            }
-        }
-        return v;
-    }
-
     // Closed and consistently oriented by the orientation pass: one part, no border, nothing turned or dubious.
     void expectClosedAndOriented(const std::string& what)
     {
-        Node_SelectionFree(nullptr);
-        for (int i = 0; i < layer->iNbNode; ++i)
-            Selection_AddNode(layer, i, 0, 0, 0);
-        ASSERT_EQ(COrientObject(LAY_GetPos(layer), 0, 0), 1) << what;
-        EXPECT_EQ(orientReport.parts, 1) << what;
-        EXPECT_EQ(orientReport.borderEdges, 0) << what;
-        EXPECT_EQ(orientReport.turned, 0) << what;
-        EXPECT_EQ(orientReport.dubiousFacets + orientReport.dubiousEdges, 0) << what;
+        const ORIENTREPORT& report = orient();
+        EXPECT_EQ(report.parts, 1) << what;
+        EXPECT_EQ(report.borderEdges, 0) << what;
+        EXPECT_EQ(report.turned, 0) << what;
+        EXPECT_EQ(report.dubiousFacets + report.dubiousEdges, 0) << what;
     }
-
-    std::string snapshot() const
-    {
-        std::string s;
-        for (int i = 0; i < layer->iNbNode; ++i)
-            s += std::to_string(layer->pNode[i].x) + "," + std::to_string(layer->pNode[i].y) + "," +
-                 std::to_string(layer->pNode[i].z) + ";";
-        s += "|" + std::to_string(layer->iNbVector) + "|" + std::to_string(layer->iNbFacet);
-        return s;
-    }
-
-    void run(int32_t id)
-    {
-        Command_OnCommand(nullptr, id, 0, 0);
-        plat::ProcessPendingEvents();
-    }
-
-    LAYER* layer = nullptr;
-    std::vector<std::string> alerts;
 };
 
 const std::vector<XYZ> kUnitSquare{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
@@ -164,7 +94,7 @@ TEST_F(Sweeps, ExtrudedSquaresArePrismsOfTheirVolume)
         EXPECT_EQ(layer->iNbNode, 8) << r.what;
         EXPECT_EQ(layer->iNbVector, 12) << r.what;
         EXPECT_EQ(layer->iNbFacet, r.kind == 3 ? 2 + 8 : 6) << r.what;
-        EXPECT_NEAR(volume(), r.volume, 1e-5) << r.what;
+        EXPECT_NEAR(EnclosedVolume(layer), r.volume, 1e-5) << r.what;
         ASSERT_EQ(layer->selNode.iNb, 4) << r.what;
         for (int i = 0; i < 4; ++i) {
             const NODE& copy = layer->pNode[4 + i];
@@ -176,9 +106,7 @@ TEST_F(Sweeps, ExtrudedSquaresArePrismsOfTheirVolume)
         expectClosedAndOriented(r.what);
         run(311);
         EXPECT_EQ(snapshot(), before) << r.what << ": one undo gives the square back";
-        LAY_Delete(layer, 0);
-        layer = LAY_Create(1, 0, 0);
-        LAY_ChangeCur(layer, 0);
+        fresh();
     }
 }
 
@@ -196,15 +124,10 @@ TEST_F(Sweeps, StoreysOfAnOutline)
         EXPECT_EQ(layer->selNode.iNb, 12);
         EXPECT_FLOAT_EQ(layer->pNode[15].z, 3);
         // The bands run one way round: the wall has no seam where two facets cross an edge the same way.
-        Node_SelectionFree(nullptr);
-        for (int i = 0; i < layer->iNbNode; ++i)
-            Selection_AddNode(layer, i, 0, 0, 0);
-        COrientObject(LAY_GetPos(layer), 0, 0);
-        EXPECT_EQ(orientReport.turned, 0);
-        EXPECT_EQ(orientReport.parts, 1);
-        LAY_Delete(layer, 0);
-        layer = LAY_Create(1, 0, 0);
-        LAY_ChangeCur(layer, 0);
+        const ORIENTREPORT& report = orient();
+        EXPECT_EQ(report.turned, 0);
+        EXPECT_EQ(report.parts, 1);
+        fresh();
     }
 }
 
@@ -280,7 +203,7 @@ TEST_F(Sweeps, RevolvedRectanglesAreTubesOfTheRightVolume)
         EXPECT_EQ(layer->iNbVector, 4 + 4 * n + 4 * n) << row.what;
         EXPECT_EQ(layer->iNbFacet, 4 * n * (row.kind == 3 ? 2 : 1)) << row.what;
         const double expected = h * n / 2 * std::sin(2 * kPi / n) * (R * R - r * r);
-        EXPECT_NEAR(volume(), expected, 2e-4 * expected) << row.what;
+        EXPECT_NEAR(EnclosedVolume(layer), expected, 2e-4 * expected) << row.what;
         // The last copy lies exactly on the profile.
         for (int i = 0; i < 4; ++i) {
             const NODE& last = layer->pNode[4 + 4 * (n - 1) + i];
@@ -288,7 +211,7 @@ TEST_F(Sweeps, RevolvedRectanglesAreTubesOfTheRightVolume)
             EXPECT_EQ(last.z, layer->pNode[i].z) << row.what;
         }
         if (row.axis.ortho && row.axis.plane == 0) {
-            const double error = std::fabs(volume() - kPi * (R * R - r * r) * h);
+            const double error = std::fabs(EnclosedVolume(layer) - kPi * (R * R - r * r) * h);
             EXPECT_LT(error, previousError) << row.what << ": the volume converges as the steps grow";
             previousError = error;
         }
@@ -297,9 +220,7 @@ TEST_F(Sweeps, RevolvedRectanglesAreTubesOfTheRightVolume)
         expectClosedAndOriented(row.what);
         run(311);  // the merge was not recorded: one undo gives the profile back
         EXPECT_EQ(snapshot(), before) << row.what;
-        LAY_Delete(layer, 0);
-        layer = LAY_Create(1, 0, 0);
-        LAY_ChangeCur(layer, 0);
+        fresh();
     }
 }
 
