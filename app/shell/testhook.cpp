@@ -16,7 +16,9 @@
 #include "model/object.h"
 #include "model/node.h"
 #include "model/vector.h"
+#include "modelling/sweep.h"
 #include "shell/acceldlg.h"
+#include "shell/menus.h"
 #include "shell/command.h"
 #include "platform/events.h"
 #include "platform/interface.h"
@@ -373,6 +375,49 @@ void watchLayers(plat::TimerRef, void*) {
     plat::LogLine("test-hook ready");
 }
 
+// The "sweep-profile" hook: a layer in the top view framed by two lone nodes at (-3,-3) and (4,3), with two more at
+// (1,0) and (2,1) for the clicks of a profile to snap to; the
+// places of the drawing buttons and of named points logged; then, whenever they change, the current layer's counts,
+// its selected nodes and the volume its facets enclose (measured from the origin), and the command of the menu item
+// under the keyboard or the pointer.
+void logSolidWhenChanged(plat::TimerRef, void*) {
+    static std::string last;
+    static int32_t lastTarget = -2;
+    if (iLastMenuFuncSelected != lastTarget) {
+        lastTarget = iLastMenuFuncSelected;
+        plat::LogLine("test-hook menu target " + std::to_string(lastTarget));
+    }
+    const LAYER* l = pLayerCur;
+    if (!l) return;
+    char line[160];
+    std::snprintf(line, sizeof line, "test-hook solid: nodes %d vectors %d facets %d selected %d volume %.4f",
+                  l->iNbNode, l->iNbVector, l->iNbFacet, l->selNode.iNb, Sweep_SignedVolume(l, 0));
+    if (line == last) return;
+    last = line;
+    plat::LogLine(line);
+}
+
+void buildSweepProfile(plat::TimerRef, void*) {
+    if (!hwndDraw || !pLayer) return;
+    g_layer = (pLayerCur && pLayerCur->iNbNode == 0) ? pLayerCur : LAY_Create(1, 0, 0);
+    if (!g_layer) return;
+    Node_AddLone(g_layer, -3, -3, 0, 0);
+    Node_AddLone(g_layer, 4, 3, 0, 0);
+    // Two corners for the clicks to snap to.
+    Node_AddLone(g_layer, 1, 0, 0, 0);
+    Node_AddLone(g_layer, 2, 1, 0, 0);
+    showInTopView(g_layer);
+    logButtons();
+    const float points[][2] = {{1, 0}, {2, 1}, {0.5f, -0.5f}, {2.5f, 1.5f}, {2.5f, 0.5f}, {-2, 0.5f}};
+    const char* names[] = {"A", "B", "zone-from", "zone-to", "copy-edge", "turned-edge"};
+    for (int i = 0; i < 6; ++i) logPoint(names[i], points[i][0], points[i][1]);
+    const plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
+    plat::LogLine("test-hook drawing " + std::to_string(c.left) + " " + std::to_string(c.top) + " " +
+                  std::to_string(c.right) + " " + std::to_string(c.bottom));
+    plat::InstallTimer(0.1, 0.1, &logSolidWhenChanged, nullptr);
+    plat::LogLine("test-hook ready");
+}
+
 // A tool waiting for a node: each point it is given (command 576 resumes it) is logged, and it waits again.
 void logPicked(int32_t id, uint32_t, uint32_t) {
     if (id != 576 || !pinNode || inNbNode < 1) return;
@@ -591,6 +636,7 @@ void Shell_InstallTestHook() {
     g_curveInsert = std::strcmp(hook, "curve-insert") == 0;
     if (std::strcmp(hook, "curve-click") == 0 || g_curveInsert) plat::InstallTimer(1.0, 0, &buildCurve, nullptr);
     if (std::strcmp(hook, "tool-spline") == 0) plat::InstallTimer(1.0, 0, &startSpline, nullptr);
+    if (std::strcmp(hook, "sweep-profile") == 0) plat::InstallTimer(1.0, 0, &buildSweepProfile, nullptr);
     if (std::strcmp(hook, "interface") == 0) plat::InstallTimer(1.0, 2.0, &interfaceStep, nullptr);
     static int custom = 1;
     if (std::strcmp(hook, "toolbar-custom") == 0) plat::InstallTimer(1.0, 0.5, &toolBarStep, &custom);
