@@ -10,6 +10,7 @@
 #include "model/heap.h"
 #include "model/layer.h"
 #include "model/object.h"
+#include "modelling/dialogrun.h"
 #include "modelling/sweep.h"
 #include "shell/globals.h"
 #include "shell/variables.h"
@@ -161,8 +162,7 @@ plat::OSStatus elevationHandler(plat::HandlerCall*, plat::Event& e, void* user)
 {
     auto* st = static_cast<ElevationState*>(user);
     HWND d = st->dialog;
-    const int item =
-        GETDITEMFROMCONTROL(d, reinterpret_cast<ControlRef>(uintptr_t(e.value<uint64_t>(plat::kParamControlRef))));
+    const int item = GETDITEMFROMCONTROL(d, DialogRun_Control(e));
     if (e.eventClass() == plat::kEventClassTextInput) {
         if (!st->writing && item >= 10 && item <= 12)
             showLength(st);
@@ -215,14 +215,5 @@ int Elevation_DialogMain()
     CheckRadioButton(d, 15, 2, iElevation_Facette == 3 ? 15 : 16);
     facetRadios(d);
     st.writing = false;
-    if (hwndDraw)
-        CenterDialog(d, hwndDraw);
-    plat::InstallEventHandler(plat::GetWindowEventTarget(d),
-                              {{plat::kEventClassControl, plat::kEventControlHit},
-                               {plat::kEventClassTextInput, plat::kEventTextInputUnicode}},
-                              elevationHandler, &st);
-    plat::SetKeyboardFocus(d, GETDITEM(d, 9));
-    const int result = UTIL_ShowModalDialog(d, true);
-    UTIL_CloseModalDialog(d, true);
-    return result == 1 ? 1 : 2;
+    return DialogRun_Modal(d, elevationHandler, &st, GETDITEM(d, 9), true);
 }

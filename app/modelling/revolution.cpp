@@ -12,6 +12,7 @@
 #include "model/layer.h"
 #include "model/object.h"
 #include "model/xmath.h"
+#include "modelling/dialogrun.h"
 #include "modelling/sweep.h"
 #include "view/extrema.h"
 #include "view/projection.h"
@@ -296,16 +297,9 @@ int Revolution_DialogMain(REVOLUTIONAXIS* axis, REVOLUTION* settings)
     Button_SetCheck(d, 14, settings->iFacet > 0 ? 1 : 0);
     CheckRadioButton(d, 15, 2, std::abs(settings->iFacet) == 3 ? 15 : 16);
     facetRadios(d);
-    if (hwndDraw)
-        CenterDialog(d, hwndDraw);
     RevolutionState st{d, axis};
     Pending pending{&st, settings};
-    plat::InstallEventHandler(plat::GetWindowEventTarget(d), {{plat::kEventClassControl, plat::kEventControlHit}},
-                              revolutionHandler, &pending);
-    plat::SetKeyboardFocus(d, GETDITEM(d, 8));
-    const int result = UTIL_ShowModalDialog(d, true);
-    UTIL_CloseModalDialog(d, true);
-    return result == 1 ? 1 : 2;
+    return DialogRun_Modal(d, revolutionHandler, &pending, GETDITEM(d, 8), false);
 }
 
 REVOLUTIONAXIS Revolution_ProposedAxis()

@@ -3,14 +3,20 @@
 #include "drawing/drawwin.h"
 #include "model/layer.h"
 #include "model/block.h"
+#include "modelling/align.h"
+#include "modelling/anglestep.h"
 #include "modelling/cutplane.h"
+#include "modelling/doubler.h"
 #include "modelling/elevation.h"
+#include "modelling/numtransform.h"
 #include "modelling/projection.h"
+#include "modelling/selauto.h"
 #include "modelling/revolution.h"
 #include "shell/command.h"
 #include "shell/globals.h"
 #include "view/planes.h"
 #include "view/projection.h"
+#include "view/seltransform.h"
 #include "view/undo.h"
 #include "windowing/msgbox.h"
 #include "windowing/strings.h"
@@ -130,6 +136,117 @@ int32_t prolongToPlane(COMMANDCALL& call)
     return Command_Finish(call, Outcome::Acted, true);
 }
 
+// 673: the translation by a typed vector.
+int32_t numericTranslate(COMMANDCALL& call)
+{
+    if (Command_Gate(call, Selection_CanBeModified() ? 0 : kCmdDisabled))
+        return call.state;
+    float dx = 0, dy = 0, dz = 0;
+    if (NumericTranslate_DialogMain(&dx, &dy, &dz) != 1)
+        return Command_Finish(call, Outcome::Declined);
+    recordUndo(673, 1, 33);
+    Selection_Translate(dx, dy, dz);
+    recomputeAndRedraw();
+    return Command_Finish(call, Outcome::Acted, true);
+}
+
+// 674: the rotation by a typed angle about a typed axis.
+int32_t numericRotate(COMMANDCALL& call)
+{
+    if (Command_Gate(call, Command_PaperGate() | (Selection_CanBeModified() ? 0 : kCmdDisabled)))
+        return call.state;
+    float angle = 0, o1 = 0, o2 = 0, plane = 0, p[6] = {0, 0, 0, 0, 0, 0};
+    uint8_t ortho = 1;
+    if (NumericRotate_DialogMain(&angle, &ortho, &o1, &o2, &plane, &p[0], &p[1], &p[2], &p[3], &p[4], &p[5]) != 1)
+        return Command_Finish(call, Outcome::Declined);
+    recordUndo(674, 1, bRotateDims ? 49 : 33);
+    float axis[6], radians = 0;
+    NumericRotate_Axis(ortho, o1, o2, plane, p, p + 3, angle, axis, &radians);
+    Selection_Rotate(radians, axis[0], axis[1], axis[2], axis[3], axis[4], axis[5], bRotateDims);
+    recomputeAndRedraw();
+    return Command_Finish(call, Outcome::Acted, true);
+}
+
+// 675: the scaling by typed factors about the centroid or a typed point (the choice kept for the run).
+int32_t numericScale(COMMANDCALL& call)
+{
+    static uint8_t barycentre = 1;
+    if (Command_Gate(call, Selection_CanBeModified() ? 0 : kCmdDisabled))
+        return call.state;
+    float f[3] = {1, 1, 1}, c[3] = {0, 0, 0};
+    if (NumericScale_DialogMain(&barycentre, &f[0], &f[1], &f[2], &c[0], &c[1], &c[2]) != 1)
+        return Command_Finish(call, Outcome::Declined);
+    recordUndo(675, 1, 33);
+    Selection_Scale(barycentre, f[0], f[1], f[2], c[0], c[1], c[2]);
+    recomputeAndRedraw();
+    return Command_Finish(call, Outcome::Acted, true);
+}
+
+// The alignment and grid commands move selected nodes of unlocked layers, never into a block instance.
+bool alignable() { return anyUnlockedWith(1) && !Selection_ContainsFullOrPartialInstances(); }
+
+// 462: alignment on typed coordinates; a cancelled dialog takes its undo step back at once.
+int32_t alignOnCoordinates(COMMANDCALL& call)
+{
+    if (Command_Gate(call, alignable() ? 0 : kCmdDisabled))
+        return call.state;
+    recordUndo(462, 1, 33);
+    if (!Selection_AlignCote()) {
+        UNDO_Undo(pUndoSystem, 0);
+        return Command_Finish(call, Outcome::Declined);
+    }
+    return Command_Finish(call, Outcome::Acted, true);
+}
+
+// 463: every selected node to the grid; 551: the selection moved so that its first node lies on the grid.
+int32_t snapToGrid(COMMANDCALL& call)
+{
+    if (Command_Gate(call, alignable() ? 0 : kCmdDisabled))
+        return call.state;
+    recordUndo(call.id, 1, 33);
+    Selection_SnapOnGrid(call.id == 463 ? 1 : 0);
+    return Command_Finish(call, Outcome::Acted, true);
+}
+
+// 590: the angle step of constrained rotations.
+int32_t rotationStep(COMMANDCALL& call)
+{
+    if (Command_Gate(call, 0))
+        return call.state;
+    ANGLESTEP_DialogMain();
+    return Command_Finish(call, Outcome::Acted);
+}
+
+// 546: copies of the selection along one or two alternating offsets (the copy records its own undo step).
+int32_t multipleCopies(COMMANDCALL& call)
+{
+    if (Command_Gate(call, Command_PaperGate() | (anyUnlockedWith(1) ? 0 : kCmdDisabled)))
+        return call.state;
+    Selection_MultiCopy();
+    return Command_Finish(call, Outcome::Acted, true);
+}
+
+// 618: the doubling settings, then the doubling (409) on OK; 672: the settings alone.
+int32_t doublingSettings(COMMANDCALL& call)
+{
+    if (Command_Gate(call, 0))
+        return call.state;
+    const int result = DoublerSel_DialogMain(&flDoubler_Altitude, &flDoubler_Epai1, &flDoubler_Epai2, &bDoubler_2Epai,
+                                             &bDoubler_Raccord, &bDoubler_Ferme, &iDoubler_Facette);
+    if (result == 1 && call.id == 618)
+        Command_Post(409);
+    return Command_Finish(call, Outcome::Acted);
+}
+
+// 657: what the automatic selection takes.
+int32_t automaticSelection(COMMANDCALL& call)
+{
+    if (Command_Gate(call, 0))
+        return call.state;
+    SelAuto_DialogMain();
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
 }  // namespace
 
 void Command_InstallModellingHandlers()
@@ -141,4 +258,15 @@ void Command_InstallModellingHandlers()
     for (int32_t id : {433, 895, 896})
         Command_SetHandler(id, projection);
     Command_SetHandler(732, prolongToPlane);
+    Command_SetHandler(673, numericTranslate);
+    Command_SetHandler(674, numericRotate);
+    Command_SetHandler(675, numericScale);
+    Command_SetHandler(462, alignOnCoordinates);
+    Command_SetHandler(463, snapToGrid);
+    Command_SetHandler(551, snapToGrid);
+    Command_SetHandler(590, rotationStep);
+    Command_SetHandler(546, multipleCopies);
+    Command_SetHandler(618, doublingSettings);
+    Command_SetHandler(672, doublingSettings);
+    Command_SetHandler(657, automaticSelection);
 }

@@ -1,0 +1,262 @@
+// The numeric transforms, the alignment, the grid snapping and the settings dialogs of the selection, run through
+// their commands with their dialogs answered by a responder; the nodes are checked against where the transform
+// must take them, and each change against the one undo step that gives the model back.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+#include "drawing/match.h"
+#include "model/vector.h"
+#include "modelling/doubler.h"
+#include "modelling/elevation.h"
+#include "panels/grid.h"
+#include "shell/globals.h"
+#include "shell/variables.h"
+#include "view/seltransform.h"
+#include "windowing/editfield.h"
+
+namespace {
+
+constexpr uint32_t FC(const char (&s)[5]) { return plat::FourCC(s); }
+
+class Transforms : public ModellingTest {
+protected:
+    void SetUp() override
+    {
+        ModellingTest::SetUp();
+        for (const XYZ& p : std::vector<XYZ>{{1, 0, 0}, {0, 1, 0}, {2, 3, 4}})
+            Node_AddLone(layer, p.x, p.y, p.z, 0);
+        selectAll();
+        clic[0] = CLICKNODE{};
+        clic[1] = CLICKNODE{};
+    }
+    XYZ at(int node) const { return XYZ{layer->pNode[node].x, layer->pNode[node].y, layer->pNode[node].z}; }
+    void expectAt(int node, XYZ p, const std::string& what) const
+    {
+        EXPECT_NEAR(layer->pNode[node].x, p.x, 1e-5) << what;
+        EXPECT_NEAR(layer->pNode[node].y, p.y, 1e-5) << what;
+        EXPECT_NEAR(layer->pNode[node].z, p.z, 1e-5) << what;
+    }
+    // As the platform tells a dialog that its field was typed into.
+    static void typed(HWND d, ControlRef field, const char* text)
+    {
+        Edit_SetTextCtl(field, text);
+        plat::Event e(plat::kEventClassTextInput, plat::kEventTextInputUnicode);
+        e.set(plat::kParamControlRef, uint64_t(reinterpret_cast<uintptr_t>(field)));
+        e.set(plat::kParamControlSignature, plat::GetControlSignature(field));
+        plat::SendEventToTarget(e, plat::GetWindowEventTarget(d));
+    }
+    // As the platform tells a dialog that a choice was made in a pop-up.
+    static void chosen(HWND d, ControlRef popup, int value)
+    {
+        UTIL_SetValueCtrl(popup, value);
+        plat::Event e(plat::kEventClassControl, plat::kEventControlHit);
+        e.set(plat::kParamControlRef, uint64_t(reinterpret_cast<uintptr_t>(popup)));
+        e.set(plat::kParamControlSignature, plat::GetControlSignature(popup));
+        e.set(plat::kParamControlId, uint32_t(plat::GetControlId(popup)));
+        plat::SendEventToTarget(e, plat::GetWindowEventTarget(d));
+    }
+    static double number(HWND d, uint32_t sig)
+    {
+        double v = 0;
+        Edit_GetFloat(GrabCRef(d, sig, 0), -1, &v, 1, 0);
+        return v;
+    }
+};
+
+}  // namespace
+
+TEST_F(Transforms, RotationsTurnTheWayTheViewShows)
+{
+    struct Row {
+        const char* what;
+        int radio;            // the plane: 11 XY, 9 YZ, 10 XZ
+        const char* angle;
+        int node;
+        XYZ to;
+    };
+    const Row rows[] = {
+        {"a quarter turn in the XY plane", 11, "90", 0, {0, 1, 0}},
+        {"whole turns are taken off", 11, "450", 0, {0, 1, 0}},
+        {"a quarter turn back", 11, "-90", 1, {1, 0, 0}},
+        {"about x in the YZ plane", 9, "90", 1, {0, 0, 1}},
+        {"about y in the XZ plane, as the front view shows", 10, "90", 0, {0, 0, 1}},
+    };
+    for (const Row& r : rows) {
+        const std::string before = snapshot();
+        SetModalDialogResponder([&](HWND d) {
+            Edit_SetText(d, 4, r.angle);
+            plat::PressControl(GETDITEM(d, 7));
+            plat::PressControl(GETDITEM(d, r.radio));
+            Edit_SetText(d, 18, "0");
+            Edit_SetText(d, 19, "0");
+            plat::PressControl(GETDITEM(d, 1));
+        });
+        run(674);
+        expectAt(r.node, r.to, r.what);
+        run(311);
+        EXPECT_EQ(snapshot(), before) << r.what;
+    }
+    // About an axis through two points: (0, 0, 0) to (0, 0, 2) is the z axis.
+    SetModalDialogResponder([](HWND d) {
+        Edit_SetText(d, 4, "180");
+        plat::PressControl(GETDITEM(d, 8));
+        const char* p[6] = {"0", "0", "0", "0", "0", "2"};
+        for (int k = 0; k < 6; ++k)
+            Edit_SetText(d, 20 + k, p[k]);
+        plat::PressControl(GETDITEM(d, 1));
+    });
+    run(674);
+    expectAt(2, {-2, -3, 4}, "a half turn about the z axis through two points");
+}
+
+TEST_F(Transforms, ScalingRefusesAZeroFactor)
+{
+    const std::string before = snapshot();
+    uint64_t endedWith = 0;
+    SetModalDialogResponder([&](HWND d) {
+        Edit_SetText(d, 10, "2");
+        Edit_SetText(d, 11, "0");
+        Edit_SetText(d, 12, "4");
+        plat::SetWindowRefCon(d, 0);
+        plat::PressControl(GETDITEM(d, 1));  // refused: the dialog is not ended
+        endedWith = plat::GetWindowRefCon(d);
+        plat::PressControl(GETDITEM(d, 2));
+    });
+    run(675);
+    EXPECT_EQ(endedWith, 0u);
+    EXPECT_EQ(snapshot(), before) << "a zero factor and Cancel change nothing";
+    SetModalDialogResponder([](HWND d) {
+        typed(d, GETDITEM(d, 10), "2");  // proposed for y and z as well
+        Edit_SetText(d, 12, "3");
+        plat::PressControl(GETDITEM(d, 14));
+        Edit_SetText(d, 15, "1");
+        Edit_SetText(d, 16, "1");
+        Edit_SetText(d, 17, "1");
+        plat::PressControl(GETDITEM(d, 1));
+    });
+    run(675);
+    expectAt(2, {3, 5, 10}, "about (1, 1, 1) by 2, 2, 3");
+    run(311);
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(Transforms, TheTranslationFieldsFollowOneAnother)
+{
+    flMesureX = 3, flMesureY = 4, flMesureZ = 0;
+    struct Seen {
+        double distance, tx, ax;
+    } opened{}, stretched{}, moved{};
+    SetModalDialogResponder([&](HWND d) {
+        // From the hot node (1, 0, 0) along the measured (3, 4, 0).
+        opened = {number(d, FC("Dist")), number(d, FC("On_X")), number(d, FC("Ar_X"))};
+        typed(d, GrabCRef(d, FC("Dist"), 0), "10");  // the same direction at twice the length
+        stretched = {number(d, FC("Dist")), number(d, FC("On_X")), number(d, FC("Ar_X"))};
+        typed(d, GrabCRef(d, FC("St_X"), 0), "2");  // the arrival stays: the translation shrinks
+        moved = {number(d, FC("Dist")), number(d, FC("On_X")), number(d, FC("Ar_X"))};
+        plat::PressControl(GrabCRef(d, kSigOK, 0));
+    });
+    const std::string before = snapshot();
+    run(673);
+    EXPECT_DOUBLE_EQ(opened.distance, 5);
+    EXPECT_DOUBLE_EQ(opened.tx, 3);
+    EXPECT_DOUBLE_EQ(opened.ax, 4);
+    EXPECT_DOUBLE_EQ(stretched.tx, 6);
+    EXPECT_DOUBLE_EQ(stretched.ax, 7);
+    EXPECT_DOUBLE_EQ(moved.ax, 7);
+    EXPECT_DOUBLE_EQ(moved.tx, 5);
+    expectAt(0, {6, 8, 0}, "moved by (5, 8, 0)");
+    run(311);
+    EXPECT_EQ(snapshot(), before);
+    flMesureX = flMesureY = flMesureZ = 0;
+}
+
+TEST_F(Transforms, AlignmentAndGridSnapping)
+{
+    // Align on typed coordinates: only the ticked ones change.
+    const std::string before = snapshot();
+    SetModalDialogResponder([](HWND d) {
+        Edit_SetText(d, 3, "7");
+        Edit_SetText(d, 5, "-1");
+        plat::PressControl(GETDITEM(d, 6));
+        plat::PressControl(GETDITEM(d, 8));
+        plat::PressControl(GETDITEM(d, 1));
+    });
+    run(462);
+    expectAt(2, {7, 3, -1}, "x and z aligned, y kept");
+    run(311);
+    EXPECT_EQ(snapshot(), before);
+    // A cancelled alignment leaves no undo step behind.
+    SetModalDialogResponder([](HWND d) { plat::PressControl(GETDITEM(d, 2)); });
+    run(462);
+    EXPECT_EQ(snapshot(), before);
+    // The grid of step 10 in the top view: each node to its nearest grid point, or the whole moved with the first.
+    for (int k = 0; k < 3; ++k)
+        flGridStep[k] = 10, flGridOrg[k] = 0;
+    bUsePolarGrid = 0;
+    bGridSVisible = 0;
+    fresh();
+    Node_AddLone(layer, 12, 7, 5, 0);
+    Node_AddLone(layer, 14, 9, 6, 0);
+    selectAll();
+    run(551);
+    expectAt(0, {10, 10, 5}, "the first node on the grid");
+    expectAt(1, {12, 12, 6}, "the other moved with it in the view's plane, its depth kept");
+    run(311);
+    run(463);
+    expectAt(1, {10, 10, 6}, "each node to its own grid point");
+}
+
+TEST_F(Transforms, SettingsDialogsStoreWhatIsTicked)
+{
+    SetModalDialogResponder([](HWND d) {
+        for (int item = 3; item <= 8; ++item)
+            Button_SetCheck(d, item, item == 4 || item == 8);
+        plat::PressControl(GETDITEM(d, 1));
+    });
+    run(657);
+    EXPECT_EQ(iSelAuto, 1 | 4);
+    SetModalDialogResponder([](HWND d) {
+        for (int item = 3; item <= 8; ++item)
+            Button_SetCheck(d, item, 0);
+        plat::PressControl(GETDITEM(d, 1));
+    });
+    run(657);
+    EXPECT_EQ(iSelAuto, 0);
+    iSelAuto = 62;
+    // Doubling: the second thickness is kept while the second wall is off; Cancel stores nothing.
+    flDoubler_Epai2 = 1;
+    SetModalDialogResponder([](HWND d) {
+        Edit_SetText(d, 5, "0.2");
+        Edit_SetText(d, 9, "5");
+        Button_SetCheck(d, 7, 0);
+        plat::PressControl(GETDITEM(d, 12));  // facets off
+        plat::PressControl(GETDITEM(d, 1));
+    });
+    run(672);
+    EXPECT_FLOAT_EQ(flDoubler_Epai1, 0.2f);
+    EXPECT_FLOAT_EQ(flDoubler_Epai2, 1);
+    EXPECT_EQ(iDoubler_Facette, -1);
+    SetModalDialogResponder([](HWND d) {
+        Edit_SetText(d, 5, "9");
+        plat::PressControl(GETDITEM(d, 2));
+    });
+    run(672);
+    EXPECT_FLOAT_EQ(flDoubler_Epai1, 0.2f);
+    flDoubler_Epai1 = 1, iDoubler_Facette = 4;
+    // The rotation step: presets and the range of a typed value.
+    SetModalDialogResponder([](HWND d) {
+        chosen(d, GrabCRef(d, FC("Vals"), 1), 2);
+        plat::PressControl(GrabCRef(d, kSigOK, 0));
+    });
+    run(590);
+    EXPECT_FLOAT_EQ(flContrainteAngle, 30);
+    SetModalDialogResponder([](HWND d) {
+        typed(d, GrabCRef(d, FC("Angl"), 0), "400");
+        plat::PressControl(GrabCRef(d, kSigOK, 0));
+    });
+    run(590);
+    EXPECT_FLOAT_EQ(flContrainteAngle, 360);
+    flContrainteAngle = 90;
+}
