@@ -16,6 +16,7 @@
 #include "model/object.h"
 #include "model/node.h"
 #include "model/vector.h"
+#include "modelling/doubler.h"
 #include "modelling/sweep.h"
 #include "shell/acceldlg.h"
 #include "shell/menus.h"
@@ -378,8 +379,9 @@ void watchLayers(plat::TimerRef, void*) {
 // The "sweep-profile" hook: a layer in the top view framed by two lone nodes at (-3,-3) and (4,3), with two more at
 // (1,0) and (2,1) for the clicks of a profile to snap to; the
 // places of the drawing buttons and of named points logged; then, whenever they change, the current layer's counts,
-// its selected nodes and the volume its facets enclose (measured from the origin), and the command of the menu item
-// under the keyboard or the pointer.
+// its selected nodes, the volume its facets enclose (measured from the origin), the box of the selected nodes and the
+// rotation step, automatic selection and first wall thickness; and the command of the menu item under the keyboard
+// or the pointer.
 void logSolidWhenChanged(plat::TimerRef, void*) {
     static std::string last;
     static int32_t lastTarget = -2;
@@ -389,9 +391,23 @@ void logSolidWhenChanged(plat::TimerRef, void*) {
     }
     const LAYER* l = pLayerCur;
     if (!l) return;
-    char line[160];
+    char line[320];
     std::snprintf(line, sizeof line, "test-hook solid: nodes %d vectors %d facets %d selected %d volume %.4f",
                   l->iNbNode, l->iNbVector, l->iNbFacet, l->selNode.iNb, Sweep_SignedVolume(l, 0));
+    // The box of the selected nodes, and the settings that the modelling dialogs store.
+    float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    for (int i = 0; i < l->selNode.iNb; ++i) {
+        const NODE& n = l->pNode[l->selNode.pList[i]];
+        const float p[3] = {n.x, n.y, n.z};
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = i == 0 || p[k] < lo[k] ? p[k] : lo[k];
+            hi[k] = i == 0 || p[k] > hi[k] ? p[k] : hi[k];
+        }
+    }
+    const size_t used = std::strlen(line);
+    std::snprintf(line + used, sizeof line - used, " box %.3f %.3f %.3f %.3f %.3f %.3f step %g auto %d wall %g",
+                  lo[0], lo[1], lo[2], hi[0], hi[1], hi[2], double(flContrainteAngle), int(iSelAuto),
+                  double(flDoubler_Epai1));
     if (line == last) return;
     last = line;
     plat::LogLine(line);

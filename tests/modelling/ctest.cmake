@@ -5,3 +5,10 @@ add_test(NAME modelling_sweeps_from_menus
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/modelling/sweep_menus.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(modelling_sweeps_from_menus PROPERTIES TIMEOUT 120)
+
+# The numeric transforms, the alignment and the settings dialogs of the Selection and Construct menus, answered by
+# clicks in the real program under a virtual display with a window manager.
+add_test(NAME modelling_transforms_from_menus
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/modelling/transform_menus.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(modelling_transforms_from_menus PROPERTIES TIMEOUT 150)

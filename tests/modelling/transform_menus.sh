@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Under a virtual display with a window manager: the unit square drawn from (1,0) to (2,1) and selected is moved by
+# the numeric transforms of the Selection menu, each dialog filled in and answered by a click on its OK button: a
+# translation by (1, 2, 0), a quarter turn about the z axis, a doubling about the centroid and an alignment on
+# z = 3, each checked by the box of the selected nodes, and the last taken back by one undo. The rotation step, the
+# automatic selection and the doubling settings are set through their dialogs the same way.
+source "$(dirname "$0")/session.sh"
+# Waits until the last logged state holds that text.
+logged() {
+  for _ in $(seq 1 80); do case "$(solid)" in *"$1"*) return 0 ;; esac; sleep 0.1; done
+  fail "no $1: $(solid)"
+}
+box() { logged "selected 4 volume"; logged "box $1 "; }
+box "1.000 0.000 0.000 2.000 1.000 0.000"
+
+choose alt+s 673
+dialog "Translation"
+typein 200 67 "1"
+typein 310 67 "2"
+typein 420 67 "0"
+at 550 32
+box "2.000 2.000 0.000 3.000 3.000 0.000"
+
+choose alt+s 674
+dialog "Rotation"
+typein 210 31 "90"
+at 450 91          # the XY plane: the axis along z
+typein 390 151 "0"
+typein 390 181 "0"
+at 439 310
+box "-3.000 2.000 0.000 -2.000 3.000 0.000"
+
+choose alt+s 675
+dialog "Scaling"
+typein 220 31 "2"  # proposed for the three factors
+at 379 250
+box "-3.500 1.500 0.000 -1.500 3.500 0.000"
+
+choose alt+s 462
+dialog "Align on Coordinates"
+typein 235 91 "3"
+at 40 91           # apply z
+at 279 142
+box "-3.500 1.500 3.000 -1.500 3.500 3.000"
+focusmain
+xdotool key ctrl+z; sleep 0.8
+box "-3.500 1.500 0.000 -1.500 3.500 0.000"
+
+# The settings dialogs: the step of constrained rotations, the automatic switching of the selection, the first
+# thickness of the doubling.
+choose alt+s 590
+dialog "Rotation Step"
+typein 235 31 "30"
+at 267 104
+logged "step 30 "
+choose alt+s 657
+dialog "Automatic Selection"
+at 40 31           # switching on
+at 299 222
+logged "auto 63 "
+choose alt+c 672
+dialog "Doubling"
+typein 220 61 "0.5"
+at 359 262
+logged "wall 0.5"
+kill -9 $pid; wait $pid 2>/dev/null; pid=""
+echo "the numeric transforms, the alignment and the settings dialogs ran from their menu items and clicks"
