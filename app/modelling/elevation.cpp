@@ -11,10 +11,12 @@
 #include "model/layer.h"
 #include "model/object.h"
 #include "modelling/dialogrun.h"
+#include "modelling/doubler.h"
 #include "modelling/sweep.h"
 #include "shell/globals.h"
 #include "shell/variables.h"
 #include "view/extrema.h"
+#include "view/projection.h"
 #include "view/selection.h"
 #include "view/seltransform.h"
 #include "windowing/dialog.h"
@@ -116,6 +118,139 @@ void Selection_Elevation(int count, float dx, float dy, float dz, uint8_t link, 
     bIgnoreResetNeeded = 0;
     ObjectManager_ResetNeeded(0xffff);
     Hourglass(0, 1);
+}
+
+// ---- Fillet extrusion.
+
+void Selection_ElevationConge_GetThickness(int type, int radiusType, float radius, float radius1, double s, double c,
+                                           float* offset, float* height)
+{
+    const double rv = radius, rh = radiusType == 1 ? radius : radius1;
+    double o = (1 - s) * rh, h = (1 - c) * rv;
+    switch (type) {
+    case 2: o = -s * rh; break;
+    case 3: o = s * rh; break;
+    case 4: o = (s - 1) * rh; break;
+    case 5: o = (1 - c) * rh, h = s * rv; break;
+    case 6: o = -c * rh, h = s * rv; break;
+    case 7: o = c * rh, h = s * rv; break;
+    case 8: o = (c - 1) * rh, h = s * rv; break;
+    default: break;
+    }
+    *offset = float(o);
+    *height = float(h);
+}
+
+int Selection_ElevationConge_Mirror(int type)
+{
+    switch (type) {
+    case 1: case 2: return 5;
+    case 3: case 4: return 8;
+    case 5: case 6: return 2;
+    case 7: case 8: return 3;
+    default: return type - 1;
+    }
+}
+
+void Selection_ElevationConge_BuildAConge(int type, int steps, int radiusType, float radius, float radius1,
+                                          float base)
+{
+    if (!pLayerCur || steps < 1)
+        return;
+    const int32_t facets = iDoubler_Facette;
+    iDoubler_Facette = 4;
+    const double delta = steps > 1 ? (3.141592653589793 / 2) / (steps - 1) : 0;
+    float theta = 0, previous = 0;
+    for (int j = 0; j < steps; ++j) {
+        float offset = 0, height = 0;
+        Selection_ElevationConge_GetThickness(type, radiusType, radius, radius1, std::sin(double(theta)),
+                                              std::cos(double(theta)), &offset, &height);
+        const bool made = j == 0 ? Vector_Doublage2(pLayerCur, base, offset, 1, 1, 0, 1)
+                                 : Vector_Doublage2(pLayerCur, base + height, offset - previous, 1, 1, 1, 1);
+        if (!made)
+            break;
+        previous = offset;
+        theta = float(theta + delta);
+    }
+    iDoubler_Facette = facets;
+}
+
+void Selection_ElevationConge(int type, int steps, int radiusType, float radius, float radius1, uint8_t close,
+                              float height)
+{
+    LAYER* l = pLayerCur;
+    if (!l || l->selNode.iNb <= 0)
+        return;
+    const NODE& first = l->pNode[l->selNode.pList[0]];
+    const float depth[3] = {first.x, first.y, first.z};
+    const float base = depth[ZZ];
+    Selection_ElevationConge_BuildAConge(type, steps, radiusType, radius, radius1, base);
+    if (close == 1) {
+        Selection_Elevation(1, 0, 0, height - 2 * radius, 1, 1);
+        Selection_ElevationConge_BuildAConge(Selection_ElevationConge_Mirror(type), steps, radiusType, radius,
+                                             radius1, height - radius + base);
+    }
+}
+
+// The fillet dialog: "EcTp" the profile type, "EcRt" circular (1) or elliptical, "EcR0" and "EcR1" the radii,
+// "EcPt" the steps, "EcCl" the closed slab, "EcHt" its height.
+
+namespace {
+
+constexpr uint32_t kType = plat::FourCC("EcTp"), kRadiusType = plat::FourCC("EcRt"), kRadius = plat::FourCC("EcR0"),
+                   kRadius1 = plat::FourCC("EcR1"), kSteps = plat::FourCC("EcPt"), kClose = plat::FourCC("EcCl"),
+                   kHeight = plat::FourCC("EcHt");
+
+plat::OSStatus congeHandler(plat::HandlerCall*, plat::Event& e, void* user)
+{
+    if (e.eventClass() != plat::kEventClassControl || e.eventKind() != plat::kEventControlHit)
+        return plat::eventNotHandledErr;
+    HWND d = static_cast<HWND>(user);
+    const uint32_t sig = e.value<uint32_t>(plat::kParamControlSignature);
+    if (sig == kSigOK) {
+        int steps = 0;
+        double radius = 0, radius1 = 0, height = 0;
+        if (!Edit_GetIntCtrl(d, GrabCRef(d, kSteps, 0), &steps, 1, 2147483647, 1) ||
+            !Edit_GetFloat(GrabCRef(d, kRadius, 0), -1, &radius, 1, 1) ||
+            !Edit_GetFloat(GrabCRef(d, kRadius1, 0), -1, &radius1, 1, 1) ||
+            !Edit_GetFloat(GrabCRef(d, kHeight, 0), -1, &height, 1, 1))
+            return plat::noErr;
+        iElevationConge_NbPts = steps;
+        flElevationConge_Radius = float(radius);
+        flElevationConge_Radius1 = float(radius1);
+        flElevationConge_Height = float(height);
+        bElevationConge_Close = Button_GetCheckCtl(GrabCRef(d, kClose, 0)) == 1 ? 1 : 0;
+        iElevationConge_Type = UTIL_GetValueCtrl(GrabCRef(d, kType, 0));
+        iElevationConge_RadiusType = UTIL_GetValueCtrl(GrabCRef(d, kRadiusType, 0));
+        UTIL_EndModalDialog(d, int(kSigOK));
+    } else if (sig == kSigCancel) {
+        UTIL_EndModalDialog(d, int(kSigCancel));
+    }
+    return plat::noErr;
+}
+
+}  // namespace
+
+uint32_t ElevationConge_DialogMain()
+{
+    HWND d = nullptr;
+    if (!UTIL_GetDialogFromNIB("VRKNib_Conge3D", "Conge3D", &d))
+        return kSigCancel;
+    UTIL_SetValueCtrl(GrabCRef(d, kType, 0), iElevationConge_Type);
+    UTIL_SetValueCtrl(GrabCRef(d, kRadiusType, 0), iElevationConge_RadiusType == 1 ? 1 : 2);
+    Edit_SetFloatCtrl(GrabCRef(d, kRadius, 0), flElevationConge_Radius, 1, 3);
+    Edit_SetFloatCtrl(GrabCRef(d, kRadius1, 0), flElevationConge_Radius1, 1, 3);
+    Edit_SetIntCtrl(GrabCRef(d, kSteps, 0), iElevationConge_NbPts);
+    Button_SetCheckCtl(GrabCRef(d, kClose, 0), bElevationConge_Close ? 1 : 0);
+    Edit_SetFloatCtrl(GrabCRef(d, kHeight, 0), flElevationConge_Height, 1, 3);
+    if (hwndDraw)
+        CenterDialog(d, hwndDraw);
+    plat::InstallEventHandler(plat::GetWindowEventTarget(d), {{plat::kEventClassControl, plat::kEventControlHit}},
+                              congeHandler, d);
+    plat::SetKeyboardFocus(d, GrabCRef(d, kRadius, 0));
+    const int result = UTIL_ShowModalDialog(d, true);
+    UTIL_CloseModalDialog(d, true);
+    return result == int(kSigOK) ? kSigOK : kSigCancel;
 }
 
 // ---- The dialog: items 8 copies, 9 length, 10 to 12 the vector, 13 link, 14 facets, 15 triangles, 16 quads.

@@ -18,6 +18,7 @@
 #include "view/projection.h"
 #include "view/seltransform.h"
 #include "view/undo.h"
+#include "windowing/dialog.h"
 #include "windowing/msgbox.h"
 #include "windowing/strings.h"
 
@@ -69,6 +70,30 @@ int32_t extrusion(COMMANDCALL& call)
     recordUndo(449, 1, 47);
     Selection_Elevation(iElevation_NbEtages, flElevation_DX, flElevation_DY, flElevation_DZ, bElevation_Liaison,
                         iElevation_Facette != -1 ? 1 : 0);
+    recomputeAndRedraw();
+    return Command_Finish(call, Outcome::Acted, true);
+}
+
+// 727: the fillet settings; OK runs the fillet extrusion with them.
+int32_t filletSettings(COMMANDCALL& call)
+{
+    if (Command_Gate(call, 0))
+        return call.state;
+    if (ElevationConge_DialogMain() == kSigOK)
+        Command_Post(450);
+    return Command_Finish(call, Outcome::Acted);
+}
+
+// 450: the fillet extrusion of the current layer's selected polyline with the stored settings.
+int32_t filletExtrusion(COMMANDCALL& call)
+{
+    const bool offered = pLayerCur && pLayerCur->selNode.iNb > 0;
+    if (Command_Gate(call, Command_PaperGate() | (offered ? 0 : kCmdDisabled)))
+        return call.state;
+    Undo_AddToUndo(pLayerCur->iNum, 1, 450, 1, 39);
+    Selection_ElevationConge(iElevationConge_Type, iElevationConge_NbPts, iElevationConge_RadiusType,
+                             flElevationConge_Radius, flElevationConge_Radius1, bElevationConge_Close,
+                             flElevationConge_Height);
     recomputeAndRedraw();
     return Command_Finish(call, Outcome::Acted, true);
 }
@@ -254,6 +279,8 @@ void Command_InstallModellingHandlers()
     Command_SetHandler(622, extrusionSettings);
     Command_SetHandler(449, extrusion);
     Command_SetHandler(451, revolution);
+    Command_SetHandler(727, filletSettings);
+    Command_SetHandler(450, filletExtrusion);
     Command_SetHandler(432, cutByPlane);
     for (int32_t id : {433, 895, 896})
         Command_SetHandler(id, projection);

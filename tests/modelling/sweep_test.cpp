@@ -248,3 +248,46 @@ TEST_F(Sweeps, AQuarterTurnAndACancelledDialog)
     EXPECT_EQ(layer->iNbFacet, 0);
     EXPECT_EQ(layer->iNbVector, 1 + 4);  // the copies' own vectors, no links
 }
+
+TEST_F(Sweeps, FilletsFollowAQuarterCircle)
+{
+    // A unit square in the top view, its fillet of radius 1 in three steps: rings at the angles 0, 45 and 90
+    // degrees, offset (1 - sin) and raised (1 - cos); closed, a straight part up to the height and the mirrored
+    // quarter back out to the first ring's offset. Each ring is checked by its height and its width.
+    iLastShow = 1;
+    struct Row {
+        const char* what;
+        uint8_t close;
+        int nodes;
+        std::vector<std::pair<float, float>> rings;  // height, |width - 1| / 2, from the first new ring
+    };
+    const double d = 1 - std::sqrt(0.5);
+    const Row rows[] = {
+        {"one quarter", 0, 4 + 12, {{0, 1}, {float(d), float(d)}, {1, 0}}},
+        {"a closed slab of height 3", 1, 4 + 12 + 4 + 12,
+         {{0, 1}, {float(d), float(d)}, {1, 0}, {2, 0}, {2, 0}, {float(2 + std::sqrt(0.5)), float(d)}, {3, 1}}},
+    };
+    for (const Row& r : rows) {
+        fresh();
+        polygon(kUnitSquare, false);
+        const std::string before = snapshot();
+        iElevationConge_Type = 1, iElevationConge_RadiusType = 1, iElevationConge_NbPts = 3;
+        flElevationConge_Radius = flElevationConge_Radius1 = 1;
+        flElevationConge_Height = 3;
+        bElevationConge_Close = r.close;
+        run(450);
+        ASSERT_EQ(layer->iNbNode, r.nodes) << r.what;
+        for (size_t k = 0; k < r.rings.size(); ++k) {
+            float lo = 1e9f, hi = -1e9f;
+            for (int i = 0; i < 4; ++i) {
+                const NODE& p = layer->pNode[4 + 4 * k + size_t(i)];
+                EXPECT_NEAR(p.z, r.rings[k].first, 1e-5) << r.what << ", ring " << k;
+                lo = std::min(lo, p.x), hi = std::max(hi, p.x);
+            }
+            EXPECT_NEAR(std::fabs(hi - lo - 1) / 2, r.rings[k].second, 1e-5) << r.what << ", ring " << k;
+        }
+        bElevationConge_Close = 0;
+        run(311);
+        EXPECT_EQ(snapshot(), before) << r.what;
+    }
+}

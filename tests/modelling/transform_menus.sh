@@ -3,7 +3,8 @@
 # the numeric transforms of the Selection menu, each dialog filled in and answered by a click on its OK button: a
 # translation by (1, 2, 0), a quarter turn about the z axis, a doubling about the centroid and an alignment on
 # z = 3, each checked by the box of the selected nodes, and the last taken back by one undo. The rotation step, the
-# automatic selection and the doubling settings are set through their dialogs the same way.
+# automatic selection and the doubling settings are set through their dialogs the same way, and the fillet dialog's
+# OK runs the fillet extrusion.
 source "$(dirname "$0")/session.sh"
 # Waits until the last logged state holds that text.
 logged() {
@@ -63,5 +64,11 @@ dialog "Doubling"
 typein 220 61 "0.5"
 at 359 262
 logged "wall 0.5"
+# The fillet dialog with its stored settings (profile 1, radius 10, ten steps, no second fillet): OK runs the
+# fillet extrusion of the square, ten rings of four nodes.
+choose alt+c 727
+dialog "Fillet Extrusion"
+at 339 270
+logged "nodes 46 vectors"
 kill -9 $pid; wait $pid 2>/dev/null; pid=""
 echo "the numeric transforms, the alignment and the settings dialogs ran from their menu items and clicks"
