@@ -5,6 +5,7 @@
 #include "model/block.h"
 #include "modelling/align.h"
 #include "modelling/anglestep.h"
+#include "modelling/cover.h"
 #include "modelling/cutplane.h"
 #include "modelling/doubler.h"
 #include "modelling/elevation.h"
@@ -272,6 +273,46 @@ int32_t automaticSelection(COMMANDCALL& call)
     return Command_Finish(call, Outcome::ActedRedraw);
 }
 
+// 452: the covering cone with the stored settings.
+int32_t coveringCone(COMMANDCALL& call)
+{
+    if (Command_Gate(call, Command_PaperGate() | (anyUnlockedWith(1) ? 0 : kCmdDisabled)))
+        return call.state;
+    recordUndo(452, 1, 47);
+    Selection_Couvrage();
+    recomputeAndRedraw();
+    return Command_Finish(call, Outcome::Acted, true);
+}
+
+// 619: the cone settings; OK makes the cone at once.
+int32_t coveringSettings(COMMANDCALL& call)
+{
+    if (Command_Gate(call, Command_PaperGate()))
+        return call.state;
+    if (Couvrage_DialogMain() == 1)
+        Command_Post(452);
+    return Command_Finish(call, Outcome::Acted);
+}
+
+// 466: the crumple. Every layer it moves is recorded, so that one undo takes the whole crumple back.
+int32_t crumple(COMMANDCALL& call)
+{
+    if (Command_Gate(call, alignable() ? 0 : kCmdDisabled))
+        return call.state;
+    recordUndo(466, 1, 33);
+    Selection_Froissage();
+    return Command_Finish(call, Outcome::Acted, true);
+}
+
+// 552: the crumple settings.
+int32_t crumpleSettings(COMMANDCALL& call)
+{
+    if (Command_Gate(call, Command_PaperGate()))
+        return call.state;
+    Froissage_DialogMain(&flRayonFroissage, &bFroissageX, &bFroissageY, &bFroissageZ);
+    return Command_Finish(call, Outcome::Acted);
+}
+
 }  // namespace
 
 void Command_InstallModellingHandlers()
@@ -296,4 +337,8 @@ void Command_InstallModellingHandlers()
     Command_SetHandler(618, doublingSettings);
     Command_SetHandler(672, doublingSettings);
     Command_SetHandler(657, automaticSelection);
+    Command_SetHandler(452, coveringCone);
+    Command_SetHandler(619, coveringSettings);
+    Command_SetHandler(466, crumple);
+    Command_SetHandler(552, crumpleSettings);
 }

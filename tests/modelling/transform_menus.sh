@@ -4,7 +4,7 @@
 # translation by (1, 2, 0), a quarter turn about the z axis, a doubling about the centroid and an alignment on
 # z = 3, each checked by the box of the selected nodes, and the last taken back by one undo. The rotation step, the
 # automatic selection and the doubling settings are set through their dialogs the same way, and the fillet dialog's
-# OK runs the fillet extrusion.
+# OK runs the fillet extrusion; the cone and crumple dialogs set what their commands then do.
 source "$(dirname "$0")/session.sh"
 # Waits until the last logged state holds that text.
 logged() {
@@ -70,5 +70,21 @@ choose alt+c 727
 dialog "Fillet Extrusion"
 at 339 270
 logged "nodes 46 vectors"
+# The cone settings: OK covers the last ring with a cone of height 5, the apex selected. The crumple settings along
+# z, then the crumple itself moves the apex.
+choose alt+c 619
+dialog "Covering Cone"
+typein 260 31 "5"
+at 299 142
+logged "nodes 47 vectors"
+logged "selected 1 "
+apex=$(solid | sed 's/.* box //; s/ step.*//')
+choose alt+c 552
+dialog "Crumple"
+at 40 119          # along z
+at 299 162
+choose alt+c 466
+for _ in $(seq 1 50); do [ "$(solid | sed 's/.* box //; s/ step.*//')" != "$apex" ] && break; sleep 0.1; done
+[ "$(solid | sed 's/.* box //; s/ step.*//')" != "$apex" ] || fail "the crumple did not move the apex: $(solid)"
 kill -9 $pid; wait $pid 2>/dev/null; pid=""
 echo "the numeric transforms, the alignment and the settings dialogs ran from their menu items and clicks"

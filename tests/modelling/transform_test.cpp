@@ -8,6 +8,7 @@
 #include "fixture.h"
 #include "drawing/match.h"
 #include "model/vector.h"
+#include "modelling/cover.h"
 #include "modelling/doubler.h"
 #include "modelling/elevation.h"
 #include "panels/grid.h"
@@ -259,4 +260,78 @@ TEST_F(Transforms, SettingsDialogsStoreWhatIsTicked)
     run(590);
     EXPECT_FLOAT_EQ(flContrainteAngle, 360);
     flContrainteAngle = 90;
+}
+
+TEST_F(Transforms, ConesCoverTheirRing)
+{
+    struct Row {
+        const char* what;
+        int view;
+        float height;
+        double volume;  // a pyramid over the unit square: height / 3
+    };
+    const Row rows[] = {
+        {"in the top view", 1, 10, 10.0 / 3},
+        {"in the bottom view the apex is still above", 6, 10, 10.0 / 3},
+        {"a flat fan", 1, 0, 0},
+    };
+    for (const Row& r : rows) {
+        fresh();
+        const XYZ ring[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+        for (const XYZ& p : ring)
+            Node_AddLone(layer, p.x, p.y, p.z, 0);
+        for (int i = 0; i < 4; ++i)
+            Vector_Add(layer, i, (i + 1) % 4, 0, nullptr, 0, 0);
+        selectAll();
+        iLastShow = r.view;
+        flCouvrage_Altitude = r.height;
+        bCouvrage_Liaison = bCouvrage_Facette = 1;
+        const std::string before = snapshot();
+        run(452);
+        ASSERT_EQ(layer->iNbNode, 5) << r.what;
+        expectAt(4, {0.5f, 0.5f, r.height}, r.what);
+        EXPECT_EQ(layer->iNbVector, 8) << r.what;
+        EXPECT_EQ(layer->iNbFacet, 4) << r.what << ": the closing pair gets its triangle too";
+        EXPECT_NEAR(EnclosedVolume(layer), r.volume, 1e-5) << r.what;
+        ASSERT_EQ(layer->selNode.iNb, 1) << r.what;
+        EXPECT_EQ(layer->selNode.pList[0], 4) << r.what;
+        run(311);
+        EXPECT_EQ(snapshot(), before) << r.what;
+    }
+    iLastShow = 1;
+    flCouvrage_Altitude = 0;
+    // Two layers at once: each its own apex over its own centroid.
+    LAYER* other = LAY_Create(2, 0, 0);
+    Node_AddLone(other, 10, 10, 0, 0);
+    Node_AddLone(other, 12, 10, 0, 0);
+    Selection_AddNode(other, 0, 0, 0, 0);
+    Selection_AddNode(other, 1, 0, 0, 0);
+    run(452);
+    ASSERT_EQ(other->iNbNode, 3);
+    EXPECT_FLOAT_EQ(other->pNode[2].x, 11);
+    EXPECT_FLOAT_EQ(layer->pNode[layer->iNbNode - 1].x, 0.5f);
+}
+
+TEST_F(Transforms, ACrumpleRepeatsFromItsSeedAndUndoesWhole)
+{
+    LAYER* other = LAY_Create(2, 0, 0);
+    Node_AddLone(other, 5, 5, 5, 0);
+    Selection_AddNode(other, 0, 0, 0, 0);
+    const std::string before = snapshot() + LayerSnapshot(other);
+    flRayonFroissage = 1;
+    bFroissageX = bFroissageY = 0, bFroissageZ = 1;
+    Froissage_Seed(7);
+    run(466);
+    const std::string first = snapshot() + LayerSnapshot(other);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_LE(std::fabs(layer->pNode[i].z - (i == 2 ? 4 : 0)), 1) << "z moved by at most the radius";
+        EXPECT_NE(layer->pNode[i].z, i == 2 ? 4 : 0);
+    }
+    expectAt(2, {2, 3, layer->pNode[2].z}, "x and y stay");
+    run(311);
+    EXPECT_EQ(snapshot() + LayerSnapshot(other), before) << "one undo takes both layers back";
+    Froissage_Seed(7);
+    run(466);
+    EXPECT_EQ(snapshot() + LayerSnapshot(other), first) << "the same seed, the same crumple";
+    bFroissageZ = 0;
 }
