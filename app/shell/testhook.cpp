@@ -19,7 +19,6 @@
 #include "modelling/doubler.h"
 #include "modelling/sweep.h"
 #include "shell/acceldlg.h"
-#include "shell/menus.h"
 #include "shell/command.h"
 #include "platform/events.h"
 #include "platform/interface.h"
@@ -381,15 +380,9 @@ void watchLayers(plat::TimerRef, void*) {
 // (1,0) and (2,1) for the clicks of a profile to snap to; the
 // places of the drawing buttons and of named points logged; then, whenever they change, the current layer's counts,
 // its selected nodes, the volume its facets enclose (measured from the origin), the box of the selected nodes and the
-// rotation step, automatic selection and first wall thickness; and the command of the menu item under the keyboard
-// or the pointer.
+// rotation step, automatic selection and first wall thickness.
 void logSolidWhenChanged(plat::TimerRef, void*) {
     static std::string last;
-    static int32_t lastTarget = -2;
-    if (iLastMenuFuncSelected != lastTarget) {
-        lastTarget = iLastMenuFuncSelected;
-        plat::LogLine("test-hook menu target " + std::to_string(lastTarget));
-    }
     const LAYER* l = pLayerCur;
     if (!l) return;
     char line[320];

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Under a virtual display with a window manager: a unit square drawn with the rectangle tool from (1,0) to (2,1) and
+# Under a virtual display with a window manager (the shared desktop library): a unit square drawn with the rectangle tool from (1,0) to (2,1) and
 # selected with a zone is extruded from the Construct menu's extrusion item, its dialog filled in and answered by
 # clicks: the layer must hold a prism of volume 2 and the copy must show on screen. One undo gives the square back;
 # the revolution item then turns it about the y axis in 36 steps: a tube whose volume is that of the prism over the
@@ -7,35 +7,34 @@
 source "$(dirname "$0")/session.sh"
 
 # The extrusion: one copy along (1.5, 0, 2), linked, with quadrangles (the settings it opens with).
-choose alt+c 622
+choose "Construct" "Extrusion…"
 dialog "Extrusion"
 typein 305 91 "1.5"
 typein 305 151 "2"
-at 363 272
+press "OK"
 waitsolid "nodes 10 vectors 12 facets 6 selected 4 volume 2.0000" || fail "no prism of volume 2: $(solid)"
 sleep 0.8
-shot extruded
+snap extruded
 read -r cx cy < <(pos "copy-edge")
 [ "$(changed before extruded "$cx" "$cy")" -gt 0 ] || fail "the copy does not show on screen"
 
 # One undo gives the square back.
-focusmain
+win_focus "$main"
 xdotool key ctrl+z; sleep 0.8
 waitsolid "nodes 6 vectors 4 facets 1" || fail "the undo did not give the square back: $(solid)"
 
 # The revolution about the y axis (perpendicular to the XZ plane through x = 0, z = 0) in 36 steps, triangles.
 grep -q "selected 4" <<<"$(solid)" || fail "the undo did not give the selection back: $(solid)"
-choose alt+c 451
+choose "Construct" "Revolution…"
 dialog "Revolution"
 at 445 115        # the XZ plane
 typein 450 171 "0"
 typein 450 201 "0"
 typein 270 61 "36"
-at 443 414
+press "OK"
 waitsolid "nodes 150 vectors 292 facets 325 selected 144 volume 9.3770" || fail "no tube of volume 9.3770: $(solid)"
 sleep 0.8
-shot turned
+snap turned
 read -r ex ey < <(pos "turned-edge")
 [ "$(changed before turned "$ex" "$ey")" -gt 0 ] || fail "the turned copies do not show on screen"
-kill -9 $pid; wait $pid 2>/dev/null; pid=""
 echo "the square was extruded into a prism and turned into a tube from the Construct menu and their dialogs"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Under a virtual display with a window manager: the unit square drawn from (1,0) to (2,1) and selected is moved by
+# Under a virtual display with a window manager (the shared desktop library): the unit square drawn from (1,0) to (2,1) and selected is moved by
 # the numeric transforms of the Selection menu, each dialog filled in and answered by a click on its OK button: a
 # translation by (1, 2, 0), a quarter turn about the z axis, a doubling about the centroid and an alignment on
 # z = 3, each checked by the box of the selected nodes, and the last taken back by one undo. The rotation step, the
@@ -14,77 +14,76 @@ logged() {
 box() { logged "selected 4 volume"; logged "box $1 "; }
 box "1.000 0.000 0.000 2.000 1.000 0.000"
 
-choose alt+s 673
+choose "Selection" "Translate by Values…"
 dialog "Translation"
 typein 200 67 "1"
 typein 310 67 "2"
 typein 420 67 "0"
-at 550 32
+press "OK"
 box "2.000 2.000 0.000 3.000 3.000 0.000"
 
-choose alt+s 674
+choose "Selection" "Rotate by Values…"
 dialog "Rotation"
 typein 210 31 "90"
 at 450 91          # the XY plane: the axis along z
 typein 390 151 "0"
 typein 390 181 "0"
-at 439 310
+press "OK"
 box "-3.000 2.000 0.000 -2.000 3.000 0.000"
 
-choose alt+s 675
+choose "Selection" "Scale by Values…"
 dialog "Scaling"
 typein 220 31 "2"  # proposed for the three factors
-at 379 250
+press "OK"
 box "-3.500 1.500 0.000 -1.500 3.500 0.000"
 
-choose alt+s 462
+choose "Selection" "Align on Coordinates…"
 dialog "Align on Coordinates"
 typein 235 91 "3"
 at 40 91           # apply z
-at 279 142
+press "OK"
 box "-3.500 1.500 3.000 -1.500 3.500 3.000"
-focusmain
+win_focus "$main"
 xdotool key ctrl+z; sleep 0.8
 box "-3.500 1.500 0.000 -1.500 3.500 0.000"
 
 # The settings dialogs: the step of constrained rotations, the automatic switching of the selection, the first
 # thickness of the doubling.
-choose alt+s 590
+choose "Selection" "Rotation Step…"
 dialog "Rotation Step"
 typein 235 31 "30"
-at 267 104
+press "OK"
 logged "step 30 "
-choose alt+s 657
+choose "Selection" "Automatic Selection Settings…"
 dialog "Automatic Selection"
 at 40 31           # switching on
-at 299 222
+press "OK"
 logged "auto 63 "
-choose alt+c 672
+choose "Construct" "Doubling Settings…"
 dialog "Doubling"
 typein 220 61 "0.5"
-at 359 262
+press "OK"
 logged "wall 0.5"
 # The fillet dialog with its stored settings (profile 1, radius 10, ten steps, no second fillet): OK runs the
 # fillet extrusion of the square, ten rings of four nodes.
-choose alt+c 727
+choose "Construct" "Fillet Extrusion…"
 dialog "Fillet Extrusion"
-at 339 270
+press "OK"
 logged "nodes 46 vectors"
 # The cone settings: OK covers the last ring with a cone of height 5, the apex selected. The crumple settings along
 # z, then the crumple itself moves the apex.
-choose alt+c 619
+choose "Construct" "Covering Cone…"
 dialog "Covering Cone"
 typein 260 31 "5"
-at 299 142
+press "OK"
 logged "nodes 47 vectors"
 logged "selected 1 "
 apex=$(solid | sed 's/.* box //; s/ step.*//')
-choose alt+c 552
+choose "Construct" "Crumple Settings…"
 dialog "Crumple"
 at 40 119          # along z
-at 299 162
-choose alt+c 466
+press "OK"
+choose "Construct" "Crumple"
 for _ in $(seq 1 50); do [ "$(solid | sed 's/.* box //; s/ step.*//')" != "$apex" ] && break; sleep 0.1; done
 [ "$(solid | sed 's/.* box //; s/ step.*//')" != "$apex" ] || fail "the crumple did not move the apex: $(solid)"
-kill -9 $pid; wait $pid 2>/dev/null; pid=""
 echo "the numeric transforms, the alignment and the settings dialogs ran from their menu items and clicks"
