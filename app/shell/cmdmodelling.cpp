@@ -10,8 +10,10 @@
 #include "modelling/doubler.h"
 #include "modelling/elevation.h"
 #include "modelling/numtransform.h"
+#include "modelling/pathdup.h"
 #include "modelling/projection.h"
 #include "modelling/selauto.h"
+#include "modelling/tube.h"
 #include "modelling/revolution.h"
 #include "shell/command.h"
 #include "shell/globals.h"
@@ -313,6 +315,18 @@ int32_t crumpleSettings(COMMANDCALL& call)
     return Command_Finish(call, Outcome::Acted);
 }
 
+// 623 and 692: the settings of the tube and of the duplicate along a path (their tools use them).
+int32_t pathSettings(COMMANDCALL& call)
+{
+    if (Command_Gate(call, Command_PaperGate()))
+        return call.state;
+    if (call.id == 623)
+        Tubage_DialogMain();
+    else
+        DupliquerParcours_DialogMain();
+    return Command_Finish(call, Outcome::Acted);
+}
+
 }  // namespace
 
 void Command_InstallModellingHandlers()
@@ -341,4 +355,6 @@ void Command_InstallModellingHandlers()
     Command_SetHandler(619, coveringSettings);
     Command_SetHandler(466, crumple);
     Command_SetHandler(552, crumpleSettings);
+    Command_SetHandler(623, pathSettings);
+    Command_SetHandler(692, pathSettings);
 }

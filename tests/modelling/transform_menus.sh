@@ -4,7 +4,7 @@
 # translation by (1, 2, 0), a quarter turn about the z axis, a doubling about the centroid and an alignment on
 # z = 3, each checked by the box of the selected nodes, and the last taken back by one undo. The rotation step, the
 # automatic selection and the doubling settings are set through their dialogs the same way, and the fillet dialog's
-# OK runs the fillet extrusion; the cone and crumple dialogs set what their commands then do.
+# OK runs the fillet extrusion; the tube, path, cone and crumple dialogs set what their commands then do.
 source "$(dirname "$0")/session.sh"
 # Waits until the last logged state holds that text.
 logged() {
@@ -64,6 +64,17 @@ dialog "Doubling"
 typein 220 61 "0.5"
 press "OK"
 logged "wall 0.5"
+# The tube and path settings: scaling the rings on, aligning the copies on the path's start on.
+choose "Construct" "Tube Settings…"
+dialog "Tube"
+at 30 31
+press "OK"
+logged "tube-scale 1 "
+choose "Construct" "Duplicate Along a Path Settings…"
+dialog "Duplicate Along a Path"
+at 30 111
+press "OK"
+logged "path-align 1"
 # The fillet dialog with its stored settings (profile 1, radius 10, ten steps, no second fillet): OK runs the
 # fillet extrusion of the square, ten rings of four nodes.
 choose "Construct" "Fillet Extrusion…"

@@ -11,6 +11,8 @@
 #include "modelling/cover.h"
 #include "modelling/doubler.h"
 #include "modelling/elevation.h"
+#include "modelling/pathdup.h"
+#include "modelling/tube.h"
 #include "panels/grid.h"
 #include "shell/globals.h"
 #include "shell/variables.h"
@@ -334,4 +336,40 @@ TEST_F(Transforms, ACrumpleRepeatsFromItsSeedAndUndoesWhole)
     run(466);
     EXPECT_EQ(snapshot() + LayerSnapshot(other), first) << "the same seed, the same crumple";
     bFroissageZ = 0;
+}
+
+TEST_F(Transforms, PathSettingsDialogs)
+{
+    // The tube: a final factor of 0 with scaling on is refused and nothing is stored; then the settings as ticked.
+    bTubage_Dim = 0, flTubage_SX = flTubage_SY = flTubage_SZ = 1;
+    uint64_t endedWith = 9;
+    SetModalDialogResponder([&](HWND d) {
+        plat::PressControl(GETDITEM(d, 3));  // scaling on
+        Edit_SetText(d, 11, "0");
+        plat::SetWindowRefCon(d, 0);
+        plat::PressControl(GETDITEM(d, 1));
+        endedWith = plat::GetWindowRefCon(d);
+        Edit_SetText(d, 11, "2");
+        plat::PressControl(GETDITEM(d, 9));   // progressive
+        plat::PressControl(GETDITEM(d, 27));  // quadrangles
+        plat::PressControl(GETDITEM(d, 1));
+    });
+    run(623);
+    EXPECT_EQ(endedWith, 0u);
+    EXPECT_EQ(bTubage_Dim, 1);
+    EXPECT_EQ(bTubage_DimLin, 0);
+    EXPECT_FLOAT_EQ(flTubage_SY, 2);
+    EXPECT_EQ(bTubage_Facette3, 0);
+    bTubage_Dim = 0, bTubage_DimLin = 1, bTubage_Facette3 = 1, flTubage_SY = 1;
+    // The duplicate along a path.
+    bDupliquerParcours_Clic = 0, bDupliquerParcours_Aligne = 0;
+    SetModalDialogResponder([](HWND d) {
+        plat::PressControl(GETDITEM(d, 4));
+        plat::PressControl(GETDITEM(d, 6));
+        plat::PressControl(GETDITEM(d, 1));
+    });
+    run(692);
+    EXPECT_EQ(bDupliquerParcours_Clic, 1);
+    EXPECT_EQ(bDupliquerParcours_Aligne, 1);
+    bDupliquerParcours_Clic = bDupliquerParcours_Aligne = 0;
 }
