@@ -9,6 +9,7 @@
 #include "modelling/cutplane.h"
 #include "modelling/doubler.h"
 #include "modelling/elevation.h"
+#include "modelling/emboss.h"
 #include "modelling/numtransform.h"
 #include "modelling/pathdup.h"
 #include "modelling/projection.h"
@@ -327,6 +328,15 @@ int32_t pathSettings(COMMANDCALL& call)
     return Command_Finish(call, Outcome::Acted);
 }
 
+// 726: the emboss chooser, then its tool on the current layer.
+int32_t emboss(COMMANDCALL& call)
+{
+    if (Command_Gate(call, pLayerCur && pLayerCur->iNbNode > 0 ? 0 : kCmdDisabled))
+        return call.state;
+    Embossage_DialogMain();
+    return Command_Finish(call, Outcome::Acted);
+}
+
 }  // namespace
 
 void Command_InstallModellingHandlers()
@@ -355,6 +365,7 @@ void Command_InstallModellingHandlers()
     Command_SetHandler(619, coveringSettings);
     Command_SetHandler(466, crumple);
     Command_SetHandler(552, crumpleSettings);
+    Command_SetHandler(726, emboss);
     Command_SetHandler(623, pathSettings);
     Command_SetHandler(692, pathSettings);
 }

@@ -11,6 +11,7 @@
 #include "modelling/cover.h"
 #include "modelling/doubler.h"
 #include "modelling/elevation.h"
+#include "modelling/emboss.h"
 #include "modelling/pathdup.h"
 #include "modelling/tube.h"
 #include "panels/grid.h"
@@ -372,4 +373,35 @@ TEST_F(Transforms, PathSettingsDialogs)
     EXPECT_EQ(bDupliquerParcours_Clic, 1);
     EXPECT_EQ(bDupliquerParcours_Aligne, 1);
     bDupliquerParcours_Clic = bDupliquerParcours_Aligne = 0;
+}
+
+TEST_F(Transforms, EmbossPushesNodesOntoTheShape)
+{
+    struct Row {
+        const char* what;
+        int kind;
+        XYZ from, to;
+    };
+    const float c[3] = {0, 0, 0}, r[3] = {0, 0, 10}, p[3] = {5, 0, 10};
+    const Row rows[] = {
+        {"elastic: inside, out along its radius", 1, {0, 0, 5}, {0, 0, 10}},
+        {"elastic: outside stays", 1, {0, 0, 12}, {0, 0, 12}},
+        {"elastic: the centre stays", 1, {0, 0, 0}, {0, 0, 0}},
+        {"directional: along the direction", 2, {3, 0, 0}, {3, 0, float(std::sqrt(91.0))}},
+        {"cylindrical: along the push", 3, {2, 0, 4}, {5, 0, 4}},
+        {"cylindrical: outside stays", 3, {0, 7, 4}, {0, 7, 4}},
+    };
+    for (const Row& row : rows) {
+        fresh();
+        Node_AddLone(layer, row.from.x, row.from.y, row.from.z, 0);
+        iEmbosType = row.kind;
+        Embossage_Do(c, r, p);
+        expectAt(0, row.to, row.what);
+    }
+    // A radius of 0 changes nothing.
+    fresh();
+    Node_AddLone(layer, 0, 0, 1, 0);
+    iEmbosType = 1;
+    Embossage_Do(c, c, p);
+    expectAt(0, {0, 0, 1}, "no radius");
 }
