@@ -4,6 +4,7 @@
 #include "model/layer.h"
 #include "model/block.h"
 #include "modelling/align.h"
+#include "modelling/altitude.h"
 #include "modelling/anglestep.h"
 #include "modelling/cover.h"
 #include "modelling/cutplane.h"
@@ -20,6 +21,7 @@
 #include "shell/globals.h"
 #include "view/planes.h"
 #include "view/projection.h"
+#include "view/selection.h"
 #include "view/seltransform.h"
 #include "view/undo.h"
 #include "windowing/dialog.h"
@@ -337,6 +339,27 @@ int32_t emboss(COMMANDCALL& call)
     return Command_Finish(call, Outcome::Acted);
 }
 
+// 734: the facets of the node selection coloured by the altitude of their barycentres.
+int32_t colourByAltitude(COMMANDCALL& call)
+{
+    if (Command_Gate(call, Selection_IsEmpty() ? kCmdDisabled : 0))
+        return call.state;
+    AltitudeColorizer_ColorizeFacetSelection(&MountainDef);
+    Selection_Free(nullptr);
+    if (hwndDraw)
+        RedrawWindow(hwndDraw, nullptr, 0, 14);
+    return Command_Finish(call, Outcome::Acted, true);
+}
+
+// 735: the altitude gradient spread over the selected nodes, and its dialog.
+int32_t altitudeGradient(COMMANDCALL& call)
+{
+    if (Command_Gate(call, Selection_IsEmpty() ? kCmdDisabled : 0))
+        return call.state;
+    AltitudeColorizer_ColorizeMountain();
+    return Command_Finish(call, Outcome::Acted);
+}
+
 }  // namespace
 
 void Command_InstallModellingHandlers()
@@ -366,6 +389,8 @@ void Command_InstallModellingHandlers()
     Command_SetHandler(466, crumple);
     Command_SetHandler(552, crumpleSettings);
     Command_SetHandler(726, emboss);
+    Command_SetHandler(734, colourByAltitude);
+    Command_SetHandler(735, altitudeGradient);
     Command_SetHandler(623, pathSettings);
     Command_SetHandler(692, pathSettings);
 }

@@ -16,6 +16,7 @@
 #include "model/object.h"
 #include "model/node.h"
 #include "model/vector.h"
+#include "modelling/altitude.h"
 #include "modelling/doubler.h"
 #include "modelling/pathdup.h"
 #include "modelling/sweep.h"
@@ -382,7 +383,7 @@ void watchLayers(plat::TimerRef, void*) {
 // (1,0) and (2,1) for the clicks of a profile to snap to; the
 // places of the drawing buttons and of named points logged; then, whenever they change, the current layer's counts,
 // its selected nodes, the volume its facets enclose (measured from the origin), the box of the selected nodes and the
-// rotation step, automatic selection, first wall thickness, tube scaling and path alignment.
+// rotation step, automatic selection, first wall thickness, tube scaling, path alignment and altitude steps.
 void logSolidWhenChanged(plat::TimerRef, void*) {
     static std::string last;
     const LAYER* l = pLayerCur;
@@ -402,9 +403,9 @@ void logSolidWhenChanged(plat::TimerRef, void*) {
     }
     const size_t used = std::strlen(line);
     std::snprintf(line + used, sizeof line - used,
-                  " box %.3f %.3f %.3f %.3f %.3f %.3f step %g auto %d wall %g tube-scale %d path-align %d", lo[0],
-                  lo[1], lo[2], hi[0], hi[1], hi[2], double(flContrainteAngle), int(iSelAuto),
-                  double(flDoubler_Epai1), int(bTubage_Dim), int(bDupliquerParcours_Aligne));
+                  " box %.3f %.3f %.3f %.3f %.3f %.3f step %g auto %d wall %g tube-scale %d path-align %d steps %d",
+                  lo[0], lo[1], lo[2], hi[0], hi[1], hi[2], double(flContrainteAngle), int(iSelAuto),
+                  double(flDoubler_Epai1), int(bTubage_Dim), int(bDupliquerParcours_Aligne), int(MountainDef.count));
     if (line == last) return;
     last = line;
     plat::LogLine(line);

@@ -4,7 +4,7 @@
 # translation by (1, 2, 0), a quarter turn about the z axis, a doubling about the centroid and an alignment on
 # z = 3, each checked by the box of the selected nodes, and the last taken back by one undo. The rotation step, the
 # automatic selection and the doubling settings are set through their dialogs the same way, and the fillet dialog's
-# OK runs the fillet extrusion; the tube, path, cone and crumple dialogs set what their commands then do.
+# OK runs the fillet extrusion; the tube, path, altitude, cone and crumple dialogs set what their commands then do.
 source "$(dirname "$0")/session.sh"
 # Waits until the last logged state holds that text.
 logged() {
@@ -75,6 +75,13 @@ dialog "Duplicate Along a Path"
 at 30 111
 press "OK"
 logged "path-align 1"
+# The altitude gradient over the selection: its slider down to one band, OK.
+choose "Construct" "Altitude Gradient…"
+dialog "Colours by Altitude"
+at 235 31
+xdotool key Home; sleep 0.3
+press "OK"
+logged "steps 2"
 # The fillet dialog with its stored settings (profile 1, radius 10, ten steps, no second fillet): OK runs the
 # fillet extrusion of the square, ten rings of four nodes.
 choose "Construct" "Fillet Extrusion…"

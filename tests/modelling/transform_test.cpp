@@ -2,12 +2,15 @@
 // their commands with their dialogs answered by a responder; the nodes are checked against where the transform
 // must take them, and each change against the one undo step that gives the model back.
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "fixture.h"
 #include "drawing/match.h"
 #include "model/vector.h"
+#include "modelling/altitude.h"
 #include "modelling/cover.h"
 #include "modelling/doubler.h"
 #include "modelling/elevation.h"
@@ -404,4 +407,67 @@ TEST_F(Transforms, EmbossPushesNodesOntoTheShape)
     iEmbosType = 1;
     Embossage_Do(c, c, p);
     expectAt(0, {0, 0, 1}, "no radius");
+}
+
+TEST_F(Transforms, AltitudeBandsColourFacetsAndSpreadOverTheSelection)
+{
+    // Spread over selected nodes from z = 0 to 800: step i at 100 i, the top at 800.
+    Mountain_Defaults(&MountainDef);
+    fresh();
+    for (int i = 0; i <= 8; ++i)
+        Node_AddLone(layer, float(i), 0, float(i * 100), 0);
+    selectAll();
+    SetModalDialogResponder([](HWND d) { plat::PressControl(GETDITEM(d, 1)); });
+    run(735);
+    for (int i = 0; i <= 8; ++i)
+        EXPECT_FLOAT_EQ(MountainDef.steps[i].altitude, float(i * 100)) << i;
+    EXPECT_FLOAT_EQ(MountainDef.maximum, 800);
+    // Cancel gives the gradient back.
+    Mountain_Defaults(&MountainDef);
+    SetModalDialogResponder([](HWND d) { plat::PressControl(GETDITEM(d, 2)); });
+    run(735);
+    EXPECT_FLOAT_EQ(MountainDef.steps[3].altitude, 500);
+    // Three bands (N = 4) from 0 to 300: triangles whose barycentre sits at each altitude of interest.
+    MOUNTAINDEF m;
+    Mountain_Defaults(&m);
+    m.count = 4;
+    m.minimum = 0, m.maximum = 300, m.range = 300;
+    const float at[3] = {0, 100, 200};
+    const int colours[3] = {11, 12, 13};
+    for (int i = 0; i < 3; ++i)
+        m.steps[i].altitude = at[i], m.steps[i].colour = colours[i];
+    m.steps[8].altitude = 300;
+    MountainDef = m;
+    struct Row {
+        float z;
+        int colour;  // expected; 7 kept
+    };
+    const Row rows[] = {{0, 11}, {99.5f, 11}, {100, 12}, {250, 13}, {300, 7}, {-1, 7}};
+    fresh();
+    for (const Row& r : rows) {
+        const int b = layer->iNbNode;
+        Node_AddLone(layer, 0, 0, r.z, 0);
+        Node_AddLone(layer, 1, 0, r.z, 0);
+        Node_AddLone(layer, 0, 1, r.z, 0);
+        Facet_Add(layer, 1, 7, 3, uint32_t(b), uint32_t(b + 1), uint32_t(b + 2), 0, nullptr, 0, 0);
+    }
+    selectAll();
+    const std::string before = snapshot();
+    run(734);
+    for (size_t i = 0; i < std::size(rows); ++i)
+        EXPECT_EQ(layer->pFacet[i].iColor, rows[i].colour) << "a barycentre at z = " << rows[i].z;
+    run(311);
+    EXPECT_EQ(layer->pFacet[0].iColor, 7) << "one undo gives the colours back";
+    // The stored form: the same record back; a step count outside 2 to 9 refused.
+    uint8_t stored[sizeof(MOUNTAINDEF)];
+    Mountain_Store(m, stored);
+    MOUNTAINDEF back;
+    ASSERT_EQ(Mountain_Load(&back, stored, int(sizeof stored)), 1);
+    EXPECT_EQ(std::memcmp(&back, &m, sizeof m), 0);
+    MOUNTAINDEF wrong = m;
+    wrong.count = 12;
+    Mountain_Store(wrong, stored);
+    EXPECT_EQ(Mountain_Load(&back, stored, int(sizeof stored)), 0);
+    EXPECT_EQ(Mountain_Load(&back, stored, 100), 0);
+    Mountain_Defaults(&MountainDef);
 }
