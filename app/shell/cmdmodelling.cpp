@@ -2,6 +2,7 @@
 
 #include "drawing/drawwin.h"
 #include "model/layer.h"
+#include "model/vector.h"
 #include "model/block.h"
 #include "modelling/align.h"
 #include "modelling/altitude.h"
@@ -360,6 +361,18 @@ int32_t altitudeGradient(COMMANDCALL& call)
     return Command_Finish(call, Outcome::Acted);
 }
 
+// 542: the vectors between selected nodes deleted.
+int32_t deleteSelectedVectors(COMMANDCALL& call)
+{
+    if (Command_Gate(call, 0))
+        return call.state;
+    recordUndo(542, 2, 34);
+    Vector_DelSelection();
+    if (hwndDraw)
+        RedrawWindow(hwndDraw, nullptr, 0, 6);
+    return Command_Finish(call, Outcome::ActedRedraw, true);
+}
+
 }  // namespace
 
 void Command_InstallModellingHandlers()
@@ -389,6 +402,7 @@ void Command_InstallModellingHandlers()
     Command_SetHandler(466, crumple);
     Command_SetHandler(552, crumpleSettings);
     Command_SetHandler(726, emboss);
+    Command_SetHandler(542, deleteSelectedVectors);
     Command_SetHandler(734, colourByAltitude);
     Command_SetHandler(735, altitudeGradient);
     Command_SetHandler(623, pathSettings);

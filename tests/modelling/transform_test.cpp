@@ -471,3 +471,18 @@ TEST_F(Transforms, AltitudeBandsColourFacetsAndSpreadOverTheSelection)
     EXPECT_EQ(Mountain_Load(&back, stored, 100), 0);
     Mountain_Defaults(&MountainDef);
 }
+
+TEST_F(Transforms, TheSelectedVectorsAreDeleted)
+{
+    Vector_Add(layer, 0, 1, 0, nullptr, 0, 0);
+    Vector_Add(layer, 1, 2, 0, nullptr, 0, 0);
+    Node_SelectionFree(nullptr);
+    Selection_AddNode(layer, 0, 0, 0, 0);
+    Selection_AddNode(layer, 1, 0, 0, 0);
+    const std::string before = snapshot();
+    run(542);
+    ASSERT_EQ(layer->iNbVector, 1) << "only the vector between two selected nodes goes";
+    EXPECT_EQ(layer->pVector[0].iNode2, 2);
+    run(311);
+    EXPECT_EQ(snapshot(), before);
+}
