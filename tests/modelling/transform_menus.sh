@@ -104,4 +104,13 @@ press "OK"
 choose "Construct" "Crumple"
 for _ in $(seq 1 50); do [ "$(solid | sed 's/.* box //; s/ step.*//')" != "$apex" ] && break; sleep 0.1; done
 [ "$(solid | sed 's/.* box //; s/ step.*//')" != "$apex" ] || fail "the crumple did not move the apex: $(solid)"
+# Two copies of the selected apex along (1, 0, 0) from the multiple copy dialog.
+choose "Selection" "Multiple Copies…"
+dialog "Multiple Copy"
+typein 210 31 "2"
+typein 300 66 "1"
+typein 390 66 "0"
+typein 480 66 "0"
+press "OK"
+logged "nodes 49 vectors"
 echo "the numeric transforms, the alignment and the settings dialogs ran from their menu items and clicks"

@@ -22,6 +22,7 @@
 #include "shell/variables.h"
 #include "view/seltransform.h"
 #include "windowing/editfield.h"
+#include "windowing/strings.h"
 
 namespace {
 
@@ -485,4 +486,37 @@ TEST_F(Transforms, TheSelectedVectorsAreDeleted)
     EXPECT_EQ(layer->pVector[0].iNode2, 2);
     run(311);
     EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(Transforms, TheMultipleCopyDialogFollowsTheMeasuredDirection)
+{
+    // A measured vector (3, 4, 0) of length 5: a typed length keeps its direction; the first offset copied into
+    // the second turns the alternation on.
+    flMesureX = 3, flMesureY = 4, flMesureZ = 0;
+    char name[256];
+    UTIL_GetIndexedC_String(128, 1, name);  // the measured distance's variable, as the measuring tool leaves it
+    Variable_Append(&pVar, &iNbVar, name, 5, 0);
+    double x = 0, y = 0, second = 0;
+    std::string count;
+    SetModalDialogResponder([&](HWND d) {
+        char text[kFieldBufferSize];
+        Edit_GetTextCtl(GrabCRef(d, FC("NbCp"), 0), text);
+        count = text;
+        typed(d, GrabCRef(d, FC("Len1"), 0), "10");
+        Edit_GetFloat(GrabCRef(d, FC("Off1"), 1), -1, &x, 1, 0);
+        Edit_GetFloat(GrabCRef(d, FC("Off1"), 2), -1, &y, 1, 0);
+        plat::PressControl(GrabCRef(d, FC("Cp12"), 0));
+        Edit_GetFloat(GrabCRef(d, FC("Off2"), 2), -1, &second, 1, 0);
+        Edit_SetTextCtl(GrabCRef(d, FC("NbCp"), 0), "2");
+        plat::PressControl(GrabCRef(d, kSigOK, 0));
+    });
+    run(546);
+    EXPECT_EQ(count, "1");
+    EXPECT_DOUBLE_EQ(x, 6);
+    EXPECT_DOUBLE_EQ(y, 8);
+    EXPECT_DOUBLE_EQ(second, 8);
+    ASSERT_EQ(layer->iNbNode, 3 + 6);
+    expectAt(3 + 5, {2 + 12, 3 + 16, 4}, "two copies at (6, 8, 0) each");
+    flMesureX = flMesureY = flMesureZ = 0;
+    Variable_SetMesure(0, 0);
 }
