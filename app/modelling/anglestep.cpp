@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "modelling/dialogrun.h"
 #include "modelling/numtransform.h"
 #include "shell/globals.h"
 #include "windowing/dialog.h"
@@ -22,6 +23,15 @@ void writeAngle(HWND d, double value, int decimals)
 plat::OSStatus stepHandler(plat::HandlerCall*, plat::Event& e, void* user)
 {
     HWND d = static_cast<HWND>(user);
+    if (e.eventClass() == plat::kEventClassMouse) {
+        ControlRef field = DialogRun_FieldAt(d, e.value<plat::PointF>(plat::kParamWindowMouseLocation),
+                                             {GrabCRef(d, kAngle, 0)});
+        if (!field || e.eventKind() != plat::kEventMouseWheelMoved)
+            return plat::eventNotHandledErr;
+        DialogRun_WheelStep(d, field, int(e.value<uint32_t>(plat::kParamWheelAxis)),
+                            e.value<int32_t>(plat::kParamWheelDelta), 2, -360, 360);
+        return plat::noErr;
+    }
     const bool typed = e.eventClass() == plat::kEventClassTextInput;
     if (!typed && (e.eventClass() != plat::kEventClassControl || e.eventKind() != plat::kEventControlHit))
         return plat::eventNotHandledErr;
@@ -65,7 +75,8 @@ void ANGLESTEP_DialogMain()
     UTIL_MoveDialogWindowUnderMouse(d, GrabCRef(d, kAngle, 0));
     plat::InstallEventHandler(plat::GetWindowEventTarget(d),
                               {{plat::kEventClassControl, plat::kEventControlHit},
-                               {plat::kEventClassTextInput, plat::kEventTextInputUnicode}},
+                               {plat::kEventClassTextInput, plat::kEventTextInputUnicode},
+                               {plat::kEventClassMouse, plat::kEventMouseWheelMoved}},
                               stepHandler, d);
     InstallMyEditdEventHandler(d, 1);
     writeAngle(d, flContrainteAngle, 2);

@@ -208,6 +208,19 @@ plat::OSStatus translateHandler(plat::HandlerCall*, plat::Event& e, void* user)
 {
     auto* st = static_cast<TranslateState*>(user);
     HWND d = st->dialog;
+    if (e.eventClass() == plat::kEventClassMouse) {
+        if (e.eventKind() != plat::kEventMouseWheelMoved)
+            return plat::eventNotHandledErr;
+        const plat::PointF at = e.value<plat::PointF>(plat::kParamWindowMouseLocation);
+        ControlRef f = DialogRun_FieldAt(d, at, {field(d, 0), field(d, 1), field(d, 2), field(d, 3), field(d, 4),
+                                                 field(d, 5), field(d, 6), field(d, 7), field(d, 8), field(d, 9)});
+        if (!f || !DialogRun_WheelStep(d, f, int(e.value<uint32_t>(plat::kParamWheelAxis)),
+                                       e.value<int32_t>(plat::kParamWheelDelta), 3, -1e30, 1e30))
+            return plat::eventNotHandledErr;
+        followField(d, f);
+        Selection_Draw(-1);
+        return plat::noErr;
+    }
     if (e.eventClass() == plat::kEventClassTextInput) {
         followField(d, hitControl(e));
         Selection_Draw(-1);
@@ -271,7 +284,8 @@ int NumericTranslate_DialogMain(float* dx, float* dy, float* dz)
     TranslateState st{d, false};
     plat::InstallEventHandler(plat::GetWindowEventTarget(d),
                               {{plat::kEventClassControl, plat::kEventControlHit},
-                               {plat::kEventClassTextInput, plat::kEventTextInputUnicode}},
+                               {plat::kEventClassTextInput, plat::kEventTextInputUnicode},
+                               {plat::kEventClassMouse, plat::kEventMouseWheelMoved}},
                               translateHandler, &st);
     InstallMyEditdEventHandler(d, 1);
     measuredTranslation(d);

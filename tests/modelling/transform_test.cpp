@@ -65,6 +65,16 @@ protected:
         e.set(plat::kParamControlId, uint32_t(plat::GetControlId(popup)));
         plat::SendEventToTarget(e, plat::GetWindowEventTarget(d));
     }
+    // As the platform tells a dialog of a wheel moved over a control (vertical axis).
+    static void wheel(HWND d, ControlRef over, int delta)
+    {
+        const plat::Rect b = plat::GetControlBounds(over);
+        plat::Event e(plat::kEventClassMouse, plat::kEventMouseWheelMoved);
+        e.set(plat::kParamWindowMouseLocation, plat::PointF{(b.left + b.right) / 2.0, (b.top + b.bottom) / 2.0});
+        e.set(plat::kParamWheelAxis, uint32_t(1));
+        e.set(plat::kParamWheelDelta, int32_t(delta));
+        plat::SendEventToTarget(e, plat::GetWindowEventTarget(d));
+    }
     static double number(HWND d, uint32_t sig)
     {
         double v = 0;
@@ -155,7 +165,7 @@ TEST_F(Transforms, TheTranslationFieldsFollowOneAnother)
     flMesureX = 3, flMesureY = 4, flMesureZ = 0;
     struct Seen {
         double distance, tx, ax;
-    } opened{}, stretched{}, moved{};
+    } opened{}, stretched{}, moved{}, wheeled{};
     SetModalDialogResponder([&](HWND d) {
         // From the hot node (1, 0, 0) along the measured (3, 4, 0).
         opened = {number(d, FC("Dist")), number(d, FC("On_X")), number(d, FC("Ar_X"))};
@@ -163,6 +173,8 @@ TEST_F(Transforms, TheTranslationFieldsFollowOneAnother)
         stretched = {number(d, FC("Dist")), number(d, FC("On_X")), number(d, FC("Ar_X"))};
         typed(d, GrabCRef(d, FC("St_X"), 0), "2");  // the arrival stays: the translation shrinks
         moved = {number(d, FC("Dist")), number(d, FC("On_X")), number(d, FC("Ar_X"))};
+        wheel(d, GrabCRef(d, FC("On_Y"), 0), -10);  // ten notches up: 8 becomes 9, the arrival follows
+        wheeled = {number(d, FC("Dist")), number(d, FC("On_Y")), number(d, FC("Ar_Y"))};
         plat::PressControl(GrabCRef(d, kSigOK, 0));
     });
     const std::string before = snapshot();
@@ -174,7 +186,9 @@ TEST_F(Transforms, TheTranslationFieldsFollowOneAnother)
     EXPECT_DOUBLE_EQ(stretched.ax, 7);
     EXPECT_DOUBLE_EQ(moved.ax, 7);
     EXPECT_DOUBLE_EQ(moved.tx, 5);
-    expectAt(0, {6, 8, 0}, "moved by (5, 8, 0)");
+    EXPECT_NEAR(wheeled.tx, 9, 1e-6);
+    EXPECT_NEAR(wheeled.ax, 9, 1e-6);
+    expectAt(0, {6, 9, 0}, "moved by (5, 9, 0)");
     run(311);
     EXPECT_EQ(snapshot(), before);
     flMesureX = flMesureY = flMesureZ = 0;
@@ -266,6 +280,20 @@ TEST_F(Transforms, SettingsDialogsStoreWhatIsTicked)
     });
     run(590);
     EXPECT_FLOAT_EQ(flContrainteAngle, 360);
+    // A wheel notch right after opening takes 0.1 off; many notches stop at -360.
+    flContrainteAngle = 90;
+    SetModalDialogResponder([](HWND d) {
+        wheel(d, GrabCRef(d, FC("Angl"), 0), 1);
+        plat::PressControl(GrabCRef(d, kSigOK, 0));
+    });
+    run(590);
+    EXPECT_FLOAT_EQ(flContrainteAngle, 89.9f);
+    SetModalDialogResponder([](HWND d) {
+        wheel(d, GrabCRef(d, FC("Angl"), 0), 5000);
+        plat::PressControl(GrabCRef(d, kSigOK, 0));
+    });
+    run(590);
+    EXPECT_FLOAT_EQ(flContrainteAngle, -360);
     flContrainteAngle = 90;
 }
 
