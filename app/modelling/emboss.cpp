@@ -1,12 +1,14 @@
 #include "modelling/emboss.h"
 
 #include <cmath>
+#include <string>
 
 #include "drawing/drawwin.h"
 #include "drawing/cursor.h"
 #include "drawing/match.h"
 #include "interactive/script.h"
 #include "model/layer.h"
+#include "platform/system.h"
 #include "shell/globals.h"
 #include "view/extrema.h"
 #include "view/projection.h"
@@ -179,6 +181,10 @@ void Embossage_DialogMain()
         CenterDialog(d, hwndDraw);
     plat::InstallEventHandler(plat::GetWindowEventTarget(d), {{plat::kEventClassControl, plat::kEventControlHit}},
                               chooserHandler, d);
+    // The pictures of the three kinds, from the bundle.
+    for (int k = 0; k < 3; ++k)
+        if (auto png = plat::ReadBundleResource("images/EMB" + std::to_string(k) + ".png"))
+            plat::SetButtonPicture(GrabCRef(d, plat::FourCC("Embo"), k), *png);
     UTIL_MoveDialogWindowUnderMouse(d, GrabCRef(d, plat::FourCC("Embo"), 0));
     const int kind = UTIL_ShowModalDialog(d, false);
     UTIL_CloseModalDialog(d, false);

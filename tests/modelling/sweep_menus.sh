@@ -48,6 +48,12 @@ xdotool key ctrl+z; sleep 0.8
 waitsolid "nodes 6 vectors 4 facets 1 selected 4" || fail "the undo did not give the square back: $(solid)"
 choose "Construct" "Emboss…"
 dialog "Emboss"
+# The three kinds show their pictures: their red arrows are on screen.
+sleep 0.5
+shot "$home/chooser.png" "$modal"
+read -r cw ch < <(identify -format "%w %h" "$home/chooser.png")
+arrows=$(count_colour "$home/chooser.png" 0 0 "$cw" "$ch" 176 48 32 30)
+[ "$arrows" -gt 100 ] || fail "the chooser shows no pictures ($arrows red pixels)"
 press "A sphere pushing out from its centre"
 click "$ax" "$ay"
 click "$bx" "$by"
