@@ -16,6 +16,11 @@
 #include "model/object.h"
 #include "model/node.h"
 #include "model/vector.h"
+#include "modelling/altitude.h"
+#include "modelling/doubler.h"
+#include "modelling/pathdup.h"
+#include "modelling/sweep.h"
+#include "modelling/tube.h"
 #include "shell/acceldlg.h"
 #include "shell/command.h"
 #include "platform/events.h"
@@ -449,6 +454,59 @@ void watchLayers(plat::TimerRef, void*) {
     plat::LogLine("test-hook ready");
 }
 
+// The "sweep-profile" hook: a layer in the top view framed by two lone nodes at (-3,-3) and (4,3), with two more at
+// (1,0) and (2,1) for the clicks of a profile to snap to; the
+// places of the drawing buttons and of named points logged; then, whenever they change, the current layer's counts,
+// its selected nodes, the volume its facets enclose (measured from the origin), the box of the selected nodes and the
+// rotation step, automatic selection, first wall thickness, tube scaling, path alignment and altitude steps.
+void logSolidWhenChanged(plat::TimerRef, void*) {
+    static std::string last;
+    const LAYER* l = pLayerCur;
+    if (!l) return;
+    char line[320];
+    std::snprintf(line, sizeof line, "test-hook solid: nodes %d vectors %d facets %d selected %d volume %.4f",
+                  l->iNbNode, l->iNbVector, l->iNbFacet, l->selNode.iNb, Sweep_SignedVolume(l, 0));
+    // The box of the selected nodes, and the settings that the modelling dialogs store.
+    float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    for (int i = 0; i < l->selNode.iNb; ++i) {
+        const NODE& n = l->pNode[l->selNode.pList[i]];
+        const float p[3] = {n.x, n.y, n.z};
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = i == 0 || p[k] < lo[k] ? p[k] : lo[k];
+            hi[k] = i == 0 || p[k] > hi[k] ? p[k] : hi[k];
+        }
+    }
+    const size_t used = std::strlen(line);
+    std::snprintf(line + used, sizeof line - used,
+                  " box %.3f %.3f %.3f %.3f %.3f %.3f step %g auto %d wall %g tube-scale %d path-align %d steps %d",
+                  lo[0], lo[1], lo[2], hi[0], hi[1], hi[2], double(flContrainteAngle), int(iSelAuto),
+                  double(flDoubler_Epai1), int(bTubage_Dim), int(bDupliquerParcours_Aligne), int(MountainDef.count));
+    if (line == last) return;
+    last = line;
+    plat::LogLine(line);
+}
+
+void buildSweepProfile(plat::TimerRef, void*) {
+    if (!hwndDraw || !pLayer) return;
+    g_layer = (pLayerCur && pLayerCur->iNbNode == 0) ? pLayerCur : LAY_Create(1, 0, 0);
+    if (!g_layer) return;
+    Node_AddLone(g_layer, -3, -3, 0, 0);
+    Node_AddLone(g_layer, 4, 3, 0, 0);
+    // Two corners for the clicks to snap to.
+    Node_AddLone(g_layer, 1, 0, 0, 0);
+    Node_AddLone(g_layer, 2, 1, 0, 0);
+    showInTopView(g_layer);
+    logButtons();
+    const float points[][2] = {{1, 0}, {2, 1}, {0.5f, -0.5f}, {2.5f, 1.5f}, {2.5f, 0.5f}, {-2, 0.5f}};
+    const char* names[] = {"A", "B", "zone-from", "zone-to", "copy-edge", "turned-edge"};
+    for (int i = 0; i < 6; ++i) logPoint(names[i], points[i][0], points[i][1]);
+    const plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
+    plat::LogLine("test-hook drawing " + std::to_string(c.left) + " " + std::to_string(c.top) + " " +
+                  std::to_string(c.right) + " " + std::to_string(c.bottom));
+    plat::InstallTimer(0.1, 0.1, &logSolidWhenChanged, nullptr);
+    plat::LogLine("test-hook ready");
+}
+
 // A tool waiting for a node: each point it is given (command 576 resumes it) is logged, and it waits again.
 void logPicked(int32_t id, uint32_t, uint32_t) {
     if (id != 576 || !pinNode || inNbNode < 1) return;
@@ -709,6 +767,7 @@ void Shell_InstallTestHook() {
     g_curveInsert = std::strcmp(hook, "curve-insert") == 0;
     if (std::strcmp(hook, "curve-click") == 0 || g_curveInsert) plat::InstallTimer(1.0, 0, &buildCurve, nullptr);
     if (std::strcmp(hook, "tool-spline") == 0) plat::InstallTimer(1.0, 0, &startSpline, nullptr);
+    if (std::strcmp(hook, "sweep-profile") == 0) plat::InstallTimer(1.0, 0, &buildSweepProfile, nullptr);
     if (std::strcmp(hook, "interface") == 0) plat::InstallTimer(1.0, 2.0, &interfaceStep, nullptr);
     static int custom = 1;
     if (std::strcmp(hook, "toolbar-custom") == 0) plat::InstallTimer(1.0, 0.5, &toolBarStep, &custom);
