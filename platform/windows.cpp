@@ -158,7 +158,15 @@ bool deliver(Window* w, QEvent* e) {
             if (kind == kEventRawKeyUp) g_keysDown.erase(uint32_t(ke->nativeVirtualKey()));
             else g_keysDown.insert(uint32_t(ke->nativeVirtualKey()));
             ev.set(kParamKeyModifiers, modifiersOf(ke->modifiers()));
-            return SendEventToTarget(ev, w->target) == noErr;
+            if (SendEventToTarget(ev, w->target) == noErr) return true;
+            // A floating window or bar that leaves a key (a toolbar clicked last, a bar without a field for
+            // it) hands it to the front document window, which the keyboard belongs to: Escape still reaches
+            // the running tool after its button was clicked.
+            if (w->cls == WindowClass::Floating || w->cls == WindowClass::Plain)
+                for (Window* d : WindowsInOrder())
+                    if (d->cls == WindowClass::Document && d->widget->isWindow() && d->widget->isVisible())
+                        return SendEventToTarget(ev, d->target) == noErr;
+            return false;
         }
         case QEvent::Enter:
         case QEvent::Leave: {

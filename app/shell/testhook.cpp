@@ -1,5 +1,6 @@
 #include "shell/testhook.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -216,7 +217,7 @@ void logDimensionsWhenChanged(plat::TimerRef, void*) {
     plat::LogLine(line);
 }
 
-// The "tools" hook: the lattice of tool-run with one vector along its lower row, every shown button's place, the
+// The "tools" hook: the lattice of tool-run with a vector along its lower row and one from (0, 1) to (1, 2), every shown button's place, the
 // screen places of the model points (0, 0) and (1, 1) (the top view maps the rest linearly), and whenever they
 // change the running tool's state, whether undo is enabled, and the counts and node places of the current layer.
 bool g_tools = false;
@@ -246,7 +247,9 @@ void logToolState(plat::TimerRef, void*) {
     std::string nodes = "test-hook nodes:";
     for (int i = 0; i < l->iNbNode; ++i) {
         char p[64];
-        std::snprintf(p, sizeof p, " (%.3f,%.3f)", double(l->pNode[i].x) + 0.0, double(l->pNode[i].y) + 0.0);
+        // Rounded to the printed digits first, so that a coordinate a hair below 0 prints as 0.000.
+        std::snprintf(p, sizeof p, " (%.3f,%.3f)", std::round(l->pNode[i].x * 1000.0) / 1000.0 + 0.0,
+                      std::round(l->pNode[i].y * 1000.0) / 1000.0 + 0.0);
         nodes += p;
     }
     if (nodes != lastNodes) plat::LogLine(lastNodes = nodes);
@@ -276,6 +279,7 @@ void buildModel(plat::TimerRef, void*) {
     }
     if (g_tools) {
         Vector_Add(g_layer, 0, 2, 0, nullptr, 0, 0);
+        Vector_Add(g_layer, 3, 7, 0, nullptr, 0, 0);
         addClassToolBars({11});
         Command_SetTrace([](int32_t id, uint32_t, uint32_t) {
             if (id != int32_t(kCommandResumeTool)) plat::LogLine("test-hook command " + std::to_string(id));
@@ -284,6 +288,9 @@ void buildModel(plat::TimerRef, void*) {
         logButtons(true);
         logPoint("origin", 0, 0);
         logPoint("unit", 1, 1);
+        const plat::Rect d = plat::GetWindowContentBounds(hwndDraw);
+        plat::LogLine("test-hook drawing " + std::to_string(d.left) + " " + std::to_string(d.top) + " " +
+                      std::to_string(d.right) + " " + std::to_string(d.bottom));
         plat::InstallTimer(0.1, 0.1, &logToolState, nullptr);
     }
     if (g_vectorTool) Command_Post(395);  // as the tools toolbar's vector button does
