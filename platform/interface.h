@@ -39,6 +39,7 @@ void SetControlText(Control* c, const std::string& textUtf8);
 void EnableControl(Control* c, bool enable);
 bool IsControlEnabled(const Control* c);
 void ShowControl(Control* c, bool show);
+bool IsControlVisible(const Control* c);  // shown in its window (whether the window itself is shown or not)
 // Presses a button as a click would (the default button on Return, the cancel button on Escape).
 bool PressControl(Control* c);
 EventTarget* GetControlEventTarget(Control* c);

@@ -89,4 +89,19 @@ void UpdateMenuAlternates(Menu* m, uint32_t modifiers);
 // tests and for the accelerator writer.
 void PrepareMenuForShow(Menu* m);
 
+// For tests of the running program: each time a menu of the menu bar (or one of its submenus) is shown, the
+// observer is told its title and its shown items with their places on the screen (mnemonic marks removed).
+struct ShownMenuItem {
+    std::string title;  // "-" for a separator
+    uint32_t command = 0;
+    bool enabled = true;
+    bool submenu = false;
+    bool separator = false;
+    Rect place;  // global
+};
+using MenuShownObserver = std::function<void(const std::string& menuTitle, const std::vector<ShownMenuItem>& items)>;
+void SetMenuShownObserver(MenuShownObserver observer);  // empty function removes it
+// The menu bar's titles and their places on the screen, in its order; empty while no menu bar is shown.
+std::vector<std::pair<std::string, Rect>> MenuBarTitlePlaces();
+
 }  // namespace plat

@@ -62,3 +62,10 @@ add_test(NAME vornik_accelerator_gesture
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/accelerator_session.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_accelerator_gesture PROPERTIES TIMEOUT 90)
+
+# The modal dialogs of the export path under a window manager: the OBJ options take clicks, Tab, Space, Return,
+# Escape, Cancel and the close box; the STL warning's OK; SIGTERM while a dialog is up quits through the quit path.
+add_test(NAME vornik_modal_input
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/modal_input.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_modal_input PROPERTIES TIMEOUT 180)
