@@ -1,35 +1,16 @@
 #!/usr/bin/env bash
 # Under a virtual display with a window manager: vornik starts with the "tools" test hook (the 3 x 3 lattice of
-# nodes with one vector along its lower row, in the top view) and each row of the table runs one tool as a user
+# nodes with two vectors, in the top view, and the transform toolbar shown) and each row of the table runs one tool as a user
 # does: its toolbar button or menu item, then clicks at model points mapped to the screen through the hook's two
 # reference points. The tool is first cancelled by Escape part way, which must end it and leave the model alone;
 # then it is run whole, after which the model must hold what the row expects and the tool must have ended; Ctrl+Z
 # must then undo the run whole, and the drawing window must look as it did before the row (no rubber band or ghost
 # left on screen).
 # $1: the program, $2: the table (default: tools.table next to this script).
-set -u
-exe=$1
+. "$(dirname "$0")/../lib/desktop.sh" "$1"
 table=${2:-$(dirname "$0")/tools.table}
-home=$(mktemp -d)
-pid="" wm=""
-trap '[ -n "$pid" ] && kill -9 $pid 2>/dev/null; [ -n "$wm" ] && kill $wm 2>/dev/null; rm -rf "$home"' EXIT
-export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_STATE_HOME=$home/state
-unset QT_QPA_PLATFORM
-for tool in xdotool openbox import compare; do
-  command -v $tool >/dev/null || { echo "$tool is missing (scripts/install-deps.sh installs it)"; exit 1; }
-done
-fail() { echo "FAIL: $*"; echo "--- log"; grep -v "test-hook nodes\|test-hook button" "$home/log" | tail -40; exit 1; }
-openbox >/dev/null 2>&1 &
-wm=$!
-sleep 1
-VORNIK_TEST_HOOK=tools "$exe" 2>"$home/log" &
-pid=$!
-for _ in $(seq 1 300); do
-  grep -q "test-hook ready" "$home/log" && break
-  kill -0 $pid 2>/dev/null || break
-  sleep 0.1
-done
-grep -q "test-hook ready" "$home/log" || fail "the test hook did not run"
+wm_start
+app_start tools
 for _ in $(seq 1 30); do grep -q "test-hook state: " "$home/log" && break; sleep 0.1; done
 
 read -r ox oy < <(grep "test-hook origin " "$home/log" | tail -1 | cut -d' ' -f3-)
@@ -170,5 +151,4 @@ while IFS='|' read -r name before start actions expect places partial; do
   fi
   echo "$name: ${done_model%%:*}, ended by Escape, undone"
 done <"$table"
-kill -9 $pid; wait $pid 2>/dev/null; pid=""
 echo "every tool of the table drew, ended on Escape and was undone"
