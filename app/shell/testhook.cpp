@@ -218,9 +218,10 @@ void logDimensionsWhenChanged(plat::TimerRef, void*) {
     plat::LogLine(line);
 }
 
-// The "tools" hook: the lattice of tool-run with a vector along its lower row and one from (0, 1) to (1, 2), every shown button's place, the
-// screen places of the model points (0, 0) and (1, 1) (the top view maps the rest linearly), and whenever they
-// change the running tool's state, whether undo is enabled, and the counts and node places of the current layer.
+// The "tools" hook: the lattice of tool-run with a vector along its lower row and one from (0, 1) to (1, 2), the
+// toolbar of the transform tools, every shown button's place, the screen places of the model points (0, 0) and
+// (1, 1) (the top view maps the rest linearly), the commands run, and whenever they change the running tool's
+// state, whether undo is enabled, and the counts and node places of the current layer.
 bool g_tools = false;
 void logPoint(const char* what, float x, float y);
 
