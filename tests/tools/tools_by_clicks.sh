@@ -95,7 +95,7 @@ snapshot() {
   for w in $(xdotool search --onlyvisible --pid $pid 2>/dev/null); do
     case "$(xdotool getwindowname "$w" 2>/dev/null)" in *" - vornik"*) xdotool windowraise "$w" ;; esac
   done
-  point_at 2.7 -0.7; sleep 0.4
+  point_at -0.8 2.8; sleep 0.4
   # The part of the drawing around the lattice, clear of the floating windows.
   local x0 y0 x1 y1
   x0=$(sx -0.6); x1=$(sx 2.6); y0=$(sy 2.7); y1=$(sy -0.6)
@@ -118,7 +118,7 @@ while IFS='|' read -r name before start actions expect places partial; do
   name=$(trim "$name")
   case "$name" in ''|'#'*) continue ;; esac
   start=$(trim "$start"); expect=$(trim "$expect"); places=$(trim "$places"); partial=$(trim "${partial:-}")
-  act "c 2.7 -0.7"  # a click on an empty place: nothing selected
+  act "c -0.8 2.8"  # a click on an empty place, clear of the floating windows: nothing selected
   base=$(model)
   run_actions "$before"
   snapshot "$home/before.png"
