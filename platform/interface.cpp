@@ -404,7 +404,7 @@ bool EnableMenuCommand(uint32_t command, bool enable) {
 bool CheckMenuCommand(uint32_t command, bool checked) {
     QAction* a = actionFor(command);
     if (!a) return false;
-    a->setCheckable(true);
+    if (checked) a->setCheckable(true);
     a->setChecked(checked);
     return true;
 }

@@ -218,6 +218,7 @@ void logDimensionsWhenChanged(plat::TimerRef, void*) {
     plat::LogLine(line);
 }
 
+<<<<<<< HEAD
 // The "tools" hook: the lattice of tool-run with a vector along its lower row and one from (0, 1) to (1, 2), the
 // toolbar of the transform tools, every shown button's place, the screen places of the model points (0, 0) and
 // (1, 1) (the top view maps the rest linearly), the commands run, and whenever they change the running tool's
@@ -255,6 +256,19 @@ void logToolState(plat::TimerRef, void*) {
         nodes += p;
     }
     if (nodes != lastNodes) plat::LogLine(lastNodes = nodes);
+=======
+// Every menu of the menu bar, one line each: its title and its items ("-" a separator, "[ ]" before an item with a
+// checked state).
+void logMenuBar() {
+    for (plat::Menu* m : plat::MenuBarMenus()) {
+        std::string line = "test-hook menu " + std::to_string(plat::GetMenuId(m)) + ":";
+        for (int i = 0; i < plat::MenuItemCount(m); ++i) {
+            const plat::MenuItemInfo item = plat::MenuItemAt(m, i);
+            line += std::string(i ? " | " : " ") + (item.checkable ? "[ ] " : "") + item.title;
+        }
+        plat::LogLine(line);
+    }
+>>>>>>> main
 }
 
 void buildModel(plat::TimerRef, void*) {
@@ -304,6 +318,7 @@ void buildModel(plat::TimerRef, void*) {
     }
     if (g_dimTool) plat::InstallTimer(0.2, 0.2, &logDimensionsWhenChanged, nullptr);
     if (g_toolRun) {
+        logMenuBar();
         logButtons();
         plat::InstallTimer(0.2, 0.2, &logModelWhenChanged, nullptr);
     }
