@@ -218,7 +218,6 @@ void logDimensionsWhenChanged(plat::TimerRef, void*) {
     plat::LogLine(line);
 }
 
-<<<<<<< HEAD
 // The "tools" hook: the lattice of tool-run with a vector along its lower row and one from (0, 1) to (1, 2), the
 // toolbar of the transform tools, every shown button's place, the screen places of the model points (0, 0) and
 // (1, 1) (the top view maps the rest linearly), the commands run, and whenever they change the running tool's
@@ -256,7 +255,8 @@ void logToolState(plat::TimerRef, void*) {
         nodes += p;
     }
     if (nodes != lastNodes) plat::LogLine(lastNodes = nodes);
-=======
+}
+
 // Every menu of the menu bar, one line each: its title and its items ("-" a separator, "[ ]" before an item with a
 // checked state).
 void logMenuBar() {
@@ -268,7 +268,6 @@ void logMenuBar() {
         }
         plat::LogLine(line);
     }
->>>>>>> main
 }
 
 void buildModel(plat::TimerRef, void*) {
