@@ -1,10 +1,12 @@
 #include "shell/testhook.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "dimensions/cotation.h"
 #include "drawing/cursor.h"
@@ -36,8 +38,10 @@
 #include "view/selection.h"
 #include "view/zoom.h"
 #include "windowing/toolbar.h"
+#include "windowing/dock.h"
 #include "windowing/dialog.h"
 #include "documents/povrecords.h"
+#include "interactive/script.h"
 #include "viewpoints/pov.h"
 #include "viewpoints/povarray.h"
 #include "windowing/dialogbar.h"
@@ -222,6 +226,45 @@ void logDimensionsWhenChanged(plat::TimerRef, void*) {
     plat::LogLine(line);
 }
 
+// The "tools" hook: the lattice of tool-run with a vector along its lower row and one from (0, 1) to (1, 2), the
+// toolbar of the transform tools, every shown button's place, the screen places of the model points (0, 0) and
+// (1, 1) (the top view maps the rest linearly), the commands run, and whenever they change the running tool's
+// state, whether undo is enabled, and the counts and node places of the current layer.
+bool g_tools = false;
+void logPoint(const char* what, float x, float y);
+
+// The toolbars of the given button classes, as the customisation dialog makes them: the tools that no default
+// toolbar shows are clicked there.
+void addClassToolBars(std::initializer_list<int> classes) {
+    for (int c : classes) XCustomize_MakeToolBarFromClass(c);
+    XResize_Resize();
+    for (HWND w : g_toolBars) XToolBar_OnPaint(w);
+}
+
+void logToolState(plat::TimerRef, void*) {
+    static std::string lastState, lastNodes;
+    const LAYER* l = pLayerCur;
+    if (!l) return;
+    const bool undo = !(Command_CommandAndState(hwndMain, 311, 0, 0, 0, 0) & kCmdDisabled);
+    std::string state = "test-hook state: tool " + std::to_string(int(bInteractive)) + " command " +
+                        std::to_string(bInteractive ? iCommand : 0) + " picked " +
+                        std::to_string(bInteractive ? inNbNode : 0) + " undo " + std::to_string(int(undo)) +
+                        " nodes " + std::to_string(l->iNbNode) + " vectors " + std::to_string(l->iNbVector) +
+                        " facets " + std::to_string(l->iNbFacet) + " objects " + std::to_string(l->iNbObject) +
+                        " dimensions " + std::to_string(l->iNbCotation) + " selected " +
+                        std::to_string(l->selNode.iNb);
+    if (state != lastState) plat::LogLine(lastState = state);
+    std::string nodes = "test-hook nodes:";
+    for (int i = 0; i < l->iNbNode; ++i) {
+        char p[64];
+        // Rounded to the printed digits first, so that a coordinate a hair below 0 prints as 0.000.
+        std::snprintf(p, sizeof p, " (%.3f,%.3f)", std::round(l->pNode[i].x * 1000.0) / 1000.0 + 0.0,
+                      std::round(l->pNode[i].y * 1000.0) / 1000.0 + 0.0);
+        nodes += p;
+    }
+    if (nodes != lastNodes) plat::LogLine(lastNodes = nodes);
+}
+
 // Every menu of the menu bar, one line each: its title and its items ("-" a separator, "[ ]" before an item with a
 // checked state).
 void logMenuBar() {
@@ -256,6 +299,22 @@ void buildModel(plat::TimerRef, void*) {
         const NODE& n = g_layer->pNode[i];
         plat::LogLine("test-hook node " + std::to_string(i) + " " + std::to_string(int(c.left + n.xs)) + " " +
                       std::to_string(int(c.top + n.ys)));
+    }
+    if (g_tools) {
+        Vector_Add(g_layer, 0, 2, 0, nullptr, 0, 0);
+        Vector_Add(g_layer, 3, 7, 0, nullptr, 0, 0);
+        addClassToolBars({11});
+        Command_SetTrace([](int32_t id, uint32_t, uint32_t) {
+            if (id != int32_t(kCommandResumeTool)) plat::LogLine("test-hook command " + std::to_string(id));
+        });
+        showInTopView(g_layer);
+        logButtons(true);
+        logPoint("origin", 0, 0);
+        logPoint("unit", 1, 1);
+        const plat::Rect d = plat::GetWindowContentBounds(hwndDraw);
+        plat::LogLine("test-hook drawing " + std::to_string(d.left) + " " + std::to_string(d.top) + " " +
+                      std::to_string(d.right) + " " + std::to_string(d.bottom));
+        plat::InstallTimer(0.1, 0.1, &logToolState, nullptr);
     }
     if (g_vectorTool) Command_Post(395);  // as the tools toolbar's vector button does
     if (g_contextMenu) plat::InstallTimer(0.2, 0.2, &logModelWhenChanged, nullptr);
@@ -756,9 +815,10 @@ void Shell_InstallTestHook() {
     g_contextMenu = std::strcmp(hook, "context-menu") == 0;
     g_povMenu = std::strcmp(hook, "pov-menu") == 0;
     g_dimTool = std::strcmp(hook, "dimension-tool") == 0;
+    g_tools = std::strcmp(hook, "tools") == 0;
     if (std::strcmp(hook, "numeric-entry") == 0) plat::InstallTimer(1.0, 0, &waitForNodes, nullptr);
     else if (std::strcmp(hook, "mouse-zone") == 0 || g_vectorTool || g_toolRun || g_contextMenu || g_povMenu ||
-             g_dimTool)
+             g_dimTool || g_tools)
         plat::InstallTimer(1.0, 0, &buildModel, nullptr);
     if (std::strcmp(hook, "view-log") == 0) plat::InstallTimer(1.0, 0, &startViewLog, nullptr);
     if (std::strcmp(hook, "layer-window") == 0) plat::InstallTimer(1.0, 0, &startLayerWindow, nullptr);
