@@ -258,8 +258,8 @@ void SBAR_SetPaneBackColor(StatusBar* bar, int pane, const RGBColor* colour) {
 void SBAR_ClearPane(StatusBar* bar, int pane) {
     if (!validPane(bar, pane) || bar->bShown != 1) return;
     StatusBarPane& p = bar->pane[pane];
-    // The message pane goes back to grey whichever pane is cleared (the others keep their colours).
-    bar->pane[3].rgbBack = kGrey;
+    // The cleared pane goes back to grey (the others keep their colours).
+    p.rgbBack = kGrey;
     if (p.iKind == 0 || p.iKind == 4 || p.iKind == 5) p.szText[0] = 0;
     SBAR_DrawPane(bar, pane);
 }
