@@ -14,8 +14,8 @@ PACKAGES=(
   googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool
   # readers that check the OBJ and STL files the exchange tests write
   assimp-utils admesh
-  # the reference reader of the OBJ benchmark
-  libassimp-dev
+  # the reference reader of the OBJ benchmark and the reference clipper of the clipping benchmark
+  libassimp-dev libpolyclipping-dev
   # reference hull in the hulls benchmark (loaded at run time)
   libqhull-dev
   # fonts for text in windows and in off-screen tests
