@@ -184,6 +184,15 @@ TEST_F(BarsTest, StatusBarTextsColoursAndTheirDrawing) {
     SBAR_Action(SBAR_SHOW, 0, nullptr, 0, nullptr, 0, hwndStatusBar);
     SBAR_Action(SBAR_CLEARPANE, 3, nullptr, 0, nullptr, 0, hwndStatusBar);
     EXPECT_EQ(SBAR_PaneState(3)->text, "");
+    // Clearing another pane leaves the message pane's colour (and its own); clearing the message pane turns it grey.
+    SBAR_Action(SBAR_SETTEXT | SBAR_BACKCOLOR, 1, "one", 0, &COLOR_TIPYELLOW, 0, hwndStatusBar);
+    SBAR_Action(SBAR_SETTEXT | SBAR_BACKCOLOR, 3, "three", 0, &COLOR_TIPYELLOW, 0, hwndStatusBar);
+    SBAR_Action(SBAR_CLEARPANE, 1, nullptr, 0, nullptr, 0, hwndStatusBar);
+    EXPECT_EQ(SBAR_PaneState(1)->text, "");
+    EXPECT_EQ(hStatusBar->pane[1].rgbBack.blue, 0x8CCC);
+    EXPECT_EQ(hStatusBar->pane[3].rgbBack.blue, 0x8CCC);
+    SBAR_Action(SBAR_CLEARPANE, 3, nullptr, 0, nullptr, 0, hwndStatusBar);
+    EXPECT_EQ(hStatusBar->pane[3].rgbBack.blue, 0xD998);
 }
 
 TEST_F(BarsTest, TheDefaultLayoutAndTheDividerDragLimits) {
