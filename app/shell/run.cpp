@@ -26,6 +26,7 @@
 #include "documents/filecmds.h"
 #include "drawing/drawwin.h"
 #include "drawing/mouse.h"
+#include "drawing/overlay.h"
 #include "shell/accel.h"
 #include "shell/appevents.h"
 #include "shell/command.h"
@@ -208,6 +209,9 @@ void Shell_Shutdown() {
     CotationFonts_Free(&pDimFontData);
     AideNum_Destroy();
     MAIN_RemoveHandlers();
+    // The drawing window's overlay layers keep their contexts open while they live: they are closed before the
+    // windows go with the main window.
+    if (hwndDraw && OVERLAY_GetOverlayInfoPtr(hwndDraw)) OVERLAY_DisposeOverlayWindow(hwndDraw);
     // The last step of quitting: the journals are emptied and deleted and the main window goes.
     GLB_CleanUp();
     hwndDraw = nullptr;

@@ -16,6 +16,7 @@
 #include "model/object.h"
 #include "model/node.h"
 #include "model/vector.h"
+#include "panels/palette.h"
 #include "shell/acceldlg.h"
 #include "shell/command.h"
 #include "platform/events.h"
@@ -570,9 +571,23 @@ void acceleratorStep(plat::TimerRef timer, void*) {
     }
 }
 
+// VORNIK_TEST_VIEW=black: the view's background is black from the start, as the background dialog would make it.
+void blackView() {
+    if (!pCurPov) return;
+    for (int i = 0; i < 256; ++i) {
+        const RGBColor c = PALETTEINDEX(i);
+        if (!Palette_IsColorEqual(&c, &COLOR_BLACK)) continue;
+        pCurPov->iBackColor = i;
+        pCurPov->iBackType = 0;
+        return;
+    }
+}
+
 }  // namespace
 
 void Shell_InstallTestHook() {
+    const char* view = std::getenv("VORNIK_TEST_VIEW");
+    if (view && std::strcmp(view, "black") == 0) blackView();
     const char* hook = std::getenv("VORNIK_TEST_HOOK");
     if (!hook) return;
     if (std::strcmp(hook, "layers") == 0) plat::InstallTimer(1.0, 0, &watchLayers, nullptr);
