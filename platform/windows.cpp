@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -423,6 +424,15 @@ bool IsWindowVisible(const Window* w) { return IsValidWindow(w) && w->widget->is
 
 void ClickCloseBox(Window* w) {
     if (IsValidWindow(w)) w->widget->close();
+}
+
+void CloseOnEscape(Window* w) {
+    if (!IsValidWindow(w)) return;
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), w->widget);
+    escape->setContext(Qt::WindowShortcut);
+    QObject::connect(escape, &QShortcut::activated, w->widget, [w] {
+        if (IsValidWindow(w)) ClickCloseBox(w);
+    });
 }
 
 void BringToFront(Window* w) {

@@ -573,6 +573,8 @@ void releaseBar(void* block)
     delete static_cast<BarExtra*>(block);
 }
 
+bool g_asked = false;  // the bar is being made to be shown (not from the stored arrangement)
+
 // The descriptor keeps the bar's bounds (its place and size).
 void keepBounds(HWND bar)
 {
@@ -606,9 +608,12 @@ HWND createBar(const DbInfoBar& stored)
     if (r.top != kUnplaced && r.right - r.left > 20 && r.bottom - r.top > 20)
         plat::SetWindowContentBounds(made, plat::Rect{r.left, r.top, r.right, r.bottom});
     keepBounds(made);
+    plat::CloseOnEscape(made);
     NoteBook_OnCreate(made);
     GetWindowDescriptor(made)->pExtra = new BarExtra{releaseBar};
-    const bool visible = XDialog_IsVisible(made) == 1;
+    // The notebook shows when it is asked for or written into, not because it was open when the program last
+    // quit: the arrangement of the interface keeps only its place.
+    const bool visible = g_asked;
     NoteBook_MarkShown(visible);
     if (visible)
         PushPending(nullptr, nullptr);
@@ -618,7 +623,10 @@ HWND createBar(const DbInfoBar& stored)
 
 HWND createUnplaced(bool visible)
 {
-    return XDialog_CreateUnplaced(createBar, kBarId, kBarFlags, 223, 273, visible);
+    g_asked = visible;
+    HWND made = XDialog_CreateUnplaced(createBar, kBarId, kBarFlags, 223, 273, visible);
+    g_asked = false;
+    return made;
 }
 
 }  // namespace
