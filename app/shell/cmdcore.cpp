@@ -273,9 +273,9 @@ int32_t viewType(COMMANDCALL& call) {
     Model_CalculGroupExtrema(&globalModelExtrema);
     if (pCurPov) pCurPov->flPanX = pCurPov->flPanY = 0;
     Model_SetView(type);
-    // The scale of another view means nothing in this one: the whole model is shown (automatic scaling has done
-    // it already).
-    if (!bAutoScale) Model_FitAll();
+    // The scale and place of another view may leave the model out of this one: then it is fitted in (automatic
+    // scaling has done it already).
+    if (!bAutoScale && !Model_WhollyShown()) Model_FitAll();
     Model_AddToZoomLevel();
     return redraw(call);
 }

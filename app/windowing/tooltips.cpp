@@ -239,7 +239,9 @@ void TTIPS_TimerProc(plat::TimerRef timer, void* user) {
         endThisRequest(timer);
         return;
     }
-    if (plat::IsWindowVisible(w)) HideWindowWithFade(w);
+    // At once: a fade would run its frames inside this timer, under whatever the pointer is doing elsewhere
+    // (a drag in another window).
+    if (plat::IsWindowVisible(w)) plat::HideWindow(w);
     removeMark(w);
     endThisRequest(timer);
 }
