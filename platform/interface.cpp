@@ -495,6 +495,20 @@ int ControlNeededWidth(const Control* c) {
     return 0;
 }
 
+std::vector<Rect> WindowTextBounds(Window* w) {
+    std::vector<Rect> out;
+    if (!IsValidWindow(w) || !w->content) return out;
+    for (QWidget* c : w->content->findChildren<QWidget*>()) {
+        const auto* l = qobject_cast<QLabel*>(c);
+        const auto* b = qobject_cast<QAbstractButton*>(c);
+        if (!(l && !l->text().isEmpty()) && !(b && !b->text().isEmpty())) continue;
+        if (!c->isVisibleTo(w->content)) continue;
+        const QPoint tl = c->mapTo(w->content, QPoint(0, 0));
+        out.push_back(Rect{tl.x(), tl.y(), tl.x() + c->width(), tl.y() + c->height()});
+    }
+    return out;
+}
+
 void SetControlBounds(Control* c, const Rect& r) {
     if (!c || !c->window) return;
     QWidget* parent = c->widget->parentWidget();

@@ -65,6 +65,9 @@ Rect GetControlBounds(const Control* c);  // in its window's content coordinates
 // compares with its bounds.
 bool IsControlShown(const Control* c);
 int ControlNeededWidth(const Control* c);
+// The bounds of every text the window shows (labels and buttons with a title, whether or not they are controls),
+// in its content's coordinates.
+std::vector<Rect> WindowTextBounds(Window* w);
 void SetControlBounds(Control* c, const Rect& r);
 // A named property of the interface file ("incr", ...) as text; empty when absent.
 std::string GetControlAttribute(const Control* c, const std::string& name);

@@ -12,6 +12,7 @@
 #include <QJsonValue>
 #include <QMimeData>
 #include <QSettings>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QString>
 
@@ -300,6 +301,11 @@ std::string TempFolder() {
 std::string DesktopFolder() {
     QString d = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     return d.isEmpty() ? HomeFolder() : d.toStdString();
+}
+
+std::string DocumentsFolder() {
+    const QString d = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return d.isEmpty() || !QFileInfo(d).isDir() ? HomeFolder() : d.toStdString();
 }
 
 std::string UserShortName() {

@@ -431,7 +431,10 @@ void CloseOnEscape(Window* w) {
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), w->widget);
     escape->setContext(Qt::WindowShortcut);
     QObject::connect(escape, &QShortcut::activated, w->widget, [w] {
-        if (IsValidWindow(w)) ClickCloseBox(w);
+        if (!IsValidWindow(w)) return;
+        // Its handlers close it as they close it from its close box; a window without one is hidden.
+        Event ev(kEventClassWindow, kEventWindowClose);
+        if (SendEventToTarget(ev, w->target) != noErr) HideWindow(w);
     });
 }
 

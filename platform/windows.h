@@ -56,7 +56,8 @@ void ClickCloseBox(Window* w);
 
 // Order, front to back, of the windows of this process that are shown.
 void BringToFront(Window* w);
-// Escape typed anywhere in the window closes it as its close box does (its handlers are asked).
+// Escape typed anywhere in the window asks its handlers to close it (the close event of its close box); with no
+// handler taking it the window is hidden.
 void CloseOnEscape(Window* w);
 // Makes the window the one that receives the keyboard (raised and activated).
 void ActivateWindow(Window* w);

@@ -619,19 +619,14 @@ std::string layoutFaults(HWND w) {
         if (s.r.right > width || s.r.bottom > height) faults += " edge " + name;
     }
     // An edit field is labelled by a text over it or anywhere to its left on its row.
-    auto texted = [](const Shown& s) {
-        const plat::ControlKind k = plat::GetControlKind(s.c);
-        return !s.holder && k != plat::ControlKind::Edit && !plat::GetControlText(s.c).empty();
-    };
+    const std::vector<plat::Rect> texts = plat::WindowTextBounds(w);
     for (const Shown& e : shown) {
         if (plat::GetControlKind(e.c) != plat::ControlKind::Edit) continue;
         bool labelled = false;
-        for (const Shown& t : shown) {
-            if (&t == &e || !texted(t)) continue;
-            const bool column = t.r.left < e.r.right && e.r.left < t.r.right;
-            const bool row = t.r.top < e.r.bottom && e.r.top < t.r.bottom;
-            labelled |= (column && t.r.bottom <= e.r.top + 2 && t.r.bottom >= e.r.top - 24) ||
-                        (row && t.r.right <= e.r.left);
+        for (const plat::Rect& t : texts) {
+            const bool column = t.left < e.r.right && e.r.left < t.right;
+            const bool row = t.top < e.r.bottom && e.r.top < t.bottom;
+            labelled |= (column && t.bottom <= e.r.top + 2 && t.bottom >= e.r.top - 24) || (row && t.right <= e.r.left);
         }
         if (!labelled)
             faults += " unlabelled " + sigText(plat::GetControlSignature(e.c)) + "/" + std::to_string(plat::GetControlId(e.c));

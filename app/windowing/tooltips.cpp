@@ -228,6 +228,7 @@ void TTIPS_TimerProc(plat::TimerRef timer, void* user) {
         // Shown, it goes as soon as the pointer leaves its place, or after its time.
         req->shownAt = plat::MonotonicSeconds();
         plat::SetTimerInterval(timer, kLeavePoll);
+        plat::SetTimerNextFireTime(timer, kLeavePoll);
         return;
     }
     if (inside && req->shown) {

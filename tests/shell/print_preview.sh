@@ -19,14 +19,7 @@ VORNIK_PREVIEW_DOC=$home/square.vrx QT_QPA_PLATFORM=offscreen "$tests" --gtest_f
   >"$home/made" 2>&1 || { cat "$home/made"; fail "the document was not made"; }
 [ -s "$home/square.vrx" ] || fail "the document was not made"
 unset QT_QPA_PLATFORM
-window() {  # name pattern, tries of 0.1 s
-  for _ in $(seq 1 "$2"); do
-    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
-    [ -n "$w" ] && { echo "$w"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
+. "$(dirname "$0")/find_window.sh"
 focusmain() {
   xdotool windowfocus --sync "$main" 2>/dev/null || xdotool windowfocus "$main"
   sleep 0.3
