@@ -133,10 +133,12 @@ int RunAlert(const AlertSpec& specIn) {
         return spec.defaultButton;
     }
     std::vector<QPushButton*> buttons;
-    QWidget* parent = spec.centerOnOwner && spec.owner->widget ? spec.owner->widget->window() : nullptr;
+    // The alert belongs to its owner, else to the main window, so that a window manager keeps it above them.
+    QWidget* parent = spec.centerOnOwner && spec.owner->widget ? spec.owner->widget->window()
+                                                              : OwnerWidgetFor(WindowClass::Alert, nullptr);
     std::unique_ptr<QMessageBox> box(MakeBox(spec, parent, &buttons));
     if (spec.centerOnOwner) CentreOn(box.get(), spec.owner);
-    box->exec();
+    RunToolkitDialog(*box);
     return HitOf(spec, box.get(), buttons);
 }
 

@@ -1,10 +1,29 @@
 // Hooks between the event model and the toolkit backend that drives the loop. Not for callers outside platform/.
 #pragma once
 
+#include <functional>
+
+class QWidget;
+
 namespace plat::detail {
 
 using WakeProc = void (*)();
 // Called after every post, from any thread: the loop driver schedules a drain of the queue.
 extern WakeProc g_wake;
+
+// A modal session: one of our modal loops or a toolkit dialog run with exec(). While one runs, a busy bracket
+// around it lets input through (the modal window is there to be answered), and a quit request from outside cancels
+// the sessions one by one, the innermost first, with `cancel`; the quit handler runs once the last one has ended,
+// so that quitting goes its normal way.
+class ModalSession {
+public:
+    // `window` is the session's window, shown to the modal-window observer once it is on the screen.
+    ModalSession(QWidget* window, std::function<void()> cancel);
+    ~ModalSession();
+    ModalSession(const ModalSession&) = delete;
+    ModalSession& operator=(const ModalSession&) = delete;
+
+    std::function<void()> cancel;
+};
 
 }  // namespace plat::detail

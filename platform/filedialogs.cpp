@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include "platform/events.h"
+#include "platform/windows_internal.h"
 #include "platform/system.h"
 
 namespace plat {
@@ -69,7 +70,9 @@ FileDialogResult RunFileDialog(const FileDialogSpec& spec)
         LogLine("File panel \"" + spec.prompt + "\" cancelled: no display");
         return result;
     }
-    QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(spec.prompt));
+    QWidget* owner = QApplication::activeWindow() ? QApplication::activeWindow()
+                                                  : OwnerWidgetFor(WindowClass::Alert, nullptr);
+    QFileDialog dialog(owner, QString::fromStdString(spec.prompt));
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setWindowModality(Qt::ApplicationModal);
     if (!spec.directory.empty())
@@ -137,7 +140,7 @@ FileDialogResult RunFileDialog(const FileDialogSpec& spec)
         else if (dialog.layout())
             dialog.layout()->addWidget(pane);
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (!RunToolkitDialog(dialog) || dialog.selectedFiles().isEmpty())
         return result;
     for (QCheckBox* box : boxes) result.options.push_back(box->isChecked());
     result.accepted = true;

@@ -794,13 +794,13 @@ bool PickColour(const Colour& start, const std::string& title, Colour* chosen,
     if (g_pickerResponder) {
         ok = g_pickerResponder(start, &out);
     } else if (HasDisplay()) {
-        QColorDialog dialog(qcolour(start));
+        QColorDialog dialog(qcolour(start), OwnerWidgetFor(WindowClass::Alert, nullptr));
         dialog.setWindowTitle(qstr(title));
         if (live)
             QObject::connect(&dialog, &QColorDialog::currentColorChanged, &dialog, [&live](const QColor& q) {
                 live(Colour{q.redF(), q.greenF(), q.blueF(), 1});
             });
-        ok = dialog.exec() == QDialog::Accepted;
+        ok = RunToolkitDialog(dialog);
         QColor q = dialog.selectedColor();
         out = Colour{q.redF(), q.greenF(), q.blueF(), 1};
     }

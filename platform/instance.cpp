@@ -1,6 +1,7 @@
 // The single-instance socket over QLocalServer.
 #include "platform/instance.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -85,7 +86,11 @@ bool ListenForOtherInstances(const std::string& socketPath,
                 }
                 s->write("ok\n");
                 s->flush();
-                onRequest(documents);
+                // Served from the event loop, not from inside this socket's signal: opening a document can run a
+                // modal dialog, whose loop would delete the socket (the other instance disconnects) under us.
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(), [onRequest, documents] { onRequest(documents); },
+                    Qt::QueuedConnection);
             });
         }
     });

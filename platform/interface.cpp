@@ -7,6 +7,8 @@
 #include <QAbstractSlider>
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
+#include <QKeyEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -152,6 +154,31 @@ QAction* actionFor(uint32_t command) {
     return nullptr;
 }
 
+// The frame of a dialog: its close box and Escape (when no control of the dialog took the key) both go the close
+// box's way, to the window's target, so that the program ends the dialog as by its Cancel button; the toolkit's own
+// answer (hiding the dialog behind the program's back) never comes.
+class DialogFrame : public QObject {
+public:
+    DialogFrame(Window* w, QObject* parent) : QObject(parent), window(w) {}
+    Window* window;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (!IsValidWindow(window) || o != window->widget) return false;
+        if (e->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (k->key() != Qt::Key_Escape || (k->modifiers() & ~Qt::KeypadModifier)) return false;
+            window->widget->close();
+            return true;
+        }
+        if (e->type() == QEvent::Close) {
+            if (RequestWindowClose(window)) {
+                e->ignore();
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
 }  // namespace
 
 std::unique_ptr<QWidget> detail::LoadInterfaceFile(const std::string& file) { return loadFile(file); }
@@ -167,10 +194,17 @@ Window* CreateWindowFromInterface(const std::string& file, const std::string& na
     } else {
         top.release();
     }
-    // A window marked "windowClass" = "floating" in the file is a floating utility window (palettes).
+    // A window marked "windowClass" = "floating" in the file is a floating utility window (palettes); a dialog is
+    // a dialog of the main window. Both belong to the main window (transient for it), so that a window manager
+    // keeps them above it.
     bool floating = found->property("windowClass").toString() == "floating";
-    found->setWindowFlags(floating ? Qt::Tool : Qt::Window);
+    const bool dialog = !floating && qobject_cast<QDialog*>(found);
+    const Qt::WindowFlags flags = floating ? Qt::WindowFlags(Qt::Tool) : dialog ? Qt::WindowFlags(Qt::Dialog)
+                                                                                : Qt::WindowFlags(Qt::Window);
+    QWidget* owner = (floating || dialog) ? OwnerWidgetFor(WindowClass::Floating, nullptr) : nullptr;
+    found->setParent(owner, flags);
     Window* w = AdoptWidget(found, floating ? WindowClass::Floating : WindowClass::Document);
+    if (dialog) found->installEventFilter(new DialogFrame(w, found));
     collectControls(w);
     return w;
 }
@@ -295,6 +329,10 @@ void EnableControl(Control* c, bool enable) {
 
 bool IsControlEnabled(const Control* c) { return c && c->widget->isEnabled(); }
 
+bool IsControlVisible(const Control* c) {
+    return c && IsValidWindow(c->window) && c->widget->isVisibleTo(c->window->widget);
+}
+
 void ShowControl(Control* c, bool show) {
     if (c) c->widget->setVisible(show);
 }
@@ -366,7 +404,7 @@ bool EnableMenuCommand(uint32_t command, bool enable) {
 bool CheckMenuCommand(uint32_t command, bool checked) {
     QAction* a = actionFor(command);
     if (!a) return false;
-    a->setCheckable(true);
+    if (checked) a->setCheckable(true);
     a->setChecked(checked);
     return true;
 }

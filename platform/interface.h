@@ -39,6 +39,7 @@ void SetControlText(Control* c, const std::string& textUtf8);
 void EnableControl(Control* c, bool enable);
 bool IsControlEnabled(const Control* c);
 void ShowControl(Control* c, bool show);
+bool IsControlVisible(const Control* c);  // shown in its window (whether the window itself is shown or not)
 // Presses a button as a click would (the default button on Return, the cancel button on Escape).
 bool PressControl(Control* c);
 EventTarget* GetControlEventTarget(Control* c);
@@ -106,6 +107,7 @@ struct MenuItemInfo {
     std::string title;     // UTF-8
     bool enabled = true;
     bool checked = false;
+    bool checkable = false;  // the item has a checked state (and shows a check box)
 };
 // The application's menu items, in menu order (top menus first, then their items, depth first).
 std::vector<MenuItemInfo> MenuBarItems();

@@ -1,6 +1,7 @@
 // The loop driver: Qt's application object runs the loop; our posted queue is drained from a high-priority event,
 // timers are single-shot QTimers that re-arm themselves with their interval, and quit requests from signals come
 // back to the main thread through a socket pair.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -13,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <map>
@@ -24,6 +26,7 @@
 #include "platform/events.h"
 #include "platform/windows.h"
 #include "platform/events_internal.h"
+#include "platform/windows_internal.h"
 
 namespace plat {
 
@@ -58,6 +61,27 @@ QSocketNotifier* g_signalNotifier = nullptr;
 
 void wake() {
     if (g_dispatcher) g_dispatcher->schedule();
+}
+
+int g_busyDepth = 0;
+class BusyFilter;
+BusyFilter* g_busyFilter = nullptr;
+std::vector<detail::ModalSession*> g_sessions;  // innermost last
+int g_sessionLevel = 0;                          // the loop level the outermost session was opened from
+bool g_quitPending = false;                      // a quit request waits for the modal sessions to end
+int g_quitLevel = 0;                             // the loop level the outermost session was opened from
+
+void runQuitHandler();
+
+// A quit request: with modal sessions running, the innermost is cancelled and the request waits (see ModalSession).
+void quitRequested() {
+    if (g_sessions.empty()) {
+        runQuitHandler();
+        return;
+    }
+    if (!g_quitPending) g_quitLevel = g_sessionLevel;
+    g_quitPending = true;
+    if (g_sessions.back()->cancel) g_sessions.back()->cancel();
 }
 
 void onSignal(int) {
@@ -119,8 +143,6 @@ public:
     }
 };
 
-int g_busyDepth = 0;
-BusyFilter* g_busyFilter = nullptr;
 std::atomic<bool> g_cancel{false};
 double g_lastPoll = -1;
 std::map<const void*, std::pair<QEventLoop*, int>> g_modalLoops;
@@ -160,8 +182,7 @@ bool InitApplication(int& argc, char** argv) {
             char c;
             ssize_t n = ::read(g_signalFds[0], &c, 1);
             (void)n;
-            if (g_quitHandler) g_quitHandler();
-            else QuitApplicationEventLoop(0);
+            quitRequested();
         });
         struct sigaction sa {};
         sa.sa_handler = onSignal;
@@ -213,6 +234,74 @@ void ProcessPendingEvents() {
 
 void SetQuitRequestHandler(std::function<void()> handler) { g_quitHandler = std::move(handler); }
 
+namespace {
+void runQuitHandler() {
+    if (g_quitHandler) g_quitHandler();
+    else QuitApplicationEventLoop(0);
+}
+
+void quitWhenUnwound() {
+    if (!g_quitPending) return;
+    if (!g_sessions.empty()) {
+        if (g_sessions.back()->cancel) g_sessions.back()->cancel();
+        return;
+    }
+    if (QThread::currentThread()->loopLevel() > g_quitLevel) {
+        QTimer::singleShot(20, &quitWhenUnwound);
+        return;
+    }
+    g_quitPending = false;
+    runQuitHandler();
+}
+}  // namespace
+
+namespace {
+ModalWindowObserver g_modalObserver;
+
+// Tells the observer about a modal window once it is shown: its title and its buttons with their places.
+void reportModal(QWidget* window) {
+    if (!g_modalObserver || !window) return;
+    QPointer<QWidget> w(window);
+    QTimer::singleShot(50, [w] {
+        if (!w || !w->isVisible() || !g_modalObserver) return;
+        std::vector<ModalButton> buttons;
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+            if (!b->isVisible() || b->text().isEmpty()) continue;
+            const QPoint at = b->mapToGlobal(QPoint(0, 0));
+            buttons.push_back({b->text().remove('&').toStdString(), b->isEnabled(),
+                               Rect{at.x(), at.y(), at.x() + b->width(), at.y() + b->height()}});
+        }
+        // An untitled window shows the application's name, as the window manager does.
+        QString title = w->windowTitle().remove("[*]");
+        if (title.isEmpty()) title = QGuiApplication::applicationDisplayName();
+        g_modalObserver(title.toStdString(), buttons);
+    });
+}
+}  // namespace
+
+void SetModalWindowObserver(ModalWindowObserver observer) { g_modalObserver = std::move(observer); }
+
+detail::ModalSession::ModalSession(QWidget* window, std::function<void()> cancelProc) : cancel(std::move(cancelProc)) {
+    reportModal(window);
+    if (g_sessions.empty()) g_sessionLevel = QThread::currentThread()->loopLevel();
+    if (g_sessions.empty() && g_busyFilter && g_app) g_app->removeEventFilter(g_busyFilter);
+    g_sessions.push_back(this);
+    // A session opened while a quit waits (by the code a cancelled session returned to) is cancelled in turn.
+    if (g_quitPending)
+        QTimer::singleShot(0, [this] {
+            if (!g_sessions.empty() && g_sessions.back() == this && cancel) cancel();
+        });
+}
+
+detail::ModalSession::~ModalSession() {
+    g_sessions.erase(std::remove(g_sessions.begin(), g_sessions.end(), this), g_sessions.end());
+    if (g_sessions.empty() && g_busyFilter && g_app) g_app->installEventFilter(g_busyFilter);
+    if (!g_quitPending) return;
+    // The next session out is cancelled, or the quit request runs once the program is back in the loop that the
+    // first session was opened from (what closes a dialog may still turn a loop of its own, a fade for one).
+    QTimer::singleShot(0, &quitWhenUnwound);
+}
+
 TimerRef InstallTimer(double firstDelay, double interval, TimerProc proc, void* user) {
     if (!proc) return nullptr;
     auto* t = new LoopTimer;
@@ -263,10 +352,24 @@ void RemoveTimer(TimerRef t) {
 
 namespace plat {
 
+bool RunToolkitDialog(QDialog& dialog) {
+    QPointer<QDialog> shown(&dialog);
+    detail::ModalSession session(&dialog, [shown] {
+        if (shown) shown->reject();
+    });
+    return dialog.exec() == QDialog::Accepted;
+}
+
 int RunModalLoop(const void* key) {
     if (!g_app || g_modalLoops.count(key)) return -1;
     QEventLoop loop;
     g_modalLoops[key] = {&loop, -1};
+    // Cancelled from outside as by its close box (a loop keyed by something else than a window just ends).
+    auto* keyWindow = const_cast<Window*>(static_cast<const Window*>(key));
+    detail::ModalSession session(IsValidWindow(keyWindow) ? keyWindow->widget : nullptr, [key] {
+        auto* w = const_cast<Window*>(static_cast<const Window*>(key));
+        if (!(IsValidWindow(w) && RequestWindowClose(w))) QuitModalLoop(key, -1);
+    });
     loop.exec();
     int result = g_modalLoops[key].second;
     g_modalLoops.erase(key);

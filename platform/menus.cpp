@@ -6,7 +6,9 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStyle>
+#include <QTimer>
 #include <map>
 
 #include "platform/windows.h"
@@ -113,6 +115,7 @@ MenuItemInfo MenuItemAt(const Menu* m, int index) {
     info.command = commandOf(a);
     info.enabled = a->isEnabled();
     info.checked = a->isChecked();
+    info.checkable = a->isCheckable();
     return info;
 }
 
@@ -179,7 +182,9 @@ void SetMenuItemSubmenuOwned(Menu* m, int index, Menu* sub) {
 void CheckMenuItem(Menu* m, int index, bool checked) {
     if (!m || index < 0 || index >= MenuItemCount(m)) return;
     QAction* a = m->menu->actions()[index];
-    a->setCheckable(true);
+    // Only an item with a checked state shows a check box: one that the interface file makes checkable, or one
+    // that comes to be checked.
+    if (checked) a->setCheckable(true);
     a->setChecked(checked);
 }
 
@@ -209,6 +214,34 @@ namespace {
 
 std::map<QMenu*, Menu*> g_barMenus;
 std::vector<Menu*> g_barOrder;
+QPointer<QMenuBar> g_bar;
+MenuShownObserver g_shownObserver;
+
+Rect globalRect(const QWidget* w, const QRect& r) {
+    QPoint at = w->mapToGlobal(r.topLeft());
+    return Rect{at.x(), at.y(), at.x() + r.width(), at.y() + r.height()};
+}
+
+// Tells the observer what a shown menu holds and where, once the menu has laid its items out.
+void reportShown(QMenu* q) {
+    QPointer<QMenu> menu(q);
+    QTimer::singleShot(0, [menu] {
+        if (!menu || !menu->isVisible() || !g_shownObserver) return;
+        std::vector<ShownMenuItem> items;
+        for (QAction* a : menu->actions()) {
+            if (!a->isVisible()) continue;
+            ShownMenuItem item;
+            item.separator = a->isSeparator();
+            item.title = item.separator ? "-" : a->text().remove('&').toStdString();
+            item.command = commandOf(a);
+            item.enabled = a->isEnabled();
+            item.submenu = a->menu() != nullptr;
+            item.place = globalRect(menu, menu->actionGeometry(a));
+            items.push_back(item);
+        }
+        g_shownObserver(menu->title().remove('&').toStdString(), items);
+    });
+}
 
 void sendMenuEvent(Menu* m, uint32_t kind, int item = -1, uint32_t command = 0) {
     Event ev(kEventClassMenu, kind);
@@ -231,6 +264,8 @@ public:
             auto it = g_barMenus.find(qobject_cast<QMenu*>(o));
             if (it != g_barMenus.end()) UpdateMenuAlternates(it->second, ModifiersOf(k->modifiers()));
         }
+        if (e->type() == QEvent::Show && g_shownObserver)
+            if (auto* q = qobject_cast<QMenu*>(o)) reportShown(q);
         return false;
     }
 };
@@ -267,10 +302,22 @@ void AdoptMenuBar(QMenuBar* bar) {
     for (auto& [q, m] : g_barMenus) delete m;
     g_barMenus.clear();
     g_barOrder.clear();
+    g_bar = bar;
     for (QAction* a : bar->actions())
         if (a->menu()) adopt(a->menu());
 }
 }  // namespace detail
+
+void SetMenuShownObserver(MenuShownObserver observer) { g_shownObserver = std::move(observer); }
+
+std::vector<std::pair<std::string, Rect>> MenuBarTitlePlaces() {
+    std::vector<std::pair<std::string, Rect>> out;
+    if (!g_bar || !g_bar->isVisible()) return out;
+    for (QAction* a : g_bar->actions())
+        if (a->menu() && a->isVisible())
+            out.emplace_back(a->text().remove('&').toStdString(), globalRect(g_bar, g_bar->actionGeometry(a)));
+    return out;
+}
 
 void PrepareMenuForShow(Menu* m) {
     if (!m) return;
@@ -308,6 +355,11 @@ uint32_t MenuItemAlternate(const Menu* m, int index) {
     if (!a || index == 0) return 0;
     QString alt = a->property("alternate").toString();
     return alt == "option" ? kModOption : alt == "control" ? kModControl : 0;
+}
+
+void SetMenuItemAlternate(Menu* m, int index, uint32_t modifier) {
+    if (QAction* a = actionAt(m, index))
+        a->setProperty("alternate", modifier == kModOption ? "option" : modifier == kModControl ? "control" : "");
 }
 
 bool IsMenuItemVisible(const Menu* m, int index) {

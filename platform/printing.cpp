@@ -14,6 +14,8 @@
 #include <QPrinterInfo>
 #include <QUrl>
 
+#include "platform/windows_internal.h"
+
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -222,8 +224,8 @@ bool RunPageSetupDialog(PageFormat* f) {
     }
     QPrinter printer(QPrinter::HighResolution);
     applyPrinter(printer, *f, nullptr);
-    QPageSetupDialog dialog(&printer);
-    if (dialog.exec() != QDialog::Accepted) return false;
+    QPageSetupDialog dialog(&printer, OwnerWidgetFor(WindowClass::Alert, nullptr));
+    if (!RunToolkitDialog(dialog)) return false;
     formatFromLayout(printer.pageLayout(), f);
     return true;
 }
@@ -244,12 +246,12 @@ bool RunPrintDialog(PrintSettings* s, const PageFormat& f) {
         if (s->outputFile.empty())
             printer.setOutputFileName(QDir(QString::fromStdString(DocumentsFolder())).filePath("MyViewPDF.pdf"));
     }
-    QPrintDialog dialog(&printer);
+    QPrintDialog dialog(&printer, OwnerWidgetFor(WindowClass::Alert, nullptr));
     dialog.setWindowTitle(QString::fromStdString(s->jobName.empty() ? "Print" : s->jobName));
     dialog.setMinMax(s->minPage, std::max(s->minPage, s->maxPage));
     printer.setFromTo(s->firstPage, s->lastPage);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, s->maxPage > 1);
-    if (dialog.exec() != QDialog::Accepted) return false;
+    if (!RunToolkitDialog(dialog)) return false;
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
         s->destination = PrintDestination::File;
         // A bare name typed in goes into the documents folder, not wherever the program was started from.

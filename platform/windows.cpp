@@ -3,6 +3,7 @@
 
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDialog>
 #include <QImage>
 #include <QLayout>
 #include <QPixmap>
@@ -208,6 +209,34 @@ bool deliver(Window* w, QEvent* e) {
     }
 }
 
+Window* g_main = nullptr;
+
+// Raises the windows that belong to `owner` above it, in their own order: the plain ones (docked bars, the drawing
+// area, the status bar) first, then the floating ones, then dialogs.
+void raiseOwned(const Window* owner) {
+    std::vector<Window*> plain, floating, dialogs;
+    for (auto it = g_order.rbegin(); it != g_order.rend(); ++it) {
+        Window* w = *it;
+        if (w == owner || !w->widget->isWindow() || !w->widget->isVisible()) continue;
+        if (w->widget->parentWidget() != owner->widget) continue;
+        if (w->cls == WindowClass::Plain) plain.push_back(w);
+        else if (w->cls == WindowClass::Floating || w->cls == WindowClass::HelpTag) floating.push_back(w);
+        else dialogs.push_back(w);
+    }
+    for (auto* group : {&plain, &floating, &dialogs})
+        for (Window* w : *group) w->widget->raise();
+}
+
+// Makes a top-level widget belong to `owner` (transient for it), keeping its flags, place and visibility.
+void attachTo(QWidget* widget, QWidget* owner) {
+    if (!widget || widget == owner || widget->parentWidget() == owner) return;
+    const bool shown = widget->isVisible();
+    const QRect place = widget->geometry();
+    widget->setParent(owner, widget->windowFlags());
+    widget->setGeometry(place);
+    if (shown) widget->show();
+}
+
 template <class Base>
 class PlatformWidget : public Base {
 public:
@@ -217,8 +246,7 @@ public:
 protected:
     bool event(QEvent* e) override {
         if (e->type() == QEvent::Close && owner) {
-            Event ev(kEventClassWindow, kEventWindowClose);
-            if (SendEventToTarget(ev, owner->target) == noErr) {
+            if (RequestWindowClose(owner)) {
                 e->ignore();  // the handler decided (it hides or disposes the window itself)
                 return true;
             }
@@ -262,6 +290,40 @@ Window* AdoptWidget(QWidget* widget, WindowClass cls) { return makeWindow(cls, w
 
 bool DeliverInput(Window* w, QEvent* e) { return deliver(w, e); }
 
+QWidget* OwnerWidgetFor(WindowClass cls, Window* parent) {
+    if (cls == WindowClass::Document || cls == WindowClass::Overlay) return parent ? parent->widget : nullptr;
+    if (IsValidWindow(parent)) return parent->widget->window();
+    return IsValidWindow(g_main) ? g_main->widget : nullptr;
+}
+
+bool RequestWindowClose(Window* w) {
+    if (!IsValidWindow(w)) return false;
+    Event ev(kEventClassWindow, kEventWindowClose);
+    if (SendEventToTarget(ev, w->target) == noErr) return true;
+    if (IsValidWindow(w) && IsInModalLoop(w)) {
+        QuitModalLoop(w, -1);
+        return true;
+    }
+    return false;
+}
+
+void SetMainWindow(Window* w) {
+    g_main = IsValidWindow(w) ? w : nullptr;
+    if (!g_main) return;
+    // The windows made before it come to it.
+    for (const Window* c : g_windows) {
+        Window* o = const_cast<Window*>(c);
+        if (o == g_main || !o->widget->isWindow() || o->widget->parentWidget()) continue;
+        if (o->cls == WindowClass::Document || o->cls == WindowClass::Overlay) {
+            // Dialogs from interface files are adopted as documents; only real documents (main windows) stay alone.
+            if (!qobject_cast<QDialog*>(o->widget)) continue;
+        }
+        attachTo(o->widget, g_main->widget);
+    }
+}
+
+Window* MainWindow() { return IsValidWindow(g_main) ? g_main : nullptr; }
+
 Window* CreateWindow(WindowClass cls, const Rect& bounds, const std::string& title, Window* parent) {
     QWidget* parentWidget = parent ? parent->widget : nullptr;
     QWidget* widget = nullptr;
@@ -295,6 +357,7 @@ Window* CreateWindow(WindowClass cls, const Rect& bounds, const std::string& tit
             else if (cls == WindowClass::Plain)
                 flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint;
             if (cls == WindowClass::Overlay && parent) parentWidget = parent->content;
+            else parentWidget = OwnerWidgetFor(cls, parent);
             auto* pw = new PlatformWidget<QWidget>(parentWidget, flags);
             if (cls == WindowClass::Sheet) pw->setWindowModality(Qt::WindowModal);
             if (cls == WindowClass::Overlay) {
@@ -337,6 +400,15 @@ void DisposeWindow(Window* w) {
     for (const Window* c : g_windows)
         if (c->parent == w) children.push_back(const_cast<Window*>(c));
     for (Window* c : children) DisposeWindow(c);
+    // Windows that only belong to it (transient for it) stay: they leave it first, hidden.
+    for (const Window* c : g_windows) {
+        QWidget* cw = c->widget;
+        if (c != w && cw->isWindow() && cw->parentWidget() == w->widget) {
+            cw->hide();
+            cw->setParent(nullptr, cw->windowFlags());
+        }
+    }
+    if (g_main == w) g_main = nullptr;
     g_windows.erase(w);
     g_order.erase(std::remove(g_order.begin(), g_order.end(), w), g_order.end());
     DisposeEventTarget(w->target);
@@ -442,6 +514,7 @@ void BringToFront(Window* w) {
     if (!IsValidWindow(w)) return;
     w->widget->raise();
     bringToFrontOfOrder(w);
+    if (w->widget->isWindow()) raiseOwned(w);
 }
 
 void ActivateWindow(Window* w) {
@@ -450,6 +523,7 @@ void ActivateWindow(Window* w) {
     top->raise();
     top->activateWindow();
     bringToFrontOfOrder(w);
+    if (Window* tw = WindowOfWidget(top)) raiseOwned(tw);
 }
 
 void SendBehind(Window* w, Window* behind) {

@@ -33,8 +33,14 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
+// Every window of another class than Document or Overlay belongs to a window: to `parent` when given, else to the
+// application's main window once there is one (SetMainWindow). It is transient for that window, so that a window
+// manager keeps it above it, and it goes with it.
 Window* CreateWindow(WindowClass cls, const Rect& contentBounds, const std::string& titleUtf8 = {},
                      Window* parent = nullptr);
+// The application's main window: the floating, plain and dialog windows made before and after belong to it.
+void SetMainWindow(Window* w);
+Window* MainWindow();
 void DisposeWindow(Window* w);
 bool IsValidWindow(const Window* w);
 
@@ -54,7 +60,8 @@ bool IsWindowVisible(const Window* w);
 // Asks the window to close as a click in its close box does: its close event is delivered.
 void ClickCloseBox(Window* w);
 
-// Order, front to back, of the windows of this process that are shown.
+// Order, front to back, of the windows of this process that are shown. A window brought to the front keeps the
+// windows that belong to it above it (also without a window manager, which would otherwise keep them there).
 void BringToFront(Window* w);
 // Escape typed anywhere in the window asks its handlers to close it (the close event of its close box); with no
 // handler taking it the window is hidden.
@@ -65,6 +72,17 @@ void SendBehind(Window* w, Window* behind);  // behind null: to the back
 Window* FrontWindow();                       // the front visible window, any class
 Window* FrontNonFloatingWindow();
 std::vector<Window*> WindowsInOrder();
+
+// For tests of the running program: each modal window (our modal loops, alerts, file panels and the toolkit's
+// dialogs), once shown, is told to the observer with its title and its buttons, their texts (mnemonic marks removed),
+// states and places on the screen.
+struct ModalButton {
+    std::string title;
+    bool enabled = true;
+    Rect place;  // global
+};
+using ModalWindowObserver = std::function<void(const std::string& title, const std::vector<ModalButton>& buttons)>;
+void SetModalWindowObserver(ModalWindowObserver observer);  // empty function removes it
 
 void SetWindowTitle(Window* w, const std::string& titleUtf8);
 std::string GetWindowTitle(const Window* w);

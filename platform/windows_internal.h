@@ -1,6 +1,7 @@
 // What the platform's own modules share about windows. Not for callers outside platform/.
 #pragma once
 
+#include <QDialog>
 #include <QWidget>
 
 #include <map>
@@ -38,5 +39,14 @@ void NoteWindowInvalidated(Window* w);
 bool DeliverInput(Window* w, QEvent* e);
 // Whether this paint of the window sends its draw-content event (and the request is then taken).
 bool TakeDrawContentRequest(Window* w);
+// The widget a new top-level window of that class belongs to (its transient parent): the parent's window, else the
+// main window; null for documents and overlays, and while there is no main window.
+QWidget* OwnerWidgetFor(WindowClass cls, Window* parent);
+// The close box's path: the window's target is sent the close event. True when a handler took it; a window in a
+// modal loop that nobody closes ends its loop with -1 (so that a close never leaves the program modal).
+bool RequestWindowClose(Window* w);
+// Runs a dialog of the toolkit (exec) as a modal session (see ModalSession in events_internal.h); true when it was
+// accepted.
+bool RunToolkitDialog(QDialog& dialog);
 
 }  // namespace plat

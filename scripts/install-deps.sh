@@ -12,8 +12,8 @@ PACKAGES=(
   libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool
-  # the window manager of the tests that need one, and xprop to see it is up
-  openbox x11-utils
+  # the tests of the running program: a window manager, window properties and screenshots
+  openbox x11-utils imagemagick
   # readers that check the OBJ and STL files the exchange tests write
   assimp-utils admesh
   # the reference reader of the OBJ benchmark

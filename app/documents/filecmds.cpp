@@ -235,7 +235,9 @@ void RestoreSnapshot(const Snapshot& s)
 void AfterRead(const std::string& pathUtf8, uint32_t kind, uint32_t creator)
 {
     plat::LogLine("Opened " + pathUtf8);
-    File_FileNeedSave(0);
+    // A model read from another kind of file is not saved as a document yet: it counts as a change, so that
+    // closing or quitting asks to save it.
+    File_FileNeedSave(bDocMustBeSavedAsNatif ? 1 : 0);
     LAY_ResetStatusListName();
     if (pCurPov) {
         iLastShow = pCurPov->iViewKind;
@@ -342,6 +344,39 @@ Written Write(const std::string& pathUtf8, uint32_t type, FSSPEC* spec)
     else if (type == K("GSI_"))
         ok = GSI_Write(spec);
     return ok == 1 ? Written::Export : Written::Failed;
+}
+
+// Extensions compared as the desktop does, without regard to case (".STL" is ".stl").
+bool SameExtension(const std::string& a, const char* b)
+{
+    if (a.size() != std::strlen(b))
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// A typed extension that names no format the program writes: 1 adds the chosen format's extension, 2 keeps the
+// name as typed (the chosen format is written under it), anything else cancels the save.
+int AskAboutTheExtension(const std::string& typed, const char* wanted)
+{
+    // The texts are filled in UTF-8: the typed extension may hold any character.
+    auto filled = [](int string, const std::string& with) {
+        std::string text = Utf8(LS(string));
+        size_t at = text.find("%s");
+        return at == std::string::npos ? text : text.replace(at, 2, with);
+    };
+    plat::AlertSpec alert;
+    alert.kind = plat::AlertKind::Caution;
+    alert.message = filled(3820, typed);
+    alert.explanation = filled(3821, wanted);
+    alert.buttons = {filled(3822, wanted), Utf8(LS(3823)), Utf8(LS(60))};
+    alert.defaultButton = 1;
+    alert.cancelButton = 3;
+    alert.owner = hwndMain;
+    alert.centerOnOwner = hwndMain != nullptr;
+    return plat::RunAlert(alert);
 }
 
 std::string ProposedName(unsigned saveAs, uint32_t type, uint32_t creator)
@@ -597,12 +632,30 @@ int FileName_NavPutFile(const char* prompt, std::string* path, uint32_t* type, u
             bOnlyActiveLayers = r.options[2] ? 1 : 0;
     }
     const DOCKINDINFO* k = r.kind >= 0 && size_t(r.kind) < items.size() ? items[size_t(r.kind)] : items[0];
+    std::string chosen = r.path;
+    const std::string name = FileNameOf(chosen);
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0) {
+        // The panel's name without an extension gets the one of the chosen format.
+        chosen += k->saveExtension;
+    } else if (!SameExtension(name.substr(dot), k->saveExtension)) {
+        // A typed extension of another format the program writes chooses that format; any other is asked about.
+        const DOCKINDINFO* typed = nullptr;
+        for (const DOCKINDINFO* item : items)
+            if (SameExtension(name.substr(dot), item->saveExtension))
+                typed = item;
+        if (typed) {
+            k = typed;
+        } else {
+            switch (AskAboutTheExtension(name.substr(dot), k->saveExtension)) {
+            case 1: chosen += k->saveExtension; break;
+            case 2: break;
+            default: return 0;
+            }
+        }
+    }
     gCurrentType = k->type;
     gCurrentCreator = k->creator;
-    std::string chosen = r.path;
-    // The panel's name without an extension gets the one of the chosen format.
-    if (FileNameOf(chosen).find('.') == std::string::npos && k->saveExtension[0])
-        chosen += k->saveExtension;
     *path = chosen;
     *type = k->type;
     *creator = k->creator;

@@ -351,6 +351,8 @@ bool MAIN_InstallMainWindow() {
     bounds.bottom = bounds.top + height;
     hwndMain = plat::CreateWindow(plat::WindowClass::Document, bounds, "vornik");
     if (!hwndMain) return false;
+    // Toolbars, bars, palettes and dialogs belong to it: a window manager keeps them above it.
+    plat::SetMainWindow(hwndMain);
     // The window's descriptor (freed with the window): SendMessage to it calls its handler directly.
     DbInfoBar descriptor;
     descriptor.pfnEvent = mainWindowHandler;

@@ -23,6 +23,7 @@
 #include "shell/command.h"
 #include "platform/events.h"
 #include "platform/interface.h"
+#include "platform/menus.h"
 #include "platform/system.h"
 #include "platform/windows.h"
 #include "shell/command.h"
@@ -226,6 +227,19 @@ void logDimensionsWhenChanged(plat::TimerRef, void*) {
     plat::LogLine(line);
 }
 
+// Every menu of the menu bar, one line each: its title and its items ("-" a separator, "[ ]" before an item with a
+// checked state).
+void logMenuBar() {
+    for (plat::Menu* m : plat::MenuBarMenus()) {
+        std::string line = "test-hook menu " + std::to_string(plat::GetMenuId(m)) + ":";
+        for (int i = 0; i < plat::MenuItemCount(m); ++i) {
+            const plat::MenuItemInfo item = plat::MenuItemAt(m, i);
+            line += std::string(i ? " | " : " ") + (item.checkable ? "[ ] " : "") + item.title;
+        }
+        plat::LogLine(line);
+    }
+}
+
 void buildModel(plat::TimerRef, void*) {
     if (!hwndDraw || !pLayer) return;
     // Nine nodes on a 3 x 3 lattice in the top view (0 to 8, row by row from the origin).
@@ -257,6 +271,7 @@ void buildModel(plat::TimerRef, void*) {
     }
     if (g_dimTool) plat::InstallTimer(0.2, 0.2, &logDimensionsWhenChanged, nullptr);
     if (g_toolRun) {
+        logMenuBar();
         logButtons();
         plat::InstallTimer(0.2, 0.2, &logModelWhenChanged, nullptr);
     }
@@ -674,6 +689,40 @@ void blackView() {
     }
 }
 
+// With every hook: the menu bar's titles and their places whenever they change, the items of each menu shown with
+// their commands, states and places, and the buttons of each modal window shown, so that the scripts open menus,
+// choose items and answer dialogs as a user does.
+std::string middleOf(const plat::Rect& r) {
+    return std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2);
+}
+void logMenuBarWhenChanged(plat::TimerRef, void*) {
+    static std::string last;
+    std::string now;
+    for (const auto& [title, place] : plat::MenuBarTitlePlaces()) now += "test-hook menubar\t" + title + "\t" + middleOf(place) + "\n";
+    if (now == last) return;
+    last = now;
+    std::string line;
+    for (char ch : now)
+        if (ch == '\n') plat::LogLine(line), line.clear();
+        else line += ch;
+}
+void logShownMenu(const std::string& menu, const std::vector<plat::ShownMenuItem>& items) {
+    for (const plat::ShownMenuItem& i : items) {
+        if (i.separator) continue;
+        plat::LogLine("test-hook menuitem\t" + menu + "\t" + i.title + "\t" + plat::FourCCText(i.command) + "\t" +
+                      (i.enabled ? "enabled" : "disabled") + "\t" + middleOf(i.place) + "\t" +
+                      (i.submenu ? "submenu" : "-"));
+    }
+    plat::LogLine("test-hook menushown\t" + menu);
+}
+// And every modal window once shown: its buttons, then its title.
+void logModalWindow(const std::string& title, const std::vector<plat::ModalButton>& buttons) {
+    for (const plat::ModalButton& b : buttons)
+        plat::LogLine("test-hook modalbutton\t" + title + "\t" + b.title + "\t" + (b.enabled ? "enabled" : "disabled") +
+                      "\t" + middleOf(b.place));
+    plat::LogLine("test-hook modal\t" + title);
+}
+
 }  // namespace
 
 void Shell_InstallTestHook() {
@@ -681,6 +730,12 @@ void Shell_InstallTestHook() {
     if (view && std::strcmp(view, "black") == 0) blackView();
     const char* hook = std::getenv("VORNIK_TEST_HOOK");
     if (!hook) return;
+    plat::InstallTimer(0.5, 0.5, &logMenuBarWhenChanged, nullptr);
+    plat::SetMenuShownObserver(logShownMenu);
+    plat::SetModalWindowObserver(logModalWindow);
+    // "menus": nothing more than the menus' log, ready once the menu bar is shown.
+    if (std::strcmp(hook, "menus") == 0)
+        plat::InstallTimer(1.0, 0, [](plat::TimerRef, void*) { plat::LogLine("test-hook ready"); }, nullptr);
     if (std::strcmp(hook, "layers") == 0) plat::InstallTimer(1.0, 0, &watchLayers, nullptr);
     g_vectorTool = std::strcmp(hook, "tool-vector") == 0;
     g_toolRun = std::strcmp(hook, "tool-run") == 0;

@@ -197,10 +197,37 @@ void UTIL_MoveDialogWindowWithinVisibleArea(HWND window) {
     UTIL_MoveDialogWindowWithinArea(window, &area);
 }
 
+// The button that cancels a dialog: 'Canc', else item 2 of the old numbering or the drawing-area dialog's own,
+// else the one way out of a dialog without a cancel ('OK__'); shown and enabled.
+ControlRef CancelButtonOf(HWND dialog) {
+    const std::pair<uint32_t, int> order[] = {{kSigCancel, -1}, {plat::FourCC("ITEM"), 2}, {plat::FourCC("DwCa"), -1},
+                                              {kSigOK, -1}};
+    for (const auto& [sig, id] : order)
+        for (ControlRef c : plat::WindowControls(dialog))
+            if (plat::GetControlSignature(c) == sig && (id < 0 || plat::GetControlId(c) == id) &&
+                plat::GetControlKind(c) == plat::ControlKind::PushButton && plat::IsControlEnabled(c) &&
+                plat::IsControlVisible(c))
+                return c;
+    return nullptr;
+}
+
+namespace {
+// While a dialog's loop runs, its close box and Escape press its cancel button (without one, the loop ends with -1).
+plat::OSStatus CloseAsCancel(plat::HandlerCall*, plat::Event&, void* user) {
+    ControlRef b = CancelButtonOf(static_cast<HWND>(user));
+    return b && plat::PressControl(b) ? plat::noErr : plat::eventNotHandledErr;
+}
+}  // namespace
+
 int UTIL_RunModalDialog(HWND window) {
     if (!window) return -1;
     plat::InstallTimer(0, 0, StartResponder, window);
-    return plat::RunModalLoop(window);
+    plat::HandlerRef close = plat::InstallEventHandler(plat::GetWindowEventTarget(window),
+                                                       {{plat::kEventClassWindow, plat::kEventWindowClose}},
+                                                       CloseAsCancel, window);
+    const int result = plat::RunModalLoop(window);
+    if (plat::IsValidWindow(window)) plat::RemoveEventHandler(close);
+    return result;
 }
 
 int UTIL_ShowModalDialog(HWND dialog, bool editFields) {

@@ -52,7 +52,10 @@ extern TRUECLIENTRECTPROC pfnTrueClientRect;
 // Modal loops of dialogs. The loop runs until UTIL_EndModalDialog gives its result (the window's reference value
 // keeps it too); timers and posted events go on inside. Tests install a responder that acts in the dialog once its
 // loop runs; with none and no display, the dialog's 'OK__' button (else 'Canc') is pressed so that nothing waits.
+// While the loop runs, the dialog's close box and Escape press its cancel button (CancelButtonOf); without one the
+// loop ends with -1.
 int UTIL_RunModalDialog(HWND window);
+ControlRef CancelButtonOf(HWND dialog);
 void UTIL_EndModalDialog(HWND window, int result);
 void SetModalDialogResponder(std::function<void(HWND)> responder);  // empty function removes it
 // The usual frame of a dialog run as the application's modal state: UTIL_ShowModalDialog enters the modal state,

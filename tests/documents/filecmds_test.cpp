@@ -166,12 +166,57 @@ TEST_F(FileCmdsTest, AnImportMustBeSavedAsANativeDocument) {
   ASSERT_EQ(File_Open(0, &ref), 1);
   EXPECT_EQ(Nodes(), 2);
   EXPECT_EQ(bDocMustBeSavedAsNatif, 1);
+  EXPECT_EQ(bFileNeedSave, 1) << "an imported model is not saved as a document yet";
   Panel("", 132);
   File_FileNeedSave(1);
   EXPECT_EQ(File_Save(), 1) << "Save runs Save As, whose cancel answers 1";
   ASSERT_FALSE(panels_.empty());
   EXPECT_TRUE(panels_.back().save);
   EXPECT_EQ(bFileNeedSave, 1);
+}
+
+TEST_F(FileCmdsTest, ATypedExtensionChoosesTheFormatOrIsAskedAbout) {
+  struct Case {
+    const char* typed;
+    int kindLabel;   // the format left in the panel
+    int answer;      // to the question about the extension, 0 when none is expected
+    const char* written;  // the file written, "" for none
+    bool native;     // a document (the name becomes the document's) rather than an export
+  };
+  const Case cases[] = {
+      {"mine.stl", 132, 0, "mine.stl", false},        // the format follows the typed extension
+      {"MINE.STL", 132, 0, "MINE.STL", false},        // whatever its case
+      {"plan.vrxx", 696, 0, "plan.vrxx", true},       // and back to the native kind from an export
+      {"mine.xyz", 132, 1, "mine.xyz.vrxx", true},    // unknown: the format's extension is added
+      {"mine.xyz", 132, 2, "mine.xyz", true},         // or the name is kept
+      {"mine.xyz", 132, 3, "", false},                // or the save is cancelled
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + " answered " + std::to_string(c.answer));
+    File_New();
+    Draw();
+    const std::string before = szCurFileName;
+    const size_t asked = alerts_.size();
+    answer_ = c.answer;
+    Panel(Path(c.typed), c.kindLabel);
+    EXPECT_EQ(File_SaveAs(0, 1), 1);
+    answer_ = 0;
+    EXPECT_EQ(alerts_.size(), asked + (c.answer ? 1 : 0));
+    if (c.written[0]) {
+      struct stat st {};
+      ASSERT_EQ(stat(Path(c.written).c_str(), &st), 0);
+      EXPECT_EQ(Natif_AcceptPath(Path(c.written)), c.native);
+      EXPECT_EQ(std::string(szCurFileName), c.native ? Path(c.written) : before);
+      EXPECT_EQ(bFileNeedSave, c.native ? 0 : 1);
+      unlink(Path(c.written).c_str());
+    } else {
+      struct stat st {};
+      EXPECT_NE(stat(Path(c.typed).c_str(), &st), 0);
+      EXPECT_NE(stat((Path(c.typed) + ".vrxx").c_str(), &st), 0);
+      EXPECT_EQ(std::string(szCurFileName), before);
+      EXPECT_EQ(bFileNeedSave, 1);
+    }
+  }
 }
 
 TEST_F(FileCmdsTest, AWindowsDocumentIsFoundByItsContentAndSavedUnderANewName) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The print preview as a user meets it, under a virtual X display: a document with a square and its diagonal in
-# white is opened in a view with a black background, Print preview is chosen in the File menu (the first time the page set-up comes first and is accepted),
-# and the preview's screenshot must show the white sheet framed in grey with the square's lines dark on it (the
-# background is not printed, and lines too light for the paper are printed black). One more
+# white is opened in a view with a black background, Print preview is chosen in the File menu (the first time the
+# page set-up comes first and is accepted), and the preview's screenshot must show the white sheet framed in grey
+# with the square's lines dark on it (the background is not printed, and lines too light for the paper are printed
+# black). One more
 # page across (its little arrow) widens the title's size and splits the sheet in two frames; Cancel closes the
 # preview, and the next preview starts from the pages the last one closed with. Dragging on the sheet pans the
 # drawing, and the width typed and wheeled resizes the paper.
@@ -19,7 +20,14 @@ VORNIK_PREVIEW_DOC=$home/square.vrx QT_QPA_PLATFORM=offscreen "$tests" --gtest_f
   >"$home/made" 2>&1 || { cat "$home/made"; fail "the document was not made"; }
 [ -s "$home/square.vrx" ] || fail "the document was not made"
 unset QT_QPA_PLATFORM
-. "$(dirname "$0")/find_window.sh"
+window() {  # name pattern, tries of 0.1 s
+  for _ in $(seq 1 "$2"); do
+    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
 focusmain() {
   xdotool windowfocus --sync "$main" 2>/dev/null || xdotool windowfocus "$main"
   sleep 0.3

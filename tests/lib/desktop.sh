@@ -1,0 +1,273 @@
+# Sourced by the tests that run vornik as a user does, on the X display of `xvfb-run` under a window manager.
+#
+#   . "$(dirname "$0")/../lib/desktop.sh" "$program"
+#
+# gives the script a home of its own ($home, with the program's log in $home/log), kills the program when the script
+# ends (a failing test too) and these steps:
+#
+#   fail TEXT                  prints TEXT and the program's log, ends the test with 1 (with $FAIL_SHOT set, the
+#                              screen at that moment goes to that file, to look at by hand)
+#   waitlog PATTERN [TRIES]    waits for a line of the log (grep pattern), TRIES of 0.1 s (default 100)
+#   wm_start                   starts openbox on the display and waits until it manages windows
+#   app_start HOOK [ARGS…]     starts the program ("" for no test hook) with ARGS, waits until it is ready ("test-hook
+#                              ready", or the main window without a hook); sets $pid and $main (the main window,
+#                              found by $main_title)
+#   app_running                true while the program runs
+#   app_quit                   quits by the Quit item's key (Ctrl+Q) and expects status 0
+#   app_wait_exit [TRIES]      waits for the program to end and expects status 0 (after a quit asked otherwise)
+#   win_find TITLE             prints the first shown window whose title matches the regular expression TITLE
+#   win_wait TITLE [TRIES]     waits for such a window and prints it (fails the test when none comes)
+#   win_gone TITLE [TRIES]     waits until no shown window has that title (fails the test when one stays)
+#   win_focus WINDOW           activates the window and gives it the keyboard
+#   win_close WINDOW           closes the window by its close box (the window manager's Alt+F4)
+#   win_click WINDOW X Y [B]   clicks (button B, 1 by default) at X Y inside the window
+#   click_at X Y [B]           clicks at a point of the screen
+#   keys KEY…                  presses keys as xdotool names them (Return, Escape, Tab, ctrl+q…)
+#   shot FILE [WINDOW]         a screenshot of the screen (or the window) into FILE (PNG)
+#   pixel FILE X Y             the colour of a pixel of a screenshot, as "r,g,b"
+#   count_colour FILE X Y W H R G B [FUZZ]
+#                              how many pixels of the region are that colour (within FUZZ of 0-255 per channel, 24)
+#   count_drawn FILE X Y W H   how many pixels of the region are not the region's most common colour
+#   menu_open TITLE            opens the menu of the menu bar with that title by a click on it (needs a test hook:
+#                              the hook logs the menu bar's titles and the items of every menu shown)
+#   menu_choose TITLE ITEM     opens the menu and clicks the item with that text (a regular expression on the whole
+#                              text); fails the test when the item is not shown or disabled
+#   menu_item_enabled TITLE ITEM   opens the menu, answers 0 when the item is enabled (1 disabled), closes the menu
+#   panel TITLE PATH           waits for the file panel of that title and takes PATH typed in its name field
+#   modal_wait TITLE [TRIES]   waits until a modal window (dialog, alert, file panel) with that title (a regular
+#                              expression on the whole title) is shown anew (one more time than at the last
+#                              modal_wait for that title), as the test hook logs it; sets $modal to its window
+#   modal_click TITLE BUTTON   clicks the button of that text (regular expression on the whole text) of the modal
+#                              window last shown with that title
+#   modal_count TITLE          how many times a modal window with that title was shown
+#
+# The shown menus and modal windows are those that the test hook logs ("test-hook menuitem", "test-hook
+# modalbutton"), so the scripts click where the running program shows things, not at fixed places.
+set -u
+exe=$1
+home=$(mktemp -d)
+pid=""
+main=""
+main_title=${main_title:-"^Vornik \\("}  # how the main window's title begins ("Vornik (Untitled) Top (XY)")
+wm=""
+desktop_cleanup() {
+  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
+  [ -n "$wm" ] && kill "$wm" 2>/dev/null
+  rm -rf "$home"
+}
+trap desktop_cleanup EXIT
+export XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_STATE_HOME=$home/state
+unset QT_QPA_PLATFORM
+: >"$home/log"
+
+fail() {
+  [ -n "${FAIL_SHOT:-}" ] && import -window root "$FAIL_SHOT" 2>/dev/null
+  echo "FAIL: $*"
+  echo "--- log"
+  grep -v "test-hook button\|test-hook menu" "$home/log"
+  exit 1
+}
+
+waitlog() {
+  for _ in $(seq 1 "${2:-100}"); do grep -q -- "$1" "$home/log" && return 0; sleep 0.1; done
+  return 1
+}
+
+wm_start() {
+  openbox --sm-disable >"$home/wm.log" 2>&1 &
+  wm=$!
+  # A window manager that runs sets the supporting-check window on the root.
+  for _ in $(seq 1 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+    sleep 0.1
+  done
+  echo "FAIL: the window manager did not start"; cat "$home/wm.log"; exit 1
+}
+
+app_start() {
+  local hook=$1
+  shift
+  if [ -n "$hook" ]; then VORNIK_TEST_HOOK=$hook "$exe" "$@" 2>>"$home/log" &
+  else "$exe" "$@" 2>>"$home/log" &
+  fi
+  pid=$!
+  local ready="Main window shown"
+  [ -n "$hook" ] && ready="test-hook ready"
+  for _ in $(seq 1 300); do
+    grep -q "$ready" "$home/log" && break
+    kill -0 "$pid" 2>/dev/null || fail "the program ended at start-up"
+    sleep 0.1
+  done
+  grep -q "$ready" "$home/log" || fail "the program did not start"
+  main=$(win_wait "$main_title")
+  win_focus "$main"
+}
+
+app_running() { [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; }
+
+app_wait_exit() {
+  for _ in $(seq 1 "${1:-100}"); do app_running || break; sleep 0.1; done
+  app_running && fail "the program did not end"
+  local status=0
+  wait "$pid" || status=$?
+  pid=""
+  [ "$status" -eq 0 ] || fail "the program ended with status $status"
+}
+
+app_quit() {
+  win_focus "$main"
+  keys ctrl+q
+  app_wait_exit
+}
+
+win_find() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
+
+win_wait() {
+  local w=""
+  for _ in $(seq 1 "${2:-100}"); do
+    w=$(win_find "$1")
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    sleep 0.1
+  done
+  fail "no window \"$1\" came"
+}
+
+win_gone() {
+  for _ in $(seq 1 "${2:-50}"); do
+    [ -z "$(win_find "$1")" ] && return 0
+    sleep 0.1
+  done
+  fail "the window \"$1\" stayed"
+}
+
+win_focus() {
+  xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus "$1" 2>/dev/null
+  sleep 0.3
+}
+
+win_close() {
+  win_focus "$1"
+  keys alt+F4
+}
+
+win_click() {
+  xdotool mousemove --window "$1" "$2" "$3"
+  sleep 0.1
+  xdotool click "${4:-1}"
+  sleep 0.2
+}
+
+click_at() {
+  xdotool mousemove "$1" "$2"
+  sleep 0.1
+  xdotool click "${3:-1}"
+  sleep 0.2
+}
+
+keys() {
+  local k
+  for k in "$@"; do xdotool key "$k"; sleep 0.15; done
+}
+
+shot() {
+  if [ -n "${2:-}" ]; then import -window "$2" "$1"; else import -window root "$1"; fi || fail "no screenshot"
+}
+
+pixel() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]\n" info:; }
+
+count_colour() {
+  local fuzz=${9:-24}
+  convert "$1" -crop "$4x$5+$2+$3" +repage -fill black -fuzz "$((fuzz * 100 / 255))%" +opaque "rgb($6,$7,$8)" \
+    -fill white -opaque "rgb($6,$7,$8)" -colorspace gray -format "%[fx:round(w*h*mean)]" info:
+}
+
+count_drawn() {
+  local c
+  c=$(convert "$1" -crop "$4x$5+$2+$3" +repage -format "%c" histogram:info:- | sort -rn | head -1 |
+      grep -o "([0-9, ]*)" | head -1 | tr -d '() ')
+  local total=$(($4 * $5))
+  local most
+  most=$(count_colour "$1" "$2" "$3" "$4" "$5" ${c//,/ } 0)
+  echo $((total - most))
+}
+
+# The place of a menu bar title or of a shown menu item, as the test hook logs it: "x y" (its middle).
+menu_title_place() {
+  grep "^test-hook menubar	" "$home/log" | awk -F'\t' -v t="$1" '$2 == t { p = $3 } END { print p }'
+}
+menu_item_line() {  # menu title, item pattern: the last logged line of that item of that menu
+  grep "^test-hook menuitem	" "$home/log" | awk -F'\t' -v t="$1" -v i="^($2)\$" '$2 == t && $3 ~ i { l = $0 } END { print l }'
+}
+
+menu_open() {
+  local place
+  for _ in $(seq 1 50); do place=$(menu_title_place "$1"); [ -n "$place" ] && break; sleep 0.1; done
+  [ -n "$place" ] || fail "the menu bar has no menu \"$1\" (is a test hook set?)"
+  local before
+  before=$(grep -c "^test-hook menushown	$1\$" "$home/log")
+  # shellcheck disable=SC2086
+  click_at $place
+  for _ in $(seq 1 30); do
+    [ "$(grep -c "^test-hook menushown	$1\$" "$home/log")" -gt "$before" ] && return 0
+    sleep 0.1
+  done
+  fail "the menu \"$1\" did not open"
+}
+
+menu_item_enabled() {
+  menu_open "$1"
+  local line
+  line=$(menu_item_line "$1" "$2")
+  keys Escape
+  [ -n "$line" ] || fail "the menu \"$1\" has no item \"$2\""
+  [ "$(echo "$line" | cut -f5)" = "enabled" ]
+}
+
+menu_choose() {
+  menu_open "$1"
+  local line
+  line=$(menu_item_line "$1" "$2")
+  [ -n "$line" ] || { keys Escape; fail "the menu \"$1\" has no item \"$2\""; }
+  [ "$(echo "$line" | cut -f5)" = "enabled" ] || { keys Escape; fail "the item \"$2\" of \"$1\" is disabled"; }
+  # shellcheck disable=SC2046
+  click_at $(echo "$line" | cut -f6)
+}
+
+modal_count() { awk -F'\t' -v t="^($1)\$" '$1 == "test-hook modal" && $2 ~ t { n++ } END { print n + 0 }' "$home/log"; }
+
+declare -A modal_seen
+modal=""
+modal_wait() {
+  local before=${modal_seen[$1]:-0} now
+  for _ in $(seq 1 "${2:-100}"); do
+    now=$(modal_count "$1")
+    if [ "$now" -gt "$before" ]; then
+      modal_seen[$1]=$now
+      # The window of that title that is shown now (the last one made).
+      modal=$(xdotool search --onlyvisible --name "^($1)\$" 2>/dev/null | tail -1)
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "no modal window \"$1\" came"
+}
+
+modal_click() {
+  local place
+  place=$(awk -F'\t' -v t="^($1)\$" -v b="^($2)\$" '
+    $1 == "test-hook modal" && $2 ~ t { found = p; p = "" }
+    $1 == "test-hook modalbutton" && $2 ~ t && $3 ~ b { p = $5 }
+    END { print found }' "$home/log")
+  [ -n "$place" ] || fail "the modal window \"$1\" has no button \"$2\""
+  # shellcheck disable=SC2086
+  click_at $place
+}
+
+panel() {
+  local p
+  p=$(win_wait "$1" 50)
+  win_focus "$p"
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$2"
+  xdotool key Return
+}
