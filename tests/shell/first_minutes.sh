@@ -3,10 +3,11 @@
 # (openbox), driven by xdotool through the menus and checked on screenshots and the test hook's log. A box away from
 # the origin is opened from the command line; then each row of the table below is a step the user takes and what it
 # must show: a tooltip goes when the pointer leaves its button, the single views and Fit all show the whole model
-# with room around it, a selection shows its vectors and facets, the floating bars and the preferences' Units tab
-# fit their texts (the hook checks every shown control), a PDF printed under a bare name lands in the documents
-# folder, the notebook and the line-style bar open clear of the menu bar and close on Escape. No quit says anything
-# on stderr, and the notebook left open at quit does not come back by itself at the next start.
+# with room around it, a selection shows its vectors and facets, the floating bars (snap options, numeric entry,
+# line style) and the preferences' Units tab fit their texts (the hook checks every shown control), a PDF printed
+# under a bare name lands in the documents folder, the notebook and the line-style bar open clear of the menu bar
+# and close on Escape. No quit says anything on stderr, and the notebook left open at quit does not come back by
+# itself at the next start.
 set -u
 tests=$2
 here=$(cd "$(dirname "$0")" && pwd)
@@ -174,7 +175,12 @@ bar_placed_and_escaped() {  # window title, menu item
   return 1
 }
 notebook() { bar_placed_and_escaped "Notebook" "Notebook"; }
-line_style_bar() { bar_placed_and_escaped "Line style" "Line style"; }
+line_style_bar() {
+  bar_placed_and_escaped "Line style" "Line style" || return 1
+  # Its texts fit too, as the hook saw it while it was up.
+  echo "Line Style:$(lastlayout "Line Style")"
+  [ "$(lastlayout "Line Style")" = " fits" ]
+}
 
 failed=()
 wm_start
