@@ -574,6 +574,7 @@ void releaseBar(void* block)
 }
 
 bool g_asked = false;  // the bar is being made to be shown (not from the stored arrangement)
+bool g_restoreShown = true;  // a stored arrangement's shown notebook is shown (off at start-up)
 
 // The descriptor keeps the bar's bounds (its place and size).
 void keepBounds(HWND bar)
@@ -611,9 +612,9 @@ HWND createBar(const DbInfoBar& stored)
     plat::CloseOnEscape(made);
     NoteBook_OnCreate(made);
     GetWindowDescriptor(made)->pExtra = new BarExtra{releaseBar};
-    // The notebook shows when it is asked for or written into, not because it was open when the program last
-    // quit: the arrangement of the interface keeps only its place.
-    const bool visible = g_asked;
+    // At start-up the notebook shows when it is asked for or written into, not because it was open when the
+    // program last quit: the start-up arrangement gives only its place.
+    const bool visible = g_asked || (g_restoreShown && XDialog_IsVisible(made) == 1);
     NoteBook_MarkShown(visible);
     if (visible)
         PushPending(nullptr, nullptr);
@@ -662,6 +663,8 @@ void NoteBook_Off()
     if (NoteBook.hwndBar)
         XDialog_SetVisible(NoteBook.hwndBar, 0);
 }
+
+void NoteBook_RestoreShownBars(bool restore) { g_restoreShown = restore; }
 
 void NoteBook_Install() { XDialog_RegisterCreator(kBarId, createBar); }
 

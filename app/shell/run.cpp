@@ -162,7 +162,10 @@ int Shell_Startup(int argc, char** argv) {
     plat::ShowWindow(hwndMain);
     pump();
     // The interface: docks, status bar, dialog bars and toolbars from the user's environment file.
-    if (!INTF_InitInterface(hwndMain)) return fail(61, "The interface could not be built.");
+    NoteBook_RestoreShownBars(false);  // the notebook does not come back by itself at every start
+    const bool built = INTF_InitInterface(hwndMain);
+    NoteBook_RestoreShownBars(true);
+    if (!built) return fail(61, "The interface could not be built.");
     // The general notebook, with this run's date and time.
     NoteBook_LoadTheGeneralBook(&NoteBook);
     // The dimension fonts: the user's list, else the bundle's.
