@@ -6,8 +6,8 @@
 # with room around it, a selection shows its vectors and facets, the floating bars (snap options, numeric entry,
 # line style) and the preferences' Units tab fit their texts (the hook checks every shown control), a PDF printed
 # under a bare name lands in the documents folder, the notebook and the line-style bar open clear of the menu bar
-# and close on Escape. No quit says anything on stderr, and the notebook left open at quit does not come back by
-# itself at the next start.
+# and close on Escape. No quit says anything on stderr, the notebook left open at quit does not come back by itself
+# at the next start, and a model imported from the command line shows whole in the start-up perspective.
 set -u
 tests=$2
 here=$(cd "$(dirname "$0")" && pwd)
@@ -194,11 +194,50 @@ done
 menu_choose Window "Notebook"
 win_wait "^Notebook" 50 >/dev/null
 quiet_quit
+: >"$home/log"  # each start is read from its own log
 app_start layout
 echo "--- notebook_not_reopened"
 sleep 1
 [ -n "$(win_find "^Notebook")" ] && failed+=(notebook_not_reopened)
 quiet_quit
+
+# A model imported from the command line (an OBJ file, which holds no view of its own) is shown whole in the
+# start-up perspective: the question about its axes answered by a click, then the model framed.
+cat >"$home/flat.obj" <<'OBJ'
+v 10 10 0
+v 14 10 0
+v 14 14 0
+v 10 14 0
+v 10 10 1
+v 14 10 1
+v 14 14 1
+v 10 14 1
+f 1 4 3 2
+f 5 6 7 8
+f 1 2 6 5
+f 2 3 7 6
+f 3 4 8 7
+f 4 1 5 8
+OBJ
+echo "--- imported_model_fitted"
+: >"$home/log"
+VORNIK_TEST_HOOK=layout "$exe" "$home/flat.obj" 2>>"$home/log" &
+pid=$!
+modal_wait "vornik" 150
+modal_click "vornik" "Cancel"
+waitlog "^Opened .*flat.obj" 50 || fail "the OBJ file was not opened"
+waitlog "test-hook ready" 50 || fail "the program did not start"
+main=$(win_wait "$main_title")
+waitlog "test-hook extent" 50 || fail "no extent of the model logged"
+sleep 1
+framed 20 || failed+=(imported_model_fitted)
+# The imported model is unsaved: Quit asks, and it is not kept.
+win_focus "$main"
+keys ctrl+q
+modal_wait "vornik"
+modal_click "vornik" "Don't Save"
+app_wait_exit
+grep -q "QPaintDevice" "$home/log" && failed+=(quit_is_quiet)
 
 [ ${#failed[@]} -eq 0 ] || fail "rows failed: ${failed[*]}"
 echo "a new user's first minutes went as they should"
