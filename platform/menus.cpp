@@ -431,4 +431,20 @@ void UpdateMenuAlternates(Menu* m, uint32_t modifiers) {
     }
 }
 
+void SetMenuId(Menu* m, int menuId) {
+    if (m) m->menu->setProperty("menuId", menuId);
+}
+
+void SetMenuItemHelp(Menu* m, int index, const std::string& text) {
+    QAction* a = actionAt(m, index);
+    if (!a) return;
+    a->setToolTip(QString::fromStdString(text));
+    m->menu->setToolTipsVisible(true);
+}
+
+std::string MenuItemHelp(const Menu* m, int index) {
+    QAction* a = actionAt(m, index);
+    return a ? a->toolTip().toStdString() : std::string();
+}
+
 }  // namespace plat

@@ -108,4 +108,9 @@ void SetMenuShownObserver(MenuShownObserver observer);  // empty function remove
 // The menu bar's titles and their places on the screen, in its order; empty while no menu bar is shown.
 std::vector<std::pair<std::string, Rect>> MenuBarTitlePlaces();
 
+// Menus that the program builds: the menu's number and an item's help text (its tooltip).
+void SetMenuId(Menu* m, int menuId);
+void SetMenuItemHelp(Menu* m, int index, const std::string& textUtf8);
+std::string MenuItemHelp(const Menu* m, int index);
+
 }  // namespace plat

@@ -86,10 +86,17 @@ add_test(NAME vornik_modal_input
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_modal_input PROPERTIES TIMEOUT 180)
 
-# A new user's first minutes, under a virtual display, with and without a window manager: bars and the preferences that fit
+# Hostile files and requests met by the real program under a virtual display: pipes at start-up and in a later
+# launch, a null byte on the single-instance socket, a 64 GB document refused with a message answered by a key.
+add_test(NAME vornik_hostile_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/hostile_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_hostile_session PROPERTIES TIMEOUT 120)
+
+# A new user's first minutes, under a virtual display with a window manager: bars and the preferences that fit
 # their texts, a tooltip that goes, fitted views, the selection's highlight, the notebook and line-style bar placed
-# and closed by Escape, a PDF in the documents folder, a quiet quit and a notebook that stays closed at the next
-# start.
+# and closed by Escape, a PDF in the documents folder, quiet quits, a notebook that stays closed at the next start
+# and an imported model shown whole.
 add_test(NAME vornik_first_minutes
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/first_minutes.sh
                  $<TARGET_FILE:vornik> $<TARGET_FILE:test_shell>)
