@@ -243,21 +243,22 @@ DbInfoBar unplaced(int id) {
 }
 }  // namespace
 
-TEST_F(BarsTest, UnplacedBarsGoToTheClientOriginSizedByTheirItems) {
-    Rect P{};
-    GetClientRectGlobal(hwndMain, &P);
+// Unplaced bars go to the top left of what the docked bars leave of the main window, with room above for their
+// title bars (24 pixels), never over the menu bar or a docked toolbar.
+TEST_F(BarsTest, UnplacedBarsGoToTheFreeClientAreaSizedByTheirItems) {
+    const Rect P = XResize_FreeClientRect();
     DbInfoBar d = unplaced(5001);
     HWND empty = XDialog_Create(hwndMain, &d);
     ASSERT_TRUE(empty);
-    EXPECT_EQ(GetWindowDescriptor(empty)->rcBounds, (Rect{int16_t(P.top + 5), int16_t(P.left + 5), int16_t(P.top + 44),
+    EXPECT_EQ(GetWindowDescriptor(empty)->rcBounds, (Rect{int16_t(P.top + 29), int16_t(P.left + 5), int16_t(P.top + 68),
                                                           int16_t(P.left + 104)}));
     DbItem item;
     item.width = 223, item.height = 273;
     d = unplaced(5002);
     d.iNbItem = 1, d.pItem = &item;
     HWND sized = XDialog_Create(hwndMain, &d);
-    EXPECT_EQ(GetWindowDescriptor(sized)->rcBounds, (Rect{int16_t(P.top + 5), int16_t(P.left + 5),
-                                                          int16_t(P.top + 277), int16_t(P.left + 227)}));
+    EXPECT_EQ(GetWindowDescriptor(sized)->rcBounds, (Rect{int16_t(P.top + 29), int16_t(P.left + 5),
+                                                          int16_t(P.top + 301), int16_t(P.left + 227)}));
     EXPECT_EQ(XDialog_GetInfo(nullptr), 2);
     EXPECT_EQ(XDialog_IsVisible(sized), 1);
     // Registered windows: unregistering removes the first entry only; deleting all leaves none.
