@@ -493,8 +493,10 @@ void toolBarStep(plat::TimerRef timer, void* user) {
 
 // With "toolbar-drag" and "toolbar-report": the toolbars (with their docked side) whenever they change; with
 // "toolbar-drag" the customisation dialog is opened from its menu item after the first report, and the global
-// bounds of its icon area and its close button are reported.
+// bounds of its icon area and its close button are reported. With "bars", the dialog bars and the status bar too
+// ("test-hook now bar <id> shown|hidden l t r b", "test-hook now statusbar ...").
 std::string g_lastToolBars;
+bool g_barsToo = false;
 void toolBarDragStep(plat::TimerRef, void* open) {
     std::string now;
     for (HWND w : g_toolBars) {
@@ -509,6 +511,16 @@ void toolBarDragStep(plat::TimerRef, void* open) {
                std::to_string(c.bottom) + " " + side + " ids";
         for (int i = 0; i < t->iNbButton; ++i) now += " " + std::to_string(t->pButton[i].iIdm);
         now += "\n";
+    }
+    if (g_barsToo) {
+        auto place = [](HWND w) {
+            const plat::Rect c = plat::GetWindowContentBounds(w);
+            return std::string(plat::IsWindowVisible(w) ? " shown " : " hidden ") + std::to_string(c.left) + " " +
+                   std::to_string(c.top) + " " + std::to_string(c.right) + " " + std::to_string(c.bottom) + "\n";
+        };
+        for (HWND w : XDialog_List())
+            if (DbInfoBar* d = GetWindowDescriptor(w)) now += "test-hook now bar " + std::to_string(d->iID) + place(w);
+        if (hwndStatusBar) now += "test-hook now statusbar" + place(hwndStatusBar);
     }
     now += std::string("test-hook customising ") + (hwndCustomizeTb ? "yes" : "no") + "\n";
     if (hwndMain) {
@@ -638,4 +650,6 @@ void Shell_InstallTestHook() {
     if (std::strcmp(hook, "toolbars") == 0) plat::InstallTimer(1.0, 0.5, &toolBarStep, nullptr);
     if (std::strcmp(hook, "toolbar-drag") == 0) plat::InstallTimer(1.0, 0.3, &toolBarDragStep, &custom);
     if (std::strcmp(hook, "toolbar-report") == 0) plat::InstallTimer(1.0, 0.3, &toolBarDragStep, nullptr);
+    g_barsToo = std::strcmp(hook, "bars") == 0;
+    if (g_barsToo) plat::InstallTimer(1.0, 0.3, &toolBarDragStep, nullptr);
 }

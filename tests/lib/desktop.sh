@@ -18,6 +18,7 @@
 #   win_find TITLE             prints the first shown window whose title matches the regular expression TITLE
 #   win_wait TITLE [TRIES]     waits for such a window and prints it (fails the test when none comes)
 #   win_gone TITLE [TRIES]     waits until no shown window has that title (fails the test when one stays)
+#   win_at X Y                 prints the program's smallest shown window that holds that point of the screen
 #   win_focus WINDOW           activates the window and gives it the keyboard
 #   win_close WINDOW           closes the window by its close box (the window manager's Alt+F4)
 #   win_click WINDOW X Y [B]   clicks (button B, 1 by default) at X Y inside the window
@@ -28,6 +29,8 @@
 #   count_colour FILE X Y W H R G B [FUZZ]
 #                              how many pixels of the region are that colour (within FUZZ of 0-255 per channel, 24)
 #   count_drawn FILE X Y W H   how many pixels of the region are not the region's most common colour
+#   region_diff FILE1 FILE2 X Y W H
+#                              how many pixels of the region differ between two screenshots (beyond a 10% fuzz)
 #   menu_open TITLE            opens the menu of the menu bar with that title by a click on it (needs a test hook:
 #                              the hook logs the menu bar's titles and the items of every menu shown)
 #   menu_choose TITLE ITEM     opens the menu and clicks the item with that text (a regular expression on the whole
@@ -131,6 +134,17 @@ win_wait() {
   fail "no window \"$1\" came"
 }
 
+win_at() {
+  local w best="" area=-1 X Y WIDTH HEIGHT
+  for w in $(xdotool search --onlyvisible --class vornik 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)" || continue
+    if [ "$1" -ge "$X" ] && [ "$1" -lt $((X + WIDTH)) ] && [ "$2" -ge "$Y" ] && [ "$2" -lt $((Y + HEIGHT)) ]; then
+      if [ "$area" -lt 0 ] || [ $((WIDTH * HEIGHT)) -lt "$area" ]; then best=$w; area=$((WIDTH * HEIGHT)); fi
+    fi
+  done
+  echo "$best"
+}
+
 win_gone() {
   for _ in $(seq 1 "${2:-50}"); do
     [ -z "$(win_find "$1")" ] && return 0
@@ -188,6 +202,13 @@ count_drawn() {
   local most
   most=$(count_colour "$1" "$2" "$3" "$4" "$5" ${c//,/ } 0)
   echo $((total - most))
+}
+
+region_diff() {
+  convert "$1" -crop "$5x$6+$3+$4" +repage "$home/.region1.png"
+  convert "$2" -crop "$5x$6+$3+$4" +repage "$home/.region2.png"
+  compare -metric AE -fuzz 10% "$home/.region1.png" "$home/.region2.png" null: 2>&1 | grep -o "^[0-9.e+]*" |
+    awk '{ printf "%d\n", $1 }'
 }
 
 # The place of a menu bar title or of a shown menu item, as the test hook logs it: "x y" (its middle).
