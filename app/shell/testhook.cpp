@@ -609,8 +609,12 @@ void logShownMenu(const std::string& menu, const std::vector<plat::ShownMenuItem
     }
     plat::LogLine("test-hook menushown\t" + menu);
 }
-// And every modal window once shown: its buttons, then its title.
-void logModalWindow(const std::string& title, const std::vector<plat::ModalButton>& buttons) {
+// And every modal window once shown: its buttons, then its title; and its title again when it is closed.
+void logModalWindow(const std::string& title, const std::vector<plat::ModalButton>& buttons, bool shown) {
+    if (!shown) {
+        plat::LogLine("test-hook modalclosed\t" + title);
+        return;
+    }
     for (const plat::ModalButton& b : buttons)
         plat::LogLine("test-hook modalbutton\t" + title + "\t" + b.title + "\t" + (b.enabled ? "enabled" : "disabled") +
                       "\t" + middleOf(b.place));

@@ -41,6 +41,8 @@
 #                              modal_wait for that title), as the test hook logs it; sets $modal to its window
 #   modal_click TITLE BUTTON   clicks the button of that text (regular expression on the whole text) of the modal
 #                              window last shown with that title
+#   modal_closed TITLE [TRIES] waits until a modal window with that title has ended its modal session anew (one more
+#                              time than at the last modal_closed for that title); fails the test when it stays
 #   modal_count TITLE          how many times a modal window with that title was shown
 #
 # The shown menus and modal windows are those that the test hook logs ("test-hook menuitem", "test-hook
@@ -220,16 +222,20 @@ menu_item_line() {  # menu title, item pattern: the last logged line of that ite
 }
 
 menu_open() {
-  local place
-  for _ in $(seq 1 50); do place=$(menu_title_place "$1"); [ -n "$place" ] && break; sleep 0.1; done
-  [ -n "$place" ] || fail "the menu bar has no menu \"$1\" (is a test hook set?)"
-  local before
+  local place before attempt
   before=$(grep -c "^test-hook menushown	$1\$" "$home/log")
-  # shellcheck disable=SC2086
-  click_at $place
-  for _ in $(seq 1 30); do
-    [ "$(grep -c "^test-hook menushown	$1\$" "$home/log")" -gt "$before" ] && return 0
-    sleep 0.1
+  # The menu bar's place is logged when it changes (twice a second): a window that just moved gets a second try.
+  for attempt in 1 2 3; do
+    for _ in $(seq 1 50); do place=$(menu_title_place "$1"); [ -n "$place" ] && break; sleep 0.1; done
+    [ -n "$place" ] || fail "the menu bar has no menu \"$1\" (is a test hook set?)"
+    # shellcheck disable=SC2086
+    click_at $place
+    for _ in $(seq 1 20); do
+      [ "$(grep -c "^test-hook menushown	$1\$" "$home/log")" -gt "$before" ] && return 0
+      sleep 0.1
+    done
+    keys Escape
+    sleep 0.6
   done
   fail "the menu \"$1\" did not open"
 }
@@ -270,6 +276,20 @@ modal_wait() {
     sleep 0.1
   done
   fail "no modal window \"$1\" came"
+}
+
+declare -A modal_closed_seen
+modal_closed() {
+  local before=${modal_closed_seen[$1]:-0} now
+  for _ in $(seq 1 "${2:-50}"); do
+    now=$(awk -F'\t' -v t="^($1)\$" '$1 == "test-hook modalclosed" && $2 ~ t { n++ } END { print n + 0 }' "$home/log")
+    if [ "$now" -gt "$before" ]; then
+      modal_closed_seen[$1]=$now
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "the modal window \"$1\" did not close"
 }
 
 modal_click() {

@@ -69,3 +69,10 @@ add_test(NAME vornik_modal_input
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/modal_input.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_modal_input PROPERTIES TIMEOUT 180)
+
+# Every modal dialog of the program from its menu item under a window manager, answered by a click, Return and
+# Escape, the program free after each (Quit enabled) and quitting with 0 at the end.
+add_test(NAME vornik_modal_dialogs
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/modal_dialogs.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_modal_dialogs PROPERTIES TIMEOUT 600)
