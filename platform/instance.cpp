@@ -1,6 +1,8 @@
 // The single-instance socket over QLocalServer.
 #include "platform/instance.h"
+#include "platform/system.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -77,7 +79,9 @@ bool ListenForOtherInstances(const std::string& socketPath,
                 std::vector<std::string> documents;
                 for (int i = 1; i < lines.size(); ++i) {
                     if (lines[i].isEmpty()) continue;
-                    if (!lines[i].startsWith('/')) {
+                    // A path holds no null byte: one in a request would cut the path short where it is used.
+                    if (!lines[i].startsWith('/') || lines[i].contains('\0')) {
+                        LogLine("A request from another launch named no plain path: refused.");
                         s->abort();
                         return;
                     }
@@ -85,7 +89,11 @@ bool ListenForOtherInstances(const std::string& socketPath,
                 }
                 s->write("ok\n");
                 s->flush();
-                onRequest(documents);
+                // Served from the event loop, not from inside this socket's signal: opening a document can run a
+                // modal dialog, whose loop would delete the socket (the other instance disconnects) under us.
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(), [onRequest, documents] { onRequest(documents); },
+                    Qt::QueuedConnection);
             });
         }
     });

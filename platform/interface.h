@@ -99,6 +99,7 @@ struct MenuItemInfo {
     std::string title;     // UTF-8
     bool enabled = true;
     bool checked = false;
+    bool checkable = false;  // the item has a checked state (and shows a check box)
 };
 // The application's menu items, in menu order (top menus first, then their items, depth first).
 std::vector<MenuItemInfo> MenuBarItems();

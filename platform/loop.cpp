@@ -283,6 +283,10 @@ void reportModal(QWidget* window, const std::shared_ptr<std::string>& told) {
 
 void SetModalWindowObserver(ModalWindowObserver observer) { g_modalObserver = std::move(observer); }
 
+void ReportDialogShown(Window* w) {
+    if (w) reportModal(w->widget, std::make_shared<std::string>());
+}
+
 detail::ModalSession::ModalSession(QWidget* window, std::function<void()> cancelProc)
     : cancel(std::move(cancelProc)), told(std::make_shared<std::string>()) {
     reportModal(window, told);

@@ -115,6 +115,7 @@ MenuItemInfo MenuItemAt(const Menu* m, int index) {
     info.command = commandOf(a);
     info.enabled = a->isEnabled();
     info.checked = a->isChecked();
+    info.checkable = a->isCheckable();
     return info;
 }
 
@@ -181,7 +182,9 @@ void SetMenuItemSubmenuOwned(Menu* m, int index, Menu* sub) {
 void CheckMenuItem(Menu* m, int index, bool checked) {
     if (!m || index < 0 || index >= MenuItemCount(m)) return;
     QAction* a = m->menu->actions()[index];
-    a->setCheckable(true);
+    // Only an item with a checked state shows a check box: one that the interface file makes checkable, or one
+    // that comes to be checked.
+    if (checked) a->setCheckable(true);
     a->setChecked(checked);
 }
 
@@ -354,6 +357,11 @@ uint32_t MenuItemAlternate(const Menu* m, int index) {
     return alt == "option" ? kModOption : alt == "control" ? kModControl : 0;
 }
 
+void SetMenuItemAlternate(Menu* m, int index, uint32_t modifier) {
+    if (QAction* a = actionAt(m, index))
+        a->setProperty("alternate", modifier == kModOption ? "option" : modifier == kModControl ? "control" : "");
+}
+
 bool IsMenuItemVisible(const Menu* m, int index) {
     QAction* a = actionAt(m, index);
     return a && a->isVisible();
@@ -421,6 +429,22 @@ void UpdateMenuAlternates(Menu* m, uint32_t modifiers) {
         for (int j = i + 1; j < int(actions.size()) && MenuItemAlternate(m, j); ++j) anyShown |= actions[j]->isVisible();
         actions[i]->setVisible(!anyShown);
     }
+}
+
+void SetMenuId(Menu* m, int menuId) {
+    if (m) m->menu->setProperty("menuId", menuId);
+}
+
+void SetMenuItemHelp(Menu* m, int index, const std::string& text) {
+    QAction* a = actionAt(m, index);
+    if (!a) return;
+    a->setToolTip(QString::fromStdString(text));
+    m->menu->setToolTipsVisible(true);
+}
+
+std::string MenuItemHelp(const Menu* m, int index) {
+    QAction* a = actionAt(m, index);
+    return a ? a->toolTip().toStdString() : std::string();
 }
 
 }  // namespace plat

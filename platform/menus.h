@@ -28,6 +28,7 @@ MenuItemInfo MenuItemAt(const Menu* m, int index);
 int AppendMenuItem(Menu* m, const std::string& titleUtf8, uint32_t command);  // "-" appends a separator
 void DeleteMenuItems(Menu* m, int first, int count);                          // count -1: to the end
 void EnableMenuItem(Menu* m, int index, bool enable);
+// Checks or unchecks the item; an unchecked item that has no checked state shows no check box.
 void CheckMenuItem(Menu* m, int index, bool checked);
 // Integer properties of an item, by four-character tag. A chosen item's command event carries each of them as a
 // parameter (int32_t) of the same tag.
@@ -78,6 +79,9 @@ Menu* MenuItemSubmenu(const Menu* m, int index);
 void SetMenuItemText(Menu* m, int index, const std::string& titleUtf8);
 // The modifier (kModOption or kModControl) for which the item is an alternate of the item before it; 0 when none.
 uint32_t MenuItemAlternate(const Menu* m, int index);
+// Makes the item an alternate of the item before it for that modifier (kModOption or kModControl), or, with 0, an
+// item of its own; for the items the program makes at run time (a recent document's full path under its name).
+void SetMenuItemAlternate(Menu* m, int index, uint32_t modifier);
 bool IsMenuItemVisible(const Menu* m, int index);
 // The item's key equivalent: a character (0: none) with kMod... modifiers, kModCmd standing for the menu key.
 void SetMenuItemKey(Menu* m, int index, uint32_t keyChar, uint32_t modifiers);
@@ -103,5 +107,10 @@ using MenuShownObserver = std::function<void(const std::string& menuTitle, const
 void SetMenuShownObserver(MenuShownObserver observer);  // empty function removes it
 // The menu bar's titles and their places on the screen, in its order; empty while no menu bar is shown.
 std::vector<std::pair<std::string, Rect>> MenuBarTitlePlaces();
+
+// Menus that the program builds: the menu's number and an item's help text (its tooltip).
+void SetMenuId(Menu* m, int menuId);
+void SetMenuItemHelp(Menu* m, int index, const std::string& textUtf8);
+std::string MenuItemHelp(const Menu* m, int index);
 
 }  // namespace plat

@@ -30,6 +30,8 @@
 #include "panels/notebook.h"
 #include "panels/userscale.h"
 #include "panels/palette.h"
+#include "exchange/ifctags.h"
+#include "view/names.h"
 #include "view/planes.h"
 #include "windowing/msgbox.h"
 #include "windowing/progress.h"
@@ -660,6 +662,8 @@ int Natif_HandleChunk(NATIFREADSTATE& rs, const CHUNK& c, bool compressedForm) {
     // The document's pens, read before its layers so that the layers' vectors keep the pens they name.
     // A damaged notebook is refused whole, with the corrupt-notebook line in the project pane; the document reads on.
     case NBOK: NoteBook_ReadProjectChunk(c.payload, c.length); return 1;
+    // The face types the document carries are reconciled with the local dictionary; the document keeps none.
+    case FTYP: IFC_ReadFaceTypesChunk(c.payload, c.length); return 1;
     case UPEN: return LineStyle_NatifLoadBytes(c.payload, c.length, &tabUserPens) ? 1 : 0;
     case CCOL: Pal_SetCurrentColours(c.payload); return 1;
     case STYL: return CotationStyle_NatifLoadBytes(c.payload, c.length) ? 1 : 0;
@@ -705,6 +709,10 @@ int Natif_EndRead(NATIFREADSTATE& rs, int ok) {
 int Natif_FinishRead(NATIFREADSTATE& rs) {
   LAYER* current = LAY_GetPtr(rs.currentLayer);
   if (!current) return Natif_EndRead(rs, 0);
+  // The building types come to the running catalogue from the one the document names; without the chunk they
+  // stay as they are.
+  const HELDCHUNK* catalog = Natif_FindHeld(rs.held, OXGN);
+  if (catalog && catalog->payload.size() >= 8) Model_ConvertIFCTypesEveryWhere(catalog->payload.data());
   LAY_ChangeCur(current, 1);
   LineStyle_AfterDocument(false);
   return Natif_EndRead(rs, 1);
@@ -795,7 +803,7 @@ static constexpr ORDERITEM kPlainOrder[] = {
     {CLUT, W_MADE},   {CCOL, W_MADE},   {CVAR, W_MADE},   {LYDT, W_MADE}, {LNS3, W_MADE},
     {natif_tag::PLAN, W_MADE},   {natif_tag::PROJ, W_MADE},   {CTSC, W_MADE},   {GEOM, W_MADE},   {MTRX, W_MADE},
     {TRSP, W_MADE},   {NBOK, W_MADE},   {PSPA, W_EMPTY},  {DFTF, W_COUNT0}, {BLOC, W_HELD},
-    {OTSZ, W_HELD},   {OPER, W_MADE},   {OXGN, W_MADE},   {LLOK, W_HELD},   {FTYP, W_COUNT0},
+    {OTSZ, W_HELD},   {OPER, W_MADE},   {OXGN, W_MADE},   {LLOK, W_HELD},   {FTYP, W_MADE},
     {WRK1, W_HELD},   {GRID, W_MADE},
 };
 
@@ -839,6 +847,10 @@ static bool WriteItem(DOCSINK& out, const ORDERITEM& item) {
       return Chunk_PutChunk(out, tag, b, 1);
     }
     if (tag == OXGN) return Chunk_PutChunk(out, tag, kCatalogueId, sizeof kCatalogueId);
+    if (tag == FTYP) {
+      const std::vector<uint8_t> types = IFC_FaceTypesChunk();
+      return Chunk_PutChunk(out, tag, types.data(), uint32_t(types.size()));
+    }
     if (tag == CVAR) {
       uint8_t v[kCVARSize];
       Model_WriteCVAR(v);

@@ -55,7 +55,7 @@
 uint8_t bApplicationOK = 0;
 uint8_t bApplicationIsActive = 0;
 uint8_t bOdocPending = 0;
-char qstr_buf[1024] = "";
+std::string qstr_buf;
 uint32_t ostFileSignature = 0;
 
 namespace {
@@ -289,20 +289,20 @@ const std::string& Main_LastOpenRequest() { return g_lastOpen; }
 bool Main_HandleOpenDocuments(const std::vector<std::string>& paths) {
     if (paths.empty()) return false;
     const std::string& path = paths.front();  // only the first document of a request
-    // A notebook file goes into the notebook: in place of the shown pane at start-up, after its text later.
-    if (path.size() > 6 && path.compare(path.size() - 6, 6, ".nbook") == 0) {
-        plat::LogLine("Notebook opening request for " + path);
-        if (NoteBook_LoadPath(path, !bApplicationOK)) NoteBook_On();
-        return true;
-    }
     uint32_t type = Main_DocumentType(path);
     if (!type) {
         plat::LogLine("Not a vornik document: " + path);
         return false;
     }
+    // A notebook file goes into the notebook: in place of the shown pane at start-up, after its text later.
+    if (type == code("NOPA")) {
+        plat::LogLine("Notebook opening request for " + path);
+        if (NoteBook_LoadPath(path, !bApplicationOK)) NoteBook_On();
+        return true;
+    }
     ostFileSignature = type;
     plat::LogLine("Started with Document opening request '" + plat::FourCCText(type) + "'");
-    std::snprintf(qstr_buf, sizeof qstr_buf, "%s", path.c_str());
+    qstr_buf = path;
     if (!bApplicationOK) {
         plat::LogLine("Delaying opening of " + path + " ('" + plat::FourCCText(type) + "')");
         bOdocPending = 1;
@@ -331,7 +331,8 @@ void Main_OpenPendingDocument() {
     plat::LogLine("Odoc Pending - Type '" + plat::FourCCText(ostFileSignature) + "' File: " + qstr_buf + " )");
     bool ok = bApplicationOK;
     bApplicationOK = 1;
-    Main_HandleOpenDocuments({qstr_buf});
+    const std::string pending = qstr_buf;
+    Main_HandleOpenDocuments({pending});
     bApplicationOK = ok;
 }
 

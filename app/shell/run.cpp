@@ -148,7 +148,6 @@ int Shell_Startup(int argc, char** argv) {
     if (!MAIN_InstallMainWindow()) return fail(2, "The main window could not be created.");
     plat::SetMenuBarFromInterface("VRKNibRes", "MenuBar", hwndMain);
     Main_SetAcceleratorsInMenuBar();
-    plat::SetWindowTitle(hwndMain, "Untitled - vornik");
     pump();
 
     // The drawing window.

@@ -214,6 +214,19 @@ void logDimensionsWhenChanged(plat::TimerRef, void*) {
     plat::LogLine(line);
 }
 
+// Every menu of the menu bar, one line each: its title and its items ("-" a separator, "[ ]" before an item with a
+// checked state).
+void logMenuBar() {
+    for (plat::Menu* m : plat::MenuBarMenus()) {
+        std::string line = "test-hook menu " + std::to_string(plat::GetMenuId(m)) + ":";
+        for (int i = 0; i < plat::MenuItemCount(m); ++i) {
+            const plat::MenuItemInfo item = plat::MenuItemAt(m, i);
+            line += std::string(i ? " | " : " ") + (item.checkable ? "[ ] " : "") + item.title;
+        }
+        plat::LogLine(line);
+    }
+}
+
 void buildModel(plat::TimerRef, void*) {
     if (!hwndDraw || !pLayer) return;
     // Nine nodes on a 3 x 3 lattice in the top view (0 to 8, row by row from the origin).
@@ -245,6 +258,7 @@ void buildModel(plat::TimerRef, void*) {
     }
     if (g_dimTool) plat::InstallTimer(0.2, 0.2, &logDimensionsWhenChanged, nullptr);
     if (g_toolRun) {
+        logMenuBar();
         logButtons();
         plat::InstallTimer(0.2, 0.2, &logModelWhenChanged, nullptr);
     }

@@ -499,15 +499,26 @@ void Model_WindowTitleText(char* out, int size)
         file = colon + 1;
     if (const char* slash = std::strrchr(file, '/'))
         file = slash + 1;
-    std::snprintf(out, size_t(size), "%s (%s) %s%s", szTitre, file, titleString ? LS(titleString) : "", suffix);
+    const char* view = titleString ? LS(titleString) : "";
+    // A view name that already ends with its plane ("Top (XY)") does not get it twice.
+    const size_t viewLength = std::strlen(view), suffixLength = std::strlen(suffix);
+    if (suffixLength && viewLength >= suffixLength && std::strcmp(view + viewLength - suffixLength, suffix) == 0)
+        suffix = "";
+    std::snprintf(out, size_t(size), "%s (%s) %s%s", szTitre, file, view, suffix);
 }
 
 void Model_SetWindowTitle()
 {
     char text[512];
     Model_WindowTitleText(text, sizeof text);
-    if (hwndDraw)
-        plat::SetWindowTitle(hwndDraw, plat::MacRomanToUtf8(text));
+    if (!hwndDraw)
+        return;
+    const std::string title = plat::MacRomanToUtf8(text);
+    plat::SetWindowTitle(hwndDraw, title);
+    // Docked, the drawing window is a pane of the main window, whose title is the one the desktop shows.
+    HWND frame = DRAW_FrameWindow();
+    if (frame && frame != hwndDraw)
+        plat::SetWindowTitle(frame, title);
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include "platform/events.h"
 #include "platform/filedialogs.h"
 #include "platform/interface.h"
+#include "platform/menus.h"
 #include "platform/system.h"
 #include "platform/userpanes.h"
 #include "shell/acceldlg.h"
@@ -96,6 +97,16 @@ std::vector<uint8_t> tableBytes() {
 TEST_F(AccelDialog, TypedKeysAndTheDynamicMenuRule) {
     const int save = Func_IndexOf(Main_ConvertCommandToID(plat::FourCC("save")));
     ASSERT_GE(save, 0);
+    // Save heads a dynamic group while the item after it is its Option alternate, as a recent document's item is.
+    plat::Menu* file = nullptr;
+    int saveItem = -1;
+    ASSERT_TRUE(Accelerator_FindMenuItem(pFunc[save].iId, &file, &saveItem));
+    plat::SetMenuItemAlternate(file, saveItem + 1, plat::kModOption);
+    struct Restore {
+        plat::Menu* m;
+        int i;
+        ~Restore() { plat::SetMenuItemAlternate(m, i, 0); }
+    } restore{file, saveItem + 1};
     run(
         [&](HWND d) {
             ASSERT_EQ(hwndAccTb, d);

@@ -1130,3 +1130,32 @@ TEST_F(NatifTest, ThePaletteListAndTheProjectNotebookTravelWithTheDocument) {
   NoteBook_SetDefaultValues(&NoteBook);
   Pal_Init();
 }
+
+// The building types of a document made with the older numbering come to the current one; a document that names
+// no numbering keeps its types.
+TEST_F(NatifTest, BuildingTypesFollowTheCatalogueTheDocumentNames) {
+  ASSERT_EQ(Load(doc_), 1);
+  LAYER* layer = pLayer[iFirstLayer];
+  ASSERT_NE(layer, nullptr);
+  layer->cIFCType = 16;
+  Bytes doc = Save();
+  size_t at = 0;
+  for (DOCSOURCE in{doc.data(), doc.size(), 0};;) {
+    const size_t start = in.pos;
+    CHUNK c;
+    ASSERT_EQ(Chunk_Next(in, &c), CHUNK_OK) << "no catalogue chunk";
+    if (c.tag == natif_tag::OXGN) {
+      at = start;
+      break;
+    }
+  }
+  ASSERT_EQ(doc[at + 8 + 3], 1) << "written in the current numbering";
+  Bytes older = doc;
+  older[at + 8 + 3] = 0;
+  ASSERT_EQ(Load(older), 1);
+  EXPECT_EQ(pLayer[iFirstLayer]->cIFCType, 21);
+  Bytes unnamed = doc;
+  std::memcpy(&unnamed[at], "XXGN", 4);   // a tag of no one: passed over
+  ASSERT_EQ(Load(unnamed), 1);
+  EXPECT_EQ(pLayer[iFirstLayer]->cIFCType, 16);
+}

@@ -36,6 +36,7 @@
 #   menu_choose TITLE ITEM     opens the menu and clicks the item with that text (a regular expression on the whole
 #                              text); fails the test when the item is not shown or disabled
 #   menu_item_enabled TITLE ITEM   opens the menu, answers 0 when the item is enabled (1 disabled), closes the menu
+#   panel TITLE PATH           waits for the file panel of that title and takes PATH typed in its name field
 #   modal_wait TITLE [TRIES]   waits until a modal window (dialog, alert, file panel) with that title (a regular
 #                              expression on the whole title) is shown anew (one more time than at the last
 #                              modal_wait for that title), as the test hook logs it; sets $modal to its window
@@ -52,7 +53,7 @@ exe=$1
 home=$(mktemp -d)
 pid=""
 main=""
-main_title=${main_title:-" - vornik"}  # how the main window's title ends ("Untitled - vornik")
+main_title=${main_title:-"^Vornik \\("}  # how the main window's title begins ("Vornik (Untitled) Top (XY)")
 wm=""
 desktop_cleanup() {
   [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
@@ -301,4 +302,13 @@ modal_click() {
   [ -n "$place" ] || fail "the modal window \"$1\" has no button \"$2\""
   # shellcheck disable=SC2086
   click_at $place
+}
+
+panel() {
+  local p
+  p=$(win_wait "$1" 50)
+  win_focus "$p"
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$2"
+  xdotool key Return
 }

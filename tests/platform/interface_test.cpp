@@ -8,6 +8,7 @@
 #include "platform/events.h"
 #include "platform/graphics.h"
 #include "platform/interface.h"
+#include "platform/menus.h"
 #include "platform/windows.h"
 
 using namespace plat;
@@ -138,6 +139,48 @@ TEST(InterfaceFiles, TristateChecksProgressAndContentBounds)
     int gw = 0, gh = 0;
     auto px = GrabWindowRGBA(doc, &gw, &gh);
     EXPECT_EQ(px.size(), size_t(gw) * size_t(gh) * 4);
+    DisposeWindow(doc);
+}
+
+// The menu bar of an interface file: an Option alternate shows in place of its head while Option is held, and only
+// an item with a checked state shows a check box.
+TEST(InterfaceFiles, MenuBarAlternatesAndCheckBoxes)
+{
+    EnsureTestApplication();
+    Window* doc = CreateWindow(WindowClass::Document, Rect{10, 20, 210, 120}, "Doc");
+    ASSERT_TRUE(SetMenuBarFromInterface("Fixture", "Bar", doc));
+    Menu* m = MenuBarMenu(7);
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(MenuItemCount(m), 3);
+    EXPECT_EQ(MenuItemAlternate(m, 0), 0u);
+    EXPECT_EQ(MenuItemAlternate(m, 1), kModOption);
+    UpdateMenuAlternates(m, 0);
+    EXPECT_TRUE(IsMenuItemVisible(m, 0));
+    EXPECT_FALSE(IsMenuItemVisible(m, 1));
+    UpdateMenuAlternates(m, kModOption);
+    EXPECT_FALSE(IsMenuItemVisible(m, 0));
+    EXPECT_TRUE(IsMenuItemVisible(m, 1));
+    UpdateMenuAlternates(m, 0);
+    EXPECT_TRUE(IsMenuItemVisible(m, 0));
+    // Made an item of its own, it shows whatever the modifiers.
+    SetMenuItemAlternate(m, 1, 0);
+    EXPECT_EQ(MenuItemAlternate(m, 1), 0u);
+    UpdateMenuAlternates(m, 0);
+    EXPECT_TRUE(IsMenuItemVisible(m, 1));
+
+    struct Case {
+        int item;
+        bool checked;
+        bool checkable;  // afterwards
+    };
+    for (const Case c : {Case{0, false, false},    // unchecked, no checked state: no box
+                         Case{2, false, true},     // the file's checkable item keeps its box when unchecked
+                         Case{2, true, true},
+                         Case{0, true, true}}) {   // an item that comes to be checked shows it
+        CheckMenuItem(m, c.item, c.checked);
+        EXPECT_EQ(MenuItemAt(m, c.item).checked, c.checked) << c.item;
+        EXPECT_EQ(MenuItemAt(m, c.item).checkable, c.checkable) << c.item;
+    }
     DisposeWindow(doc);
 }
 

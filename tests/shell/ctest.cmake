@@ -63,6 +63,22 @@ add_test(NAME vornik_accelerator_gesture
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_accelerator_gesture PROPERTIES TIMEOUT 90)
 
+# The document in the main window's title under a window manager, from every way a document comes (Save As, the
+# command line, Open, a second launch), its unsaved changes marked; Save As by the typed extension; an imported
+# model asked about at Quit.
+add_test(NAME vornik_title_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/title_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_title_session PROPERTIES TIMEOUT 150)
+
+# The menu bar under a window manager as a desktop user meets it: File and Edit first, Save As as an item of its
+# own, nothing repeated in the Window menu, check boxes only where an item has a checked state (on screenshots),
+# texts written for the user; the Edit and File items chosen by their keys.
+add_test(NAME vornik_menu_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/menu_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_menu_session PROPERTIES TIMEOUT 150)
+
 # The modal dialogs of the export path under a window manager: the OBJ options take clicks, Tab, Space, Return,
 # Escape, Cancel and the close box; the STL warning's OK; SIGTERM while a dialog is up quits through the quit path.
 add_test(NAME vornik_modal_input
@@ -76,3 +92,10 @@ add_test(NAME vornik_modal_dialogs
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/modal_dialogs.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_modal_dialogs PROPERTIES TIMEOUT 600)
+
+# Hostile files and requests met by the real program under a virtual display: pipes at start-up and in a later
+# launch, a null byte on the single-instance socket, a 64 GB document refused with a message answered by a key.
+add_test(NAME vornik_hostile_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/hostile_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_hostile_session PROPERTIES TIMEOUT 120)

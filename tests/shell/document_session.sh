@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The document commands as a user runs them, under a virtual X display: Save As by its key and panel, a change
-# (copy and paste), Revert from the Window menu bringing back the saved document, New with its start window, and
+# (copy and paste), Revert from the File menu bringing back the saved document, New with its start window, and
 # Quit by its key with status 0. The model's counts come from the test hook's log.
 . "$(dirname "$0")/session.sh"
 lastcount() { grep -o "test-hook layer: nodes [0-9]*" "$home/log" | tail -1 | grep -o "[0-9]*$"; }
@@ -24,10 +24,10 @@ for _ in $(seq 1 50); do [ "$(lastcount)" != "$first" ] && break; sleep 0.1; don
 changed=$(lastcount)
 [ "$changed" -gt "$first" ] || fail "copy and paste changed nothing ($first nodes)"
 
-# Revert, the Window menu's first enabled item: the saved document comes back.
+# Revert, from the File menu by its mnemonic: the saved document comes back.
 focusmain
-xdotool key alt+w; sleep 0.5
-xdotool key Return; sleep 0.5
+xdotool key alt+f; sleep 0.5
+xdotool key r; sleep 0.5
 # A question, if one is asked, is answered with its default button.
 for _ in $(seq 1 10); do
   [ "$(lastcount)" = "$first" ] && break

@@ -51,10 +51,9 @@ sleep 0.5
 
 # File > Merge: the open panel, then the merge dialog.
 focusmain
-# The menu opens on its first item; Merge is the fourth enabled one.
+# Merge by its mnemonic in the File menu.
 xdotool key alt+f; sleep 0.5
-for _ in 1 2 3; do xdotool key Down; sleep 0.1; done
-xdotool key Return
+xdotool key m
 panel=$(window "Open a document" 50) || fail "File > Merge showed no open panel"
 sleep 0.5
 xdotool key ctrl+a

@@ -1,10 +1,12 @@
 // The bundle's command and button tables as the build compiles them, and the loader's refusals.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -76,6 +78,27 @@ TEST(CommandTables, EveryCommandTheProgramNamesHasARecord) {
     for (int32_t id = 300; id <= 999; ++id)
         if (Main_ConvertIDToCommand(id) != plat::FourCC("unkn")) named.push_back(id);
     for (int32_t id : named) EXPECT_NE(Func_ById(id), nullptr) << id;
+}
+
+// What a user reads of a command, its name in the menus and its help text in the status bar and tooltips, is written
+// for the user: no fragment of an implementation note, and a help text that ends as a sentence does.
+TEST(CommandTables, NamesAndHelpTextsAreWrittenForTheUser) {
+    ASSERT_TRUE(Init_LoadStock()) << Init_StockError();
+    const std::regex note(R"((^| )(of|to|with|on|and) (is|and|,)( |$)| , |\bp[12]\b|command [0-9]|returns [0-9]|)"
+                          R"(becomes [01]\b|\bbyte [0-9]|/ *$|^no action|is refreshed$)",
+                          std::regex::icase);
+    const std::regex unfinished(R"( (a|an|the|of|to|and|or|with|by|on|in|for|from|at|is|being|than)$)",
+                                std::regex::icase);
+    for (int i = 0; i < iNbFunc; ++i) {
+        const FUNC& f = pFunc[i];
+        if (std::strcmp(f.szName, "Reserved") == 0) continue;  // identifiers kept free, never shown
+        SCOPED_TRACE(std::to_string(f.iId) + " \"" + f.szName + "\": \"" + f.szHelp + "\"");
+        EXPECT_FALSE(std::regex_search(f.szName, note));
+        EXPECT_FALSE(std::regex_search(f.szHelp, note));
+        EXPECT_FALSE(std::regex_search(f.szHelp, unfinished));
+        ASSERT_GT(std::strlen(f.szHelp), 0u);
+        EXPECT_TRUE(std::isupper(static_cast<unsigned char>(f.szHelp[0])));
+    }
 }
 
 TEST(CommandTables, AMissingShortLongOrDuplicateTableIsRefused) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -181,17 +182,31 @@ TEST_F(Shell, MenusEnableFromTheStateAndShowKeysAndAlternates) {
     EXPECT_FALSE(plat::MenuItemAt(file, unhandled).enabled);
     EXPECT_EQ(plat::MenuItemKeyText(file, quit), "Ctrl+Q");
     EXPECT_EQ(plat::MenuItemKeyText(file, save), "Ctrl+S");
-    // Save as is the Option alternate of Save: shown in its place while Option (Alt) is held, with Option added.
-    EXPECT_EQ(plat::MenuItemAlternate(file, saveAs), plat::kModOption);
-    EXPECT_EQ(plat::MenuItemKeyText(file, saveAs), "Ctrl+Alt+S");
+    // Save As is an item of its own after Save, shown whatever the modifiers, with its own key.
+    EXPECT_EQ(plat::MenuItemAlternate(file, saveAs), 0u);
+    EXPECT_EQ(plat::MenuItemKeyText(file, saveAs), "Ctrl+Shift+S");
     plat::UpdateMenuAlternates(file, 0);
     EXPECT_TRUE(plat::IsMenuItemVisible(file, save));
-    EXPECT_FALSE(plat::IsMenuItemVisible(file, saveAs));
-    plat::UpdateMenuAlternates(file, plat::kModOption);
-    EXPECT_FALSE(plat::IsMenuItemVisible(file, save));
     EXPECT_TRUE(plat::IsMenuItemVisible(file, saveAs));
-    plat::UpdateMenuAlternates(file, 0);
-    EXPECT_TRUE(plat::IsMenuItemVisible(file, save));
+    // The editing commands have an Edit menu of their own, after the File menu.
+    plat::Menu* edit = plat::MenuBarMenu(213);
+    ASSERT_NE(edit, nullptr);
+    for (const char* code : {"undo", "redo", "cut ", "copy", "past", "clea", "sall"}) {
+        EXPECT_GE(itemOf(edit, code), 0) << code;
+        EXPECT_LT(itemOf(file, code), 0) << code;
+    }
+    std::vector<plat::Menu*> bar = plat::MenuBarMenus();
+    ASSERT_GE(bar.size(), 3u);
+    EXPECT_EQ(plat::GetMenuId(bar[0]), 200);
+    EXPECT_EQ(plat::GetMenuId(bar[1]), 213);
+    // Every command is found once in the menu bar, and no item of the File menu has a check box.
+    std::set<uint32_t> seen;
+    for (plat::Menu* m : bar)
+        for (int i = 0; i < plat::MenuItemCount(m); ++i) {
+            const plat::MenuItemInfo item = plat::MenuItemAt(m, i);
+            if (item.command) EXPECT_TRUE(seen.insert(item.command).second) << item.title;
+            if (m == file) EXPECT_FALSE(item.checkable) << item.title;
+        }
     // Once the menu closes, every item's key reaches the dispatcher again (which refuses what it cannot serve).
     plat::Event closed(plat::kEventClassMenu, plat::kEventMenuClosed);
     closed.set(plat::kParamMenuId, int32_t(200));

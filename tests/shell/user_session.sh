@@ -19,12 +19,15 @@ waitfor() {  # pattern, tries of 0.1 s
 pid=$!
 waitfor "Main window shown" 200 || fail "no main window"
 
-# A second launch with a document (a text geometry file of one node): it hands the document over and ends with 0,
-# and the first instance opens it.
-printf 'TEXTVRK1\rL0\t1\r1\t0\t0\t0\t*\t*\t*\t*\r\032' >"$home/house.txt"
-"$exe" "$home/house.txt" 2>"$home/second.log" || fail "the second launch ended with $?"
+# A second launch with a document (a native one, so that nothing is left to save): it hands the document over and
+# ends with 0, and the first instance opens it.
+cp "$(dirname "$0")/../data/documents/plain.vrxx" "$home/house.vrxx"
+# The document carries one face type; the same one in the local dictionary leaves nothing to reconcile.
+mkdir -p "$XDG_DATA_HOME/vornik"
+printf 'tttttttttttttttttttttttttttttttttttttttt' >"$XDG_DATA_HOME/vornik/FaceTypes.tags"
+"$exe" "$home/house.vrxx" 2>"$home/second.log" || fail "the second launch ended with $?"
 grep -q "the request went to it" "$home/second.log" || fail "the second launch did not hand over"
-waitfor "Opened $home/house.txt" 50 || fail "the document was not opened"
+waitfor "Opened $home/house.vrxx" 50 || fail "the document was not opened"
 "$exe" 2>>"$home/second.log" || fail "a second plain launch ended with $?"
 kill -0 $pid || fail "the first instance went away"
 

@@ -205,6 +205,11 @@ TEST_F(ViewTest, ViewTypesKeepTheCameraPlaneAndTitles)
     Model_SetView(9);
     Model_WindowTitleText(title, sizeof title);
     EXPECT_EQ(std::strstr(title, " (XZ)"), nullptr) << title;
+    // A flat view's name holds its plane already: it is not repeated.
+    Model_SetView(1);
+    Model_WindowTitleText(title, sizeof title);
+    EXPECT_NE(std::strstr(title, "(House) Top (XY)"), nullptr) << title;
+    EXPECT_EQ(std::strstr(title, "(XY) (XY)"), nullptr) << title;
 }
 
 TEST_F(ViewTest, CVARChunkRoundTrips)
