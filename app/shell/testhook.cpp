@@ -617,7 +617,8 @@ void logMenuBarWhenChanged(plat::TimerRef, void*) {
 void logShownMenu(const std::string& menu, const std::vector<plat::ShownMenuItem>& items) {
     for (const plat::ShownMenuItem& i : items) {
         if (i.separator) continue;
-        plat::LogLine("test-hook menuitem\t" + menu + "\t" + i.title + "\t" + plat::FourCCText(i.command) + "\t" +
+        plat::LogLine("test-hook menuitem\t" + menu + "\t" + i.title + "\t" +
+                      (i.command ? plat::FourCCText(i.command) : std::string("-")) + "\t" +
                       (i.enabled ? "enabled" : "disabled") + "\t" + middleOf(i.place) + "\t" +
                       (i.submenu ? "submenu" : "-"));
     }

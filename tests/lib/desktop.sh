@@ -33,8 +33,12 @@
 #                              how many pixels of the region differ between two screenshots (beyond a 10% fuzz)
 #   menu_open TITLE            opens the menu of the menu bar with that title by a click on it (needs a test hook:
 #                              the hook logs the menu bar's titles and the items of every menu shown)
-#   menu_choose TITLE ITEM     opens the menu and clicks the item with that text (a regular expression on the whole
-#                              text); fails the test when the item is not shown or disabled
+#   menu_choose TITLE ITEM [SUBITEM…]
+#                              opens the menu and clicks the item with that text (a regular expression on the whole
+#                              text, letter case aside, "…" standing for "..." too; or "=CODE", its four-character
+#                              command, padded with blanks as the menu bar has it); an item of a submenu is
+#                              reached through the submenu's item; fails the test when an item is not shown or is
+#                              disabled
 #   menu_item_enabled TITLE ITEM   opens the menu, answers 0 when the item is enabled (1 disabled), closes the menu
 #   panel TITLE PATH           waits for the file panel of that title and takes PATH typed in its name field
 #   modal_wait TITLE [TRIES]   waits until a modal window (dialog, alert, file panel) with that title (a regular
@@ -218,10 +222,16 @@ region_diff() {
 menu_title_place() {
   grep "^test-hook menubar	" "$home/log" | awk -F'\t' -v t="$1" '$2 == t { p = $3 } END { print p }'
 }
-menu_item_line() {  # menu title, item pattern: the last logged line of that item of that menu
-  grep "^test-hook menuitem	" "$home/log" | awk -F'\t' -v t="$1" -v i="^($2)\$" '$2 == t && $3 ~ i { l = $0 } END { print l }'
+menu_item_line() {  # menu title, item pattern or =command: the last logged line of that item of that menu
+  if [ "${2:0:1}" = "=" ]; then
+    grep "^test-hook menuitem	" "$home/log" | T=$1 C=${2:1} \
+      awk -F'\t' '$2 == ENVIRON["T"] && $4 == ENVIRON["C"] { l = $0 } END { print l }'
+    return
+  fi
+  local pattern=${2//…/(…|\.\.\.)}
+  grep "^test-hook menuitem	" "$home/log" | T=$1 I="^($pattern)\$" \
+    awk -F'\t' '$2 == ENVIRON["T"] && tolower($3) ~ tolower(ENVIRON["I"]) { l = $0 } END { print l }'
 }
-
 menu_open() {
   local place before attempt
   before=$(grep -c "^test-hook menushown	$1\$" "$home/log")
@@ -251,13 +261,31 @@ menu_item_enabled() {
 }
 
 menu_choose() {
-  menu_open "$1"
-  local line
-  line=$(menu_item_line "$1" "$2")
-  [ -n "$line" ] || { keys Escape; fail "the menu \"$1\" has no item \"$2\""; }
-  [ "$(echo "$line" | cut -f5)" = "enabled" ] || { keys Escape; fail "the item \"$2\" of \"$1\" is disabled"; }
-  # shellcheck disable=SC2046
-  click_at $(echo "$line" | cut -f6)
+  local menu=$1 line
+  shift
+  menu_open "$menu"
+  while [ $# -gt 0 ]; do
+    line=$(menu_item_line "$menu" "$1")
+    [ -n "$line" ] || { keys Escape Escape; fail "the menu \"$menu\" has no item \"$1\""; }
+    [ "$(echo "$line" | cut -f5)" = "enabled" ] || { keys Escape Escape; fail "the item \"$1\" of \"$menu\" is disabled"; }
+    if [ $# -gt 1 ]; then
+      # A submenu opens under the pointer.
+      local sub before
+      sub=$(echo "$line" | cut -f3)
+      before=$(grep -c "^test-hook menushown	$sub\$" "$home/log")
+      # shellcheck disable=SC2046
+      click_at $(echo "$line" | cut -f6)
+      for _ in $(seq 1 30); do
+        [ "$(grep -c "^test-hook menushown	$sub\$" "$home/log")" -gt "$before" ] && break
+        sleep 0.1
+      done
+      menu=$sub
+    else
+      # shellcheck disable=SC2046
+      click_at $(echo "$line" | cut -f6)
+    fi
+    shift
+  done
 }
 
 modal_count() { awk -F'\t' -v t="^($1)\$" '$1 == "test-hook modal" && $2 ~ t { n++ } END { print n + 0 }' "$home/log"; }

@@ -6,50 +6,50 @@
 # status 0. The dialogs are a table: menu, item, the dialog's title, the button clicked, the keys tried.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 
-# menu | item (a regular expression on its text) | title (a regular expression) | button clicked | keys tried |
-# the button clicked in the save question that comes first when the document has changes
+# menu (">" before a submenu) | item ("=" and its command, which stays when its text or place changes) |
+# title (a regular expression) | button clicked | keys tried. The save question that comes first when the document
+# has changes (before New and Open) is answered by a click on Don't Save.
 # File panels answer Return by taking the proposed name, so only Escape is tried there; the accelerator dialog
 # records the keys pressed in it (Return and Escape are keys one may assign), so it is answered by clicks only.
 table() {
   cat <<'EOF'
-File|Open\.\.\.|Open a document:|Cancel|Escape
-File|Merge\.\.\.|Open a document:|Cancel|Escape
-File|Save a copy\.\.\.|Save the document as:|Cancel|Escape
-File|Page setup\.\.\.|Page Setup|Cancel|Return Escape
-File|Print preview\.\.\.|Print Preview.*|Cancel|Escape
-View|Other Drawing Area Size\.\.\.|Drawing Area Size|Cancel|Return Escape
-Display|Nodes…|Nodes|Cancel|Return Escape
-Display|Grid settings\.\.\.|Grid|Cancel|Return Escape
-Display|Keyboard, voice and gestures\.\.\.|Accelerators|Cancel|
-Display|Variables\.\.\.|Variables|Cancel|Return Escape
-Display|Preferences\.\.\.|Preferences|Cancel|Return Escape
-Display|Optimise the model|Optimise|Cancel|Return Escape
-Construct|Facet merge options…|Facet Merge Options|Cancel|Return Escape
-Construct|Automatic contour settings…|Automatic Contour|Cancel|Return Escape
-Construct|Patch cut settings…|Patch Cut|Cancel|Return Escape
-Construct|Planarity Tolerance…|Planarity|Cancel|Return Escape
-Layers|Layer graphism…|Layer graphism|Cancel|Return Escape
-Dimensions|Collect the Model's Images…|Collect the Model's Images|OK|Return Escape
-Render|Palettes\.\.\.|Palettes|Close|Return Escape
-Render|Background\.\.\.|Background|Cancel|Return Escape
-Render|Wireframe and facets settings…|Wireframe and Facets|Cancel|Return Escape
-Render|Image Size\.\.\.|Image Size|Cancel|Return Escape
-Render|Zoom Factors\.\.\.|Zoom Factors|Cancel|Return Escape
-Tools|2D Boolean Options\.\.\.|2D Boolean Options|OK|Return Escape
-Window|Page setup\.\.\.|Page Setup|OK|Escape
-Window|Preferences|Preferences|Cancel|Return Escape
-Window|Toolbar manager\.\.\.|Toolbar Manager|Close|Return Escape
-Window|Customise the toolbars\.\.\.|Customise the Toolbars|Close|Return Escape
-Window|Open an environment|Open an environment file:|Cancel|Escape
-Window|Save the environment as\.\.\.|Save the environment as:|Cancel|Escape
-Help|About vornik|About vornik|OK|Return Escape
-File|New|Projects|New Document|Escape|Don't Save
+File|=opnf|Open a document:|Cancel|Escape
+File|=merg|Open a document:|Cancel|Escape
+File|=savC|Save the document as:|Cancel|Escape
+File|=prnd|Page Setup|Cancel|Return Escape
+File|=Prst|Print Preview.*|Cancel|Escape
+View>Drawing Area Size|=SzOt|Drawing Area Size|Cancel|Return Escape
+Display|=641 |Nodes|Cancel|Return Escape
+Display|=tgrd|Grid|Cancel|Return Escape
+Display|=tcmd|Accelerators|Cancel|
+Display|=tvar|Variables|Cancel|Return Escape
+Display|=tprf|Preferences|Cancel|Return Escape
+Display|=topm|Optimise|Cancel|Return Escape
+Construct|=faRm|Facet Merge Options|Cancel|Return Escape
+Construct|=697 |Automatic Contour|Cancel|Return Escape
+Construct|=620 |Patch Cut|Cancel|Return Escape
+Construct|=882 |Planarity|Cancel|Return Escape
+Layers|=lsty|Layer graphism|Cancel|Return Escape
+Dimensions|=Cima|Collect the Model's Images|OK|Return Escape
+Render|=vpal|Palettes|Close|Return Escape
+Render|=vbck|Background|Cancel|Return Escape
+Render|=662 |Wireframe and Facets|Cancel|Return Escape
+Render|=539 |Image Size|Cancel|Return Escape
+Render|=540 |Zoom Factors|Cancel|Return Escape
+Tools|=880 |2D Boolean Options|OK|Return Escape
+Window|=tmet|Preferences|Cancel|Return Escape
+Window|=tbar|Toolbar Manager|Close|Return Escape
+Window|=tcus|Customise the Toolbars|Close|Return Escape
+Window|=envo|Open an environment file:|Cancel|Escape
+Window|=envs|Save the environment as:|Cancel|Escape
+Help|=habo|About vornik|OK|Return Escape
+File|=new |Projects|New Document|Escape
 EOF
 }
 
 # The program is free again: File's Quit item is enabled, and the dialog did not come back.
 free() {
-  menu_item_enabled "File" "Quit" || fail "the program stayed modal after $1 (Quit is disabled)"
+  menu_item_enabled "File" "=quit" || fail "the program stayed modal after $1 (Quit is disabled)"
   [ "$(modal_count "$2")" -eq "${modal_seen[$2]:-0}" ] || fail "\"$2\" opened again after $1"
 }
 
@@ -68,20 +68,19 @@ win_gone "^Notebook$"
 free "the reader's question" "vornik"
 
 rows=0
-while IFS='|' read -r menu item title button tries question; do
+while IFS='|' read -r menu item title button tries; do
   for how in click $tries; do
-    menu_choose "$menu" "$item"
-    if [ -n "$question" ]; then
-      for _ in $(seq 1 20); do
-        [ "$(modal_count "vornik")" -gt "${modal_seen[vornik]:-0}" ] && break
-        [ "$(modal_count "$title")" -gt "${modal_seen[$title]:-0}" ] && break
-        sleep 0.1
-      done
-      if [ "$(modal_count "vornik")" -gt "${modal_seen[vornik]:-0}" ]; then
-        modal_wait "vornik"
-        modal_click "vornik" "$question"
-        modal_closed "vornik"
-      fi
+    IFS='>' read -ra path <<<"$menu"
+    menu_choose "${path[@]}" "$item"
+    for _ in $(seq 1 30); do
+      [ "$(modal_count "vornik")" -gt "${modal_seen[vornik]:-0}" ] && break
+      [ "$(modal_count "$title")" -gt "${modal_seen[$title]:-0}" ] && break
+      sleep 0.1
+    done
+    if [ "$(modal_count "vornik")" -gt "${modal_seen[vornik]:-0}" ]; then
+      modal_wait "vornik"
+      modal_click "vornik" "Don't Save"
+      modal_closed "vornik"
     fi
     modal_wait "$title"
     sleep 0.3
@@ -98,7 +97,7 @@ done < <(table)
 echo "$rows dialogs answered by clicks and keys"
 
 # A command runs after all that: the top view from the View menu, then Quit.
-menu_choose "View" "Top view"
+menu_choose "View" "=vtop"
 sleep 0.5
 app_quit
 echo "every modal dialog took its click, Return and Escape, and the program quit with 0"

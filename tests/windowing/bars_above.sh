@@ -46,7 +46,7 @@ shot "$home/start.png"
 places
 
 # A dialog opened and closed.
-menu_choose "Help" "About vornik"
+menu_choose "Help" "=habo"
 modal_wait "About vornik"
 modal_click "About vornik" "OK"
 win_gone "^About vornik$"
@@ -86,7 +86,7 @@ xdotool mouseup 1
 sleep 1
 set -- $(grep "^test-hook now toolbar View " "$home/log" | tail -1 | cut -d' ' -f6-9)
 [ "$3" -gt "$right" ] || fail "the floating toolbar was not moved beyond the main window ($*)"
-menu_choose "Window" "Bring the Toolbars on Screen"
+menu_choose "Window" "=tCdr"
 sleep 1
 set -- $(grep "^test-hook now toolbar View " "$home/log" | tail -1 | cut -d' ' -f6-9)
 [ "$3" -le "$right" ] || fail "Bring the Toolbars on Screen left the toolbar outside the main window ($*, right edge $right)"
