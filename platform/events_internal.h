@@ -2,6 +2,8 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <string>
 
 class QWidget;
 
@@ -24,6 +26,7 @@ public:
     ModalSession& operator=(const ModalSession&) = delete;
 
     std::function<void()> cancel;
+    std::shared_ptr<std::string> told;  // the title told to the modal-window observer, for its end
 };
 
 }  // namespace plat::detail

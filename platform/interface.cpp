@@ -25,6 +25,7 @@
 #include <QHeaderView>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QRegion>
 #include <QPushButton>
 #include <QPixmap>
 #include <QIcon>
@@ -140,6 +141,8 @@ void collectActions(QMenu* menu, QMenuBar* bar) {
         }
         if (a->parent() != menu && a->parent() != bar) a->setParent(bar);
         if (a->isSeparator()) continue;
+        // An item shown in two menus is one action: it posts its command once.
+        if (std::find(g_menuActions.begin(), g_menuActions.end(), a) != g_menuActions.end()) continue;
         QString cmd = a->property("command").toString();
         if (cmd.isEmpty()) cmd = a->objectName();
         // A code like "new " loses its trailing blank in the file: shorter codes are padded with blanks.
@@ -210,7 +213,9 @@ Window* CreateWindowFromInterface(const std::string& file, const std::string& na
     const Qt::WindowFlags flags = floating ? Qt::WindowFlags(Qt::Tool) : dialog ? Qt::WindowFlags(Qt::Dialog)
                                                                                 : Qt::WindowFlags(Qt::Window);
     QWidget* owner = (floating || dialog) ? OwnerWidgetFor(WindowClass::Floating, nullptr) : nullptr;
+    const QSize size = found->size();
     found->setParent(owner, flags);
+    found->resize(size);  // the file's size is the window's, not what the toolkit would make of its contents
     Window* w = AdoptWidget(found, floating ? WindowClass::Floating : WindowClass::Document);
     if (dialog) found->installEventFilter(new DialogFrame(w, found));
     collectControls(w);
@@ -230,13 +235,18 @@ int AppendControlsFromInterface(Window* w, const std::string& file, const std::s
     layer->setGeometry(0, 0, std::max(found->width(), w->content->width()),
                        std::max(found->height(), w->content->height()));
     const QObjectList children = found->children();  // a copy: reparenting changes the list
+    QRegion taken;
     for (QObject* o : children)
         if (auto* child = qobject_cast<QWidget*>(o)) {
             QRect g = child->geometry();
             child->setParent(layer);
             child->setGeometry(g);
             child->show();
+            taken += g;
         }
+    // The layer takes the clicks on its own controls only: the window's controls around them (OK, Cancel, the
+    // tabs) stay within reach.
+    layer->setMask(taken.isEmpty() ? QRegion(0, 0, 1, 1) : taken);
     size_t before = w->controls.size();
     collectControls(w, layer);
     layer->show();

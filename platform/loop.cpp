@@ -259,10 +259,11 @@ namespace {
 ModalWindowObserver g_modalObserver;
 
 // Tells the observer about a modal window once it is shown: its title and its buttons with their places.
-void reportModal(QWidget* window) {
+// The title told is kept in `told` for the end of the session.
+void reportModal(QWidget* window, const std::shared_ptr<std::string>& told) {
     if (!g_modalObserver || !window) return;
     QPointer<QWidget> w(window);
-    QTimer::singleShot(50, [w] {
+    QTimer::singleShot(50, [w, told] {
         if (!w || !w->isVisible() || !g_modalObserver) return;
         std::vector<ModalButton> buttons;
         for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
@@ -274,7 +275,8 @@ void reportModal(QWidget* window) {
         // An untitled window shows the application's name, as the window manager does.
         QString title = w->windowTitle().remove("[*]");
         if (title.isEmpty()) title = QGuiApplication::applicationDisplayName();
-        g_modalObserver(title.toStdString(), buttons);
+        *told = title.toStdString();
+        g_modalObserver(*told, buttons, true);
     });
 }
 }  // namespace
@@ -282,11 +284,12 @@ void reportModal(QWidget* window) {
 void SetModalWindowObserver(ModalWindowObserver observer) { g_modalObserver = std::move(observer); }
 
 void ReportDialogShown(Window* w) {
-    if (w) reportModal(w->widget);
+    if (w) reportModal(w->widget, std::make_shared<std::string>());
 }
 
-detail::ModalSession::ModalSession(QWidget* window, std::function<void()> cancelProc) : cancel(std::move(cancelProc)) {
-    reportModal(window);
+detail::ModalSession::ModalSession(QWidget* window, std::function<void()> cancelProc)
+    : cancel(std::move(cancelProc)), told(std::make_shared<std::string>()) {
+    reportModal(window, told);
     if (g_sessions.empty()) g_sessionLevel = QThread::currentThread()->loopLevel();
     if (g_sessions.empty() && g_busyFilter && g_app) g_app->removeEventFilter(g_busyFilter);
     g_sessions.push_back(this);
@@ -299,6 +302,7 @@ detail::ModalSession::ModalSession(QWidget* window, std::function<void()> cancel
 
 detail::ModalSession::~ModalSession() {
     g_sessions.erase(std::remove(g_sessions.begin(), g_sessions.end(), this), g_sessions.end());
+    if (!told->empty() && g_modalObserver) g_modalObserver(*told, {}, false);
     if (g_sessions.empty() && g_busyFilter && g_app) g_app->installEventFilter(g_busyFilter);
     if (!g_quitPending) return;
     // The next session out is cancelled, or the quit request runs once the program is back in the loop that the

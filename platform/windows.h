@@ -75,13 +75,15 @@ std::vector<Window*> WindowsInOrder();
 
 // For tests of the running program: each modal window (our modal loops, alerts, file panels and the toolkit's
 // dialogs), once shown, is told to the observer with its title and its buttons, their texts (mnemonic marks removed),
-// states and places on the screen.
+// states and places on the screen (`shown` true); when its modal session ends, it is told again with no buttons
+// (`shown` false).
 struct ModalButton {
     std::string title;
     bool enabled = true;
     Rect place;  // global
 };
-using ModalWindowObserver = std::function<void(const std::string& title, const std::vector<ModalButton>& buttons)>;
+using ModalWindowObserver =
+    std::function<void(const std::string& title, const std::vector<ModalButton>& buttons, bool shown)>;
 void SetModalWindowObserver(ModalWindowObserver observer);  // empty function removes it
 // A modeless dialog once shown is told to the same observer, so that the tests find its buttons too.
 void ReportDialogShown(Window* w);

@@ -1,6 +1,7 @@
 // The background dialog: the kind, the two colours in their wells (split at the horizon percentage), the sky and
 // ground shading samples, and a live preview in the drawing window. It edits a copy of the point of view, put back
 // whole on OK.
+#include <algorithm>
 #include <cstdio>
 
 #include "drawing/background.h"
@@ -57,9 +58,12 @@ void setDialogWidth() {
     FondState& s = *g_fond;
     int kind = s.povFond.iBackType;
     int ref = kind == 1 ? kItemSlider : kind == 2 ? 8 : kItemWellA;
-    plat::Rect b = plat::GetControlBounds(GETDITEM(s.dialog, ref));
+    int right = plat::GetControlBounds(GETDITEM(s.dialog, ref)).right;
+    // Never narrower than its OK and Cancel buttons, which must stay within reach.
+    for (uint32_t sig : {kSigOK, kSigCancel})
+        if (ControlRef button = GrabCRef(s.dialog, sig, 0)) right = std::max(right, plat::GetControlBounds(button).right);
     plat::Rect c = plat::GetWindowContentBounds(s.dialog);
-    if (c.width() != b.right + 10) plat::SetWindowContentBounds(s.dialog, {c.left, c.top, c.left + b.right + 10, c.bottom});
+    if (c.width() != right + 10) plat::SetWindowContentBounds(s.dialog, {c.left, c.top, c.left + right + 10, c.bottom});
 }
 
 void paintItem(plat::Control* control, plat::Context* c, void*) {

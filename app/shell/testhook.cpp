@@ -697,8 +697,10 @@ void toolBarStep(plat::TimerRef timer, void* user) {
 
 // With "toolbar-drag" and "toolbar-report": the toolbars (with their docked side) whenever they change; with
 // "toolbar-drag" the customisation dialog is opened from its menu item after the first report, and the global
-// bounds of its icon area and its close button are reported.
+// bounds of its icon area and its close button are reported. With "bars", the dialog bars and the status bar too
+// ("test-hook now bar <id> shown|hidden l t r b", "test-hook now statusbar ...").
 std::string g_lastToolBars;
+bool g_barsToo = false;
 void toolBarDragStep(plat::TimerRef, void* open) {
     std::string now;
     for (HWND w : g_toolBars) {
@@ -713,6 +715,16 @@ void toolBarDragStep(plat::TimerRef, void* open) {
                std::to_string(c.bottom) + " " + side + " ids";
         for (int i = 0; i < t->iNbButton; ++i) now += " " + std::to_string(t->pButton[i].iIdm);
         now += "\n";
+    }
+    if (g_barsToo) {
+        auto place = [](HWND w) {
+            const plat::Rect c = plat::GetWindowContentBounds(w);
+            return std::string(plat::IsWindowVisible(w) ? " shown " : " hidden ") + std::to_string(c.left) + " " +
+                   std::to_string(c.top) + " " + std::to_string(c.right) + " " + std::to_string(c.bottom) + "\n";
+        };
+        for (HWND w : XDialog_List())
+            if (DbInfoBar* d = GetWindowDescriptor(w)) now += "test-hook now bar " + std::to_string(d->iID) + place(w);
+        if (hwndStatusBar) now += "test-hook now statusbar" + place(hwndStatusBar);
     }
     now += std::string("test-hook customising ") + (hwndCustomizeTb ? "yes" : "no") + "\n";
     if (hwndMain) {
@@ -887,14 +899,19 @@ void logShownMenu(const std::string& menu, const std::vector<plat::ShownMenuItem
     for (const plat::ShownMenuItem& i : items) {
         if (i.separator) continue;
         // An item without a command (a submenu's) logs "-": the code's four zero bytes would end the line.
-        plat::LogLine("test-hook menuitem\t" + menu + "\t" + i.title + "\t" + (i.command ? plat::FourCCText(i.command) : "-") + "\t" +
+        plat::LogLine("test-hook menuitem\t" + menu + "\t" + i.title + "\t" +
+                      (i.command ? plat::FourCCText(i.command) : std::string("-")) + "\t" +
                       (i.enabled ? "enabled" : "disabled") + "\t" + middleOf(i.place) + "\t" +
                       (i.submenu ? "submenu" : "-"));
     }
     plat::LogLine("test-hook menushown\t" + menu);
 }
-// And every modal window once shown: its buttons, then its title.
-void logModalWindow(const std::string& title, const std::vector<plat::ModalButton>& buttons) {
+// And every modal window once shown: its buttons, then its title; and its title again when it is closed.
+void logModalWindow(const std::string& title, const std::vector<plat::ModalButton>& buttons, bool shown) {
+    if (!shown) {
+        plat::LogLine("test-hook modalclosed\t" + title);
+        return;
+    }
     for (const plat::ModalButton& b : buttons)
         plat::LogLine("test-hook modalbutton\t" + title + "\t" + b.title + "\t" + (b.enabled ? "enabled" : "disabled") +
                       "\t" + middleOf(b.place));
@@ -940,4 +957,6 @@ void Shell_InstallTestHook() {
     if (std::strcmp(hook, "toolbars") == 0) plat::InstallTimer(1.0, 0.5, &toolBarStep, nullptr);
     if (std::strcmp(hook, "toolbar-drag") == 0) plat::InstallTimer(1.0, 0.3, &toolBarDragStep, &custom);
     if (std::strcmp(hook, "toolbar-report") == 0) plat::InstallTimer(1.0, 0.3, &toolBarDragStep, nullptr);
+    g_barsToo = std::strcmp(hook, "bars") == 0;
+    if (g_barsToo) plat::InstallTimer(1.0, 0.3, &toolBarDragStep, nullptr);
 }

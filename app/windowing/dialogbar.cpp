@@ -375,18 +375,9 @@ void XDialog_SetVisible(HWND window, int visible) {
                        visible ? 1 : 0);
 }
 
-void XDialog_AjustPosition(HWND window) {
-    DbInfoBar* d = GetWindowDescriptor(window);
-    if (!d || !(d->uFlags & kDbKeepInside) || !hwndMain) return;
-    Rect area{};
-    GetClientRectGlobal(hwndMain, &area);
-    XControl_GetTrueClientRect(&area);
-    area.top = int16_t(area.top + 2), area.left = int16_t(area.left + 2);
-    area.bottom = int16_t(area.bottom - 2), area.right = int16_t(area.right - 2);
-    bool folded = (d->iID == 1401 || d->iID == 1501) && (d->uFlags & kDbFolded);
-    Rect& r = folded ? d->rcFolded : d->rcBounds;
-    // An edge beyond the far side moves the bar back by the overflow; then the near side is kept inside, the far
-    // side following by what the near side moved, so that the size stays.
+bool XDialog_FitInside(Rect& r, const Rect& area) {
+    // An edge beyond the far side moves the rectangle back by the overflow; then the near side is kept inside, the
+    // far side following by what the near side moved, so that the size stays.
     auto fit = [](int16_t& lo, int16_t& hi, int alo, int ahi) {
         bool outside = lo < alo || hi > ahi;
         int l = hi > ahi ? lo - (hi - ahi) : lo;
@@ -397,8 +388,20 @@ void XDialog_AjustPosition(HWND window) {
         return outside;
     };
     bool moved = fit(r.top, r.bottom, area.top, area.bottom);
-    moved = fit(r.left, r.right, area.left, area.right) || moved;
-    if (moved)
+    return fit(r.left, r.right, area.left, area.right) || moved;
+}
+
+void XDialog_AjustPosition(HWND window) {
+    DbInfoBar* d = GetWindowDescriptor(window);
+    if (!d || !(d->uFlags & kDbKeepInside) || !hwndMain) return;
+    Rect area{};
+    GetClientRectGlobal(hwndMain, &area);
+    XControl_GetTrueClientRect(&area);
+    area.top = int16_t(area.top + 2), area.left = int16_t(area.left + 2);
+    area.bottom = int16_t(area.bottom - 2), area.right = int16_t(area.right - 2);
+    bool folded = (d->iID == 1401 || d->iID == 1501) && (d->uFlags & kDbFolded);
+    Rect& r = folded ? d->rcFolded : d->rcBounds;
+    if (XDialog_FitInside(r, area))
         plat::SetWindowContentBounds(window, plat::Rect{r.left, r.top, r.right, r.bottom});
 }
 

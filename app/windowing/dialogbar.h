@@ -52,6 +52,8 @@ int XDialog_GetInfo(DbInfoBar* buffer);
 void XDialog_FreeInfo(DbInfoBar* buffer, int count);
 void XDialog_SetVisible(HWND window, int visible);
 uint8_t XDialog_IsVisible(HWND window);
+// Moves the rectangle inside the area (bottom, then top, then right, then left), its size kept; true when it moved.
+bool XDialog_FitInside(Rect& r, const Rect& area);
 void XDialog_AjustPosition(HWND window);
 void XDialog_AjustAllPositions();
 void XDialog_AllEnable(bool active);

@@ -394,6 +394,20 @@ int32_t statusResize(COMMANDCALL& call) {
     return Command_Finish(call, CommandOutcome::Acted);
 }
 
+// Dialog bars and toolbars brought back inside the main window (784, 785).
+int32_t dialogBarsOnScreen(COMMANDCALL& call) {
+    if (Command_Gate(call, 0)) return call.state;
+    XDialog_AjustAllPositions();
+    for (HWND w : XDialog_List())
+        if (plat::IsWindowVisible(w)) plat::BringToFront(w);
+    return Command_Finish(call, CommandOutcome::ActedRedraw);
+}
+int32_t toolBarsOnScreen(COMMANDCALL& call) {
+    if (Command_Gate(call, 0)) return call.state;
+    XToolBar_AjustPosition();
+    return Command_Finish(call, CommandOutcome::ActedRedraw);
+}
+
 int32_t decoration(COMMANDCALL& call) {
     if (Command_Gate(call, XControl_IsDecorationOn() ? kCmdChecked : 0)) return call.state;
     Environement_DecorationShow(XControl_IsDecorationOn() ? 0 : 1);
@@ -405,6 +419,8 @@ int32_t decoration(COMMANDCALL& call) {
 void INTF_InstallCommands() {
     Command_SetHandler(705, statusToggle);
     Command_SetHandler(706, decoration);
+    Command_SetHandler(784, dialogBarsOnScreen);
+    Command_SetHandler(785, toolBarsOnScreen);
     for (int32_t id = 1009; id <= 1013; ++id) Command_SetHandler(id, statusResize);
     XDialog_InstallCommands();
     Environement_InstallCommands();

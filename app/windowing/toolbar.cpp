@@ -1372,6 +1372,22 @@ bool XToolBar_MoveButton(HWND from, int index, HWND to, int toIndex, bool copy) 
     return true;
 }
 
+void XToolBar_AjustPosition() {
+    if (!hwndMain) return;
+    // The main window's open client area (less the docks and the status bar), inset by 2 pixels.
+    Rect area{};
+    GetClientRectGlobal(hwndMain, &area);
+    XControl_GetTrueClientRect(&area);
+    area.top = int16_t(area.top + 2), area.left = int16_t(area.left + 2);
+    area.bottom = int16_t(area.bottom - 2), area.right = int16_t(area.right - 2);
+    for (HWND w : g_toolBars) {
+        TBInfo* t = XToolBar_Record(w);
+        if (!t || !(t->uFlags & kTBFloating)) continue;
+        if (XDialog_FitInside(t->rcFloating, area)) setContent(w, t->rcFloating);
+        if (t->bVisible) plat::BringToFront(w);
+    }
+}
+
 void XToolBar_Refit(HWND w) {
     TBInfo* t = XToolBar_Record(w);
     if (!t) return;

@@ -180,6 +180,8 @@ bool XToolBar_MoveButton(HWND from, int index, HWND to, int toIndex, bool copy);
 // Lays a toolbar's buttons out again after its buttons or their size changed, sizes its window and repaints it
 // (the docks are the caller's to re-lay).
 void XToolBar_Refit(HWND window);
+// Keeps every floating toolbar inside the main window's open client area and in front of it.
+void XToolBar_AjustPosition();
 // A copy of the stock button at index (a separator for an index outside the stock), run-time slots cleared.
 TBButton XToolBar_StockButton(int index);
 TBButton XToolBar_SeparatorButton();

@@ -18,6 +18,7 @@
 #   win_find TITLE             prints the first shown window whose title matches the regular expression TITLE
 #   win_wait TITLE [TRIES]     waits for such a window and prints it (fails the test when none comes)
 #   win_gone TITLE [TRIES]     waits until no shown window has that title (fails the test when one stays)
+#   win_at X Y                 prints the program's smallest shown window that holds that point of the screen
 #   win_focus WINDOW           activates the window and gives it the keyboard
 #   win_close WINDOW           closes the window by its close box (the window manager's Alt+F4)
 #   win_click WINDOW X Y [B]   clicks (button B, 1 by default) at X Y inside the window
@@ -28,10 +29,16 @@
 #   count_colour FILE X Y W H R G B [FUZZ]
 #                              how many pixels of the region are that colour (within FUZZ of 0-255 per channel, 24)
 #   count_drawn FILE X Y W H   how many pixels of the region are not the region's most common colour
+#   region_diff FILE1 FILE2 X Y W H
+#                              how many pixels of the region differ between two screenshots (beyond a 10% fuzz)
 #   menu_open TITLE            opens the menu of the menu bar with that title by a click on it (needs a test hook:
 #                              the hook logs the menu bar's titles and the items of every menu shown)
-#   menu_choose TITLE ITEM     opens the menu and clicks the item with that text (a regular expression on the whole
-#                              text); fails the test when the item is not shown or disabled
+#   menu_choose TITLE ITEM [SUBITEM…]
+#                              opens the menu and clicks the item with that text (a regular expression on the whole
+#                              text, letter case aside, "…" standing for "..." too; or "=CODE", its four-character
+#                              command, padded with blanks as the menu bar has it); an item of a submenu is
+#                              reached through the submenu's item; fails the test when an item is not shown or is
+#                              disabled
 #   menu_item_enabled TITLE ITEM   opens the menu, answers 0 when the item is enabled (1 disabled), closes the menu
 #   panel TITLE PATH           waits for the file panel of that title and takes PATH typed in its name field
 #   modal_wait TITLE [TRIES]   waits until a modal window (dialog, alert, file panel) with that title (a regular
@@ -39,6 +46,8 @@
 #                              modal_wait for that title), as the test hook logs it; sets $modal to its window
 #   modal_click TITLE BUTTON   clicks the button of that text (regular expression on the whole text) of the modal
 #                              window last shown with that title
+#   modal_closed TITLE [TRIES] waits until a modal window with that title has ended its modal session anew (one more
+#                              time than at the last modal_closed for that title); fails the test when it stays
 #   modal_count TITLE          how many times a modal window with that title was shown
 #
 # The shown menus and modal windows are those that the test hook logs ("test-hook menuitem", "test-hook
@@ -132,6 +141,17 @@ win_wait() {
   fail "no window \"$1\" came"
 }
 
+win_at() {
+  local w best="" area=-1 X Y WIDTH HEIGHT
+  for w in $(xdotool search --onlyvisible --class vornik 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)" || continue
+    if [ "$1" -ge "$X" ] && [ "$1" -lt $((X + WIDTH)) ] && [ "$2" -ge "$Y" ] && [ "$2" -lt $((Y + HEIGHT)) ]; then
+      if [ "$area" -lt 0 ] || [ $((WIDTH * HEIGHT)) -lt "$area" ]; then best=$w; area=$((WIDTH * HEIGHT)); fi
+    fi
+  done
+  echo "$best"
+}
+
 win_gone() {
   for _ in $(seq 1 "${2:-50}"); do
     [ -z "$(win_find "$1")" ] && return 0
@@ -191,25 +211,42 @@ count_drawn() {
   echo $((total - most))
 }
 
+region_diff() {
+  convert "$1" -crop "$5x$6+$3+$4" +repage "$home/.region1.png"
+  convert "$2" -crop "$5x$6+$3+$4" +repage "$home/.region2.png"
+  compare -metric AE -fuzz 10% "$home/.region1.png" "$home/.region2.png" null: 2>&1 | grep -o "^[0-9.e+]*" |
+    awk '{ printf "%d\n", $1 }'
+}
+
 # The place of a menu bar title or of a shown menu item, as the test hook logs it: "x y" (its middle).
 menu_title_place() {
   grep "^test-hook menubar	" "$home/log" | awk -F'\t' -v t="$1" '$2 == t { p = $3 } END { print p }'
 }
-menu_item_line() {  # menu title, item pattern: the last logged line of that item of that menu
-  grep "^test-hook menuitem	" "$home/log" | awk -F'\t' -v t="$1" -v i="^($2)\$" '$2 == t && $3 ~ i { l = $0 } END { print l }'
+menu_item_line() {  # menu title, item pattern or =command: the last logged line of that item of that menu
+  if [ "${2:0:1}" = "=" ]; then
+    grep "^test-hook menuitem	" "$home/log" | T=$1 C=${2:1} \
+      awk -F'\t' '$2 == ENVIRON["T"] && $4 == ENVIRON["C"] { l = $0 } END { print l }'
+    return
+  fi
+  local pattern=${2//…/(…|\.\.\.)}
+  grep "^test-hook menuitem	" "$home/log" | T=$1 I="^($pattern)\$" \
+    awk -F'\t' '$2 == ENVIRON["T"] && tolower($3) ~ tolower(ENVIRON["I"]) { l = $0 } END { print l }'
 }
-
 menu_open() {
-  local place
-  for _ in $(seq 1 50); do place=$(menu_title_place "$1"); [ -n "$place" ] && break; sleep 0.1; done
-  [ -n "$place" ] || fail "the menu bar has no menu \"$1\" (is a test hook set?)"
-  local before
+  local place before attempt
   before=$(grep -c "^test-hook menushown	$1\$" "$home/log")
-  # shellcheck disable=SC2086
-  click_at $place
-  for _ in $(seq 1 30); do
-    [ "$(grep -c "^test-hook menushown	$1\$" "$home/log")" -gt "$before" ] && return 0
-    sleep 0.1
+  # The menu bar's place is logged when it changes (twice a second): a window that just moved gets a second try.
+  for attempt in 1 2 3; do
+    for _ in $(seq 1 50); do place=$(menu_title_place "$1"); [ -n "$place" ] && break; sleep 0.1; done
+    [ -n "$place" ] || fail "the menu bar has no menu \"$1\" (is a test hook set?)"
+    # shellcheck disable=SC2086
+    click_at $place
+    for _ in $(seq 1 20); do
+      [ "$(grep -c "^test-hook menushown	$1\$" "$home/log")" -gt "$before" ] && return 0
+      sleep 0.1
+    done
+    keys Escape
+    sleep 0.6
   done
   fail "the menu \"$1\" did not open"
 }
@@ -224,13 +261,31 @@ menu_item_enabled() {
 }
 
 menu_choose() {
-  menu_open "$1"
-  local line
-  line=$(menu_item_line "$1" "$2")
-  [ -n "$line" ] || { keys Escape; fail "the menu \"$1\" has no item \"$2\""; }
-  [ "$(echo "$line" | cut -f5)" = "enabled" ] || { keys Escape; fail "the item \"$2\" of \"$1\" is disabled"; }
-  # shellcheck disable=SC2046
-  click_at $(echo "$line" | cut -f6)
+  local menu=$1 line
+  shift
+  menu_open "$menu"
+  while [ $# -gt 0 ]; do
+    line=$(menu_item_line "$menu" "$1")
+    [ -n "$line" ] || { keys Escape Escape; fail "the menu \"$menu\" has no item \"$1\""; }
+    [ "$(echo "$line" | cut -f5)" = "enabled" ] || { keys Escape Escape; fail "the item \"$1\" of \"$menu\" is disabled"; }
+    if [ $# -gt 1 ]; then
+      # A submenu opens under the pointer.
+      local sub before
+      sub=$(echo "$line" | cut -f3)
+      before=$(grep -c "^test-hook menushown	$sub\$" "$home/log")
+      # shellcheck disable=SC2046
+      click_at $(echo "$line" | cut -f6)
+      for _ in $(seq 1 30); do
+        [ "$(grep -c "^test-hook menushown	$sub\$" "$home/log")" -gt "$before" ] && break
+        sleep 0.1
+      done
+      menu=$sub
+    else
+      # shellcheck disable=SC2046
+      click_at $(echo "$line" | cut -f6)
+    fi
+    shift
+  done
 }
 
 modal_count() { awk -F'\t' -v t="^($1)\$" '$1 == "test-hook modal" && $2 ~ t { n++ } END { print n + 0 }' "$home/log"; }
@@ -250,6 +305,20 @@ modal_wait() {
     sleep 0.1
   done
   fail "no modal window \"$1\" came"
+}
+
+declare -A modal_closed_seen
+modal_closed() {
+  local before=${modal_closed_seen[$1]:-0} now
+  for _ in $(seq 1 "${2:-50}"); do
+    now=$(awk -F'\t' -v t="^($1)\$" '$1 == "test-hook modalclosed" && $2 ~ t { n++ } END { print n + 0 }' "$home/log")
+    if [ "$now" -gt "$before" ]; then
+      modal_closed_seen[$1]=$now
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "the modal window \"$1\" did not close"
 }
 
 modal_click() {

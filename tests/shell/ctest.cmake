@@ -86,6 +86,13 @@ add_test(NAME vornik_modal_input
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_modal_input PROPERTIES TIMEOUT 180)
 
+# Every modal dialog of the program from its menu item under a window manager, answered by a click, Return and
+# Escape, the program free after each (Quit enabled) and quitting with 0 at the end.
+add_test(NAME vornik_modal_dialogs
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/modal_dialogs.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_modal_dialogs PROPERTIES TIMEOUT 600)
+
 # Hostile files and requests met by the real program under a virtual display: pipes at start-up and in a later
 # launch, a null byte on the single-instance socket, a 64 GB document refused with a message answered by a key.
 add_test(NAME vornik_hostile_session

@@ -37,7 +37,7 @@ save_as() {  # path, first letter of the kind ("" keeps the proposed kind)
   keys Return
 }
 # The program is free again: File's Quit item is enabled.
-free() { menu_item_enabled "File" "Quit" || fail "the program stayed modal after $1 (Quit is disabled)"; }
+free() { menu_item_enabled "File" "=quit" || fail "the program stayed modal after $1 (Quit is disabled)"; }
 
 wm_start
 app_start menus "$home/box.obj"

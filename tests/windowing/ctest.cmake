@@ -33,3 +33,11 @@ add_test(NAME vornik_toolbar_dragged
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/windowing/toolbar_drag.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_toolbar_dragged PROPERTIES TIMEOUT 90)
+
+# The toolbars, dialog bars, palettes and the status bar stay above the main window, under a window manager after a
+# dialog and clicks on the main window, without one after the program raises it; "Bring the Toolbars on Screen"
+# brings a floating toolbar moved out of the main window back inside.
+add_test(NAME vornik_bars_stay_above
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/windowing/bars_above.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_bars_stay_above PROPERTIES TIMEOUT 150)
