@@ -34,6 +34,7 @@
 #include "shell/prefs.h"
 #include "shell/stock.h"
 #include "shell/testhook.h"
+#include "shell/worksession.h"
 #include "view/projection.h"
 #include "view/undo.h"
 #include "viewpoints/pov.h"
@@ -129,6 +130,8 @@ int Shell_Startup(int argc, char** argv) {
     // Without the favourites, the grid starts as the standard grid of the model unit.
     if (!Prefs_LoadAtStartUp()) Grille_SetStandardGrid(iWorldUnitCode);
     if (!bDrawWithQuartz && !bDrawWithFastDraw) bDrawWithFastDraw = 1;
+    // The document's session table and the working session of the operator of the preferences.
+    Session_NewDocument();
     pump();
     SetCursorArrow();
     InitCursors();
