@@ -41,6 +41,8 @@
 #include "drawing/hiddencmds.h"
 #include "shell/command.h"
 #include "shell/worksession.h"
+#include "shell/operators.h"
+#include "shell/help.h"
 #include "shell/globals.h"
 #include "viewpoints/pov.h"
 #include "view/projection.h"
@@ -409,6 +411,8 @@ void Main_InstallApplicationHandler() {
     MatchBox_Install();      // the snap options bar and the snap commands
     Stamp_Install();         // the stamp navigator
     Command_InstallWorkSessionHandlers();
+    Command_InstallOperatorHandlers();
+    Command_InstallHelpHandlers();
     Command_SetHandler(537, aboutHandler);
 }
 

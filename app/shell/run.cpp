@@ -35,6 +35,7 @@
 #include "shell/stock.h"
 #include "shell/testhook.h"
 #include "shell/worksession.h"
+#include "shell/operators.h"
 #include "view/projection.h"
 #include "view/undo.h"
 #include "viewpoints/pov.h"
@@ -195,6 +196,8 @@ int Shell_Startup(int argc, char** argv) {
     plat::LogLine("Main window shown");
     Shell_InstallTestHook();
     Main_OpenPendingDocument();
+    // The operator who works now, when the installation has several (as the loop's first event).
+    OPERATORS_OnStart();
     g_started = true;
     return 0;
 }

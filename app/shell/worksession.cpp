@@ -35,8 +35,9 @@ void copyName(char (&to)[40], const char* from) {
     std::snprintf(to, sizeof to, "%s", from);
 }
 
-// The document keeps its table among the chunks it writes back.
-void storeInDocument() {
+}  // namespace
+
+void Session_StoreTable() {
     std::vector<uint8_t> chunk = Session_TableToChunk(gDocSessions);
     for (HELDCHUNK& h : gNatifHeld)
         if (h.tag == natif_tag::WRK1) {
@@ -45,6 +46,8 @@ void storeInDocument() {
         }
     gNatifHeld.push_back(HELDCHUNK{natif_tag::WRK1, std::move(chunk)});
 }
+
+namespace {
 
 // A start as the locale writes a date in full with a short time.
 std::string formatted(double absolute) {
@@ -91,14 +94,14 @@ void Session_CloseIntoDocument() {
     const bool wasRunning = CurrentWorkingSession.running;
     Session_SuspendWorkingSession(&CurrentWorkingSession);
     Session_AddSessionToDocumentSession(&CurrentWorkingSession, &gDocSessions);
-    storeInDocument();
+    Session_StoreTable();
     Session_OpenWorkingSession(&CurrentWorkingSession);
     CurrentWorkingSession.running = wasRunning;
 }
 
 void Session_NewDocument() {
     gDocSessions.clear();
-    storeInDocument();
+    Session_StoreTable();
     const bool wasRunning = CurrentWorkingSession.running || bApplicationIsActive;
     Session_OpenWorkingSession(&CurrentWorkingSession);
     CurrentWorkingSession.running = wasRunning;
@@ -109,7 +112,7 @@ void Session_AfterRead() {
     std::vector<SESSIONENTRY> table;
     if (h && Session_TableFromChunk(h->payload.data(), h->payload.size(), &table)) gDocSessions = std::move(table);
     else gDocSessions.clear();
-    storeInDocument();
+    Session_StoreTable();
 }
 
 // S, then the block: count and the entries (an empty table keeps room for one entry, as it always did).
@@ -228,7 +231,7 @@ void writeReportFile(const std::string& report) {
 void Session_ExportSessionTimes(bool noFile, bool reset) {
     if (reset) {
         gDocSessions.clear();
-        storeInDocument();
+        Session_StoreTable();
         const bool wasRunning = CurrentWorkingSession.running;
         Session_OpenWorkingSession(&CurrentWorkingSession);
         CurrentWorkingSession.running = wasRunning;

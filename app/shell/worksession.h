@@ -34,6 +34,8 @@ void Session_SuspendWorkingSession(WORKINGSESSION* s);   // the program left the
 void Session_AddSessionToDocumentSession(const WORKINGSESSION* s, std::vector<SESSIONENTRY>* table);
 // Closes the running session into the document's table and opens a new one (a save, a change of operator).
 void Session_CloseIntoDocument();
+// The table into the document's chunks, so that every save writes it.
+void Session_StoreTable();
 // A new document: an empty table and a new session.
 void Session_NewDocument();
 // After a document was read: its table (the held "WRK1") replaces the current one; the session runs on.
