@@ -318,10 +318,18 @@ std::string Help_CreateTemporaryFile(const HELPHIT& hit) {
     if (!plat::ReadWholeFile(Help_Folder() + "/" + plat::SanitizeFileName(hit.file), page, &err) ||
         hit.offset > page.size())
         return {};
+    // An occurrence that begins with an entity is marked before the entity, not inside it.
+    size_t at = hit.offset;
+    if (at < page.size() && page[at] == ';')
+        for (size_t back = at; back > 0 && at - back < 99; --back)
+            if (page[back - 1] == '&') {
+                at = back - 1;
+                break;
+            }
     // The copy lives outside the book: its links and pictures are still found in the book.
     const std::string base = "<base href=\"file://" + percentEncoded(Help_Folder()) + "/\">";
-    std::string copy(page.begin(), page.begin() + long(hit.offset));
-    copy = base + copy + kAnchorTag + std::string(page.begin() + long(hit.offset), page.end());
+    std::string copy(page.begin(), page.begin() + long(at));
+    copy = base + copy + kAnchorTag + std::string(page.begin() + long(at), page.end());
     plat::MakeFolder(plat::SupportFolder());
     plat::MakeFolder(Help_CopyFolder());
     const std::string path = Help_CopyFolder() + "/" + kMarkedCopy;

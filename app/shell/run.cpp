@@ -193,6 +193,11 @@ int Shell_Startup(int argc, char** argv) {
     Command_Post(358);
     Command_Post(527);
     bApplicationOK = 1;
+    // The program came to the front while it started: its time counts from now.
+    if (plat::IsApplicationActive()) {
+        bApplicationIsActive = 1;
+        Session_ActivateWorkingSession(&CurrentWorkingSession);
+    }
     plat::LogLine("Main window shown");
     Shell_InstallTestHook();
     Main_OpenPendingDocument();

@@ -92,3 +92,9 @@ add_test(NAME vornik_hostile_session
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/hostile_session.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_hostile_session PROPERTIES TIMEOUT 120)
+
+# Operators, the work time report and the help search in the running program, under a virtual display.
+add_test(NAME vornik_operators_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/operators_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_operators_session PROPERTIES TIMEOUT 150)
