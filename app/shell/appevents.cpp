@@ -43,6 +43,7 @@
 #include "shell/worksession.h"
 #include "shell/operators.h"
 #include "shell/help.h"
+#include "shell/crash.h"
 #include "shell/globals.h"
 #include "viewpoints/pov.h"
 #include "view/projection.h"
@@ -413,6 +414,7 @@ void Main_InstallApplicationHandler() {
     Command_InstallWorkSessionHandlers();
     Command_InstallOperatorHandlers();
     Command_InstallHelpHandlers();
+    Command_InstallCrashHandlers();
     Command_SetHandler(537, aboutHandler);
 }
 

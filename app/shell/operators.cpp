@@ -275,7 +275,7 @@ plat::OSStatus onEvent(plat::HandlerCall* next, plat::Event& e, void* user) {
 }
 
 int32_t operatorsCommand(COMMANDCALL& call) {
-    if (Command_Gate(call, 0)) return call.state;
+    if (Command_Gate(call, Command_PaperGate())) return call.state;
     std::vector<OPERATORNAME> list;
     // At start-up (p1 1), only when there is more than one operator to choose from.
     if (call.p1 != 1 || (OPERATORS_GetOperatorList(&list) && list.size() > 1)) OPERATORS_DialogMain(1, hwndDraw);

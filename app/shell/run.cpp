@@ -36,6 +36,8 @@
 #include "shell/testhook.h"
 #include "shell/worksession.h"
 #include "shell/operators.h"
+#include "shell/crash.h"
+#include "platform/crashlog.h"
 #include "view/projection.h"
 #include "view/undo.h"
 #include "viewpoints/pov.h"
@@ -121,6 +123,7 @@ int Shell_Startup(int argc, char** argv) {
     bApplicationOK = 0;
     plat::LogLine("Run Vornik");
     if (!bundleIsComplete()) return 5;
+    plat::InstallCrashReports();
     // The menu bar of the interface file.
     if (!plat::SetMenuBarFromInterface("VRKNibRes", "MenuBar", nullptr))
         return fail(100, "The menu bar could not be loaded from the bundle (" + plat::BundlePath() + ").");
@@ -201,8 +204,14 @@ int Shell_Startup(int argc, char** argv) {
     plat::LogLine("Main window shown");
     Shell_InstallTestHook();
     Main_OpenPendingDocument();
-    // The operator who works now, when the installation has several (as the loop's first event).
+    // The operator who works now, when the installation has several (as the loop's first event), then the crash
+    // reports of earlier runs, once no window waits for an answer.
     OPERATORS_OnStart();
+    plat::InstallTimer(0.5, 0.5, [](plat::TimerRef t, void*) {
+        if (bFlag[5]) return;
+        plat::RemoveTimer(t);
+        CRASH_OnStart();
+    }, nullptr);
     g_started = true;
     return 0;
 }

@@ -250,7 +250,7 @@ void Session_ExportSessionTimes(bool noFile, bool reset) {
 namespace {
 
 int32_t exportHandler(COMMANDCALL& call) {
-    if (Command_Gate(call, 0)) return call.state;
+    if (Command_Gate(call, Command_PaperGate())) return call.state;
     Session_ExportSessionTimes(call.id == 801, call.id == 1093);
     return Command_Finish(call, CommandOutcome::Acted);
 }

@@ -98,3 +98,9 @@ add_test(NAME vornik_operators_session
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/operators_session.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_operators_session PROPERTIES TIMEOUT 150)
+
+# The crash reports of earlier runs: the start-up question and the mail composer, under a virtual display.
+add_test(NAME vornik_crash_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/crash_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_crash_session PROPERTIES TIMEOUT 150)
