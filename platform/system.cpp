@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QMimeData>
 #include <QSettings>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QString>
 
@@ -315,6 +316,11 @@ std::string TempFolder() {
 std::string DesktopFolder() {
     QString d = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     return d.isEmpty() ? HomeFolder() : d.toStdString();
+}
+
+std::string DocumentsFolder() {
+    const QString d = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return d.isEmpty() || !QFileInfo(d).isDir() ? HomeFolder() : d.toStdString();
 }
 
 std::string UserShortName() {

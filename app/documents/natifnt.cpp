@@ -110,7 +110,7 @@ std::vector<uint8_t> StoredLineTypes(const EDITLINE* types, uint32_t n) {
 // Ten older line types: lengths alternate dash and gap, gaps become negative.
 int ReadOldLineTypes(NATIFREADSTATE& rs, LEPAYLOAD p) {
   const uint8_t* old = p.Take(kOldLineTypes * kOldLineType);
-  if (!old) return 56;
+  if (!old) return 57;  // the chunk is cut short
   EDITLINE types[kOldLineTypes];
   std::memset(types, 0, sizeof types);
   for (uint32_t k = 0; k < kOldLineTypes; ++k) {
@@ -212,9 +212,14 @@ int HandleChunk(NATIFREADSTATE& rs, uint32_t tag, LEPAYLOAD p) {
     case GEOM:
       if (p.size == 0) return 0;
       return Natif_ReadEarliestBloc(p.data, p.size, 0) ? 0 : 12;
-    // Layer combinations, the list of points of view, the current point of view and the palettes have layouts
-    // of their own in these documents: they are checked and passed over.
-    case LYCB: return CheckCombinations(p);
+    // The list of points of view, the current point of view and the palettes have layouts of their own in these
+    // documents: they are checked and passed over. The layer combinations are read.
+    case LYCB: {
+      const int code = CheckCombinations(p);
+      if (code) return code;
+      rs.combinationsRead = Combinaison_ReadWindowsChunk(p.data, p.size, &rs.combinations);
+      return rs.combinationsRead ? 0 : 13;
+    }
     case POVP: return CheckPovs(p);
     case POVC: return p.size >= kPovRecord ? 0 : 35;
     case CLUT: {
@@ -281,7 +286,9 @@ int NatifNT_ReadDocument(const uint8_t* data, size_t size, int* code) {
     if (first) {
       if (tag != VRKW && tag != VRBU) return Fail(rs, 9, code);
       if (length != 0) {
-        if (length < sizeof(DOCHEADER)) return Fail(rs, 6, code);
+        // The text field cut short, then the version text cut short.
+        if (length < kDocHeaderTextSize) return Fail(rs, 6, code);
+        if (length < sizeof(DOCHEADER)) return Fail(rs, 8, code);
         Natif_TakeHeader(rs, p.data);
       }
       first = false;

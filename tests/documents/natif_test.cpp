@@ -9,8 +9,11 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
+
+#include "display/scene.h"
 
 #include "drawing/editline.h"
 #include "documents/docrecords.h"
@@ -313,7 +316,7 @@ TEST_F(NatifTest, EmptyDocumentHoldsEveryChunkButCamerasAndBlocks) {
   }
   EXPECT_EQ(in.pos, doc.size());
   const std::vector<std::string> expected = {
-      "VRKY", "REVL", "LYCB", "POP2", "SCNP", "SNP1", "POC2", "PODB", "PCDB", "POVF", "VARS", "VARD", "USCL", "UPEN",
+      "VRKY", "REVL", "LYCB", "POP2", "SCNP", "SNP1", "POC2", "PODB", "PCDB", "SCNC", "SNC1", "POVF", "VARS", "VARD", "USCL", "UPEN",
       "STYL", "CLUT", "CCOL", "CVAR", "LYDT", "LNS3", "PLAN", "PROJ", "CTSC", "MTRX", "TRSP", "NBOK", "PSPA", "DFTF", "OPER", "OXGN", "FTYP", "GRID"};
   EXPECT_EQ(tags, expected);
 }
@@ -460,7 +463,7 @@ TEST_F(NatifTest, OlderChunksAreBroughtToTheCurrentLayouts) {
   ASSERT_EQ(Load(Frame({{"VRKX", Header()},
                         {"REVL", be32(1)},
                         {"POVP", be32(1) + oldPov + be32(9)},
-                        {"LYCB", be32(1) + oldComb + be32(6)},
+                        {"LYCB", be32(1) + oldComb + be32(0)},
                         {"SCNP", be32(1) + Scene(true)},
                         {"WRKT", oldSessions}})),
             1);
@@ -476,17 +479,44 @@ TEST_F(NatifTest, OlderChunksAreBroughtToTheCurrentLayouts) {
   EXPECT_EQ(pov[43], 0);
   ASSERT_EQ(pPov[0].layers.size(), 1u);
   EXPECT_EQ(pPov[0].layers[0], 9u);
-  const HELDCHUNK* lycb = Held("LYCB");
-  ASSERT_NE(lycb, nullptr);
-  ASSERT_EQ(lycb->payload.size(), 4 + 64 + 4);
-  EXPECT_EQ(Endian_GetBE32(lycb->payload.data() + 4), 64u);
-  EXPECT_EQ(Endian_GetBE32(lycb->payload.data() + 4 + 52), 505u);
-  EXPECT_EQ(Endian_GetBE32(lycb->payload.data() + 4 + 64), 6u);
+  // The older combination is the document's, as a current one.
+  ASSERT_EQ(pCombinaison.size(), 1u);
+  EXPECT_EQ(std::string(pCombinaison[0].name), std::string(39, 'k'));
+  EXPECT_EQ(pCombinaison[0].layers, std::vector<int>{0});
+  EXPECT_EQ(pCombinaison[0].scope, 505);
   EXPECT_EQ(Held("SCNP"), nullptr);  // revision below 4: scenes skipped
   const HELDCHUNK* wrk = Held("WRK1");
   ASSERT_NE(wrk, nullptr);
   EXPECT_EQ(Endian_GetBE32(wrk->payload.data()), 4u + 56u);
   EXPECT_STREQ(reinterpret_cast<const char*>(wrk->payload.data() + 8 + 16), "Anonym.");
+}
+
+// The live scene record goes into every document, in both layouts, and comes back as the live record.
+TEST_F(NatifTest, TheLiveSceneTravelsWithTheDocument) {
+  const TvScene saved = tvScene;
+  tvScene.fadingOn = 1;
+  tvScene.fadeNear = 12.5f;
+  tvScene.skyOn = 1;
+  tvScene.engineRunning = 1;
+  const Bytes doc = Save();
+  DOCSOURCE in{doc.data(), doc.size(), 0};
+  CHUNK c;
+  std::map<std::string, uint32_t> lengths;
+  while (Chunk_Next(in, &c) == CHUNK_OK) {
+    lengths[Chunk_TagText(c.tag)] = c.length;
+    if (Chunk_TagText(c.tag) == "SNC1") EXPECT_EQ(c.payload[4], 0) << "no run-time state is stored";
+  }
+  EXPECT_EQ(lengths["SCNC"], 892u);
+  EXPECT_EQ(lengths["SNC1"], 1068u);
+  tvScene.fadingOn = 0;
+  tvScene.fadeNear = 0;
+  tvScene.skyOn = 0;
+  ASSERT_EQ(Load(doc), 1);
+  EXPECT_EQ(tvScene.fadingOn, 1);
+  EXPECT_FLOAT_EQ(tvScene.fadeNear, 12.5f);
+  EXPECT_EQ(tvScene.skyOn, 1);
+  EXPECT_EQ(tvScene.engineRunning, 1) << "the program's own engine state stays";
+  tvScene = saved;
 }
 
 TEST_F(NatifTest, RunTimeFieldsOfScenesAreCleared) {
