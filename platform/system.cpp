@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QClipboard>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -188,6 +189,17 @@ std::optional<std::vector<uint8_t>> ReadBundleResource(const std::string& relati
     int16_t err;
     if (!ReadWholeFile(p, out, &err)) return std::nullopt;
     return out;
+}
+
+bool BundleJsonString(const std::string& file, const std::string& key, std::string& outUtf8) {
+    auto bytes = ReadBundleResource(file);
+    if (!bytes) return false;
+    QJsonDocument doc =
+        QJsonDocument::fromJson(QByteArray(reinterpret_cast<const char*>(bytes->data()), qsizetype(bytes->size())));
+    QJsonValue v = doc.isObject() ? doc.object().value(QString::fromStdString(key)) : QJsonValue();
+    if (!v.isString()) return false;
+    outUtf8 = v.toString().toStdString();
+    return true;
 }
 
 bool BundleInfoString(const std::string& key, std::string& outUtf8) {
@@ -397,6 +409,12 @@ std::vector<std::string> ClipboardFlavours() {
 
 void ClipboardClear() {
     if (QClipboard* c = clipboard()) c->clear();
+}
+
+std::string Sha256Hex(const std::string& bytes) {
+    return QCryptographicHash::hash(QByteArray(bytes.data(), qsizetype(bytes.size())), QCryptographicHash::Sha256)
+        .toHex()
+        .toStdString();
 }
 
 double AbsoluteTime() { return double(QDateTime::currentMSecsSinceEpoch() - 978307200000LL) / 1000.0; }

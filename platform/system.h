@@ -16,6 +16,8 @@ std::optional<std::vector<uint8_t>> ReadBundleResource(const std::string& relati
 // The bundle's information keys: resources/Info.json, one flat JSON object of keys to strings or numbers.
 // Answers false when the key is missing; numbers come back in their JSON text.
 bool BundleInfoString(const std::string& key, std::string& outUtf8);
+// A string value of a JSON object file of the bundle; false when the file, the key or a string value is missing.
+bool BundleJsonString(const std::string& file, const std::string& key, std::string& outUtf8);
 
 // Numbered string tables: resources/strings/TABLE.strings, one entry a line, "NUMBER<TAB>TEXT", UTF-8, with the
 // escapes \n \r \t \\ and \xHH; lines starting with '#' are comments. Answers false when the entry is missing.
@@ -56,6 +58,8 @@ void ClipboardClear();
 
 // ---- Clocks.
 double AbsoluteTime();   // seconds since 1 January 2001, 00:00 UTC
+// The SHA-256 digest of the bytes, as 64 lower-case hexadecimal digits.
+std::string Sha256Hex(const std::string& bytes);
 uint32_t TickCount();    // ticks of 1/60 s on the monotonic clock
 uint64_t UpTimeNanoseconds();
 

@@ -59,6 +59,7 @@
 #include "windowing/strings.h"
 #include "windowing/timers.h"
 #include "drawing/editline.h"
+#include "shell/worksession.h"
 
 uint8_t bDocMustBeSavedAsNatif = 0;
 uint8_t bAddPreviewToNativDoc = 1, bCollectImagesWhenSave = 0, bCreateProjectFolderWhenSave = 0;
@@ -253,6 +254,7 @@ void AfterRead(const std::string& pathUtf8, uint32_t kind, uint32_t creator)
     Model_CalculGroupExtrema(&globalModelExtrema);
     Model_Calcul(5, &rectDrawWin);
     SetCurrentName(pathUtf8);
+    Session_AfterRead();
     if (bNatifLoadIncomplete) {
         // What was read of a damaged file is not the file: it stays untitled and modified, so that a save never
         // writes it over the original unnoticed.
@@ -366,6 +368,8 @@ Written Write(const std::string& pathUtf8, uint32_t type, FSSPEC* spec)
 {
     const bool preview = bAddPreviewToNativDoc != 0;
     FSRef ref;
+    if (type == K("YMDL") || type == K("YZDL"))
+        Session_CloseIntoDocument();  // the document keeps one session more per save
     if (type == K("YMDL")) {
         if (Natif_FileSave(spec, nullptr, 0) != 1)
             return Written::Failed;
@@ -571,6 +575,7 @@ void File_New()
     Proj_Dispose();
     Variable_PurgeModelVariable();
     Natif_ClearHeld();  // the points of view, their folders and the static cameras with the held chunks
+    Session_NewDocument();
     Motif_ReloadMotif();   // the patterns of the previous document go
     CotationStyle_PurgeDocumentStyles();
     CotationStyle_ReloadStyles();

@@ -40,6 +40,10 @@
 #include "shell/cmdview.h"
 #include "drawing/hiddencmds.h"
 #include "shell/command.h"
+#include "shell/worksession.h"
+#include "shell/operators.h"
+#include "shell/help.h"
+#include "shell/crash.h"
 #include "shell/globals.h"
 #include "viewpoints/pov.h"
 #include "view/projection.h"
@@ -168,14 +172,16 @@ plat::OSStatus applicationHandler(plat::HandlerCall*, plat::Event& e, void*) {
         return plat::eventNotHandledErr;
     }
     if (cls == plat::kEventClassApplication) {
-        // Activation follows the program in front; the working session's time follows it once sessions exist.
+        // Activation follows the program in front, and the working session counts only the time in front.
         if (kind == plat::kEventAppActivated && bApplicationOK) {
             if (hwndDraw) plat::BringToFront(hwndDraw);
             bApplicationIsActive = 1;
+            Session_ActivateWorkingSession(&CurrentWorkingSession);
             return plat::noErr;
         }
         if (kind == plat::kEventAppDeactivated && bApplicationOK && bApplicationIsActive) {
             bApplicationIsActive = 0;
+            Session_SuspendWorkingSession(&CurrentWorkingSession);
             return plat::noErr;
         }
         return plat::eventNotHandledErr;
@@ -407,6 +413,10 @@ void Main_InstallApplicationHandler() {
     INTF_InstallCommands();  // status bar, decoration, dialog bars and environments
     MatchBox_Install();      // the snap options bar and the snap commands
     Stamp_Install();         // the stamp navigator
+    Command_InstallWorkSessionHandlers();
+    Command_InstallOperatorHandlers();
+    Command_InstallHelpHandlers();
+    Command_InstallCrashHandlers();
     LAY_InstallWindow();     // the layer window and the layer commands
     Command_SetHandler(537, aboutHandler);
 }

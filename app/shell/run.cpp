@@ -35,6 +35,10 @@
 #include "shell/prefs.h"
 #include "shell/stock.h"
 #include "shell/testhook.h"
+#include "shell/worksession.h"
+#include "shell/operators.h"
+#include "shell/crash.h"
+#include "platform/crashlog.h"
 #include "view/projection.h"
 #include "view/undo.h"
 #include "viewpoints/pov.h"
@@ -120,6 +124,7 @@ int Shell_Startup(int argc, char** argv) {
     bApplicationOK = 0;
     plat::LogLine("Run Vornik");
     if (!bundleIsComplete()) return 5;
+    plat::InstallCrashReports();
     // The menu bar of the interface file.
     if (!plat::SetMenuBarFromInterface("VRKNibRes", "MenuBar", nullptr))
         return fail(100, "The menu bar could not be loaded from the bundle (" + plat::BundlePath() + ").");
@@ -130,6 +135,8 @@ int Shell_Startup(int argc, char** argv) {
     // Without the favourites, the grid starts as the standard grid of the model unit.
     if (!Prefs_LoadAtStartUp()) Grille_SetStandardGrid(iWorldUnitCode);
     if (!bDrawWithQuartz && !bDrawWithFastDraw) bDrawWithFastDraw = 1;
+    // The document's session table and the working session of the operator of the preferences.
+    Session_NewDocument();
     pump();
     SetCursorArrow();
     InitCursors();
@@ -193,9 +200,22 @@ int Shell_Startup(int argc, char** argv) {
     Command_Post(358);
     Command_Post(527);
     bApplicationOK = 1;
+    // The program came to the front while it started: its time counts from now.
+    if (plat::IsApplicationActive()) {
+        bApplicationIsActive = 1;
+        Session_ActivateWorkingSession(&CurrentWorkingSession);
+    }
     plat::LogLine("Main window shown");
     Shell_InstallTestHook();
     Main_OpenPendingDocument();
+    // The operator who works now, when the installation has several (as the loop's first event), then the crash
+    // reports of earlier runs, once no window waits for an answer.
+    OPERATORS_OnStart();
+    plat::InstallTimer(0.5, 0.5, [](plat::TimerRef t, void*) {
+        if (bFlag[5]) return;
+        plat::RemoveTimer(t);
+        CRASH_OnStart();
+    }, nullptr);
     g_started = true;
     return 0;
 }

@@ -1,4 +1,6 @@
 #include "shell/startwin.h"
+#include "shell/help.h"
+#include "shell/operators.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -286,6 +288,13 @@ void STARTSERVICES_OnCommand(StartWindow* st, uint32_t sig, int number, uint32_t
         Control_SetState(control(w, "DELV"), st->lockOpen && chosenVersion(st) >= 0);
     } else if (sig == plat::FourCC("DELV")) {
         deleteVersion(st);
+    } else if (sig == plat::FourCC("OPRA")) {
+        // Over the start window, hidden meanwhile.
+        plat::HideWindow(w);
+        OPERATORS_DialogMain(1, w);
+        plat::ShowWindow(w);
+    } else if (sig == plat::FourCC("Help")) {
+        Help_OpenPage("C05PROJE.htm", "LeProjet");
     } else if (sig == plat::FourCC("MRGR") || sig == plat::FourCC("REOR")) {
         // The chosen document is merged into the current one, or reorganised, once the window has closed.
         int i = chosenRecent(w);
@@ -397,9 +406,6 @@ void STARTSERVICES_DialogMain() {
                               startHandler, &st);
     plat::SetUserPaneProcs(control(w, "PREV"), paintPreview, nullptr, &st);
     Button_SetCheckCtl(control(w, "Cad3"), 0);
-    // The operators window and the help pages are not there yet.
-    for (const char* sig : {"OPRA", "Help"})
-        Control_SetState(GrabCRef(w, plat::FourCCFromText(sig), 0), false);
     STARTSERVICES_SetRecentBrowser(w);
     if (File_MRUCount() > 0) plat::ListSetRowSelected(control(w, "RCEN"), 0, true);
     chooseRecent(&st);

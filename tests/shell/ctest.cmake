@@ -100,6 +100,18 @@ add_test(NAME vornik_hostile_session
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_hostile_session PROPERTIES TIMEOUT 120)
 
+# Operators, the work time report and the help search in the running program, under a virtual display.
+add_test(NAME vornik_operators_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/operators_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_operators_session PROPERTIES TIMEOUT 150)
+
+# The crash reports of earlier runs: the start-up question and the mail composer, under a virtual display.
+add_test(NAME vornik_crash_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/crash_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_crash_session PROPERTIES TIMEOUT 150)
+
 # A new user's first minutes, under a virtual display with a window manager: bars and the preferences that fit
 # their texts, a tooltip that goes, fitted views, the selection's highlight, the notebook and line-style bar placed
 # and closed by Escape, a PDF in the documents folder, quiet quits, a notebook that stays closed at the next start

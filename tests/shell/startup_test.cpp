@@ -180,15 +180,22 @@ TEST_F(Shell, MenusEnableFromTheStateAndShowKeysAndAlternates) {
     EXPECT_TRUE(plat::MenuItemAt(file, quit).enabled);
     EXPECT_TRUE(plat::MenuItemAt(file, itemOf(file, "new ")).enabled);
     EXPECT_TRUE(plat::MenuItemAt(file, itemOf(file, "Prst")).enabled);
-    // A command of the menus that no handler takes is disabled.
+    // A command of the menus that no handler takes is disabled (every item of File has one now: the other menus
+    // are looked through).
     int unhandled = -1;
-    for (int i = 0; i < plat::MenuItemCount(file) && unhandled < 0; ++i) {
-        const uint32_t code = plat::MenuItemAt(file, i).command;
-        const int32_t id = code ? Main_ConvertCommandToID(code) : 0;
-        if (id > 0 && !Command_HasHandler(id)) unhandled = i;
+    plat::Menu* menu = nullptr;
+    for (int m = 200; m <= 212 && unhandled < 0; ++m) {
+        menu = plat::MenuBarMenu(m);
+        if (!menu) continue;
+        plat::PrepareMenuForShow(menu);
+        for (int i = 0; i < plat::MenuItemCount(menu) && unhandled < 0; ++i) {
+            const uint32_t code = plat::MenuItemAt(menu, i).command;
+            const int32_t id = code ? Main_ConvertCommandToID(code) : 0;
+            if (id > 0 && !Command_HasHandler(id)) unhandled = i;
+        }
     }
     ASSERT_GE(unhandled, 0);
-    EXPECT_FALSE(plat::MenuItemAt(file, unhandled).enabled);
+    EXPECT_FALSE(plat::MenuItemAt(menu, unhandled).enabled);
     EXPECT_EQ(plat::MenuItemKeyText(file, quit), "Ctrl+Q");
     EXPECT_EQ(plat::MenuItemKeyText(file, save), "Ctrl+S");
     // Save As is an item of its own after Save, shown whatever the modifiers, with its own key.
@@ -223,21 +230,21 @@ TEST_F(Shell, MenusEnableFromTheStateAndShowKeysAndAlternates) {
     plat::SendEventToTarget(closed, plat::ApplicationTarget());
     EXPECT_TRUE(plat::MenuItemAt(file, itemOf(file, "new ")).enabled);
 
-    // A command that comes to be served is enabled the next time its menu opens, and checked from its state.
+    // A command that comes to be served is enabled the next time its menu opens, and checked from its state: the
+    // unserved item found above.
     plat::Menu* help = plat::MenuBarMenu(212);
     ASSERT_NE(help, nullptr);
     plat::PrepareMenuForShow(help);
     EXPECT_TRUE(plat::MenuItemAt(help, itemOf(help, "habo")).enabled);
-    int index = itemOf(help, "hind");
-    EXPECT_FALSE(plat::MenuItemAt(help, index).enabled);
-    Command_SetHandler(535, [](COMMANDCALL& call) -> int32_t {
+    const int32_t served = Main_ConvertCommandToID(plat::MenuItemAt(menu, unhandled).command);
+    Command_SetHandler(served, [](COMMANDCALL& call) -> int32_t {
         call.state |= kCmdChecked;
         if (Command_Gate(call, 0)) return call.state;
         return Command_Finish(call, CommandOutcome::Acted);
     });
-    plat::PrepareMenuForShow(help);
-    EXPECT_TRUE(plat::MenuItemAt(help, index).enabled);
-    EXPECT_TRUE(plat::MenuItemAt(help, index).checked);
+    plat::PrepareMenuForShow(menu);
+    EXPECT_TRUE(plat::MenuItemAt(menu, unhandled).enabled);
+    EXPECT_TRUE(plat::MenuItemAt(menu, unhandled).checked);
 }
 
 TEST_F(Shell, TheHighlightedItemShowsItsHelpText) {

@@ -31,13 +31,15 @@ waitfor "Opened $home/house.vrxx" 50 || fail "the document was not opened"
 "$exe" 2>>"$home/second.log" || fail "a second plain launch ended with $?"
 kill -0 $pid || fail "the first instance went away"
 
-# The Help menu from the keyboard: its first enabled item is the about box.
+# The Help menu from the keyboard: its last item is the about box (Up from the first item wraps to it).
 wid=$(xdotool search --sync --onlyvisible --name "vornik" | head -1)
 [ -n "$wid" ] || fail "no window found"
 xdotool windowfocus --sync "$wid" 2>/dev/null || xdotool windowfocus "$wid"
 sleep 0.3
 xdotool key alt+h
 sleep 0.5
+xdotool key Up
+sleep 0.2
 xdotool key Return
 about=""
 for _ in $(seq 1 50); do

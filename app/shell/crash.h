@@ -1,0 +1,20 @@
+// The check for the program's own crash reports at start-up, and the folders that the program shows on the desktop.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The crash reports of this program in the crash reports folder: the plain, visible files whose name holds
+// "Vornik ". An unreachable folder gives none.
+std::vector<std::string> CRASH_GetCrashLogFiles();
+int CRASH_GetCrashLogFilesCount();  // -1 when the folder cannot be read
+// The question at start-up when there are reports: write to support with them attached (in the desktop's mail
+// composer, which the user sends or not), not now (asked again at the next start), or show them.
+void CRASH_OnStart();
+// The folder and a plain e-mail link to support (without attachments).
+void CRASH_OpenDefaultMail();
+// Shows a folder on the desktop: 1196 the program's support folder, 1198 its settings folder, 1199 the crash
+// reports folder; any other value the support folder.
+int FILE_OpenFolder(int which);
+
+void Command_InstallCrashHandlers();  // 1196, 1198, 1199 and 1200

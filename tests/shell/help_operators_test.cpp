@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "shell/help.h"
+#include "shell/operators.h"
+
+namespace {
+
+std::vector<uint8_t> bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+
+std::string stripped(std::string page, std::string* title = nullptr) {
+    char t[256] = {};
+    Help_HtmlToTxt(reinterpret_cast<uint8_t*>(page.data()), page.size(), title ? t : nullptr, sizeof t);
+    if (title) *title = t;
+    std::string out;
+    for (char c : page)
+        if (c) out += c;
+    return out;
+}
+
+TEST(HelpText, TagsGoAndEntitiesBecomeTheirCharacter) {
+    std::string title;
+    EXPECT_EQ(stripped("<html><head><title>Les &eacute;tages</title></head><body>A&nbsp;<b>b</b> &lt;c&gt; &#233;"
+                       "&bogus; &Ouml;&Ocirc;</body>",
+                       &title),
+              "Les \x8etagesA b <c> \x8e \x85\x85");
+    EXPECT_EQ(title, "Les \x8etages");
+    struct Case { const char* entity; uint8_t byte; };
+    for (Case c : {Case{"oelig", 0xCF}, Case{"#339", 0xCF}, Case{"reg", 0xA8}, Case{"#8230", 0xC9}, Case{"Eacute", 0x83},
+                   Case{"EACUTE", 0}, Case{"", 0}})
+        EXPECT_EQ(Help_EntityByte(c.entity), c.byte) << c.entity;
+}
+
+TEST(HelpText, SearchFoldsAccentsAndCaseOnlyAsAsked) {
+    // été, ete, Ete and Été in a page.
+    std::string page = stripped("<p>\x8e\x74\x8e ete Ete \x83t\x8e</p>");
+    auto find = [&](const char* what, bool cs, bool as) {
+        return Help_FindInPage(reinterpret_cast<const uint8_t*>(page.data()), page.size(), what, cs, as).size();
+    };
+    EXPECT_EQ(find("\x8et\x8e", false, false), 3u);  // été, ete, Ete; the capital É is not folded
+    EXPECT_EQ(find("\x83t\x8e", false, false), 3u);  // the search text's own capital is lowered
+    EXPECT_EQ(find("ete", false, true), 2u);
+    EXPECT_EQ(find("Ete", true, false), 1u);
+    EXPECT_EQ(find("\x8et\x8e", true, true), 1u);
+    // Tags, line ends and blanks after a blank match one blank; "oe" matches the ligature.
+    std::string p2 = stripped("hello</b>\r\n   world, c\xCFur");
+    EXPECT_EQ(Help_FindInPage(reinterpret_cast<const uint8_t*>(p2.data()), p2.size(), "hello world", false, false).size(), 1u);
+    EXPECT_EQ(Help_FindInPage(reinterpret_cast<const uint8_t*>(p2.data()), p2.size(), "coeur", false, false).size(), 1u);
+}
+
+TEST(HelpBook, TheBundledBookIsSearchedAndMarked) {
+    bool overflow = true;
+    std::vector<HELPHIT> hits = Help_Search("extrusion", false, false, 500, &overflow);
+    ASSERT_FALSE(hits.empty()) << Help_Folder();
+    EXPECT_FALSE(overflow);
+    for (const HELPHIT& h : hits) EXPECT_EQ(h.file[0], 'C') << h.file;
+    std::vector<HELPHIT> etage = Help_Search("etage", false, false, 500, nullptr);
+    ASSERT_EQ(etage.size(), 1u);
+    EXPECT_EQ(etage[0].file, "C09LAYE.htm");
+    const std::string preview = Help_Preview(etage[0], 5);
+    EXPECT_NE(preview.find("\xF0\x8etage\xF0"), std::string::npos) << preview;
+    EXPECT_TRUE(Help_Search("etage", false, true, 500, nullptr).empty());
+    // The overflow row ends a long list.
+    EXPECT_EQ(Help_Search("the ", false, false, 3, &overflow).size(), 3u);
+    EXPECT_TRUE(overflow);
+}
+
+TEST(OperatorsFile, ListsRoundTripAndDamageIsRefused) {
+    std::vector<OPERATORNAME> list = {OPERATORS_Name("  Anne "), OPERATORS_Name("Bruno"),
+                                      OPERATORS_Name(std::string(60, 'x'))};
+    EXPECT_STREQ(list[0].name, "Anne");
+    EXPECT_EQ(std::strlen(list[2].name), 39u);
+    int z = -1;
+    std::vector<uint8_t> file = OPERATORS_Encode(list, &z);
+    EXPECT_EQ(z, Z_OK);
+    EXPECT_EQ(file[0], 120);  // the length, little-endian
+    EXPECT_EQ(file[1], 0);
+    std::vector<OPERATORNAME> back;
+    ASSERT_TRUE(OPERATORS_Decode(file, &back, &z));
+    ASSERT_EQ(back.size(), 3u);
+    EXPECT_STREQ(back[1].name, "Bruno");
+    // A name without its end inside its 40 bytes is cut.
+    std::vector<uint8_t> raw(40, 'y');
+    uLongf n = compressBound(40);
+    std::vector<uint8_t> packed(4 + n);
+    compress(packed.data() + 4, &n, raw.data(), 40);
+    packed.resize(4 + n);
+    packed[0] = 40;
+    ASSERT_TRUE(OPERATORS_Decode(packed, &back, &z));
+    EXPECT_EQ(std::strlen(back[0].name), 39u);
+    struct Damage { const char* what; size_t at; uint8_t value; };
+    for (Damage d : {Damage{"length not a multiple of 40", 0, 119}, Damage{"length larger than the list", 0, 160},
+                     Damage{"length beyond any list", 3, 0x7f}, Damage{"body damaged", 6, 0xff}}) {
+        std::vector<uint8_t> bad = file;
+        bad[d.at] = d.value;
+        EXPECT_FALSE(OPERATORS_Decode(bad, &back, &z)) << d.what;
+    }
+    EXPECT_FALSE(OPERATORS_Decode(bytes("ab"), &back, &z));
+}
+
+}  // namespace

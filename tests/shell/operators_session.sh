@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# Operators, work time and the help, in the running program under a window manager. An installation with two
+# operators shows the operators window at start-up; a wrong administrator password keeps the lock closed, the right
+# one opens it, and a name typed with blanks around it is added without them. Anne is chosen, works a while, then
+# Bruno is chosen from File > Operators and works a while; the document saved then keeps both sessions, and the work
+# time report lists both and goes to the text file chosen in its panel. The help search finds "extrusion", finds
+# "étage" from "etage", and its Open button hands the marked page to the desktop's browser.
+. "$(dirname "$0")/../lib/desktop.sh" "$1"
+
+# The installation: a copy of the bundle whose management settings hold the digest of the password "sesame".
+cp -r "$(dirname "$exe")/resources" "$home/bundle"
+digest=$(printf '%s' "s1sesame" | sha256sum | cut -d' ' -f1)
+printf '{ "AdministratorPW": "sha256:s1:%s", "DefaultUser": "New operator" }\n' "$digest" >"$home/bundle/Management.json"
+export VORNIK_BUNDLE=$home/bundle
+# Two operators in the operators file.
+mkdir -p "$home/data/vornik"
+python3 - "$home/data/vornik/Operators" <<'PY'
+import sys, struct, zlib
+names = b"".join(n.ljust(40, b"\0") for n in (b"Anne", b"Bruno"))
+open(sys.argv[1], "wb").write(struct.pack("<I", len(names)) + zlib.compress(names))
+PY
+operators() {
+  python3 - "$home/data/vornik/Operators" <<'PY'
+import sys, struct, zlib
+b = open(sys.argv[1], "rb").read()
+n = struct.unpack("<I", b[:4])[0]
+body = zlib.decompress(b[4:])
+assert len(body) == n
+print(",".join(body[i:i + 40].split(b"\0")[0].decode() for i in range(0, n, 40)))
+PY
+}
+# The desktop's browser: a stand-in that notes the address it is given.
+mkdir -p "$home/bin"
+printf '#!/bin/sh\necho "$@" >>"%s/browser.log"\n' "$home" >"$home/bin/xdg-open"
+chmod +x "$home/bin/xdg-open"
+export PATH=$home/bin:$PATH
+
+wm_start
+app_start menus
+modal_wait "Operators"
+w=$modal
+sleep 0.5
+# The list shows the two names (drawn text in the list's area).
+shot "$home/operators.png" "$w"
+[ "$(count_drawn "$home/operators.png" 20 38 150 40)" -gt 30 ] || fail "the operators list shows no names"
+# A wrong password: the lock stays closed; the right one opens it.
+win_click "$w" 320 66
+xdotool type --delay 20 "wrong"
+modal_click "Operators" "Unlock"
+sleep 1.2
+[ "$(grep -c "Operators lock closed" "$home/log")" -ge 2 ] || fail "a wrong password was not refused"
+grep -q "Operators lock open" "$home/log" && fail "a wrong password opened the lock"
+win_click "$w" 320 66
+keys ctrl+a
+xdotool type --delay 20 "sesame"
+modal_click "Operators" "Unlock"
+waitlog "Operators lock open" 30 || fail "the right password did not open the lock"
+# Add: the new operator's name is typed with blanks around it and kept on Return.
+modal_click "Operators" "Add"
+sleep 0.3
+keys ctrl+a
+xdotool type --delay 20 "  Chloe  "
+keys Return
+sleep 0.3
+# Anne, the first row, is chosen.
+win_click "$w" 60 44
+modal_click "Operators" "Choose"
+waitlog "Operator chosen: Anne" 30 || fail "choosing Anne did not take"
+[ "$(operators)" = "Anne,Bruno,Chloe" ] || fail "the operators file holds $(operators)"
+sleep 2
+# Bruno, the row under Anne, from File > Operators.
+menu_choose "File" "Operators.*"
+modal_wait "Operators"
+w=$modal
+sleep 0.3
+win_click "$w" 60 44
+keys Down
+modal_click "Operators" "Choose"
+waitlog "Operator chosen: Bruno" 30 || fail "choosing Bruno did not take"
+sleep 2
+# Saved: the document keeps one session per operator change and one for the save.
+win_focus "$main"
+keys ctrl+shift+s
+modal_wait "Save the document as:"
+sleep 0.3
+keys ctrl+a
+xdotool type --delay 20 "$home/house.vrxx"
+keys Return
+for _ in $(seq 1 50); do [ -s "$home/house.vrxx" ] && break; sleep 0.1; done
+grep -q "WRK1" "$home/house.vrxx" || fail "the document holds no session table"
+grep -qa "Bruno" "$home/house.vrxx" || fail "the document does not keep Bruno's session"
+grep -qa "Anne" "$home/house.vrxx" || fail "the document does not keep Anne's session"
+# The report, then its file by the panel.
+menu_choose "File" "Work Time Report.*"
+modal_wait "Save the work sessions as:"
+sleep 0.3
+keys ctrl+a
+xdotool type --delay 20 "$home/times.txt"
+keys Return
+for _ in $(seq 1 50); do [ -s "$home/times.txt" ] && break; sleep 0.1; done
+[ -s "$home/times.txt" ] || fail "the report file was not written"
+grep -q "(Anne)" "$home/times.txt" || fail "the report does not list Anne: $(cat "$home/times.txt")"
+grep -q "(Bruno)" "$home/times.txt" || fail "the report does not list Bruno: $(cat "$home/times.txt")"
+grep -q "(3 sessions)" "$home/times.txt" || fail "the report does not count 3 sessions: $(cat "$home/times.txt")"
+# Anne worked a few seconds in front of the desktop (two of them waiting, the rest in the menus and windows).
+grep "(Anne)" "$home/times.txt" | grep -Eq "0h 00mn (0[2-9]|1[0-9])s" || fail "Anne's time is wrong: $(cat "$home/times.txt")"
+
+# The help search.
+notebook=$(win_find "^Notebook$")
+[ -n "$notebook" ] && win_close "$notebook"
+menu_choose "Help" "Search the help.*"
+modal_wait "Search the Help"
+h=$modal
+sleep 0.3
+win_click "$h" 200 28
+xdotool type --delay 20 "extrusion"
+modal_click "Search the Help" "Search"
+waitlog "Help search for extrusion: [1-9]" 30 || fail "the search for extrusion found nothing"
+grep -q "Help found C08CONS.htm" "$home/log" || fail "the Construct page was not listed"
+win_click "$h" 200 28
+keys ctrl+a
+xdotool type --delay 20 "etage"
+modal_click "Search the Help" "Search"
+waitlog "Help search for etage: 1 found" 30 || fail "etage did not find the one page with étage"
+shot "$home/search.png" "$h"
+[ "$(count_drawn "$home/search.png" 20 84 400 20)" -gt 30 ] || fail "the result list shows nothing"
+modal_click "Search the Help" "Open"
+for _ in $(seq 1 50); do [ -s "$home/browser.log" ] && break; sleep 0.1; done
+grep -q "HTMLFINDER.HTM#HTMLFINDER" "$home/browser.log" || fail "the browser was not given the found page"
+grep -q '<a name="HTMLFINDER"></a>&eacute;tage' "$home/data/vornik/Help/HTMLFINDER.HTM" ||
+  fail "the marked copy has no anchor at the occurrence"
+modal_click "Search the Help" "Close"
+sleep 0.5
+app_quit
