@@ -1,5 +1,6 @@
 // OBJ export and import of a layer of 10^6 triangles (a 708 x 708 grid of nodes), against the assimp library's
 // own import of the same file in the same run. Export throughput is reported as bytes_per_second of the file.
+// Also the import of 10^3 and 10^5 material names (within 2 s) against assimp on the same file.
 // Run with --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true for stable ratios.
 #include <benchmark/benchmark.h>
 
@@ -20,6 +21,7 @@
 #include "platform/events.h"
 #include "view/projection.h"
 #include "viewpoints/pov.h"
+#include "windowing/dialog.h"
 #include "windowing/files.h"
 
 namespace {
@@ -82,6 +84,14 @@ std::string ExportedFile()
     return path;
 }
 
+// A layer table with one empty current layer, for the next import.
+void EmptyLayerTable()
+{
+    LAY_FreeTable();
+    LAY_InitTable();
+    LAY_ChangeCur(LAY_Create(0, 0, 0), 0);
+}
+
 void BM_ObjExport(benchmark::State& state)
 {
     GridModel();
@@ -100,9 +110,7 @@ void BM_ObjImport(benchmark::State& state)
     std::snprintf(ref.path, sizeof ref.path, "%s", path.c_str());
     for (auto _ : state) {
         state.PauseTiming();
-        LAY_FreeTable();
-        LAY_InitTable();
-        LAY_ChangeCur(LAY_Create(0, 0, 0), 0);
+        EmptyLayerTable();
         state.ResumeTiming();
         benchmark::DoNotOptimize(Txt_ReadTrimble(&ref));
     }
@@ -119,8 +127,49 @@ void BM_AssimpImportSameFile(benchmark::State& state)
     }
 }
 
+// A file of n faces, each after a material of its own: the import of many material names, its recolouring dialog
+// filled and answered at once, against assimp reading the same file. Items are material names.
+std::string MaterialsFile(int n)
+{
+    const std::string path = Folder() + "/materials-" + std::to_string(n) + ".obj";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fputs("v 0 0 0\nv 1 0 0\nv 0 1 0\n", f);
+    for (int i = 0; i < n; ++i)
+        std::fprintf(f, "usemtl material-%d\nf 1 2 3\n", i);
+    std::fclose(f);
+    return path;
+}
+
+void BM_ObjImportMaterials(benchmark::State& state)
+{
+    const std::string path = MaterialsFile(int(state.range(0)));
+    FSRef ref{};
+    std::snprintf(ref.path, sizeof ref.path, "%s", path.c_str());
+    SetModalDialogResponder([](HWND w) { UTIL_EndModalDialog(w, 1); });
+    for (auto _ : state) {
+        state.PauseTiming();
+        EmptyLayerTable();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(Txt_ReadTrimble(&ref));
+    }
+    SetModalDialogResponder({});
+    state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+}
+
+void BM_AssimpImportMaterials(benchmark::State& state)
+{
+    const std::string path = MaterialsFile(int(state.range(0)));
+    for (auto _ : state) {
+        Assimp::Importer importer;
+        benchmark::DoNotOptimize(importer.ReadFile(path, 0));
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+}
+
 }  // namespace
 
+BENCHMARK(BM_ObjImportMaterials)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_AssimpImportMaterials)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ObjExport)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ObjImport)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_AssimpImportSameFile)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -10,6 +10,7 @@
 #include "exchange/gsi.h"
 #include "exchange/obj.h"
 #include "exchange/textfile.h"
+#include "model/heap.h"
 #include "model/layer.h"
 #include "model/object.h"
 #include "platform/alerts.h"
@@ -71,7 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     pCurPov = &povPers;
     LAY_ChangeCur(LAY_Create(0, 0, 0), 0);
     switch (data[0] % 4) {
-    case 0: Txt_AcceptTrimble(&ref), Txt_ReadTrimble(&ref); break;
+    case 0:
+        Txt_AcceptTrimble(&ref), OBJ_Import(&ref, nullptr);
+        AllocPtr2_(&pBillOfMaterial, 0, 0);
+        break;
     case 1: Txt_Accept(&ref), Txt_Read(&ref); break;
     case 2: Txt_AcceptGeo(&ref), Txt_ReadGeo(&ref); break;
     default: GSI_Accept(&ref), GSI_ReadFile(&ref, data[0] & 4); break;

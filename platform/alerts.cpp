@@ -50,9 +50,10 @@ AlertSpec Normalised(const AlertSpec& specIn) {
 
 bool CanShow() { return HasDisplay() && qobject_cast<QApplication*>(QCoreApplication::instance()); }
 
-void LogAnswer(const AlertSpec& spec) {
+void LogAnswer(const AlertSpec& spec, int hit = 0) {
+    const int button = hit >= 1 && hit <= int(spec.buttons.size()) ? hit : spec.defaultButton;
     LogLine("Alert: " + spec.message + (spec.explanation.empty() ? "" : " — " + spec.explanation) +
-            " [answered: " + spec.buttons[spec.defaultButton - 1] + "]");
+            " [answered: " + spec.buttons[button - 1] + "]");
 }
 
 // The message box of an alert or sheet, its buttons in the caller's numbering.
@@ -138,8 +139,11 @@ int RunAlert(const AlertSpec& specIn) {
                                                               : OwnerWidgetFor(WindowClass::Alert, nullptr);
     std::unique_ptr<QMessageBox> box(MakeBox(spec, parent, &buttons));
     if (spec.centerOnOwner) CentreOn(box.get(), spec.owner);
+    LogLine("Alert shown: " + spec.message);
     RunToolkitDialog(*box);
-    return HitOf(spec, box.get(), buttons);
+    const int hit = HitOf(spec, box.get(), buttons);
+    LogAnswer(spec, hit);
+    return hit;
 }
 
 bool ShowSheet(const AlertSpec& specIn, SheetDone done) {

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <new>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -71,24 +72,29 @@ int16_t ErrnoToFileError(int e) {
 
 FileHandle FileOpen(const std::string& path, OpenMode mode, int16_t* err) {
     int flags = mode == OpenMode::Read ? O_RDONLY : mode == OpenMode::Write ? O_WRONLY : O_RDWR;
-    int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    // Opened without waiting (a pipe with no writer or a terminal would hold the open for ever), then checked: only
+    // a plain file is kept, and it goes back to ordinary blocking reads and writes.
+    int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
-        setErr(err, ErrnoToFileError(errno));
+        setErr(err, errno == ENXIO ? kErrIsFolder : ErrnoToFileError(errno));
         return 0;
     }
     struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    const bool stated = ::fstat(fd, &st) == 0;
+    if (!stated || !S_ISREG(st.st_mode)) {
+        const int e = errno;
         ::close(fd);
-        setErr(err, kErrIsFolder);
+        setErr(err, stated ? kErrIsFolder : ErrnoToFileError(e));
         return 0;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     setErr(err, kErrNone);
     return fd + 1;
 }
 
 FileHandle FileCreate(const std::string& path, bool openExisting, int16_t* err, uint32_t mode) {
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode_t(mode));
-    if (fd < 0 && errno == EEXIST && openExisting) fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 && errno == EEXIST && openExisting) return FileOpen(path, OpenMode::ReadWrite, err);
     if (fd < 0) {
         setErr(err, ErrnoToFileError(errno));
         return 0;
@@ -222,16 +228,29 @@ std::vector<std::string> ListFolder(const std::string& path) {
 
 bool MoveToTrash(const std::string& path) { return QFile::moveToTrash(QString::fromStdString(path)); }
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, int16_t* err) {
+int64_t PlainFileSize(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? int64_t(st.st_size) : -1;
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, int16_t* err, uint64_t limit) {
+    out.clear();
     FileHandle h = FileOpen(path, OpenMode::Read, err);
     if (!h) return false;
     int64_t size = FileSize(h);
-    if (size < 0) {
+    if (size < 0 || uint64_t(size) > limit) {
         FileClose(h);
-        setErr(err, kErrIO);
+        setErr(err, size < 0 ? kErrIO : kErrFileBounds);
         return false;
     }
-    out.resize(size_t(size));
+    try {
+        out.resize(size_t(size));
+    } catch (const std::bad_alloc&) {
+        FileClose(h);
+        out = std::vector<uint8_t>();
+        setErr(err, kErrMemory);
+        return false;
+    }
     size_t got = 0;
     bool end;
     bool ok = FileRead(h, out.data(), out.size(), &got, &end, err);
@@ -291,6 +310,8 @@ FileHandle FileCreateBeside(const std::string& path, std::string* tempPath, int1
     setErr(err, kErrNone);
     return fd + 1;
 }
+
+int FileDescriptorOf(FileHandle h) { return fdOf(h); }
 
 bool WriteFileSafely(const std::string& path, const void* data, size_t size, int16_t* err) {
     std::string temp;

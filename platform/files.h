@@ -24,7 +24,8 @@ constexpr int16_t kErrBadRef = -51;        // rfNumErr
 constexpr int16_t kErrPermission = -54;    // permErr
 constexpr int16_t kErrMemory = -108;       // memFullErr
 constexpr int16_t kErrDirNotFound = -120;  // dirNFErr
-constexpr int16_t kErrIsFolder = -1302;    // notAFileErr
+constexpr int16_t kErrIsFolder = -1302;    // notAFileErr: a folder, a pipe, a device or a socket
+constexpr int16_t kErrFileBounds = -1309;  // fileBoundsErr: the file is larger than its reader takes
 
 int16_t ErrnoToFileError(int err);
 
@@ -34,7 +35,8 @@ enum class SeekFrom { Current = 1, End = 2, Start = 3 };
 // A file handle; 0 is never a valid handle.
 using FileHandle = int32_t;
 
-// Opens an existing file.
+// Opens an existing plain file. Pipes, devices and sockets are refused (kErrIsFolder) before anything could wait
+// on them: the open itself never blocks. Every file the program opens goes through here.
 FileHandle FileOpen(const std::string& path, OpenMode mode, int16_t* err);
 // Creates a new file (exclusive: kErrDuplicate when it exists) or, with `openExisting`, opens it unchanged.
 FileHandle FileCreate(const std::string& path, bool openExisting, int16_t* err, uint32_t mode = 0644);
@@ -55,6 +57,8 @@ FileHandle FileCreateAnonymous(int16_t* err);
 // document gets the mode the user's file-creation mask gives. *tempPath receives its name.
 FileHandle FileCreateBeside(const std::string& path, std::string* tempPath, int16_t* err);
 bool FileSync(FileHandle h);
+// The system descriptor of a handle (-1 for none), for the writers of this layer that need one.
+int FileDescriptorOf(FileHandle h);
 bool FileClose(FileHandle h);
 
 bool FileExists(const std::string& path);
@@ -66,7 +70,14 @@ std::vector<std::string> ListFolder(const std::string& path);        // names, s
 bool MoveToTrash(const std::string& path);
 
 // Whole-file helpers.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, int16_t* err);
+// What a file read whole may hold unless its reader says otherwise: the 2 GB that the program's 32-bit sizes hold.
+constexpr uint64_t kWholeFileLimit = 0x7FFFFFFFu;
+// Reads a plain file whole. A file larger than `limit` is refused with kErrFileBounds before anything is read; when
+// the memory cannot be had the answer is false with kErrMemory. Never throws.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, int16_t* err,
+                   uint64_t limit = kWholeFileLimit);
+// The size of the plain file at `path`, -1 when there is none (a folder, a pipe or a device included).
+int64_t PlainFileSize(const std::string& path);
 // Safe save: writes a temporary file beside the target, syncs it and renames it over the target.
 bool WriteFileSafely(const std::string& path, const void* data, size_t size, int16_t* err);
 

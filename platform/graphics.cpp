@@ -4,7 +4,9 @@
 #include <QColorDialog>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -18,6 +20,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/windows_internal.h"
 
 namespace plat {
@@ -163,6 +166,47 @@ PixelMap* ScaledPixelMap(const PixelMap* src, int width, int height) {
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawImage(QRectF(0, 0, width, height), src->image);
     return m;
+}
+
+std::vector<std::string> ImageWriterFormats() {
+    std::vector<std::string> out;
+    for (const QByteArray& f : QImageWriter::supportedImageFormats()) out.push_back(f.toLower().toStdString());
+    return out;
+}
+
+bool WritePixelMapFile(const PixelMap* map, const std::string& path, const char* format, int quality, int16_t* err) {
+    auto fail = [err](int16_t code) {
+        if (err) *err = code;
+        return false;
+    };
+    if (!map || !format) return fail(kErrIO);
+    // The same pixels read as opaque 32-bit words: the writer gets 24 bits of colour and no alpha, and no copy of
+    // the picture is made.
+    const QImage& source = map->image;
+    const QImage opaque(source.constBits(), source.width(), source.height(), source.bytesPerLine(),
+                        QImage::Format_RGB32);
+    std::string temp;
+    int16_t e = kErrNone;
+    FileHandle fd = FileCreateBeside(path, &temp, &e);
+    if (!fd) return fail(e ? e : kErrIO);
+    bool ok;
+    {
+        QFile file;
+        ok = file.open(FileDescriptorOf(fd), QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
+        if (ok) {
+            QImageWriter writer(&file, QByteArray(format));
+            if (quality >= 0) writer.setQuality(quality);
+            ok = writer.write(opaque) && file.flush();
+        }
+    }
+    ok = FileSync(fd) && ok;
+    ok = FileClose(fd) && ok;
+    if (ok) e = FileRename(temp, path);
+    if (!ok || e != kErrNone) {
+        FileDelete(temp);
+        return fail(e != kErrNone ? e : kErrIO);
+    }
+    return true;
 }
 
 PixelMap* CopyPixelMap(const PixelMap* src, const Rect& source) {

@@ -48,6 +48,11 @@ PixelMap* PixelMapFromRGBA(const uint8_t* rgba, int width, int height);
 // A copy scaled to the size with smooth (high-quality) interpolation, opaque.
 PixelMap* ScaledPixelMap(const PixelMap* map, int width, int height);
 PixelMap* CopyPixelMap(const PixelMap* map, const Rect& source);  // the part of the map, opaque, origin (0, 0)
+// The image file formats the installed writers encode, by their usual lower-case names ("png", "jpeg", "tiff").
+std::vector<std::string> ImageWriterFormats();
+// Writes the map as an opaque 24-bit image file of the format, straight from its pixels (no copy of the picture),
+// into a temporary file beside the path that replaces the target only when it is complete. False with *err set.
+bool WritePixelMapFile(const PixelMap* map, const std::string& path, const char* format, int quality, int16_t* err);
 
 // ---- Regions: sets of whole pixels.
 struct Region;

@@ -1,5 +1,6 @@
 // The single-instance socket over QLocalServer.
 #include "platform/instance.h"
+#include "platform/system.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -78,7 +79,9 @@ bool ListenForOtherInstances(const std::string& socketPath,
                 std::vector<std::string> documents;
                 for (int i = 1; i < lines.size(); ++i) {
                     if (lines[i].isEmpty()) continue;
-                    if (!lines[i].startsWith('/')) {
+                    // A path holds no null byte: one in a request would cut the path short where it is used.
+                    if (!lines[i].startsWith('/') || lines[i].contains('\0')) {
+                        LogLine("A request from another launch named no plain path: refused.");
                         s->abort();
                         return;
                     }

@@ -14,7 +14,7 @@ bool HandOverToRunningInstance(const std::string& socketPath, const std::vector<
 
 // Listens at socketPath (a stale socket left by an ended instance is replaced). Each request runs the procedure
 // on the main thread with its documents (absolute paths, possibly none: the user launched the program again).
-// A request longer than 64 KiB, or whose lines are not absolute paths, is dropped. Answers false when listening
+// A request longer than 64 KiB, or whose lines are not absolute paths free of null bytes, is dropped. Answers false when listening
 // failed.
 bool ListenForOtherInstances(const std::string& socketPath,
                              std::function<void(const std::vector<std::string>& documents)> onRequest);

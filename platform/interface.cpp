@@ -7,6 +7,7 @@
 #include <QAbstractSlider>
 #include <QAction>
 #include <QComboBox>
+#include <QBuffer>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QFile>
@@ -35,6 +36,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/files.h"
 #include "platform/system.h"
 #include "platform/windows_internal.h"
 
@@ -49,8 +51,12 @@ QMenuBar* g_menuBar = nullptr;
 std::unique_ptr<QWidget> loadFile(const std::string& file) {
     std::string path = BundleResourcePath("interface/" + SanitizeFileName(file) + ".ui");
     if (path.empty()) return nullptr;
-    QFile f(QString::fromStdString(path));
-    if (!f.open(QFile::ReadOnly)) return nullptr;
+    std::vector<uint8_t> bytes;
+    int16_t err;
+    if (!ReadWholeFile(path, bytes, &err)) return nullptr;
+    QByteArray text(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    QBuffer f(&text);
+    if (!f.open(QIODevice::ReadOnly)) return nullptr;
     QUiLoader loader;
     return std::unique_ptr<QWidget>(loader.load(&f));
 }

@@ -281,6 +281,10 @@ void reportModal(QWidget* window) {
 
 void SetModalWindowObserver(ModalWindowObserver observer) { g_modalObserver = std::move(observer); }
 
+void ReportDialogShown(Window* w) {
+    if (w) reportModal(w->widget);
+}
+
 detail::ModalSession::ModalSession(QWidget* window, std::function<void()> cancelProc) : cancel(std::move(cancelProc)) {
     reportModal(window);
     if (g_sessions.empty()) g_sessionLevel = QThread::currentThread()->loopLevel();

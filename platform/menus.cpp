@@ -74,6 +74,10 @@ Menu* NewMenu() {
     return new Menu{new QMenu};
 }
 
+void SetMenuTitle(Menu* m, const std::string& titleUtf8) {
+    if (m) m->menu->setTitle(QString::fromStdString(titleUtf8));
+}
+
 Menu* MenuFromInterface(const std::string& file, const std::string& name) {
     std::unique_ptr<QWidget> top = detail::LoadInterfaceFile(file);
     if (!top) return nullptr;
@@ -171,9 +175,15 @@ void SetMenuItemFolderIcon(Menu* m, int index) {
         m->menu->actions()[index]->setIcon(QApplication::style()->standardIcon(QStyle::SP_DirIcon));
 }
 
+namespace {
+void reportShown(QMenu* q);
+}
+
 void SetMenuItemSubmenuOwned(Menu* m, int index, Menu* sub) {
     if (!m || !sub || index < 0 || index >= MenuItemCount(m)) return;
     sub->owned = false;
+    // A submenu tells the observer what it shows, as the menus of the bar do.
+    QObject::connect(sub->menu, &QMenu::aboutToShow, sub->menu, [q = sub->menu] { reportShown(q); });
     sub->menu->setParent(m->menu, sub->menu->windowFlags());
     m->menu->actions()[index]->setMenu(sub->menu);
     m->subs.push_back(sub);
@@ -429,6 +439,22 @@ void UpdateMenuAlternates(Menu* m, uint32_t modifiers) {
         for (int j = i + 1; j < int(actions.size()) && MenuItemAlternate(m, j); ++j) anyShown |= actions[j]->isVisible();
         actions[i]->setVisible(!anyShown);
     }
+}
+
+void SetMenuId(Menu* m, int menuId) {
+    if (m) m->menu->setProperty("menuId", menuId);
+}
+
+void SetMenuItemHelp(Menu* m, int index, const std::string& text) {
+    QAction* a = actionAt(m, index);
+    if (!a) return;
+    a->setToolTip(QString::fromStdString(text));
+    m->menu->setToolTipsVisible(true);
+}
+
+std::string MenuItemHelp(const Menu* m, int index) {
+    QAction* a = actionAt(m, index);
+    return a ? a->toolTip().toStdString() : std::string();
 }
 
 }  // namespace plat

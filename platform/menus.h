@@ -20,6 +20,7 @@ struct Menu;
 // A new menu with the items of menu `name` of interface file `file`; null when either is missing.
 Menu* MenuFromInterface(const std::string& file, const std::string& name);
 Menu* NewMenu();
+void SetMenuTitle(Menu* m, const std::string& titleUtf8);  // the title a submenu shows itself with
 void DisposeMenu(Menu* m);
 
 int MenuItemCount(const Menu* m);
@@ -107,5 +108,10 @@ using MenuShownObserver = std::function<void(const std::string& menuTitle, const
 void SetMenuShownObserver(MenuShownObserver observer);  // empty function removes it
 // The menu bar's titles and their places on the screen, in its order; empty while no menu bar is shown.
 std::vector<std::pair<std::string, Rect>> MenuBarTitlePlaces();
+
+// Menus that the program builds: the menu's number and an item's help text (its tooltip).
+void SetMenuId(Menu* m, int menuId);
+void SetMenuItemHelp(Menu* m, int index, const std::string& textUtf8);
+std::string MenuItemHelp(const Menu* m, int index);
 
 }  // namespace plat

@@ -118,13 +118,20 @@ bool RichTextSetContent(Control* c, const std::vector<RichSpan>& spans, int selS
     Watcher* w = watcherOf(c);
     w->quiet = true;
     QTextDocument* doc = e->document();
+    // New content is no step the user could undo: the history goes with the old content.
+    const bool undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);
     doc->clear();
     QTextCursor cursor(doc);
+    // One edit: the document is told of the whole content once, not once per span.
+    cursor.beginEditBlock();
     for (const RichSpan& s : spans) {
         QString text = QString::fromUtf16(s.text.data(), qsizetype(s.text.size()));
         text.replace(QChar('\r'), QChar('\n'));
         cursor.insertText(text, formatOf(s));
     }
+    cursor.endEditBlock();
+    doc->setUndoRedoEnabled(undo);
     w->quiet = false;
     RichTextSetSelection(c, selStart, selEnd);
     return true;

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QLocale>
 #include <QMimeData>
 #include <QSettings>
 #include <QStandardPaths>
@@ -139,8 +140,10 @@ const std::map<int, std::string>& loadTable(const std::string& table) {
 std::unique_ptr<QSettings> settingsFor(const std::string& domain) {
     std::string folder = ConfigFolder();
     if (folder.empty()) return nullptr;
-    QString path = QString::fromStdString(folder + "/" + SanitizeFileName(domain) + ".conf");
-    return std::make_unique<QSettings>(path, QSettings::IniFormat);
+    const std::string file = folder + "/" + SanitizeFileName(domain) + ".conf";
+    // A pipe or a device in place of the file would hold the program at its first read: no preferences then.
+    if (FileExists(file) && PlainFileSize(file) < 0) return nullptr;
+    return std::make_unique<QSettings>(QString::fromStdString(file), QSettings::IniFormat);
 }
 
 std::atomic<int> g_beeps{0};
@@ -308,6 +311,15 @@ std::string UserShortName() {
     if (getpwuid_r(getuid(), &pw, buf, sizeof buf, &res) == 0 && res && pw.pw_name) return pw.pw_name;
     const char* u = std::getenv("USER");
     return u ? u : "user";
+}
+
+int CompareTextForPeople(const std::string& a, const std::string& b) {
+    return QString::fromStdString(a).localeAwareCompare(QString::fromStdString(b));
+}
+
+std::string PreferredLanguage() {
+    const QStringList languages = QLocale::system().uiLanguages();
+    return languages.isEmpty() ? std::string() : languages.first().toStdString();
 }
 
 std::string UserFullName() {

@@ -39,6 +39,10 @@ std::string HomeFolder();
 std::string DesktopFolder();
 std::string UserShortName();
 std::string UserFullName();
+// The first of the user's preferred languages as a BCP 47 tag ("fr-CA", "en-GB"); empty when none is known.
+std::string PreferredLanguage();
+// Two UTF-8 texts in the order the desktop's language sorts them for people: below, at or above 0.
+int CompareTextForPeople(const std::string& a, const std::string& b);
 
 // ---- Clipboard. Private flavours travel as "application/x-vornik-<flavour>" with their exact bytes.
 bool ClipboardPutText(const std::string& utf8);

@@ -80,6 +80,8 @@ struct ModalButton {
 };
 using ModalWindowObserver = std::function<void(const std::string& title, const std::vector<ModalButton>& buttons)>;
 void SetModalWindowObserver(ModalWindowObserver observer);  // empty function removes it
+// A modeless dialog once shown is told to the same observer, so that the tests find its buttons too.
+void ReportDialogShown(Window* w);
 
 void SetWindowTitle(Window* w, const std::string& titleUtf8);
 std::string GetWindowTitle(const Window* w);

@@ -16,6 +16,8 @@ PACKAGES=(
   openbox x11-utils imagemagick
   # readers that check the OBJ and STL files the exchange tests write
   assimp-utils admesh
+  # the reader that checks the EPS files the exchange tests write
+  ghostscript
   # the reference reader of the OBJ benchmark
   libassimp-dev
   # reference hull in the hulls benchmark (loaded at run time)

@@ -93,24 +93,44 @@ bool patternLine(std::string line, bool ownFile)
 
 }  // namespace
 
+namespace {
+
+// A pattern without lines draws nothing: it is taken out of the pool again when the next header or the end of its
+// file comes, so that the pool never holds more patterns than the file has definition lines.
+void dropEmptyLast(int firstOfFile)
+{
+    if (iNbMotif > firstOfFile && pMotif[iNbMotif - 1].iNbLine == 0)
+        --iNbMotif;
+}
+
+}  // namespace
+
 bool Motif_FileLoad(const std::string& path, bool ownFile)
 {
     std::vector<uint8_t> bytes;
     int16_t err = 0;
     if (!plat::ReadWholeFile(path, bytes, &err) || bytes.empty())
         return false;
+    const int first = iNbMotif;
     std::string line;
-    for (size_t i = 0; i <= bytes.size(); ++i) {
+    bool ok = true;
+    for (size_t i = 0; i <= bytes.size() && ok; ++i) {
         const char c = i < bytes.size() ? char(bytes[i]) : '\n';
         if (c == '\r' || c == '\n') {
+            size_t lead = 0;
+            while (lead < line.size() && blank(line[lead]))
+                ++lead;
+            if (lead < line.size() && line[lead] == '*')
+                dropEmptyLast(first);
             if (!line.empty() && !patternLine(line, ownFile))
-                return false;
+                ok = false;
             line.clear();
         } else if (line.size() < 255) {
             line += c;
         }
     }
-    return true;
+    dropEmptyLast(first);
+    return ok;
 }
 
 void Motif_ReloadMotif()

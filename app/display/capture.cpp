@@ -15,6 +15,7 @@
 #include "model/layer.h"
 #include "panels/grid.h"
 #include "panels/palette.h"
+#include "platform/files.h"
 #include "platform/system.h"
 #include "shell/metrics.h"
 #include "viewpoints/pov.h"
@@ -52,7 +53,15 @@ TvPngRowWriter::~TvPngRowWriter() {
         deflateEnd(static_cast<z_stream*>(zs_));
         delete static_cast<z_stream*>(zs_);
     }
-    if (file_) std::fclose(file_);
+    if (file_) {
+        plat::FileClose(file_);
+        plat::FileDelete(temp_);
+    }
+}
+
+bool TvPngRowWriter::put(const void* data, size_t n) {
+    int16_t err = 0;
+    return plat::FileWrite(file_, data, n, &err);
 }
 
 bool TvPngRowWriter::chunk(const char* type, const uint8_t* data, size_t n) {
@@ -64,8 +73,7 @@ bool TvPngRowWriter::chunk(const char* type, const uint8_t* data, size_t n) {
     if (n) crc = crc32(crc, data, uInt(n));
     uint8_t tail[4];
     put32(tail, uint32_t(crc));
-    return std::fwrite(head, 1, 8, file_) == 8 && (n == 0 || std::fwrite(data, 1, n, file_) == n) &&
-           std::fwrite(tail, 1, 4, file_) == 4;
+    return put(head, 8) && (n == 0 || put(data, n)) && put(tail, 4);
 }
 
 bool TvPngRowWriter::deflateOut(int flush) {
@@ -83,15 +91,17 @@ bool TvPngRowWriter::deflateOut(int flush) {
 
 bool TvPngRowWriter::Open(const std::string& path, int width, int height) {
     if (width <= 0 || height <= 0) return false;
-    file_ = std::fopen(path.c_str(), "wb");
+    int16_t err = 0;
+    file_ = plat::FileCreateBeside(path, &temp_, &err);
     if (!file_) return false;
+    target_ = path;
     width_ = width, height_ = height, rows_ = 0;
     static const uint8_t sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     uint8_t ihdr[13];
     put32(ihdr, uint32_t(width));
     put32(ihdr + 4, uint32_t(height));
     ihdr[8] = 8, ihdr[9] = 2, ihdr[10] = ihdr[11] = ihdr[12] = 0;
-    ok_ = std::fwrite(sig, 1, 8, file_) == 8 && chunk("IHDR", ihdr, 13);
+    ok_ = put(sig, 8) && chunk("IHDR", ihdr, 13);
     auto* zs = new z_stream{};
     zs_ = zs;
     ok_ = ok_ && deflateInit(zs, 6) == Z_OK;
@@ -119,9 +129,13 @@ bool TvPngRowWriter::WriteRow(const uint32_t* px) {
 
 bool TvPngRowWriter::Close() {
     bool ok = ok_ && rows_ == height_ && deflateOut(Z_FINISH) && chunk("IEND", nullptr, 0);
-    if (file_) ok = (std::fclose(file_) == 0) && ok;
-    file_ = nullptr;
+    if (!file_) return false;
+    ok = ok && plat::FileSync(file_);
+    ok = plat::FileClose(file_) && ok;
+    file_ = 0;
     ok_ = false;
+    if (ok) ok = plat::FileRename(temp_, target_) == plat::kErrNone;
+    if (!ok) plat::FileDelete(temp_);
     return ok;
 }
 

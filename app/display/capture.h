@@ -22,11 +22,13 @@ public:
     ~TvPngRowWriter();
     bool Open(const std::string& path, int width, int height);
     bool WriteRow(const uint32_t* pixels);
-    bool Close();   // false when a row is missing or the file could not be written
+    bool Close();   // false when a row is missing or the file could not be written (nothing is left then)
 private:
     bool chunk(const char* type, const uint8_t* data, size_t n);
     bool deflateOut(int flush);
-    FILE* file_ = nullptr;
+    bool put(const void* data, size_t n);
+    int32_t file_ = 0;          // the temporary file beside the target, which takes its place at Close
+    std::string temp_, target_;
     void* zs_ = nullptr;
     int width_ = 0, height_ = 0, rows_ = 0;
     bool ok_ = false;

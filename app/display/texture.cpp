@@ -7,8 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "display/build.h"
 #include "display/capture.h"
@@ -17,6 +15,7 @@
 #include "model/model.h"
 #include "model/object.h"
 #include "model/objectdata.h"
+#include "platform/files.h"
 #include "platform/images.h"
 #include "platform/system.h"
 
@@ -127,9 +126,9 @@ int Tavrel_TextureSideLog2(int side) {
 
 uint8_t* Tavrel_GetPixMapForTexture(const std::string& path, int rotation, int* lw, int* lh, int* ow, int* oh) {
     if (rotation != 0 && rotation != 90 && rotation != 180 && rotation != 270) return nullptr;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return nullptr;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes;
+    int16_t err = 0;
+    if (!plat::ReadWholeFile(path, bytes, &err)) return nullptr;
     std::vector<uint8_t> rgba;
     int W = 0, H = 0;
     if (!plat::DecodeImage(bytes.data(), bytes.size(), rgba, &W, &H) || W <= 0 || H <= 0) return nullptr;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -23,8 +24,10 @@
 #include "documents/preview.h"
 #include "drawing/drawwin.h"
 #include "view/objcheck.h"
+#include "exchange/eps.h"
 #include "exchange/gsi.h"
 #include "exchange/obj.h"
+#include "exchange/picture.h"
 #include "exchange/stl.h"
 #include "exchange/textfile.h"
 #include "managers/objectmanager.h"
@@ -33,6 +36,7 @@
 #include "model/layer.h"
 #include "platform/alerts.h"
 #include "platform/filedialogs.h"
+#include "platform/files.h"
 #include "platform/interface.h"
 #include "platform/system.h"
 #include "platform/text.h"
@@ -81,8 +85,8 @@ const DOCKINDINFO kKinds[] = {
     {K("GEOM"), kAny, 5, -1, 138, "geo txt srv", ".geo"},
     {K("TOBJ"), kAny, 6, -1, 722, "obj", ""},
     {K("GSI_"), kAny, 7, 7, 723, "gsi", ".gsi"},
-    {K("PICT"), kAny, -1, -1, 137, "", ".???"},
-    {K("EPSF"), kAny, -1, -1, 141, "", ".eps"},
+    {K("PICT"), kAny, -1, 9, 137, "", ".???"},
+    {K("EPSF"), kAny, -1, 8, 141, "", ".eps"},
     {K("STL_"), kAny, -1, 5, 696, "", ".stl"},
     {K("OBJ_"), kAny, -1, 6, 722, "", ".obj"},
     {K("DWG_"), kAny, -1, -1, 139, "", ".vrxx"},
@@ -117,13 +121,6 @@ std::string FolderOf(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
 }
 
-bool MakeSpec(const std::string& pathUtf8, FSSPEC* spec)
-{
-    FSRef parent{};
-    std::snprintf(parent.path, sizeof parent.path, "%s", FolderOf(pathUtf8).c_str());
-    return UTIL_MakeFSSPEC(&parent, MacRoman(FileNameOf(pathUtf8)).c_str(), spec);
-}
-
 bool MakeRef(const std::string& pathUtf8, FSRef* ref)
 {
     *ref = FSRef{};
@@ -131,6 +128,13 @@ bool MakeRef(const std::string& pathUtf8, FSRef* ref)
         return false;
     std::snprintf(ref->path, sizeof ref->path, "%s", pathUtf8.c_str());
     return true;
+}
+
+bool MakeSpec(const std::string& pathUtf8, FSSPEC* spec)
+{
+    FSRef parent;
+    return MakeRef(FolderOf(pathUtf8), &parent) &&
+           UTIL_MakeFSSPEC(&parent, MacRoman(FileNameOf(pathUtf8)).c_str(), spec);
 }
 
 bool Exists(const std::string& path)
@@ -271,7 +275,42 @@ void AfterRead(const std::string& pathUtf8, uint32_t kind, uint32_t creator)
     RedrawWindow(hwndDraw, nullptr, 0, RDW_ERASENOW | RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
+// A document is read whole into memory, at most the 2 GB the program's 32-bit sizes hold: a larger file is refused
+// with a message before anything of it is read.
+bool RefusedAsTooLarge(const std::string& pathUtf8)
+{
+    if (plat::PlainFileSize(pathUtf8) <= int64_t(plat::kWholeFileLimit))
+        return false;
+    const std::string text = "\"" + FileNameOf(pathUtf8) +
+                             "\" is larger than 2 GB, the most a document can hold. It was not opened.";
+    MessageBox(hwndMain, MacRoman(text).c_str(), "Document too large", 161);
+    return true;
+}
+
+void OutOfMemoryAlert(const std::string& pathUtf8)
+{
+    const std::string text = "There is not enough memory to read \"" + FileNameOf(pathUtf8) + "\".";
+    MessageBox(hwndMain, MacRoman(text).c_str(), LS(142), 161);
+}
+
+int ReadFileWhole(const std::string& pathUtf8, uint32_t type, uint32_t creator);
+
+// Reads a document in place of the open one; a failure of any kind, memory included, gives the open one back.
 int ReadFile(const std::string& pathUtf8, uint32_t type, uint32_t creator)
+{
+    if (RefusedAsTooLarge(pathUtf8))
+        return 0;
+    try {
+        return ReadFileWhole(pathUtf8, type, creator);
+    } catch (const std::bad_alloc&) {
+        bFileIsLoading = 0;
+        Cancel_Destroy();
+        OutOfMemoryAlert(pathUtf8);
+        return 0;
+    }
+}
+
+int ReadFileWhole(const std::string& pathUtf8, uint32_t type, uint32_t creator)
 {
     FSRef ref;
     if (!MakeRef(pathUtf8, &ref))
@@ -283,25 +322,32 @@ int ReadFile(const std::string& pathUtf8, uint32_t type, uint32_t creator)
     Cancel_Create();
     Snapshot before = TakeSnapshot();
     bNatifLoadIncomplete = 0;
-    if (Reader byKind = ReaderOfKind(type, creator)) {
-        File_New();
-        if (byKind(&ref) == 1) {
-            bDocMustBeSavedAsNatif = !(byKind == Natif_FileLoad || byKind == Natif_FileZipLoad);
-            AfterRead(pathUtf8, type, creator);
-            Cancel_Destroy();
-            return 1;
+    try {
+        if (Reader byKind = ReaderOfKind(type, creator)) {
+            File_New();
+            if (byKind(&ref) == 1) {
+                bDocMustBeSavedAsNatif = !(byKind == Natif_FileLoad || byKind == Natif_FileZipLoad);
+                AfterRead(pathUtf8, type, creator);
+                Cancel_Destroy();
+                return 1;
+            }
         }
-    }
-    for (const Probe& p : kProbes) {
-        if (!p.accept(&ref))
-            continue;
-        File_New();
-        if (p.read(&ref) == 1) {
-            bDocMustBeSavedAsNatif = p.mustSaveAsNatif ? 1 : 0;
-            AfterRead(pathUtf8, p.kind, creator);
-            Cancel_Destroy();
-            return 1;
+        for (const Probe& p : kProbes) {
+            if (!p.accept(&ref))
+                continue;
+            File_New();
+            if (p.read(&ref) == 1) {
+                bDocMustBeSavedAsNatif = p.mustSaveAsNatif ? 1 : 0;
+                AfterRead(pathUtf8, p.kind, creator);
+                Cancel_Destroy();
+                return 1;
+            }
         }
+    } catch (const std::bad_alloc&) {
+        Cancel_Destroy();
+        RestoreSnapshot(before);
+        OutOfMemoryAlert(pathUtf8);
+        return 0;
     }
     Cancel_Destroy();
     RestoreSnapshot(before);
@@ -340,6 +386,10 @@ Written Write(const std::string& pathUtf8, uint32_t type, FSSPEC* spec)
         ok = OBJ_FileSave(spec);
     else if (type == K("GSI_"))
         ok = GSI_Write(spec);
+    else if (type == K("EPSF"))
+        ok = EPSF_FileSave(spec);
+    else if (type == K("PICT"))
+        ok = PICT_FileSave(spec);
     return ok == 1 ? Written::Export : Written::Failed;
 }
 
@@ -435,6 +485,8 @@ uint32_t File_ProbeKind(const FSRef* ref)
 int File_ReadAsNative(const std::string& pathUtf8, std::vector<uint8_t>* bytes)
 {
     bytes->clear();
+    if (RefusedAsTooLarge(pathUtf8))
+        return 0;
     if (Natif_AcceptPath(pathUtf8)) {
         int16_t err = 0;
         return plat::ReadWholeFile(pathUtf8, *bytes, &err) ? 1 : 0;
@@ -452,20 +504,26 @@ int File_ReadAsNative(const std::string& pathUtf8, std::vector<uint8_t>* bytes)
     Cancel_Create();
     Snapshot before = TakeSnapshot();
     int read = 0;
-    for (const Probe& p : kProbes) {
-        if (!p.accept(&ref))
-            continue;
-        File_New();
-        bNatifLoadIncomplete = 0;
-        if (p.read(&ref) == 1) {
-            MEMSINK sink;
-            // What was read of a damaged file is not the document.
-            if (!bNatifLoadIncomplete && Natif_WriteDocument(sink) == 1) {
-                *bytes = std::move(sink.bytes);
-                read = 1;
+    try {
+        for (const Probe& p : kProbes) {
+            if (!p.accept(&ref))
+                continue;
+            File_New();
+            bNatifLoadIncomplete = 0;
+            if (p.read(&ref) == 1) {
+                MEMSINK sink;
+                // What was read of a damaged file is not the document.
+                if (!bNatifLoadIncomplete && Natif_WriteDocument(sink) == 1) {
+                    *bytes = std::move(sink.bytes);
+                    read = 1;
+                }
+                break;
             }
-            break;
         }
+    } catch (const std::bad_alloc&) {
+        bytes->clear();
+        read = 0;
+        OutOfMemoryAlert(pathUtf8);
     }
     bNatifLoadIncomplete = 0;
     Cancel_Destroy();

@@ -3,9 +3,11 @@
 #include <sys/xattr.h>
 
 #include <cstring>
+#include <new>
 
 #include "documents/byteorder.h"
 #include "platform/files.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -155,48 +157,129 @@ bool MacRsrc_FromAppleDouble(const uint8_t* data, size_t size, std::vector<uint8
     return false;
 }
 
+namespace {
+
+// A resource fork addresses its data with 24-bit offsets and its map with 16-bit ones: nothing larger is one.
+constexpr size_t kMaxResourceFork = (size_t(16) << 20) + (size_t(64) << 10) + kForkHeader;
+// An AppleDouble file beside a document holds its finder information and the fork.
+constexpr size_t kMaxAppleDouble = kMaxResourceFork + (size_t(64) << 10);
+
+void LogTooLarge(const std::string& path)
+{
+    plat::LogLine("The resource fork in " + path + " is larger than the 16 MB a resource fork can hold: not read.");
+}
+
+// `length` bytes at `at` of the file.
+bool ReadRange(plat::FileHandle h, size_t at, size_t length, std::vector<uint8_t>* out)
+{
+    int16_t err = 0;
+    if (plat::FileSeek(h, int64_t(at), plat::SeekFrom::Start, &err) < 0)
+        return false;
+    out->resize(length);
+    size_t got = 0;
+    bool atEnd = false;
+    return plat::FileRead(h, out->data(), length, &got, &atEnd, &err) && got == length;
+}
+
+// The resource fork of a MacBinary file, read from its header and its fork alone: the data fork, which may be
+// large, is not read.
+bool MacBinaryFork(const std::string& path, std::vector<uint8_t>* part)
+{
+    int16_t err = 0;
+    plat::FileHandle h = plat::FileOpen(path, plat::OpenMode::Read, &err);
+    if (!h)
+        return false;
+    uint8_t header[kMacBinaryHeader];
+    size_t got = 0;
+    bool atEnd = false;
+    size_t dataAt = 0, dataLength = 0, rsrcAt = 0, rsrcLength = 0;
+    const int64_t size = plat::FileSize(h);
+    bool ok = size > 0 && plat::FileRead(h, header, sizeof header, &got, &atEnd, &err) && got == sizeof header &&
+              MacRsrc_MacBinaryForks(header, size_t(size), &dataAt, &dataLength, &rsrcAt, &rsrcLength) &&
+              rsrcLength > 0;
+    if (ok && rsrcLength > kMaxResourceFork) {
+        LogTooLarge(path);
+        ok = false;
+    }
+    ok = ok && ReadRange(h, rsrcAt, rsrcLength, part);
+    plat::FileClose(h);
+    return ok;
+}
+
+// A file read whole when it is no larger than `limit`.
+bool ReadSidecar(const std::string& path, size_t limit, std::vector<uint8_t>* bytes)
+{
+    int16_t err = 0;
+    if (plat::ReadWholeFile(path, *bytes, &err, limit))
+        return true;
+    if (err == plat::kErrFileBounds)
+        LogTooLarge(path);
+    return false;
+}
+
+bool IsAppleDouble(const std::vector<uint8_t>& bytes)
+{
+    if (bytes.size() < 4)
+        return false;
+    const uint32_t magic = Endian_GetBE32(bytes.data());
+    return magic == kAppleDouble || magic == kAppleSingle;
+}
+
+}  // namespace
+
 bool MacRsrc_OpenForkOf(const std::string& documentPath, MACRESFORK* fork)
 {
     fork->bytes.clear();
     fork->resources.clear();
-    const size_t slash = documentPath.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : documentPath.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? documentPath : documentPath.substr(slash + 1);
-    std::vector<uint8_t> bytes, part;
-    int16_t err = 0;
+    try {
+        const size_t slash = documentPath.rfind('/');
+        const std::string folder = slash == std::string::npos ? std::string() : documentPath.substr(0, slash + 1);
+        const std::string name = slash == std::string::npos ? documentPath : documentPath.substr(slash + 1);
+        std::vector<uint8_t> bytes, part;
 
-    // The document itself: a MacBinary file, or a fork kept in an extended attribute.
-    if (plat::ReadWholeFile(documentPath, bytes, &err) &&
-        MacRsrc_SplitMacBinary(bytes.data(), bytes.size(), nullptr, &part) && MacRsrc_Parse(part, fork))
-        return true;
-    const char* attribute = "user.com.apple.ResourceFork";
-    const ssize_t length = getxattr(documentPath.c_str(), attribute, nullptr, 0);
-    if (length > 0) {
-        part.resize(size_t(length));
-        const ssize_t got = getxattr(documentPath.c_str(), attribute, part.data(), part.size());
-        if (got > 0) {
-            part.resize(size_t(got));
-            if (MacRsrc_Parse(part, fork))
-                return true;
-        }
-    }
-    // Beside it.
-    if (plat::ReadWholeFile(folder + "._" + name, bytes, &err) &&
-        MacRsrc_FromAppleDouble(bytes.data(), bytes.size(), &part) && MacRsrc_Parse(part, fork))
-        return true;
-    // "NAME.rsrc" and "NAME.bin" after the whole name, then after the name without its extension.
-    const size_t dot = name.rfind('.');
-    const std::string stems[2] = {documentPath, folder + name.substr(0, dot == 0 ? std::string::npos : dot)};
-    for (const std::string& stem : stems)
-        if (plat::ReadWholeFile(stem + ".rsrc", bytes, &err)) {
-            if (MacRsrc_Parse(bytes, fork))
-                return true;
-            if (MacRsrc_FromAppleDouble(bytes.data(), bytes.size(), &part) && MacRsrc_Parse(part, fork))
-                return true;
-        }
-    for (const std::string& stem : stems)
-        if (plat::ReadWholeFile(stem + ".bin", bytes, &err) &&
-            MacRsrc_SplitMacBinary(bytes.data(), bytes.size(), nullptr, &part) && MacRsrc_Parse(part, fork))
+        // The document itself: a MacBinary file, or a fork kept in an extended attribute.
+        if (MacBinaryFork(documentPath, &part) && MacRsrc_Parse(std::move(part), fork))
             return true;
+        const char* attribute = "user.com.apple.ResourceFork";
+        const ssize_t length = getxattr(documentPath.c_str(), attribute, nullptr, 0);
+        if (length > 0 && size_t(length) <= kMaxResourceFork) {
+            part.resize(size_t(length));
+            const ssize_t got = getxattr(documentPath.c_str(), attribute, part.data(), part.size());
+            if (got > 0) {
+                part.resize(size_t(got));
+                if (MacRsrc_Parse(std::move(part), fork))
+                    return true;
+            }
+        }
+        // Beside it.
+        if (ReadSidecar(folder + "._" + name, kMaxAppleDouble, &bytes) &&
+            MacRsrc_FromAppleDouble(bytes.data(), bytes.size(), &part) && MacRsrc_Parse(std::move(part), fork))
+            return true;
+        // "NAME.rsrc" and "NAME.bin" after the whole name, then after the name without its extension (once when
+        // it has none). Each file is read once.
+        const size_t dot = name.rfind('.');
+        std::vector<std::string> stems = {documentPath};
+        if (dot != std::string::npos && dot != 0)
+            stems.push_back(folder + name.substr(0, dot));
+        for (const std::string& stem : stems)
+            if (ReadSidecar(stem + ".rsrc", kMaxAppleDouble, &bytes)) {
+                if (!IsAppleDouble(bytes)) {
+                    if (bytes.size() <= kMaxResourceFork && MacRsrc_Parse(std::move(bytes), fork))
+                        return true;
+                    continue;
+                }
+                if (MacRsrc_Parse(bytes, fork))
+                    return true;
+                if (MacRsrc_FromAppleDouble(bytes.data(), bytes.size(), &part) && MacRsrc_Parse(std::move(part), fork))
+                    return true;
+            }
+        for (const std::string& stem : stems)
+            if (MacBinaryFork(stem + ".bin", &part) && MacRsrc_Parse(std::move(part), fork))
+                return true;
+    } catch (const std::bad_alloc&) {
+        plat::LogLine("Not enough memory to read the resource fork of " + documentPath + ".");
+        fork->bytes.clear();
+        fork->resources.clear();
+    }
     return false;
 }

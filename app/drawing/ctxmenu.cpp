@@ -7,10 +7,12 @@
 #include "dimensions/cotation.h"
 #include "dimensions/cotops.h"
 #include "dimensions/cotsel.h"
+#include "dimensions/cotstyle.h"
 #include "drawing/cursor.h"
 #include "drawing/ctxmenu.h"
 #include "drawing/match.h"
 #include "drawing/mouse.h"
+#include "exchange/quantity.h"
 #include "model/facet.h"
 #include "model/facetsearch.h"
 #include "model/layer.h"
@@ -18,6 +20,7 @@
 #include "platform/menus.h"
 #include "platform/windows.h"
 #include "shell/globals.h"
+#include "shell/metrics.h"
 #include "view/selection.h"
 #include "viewpoints/povmenu.h"
 #include "windowing/capture.h"
@@ -108,6 +111,28 @@ void DRAW_FillDimensionMenu(plat::Menu* m) {
         AppendMenuItem(m, "-", 0);
         AppendMenuItem(m, UTIL_MacRomanToUtf8(szCotationLink), plat::FourCC("WWWB"));
     }
+    // The measured value, then the quantities of the selection, whose report goes to the clipboard at once.
+    CDS style{};
+    if (Cotation_CotationToCDS(&d, &style, 0)) {
+        float value = 0;
+        if (Quantitatif_GetDimensionValue(&d, &style, layer, &value)) {
+            const int unit = style.Text.iUnit >= 0 && style.Text.iUnit < 14 ? style.Text.iUnit : 0;
+            char item[256];
+            std::snprintf(item, sizeof item, "%s %s %.10s%s", LS(649), FloatToString(value, 1, style.Text.iDecimals),
+                          szWorldUnit[unit], style.iType == 7 ? "2" : " ");
+            AppendMenuItem(m, "-", 0);
+            AppendMenuItem(m, UTIL_MacRomanToUtf8(item), 0);
+        }
+        AppendMenuItem(m, "-", 0);
+        const int quantities = AppendMenuItem(m, UTIL_MacRomanToUtf8(LS(672)), plat::FourCC("cQua"));
+        int selected = 0;
+        for (int l = iFirstLayer; l <= iLastLayer; ++l)
+            if (pLayer[l]) selected += pLayer[l]->selCotation.iNb;
+        if (selected == 1 && !Cotation_HasATrueMeasurement(&style))
+            plat::EnableMenuItem(m, quantities, false);
+        Cotation_CDSFree(&style);
+    }
+    Quantitatif_Export(1, 1, 1);
 }
 
 namespace {

@@ -20,6 +20,7 @@
 #include "drawing/vectorsqd.h"
 #include "model/layer.h"
 #include "dimensions/cotdraw.h"
+#include "exchange/relief.h"
 #include "drawing/nodes.h"
 #include "model/node.h"
 #include "panels/grid.h"
@@ -34,7 +35,7 @@ DRAWPASS drawPass = {.drawQuartz = DRAW_DrawQUARTZ, .grid = Draw_GridQUARTZ, .ax
                      .curveLayer = Curve_DrawLayer, .cotationLayer = Cotation_DrawLayer,
                      .cotationInvalidate = Cotation_InvalidateHandles,
                      .initPriority = DRAW_InitPriority, .facetPriority = Facet_DrawPriority,
-                     .splineGhost = DRAW_SplineGhost};
+                     .splineGhost = DRAW_SplineGhost, .reliefImage = ANA_DisplayImage};
 uint8_t bPaperSpaceActive = 0;
 uint8_t bMeshesShown = 0;
 uint8_t bComputeAllDimHandles = 0;
@@ -222,6 +223,8 @@ void DRAW_DrawQUICKDRAW(HWND window, GrafPtr port, const MODELRECT* paintRect, i
 
 void DRAW_Draw(HWND window, GrafPtr port, const MODELRECT* paintRect, int flags, const MODELRECT* clientRect) {
     if (bNoDisplay || !port || !paintRect || !clientRect) return;
+    if (bDisplayImage && (flags & DRAWF_SCREEN) && drawPass.reliefImage && drawPass.reliefImage(port, clientRect))
+        return;
     const int render = pCurPov ? pCurPov->iRenderType : 0;
     if (render == 11 && drawPass.drawEngine && drawPass.drawEngine(window, port, paintRect, flags, clientRect)) return;
     if (bDrawWithQuartz || (pCurPov && (pCurPov->dwFlags & POV_QUARTZ))) {

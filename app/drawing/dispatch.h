@@ -52,6 +52,8 @@ struct DRAWPASS {
     void (*gridCursor)(GrafPtr port);
     void (*reticule)(int mode);
     void (*splineGhost)(GrafPtr port);
+    // The relief image shown in place of the view while the relief window keeps one; 1 when it drew.
+    bool (*reliefImage)(GrafPtr port, const MODELRECT* clientRect);
 };
 extern DRAWPASS drawPass;
 

@@ -9,6 +9,8 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "display/scene.h"
@@ -478,14 +480,14 @@ int OBJ_BillSize(int n) { return int(sizeof(int32_t)) + (n > 0 ? n : 1) * int(si
 void OBJ_IniBillOfMaterial(const char* begin, const char* end, BILLOFMATERIAL* bill)
 {
     int next = 2;
+    std::unordered_set<std::string> known;
+    for (int i = 0; i < bill->count; ++i)
+        known.insert(bill->entries[i].name);
     for (const char* p = begin; p < end; p += std::strlen(p) + 1) {
         if (!StartsWith(p, "usemtl"))
             continue;
         std::string name = MaterialName(p);
-        bool known = false;
-        for (int i = 0; i < bill->count && !known; ++i)
-            known = name == bill->entries[i].name;
-        if (known)
+        if (!known.insert(name).second)
             continue;
         BILLMATERIAL& e = bill->entries[bill->count++];
         std::snprintf(e.name, sizeof e.name, "%s", name.c_str());
@@ -530,7 +532,7 @@ bool Txt_AcceptTrimble(const FSRef* ref)
     return std::strstr(buffer, "mtllib") || std::strstr(buffer, "v ");
 }
 
-int Txt_ReadTrimble(const FSRef* ref)
+int OBJ_Import(const FSRef* ref, OBJIMPORTCOUNTS* counts)
 {
     FILEHANDLE file = OpenFile(ref, fsRdPerm);
     if (!file)
@@ -559,8 +561,7 @@ int Txt_ReadTrimble(const FSRef* ref)
     NoteBook_InsertDate(NoteBook.hwndBar, 1, 1);
     Notebook(" - ", 0);
     NoteBook_InsertTime(NoteBook.hwndBar, 1, 0);
-    std::string path(ref->path, strnlen(ref->path, 255));
-    Notebook(path.c_str(), 1);
+    Notebook(UTIL_Utf8ToMacRoman(ref->path).c_str(), 1);
     uint32_t got = 0;
     uint8_t eof = 0;
     ReadFile(file, text, size, &got, &eof);
@@ -606,10 +607,14 @@ int Txt_ReadTrimble(const FSRef* ref)
         bIgnoreResetNeeded = 0;
         return 0;
     }
+    std::unordered_map<std::string, int> colourOf;  // material name → palette index
     if (materialLines) {
         pBillOfMaterial = nullptr;
-        if (AllocPtr2_(&pBillOfMaterial, 0, OBJ_BillSize(materialLines)))
+        if (AllocPtr2_(&pBillOfMaterial, 0, OBJ_BillSize(materialLines))) {
             OBJ_IniBillOfMaterial(text, text + size, pBillOfMaterial);
+            for (int i = pBillOfMaterial->count - 1; i >= 0; --i)
+                colourOf[pBillOfMaterial->entries[i].name] = pBillOfMaterial->entries[i].iPaletteIndex;
+        }
     }
     SBAR_Action(SBAR_GAUGEMAX, 2, nullptr, int32_t(lines.size() / 256), nullptr, 0, nullptr);
     SBAR_Action(SBAR_GAUGEVALUE, 2, nullptr, 0, nullptr, 0, nullptr);
@@ -665,11 +670,9 @@ int Txt_ReadTrimble(const FSRef* ref)
         } else if (StartsWith(line, "usemtl")) {
             std::string name = MaterialName(line);
             if (pBillOfMaterial) {
-                for (int i = 0; i < pBillOfMaterial->count; ++i)
-                    if (name == pBillOfMaterial->entries[i].name) {
-                        st.colour = pBillOfMaterial->entries[i].iPaletteIndex;
-                        break;
-                    }
+                const auto found = colourOf.find(name);
+                if (found != colourOf.end())
+                    st.colour = found->second;
             } else {
                 st.colour = 2;
             }
@@ -713,21 +716,34 @@ int Txt_ReadTrimble(const FSRef* ref)
             Pov_Propose(pCurPov, &rectDrawWin);
         Model_SetView(4);
     }
+    if (counts) {
+        counts->vertices = vertexCount, counts->verticesRead = verticesRead;
+        counts->faces = faceCount, counts->faceLines = faceLines;
+        counts->objects = int(st.uiNbObjects), counts->addedObjects = int(st.uiNbAddedObject);
+        counts->anonymousObjects = int(st.uiNbAddedAnonymousObject), counts->openedObjects = st.iOpenedObj;
+    }
+    return 1;
+}
+
+int Txt_ReadTrimble(const FSRef* ref)
+{
+    OBJIMPORTCOUNTS c;
+    if (OBJ_Import(ref, &c) != 1)
+        return 0;
     if (pBillOfMaterial) {
         OBJ_MaterialRecolorize(pBillOfMaterial);
         OBJ_WriteBillOfMaterialToNoteBook(pBillOfMaterial);
         AllocPtr2_(&pBillOfMaterial, 0, 0);
     }
     char report[300];
-    std::snprintf(report, sizeof report, "Nodes  %d / %d\nFaces   %d / %d", vertexCount, verticesRead, faceCount,
-                  faceLines);
+    std::snprintf(report, sizeof report, "Nodes  %d / %d\nFaces   %d / %d", c.vertices, c.verticesRead, c.faces,
+                  c.faceLines);
     Notebook(report, 1);
-    std::snprintf(report, sizeof report, "Objects  detected: %d / added %d  (*anon: %d / %d), %d= %d+%d",
-                  int(st.uiNbObjects), int(st.uiNbAddedObject), int(st.uiNbObjects) - int(st.uiNbAddedObject),
-                  int(st.uiNbAddedAnonymousObject), int(st.uiNbObjects), int(st.uiNbAddedObject),
-                  int(st.uiNbAddedAnonymousObject));
+    std::snprintf(report, sizeof report, "Objects  detected: %d / added %d  (*anon: %d / %d), %d= %d+%d", c.objects,
+                  c.addedObjects, c.objects - c.addedObjects, c.anonymousObjects, c.objects, c.addedObjects,
+                  c.anonymousObjects);
     Notebook(report, 1);
-    std::snprintf(report, sizeof report, "Objects  control (must be 0):  %d", st.iOpenedObj);
+    std::snprintf(report, sizeof report, "Objects  control (must be 0):  %d", c.openedObjects);
     Notebook(report, 1);
     NoteBook_On();
     return 1;

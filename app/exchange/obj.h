@@ -27,7 +27,17 @@ struct BILLOFMATERIAL {
 extern BILLOFMATERIAL* pBillOfMaterial;
 
 bool Txt_AcceptTrimble(const FSRef* ref);
+// The import as Open runs it: the file read (OBJ_Import), then the recolouring dialog on its bill and the bill and
+// the counts written to the notebook.
 int Txt_ReadTrimble(const FSRef* ref);
+// What an import counted: lines found against items made.
+struct OBJIMPORTCOUNTS {
+    int vertices = 0, verticesRead = 0, faces = 0, faceLines = 0;
+    int objects = 0, addedObjects = 0, anonymousObjects = 0, openedObjects = 0;
+};
+// The import of the file into the current layer, without any dialog of its own: the bill of materials it made is
+// left in pBillOfMaterial (null when the file has no "use" line) for the caller to show and release. 1 when read.
+int OBJ_Import(const FSRef* ref, OBJIMPORTCOUNTS* counts);
 // Fills the bill from every "usemtl" line of the text [begin, end), whose lines end at null bytes.
 void OBJ_IniBillOfMaterial(const char* begin, const char* end, BILLOFMATERIAL* bill);
 void OBJ_WriteBillOfMaterialToNoteBook(const BILLOFMATERIAL* bill);

@@ -1,5 +1,6 @@
 // The recolouring dialog of an OBJ import: the materials in a list, the colour of the selection in a swatch,
 // a new palette colour for the selected materials or their import colour back, every change shown on the model.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -158,8 +159,10 @@ int OBJ_MaterialRecolorize(BILLOFMATERIAL* bill)
     CommonDialog_DialogBox(1);
     ControlRef list = GrabCRef(d.window, kSigList, 0);
     if (list) {
-        for (int i = 0; i < bill->count; ++i)
-            ListBox_AddString(list, bill->entries[i].name);
+        std::vector<const char*> names(size_t(std::max(0, bill->count)));
+        for (size_t i = 0; i < names.size(); ++i)
+            names[i] = bill->entries[i].name;
+        ListBox_AddStrings(list, names);
         if (bill->count > 0)
             ListBox_SetCurSel(list, 0);
     }

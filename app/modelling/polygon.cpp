@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "model/model.h"
+#include "model/vector.h"
 
 float Polygon_Surface(const LAYER* layer, int count, const int32_t* nodes, unsigned char /*report*/)
 {
@@ -34,4 +35,23 @@ float Polygon_SurfaceProjected(const LAYER* layer, int count, const int32_t* nod
         case 3: case 8: return std::fabs(sy) / 2;
         default: return 0.5f * std::sqrt(sx * sx + sy * sy + sz * sz);
     }
+}
+
+float Polygon_Perimeter(const LAYER* layer, int count, const int32_t* nodes, float* alongVectors)
+{
+    float total = 0, along = 0;
+    for (int i = 0; i < count; ++i) {
+        const int a = int(static_cast<uint32_t>(nodes[(i + count - 1) % count]) & NODEWORD_INDEX);
+        const int b = int(static_cast<uint32_t>(nodes[i]) & NODEWORD_INDEX);
+        const NODE& p = layer->pNode[a];
+        const NODE& q = layer->pNode[b];
+        const float dx = q.x - p.x, dy = q.y - p.y, dz = q.z - p.z;
+        const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
+        total += length;
+        if (Vector_Exist(layer, a, b, 1) >= 0)
+            along += length;
+    }
+    if (alongVectors)
+        *alongVectors = along;
+    return total;
 }

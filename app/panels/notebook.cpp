@@ -171,23 +171,35 @@ void NBText_Insert(NBTEXT* t, uint32_t at, const std::u16string& text, const NBR
         return;
     at = std::min<uint32_t>(at, uint32_t(t->text.size()));
     const uint32_t n = uint32_t(text.size());
-    NBText_Split(t, at);
-    t->text.insert(at, text);
-    size_t insertAt = t->runs.size();
-    for (size_t i = 0; i < t->runs.size(); ++i) {
-        NBRUN& r = t->runs[i];
-        if (r.start >= at) {
-            if (insertAt == t->runs.size())
-                insertAt = i;
-            r.start += n, r.end += n;
-        }
-    }
     NBRUN run = style;
     run.picture = false;
     run.pict.reset();
     run.start = at, run.end = at + n;
-    t->runs.insert(t->runs.begin() + long(insertAt), run);
-    NBText_Merge(t);
+    if (at == t->text.size() && (t->runs.empty() || t->runs.back().end == at)) {
+        // Appended after the last run, as the program's own reports are: that run grows or a new one follows,
+        // without a walk over the others, so that long reports are written in time proportional to their length.
+        t->text.append(text);
+        run.style.hasURL = run.url.empty() ? 0 : 1;
+        run.style.hasPovLink = run.pov ? 1 : 0;
+        if (!t->runs.empty() && SameRun(t->runs.back(), run))
+            t->runs.back().end = run.end;
+        else
+            t->runs.push_back(std::move(run));
+    } else {
+        NBText_Split(t, at);
+        t->text.insert(at, text);
+        size_t insertAt = t->runs.size();
+        for (size_t i = 0; i < t->runs.size(); ++i) {
+            NBRUN& r = t->runs[i];
+            if (r.start >= at) {
+                if (insertAt == t->runs.size())
+                    insertAt = i;
+                r.start += n, r.end += n;
+            }
+        }
+        t->runs.insert(t->runs.begin() + long(insertAt), run);
+        NBText_Merge(t);
+    }
     // The caret after the text when it was at the insertion point; a selection after it moves with its text.
     if (t->selStart >= at && !(t->selStart == at && t->selEnd > at))
         t->selStart += n;
@@ -760,8 +772,7 @@ bool WriteAll(const FSSPEC* spec, const std::vector<uint8_t>& bytes)
     bool ok = WriteFile(h, bytes.data(), uint32_t(bytes.size()), &written) && written == bytes.size();
     if (ok)
         SetEOFatCurrentPosition(h);  // nothing of a longer older file stays after the new end
-    CloseFile(h);
-    return ok;
+    return CloseFile(h) && ok;
 }
 
 void CorruptLine()

@@ -562,7 +562,10 @@ int Pal_SaveFile(const FSSPEC* spec, const PALETTE* first, int count)
     }
     // A longer older file of that name keeps nothing beyond the new end.
     SetEOFatCurrentPosition(h);
-    CloseFile(h);
+    if (!CloseFile(h)) {
+        UTIL_FileError(0, kModule, __LINE__);
+        return 0;
+    }
     return 1;
 }
 

@@ -133,6 +133,13 @@ bool Accelerator_CheckTable(const uint8_t* data, size_t size, size_t pos, size_t
                               " points.");
             size_t extra = size_t(points) * 4 + size_t(points - 1) * 4;
             if (size - scan < extra) return refuse("A gesture of the accelerator table is cut short.");
+            // Each step of a gesture is one of the eight directions, 0 to 7.
+            for (int32_t k = 0; k + 1 < points; ++k) {
+                const uint32_t code = get32(data + scan + size_t(points) * 4 + size_t(k) * 4);
+                if (code > 7)
+                    return refuse("A gesture of the accelerator table holds the direction " +
+                                  std::to_string(int32_t(code)) + ", which is not one of 0 to 7.");
+            }
             scan += extra;
         }
     }

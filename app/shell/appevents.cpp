@@ -49,6 +49,7 @@
 #include "shell/run.h"
 #include "shell/stock.h"
 #include "shell/update.h"
+#include "managers/layerwin.h"
 #include "windowing/interface.h"
 #include "windowing/messages.h"
 #include "windowing/strings.h"
@@ -56,7 +57,7 @@
 uint8_t bApplicationOK = 0;
 uint8_t bApplicationIsActive = 0;
 uint8_t bOdocPending = 0;
-char qstr_buf[1024] = "";
+std::string qstr_buf;
 uint32_t ostFileSignature = 0;
 
 namespace {
@@ -290,20 +291,20 @@ const std::string& Main_LastOpenRequest() { return g_lastOpen; }
 bool Main_HandleOpenDocuments(const std::vector<std::string>& paths) {
     if (paths.empty()) return false;
     const std::string& path = paths.front();  // only the first document of a request
-    // A notebook file goes into the notebook: in place of the shown pane at start-up, after its text later.
-    if (path.size() > 6 && path.compare(path.size() - 6, 6, ".nbook") == 0) {
-        plat::LogLine("Notebook opening request for " + path);
-        if (NoteBook_LoadPath(path, !bApplicationOK)) NoteBook_On();
-        return true;
-    }
     uint32_t type = Main_DocumentType(path);
     if (!type) {
         plat::LogLine("Not a vornik document: " + path);
         return false;
     }
+    // A notebook file goes into the notebook: in place of the shown pane at start-up, after its text later.
+    if (type == code("NOPA")) {
+        plat::LogLine("Notebook opening request for " + path);
+        if (NoteBook_LoadPath(path, !bApplicationOK)) NoteBook_On();
+        return true;
+    }
     ostFileSignature = type;
     plat::LogLine("Started with Document opening request '" + plat::FourCCText(type) + "'");
-    std::snprintf(qstr_buf, sizeof qstr_buf, "%s", path.c_str());
+    qstr_buf = path;
     if (!bApplicationOK) {
         plat::LogLine("Delaying opening of " + path + " ('" + plat::FourCCText(type) + "')");
         bOdocPending = 1;
@@ -332,7 +333,8 @@ void Main_OpenPendingDocument() {
     plat::LogLine("Odoc Pending - Type '" + plat::FourCCText(ostFileSignature) + "' File: " + qstr_buf + " )");
     bool ok = bApplicationOK;
     bApplicationOK = 1;
-    Main_HandleOpenDocuments({qstr_buf});
+    const std::string pending = qstr_buf;
+    Main_HandleOpenDocuments({pending});
     bApplicationOK = ok;
 }
 
@@ -406,6 +408,7 @@ void Main_InstallApplicationHandler() {
     INTF_InstallCommands();  // status bar, decoration, dialog bars and environments
     MatchBox_Install();      // the snap options bar and the snap commands
     Stamp_Install();         // the stamp navigator
+    LAY_InstallWindow();     // the layer window and the layer commands
     Command_SetHandler(537, aboutHandler);
 }
 

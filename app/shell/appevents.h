@@ -12,7 +12,7 @@
 extern uint8_t bApplicationOK;        // start-up has handed over to the event loop
 extern uint8_t bApplicationIsActive;
 extern uint8_t bOdocPending;          // an open request waits for the end of start-up
-extern char qstr_buf[1024];           // the path of that document
+extern std::string qstr_buf;          // the path of that document, whole
 extern uint32_t ostFileSignature;     // its document type
 
 // Creates the main window (not shown) and installs the main window's and the application's handlers.

@@ -5,6 +5,8 @@
 #include "dimensions/cotops.h"
 #include "dimensions/cotsel.h"
 #include "drawing/drawwin.h"
+#include "drawing/cursor.h"
+#include "exchange/quantity.h"
 #include "model/layer.h"
 #include "shell/command.h"
 #include "shell/globals.h"
@@ -162,6 +164,20 @@ int32_t collectImages(COMMANDCALL& call)
     return Command_Finish(call, Outcome::Acted);
 }
 
+// The quantities report to a file: of every reportable dimension (476) or of the selected ones (1090).
+int32_t quantities(COMMANDCALL& call)
+{
+    bool any = false;
+    for (int l = iFirstLayer; !any && pLayer && l <= iLastLayer; ++l)
+        any = pLayer[l] && pLayer[l]->iNbCotation > 0;
+    if (call.id == 1090)
+        any = Cotation_AnySelected(1);
+    const int32_t bits = (any && !bInteractive ? 0 : kCmdDisabled) | (call.id == 1090 ? Command_PaperGate() : 0);
+    if (Command_Gate(call, bits)) return call.state;
+    Quantitatif_Export(call.id == 1090 ? 1 : 0, call.id == 1090 ? 1 : 0, 0);
+    return Command_Finish(call, Outcome::Acted);
+}
+
 }  // namespace
 
 void Command_InstallDimensionHandlers()
@@ -185,5 +201,7 @@ void Command_InstallDimensionHandlers()
     Command_SetHandler(289, heights);
     Command_SetHandler(1201, tag);
     Command_SetHandler(1202, tag);
+    Command_SetHandler(476, quantities);
+    Command_SetHandler(1090, quantities);
     Command_InstallDifferentialHandlers();
 }

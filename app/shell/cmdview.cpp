@@ -7,6 +7,8 @@
 #include "drawing/background.h"
 #include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
+#include "exchange/relief.h"
+#include "model/bloc.h"
 #include "drawing/fourviews.h"
 #include "drawing/cursor.h"
 #include "drawing/mouse.h"
@@ -156,6 +158,14 @@ int32_t standardPerspective(COMMANDCALL& call) {
     bDisplayImage = 0;
     Pov_Propose(pCurPov, &rectDrawWin);
     Model_SetView(4);
+    return redraw(call);
+}
+
+// The relief window (anaglyph and stereo pair) on the current perspective view.
+int32_t relief(COMMANDCALL& call) {
+    const bool usable = iLastShow == 4 && !bInteractive && !Model_IsEmpty();
+    if (Command_Gate(call, Command_PaperGate() | (usable ? 0 : kCmdDisabled))) return call.state;
+    ANA_MainDialog(pCurPov);
     return redraw(call);
 }
 
@@ -359,6 +369,7 @@ void Command_InstallViewHandlers() {
     Command_SetHandler(646, wireframeFacets);
     Command_SetHandler(631, displayEngine);
     Command_SetHandler(881, engineSwitch);
+    Command_SetHandler(867, relief);
     Command_SetHandler(880, booleanOptions);
 }
 

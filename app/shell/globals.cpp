@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "exchange/relief.h"
 #include "interactive/thickpoly.h"
 #include "managers/objectmanager.h"
 #include "model/heap.h"
@@ -34,8 +35,8 @@ uint8_t bDecimalFract = 0;
 int32_t iFractInchPrecision = 128;
 int32_t iNbDecimales = 3;
 
-char szCurFileName[256];
-char szAutoSaveFileName[256];
+char szCurFileName[kPathBytes];
+char szAutoSaveFileName[kPathBytes];
 char szCompanionFolder[40] = "Companion";
 char szVersionFolder[40] = "Versions";
 char szPrefFile[40] = "vornik";
@@ -47,7 +48,7 @@ char szTitre[80] = "Vornik";
 int32_t iTvSceneMaxObjects = 0;
 uint8_t bArchiMode = 0;
 int32_t iAutoSaveCurIndex = 1;
-char szCurBibName[256];
+char szCurBibName[kPathBytes];
 char CurrentOperators[40];
 
 int64_t i64nParam = -1, i64nParam1 = -1, i64nGhostMode = 0;
@@ -278,6 +279,7 @@ bool InitializeCocoa() { return true; }
 
 void GLB_InitGlobals() {
     THICKPOLY_Init(&ThickPoly);
+    ANA_Init(&AnaglyphData);
     Print_InitPrintEngin();
     i64nParam = -1;
     i64nParam1 = -1;

@@ -3,6 +3,7 @@
 // below have no other owner yet.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // ---- Display of lengths.
@@ -14,9 +15,11 @@ extern int32_t iFractInchPrecision; // denominator of the finest inch fraction (
 extern int32_t iNbDecimales;        // decimals shown in numbers
 
 // ---- Documents and the bundle's information keys.
-// The current document's path (a Mac Roman text; the untitled document's name LS 3 while it has no file).
-extern char szCurFileName[256];
-extern char szAutoSaveFileName[256];
+// The current document's path (a Mac Roman text; the untitled document's name LS 3 while it has no file). Paths are
+// held whole: the buffers take the longest path the system opens.
+constexpr size_t kPathBytes = 4096;
+extern char szCurFileName[kPathBytes];
+extern char szAutoSaveFileName[kPathBytes];
 extern char szCompanionFolder[40];  // the companion folder beside a document
 extern char szVersionFolder[40];
 extern char szPrefFile[40];         // the preference domain
@@ -28,7 +31,7 @@ extern char szTitre[80];
 extern int32_t iTvSceneMaxObjects;
 extern uint8_t bArchiMode;
 extern int32_t iAutoSaveCurIndex;
-extern char szCurBibName[256];      // current object library file
+extern char szCurBibName[kPathBytes];  // current object library file
 extern char CurrentOperators[40];   // the operator whose time is counted
 
 // ---- Tools, grid, menus, mode flags, speech.

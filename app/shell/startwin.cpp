@@ -13,6 +13,7 @@
 #include "documents/filecmds.h"
 #include "documents/preview.h"
 #include "drawing/drawwin.h"
+#include "platform/files.h"
 #include "platform/events.h"
 #include "platform/filedialogs.h"
 #include "platform/graphics.h"
@@ -364,11 +365,12 @@ bool STARTSERVICES_CreateProject(const std::string& parentFolder, const std::str
     fs::create_directory(project, ec);
     if (ec || !fs::is_directory(project)) return false;
     fs::path document = project / (nameUtf8 + ".vrxx");
-    if (fs::exists(document)) return false;  // never written over
     {
-        FILE* f = std::fopen(document.c_str(), "wb");
-        if (!f) return false;
-        std::fclose(f);
+        // Made new or not at all: an existing document is never written over.
+        int16_t err = 0;
+        plat::FileHandle made = plat::FileCreate(document.string(), false, &err);
+        if (!made) return false;
+        plat::FileClose(made);
     }
     FSRef ref;
     UTIL_SetFSRef(&ref, document.string());

@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <vector>
+
+#include "platform/files.h"
 #include "platform/system.h"
 
 FUNC* pFunc = nullptr;
@@ -25,20 +28,23 @@ std::string g_error;
 // Reads exactly `size` bytes of `folder/name` into a new zeroed block; a shorter or longer file fails.
 void* readTable(const std::string& folder, const char* name, size_t size) {
     std::string path = folder + "/" + name;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        g_error = std::string("The command table \"") + name + "\" is missing from " + folder + ".";
+    std::vector<uint8_t> bytes;
+    int16_t err = 0;
+    if (!plat::ReadWholeFile(path, bytes, &err, size)) {
+        if (err == plat::kErrFileBounds)
+            g_error = std::string("The command table \"") + name + "\" holds " + std::to_string(size + 1) +
+                      " bytes or more instead of " + std::to_string(size) + ".";
+        else
+            g_error = std::string("The command table \"") + name + "\" is missing from " + folder + ".";
+        return nullptr;
+    }
+    if (bytes.size() != size) {
+        g_error = std::string("The command table \"") + name + "\" holds " + std::to_string(bytes.size()) +
+                  " bytes instead of " + std::to_string(size) + ".";
         return nullptr;
     }
     void* block = std::calloc(1, size + 1);
-    size_t got = block ? std::fread(block, 1, size + 1, f) : 0;
-    std::fclose(f);
-    if (got != size) {
-        std::free(block);
-        g_error = std::string("The command table \"") + name + "\" holds " + std::to_string(got == size + 1 ? size + 1 : got) +
-                  (got > size ? " bytes or more" : " bytes") + " instead of " + std::to_string(size) + ".";
-        return nullptr;
-    }
+    if (block) std::memcpy(block, bytes.data(), size);
     return block;
 }
 

@@ -38,6 +38,9 @@
 #include "viewpoints/povarray.h"
 #include "windowing/dialogbar.h"
 #include "windowing/statusbar.h"
+#include "managers/combination.h"
+#include "managers/layerdlg.h"
+#include "managers/layerwin.h"
 
 namespace {
 
@@ -383,6 +386,64 @@ void buildBoxes(plat::TimerRef, void*) {
     plat::LogLine("test-hook ready");
 }
 
+void logControls(std::initializer_list<const char*> sigs, HWND dialog);
+
+// The "layer-window" hook: the view-log hook; once the layer window is shown, its bounds,
+// every user layer (number, name, flags, icon centre on the screen), the current layer, the window's translucency
+// and the combinations are logged whenever they change.
+void logLayerWindow(plat::TimerRef, void*) {
+    static std::string last;
+    std::string now;
+    if (hwndLayer && plat::IsWindowVisible(hwndLayer)) {
+        const plat::Rect c = plat::GetWindowContentBounds(hwndLayer);
+        now += "test-hook layerwin " + std::to_string(c.left) + " " + std::to_string(c.top) + " " +
+               std::to_string(c.right) + " " + std::to_string(c.bottom) + " alpha " +
+               std::to_string(int(plat::GetWindowAlpha(hwndLayer) * 100 + 0.5)) + "\n";
+        for (int i = iFirstLayer; pLayer && i <= iLastLayer; ++i) {
+            const LAYER* l = pLayer[i];
+            LAYERRECT r;
+            LAY_IconGetRect(l, &r);
+            now += "test-hook layer " + std::to_string(l->iNum) + " " + std::string(l->szName) + " icon " +
+                   std::to_string(c.left + (r.left + r.right) / 2) + " " + std::to_string(c.top + (r.top + r.bottom) / 2) +
+                   ((l->wFlags & LAYER_VISIBLE) ? " visible" : " hidden") + (l == pLayerCur ? " current" : "") + "\n";
+        }
+        LAYERRECT t;
+        LAY_IconGetRect(reinterpret_cast<const LAYER*>(uintptr_t(1)), &t);
+        now += "test-hook trash " + std::to_string(c.left + (t.left + t.right) / 2) + " " +
+               std::to_string(c.top + (t.top + t.bottom) / 2) + "\n";
+        for (size_t k = 0; k < pCombinaison.size(); ++k) {
+            LAYERRECT r;
+            LAY_IconStackGetRect(&pCombinaison[k], &r);
+            now += "test-hook stack " + std::to_string(k) + " icon " + std::to_string(c.left + (r.left + r.right) / 2) +
+                   " " + std::to_string(c.top + (r.top + r.bottom) / 2) + "\n";
+        }
+    }
+    if (hwndGroupEditor) {
+        static HWND logged = nullptr;
+        if (logged != hwndGroupEditor) logControls({"Cad3", "ADDE", "CAct", "OK__"}, logged = hwndGroupEditor);
+        now += "test-hook editor open\n";
+    }
+    now += "test-hook combinations " + std::to_string(pCombinaison.size());
+    for (const COMBINAISON& comb : pCombinaison) {
+        now += std::string(" ") + comb.name + ":";
+        for (int n : comb.layers) now += std::to_string(n) + ",";
+    }
+    now += "\n";
+    if (now == last) return;
+    last = now;
+    size_t at = 0;
+    while (at < now.size()) {
+        const size_t end = now.find('\n', at);
+        plat::LogLine(now.substr(at, end - at));
+        at = end + 1;
+    }
+}
+
+void startLayerWindow(plat::TimerRef, void*) {
+    plat::InstallTimer(0.3, 0.2, &logLayerWindow, nullptr);
+    startViewLog(nullptr, nullptr);
+}
+
 // The "layers" hook: the model is whatever the program opens; every layer's counts are logged whenever they change.
 void watchLayers(plat::TimerRef, void*) {
     plat::InstallTimer(0.2, 0.2, &logLayersWhenChanged, nullptr);
@@ -548,7 +609,7 @@ void logToolBars(const char* when) {
 }
 
 // The global bounds of a dialog's controls (the customisation dialog's by default).
-void logControls(std::initializer_list<const char*> sigs, HWND dialog = nullptr) {
+void logControls(std::initializer_list<const char*> sigs, HWND dialog) {
     if (!dialog) dialog = hwndCustomizeTb;
     plat::Rect d = plat::GetWindowContentBounds(dialog);
     for (const char* sig : sigs)
@@ -572,7 +633,7 @@ void toolBarStep(plat::TimerRef timer, void* user) {
         if (!custom) plat::RemoveTimer(timer);
         else plat::InstallTimer(2.0, 0, &openCustomize, nullptr);
     } else if (hwndCustomizeTb && g_tbStep < 100) {
-        logControls({"Clas", "Btns", "Tbar", "Add_", "OK__"});
+        logControls({"Clas", "Btns", "Tbar", "Add_", "OK__"}, nullptr);
         plat::LogLine("test-hook dialog open");
         g_tbStep = 100;
     } else if (g_tbStep > 100 && !hwndCustomizeTb) {
@@ -616,7 +677,7 @@ void toolBarDragStep(plat::TimerRef, void* open) {
     for (char ch : now)
         if (ch == '\n') plat::LogLine(line), line.clear();
         else line += ch;
-    if (hwndCustomizeTb) logControls({"Icon", "OK__"});
+    if (hwndCustomizeTb) logControls({"Icon", "OK__"}, nullptr);
     plat::LogLine("test-hook reported");
     if (first) {
         plat::LogLine("test-hook ready");
@@ -683,9 +744,8 @@ void logMenuBarWhenChanged(plat::TimerRef, void*) {
 void logShownMenu(const std::string& menu, const std::vector<plat::ShownMenuItem>& items) {
     for (const plat::ShownMenuItem& i : items) {
         if (i.separator) continue;
-        // A submenu's row has no command: its four zero bytes would end the line.
-        plat::LogLine("test-hook menuitem\t" + menu + "\t" + i.title + "\t" +
-                      (i.command ? plat::FourCCText(i.command) : std::string("-")) + "\t" +
+        // An item without a command (a submenu's) logs "-": the code's four zero bytes would end the line.
+        plat::LogLine("test-hook menuitem\t" + menu + "\t" + i.title + "\t" + (i.command ? plat::FourCCText(i.command) : "-") + "\t" +
                       (i.enabled ? "enabled" : "disabled") + "\t" + middleOf(i.place) + "\t" +
                       (i.submenu ? "submenu" : "-"));
     }
@@ -721,6 +781,7 @@ void Shell_InstallTestHook() {
              g_dimTool)
         plat::InstallTimer(1.0, 0, &buildModel, nullptr);
     if (std::strcmp(hook, "view-log") == 0) plat::InstallTimer(1.0, 0, &startViewLog, nullptr);
+    if (std::strcmp(hook, "layer-window") == 0) plat::InstallTimer(1.0, 0, &startLayerWindow, nullptr);
     if (std::strcmp(hook, "accelerators") == 0) plat::InstallTimer(1.0, 0.2, &acceleratorStep, nullptr);
     if (std::strcmp(hook, "two-boxes") == 0) plat::InstallTimer(1.0, 0, &buildBoxes, nullptr);
     if (std::strcmp(hook, "primitives") == 0) plat::InstallTimer(1.0, 0, &framePrimitives, nullptr);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "exchange/ifccatalog.h"
+#include "managers/combination.h"
 #include "model/heap.h"
 #include "model/layer.h"
 #include "model/object.h"
@@ -219,4 +221,22 @@ void Model_ConformToAC(int verbose, int report, int scope)
     // cleaned by the code that keeps them.
     Objects(verbose, report, scope);
     Hourglass(0, 1);
+}
+
+void Model_ConvertIFCTypesEveryWhere(const uint8_t* catalog)
+{
+    for (int s = iFirstLayer; pLayer && s <= iLastLayer; ++s) {
+        LAYER* layer = pLayer[s];
+        if (!layer)
+            continue;
+        layer->cIFCType = int8_t(BO2GetBuildTypeFromBuildingTypeWithCatalog(layer->cIFCType, catalog));
+        for (int i = 0; i < layer->iNbObject; ++i) {
+            OBJECT& o = layer->pObject[i];
+            const int32_t type = int32_t((o.wFlags & OBJ_IFCMASK) >> 8);
+            const int32_t now = BO2GetBuildTypeFromBuildingTypeWithCatalog(type, catalog);
+            o.wFlags = uint16_t((o.wFlags & ~OBJ_IFCMASK) | ((uint32_t(uint8_t(now)) << 8) & OBJ_IFCMASK));
+        }
+    }
+    for (COMBINAISON& c : pCombinaison)
+        c.ifcType = uint8_t(BO2GetBuildTypeFromBuildingTypeWithCatalog(c.ifcType, catalog));
 }

@@ -8,3 +8,9 @@ int Model_FiltreSz(const char* source, char* target);
 // verbose adds the progress lines, report the correction lines; scope 2 visible layers, 3 the current layer,
 // others all user layers (for the objects).
 void Model_ConformToAC(int verbose, int report, int scope);
+
+#include <cstdint>
+
+// Brings every stored IFC building type (of the user layers, their objects and the layer combinations) to the
+// running catalogue from the catalogue identifier a document was read with (8 bytes).
+void Model_ConvertIFCTypesEveryWhere(const uint8_t* catalog);

@@ -248,7 +248,10 @@ int ClicView_SaveFile(const std::string& path) {
         return 0;
     }
     SetEOFatCurrentPosition(h);
-    CloseFile(h);
+    if (!CloseFile(h)) {
+        UTIL_FileError(0, kModule, __LINE__);
+        return 0;
+    }
     return written == size ? 1 : 0;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "model/layer.h"
 #include "model/model.h"
 #include "shell/metrics.h"
 #include "view/extrema.h"
@@ -202,4 +203,53 @@ void Pov_EyeToModel(const POV* p, const float e[3], float m[3])
     m[0] = p->flTargetX - p->sa * u - p->ceca * v - p->case_ * Zp;
     m[1] = p->flTargetY + p->ca * u - p->sace * v - p->sesa * Zp;
     m[2] = p->flTargetZ + p->se * v - p->ce * Zp;
+}
+
+int Pov_CalculNearFarPointFromCamera(const POV* p, float nearest[3], float farthest[3])
+{
+    int result = 0;
+    double least = 3.4028234663852886e38, most = 1.1754944e-38;
+    for (int s = iFirstLayer; pLayer && s <= iLastLayer; ++s) {
+        const LAYER* l = pLayer[s];
+        if (!l || !LAY_Ok(l) || l->iNbNode <= 0 || (l->wFlags & LAYER_VIEWCONEMASK) == LAYER_VIEWCONE_OUT)
+            continue;
+        for (int i = 0; i < l->iNbNode; ++i) {
+            const NODE& n = l->pNode[i];
+            if (n.bFlags & NODE_DEPTHOUT) {
+                result = 1;
+                continue;
+            }
+            if (n.bFlags & NODE_NOTDRAWN)
+                continue;
+            const double dx = double(n.x) - p->flEyeX, dy = double(n.y) - p->flEyeY, dz = double(n.z) - p->flEyeZ;
+            const double L = std::sqrt(dx * dx + dy * dy + dz * dz);
+            if (L < least) {
+                least = L;
+                nearest[0] = n.x, nearest[1] = n.y, nearest[2] = n.z;
+            }
+            if (L > most) {
+                most = L;
+                farthest[0] = n.x, farthest[1] = n.y, farthest[2] = n.z;
+            }
+        }
+    }
+    return result;
+}
+
+int Pov_CalculNearFar(const POV* p, float* nearDistance, float* farDistance)
+{
+    float nearest[3] = {p->flEyeX, p->flEyeY, p->flEyeZ}, farthest[3] = {p->flEyeX, p->flEyeY, p->flEyeZ};
+    const int result = Pov_CalculNearFarPointFromCamera(p, nearest, farthest);
+    double s[3] = {double(p->flTargetX) - p->flEyeX, double(p->flTargetY) - p->flEyeY, double(p->flTargetZ) - p->flEyeZ};
+    const double length = std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
+    if (length > 0)
+        for (double& c : s)
+            c /= length;
+    auto along = [&](const float q[3]) {
+        return std::fabs(s[0] * (double(q[0]) - p->flEyeX) + s[1] * (double(q[1]) - p->flEyeY) +
+                         s[2] * (double(q[2]) - p->flEyeZ));
+    };
+    *farDistance = float(along(farthest) * 1.015);
+    *nearDistance = result ? 0.5f : float(along(nearest) * 0.985);
+    return result;
 }

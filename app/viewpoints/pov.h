@@ -103,5 +103,12 @@ void Pov_ChangeAndRedrawNoControlRefresh(POV* pov, int32_t command, float x);
 // The orthographic scale equivalent to a facade (parallel) camera.
 float FACADE_GetViewScale(const POV* pov);
 
+// The model nodes nearest to and farthest from the eye (user layers in scope, not wholly outside the view; nodes
+// not drawn are passed over). 1 when a node lies out of the camera's depth range (it is passed over too), else 0.
+int Pov_CalculNearFarPointFromCamera(const POV* pov, float nearest[3], float farthest[3]);
+// Near and far distances of those nodes along the line of sight (near x 0.985, far x 1.015; near 0.5 when a node
+// lies out of the depth range); the same answer.
+int Pov_CalculNearFar(const POV* pov, float* nearDistance, float* farDistance);
+
 // The zoom set-up dialog on the two zoom factors (in, out): 1 when confirmed (both rewritten), 2 when cancelled.
 int Zoomsetup_DialogMain(float* factors);

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/controlstyle.h"
+#include "platform/files.h"
 #include "platform/system.h"
 #include "platform/text.h"
 #include "shell/globals.h"
@@ -296,8 +295,9 @@ void UTIL_TabPanelShow(HWND dialog, int baseItems, int16_t resId, int panel) {
     if (!dialog || baseItems < 1 || panel < 1) return;
     std::string path = plat::BundleResourcePath("rsrc/tab*/" + std::to_string(resId) + ".bin");
     if (path.empty()) return;
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> b;
+    int16_t err = 0;
+    if (!plat::ReadWholeFile(path, b, &err)) return;
     if (b.size() < 6) return;
     int count = (b[4] << 8) | b[5];
     if (panel > count || b.size() < size_t(6 + 2 * count)) return;
@@ -622,6 +622,26 @@ int ListBox_AddString(ListHandle list, const char* text) {
     int len = text ? int(std::strlen(text)) : 0;
     if (size + len > kListDataLimit) return size - kListDataLimit;
     return ListBox_InsertString(list, -1, text);
+}
+
+int ListBox_AddStrings(ListHandle list, const std::vector<const char*>& texts) {
+    if (!list) return 0;
+    ControlData& d = DataOf(list);
+    if (plat::ListRowCount(list) == 0) d.rows.clear();  // nothing kept from an earlier control here
+    SyncRows(d, list);
+    const size_t cols = size_t(std::max(1, plat::ListColumnCount(list)));
+    int size = ListDataSize(list), added = 0;
+    for (const char* text : texts) {
+        const int len = text ? int(std::strlen(text)) : 0;
+        if (size + len > kListDataLimit) continue;
+        const int at = plat::ListInsertRow(list, -1, {Utf8(text ? text : "")});
+        if (at < 0) break;
+        d.rows.emplace_back(cols);
+        plat::ListSetRowSelected(list, at, false);
+        size += len;
+        ++added;
+    }
+    return added;
 }
 
 void ListBox_DeleteString(ListHandle list, int row) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "platform/events.h"
 #include "platform/interface.h"
@@ -143,6 +144,9 @@ void ListBox_SetItemData(ListHandle list, int row, int column, uint32_t value);
 void ListBox_SetItemText(ListHandle list, int row, int column, const char* text);
 void ListBox_GetText(ListHandle list, int row, char* buffer, size_t size = 256);
 int ListBox_AddString(ListHandle list, const char* text);
+// Appends one row per text (Mac Roman), in order, in one pass: a text that would take the list's cell data past
+// 32768 bytes gets no row, as with ListBox_AddString. Answers the number of rows added.
+int ListBox_AddStrings(ListHandle list, const std::vector<const char*>& texts);
 int ListBox_InsertString(ListHandle list, int row, const char* text);
 void ListBox_DeleteString(ListHandle list, int row);
 void ListBox_ResetContent(ListHandle list);

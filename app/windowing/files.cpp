@@ -10,10 +10,12 @@
 #include <algorithm>
 #include <climits>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/system.h"
@@ -229,6 +231,38 @@ std::string ExecutablePath() {
 
 // ---- File API.
 
+namespace {
+
+// A file written under CREATE_ALWAYS: a temporary file beside its target until it is closed.
+struct SafeSave {
+    std::string temp, target;
+    uint32_t type = 0, creator = 0;  // the codes the target gets (those it had where the caller gives 0)
+    bool failed = false;
+};
+std::map<FILEHANDLE, SafeSave> g_saves;
+
+// The whole of the file at `from` written into `to`.
+bool CopyInto(const std::string& from, plat::FileHandle to, int16_t* err) {
+    plat::FileHandle in = plat::FileOpen(from, plat::OpenMode::Read, err);
+    if (!in) return false;
+    std::vector<char> buffer(size_t(1) << 20);
+    bool ok = true, atEnd = false;
+    while (ok && !atEnd) {
+        size_t got = 0;
+        ok = plat::FileRead(in, buffer.data(), buffer.size(), &got, &atEnd, err) &&
+             (got == 0 || plat::FileWrite(to, buffer.data(), got, err));
+    }
+    plat::FileClose(in);
+    return ok;
+}
+
+void MarkFailed(FILEHANDLE file) {
+    auto it = g_saves.find(file);
+    if (it != g_saves.end()) it->second.failed = true;
+}
+
+}  // namespace
+
 FILEHANDLE CreateFile(const FSSPEC* spec, uint32_t access, uint32_t, void*, uint32_t disposition, uint32_t, void*,
                       uint32_t creator, uint32_t type) {
     std::string path = SpecPath(spec);
@@ -236,6 +270,35 @@ FILEHANDLE CreateFile(const FSSPEC* spec, uint32_t access, uint32_t, void*, uint
     bool read = (access & GENERIC_READ) != 0;
     bool write = (access & GENERIC_WRITE) != 0;
     int16_t err = 0;
+    if (disposition == CREATE_ALWAYS && write) {
+        // Written in a copy beside the target, which takes its place when it is closed whole: a full disk or a
+        // failed write never leaves a ruin of the old file. The copy starts as the file was, as an existing file
+        // opened unchanged does.
+        if (IsDir(path) || (Exists(path) && plat::PlainFileSize(path) < 0)) return 0;
+        if (!Exists(path)) {
+            plat::FileHandle made = plat::FileCreate(path, true, &err);
+            if (!made) return 0;
+            plat::FileClose(made);
+        }
+        SafeSave save;
+        save.target = path;
+        plat::GetFileTypeCreator(path, &save.type, &save.creator);
+        if (type) save.type = type;
+        if (creator) save.creator = creator;
+        plat::FileHandle h = plat::FileCreateBeside(path, &save.temp, &err);
+        if (!h) {
+            OSErrLast = err;
+            return 0;
+        }
+        if (!CopyInto(path, h, &err) || plat::FileSeek(h, 0, plat::SeekFrom::Start, &err) < 0) {
+            OSErrLast = err;
+            plat::FileClose(h);
+            plat::FileDelete(save.temp);
+            return 0;
+        }
+        g_saves[h] = std::move(save);
+        return h;
+    }
     if (disposition == CREATE_NEW || disposition == CREATE_ALWAYS) {
         if (disposition == CREATE_NEW && Exists(path)) return 0;
         if (IsDir(path)) return 0;
@@ -265,8 +328,29 @@ FILEHANDLE OpenFile(const FSRef* ref, int8_t permission) {
     return plat::FileOpen(path, ModeFor(permission & fsRdPerm, permission & fsWrPerm), &err);
 }
 
-void CloseFile(FILEHANDLE file) {
-    if (file) plat::FileClose(file);
+bool CloseFile(FILEHANDLE file) {
+    if (!file) return false;
+    auto it = g_saves.find(file);
+    if (it == g_saves.end()) return plat::FileClose(file);
+    SafeSave save = std::move(it->second);
+    g_saves.erase(it);
+    bool ok = !save.failed && plat::FileSync(file);
+    ok = plat::FileClose(file) && ok;
+    if (ok) {
+        const int16_t err = plat::FileRename(save.temp, save.target);
+        if (err != plat::kErrNone) {
+            OSErrLast = err;
+            ok = false;
+        }
+    } else if (OSErrLast == plat::kErrNone) {
+        OSErrLast = plat::kErrIO;
+    }
+    if (!ok) {
+        plat::FileDelete(save.temp);
+        return false;
+    }
+    if (save.type || save.creator) plat::SetFileTypeCreator(save.target, save.type, save.creator);
+    return true;
 }
 
 bool ReadFile(FILEHANDLE file, void* buffer, uint32_t count, uint32_t* actualCount, uint8_t* endFlag) {
@@ -284,6 +368,7 @@ bool WriteFile(FILEHANDLE file, const void* buffer, uint32_t count, uint32_t* ac
     int16_t err = plat::kErrBadRef;
     bool ok = file != 0 && plat::FileWrite(file, buffer, count, &err);
     OSErrLast = ok ? plat::kErrNone : err;
+    if (!ok) MarkFailed(file);
     if (actualCount) *actualCount = ok ? count : 0;
     return ok;
 }
@@ -321,7 +406,10 @@ uint32_t GetFileSize(FILEHANDLE file) {
 int16_t SetEOFatCurrentPosition(FILEHANDLE file) {
     if (!file) return plat::kErrBadRef;
     int16_t err = plat::kErrNone;
-    if (!plat::FileTruncateAtMark(file, &err)) return err ? err : plat::kErrIO;
+    if (!plat::FileTruncateAtMark(file, &err)) {
+        MarkFailed(file);
+        return err ? err : plat::kErrIO;
+    }
     return plat::kErrNone;
 }
 
@@ -362,9 +450,8 @@ int16_t FSBumpDate(const FSRef* ref) {
 int16_t RenameFile(FSRef* ref, const char* newName) {
     std::string from = PathOf(ref);
     if (!Exists(from)) return plat::kErrNotFound;
-    char cut[256];
-    std::snprintf(cut, sizeof cut, "%s", newName ? newName : "");
-    std::string name = UTIL_MacRomanToUtf8(cut);
+    if (!newName || std::strlen(newName) > 255) return plat::kErrParam;  // refused, never cut
+    std::string name = UTIL_MacRomanToUtf8(newName);
     if (!IsPlainName(name)) return plat::kErrParam;
     std::string to = Join(ParentOf(from), name);
     if (to == from) return plat::kErrNone;
@@ -385,6 +472,8 @@ void UTIL_SetFSRef(FSRef* ref, const std::string& utf8Path) {
 bool UTIL_MakeFSSPEC(const FSRef* parent, const char* nameMacRoman, FSSPEC* spec) {
     if (!parent || !spec || !nameMacRoman) return false;
     std::memset(spec, 0, sizeof *spec);
+    // A name longer than the record's 255 characters is refused, never cut: the cut name could be another file's.
+    if (std::strlen(nameMacRoman) > sizeof spec->name / sizeof spec->name[0]) return false;
     spec->parent = *parent;
     UTIL_CtoUnicode(nameMacRoman, &spec->length, spec->name);
     return IsPlainName(SpecName(spec));
@@ -453,7 +542,7 @@ void UTIL_PathNameFromFSSPEC(const FSSPEC* spec, char* buffer) {
     buffer[0] = 0;
     std::string path = SpecPath(spec);
     if (path.empty()) return;
-    ToMacRomanText(path, buffer, 256);
+    ToMacRomanText(path, buffer, kFSRefPathSize);
 }
 
 void UTIL_FileNameFromFSRef(const FSRef* ref, char* buffer, int size) {

@@ -11,7 +11,7 @@
 
 // A reference to an existing (or about to exist) item: its absolute path, UTF-8, zero-terminated.
 // An empty path is no reference. A plain record: it may be copied and zeroed freely.
-constexpr int kFSRefPathSize = 1024;
+constexpr int kFSRefPathSize = 4096;  // the longest path the system opens
 struct FSRef {
     char path[kFSRefPathSize];
 };
@@ -35,7 +35,7 @@ constexpr uint32_t GENERIC_READ = 0x80000000u;
 constexpr uint32_t GENERIC_WRITE = 0x40000000u;
 // Creation dispositions of CreateFile.
 constexpr uint32_t CREATE_NEW = 1;     // fails when the file exists
-constexpr uint32_t CREATE_ALWAYS = 2;  // creates, or opens an existing file unchanged at its start
+constexpr uint32_t CREATE_ALWAYS = 2;  // creates, or opens an existing file unchanged; written in a copy (CloseFile)
 constexpr uint32_t OPEN_EXISTING = 3;
 // SetFilePointer methods.
 constexpr int FILE_CURRENT = 1;
@@ -50,7 +50,10 @@ constexpr int8_t fsRdWrPerm = 3;
 FILEHANDLE CreateFile(const FSSPEC* spec, uint32_t access, uint32_t share, void* security, uint32_t disposition,
                       uint32_t flags, void* templateFile, uint32_t creator, uint32_t type);
 FILEHANDLE OpenFile(const FSRef* ref, int8_t permission);
-void CloseFile(FILEHANDLE file);
+// Closes a file. One opened with CREATE_ALWAYS for writing was written in a copy beside it: only now, when every
+// write succeeded and the bytes are on the disk, does it take the target's place (false, with OSErrLast, when not;
+// the target then stays as it was).
+bool CloseFile(FILEHANDLE file);
 // Reads at the current position; the end of the file is a success with *endFlag 1. OSErrLast gets the code.
 bool ReadFile(FILEHANDLE file, void* buffer, uint32_t count, uint32_t* actualCount = nullptr,
               uint8_t* endFlag = nullptr);
@@ -81,7 +84,7 @@ bool UTIL_FSRefIsValid(const FSRef* ref);
 bool GetParentFolderOfRef(const FSRef* ref, FSRef* parent);
 bool UTIL_PathNameToFSRef(const char* path, FSRef* ref);  // false for the empty text or a missing item
 void UTIL_PathNameFromFSRef(const FSRef* ref, char* buffer, int size);
-void UTIL_PathNameFromFSSPEC(const FSSPEC* spec, char* buffer /* 256 */);
+void UTIL_PathNameFromFSSPEC(const FSSPEC* spec, char* buffer /* kFSRefPathSize */);
 void UTIL_FileNameFromFSRef(const FSRef* ref, char* buffer, int size);
 std::string UTIL_CFFileNameFromFSRef(const FSRef* ref);  // the item name as UTF-8, empty for a bad reference
 void UTIL_SetFSRef(FSRef* ref, const std::string& utf8Path);  // fills a reference from a UTF-8 path

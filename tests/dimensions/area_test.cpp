@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "dimensions/cotbloc.h"
 #include "dimensions/cotdrawstep.h"
@@ -14,6 +16,7 @@
 #include "model/facet.h"
 #include "model/vector.h"
 #include "modelling/polygon.h"
+#include "platform/system.h"
 #include "shell/globals.h"
 
 namespace {
@@ -298,13 +301,13 @@ TEST(MotifFiles, HeadersDefinitionsAndLimits)
         b += "0,0,0,0,1\n";
     b += "*Short\n0,0,0,1\n*Never\n0,0,0,0,1\n";
     EXPECT_FALSE(Motif_FileLoad(PatternFile("b.pat", b), false)) << "a line of four fields stops the file";
-    ASSERT_EQ(iNbMotif, 5);
+    ASSERT_EQ(iNbMotif, 4) << "the pattern stopped before its first line is not kept";
     EXPECT_STREQ(pMotif[1].szShortName, "BRICK");
     EXPECT_EQ(std::strlen(pMotif[2].szName), 39u);
     EXPECT_EQ(std::strlen(pMotif[2].szShortName), 9u);
     EXPECT_EQ(pMotif[2].line[0].dashCount, 16);
     EXPECT_EQ(pMotif[3].iNbLine, 256);
-    EXPECT_EQ(pMotif[4].iNbLine, 0);
+    EXPECT_EQ(Motif_FindPosWithName("Short"), -1);
     // A definition before any header fails; a missing or empty file fails.
     Motif_FreePool();
     EXPECT_FALSE(Motif_FileLoad(PatternFile("c.pat", "0,0,0,0,1\n"), false));
@@ -317,6 +320,33 @@ TEST(MotifFiles, HeadersDefinitionsAndLimits)
     EXPECT_EQ(Motif_FindPosWithName("stone"), -1);
     Motif_FreePool();
     EXPECT_EQ(Motif_FindPosWithName("brick"), -1);
+}
+
+// Headers without lines make no patterns, however many there are; a pipe among the pattern files is passed over.
+TEST(MotifFiles, PatternsWithoutLinesAreNotKeptAndPipesAreNotRead)
+{
+    Motif_FreePool();
+    std::string empty;
+    for (int k = 0; k < 40000; ++k)
+        empty += "*\n";
+    EXPECT_TRUE(Motif_FileLoad(PatternFile("empty.pat", empty), false));
+    EXPECT_EQ(iNbMotif, 0);
+    const std::string mixed = "*A\n*B\n0,0,0,0,1\n*C\n;\n*D\n  \n0,0,0,0,2\n*E\n";
+    EXPECT_TRUE(Motif_FileLoad(PatternFile("mixed.pat", mixed), false));
+    ASSERT_EQ(iNbMotif, 2);
+    EXPECT_STREQ(pMotif[0].szName, "B");
+    EXPECT_STREQ(pMotif[1].szName, "D");
+    EXPECT_FLOAT_EQ(pMotif[1].line[0].spacing, 200);
+
+    const std::string pipe = plat::SupportFolder() + "/hang.pat";
+    ::unlink(pipe.c_str());
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    alarm(20);  // a wait on the pipe ends the test here
+    Motif_ReloadMotif();
+    alarm(0);
+    ::unlink(pipe.c_str());
+    EXPECT_GE(iNbMotif, 10) << "the bundle's patterns still load";
+    Motif_FreePool();
 }
 
 TEST_F(DimAreaTest, DocumentPatternsJoinThePool)

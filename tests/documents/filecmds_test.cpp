@@ -22,6 +22,7 @@
 #include "platform/filedialogs.h"
 #include "platform/text.h"
 #include "shell/globals.h"
+#include "shell/startwin.h"
 #include "view/projection.h"
 #include "viewpoints/pov.h"
 #include "windowing/strings.h"
@@ -118,6 +119,39 @@ TEST_F(FileCmdsTest, SaveAsNativeThenSaveThenOpenByContent) {
   EXPECT_EQ(bDocMustBeSavedAsNatif, 0);
 }
 
+// Paths longer than 255 bytes are held whole: Save writes the opened file, never a file of a cut name (one that
+// exists there stays as it was), and a new project in such a folder gets its document whole.
+TEST_F(FileCmdsTest, LongPathsAreKeptWhole) {
+  const std::string folder = Path(std::string(236, 'f'));
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  const std::string plan = folder + "/House plan.vrxx";
+  ASSERT_GT(plan.size(), 255u);
+  std::ofstream(folder + "/House pl.vrxx", std::ios::binary) << "someone else's";
+  Draw();
+  Panel(plan, 132);
+  ASSERT_EQ(File_SaveAs(0, 1), 1);
+  File_New();
+  FSRef ref{};
+  std::snprintf(ref.path, sizeof ref.path, "%s", plan.c_str());
+  ASSERT_EQ(File_Open(0, &ref), 1);
+  EXPECT_EQ(std::string(szCurFileName), plan);
+  Node_AddLone(LAY_GetPtr(0), 9, 9, 9, 0);
+  File_FileNeedSave(1);
+  ASSERT_EQ(File_Save(), 1);
+  EXPECT_EQ(ReadAll(folder + "/House pl.vrxx"), "someone else's");
+  File_New();
+  ASSERT_EQ(File_Open(0, &ref), 1);
+  EXPECT_EQ(Nodes(), 4) << "the opened file took the change";
+
+  // A new project in that folder: its folder and its document, written whole under the full path.
+  Draw();
+  ASSERT_TRUE(STARTSERVICES_CreateProject(folder, "Residential Tower Block"));
+  const std::string document = folder + "/Residential Tower Block/Residential Tower Block.vrxx";
+  EXPECT_EQ(std::string(szCurFileName), document);
+  EXPECT_TRUE(Natif_AcceptPath(document));
+  EXPECT_FALSE(Natif_AcceptPath(folder + "/Residential Tower Block/Residential Tower Block."));
+}
+
 TEST_F(FileCmdsTest, ExportsLeaveTheDocumentModifiedAndUnnamed) {
   Draw();
   std::string before = szCurFileName;
@@ -157,6 +191,29 @@ TEST_F(FileCmdsTest, ACancelledOrUnreadableOpenLeavesTheDocumentAsItWas) {
   EXPECT_EQ(bFileNeedSave, 1);
   ASSERT_FALSE(alerts_.empty());
   EXPECT_EQ(alerts_.back().explanation, plat::MacRomanToUtf8(LS(144)));
+}
+
+// A document far larger than memory (sparse here) is refused with a message naming the limit before anything of
+// it is read; a pipe named like a document is refused as not a document, without waiting on it.
+TEST_F(FileCmdsTest, HugeFilesAndPipesAreRefusedAndTheDocumentStays) {
+  Draw(5);
+  const std::string big = Path("huge.vrxx");
+  std::ofstream(big, std::ios::binary) << "VRKY";
+  ASSERT_EQ(truncate(big.c_str(), int64_t(64) << 30), 0);
+  ASSERT_EQ(mkfifo(Path("pipe.vrxx").c_str(), 0600), 0);
+  alarm(20);  // a wait on the pipe ends the test here
+  for (const std::string& path : {big, Path("pipe.vrxx")}) {
+    alerts_.clear();
+    Panel(path, 132);
+    EXPECT_EQ(File_Open(-1, nullptr), 0) << path;
+    EXPECT_EQ(Nodes(), 5) << "the document is given back";
+    ASSERT_FALSE(alerts_.empty()) << path;
+    if (path == big)
+      EXPECT_NE(alerts_.front().explanation.find("2 GB"), std::string::npos) << alerts_.front().explanation;
+    std::vector<uint8_t> bytes;
+    EXPECT_EQ(File_ReadAsNative(path, &bytes), 0) << path;
+  }
+  alarm(0);
 }
 
 TEST_F(FileCmdsTest, AnImportMustBeSavedAsANativeDocument) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -402,7 +403,7 @@ TEST_F(NatifMACTest, ReadOnlyDocumentOpensIntoLayersNodesFacetsPalettesAndViews)
     EXPECT_STREQ(pCombinaison[1].name, "All");
     EXPECT_EQ(pCombinaison[1].layers, (std::vector<int>{0, 3, 40}));
     EXPECT_EQ(pCombinaison[1].scope, LAYERACTION_GROUP);
-    const Bytes lycb = Held("LYCB");
+    const Bytes lycb = Combinaison_ChunkPayload(pCombinaison);
     ASSERT_EQ(lycb.size(), 4 + 64 + 4 + 64 + 12u);
     EXPECT_EQ(Endian_GetBE32(lycb.data() + 4 + 68 + 44), 3u);
 
@@ -640,4 +641,43 @@ TEST_F(NatifMACTest, OpenCommandReadsOldMacDocumentsByContentAndByKind)
     std::snprintf(badRef.path, sizeof badRef.path, "%s/bad.vrk", dir.c_str());
     EXPECT_EQ(File_Open(0, &badRef), 0);
     EXPECT_EQ(LAY_GetPtr(3)->iNbFacet, 4);
+}
+
+// A pipe at any place the fork is looked for is passed over without waiting on it, and a file far larger than any
+// fork (sparse here) is passed over before it is read; the fork found next is still taken.
+TEST_F(NatifMACTest, PipesAndHugeFilesBesideADocumentAreNotForks)
+{
+    const Bytes doc = Load(kData + "plan.vrk");
+    const Bytes ad = Load(kData + "._plan.vrk");
+    const std::string places[] = {"._plan.vrk", "plan.vrk.rsrc", "plan.rsrc", "plan.vrk.bin", "plan.bin"};
+    for (const std::string& place : places) {
+        for (const bool pipe : {true, false}) {
+            std::system(("rm -rf '" + dir + "'").c_str());
+            mkdir(dir.c_str(), 0755);
+            Save(dir + "/plan.vrk", doc);
+            const std::string odd = dir + "/" + place;
+            if (pipe) {
+                ASSERT_EQ(mkfifo(odd.c_str(), 0600), 0);
+            } else {
+                Save(odd, Bytes(ad.begin(), ad.begin() + 64));
+                ASSERT_EQ(truncate(odd.c_str(), int64_t(4) << 30), 0);
+            }
+            alarm(20);  // a wait on the pipe ends the test here
+            MACRESFORK fork;
+            EXPECT_FALSE(MacRsrc_OpenForkOf(dir + "/plan.vrk", &fork)) << place;
+            EXPECT_TRUE(fork.bytes.empty()) << place;
+            // With the real fork in the last place looked at, that one is read.
+            if (place != "plan.bin") {
+                Bytes bin(128, 0);
+                bin[1] = 4;
+                std::memcpy(bin.data() + 2, "plan", 4);
+                const Bytes raw = PlanFork();
+                Endian_PutBE32(bin.data() + 87, uint32_t(raw.size()));
+                bin.insert(bin.end(), raw.begin(), raw.end());
+                Save(dir + "/plan.bin", bin);
+                EXPECT_TRUE(MacRsrc_OpenForkOf(dir + "/plan.vrk", &fork)) << place;
+            }
+            alarm(0);
+        }
+    }
 }

@@ -48,6 +48,7 @@
 #include "shell/stock.h"
 #include "shell/metrics.h"
 #include "shell/prefs.h"
+#include "windowing/strings.h"
 #include "view/extrema.h"
 #include "view/projection.h"
 #include "view/selection.h"
@@ -723,8 +724,11 @@ TEST_F(Mouse, DimensionsByClickAndTheirMenu) {
     // A right click on the other dimension selects it alone and opens the dimension menu about it.
     rightPress(120, 108);
     EXPECT_EQ(sLastDrawContextMenu, "PopUpCotations");
-    ASSERT_EQ(items.size(), 18u);
+    // Its items, then its measured value and the quantities of the selection, each after a separator.
+    ASSERT_EQ(items.size(), 22u);
     EXPECT_EQ(items[1], "Modify the Dimensions…");
+    EXPECT_EQ(items[19].rfind(LS(649), 0), 0u) << items[19];
+    EXPECT_EQ(items[21], LS(672));
     EXPECT_EQ(l->selCotation.iNb, 1);
     EXPECT_EQ(l->selCotation.pList[0], 0);
     EXPECT_EQ(iNumDimOfPopUp, 0);
@@ -820,12 +824,18 @@ TEST_F(Mouse, ADimensionsLinkOnADoubleClick) {
             EXPECT_STREQ(szCotationLink, "file:///etc/passwd");
             EXPECT_TRUE(asked.empty());
         }
-        // In dimension mode the dimension's menu ends with its link; choosing it asks the same way.
+        // In dimension mode the dimension's menu shows its link after its own items; choosing it asks the same
+        // way.
         iSelMode = 2;
         static std::string lastItem;
         plat::SetPopUpResponder([](const std::vector<std::string>& v, int, int) {
-            lastItem = v.empty() ? "" : v.back();
-            return int(v.size()) - 1;
+            for (size_t i = 0; i < v.size(); ++i)
+                if (v[i] == szCotationLink) {
+                    lastItem = v[i];
+                    return int(i);
+                }
+            lastItem.clear();
+            return -1;
         });
         asked.clear();
         rightPress(120, 108);

@@ -8,6 +8,7 @@
 #include "panels/notebook.h"
 #include "panels/palette.h"
 #include "platform/alerts.h"
+#include "windowing/dialog.h"
 #include "shell/metrics.h"
 
 namespace {
@@ -250,6 +251,39 @@ TEST_F(ObjImportTest, TheBillWrapsAfterIndex255)
     EXPECT_EQ(bill->entries[253].iPaletteIndex, 255);
     EXPECT_EQ(bill->entries[254].iPaletteIndex, 2) << "the 255th distinct material";
     AllocPtr2_(&bill, 0, 0);
+}
+
+// Many material names: every face takes its own material's index, the bill holds them all, and the recolouring
+// dialog's list holds every name its 32768 bytes of text take, in bill order.
+TEST_F(ObjImportTest, ManyMaterialsImportWhole)
+{
+    constexpr int kMaterials = 100000;
+    std::string text = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+    for (int i = 0; i < kMaterials; ++i)
+        text += "usemtl m" + std::to_string(i) + "\nf 1 2 3\n";
+    int rows = -1;
+    std::string first, last;
+    SetModalDialogResponder([&](HWND w) {
+        ListHandle list = ListBox_GetHandleCtrl(w, plat::FourCC("List"), 0);
+        rows = ListBox_GetCount(list);
+        char name[256];
+        ListBox_GetText(list, 0, name);
+        first = name;
+        ListBox_GetText(list, rows - 1, name);
+        last = name;
+        UTIL_EndModalDialog(w, 1);
+    });
+    ASSERT_EQ(Import(text), 1);
+    SetModalDialogResponder({});
+    LAYER* l = pLayerCur;
+    ASSERT_EQ(l->iNbFacet, kMaterials);
+    for (int f : {0, 253, 254, kMaterials - 1})
+        EXPECT_EQ(l->pFacet[f].iColor, 2 + f % 254) << f;
+    // "m0" … "m999" take 10 × 2 + 90 × 3 + 900 × 4 bytes, the next names 5 each until the 32768 bytes are full.
+    const int fit = 1000 + (32768 - (10 * 2 + 90 * 3 + 900 * 4)) / 5;
+    EXPECT_EQ(rows, fit);
+    EXPECT_EQ(first, "m0");
+    EXPECT_EQ(last, "m" + std::to_string(fit - 1));
 }
 
 TEST_F(ObjImportTest, TheAxisQuestionTurnsYUpIntoZUp)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../filelimit.h"
 #include "documents/byteorder.h"
 #include "panels/notebook.h"
 #include "documents/povrecords.h"
@@ -248,9 +249,21 @@ TEST_F(NoteBookTest, TheGeneralNotebookIsKeptBetweenRunsAndStampedAtEachStart)
     ASSERT_EQ(t.rfind(u"my notes", 0), 0u);
     EXPECT_EQ(t.find(u"------------------------------------------\n"), 8u);  // the stamp follows what was kept
     EXPECT_EQ(t.back(), u'\n');
-    // A locked general pane stays as it was saved.
+    // A save that fails (a file-size limit here) leaves the file as it was: the notes are read back whole.
     NoteBook_SaveGeneral(&NoteBook);
     const std::u16string saved = t;
+    {
+        NoteBook_DisplayText(NoteBook.hwndBar, std::string(20000, 'z').c_str(), 1, 1);
+        FileSizeLimit limit(8192);
+        NoteBook_SaveGeneral(&NoteBook);
+    }
+    NoteBook_ClearPane(&NoteBook, 1);
+    NoteBook.generalPane.locked = 1;
+    NoteBook_LoadTheGeneralBook(&NoteBook);
+    EXPECT_EQ(Shown()->text, saved);
+    NoteBook.generalPane.locked = 0;
+    // A locked general pane stays as it was saved.
+    NoteBook_SaveGeneral(&NoteBook);
     NoteBook.generalPane.locked = 1;
     NoteBook_LoadTheGeneralBook(&NoteBook);
     EXPECT_EQ(Shown()->text, saved);

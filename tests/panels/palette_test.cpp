@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../filelimit.h"
 #include "documents/byteorder.h"
 #include "model/facet.h"
 #include "model/layer.h"
@@ -205,6 +206,17 @@ TEST_F(PaletteTest, PaletteFilesRoundTripAndDamagedOnesAreRefusedWhole)
     FILEHANDLE h = OpenFile(&ref, fsRdPerm);
     ASSERT_TRUE(Pal_LoadFile(h, &list, &count));
     Pal_FreeList(list, count);
+    // A write that fails (a file-size limit here) leaves the file as it was, and nothing beside it.
+    pPalette[0].palette[0] = PALETTEENTRY{0x01, 0x02, 0x03, 0};
+    {
+        FileSizeLimit limit(2048);
+        EXPECT_EQ(Pal_SaveFile(&spec, pPalette, 3), 0);
+    }
+    Bytes after;
+    ASSERT_TRUE(plat::ReadWholeFile(path, after, &err));
+    EXPECT_EQ(after, bytes);
+    for (const std::string& n : plat::ListFolder(path.substr(0, path.rfind('/'))))
+        EXPECT_EQ(n.find(".saving-"), std::string::npos) << n;
     // Count 0: a 16-byte file, an empty list.
     ASSERT_EQ(Pal_SaveFile(&spec, pPalette, 0), 1);
     ASSERT_TRUE(plat::ReadWholeFile(path, bytes, &err));

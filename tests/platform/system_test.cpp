@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <vector>
 
 #include "main_env.h"
@@ -124,6 +128,52 @@ TEST(Files, OldErrorCodesShortReadsAndSafeSaves) {
 
     EXPECT_EQ(FileOpen(folder, OpenMode::Read, &err), 0);
     EXPECT_EQ(err, kErrIsFolder);
+}
+
+// Pipes, devices, sockets and folders are refused at once by every open, never waited on; a file larger than its
+// reader's limit is refused before it is read.
+TEST(Files, SpecialFilesAreRefusedWithoutWaitingAndLargeFilesBeforeReading) {
+    EnsureTestApplication();
+    char tmpl[] = "/tmp/vornik-special-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string dir = tmpl;
+    ASSERT_EQ(mkfifo((dir + "/pipe").c_str(), 0600), 0);
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s/socket", dir.c_str());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    alarm(20);  // an open that waits ends the test here
+    for (const std::string path : {dir + "/pipe", dir + "/socket", std::string("/dev/zero"), dir}) {
+        int16_t err = 0;
+        for (OpenMode mode : {OpenMode::Read, OpenMode::ReadWrite, OpenMode::Write}) {
+            EXPECT_EQ(FileOpen(path, mode, &err), 0) << path;
+            EXPECT_EQ(err, kErrIsFolder) << path;
+        }
+        EXPECT_EQ(FileCreate(path, true, &err), 0) << path;
+        std::vector<uint8_t> bytes;
+        EXPECT_FALSE(ReadWholeFile(path, bytes, &err)) << path;
+        EXPECT_LT(PlainFileSize(path), 0) << path;
+    }
+    alarm(0);
+    ::close(sock);
+
+    // Sparse: nothing is written, the size alone is large.
+    const std::string big = dir + "/big.bin";
+    ASSERT_TRUE(WriteFileSafely(big, "VRKY", 4, nullptr));
+    ASSERT_EQ(truncate(big.c_str(), int64_t(64) << 30), 0);
+    std::vector<uint8_t> bytes;
+    int16_t err = 0;
+    EXPECT_FALSE(ReadWholeFile(big, bytes, &err));
+    EXPECT_EQ(err, kErrFileBounds);
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(PlainFileSize(big), int64_t(64) << 30);
+    ASSERT_EQ(truncate(big.c_str(), 4096), 0);
+    EXPECT_FALSE(ReadWholeFile(big, bytes, &err, 4095));
+    EXPECT_EQ(err, kErrFileBounds);
+    EXPECT_TRUE(ReadWholeFile(big, bytes, &err, 4096));
+    EXPECT_EQ(bytes.size(), 4096u);
+    std::system(("rm -rf " + dir).c_str());
 }
 
 TEST(Folders, UndoFolderIsPrivate) {

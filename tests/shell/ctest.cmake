@@ -85,3 +85,10 @@ add_test(NAME vornik_modal_input
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/modal_input.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_modal_input PROPERTIES TIMEOUT 180)
+
+# Hostile files and requests met by the real program under a virtual display: pipes at start-up and in a later
+# launch, a null byte on the single-instance socket, a 64 GB document refused with a message answered by a key.
+add_test(NAME vornik_hostile_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/hostile_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_hostile_session PROPERTIES TIMEOUT 120)

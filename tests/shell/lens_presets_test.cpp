@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "../filelimit.h"
 #include "drawing/dispatch.h"
 #include "platform/interface.h"
 #include "platform/system.h"
@@ -161,6 +162,18 @@ TEST_F(Lenses, FilesHoldWholePresetsBigEndian) {
     std::fclose(f);
     EXPECT_EQ(ClicView_LoadFile(path), 0);
     EXPECT_EQ(names(), (std::vector<std::string>{"Wide", "Normal"}));
+    // A save that fails (a file-size limit here, below the 104 bytes of two presets) leaves the file as it was.
+    {
+        FileSizeLimit limit(100);
+        EXPECT_EQ(ClicView_SaveFile(path), 0);
+    }
+    f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    bytes.assign(300, 0);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+    std::fclose(f);
+    EXPECT_EQ(bytes.size(), 100u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(bytes.data()), "Interactif") << "the old first preset";
     std::remove(path.c_str());
     EXPECT_EQ(ClicView_LoadFile(path), 0);  // no file
 }

@@ -104,7 +104,8 @@ TEST_F(Accel, UnknownCommandsAreSkippedAndUnnamedOnesKeepTheirBindings) {
     put(0);
     put(0);
     s.insert(s.end(), 52, 0);
-    s.insert(s.end(), 20 + 16, 0x55);
+    s.insert(s.end(), 20, 0x55);  // the points
+    s.insert(s.end(), 16, 0x00);  // the directions, 0 each
     put(318);
     put('F');
     put(uint32_t(-1));
@@ -130,7 +131,9 @@ TEST_F(Accel, UnknownCommandsAreSkippedAndUnnamedOnesKeepTheirBindings) {
 TEST_F(Accel, DamagedFilesAreRefusedWithAMessageAndChangeNothing) {
     std::vector<uint8_t> good = {'V', 'R', 'A', 'C', 0, 0, 0, 1, 0, 0, 0, 0};
     pAccel[Func_IndexOf(320)].iKeyCap = 'K';
+    putStroke(pAccel[0], 5);  // the first entry's directions start after its count, id, record and points
     ASSERT_TRUE(Accelerator_SaveTable(good));
+    const size_t directions = 12 + 4 + 4 + 76 + 5 * 4;
     Accelerator_InitTable();
     struct Case {
         const char* what;
@@ -145,6 +148,13 @@ TEST_F(Accel, DamagedFilesAreRefusedWithAMessageAndChangeNothing) {
     hugeStroke[12 + 4 + 4 + 12] = 0x40;  // the first record's point count
     cases.push_back({"huge gesture", hugeStroke});
     cases.push_back({"wrong magic", std::vector<uint8_t>{'X', 'X', 'X', 'X', 0, 0, 0, 0, 0, 0, 0, 0}});
+    // Directions outside 0 to 7: past the last one, and one that reads as negative.
+    for (const uint8_t high : {uint8_t(0x00), uint8_t(0x80)}) {
+        std::vector<uint8_t> bad = good;
+        bad[directions + 4 + 0] = high;
+        bad[directions + 4 + 3] = 8;
+        cases.push_back({high ? "negative direction" : "direction 8", bad});
+    }
     for (const Case& c : cases) {
         std::string path = tempPath("bad.acc");
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(c.bytes.data()),

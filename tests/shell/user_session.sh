@@ -22,6 +22,9 @@ waitfor "Main window shown" 200 || fail "no main window"
 # A second launch with a document (a native one, so that nothing is left to save): it hands the document over and
 # ends with 0, and the first instance opens it.
 cp "$(dirname "$0")/../data/documents/plain.vrxx" "$home/house.vrxx"
+# The document carries one face type; the same one in the local dictionary leaves nothing to reconcile.
+mkdir -p "$XDG_DATA_HOME/vornik"
+printf 'tttttttttttttttttttttttttttttttttttttttt' >"$XDG_DATA_HOME/vornik/FaceTypes.tags"
 "$exe" "$home/house.vrxx" 2>"$home/second.log" || fail "the second launch ended with $?"
 grep -q "the request went to it" "$home/second.log" || fail "the second launch did not hand over"
 waitfor "Opened $home/house.vrxx" 50 || fail "the document was not opened"

@@ -1,5 +1,7 @@
 // Environment files: the whole arrangement written, changed and read back; the older versions' files, written here
 // from the stored layouts, upgraded; damaged files refused without any change.
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -13,6 +15,7 @@
 #include "panels/notebook.h"
 #include "platform/files.h"
 #include "platform/system.h"
+#include "shell/accel.h"
 #include "shell/cmdsettings.h"
 #include "shell/command.h"
 #include "windowing/msgbox.h"
@@ -406,6 +409,29 @@ TEST_F(EnvFilesTest, ADamagedFileIsRefusedAndNothingChanges) {
         Endian_PutBE32(bad.data() + d.offset, d.value);
         EXPECT_FALSE(Environement_Parse(bad.data(), bad.size(), &img, &why)) << d.offset;
         EXPECT_FALSE(why.empty());
+    }
+    // A gesture direction outside 0 to 7 in the accelerator stream the file carries.
+    ASSERT_TRUE(pAccel && iNbFunc > 0);
+    {
+        const int32_t codes[4] = {3, 1, 4, 1};
+        STROKE& s = pAccel[0].stroke;
+        std::free(s.pPoints), std::free(s.pFreeman);
+        s.iNbPoint = 5;
+        s.pPoints = static_cast<int16_t*>(std::calloc(10, 2));
+        s.pFreeman = static_cast<int32_t*>(std::calloc(5, 4));
+        std::memcpy(s.pFreeman, codes, sizeof codes);
+        std::vector<uint8_t> withGesture = Environement_Serialize(Environement_Capture());
+        uint8_t pattern[16];
+        for (int k = 0; k < 4; ++k)
+            Endian_PutBE32(pattern + 4 * k, uint32_t(codes[k]));
+        auto at = std::search(withGesture.begin(), withGesture.end(), pattern, pattern + 16);
+        ASSERT_NE(at, withGesture.end());
+        ASSERT_TRUE(Environement_Parse(withGesture.data(), withGesture.size(), &img, &why)) << why;
+        Endian_PutBE32(&*at + 4, 9);
+        EXPECT_FALSE(Environement_Parse(withGesture.data(), withGesture.size(), &img, &why));
+        EXPECT_NE(why.find("direction 9"), std::string::npos) << why;
+        std::free(s.pPoints), std::free(s.pFreeman);
+        s = STROKE{};
     }
     // Through the menu command's path: the message, and the arrangement as it was.
     EnvImage before = Environement_Capture();

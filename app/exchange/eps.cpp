@@ -1,0 +1,784 @@
+#include "exchange/eps.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "dimensions/cotation.h"
+#include "dimensions/cotsel.h"
+#include "dimensions/cotstyle.h"
+#include "drawing/drawwin.h"
+#include "drawing/editline.h"
+#include "drawing/facetdraw.h"
+#include "drawing/priority.h"
+#include "exchange/textfile.h"
+#include "model/layer.h"
+#include "model/object.h"
+#include "panels/linestyle.h"
+#include "panels/palette.h"
+#include "platform/events.h"
+#include "platform/interface.h"
+#include "platform/system.h"
+#include "shell/metrics.h"
+#include "view/extrema.h"
+#include "viewpoints/pov.h"
+#include "viewpoints/povarray.h"
+#include "windowing/dialog.h"
+#include "windowing/editfield.h"
+#include "windowing/sound.h"
+#include "windowing/statusbar.h"
+
+float flEpsLineThickness = 0.5f;
+uint8_t bEpsUsePalette = 0;
+
+namespace {
+
+constexpr uint32_t kTypeEPSF = plat::FourCC("EPSF");
+constexpr uint32_t kCreatorART5 = plat::FourCC("ART5");
+constexpr size_t kSpillSize = 1 << 16;
+constexpr double kInchPerHundredthMm = 0.0003937008;
+
+FILEHANDLE fMacFile = 0;  // 0 while no file is written
+bool bWriteFailed = false;
+bool bDashInForce = false;   // the last pattern written was a dash pattern
+
+// Writes what the body has built so far when it is large (or at once with force); the text stays in memory when no
+// file is being written (the tests read it there).
+void Spill(std::string& out, bool force = false)
+{
+    if (!fMacFile || out.empty() || (!force && out.size() < kSpillSize))
+        return;
+    uint32_t written = 0;
+    if (!WriteFile(fMacFile, out.data(), uint32_t(out.size()), &written) || written != out.size())
+        bWriteFailed = true;
+    out.clear();
+}
+
+void Op(std::string& out, const char* op)
+{
+    out += op;
+    out += '\r';
+}
+
+// Output units (pixels of the output medium) of a length in hundredths of a millimetre.
+double OutputWidth(double hundredths) { return hundredths * double(flCurMediaHRes) * kInchPerHundredthMm + 0.5; }
+
+void SetLineWidth(std::string& out, double width)
+{
+    eps::AppendNumber(out, width);
+    Op(out, "w");
+}
+
+void SetInt(std::string& out, int value, const char* op)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "%d ", value);
+    out += text;
+    Op(out, op);
+}
+
+void SetGray(std::string& out, int g)
+{
+    eps::AppendNumber(out, std::min(g / 64.0, 1.0));
+    Op(out, "G");
+}
+
+void AppendRGB(std::string& out, const RGBColor& c)
+{
+    eps::AppendNumber(out, c.red / 65535.0);
+    eps::AppendNumber(out, c.green / 65535.0);
+    eps::AppendNumber(out, c.blue / 65535.0);
+}
+
+void SetRGBColor(std::string& out, const RGBColor& c)
+{
+    AppendRGB(out, c);
+    Op(out, "XA");
+}
+
+void SetRGBFillColor(std::string& out, const RGBColor& c)
+{
+    AppendRGB(out, c);
+    Op(out, "Xa");
+}
+
+void Pt(std::string& out, double x, double y, const char* op)
+{
+    eps::AppendNumber(out, x);
+    eps::AppendNumber(out, y);
+    Op(out, op);
+}
+
+void Solid(std::string& out)
+{
+    out += "[]0 d\r";
+    bDashInForce = false;
+}
+
+// Before every solid line or curve: the solid pattern when a dash pattern is in force.
+void SolidIfDashed(std::string& out)
+{
+    if (bDashInForce)
+        Solid(out);
+}
+
+// The cubic segment of the quadratic piece from s with control q to e, y negated.
+void QuadraticPiece(std::string& out, const float s[2], const float q[2], const float e[2])
+{
+    eps::AppendNumber(out, (s[0] + 2.0 * q[0]) / 3.0);
+    eps::AppendNumber(out, -(s[1] + 2.0 * q[1]) / 3.0);
+    eps::AppendNumber(out, (e[0] + 2.0 * q[0]) / 3.0);
+    eps::AppendNumber(out, -(e[1] + 2.0 * q[1]) / 3.0);
+    eps::AppendNumber(out, e[0]);
+    eps::AppendNumber(out, -e[1]);
+    Op(out, "c");
+}
+
+bool ScreenPoint(const LAYER* layer, int32_t node, float p[2])
+{
+    const int32_t k = node & int32_t(NODEWORD_INDEX);
+    if (k < 0 || k >= layer->iNbNode)
+        return false;
+    p[0] = layer->pNode[k].xs;
+    p[1] = layer->pNode[k].ys;
+    return true;
+}
+
+bool LayerShown(const LAYER* layer)
+{
+    return layer && LAY_Ok(layer) && layer->iNbNode > 0 &&
+           (layer->wFlags & LAYER_VIEWCONEMASK) != LAYER_VIEWCONE_OUT;
+}
+
+void Progress(int max, int value)
+{
+    if (max >= 0)
+        SBAR_Action(SBAR_GAUGEMAX, 2, nullptr, max, nullptr, 0, nullptr);
+    SBAR_Action(SBAR_GAUGEVALUE, 2, nullptr, value, nullptr, 0, nullptr);
+}
+
+// The colour index, line type and width (output units) of a vector style word in a layer.
+struct SegmentStyle {
+    int colour;
+    int lineType;
+    double width;
+};
+
+SegmentStyle StyleOf(const LAYER* layer, uint32_t style)
+{
+    if (style & VEC_EXPLICIT) {
+        const int pen = int((style & VEC_PENMASK) >> 24);
+        return {int((style & VEC_COLORMASK) >> 8), int((style & VEC_LINETYPEMASK) >> 16),
+                OutputWidth(tabUserPens.pen[pen].flWidth)};
+    }
+    return {layer->iColor, layer->iLineType, OutputWidth(layer->iThickness)};
+}
+
+// One segment of the vector loops, with the colour and width written only when they change.
+struct VectorPen {
+    int colour = -1;
+    double width = -1;
+};
+
+void WriteSegment(std::string& out, const LAYER* layer, VectorPen& pen, float x1, float y1, float x2, float y2,
+                  uint32_t style)
+{
+    const SegmentStyle s = StyleOf(layer, style);
+    if (s.colour != pen.colour) {
+        eps::SetColor(out, s.colour);
+        pen.colour = s.colour;
+    }
+    if (s.width != pen.width) {
+        SetLineWidth(out, s.width);
+        pen.width = s.width;
+    }
+    if (s.lineType >= 1) {
+        eps::EncapsulateDottedLine(out, x1, y1, x2, y2, EditLine_Get(s.lineType));
+        return;
+    }
+    SolidIfDashed(out);
+    Pt(out, x1, -y1, "m");
+    Pt(out, x2, -y2, "L");
+    Op(out, "S");
+}
+
+// The curves of one object, each preceded by the layer's colour and line thickness.
+void WriteCurve(std::string& out, const LAYER* layer, const OBJECT& o)
+{
+    if (o.iDrawType == DRAWTYPE_SPN || o.iDrawType == DRAWTYPE_SPC)
+        eps::EncapsulateSpline(out, layer, o.pNodeList, o.iNbNode, o.iDrawType);
+    else if (o.iDrawType == DRAWTYPE_BEZ)
+        eps::EncapsulateBezier(out, layer, o.pNodeList, o.iNbNode);
+}
+
+// For each object of a layer, the one facet its nodes cover, or -1 when they cover none or several.
+std::vector<int> SingleFacetOfObjects(const LAYER* layer)
+{
+    std::vector<int> single(size_t(std::max(layer->iNbObject, 0)), -1);
+    std::vector<uint8_t> marked(size_t(std::max(layer->iNbNode, 0)));
+    for (int i = 0; i < layer->iNbObject; ++i) {
+        const OBJECT& o = layer->pObject[i];
+        if (o.iNbNode <= 0 || !o.pNodeList)
+            continue;
+        for (int k = 0; k < o.iNbNode; ++k)
+            if (o.pNodeList[k] >= 0 && o.pNodeList[k] < layer->iNbNode)
+                marked[size_t(o.pNodeList[k])] = 1;
+        int found = -1, count = 0;
+        for (int f = 0; f < layer->iNbFacet && count < 2; ++f) {
+            const FACET* facet = &layer->pFacet[f];
+            const uint32_t* words = FACET_NodeWords(facet);
+            const int n = FACET_NodeCount(facet);
+            if (!words || n <= 0)
+                continue;
+            bool all = true;
+            for (int k = 0; k < n && all; ++k) {
+                const uint32_t v = words[k] & NODEWORD_INDEX;
+                all = v < marked.size() && marked[v];
+            }
+            if (all) {
+                found = f;
+                ++count;
+            }
+        }
+        if (count == 1)
+            single[size_t(i)] = found;
+        for (int k = 0; k < o.iNbNode; ++k)
+            if (o.pNodeList[k] >= 0 && o.pNodeList[k] < layer->iNbNode)
+                marked[size_t(o.pNodeList[k])] = 0;
+    }
+    return single;
+}
+
+// The wire-frame of the objects that carry a facet (their curves, and the vectors between their nodes that are
+// not the facet's own). Worked out from the objects' node lists: the user's selection is left as it is.
+struct WireFrameCache {
+    const LAYER* layer = nullptr;
+    std::vector<int> single;
+};
+WireFrameCache wireCache;
+
+void EncapsulateFacetWireFrame(std::string& out, int facet, LAYER* layer)
+{
+    if (wireCache.layer != layer) {
+        wireCache.layer = layer;
+        wireCache.single = SingleFacetOfObjects(layer);
+    }
+    std::vector<uint8_t> marked;
+    for (int i = 0; i < layer->iNbObject; ++i) {
+        if (wireCache.single[size_t(i)] != facet)
+            continue;
+        const OBJECT& o = layer->pObject[i];
+        for (int c = 0; c < o.iNbChild && o.pChildList; ++c) {
+            const int child = o.pChildList[c];
+            if (child < 0 || child >= layer->iNbObject)
+                continue;
+            const OBJECT& curve = layer->pObject[child];
+            if (curve.iDrawType != DRAWTYPE_SPN && curve.iDrawType != DRAWTYPE_SPC && curve.iDrawType != DRAWTYPE_BEZ)
+                continue;
+            eps::SetColor(out, layer->iColor);
+            SetLineWidth(out, OutputWidth(layer->iThickness));
+            WriteCurve(out, layer, curve);
+        }
+        if (layer->iNbVector <= 0)
+            break;
+        marked.assign(size_t(layer->iNbNode), 0);
+        for (int k = 0; k < o.iNbNode; ++k)
+            if (o.pNodeList[k] >= 0 && o.pNodeList[k] < layer->iNbNode)
+                marked[size_t(o.pNodeList[k])] = 1;
+        const FACET* f = &layer->pFacet[facet];
+        if (const uint32_t* words = FACET_NodeWords(f))
+            for (int k = 0; k < FACET_NodeCount(f); ++k) {
+                const uint32_t v = words[k] & NODEWORD_INDEX;
+                if (v < marked.size())
+                    marked[v] = 0;
+            }
+        VectorPen pen;
+        for (int v = 0; v < layer->iNbVector; ++v) {
+            const VECTOR& vec = layer->pVector[v];
+            if (vec.iNode1 < 0 || vec.iNode2 < 0 || vec.iNode1 >= layer->iNbNode || vec.iNode2 >= layer->iNbNode)
+                continue;
+            if (!marked[size_t(vec.iNode1)] || !marked[size_t(vec.iNode2)])
+                continue;
+            const NODE& a = layer->pNode[vec.iNode1];
+            const NODE& b = layer->pNode[vec.iNode2];
+            WriteSegment(out, layer, pen, a.xs, a.ys, b.xs, b.ys, vec.dwStyle);
+        }
+    }
+}
+
+RGBColor PencilColour()
+{
+    return pCurPov ? RGBColor{pCurPov->edgeColor[0], pCurPov->edgeColor[1], pCurPov->edgeColor[2]} : RGBColor{};
+}
+
+double PencilWidth() { return OutputWidth(pCurPov ? pCurPov->iPenWidth : 0); }
+
+void EncapsulateThisFace(std::string& out, const PRIORITY& entry)
+{
+    LAYER* layer = entry.layer;
+    if (!layer || entry.facet < 0 || entry.facet >= layer->iNbFacet)
+        return;
+    FACET* f = &layer->pFacet[entry.facet];
+    const uint32_t* words = FACET_NodeWords(f);
+    const int n = words ? FACET_NodeCount(f) : 0;
+    if (n <= 0)
+        return;
+    std::vector<std::array<float, 2>> pts(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k)
+        if (!ScreenPoint(layer, int32_t(words[k]), pts[size_t(k)].data()))
+            return;
+    auto outline = [&] {
+        Pt(out, pts[0][0], -pts[0][1], "m");
+        for (int k = 1; k < n; ++k)
+            Pt(out, pts[size_t(k)][0], -pts[size_t(k)][1], "L");
+    };
+    const uint32_t flags = pCurPov ? pCurPov->dwFlags : 0;
+    if (!(f->wFlags & FACET_TRANSPARENT)) {
+        outline();
+        RGBColor fillColour{0xffff, 0xffff, 0xffff};
+        if (flags & POV_COLOURS)
+            fillColour = (flags & POV_SHADING) ? Facet_ShadedColour(f->iColor, entry.light) : PALETTEINDEX(f->iColor);
+        SetRGBFillColor(out, fillColour);
+        Op(out, "F");
+    }
+    if (flags & POV_OUTLINES) {
+        for (int k = 0; k < n; ++k) {
+            if (words[k] & NODEWORD_VIRTUAL)
+                continue;
+            const auto& a = pts[size_t(k)];
+            const auto& b = pts[size_t((k + 1) % n)];
+            SolidIfDashed(out);
+            Pt(out, a[0], -a[1], "m");
+            Pt(out, b[0], -b[1], "L");
+            Op(out, "S");
+        }
+    }
+    if (flags & POV_OBJECTWIREFRAMES) {
+        const bool piece = f->pOriginLayer != nullptr;
+        LAYER* sourceLayer = piece ? f->pOriginLayer : layer;
+        const int sourceFacet = piece ? f->iOriginFacet : entry.facet;
+        if (sourceFacet < 0 || sourceFacet >= sourceLayer->iNbFacet)
+            return;
+        if (!(sourceLayer->pFacet[sourceFacet].wFlags & FACET_WIREFRAME) || sourceLayer->iNbObject <= 0)
+            return;
+        if (piece) {
+            outline();
+            Op(out, "gsave");
+            Op(out, "clip");
+            EncapsulateFacetWireFrame(out, sourceFacet, sourceLayer);
+            Op(out, "grestore");
+        } else {
+            EncapsulateFacetWireFrame(out, sourceFacet, sourceLayer);
+        }
+        Solid(out);
+        SetRGBColor(out, PencilColour());
+        SetLineWidth(out, PencilWidth());
+    }
+}
+
+void EncapsulateWireFrame(std::string& out)
+{
+    const int slots = iLastLayer - iFirstLayer + 1;
+    Progress(std::max(slots, 0) + 1, 0);
+    for (int s = iFirstLayer; s <= iLastLayer; ++s) {
+        LAYER* layer = pLayer[s];
+        if (LayerShown(layer)) {
+            eps::EncapsulateDimensions(out, layer);
+            eps::EncapsulateVectors(out, layer);
+            eps::EncapsulateSplines(out, layer);
+        }
+        Progress(-1, s - iFirstLayer + 1);
+        Spill(out);
+    }
+}
+
+void EncapsulateFacets(std::string& out)
+{
+    if (!pPriority || iNbPriority <= 0)
+        return;
+    Progress(iNbPriority / 100 + 1, 0);
+    SetInt(out, 0, "J");
+    SetInt(out, 2, "j");
+    SetRGBColor(out, PencilColour());
+    SetLineWidth(out, PencilWidth());
+    wireCache = {};
+    for (int i = 0; i < iNbPriority; ++i) {
+        EncapsulateThisFace(out, pPriority[i]);
+        if ((i + 1) % 100 == 0) {
+            Progress(-1, (i + 1) / 100);
+            AvanceWatch(1);
+            Spill(out);
+        }
+    }
+    wireCache = {};
+}
+
+bool WriteResource(int number, std::string& out)
+{
+    auto bytes = plat::ReadBundleResource("rsrc/WSTR/" + std::to_string(number) + ".ps");
+    if (!bytes)
+        return false;
+    out.append(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    return true;
+}
+
+void ReportError(const char* format, const FSSPEC* spec)
+{
+    char path[256];
+    UTIL_PathNameFromFSSPEC(spec, path);
+    char text[400];
+    std::snprintf(text, sizeof text, format, path);
+    SBAR_Action(SBAR_SETTEXT, 3, text, 0, nullptr, 0, nullptr);
+}
+
+}  // namespace
+
+namespace eps {
+
+void AppendNumber(std::string& out, double value)
+{
+    if (!std::isfinite(value))
+        value = 0;   // a point the view cannot place: PostScript has no name for it
+    const double a = std::fabs(value);
+    // Below 100000 (three decimals), away from a tie, integer arithmetic gives what printf's "%.3f" would.
+    if (a < 99999.0) {
+        const double scaled = a * 1000.0;
+        const double frac = scaled - std::floor(scaled);
+        if (std::fabs(frac - 0.5) > 1e-6) {
+            const uint64_t units = uint64_t(scaled + 0.5);
+            char text[24];
+            char* end = text + sizeof text;
+            char* p = end;
+            *--p = ' ';
+            uint64_t fraction = units % 1000, whole = units / 1000;
+            for (int k = 0; k < 3; ++k, fraction /= 10)
+                *--p = char('0' + fraction % 10);
+            *--p = '.';
+            do {
+                *--p = char('0' + whole % 10);
+                whole /= 10;
+            } while (whole);
+            if (std::signbit(value))
+                *--p = '-';
+            out.append(p, size_t(end - p));
+            return;
+        }
+    }
+    const int digits = a >= 1e15 ? 16 : int(std::to_string(static_cast<long long>(a)).size());
+    const int decimals = std::clamp(8 - digits, 0, 3);
+    char text[48];
+    std::snprintf(text, sizeof text, "%.*f ", decimals, value);
+    out += text;
+}
+
+void ResetState() { bDashInForce = false; }
+
+void SetColor(std::string& out, int index)
+{
+    const RGBColor c = PALETTEINDEX(index);
+    if (!bEpsUsePalette) {
+        SetRGBColor(out, c);
+        return;
+    }
+    const int cyan = 65535 - c.red, magenta = 65535 - c.green, yellow = 65535 - c.blue;
+    const int black = std::min({cyan, magenta, yellow});
+    AppendNumber(out, (cyan - black) / 65535.0);
+    AppendNumber(out, (magenta - black) / 65535.0);
+    AppendNumber(out, (yellow - black) / 65535.0);
+    AppendNumber(out, black / 65535.0);
+    char name[32];
+    std::snprintf(name, sizeof name, "(Col%d) 0 ", index);
+    out += name;
+    Op(out, "X");
+}
+
+void EncapsulateDottedLine(std::string& out, float x1, float y1, float x2, float y2, const EDITLINE* style)
+{
+    if (!style || style->iNb <= 0) {
+        Solid(out);
+    } else {
+        out += '[';
+        const int n = std::min(style->iNb, 6);
+        for (int k = 0; k < n; ++k)
+            AppendNumber(out, std::fabs(OutputWidth(style->flDash[k])));
+        out += "]0 d\r";
+        bDashInForce = true;
+    }
+    Pt(out, x1, -y1, "m");
+    Pt(out, x2, -y2, "L");
+    Op(out, "S");
+}
+
+void EncapsulateSpline(std::string& out, const LAYER* layer, const int32_t* nodes, int count, int type)
+{
+    if (!nodes || count <= 0)
+        return;
+    std::vector<std::array<float, 2>> p(static_cast<size_t>(count));
+    for (int k = 0; k < count; ++k)
+        if (!ScreenPoint(layer, nodes[k], p[size_t(k)].data()))
+            return;
+    SolidIfDashed(out);
+    auto mid = [&](int a, int b) {
+        return std::array<float, 2>{(p[size_t(a)][0] + p[size_t(b)][0]) / 2, (p[size_t(a)][1] + p[size_t(b)][1]) / 2};
+    };
+    if (type == DRAWTYPE_SPC) {
+        if (count < 2) {
+            Pt(out, p[0][0], -p[0][1], "m");
+            Op(out, "S");
+            return;
+        }
+        std::array<float, 2> start = mid(0, 1);
+        Pt(out, start[0], -start[1], "m");
+        std::array<float, 2> s = start;
+        for (int k = 1; k <= count; ++k) {
+            const std::array<float, 2> e = mid(k % count, (k + 1) % count);
+            QuadraticPiece(out, s.data(), p[size_t(k % count)].data(), e.data());
+            s = e;
+        }
+        Op(out, "S");
+        return;
+    }
+    Pt(out, p[0][0], -p[0][1], "m");
+    if (count > 2) {
+        std::array<float, 2> s = p[0];
+        for (int k = 1; k <= count - 2; ++k) {
+            const std::array<float, 2> e = k == count - 2 ? p[size_t(count - 1)] : mid(k, k + 1);
+            QuadraticPiece(out, s.data(), p[size_t(k)].data(), e.data());
+            s = e;
+        }
+    }
+    Op(out, "S");
+}
+
+void EncapsulateBezier(std::string& out, const LAYER* layer, const int32_t* nodes, int count)
+{
+    if (!nodes || count <= 0)
+        return;
+    float p[2];
+    if (!ScreenPoint(layer, nodes[0], p))
+        return;
+    SolidIfDashed(out);
+    Pt(out, p[0], -p[1], "m");
+    for (int i = 0; count >= 4 && i < (count - 1) / 3; ++i) {
+        float q[3][2];
+        bool ok = true;
+        for (int k = 0; k < 3 && ok; ++k)
+            ok = ScreenPoint(layer, nodes[3 * i + 1 + k], q[k]);
+        if (!ok)
+            break;
+        for (auto& pt : q) {
+            AppendNumber(out, pt[0]);
+            AppendNumber(out, -pt[1]);
+        }
+        Op(out, "c");
+    }
+    Op(out, "S");
+}
+
+void EncapsulateDimensions(std::string& out, LAYER* layer)
+{
+    if (layer->iNbCotation <= 0 || !layer->pCotation)
+        return;
+    Progress(layer->iNbCotation / 100 + 1, 0);
+    SetInt(out, 0, "J");
+    SetInt(out, 2, "j");
+    for (int i = 0; i < layer->iNbCotation; ++i) {
+        if ((i + 1) % 100 == 0) {
+            Progress(-1, (i + 1) / 100);
+            AvanceWatch(1);
+        }
+        const COTATION* dim = &layer->pCotation[i];
+        if (dim->iType != 7 || !Cotation_IsVisible(layer, dim) || dim->iNbNode <= 0 || !dim->piNode)
+            continue;
+        CDS style{};
+        if (!Cotation_CotationToCDSNoText(dim, &style))
+            continue;
+        const E_FILL& fill = style.Fill;
+        std::vector<std::array<float, 2>> p;
+        p.reserve(size_t(dim->iNbNode));
+        bool ok = true;
+        for (int k = 0; k < dim->iNbNode && ok; ++k) {
+            std::array<float, 2> pt{};
+            ok = ScreenPoint(layer, dim->piNode[k], pt.data());
+            p.push_back(pt);
+        }
+        if (!ok)
+            continue;
+        if ((fill.uFlags & 0x1) && (fill.uFlags & 0x4)) {
+            SetRGBFillColor(out, PALETTEINDEX(int(fill.uFillColor & 0xff)));
+            Pt(out, p[0][0], -p[0][1], "m");
+            for (size_t k = 1; k < p.size(); ++k)
+                Pt(out, p[k][0], -p[k][1], "L");
+            Op(out, "F");
+        }
+        const bool outline = (fill.uFlags & 0x400) && ((fill.uFlags & 0x1000) || layer->iNbVector > 0) &&
+                             fill.Pen.iLineType >= 1 && dim->iNbNode >= 2;
+        if (!outline)
+            continue;
+        int width = int(OutputWidth(fill.Pen.flWidth));
+        if (width <= 0)
+            width = 1;
+        SetLineWidth(out, width);
+        SetColor(out, fill.Pen.iColor);
+        for (int k = 0; k + 1 < dim->iNbNode; ++k) {
+            if ((dim->piNode[k] & int32_t(NODEWORD_VIRTUAL)) && !(fill.uFlags & 0x1000))
+                continue;
+            const auto& a = p[size_t(k)];
+            const auto& b = p[size_t(k + 1)];
+            if (fill.Pen.iLineType == 1) {
+                SolidIfDashed(out);
+                Pt(out, std::trunc(a[0]), -std::trunc(a[1]), "m");
+                Pt(out, std::trunc(b[0]), -std::trunc(b[1]), "L");
+                Op(out, "S");
+            } else {
+                EncapsulateDottedLine(out, a[0], a[1], b[0], b[1], EditLine_Get(fill.Pen.iLineType - 1));
+            }
+        }
+        Spill(out);
+    }
+}
+
+void EncapsulateVectors(std::string& out, LAYER* layer)
+{
+    if (!pCurPov || !(pCurPov->dwFlags & 0x10))
+        return;
+    SetInt(out, 0, "J");
+    SetInt(out, 2, "j");
+    SetGray(out, 0);
+    VectorPen pen;
+    const bool clipped = layer->iNbClipSeg > 0 && layer->pClipSeg;
+    const int n = clipped ? layer->iNbClipSeg : layer->iNbVector;
+    for (int i = 0; i < n; ++i) {
+        if ((i + 1) % 100 == 0) {
+            AvanceWatch(1);
+            Spill(out);
+        }
+        float x1, y1, x2, y2;
+        uint32_t style;
+        if (clipped) {
+            const float* e = layer->pClipSeg + 5 * i;
+            x1 = e[0], y1 = e[1], x2 = e[2], y2 = e[3];
+            std::memcpy(&style, &e[4], 4);
+        } else {
+            const VECTOR& v = layer->pVector[i];
+            if (v.iNode1 < 0 || v.iNode2 < 0 || v.iNode1 >= layer->iNbNode || v.iNode2 >= layer->iNbNode)
+                continue;
+            x1 = layer->pNode[v.iNode1].xs, y1 = layer->pNode[v.iNode1].ys;
+            x2 = layer->pNode[v.iNode2].xs, y2 = layer->pNode[v.iNode2].ys;
+            style = v.dwStyle;
+        }
+        WriteSegment(out, layer, pen, x1, y1, x2, y2, style);
+    }
+}
+
+void EncapsulateSplines(std::string& out, LAYER* layer)
+{
+    if (layer->iNbObject <= 0 || !layer->pObject)
+        return;
+    SetColor(out, layer->iColor);
+    SetLineWidth(out, OutputWidth(layer->iThickness));
+    Solid(out);
+    for (int i = 0; i < layer->iNbObject; ++i)
+        WriteCurve(out, layer, layer->pObject[i]);
+}
+
+void EncapsulateBody(std::string& out)
+{
+    const int renderType = pCurPov ? pCurPov->iRenderType : 0;
+    if (renderType == 0)
+        EncapsulateWireFrame(out);
+    else if (Pov_CanVectorial() == 1)
+        EncapsulateFacets(out);
+}
+
+}  // namespace eps
+
+void EPSF_DialogMain()
+{
+    HWND dialog = nullptr;
+    if (!UTIL_GetDialogFromNIB("VRKNib_EPSExport", "EPSExport", &dialog))
+        return;
+    if (hwndDraw)
+        CenterDialog(dialog, hwndDraw);
+    ControlRef field = GrabCRef(dialog, plat::FourCC("Thik"), 0);
+    ControlRef palette = GrabCRef(dialog, plat::FourCC("UPal"), 0);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", double(flEpsLineThickness));
+    Edit_SetTextCtl(field, text);
+    Button_SetCheckCtl(palette, 0);
+    plat::InstallEventHandler(
+        plat::GetWindowEventTarget(dialog), {{plat::kEventClassControl, plat::kEventControlHit}},
+        [](plat::HandlerCall*, plat::Event& e, void* user) -> plat::OSStatus {
+            HWND window = static_cast<HWND>(user);
+            const uint32_t sig = e.value<uint32_t>(plat::kParamControlSignature);
+            // The dialog has no Cancel: the close box, Return and Escape all mean the export goes on.
+            if (sig == kSigOK || sig == kSigCancel) {
+                double width = 0;
+                if (!Edit_GetFloat(GrabCRef(window, plat::FourCC("Thik"), 0), -1, &width, 0, 1))
+                    return plat::noErr;   // the field blinks; the dialog stays open
+                flEpsLineThickness = float(width);
+                bEpsUsePalette = Button_GetCheckCtl(GrabCRef(window, plat::FourCC("UPal"), 0)) == 1 ? 1 : 0;
+                UTIL_EndModalDialog(window, 1);
+                return plat::noErr;
+            }
+            return plat::eventNotHandledErr;
+        },
+        dialog);
+    UTIL_ShowModalDialog(dialog, true);
+    UTIL_CloseModalDialog(dialog, true);
+}
+
+int EPSF_FileSave(const FSSPEC* spec)
+{
+    FILEHANDLE file = CreateFile(spec, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr,
+                                 kCreatorART5, kTypeEPSF);
+    if (!file) {
+        ReportError("\xA5\xA5\xA5\xA5 Error \xA5\xA5\xA5\xA5 Cannot create the file %s\n", spec);
+        return 0;
+    }
+    std::string out;
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    Model_CalculGroupImageFloatExtrema(&minX, &minY, &maxX, &maxY);
+    if (!(minX <= maxX && minY <= maxY))
+        minX = minY = maxX = maxY = 0;   // nothing drawn: an empty page
+    if (!WriteResource(500, out)) {
+        CloseFile(file);
+        return 0;
+    }
+    eps::AppendNumber(out, minX);
+    eps::AppendNumber(out, minY);
+    eps::AppendNumber(out, maxX);
+    eps::AppendNumber(out, maxY);
+    out += '\r';
+    if (!WriteResource(501, out)) {
+        CloseFile(file);
+        return 0;
+    }
+    EPSF_DialogMain();
+    fMacFile = file;
+    bWriteFailed = false;
+    eps::ResetState();
+    SetLineWidth(out, flEpsLineThickness);
+    Hourglass(1, 0);
+    eps::EncapsulateBody(out);
+    Hourglass(0, 0);
+    WriteResource(502, out);
+    // The bounding box the header announced at the end: the drawing from the page origin.
+    char box[160];
+    std::snprintf(box, sizeof box, "%%%%BoundingBox: 0 0 %d %d\r%%%%HiResBoundingBox: 0 0 %.3f %.3f\r%%%%EOF\r",
+                  int(std::ceil(double(maxX) - minX)), int(std::ceil(double(maxY) - minY)), double(maxX) - minX,
+                  double(maxY) - minY);
+    out += box;
+    Spill(out, true);
+    fMacFile = 0;
+    SetEOFatCurrentPosition(file);
+    CloseFile(file);
+    if (bWriteFailed) {
+        ReportError("\xA5\xA5\xA5\xA5 Error \xA5\xA5\xA5\xA5 The file %s could not be written whole\n", spec);
+        return 0;
+    }
+    return 1;
+}

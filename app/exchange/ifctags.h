@@ -1,0 +1,56 @@
+// The IFC building-type menu and the tag dictionaries.
+//
+// The menu is built from the catalogue: the default type on top, then one submenu per shown category. Each type
+// is a pair of items, its description and, while Option is held, its IFC name; both carry the type number under
+// the property 'IFCT'. A control shows its current type through an extra item at the end of the top menu (property
+// 'ILST'), which these functions add, replace and read.
+//
+// The tag dictionaries are the user's own lists of type tags, one for objects (1) and one for faces (2): each a
+// file of 40-byte entries in the support folder, named by a key of the bundle's information dictionary. Documents
+// carry the face-type dictionary, which is reconciled with the local file when they are read.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/menus.h"
+
+constexpr uint32_t kPropIFCType = plat::FourCC("IFCT");
+constexpr uint32_t kPropIFCControl = plat::FourCC("ICTL");
+constexpr uint32_t kPropIFCExtra = plat::FourCC("ILST");
+constexpr int kIFCMenuId = -300;
+constexpr int kIFCSubmenuId = 314;
+
+// Empties the menu (or makes one) and fills it; `control` is a number the caller knows its control by, kept on item
+// 0 of every submenu. The menu is returned.
+plat::Menu* IFC_BuildIFCmenu(plat::Menu* menu, int32_t control);
+// Replaces the extra item by one for the type (its description).
+void IFC_AppendIFCtypeToMenu(plat::Menu* menu, int32_t type);
+// Removes the extra item and answers its type; 1 when the menu has none (nothing removed).
+int32_t IFC_RemoveLastIFCtypeFromMenu(plat::Menu* menu);
+// The type of the extra item; the default type when there is none.
+int32_t IFC_GetLastIFCtypeFromMenu(const plat::Menu* menu);
+
+// One tag: a text of at most 39 characters, terminated.
+struct IFCTAG {
+    char szName[40];
+};
+static_assert(sizeof(IFCTAG) == 40, "a tag is 40 bytes");
+using IFCTAGDICT = std::vector<IFCTAG>;
+
+// Loads dictionary 1 (object types) or 2 (face types): 1 with the entries; 0, no entries, when its file is missing
+// or empty. Without its key in the bundle, the one entry "No Type yet".
+int IFC_GetTagListAndCount(int* count, IFCTAGDICT* dictionary, int which);
+// Writes the dictionary's file (nothing without the key; a file that cannot be made is not written). 0.
+int IFC_SaveTagDictionary(const IFCTAGDICT& dictionary, int which);
+// Appends the dictionary's entries to the menu (the face types after "000- No Type").
+plat::Menu* IFC_TagDictionaryBuildMenu(plat::Menu* menu, int which);
+// Sorts the entries first to last (indexes) in ascending order.
+void IFC_QuickSortTypeDictionary(IFCTAGDICT& dictionary, int first, int last);
+// A tag as typed: surrounding blanks dropped, cut to 39 characters.
+IFCTAG IFC_TagFromText(const char* text);
+
+// The document chunk "FTYP": the face-type dictionary's count, then (when not 0) its byte size and its entries.
+std::vector<uint8_t> IFC_FaceTypesChunk();
+// Reconciles the face types a document carries with the local dictionary (asking the user where they differ).
+void IFC_ReadFaceTypesChunk(const uint8_t* payload, uint32_t length);

@@ -1,0 +1,263 @@
+#include "exchange/picture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "documents/natif.h"
+#include "drawing/dispatch.h"
+#include "drawing/drawwin.h"
+#include "panels/grid.h"
+#include "platform/events.h"
+#include "platform/files.h"
+#include "platform/graphics.h"
+#include "platform/interface.h"
+#include "platform/text.h"
+#include "shell/globals.h"
+#include "view/extrema.h"
+#include "viewpoints/pov.h"
+#include "viewpoints/print.h"
+#include "windowing/dialog.h"
+#include "windowing/msgbox.h"
+#include "windowing/sound.h"
+#include "windowing/strings.h"
+
+PICTOPTIONS PictOptions = {0, plat::FourCC("PICT"), 0};
+
+namespace {
+
+struct TypeRow {
+    uint32_t code;
+    const char* extension;
+    const char* text;
+};
+
+constexpr TypeRow kTypes[] = {
+    {plat::FourCC(".SGI"), ".sgi", ".SGI - Silicon Graphics Image"},
+    {plat::FourCC("SGI "), ".sgi", "SGI  - Silicon Graphics Image"},
+    {plat::FourCC("3DMF"), ".3DMF", "3DMF - 3D Web MetaFile "},
+    {plat::FourCC("8BPS"), ".psd", "8BPS - PhotoShop"},
+    {plat::FourCC("BMP "), ".bmp", "BMP  - Windows BitMap"},
+    {plat::FourCC("BMPf"), ".bmp", "BMPf - BMP Resource"},
+    {plat::FourCC("BMPp"), ".bmp", "BMPp - Macintosh Bitmap"},
+    {plat::FourCC("FPix"), ".Fpx", "FPix - FlashPix"},
+    {plat::FourCC("GIF "), ".gif", "GIF  - Graphics Interchange Format"},
+    {plat::FourCC("GIFf"), ".gif", "GIFf - Graphics Interchange Format"},
+    {plat::FourCC("JPEG"), ".jpeg", "JPEG - Joint Photographic Experts Group"},
+    {plat::FourCC("PICS"), ".pics", "PICS - Macintosh Picture Resource"},
+    {plat::FourCC("PICT"), ".pict", "PICT - Macintosh Picture File"},
+    {plat::FourCC("PNG "), ".png", "PNG  - Portable NetWork Format"},
+    {plat::FourCC("PNGf"), ".png", "PNGf - Portable NetWork Format"},
+    {plat::FourCC("PNTG"), ".pntg", "PNTG - MacPaint"},
+    {plat::FourCC("SWFL"), ".swfl", "SWFL - Flash"},
+    {plat::FourCC("TIFF"), ".tiff", "TIFF - Tag Image File Format"},
+    {plat::FourCC("TPIC"), ".tga", "TPIC - Targa Image Format"},
+    {plat::FourCC("grip"), ".grip", "grip - Graphical Rendition IP"},
+    {plat::FourCC("qdgx"), ".qif", "qdgx - QuickDrawGX Picture"},
+    {plat::FourCC("qtif"), ".qtif", "qtif - QuickTime Image Format"},
+};
+
+const TypeRow* RowOf(uint32_t code)
+{
+    for (const TypeRow& r : kTypes)
+        if (r.code == code)
+            return &r;
+    return nullptr;
+}
+
+// The installed writers by the code of the exporter they stand for, in the order the dialog offers them.
+struct WriterRow {
+    uint32_t code;
+    const char* format;
+};
+constexpr WriterRow kWriters[] = {
+    {plat::FourCC("BMP "), "bmp"}, {plat::FourCC("JPEG"), "jpeg"}, {plat::FourCC("8BPS"), "psd"},
+    {plat::FourCC("PNG "), "png"}, {plat::FourCC("SGI "), "sgi"},  {plat::FourCC("TPIC"), "tga"},
+    {plat::FourCC("TIFF"), "tiff"},
+};
+
+constexpr uint32_t kSigFormat = plat::FourCC("Frmt");
+constexpr uint32_t kSigSize = plat::FourCC("Size");
+
+void Alert(const std::string& text)
+{
+    HWND owner = pCurPov && pCurPov->iWindowMode == 322 ? nullptr : hwndMain;
+    MessageBox(owner, text.c_str(), LS(7), 193);
+}
+
+// The grid and the 2D axes are hidden while the image is drawn, and shown as they were on every way out.
+struct GridAndAxesHidden {
+    uint8_t grid = bGridVisible, axes = bAxe2DVisible;
+    GridAndAxesHidden() { bGridVisible = bAxe2DVisible = 0; }
+    ~GridAndAxesHidden()
+    {
+        bGridVisible = grid;
+        bAxe2DVisible = axes;
+    }
+};
+
+// The file name of the chosen format: the panel's name less its last extension, plus the format's.
+std::string PathWithExtension(const FSSPEC* spec, uint32_t type)
+{
+    std::string p = Natif_SpecPath(spec);
+    const size_t slash = p.rfind('/');
+    const size_t dot = p.rfind('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1))
+        p.erase(dot);
+    char ext[8];
+    ConvertType2Extension(type, ext);
+    return p + ext;
+}
+
+}  // namespace
+
+int ConvertType2Extension(uint32_t type, char* out)
+{
+    const TypeRow* r = RowOf(type);
+    std::snprintf(out, 6, "%s", r ? r->extension : ".???");
+    return 1;
+}
+
+int ConvertType2String(uint32_t type, unsigned char* out)
+{
+    const TypeRow* r = RowOf(type);
+    if (!r)
+        return 0;
+    const size_t n = std::min<size_t>(std::strlen(r->text), 255);
+    out[0] = static_cast<unsigned char>(n);
+    std::memcpy(out + 1, r->text, n);
+    return 1;
+}
+
+const char* Pict_WriterFormat(uint32_t type)
+{
+    const std::vector<std::string> installed = plat::ImageWriterFormats();
+    for (const WriterRow& w : kWriters)
+        if (w.code == type && std::find(installed.begin(), installed.end(), w.format) != installed.end())
+            return w.format;
+    return nullptr;
+}
+
+int AddComponentFileTypes(uint32_t componentType, int fileExtensionFlag, std::vector<uint32_t>* list, int* count)
+{
+    if (componentType != plat::FourCC("grex") || fileExtensionFlag != 0 || !list)
+        return 0;
+    const std::vector<std::string> installed = plat::ImageWriterFormats();
+    for (const WriterRow& w : kWriters)
+        if (std::find(installed.begin(), installed.end(), w.format) != installed.end()) {
+            list->push_back(w.code);
+            if (count)
+                ++*count;
+        }
+    return 0;
+}
+
+int PICT_DialogMain()
+{
+    HWND dialog = nullptr;
+    if (!UTIL_GetDialogFromNIB("VRKNib_ImageExport", "ImageExport", &dialog))
+        return 2;
+    if (hwndDraw)
+        CenterDialog(dialog, hwndDraw);
+    char size[48];
+    std::snprintf(size, sizeof size, "(%.2f MB)", double(PictOptions.flEstimatedMB));
+    Static_SetTextCtrl(GrabCRef(dialog, kSigSize, 0), size);
+    // The formats of the installed writers; the one chosen last is shown first.
+    ControlRef popup = GrabCRef(dialog, kSigFormat, 0);
+    std::vector<uint32_t> codes;
+    int count = 0;
+    AddComponentFileTypes(plat::FourCC("grex"), 0, &codes, &count);
+    std::vector<uint32_t> offered;
+    ComboBox_PurgeMenu(popup, -1, 0);
+    for (uint32_t code : codes) {
+        unsigned char text[256];
+        if (!ConvertType2String(code, text))
+            continue;
+        const std::string item(reinterpret_cast<const char*>(text + 1), text[0]);
+        const int index = ComboBox_AddString(popup, item.c_str());
+        ComboBox_SetItemData(popup, index, code);
+        offered.push_back(code);
+    }
+    // The format chosen last, else PNG, the usual one for a drawing.
+    int shown = 0;
+    for (size_t i = 0; i < offered.size(); ++i)
+        if (offered[i] == plat::FourCC("PNG "))
+            shown = int(i);
+    for (size_t i = 0; i < offered.size(); ++i)
+        if (offered[i] == PictOptions.exportType)
+            shown = int(i);
+    ComboBox_SetCurSel(popup, shown);
+    plat::InstallEventHandler(
+        plat::GetWindowEventTarget(dialog), {{plat::kEventClassControl, plat::kEventControlHit}},
+        [](plat::HandlerCall*, plat::Event& e, void* user) -> plat::OSStatus {
+            HWND window = static_cast<HWND>(user);
+            const uint32_t sig = e.value<uint32_t>(plat::kParamControlSignature);
+            if (sig == kSigOK) {
+                ControlRef formats = GrabCRef(window, kSigFormat, 0);
+                const int chosen = ComboBox_GetCurSel(formats);
+                if (chosen >= 0 && chosen < ComboBox_GetCount(formats))
+                    PictOptions.exportType = uint32_t(ComboBox_GetItemData(formats, chosen));
+                PictOptions.bPicture = 0;
+                UTIL_EndModalDialog(window, 1);
+                return plat::noErr;
+            }
+            if (sig == kSigCancel) {
+                UTIL_EndModalDialog(window, 2);
+                return plat::noErr;
+            }
+            return plat::eventNotHandledErr;
+        },
+        dialog);
+    const int result = UTIL_ShowModalDialog(dialog, false);
+    UTIL_CloseModalDialog(dialog, false);
+    return result == 1 ? 1 : 2;
+}
+
+int PICT_FileSave(const FSSPEC* spec)
+{
+    MODELRECT r;
+    if (!Model_GetGroupImageExtrema(&r))
+        return 0;
+    r.left = int16_t(std::max(-32768, r.left - 5));
+    r.top = int16_t(std::max(-32768, r.top - 5));
+    r.right = int16_t(std::min(32767, r.right + 5));
+    r.bottom = int16_t(std::min(32767, r.bottom + 5));
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    PictOptions.flEstimatedMB = float(int32_t(width * height * 4) * 0.000001);
+    if (PICT_DialogMain() != 1)
+        return 0;
+    const char* format = Pict_WriterFormat(PictOptions.exportType);
+    if (!format) {
+        Alert(LS(7));
+        return 0;
+    }
+    GridAndAxesHidden hidden;
+    GWorldPtr world = width > 0 && height > 0 ? NewGWorld(Rect{0, 0, int16_t(height), int16_t(width)}) : nullptr;
+    if (!world) {
+        char text[256];
+        std::snprintf(text, sizeof text, "%s (%0.2f MB)", LS(68), double(PictOptions.flEstimatedMB));
+        Alert(text);
+        return 0;
+    }
+    plat::ErasePixelMap(GetGWorldPixMap(world), plat::Colour{1, 1, 1, 1});
+    // The drawing is moved so that the export rectangle's corner is the image's origin, then put back exactly.
+    const std::vector<float> screen = Print_KeepScreen();
+    Print_TransformPrintableScreen(1, -r.left, 1, -r.top);
+    const MODELRECT area{0, 0, int16_t(height), int16_t(width)};
+    Hourglass(1, 0);
+    DRAW_Draw(nullptr, world, &area, DRAWF_SCREEN | 0x10 | DRAWF_NOMARKS | DRAWF_NOSELECTION, &rectDrawWin);
+    Hourglass(0, 0);
+    Print_RestoreScreen(screen);
+    int16_t err = 0;
+    const std::string path = PathWithExtension(spec, PictOptions.exportType);
+    const bool ok = plat::WritePixelMapFile(GetGWorldPixMap(world), path, format, -1, &err);
+    DisposeGWorld(world);
+    if (!ok) {
+        OSErrLast = err;
+        UTIL_FileError(0, "Pict", __LINE__);
+        return 0;
+    }
+    return 1;
+}

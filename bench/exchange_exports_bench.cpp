@@ -1,0 +1,213 @@
+// The exports of the view and the quantities report at the sizes their users reach.
+//
+// EpsFacets: the EPS export of 10^5 facets in hidden-surface order (filled, outlined), in megabytes written a
+// second, paired in each repetition with a plain write of the same number of bytes into the same folder (the
+// ratio says how far the formatting is from the disk's own speed).
+// QuantityReport: the report of n linear dimensions over a layer of n vectors, at 10^4 and 10^5 (the time per
+// dimension stays the same when the report is linear).
+// ImageExport: the peak memory of an image export 8000 x 6000 pixels large.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "dimensions/cotation.h"
+#include "dimensions/cotops.h"
+#include "drawing/match.h"
+#include "dimensions/cotstyle.h"
+#include "drawing/priority.h"
+#include "exchange/eps.h"
+#include "exchange/picture.h"
+#include "exchange/quantity.h"
+#include "model/facet.h"
+#include "model/heap.h"
+#include "model/layer.h"
+#include "model/node.h"
+#include "model/vector.h"
+#include "platform/alerts.h"
+#include "platform/events.h"
+#include "platform/files.h"
+#include "shell/metrics.h"
+#include "view/extrema.h"
+#include "view/projection.h"
+#include "viewpoints/pov.h"
+#include "windowing/dialog.h"
+#include "windowing/files.h"
+
+namespace {
+
+std::string gFolder;
+
+void Init()
+{
+    static bool done = [] {
+        static int argc = 1;
+        static char name[] = "exchange_exports_bench";
+        static char* argv[] = {name, nullptr};
+        plat::InitApplication(argc, argv);
+        plat::SetAlertResponder([](const plat::AlertSpec& s) { return s.defaultButton; });
+        SetModalDialogResponder([](HWND w) { plat::PressControl(GrabCRef(w, kSigOK, 0)); });
+        char tmpl[] = "/tmp/vornik-exports-bench-XXXXXX";
+        gFolder = mkdtemp(tmpl) ? tmpl : "/tmp";
+        std::atexit([] {
+            for (const std::string& name : plat::ListFolder(gFolder))
+                plat::FileDelete(gFolder + "/" + name);
+            ::rmdir(gFolder.c_str());
+        });
+        iLastShow = 1;
+        iLayerAction = LAYERACTION_ALL;
+        Pov_Init(&povPers);
+        pCurPov = &povPers;
+        flCurMediaHRes = flCurMediaVRes = 72.0f;
+        return true;
+    }();
+    (void)done;
+}
+
+FSSPEC Spec(const char* name)
+{
+    FSRef parent{};
+    std::snprintf(parent.path, sizeof parent.path, "%s", gFolder.c_str());
+    FSSPEC spec{};
+    UTIL_MakeFSSPEC(&parent, name, &spec);
+    return spec;
+}
+
+// A layer of n triangles in a strip over the screen, all in the priority list.
+void FacetModel(int n)
+{
+    LAY_InitTable();
+    LAYER* l = LAY_Create(0, 0, 0);
+    LAY_ChangeCur(l, 0);
+    Node_AddNb(l, n + 2);
+    for (int k = 0; k < n + 2; ++k) {
+        const float x = float(k % 2000) * 0.8f, y = float(k / 2000) * 12.0f + (k % 2 ? 10.0f : 0.0f);
+        Node_AddLone(l, x, -y, 0, 1);
+        l->pNode[k].xs = x, l->pNode[k].ys = y;
+    }
+    for (int k = 0; k < n; ++k)
+        Facet_Add(l, 1, 3 + k % 40, 3, uint32_t(k), uint32_t(k + 1), uint32_t(k + 2), 0, nullptr, 0, 0);
+    Model_CalculAllLayerImageExtrema();
+    iNbPriority = 0;
+    Priority_Reserve(n);
+    for (int k = 0; k < n; ++k)
+        Priority_Append(PRIORITY{int16_t(k % 16), float(16000 + k % 1000), l, k});
+    pCurPov->iRenderType = 2;
+    pCurPov->dwFlags |= POV_COLOURS | POV_SHADING | POV_OUTLINES;
+}
+
+void EpsFacets(benchmark::State& state)
+{
+    Init();
+    FacetModel(int(state.range(0)));
+    double bytes = 0, eps = 0, raw = 0;
+    for (auto _ : state) {
+        FSSPEC spec = Spec("bench.eps");
+        const auto t0 = std::chrono::steady_clock::now();
+        EPSF_FileSave(&spec);
+        const auto t1 = std::chrono::steady_clock::now();
+        struct stat st;
+        ::stat((gFolder + "/bench.eps").c_str(), &st);
+        std::vector<uint8_t> same(size_t(st.st_size), 'x');
+        int16_t err = 0;
+        const auto t2 = std::chrono::steady_clock::now();
+        plat::WriteFileSafely(gFolder + "/raw.bin", same.data(), same.size(), &err);
+        const auto t3 = std::chrono::steady_clock::now();
+        bytes += double(st.st_size);
+        eps += std::chrono::duration<double>(t1 - t0).count();
+        raw += std::chrono::duration<double>(t3 - t2).count();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+    state.counters["MB_per_s"] = bytes / eps / 1e6;
+    state.counters["eps_to_plain_write"] = eps / raw;
+    LAY_FreeTable();
+}
+BENCHMARK(EpsFacets)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void QuantityReport(benchmark::State& state)
+{
+    Init();
+    const int n = int(state.range(0));
+    LAY_InitTable();
+    LAYER* l = LAY_Create(0, 0, 0);
+    LAY_ChangeCur(l, 0);
+    Node_AddNb(l, 2 * n);
+    for (int k = 0; k < 2 * n; ++k)
+        Node_AddLone(l, float(k % 1000), float(k / 1000), 0, 1);
+    Vector_AddNb(l, n);
+    for (int k = 0; k < n; ++k)
+        Vector_Add(l, 2 * k, 2 * k + 1, 0, nullptr, 0, 1);
+    CDS s;
+    Cotation_CDSInit(&s);
+    s.iType = 2;
+    const char text[] = "wall \\M \\H(2.5) \\N(load bearing)";
+    s.pszText = static_cast<char*>(CloneMemoryBlock(text, int(sizeof text)));
+    s.Text.textSlot = 1;
+    s.Text.iUnit = iWorldUnitCode;
+    for (int k = 0; k < n; ++k) {
+        CLICKNODE picks[3];
+        for (int j = 0; j < 2; ++j) {
+            const NODE& p = l->pNode[2 * k + j];
+            picks[j].x = p.x, picks[j].y = p.y, picks[j].z = p.z, picks[j].iNode = 2 * k + j, picks[j].layer = l;
+        }
+        picks[2].x = l->pNode[2 * k].x, picks[2].y = l->pNode[2 * k].y + 0.3f, picks[2].z = 0;
+        Cotation_Add(l, 2, 0, 3, picks, &s);
+    }
+    Cotation_CDSFree(&s);
+    size_t size = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const std::string report = Quantitatif_Report(0);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        size = report.size();
+        benchmark::DoNotOptimize(report.data());
+    }
+    state.counters["dimensions"] = double(l->iNbCotation);
+    state.counters["report_bytes"] = double(size);
+    state.counters["us_per_dimension"] = seconds / double(state.iterations()) / double(l->iNbCotation) * 1e6;
+    LAY_FreeTable();
+}
+BENCHMARK(QuantityReport)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The image export of a drawing 8000 x 6000 pixels large: the peak memory of the process against the picture's
+// own 4 bytes a pixel (one image of the extent is made, and the writer reads it in place).
+void ImageExport(benchmark::State& state)
+{
+    Init();
+    LAY_InitTable();
+    LAYER* l = LAY_Create(0, 0, 0);
+    LAY_ChangeCur(l, 0);
+    const float corners[4][2] = {{0, 0}, {7990, 0}, {7990, 5990}, {0, 5990}};
+    for (const auto& c : corners) {
+        Node_AddLone(l, c[0], -c[1], 0, 0);
+        l->pNode[l->iNbNode - 1].xs = c[0], l->pNode[l->iNbNode - 1].ys = c[1];
+    }
+    for (int k = 0; k < 4; ++k)
+        Vector_Add(l, k, (k + 1) % 4, 0, nullptr, 0, 0);
+    Model_CalculAllLayerImageExtrema();
+    pCurPov->iRenderType = 0;
+    struct rusage before;
+    getrusage(RUSAGE_SELF, &before);
+    for (auto _ : state) {
+        FSSPEC spec = Spec("large.png");
+        PICT_FileSave(&spec);
+    }
+    struct rusage after;
+    getrusage(RUSAGE_SELF, &after);
+    state.counters["picture_MB"] = 8000.0 * 6000 * 4 / 1e6;
+    state.counters["peak_MB"] = double(after.ru_maxrss) / 1024.0;
+    state.counters["peak_growth_MB"] = double(after.ru_maxrss - before.ru_maxrss) / 1024.0;
+    LAY_FreeTable();
+}
+BENCHMARK(ImageExport)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();

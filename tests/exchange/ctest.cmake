@@ -1,0 +1,5 @@
+# The exports of the view in the running program under a window manager: EPS read back by Ghostscript, an image.
+add_test(NAME vornik_exports_shown
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/exchange/exports_shown.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_exports_shown PROPERTIES TIMEOUT 180)

@@ -1,0 +1,255 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+#include <cstdlib>
+
+#include "drawing/editline.h"
+#include "drawing/priority.h"
+#include "exchange/eps.h"
+#include "fixture.h"
+#include "model/vector.h"
+#include "panels/palette.h"
+#include "platform/images.h"
+#include "view/extrema.h"
+#include "windowing/dialog.h"
+
+namespace {
+
+class EpsTest : public ExchangeTest {
+protected:
+    void SetUp() override
+    {
+        ExchangeTest::SetUp();
+        eps::ResetState();
+        bEpsUsePalette = 0;
+        // Line type 1 is the first built-in pattern; line type 2 a long dash (5 mm) and gap (4 mm).
+        EDITLINE lines[2] = {EditLine_BuiltIn(0), {}};
+        lines[1].flDash[0] = 500, lines[1].flDash[1] = -400, lines[1].iNb = 2;
+        ASSERT_EQ(EditLine_SetTable(lines, 2), 1);
+        pCurPov->iRenderType = 0;
+        pCurPov->dwFlags |= 0x10;   // vectors shown
+    }
+    void TearDown() override
+    {
+        bEpsUsePalette = 0;
+        ExchangeTest::TearDown();
+    }
+
+    // A layer whose nodes already have their screen places (x, y in pixels, y downward).
+    static LAYER* Screen(int num, std::initializer_list<std::pair<float, float>> points)
+    {
+        LAYER* l = LAY_Create(num, 0, 0);
+        for (auto [x, y] : points) {
+            Node_AddLone(l, x, -y, 0, 0);
+            l->pNode[l->iNbNode - 1].xs = x;
+            l->pNode[l->iNbNode - 1].ys = y;
+        }
+        return l;
+    }
+
+    static int Count(const std::string& text, const std::string& what)
+    {
+        int n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+            ++n;
+        return n;
+    }
+};
+
+TEST_F(EpsTest, NumbersHaveThreeDecimalsUntilTheirIntegerPartIsLong)
+{
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {{0, "0.000 "},        {1.5, "1.500 "},          {-2, "-2.000 "},         {99999.5, "99999.500 "},
+                 {123456.789, "123456.79 "}, {1234567.25, "1234567.2 "}, {-12345678.0, "-12345678 "},
+                 {NAN, "0.000 "}};
+    for (const auto& c : cases) {
+        std::string out;
+        eps::AppendNumber(out, c.value);
+        EXPECT_EQ(out, c.text) << c.value;
+    }
+}
+
+TEST_F(EpsTest, NumbersAreWhatPrintfWrites)
+{
+    // Screen coordinates as floats, ties of the third decimal among them (1.0625 and 2.5625 are exact floats).
+    std::vector<double> values = {0.0005, -0.0005, 1.0625, 2.5625, -2.5625, 99998.9995, 0.9995, 1e-9, -1e-9};
+    uint32_t seed = 12345;
+    for (int k = 0; k < 20000; ++k) {
+        seed = seed * 1664525u + 1013904223u;
+        values.push_back(double(float((int32_t(seed) % 200000000) / 997.0)));
+    }
+    for (double v : values) {
+        std::string out;
+        eps::AppendNumber(out, v);
+        const double a = std::fabs(v);
+        const int digits = a >= 1e15 ? 16 : int(std::to_string(static_cast<long long>(a)).size());
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.*f ", std::clamp(8 - digits, 0, 3), v);
+        ASSERT_EQ(out, expected) << v;
+    }
+}
+
+TEST_F(EpsTest, CurvesBecomeCubicSegmentsByTheirNodeCounts)
+{
+    LAYER* l = Screen(0, {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {5, 20}, {15, 20}, {20, 5}});
+    const int32_t nodes[] = {0, 1, 2, 3, 4, 5, 6};
+    const struct {
+        int type, count, segments;
+    } cases[] = {{1, 2, 0}, {1, 3, 1}, {1, 4, 2}, {2, 3, 3}, {3, 7, 2}, {3, 6, 1}, {3, 3, 0}};
+    for (const auto& c : cases) {
+        std::string out;
+        if (c.type == 3)
+            eps::EncapsulateBezier(out, l, nodes, c.count);
+        else
+            eps::EncapsulateSpline(out, l, nodes, c.count, c.type);
+        EXPECT_EQ(Count(out, " c\r"), c.segments) << "type " << c.type << ", " << c.count << " nodes";
+        EXPECT_EQ(Count(out, " m\r"), 1);
+        EXPECT_EQ(out.substr(out.size() - 2), "S\r");
+    }
+    // A closed spline of three nodes ends where it started: at the middle of its first two nodes, y negated.
+    std::string closed;
+    eps::EncapsulateSpline(closed, l, nodes, 3, 2);
+    EXPECT_EQ(closed.substr(0, 15), "5.000 -0.000 m\r") << closed;
+    EXPECT_NE(closed.find("5.000 -0.000 c\rS\r"), std::string::npos) << closed;
+    // The open spline's first piece: controls (S + 2Q) / 3 and (E + 2Q) / 3, E the end node for the last piece.
+    std::string open;
+    eps::EncapsulateSpline(open, l, nodes, 3, 1);
+    EXPECT_EQ(open, "0.000 -0.000 m\r6.667 -0.000 10.000 -3.333 10.000 -10.000 c\rS\r");
+}
+
+TEST_F(EpsTest, PaletteColoursAreNamedCmykOrPlainRgb)
+{
+    peMillion[12] = {255, 0, 0, 0};
+    bEpsUsePalette = 1;
+    std::string named;
+    eps::SetColor(named, 12);
+    EXPECT_EQ(named, "0.000 1.000 1.000 0.000 (Col12) 0 X\r");
+    bEpsUsePalette = 0;
+    std::string rgb;
+    eps::SetColor(rgb, 12);
+    EXPECT_EQ(rgb, "1.000 0.000 0.000 XA\r");
+}
+
+TEST_F(EpsTest, DashPatternsAreCutAtSixAndASolidLineAfterADashEndsThem)
+{
+    EDITLINE nine{};
+    nine.iNb = 9;
+    for (int k = 0; k < 9; ++k)
+        nine.flDash[k] = (k % 2 ? -1.0f : 1.0f) * 100.0f * float(k + 1);
+    std::string out;
+    eps::EncapsulateDottedLine(out, 0, 0, 10, 0, &nine);
+    const std::string pattern = out.substr(0, out.find("]0 d\r"));
+    EXPECT_EQ(Count(pattern, " "), 6) << pattern;
+    EXPECT_EQ(pattern.find('-'), std::string::npos) << "gaps are written as lengths";
+    EDITLINE none{};
+    std::string solid;
+    eps::EncapsulateDottedLine(solid, 0, 0, 10, 0, &none);
+    EXPECT_EQ(solid.substr(0, 6), "[]0 d\r");
+
+    // A solid vector after a dashed one gets the solid pattern before its move.
+    LAYER* l = Screen(0, {{0, 0}, {10, 0}, {20, 0}});
+    Vector_Add(l, 0, 1, 0, nullptr, 0, 0);
+    Vector_Add(l, 1, 2, 0, nullptr, 0, 0);
+    ASSERT_EQ(l->iNbVector, 2);
+    l->pVector[0].dwStyle = VEC_EXPLICIT | (2u << 16);   // line type 2: the second dash pattern
+    std::string vectors;
+    eps::ResetState();
+    eps::EncapsulateVectors(vectors, l);
+    const size_t second = vectors.find("10.000 -0.000 m\r");
+    ASSERT_NE(second, std::string::npos) << vectors;
+    ASSERT_GE(second, 6u);
+    EXPECT_EQ(vectors.substr(second - 6, 6), "[]0 d\r") << vectors;
+    EXPECT_LT(vectors.find("]0 d\r"), vectors.find("0.000 -0.000 m\r")) << "the dash comes before the first segment";
+}
+
+TEST_F(EpsTest, RenderTypesWithoutVectorsGiveHeaderExtentPrologWidthAndTrailer)
+{
+    LAYER* l = Screen(0, {{100, 100}, {200, 100}});
+    Vector_Add(l, 0, 1, 0, nullptr, 0, 0);
+    Model_CalculAllLayerImageExtrema();
+    SetModalDialogResponder([](HWND w) { plat::PressControl(GrabCRef(w, kSigOK, 0)); });
+    for (int type : {10, 11}) {
+        pCurPov->iRenderType = type;
+        FSSPEC spec = Spec("empty.eps");
+        ASSERT_EQ(EPSF_FileSave(&spec), 1);
+        const std::string text = Read("empty.eps");
+        EXPECT_EQ(text.rfind("%!PS-Adobe-3.0 EPSF-3.0", 0), 0u);
+        EXPECT_NE(text.find("100.000 100.000 200.000 100.000 \r] def"), std::string::npos);
+        EXPECT_NE(text.find("newpath\n0.500 w\rend\n"), std::string::npos) << "no body for render type " << type;
+        EXPECT_NE(text.find("%%BoundingBox: 0 0 100 0\r"), std::string::npos);
+        EXPECT_EQ(text.substr(text.size() - 6), "%%EOF\r");
+    }
+    SetModalDialogResponder({});
+}
+
+// The picture a reader makes of the file shows the walls where the view puts them.
+TEST_F(EpsTest, GhostscriptDrawsTheWallsWhereTheViewPutsThem)
+{
+    if (std::system("gs --version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Ghostscript is not installed";
+    // A square room of four walls from (50, 40) to (250, 190) on the screen, and a diagonal dashed wall.
+    LAYER* l = Screen(0, {{50, 40}, {250, 40}, {250, 190}, {50, 190}});
+    l->iThickness = 100;   // one millimetre
+    for (int k = 0; k < 4; ++k)
+        Vector_Add(l, k, (k + 1) % 4, 0, nullptr, 0, 0);
+    Vector_Add(l, 0, 2, 0, nullptr, 0, 0);
+    l->pVector[4].dwStyle = VEC_EXPLICIT | (uint32_t(l->iColor) << 8) | (2u << 16) | (1u << 24);
+    peMillion[l->iColor] = {0, 0, 0, 0};
+    Model_CalculAllLayerImageExtrema();
+    SetModalDialogResponder([](HWND w) {
+        Edit_SetTextCtl(GrabCRef(w, plat::FourCC("Thik"), 0), "2");
+        plat::PressControl(GrabCRef(w, kSigOK, 0));
+    });
+    FSSPEC spec = Spec("room.eps");
+    ASSERT_EQ(EPSF_FileSave(&spec), 1);
+    SetModalDialogResponder({});
+    EXPECT_FLOAT_EQ(flEpsLineThickness, 2.0f);
+    const std::string png = Path("room.png");
+    const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -r72 -sDEVICE=png16m -sOutputFile=" + png +
+                                " " + Path("room.eps") + " >" + Path("gs.log") + " 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << Read("gs.log");
+    const std::string bytes = Read("room.png");
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    ASSERT_TRUE(plat::DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), rgba, &width, &height));
+    ASSERT_GE(width, 200);
+    ASSERT_GE(height, 150);
+    // The drawing's bottom-left corner, screen (50, 190), is the page origin: screen (x, y) lands on pixel
+    // (x - 50, height - (190 - y)) of the page.
+    auto dark = [&](int x, int y) {
+        int best = 255;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const int px = std::clamp(x - 50 + dx, 0, width - 1), py = std::clamp(height - (190 - y) + dy, 0, height - 1);
+                best = std::min(best, int(rgba[size_t(4 * (py * width + px))]));
+            }
+        return best < 128;
+    };
+    EXPECT_TRUE(dark(150, 40)) << "top wall";
+    EXPECT_TRUE(dark(150, 190)) << "bottom wall";
+    EXPECT_TRUE(dark(50, 115)) << "left wall";
+    EXPECT_TRUE(dark(250, 115)) << "right wall";
+    EXPECT_FALSE(dark(100, 150)) << "inside the room, off the diagonal";
+    // The diagonal is dashed: along it, dark and light runs alternate.
+    auto onLine = [&](int x) {
+        const int px = x - 50, py = height - 150 + int(std::lround(0.75 * (x - 50)));
+        int best = 255;
+        for (int dy = -1; dy <= 1; ++dy)
+            best = std::min(best, int(rgba[size_t(4 * (std::clamp(py + dy, 0, height - 1) * width + px))]));
+        return best < 128;
+    };
+    int changes = 0;
+    bool last = onLine(60);
+    for (int x = 60; x < 240; ++x) {
+        const bool now = onLine(x);
+        changes += now != last;
+        last = now;
+    }
+    EXPECT_GE(changes, 4) << "a dashed wall";
+}
+
+}  // namespace

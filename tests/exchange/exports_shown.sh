@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# The exports of the view as a user makes them, under a window manager: Save As an EPS file answers the "EPS
+# Export" options by Return, and Ghostscript draws the walls the view shows; Save As an image answers the "Image
+# Export" options by a click on Export, and the picture holds the drawing; Cancel there writes nothing. The relief
+# window, from the View menu, shows the anaglyph of the perspective in red and cyan and saves it beside the
+# document (or on the desktop).
+. "$(dirname "$0")/../lib/desktop.sh" "$1"
+export HOME=$home   # the relief pictures of an untitled document go to the desktop: this test's own
+mkdir -p "$home/Desktop"
+
+# A square room of four walls (text geometry: each node line names the node its edge goes to).
+printf 'TEXTVRK1\rL0\t4\r1\t0\t0\t0\t2\t*\t*\t*\r2\t10\t0\t0\t3\t*\t*\t*\r3\t10\t10\t0\t4\t*\t*\t*\r4\t0\t10\t0\t1\t*\t*\t*\r\032' \
+  >"$home/room.txt"
+
+save_as() {  # path, first letter of the kind
+  win_focus "$main"
+  keys ctrl+shift+s
+  modal_wait "Save the document as:"
+  sleep 0.3
+  keys ctrl+a
+  xdotool type --delay 20 "$1"
+  keys Tab "$2" shift+Tab Return
+}
+written() { for _ in $(seq 1 80); do [ -s "$1" ] && return 0; sleep 0.1; done; return 1; }
+
+wm_start
+app_start menus "$home/room.txt"
+waitlog "^Opened $home/room.txt" 100 || fail "the room was not opened"
+notebook=$(win_find "^Notebook$")
+[ -n "$notebook" ] && win_close "$notebook"
+
+# EPS: Return confirms the options (the dialog has no Cancel).
+save_as "$home/room.eps" e
+modal_wait "EPS Export"
+win_focus "$modal"
+keys Return
+win_gone "^EPS Export$"
+written "$home/room.eps" || fail "Return in the EPS options wrote no file"
+head -c 23 "$home/room.eps" | grep -q '^%!PS-Adobe-3.0 EPSF-3.0' || fail "the EPS file has no EPS header"
+gs -q -dSAFER -dBATCH -dNOPAUSE -r72 -sDEVICE=png16m -sOutputFile="$home/eps.png" "$home/room.eps" \
+  >"$home/gs.log" 2>&1 || fail "Ghostscript refused the EPS file: $(cat "$home/gs.log")"
+drawn=$(count_drawn "$home/eps.png" 0 0 600 842)
+[ "$drawn" -gt 100 ] || fail "Ghostscript drew nothing of the room ($drawn pixels)"
+
+# Image: Cancel writes nothing; Export writes the picture in the format shown (PNG).
+save_as "$home/view" i
+modal_wait "Image Export"
+modal_click "Image Export" "Cancel"
+win_gone "^Image Export$"
+sleep 0.5
+ls "$home"/view.* >/dev/null 2>&1 && fail "Cancel in the image options wrote a file"
+save_as "$home/view" i
+modal_wait "Image Export"
+modal_click "Image Export" "Export"
+win_gone "^Image Export$"
+written "$home/view.png" || fail "Export in the image options wrote no picture"
+size=$(identify -format "%w %h" "$home/view.png")
+w=${size% *}
+h=${size#* }
+[ "$w" -gt 20 ] && [ "$h" -gt 20 ] || fail "the picture is $size pixels"
+drawn=$(count_drawn "$home/view.png" 0 0 "$w" "$h")
+[ "$drawn" -gt 40 ] || fail "the picture holds nothing of the room ($drawn pixels)"
+
+menu_item_enabled "File" "Quit" || fail "the program stayed modal after the exports"
+
+# The anaglyph: red where only the first eye sees a wall, cyan where only the second does; it replaces the model
+# in the drawing window, and Save writes it in the companion folder of the document.
+shot "$home/before.png"
+menu_choose "View" "Anaglyph and Stereo Pair.*"
+modal_wait "Anaglyph and Stereo Pair"
+modal_click "Anaglyph and Stereo Pair" "Show the Anaglyph"
+sleep 1.5
+shot "$home/anaglyph.png"
+compare -metric AE "$home/before.png" "$home/anaglyph.png" /dev/null 2>"$home/diff.txt" && \
+  fail "the drawing window did not change when the anaglyph was shown"
+modal_click "Anaglyph and Stereo Pair" "Save"
+saved=""
+for _ in $(seq 1 50); do
+  saved=$(find "$home" -path "*/Relief (Anaglyphs_Stereo Pairs)/Anaglyph-000 (*cm-Color).png" | head -1)
+  [ -n "$saved" ] && break
+  sleep 0.1
+done
+[ -n "$saved" ] || fail "Save in the relief window wrote no picture"
+size=$(identify -format "%w %h" "$saved")
+red=$(count_colour "$saved" 0 0 ${size% *} ${size#* } 255 0 0 40)
+cyan=$(count_colour "$saved" 0 0 ${size% *} ${size#* } 0 255 255 40)
+[ "$red" -gt 3 ] && [ "$cyan" -gt 3 ] || fail "the saved anaglyph holds $red red and $cyan cyan pixels"
+modal_click "Anaglyph and Stereo Pair" "Close"
+win_gone "^Anaglyph and Stereo Pair$"
+menu_item_enabled "File" "Quit" || fail "the program stayed held after the relief window closed"
+# An export does not save the document: Quit asks, and Don't Save quits.
+win_focus "$main"
+keys ctrl+q
+modal_wait "vornik"
+modal_click "vornik" "Don't Save"
+app_wait_exit

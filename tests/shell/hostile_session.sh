@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Hostile files met by the real program under a window manager, each within a couple of seconds and with the
+# program still answering: a pipe named like a pattern file in the support folder at start-up; a later launch
+# naming a pipe called like a notebook; a request on the single-instance socket whose path holds a null byte; a
+# later launch naming a sparse document of 64 GB, refused with a message whose OK is clicked. A last hand-over of a
+# real document is opened, the memory the program took stays below 600 MB, and Ctrl+Q quits it (Don't Save
+# clicked).
+. "$(dirname "$0")/../lib/desktop.sh" "$1"
+
+wm_start
+mkdir -p "$XDG_DATA_HOME/vornik"
+mkfifo "$XDG_DATA_HOME/vornik/hang.pat"
+app_start menus
+
+# A later launch naming a pipe called like a notebook: handed over, refused, the program goes on.
+mkfifo "$home/notes.nbook"
+timeout 10 "$exe" "$home/notes.nbook" 2>"$home/second.log" || fail "the second launch ended with $?"
+waitlog "Not a vornik document: $home/notes.nbook" 30 || fail "the pipe was not refused"
+
+# A request with a null byte in its path is refused whole: no answer, nothing opened.
+printf 'TEXTVRK1\rL0\t1\r1\t0\t0\t0\t*\t*\t*\t*\r\032' >"$home/house.txt"
+answer=$(python3 - "$XDG_STATE_HOME/vornik/instance.sock" "$home/house.txt" <<'EOF'
+import socket, sys
+s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+s.settimeout(3)
+s.connect(sys.argv[1])
+s.sendall(b"vornik-open\n" + sys.argv[2].encode() + b"\0.extra\n\n")
+try:
+    print(s.recv(16).decode(errors="replace").strip() or "closed")
+except socket.timeout:
+    print("timeout")
+EOF
+)
+[ "$answer" = "ok" ] && fail "a path with a null byte was taken"
+waitlog "named no plain path: refused" 30 || fail "the request with a null byte was not refused"
+grep -q "Opened $home/house.txt" "$home/log" && fail "the path cut at its null byte was opened"
+
+# A sparse document of 64 GB that begins like a document: refused with a message naming the limit, whose OK is
+# clicked.
+printf 'VRKY' >"$home/huge.vrxx"
+truncate -s 64G "$home/huge.vrxx"
+timeout 10 "$exe" "$home/huge.vrxx" 2>>"$home/second.log" || fail "the launch with the large file ended with $?"
+modal_wait "vornik"
+modal_click "vornik" "OK"
+waitlog "Alert: Document too large.*2 GB.*answered: OK" 50 || fail "the message did not name the limit or was not answered"
+app_running || fail "the program went away"
+
+# The program still answers: a real document handed over is opened.
+timeout 10 "$exe" "$home/house.txt" 2>>"$home/second.log" || fail "the last launch ended with $?"
+waitlog "Opened $home/house.txt" 50 || fail "the document was not opened after the hostile ones"
+peak=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
+[ "$peak" -lt 614400 ] || fail "the program took $peak kB"
+# Quit: the imported model's question is answered by a click on Don't Save.
+win_focus "$main"
+keys ctrl+q
+modal_wait "vornik"
+modal_click "vornik" "Don't Save"
+app_wait_exit
+echo "vornik: pipes, a null byte and a 64 GB file refused, the program still answering"
