@@ -450,7 +450,8 @@ void watchLayers(plat::TimerRef, void*) {
     plat::LogLine("test-hook ready");
 }
 
-// The "primitives" hook: two lone nodes of layer 1 at (-2,-2,0) and (6,5,3) frame the view; every layer's counts,
+// The "primitives" hook: two lone nodes of layer 1 at (-2,-2,0) and (6,5,3) frame the view; the shown buttons are
+// logged once; every layer's counts,
 // the extent of the current layer's other nodes and the screen places of the probe points a (0,0,0), b (4,3,0), c (4,3,2) and d (2,6,0)
 // are logged whenever they change (a change of view moves the probes), the model point of the last click, and
 // whether a tool runs and the command that started it.
@@ -523,6 +524,7 @@ void framePrimitives(plat::TimerRef, void*) {
     Node_AddLone(l, -2, -2, 0, 0);
     Node_AddLone(l, 6, 5, 3, 0);
     showInTopView(l);
+    logButtons(true);
     plat::InstallTimer(0.2, 0.2, &logPrimitivesWhenChanged, nullptr);
     plat::LogLine("test-hook ready");
 }

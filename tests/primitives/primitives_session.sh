@@ -4,7 +4,8 @@
 # nodes and six facets from (0,0,0) to (4,3,2), drawn on the screen, once the box's settings turned the three-point
 # base off; one undo takes it away. The cylinder's
 # settings, chosen from Draw > Primitive Settings, switch to sizes by numbers (the three-point box is not offered
-# there); Draw > Cylinder then asks the sizes in its dialog, and the cylinder of 36 sides with radii 1 and 0.5 and
+# there); the cone's button of the toolbar then asks the cone's sizes, and Cancel leaves the model as it was;
+# Draw > Cylinder asks the sizes in its dialog, and the cylinder of 36 sides with radii 1 and 0.5 and
 # height 2 is built at the last click, drawn there, and follows the mouse.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 
@@ -97,6 +98,16 @@ modal_click "Primitive Settings" "By numbers"
 sleep 0.3
 modal_click "Primitive Settings" "OK"
 win_gone "^Primitive Settings$"
+
+# Now by numbers: the cone's button of the toolbar asks the cone's sizes; Cancel leaves the model as it was.
+read -r tx ty < <(grep "test-hook button 488 " "$home/log" | tail -1 | awk '{print $4, $5}')
+[ -n "${tx:-}" ] || fail "no cone button on screen"
+click_at "$tx" "$ty"
+modal_wait "Primitive - Cone"
+modal_click "Primitive - Cone" "Cancel"
+win_gone "^Primitive - Cone$"
+sleep 0.5
+layers | grep -q " 1:2/0/0" || fail "cancelling the cone's sizes changed the model: $(layers)"
 
 menu_choose "Draw" "Cylinder"
 modal_wait "Primitive - Cylinder"
