@@ -21,6 +21,7 @@
 #include "model/bloc.h"
 #include "modelling/crossline.h"
 #include "modelling/doubler.h"
+#include "modelling/numcircle.h"
 #include "modelling/numrect.h"
 #include "windowing/dialog.h"
 #include "panels/grid.h"
@@ -545,6 +546,13 @@ int32_t numericRectangle(COMMANDCALL& call) {
     return redraw(call);
 }
 
+// A circle, ellipse, arc or helix from typed values, added to the current layer.
+int32_t numericCircle(COMMANDCALL& call) {
+    if (Command_Gate(call, 0)) return call.state;
+    Circle_Num();
+    return redraw(call);
+}
+
 // ---- Second stage: undo and redo several steps.
 
 int32_t manySteps(COMMANDCALL& call) {
@@ -595,6 +603,7 @@ void Command_InstallCoreHandlers() {
     Command_SetHandler(365, scaleCombo);
     Command_SetHandler(409, doubleIntoWalls);
     Command_SetHandler(385, numericRectangle);
+    Command_SetHandler(425, numericCircle);
     Command_SetHandler(404, splitAtCrossings);
     Command_SetHandler(543, splitAtCrossings);
     Command_SetHandler(390, variables);

@@ -5,7 +5,8 @@
 # base off; one undo takes it away. The cylinder's
 # settings, chosen from Draw > Primitive Settings, switch to sizes by numbers (the three-point box is not offered
 # there); the cone's button of the toolbar then asks the cone's sizes, and Cancel leaves the model as it was;
-# Draw > Cylinder asks the sizes in its dialog, and the cylinder of 36 sides with radii 1 and 0.5 and
+# Draw > Circle or Arc by Values makes one turn of a helix from its dialog, undone in one step; Draw > Cylinder
+# asks the sizes in its dialog, and the cylinder of 36 sides with radii 1 and 0.5 and
 # height 2 is built at the last click, drawn there, and follows the mouse.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 
@@ -35,6 +36,19 @@ submenu_choose() {  # menu, submenu, item
 modal_button_state() {  # title, button: enabled or disabled, as last shown
   awk -F'\t' -v t="^($1)\$" -v b="^($2)\$" '$1 == "test-hook modalbutton" && $2 ~ t && $3 ~ b { s = $4 } END { print s }' \
     "$home/log"
+}
+
+# The new volume is drawn (that many more pixels in the region of the probes than before), and one undo takes it
+# away.
+drawn_then_undone() {  # name, pixels
+  sleep 0.5
+  shot "$home/$1.png"
+  local drawn
+  drawn=$(count_drawn "$home/$1.png" "$rx" "$ry" "$rw" "$rh")
+  [ "$drawn" -gt $((drawn_before + $2)) ] || fail "the $1 is not drawn: $drawn_before drawn pixels before, $drawn after"
+  win_focus "$main"
+  keys ctrl+z
+  waitlayers " 1:2/0/0" || fail "one undo did not take the $1 away: $(layers)"
 }
 
 wm_start
@@ -78,14 +92,7 @@ read -r e < <(extent)
 awk -v e="$e" 'BEGIN { split(e, v, " "); split("0 4 0 3 0 2", w, " ")
   for (i = 1; i <= 6; i++) if (v[i] - w[i] > 0.1 || w[i] - v[i] > 0.1) exit 1 }' ||
   fail "the box does not span (0,0,0)-(4,3,2): $e"
-sleep 0.5
-shot "$home/box.png"
-drawn_box=$(count_drawn "$home/box.png" "$rx" "$ry" "$rw" "$rh")
-[ "$drawn_box" -gt $((drawn_before + 200)) ] ||
-  fail "the box is not drawn: $drawn_before drawn pixels before, $drawn_box after"
-win_focus "$main"
-keys ctrl+z
-waitlayers " 1:2/0/0" || fail "one undo did not take the box away: $(layers)"
+drawn_then_undone box 200
 
 # The cylinder's settings: by numbers; no three-point base for it, the facet kinds offered.
 submenu_choose "Draw" "Primitive Settings" "Cylinder Settings.*"
@@ -108,6 +115,24 @@ modal_click "Primitive - Cone" "Cancel"
 win_gone "^Primitive - Cone$"
 sleep 0.5
 layers | grep -q " 1:2/0/0" || fail "cancelling the cone's sizes changed the model: $(layers)"
+
+# A helix by numbers: one turn of 36 nodes of radius 1 round the origin, rising 0.1 a node; one undo takes it away.
+menu_choose "Draw" "Circle or Arc by Values.*"
+modal_wait "Circle or Arc by Values"
+win_focus "$modal"
+win_click "$modal" 230 31  # the start angle, then by Tab the swept angle, the nodes and the radius
+keys ctrl+a; xdotool type --delay 20 "0"
+keys Tab ctrl+a; xdotool type --delay 20 "360"
+keys Tab ctrl+a; xdotool type --delay 20 "36"
+keys Tab ctrl+a; xdotool type --delay 20 "1"
+win_click "$modal" 450 267  # the step along z
+keys ctrl+a; xdotool type --delay 20 "0.1"
+modal_click "Circle or Arc by Values" "OK"
+win_gone "^Circle or Arc by Values$"
+waitlayers " 1:39/1/1/ELP" || fail "the values made no helix of 36 nodes and its centre: $(layers)"
+awk -v e="$(extent)" 'BEGIN { split(e, v, " "); exit !(v[1] > -1.01 && v[2] < 1.01 && v[5] == 0 && v[6] > 3.49 && v[6] < 3.51) }' ||
+  fail "the helix does not rise 3.5 round the origin: $(extent)"
+drawn_then_undone helix 100
 
 menu_choose "Draw" "Cylinder"
 modal_wait "Primitive - Cylinder"
@@ -134,4 +159,4 @@ drawn_empty=$(count_drawn "$home/before.png" $((cx - 60)) $((cy - 80)) 120 120)
 [ "$drawn_cylinder" -gt $((drawn_empty + 200)) ] ||
   fail "the cylinder is not drawn at the click: $drawn_empty drawn pixels before, $drawn_cylinder after"
 kill -9 "$pid"; wait "$pid" 2>/dev/null; pid=""
-echo "a box by three clicks (undone in one step) and a cylinder by its sizes dialog were made and drawn"
+echo "a box by three clicks and a helix by values (each undone in one step) and a cylinder by its sizes dialog were made and drawn"
