@@ -95,6 +95,42 @@ plat::OSStatus circleHandler(plat::HandlerCall*, plat::Event& e, void* user) {
     return plat::noErr;
 }
 
+plat::OSStatus endOnButtons(plat::HandlerCall*, plat::Event& e, void* user) {
+    HWND d = static_cast<HWND>(user);
+    ControlRef hit = hitControl(e);
+    if (hit == GrabCRef(d, kSigOK, 0)) UTIL_EndModalDialog(d, 1);
+    else if (hit == GrabCRef(d, kSigCancel, 0)) UTIL_EndModalDialog(d, 2);
+    else return plat::eventNotHandledErr;
+    return plat::noErr;
+}
+
+struct CongeState {
+    HWND d;
+    float* radius;
+    int* nodes;
+    uint8_t* inward;
+};
+
+plat::OSStatus congeHandler(plat::HandlerCall*, plat::Event& e, void* user) {
+    auto* st = static_cast<CongeState*>(user);
+    const int item = GETDITEMFROMCONTROL(st->d, hitControl(e));
+    if (item == 2) {
+        UTIL_EndModalDialog(st->d, 2);
+    } else if (item == 1) {
+        double r = 0;
+        int n = 0;
+        if (!Edit_GetFloat(st->d, 3, &r, 1, 1)) return plat::noErr;
+        *st->radius = float(r);
+        if (!Edit_GetInt(st->d, 4, &n, 2, 2147483647, 1)) return plat::noErr;
+        *st->nodes = n;
+        *st->inward = Button_GetCheck(st->d, 5) == 1 ? 1 : 0;
+        UTIL_EndModalDialog(st->d, 1);
+    } else {
+        return plat::eventNotHandledErr;
+    }
+    return plat::noErr;
+}
+
 }  // namespace
 
 void Circle_Numeric(LAYER* layer, float start, float swept, int n, float R, float r, float orientation, float cx,
@@ -180,4 +216,46 @@ void Circle_Num() {
     Object_CreateFromSelection(pLayerCur, "ELP", 1, 1);
     Selection_Draw(-1);
     LAY_SetPointCount();
+}
+
+int Circle_PointsSetUp(int* circleNodes, int* arcNodes) {
+    HWND d = nullptr;
+    if (!circleNodes || !arcNodes || !UTIL_GetDialogFromNIB("VRKNib_CircleArcNodes", "CircleArcNodes", &d)) return 2;
+    ControlRef circle = GrabCRef(d, plat::FourCC("CNod"), 0), arc = GrabCRef(d, plat::FourCC("ANod"), 0);
+    Edit_SetIntCtrl(circle, *circleNodes);
+    Edit_SetIntCtrl(arc, *arcNodes);
+    plat::SetKeyboardFocus(d, circle);
+    if (hwndDraw) CenterDialog(d, hwndDraw);
+    plat::HandlerRef h = plat::InstallEventHandler(plat::GetWindowEventTarget(d),
+                                                   {{plat::kEventClassControl, plat::kEventControlHit}}, endOnButtons, d);
+    int result = UTIL_ShowModalDialog(d, true);
+    // OK stores both counts once both read; otherwise the dialog stays for another answer.
+    while (result == 1) {
+        int c = 0, a = 0;
+        if (Edit_GetIntCtrl(d, circle, &c, 3, 999, 1) && Edit_GetIntCtrl(d, arc, &a, 3, 999, 1)) {
+            *circleNodes = c, *arcNodes = a;
+            break;
+        }
+        result = UTIL_RunModalDialog(d);
+    }
+    plat::RemoveEventHandler(h);
+    UTIL_CloseModalDialog(d, true);
+    return result == 1 ? 1 : 2;
+}
+
+int Conge_DialogMain(float* radius, int* nodes, uint8_t* inward) {
+    HWND d = nullptr;
+    if (!radius || !nodes || !inward || !UTIL_GetDialogFromNIB("VRKNib_Conge", "Conge", &d)) return 2;
+    Edit_SetFloat(d, 3, *radius, 1, 8);
+    Edit_SetInt(d, 4, *nodes);
+    Button_SetCheck(d, 5, *inward ? 1 : 0);
+    plat::SetKeyboardFocus(d, GETDITEM(d, 3));
+    if (hwndDraw) CenterDialog(d, hwndDraw);
+    CongeState st{d, radius, nodes, inward};
+    plat::HandlerRef h = plat::InstallEventHandler(plat::GetWindowEventTarget(d),
+                                                   {{plat::kEventClassControl, plat::kEventControlHit}}, congeHandler, &st);
+    const int result = UTIL_ShowModalDialog(d, true);
+    plat::RemoveEventHandler(h);
+    UTIL_CloseModalDialog(d, true);
+    return result == 1 ? 1 : 2;
 }

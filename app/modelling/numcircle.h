@@ -18,3 +18,7 @@ void Circle_Num();
 // The dialog on the thirteen numbers and the ellipse flag: 1 OK (all stored), 2 Cancel.
 int CircleNum_DialogMain(float* start, float* swept, int* n, float* R, float* r, float* orientation, float* cx,
                          float* cy, float* cz, float* dx, float* dy, float* dz, uint8_t* ellipse);
+// Command 594: the node counts of circles and of arcs (each 3 to 999). 1 OK (both stored), 2 Cancel.
+int Circle_PointsSetUp(int* circleNodes, int* arcNodes);
+// Command 616: the fillet's radius, node count (at least 2) and inward option. 1 OK, 2 Cancel.
+int Conge_DialogMain(float* radius, int* nodes, uint8_t* inward);

@@ -6,7 +6,7 @@
 # settings, chosen from Draw > Primitive Settings, switch to sizes by numbers (the three-point box is not offered
 # there); the cone's button of the toolbar then asks the cone's sizes, and Cancel leaves the model as it was;
 # Draw > Circle or Arc by Values makes one turn of a helix from its dialog, undone in one step; Draw > Cylinder
-# asks the sizes in its dialog, and the cylinder of 36 sides with radii 1 and 0.5 and
+# asks the sizes in its dialog, and the cylinder of 12 sides (set in Circle Divisions) with radii 1 and 0.5 and
 # height 2 is built at the last click, drawn there, and follows the mouse.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 
@@ -134,6 +134,15 @@ awk -v e="$(extent)" 'BEGIN { split(e, v, " "); exit !(v[1] > -1.01 && v[2] < 1.
   fail "the helix does not rise 3.5 round the origin: $(extent)"
 drawn_then_undone helix 100
 
+# Twelve nodes on a circle, from Circle Divisions: the cylinder gets twelve sides.
+menu_choose "Draw" "Circle Divisions.*"
+modal_wait "Circle Divisions"
+win_focus "$modal"
+win_click "$modal" 250 29
+keys ctrl+a; xdotool type --delay 20 "12"
+modal_click "Circle Divisions" "OK"
+win_gone "^Circle Divisions$"
+
 menu_choose "Draw" "Cylinder"
 modal_wait "Primitive - Cylinder"
 win_focus "$modal"
@@ -143,7 +152,7 @@ keys Tab ctrl+a; xdotool type --delay 20 "1/2"
 keys Tab ctrl+a; xdotool type --delay 20 "2"
 modal_click "Primitive - Cylinder" "OK"
 win_gone "^Primitive - Cylinder$"
-waitlayers " 1:76/38/1/Cylinder" || fail "the sizes made no cylinder object of 36 sides: $(layers)"
+waitlayers " 1:28/14/1/Cylinder" || fail "the sizes made no cylinder object of 12 sides: $(layers)"
 read -r e < <(extent)
 read -r ex0 ex1 ey0 ey1 ez0 ez1 <<<"$e"
 awk -v a="$ex0" -v b="$ex1" -v c="$ey0" -v d="$ey1" -v e="$ez0" -v f="$ez1" \
