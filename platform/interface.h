@@ -42,6 +42,9 @@ void ShowControl(Control* c, bool show);
 bool IsControlVisible(const Control* c);  // shown in its window (whether the window itself is shown or not)
 // Presses a button as a click would (the default button on Return, the cancel button on Escape).
 bool PressControl(Control* c);
+// Puts a picture (the bytes of a PNG file) on a push button, fitted within the button less a margin; false when
+// the control is no button or the bytes no picture.
+bool SetButtonPicture(Control* c, const std::vector<uint8_t>& png);
 EventTarget* GetControlEventTarget(Control* c);
 
 // Windows of interface files receive only control hits. A window that needs the raw input as well (a bar that
@@ -61,6 +64,14 @@ ControlKind GetControlKind(const Control* c);
 void SetControlMinMax(Control* c, int32_t min, int32_t max);
 void GetControlMinMax(const Control* c, int32_t* min, int32_t* max);
 Rect GetControlBounds(const Control* c);  // in its window's content coordinates
+// Whether the control shows with its window (its own and its parents' visibility), and the width its text needs
+// in its own font, its indicator included (0 for a control without text): what a check of a window's layout
+// compares with its bounds.
+bool IsControlShown(const Control* c);
+int ControlNeededWidth(const Control* c);
+// The bounds of every text the window shows (labels and buttons with a title, whether or not they are controls),
+// in its content's coordinates.
+std::vector<Rect> WindowTextBounds(Window* w);
 void SetControlBounds(Control* c, const Rect& r);
 // A named property of the interface file ("incr", ...) as text; empty when absent.
 std::string GetControlAttribute(const Control* c, const std::string& name);

@@ -1,5 +1,7 @@
 #include "display/build.h"
 
+#include "modelling/altitude.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -64,6 +66,11 @@ bool TvEdgeSet::Insert(uint32_t a, uint32_t b) {
     return keys_.insert((uint64_t(a) << 32) | b).second;
 }
 
+bool TvEdgeSet::Contains(uint32_t a, uint32_t b) const {
+    if (a > b) std::swap(a, b);
+    return keys_.count((uint64_t(a) << 32) | b) != 0;
+}
+
 float Tavrel_WeldPrecision(const TvScene* s) {
     if (s->weldExponent == -5.0f) return iWorldUnitCode >= 4 ? 1e-5f : 1e-4f;
     return float(std::pow(10.0, double(s->weldExponent) - iWorldUnitCode));
@@ -94,23 +101,20 @@ void tvCreatePolyVRK(const FACET* f, const TvScene* s, const LAYER* layer) {
 }
 
 void tvCreatePolyVRKAltiColor(const FACET* f, const LAYER* layer, const TvScene* s) {
-    // The altitude gradient: bands of the model's height from the layer colour (lowest) to white (highest).
+    // The altitude gradient: each vertex in the colour of its band, band 0's below and above them all.
     const bool xray = isXray(f, s, layer);
     const float alpha = xray ? s->xrayAlphaPercent * 0.01f
                              : ((f->wFlags & FACET_WIREFRAME) ? 0.0f : s->transparentAlphaPercent * 0.01f);
     const bool withAlpha = xray || (f->wFlags & FACET_TRANSPARENT);
-    const float z0 = globalModelExtrema.zMin, dz = std::max(globalModelExtrema.zSize, 1e-6f);
-    float base[3];
-    paletteFloat(f->iColor, base);
     int n = 0;
     const uint32_t* nodes = facetNodes(f, &n);
     n = std::min(n, kMaxCorners);
     tvBeginPoly();
     for (int i = 0; i < n; ++i) {
         const uint32_t k = nodes[i] & kNodeMask;
-        float t = std::clamp((layer->pNode[k].z - z0) / dz, 0.0f, 1.0f);
+        const int band = Mountain_BandColour(MountainDef, layer->pNode[k].z);
         float c[3];
-        for (int j = 0; j < 3; ++j) c[j] = base[j] + (1.0f - base[j]) * t;
+        paletteFloat(band >= 0 ? band : MountainDef.steps[0].colour, c);
         if (withAlpha) tvVertexICA(k, c[0], c[1], c[2], alpha);
         else tvVertexIC(k, c[0], c[1], c[2]);
     }
@@ -223,7 +227,22 @@ void closeScene(TvScene* s, bool emptyPool = true) {
 // made is drawn plain. Answers how many engine objects were made.
 int addTexturedObjects(TvScene* s, LAYER* layer, BuildTables& t, float precision, OBJECT* only);
 
-// The facet object and the edge object of a set of facets of a layer (indices in facet order).
+// Whether any of the facets has a shown edge (one on a visible vector) that no earlier edge object drew.
+bool hasEdgesToDraw(const LAYER* layer, const TvEdgeSet& edges, const std::vector<int>& facets) {
+    for (int i : facets) {
+        int n = 0;
+        const uint32_t* nodes = facetNodes(&layer->pFacet[i], &n);
+        for (int k = 0; nodes && n >= 2 && k < n; ++k) {
+            if (nodes[k] & kVirtualEdge) continue;
+            const uint32_t a = nodes[k] & kNodeMask, b = nodes[(k + 1) % n] & kNodeMask;
+            if (a != b && !edges.Contains(a, b)) return true;
+        }
+    }
+    return false;
+}
+
+// The facet object and the edge object of a set of facets of a layer (indices in facet order). Facets whose
+// edges all lie on no vector (or on hidden ones) show no edges and get no edge object.
 TVOBJECTID buildPair(TvScene* s, LAYER* layer, BuildTables& t, float precision, float crease,
                      const std::vector<int>& facets, bool altitude, bool edgesToo, int* objects) {
     long triangles = 0;
@@ -242,7 +261,7 @@ TVOBJECTID buildPair(TvScene* s, LAYER* layer, BuildTables& t, float precision, 
         return -1;
     }
     if (objects) ++*objects;
-    if (!edgesToo) return id;
+    if (!edgesToo || !hasEdgesToDraw(layer, t.edges, facets)) return id;
     TVOBJECTID edgesId = -1;
     tvBeginObject(&edgesId, unsigned(6 * triangles), 0, nullptr, nullptr, precision, 1, crease, -1);
     tvVertexArray(&layer->pNode[0].x, layer->iNbNode, int(sizeof(NODE)));

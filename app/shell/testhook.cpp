@@ -1,10 +1,13 @@
 #include "shell/testhook.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "dimensions/cotation.h"
 #include "drawing/cursor.h"
@@ -17,6 +20,12 @@
 #include "model/object.h"
 #include "model/node.h"
 #include "model/vector.h"
+#include "modelling/altitude.h"
+#include "modelling/doubler.h"
+#include "modelling/pathdup.h"
+#include "modelling/sweep.h"
+#include "modelling/tube.h"
+#include "panels/palette.h"
 #include "shell/acceldlg.h"
 #include "shell/command.h"
 #include "platform/events.h"
@@ -32,8 +41,10 @@
 #include "view/selection.h"
 #include "view/zoom.h"
 #include "windowing/toolbar.h"
+#include "windowing/dock.h"
 #include "windowing/dialog.h"
 #include "documents/povrecords.h"
+#include "interactive/script.h"
 #include "viewpoints/pov.h"
 #include "viewpoints/povarray.h"
 #include "windowing/dialogbar.h"
@@ -138,6 +149,16 @@ void logModelAndView(plat::TimerRef, void*) {
                         " vectors " + std::to_string(vectors) + " facets " + std::to_string(facets) + " selected " +
                         std::to_string(selected) + " current " + std::to_string(cur ? cur->iNbNode : -1);
     if (model != lastModel) plat::LogLine(lastModel = model);
+    // Where the drawn model lies on the screen.
+    static std::string lastExtent;
+    float el, et, er, eb;
+    if (hwndDraw && Model_CalculGroupImageFloatExtrema(&el, &et, &er, &eb)) {
+        const plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
+        char extent[120];
+        std::snprintf(extent, sizeof extent, "test-hook extent %d %d %d %d", int(c.left + el), int(c.top + et),
+                      int(c.left + er), int(c.top + eb));
+        if (lastExtent != extent) plat::LogLine(lastExtent = extent);
+    }
     if (!pCurPov) return;
     char view[200];
     std::snprintf(view, sizeof view, "test-hook view: kind %d scale %.6g pan %.6g %.6g focal %.6g distance %.6g", iLastShow,
@@ -218,6 +239,45 @@ void logDimensionsWhenChanged(plat::TimerRef, void*) {
     plat::LogLine(line);
 }
 
+// The "tools" hook: the lattice of tool-run with a vector along its lower row and one from (0, 1) to (1, 2), the
+// toolbar of the transform tools, every shown button's place, the screen places of the model points (0, 0) and
+// (1, 1) (the top view maps the rest linearly), the commands run, and whenever they change the running tool's
+// state, whether undo is enabled, and the counts and node places of the current layer.
+bool g_tools = false;
+void logPoint(const char* what, float x, float y);
+
+// The toolbars of the given button classes, as the customisation dialog makes them: the tools that no default
+// toolbar shows are clicked there.
+void addClassToolBars(std::initializer_list<int> classes) {
+    for (int c : classes) XCustomize_MakeToolBarFromClass(c);
+    XResize_Resize();
+    for (HWND w : g_toolBars) XToolBar_OnPaint(w);
+}
+
+void logToolState(plat::TimerRef, void*) {
+    static std::string lastState, lastNodes;
+    const LAYER* l = pLayerCur;
+    if (!l) return;
+    const bool undo = !(Command_CommandAndState(hwndMain, 311, 0, 0, 0, 0) & kCmdDisabled);
+    std::string state = "test-hook state: tool " + std::to_string(int(bInteractive)) + " command " +
+                        std::to_string(bInteractive ? iCommand : 0) + " picked " +
+                        std::to_string(bInteractive ? inNbNode : 0) + " undo " + std::to_string(int(undo)) +
+                        " nodes " + std::to_string(l->iNbNode) + " vectors " + std::to_string(l->iNbVector) +
+                        " facets " + std::to_string(l->iNbFacet) + " objects " + std::to_string(l->iNbObject) +
+                        " dimensions " + std::to_string(l->iNbCotation) + " selected " +
+                        std::to_string(l->selNode.iNb);
+    if (state != lastState) plat::LogLine(lastState = state);
+    std::string nodes = "test-hook nodes:";
+    for (int i = 0; i < l->iNbNode; ++i) {
+        char p[64];
+        // Rounded to the printed digits first, so that a coordinate a hair below 0 prints as 0.000.
+        std::snprintf(p, sizeof p, " (%.3f,%.3f)", std::round(l->pNode[i].x * 1000.0) / 1000.0 + 0.0,
+                      std::round(l->pNode[i].y * 1000.0) / 1000.0 + 0.0);
+        nodes += p;
+    }
+    if (nodes != lastNodes) plat::LogLine(lastNodes = nodes);
+}
+
 // Every menu of the menu bar, one line each: its title and its items ("-" a separator, "[ ]" before an item with a
 // checked state).
 void logMenuBar() {
@@ -252,6 +312,22 @@ void buildModel(plat::TimerRef, void*) {
         const NODE& n = g_layer->pNode[i];
         plat::LogLine("test-hook node " + std::to_string(i) + " " + std::to_string(int(c.left + n.xs)) + " " +
                       std::to_string(int(c.top + n.ys)));
+    }
+    if (g_tools) {
+        Vector_Add(g_layer, 0, 2, 0, nullptr, 0, 0);
+        Vector_Add(g_layer, 3, 7, 0, nullptr, 0, 0);
+        addClassToolBars({11});
+        Command_SetTrace([](int32_t id, uint32_t, uint32_t) {
+            if (id != int32_t(kCommandResumeTool)) plat::LogLine("test-hook command " + std::to_string(id));
+        });
+        showInTopView(g_layer);
+        logButtons(true);
+        logPoint("origin", 0, 0);
+        logPoint("unit", 1, 1);
+        const plat::Rect d = plat::GetWindowContentBounds(hwndDraw);
+        plat::LogLine("test-hook drawing " + std::to_string(d.left) + " " + std::to_string(d.top) + " " +
+                      std::to_string(d.right) + " " + std::to_string(d.bottom));
+        plat::InstallTimer(0.1, 0.1, &logToolState, nullptr);
     }
     if (g_vectorTool) Command_Post(395);  // as the tools toolbar's vector button does
     if (g_contextMenu) plat::InstallTimer(0.2, 0.2, &logModelWhenChanged, nullptr);
@@ -529,6 +605,59 @@ void framePrimitives(plat::TimerRef, void*) {
     plat::LogLine("test-hook ready");
 }
 
+// The "sweep-profile" hook: a layer in the top view framed by two lone nodes at (-3,-3) and (4,3), with two more at
+// (1,0) and (2,1) for the clicks of a profile to snap to; the
+// places of the drawing buttons and of named points logged; then, whenever they change, the current layer's counts,
+// its selected nodes, the volume its facets enclose (measured from the origin), the box of the selected nodes and the
+// rotation step, automatic selection, first wall thickness, tube scaling, path alignment and altitude steps.
+void logSolidWhenChanged(plat::TimerRef, void*) {
+    static std::string last;
+    const LAYER* l = pLayerCur;
+    if (!l) return;
+    char line[320];
+    std::snprintf(line, sizeof line, "test-hook solid: nodes %d vectors %d facets %d selected %d volume %.4f",
+                  l->iNbNode, l->iNbVector, l->iNbFacet, l->selNode.iNb, Sweep_SignedVolume(l, 0));
+    // The box of the selected nodes, and the settings that the modelling dialogs store.
+    float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    for (int i = 0; i < l->selNode.iNb; ++i) {
+        const NODE& n = l->pNode[l->selNode.pList[i]];
+        const float p[3] = {n.x, n.y, n.z};
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = i == 0 || p[k] < lo[k] ? p[k] : lo[k];
+            hi[k] = i == 0 || p[k] > hi[k] ? p[k] : hi[k];
+        }
+    }
+    const size_t used = std::strlen(line);
+    std::snprintf(line + used, sizeof line - used,
+                  " box %.3f %.3f %.3f %.3f %.3f %.3f step %g auto %d wall %g tube-scale %d path-align %d steps %d",
+                  lo[0], lo[1], lo[2], hi[0], hi[1], hi[2], double(flContrainteAngle), int(iSelAuto),
+                  double(flDoubler_Epai1), int(bTubage_Dim), int(bDupliquerParcours_Aligne), int(MountainDef.count));
+    if (line == last) return;
+    last = line;
+    plat::LogLine(line);
+}
+
+void buildSweepProfile(plat::TimerRef, void*) {
+    if (!hwndDraw || !pLayer) return;
+    g_layer = (pLayerCur && pLayerCur->iNbNode == 0) ? pLayerCur : LAY_Create(1, 0, 0);
+    if (!g_layer) return;
+    Node_AddLone(g_layer, -3, -3, 0, 0);
+    Node_AddLone(g_layer, 4, 3, 0, 0);
+    // Two corners for the clicks to snap to.
+    Node_AddLone(g_layer, 1, 0, 0, 0);
+    Node_AddLone(g_layer, 2, 1, 0, 0);
+    showInTopView(g_layer);
+    logButtons();
+    const float points[][2] = {{1, 0}, {2, 1}, {0.5f, -0.5f}, {2.5f, 1.5f}, {2.5f, 0.5f}, {-2, 0.5f}};
+    const char* names[] = {"A", "B", "zone-from", "zone-to", "copy-edge", "turned-edge"};
+    for (int i = 0; i < 6; ++i) logPoint(names[i], points[i][0], points[i][1]);
+    const plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
+    plat::LogLine("test-hook drawing " + std::to_string(c.left) + " " + std::to_string(c.top) + " " +
+                  std::to_string(c.right) + " " + std::to_string(c.bottom));
+    plat::InstallTimer(0.1, 0.1, &logSolidWhenChanged, nullptr);
+    plat::LogLine("test-hook ready");
+}
+
 // A tool waiting for a node: each point it is given (command 576 resumes it) is logged, and it waits again.
 void logPicked(int32_t id, uint32_t, uint32_t) {
     if (id != 576 || !pinNode || inNbNode < 1) return;
@@ -726,6 +855,97 @@ void acceleratorStep(plat::TimerRef timer, void*) {
     }
 }
 
+// The "layout" hook: every shown window with controls is checked twice a second, and its faults are logged
+// whenever they change: a text wider than its control ("cut"), a control that the window's edge cuts through
+// ("edge"), two controls over each other ("overlap"; a group or frame only when it is crossed, not when it holds
+// the other), an edit field with no text over it or to its left ("unlabelled"). A window without any logs "fits".
+std::string sigText(uint32_t sig) {
+    std::string t(4, ' ');
+    for (int i = 0; i < 4; ++i) t[size_t(i)] = char((sig >> (24 - 8 * i)) & 0xff);
+    return t;
+}
+
+std::string layoutFaults(HWND w) {
+    const plat::Rect content = plat::GetWindowContentBounds(w);
+    const int width = content.width(), height = content.height();
+    struct Shown {
+        ControlRef c;
+        plat::Rect r;
+        bool holder;
+    };
+    std::vector<Shown> shown;
+    for (ControlRef c : plat::WindowControls(w)) {
+        if (!plat::IsControlShown(c)) continue;
+        const plat::Rect r = plat::GetControlBounds(c);
+        if (r.width() <= 0 || r.height() <= 0 || r.left >= width || r.top >= height) continue;  // folded away
+        const plat::ControlKind k = plat::GetControlKind(c);
+        shown.push_back({c, r, k == plat::ControlKind::Group || k == plat::ControlKind::Tabs ||
+                                   k == plat::ControlKind::Unknown});
+    }
+    std::string faults;
+    for (const Shown& s : shown) {
+        const std::string name = sigText(plat::GetControlSignature(s.c)) + "/" + std::to_string(plat::GetControlId(s.c));
+        const int needed = plat::ControlNeededWidth(s.c);
+        if (!s.holder && needed > s.r.width())
+            faults += " cut " + name + " \"" + plat::GetControlText(s.c) + "\"";
+        if (s.r.right > width || s.r.bottom > height) faults += " edge " + name;
+    }
+    // An edit field is labelled by a text over it or anywhere to its left on its row.
+    const std::vector<plat::Rect> texts = plat::WindowTextBounds(w);
+    for (const Shown& e : shown) {
+        if (plat::GetControlKind(e.c) != plat::ControlKind::Edit) continue;
+        bool labelled = false;
+        for (const plat::Rect& t : texts) {
+            const bool column = t.left < e.r.right && e.r.left < t.right;
+            const bool row = t.top < e.r.bottom && e.r.top < t.bottom;
+            labelled |= (column && t.bottom <= e.r.top + 2 && t.bottom >= e.r.top - 24) || (row && t.right <= e.r.left);
+        }
+        if (!labelled)
+            faults += " unlabelled " + sigText(plat::GetControlSignature(e.c)) + "/" + std::to_string(plat::GetControlId(e.c));
+    }
+    auto inside = [](const plat::Rect& a, const plat::Rect& b) {
+        return a.left >= b.left && a.top >= b.top && a.right <= b.right && a.bottom <= b.bottom;
+    };
+    for (size_t i = 0; i < shown.size(); ++i)
+        for (size_t j = i + 1; j < shown.size(); ++j) {
+            const Shown &a = shown[i], &b = shown[j];
+            const bool meet = a.r.left < b.r.right && b.r.left < a.r.right && a.r.top < b.r.bottom && b.r.top < a.r.bottom;
+            if (!meet || (a.holder && inside(b.r, a.r)) || (b.holder && inside(a.r, b.r))) continue;
+            faults += " overlap " + sigText(plat::GetControlSignature(a.c)) + "/" +
+                      std::to_string(plat::GetControlId(a.c)) + " " + sigText(plat::GetControlSignature(b.c)) + "/" +
+                      std::to_string(plat::GetControlId(b.c));
+        }
+    return faults.empty() ? " fits" : faults;
+}
+
+void logLayouts(plat::TimerRef, void*) {
+    static std::map<std::string, std::string> last;
+    for (HWND w : plat::WindowsInOrder()) {
+        if (!plat::IsWindowVisible(w) || plat::WindowControls(w).empty()) continue;
+        const std::string title = plat::GetWindowTitle(w), faults = layoutFaults(w);
+        if (last[title] == faults) continue;
+        last[title] = faults;
+        plat::LogLine("test-hook layout " + title + ":" + faults);
+    }
+}
+
+void startLayoutLog(plat::TimerRef t, void* user) {
+    startViewLog(t, user);
+    plat::InstallTimer(0.5, 0.5, &logLayouts, nullptr);
+}
+
+// VORNIK_TEST_VIEW=black: the view's background is black from the start, as the background dialog would make it.
+void blackView() {
+    if (!pCurPov) return;
+    for (int i = 0; i < 256; ++i) {
+        const RGBColor c = PALETTEINDEX(i);
+        if (!Palette_IsColorEqual(&c, &COLOR_BLACK)) continue;
+        pCurPov->iBackColor = i;
+        pCurPov->iBackType = 0;
+        return;
+    }
+}
+
 // With every hook: the menu bar's titles and their places whenever they change, the items of each menu shown with
 // their commands, states and places, and the buttons of each modal window shown, so that the scripts open menus,
 // choose items and answer dialogs as a user does.
@@ -764,6 +984,8 @@ void logModalWindow(const std::string& title, const std::vector<plat::ModalButto
 }  // namespace
 
 void Shell_InstallTestHook() {
+    const char* view = std::getenv("VORNIK_TEST_VIEW");
+    if (view && std::strcmp(view, "black") == 0) blackView();
     const char* hook = std::getenv("VORNIK_TEST_HOOK");
     if (!hook) return;
     plat::InstallTimer(0.5, 0.5, &logMenuBarWhenChanged, nullptr);
@@ -778,18 +1000,21 @@ void Shell_InstallTestHook() {
     g_contextMenu = std::strcmp(hook, "context-menu") == 0;
     g_povMenu = std::strcmp(hook, "pov-menu") == 0;
     g_dimTool = std::strcmp(hook, "dimension-tool") == 0;
+    g_tools = std::strcmp(hook, "tools") == 0;
     if (std::strcmp(hook, "numeric-entry") == 0) plat::InstallTimer(1.0, 0, &waitForNodes, nullptr);
     else if (std::strcmp(hook, "mouse-zone") == 0 || g_vectorTool || g_toolRun || g_contextMenu || g_povMenu ||
-             g_dimTool)
+             g_dimTool || g_tools)
         plat::InstallTimer(1.0, 0, &buildModel, nullptr);
     if (std::strcmp(hook, "view-log") == 0) plat::InstallTimer(1.0, 0, &startViewLog, nullptr);
     if (std::strcmp(hook, "layer-window") == 0) plat::InstallTimer(1.0, 0, &startLayerWindow, nullptr);
+    if (std::strcmp(hook, "layout") == 0) plat::InstallTimer(1.0, 0, &startLayoutLog, nullptr);
     if (std::strcmp(hook, "accelerators") == 0) plat::InstallTimer(1.0, 0.2, &acceleratorStep, nullptr);
     if (std::strcmp(hook, "two-boxes") == 0) plat::InstallTimer(1.0, 0, &buildBoxes, nullptr);
     if (std::strcmp(hook, "primitives") == 0) plat::InstallTimer(1.0, 0, &framePrimitives, nullptr);
     g_curveInsert = std::strcmp(hook, "curve-insert") == 0;
     if (std::strcmp(hook, "curve-click") == 0 || g_curveInsert) plat::InstallTimer(1.0, 0, &buildCurve, nullptr);
     if (std::strcmp(hook, "tool-spline") == 0) plat::InstallTimer(1.0, 0, &startSpline, nullptr);
+    if (std::strcmp(hook, "sweep-profile") == 0) plat::InstallTimer(1.0, 0, &buildSweepProfile, nullptr);
     if (std::strcmp(hook, "interface") == 0) plat::InstallTimer(1.0, 2.0, &interfaceStep, nullptr);
     static int custom = 1;
     if (std::strcmp(hook, "toolbar-custom") == 0) plat::InstallTimer(1.0, 0.5, &toolBarStep, &custom);
