@@ -15,6 +15,7 @@
 #include "documents/filemerge.h"
 #include "drawing/drawwin.h"
 #include "interactive/drawtools.h"
+#include "interactive/primtools.h"
 #include "interactive/booltools.h"
 #include "interactive/dimtools.h"
 #include "interactive/constools.h"
@@ -405,6 +406,7 @@ void Main_InstallApplicationHandler() {
     Interactive_InstallHandlers();
     Interactive_ScripInitAll();
     DrawTools_Install();
+    PrimTools_Install();
     ConsTools_Install();
     ViewTools_Install();
     BoolTools_Install();

@@ -21,6 +21,8 @@
 #include "model/bloc.h"
 #include "modelling/crossline.h"
 #include "modelling/doubler.h"
+#include "interactive/drawtools.h"
+#include "modelling/numcircle.h"
 #include "modelling/numrect.h"
 #include "windowing/dialog.h"
 #include "panels/grid.h"
@@ -547,6 +549,27 @@ int32_t numericRectangle(COMMANDCALL& call) {
     return redraw(call);
 }
 
+// A circle, ellipse, arc or helix from typed values, added to the current layer.
+int32_t numericCircle(COMMANDCALL& call) {
+    if (Command_Gate(call, 0)) return call.state;
+    Circle_Num();
+    return redraw(call);
+}
+
+// The node counts of circles and arcs.
+int32_t circleDivisions(COMMANDCALL& call) {
+    if (Command_Gate(call, 0)) return call.state;
+    Circle_PointsSetUp(&iDDPolyStep, &iArcPolyStep);
+    return Command_Finish(call, CommandOutcome::Acted);
+}
+
+// The fillet tool's radius, node count and inward option.
+int32_t filletSettings(COMMANDCALL& call) {
+    if (Command_Gate(call, 0)) return call.state;
+    Conge_DialogMain(&flConge_R, &iConge_Nb, &bConge_Rentrant);
+    return Command_Finish(call, CommandOutcome::Acted);
+}
+
 // ---- Second stage: undo and redo several steps.
 
 int32_t manySteps(COMMANDCALL& call) {
@@ -597,6 +620,9 @@ void Command_InstallCoreHandlers() {
     Command_SetHandler(365, scaleCombo);
     Command_SetHandler(409, doubleIntoWalls);
     Command_SetHandler(385, numericRectangle);
+    Command_SetHandler(425, numericCircle);
+    Command_SetHandler(594, circleDivisions);
+    Command_SetHandler(616, filletSettings);
     Command_SetHandler(404, splitAtCrossings);
     Command_SetHandler(543, splitAtCrossings);
     Command_SetHandler(390, variables);

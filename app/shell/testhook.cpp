@@ -14,6 +14,7 @@
 #include "drawing/drawwin.h"
 #include "drawing/match.h"
 #include "drawing/mouse.h"
+#include "interactive/script.h"
 #include "model/facet.h"
 #include "model/layer.h"
 #include "model/object.h"
@@ -525,6 +526,85 @@ void watchLayers(plat::TimerRef, void*) {
     plat::LogLine("test-hook ready");
 }
 
+// The "primitives" hook: two lone nodes of layer 1 at (-2,-2,0) and (6,5,3) frame the view; the shown buttons are
+// logged once; every layer's counts,
+// the extent of the current layer's other nodes and the screen places of the probe points a (0,0,0), b (4,3,0), c (4,3,2) and d (2,6,0)
+// are logged whenever they change (a change of view moves the probes), the model point of the last click, and
+// whether a tool runs and the command that started it.
+void logPrimitivesWhenChanged(plat::TimerRef t, void* user) {
+    logLayersWhenChanged(t, user);
+    if (!hwndDraw || !pLayerCur) return;
+    static std::string lastProbes, lastExtent;
+    const plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
+    std::string probes;
+    const struct { const char* name; float x, y, z; } kProbes[] = {
+        {"a", 0, 0, 0}, {"b", 4, 3, 0}, {"c", 4, 3, 2}, {"d", 2, 6, 0}};
+    for (const auto& p : kProbes) {
+        float q[5] = {p.x, p.y, p.z, 0, 0};
+        Model_GetScreenCoord(q, nullptr, &rectDrawWin);
+        probes += std::string("test-hook probe ") + p.name + " " + std::to_string(int(c.left + q[3])) + " " +
+                  std::to_string(int(c.top + q[4])) + "\n";
+    }
+    if (probes != lastProbes) {
+        lastProbes = probes;
+        std::string line;
+        for (char ch : probes)
+            if (ch == '\n') plat::LogLine(line), line.clear();
+            else line += ch;
+    }
+    static std::string lastTool;
+    const std::string tool = "test-hook tool " + std::to_string(int(bInteractive)) + " " + std::to_string(iCommand);
+    if (tool != lastTool) {
+        lastTool = tool;
+        plat::LogLine(tool);
+    }
+    static std::string lastPick;
+    char pick[160] = "test-hook picks 0";
+    if (bInteractive && pinNode && inNbNode > 0)
+        std::snprintf(pick, sizeof pick, "test-hook picks %d %.3f %.3f %.3f", int(inNbNode), pinNode[inNbNode - 1].x,
+                      pinNode[inNbNode - 1].y, pinNode[inNbNode - 1].z);
+    if (pick != lastPick) {
+        lastPick = pick;
+        plat::LogLine(pick);
+    }
+    static std::string lastClick;
+    char click[120];
+    std::snprintf(click, sizeof click, "test-hook click %.3f %.3f %.3f", clic[0].x, clic[0].y, clic[0].z);
+    if (click != lastClick) {
+        lastClick = click;
+        plat::LogLine(click);
+    }
+    // The extent of what was added after the two framing nodes.
+    const LAYER* l = pLayerCur;
+    float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    for (int i = 2; i < l->iNbNode; ++i) {
+        const float v[3] = {l->pNode[i].x, l->pNode[i].y, l->pNode[i].z};
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = i == 2 || v[k] < lo[k] ? v[k] : lo[k];
+            hi[k] = i == 2 || v[k] > hi[k] ? v[k] : hi[k];
+        }
+    }
+    char extent[200];
+    std::snprintf(extent, sizeof extent, "test-hook extent %.3f %.3f %.3f %.3f %.3f %.3f", lo[0], hi[0], lo[1], hi[1],
+                  lo[2], hi[2]);
+    if (extent != lastExtent) {
+        lastExtent = extent;
+        plat::LogLine(extent);
+    }
+}
+
+void framePrimitives(plat::TimerRef, void*) {
+    if (!hwndDraw || !pLayer) return;
+    LAYER* l = (pLayerCur && pLayerCur->iNbNode == 0) ? pLayerCur : LAY_Create(1, 0, 0);
+    if (!l) return;
+    Node_AddLone(l, -2, -2, 0, 0);
+    Node_AddLone(l, 6, 5, 3, 0);
+    showInTopView(l);
+    logButtons(true);
+    plat::InstallTimer(0.2, 0.2, &logPrimitivesWhenChanged, nullptr);
+    plat::LogLine("test-hook ready");
+}
+
 // The "sweep-profile" hook: a layer in the top view framed by two lone nodes at (-3,-3) and (4,3), with two more at
 // (1,0) and (2,1) for the clicks of a profile to snap to; the
 // places of the drawing buttons and of named points logged; then, whenever they change, the current layer's counts,
@@ -947,6 +1027,7 @@ void Shell_InstallTestHook() {
     if (std::strcmp(hook, "layout") == 0) plat::InstallTimer(1.0, 0, &startLayoutLog, nullptr);
     if (std::strcmp(hook, "accelerators") == 0) plat::InstallTimer(1.0, 0.2, &acceleratorStep, nullptr);
     if (std::strcmp(hook, "two-boxes") == 0) plat::InstallTimer(1.0, 0, &buildBoxes, nullptr);
+    if (std::strcmp(hook, "primitives") == 0) plat::InstallTimer(1.0, 0, &framePrimitives, nullptr);
     g_curveInsert = std::strcmp(hook, "curve-insert") == 0;
     if (std::strcmp(hook, "curve-click") == 0 || g_curveInsert) plat::InstallTimer(1.0, 0, &buildCurve, nullptr);
     if (std::strcmp(hook, "tool-spline") == 0) plat::InstallTimer(1.0, 0, &startSpline, nullptr);

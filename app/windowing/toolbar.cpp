@@ -1458,6 +1458,8 @@ void XToolBar_CreateDefaults(HWND mainWindow) {
         {"Tools", kTBLeft, 1, {23, 24, 25, 26, -1, 27, 28, 29, 30, 31, -1, 32, 33}},
         // Polygon, wall, rectangles, circles, arcs; parallel, perpendicular, intersection, trim, opening, cut, fillet.
         {"Drawing", kTBLeft, 1, {107, 109, 111, 110, 118, 121, 122, 123, -1, 99, 100, 101, 102, 104, 106, 125}},
+        // Box, sphere, hemisphere, cylinder, pyramid, cone.
+        {"Primitives", kTBLeft, 1, {181, 182, 183, 184, 185, 186}},
     };
     for (const Default& d : defaults) {
         std::vector<TBButton> buttons;

@@ -1,0 +1,7 @@
+# The primitive volumes made in the running program under a window manager: a box by three clicks in the
+# perspective, a cylinder by its sizes dialog after its settings chose numbers, the cone button cancelled, a helix by
+# values, twelve nodes on a circle from Circle Divisions.
+add_test(NAME primitives_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/primitives/primitives_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(primitives_session PROPERTIES TIMEOUT 120)
