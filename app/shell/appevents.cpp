@@ -16,6 +16,7 @@
 #include "drawing/drawwin.h"
 #include "interactive/drawtools.h"
 #include "interactive/booltools.h"
+#include "interactive/seltools.h"
 #include "interactive/dimtools.h"
 #include "interactive/constools.h"
 #include "interactive/viewtools.h"
@@ -400,6 +401,7 @@ void Main_InstallApplicationHandler() {
     ConsTools_Install();
     ViewTools_Install();
     BoolTools_Install();
+    SelTools_Install();
     DimTools_Install();
     Command_InstallSettingsHandlers();
     INTF_InstallCommands();  // status bar, decoration, dialog bars and environments
