@@ -26,6 +26,8 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QPixmap>
+#include <QIcon>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -341,6 +343,16 @@ bool IsControlVisible(const Control* c) {
 
 void ShowControl(Control* c, bool show) {
     if (c) c->widget->setVisible(show);
+}
+
+bool SetButtonPicture(Control* c, const std::vector<uint8_t>& png) {
+    auto* b = c ? qobject_cast<QAbstractButton*>(c->widget) : nullptr;
+    QPixmap picture;
+    if (!b || png.empty() || !picture.loadFromData(png.data(), uint(png.size()), "PNG")) return false;
+    b->setIcon(QIcon(picture));
+    const int side = std::max(8, std::min(b->width(), b->height()) - 8);
+    b->setIconSize(QSize(side, side));
+    return true;
 }
 
 bool PressControl(Control* c) {

@@ -42,6 +42,9 @@ void ShowControl(Control* c, bool show);
 bool IsControlVisible(const Control* c);  // shown in its window (whether the window itself is shown or not)
 // Presses a button as a click would (the default button on Return, the cancel button on Escape).
 bool PressControl(Control* c);
+// Puts a picture (the bytes of a PNG file) on a push button, fitted within the button less a margin; false when
+// the control is no button or the bytes no picture.
+bool SetButtonPicture(Control* c, const std::vector<uint8_t>& png);
 EventTarget* GetControlEventTarget(Control* c);
 
 // Windows of interface files receive only control hits. A window that needs the raw input as well (a bar that

@@ -74,6 +74,10 @@ Menu* NewMenu() {
     return new Menu{new QMenu};
 }
 
+void SetMenuTitle(Menu* m, const std::string& titleUtf8) {
+    if (m) m->menu->setTitle(QString::fromStdString(titleUtf8));
+}
+
 Menu* MenuFromInterface(const std::string& file, const std::string& name) {
     std::unique_ptr<QWidget> top = detail::LoadInterfaceFile(file);
     if (!top) return nullptr;
@@ -171,9 +175,15 @@ void SetMenuItemFolderIcon(Menu* m, int index) {
         m->menu->actions()[index]->setIcon(QApplication::style()->standardIcon(QStyle::SP_DirIcon));
 }
 
+namespace {
+void reportShown(QMenu* q);
+}
+
 void SetMenuItemSubmenuOwned(Menu* m, int index, Menu* sub) {
     if (!m || !sub || index < 0 || index >= MenuItemCount(m)) return;
     sub->owned = false;
+    // A submenu tells the observer what it shows, as the menus of the bar do.
+    QObject::connect(sub->menu, &QMenu::aboutToShow, sub->menu, [q = sub->menu] { reportShown(q); });
     sub->menu->setParent(m->menu, sub->menu->windowFlags());
     m->menu->actions()[index]->setMenu(sub->menu);
     m->subs.push_back(sub);

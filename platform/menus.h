@@ -20,6 +20,7 @@ struct Menu;
 // A new menu with the items of menu `name` of interface file `file`; null when either is missing.
 Menu* MenuFromInterface(const std::string& file, const std::string& name);
 Menu* NewMenu();
+void SetMenuTitle(Menu* m, const std::string& titleUtf8);  // the title a submenu shows itself with
 void DisposeMenu(Menu* m);
 
 int MenuItemCount(const Menu* m);

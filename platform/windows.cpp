@@ -8,7 +8,11 @@
 #include <QLayout>
 #include <QPixmap>
 #include <QGuiApplication>
+#include <QAbstractSpinBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <set>
 #include <QMainWindow>
 #include <QMouseEvent>
@@ -112,6 +116,13 @@ void bringToFrontOfOrder(Window* w) {
     g_order.insert(g_order.begin(), w);
 }
 
+// A text field of the window has the keyboard: the keys it leaves (Return, Escape) are the window's own business.
+bool editsText(const Window* w) {
+    const QWidget* f = w->widget->focusWidget();
+    return f && (qobject_cast<const QLineEdit*>(f) || qobject_cast<const QAbstractSpinBox*>(f) ||
+                 qobject_cast<const QTextEdit*>(f) || qobject_cast<const QPlainTextEdit*>(f));
+}
+
 // Translates Qt input into events for the window's target; answers true when a handler took it.
 bool deliver(Window* w, QEvent* e) {
     if (!w || !w->target) return false;
@@ -159,7 +170,15 @@ bool deliver(Window* w, QEvent* e) {
             if (kind == kEventRawKeyUp) g_keysDown.erase(uint32_t(ke->nativeVirtualKey()));
             else g_keysDown.insert(uint32_t(ke->nativeVirtualKey()));
             ev.set(kParamKeyModifiers, modifiersOf(ke->modifiers()));
-            return SendEventToTarget(ev, w->target) == noErr;
+            if (SendEventToTarget(ev, w->target) == noErr) return true;
+            // A floating window or bar that leaves a key (a toolbar clicked last, a bar without a field for
+            // it) hands it to the front document window, which the keyboard belongs to: Escape still reaches
+            // the running tool after its button was clicked.
+            if ((w->cls == WindowClass::Floating || w->cls == WindowClass::Plain) && !editsText(w))
+                for (Window* d : WindowsInOrder())
+                    if (d->cls == WindowClass::Document && d->widget->isWindow() && d->widget->isVisible())
+                        return SendEventToTarget(ev, d->target) == noErr;
+            return false;
         }
         case QEvent::Enter:
         case QEvent::Leave: {

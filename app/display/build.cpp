@@ -1,5 +1,7 @@
 #include "display/build.h"
 
+#include "modelling/altitude.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -94,23 +96,20 @@ void tvCreatePolyVRK(const FACET* f, const TvScene* s, const LAYER* layer) {
 }
 
 void tvCreatePolyVRKAltiColor(const FACET* f, const LAYER* layer, const TvScene* s) {
-    // The altitude gradient: bands of the model's height from the layer colour (lowest) to white (highest).
+    // The altitude gradient: each vertex in the colour of its band, band 0's below and above them all.
     const bool xray = isXray(f, s, layer);
     const float alpha = xray ? s->xrayAlphaPercent * 0.01f
                              : ((f->wFlags & FACET_WIREFRAME) ? 0.0f : s->transparentAlphaPercent * 0.01f);
     const bool withAlpha = xray || (f->wFlags & FACET_TRANSPARENT);
-    const float z0 = globalModelExtrema.zMin, dz = std::max(globalModelExtrema.zSize, 1e-6f);
-    float base[3];
-    paletteFloat(f->iColor, base);
     int n = 0;
     const uint32_t* nodes = facetNodes(f, &n);
     n = std::min(n, kMaxCorners);
     tvBeginPoly();
     for (int i = 0; i < n; ++i) {
         const uint32_t k = nodes[i] & kNodeMask;
-        float t = std::clamp((layer->pNode[k].z - z0) / dz, 0.0f, 1.0f);
+        const int band = Mountain_BandColour(MountainDef, layer->pNode[k].z);
         float c[3];
-        for (int j = 0; j < 3; ++j) c[j] = base[j] + (1.0f - base[j]) * t;
+        paletteFloat(band >= 0 ? band : MountainDef.steps[0].colour, c);
         if (withAlpha) tvVertexICA(k, c[0], c[1], c[2], alpha);
         else tvVertexIC(k, c[0], c[1], c[2]);
     }

@@ -139,34 +139,17 @@ bool NameUsedByAnother(const char* name, int number)
     return false;
 }
 
-// The layer numbers of the document's combinations ("LYCB": 64-byte records, or the older 52-byte ones, each
-// followed by its big-endian layer numbers).
+// The names and layer numbers of the document's combinations.
 std::vector<FILEMERGEDATA::COMBINATION> Combinations(const CHUNK& c)
 {
     std::vector<FILEMERGEDATA::COMBINATION> out;
-    if (!Natif_CheckPayload(LYCB, c.payload, c.length, 8, 0))
+    std::vector<COMBINAISON> read;
+    if (!Natif_CheckPayload(LYCB, c.payload, c.length, 8, 0) || !Combinaison_ReadChunk(c.payload, c.length, &read))
         return out;
-    PAYLOAD p = Chunk_Payload(c);
-    uint32_t n = 0;
-    p.BE32(&n);
-    if (n == 0)
-        return out;
-    const uint32_t recSize = Endian_GetBE32(p.data + p.pos) == 64 ? 64 : 52;
-    for (uint32_t i = 0; i < n; ++i) {
-        const uint8_t* rec = p.Take(recSize);
-        if (!rec)
-            break;
+    for (const COMBINAISON& r : read) {
         FILEMERGEDATA::COMBINATION comb;
-        char name[41] = {};
-        std::memcpy(name, rec + 4, 40);
-        comb.name = name;
-        const uint32_t count = Endian_GetBE32(rec + 44);
-        for (uint32_t k = 0; k < count; ++k) {
-            uint32_t number = 0;
-            if (!p.BE32(&number))
-                break;
-            comb.layers.push_back(int(number));
-        }
+        comb.name = r.name;
+        comb.layers = r.layers;
         out.push_back(std::move(comb));
     }
     return out;
@@ -1020,6 +1003,9 @@ void File_Reorganize(const FSRef* file)
     MEMSINK sink;
     if (Natif_WriteDocument(sink) != 1)
         return;
+    // The combinations wait aside while the layers are away, and take their new numbers at the end.
+    std::vector<COMBINAISON> combinations = std::move(pCombinaison);
+    pCombinaison.clear();
     LAY_AllDelete();
     FILEMERGEDATA d;
     d.organizer = true;
@@ -1051,5 +1037,6 @@ void File_Reorganize(const FSRef* file)
     d.window = nullptr;
     if (pLayer && pLayer[LAYER_SLOT_WORKING]) LAY_HandleDispose(pLayer[LAYER_SLOT_WORKING]);
     d.bPreviewShown = 0;
+    pCombinaison = std::move(combinations);
     File_Reorganize_Finish(&d);
 }

@@ -54,6 +54,7 @@ int bNatifLoadIncomplete = 0;
 
 void Natif_ClearHeld() {
   gNatifHeld.clear();
+  Combinaison_AllDelete();
   Pov_ResetDocument();
 }
 
@@ -97,9 +98,6 @@ void Natif_RenumberHeldLayers(const int* map, int h) {
   for (HELDCHUNK& c : gNatifHeld) {
     if (c.tag == POP2 && Natif_CheckPayload(POP2, c.payload.data(), uint32_t(c.payload.size()), kNatifRevision, 0))
       c.payload = RenumberRecords(c.payload, kPovSize, 252, map, h);
-    else if (c.tag == LYCB && Natif_CheckPayload(LYCB, c.payload.data(), uint32_t(c.payload.size()), kNatifRevision, 0) &&
-             c.payload.size() >= 8 && Endian_GetBE32(c.payload.data() + 4) == 64)
-      c.payload = RenumberRecords(c.payload, 64, 44, map, h);
     else if ((c.tag == CAM1 || c.tag == CAM2 || c.tag == CAM3 || c.tag == CAM4) && c.payload.size() >= 4 &&
              Natif_CheckPayload(c.tag, c.payload.data(), uint32_t(c.payload.size()), kNatifRevision, 0)) {
       // The size, then the hyper point of view.
@@ -384,29 +382,6 @@ static std::vector<uint8_t> CurrentPov(const CHUNK& c, bool older, uint32_t revi
   return out;
 }
 
-// Combinations of the older 52-byte layout become 64-byte records with the scope 505.
-static std::vector<uint8_t> Combinations(const CHUNK& c) {
-  PAYLOAD p = Chunk_Payload(c);
-  uint32_t n = 0;
-  p.BE32(&n);
-  if (n == 0 || Endian_GetBE32(p.data + p.pos) == 64)
-    return std::vector<uint8_t>(c.payload, c.payload + c.length);
-  std::vector<uint8_t> out(4);
-  Endian_PutBE32(out.data(), n);
-  for (uint32_t i = 0; i < n; ++i) {
-    const uint8_t* rec = p.Take(52);
-    const size_t at = out.size();
-    out.resize(at + 64, 0);
-    memcpy(out.data() + at, rec, 52);
-    Endian_PutBE32(out.data() + at, 64);
-    Endian_PutBE32(out.data() + at + 52, 505);
-    const uint32_t count = Endian_GetBE32(rec + 44);
-    const uint8_t* list = p.Take(count * 4);
-    out.insert(out.end(), list, list + count * 4);
-  }
-  return out;
-}
-
 // The older session table: 16-byte sessions become 56-byte sessions of the operator "Anonym.".
 static std::vector<uint8_t> OlderSessions(const CHUNK& c) {
   const uint8_t* table = c.payload + 4;
@@ -634,7 +609,9 @@ int Natif_HandleChunk(NATIFREADSTATE& rs, const CHUNK& c, bool compressedForm) {
       Natif_Hold(rs, POC2, std::move(pov));
       return 1;
     }
-    case LYCB: Natif_Hold(rs, LYCB, Combinations(c)); return 1;
+    case LYCB:
+      rs.combinationsRead = Combinaison_ReadChunk(c.payload, c.length, &rs.combinations);
+      return rs.combinationsRead ? 1 : 0;
     case WRKT: Natif_Hold(rs, WRK1, OlderSessions(c)); return 1;
     case SCNP: case SNP1: case SCNC: case SNC1: Natif_Hold(rs, tag, Scenes(c, tag)); return 1;
     case LYDT:
@@ -699,6 +676,10 @@ int Natif_EndRead(NATIFREADSTATE& rs, int ok) {
   if (ok) {
     gNatifHeld = std::move(rs.held);
     Pov_TakeDocumentChunks(gNatifHeld);
+    if (rs.combinationsRead) {
+      pCombinaison = std::move(rs.combinations);
+      Combinaison_CheckAll();
+    }
   } else {
     gNatifHeld.clear();
   }
@@ -796,7 +777,7 @@ struct ORDERITEM {
 };
 
 static constexpr ORDERITEM kPlainOrder[] = {
-    {REVL, W_MADE},   {LYCB, W_COUNT0}, {POP2, W_COUNT0}, {SCNP, W_COUNT0}, {SNP1, W_COUNT0},
+    {REVL, W_MADE},   {LYCB, W_MADE}, {POP2, W_COUNT0}, {SCNP, W_COUNT0}, {SNP1, W_COUNT0},
     {POC2, W_MADE},   {PODB, W_COUNT0}, {PCDB, W_COUNT0}, {SCNC, W_HELD},   {SNC1, W_HELD},
     {POVF, W_COUNT0}, {CAM1, W_HELD},   {CAM2, W_HELD},   {CAM3, W_HELD},   {CAM4, W_HELD},
     {VARS, W_MADE},   {VARD, W_MADE}, {USCL, W_MADE},   {UPEN, W_MADE},   {STYL, W_MADE},
@@ -850,6 +831,10 @@ static bool WriteItem(DOCSINK& out, const ORDERITEM& item) {
     if (tag == FTYP) {
       const std::vector<uint8_t> types = IFC_FaceTypesChunk();
       return Chunk_PutChunk(out, tag, types.data(), uint32_t(types.size()));
+    }
+    if (tag == LYCB) {
+      const std::vector<uint8_t> combinations = Combinaison_ChunkPayload(pCombinaison);
+      return Chunk_PutChunk(out, tag, combinations.data(), combinations.size());
     }
     if (tag == CVAR) {
       uint8_t v[kCVARSize];

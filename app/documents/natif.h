@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "documents/chunkio.h"
+#include "managers/combination.h"
 #include "windowing/files.h"
 
 // ---- File identity.
@@ -138,6 +139,9 @@ struct NATIFREADSTATE {
   // Where the first held chunk of each tag is in `held` (made by Natif_Hold when it first keeps a chunk).
   std::unordered_map<uint32_t, size_t> heldAt;
   bool heldIndexed = false;
+  // The layer combinations of the document's "LYCB", taken as the document's once the read succeeds.
+  std::vector<COMBINAISON> combinations;
+  bool combinationsRead = false;
 };
 // Handles one chunk after the first (with `compressedForm`, LYDT, GEOM and PSPA are left to the caller).
 // 1 handled or passed over, 0 the document is damaged.

@@ -613,7 +613,7 @@ void ReadPointsOfView(const MACRESFORK& fork, std::vector<HELDCHUNK>& held)
         held.push_back(HELDCHUNK{natif_tag::SNP1, std::move(scenes)});
 }
 
-void ReadCombinations(const MACRESFORK& fork, std::vector<HELDCHUNK>& held)
+void ReadCombinations(const MACRESFORK& fork)
 {
     const uint32_t menuType = Type("LyMn");
     if (fork.Count(menuType) != 1)
@@ -636,34 +636,19 @@ void ReadCombinations(const MACRESFORK& fork, std::vector<HELDCHUNK>& held)
         return;
     const BYTES c{fork.Data(*sets), sets->size};
     std::vector<COMBINAISON> table;
-    std::vector<uint8_t> stored(4, 0);
-    Endian_PutBE32(stored.data(), uint32_t(names.size()));
     for (size_t i = 0; i < names.size(); ++i) {
         COMBINAISON combination = Combinaison_New();
-        std::memset(combination.name, 0, sizeof combination.name);
-        std::memcpy(combination.name, names[i].data(), names[i].size());
+        std::memcpy(combination.name, names[i].data(), std::min(names[i].size(), sizeof combination.name - 1));
         combination.scope = kScope;
+        combination.state = 0;
         // A combination past the end of the sets keeps its name and shows no layer.
         if (c.Has(16 * i, 12)) {
             const std::vector<int32_t> layers = LayersOfBits(c.U32(16 * i), c.U32(16 * i + 4), c.U32(16 * i + 8));
             combination.layers.assign(layers.begin(), layers.end());
         }
-        uint8_t rec[64] = {};
-        Endian_PutBE32(rec, 64);
-        std::memcpy(rec + 4, combination.name, LAYER_NAMELEN - 1);
-        Endian_PutBE32(rec + 44, uint32_t(combination.layers.size()));
-        Endian_PutBE32(rec + 52, uint32_t(kScope));
-        stored.insert(stored.end(), rec, rec + 64);
-        PutBEList(stored, std::vector<int32_t>(combination.layers.begin(), combination.layers.end()));
         table.push_back(std::move(combination));
     }
     pCombinaison = std::move(table);
-    for (HELDCHUNK& h : held)
-        if (h.tag == natif_tag::LYCB) {
-            h.payload = std::move(stored);
-            return;
-        }
-    held.push_back(HELDCHUNK{natif_tag::LYCB, std::move(stored)});
 }
 
 // ---- One layer block.
@@ -1181,7 +1166,7 @@ int NatifMAC_ReadDocument(const uint8_t* data, size_t size, const MACRESFORK* fo
         Gauge(SBAR_GAUGEVALUE, 2);
         ReadPointsOfView(*fork, rd.held);
         Gauge(SBAR_GAUGEVALUE, 3);
-        ReadCombinations(*fork, rd.held);
+        ReadCombinations(*fork);
     }
     gNatifHeld = std::move(rd.held);
     Pov_TakeDocumentChunks(gNatifHeld);  // the points of view become the document's live ones

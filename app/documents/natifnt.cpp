@@ -212,9 +212,14 @@ int HandleChunk(NATIFREADSTATE& rs, uint32_t tag, LEPAYLOAD p) {
     case GEOM:
       if (p.size == 0) return 0;
       return Natif_ReadEarliestBloc(p.data, p.size, 0) ? 0 : 12;
-    // Layer combinations, the list of points of view, the current point of view and the palettes have layouts
-    // of their own in these documents: they are checked and passed over.
-    case LYCB: return CheckCombinations(p);
+    // The list of points of view, the current point of view and the palettes have layouts of their own in these
+    // documents: they are checked and passed over. The layer combinations are read.
+    case LYCB: {
+      const int code = CheckCombinations(p);
+      if (code) return code;
+      rs.combinationsRead = Combinaison_ReadWindowsChunk(p.data, p.size, &rs.combinations);
+      return rs.combinationsRead ? 0 : 13;
+    }
     case POVP: return CheckPovs(p);
     case POVC: return p.size >= kPovRecord ? 0 : 35;
     case CLUT: {

@@ -19,8 +19,10 @@
 #include "model/vector.h"
 #include "platform/menus.h"
 #include "platform/windows.h"
+#include "shell/command.h"
 #include "shell/globals.h"
 #include "shell/metrics.h"
+#include "shell/stock.h"
 #include "view/selection.h"
 #include "viewpoints/povmenu.h"
 #include "windowing/capture.h"
@@ -168,6 +170,17 @@ void fillViewMenu(plat::Menu* m) {
     PovMenu_AppendViewMenuSection(m);
 }
 
+// The items of the view menu that end the running tool's step and cancel it, by their command names.
+int g_validateItem = -1, g_cancelItem = -1;
+void fillToolViewMenu(plat::Menu* m) {
+    fillViewMenu(m);
+    AppendMenuItem(m, "-", 0);
+    const FUNC* validate = Func_ById(571);
+    const FUNC* cancel = Func_ById(572);
+    g_validateItem = AppendMenuItem(m, validate ? validate->szName : "", 0);
+    g_cancelItem = AppendMenuItem(m, cancel ? cancel->szName : "", 0);
+}
+
 }  // namespace
 
 void DRAW_OnRButtonDown(HWND ignored, int gx, int gy) {
@@ -206,5 +219,12 @@ void DRAW_OnRButtonDown(HWND ignored, int gx, int gy) {
             if (plat::MenuItemAt(probe, i).command == plat::FourCC("vp3i")) initial = i;
         plat::DisposeMenu(probe);
     }
-    showMenu("PopUpDrawWin", gx, gy, 10, initial, &fillViewMenu);
+    if (!bInteractive) {
+        showMenu("PopUpDrawWin", gx, gy, 10, initial, &fillViewMenu);
+        return;
+    }
+    // A tool runs: the menu also ends the tool's step (as Return does) or cancels the tool (as Escape does).
+    const int chosen = showMenu("PopUpDrawWin", gx, gy, 10, initial, &fillToolViewMenu);
+    if (chosen >= 0 && chosen == g_validateItem) Command_Post(571);
+    else if (chosen >= 0 && chosen == g_cancelItem) Command_Post(572);
 }

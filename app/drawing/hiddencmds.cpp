@@ -8,6 +8,7 @@
 #include "drawing/drawwin.h"
 #include "drawing/graphismdlg.h"
 #include "drawing/hiddenwires.h"
+#include "windowing/dialogbar.h"
 #include "drawing/linetypedlg.h"
 #include "model/layer.h"
 #include "drawing/priority.h"
@@ -62,6 +63,7 @@ int32_t layerGraphism(COMMANDCALL& call)
 {
     if (Command_Gate(call, (bPaperSpaceActive || !pLayerCur) ? kCmdDisabled : 0)) return call.state;
     const int r = Graphism_DialogMain();
+    if (r == 1 && hwndLayer) RedrawWindow(hwndLayer, nullptr, 0, 6);  // the icons show the layers' new colours
     return Command_Finish(call, r == 1 ? CommandOutcome::ActedRedraw : CommandOutcome::Declined);
 }
 

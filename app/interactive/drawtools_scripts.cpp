@@ -191,8 +191,10 @@ void shapes() {
         Table t(scriptWall);
         t.begin(0, -17)(P, DO_CLEAR_SELECTION)(P, DO_NUMERIC_ON)(P, DO_SET_CURSOR, 2)(P, DO_MESSAGE, 446);
         t(P, DO_PUSH_VIEW)(P, DO_SET_CONSTRAINT, 0)(P, DO_GET_NODE)(P, DO_POP_VIEW);
-        t(M, DO_SET_GHOST, GM_WALL)(M, DO_GET_NODE, SP_CLICTIME | SP_NODEAUTO)(M, DO_CALL, A(Interactive_AddVector));
-        t(M, DO_IF_LONG_CLICK)(M, DO_NEXT)(M, DO_ENDIF);
+        // An inner loop, as the polygon's: each click adds a leg whatever the one-shot setting, until a long click
+        // or the validate command leaves it.
+        t(I, DO_SET_GHOST, GM_WALL)(I, DO_GET_NODE, SP_CLICTIME | SP_NODEAUTO)(I, DO_CALL, A(Interactive_AddVector));
+        t(I, DO_IF_LONG_CLICK)(I, DO_NEXT)(I, DO_ENDIF);
         t(E, DO_IF_EQUAL, ScriptAddr(&bUserAbort), 0, 1)(E, DO_CALL, A(Interactive_AddWall))(E, DO_MAKE_OBJECT, 162);
         t(E, DO_ENDIF);
         t.end(false);

@@ -1,5 +1,8 @@
 #include "model/facetedge.h"
 
+#include <cstdint>
+#include <unordered_set>
+
 #include "model/heap.h"
 #include "model/layer.h"
 #include "model/vector.h"
@@ -64,10 +67,17 @@ int Facet_SetListVirtualFlag(LAYER* layer, const int32_t* facets, int count)
 {
     if (count <= 0)
         return 1;
+    // The layer's vectors, by their two ends whichever way they run, looked up once per edge.
+    auto key = [](int a, int b) {
+        return a < b ? (uint64_t(uint32_t(a)) << 32) | uint32_t(b) : (uint64_t(uint32_t(b)) << 32) | uint32_t(a);
+    };
+    std::unordered_set<uint64_t> vectors;
+    vectors.reserve(size_t(layer->iNbVector));
+    for (int v = 0; v < layer->iNbVector; ++v)
+        vectors.insert(key(layer->pVector[v].iNode1, layer->pVector[v].iNode2));
     for (int i = 0; i < count; ++i)
         ForEachEdge(layer, facets[i], [&](uint32_t* word, int a, int b) {
-            bool none = Vector_Exist(layer, a, b, 0) < 0 && Vector_Exist(layer, b, a, 0) < 0;
-            SetBit(word, NODEWORD_VIRTUAL, none);
+            SetBit(word, NODEWORD_VIRTUAL, vectors.count(key(a, b)) == 0);
         });
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "view/selection.h"
 #include "display/scene.h"
 #include "drawing/drawwin.h"
+#include "managers/combination.h"
 #include "managers/objectmanager.h"
 #include "view/projection.h"
 #include "view/undo.h"
@@ -208,6 +209,9 @@ void LAY_Delete(LAYER* layer, unsigned char redrawIcon)
         pLayerSelect = nullptr;
     if (pLayerCopy == layer)
         pLayerCopy = nullptr;
+    // The combinations forget the layer; one left without layers goes.
+    if (!pCombinaison.empty())
+        Combinaison_CheckAll();
 }
 
 void LAY_AllDelete()

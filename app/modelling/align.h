@@ -9,3 +9,15 @@ void Selection_AlignOnCote(uint8_t bx, uint8_t by, uint8_t bz, float x, float y,
 // on the line joined to each selected node and selects it in place of that node. Nothing happens when the two
 // clicks lie closer than 1e-5. The view is recomputed and redrawn.
 void Selection_AlignOnDir(uint8_t mode);
+
+// The alignment dialog over three values and their flags; 1 after OK (all values valid, all stored at once), 2 after
+// Cancel.
+int AlignCote_DialogMain(float* x, uint8_t* bx, float* y, uint8_t* by, float* z, uint8_t* bz);
+// The dialog proposing the newest click and the flags of its last run, then the alignment, the view recomputed and
+// redrawn; 1, or 0 after Cancel with nothing changed.
+int Selection_AlignCote();
+
+// Mode 1: every selected node of the unlocked layers to its nearest grid point. Mode 0: each layer's first selected
+// node to its nearest grid point and the layer's other selected nodes moved with it within the view's plane, their
+// depth kept. The view is recomputed and redrawn. No undo.
+void Selection_SnapOnGrid(uint8_t mode);

@@ -10,9 +10,13 @@
 #include "model/object.h"
 #include "model/vector.h"
 #include "model/xmath.h"
+#include "modelling/dialogrun.h"
+#include "panels/grid.h"
 #include "view/extrema.h"
 #include "view/projection.h"
 #include "view/selection.h"
+#include "windowing/dialog.h"
+#include "windowing/editfield.h"
 #include "windowing/messages.h"
 
 float flDoubler_Epai1 = 1.0f, flDoubler_Epai2 = 1.0f, flDoubler_Altitude = 0.0f;
@@ -152,4 +156,79 @@ int Vector_Doublage() {
     Model_Calcul(5, &rectDrawWin);
     if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 6);
     return 1;
+}
+
+// ---- The doubling dialog: 3 the working plane's depth, 4 altitude, 5 first thickness, 7 second wall, 9 second
+// thickness, 10 links, 11 closed, 12 facets, 13 triangles, 14 quadrangles.
+
+namespace {
+
+struct DoublerState {
+    float *altitude, *thickness1, *thickness2;
+    uint8_t *twoWalls, *link, *closed;
+    int32_t* facets;
+};
+
+void doublerStates(HWND d)
+{
+    Button_SetState(d, 9, Button_GetCheck(d, 7) == 1);
+    const bool facets = Button_GetCheck(d, 12) == 1;
+    Button_SetState(d, 13, facets);
+    Button_SetState(d, 14, facets);
+}
+
+plat::OSStatus doublerHandler(plat::HandlerCall*, plat::Event& e, void* user)
+{
+    if (e.eventClass() != plat::kEventClassControl || e.eventKind() != plat::kEventControlHit)
+        return plat::eventNotHandledErr;
+    auto* st = static_cast<DoublerState*>(user);
+    HWND d = plat::GetControlWindow(DialogRun_Control(e));
+    const int item = DialogItemOfControlEvent(d, e);
+    if (item == 3) {
+        Edit_SetFloat(d, 4, flThirdCote[Model_PlaneIndexOfView(iLastShow)], 1, 8);
+    } else if (item == 7 || item == 12) {
+        doublerStates(d);
+    } else if (item == 13 || item == 14) {
+        CheckRadioButton(d, 13, 2, item);
+    } else if (item == 1) {
+        double altitude = 0, first = 0, second = 0;
+        const bool two = Button_GetCheck(d, 7) == 1;
+        if (!Edit_GetFloat(d, 4, &altitude, 1, 1) || !Edit_GetFloat(d, 5, &first, 1, 1) ||
+            (two && !Edit_GetFloat(d, 9, &second, 1, 1)))
+            return plat::noErr;
+        *st->altitude = float(altitude);
+        *st->thickness1 = float(first);
+        *st->twoWalls = two ? 1 : 0;
+        if (two)
+            *st->thickness2 = float(second);
+        *st->link = Button_GetCheck(d, 10) == 1 ? 1 : 0;
+        *st->closed = Button_GetCheck(d, 11) == 1 ? 1 : 0;
+        *st->facets = Button_GetCheck(d, 12) != 1 ? -1 : Button_GetCheck(d, 13) == 1 ? 3 : 4;
+        UTIL_EndModalDialog(d, 1);
+    } else if (item == 2) {
+        UTIL_EndModalDialog(d, 2);
+    }
+    return plat::noErr;
+}
+
+}  // namespace
+
+int DoublerSel_DialogMain(float* altitude, float* thickness1, float* thickness2, uint8_t* twoWalls, uint8_t* link,
+                          uint8_t* closed, int32_t* facets)
+{
+    HWND d = nullptr;
+    if (!altitude || !thickness1 || !thickness2 || !twoWalls || !link || !closed || !facets ||
+        !UTIL_GetDialogFromNIB("VRKNib_DoublerSel", "Dialog219", &d))
+        return 2;
+    DoublerState st{altitude, thickness1, thickness2, twoWalls, link, closed, facets};
+    Edit_SetFloat(d, 4, *altitude, 1, 8);
+    Edit_SetFloat(d, 5, *thickness1, 1, 8);
+    Edit_SetFloat(d, 9, *thickness2, 1, 8);
+    Button_SetCheck(d, 7, *twoWalls ? 1 : 0);
+    Button_SetCheck(d, 10, *link ? 1 : 0);
+    Button_SetCheck(d, 11, *closed ? 1 : 0);
+    Button_SetCheck(d, 12, *facets != -1 ? 1 : 0);
+    CheckRadioButton(d, 13, 2, *facets == 3 ? 13 : 14);
+    doublerStates(d);
+    return DialogRun_Modal(d, doublerHandler, &st, GETDITEM(d, 5), false);
 }

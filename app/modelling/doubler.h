@@ -19,3 +19,9 @@ int Vector_Doublage();
 // cannot be added.
 int Vector_Doublage2(LAYER* layer, float depth, float thickness, uint8_t link, uint8_t closed, uint8_t facets,
                      uint8_t right);
+
+// The doubling dialog over the doubler's settings (altitude, thicknesses, second wall, links, closed, facet kind):
+// 1 after OK (every field valid, all stored at once; the second thickness only while the second wall is on), 2 after
+// Cancel.
+int DoublerSel_DialogMain(float* altitude, float* thickness1, float* thickness2, uint8_t* twoWalls, uint8_t* link,
+                          uint8_t* closed, int32_t* facets);

@@ -9,6 +9,7 @@
 #include "model/layer.h"
 #include "model/node.h"
 #include "model/vector.h"
+#include "modelling/dialogrun.h"
 #include "view/extrema.h"
 #include "view/projection.h"
 #include "view/selection.h"
@@ -146,4 +147,38 @@ void Selection_DupliquerParcours(LAYER* layer, LAYER* path, int start, LAYER* re
         RedrawWindow(hwndDraw, nullptr, 0, 6);
     bIgnoreResetNeeded = 0;
     ObjectManager_ResetNeeded(0xffff);
+}
+
+// ---- The dialog: 4 reference by click, 5 the centroid, 6 align on the start.
+
+namespace {
+
+plat::OSStatus pathHandler(plat::HandlerCall*, plat::Event& e, void*)
+{
+    if (e.eventClass() != plat::kEventClassControl || e.eventKind() != plat::kEventControlHit)
+        return plat::eventNotHandledErr;
+    HWND d = plat::GetControlWindow(DialogRun_Control(e));
+    const int item = DialogItemOfControlEvent(d, e);
+    if (item == 4 || item == 5) {
+        CheckRadioButton(d, 4, 2, item);
+    } else if (item == 1) {
+        bDupliquerParcours_Clic = Button_GetCheck(d, 4) == 1 ? 1 : 0;
+        bDupliquerParcours_Aligne = Button_GetCheck(d, 6) == 1 ? 1 : 0;
+        UTIL_EndModalDialog(d, 1);
+    } else if (item == 2) {
+        UTIL_EndModalDialog(d, 2);
+    }
+    return plat::noErr;
+}
+
+}  // namespace
+
+int DupliquerParcours_DialogMain()
+{
+    HWND d = nullptr;
+    if (!UTIL_GetDialogFromNIB("VRKNib_DupliquerParcours", "Dialog241", &d))
+        return 2;
+    CheckRadioButton(d, 4, 2, bDupliquerParcours_Clic ? 4 : 5);
+    Button_SetCheck(d, 6, bDupliquerParcours_Aligne);
+    return DialogRun_Modal(d, pathHandler, nullptr, nullptr, false);
 }

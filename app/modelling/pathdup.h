@@ -21,3 +21,6 @@ int Selection_Parcour(const LAYER* path, int* previous, int* current, int* next)
 // The reference pair is read in click mode only. Two beeps and no change for a path of fewer than two edges, a
 // closed path, a start without a vector or a reference that is not a selected node of the layer.
 void Selection_DupliquerParcours(LAYER* layer, LAYER* path, int start, LAYER* reference, int referenceNode);
+
+// The dialog of the two settings above: 1 after OK, 2 after Cancel.
+int DupliquerParcours_DialogMain();

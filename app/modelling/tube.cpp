@@ -12,6 +12,7 @@
 #include "model/node.h"
 #include "model/object.h"
 #include "model/vector.h"
+#include "modelling/dialogrun.h"
 #include "modelling/pathdup.h"
 #include "panels/linestyle.h"
 #include "shell/metrics.h"
@@ -19,6 +20,8 @@
 #include "view/projection.h"
 #include "view/selection.h"
 #include "view/seltransform.h"
+#include "windowing/editfield.h"
+#include "windowing/msgbox.h"
 #include "windowing/sound.h"
 
 uint8_t bTubage_Dim = 0, bTubage_DimLin = 1, bTubage_Rot = 0, bTubage_RotLin = 1, bTubage_Clic = 0,
@@ -183,8 +186,12 @@ void Selection_Tubage(LAYER* layer, LAYER* path, int start, LAYER* ref, int refN
         for (int i = 0; i < 3; ++i)
             fPrev[i] = f[i];
         if (bTubage_Rot == 1) {
+            // The progressive twist grows with the square of the way travelled, turning the way its sign says.
             const double theta = total > 0 ? (bTubage_RotLin ? travelled[size_t(k)] * turn / total
-                                                             : std::pow(std::sqrt(turn) / total * travelled[size_t(k)], 2))
+                                                             : std::copysign(std::pow(std::sqrt(std::fabs(turn)) /
+                                                                                          total * travelled[size_t(k)],
+                                                                                      2),
+                                                                             turn))
                                             : 0;
             const bool aboutX = b.z != 0 || b.y != 0;
             const double alpha = aboutX ? std::atan2(b.y, b.z) : 0;
@@ -257,4 +264,87 @@ void Selection_Tubage(LAYER* layer, LAYER* path, int start, LAYER* ref, int refN
     Hourglass(0, 0);
     if (hwndDraw)
         RedrawWindow(hwndDraw, nullptr, 0, 6);
+}
+
+// ---- The dialog: 3 scaling, 8/9 linear or progressive, 10 to 12 the factors, 13 twist, 15/16 linear or progressive,
+// 17 the angle, 19/20 reference by click or centroid, 21 align, 22 and 23 the marker rules, 24 links, 25 facets,
+// 26/27 triangles or quadrangles.
+
+namespace {
+
+void tubeStates(HWND d)
+{
+    const bool scale = Button_GetCheck(d, 3) == 1, twist = Button_GetCheck(d, 13) == 1,
+               facets = Button_GetCheck(d, 25) == 1;
+    for (int item = 8; item <= 12; ++item)
+        Button_SetState(d, item, scale);
+    for (int item : {15, 16, 17})
+        Button_SetState(d, item, twist);
+    Button_SetState(d, 26, facets);
+    Button_SetState(d, 27, facets);
+}
+
+plat::OSStatus tubeHandler(plat::HandlerCall*, plat::Event& e, void*)
+{
+    if (e.eventClass() != plat::kEventClassControl || e.eventKind() != plat::kEventControlHit)
+        return plat::eventNotHandledErr;
+    HWND d = plat::GetControlWindow(DialogRun_Control(e));
+    const int item = DialogItemOfControlEvent(d, e);
+    for (int pair : {8, 15, 19, 26})
+        if (item == pair || item == pair + 1)
+            CheckRadioButton(d, pair, 2, item);
+    if (item == 3 || item == 13 || item == 25) {
+        tubeStates(d);
+    } else if (item == 1) {
+        const bool scale = Button_GetCheck(d, 3) == 1;
+        double factors[3], angle = 0;
+        for (int k = 0; k < 3; ++k) {
+            if (!Edit_GetFloat(d, 10 + k, &factors[k], 1, 1))
+                return plat::noErr;
+            if (scale && !(factors[k] > 0)) {
+                UTIL_ShakeWindow(d);
+                UTIL_BlinkField(d, GETDITEM(d, 10 + k), 5);
+                return plat::noErr;
+            }
+        }
+        if (!Edit_GetFloat(d, 17, &angle, 1, 1))
+            return plat::noErr;
+        auto on = [d](int i) { return uint8_t(Button_GetCheck(d, i) == 1 ? 1 : 0); };
+        bTubage_Dim = on(3), bTubage_DimLin = on(8);
+        flTubage_SX = float(factors[0]), flTubage_SY = float(factors[1]), flTubage_SZ = float(factors[2]);
+        bTubage_Rot = on(13), bTubage_RotLin = on(15), flTubage_AnglePar = float(angle);
+        bTubage_Clic = on(19), bTubage_Liaison = on(24), bTubage_Aligne = on(21);
+        bTubage_SelectifProfil = on(22), bTubage_SelectifParcours = on(23);
+        bTubage_Facette = on(25), bTubage_Facette3 = on(26);
+        UTIL_EndModalDialog(d, 1);
+    } else if (item == 2) {
+        UTIL_EndModalDialog(d, 2);
+    }
+    return plat::noErr;
+}
+
+}  // namespace
+
+int Tubage_DialogMain()
+{
+    HWND d = nullptr;
+    if (!UTIL_GetDialogFromNIB("VRKNib_Tubage", "Dialog236", &d))
+        return 2;
+    Button_SetCheck(d, 3, bTubage_Dim);
+    CheckRadioButton(d, 8, 2, bTubage_DimLin ? 8 : 9);
+    Edit_SetFloat(d, 10, flTubage_SX, 1, 8);
+    Edit_SetFloat(d, 11, flTubage_SY, 1, 8);
+    Edit_SetFloat(d, 12, flTubage_SZ, 1, 8);
+    Button_SetCheck(d, 13, bTubage_Rot);
+    CheckRadioButton(d, 15, 2, bTubage_RotLin ? 15 : 16);
+    Edit_SetFloat(d, 17, flTubage_AnglePar, 1, 8);
+    CheckRadioButton(d, 19, 2, bTubage_Clic ? 19 : 20);
+    Button_SetCheck(d, 21, bTubage_Aligne);
+    Button_SetCheck(d, 22, bTubage_SelectifProfil);
+    Button_SetCheck(d, 23, bTubage_SelectifParcours);
+    Button_SetCheck(d, 24, bTubage_Liaison);
+    Button_SetCheck(d, 25, bTubage_Facette);
+    CheckRadioButton(d, 26, 2, bTubage_Facette3 ? 26 : 27);
+    tubeStates(d);
+    return DialogRun_Modal(d, tubeHandler, nullptr, GETDITEM(d, 10), false);
 }

@@ -15,3 +15,7 @@ extern float flTubage_SX, flTubage_SY, flTubage_SZ, flTubage_AnglePar;
 // pair is read in click mode only. Two beeps and no change for a path of fewer than two edges, a start without a
 // vector, or a reference that is not a selected node of the profile layer.
 void Selection_Tubage(LAYER* profile, LAYER* path, int start, LAYER* reference, int referenceNode);
+
+// The tube dialog over the settings: 1 after OK (every field valid, all stored at once), 2 after Cancel. With
+// scaling on, a final factor of 0 or below is refused (the rings would pass through nothing).
+int Tubage_DialogMain();

@@ -49,6 +49,7 @@
 #include "shell/run.h"
 #include "shell/stock.h"
 #include "shell/update.h"
+#include "managers/layerwin.h"
 #include "windowing/interface.h"
 #include "windowing/messages.h"
 #include "windowing/strings.h"
@@ -130,11 +131,12 @@ plat::OSStatus keyHandler(plat::HandlerCall*, plat::Event& e, void*) {
     int index = Accelerator_IsAnAccelerator(int32_t(nativeKey), Accelerator_KeyCapOf(cap), mods, &plain);
     if (index < 0 || bFlag[5] == 1) return plat::eventNotHandledErr;
     int32_t id = pFunc[index].iId;
-    plat::Window* front = plat::FrontWindow();
-    if (plat::Control* focus = front ? plat::GetKeyboardFocus(front) : nullptr) {
+    // The key came to the main window: a text field of its own may hold the focus, not one of a floating bar
+    // that happens to be first in the window order (the numeric-entry bar keeps its field focused while a tool
+    // runs, and Escape and Return must still reach the tool).
+    if (plat::GetKeyboardFocus(hwndMain)) {
         if (id != 802 && id != 803) return plat::eventNotHandledErr;
-        plat::SetKeyboardFocus(front, nullptr);
-        (void)focus;
+        plat::SetKeyboardFocus(hwndMain, nullptr);
     }
     Command_Post(id);
     return plat::noErr;
@@ -407,6 +409,7 @@ void Main_InstallApplicationHandler() {
     INTF_InstallCommands();  // status bar, decoration, dialog bars and environments
     MatchBox_Install();      // the snap options bar and the snap commands
     Stamp_Install();         // the stamp navigator
+    LAY_InstallWindow();     // the layer window and the layer commands
     Command_SetHandler(537, aboutHandler);
 }
 

@@ -6,6 +6,7 @@
 #include "hulls/packaging.h"
 #include "model/layer.h"
 #include "modelling/polygon.h"
+#include "shell/cmdmodelling.h"
 #include "shell/command.h"
 #include "shell/globals.h"
 #include "view/selection.h"
@@ -72,4 +73,5 @@ void Command_InstallSelectionOperationHandlers() {
     Command_SetHandler(817, vectorDimensions);
     Command_SetHandler(898, facetsFromDimensions);
     for (int32_t id : {892, 893, 894}) Command_SetHandler(id, boxes);
+    Command_InstallModellingHandlers();
 }

@@ -16,6 +16,7 @@
 #include "shell/command.h"
 #include "shell/globals.h"
 #include "shell/menucodes.h"
+#include "managers/combination.h"
 #include "shell/stock.h"
 #include "windowing/sound.h"
 #include "windowing/statusbar.h"
@@ -26,6 +27,8 @@ plat::Menu* hLastMenuRef = nullptr;
 int32_t iLastItem = -1;
 
 namespace {
+
+constexpr int kLayersMenuId = 207;  // the Layers menu of the menu bar
 
 constexpr uint32_t code(const char (&s)[5]) { return plat::FourCC(s); }
 
@@ -81,6 +84,7 @@ bool Main_MenuCommand(uint32_t c, uint32_t modifiers, bool fromMenuKey, const ME
         plat::LogLine("Menu item '" + plat::FourCCText(c) + "' not handled");
         return false;
     }
+    if (c == code("COMB") && values.hasIndex && Combinaison_MenuShow(values.index)) return true;
     if (c == code("MRUF") || c == code("MRUf") || c == code("RLAY") ||
         c == code("PLAY") || c == code("PLAN") || c == code("PROJ") || c == code("SCAL") || c == code("ENVF") ||
         c == code("SCSU") || c == code("SSTY") || c == code("CSTY") || c == code("SCST") || c == code("SHCH") ||
@@ -93,9 +97,10 @@ bool Main_MenuCommand(uint32_t c, uint32_t modifiers, bool fromMenuKey, const ME
     return true;
 }
 
-void Main_OnMenuPopup(plat::Menu*) {
-    // The menus of the bar hold no item made at run time yet: recent files, points of view, layer combinations,
-    // styles, blocks and layouts come with the subsystems that own them.
+void Main_OnMenuPopup(plat::Menu* menu) {
+    // The layer combinations in the Layers menu. (Recent files, styles, blocks and layouts come with the subsystems
+    // that own them.)
+    if (menu && plat::GetMenuId(menu) == kLayersMenuId) Combinaison_FillLayersMenu(menu);
 }
 
 void Main_OnMenuEnableItems(plat::Menu* menu, bool forKeyEvent) {

@@ -1,6 +1,7 @@
 // The preferences store over the platform's preference domains.
 #include "dimensions/cotstylefile.h"
 #include "shell/prefs.h"
+#include "modelling/altitude.h"
 #include "modelling/numrect.h"
 
 #include "dimensions/cotation.h"
@@ -259,6 +260,13 @@ void SaveMergeOptions(Bytes& b) {
 }
 bool LoadMergeOptions(const Bytes& b) { return FacetMerge_Load(&MergeOptions, b.data(), int(b.size())); }
 
+void SaveMountain(Bytes& b) {
+    uint8_t stored[sizeof(MOUNTAINDEF)];
+    Mountain_Store(MountainDef, stored);
+    b.insert(b.end(), stored, stored + sizeof stored);
+}
+bool LoadMountain(const Bytes& b) { return Mountain_Load(&MountainDef, b.data(), int(b.size())) == 1; }
+
 PrefEntry Record(const char* key, void (*save)(Bytes&), bool (*load)(const Bytes&)) {
     PrefEntry e{key, kPrefRecord, nullptr};
     e.save = save;
@@ -398,6 +406,7 @@ const std::vector<PrefEntry>& Table() {
         {"TavrelCaptureFormat", kPrefInt32, &iTavrelPreferedCaptureFormat, 0, 16},
         Record("MouseConfig", SaveMouseConfig, LoadMouseConfig),
         Record("Numeric Rect", SaveNumRect, LoadNumRect),
+        Record("MountainZColorizer", SaveMountain, LoadMountain),
         Record("UserScales", SaveUserScales, LoadUserScales),
         Record("Match system", SaveMatch, LoadMatch),
         Record("ThickPoly", SaveThickPoly, LoadThickPoly),

@@ -1,10 +1,12 @@
 #include "shell/testhook.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "dimensions/cotation.h"
 #include "drawing/cursor.h"
@@ -16,6 +18,11 @@
 #include "model/object.h"
 #include "model/node.h"
 #include "model/vector.h"
+#include "modelling/altitude.h"
+#include "modelling/doubler.h"
+#include "modelling/pathdup.h"
+#include "modelling/sweep.h"
+#include "modelling/tube.h"
 #include "shell/acceldlg.h"
 #include "shell/command.h"
 #include "platform/events.h"
@@ -31,12 +38,17 @@
 #include "view/selection.h"
 #include "view/zoom.h"
 #include "windowing/toolbar.h"
+#include "windowing/dock.h"
 #include "windowing/dialog.h"
 #include "documents/povrecords.h"
+#include "interactive/script.h"
 #include "viewpoints/pov.h"
 #include "viewpoints/povarray.h"
 #include "windowing/dialogbar.h"
 #include "windowing/statusbar.h"
+#include "managers/combination.h"
+#include "managers/layerdlg.h"
+#include "managers/layerwin.h"
 
 namespace {
 
@@ -214,6 +226,45 @@ void logDimensionsWhenChanged(plat::TimerRef, void*) {
     plat::LogLine(line);
 }
 
+// The "tools" hook: the lattice of tool-run with a vector along its lower row and one from (0, 1) to (1, 2), the
+// toolbar of the transform tools, every shown button's place, the screen places of the model points (0, 0) and
+// (1, 1) (the top view maps the rest linearly), the commands run, and whenever they change the running tool's
+// state, whether undo is enabled, and the counts and node places of the current layer.
+bool g_tools = false;
+void logPoint(const char* what, float x, float y);
+
+// The toolbars of the given button classes, as the customisation dialog makes them: the tools that no default
+// toolbar shows are clicked there.
+void addClassToolBars(std::initializer_list<int> classes) {
+    for (int c : classes) XCustomize_MakeToolBarFromClass(c);
+    XResize_Resize();
+    for (HWND w : g_toolBars) XToolBar_OnPaint(w);
+}
+
+void logToolState(plat::TimerRef, void*) {
+    static std::string lastState, lastNodes;
+    const LAYER* l = pLayerCur;
+    if (!l) return;
+    const bool undo = !(Command_CommandAndState(hwndMain, 311, 0, 0, 0, 0) & kCmdDisabled);
+    std::string state = "test-hook state: tool " + std::to_string(int(bInteractive)) + " command " +
+                        std::to_string(bInteractive ? iCommand : 0) + " picked " +
+                        std::to_string(bInteractive ? inNbNode : 0) + " undo " + std::to_string(int(undo)) +
+                        " nodes " + std::to_string(l->iNbNode) + " vectors " + std::to_string(l->iNbVector) +
+                        " facets " + std::to_string(l->iNbFacet) + " objects " + std::to_string(l->iNbObject) +
+                        " dimensions " + std::to_string(l->iNbCotation) + " selected " +
+                        std::to_string(l->selNode.iNb);
+    if (state != lastState) plat::LogLine(lastState = state);
+    std::string nodes = "test-hook nodes:";
+    for (int i = 0; i < l->iNbNode; ++i) {
+        char p[64];
+        // Rounded to the printed digits first, so that a coordinate a hair below 0 prints as 0.000.
+        std::snprintf(p, sizeof p, " (%.3f,%.3f)", std::round(l->pNode[i].x * 1000.0) / 1000.0 + 0.0,
+                      std::round(l->pNode[i].y * 1000.0) / 1000.0 + 0.0);
+        nodes += p;
+    }
+    if (nodes != lastNodes) plat::LogLine(lastNodes = nodes);
+}
+
 // Every menu of the menu bar, one line each: its title and its items ("-" a separator, "[ ]" before an item with a
 // checked state).
 void logMenuBar() {
@@ -248,6 +299,22 @@ void buildModel(plat::TimerRef, void*) {
         const NODE& n = g_layer->pNode[i];
         plat::LogLine("test-hook node " + std::to_string(i) + " " + std::to_string(int(c.left + n.xs)) + " " +
                       std::to_string(int(c.top + n.ys)));
+    }
+    if (g_tools) {
+        Vector_Add(g_layer, 0, 2, 0, nullptr, 0, 0);
+        Vector_Add(g_layer, 3, 7, 0, nullptr, 0, 0);
+        addClassToolBars({11});
+        Command_SetTrace([](int32_t id, uint32_t, uint32_t) {
+            if (id != int32_t(kCommandResumeTool)) plat::LogLine("test-hook command " + std::to_string(id));
+        });
+        showInTopView(g_layer);
+        logButtons(true);
+        logPoint("origin", 0, 0);
+        logPoint("unit", 1, 1);
+        const plat::Rect d = plat::GetWindowContentBounds(hwndDraw);
+        plat::LogLine("test-hook drawing " + std::to_string(d.left) + " " + std::to_string(d.top) + " " +
+                      std::to_string(d.right) + " " + std::to_string(d.bottom));
+        plat::InstallTimer(0.1, 0.1, &logToolState, nullptr);
     }
     if (g_vectorTool) Command_Post(395);  // as the tools toolbar's vector button does
     if (g_contextMenu) plat::InstallTimer(0.2, 0.2, &logModelWhenChanged, nullptr);
@@ -382,9 +449,120 @@ void buildBoxes(plat::TimerRef, void*) {
     plat::LogLine("test-hook ready");
 }
 
+void logControls(std::initializer_list<const char*> sigs, HWND dialog);
+
+// The "layer-window" hook: the view-log hook; once the layer window is shown, its bounds,
+// every user layer (number, name, flags, icon centre on the screen), the current layer, the window's translucency
+// and the combinations are logged whenever they change.
+void logLayerWindow(plat::TimerRef, void*) {
+    static std::string last;
+    std::string now;
+    if (hwndLayer && plat::IsWindowVisible(hwndLayer)) {
+        const plat::Rect c = plat::GetWindowContentBounds(hwndLayer);
+        now += "test-hook layerwin " + std::to_string(c.left) + " " + std::to_string(c.top) + " " +
+               std::to_string(c.right) + " " + std::to_string(c.bottom) + " alpha " +
+               std::to_string(int(plat::GetWindowAlpha(hwndLayer) * 100 + 0.5)) + "\n";
+        for (int i = iFirstLayer; pLayer && i <= iLastLayer; ++i) {
+            const LAYER* l = pLayer[i];
+            LAYERRECT r;
+            LAY_IconGetRect(l, &r);
+            now += "test-hook layer " + std::to_string(l->iNum) + " " + std::string(l->szName) + " icon " +
+                   std::to_string(c.left + (r.left + r.right) / 2) + " " + std::to_string(c.top + (r.top + r.bottom) / 2) +
+                   ((l->wFlags & LAYER_VISIBLE) ? " visible" : " hidden") + (l == pLayerCur ? " current" : "") + "\n";
+        }
+        LAYERRECT t;
+        LAY_IconGetRect(reinterpret_cast<const LAYER*>(uintptr_t(1)), &t);
+        now += "test-hook trash " + std::to_string(c.left + (t.left + t.right) / 2) + " " +
+               std::to_string(c.top + (t.top + t.bottom) / 2) + "\n";
+        for (size_t k = 0; k < pCombinaison.size(); ++k) {
+            LAYERRECT r;
+            LAY_IconStackGetRect(&pCombinaison[k], &r);
+            now += "test-hook stack " + std::to_string(k) + " icon " + std::to_string(c.left + (r.left + r.right) / 2) +
+                   " " + std::to_string(c.top + (r.top + r.bottom) / 2) + "\n";
+        }
+    }
+    if (hwndGroupEditor) {
+        static HWND logged = nullptr;
+        if (logged != hwndGroupEditor) logControls({"Cad3", "ADDE", "CAct", "OK__"}, logged = hwndGroupEditor);
+        now += "test-hook editor open\n";
+    }
+    now += "test-hook combinations " + std::to_string(pCombinaison.size());
+    for (const COMBINAISON& comb : pCombinaison) {
+        now += std::string(" ") + comb.name + ":";
+        for (int n : comb.layers) now += std::to_string(n) + ",";
+    }
+    now += "\n";
+    if (now == last) return;
+    last = now;
+    size_t at = 0;
+    while (at < now.size()) {
+        const size_t end = now.find('\n', at);
+        plat::LogLine(now.substr(at, end - at));
+        at = end + 1;
+    }
+}
+
+void startLayerWindow(plat::TimerRef, void*) {
+    plat::InstallTimer(0.3, 0.2, &logLayerWindow, nullptr);
+    startViewLog(nullptr, nullptr);
+}
+
 // The "layers" hook: the model is whatever the program opens; every layer's counts are logged whenever they change.
 void watchLayers(plat::TimerRef, void*) {
     plat::InstallTimer(0.2, 0.2, &logLayersWhenChanged, nullptr);
+    plat::LogLine("test-hook ready");
+}
+
+// The "sweep-profile" hook: a layer in the top view framed by two lone nodes at (-3,-3) and (4,3), with two more at
+// (1,0) and (2,1) for the clicks of a profile to snap to; the
+// places of the drawing buttons and of named points logged; then, whenever they change, the current layer's counts,
+// its selected nodes, the volume its facets enclose (measured from the origin), the box of the selected nodes and the
+// rotation step, automatic selection, first wall thickness, tube scaling, path alignment and altitude steps.
+void logSolidWhenChanged(plat::TimerRef, void*) {
+    static std::string last;
+    const LAYER* l = pLayerCur;
+    if (!l) return;
+    char line[320];
+    std::snprintf(line, sizeof line, "test-hook solid: nodes %d vectors %d facets %d selected %d volume %.4f",
+                  l->iNbNode, l->iNbVector, l->iNbFacet, l->selNode.iNb, Sweep_SignedVolume(l, 0));
+    // The box of the selected nodes, and the settings that the modelling dialogs store.
+    float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    for (int i = 0; i < l->selNode.iNb; ++i) {
+        const NODE& n = l->pNode[l->selNode.pList[i]];
+        const float p[3] = {n.x, n.y, n.z};
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = i == 0 || p[k] < lo[k] ? p[k] : lo[k];
+            hi[k] = i == 0 || p[k] > hi[k] ? p[k] : hi[k];
+        }
+    }
+    const size_t used = std::strlen(line);
+    std::snprintf(line + used, sizeof line - used,
+                  " box %.3f %.3f %.3f %.3f %.3f %.3f step %g auto %d wall %g tube-scale %d path-align %d steps %d",
+                  lo[0], lo[1], lo[2], hi[0], hi[1], hi[2], double(flContrainteAngle), int(iSelAuto),
+                  double(flDoubler_Epai1), int(bTubage_Dim), int(bDupliquerParcours_Aligne), int(MountainDef.count));
+    if (line == last) return;
+    last = line;
+    plat::LogLine(line);
+}
+
+void buildSweepProfile(plat::TimerRef, void*) {
+    if (!hwndDraw || !pLayer) return;
+    g_layer = (pLayerCur && pLayerCur->iNbNode == 0) ? pLayerCur : LAY_Create(1, 0, 0);
+    if (!g_layer) return;
+    Node_AddLone(g_layer, -3, -3, 0, 0);
+    Node_AddLone(g_layer, 4, 3, 0, 0);
+    // Two corners for the clicks to snap to.
+    Node_AddLone(g_layer, 1, 0, 0, 0);
+    Node_AddLone(g_layer, 2, 1, 0, 0);
+    showInTopView(g_layer);
+    logButtons();
+    const float points[][2] = {{1, 0}, {2, 1}, {0.5f, -0.5f}, {2.5f, 1.5f}, {2.5f, 0.5f}, {-2, 0.5f}};
+    const char* names[] = {"A", "B", "zone-from", "zone-to", "copy-edge", "turned-edge"};
+    for (int i = 0; i < 6; ++i) logPoint(names[i], points[i][0], points[i][1]);
+    const plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
+    plat::LogLine("test-hook drawing " + std::to_string(c.left) + " " + std::to_string(c.top) + " " +
+                  std::to_string(c.right) + " " + std::to_string(c.bottom));
+    plat::InstallTimer(0.1, 0.1, &logSolidWhenChanged, nullptr);
     plat::LogLine("test-hook ready");
 }
 
@@ -470,7 +648,7 @@ void logToolBars(const char* when) {
 }
 
 // The global bounds of a dialog's controls (the customisation dialog's by default).
-void logControls(std::initializer_list<const char*> sigs, HWND dialog = nullptr) {
+void logControls(std::initializer_list<const char*> sigs, HWND dialog) {
     if (!dialog) dialog = hwndCustomizeTb;
     plat::Rect d = plat::GetWindowContentBounds(dialog);
     for (const char* sig : sigs)
@@ -494,7 +672,7 @@ void toolBarStep(plat::TimerRef timer, void* user) {
         if (!custom) plat::RemoveTimer(timer);
         else plat::InstallTimer(2.0, 0, &openCustomize, nullptr);
     } else if (hwndCustomizeTb && g_tbStep < 100) {
-        logControls({"Clas", "Btns", "Tbar", "Add_", "OK__"});
+        logControls({"Clas", "Btns", "Tbar", "Add_", "OK__"}, nullptr);
         plat::LogLine("test-hook dialog open");
         g_tbStep = 100;
     } else if (g_tbStep > 100 && !hwndCustomizeTb) {
@@ -538,7 +716,7 @@ void toolBarDragStep(plat::TimerRef, void* open) {
     for (char ch : now)
         if (ch == '\n') plat::LogLine(line), line.clear();
         else line += ch;
-    if (hwndCustomizeTb) logControls({"Icon", "OK__"});
+    if (hwndCustomizeTb) logControls({"Icon", "OK__"}, nullptr);
     plat::LogLine("test-hook reported");
     if (first) {
         plat::LogLine("test-hook ready");
@@ -605,7 +783,8 @@ void logMenuBarWhenChanged(plat::TimerRef, void*) {
 void logShownMenu(const std::string& menu, const std::vector<plat::ShownMenuItem>& items) {
     for (const plat::ShownMenuItem& i : items) {
         if (i.separator) continue;
-        plat::LogLine("test-hook menuitem\t" + menu + "\t" + i.title + "\t" + plat::FourCCText(i.command) + "\t" +
+        // An item without a command (a submenu's) logs "-": the code's four zero bytes would end the line.
+        plat::LogLine("test-hook menuitem\t" + menu + "\t" + i.title + "\t" + (i.command ? plat::FourCCText(i.command) : "-") + "\t" +
                       (i.enabled ? "enabled" : "disabled") + "\t" + middleOf(i.place) + "\t" +
                       (i.submenu ? "submenu" : "-"));
     }
@@ -636,16 +815,19 @@ void Shell_InstallTestHook() {
     g_contextMenu = std::strcmp(hook, "context-menu") == 0;
     g_povMenu = std::strcmp(hook, "pov-menu") == 0;
     g_dimTool = std::strcmp(hook, "dimension-tool") == 0;
+    g_tools = std::strcmp(hook, "tools") == 0;
     if (std::strcmp(hook, "numeric-entry") == 0) plat::InstallTimer(1.0, 0, &waitForNodes, nullptr);
     else if (std::strcmp(hook, "mouse-zone") == 0 || g_vectorTool || g_toolRun || g_contextMenu || g_povMenu ||
-             g_dimTool)
+             g_dimTool || g_tools)
         plat::InstallTimer(1.0, 0, &buildModel, nullptr);
     if (std::strcmp(hook, "view-log") == 0) plat::InstallTimer(1.0, 0, &startViewLog, nullptr);
+    if (std::strcmp(hook, "layer-window") == 0) plat::InstallTimer(1.0, 0, &startLayerWindow, nullptr);
     if (std::strcmp(hook, "accelerators") == 0) plat::InstallTimer(1.0, 0.2, &acceleratorStep, nullptr);
     if (std::strcmp(hook, "two-boxes") == 0) plat::InstallTimer(1.0, 0, &buildBoxes, nullptr);
     g_curveInsert = std::strcmp(hook, "curve-insert") == 0;
     if (std::strcmp(hook, "curve-click") == 0 || g_curveInsert) plat::InstallTimer(1.0, 0, &buildCurve, nullptr);
     if (std::strcmp(hook, "tool-spline") == 0) plat::InstallTimer(1.0, 0, &startSpline, nullptr);
+    if (std::strcmp(hook, "sweep-profile") == 0) plat::InstallTimer(1.0, 0, &buildSweepProfile, nullptr);
     if (std::strcmp(hook, "interface") == 0) plat::InstallTimer(1.0, 2.0, &interfaceStep, nullptr);
     static int custom = 1;
     if (std::strcmp(hook, "toolbar-custom") == 0) plat::InstallTimer(1.0, 0.5, &toolBarStep, &custom);

@@ -21,4 +21,7 @@
 
 // With VORNIK_TEST_HOOK set to "layers" the model is whatever the program opened: every layer's counts (nodes,
 // facets, objects and the first object's name) are logged whenever they change.
+// With "layer-window" the view-log hook runs, and the layer window's
+// bounds and translucency, every user layer (name, visibility, icon centre on the screen, the current one) and the
+// combinations are logged whenever they change.
 void Shell_InstallTestHook();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "exchange/ifccatalog.h"
+#include "managers/combination.h"
 #include "model/heap.h"
 #include "model/layer.h"
 #include "model/object.h"
@@ -236,4 +237,6 @@ void Model_ConvertIFCTypesEveryWhere(const uint8_t* catalog)
             o.wFlags = uint16_t((o.wFlags & ~OBJ_IFCMASK) | ((uint32_t(uint8_t(now)) << 8) & OBJ_IFCMASK));
         }
     }
+    for (COMBINAISON& c : pCombinaison)
+        c.ifcType = uint8_t(BO2GetBuildTypeFromBuildingTypeWithCatalog(c.ifcType, catalog));
 }

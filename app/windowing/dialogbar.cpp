@@ -24,7 +24,7 @@
 
 GENIERECT rGenieRect;
 HWND hwndStampDialogbar = nullptr, hwndStamp = nullptr, hwndMatchBoxDialogbar = nullptr, hwndFastDialogbar = nullptr,
-     hwndLineStyleDialogbar = nullptr;
+     hwndLineStyleDialogbar = nullptr, hwndLayerDialogbar = nullptr, hwndLayer = nullptr;
 
 namespace {
 
@@ -273,6 +273,7 @@ bool XDialog_Delete(HWND window, bool release) {
     if (window == hwndMatchBoxDialogbar) hwndMatchBoxDialogbar = nullptr;
     if (window == hwndFastDialogbar) hwndFastDialogbar = nullptr;
     if (window == hwndLineStyleDialogbar) hwndLineStyleDialogbar = nullptr;
+    if (window == hwndLayerDialogbar) hwndLayerDialogbar = hwndLayer = nullptr;
     DestroyWindow(window);
     return true;
 }
@@ -294,6 +295,7 @@ bool XDialog_DeleteAll() {
     }
     XDialog_HideAuxiliaryDialogs();
     hwndStampDialogbar = hwndStamp = hwndMatchBoxDialogbar = hwndFastDialogbar = hwndLineStyleDialogbar = nullptr;
+    hwndLayerDialogbar = hwndLayer = nullptr;
     return true;
 }
 

@@ -74,6 +74,8 @@ extern GENIERECT rGenieRect;
 
 // The bar windows of the table (set by their creators, cleared by XDialog_DeleteAll).
 extern HWND hwndStampDialogbar, hwndStamp, hwndMatchBoxDialogbar, hwndFastDialogbar, hwndLineStyleDialogbar;
+// The layer dialog bar and its window (the same window).
+extern HWND hwndLayerDialogbar, hwndLayer;
 
 // ---- Snapping of a dragged bar.
 

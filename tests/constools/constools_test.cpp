@@ -951,17 +951,21 @@ TEST_F(ConsToolTest, TubesAlongAPath)
         bool closed, scale, twist;
         int pathNodes;
         int rings;
+        float angle = 90;
+        bool progressive = false;
     };
     const Run runs[] = {
         {"open path", false, false, false, 5, 4}, {"closed square", true, false, false, 4, 4},
         {"scaled", false, true, false, 5, 4},     {"twisted", false, false, true, 5, 4},
         {"one edge", false, false, false, 2, 0},
+        // A negative progressive twist turns back as far: it writes no undefined coordinates.
+        {"twisted back progressively", false, false, true, 5, 4, -90, true},
     };
     for (const Run& r : runs) {
         SCOPED_TRACE(r.name);
         Fresh();
         bTubage_Dim = r.scale, bTubage_DimLin = 1, flTubage_SX = flTubage_SY = flTubage_SZ = 2;
-        bTubage_Rot = r.twist, bTubage_RotLin = 1, flTubage_AnglePar = 90;
+        bTubage_Rot = r.twist, bTubage_RotLin = r.progressive ? 0 : 1, flTubage_AnglePar = r.angle;
         for (int i = 0; i < 12; ++i)
             Node_AddLone(layer, 0, float(std::cos(i * M_PI / 6)), float(std::sin(i * M_PI / 6)), 0);
         for (int i = 0; i < 12; ++i)
@@ -1016,6 +1020,7 @@ TEST_F(ConsToolTest, TubesAlongAPath)
         }
     }
     bTubage_Dim = bTubage_Rot = 0;
+    bTubage_RotLin = 1;
     flTubage_SX = flTubage_SY = flTubage_SZ = 1;
     flTubage_AnglePar = 0;
 }

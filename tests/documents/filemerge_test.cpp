@@ -371,34 +371,6 @@ TEST_F(MergeTest, TheDialogPreviewsMergesAndCancels)
     EXPECT_EQ(bFileNeedSave, 1);
 }
 
-namespace {
-
-// A held table of one record of `recSize` bytes whose layer list (count at `countAt`) holds `layers`.
-std::vector<uint8_t> HeldList(uint32_t recSize, uint32_t countAt, std::vector<uint32_t> layers)
-{
-    std::vector<uint8_t> p(4 + recSize, 0);
-    Endian_PutBE32(p.data(), 1);
-    Endian_PutBE32(p.data() + 4, recSize);
-    Endian_PutBE32(p.data() + 4 + countAt, uint32_t(layers.size()));
-    for (uint32_t n : layers) {
-        p.resize(p.size() + 4);
-        Endian_PutBE32(p.data() + p.size() - 4, n);
-    }
-    return p;
-}
-
-std::vector<uint32_t> HeldLayers(uint32_t tag, uint32_t recSize, uint32_t countAt)
-{
-    const HELDCHUNK* c = Natif_FindHeld(gNatifHeld, tag);
-    std::vector<uint32_t> out;
-    if (!c) return out;
-    const uint32_t n = Endian_GetBE32(c->payload.data() + 4 + countAt);
-    for (uint32_t k = 0; k < n; ++k) out.push_back(Endian_GetBE32(c->payload.data() + 4 + recSize + 4 * k));
-    return out;
-}
-
-}  // namespace
-
 // The reorganiser: groups moved back under new numbers, the last one undone and moved again, and the saved
 // points of view and combinations following the new numbers at the end; the save question comes first.
 TEST_F(MergeTest, ReorganisingMovesGroupsUndoesOneAndRenumbersTheReferences)
@@ -415,7 +387,9 @@ TEST_F(MergeTest, ReorganisingMovesGroupsUndoesOneAndRenumbersTheReferences)
     std::snprintf(saved3.pov.szName, sizeof saved3.pov.szName, "Three");
     saved3.layers = {1, 2, 3};
     pPov.push_back(saved3);
-    gNatifHeld.push_back({Chunk_Tag("LYCB"), HeldList(64, 44, {1, 3})});
+    COMBINAISON both = Combinaison_New();
+    both.layers = {1, 3};
+    Combinaison_Add(both);
     const std::string path = dir_ + "/organise.vrxx";
     ASSERT_EQ(Natif_SaveToPath(path), 1);
     FSRef ref{};
@@ -485,7 +459,8 @@ TEST_F(MergeTest, ReorganisingMovesGroupsUndoesOneAndRenumbersTheReferences)
     std::vector<uint32_t> povLayers;
     for (uint32_t e : pPov[0].layers) povLayers.push_back(e & 0x0FFFFFFFu);
     EXPECT_EQ(povLayers, (std::vector<uint32_t>{10, 11, 20}));
-    EXPECT_EQ(HeldLayers(Chunk_Tag("LYCB"), 64, 44), (std::vector<uint32_t>{10, 20}));
+    ASSERT_EQ(pCombinaison.size(), 1u);
+    EXPECT_EQ(pCombinaison[0].layers, (std::vector<int>{10, 20}));
     UNDO_Free(pUndoSystem, 1);
     pUndoSystem = saved;
 }

@@ -460,7 +460,7 @@ TEST_F(NatifTest, OlderChunksAreBroughtToTheCurrentLayouts) {
   ASSERT_EQ(Load(Frame({{"VRKX", Header()},
                         {"REVL", be32(1)},
                         {"POVP", be32(1) + oldPov + be32(9)},
-                        {"LYCB", be32(1) + oldComb + be32(6)},
+                        {"LYCB", be32(1) + oldComb + be32(0)},
                         {"SCNP", be32(1) + Scene(true)},
                         {"WRKT", oldSessions}})),
             1);
@@ -476,12 +476,11 @@ TEST_F(NatifTest, OlderChunksAreBroughtToTheCurrentLayouts) {
   EXPECT_EQ(pov[43], 0);
   ASSERT_EQ(pPov[0].layers.size(), 1u);
   EXPECT_EQ(pPov[0].layers[0], 9u);
-  const HELDCHUNK* lycb = Held("LYCB");
-  ASSERT_NE(lycb, nullptr);
-  ASSERT_EQ(lycb->payload.size(), 4 + 64 + 4);
-  EXPECT_EQ(Endian_GetBE32(lycb->payload.data() + 4), 64u);
-  EXPECT_EQ(Endian_GetBE32(lycb->payload.data() + 4 + 52), 505u);
-  EXPECT_EQ(Endian_GetBE32(lycb->payload.data() + 4 + 64), 6u);
+  // The older combination is the document's, as a current one.
+  ASSERT_EQ(pCombinaison.size(), 1u);
+  EXPECT_EQ(std::string(pCombinaison[0].name), std::string(39, 'k'));
+  EXPECT_EQ(pCombinaison[0].layers, std::vector<int>{0});
+  EXPECT_EQ(pCombinaison[0].scope, 505);
   EXPECT_EQ(Held("SCNP"), nullptr);  // revision below 4: scenes skipped
   const HELDCHUNK* wrk = Held("WRK1");
   ASSERT_NE(wrk, nullptr);

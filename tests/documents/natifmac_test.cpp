@@ -403,7 +403,7 @@ TEST_F(NatifMACTest, ReadOnlyDocumentOpensIntoLayersNodesFacetsPalettesAndViews)
     EXPECT_STREQ(pCombinaison[1].name, "All");
     EXPECT_EQ(pCombinaison[1].layers, (std::vector<int>{0, 3, 40}));
     EXPECT_EQ(pCombinaison[1].scope, LAYERACTION_GROUP);
-    const Bytes lycb = Held("LYCB");
+    const Bytes lycb = Combinaison_ChunkPayload(pCombinaison);
     ASSERT_EQ(lycb.size(), 4 + 64 + 4 + 64 + 12u);
     EXPECT_EQ(Endian_GetBE32(lycb.data() + 4 + 68 + 44), 3u);
 

@@ -438,7 +438,7 @@ TEST_F(Hidden, VisibleFacetsCopiedIntoNewLayersOfACombination) {
     // The combination shows its layers only.
     EXPECT_TRUE(copy->wFlags & LAYER_VISIBLE);
     EXPECT_FALSE(layer->wFlags & LAYER_VISIBLE);
-    // With nothing visible the name runs from n + 1 back to n and the combination is empty.
+    // With nothing visible the combination is empty and does not survive being shown.
     Model_DisposePriorityList();
     LAY_InitTable();
     layer = LAY_Create(4, 0, 0);
@@ -447,9 +447,7 @@ TEST_F(Hidden, VisibleFacetsCopiedIntoNewLayersOfACombination) {
     ASSERT_EQ(Order(2), 1);
     HidenWires_Begin(0, 0, 10, 10, 1);
     GoSelectGeometrie(std::vector<uint8_t>(size_t(iNbPriority), 0).data());
-    ASSERT_EQ(pCombinaison.size(), 2u);
-    EXPECT_STREQ(pCombinaison[1].name, "COVIS5-4");
-    EXPECT_TRUE(pCombinaison[1].layers.empty());
+    EXPECT_EQ(pCombinaison.size(), 1u);
     HidenWires_End();
     pCombinaison.clear();
 }

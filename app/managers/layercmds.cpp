@@ -1,0 +1,186 @@
+// The commands of the Layers menu that work on layers as wholes, the layer window's toggle and the commands the
+// layer window sends (the rubber band, trash, copy, a layer made current or shown alone).
+#include <cstdio>
+
+#include "drawing/drawwin.h"
+#include "managers/combination.h"
+#include "managers/layerdlg.h"
+#include "managers/layerwin.h"
+#include "platform/windows.h"
+#include "shell/command.h"
+#include "shell/globals.h"
+#include "view/clip.h"
+#include "windowing/dialogbar.h"
+#include "windowing/messages.h"
+#include "windowing/msgbox.h"
+#include "windowing/strings.h"
+#include "windowing/toolbar.h"
+#include "windowing/clipboard.h"
+#include "view/undo.h"
+
+uint8_t bPoubelleFermee = 0;
+
+namespace {
+
+constexpr int kBarWidth = 500, kBarHeight = 130;
+
+bool barShown() { return hwndLayerDialogbar && XDialog_IsVisible(hwndLayerDialogbar) == 1; }
+
+// The layer window follows every layer command.
+int32_t done(COMMANDCALL& call, bool redraw = true) {
+    if (hwndLayer) RedrawWindow(hwndLayer, nullptr, 0, RDW_INVALIDATE);
+    return Command_Finish(call, redraw ? CommandOutcome::ActedRedraw : CommandOutcome::Acted);
+}
+
+int32_t toggleBar(COMMANDCALL& call) {
+    if (Command_Gate(call, barShown() ? kCmdChecked : 0)) return call.state;
+    XDialog_ToggleBar(hwndLayerDialogbar, call.p2, XDialog_CreatorOf(kLayerBarId), kLayerBarId, kDbKeepInside,
+                      kBarWidth, kBarHeight);
+    return Command_Finish(call, CommandOutcome::Acted);
+}
+
+// 505, 506, 507: the scope of the commands over layers.
+int32_t scope(COMMANDCALL& call) {
+    if (Command_Gate(call, Command_PaperGate() | (iLayerAction == call.id ? kCmdChecked : 0))) return call.state;
+    Model_DisposePriorityList();
+    LAY_ChangeGroupage(call.id);
+    return done(call);
+}
+
+int32_t protect(COMMANDCALL& call) {
+    if (Command_Gate(call, Command_PaperGate() | kCmdSecondText | (bProtectLayer == 1 ? kCmdChecked : 0)))
+        return call.state;
+    bProtectLayer = bProtectLayer == 0 ? 1 : 0;
+    return done(call);
+}
+
+int32_t lock(COMMANDCALL& call) {
+    const bool refused = !pLayerCur || pLayerCur->iNum == 0 || (pLayerCur->wFlags & (LAYER_LOCKED | LAYER_TEMPLOCKED));
+    if (Command_Gate(call, Command_PaperGate() | (refused ? kCmdDisabled : 0))) return call.state;
+    LAY_Lock(pLayerCur);
+    return done(call);
+}
+
+int32_t nextLayer(COMMANDCALL& call) {
+    if (Command_Gate(call, Command_PaperGate())) return call.state;
+    LAY_Next(call.id);
+    return done(call, false);
+}
+
+int32_t selectGroup(COMMANDCALL& call) {
+    if (Command_Gate(call, Command_PaperGate() | (barShown() ? kCmdChecked : 0))) return call.state;
+    const bool changed = LAY_SelectGroup();
+    return done(call, changed);
+}
+
+int32_t showAlone(COMMANDCALL& call) {
+    if (Command_Gate(call, Command_PaperGate())) return call.state;
+    LAY_Show(int(int32_t(call.p2)));
+    return done(call);
+}
+
+// 566: p2 names the layer by its number (a posted command carries no address).
+int32_t makeCurrent(COMMANDCALL& call) {
+    if (Command_Gate(call, Command_PaperGate())) return call.state;
+    if (LAYER* wanted = LAY_GetPtr(int(call.p2)); wanted && LAY_GetPos(wanted) >= iFirstLayer) LAY_ChangeCur(wanted, 1);
+    return done(call);
+}
+
+int32_t newLayers(COMMANDCALL& call) {
+    const bool full = LAY_FindNewNum(-1) < 0;
+    if (Command_Gate(call, Command_PaperGate() | (hwndGroupEditor || full ? kCmdDisabled : 0))) return call.state;
+    NewLayer_DialogMain();
+    return done(call);
+}
+
+int32_t putInTrash(COMMANDCALL& call) {
+    if (Command_Gate(call, Command_PaperGate() | (hwndGroupEditor ? kCmdDisabled : 0))) return call.state;
+    LAY_PutInTrash();
+    return done(call);
+}
+
+int32_t copyLayer(COMMANDCALL& call) {
+    if (Command_Gate(call, Command_PaperGate())) return call.state;
+    LAY_Copy();
+    return done(call);
+}
+
+int32_t trash(COMMANDCALL& call) {
+    if (Command_Gate(call, Command_PaperGate() | kCmdSecondText | (bPoubelleFermee == 1 ? kCmdChecked : 0)))
+        return call.state;
+    if (bPoubelleFermee == 1) {
+        bPoubelleFermee = 0;
+        LAY_OpenPoubelle();
+    } else {
+        bPoubelleFermee = 1;
+        LAY_ClosePoubelle();
+    }
+    return done(call);
+}
+
+int32_t editLayer(COMMANDCALL& call) {
+    if (Command_Gate(call, Command_PaperGate() | (hwndGroupEditor || !pLayerCur ? kCmdDisabled : 0)))
+        return call.state;
+    RenameLayer_DialogMain();
+    return done(call);
+}
+
+int32_t copyNames(COMMANDCALL& call) {
+    if (Command_Gate(call, 0)) return call.state;
+    PutStringToScrap(LAY_NamesText().c_str());
+    return Command_Finish(call, CommandOutcome::Acted);
+}
+
+// 1071: the numbers from a given one shifted up; the undo journals no longer fit the renumbered layers.
+int32_t shiftNumbers(COMMANDCALL& call) {
+    if (Command_Gate(call, Command_PaperGate())) return call.state;
+    if (MessageBox(hwndMain, LS(547), LS(874), 1) == 1 && MoveHI_DialogMain() == 1 && pUndoSystem)
+        UNDO_Reset(pUndoSystem);
+    return done(call);
+}
+
+// 704: a stack named in the sheet, placed where the next click in the layer window falls.
+int32_t newStack(COMMANDCALL& call) {
+    if (Command_Gate(call, Command_PaperGate() | (barShown() ? 0 : kCmdDisabled))) return call.state;
+    char name[50] = {};
+    if (STACK_DialogMain(name) == 1) STACK_DropInLayerWindow(name);
+    return done(call);
+}
+
+int32_t combinationEditor(COMMANDCALL& call) {
+    if (Command_Gate(call, Command_PaperGate() | (hwndGroupEditor ? kCmdDisabled : 0))) return call.state;
+    Combinaison_DialogMain();
+    return done(call);
+}
+
+int32_t showStacks(COMMANDCALL& call) {
+    if (Command_Gate(call, bDisplayGroupsOnDesk ? kCmdChecked : 0)) return call.state;
+    bDisplayGroupsOnDesk = bDisplayGroupsOnDesk ? 0 : 1;
+    if (hwndLayer) RedrawWindow(hwndLayer, nullptr, 0, 14);
+    return Command_Finish(call, CommandOutcome::ActedRedraw);
+}
+
+}  // namespace
+
+void LAY_InstallWindow() {
+    XDialog_RegisterCreator(kLayerBarId, LAY_CreateBar);
+    Command_SetHandler(386, toggleBar);
+    for (int id : {505, 506, 507}) Command_SetHandler(id, scope);
+    Command_SetHandler(508, combinationEditor);
+    Command_SetHandler(510, protect);
+    Command_SetHandler(511, lock);
+    Command_SetHandler(561, nextLayer);
+    Command_SetHandler(562, nextLayer);
+    Command_SetHandler(563, newLayers);
+    Command_SetHandler(564, selectGroup);
+    Command_SetHandler(565, showAlone);
+    Command_SetHandler(566, makeCurrent);
+    Command_SetHandler(567, putInTrash);
+    Command_SetHandler(568, copyLayer);
+    Command_SetHandler(596, trash);
+    Command_SetHandler(604, editLayer);
+    Command_SetHandler(704, newStack);
+    Command_SetHandler(736, copyNames);
+    Command_SetHandler(790, showStacks);
+    Command_SetHandler(1071, shiftNumbers);
+}

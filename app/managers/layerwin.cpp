@@ -1,0 +1,877 @@
+#include "managers/layerwin.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "display/scene.h"
+#include "documents/filestate.h"
+#include "drawing/drawwin.h"
+#include "managers/combination.h"
+#include "panels/palette.h"
+#include "platform/graphics.h"
+#include "platform/windows.h"
+#include "shell/command.h"
+#include "shell/globals.h"
+#include "view/selection.h"
+#include "view/undo.h"
+#include "view/zoom.h"
+#include "viewpoints/pov.h"
+#include "windowing/dialogbar.h"
+#include "windowing/gdi.h"
+#include "windowing/interface.h"
+#include "windowing/messages.h"
+#include "windowing/msgbox.h"
+#include "windowing/sound.h"
+#include "windowing/statusbar.h"
+#include "windowing/strings.h"
+#include "windowing/timers.h"
+#include "windowing/toolbar.h"
+#include "windowing/tooltips.h"
+
+int iFirstLayerStackIconPosX = -8, iFirstLayerStackIconPosY = 0;
+uint8_t bDisplayGroupsOnDesk = 1;
+uint8_t bActionEnCours = 0;
+COMBINAISON* pCombinaisonActive = nullptr;
+
+namespace {
+
+HWND hwndLayerToolTip = nullptr;
+int iLastToolTip = -1;
+
+// What the press under way picked and how the mouse moved since.
+enum class Pick { None, Layer, Stack, Trash, Background };
+struct PRESS {
+    Pick kind = Pick::None;
+    int x0 = 0, y0 = 0, x = 0, y = 0;
+    uint32_t modifiers = 0;
+    LAYER* layer = nullptr;
+    int stack = -1;
+    bool group = false;
+    bool links = false;        // command held: the lines to the stacks (or layers) are shown until the release
+    bool translucency = false; // option on the background
+    double alpha0 = 1;
+    bool bandDrawn = false;
+    LAYER* target = nullptr;   // the layer under a dragged layer (pLayerCopy)
+    int targetStack = -1;      // the stack under a dragged layer
+    bool overTrash = false;
+};
+PRESS g;
+
+bool trashFull() { return pUndoSystem && UNDO_FindID(pUndoSystem, 567); }
+
+LAYERRECT trashRect() {
+    LAYERRECT r;
+    LAY_IconGetRect(reinterpret_cast<const LAYER*>(uintptr_t(1)), &r);
+    return r;
+}
+
+bool inRect(const LAYERRECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+
+plat::RectF rectF(const LAYERRECT& r) { return plat::RectF{double(r.left), double(r.top), double(r.right), double(r.bottom)}; }
+
+plat::Colour colourOf(const RGBColor& c) { return plat::Colour{c.red / 65535.0, c.green / 65535.0, c.blue / 65535.0, 1}; }
+
+const plat::Colour kBackground{0.78, 0.79, 0.82, 1}, kBackgroundLight{0.88, 0.90, 0.93, 1};
+const plat::Colour kBlack{0, 0, 0, 1}, kWhite{1, 1, 1, 1}, kDarkGrey{0.33, 0.33, 0.33, 1}, kRed{0.86, 0.08, 0.08, 1};
+
+void clientSize(HWND w, int* W, int* H) {
+    plat::Rect c = plat::GetWindowContentBounds(w);
+    *W = c.width(), *H = c.height();
+}
+
+bool userLayers() { return pLayer && iLastLayer >= iFirstLayer; }
+
+LAYER* slotLayer(int s) { return pLayer ? pLayer[s] : nullptr; }
+
+void centre(const LAYERRECT& r, int* x, int* y) {
+    *x = (r.left + r.right) / 2;
+    *y = (r.top + r.bottom) / 2;
+}
+
+void redrawDrawing() {
+    if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, RDW_ERASENOW | RDW_INVALIDATE);
+}
+
+void status(int pane, const char* text, const RGBColor* colour) {
+    SBAR_Action(SBAR_SETTEXT | SBAR_BACKCOLOR, pane, text, 0, colour, 0, nullptr);
+}
+
+void hideTip() {
+    iLastToolTip = -1;
+    if (hwndLayerToolTip) SendMessage(hwndLayerToolTip, kMsgToolTipDeactivate, 0, 0);
+}
+
+void hideTipLater(plat::TimerRef, void*) { hideTip(); }
+
+void sendTip(HWND w, const char* text, const LAYERRECT& hot, const RGBColor& colour) {
+    if (!hwndLayerToolTip || !bToolTipsOn || !*text) return;
+    TipsText_Set(text, MainTipAttributes);
+    auto* request = new TOOLTIPREQUEST;
+    request->owner = request->owner2 = w;
+    Rect r{hot.top, hot.left, hot.bottom, hot.right};
+    _ClientToScreenForRect(w, &r);
+    request->hot = r;
+    std::snprintf(request->text, sizeof request->text, "%s", text);
+    request->colour = colour;
+    SendMessage(hwndLayerToolTip, kMsgToolTipShow, 0, uint64_t(uintptr_t(request)));
+}
+
+// ---- Painting.
+
+void drawTrash(plat::Context* c) {
+    const LAYERRECT r = trashRect();
+    const bool full = trashFull();
+    const plat::Colour body = pPoubelleMemo ? kDarkGrey : plat::Colour{0.55, 0.57, 0.60, 1};
+    plat::SetFillColour(c, body);
+    plat::SetStrokeColour(c, kBlack);
+    plat::SetLineWidth(c, 1);
+    // The lid, then the can; a full trash is taller with its contents above the rim.
+    const double l = r.left + 0.5, t = r.top + 0.5, rt = r.right - 0.5, b = r.bottom - 0.5;
+    const double lid = t + (full ? 9 : 3);
+    if (full) {
+        plat::SetFillColour(c, plat::Colour{0.93, 0.93, 0.85, 1});
+        plat::FillRect(c, plat::RectF{l + 2, t, rt - 2, lid});
+        plat::StrokeRect(c, plat::RectF{l + 2, t, rt - 2, lid});
+        plat::SetFillColour(c, body);
+    }
+    plat::FillRect(c, plat::RectF{l, lid, rt, lid + 2});
+    plat::StrokeRect(c, plat::RectF{l, lid, rt, lid + 2});
+    plat::FillRect(c, plat::RectF{l + 1, lid + 2, rt - 1, b});
+    plat::StrokeRect(c, plat::RectF{l + 1, lid + 2, rt - 1, b});
+    for (double x = l + 4; x < rt - 3; x += 3) plat::StrokeLine(c, x, lid + 4, x, b - 2);
+}
+
+// The width of one digit of the icon font (its digits share one width), measured once per paint.
+double g_digitWidth = 5;
+
+void drawLayer(plat::Context* c, const LAYER* layer) {
+    if (!layer) return;
+    LAYERRECT r;
+    LAY_IconGetRect(layer, &r);
+    const plat::RectF f = rectF(r);
+    const bool current = layer == pLayerCur, visible = layer->wFlags & LAYER_VISIBLE;
+    plat::Colour text;
+    plat::SetLineWidth(c, 1);
+    if (current) {
+        plat::SetFillColour(c, kBlack);
+        plat::FillRect(c, f);
+        text = kWhite;
+    } else if (visible) {
+        plat::SetFillColour(c, kWhite);
+        plat::FillRect(c, f);
+        plat::SetStrokeColour(c, kBlack);
+        plat::StrokeRect(c, plat::RectF{f.left + 0.5, f.top + 0.5, f.right - 0.5, f.bottom - 0.5});
+        text = kBlack;
+    } else {
+        plat::SetFillColour(c, kBackground);
+        plat::FillRect(c, f);
+        plat::SetStrokeColour(c, plat::Colour{0.55, 0.55, 0.58, 1});
+        plat::StrokeRect(c, plat::RectF{f.left + 0.5, f.top + 0.5, f.right - 0.5, f.bottom - 0.5});
+        text = kDarkGrey;
+    }
+    if (layer->iNbNode == 0) {
+        plat::SetStrokeColour(c, kRed);
+        plat::StrokeLine(c, r.left + 1, r.top + 13, r.left + 13, r.top + 1);
+    }
+    char number[16];
+    const int digits = std::snprintf(number, sizeof number, "%i", layer->iNum);
+    plat::SetFillColour(c, text);
+    plat::DrawText(c, r.left + 18 - digits * g_digitWidth, r.top + 13, number);
+    // The colour bar in the layer's colour, paler on a hidden layer.
+    plat::Colour bar = colourOf(PALETTEINDEX(layer->iColor));
+    if (!visible && !current) bar = plat::Colour{(bar.r + 1) / 2, (bar.g + 1) / 2, (bar.b + 1) / 2, 1};
+    plat::SetFillColour(c, bar);
+    plat::FillRect(c, plat::RectF{double(r.left + 1), double(r.top + 1), double(r.left + 20), double(r.top + 3)});
+    // The lock marks: a closed padlock, and a small clock face for the temporary lock.
+    if (layer->wFlags & LAYER_LOCKED) {
+        plat::SetFillColour(c, kRed);
+        plat::FillRect(c, plat::RectF{double(r.left + 2), double(r.top + 8), double(r.left + 7), double(r.top + 13)});
+        plat::SetStrokeColour(c, kRed);
+        plat::StrokeRect(c, plat::RectF{r.left + 3.5, r.top + 5.5, r.left + 5.5, r.top + 8.5});
+    }
+    if (layer->wFlags & LAYER_TEMPLOCKED) {
+        plat::SetStrokeColour(c, plat::Colour{0.9, 0.5, 0, 1});
+        plat::BeginPath(c);
+        plat::AddEllipse(c, plat::RectF{r.left + 8.5, r.top + 5.5, r.left + 13.5, r.top + 10.5});
+        plat::StrokePath(c);
+    }
+}
+
+void drawStack(plat::Context* c, const COMBINAISON* comb, int index) {
+    if (!comb || (comb->state & COMBI_ICONHIDDEN)) return;
+    LAYERRECT r;
+    LAY_IconStackGetRect(comb, &r);
+    const bool shown = comb->state & COMBI_SHOWN, collapsed = comb->state & COMBI_COLLAPSED;
+    const plat::Colour ink = shown ? kBlack : kDarkGrey;
+    const plat::Colour paper = shown ? kWhite : plat::Colour{0.66, 0.66, 0.68, 1};
+    plat::SetLineWidth(c, 1);
+    plat::SetStrokeColour(c, ink);
+    plat::SetFillColour(c, paper);
+    // Three sheets one over the other; a collapsed stack is drawn squeezed together.
+    const int step = collapsed ? 2 : 4;
+    for (int k = 2; k >= 0; --k) {
+        const double l = r.left + 0.5 + k * step, t = r.top + 0.5 + (2 - k) * step;
+        plat::RectF s{l, t, l + 28 - 1 - 2 * step, t + 22 - 1 - 2 * step};
+        plat::FillRect(c, s);
+        plat::StrokeRect(c, s);
+    }
+    char label[8];
+    std::snprintf(label, sizeof label, "%i", index % 1000);
+    plat::SetFillColour(c, ink);
+    plat::DrawText(c, r.left + 2, r.top + 19, label);
+}
+
+// The lines from a layer to its stacks, or from a stack to its layers, with a square at each far end.
+void drawLinks(HWND w) {
+    GrafPtr previous = GetDC(w);
+    plat::Context* c = BeginPortContext(GetWindowPort(w));
+    if (c) {
+        plat::SetStrokeColour(c, kRed);
+        plat::SetFillColour(c, kRed);
+        int ax = 0, ay = 0;
+        auto square = [c](int x, int y) { plat::FillRect(c, plat::RectF{x - 3.0, y - 3.0, x + 3.0, y + 3.0}); };
+        if (g.kind == Pick::Layer && g.layer) {
+            LAYERRECT lr;
+            LAY_IconGetRect(g.layer, &lr);
+            centre(lr, &ax, &ay);
+            plat::SetLineWidth(c, 2);
+            for (const COMBINAISON& comb : pCombinaison) {
+                if ((comb.state & COMBI_ICONHIDDEN) || !Combinaison_IsLayerInCombinaison(g.layer->iNum, &comb)) continue;
+                LAYERRECT sr;
+                LAY_IconStackGetRect(&comb, &sr);
+                int bx, by;
+                centre(sr, &bx, &by);
+                plat::StrokeLine(c, ax, ay, bx, by);
+                square(bx, by);
+            }
+        } else if (g.kind == Pick::Stack && g.stack >= 0 && g.stack < int(pCombinaison.size())) {
+            LAYERRECT sr;
+            LAY_IconStackGetRect(&pCombinaison[size_t(g.stack)], &sr);
+            centre(sr, &ax, &ay);
+            plat::SetLineWidth(c, 1);
+            for (int n : pCombinaison[size_t(g.stack)].layers) {
+                const LAYER* l = LAY_GetPtr(n);
+                if (!l) continue;
+                LAYERRECT lr;
+                LAY_IconGetRect(l, &lr);
+                int bx, by;
+                centre(lr, &bx, &by);
+                plat::StrokeLine(c, ax, ay, bx, by);
+                square(bx, by);
+            }
+        }
+        plat::EndContext(c);
+    }
+    ReleaseDC(w, previous);
+    plat::FlushWindowPort(w);
+}
+
+// The frame around the icon a dragged layer would land on.
+void frameTarget(HWND w, const LAYERRECT& r) {
+    GrafPtr previous = GetDC(w);
+    if (plat::Context* c = BeginPortContext(GetWindowPort(w))) {
+        plat::SetStrokeColour(c, plat::Colour{0.1, 0.35, 0.9, 1});
+        plat::SetLineWidth(c, 2);
+        plat::StrokeRect(c, plat::RectF{r.left - 1.0, r.top - 1.0, r.right + 1.0, r.bottom + 1.0});
+        plat::EndContext(c);
+    }
+    ReleaseDC(w, previous);
+    plat::FlushWindowPort(w);
+}
+
+void xorBand(HWND w) {
+    Rect r{int16_t(std::min(g.y0, g.y)), int16_t(std::min(g.x0, g.x)), int16_t(std::max(g.y0, g.y)),
+           int16_t(std::max(g.x0, g.x))};
+    XControl_DrawDragRect(&r, w, false);
+}
+
+void redrawLayerWindow(int flags) {
+    if (hwndLayer) RedrawWindow(hwndLayer, nullptr, 0, flags);
+}
+
+// Makes a layer current as a click on its icon does.
+void makeCurrent(LAYER* l) {
+    bActionEnCours = 1;
+    LAY_ChangeCur(l, 1);
+    XControl_Notify(109, 387, reinterpret_cast<intptr_t>(l), 0);
+    XToolBar_AllRedraw();
+    bActionEnCours = 0;
+    redrawLayerWindow(RDW_INVALIDATE);
+}
+
+// The drop of a layer icon dragged inside the window (a release near the press is a click).
+void dropLayer(HWND w, int x, int y) {
+    const int dx = x - g.x0, dy = y - g.y0;
+    LAYER* l = g.layer;
+    if (!l || LAY_GetPos(l) < iFirstLayer) return;
+    if (inRect(trashRect(), x, y)) {
+        if (pPoubelleMemo) return;
+        bActionEnCours = 1;
+        pLayerSelect = l;
+        Command_OnCommand(hwndMain, 567, 0, 0);
+        bActionEnCours = 0;
+        redrawLayerWindow(RDW_INVALIDATE);
+        return;
+    }
+    if (g.targetStack >= 0 && g.targetStack < int(pCombinaison.size())) {
+        std::vector<int> numbers;
+        if (g.group) {
+            for (int s = iFirstLayer; s <= iLastLayer; ++s) {
+                const LAYER* v = pLayer[s];
+                if ((v->wFlags & LAYER_VISIBLE) && !(v->wFlags & LAYER_ICONHIDDEN)) numbers.push_back(v->iNum);
+            }
+        } else {
+            numbers.push_back(l->iNum);
+        }
+        COMBINAISON& comb = pCombinaison[size_t(g.targetStack)];
+        std::vector<int> added;
+        for (int n : numbers)
+            if (!Combinaison_IsLayerInCombinaison(n, &comb)) added.push_back(n);
+        Combinaison_MergeLayerList(&comb, numbers);
+        for (int n : added)
+            if (LAYER* a = LAY_GetPtr(n); a && a != pLayerCur) a->wFlags |= LAYER_ICONHIDDEN;
+        LAY_IconStackSynchronize();
+        File_FileNeedSave(1);
+        redrawLayerWindow(RDW_INVALIDATE);
+        return;
+    }
+    if (g.target && g.target != l) {
+        status(2, "", &COLOR_TIPYELLOW);
+        if (l->iNbNode == 0) {
+            Sound(11);
+            return;
+        }
+        char question[400];
+        std::snprintf(question, sizeof question, "%s %s %s %s", LS(50), l->szName, LS(51), g.target->szName);
+        if (MessageBox(hwndLayer, question, LS(29), 0x8292) == 1) {
+            bActionEnCours = 1;
+            pLayerSelect = l;
+            pLayerCopy = g.target;
+            bSelectLayerGroup = g.group ? 1 : 0;
+            Command_OnCommand(hwndMain, 568, 0, 0);
+            bActionEnCours = 0;
+        }
+        return;
+    }
+    if (g.group) {
+        File_FileNeedSave(1);
+        for (int s = iFirstLayer; s <= iLastLayer; ++s)
+            if (pLayer[s]->wFlags & LAYER_VISIBLE) pLayer[s]->iIconX += dx, pLayer[s]->iIconY += dy;
+        redrawLayerWindow(RDW_INVALIDATE);
+        return;
+    }
+    if (std::abs(dx) > 8 || std::abs(dy) > 8) {
+        File_FileNeedSave(1);
+        l->iIconX += dx;
+        l->iIconY += dy;
+        redrawLayerWindow(RDW_INVALIDATE);
+        return;
+    }
+    // A click.
+    if (g.modifiers & plat::kModCmd) return;
+    if (l == pLayerCur) return;
+    if (l->wFlags & LAYER_LOCKED) {
+        Sound(1);
+        return;
+    }
+    makeCurrent(l);
+}
+
+// The drop of a stack icon dragged inside the window.
+void dropStack(int x, int y, uint32_t modifiers) {
+    if (g.stack < 0 || g.stack >= int(pCombinaison.size())) return;
+    COMBINAISON& comb = pCombinaison[size_t(g.stack)];
+    const int dx = x - g.x0, dy = y - g.y0;
+    if (inRect(trashRect(), x, y)) {
+        if ((comb.state & COMBI_COLLAPSED) || pPoubelleMemo) {
+            Sound(1);
+            return;
+        }
+        if (g.group)
+            for (COMBINAISON& other : pCombinaison) other.state |= COMBI_ICONHIDDEN;
+        else
+            comb.state |= COMBI_ICONHIDDEN;
+        redrawLayerWindow(RDW_INVALIDATE);
+        return;
+    }
+    File_FileNeedSave(1);
+    if (std::abs(dx) > 8 || std::abs(dy) > 8) {
+        for (COMBINAISON& other : pCombinaison)
+            if (&other == &comb || (g.group && !(other.state & COMBI_ICONHIDDEN)))
+                other.iconX = int16_t(other.iconX + dx), other.iconY = int16_t(other.iconY + dy);
+        redrawLayerWindow(RDW_INVALIDATE);
+        return;
+    }
+    if (modifiers & plat::kModShift) {
+        Combinaison_SetStackVisibility(g.stack, false);
+        redrawDrawing();
+    } else if (modifiers & plat::kModOption) {
+        Combinaison_SetStackVisibility(g.stack, true);
+        redrawDrawing();
+    } else {
+        // Collapsed or expanded: the layers' icons go into the stack or come out of it.
+        if (!Combinaison_Check(g.stack)) {
+            redrawLayerWindow(RDW_INVALIDATE);
+            return;
+        }
+        COMBINAISON& kept = pCombinaison[size_t(g.stack)];
+        const bool collapse = !(kept.state & COMBI_COLLAPSED);
+        if (collapse && pLayerCur && Combinaison_IsLayerInCombinaison(pLayerCur->iNum, &kept))
+            if (LAYER* zero = LAY_GetPtr(0)) {
+                pLayerCur = zero;
+                XControl_Notify(109, 387, reinterpret_cast<intptr_t>(zero), 0);
+            }
+        for (int n : kept.layers)
+            if (LAYER* l = LAY_GetPtr(n)) {
+                if (collapse && l != pLayerCur) l->wFlags |= LAYER_ICONHIDDEN;
+                else l->wFlags &= uint16_t(~LAYER_ICONHIDDEN);
+            }
+        kept.state ^= COMBI_COLLAPSED;
+        LAY_IconStackSynchronize();
+    }
+    redrawLayerWindow(RDW_INVALIDATE);
+}
+
+// Where the double-click rules lead.
+void doubleClick(int x, int y) {
+    if (userLayers())
+        for (int s = iFirstLayer; s <= iLastLayer; ++s) {
+            LAYER* l = pLayer[s];
+            LAYERRECT r;
+            LAY_IconGetRect(l, &r);
+            if (!inRect(r, x, y)) continue;
+            if (l->wFlags & LAYER_ICONHIDDEN) return;
+            if (l == pLayerCur) {
+                Command_Post(604);
+                return;
+            }
+            break;
+        }
+    for (size_t i = 0; i < pCombinaison.size(); ++i) {
+        LAYERRECT r;
+        LAY_IconStackGetRect(&pCombinaison[i], &r);
+        if (!inRect(r, x, y)) continue;
+        if (!bDisplayGroupsOnDesk) break;
+        if (!(pCombinaison[i].state & COMBI_ICONHIDDEN)) {
+            Combinaison_Show(int(i), true);
+            return;
+        }
+    }
+    Command_Post(563);
+}
+
+}  // namespace
+
+HWND LAY_CreateBar(const DbInfoBar& stored) {
+    DbInfoBar d = stored;
+    d.uFlags &= ~kDbFromInterfaceFile;
+    std::snprintf(d.szTitle, sizeof d.szTitle, "%s", LS(874));
+    d.pfnEvent = LAY_WindowProc;
+    const bool visible = d.bVisible == 1;
+    d.bVisible = 0;
+    HWND w = XDialog_Create(hwndMain, &d);
+    if (!w) return nullptr;
+    hwndLayer = hwndLayerDialogbar = w;
+    if (!hwndLayerToolTip && (hwndLayerToolTip = TTIPS_CreateToolTips())) {
+        SendMessage(hwndLayerToolTip, kMsgToolTipDelay, 1, 5000);
+        SendMessage(hwndLayerToolTip, kMsgToolTipDelay, 2, 300);
+        SendMessage(hwndLayerToolTip, kMsgToolTipDelay, 3, 500);
+    }
+    LAY_OnSize(w);
+    UTIL_AttachAutoFade(w, 25, 1);
+    XDialog_SetVisible(w, visible ? 1 : 0);
+    return w;
+}
+
+// ---- Geometry.
+
+void LAY_IconStackGetRect(const COMBINAISON* c, LAYERRECT* r) {
+    r->left = int16_t(iFirstLayerStackIconPosX + c->iconX);
+    r->top = int16_t(iFirstLayerStackIconPosY + c->iconY);
+    r->right = int16_t(r->left + 28);
+    r->bottom = int16_t(r->top + 22);
+}
+
+void LAY_IconGetBoundingRect(LAYERRECT* out) {
+    *out = LAYERRECT{0, 0, 0, 0};
+    bool any = false;
+    for (int s = iFirstLayer; userLayers() && s <= iLastLayer; ++s) {
+        LAYERRECT r;
+        LAY_IconGetRect(pLayer[s], &r);
+        if (!any) *out = r, any = true;
+        out->left = std::min(out->left, r.left), out->top = std::min(out->top, r.top);
+        out->right = std::max(out->right, r.right), out->bottom = std::max(out->bottom, r.bottom);
+    }
+}
+
+LAYER* LAY_LayerAt(int x, int y) {
+    for (int s = iFirstLayer; userLayers() && s <= iLastLayer; ++s) {
+        LAYER* l = pLayer[s];
+        if ((l->wFlags & LAYER_ICONHIDDEN) && l != pLayerCur) continue;
+        LAYERRECT r;
+        LAY_IconGetRect(l, &r);
+        if (inRect(r, x, y)) return l;
+    }
+    return nullptr;
+}
+
+int LAY_StackAt(int x, int y) {
+    if (!bDisplayGroupsOnDesk) return -1;
+    for (size_t i = 0; i < pCombinaison.size(); ++i) {
+        if (pCombinaison[i].state & COMBI_ICONHIDDEN) continue;
+        LAYERRECT r;
+        LAY_IconStackGetRect(&pCombinaison[i], &r);
+        if (inRect(r, x, y)) return int(i);
+    }
+    return -1;
+}
+
+void LAY_InvalRect(const LAYERRECT& r) {
+    if (!hwndLayer) return;
+    plat::InvalidateWindowRect(hwndLayer, plat::Rect{r.left, r.top, r.right, r.bottom});
+}
+
+void LAY_IconInvalAllRect(int kind, int filter) {
+    if (!hwndLayer) return;
+    if (kind == 1)
+        for (int s = iFirstLayer; userLayers() && s <= iLastLayer; ++s) {
+            if (filter && !(pLayer[s]->wFlags & LAYER_VISIBLE)) continue;
+            LAYERRECT r;
+            LAY_IconGetRect(pLayer[s], &r);
+            LAY_InvalRect(r);
+        }
+    if (kind == 2)
+        for (const COMBINAISON& c : pCombinaison) {
+            if (c.state & COMBI_ICONHIDDEN) continue;
+            LAYERRECT r;
+            LAY_IconStackGetRect(&c, &r);
+            LAY_InvalRect(r);
+        }
+    if (kind == 3) LAY_InvalRect(trashRect());
+}
+
+void LAY_OnSize(HWND window) {
+    if (!window) return;
+    int W = 0, H = 0;
+    clientSize(window, &W, &H);
+    iFirstLayerIconPosX = 30;
+    iFirstLayerIconPosY = H - 21;
+    iThrashIconPosY = H - 21;
+    iFirstLayerStackIconPosX = -8;
+    iFirstLayerStackIconPosY = H - 64;
+}
+
+void LAY_ReorganizeDeskObjects(int baseY, int clientRight) {
+    LAY_IconInvalAllRect(3, 0);
+    pPoubelle.v = 12;
+    pPoubelle.h = 0;
+    LAY_IconInvalAllRect(3, 0);
+    LAY_IconInvalAllRect(2, 0);
+    int x = 5, h = 0, y = baseY;
+    for (COMBINAISON& c : pCombinaison) {
+        if (c.state & COMBI_ICONHIDDEN) continue;
+        if (x + 28 > clientRight && x > 5) {
+            x = 5;
+            y -= h + 4;
+            h = 0;
+        }
+        c.iconX = int16_t(x - iFirstLayerStackIconPosX);
+        c.iconY = int16_t(y - 22 - iFirstLayerStackIconPosY);
+        h = std::max(h, 22);
+        x += 33;
+    }
+    LAY_IconInvalAllRect(2, 0);
+}
+
+// ---- Painting.
+
+void LAY_PaintAll(plat::Context* c, int W, int H) {
+    plat::SetFillColour(c, bInterLayerSelect ? kBackgroundLight : kBackground);
+    plat::FillRect(c, plat::RectF{0, 0, double(W), double(H)});
+    drawTrash(c);
+    plat::SetFont(c, FontFamilyOfNumber(21), 9);
+    g_digitWidth = plat::MeasureText(c, "0").width;
+    if (userLayers()) {
+        for (int s = iFirstLayer; s <= iLastLayer; ++s) {
+            const LAYER* l = slotLayer(s);
+            if (l && l != pLayerCur && !(l->wFlags & LAYER_ICONHIDDEN)) drawLayer(c, l);
+        }
+        if (pLayerCur && LAY_GetPos(pLayerCur) >= iFirstLayer) {
+            pLayerCur->wFlags &= uint16_t(~LAYER_ICONHIDDEN);
+            drawLayer(c, pLayerCur);
+        }
+    }
+    if (bDisplayGroupsOnDesk)
+        for (size_t i = 0; i < pCombinaison.size(); ++i) drawStack(c, &pCombinaison[i], int(i));
+}
+
+void LAY_OnPaint(HWND window) {
+    PAINT paint;
+    if (!BeginPaint(window, &paint)) return;
+    if (plat::Context* c = BeginPortContext(paint.port)) {
+        int W = 0, H = 0;
+        clientSize(window, &W, &H);
+        LAY_PaintAll(c, W, H);
+        plat::EndContext(c);
+    }
+    EndPaint(window, &paint);
+}
+
+// ---- Interaction.
+
+void LAY_OnLButtonDown(HWND window, bool doubleClickFlag, int x, int y, uint32_t modifiers, int button) {
+    if (bActionEnCours) return;
+    // The tooltip goes after this press is taken: hiding it lets the event loop run.
+    if (hwndLayerToolTip && plat::IsWindowVisible(hwndLayerToolTip)) plat::InstallTimer(0, 0, hideTipLater, nullptr);
+    g = PRESS{};
+    g.x0 = g.x = x, g.y0 = g.y = y;
+    g.modifiers = modifiers;
+    if (doubleClickFlag) {
+        doubleClick(x, y);
+        return;
+    }
+    selectGroupage = (modifiers & plat::kModShift) ? 1 : 0;
+    if (LAYER* l = LAY_LayerAt(x, y)) {
+        pLayerSelect = l;
+        if (button == 3 || (modifiers & plat::kModShift)) {
+            // Shown or hidden at once; the view keeps its scale and follows.
+            LAY_ToggleState(l);
+            Model_Zoom(1.0f, &rectDrawWin, 0, 0);
+            redrawDrawing();
+            pLayerSelect = nullptr;
+            redrawLayerWindow(RDW_INVALIDATE);
+            return;
+        }
+        g.kind = Pick::Layer;
+        g.layer = l;
+        g.group = (modifiers & plat::kModOption) && (l->wFlags & LAYER_VISIBLE);
+        if (modifiers & plat::kModCmd) {
+            g.links = true;
+            drawLinks(window);
+        }
+        return;
+    }
+    if (inRect(trashRect(), x, y)) {
+        pLayerSelect = reinterpret_cast<LAYER*>(uintptr_t(1));
+        g.kind = Pick::Trash;
+        return;
+    }
+    const int stack = LAY_StackAt(x, y);
+    if (stack >= 0) {
+        if (!Combinaison_Check(stack)) {
+            redrawLayerWindow(RDW_INVALIDATE);
+            return;
+        }
+        g.kind = Pick::Stack;
+        g.stack = stack;
+        g.group = modifiers & plat::kModOption;
+        if (modifiers & plat::kModCmd) {
+            g.links = true;
+            drawLinks(window);
+        }
+        return;
+    }
+    // The background: translucency with option, else the rubber band.
+    pLayerSelect = reinterpret_cast<LAYER*>(uintptr_t(2));
+    g.kind = Pick::Background;
+    bActionEnCours = 1;
+    if (modifiers & plat::kModOption) {
+        g.translucency = true;
+        g.alpha0 = plat::GetWindowAlpha(window);
+    }
+}
+
+void LAY_OnMouseDragged(HWND window, int x, int y) {
+    if (g.kind == Pick::None) return;
+    if (g.kind == Pick::Background) {
+        if (g.translucency) {
+            const double a = std::clamp(g.alpha0 + (g.x0 - x) * 0.005, 0.1, 1.0);
+            plat::SetWindowAlpha(window, a);
+            g.x = x, g.y = y;
+            return;
+        }
+        if (g.bandDrawn) xorBand(window);
+        g.x = x, g.y = y;
+        xorBand(window);
+        g.bandDrawn = true;
+        return;
+    }
+    g.x = x, g.y = y;
+    if (g.kind != Pick::Layer || g.links) return;
+    // The icon under a dragged layer is framed; the status bar names the copy it would make.
+    LAYER* under = LAY_LayerAt(x, y);
+    if (under == g.layer || (under && (under->wFlags & (LAYER_LOCKED | LAYER_TEMPLOCKED)))) under = nullptr;
+    const int stack = under ? -1 : LAY_StackAt(x, y);
+    if (under != g.target || stack != g.targetStack) {
+        g.target = under;
+        g.targetStack = stack;
+        pLayerCopy = under;
+        RedrawWindow(window, nullptr, 0, RDW_INVALIDATE | RDW_UPDATENOW);
+        if (under) {
+            LAYERRECT r;
+            LAY_IconGetRect(under, &r);
+            frameTarget(window, r);
+            char text[128];
+            std::snprintf(text, sizeof text, "%s -> %s", g.layer->szName, under->szName);
+            status(2, text, &COLOR_GREEN);
+        } else {
+            status(2, "", &COLOR_TIPYELLOW);
+            if (stack >= 0) {
+                LAYERRECT r;
+                LAY_IconStackGetRect(&pCombinaison[size_t(stack)], &r);
+                frameTarget(window, r);
+            }
+        }
+    }
+}
+
+void LAY_OnLButtonUp(HWND window, int x, int y) {
+    const PRESS p = g;
+    g.kind = Pick::None;
+    switch (p.kind) {
+        case Pick::None: break;
+        case Pick::Layer:
+            if (p.links) redrawLayerWindow(RDW_INVALIDATE);
+            else dropLayer(window, x, y);
+            break;
+        case Pick::Stack:
+            if (p.links) redrawLayerWindow(RDW_INVALIDATE);
+            else dropStack(x, y, plat::CurrentModifiers());
+            break;
+        case Pick::Trash:
+            if (std::abs(x - p.x0) > 0 || std::abs(y - p.y0) > 0) {
+                File_FileNeedSave(1);
+                LAY_IconInvalAllRect(3, 0);
+                pPoubelle.h = int16_t(pPoubelle.h + (x - p.x0));
+                pPoubelle.v = int16_t(pPoubelle.v + (y - p.y0));
+                redrawLayerWindow(RDW_INVALIDATE);
+            }
+            break;
+        case Pick::Background: {
+            if (p.bandDrawn) xorBand(window);
+            if (p.translucency) {
+                selectX = selectXdown = p.x0;
+                selectY = selectYdown = p.y0;
+            } else {
+                selectX = std::min(p.x0, x), selectXdown = std::max(p.x0, x);
+                selectY = std::min(p.y0, y), selectYdown = std::max(p.y0, y);
+            }
+            Command_OnCommand(hwndMain, 564, 0, 0);
+            bActionEnCours = 0;
+            redrawLayerWindow(RDW_INVALIDATE);
+            break;
+        }
+    }
+    bActionEnCours = 0;
+    pLayerSelect = nullptr;
+    pLayerCopy = nullptr;
+}
+
+void LAY_OnMouseMove(HWND window, int x, int y, uint32_t modifiers) {
+    if (bActionEnCours || g.kind != Pick::None) return;
+    int hover = 0;
+    const uint32_t m = modifiers & (plat::kModCmd | plat::kModOption | plat::kModControl);
+    hideTip();
+    if (LAYER* l = LAY_LayerAt(x, y)) {
+        if (m == 0) {
+            LAYERRECT r;
+            LAY_IconGetRect(l, &r);
+            sendTip(window, l->szName, r, PALETTEINDEX(l->iColor));
+            iLastToolTip = LAY_GetPos(l);
+            char text[200];
+            std::snprintf(text, sizeof text, "%s (N:%i V:%i F:%i O:%i D:%i)", l->szName, l->iNbNode, l->iNbVector,
+                          l->iNbFacet, l->iNbObject, l->iNbCotation);
+            status(1, text, &COLOR_TIPYELLOW);
+        }
+        hover = 1;
+    } else if (inRect(trashRect(), x, y)) {
+        hover = 3;
+    } else if (const int s = LAY_StackAt(x, y); s >= 0) {
+        if (m == 0) {
+            const COMBINAISON& c = pCombinaison[size_t(s)];
+            LAYERRECT r;
+            LAY_IconStackGetRect(&c, &r);
+            sendTip(window, c.name, r, RGBColor{0, 0, 0});
+            iLastToolTip = s;
+            char text[200];
+            std::snprintf(text, sizeof text, "%s - %i layer(s)", c.name, int(c.layers.size()));
+            status(1, text, &COLOR_TIPYELLOW);
+        }
+        hover = 2;
+    }
+    static const int kHelp[] = {216, 217, 215, 218, 219};
+    status(3, LS800(kHelp[hover]), &COLOR_TIPYELLOW);
+}
+
+void LAY_OnWheelMove(HWND window, int axis, int delta, uint32_t) {
+    if (!bLayerShiftingAllowed) return;
+    if (axis == 1) {
+        iFirstLayerIconPosY += delta;
+        iFirstLayerStackIconPosY += delta;
+    } else {
+        iFirstLayerIconPosX += delta;
+        iFirstLayerStackIconPosX += delta;
+    }
+    redrawLayerWindow(RDW_INVALIDATE);
+    int W = 0, H = 0;
+    clientSize(window, &W, &H);
+    char text[64];
+    std::snprintf(text, sizeof text, "Layer Offset: %d / %d", iFirstLayerIconPosX - 30, H - 21 - iFirstLayerIconPosY);
+    status(2, text, &COLOR_TIPYELLOW);
+}
+
+void LAY_OnContextualClick(HWND, int x, int y) {
+    if (bActionEnCours) return;
+    hideTip();
+    const int s = LAY_StackAt(x, y);
+    pCombinaisonActive = s >= 0 ? &pCombinaison[size_t(s)] : nullptr;
+}
+
+plat::OSStatus LAY_WindowProc(plat::HandlerCall*, plat::Event& e, void* window) {
+    HWND w = static_cast<HWND>(window);
+    const uint32_t cls = e.eventClass(), kind = e.eventKind();
+    plat::PointF p{};
+    e.get(plat::kParamWindowMouseLocation, p);
+    const int x = int(std::floor(p.x)), y = int(std::floor(p.y));
+    const uint32_t modifiers = e.value<uint32_t>(plat::kParamKeyModifiers, 0);
+    if (cls == plat::kEventClassMouse) {
+        switch (kind) {
+            case plat::kEventMouseDown: {
+                const uint32_t button = e.value<uint32_t>(plat::kParamMouseButton, 1);
+                if (button == 2) {
+                    LAY_OnContextualClick(w, x, y);
+                    return plat::noErr;
+                }
+                const uint32_t clicks = e.value<uint32_t>(plat::kParamClickCount, 1);
+                LAY_OnLButtonDown(w, clicks == 2, x, y, modifiers, int(button));
+                return plat::noErr;
+            }
+            case plat::kEventMouseUp: LAY_OnLButtonUp(w, x, y); return plat::noErr;
+            case plat::kEventMouseMoved: LAY_OnMouseMove(w, x, y, modifiers); return plat::noErr;
+            case plat::kEventMouseDragged: LAY_OnMouseDragged(w, x, y); return plat::noErr;
+            case plat::kEventMouseWheelMoved:
+                LAY_OnWheelMove(w, int(e.value<uint32_t>(plat::kParamWheelAxis, 1)),
+                                e.value<int32_t>(plat::kParamWheelDelta, 0), modifiers);
+                return plat::noErr;
+            default: return plat::eventNotHandledErr;
+        }
+    }
+    if (cls != plat::kEventClassWindow) return plat::eventNotHandledErr;
+    switch (kind) {
+        case plat::kEventWindowDrawContent: LAY_OnPaint(w); return plat::noErr;
+        case plat::kEventWindowBoundsChanging: return XDialog_SnapToNearestBar(w, e) ? plat::noErr : plat::eventNotHandledErr;
+        case plat::kEventWindowBoundsChanged: {
+            if (DbInfoBar* d = GetWindowDescriptor(w)) {
+                plat::Rect c = plat::GetWindowContentBounds(w);
+                d->rcBounds = Rect{int16_t(c.top), int16_t(c.left), int16_t(c.bottom), int16_t(c.right)};
+            }
+            LAY_OnSize(w);
+            plat::InvalidateWindow(w);
+            return plat::eventNotHandledErr;
+        }
+        default: return XDialog_CommonBarEvent(w, e);
+    }
+}

@@ -1,0 +1,56 @@
+// The layer window: the content of the layer dialog bar (bar 1001). It shows one small icon per user layer in a
+// grid that grows upward from the bottom of the window, the trash, and one stack icon per layer combination. A
+// click makes a layer current, shift-click shows or hides it, a press on the background draws a rubber band that
+// shows (or, with shift, hides) the layers it meets, and an option-drag there changes the window's translucency.
+// The window keeps itself current through its invalidation helpers, which do nothing while it does not exist.
+#pragma once
+
+#include <cstdint>
+
+#include "model/layer.h"
+#include "platform/events.h"
+#include "platform/graphics.h"
+#include "windowing/dialogbar.h"
+#include "windowing/window.h"
+
+struct COMBINAISON;
+
+extern int iFirstLayerStackIconPosX, iFirstLayerStackIconPosY;
+extern uint8_t bDisplayGroupsOnDesk;
+extern uint8_t bActionEnCours;
+extern COMBINAISON* pCombinaisonActive;
+
+constexpr int32_t kLayerBarId = 1001;
+
+// Icon rectangles in the window's client pixels.
+void LAY_IconStackGetRect(const COMBINAISON* combination, LAYERRECT* rect);
+void LAY_IconGetBoundingRect(LAYERRECT* rect);
+// Invalidates a rectangle of the layer window (nothing while it does not exist).
+void LAY_InvalRect(const LAYERRECT& rect);
+// 1 the user layers (with filter only the visible ones), 2 the shown stacks, 3 the trash.
+void LAY_IconInvalAllRect(int kind, int filter);
+// Sets the origins of the icons from the client rectangle (cancels the wheel's offset).
+void LAY_OnSize(HWND window);
+// Lays the shown stack icons out in rows from x 5, growing upward from baseY.
+void LAY_ReorganizeDeskObjects(int baseY, int clientRight);
+
+// What a press, a move and a release at a client point do (the window procedure's handlers).
+void LAY_OnLButtonDown(HWND window, bool doubleClick, int x, int y, uint32_t modifiers, int button);
+void LAY_OnMouseDragged(HWND window, int x, int y);
+void LAY_OnLButtonUp(HWND window, int x, int y);
+void LAY_OnMouseMove(HWND window, int x, int y, uint32_t modifiers);
+void LAY_OnWheelMove(HWND window, int axis, int delta, uint32_t modifiers);
+void LAY_OnContextualClick(HWND window, int x, int y);
+void LAY_OnPaint(HWND window);
+// Paints the whole window (background, trash, layers, the current one last, stacks) into a context of W x H.
+void LAY_PaintAll(plat::Context* context, int W, int H);
+plat::OSStatus LAY_WindowProc(plat::HandlerCall* call, plat::Event& event, void* window);
+
+// The layer whose icon holds a client point (collapsed layers passed over), null when none; the stack likewise.
+LAYER* LAY_LayerAt(int x, int y);
+int LAY_StackAt(int x, int y);
+
+// The bar's creator (by its stored descriptor), installed with the toggle command and the layer commands of the
+// Layers menu by LAY_InstallWindow.
+HWND LAY_CreateBar(const DbInfoBar& stored);
+void LAY_InstallWindow();

@@ -1,0 +1,118 @@
+// A full repaint of the layer window with 2000 layers (the most a document holds), 10 of them locked, a third
+// hidden, 40 combinations on the desk, into a 500 x 2100 pixel map that holds the whole grid; against the same
+// number of plain rectangles filled and numbers drawn in the same map (the least any painter of those icons does).
+// The counter "ratio" of the window's side is its time over the reference's (interleaved repetitions). The goal:
+// a repaint within one frame (16 ms).
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "managers/combination.h"
+#include "managers/layerwin.h"
+#include "model/layer.h"
+#include "panels/palette.h"
+#include "platform/graphics.h"
+#include "windowing/gdi.h"
+
+namespace {
+
+constexpr int kWidth = 500, kHeight = 2100, kLayers = 2000;
+
+void MakeModel() {
+    static bool made = false;
+    if (made) return;
+    made = true;
+    LAY_InitTable();
+    Pal_Init();
+    for (int n = 0; n < kLayers; ++n) {
+        LAYER* l = LAY_Create(n, 0, 0);
+        if (!l) continue;
+        std::snprintf(l->szName, sizeof l->szName, "Layer %d", n);
+        l->iColor = n % 256;
+        if (n % 3 == 0) l->wFlags &= uint16_t(~LAYER_VISIBLE);
+        else l->wFlags |= LAYER_VISIBLE;
+        if (n % 200 == 7) l->wFlags |= LAYER_LOCKED;
+    }
+    LAY_ChangeCur(LAY_GetPtr(1), 0);
+    iFirstLayerIconPosX = 30, iFirstLayerIconPosY = kHeight - 21, iThrashIconPosY = kHeight - 21;
+    iFirstLayerStackIconPosY = kHeight - 64;
+    for (int k = 0; k < 40; ++k) {
+        COMBINAISON c = Combinaison_New();
+        c.layers = {k, k + 1, k + 2};
+        c.iconX = int16_t(5 + 33 * (k % 14)), c.iconY = int16_t(-30 * (k / 14));
+        Combinaison_Add(c);
+    }
+}
+
+double g_reference = 0;
+
+void BM_PlainIcons(benchmark::State& state) {
+    MakeModel();
+    plat::PixelMap* map = plat::NewPixelMap(kWidth, kHeight);
+    double total = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        plat::Context* c = plat::BeginContext(map);
+        plat::SetFillColour(c, plat::Colour{0.8, 0.8, 0.8, 1});
+        plat::FillRect(c, plat::RectF{0, 0, double(kWidth), double(kHeight)});
+        plat::SetFont(c, FontFamilyOfNumber(21), 9);
+        for (int s = iFirstLayer; s <= iLastLayer; ++s) {
+            LAYERRECT r;
+            LAY_IconGetRect(pLayer[s], &r);
+            plat::SetFillColour(c, plat::Colour{1, 1, 1, 1});
+            plat::FillRect(c, plat::RectF{double(r.left), double(r.top), double(r.right), double(r.bottom)});
+            plat::SetFillColour(c, plat::Colour{0, 0, 0, 1});
+            char number[16];
+            std::snprintf(number, sizeof number, "%d", pLayer[s]->iNum);
+            plat::DrawText(c, r.left + 4, r.top + 13, number);
+        }
+        plat::EndContext(c);
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    g_reference = total / double(state.iterations());
+    plat::DisposePixelMap(map);
+}
+
+void BM_LayerWindowRepaint(benchmark::State& state) {
+    MakeModel();
+    plat::PixelMap* map = plat::NewPixelMap(kWidth, kHeight);
+    double total = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        plat::Context* c = plat::BeginContext(map);
+        LAY_PaintAll(c, kWidth, kHeight);
+        plat::EndContext(c);
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    const double mine = total / double(state.iterations());
+    if (g_reference > 0) state.counters["ratio"] = mine / g_reference;
+    state.counters["ms"] = mine * 1000;
+    plat::DisposePixelMap(map);
+}
+
+}  // namespace
+
+BENCHMARK(BM_PlainIcons)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_LayerWindowRepaint)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+int main(int argc, char** argv) {
+    static int qargc = 1;
+    static char name[] = "layerwin_bench";
+    static char* qargv[] = {name, nullptr};
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication app(qargc, qargv);
+    std::vector<char*> args(argv, argv + argc);
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.push_back(interleave);
+    int n = int(args.size());
+    benchmark::Initialize(&n, args.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

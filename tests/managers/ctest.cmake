@@ -1,0 +1,8 @@
+# The layer window in the real program under a virtual display and a window manager: a click hides a layer (the
+# screenshot follows), another makes a layer current, an option-drag changes the translucency, the edit dialog
+# renames, the combinations editor makes and shows a combination; saved and opened again, all of it is back.
+add_test(NAME layer_window_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/managers/layer_window.sh
+                 $<TARGET_FILE:vornik> $<TARGET_FILE:test_managers>
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(layer_window_session PROPERTIES TIMEOUT 150)

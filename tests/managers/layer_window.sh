@@ -1,0 +1,198 @@
+#!/usr/bin/env bash
+# The layer window as a user meets it, under a virtual display with a window manager: a document of three layers
+# of lines (each layer in its own colour) is opened and the layer window shown from the Display menu; a shift-click
+# on the icon of layer 1 hides it (its colour leaves the screenshot), a click makes layer 2 current, an option-drag
+# on the window's background changes its translucency, a double-click on the current layer opens the edit dialog,
+# where the name typed is taken; the combinations editor, opened from the Layers menu, makes a combination of the
+# visible layers and shows it alone. Saved, closed and opened again, the names, the visibility, the current layer,
+# the combination and the layer window are back; the combination is shown alone from the Layers menu, a new
+# stack is placed by a click and takes a layer dropped on it, the new-layers dialog makes a layer, and the number
+# shift opens a gap.
+. "$(dirname "$0")/../lib/desktop.sh" "$1"
+tests=$2
+for tool in xdotool import convert openbox; do command -v $tool >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"; done
+VORNIK_LAYER_DOC_DIR=$home QT_QPA_PLATFORM=offscreen "$tests" --gtest_filter=LayerDocument.* >"$home/made" 2>&1 ||
+  { cat "$home/made"; fail "the document was not made"; }
+unset QT_QPA_PLATFORM
+# The window manager without its alt-drag binding: the option-drag belongs to the program.
+python3 - /etc/xdg/openbox/rc.xml "$home/rc.xml" <<'PY'
+import re, sys
+s = open(sys.argv[1]).read()
+s = re.sub(r'<mousebind button="A-[^"]*"[^>]*>.*?</mousebind>', '', s, flags=re.S)
+open(sys.argv[2], 'w').write(s)
+PY
+openbox --sm-disable --config-file "$home/rc.xml" >"$home/wm.log" 2>&1 &
+wm=$!
+for _ in $(seq 1 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.1; done
+
+last() { grep "test-hook layer $1 " "$home/log" | tail -1; }
+icon() { last "$1" | sed 's/.* icon \([0-9]*\) \([0-9]*\).*/\1 \2/'; }
+control() { grep "test-hook control $1 " "$home/log" | tail -1 | awk '{print int(($4 + $6) / 2), int(($5 + $7) / 2)}'; }
+colour() { sed -n "$(($1 + 1))p" "$home/colours.txt" | awk '{printf "rgb(%d,%d,%d)", $2, $3, $4}'; }
+count() { convert "$1" -fill black +opaque "$2" -fill white -opaque "$2" -colorspace Gray -format '%[fx:round(mean*w*h)]' info:; }
+shiftclick() { xdotool mousemove $(icon "$1"); sleep 0.3; xdotool keydown shift click 1 keyup shift; }
+# The layer bar in front (the main window, raised for its menus, may lie over it).
+front() { win_focus "$(win_wait "^Layers$")"; }
+opendoc() {  # document, "menu" when the layer window is to be shown from the Display menu
+  : >"$home/log"
+  app_start layer-window "$1"
+  if [ "${2:-}" = menu ]; then
+    menu_choose "Display" "Layers window"
+    waitlog "test-hook layerwin" 50 || fail "the Display menu did not show the layer window"
+    # Moved below the menu bar's titles, as a user puts it aside.
+    xdotool windowmove "$(win_wait "^Layers$")" 250 880
+    waitlog "test-hook layerwin [0-9]* [89][0-9][0-9] " 50 || fail "the layer window did not move"
+  else
+    waitlog "test-hook layerwin" 50 || fail "the layer window shown when the program quit is not shown again"
+  fi
+  waitlog "test-hook layer 2 " 50 || fail "the layer window shows no layer 2"
+  sleep 1
+}
+
+opendoc "$home/layers.vrx" menu
+shot "$home/before.png"
+walls=$(colour 1); ground=$(colour 0)
+[ "$(count "$home/before.png" "$walls")" -gt 300 ] || fail "layer 1 is not drawn at first"
+
+# A shift-click on layer 1's icon hides it: its lines leave the drawing.
+front
+shiftclick 1
+waitlog "test-hook layer 1 Walls .* hidden" 50 || fail "the shift-click did not hide layer 1"
+sleep 1
+shot "$home/hidden.png"
+echo "layer 1 pixels: $(count "$home/before.png" "$walls") before, $(count "$home/hidden.png" "$walls") hidden"
+[ "$(count "$home/hidden.png" "$walls")" -lt 20 ] || fail "the hidden layer is still drawn"
+[ "$(count "$home/hidden.png" "$ground")" -gt 300 ] || fail "layer 0 went with it"
+
+# A click on layer 2's icon makes it current.
+click_at $(icon 2)
+waitlog "test-hook layer 2 Roof .* current" 50 || fail "the click did not make layer 2 current"
+
+# An option-drag to the right on the background makes the window more translucent (0.005 a pixel).
+read -r left top _ _ <<<"$(grep "test-hook layerwin" "$home/log" | tail -1 | awk '{print $3, $4, $5, $6}')"
+x=$((left + 250)); y=$((top + 20))
+xdotool mousemove $x $y; sleep 0.3
+xdotool keydown alt mousedown 1
+for step in 1 2 3 4 5 6; do xdotool mousemove $((x + 20 * step)) $y; sleep 0.05; done
+xdotool mouseup 1 keyup alt
+waitlog "test-hook layerwin .* alpha 40" 30 || fail "the option-drag did not change the translucency"
+
+# A double-click on the current layer opens the edit dialog; the name typed there is taken with Return.
+xdotool mousemove $(icon 2); sleep 0.3
+xdotool click --repeat 2 --delay 80 1
+dialog=$(win_wait "^Edit the Layer$" 50)
+win_focus "$dialog"
+xdotool key ctrl+a; xdotool type --delay 30 "Attic"; keys Return
+waitlog "test-hook layer 2 Attic" 50 || fail "the edit dialog did not rename layer 2"
+win_gone "^Edit the Layer$"
+
+# The combinations editor from the Layers menu: unlocked, a new combination of the visible layers (2 and 0).
+win_focus "$main"
+menu_choose "Layers" "(Layer Combination Editor|The layer-combination editor|Layer Combinations…)"
+waitlog "test-hook control ADDE" 50 || fail "the Layers menu did not open the combinations editor"
+click_at $(control Cad3)
+click_at $(control ADDE)
+waitlog "test-hook combinations 1 New Group:2,0," 50 || fail "the editor made no combination of the visible layers"
+# Layer 1 shown and layer 0 hidden from the layer window; showing the combination alone reverses both.
+front
+shiftclick 1
+shiftclick 0
+waitlog "test-hook layer 0 Ground .* hidden" 50 || fail "layer 0 was not hidden"
+click_at $(control CAct)
+waitlog "test-hook layer 0 Ground .* visible" 50 || fail "showing the combination did not show layer 0"
+sleep 0.5
+last 1 | grep -q hidden || fail "showing the combination alone left layer 1 shown"
+click_at $(control OK__)
+win_gone "^Layer Combinations$"
+
+# Saved under a new name; the document opened again has all of it.
+win_focus "$main"
+keys ctrl+shift+s
+panel=$(win_wait "Save")
+sleep 0.5
+xdotool key ctrl+a; xdotool type --delay 20 "$home/again.vrxx"; keys Return
+for _ in $(seq 1 50); do [ -s "$home/again.vrxx" ] && break; sleep 0.1; done
+[ -s "$home/again.vrxx" ] || fail "the document was not saved"
+sleep 0.5
+app_quit
+opendoc "$home/again.vrxx"
+last 2 | grep -q "Attic .* current" || fail "the renamed current layer did not come back: $(last 2)"
+last 1 | grep -q "Walls .* hidden" || fail "the hidden layer did not come back hidden: $(last 1)"
+last 0 | grep -q "Ground .* visible" || fail "layer 0 did not come back shown: $(last 0)"
+waitlog "test-hook combinations 1 New Group:2,0," 20 || fail "the combination did not come back"
+shot "$home/reopened.png"
+[ "$(count "$home/reopened.png" "$walls")" -lt 20 ] || fail "the hidden layer is drawn after reopening"
+
+# The combination shown alone from the Layers menu's combinations: layer 1, shown again, goes.
+front
+shiftclick 1
+waitlog "test-hook layer 1 Walls .* visible" 50 || fail "layer 1 was not shown again"
+win_focus "$main"
+menu_open "Layers"
+sub=$(menu_item_line "Layers" "Show a Combination")
+[ -n "$sub" ] || fail "the Layers menu has no combinations"
+# shellcheck disable=SC2046
+xdotool mousemove $(echo "$sub" | cut -f6); sleep 0.2; xdotool mousemove_relative 10 0
+for _ in $(seq 1 30); do [ -n "$(menu_item_line "Show a Combination" "New Group")" ] && break; sleep 0.1; done
+item=$(menu_item_line "Show a Combination" "New Group")
+[ -n "$item" ] || { keys Escape Escape; fail "the combinations submenu does not list the combination"; }
+# shellcheck disable=SC2046
+click_at $(echo "$item" | cut -f6)
+waitlog "test-hook layer 1 Walls .* hidden" 50 || fail "the combination chosen in the menu did not show it alone"
+
+# A new stack from the Layers menu: named in its sheet, placed by a click in the layer window; a layer dragged
+# onto it joins it.
+menu_choose "Layers" "New Layer Stack…"
+dialog=$(win_wait "^New Layer Stack$" 50)
+win_focus "$dialog"
+win_click "$dialog" 170 57
+xdotool type --delay 30 "Upper"
+win_click "$dialog" 275 102
+win_gone "^New Layer Stack$"
+read -r left top right bottom <<<"$(grep "test-hook layerwin" "$home/log" | tail -1 | awk '{print $3, $4, $5, $6}')"
+front
+click_at $((left + 200)) $((bottom - 70))
+waitlog "test-hook combinations 2 New Group:2,0, Upper:$" 50 || fail "the stack was not placed"
+stack=$(grep "test-hook stack 1 " "$home/log" | tail -1 | awk '{print $5, $6}')
+[ -n "$stack" ] || fail "the stack has no icon"
+xdotool mousemove $(icon 1); sleep 0.2
+xdotool mousedown 1
+for step in 1 2 3 4 5 6 7 8; do xdotool mousemove $(echo "$(icon 1) $stack $step" | awk '{print int($1 + ($3 - $1) * $5 / 8), int($2 + ($4 - $2) * $5 / 8)}'); sleep 0.05; done
+xdotool mouseup 1
+waitlog "test-hook combinations 2 New Group:2,0, Upper:1,$" 50 || fail "the layer dropped on the stack did not join it"
+
+# New Layers from the Layers menu: a name typed and Create clicked makes layer 3; Close ends the dialog.
+win_focus "$main"
+menu_choose "Layers" "New Layers…"
+dialog=$(win_wait "^New Layers$" 50)
+win_focus "$dialog"
+win_click "$dialog" 280 61
+xdotool type --delay 30 "Cellar"
+win_click "$dialog" 315 268
+sleep 0.5
+win_click "$dialog" 215 268
+win_gone "^New Layers$"
+waitlog "test-hook layer 3 Cellar" 50 || fail "the new-layers dialog made no layer 3"
+
+# The number shift from the Layers menu, after its question: from the current layer 2, raised by 3.
+win_focus "$main"
+menu_choose "Layers" "Shift the Layer Numbers…"
+sleep 0.5
+keys Return
+dialog=$(win_wait "^Shift the Layer Numbers$" 50)
+win_focus "$dialog"
+win_click "$dialog" 275 65
+xdotool key ctrl+a; xdotool type --delay 30 "3"
+win_click "$dialog" 275 122
+win_gone "^Shift the Layer Numbers$"
+waitlog "test-hook layer 5 Attic" 50 || fail "the number shift did not move layer 2 to 5"
+waitlog "test-hook layer 6 Cellar" 20 || fail "the number shift did not move layer 3 to 6"
+last 0 | grep -q Ground || fail "the number shift moved layer 0"
+win_focus "$main"
+before=$(stat -c %Y "$home/again.vrxx")
+sleep 1
+keys ctrl+s
+for _ in $(seq 1 50); do [ "$(stat -c %Y "$home/again.vrxx")" != "$before" ] && break; sleep 0.1; done
+[ "$(stat -c %Y "$home/again.vrxx")" != "$before" ] || fail "Save did not write the document"
+app_quit
+echo "the layer window hides, makes current, fades and renames; the combination is made and shown; all of it is kept"

@@ -1,0 +1,14 @@
+# Extrusion and revolution of a drawn square from their menu items and dialogs, in the real program under a virtual
+# display with a window manager, driven by xdotool; the model is checked through the test hook's log and the result
+# on screenshots.
+add_test(NAME modelling_sweeps_from_menus
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/modelling/sweep_menus.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(modelling_sweeps_from_menus PROPERTIES TIMEOUT 120)
+
+# The numeric transforms, the alignment and the settings dialogs of the Selection and Construct menus, answered by
+# clicks in the real program under a virtual display with a window manager.
+add_test(NAME modelling_transforms_from_menus
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/modelling/transform_menus.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(modelling_transforms_from_menus PROPERTIES TIMEOUT 150)

@@ -1,0 +1,6 @@
+# Every drawing, construction, transform and dimension tool of the table started in the running program under a
+# window manager, driven by xdotool clicks and keys: its model checked, ended by Escape, undone by Ctrl+Z.
+add_test(NAME tools_by_clicks
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/tools/tools_by_clicks.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(tools_by_clicks PROPERTIES TIMEOUT 900)

@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# Under a virtual display with a window manager: vornik starts with the "tools" test hook (the 3 x 3 lattice of
+# nodes with two vectors, in the top view, and the transform toolbar shown) and each row of the table runs one tool
+# as a user does: its toolbar button or menu item, then clicks at model points mapped to the screen through the
+# hook's two reference points. The tool is first cancelled by Escape part way, which must end it and leave the
+# model alone; then it is run whole, after which the model must hold what the row expects and the tool must have
+# ended; Ctrl+Z must then undo the run whole, and the drawing must look as it did before the row (no rubber band or
+# ghost left on screen).
+# $1: the program, $2: the table (default: tools.table next to this script).
+. "$(dirname "$0")/../lib/desktop.sh" "$1"
+table=${2:-$(dirname "$0")/tools.table}
+wm_start
+app_start tools
+for _ in $(seq 1 30); do grep -q "test-hook state: " "$home/log" && break; sleep 0.1; done
+
+read -r ox oy < <(grep "test-hook origin " "$home/log" | tail -1 | cut -d' ' -f3-)
+read -r ux uy < <(grep "test-hook unit " "$home/log" | tail -1 | cut -d' ' -f3-)
+read -r dl dt dr db < <(grep "test-hook drawing " "$home/log" | tail -1 | cut -d' ' -f3-)
+# Screen place of a model point of the top view.
+sx() { awk -v a="$ox" -v b="$ux" -v m="$1" 'BEGIN { printf "%d", a + m * (b - a) + (m * (b - a) < 0 ? -0.5 : 0.5) }'; }
+sy() { awk -v a="$oy" -v b="$uy" -v m="$1" 'BEGIN { printf "%d", a + m * (b - a) + (m * (b - a) < 0 ? -0.5 : 0.5) }'; }
+state() { grep "test-hook state: " "$home/log" | tail -1; }
+nodes() { grep "test-hook nodes:" "$home/log" | tail -1 | sed 's/.*nodes://'; }
+# The counts of the current layer and where its nodes are.
+model() { echo "$(state | sed 's/.* nodes /nodes /; s/ selected.*//'):$(nodes)"; }
+# Until the state line matches the pattern (5 s).
+await() {
+  for _ in $(seq 1 50); do state | grep -qE "$1" && return 0; sleep 0.1; done
+  return 1
+}
+
+# Until the window manager gives the floating windows their own stacking, a click on the main window may cover
+# the toolbars: they are raised before a button is clicked.
+raise_bars() {
+  local w n
+  for w in $(xdotool search --onlyvisible --pid $pid 2>/dev/null); do
+    n=$(xdotool getwindowname "$w" 2>/dev/null)
+    case "$n" in *" - vornik"*) ;; *) xdotool windowraise "$w" 2>/dev/null ;; esac
+  done
+  sleep 0.3
+}
+# The pointer comes to the point with a small wiggle, so that the snap is evaluated there.
+point_at() {
+  local x y
+  x=$(sx "$1"); y=$(sy "$2")
+  xdotool mousemove "$x" "$y"; sleep 0.15
+  xdotool mousemove $((x + 1)) "$y"; sleep 0.1
+  xdotool mousemove "$x" "$y"; sleep 0.25
+}
+# One action of a row: c x y (click), l x y (long click), z x1 y1 x2 y2 (selection zone), k key, r n (the
+# context menu's item n from its end).
+act() {
+  set -- $1
+  case $1 in
+    c) point_at "$2" "$3"; xdotool click 1; sleep 0.5 ;;
+    l) point_at "$2" "$3"; xdotool mousedown 1; sleep 0.8; xdotool mouseup 1; sleep 0.5 ;;
+    k) xdotool key "$2"; sleep 0.5 ;;
+    r) # the context menu at the pointer, its item N from the end chosen by the keys
+      local k
+      xdotool click 3; sleep 0.6
+      for ((k = 0; k < $2; k++)); do xdotool key Up; sleep 0.15; done
+      xdotool key Return; sleep 0.6 ;;
+    z)
+      local ax ay bx by k
+      ax=$(sx "$2"); ay=$(sy "$3"); bx=$(sx "$4"); by=$(sy "$5")
+      xdotool mousemove "$ax" "$ay"; sleep 0.3
+      xdotool mousedown 1; sleep 0.2
+      for k in 1 2 3 4 5 6 7 8; do
+        xdotool mousemove $((ax + (bx - ax) * k / 8)) $((ay + (by - ay) * k / 8)); sleep 0.05
+      done
+      sleep 0.2; xdotool mouseup 1; sleep 0.5 ;;
+    *) fail "unknown action '$*'" ;;
+  esac
+}
+# Starts a tool: "button N" clicks its toolbar button, "menu TITLE: ITEM" clicks the menu of the menu bar and its
+# item.
+start_tool() {
+  set -- $1
+  case $1 in
+    button)
+      local b
+      b=$(grep "test-hook button $2 " "$home/log" | tail -1 | cut -d' ' -f4-)
+      [ -n "$b" ] || fail "no button $2 on screen"
+      raise_bars
+      xdotool mousemove $b; sleep 0.3; xdotool click 1; sleep 0.5 ;;
+    menu)  # menu TITLE: ITEM
+      local spec=${*:2}
+      menu_choose "$(trim "${spec%%:*}")" "$(trim "${spec#*:}")"
+      sleep 0.5 ;;
+  esac
+}
+# The drawing's picture, the main window raised and the pointer parked on an empty place first.
+snapshot() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid $pid 2>/dev/null); do
+    case "$(xdotool getwindowname "$w" 2>/dev/null)" in *" - vornik"*) xdotool windowraise "$w" ;; esac
+  done
+  point_at -0.8 2.8; sleep 0.4
+  # The part of the drawing around the lattice, clear of the floating windows.
+  local x0 y0 x1 y1
+  x0=$(sx -0.6); x1=$(sx 2.6); y0=$(sy 2.7); y1=$(sy -0.6)
+  import -window root -crop "$((x1 - x0))x$((y1 - y0))+$x0+$y0" +repage "$1"
+}
+trim() { local t=${1#"${1%%[! ]*}"}; echo "${t%"${t##*[! ]}"}"; }
+# Runs the actions of a semicolon-separated list, the first $2 of them when a count is given.
+run_actions() {
+  local list=$1 max=${2:-1000} n=0 a
+  IFS=';' read -ra list_actions <<<"$list"
+  for a in "${list_actions[@]}"; do
+    [ $n -ge "$max" ] && break
+    a=$(trim "$a")
+    [ -n "$a" ] && act "$a"
+    n=$((n + 1))
+  done
+}
+
+while IFS='|' read -r name before start actions expect places partial; do
+  name=$(trim "$name")
+  case "$name" in ''|'#'*) continue ;; esac
+  start=$(trim "$start"); expect=$(trim "$expect"); places=$(trim "$places"); partial=$(trim "${partial:-}")
+  act "c -0.8 2.8"  # a click on an empty place, clear of the floating windows: nothing selected
+  base=$(model)
+  run_actions "$before"
+  snapshot "$home/before.png"
+  # Part way and Escape: the tool ends and leaves the model alone.
+  start_tool "$start"
+  await "tool 1 command " || fail "$name: '$start' did not start a tool: $(state)"
+  run_actions "$actions" "${partial:-1}"
+  xdotool key Escape; sleep 0.5
+  await "tool 0 " || fail "$name: Escape did not end the tool: $(state)"
+  [ "$(model)" = "$base" ] || fail "$name: Escape left '$(model)', not the model before the tool '$base'"
+  # The whole run, started again at once.
+  run_actions "$before"
+  start_tool "$start"
+  await "tool 1 command " || fail "$name: '$start' did not start the tool after Escape: $(state)"
+  run_actions "$actions"
+  await "tool 0 .* $expect " || fail "$name: expected a finished tool and '$expect', got: $(state)"
+  sleep 0.3
+  done_model=$(model)
+  for p in $places; do
+    nodes | grep -qF "$p" || fail "$name: no node at $p: $(nodes)"
+  done
+  # Undo takes the run back whole.
+  xdotool key ctrl+z; sleep 0.5
+  for _ in $(seq 1 30); do [ "$(model)" = "$base" ] && break; sleep 0.1; done
+  [ "$(model)" = "$base" ] || fail "$name: Ctrl+Z gave '$(model)', not the model before the tool '$base'"
+  snapshot "$home/after.png"
+  diff=$(compare -metric AE "$home/before.png" "$home/after.png" null: 2>&1 | cut -d' ' -f1)
+  # (a node mark of the last click may stay: one is 48 pixels; a rubber band left is a line across the lattice)
+  if [ "${diff%.*}" -gt 60 ] 2>/dev/null; then
+    cp "$home/before.png" "/tmp/tools-$name-before.png"; cp "$home/after.png" "/tmp/tools-$name-after.png"
+    fail "$name: the drawing differs by $diff pixels from before the tool (a ghost left on screen?);" \
+         "see /tmp/tools-$name-*.png"
+  fi
+  echo "$name: ${done_model%%:*}, ended by Escape, undone"
+done <"$table"
+echo "every tool of the table drew, ended on Escape and was undone"
