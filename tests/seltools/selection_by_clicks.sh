@@ -10,6 +10,7 @@ app_start tools
 waitlog "test-hook state: " 30 || fail "the hook logs no state"
 read -r ox oy < <(grep "test-hook origin " "$home/log" | tail -1 | cut -d' ' -f3-)
 read -r ux uy < <(grep "test-hook unit " "$home/log" | tail -1 | cut -d' ' -f3-)
+read -r dl dt dr db < <(grep "test-hook drawing " "$home/log" | tail -1 | cut -d' ' -f3-)
 sx() { awk -v a="$ox" -v b="$ux" -v m="$1" 'BEGIN { printf "%d", a + m * (b - a) + 0.5 }'; }
 sy() { awk -v a="$oy" -v b="$uy" -v m="$1" 'BEGIN { printf "%d", a + m * (b - a) + 0.5 }'; }
 state() { grep "test-hook state: " "$home/log" | tail -1; }
@@ -31,7 +32,9 @@ point_at() {
   xdotool mousemove "$x" "$y"; sleep 0.25
 }
 # c x y: a click at a model point; l x y: a long click; k KEY; b N: toolbar button N; m TITLE: ITEM: a menu item;
-# s: the polygon drawn so far must be on screen (along the edge from (1.5,-0.5) to (1.5,1.5)).
+# s: the polygon drawn so far must be on screen (along the edge from (1.5,-0.5) to (1.5,1.5)); o: a click at the
+# middle of the drawing; p NAME: the drawing's count of red pixels (the node marks, the X axis) kept as NAME; less
+# A B: B must be under three quarters of A and not 0.
 act() {
   local a=$1
   set -- $a
@@ -52,6 +55,13 @@ act() {
        shot "$home/ghost.png"
        [ "$(count_drawn "$home/ghost.png" $((x - 3)) "$y0" 7 $((y1 - y0)))" -gt $(((y1 - y0) / 2)) ] ||
          fail "the polygon's edge is not drawn while the polygon is drawn" ;;
+    o) xdotool mousemove $(((dl + dr) / 2)) $(((dt + db) / 2)); sleep 0.3; xdotool click 1; sleep 0.8 ;;
+    p) xdotool mousemove "$dl" $((db + 30)); sleep 0.5
+       shot "$home/$2.png"
+       eval "drawn_$2=\$(count_colour \"\$home/\$2.png\" \$((dl + 20)) \$((dt + 20)) \$((dr - dl - 200)) \$((db - dt - 40)) 255 0 0 80)" ;;
+    less) local a b
+       eval "a=\$drawn_$2 b=\$drawn_$3"
+       [ "$b" -gt 0 ] && [ $((b * 4)) -lt $((a * 3)) ] || fail "$3 shows $b drawn pixels against $a for $2" ;;
     *) fail "unknown action '$a'" ;;
   esac
 }
@@ -81,5 +91,9 @@ rectangle, then a click on an empty place | b 412; c 1 1; c 2 2; c -0.8 2.8 | | 
 contour | m Selection: Select a Closed Contour; c 1.5 1.4 | 4 8 11 12 | tool 0 .* selected 4$
 contour cancelled by Escape (the tool starts by clearing the selection) | m Selection: Select a Closed Contour; k Escape | | tool 0 .* selected 0$
 undo after the contour | k ctrl+z | | tool 0 .* nodes 11 vectors 2 facets 0
+# The rear clipping plane in the perspective: a click in the middle of the model hides what lies beyond it.
+perspective | m View: Perspective; p whole | | tool 0 .* nodes 11
+rear clipping plane cancelled by Escape | m View: Rear Clipping Plane; k Escape; p escaped | | tool 0 .* nodes 11
+rear clipping plane | m View: Rear Clipping Plane; o; p clipped; less whole clipped | | tool 0 .* nodes 11
 TABLE
-echo "the selection tools ran from their buttons and menus, ended by clicks, Return and Escape"
+echo "the selection, facet, contour and clipping plane tools ran from their buttons and menus, ended by clicks, Return and Escape"
