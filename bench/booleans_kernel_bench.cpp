@@ -1,14 +1,16 @@
-// Union of two spheres of about 10^4 and 10^5 triangles each: the boolean kernel against CGAL's corefinement
-// union (exact predicates, inexact constructions, its fastest kernel) of the same meshes, in the same run with
-// interleaved repetitions. The counter "volume" shows that both compute the same solid.
+// Unions by the boolean kernel against CGAL's corefinement union (exact predicates, inexact constructions, its
+// fastest kernel) of the same meshes, on three shape pairs: two overlapping spheres of about 10^4 and 10^5
+// triangles each, a cube crossing a torus, and two cylinders crossing at right angles. Both run in turn in every
+// iteration (CGAL's copies of its operands are made outside its timer) and the ratio of their times is reported;
+// the counters "volume" and "cgal_volume" show that both compute the same solid. Goal: ratio at most 1.
 
 #include "booleans/kernel/kernel.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <map>
-#include <string>
 #include <vector>
 
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
@@ -16,46 +18,14 @@
 #include <CGAL/Polygon_mesh_processing/measure.h>
 #include <CGAL/Surface_mesh.h>
 
+#include "tests/booleans/kernel_meshes.h"
+
 namespace {
 
 typedef CGAL::Exact_predicates_inexact_constructions_kernel IK;
 typedef CGAL::Surface_mesh<IK::Point_3> Mesh;
 
-// A UV sphere of 2 * stacks * (slices - 1) triangles, wound clockwise seen from outside as the model winds it.
-KMESH Sphere(double r, int stacks, int slices, double cx, double cy, double cz)
-{
-    KMESH m;
-    m.nodes.push_back(XYZ{float(cx), float(cy), float(cz - r)});
-    for (int i = 1; i < stacks; i++) {
-        const double phi = -M_PI / 2 + M_PI * i / stacks;
-        for (int j = 0; j < slices; j++) {
-            const double th = 2 * M_PI * j / slices;
-            m.nodes.push_back(XYZ{float(cx + r * std::cos(phi) * std::cos(th)),
-                                  float(cy + r * std::cos(phi) * std::sin(th)), float(cz + r * std::sin(phi))});
-        }
-    }
-    const int top = int(m.nodes.size());
-    m.nodes.push_back(XYZ{float(cx), float(cy), float(cz + r)});
-    auto ring = [&](int i, int j) { return 1 + (i - 1) * slices + (j % slices); };
-    auto face = [&](int a, int b, int c) {
-        KFACE f;
-        f.flags = 0x0008;
-        f.nodes = {c, b, a};
-        f.marks = {0, 0, 0};
-        m.faces.push_back(f);
-    };
-    for (int j = 0; j < slices; j++)
-        face(0, ring(1, j + 1), ring(1, j));
-    for (int i = 1; i + 1 < stacks; i++)
-        for (int j = 0; j < slices; j++) {
-            face(ring(i, j), ring(i, j + 1), ring(i + 1, j + 1));
-            face(ring(i, j), ring(i + 1, j + 1), ring(i + 1, j));
-        }
-    for (int j = 0; j < slices; j++)
-        face(ring(stacks - 1, j), ring(stacks - 1, j + 1), top);
-    return m;
-}
-
+// CGAL's copy: every facet fanned into triangles, wound counter-clockwise seen from outside as CGAL expects.
 Mesh ToCgal(const KMESH& k)
 {
     Mesh m;
@@ -63,7 +33,8 @@ Mesh ToCgal(const KMESH& k)
     for (const XYZ& p : k.nodes)
         v.push_back(m.add_vertex(IK::Point_3(p.x, p.y, p.z)));
     for (const KFACE& f : k.faces)
-        m.add_face(v[size_t(f.nodes[2])], v[size_t(f.nodes[1])], v[size_t(f.nodes[0])]);
+        for (size_t i = 1; i + 1 < f.nodes.size(); i++)
+            m.add_face(v[size_t(f.nodes[i + 1])], v[size_t(f.nodes[i])], v[size_t(f.nodes[0])]);
     return m;
 }
 
@@ -72,82 +43,77 @@ struct Pair {
     Mesh ca, cb;
 };
 
-const Pair& Operands(int triangles)
+enum Shapes { kSpheres10k, kSpheres100k, kCubeAndTorus, kCrossingCylinders };
+
+const Pair& Operands(int shapes)
 {
     static std::map<int, Pair> cache;
-    auto it = cache.find(triangles);
+    auto it = cache.find(shapes);
     if (it != cache.end())
         return it->second;
-    const int stacks = int(std::sqrt(triangles / 4.0));
-    const int slices = 2 * stacks;
     Pair p;
-    p.a = Sphere(10.0, stacks, slices, 0, 0, 0);
-    p.b = Sphere(10.0, stacks, slices, 4.3, 3.1, 1.7);
+    switch (shapes) {
+    case kSpheres10k:
+    case kSpheres100k: {
+        const int stacks = int(std::sqrt((shapes == kSpheres10k ? 10000 : 100000) / 4.0));
+        p.a = kernel_test::Sphere(10.0, stacks, 2 * stacks, 0, 0, 0);
+        p.b = kernel_test::Sphere(10.0, stacks, 2 * stacks, 4.3, 3.1, 1.7);
+        break;
+    }
+    case kCubeAndTorus:
+        p.a = kernel_test::Torus(5.0, 1.5, 200, 50);
+        p.b = kernel_test::Box(3.1, -2.3, -2.2, 8.3, 2.7, 2.4, 0.2, 0.1, 0.3);
+        break;
+    default:
+        p.a = kernel_test::Cylinder(2.0, -6.0, 6.0, 2000);
+        p.b = kernel_test::QuarterTurnAboutY(kernel_test::Cylinder(1.5, -6.0, 6.0, 1500, 0.3, 0.2));
+        break;
+    }
     p.ca = ToCgal(p.a);
     p.cb = ToCgal(p.b);
-    return cache.emplace(triangles, std::move(p)).first->second;
+    return cache.emplace(shapes, std::move(p)).first->second;
 }
 
-double Volume(const KMESH& m)
-{
-    double v = 0;
-    for (const KFACE& f : m.faces) {
-        const XYZ& a = m.nodes[size_t(f.nodes[0])];
-        const XYZ& b = m.nodes[size_t(f.nodes[1])];
-        const XYZ& c = m.nodes[size_t(f.nodes[2])];
-        v += (double(a.x) * (double(b.y) * c.z - double(b.z) * c.y) - double(a.y) * (double(b.x) * c.z - double(b.z) * c.x) +
-              double(a.z) * (double(b.x) * c.y - double(b.y) * c.x)) / 6.0;
-    }
-    return -v;
-}
-
-void KernelUnion(benchmark::State& state)
+void KernelAgainstCgalUnion(benchmark::State& state)
 {
     const Pair& p = Operands(int(state.range(0)));
-    double volume = 0;
+    using clock = std::chrono::steady_clock;
+    double ours = 0, theirs = 0, volume = 0, cgalVolume = 0;
     for (auto _ : state) {
+        const auto t0 = clock::now();
         KMESH out;
         const int16_t code = BoolKernel_Run(KACT_UNION, p.a, &p.b, false, false, &out, nullptr);
+        const auto t1 = clock::now();
         if (code != KERR_OK)
             state.SkipWithError("the kernel failed");
-        volume = Volume(out);
-        benchmark::DoNotOptimize(out.faces.data());
-    }
-    state.counters["triangles"] = double(p.a.faces.size());
-    state.counters["volume"] = volume;
-}
-
-void CgalUnion(benchmark::State& state)
-{
-    const Pair& p = Operands(int(state.range(0)));
-    double volume = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        Mesh a = p.ca, b = p.cb, out;
-        state.ResumeTiming();
-        if (!CGAL::Polygon_mesh_processing::corefine_and_compute_union(a, b, out))
+        volume = -kernel_test::SignedVolume(out);
+        Mesh a = p.ca, b = p.cb, cout;
+        const auto t2 = clock::now();
+        if (!CGAL::Polygon_mesh_processing::corefine_and_compute_union(a, b, cout))
             state.SkipWithError("CGAL failed");
-        state.PauseTiming();
-        volume = CGAL::to_double(CGAL::Polygon_mesh_processing::volume(out));
-        state.ResumeTiming();
+        const auto t3 = clock::now();
+        cgalVolume = CGAL::to_double(CGAL::Polygon_mesh_processing::volume(cout));
+        ours += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        theirs += std::chrono::duration<double, std::milli>(t3 - t2).count();
     }
-    state.counters["triangles"] = double(p.a.faces.size());
+    const double n = double(state.iterations());
+    state.counters["triangles"] = double(p.a.faces.size() + p.b.faces.size());
+    state.counters["ours_ms"] = ours / n;
+    state.counters["cgal_ms"] = theirs / n;
+    state.counters["ratio"] = ours / theirs;  // goal: at most 1
     state.counters["volume"] = volume;
+    state.counters["cgal_volume"] = cgalVolume;
 }
 
 }  // namespace
 
-BENCHMARK(KernelUnion)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3);
-BENCHMARK(CgalUnion)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(KernelAgainstCgalUnion)
+    ->Arg(kSpheres10k)
+    ->Arg(kSpheres100k)
+    ->Arg(kCubeAndTorus)
+    ->Arg(kCrossingCylinders)
+    ->ArgName("shapes")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
-int main(int argc, char** argv)
-{
-    std::vector<char*> args(argv, argv + argc);
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    args.push_back(interleave.data());
-    int n = int(args.size());
-    benchmark::Initialize(&n, args.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();

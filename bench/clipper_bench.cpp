@@ -1,7 +1,9 @@
-// Speed of the scan-beam polygon clipper against CGAL's two-dimensional boolean set operations on the same two
-// polygons of 10^5 vertices each (two overlapping circles with wavy radii), the four operations, both engines
-// run in turn inside each repetition. The areas of both results are reported so that the work is seen to be
-// the same. Goal: the clipper is no slower than CGAL (ratio at most 1).
+// Speed of the scan-beam polygon clipper against CGAL's two-dimensional boolean set operations and against the
+// packaged polygon clipping library (Clipper 6, integer coordinates: the polygons are scaled by 10^6 beforehand)
+// on the same two polygons of 10^5 vertices each (two overlapping circles with wavy radii), the four operations.
+// The three engines run in turn inside each repetition; every timer covers the operation alone, the areas of the
+// results are computed outside them and reported so that the work is seen to be the same. Goal: the clipper is no
+// slower than either reference (each ratio at most 1).
 
 #include "booleans/clipper/polyclip.h"
 
@@ -10,6 +12,7 @@
 #include <CGAL/Boolean_set_operations_2.h>
 #include <CGAL/Exact_predicates_exact_constructions_kernel.h>
 #include <CGAL/Polygon_with_holes_2.h>
+#include <polyclipping/clipper.hpp>
 
 #include <chrono>
 #include <cmath>
@@ -34,10 +37,13 @@ std::vector<CLIPVERTEX> Wavy(int n, double cx, double cy, double r, double ampli
     return c;
 }
 
+constexpr double kClipperScale = 1e6;
+
 struct Input {
     std::vector<CLIPVERTEX> a, b;
     CLIPPOLYGON pa = {0, nullptr, nullptr}, pb = {0, nullptr, nullptr};
     CgalPolygon ca, cb;
+    ClipperLib::Paths ka6, kb6;
     Input()
     {
         a = Wavy(100000, 0, 0, 100, 0.05, 40);
@@ -50,6 +56,15 @@ struct Input {
             ca.push_back(K::Point_2(v.x, v.y));
         for (const CLIPVERTEX& v : b)
             cb.push_back(K::Point_2(v.x, v.y));
+        auto scaled = [](const std::vector<CLIPVERTEX>& c) {
+            ClipperLib::Path p;
+            for (const CLIPVERTEX& v : c)
+                p.push_back(ClipperLib::IntPoint(ClipperLib::cInt(std::llround(v.x * kClipperScale)),
+                                                 ClipperLib::cInt(std::llround(v.y * kClipperScale))));
+            return ClipperLib::Paths{p};
+        };
+        ka6 = scaled(a);
+        kb6 = scaled(b);
     }
 };
 
@@ -85,7 +100,7 @@ double CgalArea(const std::list<CgalWithHoles>& list)
     return a;
 }
 
-double CgalRun(int op, const CgalPolygon& a, const CgalPolygon& b)
+std::list<CgalWithHoles> CgalRun(int op, const CgalPolygon& a, const CgalPolygon& b)
 {
     std::list<CgalWithHoles> out;
     switch (op) {
@@ -105,34 +120,68 @@ double CgalRun(int op, const CgalPolygon& a, const CgalPolygon& b)
         CGAL::symmetric_difference(a, b, std::back_inserter(out));
         break;
     }
-    return CgalArea(out);
+    return out;
 }
 
-void BM_ClipperAgainstCgal(benchmark::State& state)
+ClipperLib::Paths Clipper6Run(int op, const ClipperLib::Paths& a, const ClipperLib::Paths& b)
+{
+    // In the order of CLIP_UNION, CLIP_INTERSECTION, CLIP_DIFFERENCE and CLIP_XOR.
+    static const ClipperLib::ClipType types[4] = {ClipperLib::ctUnion, ClipperLib::ctIntersection,
+                                                  ClipperLib::ctDifference, ClipperLib::ctXor};
+    ClipperLib::Clipper c;
+    c.AddPaths(a, ClipperLib::ptSubject, true);
+    c.AddPaths(b, ClipperLib::ptClip, true);
+    ClipperLib::Paths out;
+    c.Execute(types[op], out, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
+    return out;
+}
+
+double Clipper6Area(const ClipperLib::Paths& paths)
+{
+    double a = 0;
+    for (const ClipperLib::Path& p : paths)
+        a += ClipperLib::Area(p);  // holes run the other way: negative
+    return a / (kClipperScale * kClipperScale);
+}
+
+void BM_ClipperAgainstCgalAndClipper6(benchmark::State& state)
 {
     const int op = static_cast<int>(state.range(0));
     const Input& in = TheInput();
     CLIPPOLYGON a = in.pa, b = in.pb;
-    double ours = 0, theirs = 0, ourArea = 0, theirArea = 0;
+    double ours = 0, cgal = 0, clipper6 = 0, ourArea = 0, cgalArea = 0, clipper6Area = 0;
+    using clock = std::chrono::steady_clock;
+    auto ms = [](clock::time_point t0, clock::time_point t1) {
+        return std::chrono::duration<double, std::milli>(t1 - t0).count();
+    };
     for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
+        auto t0 = clock::now();
         CLIPPOLYGON r;
         poly_polygon_clip(op, &a, &b, &r);
-        auto t1 = std::chrono::steady_clock::now();
+        auto t1 = clock::now();
         ourArea = Area(r);
         poly_free_polygon(&r);
-        auto t2 = std::chrono::steady_clock::now();
-        theirArea = CgalRun(op, in.ca, in.cb);
-        auto t3 = std::chrono::steady_clock::now();
-        ours += std::chrono::duration<double, std::milli>(t1 - t0).count();
-        theirs += std::chrono::duration<double, std::milli>(t3 - t2).count();
+        auto t2 = clock::now();
+        std::list<CgalWithHoles> theirs = CgalRun(op, in.ca, in.cb);
+        auto t3 = clock::now();
+        cgalArea = CgalArea(theirs);
+        auto t4 = clock::now();
+        ClipperLib::Paths six = Clipper6Run(op, in.ka6, in.kb6);
+        auto t5 = clock::now();
+        clipper6Area = Clipper6Area(six);
+        ours += ms(t0, t1);
+        cgal += ms(t2, t3);
+        clipper6 += ms(t4, t5);
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["ours_ms"] = ours / n;
-    state.counters["cgal_ms"] = theirs / n;
-    state.counters["ratio"] = ours / theirs;   // goal: at most 1
+    state.counters["cgal_ms"] = cgal / n;
+    state.counters["clipper6_ms"] = clipper6 / n;
+    state.counters["ratio_cgal"] = ours / cgal;          // goal: at most 1
+    state.counters["ratio_clipper6"] = ours / clipper6;  // goal: at most 1
     state.counters["area"] = ourArea;
-    state.counters["cgal_area"] = theirArea;
+    state.counters["cgal_area"] = cgalArea;
+    state.counters["clipper6_area"] = clipper6Area;
 }
 
 // The strips of the same union, for the cost of the strip output beside the contours.
@@ -150,7 +199,7 @@ void BM_StripsOfTheUnion(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_ClipperAgainstCgal)
+BENCHMARK(BM_ClipperAgainstCgalAndClipper6)
     ->DenseRange(0, 3)
     ->ArgName("op")
     ->Unit(benchmark::kMillisecond)

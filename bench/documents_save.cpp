@@ -4,12 +4,15 @@
 //
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -73,7 +76,20 @@ size_t MakeDocument() {
   return facets;
 }
 
-std::string Path(const char* name) { return plat::TempFolder() + "/" + name; }
+// The run's own folder in the temporary folder: the documents (well over 100 MB) go with it when the run ends.
+std::string Path(const char* name) {
+  static const std::string folder = [] {
+    std::string tmpl = plat::TempFolder() + "/vornik-savebench-XXXXXX";
+    if (!mkdtemp(tmpl.data())) std::abort();
+    static const std::string owned = tmpl;
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(owned, ignored);
+    });
+    return tmpl;
+  }();
+  return folder + "/" + name;
+}
 
 
 void Report(benchmark::State& state, size_t bytes) {

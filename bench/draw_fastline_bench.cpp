@@ -1,7 +1,7 @@
 // 10^6 short segments written into the drawing window's pixel map by the fast lines, against the same segments
-// drawn by QPainter directly on a QImage of the same size and format (aliased one-pixel pen), in the same run.
-// Both sides clip to the map; a tenth of the segments cross its edges. The counter "ratio" of the fast side is
-// its time over the QPainter time of the same repetition order (interleaved repetitions).
+// drawn by QPainter on a QImage of the same size and format (aliased one-pixel pen), one call per line and in one
+// batched call, all three in turn in every iteration. Every side clips to the map; a tenth of the segments cross
+// its edges. The ratios are the fast lines' time over each QPainter time of the same iterations.
 
 #include <benchmark/benchmark.h>
 
@@ -39,33 +39,38 @@ const std::vector<Seg>& Segments() {
     return s;
 }
 
-double g_qpainterSeconds = 0;
+// The same segments as QLines for QPainter's batched call, made once.
+const std::vector<QLine>& Lines() {
+    static std::vector<QLine> lines = [] {
+        std::vector<QLine> out;
+        for (const Seg& g : Segments()) out.emplace_back(g.x0, g.y0, g.x1, g.y1);
+        return out;
+    }();
+    return lines;
+}
 
-void BM_QPainterOnQImage(benchmark::State& state) {
+// Each iteration draws the segments three ways in turn: the fast lines into the pixel map, QPainter one line at a
+// time, QPainter's batched drawLines (the fairer reference). The ratios are of the paired times.
+void BM_FastLinesAgainstQPainter(benchmark::State& state) {
+    plat::PixelMap* map = plat::NewPixelMap(kWidth, kHeight);
     QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     const auto& segs = Segments();
-    double total = 0;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
+    const auto& lines = Lines();
+    using clock = std::chrono::steady_clock;
+    double fast = 0, single = 0, batched = 0;
+    auto paint = [&](bool batch) {
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setPen(QPen(QColor(255, 128, 0), 0));
-        for (const Seg& g : segs) p.drawLine(g.x0, g.y0, g.x1, g.y1);
+        if (batch) p.drawLines(lines.data(), int(lines.size()));
+        else
+            for (const Seg& g : segs) p.drawLine(g.x0, g.y0, g.x1, g.y1);
         p.end();
         benchmark::DoNotOptimize(image.constBits());
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    }
-    g_qpainterSeconds = total / double(state.iterations());
-    state.SetItemsProcessed(int64_t(state.iterations()) * kSegments);
-}
-
-void BM_FastLinesIntoPixelMap(benchmark::State& state) {
-    plat::PixelMap* map = plat::NewPixelMap(kWidth, kHeight);
-    const auto& segs = Segments();
-    double total = 0;
+    };
     for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
+        const auto t0 = clock::now();
         bUseFastDraw = MyDraw_InitMyLinetoOnPixels(plat::PixelMapBits(map), plat::PixelMapRowBytes(map), 32, kWidth,
                                                    kHeight);
         RGBColor c{0xFFFF, 0x8080, 0};
@@ -77,18 +82,27 @@ void BM_FastLinesIntoPixelMap(benchmark::State& state) {
         }
         MyDraw_free_mylineto(nullptr);
         benchmark::DoNotOptimize(plat::PixelMapBits(map));
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const auto t1 = clock::now();
+        paint(false);
+        const auto t2 = clock::now();
+        paint(true);
+        const auto t3 = clock::now();
+        fast += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        single += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        batched += std::chrono::duration<double, std::milli>(t3 - t2).count();
     }
-    double mine = total / double(state.iterations());
-    if (g_qpainterSeconds > 0) state.counters["ratio"] = mine / g_qpainterSeconds;
-    state.SetItemsProcessed(int64_t(state.iterations()) * kSegments);
+    const double n = double(state.iterations());
+    state.counters["fast_ms"] = fast / n;
+    state.counters["drawLine_ms"] = single / n;
+    state.counters["drawLines_ms"] = batched / n;
+    state.counters["ratio_drawLine"] = fast / single;
+    state.counters["ratio_drawLines"] = fast / batched;
     plat::DisposePixelMap(map);
 }
 
 }  // namespace
 
-BENCHMARK(BM_QPainterOnQImage)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_FastLinesIntoPixelMap)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_FastLinesAgainstQPainter)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) {
     static int qargc = 1;
@@ -96,11 +110,7 @@ int main(int argc, char** argv) {
     static char* qargv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(qargc, qargv);
-    std::vector<char*> args(argv, argv + argc);
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.push_back(interleave);
-    int n = int(args.size());
-    benchmark::Initialize(&n, args.data());
+    benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -2,7 +2,8 @@
 // a layer of 10^6 vectors (the layer's colour and pen, anti-aliased as the pass draws them) against QPainter
 // drawLine on the same segments with the same pen; and a priority list of 10^5 shaded quadrangles against
 // QPainter drawPolygon with the same colours (aliased fills). Both sides draw into a 1280 x 800 image of the same
-// format. The counter "ratio" of the pass's side is its time over the QPainter time (interleaved repetitions).
+// format, in turn in every iteration; the lines are also drawn by QPainter's batched drawLines. Each ratio is the
+// pass's time over the QPainter time of the same iterations.
 
 #include <benchmark/benchmark.h>
 
@@ -75,45 +76,38 @@ Model& TheModel() {
 
 QColor qcolour(const RGBColor& c) { return QColor(c.red >> 8, c.green >> 8, c.blue >> 8); }
 
-double g_qpainterVectors = 0, g_qpainterFacets = 0;
 const MODELRECT kAll{0, 0, kHeight, kWidth};
+using Clock = std::chrono::steady_clock;
+double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
-template <class Body>
-double timed(benchmark::State& state, Body body) {
-    double total = 0;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        body();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    }
-    return total / double(state.iterations());
-}
-
-void BM_QPainterSegments(benchmark::State& state) {
+// The layer's vectors by the pass, then the same segments by QPainter one line at a time and in one batched
+// drawLines call, in turn in every iteration; the ratios are of the paired times.
+void BM_VectorsAgainstQPainter(benchmark::State& state) {
     Model& m = TheModel();
+    plat::PixelMap* map = plat::NewPixelMap(kWidth, kHeight);
     QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     const RGBColor colour = Vector_ContrastColour(m.vectors.iColor, 1);
     const double width = Vector_DeviceWidth(m.vectors.iThickness);
-    g_qpainterVectors = timed(state, [&] {
+    std::vector<QLineF> lines;
+    for (const VECTOR& v : m.vecs) {
+        const NODE& a = m.vNodes[size_t(v.iNode1)];
+        const NODE& b = m.vNodes[size_t(v.iNode2)];
+        lines.emplace_back(a.xs, a.ys, b.xs, b.ys);
+    }
+    auto paint = [&](bool batch) {
         image.fill(Qt::white);
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing, true);
         p.setPen(QPen(qcolour(colour), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        for (const VECTOR& v : m.vecs) {
-            const NODE& a = m.vNodes[size_t(v.iNode1)];
-            const NODE& b = m.vNodes[size_t(v.iNode2)];
-            p.drawLine(QLineF(a.xs, a.ys, b.xs, b.ys));
-        }
+        if (batch) p.drawLines(lines.data(), int(lines.size()));
+        else
+            for (const QLineF& l : lines) p.drawLine(l);
         p.end();
         benchmark::DoNotOptimize(image.constBits());
-    });
-    state.SetItemsProcessed(int64_t(state.iterations()) * kVectors);
-}
-
-void BM_VectorDrawLayer(benchmark::State& state) {
-    Model& m = TheModel();
-    plat::PixelMap* map = plat::NewPixelMap(kWidth, kHeight);
-    double mine = timed(state, [&] {
+    };
+    double mine = 0, single = 0, batched = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
         plat::ErasePixelMap(map, {1, 1, 1, 1});
         plat::Context* c = plat::BeginContext(map);
         plat::SetAntialias(c, true);
@@ -122,16 +116,41 @@ void BM_VectorDrawLayer(benchmark::State& state) {
         Vector_DrawLayerQUARTZ(c, &m.vectors, 1, &kAll);
         plat::EndContext(c);
         benchmark::DoNotOptimize(plat::PixelMapBits(map));
-    });
-    if (g_qpainterVectors > 0) state.counters["ratio"] = mine / g_qpainterVectors;
-    state.SetItemsProcessed(int64_t(state.iterations()) * kVectors);
+        const auto t1 = Clock::now();
+        paint(false);
+        const auto t2 = Clock::now();
+        paint(true);
+        const auto t3 = Clock::now();
+        mine += Ms(t0, t1), single += Ms(t1, t2), batched += Ms(t2, t3);
+    }
+    const double n = double(state.iterations());
+    state.counters["ours_ms"] = mine / n;
+    state.counters["drawLine_ms"] = single / n;
+    state.counters["drawLines_ms"] = batched / n;
+    state.counters["ratio_drawLine"] = mine / single;
+    state.counters["ratio_drawLines"] = mine / batched;
     plat::DisposePixelMap(map);
 }
 
-void BM_QPainterPolygons(benchmark::State& state) {
+// The priority list's shaded quadrangles by the pass, then by QPainter drawPolygon, in turn in every iteration.
+void BM_FacetsAgainstQPainter(benchmark::State& state) {
     Model& m = TheModel();
+    plat::PixelMap* map = plat::NewPixelMap(kWidth, kHeight);
     QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-    g_qpainterFacets = timed(state, [&] {
+    PRIORITY* savedList = pPriority;
+    int savedCount = iNbPriority;
+    pPriority = m.list.data(), iNbPriority = kFacets;
+    pCurPov->dwFlags = POV_COLOURS | POV_SHADING;
+    pCurPov->iRenderType = 2;
+    double mine = 0, theirs = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        plat::ErasePixelMap(map, {1, 1, 1, 1});
+        plat::Context* c = plat::BeginContext(map);
+        Facet_DrawPriorityQUARTZ(c, &kAll, &kAll);
+        plat::EndContext(c);
+        benchmark::DoNotOptimize(plat::PixelMapBits(map));
+        const auto t1 = Clock::now();
         image.fill(Qt::white);
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing, false);
@@ -140,45 +159,29 @@ void BM_QPainterPolygons(benchmark::State& state) {
         for (const PRIORITY& e : m.list) {
             const FACET& f = m.quads[size_t(e.facet)];
             for (int k = 0; k < 4; ++k) {
-                const NODE& n = m.fNodes[f.iNode[k]];
-                pts[k] = QPointF(n.xs, n.ys);
+                const NODE& nd = m.fNodes[f.iNode[k]];
+                pts[k] = QPointF(nd.xs, nd.ys);
             }
             p.setBrush(qcolour(Facet_ShadedColour(f.iColor, e.light)));
             p.drawPolygon(pts, 4, Qt::WindingFill);
         }
         p.end();
         benchmark::DoNotOptimize(image.constBits());
-    });
-    state.SetItemsProcessed(int64_t(state.iterations()) * kFacets);
-}
-
-void BM_FacetDrawPriority(benchmark::State& state) {
-    Model& m = TheModel();
-    plat::PixelMap* map = plat::NewPixelMap(kWidth, kHeight);
-    PRIORITY* savedList = pPriority;
-    int savedCount = iNbPriority;
-    pPriority = m.list.data(), iNbPriority = kFacets;
-    pCurPov->dwFlags = POV_COLOURS | POV_SHADING;
-    pCurPov->iRenderType = 2;
-    double mine = timed(state, [&] {
-        plat::ErasePixelMap(map, {1, 1, 1, 1});
-        plat::Context* c = plat::BeginContext(map);
-        Facet_DrawPriorityQUARTZ(c, &kAll, &kAll);
-        plat::EndContext(c);
-        benchmark::DoNotOptimize(plat::PixelMapBits(map));
-    });
+        const auto t2 = Clock::now();
+        mine += Ms(t0, t1), theirs += Ms(t1, t2);
+    }
     pPriority = savedList, iNbPriority = savedCount;
-    if (g_qpainterFacets > 0) state.counters["ratio"] = mine / g_qpainterFacets;
-    state.SetItemsProcessed(int64_t(state.iterations()) * kFacets);
+    const double n = double(state.iterations());
+    state.counters["ours_ms"] = mine / n;
+    state.counters["qpainter_ms"] = theirs / n;
+    state.counters["ratio"] = mine / theirs;
     plat::DisposePixelMap(map);
 }
 
 }  // namespace
 
-BENCHMARK(BM_QPainterSegments)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_VectorDrawLayer)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_QPainterPolygons)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_FacetDrawPriority)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_VectorsAgainstQPainter)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FacetsAgainstQPainter)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) {
     static int qargc = 1;
@@ -192,11 +195,7 @@ int main(int argc, char** argv) {
     pCurPov->iBackColor = 255;
     peMillion[255] = PALETTEENTRY{255, 255, 255, 0};
     bMillionColor = 1;
-    std::vector<char*> args(argv, argv + argc);
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.push_back(interleave);
-    int n = int(args.size());
-    benchmark::Initialize(&n, args.data());
+    benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -1,14 +1,17 @@
-// OBJ export and import of a layer of 10^6 triangles (a 708 x 708 grid of nodes), against the assimp library's
-// own import of the same file in the same run. Export throughput is reported as bytes_per_second of the file.
+// OBJ export and import of a layer of 10^6 triangles (a 708 x 708 grid of nodes). The import is paired with the
+// assimp library's own import of the same file (no post-processing, as ours makes none): both run in turn in every
+// iteration and the ratio of their times is reported. Export throughput is reported as bytes_per_second of the file.
+// The files live in a folder of the run's own, removed at the end. Goal: the import ratio at most 1.
 // Also the import of 10^3 and 10^5 material names (within 2 s) against assimp on the same file.
-// Run with --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true for stable ratios.
 #include <benchmark/benchmark.h>
 
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,8 +40,15 @@ std::string Folder()
         plat::InitApplication(argc, argv);
         // The import's axis question is answered "keep".
         plat::SetAlertResponder([](const plat::AlertSpec&) { return 2; });
-        char tmpl[] = "/tmp/vornik-objbench-XXXXXX";
-        return std::string(mkdtemp(tmpl));
+        std::string tmpl = (std::filesystem::temp_directory_path() / "vornik-objbench-XXXXXX").string();
+        if (!mkdtemp(tmpl.data())) std::abort();
+        // The files of the run (a few hundred megabytes) go with the folder when the run ends.
+        static const std::string owned = tmpl;
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(owned, ignored);
+        });
+        return tmpl;
     }();
     return folder;
 }
@@ -103,28 +113,34 @@ void BM_ObjExport(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * st.st_size);
 }
 
-void BM_ObjImport(benchmark::State& state)
+// Our import and assimp's of the same file, in turn in each iteration; the model is emptied outside the timers.
+void BM_ObjImportAgainstAssimp(benchmark::State& state)
 {
     std::string path = ExportedFile();
     FSRef ref{};
     std::snprintf(ref.path, sizeof ref.path, "%s", path.c_str());
+    using clock = std::chrono::steady_clock;
+    double ours = 0, theirs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         EmptyLayerTable();
         state.ResumeTiming();
+        const auto t0 = clock::now();
         benchmark::DoNotOptimize(Txt_ReadTrimble(&ref));
+        const auto t1 = clock::now();
+        {
+            Assimp::Importer importer;
+            const aiScene* scene = importer.ReadFile(path, 0);
+            benchmark::DoNotOptimize(scene);
+        }
+        const auto t2 = clock::now();
+        ours += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        theirs += std::chrono::duration<double, std::milli>(t2 - t1).count();
     }
-}
-
-// The reference: the same file read by assimp into its own mesh (no post-processing, as our import makes none).
-void BM_AssimpImportSameFile(benchmark::State& state)
-{
-    std::string path = ExportedFile();
-    for (auto _ : state) {
-        Assimp::Importer importer;
-        const aiScene* scene = importer.ReadFile(path, 0);
-        benchmark::DoNotOptimize(scene);
-    }
+    const double n = double(state.iterations());
+    state.counters["ours_ms"] = ours / n;
+    state.counters["assimp_ms"] = theirs / n;
+    state.counters["ratio"] = ours / theirs;  // goal: at most 1
 }
 
 // A file of n faces, each after a material of its own: the import of many material names, its recolouring dialog
@@ -171,6 +187,5 @@ void BM_AssimpImportMaterials(benchmark::State& state)
 BENCHMARK(BM_ObjImportMaterials)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_AssimpImportMaterials)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ObjExport)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ObjImport)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_AssimpImportSameFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ObjImportAgainstAssimp)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_MAIN();

@@ -1,8 +1,8 @@
 // The selection ghost of the move tool on 10^5 selected nodes joined by 10^5 vectors: one ghost frame (every node
 // moved on screen, every vector with a selected end added to the path and stroked into an 1024 x 768 overlay map),
 // against stroking the same vectors from the nodes' current screen points (the least any drawing of the moved
-// selection does), in interleaved repetitions. The counter "ratio" is the ghost frame's time over the plain
-// stroke's; "frames_per_s" tells whether the ghost follows the mouse at event rate.
+// selection does), both in turn in every iteration. The counter "ratio" is the ghost frame's time over the plain
+// stroke's of the same iterations; "frames_per_s" tells whether the ghost follows the mouse at event rate.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -65,15 +65,24 @@ void setUp()
     Interactive_AddInNode(&base);
 }
 
-double g_plainSeconds = 0;
-
-void BM_PlainStroke(benchmark::State& state)
+// The ghost frame and the plain stroke in turn in every iteration; the ratio is of their paired times.
+void BM_GhostFrameAgainstPlainStroke(benchmark::State& state)
 {
     setUp();
-    double total = 0;
+    i64nGhostMode = GM_SELECTION_TRANSLATE;
+    using clock = std::chrono::steady_clock;
+    double ghost = 0, plain = 0;
+    int k = 0;
     for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
+        mouse.x = 0.5f + 0.01f * float(++k % 50), mouse.y = 0.25f;
+        const auto t0 = clock::now();
         plat::Context* c = plat::BeginContext(g_map);
+        plat::BeginPath(c);
+        Ghost_GetFigure(GM_SELECTION_TRANSLATE)(c, &mouse);
+        plat::StrokePath(c);
+        plat::EndContext(c);
+        const auto t1 = clock::now();
+        c = plat::BeginContext(g_map);
         plat::SetLineWidth(c, 0.5);
         plat::BeginPath(c);
         for (int v = 0; v < g_layer->iNbVector; ++v) {
@@ -83,37 +92,20 @@ void BM_PlainStroke(benchmark::State& state)
         }
         plat::StrokePath(c);
         plat::EndContext(c);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const auto t2 = clock::now();
+        ghost += std::chrono::duration<double>(t1 - t0).count();
+        plain += std::chrono::duration<double>(t2 - t1).count();
     }
-    g_plainSeconds = total / double(state.iterations());
-}
-
-void BM_GhostTranslateFrame(benchmark::State& state)
-{
-    setUp();
-    i64nGhostMode = GM_SELECTION_TRANSLATE;
-    double total = 0;
-    int k = 0;
-    for (auto _ : state) {
-        mouse.x = 0.5f + 0.01f * float(++k % 50), mouse.y = 0.25f;
-        const auto t0 = std::chrono::steady_clock::now();
-        plat::Context* c = plat::BeginContext(g_map);
-        plat::BeginPath(c);
-        Ghost_GetFigure(GM_SELECTION_TRANSLATE)(c, &mouse);
-        plat::StrokePath(c);
-        plat::EndContext(c);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    }
-    const double frame = total / double(state.iterations());
-    state.counters["frames_per_s"] = frame > 0 ? 1 / frame : 0;
-    if (g_plainSeconds > 0)
-        state.counters["ratio"] = frame / g_plainSeconds;
+    const double n = double(state.iterations());
+    state.counters["frames_per_s"] = ghost > 0 ? n / ghost : 0;
+    state.counters["ghost_ms"] = 1000 * ghost / n;
+    state.counters["plain_ms"] = 1000 * plain / n;
+    state.counters["ratio"] = ghost / plain;
 }
 
 }  // namespace
 
-BENCHMARK(BM_PlainStroke)->Unit(benchmark::kMillisecond)->Repetitions(5);
-BENCHMARK(BM_GhostTranslateFrame)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_GhostFrameAgainstPlainStroke)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char** argv)
 {
@@ -122,11 +114,7 @@ int main(int argc, char** argv)
     static char* qargv[] = {name, nullptr};
     static int qargc = 1;
     plat::InitApplication(qargc, qargv);
-    std::vector<char*> args(argv, argv + argc);
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.push_back(interleave);
-    int n = int(args.size());
-    benchmark::Initialize(&n, args.data());
+    benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;
 }

@@ -1,7 +1,8 @@
 // Speed of the mesh library: generation and extraction of up to a million triangles (the time per triangle
 // should not grow with the count), and the constrained triangulation of a 100,000-point polygon with holes
-// against CGAL's own constrained Delaunay triangulation of the same input, run alternately in the same loop
-// (goal: ConstraintDelaunay, which cleans the contours and marks the region, within 1.5 times CGAL's time).
+// against CGAL's own constrained Delaunay triangulation of the same input, in the same loop, each running first
+// in every other iteration (goal: ConstraintDelaunay, which cleans the contours and marks the region, within 1.5
+// times CGAL's time).
 
 #include "meshlib/delaunay.h"
 #include "meshlib/nusko.h"
@@ -234,16 +235,24 @@ void BM_TriangulationAgainstCGAL(benchmark::State& state)
     HolePolygon p;
     double ours = 0, cgal = 0;
     size_t ourTriangles = 0, cgalTriangles = 0;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
+    bool oursFirst = true;  // the two take turns at running first
+    using clock = std::chrono::steady_clock;
+    auto runOurs = [&] {
+        const auto t0 = clock::now();
         TRIANGLELIST* list = ConstraintDelaunay(&p.polygon);
-        auto t1 = std::chrono::steady_clock::now();
-        cgalTriangles = cgalTriangulation(p);
-        auto t2 = std::chrono::steady_clock::now();
+        ours += std::chrono::duration<double>(clock::now() - t0).count();
         ourTriangles = size_t(list->count);
         std::free(list);
-        ours += std::chrono::duration<double>(t1 - t0).count();
-        cgal += std::chrono::duration<double>(t2 - t1).count();
+    };
+    auto runCgal = [&] {
+        const auto t0 = clock::now();
+        cgalTriangles = cgalTriangulation(p);
+        cgal += std::chrono::duration<double>(clock::now() - t0).count();
+    };
+    for (auto _ : state) {
+        if (oursFirst) runOurs(), runCgal();
+        else runCgal(), runOurs();
+        oursFirst = !oursFirst;
     }
     if (ourTriangles != cgalTriangles)
         state.SkipWithError("the two triangulations differ");

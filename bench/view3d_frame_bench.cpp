@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "display/build.h"
 #include "display/scene.h"
 #include "display/view3d.h"
 #include "drawing/drawwin.h"
@@ -124,6 +125,52 @@ void BM_ClientFrameAgainstEngineFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ClientFrameAgainstEngineFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The scene build of the same document (by objects, every object's facets gathered and handed to the engine) in
+// every iteration, against the engine's own intake of the same triangles in the same objects: the same corner
+// calls for the same facets, object by object, with nothing gathered. Both in turn in each iteration.
+void BM_SceneBuildAgainstEngineIntake(benchmark::State& state) {
+    static double buildMs = 0;
+    static bool ready = Setup(&buildMs);
+    if (!ready) {
+        state.SkipWithError("no OpenGL context or the scene was not built");
+        return;
+    }
+    LAYER* l = LAY_GetPtr(0);
+    const float precision = Tavrel_WeldPrecision(&tvScene);
+    const int perObject = 2 * kCellsX * kCellsY;
+    double build = 0, intake = 0;
+    using clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        const auto t0 = clock::now();
+        tvScene.built = 0;
+        Tavrel_BuildScene(&tvScene);
+        const auto t1 = clock::now();
+        tvResetScene(tvScene.sceneBox);
+        tvBeginScene();
+        for (int k = 0; k < kObjects; ++k) {
+            TVOBJECTID id = -1;
+            tvBeginObject(&id, unsigned(3 * perObject), 0, nullptr, nullptr, precision, 1, tvScene.creaseAngle, -1);
+            tvVertexArray(&l->pNode[0].x, l->iNbNode, int(sizeof(NODE)));
+            for (int f = k * perObject; f < (k + 1) * perObject; ++f) {
+                const FACET& facet = l->pFacet[f];
+                tvBeginPoly();
+                for (int c = 0; c < 3; ++c) tvVertexIC(facet.iNode[c] & NODEWORD_INDEX, 0.5f, 0.5f, 0.5f);
+                tvEndPoly();
+            }
+            tvEndObject();
+        }
+        tvEndScene();
+        const auto t2 = clock::now();
+        build += ms(t0, t1), intake += ms(t1, t2);
+    }
+    const double n = double(state.iterations());
+    state.counters["build_ms"] = build / n;
+    state.counters["intake_ms"] = intake / n;
+    state.counters["ratio"] = build / intake;  // goal: at most 1.5
+    tvScene.built = 0;
+}
+BENCHMARK(BM_SceneBuildAgainstEngineIntake)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

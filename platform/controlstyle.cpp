@@ -2,7 +2,10 @@
 #include "platform/controlstyle.h"
 #include <QFontDatabase>
 
+#include <algorithm>
+
 #include <QAbstractButton>
+#include <QApplication>
 #include <QColor>
 #include <QGroupBox>
 #include <QLabel>
@@ -20,6 +23,7 @@ namespace plat {
 namespace {
 
 const char* const kStyleProperty = "vornik.textstyle";
+const char* const kSizeProperty = "vornik.controlsize";
 
 bool showsText(const QWidget* w) {
     return qobject_cast<const QLabel*>(w) || qobject_cast<const QAbstractButton*>(w) ||
@@ -113,6 +117,28 @@ bool SetControlFont(Control* c, const std::string& family, double pointSize) {
     c->widget->setFont(f);
     return true;
 }
+
+bool SetControlSize(Control* c, int16_t size) {
+    if (!c || !c->widget || size < kControlSizeNormal || size > kControlSizeMini) return false;
+    // The text of the small and mini sizes is 11 and 9 points where the normal size's is 13.
+    const double scale = size == kControlSizeSmall ? 11.0 / 13.0 : size == kControlSizeMini ? 9.0 / 13.0 : 1.0;
+    QFont f = c->widget->font();
+    const QFont base = QApplication::font(c->widget);
+    if (base.pointSizeF() > 0) f.setPointSizeF(base.pointSizeF() * scale);
+    else f.setPixelSize(std::max(1, int(base.pixelSize() * scale + 0.5)));
+    c->widget->setFont(f);
+    c->widget->setProperty(kSizeProperty, int(size));
+    c->widget->updateGeometry();
+    return true;
+}
+
+int16_t GetControlSize(const Control* c) {
+    if (!c || !c->widget) return kControlSizeNormal;
+    const QVariant v = c->widget->property(kSizeProperty);
+    return v.isValid() ? int16_t(v.toInt()) : int16_t(kControlSizeNormal);
+}
+
+double GetControlFontSize(const Control* c) { return c && c->widget ? c->widget->font().pointSizeF() : 0; }
 
 std::vector<std::string> InstalledFontFamilies() {
     std::vector<std::string> out;

@@ -26,6 +26,14 @@ bool GetControlTextStyle(const Control* c, ControlTextStyle* out);
 bool SetControlWholeTextColour(Control* c, uint16_t red, uint16_t green, uint16_t blue);
 // The font of a control's text (a text view: its whole text); false for a control without text.
 bool SetControlFont(Control* c, const std::string& family, double pointSize);
+// Control sizes; a smaller size draws the control's text smaller.
+enum : int16_t { kControlSizeNormal = 0, kControlSizeSmall = 1, kControlSizeLarge = 2, kControlSizeMini = 3 };
+// False for a missing control or an unknown size.
+bool SetControlSize(Control* c, int16_t size);
+// The size given last (normal when none was given).
+int16_t GetControlSize(const Control* c);
+// The point size of a control's text.
+double GetControlFontSize(const Control* c);
 // The font families installed, sorted.
 std::vector<std::string> InstalledFontFamilies();
 

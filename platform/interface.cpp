@@ -533,6 +533,38 @@ Rect GetControlBounds(const Control* c) {
     return Rect{tl.x(), tl.y(), tl.x() + c->widget->width(), tl.y() + c->widget->height()};
 }
 
+bool IsControlShown(const Control* c) {
+    return c && c->window && c->window->content && c->widget->isVisibleTo(c->window->content);
+}
+
+int ControlNeededWidth(const Control* c) {
+    if (!c) return 0;
+    QWidget* w = c->widget;
+    if (auto* l = qobject_cast<QLabel*>(w))
+        return l->text().isEmpty() || !l->pixmap().isNull() ? 0 : l->fontMetrics().horizontalAdvance(l->text());
+    // Check boxes and radio buttons: the indicator, its gap and the text, as the style lays them out.
+    if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w))
+        return static_cast<QAbstractButton*>(w)->text().isEmpty() ? 0 : w->sizeHint().width();
+    // A push button's text inside its bevel.
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        return b->text().isEmpty() ? 0 : b->fontMetrics().horizontalAdvance(b->text()) + 4;
+    return 0;
+}
+
+std::vector<Rect> WindowTextBounds(Window* w) {
+    std::vector<Rect> out;
+    if (!IsValidWindow(w) || !w->content) return out;
+    for (QWidget* c : w->content->findChildren<QWidget*>()) {
+        const auto* l = qobject_cast<QLabel*>(c);
+        const auto* b = qobject_cast<QAbstractButton*>(c);
+        if (!(l && !l->text().isEmpty()) && !(b && !b->text().isEmpty())) continue;
+        if (!c->isVisibleTo(w->content)) continue;
+        const QPoint tl = c->mapTo(w->content, QPoint(0, 0));
+        out.push_back(Rect{tl.x(), tl.y(), tl.x() + c->width(), tl.y() + c->height()});
+    }
+    return out;
+}
+
 void SetControlBounds(Control* c, const Rect& r) {
     if (!c || !c->window) return;
     QWidget* parent = c->widget->parentWidget();

@@ -64,6 +64,14 @@ ControlKind GetControlKind(const Control* c);
 void SetControlMinMax(Control* c, int32_t min, int32_t max);
 void GetControlMinMax(const Control* c, int32_t* min, int32_t* max);
 Rect GetControlBounds(const Control* c);  // in its window's content coordinates
+// Whether the control shows with its window (its own and its parents' visibility), and the width its text needs
+// in its own font, its indicator included (0 for a control without text): what a check of a window's layout
+// compares with its bounds.
+bool IsControlShown(const Control* c);
+int ControlNeededWidth(const Control* c);
+// The bounds of every text the window shows (labels and buttons with a title, whether or not they are controls),
+// in its content's coordinates.
+std::vector<Rect> WindowTextBounds(Window* w);
 void SetControlBounds(Control* c, const Rect& r);
 // A named property of the interface file ("incr", ...) as text; empty when absent.
 std::string GetControlAttribute(const Control* c, const std::string& name);

@@ -1,5 +1,6 @@
 // Printing over Qt's print support: QPrinter (a printer through CUPS, or PDF), QPageSetupDialog, QPrintDialog.
 #include "platform/printing.h"
+#include "platform/system.h"
 
 #include <QDesktopServices>
 #include <QImage>
@@ -8,6 +9,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QDir>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QUrl>
@@ -241,7 +243,8 @@ bool RunPrintDialog(PrintSettings* s, const PageFormat& f) {
     // Without a printer the dialog still offers printing to a PDF file.
     if (PrinterNames().empty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
-        if (s->outputFile.empty()) printer.setOutputFileName(QStringLiteral("MyViewPDF.pdf"));
+        if (s->outputFile.empty())
+            printer.setOutputFileName(QDir(QString::fromStdString(DocumentsFolder())).filePath("MyViewPDF.pdf"));
     }
     QPrintDialog dialog(&printer, OwnerWidgetFor(WindowClass::Alert, nullptr));
     dialog.setWindowTitle(QString::fromStdString(s->jobName.empty() ? "Print" : s->jobName));
@@ -251,7 +254,8 @@ bool RunPrintDialog(PrintSettings* s, const PageFormat& f) {
     if (!RunToolkitDialog(dialog)) return false;
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
         s->destination = PrintDestination::File;
-        s->outputFile = printer.outputFileName().toStdString();
+        // A bare name typed in goes into the documents folder, not wherever the program was started from.
+        s->outputFile = QDir(QString::fromStdString(DocumentsFolder())).absoluteFilePath(printer.outputFileName()).toStdString();
     } else {
         s->destination = PrintDestination::Printer;
         s->printer = printer.printerName().toStdString();

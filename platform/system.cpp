@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QMimeData>
 #include <QSettings>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QString>
 
@@ -303,6 +304,11 @@ std::string TempFolder() {
 std::string DesktopFolder() {
     QString d = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     return d.isEmpty() ? HomeFolder() : d.toStdString();
+}
+
+std::string DocumentsFolder() {
+    const QString d = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return d.isEmpty() || !QFileInfo(d).isDir() ? HomeFolder() : d.toStdString();
 }
 
 std::string UserShortName() {

@@ -37,6 +37,7 @@ std::string ConfigFolder();    // $XDG_CONFIG_HOME/vornik
 std::string TempFolder();      // the system temporary folder
 std::string HomeFolder();
 std::string DesktopFolder();
+std::string DocumentsFolder();  // the user's documents folder when there is one, else the home folder
 std::string UserShortName();
 std::string UserFullName();
 // The first of the user's preferred languages as a BCP 47 tag ("fr-CA", "en-GB"); empty when none is known.

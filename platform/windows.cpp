@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -514,6 +515,18 @@ bool IsWindowVisible(const Window* w) { return IsValidWindow(w) && w->widget->is
 
 void ClickCloseBox(Window* w) {
     if (IsValidWindow(w)) w->widget->close();
+}
+
+void CloseOnEscape(Window* w) {
+    if (!IsValidWindow(w)) return;
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), w->widget);
+    escape->setContext(Qt::WindowShortcut);
+    QObject::connect(escape, &QShortcut::activated, w->widget, [w] {
+        if (!IsValidWindow(w)) return;
+        // Its handlers close it as they close it from its close box; a window without one is hidden.
+        Event ev(kEventClassWindow, kEventWindowClose);
+        if (SendEventToTarget(ev, w->target) != noErr) HideWindow(w);
+    });
 }
 
 void BringToFront(Window* w) {

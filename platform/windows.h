@@ -63,6 +63,9 @@ void ClickCloseBox(Window* w);
 // Order, front to back, of the windows of this process that are shown. A window brought to the front keeps the
 // windows that belong to it above it (also without a window manager, which would otherwise keep them there).
 void BringToFront(Window* w);
+// Escape typed anywhere in the window asks its handlers to close it (the close event of its close box); with no
+// handler taking it the window is hidden.
+void CloseOnEscape(Window* w);
 // Makes the window the one that receives the keyboard (raised and activated).
 void ActivateWindow(Window* w);
 void SendBehind(Window* w, Window* behind);  // behind null: to the back

@@ -18,8 +18,8 @@ PACKAGES=(
   assimp-utils admesh
   # the reader that checks the EPS files the exchange tests write
   ghostscript
-  # the reference reader of the OBJ benchmark
-  libassimp-dev
+  # the reference reader of the OBJ benchmark and the reference clipper of the clipping benchmark
+  libassimp-dev libpolyclipping-dev
   # reference hull in the hulls benchmark (loaded at run time)
   libqhull-dev
   # fonts for text in windows and in off-screen tests

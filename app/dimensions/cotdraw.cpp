@@ -74,7 +74,9 @@ void setPen(DrawState& s, const E_PEN& pen)
 {
     s.penWidth = penPixels(pen.flWidth, s.flags);
     RGBColor colour = PALETTEINDEX(pen.iColor);
-    if (!s.paper && !bPaperSpaceActive)
+    if (s.paper)
+        colour = Palette_OnPaper(colour);
+    else if (!bPaperSpaceActive)
         colour = contrasted(colour);
     if (!(s.flags & 0x10) && !s.paper && s.penWidth == 1 && bUseFastDraw)
         MyDraw_SetColorbyRGB(&colour);
@@ -639,6 +641,8 @@ void Cotation_DrawExtremite(plat::Context* c, int x, int y, int kind, float a, c
     RGBColor line = PALETTEINDEX(pen->iColor);
     if (contrastOn)
         line = contrasted(line);
+    else if (paper)
+        line = Palette_OnPaper(line);
     if (!(flags & 0x10) && w == 1 && !paper && bUseFastDraw)
         MyDraw_SetColorbyRGB(&line);
     RGBColor fill = (kind == 3 || kind == 6) ? COLOR_WHITE : PALETTEINDEX(pen->iColor);
@@ -917,7 +921,9 @@ void Cotation_DrawHachures(plat::Context* c, const LAYER* layer, const int32_t* 
         step = step > 0 ? 1.0 : -1.0;
     const int width = std::max(1, int(penWidth * 0.001 * (H * kInchPerCm) * ((flags & DRAWF_PRINT) ? 1.0 : savedHC)));
     RGBColor rgb = PALETTEINDEX(colour);
-    if (!(flags & DRAWF_PRINT) && !bPaperSpaceActive)
+    if (flags & DRAWF_PRINT)
+        rgb = Palette_OnPaper(rgb);
+    else if (!bPaperSpaceActive)
         rgb = contrasted(rgb);
     if (!(flags & 0x18) && width == 1 && bUseFastDraw)
         MyDraw_SetColorbyRGB(&rgb);
@@ -1342,7 +1348,9 @@ void Cotation_FormatText(plat::Context* c, LAYER* layer, COTATION* d, const CDS*
             textColour = UnderToleranceColor;
     }
     const bool withBox = !(tx.Font.iStyle & 0x40);
-    if (!printing && !withBox && !(st->Habillage.uFlags & 0x4000) && !bPaperSpaceActive)
+    if (printing && !withBox)
+        textColour = Palette_OnPaper(textColour);
+    else if (!printing && !withBox && !(st->Habillage.uFlags & 0x4000) && !bPaperSpaceActive)
         textColour = contrasted(textColour);
     if (d->iType == COT_POINT)
         Cotation_DrawHabillage(c, st, int(Tx), int(Ty), H, W, float(h), flags);

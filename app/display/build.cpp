@@ -66,6 +66,11 @@ bool TvEdgeSet::Insert(uint32_t a, uint32_t b) {
     return keys_.insert((uint64_t(a) << 32) | b).second;
 }
 
+bool TvEdgeSet::Contains(uint32_t a, uint32_t b) const {
+    if (a > b) std::swap(a, b);
+    return keys_.count((uint64_t(a) << 32) | b) != 0;
+}
+
 float Tavrel_WeldPrecision(const TvScene* s) {
     if (s->weldExponent == -5.0f) return iWorldUnitCode >= 4 ? 1e-5f : 1e-4f;
     return float(std::pow(10.0, double(s->weldExponent) - iWorldUnitCode));
@@ -222,7 +227,22 @@ void closeScene(TvScene* s, bool emptyPool = true) {
 // made is drawn plain. Answers how many engine objects were made.
 int addTexturedObjects(TvScene* s, LAYER* layer, BuildTables& t, float precision, OBJECT* only);
 
-// The facet object and the edge object of a set of facets of a layer (indices in facet order).
+// Whether any of the facets has a shown edge (one on a visible vector) that no earlier edge object drew.
+bool hasEdgesToDraw(const LAYER* layer, const TvEdgeSet& edges, const std::vector<int>& facets) {
+    for (int i : facets) {
+        int n = 0;
+        const uint32_t* nodes = facetNodes(&layer->pFacet[i], &n);
+        for (int k = 0; nodes && n >= 2 && k < n; ++k) {
+            if (nodes[k] & kVirtualEdge) continue;
+            const uint32_t a = nodes[k] & kNodeMask, b = nodes[(k + 1) % n] & kNodeMask;
+            if (a != b && !edges.Contains(a, b)) return true;
+        }
+    }
+    return false;
+}
+
+// The facet object and the edge object of a set of facets of a layer (indices in facet order). Facets whose
+// edges all lie on no vector (or on hidden ones) show no edges and get no edge object.
 TVOBJECTID buildPair(TvScene* s, LAYER* layer, BuildTables& t, float precision, float crease,
                      const std::vector<int>& facets, bool altitude, bool edgesToo, int* objects) {
     long triangles = 0;
@@ -241,7 +261,7 @@ TVOBJECTID buildPair(TvScene* s, LAYER* layer, BuildTables& t, float precision, 
         return -1;
     }
     if (objects) ++*objects;
-    if (!edgesToo) return id;
+    if (!edgesToo || !hasEdgesToDraw(layer, t.edges, facets)) return id;
     TVOBJECTID edgesId = -1;
     tvBeginObject(&edgesId, unsigned(6 * triangles), 0, nullptr, nullptr, precision, 1, crease, -1);
     tvVertexArray(&layer->pNode[0].x, layer->iNbNode, int(sizeof(NODE)));

@@ -29,6 +29,7 @@ class TvEdgeSet {
 public:
     // True when the edge between a and b was not in the set (it is now).
     bool Insert(uint32_t a, uint32_t b);
+    bool Contains(uint32_t a, uint32_t b) const;
     void Clear() { keys_.clear(); }
     size_t Size() const { return keys_.size(); }
 private:

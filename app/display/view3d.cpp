@@ -370,7 +370,8 @@ void Tavrel_Draw(HWND window, int, int paintFlags, const MODELRECT* rect, TvScen
             Tavrel_PrepareFrame(s, rect);
             Tavrel_ShakeCamera(s);
             plat::LogLine("3D view: scene built, " + std::to_string(tvGetSceneVertexSize()) + " vertices, " +
-                          std::to_string(tvGetSceneTriangleSize()) + " triangles");
+                          std::to_string(tvGetSceneTriangleSize()) + " triangles, " +
+                          std::to_string(tvGetSceneQuadSize()) + " quadrangles");
         }
     }
     Tavrel_PrepareFrame(s, rect);

@@ -262,6 +262,9 @@ void AfterRead(const std::string& pathUtf8, uint32_t kind, uint32_t creator)
         bNatifLoadIncomplete = 0;
     }
     Model_SetView(iLastShow);
+    // A perspective that does not take the whole model in (a file without a view of its own, a camera aimed
+    // elsewhere) is fitted to it; a single view keeps its stored scale and place.
+    if (iLastShow == 4 && !Model_WhollyShown()) Model_FitAll();
     iZoomLevelCur = -1;
     Model_AddToZoomLevel();
     File_AddToMRU(MacRoman(pathUtf8).c_str(), kind, creator);

@@ -13,6 +13,7 @@
 #include "documents/natifreport.h"
 #include "documents/povrecords.h"
 #include "documents/scenerecords.h"
+#include "display/scene.h"
 #include "model/layer.h"
 #include "platform/files.h"
 #include "platform/system.h"
@@ -409,10 +410,7 @@ static void ClearSceneRunTime(std::vector<uint8_t>& payload, uint32_t offset, ui
 
 static std::vector<uint8_t> Scenes(const CHUNK& c, uint32_t tag) {
   std::vector<uint8_t> out(c.payload, c.payload + c.length);
-  if (tag == SCNP || tag == SNP1)
-    ClearSceneRunTime(out, 4, Endian_GetBE32(out.data()), tag == SCNP);
-  else
-    ClearSceneRunTime(out, 0, 1, tag == SCNC);
+  ClearSceneRunTime(out, 4, Endian_GetBE32(out.data()), tag == SCNP);
   return out;
 }
 
@@ -613,7 +611,13 @@ int Natif_HandleChunk(NATIFREADSTATE& rs, const CHUNK& c, bool compressedForm) {
       rs.combinationsRead = Combinaison_ReadChunk(c.payload, c.length, &rs.combinations);
       return rs.combinationsRead ? 1 : 0;
     case WRKT: Natif_Hold(rs, WRK1, OlderSessions(c)); return 1;
-    case SCNP: case SNP1: case SCNC: case SNC1: Natif_Hold(rs, tag, Scenes(c, tag)); return 1;
+    case SCNP: case SNP1: Natif_Hold(rs, tag, Scenes(c, tag)); return 1;
+    case SCNC: case SNC1: {
+      // The document's live scene record (the older layout first, the current one after it).
+      TvScene scene = tvScene;
+      if (Tavrel_SceneFromStored(c.payload, c.length, &scene)) Tavrel_ChangeCur(&scene);
+      return 1;
+    }
     case LYDT:
       return Natif_ReadLayerHeaders(c.payload + 4, Endian_GetBE32(c.payload), rs.version);
     case USCL: return UserScale_NatifLoadBytes(c.payload, c.length);
@@ -778,7 +782,7 @@ struct ORDERITEM {
 
 static constexpr ORDERITEM kPlainOrder[] = {
     {REVL, W_MADE},   {LYCB, W_MADE}, {POP2, W_COUNT0}, {SCNP, W_COUNT0}, {SNP1, W_COUNT0},
-    {POC2, W_MADE},   {PODB, W_COUNT0}, {PCDB, W_COUNT0}, {SCNC, W_HELD},   {SNC1, W_HELD},
+    {POC2, W_MADE},   {PODB, W_COUNT0}, {PCDB, W_COUNT0}, {SCNC, W_MADE},   {SNC1, W_MADE},
     {POVF, W_COUNT0}, {CAM1, W_HELD},   {CAM2, W_HELD},   {CAM3, W_HELD},   {CAM4, W_HELD},
     {VARS, W_MADE},   {VARD, W_MADE}, {USCL, W_MADE},   {UPEN, W_MADE},   {STYL, W_MADE},
     {CLUT, W_MADE},   {CCOL, W_MADE},   {CVAR, W_MADE},   {LYDT, W_MADE}, {LNS3, W_MADE},
@@ -835,6 +839,19 @@ static bool WriteItem(DOCSINK& out, const ORDERITEM& item) {
     if (tag == LYCB) {
       const std::vector<uint8_t> combinations = Combinaison_ChunkPayload(pCombinaison);
       return Chunk_PutChunk(out, tag, combinations.data(), combinations.size());
+    }
+    if (tag == SCNC || tag == SNC1) {
+      // The live scene record, in the older layout and in the current one, without its run-time state.
+      uint8_t stored[kTvSceneSize];
+      if (tag == SNC1) {
+        Tavrel_SceneToStored(&tvScene, stored);
+        Tavrel_TvSceneClearRunTime(stored);
+        return Chunk_PutChunk(out, tag, stored, kTvSceneSize);
+      }
+      Tavrel_CopyTvSceneV1toV0(&tvScene, stored);
+      Tavrel_TvSceneV0ConvertEndian(stored);
+      Tavrel_TvSceneV0ClearRunTime(stored);
+      return Chunk_PutChunk(out, tag, stored, kTvSceneV0Size);
     }
     if (tag == CVAR) {
       uint8_t v[kCVARSize];

@@ -110,7 +110,7 @@ std::vector<uint8_t> StoredLineTypes(const EDITLINE* types, uint32_t n) {
 // Ten older line types: lengths alternate dash and gap, gaps become negative.
 int ReadOldLineTypes(NATIFREADSTATE& rs, LEPAYLOAD p) {
   const uint8_t* old = p.Take(kOldLineTypes * kOldLineType);
-  if (!old) return 56;
+  if (!old) return 57;  // the chunk is cut short
   EDITLINE types[kOldLineTypes];
   std::memset(types, 0, sizeof types);
   for (uint32_t k = 0; k < kOldLineTypes; ++k) {
@@ -286,7 +286,9 @@ int NatifNT_ReadDocument(const uint8_t* data, size_t size, int* code) {
     if (first) {
       if (tag != VRKW && tag != VRBU) return Fail(rs, 9, code);
       if (length != 0) {
-        if (length < sizeof(DOCHEADER)) return Fail(rs, 6, code);
+        // The text field cut short, then the version text cut short.
+        if (length < kDocHeaderTextSize) return Fail(rs, 6, code);
+        if (length < sizeof(DOCHEADER)) return Fail(rs, 8, code);
         Natif_TakeHeader(rs, p.data);
       }
       first = false;

@@ -95,6 +95,22 @@ int facetSides(int entry, const float n[3], float d, bool radiusShortcut, bool s
     return bits;
 }
 
+// The side bits of facetSides with the radius shortcut, for scoring a splitter: the vertices' sides are not kept,
+// and the walk stops once the facet is known to straddle the plane.
+int facetSidesOnly(int entry, const float n[3], float d)
+{
+    const PRIORITY& p = pPriority[entry];
+    const LAYER* l = p.layer;
+    const FACET* f = &l->pFacet[p.facet];
+    const uint32_t* w = FACET_NodeWords(f);
+    const int count = FACET_NodeCount(f);
+    const float s0 = signedDistance(n, d, eyeOf(l, w[0]));
+    if (std::fabs(s0) >= p.light && std::fabs(s0) >= flEpsilon) return s0 > 0 ? 1 : 2;
+    int bits = sideOf(s0);
+    for (int k = 1; k < count && bits != 3; ++k) bits |= sideOf(signedDistance(n, d, eyeOf(l, w[k])));
+    return bits;
+}
+
 int addGhostNode(LAYER* g, const float eye[3], const MODELRECT* rect)
 {
     const int i = g->iNbNode++;
@@ -452,7 +468,7 @@ int countCuts(int start, int end, int cand, bool noCut, int bestCuts, int* imbal
     int front = 0, back = 0, cuts = 0, pieces = 0;
     for (int e = start; e <= end; ++e) {
         if (e == cand) continue;
-        const int sides = facetSides(e, s->plane, s->plane[3], true, false);
+        const int sides = facetSidesOnly(e, s->plane, s->plane[3]);
         if (sides == 3) {
             if (noCut || cuts >= bestCuts) return -1;
             ++cuts;

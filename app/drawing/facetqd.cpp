@@ -185,6 +185,50 @@ int Facet_DrawSelection(plat::Context* c, const MODELRECT* clip) {
     return 1;
 }
 
+void DRAW_SelectedVectorsAndFacets(plat::Context* c, LAYER* l, const MODELRECT* clip) {
+    if (!c || !l || l->selNode.iNb <= 0 || !l->selNode.pList || l->iNbNode <= 0) return;
+    std::vector<char> selected(size_t(l->iNbNode), 0);
+    for (int i = 0; i < l->selNode.iNb; ++i)
+        if (const int n = l->selNode.pList[i]; n >= 0 && n < l->iNbNode) selected[size_t(n)] = 1;
+    auto shown = [&](uint32_t node) {
+        return int(node) < l->iNbNode && selected[node] && !(l->pNode[node].bFlags & NODE_NOTDRAWN);
+    };
+    std::vector<char> inFacetSelection(size_t(std::max(0, l->iNbFacet)), 0);
+    for (int k = 0; l->selFacet.pList && k < l->selFacet.iNb; ++k)
+        if (const int f = l->selFacet.pList[k]; f >= 0 && f < l->iNbFacet) inFacetSelection[size_t(f)] = 1;
+    plat::SaveState(c);
+    plat::SetAntialias(c, true);
+    plat::SetFillColour(c, {0, 0, 1, 0.25});
+    Poly p;
+    for (int i = 0; i < l->iNbFacet; ++i) {
+        const FACET* f = &l->pFacet[i];
+        const uint32_t* w = FACET_NodeWords(f);
+        bool all = w && !inFacetSelection[size_t(i)];
+        for (int k = 0; all && k < FACET_NodeCount(f); ++k) all = shown(w[k] & NODEWORD_INDEX);
+        if (!all || !polyOf(l, f, &p)) continue;
+        if (clip && !Facet_ClipPolygontByRect(nullptr, nullptr, nullptr, &p.box, clip)) continue;
+        plat::BeginPath(c);
+        for (int k = 0; k < FACET_NodeCount(f); ++k) {
+            const NODE& nd = l->pNode[w[k] & NODEWORD_INDEX];
+            if (k == 0) plat::MoveTo(c, nd.xs, nd.ys);
+            else plat::LineTo(c, nd.xs, nd.ys);
+        }
+        plat::ClosePath(c);
+        plat::FillPath(c);
+    }
+    plat::SetLineDash(c, {});
+    plat::SetLineWidth(c, 3);
+    plat::SetStrokeColour(c, {1, 0, 0, 0.6});
+    for (int i = 0; i < l->iNbVector; ++i) {
+        const VECTOR& v = l->pVector[i];
+        if ((v.dwStyle & VEC_HIDDEN) || v.iNode1 < 0 || v.iNode2 < 0) continue;
+        if (!shown(uint32_t(v.iNode1)) || !shown(uint32_t(v.iNode2))) continue;
+        const NODE &a = l->pNode[v.iNode1], &b = l->pNode[v.iNode2];
+        plat::StrokeLine(c, a.xs, a.ys, b.xs, b.ys);
+    }
+    plat::RestoreState(c);
+}
+
 void Facet_DrawNormale(plat::Context* c, LAYER* l, int facet) {
     if (!c || !l || facet < 0 || facet >= l->iNbFacet) return;
     float b[5] = {}, n[3], t[5] = {};

@@ -17,6 +17,10 @@ void Facet_AfficherContour(LAYER* layer, const FACET* f);
 // The selected facets of the user layers filled translucently into the context (blue for planar ones, red for the
 // others); 0 when a selection count has no list.
 int Facet_DrawSelection(plat::Context* c, const MODELRECT* clipRect);
+// What a node selection takes in, shown with it: the vectors whose two ends are selected, stroked over in the
+// selection's red, and the facets all of whose corners are selected (and that the facet selection does not fill
+// already), filled in its translucent blue.
+void DRAW_SelectedVectorsAndFacets(plat::Context* c, LAYER* layer, const MODELRECT* clipRect);
 // A red arrow along the facet's normal from its barycentre, 22.5 pixels long (each extent at most 45).
 void Facet_DrawNormale(plat::Context* c, LAYER* layer, int facet);
 // The normal arrows of every selected facet of the user layers, in the drawing window's overlay.

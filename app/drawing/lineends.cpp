@@ -64,6 +64,7 @@ void Cotation_DrawExtremiteQUARTZ(plat::Context* c, float x, float y, unsigned k
         if (dark && Palette_IsColorEqual(&colour, &COLOR_BLACK)) colour = COLOR_WHITE;
         else if (!dark && Palette_IsColorEqual(&colour, &COLOR_WHITE)) colour = COLOR_BLACK;
     }
+    if (!screen) colour = Palette_OnPaper(colour);
     plat::SetStrokeColour(c, ColourOfRGB(colour));
     plat::SetLineWidth(c, width);
     if (!(flags & 0x10) && width == 1 && screen && bUseFastDraw) MyDraw_SetColorbyRGB(&colour);

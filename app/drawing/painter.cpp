@@ -1,5 +1,6 @@
 #include "drawing/painter.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -93,37 +94,23 @@ int cutBy(int f, const Plane& g, int* last, int L, const MODELRECT* rect)
 int Peintre_PointsDansPoly(float x, float y, int n, const LAYER* l, const uint32_t* w)
 {
     const float e = flEpsilon3;
-    const NODE& first = nodeOf(l, w, 0);
-    if (std::fabs(first.xs - x) < e && std::fabs(first.ys - y) < e) return 0;
     int crossings = 0;
     for (int i = 0; i < n; ++i) {
-        const NODE& prev = nodeOf(l, w, i);
-        const NODE& cur = nodeOf(l, w, (i + 1) % n);
-        if (std::fabs(cur.xs - x) < e && std::fabs(cur.ys - y) < e) return 0;
-        const float minX = std::fmin(prev.xs, cur.xs), maxX = std::fmax(prev.xs, cur.xs);
-        const float minY = std::fmin(prev.ys, cur.ys), maxY = std::fmax(prev.ys, cur.ys);
-        if (!(maxX >= x && minY <= y && y <= maxY)) continue;
-        if (minX > x) {
-            if (minY < y && y < maxY) {
-                ++crossings;
-                continue;
-            }
-            bool counted = false;
-            if (prev.ys == y) {
-                const NODE& pp = nodeOf(l, w, (i + n - 1) % n);
-                if ((cur.ys <= y && y < pp.ys) || (pp.ys <= y && y < cur.ys)) ++crossings, counted = true;
-            }
-            if (!counted && cur.ys == y) {
-                const NODE& nx = nodeOf(l, w, (i + 2) % n);
-                if ((nx.ys <= y && y < prev.ys) || (prev.ys <= y && y < nx.ys)) ++crossings;
-            }
-        } else {
-            const float num = y - prev.ys, dy = cur.ys - prev.ys;
-            if (!((num > 0 && dy > num) || (num <= 0 && dy < num))) continue;
-            const float xi = prev.xs + (cur.xs - prev.xs) * num / dy;
-            if (std::fabs(xi - x) < e) return 0;
-            if (xi > x) ++crossings;
+        const NODE& a = nodeOf(l, w, i);
+        const NODE& b = nodeOf(l, w, (i + 1) % n);
+        if (std::fabs(a.xs - x) < e && std::fabs(a.ys - y) < e) return 0;
+        // On the edge: within e of the segment.
+        const float dx = b.xs - a.xs, dy = b.ys - a.ys, len2 = dx * dx + dy * dy;
+        if (len2 > 0) {
+            const float t = std::clamp(((x - a.xs) * dx + (y - a.ys) * dy) / len2, 0.0f, 1.0f);
+            const float px = a.xs + t * dx - x, py = a.ys + t * dy - y;
+            if (px * px + py * py < e * e) return 0;
         }
+        // The ray towards +x crosses the edge when the edge's ends lie on either side of y, an end at y counting
+        // with the ends above it (so that a ray through a vertex counts that vertex once, or twice, never by chance).
+        if ((a.ys > y) == (b.ys > y)) continue;
+        const float xi = a.xs + dx * (y - a.ys) / dy;
+        if (xi > x) ++crossings;
     }
     return (crossings & 1) ? 1 : 2;
 }

@@ -183,8 +183,8 @@ void DRAW_DrawQUARTZ(HWND window, GrafPtr port, const MODELRECT* updateRect, int
     const plat::RectF clip = rectF(*updateRect);
     const int render = pCurPov ? pCurPov->iRenderType : 0;
     const uint32_t povFlags = pCurPov ? pCurPov->dwFlags : 0;
-    // 3. Background.
-    if (!((flags & DRAWF_PRINT) && bPaperSpaceActive)) {
+    // 3. Background: a printed page keeps the paper's white.
+    if (!(flags & DRAWF_PRINT)) {
         if (!beginContext(port)) return;
         plat::ClipToRect(pQuartzContext, clip);
         pQuartzContext = DRAW_DrawBackGroundQuartz(updateRect, pQuartzContext, port);

@@ -50,7 +50,8 @@ double Vector_DeviceWidth(double w) { return w * flCurMediaHRes * 0.39370078 * 0
 
 RGBColor Vector_ContrastColour(int index, int flags) {
     RGBColor c = PALETTEINDEX(index);
-    if (bPaperSpaceActive || (flags & DRAWF_PRINT) || bPrinting) return c;
+    if ((flags & DRAWF_PRINT) || bPrinting) return Palette_OnPaper(c);
+    if (bPaperSpaceActive) return c;
     RGBColor back = PALETTEINDEX(pCurPov ? pCurPov->iBackColor : 0);
     if (Palette_ColorUnderLevel(&back, iSeuilBlackWhite)) {
         if (Palette_IsColorEqual(&c, &COLOR_BLACK)) return COLOR_WHITE;

@@ -63,7 +63,7 @@ Style styleOf(const LAYER* l, uint32_t s) {
 // single-vector drawings. nodeSegment: the unclipped ends used by printed dashes.
 void drawStyled(const Style& st, const float fx[4], const int ix[4], const float nodeSeg[4], bool printing,
                 const MODELRECT* paintTest, const MODELRECT* clip, float scale, int flags, bool dropZeroWidth) {
-    const RGBColor rgb = printing ? PALETTEINDEX(st.colour) : Vector_ContrastColour(st.colour, flags);
+    const RGBColor rgb = printing ? Palette_OnPaper(PALETTEINDEX(st.colour)) : Vector_ContrastColour(st.colour, flags);
     const EDITLINE* type = st.lineType ? EditLine_Get(st.lineType) : nullptr;
     if (printing) {
         int w = int(st.hundredths * 0.0003937008 * flCurMediaHRes + 0.5);

@@ -30,11 +30,23 @@ namespace {
 constexpr int kGsiLine = 250;
 constexpr int kWordLength = 24;
 
-// Millimetres per model unit for the metric units (codes 0 to 6, millimetre to kilometre).
+// Millimetres per model unit, metric or imperial.
 double MillimetresPerUnit()
 {
-    int code = iWorldUnitCode >= 0 && iWorldUnitCode <= 6 ? iWorldUnitCode : 3;
-    return std::pow(10.0, code);
+    return double(Metrics_CalculCurrentModelUnitToCm(iWorldUnitCode)) * 10.0;
+}
+
+// The next line of the file, or the last one when it ends without a line end (at most kGsiLine bytes).
+bool NextLine(char* line, FILEHANDLE file)
+{
+    if (Txt_ReadReadAnyText(line, kGsiLine, file))
+        return true;
+    uint32_t got = 0;
+    uint8_t eof = 0;
+    if (!ReadFile(file, line, kGsiLine, &got, &eof) && !eof)
+        return false;
+    line[got] = 0;
+    return got > 0 && got < uint32_t(kGsiLine);
 }
 
 LINESTYLE Style(int colour, int pen)
@@ -184,7 +196,7 @@ int GSI_ReadFile(const FSRef* ref, bool joinPoints)
     LAYER* target = batch.nodes;
     char line[kGsiLine + 1];
     const double toModel = 1.0 / MillimetresPerUnit();
-    while (Txt_ReadReadAnyText(line, kGsiLine, file)) {
+    while (NextLine(line, file)) {
         if (line[0] != '*')
             continue;
         size_t length = std::strlen(line);

@@ -259,7 +259,8 @@ int OBJ_Export(const FSSPEC* spec, bool writeMtl, bool swapAxes)
     UTIL_UnicodeToC(spec->length, spec->name, objName);
     char mtlName[500];
     OBJ_MtlNameFromObjName(objName, mtlName, int(sizeof mtlName));
-    out.Printf("mtllib %s\n", mtlName);
+    if (writeMtl)
+        out.Printf("mtllib %s\n", mtlName);
     SBAR_Action(SBAR_GAUGEMAX, 2, nullptr, LAY_CountLayers(), nullptr, 0, nullptr);
     SBAR_Action(SBAR_GAUGEVALUE, 2, nullptr, 0, nullptr, 0, nullptr);
     std::vector<uint8_t> mask;

@@ -125,7 +125,12 @@ int STL_FileSave(const FSSPEC* spec)
             for (int k = 0; k < layer->iNbFacet; ++k) {
                 float nx, ny, nz;
                 Facet_GetNormale(layer, k, &nx, &ny, &nz);
-                Txt_WriteFormat(file, "   %s %f %f %f\r\n", szFacetNormal, double(-nx), double(-ny), double(-nz));
+                // A degenerate triangle has no direction: readers take a zero normal, not a non-number.
+                if (!std::isfinite(nx) || !std::isfinite(ny) || !std::isfinite(nz) || (nx == 0 && ny == 0 && nz == 0))
+                    nx = ny = nz = 0;
+                else
+                    nx = -nx, ny = -ny, nz = -nz;
+                Txt_WriteFormat(file, "   %s %f %f %f\r\n", szFacetNormal, double(nx), double(ny), double(nz));
                 Txt_WriteFormat(file, "      %s\r\n", szOuterLoop);
                 for (int i = 2; i >= 0; --i) {
                     const NODE& p = layer->pNode[layer->pFacet[k].iNode[i] & NODEWORD_INDEX];

@@ -171,6 +171,7 @@ HWND createBar(const DbInfoBar& stored)
     if (!made)
         return nullptr;
     hwndLineStyleDialogbar = made;
+    plat::CloseOnEscape(made);
     LineStyle_OnCreate(made);
     UTIL_AttachAutoFade(made, 23, 1);
     XDialog_SetVisible(made, XDialog_IsVisible(made) == 1);

@@ -123,6 +123,9 @@ NBTEXT* NoteBook_Pane(int pane);
 // The bar window (dialog bar 1705), made through the dialog-bar table from its interface file and set up (unplaced,
 // not shown; the existing one when there is one); null when it cannot be.
 HWND NoteBook_CreateBar();
+// While off (the start-up arrangement), a notebook bar made from a stored arrangement stays hidden whatever it
+// stored: it shows when it is asked for or written into. An arrangement opened later restores it as it was.
+void NoteBook_RestoreShownBars(bool restore);
 // Registers the bar's creator (id 1705), so that environment files make it at its stored place and size.
 void NoteBook_Install();
 // The toolkit's creation function on a new bar window; 1.

@@ -573,6 +573,9 @@ void releaseBar(void* block)
     delete static_cast<BarExtra*>(block);
 }
 
+bool g_asked = false;  // the bar is being made to be shown (not from the stored arrangement)
+bool g_restoreShown = true;  // a stored arrangement's shown notebook is shown (off at start-up)
+
 // The descriptor keeps the bar's bounds (its place and size).
 void keepBounds(HWND bar)
 {
@@ -606,9 +609,12 @@ HWND createBar(const DbInfoBar& stored)
     if (r.top != kUnplaced && r.right - r.left > 20 && r.bottom - r.top > 20)
         plat::SetWindowContentBounds(made, plat::Rect{r.left, r.top, r.right, r.bottom});
     keepBounds(made);
+    plat::CloseOnEscape(made);
     NoteBook_OnCreate(made);
     GetWindowDescriptor(made)->pExtra = new BarExtra{releaseBar};
-    const bool visible = XDialog_IsVisible(made) == 1;
+    // At start-up the notebook shows when it is asked for or written into, not because it was open when the
+    // program last quit: the start-up arrangement gives only its place.
+    const bool visible = g_asked || (g_restoreShown && XDialog_IsVisible(made) == 1);
     NoteBook_MarkShown(visible);
     if (visible)
         PushPending(nullptr, nullptr);
@@ -618,7 +624,10 @@ HWND createBar(const DbInfoBar& stored)
 
 HWND createUnplaced(bool visible)
 {
-    return XDialog_CreateUnplaced(createBar, kBarId, kBarFlags, 223, 273, visible);
+    g_asked = visible;
+    HWND made = XDialog_CreateUnplaced(createBar, kBarId, kBarFlags, 223, 273, visible);
+    g_asked = false;
+    return made;
 }
 
 }  // namespace
@@ -654,6 +663,8 @@ void NoteBook_Off()
     if (NoteBook.hwndBar)
         XDialog_SetVisible(NoteBook.hwndBar, 0);
 }
+
+void NoteBook_RestoreShownBars(bool restore) { g_restoreShown = restore; }
 
 void NoteBook_Install() { XDialog_RegisterCreator(kBarId, createBar); }
 

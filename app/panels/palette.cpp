@@ -378,6 +378,12 @@ int Palette_Brightness(const RGBColor* c)
 
 bool Palette_ColorUnderLevel(const RGBColor* c, int level) { return Palette_Brightness(c) < level; }
 
+RGBColor Palette_OnPaper(const RGBColor& c)
+{
+    const double luminance = (0.2126 * c.red + 0.7152 * c.green + 0.0722 * c.blue) / 65535.0;
+    return luminance * 100.0 >= kPaperLightLevel ? COLOR_BLACK : c;
+}
+
 // ---- Usage and transposition.
 
 COLORUSAGE* Pal_GetProjectColors(unsigned char perLayer)

@@ -102,6 +102,11 @@ extern int32_t iSeuilBlackWhite;
 int Palette_Brightness(const RGBColor* colour);
 // True when the colour's brightness is under the level.
 bool Palette_ColorUnderLevel(const RGBColor* colour, int level);
+// A colour as it is printed on the paper's white: one too light to show there (relative luminance, Rec. 709
+// weights, of kPaperLightLevel percent or more: white, light greys, yellow) is printed black; any other keeps
+// its colour. Printing and the print preview both draw their lines and texts through it.
+constexpr int kPaperLightLevel = 80;
+RGBColor Palette_OnPaper(const RGBColor& colour);
 
 // ---- Colour usage and transposition.
 // One entry of the project's colour usage table (256 entries, one per index).

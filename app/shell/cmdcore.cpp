@@ -231,11 +231,10 @@ int32_t zoomBy(COMMANDCALL& call, float factor) {
 int32_t zoomIn(COMMANDCALL& call) { return zoomBy(call, flZoomFactorAV); }
 int32_t zoomOut(COMMANDCALL& call) { return zoomBy(call, flZoomFactorAR); }
 
+// The whole model inside the drawing window, with room around it.
 int32_t fitAll(COMMANDCALL& call) {
     if (Command_Gate(call, 0)) return call.state;
-    MODELRECT r{int16_t(rectDrawWin.top + 5), int16_t(rectDrawWin.left + 5), int16_t(rectDrawWin.bottom - 5),
-                int16_t(rectDrawWin.right - 5)};
-    Model_FitInWindow(&r, 0);
+    Model_FitAll();
     redrawDrawing(6);
     return acted(call);
 }
@@ -274,6 +273,9 @@ int32_t viewType(COMMANDCALL& call) {
     Model_CalculGroupExtrema(&globalModelExtrema);
     if (pCurPov) pCurPov->flPanX = pCurPov->flPanY = 0;
     Model_SetView(type);
+    // The scale and place of another view may leave the model out of this one: then it is fitted in (automatic
+    // scaling has done it already).
+    if (!bAutoScale && !Model_WhollyShown()) Model_FitAll();
     Model_AddToZoomLevel();
     return redraw(call);
 }

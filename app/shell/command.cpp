@@ -32,6 +32,23 @@ struct Range {
 std::vector<Range> g_ranges;
 
 int g_notHandled = 0;
+
+// The identifiers that have no handler of their own and that no group of the second stage takes (the object
+// manager's, the layer-combination and status-bar commands and the desk, image pool, facet, object and style
+// commands have theirs): they answer their state.
+bool answersItsState(int32_t id) {
+    if (id >= 1203) return id > 1205;
+    static const int32_t ranges[][2] = {
+        {335, 335}, {363, 364}, {366, 366}, {368, 368}, {477, 477}, {501, 501}, {503, 503}, {515, 515},
+        {519, 519}, {531, 531}, {578, 582}, {595, 595}, {605, 606}, {613, 613}, {615, 615}, {617, 617},
+        {633, 633}, {647, 648}, {656, 656}, {671, 671}, {769, 769}, {778, 778}, {818, 844}, {899, 1001},
+        {1050, 1050},
+    };
+    for (const auto& r : ranges)
+        if (id >= r[0] && id <= r[1]) return true;
+    return false;
+}
+
 COMMANDTRACEPROC g_trace = nullptr;
 
 }  // namespace
@@ -99,6 +116,7 @@ int32_t Command_CommandAndState(HWND window, int32_t id, uint32_t p1, uint32_t p
     if (it != handlers().end()) return it->second(call);
     for (const Range& r : g_ranges)
         if (id >= r.first && id <= r.last) return r.handler(call);
+    if (answersItsState(id)) return call.state;
 
     // No handler exists for this command: it is disabled, and choosing it is refused.
     call.state |= kCmdDisabled;

@@ -26,6 +26,7 @@
 #include "documents/filecmds.h"
 #include "drawing/drawwin.h"
 #include "drawing/mouse.h"
+#include "drawing/overlay.h"
 #include "shell/accel.h"
 #include "shell/appevents.h"
 #include "shell/command.h"
@@ -161,7 +162,10 @@ int Shell_Startup(int argc, char** argv) {
     plat::ShowWindow(hwndMain);
     pump();
     // The interface: docks, status bar, dialog bars and toolbars from the user's environment file.
-    if (!INTF_InitInterface(hwndMain)) return fail(61, "The interface could not be built.");
+    NoteBook_RestoreShownBars(false);  // the notebook does not come back by itself at every start
+    const bool built = INTF_InitInterface(hwndMain);
+    NoteBook_RestoreShownBars(true);
+    if (!built) return fail(61, "The interface could not be built.");
     // The general notebook, with this run's date and time.
     NoteBook_LoadTheGeneralBook(&NoteBook);
     // The dimension fonts: the user's list, else the bundle's.
@@ -207,6 +211,9 @@ void Shell_Shutdown() {
     CotationFonts_Free(&pDimFontData);
     AideNum_Destroy();
     MAIN_RemoveHandlers();
+    // The drawing window's overlay layers keep their contexts open while they live: they are closed before the
+    // windows go with the main window.
+    if (hwndDraw && OVERLAY_GetOverlayInfoPtr(hwndDraw)) OVERLAY_DisposeOverlayWindow(hwndDraw);
     // The last step of quitting: the journals are emptied and deleted and the main window goes.
     GLB_CleanUp();
     hwndDraw = nullptr;

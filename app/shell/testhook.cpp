@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "modelling/pathdup.h"
 #include "modelling/sweep.h"
 #include "modelling/tube.h"
+#include "panels/palette.h"
 #include "shell/acceldlg.h"
 #include "shell/command.h"
 #include "platform/events.h"
@@ -146,6 +148,16 @@ void logModelAndView(plat::TimerRef, void*) {
                         " vectors " + std::to_string(vectors) + " facets " + std::to_string(facets) + " selected " +
                         std::to_string(selected) + " current " + std::to_string(cur ? cur->iNbNode : -1);
     if (model != lastModel) plat::LogLine(lastModel = model);
+    // Where the drawn model lies on the screen.
+    static std::string lastExtent;
+    float el, et, er, eb;
+    if (hwndDraw && Model_CalculGroupImageFloatExtrema(&el, &et, &er, &eb)) {
+        const plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
+        char extent[120];
+        std::snprintf(extent, sizeof extent, "test-hook extent %d %d %d %d", int(c.left + el), int(c.top + et),
+                      int(c.left + er), int(c.top + eb));
+        if (lastExtent != extent) plat::LogLine(lastExtent = extent);
+    }
     if (!pCurPov) return;
     char view[200];
     std::snprintf(view, sizeof view, "test-hook view: kind %d scale %.6g pan %.6g %.6g focal %.6g distance %.6g", iLastShow,
@@ -773,6 +785,97 @@ void acceleratorStep(plat::TimerRef timer, void*) {
     }
 }
 
+// The "layout" hook: every shown window with controls is checked twice a second, and its faults are logged
+// whenever they change: a text wider than its control ("cut"), a control that the window's edge cuts through
+// ("edge"), two controls over each other ("overlap"; a group or frame only when it is crossed, not when it holds
+// the other), an edit field with no text over it or to its left ("unlabelled"). A window without any logs "fits".
+std::string sigText(uint32_t sig) {
+    std::string t(4, ' ');
+    for (int i = 0; i < 4; ++i) t[size_t(i)] = char((sig >> (24 - 8 * i)) & 0xff);
+    return t;
+}
+
+std::string layoutFaults(HWND w) {
+    const plat::Rect content = plat::GetWindowContentBounds(w);
+    const int width = content.width(), height = content.height();
+    struct Shown {
+        ControlRef c;
+        plat::Rect r;
+        bool holder;
+    };
+    std::vector<Shown> shown;
+    for (ControlRef c : plat::WindowControls(w)) {
+        if (!plat::IsControlShown(c)) continue;
+        const plat::Rect r = plat::GetControlBounds(c);
+        if (r.width() <= 0 || r.height() <= 0 || r.left >= width || r.top >= height) continue;  // folded away
+        const plat::ControlKind k = plat::GetControlKind(c);
+        shown.push_back({c, r, k == plat::ControlKind::Group || k == plat::ControlKind::Tabs ||
+                                   k == plat::ControlKind::Unknown});
+    }
+    std::string faults;
+    for (const Shown& s : shown) {
+        const std::string name = sigText(plat::GetControlSignature(s.c)) + "/" + std::to_string(plat::GetControlId(s.c));
+        const int needed = plat::ControlNeededWidth(s.c);
+        if (!s.holder && needed > s.r.width())
+            faults += " cut " + name + " \"" + plat::GetControlText(s.c) + "\"";
+        if (s.r.right > width || s.r.bottom > height) faults += " edge " + name;
+    }
+    // An edit field is labelled by a text over it or anywhere to its left on its row.
+    const std::vector<plat::Rect> texts = plat::WindowTextBounds(w);
+    for (const Shown& e : shown) {
+        if (plat::GetControlKind(e.c) != plat::ControlKind::Edit) continue;
+        bool labelled = false;
+        for (const plat::Rect& t : texts) {
+            const bool column = t.left < e.r.right && e.r.left < t.right;
+            const bool row = t.top < e.r.bottom && e.r.top < t.bottom;
+            labelled |= (column && t.bottom <= e.r.top + 2 && t.bottom >= e.r.top - 24) || (row && t.right <= e.r.left);
+        }
+        if (!labelled)
+            faults += " unlabelled " + sigText(plat::GetControlSignature(e.c)) + "/" + std::to_string(plat::GetControlId(e.c));
+    }
+    auto inside = [](const plat::Rect& a, const plat::Rect& b) {
+        return a.left >= b.left && a.top >= b.top && a.right <= b.right && a.bottom <= b.bottom;
+    };
+    for (size_t i = 0; i < shown.size(); ++i)
+        for (size_t j = i + 1; j < shown.size(); ++j) {
+            const Shown &a = shown[i], &b = shown[j];
+            const bool meet = a.r.left < b.r.right && b.r.left < a.r.right && a.r.top < b.r.bottom && b.r.top < a.r.bottom;
+            if (!meet || (a.holder && inside(b.r, a.r)) || (b.holder && inside(a.r, b.r))) continue;
+            faults += " overlap " + sigText(plat::GetControlSignature(a.c)) + "/" +
+                      std::to_string(plat::GetControlId(a.c)) + " " + sigText(plat::GetControlSignature(b.c)) + "/" +
+                      std::to_string(plat::GetControlId(b.c));
+        }
+    return faults.empty() ? " fits" : faults;
+}
+
+void logLayouts(plat::TimerRef, void*) {
+    static std::map<std::string, std::string> last;
+    for (HWND w : plat::WindowsInOrder()) {
+        if (!plat::IsWindowVisible(w) || plat::WindowControls(w).empty()) continue;
+        const std::string title = plat::GetWindowTitle(w), faults = layoutFaults(w);
+        if (last[title] == faults) continue;
+        last[title] = faults;
+        plat::LogLine("test-hook layout " + title + ":" + faults);
+    }
+}
+
+void startLayoutLog(plat::TimerRef t, void* user) {
+    startViewLog(t, user);
+    plat::InstallTimer(0.5, 0.5, &logLayouts, nullptr);
+}
+
+// VORNIK_TEST_VIEW=black: the view's background is black from the start, as the background dialog would make it.
+void blackView() {
+    if (!pCurPov) return;
+    for (int i = 0; i < 256; ++i) {
+        const RGBColor c = PALETTEINDEX(i);
+        if (!Palette_IsColorEqual(&c, &COLOR_BLACK)) continue;
+        pCurPov->iBackColor = i;
+        pCurPov->iBackType = 0;
+        return;
+    }
+}
+
 // With every hook: the menu bar's titles and their places whenever they change, the items of each menu shown with
 // their commands, states and places, and the buttons of each modal window shown, so that the scripts open menus,
 // choose items and answer dialogs as a user does.
@@ -811,6 +914,8 @@ void logModalWindow(const std::string& title, const std::vector<plat::ModalButto
 }  // namespace
 
 void Shell_InstallTestHook() {
+    const char* view = std::getenv("VORNIK_TEST_VIEW");
+    if (view && std::strcmp(view, "black") == 0) blackView();
     const char* hook = std::getenv("VORNIK_TEST_HOOK");
     if (!hook) return;
     plat::InstallTimer(0.5, 0.5, &logMenuBarWhenChanged, nullptr);
@@ -832,6 +937,7 @@ void Shell_InstallTestHook() {
         plat::InstallTimer(1.0, 0, &buildModel, nullptr);
     if (std::strcmp(hook, "view-log") == 0) plat::InstallTimer(1.0, 0, &startViewLog, nullptr);
     if (std::strcmp(hook, "layer-window") == 0) plat::InstallTimer(1.0, 0, &startLayerWindow, nullptr);
+    if (std::strcmp(hook, "layout") == 0) plat::InstallTimer(1.0, 0, &startLayoutLog, nullptr);
     if (std::strcmp(hook, "accelerators") == 0) plat::InstallTimer(1.0, 0.2, &acceleratorStep, nullptr);
     if (std::strcmp(hook, "two-boxes") == 0) plat::InstallTimer(1.0, 0, &buildBoxes, nullptr);
     g_curveInsert = std::strcmp(hook, "curve-insert") == 0;

@@ -242,6 +242,7 @@ static void drawLayerSelection(plat::Context* c, const OVERLAYINFO* o, LAYER* l,
 {
     if ((l->wFlags & LAYER_VIEWCONEMASK) == 0x10 || l->selNode.iNb <= 0 || !l->selNode.pList)
         return;
+    DRAW_SelectedVectorsAndFacets(c, l, &rectDrawWin);
     const double offset = bDrawWithQuartz ? 1.75 : 1.5;
     for (int i = 0; i < l->selNode.iNb; ++i) {
         const int n = l->selNode.pList[i];

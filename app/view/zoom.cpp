@@ -2,6 +2,7 @@
 
 #include "panels/aidenum.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -267,12 +268,7 @@ void Model_SetView(int v)
     if (v == 9)
         return;
     if (bAutoScale) {
-        MODELRECT r = rectDrawWin;
-        r.left += 50;
-        r.top += 50;
-        r.right -= 50;
-        r.bottom -= 50;
-        Model_FitInWindow(&r, 0);
+        Model_FitAll();
     } else {
         Model_Calcul(5, &rectDrawWin);
     }
@@ -293,6 +289,32 @@ int Model_FitInWindow(const MODELRECT* R, unsigned char selection)
         Model_AddToZoomLevel();
     }
     return 1;
+}
+
+MODELRECT Model_FitFrame()
+{
+    MODELRECT r = rectDrawWin;
+    const int margin = std::min(50, std::min(r.right - r.left, r.bottom - r.top) / 10);
+    r.left = int16_t(r.left + margin);
+    r.top = int16_t(r.top + margin);
+    r.right = int16_t(r.right - margin);
+    r.bottom = int16_t(r.bottom - margin);
+    return r;
+}
+
+int Model_FitAll()
+{
+    const MODELRECT r = Model_FitFrame();
+    return Model_FitInWindow(&r, 0);
+}
+
+bool Model_WhollyShown()
+{
+    float left, top, right, bottom;
+    if (!Model_CalculGroupImageFloatExtrema(&left, &top, &right, &bottom))
+        return true;
+    return left >= rectDrawWin.left && top >= rectDrawWin.top && right <= rectDrawWin.right &&
+           bottom <= rectDrawWin.bottom;
 }
 
 void Model_FitInQDPLane()

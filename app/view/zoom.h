@@ -29,6 +29,13 @@ void Model_AddToZoomLevel();
 void Model_RestoreZoomLevel(unsigned char back);
 void Model_SetView(int viewType);
 int Model_FitInWindow(const MODELRECT* rect, unsigned char selection);
+// The drawing rectangle less the margin that a fitted model keeps around it: 50 pixels, or a tenth of the
+// smaller side of a small window.
+MODELRECT Model_FitFrame();
+// The whole model fitted inside that frame.
+int Model_FitAll();
+// Whether every drawn point of the model lies inside the drawing rectangle (also true for an empty model).
+bool Model_WhollyShown();
 void Model_FitInQDPLane();
 int Model_Pan(int dx, int dy);
 // Allocates the ring for iZoomLevelNbMax entries and empties it (start-up).

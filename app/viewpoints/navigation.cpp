@@ -43,11 +43,7 @@ void turn(POV* p, float* angle, float delta, int flags) {
 void afterStep(int r, int redrawFlags) {
     if (r == -1) return;
     Model_Calcul(r | 4, &rectDrawWin);
-    if (bAutoScale == 1) {
-        MODELRECT inset{int16_t(rectDrawWin.top + 50), int16_t(rectDrawWin.left + 50),
-                        int16_t(rectDrawWin.bottom - 50), int16_t(rectDrawWin.right - 50)};
-        Model_FitInWindow(&inset, 0);
-    }
+    if (bAutoScale == 1) Model_FitAll();
     if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, redrawFlags);
 }
 

@@ -12,6 +12,7 @@
 #include "drawing/drawwin.h"
 #include "model/layer.h"
 #include "platform/filedialogs.h"
+#include "platform/system.h"
 #include "platform/windows.h"
 #include "shell/globals.h"
 #include "shell/metrics.h"
@@ -213,6 +214,7 @@ bool Print_Print(int dialog, int kind, const std::string& target) {
                 spec.prompt = LS(706);
                 spec.kinds = {{"PDF", {"pdf"}}};
                 spec.proposedName = "MyViewPDF.pdf";
+                spec.directory = plat::DocumentsFolder();
                 plat::FileDialogResult chosen = plat::RunFileDialog(spec);
                 if (!chosen.accepted || chosen.path.empty()) return false;
                 path = chosen.path;

@@ -348,7 +348,9 @@ void Control_SetState(ControlRef control, bool active) {
     if (control) plat::EnableControl(control, active);
 }
 
-void Control_SetSize(HWND /*dialog*/, int /*item*/, int16_t /*size*/) {}
+void Control_SetSize(HWND dialog, int item, int16_t size) {
+    if (ControlRef control = GETDITEM(dialog, item)) plat::SetControlSize(control, size);
+}
 
 void CheckRadioButton(HWND dialog, int first, int count, int chosen) {
     for (int i = 0; i < count; ++i) Button_SetCheck(dialog, first + i, 0);

@@ -91,7 +91,7 @@ int32_t Button_GetCheckCtl(ControlRef control);
 int32_t Button_AdvanceCheckCtl(ControlRef control);  // 0 -> 1 -> 2 -> 0
 void Button_SetState(HWND dialog, int item, bool active);
 void Control_SetState(ControlRef control, bool active);
-// Control sizes are those of the interface file on this platform; the call leaves the control as it is.
+// The control size of an item: 0 normal, 1 small, 2 large, 3 mini.
 void Control_SetSize(HWND dialog, int item, int16_t size);
 void CheckRadioButton(HWND dialog, int first, int count, int chosen);
 void CheckRadioButtonCtl(HWND window, uint32_t signature, int first, int count, int chosen);

@@ -12,6 +12,7 @@
 #include "platform/windows.h"
 #include "shell/globals.h"
 #include "windowing/dialog.h"
+#include "windowing/dock.h"
 #include "windowing/editfield.h"
 #include "windowing/fastdialogs.h"
 #include "windowing/interface.h"
@@ -160,6 +161,10 @@ HWND XDialog_CreateById(const DbInfoBar& stored) {
     return c ? c(stored) : nullptr;
 }
 
+namespace {
+constexpr int kFrameTitleAllowance = 24;  // the window manager's title bar over a floating bar's content
+}  // namespace
+
 // ---- Making and registering ------------------------------------------------------------------------------------
 
 HWND XDialog_Create(HWND parent, const DbInfoBar* descriptor, HWND made) {
@@ -175,10 +180,13 @@ HWND XDialog_Create(HWND parent, const DbInfoBar* descriptor, HWND made) {
         }
     }
     if (d.rcBounds.top == kUnplaced) {
+        // Inside what the docked bars leave of the main window, its title bar too: never over the menu bar or
+        // the docked toolbars.
         Rect P{};
-        if (parent) GetClientRectGlobal(parent, &P);
-        d.rcBounds = Rect{int16_t(P.top + 5), int16_t(P.left + 5), int16_t(P.top + height + 4),
-                          int16_t(P.left + width + 4)};
+        if (parent == hwndMain && hwndMain) P = XResize_FreeClientRect();
+        else if (parent) GetClientRectGlobal(parent, &P);
+        const int top = P.top + 5 + kFrameTitleAllowance, left = P.left + 5;
+        d.rcBounds = Rect{int16_t(top), int16_t(left), int16_t(top + height - 1), int16_t(left + width - 1)};
     }
     HWND w = nullptr;
     if (!(d.uFlags & kDbFromInterfaceFile)) {

@@ -258,8 +258,9 @@ void SBAR_SetPaneBackColor(StatusBar* bar, int pane, const RGBColor* colour) {
 void SBAR_ClearPane(StatusBar* bar, int pane) {
     if (!validPane(bar, pane) || bar->bShown != 1) return;
     StatusBarPane& p = bar->pane[pane];
-    // The message pane goes back to grey whichever pane is cleared (the others keep their colours).
-    bar->pane[3].rgbBack = kGrey;
+    // The message pane goes back to grey when it is cleared; the other panes, and the message pane when another
+    // pane is cleared, keep their colours.
+    if (pane == 3) p.rgbBack = kGrey;
     if (p.iKind == 0 || p.iKind == 4 || p.iKind == 5) p.szText[0] = 0;
     SBAR_DrawPane(bar, pane);
 }

@@ -434,12 +434,11 @@ int XToolBar_CalcRects(TBInfo* t, bool oneLineOnly) {
         e.height = (k + 1) * h;
         e.width = INT_MAX;
         if (nSep >= 32) continue;
-        // Masks with exactly k of the n low bits set, in increasing order; the first narrowest wins.
-        uint32_t limit = nSep == 32 ? 0xFFFFFFFFu : ((1u << nSep) - 1);
-        for (uint32_t m = (k == 32) ? 0xFFFFFFFFu : ((1u << k) - 1); m && m <= limit; m = nextSameBits(m)) {
-            int width = widestLine(t, m);
+        // Every mask with exactly k of the n low bits set, in increasing order; the first narrowest wins.
+        const uint32_t limit = (1u << nSep) - 1;
+        for (uint32_t m = (1u << k) - 1; m <= limit; m = nextSameBits(m)) {
+            const int width = widestLine(t, m);
             if (width < e.width) e.width = width, e.lineBreaks = m;
-            if (m == limit || std::countl_zero(m) + k == 32) break;  // the highest mask of this count
         }
     }
     return 1;
@@ -736,6 +735,10 @@ int XToolBar_OnPaint(HWND window) {
 // ---- Presses, releases and repeats --------------------------------------------------------------------------
 
 int32_t XCustomize_GetIdm(const TBButton& b, bool leftButton, uint32_t modifiers, uint32_t* value) {
+    if (isSeparator(b)) {
+        if (value) *value = 0;
+        return 0;
+    }
     int32_t id = b.iIdm;
     uint32_t v = 8;
     if (!leftButton) id = b.iIdmControl, v = 2;

@@ -21,6 +21,8 @@ void (*pfnAddAcceleratorText)(int n, std::string* text) = nullptr;
 
 namespace {
 
+constexpr double kLeavePoll = 0.1;  // seconds between two looks at the pointer while a tooltip shows
+
 struct RegistryEntry {
     plat::TimerRef timer;
     TOOLTIPREQUEST* request;
@@ -223,14 +225,24 @@ void TTIPS_TimerProc(plat::TimerRef timer, void* user) {
         drawTip(w);
         req->shown = 1;
         req->mouse = mouse;
+        // Shown, it goes as soon as the pointer leaves its place, or after its time.
+        req->shownAt = plat::MonotonicSeconds();
+        plat::SetTimerInterval(timer, kLeavePoll);
+        plat::SetTimerNextFireTime(timer, kLeavePoll);
         return;
+    }
+    if (inside && req->shown) {
+        const TOOLTIPRECORD* rec = recordOf(w);
+        if (rec && plat::MonotonicSeconds() - req->shownAt < rec->repeatDelay) return;
     }
     ShowingMark* mark = markOf(w);
     if (!mark || mark->timer != timer) {
         endThisRequest(timer);
         return;
     }
-    if (plat::IsWindowVisible(w)) HideWindowWithFade(w);
+    // At once: a fade would run its frames inside this timer, under whatever the pointer is doing elsewhere
+    // (a drag in another window).
+    if (plat::IsWindowVisible(w)) plat::HideWindow(w);
     removeMark(w);
     endThisRequest(timer);
 }

@@ -40,6 +40,7 @@ struct TOOLTIPREQUEST {
     RGBColor colour{0, 0, 0};
     uint8_t shown = 0;
     uint8_t spare = 0;
+    double shownAt = 0;          // monotonic seconds when it was shown
 };
 
 // The styled text of the tooltips.

@@ -2,6 +2,7 @@
 // and the faults that stop a run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "booleans/kernel/kernel.h"
@@ -75,7 +76,15 @@ TEST(KernelBoolean, VolumeAndClosure)
 {
     KVOLUME v;
     EXPECT_EQ(BoolKernel_Run(KACT_VOLUME, Box(0, 0, 0, 2, 2, 2), nullptr, false, false, nullptr, &v), KERR_OK);
-    EXPECT_NEAR(v.volume, -8, 1e-9);
+    // The signed volume is positive for the model's winding (clockwise seen from outside) and negative for a
+    // solid wound the other way.
+    EXPECT_NEAR(v.volume, 8, 1e-9);
+    KMESH outward = Box(0, 0, 0, 1, 1, 1);
+    for (KFACE& f : outward.faces) std::reverse(f.nodes.begin(), f.nodes.end());
+    KVOLUME w;
+    EXPECT_EQ(BoolKernel_Run(KACT_VOLUME, outward, nullptr, false, false, nullptr, &w), KERR_OK);
+    EXPECT_NEAR(w.volume, -1, 1e-9);
+    EXPECT_NEAR(w.barycentre.y, 0.5, 1e-9);
     EXPECT_NEAR(v.barycentre.x, 1, 1e-9);
     EXPECT_NEAR(v.barycentre.z, 1, 1e-9);
     EXPECT_EQ(BoolKernel_Run(KACT_CLOSURE, Box(0, 0, 0, 1, 1, 1), nullptr, false, false, nullptr, nullptr), KERR_OK);

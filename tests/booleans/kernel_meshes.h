@@ -105,6 +105,34 @@ inline KMESH Sphere(double r, int stacks, int slices, double cx = 0, double cy =
     return m;
 }
 
+// A torus about the z axis through (cx, cy, cz): tube radius r around a circle of radius R, nu x nv quadrangles
+// cut into triangles.
+inline KMESH Torus(double R, double r, int nu, int nv, double cx = 0, double cy = 0, double cz = 0)
+{
+    KMESH m;
+    for (int i = 0; i < nu; i++)
+        for (int j = 0; j < nv; j++) {
+            const double u = 2 * M_PI * i / nu, v = 2 * M_PI * j / nv;
+            m.nodes.push_back(XYZ{float(cx + (R + r * std::cos(v)) * std::cos(u)),
+                                  float(cy + (R + r * std::cos(v)) * std::sin(u)), float(cz + r * std::sin(v))});
+        }
+    auto at = [&](int i, int j) { return (i % nu) * nv + (j % nv); };
+    for (int i = 0; i < nu; i++)
+        for (int j = 0; j < nv; j++) {
+            AddFace(m, {at(i, j), at(i + 1, j), at(i + 1, j + 1)});
+            AddFace(m, {at(i, j), at(i + 1, j + 1), at(i, j + 1)});
+        }
+    return m;
+}
+
+// The mesh turned a quarter turn about the y axis (z becomes x), its winding kept.
+inline KMESH QuarterTurnAboutY(KMESH m)
+{
+    for (XYZ& p : m.nodes)
+        p = XYZ{p.z, p.y, -p.x};
+    return m;
+}
+
 // Signed volume (negative for the model's winding).
 inline double SignedVolume(const KMESH& m)
 {

@@ -16,10 +16,7 @@ log_result "$before" 1
 [ "$(selected)" = "11 12 13 14 " ] || fail "after the click the selection is '$(selected)', expected the copies"
 p=$(places)
 echo "copies at: $p"
-echo "$p" | grep -q "2,2" || fail "no copy on node 8's place"
-case "$p" in
-  "2,2 2,3 3,2 3,3 "|"1,1 1,2 2,1 2,2 "|"1,2 1,3 2,2 2,3 "|"2,1 2,2 3,1 3,2 ") ;;
-  *) fail "the copies are not the square moved so that its base node lies on node 8: $p" ;;
-esac
+# The base node is the square's node 0 at (0, 0): the copy of the square lies from (2, 2) to (3, 3).
+[ "$p" = "2,2 2,3 3,2 3,3 " ] || fail "the copies are not the square moved so that its base node lies on node 8: $p"
 stop
 echo "Draw > Duplicate and move copied the selected square onto node 8 with one click"

@@ -235,6 +235,25 @@ TEST_F(View3DTest, LargeCaptureIsOneImageOfTheTiles) {
 #include "model/hierarchy.h"
 #include "model/object.h"
 
+// Facets whose edges lie on no vector show no edges: no edge object is made, and that is no failure.
+TEST_F(View3DTest, FacetsWithoutVectorsMakeNoEdgeObject) {
+    {
+        tvScene.displayFlags &= ~uint32_t(TVF_NOEDGEOBJECTS);
+        tvScene.built = 0;
+        std::fflush(stdout);
+        testing::internal::CaptureStdout();
+        Frame();
+        std::fflush(stdout);
+        const std::string said = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(said.find("Impossible"), std::string::npos) << said;
+        EXPECT_EQ(tvScene.built, 1);
+        EXPECT_EQ(tvGetSceneQuadSize(), 7);
+        EXPECT_EQ(tvGetSceneEdgeSize(), 0);
+        EXPECT_TRUE(tvIsObject(0));
+        EXPECT_FALSE(tvIsObject(1));
+    }
+}
+
 TEST_F(View3DTest, BuildByObjectsGivesChildrenTheirOwnFacets) {
     auto* boxNodes = static_cast<int32_t*>(std::malloc(8 * sizeof(int32_t)));
     for (int i = 0; i < 8; ++i) boxNodes[i] = 4 + i;

@@ -9,8 +9,11 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
+
+#include "display/scene.h"
 
 #include "drawing/editline.h"
 #include "documents/docrecords.h"
@@ -313,7 +316,7 @@ TEST_F(NatifTest, EmptyDocumentHoldsEveryChunkButCamerasAndBlocks) {
   }
   EXPECT_EQ(in.pos, doc.size());
   const std::vector<std::string> expected = {
-      "VRKY", "REVL", "LYCB", "POP2", "SCNP", "SNP1", "POC2", "PODB", "PCDB", "POVF", "VARS", "VARD", "USCL", "UPEN",
+      "VRKY", "REVL", "LYCB", "POP2", "SCNP", "SNP1", "POC2", "PODB", "PCDB", "SCNC", "SNC1", "POVF", "VARS", "VARD", "USCL", "UPEN",
       "STYL", "CLUT", "CCOL", "CVAR", "LYDT", "LNS3", "PLAN", "PROJ", "CTSC", "MTRX", "TRSP", "NBOK", "PSPA", "DFTF", "OPER", "OXGN", "FTYP", "GRID"};
   EXPECT_EQ(tags, expected);
 }
@@ -486,6 +489,34 @@ TEST_F(NatifTest, OlderChunksAreBroughtToTheCurrentLayouts) {
   ASSERT_NE(wrk, nullptr);
   EXPECT_EQ(Endian_GetBE32(wrk->payload.data()), 4u + 56u);
   EXPECT_STREQ(reinterpret_cast<const char*>(wrk->payload.data() + 8 + 16), "Anonym.");
+}
+
+// The live scene record goes into every document, in both layouts, and comes back as the live record.
+TEST_F(NatifTest, TheLiveSceneTravelsWithTheDocument) {
+  const TvScene saved = tvScene;
+  tvScene.fadingOn = 1;
+  tvScene.fadeNear = 12.5f;
+  tvScene.skyOn = 1;
+  tvScene.engineRunning = 1;
+  const Bytes doc = Save();
+  DOCSOURCE in{doc.data(), doc.size(), 0};
+  CHUNK c;
+  std::map<std::string, uint32_t> lengths;
+  while (Chunk_Next(in, &c) == CHUNK_OK) {
+    lengths[Chunk_TagText(c.tag)] = c.length;
+    if (Chunk_TagText(c.tag) == "SNC1") EXPECT_EQ(c.payload[4], 0) << "no run-time state is stored";
+  }
+  EXPECT_EQ(lengths["SCNC"], 892u);
+  EXPECT_EQ(lengths["SNC1"], 1068u);
+  tvScene.fadingOn = 0;
+  tvScene.fadeNear = 0;
+  tvScene.skyOn = 0;
+  ASSERT_EQ(Load(doc), 1);
+  EXPECT_EQ(tvScene.fadingOn, 1);
+  EXPECT_FLOAT_EQ(tvScene.fadeNear, 12.5f);
+  EXPECT_EQ(tvScene.skyOn, 1);
+  EXPECT_EQ(tvScene.engineRunning, 1) << "the program's own engine state stays";
+  tvScene = saved;
 }
 
 TEST_F(NatifTest, RunTimeFieldsOfScenesAreCleared) {

@@ -420,6 +420,42 @@ TEST_F(Hidden, WireEdgeCases) {
     HidenWires_End();
 }
 
+// The painter's point test on screen polygons: rays through a vertex count once, points on an edge or a vertex
+// answer 0.
+TEST_F(Hidden, PointInScreenPolygon) {
+    auto polygon = [&](const std::vector<std::array<float, 2>>& pts) {
+        std::vector<uint32_t> words;
+        for (const auto& p : pts) {
+            Node_AddLone(layer, 0, 0, 0, 0);
+            layer->pNode[layer->iNbNode - 1].xs = p[0];
+            layer->pNode[layer->iNbNode - 1].ys = p[1];
+            words.push_back(uint32_t(layer->iNbNode - 1));
+        }
+        return words;
+    };
+    flEpsilon3 = 0.05f;
+    const std::vector<uint32_t> diamond = polygon({{0, 5}, {5, 0}, {10, 5}, {5, 10}});
+    const std::vector<uint32_t> square = polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    // A polygon with a horizontal edge at the ray's height and a vertex the ray grazes from outside.
+    const std::vector<uint32_t> notch = polygon({{0, 0}, {10, 0}, {10, 10}, {6, 10}, {5, 5}, {4, 10}, {0, 10}});
+    struct Case {
+        const std::vector<uint32_t>* poly;
+        float x, y;
+        int answer;
+    } cases[] = {
+        {&diamond, 2, 5, 1},  {&diamond, 8, 5, 1},   {&diamond, 5, 5, 1},   {&diamond, 5, 2, 1},
+        {&diamond, -1, 5, 2}, {&diamond, 11, 5, 2},  {&diamond, 1, 1, 2},   {&diamond, 9, 9, 2},
+        {&diamond, 0, 5, 0},  {&diamond, 10, 5, 0},  {&diamond, 2.5f, 2.5f, 0}, {&diamond, 7.5f, 7.5f, 0},
+        {&square, 5, 0, 0},   {&square, 5, 10, 0},   {&square, 0, 5, 0},    {&square, 10, 0, 0},
+        {&square, 5, 5, 1},   {&square, -3, 0, 2},   {&square, -3, 10, 2},  {&square, 12, 5, 2},
+        {&notch, 5, 7, 2},    {&notch, 2, 5, 1},     {&notch, 8, 5, 1},     {&notch, 5, 5, 0},
+        {&notch, 2, 10, 0},   {&notch, -2, 10, 2},   {&notch, 5, 10, 2},    {&notch, 5, 3, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Peintre_PointsDansPoly(c.x, c.y, int(c.poly->size()), layer, c.poly->data()), c.answer)
+            << c.x << "," << c.y << " in a polygon of " << c.poly->size();
+}
+
 TEST_F(Hidden, VisibleFacetsCopiedIntoNewLayersOfACombination) {
     Add(Square(0.5f, 0, 8, 1));
     Add(Square(-0.5f, 0, 12, 1.5f));

@@ -90,7 +90,7 @@ TEST_F(ObjTest, NumberingRunsOnAcrossLayersAndSkipsLayersWithoutFacets)
     EXPECT_NE(text.find("v 1.000000 3.000000 -2.000000\n"), std::string::npos) << "axes swapped";
     EXPECT_EQ(text.find("v 5.000000"), std::string::npos);
     EXPECT_EQ(text.find("# Layer " + std::string(bare->szName)), std::string::npos);
-    EXPECT_NE(text.find("mtllib two.mtl\n"), std::string::npos) << "the line is there without the MTL file";
+    EXPECT_EQ(text.find("mtllib"), std::string::npos) << "no library named when none is written";
     EXPECT_FALSE(std::ifstream(Path("two.mtl")).good());
     // The material is written once for the whole file.
     size_t first = text.find("usemtl Color_001");

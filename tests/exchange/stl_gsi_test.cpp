@@ -36,6 +36,22 @@ TEST_F(StlTest, ATriangleIsWrittenWithTheOutwardNormalAndReversedVertices)
     EXPECT_EQ(unsignedZeros(Read("t.stl")), unsignedZeros(expected));
 }
 
+TEST_F(StlTest, ADegenerateTriangleGetsAZeroNormal)
+{
+    LAYER* l = LayerWithNodes(0, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {1, 1, 1}});
+    Tri(l, 1, 0, 1, 2);  // three nodes on a line
+    Tri(l, 1, 0, 0, 3);  // two nodes the same
+    FSSPEC spec = Spec("flat.stl");
+    ASSERT_EQ(STL_FileSave(&spec), 1);
+    const std::string text = Read("flat.stl");
+    EXPECT_EQ(text.find("nan"), std::string::npos) << text;
+    size_t at = 0;
+    int zeros = 0;
+    while ((at = text.find("facet normal 0.000000 0.000000 0.000000\r\n", at)) != std::string::npos)
+        ++zeros, ++at;
+    EXPECT_EQ(zeros, 2) << text;
+}
+
 TEST_F(StlTest, QuadranglesAreSplitAndNegativeModelsMovedIntoThePositiveOctant)
 {
     LAYER* l = LayerWithNodes(0, {{-2, 5, 1}, {0, 5, 1}, {0, 7, 1}, {-2, 7, 3}});
@@ -159,6 +175,37 @@ TEST_F(GsiTest, PointLinesAndAStationAreReadIntoBatchLayers)
     EXPECT_NEAR(station1->pNode[4].z, 2.5, 1e-6) << "the apex at station height plus instrument height";
     EXPECT_NEAR(flGridOrg[0], 10 - 0.5 * flGridSize[0], 1e-3) << "the grid is centred on the station";
     EXPECT_NEAR(flThirdCote[0], 1.0, 1e-6);
+}
+
+// The last point of a file that ends without a line end is read; millimetres become inches in a model in inches.
+TEST_F(GsiTest, TheLastLineWithoutItsEndAndModelsInInches)
+{
+    const std::string point = "*110001+VRK003N000000000 81...0+0000000000000254 82...0+0000000000000508 "
+                              "83...0+0000000000002540 ";
+    Write("last.gsi", point + "\r\n" + "*110002+VRK003N000000001 81...0+0000000000001000 82...0+0000000000002000 "
+                                          "83...0+0000000000003000 ");
+    struct Case {
+        int unit;
+        double x, y, z;  // the first point in model units
+    } cases[] = {{3, 0.254, 0.508, 2.54}, {7, 10, 20, 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unit);
+        LAY_InitTable();
+        iWorldUnitCode = c.unit;
+        flCurrentModelUnitToCm = Metrics_CalculCurrentModelUnitToCm(c.unit);
+        FSRef ref = Ref("last.gsi");
+        ASSERT_EQ(GSI_ReadFile(&ref, false), 1);
+        LAYER* nodes0 = nullptr;
+        for (int s = iFirstLayer; s <= iLastLayer; ++s)
+            if (pLayer[s] && std::string(pLayer[s]->szName) == "BATCH#000 - Nodes")
+                nodes0 = pLayer[s];
+        ASSERT_TRUE(nodes0);
+        ASSERT_EQ(nodes0->iNbNode, 2) << "the last line is read";
+        EXPECT_NEAR(nodes0->pNode[0].x, c.x, 1e-5 * c.x);
+        EXPECT_NEAR(nodes0->pNode[0].y, c.y, 1e-5 * c.y);
+        EXPECT_NEAR(nodes0->pNode[0].z, c.z, 1e-5 * c.z);
+        EXPECT_NEAR(nodes0->pNode[1].x, c.x * 1000 / 254, 1e-5 * c.x);
+    }
 }
 
 TEST_F(GsiTest, GsiEightFilesAreNotTakenForGsiSixteen)

@@ -116,6 +116,28 @@ TEST_F(PaletteTest, BrightnessComplementAndTheEmptyPalette)
     Palette_Dispose(e);
 }
 
+// Printed on white: what would not show there is printed black, every other colour keeps its own.
+TEST_F(PaletteTest, ColoursTooLightForThePaperArePrintedBlack)
+{
+    const struct {
+        RGBColor colour;
+        bool black;
+    } cases[] = {
+        {rgb(65535, 65535, 65535), true},  // white
+        {rgb(65535, 65535, 0), true},      // yellow
+        {rgb(53000, 53000, 53000), true},  // light grey, just above the level
+        {rgb(52000, 52000, 52000), false}, // a grey just below it
+        {rgb(0, 65535, 65535), false},     // cyan
+        {rgb(65535, 0, 0), false},         // red
+        {rgb(0, 0, 0), false},             // black stays black
+    };
+    for (const auto& c : cases) {
+        const RGBColor printed = Palette_OnPaper(c.colour);
+        const RGBColor expected = c.black ? COLOR_BLACK : c.colour;
+        EXPECT_TRUE(Palette_IsColorEqual(&printed, &expected)) << c.colour.red << " " << c.colour.green << " " << c.colour.blue;
+    }
+}
+
 TEST_F(PaletteTest, TheListMakesPalettesCurrentAndStripsTheEditorsDecoration)
 {
     ASSERT_EQ(iNbPalette, 1);

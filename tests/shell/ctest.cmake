@@ -92,3 +92,12 @@ add_test(NAME vornik_hostile_session
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/hostile_session.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_hostile_session PROPERTIES TIMEOUT 120)
+
+# A new user's first minutes, under a virtual display with a window manager: bars and the preferences that fit
+# their texts, a tooltip that goes, fitted views, the selection's highlight, the notebook and line-style bar placed
+# and closed by Escape, a PDF in the documents folder, quiet quits, a notebook that stays closed at the next start
+# and an imported model shown whole.
+add_test(NAME vornik_first_minutes
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/first_minutes.sh
+                 $<TARGET_FILE:vornik> $<TARGET_FILE:test_shell>)
+set_tests_properties(vornik_first_minutes PROPERTIES TIMEOUT 180)

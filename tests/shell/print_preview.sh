@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The print preview as a user meets it, under a virtual X display: a document with a square and its diagonal is
-# opened, Print preview is chosen in the File menu (the first time the page set-up comes first and is accepted),
-# and the preview's screenshot must show the white sheet framed in grey with the square's lines on it. One more
+# The print preview as a user meets it, under a virtual X display: a document with a square and its diagonal in
+# white is opened in a view with a black background, Print preview is chosen in the File menu (the first time the
+# page set-up comes first and is accepted), and the preview's screenshot must show the white sheet framed in grey
+# with the square's lines dark on it (the background is not printed, and lines too light for the paper are printed
+# black). One more
 # page across (its little arrow) widens the title's size and splits the sheet in two frames; Cancel closes the
 # preview, and the next preview starts from the pages the last one closed with. Dragging on the sheet pans the
 # drawing, and the width typed and wheeled resizes the paper.
@@ -46,10 +48,15 @@ inkleft() {
 }
 
 . "$(dirname "$0")/../topview.sh"
+export VORNIK_TEST_VIEW=black
 command -v xdotool >/dev/null || fail "xdotool is missing (scripts/install-deps.sh installs it)"
 start_in_top_view "$home/square.vrx"
 sleep 1
 main=$(window "vornik" 50) || fail "no main window"
+# The view itself is black, so the preview below shows what printing makes of it.
+import -window root "$home/view.png" || fail "no screenshot"
+dark=$(convert "$home/view.png" -crop 400x300+600+400 +repage -fx 'r+g+b<0.1' -colorspace Gray -format '%[fx:round(mean*w*h)]' info:)
+[ "$dark" -gt 100000 ] || fail "the view is not black ($dark dark pixels)"
 
 choosepreview
 sleep 1.5

@@ -18,6 +18,7 @@
 #include "model/layer.h"
 #include "model/node.h"
 #include "model/vector.h"
+#include "panels/palette.h"
 #include "platform/alerts.h"
 #include "platform/filedialogs.h"
 #include "platform/images.h"
@@ -530,6 +531,14 @@ TEST(PreviewDocument, ASquareWithItsDiagonal) {
     for (const auto& p : xy) Node_AddLone(l, p[0], p[1], 0, 0);
     for (int i = 0; i < 4; ++i) Vector_Add(l, i, (i + 1) % 4, 0, nullptr, 0, 0);
     Vector_Add(l, 0, 2, 0, nullptr, 0, 0);
+    // White lines (on the black view the test chooses): printed, they must show dark on the paper's white.
+    int white = -1;
+    for (int i = 0; i < 256 && white < 0; ++i) {
+        const RGBColor c = PALETTEINDEX(i);
+        if (Palette_IsColorEqual(&c, &COLOR_WHITE)) white = i;
+    }
+    ASSERT_GE(white, 0);
+    l->iColor = white;
     ASSERT_EQ(Natif_SaveToPath(path), 1);
     LAY_FreeTable();
 }

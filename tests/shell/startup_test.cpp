@@ -148,6 +148,15 @@ TEST_F(Shell, TheDispatcherRefusesWhatItCannotServe) {
     EXPECT_EQ(Command_OnCommand(hwndMain, 845, 0, 0), kCmdDisabled);
     EXPECT_EQ(plat::BeepCount(), beeps + 2);
     EXPECT_EQ(Command_NotHandledCount(), refused + 1);
+    // Identifiers that the second stage serves without a handler of their own answer their state, query or not,
+    // silently.
+    for (int32_t id : {1000, 1001, 1050, 1206, 20000}) {
+        EXPECT_EQ(Command_CommandAndState(nullptr, id, 0, 0, 0, 0), 0) << id;
+        EXPECT_EQ(Command_CommandAndState(nullptr, id, 0, 0, 0, kCmdChecked), kCmdChecked) << id;
+        EXPECT_EQ(Command_OnCommand(hwndMain, id, 0, 0), 0) << id;
+    }
+    EXPECT_EQ(plat::BeepCount(), beeps + 2);
+    EXPECT_EQ(Command_NotHandledCount(), refused + 1);
     // While a modal dialog is up, a command its record does not allow is refused without a sound.
     g_trace.clear();
     bFlag[5] = 1;

@@ -184,6 +184,15 @@ TEST_F(BarsTest, StatusBarTextsColoursAndTheirDrawing) {
     SBAR_Action(SBAR_SHOW, 0, nullptr, 0, nullptr, 0, hwndStatusBar);
     SBAR_Action(SBAR_CLEARPANE, 3, nullptr, 0, nullptr, 0, hwndStatusBar);
     EXPECT_EQ(SBAR_PaneState(3)->text, "");
+    // Clearing another pane leaves the message pane's colour (and its own); clearing the message pane turns it grey.
+    SBAR_Action(SBAR_SETTEXT | SBAR_BACKCOLOR, 1, "one", 0, &COLOR_TIPYELLOW, 0, hwndStatusBar);
+    SBAR_Action(SBAR_SETTEXT | SBAR_BACKCOLOR, 3, "three", 0, &COLOR_TIPYELLOW, 0, hwndStatusBar);
+    SBAR_Action(SBAR_CLEARPANE, 1, nullptr, 0, nullptr, 0, hwndStatusBar);
+    EXPECT_EQ(SBAR_PaneState(1)->text, "");
+    EXPECT_EQ(hStatusBar->pane[1].rgbBack.blue, 0x8CCC);
+    EXPECT_EQ(hStatusBar->pane[3].rgbBack.blue, 0x8CCC);
+    SBAR_Action(SBAR_CLEARPANE, 3, nullptr, 0, nullptr, 0, hwndStatusBar);
+    EXPECT_EQ(hStatusBar->pane[3].rgbBack.blue, 0xD998);
 }
 
 TEST_F(BarsTest, TheDefaultLayoutAndTheDividerDragLimits) {
@@ -234,21 +243,22 @@ DbInfoBar unplaced(int id) {
 }
 }  // namespace
 
-TEST_F(BarsTest, UnplacedBarsGoToTheClientOriginSizedByTheirItems) {
-    Rect P{};
-    GetClientRectGlobal(hwndMain, &P);
+// Unplaced bars go to the top left of what the docked bars leave of the main window, with room above for their
+// title bars (24 pixels), never over the menu bar or a docked toolbar.
+TEST_F(BarsTest, UnplacedBarsGoToTheFreeClientAreaSizedByTheirItems) {
+    const Rect P = XResize_FreeClientRect();
     DbInfoBar d = unplaced(5001);
     HWND empty = XDialog_Create(hwndMain, &d);
     ASSERT_TRUE(empty);
-    EXPECT_EQ(GetWindowDescriptor(empty)->rcBounds, (Rect{int16_t(P.top + 5), int16_t(P.left + 5), int16_t(P.top + 44),
+    EXPECT_EQ(GetWindowDescriptor(empty)->rcBounds, (Rect{int16_t(P.top + 29), int16_t(P.left + 5), int16_t(P.top + 68),
                                                           int16_t(P.left + 104)}));
     DbItem item;
     item.width = 223, item.height = 273;
     d = unplaced(5002);
     d.iNbItem = 1, d.pItem = &item;
     HWND sized = XDialog_Create(hwndMain, &d);
-    EXPECT_EQ(GetWindowDescriptor(sized)->rcBounds, (Rect{int16_t(P.top + 5), int16_t(P.left + 5),
-                                                          int16_t(P.top + 277), int16_t(P.left + 227)}));
+    EXPECT_EQ(GetWindowDescriptor(sized)->rcBounds, (Rect{int16_t(P.top + 29), int16_t(P.left + 5),
+                                                          int16_t(P.top + 301), int16_t(P.left + 227)}));
     EXPECT_EQ(XDialog_GetInfo(nullptr), 2);
     EXPECT_EQ(XDialog_IsVisible(sized), 1);
     // Registered windows: unregistering removes the first entry only; deleting all leaves none.

@@ -201,6 +201,22 @@ TEST(ToolBarRecords, LayoutsOfEachPlacement) {
     EXPECT_EQ(t.pSizes[3].width, 84);
     XToolBar_CalcRects(&t, true);
     EXPECT_EQ(t.iNbSize, 2);
+    // Every mask with k bits is tried: for B S B B S B S B the narrowest two lines break at the second separator.
+    std::vector<TBButton> row = {button(300), separator(), button(301), button(302), separator(),
+                                 button(303), separator(), button(304)};
+    TBInfo r;
+    r.pButton = row.data();
+    r.iNbButton = int(row.size());
+    XToolBar_CalcRects(&r, false);
+    ASSERT_EQ(r.iNbSize, 5);
+    EXPECT_EQ(r.pSizes[2].lineBreaks, 2u);
+    EXPECT_EQ(r.pSizes[2].width, 76);
+    EXPECT_EQ(r.pSizes[3].lineBreaks, 3u);
+    EXPECT_EQ(r.pSizes[3].width, 52);
+    EXPECT_EQ(r.pSizes[4].lineBreaks, 7u);
+    EXPECT_EQ(r.pSizes[4].width, 48);
+    delete[] r.pSizes;
+    r.pSizes = nullptr;
     // 32 separators or more: no multi-line entry can be chosen.
     std::vector<TBButton> many;
     for (int i = 0; i < 33; ++i) many.push_back(button(300)), many.push_back(separator());
@@ -266,6 +282,17 @@ TEST_F(ToolBarTest, PressAndReleasePostTheChosenCommand) {
         EXPECT_EQ(g_posted[0].p2, c.value);
         EXPECT_EQ(XToolBar_Record(w)->pButton[c.x / 24].uState & (kBtnPressed | kBtnActed), 0u);
     }
+    // A separator chooses no command and no press bits, whatever the modifiers.
+    TBButton sep = separator();
+    sep.iIdm = sep.iIdmShift = sep.iIdmOption = sep.iIdmCommand = sep.iIdmControl = -1;
+    for (uint32_t mods : {0u, uint32_t(plat::kModShift), uint32_t(plat::kModControl)}) {
+        uint32_t bits = 99;
+        EXPECT_EQ(XCustomize_GetIdm(sep, true, mods, &bits), 0) << mods;
+        EXPECT_EQ(bits, 0u) << mods;
+    }
+    uint32_t bits = 99;
+    EXPECT_EQ(XCustomize_GetIdm(sep, false, 0, &bits), 0);
+    EXPECT_EQ(bits, 0u);
     // A press already acted on posts nothing; a release off the button posts nothing either.
     g_posted.clear();
     XToolBar_OnLButtonDown(w, 5, 5, 0, true);

@@ -51,6 +51,17 @@ TEST_F(DialogTest, ItemsByNumberAndBySignatureAreTheSameControls) {
     EXPECT_EQ(Button_GetCheckCtl(GrabCRef(dlg, kSigCheck, 0)), 1);
     Button_SetState(dlg, kChck, false);
     EXPECT_FALSE(plat::IsControlEnabled(GrabCRef(dlg, kSigCheck, 0)));
+    // The small and mini sizes draw the text smaller; back to normal, the text is as it was.
+    const double normal = plat::GetControlFontSize(GETDITEM(dlg, kChck));
+    Control_SetSize(dlg, kChck, 1);
+    EXPECT_EQ(plat::GetControlSize(GETDITEM(dlg, kChck)), 1);
+    EXPECT_LT(plat::GetControlFontSize(GETDITEM(dlg, kChck)), normal);
+    const double small = plat::GetControlFontSize(GETDITEM(dlg, kChck));
+    Control_SetSize(dlg, kChck, 3);
+    EXPECT_LT(plat::GetControlFontSize(GETDITEM(dlg, kChck)), small);
+    Control_SetSize(dlg, kChck, 0);
+    EXPECT_EQ(plat::GetControlSize(GETDITEM(dlg, kChck)), 0);
+    EXPECT_DOUBLE_EQ(plat::GetControlFontSize(GETDITEM(dlg, kChck)), normal);
     UTIL_SetItemRangeVisibility(dlg, kHead, kMesg, false);
     UTIL_SetItemRangeVisibility(dlg, kChck, kHead, false);  // last below first: nothing
 }

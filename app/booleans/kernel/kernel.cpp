@@ -656,7 +656,8 @@ KVOLUME Volume(const Run& run, const Operand& op)
     double sx = 0, sy = 0, sz = 0;
     for (const Tri& t : op.tris) {
         const V3 a = run.table.pts[t.v[0]], b = run.table.pts[t.v[1]], c = run.table.pts[t.v[2]];
-        const double w = Dot(a, Cross(b, c)) / 6.0;
+        // Negative for facets turning counter-clockwise seen from outside, positive for the model's winding.
+        const double w = -Dot(a, Cross(b, c)) / 6.0;
         v.volume += w;
         sx += w * (a.x + b.x + c.x) / 4.0;
         sy += w * (a.y + b.y + c.y) / 4.0;

@@ -80,8 +80,8 @@ struct KMESH {
     std::vector<std::pair<int32_t, int32_t>> edges;
 };
 
-// Volume and barycentre of a closed operand (Action 11). The volume is signed: negative for a solid whose
-// facets run clockwise seen from outside (the model's sense).
+// Volume and barycentre of a closed operand (Action 11). The volume is signed: positive for a solid whose
+// facets run clockwise seen from outside (the model's sense), negative for one wound counter-clockwise.
 struct KVOLUME {
     double volume = 0;
     XYZD barycentre{0, 0, 0};
