@@ -7,30 +7,8 @@
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 wm_start
 app_start tools
-waitlog "test-hook state: " 30 || fail "the hook logs no state"
-read -r ox oy < <(grep "test-hook origin " "$home/log" | tail -1 | cut -d' ' -f3-)
-read -r ux uy < <(grep "test-hook unit " "$home/log" | tail -1 | cut -d' ' -f3-)
-read -r dl dt dr db < <(grep "test-hook drawing " "$home/log" | tail -1 | cut -d' ' -f3-)
-sx() { awk -v a="$ox" -v b="$ux" -v m="$1" 'BEGIN { printf "%d", a + m * (b - a) + 0.5 }'; }
-sy() { awk -v a="$oy" -v b="$uy" -v m="$1" 'BEGIN { printf "%d", a + m * (b - a) + 0.5 }'; }
-state() { grep "test-hook state: " "$home/log" | tail -1; }
+. "$(dirname "$0")/../lib/tools_hook.sh"
 selection() { grep "test-hook selection:" "$home/log" | tail -1 | sed 's/.*selection://' | tr ' ' '\n' | grep -v '^$' | sort -n | tr '\n' ' '; }
-trim() { local t=${1#"${1%%[! ]*}"}; echo "${t%"${t##*[! ]}"}"; }
-# The floating toolbars raised over the main window before a button is clicked.
-raise_bars() {
-  local w
-  for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-    case "$(xdotool getwindowname "$w" 2>/dev/null)" in *" - vornik"*) ;; *) xdotool windowraise "$w" 2>/dev/null ;; esac
-  done
-  sleep 0.3
-}
-point_at() {
-  local x y
-  x=$(sx "$1"); y=$(sy "$2")
-  xdotool mousemove "$x" "$y"; sleep 0.15
-  xdotool mousemove $((x + 1)) "$y"; sleep 0.1
-  xdotool mousemove "$x" "$y"; sleep 0.25
-}
 # c x y: a click at a model point; l x y: a long click; k KEY; b N: toolbar button N; m TITLE: ITEM: a menu item;
 # s: the polygon drawn so far must be on screen (along the edge from (1.5,-0.5) to (1.5,1.5)); o: a click at the
 # middle of the drawing; p NAME: the drawing's count of red pixels (the node marks, the X axis) kept as NAME; less
