@@ -7,6 +7,9 @@
 #include "model/facet.h"
 #include "model/facetmerge.h"
 #include "model/facetsplit.h"
+#include "display/scene.h"
+#include "documents/filestate.h"
+#include "modelling/faceprops.h"
 #include "modelling/facetopts.h"
 #include "modelling/patch.h"
 #include "model/layer.h"
@@ -191,6 +194,28 @@ int32_t selectByColour(COMMANDCALL& call) {
     return Command_Finish(call, Outcome::ActedRedraw);
 }
 
+// The face properties of the selected facets, in facet selection mode: Cancel takes back what Apply did.
+int32_t faceProperties(COMMANDCALL& call) {
+    if (Command_Gate(call, iSelMode != 1 ? kCmdDisabled : 0)) return call.state;
+    int step = 0;
+    bool current = false;
+    for (int l = iFirstLayer; l <= iLastLayer; ++l)
+        if (LAYER* layer = pLayer[l]; layer && layer->selFacet.iNb > 0 && !LAY_IsLocked(layer)) {
+            Undo_AddToUndo(layer->iNum, ++step, 444, 1, 36);
+            current |= layer == pLayerCur;
+        }
+    const int result = FacetEdit_DialogMain();
+    if (result == 2) {
+        if (step > 0) UNDO_Undo(pUndoSystem, 0);
+        return Command_Finish(call, Outcome::ActedRedraw);
+    }
+    if (pCurPov && pCurPov->iRenderType == 11) Tavrel_DestroyScene(&tvScene, 1);
+    if (current) ObjectManager_ResetNeeded(1);
+    if (step > 0) File_FileNeedSave(1);
+    if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, RDW_ERASENOW | RDW_INVALIDATE | RDW_UPDATENOW);
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
 int32_t showContour(COMMANDCALL& call) {
     if (Command_Gate(call, gate(unlockedWithSelectedFacets))) return call.state;
     Facet_SelectionShowContour();
@@ -277,6 +302,7 @@ void Command_InstallFacetHandlers() {
     Command_SetHandler(435, deleteByColour);
     Command_SetHandler(436, deleteByColour);
     Command_SetHandler(441, selectByColour);
+    Command_SetHandler(444, faceProperties);
     Command_SetHandler(442, showContour);
     Command_SetHandler(682, facetEdges);
     Command_SetHandler(882, planarity);

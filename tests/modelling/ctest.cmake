@@ -12,3 +12,9 @@ add_test(NAME modelling_transforms_from_menus
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/modelling/transform_menus.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(modelling_transforms_from_menus PROPERTIES TIMEOUT 150)
+
+# The face properties dialog from the Construct menu, answered by clicks in the real program under a window manager.
+add_test(NAME modelling_face_properties
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/modelling/faceprops_shown.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(modelling_face_properties PROPERTIES TIMEOUT 120)
