@@ -18,6 +18,7 @@
 #include "drawing/snapbar.h"
 #include "drawing/overlay.h"
 #include "interactive/constools.h"
+#include "interactive/seltools.h"
 #include "model/facet.h"
 #include "model/facetsearch.h"
 #include "model/layer.h"
@@ -631,8 +632,7 @@ void DRAW_OnLButtonUp(HWND window, int x, int y, uint32_t modifiers) {
         if (selection != 1) return;  // a lasso of three points or more is done
     }
     if (!bInteractive && iTempCursorMode == 0 && iSelCursorMode == 5) {
-        // The polygon selection is a tool script; the tool engine starts it.
-        Sound(1);
+        Interactive_StartSelByPolygon();  // the release point is the polygon's first corner
         return;
     }
     if (onSelectionCase(modifiers)) {

@@ -43,6 +43,11 @@ void DRAW_OnLButtonUp(HWND window, int x, int y, uint32_t modifiers);
 void DRAW_OnMouseMove(HWND window, int x, int y, uint32_t modifiers);
 // The selection side of the release (selection 1 or 3).
 void DRAW_SelectionRelease(HWND window, int x, int y, uint32_t modifiers);
+// Selection_Zone, and when it finds nothing in another mode than nodes with the automatic selection on, the nodes
+// (the mode then stays on nodes). 1 when something was found.
+struct ZONEREGION;
+struct MODELRECT;
+int DRAW_SelectionZoneWithRetry(const ZONEREGION* region, const MODELRECT* rect);
 // Installs the handlers above in the drawing window's procedure table.
 void DRAW_InstallMouseProcs();
 // While a mouse gesture is being drawn (the Command key held at the press) until its release.

@@ -280,8 +280,10 @@ bool clickByMode(int px, int py, uint32_t modifiers) {
     return false;
 }
 
+}  // namespace
+
 // Selection_Zone, and in another mode than nodes with the automatic selection, the nodes when nothing was found.
-int zoneWithRetry(const ZONEREGION* region, const MODELRECT* rect) {
+int DRAW_SelectionZoneWithRetry(const ZONEREGION* region, const MODELRECT* rect) {
     int found = Selection_Zone(region, rect, 0);
     if (!found && iSelMode != 0 && (iSelAuto & 3) == 3) {
         int saved = iSelMode;
@@ -293,8 +295,6 @@ int zoneWithRetry(const ZONEREGION* region, const MODELRECT* rect) {
     }
     return found;
 }
-
-}  // namespace
 
 void DRAW_SelectionRelease(HWND window, int x, int y, uint32_t modifiers) {
     if (selection == 3) {
@@ -308,7 +308,7 @@ void DRAW_SelectionRelease(HWND window, int x, int y, uint32_t modifiers) {
             OVERLAY_EraseOverlayOfWindow(window, 1);
             if (!bSelectionShift) Selection_Free(nullptr);
             ZONEREGION region{pLSelection, iSelectionLassoNb};
-            int found = zoneWithRetry(&region, nullptr);
+            int found = DRAW_SelectionZoneWithRetry(&region, nullptr);
             pLSelection = nullptr;
             iSelectionLassoNb = 0;
             if (!found) {
@@ -341,7 +341,7 @@ void DRAW_SelectionRelease(HWND window, int x, int y, uint32_t modifiers) {
     } else {
         MODELRECT r{int16_t(std::min(selectionY, selectionLastY)), int16_t(std::min(selectionX, selectionLastX)),
                     int16_t(std::max(selectionY, selectionLastY)), int16_t(std::max(selectionX, selectionLastX))};
-        if (!zoneWithRetry(nullptr, &r)) DRAW_Pointage(x, y);
+        if (!DRAW_SelectionZoneWithRetry(nullptr, &r)) DRAW_Pointage(x, y);
     }
     firstEnd();
     endSteps();

@@ -18,7 +18,7 @@
 #include "windowing/msgbox.h"
 #include "windowing/strings.h"
 
-SCRIPT scriptClicView[24], scriptViewLine[12], scriptViewTarget[10];
+SCRIPT scriptClicView[24], scriptViewLine[12], scriptViewTarget[10], scriptFrustrumClipPlane[16];
 
 namespace {
 
@@ -76,7 +76,32 @@ int32_t startViewTarget(COMMANDCALL& call) {
     return Command_Finish(call, CommandOutcome::ActedRedraw);
 }
 
+// The front (770) and rear (771) clipping distances by a click; only in the camera view, where they cut.
+int32_t startFrustumClip(COMMANDCALL& call) {
+    if (Command_Gate(call, bPaperSpaceActive || iLastShow != 4 || !pCurPov ? kCmdDisabled : 0)) return call.state;
+    Interactive_PlayScript(scriptFrustrumClipPlane, bInteractiveShot, call.id, bPolish);
+    return Command_Finish(call, CommandOutcome::ActedRedraw);
+}
+
 }  // namespace
+
+uint8_t Interactive_SetFrustrumClipPlane(const SCRIPT* step) {
+    if (!pCurPov || inNbNode < 1 || !pinNode) return 0;
+    const int32_t command = step && step->i64Param1 ? *reinterpret_cast<const int32_t*>(intptr_t(step->i64Param1)) : 0;
+    const POV& v = *pCurPov;
+    const CLICKNODE& n = pinNode[0];
+    float fx, fy, fz;
+    // Eye and target too close for a line of sight: the distance stays as it was.
+    if (!Math_ProjectionOrthoPointSurDroite(n.x, n.y, n.z, v.flEyeX, v.flEyeY, v.flEyeZ, v.flTargetX, v.flTargetY,
+                                            v.flTargetZ, &fx, &fy, &fz))
+        return 1;
+    const float d = std::sqrt((fx - v.flEyeX) * (fx - v.flEyeX) + (fy - v.flEyeY) * (fy - v.flEyeY) +
+                              (fz - v.flEyeZ) * (fz - v.flEyeZ));
+    if (command == 771) pCurPov->flFar = d;
+    else if (command == 770) pCurPov->flNear = d;
+    Model_SetView(4);
+    return 1;
+}
 
 uint8_t Interactive_ViewLine(const SCRIPT*) {
     if (!pCurPov || inNbNode < 2 || !pinNode) return 0;
@@ -168,6 +193,20 @@ void ViewTools_Install() {
         .add(P, DO_CALL, ScriptAddr(&Interactive_ViewTarget))
         .add(E, DO_SET_CURSOR, 0)
         .add(E, DO_MESSAGE, 445);
+    steps(scriptFrustrumClipPlane)
+        .add(P, DO_SET_GLOBAL, ScriptAddr(&bPolishAllowed), 1, 1)
+        .add(P, DO_SET_CURSOR, 0x10)
+        .add(P, DO_IF_EQUAL, ScriptAddr(&iCommand), 770, 4)
+        .add(P, DO_MESSAGE, 628)
+        .add(P, DO_ENDIF)
+        .add(P, DO_IF_EQUAL, ScriptAddr(&iCommand), 771, 4)
+        .add(P, DO_MESSAGE, 629)
+        .add(P, DO_ENDIF)
+        .add(P, DO_GET_NODE, 0, 0)
+        .add(P, DO_CALL, ScriptAddr(&Interactive_SetFrustrumClipPlane), ScriptAddr(&iCommand))
+        .add(E, DO_SET_CURSOR, 0)
+        .add(E, DO_MESSAGE, 445);
+    for (int32_t id : {770, 771}) Command_SetHandler(id, startFrustumClip);
     Command_SetHandler(348, startClicView);
     Command_SetHandler(349, startViewLine);
     Command_SetHandler(709, startViewTarget);

@@ -1,14 +1,18 @@
-// The camera tools: the camera drawn by clicks in the top view (348), the line of sight from two points (349) and
-// the target alone (709). They set the current point of view and end in the camera view; they record no undo.
+// The camera tools: the camera drawn by clicks in the top view (348), the line of sight from two points (349), the
+// target alone (709) and the front and rear clipping distances by a click (770, 771). They set the current point of
+// view and end in the camera view; they record no undo.
 #pragma once
 
 #include "interactive/script.h"
 
-extern SCRIPT scriptClicView[24], scriptViewLine[12], scriptViewTarget[10];
+extern SCRIPT scriptClicView[24], scriptViewLine[12], scriptViewTarget[10], scriptFrustrumClipPlane[16];
 
 uint8_t Interactive_ClicView(const SCRIPT* step);
 uint8_t Interactive_ViewLine(const SCRIPT* step);
 uint8_t Interactive_ViewTarget(const SCRIPT* step);
+// The distance from the eye to the foot of the pick on the line of sight becomes the near (770) or the far (771)
+// clipping distance; the command is read through the step's first parameter.
+uint8_t Interactive_SetFrustrumClipPlane(const SCRIPT* step);
 
 // Fills the tables and installs the commands that start them.
 void ViewTools_Install();

@@ -17,6 +17,7 @@
 #include "interactive/drawtools.h"
 #include "interactive/primtools.h"
 #include "interactive/booltools.h"
+#include "interactive/seltools.h"
 #include "interactive/dimtools.h"
 #include "interactive/constools.h"
 #include "interactive/viewtools.h"
@@ -410,6 +411,7 @@ void Main_InstallApplicationHandler() {
     ConsTools_Install();
     ViewTools_Install();
     BoolTools_Install();
+    SelTools_Install();
     DimTools_Install();
     Command_InstallSettingsHandlers();
     INTF_InstallCommands();  // status bar, decoration, dialog bars and environments

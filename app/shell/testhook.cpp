@@ -240,9 +240,9 @@ void logDimensionsWhenChanged(plat::TimerRef, void*) {
 }
 
 // The "tools" hook: the lattice of tool-run with a vector along its lower row and one from (0, 1) to (1, 2), the
-// toolbar of the transform tools, every shown button's place, the screen places of the model points (0, 0) and
-// (1, 1) (the top view maps the rest linearly), the commands run, and whenever they change the running tool's
-// state, whether undo is enabled, and the counts and node places of the current layer.
+// toolbars of the transform and the selection tools, every shown button's place, the screen places of the model
+// points (0, 0) and (1, 1) (the top view maps the rest linearly), the commands run, and whenever they change the
+// running tool's state, whether undo is enabled, and the counts, node places and selected nodes of the current layer.
 bool g_tools = false;
 void logPoint(const char* what, float x, float y);
 
@@ -276,6 +276,10 @@ void logToolState(plat::TimerRef, void*) {
         nodes += p;
     }
     if (nodes != lastNodes) plat::LogLine(lastNodes = nodes);
+    static std::string lastSelection;
+    std::string selection = "test-hook selection:";
+    for (int i = 0; i < l->selNode.iNb; ++i) selection += " " + std::to_string(l->selNode.pList[i]);
+    if (selection != lastSelection) plat::LogLine(lastSelection = selection);
 }
 
 // Every menu of the menu bar, one line each: its title and its items ("-" a separator, "[ ]" before an item with a
@@ -317,6 +321,12 @@ void buildModel(plat::TimerRef, void*) {
         Vector_Add(g_layer, 0, 2, 0, nullptr, 0, 0);
         Vector_Add(g_layer, 3, 7, 0, nullptr, 0, 0);
         addClassToolBars({11});
+        // The selection tools' toolbar below the transform tools', clear of them.
+        if (HWND bar = XCustomize_MakeToolBarFromClass(7)) {
+            const plat::Rect b = plat::GetWindowContentBounds(bar);
+            plat::MoveWindowTo(bar, b.left, b.bottom + 40);
+            XToolBar_OnPaint(bar);
+        }
         Command_SetTrace([](int32_t id, uint32_t, uint32_t) {
             if (id != int32_t(kCommandResumeTool)) plat::LogLine("test-hook command " + std::to_string(id));
         });

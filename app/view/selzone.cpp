@@ -23,14 +23,57 @@
 
 namespace {
 
+// While a zone selection runs, its region's edge crossings row by row (the region is fixed for that time): each
+// row's x crossings, sorted, so that a point costs a search in its row instead of a test of every edge.
+struct ROWCROSSINGS {
+    const ZONEREGION* region = nullptr;
+    int firstRow = 0;
+    std::vector<std::vector<double>> rows;
+};
+ROWCROSSINGS g_crossings;
+
+double crossingAt(double xi, double yi, double xj, double yj, double y) { return (xj - xi) * (y - yi) / (yj - yi) + xi; }
+
+// Builds the rows for the region; none when the region is too tall for it to pay (the edges are tested then).
+void buildCrossings(const ZONEREGION* r)
+{
+    g_crossings = ROWCROSSINGS{};
+    if (!r || r->count < 3 || !r->xy)
+        return;
+    double top = r->xy[1], bottom = r->xy[1];
+    for (int i = 1; i < r->count; ++i)
+        top = std::min(top, double(r->xy[2 * i + 1])), bottom = std::max(bottom, double(r->xy[2 * i + 1]));
+    if (!(bottom - top < 65536.0))
+        return;
+    const int first = int(std::floor(top)), last = int(std::ceil(bottom));
+    g_crossings.firstRow = first;
+    g_crossings.rows.resize(size_t(last - first + 1));
+    for (int i = 0, j = r->count - 1; i < r->count; j = i++) {
+        const double xi = r->xy[2 * i], yi = r->xy[2 * i + 1], xj = r->xy[2 * j], yj = r->xy[2 * j + 1];
+        for (int y = first; y <= last; ++y)
+            if ((yi > y) != (yj > y))
+                g_crossings.rows[size_t(y - first)].push_back(crossingAt(xi, yi, xj, yj, y));
+    }
+    for (auto& row : g_crossings.rows)
+        std::sort(row.begin(), row.end());
+    g_crossings.region = r;
+}
+
 bool regionContains(const ZONEREGION* r, float fx, float fy)
 {
     // Even-odd rule over the polygon, with the point's coordinates truncated to whole pixels.
     double x = std::trunc(fx), y = std::trunc(fy);
+    if (r == g_crossings.region) {
+        const double row = y - g_crossings.firstRow;
+        if (row < 0 || row >= double(g_crossings.rows.size()))
+            return false;  // above or below every edge
+        const std::vector<double>& c = g_crossings.rows[size_t(row)];
+        return (c.end() - std::upper_bound(c.begin(), c.end(), x)) % 2 == 1;
+    }
     bool inside = false;
     for (int i = 0, j = r->count - 1; i < r->count; j = i++) {
         double xi = r->xy[2 * i], yi = r->xy[2 * i + 1], xj = r->xy[2 * j], yj = r->xy[2 * j + 1];
-        if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi)
+        if ((yi > y) != (yj > y) && x < crossingAt(xi, yi, xj, yj, y))
             inside = !inside;
     }
     return inside;
@@ -248,6 +291,7 @@ int Selection_Zone(const ZONEREGION* region, const MODELRECT* rect, unsigned cha
         return 0;
     bool shift = (plat::CurrentModifiers() & plat::kModShift) != 0;
     int result = 0;
+    buildCrossings(region);
     for (int s = iFirstLayer; pLayer && s <= iLastLayer; ++s) {
         LAYER* l = pLayer[s];
         if (!Selection_IsExaminedLayer(l) || (l->wFlags & LAYER_VIEWCONEMASK) == LAYER_VIEWCONE_OUT)
@@ -311,6 +355,7 @@ int Selection_Zone(const ZONEREGION* region, const MODELRECT* rect, unsigned cha
             break;
         }
     }
+    g_crossings = ROWCROSSINGS{};
     return result;
 }
 

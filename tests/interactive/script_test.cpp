@@ -1208,3 +1208,40 @@ TEST_F(VectorToolTest, CameraToolsSetTheEyeTheTargetAndTheFieldOfView) {
     EXPECT_FLOAT_EQ(pCurPov->flTargetX, 10.0f);
     EXPECT_EQ(iLastShow, 4);
 }
+
+// The front and rear clipping distances by a click in the camera view: the distance from the eye to the click's foot
+// on the line of sight; outside the camera view, where they cut nothing, the commands do not start.
+TEST_F(VectorToolTest, ClipPlanesByAClickSetTheNearAndFarDistances) {
+    ViewTools_Install();
+    pCurPov->flEyeX = 0, pCurPov->flEyeY = -10, pCurPov->flEyeZ = 0;
+    pCurPov->flTargetX = pCurPov->flTargetY = pCurPov->flTargetZ = 0;
+    pCurPov->flNear = pCurPov->flFar = 0;
+    Pov_Calcul(pCurPov, POVCALC_FROMEYE);
+    Model_SetView(4);
+    const struct {
+        int32_t command;
+        float x, y, z;
+        float nearAfter, farAfter;
+    } cases[] = {{770, 3, -6, 1, 4, 0}, {771, -2, 5, 0, 4, 15}, {770, 0, -9, 0, 1, 15}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        Command_OnCommand(nullptr, c.command, 0, 0);
+        ASSERT_EQ(bInteractive, 1);
+        ASSERT_EQ(bFlag[7], 1);
+        CLICKNODE k;
+        k.x = c.x, k.y = c.y, k.z = c.z, k.xs = 100, k.ys = 100;
+        Interactive_GhostClear();
+        Interactive_AddInNode(&k);
+        DRAW_PushClic(k);
+        bFlag[7] = 0;
+        Interactive_ScriptAction(SCRIPT_RESUME);
+        EXPECT_EQ(bInteractive, 0);
+        EXPECT_NEAR(pCurPov->flNear, c.nearAfter, 1e-4);
+        EXPECT_NEAR(pCurPov->flFar, c.farAfter, 1e-4);
+        EXPECT_EQ(iLastShow, 4);
+    }
+    Model_SetView(1);
+    Command_OnCommand(nullptr, 771, 0, 0);
+    EXPECT_EQ(bInteractive, 0);
+    EXPECT_NEAR(pCurPov->flFar, 15, 1e-4);
+}

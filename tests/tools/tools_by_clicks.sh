@@ -11,15 +11,7 @@
 table=${2:-$(dirname "$0")/tools.table}
 wm_start
 app_start tools
-for _ in $(seq 1 30); do grep -q "test-hook state: " "$home/log" && break; sleep 0.1; done
-
-read -r ox oy < <(grep "test-hook origin " "$home/log" | tail -1 | cut -d' ' -f3-)
-read -r ux uy < <(grep "test-hook unit " "$home/log" | tail -1 | cut -d' ' -f3-)
-read -r dl dt dr db < <(grep "test-hook drawing " "$home/log" | tail -1 | cut -d' ' -f3-)
-# Screen place of a model point of the top view.
-sx() { awk -v a="$ox" -v b="$ux" -v m="$1" 'BEGIN { printf "%d", a + m * (b - a) + (m * (b - a) < 0 ? -0.5 : 0.5) }'; }
-sy() { awk -v a="$oy" -v b="$uy" -v m="$1" 'BEGIN { printf "%d", a + m * (b - a) + (m * (b - a) < 0 ? -0.5 : 0.5) }'; }
-state() { grep "test-hook state: " "$home/log" | tail -1; }
+. "$(dirname "$0")/../lib/tools_hook.sh"
 nodes() { grep "test-hook nodes:" "$home/log" | tail -1 | sed 's/.*nodes://'; }
 # The counts of the current layer and where its nodes are.
 model() { echo "$(state | sed 's/.* nodes /nodes /; s/ selected.*//'):$(nodes)"; }
@@ -29,24 +21,6 @@ await() {
   return 1
 }
 
-# Until the window manager gives the floating windows their own stacking, a click on the main window may cover
-# the toolbars: they are raised before a button is clicked.
-raise_bars() {
-  local w n
-  for w in $(xdotool search --onlyvisible --pid $pid 2>/dev/null); do
-    n=$(xdotool getwindowname "$w" 2>/dev/null)
-    case "$n" in *" - vornik"*) ;; *) xdotool windowraise "$w" 2>/dev/null ;; esac
-  done
-  sleep 0.3
-}
-# The pointer comes to the point with a small wiggle, so that the snap is evaluated there.
-point_at() {
-  local x y
-  x=$(sx "$1"); y=$(sy "$2")
-  xdotool mousemove "$x" "$y"; sleep 0.15
-  xdotool mousemove $((x + 1)) "$y"; sleep 0.1
-  xdotool mousemove "$x" "$y"; sleep 0.25
-}
 # One action of a row: c x y (click), l x y (long click), z x1 y1 x2 y2 (selection zone), k key, r n (the
 # context menu's item n from its end).
 act() {
@@ -101,7 +75,6 @@ snapshot() {
   x0=$(sx -0.6); x1=$(sx 2.6); y0=$(sy 2.7); y1=$(sy -0.6)
   import -window root -crop "$((x1 - x0))x$((y1 - y0))+$x0+$y0" +repage "$1"
 }
-trim() { local t=${1#"${1%%[! ]*}"}; echo "${t%"${t##*[! ]}"}"; }
 # Runs the actions of a semicolon-separated list, the first $2 of them when a count is given.
 run_actions() {
   local list=$1 max=${2:-1000} n=0 a

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Under a virtual display with a window manager: vornik starts with the "tools" test hook (the 3 x 3 lattice of
+# nodes 0 to 8 at (i, j), then (-1,-1) and (3,3), with the vectors (0,0)-(2,0) and (0,1)-(1,2), in the top view).
+# Each row of the table is what a user does, by xdotool clicks and keys on the toolbar buttons, the menus and the
+# drawing, and what the current layer must then hold: the selected nodes (sorted) and the state the hook logs.
+# The polygon drawn while the polygon selection runs is checked on screen.
+. "$(dirname "$0")/../lib/desktop.sh" "$1"
+wm_start
+app_start tools
+. "$(dirname "$0")/../lib/tools_hook.sh"
+selection() { grep "test-hook selection:" "$home/log" | tail -1 | sed 's/.*selection://' | tr ' ' '\n' | grep -v '^$' | sort -n | tr '\n' ' '; }
+# c x y: a click at a model point; l x y: a long click; k KEY; b N: toolbar button N; m TITLE: ITEM: a menu item;
+# s: the polygon drawn so far must be on screen (along the edge from (1.5,-0.5) to (1.5,1.5)); o: a click at the
+# middle of the drawing; p NAME: the drawing's count of red pixels (the node marks, the X axis) kept as NAME; less
+# A B: B must be under three quarters of A and not 0.
+act() {
+  local a=$1
+  set -- $a
+  case $1 in
+    c) point_at "$2" "$3"; xdotool click 1; sleep 0.5 ;;
+    l) point_at "$2" "$3"; xdotool mousedown 1; sleep 0.8; xdotool mouseup 1; sleep 0.5 ;;
+    k) xdotool key "$2"; sleep 0.5 ;;
+    b) local at
+       at=$(grep "test-hook button $2 " "$home/log" | tail -1 | cut -d' ' -f4-)
+       [ -n "$at" ] || fail "no button $2 on screen"
+       raise_bars
+       xdotool mousemove $at; sleep 0.3; xdotool click 1; sleep 0.5 ;;
+    m) local spec=${a#m }
+       menu_choose "$(trim "${spec%%:*}")" "$(trim "${spec#*:}")"; sleep 0.5 ;;
+    s) local x y0 y1
+       x=$(sx 1.5); y0=$(sy 1.3); y1=$(sy -0.3)
+       point_at 0.5 2.8
+       shot "$home/ghost.png"
+       [ "$(count_drawn "$home/ghost.png" $((x - 3)) "$y0" 7 $((y1 - y0)))" -gt $(((y1 - y0) / 2)) ] ||
+         fail "the polygon's edge is not drawn while the polygon is drawn" ;;
+    o) xdotool mousemove $(((dl + dr) / 2)) $(((dt + db) / 2)); sleep 0.3; xdotool click 1; sleep 0.8 ;;
+    p) xdotool mousemove "$dl" $((db + 30)); sleep 0.5
+       shot "$home/$2.png"
+       eval "drawn_$2=\$(count_colour \"\$home/\$2.png\" \$((dl + 20)) \$((dt + 20)) \$((dr - dl - 200)) \$((db - dt - 40)) 255 0 0 80)" ;;
+    less) local a b
+       eval "a=\$drawn_$2 b=\$drawn_$3"
+       [ "$b" -gt 0 ] && [ $((b * 4)) -lt $((a * 3)) ] || fail "$3 shows $b drawn pixels against $a for $2" ;;
+    *) fail "unknown action '$a'" ;;
+  esac
+}
+
+# name | actions | selected nodes after | state after (a pattern of the hook's state line)
+while IFS='|' read -r name actions selected expect; do
+  name=$(trim "$name")
+  case "$name" in ''|'#'*) continue ;; esac
+  IFS=';' read -ra steps <<<"$actions"
+  for a in "${steps[@]}"; do a=$(trim "$a"); [ -n "$a" ] && act "$a"; done
+  expect=$(trim "$expect"); selected=$(trim "$selected")
+  for _ in $(seq 1 30); do state | grep -qE "$expect" && [ "$(trim "$(selection)")" = "$selected" ] && break; sleep 0.1; done
+  state | grep -qE "$expect" || fail "$name: expected '$expect', got: $(state)"
+  [ "$(trim "$(selection)")" = "$selected" ] || fail "$name: selected '$(selection)', expected '$selected'"
+  echo "$name: selected '$selected', $(state | sed 's/.*state: //')"
+done <<'TABLE'
+# The polygon selection: the selection tool's polygon button, then a corner per click in the drawing.
+polygon ended by a long click | b 376; c -0.5 -0.5; c 1.5 -0.5; c 1.5 1.5; s; l -0.5 1.5 | 0 1 3 4 | tool 0 .* selected 4$
+concave polygon ended by Return | c -0.5 -0.5; c 2.5 -0.5; c 2.5 0.5; c 0.5 0.5; c 0.5 2.5; c -0.5 2.5; k Return | 0 1 2 3 6 | tool 0 .* selected 5$
+polygon cancelled by Escape | c 1.5 1.5; c 2.5 1.5; k Escape | 0 1 2 3 6 | tool 0 .* selected 5$
+# The facet by clicks on four nodes, one-shot; Escape part way; Undo after it.
+facet by clicks | b 374; m Draw: Add a Facet by Clicks; c 0 0; c 1 0; c 1 1; l 0 1 | 0 1 3 4 | tool 0 .* nodes 11 vectors 2 facets 1
+facet undone | k ctrl+z | | tool 0 .* undo 0 nodes 11 vectors 2 facets 0
+facet cancelled by Escape | m Draw: Add a Facet by Clicks; c 0 0; c 1 0; k Escape | | tool 0 .* nodes 11 vectors 2 facets 0
+# The closed contour around a click: a rectangle drawn first, then the contour inside it.
+rectangle, then a click on an empty place | b 412; c 1 1; c 2 2; c -0.8 2.8 | | tool 0 .* nodes 13 vectors 6 facets 1 .* selected 0$
+contour | m Selection: Select a Closed Contour; c 1.5 1.4 | 4 8 11 12 | tool 0 .* selected 4$
+contour cancelled by Escape (the tool starts by clearing the selection) | m Selection: Select a Closed Contour; k Escape | | tool 0 .* selected 0$
+undo after the contour | k ctrl+z | | tool 0 .* nodes 11 vectors 2 facets 0
+# The rear clipping plane in the perspective: a click in the middle of the model hides what lies beyond it.
+perspective | m View: Perspective; p whole | | tool 0 .* nodes 11
+rear clipping plane cancelled by Escape | m View: Rear Clipping Plane; k Escape; p escaped | | tool 0 .* nodes 11
+rear clipping plane | m View: Rear Clipping Plane; o; p clipped; less whole clipped | | tool 0 .* nodes 11
+TABLE
+echo "the selection, facet, contour and clipping plane tools ran from their buttons and menus, ended by clicks, Return and Escape"
