@@ -14,6 +14,7 @@
 #include "dimensions/cotsel.h"
 #include "dimensions/cotstyle.h"
 #include "dimensions/cottext.h"
+#include "exchange/textfile.h"
 #include "drawing/drawwin.h"
 #include "model/layer.h"
 #include "model/objsearch.h"
@@ -545,32 +546,11 @@ std::string Quantitatif_Report(int selectedOnly)
 void Quantitatif_Export(int /*unused*/, int selectedOnly, int toClipboard)
 {
     std::string path;
-    if (!toClipboard) {
-        plat::FileDialogSpec spec;
-        spec.save = true;
-        spec.prompt = plat::MacRomanToUtf8(LS(617));
-        spec.proposedName = plat::MacRomanToUtf8(LS(618));
-        spec.kinds.push_back({plat::MacRomanToUtf8(LS(134)), {"txt"}});
-        plat::FileDialogResult r = plat::RunFileDialog(spec);
-        if (!r.accepted)
-            return;
-        path = r.path;
-    }
+    if (!toClipboard && (path = Txt_AskReportPath(617, 618)).empty())
+        return;
     const std::string report = Quantitatif_Report(selectedOnly);
-    if (toClipboard) {
+    if (toClipboard)
         PutStringToScrap(report.c_str());
-        return;
-    }
-    int16_t err = 0;
-    if (!plat::WriteFileSafely(path, report.data(), report.size(), &err)) {
-        char text[1200];
-        std::snprintf(text, sizeof text, "Error : Cannot create the requested file:  %s", path.c_str());
-        std::string mac;
-        plat::Utf8ToMacRoman(text, mac);
-        MessageBox(hwndMain, mac.c_str(), "TEXT File", 161);
-        return;
-    }
-    FSRef ref;
-    UTIL_SetFSRef(&ref, path);
-    SetCreatorAndFileType(&ref, plat::FourCC("XCEL"), plat::FourCC("TEXT"));
+    else
+        Txt_WriteReport(path, report);
 }

@@ -20,7 +20,10 @@
 #include "model/object.h"
 #include "model/vector.h"
 #include "panels/linestyle.h"
+#include "platform/filedialogs.h"
+#include "platform/files.h"
 #include "platform/interface.h"
+#include "platform/text.h"
 #include "view/extrema.h"
 #include "view/zoom.h"
 #include "viewpoints/pov.h"
@@ -29,6 +32,7 @@
 #include "windowing/sound.h"
 #include "windowing/statusbar.h"
 #include "windowing/strings.h"
+#include "windowing/window.h"
 
 char szEol[2] = "\r";
 
@@ -1197,4 +1201,32 @@ int Txt_ReadGeo(const FSRef* ref)
     }
     Model_SetView(4);
     return 1;
+}
+
+std::string Txt_AskReportPath(int promptString, int nameString)
+{
+    plat::FileDialogSpec spec;
+    spec.save = true;
+    spec.prompt = plat::MacRomanToUtf8(LS(promptString));
+    spec.proposedName = plat::MacRomanToUtf8(LS(nameString));
+    spec.kinds.push_back({plat::MacRomanToUtf8(LS(134)), {"txt"}});
+    const plat::FileDialogResult r = plat::RunFileDialog(spec);
+    return r.accepted ? r.path : std::string();
+}
+
+bool Txt_WriteReport(const std::string& path, const std::string& text)
+{
+    int16_t err = 0;
+    if (!plat::WriteFileSafely(path, text.data(), text.size(), &err)) {
+        char message[1200];
+        std::snprintf(message, sizeof message, "Error : Cannot create the requested file:  %s", path.c_str());
+        std::string mac;
+        plat::Utf8ToMacRoman(message, mac);
+        MessageBox(hwndMain, mac.c_str(), "TEXT File", 161);
+        return false;
+    }
+    FSRef ref;
+    UTIL_SetFSRef(&ref, path);
+    SetCreatorAndFileType(&ref, plat::FourCC("XCEL"), plat::FourCC("TEXT"));
+    return true;
 }

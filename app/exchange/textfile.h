@@ -32,6 +32,11 @@ int Txt_WriteFormat(FILEHANDLE file, const char* format, ...) __attribute__((for
 bool Txt_ReadHead(const FSRef* ref, char* buffer, int size);
 // The exchange writers' report of a file that cannot be created, in status-bar pane 3.
 void Txt_ReportCannotCreate(const FSSPEC* spec);
+// The spreadsheet reports (quantities, face areas): asks for a text file in the save panel (prompt and proposed
+// name by string number); "" when the user cancelled.
+std::string Txt_AskReportPath(int promptString, int nameString);
+// Writes the report whole (type 'TEXT', creator 'XCEL'); false after the "Cannot create" message.
+bool Txt_WriteReport(const std::string& path, const std::string& text);
 
 // Lines gathered in memory and written in large blocks, for writers of millions of short lines. Numbers are
 // formatted as printf's "%f" (fixed, six decimals) and "%d" would write them. A mark taken since the last flush

@@ -8,6 +8,7 @@
 
 #include "drawing/drawwin.h"
 #include "exchange/ifctags.h"
+#include "exchange/textfile.h"
 #include "model/facet.h"
 #include "model/layer.h"
 #include "model/model.h"
@@ -362,28 +363,12 @@ std::string FacetEdit_MetricsText(const FACEPROPERTIES* st)
 
 int FacetEdit_ExportMetrics(const FACEPROPERTIES* st)
 {
-    plat::FileDialogSpec spec;
-    spec.save = true;
-    spec.prompt = plat::MacRomanToUtf8(LS(1923));
-    spec.proposedName = plat::MacRomanToUtf8(LS(1924));
-    spec.kinds.push_back({plat::MacRomanToUtf8(LS(134)), {"txt"}});
-    const plat::FileDialogResult r = plat::RunFileDialog(spec);
-    if (!r.accepted)
+    const std::string path = Txt_AskReportPath(1923, 1924);
+    if (path.empty())
         return 0;
     const std::string text = FacetEdit_MetricsText(st);
-    int16_t err = 0;
-    if (!plat::WriteFileSafely(r.path, text.data(), text.size(), &err)) {
-        char message[1200];
-        std::snprintf(message, sizeof message, "Error : Cannot create the requested file:  %s", r.path.c_str());
-        std::string mac;
-        plat::Utf8ToMacRoman(message, mac);
-        MessageBox(hwndMain, mac.c_str(), "TEXT File", 161);
-        return 0;
-    }
-    FSRef ref;
-    UTIL_SetFSRef(&ref, r.path);
-    SetCreatorAndFileType(&ref, plat::FourCC("XCEL"), plat::FourCC("TEXT"));
-    PutStringToScrap(text.c_str());
+    if (Txt_WriteReport(path, text))
+        PutStringToScrap(text.c_str());
     return 0;
 }
 

@@ -49,6 +49,8 @@
 #   modal_closed TITLE [TRIES] waits until a modal window with that title has ended its modal session anew (one more
 #                              time than at the last modal_closed for that title); fails the test when it stays
 #   modal_count TITLE          how many times a modal window with that title was shown
+#   box_obj FILE X0 Y0 Z0 X1 Y1 Z1
+#                              writes a closed box between the two corners as an OBJ file (six quadrangles)
 #
 # The shown menus and modal windows are those that the test hook logs ("test-hook menuitem", "test-hook
 # modalbutton"), so the scripts click where the running program shows things, not at fixed places.
@@ -286,6 +288,13 @@ menu_choose() {
     fi
     shift
   done
+}
+
+box_obj() {
+  local f=$1 a=$2 b=$3 c=$4 x=$5 y=$6 z=$7
+  printf 'v %s %s %s\n' "$a" "$b" "$c" "$x" "$b" "$c" "$x" "$y" "$c" "$a" "$y" "$c" \
+    "$a" "$b" "$z" "$x" "$b" "$z" "$x" "$y" "$z" "$a" "$y" "$z" >"$f"
+  printf 'f %s\n' "1 4 3 2" "5 6 7 8" "1 2 6 5" "2 3 7 6" "3 4 8 7" "4 1 5 8" >>"$f"
 }
 
 modal_count() { awk -F'\t' -v t="^($1)\$" '$1 == "test-hook modal" && $2 ~ t { n++ } END { print n + 0 }' "$home/log"; }

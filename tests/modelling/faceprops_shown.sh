@@ -3,22 +3,7 @@
 # Properties is offered only in facet selection mode.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 
-cat >"$home/box.obj" <<'OBJ'
-v 0 0 0
-v 4 0 0
-v 4 3 0
-v 0 3 0
-v 0 0 2
-v 4 0 2
-v 4 3 2
-v 0 3 2
-f 1 4 3 2
-f 5 6 7 8
-f 1 2 6 5
-f 2 3 7 6
-f 3 4 8 7
-f 4 1 5 8
-OBJ
+box_obj "$home/box.obj" 0 0 0 4 3 2
 
 wm_start
 app_start view-log "$home/box.obj"

@@ -203,22 +203,7 @@ quiet_quit
 
 # A model imported from the command line (an OBJ file, which holds no view of its own) is shown whole in the
 # start-up perspective: the question about its axes answered by a click, then the model framed.
-cat >"$home/flat.obj" <<'OBJ'
-v 10 10 0
-v 14 10 0
-v 14 14 0
-v 10 14 0
-v 10 10 1
-v 14 10 1
-v 14 14 1
-v 10 14 1
-f 1 4 3 2
-f 5 6 7 8
-f 1 2 6 5
-f 2 3 7 6
-f 3 4 8 7
-f 4 1 5 8
-OBJ
+box_obj "$home/flat.obj" 10 10 0 14 14 1
 echo "--- imported_model_fitted"
 : >"$home/log"
 VORNIK_TEST_HOOK=layout "$exe" "$home/flat.obj" 2>>"$home/log" &

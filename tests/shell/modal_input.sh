@@ -8,22 +8,7 @@
 
 # A box from (-1,-2,0) to (1,2,3) as an OBJ file: negative coordinates, and y and z extents that tell the axes
 # apart.
-cat >"$home/box.obj" <<'EOF'
-v -1 -2 0
-v 1 -2 0
-v 1 2 0
-v -1 2 0
-v -1 -2 3
-v 1 -2 3
-v 1 2 3
-v -1 2 3
-f 1 4 3 2
-f 5 6 7 8
-f 1 2 6 5
-f 2 3 7 6
-f 3 4 8 7
-f 4 1 5 8
-EOF
+box_obj "$home/box.obj" -1 -2 0 1 2 3
 
 # Save As by its key: the path in the name field, then the kind chosen in the type list by its first letter.
 save_as() {  # path, first letter of the kind ("" keeps the proposed kind)
