@@ -17,6 +17,7 @@
 #include "platform/filedialogs.h"
 #include "platform/interface.h"
 #include "platform/windows.h"
+#include "platform/system.h"
 #include "shell/globals.h"
 #include "shell/help.h"
 #include "view/zoom.h"
