@@ -160,6 +160,8 @@ struct MovieWriter::State {
             const int r = avcodec_receive_packet(c, packet);
             if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
             if (r < 0) return fail("Cannot compress an image", r);
+            // Every image lasts one frame, the last one too (the container's edit list keeps only what has a length).
+            if (packet->duration <= 0) packet->duration = 1;
             av_packet_rescale_ts(packet, c->time_base, st->time_base);
             packet->stream_index = st->index;
             const int w = av_interleaved_write_frame(format, packet);
@@ -224,6 +226,7 @@ bool MovieWriter::Open(const MovieSpec& spec) {
     s.video->framerate = AVRational{spec.framesPerSecond, 1};
     s.video->gop_size = spec.framesPerSecond;
     s.video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    av_log_set_level(AV_LOG_ERROR);
     const int quality = std::clamp(spec.quality, 0, 1023);
     if (std::strcmp(codec->encoder, "libx264") == 0) {
         // Quality 0 to 1023 as a constant rate factor from 51 (worst) to 12.
