@@ -633,7 +633,7 @@ void record() {
     const POVF& f = pPovFolders[size_t(iAnimFolder)];
     plat::FileDialogSpec spec;
     spec.save = true;
-    spec.prompt = plat::MacRomanToUtf8(LS(130));
+    spec.prompt = "Save the movie as:";
     spec.kinds = {{"QuickTime movie", {"mov"}}};
     spec.proposedName = plat::MacRomanToUtf8(UTIL_CleanFileName(std::string(f.name) + ".mov").c_str());
     const plat::FileDialogResult r = plat::RunFileDialog(spec);

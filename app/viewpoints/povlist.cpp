@@ -505,7 +505,7 @@ void dropOnFolderList(uint32_t source, int targetRow, bool below) {
 
 void message(int text, const char* name) {
     Sound(1);
-    MessageBox(g_window, name ? ParamText(LS(text), name) : LS(text), LS(830), 0x8081);
+    MessageBox(g_window, name ? ParamText(LS(text), name) : LS(text), LS(830), MB_ONEBUTTON | MB_TINTRED);
 }
 
 // A movie of the selected folder: a folder of two points of view at least, the first one shown by the 3D engine.
@@ -689,7 +689,8 @@ void POVFOLDERS_OnCommand(uint32_t s) {
     else if (s == sig("GrpA")) {
         if (checked) iPovShowFlag &= ~POVGROUP_LAYERS;
         else iPovShowFlag |= POVGROUP_LAYERS;
-    } else if (s == sig("Help")) Help_OpenPage("C03VIEW.htm", nullptr);
+    } else if (s == sig("Film")) film();
+    else if (s == sig("Help")) Help_OpenPage("C03VIEW.htm", nullptr);
     else if (s == sig("Load")) loadFile();
     else if (s == sig("RepP")) {
         if (!g_editAllowed) return blinkLocker();
