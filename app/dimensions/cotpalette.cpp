@@ -202,6 +202,9 @@ void Cotation_OnCreate(HWND window)
         if (ComboBox_GetCount(c) == 0)
             ComboBox_AddString(c, "Arial");
     }
+    for (int item : {9, 47})
+        if (ControlRef c = Cotation_Item(item))
+            ComboBox_SetCurSel(c, ComboBox_GetCount(c) - 1);
     Cotation_InstallSwatches(window);
     Cotation_FillLinePopups();
     if (iNbMotif == 0) {

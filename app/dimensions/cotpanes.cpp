@@ -643,9 +643,15 @@ void PaintPreview(plat::Control* c, plat::Context* ctx, void*)
     Cotation_GetStyle(&s);
     const int y = int(h * 0.6);
     const int x0 = 30, x1 = int(w) - 30;
+    // The preview is white: white is drawn black there, as on a light view.
+    const RGBColor black{0, 0, 0};
+    auto shown = [&](int index) {
+        const RGBColor c = PALETTEINDEX(index < 0 ? 0 : index);
+        const bool white = c.red == 65535 && c.green == 65535 && c.blue == 65535;
+        return white ? Palette_GetNearestPaletteIndex(hPalette, &black) : index < 0 ? 0 : index;
+    };
     E_PEN pen = s.TCote.Pen;
-    if (pen.iColor < 0)
-        pen.iColor = 0;
+    pen.iColor = shown(pen.iColor);
     plat::SetStrokeColour(ctx, ColourOf(PALETTEINDEX(pen.iColor)));
     plat::SetLineWidth(ctx, 1);
     if (s.iType != 6 && s.iType != 7 && s.iType != 9 && s.iType != 10) {
@@ -659,7 +665,7 @@ void PaintPreview(plat::Control* c, plat::Context* ctx, void*)
                                s.TCote.flArrowLength, s.TCote.flDotSize, s.TCote.flTickSize, 0x10, &extent, false);
     }
     if (s.iType != 6 && s.iType != 10) {
-        const int colour = (s.Text.uColors & 0x8000) ? 0 : int(s.Text.uColors & 0xff);
+        const int colour = shown((s.Text.uColors & 0x8000) ? 0 : int(s.Text.uColors & 0xff));
         plat::SetFillColour(ctx, ColourOf(PALETTEINDEX(colour)));
         const float size = s.Text.Font.flSize == kCotMixedFloat ? 12.0f : std::min(40.0f, s.Text.Font.flSize);
         plat::SetFont(ctx, s.Text.Font.szName[0] ? s.Text.Font.szName : "Arial", size,
