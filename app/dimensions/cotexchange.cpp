@@ -67,6 +67,7 @@ enum Kind : uint8_t {
     kUnit,       // a unit pop-up, 15 entries, the last blank
     kColour,     // a colour well (its global); mixed -1, or 0xFFFF in the low 16 bits when b is 1
     kBrush,      // a brush well (its global); mixed -1
+    kTextColour, // the text and background colours (item 10)
 };
 
 struct Field {
@@ -99,6 +100,7 @@ const Field kFields[] = {
     {13, kPair, OFF(Text.Font.iStyle), 4, 5, kText, 0, nullptr, nullptr},
     {14, kPair, OFF(Text.Font.iStyle), 6, 7, kText, 0, nullptr, nullptr},
     {16, kRadio3, OFF(Text.uTextFlags), 0, 0, kText, 0, nullptr, nullptr},
+    {10, kTextColour, OFF(Text.uColors), 0, 0, kText, 0, &iTextColor, nullptr},
     {15, kEditF, OFF(Text.flAngle), 0, 0, kText, 0, nullptr, nullptr},
     {22, kUnit, OFF(Text.iUnit), 0, 0, kTextNot9, 0, nullptr, nullptr},
     {23, kUnit, OFF(Text.iUnit2), 0, 0, kTextNot9, 0, nullptr, nullptr},
@@ -357,6 +359,11 @@ bool ReadField(const Field& f, CDS& s)
             v = *f.global;
             return v < 0;
         }
+        case kTextColour: {
+            uint32_t& v = At<uint32_t>(s, f.offset);
+            v = uint32_t(*f.global);
+            return (v & 0xC0008000u) != 0;
+        }
     }
     return false;
 }
@@ -434,6 +441,11 @@ void ShowField(const Field& f, const CDS& s)
             *f.global = At<int32_t>(s, f.offset);
             Property(f.item, f.kind == kBrush ? kBRSH : kCOLO, *f.global);
             return;
+        case kTextColour:
+            *f.global = At<int32_t>(s, f.offset);
+            Property(f.item, kCOLO, *f.global);
+            Property(f.item, kCOLB, *f.global);
+            return;
     }
 }
 
@@ -452,6 +464,18 @@ int Cotation_PaletteGetStyle(CDS* s)
     if (s->iType == -1)
         R = 1;
     const int32_t t = s->iType;
+    // The text.
+    Cotation_CDSFree(s);
+    const std::string text = TextOf(19, 19999);
+    if (!text.empty() || !bTextIndeterminate) {
+        const size_t n = text.size();
+        if (AllocPtr2_(&s->pszText, 0, int(n + 1))) {
+            std::memcpy(s->pszText, text.c_str(), n + 1);
+            s->Text.textSlot = 1;
+        }
+    } else if (!R && Counted(kText, t)) {
+        R = 19;
+    }
     // The font: the selected entry's text.
     std::memset(s->Text.Font.szName, 0, sizeof s->Text.Font.szName);
     if (ControlRef c = Cotation_Item(7); c && ComboBox_GetCurSel(c) >= 0) {
@@ -461,10 +485,6 @@ int Cotation_PaletteGetStyle(CDS* s)
     }
     if (!R && !s->Text.Font.szName[0] && Counted(kText, t))
         R = 7;
-    // The text colours.
-    s->Text.uColors = uint32_t(iTextColor);
-    if (!R && Counted(kText, t) && (s->Text.uColors & 0xC0008000u))
-        R = 10;
     for (const Field& f : kFields) {
         const bool mixed = ReadField(f, *s);
         if (mixed && !R && Counted(f.counts, t) && (!f.when || f.when(*s)))
@@ -488,18 +508,6 @@ int Cotation_PaletteGetStyle(CDS* s)
         std::snprintf(s->Fill.szMotif, sizeof s->Fill.szMotif, "%s", name);
     }
     s->Fill.uFlags |= 4;
-    // The text.
-    Cotation_CDSFree(s);
-    const std::string text = TextOf(19, 19999);
-    if (!text.empty() || !bTextIndeterminate) {
-        const size_t n = text.size();
-        if (AllocPtr2_(&s->pszText, 0, int(n + 1))) {
-            std::memcpy(s->pszText, text.c_str(), n + 1);
-            s->Text.textSlot = 1;
-        }
-    } else if (!R && Counted(kText, t)) {
-        R = 19;
-    }
     // The dressing's shape.
     uint32_t& h = s->Habillage.uFlags;
     h &= ~0x32u;

@@ -102,6 +102,17 @@ plat::OSStatus BarEvent(plat::HandlerCall*, plat::Event& e, void*)
     return XDialog_CommonBarEvent(hwndCotationDialogbar, e);
 }
 
+// The palette's block in its bar's descriptor: the toolkit calls its first word when the bar is deleted.
+struct DIMBARDATA {
+    void (*release)(void*);
+};
+
+void ReleaseBar(void* block)
+{
+    Cotation_OnDelete();
+    delete static_cast<DIMBARDATA*>(block);
+}
+
 HWND CreateBar(const DbInfoBar& stored)
 {
     if (hwndCotationDialogbar)
@@ -112,6 +123,8 @@ HWND CreateBar(const DbInfoBar& stored)
     if (!made)
         return nullptr;
     hwndCotationDialogbar = made;
+    if (DbInfoBar* own = XDialog_FindDialogBarInfo(made))
+        own->pExtra = new DIMBARDATA{ReleaseBar};
     Cotation_OnCreate(made);
     UTIL_AttachAutoFade(made, 22, 1);
     XDialog_SetVisible(made, XDialog_IsVisible(made) == 1);
@@ -225,6 +238,15 @@ void Cotation_OnCreate(HWND window)
 
 void Cotation_OnDelete()
 {
+    // The style it showed stays the one new dimensions are made with.
+    if (hwndCotationDialogRef) {
+        CDS s;
+        std::memset(&s, 0, sizeof s);
+        Cotation_PaletteGetStyle(&s);
+        hwndCotationDialogRef = nullptr;
+        Cotation_SetStyle(&s);
+        Cotation_CDSFree(&s);
+    }
     hwndCotationDialogbar = nullptr;
     hwndCotationDialogRef = nullptr;
     Motif_FreePool();

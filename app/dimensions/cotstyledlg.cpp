@@ -407,7 +407,7 @@ bool CotationStyle_Merge()
 bool CotationStyle_Matches(const CDS& palette, const CDS& d, uint32_t criteria)
 {
     if (criteria & 0x10000000u)
-        return Cotation_CompareStyles(&d, &palette, d.iType, 0);
+        return d.iType == palette.iType && Cotation_CompareStyles(&d, &palette, d.iType, 0);
     if ((criteria & 0x1) && d.iType != palette.iType)
         return false;
     if ((criteria & 0x2) && std::strcmp(d.Text.Font.szName, palette.Text.Font.szName) != 0)
