@@ -62,8 +62,6 @@ void Cotation_FreezeControls();
 void Cotation_OnCommand(HWND window, int item, ControlRef control, uint32_t extra);
 // What the handlers do after a change: the preview is redrawn, the style pop-up shows the matching style.
 void Cotation_AfterChange();
-// The wheel over an item: d notches, positive away from the user.
-void Cotation_OnWheelMove(int d, int item);
 void Cotation_UpdateFromExternalCommand(int what);
 void Cotation_Preview_Redraw();
 
@@ -83,4 +81,6 @@ extern int32_t iNumCurDimScale;
 void Cotation_Main_SetViewScaleComboBoxText();
 int Cotation_Main_LocateThisScaleValue(float scale);
 void Cotation_Main_ChooseScale(int selection);
-void Cotation_Main_WheelScale(int d);
+// The scale pop-ups of command 607 outside the palette: an item chosen (1-based) sets the scale as in the palette.
+struct CTRLNOTIFY;
+bool Cotation_Main_ComboNotify(const CTRLNOTIFY& notification);

@@ -27,6 +27,7 @@
 #include "viewpoints/pov.h"
 #include "windowing/colorctl.h"
 #include "windowing/editfield.h"
+#include "windowing/messages.h"
 #include "windowing/strings.h"
 #include "windowing/toolbar.h"
 
@@ -781,7 +782,7 @@ void Cotation_Main_SetViewScaleComboBoxText()
     ControlRef c = Cotation_Item(2);
     if (!c)
         return;
-    ComboBox_PurgeMenu(c, 21, -1);
+    ComboBox_PurgeMenu(c, 21, ComboBox_GetCount(c));
     ComboBox_AddString(c, LS(184));
     if (flCotationViewScale == kCotMixedFloat) {
         ComboBox_AddString(c, ScaleText(OrthoScale()).c_str());
@@ -817,23 +818,29 @@ void Cotation_Main_ChooseScale(int s)
         v = OrthoScale();
     SetScale(v, true);
     Cotation_Main_SetViewScaleComboBoxText();
+    XControl_Notify(XCN_COMBOSETVALUE, 607, iNumCurDimScale + 1, 0);
     Redraw();
 }
 
-void Cotation_Main_WheelScale(int d)
+bool Cotation_Main_ComboNotify(const CTRLNOTIFY& n)
 {
-    int index = 0;
-    if (flCotationViewScale != kCotMixedFloat) {
-        int nearest = 0;
-        for (int i = 1; i < 21; ++i)
-            if (std::fabs(1.0f / float(tabEchelle[i]) - flCotationViewScale) <
-                std::fabs(1.0f / float(tabEchelle[nearest]) - flCotationViewScale))
-                nearest = i;
-        index = nearest - d;
-        if (index < 0 || index >= 21)
-            index = index < 0 ? 0 : 0;
+    switch (n.code) {
+        case XCN_COMBOSELECT: {
+            const int v = int(n.value);
+            if (v < 1)
+                return true;
+            const int s = v - 1;
+            SetScale(s < 21 ? 1.0f / float(tabEchelle[s]) : s == 21 ? kCotMixedFloat : OrthoScale(), true);
+            Cotation_Main_SetViewScaleComboBoxText();
+            Redraw();
+            return true;
+        }
+        case XCN_COMBOREFILL:
+        case XCN_COMBOCREATE:
+        case XCN_COMBOSETVALUE:
+        case XCN_COMBOMEASURE:
+            return true;
+        default:
+            return false;
     }
-    flCotationViewScale = 1.0f / float(tabEchelle[index]);
-    Cotation_Main_SetViewScaleComboBoxText();
-    Redraw();
 }

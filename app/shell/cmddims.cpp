@@ -60,6 +60,7 @@ int32_t textsParallel(COMMANDCALL& call)
     if (Command_Gate(call, selectedGate(1))) return call.state;
     recordSelectedLayers(1092);
     const bool changed = Cotation_SetTextPositionParallelToDimLine();
+    Cotation_ResetDialog();
     return Command_Finish(call, changed ? Outcome::ActedRedraw : Outcome::Acted);
 }
 
@@ -249,6 +250,16 @@ int32_t filter(COMMANDCALL& call)
     return redraw(call);
 }
 
+// Rotations turn the selected dimensions too; the selected areas are filled: on and off.
+int32_t dimensionOption(COMMANDCALL& call)
+{
+    uint8_t& flag = call.id == 1089 ? bRotateDims : bFillSelectedSurfDims;
+    if (Command_Gate(call, (flag ? kCmdChecked : 0) | (CommonDialog_IsModal() ? kCmdDisabled : 0))) return call.state;
+    flag = flag ? 0 : 1;
+    if (call.id == 1157) Command_Post(321);
+    return Command_Finish(call, Outcome::Acted, true);
+}
+
 int32_t hatchToVectors(COMMANDCALL& call)
 {
     if (Command_Gate(call, selectedGate(1))) return call.state;
@@ -301,6 +312,9 @@ void Command_InstallDimensionHandlers()
     Command_SetHandler(708, selectionCriteria);
     for (int32_t id : {1060, 1061, 1062}) Command_SetHandler(id, namedStyles);
     Command_SetHandler(589, heights);
+    Command_SetHandler(1092, textsParallel);
+    Command_SetHandler(1089, dimensionOption);
+    Command_SetHandler(1157, dimensionOption);
     Command_SetHandler(1073, strokeFont);
     Command_SetHandler(1070, collectImages);
     Command_SetHandler(470, modify);

@@ -8,6 +8,7 @@
 #include "dimensions/cotpalette.h"
 #include "dimensions/cotstylefile.h"
 #include "dimensions/motif.h"
+#include "shell/globals.h"
 #include "drawfixture.h"
 #include "model/object.h"
 #include "platform/interface.h"
@@ -313,6 +314,33 @@ TEST_F(PaletteTest, SelectingByStyleTakesExactlyTheMatchingDimensions)
     Show(Standard(0));
     CotationStyle_SelectFromStyle(true);
     EXPECT_EQ(layer->selCotation.iNb, 0);
+}
+
+// The dimension view scale: its pop-up shows the scale set, the standard scale nearest to a scale is found, and
+// choosing the item of no scale clears it.
+TEST_F(PaletteTest, TheScalePopUpFollowsTheScale)
+{
+    const float saved = flCotationViewScale;
+    flCotationViewScale = 1.0f / 120.0f;
+    Cotation_Main_SetViewScaleComboBoxText();
+    EXPECT_EQ(iNumCurDimScale, 22);
+    char shown[64] = "", expected[64];
+    ComboBox_GetLBText(Cotation_Item(2), 22, shown, sizeof shown);
+    std::snprintf(expected, sizeof expected, "1:%.*f", int(iNbDecimales), 120.0);
+    EXPECT_STREQ(shown, expected);
+    EXPECT_EQ(Cotation_Main_LocateThisScaleValue(1.0f / 120.0f), 7) << "1:100";
+    EXPECT_EQ(Cotation_Main_LocateThisScaleValue(kCotMixedFloat), 21);
+    EXPECT_EQ(Cotation_Main_LocateThisScaleValue(1.0f / 2200.0f), 13) << "1:2000 before 1:2500";
+    flCotationViewScale = 4.0f;
+    Cotation_Main_SetViewScaleComboBoxText();
+    ComboBox_GetLBText(Cotation_Item(2), 22, shown, sizeof shown);
+    EXPECT_EQ(std::string(shown).find("1:"), std::string::npos) << "an enlargement shows without 1:";
+    Cotation_Main_ChooseScale(21);
+    EXPECT_EQ(flCotationViewScale, kCotMixedFloat);
+    EXPECT_EQ(iNumCurDimScale, 21);
+    Cotation_Main_ChooseScale(3);
+    EXPECT_FLOAT_EQ(flCotationViewScale, 0.1f);
+    flCotationViewScale = saved;
 }
 
 class HatchGeometryTest : public DimDrawTest {};
