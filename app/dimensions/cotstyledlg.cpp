@@ -24,7 +24,9 @@
 #include "view/selection.h"
 #include "windowing/dialog.h"
 #include "windowing/dialogbar.h"
+#include "shell/command.h"
 #include "windowing/files.h"
+#include "windowing/messages.h"
 #include "windowing/msgbox.h"
 #include "windowing/sound.h"
 #include "windowing/strings.h"
@@ -45,25 +47,51 @@ std::string FieldText(ControlRef c, size_t size = 100)
     return buffer.data();
 }
 
-// The pop-ups show the list anew.
+}  // namespace
+
+std::vector<STYLEMENUITEM> CotationStyle_MenuLayout()
+{
+    std::vector<STYLEMENUITEM> m;
+    auto add = [&](std::string text, int64_t data, uint32_t command) { m.push_back({std::move(text), data, command}); };
+    add(LS(645), -1, plat::FourCC("SCST"));
+    add("-", -1, 0);
+    if (iNbStyle == 0)
+        add(LS(644), -1, 0);
+    bool documentStyles = false;
+    for (int i = 0; i < iNbStyle; ++i) {
+        if (pDimStyle[i].keep)
+            add(pDimStyle[i].szName, i, plat::FourCC("CSTY"));
+        else
+            documentStyles = true;
+    }
+    if (documentStyles) {
+        add("-", -1, 0);
+        for (int i = 0; i < iNbStyle; ++i)
+            if (!pDimStyle[i].keep)
+                add(pDimStyle[i].szName, i, plat::FourCC("CSTY"));
+    }
+    add("-", -1, 0);
+    add("New Dimension Style...", -1, plat::FourCC("stCR"));
+    add("Dimension Styles...", -1, plat::FourCC("stED"));
+    add(LS(bCotationShowFrame ? 647 : 646), -1, plat::FourCC("SHCH"));
+    return m;
+}
+
+namespace {
+
+// The palette's pop-up shows the list anew (separators as disabled lines).
 void RebuildPopups()
 {
     ControlRef c = Cotation_Item(189);
     if (!c)
         return;
     ComboBox_PurgeMenu(c, -1, 0);
-    ComboBox_AddString(c, LS(645));
-    ComboBox_SetItemData(c, 0, uint64_t(-1));
-    if (iNbStyle == 0) {
-        ComboBox_AddString(c, LS(644));
-        ComboBox_SetItemData(c, 1, uint64_t(-1));
+    for (const STYLEMENUITEM& item : CotationStyle_MenuLayout()) {
+        const int at = ComboBox_AddString(c, item.text == "-" ? "" : item.text.c_str());
+        ComboBox_SetItemData(c, at, uint64_t(item.data));
+        if (item.text == "-" || item.command == 0)
+            plat::EnablePopupItem(c, at, false);
     }
-    for (int pass = 1; pass >= 0; --pass)
-        for (int i = 0; i < iNbStyle; ++i)
-            if ((pDimStyle[i].keep ? 1 : 0) == pass) {
-                const int at = ComboBox_AddString(c, pDimStyle[i].szName);
-                ComboBox_SetItemData(c, at, uint64_t(i));
-            }
     ComboBox_SetCurSel(c, 0);
 }
 
@@ -73,7 +101,7 @@ void ShowStyle(int index)
     ControlRef c = Cotation_Item(189);
     if (!c)
         return;
-    for (int i = 1; i < ComboBox_GetCount(c); ++i)
+    for (int i = 1; index >= 0 && i < ComboBox_GetCount(c); ++i)
         if (int64_t(ComboBox_GetItemData(c, i)) == index) {
             ComboBox_SetCurSel(c, i);
             return;
@@ -90,6 +118,35 @@ void PaletteStyle(CDS* s)
 }
 
 }  // namespace
+
+bool CotationStyle_ComboNotify(const CTRLNOTIFY& n)
+{
+    switch (n.code) {
+        case XCN_COMBOSELECT: {
+            const std::vector<STYLEMENUITEM> layout = CotationStyle_MenuLayout();
+            const int p = int(n.value) - 1;
+            if (iNbStyle == 0 || p < 0 || p >= int(layout.size()))
+                return true;
+            iNumCurDimStyle = int(layout[size_t(p)].data);
+            if (iNumCurDimStyle >= 0 && iNumCurDimStyle < iNbStyle && hwndCotationDialogRef) {
+                Cotation_FreezeControls();
+                Cotation_SetStyle(&pDimStyle[iNumCurDimStyle].style);
+            }
+            return true;
+        }
+        case XCN_COMBOREFILL:
+            RebuildPopups();
+            return true;
+        case XCN_COMBOSETVALUE:
+            ShowStyle(int(n.value));
+            return true;
+        case XCN_COMBOCREATE:
+        case XCN_COMBOMEASURE:
+            return true;
+        default:
+            return false;
+    }
+}
 
 void CotationStyle_RebuildCombos()
 {
@@ -114,16 +171,30 @@ void CotationStyle_MatchCurrentStyleInCombos()
 
 void CotationStyle_PickInPalette(int position)
 {
-    ControlRef c = Cotation_Item(189);
-    if (!c || position < 0)
+    if (!Cotation_Item(189) || position < 0)
         return;
-    const int64_t index = int64_t(ComboBox_GetItemData(c, position));
-    if (position == 0) {
-        CotationStyle_Edit_DialogMain(hwndCotationDialogbar);
+    const std::vector<STYLEMENUITEM> layout = CotationStyle_MenuLayout();
+    if (position >= int(layout.size()))
+        return;
+    const STYLEMENUITEM& item = layout[size_t(position)];
+    const int64_t index = item.data;
+    if (item.command == plat::FourCC("stCR") || item.command == plat::FourCC("stED")) {
+        ShowStyle(-1);
+        Command_Post(item.command == plat::FourCC("stCR") ? 1060 : 1061);
         return;
     }
-    if (index < 0 || index >= iNbStyle)
+    if (item.command == plat::FourCC("SHCH")) {
+        bCotationShowFrame = bCotationShowFrame ? 0 : 1;
+        Button_SetCheckCtl(Cotation_Item(4), bCotationShowFrame);
+        RebuildPopups();
+        if (hwndDraw)
+            RedrawWindow(hwndDraw, nullptr, 0, 6);
         return;
+    }
+    if (index < 0 || index >= iNbStyle) {
+        ShowStyle(-1);
+        return;
+    }
     iNumCurDimStyle = int(index);
     Cotation_FreezeControls();
     Cotation_SetStyle(&pDimStyle[index].style);

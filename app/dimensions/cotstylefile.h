@@ -91,6 +91,17 @@ bool CotationStyle_Merge();
 // The palette's style pop-up: filled anew from the list, made to show the first style equal to the palette's
 // settings (texts aside), or a style picked in it (position in the pop-up) shown in the palette.
 void CotationStyle_RebuildCombos();
+// The items of a style pop-up, top to bottom: their texts ("-" a separator), the style index each stands for (-1
+// none) and the command of the item (0 none); and the pop-ups' notifications of command 615 (109 an item chosen,
+// 1-based; 110 refill; 113 show the style of that index).
+struct STYLEMENUITEM {
+    std::string text;
+    int64_t data;
+    uint32_t command;
+};
+std::vector<STYLEMENUITEM> CotationStyle_MenuLayout();
+struct CTRLNOTIFY;
+bool CotationStyle_ComboNotify(const CTRLNOTIFY& notification);
 void CotationStyle_MatchCurrentStyleInCombos();
 void CotationStyle_PickInPalette(int position);
 // Selection by style: the criteria bits (1 type, 2 font name, 4 text size, 8 text colours, 0x10 fill colour,

@@ -249,11 +249,34 @@ TEST_F(PaletteTest, TheStylePopUpFollowsThePalette)
     CotationStyle_MatchCurrentStyleInCombos();
     EXPECT_EQ(ComboBox_GetCurSel(Cotation_Item(189)), 0);
     // Picked in the pop-up, the style comes back into the palette.
-    CotationStyle_PickInPalette(1);
+    CotationStyle_PickInPalette(2);
     CDS r;
     Read(&r);
     EXPECT_EQ(r.TCote.Pen.iColor, 7);
     Cotation_CDSFree(&r);
+    Cotation_CDSFree(&s);
+}
+
+// The items of the style pop-ups: library styles first, document styles after a separator of their own.
+TEST_F(PaletteTest, TheStylePopUpsListLibraryThenDocumentStyles)
+{
+    auto texts = [] {
+        std::string t;
+        for (const STYLEMENUITEM& i : CotationStyle_MenuLayout())
+            t += (t.empty() ? "" : "|") + i.text;
+        return t;
+    };
+    const std::string head = std::string(LS(645)) + "|-|", tail = "|-|New Dimension Style...|Dimension Styles...|" +
+                                                                std::string(LS(bCotationShowFrame ? 647 : 646));
+    EXPECT_EQ(texts(), head + LS(644) + tail);
+    CDS s = Standard(0);
+    CotationStyle_Append("Doc", 0, &s);
+    EXPECT_EQ(texts(), head + "-|Doc" + tail) << "both separators with nothing between the first two";
+    CotationStyle_Append("Lib", 1, &s);
+    EXPECT_EQ(texts(), head + "Lib|-|Doc" + tail);
+    CotationStyle_RemoveAt(0);
+    EXPECT_EQ(texts(), head + "Lib" + tail) << "no second separator without document styles";
+    EXPECT_EQ(CotationStyle_MenuLayout()[2].data, 0);
     Cotation_CDSFree(&s);
 }
 
