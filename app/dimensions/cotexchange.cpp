@@ -29,6 +29,13 @@ uint8_t bTextIndeterminate = 0;
 
 namespace {
 
+// While the exchange sets items, the hits their changes send are not the user's.
+int gBusy = 0;
+struct Busy {
+    Busy() { ++gBusy; }
+    ~Busy() { --gBusy; }
+};
+
 constexpr uint32_t kCOLO = plat::FourCC("COLO"), kCOLB = plat::FourCC("COLB"), kCOLR = plat::FourCC("COLR"),
                    kBRSH = plat::FourCC("BRSH"), kLTYP = plat::FourCC("LTYP"), kWTYP = plat::FourCC("WTYP"),
                    kIMGD = plat::FourCC("IMGD");
@@ -453,11 +460,14 @@ int Report(const Field& f) { return f.report ? f.report : f.item; }
 
 }  // namespace
 
+bool Cotation_ExchangeBusy() { return gBusy > 0; }
+
 int Cotation_PaletteGetStyle(CDS* s)
 {
     Cotation_CDSInit(s);
     if (!hwndCotationDialogRef)
         return 0;
+    const Busy busy;
     int R = 0;
     const int position = Selection(1);
     s->iType = position >= 0 && position <= 13 ? iCotHach[position] : -1;
@@ -563,6 +573,7 @@ void Cotation_PaletteSetStyle(const CDS* s)
 {
     if (!hwndCotationDialogRef)
         return;
+    const Busy busy;
     Select(1, s->iType >= 0 && s->iType <= 12 ? iTypeHach[s->iType] : 13);
     SetText(19, s->pszText ? s->pszText : "");
     bTextIndeterminate = s->pszText ? 0 : 1;

@@ -88,6 +88,8 @@ plat::OSStatus BarEvent(plat::HandlerCall*, plat::Event& e, void*)
     if (e.eventClass() == plat::kEventClassControl && e.eventKind() == plat::kEventControlHit) {
         if (e.value<uint32_t>(plat::kParamControlSignature) != kSigItem)
             return plat::eventNotHandledErr;
+        if (Cotation_ExchangeBusy())
+            return plat::noErr;
         const int item = int(e.value<uint32_t>(plat::kParamControlId));
         Cotation_OnCommand(hwndCotationDialogbar, item, Cotation_Item(item), 0);
         return plat::noErr;

@@ -36,6 +36,8 @@ extern const int32_t iTypeHach[13];
 int Cotation_PaletteGetStyle(CDS* style);
 int32_t Cotation_PaletteCurrentType();
 void Cotation_PaletteSetStyle(const CDS* style);
+// True while the exchange sets the items (their hits are then not the user's).
+bool Cotation_ExchangeBusy();
 // Merges the style N into M: every setting on which they differ becomes mixed (firstRgb: the first style's image
 // transparency colour).
 void Cotation_MergeStyles(CDS* M, const CDS* N, const uint16_t firstRgb[3]);

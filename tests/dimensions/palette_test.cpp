@@ -77,6 +77,7 @@ TEST_F(PaletteTest, AStyleShownIsReadBack)
         s.TCote.Pen.iColor = 5;
         s.TCote.iEnd1 = 8;
         s.TCote.flArrowLength = 420;
+        s.TCote.flOvershoot = 12.5f;
         s.Text.uColors = 0x00030007;
         s.Text.Font.iStyle = 1 | 4;
         s.Text.uTextFlags = (s.Text.uTextFlags & ~0x38u) | 0x20u;
@@ -93,6 +94,7 @@ TEST_F(PaletteTest, AStyleShownIsReadBack)
         EXPECT_TRUE(Cotation_CompareStyles(&r, &s, type, 1)) << "type " << type;
         EXPECT_EQ(r.TCote.Pen.iColor, 5);
         EXPECT_EQ(r.TCote.iEnd1, 8);
+        EXPECT_FLOAT_EQ(r.TCote.flOvershoot, 12.5f) << "a size keeps its decimals beside its arrows";
         EXPECT_EQ(r.Text.uColors, 0x00030007u);
         EXPECT_EQ(r.Text.Font.iStyle & 0xff, 1 | 4);
         EXPECT_EQ(r.Fill.uFillColor, 9u);
