@@ -12,6 +12,7 @@
 #include "drawfixture.h"
 #include "model/object.h"
 #include "platform/interface.h"
+#include "platform/system.h"
 #include "windowing/dialogbar.h"
 #include "windowing/strings.h"
 
@@ -191,6 +192,34 @@ TEST_F(PaletteTest, TheSelectionIsShownWithItsDifferencesMixed)
     Show(Standard(2));
     Cotation_ResetDialog();
     EXPECT_EQ(Cotation_GetCurrentType(), 2);
+}
+
+// The palette's settings outlive it: written into the preferences, a new palette shows them again, text included;
+// a stored record of another size is passed over.
+TEST_F(PaletteTest, TheLastSettingsComeBackFromThePreferences)
+{
+    std::snprintf(szPrefFile, sizeof szPrefFile, "%s", "vornik-palette-test");
+    CDS s = Standard(7);
+    s.Fill.uFillColor = 12;
+    s.Text.Font.flSize = 18;
+    SetText(s, "Area \\A");
+    Cotation_SetStyle(&s);
+    Cotation_SaveLastStyle(szPrefFile);
+    XDialog_Delete(hwndCotationDialogbar, true);
+    ASSERT_NE(Cotation_CreateBar(), nullptr);
+    CDS r;
+    EXPECT_EQ(Read(&r), 0);
+    EXPECT_TRUE(Cotation_CompareStyles(&r, &s, 7, 1));
+    EXPECT_STREQ(r.pszText, "Area \\A");
+    Cotation_CDSFree(&r);
+    const uint8_t shortRecord[10] = {};
+    plat::PrefsSet(szPrefFile, "Cotation Dialog Set 2", shortRecord, sizeof shortRecord);
+    XDialog_Delete(hwndCotationDialogbar, true);
+    ASSERT_NE(Cotation_CreateBar(), nullptr);
+    EXPECT_EQ(Read(&r), 0);
+    EXPECT_EQ(r.iType, 0) << "the standard settings";
+    Cotation_CDSFree(&r);
+    Cotation_CDSFree(&s);
 }
 
 // The image transparency colours A, B, A merge into a mixed colour.
