@@ -612,8 +612,9 @@ const char* const kWildCards[] = {
     "\\D - the date",           "\\L - the layer's name",  "\\T - the tolerance",
 };
 
-// Inserts the chosen wild card (the text before its " - ") or variable at the field's selection.
-void WildCardMenu(ControlRef field, int x, int y)
+}  // namespace
+
+void Cotation_WildCardMenu(ControlRef field, int x, int y)
 {
     std::vector<std::string> items(std::begin(kWildCards), std::end(kWildCards));
     std::vector<std::string> variables;
@@ -639,8 +640,12 @@ void WildCardMenu(ControlRef field, int x, int y)
     now.replace(size_t(start), size_t(end - start), text);
     plat::SetControlText(field, now);
     plat::SetControlSelection(field, start + int(text.size()), start + int(text.size()));
+    if (field == Cotation_Item(19))
+        bTextIndeterminate = 0;
     Cotation_AfterChange();
 }
+
+namespace {
 
 plat::OSStatus EnlargedHandler(plat::HandlerCall*, plat::Event& e, void* user)
 {
@@ -663,7 +668,7 @@ plat::OSStatus EnlargedHandler(plat::HandlerCall*, plat::Event& e, void* user)
         if (sig == FC("Wild")) {
             const plat::Rect r = plat::GetControlBounds(Ctl(w, "Wild"));
             const plat::Rect win = plat::GetWindowContentBounds(w);
-            WildCardMenu(Ctl(w, "Text"), win.left + r.left, win.top + r.bottom);
+            Cotation_WildCardMenu(Ctl(w, "Text"), win.left + r.left, win.top + r.bottom);
             return plat::noErr;
         }
     }

@@ -113,3 +113,7 @@ int CotationStyle_SelectFromStyle(bool toggle);
 void CotationStyle_Edit_SelectFromStyle();
 // The palette's text in a large field with the wild-card menu: 1 after OK (the palette's text replaced), else 2.
 int Cotation_EnlargedTextDialogMain(HWND parent);
+// The menu of the wild cards and the document's variables at a global point: the chosen one replaces the field's
+// selection (a wild card without what follows its " - ").
+namespace plat { struct Control; }
+void Cotation_WildCardMenu(plat::Control* field, int x, int y);

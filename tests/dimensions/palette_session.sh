@@ -48,7 +48,12 @@ sleep 0.5
 click $(item 191)
 modal_wait "Dimension Text"
 keys ctrl+a
-xdotool type --delay 20 'L = \M'
+xdotool type --delay 20 'L = '
+# The wild cards' menu: its first, the measure, goes in at the caret.
+modal_click "Dimension Text" "Wild Cards…"
+sleep 0.8
+keys Down Return
+sleep 0.4
 modal_click "Dimension Text" "OK"
 modal_closed "Dimension Text"
 waitstyle "text 'L = \\\\M'" || fail "the enlarged text did not reach the palette: $(stylelog)"
