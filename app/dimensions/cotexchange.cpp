@@ -589,6 +589,9 @@ void Cotation_PaletteSetStyle(const CDS* s)
                 break;
             }
         }
+        // A font the dimension-font list lacks joins it, so that the style stays whole and makes dimensions.
+        if (font < 0 && s->Text.Font.szName[0])
+            font = ComboBox_AddString(c, s->Text.Font.szName);
         ComboBox_SetCurSel(c, font);
     }
     for (const Field& f : kFields)

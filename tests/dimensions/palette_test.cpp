@@ -146,6 +146,19 @@ TEST_F(PaletteTest, TheFirstMixedItemThatCountsIsReported)
     }
 }
 
+// A style whose font the dimension-font list lacks still makes dimensions: the font joins the list.
+TEST_F(PaletteTest, AFontOutsideTheListJoinsIt)
+{
+    CDS s = Standard(0);
+    std::strcpy(s.Text.Font.szName, "Courier");
+    Cotation_SetStyle(&s);
+    CDS r;
+    EXPECT_EQ(Read(&r), 0);
+    EXPECT_STREQ(r.Text.Font.szName, "Courier");
+    Cotation_CDSFree(&r);
+    Cotation_CDSFree(&s);
+}
+
 // Pen widths: the dimension line's keeps its decimals, the others are whole numbers; the tolerance mode enables
 // its fields.
 TEST_F(PaletteTest, WidthsAndTheToleranceFields)
