@@ -442,6 +442,7 @@ int32_t selectAll(COMMANDCALL& call) {
     });
     if (Command_Gate(call, any ? 0 : kCmdDisabled)) return call.state;
     Selection_SelectAll();
+    if (iSelMode == 2) Cotation_ResetDialog();  // the palette shows the selected dimensions
     return redraw(call);
 }
 
