@@ -4,7 +4,8 @@
 # clicks and keys; a dimension made by clicks with the tool afterwards must carry them, on the model and on the
 # screen. The palette's text is edited in the enlarged text window. The settings are saved as a named style from
 # the menu and into a style file from the styles dialog; in a new document the style is deleted, loaded back from
-# its file, picked in the palette's style pop-up, and the next dimension made carries it again. The criteria
+# its file, picked in the palette's style pop-up, and the next dimension made carries it again; a document style
+# saved with the first document is merged into the second from the menu. The criteria
 # dialog of the selection by style is answered by a click.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 command -v convert >/dev/null || fail "ImageMagick's convert is missing"
@@ -98,15 +99,29 @@ modal_closed "Dimension Styles"
 for _ in $(seq 1 30); do [ -s "$home/house.sty" ] && break; sleep 0.1; done
 [ "$(head -c 4 "$home/house.sty")" = "DSTY" ] || fail "no style file written"
 
-# A new document; the palette back to its standard settings; the style deleted and loaded from its file.
+# A style of the document's own, and the document saved with it.
+menu_choose "Dimensions" "New Dimension Style…"
+modal_wait "New Dimension Style"
+xdotool type --delay 20 "Plan"
+modal_click "New Dimension Style" "Keep in the library of styles"
+modal_click "New Dimension Style" "OK"
+modal_closed "New Dimension Style"
+waitstyle "styles 2 'House' 'Plan'" || fail "no document style made: $(stylelog)"
+win_focus "$main"
+keys ctrl+s
+panel "Save" "$home/plan.vrxx"
+for _ in $(seq 1 50); do [ -s "$home/plan.vrxx" ] && break; sleep 0.1; done
+[ -s "$home/plan.vrxx" ] || fail "the document was not saved"
+
+# A new document: the document's style goes, the library's stays; the palette back to its standard settings;
+# the style deleted and loaded from its file.
 win_focus "$main"
 keys ctrl+n
-modal_wait "vornik"
-modal_click "vornik" "Don.t Save"
 modal_wait "Projects"
 modal_click "Projects" "New Document"
 modal_closed "Projects"
 waitlog "test-hook dimensions: tool 0 picked 0 count 0" 50 || fail "no new document"
+waitstyle "styles 1 'House'" || fail "the document's style outlived it or the library's went: $(stylelog)"
 # shellcheck disable=SC2046
 click $(item 3)
 waitstyle "type 0 colour 0 " || fail "the palette did not go back to its standard settings: $(stylelog)"
@@ -131,6 +146,11 @@ waitstyle "type 2 colour $colour text 'L = " || fail "the loaded style did not r
 waitlog "test-hook node 8" || fail "no lattice in the new document"
 dimension
 waitstyle "last type 2 colour $colour ends 8 2" || fail "the dimension does not carry the loaded style: $(stylelog)"
+
+# The document styles of the saved document merged into this one.
+menu_choose "Dimensions" "Merge Dimension Styles…"
+panel "Open a document:" "$home/plan.vrxx"
+waitstyle "styles 2 'House' 'Plan'" || fail "the saved document's style was not merged: $(stylelog)"
 
 # The criteria of the selection by style, answered by a click.
 menu_choose "Dimensions" "Criteria of the Selection by Style…"
