@@ -58,6 +58,8 @@
 #include "windowing/interface.h"
 #include "windowing/messages.h"
 #include "windowing/strings.h"
+#include "dimensions/cotpalette.h"
+#include "dimensions/cotstylefile.h"
 
 uint8_t bApplicationOK = 0;
 uint8_t bApplicationIsActive = 0;
@@ -256,6 +258,8 @@ bool Main_OnNotify(HWND window, const CTRLNOTIFY& n) {
             return true;
         default:
             if (n.id == 365) return AideNum_ComboNotify(n);  // the drawing-scale combos
+            if (n.id == 607) return Cotation_Main_ComboNotify(n);  // the dimension-scale combos
+            if (n.id == 615) return CotationStyle_ComboNotify(n);  // the dimension-style combos
             // Button states, owner drawing, tooltips and combos come with the toolbars and their owners.
             return false;
     }

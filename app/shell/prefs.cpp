@@ -1,5 +1,6 @@
 // The preferences store over the platform's preference domains.
 #include "dimensions/cotstylefile.h"
+#include "dimensions/cotpalette.h"
 #include "shell/prefs.h"
 #include "viewpoints/animation.h"
 #include "modelling/altitude.h"
@@ -669,6 +670,7 @@ void Prefs_SavePreferences(HWND, const char* domainName) {
     SaveLenses(domain);
     SaveVariables(domain);
     SaveDimensionStyles(domain);
+    Cotation_SaveLastStyle(domain);
     plat::PrefsSync(domain);
 
     for (const PrefEntry& e : Table()) {

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "dimensions/cotation.h"
+#include "dimensions/cotpalette.h"
+#include "dimensions/cotstylefile.h"
 #include "drawing/cursor.h"
 #include "drawing/drawwin.h"
 #include "drawing/match.h"
@@ -243,6 +245,53 @@ void logDimensionsWhenChanged(plat::TimerRef, void*) {
     plat::LogLine(line);
 }
 
+// The "dimension-palette" hook: the lattice and dimension log of "dimension-tool", the last dimension's colours and
+// ends, the palette's shown items (their screen middles) whenever they move, and the named styles.
+bool g_dimPalette = false;
+void buildModel(plat::TimerRef, void*);
+void logPaletteWhenChanged(plat::TimerRef, void*) {
+    static std::string lastItems, lastStyle;
+    // A new document gets the lattice again.
+    if (pLayerCur && pLayerCur->iNbNode == 0 && !bInteractive) buildModel(nullptr, nullptr);
+    std::string items;
+    if (Cotation_PaletteVisible()) {
+        const plat::Rect w = plat::GetWindowContentBounds(hwndCotationDialogbar);
+        for (int item : {1, 2, 3, 5, 10, 19, 53, 56, 57, 59, 97, 189, 191, 212}) {
+            ControlRef c = Cotation_Item(item);
+            if (!c || !plat::IsControlShown(c)) continue;
+            const plat::Rect b = plat::GetControlBounds(c);
+            items += " " + std::to_string(item) + "@" + std::to_string(w.left + (b.left + b.right) / 2) + "," +
+                     std::to_string(w.top + (b.top + b.bottom) / 2);
+        }
+    }
+    if (items != lastItems) plat::LogLine("test-hook palette items:" + (lastItems = items));
+    CDS shown;
+    std::memset(&shown, 0, sizeof shown);
+    Cotation_GetStyle(&shown);
+    std::string style = "test-hook palette style: type " + std::to_string(Cotation_GetCurrentType()) + " colour " +
+                        std::to_string(shown.TCote.Pen.iColor) + " text '" + (shown.pszText ? shown.pszText : "") +
+                        "' styles " + std::to_string(iNbStyle);
+    Cotation_CDSFree(&shown);
+    for (int i = 0; i < iNbStyle; ++i) style += std::string(" '") + pDimStyle[i].szName + "'";
+    const LAYER* l = pLayerCur;
+    if (l && l->iNbCotation > 0 && l->pCotation) {
+        const COTATION& d = l->pCotation[l->iNbCotation - 1];
+        if (const COTLINEAR* lin = d.pData ? Cotation_Linear(d.pData, d.iType) : nullptr)
+            style += " last type " + std::to_string(d.iType) + " colour " + std::to_string(lin->TCote.Pen.iColor) +
+                     " ends " + std::to_string(lin->TCote.iEnd1) + " " + std::to_string(lin->TCote.iEnd2);
+        if (const COTLINEAR* lin = d.pData ? Cotation_Linear(d.pData, d.iType) : nullptr) {
+            const RGBColor c = PALETTEINDEX(lin->TCote.Pen.iColor);
+            style += " rgb " + std::to_string(c.red >> 8) + "," + std::to_string(c.green >> 8) + "," +
+                     std::to_string(c.blue >> 8);
+        }
+        int selected = 0;
+        for (int k = iFirstLayer; pLayer && k <= iLastLayer; ++k)
+            if (pLayer[k]) selected += pLayer[k]->selCotation.iNb;
+        style += " selected " + std::to_string(selected);
+    }
+    if (style != lastStyle) plat::LogLine(lastStyle = style);
+}
+
 // The "tools" hook: the lattice of tool-run with a vector along its lower row and one from (0, 1) to (1, 2), the
 // toolbars of the transform and the selection tools, every shown button's place, the screen places of the model
 // points (0, 0) and (1, 1) (the top view maps the rest linearly), the commands run, and whenever they change the
@@ -351,6 +400,7 @@ void buildModel(plat::TimerRef, void*) {
         plat::InstallTimer(0.2, 0.2, &logScaleWhenChanged, nullptr);
     }
     if (g_dimTool) plat::InstallTimer(0.2, 0.2, &logDimensionsWhenChanged, nullptr);
+    if (g_dimPalette) plat::InstallTimer(0.2, 0.2, &logPaletteWhenChanged, nullptr);
     if (g_toolRun) {
         logMenuBar();
         logButtons();
@@ -1096,7 +1146,8 @@ void Shell_InstallTestHook() {
     g_toolRun = std::strcmp(hook, "tool-run") == 0;
     g_contextMenu = std::strcmp(hook, "context-menu") == 0;
     g_povMenu = std::strcmp(hook, "pov-menu") == 0;
-    g_dimTool = std::strcmp(hook, "dimension-tool") == 0;
+    g_dimPalette = std::strcmp(hook, "dimension-palette") == 0;
+    g_dimTool = std::strcmp(hook, "dimension-tool") == 0 || g_dimPalette;
     g_tools = std::strcmp(hook, "tools") == 0;
     if (std::strcmp(hook, "numeric-entry") == 0) plat::InstallTimer(1.0, 0, &waitForNodes, nullptr);
     else if (std::strcmp(hook, "mouse-zone") == 0 || g_vectorTool || g_toolRun || g_contextMenu || g_povMenu ||
