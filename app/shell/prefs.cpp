@@ -2,6 +2,7 @@
 #include "dimensions/cotstylefile.h"
 #include "shell/prefs.h"
 #include "modelling/altitude.h"
+#include "modelling/explode.h"
 #include "modelling/numrect.h"
 
 #include "dimensions/cotation.h"
@@ -247,6 +248,13 @@ void SaveNumRect(Bytes& b) {
 }
 bool LoadNumRect(const Bytes& b) { return NumRect_Load(b.data(), int(b.size())); }
 
+void SaveExplode(Bytes& b) {
+    uint8_t stored[kObjectExplodeStoredSize];
+    ObjectExplode_Store(stored);
+    b.insert(b.end(), stored, stored + kObjectExplodeStoredSize);
+}
+bool LoadExplode(const Bytes& b) { return ObjectExplode_Load(b.data(), int(b.size())); }
+
 void SaveThickPoly(Bytes& b) {
     uint8_t stored[32];
     THICKPOLY_Store(ThickPoly, stored);
@@ -406,6 +414,7 @@ const std::vector<PrefEntry>& Table() {
         {"TavrelCaptureFormat", kPrefInt32, &iTavrelPreferedCaptureFormat, 0, 16},
         Record("MouseConfig", SaveMouseConfig, LoadMouseConfig),
         Record("Numeric Rect", SaveNumRect, LoadNumRect),
+        Record("ExplodeObject", SaveExplode, LoadExplode),
         Record("MountainZColorizer", SaveMountain, LoadMountain),
         Record("UserScales", SaveUserScales, LoadUserScales),
         Record("Match system", SaveMatch, LoadMatch),
