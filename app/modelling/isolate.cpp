@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "dimensions/cotation.h"
@@ -243,6 +244,8 @@ bool Object_Isolate(int index, LAYER* L, int subs)
             e.iNode1 = w.copy[size_t(e.iNode1)];
         else if (w.has(e.iNode2) && w.copy[size_t(e.iNode2)] >= 0)
             e.iNode2 = w.copy[size_t(e.iNode2)];
+        if (e.iNode1 > e.iNode2)
+            std::swap(e.iNode1, e.iNode2);  // a vector runs from its lower node
     }
     for (int q : touching) {
         OBJECT& Q = L->pObject[q];
