@@ -118,6 +118,7 @@ int LevelCurves_CutSelectionByPlanes(int* failed)
     bProfilOnly = profileWas;
     bIgnoreResetNeeded = 0;
     Model_CheckAndRepareDataBase(1, 0, 0, 255, 1);
+    Hourglass(0, 1);  // the check leaves the busy cursor on, and with it the input held back
     return bOptimizeAfterCuts ? 1 : 0;
 }
 

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dimensions/cotation.h"
@@ -16,12 +17,16 @@
 #include "drawing/mouse.h"
 #include "interactive/script.h"
 #include "model/facet.h"
+#include "model/heap.h"
+#include "model/hierarchy.h"
 #include "model/layer.h"
 #include "model/object.h"
 #include "model/node.h"
 #include "model/vector.h"
 #include "modelling/altitude.h"
 #include "modelling/doubler.h"
+#include "modelling/explode.h"
+#include "modelling/wrap.h"
 #include "modelling/pathdup.h"
 #include "modelling/sweep.h"
 #include "modelling/tube.h"
@@ -668,6 +673,63 @@ void buildSweepProfile(plat::TimerRef, void*) {
     plat::LogLine("test-hook ready");
 }
 
+// The "assembly" hook: a layer in the top view holding two unit squares side by side, x from -1.5 to -0.5 and from
+// 0.5 to 1.5, y from 0 to 1, each a facet and an object, under a root object over both; everything selected. Then,
+// whenever they change: the counts, the box of the selected nodes, the x of the first node, the explosion factors
+// and the wrapping shape.
+void logAssemblyWhenChanged(plat::TimerRef, void*) {
+    static std::string last;
+    const LAYER* l = pLayerCur;
+    if (!l) return;
+    float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    for (int i = 0; i < l->selNode.iNb; ++i) {
+        const NODE& n = l->pNode[l->selNode.pList[i]];
+        const float p[3] = {n.x, n.y, n.z};
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = i == 0 || p[k] < lo[k] ? p[k] : lo[k];
+            hi[k] = i == 0 || p[k] > hi[k] ? p[k] : hi[k];
+        }
+    }
+    char line[320];
+    std::snprintf(line, sizeof line,
+                  "test-hook assembly: nodes %d vectors %d facets %d objects %d selected %d box %.3f %.3f %.3f %.3f "
+                  "%.3f %.3f x0 %.3f explode %g %g %g shape %d",
+                  l->iNbNode, l->iNbVector, l->iNbFacet, l->iNbObject, l->selNode.iNb, lo[0], lo[1], lo[2], hi[0],
+                  hi[1], hi[2], l->iNbNode ? double(l->pNode[0].x) : 0.0, double(ObjectExplodeData.fx),
+                  double(ObjectExplodeData.fy), double(ObjectExplodeData.fz), int(MapWraptype));
+    if (line == last) return;
+    last = line;
+    plat::LogLine(line);
+}
+
+void buildAssembly(plat::TimerRef, void*) {
+    if (!hwndDraw || !pLayer) return;
+    g_layer = (pLayerCur && pLayerCur->iNbNode == 0) ? pLayerCur : LAY_Create(1, 0, 0);
+    if (!g_layer) return;
+    for (float x0 : {-1.5f, 0.5f}) {
+        const int first = g_layer->iNbNode;
+        for (auto [dx, dy] : {std::pair{0, 0}, {1, 0}, {1, 1}, {0, 1}})
+            Node_AddLone(g_layer, x0 + float(dx), float(dy), 0, 0);
+        for (int k = 0; k < 4; ++k) Vector_Add(g_layer, first + k, first + (k + 1) % 4, 0, nullptr, 0, 0);
+        Facet_Add(g_layer, 1, 5, 4, uint32_t(first), uint32_t(first + 1), uint32_t(first + 2), uint32_t(first + 3),
+                  nullptr, 0, 0);
+    }
+    auto object = [](const char* name, std::initializer_list<int32_t> nodes) {
+        std::vector<int32_t> v(nodes);
+        auto* list = static_cast<int32_t*>(CloneMemoryBlock(v.data(), int(v.size() * 4)));
+        Object_AddToLayer(g_layer, name, list, int(v.size()), 0, 1);
+    };
+    object("Assembly", {0, 1, 2, 3, 4, 5, 6, 7});
+    object("Left", {0, 1, 2, 3});
+    object("Right", {4, 5, 6, 7});
+    Object_DeleteHierarchy(g_layer);
+    Object_RebuildHierarchyByQZR(g_layer);
+    for (int i = 0; i < 8; ++i) Selection_AddNode(g_layer, i, 0, 0, 0);
+    showInTopView(g_layer);
+    plat::InstallTimer(0.1, 0.1, &logAssemblyWhenChanged, nullptr);
+    plat::LogLine("test-hook ready");
+}
+
 // A tool waiting for a node: each point it is given (command 576 resumes it) is logged, and it waits again.
 void logPicked(int32_t id, uint32_t, uint32_t) {
     if (id != 576 || !pinNode || inNbNode < 1) return;
@@ -1042,6 +1104,7 @@ void Shell_InstallTestHook() {
     if (std::strcmp(hook, "curve-click") == 0 || g_curveInsert) plat::InstallTimer(1.0, 0, &buildCurve, nullptr);
     if (std::strcmp(hook, "tool-spline") == 0) plat::InstallTimer(1.0, 0, &startSpline, nullptr);
     if (std::strcmp(hook, "sweep-profile") == 0) plat::InstallTimer(1.0, 0, &buildSweepProfile, nullptr);
+    if (std::strcmp(hook, "assembly") == 0) plat::InstallTimer(1.0, 0, &buildAssembly, nullptr);
     if (std::strcmp(hook, "interface") == 0) plat::InstallTimer(1.0, 2.0, &interfaceStep, nullptr);
     static int custom = 1;
     if (std::strcmp(hook, "toolbar-custom") == 0) plat::InstallTimer(1.0, 0.5, &toolBarStep, &custom);

@@ -11,6 +11,7 @@
 #include "model/vector.h"
 #include "modelling/cutplane.h"
 #include "modelling/levelcurves.h"
+#include "windowing/sound.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ TEST_F(LevelCurves, SectionsOfAConeAreCirclesOfTheExpectedRadii)
     bProfilOnly = 1;
     run(700);
     EXPECT_EQ(bProfilOnly, 1) << "the profile setting is restored";
+    EXPECT_EQ(Hourglass(2, 0), 0) << "the busy state, which holds input back, is over";
     const auto byZ = newNodesByHeight(before);
     ASSERT_EQ(byZ.size(), 3u);
     for (const auto& [key, nodes] : byZ) {
