@@ -7,6 +7,7 @@
 
 #include "exchange/relief.h"
 #include "interactive/thickpoly.h"
+#include "modelling/glyph.h"
 #include "managers/objectmanager.h"
 #include "model/heap.h"
 #include "model/layer.h"
@@ -278,6 +279,7 @@ void InitDraftLayers() {
 bool InitializeCocoa() { return true; }
 
 void GLB_InitGlobals() {
+    GLYPH_CreateConvertor();
     THICKPOLY_Init(&ThickPoly);
     ANA_Init(&AnaglyphData);
     Print_InitPrintEngin();

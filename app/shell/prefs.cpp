@@ -3,6 +3,7 @@
 #include "shell/prefs.h"
 #include "modelling/altitude.h"
 #include "modelling/explode.h"
+#include "modelling/glyph.h"
 #include "modelling/numrect.h"
 
 #include "dimensions/cotation.h"
@@ -255,6 +256,13 @@ void SaveExplode(Bytes& b) {
 }
 bool LoadExplode(const Bytes& b) { return ObjectExplode_Load(b.data(), int(b.size())); }
 
+void SaveGlyphVectorizer(Bytes& b) {
+    uint8_t stored[kGlyphVectorizerStoredSize];
+    GLYPH_Store(GlyphVectorizer, stored);
+    b.insert(b.end(), stored, stored + kGlyphVectorizerStoredSize);
+}
+bool LoadGlyphVectorizer(const Bytes& b) { return GLYPH_Load(&GlyphVectorizer, b.data(), int(b.size())); }
+
 void SaveThickPoly(Bytes& b) {
     uint8_t stored[32];
     THICKPOLY_Store(ThickPoly, stored);
@@ -415,6 +423,7 @@ const std::vector<PrefEntry>& Table() {
         Record("MouseConfig", SaveMouseConfig, LoadMouseConfig),
         Record("Numeric Rect", SaveNumRect, LoadNumRect),
         Record("ExplodeObject", SaveExplode, LoadExplode),
+        Record("GlyphVectorizer", SaveGlyphVectorizer, LoadGlyphVectorizer),
         Record("MountainZColorizer", SaveMountain, LoadMountain),
         Record("UserScales", SaveUserScales, LoadUserScales),
         Record("Match system", SaveMatch, LoadMatch),
