@@ -26,6 +26,7 @@
 #include "modelling/altitude.h"
 #include "modelling/doubler.h"
 #include "modelling/explode.h"
+#include "modelling/glyph.h"
 #include "modelling/wrap.h"
 #include "modelling/pathdup.h"
 #include "modelling/sweep.h"
@@ -730,6 +731,47 @@ void buildAssembly(plat::TimerRef, void*) {
     plat::LogLine("test-hook ready");
 }
 
+// The "text-outlines" hook: "Bâtiment 8" in DejaVu Sans, 10 units high, turned into outlines with facets in a
+// layer shown in the top view; the counts and the facets' area logged; then the outline options dialog opened
+// (its answer logged with the options).
+void openGlyphOptions(plat::TimerRef, void*) {
+    const int answer = GLYPH_VectorizeOptions(&GlyphVectorizer);
+    plat::LogLine("test-hook glyph-options " + std::to_string(answer) + " facets " +
+                  std::to_string(int(GlyphVectorizer.bFacets)) + " mode " + std::to_string(GlyphVectorizer.iCurveMode));
+}
+
+void buildTextOutlines(plat::TimerRef, void*) {
+    if (!hwndDraw || !pLayer) return;
+    g_layer = (pLayerCur && pLayerCur->iNbNode == 0) ? pLayerCur : LAY_Create(1, 0, 0);
+    if (!g_layer) return;
+    LAY_ChangeCur(g_layer, 0);
+    iLastShow = 1;
+    GLYPH_ConvertStringTo3D("B\x89timent 8", g_layer, "DejaVu Sans", 10 << 16, 0, 0, GlyphVectorizer);
+    double area = 0;
+    for (int f = 0; f < g_layer->iNbFacet; ++f) {
+        const FACET* facet = &g_layer->pFacet[f];
+        const uint32_t* w = FACET_NodeWords(facet);
+        const int n = FACET_NodeCount(facet);
+        double a = 0;
+        for (int k = 0; k < n; ++k) {
+            const NODE& p = g_layer->pNode[w[k] & NODEWORD_INDEX];
+            const NODE& q = g_layer->pNode[w[(k + 1) % n] & NODEWORD_INDEX];
+            a += double(p.x) * q.y - double(q.x) * p.y;
+        }
+        area += std::fabs(a) / 2;
+    }
+    showInTopView(g_layer);
+    char line[160];
+    std::snprintf(line, sizeof line, "test-hook glyphs: nodes %d facets %d objects %d area %.2f", g_layer->iNbNode,
+                  g_layer->iNbFacet, g_layer->iNbObject, area);
+    plat::LogLine(line);
+    const plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
+    plat::LogLine("test-hook drawing " + std::to_string(c.left) + " " + std::to_string(c.top) + " " +
+                  std::to_string(c.right) + " " + std::to_string(c.bottom));
+    plat::LogLine("test-hook ready");
+    plat::InstallTimer(1.0, 0, &openGlyphOptions, nullptr);
+}
+
 // A tool waiting for a node: each point it is given (command 576 resumes it) is logged, and it waits again.
 void logPicked(int32_t id, uint32_t, uint32_t) {
     if (id != 576 || !pinNode || inNbNode < 1) return;
@@ -1105,6 +1147,7 @@ void Shell_InstallTestHook() {
     if (std::strcmp(hook, "tool-spline") == 0) plat::InstallTimer(1.0, 0, &startSpline, nullptr);
     if (std::strcmp(hook, "sweep-profile") == 0) plat::InstallTimer(1.0, 0, &buildSweepProfile, nullptr);
     if (std::strcmp(hook, "assembly") == 0) plat::InstallTimer(1.0, 0, &buildAssembly, nullptr);
+    if (std::strcmp(hook, "text-outlines") == 0) plat::InstallTimer(1.0, 0, &buildTextOutlines, nullptr);
     if (std::strcmp(hook, "interface") == 0) plat::InstallTimer(1.0, 2.0, &interfaceStep, nullptr);
     static int custom = 1;
     if (std::strcmp(hook, "toolbar-custom") == 0) plat::InstallTimer(1.0, 0.5, &toolBarStep, &custom);

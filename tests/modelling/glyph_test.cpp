@@ -92,7 +92,7 @@ double fontArea(const std::u16string& text)
 
 TEST_F(Glyphs, FacetsCoverTheLettersAndLeaveTheirHoles)
 {
-    const std::string text = "B\x88timent 8";  // "Bâtiment 8" in Mac Roman
+    const std::string text = "B\x89timent 8";  // "Bâtiment 8" in Mac Roman
     ASSERT_TRUE(vectorise(text.c_str()));
     std::u16string unicode;
     for (char c : text)
