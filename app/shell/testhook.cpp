@@ -29,6 +29,7 @@
 #include "modelling/glyph.h"
 #include "modelling/wrap.h"
 #include "modelling/pathdup.h"
+#include "modelling/polygon.h"
 #include "modelling/sweep.h"
 #include "modelling/tube.h"
 #include "panels/palette.h"
@@ -621,6 +622,19 @@ void framePrimitives(plat::TimerRef, void*) {
     plat::LogLine("test-hook ready");
 }
 
+// The box of the layer's selected nodes (all 0 without a selection).
+void selectedBox(const LAYER* l, float lo[3], float hi[3]) {
+    for (int k = 0; k < 3; ++k) lo[k] = hi[k] = 0;
+    for (int i = 0; i < l->selNode.iNb; ++i) {
+        const NODE& n = l->pNode[l->selNode.pList[i]];
+        const float p[3] = {n.x, n.y, n.z};
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = i == 0 || p[k] < lo[k] ? p[k] : lo[k];
+            hi[k] = i == 0 || p[k] > hi[k] ? p[k] : hi[k];
+        }
+    }
+}
+
 // The "sweep-profile" hook: a layer in the top view framed by two lone nodes at (-3,-3) and (4,3), with two more at
 // (1,0) and (2,1) for the clicks of a profile to snap to; the
 // places of the drawing buttons and of named points logged; then, whenever they change, the current layer's counts,
@@ -634,15 +648,8 @@ void logSolidWhenChanged(plat::TimerRef, void*) {
     std::snprintf(line, sizeof line, "test-hook solid: nodes %d vectors %d facets %d selected %d volume %.4f",
                   l->iNbNode, l->iNbVector, l->iNbFacet, l->selNode.iNb, Sweep_SignedVolume(l, 0));
     // The box of the selected nodes, and the settings that the modelling dialogs store.
-    float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
-    for (int i = 0; i < l->selNode.iNb; ++i) {
-        const NODE& n = l->pNode[l->selNode.pList[i]];
-        const float p[3] = {n.x, n.y, n.z};
-        for (int k = 0; k < 3; ++k) {
-            lo[k] = i == 0 || p[k] < lo[k] ? p[k] : lo[k];
-            hi[k] = i == 0 || p[k] > hi[k] ? p[k] : hi[k];
-        }
-    }
+    float lo[3], hi[3];
+    selectedBox(l, lo, hi);
     const size_t used = std::strlen(line);
     std::snprintf(line + used, sizeof line - used,
                   " box %.3f %.3f %.3f %.3f %.3f %.3f step %g auto %d wall %g tube-scale %d path-align %d steps %d",
@@ -682,15 +689,8 @@ void logAssemblyWhenChanged(plat::TimerRef, void*) {
     static std::string last;
     const LAYER* l = pLayerCur;
     if (!l) return;
-    float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
-    for (int i = 0; i < l->selNode.iNb; ++i) {
-        const NODE& n = l->pNode[l->selNode.pList[i]];
-        const float p[3] = {n.x, n.y, n.z};
-        for (int k = 0; k < 3; ++k) {
-            lo[k] = i == 0 || p[k] < lo[k] ? p[k] : lo[k];
-            hi[k] = i == 0 || p[k] > hi[k] ? p[k] : hi[k];
-        }
-    }
+    float lo[3], hi[3];
+    selectedBox(l, lo, hi);
     char line[320];
     std::snprintf(line, sizeof line,
                   "test-hook assembly: nodes %d vectors %d facets %d objects %d selected %d box %.3f %.3f %.3f %.3f "
@@ -750,15 +750,9 @@ void buildTextOutlines(plat::TimerRef, void*) {
     double area = 0;
     for (int f = 0; f < g_layer->iNbFacet; ++f) {
         const FACET* facet = &g_layer->pFacet[f];
-        const uint32_t* w = FACET_NodeWords(facet);
-        const int n = FACET_NodeCount(facet);
-        double a = 0;
-        for (int k = 0; k < n; ++k) {
-            const NODE& p = g_layer->pNode[w[k] & NODEWORD_INDEX];
-            const NODE& q = g_layer->pNode[w[(k + 1) % n] & NODEWORD_INDEX];
-            a += double(p.x) * q.y - double(q.x) * p.y;
-        }
-        area += std::fabs(a) / 2;
+        std::vector<int32_t> nodes;
+        for (int k = 0; k < FACET_NodeCount(facet); ++k) nodes.push_back(int32_t(FACET_NodeWords(facet)[k] & NODEWORD_INDEX));
+        area += Polygon_Surface(g_layer, int(nodes.size()), nodes.data(), 0);
     }
     showInTopView(g_layer);
     char line[160];

@@ -18,16 +18,7 @@ logged() {
   for _ in $(seq 1 80); do case "$(state)" in *"$1"*) return 0 ;; esac; sleep 0.1; done
   fail "no $1: $(state)"
 }
-click() { xdotool mousemove "$1" "$2"; sleep 0.3; xdotool click 1; sleep 0.4; }
-choose() { menu_choose "$1" "$2"; sleep 0.5; }
-dialog() {
-  modal_wait "$1"
-  eval "$(xwininfo -id "$modal" | awk '/Absolute upper-left X/ {print "dx=" $NF} /Absolute upper-left Y/ {print "dy=" $NF}')"
-  title=$1
-}
-at() { click $((dx + $1)) $((dy + $2)); }
-typein() { at "$1" "$2"; xdotool key ctrl+a; sleep 0.1; xdotool type --delay 50 "$3"; sleep 0.2; }
-press() { modal_click "$title" "$1"; sleep 0.5; }
+. "$(dirname "$0")/dialogs.sh"
 undo() { win_focus "$main"; xdotool key ctrl+z; sleep 0.8; }
 logged "nodes 8 vectors 8 facets 2 objects 3 selected 8"
 
