@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "fixture.h"
+#include "drawing/cursor.h"
+#include "drawing/match.h"
+#include "interactive/script.h"
 #include "model/facet.h"
 #include "model/heap.h"
 #include "model/hierarchy.h"
@@ -233,6 +236,32 @@ TEST_F(Explode, DialogWheelAndCommand)
     run(1175);
     EXPECT_FLOAT_EQ(ObjectExplodeData.fx, 40);
     EXPECT_EQ(snapshot(), before);
+}
+
+// Mode 3: the explosion waits for the user to pick the centre, then moves the sub-objects away from it.
+TEST_F(Explode, PickedCentre)
+{
+    assembly();
+    SetModalDialogResponder([](HWND d) {
+        DialogChosen(d, GrabCRef(d, plat::FourCC("ExCe"), 0), 3);
+        Edit_SetTextCtl(GrabCRef(d, plat::FourCC("ExVx"), 0), "100");
+        Edit_SetTextCtl(GrabCRef(d, plat::FourCC("ExVy"), 0), "0");
+        Edit_SetTextCtl(GrabCRef(d, plat::FourCC("ExVz"), 0), "0");
+        plat::PressControl(GrabCRef(d, plat::FourCC("OK__"), 0));
+    });
+    run(1175);
+    ASSERT_EQ(bInteractive, 1) << "waiting for the centre";
+    EXPECT_FLOAT_EQ(x(0), -1.5f) << "nothing moves before the pick";
+    CLICKNODE c;
+    c.x = 3, c.y = 0.5f, c.z = 2;
+    Interactive_AddInNode(&c);
+    DRAW_PushClic(c);
+    bFlag[7] = 0;
+    Interactive_ScriptAction(SCRIPT_RESUME);
+    plat::ProcessPendingEvents();
+    EXPECT_FLOAT_EQ(ObjectExplodeData.px, 3);
+    EXPECT_FLOAT_EQ(x(0), -1.5f - 4) << "the left square's barycentre lies 4 to the left of the pick";
+    EXPECT_FLOAT_EQ(x(4), 0.5f - 2);
 }
 
 TEST_F(Explode, StoredSettingsRoundTripAndRejectBadRecords)
