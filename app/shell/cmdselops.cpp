@@ -203,9 +203,12 @@ bool anyObjectFlagged() { return Object_ObjectFlagBySelection(0, nullptr, nullpt
 // 1173 and 1174: the selected objects given nodes of their own (1174 detaches the objects inside them too).
 int32_t isolateObjects(COMMANDCALL& call) {
     if (Command_Gate(call, Command_PaperGate() | (anyObjectFlagged() ? 0 : kCmdDisabled))) return call.state;
-    if (Object_IsolateObjectsOfSelection(call.id == 1174 ? 1 : 0) < 0)
+    if (Object_IsolateObjectsOfSelection(call.id == 1174 ? 1 : 0) < 0) {
+        // Stopped half-way for want of memory: the layers recorded are given back whole.
+        UNDO_Undo(pUndoSystem, 0);
         MessageBox(hwndMain, "The objects could not be isolated for want of memory: the model is as it was before.",
                    LS(7), MB_ONEBUTTON);
+    }
     if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 6);
     return Command_Finish(call, Outcome::Acted, true);
 }
