@@ -4,6 +4,8 @@
 #include "shell/prefs.h"
 #include "viewpoints/animation.h"
 #include "modelling/altitude.h"
+#include "modelling/explode.h"
+#include "modelling/glyph.h"
 #include "modelling/numrect.h"
 
 #include "dimensions/cotation.h"
@@ -249,6 +251,20 @@ void SaveNumRect(Bytes& b) {
 }
 bool LoadNumRect(const Bytes& b) { return NumRect_Load(b.data(), int(b.size())); }
 
+void SaveExplode(Bytes& b) {
+    uint8_t stored[kObjectExplodeStoredSize];
+    ObjectExplode_Store(stored);
+    b.insert(b.end(), stored, stored + kObjectExplodeStoredSize);
+}
+bool LoadExplode(const Bytes& b) { return ObjectExplode_Load(b.data(), int(b.size())); }
+
+void SaveGlyphVectorizer(Bytes& b) {
+    uint8_t stored[kGlyphVectorizerStoredSize];
+    GLYPH_Store(GlyphVectorizer, stored);
+    b.insert(b.end(), stored, stored + kGlyphVectorizerStoredSize);
+}
+bool LoadGlyphVectorizer(const Bytes& b) { return GLYPH_Load(&GlyphVectorizer, b.data(), int(b.size())); }
+
 void SaveThickPoly(Bytes& b) {
     uint8_t stored[32];
     THICKPOLY_Store(ThickPoly, stored);
@@ -420,6 +436,8 @@ const std::vector<PrefEntry>& Table() {
         {"TavrelCaptureFormat", kPrefInt32, &iTavrelPreferedCaptureFormat, 0, 16},
         Record("MouseConfig", SaveMouseConfig, LoadMouseConfig),
         Record("Numeric Rect", SaveNumRect, LoadNumRect),
+        Record("ExplodeObject", SaveExplode, LoadExplode),
+        Record("GlyphVectorizer", SaveGlyphVectorizer, LoadGlyphVectorizer),
         Record("MountainZColorizer", SaveMountain, LoadMountain),
         Record("UserScales", SaveUserScales, LoadUserScales),
         Record("Match system", SaveMatch, LoadMatch),

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dimensions/cotation.h"
@@ -18,13 +19,19 @@
 #include "drawing/mouse.h"
 #include "interactive/script.h"
 #include "model/facet.h"
+#include "model/heap.h"
+#include "model/hierarchy.h"
 #include "model/layer.h"
 #include "model/object.h"
 #include "model/node.h"
 #include "model/vector.h"
 #include "modelling/altitude.h"
 #include "modelling/doubler.h"
+#include "modelling/explode.h"
+#include "modelling/glyph.h"
+#include "modelling/wrap.h"
 #include "modelling/pathdup.h"
+#include "modelling/polygon.h"
 #include "modelling/sweep.h"
 #include "modelling/tube.h"
 #include "panels/palette.h"
@@ -669,6 +676,19 @@ void framePrimitives(plat::TimerRef, void*) {
     plat::LogLine("test-hook ready");
 }
 
+// The box of the layer's selected nodes (all 0 without a selection).
+void selectedBox(const LAYER* l, float lo[3], float hi[3]) {
+    for (int k = 0; k < 3; ++k) lo[k] = hi[k] = 0;
+    for (int i = 0; i < l->selNode.iNb; ++i) {
+        const NODE& n = l->pNode[l->selNode.pList[i]];
+        const float p[3] = {n.x, n.y, n.z};
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = i == 0 || p[k] < lo[k] ? p[k] : lo[k];
+            hi[k] = i == 0 || p[k] > hi[k] ? p[k] : hi[k];
+        }
+    }
+}
+
 // The "sweep-profile" hook: a layer in the top view framed by two lone nodes at (-3,-3) and (4,3), with two more at
 // (1,0) and (2,1) for the clicks of a profile to snap to; the
 // places of the drawing buttons and of named points logged; then, whenever they change, the current layer's counts,
@@ -682,15 +702,8 @@ void logSolidWhenChanged(plat::TimerRef, void*) {
     std::snprintf(line, sizeof line, "test-hook solid: nodes %d vectors %d facets %d selected %d volume %.4f",
                   l->iNbNode, l->iNbVector, l->iNbFacet, l->selNode.iNb, Sweep_SignedVolume(l, 0));
     // The box of the selected nodes, and the settings that the modelling dialogs store.
-    float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
-    for (int i = 0; i < l->selNode.iNb; ++i) {
-        const NODE& n = l->pNode[l->selNode.pList[i]];
-        const float p[3] = {n.x, n.y, n.z};
-        for (int k = 0; k < 3; ++k) {
-            lo[k] = i == 0 || p[k] < lo[k] ? p[k] : lo[k];
-            hi[k] = i == 0 || p[k] > hi[k] ? p[k] : hi[k];
-        }
-    }
+    float lo[3], hi[3];
+    selectedBox(l, lo, hi);
     const size_t used = std::strlen(line);
     std::snprintf(line + used, sizeof line - used,
                   " box %.3f %.3f %.3f %.3f %.3f %.3f step %g auto %d wall %g tube-scale %d path-align %d steps %d",
@@ -720,6 +733,91 @@ void buildSweepProfile(plat::TimerRef, void*) {
                   std::to_string(c.right) + " " + std::to_string(c.bottom));
     plat::InstallTimer(0.1, 0.1, &logSolidWhenChanged, nullptr);
     plat::LogLine("test-hook ready");
+}
+
+// The "assembly" hook: a layer in the top view holding two unit squares side by side, x from -1.5 to -0.5 and from
+// 0.5 to 1.5, y from 0 to 1, each a facet and an object, under a root object over both; everything selected. Then,
+// whenever they change: the counts, the box of the selected nodes, the x of the first node, the explosion factors
+// and the wrapping shape.
+void logAssemblyWhenChanged(plat::TimerRef, void*) {
+    static std::string last;
+    const LAYER* l = pLayerCur;
+    if (!l) return;
+    float lo[3], hi[3];
+    selectedBox(l, lo, hi);
+    char line[320];
+    std::snprintf(line, sizeof line,
+                  "test-hook assembly: nodes %d vectors %d facets %d objects %d selected %d box %.3f %.3f %.3f %.3f "
+                  "%.3f %.3f x0 %.3f explode %g %g %g shape %d",
+                  l->iNbNode, l->iNbVector, l->iNbFacet, l->iNbObject, l->selNode.iNb, lo[0], lo[1], lo[2], hi[0],
+                  hi[1], hi[2], l->iNbNode ? double(l->pNode[0].x) : 0.0, double(ObjectExplodeData.fx),
+                  double(ObjectExplodeData.fy), double(ObjectExplodeData.fz), int(MapWraptype));
+    if (line == last) return;
+    last = line;
+    plat::LogLine(line);
+}
+
+void buildAssembly(plat::TimerRef, void*) {
+    if (!hwndDraw || !pLayer) return;
+    g_layer = (pLayerCur && pLayerCur->iNbNode == 0) ? pLayerCur : LAY_Create(1, 0, 0);
+    if (!g_layer) return;
+    for (float x0 : {-1.5f, 0.5f}) {
+        const int first = g_layer->iNbNode;
+        for (auto [dx, dy] : {std::pair{0, 0}, {1, 0}, {1, 1}, {0, 1}})
+            Node_AddLone(g_layer, x0 + float(dx), float(dy), 0, 0);
+        for (int k = 0; k < 4; ++k) Vector_Add(g_layer, first + k, first + (k + 1) % 4, 0, nullptr, 0, 0);
+        Facet_Add(g_layer, 1, 5, 4, uint32_t(first), uint32_t(first + 1), uint32_t(first + 2), uint32_t(first + 3),
+                  nullptr, 0, 0);
+    }
+    auto object = [](const char* name, std::initializer_list<int32_t> nodes) {
+        std::vector<int32_t> v(nodes);
+        auto* list = static_cast<int32_t*>(CloneMemoryBlock(v.data(), int(v.size() * 4)));
+        Object_AddToLayer(g_layer, name, list, int(v.size()), 0, 1);
+    };
+    object("Assembly", {0, 1, 2, 3, 4, 5, 6, 7});
+    object("Left", {0, 1, 2, 3});
+    object("Right", {4, 5, 6, 7});
+    Object_DeleteHierarchy(g_layer);
+    Object_RebuildHierarchyByQZR(g_layer);
+    for (int i = 0; i < 8; ++i) Selection_AddNode(g_layer, i, 0, 0, 0);
+    showInTopView(g_layer);
+    plat::InstallTimer(0.1, 0.1, &logAssemblyWhenChanged, nullptr);
+    plat::LogLine("test-hook ready");
+}
+
+// The "text-outlines" hook: "Bâtiment 8" in DejaVu Sans, 10 units high, turned into outlines with facets in a
+// layer shown in the top view; the counts and the facets' area logged; then the outline options dialog opened
+// (its answer logged with the options).
+void openGlyphOptions(plat::TimerRef, void*) {
+    const int answer = GLYPH_VectorizeOptions(&GlyphVectorizer);
+    plat::LogLine("test-hook glyph-options " + std::to_string(answer) + " facets " +
+                  std::to_string(int(GlyphVectorizer.bFacets)) + " mode " + std::to_string(GlyphVectorizer.iCurveMode));
+}
+
+void buildTextOutlines(plat::TimerRef, void*) {
+    if (!hwndDraw || !pLayer) return;
+    g_layer = (pLayerCur && pLayerCur->iNbNode == 0) ? pLayerCur : LAY_Create(1, 0, 0);
+    if (!g_layer) return;
+    LAY_ChangeCur(g_layer, 0);
+    iLastShow = 1;
+    GLYPH_ConvertStringTo3D("B\x89timent 8", g_layer, "DejaVu Sans", 10 << 16, 0, 0, GlyphVectorizer);
+    double area = 0;
+    for (int f = 0; f < g_layer->iNbFacet; ++f) {
+        const FACET* facet = &g_layer->pFacet[f];
+        std::vector<int32_t> nodes;
+        for (int k = 0; k < FACET_NodeCount(facet); ++k) nodes.push_back(int32_t(FACET_NodeWords(facet)[k] & NODEWORD_INDEX));
+        area += Polygon_Surface(g_layer, int(nodes.size()), nodes.data(), 0);
+    }
+    showInTopView(g_layer);
+    char line[160];
+    std::snprintf(line, sizeof line, "test-hook glyphs: nodes %d facets %d objects %d area %.2f", g_layer->iNbNode,
+                  g_layer->iNbFacet, g_layer->iNbObject, area);
+    plat::LogLine(line);
+    const plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
+    plat::LogLine("test-hook drawing " + std::to_string(c.left) + " " + std::to_string(c.top) + " " +
+                  std::to_string(c.right) + " " + std::to_string(c.bottom));
+    plat::LogLine("test-hook ready");
+    plat::InstallTimer(1.0, 0, &openGlyphOptions, nullptr);
 }
 
 // A tool waiting for a node: each point it is given (command 576 resumes it) is logged, and it waits again.
@@ -1164,6 +1262,8 @@ void Shell_InstallTestHook() {
     if (std::strcmp(hook, "curve-click") == 0 || g_curveInsert) plat::InstallTimer(1.0, 0, &buildCurve, nullptr);
     if (std::strcmp(hook, "tool-spline") == 0) plat::InstallTimer(1.0, 0, &startSpline, nullptr);
     if (std::strcmp(hook, "sweep-profile") == 0) plat::InstallTimer(1.0, 0, &buildSweepProfile, nullptr);
+    if (std::strcmp(hook, "assembly") == 0) plat::InstallTimer(1.0, 0, &buildAssembly, nullptr);
+    if (std::strcmp(hook, "text-outlines") == 0) plat::InstallTimer(1.0, 0, &buildTextOutlines, nullptr);
     if (std::strcmp(hook, "interface") == 0) plat::InstallTimer(1.0, 2.0, &interfaceStep, nullptr);
     static int custom = 1;
     if (std::strcmp(hook, "toolbar-custom") == 0) plat::InstallTimer(1.0, 0.5, &toolBarStep, &custom);
