@@ -2,7 +2,9 @@
 #include "platform/images.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 
 #include <cstring>
 
@@ -34,6 +36,57 @@ bool DecodeImage(const uint8_t* bytes, size_t size, std::vector<uint8_t>& rgba, 
     if (width) *width = converted.width();
     if (height) *height = converted.height();
     return true;
+}
+
+namespace {
+
+bool readScaled(QImageReader& reader, int width, int height, std::vector<uint8_t>& rgba) {
+    if (width <= 0 || height <= 0) return false;
+    reader.setScaledSize(QSize(width, height));
+    reader.setQuality(100);  // smooth scaling where the reader scales itself
+    QImage image;
+    if (!reader.read(&image) || image.isNull()) return false;
+    if (image.width() != width || image.height() != height)
+        image = image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage converted = image.convertToFormat(QImage::Format_RGBA8888);
+    rgba.resize(size_t(width) * size_t(height) * 4);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(rgba.data() + size_t(y) * size_t(width) * 4, converted.constScanLine(y), size_t(width) * 4);
+    return true;
+}
+
+}  // namespace
+
+bool ReadImageFileInfo(const std::string& path, ImageFileInfo* info) {
+    QImageReader reader(QString::fromStdString(path));
+    reader.setDecideFormatFromContent(true);
+    if (!reader.canRead()) return false;
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() <= 0 || size.height() <= 0) return false;
+    if (info) {
+        info->width = size.width();
+        info->height = size.height();
+        info->dataSize = QFileInfo(QString::fromStdString(path)).size();
+        // Only a few readers give the resolution without decoding; the others count as 72 dpi.
+        info->dpiX = 72;
+    }
+    return true;
+}
+
+bool DecodeImageFileScaled(const std::string& path, int width, int height, std::vector<uint8_t>& rgba) {
+    QImageReader reader(QString::fromStdString(path));
+    reader.setDecideFormatFromContent(true);
+    return readScaled(reader, width, height, rgba);
+}
+
+bool DecodeImageScaled(const uint8_t* bytes, size_t size, int width, int height, std::vector<uint8_t>& rgba) {
+    if (!bytes || size == 0 || size > size_t(INT32_MAX)) return false;
+    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), qsizetype(size));
+    QBuffer buffer(&data);
+    if (!buffer.open(QIODevice::ReadOnly)) return false;
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    return readScaled(reader, width, height, rgba);
 }
 
 }  // namespace plat

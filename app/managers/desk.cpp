@@ -1,0 +1,541 @@
+#include "managers/desk.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "dimensions/cotation.h"
+#include "documents/byteorder.h"
+#include "documents/docrecords.h"
+#include "documents/filestate.h"
+#include "drawing/drawwin.h"
+#include "managers/imagepool.h"
+#include "panels/palette.h"
+#include "platform/printing.h"
+#include "platform/system.h"
+#include "platform/windows.h"
+#include "shell/globals.h"
+#include "windowing/dialog.h"
+#include "windowing/dialogbar.h"
+#include "windowing/editfield.h"
+#include "windowing/files.h"
+#include "windowing/messages.h"
+#include "windowing/msgbox.h"
+#include "windowing/sound.h"
+#include "windowing/strings.h"
+
+DeskObject* pObjOnDeskSelect = nullptr;
+int32_t iObjOnDeskSelectIndex = -1;
+DESK* pDeskOfContextualClic = nullptr;
+
+namespace {
+
+constexpr size_t kHeader = 36;
+constexpr uint32_t kMaxPayload = 256u << 20;
+
+// The layer window's desk measures its objects from the window's top-left corner.
+void layerIconRect(const DeskObject* o, LAYERRECT* r, const DESK*) {
+    r->left = o->x;
+    r->top = o->y;
+    r->right = int16_t(o->x + ObjOnDesk_ScaledWidth(*o));
+    r->bottom = int16_t(o->y + ObjOnDesk_ScaledHeight(*o));
+}
+
+std::vector<uint8_t>* storedPayload(const DeskObject* o) { return static_cast<std::vector<uint8_t>*>(o->payload); }
+
+plat::RectF rectF(const LAYERRECT& r) { return plat::RectF{double(r.left), double(r.top), double(r.right), double(r.bottom)}; }
+
+// A name a user typed, as a file's name in the same folder: no folder separators, no leading dot, no blanks at
+// either end; empty when nothing is left.
+std::string cleanFileName(const char* typed) {
+    std::string s;
+    for (const char* p = typed; *p; ++p) s += (*p == '/' || *p == ':' || *p == '\\') ? '-' : *p;
+    const size_t a = s.find_first_not_of(" \t.");
+    if (a == std::string::npos) return std::string();
+    s = s.substr(a);
+    s = s.substr(0, s.find_last_not_of(" \t") + 1);
+    if (s == "." || s == "..") return std::string();
+    return s;
+}
+
+void setName(char* field, size_t size, const std::string& name) {
+    std::memset(field, 0, size);
+    std::memcpy(field, name.data(), std::min(name.size(), size - 1));
+}
+
+}  // namespace
+
+DESK* ObjOnDesk_LayerDesk() {
+    static DESK desk = [] {
+        DESK d;
+        d.iconRect = layerIconRect;
+        return d;
+    }();
+    return &desk;
+}
+
+int ObjOnDesk_ScaledWidth(const DeskObject& o) { return int(std::lround(float(o.width) * (o.scale > 0 ? o.scale : 1.f))); }
+int ObjOnDesk_ScaledHeight(const DeskObject& o) { return int(std::lround(float(o.height) * (o.scale > 0 ? o.scale : 1.f))); }
+
+// ---- The array.
+
+DeskObject* ObjOnDesk_Add(const DeskObject& object, DESK* desk) {
+    if (!desk) return nullptr;
+    desk->objects.push_back(object);
+    pObjOnDeskSelect = nullptr;  // the array may have moved
+    return &desk->objects.back();
+}
+
+int ObjOnDesk_Delete(int index, DESK* desk) {
+    if (!desk || index < 0 || index >= int(desk->objects.size())) return 0;
+    ObjOnDesk_PurgeBlocks(&desk->objects[size_t(index)]);
+    desk->objects.erase(desk->objects.begin() + index);
+    pObjOnDeskSelect = nullptr;
+    if (iObjOnDeskSelectIndex == index) iObjOnDeskSelectIndex = -1;
+    return 1;
+}
+
+void ObjOnDesk_AllDelete(DESK* desk) {
+    if (!desk) return;
+    for (DeskObject& o : desk->objects) ObjOnDesk_PurgeBlocks(&o);
+    desk->objects.clear();
+    desk->objects.shrink_to_fit();
+    pObjOnDeskSelect = nullptr;
+    iObjOnDeskSelectIndex = -1;
+}
+
+void ObjOnDesk_FreeExternalPtrsOfPictPoolEntry(PICTPOOLENTRY* e) {
+    if (!e) return;
+    if (e->flags & POOLF_PICTDATA) {
+        e->data.clear();
+        e->data.shrink_to_fit();
+        e->flags &= ~uint32_t(POOLF_PICTDATA);
+    }
+    if (e->flags & POOLF_THUMBNAIL) {
+        plat::DisposePixelMap(e->thumbnail);
+        e->thumbnail = nullptr;
+        e->flags &= ~uint32_t(POOLF_THUMBNAIL);
+    }
+    if (e->flags & POOLF_OPEN) {
+        plat::DisposePixelMap(e->image);
+        e->image = nullptr;
+        e->flags &= ~uint32_t(POOLF_OPEN);
+    }
+}
+
+void ObjOnDesk_FreeExternalPtrs(DeskObject* o) {
+    if (!o || !o->payload) return;
+    if (o->kind == kDeskIMAG) ObjOnDesk_FreeExternalPtrsOfPictPoolEntry(static_cast<PICTPOOLENTRY*>(o->payload));
+    if (o->kind == kDeskPALO) {
+        auto* p = static_cast<PALETTE*>(o->payload);
+        Palette_Dispose(p->palette);
+        p->palette = nullptr;
+    }
+}
+
+void ObjOnDesk_PurgeBlocks(DeskObject* o) {
+    if (!o || !o->payload) return;
+    ObjOnDesk_FreeExternalPtrs(o);
+    switch (o->kind) {
+        case kDeskIMAG: delete static_cast<PICTPOOLENTRY*>(o->payload); break;
+        case kDeskPALO: std::free(o->payload); break;
+        default: delete storedPayload(o); break;
+    }
+    o->payload = nullptr;
+}
+
+// ---- Names.
+
+void ObjOnDesk_GetObjectName(const DeskObject* o, char* name) {
+    if (!o || !o->payload || !name) return;
+    const char* from = nullptr;
+    if (o->kind == kDeskIMAG) from = static_cast<const PICTPOOLENTRY*>(o->payload)->szName;
+    if (o->kind == kDeskPALO) from = static_cast<const PALETTE*>(o->payload)->name;
+    if (!from) return;
+    std::snprintf(name, 40, "%.39s", from);
+}
+
+bool ObjOnDesk_SetObjectName(DeskObject* o, const char* typed) {
+    if (!o || !o->payload || !typed) return false;
+    if (o->kind == kDeskPALO) {
+        std::string s = typed;
+        if (s.empty()) return false;
+        setName(static_cast<PALETTE*>(o->payload)->name, kPaletteNameSize, s);
+        return true;
+    }
+    if (o->kind != kDeskIMAG) return false;
+    auto* e = static_cast<PICTPOOLENTRY*>(o->payload);
+    const std::string name = cleanFileName(typed);
+    if (name.empty() || name.size() > 255) return false;
+    const std::string old = e->szName;
+    if (name == old) return true;
+    if (UTIL_FSRefIsValid(&e->ref)) {
+        // The file is renamed in its own folder; another file of that name is never replaced.
+        if (RenameFile(&e->ref, name.c_str()) != 0) {
+            MessageBox(hwndMain, _ParamText(LS(3832), name.c_str()), LS(593), MB_ONEBUTTON);
+            return false;
+        }
+        setName(e->szName, sizeof e->szName, name);
+        ImagePool_MakeSpec(e->szName, e->fileSpec);
+        Cotation_RenameImageinAllDims(old.c_str(), e->szName);
+        File_FileNeedSave(1);
+    } else {
+        setName(e->szName, sizeof e->szName, name);  // a lost image: only the entry's name
+    }
+    return true;
+}
+
+// ---- Stored form.
+
+std::vector<uint8_t> ObjOnDesk_Serialize(const DeskObject* o) {
+    if (!o) return {};
+    std::vector<uint8_t> payload;
+    switch (o->kind) {
+        case kDeskIMAG: payload = ImagePool_ObjectSerialize(static_cast<const PICTPOOLENTRY*>(o->payload)); break;
+        case kDeskPALO: payload = Pal_ObjectSerialize(static_cast<const PALETTE*>(o->payload)); break;
+        case kDeskBIBO:
+        case kDeskBLOK:
+        case kDeskBUTN:
+            if (o->payload) payload = *storedPayload(o);
+            break;
+        default: return {};
+    }
+    if (payload.empty()) return {};
+    std::vector<uint8_t> out(kHeader, 0);
+    uint8_t* h = out.data();
+    std::memcpy(h + 8, &o->y, 2);
+    std::memcpy(h + 10, &o->x, 2);
+    std::memcpy(h + 12, &o->scale, 4);
+    std::memcpy(h + 16, &o->height, 2);
+    std::memcpy(h + 18, &o->width, 2);
+    std::memcpy(h + 24, &o->comboSelection, 4);
+    std::memcpy(h + 28, &o->payloadSize, 4);
+    ObjOnDesk_DeskObjectConvertEndian(h);
+    Endian_PutBE32(h + 20, o->kind);  // in reading order
+    out.insert(out.end(), payload.begin(), payload.end());
+    return out;
+}
+
+bool ObjOnDesk_DeSerialize(const uint8_t* blob, size_t size, DeskObject* out) {
+    if (!blob || !out || size < kHeader || size - kHeader > kMaxPayload) return false;
+    uint8_t h[kHeader];
+    std::memcpy(h, blob, kHeader);
+    ObjOnDesk_DeskObjectConvertBigToHostEndian(h);
+    DeskObject o;
+    std::memcpy(&o.y, h + 8, 2);
+    std::memcpy(&o.x, h + 10, 2);
+    std::memcpy(&o.scale, h + 12, 4);
+    std::memcpy(&o.height, h + 16, 2);
+    std::memcpy(&o.width, h + 18, 2);
+    std::memcpy(&o.kind, h + 20, 4);
+    std::memcpy(&o.comboSelection, h + 24, 4);
+    std::memcpy(&o.payloadSize, h + 28, 4);
+    if (!(o.scale > 0 && o.scale < 1000)) o.scale = 1;  // a damaged or zero scale is drawn at natural size
+    const uint8_t* p = blob + kHeader;
+    const size_t n = size - kHeader;
+    switch (o.kind) {
+        case kDeskIMAG: {
+            std::unique_ptr<PICTPOOLENTRY> e = ImagePool_ObjectDeSerialize(p, n);
+            if (!e) return false;
+            o.payload = e.release();
+            o.draw = ObjOnDesk_DrawIMAG;
+            break;
+        }
+        case kDeskPALO:
+            if (!(o.payload = Pal_ObjectDeSerialize(p, n))) return false;
+            o.draw = ObjOnDesk_DrawPALO;
+            break;
+        case kDeskBIBO:
+        case kDeskBLOK:
+        case kDeskBUTN:
+            o.payload = new std::vector<uint8_t>(p, p + n);
+            o.draw = ObjOnDesk_DrawStored;
+            break;
+        default: break;  // neither drawn nor stored again
+    }
+    *out = o;
+    return true;
+}
+
+std::vector<std::vector<uint8_t>> ObjOnDesk_SaveAll(const DESK* desk) {
+    std::vector<std::vector<uint8_t>> out;
+    if (!desk) return out;
+    for (const DeskObject& o : desk->objects) {
+        std::vector<uint8_t> blob = ObjOnDesk_Serialize(&o);
+        if (!blob.empty()) out.push_back(std::move(blob));
+    }
+    return out;
+}
+
+void ObjOnDesk_LoadAll(const std::vector<std::vector<uint8_t>>& blobs, DESK* desk) {
+    if (!desk) return;
+    ObjOnDesk_AllDelete(desk);
+    for (const std::vector<uint8_t>& b : blobs) {
+        DeskObject o;
+        if (ObjOnDesk_DeSerialize(b.data(), b.size(), &o)) ObjOnDesk_Add(o, desk);
+    }
+    if (desk->window) plat::InvalidateWindow(desk->window);
+}
+
+// ---- Making objects.
+
+int ObjOnDesk_Make(DeskObject* out, uint32_t sourceKind, void* source, int32_t payloadSize, int v, int h,
+                   uint32_t originKind, int dx, int dy) {
+    (void)originKind;
+    if (!out) return 0;
+    out->reserved = 0;
+    out->y = int16_t(v - dy);
+    out->x = int16_t(h - dx);
+    out->payloadSize = payloadSize;
+    if (sourceKind == kDeskIMAG) {
+        auto* e = static_cast<PICTPOOLENTRY*>(source);
+        out->x = int16_t(h + dx);
+        out->kind = kDeskIMAG;
+        out->payload = e;
+        out->draw = ObjOnDesk_DrawIMAG;
+        const int w = std::max<int>(e->width, 1), ht = std::max<int>(e->height, 1);
+        const double f = 32.0 / std::max(w, ht);
+        out->width = int16_t(std::max(1, int(w * f)));
+        out->height = int16_t(std::max(1, int(ht * f)));
+        out->scale = 1;
+    } else if (sourceKind == kSourcePLET) {
+        out->kind = kDeskPALO;
+        out->payload = source;
+        out->draw = ObjOnDesk_DrawPALO;
+        out->width = out->height = 32;
+        out->scale = 1;
+    }
+    return 1;
+}
+
+// ---- Drawing.
+
+void ObjOnDesk_PaintAll(plat::Context* c, DESK* desk) {
+    if (!c || !desk) return;
+    for (DeskObject& o : desk->objects)
+        if (o.draw) o.draw(&o, c, desk);
+}
+
+void ObjOnDesk_DrawIMAG(DeskObject* o, plat::Context* c, DESK* desk) {
+    const auto* e = static_cast<const PICTPOOLENTRY*>(o->payload);
+    LAYERRECT r;
+    desk->iconRect(o, &r, desk);
+    const plat::RectF area{double(r.left), double(r.top), double(r.right - 3), double(r.bottom - 3)};
+    plat::SaveState(c);
+    if (e && e->thumbnail) {
+        plat::SetFillColour(c, {0, 0, 0, 0.35});
+        plat::FillRect(c, plat::RectF{area.left + 4, area.top + 4, area.right + 3, area.bottom + 3});
+        plat::DrawPixelMap(c, e->thumbnail, area, nullptr, true, 1.0);
+    }
+    plat::SetLineWidth(c, 1);
+    if (!e || !e->thumbnail || !(e->flags & POOLF_OPEN)) {
+        plat::SetStrokeColour(c, {1, 0, 0, 1});
+        plat::BeginPath(c);
+        plat::MoveTo(c, area.left, area.top);
+        plat::LineTo(c, area.right, area.bottom);
+        plat::MoveTo(c, area.right, area.top);
+        plat::LineTo(c, area.left, area.bottom);
+        plat::StrokePath(c);
+    }
+    plat::SetStrokeColour(c, {0, 0, 0, 1});
+    plat::StrokeRect(c, plat::RectF{area.left + 0.5, area.top + 0.5, area.right - 0.5, area.bottom - 0.5});
+    if (e && (e->flags & POOLF_HIGHLIGHT)) {
+        plat::SetLineWidth(c, 1.5);
+        plat::SetStrokeColour(c, {0.85, 0.2, 0.2, 1});
+        plat::StrokeRect(c, plat::RectF{area.left + 0.5, area.top + 0.5, area.right - 0.5, area.bottom - 0.5});
+    }
+    plat::RestoreState(c);
+}
+
+void ObjOnDesk_DrawPALO(DeskObject* o, plat::Context* c, DESK* desk) {
+    const auto* p = static_cast<const PALETTE*>(o->payload);
+    if (!p || !p->palette) return;
+    LAYERRECT r;
+    desk->iconRect(o, &r, desk);
+    const double cw = (r.right - r.left) / 16.0, ch = (r.bottom - r.top) / 16.0;
+    // Row r, column c shows colour r + 16 c: each column holds sixteen consecutive indices.
+    for (int row = 0; row < 16; ++row)
+        for (int col = 0; col < 16; ++col) {
+            const PALETTEENTRY& e = p->palette[row + 16 * col];
+            plat::SetFillColour(c, {e.red / 255.0, e.green / 255.0, e.blue / 255.0, 1});
+            plat::FillRect(c, plat::RectF{r.left + col * cw, r.top + row * ch, r.left + (col + 1) * cw,
+                                          r.top + (row + 1) * ch});
+        }
+}
+
+void ObjOnDesk_DrawStored(DeskObject* o, plat::Context* c, DESK* desk) {
+    LAYERRECT r;
+    desk->iconRect(o, &r, desk);
+    plat::SetLineWidth(c, 1);
+    plat::SetStrokeColour(c, o->kind == kDeskBLOK ? plat::Colour{0.86, 0.08, 0.08, 1} : plat::Colour{0, 0, 0, 1});
+    plat::StrokeRect(c, plat::RectF{r.left - 0.5, r.top - 0.5, r.right + 0.5, r.bottom + 0.5});
+}
+
+int ObjOnDesk_ObjectAt(const DESK* desk, int x, int y) {
+    if (!desk || !desk->iconRect) return -1;
+    for (size_t i = 0; i < desk->objects.size(); ++i) {
+        LAYERRECT r;
+        desk->iconRect(&desk->objects[i], &r, desk);
+        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return int(i);
+    }
+    return -1;
+}
+
+void ObjOnDesk_InvalIcon(const DeskObject* o, const DESK* desk) {
+    if (!o || !desk || !desk->window || !desk->iconRect) return;
+    LAYERRECT r;
+    desk->iconRect(o, &r, desk);
+    plat::InvalidateWindowRect(desk->window, plat::Rect{r.left - 2, r.top - 2, r.right + 2, r.bottom + 2});
+}
+
+// ---- Commands.
+
+void ObjOnDesk_ExecuteFunc(int32_t id, DESK* desk) {
+    if (!desk || !desk->iconRect) return;
+    if (iObjOnDeskSelectIndex < 0 || iObjOnDeskSelectIndex >= int(desk->objects.size())) return;
+    DeskObject* o = &desk->objects[size_t(iObjOnDeskSelectIndex)];
+    auto* entry = o->kind == kDeskIMAG ? static_cast<PICTPOOLENTRY*>(o->payload) : nullptr;
+    switch (id) {
+        case 1051:
+            ObjOnDesk_InvalIcon(o, desk);
+            o->scale = float(double(o->scale) * 1.3);
+            ObjOnDesk_InvalIcon(o, desk);
+            break;
+        case 1052:
+            ObjOnDesk_InvalIcon(o, desk);
+            o->scale = float(double(o->scale) * 0.7692307692307692);
+            ObjOnDesk_InvalIcon(o, desk);
+            break;
+        case 1053:
+            ObjOnDesk_InvalIcon(o, desk);
+            o->scale = 1;
+            if (entry) entry->flags &= ~uint32_t(POOLF_HIGHLIGHT);
+            ObjOnDesk_InvalIcon(o, desk);
+            break;
+        case 1054:
+            if (!entry || !entry->thumbnail || o->width <= 0) break;
+            ObjOnDesk_InvalIcon(o, desk);
+            o->scale = float(plat::PixelMapWidth(entry->thumbnail)) / float(o->width);
+            ObjOnDesk_InvalIcon(o, desk);
+            break;
+        case 1055:
+            if (entry && UTIL_FSRefIsValid(&entry->ref)) plat::ShowInViewer(entry->ref.path);
+            break;
+        case 1056:
+        case 1057: {
+            const DeskObject* prev = o;
+            for (DeskObject& other : desk->objects) {
+                if (&other == o || other.kind != o->kind) continue;
+                ObjOnDesk_InvalIcon(&other, desk);
+                if (id == 1056) {
+                    other.x = int16_t(prev->x + 5 + ObjOnDesk_ScaledWidth(*prev));
+                    other.y = int16_t(prev->y + ObjOnDesk_ScaledHeight(*prev) - ObjOnDesk_ScaledHeight(other));
+                } else {
+                    other.x = prev->x;
+                    other.y = int16_t(prev->y - 5 - ObjOnDesk_ScaledHeight(other));
+                }
+                ObjOnDesk_InvalIcon(&other, desk);
+                prev = &other;
+            }
+            break;
+        }
+        case 1058: {
+            LAYERRECT r;
+            desk->iconRect(o, &r, desk);
+            ObjOnDesk_Delete(iObjOnDeskSelectIndex, desk);
+            if (desk->window) plat::InvalidateWindowRect(desk->window, plat::Rect{r.left - 2, r.top - 2, r.right + 2, r.bottom + 2});
+            File_FileNeedSave(1);
+            break;
+        }
+        case 1059:
+            ObjOnDesk_Rename(o);
+            break;
+        case 1088:
+            for (DeskObject& other : desk->objects) {
+                if (other.kind != o->kind) continue;
+                ObjOnDesk_InvalIcon(&other, desk);
+                other.scale = 1;
+                if (other.kind == kDeskIMAG && other.payload)
+                    static_cast<PICTPOOLENTRY*>(other.payload)->flags &= ~uint32_t(POOLF_HIGHLIGHT);
+                ObjOnDesk_InvalIcon(&other, desk);
+            }
+            break;
+        default: break;
+    }
+}
+
+namespace {
+
+DeskObject* g_renamed = nullptr;
+
+plat::OSStatus renameHandler(plat::HandlerCall*, plat::Event& e, void* user) {
+    HWND w = static_cast<HWND>(user);
+    const int item = DialogItemOfControlEvent(w, e);
+    if (item < 1) return plat::eventNotHandledErr;
+    ControlRef hit = GETDITEM(w, item);
+    if (hit == GrabCRef(w, kSigCancel, 0)) {
+        UTIL_EndModalDialog(w, 0);
+        return plat::noErr;
+    }
+    if (hit != GrabCRef(w, kSigOK, 0)) return plat::eventNotHandledErr;
+    char text[kFieldBufferSize] = {};
+    Edit_GetTextCtl(GrabCRef(w, plat::FourCCFromText("LNam"), 0), text, sizeof text);
+    std::string s = text;
+    const size_t a = s.find_first_not_of(" \t");
+    s = a == std::string::npos ? std::string() : s.substr(a, s.find_last_not_of(" \t") - a + 1);
+    // Library objects and palettes keep 39 characters; an image keeps its whole file name.
+    if (g_renamed && g_renamed->kind != kDeskIMAG) s = s.substr(0, 39);
+    if (s.empty() || !g_renamed || !ObjOnDesk_SetObjectName(g_renamed, s.c_str())) {
+        Sound(2);
+        return plat::noErr;
+    }
+    UTIL_EndModalDialog(w, 1);
+    return plat::noErr;
+}
+
+}  // namespace
+
+bool ObjOnDesk_Rename(DeskObject* o) {
+    if (!o || !o->payload) return false;
+    HWND w = nullptr;
+    if (!UTIL_GetDialogFromNIB("VRKNib_Rename", "Rename", &w)) return false;
+    char name[256] = {};
+    if (o->kind == kDeskIMAG) std::snprintf(name, sizeof name, "%s", static_cast<const PICTPOOLENTRY*>(o->payload)->szName);
+    else ObjOnDesk_GetObjectName(o, name);
+    ControlRef label = GrabCRef(w, plat::FourCCFromText("LRen"), 0);
+    char title[kFieldBufferSize] = {};
+    Static_GetTextCtrl(label, title, sizeof title);
+    Static_SetTextCtrl(label, _ParamText(title, name));
+    ControlRef field = GrabCRef(w, plat::FourCCFromText("LNam"), 0);
+    Edit_SetTextCtl(field, name);
+    g_renamed = o;
+    plat::HandlerRef h = plat::InstallEventHandler(plat::GetWindowEventTarget(w),
+                                                   {{plat::kEventClassControl, plat::kEventControlHit}}, renameHandler, w);
+    if (hwndDraw) CenterDialog(w, hwndDraw);
+    plat::SetKeyboardFocus(w, field);
+    const int result = UTIL_ShowModalDialog(w, true);
+    plat::RemoveEventHandler(h);
+    UTIL_CloseModalDialog(w, true);
+    g_renamed = nullptr;
+    return result == 1;
+}
+
+void ObjOnDesk_ExtractPALOToCurPal(const DeskObject* o) {
+    if (!o || o->kind != kDeskPALO || !o->payload) return;
+    const auto* p = static_cast<const PALETTE*>(o->payload);
+    if (!p->palette) return;
+    uint8_t bytes[1024];
+    for (int i = 0; i < 256; ++i) {
+        bytes[4 * i] = p->palette[i].red;
+        bytes[4 * i + 1] = p->palette[i].green;
+        bytes[4 * i + 2] = p->palette[i].blue;
+        bytes[4 * i + 3] = p->palette[i].flags;
+    }
+    Pal_SetCurrentColours(bytes);
+    File_FileNeedSave(1);
+    if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 14);
+    if (hwndLayer) RedrawWindow(hwndLayer, nullptr, 0, 14);
+}
