@@ -42,16 +42,24 @@ namespace {
 
 bool readScaled(QImageReader& reader, int width, int height, std::vector<uint8_t>& rgba) {
     if (width <= 0 || height <= 0) return false;
-    reader.setScaledSize(QSize(width, height));
-    reader.setQuality(100);  // smooth scaling where the reader scales itself
+    // JPEG decodes straight at the smaller size; the other readers decode the whole image (within Qt's allocation
+    // limit, so a huge one is refused), which is turned into 8-bit RGBA before it is scaled: scaling an indexed or
+    // one-bit image would dither it.
+    if (!reader.canRead()) return false;
+    const bool jpeg = reader.format() == "jpeg" || reader.format() == "jpg";
+    if (jpeg) {
+        reader.setScaledSize(QSize(width, height));
+        reader.setQuality(100);
+    }
     QImage image;
     if (!reader.read(&image) || image.isNull()) return false;
+    image = image.convertToFormat(QImage::Format_RGBA8888);
     if (image.width() != width || image.height() != height)
         image = image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const QImage converted = image.convertToFormat(QImage::Format_RGBA8888);
+    if (image.format() != QImage::Format_RGBA8888) image = image.convertToFormat(QImage::Format_RGBA8888);
     rgba.resize(size_t(width) * size_t(height) * 4);
     for (int y = 0; y < height; ++y)
-        std::memcpy(rgba.data() + size_t(y) * size_t(width) * 4, converted.constScanLine(y), size_t(width) * 4);
+        std::memcpy(rgba.data() + size_t(y) * size_t(width) * 4, image.constScanLine(y), size_t(width) * 4);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "documents/docrecords.h"
 #include "drawing/drawwin.h"
 #include "managers/desk.h"
+#include "managers/imagepoolwin.h"
 #include "model/model.h"
 #include "platform/files.h"
 #include "platform/images.h"
@@ -119,6 +120,7 @@ DESK* ImagePool_GetDesk()
         DESK d;
         d.trashOffsetV = -26;
         d.trashLeft = 7;
+        d.iconRect = ImagePool_IconObjectGetRect;
         return d;
     }();
     return &pool;

@@ -58,6 +58,7 @@
 #include "windowing/interface.h"
 #include "windowing/messages.h"
 #include "windowing/strings.h"
+#include "managers/imagepoolwin.h"
 
 uint8_t bApplicationOK = 0;
 uint8_t bApplicationIsActive = 0;
@@ -422,6 +423,7 @@ void Main_InstallApplicationHandler() {
     Command_InstallHelpHandlers();
     Command_InstallCrashHandlers();
     LAY_InstallWindow();     // the layer window and the layer commands
+    ImagePool_InstallWindow();  // the image pool window and the desk commands
     Command_SetHandler(537, aboutHandler);
 }
 

@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# The image pool as a user meets it, under a virtual display with a window manager: the pool is shown from the
+# Window menu; the images of a folder of twenty pictures (with a subfolder, a PDF, a 1 x 100000 strip, a truncated
+# PNG and a text file named like a JPEG beside them) are imported from the menu of a right click, the damaged ones
+# left out one by one; the thumbnails are on the screen, arranged in rows. An image is renamed from its own menu
+# (the file on disk follows), dropped on the trash (it goes), and the program quits; started again, the pool shows
+# the same images at the same places from the environment file.
+. "$(dirname "$0")/../lib/desktop.sh" "$1"
+for tool in xdotool import convert openbox; do command -v $tool >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"; done
+
+pics=$home/pics
+mkdir -p "$pics/sub"
+for i in $(seq 1 20); do
+  n=$(printf %02d "$i")
+  ext=png; [ $((i % 3)) = 0 ] && ext=jpg
+  convert -size $((60 + i * 10))x$((40 + (i % 5) * 20)) xc:"rgb($((i * 12)),$((250 - i * 10)),90)" "$pics/pic$n.$ext"
+done
+python3 - "$pics/strip.png" <<'PY'
+import struct, sys, zlib
+def chunk(t, d): return struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d))
+raw = b"".join(b"\x00\xff\x00\x00" for _ in range(100000))
+png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 1, 100000, 8, 2, 0, 0, 0))
+open(sys.argv[1], "wb").write(png + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+PY
+convert -size 300x300 plasma:fractal "$home/whole.png"
+head -c 2000 "$home/whole.png" >"$pics/truncated.png"
+echo "not a picture" >"$pics/fake.jpg"
+printf '%%PDF-1.4\n' >"$pics/document.pdf"
+convert -size 50x50 xc:blue "$pics/sub/inside.png"
+
+pool_line() { grep "test-hook poolwin" "$home/log" | tail -1; }
+# The images with their icons' places from the pool's left and bottom edges.
+placed() {
+  read -r pl _ _ pb <<<"$(pool_line | awk '{print $3, $4, $5, $6}')"
+  grep "test-hook image [0-9]* " "$home/log" | tail -"$1" | awk -v l="$pl" -v b="$pb" '{print $4, $(NF-3) - l, $(NF-2) - b}' | sort
+}
+image_line() { grep "test-hook image $1 " "$home/log" | tail -1; }
+popup_choose() {  # title of the pop-up, item pattern: waits for the pop-up and clicks the item
+  local before line
+  before=$1
+  for _ in $(seq 1 50); do
+    line=$(menu_item_line "$1" "$2")
+    [ -n "$line" ] && [ "$(grep -c "^test-hook menushown	$1\$" "$home/log")" -gt "$popup_seen" ] && break
+    sleep 0.1
+  done
+  [ -n "$line" ] || fail "the pop-up \"$1\" has no item \"$2\""
+  popup_seen=$(grep -c "^test-hook menushown	$1\$" "$home/log")
+  click_at $(echo "$line" | cut -f6)
+}
+popup_seen=0
+
+wm_start
+app_start image-pool
+menu_choose "Window" "Image Pool"
+waitlog "test-hook poolwin" 50 || fail "the Window menu did not show the image pool"
+pool=$(win_wait "^Image$")
+xdotool windowsize "$pool" 700 260
+sleep 1
+read -r left top right bottom <<<"$(pool_line | awk '{print $3, $4, $5, $6}')"
+[ $((right - left)) -ge 600 ] || fail "the pool did not take its new size: $(pool_line)"
+
+# The folder, from the pool's own menu.
+click_at $((left + 300)) $((top + 40)) 3
+popup_seen=$(grep -c "^test-hook menushown	Image Pool\$" "$home/log")
+popup_choose "Image Pool" "Add the Images of a Folder…"
+panel "Choose a folder of images" "$pics"
+waitlog "Image pool: 20 images imported, 20 in the pool" 150 || fail "the folder's twenty pictures were not imported: $(grep 'Image pool:' "$home/log")"
+sleep 1
+pool_line
+for bad in strip.png truncated.png fake.jpg document.pdf inside.png; do
+  grep -q "test-hook image [0-9]* $bad " "$home/log" && fail "$bad was taken into the pool"
+done
+shot "$home/pool.png"
+read -r left top right bottom <<<"$(pool_line | awk '{print $3, $4, $5, $6}')"
+drawn=$(count_drawn "$home/pool.png" "$left" "$top" $((right - left)) $((bottom - top)))
+echo "pixels drawn in the pool: $drawn"
+[ "$drawn" -gt 9000 ] || fail "the thumbnails are not on the screen ($drawn pixels)"
+# Arranged in rows from the bottom: the first image right of the trash, near the bottom edge.
+read -r x0 y0 <<<"$(image_line 0 | awk '{print $(NF-3), $(NF-2)}')"
+[ "$x0" -gt $((left + 30)) ] && [ "$y0" -gt $((bottom - 60)) ] || fail "the first image is not at the bottom left: $(image_line 0)"
+# The colour of picture 5 (rgb(60,200,90)) under its icon.
+read -r x4 y4 <<<"$(grep "test-hook image [0-9]* pic05.png " "$home/log" | tail -1 | awk '{print $(NF-3), $(NF-2)}')"
+[ "$(count_colour "$home/pool.png" $((x4 - 4)) $((y4 - 4)) 8 8 60 200 90)" -gt 40 ] || fail "pic05's thumbnail is not shown at its icon"
+
+# Renamed from the image's menu: the file follows on disk.
+read -r x1 y1 <<<"$(grep "test-hook image [0-9]* pic01.png " "$home/log" | tail -1 | awk '{print $(NF-3), $(NF-2)}')"
+click_at "$x1" "$y1" 3
+popup_seen=$(grep -c "^test-hook menushown	Image\$" "$home/log")
+popup_choose "Image" "Rename…"
+modal_wait "Rename"
+keys ctrl+a
+xdotool type --delay 40 "first.png"
+modal_click "Rename" "OK"
+modal_closed "Rename"
+waitlog "test-hook image [0-9]* first.png " 50 || fail "the image did not take its new name"
+[ -f "$pics/first.png" ] && [ ! -f "$pics/pic01.png" ] || fail "the file was not renamed on disk"
+
+# Dropped on the trash, pic02 leaves the pool.
+read -r x2 y2 <<<"$(grep "test-hook image [0-9]* pic02.png " "$home/log" | tail -1 | awk '{print $(NF-3), $(NF-2)}')"
+read -r tx ty <<<"$(grep "test-hook pooltrash" "$home/log" | tail -1 | awk '{print $3, $4}')"
+xdotool mousemove "$x2" "$y2" mousedown 1
+sleep 0.2
+for i in $(seq 1 20); do xdotool mousemove $((x2 + (tx - x2) * i / 20)) $((y2 + (ty - y2) * i / 20)); sleep 0.04; done
+sleep 0.3
+xdotool mouseup 1
+waitlog "test-hook poolwin .* images 19" 50 || fail "the image dropped on the trash is still there: $(pool_line)"
+placed 19 >"$home/before.txt"
+
+app_quit
+: >"$home/log"
+app_start image-pool
+waitlog "test-hook poolwin .* images 19" 100 || fail "the pool did not come back with its images: $(pool_line)"
+sleep 1
+placed 19 >"$home/after.txt"
+diff "$home/before.txt" "$home/after.txt" || fail "the images are not back at their places"
+shot "$home/again.png"
+read -r left top right bottom <<<"$(pool_line | awk '{print $3, $4, $5, $6}')"
+[ "$(count_drawn "$home/again.png" "$left" "$top" $((right - left)) $((bottom - top)))" -gt 8500 ] ||
+  fail "the thumbnails are not drawn after the restart"
+app_quit
+echo "image pool: twenty imported, the damaged ones left out, renamed, thrown away, kept across a restart"
