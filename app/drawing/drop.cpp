@@ -6,6 +6,7 @@
 #include "documents/filecmds.h"
 #include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
+#include "managers/desk.h"
 #include "model/bloc.h"
 #include "model/layer.h"
 #include "platform/drag.h"
@@ -60,6 +61,15 @@ int16_t DRAW_DragReceiveProc(HWND window, void* refCon, void* drag) {
         if (f.type == plat::FourCC("ATOB")) {
             iDragDroppedInDrawWIn = int32_t(plat::FourCC("INDW"));
             result = kAccepted;
+        } else if (f.type == plat::FourCC("OODK") || f.type == plat::FourCC("MODK")) {
+            // A desk object: a palette becomes the current palette; other kinds are not taken here yet.
+            DeskObject* o = request->fromThisProgram ? ObjOnDesk_DraggedObject(f.data) : nullptr;
+            if (o && o->kind == kDeskPALO) {
+                ObjOnDesk_ExtractPALOToCurPal(o);
+                result = kAccepted;
+            } else {
+                result = kNotAccepted;
+            }
         } else if (f.type == plat::FourCC("hfs ")) {
             if (openDroppedFile(std::string(f.data.begin(), f.data.end())) == 0) return kAccepted;
         }

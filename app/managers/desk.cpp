@@ -20,6 +20,7 @@
 #include "shell/globals.h"
 #include "windowing/dialog.h"
 #include "windowing/dialogbar.h"
+#include "windowing/drag.h"
 #include "windowing/editfield.h"
 #include "windowing/files.h"
 #include "windowing/messages.h"
@@ -389,6 +390,87 @@ void ObjOnDesk_InvalIcon(const DeskObject* o, const DESK* desk) {
     LAYERRECT r;
     desk->iconRect(o, &r, desk);
     plat::InvalidateWindowRect(desk->window, plat::Rect{r.left - 2, r.top - 2, r.right + 2, r.bottom + 2});
+}
+
+// ---- Drags.
+
+namespace {
+DESK* g_dragDesk = nullptr;
+int g_dragIndex = -1;
+}  // namespace
+
+plat::PixelMap* ObjOnDesk_GetObjecImage(const DeskObject* o, int width, int height) {
+    if (!o || !o->payload || width <= 0 || height <= 0) return nullptr;
+    if (o->kind == kDeskIMAG) {
+        const auto* e = static_cast<const PICTPOOLENTRY*>(o->payload);
+        return e->thumbnail ? plat::ScaledPixelMap(e->thumbnail, width, height) : nullptr;
+    }
+    if (o->kind != kDeskPALO) return nullptr;
+    plat::PixelMap* map = plat::NewPixelMap(width, height);
+    if (!map) return nullptr;
+    if (plat::Context* c = plat::BeginContext(map)) {
+        DeskObject at = *o;
+        at.x = at.y = 0;
+        at.width = int16_t(width), at.height = int16_t(height), at.scale = 1;
+        DESK here;
+        here.iconRect = layerIconRect;
+        ObjOnDesk_DrawPALO(&at, c, &here);
+        plat::SetStrokeColour(c, {0, 0, 0, 1});
+        plat::SetLineWidth(c, 1);
+        plat::StrokeRect(c, plat::RectF{0.5, 0.5, width - 0.5, height - 0.5});
+        plat::EndContext(c);
+    }
+    return map;
+}
+
+void ObjOnDesk_StartDrag(HWND w, const plat::Event& mouseDown, DESK* d, int index, bool group) {
+    if (!d || index < 0 || index >= int(d->objects.size())) return;
+    const DeskObject& o = d->objects[size_t(index)];
+    LAYERRECT r;
+    d->iconRect(&o, &r, d);
+    const int width = std::max(1, r.right - r.left - (o.kind == kDeskIMAG ? 3 : 0));
+    const int height = std::max(1, r.bottom - r.top - (o.kind == kDeskIMAG ? 3 : 0));
+    plat::PixelMap* picture = ObjOnDesk_GetObjecImage(&o, width, height);
+    if (!picture) {
+        Sound(1);
+        return;
+    }
+    DragImage image;
+    image.width = width, image.height = height;
+    image.rgba = plat::PixelMapRGBA(picture);
+    plat::DisposePixelMap(picture);
+    const std::vector<uint8_t> blob = ObjOnDesk_Serialize(&o);
+    std::vector<uint8_t> header(kHeader, 0);
+    std::copy(blob.begin(), blob.begin() + long(std::min(blob.size(), kHeader)), header.begin());
+    Endian_PutBE32(header.data() + 20, o.kind);
+    g_dragDesk = d;
+    g_dragIndex = index;
+    Point topLeft{r.top, r.left};
+    Rect rect{r.top, r.left, r.bottom, r.right};
+    UTIL_MyDoDragWithCGImage(mouseDown, w, &topLeft, &image, &rect, nullptr, group ? 0x4d4f444bu : 0x4f4f444bu,
+                             header.data(), header.size(), nullptr, 0, true);
+    g_dragDesk = nullptr;
+    g_dragIndex = -1;
+}
+
+bool ObjOnDesk_LayerPress(HWND w, const plat::Event& e, int x, int y, uint32_t modifiers) {
+    DESK* d = ObjOnDesk_LayerDesk();
+    d->window = w;
+    const int i = ObjOnDesk_ObjectAt(d, x, y);
+    if (i < 0) return false;
+    pObjOnDeskSelect = &d->objects[size_t(i)];
+    iObjOnDeskSelectIndex = i;
+    ObjOnDesk_StartDrag(w, e, d, i, (modifiers & plat::kModOption) != 0);
+    return true;
+}
+
+DeskObject* ObjOnDesk_DraggedObject(const std::vector<uint8_t>& header, DESK** desk) {
+    if (!g_dragDesk || header.size() < kHeader || g_dragIndex < 0 || g_dragIndex >= int(g_dragDesk->objects.size()))
+        return nullptr;
+    DeskObject* o = &g_dragDesk->objects[size_t(g_dragIndex)];
+    if (Endian_GetBE32(header.data() + 20) != o->kind) return nullptr;
+    if (desk) *desk = g_dragDesk;
+    return o;
 }
 
 // ---- Commands.

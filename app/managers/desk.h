@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/layer.h"
+#include "platform/events.h"
 #include "platform/graphics.h"
 #include "windowing/window.h"
 
@@ -115,6 +116,17 @@ void ObjOnDesk_DrawStored(DeskObject* object, plat::Context* context, DESK* desk
 int ObjOnDesk_ObjectAt(const DESK* desk, int x, int y);
 // Invalidates the object's icon in the desk's window.
 void ObjOnDesk_InvalIcon(const DeskObject* object, const DESK* desk);
+
+// A press on the object at index starts its drag (flavour 'OODK', or 'MODK' for a group) with its picture under
+// the pointer; the flavour carries the object's 36-byte stored header. Without a picture a beep, no drag.
+void ObjOnDesk_StartDrag(HWND window, const plat::Event& mouseDown, DESK* desk, int index, bool group);
+// A press in the layer window: on one of its desk's objects it selects the object and starts its drag. True when
+// the press was taken.
+bool ObjOnDesk_LayerPress(HWND window, const plat::Event& mouseDown, int x, int y, uint32_t modifiers);
+// The object a drag of this program carries (its header's kind checked against the object), null when none.
+DeskObject* ObjOnDesk_DraggedObject(const std::vector<uint8_t>& header, DESK** desk = nullptr);
+// A picture of the object for drags: the thumbnail of an image, the colour grid of a palette; null for the others.
+plat::PixelMap* ObjOnDesk_GetObjecImage(const DeskObject* object, int width, int height);
 
 // The desk commands 1051 to 1059 and 1088 on the selected object of the desk.
 void ObjOnDesk_ExecuteFunc(int32_t id, DESK* desk);

@@ -284,30 +284,10 @@ void onMouseDown(HWND w, plat::Event& e, int x, int y, uint32_t modifiers, int c
     pObjOnDeskSelect = &d->objects[size_t(i)];
     iObjOnDeskSelectIndex = i;
     g.index = i;
-    const PICTPOOLENTRY* entry = ImagePool_EntryAt(d, i);
     if (clicks == 2 || (modifiers & plat::kModCmd)) return;
     g.group = modifiers & plat::kModOption;
-    if (!entry || !entry->thumbnail) {
-        Sound(1);
-        return;
-    }
-    LAYERRECT ir;
-    ImagePool_IconObjectGetRect(&d->objects[size_t(i)], &ir, d);
-    DragImage picture;
-    picture.width = std::max(1, ir.right - ir.left - 3);
-    picture.height = std::max(1, ir.bottom - ir.top - 3);
-    plat::PixelMap* scaled = plat::ScaledPixelMap(entry->thumbnail, picture.width, picture.height);
-    if (scaled) {
-        picture.rgba = plat::PixelMapRGBA(scaled);
-        plat::DisposePixelMap(scaled);
-    }
-    const std::vector<uint8_t> blob = ObjOnDesk_Serialize(&d->objects[size_t(i)]);
-    const std::vector<uint8_t> header(blob.begin(), blob.begin() + std::min<size_t>(36, blob.size()));
-    Point topLeft{ir.top, ir.left};
-    Rect r{ir.top, ir.left, ir.bottom, ir.right};
     hwndDragOrigin = w;
-    UTIL_MyDoDragWithCGImage(e, w, &topLeft, scaled || !picture.rgba.empty() ? &picture : nullptr, &r, nullptr,
-                             g.group ? kMODK : kOODK, header.data(), header.size(), nullptr, 0, true);
+    ObjOnDesk_StartDrag(w, e, d, i, g.group);
 }
 
 void onContextualClick(HWND w, int x, int y) {

@@ -566,7 +566,18 @@ void logImagePool(plat::TimerRef, void*) {
     std::snprintf(colours, sizeof colours, "test-hook palette %d %d %d\n", peMillion[1].red, peMillion[1].green,
                   peMillion[1].blue);
     now += colours;
-    now += "test-hook layerdesk " + std::to_string(ObjOnDesk_LayerDesk()->objects.size()) + "\n";
+    DESK* ld = ObjOnDesk_LayerDesk();
+    now += "test-hook layerdesk " + std::to_string(ld->objects.size()) + "\n";
+    if (ld->window && plat::IsWindowVisible(ld->window)) {
+        const plat::Rect c = plat::GetWindowContentBounds(ld->window);
+        for (size_t i = 0; i < ld->objects.size(); ++i) {
+            LAYERRECT r;
+            ld->iconRect(&ld->objects[i], &r, ld);
+            now += "test-hook deskobject " + std::to_string(i) + " " + plat::FourCCText(ld->objects[i].kind) + " icon " +
+                   std::to_string(c.left + (r.left + r.right) / 2) + " " + std::to_string(c.top + (r.top + r.bottom) / 2) +
+                   " size " + std::to_string(r.right - r.left) + "\n";
+        }
+    }
     if (now == last) return;
     last = now;
     logLines(now);

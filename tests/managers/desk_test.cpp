@@ -22,6 +22,7 @@
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/images.h"
+#include "windowing/environment.h"
 
 namespace {
 
@@ -353,6 +354,37 @@ TEST_F(Desk, RenamingAnImageRenamesItsFileInItsFolder) {
     EXPECT_TRUE(ObjOnDesk_SetObjectName(o, "renamed.png"));
     EXPECT_STREQ(e->szName, "renamed.png");
     EXPECT_FALSE(plat::FileExists(dir + "/renamed.png"));
+}
+
+// Not a check: with VORNIK_DESK_ENV_FILE set, writes the environment file of a user who keeps a palette on the
+// layer window's desk (its colour 1 is rgb(10, 200, 30)), for the tests of the running program.
+TEST(DeskFixture, EnvironmentWithAPaletteOnTheLayerDesk) {
+    const char* path = std::getenv("VORNIK_DESK_ENV_FILE");
+    if (!path) GTEST_SKIP() << "only writes a fixture";
+    EnvImage img = Environement_BuiltIn();
+    EnvBar layers;
+    layers.bar.bVisible = 1;
+    layers.bar.iID = 1001;
+    layers.bar.uFlags = 0x100;
+    layers.bar.rcBounds = layers.bar.rcFolded = Rect{900, 250, 1030, 850};
+    DbItem item;
+    item.width = 600, item.height = 130;
+    layers.items.push_back(item);
+    img.bars.push_back(layers);
+    PALETTE* p = newPalette("Greens");
+    p->palette[1] = PALETTEENTRY{10, 200, 30, 0};
+    DeskObject o;
+    ObjOnDesk_Make(&o, kSourcePLET, p, 48, 60, 300, kOriginPALI, 0, 0);
+    o.scale = 1.5f;
+    img.layerDesk.push_back(ObjOnDesk_Serialize(&o));
+    ObjOnDesk_PurgeBlocks(&o);
+    img.hasImageDesk = true;
+    const std::vector<uint8_t> bytes = Environement_Serialize(img);
+    writeBytes(path, bytes);
+    EnvImage back;
+    std::string why;
+    ASSERT_TRUE(Environement_Parse(bytes.data(), bytes.size(), &back, &why)) << why;
+    ASSERT_EQ(back.layerDesk.size(), 1u);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# The image pool as a user meets it, under a virtual display with a window manager: the pool is shown from the
-# Window menu; the images of a folder of twenty pictures (with a subfolder, a PDF, a 1 x 100000 strip, a truncated
+# The desks as a user meets them, under a virtual display with a window manager. The user's environment keeps a
+# palette on the layer window's desk: it is shown there, and dragged onto the drawing window it becomes the current
+# palette. The image pool is shown from the Window menu; the images of a folder of twenty pictures (with a subfolder, a PDF, a 1 x 100000 strip, a truncated
 # PNG and a text file named like a JPEG beside them) are imported from the menu of a right click, the damaged ones
 # left out one by one; the thumbnails are on the screen, arranged in rows. An image is renamed from its own menu
 # (the file on disk follows), dropped on the trash (it goes), and the program quits; started again, the pool shows
-# the same images at the same places from the environment file.
+# the same images at the same places from the environment file, and the layer desk its palette.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
+tests=$2
 for tool in xdotool import convert openbox; do command -v $tool >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"; done
 
 pics=$home/pics
@@ -48,9 +50,31 @@ popup_choose() {  # title of the pop-up, item pattern: waits for the pop-up and 
   click_at $(echo "$line" | cut -f6)
 }
 popup_seen=0
+drag_to() {  # from x y to x y, pressed and moved as a hand does
+  xdotool mousemove "$1" "$2" mousedown 1
+  sleep 0.2
+  for i in $(seq 1 20); do xdotool mousemove $(($1 + ($3 - $1) * i / 20)) $(($2 + ($4 - $2) * i / 20)); sleep 0.04; done
+  sleep 0.3
+  xdotool mouseup 1
+}
 
+mkdir -p "$XDG_DATA_HOME/vornik"
+VORNIK_DESK_ENV_FILE=$XDG_DATA_HOME/vornik/UserEnvV19_00.env QT_QPA_PLATFORM=offscreen "$tests" \
+  --gtest_filter=DeskFixture.* >"$home/made" 2>&1 || { cat "$home/made"; fail "the environment was not made"; }
+unset QT_QPA_PLATFORM
 wm_start
 app_start image-pool
+
+# The palette on the layer desk, dragged onto the drawing window: its colours become the current ones.
+waitlog "test-hook deskobject 0 PALO icon" 50 || fail "the layer window does not show the palette of its desk"
+read -r px py <<<"$(grep "test-hook deskobject 0 " "$home/log" | tail -1 | awk '{print $6, $7}')"
+shot "$home/desk.png"
+[ "$(count_colour "$home/desk.png" $((px - 24)) $((py - 24)) 48 48 10 200 30 12)" -gt 4 ] ||
+  fail "the palette's colours are not drawn on the layer desk"
+read -r dl dt dr db <<<"$(grep "test-hook drawing" "$home/log" | tail -1 | awk '{print $3, $4, $5, $6}')"
+grep -q "test-hook palette 10 200 30" "$home/log" && fail "the palette is current before it was dropped"
+drag_to "$px" "$py" $(((dl + dr) / 2)) $(((dt + db) / 2))
+waitlog "test-hook palette 10 200 30" 50 || fail "the palette dropped on the drawing window did not become current"
 menu_choose "Window" "Image Pool"
 waitlog "test-hook poolwin" 50 || fail "the Window menu did not show the image pool"
 pool=$(win_wait "^Image$")
@@ -98,11 +122,7 @@ waitlog "test-hook image [0-9]* first.png " 50 || fail "the image did not take i
 # Dropped on the trash, pic02 leaves the pool.
 read -r x2 y2 <<<"$(grep "test-hook image [0-9]* pic02.png " "$home/log" | tail -1 | awk '{print $(NF-3), $(NF-2)}')"
 read -r tx ty <<<"$(grep "test-hook pooltrash" "$home/log" | tail -1 | awk '{print $3, $4}')"
-xdotool mousemove "$x2" "$y2" mousedown 1
-sleep 0.2
-for i in $(seq 1 20); do xdotool mousemove $((x2 + (tx - x2) * i / 20)) $((y2 + (ty - y2) * i / 20)); sleep 0.04; done
-sleep 0.3
-xdotool mouseup 1
+drag_to "$x2" "$y2" "$tx" "$ty"
 waitlog "test-hook poolwin .* images 19" 50 || fail "the image dropped on the trash is still there: $(pool_line)"
 placed 19 >"$home/before.txt"
 
@@ -113,9 +133,10 @@ waitlog "test-hook poolwin .* images 19" 100 || fail "the pool did not come back
 sleep 1
 placed 19 >"$home/after.txt"
 diff "$home/before.txt" "$home/after.txt" || fail "the images are not back at their places"
+waitlog "test-hook deskobject 0 PALO" 50 || fail "the layer desk lost its palette"
 shot "$home/again.png"
 read -r left top right bottom <<<"$(pool_line | awk '{print $3, $4, $5, $6}')"
 [ "$(count_drawn "$home/again.png" "$left" "$top" $((right - left)) $((bottom - top)))" -gt 8500 ] ||
   fail "the thumbnails are not drawn after the restart"
 app_quit
-echo "image pool: twenty imported, the damaged ones left out, renamed, thrown away, kept across a restart"
+echo "desks: the palette made current from the layer desk; twenty images imported, the damaged ones left out, renamed, thrown away, kept across a restart"
