@@ -8,10 +8,10 @@
 
 #include "documents/byteorder.h"
 #include "documents/docrecords.h"
-#include "drawing/drawwin.h"
 #include "managers/desk.h"
 #include "managers/imagepoolwin.h"
 #include "model/model.h"
+#include "platform/events.h"
 #include "platform/files.h"
 #include "platform/images.h"
 #include "windowing/progress.h"
@@ -324,6 +324,9 @@ int Image_ImportImagesFromFolderRef(const FSRef* folder, DESK* pool)
     std::vector<FILEITEM> items;
     if (!FILE_ListFolder(folder, items) || items.empty()) return 0;
     if (items.size() > size_t(kFolderItems)) items.resize(kFolderItems);
+    // The user can stop with Escape; the pool and the gauge are painted as the images come in.
+    plat::BeginBusy();
+    plat::ClearUserCancel();
     Cancel_Create();
     int added = 0, offset = 0;
     for (size_t i = 0; i < items.size(); ++i) {
@@ -344,10 +347,10 @@ int Image_ImportImagesFromFolderRef(const FSRef* folder, DESK* pool)
         pool->iconRect(&pool->objects.back(), &r, pool);
         offset += r.right - r.left + 5;
         ++added;
-        // The window shows each new image while the others are read.
-        if (pool->window) RedrawWindow(pool->window, nullptr, 0, RDW_INVALIDATE | RDW_UPDATENOW);
     }
     Cancel_Destroy();
+    plat::EndBusy();
+    plat::ClearUserCancel();
     return added;
 }
 

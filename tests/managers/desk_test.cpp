@@ -387,4 +387,16 @@ TEST(DeskFixture, EnvironmentWithAPaletteOnTheLayerDesk) {
     ASSERT_EQ(back.layerDesk.size(), 1u);
 }
 
+// Not a check: with VORNIK_DESK_PICTURES_DIR set, writes a thousand photographs' worth of small JPEG files there,
+// for the import of a large folder in the running program.
+TEST(DeskFixture, AThousandPictures) {
+    const char* dir = std::getenv("VORNIK_DESK_PICTURES_DIR");
+    if (!dir) GTEST_SKIP() << "only writes a fixture";
+    for (int i = 0; i < 1000; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "photo%04d.jpg", i);
+        writePicture(dir, name, 640, 480, uint8_t(i * 7), uint8_t(255 - i % 256), uint8_t(i % 97), "JPEG");
+    }
+}
+
 }  // namespace

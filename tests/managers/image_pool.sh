@@ -138,5 +138,26 @@ shot "$home/again.png"
 read -r left top right bottom <<<"$(pool_line | awk '{print $3, $4, $5, $6}')"
 [ "$(count_drawn "$home/again.png" "$left" "$top" $((right - left)) $((bottom - top)))" -gt 8500 ] ||
   fail "the thumbnails are not drawn after the restart"
+# A folder of a thousand photographs: the images come in one after the other while the pool is painted, and
+# Escape stops the import with the others left out.
+mkdir -p "$home/many"
+VORNIK_DESK_PICTURES_DIR=$home/many QT_QPA_PLATFORM=offscreen "$tests" --gtest_filter=DeskFixture.AThousandPictures \
+  >"$home/made" 2>&1 || { cat "$home/made"; fail "the thousand pictures were not made"; }
+read -r left top right bottom <<<"$(pool_line | awk '{print $3, $4, $5, $6}')"
+click_at $((left + 300)) $((top + 40)) 3
+popup_seen=$(grep -c "^test-hook menushown	Image Pool\$" "$home/log")
+popup_choose "Image Pool" "Add the Images of a Folder…"
+panel "Choose a folder of images" "$home/many"
+modal_closed "Choose a folder of images"
+sleep 0.3
+xdotool key Escape
+waitlog "Image pool: [0-9]* images imported" 100 || fail "the import did not stop"
+line=$(grep "Image pool: [0-9]* images imported" "$home/log" | tail -1)
+echo "$line; counts seen while importing: $(grep -o "test-hook poolwin .* images [0-9]*" "$home/log" | awk '{print $NF}' | sort -un | wc -l)"
+n=$(echo "$line" | awk '{print $3}')
+[ "$n" -gt 0 ] && [ "$n" -lt 1000 ] || fail "Escape did not stop the import part way: $line"
+peak=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
+echo "peak memory of the program: $((peak / 1024)) MB"
+[ "$peak" -lt 1500000 ] || fail "the import held too much memory: $((peak / 1024)) MB"
 app_quit
 echo "desks: the palette made current from the layer desk; twenty images imported, the damaged ones left out, renamed, thrown away, kept across a restart"
