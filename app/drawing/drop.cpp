@@ -1,5 +1,6 @@
 #include "drawing/drop.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -62,11 +63,16 @@ int16_t DRAW_DragReceiveProc(HWND window, void* refCon, void* drag) {
             iDragDroppedInDrawWIn = int32_t(plat::FourCC("INDW"));
             result = kAccepted;
         } else if (f.type == plat::FourCC("OODK") || f.type == plat::FourCC("MODK")) {
-            // A desk object: a palette becomes the current palette; other kinds are not taken here yet.
+            // A desk object: a palette becomes the current palette; an image an image dimension under the pointer
+            // (the drop itself counts as not taken, the image staying in the pool); other kinds are not taken.
             DeskObject* o = request->fromThisProgram ? ObjOnDesk_DraggedObject(f.data) : nullptr;
             if (o && o->kind == kDeskPALO) {
                 ObjOnDesk_ExtractPALOToCurPal(o);
                 result = kAccepted;
+            } else if (o && o->kind == kDeskIMAG) {
+                Point p{int16_t(std::lround(request->location.y)), int16_t(std::lround(request->location.x))};
+                ScreenToClient(window, &p);
+                ObjOnDesk_DropImageOnDrawing(o, p.h, p.v);
             } else {
                 result = kNotAccepted;
             }

@@ -8,16 +8,22 @@
 #include <string>
 
 #include "dimensions/cotation.h"
+#include "dimensions/cotops.h"
+#include "dimensions/cotstyle.h"
 #include "documents/byteorder.h"
 #include "documents/docrecords.h"
 #include "documents/filestate.h"
 #include "drawing/drawwin.h"
 #include "managers/imagepool.h"
+#include "model/node.h"
 #include "panels/palette.h"
 #include "platform/printing.h"
 #include "platform/system.h"
 #include "platform/windows.h"
 #include "shell/globals.h"
+#include "view/projection.h"
+#include "view/undo.h"
+#include "viewpoints/pov.h"
 #include "windowing/dialog.h"
 #include "windowing/dialogbar.h"
 #include "windowing/drag.h"
@@ -471,6 +477,56 @@ DeskObject* ObjOnDesk_DraggedObject(const std::vector<uint8_t>& header, DESK** d
     if (Endian_GetBE32(header.data() + 20) != o->kind) return nullptr;
     if (desk) *desk = g_dragDesk;
     return o;
+}
+
+bool ObjOnDesk_DropImageOnDrawing(const DeskObject* o, int x, int y) {
+    if (!o || o->kind != kDeskIMAG || !o->payload || !pLayerCur || LAY_IsLocked(pLayerCur)) return false;
+    const auto* e = static_cast<const PICTPOOLENTRY*>(o->payload);
+    if (!(e->flags & POOLF_OPEN)) return false;
+    Undo_AddToUndo(pLayerCur->iNum, 1, 468, 1, UNDO_NODES | UNDO_DIMENSIONS | UNDO_SELECTION);
+    CDS style;
+    if (Cotation_GetCurrentType() == 10) {
+        Cotation_GetStyle(&style);
+    } else {
+        Cotation_CDSInit(&style);
+        style.iType = 10;
+    }
+    std::memset(style.Picture.szName, 0, sizeof style.Picture.szName);
+    std::memcpy(style.Picture.szName, e->szName, std::min(std::strlen(e->szName), sizeof style.Picture.szName - 1));
+    style.Picture.iPoolId = e->iPoolId;
+    std::memcpy(style.Picture.fileSpec, e->fileSpec, sizeof style.Picture.fileSpec);
+    if (!(style.Picture.flScale > 0)) style.Picture.flScale = 1;
+    // On the selected nodes, else on a new node at the point under the pointer.
+    std::vector<CLICKNODE> picks;
+    const SELLIST& sel = pLayerCur->selNode;
+    for (int k = 0; k < sel.iNb; ++k) {
+        const int n = sel.pList[k];
+        if (n < 0 || n >= pLayerCur->iNbNode) continue;
+        CLICKNODE c;
+        c.x = pLayerCur->pNode[n].x, c.y = pLayerCur->pNode[n].y, c.z = pLayerCur->pNode[n].z;
+        c.iNode = n, c.layer = c.layerCur = pLayerCur, c.iKind = 1;
+        picks.push_back(c);
+    }
+    if (picks.empty()) {
+        float w[5] = {0, 0, 0, 0, 0};
+        const bool seen = Model_GetWorldCoord(float(x), float(y), w, &rectDrawWin) == 1;
+        const int n = seen ? Node_AddLone(pLayerCur, w[0], w[1], w[2], 0) : -1;
+        if (n < 0) {
+            Sound(2);
+            Cotation_CDSFree(&style);
+            return false;
+        }
+        CLICKNODE c;
+        c.x = w[0], c.y = w[1], c.z = w[2], c.xs = float(x), c.ys = float(y);
+        c.iNode = n, c.layer = c.layerCur = pLayerCur, c.iKind = 1;
+        picks.push_back(c);
+    }
+    const int made = Cotation_Add(pLayerCur, int(picks.size()), 0, int(picks.size()), picks.data(), &style);
+    Cotation_CDSFree(&style);
+    if (pCurPov) pCurPov->dwFlags |= 0x10000;  // image dimensions shown
+    File_FileNeedSave(1);
+    if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 14);
+    return made == 1;
 }
 
 // ---- Commands.

@@ -128,6 +128,11 @@ DeskObject* ObjOnDesk_DraggedObject(const std::vector<uint8_t>& header, DESK** d
 // A picture of the object for drags: the thumbnail of an image, the colour grid of a palette; null for the others.
 plat::PixelMap* ObjOnDesk_GetObjecImage(const DeskObject* object, int width, int height);
 
+// An image object dropped on the drawing window at a client point: the image becomes an image dimension of the
+// current layer (with an undo step), on its selected nodes or on a new node under the point. False when the image
+// is lost or the layer takes nothing.
+bool ObjOnDesk_DropImageOnDrawing(const DeskObject* object, int x, int y);
+
 // The desk commands 1051 to 1059 and 1088 on the selected object of the desk.
 void ObjOnDesk_ExecuteFunc(int32_t id, DESK* desk);
 // The rename dialog; false when it was cancelled.

@@ -566,6 +566,7 @@ void logImagePool(plat::TimerRef, void*) {
     std::snprintf(colours, sizeof colours, "test-hook palette %d %d %d\n", peMillion[1].red, peMillion[1].green,
                   peMillion[1].blue);
     now += colours;
+    now += "test-hook dims " + std::to_string(pLayerCur ? pLayerCur->iNbCotation : -1) + "\n";
     DESK* ld = ObjOnDesk_LayerDesk();
     now += "test-hook layerdesk " + std::to_string(ld->objects.size()) + "\n";
     if (ld->window && plat::IsWindowVisible(ld->window)) {

@@ -395,7 +395,7 @@ TEST(DeskFixture, AThousandPictures) {
     for (int i = 0; i < 1000; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "photo%04d.jpg", i);
-        writePicture(dir, name, 640, 480, uint8_t(i * 7), uint8_t(255 - i % 256), uint8_t(i % 97), "JPEG");
+        writePicture(dir, name, 1280, 960, uint8_t(i * 7), uint8_t(255 - i % 256), uint8_t(i % 97), "JPEG");
     }
 }
 

@@ -4,7 +4,8 @@
 # palette. The image pool is shown from the Window menu; the images of a folder of twenty pictures (with a subfolder, a PDF, a 1 x 100000 strip, a truncated
 # PNG and a text file named like a JPEG beside them) are imported from the menu of a right click, the damaged ones
 # left out one by one; the thumbnails are on the screen, arranged in rows. An image is renamed from its own menu
-# (the file on disk follows), dropped on the trash (it goes), and the program quits; started again, the pool shows
+# (the file on disk follows), dragged onto the drawing window (an image dimension shows it there), dropped on
+# the trash (it goes), and the program quits; started again, the pool shows
 # the same images at the same places from the environment file, and the layer desk its palette.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 tests=$2
@@ -62,8 +63,14 @@ mkdir -p "$XDG_DATA_HOME/vornik"
 VORNIK_DESK_ENV_FILE=$XDG_DATA_HOME/vornik/UserEnvV19_00.env QT_QPA_PLATFORM=offscreen "$tests" \
   --gtest_filter=DeskFixture.* >"$home/made" 2>&1 || { cat "$home/made"; fail "the environment was not made"; }
 unset QT_QPA_PLATFORM
+box_obj "$home/box.obj" -1 -1 0 1 1 1
 wm_start
-app_start image-pool
+app_start image-pool "$home/box.obj"
+# The reader asks whether to turn a Y-up model: Cancel keeps it as it is.
+modal_wait "vornik"
+modal_click "vornik" "Cancel"
+modal_closed "vornik"
+waitlog "^Opened $home/box.obj" 100 || fail "the box was not opened"
 
 # The palette on the layer desk, dragged onto the drawing window: its colours become the current ones.
 waitlog "test-hook deskobject 0 PALO icon" 50 || fail "the layer window does not show the palette of its desk"
@@ -106,6 +113,18 @@ read -r x0 y0 <<<"$(image_line 0 | awk '{print $(NF-3), $(NF-2)}')"
 read -r x4 y4 <<<"$(grep "test-hook image [0-9]* pic05.png " "$home/log" | tail -1 | awk '{print $(NF-3), $(NF-2)}')"
 [ "$(count_colour "$home/pool.png" $((x4 - 4)) $((y4 - 4)) 8 8 60 200 90)" -gt 40 ] || fail "pic05's thumbnail is not shown at its icon"
 
+# Dragged onto the drawing window, an image becomes an image dimension there: its picture is drawn.
+shot "$home/nodim.png"
+read -r dl dt dr db <<<"$(grep "test-hook drawing" "$home/log" | tail -1 | awk '{print $3, $4, $5, $6}')"
+before=$(count_colour "$home/nodim.png" "$dl" "$dt" $((dr - dl)) $((db - dt)) 60 200 90 6)
+drag_to "$x4" "$y4" $(((dl + dr) / 2)) $(((dt + db) / 2))
+waitlog "test-hook dims 1" 50 || fail "the image dropped on the drawing made no image dimension"
+sleep 1
+shot "$home/dim.png"
+after=$(count_colour "$home/dim.png" "$dl" "$dt" $((dr - dl)) $((db - dt)) 60 200 90 6)
+echo "pixels of pic05's colour in the drawing: $before before the drop, $after after"
+[ "$after" -gt $((before + 500)) ] || fail "the dropped image is not drawn in the drawing window"
+
 # Renamed from the image's menu: the file follows on disk.
 read -r x1 y1 <<<"$(grep "test-hook image [0-9]* pic01.png " "$home/log" | tail -1 | awk '{print $(NF-3), $(NF-2)}')"
 click_at "$x1" "$y1" 3
@@ -126,7 +145,12 @@ drag_to "$x2" "$y2" "$tx" "$ty"
 waitlog "test-hook poolwin .* images 19" 50 || fail "the image dropped on the trash is still there: $(pool_line)"
 placed 19 >"$home/before.txt"
 
-app_quit
+# The box document was changed by the image dimension: its save question is answered without saving.
+win_focus "$main"
+keys ctrl+q
+modal_wait "vornik"
+modal_click "vornik" "Don't Save"
+app_wait_exit
 : >"$home/log"
 app_start image-pool
 waitlog "test-hook poolwin .* images 19" 100 || fail "the pool did not come back with its images: $(pool_line)"
