@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# The desks as a user meets them, under a virtual display with a window manager. The user's environment keeps a
-# palette on the layer window's desk: it is shown there, and dragged onto the drawing window it becomes the current
-# palette. The image pool is shown from the Window menu; the images of a folder of twenty pictures (with a subfolder, a PDF, a 1 x 100000 strip, a truncated
-# PNG and a text file named like a JPEG beside them) are imported from the menu of a right click, the damaged ones
-# left out one by one; the thumbnails are on the screen, arranged in rows. An image is renamed from its own menu
-# (the file on disk follows), dragged onto the drawing window (an image dimension shows it there), dropped on
-# the trash (it goes), and the program quits; started again, the pool shows
-# the same images at the same places from the environment file, and the layer desk its palette.
+# The desks as a user meets them, under a virtual display with a window manager, over a document of one box.
+# The user's environment keeps a palette on the layer window's desk: it is shown there, and dragged onto the drawing
+# window it becomes the current palette. The image pool is shown from the Window menu; the images of a folder of
+# twenty pictures (with a subfolder, a PDF, a 1 x 100000 strip, a truncated PNG and a text file named like a JPEG
+# beside them) are imported from the menu of a right click, the damaged ones left out one by one; the thumbnails are
+# on the screen, arranged in rows. An image dragged onto the drawing window becomes an image dimension that shows
+# it; one is renamed from its own menu (the file on disk follows), one dropped on the trash (it goes). Started again,
+# the pool shows the same images at the same places from the environment file, and the layer desk its palette. A
+# folder of a thousand photographs is imported and stopped part way by Escape; the program's peak memory is shown.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 tests=$2
 for tool in xdotool import convert openbox; do command -v $tool >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"; done
