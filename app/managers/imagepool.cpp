@@ -11,6 +11,7 @@
 #include "managers/desk.h"
 #include "managers/imagepoolwin.h"
 #include "model/model.h"
+#include "shell/globals.h"
 #include "platform/events.h"
 #include "platform/files.h"
 #include "platform/images.h"
@@ -85,6 +86,17 @@ bool take32(const uint8_t* p, size_t size, size_t* at, uint32_t* v)
     if (size - *at < 4) return false;
     *v = Endian_GetBE32(p + *at);
     *at += 4;
+    return true;
+}
+
+// The "IMAGES" folder of the document's companion folder when it is there (nothing is made).
+bool imagesFolder(FSRef* out)
+{
+    FSRef parent;
+    if (!FILE_GetCurrentDocumentParentFolderRef(&parent)) return false;
+    const std::string path = std::string(parent.path) + "/" + UTIL_MacRomanToUtf8(szCompanionFolder) + "/IMAGES";
+    if (!szCompanionFolder[0] || !plat::IsFolder(path)) return false;
+    UTIL_SetFSRef(out, path);
     return true;
 }
 
@@ -312,10 +324,19 @@ std::unique_ptr<PICTPOOLENTRY> ImagePool_ObjectDeSerialize(const uint8_t* stored
     }
     if (!e->ref.path[0]) {
         FSRef folder;
-        if (FILE_GetCompanionSubFolderRef(14, &folder)) FILE_ScanOneDirectoryForName(&folder, e->szName, &e->ref);
+        if (imagesFolder(&folder)) FILE_ScanOneDirectoryForName(&folder, e->szName, &e->ref);
     }
     ImagePool_UpdatePictPoolEntry(e.get());
     return e;
+}
+
+int ImagePool_ImportDocumentImages()
+{
+    FSRef folder;
+    if (!imagesFolder(&folder)) return 0;
+    const int added = Image_ImportImagesFromFolderRef(&folder, ImagePool_GetDesk());
+    ImagePool_ExecuteFunc(1068, ImagePool_GetDesk());
+    return added;
 }
 
 int Image_ImportImagesFromFolderRef(const FSRef* folder, DESK* pool)

@@ -77,8 +77,9 @@ std::unique_ptr<PICTPOOLENTRY> ImagePool_ObjectDeSerialize(const uint8_t* stored
 // Imports the image files of a folder (its first 1000 items; folders, PDF documents and names already open in the
 // pool skipped) side by side from the top-left corner, with progress that the user can stop. The number imported.
 int Image_ImportImagesFromFolderRef(const FSRef* folder, DESK* pool);
-// Marks the images that the document uses (POOLF_USED) and deletes the others; false for an untitled document.
-bool ImagePool_DeleteImagesNotInProject();
+// After a document is opened: the pictures of its companion folder's "IMAGES" come into the pool, which is then
+// arranged. The number imported.
+int ImagePool_ImportDocumentImages();
 
 // Location modes.
 enum {

@@ -22,6 +22,7 @@
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/images.h"
+#include "shell/globals.h"
 #include "windowing/environment.h"
 
 namespace {
@@ -232,6 +233,26 @@ TEST_F(Desk, FolderImportSkipsWhatIsNotAnImage) {
         EXPECT_EQ(pool->objects[size_t(i)].y, -150);
         EXPECT_NE(ImagePool_EntryAt(pool, i)->iPoolId, ImagePool_EntryAt(pool, i - 1)->iPoolId);
     }
+}
+
+// A document opened brings the pictures of its companion folder's images into the pool; an untitled one or one
+// without that folder brings none, and no folder is made for it.
+TEST_F(Desk, TheDocumentsImagesComeIntoThePool) {
+    char saved[sizeof szCurFileName];
+    std::snprintf(saved, sizeof saved, "%s", szCurFileName);
+    std::snprintf(szCurFileName, sizeof szCurFileName, "%s/house.vrx", dir.c_str());
+    EXPECT_EQ(ImagePool_ImportDocumentImages(), 0);
+    EXPECT_FALSE(plat::FileExists(dir + "/" + szCompanionFolder)) << "nothing is made beside the document";
+    const std::string images = dir + "/" + szCompanionFolder + "/IMAGES";
+    ::mkdir((dir + "/" + szCompanionFolder).c_str(), 0755);
+    ::mkdir(images.c_str(), 0755);
+    writePicture(images, "brick.png", 64, 64, 180, 60, 40);
+    writePicture(images, "slate.jpg", 90, 60, 60, 60, 70, "JPEG");
+    EXPECT_EQ(ImagePool_ImportDocumentImages(), 2);
+    ASSERT_EQ(ImagePool_Count(ImagePool_GetDesk()), 2);
+    EXPECT_STREQ(ImagePool_EntryAt(ImagePool_GetDesk(), 0)->szName, "brick.png");
+    EXPECT_EQ(ImagePool_GetDesk()->objects[0].x, 30) << "arranged right of the trash";
+    std::snprintf(szCurFileName, sizeof szCurFileName, "%s", saved);
 }
 
 TEST_F(Desk, ImageBlobRoundTripAndLostImages) {
