@@ -510,7 +510,7 @@ bool ObjOnDesk_DropImageOnDrawing(const DeskObject* o, int x, int y) {
     if (picks.empty()) {
         float w[5] = {0, 0, 0, 0, 0};
         const bool seen = Model_GetWorldCoord(float(x), float(y), w, &rectDrawWin) == 1;
-        const int n = seen ? Node_AddLone(pLayerCur, w[0], w[1], w[2], 0) : -1;
+        const int n = seen && Node_AddLone(pLayerCur, w[0], w[1], w[2], 0) ? pLayerCur->iNbNode - 1 : -1;
         if (n < 0) {
             Sound(2);
             Cotation_CDSFree(&style);

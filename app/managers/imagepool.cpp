@@ -1,6 +1,7 @@
 #include "managers/imagepool.h"
 
 #include <algorithm>
+#include <optional>
 #include <cctype>
 #include <chrono>
 #include <cmath>
@@ -8,14 +9,19 @@
 
 #include "documents/byteorder.h"
 #include "documents/docrecords.h"
+#include "dimensions/cotation.h"
+#include "display/texture.h"
 #include "managers/desk.h"
 #include "managers/imagepoolwin.h"
 #include "model/model.h"
+#include "model/object.h"
 #include "shell/globals.h"
 #include "platform/events.h"
 #include "platform/files.h"
 #include "platform/images.h"
+#include "windowing/clipboard.h"
 #include "windowing/progress.h"
+#include "windowing/sound.h"
 #include "windowing/statusbar.h"
 #include "windowing/strings.h"
 
@@ -328,6 +334,92 @@ std::unique_ptr<PICTPOOLENTRY> ImagePool_ObjectDeSerialize(const uint8_t* stored
     }
     ImagePool_UpdatePictPoolEntry(e.get());
     return e;
+}
+
+void ImagePool_MarkModelImages()
+{
+    DESK* pool = ImagePool_GetDesk();
+    for (int i = 0; i < ImagePool_Count(pool); ++i)
+        if (PICTPOOLENTRY* e = ImagePool_EntryAt(pool, i)) e->flags &= ~uint32_t(POOLF_USED);
+    auto mark = [](PICTPOOLENTRY* e) {
+        if (e) e->flags |= POOLF_USED;
+    };
+    for (int l = iFirstLayer; pLayer && l <= iLastLayer; ++l) {
+        LAYER* layer = pLayer[l];
+        if (!layer) continue;
+        for (int k = 0; k < layer->iNbCotation; ++k) {
+            const COTATION& d = layer->pCotation[k];
+            if (d.iType != 10 || !d.pData) continue;
+            const E_PICTURE& p = d.pData->img.Picture;
+            char name[41];
+            std::memcpy(name, p.szName, 40);
+            name[40] = 0;
+            PICTPOOLENTRY* e = ImagePool_Locate(&p.iPoolId, POOLLOC_ID, pool);
+            if (!e) e = ImagePool_Locate(name, POOLLOC_NAME, pool);
+            if (!e && p.fileSpec[6]) e = ImagePool_Locate(p.fileSpec, POOLLOC_SPECNAME, pool);
+            mark(e);
+        }
+        for (int k = 0; k < layer->iNbObject; ++k) {
+            TEXTUREMAP map;
+            std::memset(&map, 0, sizeof map);
+            if (Tavrel_IsObjectElligibleForTexturing(&layer->pObject[k], &map))
+                mark(ImagePool_Locate(map.imageName, POOLLOC_NAME, pool));
+        }
+    }
+}
+
+bool ImagePool_DeleteImagesNotInProject()
+{
+    if (std::strcmp(szCurFileName, LS(3)) == 0) {
+        Sound(2);
+        return false;
+    }
+    DESK* pool = ImagePool_GetDesk();
+    ImagePool_MarkModelImages();
+    for (int i = 0; i < ImagePool_Count(pool);) {
+        PICTPOOLENTRY* e = ImagePool_EntryAt(pool, i);
+        if (e && (e->flags & POOLF_USED)) {
+            e->flags &= ~uint32_t(POOLF_USED);
+            ++i;
+        } else {
+            ObjOnDesk_Delete(i, pool);
+        }
+    }
+    if (pool->window) plat::InvalidateWindow(pool->window);
+    return true;
+}
+
+bool Image_ImportClipboard(const FSRef* folder, FSRef* file)
+{
+    std::optional<std::vector<uint8_t>> png = GetPasteboardAsImage();
+    if (!png || !folder || !folder->path[0]) return false;
+    const std::string path = std::string(folder->path) + "/ClipBoard.png";
+    int16_t err = 0;
+    if (!plat::WriteFileSafely(path, png->data(), png->size(), &err)) return false;
+    FSRef ref{};
+    UTIL_SetFSRef(&ref, path);
+    std::unique_ptr<PICTPOOLENTRY> e = ImportPicture(&ref);
+    if (!e) return false;
+    DESK* pool = ImagePool_GetDesk();
+    int index = -1;
+    if (ImagePool_Locate("ClipBoard.png", POOLLOC_NAME, pool, &index) && index >= 0) {
+        // The earlier paste is replaced where it lies.
+        DeskObject& o = pool->objects[size_t(index)];
+        ObjOnDesk_InvalIcon(&o, pool);
+        ObjOnDesk_PurgeBlocks(&o);
+        DeskObject made;
+        ObjOnDesk_Make(&made, kDeskIMAG, e.release(), kPoolEntryStoredSize, 0, 0, kDeskIMAG, 0, pool->height);
+        o.payload = made.payload;
+        o.width = made.width, o.height = made.height;
+        ObjOnDesk_InvalIcon(&o, pool);
+    } else {
+        ImagePool_Add(pool, std::move(e));
+        index = ImagePool_Count(pool) - 1;
+    }
+    pObjOnDeskSelect = &pool->objects[size_t(index)];
+    iObjOnDeskSelectIndex = index;
+    if (file) *file = ref;
+    return true;
 }
 
 int ImagePool_ImportDocumentImages()

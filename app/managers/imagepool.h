@@ -77,6 +77,16 @@ std::unique_ptr<PICTPOOLENTRY> ImagePool_ObjectDeSerialize(const uint8_t* stored
 // Imports the image files of a folder (its first 1000 items; folders, PDF documents and names already open in the
 // pool skipped) side by side from the top-left corner, with progress that the user can stop. The number imported.
 int Image_ImportImagesFromFolderRef(const FSRef* folder, DESK* pool);
+// Marks the images that the document uses (POOLF_USED): those of its image dimensions (by identifier, else name,
+// else file record name) and of its textured objects (by name).
+void ImagePool_MarkModelImages();
+// Deletes the images that the document does not use; false (a beep) for an untitled document.
+bool ImagePool_DeleteImagesNotInProject();
+// The clipboard's picture written as "ClipBoard.png" into the folder and imported: it replaces the pool's open
+// "ClipBoard.png" in place, else comes in at the top-left corner; selected. False without a picture on the
+// clipboard or when it cannot be written or read.
+bool Image_ImportClipboard(const FSRef* folder, FSRef* file = nullptr);
+
 // After a document is opened: the pictures of its companion folder's "IMAGES" come into the pool, which is then
 // arranged. The number imported.
 int ImagePool_ImportDocumentImages();

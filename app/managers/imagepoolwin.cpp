@@ -19,6 +19,7 @@
 #include "platform/windows.h"
 #include "shell/command.h"
 #include "shell/globals.h"
+#include "windowing/clipboard.h"
 #include "windowing/dialog.h"
 #include "windowing/dialogbar.h"
 #include "windowing/drag.h"
@@ -395,6 +396,9 @@ int32_t objectCommand(COMMANDCALL& call) {
 int32_t poolCommand(COMMANDCALL& call) {
     int32_t bits = modalGate();
     if (call.id == 1069) bits |= kCmdSecondText | (pool()->trashLocked ? kCmdChecked : 0);
+    const bool untitled = std::strcmp(szCurFileName, LS(3)) == 0;
+    if ((call.id == 1180 || call.id == 1185) && untitled) bits |= kCmdDisabled;
+    if (call.id == 1185 && !IsPasteboardFormatAvailable("public.png")) bits |= kCmdDisabled;
     if (Command_Gate(call, bits)) return call.state;
     ImagePool_ExecuteFunc(call.id, pDeskOfContextualClic ? pDeskOfContextualClic : pool());
     return Command_Finish(call, CommandOutcome::Acted);
@@ -467,6 +471,22 @@ void ImagePool_ExecuteFunc(int32_t id, DESK* d) {
             }
             invalAll();
             break;
+        case 1180:
+            ImagePool_DeleteImagesNotInProject();
+            File_FileNeedSave(1);
+            break;
+        case 1185: {
+            FSRef folder{};
+            if (!FILE_GetCompanionSubFolderRef(14, &folder) || !Image_ImportClipboard(&folder)) {
+                Sound(2);
+                break;
+            }
+            File_FileNeedSave(1);
+            // The new image is named by the user at once (its file follows).
+            ObjOnDesk_ExecuteFunc(1059, d);
+            invalAll();
+            break;
+        }
         case 1142:
             invalAll();
             for (int i = 0; i < ImagePool_Count(d);) {
@@ -486,5 +506,5 @@ void ImagePool_InstallWindow() {
     d->iconRect = ImagePool_IconObjectGetRect;
     Command_SetHandler(730, toggleBar);
     for (int id : {1051, 1052, 1053, 1054, 1055, 1056, 1057, 1058, 1059, 1088}) Command_SetHandler(id, objectCommand);
-    for (int id : {1065, 1066, 1067, 1068, 1069, 1141, 1142}) Command_SetHandler(id, poolCommand);
+    for (int id : {1065, 1066, 1067, 1068, 1069, 1141, 1142, 1180, 1185}) Command_SetHandler(id, poolCommand);
 }

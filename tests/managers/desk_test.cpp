@@ -15,14 +15,22 @@
 #include <zlib.h>
 
 #include "documents/byteorder.h"
+#include "dimensions/cotation.h"
+#include "dimensions/cotops.h"
+#include "dimensions/cotstyle.h"
+#include "drawing/drawwin.h"
 #include "managers/desk.h"
 #include "managers/imagepool.h"
 #include "managers/imagepoolwin.h"
+#include "model/layer.h"
+#include "model/node.h"
 #include "panels/palette.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/images.h"
+#include "platform/system.h"
 #include "shell/globals.h"
+#include "windowing/strings.h"
 #include "windowing/environment.h"
 
 namespace {
@@ -253,6 +261,73 @@ TEST_F(Desk, TheDocumentsImagesComeIntoThePool) {
     EXPECT_STREQ(ImagePool_EntryAt(ImagePool_GetDesk(), 0)->szName, "brick.png");
     EXPECT_EQ(ImagePool_GetDesk()->objects[0].x, 30) << "arranged right of the trash";
     std::snprintf(szCurFileName, sizeof szCurFileName, "%s", saved);
+}
+
+// The images that no image dimension refers to (by identifier or name) are deleted, once the document has a name.
+TEST_F(Desk, PurgeKeepsTheImagesTheDocumentUses) {
+    char saved[sizeof szCurFileName];
+    std::snprintf(saved, sizeof saved, "%s", szCurFileName);
+    DESK* pool = ImagePool_GetDesk();
+    for (const char* name : {"a.png", "b.png", "c.png", "d.png"}) {
+        const FSRef ref = refOf(writePicture(dir, name, 20, 20, 5, 5, 5));
+        ASSERT_NE(ImagePool_Add(pool, ImportPicture(&ref)), nullptr);
+    }
+    LAY_InitTable();
+    LAYER* layer = LAY_Create(1, 0, 0);
+    ASSERT_NE(layer, nullptr);
+    auto dimension = [&](int32_t id, const char* name) {
+        ASSERT_EQ(Node_AddLone(layer, 0, 0, 0, 0), 1);
+        const int n = layer->iNbNode - 1;
+        CLICKNODE pick;
+        pick.iNode = n, pick.layer = pick.layerCur = layer, pick.iKind = 1;
+        CDS style;
+        Cotation_CDSInit(&style);
+        style.iType = 10;
+        style.Picture.iPoolId = id;
+        std::snprintf(style.Picture.szName, sizeof style.Picture.szName, "%s", name);
+        ASSERT_EQ(Cotation_Add(layer, 1, 0, 1, &pick, &style), 1);
+        Cotation_CDSFree(&style);
+    };
+    dimension(ImagePool_EntryAt(pool, 1)->iPoolId, "renamed since");  // by identifier
+    dimension(-5, "d.png");                                              // by name
+    std::snprintf(szCurFileName, sizeof szCurFileName, "%s", LS(3));
+    EXPECT_FALSE(ImagePool_DeleteImagesNotInProject());
+    EXPECT_EQ(ImagePool_Count(pool), 4);
+    std::snprintf(szCurFileName, sizeof szCurFileName, "%s/house.vrx", dir.c_str());
+    EXPECT_TRUE(ImagePool_DeleteImagesNotInProject());
+    ASSERT_EQ(ImagePool_Count(pool), 2);
+    EXPECT_STREQ(ImagePool_EntryAt(pool, 0)->szName, "b.png");
+    EXPECT_STREQ(ImagePool_EntryAt(pool, 1)->szName, "d.png");
+    EXPECT_FALSE(ImagePool_EntryAt(pool, 0)->flags & POOLF_USED) << "the marks go again";
+    LAY_AllDelete();
+    std::snprintf(szCurFileName, sizeof szCurFileName, "%s", saved);
+}
+
+// A picture on the clipboard becomes "ClipBoard.png" in the folder and in the pool; a second paste replaces it in
+// place, unless the first was renamed meanwhile.
+TEST_F(Desk, PastingTheClipboard) {
+    std::vector<uint8_t> rgba(30 * 10 * 4, 200);
+    ASSERT_TRUE(plat::ClipboardPutFlavours({{"image/png", plat::EncodeImage(rgba.data(), 30, 10, "PNG")}}));
+    const FSRef folder = refOf(dir);
+    DESK* pool = ImagePool_GetDesk();
+    ASSERT_TRUE(Image_ImportClipboard(&folder));
+    ASSERT_EQ(ImagePool_Count(pool), 1);
+    EXPECT_STREQ(ImagePool_EntryAt(pool, 0)->szName, "ClipBoard.png");
+    EXPECT_TRUE(plat::FileExists(dir + "/ClipBoard.png"));
+    pool->objects[0].x = 77;
+    rgba.assign(40 * 40 * 4, 90);
+    ASSERT_TRUE(plat::ClipboardPutFlavours({{"image/png", plat::EncodeImage(rgba.data(), 40, 40, "PNG")}}));
+    ASSERT_TRUE(Image_ImportClipboard(&folder));
+    ASSERT_EQ(ImagePool_Count(pool), 1);
+    EXPECT_EQ(pool->objects[0].x, 77) << "replaced in place";
+    EXPECT_EQ(ImagePool_EntryAt(pool, 0)->width, 40);
+    EXPECT_EQ(pool->objects[0].width, 32);
+    ASSERT_TRUE(ObjOnDesk_SetObjectName(&pool->objects[0], "logo.png"));
+    ASSERT_TRUE(Image_ImportClipboard(&folder));
+    EXPECT_EQ(ImagePool_Count(pool), 2);
+    plat::ClipboardPutText("no picture");
+    EXPECT_FALSE(Image_ImportClipboard(&folder));
+    EXPECT_EQ(ImagePool_Count(pool), 2);
 }
 
 TEST_F(Desk, ImageBlobRoundTripAndLostImages) {
