@@ -32,6 +32,7 @@
 #include "windowing/statusbar.h"
 #include "windowing/strings.h"
 #include "windowing/tbdrag.h"
+#include "windowing/tooltips.h"
 
 HWND hwndImagePoolDialogbar = nullptr;
 
@@ -51,6 +52,8 @@ struct PRESS {
     plat::PointF down;   // where it was pressed, global
 };
 PRESS g;
+
+void hideTip();
 
 DESK* pool() { return ImagePool_GetDesk(); }
 
@@ -266,6 +269,7 @@ void showMenu(HWND w, int x, int y, bool overObject) {
 
 void onMouseDown(HWND w, plat::Event& e, int x, int y, uint32_t modifiers, int clicks) {
     DESK* d = pool();
+    hideTip();
     g = PRESS{};
     g.down = plat::GetGlobalMouse();
     LAYERRECT trash;
@@ -289,6 +293,44 @@ void onMouseDown(HWND w, plat::Event& e, int x, int y, uint32_t modifiers, int c
     g.group = modifiers & plat::kModOption;
     hwndDragOrigin = w;
     ObjOnDesk_StartDrag(w, e, d, i, g.group);
+}
+
+// ---- Help tags.
+
+HWND hwndPoolToolTip = nullptr;
+int iLastTip = -2;
+
+void hideTip() {
+    iLastTip = -2;
+    if (hwndPoolToolTip) SendMessage(hwndPoolToolTip, kMsgToolTipDeactivate, 0, 0);
+}
+
+void onMouseMove(HWND w, int x, int y, uint32_t modifiers) {
+    DESK* d = pool();
+    const int i = ObjOnDesk_ObjectAt(d, x, y);
+    const int tip = i >= 0 ? i * 2 + ((modifiers & plat::kModCmd) ? 1 : 0) : -1;
+    if (tip == iLastTip) return;
+    hideTip();
+    iLastTip = tip;
+    if (i < 0) {
+        status(LS(3831));
+        return;
+    }
+    const PICTPOOLENTRY* e = ImagePool_EntryAt(d, i);
+    if (!e) return;
+    const std::string text = ImagePool_ToolTipText(e, modifiers & plat::kModCmd);
+    status(text.c_str());
+    if (!hwndPoolToolTip || !bToolTipsOn) return;
+    LAYERRECT r;
+    ImagePool_IconObjectGetRect(&d->objects[size_t(i)], &r, d);
+    TipsText_Set(text.c_str(), MainTipAttributes);
+    auto* request = new TOOLTIPREQUEST;
+    request->owner = request->owner2 = w;
+    Rect hot{r.top, r.left, r.bottom, r.right};
+    _ClientToScreenForRect(w, &hot);
+    request->hot = hot;
+    std::snprintf(request->text, sizeof request->text, "%s", text.c_str());
+    SendMessage(hwndPoolToolTip, kMsgToolTipShow, 0, uint64_t(uintptr_t(request)));
 }
 
 void onContextualClick(HWND w, int x, int y) {
@@ -331,8 +373,8 @@ plat::OSStatus windowProc(plat::HandlerCall*, plat::Event& e, void* window) {
                 onMouseDown(w, e, x, y, modifiers, int(e.value<uint32_t>(plat::kParamClickCount, 1)));
                 return plat::noErr;
             }
+            case plat::kEventMouseMoved: onMouseMove(w, x, y, modifiers); return plat::noErr;
             case plat::kEventMouseUp:
-            case plat::kEventMouseMoved:
             case plat::kEventMouseDragged: return plat::noErr;
             default: return plat::eventNotHandledErr;
         }
@@ -371,6 +413,11 @@ HWND createBar(const DbInfoBar& stored) {
     DESK* property = desk;
     plat::SetWindowProperty(w, kXWKR, kPropDesk, &property, sizeof property);
     plat::SetWindowDropHandler(w, [w](const plat::DropRequest& r) { return receiveDrop(w, r); });
+    if (!hwndPoolToolTip && (hwndPoolToolTip = TTIPS_CreateToolTips())) {
+        SendMessage(hwndPoolToolTip, kMsgToolTipDelay, 1, 5000);
+        SendMessage(hwndPoolToolTip, kMsgToolTipDelay, 2, 300);
+        SendMessage(hwndPoolToolTip, kMsgToolTipDelay, 3, 500);
+    }
     XDialog_SetVisible(w, visible ? 1 : 0);
     return w;
 }
@@ -405,6 +452,29 @@ int32_t poolCommand(COMMANDCALL& call) {
 }
 
 }  // namespace
+
+// The text of an image's help tag: its name, size in pixels, resolution and file size; with the command key held,
+// the file's full path (or why there is none).
+std::string ImagePool_ToolTipText(const PICTPOOLENTRY* e, bool extended) {
+    char text[512];
+    if (extended) {
+        if (!(e->flags & POOLF_OPEN)) std::snprintf(text, sizeof text, "%s", LS(442));
+        else if (UTIL_FSRefIsValid(&e->ref)) {
+            std::string path;
+            plat::Utf8ToMacRoman(e->ref.path, path);
+            std::snprintf(text, sizeof text, "%s", path.c_str());
+        } else {
+            std::snprintf(text, sizeof text, "%s", _ParamText(LS(441), e->szName));
+        }
+    } else if (e->dataSize > 0) {
+        std::snprintf(text, sizeof text, "%s - %i x %i, %i dpi, %.2f Kb", e->szName, e->width, e->height, int(e->dpi),
+                      e->dataSize * 0.001);
+    } else {
+        std::snprintf(text, sizeof text, "%s - %i x %i, %i dpi", e->szName, e->width, e->height, int(e->dpi));
+    }
+    text[255] = 0;
+    return text;
+}
 
 void ImagePool_IconObjectGetRect(const DeskObject* o, LAYERRECT* r, const DESK* d) {
     r->left = o->x;

@@ -405,6 +405,20 @@ TEST_F(Desk, ScaleAndLineUpCommands) {
     EXPECT_EQ(desk.objects.size(), 2u);
 }
 
+TEST_F(Desk, HelpTagOfAnImage) {
+    PICTPOOLENTRY e;
+    std::snprintf(e.szName, sizeof e.szName, "facade.jpg");
+    e.width = 1200, e.height = 800, e.dpi = 72, e.dataSize = 250000;
+    e.flags = POOLF_OPEN;
+    EXPECT_EQ(ImagePool_ToolTipText(&e, false), "facade.jpg - 1200 x 800, 72 dpi, 250.00 Kb");
+    e.dataSize = 0;
+    EXPECT_EQ(ImagePool_ToolTipText(&e, false), "facade.jpg - 1200 x 800, 72 dpi");
+    std::snprintf(e.ref.path, sizeof e.ref.path, "%s", dir.c_str());
+    EXPECT_EQ(ImagePool_ToolTipText(&e, true), dir);
+    e.flags = 0;
+    EXPECT_EQ(ImagePool_ToolTipText(&e, true), LS(442));
+}
+
 TEST_F(Desk, ArrangeInRowsFromTheBottom) {
     DESK pool;
     pool.height = 150;
