@@ -158,6 +158,14 @@ void ObjOnDesk_PurgeBlocks(DeskObject* o) {
 
 void ObjOnDesk_GetObjectName(const DeskObject* o, char* name) {
     if (!o || !o->payload || !name) return;
+    if (o->kind == kDeskBIBO || o->kind == kDeskBLOK) {
+        // The library record's 40-character name at offset 4 of its stored form.
+        const std::vector<uint8_t>& b = *storedPayload(o);
+        const char* field = b.size() >= 44 ? reinterpret_cast<const char*>(b.data() + 4) : nullptr;
+        if (!field || !std::memchr(field, 0, 40)) std::snprintf(name, 40, "%s", "!!! Damaged - Should be destroyed !!!");
+        else std::snprintf(name, 40, "%.39s", field);
+        return;
+    }
     const char* from = nullptr;
     if (o->kind == kDeskIMAG) from = static_cast<const PICTPOOLENTRY*>(o->payload)->szName;
     if (o->kind == kDeskPALO) from = static_cast<const PALETTE*>(o->payload)->name;
@@ -171,6 +179,12 @@ bool ObjOnDesk_SetObjectName(DeskObject* o, const char* typed) {
         std::string s = typed;
         if (s.empty()) return false;
         setName(static_cast<PALETTE*>(o->payload)->name, kPaletteNameSize, s);
+        return true;
+    }
+    if (o->kind == kDeskBIBO || o->kind == kDeskBLOK) {
+        std::vector<uint8_t>& b = *storedPayload(o);
+        if (!*typed || b.size() < 44) return false;
+        setName(reinterpret_cast<char*>(b.data() + 4), 40, typed);
         return true;
     }
     if (o->kind != kDeskIMAG) return false;

@@ -174,6 +174,34 @@ TEST_F(Desk, PaletteBlob) {
     }
 }
 
+// A library object kept in its stored form is named from its record; a damaged name says so; a new name keeps 39
+// characters and goes back into the stored form.
+TEST_F(Desk, LibraryObjectNames) {
+    std::vector<uint8_t> blob(36 + 504, 0);
+    std::memcpy(blob.data() + 20, "BIBO", 4);
+    Endian_PutBE32(blob.data() + 28, 504);
+    Endian_PutBE32(blob.data() + 12, 0x3f800000u);
+    std::memcpy(blob.data() + 36 + 4, "Chair", 5);
+    DeskObject o;
+    ASSERT_TRUE(ObjOnDesk_DeSerialize(blob.data(), blob.size(), &o));
+    ObjOnDesk_Add(o, &desk);
+    char name[40] = "unchanged";
+    ObjOnDesk_GetObjectName(&desk.objects[0], name);
+    EXPECT_STREQ(name, "Chair");
+    const std::string fifty(50, 'x');
+    ASSERT_TRUE(ObjOnDesk_SetObjectName(&desk.objects[0], fifty.c_str()));
+    ObjOnDesk_GetObjectName(&desk.objects[0], name);
+    EXPECT_EQ(std::string(name), fifty.substr(0, 39));
+    const std::vector<uint8_t> again = ObjOnDesk_Serialize(&desk.objects[0]);
+    ASSERT_EQ(again.size(), blob.size());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(again.data() + 36 + 4)), fifty.substr(0, 39));
+    std::memset(blob.data() + 36 + 4, 'y', 40);
+    ASSERT_TRUE(ObjOnDesk_DeSerialize(blob.data(), blob.size(), &o));
+    ObjOnDesk_Add(o, &desk);
+    ObjOnDesk_GetObjectName(&desk.objects[1], name);
+    EXPECT_STREQ(name, "!!! Damaged - Should be destroyed !!!");
+}
+
 TEST_F(Desk, ImageSizesOnTheDesk) {
     struct Case { int w, h, iw, ih, tw, th; } cases[] = {
         {640, 480, 32, 24, 80, 60}, {100, 300, 10, 32, 26, 80}, {400, 200, 32, 16, 80, 40},
