@@ -5,7 +5,8 @@
 # twenty pictures (with a subfolder, a PDF, a 1 x 100000 strip, a truncated PNG and a text file named like a JPEG
 # beside them) are imported from the menu of a right click, the damaged ones left out one by one; the thumbnails are
 # on the screen, arranged in rows. An image dragged onto the drawing window becomes an image dimension that shows
-# it; one is renamed from its own menu (the file on disk follows), one dropped on the trash (it goes). Started again,
+# it; one is renamed from its own menu (the file on disk follows), one dropped on the trash (it goes; once the trash
+# is locked from the menu, another stays). Started again,
 # the pool shows the same images at the same places from the environment file, and the layer desk its palette. A
 # folder of a thousand photographs is imported and stopped part way by Escape; the program's peak memory is shown.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
@@ -144,6 +145,20 @@ read -r x2 y2 <<<"$(grep "test-hook image [0-9]* pic02.png " "$home/log" | tail 
 read -r tx ty <<<"$(grep "test-hook pooltrash" "$home/log" | tail -1 | awk '{print $3, $4}')"
 drag_to "$x2" "$y2" "$tx" "$ty"
 waitlog "test-hook poolwin .* images 19" 50 || fail "the image dropped on the trash is still there: $(pool_line)"
+# With the trash locked (from the pool's menu, where it is checked then), a drop on it deletes nothing.
+read -r left top right bottom <<<"$(pool_line | awk '{print $3, $4, $5, $6}')"
+click_at $((left + 400)) $((top + 30)) 3
+popup_seen=$(grep -c "^test-hook menushown	Image Pool\$" "$home/log")
+popup_choose "Image Pool" "Lock the Trash"
+waitlog "test-hook poolwin .* images 19 locked" 50 || fail "the trash was not locked: $(pool_line)"
+read -r x3 y3 <<<"$(grep "test-hook image [0-9]* pic03.jpg " "$home/log" | tail -1 | awk '{print $(NF-3), $(NF-2)}')"
+drag_to "$x3" "$y3" "$tx" "$ty"
+sleep 1
+pool_line | grep -q "images 19 locked" || fail "the locked trash took an image: $(pool_line)"
+click_at $((left + 400)) $((top + 30)) 3
+popup_choose "Image Pool" "Lock the Trash"
+sleep 1
+pool_line | grep -q "images 19\$" || fail "the trash was not unlocked: $(pool_line)"
 placed 19 >"$home/before.txt"
 
 # The box document was changed by the image dimension: its save question is answered without saving.
