@@ -7,7 +7,8 @@
 # on the screen, arranged in rows. An image dragged onto the drawing window becomes an image dimension that shows
 # it; one is renamed from its own menu (the file on disk follows), one dropped on the trash (it goes; once the trash
 # is locked from the menu, another stays). Started again, the pool shows the same images at the same places from
-# the environment file, and the layer desk its palette. A folder of a thousand photographs is imported and stopped part way by Escape; the program's peak memory is shown.
+# the environment file, and the layer desk its palette. A folder of a thousand photographs is imported and stopped
+# part way by Escape; the program's peak memory is shown.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 tests=$2
 for tool in xdotool import convert openbox; do command -v $tool >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"; done
