@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+#include <sys/stat.h>
+
 namespace plat {
 
 std::vector<uint8_t> EncodeImage(const uint8_t* rgba, int width, int height, const char* format, int quality) {
@@ -63,9 +65,16 @@ bool readScaled(QImageReader& reader, int width, int height, std::vector<uint8_t
     return true;
 }
 
+// Only plain files are read: a path from a stored record may name a pipe or a device, which would block or never end.
+bool plainFile(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 }  // namespace
 
 bool ReadImageFileInfo(const std::string& path, ImageFileInfo* info) {
+    if (!plainFile(path)) return false;
     QImageReader reader(QString::fromStdString(path));
     reader.setDecideFormatFromContent(true);
     if (!reader.canRead()) return false;
@@ -82,6 +91,7 @@ bool ReadImageFileInfo(const std::string& path, ImageFileInfo* info) {
 }
 
 bool DecodeImageFileScaled(const std::string& path, int width, int height, std::vector<uint8_t>& rgba) {
+    if (!plainFile(path)) return false;
     QImageReader reader(QString::fromStdString(path));
     reader.setDecideFormatFromContent(true);
     return readScaled(reader, width, height, rgba);

@@ -530,7 +530,7 @@ const plat::PixelMap* Image_Pool_GetImageAsCGImage(const PICTPOOLENTRY* entry)
         int w = 0, h = 0;
         if ((entry->flags & POOLF_PICTDATA) && !entry->data.empty())
             bytes = entry->data;
-        else if (!plat::ReadWholeFile(entry->ref.path, bytes, &err))
+        else if (!plat::ReadImageFileInfo(entry->ref.path, nullptr) || !plat::ReadWholeFile(entry->ref.path, bytes, &err))
             return nullptr;
         if (!plat::DecodeImage(bytes.data(), bytes.size(), rgba, &w, &h) || w <= 0 || h <= 0)
             return nullptr;

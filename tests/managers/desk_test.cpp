@@ -229,10 +229,12 @@ TEST_F(Desk, ImportMakesTheThumbnailAndRefusesWhatDoesNotDecode) {
     writeBytes(dir + "/fake.jpg", std::vector<uint8_t>{'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'});
     writePicture(dir, "strip.png", 1, 40000, 255, 0, 0);
     writeBytes(dir + "/flat.png", palettePNG(190, 100, 156, 120, 90));
+    ASSERT_EQ(::mkfifo((dir + "/pipe.png").c_str(), 0600), 0);  // never opened: it would block
     struct Case { const char* name; bool taken; int tw, th; uint8_t r, g, b; } cases[] = {
         {"wide.png", true, 80, 40, 200, 40, 30}, {"photo.jpg", true, 32, 80, 30, 60, 220},
         {"flat.png", true, 80, 42, 156, 120, 90},
-        {"truncated.png", false}, {"fake.jpg", false}, {"strip.png", false}, {"missing.png", false}};
+        {"truncated.png", false}, {"fake.jpg", false}, {"strip.png", false}, {"missing.png", false},
+        {"pipe.png", false}};
     for (const Case& c : cases) {
         const FSRef ref = refOf(dir + "/" + c.name);
         std::unique_ptr<PICTPOOLENTRY> e = ImportPicture(&ref);
