@@ -17,6 +17,7 @@
 #include "managers/imagepool.h"
 #include "model/node.h"
 #include "panels/palette.h"
+#include "platform/menus.h"
 #include "platform/printing.h"
 #include "platform/system.h"
 #include "platform/windows.h"
@@ -481,6 +482,28 @@ bool ObjOnDesk_LayerPress(HWND w, const plat::Event& e, int x, int y, uint32_t m
     pObjOnDeskSelect = &d->objects[size_t(i)];
     iObjOnDeskSelectIndex = i;
     ObjOnDesk_StartDrag(w, e, d, i, (modifiers & plat::kModOption) != 0);
+    return true;
+}
+
+bool ObjOnDesk_LayerContextualClick(HWND w, int x, int y) {
+    DESK* d = ObjOnDesk_LayerDesk();
+    d->window = w;
+    int hit = -1;
+    for (int i = int(d->objects.size()) - 1; i >= 0 && hit < 0; --i) {
+        LAYERRECT r;
+        d->iconRect(&d->objects[size_t(i)], &r, d);
+        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) hit = i;
+    }
+    if (hit < 0) return false;
+    pDeskOfContextualClic = d;
+    pObjOnDeskSelect = &d->objects[size_t(hit)];
+    iObjOnDeskSelectIndex = hit;
+    plat::Menu* m = plat::MenuFromInterface("VRKNibRes", "PopUpDeskObject");
+    if (!m) return true;
+    Point p{int16_t(y), int16_t(x)};
+    ClientToScreen(w, &p);
+    plat::PopUpMenuObjectAt(m, p.h, p.v, 0);
+    plat::DisposeMenu(m);
     return true;
 }
 

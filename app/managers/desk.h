@@ -123,6 +123,9 @@ void ObjOnDesk_StartDrag(HWND window, const plat::Event& mouseDown, DESK* desk, 
 // A press in the layer window: on one of its desk's objects it selects the object and starts its drag. True when
 // the press was taken.
 bool ObjOnDesk_LayerPress(HWND window, const plat::Event& mouseDown, int x, int y, uint32_t modifiers);
+// A right click in the layer window: on one of its desk's objects it selects the object and pops up the desk
+// object's menu. True when the click was taken.
+bool ObjOnDesk_LayerContextualClick(HWND window, int x, int y);
 // The object a drag of this program carries (its header's kind checked against the object), null when none.
 DeskObject* ObjOnDesk_DraggedObject(const std::vector<uint8_t>& header, DESK** desk = nullptr);
 // A picture of the object for drags: the thumbnail of an image, the colour grid of a palette; null for the others.

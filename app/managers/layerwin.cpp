@@ -845,6 +845,9 @@ plat::OSStatus LAY_WindowProc(plat::HandlerCall*, plat::Event& e, void* window) 
             case plat::kEventMouseDown: {
                 const uint32_t button = e.value<uint32_t>(plat::kParamMouseButton, 1);
                 if (button == 2) {
+                    if (!bActionEnCours && !LAY_LayerAt(x, y) && LAY_StackAt(x, y) < 0 &&
+                        ObjOnDesk_LayerContextualClick(w, x, y))
+                        return plat::noErr;
                     LAY_OnContextualClick(w, x, y);
                     return plat::noErr;
                 }

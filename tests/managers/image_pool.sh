@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# The desks as a user meets them, under a virtual display with a window manager, over a document of one box.
-# The user's environment keeps a palette on the layer window's desk: it is shown there, and dragged onto the drawing
-# window it becomes the current palette. The image pool is shown from the Window menu; the images of a folder of
-# twenty pictures (with a subfolder, a PDF, a 1 x 100000 strip, a truncated PNG and a text file named like a JPEG
-# beside them) are imported from the menu of a right click, the damaged ones left out one by one; the thumbnails are
-# on the screen, arranged in rows. An image dragged onto the drawing window becomes an image dimension that shows
-# it; one is renamed from its own menu (the file on disk follows), one dropped on the trash (it goes; once the trash
-# is locked from the menu, another stays). Started again, the pool shows the same images at the same places from
-# the environment file, and the layer desk its palette. A folder of a thousand photographs is imported and stopped
-# part way by Escape; the program's peak memory is shown.
+# The desks as a user meets them, under a virtual display with a window manager, over a document of one box. The
+# user's environment keeps a palette on the layer window's desk: it is shown there, and dragged onto the drawing
+# window it becomes the current palette, its own menu enlarges it. The image pool is shown from the Window menu; the
+# images of a folder of twenty pictures (with a subfolder, a PDF, a 1 x 100000 strip, a truncated PNG and a text file
+# named like a JPEG beside them) are imported from the menu of a right click, the damaged ones left out one by one;
+# the thumbnails are on the screen, arranged in rows. An image dragged onto the drawing window becomes an image
+# dimension that shows it; one is renamed from its own menu (the file on disk follows), one dropped on the trash (it
+# goes; once the trash is locked from the menu, another stays). Started again, the pool shows the same images at the
+# same places from the environment file, and the layer desk its palette. A folder of a thousand photographs is
+# imported and stopped part way by Escape; the program's peak memory is shown.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 tests=$2
 for tool in xdotool import convert openbox; do command -v $tool >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"; done
@@ -84,6 +84,10 @@ read -r dl dt dr db <<<"$(grep "test-hook drawing" "$home/log" | tail -1 | awk '
 grep -q "test-hook palette 10 200 30" "$home/log" && fail "the palette is current before it was dropped"
 drag_to "$px" "$py" $(((dl + dr) / 2)) $(((dt + db) / 2))
 waitlog "test-hook palette 10 200 30" 50 || fail "the palette dropped on the drawing window did not become current"
+# Its own menu (a right click on it) enlarges it on the desk.
+click_at "$px" "$py" 3
+popup_choose "Desk Object" "Enlarge"
+waitlog "test-hook deskobject 0 PALO icon .* size 62" 50 || fail "the palette was not enlarged from its menu"
 menu_choose "Window" "Image Pool"
 waitlog "test-hook poolwin" 50 || fail "the Window menu did not show the image pool"
 pool=$(win_wait "^Image$")
@@ -173,7 +177,7 @@ waitlog "test-hook poolwin .* images 19" 100 || fail "the pool did not come back
 sleep 1
 placed 19 >"$home/after.txt"
 diff "$home/before.txt" "$home/after.txt" || fail "the images are not back at their places"
-waitlog "test-hook deskobject 0 PALO" 50 || fail "the layer desk lost its palette"
+waitlog "test-hook deskobject 0 PALO icon .* size 62" 50 || fail "the layer desk lost its palette or its size"
 shot "$home/again.png"
 read -r left top right bottom <<<"$(pool_line | awk '{print $3, $4, $5, $6}')"
 [ "$(count_drawn "$home/again.png" "$left" "$top" $((right - left)) $((bottom - top)))" -gt 8500 ] ||
