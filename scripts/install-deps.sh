@@ -28,6 +28,8 @@ PACKAGES=(
   libqhull-dev
   # fonts for text in windows and in off-screen tests
   fonts-dejavu-core
+  # the image readers of the image pool beyond PNG, JPEG, GIF and BMP (TIFF, JPEG 2000, WebP)
+  qt6-image-formats-plugins
 )
 
 missing=()

@@ -60,6 +60,7 @@
 #include "windowing/strings.h"
 #include "dimensions/cotpalette.h"
 #include "dimensions/cotstylefile.h"
+#include "managers/imagepoolwin.h"
 
 uint8_t bApplicationOK = 0;
 uint8_t bApplicationIsActive = 0;
@@ -426,6 +427,7 @@ void Main_InstallApplicationHandler() {
     Command_InstallHelpHandlers();
     Command_InstallCrashHandlers();
     LAY_InstallWindow();     // the layer window and the layer commands
+    ImagePool_InstallWindow();  // the image pool window and the desk commands
     Command_SetHandler(537, aboutHandler);
 }
 

@@ -63,6 +63,10 @@
 #include "windowing/dialogbar.h"
 #include "windowing/statusbar.h"
 #include "managers/combination.h"
+#include "managers/desk.h"
+#include "managers/imagepool.h"
+#include "managers/imagepoolwin.h"
+#include "panels/palette.h"
 #include "managers/layerdlg.h"
 #include "managers/layerwin.h"
 
@@ -538,6 +542,15 @@ void logControls(std::initializer_list<const char*> sigs, HWND dialog);
 // The "layer-window" hook: the view-log hook; once the layer window is shown, its bounds,
 // every user layer (number, name, flags, icon centre on the screen), the current layer, the window's translucency
 // and the combinations are logged whenever they change.
+// Each line of a text into the log.
+void logLines(const std::string& text) {
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = text.find('\n', at);
+        plat::LogLine(text.substr(at, end - at));
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+}
+
 void logLayerWindow(plat::TimerRef, void*) {
     static std::string last;
     std::string now;
@@ -578,16 +591,62 @@ void logLayerWindow(plat::TimerRef, void*) {
     now += "\n";
     if (now == last) return;
     last = now;
-    size_t at = 0;
-    while (at < now.size()) {
-        const size_t end = now.find('\n', at);
-        plat::LogLine(now.substr(at, end - at));
-        at = end + 1;
-    }
+    logLines(now);
 }
 
 void startLayerWindow(plat::TimerRef, void*) {
     plat::InstallTimer(0.3, 0.2, &logLayerWindow, nullptr);
+    startViewLog(nullptr, nullptr);
+}
+
+// The "image-pool" hook: the pool window's content bounds and each image's name and icon centre, the trash, the
+// layer desk's objects and the first colours of the current palette, whenever they change.
+void logImagePool(plat::TimerRef, void*) {
+    static std::string last;
+    std::string now;
+    DESK* d = ImagePool_GetDesk();
+    if (d->window && plat::IsWindowVisible(d->window)) {
+        const plat::Rect c = plat::GetWindowContentBounds(d->window);
+        now += "test-hook poolwin " + std::to_string(c.left) + " " + std::to_string(c.top) + " " +
+               std::to_string(c.right) + " " + std::to_string(c.bottom) + " images " +
+               std::to_string(ImagePool_Count(d)) + (d->trashLocked ? " locked" : "") + "\n";
+        for (int i = 0; i < ImagePool_Count(d); ++i) {
+            LAYERRECT r;
+            ImagePool_IconObjectGetRect(&d->objects[size_t(i)], &r, d);
+            const PICTPOOLENTRY* e = ImagePool_EntryAt(d, i);
+            now += "test-hook image " + std::to_string(i) + " " + (e ? e->szName : "?") + " icon " +
+                   std::to_string(c.left + (r.left + r.right) / 2) + " " + std::to_string(c.top + (r.top + r.bottom) / 2) +
+                   " size " + std::to_string(r.right - r.left) + "\n";
+        }
+        LAYERRECT t;
+        ImagePool_TrashRect(d, &t);
+        now += "test-hook pooltrash " + std::to_string(c.left + (t.left + t.right) / 2) + " " +
+               std::to_string(c.top + (t.top + t.bottom) / 2) + "\n";
+    }
+    char colours[64];
+    std::snprintf(colours, sizeof colours, "test-hook palette %d %d %d\n", peMillion[1].red, peMillion[1].green,
+                  peMillion[1].blue);
+    now += colours;
+    now += "test-hook dims " + std::to_string(pLayerCur ? pLayerCur->iNbCotation : -1) + "\n";
+    DESK* ld = ObjOnDesk_LayerDesk();
+    now += "test-hook layerdesk " + std::to_string(ld->objects.size()) + "\n";
+    if (ld->window && plat::IsWindowVisible(ld->window)) {
+        const plat::Rect c = plat::GetWindowContentBounds(ld->window);
+        for (size_t i = 0; i < ld->objects.size(); ++i) {
+            LAYERRECT r;
+            ld->iconRect(&ld->objects[i], &r, ld);
+            now += "test-hook deskobject " + std::to_string(i) + " " + plat::FourCCText(ld->objects[i].kind) + " icon " +
+                   std::to_string(c.left + (r.left + r.right) / 2) + " " + std::to_string(c.top + (r.top + r.bottom) / 2) +
+                   " size " + std::to_string(r.right - r.left) + "\n";
+        }
+    }
+    if (now == last) return;
+    last = now;
+    logLines(now);
+}
+
+void startImagePool(plat::TimerRef, void*) {
+    plat::InstallTimer(0.3, 0.2, &logImagePool, nullptr);
     startViewLog(nullptr, nullptr);
 }
 
@@ -1253,6 +1312,7 @@ void Shell_InstallTestHook() {
         plat::InstallTimer(1.0, 0, &buildModel, nullptr);
     if (std::strcmp(hook, "view-log") == 0) plat::InstallTimer(1.0, 0, &startViewLog, nullptr);
     if (std::strcmp(hook, "layer-window") == 0) plat::InstallTimer(1.0, 0, &startLayerWindow, nullptr);
+    if (std::strcmp(hook, "image-pool") == 0) plat::InstallTimer(1.0, 0, &startImagePool, nullptr);
     if (std::strcmp(hook, "pov-list") == 0) plat::InstallTimer(1.0, 0.3, &logPovListWhenChanged, nullptr);
     if (std::strcmp(hook, "layout") == 0) plat::InstallTimer(1.0, 0, &startLayoutLog, nullptr);
     if (std::strcmp(hook, "accelerators") == 0) plat::InstallTimer(1.0, 0.2, &acceleratorStep, nullptr);
