@@ -1,6 +1,7 @@
 // The preferences store over the platform's preference domains.
 #include "dimensions/cotstylefile.h"
 #include "shell/prefs.h"
+#include "display/sunstudy/heliodon.h"
 #include "modelling/altitude.h"
 #include "modelling/numrect.h"
 
@@ -266,6 +267,12 @@ void SaveMountain(Bytes& b) {
     b.insert(b.end(), stored, stored + sizeof stored);
 }
 bool LoadMountain(const Bytes& b) { return Mountain_Load(&MountainDef, b.data(), int(b.size())) == 1; }
+void SaveHeliodon(Bytes& b) {
+    uint8_t stored[180];
+    Heliodon_Store(Heliodon, stored);
+    b.insert(b.end(), stored, stored + sizeof stored);
+}
+bool LoadHeliodon(const Bytes& b) { return Heliodon_Load(&Heliodon, b.data(), b.size()) == 1; }
 
 PrefEntry Record(const char* key, void (*save)(Bytes&), bool (*load)(const Bytes&)) {
     PrefEntry e{key, kPrefRecord, nullptr};
@@ -407,6 +414,7 @@ const std::vector<PrefEntry>& Table() {
         Record("MouseConfig", SaveMouseConfig, LoadMouseConfig),
         Record("Numeric Rect", SaveNumRect, LoadNumRect),
         Record("MountainZColorizer", SaveMountain, LoadMountain),
+        Record("Heliodon", SaveHeliodon, LoadHeliodon),
         Record("UserScales", SaveUserScales, LoadUserScales),
         Record("Match system", SaveMatch, LoadMatch),
         Record("ThickPoly", SaveThickPoly, LoadThickPoly),
