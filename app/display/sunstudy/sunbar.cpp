@@ -346,9 +346,9 @@ void applyCity() {
     invalidateMap();
 }
 
-bool applyTime(uint32_t sig) {
+bool applyTime(const std::string& typed, uint32_t sig) {
     int hh, mm, ss;
-    if (!parseTime(text(sig), &hh, &mm, &ss)) {
+    if (!parseTime(typed, &hh, &mm, &ss)) {
         refuse(sig);
         return false;
     }
@@ -360,9 +360,9 @@ bool applyTime(uint32_t sig) {
     return true;
 }
 
-bool applyDate() {
+bool applyDate(const std::string& typed) {
     int y, mo, d;
-    if (!parseDate(text(FC("Date")), &y, &mo, &d)) {
+    if (!parseDate(typed, &y, &mo, &d)) {
         refuse(FC("Date"));
         return false;
     }
@@ -387,7 +387,9 @@ bool applyPeriod(uint32_t sig, int kind) {
 
 // Every field the user may have typed into, as Return would take it: the date, the hour, the place.
 bool applyTypedFields() {
-    if (!applyDate() || !applyTime(FC("Heur"))) return false;
+    // Every field is read before the first is applied: applying one shows the whole record again.
+    const std::string date = text(FC("Date")), time = text(FC("Heur"));
+    if (!applyDate(date) || !applyTime(time, FC("Heur"))) return false;
     HELIODON& h = Heliodon;
     const std::string city = text(FC("City"));
     const int found = city.empty() ? -1 : Heliodon_FindCity(city);
@@ -518,8 +520,9 @@ void Heliodon_SetDialogWithHeliodon(HWND window, const HELIODON* h) {
     setText(FC("Alti"), t);
     std::snprintf(t, sizeof t, "%.1f", double(h->timeZone));
     setText(FC("Shif"), t);
-    if (h->cityIndex >= 0 && h->cityIndex < int(Heliodon_Cities().size()))
-        setText(FC("City"), Heliodon_Cities()[size_t(h->cityIndex)].name);
+    const bool city = h->cityIndex >= 0 && h->cityIndex < int(Heliodon_Cities().size());
+    if (city) setText(FC("City"), Heliodon_Cities()[size_t(h->cityIndex)].name);
+    else if (Heliodon_FindCity(text(FC("City"))) >= 0) setText(FC("City"), "");
     setText(FC("Haut"), degrees(h->elevation, 3));
     setText(FC("Azim"), degrees(h->azimuth, 3));
     setText(FC("Auro"), hms(h->sunriseHour, h->sunriseMinute, h->sunriseSecond));
@@ -551,9 +554,9 @@ int Heliodon_OnCommand(HWND window, uint32_t sig, uint32_t modifiers) {
     HELIODON& h = Heliodon;
     auto is = [sig](const char (&s)[5]) { return sig == FC(s); };
     if (is("Date")) {
-        if (applyDate()) reshade();
+        if (applyDate(text(sig))) reshade();
     } else if (is("Heur")) {
-        if (applyTime(sig)) reshade();
+        if (applyTime(text(sig), sig)) reshade();
     } else if (is("DTim")) {
         liveTime(modifiers);
     } else if (is("Rise") || is("Noon") || is("SSet")) {
