@@ -217,7 +217,7 @@ void drawIndicator(plat::Context* ctx, const float dIn[3], double r, double cx, 
     plat::SetFillColour(ctx, plat::Colour{0.878431, 0.878431, 0.878431, 1});
     plat::SetStrokeColour(ctx, plat::Colour{0, 0, 0, 1});
     plat::BeginPath(ctx);
-    plat::AddEllipse(ctx, plat::RectF{cx + tx - 3, cy + ty - 3, 6, 6});
+    plat::AddEllipse(ctx, plat::RectF{cx + tx - 3, cy + ty - 3, cx + tx + 3, cy + ty + 3});
     plat::FillAndStrokePath(ctx);
     if (tip) *tip = plat::PointF{cx + tx, cy + ty};
 }
@@ -232,13 +232,13 @@ void paintDirection(plat::Control* c, plat::Context* ctx, void*) {
     plat::SetStrokeColour(ctx, plat::Colour{0, 0, 0, 1});
     plat::SetLineWidth(ctx, 1);
     plat::BeginPath(ctx);
-    plat::AddEllipse(ctx, plat::RectF{cx - r - 3, cy - r - 3, 2 * r + 6, 2 * r + 6});
+    plat::AddEllipse(ctx, plat::RectF{cx - r - 3, cy - r - 3, cx + r + 3, cy + r + 3});
     plat::FillAndStrokePath(ctx);
     plat::SetStrokeColour(ctx, plat::Colour{0.8, 0.8, 0.8, 1});
     for (int k = 1; k <= 7; ++k) {
         const double rr = r * 0.1414213 * k;
         plat::BeginPath(ctx);
-        plat::AddEllipse(ctx, plat::RectF{cx - rr, cy - rr, 2 * rr, 2 * rr});
+        plat::AddEllipse(ctx, plat::RectF{cx - rr, cy - rr, cx + rr, cy + rr});
         plat::StrokePath(ctx);
     }
     plat::SetStrokeColour(ctx, plat::Colour{0, 0, 0, 1});

@@ -124,7 +124,7 @@ void paintPicture(plat::Control*, plat::Context* ctx, void*) {
     // The plan view shows the tower from above, the elevation view from the side.
     plat::SetFillColour(ctx, plat::Colour{0.35, 0.3, 0.25, 1});
     plat::BeginPath(ctx);
-    plat::AddRect(ctx, plat::RectF{kPlanX - 11.0, kPlanY - 11.0, 22, 22});
+    plat::AddRect(ctx, plat::RectF{kPlanX - 11.0, kPlanY - 11.0, kPlanX + 11.0, kPlanY + 11.0});
     plat::FillPath(ctx);
     paintTower(ctx, kElevX, kElevY, 16, 29);
     plat::SetStrokeColour(ctx, plat::Colour{1, 0, 0, 1});
@@ -139,7 +139,7 @@ void paintPicture(plat::Control*, plat::Context* ctx, void*) {
         plat::SetStrokeColour(ctx, plat::Colour{0, 0, 0, 1});
         plat::SetLineWidth(ctx, 1);
         plat::BeginPath(ctx);
-        plat::AddEllipse(ctx, plat::RectF{x - 9.0, y - 9.0, 18, 18});
+        plat::AddEllipse(ctx, plat::RectF{x - 9.0, y - 9.0, x + 9.0, y + 9.0});
         plat::FillAndStrokePath(ctx);
         plat::SetStrokeColour(ctx, plat::Colour{0.3, 0.3, 0.3, 1});
         plat::SetLineWidth(ctx, i % 4 + 1);
@@ -156,7 +156,7 @@ void paintAmbient(plat::Control* c, plat::Context* ctx, void*) {
     plat::SetFillColour(ctx, plat::Colour{level, level, level * 0.8, 1});
     plat::SetStrokeColour(ctx, plat::Colour{0, 0, 0, 1});
     plat::BeginPath(ctx);
-    plat::AddEllipse(ctx, plat::RectF{0.5, 0.5, b.right - b.left - 1.0, b.bottom - b.top - 1.0});
+    plat::AddEllipse(ctx, plat::RectF{0.5, 0.5, b.right - b.left - 0.5, b.bottom - b.top - 0.5});
     plat::FillAndStrokePath(ctx);
 }
 

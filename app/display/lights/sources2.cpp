@@ -119,7 +119,7 @@ void paintMini(plat::Control* c, plat::Context* ctx, void*) {
     plat::SetStrokeColour(ctx, plat::Colour{0.4, 0.4, 0.4, 1});
     plat::SetLineWidth(ctx, 1);
     plat::BeginPath(ctx);
-    plat::AddEllipse(ctx, plat::RectF{cx - r, cy - r, 2 * r, 2 * r});
+    plat::AddEllipse(ctx, plat::RectF{cx - r, cy - r, cx + r, cy + r});
     plat::FillAndStrokePath(ctx);
     // The camera.
     plat::SetStrokeColour(ctx, plat::Colour{1, 0, 0, 1});
@@ -135,7 +135,7 @@ void paintMini(plat::Control* c, plat::Context* ctx, void*) {
         plat::SetFillColour(ctx, plat::Colour{rgb[0] / 255.0, rgb[1] / 255.0, rgb[2] / 255.0, 1});
         plat::SetStrokeColour(ctx, plat::Colour{0, 0, 0, 1});
         plat::BeginPath(ctx);
-        plat::AddEllipse(ctx, plat::RectF{double(x - 4), double(y - 4), 8, 8});
+        plat::AddEllipse(ctx, plat::RectF{double(x - 4), double(y - 4), double(x + 4), double(y + 4)});
         plat::FillAndStrokePath(ctx);
     }
 }

@@ -172,7 +172,7 @@ void paintMap(plat::Control* c, plat::Context* ctx, void*) {
         plat::SetFillColour(ctx, plat::Colour{0.85, 0, 0, 1});
         for (const CITY& city : cities) {
             plat::BeginPath(ctx);
-            plat::AddRect(ctx, plat::RectF{city.mapX - b.left - 1.0, city.mapY - b.top - 1.0, 2.5, 2.5});
+            plat::AddRect(ctx, plat::RectF{city.mapX - b.left - 1.0, city.mapY - b.top - 1.0, city.mapX - b.left + 1.5, city.mapY - b.top + 1.5});
             plat::FillPath(ctx);
         }
     }
@@ -254,7 +254,7 @@ void paintTimeLine(plat::Control* c, plat::Context* ctx, void*) {
     plat::SetStrokeColour(ctx, plat::Colour{0, 0, 0, 1});
     plat::SetLineWidth(ctx, 1);
     plat::BeginPath(ctx);
-    plat::AddRect(ctx, plat::RectF{0.5, 0.5, w - 1, h - 1});
+    plat::AddRect(ctx, plat::RectF{0.5, 0.5, w - 0.5, h - 0.5});
     plat::FillAndStrokePath(ctx);
     const int n = Heliodon_ImageCount(Heliodon);
     const int length = Heliodon.lengthHours * 60 + Heliodon.lengthMinutes;
