@@ -41,6 +41,9 @@ namespace {
 
 constexpr uint32_t FC(const char (&s)[5]) { return plat::FourCC(s); }
 std::unique_ptr<TvScene> ptvSceneMemo;
+// The point of view as it was at opening: the window edits its lights, pencil and camera too, and Cancel puts
+// them back with the record.
+std::unique_ptr<POV> pPovMemo;
 bool gFilling = false;
 int iWhichLight = 0;
 plat::PointF tipOf[6];  // indicator tips of "Lumi" (1 to 4 the lights, 5 the camera), control coordinates
@@ -563,6 +566,7 @@ void close() {
     HWND w = hWndTavrelDialog;
     if (!w) return;
     ptvSceneMemo.reset();
+    pPovMemo.reset();
     hWndTavrelDialog = nullptr;
     plat::DisposeWindow(w);
     tvScene.settingsDialogOpen = 0;
@@ -650,6 +654,7 @@ int Tavrel_SetupDialogMain(TvScene* scene) {
         if (!UTIL_GetDialogFromNIB("VRKNib_Tavrel", "Tavrel", &w)) return 0;
         hWndTavrelDialog = w;
         ptvSceneMemo = std::make_unique<TvScene>(*scene);
+        if (pCurPov) pPovMemo = std::make_unique<POV>(*pCurPov);
         plat::InstallEventHandler(plat::GetWindowEventTarget(w),
                                   {{plat::kEventClassControl, plat::kEventControlHit},
                                    {plat::kEventClassTextInput, plat::kEventTextInputUnicode},
@@ -761,6 +766,10 @@ void Tavrel_OnCommand(HWND window, uint32_t sig, int id, uint32_t modifiers) {
             s.contextPending = kept.contextPending;
             s.reattachWindow = kept.reattachWindow;
             s.built = 0;
+        }
+        if (pPovMemo && pCurPov) {
+            *pCurPov = *pPovMemo;
+            Sources2_SetValues(hwndSources2Dialogbar);
         }
         close();
         return;
@@ -890,6 +899,7 @@ void Tavrel_OnCommand(HWND window, uint32_t sig, int id, uint32_t modifiers) {
                 setValue(FC("Grou"), 0, s.groundOn);
             }
             gFilling = false;
+            plat::ReportDialogShown(window);  // the controls of the tab shown, for whoever follows the dialogs
         }
         ending = Ending::Quiet;
     } else if (is("Liti") && id >= 1 && id <= 5) {

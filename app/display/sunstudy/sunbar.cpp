@@ -652,7 +652,8 @@ int Heliodon_OnCommand(HWND window, uint32_t sig, uint32_t modifiers) {
 
 void Heliodon_Disclose(HWND window, int open) {
     if (!window) return;
-    ControlRef box = Ctl(FC("ABox")), last = Ctl(FC("Voir"));
+    // Closed, the bar keeps its disclosure box under the sun's fields.
+    ControlRef box = Ctl(FC("ABox")), last = Ctl(FC("ADis"));
     if (!box || !last) return;
     const plat::Rect r = plat::GetWindowContentBounds(window);
     const int bottom = open ? plat::GetControlBounds(box).bottom : plat::GetControlBounds(last).bottom;
