@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -10,6 +11,9 @@
 #include "display/sunstudy/heliodon.h"
 #include "display/sunstudy/spa.h"
 #include "display/sunstudy/sunbar.h"
+#include "model/layer.h"
+#include "view/projection.h"
+#include "viewpoints/povarray.h"
 #include "platform/system.h"
 #include "viewpoints/pov.h"
 
@@ -288,4 +292,44 @@ TEST(LightSpots, FractionalSunAnglesShowRounded) {
     pov.flSunAzimuth = 12.9f;
     Sources2_AnglesFromPov(pov, a);
     EXPECT_EQ(a[0], 12) << "whole degrees as stored";
+}
+
+// Points of view made from the period: one per whole step, named by what the sun drives, numbered on across runs;
+// the current point of view comes back as it was.
+TEST(SunStudyViews, OnePointOfViewPerStep) {
+    ASSERT_EQ(LAY_InitTable(), 1);
+    Pov_Init(&povPers);
+    pCurPov = &povPers;
+    iLastShow = 4;
+    Pov_AllDelete();
+    HELIODON h = Period(360, 59, 6);
+    h.year = 2010, h.month = 6, h.day = 21;
+    h.latitude = 48.86f, h.longitude = 2.35f, h.timeZone = 1;
+    h.sunLight = 1;
+    h.sunCamera = 0;
+    const POV before = povPers;
+    Heliodon_AnimateModel(nullptr, &h, 1);
+    ASSERT_EQ(iNbPov(), 9) << "59 minutes by 6: nine whole steps";
+    EXPECT_EQ(pTvScene.size(), 9u);
+    EXPECT_EQ(h.imageCount, 9);
+    EXPECT_EQ(h.hour * 60 + h.minute, 360 + 8 * 6) << "the record keeps the last image's time";
+    EXPECT_EQ(std::memcmp(&povPers, &before, sizeof before), 0) << "the current point of view is put back";
+    const std::string first = pPov[0].pov.szName, second = pPov[1].pov.szName;
+    EXPECT_NE(first.find("SUN#"), std::string::npos) << first;
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(pPov[0].pov.dwFlags & POV_SUNFLOAT);
+    EXPECT_NE(pPov[0].pov.flSunAzimuth, pPov[8].pov.flSunAzimuth) << "the sun moved between the images";
+    // With the camera: the names say so and the numbering goes on.
+    h.sunCamera = 1;
+    Heliodon_AnimateModel(nullptr, &h, 1);
+    ASSERT_EQ(iNbPov(), 18);
+    const std::string camera = pPov[9].pov.szName;
+    EXPECT_NE(camera.find("CAM#"), std::string::npos) << camera;
+    EXPECT_EQ(std::stoi(camera.substr(camera.find('#') + 1)), std::stoi(first.substr(first.find('#') + 1)) + 9);
+    // Neither the light nor the camera: nothing is made.
+    h.sunLight = h.sunCamera = 0;
+    Heliodon_AnimateModel(nullptr, &h, 1);
+    EXPECT_EQ(iNbPov(), 18);
+    Pov_AllDelete();
+    LAY_FreeTable();
 }

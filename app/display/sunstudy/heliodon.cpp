@@ -11,7 +11,6 @@
 #include "display/settings.h"
 #include "display/sunstudy/spa.h"
 #include "documents/byteorder.h"
-#include "documents/povrecords.h"
 #include "model/layer.h"
 #include "drawing/axes.h"
 #include "drawing/drawwin.h"
@@ -268,12 +267,8 @@ void Heliodon_AnimateModel(HWND bar, HELIODON* h, int makeViews) {
                 std::snprintf(name, sizeof name, "SUN#%.3i", iPOVId++);
             }
             Pov_SetNamePrefixWithView(name);
-            POVENTRY e;
-            e.pov = *pCurPov;
-            std::memcpy(e.pov.szName, name, sizeof name);
-            POV_LiveToStored(e.pov, nullptr, e.stored.data());
-            if (pLayerCur) e.layers.push_back(uint32_t(pLayerCur->iNum));
-            pPov.push_back(e);
+            std::memcpy(pCurPov->szName, name, sizeof name);
+            Pov_AddCurrent(false);
         }
         *pCurPov = saved;
         h->running = 0;
