@@ -32,6 +32,14 @@
 
 namespace {
 
+// One row of a table of command states: the command, how the program is set up, the state bits expected.
+struct StateRow {
+    const char* what;
+    int32_t id;
+    std::function<void()> setUp;
+    int32_t expected;
+};
+
 class ViewCommands : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -73,12 +81,7 @@ protected:
 }  // namespace
 
 TEST_F(ViewCommands, StatesFollowTheProgramsState) {
-    struct Row {
-        const char* what;
-        int32_t id;
-        std::function<void()> setUp;
-        int32_t expected;
-    } rows[] = {
+    const StateRow rows[] = {
         {"full screen from its own window", 322, [] {}, 0},
         {"full screen when already full screen", 322, [] { pCurPov->iWindowMode = 322; }, kCmdDisabled},
         {"full screen in paper space", 322, [] { bPaperSpaceActive = 1; }, kCmdDisabled},
@@ -117,7 +120,7 @@ TEST_F(ViewCommands, StatesFollowTheProgramsState) {
         {"standard perspective", 527, [] {}, 0},
         {"standard perspective in paper space", 527, [] { bPaperSpaceActive = 1; }, kCmdDisabled},
     };
-    for (const Row& r : rows) {
+    for (const StateRow& r : rows) {
         r.setUp();
         EXPECT_EQ(state(r.id), r.expected) << r.what;
         pCurPov->iWindowMode = 324;
@@ -390,12 +393,7 @@ TEST_F(ViewCommands, ZoomWindowAndPanModesToggleTheCursor) {
 // The display toggles of nodes, vectors and curves, the last chosen scale, the follow mode, and the windows of the
 // 3D display (its settings, the lights, the sun study), which paper space refuses.
 TEST_F(ViewCommands, DisplayTogglesScaleFollowAndTheDisplayWindows) {
-    struct Row {
-        const char* what;
-        int32_t id;
-        std::function<void()> setUp;
-        int32_t expected;
-    } rows[] = {
+    const StateRow rows[] = {
         {"nodes shown", 516, [] { pCurPov->dwFlags |= POV_SHOWNODES; }, kCmdChecked},
         {"nodes hidden", 516, [] { pCurPov->dwFlags &= ~POV_SHOWNODES; }, 0},
         {"vectors shown", 517, [] { pCurPov->dwFlags |= 0x10; }, kCmdChecked},
@@ -416,7 +414,7 @@ TEST_F(ViewCommands, DisplayTogglesScaleFollowAndTheDisplayWindows) {
     const int savedShow = iLastShow;
     const uint8_t savedAuto = bAutoScale, savedFollow = bPovOrImage;
     const uint32_t savedFlags = pCurPov->dwFlags;
-    for (const Row& r : rows) {
+    for (const StateRow& r : rows) {
         r.setUp();
         EXPECT_EQ(state(r.id), r.expected) << r.what;
         bFlag[1] = 0;
