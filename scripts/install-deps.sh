@@ -22,6 +22,8 @@ PACKAGES=(
   libassimp-dev libpolyclipping-dev
   # reference hull in the hulls benchmark (loaded at run time)
   libqhull-dev
+  # movie files (the sun study's movies) and the reader that checks them in the tests
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
   # the independent astronomy library the solar position is checked against
   python3-astropy
   # fonts for text in windows and in off-screen tests

@@ -2,6 +2,7 @@
 #include "dimensions/cotstylefile.h"
 #include "shell/prefs.h"
 #include "display/sunstudy/heliodon.h"
+#include "display/sunstudy/movie.h"
 #include "modelling/altitude.h"
 #include "modelling/numrect.h"
 
@@ -273,6 +274,12 @@ void SaveHeliodon(Bytes& b) {
     b.insert(b.end(), stored, stored + sizeof stored);
 }
 bool LoadHeliodon(const Bytes& b) { return Heliodon_Load(&Heliodon, b.data(), b.size()) == 1; }
+void SaveHelioMovie(Bytes& b) {
+    uint8_t stored[332];
+    Heliodon_MovieInfo_Store(HelioMovieInfos, stored);
+    b.insert(b.end(), stored, stored + sizeof stored);
+}
+bool LoadHelioMovie(const Bytes& b) { return Heliodon_MovieInfo_Load(&HelioMovieInfos, b.data(), b.size()) == 1; }
 
 PrefEntry Record(const char* key, void (*save)(Bytes&), bool (*load)(const Bytes&)) {
     PrefEntry e{key, kPrefRecord, nullptr};
@@ -415,6 +422,7 @@ const std::vector<PrefEntry>& Table() {
         Record("Numeric Rect", SaveNumRect, LoadNumRect),
         Record("MountainZColorizer", SaveMountain, LoadMountain),
         Record("Heliodon", SaveHeliodon, LoadHeliodon),
+        Record("HelioMovieSetUp", SaveHelioMovie, LoadHelioMovie),
         Record("UserScales", SaveUserScales, LoadUserScales),
         Record("Match system", SaveMatch, LoadMatch),
         Record("ThickPoly", SaveThickPoly, LoadThickPoly),

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The sun study, the light sources and the display settings in the running program under a window manager, each
 # opened from its menu and answered by real clicks and keys: a city, a date and an hour typed in the sun-study bar
-# put the pillar's shadow on the slab where the sun puts it, morning and evening; the period plays and stops; the
+# put the pillar's shadow on the slab where the sun puts it, morning and evening; the period plays, stops and is
+# written as a movie that ffprobe reads; the
 # light sources bar and dialog switch the lights (Cancel restores them); the display settings window switches the
 # ground behind the view and the edges, and its Cancel restores both.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
@@ -117,6 +118,20 @@ stopped=$(grep -c "test-hook sun:" "$home/log")
 sleep 1.5
 [ "$(grep -c "test-hook sun:" "$home/log")" -le $((stopped + 1)) ] || fail "the animation did not stop"
 app_running || fail "the program ended during the animation"
+
+# The period as a movie: the settings sheet, the save panel, a file that ffprobe reads as a video of the images.
+win_click "$bar" 317 565    # Movie...
+modal_wait "Sun study movie"
+modal_click "Sun study movie" "Save.*"
+panel "Save" "$home/sun.mov"
+waitlog "^Movie written: $home/sun.mov" 300 || fail "the movie was not written"
+modal_wait "vornik|Sun study movie"
+keys Return
+frames=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=codec_type,nb_read_frames \
+         -of default=nw=1 "$home/sun.mov") || fail "ffprobe does not read the movie"
+echo "movie: $frames" | tr '\n' ' '; echo
+echo "$frames" | grep -q "codec_type=video" || fail "the movie has no video"
+echo "$frames" | grep -q "nb_read_frames=6" || fail "the movie does not hold the six images of the period"
 
 # ---- The light sources bar: lights off takes the shadow away, on again brings it back.
 win_click "$bar" 335 423   # the 17:00 sun again

@@ -9,6 +9,7 @@
 
 #include "display/lights/sources2.h"
 #include "display/sunstudy/heliodon.h"
+#include "display/sunstudy/movie.h"
 #include "display/sunstudy/spa.h"
 #include "display/sunstudy/sunbar.h"
 #include "model/layer.h"
@@ -332,4 +333,32 @@ TEST(SunStudyViews, OnePointOfViewPerStep) {
     EXPECT_EQ(iNbPov(), 18);
     Pov_AllDelete();
     LAY_FreeTable();
+}
+
+TEST(SunStudyMovie, SettingsRecordAndQualitySteps) {
+    HELIOMOVIEINFO m;
+    Heliodon_MovieInfo_Init(&m);
+    EXPECT_EQ(m.tracks, 3);
+    EXPECT_EQ(m.quality, 768);
+    EXPECT_EQ(m.framesPerSecond, 25);
+    EXPECT_EQ(m.codec, plat::FourCC("mjpb"));
+    m.framesPerSecond = 12;
+    m.imageCount = 26;
+    uint8_t stored[332];
+    Heliodon_MovieInfo_Store(m, stored);
+    EXPECT_EQ(stored[323], 12) << "big-endian";
+    EXPECT_EQ(stored[312], 'm');
+    HELIOMOVIEINFO back;
+    Heliodon_MovieInfo_Init(&back);
+    ASSERT_EQ(Heliodon_MovieInfo_Load(&back, stored, sizeof stored), 1);
+    EXPECT_EQ(back.framesPerSecond, 12);
+    EXPECT_EQ(back.imageCount, 26);
+    stored[320] = 0x7F;  // a rate no sheet gives
+    ASSERT_EQ(Heliodon_MovieInfo_Load(&back, stored, sizeof stored), 1);
+    EXPECT_EQ(back.framesPerSecond, 25);
+    EXPECT_EQ(Heliodon_MovieInfo_Load(&back, stored, 333), 0);
+    const struct { int32_t quality; int position; } steps[] = {{0, 0}, {256, 1}, {512, 2}, {768, 3}, {1023, 4}, {700, 2}};
+    for (const auto& s : steps) EXPECT_EQ(Heliodon_QualityPosition(s.quality), s.position) << s.quality;
+    EXPECT_EQ(Heliodon_QualityOfPosition(4), 1023);
+    EXPECT_EQ(Heliodon_QualityOfPosition(9), 512);
 }

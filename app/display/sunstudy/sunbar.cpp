@@ -6,6 +6,7 @@
 #include <string>
 
 #include "display/sunstudy/heliodon.h"
+#include "display/sunstudy/movie.h"
 #include "display/sunstudy/spa.h"
 #include "drawing/drawwin.h"
 #include "platform/controlstyle.h"
@@ -374,15 +375,21 @@ bool applyDate(const std::string& typed) {
     return true;
 }
 
-bool applyPeriod(uint32_t sig, int kind) {
+bool applyPeriod(const std::string& typed, uint32_t sig, int kind) {
     int hh, mm, ss;
-    if (!parseTime(text(sig), &hh, &mm, &ss)) {
+    if (!parseTime(typed, &hh, &mm, &ss)) {
         refuse(sig);
         return false;
     }
     Heliodon_SetPeriodField(&Heliodon, kind, hh * 60 + mm);
     Heliodon_SetDialogWithHeliodon(hHeliodonWindow, &Heliodon);
     return true;
+}
+
+// The begin, the step and the length as typed, taken in that order (each shows the whole period again).
+bool applyTypedPeriod() {
+    const std::string begin = text(FC("ABeg")), step = text(FC("AStp")), length = text(FC("ALen"));
+    return applyPeriod(begin, FC("ABeg"), 2) && applyPeriod(step, FC("AStp"), 4) && applyPeriod(length, FC("ALen"), 5);
 }
 
 // Every field the user may have typed into, as Return would take it: the date, the hour, the place.
@@ -414,24 +421,6 @@ bool applyTypedFields() {
     setSliderTimeLimits();
     invalidateMap();
     return true;
-}
-
-void fold(HWND window) {
-    uint32_t folded = 0;
-    plat::GetWindowProperty(window, kXWKR, FC("ATSI"), &folded, sizeof folded);
-    static plat::Rect saved;
-    const plat::Rect r = plat::GetWindowContentBounds(window);
-    if (!folded) {
-        saved = r;
-        plat::SetWindowContentBounds(window, plat::Rect{r.left + (r.width() - 234) / 2, r.top,
-                                                        r.left + (r.width() - 234) / 2 + 234, r.top + 1});
-        folded = 1;
-    } else {
-        const int left = r.left + (234 - saved.width()) / 2;
-        plat::SetWindowContentBounds(window, plat::Rect{left, r.top, left + saved.width(), r.top + saved.height()});
-        folded = 0;
-    }
-    plat::SetWindowProperty(window, kXWKR, FC("ATSI"), &folded, sizeof folded);
 }
 
 plat::OSStatus barEvents(plat::HandlerCall*, plat::Event& e, void*) {
@@ -583,7 +572,7 @@ int Heliodon_OnCommand(HWND window, uint32_t sig, uint32_t modifiers) {
         h.disclosed = uint8_t(value(sig));
         Heliodon_Disclose(window, h.disclosed);
     } else if (is("Anim")) {
-        if (!applyPeriod(FC("ABeg"), 2) || !applyPeriod(FC("AStp"), 4) || !applyPeriod(FC("ALen"), 5)) return 0;
+        if (!applyTypedPeriod()) return 0;
         if (h.running) {
             h.running = 0;
             setText(FC("Anim"), "Play");
@@ -595,10 +584,13 @@ int Heliodon_OnCommand(HWND window, uint32_t sig, uint32_t modifiers) {
             if (hHeliodonWindow) setText(FC("Anim"), "Play");
         }
     } else if (is("2Sun")) {
-        if (!applyPeriod(FC("ABeg"), 2) || !applyPeriod(FC("AStp"), 4) || !applyPeriod(FC("ALen"), 5)) return 0;
+        if (!applyTypedPeriod()) return 0;
         Heliodon_AnimateModel(window, &h, 1);
         Heliodon_SetDialogWithHeliodon(window, &h);
         reshade();
+    } else if (is("2Qti")) {
+        if (!applyTypedPeriod()) return 0;
+        Heliodon_MakeMovie(hwndDraw, window, &h, &HelioMovieInfos);
     } else if (is("Aspd")) {
         h.frameDelay = value(sig);
     } else if (is("Amax") || is("Amin")) {
@@ -632,7 +624,7 @@ int Heliodon_OnCommand(HWND window, uint32_t sig, uint32_t modifiers) {
         setText(FC("City"), h.cityIndex >= 0 ? Heliodon_Cities()[size_t(h.cityIndex)].name : "");
         reshade();
     } else if (is("ABeg") || is("AEnd") || is("AStp") || is("ALen")) {
-        applyPeriod(sig, is("ABeg") ? 2 : is("AEnd") ? 3 : is("AStp") ? 4 : 5);
+        applyPeriod(text(sig), sig, is("ABeg") ? 2 : is("AEnd") ? 3 : is("AStp") ? 4 : 5);
     } else if (is("ADeb") || is("AFin")) {
         const bool rise = is("ADeb");
         const int32_t hh = rise ? h.sunriseHour : h.sunsetHour, mm = rise ? h.sunriseMinute : h.sunsetMinute;
