@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <functional>
 
+#include "display/lights/sources2.h"
 #include "display/scene.h"
+#include "display/sunstudy/sunbar.h"
 #include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
 #include "drawing/fourviews.h"
@@ -406,9 +408,9 @@ TEST_F(ViewCommands, DisplayTogglesScaleFollowAndTheDisplayWindows) {
         {"follow from the front", 625, [] { bAutoScale = 0; bPovOrImage = 0; iLastShow = 3; }, kCmdDisabled},
         {"display settings", 632, [] {}, 0},
         {"display settings in paper space", 632, [] { bPaperSpaceActive = 1; }, kCmdDisabled},
-        {"light sources bar in paper space", 350, [] { bPaperSpaceActive = 1; }, kCmdDisabled},
+        {"light sources bar in paper space", 350, [] { Sources2_Off(); bPaperSpaceActive = 1; }, kCmdDisabled},
         {"light sources dialog in paper space", 583, [] { bPaperSpaceActive = 1; }, kCmdDisabled},
-        {"sun study in paper space", 720, [] { bPaperSpaceActive = 1; }, kCmdDisabled},
+        {"sun study in paper space", 720, [] { Heliodon_Off(); bPaperSpaceActive = 1; }, kCmdDisabled},
         {"depth filter in paper space", 636, [] { bPaperSpaceActive = 1; }, kCmdDisabled},
     };
     const int savedShow = iLastShow;
