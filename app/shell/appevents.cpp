@@ -1,5 +1,6 @@
 // The application's and the main window's events.
 #include "shell/appevents.h"
+#include "display/displaycmds.h"
 #include "panels/commands.h"
 #include "shell/cmdsettings.h"
 #include "panels/userscale.h"
@@ -422,6 +423,7 @@ void Main_InstallApplicationHandler() {
     INTF_InstallCommands();  // status bar, decoration, dialog bars and environments
     MatchBox_Install();      // the snap options bar and the snap commands
     Stamp_Install();         // the stamp navigator
+    Display_InstallCommands();  // display settings, light sources, sun study
     Command_InstallWorkSessionHandlers();
     Command_InstallOperatorHandlers();
     Command_InstallHelpHandlers();

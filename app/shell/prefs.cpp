@@ -3,6 +3,8 @@
 #include "dimensions/cotpalette.h"
 #include "shell/prefs.h"
 #include "viewpoints/animation.h"
+#include "display/sunstudy/heliodon.h"
+#include "display/sunstudy/movie.h"
 #include "modelling/altitude.h"
 #include "modelling/explode.h"
 #include "modelling/glyph.h"
@@ -284,6 +286,18 @@ void SaveMountain(Bytes& b) {
     b.insert(b.end(), stored, stored + sizeof stored);
 }
 bool LoadMountain(const Bytes& b) { return Mountain_Load(&MountainDef, b.data(), int(b.size())) == 1; }
+void SaveHeliodon(Bytes& b) {
+    uint8_t stored[180];
+    Heliodon_Store(Heliodon, stored);
+    b.insert(b.end(), stored, stored + sizeof stored);
+}
+bool LoadHeliodon(const Bytes& b) { return Heliodon_Load(&Heliodon, b.data(), b.size()) == 1; }
+void SaveHelioMovie(Bytes& b) {
+    uint8_t stored[332];
+    Heliodon_MovieInfo_Store(HelioMovieInfos, stored);
+    b.insert(b.end(), stored, stored + sizeof stored);
+}
+bool LoadHelioMovie(const Bytes& b) { return Heliodon_MovieInfo_Load(&HelioMovieInfos, b.data(), b.size()) == 1; }
 
 void SaveMovieSettings(Bytes& b) { Anim_SaveMovieInfo(b); }
 bool LoadMovieSettings(const Bytes& b) { return Anim_LoadMovieInfo(b); }
@@ -439,6 +453,8 @@ const std::vector<PrefEntry>& Table() {
         Record("ExplodeObject", SaveExplode, LoadExplode),
         Record("GlyphVectorizer", SaveGlyphVectorizer, LoadGlyphVectorizer),
         Record("MountainZColorizer", SaveMountain, LoadMountain),
+        Record("Heliodon", SaveHeliodon, LoadHeliodon),
+        Record("HelioMovieSetUp", SaveHelioMovie, LoadHelioMovie),
         Record("UserScales", SaveUserScales, LoadUserScales),
         Record("Match system", SaveMatch, LoadMatch),
         Record("ThickPoly", SaveThickPoly, LoadThickPoly),

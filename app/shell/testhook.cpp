@@ -53,6 +53,7 @@
 #include "windowing/dock.h"
 #include "windowing/dialog.h"
 #include "documents/povrecords.h"
+#include "display/sunstudy/heliodon.h"
 #include "interactive/script.h"
 #include "viewpoints/pov.h"
 #include "viewpoints/povarray.h"
@@ -220,6 +221,19 @@ void addCloserPointOfView() {
     POV_LiveToStored(e.pov, nullptr, e.stored.data());
     e.layers.push_back(uint32_t(pLayerCur->iNum));
     pPov.push_back(e);
+}
+
+// The sun study's sun and the first light of the current view, whenever they change.
+void logSunWhenChanged(plat::TimerRef, void*) {
+    static std::string last;
+    if (!pCurPov) return;
+    char line[160];
+    std::snprintf(line, sizeof line, "test-hook sun: azimuth %.3f elevation %.3f hour %d:%02d light %.3f %.3f lights %d",
+                  Heliodon.azimuth, Heliodon.elevation, int(Heliodon.hour), int(Heliodon.minute),
+                  double(pCurPov->flSunAzimuth), double(pCurPov->flSunElevation), int(pCurPov->dwFlags & 1));
+    if (last == line) return;
+    last = line;
+    plat::LogLine(line);
 }
 
 void logScaleWhenChanged(plat::TimerRef, void*) {
@@ -1311,6 +1325,7 @@ void Shell_InstallTestHook() {
              g_dimTool || g_tools)
         plat::InstallTimer(1.0, 0, &buildModel, nullptr);
     if (std::strcmp(hook, "view-log") == 0) plat::InstallTimer(1.0, 0, &startViewLog, nullptr);
+    if (std::strcmp(hook, "view-log") == 0) plat::InstallTimer(1.0, 0.1, &logSunWhenChanged, nullptr);
     if (std::strcmp(hook, "layer-window") == 0) plat::InstallTimer(1.0, 0, &startLayerWindow, nullptr);
     if (std::strcmp(hook, "image-pool") == 0) plat::InstallTimer(1.0, 0, &startImagePool, nullptr);
     if (std::strcmp(hook, "pov-list") == 0) plat::InstallTimer(1.0, 0.3, &logPovListWhenChanged, nullptr);
