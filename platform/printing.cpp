@@ -1,5 +1,9 @@
 // Printing over Qt's print support: QPrinter (a printer through CUPS, or PDF), QPageSetupDialog, QPrintDialog.
 #include "platform/printing.h"
+
+#include <QPicture>
+
+#include "platform/graphics_internal.h"
 #include "platform/system.h"
 
 #include <QDesktopServices>
@@ -277,6 +281,10 @@ struct PrintJob {
     PageFormat format;
     int pages = 0;
     bool failed = false;
+    // The vector page being drawn: recorded, then played onto the printer (and for the observer onto pixels).
+    QPicture picture;
+    QPainter recorder;
+    int pageWidth = 0, pageHeight = 0;
 };
 
 PrintJob* BeginPrintJob(const PageFormat& f, const PrintSettings& s, int* status) {
@@ -314,8 +322,50 @@ bool PrintPage(PrintJob* job, const PixelMap* page) {
     return true;
 }
 
+bool BeginVectorPage(PrintJob* job, int width, int height) {
+    if (!job || job->failed || job->recorder.isActive() || width < 1 || height < 1) return false;
+    job->picture = QPicture();
+    if (!job->recorder.begin(&job->picture)) return job->failed = true, false;
+    job->pageWidth = width, job->pageHeight = height;
+    return true;
+}
+
+Context* BeginPageContext(PrintJob* job) {
+    if (!job || !job->recorder.isActive()) return nullptr;
+    return BeginContextOnPainter(&job->recorder);
+}
+
+bool EndVectorPage(PrintJob* job) {
+    if (!job || !job->recorder.isActive()) return false;
+    job->recorder.end();
+    if (job->pages > 0 && !job->printer.newPage()) return job->failed = true, false;
+    ++job->pages;
+    job->painter.save();
+    job->painter.scale(job->printer.resolution() / job->format.hRes, job->printer.resolution() / job->format.vRes);
+    job->painter.setClipRect(QRectF(0, 0, job->pageWidth, job->pageHeight));
+    job->painter.drawPicture(0, 0, job->picture);
+    job->painter.restore();
+    if (g_pageObserver) {
+        {
+            QImage image(job->pageWidth, job->pageHeight, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            {
+                QPainter p(&image);
+                p.drawPicture(0, 0, job->picture);
+            }
+            const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+            PixelMap* shown = PixelMapFromRGBA(rgba.constBits(), rgba.width(), rgba.height());
+            g_pageObserver(shown);
+            DisposePixelMap(shown);
+        }
+    }
+    job->picture = QPicture();
+    return true;
+}
+
 bool EndPrintJob(PrintJob* job) {
     if (!job) return false;
+    if (job->recorder.isActive()) job->recorder.end();
     const bool ok = !job->failed && job->painter.end();
     delete job;
     return ok;

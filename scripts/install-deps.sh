@@ -22,6 +22,8 @@ PACKAGES=(
   libassimp-dev libpolyclipping-dev
   # reference hull in the hulls benchmark (loaded at run time)
   libqhull-dev
+  # PDF pages shown in layout views, and the readers that check the PDF files layouts print
+  libpoppler-qt6-dev poppler-utils
   # fonts for text in windows and in off-screen tests
   fonts-dejavu-core
 )
