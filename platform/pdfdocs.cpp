@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -74,12 +75,27 @@ bool DrawPdfPage(Context* c, const PdfDocument* doc, int page, const RectF& r) {
     if (!p || !painter) return false;
     const QSizeF s = p->pageSizeF();
     if (s.width() <= 0 || s.height() <= 0) return false;
-    painter->save();
-    painter->translate(r.left, r.top);
-    painter->scale((r.right - r.left) / s.width(), (r.bottom - r.top) / s.height());
-    // The painter back end draws the page's own lines, fills and text through the painter.
+    // The painter back end draws the page's own lines, fills and text, but sets the painter's world transform
+    // absolutely: the destination goes into the view transform (window to viewport), which it leaves alone. The
+    // page is rendered at 100 units a point so that the whole-number window keeps its precision.
+    const QTransform t = painter->combinedTransform();
+    if (std::abs(t.m12()) > 1e-9 || std::abs(t.m21()) > 1e-9) {
+        // A turned page: drawn from pixels at the device's own scale.
+        const double scale = std::hypot(t.m11(), t.m12()) * (r.right - r.left) / s.width();
+        PixelMap* m = RenderPdfPage(doc, page, std::clamp(scale * 72.0, 36.0, 600.0));
+        if (!m) return false;
+        DrawPixelMap(c, m, r, nullptr, true, 1);
+        DisposePixelMap(m);
+        return true;
+    }
+    const QRectF device = t.mapRect(QRectF(r.left, r.top, r.right - r.left, r.bottom - r.top));
     doc->doc->setRenderBackend(Poppler::Document::QPainterBackend);
-    const bool ok = p->renderToPainter(painter, 72, 72, -1, -1, -1, -1, Poppler::Page::Rotate0,
+    painter->save();
+    painter->resetTransform();
+    painter->setViewTransformEnabled(true);
+    painter->setWindow(QRect(0, 0, int(std::lround(s.width() * 100)), int(std::lround(s.height() * 100))));
+    painter->setViewport(device.toRect());
+    const bool ok = p->renderToPainter(painter, 7200, 7200, -1, -1, -1, -1, Poppler::Page::Rotate0,
                                        Poppler::Page::NoPainterFlags);
     painter->restore();
     return ok;

@@ -1,7 +1,6 @@
 // Printing over Qt's print support: QPrinter (a printer through CUPS, or PDF), QPageSetupDialog, QPrintDialog.
 #include "platform/printing.h"
 
-#include <QPicture>
 
 #include "platform/graphics_internal.h"
 #include "platform/system.h"
@@ -281,10 +280,7 @@ struct PrintJob {
     PageFormat format;
     int pages = 0;
     bool failed = false;
-    // The vector page being drawn: recorded, then played onto the printer (and for the observer onto pixels).
-    QPicture picture;
-    QPainter recorder;
-    int pageWidth = 0, pageHeight = 0;
+    bool onPage = false;  // a vector page is being drawn
 };
 
 PrintJob* BeginPrintJob(const PageFormat& f, const PrintSettings& s, int* status) {
@@ -323,49 +319,38 @@ bool PrintPage(PrintJob* job, const PixelMap* page) {
 }
 
 bool BeginVectorPage(PrintJob* job, int width, int height) {
-    if (!job || job->failed || job->recorder.isActive() || width < 1 || height < 1) return false;
-    job->picture = QPicture();
-    if (!job->recorder.begin(&job->picture)) return job->failed = true, false;
-    job->pageWidth = width, job->pageHeight = height;
+    if (!job || job->failed || job->onPage || width < 1 || height < 1) return false;
+    if (job->pages > 0 && !job->printer.newPage()) return job->failed = true, false;
+    ++job->pages;
+    job->onPage = true;
+    job->painter.save();
+    // Job pixels onto the printer's own resolution, clipped to the printable page.
+    job->painter.scale(job->printer.resolution() / job->format.hRes, job->printer.resolution() / job->format.vRes);
+    job->painter.setClipRect(QRectF(0, 0, width, height));
     return true;
 }
 
 Context* BeginPageContext(PrintJob* job) {
-    if (!job || !job->recorder.isActive()) return nullptr;
-    return BeginContextOnPainter(&job->recorder);
+    if (!job || !job->onPage) return nullptr;
+    return BeginContextOnPainter(&job->painter);
 }
 
 bool EndVectorPage(PrintJob* job) {
-    if (!job || !job->recorder.isActive()) return false;
-    job->recorder.end();
-    if (job->pages > 0 && !job->printer.newPage()) return job->failed = true, false;
-    ++job->pages;
-    job->painter.save();
-    job->painter.scale(job->printer.resolution() / job->format.hRes, job->printer.resolution() / job->format.vRes);
-    job->painter.setClipRect(QRectF(0, 0, job->pageWidth, job->pageHeight));
-    job->painter.drawPicture(0, 0, job->picture);
+    if (!job || !job->onPage) return false;
     job->painter.restore();
-    if (g_pageObserver) {
-        {
-            QImage image(job->pageWidth, job->pageHeight, QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::white);
-            {
-                QPainter p(&image);
-                p.drawPicture(0, 0, job->picture);
-            }
-            const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
-            PixelMap* shown = PixelMapFromRGBA(rgba.constBits(), rgba.width(), rgba.height());
-            g_pageObserver(shown);
-            DisposePixelMap(shown);
-        }
-    }
-    job->picture = QPicture();
+    job->onPage = false;
     return true;
+}
+
+bool PrintPagesObserved() { return bool(g_pageObserver); }
+
+void ObservePrintedPage(const PixelMap* page) {
+    if (g_pageObserver && page) g_pageObserver(page);
 }
 
 bool EndPrintJob(PrintJob* job) {
     if (!job) return false;
-    if (job->recorder.isActive()) job->recorder.end();
+    if (job->onPage) EndVectorPage(job);
     const bool ok = !job->failed && job->painter.end();
     delete job;
     return ok;

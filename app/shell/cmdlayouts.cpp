@@ -1,5 +1,9 @@
 #include "shell/cmdlayouts.h"
 
+#include <string>
+
+#include "platform/system.h"
+
 #include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
 #include "shell/command.h"

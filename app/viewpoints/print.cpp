@@ -198,7 +198,16 @@ bool Print_DrawVectorPage(plat::PrintJob* job, int w, int h, const std::function
     }
     draw(port);
     DisposePagePort(port);
-    return plat::EndVectorPage(job);
+    const bool ended = plat::EndVectorPage(job);
+    // Whoever watches the pages sees the same drawing in pixels.
+    if (ended && plat::PrintPagesObserved()) {
+        if (GWorldPtr world = NewGWorld(Rect{0, 0, int16_t(h), int16_t(w)})) {
+            draw(world);
+            plat::ObservePrintedPage(GetGWorldPixMap(world));
+            DisposeGWorld(world);
+        }
+    }
+    return ended;
 }
 
 bool Print_Print(int dialog, int kind, const std::string& target) {
