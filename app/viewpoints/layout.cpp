@@ -577,9 +577,11 @@ void PaperSpace_TakeDocumentChunks(std::vector<HELDCHUNK>& held) {
 }
 
 void PaperSpace_ResetDocument() {
-    PaperSpace_PushDraftTable();
-    Layout_DeleteAll(&PaperSpace);
-    PaperSpace_PopDraftTable();
+    if (!PaperSpace.layouts.empty()) {
+        PaperSpace_PushDraftTable();
+        Layout_DeleteAll(&PaperSpace);
+        PaperSpace_PopDraftTable();
+    }
     PaperSpace.folders.clear();
     PaperSpace.current = -1;
     PaperSpace.currentView = -1;
