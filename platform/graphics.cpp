@@ -1,5 +1,6 @@
 // 2D drawing over QPainter on QImage; window ports shown by an event filter on the window's content widget.
 #include "platform/graphics.h"
+#include "platform/graphics_internal.h"
 
 #include <QColorDialog>
 #include <QFontMetricsF>
@@ -63,8 +64,10 @@ struct Region {
 };
 
 struct Context {
-    PixelMap* map = nullptr;
-    QPainter painter;
+    explicit Context(QPainter* outside = nullptr) : painter(outside ? *outside : own) {}
+    PixelMap* map = nullptr;  // null for a context on a painter of another device (a printed page)
+    QPainter own;
+    QPainter& painter;
     QPainterPath path;
     QPen pen{QColor(Qt::black), 1.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin};
     QBrush fill{QColor(Qt::black)};
@@ -357,17 +360,33 @@ Context* BeginContext(PixelMap* map) {
 
 void EndContext(Context* c) {
     if (!c) return;
-    c->painter.end();
-    --c->map->contexts;
+    if (c->map) {
+        c->painter.end();
+        --c->map->contexts;
+    } else {
+        c->painter.restore();  // the painter belongs to the device: only the state this context set goes
+    }
     delete c;
 }
 
+Context* BeginContextOnPainter(QPainter* painter) {
+    if (!painter || !painter->isActive()) return nullptr;
+    auto* c = new Context(painter);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setPen(c->pen);
+    painter->setBrush(Qt::NoBrush);
+    painter->setFont(fontOf("Helvetica", 12, false, false));
+    return c;
+}
+
 PixelMap* ContextPixelMap(Context* c) { return c ? c->map : nullptr; }
+QPainter* ContextPainter(Context* c) { return c ? &c->painter : nullptr; }
 
 namespace {
 
 void applyComposition(Context* c) {
-    if (c->xorMode && !c->map->transparent)
+    if (c->xorMode && c->map && !c->map->transparent)
         c->painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     else if (c->copyMode)
         c->painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -378,11 +397,11 @@ void applyComposition(Context* c) {
 // In XOR mode the figure is drawn in white, which inverts what lies under it.
 QPen strokePen(Context* c) {
     QPen p = c->pen;
-    if (c->xorMode && !c->map->transparent) p.setColor(Qt::white);
+    if (c->xorMode && c->map && !c->map->transparent) p.setColor(Qt::white);
     return p;
 }
 QBrush fillBrush(Context* c) {
-    if (c->xorMode && !c->map->transparent) return QBrush(Qt::white);
+    if (c->xorMode && c->map && !c->map->transparent) return QBrush(Qt::white);
     return c->fill;
 }
 
@@ -566,7 +585,7 @@ void ClearRect(Context* c, const RectF& r) {
     if (!c) return;
     c->painter.save();
     c->painter.setCompositionMode(QPainter::CompositionMode_Source);
-    c->painter.fillRect(qrectf(r), c->map->transparent ? QColor(Qt::transparent) : QColor(Qt::white));
+    c->painter.fillRect(qrectf(r), c->map && c->map->transparent ? QColor(Qt::transparent) : QColor(Qt::white));
     c->painter.restore();
 }
 void FillLinearGradient(Context* c, const RectF& r, PointF p0, const Colour& c0, PointF p1, const Colour& c1,

@@ -300,6 +300,17 @@ void adopt(QMenu* q) {
         // Closed, every item's key reaches the program again, alternates included: the program decides.
         for (QAction* a : m->menu->actions()) a->setVisible(true);
     });
+    // Items the program adds to a menu of the bar (layouts, combinations) post their command when chosen, as the
+    // interface file's items do; each by the one menu that holds it (or holds its added submenu).
+    QObject::connect(q, &QMenu::triggered, [q](QAction* a) {
+        if (!a || a->data().isValid()) return;  // an item of the interface file posts its own command
+        QMenu* owner = nullptr;
+        for (QObject* o : a->associatedObjects())
+            if (auto* mm = qobject_cast<QMenu*>(o)) owner = mm;
+        const bool mine = owner == q || (owner && g_barMenus.find(owner) == g_barMenus.end() &&
+                                         q->actions().contains(owner->menuAction()));
+        if (mine && a->isEnabled()) postChosen(a);
+    });
     QObject::connect(q, &QMenu::hovered, [m](QAction* a) {
         int index = int(m->menu->actions().indexOf(a));
         if (index >= 0) sendMenuEvent(m, kEventMenuTargetItem, index, commandOf(a));

@@ -28,6 +28,8 @@ PACKAGES=(
   libqhull-dev
   # the independent astronomy library the solar position is checked against
   python3-astropy
+  # PDF pages shown in layout views, and the readers that check the PDF files layouts print
+  libpoppler-qt6-dev poppler-utils
   # fonts for text in windows and in off-screen tests
   fonts-dejavu-core
   # the image readers of the image pool beyond PNG, JPEG, GIF and BMP (TIFF, JPEG 2000, WebP)

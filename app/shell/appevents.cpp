@@ -38,6 +38,7 @@
 #include "shell/cmddims.h"
 #include "shell/cmdfacets.h"
 #include "shell/cmdpovs.h"
+#include "shell/cmdlayouts.h"
 #include "shell/cmdprint.h"
 #include "shell/cmdselops.h"
 #include "shell/cmdview.h"
@@ -407,6 +408,7 @@ void Main_InstallApplicationHandler() {
     Command_InstallDimensionHandlers();
     Command_InstallFacetHandlers();
     Command_InstallPrintHandlers();
+    Command_InstallLayoutHandlers();
     Command_InstallSelectionOperationHandlers();
     Command_InstallPanelHandlers();
     Command_InstallHiddenHandlers();

@@ -57,6 +57,8 @@
 #include "interactive/script.h"
 #include "viewpoints/pov.h"
 #include "viewpoints/povarray.h"
+#include "viewpoints/layout.h"
+#include "viewpoints/layoutdraw.h"
 #include "viewpoints/povfolder.h"
 #include "viewpoints/animation.h"
 #include "viewpoints/povlist.h"
@@ -1181,6 +1183,71 @@ void startLayoutLog(plat::TimerRef t, void* user) {
     plat::InstallTimer(0.5, 0.5, &logLayouts, nullptr);
 }
 
+// "paper": the two boxes, then paper space logged whenever it changes (the layouts, the views with their frames
+// in screen pixels, the drawing window's title). A rectangle of draft nodes, selected as a drawing tool leaves
+// them, is put on the sheet whenever the file named by VORNIK_TEST_PAPER_NODES appears with "x1 y1 x2 y2" in
+// millimetres of paper (the file is then removed).
+void paperStep(plat::TimerRef, void*) {
+    static std::string last;
+    const char* nodesFile = std::getenv("VORNIK_TEST_PAPER_NODES");
+    if (nodesFile && PaperSpace.inPaperSpace && PaperSpace.edit.draft) {
+        if (FILE* f = std::fopen(nodesFile, "r")) {
+            float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            const int got = std::fscanf(f, "%f %f %f %f", &x1, &y1, &x2, &y2);
+            std::fclose(f);
+            std::remove(nodesFile);
+            if (got == 4) {
+                LAYER* L = PaperSpace.edit.draft;
+                Selection_Free(L);
+                const float xy[4][2] = {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
+                for (const auto& p : xy) Node_Add2(L, p[0], p[1], 0, nullptr);
+                Model_Calcul(0, &rectDrawWin);
+                plat::LogLine("test-hook paper nodes " + std::to_string(L->selNode.iNb));
+            }
+        }
+    }
+    std::string state = std::to_string(PaperSpace.inPaperSpace) + "\t" + std::to_string(PaperSpace.layouts.size()) +
+                        "\t" + std::to_string(PaperSpace.edit.iNbView) + "\t" + std::to_string(PaperSpace.currentView) +
+                        "\t" + (hwndDraw ? plat::GetWindowTitle(hwndDraw) : std::string());
+    const plat::Rect c = hwndDraw ? plat::GetWindowContentBounds(hwndDraw) : plat::Rect{};
+    if (PaperSpace.inPaperSpace)
+        for (int i = 0; i < PaperSpace.edit.iNbView; ++i) {
+            std::vector<plat::PointF> pts;
+            VIEW_GetContour(&PaperSpace.edit, i, &pts);
+            double l = 1e9, t = 1e9, r = -1e9, b = -1e9;
+            for (const plat::PointF& p : pts) l = std::min(l, p.x), r = std::max(r, p.x), t = std::min(t, p.y), b = std::max(b, p.y);
+            const VIEW& v = PaperSpace.edit.pView[i];
+            char line[600];
+            std::snprintf(line, sizeof line, "\nview\t%d\t%d\t%d\t%d\t%d\t%s\t%s", i, int(c.left + l), int(c.top + t),
+                          int(c.left + r), int(c.top + b), plat::FourCCText(v.kind).c_str(), v.name);
+            state += line;
+        }
+    if (state == last) return;
+    last = state;
+    size_t at = 0;
+    std::string first = state.substr(0, state.find('\n'));
+    plat::LogLine("test-hook paper\t" + first);
+    while ((at = state.find('\n', at)) != std::string::npos) {
+        const size_t end = state.find('\n', at + 1);
+        plat::LogLine("test-hook paper" + state.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1));
+        at = at + 1;
+    }
+}
+
+void startPaper(plat::TimerRef t, void* user) {
+    buildBoxes(t, user);
+    // The boxes' edges as vectors, so that a plain drawing of the model shows them.
+    if (LAYER* l = LAY_GetPtr(1)) {
+        for (int base : {0, 8})
+            for (int k = 0; k < 8; ++k)
+                for (int bit : {1, 2, 4})
+                    if (!(k & bit)) Vector_Add(l, base + k, base + (k | bit), 0, nullptr, 0, 0);
+        Model_Calcul(0, &rectDrawWin);
+        if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 14);
+    }
+    plat::InstallTimer(0.3, 0.3, &paperStep, nullptr);
+}
+
 // VORNIK_TEST_VIEW=black: the view's background is black from the start, as the background dialog would make it.
 void blackView() {
     if (!pCurPov) return;
@@ -1332,6 +1399,7 @@ void Shell_InstallTestHook() {
     if (std::strcmp(hook, "layout") == 0) plat::InstallTimer(1.0, 0, &startLayoutLog, nullptr);
     if (std::strcmp(hook, "accelerators") == 0) plat::InstallTimer(1.0, 0.2, &acceleratorStep, nullptr);
     if (std::strcmp(hook, "two-boxes") == 0) plat::InstallTimer(1.0, 0, &buildBoxes, nullptr);
+    if (std::strcmp(hook, "paper") == 0) plat::InstallTimer(1.0, 0, &startPaper, nullptr);
     if (std::strcmp(hook, "primitives") == 0) plat::InstallTimer(1.0, 0, &framePrimitives, nullptr);
     g_curveInsert = std::strcmp(hook, "curve-insert") == 0;
     if (std::strcmp(hook, "curve-click") == 0 || g_curveInsert) plat::InstallTimer(1.0, 0, &buildCurve, nullptr);

@@ -708,7 +708,7 @@ void POVFOLDERS_OnCommand(uint32_t s) {
 
 bool POVFOLDERS_EndManage(uint32_t s) {
     if (!g_window) return true;
-    if (s == sig("Canc") && g_modified && MessageBox(g_window, LS(773), LS(7), 146) == 2) return false;
+    if (s == sig("Canc") && g_modified && MessageBox(g_window, LS(773), "Points of View", 146) == 2) return false;
     HWND w = g_window;
     endEdits();
     if (g_handler) plat::RemoveEventHandler(g_handler);

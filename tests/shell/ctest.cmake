@@ -56,6 +56,14 @@ add_test(NAME vornik_print_preview
                  $<TARGET_FILE:vornik> $<TARGET_FILE:test_shell>)
 set_tests_properties(vornik_print_preview PROPERTIES TIMEOUT 120)
 
+# Paper space under a virtual display: a new A3 layout from its dialog, three views placed with the model's two
+# prints and a PDF page, the sheet printed to a PDF checked with pdfinfo, pdftoppm, pdftotext and pdfimages, and the
+# layout back with the saved document.
+add_test(NAME vornik_layout_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/layout_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_layout_session PROPERTIES TIMEOUT 180)
+
 # A mouse gesture defined in the accelerator dialog with the mouse and drawn again in the drawing window, under a
 # virtual display.
 add_test(NAME vornik_accelerator_gesture

@@ -95,6 +95,22 @@ win_close "$(win_wait "^Points of View$")"
 waitlog "test-hook povwindow	closed" 50 || fail "the close box did not close the window"
 win_gone "^Points of View$"
 [ "$(povs)" = "Corner;Corner;" ] || fail "closing the window undid something: $(povs)"
+# The camera typed by values: an azimuth of 45 degrees, the eye placed from the angles, OK.
+menu_choose "Render" "Camera by Values…"
+modal_wait "Camera by Values"
+# The azimuth field lies 275 pixels left of and 155 below the middle of the "Points from the angles" button.
+read -r bx by <<<"$(awk -F'\t' '$1 == "test-hook modalbutton" && $2 == "Camera by Values" && $3 == "Points from the angles" { p = $5 } END { print p }' "$home/log")"
+click_at $((bx - 275)) $((by + 155))
+keys End shift+Home
+xdotool type --delay 30 "45"
+modal_click "Camera by Values" "Points from the angles"
+sleep 0.3
+modal_click "Camera by Values" "OK"
+modal_closed "Camera by Values"
+settle
+[ "$(state | awk -F'\t' '$1 == "test-hook povcurrent" { print $2 }')" = "45.0" ] ||
+  fail "the camera typed by values was not taken: $(state | grep povcurrent)"
+
 app_quit_unsaved() {
   win_focus "$main"
   keys ctrl+q

@@ -36,6 +36,9 @@
 #include "viewpoints/povfolder.h"
 #include "viewpoints/animation.h"
 #include "viewpoints/povlist.h"
+#include "viewpoints/povnum.h"
+#include "view/selection.h"
+#include <cmath>
 #include "viewpoints/povmenu.h"
 #include "platform/alerts.h"
 #include "platform/interface.h"
@@ -666,4 +669,41 @@ TEST_F(Povs, TheAnimationDialogOfAFolder) {
     EXPECT_EQ(plat::GetWindowTitle(w), "Tour");
     Anim_CloseDialog();
     plat::ProcessPendingEvents();
+}
+
+TEST_F(Povs, TheCameraByPolarValuesAndTheFacadeOfThreeNodes) {
+    struct Case { float distance, azimuth, elevation, x, y, z; };
+    const Case cases[] = {
+        {10, 0, 0, 1, 2, 13},     // elevation 0: straight above the target
+        {10, 0, 90, 11, 2, 3},    // level with it, azimuth 0: on the +X side
+        {10, 90, 90, 1, 12, 3},   // azimuth 90: on the +Y side
+        {10, 0, 180, 1, 2, -7},   // below it
+    };
+    const float target[3] = {1, 2, 3};
+    for (const Case& c : cases) {
+        float eye[3];
+        Povnum_EyeFromPolar(target, c.distance, c.azimuth, c.elevation, eye);
+        EXPECT_NEAR(eye[0], c.x, 1e-4) << c.azimuth << " " << c.elevation;
+        EXPECT_NEAR(eye[1], c.y, 1e-4) << c.azimuth << " " << c.elevation;
+        EXPECT_NEAR(eye[2], c.z, 1e-4) << c.azimuth << " " << c.elevation;
+    }
+    // The facade of three nodes with a right angle at the third: the eye 10000 units from their centroid along the
+    // plane's normal, in parallel projection, and the facade scale is the orthographic scale.
+    LAYER* l = LAY_GetPtr(1);
+    ASSERT_NE(l, nullptr);
+    Selection_Free(nullptr);
+    EXPECT_FALSE(FACADE_SetView()) << "fewer than three nodes selected";
+    const int first = l->iNbNode;
+    Node_AddLone(l, 10, 0, 0, 0), Node_AddLone(l, 0, 10, 0, 0), Node_AddLone(l, 0, 0, 0, 0);
+    for (int k = 0; k < 3; ++k) Selection_AddNode(l, first + k, 0, 0, 0);
+    pCurPov->flOrthoScale = 2.0f;
+    ASSERT_TRUE(FACADE_SetView());
+    const float g[3] = {10.0f / 3, 10.0f / 3, 0};
+    const float d = std::sqrt((pCurPov->flEyeX - g[0]) * (pCurPov->flEyeX - g[0]) +
+                              (pCurPov->flEyeY - g[1]) * (pCurPov->flEyeY - g[1]) + (pCurPov->flEyeZ - g[2]) * (pCurPov->flEyeZ - g[2]));
+    EXPECT_NEAR(d, 10000.0f, 1.0f);
+    EXPECT_NEAR(std::fabs(pCurPov->flEyeZ), 10000.0f, 1.0f) << "the nodes lie in z = 0";
+    EXPECT_TRUE(pCurPov->dwFlags & 0x1000u);
+    EXPECT_NEAR(FACADE_GetViewScale(pCurPov), 2.0f, 1e-3);
+    Selection_Free(nullptr);
 }
