@@ -35,6 +35,7 @@
 #include "shell/cmdcore.h"
 #include "shell/cmddocs.h"
 #include "shell/cmddims.h"
+#include "shell/cmdmesh.h"
 #include "shell/cmdfacets.h"
 #include "shell/cmdpovs.h"
 #include "shell/cmdprint.h"
@@ -400,6 +401,7 @@ void Main_InstallApplicationHandler() {
     Command_InstallViewHandlers();
     Command_InstallDimensionHandlers();
     Command_InstallFacetHandlers();
+    Command_InstallMeshHandlers();
     Command_InstallPrintHandlers();
     Command_InstallSelectionOperationHandlers();
     Command_InstallPanelHandlers();
