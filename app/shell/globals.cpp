@@ -1,4 +1,5 @@
 // Settings globals and their start-up values.
+#include "sculpt/sculpt3d.h"
 #include "shell/globals.h"
 
 #include <cstdlib>
@@ -279,6 +280,7 @@ bool InitializeCocoa() { return true; }
 
 void GLB_InitGlobals() {
     THICKPOLY_Init(&ThickPoly);
+    SUBDIV3D_Init(&SubDiv3D);
     ANA_Init(&AnaglyphData);
     Print_InitPrintEngin();
     i64nParam = -1;

@@ -1,5 +1,6 @@
 // The preferences store over the platform's preference domains.
 #include "dimensions/cotstylefile.h"
+#include "sculpt/sculpt3d.h"
 #include "shell/prefs.h"
 #include "modelling/altitude.h"
 #include "modelling/numrect.h"
@@ -267,6 +268,13 @@ void SaveMountain(Bytes& b) {
 }
 bool LoadMountain(const Bytes& b) { return Mountain_Load(&MountainDef, b.data(), int(b.size())) == 1; }
 
+void SaveSubdivider(Bytes& b) {
+    uint8_t stored[SCULPT3D_STOREDSIZE];
+    SCULPT3D_Store(SubDiv3D, stored);
+    b.insert(b.end(), stored, stored + SCULPT3D_STOREDSIZE);
+}
+bool LoadSubdivider(const Bytes& b) { return SCULPT3D_Load(&SubDiv3D, b.data(), int(b.size())); }
+
 PrefEntry Record(const char* key, void (*save)(Bytes&), bool (*load)(const Bytes&)) {
     PrefEntry e{key, kPrefRecord, nullptr};
     e.save = save;
@@ -423,6 +431,7 @@ const std::vector<PrefEntry>& Table() {
         {"Ignore StartUpServices", kPrefByte, &bIgnoreStartUpServices},
         {"Mesh Preview Profile", kPrefByte, &bMeshSimplifiedProfile},
         {"Mesh Preview Level", kPrefInt16, &iMeshViewMaxLevel, -32768, 32},
+        Record("Subdivider", SaveSubdivider, LoadSubdivider),
         {"LayerSliceDataSize", kPrefInt32, &iNbAlignData, 0, 1048576},
         {"PolyBoolDelete", kPrefByte, &bDeleteSourceObjects},
         {"PolyBoolFacet", kPrefByte, &bMakeFacet},
