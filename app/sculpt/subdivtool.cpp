@@ -409,9 +409,7 @@ void SUBDIV3D_DialogMain(SUBDIV3D* s)
         closePalette(s);
         return;
     }
-    if (s->rect[0] != 0 && s->rect[2] != 0)
-        SetWindowPos(w, 0, s->rect[1], s->rect[0], 0, 0);
-    else if (hwndDraw)
+    if (hwndDraw)
         CenterDialog(w, hwndDraw);
     _ShowWindow(w, 1);
     plat::ReportDialogShown(w);
