@@ -8,6 +8,8 @@
 #include "model/objsearch.h"
 #include "sculpt/meshdraw.h"
 #include "sculpt/meshfreeze.h"
+#include "interactive/script.h"
+#include "sculpt/pushtool.h"
 #include "sculpt/quadconnect.h"
 #include "sculpt/sculpt3d.h"
 #include "sculpt/subdivtool.h"
@@ -55,6 +57,14 @@ int32_t subdivide(COMMANDCALL& call)
         return call.state;
     Undo_AddToUndo(pLayerCur->iNum, 1, 852, 1, -1);
     SUBDIV3D_DialogMain(&SubDiv3D);
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
+int32_t push(COMMANDCALL& call)
+{
+    if (Command_Gate(call, Command_PaperGate() | noMeshGate() | multiGate()))
+        return call.state;
+    Interactive_PlayScript(scriptExtrudeMesh, bInteractiveShot, 849, bPolish);
     return Command_Finish(call, Outcome::ActedRedraw);
 }
 
@@ -115,6 +125,7 @@ int32_t smoothingLevel(COMMANDCALL& call)
 void Command_InstallMeshHandlers()
 {
     Command_SetHandler(846, showSurfaces);
+    Command_SetHandler(849, push);
     Command_SetHandler(852, subdivide);
     Command_SetHandler(853, freezeAll);
     Command_SetHandler(855, quadrangulate);
@@ -124,4 +135,5 @@ void Command_InstallMeshHandlers()
     for (int id = 1189; id <= 1194; ++id)
         Command_SetHandler(id, smoothingLevel);
     MESH_InstallDrawing();
+    PUSH3D_InstallScripts();
 }

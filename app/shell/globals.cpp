@@ -1,4 +1,5 @@
 // Settings globals and their start-up values.
+#include "sculpt/pushtool.h"
 #include "sculpt/sculpt3d.h"
 #include "shell/globals.h"
 
@@ -281,6 +282,7 @@ bool InitializeCocoa() { return true; }
 void GLB_InitGlobals() {
     THICKPOLY_Init(&ThickPoly);
     SUBDIV3D_Init(&SubDiv3D);
+    PUSH3D_Init(&Push3D);
     ANA_Init(&AnaglyphData);
     Print_InitPrintEngin();
     i64nParam = -1;

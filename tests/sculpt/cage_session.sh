@@ -3,7 +3,8 @@
 # selected; Construct > Mesh > Subdivide opens the palette, two subdivisions are typed and "Keep as Cage" makes the
 # box a cage object, drawn by its smooth surface in the top view and in the 3D view; the preview settings dialog
 # is answered by its buttons; Freeze All Cages turns the surface into 98 nodes and 96 facets, one undo step; the
-# palette's "Subdivide" writes one level in place of the cage, one undo step; its Cancel leaves the box as it was.
+# palette's "Subdivide" writes one level in place of the cage, one undo step; its Cancel leaves the box as it was;
+# the push tool thickens the top face, one undo step.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 
 box_obj "$home/box.obj" 0 0 0 4 3 2
@@ -143,6 +144,26 @@ select_all
 palette 3
 modal_click "Subdivision" "Cancel"
 awaitcages "palette 0"
+awaitmodel "nodes 8 vectors 12 facets 6 "
+# ---- The push tool on the top face: its four nodes picked by a zone in the front view, thickened by one; the box
+# grows a slab of four new nodes and five new facets in place of its top, one undo step.
+menu_choose View "Front view"
+waitlog "test-hook view: kind 3 " 30 || fail "no front view"
+sleep 0.5
+read -r el et er eb <<<"$(lastextent)"
+xdotool mousemove $(( el - 30 )) $(( et - 30 )); sleep 0.3
+xdotool mousedown 1; sleep 0.2
+for k in 1 2 3 4 5 6 7 8; do
+  xdotool mousemove $(( el - 30 + (er - el + 60) * k / 8 )) $(( et - 30 + 60 * k / 8 )); sleep 0.05
+done
+sleep 0.2; xdotool mouseup 1; sleep 0.5
+awaitmodel "selected 4 "
+menu_choose Construct "Mesh" "Push the Facets\.\.\."
+modal_wait "Push"
+awaitcages "palette 0"
+modal_click "Push" "OK"
+awaitmodel "nodes 12 vectors [0-9]+ facets 10 "
+win_focus "$main"; keys ctrl+z
 awaitmodel "nodes 8 vectors 12 facets 6 "
 app_running || fail "the program ended"
 echo "cage session passed"

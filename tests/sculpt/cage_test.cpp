@@ -17,8 +17,10 @@
 #include "model/object.h"
 #include "model/objectdata.h"
 #include "model/vector.h"
+#include "platform/events.h"
 #include "sculpt/meshbridge.h"
 #include "sculpt/meshfreeze.h"
+#include "sculpt/pushtool.h"
 #include "sculpt/quadconnect.h"
 #include "sculpt/sculpt3d.h"
 #include "shell/globals.h"
@@ -29,6 +31,11 @@ class Cage : public ::testing::Test {
 public:
     void SetUp() override
     {
+        // The writing of new bodies reports on the status bar: it needs the application.
+        static int argc = 1;
+        static char name[] = "test_sculpt";
+        static char* argv[] = {name, nullptr};
+        ASSERT_TRUE(plat::InitApplication(argc, argv));
         ASSERT_EQ(LAY_InitTable(), 1);
         ASSERT_EQ(NkPushContext(), 1);
         layer = LAY_Create(1, 0, 0);
@@ -341,4 +348,49 @@ TEST_F(Cage, QuadrangulatingTwoTrianglesOfASquare)
     EXPECT_EQ(layer->iNbNode, 4);
     EXPECT_EQ(layer->iNbVector, 4);
     EXPECT_EQ(Vector_Exist(layer, 0, 2, 1), -1);
+}
+
+TEST_F(Cage, PushingAFacetGivesAClosedBodyWeldedToTheMesh)
+{
+    // The selected facet moved out by one, joined by walls along its border; the base goes and the new body's
+    // nodes that meet the old ones are welded to them.
+    struct Case {
+        const char* name;
+        void (Cage::*make)();
+        int facet, mode;
+        int nodes, facets, border;
+    } cases[] = {
+        {"cube, top extruded", &Cage::cube, 1, 3, 12, 10, 0},
+        {"cube, top pushed along z", &Cage::cube, 1, 2, 12, 10, 0},
+        {"cylinder, a side pushed out", &Cage::cylinder, 0, 3, 18, 22, 0},
+        {"grid patch, a corner quadrangle raised", &Cage::grid, 0, 3, 13, 8, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        (this->*c.make)();
+        const int facetsBefore = layer->iNbFacet;
+        Facet_AddToSelection(layer, c.facet, 1, 0, 0, nullptr);
+        PUSH3D s{};
+        PUSH3D_Init(&s);
+        s.mode = c.mode;
+        s.direction[0] = 0, s.direction[1] = 0, s.direction[2] = 1;
+        ASSERT_EQ(PUSH3D_BuildCage(&s, layer), 1);
+        ASSERT_EQ(PUSH3D_Generate(&s, layer), 1);
+        PUSH3D_FreeCage(&s);
+        EXPECT_EQ(layer->iNbNode, c.nodes);
+        EXPECT_EQ(layer->iNbFacet, c.facets);
+        EXPECT_EQ(layer->iNbFacet, facetsBefore - 1 + 5);
+        const Sides sd = sides();
+        EXPECT_EQ(sd.twice, 0);
+        EXPECT_EQ(sd.border, c.border);
+        int skin = 0, wall = 0;
+        for (int i = 0; i < layer->iNbObject; ++i) {
+            skin += std::strncmp(layer->pObject[i].szName, "SKIN", 4) == 0;
+            wall += std::strncmp(layer->pObject[i].szName, "WALL", 4) == 0;
+        }
+        EXPECT_EQ(skin, 1);
+        EXPECT_EQ(wall, 1);
+    }
 }
