@@ -84,6 +84,23 @@ int32_t quadrangulate(COMMANDCALL& call)
     return Command_Finish(call, Outcome::ActedRedraw);
 }
 
+int32_t connect(COMMANDCALL& call)
+{
+    const bool two = pLayerCur && pLayerCur->selFacet.iNb == 2;
+    if (Command_Gate(call, toolsGate() | Command_PaperGate() | noMeshGate() | multiGate() | (two ? 0 : kCmdDisabled)))
+        return call.state;
+    CONNECT_Connect(pLayerCur, &Connect3D);
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
+int32_t connectSettings(COMMANDCALL& call)
+{
+    if (Command_Gate(call, toolsGate() | Command_PaperGate()))
+        return call.state;
+    CONNECT_DialogMain(&Connect3D);
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
 int32_t previewSettings(COMMANDCALL& call)
 {
     if (Command_Gate(call, 0))
@@ -130,6 +147,8 @@ void Command_InstallMeshHandlers()
     Command_SetHandler(853, freezeAll);
     Command_SetHandler(855, quadrangulate);
     Command_SetHandler(859, previewSettings);
+    Command_SetHandler(861, connect);
+    Command_SetHandler(862, connectSettings);
     Command_SetHandler(1181, freezeSelected);
     Command_SetHandler(1182, selectCages);
     for (int id = 1189; id <= 1194; ++id)

@@ -1,5 +1,6 @@
 // Settings globals and their start-up values.
 #include "sculpt/pushtool.h"
+#include "sculpt/quadconnect.h"
 #include "sculpt/sculpt3d.h"
 #include "shell/globals.h"
 
@@ -283,6 +284,7 @@ void GLB_InitGlobals() {
     THICKPOLY_Init(&ThickPoly);
     SUBDIV3D_Init(&SubDiv3D);
     PUSH3D_Init(&Push3D);
+    CONNECT_Init(&Connect3D);
     ANA_Init(&AnaglyphData);
     Print_InitPrintEngin();
     i64nParam = -1;

@@ -1,5 +1,6 @@
 // The preferences store over the platform's preference domains.
 #include "dimensions/cotstylefile.h"
+#include "sculpt/quadconnect.h"
 #include "sculpt/sculpt3d.h"
 #include "shell/prefs.h"
 #include "modelling/altitude.h"
@@ -274,6 +275,12 @@ void SaveSubdivider(Bytes& b) {
     b.insert(b.end(), stored, stored + SCULPT3D_STOREDSIZE);
 }
 bool LoadSubdivider(const Bytes& b) { return SCULPT3D_Load(&SubDiv3D, b.data(), int(b.size())); }
+void SaveConnexion(Bytes& b) {
+    uint8_t stored[CONNECT3D_STOREDSIZE];
+    CONNECT_Store(Connect3D, stored);
+    b.insert(b.end(), stored, stored + CONNECT3D_STOREDSIZE);
+}
+bool LoadConnexion(const Bytes& b) { return CONNECT_Load(&Connect3D, b.data(), int(b.size())); }
 
 PrefEntry Record(const char* key, void (*save)(Bytes&), bool (*load)(const Bytes&)) {
     PrefEntry e{key, kPrefRecord, nullptr};
@@ -432,6 +439,7 @@ const std::vector<PrefEntry>& Table() {
         {"Mesh Preview Profile", kPrefByte, &bMeshSimplifiedProfile},
         {"Mesh Preview Level", kPrefInt16, &iMeshViewMaxLevel, -32768, 32},
         Record("Subdivider", SaveSubdivider, LoadSubdivider),
+        Record("Connexion", SaveConnexion, LoadConnexion),
         {"LayerSliceDataSize", kPrefInt32, &iNbAlignData, 0, 1048576},
         {"PolyBoolDelete", kPrefByte, &bDeleteSourceObjects},
         {"PolyBoolFacet", kPrefByte, &bMakeFacet},

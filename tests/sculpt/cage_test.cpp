@@ -394,3 +394,68 @@ TEST_F(Cage, PushingAFacetGivesAClosedBodyWeldedToTheMesh)
         EXPECT_EQ(wall, 1);
     }
 }
+
+TEST_F(Cage, ConnectingTwoFacesByABand)
+{
+    // Two squares one above the other, facing away from each other; a triangle aside.
+    nodes({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}, {5, 5, 0},
+           {6, 5, 0}, {5, 6, 0}});
+    quad(0, 3, 2, 1), quad(4, 5, 6, 7);
+    tri(8, 9, 10);
+    for (uint8_t open : {1, 0}) {
+        SCOPED_TRACE(int(open));
+        LAYER* keep = layer;
+        if (!open) {
+            TearDown();
+            SetUp();
+            nodes({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}, {5, 5, 0},
+                   {6, 5, 0}, {5, 6, 0}});
+            quad(0, 3, 2, 1), quad(4, 5, 6, 7);
+            tri(8, 9, 10);
+        }
+        (void)keep;
+        // The squares' sides are drawn: a side without a vector is hidden and gets no band quadrangle.
+        for (int r = 0; r < 2; ++r)
+            for (int k = 0; k < 4; ++k)
+                Vector_Add(layer, 4 * r + k, 4 * r + (k + 1) % 4, 0, nullptr, 1, 0);
+        Facet_AddToSelection(layer, 0, 0, 0, 0, nullptr);
+        Facet_AddToSelection(layer, 1, 0, 0, 0, nullptr);
+        CONNECT3D s{};
+        CONNECT_Init(&s);
+        s.openEnds = open;
+        s.colour = 7;
+        ASSERT_EQ(CONNECT_Connect(layer, &s), 1);
+        // Four band quadrangles; with open ends the squares go and the band is a tube open at both ends.
+        EXPECT_EQ(layer->iNbFacet, open ? 5 : 7);
+        EXPECT_EQ(layer->iNbNode, 11);
+        int band = 0;
+        for (int f = 0; f < layer->iNbFacet; ++f)
+            band += layer->pFacet[f].iColor == 7;
+        EXPECT_EQ(band, 4);
+        // The band runs along each face's sides the way the face does, as the rim of a tunnel through them must:
+        // open, it joins the two holes with eight border sides (and the triangle's three); kept, each face shares
+        // its four sides with the band in the same direction.
+        const Sides sd = sides();
+        EXPECT_EQ(sd.twice, open ? 0 : 8);
+        EXPECT_EQ(sd.border, 11);
+    }
+    // A quadrangle and a triangle cannot be joined: nothing changes.
+    Facet_SelectionFree(layer);
+    Facet_AddToSelection(layer, 1, 0, 0, 0, nullptr);
+    Facet_AddToSelection(layer, 2, 0, 0, 0, nullptr);
+    const int before = layer->iNbFacet;
+    CONNECT3D s{};
+    CONNECT_Init(&s);
+    EXPECT_EQ(CONNECT_Connect(layer, &s), 0);
+    EXPECT_EQ(layer->iNbFacet, before);
+    // Stored and read back; a damaged record is refused.
+    s.colour = 12, s.transparent = 1;
+    uint8_t stored[CONNECT3D_STOREDSIZE];
+    CONNECT_Store(s, stored);
+    CONNECT3D back{};
+    ASSERT_TRUE(CONNECT_Load(&back, stored, CONNECT3D_STOREDSIZE));
+    EXPECT_EQ(back.colour, 12);
+    EXPECT_EQ(back.transparent, 1);
+    stored[8] = 7;
+    EXPECT_FALSE(CONNECT_Load(&back, stored, CONNECT3D_STOREDSIZE));
+}
