@@ -1,3 +1,4 @@
+#include "sculpt/quadconnect.h"
 #include "sculpt/subdivtool.h"
 #include "shell/testhook.h"
 
@@ -159,7 +160,8 @@ void logModelAndView(plat::TimerRef, void*) {
                         std::to_string(plainObjects) + " preview " + std::to_string(iMeshViewMaxLevel) + " profile " +
                         std::to_string(int(bMeshSimplifiedProfile)) + " surfaces " +
                         std::to_string(pCurPov ? pCurPov->wDisplayBits & POV_SHOWSURFACES : 0) + " palette " +
-                        std::to_string(SUBDIV3D_DialogIsOpen() ? 1 : 0);
+                        std::to_string(SUBDIV3D_DialogIsOpen() ? 1 : 0) + " connect-open " +
+                        std::to_string(int(Connect3D.openEnds));
     if (cages != lastCages) plat::LogLine(lastCages = cages);
     // Where the drawn model lies on the screen.
     static std::string lastExtent;

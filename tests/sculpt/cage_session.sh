@@ -2,7 +2,7 @@
 # Subdivision cages in the running program under a window manager, driven by xdotool: a box is opened and
 # selected; Construct > Mesh > Subdivide opens the palette, two subdivisions are typed and "Keep as Cage" makes the
 # box a cage object, drawn by its smooth surface in the top view and in the 3D view; the preview settings dialog
-# is answered by its buttons; Freeze All Cages turns the surface into 98 nodes and 96 facets, one undo step; the
+# and the connect settings dialog are answered by their buttons; Freeze All Cages turns the surface into 98 nodes and 96 facets, one undo step; the
 # palette's "Subdivide" writes one level in place of the cage, one undo step; its Cancel leaves the box as it was;
 # the push tool thickens the top face, one undo step.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
@@ -105,6 +105,15 @@ shot "$home/edges.png"
 inner_edges=$(inside "$home/edges.png")
 echo "with every edge at three levels: drawn inside $inner_edges"
 [ "$inner_edges" -gt $(( inner_cage + 300 )) ] || fail "the inner edges of the surface are not drawn"
+
+# ---- The connect settings: the tunnel switch turned off by a click, kept by OK.
+awaitcages "connect-open 1"
+menu_choose Construct "Mesh" "Connect Settings\.\.\."
+modal_wait "Connect Two Faces"
+win_click "$modal" 30 68
+modal_click "Connect Two Faces" "OK"
+modal_closed "Connect Two Faces"
+awaitcages "connect-open 0"
 
 # ---- The 3D view shows the surface through the display engine.
 menu_choose Render "3D View \(Display Engine\)"
