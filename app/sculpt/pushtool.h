@@ -31,6 +31,12 @@ struct PUSH3D {
     int32_t wallColour;
 };
 
+// The stored form kept by the preferences: 156 bytes, big-endian numbers, empty slots where the window, the cage
+// and its node list were.
+constexpr int PUSH3D_STOREDSIZE = 156;
+void PUSH3D_Store(const PUSH3D& settings, uint8_t out[PUSH3D_STOREDSIZE]);
+bool PUSH3D_Load(PUSH3D* settings, const uint8_t* bytes, int size);
+
 extern PUSH3D Push3D;
 extern struct SCRIPT scriptExtrudeMesh[24];
 

@@ -1,5 +1,6 @@
 // The preferences store over the platform's preference domains.
 #include "dimensions/cotstylefile.h"
+#include "sculpt/pushtool.h"
 #include "sculpt/quadconnect.h"
 #include "sculpt/sculpt3d.h"
 #include "shell/prefs.h"
@@ -275,6 +276,12 @@ void SaveSubdivider(Bytes& b) {
     b.insert(b.end(), stored, stored + SCULPT3D_STOREDSIZE);
 }
 bool LoadSubdivider(const Bytes& b) { return SCULPT3D_Load(&SubDiv3D, b.data(), int(b.size())); }
+void SaveExtrude(Bytes& b) {
+    uint8_t stored[PUSH3D_STOREDSIZE];
+    PUSH3D_Store(Push3D, stored);
+    b.insert(b.end(), stored, stored + PUSH3D_STOREDSIZE);
+}
+bool LoadExtrude(const Bytes& b) { return PUSH3D_Load(&Push3D, b.data(), int(b.size())); }
 void SaveConnexion(Bytes& b) {
     uint8_t stored[CONNECT3D_STOREDSIZE];
     CONNECT_Store(Connect3D, stored);
@@ -440,6 +447,7 @@ const std::vector<PrefEntry>& Table() {
         {"Mesh Preview Level", kPrefInt16, &iMeshViewMaxLevel, -32768, 32},
         Record("Subdivider", SaveSubdivider, LoadSubdivider),
         Record("Connexion", SaveConnexion, LoadConnexion),
+        Record("Sculpt_Extrude", SaveExtrude, LoadExtrude),
         {"LayerSliceDataSize", kPrefInt32, &iNbAlignData, 0, 1048576},
         {"PolyBoolDelete", kPrefByte, &bDeleteSourceObjects},
         {"PolyBoolFacet", kPrefByte, &bMakeFacet},

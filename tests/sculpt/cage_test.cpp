@@ -459,3 +459,25 @@ TEST_F(Cage, ConnectingTwoFacesByABand)
     stored[8] = 7;
     EXPECT_FALSE(CONNECT_Load(&back, stored, CONNECT3D_STOREDSIZE));
 }
+
+TEST_F(Cage, PushSettingsStoredWhole)
+{
+    PUSH3D s{};
+    PUSH3D_Init(&s);
+    s.window = reinterpret_cast<HWND>(uintptr_t(0xfeedface1234ULL));
+    s.mode = 2, s.distance = -2.5f, s.direction[2] = 3.0, s.weld = 0, s.wallColour = 17;
+    uint8_t stored[PUSH3D_STOREDSIZE];
+    PUSH3D_Store(s, stored);
+    EXPECT_EQ(stored[0] | stored[1] | stored[2] | stored[3], 0);
+    PUSH3D back{};
+    ASSERT_TRUE(PUSH3D_Load(&back, stored, PUSH3D_STOREDSIZE));
+    EXPECT_EQ(back.window, nullptr);
+    EXPECT_EQ(back.mode, 2);
+    EXPECT_EQ(back.distance, -2.5f);
+    EXPECT_EQ(back.direction[2], 3.0);
+    EXPECT_EQ(back.weld, 0);
+    EXPECT_EQ(back.wallColour, 17);
+    EXPECT_FALSE(PUSH3D_Load(&back, stored, 155));
+    stored[23] = 9;  // no such operation
+    EXPECT_FALSE(PUSH3D_Load(&back, stored, PUSH3D_STOREDSIZE));
+}
