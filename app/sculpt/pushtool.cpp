@@ -26,6 +26,7 @@
 #include "platform/windows.h"
 #include "sculpt/meshbridge.h"
 #include "sculpt/meshdraw.h"
+#include "shell/bigendian.h"
 #include "shell/command.h"
 #include "shell/globals.h"
 #include "view/optimize.h"
@@ -237,30 +238,6 @@ void PUSH3D_Init(PUSH3D* s)
     s->wallColour = iFrontColor & 0xFF;
 }
 
-namespace {
-
-void put32(uint8_t* p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = uint8_t(v >> (24 - 8 * i));
-}
-uint32_t get32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
-void putD(uint8_t* p, double d)
-{
-    uint64_t v;
-    std::memcpy(&v, &d, 8);
-    put32(p, uint32_t(v >> 32));
-    put32(p + 4, uint32_t(v));
-}
-double getD(const uint8_t* p)
-{
-    const uint64_t v = (uint64_t(get32(p)) << 32) | get32(p + 4);
-    double d;
-    std::memcpy(&d, &v, 8);
-    return d;
-}
-
-}  // namespace
 
 // Stored layout: 0 window slot, 4 rect, 12 distance, 16 cage slot, 20 mode, 24 direction length, 32 the direction
 // (three doubles), 56 72 unused bytes, 128 node list slot, 132 its count, 136 the ten switches, 146 the three wheel
@@ -269,34 +246,29 @@ void PUSH3D_Store(const PUSH3D& s, uint8_t out[PUSH3D_STOREDSIZE])
 {
     std::memset(out, 0, PUSH3D_STOREDSIZE);
     for (int i = 0; i < 4; ++i) {
-        out[4 + 2 * i] = uint8_t(uint16_t(s.rect[i]) >> 8);
-        out[5 + 2 * i] = uint8_t(s.rect[i]);
+        BE_Put16(out + 4 + 2 * i, uint16_t(s.rect[i]));
     }
-    uint32_t d;
-    std::memcpy(&d, &s.distance, 4);
-    put32(out + 12, d);
-    put32(out + 20, uint32_t(s.mode));
-    putD(out + 24, s.directionLength);
+    BE_PutFloat(out + 12, s.distance);
+    BE_Put32(out + 20, uint32_t(s.mode));
+    BE_PutDouble(out + 24, s.directionLength);
     for (int k = 0; k < 3; ++k)
-        putD(out + 32 + 8 * k, s.direction[k]);
+        BE_PutDouble(out + 32 + 8 * k, s.direction[k]);
     const uint8_t switches[10] = {s.withNeighbours, s.withMovedFaces, s.withBorderWalls, s.withInnerWalls, 1, 0, 1, 0, s.weld,
                                   s.removeBase};
     std::memcpy(out + 136, switches, 10);
     out[148] = uint8_t(-3);
-    put32(out + 149, uint32_t(s.wallColour));
+    BE_Put32(out + 149, uint32_t(s.wallColour));
 }
 
 bool PUSH3D_Load(PUSH3D* s, const uint8_t* in, int size)
 {
     if (!s || !in || size != PUSH3D_STOREDSIZE)
         return false;
-    const int32_t mode = int32_t(get32(in + 20));
-    uint32_t d = get32(in + 12);
-    float distance;
-    std::memcpy(&distance, &d, 4);
+    const int32_t mode = int32_t(BE_Get32(in + 20));
+    const float distance = BE_GetFloat(in + 12);
     double direction[3];
     for (int k = 0; k < 3; ++k)
-        direction[k] = getD(in + 32 + 8 * k);
+        direction[k] = BE_GetDouble(in + 32 + 8 * k);
     if (mode < 1 || mode > 3 || !std::isfinite(distance))
         return false;
     for (double c : direction)
@@ -307,7 +279,7 @@ bool PUSH3D_Load(PUSH3D* s, const uint8_t* in, int size)
     s->cageNodes = nullptr;
     s->cageNodeCount = 0;
     for (int i = 0; i < 4; ++i)
-        s->rect[i] = int16_t((in[4 + 2 * i] << 8) | in[5 + 2 * i]);
+        s->rect[i] = int16_t(BE_Get16(in + 4 + 2 * i));
     s->distance = distance;
     s->mode = mode;
     std::copy(direction, direction + 3, s->direction);
@@ -315,7 +287,7 @@ bool PUSH3D_Load(PUSH3D* s, const uint8_t* in, int size)
     const uint8_t* b = in + 136;
     s->withNeighbours = b[0] != 0, s->withMovedFaces = b[1] != 0, s->withBorderWalls = b[2] != 0;
     s->withInnerWalls = b[3] != 0, s->weld = b[8] != 0, s->removeBase = b[9] != 0;
-    s->wallColour = int32_t(get32(in + 149)) & 0xFF;
+    s->wallColour = int32_t(BE_Get32(in + 149)) & 0xFF;
     return true;
 }
 

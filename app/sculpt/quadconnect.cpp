@@ -14,6 +14,7 @@
 #include "panels/palette.h"
 #include "platform/events.h"
 #include "platform/interface.h"
+#include "shell/bigendian.h"
 #include "view/selection.h"
 #include "windowing/colorctl.h"
 #include "windowing/dialog.h"
@@ -99,8 +100,7 @@ void CONNECT_Init(CONNECT3D* s)
 void CONNECT_Store(const CONNECT3D& s, uint8_t out[CONNECT3D_STOREDSIZE])
 {
     std::memset(out, 0, CONNECT3D_STOREDSIZE);
-    for (int i = 0; i < 4; ++i)
-        out[4 + i] = uint8_t(uint32_t(s.colour) >> (24 - 8 * i));
+    BE_Put32(out + 4, uint32_t(s.colour));
     out[8] = s.openEnds, out[9] = s.keepVirtualEdges, out[10] = s.transparent;
 }
 
@@ -108,7 +108,7 @@ bool CONNECT_Load(CONNECT3D* s, const uint8_t* in, int size)
 {
     if (!s || !in || size != CONNECT3D_STOREDSIZE)
         return false;
-    const int32_t colour = int32_t((uint32_t(in[4]) << 24) | (uint32_t(in[5]) << 16) | (uint32_t(in[6]) << 8) | in[7]);
+    const int32_t colour = int32_t(BE_Get32(in + 4));
     if (colour < 0 || colour > 255 || in[8] > 1 || in[9] > 1 || in[10] > 1)
         return false;
     s->window = nullptr;

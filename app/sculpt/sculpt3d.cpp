@@ -4,6 +4,7 @@
 
 #include "model/object.h"
 #include "model/objectdata.h"
+#include "shell/bigendian.h"
 #include "shell/globals.h"
 
 SUBDIV3D SubDiv3D{};
@@ -112,35 +113,6 @@ int SCULPT3D_KindCount(const SCULPT3D* s)
     }
 }
 
-namespace {
-
-void put16(uint8_t* p, int16_t v)
-{
-    p[0] = uint8_t(uint16_t(v) >> 8);
-    p[1] = uint8_t(v);
-}
-void put32(uint8_t* p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = uint8_t(v >> (24 - 8 * i));
-}
-void putF(uint8_t* p, float f)
-{
-    uint32_t v;
-    std::memcpy(&v, &f, 4);
-    put32(p, v);
-}
-int16_t get16(const uint8_t* p) { return int16_t((p[0] << 8) | p[1]); }
-uint32_t get32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
-float getF(const uint8_t* p)
-{
-    uint32_t v = get32(p);
-    float f;
-    std::memcpy(&f, &v, 4);
-    return f;
-}
-
-}  // namespace
 
 // Stored layout: 0 window slot, 4 rect, 12 cage slot, 16 type, 18 level, 20 the three counts, 28 tolerance,
 // 32 a word, 36 crease weight, 40 two words, 48 the eleven bytes, 59 a pad byte, 60 two words.
@@ -148,32 +120,32 @@ void SCULPT3D_Store(const SCULPT3D& s, uint8_t out[SCULPT3D_STOREDSIZE])
 {
     std::memset(out, 0, SCULPT3D_STOREDSIZE);
     for (int i = 0; i < 4; ++i)
-        put16(out + 4 + 2 * i, s.rect[i]);
-    put16(out + 16, s.type);
-    put16(out + 18, s.level);
-    put16(out + 20, s.linearLevel);
-    put16(out + 22, s.stamLoopLevel);
-    put16(out + 24, s.adaptiveLevel);
-    putF(out + 28, s.tolerance);
-    put32(out + 32, uint32_t(s.reserved1));
-    putF(out + 36, s.creaseValue);
-    put32(out + 40, uint32_t(s.reserved2[0]));
-    put32(out + 44, uint32_t(s.reserved2[1]));
+        BE_Put16(out + 4 + 2 * i, uint16_t(s.rect[i]));
+    BE_Put16(out + 16, uint16_t(s.type));
+    BE_Put16(out + 18, uint16_t(s.level));
+    BE_Put16(out + 20, uint16_t(s.linearLevel));
+    BE_Put16(out + 22, uint16_t(s.stamLoopLevel));
+    BE_Put16(out + 24, uint16_t(s.adaptiveLevel));
+    BE_PutFloat(out + 28, s.tolerance);
+    BE_Put32(out + 32, uint32_t(s.reserved1));
+    BE_PutFloat(out + 36, s.creaseValue);
+    BE_Put32(out + 40, uint32_t(s.reserved2[0]));
+    BE_Put32(out + 44, uint32_t(s.reserved2[1]));
     const uint8_t bytes[11] = {s.cageViewFlag, s.withBorder, s.showFacets, s.showEdges, s.polygonOutput, s.locked,
                                s.creaseColours, s.creaseNumbers, s.withVirtuals, uint8_t(s.creaseStep),
                                uint8_t(s.toleranceStep)};
     std::memcpy(out + 48, bytes, 11);
-    put32(out + 60, uint32_t(s.reserved3[0]));
-    put32(out + 64, uint32_t(s.reserved3[1]));
+    BE_Put32(out + 60, uint32_t(s.reserved3[0]));
+    BE_Put32(out + 64, uint32_t(s.reserved3[1]));
 }
 
 bool SCULPT3D_Load(SCULPT3D* s, const uint8_t* in, int size)
 {
     if (!s || !in || size != SCULPT3D_STOREDSIZE)
         return false;
-    const int16_t type = get16(in + 16);
-    const int16_t counts[3] = {get16(in + 20), get16(in + 22), get16(in + 24)};
-    const float tolerance = getF(in + 28);
+    const int16_t type = int16_t(BE_Get16(in + 16));
+    const int16_t counts[3] = {int16_t(BE_Get16(in + 20)), int16_t(BE_Get16(in + 22)), int16_t(BE_Get16(in + 24))};
+    const float tolerance = BE_GetFloat(in + 28);
     if (type < 1 || type > 3 || !(tolerance >= 0.0f && tolerance <= 1.0f))
         return false;
     for (int16_t c : counts)
@@ -182,25 +154,25 @@ bool SCULPT3D_Load(SCULPT3D* s, const uint8_t* in, int size)
     s->window = nullptr;
     s->cage = nullptr;
     for (int i = 0; i < 4; ++i)
-        s->rect[i] = get16(in + 4 + 2 * i);
+        s->rect[i] = int16_t(BE_Get16(in + 4 + 2 * i));
     s->type = type;
-    s->level = get16(in + 18);
+    s->level = int16_t(BE_Get16(in + 18));
     s->linearLevel = counts[0];
     s->stamLoopLevel = counts[1];
     s->adaptiveLevel = counts[2];
     s->tolerance = tolerance;
-    s->reserved1 = int32_t(get32(in + 32));
-    s->creaseValue = getF(in + 36);
+    s->reserved1 = int32_t(BE_Get32(in + 32));
+    s->creaseValue = BE_GetFloat(in + 36);
     if (!(s->creaseValue >= 0.0f && s->creaseValue <= 1000.0f))
         s->creaseValue = 1.0f;
-    s->reserved2[0] = int32_t(get32(in + 40));
-    s->reserved2[1] = int32_t(get32(in + 44));
+    s->reserved2[0] = int32_t(BE_Get32(in + 40));
+    s->reserved2[1] = int32_t(BE_Get32(in + 44));
     const uint8_t* b = in + 48;
     s->cageViewFlag = b[0], s->withBorder = b[1], s->showFacets = b[2], s->showEdges = b[3];
     s->polygonOutput = b[4], s->locked = b[5], s->creaseColours = b[6], s->creaseNumbers = b[7];
     s->withVirtuals = b[8], s->creaseStep = int8_t(b[9]), s->toleranceStep = int8_t(b[10]);
-    s->reserved3[0] = int32_t(get32(in + 60));
-    s->reserved3[1] = int32_t(get32(in + 64));
+    s->reserved3[0] = int32_t(BE_Get32(in + 60));
+    s->reserved3[1] = int32_t(BE_Get32(in + 64));
     return true;
 }
 
