@@ -1,6 +1,7 @@
 #include "sculpt/subdivtool.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "managers/objectmanager.h"
 #include "meshlib/nusko.h"
 #include "model/facet.h"
+#include "model/facetmerge.h"
+#include "model/vector.h"
 #include "model/heap.h"
 #include "model/hierarchy.h"
 #include "model/layer.h"
@@ -38,6 +41,9 @@
 namespace {
 
 uint16_t g_surfacesBefore = 0;  // the point of view's surface switch when the palette opened
+// The crease weights of the layer's facets when the palette opened: a cancel puts them back. The palette adds or
+// removes no facet while it is open, so they stay in step with the facets.
+std::vector<std::array<float, 4>> g_creasesBefore;
 
 uint32_t sig(const char (&s)[5]) { return plat::FourCC(s); }
 ControlRef ctl(HWND w, const char (&s)[5]) { return GrabCRef(w, sig(s), 0); }
@@ -134,6 +140,7 @@ void showValues(SUBDIV3D* s)
     ComboBox_SetCurSel(ctl(w, "DTyp"), std::clamp<int>(s->type, 1, 3) - 1);
     Edit_SetIntCtrl(ctl(w, "Subd"), kindCount(s));
     Edit_SetFloatCtrl(ctl(w, "Tole"), s->tolerance, 0, 4);
+    Edit_SetFloatCtrl(ctl(w, "CrsV"), s->creaseValue, 0, 3);
     Button_SetCheckCtl(ctl(w, "ShoE"), s->showEdges);
     Button_SetCheckCtl(ctl(w, "VEdg"), s->withVirtuals);
 }
@@ -230,6 +237,11 @@ bool onInitDialog(SUBDIV3D* s, LAYER* layer)
             layer->pFacet[list[k]].wFlags &= uint16_t(~FACET_CAGEMARK);
         AllocPtr2_(&list, 0, 0);
     }
+    g_creasesBefore.clear();
+    for (int f = 0; f < layer->iNbFacet; ++f) {
+        const float* c = layer->pFacet[f].crease;
+        g_creasesBefore.push_back({c[0], c[1], c[2], c[3]});
+    }
     if (pCurPov) {
         g_surfacesBefore = pCurPov->wDisplayBits & POV_SHOWSURFACES;
         pCurPov->wDisplayBits &= uint16_t(~POV_SHOWSURFACES);
@@ -275,6 +287,31 @@ int SUBDIV3D_RegenCageWithMarkedFacet(SUBDIV3D* s)
     subdivide(s);
     drawGhost(s);
     return 1;
+}
+
+void SUBDIV3D_ApplyCreaseToSelectedEdges(SUBDIV3D* s, LAYER* layer)
+{
+    if (!s || !layer || layer->iNbFacet <= 0) {
+        Sound(1);
+        return;
+    }
+    Vector_FlagBySelection(1);
+    if (MESH_BuildWingedEgdeForLayer(layer, nullptr, nullptr)) {
+        for (int v = 0; v < layer->iNbVector; ++v) {
+            const VECTOR& vec = layer->pVector[v];
+            if (!(vec.dwStyle & VEC_FLAGGED))
+                continue;
+            const int e = MESH_GetEdgeIndex(vec.iNode1, vec.iNode2);
+            if (e < 0)
+                continue;
+            const int32_t f = pEdgesTable[e].iDescFacet >= 0 ? pEdgesTable[e].iDescFacet : pEdgesTable[e].iAscFacet;
+            if (f >= 0 && f < layer->iNbFacet && !(layer->pFacet[f].wFlags & FACET_CAGEMARK))
+                MESH_SetCreaseValueForEdge(&layer->pFacet[f], vec.iNode1, vec.iNode2, s->creaseValue);
+        }
+        FacetMerge_FlushTables();
+    }
+    if (s->window)
+        SUBDIV3D_RegenCageWithMarkedFacet(s);
 }
 
 int SUBDIV3D_Generate(SUBDIV3D* s, LAYER* layer)
@@ -382,7 +419,34 @@ void SUBDIV3D_OnCommand(SUBDIV3D* s, uint32_t signature)
         Model_Calcul(5, &rectDrawWin);
         if (hwndDraw)
             RedrawWindow(hwndDraw, nullptr, 0, 14);
+    } else if (code == "SetC") {
+        double v = 0;
+        if (!Edit_GetFloat(ctl(s->window, "CrsV"), -1, &v, 0, 1) || v < 0) {
+            Sound(1);
+            return;
+        }
+        s->creaseValue = float(v);
+        if (pLayerCur)
+            SUBDIV3D_ApplyCreaseToSelectedEdges(s, pLayerCur);
+    } else if (code == "ExcS" || code == "IncS") {
+        LAYER* layer = pLayerCur;
+        if (!layer || layer->selFacet.iNb <= 0)
+            return;
+        for (int k = 0; k < layer->selFacet.iNb; ++k) {
+            const int32_t f = layer->selFacet.pList[k];
+            if (f < 0 || f >= layer->iNbFacet)
+                continue;
+            if (code == "ExcS")
+                layer->pFacet[f].wFlags |= FACET_CAGEMARK;
+            else
+                layer->pFacet[f].wFlags &= uint16_t(~FACET_CAGEMARK);
+        }
+        SUBDIV3D_RegenCageWithMarkedFacet(s);
     } else if (code == "Clos") {
+        LAYER* layer = pLayerCur;
+        if (layer && g_creasesBefore.size() == size_t(layer->iNbFacet))
+            for (int f = 0; f < layer->iNbFacet; ++f)
+                std::copy(g_creasesBefore[size_t(f)].begin(), g_creasesBefore[size_t(f)].end(), layer->pFacet[f].crease);
         closePalette(s);
     }
 }

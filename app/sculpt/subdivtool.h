@@ -19,5 +19,8 @@ int SUBDIV3D_RegenCageWithMarkedFacet(SUBDIV3D* settings);
 int SUBDIV3D_Generate(SUBDIV3D* settings, LAYER* layer);
 // Makes the layer's facets without the excluded mark a cage object carrying the settings. The object, or null.
 OBJECT* SUBDIV3D_KeepAsCage(SUBDIV3D* settings, LAYER* layer);
+// The palette's crease weight on the cage edges whose two nodes are selected (vectors there), each edge's weight
+// in one facet: the one on its descending side when there is one, else the other; not on excluded facets.
+void SUBDIV3D_ApplyCreaseToSelectedEdges(SUBDIV3D* settings, LAYER* layer);
 // The palette's buttons by signature ("OK__", "OK_0", "Clos"), as a click on them does.
 void SUBDIV3D_OnCommand(SUBDIV3D* settings, uint32_t signature);

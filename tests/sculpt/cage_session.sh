@@ -3,7 +3,8 @@
 # selected; Construct > Mesh > Subdivide opens the palette, two subdivisions are typed and "Keep as Cage" makes the
 # box a cage object, drawn by its smooth surface in the top view and in the 3D view; the preview settings dialog
 # and the connect settings dialog are answered by their buttons; Freeze All Cages turns the surface into 98 nodes and 96 facets, one undo step; the
-# palette's "Subdivide" writes one level in place of the cage, one undo step; its Cancel leaves the box as it was;
+# palette's "Subdivide" writes one level in place of the cage, one undo step; its Cancel leaves the box as it was,
+# creases set in it included;
 # the push tool thickens the top face, one undo step.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 
@@ -148,11 +149,13 @@ awaitcages "plain objects 1 .* palette 0"
 win_focus "$main"; keys ctrl+z
 awaitmodel "nodes 8 vectors 12 facets 6 "
 
-# ---- Cancel leaves the box.
+# ---- Cancel leaves the box, even after its twelve edges were creased in the palette.
 select_all
 palette 3
+modal_click "Subdivision" "Crease Edges"
+awaitcages "palette 1 connect-open [01] creased 12"
 modal_click "Subdivision" "Cancel"
-awaitcages "palette 0"
+awaitcages "palette 0 connect-open [01] creased 0"
 awaitmodel "nodes 8 vectors 12 facets 6 "
 # ---- The push tool on the top face: its four nodes picked by a zone in the front view, thickened by one; the box
 # grows a slab of four new nodes and five new facets in place of its top, one undo step.

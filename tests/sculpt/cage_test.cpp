@@ -22,6 +22,8 @@
 #include "sculpt/meshfreeze.h"
 #include "sculpt/pushtool.h"
 #include "sculpt/quadconnect.h"
+#include "sculpt/subdivtool.h"
+#include "view/selection.h"
 #include "sculpt/sculpt3d.h"
 #include "shell/globals.h"
 
@@ -480,4 +482,39 @@ TEST_F(Cage, PushSettingsStoredWhole)
     EXPECT_FALSE(PUSH3D_Load(&back, stored, 155));
     stored[23] = 9;  // no such operation
     EXPECT_FALSE(PUSH3D_Load(&back, stored, PUSH3D_STOREDSIZE));
+}
+
+TEST_F(Cage, CreasedEdgesStaySharpThroughTheSurface)
+{
+    // The cube's top square creased fully: its corners and edge points keep z = 1 once smoothed; uncreased, the
+    // smooth surface leaves the top plane everywhere but at the top face's centre (the mean of its corners).
+    for (bool creased : {false, true}) {
+        SCOPED_TRACE(creased);
+        TearDown();
+        SetUp();
+        cube();
+        for (int k = 0; k < 4; ++k)
+            Vector_Add(layer, 4 + k, 4 + (k + 1) % 4, 0, nullptr, 1, 0);
+        if (creased) {
+            for (int n = 4; n < 8; ++n)
+                Selection_AddNode(layer, n, 0, 0, 0);
+            SUBDIV3D s{};
+            SUBDIV3D_Init(&s);
+            s.creaseValue = 1000.0f;
+            SUBDIV3D_ApplyCreaseToSelectedEdges(&s, layer);
+            // Each creased edge's weight lies in one facet only.
+            int slots = 0;
+            for (int f = 0; f < layer->iNbFacet; ++f)
+                for (float c : layer->pFacet[f].crease)
+                    slots += c == 1000.0f;
+            EXPECT_EQ(slots, 4);
+            Selection_Free(layer);
+        }
+        OBJECT* o = cageObject(2, 1);
+        ASSERT_EQ(MESH_FreezeObject(layer, o), 1);
+        int onTop = 0;
+        for (int n = 0; n < layer->iNbNode; ++n)
+            onTop += std::fabs(layer->pNode[n].z - 1.0f) < 1e-5f;
+        EXPECT_EQ(onTop, creased ? 9 : 1);
+    }
 }
