@@ -198,6 +198,10 @@ void CheckMenuItem(Menu* m, int index, bool checked) {
     a->setChecked(checked);
 }
 
+namespace {
+void reportShown(QMenu* q);
+}
+
 int PopUpMenuObjectAt(Menu* m, int x, int y, int initial) {
     if (!m || MenuItemCount(m) == 0) return -1;
     int chosen = -1;
@@ -205,7 +209,11 @@ int PopUpMenuObjectAt(Menu* m, int x, int y, int initial) {
         if (!HasDisplay()) return -1;  // nobody to choose
         QList<QAction*> actions = m->menu->actions();
         QAction* at = (initial >= 0 && initial < int(actions.size())) ? actions[initial] : nullptr;
+        // A pop-up tells the observer what it shows, as the menus of the bar do.
+        QMenu* q = m->menu;
+        const QMetaObject::Connection shown = QObject::connect(q, &QMenu::aboutToShow, q, [q] { reportShown(q); });
         QAction* hit = m->menu->exec(QPoint(x, y), at);
+        QObject::disconnect(shown);
         chosen = hit ? int(actions.indexOf(hit)) : -1;
         if (hit && chosen < 0) {  // an item of a submenu: the index is that of the item holding it
             for (int i = 0; i < int(actions.size()); ++i)

@@ -9,6 +9,7 @@
 #include "model/facetsplit.h"
 #include "display/scene.h"
 #include "documents/filestate.h"
+#include "modelling/delaunaynodes.h"
 #include "modelling/faceprops.h"
 #include "modelling/facetopts.h"
 #include "modelling/patch.h"
@@ -315,6 +316,16 @@ int32_t facetAttribute(COMMANDCALL& call) {
     return Command_Finish(call, Outcome::Acted, true);
 }
 
+// 446: the current layer's nodes (its selected nodes, when some are) covered with a Delaunay triangulation.
+int32_t triangulateNodes(COMMANDCALL& call) {
+    const LAYER* l = pLayerCur;
+    const bool offered = l && l->iNbNode >= 3 && (l->selNode.iNb == 0 || l->selNode.iNb >= 3);
+    if (Command_Gate(call, Command_PaperGate() | (offered ? 0 : kCmdDisabled))) return call.state;
+    Undo_AddToUndo(pLayerCur->iNum, 1, 446, 1, 39);
+    Delaunay_MakeDelaunay(pLayerCur);
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
 }  // namespace
 
 void Command_InstallFacetHandlers() {
@@ -338,4 +349,5 @@ void Command_InstallFacetHandlers() {
     Command_SetHandler(440, split);
     Command_SetHandler(443, showNormals);
     for (const FacetAttribute& a : kFacetAttributes) Command_SetHandler(a.id, facetAttribute);
+    Command_SetHandler(446, triangulateNodes);
 }

@@ -3,6 +3,7 @@
 #include "sculpt/quadconnect.h"
 #include "sculpt/sculpt3d.h"
 #include "shell/globals.h"
+#include "viewpoints/animation.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 
 #include "exchange/relief.h"
 #include "interactive/thickpoly.h"
+#include "modelling/glyph.h"
 #include "managers/objectmanager.h"
 #include "model/heap.h"
 #include "model/layer.h"
@@ -281,6 +283,8 @@ void InitDraftLayers() {
 bool InitializeCocoa() { return true; }
 
 void GLB_InitGlobals() {
+    Anim_MovieInfo_Init(&POVMovieInfos);
+    GLYPH_CreateConvertor();
     THICKPOLY_Init(&ThickPoly);
     SUBDIV3D_Init(&SubDiv3D);
     PUSH3D_Init(&Push3D);
