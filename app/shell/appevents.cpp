@@ -36,6 +36,7 @@
 #include "shell/cmdcore.h"
 #include "shell/cmddocs.h"
 #include "shell/cmddims.h"
+#include "shell/cmdmesh.h"
 #include "shell/cmdfacets.h"
 #include "shell/cmdpovs.h"
 #include "shell/cmdlayouts.h"
@@ -407,6 +408,7 @@ void Main_InstallApplicationHandler() {
     Command_InstallViewHandlers();
     Command_InstallDimensionHandlers();
     Command_InstallFacetHandlers();
+    Command_InstallMeshHandlers();
     Command_InstallPrintHandlers();
     Command_InstallLayoutHandlers();
     Command_InstallSelectionOperationHandlers();

@@ -1,4 +1,7 @@
 // Settings globals and their start-up values.
+#include "sculpt/pushtool.h"
+#include "sculpt/quadconnect.h"
+#include "sculpt/sculpt3d.h"
 #include "shell/globals.h"
 #include "viewpoints/animation.h"
 
@@ -283,6 +286,9 @@ void GLB_InitGlobals() {
     Anim_MovieInfo_Init(&POVMovieInfos);
     GLYPH_CreateConvertor();
     THICKPOLY_Init(&ThickPoly);
+    SUBDIV3D_Init(&SubDiv3D);
+    PUSH3D_Init(&Push3D);
+    CONNECT_Init(&Connect3D);
     ANA_Init(&AnaglyphData);
     Print_InitPrintEngin();
     i64nParam = -1;

@@ -1,6 +1,9 @@
 // The preferences store over the platform's preference domains.
 #include "dimensions/cotstylefile.h"
 #include "dimensions/cotpalette.h"
+#include "sculpt/pushtool.h"
+#include "sculpt/quadconnect.h"
+#include "sculpt/sculpt3d.h"
 #include "shell/prefs.h"
 #include "viewpoints/animation.h"
 #include "display/sunstudy/heliodon.h"
@@ -309,6 +312,25 @@ bool LoadMovieSound(const Bytes& b) {
     return true;
 }
 
+void SaveSubdivider(Bytes& b) {
+    uint8_t stored[SCULPT3D_STOREDSIZE];
+    SCULPT3D_Store(SubDiv3D, stored);
+    b.insert(b.end(), stored, stored + SCULPT3D_STOREDSIZE);
+}
+bool LoadSubdivider(const Bytes& b) { return SCULPT3D_Load(&SubDiv3D, b.data(), int(b.size())); }
+void SaveExtrude(Bytes& b) {
+    uint8_t stored[PUSH3D_STOREDSIZE];
+    PUSH3D_Store(Push3D, stored);
+    b.insert(b.end(), stored, stored + PUSH3D_STOREDSIZE);
+}
+bool LoadExtrude(const Bytes& b) { return PUSH3D_Load(&Push3D, b.data(), int(b.size())); }
+void SaveConnexion(Bytes& b) {
+    uint8_t stored[CONNECT3D_STOREDSIZE];
+    CONNECT_Store(Connect3D, stored);
+    b.insert(b.end(), stored, stored + CONNECT3D_STOREDSIZE);
+}
+bool LoadConnexion(const Bytes& b) { return CONNECT_Load(&Connect3D, b.data(), int(b.size())); }
+
 PrefEntry Record(const char* key, void (*save)(Bytes&), bool (*load)(const Bytes&)) {
     PrefEntry e{key, kPrefRecord, nullptr};
     e.save = save;
@@ -471,6 +493,9 @@ const std::vector<PrefEntry>& Table() {
         {"Ignore StartUpServices", kPrefByte, &bIgnoreStartUpServices},
         {"Mesh Preview Profile", kPrefByte, &bMeshSimplifiedProfile},
         {"Mesh Preview Level", kPrefInt16, &iMeshViewMaxLevel, -32768, 32},
+        Record("Subdivider", SaveSubdivider, LoadSubdivider),
+        Record("Connexion", SaveConnexion, LoadConnexion),
+        Record("Sculpt_Extrude", SaveExtrude, LoadExtrude),
         {"LayerSliceDataSize", kPrefInt32, &iNbAlignData, 0, 1048576},
         {"PolyBoolDelete", kPrefByte, &bDeleteSourceObjects},
         {"PolyBoolFacet", kPrefByte, &bMakeFacet},

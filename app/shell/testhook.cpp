@@ -1,3 +1,5 @@
+#include "sculpt/quadconnect.h"
+#include "sculpt/subdivtool.h"
 #include "shell/testhook.h"
 
 #include <cmath>
@@ -169,6 +171,20 @@ void logModelAndView(plat::TimerRef, void*) {
                         " vectors " + std::to_string(vectors) + " facets " + std::to_string(facets) + " selected " +
                         std::to_string(selected) + " current " + std::to_string(cur ? cur->iNbNode : -1);
     if (model != lastModel) plat::LogLine(lastModel = model);
+    // The cage objects of the current layer and how their surfaces are previewed.
+    static std::string lastCages;
+    int cageObjects = 0, plainObjects = 0, creased = 0;
+    for (int f = 0; cur && f < cur->iNbFacet; ++f)
+        for (float c : cur->pFacet[f].crease) creased += c != 0.0f;
+    for (int i = 0; cur && i < cur->iNbObject; ++i)
+        (cur->pObject[i].iDrawType == DRAWTYPE_CAGE ? cageObjects : plainObjects) += 1;
+    std::string cages = "test-hook cages: cage objects " + std::to_string(cageObjects) + " plain objects " +
+                        std::to_string(plainObjects) + " preview " + std::to_string(iMeshViewMaxLevel) + " profile " +
+                        std::to_string(int(bMeshSimplifiedProfile)) + " surfaces " +
+                        std::to_string(pCurPov ? pCurPov->wDisplayBits & POV_SHOWSURFACES : 0) + " palette " +
+                        std::to_string(SUBDIV3D_DialogIsOpen() ? 1 : 0) + " connect-open " +
+                        std::to_string(int(Connect3D.openEnds)) + " creased " + std::to_string(creased);
+    if (cages != lastCages) plat::LogLine(lastCages = cages);
     // Where the drawn model lies on the screen.
     static std::string lastExtent;
     float el, et, er, eb;
