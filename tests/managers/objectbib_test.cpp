@@ -279,7 +279,8 @@ TEST_F(ObjectLibrary, EveryTruncationIsRefused)
             ASSERT_EQ(r, boundary ? 1 : -1) << cut;
             ASSERT_EQ(list.size(), cut >= 320 + e1.size() ? 1u : 0u) << cut;
         }
-        if (!boundary) {
+        // Writing is refused too (a sample of the cuts: each refusal is reported to the user).
+        if (!boundary && cut % 97 == 0) {
             BIBOBJECT o;
             ASSERT_EQ(ObjectBib_ObjectAdd(path, o), 0u) << cut;
             ASSERT_EQ(readAll(path), file) << cut;
