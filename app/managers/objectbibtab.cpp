@@ -564,7 +564,7 @@ int ObjectBib_BibCreateOpen(int create, int ask)
         plat::FileDialogSpec spec;
         spec.save = create == 1;
         spec.prompt = create == 1 ? LS(398) : LS(397);
-        spec.kinds = {{LS(16), {szBibExtension}}};
+        spec.kinds = {{LS(735), {szBibExtension}}};
         if (!path.empty())
             spec.directory = folderOf(path);
         if (create == 1)

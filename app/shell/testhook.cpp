@@ -492,7 +492,8 @@ void logObjectManager(plat::TimerRef, void*) {
             if (ControlRef c = GrabCRef(hwndObjectManager, plat::FourCCFromText(sig), 0); c && plat::IsControlShown(c)) {
                 const plat::Rect r = plat::GetControlBounds(c);
                 now += std::string("test-hook objctl ") + sig + " " + std::to_string(d.left + (r.left + r.right) / 2) +
-                       " " + std::to_string(d.top + (r.top + r.bottom) / 2) + "\n";
+                       " " + std::to_string(d.top + (r.top + r.bottom) / 2) + " " + std::to_string(d.left + r.left) +
+                       " " + std::to_string(d.top + r.top) + "\n";
             }
         for (uint32_t id : ObjectManager_TreeItems()) {
             const OBJECT* o = pLayerObjectManager && ObjectManager_ItemIndex(id) < pLayerObjectManager->iNbObject
