@@ -185,11 +185,11 @@ bool DataBrowserInstall(Control* c, DataBrowserProcs procs)
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setUniformRowHeights(true);
     browsers()[c] = Browser{view, model, false};
-    QObject::connect(view, &QTreeView::expanded, view, [c, model](const QModelIndex& i) {
+    QObject::connect(view, &QTreeView::expanded, view, [model](const QModelIndex& i) {
         if (model->procs.notify)
             model->procs.notify(model->nodeOf(i)->id, kDataBrowserContainerOpened, CurrentModifiers());
     });
-    QObject::connect(view, &QTreeView::collapsed, view, [c, model](const QModelIndex& i) {
+    QObject::connect(view, &QTreeView::collapsed, view, [model](const QModelIndex& i) {
         Node* n = model->nodeOf(i);
         const uint32_t id = n->id;
         if (model->procs.notify)
@@ -205,6 +205,13 @@ bool DataBrowserInstall(Control* c, DataBrowserProcs procs)
     QObject::connect(view, &QTreeView::doubleClicked, view, [model](const QModelIndex& i) {
         if (model->procs.notify && i.isValid())
             model->procs.notify(model->nodeOf(i)->id, kDataBrowserItemDoubleClicked, CurrentModifiers());
+    });
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(view, &QWidget::customContextMenuRequested, view, [view, model](const QPoint& at) {
+        const QModelIndex i = view->indexAt(at);
+        if (model->procs.notify)
+            model->procs.notify(i.isValid() ? model->nodeOf(i)->id : 0, kDataBrowserContextClicked,
+                                CurrentModifiers());
     });
     QObject::connect(view, &QObject::destroyed, [c] { browsers().erase(c); });
     return true;

@@ -32,6 +32,7 @@ enum : uint32_t {
     kDataBrowserItemDoubleClicked = 2,
     kDataBrowserContainerOpened = 3,    // the caller adds the container's rows now
     kDataBrowserContainerClosed = 4,    // its rows are removed after the call
+    kDataBrowserContextClicked = 5,     // a secondary click (id 0 when not on a row)
 };
 
 struct DataBrowserProcs {

@@ -670,6 +670,16 @@ QTableWidget* tableOf(const Control* c) { return c ? qobject_cast<QTableWidget*>
 QListWidget* listOf(const Control* c) { return c ? qobject_cast<QListWidget*>(c->widget) : nullptr; }
 }  // namespace
 
+void SetListContextClicks(Control* c) {
+    QListWidget* lw = listOf(c);
+    if (!lw || lw->contextMenuPolicy() == Qt::CustomContextMenu) return;
+    lw->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(lw, &QWidget::customContextMenuRequested, lw, [c, lw](const QPoint& at) {
+        if (QListWidgetItem* item = lw->itemAt(at)) lw->setCurrentItem(item);
+        sendHit(c, kListPartContextClick);
+    });
+}
+
 int ListRowCount(const Control* c) {
     if (auto* t = tableOf(c)) return t->rowCount();
     if (auto* l = listOf(c)) return l->count();

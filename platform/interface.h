@@ -139,6 +139,10 @@ constexpr uint32_t kParamControlSignature = FourCC("csig");
 constexpr uint32_t kParamControlId = FourCC("cid ");
 constexpr uint32_t kParamControlPart = FourCC("cprt");  // part code (uint32_t): the row of a list, the tab...
 constexpr uint32_t kListPartDoubleClick = 2;            // the part of a hit that a double click on a list row sends
+constexpr uint32_t kListPartContextClick = 3;           // a secondary click on a list that asked for them
+// A list that sends its secondary clicks as hits of part kListPartContextClick (the row under the pointer is
+// selected first).
+void SetListContextClicks(Control* c);
 // Text typed into an edit field: class 'text', kind 2, sent to the field's window after the field took the key,
 // with the field's 'ctrl', 'csig' and 'cid '.
 constexpr uint32_t kEventClassTextInput = FourCC("text");

@@ -198,14 +198,22 @@ void CheckMenuItem(Menu* m, int index, bool checked) {
     a->setChecked(checked);
 }
 
+namespace {
+void reportShown(QMenu* q);
+}
+
 int PopUpMenuObjectAt(Menu* m, int x, int y, int initial) {
     if (!m || MenuItemCount(m) == 0) return -1;
     int chosen = -1;
     if (!detail::PopUpResponderAnswer(titlesOf(m->menu), x, y, &chosen)) {
         if (!HasDisplay()) return -1;  // nobody to choose
+        // The observer sees a pop-up menu like a menu of the bar.
+        QMetaObject::Connection shown =
+            QObject::connect(m->menu, &QMenu::aboutToShow, m->menu, [q = m->menu] { reportShown(q); });
         QList<QAction*> actions = m->menu->actions();
         QAction* at = (initial >= 0 && initial < int(actions.size())) ? actions[initial] : nullptr;
         QAction* hit = m->menu->exec(QPoint(x, y), at);
+        QObject::disconnect(shown);
         chosen = hit ? int(actions.indexOf(hit)) : -1;
         if (hit && chosen < 0) {  // an item of a submenu: the index is that of the item holding it
             for (int i = 0; i < int(actions.size()); ++i)

@@ -257,9 +257,23 @@ void onTreeNotify(uint32_t id, uint32_t message, uint32_t modifiers)
     case plat::kDataBrowserItemDoubleClicked:
         ObjectManager_OnItemDoubleClicked(id);
         return;
+    case plat::kDataBrowserContextClicked:
+        ObjectManager_OnContextualClick(id);
+        return;
     default:
         return;
     }
+}
+
+// Pops a menu of the bundle's interface file up at the mouse; its items post their commands.
+void popUpMenu(const char* name, int initial)
+{
+    plat::Menu* m = plat::MenuFromInterface("VRKNibRes", name);
+    if (!m)
+        return;
+    const plat::PointF at = plat::GetGlobalMouse();
+    plat::PopUpMenuObjectAt(m, int(at.x), int(at.y), initial);
+    plat::DisposeMenu(m);
 }
 
 bool treeLook(uint32_t id, plat::DataBrowserItemLook* look)
@@ -685,6 +699,20 @@ ObjectManagerRowPlace ObjectManager_RowPlace(uint32_t id)
 {
     const plat::Rect r = tree() ? plat::DataBrowserItemScreenRect(tree(), id) : plat::Rect{};
     return {r.left, r.top, r.right, r.bottom};
+}
+
+void ObjectManager_OnContextualClick(uint32_t id)
+{
+    if (bFlag[5] || !hwndObjectManager)
+        return;
+    plat::BringToFront(hwndObjectManager);
+    plat::SetKeyboardFocus(hwndObjectManager, tree());
+    // The commands of the menu act on the row clicked.
+    if (id && plat::DataBrowserItemExists(tree(), id)) {
+        plat::DataBrowserSetSelected(tree(), id);
+        SelecteditemID = ObjectManager_ItemIndex(id);
+    }
+    popUpMenu("PopUpObjects", 2);
 }
 
 std::vector<uint32_t> ObjectManager_TreeItems()
@@ -1431,6 +1459,12 @@ plat::OSStatus paletteHandler(plat::HandlerCall*, plat::Event& e, void*)
             return plat::noErr;
         }
         if (i == 12) {
+            if (part == plat::kListPartContextClick) {
+                ObjectManager_OnCommand(12, int(FC("slcg")));
+                if (!bFlag[5])
+                    popUpMenu("PopUpLibrary", 3);
+                return plat::noErr;
+            }
             ObjectManager_OnCommand(12, part == plat::kListPartDoubleClick ? 2 : int(FC("slcg")));
             return plat::noErr;
         }
@@ -1461,6 +1495,8 @@ HWND createBar(const DbInfoBar& stored)
         plat::DataBrowserInstall(t, {treeLook, onTreeNotify});
     if (ControlRef c = ctl("MSel"))
         plat::SetControlValue(c, bSelectTopDown ? 1 : 0);
+    if (ControlRef c = ctl("BLst"))
+        plat::SetListContextClicks(c);
     foldEdit();
     iCurrentPanel = 0;
     showPanel(0);

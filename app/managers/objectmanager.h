@@ -73,6 +73,9 @@ void ObjectManager_TreeViewFlagExpandedObject();
 // The user's actions on rows, as the tree reports them (also what the tests replay).
 void ObjectManager_OnItemClicked(uint32_t id, uint32_t modifiers);
 void ObjectManager_OnItemDoubleClicked(uint32_t id);
+// A secondary click on a row (0: beside the rows): the row becomes the tree's chosen one and the menu of the object
+// commands pops up.
+void ObjectManager_OnContextualClick(uint32_t id);
 // The text the information line shows.
 std::string ObjectManager_InfoText();
 // The row of an object's first occurrence on the screen (global coordinates), empty when it is not shown.

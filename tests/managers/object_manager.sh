@@ -3,7 +3,7 @@
 # "Table" lie apart in the top view. The object manager, opened from the Window menu, lists both; a click on
 # "Chair" in its tree selects that box in the drawing (the screenshot shows its highlight over the Chair box and
 # not over the Table box), and a rubber band drawn around the Table box in the drawing makes "Table" the bold row
-# of the tree. In the library panel a new library is created through the file panel, the selected box is stored in
+# of the tree; the tree's menu (a secondary click) renames "Chair" through the name field. In the library panel a new library is created through the file panel, the selected box is stored in
 # it under the name proposed, the document is replaced by a new one (its questions answered: a new document
 # from the projects window), and the entry chosen in the library's list is extracted into the new document, where the tree lists it again.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
@@ -49,6 +49,19 @@ xdotool mouseup 1
 waitlog "test-hook objsel 1 nodes 8 objects: Table$" 30 || fail "the rubber band did not select the Table box"
 waitlog "test-hook objrow 2 Table bold" 30 || fail "the selection made in the drawing does not show in the tree"
 grep "test-hook objrow 1 " "$home/log" | tail -1 | grep -q plain || fail "Chair stayed bold"
+
+# A secondary click on a row pops the object commands up: the object renamed through the name field.
+click_at $(row Chair) 3
+waitlog "test-hook menuitem	[^	]*	Rename the Object" 30 || fail "the tree's menu did not pop up"
+click_at $(grep "test-hook menuitem	[^	]*	Rename the Object" "$home/log" | tail -1 | cut -f6)
+waitlog "test-hook objctl ONam" 30 || fail "the name field did not open"
+sleep 0.5
+click_at $(ctl ONam)
+keys ctrl+a
+xdotool type --delay 30 "Armchair"
+click_at $(ctl Ook_)
+waitlog "test-hook objlayer 1 nodes 18 objects: Armchair Table" 30 || fail "the object was not renamed"
+waitlog "test-hook objrow 1 Armchair" 30 || fail "the tree does not show the new name"
 
 # The library panel: a new library through the file panel.
 click_at $(ctl_at OTab 95 12)
