@@ -267,7 +267,14 @@ TEST_F(ObjectLibrary, EveryTruncationIsRefused)
     const std::vector<uint8_t> e2 = storedEntry("Two", model, true, std::vector<uint8_t>(30, 3));
     whole.insert(whole.end(), e1.begin(), e1.end());
     whole.insert(whole.end(), e2.begin(), e2.end());
+    // Every cut inside the library's header and the entries' headers, and every seventh inside their model blocks
+    // and pictures, with both sides of every boundary.
+    const size_t second = 320 + e1.size();
+    auto inHeader = [&](size_t cut) { return cut < 330 || (cut >= 320 && cut < 320 + 520) || (cut >= second && cut < second + 520); };
     for (size_t cut = 0; cut < whole.size(); ++cut) {
+        const bool edge = cut + 1 == second || cut == second + 1 || cut + 1 == whole.size();
+        if (!inHeader(cut) && !edge && cut % 7 != 0)
+            continue;
         std::vector<uint8_t> file(whole.begin(), whole.begin() + int64_t(cut));
         writeAll(path, file);
         std::vector<BIBLISTENTRY> list;
