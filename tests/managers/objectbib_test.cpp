@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "managers/objectbib.h"
+#include "freshmodel.h"
 #include "model/heap.h"
 #include "model/layer.h"
 #include "model/node.h"
@@ -87,13 +88,9 @@ class ObjectLibrary : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(LAY_InitTable(), 1);
-        Pal_AllDelete(0);
-        Pal_Init();
-        Pov_Init(&povPers);
-        pCurPov = &povPers;
-        iLastShow = 1;
-        iLayerAction = LAYERACTION_ALL;
+        FreshModel();
+        if (HasFatalFailure())
+            return;
         path = testing::TempDir() + "/lib_" + testing::UnitTest::GetInstance()->current_test_info()->name() + ".bib";
         flScaleX = flScaleY = flScaleZ = 1;
         flRotX = flRotY = flRotZ = 0;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "freshmodel.h"
 #include "managers/objectbibtab.h"
 #include "managers/objectmanager.h"
 #include "model/heap.h"
@@ -60,12 +61,9 @@ class ObjectManagerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(LAY_InitTable(), 1);
-        Pal_AllDelete(0);
-        Pal_Init();
-        Pov_Init(&povPers);
-        pCurPov = &povPers;
-        iLayerAction = LAYERACTION_ALL;
+        FreshModel();
+        if (HasFatalFailure())
+            return;
         bInterLayerSelect = 1;
         bIgnoreResetNeeded = 0;
         layer = LAY_Create(1, 0, 0);
