@@ -123,6 +123,10 @@ void collectControls(Window* w, QWidget* root = nullptr) {
                 sendHit(c, kListPartDoubleClick);
             });
         }
+        else if (auto* tw = qobject_cast<QTableWidget*>(child)) {
+            QObject::connect(tw, &QTableWidget::itemSelectionChanged, [c] { sendHit(c); });
+            QObject::connect(tw, &QTableWidget::cellDoubleClicked, [c](int, int) { sendHit(c, kListPartDoubleClick); });
+        }
         else if (auto* le = qobject_cast<QLineEdit*>(child))
             QObject::connect(le, &QLineEdit::textEdited, [c](const QString&) { sendTextInput(c); });
         QObject::connect(child, &QObject::destroyed, [c] {
@@ -755,6 +759,23 @@ bool ListIsRowSelected(const Control* c, int row) {
     }
     if (auto* l = listOf(c)) return row >= 0 && row < l->count() && l->item(row)->isSelected();
     return false;
+}
+
+Rect ListRowScreenRect(const Control* c, int row) {
+    QRect r;
+    QWidget* viewport = nullptr;
+    if (auto* t = tableOf(c)) {
+        if (row < 0 || row >= t->rowCount()) return {};
+        r = t->visualRect(t->model()->index(row, 0)).united(t->visualRect(t->model()->index(row, t->columnCount() - 1)));
+        viewport = t->viewport();
+    } else if (auto* l = listOf(c)) {
+        if (row < 0 || row >= l->count()) return {};
+        r = l->visualItemRect(l->item(row));
+        viewport = l->viewport();
+    }
+    if (!viewport || !r.isValid() || !viewport->rect().intersects(r)) return {};
+    const QPoint g = viewport->mapToGlobal(r.topLeft());
+    return Rect{g.x(), g.y(), g.x() + r.width(), g.y() + r.height()};
 }
 
 std::vector<int> ListSelectedRows(const Control* c) {

@@ -100,6 +100,8 @@ std::string ListGetCell(const Control* c, int row, int column);
 void ListSetRowSelected(Control* c, int row, bool selected);
 bool ListIsRowSelected(const Control* c, int row);
 std::vector<int> ListSelectedRows(const Control* c);
+// A row's rectangle on the screen (global coordinates), empty when the row is not shown.
+Rect ListRowScreenRect(const Control* c, int row);
 
 // The menu bar of interface file `file`, menu bar `name`, installed on the given document window (or, with a null
 // window, kept as the application's menu bar for the next document window). Answers false when missing.

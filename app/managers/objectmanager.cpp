@@ -13,6 +13,7 @@
 #include "drawing/match.h"
 #include "interactive/script.h"
 #include "managers/objectbibtab.h"
+#include "managers/objectrename.h"
 #include "model/block.h"
 #include "model/facet.h"
 #include "model/hierarchy.h"
@@ -344,12 +345,14 @@ void ObjectManager_Reset(int flags)
     if (flags == 8) {
         if (t)
             plat::DataBrowserRemoveAll(t);
+        ObjectRename_UpdateFromExternalCommand(0x20);
         return;
     }
     if (!t || !ObjectManager_IsVisible())
         return;
     if ((flags & 0xffff) == 0xffff) {
         plat::DataBrowserRemoveAll(t);
+        ObjectRename_UpdateFromExternalCommand(0x20);
         fillLayerPopup();
         ObjectManager_TreeViewFill();
         if (LAYER* l = layer(); l && l->iNbObject > 0) {
@@ -370,6 +373,7 @@ void ObjectManager_Reset(int flags)
     if (flags & 0x02) {
         if (LAYER* l = layer(); l && l->iNbObject > 0 && (l->pObject[l->iNbObject - 1].wFlags & OBJ_ROOT))
             TreeView_InsertItem(0, l->iNbObject - 1);
+        ObjectRename_UpdateFromExternalCommand(0x20);
     }
     if (flags & 0x01)
         ObjectManager_SetSelectionInfo();
@@ -377,8 +381,10 @@ void ObjectManager_Reset(int flags)
         ObjectManager_TreeViewResetSelection(1, 1);
         ObjectManager_SetSelectionInfo();
     }
-    if (flags & 0x10)
+    if (flags & 0x10) {
         plat::DataBrowserSetSelected(t, 0);
+        ObjectRename_UpdateFromExternalCommand(0x20);
+    }
     redrawTree();
 }
 
@@ -676,6 +682,7 @@ void ObjectManager_OnItemClicked(uint32_t id, uint32_t modifiers)
             DRAW_SaveNodeDirect(c);
         }
     }
+    ObjectRename_UpdateFromExternalCommand(0x20);
 }
 
 void ObjectManager_OnItemDoubleClicked(uint32_t id)
@@ -1516,6 +1523,15 @@ HWND createUnplaced(bool visible)
                                   visible);
 }
 
+// 897: the object browser, shaken when it is open already.
+int32_t browserCommand(COMMANDCALL& call)
+{
+    if (Command_Gate(call, Command_PaperGate()))
+        return call.state;
+    ObjectRename_DialogMain();
+    return Command_Finish(call, CommandOutcome::Acted);
+}
+
 // 629: shows or hides the palette; a new palette fills its tree.
 int32_t toggleCommand(COMMANDCALL& call)
 {
@@ -1636,6 +1652,7 @@ void ObjectManager_Install()
 {
     XDialog_RegisterCreator(kObjectManagerBarId, createBar);
     Command_SetHandler(629, toggleCommand);
+    Command_SetHandler(897, browserCommand);
     for (int id = 1014; id <= 1032; ++id)
         Command_SetHandler(id, objectCommand);
     for (int id : {1036, 1037, 1039, 1041, 1042, 1046, 1047, 1048, 1049, 1158, 1163, 1176, 1203, 1204, 1205})

@@ -54,6 +54,7 @@
 #include "managers/layerwin.h"
 #include "managers/objectbibtab.h"
 #include "managers/objectmanager.h"
+#include "managers/objectrename.h"
 
 namespace {
 
@@ -508,6 +509,25 @@ void logObjectManager(plat::TimerRef, void*) {
         now += "test-hook objlib " + std::string(szCurBibName) + " rows:";
         for (const std::string& r : ObjectBibTab_Rows()) now += " " + r;
         now += "\n";
+    }
+    if (ObjectRename_IsVisible()) {
+        const plat::Rect d = plat::GetWindowContentBounds(hWndObjectInspector);
+        for (const char* sig : {"ObRN", "ObOL", "PRep", "ObSN", "ObBY", "ObOK", "OUnd", "ORed"})
+            if (ControlRef c = GrabCRef(hWndObjectInspector, plat::FourCCFromText(sig), 0)) {
+                const plat::Rect r = plat::GetControlBounds(c);
+                now += std::string("test-hook brctl ") + sig + " " + std::to_string(d.left + (r.left + r.right) / 2) +
+                       " " + std::to_string(d.top + (r.top + r.bottom) / 2) + "\n";
+            }
+        ControlRef list = GrabCRef(hWndObjectInspector, plat::FourCC("ObOL"), 0);
+        for (int r = 0; list && r < plat::ListRowCount(list); ++r) {
+            const plat::Rect p = plat::ListRowScreenRect(list, r);
+            now += "test-hook brrow " + std::to_string(r) + " " + plat::ListGetCell(list, r, 1) + " " +
+                   (plat::ListIsRowSelected(list, r) ? "chosen" : "-") + " " + std::to_string(p.left + 40) + " " +
+                   std::to_string((p.top + p.bottom) / 2) + "\n";
+        }
+        now += "test-hook browser rows " + std::to_string(list ? plat::ListRowCount(list) : 0) + "\n";
+    } else {
+        now += "test-hook browser closed\n";
     }
     if (pLayerCur) {
         now += "test-hook objsel " + std::to_string(pLayerCur->iNum) + " nodes " + std::to_string(pLayerCur->selNode.iNb) +

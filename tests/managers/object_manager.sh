@@ -3,7 +3,9 @@
 # "Table" lie apart in the top view. The object manager, opened from the Window menu, lists both; a click on
 # "Chair" in its tree selects that box in the drawing (the screenshot shows its highlight over the Chair box and
 # not over the Table box), and a rubber band drawn around the Table box in the drawing makes "Table" the bold row
-# of the tree; the tree's menu (a secondary click) renames "Chair" through the name field. In the library panel a new library is created through the file panel, the selected box is stored in
+# of the tree; the tree's menu (a secondary click) renames "Chair" through the name field. The object browser,
+# opened from the Layers menu, narrows its list by a typed pattern, selects a chosen row's object, replaces a text
+# in its name and undoes it. In the library panel a new library is created through the file panel, the selected box is stored in
 # it under the name proposed, the document is replaced by a new one (its questions answered: a new document
 # from the projects window), and the entry chosen in the library's list is extracted into the new document, where the tree lists it again.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
@@ -62,6 +64,36 @@ xdotool type --delay 30 "Armchair"
 click_at $(ctl Ook_)
 waitlog "test-hook objlayer 1 nodes 18 objects: Armchair Table" 30 || fail "the object was not renamed"
 waitlog "test-hook objrow 1 Armchair" 30 || fail "the tree does not show the new name"
+
+# The object browser, from the Layers menu: its pattern narrows the list as it is typed, a chosen row selects the
+# object in the drawing, a replacement in the names is one undo step.
+brctl() { grep "test-hook brctl $1 " "$home/log" | tail -1 | awk '{print $4, $5}'; }
+brrow() { grep "test-hook brrow [0-9]* $1 " "$home/log" | tail -1 | awk '{print $(NF-1), $NF}'; }
+win_focus "$main"
+keys Escape
+menu_choose "Layers" "Object Browser"
+waitlog "test-hook browser rows 2" 50 || fail "the object browser does not list the layer's two objects"
+grep -q "test-hook brrow [0-9] Armchair" "$home/log" || fail "the browser does not list Armchair"
+click_at $(brctl ObRN)
+xdotool type --delay 60 "arm"
+waitlog "test-hook browser rows 1" 30 || fail "the pattern did not narrow the list"
+click_at $(brrow Armchair)
+waitlog "test-hook brrow 0 Armchair chosen" 30 || fail "the row was not chosen"
+waitlog "test-hook objsel 1 nodes [0-9]* objects: Armchair" 30 || fail "the chosen row did not select its object"
+click_at $(brctl PRep)
+click_at $(brctl ObSN)
+xdotool type --delay 40 "Arm"
+click_at $(brctl ObBY)
+xdotool type --delay 40 "Easy"
+click_at $(brctl ObOK)
+waitlog "test-hook objlayer 1 nodes 18 objects: Easychair Table" 30 || fail "the replacement did not rename the object"
+click_at $(brctl OUnd)
+waitlog "test-hook objlayer 1 nodes 18 objects: Armchair Table" 30 || fail "undo did not bring the name back"
+win_focus "$(win_wait "^Object browser")"
+keys Escape
+waitlog "test-hook browser closed" 30 || fail "Escape did not close the object browser"
+click_at $(row Table)
+waitlog "test-hook objsel 1 nodes 8 objects: Table$" 30 || fail "the click in the tree did not select Table alone"
 
 # The library panel: a new library through the file panel.
 click_at $(ctl_at OTab 95 12)

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "freshmodel.h"
 #include "managers/objectbibtab.h"
 #include "managers/objectmanager.h"
+#include "managers/objectrename.h"
 #include "model/heap.h"
 #include "model/hierarchy.h"
 #include "model/layer.h"
@@ -361,6 +363,93 @@ TEST(ObjectLibraryPanel, TheLibrariesOfAFolder)
         ObjectBib_BibPurge({dir + "/a.bib", dir + "/B.BIB", other + "/a.bib"}, other + "/a.bib", &keep);
     EXPECT_EQ(purged, (std::vector<std::string>{dir + "/a.bib", dir + "/B.BIB"}));
     EXPECT_EQ(keep, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ObjectBrowser, NameReplacement)
+{
+    struct Case {
+        const char* name;
+        const char* find;
+        const char* by;
+        bool matchCase;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"front door_door", "door", "Door", false, "front Door_Door"},
+        {"front DOOR_door", "door", "Door", true, "front DOOR_Door"},
+        {"WallWall", "Wall", "", false, "WallWall" + 8},  // repetitions of the text leave nothing
+        {"aaa", "aa", "b", true, "ba"},                      // from the left, not overlapping
+        {"Chair", "", "x", false, "Chair"},
+        {"Chair", "Table", "x", false, "Chair"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ObjectRename_ModifyName(c.name, c.find, c.by, c.matchCase), c.result) << c.name;
+}
+
+class ObjectBrowserTest : public ObjectManagerTest {};
+
+TEST_F(ObjectBrowserTest, FiltersSortsAndOneRebuildPerBurst)
+{
+    add("Wall", {0, 1});
+    add("wardrobe", {2, 3});
+    add("Window", {4, 5});
+    struct Case {
+        const char* pattern;
+        bool contains, matchCase;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {{"Wa", true, false, {"wardrobe", "Wall"}},
+                          {"Wa", false, true, {"Wall"}},
+                          {"", true, false, {"wardrobe", "Wall", "Window"}},
+                          {"dow", true, true, {"Window"}}};
+    for (const Case& c : cases) {
+        OBJECTRENAMEFILTER f;
+        f.pattern = c.pattern;
+        f.contains = c.contains;
+        f.matchCase = c.matchCase;
+        std::vector<std::string> names;
+        for (const OBJECTRENAMEENTRY& e : ObjectRename_BuildObjectList(f))
+            names.push_back(layer->pObject[e.objectIndex].szName);
+        std::sort(names.begin(), names.end());
+        std::vector<std::string> want = c.names;
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(names, want) << c.pattern;
+    }
+    // Key 3 puts the mixed (and colourless) objects first, key 5 the X-ray ones; equal keys go by name.
+    OBJECTRENAMEENTRY a{1, 0, 0, 5, 0, 0}, b{1, 0, 1, -1, 1, 0};
+    EXPECT_GT(ObjectRename_CompareSortObject(a, b, 3), 0);
+    EXPECT_GT(ObjectRename_CompareSortObject(a, b, 5), 0);
+    const int slot = LAY_GetPos(layer);
+    OBJECTRENAMEENTRY c{1, slot, 0, 5, 0, 0}, d{1, slot, 2, 5, 0, 0};  // Wall and Window
+    EXPECT_LT(ObjectRename_CompareSortObject(c, d, 3), 0);
+    EXPECT_GT(ObjectRename_CompareSortObject(d, c, 5), 0);
+
+    // Ten requests in one command: one rebuild posted.
+    ObjectRename_DialogMain();
+    ASSERT_TRUE(ObjectRename_IsVisible());
+    plat::DispatchPostedEvents();
+    auto posted = [] {
+        int n = 0;
+        plat::RemovePendingEvents([&n](const plat::Event& e, plat::EventTarget* t) {
+            if (e.eventClass() == kEventClassMZLT && t == plat::GetWindowEventTarget(hWndObjectInspector))
+                ++n;
+            return false;
+        });
+        return n;
+    };
+    for (int i = 0; i < 10; ++i)
+        ObjectRename_UpdateFromExternalCommand(0x20);
+    EXPECT_EQ(posted(), 1);
+    plat::DispatchPostedEvents();
+    EXPECT_EQ(ObjectRename_Entries().size(), 3u);
+    // Closing makes the names unique, even when none changed.
+    std::strcpy(layer->pObject[2].szName, "Wall");
+    ObjectRename_Off();
+    EXPECT_STRNE(layer->pObject[0].szName, layer->pObject[2].szName);
 }
 
 }  // namespace
