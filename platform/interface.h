@@ -100,8 +100,24 @@ std::string ListGetCell(const Control* c, int row, int column);
 void ListSetRowSelected(Control* c, int row, bool selected);
 bool ListIsRowSelected(const Control* c, int row);
 std::vector<int> ListSelectedRows(const Control* c);
-// A row's rectangle on the screen (global coordinates), empty when the row is not shown.
-Rect ListRowScreenRect(const Control* c, int row);
+// Opens the in-place editor of a row's text (lists of one column). When the editor closes, whether the text was
+// taken (Return, a click elsewhere) or not (Escape), the list sends a hit of part kListPartEditEnded; the row then
+// shows the text the user left.
+bool ListEditRow(Control* c, int row);
+bool ListIsEditing(const Control* c);
+void ListEndEditing(Control* c);  // takes the text being typed, as a click elsewhere would
+// Rows dragged between the lists of one window: a list that drags its selected rows, and a list that takes them.
+// A drop sends the taking list a hit of part kListPartDrop with 'dsig' the signature of the list the rows came
+// from, 'drow' the row dropped on (-1 below the last row) and 'dbel' 1 when the pointer was in its lower half;
+// the rows are the source list's selected rows. Nothing moves by itself.
+void ListSetRowDrags(Control* c, bool drags, bool takes);
+constexpr uint32_t kListPartDrop = 4;
+constexpr uint32_t kParamDropSource = FourCC("dsig");
+constexpr uint32_t kParamDropRow = FourCC("drow");
+constexpr uint32_t kParamDropBelow = FourCC("dbel");
+// Where a row of a list (or a table) shows, in its window's content coordinates (empty when it is scrolled out of
+// sight).
+Rect ListRowBounds(const Control* c, int row);
 
 // The menu bar of interface file `file`, menu bar `name`, installed on the given document window (or, with a null
 // window, kept as the application's menu bar for the next document window). Answers false when missing.
@@ -141,7 +157,8 @@ constexpr uint32_t kParamControlSignature = FourCC("csig");
 constexpr uint32_t kParamControlId = FourCC("cid ");
 constexpr uint32_t kParamControlPart = FourCC("cprt");  // part code (uint32_t): the row of a list, the tab...
 constexpr uint32_t kListPartDoubleClick = 2;            // the part of a hit that a double click on a list row sends
-constexpr uint32_t kListPartContextClick = 3;           // a secondary click on a list that asked for them
+constexpr uint32_t kListPartEditEnded = 3;              // the in-place editor of a row closed
+constexpr uint32_t kListPartContextClick = 5;           // a secondary click on a list that asked for them
 // A list that sends its secondary clicks as hits of part kListPartContextClick (the row under the pointer is
 // selected first).
 void SetListContextClicks(Control* c);

@@ -13,6 +13,7 @@
 #include "shell/globals.h"
 #include "view/zoom.h"
 #include "viewpoints/povarray.h"
+#include "viewpoints/povlist.h"
 #include "windowing/messages.h"
 
 namespace {
@@ -75,6 +76,14 @@ int32_t showStaticCamera(COMMANDCALL& call) {
     return acted(call);
 }
 
+// 526: the list window of the points of view shown or hidden (8000 in p2 only hides it).
+int32_t togglePovList(COMMANDCALL& call) {
+    if (Command_Gate(call, POVFOLDERS_IsVisible() ? kCmdChecked : 0)) return call.state;
+    if (call.p2 == 8000 || POVFOLDERS_IsVisible()) POVFOLDERS_Off();
+    else POVFOLDERS_On();
+    return acted(call);
+}
+
 }  // namespace
 
 bool Command_PovMenuItem(uint32_t code, bool hasIndex, int32_t index, bool hasRunning, int32_t running) {
@@ -88,4 +97,5 @@ bool Command_PovMenuItem(uint32_t code, bool hasIndex, int32_t index, bool hasRu
 void Command_InstallPovHandlers() {
     Command_SetRangeHandler(11000, 11999, showSavedPov);
     Command_SetRangeHandler(16000, 16000, showStaticCamera);
+    Command_SetHandler(526, togglePovList);
 }

@@ -47,6 +47,9 @@
 #include "interactive/script.h"
 #include "viewpoints/pov.h"
 #include "viewpoints/povarray.h"
+#include "viewpoints/povfolder.h"
+#include "viewpoints/povlist.h"
+#include "platform/text.h"
 #include "windowing/dialogbar.h"
 #include "windowing/statusbar.h"
 #include "managers/combination.h"
@@ -520,10 +523,10 @@ void logObjectManager(plat::TimerRef, void*) {
             }
         ControlRef list = GrabCRef(hWndObjectInspector, plat::FourCC("ObOL"), 0);
         for (int r = 0; list && r < plat::ListRowCount(list); ++r) {
-            const plat::Rect p = plat::ListRowScreenRect(list, r);
+            const plat::Rect p = plat::ListRowBounds(list, r);
             now += "test-hook brrow " + std::to_string(r) + " " + plat::ListGetCell(list, r, 1) + " " +
-                   (plat::ListIsRowSelected(list, r) ? "chosen" : "-") + " " + std::to_string(p.left + 40) + " " +
-                   std::to_string((p.top + p.bottom) / 2) + "\n";
+                   (plat::ListIsRowSelected(list, r) ? "chosen" : "-") + " " + std::to_string(d.left + p.left + 40) +
+                   " " + std::to_string(d.top + (p.top + p.bottom) / 2) + "\n";
         }
         now += "test-hook browser rows " + std::to_string(list ? plat::ListRowCount(list) : 0) + "\n";
     } else {
@@ -1076,6 +1079,56 @@ void blackView() {
     }
 }
 
+// The "pov-list" hook: the saved points of view (name, azimuth and presentation mark), their folders, the current
+// camera and the rows of the point-of-view list window with their places, each time something of it changes.
+void logPovListWhenChanged(plat::TimerRef, void*) {
+    static bool ready = false;
+    if (!ready) plat::LogLine("test-hook ready"), ready = true;
+    static std::string last;
+    std::string now;
+    char line[160];
+    for (int i = 0; i < iNbPov(); ++i) {
+        const POV& p = pPov[size_t(i)].pov;
+        std::snprintf(line, sizeof line, "test-hook pov\t%d\t%s\t%.1f\t%s\n", i, plat::MacRomanToUtf8(p.szName).c_str(),
+                      double(p.flAzimuth), (p.dwFlags & (1u << 22)) ? "presentation" : "-");
+        now += line;
+    }
+    for (const POVF& f : pPovFolders) {
+        now += "test-hook povfolder\t" + plat::MacRomanToUtf8(f.name) + "\t";
+        for (const auto& n : f.names) now += plat::MacRomanToUtf8(n.data()) + "|";
+        now += "\n";
+    }
+    now += "test-hook povscenes\t" + std::to_string(pTvScene.size()) + "\n";
+    if (pCurPov) {
+        std::snprintf(line, sizeof line, "test-hook povcurrent\t%.1f\t%.1f\n", double(pCurPov->flAzimuth),
+                      double(pCurPov->flElevation));
+        now += line;
+    }
+    if (HWND w = POVFOLDERS_Window()) {
+        const plat::Rect d = plat::GetWindowContentBounds(w);
+        for (const char* sig : {"PovL", "PovF"}) {
+            ControlRef l = GrabCRef(w, plat::FourCCFromText(sig), 0);
+            for (int r = 0; r < plat::ListRowCount(l); ++r) {
+                const plat::Rect b = plat::ListRowBounds(l, r);
+                now += std::string("test-hook povrow\t") + sig + "\t" + std::to_string(r) + "\t" + plat::ListGetCell(l, r, 0) +
+                       "\t" + std::to_string(d.left + (b.left + b.right) / 2) + " " +
+                       std::to_string(d.top + (b.top + b.bottom) / 2) + "\t" +
+                       (plat::ListIsRowSelected(l, r) ? "selected" : "-") + "\n";
+            }
+        }
+        now += "test-hook povwindow\topen\n";
+    } else {
+        now += "test-hook povwindow\tclosed\n";
+    }
+    if (now == last) return;
+    last = now;
+    std::string one;
+    for (char ch : now)
+        if (ch == '\n') plat::LogLine(one), one.clear();
+        else one += ch;
+    plat::LogLine("test-hook povlogged");
+}
+
 // With every hook: the menu bar's titles and their places whenever they change, the items of each menu shown with
 // their commands, states and places, and the buttons of each modal window shown, so that the scripts open menus,
 // choose items and answer dialogs as a user does.
@@ -1142,6 +1195,7 @@ void Shell_InstallTestHook() {
         plat::InstallTimer(1.0, 0, &buildModel, nullptr);
     if (std::strcmp(hook, "view-log") == 0) plat::InstallTimer(1.0, 0, &startViewLog, nullptr);
     if (std::strcmp(hook, "layer-window") == 0) plat::InstallTimer(1.0, 0, &startLayerWindow, nullptr);
+    if (std::strcmp(hook, "pov-list") == 0) plat::InstallTimer(1.0, 0.3, &logPovListWhenChanged, nullptr);
     if (std::strcmp(hook, "layout") == 0) plat::InstallTimer(1.0, 0, &startLayoutLog, nullptr);
     if (std::strcmp(hook, "accelerators") == 0) plat::InstallTimer(1.0, 0.2, &acceleratorStep, nullptr);
     if (std::strcmp(hook, "two-boxes") == 0) plat::InstallTimer(1.0, 0, &buildBoxes, nullptr);

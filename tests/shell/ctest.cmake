@@ -120,3 +120,10 @@ add_test(NAME vornik_first_minutes
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/first_minutes.sh
                  $<TARGET_FILE:vornik> $<TARGET_FILE:test_shell>)
 set_tests_properties(vornik_first_minutes PROPERTIES TIMEOUT 180)
+
+# The list of points of view in the real program under a window manager: opened from its menu, points of view
+# added, named in place, applied by a double click, dragged into a folder, deleted, written and read back.
+add_test(NAME pov_list_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/pov_list.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(pov_list_session PROPERTIES TIMEOUT 150)
