@@ -554,6 +554,62 @@ std::vector<uint8_t> serialiseRange(int first, int last, bool selectionOnly)
 
 }  // namespace
 
+namespace {
+
+// Reads an entry's model block into a layer (every layer section of it goes there), its style prefix consumed:
+// colours transposed into the current palette, its line types and pens handed to the reader. `param` holds the
+// placement; a damaged block is refused with a beep and nothing read.
+int readEntry(const BIBOBJECT& entry, LAYER* layer, BLOCPARAM param)
+{
+    const uint32_t map1 = (uint32_t(layer->iNum) << 16) | LAYERMAP_ALL;
+    const LAYERMAP map = {&map1, 1};
+    BIBPREFIX prefix;
+    if (!ObjectBib_SplitModelBlock(entry.model, entry.rec.values464[4] == 1, &prefix) || prefix.blocSize == 0 ||
+        prefix.blocSize > 0x7FFFFFFFu || !Model_BlocIsReadable(prefix.bloc, int32_t(prefix.blocSize), 1, &map)) {
+        Sound(1);
+        return 0;
+    }
+    std::vector<uint8_t> bloc(prefix.bloc, prefix.bloc + prefix.blocSize);
+    std::vector<uint8_t> lineTypes(prefix.lineTypes, prefix.lineTypes + 80 * size_t(prefix.lineTypeCount));
+    std::vector<uint8_t> pens(prefix.penTable ? prefix.penTable : nullptr,
+                              prefix.penTable ? prefix.penTable + 132 : nullptr);
+    param.bloc = reinterpret_cast<int32_t*>(bloc.data());
+    param.blocSize = int32_t(bloc.size());
+    if (prefix.palette && hPalette) {
+        Pal_MakeTransposeColorsTable(hPalette, reinterpret_cast<const PALETTEENTRY*>(prefix.palette),
+                                     param.colourMap);
+        param.transposeStyles = 1;
+        param.sourceColourCount = kBibPrefixColours;
+        param.lineStyleCount = prefix.lineTypeCount;
+        param.lineStyles = lineTypes.empty() ? nullptr : lineTypes.data();
+        // The pen table: its count, then 16 pens.
+        const int32_t penCount = pens.empty() ? 0 : getHost32(pens.data());
+        param.penCount = penCount < 0 ? 0 : std::min(penCount, 16);
+        param.pens = param.penCount > 0 ? pens.data() + 4 : nullptr;
+    }
+    return Model_BlocToLayer(&param, &map, 1, 1, 1) == 1 ? 1 : 0;
+}
+
+// The working layer serialised whole into a model block with a fresh style prefix.
+bool workingLayerToModel(LAYER* work, BIBOBJECT* out)
+{
+    work->wFlags |= LAYER_MARKED;
+    std::vector<uint8_t> bloc = serialiseRange(LAYER_SLOT_OBJECTBIB, LAYER_SLOT_OBJECTBIB, false);
+    work->wFlags &= uint16_t(~LAYER_MARKED);
+    if (bloc.empty())
+        return false;
+    uint8_t palette[4 * kBibPrefixColours] = {};
+    if (hPalette)
+        std::memcpy(palette, hPalette, sizeof palette);
+    ObjectBib_SetModel(out,
+                       ObjectBib_MakeModelBlock(palette, pLineStyle, pLineStyle ? iNbLineStyle : 0, &tabUserPens,
+                                                bloc.data(), int(bloc.size())),
+                       true);
+    return true;
+}
+
+}  // namespace
+
 bool ObjectBib_MakeEntryFromSelection(const char* name, BIBOBJECT* out)
 {
     LAYER* work = workingLayer();
@@ -607,67 +663,57 @@ bool ObjectBib_MakeEntryFromSelection(const char* name, BIBOBJECT* out)
                 Object_Add(work, cut, all, work->iNbNode, 0, 0, 0, 1);
             }
         }
-        work->wFlags |= LAYER_MARKED;
-        std::vector<uint8_t> bloc = serialiseRange(LAYER_SLOT_OBJECTBIB, LAYER_SLOT_OBJECTBIB, false);
-        work->wFlags &= uint16_t(~LAYER_MARKED);
-        ok = !bloc.empty();
-        if (ok) {
-            uint8_t palette[4 * kBibPrefixColours] = {};
-            if (hPalette)
-                std::memcpy(palette, hPalette, sizeof palette);
-            ObjectBib_SetModel(out,
-                               ObjectBib_MakeModelBlock(palette, pLineStyle, pLineStyle ? iNbLineStyle : 0,
-                                                        &tabUserPens, bloc.data(), int(bloc.size())),
-                               true);
-        }
+        ok = workingLayerToModel(work, out);
     }
     LAY_HandleDispose(work);
     bIgnoreResetNeeded = ignored;
     return ok;
 }
 
+
 int ObjectBib_ExtractAt(const BIBOBJECT& entry, LAYER* layer, float x, float y, float z, bool recordUndo)
 {
     if (!layer)
         return 0;
-    // Every layer section of the entry goes to the target layer.
-    const uint32_t map1 = (uint32_t(layer->iNum) << 16) | LAYERMAP_ALL;
-    const LAYERMAP map = {&map1, 1};
-    BIBPREFIX prefix;
-    if (!ObjectBib_SplitModelBlock(entry.model, entry.rec.values464[4] == 1, &prefix) || prefix.blocSize == 0 ||
-        prefix.blocSize > 0x7FFFFFFFu || !Model_BlocIsReadable(prefix.bloc, int32_t(prefix.blocSize), 1, &map)) {
-        Sound(1);
-        return 0;
-    }
-    std::vector<uint8_t> bloc(prefix.bloc, prefix.bloc + prefix.blocSize);
-    std::vector<uint8_t> lineTypes(prefix.lineTypes, prefix.lineTypes + 80 * size_t(prefix.lineTypeCount));
-    std::vector<uint8_t> pens(prefix.penTable ? prefix.penTable : nullptr,
-                              prefix.penTable ? prefix.penTable + 132 : nullptr);
     BLOCPARAM param = {};
-    param.bloc = reinterpret_cast<int32_t*>(bloc.data());
-    param.blocSize = int32_t(bloc.size());
     param.selectResult = 1;
     param.transform = 1;
-    param.referenceNode = 0;
+    param.referenceNode = 0;  // the entry's first node (its hot spot) on the point
     param.translation = {x, y, z};
     param.scale = {flScaleX, flScaleY, flScaleZ};
     param.rotation = {flRotX, flRotY, flRotZ};
     param.unitCode = bExtractUnit == 1 ? int32_t(entry.rec.values44[0]) : iWorldUnitCode;
-    if (prefix.palette && hPalette) {
-        Pal_MakeTransposeColorsTable(hPalette, reinterpret_cast<const PALETTEENTRY*>(prefix.palette),
-                                     param.colourMap);
-        param.transposeStyles = 1;
-        param.sourceColourCount = kBibPrefixColours;
-        param.lineStyleCount = prefix.lineTypeCount;
-        param.lineStyles = lineTypes.empty() ? nullptr : lineTypes.data();
-        // The pen table: its count, then 16 pens.
-        const int32_t penCount = pens.empty() ? 0 : getHost32(pens.data());
-        param.penCount = penCount < 0 ? 0 : std::min(penCount, 16);
-        param.pens = param.penCount > 0 ? pens.data() + 4 : nullptr;
-    }
     if (recordUndo)
         Undo_AddToUndo(layer->iNum, 1, 630, 1, UNDO_ALL);
-    return Model_BlocToLayer(&param, &map, 1, 1, 1) == 1 ? 1 : 0;
+    return readEntry(entry, layer, param);
+}
+
+bool ObjectBib_Object_UpdateObjectNameInBloc(BIBOBJECT* entry, const char* name)
+{
+    LAYER* work = workingLayer();
+    if (!work || !name)
+        return false;
+    const unsigned char ignored = bIgnoreResetNeeded;
+    bIgnoreResetNeeded = 1;
+    BLOCPARAM param = {};
+    param.keepObjectIdentity = 1;
+    param.referenceNode = -1;
+    bool ok = readEntry(*entry, work, param) == 1;
+    if (ok) {
+        for (int i = 0; i < work->iNbObject; ++i)
+            if (work->pObject[i].iNbNode == work->iNbNode) {
+                std::memset(work->pObject[i].szName, 0, OBJECT_NAMELEN);
+                std::strncpy(work->pObject[i].szName, name, OBJECT_NAMELEN - 1);
+            }
+        ok = workingLayerToModel(work, entry);
+    }
+    if (ok) {
+        std::memset(entry->rec.name, 0, kBibNameLen);
+        std::strncpy(entry->rec.name, name, kBibNameLen - 1);
+    }
+    LAY_HandleDispose(work);
+    bIgnoreResetNeeded = ignored;
+    return ok;
 }
 
 int ObjectBib_ObjectExtract(LAYER* layer, bool undoDone)

@@ -143,6 +143,9 @@ extern uint8_t bExtractUnit, bExtractOnSel;
 // Makes an entry of that name from the selection of all user layers (through the object-library working layer):
 // one object of the whole part carries the name. False when nothing is selected.
 bool ObjectBib_MakeEntryFromSelection(const char* name, BIBOBJECT* out);
+// Gives `name` to the entry and to the part inside its model block (every object of the whole part), the block
+// written again with a fresh style prefix. False when the block cannot be read.
+bool ObjectBib_Object_UpdateObjectNameInBloc(BIBOBJECT* entry, const char* name);
 // Inserts `entry` into the layer at the point (its first node on the point), scaled and turned by the settings;
 // the inserted part becomes the selection. With `recordUndo` the layer is recorded first. 1 on success; a
 // damaged model block is refused with nothing changed.

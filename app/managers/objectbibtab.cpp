@@ -335,11 +335,11 @@ void endEdit(int code)
         BIBOBJECT e;
         if (!ObjectBib_ObjectGet(currentLibrary(), &e, g_rows[size_t(row)].offset, false))
             break;
-        std::memset(e.rec.name, 0, kBibNameLen);
-        std::memcpy(e.rec.name, text.data(), text.size());
+        const uint64_t length = Bib_EntryLength(e);  // what leaves the file
+        if (!ObjectBib_Object_UpdateObjectNameInBloc(&e, text.c_str()))
+            break;
         // The renamed entry goes to the end of the file in one safe rewrite: a failure loses nothing.
         const uint32_t old = g_rows[size_t(row)].offset;
-        const uint64_t length = Bib_EntryLength(e);
         const uint32_t at = ObjectBib_ObjectReplace(currentLibrary(), old, e);
         if (at == 0)
             break;

@@ -17,7 +17,9 @@
 #include "model/block.h"
 #include "model/facet.h"
 #include "model/hierarchy.h"
+#include "model/heap.h"
 #include "model/layer.h"
+#include "model/objectdata.h"
 #include "model/object.h"
 #include "model/objsearch.h"
 #include "panels/notebook.h"
@@ -1399,6 +1401,22 @@ void ObjectManager_OnCommand(int id, int code)
         listToNotebook(text);
         break;
     }
+    case 1033: {
+        // The database of the chosen object and its descendants, on the clipboard and in the notebook.
+        OBJECT* o = ObjectManager_TreeViewGetFirstSelectedItemObjPtr();
+        if (!layer() || !layer()->pObject || !o)
+            break;
+        char* block = ObjectDataBase_PutToClipBoard(layer(), o);
+        if (!block)
+            break;
+        const std::string text(block, size_t(_msize(block)));  // the block holds no terminating zero
+        AllocPtr2_(&block, 0, 0);
+        NoteBook_ActivatePane(NoteBook.hwndBar, 2);
+        Model_SetNoteBookStyle_Normal();
+        NoteBook_DisplayTextinPane(NoteBook.hwndBar, text.c_str(), 1, 1, 2, 1);
+        NoteBook_On();
+        break;
+    }
     case 1035:
         selectNewObject();
         break;
@@ -1419,6 +1437,9 @@ void ObjectManager_OnCommand(int id, int code)
 // ---- The palette.
 
 namespace {
+constexpr uint32_t kPaletteHeight = 506, kPaletteMinHeight = 210, kPaletteMaxHeight = 2000;
+uint32_t g_storedHeight = kPaletteHeight;
+plat::Rect g_laidOut;  // the content bounds the controls were last laid out for
 
 // Hides the other panel's controls: the tab widget shows its pages, this keeps the edit zone folded.
 void showPanel(int panel)
@@ -1487,10 +1508,18 @@ HWND createBar(const DbInfoBar& stored)
         return hwndObjectManager;
     HWND made = XDialog_CreateFromInterface(
         hwndMain, stored, "VRKNib_ObjectManager", "ObjectManager",
-        [](plat::HandlerCall*, plat::Event& e, void*) { return XDialog_CommonBarEvent(hwndObjectManager, e); });
+        [](plat::HandlerCall*, plat::Event& e, void*) {
+            const plat::OSStatus r = XDialog_CommonBarEvent(hwndObjectManager, e);
+            // A resize by the user lays the controls out for the new size.
+            if (e.eventClass() == plat::kEventClassWindow && e.eventKind() == plat::kEventWindowBoundsChanged &&
+                hwndObjectManager && g_laidOut.width() > 0)
+                ObjectManager_MoveObjectTabControls(g_laidOut, plat::GetWindowContentBounds(hwndObjectManager));
+            return r;
+        });
     if (!made)
         return nullptr;
     hwndObjectManager = made;
+    g_laidOut = plat::GetWindowContentBounds(made);
     plat::SetWindowTitle(made, LS(16));
     plat::InstallEventHandler(plat::GetWindowEventTarget(made),
                               {{plat::kEventClassControl, plat::kEventControlHit},
@@ -1615,6 +1644,50 @@ void ObjectManager_Off()
     ObjectManager_Reset(8);
 }
 
+
+uint32_t ObjectManager_StoredHeight()
+{
+    if (hwndObjectManager)
+        if (const DbInfoBar* d = XDialog_FindDialogBarInfo(hwndObjectManager); d && d->rcBounds.top != kUnplaced)
+            return uint32_t(std::max(0, d->rcBounds.bottom - d->rcBounds.top));
+    return g_storedHeight;
+}
+
+void ObjectManager_SetStoredHeight(uint32_t height)
+{
+    g_storedHeight = std::clamp(height, kPaletteMinHeight, kPaletteMaxHeight);
+    if (!hwndObjectManager)
+        return;
+    const plat::Rect before = plat::GetWindowContentBounds(hwndObjectManager);
+    plat::SizeWindow(hwndObjectManager, before.width(), int(g_storedHeight));
+    const plat::Rect after = plat::GetWindowContentBounds(hwndObjectManager);
+    if (DbInfoBar* d = XDialog_FindDialogBarInfo(hwndObjectManager); d && d->rcBounds.top != kUnplaced)
+        XDialog_ChangeSize(hwndObjectManager, d->rcBounds.left, d->rcBounds.top, after.width(), after.height(), 0);
+    ObjectManager_MoveObjectTabControls(before, after);
+}
+
+void ObjectManager_MoveObjectTabControls(const plat::Rect& before, const plat::Rect& after)
+{
+    g_laidOut = after;
+    const int dw = after.width() - before.width(), dh = after.height() - before.height();
+    if ((dw == 0 && dh == 0) || !hwndObjectManager)
+        return;
+    auto shift = [](ControlRef c, int x, int y, int w, int h) {
+        if (!c)
+            return;
+        plat::Rect r = plat::GetControlBounds(c);
+        r.left += x, r.right += x + w, r.top += y, r.bottom += y + h;
+        plat::SetControlBounds(c, r);
+    };
+    shift(ctl("OTab"), 0, 0, dw, dh);
+    shift(ctl("OLst"), 0, 0, dw, dh);
+    // The controls under the tree keep their distance to the bottom and stay centred.
+    for (const char* sig : {"Plac", "OCrt", "ODel", "OClr", "OTyp", "MSel", "ONam", "OCan", "Ook_", "ONmL", "Disc",
+                            "Caps"})
+        shift(GrabCRef(hwndObjectManager, plat::FourCCFromText(sig), 0), dw / 2, dh, 0, 0);
+    shift(ctl("Layr"), dw / 2, 0, 0, 0);
+}
+
 HWND ObjectManager_CreateBar() { return hwndObjectManager ? hwndObjectManager : createUnplaced(false); }
 
 void ObjectManager_Object_UpdateFromExternalCommand(int flags)
@@ -1653,7 +1726,7 @@ void ObjectManager_Install()
     XDialog_RegisterCreator(kObjectManagerBarId, createBar);
     Command_SetHandler(629, toggleCommand);
     Command_SetHandler(897, browserCommand);
-    for (int id = 1014; id <= 1032; ++id)
+    for (int id = 1014; id <= 1033; ++id)
         Command_SetHandler(id, objectCommand);
     for (int id : {1036, 1037, 1039, 1041, 1042, 1046, 1047, 1048, 1049, 1158, 1163, 1176, 1203, 1204, 1205})
         Command_SetHandler(id, objectCommand);

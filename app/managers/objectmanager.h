@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/windows.h"
 #include "windowing/window.h"
 
 struct LAYER;
@@ -122,5 +123,12 @@ HWND ObjectManager_CreateBar();
 void ObjectManager_Object_UpdateFromExternalCommand(int flags);
 // The panel switch of the tab control (tab value = panel + 1).
 void ObjectManager_SwitchPanel(int tabValue);
+// The palette's height as documents store it: read back, it is given to the palette (kept for a palette made
+// later); a height outside what the palette can take is brought within it.
+uint32_t ObjectManager_StoredHeight();
+void ObjectManager_SetStoredHeight(uint32_t height);
+// Lays the objects panel out for new content bounds: the tree and the tabs grow with the palette, the controls
+// under the tree move with its bottom and stay centred, the layer popup stays centred.
+void ObjectManager_MoveObjectTabControls(const plat::Rect& before, const plat::Rect& after);
 // The palette's creator and its commands.
 void ObjectManager_Install();

@@ -413,3 +413,38 @@ TEST_F(ObjectLibrary, TheSelectionStoredAndExtractedAtTheSelectedNodes)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ObjectLibrary, RenamingAnEntryRenamesThePartInside)
+{
+    squareLayer(0, 0);
+    BIBOBJECT e;
+    ASSERT_TRUE(ObjectBib_MakeEntryFromSelection("Square", &e));
+    ASSERT_EQ(ObjectBib_CreateLibrary(path), 1);
+    const uint32_t first = ObjectBib_ObjectAdd(path, e);
+    ASSERT_GT(ObjectBib_ObjectAdd(path, e), first);
+    ASSERT_TRUE(ObjectBib_Object_UpdateObjectNameInBloc(&e, "Tile"));
+    EXPECT_STREQ(e.rec.name, "Tile");
+    // Replaced: the new form at the end, the old one gone, the one behind it moved forward.
+    const uint32_t at = ObjectBib_ObjectReplace(path, first, e);
+    std::vector<BIBLISTENTRY> list;
+    ASSERT_EQ(ObjectBib_ListEntries(path, &list), 1);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].offset, 320u);
+    EXPECT_EQ(list[0].name, "Square");
+    EXPECT_EQ(list[1].offset, at);
+    EXPECT_EQ(list[1].name, "Tile");
+    BIBOBJECT back;
+    ASSERT_EQ(ObjectBib_ObjectGet(path, &back, at, false), 1);
+    Selection_Free(nullptr);
+    LAYER* target = LAY_Create(4, 0, 0);
+    ASSERT_EQ(ObjectBib_ExtractAt(back, target, 0, 0, 0, false), 1);
+    bool named = false;
+    for (int i = 0; i < target->iNbObject; ++i)
+        named = named || std::strcmp(target->pObject[i].szName, "Tile") == 0;
+    EXPECT_TRUE(named);
+    EXPECT_EQ(pLayer[LAYER_SLOT_OBJECTBIB]->iNbNode, 0);
+}
+
+}  // namespace

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "freshmodel.h"
+#include "documents/natif.h"
 #include "managers/objectbibtab.h"
 #include "managers/objectmanager.h"
 #include "managers/objectrename.h"
@@ -450,6 +451,36 @@ TEST_F(ObjectBrowserTest, FiltersSortsAndOneRebuildPerBurst)
     std::strcpy(layer->pObject[2].szName, "Wall");
     ObjectRename_Off();
     EXPECT_STRNE(layer->pObject[0].szName, layer->pObject[2].szName);
+}
+
+}  // namespace
+
+namespace {
+
+// The palette's height goes into documents and comes back with them; the tree takes the room.
+TEST_F(ObjectManagerTest, ThePaletteHeightTravelsWithTheDocument)
+{
+    ControlRef tree = GrabCRef(hwndObjectManager, plat::FourCC("OLst"), 0);
+    ControlRef create = GrabCRef(hwndObjectManager, plat::FourCC("OCrt"), 0);
+    ASSERT_TRUE(tree && create);
+    const plat::Rect treeBefore = plat::GetControlBounds(tree), createBefore = plat::GetControlBounds(create);
+    const int height = plat::GetWindowContentBounds(hwndObjectManager).height();
+    ObjectManager_SetStoredHeight(uint32_t(height + 100));
+    EXPECT_EQ(plat::GetWindowContentBounds(hwndObjectManager).height(), height + 100);
+    EXPECT_EQ(plat::GetControlBounds(tree).height(), treeBefore.height() + 100);
+    EXPECT_EQ(plat::GetControlBounds(create).top, createBefore.top + 100);
+    EXPECT_EQ(plat::GetControlBounds(create).left, createBefore.left);
+    EXPECT_EQ(ObjectManager_StoredHeight(), uint32_t(height + 100));
+
+    const std::string path = testing::TempDir() + "/palette_height.vrx";
+    ASSERT_EQ(Natif_SaveToPath(path), 1);
+    ObjectManager_SetStoredHeight(uint32_t(height));
+    EXPECT_EQ(plat::GetControlBounds(tree).height(), treeBefore.height());
+    ASSERT_EQ(Natif_LoadFromPath(path), 1);
+    EXPECT_EQ(ObjectManager_StoredHeight(), uint32_t(height + 100));
+    // A height no palette can take is brought within what it can.
+    ObjectManager_SetStoredHeight(5);
+    EXPECT_EQ(ObjectManager_StoredHeight(), 210u);
 }
 
 }  // namespace
