@@ -1,5 +1,6 @@
 // Settings globals and their start-up values.
 #include "shell/globals.h"
+#include "viewpoints/animation.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -278,6 +279,7 @@ void InitDraftLayers() {
 bool InitializeCocoa() { return true; }
 
 void GLB_InitGlobals() {
+    Anim_MovieInfo_Init(&POVMovieInfos);
     THICKPOLY_Init(&ThickPoly);
     ANA_Init(&AnaglyphData);
     Print_InitPrintEngin();

@@ -1,6 +1,7 @@
 // The preferences store over the platform's preference domains.
 #include "dimensions/cotstylefile.h"
 #include "shell/prefs.h"
+#include "viewpoints/animation.h"
 #include "modelling/altitude.h"
 #include "modelling/numrect.h"
 
@@ -267,6 +268,16 @@ void SaveMountain(Bytes& b) {
 }
 bool LoadMountain(const Bytes& b) { return Mountain_Load(&MountainDef, b.data(), int(b.size())) == 1; }
 
+void SaveMovieSettings(Bytes& b) { Anim_SaveMovieInfo(b); }
+bool LoadMovieSettings(const Bytes& b) { return Anim_LoadMovieInfo(b); }
+// The sound file of the movies, a UTF-8 path.
+void SaveMovieSound(Bytes& b) { b.assign(Anim_SoundPath().begin(), Anim_SoundPath().end()); }
+bool LoadMovieSound(const Bytes& b) {
+    if (b.size() > 4096) return false;
+    Anim_SoundPath().assign(b.begin(), b.end());
+    return true;
+}
+
 PrefEntry Record(const char* key, void (*save)(Bytes&), bool (*load)(const Bytes&)) {
     PrefEntry e{key, kPrefRecord, nullptr};
     e.save = save;
@@ -395,6 +406,8 @@ const std::vector<PrefEntry>& Table() {
         Record("VectorStyle_1", SaveLineStyle, LoadLineStyle),
         Record("UserPens", SaveUserPens, LoadUserPens),
         Record("NoteBook", SaveNoteBook, LoadNoteBook),
+        Record("AnimMovieSetUp", SaveMovieSettings, LoadMovieSettings),
+        Record("AnimMovieSound", SaveMovieSound, LoadMovieSound),
         {"Nombre de clicview", kPrefInt32, &iNbClicView, 0, 10000},
         {"Numero du clicview courant", kPrefInt32, &iCurClicView, 0, 10000},
         {"Altitude du clicview courant", kPrefFloat, &flClicViewAltitude, -1000000000.0, 1000000000.0},

@@ -48,6 +48,7 @@
 #include "viewpoints/pov.h"
 #include "viewpoints/povarray.h"
 #include "viewpoints/povfolder.h"
+#include "viewpoints/animation.h"
 #include "viewpoints/povlist.h"
 #include "platform/text.h"
 #include "windowing/dialogbar.h"
@@ -1099,6 +1100,22 @@ void logPovListWhenChanged(plat::TimerRef, void*) {
         now += "\n";
     }
     now += "test-hook povscenes\t" + std::to_string(pTvScene.size()) + "\n";
+    if (hwndDraw) {
+        const plat::Rect d = plat::GetWindowContentBounds(hwndDraw);
+        now += "test-hook povdrawing\t" + std::to_string(d.left) + " " + std::to_string(d.top) + " " +
+               std::to_string(d.right - d.left) + " " + std::to_string(d.bottom - d.top) + "\n";
+    }
+    now += std::string("test-hook povanimation\t") + (Anim_DialogWindow() ? "open" : "closed") + "\t" +
+           (POVMovieInfos.bBusy ? "busy" : "idle") + "\n";
+    if (HWND a = Anim_DialogWindow()) {
+        const plat::Rect d = plat::GetWindowContentBounds(a);
+        for (const char* sig : {"Mins", "Secs", "imps", "Adva"})
+            if (ControlRef c = GrabCRef(a, plat::FourCCFromText(sig), 0)) {
+                const plat::Rect r = plat::GetControlBounds(c);
+                now += std::string("test-hook povanimcontrol\t") + sig + "\t" + std::to_string(d.left + (r.left + r.right) / 2) +
+                       " " + std::to_string(d.top + (r.top + r.bottom) / 2) + "\n";
+            }
+    }
     if (pCurPov) {
         std::snprintf(line, sizeof line, "test-hook povcurrent\t%.1f\t%.1f\n", double(pCurPov->flAzimuth),
                       double(pCurPov->flElevation));

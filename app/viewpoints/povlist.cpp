@@ -21,6 +21,7 @@
 #include "shell/globals.h"
 #include "shell/help.h"
 #include "view/zoom.h"
+#include "viewpoints/animation.h"
 #include "viewpoints/povarray.h"
 #include "viewpoints/povfile.h"
 #include "viewpoints/povfolder.h"
@@ -502,6 +503,24 @@ void dropOnFolderList(uint32_t source, int targetRow, bool below) {
     if (made) startEdit(kFolderList, 1u | kPovFolderRow);
 }
 
+void message(int text, const char* name) {
+    Sound(1);
+    MessageBox(g_window, name ? ParamText(LS(text), name) : LS(text), LS(830), MB_ONEBUTTON | MB_TINTRED);
+}
+
+// A movie of the selected folder: a folder of two points of view at least, the first one shown by the 3D engine.
+void film() {
+    const std::vector<uint32_t> sel = selectedIds(kFolderList);
+    if (sel.empty() || !isFolderRow(sel.back())) return message(832, nullptr);
+    const int folder = folderOfRow(sel.back());
+    const POVF& f = pPovFolders[size_t(folder)];
+    if (f.iNbPovNames() < 2) return message(834, f.name);
+    const int p = POVFOLDER_GetPOVIndexFromPOVName(pPov, f.names[0].data());
+    if (p < 0) return message(833, f.names[0].data());
+    if (pPov[size_t(p)].pov.iRenderType != 11) return message(833, pPov[size_t(p)].pov.szName);
+    if (Anim_SetUpMovieDialogMain(folder)) enable("Film", false);
+}
+
 // The first selected point of view of the list selects its folder's row and expands it.
 void povRowSelected() {
     const std::vector<uint32_t> sel = selectedIds(kPovList);
@@ -670,7 +689,8 @@ void POVFOLDERS_OnCommand(uint32_t s) {
     else if (s == sig("GrpA")) {
         if (checked) iPovShowFlag &= ~POVGROUP_LAYERS;
         else iPovShowFlag |= POVGROUP_LAYERS;
-    } else if (s == sig("Help")) Help_OpenPage("C03VIEW.htm", nullptr);
+    } else if (s == sig("Film")) film();
+    else if (s == sig("Help")) Help_OpenPage("C03VIEW.htm", nullptr);
     else if (s == sig("Load")) loadFile();
     else if (s == sig("RepP")) {
         if (!g_editAllowed) return blinkLocker();
@@ -746,6 +766,8 @@ void POVFOLDERS_On() {
     plat::ReportDialogShown(w);
     XToolBar_AllRedraw();
 }
+
+void POVFOLDERS_FilmClosed() { enable("Film", true); }
 
 void POVFOLDERS_Off() {
     if (g_window) POVFOLDERS_EndManage(sig("OK__"));

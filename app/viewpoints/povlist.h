@@ -33,5 +33,8 @@ uint32_t POVFOLDERS_GetUniqueItemID(uint32_t m);
 // view is left as it was.
 void POVFOLDERS_ApplyPov(int index);
 
+// The animation dialog of a folder closed: the window's Film button works again.
+void POVFOLDERS_FilmClosed();
+
 // The options kept between openings for the rest of the run.
 extern bool bSeeAll, bUseWireFrame, bUseCastedShadows, bForceAllDimensions;

@@ -34,6 +34,7 @@
 #include "viewpoints/povarray.h"
 #include "viewpoints/povfile.h"
 #include "viewpoints/povfolder.h"
+#include "viewpoints/animation.h"
 #include "viewpoints/povlist.h"
 #include "viewpoints/povmenu.h"
 #include "platform/alerts.h"
@@ -653,5 +654,16 @@ TEST_F(Povs, ADoubleClickAppliesAPointOfViewWithTheOptionsAndLeavesItAsItWas) {
     EXPECT_EQ(pPov[2].pov.iWindowMode, before.iWindowMode);
     bUseWireFrame = false;
     POVFOLDERS_EndManage(Sig("OK__"));
+    plat::ProcessPendingEvents();
+}
+
+TEST_F(Povs, TheAnimationDialogOfAFolder) {
+    FivePovs();
+    const int f = POVFOLDER_Add(pPovFolders, "Tour");
+    for (const char* n : {"A", "B", "C"}) POVFOLDER_AddPovNameToFolderIndex(pPovFolders, f, n);
+    HWND w = Anim_SetUpMovieDialogMain(f);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(plat::GetWindowTitle(w), "Tour");
+    Anim_CloseDialog();
     plat::ProcessPendingEvents();
 }
