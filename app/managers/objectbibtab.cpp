@@ -180,6 +180,8 @@ bool libraryOpens()
     return true;
 }
 
+std::string nameOfObject(const OBJECT& o) { return std::string(o.szName, strnlen(o.szName, OBJECT_NAMELEN - 1)); }
+
 std::vector<std::string> rowNames()
 {
     std::vector<std::string> names;
@@ -458,6 +460,63 @@ void purge()
     ObjectBib_Object_ObjectLoadList();
 }
 
+// 1040: every fully selected root object stored as an entry of its own, under its name made unique.
+void storeEveryObject()
+{
+    if (Object_ObjectFlagBySelection(0, nullptr, nullptr, 4) == 0)
+        return;
+    Selection_Free(nullptr);
+    for (int s = iFirstLayer; s <= iLastLayer; ++s) {
+        LAYER* l = pLayer[s];
+        for (int i = 0; i < l->iNbObject; ++i) {
+            const OBJECT& o = l->pObject[i];
+            if (!(o.wFlags & OBJ_ROOT) || !(o.wFlags & OBJ_MARK3))
+                continue;
+            const std::string name = ObjectBib_ObjectCheckName(nameOfObject(o), rowNames());
+            Selection_Free(nullptr);
+            Object_AddToSelection(l, i, 0);
+            BIBOBJECT e;
+            if (!ObjectBib_MakeEntryFromSelection(name.c_str(), &e))
+                continue;
+            const uint32_t at = ObjectBib_ObjectAdd(currentLibrary(), e);
+            if (at == 0)
+                break;  // reported
+            g_rows.push_back({at, e.rec.name});
+        }
+    }
+    Selection_Free(nullptr);
+    for (int s = iFirstLayer; s <= iLastLayer; ++s)
+        for (int i = 0; i < pLayer[s]->iNbObject; ++i)
+            if (pLayer[s]->pObject[i].wFlags & OBJ_MARK3)
+                Object_AddToSelection(pLayer[s], i, 0);
+    Selection_Draw(-1);
+    fillList();
+    if (!g_rows.empty()) {
+        selectRow(int(g_rows.size()) - 1);
+        loadRow(int(g_rows.size()) - 1);
+    }
+}
+
+// 1044: every picture of the library removed; the rows behind each follow.
+void removeEveryPicture()
+{
+    for (size_t r = 0; r < g_rows.size(); ++r) {
+        BIBOBJECT head;
+        if (!ObjectBib_ObjectGet(currentLibrary(), &head, g_rows[r].offset, true))
+            break;
+        if (!Bib_HasPicture(head))
+            continue;
+        const uint32_t length = Bib_PictureLength(head);
+        if (!ObjectBib_ObjectBitmapDelete(currentLibrary(), g_rows[r].offset))
+            break;
+        for (size_t k = r + 1; k < g_rows.size(); ++k)
+            g_rows[k].offset -= length;
+    }
+    if (bObjectLoaded)
+        ObjectBib_SetPicture(&ob, {}, 0, 0);
+    showWell();
+}
+
 void chooseLibrary()
 {
     ControlRef p = ctl("BBib");
@@ -710,6 +769,14 @@ void ObjectBibTab_OnCommand(int id, int code)
         if (iCurrentPanel != 1)
             ObjectManager_OnCommand(0, 2);
         beginEdit(id);
+        return;
+    case 1040:
+        if (libraryOpens())
+            storeEveryObject();
+        return;
+    case 1044:
+        if (libraryOpens())
+            removeEveryPicture();
         return;
     case 1046: {
         // Type-to-select: the next row whose name begins with the character.

@@ -16,6 +16,7 @@
 
 #include "freshmodel.h"
 #include "documents/natif.h"
+#include "managers/objectbib.h"
 #include "managers/objectbibtab.h"
 #include "managers/objectmanager.h"
 #include "managers/objectrename.h"
@@ -481,6 +482,37 @@ TEST_F(ObjectManagerTest, ThePaletteHeightTravelsWithTheDocument)
     // A height no palette can take is brought within what it can.
     ObjectManager_SetStoredHeight(5);
     EXPECT_EQ(ObjectManager_StoredHeight(), 210u);
+}
+
+}  // namespace
+
+namespace {
+
+// Every fully selected root object becomes an entry of its own, named after it and made unique.
+TEST_F(ObjectManagerTest, EverySelectedObjectStoredAsItsOwnEntry)
+{
+    add("Door", {0, 1});
+    add("Window", {2, 3});
+    add("Wall", {4, 5});
+    const std::string path = testing::TempDir() + "/each.bib";
+    ASSERT_EQ(ObjectBib_CreateLibrary(path), 1);
+    std::snprintf(szCurBibName, kPathBytes, "%s", path.c_str());
+    ObjectBib_Object_ObjectLoadList();
+    ASSERT_TRUE(ObjectBibTab_Rows().empty());
+    for (int n : {0, 1, 2, 3})
+        Selection_AddNode(layer, n, 0, 0, 0);
+    ObjectManager_OnCommand(1040, 0);
+    EXPECT_EQ(ObjectBibTab_Rows(), (std::vector<std::string>{"Door", "Window"}));
+    EXPECT_EQ(layer->selNode.iNb, 4);  // the selection is back
+    ObjectManager_OnCommand(1040, 0);
+    EXPECT_EQ(ObjectBibTab_Rows(), (std::vector<std::string>{"Door", "Window", "Door#1", "Window#1"}));
+    std::vector<BIBLISTENTRY> list;
+    ASSERT_EQ(ObjectBib_ListEntries(path, &list), 1);
+    EXPECT_EQ(list.size(), 4u);
+    // Removing every picture of a library without pictures changes nothing.
+    const int64_t size = plat::PlainFileSize(path);
+    ObjectManager_OnCommand(1044, 0);
+    EXPECT_EQ(plat::PlainFileSize(path), size);
 }
 
 }  // namespace
