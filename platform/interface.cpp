@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTextEdit>
@@ -625,6 +626,16 @@ void SetControlSelection(Control* c, int start, int end) {
     if (auto* e = qobject_cast<QLineEdit*>(c->widget)) {
         if (start < 0 || end < 0) e->selectAll();
         else e->setSelection(start, std::max(0, end - start));
+    } else if (auto* t = qobject_cast<QPlainTextEdit*>(c->widget)) {
+        QTextCursor cursor = t->textCursor();
+        if (start < 0 || end < 0) {
+            cursor.select(QTextCursor::Document);
+        } else {
+            const int n = int(t->toPlainText().size());
+            cursor.setPosition(std::min(start, n));
+            cursor.setPosition(std::min(end, n), QTextCursor::KeepAnchor);
+        }
+        t->setTextCursor(cursor);
     }
 }
 
@@ -638,6 +649,10 @@ void GetControlSelection(const Control* c, int* start, int* end) {
             } else {
                 s = e = le->cursorPosition();
             }
+        } else if (auto* t = qobject_cast<QPlainTextEdit*>(c->widget)) {
+            const QTextCursor cursor = t->textCursor();
+            s = cursor.selectionStart();
+            e = cursor.selectionEnd();
         }
     }
     if (start) *start = s;

@@ -76,7 +76,7 @@ void SetControlBounds(Control* c, const Rect& r);
 // A named property of the interface file ("incr", ...) as text; empty when absent.
 std::string GetControlAttribute(const Control* c, const std::string& name);
 
-// Keyboard focus and the selection of edit fields.
+// Keyboard focus and the selection of edit fields and text areas.
 void SetKeyboardFocus(Window* w, Control* c);  // c null clears the focus
 Control* GetKeyboardFocus(Window* w);
 void SetControlSelection(Control* c, int start, int end);  // -1, -1 selects all

@@ -207,11 +207,11 @@ int PopUpMenuObjectAt(Menu* m, int x, int y, int initial) {
     int chosen = -1;
     if (!detail::PopUpResponderAnswer(titlesOf(m->menu), x, y, &chosen)) {
         if (!HasDisplay()) return -1;  // nobody to choose
-        // The observer sees a pop-up menu like a menu of the bar.
-        QMetaObject::Connection shown =
-            QObject::connect(m->menu, &QMenu::aboutToShow, m->menu, [q = m->menu] { reportShown(q); });
         QList<QAction*> actions = m->menu->actions();
         QAction* at = (initial >= 0 && initial < int(actions.size())) ? actions[initial] : nullptr;
+        // A pop-up tells the observer what it shows, as the menus of the bar do.
+        QMenu* q = m->menu;
+        const QMetaObject::Connection shown = QObject::connect(q, &QMenu::aboutToShow, q, [q] { reportShown(q); });
         QAction* hit = m->menu->exec(QPoint(x, y), at);
         QObject::disconnect(shown);
         chosen = hit ? int(actions.indexOf(hit)) : -1;

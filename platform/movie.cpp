@@ -141,6 +141,7 @@ struct MovieWriter::State {
     AVStream* soundStream = nullptr;
     SoundFileInfo sound;
     SwsContext* scale = nullptr;
+    SwsContext* scaleARGB = nullptr;
     AVFrame* frame = nullptr;
     AVPacket* packet = nullptr;
     int width = 0, height = 0;
@@ -169,8 +170,11 @@ struct MovieWriter::State {
         }
     }
 
+    bool encodeFrame();
+
     void release() {
         if (scale) sws_freeContext(scale), scale = nullptr;
+        if (scaleARGB) sws_freeContext(scaleARGB), scaleARGB = nullptr;
         if (frame) av_frame_free(&frame);
         if (packet) av_packet_free(&packet);
         if (video) avcodec_free_context(&video);
@@ -322,6 +326,25 @@ bool MovieWriter::AddFrame(const uint8_t* rgba, int stride) {
     const uint8_t* planes[1] = {rgba};
     const int strides[1] = {stride};
     sws_scale(s.scale, planes, strides, 0, s.height, s.frame->data, s.frame->linesize);
+    return s.encodeFrame();
+}
+
+bool MovieWriter::AddFrameARGB(const uint32_t* pixels, int rowPixels) {
+    State& s = *s_;
+    if (!s.open || s.failed || !pixels) return false;
+    if (!s.scaleARGB)
+        s.scaleARGB = sws_getContext(s.width, s.height, AV_PIX_FMT_RGB32, s.width, s.height, s.video->pix_fmt,
+                                     SWS_BICUBIC, nullptr, nullptr, nullptr);
+    if (!s.scaleARGB) return s.fail("Cannot convert the images");
+    if (av_frame_make_writable(s.frame) < 0) return s.fail("Not enough memory for the movie");
+    const uint8_t* planes[1] = {reinterpret_cast<const uint8_t*>(pixels)};
+    const int strides[1] = {rowPixels * 4};
+    sws_scale(s.scaleARGB, planes, strides, 0, s.height, s.frame->data, s.frame->linesize);
+    return s.encodeFrame();
+}
+
+bool MovieWriter::State::encodeFrame() {
+    State& s = *this;
     s.frame->pts = s.frames;
     const int r = avcodec_send_frame(s.video, s.frame);
     if (r < 0) return s.fail("Cannot compress an image", r);

@@ -52,6 +52,8 @@ public:
     bool Open(const MovieSpec& spec);
     // One frame of duration 1: RGBA, 8 bits each, top row first, `stride` bytes a row, of the spec's size.
     bool AddFrame(const uint8_t* rgba, int stride);
+    // The same from 32-bit pixels 0xAARRGGBB (the 3D view's read-back), `rowPixels` pixels a row.
+    bool AddFrameARGB(const uint32_t* pixels, int rowPixels);
     // Writes the tracks and closes the file; false (the file removed) when a step failed.
     bool Finish();
 

@@ -26,8 +26,12 @@ PACKAGES=(
   libassimp-dev libpolyclipping-dev
   # reference hull in the hulls benchmark (loaded at run time)
   libqhull-dev
+  # the independent astronomy library the solar position is checked against
+  python3-astropy
   # fonts for text in windows and in off-screen tests
   fonts-dejavu-core
+  # the image readers of the image pool beyond PNG, JPEG, GIF and BMP (TIFF, JPEG 2000, WebP)
+  qt6-image-formats-plugins
 )
 
 missing=()

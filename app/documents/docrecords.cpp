@@ -9,8 +9,9 @@ ENDIAN_LAYOUT(kLayoutCombinaisonOld1, "older COMBINAISON", 52,
               {0, 1, CONV_BE4, 0, nullptr}, {4, 40, CONV_RAW, 0, nullptr}, {44, 1, CONV_BE4, 0, nullptr},
               {48, 4, CONV_RAW, 0, nullptr});
 
-ENDIAN_LAYOUT(kLayoutImagePool, "image-pool entry", 260, {0, 256, CONV_RAW, 0, nullptr},
-              {256, 1, CONV_BE4, 0, nullptr});
+ENDIAN_LAYOUT(kLayoutImagePool, "image-pool entry", 556, {0, 256, CONV_RAW, 0, nullptr},
+              {256, 1, CONV_BE4, 0, nullptr}, {260, 276, CONV_RAW, 0, nullptr}, {536, 2, CONV_BE4, 0, nullptr},
+              {544, 12, CONV_RAW, 0, nullptr});
 
 ENDIAN_LAYOUT(kLayoutDeskObjectToFile, "DeskObject", 36,
               {0, 8, CONV_RAW, 0, nullptr}, {8, 2, CONV_BE2, 0, nullptr}, {12, 1, CONV_BE4, 0, nullptr},

@@ -9,6 +9,7 @@
 #include "model/facetsplit.h"
 #include "display/scene.h"
 #include "documents/filestate.h"
+#include "modelling/delaunaynodes.h"
 #include "modelling/faceprops.h"
 #include "modelling/facetopts.h"
 #include "modelling/patch.h"
@@ -295,6 +296,16 @@ int32_t patchSettings(COMMANDCALL& call) {
     return Command_Finish(call, Outcome::Acted);
 }
 
+// 446: the current layer's nodes (its selected nodes, when some are) covered with a Delaunay triangulation.
+int32_t triangulateNodes(COMMANDCALL& call) {
+    const LAYER* l = pLayerCur;
+    const bool offered = l && l->iNbNode >= 3 && (l->selNode.iNb == 0 || l->selNode.iNb >= 3);
+    if (Command_Gate(call, Command_PaperGate() | (offered ? 0 : kCmdDisabled))) return call.state;
+    Undo_AddToUndo(pLayerCur->iNum, 1, 446, 1, 39);
+    Delaunay_MakeDelaunay(pLayerCur);
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
 }  // namespace
 
 void Command_InstallFacetHandlers() {
@@ -317,4 +328,5 @@ void Command_InstallFacetHandlers() {
     Command_SetHandler(439, changeColour);
     Command_SetHandler(440, split);
     Command_SetHandler(443, showNormals);
+    Command_SetHandler(446, triangulateNodes);
 }

@@ -8,6 +8,7 @@
 
 #include "exchange/relief.h"
 #include "interactive/thickpoly.h"
+#include "modelling/glyph.h"
 #include "managers/objectmanager.h"
 #include "model/heap.h"
 #include "model/layer.h"
@@ -280,6 +281,7 @@ bool InitializeCocoa() { return true; }
 
 void GLB_InitGlobals() {
     Anim_MovieInfo_Init(&POVMovieInfos);
+    GLYPH_CreateConvertor();
     THICKPOLY_Init(&ThickPoly);
     ANA_Init(&AnaglyphData);
     Print_InitPrintEngin();

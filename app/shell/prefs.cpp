@@ -1,8 +1,13 @@
 // The preferences store over the platform's preference domains.
 #include "dimensions/cotstylefile.h"
+#include "dimensions/cotpalette.h"
 #include "shell/prefs.h"
 #include "viewpoints/animation.h"
+#include "display/sunstudy/heliodon.h"
+#include "display/sunstudy/movie.h"
 #include "modelling/altitude.h"
+#include "modelling/explode.h"
+#include "modelling/glyph.h"
 #include "modelling/numrect.h"
 
 #include "dimensions/cotation.h"
@@ -248,6 +253,20 @@ void SaveNumRect(Bytes& b) {
 }
 bool LoadNumRect(const Bytes& b) { return NumRect_Load(b.data(), int(b.size())); }
 
+void SaveExplode(Bytes& b) {
+    uint8_t stored[kObjectExplodeStoredSize];
+    ObjectExplode_Store(stored);
+    b.insert(b.end(), stored, stored + kObjectExplodeStoredSize);
+}
+bool LoadExplode(const Bytes& b) { return ObjectExplode_Load(b.data(), int(b.size())); }
+
+void SaveGlyphVectorizer(Bytes& b) {
+    uint8_t stored[kGlyphVectorizerStoredSize];
+    GLYPH_Store(GlyphVectorizer, stored);
+    b.insert(b.end(), stored, stored + kGlyphVectorizerStoredSize);
+}
+bool LoadGlyphVectorizer(const Bytes& b) { return GLYPH_Load(&GlyphVectorizer, b.data(), int(b.size())); }
+
 void SaveThickPoly(Bytes& b) {
     uint8_t stored[32];
     THICKPOLY_Store(ThickPoly, stored);
@@ -267,6 +286,18 @@ void SaveMountain(Bytes& b) {
     b.insert(b.end(), stored, stored + sizeof stored);
 }
 bool LoadMountain(const Bytes& b) { return Mountain_Load(&MountainDef, b.data(), int(b.size())) == 1; }
+void SaveHeliodon(Bytes& b) {
+    uint8_t stored[180];
+    Heliodon_Store(Heliodon, stored);
+    b.insert(b.end(), stored, stored + sizeof stored);
+}
+bool LoadHeliodon(const Bytes& b) { return Heliodon_Load(&Heliodon, b.data(), b.size()) == 1; }
+void SaveHelioMovie(Bytes& b) {
+    uint8_t stored[332];
+    Heliodon_MovieInfo_Store(HelioMovieInfos, stored);
+    b.insert(b.end(), stored, stored + sizeof stored);
+}
+bool LoadHelioMovie(const Bytes& b) { return Heliodon_MovieInfo_Load(&HelioMovieInfos, b.data(), b.size()) == 1; }
 
 void SaveMovieSettings(Bytes& b) { Anim_SaveMovieInfo(b); }
 bool LoadMovieSettings(const Bytes& b) { return Anim_LoadMovieInfo(b); }
@@ -419,7 +450,11 @@ const std::vector<PrefEntry>& Table() {
         {"TavrelCaptureFormat", kPrefInt32, &iTavrelPreferedCaptureFormat, 0, 16},
         Record("MouseConfig", SaveMouseConfig, LoadMouseConfig),
         Record("Numeric Rect", SaveNumRect, LoadNumRect),
+        Record("ExplodeObject", SaveExplode, LoadExplode),
+        Record("GlyphVectorizer", SaveGlyphVectorizer, LoadGlyphVectorizer),
         Record("MountainZColorizer", SaveMountain, LoadMountain),
+        Record("Heliodon", SaveHeliodon, LoadHeliodon),
+        Record("HelioMovieSetUp", SaveHelioMovie, LoadHelioMovie),
         Record("UserScales", SaveUserScales, LoadUserScales),
         Record("Match system", SaveMatch, LoadMatch),
         Record("ThickPoly", SaveThickPoly, LoadThickPoly),
@@ -669,6 +704,7 @@ void Prefs_SavePreferences(HWND, const char* domainName) {
     SaveLenses(domain);
     SaveVariables(domain);
     SaveDimensionStyles(domain);
+    Cotation_SaveLastStyle(domain);
     plat::PrefsSync(domain);
 
     for (const PrefEntry& e : Table()) {

@@ -640,10 +640,10 @@ void record() {
     if (!r.accepted) return;
     std::string error;
     if (!Anim_MakeMovie(r.path, &error)) {
-        MessageBox(g_dialog, ("The movie could not be written: " + error + ".").c_str(), LS(546), 0xA1);
+        MessageBox(g_dialog, ("The movie could not be written: " + error + ".").c_str(), LS(546), MB_ONEBUTTON | MB_TINTRED);
         return;
     }
-    MessageBox(g_dialog, ParamText(LS(643), UTIL_Utf8ToMacRoman(r.path).c_str()), LS(642), 0x8301);
+    MessageBox(g_dialog, ParamText(LS(643), UTIL_Utf8ToMacRoman(r.path).c_str()), LS(642), MB_ONEBUTTON);
     plat::ShowInViewer(r.path);
 }
 

@@ -94,8 +94,8 @@ echo "camera places logged: $seen"
 # Record: the movie's file is named in the save panel; the program says where it is.
 modal_click "Tour" "Record…"
 panel "Save" "$home/tour.mov"
-modal_wait "Movie saved" 300
-modal_click "Movie saved" "OK"
+modal_wait "vornik" 300
+modal_click "vornik" "OK"
 [ -s "$home/tour.mov" ] || fail "no movie was written"
 probe=$(ffprobe -v error -select_streams v:0 -count_frames -show_entries stream=width,height,r_frame_rate,nb_read_frames -of csv=p=0 "$home/tour.mov")
 echo "movie: $probe"
@@ -103,16 +103,19 @@ echo "movie: $probe"
 seconds=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$home/tour.mov")
 awk -v s="$seconds" 'BEGIN { exit !(s > 1.9 && s < 2.2) }' || fail "the movie lasts $seconds s, not 2"
 
-# Its last image is what the drawing window shows now (the dialogs moved away from it first).
+# Its last image is what the drawing window shows now (the dialogs moved away from it first; the left part of
+# the drawing, where no palette floats).
 xdotool windowmove "$dialog" 1500 900
 xdotool windowmove "$(win_wait "^Points of View$")" 1500 100
 sleep 1.5
 shot "$home/end.png"
-convert "$home/end.png" -crop "$((aw / 2 * 2))x$((ah / 2 * 2))+$ax+$ay" +repage "$home/end-crop.png"
-ffmpeg -v error -sseof -0.1 -i "$home/tour.mov" -frames:v 1 -y "$home/last.png"
+left=$((aw * 6 / 10))
+convert "$home/end.png" -crop "${left}x$((ah / 2 * 2))+$ax+$ay" +repage "$home/end-crop.png"
+ffmpeg -v error -sseof -0.1 -i "$home/tour.mov" -frames:v 1 -y "$home/last-whole.png"
+convert "$home/last-whole.png" -crop "${left}x$((ah / 2 * 2))+0+0" +repage "$home/last.png"
 difference=$(compare -metric MAE "$home/end-crop.png" "$home/last.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/')
 echo "mean difference of the last image: $difference"
-awk -v d="$difference" 'BEGIN { exit !(d < 0.05) }' || fail "the movie's last image is not the drawing's ($difference)"
+awk -v d="$difference" 'BEGIN { exit !(d < 0.02) }' || fail "the movie's last image is not the drawing's ($difference)"
 app_quit_unsaved() {
   win_focus "$main"
   keys ctrl+q
