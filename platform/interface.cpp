@@ -138,6 +138,10 @@ void collectControls(Window* w, QWidget* root = nullptr) {
                 sendHit(c, kListPartEditEnded);
             });
         }
+        else if (auto* tw = qobject_cast<QTableWidget*>(child)) {
+            QObject::connect(tw, &QTableWidget::itemSelectionChanged, [c] { sendHit(c); });
+            QObject::connect(tw, &QTableWidget::cellDoubleClicked, [c](int, int) { sendHit(c, kListPartDoubleClick); });
+        }
         else if (auto* le = qobject_cast<QLineEdit*>(child))
             QObject::connect(le, &QLineEdit::textEdited, [c](const QString&) { sendTextInput(c); });
         QObject::connect(child, &QObject::destroyed, [c] {
@@ -699,6 +703,16 @@ QTableWidget* tableOf(const Control* c) { return c ? qobject_cast<QTableWidget*>
 QListWidget* listOf(const Control* c) { return c ? qobject_cast<QListWidget*>(c->widget) : nullptr; }
 }  // namespace
 
+void SetListContextClicks(Control* c) {
+    QListWidget* lw = listOf(c);
+    if (!lw || lw->contextMenuPolicy() == Qt::CustomContextMenu) return;
+    lw->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(lw, &QWidget::customContextMenuRequested, lw, [c, lw](const QPoint& at) {
+        if (QListWidgetItem* item = lw->itemAt(at)) lw->setCurrentItem(item);
+        sendHit(c, kListPartContextClick);
+    });
+}
+
 int ListRowCount(const Control* c) {
     if (auto* t = tableOf(c)) return t->rowCount();
     if (auto* l = listOf(c)) return l->count();
@@ -801,6 +815,16 @@ void ListEndEditing(Control* c) {
 }
 
 Rect ListRowBounds(const Control* c, int row) {
+    if (const QTableWidget* t = tableOf(c)) {
+        // A table's row: its cells from the first to the last column.
+        if (row < 0 || row >= t->rowCount() || t->columnCount() <= 0 || !c->window) return {};
+        const QRect r = t->visualRect(t->model()->index(row, 0))
+                            .united(t->visualRect(t->model()->index(row, t->columnCount() - 1)))
+                            .intersected(t->viewport()->rect());
+        if (r.isEmpty()) return {};
+        const QPoint at = t->viewport()->mapTo(c->window->content, r.topLeft());
+        return Rect{at.x(), at.y(), at.x() + r.width(), at.y() + r.height()};
+    }
     const QListWidget* l = listOf(c);
     if (!l || row < 0 || row >= l->count() || !c->window) return {};
     const QRect r = l->visualItemRect(l->item(row)).intersected(l->viewport()->rect());

@@ -115,7 +115,8 @@ constexpr uint32_t kListPartDrop = 4;
 constexpr uint32_t kParamDropSource = FourCC("dsig");
 constexpr uint32_t kParamDropRow = FourCC("drow");
 constexpr uint32_t kParamDropBelow = FourCC("dbel");
-// Where a row of a list shows, in its window's content coordinates (empty when it is scrolled out of sight).
+// Where a row of a list (or a table) shows, in its window's content coordinates (empty when it is scrolled out of
+// sight).
 Rect ListRowBounds(const Control* c, int row);
 
 // The menu bar of interface file `file`, menu bar `name`, installed on the given document window (or, with a null
@@ -157,6 +158,10 @@ constexpr uint32_t kParamControlId = FourCC("cid ");
 constexpr uint32_t kParamControlPart = FourCC("cprt");  // part code (uint32_t): the row of a list, the tab...
 constexpr uint32_t kListPartDoubleClick = 2;            // the part of a hit that a double click on a list row sends
 constexpr uint32_t kListPartEditEnded = 3;              // the in-place editor of a row closed
+constexpr uint32_t kListPartContextClick = 5;           // a secondary click on a list that asked for them
+// A list that sends its secondary clicks as hits of part kListPartContextClick (the row under the pointer is
+// selected first).
+void SetListContextClicks(Control* c);
 // Text typed into an edit field: class 'text', kind 2, sent to the field's window after the field took the key,
 // with the field's 'ctrl', 'csig' and 'cid '.
 constexpr uint32_t kEventClassTextInput = FourCC("text");

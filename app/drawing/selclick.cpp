@@ -352,6 +352,8 @@ void DRAW_SelectionRelease(HWND window, int x, int y, uint32_t modifiers) {
                     int16_t(std::max(selectionY, selectionLastY)), int16_t(std::max(selectionX, selectionLastX))};
         if (!DRAW_SelectionZoneWithRetry(nullptr, &r)) DRAW_Pointage(x, y);
     }
+    // The object manager's tree follows the selection made in the drawing.
+    ObjectManager_ResetNeeded(4);
     firstEnd();
     endSteps();
 }

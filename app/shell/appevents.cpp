@@ -58,6 +58,7 @@
 #include "shell/stock.h"
 #include "shell/update.h"
 #include "managers/layerwin.h"
+#include "managers/objectmanager.h"
 #include "windowing/interface.h"
 #include "windowing/messages.h"
 #include "windowing/strings.h"
@@ -433,6 +434,7 @@ void Main_InstallApplicationHandler() {
     Command_InstallHelpHandlers();
     Command_InstallCrashHandlers();
     LAY_InstallWindow();     // the layer window and the layer commands
+    ObjectManager_Install(); // the object manager, its object and library commands
     ImagePool_InstallWindow();  // the image pool window and the desk commands
     Command_SetHandler(537, aboutHandler);
 }

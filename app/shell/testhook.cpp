@@ -74,6 +74,9 @@
 #include "panels/palette.h"
 #include "managers/layerdlg.h"
 #include "managers/layerwin.h"
+#include "managers/objectbibtab.h"
+#include "managers/objectmanager.h"
+#include "managers/objectrename.h"
 
 namespace {
 
@@ -566,6 +569,111 @@ void buildBoxes(plat::TimerRef, void*) {
                       " " + std::to_string(int(c.top + n.ys)));
     }
     plat::InstallTimer(0.2, 0.2, &logLayersWhenChanged, nullptr);
+    plat::LogLine("test-hook ready");
+}
+
+
+// The "object-manager" hook: two boxes "Chair" and "Table" apart from each other in the top view of a new layer;
+// their corners on the screen, then, whenever it changes: the object manager (shown, panel, the places of its
+// controls), its rows (id, name, bold when the object is fully selected, the row's centre on the screen), the
+// fully selected objects of the current layer, the library's path and rows, and the layers' contents.
+void logObjectManager(plat::TimerRef, void*) {
+    static std::string last;
+    std::string now;
+    const bool shown = ObjectManager_IsVisible();
+    now += "test-hook objmgr " + std::string(shown ? "shown" : "hidden") + " panel " + std::to_string(iCurrentPanel) +
+           "\n";
+    if (shown) {
+        const plat::Rect d = plat::GetWindowContentBounds(hwndObjectManager);
+        for (const char* sig : {"OTab", "OLst", "OCrt", "ODel", "ONam", "Ook_", "OCan", "BBib", "BOpn", "BCrt", "BLst",
+                                "BXtr", "BSto", "BNam", "Bok_", "BCan", "Disc", "Caps"})
+            if (ControlRef c = GrabCRef(hwndObjectManager, plat::FourCCFromText(sig), 0); c && plat::IsControlShown(c)) {
+                const plat::Rect r = plat::GetControlBounds(c);
+                now += std::string("test-hook objctl ") + sig + " " + std::to_string(d.left + (r.left + r.right) / 2) +
+                       " " + std::to_string(d.top + (r.top + r.bottom) / 2) + " " + std::to_string(d.left + r.left) +
+                       " " + std::to_string(d.top + r.top) + "\n";
+            }
+        for (uint32_t id : ObjectManager_TreeItems()) {
+            const OBJECT* o = pLayerObjectManager && ObjectManager_ItemIndex(id) < pLayerObjectManager->iNbObject
+                                  ? &pLayerObjectManager->pObject[ObjectManager_ItemIndex(id)]
+                                  : nullptr;
+            const ObjectManagerRowPlace p = ObjectManager_RowPlace(id);
+            now += "test-hook objrow " + std::to_string(id) + " " + (o ? std::string(o->szName) : "?") + " " +
+                   (o && (o->wFlags & OBJ_MARK2) ? "bold" : "plain") + (ObjectManager_RowIsOpen(id) ? " open" : "") +
+                   " " + std::to_string((p.left + p.right) / 2) + " " + std::to_string((p.top + p.bottom) / 2) + "\n";
+        }
+        now += "test-hook objinfo " + ObjectManager_InfoText() + "\n";
+        now += "test-hook objlib " + std::string(szCurBibName) + " rows:";
+        for (const std::string& r : ObjectBibTab_Rows()) now += " " + r;
+        now += "\n";
+    }
+    if (ObjectRename_IsVisible()) {
+        const plat::Rect d = plat::GetWindowContentBounds(hWndObjectInspector);
+        for (const char* sig : {"ObRN", "ObOL", "PRep", "ObSN", "ObBY", "ObOK", "OUnd", "ORed"})
+            if (ControlRef c = GrabCRef(hWndObjectInspector, plat::FourCCFromText(sig), 0)) {
+                const plat::Rect r = plat::GetControlBounds(c);
+                now += std::string("test-hook brctl ") + sig + " " + std::to_string(d.left + (r.left + r.right) / 2) +
+                       " " + std::to_string(d.top + (r.top + r.bottom) / 2) + "\n";
+            }
+        ControlRef list = GrabCRef(hWndObjectInspector, plat::FourCC("ObOL"), 0);
+        for (int r = 0; list && r < plat::ListRowCount(list); ++r) {
+            const plat::Rect p = plat::ListRowBounds(list, r);
+            now += "test-hook brrow " + std::to_string(r) + " " + plat::ListGetCell(list, r, 1) + " " +
+                   (plat::ListIsRowSelected(list, r) ? "chosen" : "-") + " " + std::to_string(d.left + p.left + 40) +
+                   " " + std::to_string(d.top + (p.top + p.bottom) / 2) + "\n";
+        }
+        now += "test-hook browser rows " + std::to_string(list ? plat::ListRowCount(list) : 0) + "\n";
+    } else {
+        now += "test-hook browser closed\n";
+    }
+    if (pLayerCur) {
+        now += "test-hook objsel " + std::to_string(pLayerCur->iNum) + " nodes " + std::to_string(pLayerCur->selNode.iNb) +
+               " objects:";
+        for (int i = 0; i < pLayerCur->iNbObject; ++i) {
+            const OBJECT& o = pLayerCur->pObject[i];
+            bool all = o.iNbNode > 0;
+            for (int k = 0; k < o.iNbNode && all; ++k) {
+                bool in = false;
+                for (int j = 0; j < pLayerCur->selNode.iNb && !in; ++j) in = pLayerCur->selNode.pList[j] == o.pNodeList[k];
+                all = in;
+            }
+            if (all) now += std::string(" ") + o.szName;
+        }
+        now += "\n";
+    }
+    for (int i = iFirstLayer; pLayer && i <= iLastLayer; ++i) {
+        const LAYER* l = pLayer[i];
+        now += "test-hook objlayer " + std::to_string(l->iNum) + " nodes " + std::to_string(l->iNbNode) + " objects:";
+        for (int k = 0; k < l->iNbObject; ++k) now += std::string(" ") + l->pObject[k].szName;
+        now += "\n";
+    }
+    if (now == last) return;
+    last = now;
+    std::string line;
+    for (char ch : now)
+        if (ch == '\n') plat::LogLine(line), line.clear();
+        else line += ch;
+}
+
+void buildObjectManagerModel(plat::TimerRef, void*) {
+    if (!hwndDraw || !pLayer) return;
+    LAYER* l = (pLayerCur && pLayerCur->iNbNode == 0) ? pLayerCur : LAY_Create(1, 0, 0);
+    if (!l) return;
+    addCube(l, 0, "Chair");
+    addCube(l, 4, "Table");
+    Node_AddLone(l, -2, -2, 0, 0);
+    Node_AddLone(l, 8, 8, 0, 0);
+    showInTopView(l);
+    const plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
+    // The screen boxes of the two cubes (their nodes 0 and 3, 8 and 11 are opposite corners of the bottom faces).
+    for (int b = 0; b < 2; ++b) {
+        const NODE& p = l->pNode[8 * b];
+        const NODE& q = l->pNode[8 * b + 3];
+        plat::LogLine(std::string("test-hook cube ") + (b ? "Table" : "Chair") + " " + std::to_string(int(c.left + p.xs)) +
+                      " " + std::to_string(int(c.top + p.ys)) + " " + std::to_string(int(c.left + q.xs)) + " " +
+                      std::to_string(int(c.top + q.ys)));
+    }
+    plat::InstallTimer(0.3, 0.3, &logObjectManager, nullptr);
     plat::LogLine("test-hook ready");
 }
 
@@ -1416,6 +1524,7 @@ void Shell_InstallTestHook() {
     if (std::strcmp(hook, "accelerators") == 0) plat::InstallTimer(1.0, 0.2, &acceleratorStep, nullptr);
     if (std::strcmp(hook, "two-boxes") == 0) plat::InstallTimer(1.0, 0, &buildBoxes, nullptr);
     if (std::strcmp(hook, "paper") == 0) plat::InstallTimer(1.0, 0, &startPaper, nullptr);
+    if (std::strcmp(hook, "object-manager") == 0) plat::InstallTimer(1.0, 0, &buildObjectManagerModel, nullptr);
     if (std::strcmp(hook, "primitives") == 0) plat::InstallTimer(1.0, 0, &framePrimitives, nullptr);
     g_curveInsert = std::strcmp(hook, "curve-insert") == 0;
     if (std::strcmp(hook, "curve-click") == 0 || g_curveInsert) plat::InstallTimer(1.0, 0, &buildCurve, nullptr);

@@ -317,7 +317,7 @@ TEST_F(NatifTest, EmptyDocumentHoldsEveryChunkButCamerasAndBlocks) {
   EXPECT_EQ(in.pos, doc.size());
   const std::vector<std::string> expected = {
       "VRKY", "REVL", "LYCB", "POP2", "SCNP", "SNP1", "POC2", "PODB", "PCDB", "SCNC", "SNC1", "POVF", "VARS", "VARD", "USCL", "UPEN",
-      "STYL", "CLUT", "CCOL", "CVAR", "LYDT", "LNS3", "PLAN", "PROJ", "CTSC", "MTRX", "TRSP", "NBOK", "PSPA", "DFTF", "OPER", "OXGN", "FTYP", "GRID"};
+      "STYL", "CLUT", "CCOL", "CVAR", "LYDT", "LNS3", "PLAN", "PROJ", "CTSC", "MTRX", "TRSP", "NBOK", "PSPA", "DFTF", "OTSZ", "OPER", "OXGN", "FTYP", "GRID"};
   EXPECT_EQ(tags, expected);
 }
 
@@ -939,11 +939,11 @@ TEST_F(NatifTest, CompressedDocumentsCostWhatTheirStreamsGiveAndHaveABound) {
 }
 
 TEST_F(NatifTest, ManyChunksAndVariablesReadInLinearTime) {
-  // 100,000 repeatable BLOC chunks, then 100,000 OTSZ chunks that each replace the one before, and a VARS chunk of
+  // 100,000 repeatable BLOC chunks, then 100,000 LLOK chunks that each replace the one before, and a VARS chunk of
   // 50,000 variables of which every tenth name comes twice (kept once, with the later value).
   std::vector<Chunk> chunks = {{"VRKY", Header()}, {"REVL", be32(8)}};
   for (uint32_t i = 0; i < 100000; ++i) chunks.push_back({"BLOC", be32(4) + be32(i)});
-  for (uint32_t i = 0; i < 100000; ++i) chunks.push_back({"OTSZ", be32(i)});
+  for (uint32_t i = 0; i < 100000; ++i) chunks.push_back({"LLOK", Bytes{uint8_t(i)}});
   Bytes vars = be32(55000);
   for (uint32_t i = 0; i < 55000; ++i) {
     VARIABLE v;
@@ -963,11 +963,11 @@ TEST_F(NatifTest, ManyChunksAndVariablesReadInLinearTime) {
     if (h.tag == natif_tag::BLOC) {
       EXPECT_EQ(Endian_GetBE32(h.payload.data() + 4), blocs++);
     }
-    if (h.tag == natif_tag::OTSZ) ++notes;
+    if (h.tag == natif_tag::LLOK) ++notes;
   }
   EXPECT_EQ(blocs, 100000u);
   EXPECT_EQ(notes, 1u);
-  EXPECT_EQ(Endian_GetBE32(Held("OTSZ")->payload.data()), 99999u);
+  EXPECT_EQ(Held("LLOK")->payload.at(0), uint8_t(99999 & 0xff));
   // The table starts empty here: the names at the places of the built-in variables (v0 and v10) are added again.
   EXPECT_EQ(iNbVar, 50000 + 2);
   EXPECT_FLOAT_EQ(Variable_GetValue("v20"), 50002.0f);

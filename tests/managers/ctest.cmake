@@ -7,6 +7,15 @@ add_test(NAME layer_window_session
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(layer_window_session PROPERTIES TIMEOUT 150)
 
+# The object manager in the real program: its tree from the Window menu, the selection both ways (a screenshot
+# shows the box clicked in the tree selected in the drawing), a new library, an entry stored and extracted into a
+# new document.
+add_test(NAME object_manager_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/managers/object_manager.sh
+                 $<TARGET_FILE:vornik>
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(object_manager_session PROPERTIES TIMEOUT 150)
+
 # The desks in the real program: a palette of the layer desk made current by a drop on the drawing; a folder of twenty pictures (and damaged files beside them) imported from
 # the pool's own menu, thumbnails on the screen, an image renamed and thrown in the trash, all kept across a restart.
 add_test(NAME image_pool_session

@@ -278,10 +278,17 @@ TEST_F(Shell, ChoosingAMenuItemReachesItsCommand) {
     ASSERT_EQ(iLastShow, 1);
     choose("ppro");
     EXPECT_EQ(iLastShow, 4);
-    // A menu command without a handler (the object browser) reaches the dispatcher, which logs it and refuses it.
-    int refused = Command_NotHandledCount();
-    choose("obRA");
-    EXPECT_EQ(Command_NotHandledCount(), refused + 1);
+    // A menu command without a handler reaches the dispatcher, which logs it and refuses it: one of the
+    // identifiers that have a code of their own and no handler yet.
+    bool refusedOne = false;
+    for (int32_t id = 1000; id < 1300 && !refusedOne; ++id) {
+        const uint32_t code = Main_ConvertIDToCommand(id);
+        if (code == plat::FourCC("unkn") || Main_ConvertCommandToID(code) != id || Command_HasHandler(id)) continue;
+        const int refused = Command_NotHandledCount();
+        choose(plat::FourCCText(code).c_str());
+        refusedOne = Command_NotHandledCount() == refused + 1;
+    }
+    EXPECT_TRUE(refusedOne);
 }
 
 TEST_F(Shell, DocumentsHandedToTheProgramReachTheOpenHandler) {

@@ -1,0 +1,808 @@
+// The library panel of the object manager and the library commands.
+#include "managers/objectbibtab.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+#include "display/scene.h"
+#include "drawing/drawwin.h"
+#include "managers/objectbib.h"
+#include "managers/objectmanager.h"
+#include "model/layer.h"
+#include "model/object.h"
+#include "model/objsearch.h"
+#include "platform/filedialogs.h"
+#include "platform/files.h"
+#include "platform/interface.h"
+#include "platform/system.h"
+#include "shell/command.h"
+#include "shell/globals.h"
+#include "view/selection.h"
+#include "view/undo.h"
+#include "viewpoints/pov.h"
+#include "windowing/dialog.h"
+#include "windowing/editfield.h"
+#include "windowing/messages.h"
+#include "windowing/msgbox.h"
+#include "windowing/sound.h"
+#include "windowing/strings.h"
+
+namespace {
+
+constexpr double kDegToRad = 0.017453292519943295, kRadToDeg = 57.29577951308232;
+constexpr uint32_t kTypeCSRT = 0x43535254u, kCreatorQZR1 = 0x515A5231u;
+
+// The rows of the list: name and offset in the file.
+std::vector<BIBLISTENTRY> g_rows;
+// The libraries of the popup, full paths in menu order.
+std::vector<std::string> g_libraries;
+int g_edit = 0;  // the command that opened the edit zone
+
+ControlRef ctl(const char (&sig)[5])
+{
+    return hwndObjectManager ? GrabCRef(hwndObjectManager, plat::FourCCFromText(sig), 0) : nullptr;
+}
+
+std::string fileName(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string folderOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos || slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string currentLibrary() { return szCurBibName; }
+void setCurrentLibrary(const std::string& path)
+{
+    std::memset(szCurBibName, 0, kPathBytes);
+    std::memcpy(szCurBibName, path.data(), std::min(path.size(), kPathBytes - 1));
+}
+
+void releaseEntry()
+{
+    ob = BIBOBJECT{};
+    bObjectLoaded = 0;
+}
+
+int selectedRow()
+{
+    ControlRef l = ctl("BLst");
+    if (!l)
+        return -1;
+    const std::vector<int> rows = plat::ListSelectedRows(l);
+    return rows.empty() ? -1 : rows.front();
+}
+
+void showWell()
+{
+    ControlRef w = ctl("BWel");
+    if (!w)
+        return;
+    if (!bObjectLoaded) {
+        plat::SetControlText(w, LS(399));
+        return;
+    }
+    char unit[64] = {};
+    std::snprintf(unit, sizeof unit, "%s", ob.rec.name);
+    plat::SetControlText(w, unit);
+}
+
+void fillList()
+{
+    ControlRef l = ctl("BLst");
+    if (!l)
+        return;
+    while (plat::ListRowCount(l) > 0)
+        plat::ListDeleteRow(l, plat::ListRowCount(l) - 1);
+    for (const BIBLISTENTRY& r : g_rows)
+        plat::ListInsertRow(l, -1, {r.name});
+}
+
+void selectRow(int row)
+{
+    ControlRef l = ctl("BLst");
+    if (!l || row < 0 || row >= plat::ListRowCount(l))
+        return;
+    plat::ListSetRowSelected(l, row, true);
+}
+
+void loadRow(int row)
+{
+    releaseEntry();
+    if (row < 0 || row >= int(g_rows.size())) {
+        dwCurObjectOffset = 0;
+        showWell();
+        return;
+    }
+    dwCurObjectOffset = g_rows[size_t(row)].offset;
+    ObjectBib_ObjectGet(currentLibrary(), &ob, dwCurObjectOffset, false);
+    showWell();
+}
+
+void fillPopup(int chosen)
+{
+    ControlRef p = ctl("BBib");
+    if (!p)
+        return;
+    plat::RemovePopupItems(p, 0, -1);
+    for (const std::string& l : g_libraries)
+        plat::AddPopupItem(p, fileName(l));
+    plat::SetControlValue(p, chosen + 1);
+}
+
+void showSettings()
+{
+    if (ControlRef c = ctl("BOnS"))
+        plat::SetControlValue(c, bExtractOnSel);
+    if (ControlRef c = ctl("BCnv"))
+        plat::SetControlValue(c, bExtractUnit);
+    const float values[6] = {flScaleX, flScaleY, flScaleZ, float(flRotX * kRadToDeg), float(flRotY * kRadToDeg),
+                             float(flRotZ * kRadToDeg)};
+    const char* fields[6] = {"BScX", "BScY", "BScZ", "BRoX", "BRoY", "BRoZ"};
+    for (int i = 0; i < 6; ++i)
+        if (ControlRef c = hwndObjectManager ? GrabCRef(hwndObjectManager, plat::FourCCFromText(fields[i]), 0) : nullptr)
+            Edit_SetFloatCtrl(c, values[i], 0, -1);
+}
+
+void editZone(bool open)
+{
+    for (const char* sig : {"BNam", "Bok_", "BCan", "BNmL"})
+        if (ControlRef c = hwndObjectManager ? GrabCRef(hwndObjectManager, plat::FourCCFromText(sig), 0) : nullptr)
+            plat::ShowControl(c, open);
+    if (!open)
+        g_edit = 0;
+}
+
+void refuse()
+{
+    Sound(1);
+    UTIL_ShakeWindow(hwndObjectManager);
+    UTIL_BlinkField(hwndObjectManager, ctl("BNam"), 5);
+}
+
+bool libraryOpens()
+{
+    int16_t err = 0;
+    plat::FileHandle h = plat::FileOpen(currentLibrary(), plat::OpenMode::Read, &err);
+    if (!h) {
+        Sound(1);
+        return false;
+    }
+    plat::FileClose(h);
+    return true;
+}
+
+std::string nameOfObject(const OBJECT& o) { return std::string(o.szName, strnlen(o.szName, OBJECT_NAMELEN - 1)); }
+
+std::vector<std::string> rowNames()
+{
+    std::vector<std::string> names;
+    for (const BIBLISTENTRY& r : g_rows)
+        names.push_back(r.name);
+    return names;
+}
+
+bool nameInLibrary(const std::string& name, int exceptRow)
+{
+    for (size_t i = 0; i < g_rows.size(); ++i)
+        if (int(i) != exceptRow && g_rows[i].name == name)
+            return true;
+    return false;
+}
+
+bool beginsWith(const std::string& name, const std::string& text)
+{
+    return name.size() >= text.size() && strncasecmp(name.c_str(), text.c_str(), text.size()) == 0;
+}
+
+void beginEdit(int command)
+{
+    std::string text;
+    const int row = selectedRow();
+    switch (command) {
+    case 1037:
+        break;
+    case 1041:
+    case 1042:
+        if (row < 0) {
+            Sound(1);
+            return;
+        }
+        text = g_rows[size_t(row)].name;
+        if (command == 1041)
+            text = ObjectBib_ObjectCheckName(text, rowNames());
+        break;
+    case 1039: {
+        bool any = false;
+        int layers = 0;
+        for (int s = iFirstLayer; s <= iLastLayer; ++s)
+            if (pLayer[s]->selNode.iNb > 0)
+                any = true, ++layers;
+        if (!any) {
+            Sound(1);
+            return;
+        }
+        text = "OBJ";
+        int slot = 0, index = 0;
+        if (layers == 1 && Object_ObjectFlagBySelection(1, &slot, &index, 1) == 1 && pLayer[slot] && index >= 0 &&
+            index < pLayer[slot]->iNbObject)
+            text.assign(pLayer[slot]->pObject[index].szName,
+                        strnlen(pLayer[slot]->pObject[index].szName, OBJECT_NAMELEN - 1));
+        text = ObjectBib_ObjectCheckName(text, rowNames());
+        break;
+    }
+    default:
+        return;
+    }
+    g_edit = command;
+    editZone(true);
+    const int titles[] = {1037, 403, 1039, 400, 1041, 402, 1042, 401};
+    for (int i = 0; i < 8; i += 2)
+        if (titles[i] == command)
+            if (ControlRef ok = ctl("Bok_"))
+                plat::SetControlText(ok, command == 1042 ? std::string(LS(614)) : std::string(LS(titles[i + 1])));
+    if (ControlRef f = ctl("BNam")) {
+        plat::SetControlText(f, text);
+        plat::EnableControl(f, command != 1042);
+        if (command != 1042) {
+            plat::SetKeyboardFocus(hwndObjectManager, f);
+            plat::SetControlSelection(f, -1, -1);
+        }
+    }
+}
+
+// Deletes the row's entry from the file and the row; the offsets behind it follow. 0 on success.
+int deleteRow(int row)
+{
+    uint32_t removed = 0;
+    const uint32_t offset = g_rows[size_t(row)].offset;
+    if (ObjectBib_ObjectDelete(currentLibrary(), offset, &removed) != 0)
+        return 1;
+    g_rows.erase(g_rows.begin() + row);
+    for (BIBLISTENTRY& r : g_rows)
+        if (r.offset > offset)
+            r.offset -= removed;
+    return 0;
+}
+
+void endEdit(int code)
+{
+    ControlRef f = ctl("BNam");
+    std::string text = f ? plat::GetControlText(f) : std::string();
+    if (text.size() > kBibNameLen - 1)
+        text.resize(kBibNameLen - 1);
+    const int row = selectedRow();
+    if (code != 26) {
+        editZone(false);
+        return;
+    }
+    switch (g_edit) {
+    case 1037: {
+        if (text.empty() || row < 0)
+            break;
+        const int n = int(g_rows.size());
+        for (int k = 1; k < n; ++k) {
+            const int r = (row + k) % n;
+            if (beginsWith(g_rows[size_t(r)].name, text)) {
+                selectRow(r);
+                loadRow(r);
+                return;  // the zone stays open: confirming again finds the next one
+            }
+        }
+        Sound(1);
+        return;
+    }
+    case 1039: {
+        if (text.empty() || nameInLibrary(text, -1)) {
+            refuse();
+            return;
+        }
+        BIBOBJECT e;
+        if (!ObjectBib_MakeEntryFromSelection(text.c_str(), &e)) {
+            Sound(1);
+            break;
+        }
+        const uint32_t at = ObjectBib_ObjectAdd(currentLibrary(), e);
+        if (at == 0)
+            break;  // reported; the list stays as it was
+        ob = std::move(e);
+        bObjectLoaded = 1;
+        dwCurObjectOffset = at;
+        g_rows.push_back({at, ob.rec.name});
+        fillList();
+        selectRow(int(g_rows.size()) - 1);
+        showWell();
+        break;
+    }
+    case 1041: {
+        if (text.empty() || row < 0) {
+            if (row < 0)
+                Sound(1);
+            break;
+        }
+        if (text == g_rows[size_t(row)].name)
+            break;
+        if (nameInLibrary(text, row)) {
+            refuse();
+            return;
+        }
+        BIBOBJECT e;
+        if (!ObjectBib_ObjectGet(currentLibrary(), &e, g_rows[size_t(row)].offset, false))
+            break;
+        const uint64_t length = Bib_EntryLength(e);  // what leaves the file
+        if (!ObjectBib_Object_UpdateObjectNameInBloc(&e, text.c_str()))
+            break;
+        // The renamed entry goes to the end of the file in one safe rewrite: a failure loses nothing.
+        const uint32_t old = g_rows[size_t(row)].offset;
+        const uint32_t at = ObjectBib_ObjectReplace(currentLibrary(), old, e);
+        if (at == 0)
+            break;
+        g_rows.erase(g_rows.begin() + row);
+        for (BIBLISTENTRY& r : g_rows)
+            if (r.offset > old)
+                r.offset -= uint32_t(length);
+        g_rows.push_back({at, text});
+        ob = std::move(e);
+        bObjectLoaded = 1;
+        dwCurObjectOffset = at;
+        fillList();
+        selectRow(int(g_rows.size()) - 1);
+        showWell();
+        break;
+    }
+    case 1042: {
+        if (row < 0)
+            break;
+        if (deleteRow(row) != 0)
+            break;
+        releaseEntry();
+        fillList();
+        if (!g_rows.empty()) {
+            const int next = row < int(g_rows.size()) ? row : 0;
+            selectRow(next);
+            loadRow(next);
+        }
+        showWell();
+        break;
+    }
+    default:
+        break;
+    }
+    editZone(false);
+}
+
+void extract()
+{
+    if (!bObjectLoaded) {
+        Sound(1);
+        return;
+    }
+    if (!ObjectBib_Object_GetValue())
+        return;
+    ObjectBib_ObjectExtract(pLayerCur, false);
+    Tavrel_DestroyScene(&tvScene, 0);
+    if (hwndDraw)
+        RedrawWindow(hwndDraw, nullptr, 0, 6);
+}
+
+// 1047 every entry into a layer of its own, 1048 every entry into the current layer.
+void extractAll(bool ownLayers)
+{
+    if (g_rows.empty() || !ObjectBib_Object_GetValue())
+        return;
+    releaseEntry();
+    LAYER* keep = pLayerCur;
+    LAYER* first = nullptr;
+    if (!ownLayers && pLayerCur)
+        Undo_AddToUndo(pLayerCur->iNum, 1, 630, 1, UNDO_ALL);
+    const bool onSel = bExtractOnSel == 1;
+    for (const BIBLISTENTRY& r : g_rows) {
+        if (!ObjectBib_ObjectGet(currentLibrary(), &ob, r.offset, false))
+            break;
+        LAYER* target = pLayerCur;
+        if (ownLayers) {
+            target = LAY_Create(-1, 1, 1);
+            if (!target) {
+                pLayerCur = keep;
+                break;
+            }
+            if (!first)
+                first = target;
+            Undo_AddToUndo(target->iNum, 1, 563, 1, 0);
+            std::memset(target->szName, 0, sizeof target->szName);
+            std::memcpy(target->szName, ob.rec.name, std::min(sizeof target->szName - 1, strnlen(ob.rec.name, 39)));
+        }
+        bExtractOnSel = onSel ? 1 : 0;
+        ObjectBib_ObjectExtract(target, true);
+    }
+    releaseEntry();
+    if (ownLayers && first)
+        LAY_ChangeCur(first, 1);
+    if (!g_rows.empty()) {
+        selectRow(0);
+        loadRow(0);
+    }
+    if (ownLayers) {
+        ObjectManager_OnCommand(0, 1);  // the objects panel
+        Command_Post(327);
+    }
+    Tavrel_DestroyScene(&tvScene, 0);
+    if (hwndDraw)
+        RedrawWindow(hwndDraw, nullptr, 0, 6);
+}
+
+// 1049: every entry of the library removed, its header kept.
+void purge()
+{
+    const std::string path = currentLibrary();
+    std::vector<BIBLISTENTRY> entries;
+    if (ObjectBib_ListEntries(path, &entries) == 0)
+        return;
+    std::vector<uint8_t> bytes;
+    int16_t err = 0;
+    if (!plat::ReadWholeFile(path, bytes, &err) || bytes.size() < size_t(kBibHeaderSize))
+        return;
+    bytes.resize(kBibHeaderSize);
+    if (!plat::WriteFileSafely(path, bytes.data(), bytes.size(), &err)) {
+        UTIL_FileError(0, "ObjectManager", __LINE__);
+        return;
+    }
+    releaseEntry();
+    dwCurObjectOffset = 0;
+    ObjectBib_Object_ObjectLoadList();
+}
+
+// 1040: every fully selected root object stored as an entry of its own, under its name made unique.
+void storeEveryObject()
+{
+    if (Object_ObjectFlagBySelection(0, nullptr, nullptr, 4) == 0)
+        return;
+    Selection_Free(nullptr);
+    for (int s = iFirstLayer; s <= iLastLayer; ++s) {
+        LAYER* l = pLayer[s];
+        for (int i = 0; i < l->iNbObject; ++i) {
+            const OBJECT& o = l->pObject[i];
+            if (!(o.wFlags & OBJ_ROOT) || !(o.wFlags & OBJ_MARK3))
+                continue;
+            const std::string name = ObjectBib_ObjectCheckName(nameOfObject(o), rowNames());
+            Selection_Free(nullptr);
+            Object_AddToSelection(l, i, 0);
+            BIBOBJECT e;
+            if (!ObjectBib_MakeEntryFromSelection(name.c_str(), &e))
+                continue;
+            const uint32_t at = ObjectBib_ObjectAdd(currentLibrary(), e);
+            if (at == 0)
+                break;  // reported
+            g_rows.push_back({at, e.rec.name});
+        }
+    }
+    Selection_Free(nullptr);
+    for (int s = iFirstLayer; s <= iLastLayer; ++s)
+        for (int i = 0; i < pLayer[s]->iNbObject; ++i)
+            if (pLayer[s]->pObject[i].wFlags & OBJ_MARK3)
+                Object_AddToSelection(pLayer[s], i, 0);
+    Selection_Draw(-1);
+    fillList();
+    if (!g_rows.empty()) {
+        selectRow(int(g_rows.size()) - 1);
+        loadRow(int(g_rows.size()) - 1);
+    }
+}
+
+// 1044: every picture of the library removed; the rows behind each follow.
+void removeEveryPicture()
+{
+    for (size_t r = 0; r < g_rows.size(); ++r) {
+        BIBOBJECT head;
+        if (!ObjectBib_ObjectGet(currentLibrary(), &head, g_rows[r].offset, true))
+            break;
+        if (!Bib_HasPicture(head))
+            continue;
+        const uint32_t length = Bib_PictureLength(head);
+        if (!ObjectBib_ObjectBitmapDelete(currentLibrary(), g_rows[r].offset))
+            break;
+        for (size_t k = r + 1; k < g_rows.size(); ++k)
+            g_rows[k].offset -= length;
+    }
+    if (bObjectLoaded)
+        ObjectBib_SetPicture(&ob, {}, 0, 0);
+    showWell();
+}
+
+void chooseLibrary()
+{
+    ControlRef p = ctl("BBib");
+    const int item = p ? plat::GetControlValue(p) - 1 : -1;
+    if (item < 0 || item >= int(g_libraries.size()))
+        return;
+    if (!plat::FileExists(g_libraries[size_t(item)])) {
+        g_libraries.erase(g_libraries.begin() + item);
+        Sound(1);
+        ObjectBib_BibCreateOpen(0, 0);
+        return;
+    }
+    setCurrentLibrary(g_libraries[size_t(item)]);
+    releaseEntry();
+    dwCurObjectOffset = 0;
+    ObjectBib_Object_ObjectLoadList();
+}
+
+}  // namespace
+
+int ObjectBib_ObjectLoaded() { return bObjectLoaded & 1; }
+
+std::vector<std::string> ObjectBibTab_Rows() { return rowNames(); }
+std::vector<std::string> ObjectBibTab_Libraries() { return g_libraries; }
+
+std::string ObjectBib_ObjectCheckName(const std::string& candidate, const std::vector<std::string>& rows)
+{
+    std::string name = candidate.substr(0, kBibNameLen - 1);
+    if (rows.empty())
+        return name;
+    const std::string base = name.substr(0, name.find('#'));
+    bool taken = false;
+    long most = 0;
+    for (const std::string& r : rows) {
+        taken = taken || r == name;
+        const size_t hash = r.find('#');
+        if (hash != std::string::npos && r.compare(0, hash, base) == 0 && hash == base.size())
+            most = std::max(most, std::strtol(r.c_str() + hash + 1, nullptr, 10));
+    }
+    if (!taken)
+        return name;
+    char out[96];
+    std::snprintf(out, sizeof out, "%s#%li", base.c_str(), most + 1);
+    return std::string(out).substr(0, kBibNameLen - 1);
+}
+
+std::vector<std::string> ObjectBib_BibAddFromSameFolder(const std::string& folder)
+{
+    std::vector<std::string> out;
+    for (const std::string& name : plat::ListFolder(folder)) {
+        if (name.empty() || name[0] == '.')
+            continue;  // hidden
+        const std::string path = folder + "/" + name;
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 0111))
+            continue;  // links, folders, devices and programs are not libraries
+        const size_t dot = name.find_last_of('.');
+        bool library = dot != std::string::npos && strcasecmp(name.c_str() + dot + 1, szBibExtension) == 0;
+        uint32_t type = 0, creator = 0;
+        if (!library && plat::GetFileTypeCreator(path, &type, &creator))
+            library = type == kTypeCSRT && (creator == kCreatorQZR1 || creator == kBibCreator);
+        if (library)
+            out.push_back(path);
+    }
+    return out;
+}
+
+std::vector<std::string> ObjectBib_BibPurge(const std::vector<std::string>& libraries, const std::string& keep,
+                                            int* keepIndex)
+{
+    std::vector<std::string> out;
+    for (const std::string& l : libraries) {
+        bool seen = false;
+        for (const std::string& o : out)
+            seen = seen || fileName(o) == fileName(l);
+        if (seen)
+            continue;
+        if (ObjectBib_LibraryRelease(l) == 2) {
+            BIBHEADER h;
+            ObjectBib_ReadHeader(l, &h);
+            char text[600];
+            std::snprintf(text, sizeof text,
+                          "%s : Too old library built on G5 machine\n\tSize: %d\n\tDate: %s\n\tCreator: %s\n\tComment: "
+                          "%s\n",
+                          fileName(l).c_str(), h.size, h.date, h.creator, h.comment);
+            MessageBox(hwndMain, (std::string(text) + "Should have been converted years ago.... ").c_str(), LS(396),
+                       1);
+            continue;
+        }
+        out.push_back(l);
+    }
+    *keepIndex = -1;
+    // The library asked for stays current: a library of the same name found first in the folder is that one.
+    for (size_t i = 0; i < out.size(); ++i)
+        if (out[i] == keep || fileName(out[i]) == fileName(keep))
+            *keepIndex = int(i);
+    return out;
+}
+
+int ObjectBib_BibCreateOpen(int create, int ask)
+{
+    std::string path = currentLibrary();
+    if (ask) {
+        plat::FileDialogSpec spec;
+        spec.save = create == 1;
+        spec.prompt = create == 1 ? LS(398) : LS(397);
+        spec.kinds = {{LS(735), {szBibExtension}}};
+        if (!path.empty())
+            spec.directory = folderOf(path);
+        if (create == 1)
+            spec.proposedName = std::string("*.") + szBibExtension;
+        const plat::FileDialogResult r = plat::RunFileDialog(spec);
+        if (!r.accepted || r.path.empty())
+            return 0;
+        path = r.path;
+        if (create == 1) {
+            const size_t dot = fileName(path).find_last_of('.');
+            if (dot == std::string::npos)
+                path += std::string(".") + szBibExtension;
+            if (!ObjectBib_CreateLibrary(path))
+                return 0;
+        }
+        setCurrentLibrary(path);
+    }
+    std::vector<std::string> found;
+    if (!path.empty() && plat::FileExists(path)) {
+        found = ObjectBib_BibAddFromSameFolder(folderOf(path));
+        found.push_back(path);
+    }
+    std::vector<std::string> all = g_libraries;
+    all.insert(all.end(), found.begin(), found.end());
+    int keep = -1;
+    g_libraries = ObjectBib_BibPurge(all, path, &keep);
+    if (keep >= 0)
+        setCurrentLibrary(g_libraries[size_t(keep)]);
+    fillPopup(keep);
+    releaseEntry();
+    if (ask)
+        dwCurObjectOffset = 0;
+    ObjectBib_Object_ObjectLoadList();
+    return 1;
+}
+
+void ObjectBib_Object_ObjectLoadList()
+{
+    g_rows.clear();
+    uint32_t damaged = 0;
+    const int listed = ObjectBib_ListEntries(currentLibrary(), &g_rows, &damaged);
+    if (listed == -1) {
+        char text[300];
+        std::snprintf(text, sizeof text, "The library \"%s\" is damaged from byte %u on: only the entries before it are listed.",
+                      fileName(currentLibrary()).c_str(), damaged);
+        plat::LogLine(text);
+        MessageBox(hwndMain, text, LS(5), 1);
+    }
+    fillList();
+    int chosen = -1;
+    for (size_t i = 0; i < g_rows.size(); ++i)
+        if (g_rows[i].offset == dwCurObjectOffset)
+            chosen = int(i);
+    if (chosen < 0 && !g_rows.empty())
+        chosen = 0;
+    selectRow(chosen);
+    loadRow(chosen);
+}
+
+int ObjectBib_Object_GetValue()
+{
+    if (ControlRef c = ctl("BOnS"))
+        bExtractOnSel = plat::GetControlValue(c) == 1 ? 1 : 0;
+    if (ControlRef c = ctl("BCnv"))
+        bExtractUnit = plat::GetControlValue(c) == 1 ? 1 : 0;
+    const char* fields[6] = {"BScX", "BScY", "BScZ", "BRoX", "BRoY", "BRoZ"};
+    float* targets[6] = {&flScaleX, &flScaleY, &flScaleZ, &flRotX, &flRotY, &flRotZ};
+    for (int i = 0; i < 6; ++i) {
+        ControlRef c = hwndObjectManager ? GrabCRef(hwndObjectManager, plat::FourCCFromText(fields[i]), 0) : nullptr;
+        if (!c)
+            continue;
+        double v = 0;
+        if (!Edit_GetFloat(c, -1, &v, 0, 1))
+            return 0;
+        *targets[i] = float(i < 3 ? v : v * kDegToRad);
+    }
+    const int row = selectedRow();
+    dwCurObjectOffset = row >= 0 && row < int(g_rows.size()) ? g_rows[size_t(row)].offset : 0;
+    return 1;
+}
+
+void ObjectBib_Object_OnInitDialog()
+{
+    showSettings();
+    editZone(false);
+    showWell();
+    ObjectBib_BibCreateOpen(0, 0);
+}
+
+void ObjectBib_Object_OnTabSwitch()
+{
+    showSettings();
+    if (g_libraries.empty())
+        ObjectBib_BibCreateOpen(0, 0);
+    else
+        ObjectBib_Object_ObjectLoadList();
+}
+
+void ObjectBibTab_OnCommand(int id, int code)
+{
+    switch (id) {
+    case 11:
+        chooseLibrary();
+        return;
+    case 12: {
+        if (code == 2) {
+            ForwardMessage(hwndObjectManager, kEventClassNTFY, kNTFY_Notify, 1036, 0, 0);
+            return;
+        }
+        const int row = selectedRow();
+        ControlRef x = ctl("BXtr");
+        if (x)
+            plat::EnableControl(x, row >= 0);
+        loadRow(row);
+        return;
+    }
+    case 14:
+    case 15:
+        ObjectBib_BibCreateOpen(id == 15 ? 1 : 0, 1);
+        return;
+    case 16:
+    case 1036:
+        extract();
+        return;
+    case 17:
+        if (ControlRef c = ctl("BCnv"))
+            bExtractUnit = plat::GetControlValue(c) == 1 ? 1 : 0;
+        return;
+    case 18:
+        if (ControlRef c = ctl("BOnS"))
+            bExtractOnSel = plat::GetControlValue(c) == 1 ? 1 : 0;
+        return;
+    case 26:
+    case 27:
+        endEdit(id);
+        return;
+    case 1037:
+    case 1039:
+    case 1041:
+    case 1042:
+        if (!libraryOpens())
+            return;
+        if (iCurrentPanel != 1)
+            ObjectManager_OnCommand(0, 2);
+        beginEdit(id);
+        return;
+    case 1040:
+        if (libraryOpens())
+            storeEveryObject();
+        return;
+    case 1044:
+        if (libraryOpens())
+            removeEveryPicture();
+        return;
+    case 1046: {
+        // Type-to-select: the next row whose name begins with the character.
+        const int n = int(g_rows.size());
+        if (n == 0)
+            return;
+        const int from = selectedRow();
+        const std::string key(1, char(code));
+        for (int k = 1; k <= n; ++k) {
+            const int r = (from + k + n) % n;
+            if (beginsWith(g_rows[size_t(r)].name, key)) {
+                selectRow(r);
+                loadRow(r);
+                return;
+            }
+        }
+        return;
+    }
+    case 1047:
+    case 1048:
+        extractAll(id == 1047);
+        return;
+    case 1049:
+        purge();
+        return;
+    default:
+        return;
+    }
+}

@@ -1,0 +1,69 @@
+// Data browsers: trees of rows named by 32-bit ids that the caller chooses, on a tree view of an interface file.
+//
+// The browser keeps only the shape of the tree (which id lies in which container, in insertion order); what a row
+// shows (its text, whether it is a container, bold, italic, colour) is asked of the caller's look procedure each time
+// the row is drawn, so nothing is copied. Containers are filled lazily: opening one tells the caller, who adds its
+// rows then; closing one removes its rows. Adding a row costs constant time. Clicks, double clicks, openings and
+// closings by the user reach the caller's notification procedure; the same operations called by the program do not,
+// except opening and closing, which always tell the caller so that the rows can be added.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/windows.h"
+
+namespace plat {
+
+struct Control;
+
+struct DataBrowserItemLook {
+    std::string text;       // UTF-8
+    bool container = false;
+    bool bold = false;
+    bool italic = false;
+    uint32_t rgb = 0;       // 0xRRGGBB
+};
+
+enum : uint32_t {
+    kDataBrowserItemClicked = 1,        // a click on a row (also on the selected one)
+    kDataBrowserItemDoubleClicked = 2,
+    kDataBrowserContainerOpened = 3,    // the caller adds the container's rows now
+    kDataBrowserContainerClosed = 4,    // its rows are removed after the call
+    kDataBrowserContextClicked = 5,     // a secondary click (id 0 when not on a row)
+};
+
+struct DataBrowserProcs {
+    std::function<bool(uint32_t id, DataBrowserItemLook* look)> look;
+    std::function<void(uint32_t id, uint32_t message, uint32_t modifiers)> notify;
+};
+
+// Makes the control (a tree view of its interface file) a data browser of one column, one selected row at most.
+bool DataBrowserInstall(Control* c, DataBrowserProcs procs);
+bool IsDataBrowser(const Control* c);
+// Adds row `id` (not 0, not already present) at the end of `container` (0: the top level). False when the id is
+// taken or the container is not in the tree.
+bool DataBrowserAddItem(Control* c, uint32_t container, uint32_t id);
+bool DataBrowserItemExists(const Control* c, uint32_t id);
+void DataBrowserRemoveAll(Control* c);
+int DataBrowserCountItems(const Control* c);  // every row, all levels
+// The rows under a container (0: the whole tree) in display order, its descendants too when `recursive`; only
+// open containers when `openOnly`.
+std::vector<uint32_t> DataBrowserItems(const Control* c, uint32_t container, bool recursive, bool openOnly);
+uint32_t DataBrowserParent(const Control* c, uint32_t id);  // 0 at the top level or when absent
+bool DataBrowserOpenContainer(Control* c, uint32_t id);
+bool DataBrowserCloseContainer(Control* c, uint32_t id);
+bool DataBrowserIsOpen(const Control* c, uint32_t id);
+// The selected row (0: none) and setting it (0 clears); no notification.
+uint32_t DataBrowserSelected(const Control* c);
+void DataBrowserSetSelected(Control* c, uint32_t id);
+// Scrolls the row into view (centred when asked).
+void DataBrowserReveal(Control* c, uint32_t id, bool centre);
+// Draws the rows again (their looks are asked anew).
+void DataBrowserUpdate(Control* c);
+// The row's rectangle on the screen (global coordinates), empty when it is not shown.
+Rect DataBrowserItemScreenRect(const Control* c, uint32_t id);
+
+}  // namespace plat

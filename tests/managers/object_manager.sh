@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# The object manager as a user meets it, under a virtual display with a window manager: two boxes "Chair" and
+# "Table" lie apart in the top view. The object manager, opened from the Window menu, lists both; a click on
+# "Chair" in its tree selects that box in the drawing (the screenshot shows its highlight over the Chair box and
+# not over the Table box), and a rubber band drawn around the Table box in the drawing makes "Table" the bold row
+# of the tree; the tree's menu (a secondary click) renames "Chair" through the name field. The object browser,
+# opened from the Layers menu, narrows its list by a typed pattern, selects a chosen row's object, replaces a text
+# in its name and undoes it. In the library panel a new library is created through the file panel, the selected box is stored in
+# it under the name proposed, the document is replaced by a new one (its questions answered: a new document
+# from the projects window), and the entry chosen in the library's list is extracted into the new document, where the tree lists it again.
+. "$(dirname "$0")/../lib/desktop.sh" "$1"
+for tool in xdotool import convert openbox; do command -v $tool >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"; done
+wm_start
+
+row() { grep "test-hook objrow [0-9]* $1 " "$home/log" | tail -1 | awk '{print $(NF-1), $NF}'; }
+ctl() { grep "test-hook objctl $1 " "$home/log" | tail -1 | awk '{print $4, $5}'; }
+ctl_at() { grep "test-hook objctl $1 " "$home/log" | tail -1 | awk -v dx="$2" -v dy="$3" '{print $6 + dx, $7 + dy}'; }
+cube() { grep "test-hook cube $1 " "$home/log" | tail -1 | awk '{print $4, $5, $6, $7}'; }
+# Pixels that differ between two screenshots inside a cube's screen box.
+changed() {
+  read -r x1 y1 x2 y2 <<<"$(cube "$3")"
+  region_diff "$1" "$2" "$x1" "$y2" $((x2 - x1)) $((y1 - y2))
+}
+
+app_start object-manager
+menu_choose "Window" "Object Manager"
+waitlog "test-hook objmgr shown panel 0" 50 || fail "the Window menu did not show the object manager"
+waitlog "test-hook objrow 2 Table plain" 50 || fail "the tree does not list the layer's objects"
+grep -q "test-hook objrow 1 Chair plain" "$home/log" || fail "the tree does not list Chair"
+sleep 1
+shot "$home/before.png"
+
+# A click on the Chair row selects the Chair box in the drawing.
+click_at $(row Chair)
+waitlog "test-hook objsel 1 nodes 8 objects: Chair$" 30 || fail "the click in the tree did not select Chair in the drawing"
+waitlog "test-hook objrow 1 Chair bold" 30 || fail "the selected object's row is not bold"
+waitlog "test-hook objinfo Nodes: 8 - Facets: 6" 30 || fail "the information line does not count the selection"
+sleep 1
+shot "$home/chair.png"
+echo "changed pixels: Chair box $(changed "$home/before.png" "$home/chair.png" Chair), Table box $(changed "$home/before.png" "$home/chair.png" Table)"
+[ "$(changed "$home/before.png" "$home/chair.png" Chair)" -gt 2000 ] || fail "the Chair box is not shown selected"
+[ "$(changed "$home/before.png" "$home/chair.png" Table)" -lt 50 ] || fail "the Table box changed too"
+
+# A rubber band around the Table box in the drawing: the tree follows.
+read -r x1 y1 x2 y2 <<<"$(cube Table)"
+win_focus "$main"
+xdotool mousemove $((x1 - 30)) $((y1 + 30)); sleep 0.3
+xdotool mousedown 1
+for s in 1 2 3 4 5 6; do xdotool mousemove $((x1 - 30 + (x2 - x1 + 60) * s / 6)) $((y1 + 30 + (y2 - y1 - 60) * s / 6)); sleep 0.1; done
+xdotool mouseup 1
+waitlog "test-hook objsel 1 nodes 8 objects: Table$" 30 || fail "the rubber band did not select the Table box"
+waitlog "test-hook objrow 2 Table bold" 30 || fail "the selection made in the drawing does not show in the tree"
+grep "test-hook objrow 1 " "$home/log" | tail -1 | grep -q plain || fail "Chair stayed bold"
+
+# A secondary click on a row pops the object commands up: the object renamed through the name field.
+click_at $(row Chair) 3
+waitlog "test-hook menuitem	[^	]*	Rename the Object" 30 || fail "the tree's menu did not pop up"
+click_at $(grep "test-hook menuitem	[^	]*	Rename the Object" "$home/log" | tail -1 | cut -f6)
+waitlog "test-hook objctl ONam" 30 || fail "the name field did not open"
+sleep 0.5
+click_at $(ctl ONam)
+keys ctrl+a
+xdotool type --delay 30 "Armchair"
+click_at $(ctl Ook_)
+waitlog "test-hook objlayer 1 nodes 18 objects: Armchair Table" 30 || fail "the object was not renamed"
+waitlog "test-hook objrow 1 Armchair" 30 || fail "the tree does not show the new name"
+
+# The object browser, from the Layers menu: its pattern narrows the list as it is typed, a chosen row selects the
+# object in the drawing, a replacement in the names is one undo step.
+brctl() { grep "test-hook brctl $1 " "$home/log" | tail -1 | awk '{print $4, $5}'; }
+brrow() { grep "test-hook brrow [0-9]* $1 " "$home/log" | tail -1 | awk '{print $(NF-1), $NF}'; }
+win_focus "$main"
+keys Escape
+menu_choose "Layers" "Object Browser"
+waitlog "test-hook browser rows 2" 50 || fail "the object browser does not list the layer's two objects"
+grep -q "test-hook brrow [0-9] Armchair" "$home/log" || fail "the browser does not list Armchair"
+click_at $(brctl ObRN)
+xdotool type --delay 60 "arm"
+waitlog "test-hook browser rows 1" 30 || fail "the pattern did not narrow the list"
+click_at $(brrow Armchair)
+waitlog "test-hook brrow 0 Armchair chosen" 30 || fail "the row was not chosen"
+waitlog "test-hook objsel 1 nodes [0-9]* objects: Armchair" 30 || fail "the chosen row did not select its object"
+click_at $(brctl PRep)
+click_at $(brctl ObSN)
+xdotool type --delay 40 "Arm"
+click_at $(brctl ObBY)
+xdotool type --delay 40 "Easy"
+click_at $(brctl ObOK)
+waitlog "test-hook objlayer 1 nodes 18 objects: Easychair Table" 30 || fail "the replacement did not rename the object"
+click_at $(brctl OUnd)
+waitlog "test-hook objlayer 1 nodes 18 objects: Armchair Table" 30 || fail "undo did not bring the name back"
+win_focus "$(win_wait "^Object browser")"
+keys Escape
+waitlog "test-hook browser closed" 30 || fail "Escape did not close the object browser"
+click_at $(row Table)
+waitlog "test-hook objsel 1 nodes 8 objects: Table$" 30 || fail "the click in the tree did not select Table alone"
+
+# The library panel: a new library through the file panel.
+click_at $(ctl_at OTab 95 12)
+waitlog "test-hook objmgr shown panel 1" 30 || fail "the Library tab did not show the library panel"
+click_at $(ctl BCrt)
+modal_wait "Create an object library:"
+panel "Create an object library:" "$home/parts.bib"
+waitlog "test-hook objlib $home/parts.bib rows:$" 50 || fail "the new library is not the current one"
+[ "$(stat -c %s "$home/parts.bib")" -eq 320 ] || fail "a new library is not its 320-byte header alone"
+
+# The selected box stored under the name proposed.
+click_at $(ctl BSto)
+waitlog "test-hook objctl Bok_" 30 || fail "the name field did not open"
+sleep 0.5
+click_at $(ctl Bok_)
+waitlog "test-hook objlib $home/parts.bib rows: Table$" 50 || fail "the selection was not stored in the library"
+[ "$(stat -c %s "$home/parts.bib")" -gt 824 ] || fail "the library file did not grow by the entry"
+
+# A new document: the question answered, then the entry extracted into it.
+menu_choose "File" "New"
+waitlog "test-hook modal	\(vornik\|Projects\)$" 100 || fail "New asked nothing"
+if grep -q "test-hook modal	vornik$" "$home/log"; then
+  modal_wait "vornik"
+  modal_click "vornik" "Don't Save"
+fi
+modal_wait "Projects"
+modal_click "Projects" "New Document"
+waitlog "test-hook objlayer 0 nodes 0 objects:$" 50 || fail "the new document has not replaced the model"
+sleep 1
+click_at $(ctl_at BLst 30 10)
+sleep 0.5
+click_at $(ctl BXtr)
+waitlog "test-hook objlayer 0 nodes 8 objects: Table$" 50 || fail "the library entry was not extracted into the new document"
+click_at $(ctl_at OTab 30 12)
+waitlog "test-hook objmgr shown panel 0" 30 || fail "the Objects tab did not come back"
+waitlog "test-hook objrow 1 Table" 50 || fail "the tree of the new document does not list the extracted object"
+app_quit_unsaved() {
+  win_focus "$main"
+  keys ctrl+q
+  modal_wait "vornik"
+  modal_click "vornik" "Don't Save"
+  app_wait_exit
+}
+app_quit_unsaved
+echo "the object manager lists, selects both ways, stores into a library and extracts from it"

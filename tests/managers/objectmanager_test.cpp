@@ -1,0 +1,518 @@
+// The object manager's tree and commands on the palette made off screen: one deferred rebuild for a burst of
+// requests, rows of an object under each of its fathers, the open branches kept across rebuilds, the selection
+// both ways, the walks safe on a damaged hierarchy, the lists for the clipboard, deletions, renaming and finding;
+// and the library panel's names and folder scan.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "freshmodel.h"
+#include "documents/natif.h"
+#include "managers/objectbib.h"
+#include "managers/objectbibtab.h"
+#include "managers/objectmanager.h"
+#include "managers/objectrename.h"
+#include "model/heap.h"
+#include "model/hierarchy.h"
+#include "model/layer.h"
+#include "model/node.h"
+#include "model/object.h"
+#include "panels/palette.h"
+#include "platform/databrowser.h"
+#include "platform/events.h"
+#include "platform/files.h"
+#include "platform/interface.h"
+#include "platform/windows.h"
+#include "shell/globals.h"
+#include "view/projection.h"
+#include "view/selection.h"
+#include "viewpoints/pov.h"
+#include "windowing/dialog.h"
+#include "windowing/messages.h"
+
+namespace {
+
+int32_t* nodeList(std::initializer_list<int> nodes)
+{
+    int32_t* list = nullptr;  // the object takes the list over
+    AllocPtr2_(&list, 0, int(nodes.size()) * 4);
+    int k = 0;
+    for (int n : nodes)
+        list[k++] = n;
+    return list;
+}
+
+int pendingRebuilds()
+{
+    int n = 0;
+    plat::RemovePendingEvents([&n](const plat::Event& e, plat::EventTarget*) {
+        if (e.eventClass() == kEventClassNTFY && e.eventKind() == kNTFY_Refresh)
+            ++n;
+        return false;
+    });
+    return n;
+}
+
+class ObjectManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FreshModel();
+        if (HasFatalFailure())
+            return;
+        bInterLayerSelect = 1;
+        bIgnoreResetNeeded = 0;
+        layer = LAY_Create(1, 0, 0);
+        for (int i = 0; i < 12; ++i)
+            Node_AddLone(layer, float(i), 0, 0, 0);
+        LAY_ChangeCur(layer, 0);
+        ASSERT_NE(ObjectManager_CreateBar(), nullptr);
+        ObjectManager_On();
+        plat::DispatchPostedEvents();
+    }
+    void TearDown() override
+    {
+        ObjectManager_Off();
+        plat::DispatchPostedEvents();
+        LAY_FreeTable();
+    }
+
+    int add(const char* name, std::initializer_list<int> nodes)
+    {
+        Object_Add(layer, name, nodeList(nodes), int(nodes.size()), 0, 0, 0, 1);
+        return layer->iNbObject - 1;
+    }
+    int indexOf(const char* name)
+    {
+        for (int i = 0; i < layer->iNbObject; ++i)
+            if (std::strcmp(layer->pObject[i].szName, name) == 0)
+                return i;
+        return -1;
+    }
+    void rebuild()
+    {
+        ObjectManager_ResetNeeded(0xffff);
+        plat::DispatchPostedEvents();
+    }
+    std::vector<std::string> rowNames()
+    {
+        std::vector<std::string> out;
+        for (uint32_t id : ObjectManager_TreeItems())
+            out.push_back(layer->pObject[ObjectManager_ItemIndex(id)].szName);
+        return out;
+    }
+
+    LAYER* layer = nullptr;
+};
+
+TEST_F(ObjectManagerTest, ABurstOfRequestsMakesOneRebuild)
+{
+    add("A", {0, 1});
+    add("B", {2, 3});
+    plat::DispatchPostedEvents();
+    for (int i = 0; i < 20; ++i)
+        ObjectManager_ResetNeeded(0xffff);
+    EXPECT_EQ(pendingRebuilds(), 1);
+    plat::DispatchPostedEvents();
+    EXPECT_EQ(rowNames(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(pendingRebuilds(), 0);
+
+    // 1 changes nothing; 6 appends the layer's last root object; 8 empties the tree.
+    const int before = ObjectManager_TreeViewCountItems();
+    ObjectManager_ResetNeeded(1);
+    EXPECT_EQ(ObjectManager_TreeViewCountItems(), before);
+    Object_Add(layer, "C", nodeList({4, 5}), 2, 0, 1, 0, 1);
+    ObjectManager_ResetNeeded(6);
+    EXPECT_EQ(rowNames(), (std::vector<std::string>{"A", "B", "C"}));
+    ObjectManager_ResetNeeded(8);
+    EXPECT_EQ(ObjectManager_TreeViewCountItems(), 0);
+
+    // Narrowed to the library's working layer, or while resets are held, nothing happens.
+    const int first = iFirstLayer, last = iLastLayer;
+    iFirstLayer = iLastLayer = LAYER_SLOT_OBJECTBIB;
+    ObjectManager_ResetNeeded(0xffff);
+    EXPECT_EQ(pendingRebuilds(), 0);
+    iFirstLayer = first, iLastLayer = last;
+    bIgnoreResetNeeded = 1;
+    ObjectManager_ResetNeeded(0xffff);
+    EXPECT_EQ(pendingRebuilds(), 0);
+    bIgnoreResetNeeded = 0;
+
+    // An empty layer gives an empty tree and an empty information line.
+    Object_DisposeHandle(&layer->pObject, &layer->iNbObject);
+    rebuild();
+    EXPECT_EQ(ObjectManager_TreeViewCountItems(), 0);
+    EXPECT_EQ(ObjectManager_InfoText(), "");
+}
+
+TEST_F(ObjectManagerTest, ASonOfTwoFathersIsListedUnderBoth)
+{
+    const int a = add("A", {0, 1, 2});
+    const int b = add("B", {1, 2, 3});
+    const int s = add("S", {1, 2});
+    add("T", {1});  // S holds T: S is a branch of its own
+    Object_DeleteHierarchy(layer);
+    Object_RebuildHierarchyOfLayer(layer);
+    ASSERT_EQ(layer->pObject[a].iNbChild, 1);
+    ASSERT_EQ(layer->pObject[b].iNbChild, 1);
+    rebuild();
+    EXPECT_EQ(rowNames(), (std::vector<std::string>{"A", "B"}));  // only the roots at first
+    // Opening A's branch opens S under A, and so S under B too: the son shows twice, its second row with
+    // occurrence 1.
+    ObjectManager_TreeViewExpandItem(ObjectManager_ItemId(a, 0));
+    EXPECT_TRUE(ObjectManager_RowIsOpen(ObjectManager_ItemId(a, 0)));
+    const std::vector<uint32_t> rows = ObjectManager_TreeItems();
+    std::vector<uint32_t> sons;
+    for (uint32_t id : rows)
+        if (ObjectManager_ItemIndex(id) == s)
+            sons.push_back(id);
+    ASSERT_EQ(sons.size(), 2u);
+    EXPECT_EQ(sons[0] >> 20, 0u);
+    EXPECT_EQ(sons[1] >> 20, 1u);
+    EXPECT_TRUE(ObjectManager_RowIsOpen(ObjectManager_ItemId(b, 0)));
+
+    // The open branches come back after a rebuild (the objects keep the expanded flag).
+    rebuild();
+    EXPECT_TRUE(ObjectManager_RowIsOpen(ObjectManager_ItemId(a, 0)));
+    EXPECT_EQ(ObjectManager_TreeItems().size(), 6u);
+    // Closing one closes every row of the object.
+    ObjectManager_TreeViewToggleItem(ObjectManager_ItemId(a, 0));
+    EXPECT_FALSE(ObjectManager_RowIsOpen(ObjectManager_ItemId(a, 0)));
+    EXPECT_FALSE(layer->pObject[a].wFlags & OBJ_EXPANDED);
+}
+
+TEST_F(ObjectManagerTest, TheSelectionBothWays)
+{
+    const int a = add("A", {0, 1});
+    const int b = add("B", {2, 3});
+    rebuild();
+    // A click on a row selects the object's nodes in place of the selection.
+    Selection_AddNode(layer, 5, 0, 0, 0);
+    ObjectManager_OnItemClicked(ObjectManager_ItemId(a, 0), 0);
+    EXPECT_EQ(layer->selNode.iNb, 2);
+    EXPECT_TRUE(layer->pObject[a].wFlags & OBJ_MARK2);
+    EXPECT_EQ(ObjectManager_InfoText().rfind("Nodes: 2", 0), 0u);
+    // Shift adds; shift on a fully selected object takes its nodes out; control changes nothing.
+    ObjectManager_OnItemClicked(ObjectManager_ItemId(b, 0), plat::kModShift);
+    EXPECT_EQ(layer->selNode.iNb, 4);
+    ObjectManager_OnItemClicked(ObjectManager_ItemId(a, 0), plat::kModShift);
+    EXPECT_EQ(layer->selNode.iNb, 2);
+    EXPECT_FALSE(layer->pObject[a].wFlags & OBJ_MARK2);
+    ObjectManager_OnItemClicked(ObjectManager_ItemId(a, 0), plat::kModControl);
+    EXPECT_EQ(layer->selNode.iNb, 2);
+    // A selection made elsewhere: the rows follow at once with 4.
+    Selection_Free(nullptr);
+    Selection_AddNode(layer, 0, 0, 0, 0);
+    Selection_AddNode(layer, 1, 0, 0, 0);
+    ObjectManager_ResetNeeded(4);
+    EXPECT_TRUE(layer->pObject[a].wFlags & OBJ_MARK2);
+    EXPECT_FALSE(layer->pObject[b].wFlags & OBJ_MARK2);
+}
+
+TEST_F(ObjectManagerTest, DamagedHierarchiesDoNotLoop)
+{
+    add("P", {0, 1, 2});
+    add("Q", {0, 1, 2, 3});
+    rebuild();
+    // Each the other's child: a cycle that a plain recursion would follow for ever.
+    OBJECT* p = &layer->pObject[0];
+    OBJECT* q = &layer->pObject[1];
+    auto setChildren = [](OBJECT* o, std::initializer_list<int> kids) {
+        if (o->pChildList)
+            AllocPtr2_(&o->pChildList, 0, 0);
+        o->pChildList = nodeList(kids);
+        o->iNbChild = int(kids.size());
+    };
+    setChildren(p, {1});
+    setChildren(q, {0});
+    uint8_t found = 0;
+    EXPECT_EQ(ObjectManager_IsParentOf(0, 1, layer, &found), 1);
+    found = 0;
+    ObjectManager_IsParentOf(0, 0, layer, &found);  // reached through the cycle
+    EXPECT_EQ(found, 1);
+    const std::string list = ObjectManager_MakeExportList(layer);
+    EXPECT_LT(list.size(), 300u);
+    layer->pObject[0].wFlags |= OBJ_MARK2;
+    EXPECT_LE(ObjectManager_MakeNameListOfSelected(layer).size(), 3u);
+    ObjectManager_RecursiveMarkAllChildren(layer, 0);
+    EXPECT_TRUE(layer->pObject[1].wFlags & OBJ_FLAGGED);
+    // A child index out of range is reported and answers no.
+    setChildren(p, {7});
+    found = 0;
+    EXPECT_EQ(ObjectManager_IsParentOf(0, 1, layer, &found), 0);
+    EXPECT_EQ(found, 0);
+    // Opening the branches of the cycle ends.
+    setChildren(p, {1});
+    ObjectManager_TreeViewExpandItem(ObjectManager_ItemId(0, 0));
+    EXPECT_LT(ObjectManager_TreeViewCountItems(), 10);
+}
+
+TEST_F(ObjectManagerTest, ListsDeletionsRenamingAndFinding)
+{
+    add("R1", {0, 1, 2, 3, 4, 5});
+    add("R2", {0, 1, 2, 3});
+    add("R3", {0, 1});
+    add("Lone", {8, 9});
+    Object_DeleteHierarchy(layer);
+    Object_RebuildHierarchyOfLayer(layer);
+    std::snprintf(layer->szName, sizeof layer->szName, "Walls");
+    const std::string list = ObjectManager_MakeExportList(layer);
+    const std::string head = "------------------\nObjects of the layer \"Walls\"\n------------------\n";
+    EXPECT_EQ(list, head + "\tR1\r\t\tR2\r\t\t\tR3\r\tLone\r");
+
+    // The descendants of R1 go, R1 stays; an object without children loses nothing.
+    rebuild();
+    ObjectManager_DeleteChildren(layer, indexOf("Lone"));
+    EXPECT_EQ(layer->iNbObject, 4);
+    ObjectManager_DeleteChildren(layer, indexOf("R1"));
+    EXPECT_EQ(layer->iNbObject, 2);
+    EXPECT_GE(indexOf("R1"), 0);
+    EXPECT_GE(indexOf("Lone"), 0);
+
+    // Renaming: the object's own name is accepted, another object's (in any layer) refused, a long one cut.
+    LAYER* other = LAY_Create(2, 0, 0);
+    Node_AddLone(other, 0, 0, 0, 0);
+    Object_Add(other, "Taken", nodeList({0}), 1, 0, 0, 0, 1);
+    rebuild();
+    ControlRef tree = GrabCRef(hwndObjectManager, plat::FourCC("OLst"), 0);
+    ControlRef field = GrabCRef(hwndObjectManager, plat::FourCC("ONam"), 0);
+    ASSERT_TRUE(tree && field);
+    const int r1 = indexOf("R1");
+    plat::DataBrowserSetSelected(tree, ObjectManager_ItemId(r1, 0));
+    struct Case {
+        const char* typed;
+        const char* stored;
+    };
+    const Case cases[] = {{"R1", "R1"}, {"Taken", "R1"}, {"AbcdefghijAbcdefghijAbcdefghijAbcdefghij12345", "AbcdefghijAbcdefghijAbcdefghijAbcdefghi"}};
+    for (const Case& c : cases) {
+        ObjectManager_BeginEdit(1015);
+        EXPECT_EQ(plat::GetControlText(field), layer->pObject[r1].szName);
+        plat::SetControlText(field, c.typed);
+        ObjectManager_EndEdit(10);
+        EXPECT_STREQ(layer->pObject[r1].szName, c.stored) << c.typed;
+        ObjectManager_EndEdit(8);
+    }
+    // Finding: the nodes of every object whose name holds the text, case-sensitive, the earlier selection gone.
+    add("slab", {6, 7});
+    add("SLAB", {10, 11});
+    rebuild();
+    Selection_AddNode(other, 0, 0, 0, 0);
+    ObjectManager_BeginEdit(1027);
+    plat::SetControlText(field, "la");
+    ObjectManager_EndEdit(10);
+    EXPECT_EQ(other->selNode.iNb, 0);
+    ASSERT_EQ(layer->selNode.iNb, 2);
+    EXPECT_EQ(layer->selNode.pList[0] + layer->selNode.pList[1], 13);
+
+    // Delete all in a layer without objects beeps and leaves the rows alone.
+    ObjectManager_Delete(1018);
+    EXPECT_EQ(layer->iNbObject, 0);
+    ObjectManager_Delete(1018);
+    EXPECT_EQ(layer->iNbObject, 0);
+}
+
+TEST(ObjectLibraryPanel, UniqueNames)
+{
+    struct Case {
+        const char* candidate;
+        std::vector<std::string> rows;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"Chair", {"Chair", "Chair#7"}, "Chair#8"},
+        {"Chair", {"Chair#7"}, "Chair"},
+        {"Chair", {"Chair", "Chair#3"}, "Chair#4"},
+        {"Door#2", {"Door#2"}, "Door#3"},
+        {"Lamp", {}, "Lamp"},
+        {"Lamp", {"Lamp", "Lampshade#9"}, "Lamp#1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ObjectBib_ObjectCheckName(c.candidate, c.rows), c.result) << c.candidate;
+    EXPECT_EQ(ObjectBib_ObjectCheckName(std::string(50, 'x'), {std::string(39, 'x')}).size(), 39u);
+}
+
+TEST(ObjectLibraryPanel, TheLibrariesOfAFolder)
+{
+    const std::string dir = testing::TempDir() + "/libfolder";
+    const std::string other = testing::TempDir() + "/libfolder2";
+    mkdir(dir.c_str(), 0755);
+    mkdir(other.c_str(), 0755);
+    auto touch = [](const std::string& path, mode_t mode) {
+        std::ofstream(path) << "x";
+        chmod(path.c_str(), mode);
+    };
+    touch(dir + "/a.bib", 0644);
+    touch(dir + "/B.BIB", 0644);
+    touch(dir + "/notes.txt", 0644);
+    touch(dir + "/.hidden.bib", 0644);
+    touch(dir + "/program.bib", 0755);
+    touch(other + "/a.bib", 0644);
+    unlink((dir + "/link.bib").c_str());
+    symlink((dir + "/a.bib").c_str(), (dir + "/link.bib").c_str());
+    const std::vector<std::string> found = ObjectBib_BibAddFromSameFolder(dir);
+    EXPECT_EQ(found, (std::vector<std::string>{dir + "/B.BIB", dir + "/a.bib"}));
+    // The same file name in two folders: the first listed stays, and the library asked for is the one kept.
+    int keep = -2;
+    const std::vector<std::string> purged =
+        ObjectBib_BibPurge({dir + "/a.bib", dir + "/B.BIB", other + "/a.bib"}, other + "/a.bib", &keep);
+    EXPECT_EQ(purged, (std::vector<std::string>{dir + "/a.bib", dir + "/B.BIB"}));
+    EXPECT_EQ(keep, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ObjectBrowser, NameReplacement)
+{
+    struct Case {
+        const char* name;
+        const char* find;
+        const char* by;
+        bool matchCase;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"front door_door", "door", "Door", false, "front Door_Door"},
+        {"front DOOR_door", "door", "Door", true, "front DOOR_Door"},
+        {"WallWall", "Wall", "", false, "WallWall" + 8},  // repetitions of the text leave nothing
+        {"aaa", "aa", "b", true, "ba"},                      // from the left, not overlapping
+        {"Chair", "", "x", false, "Chair"},
+        {"Chair", "Table", "x", false, "Chair"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ObjectRename_ModifyName(c.name, c.find, c.by, c.matchCase), c.result) << c.name;
+}
+
+class ObjectBrowserTest : public ObjectManagerTest {};
+
+TEST_F(ObjectBrowserTest, FiltersSortsAndOneRebuildPerBurst)
+{
+    add("Wall", {0, 1});
+    add("wardrobe", {2, 3});
+    add("Window", {4, 5});
+    struct Case {
+        const char* pattern;
+        bool contains, matchCase;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {{"Wa", true, false, {"wardrobe", "Wall"}},
+                          {"Wa", false, true, {"Wall"}},
+                          {"", true, false, {"wardrobe", "Wall", "Window"}},
+                          {"dow", true, true, {"Window"}}};
+    for (const Case& c : cases) {
+        OBJECTRENAMEFILTER f;
+        f.pattern = c.pattern;
+        f.contains = c.contains;
+        f.matchCase = c.matchCase;
+        std::vector<std::string> names;
+        for (const OBJECTRENAMEENTRY& e : ObjectRename_BuildObjectList(f))
+            names.push_back(layer->pObject[e.objectIndex].szName);
+        std::sort(names.begin(), names.end());
+        std::vector<std::string> want = c.names;
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(names, want) << c.pattern;
+    }
+    // Key 3 puts the mixed (and colourless) objects first, key 5 the X-ray ones; equal keys go by name.
+    OBJECTRENAMEENTRY a{1, 0, 0, 5, 0, 0}, b{1, 0, 1, -1, 1, 0};
+    EXPECT_GT(ObjectRename_CompareSortObject(a, b, 3), 0);
+    EXPECT_GT(ObjectRename_CompareSortObject(a, b, 5), 0);
+    const int slot = LAY_GetPos(layer);
+    OBJECTRENAMEENTRY c{1, slot, 0, 5, 0, 0}, d{1, slot, 2, 5, 0, 0};  // Wall and Window
+    EXPECT_LT(ObjectRename_CompareSortObject(c, d, 3), 0);
+    EXPECT_GT(ObjectRename_CompareSortObject(d, c, 5), 0);
+
+    // Ten requests in one command: one rebuild posted.
+    ObjectRename_DialogMain();
+    ASSERT_TRUE(ObjectRename_IsVisible());
+    plat::DispatchPostedEvents();
+    auto posted = [] {
+        int n = 0;
+        plat::RemovePendingEvents([&n](const plat::Event& e, plat::EventTarget* t) {
+            if (e.eventClass() == kEventClassMZLT && t == plat::GetWindowEventTarget(hWndObjectInspector))
+                ++n;
+            return false;
+        });
+        return n;
+    };
+    for (int i = 0; i < 10; ++i)
+        ObjectRename_UpdateFromExternalCommand(0x20);
+    EXPECT_EQ(posted(), 1);
+    plat::DispatchPostedEvents();
+    EXPECT_EQ(ObjectRename_Entries().size(), 3u);
+    // Closing makes the names unique, even when none changed.
+    std::strcpy(layer->pObject[2].szName, "Wall");
+    ObjectRename_Off();
+    EXPECT_STRNE(layer->pObject[0].szName, layer->pObject[2].szName);
+}
+
+}  // namespace
+
+namespace {
+
+// The palette's height goes into documents and comes back with them; the tree takes the room.
+TEST_F(ObjectManagerTest, ThePaletteHeightTravelsWithTheDocument)
+{
+    ControlRef tree = GrabCRef(hwndObjectManager, plat::FourCC("OLst"), 0);
+    ControlRef create = GrabCRef(hwndObjectManager, plat::FourCC("OCrt"), 0);
+    ASSERT_TRUE(tree && create);
+    const plat::Rect treeBefore = plat::GetControlBounds(tree), createBefore = plat::GetControlBounds(create);
+    const int height = plat::GetWindowContentBounds(hwndObjectManager).height();
+    ObjectManager_SetStoredHeight(uint32_t(height + 100));
+    EXPECT_EQ(plat::GetWindowContentBounds(hwndObjectManager).height(), height + 100);
+    EXPECT_EQ(plat::GetControlBounds(tree).height(), treeBefore.height() + 100);
+    EXPECT_EQ(plat::GetControlBounds(create).top, createBefore.top + 100);
+    EXPECT_EQ(plat::GetControlBounds(create).left, createBefore.left);
+    EXPECT_EQ(ObjectManager_StoredHeight(), uint32_t(height + 100));
+
+    const std::string path = testing::TempDir() + "/palette_height.vrx";
+    ASSERT_EQ(Natif_SaveToPath(path), 1);
+    ObjectManager_SetStoredHeight(uint32_t(height));
+    EXPECT_EQ(plat::GetControlBounds(tree).height(), treeBefore.height());
+    ASSERT_EQ(Natif_LoadFromPath(path), 1);
+    EXPECT_EQ(ObjectManager_StoredHeight(), uint32_t(height + 100));
+    // A height no palette can take is brought within what it can.
+    ObjectManager_SetStoredHeight(5);
+    EXPECT_EQ(ObjectManager_StoredHeight(), 210u);
+}
+
+}  // namespace
+
+namespace {
+
+// Every fully selected root object becomes an entry of its own, named after it and made unique.
+TEST_F(ObjectManagerTest, EverySelectedObjectStoredAsItsOwnEntry)
+{
+    add("Door", {0, 1});
+    add("Window", {2, 3});
+    add("Wall", {4, 5});
+    const std::string path = testing::TempDir() + "/each.bib";
+    ASSERT_EQ(ObjectBib_CreateLibrary(path), 1);
+    std::snprintf(szCurBibName, kPathBytes, "%s", path.c_str());
+    ObjectBib_Object_ObjectLoadList();
+    ASSERT_TRUE(ObjectBibTab_Rows().empty());
+    for (int n : {0, 1, 2, 3})
+        Selection_AddNode(layer, n, 0, 0, 0);
+    ObjectManager_OnCommand(1040, 0);
+    EXPECT_EQ(ObjectBibTab_Rows(), (std::vector<std::string>{"Door", "Window"}));
+    EXPECT_EQ(layer->selNode.iNb, 4);  // the selection is back
+    ObjectManager_OnCommand(1040, 0);
+    EXPECT_EQ(ObjectBibTab_Rows(), (std::vector<std::string>{"Door", "Window", "Door#1", "Window#1"}));
+    std::vector<BIBLISTENTRY> list;
+    ASSERT_EQ(ObjectBib_ListEntries(path, &list), 1);
+    EXPECT_EQ(list.size(), 4u);
+    // Removing every picture of a library without pictures changes nothing.
+    const int64_t size = plat::PlainFileSize(path);
+    ObjectManager_OnCommand(1044, 0);
+    EXPECT_EQ(plat::PlainFileSize(path), size);
+}
+
+}  // namespace
