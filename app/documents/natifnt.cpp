@@ -17,6 +17,9 @@
 #include "model/heap.h"
 #include "view/planes.h"
 #include "view/projection.h"
+#include "documents/povrecords.h"
+#include "viewpoints/povarray.h"
+#include "viewpoints/pov.h"
 #include "windowing/statusbar.h"
 #include "drawing/editline.h"
 
@@ -88,6 +91,75 @@ int CheckPovs(LEPAYLOAD p) {
   uint32_t n = 0;
   if (!p.U32(&n)) return 29;
   return SkipRecordsWithLists(p, n, kPovRecord, kPovLayerCountAt, false) ? 0 : 31;
+}
+
+// A point of view of the Windows layout (364 bytes, host order) as the stored 388-byte record: the first 340
+// bytes as they are, the window rectangle from the older 32-bit fields (at least 30 high), the render type from
+// the older word; view kinds of documents of revision 1 or less renumbered.
+void PovFromWindows(const uint8_t* w, uint8_t stored[kPovSize]) {
+  // The Windows program's memory form is little-endian with its bit fields in the same order as this program's
+  // memory form on its (little-endian) hosts: the record is taken as it is and converted like a live one.
+  uint8_t m[kPovSize] = {};
+  std::memcpy(m, w, 340);
+  auto put32 = [&m](size_t at, int32_t v) { std::memcpy(m + at, &v, 4); };
+  auto le32 = [w](size_t at) { return int32_t(Endian_GetLE32(w + at)); };
+  put32(0, int32_t(kPovSize));
+  const int32_t top = le32(344), left = le32(340), right = le32(348);
+  int32_t bottom = le32(352);
+  if (bottom - top < 30) bottom = top + 30;
+  const int16_t rect[4] = {int16_t(top), int16_t(left), int16_t(bottom), int16_t(right)};
+  std::memcpy(m + 340, rect, sizeof rect);
+  put32(348, le32(356));
+  put32(352, le32(356));
+  put32(256, 0);  // the list word carried no meaning
+  if (iNatifFileRevisionLevel <= 1) {
+    const int32_t kind = le32(264);
+    put32(264, kind == 2 ? 8 : kind == 3 ? 2 : kind == 7 ? 3 : kind == 8 ? 7 : kind);
+  }
+  POV_ConvertEndian(m, kToFile);
+  std::memcpy(stored, m, kPovSize);
+}
+
+// The list of points of view into the document's, each with its layer list.
+int ReadPovs(LEPAYLOAD p) {
+  if (const int code = CheckPovs(p)) return code;
+  uint32_t n = 0;
+  p.U32(&n);
+  std::vector<uint8_t> table(4);
+  Endian_PutBE32(table.data(), n);
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint8_t* rec = p.Take(kPovRecord);
+    const uint32_t count = Endian_GetLE32(rec + kPovLayerCountAt);
+    uint8_t stored[kPovSize];
+    PovFromWindows(rec, stored);
+    table.insert(table.end(), stored, stored + kPovSize);
+    const uint8_t* list = p.Take(count * 4);
+    for (uint32_t k = 0; k < count; ++k) {
+      uint8_t be[4];
+      Endian_PutBE32(be, Endian_GetLE32(list + 4 * k));
+      table.insert(table.end(), be, be + 4);
+    }
+  }
+  std::vector<POVENTRY> povs;
+  size_t at = 4;
+  if (!Pov_ReadStoredEntries(table.data(), table.size(), n, &at, povs)) return 31;
+  pPov = std::move(povs);
+  pTvScene.clear();
+  Pov_MatchScenes();
+  iNumCurPov = -1;
+  return 0;
+}
+
+int ReadCurrentPov(LEPAYLOAD p) {
+  const uint8_t* rec = p.Take(kPovRecord);
+  if (!rec) return 35;
+  uint8_t stored[kPovSize];
+  PovFromWindows(rec, stored);
+  if (pCurPov) {
+    POV_StoredToLive(stored, *pCurPov);
+    Pov_Calcul(pCurPov, 47);
+  }
+  return 0;
 }
 
 int CheckPalettes(LEPAYLOAD p) {
@@ -212,16 +284,16 @@ int HandleChunk(NATIFREADSTATE& rs, uint32_t tag, LEPAYLOAD p) {
     case GEOM:
       if (p.size == 0) return 0;
       return Natif_ReadEarliestBloc(p.data, p.size, 0) ? 0 : 12;
-    // The list of points of view, the current point of view and the palettes have layouts of their own in these
-    // documents: they are checked and passed over. The layer combinations are read.
+    // The palettes have a layout of their own in these documents: they are checked and passed over. The layer
+    // combinations and the points of view are read.
     case LYCB: {
       const int code = CheckCombinations(p);
       if (code) return code;
       rs.combinationsRead = Combinaison_ReadWindowsChunk(p.data, p.size, &rs.combinations);
       return rs.combinationsRead ? 0 : 13;
     }
-    case POVP: return CheckPovs(p);
-    case POVC: return p.size >= kPovRecord ? 0 : 35;
+    case POVP: return ReadPovs(p);
+    case POVC: return ReadCurrentPov(p);
     case CLUT: {
       const int code = CheckPalettes(p);
       if (code == 0 && !Pal_ReadListBlock(p.data, p.size, true)) return 37;

@@ -39,6 +39,7 @@
 #include "shell/cmdmesh.h"
 #include "shell/cmdfacets.h"
 #include "shell/cmdpovs.h"
+#include "shell/cmddisplay.h"
 #include "shell/cmdlayouts.h"
 #include "shell/cmdprint.h"
 #include "shell/cmdselops.h"
@@ -406,6 +407,7 @@ void Main_InstallApplicationHandler() {
     Command_InstallCoreHandlers();
     Command_InstallDocumentHandlers();  // quit (504) with the save question among them
     Command_InstallPovHandlers();
+    Command_InstallDisplayCommands();
     Command_InstallViewHandlers();
     Command_InstallDimensionHandlers();
     Command_InstallFacetHandlers();

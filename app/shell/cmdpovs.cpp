@@ -100,13 +100,6 @@ int32_t cameraByValues(COMMANDCALL& call) {
     return acted(call);
 }
 
-// 805: the facade of the first three selected nodes.
-int32_t facadeView(COMMANDCALL& call) {
-    if (Command_Gate(call, bPaperSpaceActive ? kCmdDisabled : 0)) return call.state;
-    if (FACADE_SetView()) redrawDrawing(14);
-    return acted(call);
-}
-
 }  // namespace
 
 bool Command_PovMenuItem(uint32_t code, bool hasIndex, int32_t index, bool hasRunning, int32_t running) {
@@ -122,5 +115,4 @@ void Command_InstallPovHandlers() {
     Command_SetRangeHandler(16000, 16000, showStaticCamera);
     Command_SetHandler(526, togglePovList);
     Command_SetHandler(525, cameraByValues);
-    Command_SetHandler(805, facadeView);
 }

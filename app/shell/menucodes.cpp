@@ -45,7 +45,10 @@ constexpr IdCode kIdToCode[] = {
     {791, "ShBl"}, {792, "ShOb"}, {793, "ShPa"}, {794, "ShBo"}, {795, "ShAl"}, {796, "ShNo"},
     {797, "dnon"}, {798, "dsrf"}, {799, "dang"}, {800, "Sess"}, {801, "SesP"}, {802, "dClF"},
     {803, "dClA"}, {804, "vaxo"}, {805, "vfac"}, {810, "savV"}, {811, "savC"}, {816, "cRem"},
-    {846, "vmsh"}, {856, "sInv"}, {857, "sVis"}, {858, "vhid"}, {872, "cIda"}, {897, "obRA"},
+    {846, "vmsh"}, {856, "sInv"}, {857, "sVis"}, {858, "vhid"}, {872, "cIda"},
+    // The static cameras shown and kept.
+    {883, "cSh1"}, {885, "cSh3"}, {886, "cSh4"}, {887, "cKp1"}, {888, "cKp2"}, {889, "cKp3"}, {890, "cKp4"},
+    {897, "obRA"},
     {1002, "sStk"}, {1003, "sUst"}, {1004, "sUsl"}, {1005, "sSel"}, {1006, "sHal"}, {1007, "sVal"},
     {1008, "sCom"}, {1009, "sbEX"}, {1010, "sbRD"}, {1011, "sbST"}, {1012, "sbHD"}, {1014, "obCR"},
     {1015, "obRN"}, {1016, "obDC"}, {1017, "obDS"}, {1018, "obDA"}, {1019, "obDF"}, {1020, "obIN"},
@@ -145,6 +148,8 @@ constexpr IdCode kCodeToId[] = {
     {1192, "SmL3"}, {1193, "SmL4"}, {1194, "SmL5"}, {1195, "lokp"}, {1196, "oVRK"}, {1197, "oBIB"},
     {1198, "oPRF"}, {1199, "oLOG"}, {1200, "SndC"}, {1201, "cAdB"}, {1202, "cadB"}, {1203, "obXR"},
     {1204, "obNO"}, {1205, "obSE"},
+    // The static cameras shown and kept.
+    {883, "cSh1"}, {885, "cSh3"}, {886, "cSh4"}, {887, "cKp1"}, {888, "cKp2"}, {889, "cKp3"}, {890, "cKp4"},
 };
 
 const std::unordered_map<uint32_t, int32_t>& codeMap() {

@@ -398,6 +398,23 @@ void Pov_MakeHyperPov(POVENTRY& e, bool presentation) {
     else e.pov.dwFlags &= ~kPresentationFlag;
 }
 
+std::vector<uint8_t> Pov_MakeHyperPOVfromCurrentPOV(const char* name) {
+    POVENTRY e = entryOfCurrent();
+    Pov_MakeHyperPov(e, false);
+    if (e.layers.empty()) return {};
+    std::memset(e.pov.szName, 0, sizeof e.pov.szName);
+    std::snprintf(e.pov.szName, sizeof e.pov.szName, "%.39s", name ? name : "");
+    std::vector<uint8_t> pov;
+    Pov_AppendStored(e, pov, false);
+    std::vector<uint8_t> block(4);
+    Endian_PutBE32(block.data(), 2);
+    block.insert(block.end(), pov.begin(), pov.begin() + kPovSize);
+    const STOREDSCENE scene = Pov_CurrentStoredScene();
+    block.insert(block.end(), scene.begin(), scene.end());
+    block.insert(block.end(), pov.begin() + kPovSize, pov.end());
+    return block;
+}
+
 int Pov_AddCurrent(bool presentation) {
     Pov_MatchScenes();
     POVENTRY e = entryOfCurrent();

@@ -80,6 +80,8 @@ bool Pov_Delete(int index);
 void Pov_Move(int from, int to);
 // Entry `index` takes the current view (name and presentation mark kept) and the live scene record.
 void Pov_ReplaceWithCurrent(int index);
+// A HYPERPOV block (stored order) of the current view named `name`; empty when no layer is shown.
+std::vector<uint8_t> Pov_MakeHyperPOVfromCurrentPOV(const char* name);
 // The 2D back-end and the layer scope an entry recorded (stored fields the live record does not hold).
 int Pov_EntryBackEnd(const POVENTRY& e);
 // Keeps one scene record per saved point of view: missing ones are the live scene, extra ones dropped.

@@ -23,6 +23,7 @@
 #include "model/facet.h"
 #include "model/layer.h"
 #include "model/vector.h"
+#include "viewpoints/povarray.h"
 #include "platform/alerts.h"
 #include "shell/metrics.h"
 #include "shell/variables.h"
@@ -116,7 +117,7 @@ TEST_F(NatifNTTest, ReadOnlyDocumentOpensIntoItsLayersAndNodes) {
   // The older line types are kept as the document's line types: gaps negative.
   EXPECT_EQ(StoredDashes(0), (std::vector<float>{10, -5, 2, -5}));
   EXPECT_EQ(StoredDashes(9), (std::vector<float>{9}));
-  // Combinations, points of view and palettes of this layout are passed over.
+  // Palettes of this layout are passed over; combinations and points of view are read, not held.
   EXPECT_EQ(Natif_FindHeld(gNatifHeld, Chunk_Tag("LYCB")), nullptr);
   EXPECT_EQ(Natif_FindHeld(gNatifHeld, Chunk_Tag("POP2")), nullptr);
   chmod(path.c_str(), 0644);
@@ -204,5 +205,49 @@ TEST_F(NatifNTTest, DamagedDocumentsFailCleanly) {
       EXPECT_EQ(r, 0) << cut;
       EXPECT_EQ(iNbLayer, 1) << cut;
     }
+  }
+}
+
+TEST_F(NatifNTTest, PointsOfViewAreReadIntoTheDocument) {
+  // A point of view of the Windows layout: a name, a camera, a presentation mark, the window's corners in 32-bit
+  // words and the render type at the end of the record.
+  auto pov = [](const char* name, int32_t kind, float azimuth, int32_t renderType) {
+    Bytes r(364, 0);
+    std::memcpy(r.data() + 4, name, std::strlen(name));
+    auto f = [&r](size_t at, float v) { uint32_t u; std::memcpy(&u, &v, 4); Endian_PutLE32(r.data() + at, u); };
+    f(44, 1), f(48, 2), f(52, 3);  // target
+    f(56, 800), f(60, 50), f(64, azimuth), f(68, 60);
+    f(240, 2.5f);
+    Endian_PutLE32(r.data() + 264, uint32_t(kind));
+    Endian_PutLE32(r.data() + 268, 1u << 22);
+    Endian_PutLE32(r.data() + 340, 10), Endian_PutLE32(r.data() + 344, 20);  // left, top
+    Endian_PutLE32(r.data() + 348, 400), Endian_PutLE32(r.data() + 352, 35);  // right, bottom: 15 high
+    Endian_PutLE32(r.data() + 356, uint32_t(renderType));
+    Endian_PutLE32(r.data() + 252, 2);
+    return r;
+  };
+  const Bytes list = LE({2}) + pov("Front", 3, 30, 2) + LE({4, 6}) + pov("Top", 1, 0, 11) + LE({0, 4});
+  struct Case { uint32_t revision; int32_t frontKind; };
+  for (const Case c : {Case{2, 3}, Case{1, 2}}) {  // documents of revision 1 or less number the views otherwise
+    auto doc = With(With(Document(), "POVP", list), "POVC", pov("Now", 4, 45, 0));
+    doc = With(doc, "REVL", LE({c.revision}));
+    ASSERT_EQ(Read(Frame(doc)), 1) << c.revision;
+    ASSERT_EQ(iNbPov(), 2);
+    EXPECT_EQ(pTvScene.size(), 2u) << "a scene record for each";
+    const POV& front = pPov[0].pov;
+    EXPECT_STREQ(front.szName, "Front");
+    EXPECT_EQ(front.iViewKind, c.frontKind) << c.revision;
+    EXPECT_FLOAT_EQ(front.flAzimuth, 30.0f);
+    EXPECT_FLOAT_EQ(front.flTargetZ, 3.0f);
+    EXPECT_FLOAT_EQ(front.flOrthoScale, 2.5f);
+    EXPECT_EQ(front.iRenderType, 2);
+    EXPECT_TRUE(front.dwFlags & (1u << 22)) << "the presentation mark";
+    const uint8_t* stored = pPov[0].stored.data();
+    EXPECT_EQ(int16_t(Endian_GetBE16(stored + 344)) - int16_t(Endian_GetBE16(stored + 340)), 30)
+        << "a window at least 30 high";
+    EXPECT_EQ(int16_t(Endian_GetBE16(stored + 342)), 10);
+    EXPECT_EQ(pPov[0].layers, (std::vector<uint32_t>{4, 6}));
+    EXPECT_EQ(pPov[1].pov.iRenderType, 11);
+    EXPECT_FLOAT_EQ(pCurPov->flAzimuth, 45.0f);
   }
 }

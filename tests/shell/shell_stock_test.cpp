@@ -153,5 +153,5 @@ TEST(MenuCodes, CodesAndIdentifiersCorrespond) {
     std::set<int32_t> ids;
     for (int32_t id = 300; id <= 1299; ++id)
         if (Main_ConvertIDToCommand(id) != FourCC("unkn")) ids.insert(id);
-    EXPECT_EQ(ids.size(), 363u);  // with the palettes' "vpal" (634), the grid settings (541) and the fit of the grid (588)
+    EXPECT_EQ(ids.size(), 370u);  // with the static cameras, the palettes' "vpal" (634), the grid settings (541) and the fit of the grid (588)
 }

@@ -29,6 +29,7 @@
 #include "view/projection.h"
 #include "view/zoom.h"
 #include "viewpoints/pov.h"
+#include "viewpoints/povarray.h"
 #include "windowing/dialog.h"
 #include "windowing/editfield.h"
 
@@ -448,4 +449,56 @@ TEST_F(ViewCommands, DisplayTogglesScaleFollowAndTheDisplayWindows) {
     flLastSelectedScale = last;
     bMimicAutoCadZoom = mimic;
     iLastShow = savedShow;
+}
+
+TEST_F(ViewCommands, DisplaySwitchesCamerasAndBackgrounds) {
+    // Each switch inverts its bit of the current point of view and shows it checked, but 858, checked while clear.
+    struct Switch { int32_t id; uint32_t bit; bool markWhenClear; };
+    const Switch switches[] = {{787, 1u << 6, false}, {788, 1u << 21, false}, {858, 1u << 30, true},
+                               {1074, 1u << 27, false}, {1177, 1u << 29, false}, {729, 1u << 19, false}};
+    for (const Switch& s : switches) {
+        pCurPov->dwFlags &= ~s.bit;
+        EXPECT_EQ(state(s.id), s.markWhenClear ? kCmdChecked : 0) << s.id;
+        run(s.id);
+        EXPECT_TRUE(pCurPov->dwFlags & s.bit) << s.id;
+        EXPECT_EQ(state(s.id), s.markWhenClear ? 0 : kCmdChecked) << s.id;
+        run(s.id);
+        EXPECT_FALSE(pCurPov->dwFlags & s.bit) << s.id;
+        bPaperSpaceActive = 1;
+        if (s.id != 858 && s.id != 1074) EXPECT_EQ(state(s.id) & kCmdDisabled, kCmdDisabled) << s.id;
+        bPaperSpaceActive = 0;
+    }
+    // The axonometric view: the camera in parallel projection, 804 and 805 checked together.
+    pCurPov->dwFlags &= ~(1u << 12);
+    EXPECT_EQ(state(804), 0);
+    run(804);
+    EXPECT_EQ(iLastShow, 4);
+    EXPECT_TRUE(pCurPov->dwFlags & (1u << 12));
+    EXPECT_EQ(state(804), kCmdChecked);
+    EXPECT_EQ(state(805), kCmdChecked);
+    // No clipping.
+    pCurPov->flNear = 3, pCurPov->flFar = 30;
+    run(772);
+    EXPECT_EQ(pCurPov->flNear, 0.0f);
+    EXPECT_EQ(pCurPov->flFar, 0.0f);
+    // A static camera stored and shown again; with its layer gone it is released with a beep.
+    const float azimuth = pCurPov->flAzimuth;
+    run(887);
+    ASSERT_FALSE(StaticCam[0].empty());
+    EXPECT_STREQ(Pov_StaticCameraName(1).data(), "Cam1");
+    pCurPov->flAzimuth = azimuth + 40;
+    Pov_Calcul(pCurPov, 47);
+    run(883);
+    EXPECT_FLOAT_EQ(pCurPov->flAzimuth, azimuth);
+    run(886);  // no fourth camera: only a beep
+    LAY_AllDelete();
+    run(883);
+    EXPECT_TRUE(StaticCam[0].empty()) << "a camera whose layers are all gone is released";
+    // A black, then a white background.
+    run(1168);
+    const int black = pCurPov->iBackColor;
+    run(1169);
+    EXPECT_NE(pCurPov->iBackColor, black);
+    EXPECT_EQ(pCurPov->iBackColor, pCurPov->iBackColorB);
+    EXPECT_EQ(pCurPov->iBackType, 0);
 }

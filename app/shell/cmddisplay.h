@@ -1,0 +1,4 @@
+// The view and display commands.
+#pragma once
+
+void Command_InstallDisplayCommands();
