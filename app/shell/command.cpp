@@ -54,7 +54,12 @@ COMMANDTRACEPROC g_trace = nullptr;
 }  // namespace
 
 void Command_SetHandler(int32_t id, COMMANDHANDLER handler) { handlers()[id] = handler; }
-bool Command_HasHandler(int32_t id) { return handlers().count(id) != 0; }
+bool Command_HasHandler(int32_t id) {
+    if (handlers().count(id) != 0) return true;
+    for (const Range& r : g_ranges)
+        if (id >= r.first && id <= r.last) return true;
+    return false;
+}
 void Command_SetRangeHandler(int32_t first, int32_t last, COMMANDHANDLER handler) {
     for (Range& r : g_ranges)
         if (r.first == first && r.last == last) {

@@ -52,6 +52,7 @@ using COMMANDHANDLER = int32_t (*)(COMMANDCALL& call);
 
 // Installs the handler of an identifier (one per identifier; a later one replaces the earlier).
 void Command_SetHandler(int32_t id, COMMANDHANDLER handler);
+// True when a handler of its own or of a range takes the identifier.
 bool Command_HasHandler(int32_t id);
 // The handler of a range of identifiers of the second stage (first to last, both included).
 void Command_SetRangeHandler(int32_t first, int32_t last, COMMANDHANDLER handler);
