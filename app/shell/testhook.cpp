@@ -300,6 +300,15 @@ void logMenuBar() {
 void addCube(LAYER* l, float o, const char* name);
 void logModelAndView(plat::TimerRef, void*);
 
+// The drawing area's size whenever it changes.
+void logDrawingArea(plat::TimerRef, void*) {
+    static std::string last;
+    if (!hwndDraw) return;
+    const plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
+    const std::string now = "test-hook area " + std::to_string(c.right - c.left) + " " + std::to_string(c.bottom - c.top);
+    if (now != last) plat::LogLine(last = now);
+}
+
 void buildModel(plat::TimerRef, void*) {
     if (!hwndDraw || !pLayer) return;
     // Nine nodes on a 3 x 3 lattice in the top view (0 to 8, row by row from the origin).
@@ -339,6 +348,7 @@ void buildModel(plat::TimerRef, void*) {
             // A closed box (an object of six facets) in a second layer, beside the lattice.
             if (LAYER* box = LAY_Create(1, 0, 0)) addCube(box, 4, "Box");
             plat::InstallTimer(0.2, 0.2, &logModelAndView, nullptr);
+            plat::InstallTimer(0.2, 0.2, &logDrawingArea, nullptr);
         }
         showInTopView(g_layer);
         logButtons(true);
