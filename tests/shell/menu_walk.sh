@@ -146,6 +146,13 @@ while IFS='|' read -r path item kind a b c d; do
       keys Escape Escape
       [ "$now" != "$before" ] || fail "$what: its check mark stayed \"$before\""
       menu_choose "${menus[@]}" "$item" ;;
+    radio)  # one of a set of modes: chosen, it shows its check mark
+      menu_choose "${menus[@]}" "$item"
+      sleep 0.4
+      menu_open "${menus[0]}"
+      now=$(menu_item_line "${menus[-1]}" "$item" | cut -f8)
+      keys Escape
+      [ "$now" = "checked" ] || fail "$what: chosen, it shows no check mark" ;;
     keys)  # the keys a are pressed after the choice (a question it asks, say), then the log must match b
       menu_choose "${menus[@]}" "$item"
       sleep 0.6
