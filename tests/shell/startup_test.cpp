@@ -36,6 +36,7 @@
 #include "windowing/dialog.h"
 #include "windowing/messages.h"
 #include "windowing/statusbar.h"
+#include "windowing/toolbar.h"
 
 namespace {
 
@@ -245,6 +246,40 @@ TEST_F(Shell, MenusEnableFromTheStateAndShowKeysAndAlternates) {
     plat::PrepareMenuForShow(menu);
     EXPECT_TRUE(plat::MenuItemAt(menu, unhandled).enabled);
     EXPECT_TRUE(plat::MenuItemAt(menu, unhandled).checked);
+}
+
+// Every command that a handler performs has a way in for the user: an item of the menu bar (or of one of its
+// submenus), a button of a toolbar class, or a key of its own. The ones that have none are listed; each must be
+// one of those below, which are reached another way (said on each line).
+void menuCommands(plat::Menu* menu, std::set<int32_t>& ids) {
+    plat::PrepareMenuForShow(menu);
+    for (int i = 0; i < plat::MenuItemCount(menu); ++i) {
+        if (plat::Menu* sub = plat::MenuItemSubmenu(menu, i)) {
+            menuCommands(sub, ids);
+            continue;
+        }
+        const uint32_t code = plat::MenuItemAt(menu, i).command;
+        if (!code) continue;
+        int32_t id = Main_ConvertCommandToID(code);
+        if (id <= 0) id = std::atoi(plat::FourCCText(code).c_str());  // an item that carries its digits ("539 ")
+        if (id > 0) ids.insert(id);
+    }
+}
+
+TEST_F(Shell, EveryHandledCommandHasAWayIn) {
+    std::set<int32_t> reached;
+    for (plat::Menu* m : plat::MenuBarMenus()) menuCommands(m, reached);
+    for (int c = 0; c < iNbButtonClass; ++c)
+        for (const TBButton& b : XCustomize_ClassButtons(c))
+            if (b.iIdm > 0) reached.insert(b.iIdm);
+    std::string none;
+    for (int32_t id : Command_HandledIds()) {
+        if (reached.count(id)) continue;
+        const FUNC* f = id <= 999 ? Func_ById(id) : nullptr;
+        if (f && f->iKey != 0) continue;
+        none += " " + std::to_string(id);
+    }
+    EXPECT_EQ(none, "");
 }
 
 TEST_F(Shell, TheHighlightedItemShowsItsHelpText) {
