@@ -269,7 +269,8 @@ menu_choose() {
   while [ $# -gt 0 ]; do
     line=$(menu_item_line "$menu" "$1")
     [ -n "$line" ] || { keys Escape Escape; fail "the menu \"$menu\" has no item \"$1\""; }
-    [ "$(echo "$line" | cut -f5)" = "enabled" ] || { keys Escape Escape; fail "the item \"$1\" of \"$menu\" is disabled"; }
+    [ "$(echo "$line" | cut -f5)" = "enabled" ] ||
+      { keys Escape Escape; fail "the item \"$1\" of \"$menu\" is disabled$(echo "$line" | awk -F'\t' '$9 != "" { print " (" $9 ")" }')"; }
     if [ $# -gt 1 ]; then
       # A submenu opens under the pointer.
       local sub before

@@ -188,7 +188,7 @@ while IFS='|' read -r path item kind a b c d; do
   app_running || fail "the program ended after $what"
   state | grep -q "tool 0 " || fail "a tool still runs after $what: $(state)"
   # A user selects again what a command left unselected, for the items that work on a selection.
-  if state | grep -q " selected 0$"; then menu_choose "Edit" "=sall"; sleep 0.4; fi
+  if state | grep -q " selected 0$" && ! state | grep -q " nodes 0 "; then menu_choose "Edit" "=sall"; sleep 0.4; fi
   chosen=$((chosen + 1))
 done < <(rows)
 echo "$chosen enabled items chosen and answered"
