@@ -108,7 +108,21 @@ while IFS='|' read -r path item kind a b c d; do
   mark=$(loglines)
   case $kind in
     dialog|panel)  # a modal window of title a, answered by a click on b (Cancel for a file panel); then c by d
+      # (the question about unsaved changes that may come first is answered by Don't Save)
       menu_choose "${menus[@]}" "$item"
+      # The question about unsaved changes, when the item replaces the document, is answered by Don't Save.
+      if [ "$a" != "vornik" ]; then
+        for _ in $(seq 1 30); do
+          [ "$(modal_count "vornik")" -gt "${modal_seen[vornik]:-0}" ] && break
+          [ "$(modal_count "$a")" -gt "${modal_seen[$a]:-0}" ] && break
+          sleep 0.1
+        done
+        if [ "$(modal_count "vornik")" -gt "${modal_seen[vornik]:-0}" ]; then
+          modal_wait "vornik"
+          modal_click "vornik" "Don't Save"
+          modal_closed "vornik"
+        fi
+      fi
       modal_wait "$a" 60
       sleep 0.3
       modal_click "$a" "${b:-Cancel}"
