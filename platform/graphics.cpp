@@ -1,5 +1,6 @@
 // 2D drawing over QPainter on QImage; window ports shown by an event filter on the window's content widget.
 #include "platform/graphics.h"
+#include "platform/graphics_internal.h"
 
 #include <QColorDialog>
 #include <QFontMetricsF>
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
+#include <QRawFont>
 #include <QRegion>
 #include <QScreen>
 #include <QWidget>
@@ -62,8 +64,10 @@ struct Region {
 };
 
 struct Context {
-    PixelMap* map = nullptr;
-    QPainter painter;
+    explicit Context(QPainter* outside = nullptr) : painter(outside ? *outside : own) {}
+    PixelMap* map = nullptr;  // null for a context on a painter of another device (a printed page)
+    QPainter own;
+    QPainter& painter;
     QPainterPath path;
     QPen pen{QColor(Qt::black), 1.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin};
     QBrush fill{QColor(Qt::black)};
@@ -356,17 +360,33 @@ Context* BeginContext(PixelMap* map) {
 
 void EndContext(Context* c) {
     if (!c) return;
-    c->painter.end();
-    --c->map->contexts;
+    if (c->map) {
+        c->painter.end();
+        --c->map->contexts;
+    } else {
+        c->painter.restore();  // the painter belongs to the device: only the state this context set goes
+    }
     delete c;
 }
 
+Context* BeginContextOnPainter(QPainter* painter) {
+    if (!painter || !painter->isActive()) return nullptr;
+    auto* c = new Context(painter);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setPen(c->pen);
+    painter->setBrush(Qt::NoBrush);
+    painter->setFont(fontOf("Helvetica", 12, false, false));
+    return c;
+}
+
 PixelMap* ContextPixelMap(Context* c) { return c ? c->map : nullptr; }
+QPainter* ContextPainter(Context* c) { return c ? &c->painter : nullptr; }
 
 namespace {
 
 void applyComposition(Context* c) {
-    if (c->xorMode && !c->map->transparent)
+    if (c->xorMode && c->map && !c->map->transparent)
         c->painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     else if (c->copyMode)
         c->painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -377,11 +397,11 @@ void applyComposition(Context* c) {
 // In XOR mode the figure is drawn in white, which inverts what lies under it.
 QPen strokePen(Context* c) {
     QPen p = c->pen;
-    if (c->xorMode && !c->map->transparent) p.setColor(Qt::white);
+    if (c->xorMode && c->map && !c->map->transparent) p.setColor(Qt::white);
     return p;
 }
 QBrush fillBrush(Context* c) {
-    if (c->xorMode && !c->map->transparent) return QBrush(Qt::white);
+    if (c->xorMode && c->map && !c->map->transparent) return QBrush(Qt::white);
     return c->fill;
 }
 
@@ -565,7 +585,7 @@ void ClearRect(Context* c, const RectF& r) {
     if (!c) return;
     c->painter.save();
     c->painter.setCompositionMode(QPainter::CompositionMode_Source);
-    c->painter.fillRect(qrectf(r), c->map->transparent ? QColor(Qt::transparent) : QColor(Qt::white));
+    c->painter.fillRect(qrectf(r), c->map && c->map->transparent ? QColor(Qt::transparent) : QColor(Qt::white));
     c->painter.restore();
 }
 void FillLinearGradient(Context* c, const RectF& r, PointF p0, const Colour& c0, PointF p1, const Colour& c1,
@@ -870,6 +890,73 @@ void FillPolygon(Context* c, const PointF* points, int count) {
     if (c->xorMode) c->painter.setBrush(fillBrush(c));
     else c->painter.setBrush(c->fill);
     c->painter.drawPolygon(poly.constData(), count, Qt::WindingFill);
+}
+
+}  // namespace plat
+
+namespace plat {
+
+namespace {
+
+PointF pt(const QPointF& p) { return PointF{p.x(), p.y()}; }
+
+// A cubic as quadratics: one when it is a raised quadratic (the two control points name the same quadratic
+// control), else two, one per half, each with the control that matches the half's end tangents on average.
+void cubicAsQuadratics(QPointF p0, QPointF c1, QPointF c2, QPointF p3, std::vector<OutlineElement>* out) {
+    const QPointF q1 = (3 * c1 - p0) / 2, q2 = (3 * c2 - p3) / 2;
+    if (std::hypot(q1.x() - q2.x(), q1.y() - q2.y()) < 1e-6 * (1 + std::hypot(p3.x() - p0.x(), p3.y() - p0.y()))) {
+        out->push_back({OutlineStep::Quad, pt((q1 + q2) / 2), pt(p3)});
+        return;
+    }
+    const QPointF a = (p0 + c1) / 2, b = (c1 + c2) / 2, c = (c2 + p3) / 2, d = (a + b) / 2, e = (b + c) / 2,
+                  m = (d + e) / 2;
+    out->push_back({OutlineStep::Quad, pt((3 * (a + d) - p0 - m) / 4), pt(m)});
+    out->push_back({OutlineStep::Quad, pt((3 * (e + c) - m - p3) / 4), pt(p3)});
+}
+
+}  // namespace
+
+bool TextGlyphOutlines(const std::u16string& text, const std::string& family, double size,
+                       std::vector<GlyphOutline>* out) {
+    out->clear();
+    QRawFont raw = QRawFont::fromFont(fontOf(family, 12, false, false));
+    if (!raw.isValid() || !(size > 0)) return false;
+    raw.setPixelSize(size);
+    const QString s = QString::fromStdU16String(text);
+    const QList<quint32> glyphs = raw.glyphIndexesForString(s);
+    const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs, QRawFont::KernedAdvances);
+    double x = 0;
+    for (qsizetype i = 0; i < glyphs.size() && i < s.size(); ++i) {
+        GlyphOutline g;
+        g.glyph = glyphs[i];
+        g.character = int(i);
+        g.origin = PointF{x, 0};
+        x += i < advances.size() ? advances[i].x() : 0;
+        if (g.glyph != 0) {
+            const QPainterPath path = raw.pathForGlyph(g.glyph);
+            bool open = false;
+            QPointF last;
+            for (int k = 0; k < path.elementCount(); ++k) {
+                const QPainterPath::Element e = path.elementAt(k);
+                if (e.type == QPainterPath::MoveToElement) {
+                    if (open) g.elements.push_back({OutlineStep::Close, {}, {}});
+                    g.elements.push_back({OutlineStep::Move, {}, pt(e)});
+                    open = true;
+                } else if (e.type == QPainterPath::LineToElement) {
+                    g.elements.push_back({OutlineStep::Line, {}, pt(e)});
+                } else if (e.type == QPainterPath::CurveToElement && k + 2 < path.elementCount()) {
+                    cubicAsQuadratics(last, e, path.elementAt(k + 1), path.elementAt(k + 2), &g.elements);
+                    last = path.elementAt(k + 2);
+                    k += 2;
+                    continue;
+                }
+                last = e;
+            }
+            if (open) g.elements.push_back({OutlineStep::Close, {}, {}});
+        }
+        out->push_back(std::move(g));
+    }
+    return true;
 }
 
 }  // namespace plat

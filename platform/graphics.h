@@ -167,6 +167,26 @@ void DrawText(Context* c, double x, double y, const std::string& utf8);
 // Lines broken at '\n' and at word ends within the box; justification 0 left, 1 centre, -1 right.
 void DrawTextInBox(Context* c, const RectF& box, const std::string& utf8, int justification);
 
+// Glyph outlines of one line of text in a font family at a size (in text units, one unit a pixel of the size):
+// one glyph per character of the text, in order, with its pen position along the line (x; y the offset from the
+// baseline, 0 for one line), and its outline as move, line, quadratic curve and close steps in the glyph's own
+// coordinates (origin on the baseline, y down). Fonts with cubic outlines are given as quadratics, each cubic split
+// in two. A character the font cannot show has glyph 0 and no outline. False when no font serves the family.
+enum class OutlineStep : uint8_t { Move, Line, Quad, Close };
+struct OutlineElement {
+    OutlineStep step;
+    PointF control;  // Quad only
+    PointF to;       // Move, Line and Quad
+};
+struct GlyphOutline {
+    uint32_t glyph = 0;
+    int character = 0;  // index of its character in the text
+    PointF origin;
+    std::vector<OutlineElement> elements;
+};
+bool TextGlyphOutlines(const std::u16string& text, const std::string& family, double size,
+                       std::vector<GlyphOutline>* out);
+
 // Draws the source rectangle of the map scaled into the destination rectangle; smooth scaling when asked.
 void DrawPixelMap(Context* c, const PixelMap* map, const RectF& destination, const RectF* source = nullptr,
                   bool smooth = true, double alpha = 1);

@@ -2,9 +2,13 @@
 #include "platform/images.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 
 #include <cstring>
+
+#include <sys/stat.h>
 
 namespace plat {
 
@@ -34,6 +38,73 @@ bool DecodeImage(const uint8_t* bytes, size_t size, std::vector<uint8_t>& rgba, 
     if (width) *width = converted.width();
     if (height) *height = converted.height();
     return true;
+}
+
+namespace {
+
+bool readScaled(QImageReader& reader, int width, int height, std::vector<uint8_t>& rgba) {
+    if (width <= 0 || height <= 0) return false;
+    // JPEG decodes straight at the smaller size; the other readers decode the whole image (within Qt's allocation
+    // limit, so a huge one is refused), which is turned into 8-bit RGBA before it is scaled: scaling an indexed or
+    // one-bit image would dither it.
+    if (!reader.canRead()) return false;
+    const bool jpeg = reader.format() == "jpeg" || reader.format() == "jpg";
+    if (jpeg) {
+        reader.setScaledSize(QSize(width, height));
+        reader.setQuality(100);
+    }
+    QImage image;
+    if (!reader.read(&image) || image.isNull()) return false;
+    image = image.convertToFormat(QImage::Format_RGBA8888);
+    if (image.width() != width || image.height() != height)
+        image = image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (image.format() != QImage::Format_RGBA8888) image = image.convertToFormat(QImage::Format_RGBA8888);
+    rgba.resize(size_t(width) * size_t(height) * 4);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(rgba.data() + size_t(y) * size_t(width) * 4, image.constScanLine(y), size_t(width) * 4);
+    return true;
+}
+
+// Only plain files are read: a path from a stored record may name a pipe or a device, which would block or never end.
+bool plainFile(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+bool ReadImageFileInfo(const std::string& path, ImageFileInfo* info) {
+    if (!plainFile(path)) return false;
+    QImageReader reader(QString::fromStdString(path));
+    reader.setDecideFormatFromContent(true);
+    if (!reader.canRead()) return false;
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() <= 0 || size.height() <= 0) return false;
+    if (info) {
+        info->width = size.width();
+        info->height = size.height();
+        info->dataSize = QFileInfo(QString::fromStdString(path)).size();
+        // Only a few readers give the resolution without decoding; the others count as 72 dpi.
+        info->dpiX = 72;
+    }
+    return true;
+}
+
+bool DecodeImageFileScaled(const std::string& path, int width, int height, std::vector<uint8_t>& rgba) {
+    if (!plainFile(path)) return false;
+    QImageReader reader(QString::fromStdString(path));
+    reader.setDecideFormatFromContent(true);
+    return readScaled(reader, width, height, rgba);
+}
+
+bool DecodeImageScaled(const uint8_t* bytes, size_t size, int width, int height, std::vector<uint8_t>& rgba) {
+    if (!bytes || size == 0 || size > size_t(INT32_MAX)) return false;
+    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), qsizetype(size));
+    QBuffer buffer(&data);
+    if (!buffer.open(QIODevice::ReadOnly)) return false;
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    return readScaled(reader, width, height, rgba);
 }
 
 }  // namespace plat

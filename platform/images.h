@@ -13,4 +13,18 @@ std::vector<uint8_t> EncodeImage(const uint8_t* rgba, int width, int height, con
 // Decodes an image file's bytes into RGBA pixels, top row first; false when the bytes are not an image.
 bool DecodeImage(const uint8_t* bytes, size_t size, std::vector<uint8_t>& rgba, int* width, int* height);
 
+// What an image file's header tells without decoding its pixels: its size in pixels, its horizontal resolution
+// (72 when the file gives none) and the file's size in bytes. False when no reader takes the file.
+struct ImageFileInfo {
+    int width = 0, height = 0;
+    double dpiX = 72;
+    int64_t dataSize = 0;
+};
+bool ReadImageFileInfo(const std::string& path, ImageFileInfo* info);
+// Decodes an image file (or the bytes of one) straight to width x height RGBA pixels with smooth scaling; the
+// readers that can (JPEG) decode at the smaller size, so the full image is never held. False when the file is not
+// an image that decodes whole (a damaged file included).
+bool DecodeImageFileScaled(const std::string& path, int width, int height, std::vector<uint8_t>& rgba);
+bool DecodeImageScaled(const uint8_t* bytes, size_t size, int width, int height, std::vector<uint8_t>& rgba);
+
 }  // namespace plat

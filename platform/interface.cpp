@@ -17,13 +17,18 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTextEdit>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QAbstractItemDelegate>
 #include <QListWidget>
+#include <QTimer>
+#include <QPointer>
+#include <QDropEvent>
 #include <QProgressBar>
 #include <QRegion>
 #include <QPushButton>
@@ -121,6 +126,16 @@ void collectControls(Window* w, QWidget* root = nullptr) {
             QObject::connect(lw, &QListWidget::itemSelectionChanged, [c] { sendHit(c); });
             QObject::connect(lw, &QListWidget::itemDoubleClicked, [c](QListWidgetItem*) {
                 sendHit(c, kListPartDoubleClick);
+            });
+            // Rows are edited only when asked (ListEditRow): the row becomes plain again when its editor closes.
+            lw->setEditTriggers(QAbstractItemView::NoEditTriggers);
+            QObject::connect(lw->itemDelegate(), &QAbstractItemDelegate::closeEditor, lw, [c, lw](QWidget*) {
+                lw->setProperty("vkEditing", false);
+                for (int r = 0; r < lw->count(); ++r) {
+                    QListWidgetItem* it = lw->item(r);
+                    if (it->flags() & Qt::ItemIsEditable) it->setFlags(it->flags() & ~Qt::ItemIsEditable);
+                }
+                sendHit(c, kListPartEditEnded);
             });
         }
         else if (auto* le = qobject_cast<QLineEdit*>(child))
@@ -607,6 +622,16 @@ void SetControlSelection(Control* c, int start, int end) {
     if (auto* e = qobject_cast<QLineEdit*>(c->widget)) {
         if (start < 0 || end < 0) e->selectAll();
         else e->setSelection(start, std::max(0, end - start));
+    } else if (auto* t = qobject_cast<QPlainTextEdit*>(c->widget)) {
+        QTextCursor cursor = t->textCursor();
+        if (start < 0 || end < 0) {
+            cursor.select(QTextCursor::Document);
+        } else {
+            const int n = int(t->toPlainText().size());
+            cursor.setPosition(std::min(start, n));
+            cursor.setPosition(std::min(end, n), QTextCursor::KeepAnchor);
+        }
+        t->setTextCursor(cursor);
     }
 }
 
@@ -620,6 +645,10 @@ void GetControlSelection(const Control* c, int* start, int* end) {
             } else {
                 s = e = le->cursorPosition();
             }
+        } else if (auto* t = qobject_cast<QPlainTextEdit*>(c->widget)) {
+            const QTextCursor cursor = t->textCursor();
+            s = cursor.selectionStart();
+            e = cursor.selectionEnd();
         }
     }
     if (start) *start = s;
@@ -745,6 +774,111 @@ bool ListIsRowSelected(const Control* c, int row) {
     }
     if (auto* l = listOf(c)) return row >= 0 && row < l->count() && l->item(row)->isSelected();
     return false;
+}
+
+bool ListEditRow(Control* c, int row) {
+    QListWidget* l = listOf(c);
+    if (!l || row < 0 || row >= l->count()) return false;
+    QListWidgetItem* it = l->item(row);
+    it->setFlags(it->flags() | Qt::ItemIsEditable);
+    l->scrollToItem(it);
+    l->setCurrentItem(it);
+    l->setProperty("vkEditing", true);
+    l->editItem(it);
+    return true;
+}
+
+bool ListIsEditing(const Control* c) {
+    const QListWidget* l = listOf(c);
+    return l && l->property("vkEditing").toBool();
+}
+
+void ListEndEditing(Control* c) {
+    QListWidget* l = listOf(c);
+    if (!l || !l->property("vkEditing").toBool()) return;
+    // The editor takes its text when it loses the focus.
+    if (QWidget* f = QApplication::focusWidget(); f && l->isAncestorOf(f)) l->setFocus();
+}
+
+Rect ListRowBounds(const Control* c, int row) {
+    const QListWidget* l = listOf(c);
+    if (!l || row < 0 || row >= l->count() || !c->window) return {};
+    const QRect r = l->visualItemRect(l->item(row)).intersected(l->viewport()->rect());
+    if (r.isEmpty()) return {};
+    const QPoint at = l->viewport()->mapTo(c->window->content, r.topLeft());
+    return Rect{at.x(), at.y(), at.x() + r.width(), at.y() + r.height()};
+}
+
+namespace {
+// Takes the rows dragged from a list of the same window and tells the list's owner where they were dropped.
+class RowDropFilter : public QObject {
+public:
+    RowDropFilter(Control* c, QListWidget* l) : QObject(l), c_(c), list_(l) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        const QEvent::Type t = e->type();
+        if (t != QEvent::DragEnter && t != QEvent::DragMove && t != QEvent::Drop) return false;
+        auto* d = static_cast<QDropEvent*>(e);
+        auto* from = qobject_cast<QListWidget*>(d->source());
+        if (!from || from->window() != list_->window()) {
+            d->ignore();
+            return true;
+        }
+        if (t != QEvent::Drop) {
+            d->setDropAction(Qt::CopyAction);
+            d->accept();
+            return true;
+        }
+        const QPoint at = d->position().toPoint();
+        QListWidgetItem* target = list_->itemAt(at);
+        const int row = target ? list_->row(target) : -1;
+        bool below = false;
+        if (target) {
+            const QRect r = list_->visualItemRect(target);
+            below = at.y() > r.top() + r.height() / 2;
+        }
+        d->setDropAction(Qt::CopyAction);
+        d->accept();
+        uint32_t source = 0;
+        for (Control* other : c_->window->controls)
+            if (other->widget == from) source = other->signature;
+        Event ev(kEventClassControl, kEventControlHit);
+        ev.set(kParamControlRef, uint64_t(reinterpret_cast<uintptr_t>(c_)));
+        ev.set(kParamControlSignature, c_->signature);
+        ev.set(kParamControlId, uint32_t(c_->id));
+        ev.set(kParamControlPart, kListPartDrop);
+        ev.set(kParamDropSource, source);
+        ev.set(kParamDropRow, uint32_t(row));
+        ev.set(kParamDropBelow, uint32_t(below ? 1 : 0));
+        // After the drag has ended, so that the handler may rebuild both lists.
+        Control* c = c_;
+        QPointer<QListWidget> alive(list_);
+        QTimer::singleShot(0, [c, alive, ev]() mutable {
+            if (!alive) return;
+            if (SendEventToTarget(ev, c->target) != noErr && IsValidWindow(c->window)) SendEventToTarget(ev, c->window->target);
+        });
+        return true;
+    }
+
+private:
+    Control* c_;
+    QListWidget* list_;
+};
+}  // namespace
+
+void ListSetRowDrags(Control* c, bool drags, bool takes) {
+    QListWidget* l = listOf(c);
+    if (!l) return;
+    l->setDragEnabled(drags);
+    l->setDragDropMode(drags || takes ? QAbstractItemView::DragDrop : QAbstractItemView::NoDragDrop);
+    l->setDefaultDropAction(Qt::CopyAction);
+    l->viewport()->setAcceptDrops(takes);
+    if (takes && !l->viewport()->findChild<RowDropFilter*>(QString(), Qt::FindDirectChildrenOnly) &&
+        !l->property("vkDrops").toBool()) {
+        l->viewport()->installEventFilter(new RowDropFilter(c, l));
+        l->setProperty("vkDrops", true);
+    }
 }
 
 std::vector<int> ListSelectedRows(const Control* c) {

@@ -76,7 +76,7 @@ void SetControlBounds(Control* c, const Rect& r);
 // A named property of the interface file ("incr", ...) as text; empty when absent.
 std::string GetControlAttribute(const Control* c, const std::string& name);
 
-// Keyboard focus and the selection of edit fields.
+// Keyboard focus and the selection of edit fields and text areas.
 void SetKeyboardFocus(Window* w, Control* c);  // c null clears the focus
 Control* GetKeyboardFocus(Window* w);
 void SetControlSelection(Control* c, int start, int end);  // -1, -1 selects all
@@ -100,6 +100,23 @@ std::string ListGetCell(const Control* c, int row, int column);
 void ListSetRowSelected(Control* c, int row, bool selected);
 bool ListIsRowSelected(const Control* c, int row);
 std::vector<int> ListSelectedRows(const Control* c);
+// Opens the in-place editor of a row's text (lists of one column). When the editor closes, whether the text was
+// taken (Return, a click elsewhere) or not (Escape), the list sends a hit of part kListPartEditEnded; the row then
+// shows the text the user left.
+bool ListEditRow(Control* c, int row);
+bool ListIsEditing(const Control* c);
+void ListEndEditing(Control* c);  // takes the text being typed, as a click elsewhere would
+// Rows dragged between the lists of one window: a list that drags its selected rows, and a list that takes them.
+// A drop sends the taking list a hit of part kListPartDrop with 'dsig' the signature of the list the rows came
+// from, 'drow' the row dropped on (-1 below the last row) and 'dbel' 1 when the pointer was in its lower half;
+// the rows are the source list's selected rows. Nothing moves by itself.
+void ListSetRowDrags(Control* c, bool drags, bool takes);
+constexpr uint32_t kListPartDrop = 4;
+constexpr uint32_t kParamDropSource = FourCC("dsig");
+constexpr uint32_t kParamDropRow = FourCC("drow");
+constexpr uint32_t kParamDropBelow = FourCC("dbel");
+// Where a row of a list shows, in its window's content coordinates (empty when it is scrolled out of sight).
+Rect ListRowBounds(const Control* c, int row);
 
 // The menu bar of interface file `file`, menu bar `name`, installed on the given document window (or, with a null
 // window, kept as the application's menu bar for the next document window). Answers false when missing.
@@ -139,6 +156,7 @@ constexpr uint32_t kParamControlSignature = FourCC("csig");
 constexpr uint32_t kParamControlId = FourCC("cid ");
 constexpr uint32_t kParamControlPart = FourCC("cprt");  // part code (uint32_t): the row of a list, the tab...
 constexpr uint32_t kListPartDoubleClick = 2;            // the part of a hit that a double click on a list row sends
+constexpr uint32_t kListPartEditEnded = 3;              // the in-place editor of a row closed
 // Text typed into an edit field: class 'text', kind 2, sent to the field's window after the field took the key,
 // with the field's 'ctrl', 'csig' and 'cid '.
 constexpr uint32_t kEventClassTextInput = FourCC("text");

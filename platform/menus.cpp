@@ -198,6 +198,10 @@ void CheckMenuItem(Menu* m, int index, bool checked) {
     a->setChecked(checked);
 }
 
+namespace {
+void reportShown(QMenu* q);
+}
+
 int PopUpMenuObjectAt(Menu* m, int x, int y, int initial) {
     if (!m || MenuItemCount(m) == 0) return -1;
     int chosen = -1;
@@ -205,7 +209,11 @@ int PopUpMenuObjectAt(Menu* m, int x, int y, int initial) {
         if (!HasDisplay()) return -1;  // nobody to choose
         QList<QAction*> actions = m->menu->actions();
         QAction* at = (initial >= 0 && initial < int(actions.size())) ? actions[initial] : nullptr;
+        // A pop-up tells the observer what it shows, as the menus of the bar do.
+        QMenu* q = m->menu;
+        const QMetaObject::Connection shown = QObject::connect(q, &QMenu::aboutToShow, q, [q] { reportShown(q); });
         QAction* hit = m->menu->exec(QPoint(x, y), at);
+        QObject::disconnect(shown);
         chosen = hit ? int(actions.indexOf(hit)) : -1;
         if (hit && chosen < 0) {  // an item of a submenu: the index is that of the item holding it
             for (int i = 0; i < int(actions.size()); ++i)
@@ -292,6 +300,17 @@ void adopt(QMenu* q) {
         sendMenuEvent(m, kEventMenuClosed);
         // Closed, every item's key reaches the program again, alternates included: the program decides.
         for (QAction* a : m->menu->actions()) a->setVisible(true);
+    });
+    // Items the program adds to a menu of the bar (layouts, combinations) post their command when chosen, as the
+    // interface file's items do; each by the one menu that holds it (or holds its added submenu).
+    QObject::connect(q, &QMenu::triggered, [q](QAction* a) {
+        if (!a || a->data().isValid()) return;  // an item of the interface file posts its own command
+        QMenu* owner = nullptr;
+        for (QObject* o : a->associatedObjects())
+            if (auto* mm = qobject_cast<QMenu*>(o)) owner = mm;
+        const bool mine = owner == q || (owner && g_barMenus.find(owner) == g_barMenus.end() &&
+                                         q->actions().contains(owner->menuAction()));
+        if (mine && a->isEnabled()) postChosen(a);
     });
     QObject::connect(q, &QMenu::hovered, [m](QAction* a) {
         int index = int(m->menu->actions().indexOf(a));

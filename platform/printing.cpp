@@ -1,5 +1,8 @@
 // Printing over Qt's print support: QPrinter (a printer through CUPS, or PDF), QPageSetupDialog, QPrintDialog.
 #include "platform/printing.h"
+
+
+#include "platform/graphics_internal.h"
 #include "platform/system.h"
 
 #include <QDesktopServices>
@@ -277,6 +280,7 @@ struct PrintJob {
     PageFormat format;
     int pages = 0;
     bool failed = false;
+    bool onPage = false;  // a vector page is being drawn
 };
 
 PrintJob* BeginPrintJob(const PageFormat& f, const PrintSettings& s, int* status) {
@@ -314,8 +318,39 @@ bool PrintPage(PrintJob* job, const PixelMap* page) {
     return true;
 }
 
+bool BeginVectorPage(PrintJob* job, int width, int height) {
+    if (!job || job->failed || job->onPage || width < 1 || height < 1) return false;
+    if (job->pages > 0 && !job->printer.newPage()) return job->failed = true, false;
+    ++job->pages;
+    job->onPage = true;
+    job->painter.save();
+    // Job pixels onto the printer's own resolution, clipped to the printable page.
+    job->painter.scale(job->printer.resolution() / job->format.hRes, job->printer.resolution() / job->format.vRes);
+    job->painter.setClipRect(QRectF(0, 0, width, height));
+    return true;
+}
+
+Context* BeginPageContext(PrintJob* job) {
+    if (!job || !job->onPage) return nullptr;
+    return BeginContextOnPainter(&job->painter);
+}
+
+bool EndVectorPage(PrintJob* job) {
+    if (!job || !job->onPage) return false;
+    job->painter.restore();
+    job->onPage = false;
+    return true;
+}
+
+bool PrintPagesObserved() { return bool(g_pageObserver); }
+
+void ObservePrintedPage(const PixelMap* page) {
+    if (g_pageObserver && page) g_pageObserver(page);
+}
+
 bool EndPrintJob(PrintJob* job) {
     if (!job) return false;
+    if (job->onPage) EndVectorPage(job);
     const bool ok = !job->failed && job->painter.end();
     delete job;
     return ok;

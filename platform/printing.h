@@ -60,6 +60,16 @@ void SetPrintDialogResponder(std::function<bool(PrintSettings&)> responder);
 struct PrintJob;
 PrintJob* BeginPrintJob(const PageFormat& f, const PrintSettings& s, int* status);
 bool PrintPage(PrintJob* job, const PixelMap* page);
+// Vector pages: a page begun at its size in pixels of the job's resolution (the printable page), drawn through
+// any number of contexts one after the other (origin at the page's top-left corner, y downward), then ended.
+// Lines, fills and text stay what they are in a PDF: a sheet printed large stays sharp when zoomed. The contexts
+// draw straight onto the printer: the page observer does not see vector pages by itself; whoever draws one shows
+// it the same drawing in pixels (ObservePrintedPage) while PrintPagesObserved holds.
+bool BeginVectorPage(PrintJob* job, int width, int height);
+Context* BeginPageContext(PrintJob* job);  // null outside a vector page
+bool EndVectorPage(PrintJob* job);
+bool PrintPagesObserved();
+void ObservePrintedPage(const PixelMap* page);
 // Ends the job (the file is complete, or the job is sent to the printer); false when it failed.
 bool EndPrintJob(PrintJob* job);
 // Tests see each page's pixels as it is printed (an empty function removes the observer).

@@ -10,6 +10,8 @@ PACKAGES=(
   zlib1g-dev libcgal-dev libgmp-dev libmpfr-dev libboost-dev
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev libqt6opengl6-dev libqt6uitools6 qt6-multimedia-dev
   libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
+  # movie files
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev xvfb xauth xdotool
   # the tests of the running program: a window manager, window properties and screenshots
@@ -18,12 +20,20 @@ PACKAGES=(
   assimp-utils admesh
   # the reader that checks the EPS files the exchange tests write
   ghostscript
+  # the reader that checks the movies the tests write, and the reference encoder of the movie benchmark
+  ffmpeg
   # the reference reader of the OBJ benchmark and the reference clipper of the clipping benchmark
   libassimp-dev libpolyclipping-dev
   # reference hull in the hulls benchmark (loaded at run time)
   libqhull-dev
+  # the independent astronomy library the solar position is checked against
+  python3-astropy
+  # PDF pages shown in layout views, and the readers that check the PDF files layouts print
+  libpoppler-qt6-dev poppler-utils
   # fonts for text in windows and in off-screen tests
   fonts-dejavu-core
+  # the image readers of the image pool beyond PNG, JPEG, GIF and BMP (TIFF, JPEG 2000, WebP)
+  qt6-image-formats-plugins
 )
 
 missing=()

@@ -873,12 +873,11 @@ void Cotation_DrawDesign(plat::Context* c, const E_DESIGN* g, const float* pts, 
                            g->flArrowLength, g->flDotSize, g->flTickSize, flags, &extent, true);
 }
 
-void Cotation_DrawHachures(plat::Context* c, const LAYER* layer, const int32_t* nodes, int count, float angle,
-                           float spacing, int colour, float penWidth, const EDITLINE* type, int flags,
-                           const MODELRECT* clip, float ax, float ay)
+bool Cotation_ScanHatch(const LAYER* layer, const int32_t* nodes, int count, float angle, float spacing,
+                        float yOrigin, int flags, float ax, float ay, const HATCHSPANPROC& span)
 {
-    if (!c || !layer || !nodes || count <= 0 || !type)
-        return;
+    if (!layer || !nodes || count <= 0)
+        return false;
     // The dashes are measured isotropically for the call.
     const float savedV = flCurMediaVRes, savedVC = flVCorrector, savedHC = flHCorrector;
     flCurMediaVRes = flCurMediaHRes;
@@ -908,7 +907,7 @@ void Cotation_DrawHachures(plat::Context* c, const LAYER* layer, const int32_t* 
     };
     if (uMin == uMax || vMin == vMax) {
         restore();
-        return;
+        return false;
     }
     for (int i = 0; i < count; ++i) {
         const size_t j = size_t((i + 1) % count);
@@ -919,19 +918,7 @@ void Cotation_DrawHachures(plat::Context* c, const LAYER* layer, const int32_t* 
     }
     if (std::fabs(step) <= 0.01)
         step = step > 0 ? 1.0 : -1.0;
-    const int width = std::max(1, int(penWidth * 0.001 * (H * kInchPerCm) * ((flags & DRAWF_PRINT) ? 1.0 : savedHC)));
-    RGBColor rgb = PALETTEINDEX(colour);
-    if (flags & DRAWF_PRINT)
-        rgb = Palette_OnPaper(rgb);
-    else if (!bPaperSpaceActive)
-        rgb = contrasted(rgb);
-    if (!(flags & 0x18) && width == 1 && bUseFastDraw)
-        MyDraw_SetColorbyRGB(&rgb);
-    plat::SaveState(c);
-    plat::SetStrokeColour(c, ColourOfRGB(rgb));
-    plat::SetLineWidth(c, width);
-    const double Rp = std::sqrt(H * si * H * si + H * co * H * co);
-    const double v0 = ax * si + ay * co + r * 0.001 * (type->flReserved * 0.39370078 * Rp);
+    const double v0 = ax * si + ay * co + r * 0.001 * (yOrigin * 0.39370078 * R);
     // Lines at v = v0 - k step: the first inside the loop's range, then towards the other end.
     long long k = 0;
     double v = v0;
@@ -974,11 +961,36 @@ void Cotation_DrawHachures(plat::Context* c, const LAYER* layer, const int32_t* 
                 break;
             const float xa = float(ua * co + v * si), ya = float(v * co - ua * si);
             const float xb = float(ub * co + v * si), yb = float(v * co - ub * si);
-            Vector_DrawDottedLineQUARTZ(c, xa, ya, xb, yb, type, float(r), int(k), clip, 0, ax, ay);
+            span(xa, ya, xb, yb, int(k), r);
         }
     }
-    plat::RestoreState(c);
     restore();
+    return true;
+}
+
+void Cotation_DrawHachures(plat::Context* c, const LAYER* layer, const int32_t* nodes, int count, float angle,
+                           float spacing, int colour, float penWidth, const EDITLINE* type, int flags,
+                           const MODELRECT* clip, float ax, float ay)
+{
+    if (!c || !layer || !nodes || count <= 0 || !type)
+        return;
+    const double H = flCurMediaHRes;
+    const int width = std::max(1, int(penWidth * 0.001 * (H * kInchPerCm) * ((flags & DRAWF_PRINT) ? 1.0 : flHCorrector)));
+    RGBColor rgb = PALETTEINDEX(colour);
+    if (flags & DRAWF_PRINT)
+        rgb = Palette_OnPaper(rgb);
+    else if (!bPaperSpaceActive)
+        rgb = contrasted(rgb);
+    if (!(flags & 0x18) && width == 1 && bUseFastDraw)
+        MyDraw_SetColorbyRGB(&rgb);
+    plat::SaveState(c);
+    plat::SetStrokeColour(c, ColourOfRGB(rgb));
+    plat::SetLineWidth(c, width);
+    Cotation_ScanHatch(layer, nodes, count, angle, spacing, type->flReserved, flags, ax, ay,
+                       [&](float xa, float ya, float xb, float yb, int k, double r) {
+                           Vector_DrawDottedLineQUARTZ(c, xa, ya, xb, yb, type, float(r), k, clip, 0, ax, ay);
+                       });
+    plat::RestoreState(c);
 }
 
 void Cotation_DrawHabillage(plat::Context* c, const CDS* st, int left, int top, int height, int width, float angle,

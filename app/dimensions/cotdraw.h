@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/graphics.h"
 #include "windowing/gdi.h"
@@ -40,6 +41,13 @@ struct EDITLINE;
 void Cotation_DrawHachures(plat::Context* c, const LAYER* layer, const int32_t* nodes, int count, float angle,
                            float spacing, int colour, float penWidth, const EDITLINE* type, int flags,
                            const MODELRECT* clip, float ax, float ay);
+
+// The scan behind both: the inside spans of the lines of one family across the loop (even-odd rule), each handed
+// over in window pixels with its line number and the view-scale ratio; the resolution globals are made isotropic
+// for the call. False for a loop whose turned points lie on one line.
+using HATCHSPANPROC = std::function<void(float xa, float ya, float xb, float yb, int line, double ratio)>;
+bool Cotation_ScanHatch(const LAYER* layer, const int32_t* nodes, int count, float angle, float spacing,
+                        float yOrigin, int flags, float ax, float ay, const HATCHSPANPROC& span);
 
 // The dressing of a topographic point's text: a circle, rectangle or rounded rectangle around the box whose
 // upper-left corner is (left, top) in the text's frame, turned by angle (radians) about that corner; filled and

@@ -109,7 +109,7 @@ std::unique_ptr<PICTPOOLENTRY> askUser(const char* name)
 }
 
 // The pool entry of a picture block: by identifier, name, then file record name; open entries only.
-PICTPOOLENTRY* findInPool(IMAGEPOOL* pool, const E_PICTURE& p)
+PICTPOOLENTRY* findInPool(DESK* pool, const E_PICTURE& p)
 {
     PICTPOOLENTRY* e = ImagePool_Locate(&p.iPoolId, POOLLOC_ID, pool);
     if (e && (e->flags & POOLF_OPEN))
@@ -153,7 +153,7 @@ const plat::PixelMap* Cotation_GetImagePreview(const CDS* style)
 {
     if (!style || style->iType != COT_IMAGE)
         return nullptr;
-    IMAGEPOOL* pool = ImagePool_GetDesk();
+    DESK* pool = ImagePool_GetDesk();
     if (!pool)
         return nullptr;
     const E_PICTURE& p = style->Picture;
@@ -168,7 +168,7 @@ const plat::PixelMap* Cotation_GetImagePreview(const CDS* style)
     return e ? Image_Pool_GetImageAsCGImage(e) : nullptr;
 }
 
-PICTPOOLENTRY* Cotation_LocateOnDisk(const uint8_t* fileSpec, IMAGEPOOL* pool, COTATION* d)
+PICTPOOLENTRY* Cotation_LocateOnDisk(const uint8_t* fileSpec, DESK* pool, COTATION* d)
 {
     if (!fileSpec || !pool || !d || !d->pData)
         return nullptr;
@@ -252,7 +252,7 @@ void Cotation_DrawImage(plat::Context* c, LAYER* layer, COTATION* d, CDS* st, in
     const bool paper = flags & 0x48;
     const bool selected = d->cFlags & COTFLAG_SELECTED;
     const NODE& first = layer->pNode[uint32_t(d->piNode[0]) & COT_NODEINDEX];
-    IMAGEPOOL* pool = ImagePool_GetDesk();
+    DESK* pool = ImagePool_GetDesk();
     const PICTPOOLENTRY* entry = nullptr;
     const plat::PixelMap* image = nullptr;
     bool missing = false;
@@ -417,7 +417,7 @@ bool gatherTexture(const std::string& path, int mode, const FSRef& images)
 
 int Cotation_CollectModelImagesInSpecifiedFormat(int mode)
 {
-    IMAGEPOOL* pool = ImagePool_GetDesk();
+    DESK* pool = ImagePool_GetDesk();
     if (!pool || !pLayer)
         return 0;
     int gathered = 0;

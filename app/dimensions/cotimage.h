@@ -11,7 +11,7 @@ struct COTATION;
 struct CDS;
 struct MODELRECT;
 struct PICTPOOLENTRY;
-struct IMAGEPOOL;
+struct DESK;
 
 // The image name of a style of image type into the buffer (cut to its size); empty for other types.
 void Cotation_GetImageName(const CDS* style, char* buffer, int size);
@@ -21,7 +21,7 @@ const plat::PixelMap* Cotation_GetImagePreview(const CDS* style);
 // Finds and imports the picture of an image dimension that the pool does not hold: through the dimension's stored
 // alias, its file record, a file of its image name in the document's companion folder, and last the user.
 // The new entry, placed in the pool, or null.
-PICTPOOLENTRY* Cotation_LocateOnDisk(const uint8_t* fileSpec, IMAGEPOOL* pool, COTATION* dimension);
+PICTPOOLENTRY* Cotation_LocateOnDisk(const uint8_t* fileSpec, DESK* pool, COTATION* dimension);
 
 // The screen rectangle of an image dimension's picture of the entry's size (empty without an entry): from the first
 // node, or the top-left corner of the node loop, moved by the picture's anchor offset, at the picture's scale times

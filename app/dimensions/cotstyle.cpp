@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dimensions/cotpalette.h"
 #include "model/heap.h"
 
 CDS cdsPaletteStyle = [] {
@@ -111,6 +112,8 @@ void Cotation_CDSToCDS(CDS* d, const CDS* s)
 
 int Cotation_GetStyle(CDS* s)
 {
+    if (hwndCotationDialogRef)
+        return Cotation_PaletteGetStyle(s);
     if (cdsPaletteStyle.Text.iSize == 0) {
         CDS standard;
         Cotation_CDSInit(&standard);
@@ -122,6 +125,8 @@ int Cotation_GetStyle(CDS* s)
 
 int32_t Cotation_GetCurrentType()
 {
+    if (hwndCotationDialogRef)
+        return Cotation_PaletteCurrentType();
     return cdsPaletteStyle.iType;
 }
 
@@ -137,8 +142,11 @@ uint8_t Cotation_IsCurrentTextEmpty(const SCRIPT*)
 
 void Cotation_SetStyle(const CDS* s)
 {
-    Cotation_CDSFree(&cdsPaletteStyle);
-    Cotation_CDSToCDS(&cdsPaletteStyle, s);
+    if (s != &cdsPaletteStyle) {
+        Cotation_CDSFree(&cdsPaletteStyle);
+        Cotation_CDSToCDS(&cdsPaletteStyle, s);
+    }
+    Cotation_PaletteSetStyle(s);
 }
 
 // ---- Dimension and style.

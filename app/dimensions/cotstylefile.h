@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dimensions/cotstyle.h"
+#include "windowing/window.h"
 
 constexpr int kDimStyleStoredSize = 1004;
 constexpr int kDimStyleNameSize = 40;
@@ -79,3 +80,40 @@ int CotationStyle_FindName(const std::string& name);
 int CotationStyle_Rename(int index, const char* typed, uint8_t keep);
 int CotationStyle_Redefine(int index, const char* typed, uint8_t keep);
 void CotationStyle_AllToLibrary();
+
+// ---- The user's side (cotstyledlg.cpp).
+// The new-style dialog (its name and whether it goes to the library) and the edit dialog of the list (rename,
+// redefine, delete, all to the library, save as and load style files; Cancel gives back the list as it was).
+void CotationStyle_New_DialogMain(HWND parent);
+void CotationStyle_Edit_DialogMain(HWND parent);
+// Takes the document styles of another document chosen by the user; false when cancelled or it has none.
+bool CotationStyle_Merge();
+// The palette's style pop-up: filled anew from the list, made to show the first style equal to the palette's
+// settings (texts aside), or a style picked in it (position in the pop-up) shown in the palette.
+void CotationStyle_RebuildCombos();
+// The items of a style pop-up, top to bottom: their texts ("-" a separator), the style index each stands for (-1
+// none) and the command of the item (0 none); and the pop-ups' notifications of command 615 (109 an item chosen,
+// 1-based; 110 refill; 113 show the style of that index).
+struct STYLEMENUITEM {
+    std::string text;
+    int64_t data;
+    uint32_t command;
+};
+std::vector<STYLEMENUITEM> CotationStyle_MenuLayout();
+struct CTRLNOTIFY;
+bool CotationStyle_ComboNotify(const CTRLNOTIFY& notification);
+void CotationStyle_MatchCurrentStyleInCombos();
+void CotationStyle_PickInPalette(int position);
+// Selection by style: the criteria bits (1 type, 2 font name, 4 text size, 8 text colours, 0x10 fill colour,
+// 0x20 text contained, 0x40 hatch pattern; 0x10000000 the whole style), whether a dimension's style passes them
+// against the palette's, the command (toggle: Shift held; the number of dimensions that passed) and its dialog.
+extern uint32_t iStyleSelectCriteria;
+bool CotationStyle_Matches(const CDS& palette, const CDS& dimension, uint32_t criteria);
+int CotationStyle_SelectFromStyle(bool toggle);
+void CotationStyle_Edit_SelectFromStyle();
+// The palette's text in a large field with the wild-card menu: 1 after OK (the palette's text replaced), else 2.
+int Cotation_EnlargedTextDialogMain(HWND parent);
+// The menu of the wild cards and the document's variables at a global point: the chosen one replaces the field's
+// selection (a wild card without what follows its " - ").
+namespace plat { struct Control; }
+void Cotation_WildCardMenu(plat::Control* field, int x, int y);

@@ -59,3 +59,20 @@ void Motif_AddCotMotifToMotifPool(const COTATION* dimension);
 bool Motif_Draw(plat::Context* c, const LAYER* layer, const int32_t* nodes, int count, const MOTIF* pattern,
                 float angleOffset, float scale, int colour, float penWidth, int flags, const MODELRECT* clip,
                 float ax, float ay);
+
+// ---- Hatching as geometry (motifgeom.cpp). The model points are those of the drawing window's current view.
+struct CDS;
+struct EDITLINE;
+// The command: for each selected, shown area dimension with a vector hatch and each selected hatched region, the
+// lines become nodes and vectors of its layer in the hatch's colour and nearest pen, gathered into one new object
+// (the dimension stays). Answers the number of objects made.
+int Motif_HatchToLayer();
+// One area dimension's pattern hatch, or one hatched region's families of spacing 100 or more, into the layer.
+void Motif_HatchToModel(const CDS* style, const COTATION* dimension, LAYER* layer);
+void Motif_HachureToModel(const CDS* style, const COTATION* dimension, LAYER* layer);
+// One family of lines across the loop, and one span of a line in the dashes of its line type (window pixels; the
+// line number shifts the dashes by the type's phase step; dashes measured from the anchor's foot on the span).
+void Motif_MakeHatchGeometry(LAYER* layer, const int32_t* nodes, int count, float angle, float spacing,
+                             const EDITLINE* type, int flags, float ax, float ay);
+void Motif_DottedLineToGeometry(float x1, float y1, float x2, float y2, const EDITLINE* type, float ratio, int line,
+                                float ax, float ay, LAYER* layer);

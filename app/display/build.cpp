@@ -27,6 +27,7 @@
 #include "viewpoints/pov.h"
 #include "windowing/msgbox.h"
 #include "drawing/drawwin.h"
+#include "sculpt/meshtavrel.h"
 
 
 namespace {
@@ -354,6 +355,8 @@ int Tavrel_BuildSceneByLayer(TvScene* s) {
         const bool textures = s->displayFlags & TVF_TEXTURES;
         const int marked = Tavrel_MarkFacetOfTexturableObjects(layer, !textures, 1);
         for (int i = 0; i < layer->iNbObject; ++i) layer->pObject[i].wFlags &= uint16_t(~(OBJ_VISITED | OBJ_FLAGGED));
+        // Cage objects show their smooth surfaces; their cage facets are marked and left out below.
+        MESH_DrawTavrelCageObjects(layer, nullptr, precision, s->creaseAngle, s);
         if (marked < layer->iNbFacet)
             buildPair(s, layer, t, precision, s->creaseAngle, unmarkedFacets(layer), (s->colourOptions & 1) != 0,
                       !(s->displayFlags & TVF_NOEDGEOBJECTS), nullptr);
@@ -424,6 +427,11 @@ int Tavrel_BuildSceneByObjects(TvScene* s) {
                         d->wFlags |= OBJ_VISITED;
                         if (reached()) stopped = true;
                     }
+                }
+                if (!(d->wFlags & OBJ_VISITED) && d->iDrawType == DRAWTYPE_CAGE && !stopped) {
+                    if (MESH_DrawTavrelCageObjects(layer, d, precision, objectCrease(d, s), s)) ++objects;
+                    d->wFlags |= OBJ_VISITED;
+                    if (reached()) stopped = true;
                 }
                 if (!(d->wFlags & OBJ_VISITED) && layer->iNbFacet > 0 && !stopped) {
                     for (int k = 0; k < d->iNbNode; ++k)

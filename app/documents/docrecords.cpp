@@ -9,8 +9,9 @@ ENDIAN_LAYOUT(kLayoutCombinaisonOld1, "older COMBINAISON", 52,
               {0, 1, CONV_BE4, 0, nullptr}, {4, 40, CONV_RAW, 0, nullptr}, {44, 1, CONV_BE4, 0, nullptr},
               {48, 4, CONV_RAW, 0, nullptr});
 
-ENDIAN_LAYOUT(kLayoutImagePool, "image-pool entry", 260, {0, 256, CONV_RAW, 0, nullptr},
-              {256, 1, CONV_BE4, 0, nullptr});
+ENDIAN_LAYOUT(kLayoutImagePool, "image-pool entry", 556, {0, 256, CONV_RAW, 0, nullptr},
+              {256, 1, CONV_BE4, 0, nullptr}, {260, 276, CONV_RAW, 0, nullptr}, {536, 2, CONV_BE4, 0, nullptr},
+              {544, 12, CONV_RAW, 0, nullptr});
 
 ENDIAN_LAYOUT(kLayoutDeskObjectToFile, "DeskObject", 36,
               {0, 8, CONV_RAW, 0, nullptr}, {8, 2, CONV_BE2, 0, nullptr}, {12, 1, CONV_BE4, 0, nullptr},
@@ -37,11 +38,11 @@ ENDIAN_LAYOUT(kLayoutLayout, "Layout", 492,
               {460, 1, CONV_BE4, 0, nullptr}, {464, 8, CONV_RAW, 0, nullptr}, {472, 1, CONV_CLEARBITS, 0x01, nullptr},
               {473, 19, CONV_RAW, 0, nullptr});
 
-ENDIAN_LAYOUT(kLayoutLayoutView, "layout view", 440,
+ENDIAN_LAYOUT(kLayoutLayoutView, "layout view", 456,
               {0, 3, CONV_BE4, 0, nullptr}, {12, 4, CONV_RAW, 0, nullptr}, {16, 3, CONV_BE2, 0, nullptr},
               {22, 2, CONV_RAW, 0, nullptr}, {24, 3, CONV_BE4, 0, nullptr}, {36, 3, CONV_BE2, 0, nullptr},
               {42, 350, CONV_RAW, 0, nullptr}, {392, 2, CONV_BE4, 0, nullptr}, {400, 4, CONV_BE8, 0, nullptr},
-              {432, 4, CONV_RAW, 0, nullptr}, {436, 2, CONV_BE2, 0, nullptr});
+              {432, 4, CONV_RAW, 0, nullptr}, {436, 2, CONV_BE2, 0, nullptr}, {440, 16, CONV_RAW, 0, nullptr});
 
 ENDIAN_LAYOUT(kLayoutMetrics, "METRICS", kMetricsSize,
               {0, 1, CONV_BE4, 0, nullptr}, {4, 4, CONV_RAW, 0, nullptr}, {8, 15, CONV_BE8, 0, nullptr});

@@ -201,7 +201,7 @@ void Facet_ConvertEndian(FACET* f, uint8_t s[FACET_STOREDSIZE], int direction)
         Put16(s + 24, f->sTop);
         Put16(s + 26, f->sBottom);
         for (int i = 0; i < 4; ++i)
-            PutF(s + 28 + 4 * i, f->plane[i]);
+            PutF(s + 28 + 4 * i, f->crease[i]);
         if (f->wFlags & FACET_POLYGON) {
             PutI(s + 44, f->poly.iNbNode);
         } else {
@@ -229,7 +229,7 @@ void Facet_ConvertEndian(FACET* f, uint8_t s[FACET_STOREDSIZE], int direction)
     f->sTop = Get16(s + 24);
     f->sBottom = Get16(s + 26);
     for (int i = 0; i < 4; ++i)
-        f->plane[i] = GetF(s + 28 + 4 * i);
+        f->crease[i] = Facet_SoundCrease(GetF(s + 28 + 4 * i));
     if (flags & FACET_POLYGON) {
         f->poly.iNbNode = GetI(s + 44);
     } else {

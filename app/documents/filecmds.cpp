@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "dimensions/cotpalette.h"
 #include "dimensions/cotstylefile.h"
 #include "dimensions/motif.h"
 #include "documents/chunkio.h"
@@ -255,6 +256,11 @@ void AfterRead(const std::string& pathUtf8, uint32_t kind, uint32_t creator)
     Model_Calcul(5, &rectDrawWin);
     SetCurrentName(pathUtf8);
     Session_AfterRead();
+    // The document's patterns and styles in the dimension palette, and its dimension scale.
+    Cotation_FillPatternPopup();
+    CotationStyle_RebuildCombos();
+    Cotation_Main_SetViewScaleComboBoxText();
+    ImagePool_ImportDocumentImages();
     if (bNatifLoadIncomplete) {
         // What was read of a damaged file is not the file: it stays untitled and modified, so that a save never
         // writes it over the original unnoticed.
@@ -579,6 +585,8 @@ void File_New()
     Motif_ReloadMotif();   // the patterns of the previous document go
     CotationStyle_PurgeDocumentStyles();
     CotationStyle_ReloadStyles();
+    Cotation_FillPatternPopup();
+    CotationStyle_RebuildCombos();
     ImagePool_Clear(ImagePool_GetDesk());   // the pictures of the previous document
     Pal_Init();
     LineStyle_AfterDocument(true);

@@ -1,5 +1,7 @@
 #include "documents/natif.h"
 
+#include "viewpoints/layout.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -57,6 +59,7 @@ void Natif_ClearHeld() {
   gNatifHeld.clear();
   Combinaison_AllDelete();
   Pov_ResetDocument();
+  PaperSpace_ResetDocument();
 }
 
 // Renumbers a list of `count` big-endian layer entries at `list` into `out`; the entries kept.
@@ -680,6 +683,7 @@ int Natif_EndRead(NATIFREADSTATE& rs, int ok) {
   if (ok) {
     gNatifHeld = std::move(rs.held);
     Pov_TakeDocumentChunks(gNatifHeld);
+    PaperSpace_TakeDocumentChunks(gNatifHeld);
     if (rs.combinationsRead) {
       pCombinaison = std::move(rs.combinations);
       Combinaison_CheckAll();
@@ -821,6 +825,10 @@ bool Natif_WriteHeaderChunk(DOCSINK& out, uint32_t tag) {
 static bool WriteItem(DOCSINK& out, const ORDERITEM& item) {
   const uint32_t tag = item.tag;
   if (Pov_IsDocumentChunk(tag)) return Pov_WriteDocumentChunk(out, tag);
+  if (PaperSpace_IsDocumentChunk(tag)) {
+    const std::vector<uint8_t> p = PaperSpace_DocumentChunk(tag);
+    return Chunk_PutChunk(out, tag, p.data(), p.size());
+  }
   if (item.kind == W_MADE) {
     uint8_t b[4];
     if (tag == REVL) {

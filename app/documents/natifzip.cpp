@@ -1,5 +1,7 @@
 #include "documents/natifzip.h"
 
+#include "viewpoints/layout.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -94,9 +96,9 @@ static bool WriteZipItem(DOCSINK& out, uint32_t tag, uint64_t* total) {
     return true;
   }
   if (tag == PSPA) {
-    const HELDCHUNK* h = Natif_FindHeld(gNatifHeld, PSPA);
-    if (!h || h->payload.size() < 4) return Chunk_PutChunk(out, tag, nullptr, 0);
-    return PutCompressed(out, tag, h->payload.data() + 4, Endian_GetBE32(h->payload.data()), total);
+    const std::vector<uint8_t> p = PaperSpace_DocumentChunk(PSPA);
+    if (p.size() < 4) return Chunk_PutChunk(out, tag, nullptr, 0);
+    return PutCompressed(out, tag, p.data() + 4, Endian_GetBE32(p.data()), total);
   }
   // Every other chunk as in the plain document.
   return Natif_WriteCatalogueItem(out, tag);

@@ -135,6 +135,7 @@ void POV_LiveToStored(const POV& live, const uint8_t* base, uint8_t out[kPovSize
   r.windowMode = live.iWindowMode;
   r.renderType = live.iRenderType;
   r.paletteIndex = live.iPalette;
+  r.bits370 = live.wDisplayBits;
   r.layerCount = 0;
   r.layerListSlot = 0;
   r.dataBlockSlot = 0;
@@ -163,4 +164,5 @@ void POV_StoredToLive(const uint8_t in[kPovSize], POV& live) {
   live.iWindowMode = r.windowMode;
   live.iRenderType = r.renderType;
   live.iPalette = r.paletteIndex;
+  live.wDisplayBits = r.bits370;
 }

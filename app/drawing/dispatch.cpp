@@ -127,6 +127,7 @@ void DRAW_DrawQUICKDRAW(HWND window, GrafPtr port, const MODELRECT* paintRect, i
                         const MODELRECT* clientRect) {
     const int render = pCurPov ? pCurPov->iRenderType : 0;
     const uint32_t povFlags = pCurPov ? pCurPov->dwFlags : 0;
+    bMeshesShown = pCurPov && (pCurPov->wDisplayBits & POV_SHOWSURFACES) ? 1 : 0;
     // 1. Background: a printed page keeps the paper's white.
     if (!(flags & (DRAWF_SKETCH | DRAWF_PRINT))) DRAW_DrawBackGround(paintRect, port);
     // 2. Screen paint: overlays, paper sheet or grid and axes, horizon.

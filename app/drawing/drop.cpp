@@ -1,11 +1,13 @@
 #include "drawing/drop.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
 #include "documents/filecmds.h"
 #include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
+#include "managers/desk.h"
 #include "model/bloc.h"
 #include "model/layer.h"
 #include "platform/drag.h"
@@ -60,6 +62,20 @@ int16_t DRAW_DragReceiveProc(HWND window, void* refCon, void* drag) {
         if (f.type == plat::FourCC("ATOB")) {
             iDragDroppedInDrawWIn = int32_t(plat::FourCC("INDW"));
             result = kAccepted;
+        } else if (f.type == plat::FourCC("OODK") || f.type == plat::FourCC("MODK")) {
+            // A desk object: a palette becomes the current palette; an image an image dimension under the pointer
+            // (the drop itself counts as not taken, the image staying in the pool); other kinds are not taken.
+            DeskObject* o = request->fromThisProgram ? ObjOnDesk_DraggedObject(f.data) : nullptr;
+            if (o && o->kind == kDeskPALO) {
+                ObjOnDesk_ExtractPALOToCurPal(o);
+                result = kAccepted;
+            } else if (o && o->kind == kDeskIMAG) {
+                Point p{int16_t(std::lround(request->location.y)), int16_t(std::lround(request->location.x))};
+                ScreenToClient(window, &p);
+                ObjOnDesk_DropImageOnDrawing(o, p.h, p.v);
+            } else {
+                result = kNotAccepted;
+            }
         } else if (f.type == plat::FourCC("hfs ")) {
             if (openDroppedFile(std::string(f.data.begin(), f.data.end())) == 0) return kAccepted;
         }

@@ -179,6 +179,7 @@ void LAY_ClipToObjForDimQUARTZ(plat::Context* c, LAYER* l, float height) {
 void DRAW_DrawQUARTZ(HWND window, GrafPtr port, const MODELRECT* updateRect, int flags, const MODELRECT* view) {
     // 1. A context left over from a stopped pass.
     endContext();
+    bMeshesShown = pCurPov && (pCurPov->wDisplayBits & POV_SHOWSURFACES) ? 1 : 0;
     if (!port || !updateRect || !view) return;
     const plat::RectF clip = rectF(*updateRect);
     const int render = pCurPov ? pCurPov->iRenderType : 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "dimensions/cotpalette.h"
 #include "dimensions/cotsel.h"
 #include "drawing/cursor.h"
 #include "drawing/match.h"
@@ -73,6 +74,7 @@ bool dimensionPick(int px, int py) {
         return false;
     Cotation_AddToSelection(pLayer[slot], index, true, true);
     LAY_AutoChangeCur(pLayer[slot]);
+    Cotation_ResetDialog();   // the palette shows the selected dimensions
     return true;
 }
 
@@ -140,6 +142,7 @@ void autoSelect(int x, int y) {
         if ((iSelAuto & 0x20) && !pressOnNode && Cotation_Search(selectionX, selectionY, &slot, &index) &&
             slot >= 0 && pLayer[slot] && !LAY_IsLocked(pLayer[slot])) {
             Cotation_AddToSelection(pLayer[slot], index, true, true);
+            Cotation_ResetDialog();
             iSelMode = 2;
             Cotation_ShowNumber(pLayer[slot], index);
             return;
@@ -269,11 +272,17 @@ bool clickByMode(int px, int py, uint32_t modifiers) {
         if (mouse.iKind == 2) {
             int r = selectVectorAt(px, py);
             if (r == 0) return false;
-            if (r == 1) Cotation_CreateSelectionWithNodeSelection(true);
+            if (r == 1) {
+                Cotation_CreateSelectionWithNodeSelection(true);
+                Cotation_ResetDialog();
+            }
             return true;
         }
         if (onNode(mouse) && selectable(mouse.layer)) {
-            if (toggleMouseNode()) Cotation_CreateSelectionWithNodeSelection(true);
+            if (toggleMouseNode()) {
+                Cotation_CreateSelectionWithNodeSelection(true);
+                Cotation_ResetDialog();
+            }
             return true;
         }
     }

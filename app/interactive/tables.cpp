@@ -13,6 +13,7 @@
 SCRIPT scriptAddNode[16], scriptAddVector[32], scriptDelVector[16], scriptHandleVectorsCrossingLine[16],
     scriptVectorSetStyle[16], scriptVectorChangeLength[32], scriptVectorChangeLengthNumeric[16],
     scriptVectorContraint[20], scriptVectorTriangulation[20];
+SCRIPT scriptStandardGetANode[16];
 
 namespace {
 
@@ -167,8 +168,19 @@ int32_t setStyle(COMMANDCALL& c) {
 
 }  // namespace
 
+// One node from the user, handed to the client procedure of the command that played the script; the ghost stays.
+static void fillStandardGetANode() {
+    Filler f = fill(scriptStandardGetANode);
+    f(P, DO_SET_GLOBAL, ScriptAddr(&bPolishAllowed), 1, 1);
+    f(P, DO_IF_EQUAL, ScriptAddr(&binPolish), 0, 1)(P, DO_NUMERIC_ON)(P, DO_ENDIF);
+    f(P, DO_SET_CURSOR, 0x11)(P, DO_MESSAGE, 446)(P, DO_GET_NODE, SP_GHOST_NOT_CLEAR, 0);
+    f(P, DO_CALL, ScriptAddr(&Interactive_StandardGetNode));
+    f(E, DO_IF_EQUAL, ScriptAddr(&binPolish), 0, 1)(E, DO_NUMERIC_RESTORE)(E, DO_ENDIF).end();
+}
+
 void Interactive_ScripInitAll() {
     fillNodeAndVectorScripts();
+    fillStandardGetANode();
     Ghost_InstallEngineFigures();
     Command_SetHandler(394, addNode);
     for (int32_t id : {395, 651, 652}) Command_SetHandler(id, addVector);

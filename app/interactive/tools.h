@@ -14,6 +14,8 @@ void Interactive_ScripInitAll();
 extern SCRIPT scriptAddNode[16], scriptAddVector[32], scriptDelVector[16], scriptHandleVectorsCrossingLine[16],
     scriptVectorSetStyle[16], scriptVectorChangeLength[32], scriptVectorChangeLengthNumeric[16],
     scriptVectorContraint[20], scriptVectorTriangulation[20];
+// One picked node handed to ClientOfGetNodeScriptProc (played as command 379, one shot).
+extern SCRIPT scriptStandardGetANode[16];
 
 // Actions (each takes its step; 0 cancels the tool).
 uint8_t Interactive_AddNode(const SCRIPT* step);

@@ -11,45 +11,85 @@
 #include "windowing/files.h"
 
 struct LAYER;
+struct DESK;
+struct DeskObject;
 
-// Entry flags.
+// Entry flags (stored).
 enum : uint32_t {
     POOLF_OPEN = 0x01,        // the pixels can be had: an entry without it is a lost image
     POOLF_PICTDATA = 0x02,    // the entry holds its picture's data itself
     POOLF_THUMBNAIL = 0x04,
     POOLF_FROMDIM = 0x20,     // brought in by an image dimension
+    POOLF_JPEGTHUMB = 0x40,   // the thumbnail is of the current form (stored as JPEG)
+    POOLF_HIGHLIGHT = 0x80,   // chosen from the image list, shown at thumbnail size
+    POOLF_USED = 0x100,       // used by the document, while the unused ones are purged
 };
 
+constexpr int kPoolThumbnailSide = 80;
+constexpr int kPoolEntryStoredSize = 556;
+
+// One image of the pool, the payload of an image object of the pool's desk.
 struct PICTPOOLENTRY {
     char szName[256];          // the file's name, Mac Roman, zero-terminated
-    int32_t iPoolId;           // identifier, from the clock at import
+    int32_t iPoolId;           // identifier, unique within the run; image dimensions refer to images by it
     int16_t width, height;     // pixels
+    double dpi = 72;           // horizontal resolution
+    int32_t dataSize = 0;      // bytes of the image file, 0 unknown
     uint8_t fileSpec[70];      // the file record as image dimensions store it
     FSRef ref;                 // the file
     uint32_t flags;
     std::vector<uint8_t> data; // the picture data when POOLF_PICTDATA: an encoded image file
-    mutable plat::PixelMap* image = nullptr;   // the decoded image, made on first use
+    plat::PixelMap* thumbnail = nullptr;       // 80 pixels on the longer side when POOLF_THUMBNAIL
+    mutable plat::PixelMap* image = nullptr;   // the decoded image, made on first use by a view
 
-    PICTPOOLENTRY() = default;
+    PICTPOOLENTRY();
     PICTPOOLENTRY(const PICTPOOLENTRY&) = delete;
     PICTPOOLENTRY& operator=(const PICTPOOLENTRY&) = delete;
     ~PICTPOOLENTRY();
 };
 
-// The pool's entries in desk order; it owns them.
-struct IMAGEPOOL {
-    std::vector<std::unique_ptr<PICTPOOLENTRY>> entries;
-};
+// The image pool's desk (it lives as long as the run; the pool window shows it).
+DESK* ImagePool_GetDesk();
+// Deletes every image.
+void ImagePool_Clear(DESK* pool);
+// The entry of the image object at index, null outside the array or for another kind.
+PICTPOOLENTRY* ImagePool_EntryAt(DESK* pool, int index);
+int ImagePool_Count(DESK* pool);
 
-// The application's image pool (the pool window shows it).
-IMAGEPOOL* ImagePool_GetDesk();
-// Drops every entry.
-void ImagePool_Clear(IMAGEPOOL* pool);
-
-// A new entry for an image file, open, not yet in the pool; null when the file is not an image that can be read.
+// A new entry for an image file, open, with its thumbnail, not yet in the pool; null when the file is not an image
+// that decodes whole, or is larger than 32767 pixels on a side.
 std::unique_ptr<PICTPOOLENTRY> ImportPicture(const FSRef* file);
-// Places an entry in the pool (last); the pool owns it from then on.
-PICTPOOLENTRY* ImagePool_Add(IMAGEPOOL* pool, std::unique_ptr<PICTPOOLENTRY> entry);
+// Places an entry in the pool as a new image object at the top-left corner shifted right by dx; the pool owns it
+// from then on.
+PICTPOOLENTRY* ImagePool_Add(DESK* pool, std::unique_ptr<PICTPOOLENTRY> entry, int dx = 0);
+// Reopens a lost entry from its picture data or its file; makes its thumbnail when it has none. 1 when it is open.
+int ImagePool_UpdatePictPoolEntry(PICTPOOLENTRY* entry);
+// The 80-pixel thumbnail's size for an image of w x h.
+void ImagePool_ThumbnailSize(int w, int h, int* tw, int* th);
+
+// The stored form of an entry: the 556-byte record, the thumbnail as JPEG and the picture data, each after its
+// big-endian length, then the file's full path after its length (older readers stop before it).
+std::vector<uint8_t> ImagePool_ObjectSerialize(const PICTPOOLENTRY* entry);
+// A new entry from a stored form of size bytes (reopened when its file is there, else kept as lost); null when
+// the stored form is damaged.
+std::unique_ptr<PICTPOOLENTRY> ImagePool_ObjectDeSerialize(const uint8_t* stored, size_t size);
+
+// Imports the image files of a folder (its first 1000 items; folders, PDF documents and names already open in the
+// pool skipped) side by side from the top-left corner, with progress that the user can stop. The number imported.
+int Image_ImportImagesFromFolderRef(const FSRef* folder, DESK* pool);
+// Marks the images that the document uses (POOLF_USED): those of its image dimensions (by identifier, else name,
+// else file record name) and of its textured objects (by name).
+void ImagePool_MarkModelImages();
+// Deletes the images that the document does not use; false (a beep) for an untitled document.
+bool ImagePool_DeleteImagesNotInProject();
+// The clipboard's picture written as "ClipBoard.png" into the folder and imported: it replaces the pool's open
+// "ClipBoard.png" in place, else comes in at the top-left corner; selected. False without a picture on the
+// clipboard or when it cannot be written or read.
+bool Image_ImportClipboard(const FSRef* folder, FSRef* file = nullptr);
+
+// After a document is opened: the pictures of its companion folder's "IMAGES" come into the pool, which is then
+// arranged. The number imported.
+int ImagePool_ImportDocumentImages();
 
 // Location modes.
 enum {
@@ -60,7 +100,7 @@ enum {
     POOLLOC_PICTURE = 6,    // key: an image dimension's picture block: identifier, else name, else spec name
 };
 // The first entry that matches, in pool order; index gets its position when not null.
-PICTPOOLENTRY* ImagePool_Locate(const void* key, int mode, IMAGEPOOL* pool, int* index = nullptr);
+PICTPOOLENTRY* ImagePool_Locate(const void* key, int mode, DESK* pool, int* index = nullptr);
 
 // The name in a file record (length-prefixed at byte 6, Mac Roman), zero-terminated into name (64 bytes).
 void ImagePool_SpecName(const uint8_t* fileSpec, char* name);

@@ -10,6 +10,7 @@
 #include "documents/filestate.h"
 #include "drawing/drawwin.h"
 #include "managers/combination.h"
+#include "managers/desk.h"
 #include "panels/palette.h"
 #include "platform/graphics.h"
 #include "platform/windows.h"
@@ -475,6 +476,7 @@ HWND LAY_CreateBar(const DbInfoBar& stored) {
     HWND w = XDialog_Create(hwndMain, &d);
     if (!w) return nullptr;
     hwndLayer = hwndLayerDialogbar = w;
+    ObjOnDesk_LayerDesk()->window = w;
     if (!hwndLayerToolTip && (hwndLayerToolTip = TTIPS_CreateToolTips())) {
         SendMessage(hwndLayerToolTip, kMsgToolTipDelay, 1, 5000);
         SendMessage(hwndLayerToolTip, kMsgToolTipDelay, 2, 300);
@@ -606,6 +608,7 @@ void LAY_PaintAll(plat::Context* c, int W, int H) {
     }
     if (bDisplayGroupsOnDesk)
         for (size_t i = 0; i < pCombinaison.size(); ++i) drawStack(c, &pCombinaison[i], int(i));
+    ObjOnDesk_PaintAll(c, ObjOnDesk_LayerDesk());
 }
 
 void LAY_OnPaint(HWND window) {
@@ -842,10 +845,14 @@ plat::OSStatus LAY_WindowProc(plat::HandlerCall*, plat::Event& e, void* window) 
             case plat::kEventMouseDown: {
                 const uint32_t button = e.value<uint32_t>(plat::kParamMouseButton, 1);
                 if (button == 2) {
+                    if (!bActionEnCours && !LAY_LayerAt(x, y) && LAY_StackAt(x, y) < 0 &&
+                        ObjOnDesk_LayerContextualClick(w, x, y))
+                        return plat::noErr;
                     LAY_OnContextualClick(w, x, y);
                     return plat::noErr;
                 }
                 const uint32_t clicks = e.value<uint32_t>(plat::kParamClickCount, 1);
+                if (button == 1 && !bActionEnCours && ObjOnDesk_LayerPress(w, e, x, y, modifiers)) return plat::noErr;
                 LAY_OnLButtonDown(w, clicks == 2, x, y, modifiers, int(button));
                 return plat::noErr;
             }

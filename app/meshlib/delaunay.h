@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "booleans/clipper/polyclip.h"
+
 // Triangulates the region bounded by the contours (contour 0 the outer one, the others holes; contour c ends
 // before point contourEnds[c], points as x, y pairs). Triangles are written as three point numbers each,
 // counter-clockwise; a number at or above pointCount names a vertex the engine made where constraints cross,
@@ -21,20 +23,8 @@ int Delaunay_TriangulateContours(const double* xy, uint32_t pointCount, const ui
                                  uint32_t contourCount, std::vector<uint32_t>* triangles,
                                  std::vector<double>* madePoints);
 
-// The 2D polygon set of the polygon clipper: contours with one hole flag each (1 = hole, any other value a
-// boundary); the first vertex of a contour is not repeated at its end.
-struct CLIPVERTEX {
-    double x, y;
-};
-struct CLIPCONTOUR {
-    int32_t num_vertices;
-    CLIPVERTEX* vertex;
-};
-struct CLIPPOLYGON {
-    int32_t num_contours;
-    int32_t* hole;
-    CLIPCONTOUR* contour;
-};
+// The 2D polygon set is the polygon clipper's (CLIPVERTEX, CLIPCONTOUR, CLIPPOLYGON); a hole flag of 1 marks a
+// hole, any other value a boundary.
 
 // One malloc block: the triangle count at byte 0, then from byte 4 on three corners of (double x, double y)
 // per triangle, 48 bytes each. The caller frees it with free.

@@ -907,11 +907,15 @@ int Object_BlocToLayer(LAYER* layer, uint8_t** position, size_t length, int node
     return 1;
 }
 
+LAYER* (*Model_BlocLayerMaker)(int32_t number) = nullptr;
+
 static LAYER* TargetLayer(BLOCPARAM* param, const LAYERMAP* map, int32_t number)
 {
     if (map)
         return MapTarget(map, number);
     param->lastLayerNumber = number;
+    if (Model_BlocLayerMaker)
+        return Model_BlocLayerMaker(number);
     LAYER* layer = LAY_GetPtr(number);
     return layer ? layer : LAY_Create(number, 0, 0);
 }

@@ -55,6 +55,9 @@ int Model_LayerToBlocForFileSaving(int32_t** bloc, uint8_t selectionOnly);
 // Readers. The whole bloc is checked before anything is read: every count, index, size and offset against
 // what remains; a bloc that fails is refused with a beep and leaves every layer as it was. 1 on success.
 int Model_BlocToLayer(BLOCPARAM* param, const LAYERMAP* map, int growth, int closeProgress, int bigEndian);
+// While set, a reader without a layer map takes each layer section into the layer this makes (paper space reads
+// its draft layers so) instead of the layer of the section's number.
+extern LAYER* (*Model_BlocLayerMaker)(int32_t number);
 int Model_FastBlocToLayer(BLOCPARAM* param, const LAYERMAP* map, int growth, int bigEndian, uint8_t* dimensionsRead);
 // The common reader: options BLOC_READ_FAST (no extrema, no status) and BLOC_READ_LEGACY (blocs of older
 // documents: no style transposition, the display scene left alone).

@@ -61,7 +61,7 @@ void Facet_FromOldStored(FACET* f, const uint8_t s[68])
     for (int i = 0; i < 4; ++i)
         *box[i] = static_cast<int16_t>((s[20 + 2 * i] << 8) | s[21 + 2 * i]);
     for (int i = 0; i < 4; ++i)
-        f->plane[i] = BEF(s + 28 + 4 * i);
+        f->crease[i] = Facet_SoundCrease(BEF(s + 28 + 4 * i));
     if (f->wFlags & FACET_POLYGON) {
         f->poly.iNbNode = static_cast<int32_t>(BE32(s + 44));
     } else {
@@ -92,7 +92,7 @@ void Facet_ToOldStored(const FACET* f, uint8_t s[68])
         s[21 + 2 * i] = static_cast<uint8_t>(box[i]);
     }
     for (int i = 0; i < 4; ++i) {
-        std::memcpy(&v, &f->plane[i], 4);
+        std::memcpy(&v, &f->crease[i], 4);
         PutBE32(s + 28 + 4 * i, v);
     }
     if (f->wFlags & FACET_POLYGON)

@@ -111,6 +111,10 @@ struct FACET {
     float flZMin, flZMax;     // view cache: depth range
     int16_t sLeft, sRight, sTop, sBottom;   // view cache: screen box
     float plane[4];           // view cache: plane in eye coordinates
+    // Crease weights of a subdivision cage: slot i is the weight of the edge from node i to the next (a polygon
+    // keeps one weight for all its edges in slot 0). Stored where the document keeps its view cache of the plane,
+    // which the hidden-surface code recomputes before every use.
+    float crease[4];
     union {
         uint32_t iNode[4];    // triangle or quadrangle: node words
         struct {
@@ -122,6 +126,12 @@ struct FACET {
     LAYER* pOriginLayer;      // pieces of cut facets in the ghost layer: the facet they came from
     int32_t iOriginFacet;
 };
+
+// A crease weight read from outside: a weight that is not a finite number of zero or more counts as smooth.
+inline float Facet_SoundCrease(float w)
+{
+    return (w >= 0.0f && w <= 3.0e38f) ? w : 0.0f;
+}
 
 // Node count of a facet by its shape.
 inline int FACET_NodeCount(const FACET* f)

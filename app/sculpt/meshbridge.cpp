@@ -4,8 +4,15 @@
 #include <cstring>
 #include <vector>
 
+#include <algorithm>
+
+#include "model/facet.h"
 #include "model/facetmerge.h"
 #include "model/heap.h"
+#include "model/object.h"
+#include "model/objsearch.h"
+#include "sculpt/sculpt3d.h"
+#include "view/projection.h"
 
 MESH* MESH_New()
 {
@@ -91,6 +98,9 @@ uint32_t colourWord(const FACET& f)
     return w;
 }
 
+void collectMarked(MESH* mesh, const LAYER* layer, const std::vector<int16_t>& mark, int stripMarks,
+                   int32_t** nodeListOut, int* nodeCountOut);
+
 }  // namespace
 
 void MESH_CollectFaces(MESH* mesh, const LAYER* layer, const int32_t* facetList, int count, int stripMarks,
@@ -124,6 +134,14 @@ void MESH_CollectFaces(MESH* mesh, const LAYER* layer, const int32_t* facetList,
         }
         FacetMerge_FlushTables();
     }
+    collectMarked(mesh, layer, mark, stripMarks, nodeListOut, nodeCountOut);
+}
+
+namespace {
+
+void collectMarked(MESH* mesh, const LAYER* layer, const std::vector<int16_t>& mark, int stripMarks,
+                   int32_t** nodeListOut, int* nodeCountOut)
+{
     const uint32_t mask = stripMarks ? NODEWORD_INDEX : (NODEWORD_INDEX | NODEWORD_VIRTUAL);
     int triangles = 0, quads = 0, polygons = 0;
     for (int f = 0; f < layer->iNbFacet; ++f) {
@@ -158,7 +176,6 @@ void MESH_CollectFaces(MESH* mesh, const LAYER* layer, const int32_t* facetList,
         for (int j = 0; j < n && nodeListOut; ++j)
             if ((w[j] & NODEWORD_INDEX) < usedNode.size())
                 usedNode[w[j] & NODEWORD_INDEX] = 1;
-        // This build's facet records keep no crease weights: every side is smooth.
         if (facet.wFlags & FACET_POLYGON) {
             MESHPOLYGON& p = mesh->polygons[mesh->polygonCount];
             p.index = static_cast<uint32_t*>(std::malloc(size_t(n) * sizeof(uint32_t)));
@@ -170,22 +187,28 @@ void MESH_CollectFaces(MESH* mesh, const LAYER* layer, const int32_t* facetList,
                 p.crease = nullptr;
                 continue;
             }
-            for (int j = 0; j < n; ++j)
+            for (int j = 0; j < n; ++j) {
                 p.index[j] = w[j] & mask;
+                p.crease[j] = facet.crease[0];
+            }
             p.count = uint32_t(n);
             p.userWord = colourWord(facet);
             p.selected = selected;
             ++mesh->polygonCount;
         } else if (facet.wFlags & FACET_TRIANGLE) {
             MESHTRIANGLE& t = mesh->triangles[mesh->triangleCount++];
-            for (int j = 0; j < 3; ++j)
+            for (int j = 0; j < 3; ++j) {
                 t.index[j] = w[j] & mask;
+                t.crease[j] = facet.crease[j];
+            }
             t.userWord = colourWord(facet);
             t.selected = selected;
         } else {
             MESHQUAD& q = mesh->quads[mesh->quadCount++];
-            for (int j = 0; j < 4; ++j)
+            for (int j = 0; j < 4; ++j) {
                 q.index[j] = w[j] & mask;
+                q.crease[j] = facet.crease[j];
+            }
             q.userWord = colourWord(facet);
             q.selected = selected;
         }
@@ -207,6 +230,34 @@ void MESH_CollectFaces(MESH* mesh, const LAYER* layer, const int32_t* facetList,
     }
 }
 
+}  // namespace
+
+namespace {
+
+// Level 0 of the current context from the record's cage lists: on success the lists are dropped; on refusal they
+// stay with the refused facets and the failed mark.
+int generate(MESH* mesh, int polygonsToQuads)
+{
+    MESHDUBIOUS* dubious = nullptr;
+    uint32_t dubiousCount = 0;
+    const int ok = mesh->triangles && mesh->nodes &&
+                   NkGenerateMesh(&mesh->nodes->x, mesh->nodeStride, uint32_t(mesh->nodeCount), mesh->triangles,
+                                  uint32_t(mesh->triangleCount), mesh->quads, uint32_t(mesh->quadCount),
+                                  mesh->polygons, uint32_t(mesh->polygonCount), polygonsToQuads, 1000.0f, &dubious,
+                                  &dubiousCount);
+    if (ok) {
+        std::free(dubious);
+        MESH_FreePointers(mesh, 0);
+        return 1;
+    }
+    mesh->failed = 1;
+    mesh->dubious = dubious;
+    mesh->dubiousCount = int32_t(dubiousCount);
+    return 0;
+}
+
+}  // namespace
+
 MESH* MESH_GenerateCageWithFacetList(const LAYER* layer, int stripMarks, int withNeighbours,
                                      const int32_t* facetList, int count, int polygonsToQuads)
 {
@@ -217,19 +268,238 @@ MESH* MESH_GenerateCageWithFacetList(const LAYER* layer, int stripMarks, int wit
         return nullptr;
     MESH_Init(mesh, layer);
     MESH_CollectFaces(mesh, layer, facetList, count, stripMarks, withNeighbours, nullptr, nullptr);
-    MESHDUBIOUS* dubious = nullptr;
-    uint32_t dubiousCount = 0;
-    int ok = mesh->triangles && mesh->nodes && NkGenerateMesh(&mesh->nodes->x, mesh->nodeStride, uint32_t(mesh->nodeCount),
-                                               mesh->triangles, uint32_t(mesh->triangleCount), mesh->quads,
-                                               uint32_t(mesh->quadCount), mesh->polygons,
-                                               uint32_t(mesh->polygonCount), polygonsToQuads, 1000.0f, &dubious,
-                                               &dubiousCount);
-    if (ok) {
-        MESH_FreePointers(mesh, 0);
-    } else {
-        mesh->failed = 1;
-        mesh->dubious = dubious;
-        mesh->dubiousCount = int32_t(dubiousCount);
-    }
+    generate(mesh, polygonsToQuads);
     return mesh;
+}
+
+void MESH_CollectFacesForSculptingMode(MESH* mesh, const LAYER* layer, const int32_t*, int, int stripMarks,
+                                       int withExcluded, int32_t** nodeListOut, int* nodeCountOut)
+{
+    if (!mesh || !layer || layer->iNbFacet <= 0)
+        return;
+    std::vector<int16_t> mark(size_t(layer->iNbFacet), 0);
+    for (int f = 0; f < layer->iNbFacet; ++f)
+        mark[size_t(f)] = !(layer->pFacet[f].wFlags & FACET_CAGEMARK) ? -1 : withExcluded ? 1 : 0;
+    collectMarked(mesh, layer, mark, stripMarks, nodeListOut, nodeCountOut);
+}
+
+int MESH_BuildWingedEgdeForLayer(const LAYER* layer, uint8_t* dubiousFacetsOut, uint8_t* dubiousEdgesOut)
+{
+    if (dubiousFacetsOut)
+        *dubiousFacetsOut = 0;
+    if (dubiousEdgesOut)
+        *dubiousEdgesOut = 0;
+    if (!layer || layer->iNbFacet <= 0)
+        return 0;
+    if (!FacetMerge_BuildTables(layer, nullptr, layer->iNbFacet, 1))
+        return 0;
+    if (dubiousFacetsOut)
+        *dubiousFacetsOut = iDubiousFacets != 0;
+    if (dubiousEdgesOut)
+        *dubiousEdgesOut = iDubiousEdges != 0;
+    return 1;
+}
+
+MESH* MESH_GenerateCage(LAYER* layer, int stripMarks, int withNeighbours, int mode, int32_t** nodeListOut,
+                        int* nodeCountOut)
+{
+    if (!layer || layer->iNbFacet <= 0)
+        return nullptr;
+    MESH* mesh = nullptr;
+    if (mode == 1) {
+        bool any = false;
+        for (int f = 0; f < layer->iNbFacet && !any; ++f)
+            any = !(layer->pFacet[f].wFlags & FACET_CAGEMARK);
+        if (!any || !(mesh = MESH_New()))
+            return nullptr;
+        MESH_Init(mesh, layer);
+        MESH_CollectFacesForSculptingMode(mesh, layer, nullptr, 0, stripMarks, withNeighbours, nodeListOut,
+                                          nodeCountOut);
+    } else {
+        int32_t* facets = nullptr;
+        int count = 0;
+        if (layer->selFacet.iNb > 0 && layer->selFacet.pList) {
+            count = layer->selFacet.iNb;
+            if (AllocPtr2_(&facets, 0, count * 4))
+                std::memcpy(facets, layer->selFacet.pList, size_t(count) * 4);
+            else
+                count = 0;
+        }
+        if (!count && layer->selNode.iNb > 0)
+            facets = Facet_FacetListFromNodeList(layer, layer->selNode.pList, layer->selNode.iNb, &count);
+        if (!count) {
+            if (facets)
+                AllocPtr2_(&facets, 0, 0);
+            facets = nullptr;
+            if (const OBJECT* cage = Object_GetSpecialObjectOfLayer(layer, DRAWTYPE_CAGE))
+                facets = Facet_FacetListFromNodeList(layer, cage->pNodeList, cage->iNbNode, &count);
+        }
+        if (!facets || !count || !(mesh = MESH_New())) {
+            if (facets)
+                AllocPtr2_(&facets, 0, 0);
+            return nullptr;
+        }
+        MESH_Init(mesh, layer);
+        MESH_CollectFaces(mesh, layer, facets, count, stripMarks, withNeighbours, nodeListOut, nodeCountOut);
+        AllocPtr2_(&facets, 0, 0);
+    }
+    generate(mesh, 0);
+    return mesh;
+}
+
+MESH* MESH_GetFromSculptor(SCULPT3D* settings, const LAYER* layer, const int32_t* facetList, int count,
+                           const MODELRECT* view, int project)
+{
+    if (!settings || !layer || layer->iNbFacet <= 0 || !facetList || count <= 0)
+        return nullptr;
+    MESH* mesh = MESH_New();
+    if (!mesh)
+        return nullptr;
+    MESH_Init(mesh, layer);
+    MESH_CollectFaces(mesh, layer, facetList, count, 1, 0, nullptr, nullptr);
+    if (!generate(mesh, 0)) {
+        if (mesh->dubiousCount > 0)
+            return mesh;
+        return MESH_Destroy(mesh);
+    }
+    switch (settings->type) {
+        case 1: settings->level = int16_t(NkSubdivideMeshLinear(uint32_t(std::max<int16_t>(0, settings->linearLevel))) + 1); break;
+        case 2: settings->level = int16_t(NkSubdivideMeshStamLoop(uint32_t(std::max<int16_t>(0, settings->stamLoopLevel))) + 1); break;
+        case 3:
+            settings->level = int16_t(NkSubdivideMeshAdaptiveStamLoop(uint32_t(std::max<int16_t>(0, settings->adaptiveLevel)),
+                                                               settings->tolerance) + 1);
+            break;
+        default: break;
+    }
+    if (!MESH_Extract(mesh, uint32_t(std::max<int16_t>(1, settings->level) - 1), 0))
+        return MESH_Destroy(mesh);
+    if (project && view)
+        for (int32_t k = 0; k < mesh->meshNodeCount; ++k)
+            Model_GetScreenCoord(&mesh->meshNodes[k].x, nullptr, view);
+    return mesh;
+}
+
+int MESH_Extract(MESH* mesh, uint32_t level, int wantPolygons)
+{
+    if (!mesh)
+        return 0;
+    MESH_FreePointers(mesh, 1);
+    uint32_t nn = 0, nt = 0, nq = 0, np = 0;
+    if (!NkGetMesh(level, wantPolygons, 0, 1, 0.001f, 1, &mesh->meshNodes, &nn, &mesh->triangles, &nt, &mesh->quads,
+                   &nq, wantPolygons ? &mesh->polygons : nullptr, wantPolygons ? &np : nullptr))
+        return 0;
+    mesh->meshNodeCount = int32_t(nn);
+    mesh->triangleCount = int32_t(nt);
+    mesh->quadCount = int32_t(nq);
+    mesh->polygonCount = int32_t(np);
+    return nt + nq + np > 0;
+}
+
+namespace {
+
+// The slot of the facet edge between two nodes: the position of the node the edge starts from in the facet's
+// own order; -1 when the facet has no such edge.
+int creaseSlot(const FACET* facet, int a, int b)
+{
+    const int start = Facet_FindNodePairInFacet(facet, a, b);
+    if (start < 0)
+        return -1;
+    const uint32_t* w = FACET_NodeWords(facet);
+    const int n = FACET_NodeCount(facet);
+    for (int i = 0; i < n; ++i)
+        if (int(w[i] & NODEWORD_INDEX) == start && int(w[(i + 1) % n] & NODEWORD_INDEX) == (start == a ? b : a))
+            return i;
+    return -1;
+}
+
+}  // namespace
+
+int MESH_GetCreaseValueForEdge(const FACET* facet, int a, int b, float* value)
+{
+    if (!facet || !value)
+        return 0;
+    const int slot = creaseSlot(facet, a, b);
+    if (slot < 0)
+        return 0;
+    *value = (facet->wFlags & FACET_POLYGON) || slot >= 4 ? facet->crease[0] : facet->crease[slot];
+    return 1;
+}
+
+int MESH_SetCreaseValueForEdge(FACET* facet, int a, int b, float value)
+{
+    if (!facet)
+        return 0;
+    const int slot = creaseSlot(facet, a, b);
+    if (slot < 0)
+        return 0;
+    if ((facet->wFlags & FACET_POLYGON) && slot >= 4) {
+        for (float& c : facet->crease)
+            c = value;
+    } else if (facet->wFlags & FACET_POLYGON) {
+        facet->crease[0] = value;
+    } else {
+        facet->crease[slot] = value;
+    }
+    return 1;
+}
+
+int MESH_GetEdgeIndex(int a, int b)
+{
+    if (!pEdgesTable || !pEdgesOrigin || a < 0 || b < 0)
+        return -1;
+    const int lower = std::min(a, b), higher = std::max(a, b);
+    for (int e = pEdgesOrigin[lower]; e >= 0 && e < iNextUsedEdge; e = pEdgesTable[e].iNext)
+        if (pEdgesTable[e].iLower == lower && pEdgesTable[e].iHigher == higher)
+            return e;
+    return -1;
+}
+
+void MESH_MarkConnexToMeViaEdge(LAYER* layer, int facet, int a, int b)
+{
+    const int e = MESH_GetEdgeIndex(a, b);
+    if (!layer || e < 0)
+        return;
+    const MERGEEDGE& E = pEdgesTable[e];
+    int other = -1;
+    if (E.iAscFacet == facet)
+        other = E.iDescFacet;
+    else if (E.iDescFacet == facet)
+        other = E.iAscFacet;
+    if (other >= 0 && other < layer->iNbFacet)
+        layer->pFacet[other].wFlags |= FACET_MARK;
+}
+
+void MESH_TagConnexToMeViaVertex(LAYER* layer, int node)
+{
+    if (!layer || !pEdgesTable)
+        return;
+    for (int e = 0; e < iNextUsedEdge; ++e) {
+        const MERGEEDGE& E = pEdgesTable[e];
+        if (E.iLower != node && E.iHigher != node)
+            continue;
+        for (int32_t f : {E.iAscFacet, E.iDescFacet})
+            if (f >= 0 && f < layer->iNbFacet)
+                layer->pFacet[f].wFlags |= FACET_MARK;
+    }
+}
+
+float MeshMinXS = 0, MeshMinYS = 0, MeshMaxXS = 0, MeshMaxYS = 0;
+
+void MESH_GetScreenMinMax(const MESHNODE* nodes, int count)
+{
+    if (!nodes) {
+        MeshMinXS = MeshMinYS = MeshMaxXS = MeshMaxYS = 0;
+        return;
+    }
+    MeshMinXS = MeshMinYS = 3.4028235e38f;
+    MeshMaxXS = MeshMaxYS = -3.4028235e38f;
+    for (int k = 0; k < count; ++k) {
+        float xs, ys;
+        std::memcpy(&xs, &nodes[k].caller[0], 4);
+        std::memcpy(&ys, &nodes[k].caller[1], 4);
+        MeshMinXS = std::min(MeshMinXS, xs);
+        MeshMaxXS = std::max(MeshMaxXS, xs);
+        MeshMinYS = std::min(MeshMinYS, ys);
+        MeshMaxYS = std::max(MeshMaxYS, ys);
+    }
 }

@@ -10,6 +10,7 @@
 
 #include "meshlib/nusko.h"
 #include "model/model.h"
+#include "view/projection.h"
 
 struct MESH {
     int32_t size;  // 68, the size of the original record
@@ -46,3 +47,38 @@ void MESH_CollectFaces(MESH* mesh, const LAYER* layer, const int32_t* facetList,
 // cage arrays kept when it refused them); null only for a layer without facets.
 MESH* MESH_GenerateCageWithFacetList(const LAYER* layer, int stripMarks, int withNeighbours,
                                      const int32_t* facetList, int count, int polygonsToQuads);
+// The cage of every facet of the layer without the excluded mark (selected), with the excluded ones as
+// unselected borders when withExcluded; the third and fourth arguments are not read.
+void MESH_CollectFacesForSculptingMode(MESH* mesh, const LAYER* layer, const int32_t* unused, int unusedCount,
+                                       int stripMarks, int withExcluded, int32_t** nodeListOut, int* nodeCountOut);
+// Rebuilds the layer's edge table (with facet normals); 0 for a layer without facets. The flags tell whether
+// some facet was dubious and whether some edge has more than two facets. The caller ends with
+// FacetMerge_FlushTables.
+int MESH_BuildWingedEgdeForLayer(const LAYER* layer, uint8_t* dubiousFacetsOut, uint8_t* dubiousEdgesOut);
+// The mesh of the layer's current cage. Mode 1: its facets without the excluded mark; any other mode: the facet
+// selection, else the facets the node selection spans, else the first cage object's. Null without facets.
+MESH* MESH_GenerateCage(LAYER* layer, int stripMarks, int withNeighbours, int mode, int32_t** nodeListOut,
+                        int* nodeCountOut);
+// The surface of the listed facets as the settings smooth it, extracted from the last level (every facet with
+// the model's winding, no polygons); with project, each surface node also gets its screen place in the view.
+// A refused cage comes back with failed set when the library named the refused facets; null when there is
+// nothing to show. The library keeps its levels until MESH_Free (mesh, 1, 0) or MESH_Destroy.
+struct SCULPT3D;
+MESH* MESH_GetFromSculptor(SCULPT3D* settings, const LAYER* layer, const int32_t* facetList, int count,
+                           const MODELRECT* view, int project);
+// Replaces the record's arrays by a level of the current context (model winding); 0 when the level has no facet.
+int MESH_Extract(MESH* mesh, uint32_t level, int wantPolygons);
+
+// The crease weight of a facet's edge between two nodes (a polygon keeps one weight in slot 0; setting an edge
+// from its fifth node on sets all four slots). 0 when the facet has no such edge.
+int MESH_GetCreaseValueForEdge(const FACET* facet, int nodeA, int nodeB, float* value);
+int MESH_SetCreaseValueForEdge(FACET* facet, int nodeA, int nodeB, float value);
+// The entry of the edge table between two nodes, -1 when none.
+int MESH_GetEdgeIndex(int nodeA, int nodeB);
+// The work mark on the facet across the edge from the given one / on every facet of every edge of the node.
+void MESH_MarkConnexToMeViaEdge(LAYER* layer, int facet, int nodeA, int nodeB);
+void MESH_TagConnexToMeViaVertex(LAYER* layer, int node);
+
+// Screen extents of a shown mesh, read by the model extents.
+extern float MeshMinXS, MeshMinYS, MeshMaxXS, MeshMaxYS;
+void MESH_GetScreenMinMax(const MESHNODE* nodes, int count);

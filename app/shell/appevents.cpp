@@ -1,5 +1,6 @@
 // The application's and the main window's events.
 #include "shell/appevents.h"
+#include "display/displaycmds.h"
 #include "panels/commands.h"
 #include "shell/cmdsettings.h"
 #include "panels/userscale.h"
@@ -35,8 +36,10 @@
 #include "shell/cmdcore.h"
 #include "shell/cmddocs.h"
 #include "shell/cmddims.h"
+#include "shell/cmdmesh.h"
 #include "shell/cmdfacets.h"
 #include "shell/cmdpovs.h"
+#include "shell/cmdlayouts.h"
 #include "shell/cmdprint.h"
 #include "shell/cmdselops.h"
 #include "shell/cmdview.h"
@@ -58,6 +61,9 @@
 #include "windowing/interface.h"
 #include "windowing/messages.h"
 #include "windowing/strings.h"
+#include "dimensions/cotpalette.h"
+#include "dimensions/cotstylefile.h"
+#include "managers/imagepoolwin.h"
 
 uint8_t bApplicationOK = 0;
 uint8_t bApplicationIsActive = 0;
@@ -256,6 +262,8 @@ bool Main_OnNotify(HWND window, const CTRLNOTIFY& n) {
             return true;
         default:
             if (n.id == 365) return AideNum_ComboNotify(n);  // the drawing-scale combos
+            if (n.id == 607) return Cotation_Main_ComboNotify(n);  // the dimension-scale combos
+            if (n.id == 615) return CotationStyle_ComboNotify(n);  // the dimension-style combos
             // Button states, owner drawing, tooltips and combos come with the toolbars and their owners.
             return false;
     }
@@ -400,7 +408,9 @@ void Main_InstallApplicationHandler() {
     Command_InstallViewHandlers();
     Command_InstallDimensionHandlers();
     Command_InstallFacetHandlers();
+    Command_InstallMeshHandlers();
     Command_InstallPrintHandlers();
+    Command_InstallLayoutHandlers();
     Command_InstallSelectionOperationHandlers();
     Command_InstallPanelHandlers();
     Command_InstallHiddenHandlers();
@@ -417,11 +427,13 @@ void Main_InstallApplicationHandler() {
     INTF_InstallCommands();  // status bar, decoration, dialog bars and environments
     MatchBox_Install();      // the snap options bar and the snap commands
     Stamp_Install();         // the stamp navigator
+    Display_InstallCommands();  // display settings, light sources, sun study
     Command_InstallWorkSessionHandlers();
     Command_InstallOperatorHandlers();
     Command_InstallHelpHandlers();
     Command_InstallCrashHandlers();
     LAY_InstallWindow();     // the layer window and the layer commands
+    ImagePool_InstallWindow();  // the image pool window and the desk commands
     Command_SetHandler(537, aboutHandler);
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "dimensions/cotpalette.h"
 #include "dimensions/cotsel.h"
 #include "drawing/cursor.h"
 #include "drawing/dispatch.h"
@@ -441,6 +442,7 @@ int32_t selectAll(COMMANDCALL& call) {
     });
     if (Command_Gate(call, any ? 0 : kCmdDisabled)) return call.state;
     Selection_SelectAll();
+    if (iSelMode == 2) Cotation_ResetDialog();  // the palette shows the selected dimensions
     return redraw(call);
 }
 
@@ -491,7 +493,10 @@ int32_t selectionMode(COMMANDCALL& call) {
     Cotation_SelectionFree(nullptr);
     iSelMode = mode;
     if (mode == 1) Facet_CreateSelectionWithNodeSelection();
-    if (mode == 2) Cotation_CreateSelectionWithNodeSelection(true);
+    if (mode == 2) {
+        Cotation_CreateSelectionWithNodeSelection(true);
+        Cotation_ResetDialog();
+    }
     Selection_Draw(-1);
     return redraw(call);
 }

@@ -1,6 +1,9 @@
 #include "shell/cmddims.h"
 
 #include "dimensions/cotdraw.h"
+#include "dimensions/cotpalette.h"
+#include "dimensions/cotstylefile.h"
+#include "dimensions/motif.h"
 #include "dimensions/cotimage.h"
 #include "dimensions/cotops.h"
 #include "dimensions/cotsel.h"
@@ -12,7 +15,11 @@
 #include "shell/globals.h"
 #include "windowing/files.h"
 #include "windowing/window.h"
+#include "view/selection.h"
 #include "view/undo.h"
+#include "viewpoints/pov.h"
+#include "platform/events.h"
+#include "windowing/dialog.h"
 
 namespace {
 
@@ -53,6 +60,7 @@ int32_t textsParallel(COMMANDCALL& call)
     if (Command_Gate(call, selectedGate(1))) return call.state;
     recordSelectedLayers(1092);
     const bool changed = Cotation_SetTextPositionParallelToDimLine();
+    Cotation_ResetDialog();
     return Command_Finish(call, changed ? Outcome::ActedRedraw : Outcome::Acted);
 }
 
@@ -178,10 +186,135 @@ int32_t quantities(COMMANDCALL& call)
     return Command_Finish(call, Outcome::Acted);
 }
 
+// ---- The palette, the display filters, hatching to vectors and the named styles.
+
+int32_t palette(COMMANDCALL& call)
+{
+    if (Command_Gate(call, Cotation_PaletteVisible() ? kCmdChecked : 0)) return call.state;
+    Cotation_TogglePalette(call.p2);
+    return redraw(call);
+}
+
+// The six kinds of dimension the current point of view shows (linear, areas, texts, images, angles, hatching),
+// and the current layer's only.
+constexpr uint32_t kKindBits = (1u << 13) | (1u << 14) | (1u << 15) | (1u << 16) | (1u << 23) | (1u << 24);
+
+uint32_t filterBit(int32_t id)
+{
+    switch (id) {
+        case 659: return 1u << 13;
+        case 798: return 1u << 14;
+        case 661: return 1u << 15;
+        case 731: return 1u << 16;
+        case 799: return 1u << 23;
+        case 660: return 1u << 24;
+        case 1162: return 1u << 26;
+        default: return 0;
+    }
+}
+
+// In dimension mode the dimension selection follows the kinds shown.
+void rebuildDimensionSelection(bool visibleOnly)
+{
+    if (iSelMode == 2) {
+        for (int l = iFirstLayer; pLayer && l <= iLastLayer; ++l)
+            if (pLayer[l]) Cotation_SelectionFree(pLayer[l]);
+        Cotation_CreateSelectionWithNodeSelection(visibleOnly);
+        Cotation_ResetDialog();
+    }
+    if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 6);
+}
+
+int32_t filter(COMMANDCALL& call)
+{
+    const uint32_t flags = pCurPov ? pCurPov->dwFlags : 0;
+    int32_t own = 0;
+    if (call.id == 658) own = (flags & kKindBits) == kKindBits ? kCmdChecked : 0;
+    else if (call.id == 797) own = (flags & kKindBits) == 0 ? kCmdChecked : 0;
+    else own = (flags & filterBit(call.id)) ? kCmdChecked : 0;
+    if (call.id == 1162 && CommonDialog_IsModal()) own |= kCmdDisabled;
+    if (!pCurPov) own |= kCmdDisabled;
+    if (Command_Gate(call, own)) return call.state;
+    if (call.id == 658) {
+        pCurPov->dwFlags |= kKindBits;
+        rebuildDimensionSelection(false);
+    } else if (call.id == 797) {
+        pCurPov->dwFlags &= ~kKindBits;
+        for (int l = iFirstLayer; pLayer && l <= iLastLayer; ++l)
+            if (pLayer[l]) Cotation_SelectionFree(pLayer[l]);
+        if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 6);
+    } else {
+        pCurPov->dwFlags ^= filterBit(call.id);
+        rebuildDimensionSelection(true);
+    }
+    return redraw(call);
+}
+
+// Rotations turn the selected dimensions too; the selected areas are filled: on and off.
+int32_t dimensionOption(COMMANDCALL& call)
+{
+    uint8_t& flag = call.id == 1089 ? bRotateDims : bFillSelectedSurfDims;
+    if (Command_Gate(call, (flag ? kCmdChecked : 0) | (CommonDialog_IsModal() ? kCmdDisabled : 0))) return call.state;
+    flag = flag ? 0 : 1;
+    if (call.id == 1157) Command_Post(321);
+    return Command_Finish(call, Outcome::Acted, true);
+}
+
+int32_t hatchToVectors(COMMANDCALL& call)
+{
+    if (Command_Gate(call, selectedGate(1))) return call.state;
+    int step = 0;
+    for (int l = iFirstLayer; l <= iLastLayer; ++l)
+        if (LAYER* layer = pLayer[l]; layer && layer->selCotation.iNb > 0)
+            Undo_AddToUndo(layer->iNum, ++step, 669, 1, 43);
+    Motif_HatchToLayer();
+    return redraw(call);
+}
+
+int32_t selectByStyle(COMMANDCALL& call)
+{
+    if (Command_Gate(call, iSelMode == 2 && Cotation_PaletteVisible() ? 0 : kCmdDisabled)) return call.state;
+    CotationStyle_SelectFromStyle((plat::CurrentModifiers() & 0x200) != 0);
+    return redraw(call);
+}
+
+int32_t selectionCriteria(COMMANDCALL& call)
+{
+    if (Command_Gate(call, 0)) return call.state;
+    CotationStyle_Edit_SelectFromStyle();
+    return redraw(call);
+}
+
+int32_t namedStyles(COMMANDCALL& call)
+{
+    if (Command_Gate(call, Command_PaperGate())) return call.state;
+    if (call.id == 1060) {
+        if (!hwndCotationDialogbar) Cotation_CreateBar();
+        CotationStyle_New_DialogMain(hwndCotationDialogbar);
+    } else if (call.id == 1061) {
+        if (!hwndCotationDialogbar) Cotation_CreateBar();
+        CotationStyle_Edit_DialogMain(hwndCotationDialogbar);
+    } else {
+        CotationStyle_Merge();
+    }
+    return Command_Finish(call, Outcome::Acted, true);
+}
+
 }  // namespace
 
 void Command_InstallDimensionHandlers()
 {
+    Cotation_InstallPalette();
+    Command_SetHandler(467, palette);
+    for (int32_t id : {658, 659, 660, 661, 731, 797, 798, 799, 1162}) Command_SetHandler(id, filter);
+    Command_SetHandler(669, hatchToVectors);
+    Command_SetHandler(707, selectByStyle);
+    Command_SetHandler(708, selectionCriteria);
+    for (int32_t id : {1060, 1061, 1062}) Command_SetHandler(id, namedStyles);
+    Command_SetHandler(589, heights);
+    Command_SetHandler(1092, textsParallel);
+    Command_SetHandler(1089, dimensionOption);
+    Command_SetHandler(1157, dimensionOption);
     Command_SetHandler(1073, strokeFont);
     Command_SetHandler(1070, collectImages);
     Command_SetHandler(470, modify);

@@ -9,6 +9,7 @@
 #include "model/facetsplit.h"
 #include "display/scene.h"
 #include "documents/filestate.h"
+#include "modelling/delaunaynodes.h"
 #include "modelling/faceprops.h"
 #include "modelling/facetopts.h"
 #include "modelling/patch.h"
@@ -295,6 +296,36 @@ int32_t patchSettings(COMMANDCALL& call) {
     return Command_Finish(call, Outcome::Acted);
 }
 
+// The facet attributes of the facets the selection designates: transparency, wireframe, shading and finish.
+struct FacetAttribute {
+    int32_t id;
+    int kind, value;
+};
+constexpr FacetAttribute kFacetAttributes[] = {{1077, 2, 1}, {1078, 2, 0}, {1079, 4, 1}, {1080, 4, 0}, {1081, 5, 0},
+                                               {1082, 5, 1}, {1083, 3, 0}, {1084, 3, 1}, {1085, 3, 2}, {1086, 3, 3}};
+
+int32_t facetAttribute(COMMANDCALL& call) {
+    Facet_SelectionFlagFacets();
+    if (Command_Gate(call, Command_PaperGate())) return call.state;
+    for (int i = iFirstLayer; i <= iLastLayer; ++i)
+        if (LAYER* l = pLayer[i]; l && unlockedWithSelectedFacets(l)) Undo_AddToUndo(l->iNum, 1, 439, 1, 36);
+    for (const FacetAttribute& a : kFacetAttributes)
+        if (a.id == call.id) Facet_SetAttributs(a.kind, a.value);
+    ObjectManager_ResetNeeded(1);
+    File_FileNeedSave(1);
+    return Command_Finish(call, Outcome::Acted, true);
+}
+
+// 446: the current layer's nodes (its selected nodes, when some are) covered with a Delaunay triangulation.
+int32_t triangulateNodes(COMMANDCALL& call) {
+    const LAYER* l = pLayerCur;
+    const bool offered = l && l->iNbNode >= 3 && (l->selNode.iNb == 0 || l->selNode.iNb >= 3);
+    if (Command_Gate(call, Command_PaperGate() | (offered ? 0 : kCmdDisabled))) return call.state;
+    Undo_AddToUndo(pLayerCur->iNum, 1, 446, 1, 39);
+    Delaunay_MakeDelaunay(pLayerCur);
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
 }  // namespace
 
 void Command_InstallFacetHandlers() {
@@ -317,4 +348,6 @@ void Command_InstallFacetHandlers() {
     Command_SetHandler(439, changeColour);
     Command_SetHandler(440, split);
     Command_SetHandler(443, showNormals);
+    for (const FacetAttribute& a : kFacetAttributes) Command_SetHandler(a.id, facetAttribute);
+    Command_SetHandler(446, triangulateNodes);
 }

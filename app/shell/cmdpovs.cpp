@@ -13,6 +13,10 @@
 #include "shell/globals.h"
 #include "view/zoom.h"
 #include "viewpoints/povarray.h"
+#include "viewpoints/povlist.h"
+#include "viewpoints/povnum.h"
+#include "display/settings.h"
+#include "documents/filestate.h"
 #include "windowing/messages.h"
 
 namespace {
@@ -75,6 +79,34 @@ int32_t showStaticCamera(COMMANDCALL& call) {
     return acted(call);
 }
 
+// 526: the list window of the points of view shown or hidden (8000 in p2 only hides it).
+int32_t togglePovList(COMMANDCALL& call) {
+    if (Command_Gate(call, POVFOLDERS_IsVisible() ? kCmdChecked : 0)) return call.state;
+    if (call.p2 == 8000 || POVFOLDERS_IsVisible()) POVFOLDERS_Off();
+    else POVFOLDERS_On();
+    return acted(call);
+}
+
+// 525: the camera of the current point of view typed by numbers; the eye follows from the polar values, and the
+// view becomes the camera view.
+int32_t cameraByValues(COMMANDCALL& call) {
+    if (Command_Gate(call, bPaperSpaceActive ? kCmdDisabled : 0)) return call.state;
+    if (!pCurPov || Povnum_DialogMain(pCurPov) != 1) return acted(call);
+    Pov_Calcul(pCurPov, 47);
+    Model_SetView(4);
+    Tavrel_UpdateFromExternalCommand(4);
+    File_FileNeedSave(1);
+    redrawDrawing(14);
+    return acted(call);
+}
+
+// 805: the facade of the first three selected nodes.
+int32_t facadeView(COMMANDCALL& call) {
+    if (Command_Gate(call, bPaperSpaceActive ? kCmdDisabled : 0)) return call.state;
+    if (FACADE_SetView()) redrawDrawing(14);
+    return acted(call);
+}
+
 }  // namespace
 
 bool Command_PovMenuItem(uint32_t code, bool hasIndex, int32_t index, bool hasRunning, int32_t running) {
@@ -88,4 +120,7 @@ bool Command_PovMenuItem(uint32_t code, bool hasIndex, int32_t index, bool hasRu
 void Command_InstallPovHandlers() {
     Command_SetRangeHandler(11000, 11999, showSavedPov);
     Command_SetRangeHandler(16000, 16000, showStaticCamera);
+    Command_SetHandler(526, togglePovList);
+    Command_SetHandler(525, cameraByValues);
+    Command_SetHandler(805, facadeView);
 }

@@ -5,6 +5,7 @@
 #include "platform/printing.h"
 #include "shell/command.h"
 #include "viewpoints/pov.h"
+#include "viewpoints/layoutedit.h"
 #include "viewpoints/print.h"
 #include "viewpoints/printpreview.h"
 
@@ -31,11 +32,19 @@ int32_t printWithDialog(COMMANDCALL& call) {
 
 // Page set-up (502); a preview closed for it opens again afterwards.
 int32_t pageSetup(COMMANDCALL& call) {
-    if (Command_Gate(call, Command_PaperGate())) return call.state;
+    if (Command_Gate(call, 0)) return call.state;
+    if (bPaperSpaceActive) {
+        Layout_ChangePageSetUp(&PaperSpace);  // the page set-up of the layout being edited
+        return Command_Finish(call, CommandOutcome::ActedRedraw);
+    }
     Print_Setup(1, 0, nullptr, &DocumentPrintData);
     if (bReshow) {
         bReshow = 0;
         Command_Post(305);
+    }
+    if (bReshowLayout) {
+        bReshowLayout = 0;
+        Command_Post(728, 1);
     }
     return Command_Finish(call, CommandOutcome::ActedRedraw);
 }

@@ -1,16 +1,36 @@
 #include "shell/cmdselops.h"
 
 #include "dimensions/cotops.h"
+#include "dimensions/cotsel.h"
+#include "display/scene.h"
+#include "drawing/retained.h"
 #include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
 #include "hulls/packaging.h"
+#include "managers/objectmanager.h"
+#include "model/block.h"
+#include "model/facet.h"
 #include "model/layer.h"
+#include "model/objsearch.h"
+#include "modelling/explode.h"
+#include "modelling/isolate.h"
+#include "modelling/levelcurves.h"
 #include "modelling/polygon.h"
+#include "modelling/wrap.h"
 #include "shell/cmdmodelling.h"
 #include "shell/command.h"
 #include "shell/globals.h"
+#include "view/edition.h"
+#include "view/extrema.h"
+#include "view/optimize.h"
+#include "view/projection.h"
 #include "view/selection.h"
+#include "view/selzone.h"
+#include "view/undo.h"
 #include "view/zoom.h"
+#include "windowing/msgbox.h"
+#include "windowing/stddlg.h"
+#include "windowing/strings.h"
 
 namespace {
 
@@ -65,6 +85,141 @@ int32_t boxes(COMMANDCALL& call) {
     return Command_Finish(call, Outcome::Acted);
 }
 
+bool unlockedWith(const LAYER* l, int atLeast) { return l && !LAY_IsLocked(l) && l->selNode.iNb >= atLeast; }
+
+bool anyUnlockedWith(int atLeast) {
+    for (int i = iFirstLayer; pLayer && i <= iLastLayer; ++i)
+        if (unlockedWith(pLayer[i], atLeast)) return true;
+    return false;
+}
+
+bool anyLayerWithNodes(int atLeast, bool inScope) {
+    for (int i = iFirstLayer; pLayer && i <= iLastLayer; ++i)
+        if (pLayer[i] && pLayer[i]->iNbNode >= atLeast && (!inScope || LAY_Ok(pLayer[i]))) return true;
+    return false;
+}
+
+// 700: the level curves of the selection with the stored settings.
+int32_t levelCurves(COMMANDCALL& call) {
+    if (Command_Gate(call, Command_PaperGate() | (anyUnlockedWith(2) ? 0 : kCmdDisabled))) return call.state;
+    int step = 0;
+    for (int i = iFirstLayer; pLayer && i <= iLastLayer; ++i)
+        if (unlockedWith(pLayer[i], 2)) Undo_AddToUndo(pLayer[i]->iNum, ++step, 700, 1, 47);
+    if (bInsertCurves == 1) INSTANCE_UnIntanceObjectsInSelection(0);
+    int failed = 0;
+    const int optimise = LevelCurves_CutSelectionByPlanes(&failed);
+    if (failed) {
+        // A series cut half-way is taken back whole.
+        UNDO_Undo(pUndoSystem, 0);
+        MessageBox(hwndMain,
+                   isDirection == 4 ? "The working plane has no normal (its points are aligned): no level curve was cut."
+                                    : "The level curves could not be finished for want of memory: the model is as it was "
+                                      "before them.",
+                   LS(7), MB_ONEBUTTON);
+    } else if (optimise == 1) {
+        Selection_Draw(1);
+        Selection_Free(nullptr);
+        Model_Optimize(1);
+    }
+    Model_Calcul(5, &rectDrawWin);
+    if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 6);
+    ObjectManager_ResetNeeded(0xffff);
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
+// 701: the settings of the level curves.
+int32_t levelCurveSettings(COMMANDCALL& call) {
+    if (Command_Gate(call, Command_PaperGate() | (anyUnlockedWith(2) ? 0 : kCmdDisabled))) return call.state;
+    LevelCurves_DialogMain();
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
+// 715: the selection inverted.
+int32_t invertSelection(COMMANDCALL& call) {
+    if (Command_Gate(call, anyLayerWithNodes(1, false) ? 0 : kCmdDisabled)) return call.state;
+    Selection_Invert();
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
+// 725: the wrapping onto a sphere, a cylinder or a cone, then a perspective of the result fitted in the window.
+int32_t wrapping(COMMANDCALL& call) {
+    if (Command_Gate(call, Command_PaperGate() | (WRAP_ShouldDisableIcone() ? kCmdDisabled : 0))) return call.state;
+    Undo_AddToUndo(pLayerCur->iNum, 1, 725, 1, 33);
+    if (WRAP_DialogMain() != kSigOK) return Command_Finish(call, Outcome::ActedRedraw);
+    WRAP_DoWrapping(pLayerCur);
+    Model_CalculLayerExtrema(pLayerCur);
+    tvScene.built = 0;
+    Command_Post(527);
+    if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 6);
+    Command_Post(pLayerCur->selNode.iNb > 0 ? 650 : 318);
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
+bool optimisable() {
+    for (int i = iFirstLayer; pLayer && i <= iLastLayer; ++i) {
+        const LAYER* l = pLayer[i];
+        if (l && l->selNode.iNb >= 2 && LAY_Ok(l) && l->selCotation.iNb <= 0) return true;
+    }
+    return false;
+}
+
+// 765: the nodes of the selection closer than the merge distance merged.
+int32_t optimiseSelection(COMMANDCALL& call) {
+    if (Command_Gate(call, Command_PaperGate() | (optimisable() ? 0 : kCmdDisabled))) return call.state;
+    if (StdDlg_DialogMain(1, LS(479), LS(480), STDDLG_FLOAT, &flEcartPtsOptimize, -1, 1e-5f, 3.4028235e38f) == 2)
+        return call.state;
+    Facet_SelectionFree(nullptr);
+    Cotation_SelectionFree(nullptr);
+    if (Model_OptimizeSelection(1, flEcartPtsOptimize, nullptr, nullptr) != 1) {
+        UNDO_Undo(pUndoSystem, 0);
+        return Command_Finish(call, Outcome::Acted);
+    }
+    Model_Calcul(5, &rectDrawWin);
+    if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 6);
+    ObjectManager_ResetNeeded(0xffff);
+    Selection_Draw(-1);
+    return Command_Finish(call, Outcome::Acted);
+}
+
+// 766: the nodes that no object holds optimised: the objects selected, the selection inverted, then 765.
+int32_t optimiseOutsideObjects(COMMANDCALL& call) {
+    if (Command_Gate(call, Command_PaperGate() | (anyLayerWithNodes(2, true) ? 0 : kCmdDisabled))) return call.state;
+    Selection_Free(nullptr);
+    for (int32_t id : {382, 371, 379, 715, 765}) Command_Post(id);
+    Selection_Draw(0);
+    return Command_Finish(call, Outcome::Acted);
+}
+
+// 1179: the clipboard pasted into every layer, and the retained ghosts redrawn over the result.
+int32_t pasteInAllLayers(COMMANDCALL& call) {
+    if (Command_Gate(call, Command_PaperGate())) return call.state;
+    Edition_PasteInAllLayers();
+    pGeometryChangeSubscribers = RETAINEDGHOST_Draw(pGeometryChangeSubscribers);
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
+bool anyObjectFlagged() { return Object_ObjectFlagBySelection(0, nullptr, nullptr, 1) != 0; }
+
+// 1173 and 1174: the selected objects given nodes of their own (1174 detaches the objects inside them too).
+int32_t isolateObjects(COMMANDCALL& call) {
+    if (Command_Gate(call, Command_PaperGate() | (anyObjectFlagged() ? 0 : kCmdDisabled))) return call.state;
+    if (Object_IsolateObjectsOfSelection(call.id == 1174 ? 1 : 0) < 0) {
+        // Stopped half-way for want of memory: the layers recorded are given back whole.
+        UNDO_Undo(pUndoSystem, 0);
+        MessageBox(hwndMain, "The objects could not be isolated for want of memory: the model is as it was before.",
+                   LS(7), MB_ONEBUTTON);
+    }
+    if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 6);
+    return Command_Finish(call, Outcome::Acted, true);
+}
+
+// 1175: the sub-objects of the selected objects pulled apart.
+int32_t explodeObjects(COMMANDCALL& call) {
+    if (Command_Gate(call, Command_PaperGate() | (anyObjectFlagged() ? 0 : kCmdDisabled))) return call.state;
+    Object_ExplodeSelectedObjects();
+    return Command_Finish(call, Outcome::Acted, true);
+}
+
 }  // namespace
 
 void Command_InstallSelectionOperationHandlers() {
@@ -73,5 +228,14 @@ void Command_InstallSelectionOperationHandlers() {
     Command_SetHandler(817, vectorDimensions);
     Command_SetHandler(898, facetsFromDimensions);
     for (int32_t id : {892, 893, 894}) Command_SetHandler(id, boxes);
+    Command_SetHandler(700, levelCurves);
+    Command_SetHandler(701, levelCurveSettings);
+    Command_SetHandler(715, invertSelection);
+    Command_SetHandler(725, wrapping);
+    Command_SetHandler(765, optimiseSelection);
+    Command_SetHandler(766, optimiseOutsideObjects);
+    Command_SetHandler(1179, pasteInAllLayers);
+    for (int32_t id : {1173, 1174}) Command_SetHandler(id, isolateObjects);
+    Command_SetHandler(1175, explodeObjects);
     Command_InstallModellingHandlers();
 }

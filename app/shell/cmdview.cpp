@@ -21,6 +21,7 @@
 #include "shell/globals.h"
 #include "shell/metrics.h"
 #include "view/clip.h"
+#include "view/depthfilter.h"
 #include "view/extrema.h"
 #include "view/projection.h"
 #include "view/zoom.h"
@@ -323,6 +324,65 @@ int32_t engineSwitch(COMMANDCALL& call) {
     return redraw(call);
 }
 
+// ---- What the view shows: nodes, vectors and curves, the last chosen scale, a view without display, the follow
+// mode of the point of view and the depth filter.
+
+int32_t showEntities(COMMANDCALL& call) {
+    const uint32_t bit = call.id == 516 ? POV_SHOWNODES : call.id == 517 ? 0x10u : 0x20u;
+    if (Command_Gate(call, pCurPov && (pCurPov->dwFlags & bit) ? kCmdChecked : 0)) return call.state;
+    if (pCurPov) pCurPov->dwFlags ^= bit;
+    redrawDrawing(6);
+    return redraw(call);
+}
+
+int32_t lastScale(COMMANDCALL& call) {
+    if (Command_Gate(call, iLastShow == 4 || bFlag[1] == 1 ? kCmdDisabled : 0)) return call.state;
+    if (pCurPov && pCurPov->flOrthoScale != 0 && flLastSelectedScale > 0) {
+        const float f = flLastSelectedScale / pCurPov->flOrthoScale;
+        pCurPov->flOrthoScale = flLastSelectedScale;
+        pCurPov->flPanX *= f;
+        pCurPov->flPanY *= f;
+        if (bMimicAutoCadZoom) {
+            const int cx = (rectDrawWin.left + rectDrawWin.right) / 2, cy = (rectDrawWin.top + rectDrawWin.bottom) / 2;
+            pCurPov->flPanX += f * (cx - mouse.xs);
+            pCurPov->flPanY += f * (cy - mouse.ys);
+        }
+    }
+    XControl_Notify(113, 365, intptr_t(plat::FourCC("aech")), 0);
+    return redraw(call);
+}
+
+int32_t noDisplay(COMMANDCALL& call) {
+    if (Command_Gate(call, 0)) return call.state;
+    bNoDisplay = 1;
+    redrawDrawing(13);
+    return acted(call);
+}
+
+int32_t followPointOfView(COMMANDCALL& call) {
+    int32_t bits;
+    if (bAutoScale == 1) {
+        bits = kCmdDisabled;
+    } else {
+        const bool orthographic = iLastShow == 1 || iLastShow == 2 || iLastShow == 3 || iLastShow == 6 ||
+                                  iLastShow == 7 || iLastShow == 8;
+        bits = (bPovOrImage == 1 ? kCmdChecked : 0) | ((bPaperSpaceActive || orthographic) ? kCmdDisabled : 0);
+    }
+    if (Command_Gate(call, bits)) return call.state;
+    bPovOrImage = 1;
+    Model_Calcul(4, &rectDrawWin);
+    redrawDrawing(6);
+    return redraw(call);
+}
+
+int32_t depthFilter(COMMANDCALL& call) {
+    if (Command_Gate(call, Command_PaperGate())) return call.state;
+    DepthFilter_DialogMain(&flDepthFilterMinX, &flDepthFilterMaxX, &bDepthFilterOnX, &flDepthFilterMinY,
+                           &flDepthFilterMaxY, &bDepthFilterOnY, &flDepthFilterMinZ, &flDepthFilterMaxZ,
+                           &bDepthFilterOnZ);
+    return acted(call);
+}
+
 // ---- Booleans.
 
 int32_t booleanOptions(COMMANDCALL& call) {
@@ -371,6 +431,11 @@ void Command_InstallViewHandlers() {
     Command_SetHandler(881, engineSwitch);
     Command_SetHandler(867, relief);
     Command_SetHandler(880, booleanOptions);
+    for (int32_t id = 516; id <= 518; ++id) Command_SetHandler(id, showEntities);
+    Command_SetHandler(533, lastScale);
+    Command_SetHandler(538, noDisplay);
+    Command_SetHandler(625, followPointOfView);
+    Command_SetHandler(636, depthFilter);
 }
 
 void Command_StartStopInteractivePerspective() {

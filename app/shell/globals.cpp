@@ -1,5 +1,9 @@
 // Settings globals and their start-up values.
+#include "sculpt/pushtool.h"
+#include "sculpt/quadconnect.h"
+#include "sculpt/sculpt3d.h"
 #include "shell/globals.h"
+#include "viewpoints/animation.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -7,6 +11,7 @@
 
 #include "exchange/relief.h"
 #include "interactive/thickpoly.h"
+#include "modelling/glyph.h"
 #include "managers/objectmanager.h"
 #include "model/heap.h"
 #include "model/layer.h"
@@ -278,7 +283,12 @@ void InitDraftLayers() {
 bool InitializeCocoa() { return true; }
 
 void GLB_InitGlobals() {
+    Anim_MovieInfo_Init(&POVMovieInfos);
+    GLYPH_CreateConvertor();
     THICKPOLY_Init(&ThickPoly);
+    SUBDIV3D_Init(&SubDiv3D);
+    PUSH3D_Init(&Push3D);
+    CONNECT_Init(&Connect3D);
     ANA_Init(&AnaglyphData);
     Print_InitPrintEngin();
     i64nParam = -1;

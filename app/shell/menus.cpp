@@ -1,6 +1,9 @@
 // Menus and their command codes.
 #include "shell/menus.h"
 
+#include "shell/cmdlayouts.h"
+#include "viewpoints/layoutedit.h"
+
 #include <cstring>
 #include <string>
 
@@ -85,6 +88,7 @@ bool Main_MenuCommand(uint32_t c, uint32_t modifiers, bool fromMenuKey, const ME
         return false;
     }
     if (c == code("COMB") && values.hasIndex && Combinaison_MenuShow(values.index)) return true;
+    if (Command_LayoutMenuItem(c, values.hasIndex, values.index)) return true;
     if (c == code("MRUF") || c == code("MRUf") || c == code("RLAY") ||
         c == code("PLAY") || c == code("PLAN") || c == code("PROJ") || c == code("SCAL") || c == code("ENVF") ||
         c == code("SCSU") || c == code("SSTY") || c == code("CSTY") || c == code("SCST") || c == code("SHCH") ||
@@ -101,6 +105,7 @@ void Main_OnMenuPopup(plat::Menu* menu) {
     // The layer combinations in the Layers menu. (Recent files, styles, blocks and layouts come with the subsystems
     // that own them.)
     if (menu && plat::GetMenuId(menu) == kLayersMenuId) Combinaison_FillLayersMenu(menu);
+    if (menu && plat::GetMenuId(menu) == kLayoutMenuId) PaperSpace_AddViewsToMenu(&PaperSpace, menu);
 }
 
 void Main_OnMenuEnableItems(plat::Menu* menu, bool forKeyEvent) {

@@ -1,7 +1,16 @@
 // The preferences store over the platform's preference domains.
 #include "dimensions/cotstylefile.h"
+#include "dimensions/cotpalette.h"
+#include "sculpt/pushtool.h"
+#include "sculpt/quadconnect.h"
+#include "sculpt/sculpt3d.h"
 #include "shell/prefs.h"
+#include "viewpoints/animation.h"
+#include "display/sunstudy/heliodon.h"
+#include "display/sunstudy/movie.h"
 #include "modelling/altitude.h"
+#include "modelling/explode.h"
+#include "modelling/glyph.h"
 #include "modelling/numrect.h"
 
 #include "dimensions/cotation.h"
@@ -247,6 +256,20 @@ void SaveNumRect(Bytes& b) {
 }
 bool LoadNumRect(const Bytes& b) { return NumRect_Load(b.data(), int(b.size())); }
 
+void SaveExplode(Bytes& b) {
+    uint8_t stored[kObjectExplodeStoredSize];
+    ObjectExplode_Store(stored);
+    b.insert(b.end(), stored, stored + kObjectExplodeStoredSize);
+}
+bool LoadExplode(const Bytes& b) { return ObjectExplode_Load(b.data(), int(b.size())); }
+
+void SaveGlyphVectorizer(Bytes& b) {
+    uint8_t stored[kGlyphVectorizerStoredSize];
+    GLYPH_Store(GlyphVectorizer, stored);
+    b.insert(b.end(), stored, stored + kGlyphVectorizerStoredSize);
+}
+bool LoadGlyphVectorizer(const Bytes& b) { return GLYPH_Load(&GlyphVectorizer, b.data(), int(b.size())); }
+
 void SaveThickPoly(Bytes& b) {
     uint8_t stored[32];
     THICKPOLY_Store(ThickPoly, stored);
@@ -266,6 +289,47 @@ void SaveMountain(Bytes& b) {
     b.insert(b.end(), stored, stored + sizeof stored);
 }
 bool LoadMountain(const Bytes& b) { return Mountain_Load(&MountainDef, b.data(), int(b.size())) == 1; }
+void SaveHeliodon(Bytes& b) {
+    uint8_t stored[180];
+    Heliodon_Store(Heliodon, stored);
+    b.insert(b.end(), stored, stored + sizeof stored);
+}
+bool LoadHeliodon(const Bytes& b) { return Heliodon_Load(&Heliodon, b.data(), b.size()) == 1; }
+void SaveHelioMovie(Bytes& b) {
+    uint8_t stored[332];
+    Heliodon_MovieInfo_Store(HelioMovieInfos, stored);
+    b.insert(b.end(), stored, stored + sizeof stored);
+}
+bool LoadHelioMovie(const Bytes& b) { return Heliodon_MovieInfo_Load(&HelioMovieInfos, b.data(), b.size()) == 1; }
+
+void SaveMovieSettings(Bytes& b) { Anim_SaveMovieInfo(b); }
+bool LoadMovieSettings(const Bytes& b) { return Anim_LoadMovieInfo(b); }
+// The sound file of the movies, a UTF-8 path.
+void SaveMovieSound(Bytes& b) { b.assign(Anim_SoundPath().begin(), Anim_SoundPath().end()); }
+bool LoadMovieSound(const Bytes& b) {
+    if (b.size() > 4096) return false;
+    Anim_SoundPath().assign(b.begin(), b.end());
+    return true;
+}
+
+void SaveSubdivider(Bytes& b) {
+    uint8_t stored[SCULPT3D_STOREDSIZE];
+    SCULPT3D_Store(SubDiv3D, stored);
+    b.insert(b.end(), stored, stored + SCULPT3D_STOREDSIZE);
+}
+bool LoadSubdivider(const Bytes& b) { return SCULPT3D_Load(&SubDiv3D, b.data(), int(b.size())); }
+void SaveExtrude(Bytes& b) {
+    uint8_t stored[PUSH3D_STOREDSIZE];
+    PUSH3D_Store(Push3D, stored);
+    b.insert(b.end(), stored, stored + PUSH3D_STOREDSIZE);
+}
+bool LoadExtrude(const Bytes& b) { return PUSH3D_Load(&Push3D, b.data(), int(b.size())); }
+void SaveConnexion(Bytes& b) {
+    uint8_t stored[CONNECT3D_STOREDSIZE];
+    CONNECT_Store(Connect3D, stored);
+    b.insert(b.end(), stored, stored + CONNECT3D_STOREDSIZE);
+}
+bool LoadConnexion(const Bytes& b) { return CONNECT_Load(&Connect3D, b.data(), int(b.size())); }
 
 PrefEntry Record(const char* key, void (*save)(Bytes&), bool (*load)(const Bytes&)) {
     PrefEntry e{key, kPrefRecord, nullptr};
@@ -395,6 +459,8 @@ const std::vector<PrefEntry>& Table() {
         Record("VectorStyle_1", SaveLineStyle, LoadLineStyle),
         Record("UserPens", SaveUserPens, LoadUserPens),
         Record("NoteBook", SaveNoteBook, LoadNoteBook),
+        Record("AnimMovieSetUp", SaveMovieSettings, LoadMovieSettings),
+        Record("AnimMovieSound", SaveMovieSound, LoadMovieSound),
         {"Nombre de clicview", kPrefInt32, &iNbClicView, 0, 10000},
         {"Numero du clicview courant", kPrefInt32, &iCurClicView, 0, 10000},
         {"Altitude du clicview courant", kPrefFloat, &flClicViewAltitude, -1000000000.0, 1000000000.0},
@@ -406,7 +472,11 @@ const std::vector<PrefEntry>& Table() {
         {"TavrelCaptureFormat", kPrefInt32, &iTavrelPreferedCaptureFormat, 0, 16},
         Record("MouseConfig", SaveMouseConfig, LoadMouseConfig),
         Record("Numeric Rect", SaveNumRect, LoadNumRect),
+        Record("ExplodeObject", SaveExplode, LoadExplode),
+        Record("GlyphVectorizer", SaveGlyphVectorizer, LoadGlyphVectorizer),
         Record("MountainZColorizer", SaveMountain, LoadMountain),
+        Record("Heliodon", SaveHeliodon, LoadHeliodon),
+        Record("HelioMovieSetUp", SaveHelioMovie, LoadHelioMovie),
         Record("UserScales", SaveUserScales, LoadUserScales),
         Record("Match system", SaveMatch, LoadMatch),
         Record("ThickPoly", SaveThickPoly, LoadThickPoly),
@@ -423,6 +493,9 @@ const std::vector<PrefEntry>& Table() {
         {"Ignore StartUpServices", kPrefByte, &bIgnoreStartUpServices},
         {"Mesh Preview Profile", kPrefByte, &bMeshSimplifiedProfile},
         {"Mesh Preview Level", kPrefInt16, &iMeshViewMaxLevel, -32768, 32},
+        Record("Subdivider", SaveSubdivider, LoadSubdivider),
+        Record("Connexion", SaveConnexion, LoadConnexion),
+        Record("Sculpt_Extrude", SaveExtrude, LoadExtrude),
         {"LayerSliceDataSize", kPrefInt32, &iNbAlignData, 0, 1048576},
         {"PolyBoolDelete", kPrefByte, &bDeleteSourceObjects},
         {"PolyBoolFacet", kPrefByte, &bMakeFacet},
@@ -656,6 +729,7 @@ void Prefs_SavePreferences(HWND, const char* domainName) {
     SaveLenses(domain);
     SaveVariables(domain);
     SaveDimensionStyles(domain);
+    Cotation_SaveLastStyle(domain);
     plat::PrefsSync(domain);
 
     for (const PrefEntry& e : Table()) {

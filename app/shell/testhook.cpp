@@ -1,3 +1,5 @@
+#include "sculpt/quadconnect.h"
+#include "sculpt/subdivtool.h"
 #include "shell/testhook.h"
 
 #include <cmath>
@@ -7,22 +9,31 @@
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dimensions/cotation.h"
+#include "dimensions/cotpalette.h"
+#include "dimensions/cotstylefile.h"
 #include "drawing/cursor.h"
 #include "drawing/drawwin.h"
 #include "drawing/match.h"
 #include "drawing/mouse.h"
 #include "interactive/script.h"
 #include "model/facet.h"
+#include "model/heap.h"
+#include "model/hierarchy.h"
 #include "model/layer.h"
 #include "model/object.h"
 #include "model/node.h"
 #include "model/vector.h"
 #include "modelling/altitude.h"
 #include "modelling/doubler.h"
+#include "modelling/explode.h"
+#include "modelling/glyph.h"
+#include "modelling/wrap.h"
 #include "modelling/pathdup.h"
+#include "modelling/polygon.h"
 #include "modelling/sweep.h"
 #include "modelling/tube.h"
 #include "panels/palette.h"
@@ -45,12 +56,23 @@
 #include "windowing/dock.h"
 #include "windowing/dialog.h"
 #include "documents/povrecords.h"
+#include "display/sunstudy/heliodon.h"
 #include "interactive/script.h"
 #include "viewpoints/pov.h"
 #include "viewpoints/povarray.h"
+#include "viewpoints/layout.h"
+#include "viewpoints/layoutdraw.h"
+#include "viewpoints/povfolder.h"
+#include "viewpoints/animation.h"
+#include "viewpoints/povlist.h"
+#include "platform/text.h"
 #include "windowing/dialogbar.h"
 #include "windowing/statusbar.h"
 #include "managers/combination.h"
+#include "managers/desk.h"
+#include "managers/imagepool.h"
+#include "managers/imagepoolwin.h"
+#include "panels/palette.h"
 #include "managers/layerdlg.h"
 #include "managers/layerwin.h"
 
@@ -150,6 +172,20 @@ void logModelAndView(plat::TimerRef, void*) {
                         " vectors " + std::to_string(vectors) + " facets " + std::to_string(facets) + " selected " +
                         std::to_string(selected) + " current " + std::to_string(cur ? cur->iNbNode : -1);
     if (model != lastModel) plat::LogLine(lastModel = model);
+    // The cage objects of the current layer and how their surfaces are previewed.
+    static std::string lastCages;
+    int cageObjects = 0, plainObjects = 0, creased = 0;
+    for (int f = 0; cur && f < cur->iNbFacet; ++f)
+        for (float c : cur->pFacet[f].crease) creased += c != 0.0f;
+    for (int i = 0; cur && i < cur->iNbObject; ++i)
+        (cur->pObject[i].iDrawType == DRAWTYPE_CAGE ? cageObjects : plainObjects) += 1;
+    std::string cages = "test-hook cages: cage objects " + std::to_string(cageObjects) + " plain objects " +
+                        std::to_string(plainObjects) + " preview " + std::to_string(iMeshViewMaxLevel) + " profile " +
+                        std::to_string(int(bMeshSimplifiedProfile)) + " surfaces " +
+                        std::to_string(pCurPov ? pCurPov->wDisplayBits & POV_SHOWSURFACES : 0) + " palette " +
+                        std::to_string(SUBDIV3D_DialogIsOpen() ? 1 : 0) + " connect-open " +
+                        std::to_string(int(Connect3D.openEnds)) + " creased " + std::to_string(creased);
+    if (cages != lastCages) plat::LogLine(lastCages = cages);
     // Where the drawn model lies on the screen.
     static std::string lastExtent;
     float el, et, er, eb;
@@ -206,6 +242,19 @@ void addCloserPointOfView() {
     pPov.push_back(e);
 }
 
+// The sun study's sun and the first light of the current view, whenever they change.
+void logSunWhenChanged(plat::TimerRef, void*) {
+    static std::string last;
+    if (!pCurPov) return;
+    char line[160];
+    std::snprintf(line, sizeof line, "test-hook sun: azimuth %.3f elevation %.3f hour %d:%02d light %.3f %.3f lights %d",
+                  Heliodon.azimuth, Heliodon.elevation, int(Heliodon.hour), int(Heliodon.minute),
+                  double(pCurPov->flSunAzimuth), double(pCurPov->flSunElevation), int(pCurPov->dwFlags & 1));
+    if (last == line) return;
+    last = line;
+    plat::LogLine(line);
+}
+
 void logScaleWhenChanged(plat::TimerRef, void*) {
     static float last = -1.0f;
     if (!pCurPov || pCurPov->flOrthoScale == last) return;
@@ -238,6 +287,53 @@ void logDimensionsWhenChanged(plat::TimerRef, void*) {
     if (line == last) return;
     last = line;
     plat::LogLine(line);
+}
+
+// The "dimension-palette" hook: the lattice and dimension log of "dimension-tool", the last dimension's colours and
+// ends, the palette's shown items (their screen middles) whenever they move, and the named styles.
+bool g_dimPalette = false;
+void buildModel(plat::TimerRef, void*);
+void logPaletteWhenChanged(plat::TimerRef, void*) {
+    static std::string lastItems, lastStyle;
+    // A new document gets the lattice again.
+    if (pLayerCur && pLayerCur->iNbNode == 0 && !bInteractive) buildModel(nullptr, nullptr);
+    std::string items;
+    if (Cotation_PaletteVisible()) {
+        const plat::Rect w = plat::GetWindowContentBounds(hwndCotationDialogbar);
+        for (int item : {1, 2, 3, 5, 10, 19, 53, 56, 57, 59, 97, 189, 191, 212}) {
+            ControlRef c = Cotation_Item(item);
+            if (!c || !plat::IsControlShown(c)) continue;
+            const plat::Rect b = plat::GetControlBounds(c);
+            items += " " + std::to_string(item) + "@" + std::to_string(w.left + (b.left + b.right) / 2) + "," +
+                     std::to_string(w.top + (b.top + b.bottom) / 2);
+        }
+    }
+    if (items != lastItems) plat::LogLine("test-hook palette items:" + (lastItems = items));
+    CDS shown;
+    std::memset(&shown, 0, sizeof shown);
+    Cotation_GetStyle(&shown);
+    std::string style = "test-hook palette style: type " + std::to_string(Cotation_GetCurrentType()) + " colour " +
+                        std::to_string(shown.TCote.Pen.iColor) + " text '" + (shown.pszText ? shown.pszText : "") +
+                        "' styles " + std::to_string(iNbStyle);
+    Cotation_CDSFree(&shown);
+    for (int i = 0; i < iNbStyle; ++i) style += std::string(" '") + pDimStyle[i].szName + "'";
+    const LAYER* l = pLayerCur;
+    if (l && l->iNbCotation > 0 && l->pCotation) {
+        const COTATION& d = l->pCotation[l->iNbCotation - 1];
+        if (const COTLINEAR* lin = d.pData ? Cotation_Linear(d.pData, d.iType) : nullptr)
+            style += " last type " + std::to_string(d.iType) + " colour " + std::to_string(lin->TCote.Pen.iColor) +
+                     " ends " + std::to_string(lin->TCote.iEnd1) + " " + std::to_string(lin->TCote.iEnd2);
+        if (const COTLINEAR* lin = d.pData ? Cotation_Linear(d.pData, d.iType) : nullptr) {
+            const RGBColor c = PALETTEINDEX(lin->TCote.Pen.iColor);
+            style += " rgb " + std::to_string(c.red >> 8) + "," + std::to_string(c.green >> 8) + "," +
+                     std::to_string(c.blue >> 8);
+        }
+        int selected = 0;
+        for (int k = iFirstLayer; pLayer && k <= iLastLayer; ++k)
+            if (pLayer[k]) selected += pLayer[k]->selCotation.iNb;
+        style += " selected " + std::to_string(selected);
+    }
+    if (style != lastStyle) plat::LogLine(lastStyle = style);
 }
 
 // The "tools" hook: the lattice of tool-run with a vector along its lower row and one from (0, 1) to (1, 2), the
@@ -367,6 +463,7 @@ void buildModel(plat::TimerRef, void*) {
         plat::InstallTimer(0.2, 0.2, &logScaleWhenChanged, nullptr);
     }
     if (g_dimTool) plat::InstallTimer(0.2, 0.2, &logDimensionsWhenChanged, nullptr);
+    if (g_dimPalette) plat::InstallTimer(0.2, 0.2, &logPaletteWhenChanged, nullptr);
     if (g_toolRun) {
         logMenuBar();
         logButtons();
@@ -497,6 +594,15 @@ void logControls(std::initializer_list<const char*> sigs, HWND dialog);
 // The "layer-window" hook: the view-log hook; once the layer window is shown, its bounds,
 // every user layer (number, name, flags, icon centre on the screen), the current layer, the window's translucency
 // and the combinations are logged whenever they change.
+// Each line of a text into the log.
+void logLines(const std::string& text) {
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = text.find('\n', at);
+        plat::LogLine(text.substr(at, end - at));
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+}
+
 void logLayerWindow(plat::TimerRef, void*) {
     static std::string last;
     std::string now;
@@ -537,16 +643,62 @@ void logLayerWindow(plat::TimerRef, void*) {
     now += "\n";
     if (now == last) return;
     last = now;
-    size_t at = 0;
-    while (at < now.size()) {
-        const size_t end = now.find('\n', at);
-        plat::LogLine(now.substr(at, end - at));
-        at = end + 1;
-    }
+    logLines(now);
 }
 
 void startLayerWindow(plat::TimerRef, void*) {
     plat::InstallTimer(0.3, 0.2, &logLayerWindow, nullptr);
+    startViewLog(nullptr, nullptr);
+}
+
+// The "image-pool" hook: the pool window's content bounds and each image's name and icon centre, the trash, the
+// layer desk's objects and the first colours of the current palette, whenever they change.
+void logImagePool(plat::TimerRef, void*) {
+    static std::string last;
+    std::string now;
+    DESK* d = ImagePool_GetDesk();
+    if (d->window && plat::IsWindowVisible(d->window)) {
+        const plat::Rect c = plat::GetWindowContentBounds(d->window);
+        now += "test-hook poolwin " + std::to_string(c.left) + " " + std::to_string(c.top) + " " +
+               std::to_string(c.right) + " " + std::to_string(c.bottom) + " images " +
+               std::to_string(ImagePool_Count(d)) + (d->trashLocked ? " locked" : "") + "\n";
+        for (int i = 0; i < ImagePool_Count(d); ++i) {
+            LAYERRECT r;
+            ImagePool_IconObjectGetRect(&d->objects[size_t(i)], &r, d);
+            const PICTPOOLENTRY* e = ImagePool_EntryAt(d, i);
+            now += "test-hook image " + std::to_string(i) + " " + (e ? e->szName : "?") + " icon " +
+                   std::to_string(c.left + (r.left + r.right) / 2) + " " + std::to_string(c.top + (r.top + r.bottom) / 2) +
+                   " size " + std::to_string(r.right - r.left) + "\n";
+        }
+        LAYERRECT t;
+        ImagePool_TrashRect(d, &t);
+        now += "test-hook pooltrash " + std::to_string(c.left + (t.left + t.right) / 2) + " " +
+               std::to_string(c.top + (t.top + t.bottom) / 2) + "\n";
+    }
+    char colours[64];
+    std::snprintf(colours, sizeof colours, "test-hook palette %d %d %d\n", peMillion[1].red, peMillion[1].green,
+                  peMillion[1].blue);
+    now += colours;
+    now += "test-hook dims " + std::to_string(pLayerCur ? pLayerCur->iNbCotation : -1) + "\n";
+    DESK* ld = ObjOnDesk_LayerDesk();
+    now += "test-hook layerdesk " + std::to_string(ld->objects.size()) + "\n";
+    if (ld->window && plat::IsWindowVisible(ld->window)) {
+        const plat::Rect c = plat::GetWindowContentBounds(ld->window);
+        for (size_t i = 0; i < ld->objects.size(); ++i) {
+            LAYERRECT r;
+            ld->iconRect(&ld->objects[i], &r, ld);
+            now += "test-hook deskobject " + std::to_string(i) + " " + plat::FourCCText(ld->objects[i].kind) + " icon " +
+                   std::to_string(c.left + (r.left + r.right) / 2) + " " + std::to_string(c.top + (r.top + r.bottom) / 2) +
+                   " size " + std::to_string(r.right - r.left) + "\n";
+        }
+    }
+    if (now == last) return;
+    last = now;
+    logLines(now);
+}
+
+void startImagePool(plat::TimerRef, void*) {
+    plat::InstallTimer(0.3, 0.2, &logImagePool, nullptr);
     startViewLog(nullptr, nullptr);
 }
 
@@ -635,6 +787,19 @@ void framePrimitives(plat::TimerRef, void*) {
     plat::LogLine("test-hook ready");
 }
 
+// The box of the layer's selected nodes (all 0 without a selection).
+void selectedBox(const LAYER* l, float lo[3], float hi[3]) {
+    for (int k = 0; k < 3; ++k) lo[k] = hi[k] = 0;
+    for (int i = 0; i < l->selNode.iNb; ++i) {
+        const NODE& n = l->pNode[l->selNode.pList[i]];
+        const float p[3] = {n.x, n.y, n.z};
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = i == 0 || p[k] < lo[k] ? p[k] : lo[k];
+            hi[k] = i == 0 || p[k] > hi[k] ? p[k] : hi[k];
+        }
+    }
+}
+
 // The "sweep-profile" hook: a layer in the top view framed by two lone nodes at (-3,-3) and (4,3), with two more at
 // (1,0) and (2,1) for the clicks of a profile to snap to; the
 // places of the drawing buttons and of named points logged; then, whenever they change, the current layer's counts,
@@ -648,15 +813,8 @@ void logSolidWhenChanged(plat::TimerRef, void*) {
     std::snprintf(line, sizeof line, "test-hook solid: nodes %d vectors %d facets %d selected %d volume %.4f",
                   l->iNbNode, l->iNbVector, l->iNbFacet, l->selNode.iNb, Sweep_SignedVolume(l, 0));
     // The box of the selected nodes, and the settings that the modelling dialogs store.
-    float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
-    for (int i = 0; i < l->selNode.iNb; ++i) {
-        const NODE& n = l->pNode[l->selNode.pList[i]];
-        const float p[3] = {n.x, n.y, n.z};
-        for (int k = 0; k < 3; ++k) {
-            lo[k] = i == 0 || p[k] < lo[k] ? p[k] : lo[k];
-            hi[k] = i == 0 || p[k] > hi[k] ? p[k] : hi[k];
-        }
-    }
+    float lo[3], hi[3];
+    selectedBox(l, lo, hi);
     const size_t used = std::strlen(line);
     std::snprintf(line + used, sizeof line - used,
                   " box %.3f %.3f %.3f %.3f %.3f %.3f step %g auto %d wall %g tube-scale %d path-align %d steps %d",
@@ -686,6 +844,91 @@ void buildSweepProfile(plat::TimerRef, void*) {
                   std::to_string(c.right) + " " + std::to_string(c.bottom));
     plat::InstallTimer(0.1, 0.1, &logSolidWhenChanged, nullptr);
     plat::LogLine("test-hook ready");
+}
+
+// The "assembly" hook: a layer in the top view holding two unit squares side by side, x from -1.5 to -0.5 and from
+// 0.5 to 1.5, y from 0 to 1, each a facet and an object, under a root object over both; everything selected. Then,
+// whenever they change: the counts, the box of the selected nodes, the x of the first node, the explosion factors
+// and the wrapping shape.
+void logAssemblyWhenChanged(plat::TimerRef, void*) {
+    static std::string last;
+    const LAYER* l = pLayerCur;
+    if (!l) return;
+    float lo[3], hi[3];
+    selectedBox(l, lo, hi);
+    char line[320];
+    std::snprintf(line, sizeof line,
+                  "test-hook assembly: nodes %d vectors %d facets %d objects %d selected %d box %.3f %.3f %.3f %.3f "
+                  "%.3f %.3f x0 %.3f explode %g %g %g shape %d",
+                  l->iNbNode, l->iNbVector, l->iNbFacet, l->iNbObject, l->selNode.iNb, lo[0], lo[1], lo[2], hi[0],
+                  hi[1], hi[2], l->iNbNode ? double(l->pNode[0].x) : 0.0, double(ObjectExplodeData.fx),
+                  double(ObjectExplodeData.fy), double(ObjectExplodeData.fz), int(MapWraptype));
+    if (line == last) return;
+    last = line;
+    plat::LogLine(line);
+}
+
+void buildAssembly(plat::TimerRef, void*) {
+    if (!hwndDraw || !pLayer) return;
+    g_layer = (pLayerCur && pLayerCur->iNbNode == 0) ? pLayerCur : LAY_Create(1, 0, 0);
+    if (!g_layer) return;
+    for (float x0 : {-1.5f, 0.5f}) {
+        const int first = g_layer->iNbNode;
+        for (auto [dx, dy] : {std::pair{0, 0}, {1, 0}, {1, 1}, {0, 1}})
+            Node_AddLone(g_layer, x0 + float(dx), float(dy), 0, 0);
+        for (int k = 0; k < 4; ++k) Vector_Add(g_layer, first + k, first + (k + 1) % 4, 0, nullptr, 0, 0);
+        Facet_Add(g_layer, 1, 5, 4, uint32_t(first), uint32_t(first + 1), uint32_t(first + 2), uint32_t(first + 3),
+                  nullptr, 0, 0);
+    }
+    auto object = [](const char* name, std::initializer_list<int32_t> nodes) {
+        std::vector<int32_t> v(nodes);
+        auto* list = static_cast<int32_t*>(CloneMemoryBlock(v.data(), int(v.size() * 4)));
+        Object_AddToLayer(g_layer, name, list, int(v.size()), 0, 1);
+    };
+    object("Assembly", {0, 1, 2, 3, 4, 5, 6, 7});
+    object("Left", {0, 1, 2, 3});
+    object("Right", {4, 5, 6, 7});
+    Object_DeleteHierarchy(g_layer);
+    Object_RebuildHierarchyByQZR(g_layer);
+    for (int i = 0; i < 8; ++i) Selection_AddNode(g_layer, i, 0, 0, 0);
+    showInTopView(g_layer);
+    plat::InstallTimer(0.1, 0.1, &logAssemblyWhenChanged, nullptr);
+    plat::LogLine("test-hook ready");
+}
+
+// The "text-outlines" hook: "Bâtiment 8" in DejaVu Sans, 10 units high, turned into outlines with facets in a
+// layer shown in the top view; the counts and the facets' area logged; then the outline options dialog opened
+// (its answer logged with the options).
+void openGlyphOptions(plat::TimerRef, void*) {
+    const int answer = GLYPH_VectorizeOptions(&GlyphVectorizer);
+    plat::LogLine("test-hook glyph-options " + std::to_string(answer) + " facets " +
+                  std::to_string(int(GlyphVectorizer.bFacets)) + " mode " + std::to_string(GlyphVectorizer.iCurveMode));
+}
+
+void buildTextOutlines(plat::TimerRef, void*) {
+    if (!hwndDraw || !pLayer) return;
+    g_layer = (pLayerCur && pLayerCur->iNbNode == 0) ? pLayerCur : LAY_Create(1, 0, 0);
+    if (!g_layer) return;
+    LAY_ChangeCur(g_layer, 0);
+    iLastShow = 1;
+    GLYPH_ConvertStringTo3D("B\x89timent 8", g_layer, "DejaVu Sans", 10 << 16, 0, 0, GlyphVectorizer);
+    double area = 0;
+    for (int f = 0; f < g_layer->iNbFacet; ++f) {
+        const FACET* facet = &g_layer->pFacet[f];
+        std::vector<int32_t> nodes;
+        for (int k = 0; k < FACET_NodeCount(facet); ++k) nodes.push_back(int32_t(FACET_NodeWords(facet)[k] & NODEWORD_INDEX));
+        area += Polygon_Surface(g_layer, int(nodes.size()), nodes.data(), 0);
+    }
+    showInTopView(g_layer);
+    char line[160];
+    std::snprintf(line, sizeof line, "test-hook glyphs: nodes %d facets %d objects %d area %.2f", g_layer->iNbNode,
+                  g_layer->iNbFacet, g_layer->iNbObject, area);
+    plat::LogLine(line);
+    const plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
+    plat::LogLine("test-hook drawing " + std::to_string(c.left) + " " + std::to_string(c.top) + " " +
+                  std::to_string(c.right) + " " + std::to_string(c.bottom));
+    plat::LogLine("test-hook ready");
+    plat::InstallTimer(1.0, 0, &openGlyphOptions, nullptr);
 }
 
 // A tool waiting for a node: each point it is given (command 576 resumes it) is logged, and it waits again.
@@ -976,6 +1219,71 @@ void startLayoutLog(plat::TimerRef t, void* user) {
     plat::InstallTimer(0.5, 0.5, &logLayouts, nullptr);
 }
 
+// "paper": the two boxes, then paper space logged whenever it changes (the layouts, the views with their frames
+// in screen pixels, the drawing window's title). A rectangle of draft nodes, selected as a drawing tool leaves
+// them, is put on the sheet whenever the file named by VORNIK_TEST_PAPER_NODES appears with "x1 y1 x2 y2" in
+// millimetres of paper (the file is then removed).
+void paperStep(plat::TimerRef, void*) {
+    static std::string last;
+    const char* nodesFile = std::getenv("VORNIK_TEST_PAPER_NODES");
+    if (nodesFile && PaperSpace.inPaperSpace && PaperSpace.edit.draft) {
+        if (FILE* f = std::fopen(nodesFile, "r")) {
+            float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            const int got = std::fscanf(f, "%f %f %f %f", &x1, &y1, &x2, &y2);
+            std::fclose(f);
+            std::remove(nodesFile);
+            if (got == 4) {
+                LAYER* L = PaperSpace.edit.draft;
+                Selection_Free(L);
+                const float xy[4][2] = {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
+                for (const auto& p : xy) Node_Add2(L, p[0], p[1], 0, nullptr);
+                Model_Calcul(0, &rectDrawWin);
+                plat::LogLine("test-hook paper nodes " + std::to_string(L->selNode.iNb));
+            }
+        }
+    }
+    std::string state = std::to_string(PaperSpace.inPaperSpace) + "\t" + std::to_string(PaperSpace.layouts.size()) +
+                        "\t" + std::to_string(PaperSpace.edit.iNbView) + "\t" + std::to_string(PaperSpace.currentView) +
+                        "\t" + (hwndDraw ? plat::GetWindowTitle(hwndDraw) : std::string());
+    const plat::Rect c = hwndDraw ? plat::GetWindowContentBounds(hwndDraw) : plat::Rect{};
+    if (PaperSpace.inPaperSpace)
+        for (int i = 0; i < PaperSpace.edit.iNbView; ++i) {
+            std::vector<plat::PointF> pts;
+            VIEW_GetContour(&PaperSpace.edit, i, &pts);
+            double l = 1e9, t = 1e9, r = -1e9, b = -1e9;
+            for (const plat::PointF& p : pts) l = std::min(l, p.x), r = std::max(r, p.x), t = std::min(t, p.y), b = std::max(b, p.y);
+            const VIEW& v = PaperSpace.edit.pView[i];
+            char line[600];
+            std::snprintf(line, sizeof line, "\nview\t%d\t%d\t%d\t%d\t%d\t%s\t%s", i, int(c.left + l), int(c.top + t),
+                          int(c.left + r), int(c.top + b), plat::FourCCText(v.kind).c_str(), v.name);
+            state += line;
+        }
+    if (state == last) return;
+    last = state;
+    size_t at = 0;
+    std::string first = state.substr(0, state.find('\n'));
+    plat::LogLine("test-hook paper\t" + first);
+    while ((at = state.find('\n', at)) != std::string::npos) {
+        const size_t end = state.find('\n', at + 1);
+        plat::LogLine("test-hook paper" + state.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1));
+        at = at + 1;
+    }
+}
+
+void startPaper(plat::TimerRef t, void* user) {
+    buildBoxes(t, user);
+    // The boxes' edges as vectors, so that a plain drawing of the model shows them.
+    if (LAYER* l = LAY_GetPtr(1)) {
+        for (int base : {0, 8})
+            for (int k = 0; k < 8; ++k)
+                for (int bit : {1, 2, 4})
+                    if (!(k & bit)) Vector_Add(l, base + k, base + (k | bit), 0, nullptr, 0, 0);
+        Model_Calcul(0, &rectDrawWin);
+        if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 14);
+    }
+    plat::InstallTimer(0.3, 0.3, &paperStep, nullptr);
+}
+
 // VORNIK_TEST_VIEW=black: the view's background is black from the start, as the background dialog would make it.
 void blackView() {
     if (!pCurPov) return;
@@ -986,6 +1294,72 @@ void blackView() {
         pCurPov->iBackType = 0;
         return;
     }
+}
+
+// The "pov-list" hook: the saved points of view (name, azimuth and presentation mark), their folders, the current
+// camera and the rows of the point-of-view list window with their places, each time something of it changes.
+void logPovListWhenChanged(plat::TimerRef, void*) {
+    static bool ready = false;
+    if (!ready) plat::LogLine("test-hook ready"), ready = true;
+    static std::string last;
+    std::string now;
+    char line[160];
+    for (int i = 0; i < iNbPov(); ++i) {
+        const POV& p = pPov[size_t(i)].pov;
+        std::snprintf(line, sizeof line, "test-hook pov\t%d\t%s\t%.1f\t%s\n", i, plat::MacRomanToUtf8(p.szName).c_str(),
+                      double(p.flAzimuth), (p.dwFlags & (1u << 22)) ? "presentation" : "-");
+        now += line;
+    }
+    for (const POVF& f : pPovFolders) {
+        now += "test-hook povfolder\t" + plat::MacRomanToUtf8(f.name) + "\t";
+        for (const auto& n : f.names) now += plat::MacRomanToUtf8(n.data()) + "|";
+        now += "\n";
+    }
+    now += "test-hook povscenes\t" + std::to_string(pTvScene.size()) + "\n";
+    if (hwndDraw) {
+        const plat::Rect d = plat::GetWindowContentBounds(hwndDraw);
+        now += "test-hook povdrawing\t" + std::to_string(d.left) + " " + std::to_string(d.top) + " " +
+               std::to_string(d.right - d.left) + " " + std::to_string(d.bottom - d.top) + "\n";
+    }
+    now += std::string("test-hook povanimation\t") + (Anim_DialogWindow() ? "open" : "closed") + "\t" +
+           (POVMovieInfos.bBusy ? "busy" : "idle") + "\n";
+    if (HWND a = Anim_DialogWindow()) {
+        const plat::Rect d = plat::GetWindowContentBounds(a);
+        for (const char* sig : {"Mins", "Secs", "imps", "Adva"})
+            if (ControlRef c = GrabCRef(a, plat::FourCCFromText(sig), 0)) {
+                const plat::Rect r = plat::GetControlBounds(c);
+                now += std::string("test-hook povanimcontrol\t") + sig + "\t" + std::to_string(d.left + (r.left + r.right) / 2) +
+                       " " + std::to_string(d.top + (r.top + r.bottom) / 2) + "\n";
+            }
+    }
+    if (pCurPov) {
+        std::snprintf(line, sizeof line, "test-hook povcurrent\t%.1f\t%.1f\n", double(pCurPov->flAzimuth),
+                      double(pCurPov->flElevation));
+        now += line;
+    }
+    if (HWND w = POVFOLDERS_Window()) {
+        const plat::Rect d = plat::GetWindowContentBounds(w);
+        for (const char* sig : {"PovL", "PovF"}) {
+            ControlRef l = GrabCRef(w, plat::FourCCFromText(sig), 0);
+            for (int r = 0; r < plat::ListRowCount(l); ++r) {
+                const plat::Rect b = plat::ListRowBounds(l, r);
+                now += std::string("test-hook povrow\t") + sig + "\t" + std::to_string(r) + "\t" + plat::ListGetCell(l, r, 0) +
+                       "\t" + std::to_string(d.left + (b.left + b.right) / 2) + " " +
+                       std::to_string(d.top + (b.top + b.bottom) / 2) + "\t" +
+                       (plat::ListIsRowSelected(l, r) ? "selected" : "-") + "\n";
+            }
+        }
+        now += "test-hook povwindow\topen\n";
+    } else {
+        now += "test-hook povwindow\tclosed\n";
+    }
+    if (now == last) return;
+    last = now;
+    std::string one;
+    for (char ch : now)
+        if (ch == '\n') plat::LogLine(one), one.clear();
+        else one += ch;
+    plat::LogLine("test-hook povlogged");
 }
 
 // With every hook: the menu bar's titles and their places whenever they change, the items of each menu shown with
@@ -1062,7 +1436,8 @@ void Shell_InstallTestHook() {
     g_toolRun = std::strcmp(hook, "tool-run") == 0;
     g_contextMenu = std::strcmp(hook, "context-menu") == 0;
     g_povMenu = std::strcmp(hook, "pov-menu") == 0;
-    g_dimTool = std::strcmp(hook, "dimension-tool") == 0;
+    g_dimPalette = std::strcmp(hook, "dimension-palette") == 0;
+    g_dimTool = std::strcmp(hook, "dimension-tool") == 0 || g_dimPalette;
     g_menuWalk = std::strcmp(hook, "menu-walk") == 0;
     g_tools = g_menuWalk || std::strcmp(hook, "tools") == 0;
     if (std::strcmp(hook, "numeric-entry") == 0) plat::InstallTimer(1.0, 0, &waitForNodes, nullptr);
@@ -1070,15 +1445,21 @@ void Shell_InstallTestHook() {
              g_dimTool || g_tools)
         plat::InstallTimer(1.0, 0, &buildModel, nullptr);
     if (std::strcmp(hook, "view-log") == 0) plat::InstallTimer(1.0, 0, &startViewLog, nullptr);
+    if (std::strcmp(hook, "view-log") == 0) plat::InstallTimer(1.0, 0.1, &logSunWhenChanged, nullptr);
     if (std::strcmp(hook, "layer-window") == 0) plat::InstallTimer(1.0, 0, &startLayerWindow, nullptr);
+    if (std::strcmp(hook, "image-pool") == 0) plat::InstallTimer(1.0, 0, &startImagePool, nullptr);
+    if (std::strcmp(hook, "pov-list") == 0) plat::InstallTimer(1.0, 0.3, &logPovListWhenChanged, nullptr);
     if (std::strcmp(hook, "layout") == 0) plat::InstallTimer(1.0, 0, &startLayoutLog, nullptr);
     if (std::strcmp(hook, "accelerators") == 0) plat::InstallTimer(1.0, 0.2, &acceleratorStep, nullptr);
     if (std::strcmp(hook, "two-boxes") == 0) plat::InstallTimer(1.0, 0, &buildBoxes, nullptr);
+    if (std::strcmp(hook, "paper") == 0) plat::InstallTimer(1.0, 0, &startPaper, nullptr);
     if (std::strcmp(hook, "primitives") == 0) plat::InstallTimer(1.0, 0, &framePrimitives, nullptr);
     g_curveInsert = std::strcmp(hook, "curve-insert") == 0;
     if (std::strcmp(hook, "curve-click") == 0 || g_curveInsert) plat::InstallTimer(1.0, 0, &buildCurve, nullptr);
     if (std::strcmp(hook, "tool-spline") == 0) plat::InstallTimer(1.0, 0, &startSpline, nullptr);
     if (std::strcmp(hook, "sweep-profile") == 0) plat::InstallTimer(1.0, 0, &buildSweepProfile, nullptr);
+    if (std::strcmp(hook, "assembly") == 0) plat::InstallTimer(1.0, 0, &buildAssembly, nullptr);
+    if (std::strcmp(hook, "text-outlines") == 0) plat::InstallTimer(1.0, 0, &buildTextOutlines, nullptr);
     if (std::strcmp(hook, "interface") == 0) plat::InstallTimer(1.0, 2.0, &interfaceStep, nullptr);
     static int custom = 1;
     if (std::strcmp(hook, "toolbar-custom") == 0) plat::InstallTimer(1.0, 0.5, &toolBarStep, &custom);

@@ -32,6 +32,7 @@ void Pov_Init(POV* pov)
 {
     std::memset(pov, 0, sizeof *pov);
     pov->iSize = 388;
+    pov->wDisplayBits = POV_SHOWSURFACES;
     pov->flFocal = 500.0f;
     pov->flDistance = 1000.0f;
     pov->flAzimuth = 240.0f;

@@ -59,7 +59,11 @@ struct POV {
     float flSunAzimuth, flSunElevation;
     int32_t iLightAzimuth[3], iLightElevation[3];
     int32_t iPalette;                     // index in the document's palette list of the palette this view shows
+    uint16_t wDisplayBits;                // POV_SHOWSURFACES
 };
+
+// wDisplayBits: cage objects are drawn by their smooth surfaces (else by their cages).
+constexpr uint16_t POV_SHOWSURFACES = 0x0001;
 
 extern POV povPers;
 extern POV povOrtho;

@@ -17,6 +17,7 @@
 #include "drawing/drawwin.h"
 #include "drawing/fourviews.h"
 #include "model/layer.h"
+#include "model/heap.h"
 #include "model/model.h"
 #include "panels/grid.h"
 #include "managers/objectmanager.h"
@@ -30,9 +31,11 @@
 #include "viewpoints/povfolder.h"
 #include "windowing/messages.h"
 #include "windowing/strings.h"
+#include "windowing/sound.h"
 #include "windowing/toolbar.h"
 
 std::vector<POVENTRY> pPov;
+std::vector<STOREDSCENE> pTvScene;
 int32_t iNumCurPov = -1;
 std::array<std::vector<uint8_t>, 4> StaticCam;
 
@@ -53,6 +56,7 @@ uint32_t rangeBits(int from, int to) {
 }
 
 const uint32_t kCameraBits = bits({12});
+constexpr uint32_t kPresentationFlag = 1u << 22;
 const uint32_t kDisplayBits = rangeBits(2, 7) | rangeBits(9, 11) | rangeBits(13, 19) | bits({21}) |
                               rangeBits(23, 27) | bits({29, 30});
 const uint32_t kLightBits = bits({0, 8, 20});
@@ -110,14 +114,11 @@ POVENTRY entryFromStored(const uint8_t* rec, const uint8_t* list, uint32_t count
     return e;
 }
 
-// The display-engine scene stored for saved point of view `index` (the document's scene array) made live.
+// The display-engine scene stored for saved point of view `index` made live.
 void installSavedScene(int index) {
-    const HELDCHUNK* h = Natif_FindHeld(gNatifHeld, natif_tag::SNP1);
-    if (!h || h->payload.size() < 4 || uint32_t(index) >= Endian_GetBE32(h->payload.data())) return;
-    const size_t at = 4 + size_t(index) * kTvSceneSize;
-    if (h->payload.size() < at + kTvSceneSize) return;
+    if (index < 0 || size_t(index) >= pTvScene.size()) return;
     TvScene scene = tvScene;
-    if (Tavrel_SceneFromStored(h->payload.data() + at, kTvSceneSize, &scene)) Tavrel_ChangeCur(&scene);
+    if (Tavrel_SceneFromStored(pTvScene[size_t(index)].data(), kTvSceneSize, &scene)) Tavrel_ChangeCur(&scene);
 }
 
 }  // namespace
@@ -334,7 +335,116 @@ int Pov_CanVectorial() {
 
 void Pov_AllDelete() {
     pPov.clear();
+    pTvScene.clear();
     iNumCurPov = -1;
+}
+
+STOREDSCENE Pov_CurrentStoredScene() {
+    STOREDSCENE s{};
+    Tavrel_SceneToStored(&tvScene, s.data());
+    Tavrel_TvSceneClearRunTime(s.data());
+    return s;
+}
+
+void Pov_MatchScenes() {
+    if (pTvScene.size() > pPov.size()) pTvScene.resize(pPov.size());
+    while (pTvScene.size() < pPov.size()) pTvScene.push_back(Pov_CurrentStoredScene());
+}
+
+namespace {
+
+void putStored32(POVENTRY& e, size_t at, uint32_t v) { Endian_PutBE32(e.stored.data() + at, v); }
+
+// The 2D back-end in force: 1 fast pixel drawing, 3 the path-based drawing, 0 neither.
+int backEndInForce() { return bDrawWithFastDraw ? 1 : bDrawWithQuartz ? 3 : 0; }
+
+std::vector<uint32_t> visibleLayersForView() {
+    int32_t* list = nullptr;
+    const int n = LAY_GetSelectedListForView(&list);
+    std::vector<uint32_t> out;
+    for (int k = 0; k < n; ++k) out.push_back(uint32_t(list[k]));
+    if (list) AllocPtr2_(&list, 0, 0);
+    return out;
+}
+
+// The stored fields that the live record does not hold start from the current point of view's.
+POVENTRY entryOfCurrent() {
+    POVENTRY e;
+    if (pCurPov) e.pov = *pCurPov;
+    else Pov_Init(&e.pov);
+    e.pov.iSize = int32_t(kPovSize);
+    const HELDCHUNK* h = Natif_FindHeld(gNatifHeld, natif_tag::POC2);
+    if (h && h->payload.size() >= kPovSize) std::memcpy(e.stored.data(), h->payload.data(), kPovSize);
+    else POV_LiveToStored(e.pov, nullptr, e.stored.data());
+    return e;
+}
+
+}  // namespace
+
+int Pov_EntryBackEnd(const POVENTRY& e) { return int(storedBackEnd(e.stored.data())); }
+
+void Pov_MakeHyperPov(POVENTRY& e, bool presentation) {
+    e.layers.clear();
+    for (uint32_t n : visibleLayersForView()) {
+        const LAYER* l = LAY_GetPtr(int(n));
+        e.layers.push_back(n | (l && (l->wFlags & LAYER_XRAY) ? 0x80000000u : 0u));
+    }
+    putStored32(e, 260, uint32_t(iLayerAction));
+    e.pov.iViewKind = bFlag[1] == 1 ? 9 : iLastShow;
+    if (bGridVisible) e.pov.dwFlags |= kGridBit;
+    else e.pov.dwFlags &= ~kGridBit;
+    if (const int b = backEndInForce()) Endian_PutBE16(e.stored.data() + 368, uint16_t(b));
+    if (presentation) e.pov.dwFlags |= kPresentationFlag;
+    else e.pov.dwFlags &= ~kPresentationFlag;
+}
+
+int Pov_AddCurrent(bool presentation) {
+    Pov_MatchScenes();
+    POVENTRY e = entryOfCurrent();
+    Pov_MakeHyperPov(e, presentation);
+    pPov.push_back(std::move(e));
+    pTvScene.push_back(Pov_CurrentStoredScene());
+    return int(pPov.size()) - 1;
+}
+
+bool Pov_Delete(int index) {
+    if (index < 0 || index >= iNbPov()) {
+        Sound(1);
+        return false;
+    }
+    Pov_MatchScenes();
+    int position = 0;
+    const int folder = POVFOLDER_IsPOVInAFolder(pPovFolders, pPov[size_t(index)].pov, &position);
+    if (folder >= 0) POVFOLDER_RemovePovIndexFolderIndex(pPovFolders[size_t(folder)], position);
+    pPov.erase(pPov.begin() + index);
+    pTvScene.erase(pTvScene.begin() + index);
+    return true;
+}
+
+void Pov_Move(int from, int to) {
+    const int n = iNbPov();
+    if (from < 0 || from >= n || to < 0 || to >= n || from == to) return;
+    Pov_MatchScenes();
+    auto rotate = [from, to](auto& v) {
+        if (from < to) std::rotate(v.begin() + from, v.begin() + from + 1, v.begin() + to + 1);
+        else std::rotate(v.begin() + to, v.begin() + from, v.begin() + from + 1);
+    };
+    rotate(pPov);
+    rotate(pTvScene);
+}
+
+void Pov_ReplaceWithCurrent(int index) {
+    if (index < 0 || index >= iNbPov()) return;
+    Pov_MatchScenes();
+    POVENTRY& e = pPov[size_t(index)];
+    char name[40];
+    std::memcpy(name, e.pov.szName, sizeof name);
+    const bool presentation = (e.pov.dwFlags & kPresentationFlag) != 0;
+    POVENTRY fresh = entryOfCurrent();
+    Pov_MakeHyperPov(fresh, presentation);
+    std::memcpy(fresh.pov.szName, name, sizeof name);
+    e = std::move(fresh);
+    pTvScene[size_t(index)] = Pov_CurrentStoredScene();
 }
 
 void Pov_ResetDocument() {
@@ -373,6 +483,14 @@ void Pov_TakeDocumentChunks(std::vector<HELDCHUNK>& held) {
             iNumCurPov = -1;
         } else if (it->tag == natif_tag::POVF) {
             POVFOLDER_ReadStored(p.data(), p.size(), pPovFolders);
+        } else if (it->tag == natif_tag::SNP1) {
+            const uint32_t m = p.size() >= 4 ? Endian_GetBE32(p.data()) : 0;
+            pTvScene.clear();
+            for (uint32_t k = 0; k < m && 4 + size_t(k + 1) * kTvSceneSize <= p.size(); ++k) {
+                STOREDSCENE s{};
+                std::memcpy(s.data(), p.data() + 4 + size_t(k) * kTvSceneSize, kTvSceneSize);
+                pTvScene.push_back(s);
+            }
         } else {
             auto& cam = StaticCam[size_t(it->tag - natif_tag::CAM1)];
             const uint32_t s = p.size() >= 4 ? Endian_GetBE32(p.data()) : 0;
@@ -380,11 +498,12 @@ void Pov_TakeDocumentChunks(std::vector<HELDCHUNK>& held) {
         }
         it = held.erase(it);
     }
+    Pov_MatchScenes();
 }
 
 bool Pov_IsDocumentChunk(uint32_t tag) {
     using natif_tag::CAM1, natif_tag::CAM4;
-    return tag == natif_tag::POP2 || tag == natif_tag::POVF || (tag >= CAM1 && tag <= CAM4);
+    return tag == natif_tag::POP2 || tag == natif_tag::POVF || tag == natif_tag::SNP1 || (tag >= CAM1 && tag <= CAM4);
 }
 
 bool Pov_WriteDocumentChunk(DOCSINK& out, uint32_t tag) {
@@ -395,6 +514,11 @@ bool Pov_WriteDocumentChunk(DOCSINK& out, uint32_t tag) {
         for (const POVENTRY& e : pPov) Pov_AppendStored(e, p, true);
     } else if (tag == natif_tag::POVF) {
         POVFOLDER_AppendStored(pPovFolders, p);
+    } else if (tag == natif_tag::SNP1) {
+        Pov_MatchScenes();
+        p.resize(4);
+        Endian_PutBE32(p.data(), uint32_t(pTvScene.size()));
+        for (const STOREDSCENE& s : pTvScene) p.insert(p.end(), s.begin(), s.end());
     } else {
         const auto& cam = StaticCam[size_t(tag - natif_tag::CAM1)];
         if (cam.empty()) return true;

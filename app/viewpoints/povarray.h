@@ -21,6 +21,9 @@ struct POVENTRY {
 };
 
 extern std::vector<POVENTRY> pPov;  // the document's points of view
+using STOREDSCENE = std::array<uint8_t, 1068>;  // a display-engine scene record in its stored form
+// The scene record of each saved point of view (same index, same count as pPov), in stored form.
+extern std::vector<STOREDSCENE> pTvScene;
 inline int32_t iNbPov() { return int32_t(pPov.size()); }
 extern int32_t iNumCurPov;           // position of the last chosen entry in the point-of-view menus
 
@@ -61,6 +64,26 @@ int Pov_BuildName(const char* base, char out[40], const std::vector<POVENTRY>* p
 void Pov_DeAliasName(char name[40], const std::vector<POVENTRY>& povs, int self);
 // 1 unless the current render type is 0, 10 or 11: the view can be given as 2D vectors.
 int Pov_CanVectorial();
+
+// Appends a copy of the current point of view filled with the state of the current view (Pov_MakeHyperPov), and
+// a copy of the live scene record; answers the new entry's index.
+int Pov_AddCurrent(bool presentation);
+// Gives an entry the state of the current view: the visible layers (current first, X-ray ones marked), the layer
+// scope, the view kind, the grid, the 2D back-end in force and the presentation mark.
+void Pov_MakeHyperPov(POVENTRY& e, bool presentation);
+// The live scene record in stored form.
+STOREDSCENE Pov_CurrentStoredScene();
+// Removes entry `index` and its scene record, and its name from the first folder listing it; false (with a beep)
+// for an index outside the array.
+bool Pov_Delete(int index);
+// Moves entry `from` to position `to` with its scene record; the other entries keep their order.
+void Pov_Move(int from, int to);
+// Entry `index` takes the current view (name and presentation mark kept) and the live scene record.
+void Pov_ReplaceWithCurrent(int index);
+// The 2D back-end and the layer scope an entry recorded (stored fields the live record does not hold).
+int Pov_EntryBackEnd(const POVENTRY& e);
+// Keeps one scene record per saved point of view: missing ones are the live scene, extra ones dropped.
+void Pov_MatchScenes();
 
 void Pov_AllDelete();
 // The points of view, their folders and the static cameras of the document all released.

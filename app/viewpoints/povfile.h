@@ -11,7 +11,6 @@
 #include "viewpoints/povarray.h"
 #include "viewpoints/povfolder.h"
 
-using STOREDSCENE = std::array<uint8_t, 1068>;  // a scene record in its stored form
 
 struct POVFILECONTENT {
     std::vector<POVENTRY> povs;

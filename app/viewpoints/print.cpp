@@ -185,6 +185,31 @@ bool Print_Dialog(const char* jobName, DOCUMENTPRINTDATA* r) {
     return true;
 }
 
+bool Print_DrawVectorPage(plat::PrintJob* job, int w, int h, const std::function<void(GrafPtr)>& draw) {
+    if (!plat::BeginVectorPage(job, w, h)) return false;
+    GrafPtr port = NewPagePort(job, w, h);
+    if (!port) {
+        plat::EndVectorPage(job);
+        return false;
+    }
+    if (plat::Context* cx = BeginPortContext(port)) {
+        plat::ClearRect(cx, {0, 0, double(w), double(h)});
+        plat::EndContext(cx);
+    }
+    draw(port);
+    DisposePagePort(port);
+    const bool ended = plat::EndVectorPage(job);
+    // Whoever watches the pages sees the same drawing in pixels.
+    if (ended && plat::PrintPagesObserved()) {
+        if (GWorldPtr world = NewGWorld(Rect{0, 0, int16_t(h), int16_t(w)})) {
+            draw(world);
+            plat::ObservePrintedPage(GetGWorldPixMap(world));
+            DisposeGWorld(world);
+        }
+    }
+    return ended;
+}
+
 bool Print_Print(int dialog, int kind, const std::string& target) {
     std::vector<LAYER*> layers = printableLayers();
     if (layers.empty()) return false;
@@ -299,7 +324,6 @@ bool Print_Print(int dialog, int kind, const std::string& target) {
         passes.push_back(-1);
     }
     bool ok = true;
-    GWorldPtr world = NewGWorld(Rect{0, 0, int16_t(h), int16_t(w)});
     for (int slot : passes) {
         if (!ok) break;
         if (slot >= 0) iFirstLayer = iLastLayer = slot;
@@ -308,17 +332,9 @@ bool Print_Print(int dialog, int kind, const std::string& target) {
             for (int c = 0; c < iNbPageX && ok; ++c) {
                 const int n = c + iNbPageX * r + 1;
                 if (!ranged || (n >= d.firstPage && n <= d.lastPage)) {
-                    if (!world) {
-                        ok = false;
-                        break;
-                    }
-                    plat::PixelMap* map = GetGWorldPixMap(world);
-                    if (plat::Context* cx = plat::BeginContext(map)) {
-                        plat::ClearRect(cx, {0, 0, double(w), double(h)});
-                        plat::EndContext(cx);
-                    }
-                    DRAW_Draw(nullptr, world, &P, DRAWF_PRINT, &rectDrawWin);
-                    ok = plat::PrintPage(job, map);
+                    ok = Print_DrawVectorPage(job, w, h, [&](GrafPtr port) {
+                        DRAW_Draw(nullptr, port, &P, DRAWF_PRINT, &rectDrawWin);
+                    });
                 }
                 if (!ok) break;
                 if (c + 1 < iNbPageX) {
@@ -337,7 +353,6 @@ bool Print_Print(int dialog, int kind, const std::string& target) {
         iPrintPageXCumul = iPrintPageYCumul = 0;
         iFirstLayer = savedFirst, iLastLayer = savedLast;
     }
-    if (world) DisposeGWorld(world);
     // The screen points as they were, exactly: the inverse transform in floats would leave them a little off,
     // and the whole-pixel extents of the drawing (which place the next job or preview) with them.
     flScale_X = 1 / flScale_X, flScale_Y = 1 / flScale_Y;

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/printing.h"
+#include "windowing/gdi.h"
 
 // The document's print data: its page format and print settings (made on first need), the resolution of the
 // job and the pages of the print dialog.
@@ -42,6 +44,10 @@ bool Print_Dialog(const char* jobName, DOCUMENTPRINTDATA* record);
 // print settings, kind 1 opens a PDF of the job in the desktop's viewer and kind 2 writes a PDF file (target: its
 // path, or empty to ask for one). 1 when printed.
 bool Print_Print(int dialog, int kind, const std::string& target);
+
+// One page of the job drawn as vectors: a white page of w x h job pixels, the drawing procedure given a port on
+// it, then the page ended. False when the page could not be made or ended.
+bool Print_DrawVectorPage(plat::PrintJob* job, int w, int h, const std::function<void(GrafPtr)>& draw);
 
 // x' = ax x + bx, y' = ay y + by on every screen point of the printable layers (drawn nodes and clipped
 // segments), their screen extents recomputed.

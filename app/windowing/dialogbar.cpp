@@ -1,5 +1,7 @@
 #include "windowing/dialogbar.h"
 
+#include "viewpoints/povlist.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -287,8 +289,7 @@ bool XDialog_Delete(HWND window, bool release) {
 }
 
 void XDialog_HideAuxiliaryDialogs() {
-    // The point-of-view list, the layer browser, the display-engine settings and the object inspector are not
-    // part of this program yet: nothing is open to close.
+    POVFOLDERS_Off();
 }
 
 bool XDialog_DeleteAll() {

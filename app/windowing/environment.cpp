@@ -7,6 +7,8 @@
 
 #include "documents/byteorder.h"
 #include "documents/intfrecords.h"
+#include "managers/desk.h"
+#include "managers/imagepool.h"
 #include "model/bloc.h"
 #include "panels/palette.h"
 #include "platform/filedialogs.h"
@@ -40,9 +42,8 @@ constexpr int32_t kMaxDocks = 16, kMaxBars = 256, kMaxItems = 1024, kMaxToolBars
 constexpr uint32_t kMaxDeskObjectSize = 64u << 20;
 
 // What the current arrangement holds that this program does not make into windows: descriptors of bars without a
-// creator, the desks' serialised objects and the palette section. Written back as they were read.
+// creator and the palette section. Written back as they were read.
 std::vector<EnvBar> g_parked;
-std::vector<std::vector<uint8_t>> g_layerDesk, g_imageDesk;
 std::vector<std::array<uint8_t, 48>> g_paletteRecords;
 std::vector<std::array<uint8_t, 1024>> g_paletteEntries;
 
@@ -389,8 +390,8 @@ EnvImage Environement_Capture() {
         img.toolbars.push_back(std::move(e));
     }
     Accelerator_SaveTable(img.accelerators);
-    img.layerDesk = g_layerDesk;
-    img.imageDesk = g_imageDesk;
+    img.layerDesk = ObjOnDesk_SaveAll(ObjOnDesk_LayerDesk());
+    img.imageDesk = ObjOnDesk_SaveAll(ImagePool_GetDesk());
     img.hasImageDesk = true;
     if (pfnEnvPalettesWrite) {
         pfnEnvPalettesWrite(&img);
@@ -456,13 +457,13 @@ bool Environement_Apply(const EnvImage& img) {
     if (!img.accelerators.empty() && pAccel)
         if (!Accelerator_LoadTable(img.accelerators.data(), img.accelerators.size(), &pos, &why))
             plat::LogLine("Accelerators of the environment not loaded: " + why);
-    // The desks' objects are kept for their owner as they were read; those of older files need an upgrade that
-    // only the desk can make (their scale before version 4, the library objects' model before version 6), so they
-    // are not written back as current ones.
-    g_layerDesk = img.version >= 6 ? img.layerDesk : std::vector<std::vector<uint8_t>>();
+    // The desks' objects go to their desks; those of older files are left out (their scale before version 4, the
+    // library objects' model before version 6 are of forms this program does not read).
+    ObjOnDesk_LoadAll(img.version >= 6 ? img.layerDesk : std::vector<std::vector<uint8_t>>(), ObjOnDesk_LayerDesk());
     // Over a document that holds a model, the image pool, the palettes, the highlight and the view bounds stay.
     if (Model_IsEmpty()) {
-        if (img.hasImageDesk) g_imageDesk = img.version >= 4 ? img.imageDesk : std::vector<std::vector<uint8_t>>();
+        if (img.hasImageDesk)
+            ObjOnDesk_LoadAll(img.version >= 4 ? img.imageDesk : std::vector<std::vector<uint8_t>>(), ImagePool_GetDesk());
         if (img.hasPalettes) {
             if (pfnEnvPalettesRead) {
                 pfnEnvPalettesRead(img);

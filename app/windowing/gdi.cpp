@@ -1,6 +1,8 @@
 // Ports, pens, raster copies and images of the Win32-style layer, drawn through the platform's 2D contexts.
 #include "windowing/gdi.h"
 
+#include "platform/printing.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -84,11 +86,32 @@ plat::PixelMap* GetPortPixMap(GrafPtr port) {
 }
 
 void GetPortBounds(GrafPtr port, Rect* r) {
+    if (port && port->page) {
+        if (r) *r = Rect{0, 0, port->pageHeight, port->pageWidth};
+        return;
+    }
     plat::PixelMap* m = GetPortPixMap(port);
     if (r) *r = Rect{0, 0, int16_t(plat::PixelMapHeight(m)), int16_t(plat::PixelMapWidth(m))};
 }
 
-plat::Context* BeginPortContext(GrafPtr port) { return plat::BeginContext(GetPortPixMap(port)); }
+plat::Context* BeginPortContext(GrafPtr port) {
+    if (port && port->page) return plat::BeginPageContext(port->page);
+    return plat::BeginContext(GetPortPixMap(port));
+}
+
+GrafPtr NewPagePort(plat::PrintJob* job, int width, int height) {
+    if (!job || width < 1 || height < 1 || width > 32767 || height > 32767) return nullptr;
+    auto* p = new GrafPort;
+    p->page = job;
+    p->pageWidth = int16_t(width), p->pageHeight = int16_t(height);
+    return p;
+}
+
+void DisposePagePort(GrafPtr port) {
+    if (!port || !port->page) return;
+    if (g_current == port) g_current = nullptr;
+    delete port;
+}
 
 void FlushPort(GrafPtr port) {
     if (port && port->window) plat::FlushWindowPort(port->window);

@@ -24,9 +24,15 @@ RGBColor RGB(uint8_t r, uint8_t g, uint8_t b);
 // Pen modes (transfer modes of strokes and fills).
 enum : int16_t { patCopy = 8, patOr = 9, patXor = 10 };
 
+namespace plat {
+struct PrintJob;
+}
+
 struct GrafPort {
     HWND window = nullptr;             // the window whose port this is, or null for an off-screen world
     plat::PixelMap* map = nullptr;     // an off-screen world's own pixel map
+    plat::PrintJob* page = nullptr;    // a printed page drawn as vectors (no pixel map), see NewPagePort
+    int16_t pageWidth = 0, pageHeight = 0;
     Point penLoc;                      // {v, h}
     Point penSize{1, 1};               // {v: height, h: width}
     int16_t penMode = patCopy;
@@ -52,6 +58,11 @@ void GetPortBounds(GrafPtr port, Rect* r);
 plat::Context* BeginPortContext(GrafPtr port);
 // Shows what was drawn into a window's port.
 void FlushPort(GrafPtr port);
+
+// A port on the vector page being printed by the job, of that size in the job's pixels: what is drawn into it
+// stays lines, fills and text; it has no pixel map (GetPortPixMap answers null).
+GrafPtr NewPagePort(plat::PrintJob* job, int width, int height);
+void DisposePagePort(GrafPtr port);
 
 // Off-screen worlds: 32-bit, erased white.
 GWorldPtr NewGWorld(const Rect& bounds);

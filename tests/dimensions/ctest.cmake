@@ -13,3 +13,9 @@ add_test(NAME dimension_images_shown
                  $<TARGET_FILE:vornik> $<TARGET_FILE:test_dimensions>
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(dimension_images_shown PROPERTIES TIMEOUT 120)
+# The dimension palette in the running program: opened from its menu, changed by clicks, its settings carried by a
+# dimension made by the tool, saved as a named style and a style file and loaded back in a new document.
+add_test(NAME dimension_palette_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/dimensions/palette_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(dimension_palette_session PROPERTIES TIMEOUT 180)

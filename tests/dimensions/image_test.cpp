@@ -213,8 +213,8 @@ TEST_F(DimImage, FoundOnDiskAndRemembered)
     Box red;
     Draw(DRAWF_SCREEN, &red);
     EXPECT_GT(red.count, 0);
-    EXPECT_EQ(ImagePool_GetDesk()->entries.size(), 1u);
-    EXPECT_TRUE(ImagePool_GetDesk()->entries[0]->flags & POOLF_FROMDIM);
+    EXPECT_EQ(ImagePool_Count(ImagePool_GetDesk()), 1);
+    EXPECT_TRUE(ImagePool_EntryAt(ImagePool_GetDesk(), 0)->flags & POOLF_FROMDIM);
     EXPECT_STREQ(pic->szName, "photo.png");   // the dimension names the entry now
     EXPECT_EQ(d->pDataBase, nullptr);
 

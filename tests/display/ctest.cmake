@@ -8,3 +8,13 @@ if(VORNIK_SANITIZE)
   list(APPEND VIEW3D_SCREEN_ENV "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
 endif()
 set_tests_properties(view3d_screen PROPERTIES ENVIRONMENT "${VIEW3D_SCREEN_ENV}" TIMEOUT 120)
+
+# The sun study, the light sources and the display settings in the running program, by clicks and keys.
+add_test(NAME display_sunstudy_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/display/sunstudy_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(display_sunstudy_session PROPERTIES TIMEOUT 180)
+if(VORNIK_SANITIZE)
+  set_tests_properties(display_sunstudy_session PROPERTIES ENVIRONMENT
+                       "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+endif()

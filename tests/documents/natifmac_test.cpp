@@ -391,10 +391,9 @@ TEST_F(NatifMACTest, ReadOnlyDocumentOpensIntoLayersNodesFacetsPalettesAndViews)
     POV_FromStored(povs.data() + 4 + kPovSize + 3 * 4, top);
     EXPECT_FLOAT_EQ(Float(top.values88[12]), 30.0f);  // light angles from the resource
     EXPECT_FLOAT_EQ(Float(top.values88[15]), 3.5f);
-    const Bytes scenes = Held("SNP1");
-    ASSERT_EQ(scenes.size(), 4 + 3 * kTvSceneSize);
-    EXPECT_EQ(Endian_GetBE32(scenes.data()), 3u);
-    EXPECT_EQ(std::memcmp(scenes.data() + 4, scenes.data() + 4 + 2 * kTvSceneSize, kTvSceneSize), 0);
+    // One scene record a point of view, beside them.
+    ASSERT_EQ(pTvScene.size(), 3u);
+    EXPECT_EQ(pTvScene[0], pTvScene[2]);
 
     // Layer combinations.
     ASSERT_EQ(pCombinaison.size(), 2u);

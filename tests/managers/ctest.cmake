@@ -6,3 +6,11 @@ add_test(NAME layer_window_session
                  $<TARGET_FILE:vornik> $<TARGET_FILE:test_managers>
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(layer_window_session PROPERTIES TIMEOUT 150)
+
+# The desks in the real program: a palette of the layer desk made current by a drop on the drawing; a folder of twenty pictures (and damaged files beside them) imported from
+# the pool's own menu, thumbnails on the screen, an image renamed and thrown in the trash, all kept across a restart.
+add_test(NAME image_pool_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/managers/image_pool.sh
+                 $<TARGET_FILE:vornik> $<TARGET_FILE:test_managers>
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(image_pool_session PROPERTIES TIMEOUT 200)

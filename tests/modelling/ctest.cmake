@@ -18,3 +18,16 @@ add_test(NAME modelling_face_properties
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/modelling/faceprops_shown.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(modelling_face_properties PROPERTIES TIMEOUT 120)
+
+# Explosion, isolation, triangulation, level curves and wrapping with its preview, from the Construct menu and their
+# dialogs answered by clicks in the real program under a window manager.
+add_test(NAME modelling_wrap_from_menus
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/modelling/wrap_menus.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(modelling_wrap_from_menus PROPERTIES TIMEOUT 150)
+
+# Text turned into outlines drawn in the real program, and the outline options dialog answered by clicks.
+add_test(NAME modelling_text_outlines_shown
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/modelling/glyphs_shown.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(modelling_text_outlines_shown PROPERTIES TIMEOUT 120)

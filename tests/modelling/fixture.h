@@ -18,6 +18,7 @@
 #include "model/node.h"
 #include "platform/alerts.h"
 #include "platform/events.h"
+#include "platform/windows.h"
 #include "shell/command.h"
 #include "view/planes.h"
 #include "view/selection.h"
@@ -61,6 +62,38 @@ inline std::string LayerSnapshot(const LAYER* layer)
              std::to_string(layer->pNode[i].z) + ";";
     return s + "|" + std::to_string(layer->iNbVector) + "|" + std::to_string(layer->iNbFacet) + "|" +
            std::to_string(layer->iNbObject);
+}
+
+// As the platform tells a dialog that its field was typed into.
+inline void DialogTyped(HWND d, ControlRef field, const char* text)
+{
+    Edit_SetTextCtl(field, text);
+    plat::Event e(plat::kEventClassTextInput, plat::kEventTextInputUnicode);
+    e.set(plat::kParamControlRef, uint64_t(reinterpret_cast<uintptr_t>(field)));
+    e.set(plat::kParamControlSignature, plat::GetControlSignature(field));
+    plat::SendEventToTarget(e, plat::GetWindowEventTarget(d));
+}
+// As the platform tells a dialog that a choice was made in a pop-up.
+inline void DialogChosen(HWND d, ControlRef popup, int value)
+{
+    UTIL_SetValueCtrl(popup, value);
+    plat::Event e(plat::kEventClassControl, plat::kEventControlHit);
+    e.set(plat::kParamControlRef, uint64_t(reinterpret_cast<uintptr_t>(popup)));
+    e.set(plat::kParamControlSignature, plat::GetControlSignature(popup));
+    e.set(plat::kParamControlId, uint32_t(plat::GetControlId(popup)));
+    plat::SendEventToTarget(e, plat::GetWindowEventTarget(d));
+}
+// As the platform tells a dialog of a wheel moved over a control (vertical axis), with the modifier keys.
+inline void DialogWheel(HWND d, ControlRef over, int delta, uint32_t modifiers = 0)
+{
+    const plat::Rect b = plat::GetControlBounds(over);
+    plat::Event e(plat::kEventClassMouse, plat::kEventMouseWheelMoved);
+    e.set(plat::kParamWindowMouseLocation, plat::PointF{(b.left + b.right) / 2.0, (b.top + b.bottom) / 2.0});
+    e.set(plat::kParamWheelAxis, uint32_t(1));
+    e.set(plat::kParamWheelDelta, int32_t(delta));
+    if (modifiers)
+        e.set(plat::kParamKeyModifiers, modifiers);
+    plat::SendEventToTarget(e, plat::GetWindowEventTarget(d));
 }
 
 class ModellingTest : public ::testing::Test {

@@ -11,7 +11,6 @@ done
 wm_start
 app_start sweep-profile
 pos() { grep "test-hook $1 " "$home/log" | tail -1 | awk '{print $(NF-1), $NF}'; }
-click() { xdotool mousemove "$1" "$2"; sleep 0.3; xdotool click 1; sleep 0.4; }
 solid() { grep "test-hook solid:" "$home/log" | tail -1; }
 # Waits until the last logged state of the layer starts with the given counts, or holds the given text.
 waitsolid() {
@@ -30,19 +29,7 @@ changed() {
   convert "$home/$2.png" -crop 9x9+$x+$y +repage "$home/b.png"
   compare -metric AE "$home/a.png" "$home/b.png" null: 2>&1 | awk '{print int($1)}'
 }
-# The item of a menu (its text), chosen by clicks on the menu bar and on the item.
-choose() { menu_choose "$1" "$2"; sleep 0.5; }
-# The modal dialog of that title once shown, and clicks and typing at points of its content (its own coordinates).
-dialog() {
-  modal_wait "$1"
-  # The content's place on the screen (the window manager's frame around it left out).
-  eval "$(xwininfo -id "$modal" | awk '/Absolute upper-left X/ {print "dx=" $NF} /Absolute upper-left Y/ {print "dy=" $NF}')"
-  title=$1
-}
-at() { click $((dx + $1)) $((dy + $2)); }
-typein() { at "$1" "$2"; xdotool key ctrl+a; sleep 0.1; xdotool type --delay 50 "$3"; sleep 0.2; }
-# A click on the dialog's button of that text.
-press() { modal_click "$title" "$1"; sleep 0.5; }
+. "$(dirname "$0")/dialogs.sh"
 
 # The square, drawn by clicks with the rectangle button on the two lone nodes at its corners.
 read -r rx ry < <(pos "button 412")

@@ -46,35 +46,9 @@ protected:
         EXPECT_NEAR(layer->pNode[node].y, p.y, 1e-5) << what;
         EXPECT_NEAR(layer->pNode[node].z, p.z, 1e-5) << what;
     }
-    // As the platform tells a dialog that its field was typed into.
-    static void typed(HWND d, ControlRef field, const char* text)
-    {
-        Edit_SetTextCtl(field, text);
-        plat::Event e(plat::kEventClassTextInput, plat::kEventTextInputUnicode);
-        e.set(plat::kParamControlRef, uint64_t(reinterpret_cast<uintptr_t>(field)));
-        e.set(plat::kParamControlSignature, plat::GetControlSignature(field));
-        plat::SendEventToTarget(e, plat::GetWindowEventTarget(d));
-    }
-    // As the platform tells a dialog that a choice was made in a pop-up.
-    static void chosen(HWND d, ControlRef popup, int value)
-    {
-        UTIL_SetValueCtrl(popup, value);
-        plat::Event e(plat::kEventClassControl, plat::kEventControlHit);
-        e.set(plat::kParamControlRef, uint64_t(reinterpret_cast<uintptr_t>(popup)));
-        e.set(plat::kParamControlSignature, plat::GetControlSignature(popup));
-        e.set(plat::kParamControlId, uint32_t(plat::GetControlId(popup)));
-        plat::SendEventToTarget(e, plat::GetWindowEventTarget(d));
-    }
-    // As the platform tells a dialog of a wheel moved over a control (vertical axis).
-    static void wheel(HWND d, ControlRef over, int delta)
-    {
-        const plat::Rect b = plat::GetControlBounds(over);
-        plat::Event e(plat::kEventClassMouse, plat::kEventMouseWheelMoved);
-        e.set(plat::kParamWindowMouseLocation, plat::PointF{(b.left + b.right) / 2.0, (b.top + b.bottom) / 2.0});
-        e.set(plat::kParamWheelAxis, uint32_t(1));
-        e.set(plat::kParamWheelDelta, int32_t(delta));
-        plat::SendEventToTarget(e, plat::GetWindowEventTarget(d));
-    }
+    static void typed(HWND d, ControlRef field, const char* text) { DialogTyped(d, field, text); }
+    static void chosen(HWND d, ControlRef popup, int value) { DialogChosen(d, popup, value); }
+    static void wheel(HWND d, ControlRef over, int delta) { DialogWheel(d, over, delta); }
     static double number(HWND d, uint32_t sig)
     {
         double v = 0;

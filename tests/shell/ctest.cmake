@@ -56,6 +56,14 @@ add_test(NAME vornik_print_preview
                  $<TARGET_FILE:vornik> $<TARGET_FILE:test_shell>)
 set_tests_properties(vornik_print_preview PROPERTIES TIMEOUT 120)
 
+# Paper space under a virtual display: a new A3 layout from its dialog, three views placed with the model's two
+# prints and a PDF page, the sheet printed to a PDF checked with pdfinfo, pdftoppm, pdftotext and pdfimages, and the
+# layout back with the saved document.
+add_test(NAME vornik_layout_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/layout_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_layout_session PROPERTIES TIMEOUT 180)
+
 # A mouse gesture defined in the accelerator dialog with the mouse and drawn again in the drawing window, under a
 # virtual display.
 add_test(NAME vornik_accelerator_gesture
@@ -120,6 +128,20 @@ add_test(NAME vornik_first_minutes
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/first_minutes.sh
                  $<TARGET_FILE:vornik> $<TARGET_FILE:test_shell>)
 set_tests_properties(vornik_first_minutes PROPERTIES TIMEOUT 180)
+
+# The list of points of view in the real program under a window manager: opened from its menu, points of view
+# added, named in place, applied by a double click, dragged into a folder, deleted, written and read back.
+add_test(NAME pov_list_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/pov_list.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(pov_list_session PROPERTIES TIMEOUT 150)
+
+# An animation in the real program under a window manager: a folder of four points of view filmed from the list's
+# Film button, played in the drawing window and written as a movie that ffprobe and ffmpeg check.
+add_test(NAME animation_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/animation_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(animation_session PROPERTIES TIMEOUT 240)
 
 # Every item of the menu bar in one session of the running program under a window manager: each disabled item for
 # its reason, each enabled one chosen and answered (its effect in the hook's log, its dialog or file panel closed by

@@ -246,3 +246,31 @@ TEST_F(FacetOptions, FacetsFromTheSelectedNodesAndDeletedByColour) {
     EXPECT_EQ(l->pFacet[0].iColor, 3);
     EXPECT_EQ(l->pFacet[1].iColor, 3);
 }
+
+TEST_F(FacetOptions, FacetAttributeCommandsSetTheSelectedFacetsOnly) {
+    LAYER* l = LAY_Create(1, 0, 0);
+    ASSERT_NE(l, nullptr);
+    LAY_ChangeCur(l, 0);
+    for (float x : {0.0f, 1.0f, 1.0f, 0.0f, 5.0f, 6.0f, 6.0f, 5.0f})
+        Node_AddLone(l, x, x == 1.0f || x == 6.0f ? 0.0f : 1.0f, 0, 0);
+    Facet_Add(l, 1, 3, 4, 0, 1, 2, 3, nullptr, 0, 0);
+    Facet_Add(l, 1, 3, 4, 4, 5, 6, 7, nullptr, 0, 0);
+    iSelMode = 1;
+    Facet_AddToSelection(l, 0, 1, 0, 0, nullptr);
+    // Each command's kind and value, on the selected facet; the other stays as it was.
+    struct Row {
+        int32_t id;
+        uint16_t mask, value;
+    } rows[] = {{1077, FACET_TRANSPARENT, FACET_TRANSPARENT}, {1078, FACET_TRANSPARENT, 0},
+                {1079, FACET_WIREFRAME, FACET_WIREFRAME},     {1080, FACET_WIREFRAME, 0},
+                {1082, FACET_UNSHADED, FACET_UNSHADED},       {1081, FACET_UNSHADED, 0},
+                {1085, FACET_FINISHMASK, 2 << 6},             {1086, FACET_FINISHMASK, 3 << 6},
+                {1083, FACET_FINISHMASK, 0}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.id);
+        EXPECT_EQ(state(r.id), 0);
+        run(r.id);
+        EXPECT_EQ(l->pFacet[0].wFlags & r.mask, r.value);
+        EXPECT_EQ(l->pFacet[1].wFlags & r.mask, 0);
+    }
+}

@@ -178,10 +178,10 @@ TEST_F(Commands, StatesFollowTheProgramsState) {
     }
 }
 
-// The commands whose work belongs to windows not in this build (the light sources bar and the current-layer combo)
-// are shown disabled and refused with the standard two beeps when chosen anyway.
+// The commands whose work belongs to windows not in this build (the current-layer combo) are shown disabled and
+// refused with the standard two beeps when chosen anyway.
 TEST_F(Commands, CommandsWithoutTheirWindowsAreDisabledAndRefused) {
-    for (int32_t id : {350, 387}) {
+    for (int32_t id : {387}) {
         EXPECT_EQ(state(id) & kCmdDisabled, kCmdDisabled) << id;
         const int beeps = plat::BeepCount(), refused = Command_NotHandledCount();
         EXPECT_EQ(Command_OnCommand(nullptr, id, 0, 1) & kCmdDisabled, kCmdDisabled) << id;

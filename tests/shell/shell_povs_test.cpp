@@ -34,7 +34,15 @@
 #include "viewpoints/povarray.h"
 #include "viewpoints/povfile.h"
 #include "viewpoints/povfolder.h"
+#include "viewpoints/animation.h"
+#include "viewpoints/povlist.h"
+#include "viewpoints/povnum.h"
+#include "view/selection.h"
+#include <cmath>
 #include "viewpoints/povmenu.h"
+#include "platform/alerts.h"
+#include "platform/interface.h"
+#include "windowing/dialog.h"
 #include "windowing/strings.h"
 
 namespace {
@@ -468,4 +476,234 @@ TEST_F(Povs, NamesOfSavedPointsOfView) {
         EXPECT_EQ(Pov_CanVectorial(), t == 0 || t == 10 || t == 11 ? 0 : 1) << t;
     }
     pCurPov->iRenderType = 0;
+}
+
+// ---- The list window of the points of view.
+
+namespace {
+
+uint32_t Sig(const char (&s)[5]) { return plat::FourCC(s); }
+
+std::vector<std::string> Names() {
+    std::vector<std::string> out;
+    for (const POVENTRY& e : pPov) out.push_back(e.pov.szName);
+    return out;
+}
+
+std::vector<std::string> FolderNames(int f) {
+    std::vector<std::string> out;
+    for (const auto& n : pPovFolders[size_t(f)].names) out.push_back(n.data());
+    return out;
+}
+
+// Five saved points of view A to E, each with its own scene record (told apart by the crease angle).
+void FivePovs() {
+    for (const char* name : {"A", "B", "C", "D", "E"}) {
+        const int i = Pov_AddCurrent(false);
+        std::snprintf(pPov[size_t(i)].pov.szName, 40, "%s", name);
+        TvScene s = tvScene;
+        s.creaseAngle = float(name[0]);
+        Tavrel_SceneToStored(&s, pTvScene[size_t(i)].data());
+    }
+}
+
+float CreaseOf(int i) {
+    TvScene s = tvScene;
+    Tavrel_SceneFromStored(pTvScene[size_t(i)].data(), kTvSceneSize, &s);
+    return s.creaseAngle;
+}
+
+// Rows dragged from one list and dropped on a row of the other (or the same), as the window receives them.
+void Drop(const char (&from)[5], const char (&onto)[5], int row, bool below) {
+    plat::Event e(plat::kEventClassControl, plat::kEventControlHit);
+    e.set(plat::kParamControlSignature, plat::FourCC(onto));
+    e.set(plat::kParamControlId, uint32_t(0));
+    e.set(plat::kParamControlPart, plat::kListPartDrop);
+    e.set(plat::kParamDropSource, plat::FourCC(from));
+    e.set(plat::kParamDropRow, uint32_t(row));
+    e.set(plat::kParamDropBelow, uint32_t(below ? 1 : 0));
+    plat::SendEventToTarget(e, plat::GetWindowEventTarget(POVFOLDERS_Window()));
+}
+
+}  // namespace
+
+TEST_F(Povs, TheListWindowOpensOnADocumentWithoutPointsOfViewAndCancelAsks) {
+    ASSERT_EQ(iNbPov(), 0);
+    POVFOLDERS_On();
+    ASSERT_TRUE(POVFOLDERS_IsVisible());
+    // The current view became the first point of view, with its scene record.
+    EXPECT_EQ(iNbPov(), 1);
+    EXPECT_EQ(pTvScene.size(), 1u);
+    EXPECT_EQ(POVFOLDERS_PovRows(), (std::vector<uint32_t>{1}));
+    int asked = 0;
+    plat::SetAlertResponder([&](const plat::AlertSpec&) { return ++asked, 2; });
+    EXPECT_FALSE(POVFOLDERS_EndManage(Sig("Canc")));  // the second answer keeps the window
+    EXPECT_TRUE(POVFOLDERS_IsVisible());
+    EXPECT_EQ(asked, 1);
+    POVFOLDERS_OnCommand(Sig("OK__"));
+    EXPECT_FALSE(POVFOLDERS_IsVisible());
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(iNbPov(), 1);  // nothing the window did is undone
+    plat::SetAlertResponder({});
+    plat::ProcessPendingEvents();
+}
+
+TEST_F(Povs, AddDeleteAndPresentationInTheListWindow) {
+    FivePovs();
+    POVFOLDERS_On();
+    // "Add" with the third row selected puts the new point of view after it, its scene record with it.
+    POVFOLDERS_Select(0, {3});
+    POVFOLDERS_OnCommand(Sig("AddP"));
+    ASSERT_EQ(iNbPov(), 6);
+    EXPECT_EQ(pTvScene.size(), 6u);
+    EXPECT_EQ(Names()[0], "A");
+    EXPECT_EQ(Names()[2], "C");
+    EXPECT_EQ(Names()[4], "D");
+    EXPECT_EQ(CreaseOf(4), float('D'));
+    POVFOLDERS_EndManage(Sig("OK__"));
+    plat::ProcessPendingEvents();
+    Pov_Delete(3);
+    ASSERT_EQ(Names(), (std::vector<std::string>{"A", "B", "C", "D", "E"}));
+
+    POVFOLDERS_On();
+    // Locked, deleting refuses.
+    POVFOLDERS_Select(0, {2, 4});
+    POVFOLDERS_OnCommand(Sig("DelP"));
+    EXPECT_EQ(iNbPov(), 5);
+    Button_SetCheckCtl(GrabCRef(POVFOLDERS_Window(), Sig("Cad3"), 0), 1);
+    POVFOLDERS_OnCommand(Sig("Cad3"));
+    // Rows 2 and 4 of five deleted: the second of the three left is selected.
+    POVFOLDERS_OnCommand(Sig("DelP"));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"A", "C", "E"}));
+    EXPECT_EQ(CreaseOf(1), float('C'));
+    EXPECT_EQ(CreaseOf(2), float('E'));
+    EXPECT_EQ(pTvScene.size(), 3u);
+    // "Presentation" twice with the same selection marks, then unmarks.
+    POVFOLDERS_Select(0, {1, 3});
+    POVFOLDERS_OnCommand(Sig("AllP"));
+    EXPECT_TRUE(pPov[0].pov.dwFlags & (1u << 22));
+    EXPECT_FALSE(pPov[1].pov.dwFlags & (1u << 22));
+    EXPECT_TRUE(pPov[2].pov.dwFlags & (1u << 22));
+    POVFOLDERS_OnCommand(Sig("AllP"));
+    EXPECT_FALSE(pPov[0].pov.dwFlags & (1u << 22));
+    POVFOLDERS_EndManage(Sig("OK__"));
+    plat::ProcessPendingEvents();
+    // The scene records are saved one per point of view.
+    const Bytes doc = Save();
+    EXPECT_EQ(Endian_GetBE32(Payload(doc, "SNP1").data()), 3u);
+}
+
+TEST_F(Povs, DragAndDropInTheListWindow) {
+    FivePovs();
+    POVFOLDERS_On();
+    // Reordering: E onto the upper half of row 2 goes to position 2; B onto the lower half of row 5 to position 5.
+    struct Case { uint32_t dragged; int row; bool below; const char* after; };
+    const Case moves[] = {
+        {5, 1, false, "AEBCD"},
+        {2, 4, true, "ABCDE"},   // E (now second) onto the lower half of the last row
+        {2, 2, false, "ABCDE"},  // onto the upper half of the row just below it: no change
+        {4, 2, true, "ABCDE"},   // onto the lower half of the row just above it: no change
+    };
+    for (const Case& c : moves) {
+        POVFOLDERS_Select(0, {c.dragged});
+        Drop("PovL", "PovL", c.row, c.below);
+        std::string now;
+        for (const std::string& n : Names()) now += n;
+        EXPECT_EQ(now, c.after) << c.dragged << " onto row " << c.row;
+    }
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(CreaseOf(i), float(Names()[size_t(i)][0])) << "the scenes move with them";
+
+    // A drop on an empty folder list makes the first folder and puts the point of view into it.
+    POVFOLDERS_Select(0, {1});
+    Drop("PovL", "PovF", -1, false);
+    ASSERT_EQ(iNbPovFolders(), 1);
+    plat::ListEndEditing(GrabCRef(POVFOLDERS_Window(), Sig("PovF"), 0));
+    plat::ProcessPendingEvents();
+    for (uint32_t p : {2u, 3u, 4u}) {
+        POVFOLDERS_Select(0, {p});
+        Drop("PovL", "PovF", 0, true);  // below the folder's row: appended
+    }
+    EXPECT_EQ(FolderNames(0), (std::vector<std::string>{"A", "B", "C", "D"}));
+    // In the folder, A dragged onto the lower half of C's row lands after C.
+    const std::vector<uint32_t> rows = POVFOLDERS_FolderRows();
+    ASSERT_EQ(rows.size(), 5u);  // the folder, expanded, and its four points of view
+    POVFOLDERS_Select(1, {rows[1]});
+    Drop("PovF", "PovF", 3, true);
+    EXPECT_EQ(FolderNames(0), (std::vector<std::string>{"B", "C", "A", "D"}));
+    // Dragged back to the list of points of view, a point of view leaves its folder.
+    POVFOLDERS_Select(1, {POVFOLDERS_FolderRows()[1]});
+    Drop("PovF", "PovL", -1, false);
+    EXPECT_EQ(FolderNames(0), (std::vector<std::string>{"C", "A", "D"}));
+    // A folder dropped on the list of points of view is emptied.
+    POVFOLDERS_Select(1, {kPovFolderRow | 1});
+    Drop("PovF", "PovL", 0, false);
+    EXPECT_TRUE(FolderNames(0).empty());
+    POVFOLDERS_EndManage(Sig("OK__"));
+    plat::ProcessPendingEvents();
+}
+
+TEST_F(Povs, ADoubleClickAppliesAPointOfViewWithTheOptionsAndLeavesItAsItWas) {
+    FivePovs();
+    pPov[2].pov.flAzimuth = 77.0f;
+    pPov[2].pov.iRenderType = 2;
+    const POV before = pPov[2].pov;
+    POVFOLDERS_On();
+    bUseWireFrame = true;
+    POVFOLDERS_ApplyPov(2);
+    EXPECT_FLOAT_EQ(pCurPov->flAzimuth, 77.0f);
+    EXPECT_EQ(pCurPov->iRenderType, 0);  // shown as a wireframe
+    EXPECT_EQ(pPov[2].pov.iRenderType, before.iRenderType);
+    EXPECT_EQ(pPov[2].pov.dwFlags, before.dwFlags);
+    EXPECT_EQ(pPov[2].pov.iWindowMode, before.iWindowMode);
+    bUseWireFrame = false;
+    POVFOLDERS_EndManage(Sig("OK__"));
+    plat::ProcessPendingEvents();
+}
+
+TEST_F(Povs, TheAnimationDialogOfAFolder) {
+    FivePovs();
+    const int f = POVFOLDER_Add(pPovFolders, "Tour");
+    for (const char* n : {"A", "B", "C"}) POVFOLDER_AddPovNameToFolderIndex(pPovFolders, f, n);
+    HWND w = Anim_SetUpMovieDialogMain(f);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(plat::GetWindowTitle(w), "Tour");
+    Anim_CloseDialog();
+    plat::ProcessPendingEvents();
+}
+
+TEST_F(Povs, TheCameraByPolarValuesAndTheFacadeOfThreeNodes) {
+    struct Case { float distance, azimuth, elevation, x, y, z; };
+    const Case cases[] = {
+        {10, 0, 0, 1, 2, 13},     // elevation 0: straight above the target
+        {10, 0, 90, 11, 2, 3},    // level with it, azimuth 0: on the +X side
+        {10, 90, 90, 1, 12, 3},   // azimuth 90: on the +Y side
+        {10, 0, 180, 1, 2, -7},   // below it
+    };
+    const float target[3] = {1, 2, 3};
+    for (const Case& c : cases) {
+        float eye[3];
+        Povnum_EyeFromPolar(target, c.distance, c.azimuth, c.elevation, eye);
+        EXPECT_NEAR(eye[0], c.x, 1e-4) << c.azimuth << " " << c.elevation;
+        EXPECT_NEAR(eye[1], c.y, 1e-4) << c.azimuth << " " << c.elevation;
+        EXPECT_NEAR(eye[2], c.z, 1e-4) << c.azimuth << " " << c.elevation;
+    }
+    // The facade of three nodes with a right angle at the third: the eye 10000 units from their centroid along the
+    // plane's normal, in parallel projection, and the facade scale is the orthographic scale.
+    LAYER* l = LAY_GetPtr(1);
+    ASSERT_NE(l, nullptr);
+    Selection_Free(nullptr);
+    EXPECT_FALSE(FACADE_SetView()) << "fewer than three nodes selected";
+    const int first = l->iNbNode;
+    Node_AddLone(l, 10, 0, 0, 0), Node_AddLone(l, 0, 10, 0, 0), Node_AddLone(l, 0, 0, 0, 0);
+    for (int k = 0; k < 3; ++k) Selection_AddNode(l, first + k, 0, 0, 0);
+    pCurPov->flOrthoScale = 2.0f;
+    ASSERT_TRUE(FACADE_SetView());
+    const float g[3] = {10.0f / 3, 10.0f / 3, 0};
+    const float d = std::sqrt((pCurPov->flEyeX - g[0]) * (pCurPov->flEyeX - g[0]) +
+                              (pCurPov->flEyeY - g[1]) * (pCurPov->flEyeY - g[1]) + (pCurPov->flEyeZ - g[2]) * (pCurPov->flEyeZ - g[2]));
+    EXPECT_NEAR(d, 10000.0f, 1.0f);
+    EXPECT_NEAR(std::fabs(pCurPov->flEyeZ), 10000.0f, 1.0f) << "the nodes lie in z = 0";
+    EXPECT_TRUE(pCurPov->dwFlags & 0x1000u);
+    EXPECT_NEAR(FACADE_GetViewScale(pCurPov), 2.0f, 1e-3);
+    Selection_Free(nullptr);
 }

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <functional>
 
+#include "display/lights/sources2.h"
 #include "display/scene.h"
+#include "display/sunstudy/sunbar.h"
 #include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
 #include "drawing/fourviews.h"
@@ -31,6 +33,14 @@
 #include "windowing/editfield.h"
 
 namespace {
+
+// One row of a table of command states: the command, how the program is set up, the state bits expected.
+struct StateRow {
+    const char* what;
+    int32_t id;
+    std::function<void()> setUp;
+    int32_t expected;
+};
 
 class ViewCommands : public ::testing::Test {
 protected:
@@ -73,12 +83,7 @@ protected:
 }  // namespace
 
 TEST_F(ViewCommands, StatesFollowTheProgramsState) {
-    struct Row {
-        const char* what;
-        int32_t id;
-        std::function<void()> setUp;
-        int32_t expected;
-    } rows[] = {
+    const StateRow rows[] = {
         {"full screen from its own window", 322, [] {}, 0},
         {"full screen when already full screen", 322, [] { pCurPov->iWindowMode = 322; }, kCmdDisabled},
         {"full screen in paper space", 322, [] { bPaperSpaceActive = 1; }, kCmdDisabled},
@@ -117,7 +122,7 @@ TEST_F(ViewCommands, StatesFollowTheProgramsState) {
         {"standard perspective", 527, [] {}, 0},
         {"standard perspective in paper space", 527, [] { bPaperSpaceActive = 1; }, kCmdDisabled},
     };
-    for (const Row& r : rows) {
+    for (const StateRow& r : rows) {
         r.setUp();
         EXPECT_EQ(state(r.id), r.expected) << r.what;
         pCurPov->iWindowMode = 324;
@@ -385,4 +390,62 @@ TEST_F(ViewCommands, ZoomWindowAndPanModesToggleTheCursor) {
     EXPECT_EQ(state(352), kCmdChecked);
     run(351);
     iCurMoveMode = move;
+}
+
+// The display toggles of nodes, vectors and curves, the last chosen scale, the follow mode, and the windows of the
+// 3D display (its settings, the lights, the sun study), which paper space refuses.
+TEST_F(ViewCommands, DisplayTogglesScaleFollowAndTheDisplayWindows) {
+    const StateRow rows[] = {
+        {"nodes shown", 516, [] { pCurPov->dwFlags |= POV_SHOWNODES; }, kCmdChecked},
+        {"nodes hidden", 516, [] { pCurPov->dwFlags &= ~POV_SHOWNODES; }, 0},
+        {"vectors shown", 517, [] { pCurPov->dwFlags |= 0x10; }, kCmdChecked},
+        {"curves hidden", 518, [] { pCurPov->dwFlags &= ~0x20u; }, 0},
+        {"last scale in the perspective", 533, [] { iLastShow = 4; }, kCmdDisabled},
+        {"last scale in four views", 533, [] { iLastShow = 1; bFlag[1] = 1; }, kCmdDisabled},
+        {"last scale from above", 533, [] { iLastShow = 1; }, 0},
+        {"follow with the automatic scale", 625, [] { bAutoScale = 1; bPovOrImage = 1; }, kCmdDisabled},
+        {"follow on in the perspective", 625, [] { bAutoScale = 0; bPovOrImage = 1; iLastShow = 4; }, kCmdChecked},
+        {"follow from the front", 625, [] { bAutoScale = 0; bPovOrImage = 0; iLastShow = 3; }, kCmdDisabled},
+        {"display settings", 632, [] {}, 0},
+        {"display settings in paper space", 632, [] { bPaperSpaceActive = 1; }, kCmdDisabled},
+        {"light sources bar in paper space", 350, [] { Sources2_Off(); bPaperSpaceActive = 1; }, kCmdDisabled},
+        {"light sources dialog in paper space", 583, [] { bPaperSpaceActive = 1; }, kCmdDisabled},
+        {"sun study in paper space", 720, [] { Heliodon_Off(); bPaperSpaceActive = 1; }, kCmdDisabled},
+        {"depth filter in paper space", 636, [] { bPaperSpaceActive = 1; }, kCmdDisabled},
+    };
+    const int savedShow = iLastShow;
+    const uint8_t savedAuto = bAutoScale, savedFollow = bPovOrImage;
+    const uint32_t savedFlags = pCurPov->dwFlags;
+    for (const StateRow& r : rows) {
+        r.setUp();
+        EXPECT_EQ(state(r.id), r.expected) << r.what;
+        bFlag[1] = 0;
+        bPaperSpaceActive = 0;
+        iLastShow = savedShow;
+        bAutoScale = savedAuto;
+        bPovOrImage = savedFollow;
+        pCurPov->dwFlags = savedFlags;
+    }
+    // Executed: the toggles invert their bit; the last scale zooms, the pans following the same factor.
+    run(517);
+    EXPECT_EQ(pCurPov->dwFlags & 0x10, (savedFlags & 0x10) ^ 0x10);
+    run(517);
+    EXPECT_EQ(pCurPov->dwFlags, savedFlags);
+    iLastShow = 1;
+    const uint8_t mimic = bMimicAutoCadZoom;
+    bMimicAutoCadZoom = 0;
+    pCurPov->flOrthoScale = 2;
+    pCurPov->flPanX = 10;
+    pCurPov->flPanY = -4;
+    const float last = flLastSelectedScale;
+    flLastSelectedScale = 8;
+    hwndMain = nullptr;  // no scale combo to tell here
+    run(533);
+    hwndMain = main;
+    EXPECT_FLOAT_EQ(pCurPov->flOrthoScale, 8);
+    EXPECT_FLOAT_EQ(pCurPov->flPanX, 40);
+    EXPECT_FLOAT_EQ(pCurPov->flPanY, -16);
+    flLastSelectedScale = last;
+    bMimicAutoCadZoom = mimic;
+    iLastShow = savedShow;
 }

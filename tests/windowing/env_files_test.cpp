@@ -135,7 +135,13 @@ std::vector<uint8_t> oldFile(int version, bool withFastBar) {
     o.be32(1);
     toolbar(o);
     o.be32(0);  // accelerators
-    o.be32(1), o.be32(3), o.raw("abc", 3);  // the layer window's desk: one object of 3 bytes
+    // The layer window's desk: one toolbar button, its 36-byte header (scale 1, kind 'BUTN', payload 60 bytes) and
+    // its 60-byte record.
+    uint8_t button[96] = {};
+    button[12] = 0x3f, button[13] = 0x80;
+    std::memcpy(button + 20, "BUTN", 4);
+    button[31] = 60;
+    o.be32(1), o.be32(96), o.raw(button, sizeof button);
     if (version >= 1) o.be32(0);
     if (version >= 2) {
         o.be32(1);
@@ -372,7 +378,7 @@ TEST_F(EnvFilesTest, EveryOlderVersionIsReadAndUpgraded) {
             bool notebook = false;
             for (const EnvBar& b : now.bars) notebook |= b.bar.iID == 1705;
             EXPECT_EQ(notebook, version <= 7);
-            // The desk's object is kept for the desk from version 6 on (older ones need the desk's own upgrade).
+            // The desk's object goes to the desk and back from version 6 on (older ones need the desk's own upgrade).
             EXPECT_EQ(now.layerDesk.size(), version >= 6 ? 1u : 0u);
             // The stored toolbar with its stock buttons.
             ASSERT_EQ(g_toolBars.size(), 1u);

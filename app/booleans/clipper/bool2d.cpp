@@ -206,6 +206,22 @@ void CSG_BooleanPolyNodeAdd(LAYER* layer, const CLIPVERTEX* vertices, int count,
     }
 }
 
+void CSG_BooleanPolyStripFacets(LAYER* layer, const CLIPSTRIPS* strips, double depth)
+{
+    for (int s = 0; s < strips->num_strips; s++) {
+        const CLIPCONTOUR& strip = strips->strip[s];
+        if (strip.num_vertices < 3 || !Node_AddNb(layer, strip.num_vertices) ||
+            !Facet_AddNb(layer, strip.num_vertices - 2))
+            continue;
+        const int base = layer->iNbNode;
+        CSG_BooleanPolyNodeAdd(layer, strip.vertex, strip.num_vertices, depth, 1);
+        if (layer->iNbNode - base < strip.num_vertices)
+            break;
+        for (int t = 0; t + 2 < strip.num_vertices; t++)
+            AddStripTriangle(layer, strip.vertex, t, base);
+    }
+}
+
 int CSG_BooleanPolyHasHoles(const CLIPPOLYGON* set, int* lastOuter, int* outerCount, int* holeCount)
 {
     int last = 0, outer = 0, holes = 0;
@@ -351,18 +367,7 @@ void CSG_BooleanPolyDo(int op, int slotA, int objectA, int slotB, int objectB, i
         // library, which is not part of this build yet: it takes the strips too.)
         CLIPSTRIPS strips;
         poly_get_facets(&result, &strips);
-        for (int s = 0; s < strips.num_strips; s++) {
-            const CLIPCONTOUR& strip = strips.strip[s];
-            if (strip.num_vertices < 3 || !Node_AddNb(cur, strip.num_vertices) ||
-                !Facet_AddNb(cur, strip.num_vertices - 2))
-                continue;
-            const int base = cur->iNbNode;
-            CSG_BooleanPolyNodeAdd(cur, strip.vertex, strip.num_vertices, depth, 1);
-            if (cur->iNbNode - base < strip.num_vertices)
-                break;
-            for (int t = 0; t + 2 < strip.num_vertices; t++)
-                AddStripTriangle(cur, strip.vertex, t, base);
-        }
+        CSG_BooleanPolyStripFacets(cur, &strips, depth);
         poly_dispose_groups(&strips);
         usedStrips = outerCount > 1;
 

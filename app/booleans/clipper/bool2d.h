@@ -28,6 +28,9 @@ CLIPVERTEX* CSG_MakeNodeListFromPNodes(const LAYER* layer, const int32_t* list, 
 // Appends count nodes at the vertices and the depth, mapped back from the current plane; with noVectors 0 each
 // node after the first is joined to the one before. The caller has grown the node (and vector) arrays.
 void CSG_BooleanPolyNodeAdd(LAYER* layer, const CLIPVERTEX* vertices, int count, double depth, int noVectors);
+// The triangles of the strips as facets over new nodes (one per strip vertex, at the depth, mapped back from the
+// current plane), every one turned the same way in the plane; degenerate triangles are left out.
+void CSG_BooleanPolyStripFacets(LAYER* layer, const CLIPSTRIPS* strips, double depth);
 // 1 when a contour of the set is a hole; the index of the last outer contour (0 when none), the outer and the
 // hole counts, each pointer may be null.
 int CSG_BooleanPolyHasHoles(const CLIPPOLYGON* set, int* lastOuter, int* outerCount, int* holeCount);

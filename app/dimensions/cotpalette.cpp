@@ -1,0 +1,341 @@
+// The dimension palette's window: made from the interface file, its panes laid out for the dimension type shown,
+// its events handed to the pane handlers, its last settings kept in the preferences.
+#include "dimensions/cotpalette.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "dimensions/cotstylefile.h"
+#include "dimensions/motif.h"
+#include "model/heap.h"
+#include "drawing/drawwin.h"
+#include "dimensions/cottext.h"
+#include "panels/dimfonts.h"
+#include "panels/userscale.h"
+#include "platform/interface.h"
+#include "platform/system.h"
+#include "platform/userpanes.h"
+#include "platform/windows.h"
+#include "shell/globals.h"
+#include "shell/metrics.h"
+#include "windowing/dialogbar.h"
+#include "windowing/strings.h"
+#include "windowing/timers.h"
+
+HWND hwndCotationDialogbar = nullptr;
+HWND hwndCotationDialogRef = nullptr;
+uint8_t bShowPreview = 1, bTextMore = 0, bTCoteMore = 0, bTRappelMore = 0, bDesignMore = 0;
+
+namespace {
+
+constexpr int32_t kBarId = 1301;
+constexpr uint32_t kBarFlags = kDbKeepInside | kDbFromInterfaceFile;
+constexpr uint32_t kSigItem = plat::FourCC("CDLG"), kSigPane = plat::FourCC("CPAN");
+constexpr int kWidth = 440;
+
+struct Pane {
+    int group;
+    bool (*shown)(int t);
+    const uint8_t* more;   // the flag of an additional pane, or null
+};
+
+bool TextType(int t) { return t != 6 && t != 10; }
+bool LineType(int t) { return t == -1 || (t >= 0 && t <= 5) || t == 8 || t == 11 || t == 12; }
+bool AreaType(int t) { return t == 7 || t == -1; }
+bool DesignType(int t) { return t == 7 || t == 9 || t == -1; }
+bool HatchType(int t) { return t == 6 || t == -1; }
+bool PointType(int t) { return t == 9 || t == -1; }
+bool ImageType(int t) { return t == 10 || t == -1; }
+
+ControlRef PaneOf(int group) { return hwndCotationDialogRef ? GrabCRef(hwndCotationDialogRef, kSigPane, group) : nullptr; }
+
+constexpr int kPanes[] = {6, 21, 52, 62, 79, 90, 98, 104, 110, 119, 130, 144, 172, 192, 96};
+
+// Moves a pane to y (left edge x), or away when it is not shown; answers its bottom + gap (y when away).
+int Place(int group, bool shown, int y, int x = 6, int gap = 3)
+{
+    ControlRef c = PaneOf(group);
+    if (!c)
+        return y;
+    plat::Rect r = plat::GetControlBounds(c);
+    const int h = r.bottom - r.top, w = r.right - r.left;
+    const int top = shown ? y : -1000;
+    if (r.top != top || r.left != x)
+        plat::SetControlBounds(c, plat::Rect{x, top, x + w, top + h});
+    return shown ? top + h + gap : y;
+}
+
+// A pane and its additional pane just below it.
+int PlacePair(int group, int more, bool shown, bool moreOpen, int y)
+{
+    const int below = Place(group, shown, y);
+    if (!shown) {
+        Place(more, false, y);
+        return y;
+    }
+    return Place(more, moreOpen, below - 5);
+}
+
+void Show(int item, bool on)
+{
+    if (ControlRef c = Cotation_Item(item))
+        plat::ShowControl(c, on);
+}
+
+plat::OSStatus BarEvent(plat::HandlerCall*, plat::Event& e, void*)
+{
+    if (e.eventClass() == plat::kEventClassControl && e.eventKind() == plat::kEventControlHit) {
+        if (e.value<uint32_t>(plat::kParamControlSignature) != kSigItem)
+            return plat::eventNotHandledErr;
+        if (Cotation_ExchangeBusy())
+            return plat::noErr;
+        const int item = int(e.value<uint32_t>(plat::kParamControlId));
+        Cotation_OnCommand(hwndCotationDialogbar, item, Cotation_Item(item), 0);
+        return plat::noErr;
+    }
+    if (e.eventClass() == plat::kEventClassTextInput) {
+        const int item = int(e.value<uint32_t>(plat::kParamControlId));
+        if (item == 19)
+            bTextIndeterminate = 0;
+        Cotation_AfterChange();
+        return plat::eventNotHandledErr;
+    }
+    return XDialog_CommonBarEvent(hwndCotationDialogbar, e);
+}
+
+// The palette's block in its bar's descriptor: the toolkit calls its first word when the bar is deleted.
+struct DIMBARDATA {
+    void (*release)(void*);
+};
+
+void ReleaseBar(void* block)
+{
+    Cotation_OnDelete();
+    delete static_cast<DIMBARDATA*>(block);
+}
+
+HWND CreateBar(const DbInfoBar& stored)
+{
+    if (hwndCotationDialogbar)
+        return hwndCotationDialogbar;
+    DbInfoBar d = stored;
+    std::snprintf(d.szTitle, sizeof d.szTitle, "%s", LS(13));
+    HWND made = XDialog_CreateFromInterface(hwndMain, d, "VRKNib_DimStyle", "DimStyle", BarEvent);
+    if (!made)
+        return nullptr;
+    hwndCotationDialogbar = made;
+    if (DbInfoBar* own = XDialog_FindDialogBarInfo(made))
+        own->pExtra = new DIMBARDATA{ReleaseBar};
+    Cotation_OnCreate(made);
+    UTIL_AttachAutoFade(made, 22, 1);
+    XDialog_SetVisible(made, XDialog_IsVisible(made) == 1);
+    return made;
+}
+
+HWND CreateUnplaced(bool visible)
+{
+    return XDialog_CreateUnplaced(CreateBar, kBarId, kBarFlags, kWidth, 400, visible);
+}
+
+// The last settings: the stored style (big-endian, as in style files) and its text.
+constexpr const char* kKeyStyle = "Cotation Dialog Set 2";
+constexpr const char* kKeyText = "Cotation Dialog Set Text";
+
+void LoadLastStyle(CDS* s)
+{
+    Cotation_CDSInit(s);
+    const auto stored = plat::PrefsGet(szPrefFile, kKeyStyle);
+    if (!stored || stored->size() != size_t(kDimStyleStoredSize))
+        return;
+    DimStyle record;
+    std::memset(&record, 0, sizeof record);
+    Cotation_CDSFree(s);
+    DimStyle_FromStored(&record, stored->data());
+    const bool hasText = (*stored)[112] | (*stored)[113] | (*stored)[114] | (*stored)[115];
+    *s = record.style;
+    s->pszText = nullptr;
+    s->Text.textSlot = 0;
+    if (!hasText)
+        return;
+    std::string text;
+    if (const auto t = plat::PrefsGet(szPrefFile, kKeyText)) {
+        const size_t n = std::min<size_t>(t->size(), 19999);
+        text.assign(reinterpret_cast<const char*>(t->data()), n);
+        text = text.c_str();
+    }
+    if (AllocPtr2_(&s->pszText, 0, int(text.size() + 1))) {
+        std::memcpy(s->pszText, text.c_str(), text.size() + 1);
+        s->Text.textSlot = 1;
+    }
+}
+
+}  // namespace
+
+ControlRef Cotation_Item(int item)
+{
+    return hwndCotationDialogRef ? GrabCRef(hwndCotationDialogRef, kSigItem, item) : nullptr;
+}
+
+void Cotation_InstallPalette() { XDialog_RegisterCreator(kBarId, CreateBar); }
+
+HWND Cotation_CreateBar() { return hwndCotationDialogbar ? hwndCotationDialogbar : CreateUnplaced(false); }
+
+bool Cotation_PaletteVisible() { return hwndCotationDialogbar && XDialog_IsVisible(hwndCotationDialogbar) == 1; }
+
+void Cotation_TogglePalette(uint32_t value)
+{
+    XDialog_ToggleBar(hwndCotationDialogbar, value, CreateBar, kBarId, kBarFlags, kWidth, 400);
+}
+
+void Cotation_OnCreate(HWND window)
+{
+    hwndCotationDialogRef = window;
+    int32_t collapsed = 0;
+    plat::SetWindowProperty(window, plat::FourCC("XWKR"), plat::FourCC("ISTA"), &collapsed, sizeof collapsed);
+    plat::CloseOnEscape(window);
+    // The scale pop-up.
+    if (ControlRef c = Cotation_Item(2)) {
+        ComboBox_PurgeMenu(c, -1, 0);
+        for (int i = 0; i < 21; ++i) {
+            char text[32];
+            std::snprintf(text, sizeof text, "1:%i", tabEchelle[i]);
+            ComboBox_AddString(c, text);
+        }
+    }
+    Cotation_Main_SetViewScaleComboBoxText();
+    Button_SetCheckCtl(Cotation_Item(5), bShowPreview);
+    Button_SetCheckCtl(Cotation_Item(4), bCotationShowFrame);
+    Button_SetCheckCtl(Cotation_Item(211), bUseVFonts);
+    // The fonts of dimensions.
+    if (ControlRef c = Cotation_Item(7)) {
+        ComboBox_PurgeMenu(c, -1, 0);
+        if (pDimFontData)
+            for (const DIMFONTENTRY& f : pDimFontData->fonts)
+                if (!f.name.empty())
+                    ComboBox_AddString(c, f.name.c_str());
+        if (ComboBox_GetCount(c) == 0)
+            ComboBox_AddString(c, "Arial");
+    }
+    for (int item : {9, 47})
+        if (ControlRef c = Cotation_Item(item))
+            ComboBox_SetCurSel(c, ComboBox_GetCount(c) - 1);
+    Cotation_InstallSwatches(window);
+    Cotation_FillLinePopups();
+    if (iNbMotif == 0) {
+        Motif_ReloadMotif();
+        CotationStyle_ReloadStyles();
+        if (iNbMotif == 0)
+            std::fprintf(stderr, "Warning : Could not open and load Vectorial Patterns from %s\n",
+                         "the bundle's vornik.pat and the support folder");
+    }
+    Cotation_FillPatternPopup();
+    CDS last;
+    LoadLastStyle(&last);
+    Cotation_FreezeControls();
+    Cotation_SetStyle(&last);
+    Cotation_CDSFree(&last);
+    Cotation_Main_SetSize(window, 0);
+}
+
+void Cotation_OnDelete()
+{
+    // The style it showed stays the one new dimensions are made with.
+    if (hwndCotationDialogRef) {
+        CDS s;
+        std::memset(&s, 0, sizeof s);
+        Cotation_PaletteGetStyle(&s);
+        hwndCotationDialogRef = nullptr;
+        Cotation_SetStyle(&s);
+        Cotation_CDSFree(&s);
+    }
+    hwndCotationDialogbar = nullptr;
+    hwndCotationDialogRef = nullptr;
+    Motif_FreePool();
+}
+
+// Writes the palette's settings for the next run.
+void Cotation_SaveLastStyle(const std::string& domain)
+{
+    if (!hwndCotationDialogRef)
+        return;
+    CDS s;
+    std::memset(&s, 0, sizeof s);
+    Cotation_GetStyle(&s);
+    DimStyle record;
+    std::memset(&record, 0, sizeof record);
+    record.iSize = kDimStyleStoredSize;
+    record.style = s;
+    uint8_t stored[kDimStyleStoredSize];
+    DimStyle_ToStored(&record, stored);
+    plat::PrefsSet(domain, kKeyStyle, stored, sizeof stored);
+    if (s.pszText)
+        plat::PrefsSet(domain, kKeyText, s.pszText, std::strlen(s.pszText) + 1);
+    else
+        plat::PrefsRemove(domain, kKeyText);
+    Cotation_CDSFree(&s);
+}
+
+void Cotation_FreezeControls()
+{
+    for (int group : kPanes)
+        if (ControlRef c = PaneOf(group))
+            plat::ShowControl(c, false);
+}
+
+void Cotation_Main_SetSize(HWND window, int hide)
+{
+    if (!window || !hwndCotationDialogRef)
+        return;
+    const int t = Cotation_GetCurrentType();
+    if (hide)
+        Cotation_FreezeControls();
+    if (ControlRef c = Cotation_Item(5))
+        plat::EnableControl(c, t != -1);
+    int y = 36;
+    const bool text = TextType(t);
+    y = PlacePair(6, 21, text, bTextMore, y);
+    if (text) {
+        Show(32, t != 7 && t != 9);
+        for (int i = 36; i <= 39; ++i)
+            Show(i, t != 8 && t != 12);
+    }
+    y = PlacePair(52, 62, LineType(t), bTCoteMore, y);
+    y = PlacePair(79, 90, LineType(t), bTRappelMore, y);
+    const bool area = AreaType(t);
+    const int fillBottom = Place(98, area, y);
+    Place(104, area, y, 172);
+    y = Place(110, area, area ? fillBottom : y);
+    y = Place(144, HatchType(t), y, 6, 0);
+    y = PlacePair(119, 130, DesignType(t), bDesignMore, y);
+    y = Place(172, PointType(t), y);
+    y = Place(192, ImageType(t), y);
+    y = Place(96, bShowPreview == 1 && t >= 0 && t <= 12, y);
+    for (int group : kPanes)
+        if (ControlRef c = PaneOf(group))
+            plat::ShowControl(c, plat::GetControlBounds(c).top > -1000);
+    plat::Rect r = plat::GetWindowContentBounds(window);
+    if (r.bottom - r.top != y)
+        plat::SizeWindow(window, r.right - r.left, y);
+    int32_t collapsed = 0;
+    plat::SetWindowProperty(window, plat::FourCC("XWKR"), plat::FourCC("ISTA"), &collapsed, sizeof collapsed);
+}
+
+void Cotation_OnCommand(HWND window, int item, ControlRef control, uint32_t extra)
+{
+    if (Cotation_Main_OnCommand(window, item, control, extra))
+        return;
+    if (Cotation_Text_OnCommand(window, item, control, extra))
+        return;
+    if (Cotation_Lines_OnCommand(window, item, control, extra))
+        return;
+    if (Cotation_Fill_OnCommand(window, item, control, extra))
+        return;
+    Cotation_Habillage_OnCommand(window, item, control, extra);
+}
+
+void Cotation_UpdateFromExternalCommand(int what)
+{
+    if (what == 1)
+        Button_SetCheckCtl(Cotation_Item(190), bUseDiffentialDisplay);
+}

@@ -1,0 +1,846 @@
+// The dimension palette's items: what a click, a choice or a pick in each of them does, the pickers of its colour
+// and brush wells, the painting of its swatches and of the preview, and the dimension view scale of item 2.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "dimensions/cotdraw.h"
+#include "dimensions/cottext.h"
+#include "documents/filestate.h"
+#include "dimensions/cotpalette.h"
+#include "dimensions/cotstylefile.h"
+#include "dimensions/motif.h"
+#include "drawing/drawwin.h"
+#include "drawing/editline.h"
+#include "drawing/linetype.h"
+#include "drawing/linetypedlg.h"
+#include "drawing/match.h"
+#include "model/xmath.h"
+#include "panels/brush.h"
+#include "panels/palette.h"
+#include "panels/userscale.h"
+#include "platform/userpanes.h"
+#include "shell/command.h"
+#include "shell/globals.h"
+#include "shell/metrics.h"
+#include "viewpoints/pov.h"
+#include "windowing/colorctl.h"
+#include "windowing/editfield.h"
+#include "windowing/messages.h"
+#include "windowing/strings.h"
+#include "windowing/toolbar.h"
+
+int32_t iLastSelectedLinearUnit1 = 3, iLastSelectedLinearUnit2 = 7, iLastSelectedAngularUnit1 = 9,
+        iLastSelectedAngularUnit2 = 11;
+int32_t iNumCurDimScale = 1;
+
+namespace {
+
+constexpr uint32_t kCOLO = plat::FourCC("COLO"), kCOLB = plat::FourCC("COLB"), kCOLR = plat::FourCC("COLR"),
+                   kBRSH = plat::FourCC("BRSH"), kLTYP = plat::FourCC("LTYP"), kWTYP = plat::FourCC("WTYP");
+constexpr uint32_t kShift = 0x200, kControl = 0x1000, kOption = 0x800;
+
+uint8_t bLeftOfControl = 0;
+
+int Value(int item) { return Cotation_Item(item) ? plat::GetControlValue(Cotation_Item(item)) : 0; }
+void SetValue(int item, int v)
+{
+    if (ControlRef c = Cotation_Item(item))
+        plat::SetControlValue(c, v);
+}
+int Selection(int item) { return Cotation_Item(item) ? ComboBox_GetCurSel(Cotation_Item(item)) : -1; }
+void Select(int item, int p)
+{
+    if (ControlRef c = Cotation_Item(item))
+        ComboBox_SetCurSel(c, p);
+}
+void Enable(int item, bool on)
+{
+    if (ControlRef c = Cotation_Item(item))
+        plat::EnableControl(c, on);
+}
+int32_t Property(int item, uint32_t tag, int32_t fallback = -1)
+{
+    int32_t v = fallback;
+    if (ControlRef c = Cotation_Item(item))
+        plat::GetControlProperty(c, kXWKR, tag, &v, sizeof v);
+    return v;
+}
+void SetProperty(int item, uint32_t tag, int32_t v)
+{
+    if (ControlRef c = Cotation_Item(item)) {
+        plat::SetControlProperty(c, kXWKR, tag, &v, sizeof v);
+        plat::InvalidateControl(c);
+    }
+}
+void Redraw()
+{
+    if (hwndDraw)
+        RedrawWindow(hwndDraw, nullptr, 0, 6);
+}
+
+plat::Colour ColourOf(const RGBColor& c) { return plat::Colour{c.red / 65535.0, c.green / 65535.0, c.blue / 65535.0, 1}; }
+
+// ---- Pickers.
+
+struct Well {
+    int item;
+    int32_t* global;
+    bool low16;   // the index is the low 16 bits of the word, 0xFFFF mixed
+};
+const Well kWells[] = {
+    {56, &iTCoteColor, false},      {83, &iTRappelColor, false},     {99, &iFillColor, true},
+    {108, &iFillContourColor, true}, {113, &iFillMotifColor, false}, {123, &iDesignColor, true},
+    {148, &iHachuresColor, false},  {176, &iHabillPenColor, true},  {178, &iHabillFillColor, true},
+    {207, &iImageContourColor, false},
+};
+
+const Well* WellOf(int item)
+{
+    for (const Well& w : kWells)
+        if (w.item == item)
+            return &w;
+    return nullptr;
+}
+
+void PickColour(HWND window, const Well& w, uint32_t modifiers)
+{
+    const int32_t word = *w.global;
+    const int current = w.low16 ? ((word & 0xffff) == 0xffff ? 0 : (word & 0xffff)) : (word < 0 ? 0 : word);
+    const int c = Palette_Display(window, (modifiers & kControl) ? 1 : 0, hPalette, current, 1, nullptr);
+    if (c < 0)
+        return;
+    *w.global = w.low16 ? int32_t((uint32_t(word) & 0xffff0000u) | uint32_t(c)) : c;
+    if (w.low16 && word < 0)
+        *w.global = c;
+    SetProperty(w.item, kCOLO, c);
+}
+
+// The text colours (item 10): the right half the text colour, the left half the background.
+void PickTextColours(HWND window, uint32_t modifiers)
+{
+    const uint32_t word = uint32_t(iTextColor);
+    if (!bLeftOfControl) {
+        const int current = (word & 0x8000) ? 0 : int(word & 0xff);
+        const int c = Palette_Display(window, (modifiers & kControl) ? 1 : 0, hPalette, current, 1, nullptr);
+        if (c < 0)
+            return;
+        iTextColor = int32_t((word & 0xffff0000u) | uint32_t(c));
+    } else {
+        const int current = (word & 0x80000000u) ? 1 : int((word >> 16) & 0xff);
+        const int c = Palette_Display(window, (modifiers & kControl) ? 1 : 0, hPalette, current, 1, nullptr);
+        if (c < 0)
+            return;
+        iTextColor = int32_t((word & 0x7f00ffffu) | (uint32_t(c) << 16));
+    }
+    SetProperty(10, kCOLO, iTextColor);
+    SetProperty(10, kCOLB, iTextColor);
+}
+
+void PickBrush(HWND window, int item, int32_t* global)
+{
+    const int current = (*global & 0xffff) == 0xffff || *global < 0 ? 0 : *global;
+    const int b = Brush_Display(window, current, 1, nullptr, nullptr);
+    if (b < 0)
+        return;
+    *global = b;
+    SetProperty(item, kBRSH, b);
+}
+
+// ---- Shared behaviours.
+
+bool IsLinePopup(int item)
+{
+    for (int i : {53, 80, 105, 120, 145, 173, 204})
+        if (i == item)
+            return true;
+    return false;
+}
+bool IsLineSwatch(int item) { return IsLinePopup(item - 1); }
+bool IsEndPopup(int item) { return item == 57 || item == 59 || item == 124; }
+
+// A three-state box used by a click: a box that showed 1 shows 0, any other shows 1. The toolkit has already
+// moved a three-state box on (0 to mixed, mixed to 1, 1 to 0): a box now mixed came from 0.
+void ThreeState(int item)
+{
+    if (Value(item) == 2)
+        SetValue(item, 1);
+}
+
+// The step of the arrows of a size field: the field shows the arrows' value.
+void Arrows(int item)
+{
+    if (ControlRef field = Cotation_Item(item - 1))
+        Edit_SetFloatCtrl(field, float(Value(item)), 0, -1);
+}
+
+void ResetEndSizes(bool designator)
+{
+    CDS s;
+    std::memset(&s, 0, sizeof s);
+    Cotation_GetStyle(&s);
+    if (designator) {
+        s.Design.flArrowAngle = 17;
+        s.Design.flArrowLength = 350;
+        s.Design.flTickSize = 350;
+        s.Design.flDotSize = 100;
+    } else {
+        s.TCote.flArrowAngle = 17;
+        s.TCote.flArrowLength = 350;
+        s.TCote.flTickSize = 350;
+        s.TCote.flDotSize = 100;
+        s.TCote.flOvershoot = 0;
+    }
+    Cotation_FreezeControls();
+    Cotation_SetStyle(&s);
+    Cotation_CDSFree(&s);
+}
+
+// The angle of the line from the second-to-last click to the last, in degrees, y up.
+void AngleFromClicks(bool fill)
+{
+    CDS s;
+    std::memset(&s, 0, sizeof s);
+    Cotation_GetStyle(&s);
+    const float a = float(Math_AngleAvecOX(clic[1].xs, -clic[1].ys, clic[0].xs, -clic[0].ys) * 57.29577951308232);
+    if (fill)
+        s.Fill.flHatchAngle = a;
+    else
+        s.Hachures.flAngle = a;
+    Cotation_FreezeControls();
+    Cotation_SetStyle(&s);
+    Cotation_CDSFree(&s);
+}
+
+bool AngularUnit(int p) { return p >= 9 && p <= 11; }
+
+}  // namespace
+
+void Cotation_Preview_Redraw()
+{
+    if (ControlRef c = Cotation_Item(97))
+        plat::InvalidateControl(c);
+}
+
+void Cotation_AfterChange()
+{
+    if (Cotation_PaletteVisible() && bShowPreview == 1)
+        Cotation_Preview_Redraw();
+    CotationStyle_MatchCurrentStyleInCombos();
+}
+
+int Cotation_Main_OnCommand(HWND window, int item, ControlRef, uint32_t)
+{
+    switch (item) {
+        case 1: {
+            Cotation_Main_SetSize(window, 1);
+            const int t = Cotation_GetCurrentType();
+            const bool angle = t == 8 || t == 12;
+            const int u1 = Selection(22), u2 = Selection(23);
+            if (angle) {
+                if (!AngularUnit(u1))
+                    Select(22, iLastSelectedAngularUnit1);
+                if (!AngularUnit(u2))
+                    Select(23, iLastSelectedAngularUnit2);
+            } else {
+                if (AngularUnit(u1))
+                    Select(22, iLastSelectedLinearUnit1);
+                if (AngularUnit(u2))
+                    Select(23, iLastSelectedLinearUnit2);
+            }
+            XToolBar_AllRedraw();
+            Select(189, 0);
+            break;
+        }
+        case 2:
+            Cotation_Main_ChooseScale(Selection(2));
+            break;
+        case 3: {
+            CDS s;
+            Cotation_CDSInit(&s);
+            Cotation_SetStyle(&s);
+            Cotation_CDSFree(&s);
+            break;
+        }
+        case 4:
+        case 211: {
+            uint8_t& flag = item == 4 ? bCotationShowFrame : bUseVFonts;
+            flag = flag ? 0 : 1;
+            Button_SetCheckCtl(Cotation_Item(item), flag);
+            Redraw();
+            break;
+        }
+        case 5:
+            bShowPreview = bShowPreview ? 0 : 1;
+            Button_SetCheckCtl(Cotation_Item(5), bShowPreview);
+            Cotation_Main_SetSize(window, 0);
+            break;
+        case 189:
+            CotationStyle_PickInPalette(Selection(189));
+            break;
+        case 190:
+            Command_Post(869);
+            return 1;
+        case 212:
+            Command_Post(470);
+            return 1;
+        default:
+            return 0;
+    }
+    Cotation_AfterChange();
+    return 1;
+}
+
+int Cotation_Text_OnCommand(HWND window, int item, ControlRef, uint32_t extra)
+{
+    switch (item) {
+        case 9:
+        case 47: {
+            char text[32] = "";
+            if (ControlRef c = Cotation_Item(item); c && ComboBox_GetCurSel(c) >= 0)
+                ComboBox_GetLBText(c, ComboBox_GetCurSel(c), text, sizeof text);
+            if (ControlRef field = Cotation_Item(item == 9 ? 8 : 46))
+                Edit_SetTextCtl(field, text);
+            break;
+        }
+        case 10:
+            PickTextColours(window, extra);
+            break;
+        case 19:
+            bTextIndeterminate = 0;
+            return 1;
+        case 20:
+            bTextMore = bTextMore ? 0 : 1;
+            SetValue(20, bTextMore);
+            Cotation_Main_SetSize(window, 1);
+            break;
+        case 22:
+        case 23: {
+            int p = Selection(item);
+            if (p < 0 || p > 13)
+                p = iWorldUnitCode;
+            if (item == 22)
+                (AngularUnit(p) ? iLastSelectedAngularUnit1 : iLastSelectedLinearUnit1) = p;
+            else
+                (AngularUnit(p) ? iLastSelectedAngularUnit2 : iLastSelectedLinearUnit2) = p;
+            break;
+        }
+        case 30:
+        case 31:
+        case 32: {
+            const int t = Cotation_GetCurrentType();
+            if (t != 7 && t != 9)
+                for (int i = 33; i <= 35; ++i)
+                    Enable(i, Value(32) == 1);
+            for (int i = 36; i <= 39; ++i)
+                Enable(i, true);
+            break;
+        }
+        case 36:
+        case 37:
+        case 38:
+            if (Value(37) == 1)
+                SetValue(39, 0);
+            Enable(39, Value(37) != 1);
+            break;
+        case 44: {
+            const int p = Selection(44);
+            Enable(45, p > 0);
+            Enable(46, p > 0);
+            Enable(48, p > 1);
+            break;
+        }
+        case 191:
+            if (Cotation_EnlargedTextDialogMain(window) == 1)
+                return 1;
+            break;
+        case 213:
+        case 214: {
+            RGBColor& colour = item == 213 ? UnderToleranceColor : AboveToleranceColor;
+            if (UTIL_PickSomeColor(&colour, nullptr, nullptr) == 0) {
+                SetProperty(item, kCOLO, -2);
+                if (ControlRef c = Cotation_Item(item))
+                    plat::SetControlProperty(c, kXWKR, kCOLR, &colour, sizeof colour);
+                if (bUseDiffentialDisplay)
+                    Redraw();
+            }
+            break;
+        }
+        case 7:
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 16:
+        case 17:
+        case 18:
+        case 27:
+        case 28:
+        case 29:
+        case 33:
+        case 34:
+        case 35:
+        case 39:
+        case 49:
+        case 50:
+        case 51:
+            break;
+        default:
+            return 0;
+    }
+    Cotation_AfterChange();
+    return 1;
+}
+
+// The dimension line, the extension lines, the designator, the hatched region and the image frame share these.
+int Cotation_Lines_OnCommand(HWND window, int item, ControlRef, uint32_t extra)
+{
+    if (IsLinePopup(item)) {
+        SetProperty(item + 1, kLTYP, std::max(0, Selection(item)) - 1);
+    } else if (IsLineSwatch(item)) {
+        const int type = Property(item, kLTYP, 0);
+        if (type > 0) {
+            CommonDialog_DialogBox(1);
+            EditLine_DialogMain(window, type - 1);
+            CommonDialog_DialogBox(0);
+        }
+    } else if (IsEndPopup(item)) {
+        SetProperty(item + 1, kWTYP, std::max(0, Selection(item)));
+    } else if (const Well* w = WellOf(item); w && item != 99 && item != 178) {
+        PickColour(window, *w, extra);
+    } else {
+        switch (item) {
+            case 61:
+            case 89:
+            case 129: {
+                uint8_t& flag = item == 61 ? bTCoteMore : item == 89 ? bTRappelMore : bDesignMore;
+                flag = flag ? 0 : 1;
+                SetValue(item, flag);
+                Cotation_Main_SetSize(window, 1);
+                break;
+            }
+            case 65: case 68: case 71: case 74: case 77: case 86: case 95:
+            case 133: case 136: case 139: case 142: case 183:
+                Arrows(item);
+                break;
+            case 78:
+            case 143:
+                ResetEndSizes(item == 143);
+                break;
+            case 150:
+                AngleFromClicks(false);
+                break;
+            case 87: case 88: case 91: case 92: case 126: case 127: case 128: case 149:
+                if (item == 128 || item == 149)
+                    ThreeState(item);
+                break;
+            default:
+                return 0;
+        }
+    }
+    Cotation_AfterChange();
+    return 1;
+}
+
+int Cotation_Fill_OnCommand(HWND window, int item, ControlRef, uint32_t extra)
+{
+    switch (item) {
+        case 98:
+        case 102:
+        case 104:
+        case 110:
+            ThreeState(item);
+            break;
+        case 99:
+            if (!(extra & kOption))
+                PickColour(window, *WellOf(99), extra);
+            break;
+        case 103:
+            PickBrush(window, 103, &iFillBrush);
+            break;
+        case 114:
+            AngleFromClicks(true);
+            break;
+        case 101: case 109: case 111: case 115: case 116:
+            if (item == 116)
+                ThreeState(item);
+            break;
+        default:
+            return 0;
+    }
+    Cotation_AfterChange();
+    return 1;
+}
+
+int Cotation_Habillage_OnCommand(HWND window, int item, ControlRef, uint32_t extra)
+{
+    switch (item) {
+        case 177: case 187: case 199: case 200: case 202: case 203:
+            ThreeState(item);
+            break;
+        case 178:
+            if (!(extra & kOption))
+                PickColour(window, *WellOf(178), extra);
+            break;
+        case 181:
+            PickBrush(window, 181, &iHabillFillBrush);
+            break;
+        case 184:
+        case 185:
+        case 186:
+            for (int i = 184; i <= 186; ++i)
+                SetValue(i, i == item ? 1 : 0);
+            break;
+        case 179: case 180: case 208:
+            break;
+        default:
+            return 0;
+    }
+    Cotation_AfterChange();
+    return 1;
+}
+
+// ---- Swatches.
+
+namespace {
+
+void Box(plat::Context* ctx, double w, double h)
+{
+    plat::SetStrokeColour(ctx, plat::Colour{0, 0, 0, 1});
+    plat::SetLineWidth(ctx, 1);
+    plat::BeginPath(ctx);
+    plat::AddRect(ctx, plat::RectF{0.5, 0.5, w - 0.5, h - 0.5});
+    plat::StrokePath(ctx);
+}
+
+void FillRect(plat::Context* ctx, double x0, double y0, double x1, double y1, const plat::Colour& c)
+{
+    plat::SetFillColour(ctx, c);
+    plat::BeginPath(ctx);
+    plat::AddRect(ctx, plat::RectF{x0, y0, x1, y1});
+    plat::FillPath(ctx);
+}
+
+// A well that shows no determinate colour: grey with a cross.
+void Mixed(plat::Context* ctx, double w, double h)
+{
+    FillRect(ctx, 0, 0, w, h, plat::Colour{0.85, 0.85, 0.85, 1});
+    plat::SetStrokeColour(ctx, plat::Colour{0.4, 0.4, 0.4, 1});
+    plat::StrokeLine(ctx, 2, 2, w - 2, h - 2);
+    plat::StrokeLine(ctx, w - 2, 2, 2, h - 2);
+}
+
+void PaintColour(plat::Control* c, plat::Context* ctx, void*)
+{
+    const plat::Rect b = plat::GetControlBounds(c);
+    const double w = b.right - b.left, h = b.bottom - b.top;
+    const int item = plat::GetControlId(c);
+    int32_t v = -1;
+    plat::GetControlProperty(c, kXWKR, kCOLO, &v, sizeof v);
+    if (item == 10) {
+        const uint32_t word = uint32_t(v);
+        if (word & 0x80000000u)
+            Mixed(ctx, w / 2, h);
+        else
+            FillRect(ctx, 0, 0, w / 2, h, ColourOf(PALETTEINDEX(int((word >> 16) & 0xff))));
+        if (word & 0x8000u) {
+            plat::SaveState(ctx);
+            plat::Translate(ctx, w / 2, 0);
+            Mixed(ctx, w / 2, h);
+            plat::RestoreState(ctx);
+        } else {
+            FillRect(ctx, w / 2, 0, w, h, ColourOf(PALETTEINDEX(int(word & 0xff))));
+        }
+    } else if (v == -2 || v == 0xFFFE) {
+        RGBColor rgb{0, 0, 0};
+        plat::GetControlProperty(c, kXWKR, kCOLR, &rgb, sizeof rgb);
+        FillRect(ctx, 0, 0, w, h, ColourOf(rgb));
+    } else {
+        const Well* well = WellOf(item);
+        const bool mixed = v == 0xFFFF || v < 0 || (well && well->low16 && (uint32_t(v) & 0xffff) == 0xffff);
+        if (mixed)
+            Mixed(ctx, w, h);
+        else
+            FillRect(ctx, 0, 0, w, h, ColourOf(PALETTEINDEX(int(uint32_t(v) & 0xffff))));
+    }
+    Box(ctx, w, h);
+}
+
+void PaintBrush(plat::Control* c, plat::Context* ctx, void*)
+{
+    const plat::Rect b = plat::GetControlBounds(c);
+    const double w = b.right - b.left, h = b.bottom - b.top;
+    int32_t v = -1;
+    plat::GetControlProperty(c, kXWKR, kBRSH, &v, sizeof v);
+    if (v < 0 || (v & 0xffff) == 0xffff) {
+        Mixed(ctx, w, h);
+    } else {
+        FillRect(ctx, 0, 0, w, h, plat::Colour{1, 1, 1, 1});
+        const RGBColor black{0, 0, 0};
+        plat::BeginPath(ctx);
+        plat::AddRect(ctx, plat::RectF{1, 1, w - 1, h - 1});
+        Brush_FillPathWithImage(v, &black, 0, ctx, 0, 2);
+    }
+    Box(ctx, w, h);
+}
+
+void PaintLineType(plat::Control* c, plat::Context* ctx, void*)
+{
+    const plat::Rect b = plat::GetControlBounds(c);
+    const double w = b.right - b.left, h = b.bottom - b.top;
+    int32_t type = -1;
+    plat::GetControlProperty(c, kXWKR, kLTYP, &type, sizeof type);
+    FillRect(ctx, 0, 0, w, h, plat::Colour{1, 1, 1, 1});
+    Box(ctx, w, h);
+    if (type < 0)
+        return;
+    plat::SetStrokeColour(ctx, plat::Colour{0, 0, 0, 1});
+    plat::SetLineWidth(ctx, 1.5);
+    if (const EDITLINE* e = type > 0 ? EditLine_Get(type) : nullptr) {
+        std::vector<double> dashes;
+        for (int i = 0; i < e->iNb && i < 16; ++i)
+            dashes.push_back(std::max(1.0, std::fabs(double(e->flDash[i])) * 0.02));
+        if (!dashes.empty())
+            plat::SetLineDash(ctx, dashes);
+    }
+    plat::StrokeLine(ctx, 4, h / 2, w - 4, h / 2);
+}
+
+// An end sample: a short dimension line ending in the mark, drawn as the dimensions draw it.
+void PaintEnd(plat::Control* c, plat::Context* ctx, void*)
+{
+    const plat::Rect b = plat::GetControlBounds(c);
+    const double w = b.right - b.left, h = b.bottom - b.top;
+    int32_t kind = 0, side = 0;
+    plat::GetControlProperty(c, kXWKR, kWTYP, &kind, sizeof kind);
+    plat::GetControlProperty(c, kXWKR, plat::FourCC("WSID"), &side, sizeof side);
+    FillRect(ctx, 0, 0, w, h, plat::Colour{1, 1, 1, 1});
+    Box(ctx, w, h);
+    if (kind <= 0)
+        return;
+    const E_PEN pen{16, 0, 1, 10.0f};
+    const int y = int(h / 2);
+    const int x = side == 1 ? int(w) - 8 : 8;
+    plat::SetStrokeColour(ctx, plat::Colour{0, 0, 0, 1});
+    plat::SetLineWidth(ctx, 1);
+    plat::StrokeLine(ctx, 8, y + 0.5, w - 8, y + 0.5);
+    float extent = 0;
+    Cotation_DrawExtremite(ctx, x, y, kind, side == 1 ? float(M_PI) : 0.0f, &pen, 17, 250, 80, 250, 0x10, &extent,
+                           false);
+}
+
+// The preview: a dimension line with its two ends and its text as the palette has them.
+void PaintPreview(plat::Control* c, plat::Context* ctx, void*)
+{
+    const plat::Rect b = plat::GetControlBounds(c);
+    const double w = b.right - b.left, h = b.bottom - b.top;
+    FillRect(ctx, 0, 0, w, h, plat::Colour{1, 1, 1, 1});
+    Box(ctx, w, h);
+    if (!bShowPreview || !hwndCotationDialogRef)
+        return;
+    CDS s;
+    std::memset(&s, 0, sizeof s);
+    Cotation_GetStyle(&s);
+    const int y = int(h * 0.6);
+    const int x0 = 30, x1 = int(w) - 30;
+    // The preview is white: white is drawn black there, as on a light view.
+    const RGBColor black{0, 0, 0};
+    auto shown = [&](int index) {
+        const RGBColor c = PALETTEINDEX(index < 0 ? 0 : index);
+        const bool white = c.red == 65535 && c.green == 65535 && c.blue == 65535;
+        return white ? Palette_GetNearestPaletteIndex(hPalette, &black) : index < 0 ? 0 : index;
+    };
+    E_PEN pen = s.TCote.Pen;
+    pen.iColor = shown(pen.iColor);
+    plat::SetStrokeColour(ctx, ColourOf(PALETTEINDEX(pen.iColor)));
+    plat::SetLineWidth(ctx, 1);
+    if (s.iType != 6 && s.iType != 7 && s.iType != 9 && s.iType != 10) {
+        plat::StrokeLine(ctx, x0, y + 0.5, x1, y + 0.5);
+        plat::StrokeLine(ctx, x0 + 0.5, y - 14, x0 + 0.5, y + 10);
+        plat::StrokeLine(ctx, x1 + 0.5, y - 14, x1 + 0.5, y + 10);
+        float extent = 0;
+        Cotation_DrawExtremite(ctx, x0, y, s.TCote.iEnd1, 0, &pen, s.TCote.flArrowAngle, s.TCote.flArrowLength,
+                               s.TCote.flDotSize, s.TCote.flTickSize, 0x10, &extent, false);
+        Cotation_DrawExtremite(ctx, x1, y, s.TCote.iEnd2, float(M_PI), &pen, s.TCote.flArrowAngle,
+                               s.TCote.flArrowLength, s.TCote.flDotSize, s.TCote.flTickSize, 0x10, &extent, false);
+    }
+    if (s.iType != 6 && s.iType != 10) {
+        const int colour = shown((s.Text.uColors & 0x8000) ? 0 : int(s.Text.uColors & 0xff));
+        plat::SetFillColour(ctx, ColourOf(PALETTEINDEX(colour)));
+        const float size = s.Text.Font.flSize == kCotMixedFloat ? 12.0f : std::min(40.0f, s.Text.Font.flSize);
+        plat::SetFont(ctx, s.Text.Font.szName[0] ? s.Text.Font.szName : "Arial", size,
+                      (s.Text.Font.iStyle & 1) != 0, (s.Text.Font.iStyle & 4) != 0);
+        plat::DrawText(ctx, w / 2 - 30, y - 6, "12.50 m");
+    }
+    Cotation_CDSFree(&s);
+}
+
+void SwatchMouse(plat::Control* c, plat::PaneMouse kind, plat::PointF where, uint32_t, uint32_t modifiers, void*)
+{
+    const plat::Rect b = plat::GetControlBounds(c);
+    bLeftOfControl = where.x < (b.right - b.left) / 2.0 ? 1 : 0;
+    if (kind == plat::PaneMouse::Down)
+        Cotation_OnCommand(hwndCotationDialogbar, plat::GetControlId(c), c, modifiers);
+}
+
+void PreviewMouse(plat::Control*, plat::PaneMouse, plat::PointF, uint32_t, uint32_t, void*) {}
+
+}  // namespace
+
+void Cotation_InstallSwatches(HWND)
+{
+    for (int item : {10, 56, 83, 99, 108, 113, 123, 148, 176, 178, 207, 209, 213, 214})
+        if (ControlRef c = Cotation_Item(item))
+            plat::SetUserPaneProcs(c, PaintColour, SwatchMouse, nullptr);
+    if (ControlRef c = Cotation_Item(213)) {
+        int32_t direct = -2;
+        plat::SetControlProperty(c, kXWKR, kCOLO, &direct, sizeof direct);
+        plat::SetControlProperty(c, kXWKR, kCOLR, &UnderToleranceColor, sizeof UnderToleranceColor);
+    }
+    if (ControlRef c = Cotation_Item(214)) {
+        int32_t direct = -2;
+        plat::SetControlProperty(c, kXWKR, kCOLO, &direct, sizeof direct);
+        plat::SetControlProperty(c, kXWKR, kCOLR, &AboveToleranceColor, sizeof AboveToleranceColor);
+    }
+    for (int item : {54, 81, 106, 121, 146, 174, 205})
+        if (ControlRef c = Cotation_Item(item))
+            plat::SetUserPaneProcs(c, PaintLineType, SwatchMouse, nullptr);
+    for (int item : {58, 60, 125})
+        if (ControlRef c = Cotation_Item(item)) {
+            const int32_t side = item == 60 ? 1 : 0;
+            plat::SetControlProperty(c, kXWKR, plat::FourCC("WSID"), &side, sizeof side);
+            plat::SetUserPaneProcs(c, PaintEnd, nullptr, nullptr);
+        }
+    for (int item : {103, 181})
+        if (ControlRef c = Cotation_Item(item))
+            plat::SetUserPaneProcs(c, PaintBrush, SwatchMouse, nullptr);
+    if (ControlRef c = Cotation_Item(97))
+        plat::SetUserPaneProcs(c, PaintPreview, PreviewMouse, nullptr);
+    for (int item : {65, 68, 71, 74, 77, 86, 95, 133, 136, 139, 142, 183}) {
+        const bool angle = item == 74 || item == 139;
+        const bool small = item == 71 || item == 86 || item == 95 || item == 183;
+        if (ControlRef c = Cotation_Item(item))
+            plat::SetControlMinMax(c, 0, angle ? 90 : small ? 10000 : 30000);
+    }
+}
+
+void Cotation_FillLinePopups()
+{
+    for (int item : {53, 80, 105, 120, 145, 173, 204})
+        if (ControlRef c = Cotation_Item(item)) {
+            ComboBox_PurgeMenu(c, -1, 0);
+            ComboBox_AddString(c, " ");
+            ComboBox_AddString(c, "Solid");
+            for (int k = 1; k <= iNbLineStyle; ++k) {
+                char text[32];
+                std::snprintf(text, sizeof text, "Line type %d", k);
+                ComboBox_AddString(c, text);
+            }
+        }
+}
+
+void Cotation_FillPatternPopup()
+{
+    ControlRef c = Cotation_Item(111);
+    if (!c)
+        return;
+    ComboBox_PurgeMenu(c, -1, 0);
+    for (int i = 0; pMotif && i < iNbMotif; ++i)
+        ComboBox_AddString(c, pMotif[i].szName);
+}
+
+// ---- The dimension view scale.
+
+namespace {
+
+float OrthoScale() { return pCurPov && pCurPov->flOrthoScale > 0 ? pCurPov->flOrthoScale : 1.0f; }
+
+std::string ScaleText(float v)
+{
+    char text[64];
+    if (v <= 1.0f)
+        std::snprintf(text, sizeof text, "1:%.*f", int(iNbDecimales), double(1.0f / v));
+    else
+        std::snprintf(text, sizeof text, "%.*f", int(iNbDecimales), double(v));
+    return text;
+}
+
+void SetScale(float v, bool notify)
+{
+    flCotationViewScale = v;
+    if (pCurPov)
+        pCurPov->flDimViewScale = v;
+    if (notify)
+        File_FileNeedSave(1);
+}
+
+}  // namespace
+
+void Cotation_Main_SetViewScaleComboBoxText()
+{
+    ControlRef c = Cotation_Item(2);
+    if (!c)
+        return;
+    ComboBox_PurgeMenu(c, 21, ComboBox_GetCount(c));
+    ComboBox_AddString(c, LS(184));
+    if (flCotationViewScale == kCotMixedFloat) {
+        ComboBox_AddString(c, ScaleText(OrthoScale()).c_str());
+        ComboBox_SetCurSel(c, 21);
+        iNumCurDimScale = 21;
+    } else {
+        ComboBox_AddString(c, ScaleText(flCotationViewScale).c_str());
+        ComboBox_SetCurSel(c, 22);
+        iNumCurDimScale = 22;
+    }
+}
+
+int Cotation_Main_LocateThisScaleValue(float scale)
+{
+    if (scale == kCotMixedFloat)
+        return 21;
+    const long n = long(1.0f / scale);
+    int best = 0;
+    for (int i = 1; i < 21; ++i)
+        if (std::labs(n - long(tabEchelle[i])) < std::labs(n - long(tabEchelle[best])))
+            best = i;
+    return best;
+}
+
+void Cotation_Main_ChooseScale(int s)
+{
+    float v;
+    if (s >= 0 && s < 21)
+        v = 1.0f / float(tabEchelle[s]);
+    else if (s == 21)
+        v = kCotMixedFloat;
+    else
+        v = OrthoScale();
+    SetScale(v, true);
+    Cotation_Main_SetViewScaleComboBoxText();
+    XControl_Notify(XCN_COMBOSETVALUE, 607, iNumCurDimScale + 1, 0);
+    Redraw();
+}
+
+bool Cotation_Main_ComboNotify(const CTRLNOTIFY& n)
+{
+    switch (n.code) {
+        case XCN_COMBOSELECT: {
+            const int v = int(n.value);
+            if (v < 1)
+                return true;
+            const int s = v - 1;
+            SetScale(s < 21 ? 1.0f / float(tabEchelle[s]) : s == 21 ? kCotMixedFloat : OrthoScale(), true);
+            Cotation_Main_SetViewScaleComboBoxText();
+            Redraw();
+            return true;
+        }
+        case XCN_COMBOREFILL:
+        case XCN_COMBOCREATE:
+        case XCN_COMBOSETVALUE:
+        case XCN_COMBOMEASURE:
+            return true;
+        default:
+            return false;
+    }
+}

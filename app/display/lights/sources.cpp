@@ -1,0 +1,377 @@
+// The light sources dialog: the full editor of the lighting of the current point of view, with the tower picture
+// whose spots give the lights' azimuths (plan view) and elevations (elevation view). Every change goes into pCurPov;
+// Cancel puts back the point of view as it was when the dialog opened.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "display/lights/sources2.h"
+#include "drawing/drawwin.h"
+#include "drawing/shading.h"
+#include "panels/palette.h"
+#include "platform/graphics.h"
+#include "platform/interface.h"
+#include "platform/userpanes.h"
+#include "platform/windows.h"
+#include "shell/command.h"
+#include "shell/globals.h"
+#include "viewpoints/pov.h"
+#include "windowing/colorctl.h"
+#include "windowing/dialog.h"
+#include "windowing/editfield.h"
+#include "windowing/statusbar.h"
+#include "windowing/strings.h"
+
+namespace {
+
+constexpr uint32_t kItem = plat::FourCC("Item");
+HWND LightDialog = nullptr;
+std::unique_ptr<POV> pPovMemo;
+int32_t angles[8];
+int spotSelect = -1;
+bool gFilling = false;
+// Centres of the plan and elevation views in the picture control's own coordinates.
+constexpr int kPlanX = 52, kPlanY = 52, kElevX = 52, kElevY = 170, kRadius = 35;
+
+ControlRef item(int n) { return LightDialog ? GrabCRef(LightDialog, kItem, n) : nullptr; }
+int value(int n) {
+    ControlRef c = item(n);
+    return c ? plat::GetControlValue(c) : 0;
+}
+void setValue(int n, int v) {
+    if (ControlRef c = item(n)) plat::SetControlValue(c, v);
+}
+void setText(int n, const std::string& t) {
+    if (ControlRef c = item(n)) plat::SetControlText(c, t);
+}
+
+bool shaded() {
+    if (!pCurPov) return false;
+    const int t = pCurPov->iRenderType;
+    return t == 1 || t == 2 || t == 3 || t == 10 || t == 11;
+}
+
+void getValues() {
+    if (!pCurPov) return;
+    POV& pov = *pCurPov;
+    int width = 0;
+    if (Edit_GetIntCtrl(LightDialog, item(7), &width, 1, 500, 1)) pov.iPenWidth = width;
+    auto bit = [&](uint32_t b, bool on) { pov.dwFlags = on ? pov.dwFlags | b : pov.dwFlags & ~b; };
+    bit(POV_OUTLINES, value(8));
+    bit(POV_SPECULAR, value(5));
+    bit(POV_SHADING, value(3));
+    bit(POV_LIVEPREVIEW, value(4));
+    RGBColor colour;
+    if (ControlRef c = item(9); c && UTIL_GetColorControl(c, &colour, nullptr)) {
+        pov.edgeColor[0] = colour.red;
+        pov.edgeColor[1] = colour.green;
+        pov.edgeColor[2] = colour.blue;
+    }
+    pov.dwFlags &= ~POV_SUNFLOAT;
+    pov.flSunAzimuth = float(angles[0]);
+    pov.flSunElevation = float(angles[4]);
+    for (int k = 0; k < 3; ++k) {
+        pov.iLightAzimuth[k] = angles[1 + k];
+        pov.iLightElevation[k] = angles[5 + k];
+    }
+    for (int k = 0; k < 4; ++k) pov.iLightIntensity[k] = value(12 + k);
+    pov.iLightIntensity[4] = value(11);
+}
+
+void liveUpdate() {
+    if (!pCurPov || !(pCurPov->dwFlags & POV_LIVEPREVIEW) || !shaded()) return;
+    getValues();
+    Light_PersLightSources(pCurPov);
+    Shadow_RecalcOmbresPropres();
+    if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 14);
+}
+
+void refreshBar() { Sources2_SetValues(hwndSources2Dialogbar); }
+
+void redrawPicture() {
+    if (ControlRef c = item(19)) plat::InvalidateControl(c);
+    if (ControlRef c = item(16)) plat::InvalidateControl(c);
+}
+
+void showAngle(int i) {
+    gFilling = true;
+    setText(i < 4 ? 27 + 2 * i : 35 + 2 * (i - 4), std::to_string(angles[i]));
+    setValue(i < 4 ? 26 + 2 * i : 34 + 2 * (i - 4), angles[i]);
+    gFilling = false;
+}
+
+void spotCentre(int i, int* x, int* y) {
+    const int cx = i < 4 ? kPlanX : kElevX, cy = i < 4 ? kPlanY : kElevY;
+    const double a = angles[i] * 0.017453292519943295;
+    *x = cx + int(kRadius * std::cos(a));
+    *y = cy + int(kRadius * std::sin(a));
+}
+
+void paintTower(plat::Context* ctx, double cx, double cy, double halfWidth, double halfHeight) {
+    plat::SetFillColour(ctx, plat::Colour{0.35, 0.3, 0.25, 1});
+    plat::BeginPath(ctx);
+    plat::MoveTo(ctx, cx - halfWidth, cy + halfHeight);
+    plat::LineTo(ctx, cx, cy - halfHeight);
+    plat::LineTo(ctx, cx + halfWidth, cy + halfHeight);
+    plat::ClosePath(ctx);
+    plat::FillPath(ctx);
+}
+
+void paintPicture(plat::Control*, plat::Context* ctx, void*) {
+    if (!pCurPov) return;
+    // The plan view shows the tower from above, the elevation view from the side.
+    plat::SetFillColour(ctx, plat::Colour{0.35, 0.3, 0.25, 1});
+    plat::BeginPath(ctx);
+    plat::AddRect(ctx, plat::RectF{kPlanX - 11.0, kPlanY - 11.0, kPlanX + 11.0, kPlanY + 11.0});
+    plat::FillPath(ctx);
+    paintTower(ctx, kElevX, kElevY, 16, 29);
+    plat::SetStrokeColour(ctx, plat::Colour{1, 0, 0, 1});
+    plat::SetLineWidth(ctx, 1);
+    plat::StrokeLine(ctx, kPlanX, kPlanY, kPlanX + int(50 * pCurPov->ca), kPlanY - int(50 * pCurPov->sa));
+    plat::StrokeLine(ctx, kElevX, kElevY, kElevX + int(50 * pCurPov->se), kElevY - int(50 * pCurPov->ce));
+    for (int i = 0; i < 8; ++i) {
+        int x, y, rgb[3];
+        spotCentre(i, &x, &y);
+        Sources_SpotColour(value(12 + i % 4), rgb);
+        plat::SetFillColour(ctx, plat::Colour{rgb[0] / 255.0, rgb[1] / 255.0, rgb[2] / 255.0, 1});
+        plat::SetStrokeColour(ctx, plat::Colour{0, 0, 0, 1});
+        plat::SetLineWidth(ctx, 1);
+        plat::BeginPath(ctx);
+        plat::AddEllipse(ctx, plat::RectF{x - 9.0, y - 9.0, x + 9.0, y + 9.0});
+        plat::FillAndStrokePath(ctx);
+        plat::SetStrokeColour(ctx, plat::Colour{0.3, 0.3, 0.3, 1});
+        plat::SetLineWidth(ctx, i % 4 + 1);
+        char n[4];
+        std::snprintf(n, sizeof n, "%d", i % 4 + 1);
+        plat::SetFillColour(ctx, plat::Colour{0, 0, 0, 1});
+        plat::DrawText(ctx, x - 3.0, y + 4.0, n);
+    }
+}
+
+void paintAmbient(plat::Control* c, plat::Context* ctx, void*) {
+    const plat::Rect b = plat::GetControlBounds(c);
+    const double level = (value(11) / 2184) / 15.0;
+    plat::SetFillColour(ctx, plat::Colour{level, level, level * 0.8, 1});
+    plat::SetStrokeColour(ctx, plat::Colour{0, 0, 0, 1});
+    plat::BeginPath(ctx);
+    plat::AddEllipse(ctx, plat::RectF{0.5, 0.5, b.right - b.left - 0.5, b.bottom - b.top - 0.5});
+    plat::FillAndStrokePath(ctx);
+}
+
+void pictureMouse(plat::Control* c, plat::PaneMouse kind, plat::PointF p, uint32_t, uint32_t, void*) {
+    if (kind == plat::PaneMouse::Down) {
+        spotSelect = -1;
+        for (int i = 0; i < 8 && spotSelect < 0; ++i) {
+            int x, y;
+            spotCentre(i, &x, &y);
+            if (std::fabs(p.x - x) <= 15 && std::fabs(p.y - y) <= 15) spotSelect = i;
+        }
+        if (spotSelect >= 0) return;
+        static const int32_t az[4] = {0, 90, 180, -90}, el[4] = {-60, -20, 20, 60};
+        if (std::fabs(p.x - kPlanX) <= 11 && std::fabs(p.y - kPlanY) <= 23) {
+            for (int k = 0; k < 4; ++k) angles[k] = az[k], showAngle(k);
+        } else if (std::fabs(p.x - kElevX) <= 16 && std::fabs(p.y - kElevY) <= 59) {
+            for (int k = 0; k < 4; ++k) angles[4 + k] = el[k], showAngle(4 + k);
+        } else {
+            return;
+        }
+        getValues();
+        refreshBar();
+        liveUpdate();
+        plat::InvalidateControl(c);
+        return;
+    }
+    if (kind != plat::PaneMouse::Moved || spotSelect < 0) return;
+    if (!plat::MouseButtonDown()) {
+        spotSelect = -1;
+        refreshBar();
+        return;
+    }
+    const int cx = spotSelect < 4 ? kPlanX : kElevX, cy = spotSelect < 4 ? kPlanY : kElevY;
+    angles[spotSelect] = int(std::atan2(p.y - cy, p.x - cx) * 57.29577791868205);
+    showAngle(spotSelect);
+    plat::InvalidateControl(c);
+    getValues();
+    liveUpdate();
+}
+
+void paintSwatch(plat::Control* c, plat::Context* ctx, void*) {
+    RGBColor colour;
+    int32_t index = -1;
+    if (!UTIL_GetColorControl(c, &colour, &index)) return;
+    const float rgb[3] = {colour.red / 65535.0f, colour.green / 65535.0f, colour.blue / 65535.0f};
+    UTIL_PaintColorControl(ctx, c, index, rgb, &colour, true);
+}
+void swatchMouse(plat::Control* c, plat::PaneMouse kind, plat::PointF p, uint32_t button, uint32_t modifiers, void*) {
+    if (kind != plat::PaneMouse::Down || !plat::IsControlEnabled(c)) return;
+    UTIL_ColorControlClick(c, p.x, p.y, button, modifiers);
+    getValues();
+    refreshBar();
+    liveUpdate();
+}
+
+void closeDialog() {
+    if (shaded() && pCurPov) {
+        Light_PersLightSources(pCurPov);
+        Shadow_RecalcOmbresPropres();
+        if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 6);
+    }
+    if (bSources2WasOn) {
+        bSources2WasOn = 0;
+        Command_Post(350);
+    }
+    pPovMemo.reset();
+    HWND w = LightDialog;
+    LightDialog = nullptr;
+    if (w) plat::DisposeWindow(w);
+    CommonDialog_DialogBox(0);
+}
+
+void levelText(int slider) {
+    const int text = slider == 11 ? 21 : 22 + (slider - 12);
+    setText(text, std::to_string(value(slider) / 2184));
+}
+
+void onCommand(int n) {
+    if (!pCurPov) return;
+    switch (n) {
+        case 1:
+            getValues();
+            closeDialog();
+            return;
+        case 2:
+            if (pPovMemo) *pCurPov = *pPovMemo;
+            Sources2_SetValues(hwndSources2Dialogbar);
+            closeDialog();
+            return;
+        case 3: case 5: refreshBar(); liveUpdate(); break;
+        case 4:
+            pCurPov->dwFlags = value(4) ? pCurPov->dwFlags | POV_LIVEPREVIEW : pCurPov->dwFlags & ~POV_LIVEPREVIEW;
+            refreshBar();
+            liveUpdate();
+            break;
+        case 6:
+            gFilling = true;
+            setText(7, std::to_string(value(6)));
+            gFilling = false;
+            getValues();
+            refreshBar();
+            liveUpdate();
+            break;
+        case 7: {
+            int width = 0;
+            if (!Edit_GetIntCtrl(LightDialog, item(7), &width, 1, 500, 0)) break;
+            pCurPov->iPenWidth = width;
+            gFilling = true;
+            setValue(6, std::min(width, 10));
+            gFilling = false;
+            refreshBar();
+            liveUpdate();
+            break;
+        }
+        case 8:
+            for (int k : {6, 7, 9, 10})
+                if (ControlRef c = item(k)) plat::EnableControl(c, value(8) != 0);
+            getValues();
+            refreshBar();
+            liveUpdate();
+            break;
+        case 11: case 12: case 13: case 14: case 15: {
+            levelText(n);
+            char tip[64];
+            static const char* names[] = {"Ambient light", "Sun", "Light 2", "Light 3", "Light 4"};
+            std::snprintf(tip, sizeof tip, "%s: %i", names[n - 11], value(n));
+            SBAR_Action(0x801000, 3, tip, 0, &COLOR_TIPYELLOW, 0, nullptr);
+            getValues();
+            redrawPicture();
+            refreshBar();
+            if (shaded() && (pCurPov->dwFlags & POV_LIVEPREVIEW)) {
+                Light_PersLightSources(pCurPov);
+                Shadow_RecalcOmbresPropres();
+                if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 14);
+            }
+            break;
+        }
+        default:
+            if (n >= 26 && n <= 40 && n % 2 == 0) {
+                const int k = n < 34 ? (n - 26) / 2 : 4 + (n - 34) / 2;
+                angles[k] = int(UTIL_Modulo360(float(value(n))));
+                showAngle(k);
+                redrawPicture();
+                liveUpdate();
+            }
+            break;
+    }
+}
+
+plat::OSStatus events(plat::HandlerCall*, plat::Event& e, void*) {
+    if (!LightDialog) return plat::eventNotHandledErr;
+    if (e.eventClass() == plat::kEventClassControl && e.eventKind() == plat::kEventControlHit) {
+        if (gFilling || e.value<uint32_t>(plat::kParamControlSignature) != kItem) return plat::noErr;
+        onCommand(int(e.value<uint32_t>(plat::kParamControlId)));
+        return plat::noErr;
+    }
+    if (e.eventClass() == plat::kEventClassTextInput) {
+        if (!gFilling && e.value<uint32_t>(plat::kParamControlId) == 7) onCommand(7);
+        return plat::noErr;
+    }
+    if (e.eventClass() == plat::kEventClassWindow && e.eventKind() == plat::kEventWindowClose) {
+        onCommand(2);
+        return plat::noErr;
+    }
+    return plat::eventNotHandledErr;
+}
+
+}  // namespace
+
+HWND Sources_Dialog() { return LightDialog; }
+
+int Sources_DialogMain() {
+    if (!pCurPov) return 0;
+    if (LightDialog) {
+        plat::BringToFront(LightDialog);
+        return 0;
+    }
+    HWND w = nullptr;
+    if (!UTIL_GetDialogFromNIB("VRKNib_Sources", "Dialog167", &w)) return 0;
+    pPovMemo = std::make_unique<POV>(*pCurPov);
+    CommonDialog_DialogBox(1);
+    LightDialog = w;
+    plat::InstallEventHandler(plat::GetWindowEventTarget(w),
+                              {{plat::kEventClassControl, plat::kEventControlHit},
+                               {plat::kEventClassTextInput, plat::kEventTextInputUnicode},
+                               {plat::kEventClassWindow, plat::kEventWindowClose}},
+                              events, nullptr);
+    if (ControlRef c = item(19)) plat::SetUserPaneProcs(c, paintPicture, pictureMouse, nullptr);
+    if (ControlRef c = item(16)) plat::SetUserPaneProcs(c, paintAmbient, nullptr, nullptr);
+    const POV& pov = *pCurPov;
+    gFilling = true;
+    setValue(3, pov.dwFlags & POV_SHADING ? 1 : 0);
+    setValue(4, pov.dwFlags & POV_LIVEPREVIEW ? 1 : 0);
+    setValue(5, pov.dwFlags & POV_SPECULAR ? 1 : 0);
+    setValue(8, pov.dwFlags & POV_OUTLINES ? 1 : 0);
+    for (int k : {6, 7, 9, 10})
+        if (ControlRef c = item(k)) plat::EnableControl(c, (pov.dwFlags & POV_OUTLINES) != 0);
+    setValue(6, std::min(std::max(pov.iPenWidth, 1), 10));
+    setText(7, std::to_string(pov.iPenWidth));
+    if (ControlRef c = item(9)) {
+        const RGBColor colour{pov.edgeColor[0], pov.edgeColor[1], pov.edgeColor[2]};
+        UTIL_InstallColorControl(w, c, &colour, Palette_GetNearestPaletteIndex(hPalette, &colour));
+        plat::SetUserPaneProcs(c, paintSwatch, swatchMouse, nullptr);
+        plat::EnableControl(c, (pov.dwFlags & POV_OUTLINES) != 0);
+    }
+    for (int k = 0; k < 4; ++k) setValue(12 + k, pov.iLightIntensity[k]);
+    setValue(11, pov.iLightIntensity[4]);
+    for (int n = 11; n <= 15; ++n) levelText(n);
+    Sources2_AnglesFromPov(pov, angles);
+    gFilling = false;
+    for (int i = 0; i < 8; ++i) showAngle(i);
+    if (hwndDraw) CenterDialog(w, hwndDraw);
+    plat::SetWindowAlpha(w, 0.75);
+    plat::ShowWindow(w);
+    plat::BringToFront(w);
+    plat::ReportDialogShown(w);
+    return 0;
+}

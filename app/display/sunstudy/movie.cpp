@@ -1,0 +1,203 @@
+#include "display/sunstudy/movie.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "display/scene.h"
+#include "display/sunstudy/heliodon.h"
+#include "display/view3d.h"
+#include "documents/byteorder.h"
+#include "drawing/drawwin.h"
+#include "platform/events.h"
+#include "platform/filedialogs.h"
+#include "platform/interface.h"
+#include "platform/movie.h"
+#include "platform/system.h"
+#include "platform/windows.h"
+#include "shell/globals.h"
+#include "viewpoints/pov.h"
+#include "windowing/colorctl.h"
+#include "windowing/dialog.h"
+#include "windowing/editfield.h"
+#include "windowing/msgbox.h"
+#include "windowing/sound.h"
+
+HELIOMOVIEINFO HelioMovieInfos = [] {
+    HELIOMOVIEINFO m;
+    Heliodon_MovieInfo_Init(&m);
+    return m;
+}();
+
+namespace {
+
+ENDIAN_LAYOUT(kMovieInfoLayout, "HELIOMOVIEINFO", 332,
+              {0, 304, CONV_RAW, 0, nullptr},   // file references and the sound file's, as held
+              {304, 1, CONV_BE4, 0, nullptr},   // tracks
+              {308, 4, CONV_RAW, 0, nullptr},   // addSound, padding
+              {312, 5, CONV_BE4, 0, nullptr});  // codec, quality, rate, images, duration
+
+constexpr uint32_t FC(const char (&s)[5]) { return plat::FourCC(s); }
+const int32_t kQualities[5] = {0, 256, 512, 768, 1023};
+
+struct Sheet {
+    HWND dialog;
+    HELIOMOVIEINFO* m;
+};
+
+void showDuration(HWND dialog, const HELIOMOVIEINFO& m) {
+    char t[64];
+    const double seconds = m.framesPerSecond > 0 ? double(m.imageCount) / m.framesPerSecond : 0;
+    std::snprintf(t, sizeof t, "%d:%05.2f", int(seconds) / 60, std::fmod(seconds, 60.0));
+    if (ControlRef c = GrabCRef(dialog, FC("Dura"), 0)) plat::SetControlText(c, t);
+}
+
+plat::OSStatus sheetEvents(plat::HandlerCall*, plat::Event& e, void* user) {
+    auto* st = static_cast<Sheet*>(user);
+    const uint32_t sig = e.value<uint32_t>(plat::kParamControlSignature);
+    if (e.eventClass() == plat::kEventClassTextInput) {
+        int fps = 0;
+        if (sig == FC("imps") && Edit_GetIntCtrl(st->dialog, GrabCRef(st->dialog, sig, 0), &fps, 1, 120, 0)) {
+            HELIOMOVIEINFO shown = *st->m;
+            shown.framesPerSecond = fps;
+            showDuration(st->dialog, shown);
+        }
+        return plat::noErr;
+    }
+    if (sig == FC("CaCl")) {
+        UTIL_EndModalDialog(st->dialog, 2);
+        return plat::noErr;
+    }
+    if (sig != FC("Enrg")) return plat::noErr;
+    int fps = 0;
+    if (!Edit_GetIntCtrl(st->dialog, GrabCRef(st->dialog, FC("imps"), 0), &fps, 1, 120, 1)) return plat::noErr;
+    st->m->framesPerSecond = fps;
+    if (ControlRef q = GrabCRef(st->dialog, FC("Qual"), 0)) st->m->quality = Heliodon_QualityOfPosition(plat::GetControlValue(q));
+    st->m->duration = int32_t(st->m->imageCount / fps);
+    UTIL_EndModalDialog(st->dialog, 1);
+    return plat::noErr;
+}
+
+}  // namespace
+
+void Heliodon_MovieInfo_Init(HELIOMOVIEINFO* m) {
+    std::memset(m, 0, sizeof *m);
+    m->tracks = 3;
+    m->codec = FC("mjpb");
+    m->quality = 768;
+    m->framesPerSecond = 25;
+}
+
+void Heliodon_MovieInfo_Store(const HELIOMOVIEINFO& m, uint8_t out[332]) {
+    std::memcpy(out, &m, 332);
+    Endian_Convert(out, kMovieInfoLayout, kToFile);
+}
+
+int Heliodon_MovieInfo_Load(HELIOMOVIEINFO* m, const uint8_t* bytes, size_t size) {
+    if (!bytes || size == 0 || size > 332) return 0;
+    uint8_t raw[332];
+    Heliodon_MovieInfo_Store(*m, raw);
+    std::memcpy(raw, bytes, size);
+    HELIOMOVIEINFO read;
+    std::memcpy(&read, raw, 332);
+    Endian_Convert(&read, kMovieInfoLayout, kFromFile);
+    if (read.framesPerSecond < 1 || read.framesPerSecond > 120) read.framesPerSecond = 25;
+    if (read.tracks < 1 || read.tracks > 3) read.tracks = 3;
+    *m = read;
+    return 1;
+}
+
+int Heliodon_QualityPosition(int32_t quality) {
+    for (int i = 0; i < 5; ++i)
+        if (kQualities[i] == quality) return i;
+    return 2;
+}
+int32_t Heliodon_QualityOfPosition(int position) { return kQualities[position < 0 || position > 4 ? 2 : position]; }
+
+int Heliodon_SetUpMovieDialogMain(HWND parent, const HELIODON*, HELIOMOVIEINFO* m) {
+    HWND dialog = nullptr;
+    if (!UTIL_GetDialogFromNIB("VRKNib_HeliodonMovie", "Sequence", &dialog)) return 0;
+    Sheet st{dialog, m};
+    if (ControlRef c = GrabCRef(dialog, FC("NbIm"), 0)) plat::SetControlText(c, std::to_string(m->imageCount));
+    if (ControlRef c = GrabCRef(dialog, FC("Qual"), 0)) plat::SetControlValue(c, Heliodon_QualityPosition(m->quality));
+    if (ControlRef c = GrabCRef(dialog, FC("imps"), 0)) plat::SetControlText(c, std::to_string(m->framesPerSecond));
+    showDuration(dialog, *m);
+    plat::InstallEventHandler(plat::GetWindowEventTarget(dialog),
+                              {{plat::kEventClassControl, plat::kEventControlHit},
+                               {plat::kEventClassTextInput, plat::kEventTextInputUnicode}},
+                              sheetEvents, &st);
+    if (parent) CenterDialog(dialog, parent);
+    const int result = UTIL_ShowModalDialog(dialog, true);
+    UTIL_CloseModalDialog(dialog, true);
+    return result == 1 ? 1 : 0;
+}
+
+bool Heliodon_WriteMovie(HWND drawWindow, HELIODON* h, const HELIOMOVIEINFO& m, const std::string& path,
+                         std::string* error) {
+    const int width = rectDrawWin.right - rectDrawWin.left, height = rectDrawWin.bottom - rectDrawWin.top;
+    if (!pCurPov || pCurPov->iRenderType != 11) {
+        *error = "The movie is made of the 3D view: show the view in 3D first.";
+        return false;
+    }
+    plat::MovieSpec spec;
+    spec.path = path;
+    spec.width = width, spec.height = height;
+    spec.framesPerSecond = int(std::lround(m.framesPerSecond));
+    spec.quality = int(m.quality);
+    plat::MovieWriter writer;
+    if (!writer.Open(spec)) {
+        *error = writer.Error();
+        return false;
+    }
+    HELIODON image = *h;
+    bool ok = true;
+    ++iInhibitCompositing;
+    for (int minutes : Heliodon_ImageTimes(*h)) {
+        image.hour = minutes / 60;
+        image.minute = minutes % 60;
+        Heliodon_ComputeSunFromHeliodon(&image);
+        image.sunLight = h->sunLight;
+        image.sunCamera = h->sunCamera;
+        Heliodon_ShadeModel(&image, 1);
+        if (drawWindow) RedrawWindow(drawWindow, nullptr, 0, 14);
+        const std::vector<uint32_t> pixels = Tavrel_ReadBackBuffer(width, height);
+        if (pixels.size() < size_t(width) * size_t(height) || !writer.AddFrameARGB(pixels.data(), width)) {
+            *error = writer.Error();
+            if (error->empty()) *error = "Cannot store Image in movie";
+            ok = false;
+            break;
+        }
+        plat::ProcessPendingEvents();
+    }
+    --iInhibitCompositing;
+    if (ok && !writer.Finish()) {
+        *error = writer.Error();
+        ok = false;
+    }
+    // The view shows the record's own time again.
+    Heliodon_ShadeModel(h, 1);
+    return ok;
+}
+
+void Heliodon_MakeMovie(HWND drawWindow, HWND bar, HELIODON* h, HELIOMOVIEINFO* m) {
+    const int count = Heliodon_ImageCount(*h);
+    m->imageCount = h->backAndForth ? count * 2 : count;
+    if (!Heliodon_SetUpMovieDialogMain(bar, h, m)) return;
+    plat::FileDialogSpec spec;
+    spec.save = true;
+    spec.prompt = "Save the sun study movie as:";
+    spec.kinds = {{"QuickTime movie", {"mov"}}};
+    spec.proposedName = "Sun study.mov";
+    const plat::FileDialogResult chosen = plat::RunFileDialog(spec);
+    if (!chosen.accepted || chosen.path.empty()) return;
+    std::string path = chosen.path;
+    if (path.size() < 4 || path.compare(path.size() - 4, 4, ".mov") != 0) path += ".mov";
+    std::string error;
+    if (Heliodon_WriteMovie(drawWindow, h, *m, path, &error)) {
+        plat::LogLine("Movie written: " + path + " (" + std::to_string(Heliodon_ImageTimes(*h).size()) + " images)");
+        MessageBox(bar, ("The movie is saved as " + path + ".").c_str(), "Sun study movie", 0);
+    } else {
+        plat::LogLine("Movie failed: " + error);
+        MessageBox(bar, ("The movie could not be made: " + error + ".").c_str(), "Sun study movie", 0);
+    }
+}

@@ -1,0 +1,716 @@
+#include "managers/desk.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "dimensions/cotation.h"
+#include "dimensions/cotops.h"
+#include "dimensions/cotstyle.h"
+#include "documents/byteorder.h"
+#include "documents/docrecords.h"
+#include "documents/filestate.h"
+#include "drawing/drawwin.h"
+#include "managers/imagepool.h"
+#include "model/node.h"
+#include "panels/palette.h"
+#include "platform/menus.h"
+#include "platform/printing.h"
+#include "platform/system.h"
+#include "platform/windows.h"
+#include "shell/globals.h"
+#include "view/projection.h"
+#include "view/undo.h"
+#include "viewpoints/pov.h"
+#include "windowing/dialog.h"
+#include "windowing/dialogbar.h"
+#include "windowing/drag.h"
+#include "windowing/editfield.h"
+#include "windowing/files.h"
+#include "windowing/messages.h"
+#include "windowing/msgbox.h"
+#include "windowing/sound.h"
+#include "windowing/strings.h"
+
+DeskObject* pObjOnDeskSelect = nullptr;
+int32_t iObjOnDeskSelectIndex = -1;
+DESK* pDeskOfContextualClic = nullptr;
+
+namespace {
+
+constexpr size_t kHeader = 36;
+constexpr uint32_t kMaxPayload = 256u << 20;
+
+// The layer window's desk measures its objects from the window's top-left corner.
+void layerIconRect(const DeskObject* o, LAYERRECT* r, const DESK*) {
+    r->left = o->x;
+    r->top = o->y;
+    r->right = int16_t(o->x + ObjOnDesk_ScaledWidth(*o));
+    r->bottom = int16_t(o->y + ObjOnDesk_ScaledHeight(*o));
+}
+
+std::vector<uint8_t>* storedPayload(const DeskObject* o) { return static_cast<std::vector<uint8_t>*>(o->payload); }
+
+plat::RectF rectF(const LAYERRECT& r) { return plat::RectF{double(r.left), double(r.top), double(r.right), double(r.bottom)}; }
+
+// A name a user typed, as a file's name in the same folder: no folder separators, no leading dot, no blanks at
+// either end; empty when nothing is left.
+std::string cleanFileName(const char* typed) {
+    std::string s;
+    for (const char* p = typed; *p; ++p) s += (*p == '/' || *p == ':' || *p == '\\') ? '-' : *p;
+    const size_t a = s.find_first_not_of(" \t.");
+    if (a == std::string::npos) return std::string();
+    s = s.substr(a);
+    s = s.substr(0, s.find_last_not_of(" \t") + 1);
+    if (s == "." || s == "..") return std::string();
+    return s;
+}
+
+void setName(char* field, size_t size, const std::string& name) {
+    std::memset(field, 0, size);
+    std::memcpy(field, name.data(), std::min(name.size(), size - 1));
+}
+
+}  // namespace
+
+DESK* ObjOnDesk_LayerDesk() {
+    static DESK desk = [] {
+        DESK d;
+        d.iconRect = layerIconRect;
+        return d;
+    }();
+    return &desk;
+}
+
+int ObjOnDesk_ScaledWidth(const DeskObject& o) { return int(std::lround(float(o.width) * (o.scale > 0 ? o.scale : 1.f))); }
+int ObjOnDesk_ScaledHeight(const DeskObject& o) { return int(std::lround(float(o.height) * (o.scale > 0 ? o.scale : 1.f))); }
+
+// ---- The array.
+
+DeskObject* ObjOnDesk_Add(const DeskObject& object, DESK* desk) {
+    if (!desk) return nullptr;
+    desk->objects.push_back(object);
+    pObjOnDeskSelect = nullptr;  // the array may have moved
+    return &desk->objects.back();
+}
+
+int ObjOnDesk_Delete(int index, DESK* desk) {
+    if (!desk || index < 0 || index >= int(desk->objects.size())) return 0;
+    ObjOnDesk_PurgeBlocks(&desk->objects[size_t(index)]);
+    desk->objects.erase(desk->objects.begin() + index);
+    pObjOnDeskSelect = nullptr;
+    if (iObjOnDeskSelectIndex == index) iObjOnDeskSelectIndex = -1;
+    return 1;
+}
+
+void ObjOnDesk_AllDelete(DESK* desk) {
+    if (!desk) return;
+    for (DeskObject& o : desk->objects) ObjOnDesk_PurgeBlocks(&o);
+    desk->objects.clear();
+    desk->objects.shrink_to_fit();
+    pObjOnDeskSelect = nullptr;
+    iObjOnDeskSelectIndex = -1;
+}
+
+void ObjOnDesk_FreeExternalPtrsOfPictPoolEntry(PICTPOOLENTRY* e) {
+    if (!e) return;
+    if (e->flags & POOLF_PICTDATA) {
+        e->data.clear();
+        e->data.shrink_to_fit();
+        e->flags &= ~uint32_t(POOLF_PICTDATA);
+    }
+    if (e->flags & POOLF_THUMBNAIL) {
+        plat::DisposePixelMap(e->thumbnail);
+        e->thumbnail = nullptr;
+        e->flags &= ~uint32_t(POOLF_THUMBNAIL);
+    }
+    if (e->flags & POOLF_OPEN) {
+        plat::DisposePixelMap(e->image);
+        e->image = nullptr;
+        e->flags &= ~uint32_t(POOLF_OPEN);
+    }
+}
+
+void ObjOnDesk_FreeExternalPtrs(DeskObject* o) {
+    if (!o || !o->payload) return;
+    if (o->kind == kDeskIMAG) ObjOnDesk_FreeExternalPtrsOfPictPoolEntry(static_cast<PICTPOOLENTRY*>(o->payload));
+    if (o->kind == kDeskPALO) {
+        auto* p = static_cast<PALETTE*>(o->payload);
+        Palette_Dispose(p->palette);
+        p->palette = nullptr;
+    }
+}
+
+void ObjOnDesk_PurgeBlocks(DeskObject* o) {
+    if (!o || !o->payload) return;
+    ObjOnDesk_FreeExternalPtrs(o);
+    switch (o->kind) {
+        case kDeskIMAG: delete static_cast<PICTPOOLENTRY*>(o->payload); break;
+        case kDeskPALO: std::free(o->payload); break;
+        default: delete storedPayload(o); break;
+    }
+    o->payload = nullptr;
+}
+
+// ---- Names.
+
+void ObjOnDesk_GetObjectName(const DeskObject* o, char* name) {
+    if (!o || !o->payload || !name) return;
+    if (o->kind == kDeskBIBO || o->kind == kDeskBLOK) {
+        // The library record's 40-character name at offset 4 of its stored form.
+        const std::vector<uint8_t>& b = *storedPayload(o);
+        const char* field = b.size() >= 44 ? reinterpret_cast<const char*>(b.data() + 4) : nullptr;
+        if (!field || !std::memchr(field, 0, 40)) std::snprintf(name, 40, "%s", "!!! Damaged - Should be destroyed !!!");
+        else std::snprintf(name, 40, "%.39s", field);
+        return;
+    }
+    const char* from = nullptr;
+    if (o->kind == kDeskIMAG) from = static_cast<const PICTPOOLENTRY*>(o->payload)->szName;
+    if (o->kind == kDeskPALO) from = static_cast<const PALETTE*>(o->payload)->name;
+    if (!from) return;
+    std::snprintf(name, 40, "%.39s", from);
+}
+
+bool ObjOnDesk_SetObjectName(DeskObject* o, const char* typed) {
+    if (!o || !o->payload || !typed) return false;
+    if (o->kind == kDeskPALO) {
+        std::string s = typed;
+        if (s.empty()) return false;
+        setName(static_cast<PALETTE*>(o->payload)->name, kPaletteNameSize, s);
+        return true;
+    }
+    if (o->kind == kDeskBIBO || o->kind == kDeskBLOK) {
+        std::vector<uint8_t>& b = *storedPayload(o);
+        if (!*typed || b.size() < 44) return false;
+        setName(reinterpret_cast<char*>(b.data() + 4), 40, typed);
+        return true;
+    }
+    if (o->kind != kDeskIMAG) return false;
+    auto* e = static_cast<PICTPOOLENTRY*>(o->payload);
+    const std::string name = cleanFileName(typed);
+    if (name.empty() || name.size() > 255) return false;
+    const std::string old = e->szName;
+    if (name == old) return true;
+    if (UTIL_FSRefIsValid(&e->ref)) {
+        // The file is renamed in its own folder; another file of that name is never replaced.
+        if (RenameFile(&e->ref, name.c_str()) != 0) {
+            MessageBox(hwndMain, _ParamText(LS(3832), name.c_str()), LS(593), MB_ONEBUTTON);
+            return false;
+        }
+        setName(e->szName, sizeof e->szName, name);
+        ImagePool_MakeSpec(e->szName, e->fileSpec);
+        Cotation_RenameImageinAllDims(old.c_str(), e->szName);
+        File_FileNeedSave(1);
+    } else {
+        setName(e->szName, sizeof e->szName, name);  // a lost image: only the entry's name
+    }
+    return true;
+}
+
+// ---- Stored form.
+
+std::vector<uint8_t> ObjOnDesk_Serialize(const DeskObject* o) {
+    if (!o) return {};
+    std::vector<uint8_t> payload;
+    switch (o->kind) {
+        case kDeskIMAG: payload = ImagePool_ObjectSerialize(static_cast<const PICTPOOLENTRY*>(o->payload)); break;
+        case kDeskPALO: payload = Pal_ObjectSerialize(static_cast<const PALETTE*>(o->payload)); break;
+        case kDeskBIBO:
+        case kDeskBLOK:
+        case kDeskBUTN:
+            if (o->payload) payload = *storedPayload(o);
+            break;
+        default: return {};
+    }
+    if (payload.empty()) return {};
+    std::vector<uint8_t> out(kHeader, 0);
+    uint8_t* h = out.data();
+    std::memcpy(h + 8, &o->y, 2);
+    std::memcpy(h + 10, &o->x, 2);
+    std::memcpy(h + 12, &o->scale, 4);
+    std::memcpy(h + 16, &o->height, 2);
+    std::memcpy(h + 18, &o->width, 2);
+    std::memcpy(h + 24, &o->comboSelection, 4);
+    std::memcpy(h + 28, &o->payloadSize, 4);
+    ObjOnDesk_DeskObjectConvertEndian(h);
+    Endian_PutBE32(h + 20, o->kind);  // in reading order
+    out.insert(out.end(), payload.begin(), payload.end());
+    return out;
+}
+
+bool ObjOnDesk_DeSerialize(const uint8_t* blob, size_t size, DeskObject* out) {
+    if (!blob || !out || size < kHeader || size - kHeader > kMaxPayload) return false;
+    uint8_t h[kHeader];
+    std::memcpy(h, blob, kHeader);
+    ObjOnDesk_DeskObjectConvertBigToHostEndian(h);
+    DeskObject o;
+    std::memcpy(&o.y, h + 8, 2);
+    std::memcpy(&o.x, h + 10, 2);
+    std::memcpy(&o.scale, h + 12, 4);
+    std::memcpy(&o.height, h + 16, 2);
+    std::memcpy(&o.width, h + 18, 2);
+    std::memcpy(&o.kind, h + 20, 4);
+    std::memcpy(&o.comboSelection, h + 24, 4);
+    std::memcpy(&o.payloadSize, h + 28, 4);
+    if (!(o.scale > 0 && o.scale < 1000)) o.scale = 1;  // a damaged or zero scale is drawn at natural size
+    const uint8_t* p = blob + kHeader;
+    const size_t n = size - kHeader;
+    switch (o.kind) {
+        case kDeskIMAG: {
+            std::unique_ptr<PICTPOOLENTRY> e = ImagePool_ObjectDeSerialize(p, n);
+            if (!e) return false;
+            o.payload = e.release();
+            o.draw = ObjOnDesk_DrawIMAG;
+            break;
+        }
+        case kDeskPALO:
+            if (!(o.payload = Pal_ObjectDeSerialize(p, n))) return false;
+            o.draw = ObjOnDesk_DrawPALO;
+            break;
+        case kDeskBIBO:
+        case kDeskBLOK:
+        case kDeskBUTN:
+            o.payload = new std::vector<uint8_t>(p, p + n);
+            o.draw = ObjOnDesk_DrawStored;
+            break;
+        default: break;  // neither drawn nor stored again
+    }
+    *out = o;
+    return true;
+}
+
+std::vector<std::vector<uint8_t>> ObjOnDesk_SaveAll(const DESK* desk) {
+    std::vector<std::vector<uint8_t>> out;
+    if (!desk) return out;
+    for (const DeskObject& o : desk->objects) {
+        std::vector<uint8_t> blob = ObjOnDesk_Serialize(&o);
+        if (!blob.empty()) out.push_back(std::move(blob));
+    }
+    return out;
+}
+
+void ObjOnDesk_LoadAll(const std::vector<std::vector<uint8_t>>& blobs, DESK* desk) {
+    if (!desk) return;
+    ObjOnDesk_AllDelete(desk);
+    for (const std::vector<uint8_t>& b : blobs) {
+        DeskObject o;
+        if (ObjOnDesk_DeSerialize(b.data(), b.size(), &o)) ObjOnDesk_Add(o, desk);
+    }
+    if (desk->window) plat::InvalidateWindow(desk->window);
+}
+
+// ---- Making objects.
+
+int ObjOnDesk_Make(DeskObject* out, uint32_t sourceKind, void* source, int32_t payloadSize, int v, int h,
+                   uint32_t originKind, int dx, int dy) {
+    (void)originKind;
+    if (!out) return 0;
+    out->reserved = 0;
+    out->y = int16_t(v - dy);
+    out->x = int16_t(h - dx);
+    out->payloadSize = payloadSize;
+    if (sourceKind == kDeskIMAG) {
+        auto* e = static_cast<PICTPOOLENTRY*>(source);
+        out->x = int16_t(h + dx);
+        out->kind = kDeskIMAG;
+        out->payload = e;
+        out->draw = ObjOnDesk_DrawIMAG;
+        const int w = std::max<int>(e->width, 1), ht = std::max<int>(e->height, 1);
+        const double f = 32.0 / std::max(w, ht);
+        out->width = int16_t(std::max(1, int(w * f)));
+        out->height = int16_t(std::max(1, int(ht * f)));
+        out->scale = 1;
+    } else if (sourceKind == kSourcePLET) {
+        out->kind = kDeskPALO;
+        out->payload = source;
+        out->draw = ObjOnDesk_DrawPALO;
+        out->width = out->height = 32;
+        out->scale = 1;
+    }
+    return 1;
+}
+
+// ---- Drawing.
+
+void ObjOnDesk_PaintAll(plat::Context* c, DESK* desk) {
+    if (!c || !desk) return;
+    for (DeskObject& o : desk->objects)
+        if (o.draw) o.draw(&o, c, desk);
+}
+
+void ObjOnDesk_DrawIMAG(DeskObject* o, plat::Context* c, DESK* desk) {
+    const auto* e = static_cast<const PICTPOOLENTRY*>(o->payload);
+    LAYERRECT r;
+    desk->iconRect(o, &r, desk);
+    const plat::RectF area{double(r.left), double(r.top), double(r.right - 3), double(r.bottom - 3)};
+    plat::SaveState(c);
+    if (e && e->thumbnail) {
+        plat::SetFillColour(c, {0, 0, 0, 0.35});
+        plat::FillRect(c, plat::RectF{area.left + 4, area.top + 4, area.right + 3, area.bottom + 3});
+        plat::DrawPixelMap(c, e->thumbnail, area, nullptr, true, 1.0);
+    }
+    plat::SetLineWidth(c, 1);
+    if (!e || !e->thumbnail || !(e->flags & POOLF_OPEN)) {
+        plat::SetStrokeColour(c, {1, 0, 0, 1});
+        plat::BeginPath(c);
+        plat::MoveTo(c, area.left, area.top);
+        plat::LineTo(c, area.right, area.bottom);
+        plat::MoveTo(c, area.right, area.top);
+        plat::LineTo(c, area.left, area.bottom);
+        plat::StrokePath(c);
+    }
+    plat::SetStrokeColour(c, {0, 0, 0, 1});
+    plat::StrokeRect(c, plat::RectF{area.left + 0.5, area.top + 0.5, area.right - 0.5, area.bottom - 0.5});
+    if (e && (e->flags & POOLF_HIGHLIGHT)) {
+        plat::SetLineWidth(c, 1.5);
+        plat::SetStrokeColour(c, {0.85, 0.2, 0.2, 1});
+        plat::StrokeRect(c, plat::RectF{area.left + 0.5, area.top + 0.5, area.right - 0.5, area.bottom - 0.5});
+    }
+    plat::RestoreState(c);
+}
+
+void ObjOnDesk_DrawPALO(DeskObject* o, plat::Context* c, DESK* desk) {
+    const auto* p = static_cast<const PALETTE*>(o->payload);
+    if (!p || !p->palette) return;
+    LAYERRECT r;
+    desk->iconRect(o, &r, desk);
+    const double cw = (r.right - r.left) / 16.0, ch = (r.bottom - r.top) / 16.0;
+    // Row r, column c shows colour r + 16 c: each column holds sixteen consecutive indices.
+    for (int row = 0; row < 16; ++row)
+        for (int col = 0; col < 16; ++col) {
+            const PALETTEENTRY& e = p->palette[row + 16 * col];
+            plat::SetFillColour(c, {e.red / 255.0, e.green / 255.0, e.blue / 255.0, 1});
+            plat::FillRect(c, plat::RectF{r.left + col * cw, r.top + row * ch, r.left + (col + 1) * cw,
+                                          r.top + (row + 1) * ch});
+        }
+}
+
+void ObjOnDesk_DrawStored(DeskObject* o, plat::Context* c, DESK* desk) {
+    LAYERRECT r;
+    desk->iconRect(o, &r, desk);
+    plat::SetLineWidth(c, 1);
+    plat::SetStrokeColour(c, o->kind == kDeskBLOK ? plat::Colour{0.86, 0.08, 0.08, 1} : plat::Colour{0, 0, 0, 1});
+    plat::StrokeRect(c, plat::RectF{r.left - 0.5, r.top - 0.5, r.right + 0.5, r.bottom + 0.5});
+}
+
+int ObjOnDesk_ObjectAt(const DESK* desk, int x, int y) {
+    if (!desk || !desk->iconRect) return -1;
+    for (size_t i = 0; i < desk->objects.size(); ++i) {
+        LAYERRECT r;
+        desk->iconRect(&desk->objects[i], &r, desk);
+        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return int(i);
+    }
+    return -1;
+}
+
+void ObjOnDesk_InvalIcon(const DeskObject* o, const DESK* desk) {
+    if (!o || !desk || !desk->window || !desk->iconRect) return;
+    LAYERRECT r;
+    desk->iconRect(o, &r, desk);
+    plat::InvalidateWindowRect(desk->window, plat::Rect{r.left - 2, r.top - 2, r.right + 2, r.bottom + 2});
+}
+
+// ---- Drags.
+
+namespace {
+DESK* g_dragDesk = nullptr;
+int g_dragIndex = -1;
+}  // namespace
+
+plat::PixelMap* ObjOnDesk_GetObjecImage(const DeskObject* o, int width, int height) {
+    if (!o || !o->payload || width <= 0 || height <= 0) return nullptr;
+    if (o->kind == kDeskIMAG) {
+        const auto* e = static_cast<const PICTPOOLENTRY*>(o->payload);
+        return e->thumbnail ? plat::ScaledPixelMap(e->thumbnail, width, height) : nullptr;
+    }
+    if (o->kind != kDeskPALO) return nullptr;
+    plat::PixelMap* map = plat::NewPixelMap(width, height);
+    if (!map) return nullptr;
+    if (plat::Context* c = plat::BeginContext(map)) {
+        DeskObject at = *o;
+        at.x = at.y = 0;
+        at.width = int16_t(width), at.height = int16_t(height), at.scale = 1;
+        DESK here;
+        here.iconRect = layerIconRect;
+        ObjOnDesk_DrawPALO(&at, c, &here);
+        plat::SetStrokeColour(c, {0, 0, 0, 1});
+        plat::SetLineWidth(c, 1);
+        plat::StrokeRect(c, plat::RectF{0.5, 0.5, width - 0.5, height - 0.5});
+        plat::EndContext(c);
+    }
+    return map;
+}
+
+void ObjOnDesk_StartDrag(HWND w, const plat::Event& mouseDown, DESK* d, int index, bool group) {
+    if (!d || index < 0 || index >= int(d->objects.size())) return;
+    const DeskObject& o = d->objects[size_t(index)];
+    LAYERRECT r;
+    d->iconRect(&o, &r, d);
+    const int width = std::max(1, r.right - r.left - (o.kind == kDeskIMAG ? 3 : 0));
+    const int height = std::max(1, r.bottom - r.top - (o.kind == kDeskIMAG ? 3 : 0));
+    plat::PixelMap* picture = ObjOnDesk_GetObjecImage(&o, width, height);
+    if (!picture) {
+        Sound(1);
+        return;
+    }
+    DragImage image;
+    image.width = width, image.height = height;
+    image.rgba = plat::PixelMapRGBA(picture);
+    plat::DisposePixelMap(picture);
+    const std::vector<uint8_t> blob = ObjOnDesk_Serialize(&o);
+    std::vector<uint8_t> header(kHeader, 0);
+    std::copy(blob.begin(), blob.begin() + long(std::min(blob.size(), kHeader)), header.begin());
+    Endian_PutBE32(header.data() + 20, o.kind);
+    g_dragDesk = d;
+    g_dragIndex = index;
+    Point topLeft{r.top, r.left};
+    Rect rect{r.top, r.left, r.bottom, r.right};
+    UTIL_MyDoDragWithCGImage(mouseDown, w, &topLeft, &image, &rect, nullptr, group ? 0x4d4f444bu : 0x4f4f444bu,
+                             header.data(), header.size(), nullptr, 0, true);
+    g_dragDesk = nullptr;
+    g_dragIndex = -1;
+}
+
+bool ObjOnDesk_LayerPress(HWND w, const plat::Event& e, int x, int y, uint32_t modifiers) {
+    DESK* d = ObjOnDesk_LayerDesk();
+    d->window = w;
+    const int i = ObjOnDesk_ObjectAt(d, x, y);
+    if (i < 0) return false;
+    pObjOnDeskSelect = &d->objects[size_t(i)];
+    iObjOnDeskSelectIndex = i;
+    ObjOnDesk_StartDrag(w, e, d, i, (modifiers & plat::kModOption) != 0);
+    return true;
+}
+
+bool ObjOnDesk_LayerContextualClick(HWND w, int x, int y) {
+    DESK* d = ObjOnDesk_LayerDesk();
+    d->window = w;
+    int hit = -1;
+    for (int i = int(d->objects.size()) - 1; i >= 0 && hit < 0; --i) {
+        LAYERRECT r;
+        d->iconRect(&d->objects[size_t(i)], &r, d);
+        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) hit = i;
+    }
+    if (hit < 0) return false;
+    pDeskOfContextualClic = d;
+    pObjOnDeskSelect = &d->objects[size_t(hit)];
+    iObjOnDeskSelectIndex = hit;
+    plat::Menu* m = plat::MenuFromInterface("VRKNibRes", "PopUpDeskObject");
+    if (!m) return true;
+    Point p{int16_t(y), int16_t(x)};
+    ClientToScreen(w, &p);
+    plat::PopUpMenuObjectAt(m, p.h, p.v, 0);
+    plat::DisposeMenu(m);
+    return true;
+}
+
+DeskObject* ObjOnDesk_DraggedObject(const std::vector<uint8_t>& header, DESK** desk) {
+    if (!g_dragDesk || header.size() < kHeader || g_dragIndex < 0 || g_dragIndex >= int(g_dragDesk->objects.size()))
+        return nullptr;
+    DeskObject* o = &g_dragDesk->objects[size_t(g_dragIndex)];
+    if (Endian_GetBE32(header.data() + 20) != o->kind) return nullptr;
+    if (desk) *desk = g_dragDesk;
+    return o;
+}
+
+bool ObjOnDesk_DropImageOnDrawing(const DeskObject* o, int x, int y) {
+    if (!o || o->kind != kDeskIMAG || !o->payload || !pLayerCur || LAY_IsLocked(pLayerCur)) return false;
+    const auto* e = static_cast<const PICTPOOLENTRY*>(o->payload);
+    if (!(e->flags & POOLF_OPEN)) return false;
+    Undo_AddToUndo(pLayerCur->iNum, 1, 468, 1, UNDO_NODES | UNDO_DIMENSIONS | UNDO_SELECTION);
+    CDS style;
+    if (Cotation_GetCurrentType() == 10) {
+        Cotation_GetStyle(&style);
+    } else {
+        Cotation_CDSInit(&style);
+        style.iType = 10;
+    }
+    std::memset(style.Picture.szName, 0, sizeof style.Picture.szName);
+    std::memcpy(style.Picture.szName, e->szName, std::min(std::strlen(e->szName), sizeof style.Picture.szName - 1));
+    style.Picture.iPoolId = e->iPoolId;
+    std::memcpy(style.Picture.fileSpec, e->fileSpec, sizeof style.Picture.fileSpec);
+    if (!(style.Picture.flScale > 0)) style.Picture.flScale = 1;
+    // On the selected nodes, else on a new node at the point under the pointer.
+    std::vector<CLICKNODE> picks;
+    const SELLIST& sel = pLayerCur->selNode;
+    for (int k = 0; k < sel.iNb; ++k) {
+        const int n = sel.pList[k];
+        if (n < 0 || n >= pLayerCur->iNbNode) continue;
+        CLICKNODE c;
+        c.x = pLayerCur->pNode[n].x, c.y = pLayerCur->pNode[n].y, c.z = pLayerCur->pNode[n].z;
+        c.iNode = n, c.layer = c.layerCur = pLayerCur, c.iKind = 1;
+        picks.push_back(c);
+    }
+    if (picks.empty()) {
+        float w[5] = {0, 0, 0, 0, 0};
+        const bool seen = Model_GetWorldCoord(float(x), float(y), w, &rectDrawWin) == 1;
+        const int n = seen && Node_AddLone(pLayerCur, w[0], w[1], w[2], 0) ? pLayerCur->iNbNode - 1 : -1;
+        if (n < 0) {
+            Sound(2);
+            Cotation_CDSFree(&style);
+            return false;
+        }
+        CLICKNODE c;
+        c.x = w[0], c.y = w[1], c.z = w[2], c.xs = float(x), c.ys = float(y);
+        c.iNode = n, c.layer = c.layerCur = pLayerCur, c.iKind = 1;
+        picks.push_back(c);
+    }
+    const int made = Cotation_Add(pLayerCur, int(picks.size()), 0, int(picks.size()), picks.data(), &style);
+    Cotation_CDSFree(&style);
+    if (pCurPov) pCurPov->dwFlags |= 0x10000;  // image dimensions shown
+    File_FileNeedSave(1);
+    if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 14);
+    return made == 1;
+}
+
+// ---- Commands.
+
+void ObjOnDesk_ExecuteFunc(int32_t id, DESK* desk) {
+    if (!desk || !desk->iconRect) return;
+    if (iObjOnDeskSelectIndex < 0 || iObjOnDeskSelectIndex >= int(desk->objects.size())) return;
+    DeskObject* o = &desk->objects[size_t(iObjOnDeskSelectIndex)];
+    auto* entry = o->kind == kDeskIMAG ? static_cast<PICTPOOLENTRY*>(o->payload) : nullptr;
+    switch (id) {
+        case 1051:
+            ObjOnDesk_InvalIcon(o, desk);
+            o->scale = float(double(o->scale) * 1.3);
+            ObjOnDesk_InvalIcon(o, desk);
+            break;
+        case 1052:
+            ObjOnDesk_InvalIcon(o, desk);
+            o->scale = float(double(o->scale) * 0.7692307692307692);
+            ObjOnDesk_InvalIcon(o, desk);
+            break;
+        case 1053:
+            ObjOnDesk_InvalIcon(o, desk);
+            o->scale = 1;
+            if (entry) entry->flags &= ~uint32_t(POOLF_HIGHLIGHT);
+            ObjOnDesk_InvalIcon(o, desk);
+            break;
+        case 1054:
+            if (!entry || !entry->thumbnail || o->width <= 0) break;
+            ObjOnDesk_InvalIcon(o, desk);
+            o->scale = float(plat::PixelMapWidth(entry->thumbnail)) / float(o->width);
+            ObjOnDesk_InvalIcon(o, desk);
+            break;
+        case 1055:
+            if (entry && UTIL_FSRefIsValid(&entry->ref)) plat::ShowInViewer(entry->ref.path);
+            break;
+        case 1056:
+        case 1057: {
+            const DeskObject* prev = o;
+            for (DeskObject& other : desk->objects) {
+                if (&other == o || other.kind != o->kind) continue;
+                ObjOnDesk_InvalIcon(&other, desk);
+                if (id == 1056) {
+                    other.x = int16_t(prev->x + 5 + ObjOnDesk_ScaledWidth(*prev));
+                    other.y = int16_t(prev->y + ObjOnDesk_ScaledHeight(*prev) - ObjOnDesk_ScaledHeight(other));
+                } else {
+                    other.x = prev->x;
+                    other.y = int16_t(prev->y - 5 - ObjOnDesk_ScaledHeight(other));
+                }
+                ObjOnDesk_InvalIcon(&other, desk);
+                prev = &other;
+            }
+            break;
+        }
+        case 1058: {
+            LAYERRECT r;
+            desk->iconRect(o, &r, desk);
+            ObjOnDesk_Delete(iObjOnDeskSelectIndex, desk);
+            if (desk->window) plat::InvalidateWindowRect(desk->window, plat::Rect{r.left - 2, r.top - 2, r.right + 2, r.bottom + 2});
+            File_FileNeedSave(1);
+            break;
+        }
+        case 1059:
+            ObjOnDesk_Rename(o);
+            break;
+        case 1088:
+            for (DeskObject& other : desk->objects) {
+                if (other.kind != o->kind) continue;
+                ObjOnDesk_InvalIcon(&other, desk);
+                other.scale = 1;
+                if (other.kind == kDeskIMAG && other.payload)
+                    static_cast<PICTPOOLENTRY*>(other.payload)->flags &= ~uint32_t(POOLF_HIGHLIGHT);
+                ObjOnDesk_InvalIcon(&other, desk);
+            }
+            break;
+        default: break;
+    }
+}
+
+namespace {
+
+DeskObject* g_renamed = nullptr;
+
+plat::OSStatus renameHandler(plat::HandlerCall*, plat::Event& e, void* user) {
+    HWND w = static_cast<HWND>(user);
+    const int item = DialogItemOfControlEvent(w, e);
+    if (item < 1) return plat::eventNotHandledErr;
+    ControlRef hit = GETDITEM(w, item);
+    if (hit == GrabCRef(w, kSigCancel, 0)) {
+        UTIL_EndModalDialog(w, 0);
+        return plat::noErr;
+    }
+    if (hit != GrabCRef(w, kSigOK, 0)) return plat::eventNotHandledErr;
+    char text[kFieldBufferSize] = {};
+    Edit_GetTextCtl(GrabCRef(w, plat::FourCCFromText("LNam"), 0), text, sizeof text);
+    std::string s = text;
+    const size_t a = s.find_first_not_of(" \t");
+    s = a == std::string::npos ? std::string() : s.substr(a, s.find_last_not_of(" \t") - a + 1);
+    // Library objects and palettes keep 39 characters; an image keeps its whole file name.
+    if (g_renamed && g_renamed->kind != kDeskIMAG) s = s.substr(0, 39);
+    if (s.empty() || !g_renamed || !ObjOnDesk_SetObjectName(g_renamed, s.c_str())) {
+        Sound(2);
+        return plat::noErr;
+    }
+    UTIL_EndModalDialog(w, 1);
+    return plat::noErr;
+}
+
+}  // namespace
+
+bool ObjOnDesk_Rename(DeskObject* o) {
+    if (!o || !o->payload) return false;
+    HWND w = nullptr;
+    if (!UTIL_GetDialogFromNIB("VRKNib_Rename", "Rename", &w)) return false;
+    char name[256] = {};
+    if (o->kind == kDeskIMAG) std::snprintf(name, sizeof name, "%s", static_cast<const PICTPOOLENTRY*>(o->payload)->szName);
+    else ObjOnDesk_GetObjectName(o, name);
+    ControlRef label = GrabCRef(w, plat::FourCCFromText("LRen"), 0);
+    char title[kFieldBufferSize] = {};
+    Static_GetTextCtrl(label, title, sizeof title);
+    Static_SetTextCtrl(label, _ParamText(title, name));
+    ControlRef field = GrabCRef(w, plat::FourCCFromText("LNam"), 0);
+    Edit_SetTextCtl(field, name);
+    g_renamed = o;
+    plat::HandlerRef h = plat::InstallEventHandler(plat::GetWindowEventTarget(w),
+                                                   {{plat::kEventClassControl, plat::kEventControlHit}}, renameHandler, w);
+    if (hwndDraw) CenterDialog(w, hwndDraw);
+    plat::SetKeyboardFocus(w, field);
+    const int result = UTIL_ShowModalDialog(w, true);
+    plat::RemoveEventHandler(h);
+    UTIL_CloseModalDialog(w, true);
+    g_renamed = nullptr;
+    return result == 1;
+}
+
+void ObjOnDesk_ExtractPALOToCurPal(const DeskObject* o) {
+    if (!o || o->kind != kDeskPALO || !o->payload) return;
+    const auto* p = static_cast<const PALETTE*>(o->payload);
+    if (!p->palette) return;
+    uint8_t bytes[1024];
+    for (int i = 0; i < 256; ++i) {
+        bytes[4 * i] = p->palette[i].red;
+        bytes[4 * i + 1] = p->palette[i].green;
+        bytes[4 * i + 2] = p->palette[i].blue;
+        bytes[4 * i + 3] = p->palette[i].flags;
+    }
+    Pal_SetCurrentColours(bytes);
+    File_FileNeedSave(1);
+    if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 14);
+    if (hwndLayer) RedrawWindow(hwndLayer, nullptr, 0, 14);
+}

@@ -1,0 +1,144 @@
+// Desks: open areas of a window on which the user keeps objects for later use. The layer window's desk holds
+// library objects, blocks, toolbar buttons and palettes; the image pool's desk holds images. A desk is a DESK record
+// that its window finds through its 'DESK' property; each object on it is a DeskObject that owns a payload record
+// of its kind. Objects are referred to by their position in the desk's array, which moves when objects are added
+// or deleted, so pointers into it are used only right after they are taken.
+//
+// The stored form of one object is the desk blob: a 36-byte big-endian header (position, scale, size, kind, combo
+// selection, payload size) followed by the payload in its own stored form. Environment files keep the objects of
+// both desks as blobs, each preceded by its length.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "model/layer.h"
+#include "platform/events.h"
+#include "platform/graphics.h"
+#include "windowing/window.h"
+
+struct DESK;
+struct DeskObject;
+struct PALETTE;
+struct PICTPOOLENTRY;
+
+constexpr uint32_t kDeskBIBO = 0x4249424fu;  // 'BIBO' a library object
+constexpr uint32_t kDeskBLOK = 0x424c4f4bu;  // 'BLOK' a block
+constexpr uint32_t kDeskBUTN = 0x4255544eu;  // 'BUTN' a toolbar button
+constexpr uint32_t kDeskIMAG = 0x494d4147u;  // 'IMAG' an image of the image pool
+constexpr uint32_t kDeskPALO = 0x50414c4fu;  // 'PALO' a palette
+
+// Source kinds of ObjOnDesk_Make besides the resulting kinds.
+constexpr uint32_t kSourcePLET = 0x504c4554u;  // 'PLET' a palette record
+constexpr uint32_t kOriginPALI = 0x50414c49u;  // 'PALI'
+
+using DESKDRAWPROC = void (*)(DeskObject* object, plat::Context* context, DESK* desk);
+// The icon rectangle of an object in the window's client pixels.
+using DESKRECTPROC = void (*)(const DeskObject* object, LAYERRECT* rect, const DESK* desk);
+using DESKLAYOUTPROC = void (*)(DESK* desk);
+
+struct DeskObject {
+    DESKDRAWPROC draw = nullptr;
+    uint32_t reserved = 0;
+    int16_t y = 0, x = 0;       // icon's top-left, relative to the desk's origin
+    float scale = 1;            // 0 or less is repaired to 1 where it is read
+    int16_t height = 0, width = 0;  // unscaled icon size
+    uint32_t kind = 0;
+    int32_t comboSelection = 0;
+    int32_t payloadSize = 0;    // 556 images, 48 palettes, 504 library objects and blocks, 60 buttons
+    // The kind's record, owned by the object: PICTPOOLENTRY for images, PALETTE (calloc'd, with its palette) for
+    // palettes; library objects, blocks and buttons are kept in their stored form (std::vector<uint8_t>) and written
+    // back as they were read.
+    void* payload = nullptr;
+};
+
+struct DESK {
+    HWND window = nullptr;
+    DESKLAYOUTPROC relayout = nullptr;
+    DESKRECTPROC iconRect = nullptr;
+    int16_t trashOffsetV = 0, trashLeft = 0;  // the image pool's trash: top = height + offset
+    uint8_t trashLocked = 0;
+    int32_t height = 0;                       // the content's height, the image pool's vertical origin
+    std::vector<DeskObject> objects;
+};
+
+// The object of the last click and the desk of the last contextual click (read by the desk commands).
+extern DeskObject* pObjOnDeskSelect;
+extern int32_t iObjOnDeskSelectIndex;
+extern DESK* pDeskOfContextualClic;
+
+// The layer window's desk; it lives as long as the run and takes the window when the layer window is made.
+DESK* ObjOnDesk_LayerDesk();
+
+// The scaled size of an object: width x scale by height x scale, each rounded to the nearest integer.
+int ObjOnDesk_ScaledWidth(const DeskObject& o);
+int ObjOnDesk_ScaledHeight(const DeskObject& o);
+
+// Appends the object (the desk now owns its payload) and returns the new slot.
+DeskObject* ObjOnDesk_Add(const DeskObject& object, DESK* desk);
+// Releases the object at index and closes the gap; 0 for an index outside the array.
+int ObjOnDesk_Delete(int index, DESK* desk);
+// Releases every object.
+void ObjOnDesk_AllDelete(DESK* desk);
+// Releases what the payload owns, then the payload.
+void ObjOnDesk_PurgeBlocks(DeskObject* object);
+void ObjOnDesk_FreeExternalPtrs(DeskObject* object);
+void ObjOnDesk_FreeExternalPtrsOfPictPoolEntry(PICTPOOLENTRY* entry);
+
+// The display name, at most 39 characters, into name (40 bytes); unchanged for a kind without one.
+void ObjOnDesk_GetObjectName(const DeskObject* object, char* name);
+// Renames the object. An image whose file exists is renamed on disk too, inside its folder only, together with the
+// textures and image dimensions that name it. False when the name cannot be taken (empty once cleaned, or a file
+// of that name is already there); the object is then unchanged.
+bool ObjOnDesk_SetObjectName(DeskObject* object, const char* name);
+
+// The desk blob of an object; empty for a kind that has no stored form.
+std::vector<uint8_t> ObjOnDesk_Serialize(const DeskObject* object);
+// An object rebuilt from a blob of size bytes; false when the blob is damaged (nothing is then made).
+bool ObjOnDesk_DeSerialize(const uint8_t* blob, size_t size, DeskObject* out);
+
+// Every object of the desk as a blob (those of a kind without stored form left out), and a desk's objects
+// replaced by those of blobs (a damaged blob is left out, the others kept).
+std::vector<std::vector<uint8_t>> ObjOnDesk_SaveAll(const DESK* desk);
+void ObjOnDesk_LoadAll(const std::vector<std::vector<uint8_t>>& blobs, DESK* desk);
+
+// Fills an object from a source: 'IMAG' an image entry, 'PLET' a palette record. The position is a window point
+// (vertical, horizontal); dy brings it into the desk's coordinates and, for images, dx shifts it to the right.
+int ObjOnDesk_Make(DeskObject* out, uint32_t sourceKind, void* source, int32_t payloadSize, int v, int h,
+                   uint32_t originKind, int dx, int dy);
+
+// Paints every object of the desk in array order.
+void ObjOnDesk_PaintAll(plat::Context* context, DESK* desk);
+void ObjOnDesk_DrawIMAG(DeskObject* object, plat::Context* context, DESK* desk);
+void ObjOnDesk_DrawPALO(DeskObject* object, plat::Context* context, DESK* desk);
+void ObjOnDesk_DrawStored(DeskObject* object, plat::Context* context, DESK* desk);
+// The index of the first object whose icon holds the client point, -1 when none.
+int ObjOnDesk_ObjectAt(const DESK* desk, int x, int y);
+// Invalidates the object's icon in the desk's window.
+void ObjOnDesk_InvalIcon(const DeskObject* object, const DESK* desk);
+
+// A press on the object at index starts its drag (flavour 'OODK', or 'MODK' for a group) with its picture under
+// the pointer; the flavour carries the object's 36-byte stored header. Without a picture a beep, no drag.
+void ObjOnDesk_StartDrag(HWND window, const plat::Event& mouseDown, DESK* desk, int index, bool group);
+// A press in the layer window: on one of its desk's objects it selects the object and starts its drag. True when
+// the press was taken.
+bool ObjOnDesk_LayerPress(HWND window, const plat::Event& mouseDown, int x, int y, uint32_t modifiers);
+// A right click in the layer window: on one of its desk's objects it selects the object and pops up the desk
+// object's menu. True when the click was taken.
+bool ObjOnDesk_LayerContextualClick(HWND window, int x, int y);
+// The object a drag of this program carries (its header's kind checked against the object), null when none.
+DeskObject* ObjOnDesk_DraggedObject(const std::vector<uint8_t>& header, DESK** desk = nullptr);
+// A picture of the object for drags: the thumbnail of an image, the colour grid of a palette; null for the others.
+plat::PixelMap* ObjOnDesk_GetObjecImage(const DeskObject* object, int width, int height);
+
+// An image object dropped on the drawing window at a client point: the image becomes an image dimension of the
+// current layer (with an undo step), on its selected nodes or on a new node under the point. False when the image
+// is lost or the layer takes nothing.
+bool ObjOnDesk_DropImageOnDrawing(const DeskObject* object, int x, int y);
+
+// The desk commands 1051 to 1059 and 1088 on the selected object of the desk.
+void ObjOnDesk_ExecuteFunc(int32_t id, DESK* desk);
+// The rename dialog; false when it was cancelled.
+bool ObjOnDesk_Rename(DeskObject* object);
+// Makes a palette object's colours the current palette's and recolours the views.
+void ObjOnDesk_ExtractPALOToCurPal(const DeskObject* object);

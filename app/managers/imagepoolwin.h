@@ -1,0 +1,33 @@
+// The image pool window: the content of dialog bar 1702, a desk of image objects with its own trash. Images come
+// from files, folders and drops of files; they are moved by dragging, deleted by a drop on the trash, resized and
+// arranged from the menus of a right click, and dragged out onto other windows.
+//
+// Coordinates: an object's x is measured from the window's left edge and its y from its bottom edge, so that the
+// images stay at the bottom when the window grows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "managers/desk.h"
+
+struct PICTPOOLENTRY;
+
+constexpr int32_t kImagePoolBarId = 1702;
+
+// The icon of an image: from (x, height + y), its scaled size plus 3 pixels for the shadow.
+void ImagePool_IconObjectGetRect(const DeskObject* object, LAYERRECT* rect, const DESK* desk);
+// The trash: 15 x 19 pixels at (trash left, height + trash offset).
+void ImagePool_TrashRect(const DESK* desk, LAYERRECT* rect);
+// Lays the images out in rows from the bottom, right of the trash, in array order, within width pixels.
+void ImagePool_Arrange(DESK* desk, int width);
+// The commands of the pool's menus (1065 to 1069, 1141, 1142) on its desk.
+void ImagePool_ExecuteFunc(int32_t id, DESK* desk);
+// The help tag of an image: "name - width x height, dpi dpi, size Kb" (the size when known); extended (the
+// command key held), the file's full path, or why there is none.
+std::string ImagePool_ToolTipText(const PICTPOOLENTRY* entry, bool extended);
+// Paints the window's content (background, trash, images) into a context of W x H.
+void ImagePool_PaintAll(plat::Context* context, DESK* desk, int W, int H);
+
+// The bar's creator and the pool's commands, installed once at start-up.
+void ImagePool_InstallWindow();

@@ -1,0 +1,23 @@
+// Cage objects in the 2D views: at every paint each cage object's smooth surface is made, projected and drawn
+// (its profile edges, and its inner edges too when the settings show them); a cage the mesh library refuses is
+// shown by its refused facets in colour. Also the dialog of how surfaces are previewed.
+#pragma once
+
+#include "model/model.h"
+#include "platform/graphics.h"
+#include "windowing/gdi.h"
+
+struct MESH;
+
+void MESH_DrawLayerQUARTZ(plat::Context* c, LAYER* layer, int drawFlags, const MODELRECT* view);
+void MESH_DrawLayer(GrafPtr port, LAYER* layer, int drawFlags, const MODELRECT* view);
+// One edge between two points laid out as nodes (x, y, z, then the screen x and y, which it overwrites); a null
+// context draws with the port's pen. Negative when the edge lies outside the view pyramid.
+int MESH_DrawClippedEdge(plat::Context* c, float* a, float* b, const MODELRECT* view, int drawFlags);
+// Fills the refused facets of a cage: mode 2 into the overlay's ghost context, -1 into the given context, any
+// other mode into the overlay's main context. 0 for a null record.
+int MESH_DrawDubiousMesh(MESH* mesh, int mode, plat::Context* c, const MODELRECT* view);
+// The modal dialog of the preview level, the profile-only switch and the cage-with-surface switch.
+void MESH_SetUpRawMeshDrawing();
+// Hooks the surfaces into the two render paths of the drawing window.
+void MESH_InstallDrawing();

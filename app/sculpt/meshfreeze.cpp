@@ -1,0 +1,374 @@
+#include "sculpt/meshfreeze.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "display/scene.h"
+#include "drawing/drawwin.h"
+#include "meshlib/nusko.h"
+#include "model/facet.h"
+#include "model/facetmerge.h"
+#include "model/heap.h"
+#include "model/layer.h"
+#include "model/node.h"
+#include "model/object.h"
+#include "model/objectdata.h"
+#include "model/objsearch.h"
+#include "model/vector.h"
+#include "sculpt/meshbridge.h"
+#include "sculpt/sculpt3d.h"
+#include "shell/globals.h"
+#include "view/extrema.h"
+#include "view/projection.h"
+#include "view/selection.h"
+#include "view/undo.h"
+#include "windowing/window.h"
+
+namespace {
+
+constexpr uint32_t kColourBits = 0x3fffffffu;
+
+// The facets of the layer whose nodes all lie in the object.
+std::vector<int32_t> cageFacets(const LAYER* layer, const OBJECT* object)
+{
+    std::vector<int32_t> out;
+    int count = 0;
+    if (int32_t* list = Facet_FacetListFromNodeList(layer, object->pNodeList, object->iNbNode, &count)) {
+        out.assign(list, list + count);
+        AllocPtr2_(&list, 0, 0);
+    }
+    return out;
+}
+
+template <typename F>
+void eachSurfaceFacet(const MESH* s, F&& f)
+{
+    for (int32_t t = 0; t < s->triangleCount; ++t)
+        f(s->triangles[t].index, 3, s->triangles[t].crease, s->triangles[t].userWord, s->triangles[t].madeBy);
+    for (int32_t q = 0; q < s->quadCount; ++q)
+        f(s->quads[q].index, 4, s->quads[q].crease, s->quads[q].userWord, s->quads[q].madeBy);
+}
+
+void redraw(int flags)
+{
+    if (hwndDraw)
+        RedrawWindow(hwndDraw, nullptr, 0, flags);
+}
+
+}  // namespace
+
+int MESH_WriteSurface(LAYER* layer, const MESH* s, const SURFACEWRITE& how, int32_t** nodeListOut, int* nodeCountOut)
+{
+    if (nodeListOut)
+        *nodeListOut = nullptr;
+    if (nodeCountOut)
+        *nodeCountOut = 0;
+    if (!layer || !s || s->failed || !s->meshNodes || s->meshNodeCount <= 0)
+        return 0;
+    // The node map.
+    const int oldNodes = layer->iNbNode;
+    std::vector<int32_t> map(size_t(s->meshNodeCount));
+    std::vector<uint8_t> mapped(size_t(oldNodes), 0);
+    int added = 0;
+    for (int32_t k = 0; k < s->meshNodeCount; ++k) {
+        const int32_t o = s->meshNodes[k].originNode;
+        if (o >= 0 && o < oldNodes) {
+            map[size_t(k)] = o;
+            mapped[size_t(o)] = 1;
+        } else {
+            map[size_t(k)] = oldNodes + added++;
+        }
+    }
+    // The cage and every facet across one of its edges go.
+    for (int f = 0; f < layer->iNbFacet; ++f)
+        layer->pFacet[f].wFlags &= uint16_t(~FACET_MARK);
+    if (how.acrossEdges && MESH_BuildWingedEgdeForLayer(layer, nullptr, nullptr)) {
+        for (int f = 0; f < layer->iNbFacet; ++f) {
+            FACET& facet = layer->pFacet[f];
+            if (facet.wFlags & FACET_CAGEMARK)
+                continue;
+            facet.wFlags |= FACET_MARK;
+            const uint32_t* w = FACET_NodeWords(&facet);
+            const int n = w ? FACET_NodeCount(&facet) : 0;
+            for (int j = 0; j < n; ++j)
+                MESH_MarkConnexToMeViaEdge(layer, f, int(w[j] & NODEWORD_INDEX), int(w[(j + 1) % n] & NODEWORD_INDEX));
+        }
+        FacetMerge_FlushTables();
+    } else {
+        for (int f = 0; f < layer->iNbFacet; ++f)
+            if (!(layer->pFacet[f].wFlags & FACET_CAGEMARK))
+                layer->pFacet[f].wFlags |= FACET_MARK;
+    }
+    // The vectors between two surface nodes go (with cageSidesOnly, those along a side of a going facet).
+    std::vector<uint64_t> sides;
+    if (how.cageSidesOnly)
+        for (int f = 0; f < layer->iNbFacet; ++f) {
+            const FACET& facet = layer->pFacet[f];
+            const uint32_t* w = FACET_NodeWords(&facet);
+            const int n = (facet.wFlags & FACET_MARK) && w ? FACET_NodeCount(&facet) : 0;
+            for (int j = 0; j < n; ++j) {
+                uint32_t a = w[j] & NODEWORD_INDEX, b = w[(j + 1) % n] & NODEWORD_INDEX;
+                sides.push_back((uint64_t(std::min(a, b)) << 32) | std::max(a, b));
+            }
+        }
+    std::sort(sides.begin(), sides.end());
+    for (int v = 0; v < layer->iNbVector;) {
+        const VECTOR& vec = layer->pVector[v];
+        bool go = vec.iNode1 >= 0 && vec.iNode1 < oldNodes && vec.iNode2 >= 0 && vec.iNode2 < oldNodes &&
+                  mapped[size_t(vec.iNode1)] && mapped[size_t(vec.iNode2)];
+        if (go && how.cageSidesOnly) {
+            const uint32_t a = uint32_t(vec.iNode1), b = uint32_t(vec.iNode2);
+            go = std::binary_search(sides.begin(), sides.end(), (uint64_t(std::min(a, b)) << 32) | std::max(a, b));
+        }
+        if (go)
+            Vector_DelByNum(layer, v);
+        else
+            ++v;
+    }
+    for (int f = 0; f < layer->iNbFacet;) {
+        if (layer->pFacet[f].wFlags & FACET_MARK)
+            Facet_Del(layer, f, 0);  // the last facet takes its place
+        else
+            ++f;
+    }
+    // Room in one step each.
+    const int facets = s->triangleCount + s->quadCount;
+    if (!Node_AddNb(layer, added) || !Facet_AddNb(layer, facets) ||
+        !Vector_AddNb(layer, 3 * s->triangleCount + 4 * s->quadCount))
+        return 0;
+    Selection_Free(layer);
+    std::vector<int32_t> nodeList(size_t(s->meshNodeCount));
+    for (int32_t k = 0; k < s->meshNodeCount; ++k) {
+        const MESHNODE& m = s->meshNodes[k];
+        const int32_t to = map[size_t(k)];
+        if (to >= oldNodes) {
+            Node_AddLone(layer, m.x, m.y, m.z, 1);
+        } else {
+            layer->pNode[to].x = m.x;
+            layer->pNode[to].y = m.y;
+            layer->pNode[to].z = m.z;
+        }
+        Model_CalculNode(layer, to);
+        nodeList[size_t(k)] = to;
+    }
+    eachSurfaceFacet(s, [&](const uint32_t* index, int n, const float* crease, uint32_t word, int32_t madeBy) {
+        if (!madeBy && !how.allFacets)
+            return;
+        uint32_t c[4] = {0, 0, 0, 0};
+        for (int j = 0; j < n; ++j)
+            c[j] = uint32_t(map[index[j] & NK_INDEX_MASK]);
+        if (!Facet_Add(layer, 1, int(word & kColourBits), n, c[0], c[1], c[2], c[3], nullptr, 1, 0))
+            return;
+        FACET& f = layer->pFacet[layer->iNbFacet - 1];
+        if (word & 0x80000000u)
+            f.wFlags |= FACET_TRANSPARENT;
+        if (word & 0x40000000u)
+            f.wFlags |= FACET_CAGEMARK;
+        for (int j = 0; j < n; ++j)
+            f.crease[j] = crease[j];
+    });
+    eachSurfaceFacet(s, [&](const uint32_t* index, int n, const float*, uint32_t, int32_t) {
+        for (int j = 0; j < n; ++j) {
+            if ((index[j] & NK_HIDDEN_SIDE) && !how.withVirtuals)
+                continue;
+            Vector_Add(layer, map[index[j] & NK_INDEX_MASK], map[index[(j + 1) % n] & NK_INDEX_MASK], 0, nullptr, 1,
+                       1);
+        }
+    });
+    // Exact sizes.
+    if (layer->pNode)
+        AllocPtr2_(&layer->pNode, -1, layer->iNbNode * int(sizeof(NODE)));
+    if (layer->pVector && layer->iNbVector > 0)
+        AllocPtr2_(&layer->pVector, -1, layer->iNbVector * int(sizeof(VECTOR)));
+    if (layer->pFacet && layer->iNbFacet > 0)
+        AllocPtr2_(&layer->pFacet, -1, layer->iNbFacet * int(sizeof(FACET)));
+    if (nodeListOut) {
+        int32_t* list = nullptr;
+        if (AllocPtr2_(&list, 0, int(nodeList.size()) * 4)) {
+            std::memcpy(list, nodeList.data(), nodeList.size() * 4);
+            *nodeListOut = list;
+            if (nodeCountOut)
+                *nodeCountOut = int(nodeList.size());
+        }
+    }
+    return 1;
+}
+
+namespace {
+
+// The surface of a cage object at its full stored level, or null (a refused cage is dropped here).
+MESH* frozenSurface(LAYER* layer, OBJECT* object, SCULPT3D* settings)
+{
+    SCULPT3D_InitSculptorFromCage(settings, object, 0);
+    std::vector<int32_t> facets = cageFacets(layer, object);
+    if (facets.empty())
+        return nullptr;
+    MESH* s = MESH_GetFromSculptor(settings, layer, facets.data(), int(facets.size()), &rectDrawWin, 1);
+    if (s && s->failed)
+        s = MESH_Destroy(s);
+    return s;
+}
+
+int freezeWith(LAYER* layer, OBJECT* object, MESH* surface, const SCULPT3D& settings)
+{
+    // The cage facets are exactly those without the excluded mark.
+    for (int f = 0; f < layer->iNbFacet; ++f)
+        layer->pFacet[f].wFlags |= FACET_CAGEMARK;
+    for (int32_t f : cageFacets(layer, object))
+        layer->pFacet[f].wFlags &= uint16_t(~FACET_CAGEMARK);
+    int32_t* nodes = nullptr;
+    int count = 0;
+    SURFACEWRITE how;
+    how.withVirtuals = settings.withVirtuals;
+    const int ok = MESH_WriteSurface(layer, surface, how, &nodes, &count);
+    if (ok) {
+        if (object->pNodeList)
+            AllocPtr2_(&object->pNodeList, 0, 0);
+        object->pNodeList = nodes;
+        object->iNbNode = count;
+        object->iDrawType = DRAWTYPE_PLAIN;
+    } else if (nodes) {
+        AllocPtr2_(&nodes, 0, 0);
+    }
+    MESH_FreePointers(surface, 1);
+    NkRemoveMeshes();
+    AllocPtr2_(&surface, 0, 0);
+    return ok;
+}
+
+}  // namespace
+
+int MESH_FreezeObject(LAYER* layer, OBJECT* object)
+{
+    if (!layer || !object || object->iDrawType != DRAWTYPE_CAGE)
+        return 0;
+    SCULPT3D settings{};
+    MESH* surface = frozenSurface(layer, object, &settings);
+    if (!surface)
+        return 0;
+    return freezeWith(layer, object, surface, settings);
+}
+
+void MESH_FreezeMeshes()
+{
+    int step = 0;
+    for (int l = iFirstLayer; pLayer && l <= iLastLayer; ++l) {
+        LAYER* layer = pLayer[l];
+        if (!layer || !LAY_Ok(layer))
+            continue;
+        bool recorded = false;
+        for (int i = 0; i < layer->iNbObject; ++i) {
+            OBJECT* object = &layer->pObject[i];
+            if (object->iDrawType != DRAWTYPE_CAGE)
+                continue;
+            SCULPT3D settings{};
+            MESH* surface = frozenSurface(layer, object, &settings);
+            if (!surface)
+                continue;
+            if (!recorded) {
+                Undo_AddToUndo(layer->iNum, ++step, 853, 1, -1);
+                recorded = true;
+            }
+            object = &layer->pObject[i];
+            freezeWith(layer, object, surface, settings);
+        }
+        if (recorded)
+            Model_CalculLayerGeometryExtrema(layer, 0);
+    }
+    if (step)
+        Tavrel_DestroyScene(&tvScene, 0);
+    redraw(14);
+}
+
+namespace {
+
+// The walk shared by freezing the selection and setting levels: the flagged cage objects of each unlocked layer
+// in scope, after the layer is recorded for undo with the given parts.
+template <typename F>
+void eachSelectedCage(int parts, F&& act)
+{
+    if (!Object_ObjectFlagBySelection(0, nullptr, nullptr, 4))
+        return;
+    int step = 0;
+    for (int l = iFirstLayer; l <= iLastLayer; ++l) {
+        LAYER* layer = pLayer[l];
+        if (!layer || !LAY_Ok(layer) || layer->iNbObject == 0 || LAY_IsLocked(layer))
+            continue;
+        bool any = false;
+        for (int i = 0; i < layer->iNbObject && !any; ++i)
+            any = (layer->pObject[i].wFlags & OBJ_MARK3) && layer->pObject[i].iDrawType == DRAWTYPE_CAGE;
+        if (!any)
+            continue;
+        Undo_AddToUndo(layer->iNum, ++step, 853, 1, parts);
+        for (int i = 0; i < layer->iNbObject; ++i) {
+            OBJECT* o = &layer->pObject[i];
+            if ((o->wFlags & OBJ_MARK3) && o->iDrawType == DRAWTYPE_CAGE)
+                act(layer, o);
+        }
+        Model_CalculLayerGeometryExtrema(layer, 0);
+    }
+    for (int l = iFirstLayer; l <= iLastLayer; ++l)
+        if (LAYER* layer = pLayer[l])
+            for (int i = 0; i < layer->iNbObject; ++i)
+                layer->pObject[i].wFlags &= uint16_t(~OBJ_MARK3);
+    Model_Calcul(5, &rectDrawWin);
+    Tavrel_DestroyScene(&tvScene, 0);
+    redraw(13);
+}
+
+}  // namespace
+
+void Object_FreezeObjectsOfSelection()
+{
+    eachSelectedCage(-1, [](LAYER* layer, OBJECT* o) {
+        if (MESH_FreezeObject(layer, o))
+            o->wFlags &= uint16_t(~OBJ_INSTANCE);
+    });
+}
+
+void Object_SetObjectsSmoothingLevel(int level)
+{
+    eachSelectedCage(40, [level](LAYER*, OBJECT* o) { ObjectSetObjectSmoothingLevel(o, level); });
+}
+
+void ObjectSetObjectSmoothingLevel(OBJECT* object, int level)
+{
+    if (!object)
+        return;
+    int16_t type = 0;
+    const int16_t count = int16_t(level);
+    if (ObjectDataBase_GetFieldData(&object->pData, "SCULPTOR/Level", &type, nullptr, nullptr, nullptr, 0,
+                                    nullptr) != DB_OK) {
+        SCULPT3D_WriteKeys(object, 2, count, 0.0f, 1);
+        return;
+    }
+    ObjectDataBase_WriteFieldData(&object->pData, "SCULPTOR/Level", DBTYPE_INT16, &count, 2);
+}
+
+void Object_SelectCageTypeObjects(LAYER* layer)
+{
+    if (!layer || layer->iNbNode <= 0)
+        return;
+    std::vector<uint8_t> chosen(size_t(layer->iNbNode), 0);
+    for (int k = 0; k < layer->selNode.iNb && layer->selNode.pList; ++k)
+        if (layer->selNode.pList[k] >= 0 && layer->selNode.pList[k] < layer->iNbNode)
+            chosen[size_t(layer->selNode.pList[k])] = 1;
+    std::vector<int32_t> add;
+    for (int i = 0; i < layer->iNbObject; ++i) {
+        const OBJECT& o = layer->pObject[i];
+        if (o.iDrawType != DRAWTYPE_CAGE)
+            continue;
+        for (int k = 0; k < o.iNbNode && o.pNodeList; ++k) {
+            const int32_t n = o.pNodeList[k];
+            if (n >= 0 && n < layer->iNbNode && !chosen[size_t(n)]) {
+                chosen[size_t(n)] = 1;
+                add.push_back(n);
+            }
+        }
+    }
+    if (add.empty() || !Selection_AddNodeNb(layer, int(add.size())))
+        return;
+    for (int32_t n : add)
+        layer->selNode.pList[layer->selNode.iNb++] = n;
+}

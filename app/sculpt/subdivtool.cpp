@@ -1,0 +1,480 @@
+#include "sculpt/subdivtool.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "display/scene.h"
+#include "drawing/drawwin.h"
+#include "drawing/overlay.h"
+#include "drawing/retained.h"
+#include "managers/objectmanager.h"
+#include "meshlib/nusko.h"
+#include "model/facet.h"
+#include "model/facetmerge.h"
+#include "model/vector.h"
+#include "model/heap.h"
+#include "model/hierarchy.h"
+#include "model/layer.h"
+#include "model/object.h"
+#include "panels/palette.h"
+#include "platform/events.h"
+#include "platform/interface.h"
+#include "platform/windows.h"
+#include "sculpt/meshbridge.h"
+#include "sculpt/meshdraw.h"
+#include "sculpt/meshfreeze.h"
+#include "shell/globals.h"
+#include "view/extrema.h"
+#include "view/projection.h"
+#include "view/selection.h"
+#include "viewpoints/pov.h"
+#include "windowing/dialog.h"
+#include "windowing/editfield.h"
+#include "windowing/msgbox.h"
+#include "windowing/sound.h"
+#include "windowing/strings.h"
+#include "windowing/window.h"
+
+namespace {
+
+uint16_t g_surfacesBefore = 0;  // the point of view's surface switch when the palette opened
+// The crease weights of the layer's facets when the palette opened: a cancel puts them back. The palette adds or
+// removes no facet while it is open, so they stay in step with the facets.
+std::vector<std::array<float, 4>> g_creasesBefore;
+
+uint32_t sig(const char (&s)[5]) { return plat::FourCC(s); }
+ControlRef ctl(HWND w, const char (&s)[5]) { return GrabCRef(w, sig(s), 0); }
+
+int16_t& kindCount(SUBDIV3D* s)
+{
+    return s->type == 1 ? s->linearLevel : s->type == 2 ? s->stamLoopLevel : s->adaptiveLevel;
+}
+
+void subdivide(SUBDIV3D* s)
+{
+    const uint32_t n = uint32_t(std::max<int16_t>(0, kindCount(s)));
+    int made = 0;
+    if (s->type == 1)
+        made = NkSubdivideMeshLinear(n);
+    else if (s->type == 2)
+        made = NkSubdivideMeshStamLoop(n);
+    else
+        made = NkSubdivideMeshAdaptiveStamLoop(n, s->tolerance);
+    s->level = int16_t(made + 1);
+}
+
+bool darkBackground()
+{
+    if (!pCurPov)
+        return false;
+    const RGBColor back = PALETTEINDEX(pCurPov->iBackColor);
+    return Palette_ColorUnderLevel(&back, iSeuilBlackWhite);
+}
+
+// The surface as a dashed ghost in the overlay's tool context.
+void drawGhost(SUBDIV3D* s)
+{
+    if (!hwndDraw)
+        return;
+    OVERLAY_EraseOverlayOfWindow(hwndDraw, 2);
+    plat::Context* c = OVERLAY_GetOverlayContext(hwndDraw, 2);
+    MESH* cage = s->cage;
+    if (!c || !cage || cage->failed || !MESH_Extract(cage, uint32_t(std::max<int16_t>(1, s->level) - 1), 0)) {
+        OVERLAY_FlushOverlayOfWindow(hwndDraw, 2);
+        return;
+    }
+    plat::SaveState(c);
+    plat::SetAntialias(c, true);
+    plat::SetLineDash(c, {2, 2});
+    plat::SetLineWidth(c, 0.5);
+    plat::SetStrokeColour(c, darkBackground() ? plat::Colour{1, 1, 1, 1} : plat::Colour{0, 0, 0, 1});
+    for (int32_t k = 0; k < cage->meshNodeCount; ++k)
+        Model_GetScreenCoord(&cage->meshNodes[k].x, nullptr, &rectDrawWin);
+    auto edges = [&](const uint32_t* index, int n) {
+        for (int j = 0; j < n; ++j) {
+            if ((index[j] & NK_HIDDEN_SIDE) && !s->showEdges)
+                continue;
+            const MESHNODE& a = cage->meshNodes[index[j] & NK_INDEX_MASK];
+            const MESHNODE& b = cage->meshNodes[index[(j + 1) % n] & NK_INDEX_MASK];
+            float ax, ay, bx, by;
+            std::memcpy(&ax, &a.caller[0], 4), std::memcpy(&ay, &a.caller[1], 4);
+            std::memcpy(&bx, &b.caller[0], 4), std::memcpy(&by, &b.caller[1], 4);
+            plat::MoveTo(c, ax, ay);
+            plat::LineTo(c, bx, by);
+        }
+    };
+    for (int32_t t = 0; t < cage->triangleCount; ++t)
+        edges(cage->triangles[t].index, 3);
+    for (int32_t q = 0; q < cage->quadCount; ++q)
+        edges(cage->quads[q].index, 4);
+    plat::StrokePath(c);
+    plat::RestoreState(c);
+    OVERLAY_FlushOverlayOfWindow(hwndDraw, 2);
+    MESH_Free(cage, 0, 1);
+}
+
+uint8_t ghostAgain(int)
+{
+    if (!SubDiv3D.window)
+        return 0;
+    drawGhost(&SubDiv3D);
+    return 1;
+}
+
+uint8_t geometryChanged(int)
+{
+    if (!SubDiv3D.window)
+        return 0;
+    SUBDIV3D_RegenCageWithMarkedFacet(&SubDiv3D);
+    return 1;
+}
+
+void showValues(SUBDIV3D* s)
+{
+    HWND w = s->window;
+    if (!w)
+        return;
+    ComboBox_SetCurSel(ctl(w, "DTyp"), std::clamp<int>(s->type, 1, 3) - 1);
+    Edit_SetIntCtrl(ctl(w, "Subd"), kindCount(s));
+    Edit_SetFloatCtrl(ctl(w, "Tole"), s->tolerance, 0, 4);
+    Edit_SetFloatCtrl(ctl(w, "CrsV"), s->creaseValue, 0, 3);
+    Button_SetCheckCtl(ctl(w, "ShoE"), s->showEdges);
+    Button_SetCheckCtl(ctl(w, "VEdg"), s->withVirtuals);
+}
+
+// The fields into the settings; false (after a beep) when one does not read.
+bool readValues(SUBDIV3D* s)
+{
+    HWND w = s->window;
+    if (!w)
+        return false;
+    s->type = int16_t(std::clamp(ComboBox_GetCurSel(ctl(w, "DTyp")) + 1, 1, 3));
+    int count = 0;
+    if (!Edit_GetIntCtrl(w, ctl(w, "Subd"), &count, 0, 5, 1))
+        return false;
+    kindCount(s) = int16_t(count);
+    double tolerance = 0;
+    if (!Edit_GetFloat(ctl(w, "Tole"), -1, &tolerance, 0, 1) || tolerance < 0 || tolerance > 1) {
+        Sound(1);
+        return false;
+    }
+    s->tolerance = float(tolerance);
+    s->showEdges = Button_GetCheckCtl(ctl(w, "ShoE")) ? 1 : 0;
+    s->withVirtuals = Button_GetCheckCtl(ctl(w, "VEdg")) ? 1 : 0;
+    return true;
+}
+
+// Restores what the palette changed, and closes it.
+void closePalette(SUBDIV3D* s)
+{
+    pRetainedGhostDrawings = RETAINEDGHOST_RemoveProc(pRetainedGhostDrawings, ghostAgain);
+    pGeometryChangeSubscribers = RETAINEDGHOST_RemoveProc(pGeometryChangeSubscribers, geometryChanged);
+    s->cage = MESH_Destroy(s->cage);
+    if (hwndDraw) {
+        OVERLAY_EraseOverlayOfWindow(hwndDraw, 2);
+        OVERLAY_FlushOverlayOfWindow(hwndDraw, 2);
+    }
+    if (HWND w = s->window) {
+        Rect frame;
+        GetWindowRect(w, &frame);
+        s->rect[0] = int16_t(frame.top), s->rect[1] = int16_t(frame.left);
+        s->rect[2] = int16_t(frame.bottom), s->rect[3] = int16_t(frame.right);
+        s->window = nullptr;
+        DestroyWindow(w);
+    }
+    if (pCurPov) {
+        pCurPov->dwFlags |= 0x10;
+        pCurPov->wDisplayBits = uint16_t((pCurPov->wDisplayBits & ~POV_SHOWSURFACES) | g_surfacesBefore);
+    }
+    Tavrel_DestroyScene(&tvScene, 1);
+    if (hwndDraw)
+        RedrawWindow(hwndDraw, nullptr, 0, 14);
+    ObjectManager_ResetNeeded(0xffff);
+}
+
+plat::OSStatus paletteHandler(plat::HandlerCall*, plat::Event& e, void* user)
+{
+    auto* s = static_cast<SUBDIV3D*>(user);
+    if (e.eventClass() == plat::kEventClassWindow && e.eventKind() == plat::kEventWindowClose) {
+        SUBDIV3D_OnCommand(s, sig("Clos"));
+        return plat::noErr;
+    }
+    auto* c = reinterpret_cast<ControlRef>(uintptr_t(e.value<uint64_t>(plat::kParamControlRef)));
+    if (!c)
+        return plat::eventNotHandledErr;
+    SUBDIV3D_OnCommand(s, plat::GetControlSignature(c));
+    return plat::noErr;
+}
+
+bool onInitDialog(SUBDIV3D* s, LAYER* layer)
+{
+    // A node selection that is exactly a cage object's nodes starts from its settings.
+    int found = -1;
+    if (layer->selNode.iNb > 0 &&
+        Object_DoesObjectExist(layer->selNode.pList, layer->selNode.iNb, layer->pObject, layer->iNbObject, &found) &&
+        found >= 0 && found < layer->iNbObject && layer->pObject[found].iDrawType == DRAWTYPE_CAGE &&
+        layer->pObject[found].pData) {
+        SCULPT3D stored{};
+        SCULPT3D_InitSculptorFromCage(&stored, &layer->pObject[found], 0);
+        s->type = stored.type;
+        s->level = stored.level;
+        kindCount(s) = stored.level;
+        s->tolerance = stored.tolerance;
+        s->withVirtuals = stored.withVirtuals;
+    }
+    s->locked = 1;
+    s->polygonOutput = 0;
+    s->cageViewFlag = 1;
+    // The cage: the facets whose nodes are all selected.
+    for (int f = 0; f < layer->iNbFacet; ++f)
+        layer->pFacet[f].wFlags |= FACET_CAGEMARK;
+    int count = 0;
+    if (int32_t* list = Facet_FacetListFromNodeList(layer, layer->selNode.pList, layer->selNode.iNb, &count)) {
+        for (int k = 0; k < count; ++k)
+            layer->pFacet[list[k]].wFlags &= uint16_t(~FACET_CAGEMARK);
+        AllocPtr2_(&list, 0, 0);
+    }
+    g_creasesBefore.clear();
+    for (int f = 0; f < layer->iNbFacet; ++f) {
+        const float* c = layer->pFacet[f].crease;
+        g_creasesBefore.push_back({c[0], c[1], c[2], c[3]});
+    }
+    if (pCurPov) {
+        g_surfacesBefore = pCurPov->wDisplayBits & POV_SHOWSURFACES;
+        pCurPov->wDisplayBits &= uint16_t(~POV_SHOWSURFACES);
+    }
+    showValues(s);
+    if (!SUBDIV3D_RegenCageWithMarkedFacet(s)) {
+        if (s->cage && s->cage->failed)
+            MESH_DrawDubiousMesh(s->cage, 0, nullptr, nullptr);
+        s->cage = MESH_Destroy(s->cage);
+        Sound(1);
+        return false;
+    }
+    if (hwndDraw)
+        RedrawWindow(hwndDraw, nullptr, 0, 14);
+    pRetainedGhostDrawings = RETAINEDGHOST_Add(pRetainedGhostDrawings, ghostAgain);
+    pGeometryChangeSubscribers = RETAINEDGHOST_Add(pGeometryChangeSubscribers, geometryChanged);
+    drawGhost(s);
+    return true;
+}
+
+}  // namespace
+
+bool SUBDIV3D_DialogIsOpen() { return SubDiv3D.window != nullptr; }
+
+int SUBDIV3D_RegenCageWithMarkedFacet(SUBDIV3D* s)
+{
+    s->cage = MESH_Destroy(s->cage);
+    LAYER* layer = pLayerCur;
+    std::vector<int32_t> facets;
+    for (int f = 0; layer && f < layer->iNbFacet; ++f)
+        if (!(layer->pFacet[f].wFlags & FACET_CAGEMARK))
+            facets.push_back(f);
+    if (facets.empty()) {
+        if (hwndDraw) {
+            OVERLAY_EraseOverlayOfWindow(hwndDraw, 2);
+            OVERLAY_FlushOverlayOfWindow(hwndDraw, 2);
+        }
+        return 0;
+    }
+    s->cage = MESH_GenerateCageWithFacetList(layer, 1, s->withBorder, facets.data(), int(facets.size()), 0);
+    if (!s->cage || s->cage->failed)
+        return 0;
+    subdivide(s);
+    drawGhost(s);
+    return 1;
+}
+
+void SUBDIV3D_ApplyCreaseToSelectedEdges(SUBDIV3D* s, LAYER* layer)
+{
+    if (!s || !layer || layer->iNbFacet <= 0) {
+        Sound(1);
+        return;
+    }
+    Vector_FlagBySelection(1);
+    if (MESH_BuildWingedEgdeForLayer(layer, nullptr, nullptr)) {
+        for (int v = 0; v < layer->iNbVector; ++v) {
+            const VECTOR& vec = layer->pVector[v];
+            if (!(vec.dwStyle & VEC_FLAGGED))
+                continue;
+            const int e = MESH_GetEdgeIndex(vec.iNode1, vec.iNode2);
+            if (e < 0)
+                continue;
+            const int32_t f = pEdgesTable[e].iDescFacet >= 0 ? pEdgesTable[e].iDescFacet : pEdgesTable[e].iAscFacet;
+            if (f >= 0 && f < layer->iNbFacet && !(layer->pFacet[f].wFlags & FACET_CAGEMARK))
+                MESH_SetCreaseValueForEdge(&layer->pFacet[f], vec.iNode1, vec.iNode2, s->creaseValue);
+        }
+        FacetMerge_FlushTables();
+    }
+    if (s->window)
+        SUBDIV3D_RegenCageWithMarkedFacet(s);
+}
+
+int SUBDIV3D_Generate(SUBDIV3D* s, LAYER* layer)
+{
+    if (!s || !layer || !s->cage || s->cage->failed)
+        return 0;
+    if (s->level <= 1)
+        return 1;
+    if (!MESH_Extract(s->cage, uint32_t(s->level - 1), 0)) {
+        Sound(1);
+        return 0;
+    }
+    SURFACEWRITE how;
+    how.withVirtuals = s->withVirtuals;
+    int32_t* nodes = nullptr;
+    int count = 0;
+    const int ok = MESH_WriteSurface(layer, s->cage, how, &nodes, &count);
+    if (ok && nodes)
+        Object_Add(layer, "MESH", nodes, count, DRAWTYPE_PLAIN, 0, 1, 1);
+    else if (nodes)
+        AllocPtr2_(&nodes, 0, 0);
+    MESH_Free(s->cage, 0, 1);
+    return ok;
+}
+
+OBJECT* SUBDIV3D_KeepAsCage(SUBDIV3D* s, LAYER* layer)
+{
+    if (!s || !layer)
+        return nullptr;
+    Selection_Free(layer);
+    Facet_SelectionFree(layer);
+    std::vector<uint8_t> used(size_t(std::max(0, layer->iNbNode)), 0);
+    bool any = false;
+    for (int f = 0; f < layer->iNbFacet; ++f) {
+        const FACET& facet = layer->pFacet[f];
+        if (facet.wFlags & FACET_CAGEMARK)
+            continue;
+        any = true;
+        Facet_AddToSelection(layer, f, 0, 0, 0, nullptr);
+        const uint32_t* w = FACET_NodeWords(&facet);
+        for (int j = 0; w && j < FACET_NodeCount(&facet); ++j)
+            if ((w[j] & NODEWORD_INDEX) < used.size())
+                used[w[j] & NODEWORD_INDEX] = 1;
+    }
+    if (!any)
+        return nullptr;
+    std::vector<int32_t> nodes;
+    for (size_t i = 0; i < used.size(); ++i)
+        if (used[i])
+            nodes.push_back(int32_t(i));
+    if (!Selection_AddNodeNb(layer, int(nodes.size())))
+        return nullptr;
+    for (int32_t n : nodes)
+        layer->selNode.pList[layer->selNode.iNb++] = n;
+    int found = -1;
+    OBJECT* object = nullptr;
+    if (Object_DoesObjectExist(nodes.data(), int(nodes.size()), layer->pObject, layer->iNbObject, &found) &&
+        found >= 0 && found < layer->iNbObject) {
+        object = &layer->pObject[found];
+    } else {
+        int32_t* list = nullptr;
+        if (!AllocPtr2_(&list, 0, int(nodes.size()) * 4))
+            return nullptr;
+        std::memcpy(list, nodes.data(), nodes.size() * 4);
+        object = Object_Add(layer, "!!CAGE!!", list, int(nodes.size()), DRAWTYPE_CAGE, 0, 1, 1);
+    }
+    if (!object)
+        return nullptr;
+    object->iDrawType = DRAWTYPE_CAGE;
+    SCULPT3D_WriteKeys(object, s->type, kindCount(s), s->tolerance, s->withVirtuals);
+    return object;
+}
+
+void SUBDIV3D_OnCommand(SUBDIV3D* s, uint32_t signature)
+{
+    if (!s || !s->window)
+        return;
+    const std::string code = plat::FourCCText(signature);
+    if (code == "DTyp") {
+        s->type = int16_t(std::clamp(ComboBox_GetCurSel(ctl(s->window, "DTyp")) + 1, 1, 3));
+        Edit_SetIntCtrl(ctl(s->window, "Subd"), kindCount(s));
+        SUBDIV3D_RegenCageWithMarkedFacet(s);
+    } else if (code == "Subd" || code == "Tole" || code == "ShoE" || code == "VEdg" || code == "Levl") {
+        if (readValues(s))
+            SUBDIV3D_RegenCageWithMarkedFacet(s);
+    } else if (code == "OK__") {
+        if (!readValues(s))
+            return;
+        SUBDIV3D_RegenCageWithMarkedFacet(s);
+        if (LAYER* layer = pLayerCur) {
+            SUBDIV3D_Generate(s, layer);
+            Model_CalculLayerGeometryExtrema(layer, 0);
+            Model_Calcul(5, &rectDrawWin);
+        }
+        closePalette(s);
+    } else if (code == "OK_0") {
+        if (!readValues(s))
+            return;
+        if (LAYER* layer = pLayerCur)
+            SUBDIV3D_KeepAsCage(s, layer);
+        closePalette(s);
+        g_surfacesBefore = POV_SHOWSURFACES;
+        if (pCurPov)
+            pCurPov->wDisplayBits |= POV_SHOWSURFACES;
+        Model_Calcul(5, &rectDrawWin);
+        if (hwndDraw)
+            RedrawWindow(hwndDraw, nullptr, 0, 14);
+    } else if (code == "SetC") {
+        double v = 0;
+        if (!Edit_GetFloat(ctl(s->window, "CrsV"), -1, &v, 0, 1) || v < 0) {
+            Sound(1);
+            return;
+        }
+        s->creaseValue = float(v);
+        if (pLayerCur)
+            SUBDIV3D_ApplyCreaseToSelectedEdges(s, pLayerCur);
+    } else if (code == "ExcS" || code == "IncS") {
+        LAYER* layer = pLayerCur;
+        if (!layer || layer->selFacet.iNb <= 0)
+            return;
+        for (int k = 0; k < layer->selFacet.iNb; ++k) {
+            const int32_t f = layer->selFacet.pList[k];
+            if (f < 0 || f >= layer->iNbFacet)
+                continue;
+            if (code == "ExcS")
+                layer->pFacet[f].wFlags |= FACET_CAGEMARK;
+            else
+                layer->pFacet[f].wFlags &= uint16_t(~FACET_CAGEMARK);
+        }
+        SUBDIV3D_RegenCageWithMarkedFacet(s);
+    } else if (code == "Clos") {
+        LAYER* layer = pLayerCur;
+        if (layer && g_creasesBefore.size() == size_t(layer->iNbFacet))
+            for (int f = 0; f < layer->iNbFacet; ++f)
+                std::copy(g_creasesBefore[size_t(f)].begin(), g_creasesBefore[size_t(f)].end(), layer->pFacet[f].crease);
+        closePalette(s);
+    }
+}
+
+void SUBDIV3D_DialogMain(SUBDIV3D* s)
+{
+    if (!s)
+        return;
+    if (s->window) {
+        SUBDIV3D_OnCommand(s, sig("Clos"));
+        return;
+    }
+    LAYER* layer = pLayerCur;
+    HWND w = nullptr;
+    if (!layer || !UTIL_GetDialogFromNIB("VRKNib_Sculpt", "SubDiv", &w))
+        return;
+    s->window = w;
+    plat::InstallEventHandler(plat::GetWindowEventTarget(w),
+                              {{plat::kEventClassControl, plat::kEventControlHit},
+                               {plat::kEventClassWindow, plat::kEventWindowClose}},
+                              paletteHandler, s);
+    if (!onInitDialog(s, layer)) {
+        MessageBox(w, LS(860), LS(859), 1185);
+        closePalette(s);
+        return;
+    }
+    if (hwndDraw)
+        CenterDialog(w, hwndDraw);
+    _ShowWindow(w, 1);
+    plat::ReportDialogShown(w);
+}

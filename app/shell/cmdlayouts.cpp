@@ -1,0 +1,193 @@
+#include "shell/cmdlayouts.h"
+
+#include <string>
+
+#include "platform/system.h"
+
+#include "drawing/dispatch.h"
+#include "drawing/drawwin.h"
+#include "shell/command.h"
+#include "viewpoints/layout.h"
+#include "viewpoints/layoutdraw.h"
+#include "viewpoints/layoutedit.h"
+#include "documents/filecmds.h"
+#include "windowing/dialogbar.h"
+#include "windowing/msgbox.h"
+#include "windowing/strings.h"
+
+namespace {
+
+int32_t outsidePaper() { return bPaperSpaceActive ? 0 : kCmdDisabled; }
+
+bool hasCurrentView() {
+    return bPaperSpaceActive && PaperSpace.currentView >= 0 && PaperSpace.currentView < PaperSpace.edit.iNbView;
+}
+
+VIEW* currentView() { return hasCurrentView() ? &PaperSpace.edit.pView[PaperSpace.currentView] : nullptr; }
+
+void redraw(int flags) {
+    if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, flags);
+}
+
+// New layout (728): the page set-up, then the layout's name and pages.
+int32_t newLayout(COMMANDCALL& call) {
+    if (Command_Gate(call, Command_PaperGate())) return call.state;
+    XDialog_HideAuxiliaryDialogs();
+    if (Layout_CreateAndEditNew(&PaperSpace, call.p1 != 0) == 3) bReshowLayout = 1;
+    return Command_Finish(call, CommandOutcome::ActedRedraw);
+}
+
+// Opens layout p2 (779); from paper space the open layout is closed first.
+int32_t openLayout(COMMANDCALL& call) {
+    if (Command_Gate(call, 0)) return call.state;
+    XDialog_HideAuxiliaryDialogs();
+    if (!PaperSpace.inPaperSpace) {
+        PaperSpace.pending = 0;
+        PaperSpace_EnterLayoutEditor(&PaperSpace, int(call.p2));
+    } else {
+        PaperSpace.pending = -50 - int(call.p2);
+        Command_Post(780);
+    }
+    return Command_Finish(call, CommandOutcome::ActedRedraw);
+}
+
+int32_t leaveLayout(COMMANDCALL& call) {
+    if (Command_Gate(call, outsidePaper())) return call.state;
+    PaperSpace_QuitLayoutEditor(&PaperSpace);
+    return Command_Finish(call, CommandOutcome::ActedRedraw);
+}
+
+int32_t layoutPageSetup(COMMANDCALL& call) {
+    if (Command_Gate(call, outsidePaper())) return call.state;
+    Layout_ChangePageSetUp(&PaperSpace);
+    return Command_Finish(call, CommandOutcome::Acted, true);
+}
+
+// Printing the sheet (1097 to 1100, 1170): nothing to print without a view and without drawing.
+int32_t printSheet(COMMANDCALL& call) {
+    const LAYOUT& l = PaperSpace.edit;
+    const bool empty = l.iNbView == 0 && (!l.draft || l.draft->iNbNode == 0);
+    if (Command_Gate(call, outsidePaper() | (empty ? kCmdDisabled : 0))) return call.state;
+    bQuitForbidden = 1;
+    Layout_PrintPaperSheet(&PaperSpace.edit, call.id, nullptr, call.id == kLayoutToExportsPdf ? 0 : 1);
+    bQuitForbidden = 0;
+    return Command_Finish(call, CommandOutcome::Acted, true);
+}
+
+int32_t deleteLayout(COMMANDCALL& call) {
+    if (Command_Gate(call, outsidePaper())) return call.state;
+    if (MessageBox(hwndDraw, _ParamText(LS(710), PaperSpace.edit.name), LS(7), 18) == 1)
+        PaperSpace_DeleteCurrentLayout(&PaperSpace);
+    return Command_Finish(call, CommandOutcome::Acted);
+}
+
+int32_t deleteAllLayouts(COMMANDCALL& call) {
+    if (Command_Gate(call, outsidePaper())) return call.state;
+    if (MessageBox(nullptr, LS(711), LS(7), 18) == 1) PaperSpace_DeleteAllLayouts(&PaperSpace);
+    return Command_Finish(call, CommandOutcome::Acted);
+}
+
+// Views from the selected nodes of the draft layer (1113, and 1114 which also deletes the selected vectors).
+int32_t viewFromSelection(COMMANDCALL& call) {
+    const LAYER* draft = PaperSpace.edit.draft;
+    const bool enough = bPaperSpaceActive && draft && draft->selNode.iNb >= 3;
+    if (Command_Gate(call, enough ? 0 : kCmdDisabled)) return call.state;
+    Layout_CreateAView(&PaperSpace, call.id == 1114 ? 1 : 0);
+    return Command_Finish(call, CommandOutcome::Acted, call.id == 1113);
+}
+
+int32_t fullPageView(COMMANDCALL& call) {
+    if (Command_Gate(call, outsidePaper())) return call.state;
+    Layout_CreateMaxiView(&PaperSpace);
+    return Command_Finish(call, CommandOutcome::Acted, true);
+}
+
+int32_t deleteView(COMMANDCALL& call) {
+    if (Command_Gate(call, outsidePaper())) return call.state;
+    Layout_DeleteAView(&PaperSpace);
+    return Command_Finish(call, CommandOutcome::Acted, true);
+}
+
+int32_t deselectView(COMMANDCALL& call) {
+    if (Command_Gate(call, hasCurrentView() ? 0 : kCmdDisabled)) return call.state;
+    Layout_SetCurrentView(&PaperSpace, PaperSpace.currentView);
+    return call.state;
+}
+
+int32_t placeDocument(COMMANDCALL& call) {
+    const VIEW* v = currentView();
+    if (Command_Gate(call, v && v->kind == kViewNothing ? 0 : kCmdDisabled)) return call.state;
+    VIEW_GetDocumentRefForView(&PaperSpace.edit, PaperSpace.currentView);
+    return Command_Finish(call, CommandOutcome::Acted, true);
+}
+
+int32_t removeDocument(COMMANDCALL& call) {
+    VIEW* v = currentView();
+    if (Command_Gate(call, v && v->kind != kViewNothing ? 0 : kCmdDisabled)) return call.state;
+    VIEW_ReleaseRefs(v, 1, 1);
+    v->image = nullptr;
+    v->name[0] = 0;
+    v->kind = kViewNothing;
+    v->zoom = 1.0, v->panX = v->panY = v->rotation = 0;
+    v->hRes = v->vRes = 72;
+    v->notPrinted = 0;
+    PaperSpace.edit.flags |= kLayoutModified;
+    redraw(6);
+    return Command_Finish(call, CommandOutcome::Acted, true);
+}
+
+int32_t drawOrder(COMMANDCALL& call) {
+    if (Command_Gate(call, hasCurrentView() ? 0 : kCmdDisabled)) return call.state;
+    const int kind = call.id == 1130 ? 1 : call.id == 1129 ? 2 : call.id == 1135 ? 3 : 4;
+    VIEW_ChangeDrawOrder(&PaperSpace.edit, PaperSpace.currentView, kind);
+    return Command_Finish(call, CommandOutcome::Acted, true);
+}
+
+int32_t printVisibility(COMMANDCALL& call) {
+    VIEW* v = currentView();
+    if (Command_Gate(call, v && v->kind != kViewNothing ? 0 : kCmdDisabled)) return call.state;
+    v->notPrinted = call.id == 1122 ? 1 : 0;
+    PaperSpace.edit.flags |= kLayoutModified;
+    redraw(6);
+    return Command_Finish(call, CommandOutcome::Acted, true);
+}
+
+int32_t nameVisibility(COMMANDCALL& call) {
+    VIEW* v = currentView();
+    if (Command_Gate(call, v && v->name[0] ? 0 : kCmdDisabled)) return call.state;
+    v->nameShown = call.id == 1136 ? 1 : 0;
+    PaperSpace.edit.flags |= kLayoutModified;
+    redraw(6);
+    return Command_Finish(call, CommandOutcome::Acted, true);
+}
+
+}  // namespace
+
+bool Command_LayoutMenuItem(uint32_t code, bool hasIndex, int32_t index) {
+    if (code != plat::FourCC("RLAY") || !hasIndex) return false;
+    Command_Post(779, 0, uint32_t(index));
+    return true;
+}
+
+void Command_InstallLayoutHandlers() {
+    Layout_InstallDrawing();
+    Command_SetHandler(728, newLayout);
+    Command_SetHandler(779, openLayout);
+    Command_SetHandler(780, leaveLayout);
+    Command_SetHandler(1095, layoutPageSetup);
+    for (int id : {1097, 1098, 1099, 1100, 1170}) Command_SetHandler(id, printSheet);
+    Command_SetHandler(1109, deleteLayout);
+    Command_SetHandler(1110, deleteAllLayouts);
+    Command_SetHandler(1113, viewFromSelection);
+    Command_SetHandler(1114, viewFromSelection);
+    Command_SetHandler(1115, deleteView);
+    Command_SetHandler(1132, fullPageView);
+    Command_SetHandler(1096, deselectView);
+    Command_SetHandler(1117, placeDocument);
+    Command_SetHandler(1116, removeDocument);
+    for (int id : {1129, 1130, 1134, 1135}) Command_SetHandler(id, drawOrder);
+    Command_SetHandler(1122, printVisibility);
+    Command_SetHandler(1123, printVisibility);
+    Command_SetHandler(1136, nameVisibility);
+    Command_SetHandler(1137, nameVisibility);
+}

@@ -1,0 +1,8 @@
+// The commands of paper space: layouts made, opened, left, printed and deleted; the views of the current layout.
+#pragma once
+
+#include <cstdint>
+
+void Command_InstallLayoutHandlers();
+// A layout item of a layout menu ('RLAY' with its index): opens that layout. False for any other item.
+bool Command_LayoutMenuItem(uint32_t code, bool hasIndex, int32_t index);

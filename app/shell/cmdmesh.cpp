@@ -1,0 +1,158 @@
+#include "shell/cmdmesh.h"
+
+#include "display/scene.h"
+#include "drawing/drawwin.h"
+#include "managers/objectmanager.h"
+#include "model/facetsearch.h"
+#include "model/layer.h"
+#include "model/objsearch.h"
+#include "sculpt/meshdraw.h"
+#include "sculpt/meshfreeze.h"
+#include "interactive/script.h"
+#include "sculpt/pushtool.h"
+#include "sculpt/quadconnect.h"
+#include "sculpt/sculpt3d.h"
+#include "sculpt/subdivtool.h"
+#include "shell/command.h"
+#include "shell/globals.h"
+#include "view/selection.h"
+#include "view/seltransform.h"
+#include "view/undo.h"
+#include "viewpoints/pov.h"
+
+namespace {
+
+using Outcome = CommandOutcome;
+
+int32_t toolsGate() { return SUBDIV3D_DialogIsOpen() ? kCmdDisabled : 0; }
+int32_t multiGate() { return Selection_IsMultiLayer(0, nullptr, nullptr) ? kCmdDisabled : 0; }
+int32_t noMeshGate()
+{
+    return !pLayerCur || Facet_IsSomeFacetInNodeSelection(pLayerCur, nullptr, 0) == -1 ? kCmdDisabled : 0;
+}
+
+void redraw(int flags)
+{
+    if (hwndDraw)
+        RedrawWindow(hwndDraw, nullptr, 0, flags);
+}
+
+int32_t showSurfaces(COMMANDCALL& call)
+{
+    int32_t own = toolsGate() | Command_PaperGate();
+    if (pCurPov && (pCurPov->wDisplayBits & POV_SHOWSURFACES))
+        own |= kCmdChecked;
+    if (Command_Gate(call, own))
+        return call.state;
+    if (pCurPov)
+        pCurPov->wDisplayBits ^= POV_SHOWSURFACES;
+    Tavrel_DestroyScene(&tvScene, 0);
+    redraw(14);
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
+int32_t subdivide(COMMANDCALL& call)
+{
+    if (Command_Gate(call, Command_PaperGate() | noMeshGate() | multiGate()))
+        return call.state;
+    Undo_AddToUndo(pLayerCur->iNum, 1, 852, 1, -1);
+    SUBDIV3D_DialogMain(&SubDiv3D);
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
+int32_t push(COMMANDCALL& call)
+{
+    if (Command_Gate(call, Command_PaperGate() | noMeshGate() | multiGate()))
+        return call.state;
+    Interactive_PlayScript(scriptExtrudeMesh, bInteractiveShot, 849, bPolish);
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
+int32_t freezeAll(COMMANDCALL& call)
+{
+    if (Command_Gate(call, toolsGate() | Command_PaperGate()))
+        return call.state;
+    MESH_FreezeMeshes();
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
+int32_t quadrangulate(COMMANDCALL& call)
+{
+    if (Command_Gate(call, Command_PaperGate() | noMeshGate() | multiGate()))
+        return call.state;
+    QUAD_Quadrangulate(pLayerCur);
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
+int32_t connect(COMMANDCALL& call)
+{
+    const bool two = pLayerCur && pLayerCur->selFacet.iNb == 2;
+    if (Command_Gate(call, toolsGate() | Command_PaperGate() | noMeshGate() | multiGate() | (two ? 0 : kCmdDisabled)))
+        return call.state;
+    CONNECT_Connect(pLayerCur, &Connect3D);
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
+int32_t connectSettings(COMMANDCALL& call)
+{
+    if (Command_Gate(call, toolsGate() | Command_PaperGate()))
+        return call.state;
+    CONNECT_DialogMain(&Connect3D);
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
+int32_t previewSettings(COMMANDCALL& call)
+{
+    if (Command_Gate(call, 0))
+        return call.state;
+    MESH_SetUpRawMeshDrawing();
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
+int32_t cageGate() { return Selection_ContainsAnyCage() ? 0 : kCmdDisabled; }
+
+int32_t freezeSelected(COMMANDCALL& call)
+{
+    if (Command_Gate(call, cageGate()))
+        return call.state;
+    Object_FreezeObjectsOfSelection();
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
+int32_t selectCages(COMMANDCALL& call)
+{
+    if (Command_Gate(call, Object_AnyCageInLayer(pLayerCur) ? 0 : kCmdDisabled))
+        return call.state;
+    Object_SelectCageTypeObjects(pLayerCur);
+    Selection_Draw(-1);
+    ObjectManager_ResetNeeded(4);
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
+int32_t smoothingLevel(COMMANDCALL& call)
+{
+    if (Command_Gate(call, cageGate()))
+        return call.state;
+    Object_SetObjectsSmoothingLevel(call.id - 1189);
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
+}  // namespace
+
+void Command_InstallMeshHandlers()
+{
+    Command_SetHandler(846, showSurfaces);
+    Command_SetHandler(849, push);
+    Command_SetHandler(852, subdivide);
+    Command_SetHandler(853, freezeAll);
+    Command_SetHandler(855, quadrangulate);
+    Command_SetHandler(859, previewSettings);
+    Command_SetHandler(861, connect);
+    Command_SetHandler(862, connectSettings);
+    Command_SetHandler(1181, freezeSelected);
+    Command_SetHandler(1182, selectCages);
+    for (int id = 1189; id <= 1194; ++id)
+        Command_SetHandler(id, smoothingLevel);
+    MESH_InstallDrawing();
+    PUSH3D_InstallScripts();
+}

@@ -1,0 +1,838 @@
+#include "viewpoints/layoutedit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "dimensions/cotation.h"
+#include "documents/filecmds.h"
+#include "documents/filestate.h"
+#include "drawing/dispatch.h"
+#include "drawing/drawwin.h"
+#include "drawing/grids.h"
+#include "managers/objectmanager.h"
+#include "model/heap.h"
+#include "model/layer.h"
+#include "model/node.h"
+#include "model/object.h"
+#include "model/vector.h"
+#include "panels/grid.h"
+#include "platform/filedialogs.h"
+#include "platform/menus.h"
+#include "platform/pdfdocs.h"
+#include "platform/system.h"
+#include "platform/userpanes.h"
+#include "platform/windows.h"
+#include "shell/command.h"
+#include "shell/metrics.h"
+#include "view/depthfilter.h"
+#include "view/extrema.h"
+#include "view/projection.h"
+#include "view/selection.h"
+#include "view/undo.h"
+#include "viewpoints/pov.h"
+#include "windowing/dialog.h"
+#include "windowing/editfield.h"
+#include "windowing/msgbox.h"
+#include "windowing/sound.h"
+#include "windowing/statusbar.h"
+#include "windowing/strings.h"
+
+uint8_t bReshowLayout = 0;
+
+namespace {
+
+using ExitProc = void (*)(PAPERSPACE*);
+ExitProc LayoutEditorExitProcPtr = PaperSpace_ExitLayoutEditor;
+POV TransiantPOVSave{};
+UNDOSYSTEM* g_modelUndo = nullptr;  // the model's journal while paper space keeps its own
+uint8_t g_autoSaveSaved = 0;
+int32_t g_unitSaved = 0;
+
+const uint32_t kIndex = plat::FourCC("INDX");
+const uint32_t kRunning = plat::FourCC("MIDX");
+
+ControlRef hitControl(plat::Event& e) {
+    return reinterpret_cast<ControlRef>(uintptr_t(e.value<uint64_t>(plat::kParamControlRef)));
+}
+
+void redraw(int flags) {
+    if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, flags);
+}
+
+// The draft slot of the edit layout's draft layer, or -1.
+int slotOfDraft(const LAYER* layer) {
+    for (int s = iFirstDraftLayer; pDraftLayer && s <= iLastDraftLayer; ++s)
+        if (pDraftLayer[s] == layer) return s;
+    return -1;
+}
+
+void setTitle(const PAPERSPACE* ps) {
+    if (!hwndDraw) return;
+    plat::SetWindowTitle(hwndDraw, Layout_TitleWithSize(UTIL_MacRomanToUtf8(ps->edit.name), ps->edit));
+}
+
+// ---- The new-layout dialog.
+
+constexpr int kDensities[14] = {72, 225, 300, 360, 508, 600, 720, 1200, 1440, 1600, 2400, 2880, 4800, 9600};
+
+struct NEWLAYOUTDIALOG {
+    HWND d = nullptr;
+    PAPERSPACE* ps = nullptr;
+    uint8_t acceptSameName = 0;
+};
+
+ControlRef ctl(HWND d, const char (&sig)[5]) { return GrabCRef(d, plat::FourCC(sig), 0); }
+
+void showPages(HWND d, const LAYOUT& l) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", int(l.sheet.pagesX));
+    Static_SetTextCtrl(ctl(d, "XgPn"), text);
+    std::snprintf(text, sizeof text, "%d", int(l.sheet.pagesY));
+    Static_SetTextCtrl(ctl(d, "YgPn"), text);
+}
+
+// The preview pane: the sheet scaled into the pane, its page grid, the page numbers and the printable size.
+void paintPreview(plat::Control* c, plat::Context* cx, void* user) {
+    const auto* st = static_cast<const NEWLAYOUTDIALOG*>(user);
+    if (!st || !cx) return;
+    const LAYOUT& l = st->ps->edit;
+    const plat::Rect b = plat::GetControlBounds(c);
+    const double bw = b.right - b.left, bh = b.bottom - b.top;
+    plat::SetFillColour(cx, {1, 1, 1, 1});
+    plat::FillRect(cx, {0, 0, bw, bh});
+    double page[4];
+    plat::PageFormatPageRect(l.sheet.print.format, page);
+    const int nx = std::max(1, int(l.sheet.pagesX)), ny = std::max(1, int(l.sheet.pagesY));
+    const int W = nx * int(page[2] - page[0]), H = ny * int(page[3] - page[1]);
+    if (W <= 0 || H <= 0) return;
+    const float s = 1.0f / std::max(float(H) / float(bh), float(W) / float(bw));
+    const int sw = std::min(int(std::lround(W * s)), int(bw) - 1), sh = std::min(int(std::lround(H * s)), int(bh) - 1);
+    const int cw = sw / nx, ch = sh / ny;
+    const double x = (bw - nx * cw) / 2, y = (bh - ny * ch) / 2, w = nx * cw, h = ny * ch - 0.5;
+    DocumentPrintData.sheet[0] = int16_t(b.top + y), DocumentPrintData.sheet[1] = int16_t(b.left + x);
+    DocumentPrintData.sheet[2] = int16_t(b.top + y + ny * ch), DocumentPrintData.sheet[3] = int16_t(b.left + x + w);
+    plat::SetAntialias(cx, true);
+    plat::SetFillColour(cx, {0.75, 0.75, 0.75, 1});
+    plat::FillRect(cx, {x, y, x + w, y + h});
+    plat::SetStrokeColour(cx, {0.5, 0.5, 0.5, 1});
+    plat::SetFillColour(cx, {0.5, 0.5, 0.5, 1});
+    plat::SetLineWidth(cx, 0.5);
+    for (int i = 0; i <= ny; ++i) plat::StrokeLine(cx, x, y + i * h / ny, x + w, y + i * h / ny);
+    for (int j = 0; j <= nx; ++j) plat::StrokeLine(cx, x + j * w / nx, y, x + j * w / nx, y + h);
+    plat::SetFont(cx, "Arial", 10);
+    if (nx > 1 || ny > 1) {
+        int n = 1;
+        for (int i = 0; i < ny; ++i)
+            for (int j = 0; j < nx; ++j) {
+                char num[16];
+                std::snprintf(num, sizeof num, "%d", n++);
+                plat::DrawText(cx, x + 3 + j * cw, y + 10 + i * ch, num);
+            }
+    }
+    char label[64];
+    const double hr = int(l.sheet.print.format.hRes), vr = int(l.sheet.print.format.vRes);
+    std::snprintf(label, sizeof label, "%.1f x %.1f cm", W * 2.54 / hr, H * 2.54 / vr);
+    plat::SetFont(cx, "Arial", 14);
+    const plat::TextExtent e = plat::MeasureText(cx, label);
+    plat::SetFillColour(cx, {0.25, 0.25, 0.25, 1});
+    plat::DrawText(cx, x + (w - e.width) / 2, y + (h + e.ascent - e.descent) / 2, label);
+}
+
+void refreshDialog(NEWLAYOUTDIALOG* st) {
+    plat::InvalidateControl(ctl(st->d, "Page"));
+    plat::SetWindowTitle(st->d, Layout_TitleWithSize(plat::GetWindowTitle(st->d), st->ps->edit));
+}
+
+// The name on OK: stripped, refused when another layout has it (ignoring case).
+bool acceptName(NEWLAYOUTDIALOG* st) {
+    char text[512] = {0};
+    Edit_GetTextCtl(ctl(st->d, "PNam"), text, sizeof text);
+    const std::string name = Layout_StripName(text);
+    PAPERSPACE* ps = st->ps;
+    const char* own = ps->current >= 0 && ps->current < int(ps->layouts.size()) ? ps->layouts[size_t(ps->current)].name
+                                                                               : ps->edit.name;
+    const bool same = st->acceptSameName && _stricmp(name.c_str(), own) == 0;
+    if (name.empty() || (!same && Layout_NameExists(ps, name.c_str()) >= 0)) {
+        Sound(1);
+        Sound(1);
+        MessageBox(st->d, _ParamText(LS(715), name.c_str()), LS(7), 0x8081);
+        return false;
+    }
+    std::memset(ps->edit.name, 0, sizeof ps->edit.name);
+    std::strncpy(ps->edit.name, name.c_str(), kLayoutNameMax);
+    if (ps->current >= 0 && ps->current < int(ps->layouts.size()))
+        std::memcpy(ps->layouts[size_t(ps->current)].name, ps->edit.name, sizeof ps->edit.name);
+    return true;
+}
+
+plat::OSStatus newLayoutHandler(plat::HandlerCall*, plat::Event& e, void* user) {
+    auto* st = static_cast<NEWLAYOUTDIALOG*>(user);
+    HWND d = st->d;
+    ControlRef c = hitControl(e);
+    if (!c) return plat::eventNotHandledErr;
+    LAYOUT& l = st->ps->edit;
+    if (c == ctl(d, "PgeX") || c == ctl(d, "PgeY")) {
+        const int v = std::clamp(int(UTIL_GetValueCtrl(c)), 1, 20);
+        (c == ctl(d, "PgeX") ? l.sheet.pagesX : l.sheet.pagesY) = v;
+        showPages(d, l);
+        refreshDialog(st);
+    } else if (c == ctl(d, "Canc")) {
+        UTIL_EndModalDialog(d, 2);
+    } else if (c == ctl(d, "Prnt")) {
+        UTIL_EndModalDialog(d, 3);
+        Command_Post(502);
+    } else if (c == ctl(d, "OK__")) {
+        if (acceptName(st)) UTIL_EndModalDialog(d, 1);
+    } else {
+        return plat::eventNotHandledErr;
+    }
+    return plat::noErr;
+}
+
+// Runs the dialog on the edit layout: 1 OK, 2 Cancel, 3 page set-up.
+int runLayoutDialog(PAPERSPACE* ps, bool askName, bool fromLayout, uint8_t acceptSameName) {
+    HWND d = nullptr;
+    if (!UTIL_GetDialogFromNIB("LayOut", "NewLayout", &d)) return 2;
+    NEWLAYOUTDIALOG st{d, ps, acceptSameName};
+    LAYOUT& l = ps->edit;
+    // The page format at the screen's resolution, as the preview measures it.
+    plat::SetUserPaneProcs(ctl(d, "Page"), paintPreview, nullptr, &st);
+    for (const char* sig : {"PgeX", "PgeY"}) plat::SetControlMinMax(GrabCRef(d, plat::FourCCFromText(sig), 0), 1, 20);
+    UTIL_SetValueCtrl(ctl(d, "PgeX"), l.sheet.pagesX);
+    UTIL_SetValueCtrl(ctl(d, "PgeY"), l.sheet.pagesY);
+    showPages(d, l);
+    int density = 2;
+    if (fromLayout)
+        for (int k = 0; k < 14; ++k)
+            if (double(kDensities[k]) == l.sheet.hRes) density = k;
+    UTIL_SetValueCtrl(ctl(d, "Dens"), density + 1);
+    Edit_SetTextCtl(ctl(d, "PNam"), l.name);
+    if (!askName) {
+        UTIL_SetItemVisibilityCtrl(ctl(d, "PNam"), false);
+        UTIL_SetItemVisibilityCtrl(ctl(d, "2Hid"), false);
+    } else {
+        plat::SetKeyboardFocus(d, ctl(d, "PNam"));
+    }
+    plat::SetWindowTitle(d, Layout_TitleWithSize(plat::GetWindowTitle(d), l));
+    if (hwndDraw) CenterDialog(d, hwndDraw);
+    plat::HandlerRef h = plat::InstallEventHandler(plat::GetWindowEventTarget(d),
+                                                   {{plat::kEventClassControl, plat::kEventControlHit}},
+                                                   newLayoutHandler, &st);
+    const int result = UTIL_ShowModalDialog(d, true);
+    plat::RemoveEventHandler(h);
+    plat::SetUserPaneProcs(ctl(d, "Page"), nullptr, nullptr, nullptr);
+    UTIL_CloseModalDialog(d, true);
+    return result;
+}
+
+void newLayoutDefaults(LAYOUT* l) {
+    const uint16_t upper = l->flags & 0xFE00;
+    *l = LAYOUT{};
+    std::strcpy(l->name, "Mise en Page");
+    l->flags = uint16_t(upper | 0x01FD);
+}
+
+// ---- Views.
+
+int currentViewOk(const PAPERSPACE* ps) {
+    return ps->currentView >= 0 && ps->currentView < ps->edit.iNbView ? 1 : 0;
+}
+
+// The frame object of a view in the draft layer: the first whose name equals the frame name, ignoring case.
+int frameObject(const LAYOUT* l, int index) {
+    if (!l || !l->draft || index < 0 || index >= l->iNbView) return -1;
+    char name[40];
+    View_FrameName(l->pView[index].number, name);
+    for (int i = 0; i < l->draft->iNbObject; ++i)
+        if (_stricmp(l->draft->pObject[i].szName, name) == 0) return i;
+    return -1;
+}
+
+}  // namespace
+
+// ---- Sheet geometry and title.
+
+void Layout_SheetFromPageFormat(LAYOUT_PAPERSHEET* s) {
+    const plat::PageFormat& f = s->print.format;
+    double P[4], Q[4];
+    plat::PageFormatPaperRect(f, P);
+    plat::PageFormatPageRect(f, Q);
+    const double k = double(25.4f / float(f.hRes));
+    // Rectangles are {left, top, right, bottom}.
+    s->paperHeight = (P[3] - P[1]) * k, s->paperWidth = (P[2] - P[0]) * k;
+    s->pageHeight = (Q[3] - Q[1]) * k, s->pageWidth = (Q[2] - Q[0]) * k;
+    s->marginTop = (Q[1] - P[1]) * k, s->marginLeft = (Q[0] - P[0]) * k;
+    s->marginBottom = (P[3] - Q[3]) * k, s->marginRight = (P[2] - Q[2]) * k;
+}
+
+void Layout_SheetSize(const LAYOUT_PAPERSHEET& s, double* width, double* height) {
+    if (width) *width = s.pagesX * s.pageWidth + s.marginLeft + s.marginRight;
+    if (height) *height = s.pagesY * s.pageHeight + s.marginTop + s.marginBottom;
+}
+
+std::string Layout_TitleWithSize(const std::string& title, const LAYOUT& l) {
+    std::string t = title;
+    const size_t cut = t.find(" (");
+    if (cut != std::string::npos) t.resize(cut);
+    const plat::PageFormat& f = l.sheet.print.format;
+    double P[4];
+    plat::PageFormatPaperRect(f, P);
+    const int hres = int(f.hRes), vres = int(f.vRes);
+    auto r = [](float diff, int res) { return std::round(double(diff * 2.54f) * 10.0 / res); };
+    const int w = int(l.sheet.pagesX * r(float(P[2] - P[0]), std::max(1, hres)));
+    const int h = int(l.sheet.pagesY * r(float(P[3] - P[1]), std::max(1, vres)));
+    char text[100];
+    std::snprintf(text, sizeof text, "%s (%imm x %imm)", t.c_str(), w, h);
+    return text;
+}
+
+// ---- Entering and leaving.
+
+void PaperSpace_EnterPaperSpace(PAPERSPACE* ps, uint8_t transient) {
+    if (!ps || ps->inPaperSpace) return;
+    UTIL_SavDrawParam(0);
+    g_modelUndo = pUndoSystem;
+    g_autoSaveSaved = bAutoSave;
+    g_unitSaved = iWorldUnitCode;
+    if (transient) *pCurPov = TransiantPOVSave;
+    PaperSpace_PutDraftTableInForce();
+    if (!ps->edit.draft) ps->edit.draft = Layout_CreateNewDraftLayer(-1);
+    const int slot = slotOfDraft(ps->edit.draft);
+    if (slot >= 0) {
+        iFirstLayer = iLastLayer = slot;
+        pLayerCur = ps->edit.draft;
+    }
+    iLastShow = 1;
+    flCotationViewScale = 1.0f;
+    if (!transient && pCurPov) {
+        pCurPov->flOrthoScale = 1.0f;
+        pCurPov->flPanX = pCurPov->flPanY = 0;
+        pCurPov->iRenderType = 0;
+        pCurPov->iViewKind = 1;
+        // The layout's display switches of the editor's view come back.
+        static const int bits[8] = {3, 4, 13, 14, 15, 16, 23, 24};
+        for (int k = 0; k < 8; ++k) {
+            const uint32_t m = 1u << bits[k];
+            pCurPov->dwFlags = (ps->edit.flags & (1u << (k + 1))) ? (pCurPov->dwFlags | m) : (pCurPov->dwFlags & ~m);
+        }
+        pCurPov->dwFlags &= ~((1u << 6) | (1u << 21));
+    }
+    pUndoSystem = UNDO_New("UNDOPAPER.suite", "REDOPAPER.suite");
+    ObjectManager_ResetNeeded(0xFFFF);
+    iWorldUnitCode = 0;  // millimetres of paper
+    flCurrentModelUnitToCm = Metrics_CalculCurrentModelUnitToCm(iWorldUnitCode);
+    iSelMode = 0;
+    bAutoSave = 0;
+    // The grid of the sheet: one printer page in 10 mm steps.
+    const LAYOUT_PAPERSHEET& s = ps->edit.sheet;
+    flGridSize[0] = float(s.pageWidth), flGridSize[1] = float(s.pageHeight), flGridSize[2] = 0;
+    for (int k = 0; k < 3; ++k) flGridOrg[k] = 0, flGridStep[k] = 10.0f, flThirdCote[k] = 0;
+    iGridSRatio[0] = iGridSRatio[1] = 2;
+    flGridRadius = float(std::min(s.pageWidth, s.pageHeight) * 0.5);
+    flGridAngleShift = 0, flGridAngleStart = 0, flGridAngleEnd = 360;
+    DRAW_GridChangeCenter(0, 0, 0);
+    bGridVisible = 0;
+    ps->inPaperSpace = 1;
+    bPaperSpaceActive = 1;
+    if (pCurPov) Pov_Calcul(pCurPov, 47);
+    Model_Calcul(0, &rectDrawWin);
+    setTitle(ps);
+    redraw(6);
+}
+
+void PaperSpace_ExitPaperSpace(PAPERSPACE* ps, uint8_t transient) {
+    if (!ps || !ps->inPaperSpace) return;
+    if (transient && pCurPov) TransiantPOVSave = *pCurPov;
+    if (!transient && ps->current >= 0 && ps->current < int(ps->layouts.size())) {
+        LAYOUT& stored = ps->layouts[size_t(ps->current)];
+        for (int i = 0; i < stored.iNbView; ++i)
+            if (stored.pView[i].kind == kViewPdf && stored.pView[i].image) {
+                plat::DisposePixelMap(stored.pView[i].image);
+                stored.pView[i].image = nullptr;
+            }
+    }
+    if (pUndoSystem) UNDO_Free(pUndoSystem, 1);
+    pUndoSystem = g_modelUndo;
+    g_modelUndo = nullptr;
+    UTIL_SavDrawParam(1);
+    bAutoSave = g_autoSaveSaved;
+    iWorldUnitCode = g_unitSaved;
+    flCurrentModelUnitToCm = Metrics_CalculCurrentModelUnitToCm(iWorldUnitCode);
+    ps->inPaperSpace = 0;
+    bPaperSpaceActive = 0;
+    ObjectManager_ResetNeeded(0xFFFF);
+    if (hwndDraw) plat::SetWindowTitle(hwndDraw, "");
+    if (ps->pending < 0) return;
+    if (pCurPov) Pov_Calcul(pCurPov, 47);
+    Model_Calcul(0, &rectDrawWin);
+    redraw(14);
+}
+
+void PaperSpace_EnterLayoutEditor(PAPERSPACE* ps, int index) {
+    if (!ps) return;
+    if (ps->inPaperSpace) {
+        PaperSpace_SetExitLayoutEditorProc(1);
+        return;
+    }
+    if (index < 0 || index >= int(ps->layouts.size())) return;
+    ps->edit = ps->layouts[size_t(index)];
+    ps->edit.printSession = nullptr;
+    ps->edit.flags &= uint16_t(~kLayoutModified);
+    ps->current = index;
+    Layout_CheckDocuments(&ps->edit, 1);
+    ps->layouts[size_t(index)].pView = ps->edit.pView;  // relinked documents are the stored layout's too
+    PaperSpace_EnterPaperSpace(ps, 0);
+    PaperSpace_SetExitLayoutEditorProc(1);
+}
+
+void PaperSpace_SetExitLayoutEditorProc(int kind) {
+    LayoutEditorExitProcPtr = kind == 2 ? PaperSpace_ExitLayoutEditor : PaperSpace_ExitLayoutEditor;
+}
+
+void PaperSpace_QuitLayoutEditor(PAPERSPACE* ps) {
+    if (bQuitForbidden) {
+        Sound(2);
+        return;
+    }
+    LayoutEditorExitProcPtr(ps);
+}
+
+void PaperSpace_ExitLayoutEditor(PAPERSPACE* ps) {
+    if (!ps) return;
+    PaperSpace_AddOrUpdateLayout(ps, &ps->edit, 1);
+    ps->currentView = -1;
+    File_FileNeedSave(1);
+    PaperSpace_ExitPaperSpace(ps, 0);
+    if (ps->pending < 0) {
+        const int n = -ps->pending - 50;
+        ps->pending = 0;
+        Command_Post(779, 0, uint32_t(n));
+    }
+}
+
+// ---- New layout and page set-up.
+
+int Layout_CreateAndEditNew(PAPERSPACE* ps, uint8_t afterPageSetUp) {
+    if (!ps) return 2;
+    if (afterPageSetUp) {
+        ps->edit.sheet.print = DocumentPrintData;
+    } else {
+        newLayoutDefaults(&ps->edit);
+        ps->edit.sheet.print = DOCUMENTPRINTDATA{};
+        if (!Print_Setup(1, 0, nullptr, &ps->edit.sheet.print)) return 2;
+    }
+    // A name that no layout has yet is proposed.
+    if (Layout_NameExists(ps, ps->edit.name) >= 0) {
+        const std::string base = ps->edit.name;
+        for (int n = 2; n < 10000; ++n) {
+            char name[300];
+            std::snprintf(name, sizeof name, "%s %d", base.c_str(), n);
+            if (Layout_NameExists(ps, name) < 0) {
+                std::strncpy(ps->edit.name, name, kLayoutNameMax);
+                break;
+            }
+        }
+    }
+    ps->current = -1;
+    const int result = runLayoutDialog(ps, true, false, 0);
+    if (result == 3) return 3;
+    if (result != 1) {
+        Layout_Clear(&ps->edit);
+        return result;
+    }
+    ps->edit.sheet.hRes = ps->edit.sheet.vRes = 300.0;
+    Layout_SheetFromPageFormat(&ps->edit.sheet);
+    ps->edit.flags |= kLayoutModified;
+    ps->current = -1;
+    PaperSpace_SetExitLayoutEditorProc(1);
+    PaperSpace_EnterPaperSpace(ps, 0);
+    return 1;
+}
+
+int Layout_ChangePageSetUp(PAPERSPACE* ps) {
+    if (!ps) return 0;
+    int result = 3;
+    while (result == 3) {
+        if (!Print_Setup(1, 0, nullptr, &ps->edit.sheet.print)) return 0;
+        result = runLayoutDialog(ps, true, true, 1);
+        if (result == 1) Layout_SheetFromPageFormat(&ps->edit.sheet);
+    }
+    const LAYOUT_PAPERSHEET& s = ps->edit.sheet;
+    flGridSize[0] = float(s.pageWidth), flGridSize[1] = float(s.pageHeight), flGridSize[2] = 0;
+    for (int k = 0; k < 3; ++k) flGridOrg[k] = 0, flGridStep[k] = 10.0f, flThirdCote[k] = 0;
+    flGridRadius = float(std::min(s.pageWidth, s.pageHeight) * 0.5);
+    DRAW_GridChangeCenter(0, 0, 0);
+    ps->edit.flags |= kLayoutModified;
+    setTitle(ps);
+    redraw(6);
+    return result;
+}
+
+// ---- Views.
+
+void Layout_CreateAView(PAPERSPACE* ps, uint8_t deleteSelectedVectors) {
+    LAYER* L = ps ? ps->edit.draft : nullptr;
+    if (!L || L->selNode.iNb <= 2) {
+        Sound(1);
+        return;
+    }
+    LAYOUT& l = ps->edit;
+    int existing = -1;
+    if (Object_DoesObjectExist(L->selNode.pList, L->selNode.iNb, L->pObject, L->iNbObject, &existing) && existing >= 0) {
+        OBJECT& o = L->pObject[existing];
+        for (int i = 0; i < l.iNbView; ++i) {
+            char name[40];
+            View_FrameName(l.pView[i].number, name);
+            if (_stricmp(o.szName, name) == 0) return;  // already the frame of a view
+        }
+        const int v = VIEW_Create(&l);
+        if (v < 0) return;
+        View_FrameName(l.pView[v].number, o.szName);
+        ObjectManager_ResetNeeded(4);
+        if (deleteSelectedVectors) {
+            Undo_AddToUndo(L->iNum, 1, 542, 1, 2 | 32);
+            Vector_DelSelection();
+        }
+    } else {
+        std::vector<int32_t> nodes(L->selNode.pList, L->selNode.pList + L->selNode.iNb);
+        Undo_AddToUndo(L->iNum, 1, 373, 1, 8 | 32 | (deleteSelectedVectors ? 2 : 0));
+        const int v = VIEW_Create(&l);
+        if (v < 0) return;
+        char name[40];
+        View_FrameName(l.pView[v].number, name);
+        int32_t* list = static_cast<int32_t*>(CloneMemoryBlock(nodes.data(), int(nodes.size() * sizeof(int32_t))));
+        if (list) Object_Add(L, name, list, int(nodes.size()), 0, 0, 1, 1);
+        ObjectManager_ResetNeeded(4);
+        if (deleteSelectedVectors) Vector_DelSelection();
+    }
+    ps->currentView = -1;
+    Layout_SetCurrentView(ps, l.iNbView - 1);
+}
+
+void Layout_CreateMaxiView(PAPERSPACE* ps) {
+    LAYER* L = ps ? ps->edit.draft : nullptr;
+    if (!L) return;
+    const LAYOUT_PAPERSHEET& s = ps->edit.sheet;
+    Undo_AddToUndo(L->iNum, 1, 394, 1, 1 | 8 | 32);
+    const double W = s.pagesX * s.pageWidth, H = s.pagesY * s.pageHeight;
+    const float hx = float((s.marginLeft + s.marginRight + W) * 0.5);
+    const float hy = float((s.marginTop + s.marginBottom + H) * 0.5);
+    const float x1 = float(s.marginLeft) - hx, x2 = hx - float(s.marginRight);
+    const float y1 = hy - float(s.marginTop), y2 = float(s.marginBottom) - hy;
+    Selection_Free(L);
+    const float corners[4][2] = {{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}};
+    for (const auto& c : corners)
+        if (!Node_Add2(L, c[0], c[1], 0, nullptr)) return;
+    Model_CalculLayerExtrema(L);
+    const int v = VIEW_Create(&ps->edit);
+    if (v < 0) return;
+    char name[40];
+    View_FrameName(ps->edit.pView[v].number, name);
+    Object_CreateFromSelection(L, name, 1, 0);
+    Model_Calcul(0, &rectDrawWin);
+    redraw(14);
+}
+
+void Layout_SetCurrentView(PAPERSPACE* ps, int index) {
+    if (!ps) return;
+    if (index == ps->currentView) {
+        ps->currentView = -1;
+    } else {
+        ps->currentView = index;
+        if (currentViewOk(ps)) SBAR_Action(0x800000, 2, ps->edit.pView[index].name, 0, &COLOR_TIPYELLOW, 0, nullptr);
+    }
+    redraw(6);
+}
+
+void Layout_DeleteAView(PAPERSPACE* ps) {
+    if (!ps || !currentViewOk(ps)) {
+        Sound(1);
+        return;
+    }
+    const int o = frameObject(&ps->edit, ps->currentView);
+    if (o >= 0) {
+        Undo_AddToUndo(ps->edit.draft->iNum, 1, 1115, 1, -1);
+        VIEW_DeleteByObject(&ps->edit, o, ps->edit.draft);
+        Object_Delete(ps->edit.draft, o);
+    } else {
+        // A view whose frame is gone still goes.
+        char name[40];
+        View_FrameName(ps->edit.pView[ps->currentView].number, name);
+        VIEW& v = ps->edit.pView[ps->currentView];
+        VIEW_ReleaseRefs(&v, 1, 1);
+        const int last = ps->edit.iNbView - 1;
+        if (ps->currentView != last) ps->edit.pView[ps->currentView] = ps->edit.pView[last];
+        AllocPtr2_(&ps->edit.pView, ps->edit.iNbView * int(sizeof(VIEW)), last * int(sizeof(VIEW)));
+        ps->edit.iNbView = last;
+        ps->edit.flags |= kLayoutModified;
+    }
+    ps->currentView = -1;
+    redraw(6);
+}
+
+void VIEW_DeleteByObject(LAYOUT* l, int objectIndex, LAYER* layer) {
+    if (!l || !l->iNbView || !layer || objectIndex < 0 || objectIndex >= layer->iNbObject) return;
+    const char* name = layer->pObject[objectIndex].szName;
+    for (int i = 0; i < l->iNbView; ++i) {
+        char frame[40];
+        View_FrameName(l->pView[i].number, frame);
+        if (_stricmp(frame, name) != 0) continue;
+        VIEW_ReleaseRefs(&l->pView[i], 1, 1);
+        const int last = l->iNbView - 1;
+        if (i != last) l->pView[i] = l->pView[last];
+        if (last == 0) AllocPtr2_(&l->pView, 0, 0);
+        else AllocPtr2_(&l->pView, l->iNbView * int(sizeof(VIEW)), last * int(sizeof(VIEW)));
+        l->iNbView = last;
+        l->flags |= kLayoutModified;
+        return;
+    }
+}
+
+void VIEW_ChangeDrawOrder(LAYOUT* l, int index, int kind) {
+    if (!l || index < 0 || index >= l->iNbView || !l->pView) return;
+    const int last = l->iNbView - 1;
+    int to = index;
+    if (kind == 1 && index < last) to = last;
+    else if (kind == 2 && index > 0) to = 0;
+    else if (kind == 3 && index < last) to = index + 1;
+    else if (kind == 4 && index > 0) to = index - 1;
+    if (to != index) {
+        VIEW moved = l->pView[index];
+        if (kind == 3 || kind == 4) {
+            l->pView[index] = l->pView[to];
+        } else if (to > index) {
+            for (int i = index; i < to; ++i) l->pView[i] = l->pView[i + 1];
+        } else {
+            for (int i = index; i > to; --i) l->pView[i] = l->pView[i - 1];
+        }
+        l->pView[to] = moved;
+        PaperSpace.currentView = to;
+        l->flags |= kLayoutModified;
+    }
+    redraw(6);
+}
+
+plat::PdfDocument* Layout_MyGetPDFDocumentRef(const char* path, const VIEW* view, int32_t* pageCount) {
+    if (!path || !*path) {
+        char text[512];
+        std::snprintf(text, sizeof text, "Cannot create url with  %s ( View doc. : %s)", path ? path : "",
+                      view ? view->name : "");
+        MessageBox(hwndMain, LS(7), text, 161);
+        return nullptr;
+    }
+    plat::PdfDocument* doc = plat::OpenPdfDocument(path);
+    if (!doc) {
+        if (pageCount) *pageCount = 0;
+        return nullptr;
+    }
+    const int n = plat::PdfPageCount(doc);
+    if (n < 1) {
+        std::printf("`%s' needs at least one page !", path);
+        std::fflush(stdout);
+        plat::ReleasePdfDocument(doc);
+        if (pageCount) *pageCount = 0;
+        return nullptr;
+    }
+    if (pageCount) *pageCount = n;
+    return doc;
+}
+
+plat::PixelMap* Layout_MyGetImageDocumentRef(const char* path, int16_t* hRes, int16_t* vRes) {
+    int h = 72, v = 72;
+    plat::PixelMap* image = path ? plat::ReadImageFile(path, &h, &v) : nullptr;
+    if (hRes) *hRes = int16_t(h);
+    if (vRes) *vRes = int16_t(v);
+    return image;
+}
+
+int VIEW_SetDocument(LAYOUT* l, int index, const char* path) {
+    if (!l || index < 0 || index >= l->iNbView || !path) return 0;
+    std::string p(path);
+    std::string ext = p.size() > 4 ? p.substr(p.size() - 4) : std::string();
+    for (char& c : ext) c = char(std::tolower(uint8_t(c)));
+    if (p.size() > 5 && (p.compare(p.size() - 5, 5, ".jpeg") == 0 || p.compare(p.size() - 5, 5, ".JPEG") == 0))
+        ext = ".jpg";
+    if (p.size() > 5 && (p.compare(p.size() - 5, 5, ".tiff") == 0 || p.compare(p.size() - 5, 5, ".TIFF") == 0))
+        ext = ".tif";
+    VIEW& v = l->pView[index];
+    VIEW_ReleaseRefs(&v, 1, 1);
+    if (ext == ".pdf") {
+        int32_t pages = 0;
+        plat::PdfDocument* doc = Layout_MyGetPDFDocumentRef(path, &v, &pages);
+        if (!doc) return 0;
+        v.kind = kViewPdf;
+        v.pdf = doc;
+        v.pageCount = pages;
+        v.page = 1;
+        v.hRes = v.vRes = 72;
+    } else {
+        int16_t h = 72, vr = 72;
+        plat::PixelMap* image = Layout_MyGetImageDocumentRef(path, &h, &vr);
+        if (!image) return 0;
+        const uint32_t kind = ext.size() == 4 && View_IsImageKind(plat::FourCCFromText(ext.c_str()))
+                                  ? plat::FourCCFromText(ext.c_str())
+                                  : plat::FourCC(".img");
+        v.kind = kind;
+        v.image = image;
+        v.hRes = h, v.vRes = vr;
+        v.pageCount = v.page = 1;
+    }
+    UTIL_SetFSRef(&v.file, p);
+    const size_t slash = p.find_last_of('/');
+    std::memset(v.name, 0, sizeof v.name);
+    std::strncpy(v.name, UTIL_Utf8ToMacRoman(p.substr(slash == std::string::npos ? 0 : slash + 1).c_str()).c_str(), 255);
+    View_SetAlias(&v, View_MakeAlias(path));
+    v.zoom = 1.0, v.panX = v.panY = 0, v.rotation = 0;
+    l->flags |= kLayoutModified;
+    return 1;
+}
+
+int VIEW_GetDocumentRefForView(LAYOUT* l, int index) {
+    if (!l || index < 0 || index >= l->iNbView) return 0;
+    plat::FileDialogSpec spec;
+    spec.save = false;
+    spec.prompt = LS(712);
+    spec.kinds = {{"PDF", {"pdf"}}, {"Images", {"png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp"}}};
+    spec.directory = plat::DocumentsFolder();
+    plat::FileDialogResult chosen = plat::RunFileDialog(spec);
+    if (!chosen.accepted || chosen.path.empty()) return 0;
+    if (!VIEW_SetDocument(l, index, chosen.path.c_str())) {
+        Sound(1);
+        return 0;
+    }
+    redraw(6);
+    return 1;
+}
+
+int Layout_UpdateAView(LAYOUT* l, int index) {
+    if (!l || index < 0 || index >= l->iNbView) return 0;
+    VIEW& v = l->pView[index];
+    if (v.kind == kViewNothing) return 1;
+    const std::string path(v.file.path);
+    if (v.kind == kViewPdf) {
+        plat::ReleasePdfDocument(v.pdf);
+        int32_t pages = v.pageCount;
+        v.pdf = Layout_MyGetPDFDocumentRef(path.c_str(), &v, &pages);
+        v.pageCount = pages;
+        if (v.pdf) return 1;
+    } else {
+        plat::DisposePixelMap(v.image);
+        v.image = Layout_MyGetImageDocumentRef(path.c_str(), &v.hRes, &v.vRes);
+        if (v.image) return 1;
+    }
+    return 0;
+}
+
+void Layout_CheckDocuments(LAYOUT* l, uint8_t report) {
+    if (!l || !l->iNbView) return;
+    char mark[300];
+    std::snprintf(mark, sizeof mark, " - %s", LS(442));
+    for (int i = 0; i < l->iNbView; ++i) {
+        VIEW& v = l->pView[i];
+        if (char* at = std::strstr(v.name, mark)) *at = 0;
+        else if (char* robot = std::strstr(v.name, " - Robot failed")) *robot = 0;
+    }
+    for (int i = 0; i < l->iNbView; ++i) {
+        VIEW& v = l->pView[i];
+        if (v.kind == kViewNothing) {
+            v.image = nullptr, v.pdf = nullptr;
+            continue;
+        }
+        FSRef found{};
+        FSRef companion{};
+        const bool inCompanion = FILE_IsFileInCompanionFolderOfCurrentDocument(v.name, &companion);
+        const bool resolved = v.alias && View_ResolveAlias(v.alias, size_t(_msize(v.alias)), &found);
+        if (resolved || inCompanion) {
+            v.file = inCompanion ? companion : found;
+            View_SetAlias(&v, View_MakeAlias(v.file.path));
+            if (Layout_UpdateAView(l, i)) continue;
+        }
+        if (report || v.alias) {
+            if (std::strlen(v.name) + std::strlen(mark) < 255) std::strcat(v.name, mark);
+        }
+        v.nameShown = 1;
+    }
+}
+
+// ---- Deleting.
+
+void PaperSpace_DeleteCurrentLayout(PAPERSPACE* ps) {
+    if (!ps) return;
+    if (ps->current == -1) {
+        VIEW_DeleteAll(&ps->edit);
+        Layout_DraftLayerDelete(ps->edit.draft);
+        ps->edit.draft = nullptr;
+    } else if (ps->current >= 0) {
+        if (ps->edit.flags & kLayoutModified) PaperSpace_AddOrUpdateLayout(ps, &ps->edit, 1);
+        Layout_Delete(ps, ps->current);
+    }
+    ps->edit.draft = nullptr;
+    ps->edit.pView = nullptr;
+    ps->edit.iNbView = 0;
+    ps->current = -2;
+    Command_Post(780);
+}
+
+void PaperSpace_DeleteAllLayouts(PAPERSPACE* ps) {
+    if (!ps) return;
+    if (ps->current == -1) {
+        VIEW_DeleteAll(&ps->edit);
+        Layout_DraftLayerDelete(ps->edit.draft);
+    }
+    Layout_DeleteAll(ps);
+    ps->edit.draft = nullptr;
+    ps->edit.pView = nullptr;
+    ps->edit.iNbView = 0;
+    ps->current = -2;
+    Command_Post(780);
+}
+
+// ---- The layout menu.
+
+void PaperSpace_AddViewsToMenu(PAPERSPACE* ps, plat::Menu* m) {
+    if (!ps || !m) return;
+    if (plat::MenuItemCount(m) > kLayoutMenuFixedItems) plat::DeleteMenuItems(m, kLayoutMenuFixedItems, -1);
+    plat::AppendMenuItem(m, "-", 0);
+    if (ps->layouts.empty() && ps->folders.empty()) {
+        const int at = plat::AppendMenuItem(m, LS(709), 0);
+        plat::EnableMenuItem(m, at, false);
+        return;
+    }
+    int32_t running = -1;
+    auto literal = [](const char* name) {
+        std::string out;
+        for (char c : UTIL_MacRomanToUtf8(name)) {
+            out += c;
+            if (c == '&') out += '&';
+        }
+        return out.empty() ? std::string(" ") : out;
+    };
+    auto item = [&](plat::Menu* menu, int index, int32_t mine) {
+        const int at = plat::AppendMenuItem(menu, literal(ps->layouts[size_t(index)].name), plat::FourCC("RLAY"));
+        plat::SetMenuItemProperty(menu, at, kIndex, index);
+        plat::SetMenuItemProperty(menu, at, kRunning, mine);
+    };
+    for (const LAYOUTFOLDER& f : ps->folders) {
+        const int at = plat::AppendMenuItem(m, literal(f.name), 0);
+        plat::SetMenuItemStyle(m, at, 3);
+        plat::SetMenuItemFolderIcon(m, at);
+        const int32_t mine = ++running;
+        if (f.names.empty()) {
+            plat::EnableMenuItem(m, at, false);
+            continue;
+        }
+        plat::Menu* sub = plat::NewMenu();
+        if (!sub) continue;
+        for (const auto& name : f.names) {
+            const int index = DRAFTFOLDERS_GetLAYOUTIndexFromLAYOUTName(ps, name.data());
+            if (index >= 0) item(sub, index, mine);
+        }
+        plat::SetMenuItemSubmenuOwned(m, at, sub);
+    }
+    for (size_t i = 0; i < ps->layouts.size(); ++i) {
+        if (DRAFTFOLDERS_IsLayoutInAFolder(ps, &ps->layouts[i], nullptr) != -1) continue;
+        item(m, int(i), ++running);
+    }
+}

@@ -1,0 +1,179 @@
+// Two levels of Stam-Loop subdivision of a closed surface of 100,000 triangles (a torus), against CGAL's Loop
+// subdivision of the same surface, in the same run. Time: each iteration subdivides with both, one after the other
+// (the order alternating), so the pair sees the same machine state; the counters give each side's milliseconds
+// and their ratio. Memory: each side runs once in a process of its own, forked from a parent that has built
+// nothing, and reports its peak resident size. The vertex counts of both results and the largest distance between
+// corresponding limit positions (matched through the coarse vertices, which both keep in order) are reported too.
+
+#include "meshlib/nusko.h"
+
+#include <CGAL/Simple_cartesian.h>
+#include <CGAL/Surface_mesh.h>
+#include <CGAL/subdivision_method_3.h>
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+using Kernel = CGAL::Simple_cartesian<double>;
+using Surface = CGAL::Surface_mesh<Kernel::Point_3>;
+
+struct Torus {
+    std::vector<float> nodes;
+    std::vector<MESHTRIANGLE> triangles;
+    int w = 250, h = 200;
+    Torus()
+    {
+        for (int j = 0; j < h; ++j)
+            for (int i = 0; i < w; ++i) {
+                const double u = 2 * M_PI * i / w, v = 2 * M_PI * j / h;
+                nodes.insert(nodes.end(), {float((4 + std::cos(v)) * std::cos(u)), float((4 + std::cos(v)) * std::sin(u)),
+                                           float(std::sin(v))});
+            }
+        auto at = [&](int i, int j) { return uint32_t(((j + h) % h) * w + (i + w) % w); };
+        for (int j = 0; j < h; ++j)
+            for (int i = 0; i < w; ++i) {
+                MESHTRIANGLE a{}, b{};
+                a.index[0] = at(i, j), a.index[1] = at(i + 1, j), a.index[2] = at(i + 1, j + 1);
+                b.index[0] = at(i, j), b.index[1] = at(i + 1, j + 1), b.index[2] = at(i, j + 1);
+                a.selected = b.selected = 1;
+                triangles.push_back(a);
+                triangles.push_back(b);
+            }
+    }
+    Surface surface() const
+    {
+        Surface s;
+        for (size_t k = 0; k < nodes.size() / 3; ++k)
+            s.add_vertex({nodes[3 * k], nodes[3 * k + 1], nodes[3 * k + 2]});
+        for (const MESHTRIANGLE& t : triangles)
+            s.add_face(Surface::Vertex_index(t.index[0]), Surface::Vertex_index(t.index[1]),
+                       Surface::Vertex_index(t.index[2]));
+        return s;
+    }
+};
+
+const Torus& torus()
+{
+    static const Torus t;
+    return t;
+}
+
+// Nusko: level 0 generated, two levels appended; the vertex count and positions of the last level.
+uint32_t nuskoSubdivide(std::vector<float>* positions)
+{
+    const Torus& t = torus();
+    NkPushContext();
+    MESHDUBIOUS* d = nullptr;
+    uint32_t n = 0;
+    uint32_t vertices = 0;
+    if (NkGenerateMesh(t.nodes.data(), 12, uint32_t(t.nodes.size() / 3), t.triangles.data(),
+                       uint32_t(t.triangles.size()), nullptr, 0, nullptr, 0, 0, 1000.0f, &d, &n) &&
+        NkSubdivideMeshStamLoop(2) == 2) {
+        MESHNODE* nodes = nullptr;
+        MESHTRIANGLE* tr = nullptr;
+        MESHQUAD* q = nullptr;
+        uint32_t nt = 0, nq = 0;
+        if (NkGetMesh(2, 0, 0, 1, 0.001f, 0, &nodes, &vertices, &tr, &nt, &q, &nq, nullptr, nullptr) && positions) {
+            positions->assign(size_t(t.nodes.size()), 0.0f);
+            for (uint32_t k = 0; k < vertices; ++k)
+                if (nodes[k].originNode >= 0 && size_t(nodes[k].originNode) * 3 + 2 < positions->size()) {
+                    float* p = &(*positions)[size_t(nodes[k].originNode) * 3];
+                    p[0] = nodes[k].x, p[1] = nodes[k].y, p[2] = nodes[k].z;
+                }
+        }
+        std::free(nodes), std::free(tr), std::free(q);
+    }
+    std::free(d);
+    NkPopContext();
+    return vertices;
+}
+
+uint32_t cgalSubdivide(std::vector<float>* positions)
+{
+    Surface s = torus().surface();
+    CGAL::Subdivision_method_3::Loop_subdivision(s, CGAL::parameters::number_of_iterations(2));
+    if (positions) {
+        const size_t coarse = torus().nodes.size() / 3;
+        positions->resize(coarse * 3);
+        for (size_t k = 0; k < coarse; ++k) {
+            const auto& p = s.point(Surface::Vertex_index(uint32_t(k)));
+            (*positions)[3 * k] = float(p.x()), (*positions)[3 * k + 1] = float(p.y()), (*positions)[3 * k + 2] = float(p.z());
+        }
+    }
+    return uint32_t(s.number_of_vertices());
+}
+
+double milliseconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
+{
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+void BM_TwoLevelsAgainstCgalLoop(benchmark::State& state)
+{
+    torus();
+    double ours = 0, theirs = 0;
+    int rounds = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < 2; ++k) {
+            const bool oursFirst = ((rounds + k) % 2) == 0;
+            const auto t0 = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(oursFirst ? nuskoSubdivide(nullptr) : cgalSubdivide(nullptr));
+            const auto t1 = std::chrono::steady_clock::now();
+            (oursFirst ? ours : theirs) += milliseconds(t0, t1);
+        }
+        ++rounds;
+    }
+    std::vector<float> a, b;
+    const uint32_t va = nuskoSubdivide(&a), vb = cgalSubdivide(&b);
+    double worst = 0;
+    for (size_t k = 0; k + 2 < std::min(a.size(), b.size()); k += 3)
+        worst = std::max(worst, std::hypot(double(a[k]) - b[k], double(a[k + 1]) - b[k + 1], double(a[k + 2]) - b[k + 2]));
+    state.counters["nusko_ms"] = ours / rounds;
+    state.counters["cgal_ms"] = theirs / rounds;
+    state.counters["time_ratio"] = theirs > 0 ? ours / theirs : 0;
+    state.counters["nusko_vertices"] = va;
+    state.counters["cgal_vertices"] = vb;
+    state.counters["largest_position_gap"] = worst;
+}
+BENCHMARK(BM_TwoLevelsAgainstCgalLoop)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The peak resident size of a child process that runs one side once, in megabytes.
+double childPeakMB(uint32_t (*side)(std::vector<float>*))
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        side(nullptr);
+        _exit(0);
+    }
+    int status = 0;
+    struct rusage usage {};
+    wait4(child, &status, 0, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+void BM_PeakMemoryAgainstCgalLoop(benchmark::State& state)
+{
+    torus();  // built before the forks: both children start with the same surface in memory
+    double ours = 0, theirs = 0;
+    for (auto _ : state) {
+        ours = childPeakMB(&nuskoSubdivide);
+        theirs = childPeakMB(&cgalSubdivide);
+    }
+    state.counters["nusko_peak_MB"] = ours;
+    state.counters["cgal_peak_MB"] = theirs;
+    state.counters["memory_ratio"] = theirs > 0 ? ours / theirs : 0;
+}
+BENCHMARK(BM_PeakMemoryAgainstCgalLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,117 @@
+#include "platform/pdfdocs.h"
+
+#include <poppler-qt6.h>
+
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "platform/graphics_internal.h"
+
+namespace plat {
+
+struct PdfDocument {
+    std::unique_ptr<Poppler::Document> doc;
+};
+
+namespace {
+
+std::unique_ptr<Poppler::Page> pageOf(const PdfDocument* d, int page) {
+    if (!d || !d->doc || page < 1 || page > d->doc->numPages()) return nullptr;
+    return d->doc->page(page - 1);
+}
+
+PixelMap* pixelMapOf(const QImage& image) {
+    if (image.isNull()) return nullptr;
+    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    return PixelMapFromRGBA(rgba.constBits(), rgba.width(), rgba.height());
+}
+
+}  // namespace
+
+PdfDocument* OpenPdfDocument(const std::string& path) {
+    std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(QString::fromStdString(path));
+    if (!doc || doc->isLocked()) return nullptr;
+    doc->setRenderHint(Poppler::Document::Antialiasing, true);
+    doc->setRenderHint(Poppler::Document::TextAntialiasing, true);
+    auto* d = new PdfDocument;
+    d->doc = std::move(doc);
+    return d;
+}
+
+void ReleasePdfDocument(PdfDocument* doc) { delete doc; }
+
+int PdfPageCount(const PdfDocument* doc) { return doc && doc->doc ? doc->doc->numPages() : 0; }
+
+bool PdfPageMediaBox(const PdfDocument* doc, int page, double* width, double* height) {
+    std::unique_ptr<Poppler::Page> p = pageOf(doc, page);
+    if (!p) return false;
+    const QSizeF s = p->pageSizeF();
+    if (width) *width = s.width();
+    if (height) *height = s.height();
+    return true;
+}
+
+bool PdfPageCropBox(const PdfDocument* doc, int page, double* width, double* height) {
+    // The renderer shows the crop box; its size is the page size it reports.
+    return PdfPageMediaBox(doc, page, width, height);
+}
+
+PixelMap* RenderPdfPage(const PdfDocument* doc, int page, double dpi) {
+    std::unique_ptr<Poppler::Page> p = pageOf(doc, page);
+    if (!p || !(dpi > 0)) return nullptr;
+    const QSizeF s = p->pageSizeF();
+    const double w = std::floor(s.width() * dpi / 72.0), h = std::floor(s.height() * dpi / 72.0);
+    if (w < 1 || h < 1 || w > 16384 || h > 16384) return nullptr;
+    doc->doc->setRenderBackend(Poppler::Document::SplashBackend);
+    return pixelMapOf(p->renderToImage(dpi, dpi));
+}
+
+bool DrawPdfPage(Context* c, const PdfDocument* doc, int page, const RectF& r) {
+    std::unique_ptr<Poppler::Page> p = pageOf(doc, page);
+    QPainter* painter = ContextPainter(c);
+    if (!p || !painter) return false;
+    const QSizeF s = p->pageSizeF();
+    if (s.width() <= 0 || s.height() <= 0) return false;
+    // The painter back end draws the page's own lines, fills and text, but sets the painter's world transform
+    // absolutely: the destination goes into the view transform (window to viewport), which it leaves alone. The
+    // page is rendered at 100 units a point so that the whole-number window keeps its precision.
+    const QTransform t = painter->combinedTransform();
+    if (std::abs(t.m12()) > 1e-9 || std::abs(t.m21()) > 1e-9) {
+        // A turned page: drawn from pixels at the device's own scale.
+        const double scale = std::hypot(t.m11(), t.m12()) * (r.right - r.left) / s.width();
+        PixelMap* m = RenderPdfPage(doc, page, std::clamp(scale * 72.0, 36.0, 600.0));
+        if (!m) return false;
+        DrawPixelMap(c, m, r, nullptr, true, 1);
+        DisposePixelMap(m);
+        return true;
+    }
+    const QRectF device = t.mapRect(QRectF(r.left, r.top, r.right - r.left, r.bottom - r.top));
+    doc->doc->setRenderBackend(Poppler::Document::QPainterBackend);
+    painter->save();
+    painter->resetTransform();
+    painter->setViewTransformEnabled(true);
+    painter->setWindow(QRect(0, 0, int(std::lround(s.width() * 100)), int(std::lround(s.height() * 100))));
+    painter->setViewport(device.toRect());
+    const bool ok = p->renderToPainter(painter, 7200, 7200, -1, -1, -1, -1, Poppler::Page::Rotate0,
+                                       Poppler::Page::NoPainterFlags);
+    painter->restore();
+    return ok;
+}
+
+PixelMap* ReadImageFile(const std::string& path, int* hDpi, int* vDpi) {
+    if (hDpi) *hDpi = 72;
+    if (vDpi) *vDpi = 72;
+    QImage image;
+    if (!image.load(QString::fromStdString(path))) return nullptr;
+    const int dx = image.dotsPerMeterX(), dy = image.dotsPerMeterY();
+    if (dx > 0 && dy > 0) {
+        if (hDpi) *hDpi = int(dx * 0.0254 + 0.5);
+        if (vDpi) *vDpi = int(dy * 0.0254 + 0.5);
+    }
+    return pixelMapOf(image);
+}
+
+}  // namespace plat

@@ -1,0 +1,161 @@
+#!/usr/bin/env bash
+# Under a virtual display with a window manager: the dimension palette is opened from the Dimensions menu; its type
+# (aligned), the colour of the dimension line (a cell of the colour picker) and its first end (a dot) are changed by
+# clicks and keys; a dimension made by clicks with the tool afterwards must carry them, on the model and on the
+# screen. The palette's text is edited in the enlarged text window. The settings are saved as a named style from
+# the menu and into a style file from the styles dialog; in a new document the style is deleted, loaded back from
+# its file, picked in the palette's style pop-up, and the next dimension made carries it again; a document style
+# saved with the first document is merged into the second from the menu. The criteria
+# dialog of the selection by style is answered by a click.
+. "$(dirname "$0")/../lib/desktop.sh" "$1"
+command -v convert >/dev/null || fail "ImageMagick's convert is missing"
+wm_start
+app_start dimension-palette
+waitlog "test-hook node 8" || fail "no lattice on screen"
+pos() { grep "test-hook $1 " "$home/log" | tail -1 | awk '{print $(NF-1), $NF}'; }
+item() {   # the screen middle of a palette item, as last logged
+  grep "test-hook palette items:" "$home/log" | tail -1 | tr ' ' '\n' | awk -F'[@,]' -v n="$1" '$1 == n { print $2, $3 }'
+}
+stylelog() { grep "test-hook palette style:" "$home/log" | tail -1; }
+waitstyle() {
+  for _ in $(seq 1 50); do stylelog | grep -q -- "$1" && return 0; sleep 0.1; done
+  return 1
+}
+click() { xdotool mousemove "$1" "$2"; sleep 0.3; xdotool click 1; sleep 0.5; }
+
+menu_choose "Dimensions" "Dimension Palette"
+waitlog "test-hook palette items: 1@" 50 || fail "the palette did not open from its menu item"
+sleep 0.5
+# The type: the pop-up opened by a click, two entries down (aligned).
+# shellcheck disable=SC2046
+click $(item 1)
+keys Down Down Return
+waitstyle "type 2 " || fail "the palette's type did not change: $(stylelog)"
+# The colour of the dimension line: the colour picker opened by a click on its well, a cell of its first column picked.
+# shellcheck disable=SC2046
+click $(item 56)
+modal_wait "Palette"
+eval "$(xdotool getwindowgeometry --shell "$modal")"
+click $((X + 8)) $((Y + 2 * 11 + 8))
+waitstyle "type 2 colour [1-9]" || fail "the picked colour is not the palette's: $(stylelog)"
+colour=$(stylelog | awk '{ print $7 }')
+# The first end: from the arrow six entries down to the dot.
+# shellcheck disable=SC2046
+click $(item 57)
+keys Down Down Down Down Down Down Return
+sleep 0.5
+# The enlarged text window: the text typed there becomes the palette's.
+# shellcheck disable=SC2046
+click $(item 191)
+modal_wait "Dimension Text"
+keys ctrl+a
+xdotool type --delay 20 'L = '
+# The wild cards' menu: its first, the measure, goes in at the caret.
+modal_click "Dimension Text" "Wild Cards…"
+sleep 0.8
+keys Down Return
+sleep 0.4
+modal_click "Dimension Text" "OK"
+modal_closed "Dimension Text"
+waitstyle "text 'L = \\\\M'" || fail "the enlarged text did not reach the palette: $(stylelog)"
+
+# A dimension by clicks: node 0, a long press on node 2, then the line's place.
+dimension() {
+  read -r x0 y0 < <(pos "node 0")
+  read -r x2 y2 < <(pos "node 2")
+  read -r x3 y3 < <(pos "node 3")
+  local px=$(( (x0 + x2) / 2 + 7 )) py=$(( y0 + (y0 - y3) / 2 ))
+  win_focus "$main"
+  xdotool mousemove "$px" "$py"; sleep 0.3
+  keys alt+m; sleep 0.5
+  keys Return; sleep 0.6
+  click "$x0" "$y0"
+  xdotool mousemove "$x2" "$y2"; sleep 0.3; xdotool mousedown 1; sleep 0.8; xdotool mouseup 1; sleep 0.4
+  click "$px" "$py"
+  xdotool mousemove 20 20
+}
+dimension
+waitstyle "last type 2 colour $colour ends 8 2" || fail "the dimension does not carry the palette's settings: $(stylelog)"
+sleep 1
+shot "$home/made.png"
+rgb=$(stylelog | sed 's/.* rgb \([0-9,]*\).*/\1/')
+ink=$(count_colour "$home/made.png" $((x0 - 20)) $((y0 - 10)) $((x2 - x0 + 40)) $(( (y0 - y3) + 20 )) ${rgb//,/ } 30)
+echo "dimension pixels in the picked colour ($rgb): $ink"
+[ "$ink" -gt 40 ] || fail "the dimension is not drawn in the picked colour ($ink pixels of $rgb)"
+
+# The palette's settings as a named style, then into a style file.
+menu_choose "Dimensions" "New Dimension Style…"
+modal_wait "New Dimension Style"
+xdotool type --delay 20 "House"
+modal_click "New Dimension Style" "OK"
+modal_closed "New Dimension Style"
+waitstyle "styles 1 'House'" || fail "no named style made: $(stylelog)"
+menu_choose "Dimensions" "Dimension Styles…"
+modal_wait "Dimension Styles"
+modal_click "Dimension Styles" "Save As…"
+panel "Save the dimension styles as:" "$home/house.sty"
+modal_click "Dimension Styles" "OK"
+modal_closed "Dimension Styles"
+for _ in $(seq 1 30); do [ -s "$home/house.sty" ] && break; sleep 0.1; done
+[ "$(head -c 4 "$home/house.sty")" = "DSTY" ] || fail "no style file written"
+
+# A style of the document's own, and the document saved with it.
+menu_choose "Dimensions" "New Dimension Style…"
+modal_wait "New Dimension Style"
+xdotool type --delay 20 "Plan"
+modal_click "New Dimension Style" "Keep in the library of styles"
+modal_click "New Dimension Style" "OK"
+modal_closed "New Dimension Style"
+waitstyle "styles 2 'House' 'Plan'" || fail "no document style made: $(stylelog)"
+win_focus "$main"
+keys ctrl+s
+panel "Save" "$home/plan.vrxx"
+for _ in $(seq 1 50); do [ -s "$home/plan.vrxx" ] && break; sleep 0.1; done
+[ -s "$home/plan.vrxx" ] || fail "the document was not saved"
+
+# A new document: the document's style goes, the library's stays; the palette back to its standard settings;
+# the style deleted and loaded from its file.
+win_focus "$main"
+keys ctrl+n
+modal_wait "Projects"
+modal_click "Projects" "New Document"
+modal_closed "Projects"
+waitlog "test-hook dimensions: tool 0 picked 0 count 0" 50 || fail "no new document"
+waitstyle "styles 1 'House'" || fail "the document's style outlived it or the library's went: $(stylelog)"
+# shellcheck disable=SC2046
+click $(item 3)
+waitstyle "type 0 colour 0 " || fail "the palette did not go back to its standard settings: $(stylelog)"
+menu_choose "Dimensions" "Dimension Styles…"
+modal_wait "Dimension Styles"
+# The first row of the list, left of the buttons (as the dialog lays them out, from the place of Rename).
+read -r rx ry < <(awk -F'\t' '$1 == "test-hook modalbutton" && $2 == "Dimension Styles" && $3 == "Rename" { p = $5 }
+  END { print p }' "$home/log")
+click $((rx - 236)) $((ry - 95))
+modal_click "Dimension Styles" "Delete"
+waitstyle "styles 0" || fail "the style was not deleted: $(stylelog)"
+modal_click "Dimension Styles" "Load…"
+panel "Open dimension styles:" "$home/house.sty"
+waitstyle "styles 1 'House'" || fail "the style was not loaded from its file: $(stylelog)"
+modal_click "Dimension Styles" "OK"
+modal_closed "Dimension Styles"
+# Picked in the palette's style pop-up, the style comes back into the palette.
+# shellcheck disable=SC2046
+click $(item 189)
+keys Down Return
+waitstyle "type 2 colour $colour text 'L = " || fail "the loaded style did not reach the palette: $(stylelog)"
+waitlog "test-hook node 8" || fail "no lattice in the new document"
+dimension
+waitstyle "last type 2 colour $colour ends 8 2" || fail "the dimension does not carry the loaded style: $(stylelog)"
+
+# The document styles of the saved document merged into this one.
+menu_choose "Dimensions" "Merge Dimension Styles…"
+panel "Open a document:" "$home/plan.vrxx"
+waitstyle "styles 2 'House' 'Plan'" || fail "the saved document's style was not merged: $(stylelog)"
+
+# The criteria of the selection by style, answered by a click.
+menu_choose "Dimensions" "Criteria of the Selection by Style…"
+modal_wait "Select by Dimension Style"
+modal_click "Select by Dimension Style" "OK"
+modal_closed "Select by Dimension Style"
+kill -9 "$pid"; wait "$pid" 2>/dev/null; pid=""
+echo "the palette's settings, made by clicks, reached the dimensions, a named style and its file"

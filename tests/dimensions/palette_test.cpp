@@ -1,0 +1,473 @@
+// The dimension palette: styles shown in its items and read back, the first mixed item that keeps a style from
+// making a dimension, the palette loaded from the selection, its layout by type, its style pop-up, the selection
+// by style, and hatching turned into vectors.
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "dimensions/cotpalette.h"
+#include "dimensions/cotstylefile.h"
+#include "dimensions/motif.h"
+#include "shell/globals.h"
+#include "drawfixture.h"
+#include "model/object.h"
+#include "platform/interface.h"
+#include "platform/system.h"
+#include "windowing/dialogbar.h"
+#include "windowing/strings.h"
+
+namespace {
+
+class PaletteTest : public DimTest {
+protected:
+    void SetUp() override
+    {
+        DimTest::SetUp();
+        ASSERT_NE(Cotation_CreateBar(), nullptr);
+        ASSERT_NE(hwndCotationDialogRef, nullptr);
+        Show(Standard());
+    }
+    void TearDown() override
+    {
+        CotationStyle_FreeAll();
+        // The bar goes with its window; the other tests make dimensions without a palette.
+        XDialog_Delete(hwndCotationDialogbar, true);
+        EXPECT_EQ(hwndCotationDialogRef, nullptr);
+        DimTest::TearDown();
+    }
+    static CDS Standard(int type = 0)
+    {
+        CDS s;
+        Cotation_CDSInit(&s);
+        s.iType = type;
+        return s;
+    }
+    static void Show(CDS s)
+    {
+        Cotation_SetStyle(&s);
+        Cotation_CDSFree(&s);
+    }
+    static int Read(CDS* s)
+    {
+        std::memset(s, 0, sizeof *s);
+        return Cotation_GetStyle(s);
+    }
+    static void Type(const char* text, int item)
+    {
+        Edit_SetTextCtl(Cotation_Item(item), text);
+    }
+    static void SetText(CDS& s, const char* text)
+    {
+        Cotation_CDSFree(&s);
+        s.pszText = static_cast<char*>(CloneMemoryBlock(text, int(std::strlen(text) + 1)));
+        s.Text.textSlot = 1;
+    }
+    static std::string Text(int item)
+    {
+        char t[100] = "";
+        Edit_GetTextCtl(Cotation_Item(item), t, sizeof t);
+        return t;
+    }
+};
+
+// A style shown in the palette comes back whole, whatever its type.
+TEST_F(PaletteTest, AStyleShownIsReadBack)
+{
+    for (int type : {0, 2, 6, 7, 8, 9, 10, 12}) {
+        CDS s = Standard(type);
+        s.TCote.Pen.iColor = 5;
+        s.TCote.iEnd1 = 8;
+        s.TCote.flArrowLength = 420;
+        s.TCote.flOvershoot = 12.5f;
+        s.Text.uColors = 0x00030007;
+        s.Text.Font.iStyle = 1 | 4;
+        s.Text.uTextFlags = (s.Text.uTextFlags & ~0x38u) | 0x20u;
+        s.Fill.uFlags |= 0x1 | 0x400;
+        s.Fill.uFillColor = 9;
+        s.Hachures.family[2].spacing = 800;
+        s.Hachures.flAngle = 30;
+        s.Habillage.uFlags = 0x1000 | 0x20;
+        s.Tolerance.iMode = 2;
+        Cotation_SetStyle(&s);
+        CDS r;
+        EXPECT_EQ(Read(&r), 0) << "type " << type;
+        EXPECT_EQ(r.iType, type);
+        EXPECT_TRUE(Cotation_CompareStyles(&r, &s, type, 1)) << "type " << type;
+        EXPECT_EQ(r.TCote.Pen.iColor, 5);
+        EXPECT_EQ(r.TCote.iEnd1, 8);
+        EXPECT_FLOAT_EQ(r.TCote.flOvershoot, 12.5f) << "a size keeps its decimals beside its arrows";
+        EXPECT_EQ(r.Text.uColors, 0x00030007u);
+        EXPECT_EQ(r.Text.Font.iStyle & 0xff, 1 | 4);
+        EXPECT_EQ(r.Fill.uFillColor, 9u);
+        EXPECT_EQ(r.Tolerance.iMode, 2);
+        EXPECT_STREQ(r.pszText, "\\M \\U");
+        EXPECT_EQ(Cotation_GetCurrentType(), type);
+        Cotation_CDSFree(&r);
+        Cotation_CDSFree(&s);
+    }
+}
+
+// The first item whose mixed value matters for the style's type is reported; mixed values that do not matter
+// for it are not.
+TEST_F(PaletteTest, TheFirstMixedItemThatCountsIsReported)
+{
+    struct Case {
+        const char* what;
+        int type;
+        void (*change)(CDS&);
+        void (*after)();
+        int expected;
+    };
+    const Case cases[] = {
+        {"blank type", -1, nullptr, nullptr, 1},
+        {"hatched region without text", 6, [](CDS& s) { Cotation_CDSFree(&s); }, nullptr, 0},
+        {"linear without text", 0, [](CDS& s) { Cotation_CDSFree(&s); }, nullptr, 19},
+        {"empty font size", 0, nullptr, [] { Edit_SetTextCtl(Cotation_Item(8), ""); }, 9},
+        {"mixed outline line type", 7, [](CDS& s) { s.Fill.Pen.iLineType = -1; }, nullptr, 106},
+        {"mixed fill colour, fill off", 7, [](CDS& s) { s.Fill.uFillColor = 0xffff, s.Fill.uFlags &= ~1u; }, nullptr, 0},
+        {"mixed fill colour, fill on", 7, [](CDS& s) { s.Fill.uFillColor = 0xffff, s.Fill.uFlags |= 1u; }, nullptr, 99},
+        {"point with blank units", 9, [](CDS& s) { s.Text.iUnit = s.Text.iUnit2 = -1; }, nullptr, 0},
+        {"area without orientation", 7, [](CDS& s) { s.Text.uTextFlags &= ~0x38u; }, nullptr, 0},
+        {"linear without orientation", 0, [](CDS& s) { s.Text.uTextFlags &= ~0x38u; }, nullptr, 30},
+        {"mixed dimension-line colour", 2, [](CDS& s) { s.TCote.Pen.iColor = -1; }, nullptr, 56},
+        {"mixed bold", 0, [](CDS& s) { s.Text.Font.iStyle |= 2; }, nullptr, 11},
+    };
+    for (const Case& c : cases) {
+        CDS s = Standard(c.type);
+        if (c.change)
+            c.change(s);
+        Cotation_SetStyle(&s);
+        Cotation_CDSFree(&s);
+        if (c.after)
+            c.after();
+        CDS r;
+        EXPECT_EQ(Read(&r), c.expected) << c.what;
+        Cotation_CDSFree(&r);
+    }
+}
+
+// A style whose font the dimension-font list lacks still makes dimensions: the font joins the list.
+TEST_F(PaletteTest, AFontOutsideTheListJoinsIt)
+{
+    CDS s = Standard(0);
+    std::strcpy(s.Text.Font.szName, "Courier");
+    Cotation_SetStyle(&s);
+    CDS r;
+    EXPECT_EQ(Read(&r), 0);
+    EXPECT_STREQ(r.Text.Font.szName, "Courier");
+    Cotation_CDSFree(&r);
+    Cotation_CDSFree(&s);
+}
+
+// Pen widths: the dimension line's keeps its decimals, the others are whole numbers; the tolerance mode enables
+// its fields.
+TEST_F(PaletteTest, WidthsAndTheToleranceFields)
+{
+    Type("12.7", 55);
+    Type("12.7", 82);
+    CDS r;
+    Read(&r);
+    EXPECT_FLOAT_EQ(r.TCote.Pen.flWidth, 12.7f);
+    EXPECT_FLOAT_EQ(r.TRappel.Pen.flWidth, 12.0f);
+    Cotation_SetStyle(&r);
+    EXPECT_EQ(Text(55), "12");
+    r.Tolerance.iMode = 1;
+    Cotation_SetStyle(&r);
+    EXPECT_TRUE(plat::IsControlEnabled(Cotation_Item(45)));
+    EXPECT_TRUE(plat::IsControlEnabled(Cotation_Item(46)));
+    EXPECT_FALSE(plat::IsControlEnabled(Cotation_Item(48)));
+    Cotation_CDSFree(&r);
+}
+
+// Loading from the selection: what the dimensions share is shown, what they differ in is mixed.
+TEST_F(PaletteTest, TheSelectionIsShownWithItsDifferencesMixed)
+{
+    ASSERT_EQ(Make(0, {0, 1, -3}, 2), 1);
+    ASSERT_EQ(Make(0, {1, 2, -3}, 2), 1);
+    ASSERT_EQ(Make(7, {0, 1, 2, 3, -4}, 4), 1);
+    layer->pCotation[1].pData->lin.Text.uColors = 0x00030009;
+    Cotation_AddToSelection(layer, 0, false, false);
+    Cotation_AddToSelection(layer, 1, false, false);
+    Cotation_ResetDialog();
+    EXPECT_NE(iTextColor & 0x8000, 0) << "the text colours differ";
+    EXPECT_EQ(iTCoteColor, 5) << "the dimension-line colours agree";
+    CDS r;
+    EXPECT_EQ(Read(&r), 10);
+    EXPECT_EQ(r.iType, 0);
+    Cotation_CDSFree(&r);
+    Cotation_AddToSelection(layer, 2, false, false);
+    Cotation_ResetDialog();
+    EXPECT_EQ(Cotation_GetCurrentType(), -1);
+    EXPECT_EQ(Read(&r), 1);
+    Cotation_CDSFree(&r);
+    // With nothing selected the palette stays as it is.
+    Cotation_SelectionFree(layer);
+    Show(Standard(2));
+    Cotation_ResetDialog();
+    EXPECT_EQ(Cotation_GetCurrentType(), 2);
+}
+
+// The palette's settings outlive it: written into the preferences, a new palette shows them again, text included;
+// a stored record of another size is passed over.
+TEST_F(PaletteTest, TheLastSettingsComeBackFromThePreferences)
+{
+    std::snprintf(szPrefFile, sizeof szPrefFile, "%s", "vornik-palette-test");
+    CDS s = Standard(7);
+    s.Fill.uFillColor = 12;
+    s.Text.Font.flSize = 18;
+    SetText(s, "Area \\A");
+    Cotation_SetStyle(&s);
+    Cotation_SaveLastStyle(szPrefFile);
+    XDialog_Delete(hwndCotationDialogbar, true);
+    ASSERT_NE(Cotation_CreateBar(), nullptr);
+    CDS r;
+    EXPECT_EQ(Read(&r), 0);
+    EXPECT_TRUE(Cotation_CompareStyles(&r, &s, 7, 1));
+    EXPECT_STREQ(r.pszText, "Area \\A");
+    Cotation_CDSFree(&r);
+    const uint8_t shortRecord[10] = {};
+    plat::PrefsSet(szPrefFile, "Cotation Dialog Set 2", shortRecord, sizeof shortRecord);
+    XDialog_Delete(hwndCotationDialogbar, true);
+    ASSERT_NE(Cotation_CreateBar(), nullptr);
+    EXPECT_EQ(Read(&r), 0);
+    EXPECT_EQ(r.iType, 0) << "the standard settings";
+    Cotation_CDSFree(&r);
+    Cotation_CDSFree(&s);
+}
+
+// The image transparency colours A, B, A merge into a mixed colour.
+TEST_F(PaletteTest, TransparencyColoursThatDifferOnceAreMixed)
+{
+    CDS m = Standard(10), n = Standard(10);
+    const uint16_t a[3] = {100, 200, 300}, b[3] = {1, 2, 3};
+    std::memcpy(m.Picture.rgb, a, sizeof a);
+    std::memcpy(n.Picture.rgb, b, sizeof b);
+    Cotation_MergeStyles(&m, &n, a);
+    std::memcpy(n.Picture.rgb, a, sizeof a);
+    Cotation_MergeStyles(&m, &n, a);
+    EXPECT_EQ(m.Picture.cDeterminate, 0);
+    Cotation_CDSFree(&m);
+    Cotation_CDSFree(&n);
+}
+
+// The panes of a type: a hatched region shows only its pane and the preview, a mixed type every pane.
+TEST_F(PaletteTest, ThePanesFollowTheType)
+{
+    auto shown = [](int group) {
+        ControlRef c = GrabCRef(hwndCotationDialogRef, plat::FourCC("CPAN"), group);
+        return c && plat::GetControlBounds(c).top > -1000;
+    };
+    auto height = [](int group) {
+        const plat::Rect r = plat::GetControlBounds(GrabCRef(hwndCotationDialogRef, plat::FourCC("CPAN"), group));
+        return r.bottom - r.top;
+    };
+    bShowPreview = 1;
+    Show(Standard(6));
+    for (int group : {6, 21, 52, 62, 79, 90, 98, 104, 110, 119, 130, 172, 192})
+        EXPECT_FALSE(shown(group)) << group;
+    EXPECT_TRUE(shown(144));
+    EXPECT_TRUE(shown(96));
+    const plat::Rect w = plat::GetWindowContentBounds(hwndCotationDialogbar);
+    EXPECT_EQ(w.bottom - w.top, 36 + height(144) + height(96) + 3);
+    Show(Standard(-1));
+    for (int group : {6, 52, 79, 98, 104, 110, 119, 144, 172, 192})
+        EXPECT_TRUE(shown(group)) << group;
+    EXPECT_FALSE(shown(96)) << "no preview of a mixed type";
+    EXPECT_FALSE(plat::IsControlEnabled(Cotation_Item(5)));
+}
+
+// The style pop-up shows the style equal to the palette, and nothing once the palette differs from every style.
+TEST_F(PaletteTest, TheStylePopUpFollowsThePalette)
+{
+    CDS s = Standard(2);
+    s.TCote.Pen.iColor = 7;
+    ASSERT_EQ(CotationStyle_Append("Site", 1, &s), 1);
+    CotationStyle_RebuildCombos();
+    Cotation_SetStyle(&s);
+    CotationStyle_MatchCurrentStyleInCombos();
+    char text[64] = "";
+    ComboBox_GetLBText(Cotation_Item(189), ComboBox_GetCurSel(Cotation_Item(189)), text, sizeof text);
+    EXPECT_STREQ(text, "Site");
+    s.TCote.Pen.iColor = 8;
+    Cotation_SetStyle(&s);
+    CotationStyle_MatchCurrentStyleInCombos();
+    EXPECT_EQ(ComboBox_GetCurSel(Cotation_Item(189)), 0);
+    // Picked in the pop-up, the style comes back into the palette.
+    CotationStyle_PickInPalette(2);
+    CDS r;
+    Read(&r);
+    EXPECT_EQ(r.TCote.Pen.iColor, 7);
+    Cotation_CDSFree(&r);
+    Cotation_CDSFree(&s);
+}
+
+// The items of the style pop-ups: library styles first, document styles after a separator of their own.
+TEST_F(PaletteTest, TheStylePopUpsListLibraryThenDocumentStyles)
+{
+    auto texts = [] {
+        std::string t;
+        for (const STYLEMENUITEM& i : CotationStyle_MenuLayout())
+            t += (t.empty() ? "" : "|") + i.text;
+        return t;
+    };
+    const std::string head = std::string(LS(645)) + "|-|", tail = "|-|New Dimension Style...|Dimension Styles...|" +
+                                                                std::string(LS(bCotationShowFrame ? 647 : 646));
+    EXPECT_EQ(texts(), head + LS(644) + tail);
+    CDS s = Standard(0);
+    CotationStyle_Append("Doc", 0, &s);
+    EXPECT_EQ(texts(), head + "-|Doc" + tail) << "both separators with nothing between the first two";
+    CotationStyle_Append("Lib", 1, &s);
+    EXPECT_EQ(texts(), head + "Lib|-|Doc" + tail);
+    CotationStyle_RemoveAt(0);
+    EXPECT_EQ(texts(), head + "Lib" + tail) << "no second separator without document styles";
+    EXPECT_EQ(CotationStyle_MenuLayout()[2].data, 0);
+    Cotation_CDSFree(&s);
+}
+
+// Each criterion of the selection by style, and the whole style.
+TEST_F(PaletteTest, TheCriteriaOfTheSelectionByStyle)
+{
+    CDS p = Standard(0);
+    auto with = [&](void (*change)(CDS&)) {
+        CDS d;
+        Cotation_CDSToCDS(&d, &p);
+        change(d);
+        return d;
+    };
+    struct Case {
+        const char* what;
+        void (*change)(CDS&);
+        uint32_t criteria;
+        bool selected;
+    };
+    const Case cases[] = {
+        {"other type, type asked", [](CDS& d) { d.iType = 2; }, 0x1, false},
+        {"other type, font asked", [](CDS& d) { d.iType = 2; }, 0x2, true},
+        {"font in other case", [](CDS& d) { std::strcpy(d.Text.Font.szName, "arial"); }, 0x2, false},
+        {"other size", [](CDS& d) { d.Text.Font.flSize = 13; }, 0x4, false},
+        {"other colours", [](CDS& d) { d.Text.uColors ^= 1; }, 0x8, false},
+        {"other fill colour", [](CDS& d) { d.Fill.uFillColor = 4; }, 0x10, false},
+        {"text containing the palette's", [](CDS& d) { SetText(d, "L = \\m \\U"); }, 0x20, true},
+        {"text without it", [](CDS& d) { SetText(d, "\\A"); }, 0x20, false},
+        {"other type, whole style", [](CDS& d) { d.iType = 2; }, 0x10000000, false},
+        {"other text, whole style", [](CDS& d) { SetText(d, "\\A"); }, 0x10000000, true},
+    };
+    for (const Case& c : cases) {
+        CDS d = with(c.change);
+        EXPECT_EQ(CotationStyle_Matches(p, d, c.criteria), c.selected) << c.what;
+        Cotation_CDSFree(&d);
+    }
+    // A palette without text selects nothing by text.
+    CDS none = with([](CDS& d) { Cotation_CDSFree(&d); });
+    EXPECT_FALSE(CotationStyle_Matches(none, p, 0x20));
+    Cotation_CDSFree(&p);
+}
+
+// The command selects exactly the dimensions of the palette's kind; with Shift twice, none stays selected.
+TEST_F(PaletteTest, SelectingByStyleTakesExactlyTheMatchingDimensions)
+{
+    ASSERT_EQ(Make(0, {0, 1, -3}, 2), 1);
+    ASSERT_EQ(Make(2, {0, 4, -1}, 2), 1);
+    ASSERT_EQ(Make(0, {1, 2, -3}, 2), 1);
+    Show(Standard(0));
+    iStyleSelectCriteria = 1;
+    EXPECT_EQ(CotationStyle_SelectFromStyle(false), 2);
+    ASSERT_EQ(layer->selCotation.iNb, 2);
+    std::set<int> chosen(layer->selCotation.pList, layer->selCotation.pList + 2);
+    EXPECT_EQ(chosen, (std::set<int>{0, 2}));
+    Cotation_SelectionFree(layer);
+    Show(Standard(0));
+    CotationStyle_SelectFromStyle(true);
+    Show(Standard(0));
+    CotationStyle_SelectFromStyle(true);
+    EXPECT_EQ(layer->selCotation.iNb, 0);
+}
+
+// The dimension view scale: its pop-up shows the scale set, the standard scale nearest to a scale is found, and
+// choosing the item of no scale clears it.
+TEST_F(PaletteTest, TheScalePopUpFollowsTheScale)
+{
+    const float saved = flCotationViewScale;
+    flCotationViewScale = 1.0f / 120.0f;
+    Cotation_Main_SetViewScaleComboBoxText();
+    EXPECT_EQ(iNumCurDimScale, 22);
+    char shown[64] = "", expected[64];
+    ComboBox_GetLBText(Cotation_Item(2), 22, shown, sizeof shown);
+    std::snprintf(expected, sizeof expected, "1:%.*f", int(iNbDecimales), 120.0);
+    EXPECT_STREQ(shown, expected);
+    EXPECT_EQ(Cotation_Main_LocateThisScaleValue(1.0f / 120.0f), 7) << "1:100";
+    EXPECT_EQ(Cotation_Main_LocateThisScaleValue(kCotMixedFloat), 21);
+    EXPECT_EQ(Cotation_Main_LocateThisScaleValue(1.0f / 2200.0f), 13) << "1:2000 before 1:2500";
+    flCotationViewScale = 4.0f;
+    Cotation_Main_SetViewScaleComboBoxText();
+    ComboBox_GetLBText(Cotation_Item(2), 22, shown, sizeof shown);
+    EXPECT_EQ(std::string(shown).find("1:"), std::string::npos) << "an enlargement shows without 1:";
+    Cotation_Main_ChooseScale(21);
+    EXPECT_EQ(flCotationViewScale, kCotMixedFloat);
+    EXPECT_EQ(iNumCurDimScale, 21);
+    Cotation_Main_ChooseScale(3);
+    EXPECT_FLOAT_EQ(flCotationViewScale, 0.1f);
+    flCotationViewScale = saved;
+}
+
+class HatchGeometryTest : public DimDrawTest {};
+
+// A hatched rectangle becomes vectors along the family's angle, one hatch step apart across it, ending on its
+// sides; a family of spacing under one millimetre makes nothing; the vectors form one new object.
+TEST_F(HatchGeometryTest, HatchedRegionsBecomeVectorsAtTheirSpacingAndAngle)
+{
+    for (float angle : {0.0f, 30.0f, 90.0f}) {
+        LAY_FreeTable();
+        DimTest::SetUp();
+        rectDrawWin = rect;
+        ASSERT_TRUE(ViewAt(rect, 1.5f, 100, 300));
+        ASSERT_EQ(Make(6, {0, 1, 2, 3}, 4, nullptr), 1);
+        E_HACHURES& h = layer->pCotation[0].pData->hach;
+        h.flAngle = angle;
+        h.uFlags = 0;
+        h.Pen.iLineType = 1;
+        h.family[0] = MOTIFLINE{};
+        h.family[0].spacing = 600;
+        h.family[1] = MOTIFLINE{};
+        h.family[1].spacing = 99;
+        h.family[1].angle = 45;
+        h.family[2].spacing = 0;
+        Model_Calcul(CALC_EYE | CALC_NOMATCH, &rect);
+        Cotation_AddToSelection(layer, 0, false, false);
+        const int nodes = layer->iNbNode, vectors = layer->iNbVector, objects = layer->iNbObject;
+        EXPECT_EQ(Motif_HatchToLayer(), 1) << angle;
+        ASSERT_GT(layer->iNbVector, vectors) << angle;
+        EXPECT_EQ(layer->iNbObject, objects + 1);
+        EXPECT_STREQ(layer->pObject[layer->iNbObject - 1].szName, LS(172));
+        // One hatch step: 6 mm at 72 dots to the inch, in model units at 1.5 pixels a unit.
+        const double step = 600 * 0.001 * 0.39370078 * 72 / 1.5;
+        const double a = angle * M_PI / 180, nx = -std::sin(a), ny = std::cos(a);
+        std::vector<double> offsets;
+        for (int v = vectors; v < layer->iNbVector; ++v) {
+            const NODE& p = layer->pNode[layer->pVector[v].iNode1];
+            const NODE& q = layer->pNode[layer->pVector[v].iNode2];
+            ASSERT_GE(layer->pVector[v].iNode1, nodes);
+            const double dx = q.x - p.x, dy = q.y - p.y, len = std::hypot(dx, dy);
+            ASSERT_GT(len, 0.1);
+            EXPECT_NEAR(std::fabs(dx * nx + dy * ny) / len, 0, 1e-3) << "along the family, angle " << angle;
+            for (const NODE* e : {&p, &q}) {
+                const bool onSide = std::fabs(e->x) < 0.05 || std::fabs(e->x - 100) < 0.05 || std::fabs(e->y) < 0.05 ||
+                                    std::fabs(e->y - 50) < 0.05;
+                EXPECT_TRUE(onSide) << "an end inside the region: " << e->x << " " << e->y;
+            }
+            offsets.push_back(p.x * nx + p.y * ny);
+        }
+        std::sort(offsets.begin(), offsets.end());
+        EXPECT_GE(offsets.size(), 2u) << angle;
+        for (size_t i = 1; i < offsets.size(); ++i) {
+            const double gap = offsets[i] - offsets[i - 1];
+            EXPECT_NEAR(gap, step * std::round(gap / step), 0.02) << "angle " << angle;
+            EXPECT_NEAR(gap, step, 0.02) << "lines next to each other, angle " << angle;
+        }
+        // The rectangle's extent across the lines holds as many lines as steps fit.
+        const double across = 100 * std::fabs(nx) + 50 * std::fabs(ny);
+        EXPECT_NEAR(double(offsets.size()), across / step, 1.0) << angle;
+    }
+}
+
+}  // namespace

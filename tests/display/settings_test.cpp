@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "display/scene.h"
+#include "display/settings.h"
+#include "drawing/drawwin.h"
+#include "platform/events.h"
+#include "platform/interface.h"
+#include "platform/system.h"
+#include "platform/windows.h"
+#include "viewpoints/pov.h"
+#include "windowing/dialog.h"
+
+namespace {
+
+constexpr uint32_t FC(const char (&s)[5]) { return plat::FourCC(s); }
+
+// The display settings window on a fresh record and point of view, with a drawing window of 800 x 600.
+class DisplaySettings : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "test_display";
+        static char* argv[] = {name, nullptr};
+        ASSERT_TRUE(plat::InitApplication(argc, argv));
+        Pov_Init(&povPers);
+        pCurPov = &povPers;
+        tvScene = TvScene{};
+        Tavrel_InitScene(&tvScene, pCurPov);
+        tvScene.size = 1068;
+        Tavrel_ResetScene(&tvScene, 1);
+        rectDrawWin = MODELRECT{0, 0, 600, 800};  // top, left, bottom, right
+        ASSERT_EQ(Tavrel_SetupDialogMain(&tvScene), 1);
+        window = hWndTavrelDialog;
+        ASSERT_NE(window, nullptr);
+    }
+    void TearDown() override {
+        Tavrel_Off();
+        plat::DispatchPostedEvents();
+    }
+    ControlRef Ctl(const char (&sig)[5], int id = 0) { return GrabCRef(window, FC(sig), id); }
+    // What a click on a check box or a choice in a popup does: the control takes the value, then its command runs.
+    void Set(const char* sig, int value, int id = 0) {
+        ControlRef c = GrabCRef(window, plat::FourCCFromText(sig), id);
+        ASSERT_NE(c, nullptr) << sig;
+        plat::SetControlValue(c, value);
+        Tavrel_OnCommand(window, plat::FourCCFromText(sig), id, 0);
+        plat::DispatchPostedEvents();
+    }
+    // A key typed into a field: its new text, then the window hears of it.
+    void Type(const char (&sig)[5], const std::string& text) {
+        ControlRef c = Ctl(sig);
+        ASSERT_NE(c, nullptr) << sig;
+        plat::SetControlText(c, text);
+        plat::Event e(plat::kEventClassTextInput, plat::kEventTextInputUnicode);
+        e.set(plat::kParamControlSignature, FC(sig));
+        e.set(plat::kParamControlId, uint32_t(0));
+        plat::SendEventToTarget(e, plat::GetWindowEventTarget(window));
+    }
+    HWND window = nullptr;
+};
+
+}  // namespace
+
+TEST_F(DisplaySettings, OpensOnTheLastTabAndToggles) {
+    EXPECT_EQ(tvScene.settingsDialogOpen, 1);
+    EXPECT_EQ(plat::GetControlValue(Ctl("GTab")), 4) << "the first opening shows the scene tab";
+    EXPECT_EQ(plat::GetControlValue(Ctl("Alia")), 1);
+    EXPECT_EQ(plat::GetControlValue(Ctl("Flor")), 1);
+    Set("GTab", 2);
+    EXPECT_EQ(lastTabIndex, 2);
+    EXPECT_EQ(Tavrel_SetupDialogMain(&tvScene), 0) << "asked again, it closes";
+    EXPECT_EQ(tvScene.settingsDialogOpen, 0);
+    EXPECT_EQ(hWndTavrelDialog, nullptr);
+    ASSERT_EQ(Tavrel_SetupDialogMain(&tvScene), 1);
+    window = hWndTavrelDialog;
+    EXPECT_EQ(plat::GetControlValue(Ctl("GTab")), 2) << "it reopens on the tab shown last";
+    Tavrel_UpdateFromExternalCommand(0);  // nothing asked, nothing changes
+    lastTabIndex = 4;
+}
+
+TEST_F(DisplaySettings, AntialiasingAndFadingExcludeEachOther) {
+    Set("Fadi", 1);
+    EXPECT_EQ(tvScene.fadingOn, 1);
+    EXPECT_EQ(tvScene.renderFlags2 & 1, 0u) << "fading switches antialiasing off";
+    EXPECT_FALSE(plat::IsControlEnabled(Ctl("Alia")));
+    Set("Fadi", 0);
+    EXPECT_EQ(tvScene.renderFlags2 & 1, 1u) << "and back on, as its box is still on";
+    Set("Alia", 0);
+    EXPECT_EQ(tvScene.renderFlags2 & 1, 0u);
+    Set("Fadi", 1);
+    Set("Fadi", 0);
+    EXPECT_EQ(tvScene.renderFlags2 & 1, 0u) << "antialiasing stays off when its box is off";
+}
+
+TEST_F(DisplaySettings, CaptureScaleFitsTheLargestImage) {
+    const int beeps = plat::BeepCount();
+    Type("CSca", "40");
+    EXPECT_EQ(tvScene.tilesAcross, 40u);
+    EXPECT_EQ(plat::GetControlText(Ctl("CSiz")), "32000x24000");
+    EXPECT_EQ(plat::BeepCount(), beeps);
+    Type("CSca", "41");
+    EXPECT_EQ(tvScene.tilesAcross, 40u) << "32765 / 800";
+    EXPECT_EQ(tvScene.tilesDown, 40u);
+    EXPECT_EQ(plat::GetControlText(Ctl("CSca")), "40");
+    EXPECT_GT(plat::BeepCount(), beeps);
+}
+
+TEST_F(DisplaySettings, SwitchesChangeTheRecordAndCancelPutsEverythingBack) {
+    const TvScene before = tvScene;
+    const POV povBefore = povPers;
+    struct Case {
+        const char* sig;
+        int id, value;
+        bool (*changed)();
+    };
+    const Case cases[] = {
+        {"Skyd", 0, 1, [] { return tvScene.skyOn == 1; }},
+        {"Flor", 0, 0, [] { return tvScene.floorOn == 0; }},
+        {"XRay", 0, 1, [] { return (tvScene.displayFlags & TVF_XRAY) && tvScene.fullTransparency == 1; }},
+        {"SCag", 0, 0, [] { return (tvScene.displayFlags & TVF_CAGEOPTION) != 0; }},
+        {"Prec", 0, 9, [] { return tvScene.weldExponent == 3.0f; }},
+        {"PC..", 0, 50, [] { return tvScene.renderFraction == 0.5f; }},
+        {"SunP", 2, 30, [] { return tvScene.haloExponent == 100.0f; }},
+        {"FrCo", 0, 0, [] { return (povPers.dwFlags & POV_OUTLINES) == 0; }},
+        {"Cast", 0, 0, [] { return (povPers.dwFlags & POV_SHADOWS) == 0; }},
+        {"Liti", 2, 5000, [] { return povPers.iLightIntensity[1] == 5000; }},
+        {"ColT", 0, 2, [] { return Tavrel_EdgeColourMode(&tvScene) == 1; }},
+    };
+    for (const Case& c : cases) {
+        Set(c.sig, c.value, c.id);
+        EXPECT_TRUE(c.changed()) << c.sig;
+    }
+    EXPECT_TRUE(plat::IsControlEnabled(Ctl("Liti", 6))) << "the lightness applies to the facet colours";
+    plat::PressControl(GrabCRef(window, FC("Esca"), 0));
+    plat::DispatchPostedEvents();
+    EXPECT_EQ(hWndTavrelDialog, nullptr) << "Cancel closes";
+    EXPECT_EQ(tvScene.settingsDialogOpen, 0);
+    EXPECT_EQ(tvScene.skyOn, before.skyOn);
+    EXPECT_EQ(tvScene.floorOn, before.floorOn);
+    EXPECT_EQ(tvScene.displayFlags, before.displayFlags);
+    EXPECT_EQ(tvScene.weldExponent, before.weldExponent);
+    EXPECT_EQ(tvScene.haloExponent, before.haloExponent);
+    EXPECT_EQ(tvScene.built, 0) << "the restored record is built again";
+    EXPECT_EQ(povPers.dwFlags, povBefore.dwFlags);
+    EXPECT_EQ(povPers.iLightIntensity[1], povBefore.iLightIntensity[1]);
+}

@@ -1,0 +1,210 @@
+#!/usr/bin/env bash
+# The sun study, the light sources and the display settings in the running program under a window manager, each
+# opened from its menu and answered by real clicks and keys: a city, a date and an hour typed in the sun-study bar
+# put the pillar's shadow on the slab where the sun puts it, morning and evening; the period plays, stops and is
+# written as a movie that ffprobe reads; the
+# light sources bar and dialog switch the lights (Cancel restores them); the display settings window switches the
+# ground behind the view and the edges, and its Cancel restores both.
+. "$(dirname "$0")/../lib/desktop.sh" "$1"
+
+# A slab of 20 x 20 with a pillar of 2 x 2 x 3.8 in its middle, as one document.
+box_obj "$home/slab.obj" -10 -10 0 10 10 0.2
+box_obj "$home/pillar.obj" -1 -1 0.2 1 1 4
+{
+  grep "^v" "$home/slab.obj"; grep "^v" "$home/pillar.obj"; grep "^f" "$home/slab.obj"
+  grep "^f" "$home/pillar.obj" | awk '{ print "f", $2 + 8, $3 + 8, $4 + 8, $5 + 8 }'
+} >"$home/model.obj"
+
+# The dark (shadowed) and the lit red of the slab in the drawing area left free by the bars: "count x y" of the
+# shadow's pixels and their centre, then the centre of all of the slab's pixels (the pillar's place).
+measure() {
+  convert "$1" -crop 780x740+420+260 +repage -scale 25% txt:- | awk -F'[(),: ]+' '
+    NR > 1 { x = $1; y = $2; r = $3; g = $4; b = $5
+      if (g < 25 && b < 25 && r >= 25 && r < 110) { n++; sx += x; sy += y }
+      if (g < 25 && b < 25 && r >= 25) { m++; tx += x; ty += y } }
+    END { if (n == 0) n = 1e-9; if (m == 0) m = 1e-9; printf "%d %.2f %.2f %.2f %.2f\n", int(n), sx / n, sy / n, tx / m, ty / m }'
+}
+# The shadow's direction on the screen against the sun's azimuth (west of south): the shadow falls away from the
+# sun, along (sin A, cos A) east and north, which is (sin A, -cos A) on the screen of the top view.
+check_shadow() {   # screenshot azimuth what
+  local m
+  m=$(measure "$1")
+  echo "$3: azimuth $2, shadow $m"
+  awk -v m="$m" -v a="$2" -v w="$3" 'BEGIN {
+    split(m, v, " "); if (v[1] < 40) { print w ": no shadow on the slab"; exit 1 }
+    dx = v[2] - v[4]; dy = v[3] - v[5]; l = sqrt(dx * dx + dy * dy); if (l < 2) { print w ": shadow under the pillar"; exit 1 }
+    A = a * 3.14159265 / 180; ex = sin(A); ey = -cos(A)
+    c = (dx * ex + dy * ey) / l; if (c < 0.9) { printf "%s: shadow along (%.2f, %.2f), the sun wants (%.2f, %.2f)\n", w, dx / l, dy / l, ex, ey; exit 1 } }' \
+    || fail "the shadow does not fall away from the sun"
+}
+shadow_count() { measure "$1" | cut -d' ' -f1; }
+# Black pixels (the edges) in a region.
+black_count() {   # screenshot x y w h
+  convert "$1" -crop "$4x$5+$2+$3" +repage txt:- |
+    awk -F'[(),: ]+' 'NR > 1 && $3 < 40 && $4 < 40 && $5 < 40 { n++ } END { print n + 0 }'
+}
+sun_azimuth() {   # hour: the azimuth logged for that hour of the study
+  grep -o "test-hook sun: azimuth [-0-9.]* elevation [-0-9.]* hour $1 " "$home/log" | tail -1 | cut -d' ' -f4
+}
+# Types a text into the field of a bar at its place in the bar (interface file coordinates).
+field() {   # window x y text
+  win_click "$1" "$2" "$3"
+  keys ctrl+a
+  xdotool type --delay 30 "$4"
+  sleep 0.2
+}
+
+wm_start
+app_start view-log "$home/model.obj"
+modal_wait "vornik"
+modal_click "vornik" "Cancel"
+waitlog "^Opened $home/model.obj" 100 || fail "the model was not opened"
+notebook=$(win_find "^Notebook$")
+[ -n "$notebook" ] && win_close "$notebook"
+
+# The 3D view from above.
+menu_choose "Render" "=opgl"
+button=$(grep -o "test-hook button 327 [0-9]* [0-9]*" "$home/log" | head -1 | cut -d' ' -f4-)
+[ -n "$button" ] || fail "no top view button"
+# shellcheck disable=SC2086
+click_at $button
+waitlog "test-hook view: kind 1 " 50 || fail "the top view did not come"
+
+# ---- The sun study.
+menu_choose "Window" "=tHel"
+modal_wait "Sun study"
+bar=$(win_wait "^Sun study$")
+xdotool windowmove "$bar" 1210 300
+sleep 0.5
+field "$bar" 150 104 "paris"
+keys Return
+field "$bar" 100 19 "2010-06-21"
+field "$bar" 245 19 "09:00:00"
+win_click "$bar" 335 423   # Apply
+waitlog "test-hook sun: .* hour 9:00 " 50 || fail "the sun study did not take 9:00"
+sleep 1
+shot "$home/morning.png"
+field "$bar" 245 19 "17:00:00"
+win_click "$bar" 335 423
+waitlog "test-hook sun: .* hour 17:00 " 50 || fail "the sun study did not take 17:00"
+sleep 1
+shot "$home/evening.png"
+morning=$(sun_azimuth 9:00)
+evening=$(sun_azimuth 17:00)
+[ -n "$morning" ] && [ -n "$evening" ] || fail "the sun's azimuth was not logged"
+check_shadow "$home/morning.png" "$morning" "Paris, 21 June 2010, 9:00"
+check_shadow "$home/evening.png" "$evening" "Paris, 21 June 2010, 17:00"
+
+# A wrong hour is refused: the sun stays where it was.
+field "$bar" 245 19 "25:61"
+win_click "$bar" 335 423
+sleep 0.5
+grep "test-hook sun:" "$home/log" | tail -1 | grep -q "hour 17:00 " || fail "a wrong hour moved the sun"
+
+# The period: its part disclosed, three hours by the hour, played and stopped.
+win_click "$bar" 50 451     # Animation
+sleep 0.3
+field "$bar" 82 483 "10:00"   # Begin
+field "$bar" 82 509 "3:00"    # Length
+field "$bar" 177 509 "1:00"   # Step
+before=$(grep -c "test-hook sun:" "$home/log")
+win_click "$bar" 67 565     # Play
+sleep 3
+during=$(grep -c "test-hook sun:" "$home/log")
+[ $((during - before)) -ge 3 ] || fail "the animation did not move the sun ($before, then $during lines)"
+win_click "$bar" 67 565     # Stop
+sleep 1
+stopped=$(grep -c "test-hook sun:" "$home/log")
+sleep 1.5
+[ "$(grep -c "test-hook sun:" "$home/log")" -le $((stopped + 1)) ] || fail "the animation did not stop"
+app_running || fail "the program ended during the animation"
+
+# The period as a movie: the settings sheet, the save panel, a file that ffprobe reads as a video of the images.
+win_click "$bar" 317 565    # Movie...
+modal_wait "Sun study movie"
+modal_click "Sun study movie" "Save.*"
+panel "Save" "$home/sun.mov"
+waitlog "^Movie written: $home/sun.mov" 300 || fail "the movie was not written"
+modal_wait "vornik|Sun study movie"
+keys Return
+frames=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=codec_type,nb_read_frames \
+         -of default=nw=1 "$home/sun.mov") || fail "ffprobe does not read the movie"
+echo "movie: $frames" | tr '\n' ' '; echo
+echo "$frames" | grep -q "codec_type=video" || fail "the movie has no video"
+echo "$frames" | grep -q "nb_read_frames=6" || fail "the movie does not hold the six images of the period"
+
+# ---- The light sources bar: lights off takes the shadow away, on again brings it back.
+win_click "$bar" 335 423   # the 17:00 sun again
+sleep 0.5
+menu_choose "View" "=vlit"
+modal_wait "Lights"
+lights=$(win_wait "^Lights$")
+xdotool windowmove "$lights" 1340 300
+sleep 0.5
+shot "$home/lit.png"
+lit=$(shadow_count "$home/lit.png")
+win_click "$lights" 40 141   # Lights on
+waitlog "test-hook sun: .* lights 0" 30 || fail "the light sources bar did not switch the lights off"
+sleep 1
+shot "$home/unlit.png"
+unlit=$(shadow_count "$home/unlit.png")
+echo "light sources bar: shadow $lit lit, $unlit unlit"
+[ "$lit" -gt 40 ] && [ "$unlit" -lt $((lit / 4)) ] || fail "switching the lights off did not change the lighting"
+win_click "$lights" 40 141
+sleep 1
+shot "$home/relit.png"
+[ "$(shadow_count "$home/relit.png")" -gt $((lit / 2)) ] || fail "the lights did not come back"
+
+# ---- The light sources dialog: lights off, then Cancel puts them back.
+menu_choose "Render" "Light Sources.*"
+modal_wait "Light sources"
+modal_click "Light sources" "Lights on"
+waitlog "test-hook sun: .* lights 0" 30 || fail "the dialog did not switch the lights off"
+modal_click "Light sources" "Cancel"
+win_gone "^Light sources$"
+sleep 1
+grep "test-hook sun:" "$home/log" | tail -1 | grep -q "lights 1" || fail "Cancel did not put the lights back"
+
+# ---- The display settings: ground and edges switched, then Cancel restores both.
+win_close "$bar"
+win_close "$lights"
+sleep 0.5
+shot "$home/plain.png"
+menu_choose "Render" "Display Engine Settings.*"
+modal_wait "Display settings"
+settings=$(win_wait "^Display settings$")
+xdotool windowmove "$settings" 1100 700
+sleep 0.5
+win_focus "$settings"
+keys ctrl+shift+Tab          # the sky and ground tab
+modal_wait "Display settings"
+modal_click "Display settings" "Ground"
+sleep 1
+shot "$home/ground.png"
+keys ctrl+shift+Tab          # the lights tab, with the edges
+modal_wait "Display settings"
+modal_click "Display settings" "Edges"
+sleep 1
+shot "$home/noedges.png"
+# The background: grey beside the floor, the ground's colour once the ground is on (the view looks down on it).
+grey_plain=$(count_colour "$home/plain.png" 188 300 16 600 128 128 128 6)
+grey_ground=$(count_colour "$home/ground.png" 188 300 16 600 128 128 128 6)
+# The edges: the black outline of the pillar.
+black_plain=$(black_count "$home/plain.png" 760 560 110 110)
+black_none=$(black_count "$home/noedges.png" 760 560 110 110)
+echo "display settings: background grey $grey_plain, with the ground $grey_ground; edge pixels $black_plain, without edges $black_none"
+[ "$grey_plain" -gt 5000 ] && [ "$grey_ground" -lt $((grey_plain / 4)) ] || fail "the ground did not change the background"
+[ "$black_plain" -gt 200 ] && [ "$black_none" -lt $((black_plain / 4)) ] || fail "the edges were not switched off"
+modal_click "Display settings" "Cancel"
+win_gone "^Display settings$"
+sleep 1
+shot "$home/restored.png"
+grey_back=$(count_colour "$home/restored.png" 188 300 16 600 128 128 128 6)
+black_back=$(black_count "$home/restored.png" 760 560 110 110)
+echo "after Cancel: background grey $grey_back, edge pixels $black_back"
+[ "$grey_back" -gt $((grey_plain * 9 / 10)) ] || fail "Cancel did not restore the background"
+[ "$black_back" -gt $((black_plain / 2)) ] || fail "Cancel did not restore the edges"
+
+app_running || fail "the program ended"
+
+echo "vornik: the sun study, the light sources and the display settings answer clicks and keys and change the 3D view"

@@ -1,0 +1,542 @@
+// Desks and the image pool: the array of objects, the stored blobs of images and palettes, the sizes of new
+// objects, the desk commands, the arrangement of the pool, image import with its thumbnails and its refusals, and
+// the renaming of an image's file.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <zlib.h>
+
+#include "documents/byteorder.h"
+#include "dimensions/cotation.h"
+#include "dimensions/cotops.h"
+#include "dimensions/cotstyle.h"
+#include "drawing/drawwin.h"
+#include "managers/desk.h"
+#include "managers/imagepool.h"
+#include "managers/imagepoolwin.h"
+#include "model/layer.h"
+#include "model/node.h"
+#include "panels/palette.h"
+#include "platform/files.h"
+#include "platform/graphics.h"
+#include "platform/images.h"
+#include "platform/system.h"
+#include "shell/globals.h"
+#include "windowing/strings.h"
+#include "windowing/environment.h"
+
+namespace {
+
+std::string tempDir() {
+    char tmpl[] = "/tmp/vornik-desk-XXXXXX";
+    const char* d = mkdtemp(tmpl);
+    return d ? d : "/tmp";
+}
+
+// A picture of one colour written as a file of that format.
+std::string writePicture(const std::string& dir, const std::string& name, int w, int h, uint8_t r, uint8_t g, uint8_t b,
+                         const char* format = "PNG") {
+    std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
+    for (size_t i = 0; i < rgba.size(); i += 4) rgba[i] = r, rgba[i + 1] = g, rgba[i + 2] = b, rgba[i + 3] = 255;
+    const std::vector<uint8_t> bytes = plat::EncodeImage(rgba.data(), w, h, format);
+    const std::string path = dir + "/" + name;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return path;
+}
+
+// A PNG of one colour in the form image tools write for flat pictures: one bit per pixel, a palette of two.
+std::vector<uint8_t> palettePNG(int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    auto chunk = [&](const char* type, const std::vector<uint8_t>& data) {
+        uint8_t len[4];
+        Endian_PutBE32(len, uint32_t(data.size()));
+        out.insert(out.end(), len, len + 4);
+        std::vector<uint8_t> body(type, type + 4);
+        body.insert(body.end(), data.begin(), data.end());
+        out.insert(out.end(), body.begin(), body.end());
+        uint8_t crc[4];
+        Endian_PutBE32(crc, uint32_t(::crc32(0, body.data(), uInt(body.size()))));
+        out.insert(out.end(), crc, crc + 4);
+    };
+    std::vector<uint8_t> ihdr(13, 0);
+    Endian_PutBE32(ihdr.data(), uint32_t(w));
+    Endian_PutBE32(ihdr.data() + 4, uint32_t(h));
+    ihdr[8] = 1, ihdr[9] = 3;
+    chunk("IHDR", ihdr);
+    chunk("PLTE", {r, g, b, 255, 255, 255});
+    std::vector<uint8_t> raw;
+    for (int y = 0; y < h; ++y) raw.insert(raw.end(), size_t(1 + (w + 7) / 8), 0);  // filter 0, index 0
+    uLongf n = compressBound(uLong(raw.size()));
+    std::vector<uint8_t> z(n);
+    ::compress(z.data(), &n, raw.data(), uLong(raw.size()));
+    z.resize(n);
+    chunk("IDAT", z);
+    chunk("IEND", {});
+    return out;
+}
+
+void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+std::vector<uint8_t> readBytes(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
+}
+
+FSRef refOf(const std::string& path) {
+    FSRef r{};
+    std::snprintf(r.path, sizeof r.path, "%s", path.c_str());
+    return r;
+}
+
+DeskObject object(int x, int y, int w, int h, uint32_t kind = kDeskPALO) {
+    DeskObject o;
+    o.x = int16_t(x), o.y = int16_t(y), o.width = int16_t(w), o.height = int16_t(h), o.kind = kind;
+    return o;
+}
+
+PALETTE* newPalette(const char* name) {
+    auto* p = static_cast<PALETTE*>(std::calloc(1, sizeof(PALETTE)));
+    p->size = 48;
+    p->palette = Palette_New();
+    for (int i = 0; i < 256; ++i) p->palette[i] = PALETTEENTRY{uint8_t(i), uint8_t(255 - i), uint8_t(i / 2), 0};
+    std::snprintf(p->name, sizeof p->name, "%s", name);
+    return p;
+}
+
+class Desk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = tempDir();
+        ImagePool_Clear(ImagePool_GetDesk());
+        ImagePool_GetDesk()->height = 150;
+    }
+    void TearDown() override {
+        ImagePool_Clear(ImagePool_GetDesk());
+        ObjOnDesk_AllDelete(&desk);
+        std::system(("rm -rf '" + dir + "'").c_str());
+    }
+    std::string dir;
+    DESK desk;
+};
+
+TEST_F(Desk, AddAndDeleteKeepTheOrder) {
+    for (int i = 0; i < 4; ++i) ObjOnDesk_Add(object(i, 0, 10, 10, 0x41414141u + uint32_t(i)), &desk);
+    ASSERT_EQ(desk.objects.size(), 4u);
+    EXPECT_EQ(ObjOnDesk_Delete(4, &desk), 0);
+    EXPECT_EQ(ObjOnDesk_Delete(-1, &desk), 0);
+    EXPECT_EQ(ObjOnDesk_Delete(1, &desk), 1);
+    ASSERT_EQ(desk.objects.size(), 3u);
+    EXPECT_EQ(desk.objects[0].x, 0);
+    EXPECT_EQ(desk.objects[1].x, 2);  // the former third is second now
+    EXPECT_EQ(desk.objects[2].x, 3);
+    while (!desk.objects.empty()) ObjOnDesk_Delete(0, &desk);
+    EXPECT_EQ(ObjOnDesk_Delete(0, &desk), 0);
+}
+
+TEST_F(Desk, PaletteBlob) {
+    DeskObject o;
+    ObjOnDesk_Make(&o, kSourcePLET, newPalette("Warm"), 48, 40, 12, kOriginPALI, 2, 4);
+    EXPECT_EQ(o.kind, kDeskPALO);
+    EXPECT_EQ(o.width, 32);
+    EXPECT_EQ(o.height, 32);
+    EXPECT_EQ(o.x, 10);
+    EXPECT_EQ(o.y, 36);
+    ObjOnDesk_Add(o, &desk);
+    const std::vector<uint8_t> blob = ObjOnDesk_Serialize(&desk.objects[0]);
+    ASSERT_EQ(blob.size(), 2144u);
+    EXPECT_EQ(Endian_GetBE32(blob.data() + 84), 2056u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(blob.data() + 20), 4), "PALO");
+    EXPECT_EQ(int16_t(Endian_GetBE16(blob.data() + 8)), 36);
+    EXPECT_EQ(int16_t(Endian_GetBE16(blob.data() + 10)), 10);
+    DeskObject back;
+    ASSERT_TRUE(ObjOnDesk_DeSerialize(blob.data(), blob.size(), &back));
+    desk.objects.push_back(back);
+    const auto* p = static_cast<const PALETTE*>(back.payload);
+    EXPECT_STREQ(p->name, "Warm");
+    EXPECT_EQ(p->palette[200].red, 200);
+    EXPECT_EQ(p->palette[200].green, 55);
+    EXPECT_EQ(back.x, 10);
+    EXPECT_EQ(back.scale, 1.f);
+    // Every shorter blob is refused whole, none is read past its end.
+    for (size_t n : {size_t(0), size_t(20), size_t(36), size_t(80), size_t(88), blob.size() - 1}) {
+        DeskObject cut;
+        EXPECT_FALSE(ObjOnDesk_DeSerialize(blob.data(), n, &cut)) << n;
+    }
+}
+
+// A library object kept in its stored form is named from its record; a damaged name says so; a new name keeps 39
+// characters and goes back into the stored form.
+TEST_F(Desk, LibraryObjectNames) {
+    std::vector<uint8_t> blob(36 + 504, 0);
+    std::memcpy(blob.data() + 20, "BIBO", 4);
+    Endian_PutBE32(blob.data() + 28, 504);
+    Endian_PutBE32(blob.data() + 12, 0x3f800000u);
+    std::memcpy(blob.data() + 36 + 4, "Chair", 5);
+    DeskObject o;
+    ASSERT_TRUE(ObjOnDesk_DeSerialize(blob.data(), blob.size(), &o));
+    ObjOnDesk_Add(o, &desk);
+    char name[40] = "unchanged";
+    ObjOnDesk_GetObjectName(&desk.objects[0], name);
+    EXPECT_STREQ(name, "Chair");
+    const std::string fifty(50, 'x');
+    ASSERT_TRUE(ObjOnDesk_SetObjectName(&desk.objects[0], fifty.c_str()));
+    ObjOnDesk_GetObjectName(&desk.objects[0], name);
+    EXPECT_EQ(std::string(name), fifty.substr(0, 39));
+    const std::vector<uint8_t> again = ObjOnDesk_Serialize(&desk.objects[0]);
+    ASSERT_EQ(again.size(), blob.size());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(again.data() + 36 + 4)), fifty.substr(0, 39));
+    std::memset(blob.data() + 36 + 4, 'y', 40);
+    ASSERT_TRUE(ObjOnDesk_DeSerialize(blob.data(), blob.size(), &o));
+    ObjOnDesk_Add(o, &desk);
+    ObjOnDesk_GetObjectName(&desk.objects[1], name);
+    EXPECT_STREQ(name, "!!! Damaged - Should be destroyed !!!");
+}
+
+TEST_F(Desk, ImageSizesOnTheDesk) {
+    struct Case { int w, h, iw, ih, tw, th; } cases[] = {
+        {640, 480, 32, 24, 80, 60}, {100, 300, 10, 32, 26, 80}, {400, 200, 32, 16, 80, 40},
+        {200, 400, 16, 32, 40, 80}, {50, 50, 32, 32, 80, 80}, {1, 3000, 1, 32, 1, 80}};
+    for (const Case& c : cases) {
+        PICTPOOLENTRY e;
+        e.width = int16_t(c.w), e.height = int16_t(c.h);
+        DeskObject o;
+        ObjOnDesk_Make(&o, kDeskIMAG, &e, 556, 0, 0, kDeskIMAG, 0, 150);
+        EXPECT_EQ(o.width, c.iw) << c.w << "x" << c.h;
+        EXPECT_EQ(o.height, c.ih) << c.w << "x" << c.h;
+        EXPECT_EQ(o.y, -150);
+        int tw = 0, th = 0;
+        ImagePool_ThumbnailSize(c.w, c.h, &tw, &th);
+        EXPECT_EQ(tw, c.tw) << c.w << "x" << c.h;
+        EXPECT_EQ(th, c.th) << c.w << "x" << c.h;
+    }
+}
+
+TEST_F(Desk, ImportMakesTheThumbnailAndRefusesWhatDoesNotDecode) {
+    writePicture(dir, "wide.png", 400, 200, 200, 40, 30);
+    writePicture(dir, "photo.jpg", 120, 300, 30, 60, 220, "JPEG");
+    const std::vector<uint8_t> whole = readBytes(writePicture(dir, "whole.png", 300, 300, 10, 200, 10));
+    writeBytes(dir + "/truncated.png", std::vector<uint8_t>(whole.begin(), whole.begin() + long(whole.size() / 2)));
+    writeBytes(dir + "/fake.jpg", std::vector<uint8_t>{'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'});
+    writePicture(dir, "strip.png", 1, 40000, 255, 0, 0);
+    writeBytes(dir + "/flat.png", palettePNG(190, 100, 156, 120, 90));
+    ASSERT_EQ(::mkfifo((dir + "/pipe.png").c_str(), 0600), 0);  // never opened: it would block
+    struct Case { const char* name; bool taken; int tw, th; uint8_t r, g, b; } cases[] = {
+        {"wide.png", true, 80, 40, 200, 40, 30}, {"photo.jpg", true, 32, 80, 30, 60, 220},
+        {"flat.png", true, 80, 42, 156, 120, 90},
+        {"truncated.png", false}, {"fake.jpg", false}, {"strip.png", false}, {"missing.png", false},
+        {"pipe.png", false}};
+    for (const Case& c : cases) {
+        const FSRef ref = refOf(dir + "/" + c.name);
+        std::unique_ptr<PICTPOOLENTRY> e = ImportPicture(&ref);
+        ASSERT_EQ(e != nullptr, c.taken) << c.name;
+        if (!e) continue;
+        EXPECT_STREQ(e->szName, c.name);
+        EXPECT_EQ(e->flags & (POOLF_OPEN | POOLF_THUMBNAIL | POOLF_JPEGTHUMB), POOLF_OPEN | POOLF_THUMBNAIL | POOLF_JPEGTHUMB);
+        ASSERT_NE(e->thumbnail, nullptr);
+        EXPECT_EQ(plat::PixelMapWidth(e->thumbnail), c.tw) << c.name;
+        EXPECT_EQ(plat::PixelMapHeight(e->thumbnail), c.th) << c.name;
+        const std::vector<uint8_t> rgba = plat::PixelMapRGBA(e->thumbnail);
+        const size_t mid = (size_t(c.th / 2) * size_t(c.tw) + size_t(c.tw / 2)) * 4;
+        EXPECT_NEAR(rgba[mid], c.r, 8) << c.name;
+        EXPECT_NEAR(rgba[mid + 1], c.g, 8) << c.name;
+        EXPECT_NEAR(rgba[mid + 2], c.b, 8) << c.name;
+        EXPECT_EQ(e->image, nullptr) << "the full image is not kept after the import";
+    }
+}
+
+TEST_F(Desk, FolderImportSkipsWhatIsNotAnImage) {
+    for (int i = 0; i < 5; ++i) writePicture(dir, "p" + std::to_string(i) + ".png", 40 + i, 30, 9, 9, 9);
+    writeBytes(dir + "/broken.png", {0x89, 'P', 'N', 'G'});
+    writeBytes(dir + "/paper.pdf", {'%', 'P', 'D', 'F'});
+    ::mkdir((dir + "/sub").c_str(), 0755);
+    writePicture(dir + "/sub", "inner.png", 20, 20, 1, 2, 3);
+    const FSRef folder = refOf(dir);
+    DESK* pool = ImagePool_GetDesk();
+    EXPECT_EQ(Image_ImportImagesFromFolderRef(&folder, pool), 5);
+    EXPECT_EQ(Image_ImportImagesFromFolderRef(&folder, pool), 0);  // the same names are not taken twice
+    ASSERT_EQ(ImagePool_Count(pool), 5);
+    // Side by side from the top-left corner, and each with its own identifier.
+    for (int i = 1; i < 5; ++i) {
+        EXPECT_GT(pool->objects[size_t(i)].x, pool->objects[size_t(i - 1)].x);
+        EXPECT_EQ(pool->objects[size_t(i)].y, -150);
+        EXPECT_NE(ImagePool_EntryAt(pool, i)->iPoolId, ImagePool_EntryAt(pool, i - 1)->iPoolId);
+    }
+}
+
+// A document opened brings the pictures of its companion folder's images into the pool; an untitled one or one
+// without that folder brings none, and no folder is made for it.
+TEST_F(Desk, TheDocumentsImagesComeIntoThePool) {
+    char saved[sizeof szCurFileName];
+    std::snprintf(saved, sizeof saved, "%s", szCurFileName);
+    std::snprintf(szCurFileName, sizeof szCurFileName, "%s/house.vrx", dir.c_str());
+    EXPECT_EQ(ImagePool_ImportDocumentImages(), 0);
+    EXPECT_FALSE(plat::FileExists(dir + "/" + szCompanionFolder)) << "nothing is made beside the document";
+    const std::string images = dir + "/" + szCompanionFolder + "/IMAGES";
+    ::mkdir((dir + "/" + szCompanionFolder).c_str(), 0755);
+    ::mkdir(images.c_str(), 0755);
+    writePicture(images, "brick.png", 64, 64, 180, 60, 40);
+    writePicture(images, "slate.jpg", 90, 60, 60, 60, 70, "JPEG");
+    EXPECT_EQ(ImagePool_ImportDocumentImages(), 2);
+    ASSERT_EQ(ImagePool_Count(ImagePool_GetDesk()), 2);
+    EXPECT_STREQ(ImagePool_EntryAt(ImagePool_GetDesk(), 0)->szName, "brick.png");
+    EXPECT_EQ(ImagePool_GetDesk()->objects[0].x, 30) << "arranged right of the trash";
+    std::snprintf(szCurFileName, sizeof szCurFileName, "%s", saved);
+}
+
+// The images that no image dimension refers to (by identifier or name) are deleted, once the document has a name.
+TEST_F(Desk, PurgeKeepsTheImagesTheDocumentUses) {
+    char saved[sizeof szCurFileName];
+    std::snprintf(saved, sizeof saved, "%s", szCurFileName);
+    DESK* pool = ImagePool_GetDesk();
+    for (const char* name : {"a.png", "b.png", "c.png", "d.png"}) {
+        const FSRef ref = refOf(writePicture(dir, name, 20, 20, 5, 5, 5));
+        ASSERT_NE(ImagePool_Add(pool, ImportPicture(&ref)), nullptr);
+    }
+    LAY_InitTable();
+    LAYER* layer = LAY_Create(1, 0, 0);
+    ASSERT_NE(layer, nullptr);
+    auto dimension = [&](int32_t id, const char* name) {
+        ASSERT_EQ(Node_AddLone(layer, 0, 0, 0, 0), 1);
+        const int n = layer->iNbNode - 1;
+        CLICKNODE pick;
+        pick.iNode = n, pick.layer = pick.layerCur = layer, pick.iKind = 1;
+        CDS style;
+        Cotation_CDSInit(&style);
+        style.iType = 10;
+        style.Picture.iPoolId = id;
+        std::snprintf(style.Picture.szName, sizeof style.Picture.szName, "%s", name);
+        ASSERT_EQ(Cotation_Add(layer, 1, 0, 1, &pick, &style), 1);
+        Cotation_CDSFree(&style);
+    };
+    dimension(ImagePool_EntryAt(pool, 1)->iPoolId, "renamed since");  // by identifier
+    dimension(-5, "d.png");                                              // by name
+    std::snprintf(szCurFileName, sizeof szCurFileName, "%s", LS(3));
+    EXPECT_FALSE(ImagePool_DeleteImagesNotInProject());
+    EXPECT_EQ(ImagePool_Count(pool), 4);
+    std::snprintf(szCurFileName, sizeof szCurFileName, "%s/house.vrx", dir.c_str());
+    EXPECT_TRUE(ImagePool_DeleteImagesNotInProject());
+    ASSERT_EQ(ImagePool_Count(pool), 2);
+    EXPECT_STREQ(ImagePool_EntryAt(pool, 0)->szName, "b.png");
+    EXPECT_STREQ(ImagePool_EntryAt(pool, 1)->szName, "d.png");
+    EXPECT_FALSE(ImagePool_EntryAt(pool, 0)->flags & POOLF_USED) << "the marks go again";
+    LAY_AllDelete();
+    std::snprintf(szCurFileName, sizeof szCurFileName, "%s", saved);
+}
+
+// A picture on the clipboard becomes "ClipBoard.png" in the folder and in the pool; a second paste replaces it in
+// place, unless the first was renamed meanwhile.
+TEST_F(Desk, PastingTheClipboard) {
+    std::vector<uint8_t> rgba(30 * 10 * 4, 200);
+    ASSERT_TRUE(plat::ClipboardPutFlavours({{"image/png", plat::EncodeImage(rgba.data(), 30, 10, "PNG")}}));
+    const FSRef folder = refOf(dir);
+    DESK* pool = ImagePool_GetDesk();
+    ASSERT_TRUE(Image_ImportClipboard(&folder));
+    ASSERT_EQ(ImagePool_Count(pool), 1);
+    EXPECT_STREQ(ImagePool_EntryAt(pool, 0)->szName, "ClipBoard.png");
+    EXPECT_TRUE(plat::FileExists(dir + "/ClipBoard.png"));
+    pool->objects[0].x = 77;
+    rgba.assign(40 * 40 * 4, 90);
+    ASSERT_TRUE(plat::ClipboardPutFlavours({{"image/png", plat::EncodeImage(rgba.data(), 40, 40, "PNG")}}));
+    ASSERT_TRUE(Image_ImportClipboard(&folder));
+    ASSERT_EQ(ImagePool_Count(pool), 1);
+    EXPECT_EQ(pool->objects[0].x, 77) << "replaced in place";
+    EXPECT_EQ(ImagePool_EntryAt(pool, 0)->width, 40);
+    EXPECT_EQ(pool->objects[0].width, 32);
+    ASSERT_TRUE(ObjOnDesk_SetObjectName(&pool->objects[0], "logo.png"));
+    ASSERT_TRUE(Image_ImportClipboard(&folder));
+    EXPECT_EQ(ImagePool_Count(pool), 2);
+    plat::ClipboardPutText("no picture");
+    EXPECT_FALSE(Image_ImportClipboard(&folder));
+    EXPECT_EQ(ImagePool_Count(pool), 2);
+}
+
+TEST_F(Desk, ImageBlobRoundTripAndLostImages) {
+    const std::string path = writePicture(dir, "tile.png", 64, 32, 250, 200, 0);
+    const FSRef ref = refOf(path);
+    DESK* pool = ImagePool_GetDesk();
+    PICTPOOLENTRY* e = ImagePool_Add(pool, ImportPicture(&ref), 12);
+    ASSERT_NE(e, nullptr);
+    pool->objects[0].scale = 1.3f;
+    const int32_t id = e->iPoolId;
+    const std::vector<uint8_t> blob = ObjOnDesk_Serialize(&pool->objects[0]);
+    ASSERT_GT(blob.size(), 36u + 556u + 12u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(blob.data() + 20), 4), "IMAG");
+    EXPECT_EQ(Endian_GetBE32(blob.data() + 28), 556u);
+    EXPECT_EQ(int32_t(Endian_GetBE32(blob.data() + 36 + 256)), id);
+    EXPECT_EQ(Endian_GetBE16(blob.data() + 36 + 260 + 32), 64u);
+    for (int pass = 0; pass < 2; ++pass) {
+        DeskObject back;
+        ASSERT_TRUE(ObjOnDesk_DeSerialize(blob.data(), blob.size(), &back)) << pass;
+        desk.objects.push_back(back);
+        const auto* b = static_cast<const PICTPOOLENTRY*>(back.payload);
+        EXPECT_STREQ(b->szName, "tile.png");
+        EXPECT_EQ(b->iPoolId, id);
+        EXPECT_EQ(back.x, 12);
+        EXPECT_FLOAT_EQ(back.scale, 1.3f);
+        EXPECT_EQ(b->width, 64);
+        ASSERT_NE(b->thumbnail, nullptr) << "the stored thumbnail shows even when the file is gone";
+        EXPECT_EQ(plat::PixelMapWidth(b->thumbnail), 80);
+        // First with its file, then with the file gone: kept, but lost.
+        EXPECT_EQ((b->flags & POOLF_OPEN) != 0, pass == 0) << pass;
+        std::remove(path.c_str());
+    }
+    // A blob cut anywhere in the entry or the thumbnail is refused.
+    for (size_t n : {size_t(36 + 100), size_t(36 + 556), size_t(36 + 556 + 3), size_t(36 + 556 + 10)}) {
+        DeskObject cut;
+        EXPECT_FALSE(ObjOnDesk_DeSerialize(blob.data(), n, &cut)) << n;
+    }
+    // A thumbnail length far beyond the blob.
+    std::vector<uint8_t> bad = blob;
+    Endian_PutBE32(bad.data() + 36 + 556, 0x7fffffffu);
+    DeskObject badObject;
+    EXPECT_FALSE(ObjOnDesk_DeSerialize(bad.data(), bad.size(), &badObject));
+}
+
+TEST_F(Desk, ScaleAndLineUpCommands) {
+    for (int i = 0; i < 3; ++i) ObjOnDesk_Add(object(10, 100, 32, 20 + 4 * i), &desk);
+    desk.iconRect = [](const DeskObject* o, LAYERRECT* r, const DESK*) {
+        *r = LAYERRECT{o->y, o->x, int16_t(o->y + ObjOnDesk_ScaledHeight(*o)), int16_t(o->x + ObjOnDesk_ScaledWidth(*o))};
+    };
+    iObjOnDeskSelectIndex = 0;
+    ObjOnDesk_ExecuteFunc(1051, &desk);
+    ObjOnDesk_ExecuteFunc(1052, &desk);
+    EXPECT_EQ(desk.objects[0].scale, 0.99999994f);
+    ObjOnDesk_ExecuteFunc(1053, &desk);
+    EXPECT_EQ(desk.objects[0].scale, 1.f);
+    ObjOnDesk_ExecuteFunc(1056, &desk);  // to the right, bottoms aligned
+    EXPECT_EQ(desk.objects[1].x, 47);
+    EXPECT_EQ(desk.objects[2].x, 47 + 5 + 32);
+    EXPECT_EQ(desk.objects[1].y + desk.objects[1].height, 120);
+    EXPECT_EQ(desk.objects[2].y + desk.objects[2].height, 120);
+    desk.objects[1].height = desk.objects[2].height = 20;
+    ObjOnDesk_ExecuteFunc(1057, &desk);  // stacked upward
+    EXPECT_EQ(desk.objects[1].y, 75);
+    EXPECT_EQ(desk.objects[2].y, 50);
+    EXPECT_EQ(desk.objects[2].x, 10);
+    ObjOnDesk_ExecuteFunc(1051, &desk);
+    desk.objects[1].scale = 2;
+    iObjOnDeskSelectIndex = 2;
+    ObjOnDesk_ExecuteFunc(1088, &desk);  // natural size for all of the kind
+    for (const DeskObject& o : desk.objects) EXPECT_EQ(o.scale, 1.f);
+    ObjOnDesk_ExecuteFunc(1058, &desk);
+    EXPECT_EQ(desk.objects.size(), 2u);
+    iObjOnDeskSelectIndex = 7;
+    ObjOnDesk_ExecuteFunc(1058, &desk);  // outside the array: nothing
+    EXPECT_EQ(desk.objects.size(), 2u);
+}
+
+TEST_F(Desk, HelpTagOfAnImage) {
+    PICTPOOLENTRY e;
+    std::snprintf(e.szName, sizeof e.szName, "facade.jpg");
+    e.width = 1200, e.height = 800, e.dpi = 72, e.dataSize = 250000;
+    e.flags = POOLF_OPEN;
+    EXPECT_EQ(ImagePool_ToolTipText(&e, false), "facade.jpg - 1200 x 800, 72 dpi, 250.00 Kb");
+    e.dataSize = 0;
+    EXPECT_EQ(ImagePool_ToolTipText(&e, false), "facade.jpg - 1200 x 800, 72 dpi");
+    std::snprintf(e.ref.path, sizeof e.ref.path, "%s", dir.c_str());
+    EXPECT_EQ(ImagePool_ToolTipText(&e, true), dir);
+    e.flags = 0;
+    EXPECT_EQ(ImagePool_ToolTipText(&e, true), LS(442));
+}
+
+TEST_F(Desk, ArrangeInRowsFromTheBottom) {
+    DESK pool;
+    pool.height = 150;
+    for (int i = 0; i < 3; ++i) ObjOnDesk_Add(object(0, 0, 80, 40 + 10 * i, kDeskIMAG), &pool);
+    ImagePool_Arrange(&pool, 200);
+    EXPECT_EQ(pool.objects[0].x, 30);
+    EXPECT_EQ(pool.objects[1].x, 115);
+    EXPECT_EQ(pool.objects[2].x, 7);
+    // Bottoms on the baseline 7 pixels above the bottom edge; the second row lies the tallest height plus 4 higher.
+    EXPECT_EQ(pool.objects[0].y + 40, -7);
+    EXPECT_EQ(pool.objects[1].y + 50, -7);
+    EXPECT_EQ(pool.objects[2].y + 60, -7 - 50 - 4);
+    EXPECT_EQ(pool.trashLeft, 7);
+    EXPECT_EQ(pool.trashOffsetV, -26);
+}
+
+TEST_F(Desk, RenamingAnImageRenamesItsFileInItsFolder) {
+    writePicture(dir, "old.png", 20, 20, 1, 1, 1);
+    writePicture(dir, "taken.png", 20, 20, 1, 1, 1);
+    const FSRef ref = refOf(dir + "/old.png");
+    DESK* pool = ImagePool_GetDesk();
+    ASSERT_NE(ImagePool_Add(pool, ImportPicture(&ref)), nullptr);
+    DeskObject* o = &pool->objects[0];
+    struct Case { const char* typed; bool taken; const char* stored; } cases[] = {
+        {"taken.png", false, "old.png"},          // another file of that name stays as it is
+        {"../up.png", true, "-up.png"},           // never outside its folder
+        {".hidden.png", true, "hidden.png"},
+        {"  new name.png  ", true, "new name.png"},
+        {"   ", false, "new name.png"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ObjOnDesk_SetObjectName(o, c.typed), c.taken) << c.typed;
+        const auto* e = static_cast<const PICTPOOLENTRY*>(o->payload);
+        EXPECT_STREQ(e->szName, c.stored) << c.typed;
+        EXPECT_TRUE(plat::FileExists(dir + "/" + c.stored)) << c.typed;
+        EXPECT_TRUE(plat::FileExists(dir + "/taken.png"));
+    }
+    EXPECT_FALSE(plat::FileExists(dir + "/old.png"));
+    // A lost image changes only its name.
+    std::remove((dir + "/new name.png").c_str());
+    auto* e = static_cast<PICTPOOLENTRY*>(o->payload);
+    e->ref = FSRef{};
+    EXPECT_TRUE(ObjOnDesk_SetObjectName(o, "renamed.png"));
+    EXPECT_STREQ(e->szName, "renamed.png");
+    EXPECT_FALSE(plat::FileExists(dir + "/renamed.png"));
+}
+
+// Not a check: with VORNIK_DESK_ENV_FILE set, writes the environment file of a user who keeps a palette on the
+// layer window's desk (its colour 1 is rgb(10, 200, 30)), for the tests of the running program.
+TEST(DeskFixture, EnvironmentWithAPaletteOnTheLayerDesk) {
+    const char* path = std::getenv("VORNIK_DESK_ENV_FILE");
+    if (!path) GTEST_SKIP() << "only writes a fixture";
+    EnvImage img = Environement_BuiltIn();
+    EnvBar layers;
+    layers.bar.bVisible = 1;
+    layers.bar.iID = 1001;
+    layers.bar.uFlags = 0x100;
+    layers.bar.rcBounds = layers.bar.rcFolded = Rect{900, 250, 1030, 850};
+    DbItem item;
+    item.width = 600, item.height = 130;
+    layers.items.push_back(item);
+    img.bars.push_back(layers);
+    PALETTE* p = newPalette("Greens");
+    p->palette[1] = PALETTEENTRY{10, 200, 30, 0};
+    DeskObject o;
+    ObjOnDesk_Make(&o, kSourcePLET, p, 48, 60, 300, kOriginPALI, 0, 0);
+    o.scale = 1.5f;
+    img.layerDesk.push_back(ObjOnDesk_Serialize(&o));
+    ObjOnDesk_PurgeBlocks(&o);
+    img.hasImageDesk = true;
+    const std::vector<uint8_t> bytes = Environement_Serialize(img);
+    writeBytes(path, bytes);
+    EnvImage back;
+    std::string why;
+    ASSERT_TRUE(Environement_Parse(bytes.data(), bytes.size(), &back, &why)) << why;
+    ASSERT_EQ(back.layerDesk.size(), 1u);
+}
+
+// Not a check: with VORNIK_DESK_PICTURES_DIR set, writes a thousand photographs' worth of small JPEG files there,
+// for the import of a large folder in the running program.
+TEST(DeskFixture, AThousandPictures) {
+    const char* dir = std::getenv("VORNIK_DESK_PICTURES_DIR");
+    if (!dir) GTEST_SKIP() << "only writes a fixture";
+    for (int i = 0; i < 1000; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "photo%04d.jpg", i);
+        writePicture(dir, name, 1280, 960, uint8_t(i * 7), uint8_t(255 - i % 256), uint8_t(i % 97), "JPEG");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,207 @@
+#!/usr/bin/env bash
+# The desks as a user meets them, under a virtual display with a window manager, over a document of one box. The
+# user's environment keeps a palette on the layer window's desk: it is shown there, and dragged onto the drawing
+# window it becomes the current palette, its own menu enlarges it. The image pool is shown from the Window menu; the
+# images of a folder of twenty pictures (with a subfolder, a PDF, a 1 x 100000 strip, a truncated PNG and a text file
+# named like a JPEG beside them) are imported from the menu of a right click, the damaged ones left out one by one;
+# the thumbnails are on the screen, arranged in rows. An image dragged onto the drawing window becomes an image
+# dimension that shows it; one is renamed from its own menu (the file on disk follows), one dropped on the trash (it
+# goes; once the trash is locked from the menu, another stays). Started again, the pool shows the same images at the
+# same places from the environment file, and the layer desk its palette. A folder of a thousand photographs is
+# imported and stopped part way by Escape; the program's peak memory is shown.
+. "$(dirname "$0")/../lib/desktop.sh" "$1"
+tests=$2
+for tool in xdotool import convert openbox; do command -v $tool >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"; done
+
+pics=$home/pics
+mkdir -p "$pics/sub"
+for i in $(seq 1 20); do
+  n=$(printf %02d "$i")
+  ext=png; [ $((i % 3)) = 0 ] && ext=jpg
+  convert -size $((60 + i * 10))x$((40 + (i % 5) * 20)) xc:"rgb($((i * 12)),$((250 - i * 10)),90)" "$pics/pic$n.$ext"
+done
+python3 - "$pics/strip.png" <<'PY'
+import struct, sys, zlib
+def chunk(t, d): return struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d))
+raw = b"".join(b"\x00\xff\x00\x00" for _ in range(100000))
+png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 1, 100000, 8, 2, 0, 0, 0))
+open(sys.argv[1], "wb").write(png + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+PY
+convert -size 300x300 plasma:fractal "$home/whole.png"
+head -c 2000 "$home/whole.png" >"$pics/truncated.png"
+echo "not a picture" >"$pics/fake.jpg"
+printf '%%PDF-1.4\n' >"$pics/document.pdf"
+convert -size 50x50 xc:blue "$pics/sub/inside.png"
+
+pool_line() { grep "test-hook poolwin" "$home/log" | tail -1; }
+# The images with their icons' places from the pool's left and bottom edges.
+placed() {
+  read -r pl _ _ pb <<<"$(pool_line | awk '{print $3, $4, $5, $6}')"
+  grep "test-hook image [0-9]* " "$home/log" | tail -"$1" | awk -v l="$pl" -v b="$pb" '{print $4, $(NF-3) - l, $(NF-2) - b}' | sort
+}
+image_line() { grep "test-hook image $1 " "$home/log" | tail -1; }
+popup_choose() {  # title of the pop-up, item pattern: waits for the pop-up and clicks the item
+  local before line
+  before=$1
+  for _ in $(seq 1 50); do
+    line=$(menu_item_line "$1" "$2")
+    [ -n "$line" ] && [ "$(grep -c "^test-hook menushown	$1\$" "$home/log")" -gt "$popup_seen" ] && break
+    sleep 0.1
+  done
+  [ -n "$line" ] || fail "the pop-up \"$1\" has no item \"$2\""
+  popup_seen=$(grep -c "^test-hook menushown	$1\$" "$home/log")
+  click_at $(echo "$line" | cut -f6)
+}
+popup_seen=0
+drag_to() {  # from x y to x y, pressed and moved as a hand does
+  xdotool mousemove "$1" "$2" mousedown 1
+  sleep 0.2
+  for i in $(seq 1 20); do xdotool mousemove $(($1 + ($3 - $1) * i / 20)) $(($2 + ($4 - $2) * i / 20)); sleep 0.04; done
+  sleep 0.3
+  xdotool mouseup 1
+}
+
+mkdir -p "$XDG_DATA_HOME/vornik"
+VORNIK_DESK_ENV_FILE=$XDG_DATA_HOME/vornik/UserEnvV19_00.env QT_QPA_PLATFORM=offscreen "$tests" \
+  --gtest_filter=DeskFixture.* >"$home/made" 2>&1 || { cat "$home/made"; fail "the environment was not made"; }
+unset QT_QPA_PLATFORM
+box_obj "$home/box.obj" -1 -1 0 1 1 1
+wm_start
+app_start image-pool "$home/box.obj"
+# The reader asks whether to turn a Y-up model: Cancel keeps it as it is.
+modal_wait "vornik"
+modal_click "vornik" "Cancel"
+modal_closed "vornik"
+waitlog "^Opened $home/box.obj" 100 || fail "the box was not opened"
+
+# The palette on the layer desk, dragged onto the drawing window: its colours become the current ones.
+waitlog "test-hook deskobject 0 PALO icon" 50 || fail "the layer window does not show the palette of its desk"
+read -r px py <<<"$(grep "test-hook deskobject 0 " "$home/log" | tail -1 | awk '{print $6, $7}')"
+shot "$home/desk.png"
+[ "$(count_colour "$home/desk.png" $((px - 24)) $((py - 24)) 48 48 10 200 30 12)" -gt 4 ] ||
+  fail "the palette's colours are not drawn on the layer desk"
+read -r dl dt dr db <<<"$(grep "test-hook drawing" "$home/log" | tail -1 | awk '{print $3, $4, $5, $6}')"
+grep -q "test-hook palette 10 200 30" "$home/log" && fail "the palette is current before it was dropped"
+drag_to "$px" "$py" $(((dl + dr) / 2)) $(((dt + db) / 2))
+waitlog "test-hook palette 10 200 30" 50 || fail "the palette dropped on the drawing window did not become current"
+# Its own menu (a right click on it) enlarges it on the desk.
+click_at "$px" "$py" 3
+popup_choose "Desk Object" "Enlarge"
+waitlog "test-hook deskobject 0 PALO icon .* size 62" 50 || fail "the palette was not enlarged from its menu"
+menu_choose "Window" "Image Pool"
+waitlog "test-hook poolwin" 50 || fail "the Window menu did not show the image pool"
+pool=$(win_wait "^Image$")
+xdotool windowsize "$pool" 700 260
+sleep 1
+read -r left top right bottom <<<"$(pool_line | awk '{print $3, $4, $5, $6}')"
+[ $((right - left)) -ge 600 ] || fail "the pool did not take its new size: $(pool_line)"
+
+# The folder, from the pool's own menu.
+click_at $((left + 300)) $((top + 40)) 3
+popup_seen=$(grep -c "^test-hook menushown	Image Pool\$" "$home/log")
+popup_choose "Image Pool" "Add the Images of a Folder…"
+panel "Choose a folder of images" "$pics"
+waitlog "Image pool: 20 images imported, 20 in the pool" 150 || fail "the folder's twenty pictures were not imported: $(grep 'Image pool:' "$home/log")"
+sleep 1
+pool_line
+for bad in strip.png truncated.png fake.jpg document.pdf inside.png; do
+  grep -q "test-hook image [0-9]* $bad " "$home/log" && fail "$bad was taken into the pool"
+done
+shot "$home/pool.png"
+read -r left top right bottom <<<"$(pool_line | awk '{print $3, $4, $5, $6}')"
+drawn=$(count_drawn "$home/pool.png" "$left" "$top" $((right - left)) $((bottom - top)))
+echo "pixels drawn in the pool: $drawn"
+[ "$drawn" -gt 9000 ] || fail "the thumbnails are not on the screen ($drawn pixels)"
+# Arranged in rows from the bottom: the first image right of the trash, near the bottom edge.
+read -r x0 y0 <<<"$(image_line 0 | awk '{print $(NF-3), $(NF-2)}')"
+[ "$x0" -gt $((left + 30)) ] && [ "$y0" -gt $((bottom - 60)) ] || fail "the first image is not at the bottom left: $(image_line 0)"
+# The colour of picture 5 (rgb(60,200,90)) under its icon.
+read -r x4 y4 <<<"$(grep "test-hook image [0-9]* pic05.png " "$home/log" | tail -1 | awk '{print $(NF-3), $(NF-2)}')"
+[ "$(count_colour "$home/pool.png" $((x4 - 4)) $((y4 - 4)) 8 8 60 200 90)" -gt 40 ] || fail "pic05's thumbnail is not shown at its icon"
+
+# Dragged onto the drawing window, an image becomes an image dimension there: its picture is drawn.
+shot "$home/nodim.png"
+read -r dl dt dr db <<<"$(grep "test-hook drawing" "$home/log" | tail -1 | awk '{print $3, $4, $5, $6}')"
+before=$(count_colour "$home/nodim.png" "$dl" "$dt" $((dr - dl)) $((db - dt)) 60 200 90 6)
+drag_to "$x4" "$y4" $(((dl + dr) / 2)) $(((dt + db) / 2))
+waitlog "test-hook dims 1" 50 || fail "the image dropped on the drawing made no image dimension"
+sleep 1
+shot "$home/dim.png"
+after=$(count_colour "$home/dim.png" "$dl" "$dt" $((dr - dl)) $((db - dt)) 60 200 90 6)
+echo "pixels of pic05's colour in the drawing: $before before the drop, $after after"
+[ "$after" -gt $((before + 500)) ] || fail "the dropped image is not drawn in the drawing window"
+
+# Renamed from the image's menu: the file follows on disk.
+read -r x1 y1 <<<"$(grep "test-hook image [0-9]* pic01.png " "$home/log" | tail -1 | awk '{print $(NF-3), $(NF-2)}')"
+click_at "$x1" "$y1" 3
+popup_seen=$(grep -c "^test-hook menushown	Image\$" "$home/log")
+popup_choose "Image" "Rename…"
+modal_wait "Rename"
+keys ctrl+a
+xdotool type --delay 40 "first.png"
+modal_click "Rename" "OK"
+modal_closed "Rename"
+waitlog "test-hook image [0-9]* first.png " 50 || fail "the image did not take its new name"
+[ -f "$pics/first.png" ] && [ ! -f "$pics/pic01.png" ] || fail "the file was not renamed on disk"
+
+# Dropped on the trash, pic02 leaves the pool.
+read -r x2 y2 <<<"$(grep "test-hook image [0-9]* pic02.png " "$home/log" | tail -1 | awk '{print $(NF-3), $(NF-2)}')"
+read -r tx ty <<<"$(grep "test-hook pooltrash" "$home/log" | tail -1 | awk '{print $3, $4}')"
+drag_to "$x2" "$y2" "$tx" "$ty"
+waitlog "test-hook poolwin .* images 19" 50 || fail "the image dropped on the trash is still there: $(pool_line)"
+# With the trash locked (from the pool's menu, where it is checked then), a drop on it deletes nothing.
+read -r left top right bottom <<<"$(pool_line | awk '{print $3, $4, $5, $6}')"
+click_at $((left + 400)) $((top + 30)) 3
+popup_seen=$(grep -c "^test-hook menushown	Image Pool\$" "$home/log")
+popup_choose "Image Pool" "Lock the Trash"
+waitlog "test-hook poolwin .* images 19 locked" 50 || fail "the trash was not locked: $(pool_line)"
+read -r x3 y3 <<<"$(grep "test-hook image [0-9]* pic03.jpg " "$home/log" | tail -1 | awk '{print $(NF-3), $(NF-2)}')"
+drag_to "$x3" "$y3" "$tx" "$ty"
+sleep 1
+pool_line | grep -q "images 19 locked" || fail "the locked trash took an image: $(pool_line)"
+click_at $((left + 400)) $((top + 30)) 3
+popup_choose "Image Pool" "Lock the Trash"
+sleep 1
+pool_line | grep -q "images 19\$" || fail "the trash was not unlocked: $(pool_line)"
+placed 19 >"$home/before.txt"
+
+# The box document was changed by the image dimension: its save question is answered without saving.
+win_focus "$main"
+keys ctrl+q
+modal_wait "vornik"
+modal_click "vornik" "Don't Save"
+app_wait_exit
+: >"$home/log"
+app_start image-pool
+waitlog "test-hook poolwin .* images 19" 100 || fail "the pool did not come back with its images: $(pool_line)"
+sleep 1
+placed 19 >"$home/after.txt"
+diff "$home/before.txt" "$home/after.txt" || fail "the images are not back at their places"
+waitlog "test-hook deskobject 0 PALO icon .* size 62" 50 || fail "the layer desk lost its palette or its size"
+shot "$home/again.png"
+read -r left top right bottom <<<"$(pool_line | awk '{print $3, $4, $5, $6}')"
+[ "$(count_drawn "$home/again.png" "$left" "$top" $((right - left)) $((bottom - top)))" -gt 8500 ] ||
+  fail "the thumbnails are not drawn after the restart"
+# A folder of a thousand photographs: the images come in one after the other while the pool is painted, and
+# Escape stops the import with the others left out.
+mkdir -p "$home/many"
+VORNIK_DESK_PICTURES_DIR=$home/many QT_QPA_PLATFORM=offscreen "$tests" --gtest_filter=DeskFixture.AThousandPictures \
+  >"$home/made" 2>&1 || { cat "$home/made"; fail "the thousand pictures were not made"; }
+read -r left top right bottom <<<"$(pool_line | awk '{print $3, $4, $5, $6}')"
+click_at $((left + 300)) $((top + 40)) 3
+popup_seen=$(grep -c "^test-hook menushown	Image Pool\$" "$home/log")
+popup_choose "Image Pool" "Add the Images of a Folder…"
+panel "Choose a folder of images" "$home/many"
+modal_closed "Choose a folder of images"
+sleep 0.3
+xdotool key Escape
+waitlog "Image pool: [0-9]* images imported" 100 || fail "the import did not stop"
+line=$(grep "Image pool: [0-9]* images imported" "$home/log" | tail -1)
+echo "$line; counts seen while importing: $(grep -o "test-hook poolwin .* images [0-9]*" "$home/log" | awk '{print $NF}' | sort -un | wc -l)"
+n=$(echo "$line" | awk '{print $3}')
+[ "$n" -gt 0 ] && [ "$n" -lt 1000 ] || fail "Escape did not stop the import part way: $line"
+peak=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
+echo "peak memory of the program: $((peak / 1024)) MB"
+[ "$peak" -lt 1500000 ] || fail "the import held too much memory: $((peak / 1024)) MB"
+app_quit
+echo "desks: the palette made current from the layer desk; twenty images imported, the damaged ones left out, renamed, thrown away, kept across a restart"

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Under a virtual display with a window manager (the shared desktop library), on two unit squares side by side,
+# each an object under a root object, all selected (the "assembly" test hook): the explosion dialog moves the left
+# square by its full offset along x; the isolation of the objects and their sub-objects copies the eight shared
+# nodes; the triangulation's question, answered by a click, covers the nodes with six triangles and vectors on
+# their edges; the level-curve settings (a plane y = 0.5, no optimisation) and the level curves cut every
+# triangle; the wrapping dialog, its start handle dragged in the preview to straight below the centre, puts the
+# squares onto a cylinder of radius 2 over a quarter turn, and its face view shows the band in red. Each step is
+# checked through the hook's log; the explosion and the isolation are taken back by Ctrl+Z.
+. "$(dirname "$0")/../lib/desktop.sh" "$1"
+for tool in xdotool xwininfo openbox convert; do
+  command -v $tool >/dev/null || { echo "$tool is missing (scripts/install-deps.sh installs it)"; exit 1; }
+done
+wm_start
+app_start assembly
+state() { grep "test-hook assembly:" "$home/log" | tail -1; }
+logged() {
+  for _ in $(seq 1 80); do case "$(state)" in *"$1"*) return 0 ;; esac; sleep 0.1; done
+  fail "no $1: $(state)"
+}
+. "$(dirname "$0")/dialogs.sh"
+undo() { win_focus "$main"; xdotool key ctrl+z; sleep 0.8; }
+logged "nodes 8 vectors 8 facets 2 objects 3 selected 8"
+
+choose "Construct" "Explode the Objects…"
+dialog "Explode"
+typein 180 71 "100"
+typein 180 101 "0"
+typein 180 131 "0"
+press "OK"
+logged "x0 -2.500 explode 100 0 0"
+undo
+logged "x0 -1.500"
+
+choose "Construct" "Isolate the Objects and Their Sub-objects"
+logged "nodes 16 vectors 16 facets 4 objects 3"
+undo
+logged "nodes 8 vectors 8 facets 2"
+choose "Edit" "Select All"  # the isolation left nothing selected
+logged "selected 8"
+
+choose "Construct" "Triangulate the Nodes…"
+modal_wait "vornik"
+modal_click "vornik" "OK"
+logged "nodes 8 vectors 13 facets 6"
+
+choose "Construct" "Level Curve Settings…"
+dialog "Level Curves"
+typein 220 31 "0.5"
+typein 220 61 "1"
+typein 220 91 "1"
+at 130 127         # planes of constant y
+at 30 255          # no optimisation afterwards
+press "OK"
+choose "Construct" "Level Curves"
+logged "nodes 20 vectors 19 facets 6"
+logged "selected 8"
+
+choose "Construct" "Wrapping…"
+dialog "Wrapping"
+at 195 32          # the shape: the cylinder, chosen from the pop-up by the keyboard
+xdotool key Down; sleep 0.2; xdotool key Return; sleep 0.4
+logged "shape 2"
+typein 170 67 "2"
+# The start handle of the angular range, dragged from the right of the ring to straight below the centre.
+xdotool mousemove $((dx + 485)) $((dy + 110)); sleep 0.3
+xdotool mousedown 1; sleep 0.2
+for k in 1 2 3 4 5 6 7 8; do xdotool mousemove $((dx + 485 - 55 * k / 8)) $((dy + 110 + 50 * k / 8)); sleep 0.05; done
+sleep 0.2
+xdotool mouseup 1; sleep 0.5
+at 470 31          # the face view: the band of the whole height in red
+shot "$home/face.png"
+red=$(count_colour "$home/face.png" $((dx + 380)) $((dy + 60)) 100 100 240 112 112 30)
+[ "$red" -gt 2000 ] || fail "the face view shows no red band ($red pixels)"
+press "OK"
+# A quarter turn from -90 degrees: x from 0 to 2, y from -2 to 0 (either zero may print as -0.000), z from 0 to 1.
+logged "0.000 -2.000 0.000 2.000 "
+logged "0.000 1.000 x0"
+echo "the explosion, isolation, triangulation, level curves and wrapping ran from their menu items and clicks"

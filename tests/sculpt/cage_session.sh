@@ -1,0 +1,181 @@
+#!/usr/bin/env bash
+# Subdivision cages in the running program under a window manager, driven by xdotool: a box is opened and
+# selected; Construct > Mesh > Subdivide opens the palette, two subdivisions are typed and "Keep as Cage" makes the
+# box a cage object, drawn by its smooth surface in the top view and in the 3D view; the preview settings dialog
+# and the connect settings dialog are answered by their buttons; Freeze All Cages turns the surface into 98 nodes and 96 facets, one undo step; the
+# palette's "Subdivide" writes one level in place of the cage, one undo step; its Cancel leaves the box as it was,
+# creases set in it included;
+# the push tool thickens the top face, one undo step.
+. "$(dirname "$0")/../lib/desktop.sh" "$1"
+
+box_obj "$home/box.obj" 0 0 0 4 3 2
+
+wm_start
+app_start view-log "$home/box.obj"
+modal_wait "vornik"
+modal_click "vornik" "Cancel"
+waitlog "^Opened $home/box.obj" 100 || fail "the box was not opened"
+notebook=$(win_find "^Notebook$")
+[ -n "$notebook" ] && win_close "$notebook"
+main=$(win_find "^vornik")
+
+lastmodel() { grep -o 'test-hook model: .*' "$home/log" | tail -1; }
+lastcages() { grep -o 'test-hook cages: .*' "$home/log" | tail -1; }
+lastextent() { grep -o 'test-hook extent .*' "$home/log" | tail -1 | cut -d' ' -f3-; }
+awaitmodel() {  # pattern
+  for _ in $(seq 1 50); do lastmodel | grep -qE "$1" && return 0; sleep 0.1; done
+  fail "the model is not \"$1\": $(lastmodel)"
+}
+awaitcages() {
+  for _ in $(seq 1 50); do lastcages | grep -qE "$1" && return 0; sleep 0.1; done
+  fail "the cages are not \"$1\": $(lastcages)"
+}
+select_all() { win_focus "$main"; keys ctrl+a; awaitmodel "selected 8 "; }
+# A click on the empty drawing below the model leaves nothing selected.
+deselect() {
+  local d
+  d=$(grep -o "test-hook drawing [-0-9 ]*" "$home/log" | tail -1 | cut -d' ' -f3-)
+  read -r dl dt dr db <<<"$d"
+  xdotool mousemove $(( dl + 40 )) $(( db - 20 )); sleep 0.3; xdotool click 1; sleep 0.3
+  awaitmodel "selected 0 "
+  xdotool mousemove 800 1150; sleep 0.8
+}
+# Pixels of the model's lines (its cyan vectors, the surfaces' black: little red in them, where the grid, the
+# node marks and the background have much) in a square of side $3 at the screen
+# point ($1, $2) of the picture $4, and inside the box's picture but for a margin of 14 pixels.
+dark() {
+  convert "$1" -crop "$4x$5+$2+$3" +repage -channel R -separate +channel -threshold 50% -negate -format "%[fx:round(w*h*mean)]" info:
+}
+drawn_near() { dark "$4" $(( $1 - $3 / 2 )) $(( $2 - $3 / 2 )) "$3" "$3"; }
+inside() { dark "$1" $(( el + 14 )) $(( et + 14 )) $(( er - el - 28 )) $(( eb - et - 28 )); }
+# Opens the palette and types the number of subdivisions into its field.
+palette() {
+  menu_choose Construct "Mesh" "Subdivide\.\.\."
+  modal_wait "Subdivision"
+  pal=$modal
+  awaitcages "palette 1"
+  eval "$(xdotool getwindowgeometry --shell "$pal")"
+  win_click "$pal" 160 64
+  keys ctrl+a
+  xdotool type --delay 80 "$1"
+  sleep 0.3
+}
+
+menu_choose View "Top view"
+waitlog "test-hook view: kind 1 " 30 || fail "no top view"
+select_all
+sleep 0.5
+read -r el et er eb <<<"$(lastextent)"
+# Nothing selected for the pictures: the selection's marks would hide the drawn lines.
+deselect
+shot "$home/box.png"
+corner_box=$(drawn_near "$el" "$et" 24 "$home/box.png")
+edge_box=$(drawn_near $(( (el + er) / 2 )) "$et" 24 "$home/box.png")
+echo "box at $el $et $er $eb: drawn at its corner $corner_box, at the middle of its top edge $edge_box"
+[ "$corner_box" -gt 10 ] && [ "$edge_box" -gt 10 ] || fail "the box is not drawn"
+
+# ---- Kept as a cage object of two subdivisions.
+select_all
+palette 2
+modal_click "Subdivision" "Keep as Cage"
+awaitcages "cage objects 1 .* palette 0"
+awaitmodel "nodes 8 vectors 12 facets 6 "
+lastcages | grep -q "surfaces 1" || fail "the surfaces are not shown: $(lastcages)"
+deselect
+shot "$home/cage.png"
+corner_cage=$(drawn_near "$el" "$et" 24 "$home/cage.png")
+inner_cage=$(inside "$home/cage.png")
+inner_box=$(inside "$home/box.png")
+echo "cage object: drawn at the box corner $corner_cage (box $corner_box), inside $inner_cage (box $inner_box)"
+# The smooth surface rounds the corners off, and its profile runs inside the box.
+[ "$corner_cage" -lt $(( corner_box / 4 )) ] || fail "the corner of the box is still drawn"
+[ "$inner_cage" -gt $(( inner_box + 100 )) ] || fail "no surface is drawn inside the box"
+
+# ---- The preview settings: a third level and every edge; the surface gains lines.
+menu_choose Construct "Mesh" "Raw Mesh Drawing\.\.\."
+modal_wait "Raw Mesh Drawing"
+dlg=$modal
+win_click "$dlg" 30 66   # the profile-only check box
+sleep 0.3
+modal_click "Raw Mesh Drawing" "\+"
+awaitcages "preview 3 profile 0"
+modal_click "Raw Mesh Drawing" "OK"
+modal_closed "Raw Mesh Drawing"
+xdotool mousemove 800 1150; sleep 0.8
+shot "$home/edges.png"
+inner_edges=$(inside "$home/edges.png")
+echo "with every edge at three levels: drawn inside $inner_edges"
+[ "$inner_edges" -gt $(( inner_cage + 300 )) ] || fail "the inner edges of the surface are not drawn"
+
+# ---- The connect settings: the tunnel switch turned off by a click, kept by OK.
+awaitcages "connect-open 1"
+menu_choose Construct "Mesh" "Connect Settings\.\.\."
+modal_wait "Connect Two Faces"
+win_click "$modal" 30 68
+modal_click "Connect Two Faces" "OK"
+modal_closed "Connect Two Faces"
+awaitcages "connect-open 0"
+
+# ---- The 3D view shows the surface through the display engine.
+menu_choose Render "3D View \(Display Engine\)"
+sleep 2
+xdotool mousemove 800 1150; sleep 0.5
+shot "$home/engine.png"
+dw=$(grep -o "test-hook drawing [-0-9 ]*" "$home/log" | tail -1 | cut -d' ' -f3-)
+read -r dl dt dr db <<<"$dw"
+# The red of the surface's shaded facets fills much of the view.
+red=$(convert "$home/engine.png" -crop "$(( dr - dl ))x$(( db - dt ))+$dl+$dt" +repage -fx 'r>0.5&&g<0.2&&b<0.2' \
+  -format "%[fx:round(w*h*mean)]" info:)
+echo "3D view: $red red pixels"
+[ "$red" -gt 50000 ] || fail "the 3D view shows no surface"
+menu_choose Render "Wireframe"
+sleep 1
+
+# ---- Frozen: 98 nodes, 96 facets; one undo step back to the cage.
+menu_choose Construct "Mesh" "Freeze All Cages"
+awaitmodel "nodes 98 vectors [0-9]+ facets 96 "
+awaitcages "cage objects 0 plain objects 1"
+win_focus "$main"; keys ctrl+z
+awaitmodel "nodes 8 vectors 12 facets 6 "
+awaitcages "cage objects 1"
+
+# ---- Subdivided in place by one level: 26 nodes, 24 facets; the cage object's settings (no virtual edges) leave
+# vectors on the 24 profile edges only; one undo step.
+select_all
+palette 1
+modal_click "Subdivision" "Subdivide"
+awaitmodel "nodes 26 vectors 24 facets 24 "
+awaitcages "plain objects 1 .* palette 0"
+win_focus "$main"; keys ctrl+z
+awaitmodel "nodes 8 vectors 12 facets 6 "
+
+# ---- Cancel leaves the box, even after its twelve edges were creased in the palette.
+select_all
+palette 3
+modal_click "Subdivision" "Crease Edges"
+awaitcages "palette 1 connect-open [01] creased 12"
+modal_click "Subdivision" "Cancel"
+awaitcages "palette 0 connect-open [01] creased 0"
+awaitmodel "nodes 8 vectors 12 facets 6 "
+# ---- The push tool on the top face: its four nodes picked by a zone in the front view, thickened by one; the box
+# grows a slab of four new nodes and five new facets in place of its top, one undo step.
+menu_choose View "Front view"
+waitlog "test-hook view: kind 3 " 30 || fail "no front view"
+sleep 0.5
+read -r el et er eb <<<"$(lastextent)"
+xdotool mousemove $(( el - 30 )) $(( et - 30 )); sleep 0.3
+xdotool mousedown 1; sleep 0.2
+for k in 1 2 3 4 5 6 7 8; do
+  xdotool mousemove $(( el - 30 + (er - el + 60) * k / 8 )) $(( et - 30 + 60 * k / 8 )); sleep 0.05
+done
+sleep 0.2; xdotool mouseup 1; sleep 0.5
+awaitmodel "selected 4 "
+menu_choose Construct "Mesh" "Push the Facets\.\.\."
+modal_wait "Push"
+awaitcages "palette 0"
+modal_click "Push" "OK"
+awaitmodel "nodes 12 vectors [0-9]+ facets 10 "
+win_focus "$main"; keys ctrl+z
+awaitmodel "nodes 8 vectors 12 facets 6 "
+app_running || fail "the program ended"
+echo "cage session passed"

@@ -1,0 +1,520 @@
+// Cage objects: their settings, crease weights, freezing of their surfaces into plain geometry, quadrangulation.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "documents/endian.h"
+#include "meshlib/nusko.h"
+#include "model/facet.h"
+#include "model/heap.h"
+#include "model/layer.h"
+#include "model/node.h"
+#include "model/object.h"
+#include "model/objectdata.h"
+#include "model/vector.h"
+#include "platform/events.h"
+#include "sculpt/meshbridge.h"
+#include "sculpt/meshfreeze.h"
+#include "sculpt/pushtool.h"
+#include "sculpt/quadconnect.h"
+#include "sculpt/subdivtool.h"
+#include "view/selection.h"
+#include "sculpt/sculpt3d.h"
+#include "shell/globals.h"
+
+namespace {
+
+class Cage : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        // The writing of new bodies reports on the status bar: it needs the application.
+        static int argc = 1;
+        static char name[] = "test_sculpt";
+        static char* argv[] = {name, nullptr};
+        ASSERT_TRUE(plat::InitApplication(argc, argv));
+        ASSERT_EQ(LAY_InitTable(), 1);
+        ASSERT_EQ(NkPushContext(), 1);
+        layer = LAY_Create(1, 0, 0);
+        ASSERT_NE(layer, nullptr);
+        iMeshViewMaxLevel = 2;
+        bMeshSimplifiedProfile = 1;
+    }
+    void TearDown() override
+    {
+        NkPopContext();
+        LAY_FreeTable();
+    }
+    void nodes(const std::vector<std::array<float, 3>>& p)
+    {
+        for (const auto& q : p)
+            Node_AddLone(layer, q[0], q[1], q[2], 0);
+    }
+    void quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d) { Facet_Add(layer, 1, 5, 4, a, b, c, d, nullptr, 0, 0); }
+    void tri(uint32_t a, uint32_t b, uint32_t c) { Facet_Add(layer, 1, 5, 3, a, b, c, 0, nullptr, 0, 0); }
+    void cube()
+    {
+        nodes({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}});
+        quad(0, 3, 2, 1), quad(4, 5, 6, 7), quad(0, 1, 5, 4), quad(1, 2, 6, 5), quad(2, 3, 7, 6), quad(3, 0, 4, 7);
+    }
+    // A hexagonal tube closed by two fans of triangles around a centre node.
+    void cylinder()
+    {
+        for (int ring = 0; ring < 2; ++ring)
+            for (int k = 0; k < 6; ++k)
+                Node_AddLone(layer, std::cos(k * 1.0471976f), std::sin(k * 1.0471976f), float(ring), 0);
+        nodes({{0, 0, 0}, {0, 0, 1}});
+        for (uint32_t k = 0; k < 6; ++k) {
+            const uint32_t n = (k + 1) % 6;
+            quad(k, n, 6 + n, 6 + k);
+            tri(12, n, k);
+            tri(13, 6 + k, 6 + n);
+        }
+    }
+    // Two by two quadrangles in a plane.
+    void grid()
+    {
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 3; ++x)
+                Node_AddLone(layer, float(x), float(y), 0, 0);
+        for (uint32_t y = 0; y < 2; ++y)
+            for (uint32_t x = 0; x < 2; ++x)
+                quad(3 * y + x, 3 * y + x + 1, 3 * y + x + 4, 3 * y + x + 3);
+    }
+    OBJECT* cageObject(int16_t type, int16_t count)
+    {
+        int32_t* list = nullptr;
+        EXPECT_TRUE(AllocPtr2_(&list, 0, layer->iNbNode * 4));
+        for (int k = 0; k < layer->iNbNode; ++k)
+            list[k] = k;
+        OBJECT* o = Object_AddToLayer(layer, "cage", list, layer->iNbNode, DRAWTYPE_CAGE, 1);
+        if (o && type)
+            SCULPT3D_WriteKeys(o, type, count, 0.0f, 1);
+        return o;
+    }
+    // Every side of every facet, by direction: a closed, consistently wound surface has each directed side once
+    // and its reverse once; a patch has its border sides once without a reverse. No side is used twice the same
+    // way (that is an over-full or wrongly wound edge).
+    struct Sides {
+        int border = 0, inner = 0, twice = 0;
+    };
+    Sides sides() const
+    {
+        std::map<std::pair<uint32_t, uint32_t>, int> used;
+        for (int f = 0; f < layer->iNbFacet; ++f) {
+            const FACET& facet = layer->pFacet[f];
+            const uint32_t* w = FACET_NodeWords(&facet);
+            const int n = FACET_NodeCount(&facet);
+            for (int j = 0; j < n; ++j)
+                ++used[{w[j] & NODEWORD_INDEX, w[(j + 1) % n] & NODEWORD_INDEX}];
+        }
+        Sides s;
+        for (const auto& [edge, count] : used) {
+            if (count > 1)
+                ++s.twice;
+            if (used.count({edge.second, edge.first}))
+                ++s.inner;
+            else
+                ++s.border;
+        }
+        s.inner /= 2;
+        return s;
+    }
+    int quads() const
+    {
+        int n = 0;
+        for (int f = 0; f < layer->iNbFacet; ++f)
+            n += !(layer->pFacet[f].wFlags & (FACET_TRIANGLE | FACET_POLYGON));
+        return n;
+    }
+    LAYER* layer = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Cage, FreezingGivesTheSurfaceAsClosedOrientedGeometry)
+{
+    // Each quadrangle splits into four around a new centre node, each triangle into four; every edge gains a node.
+    struct Case {
+        const char* name;
+        void (Cage::*make)();
+        int16_t type, count;
+        int nodes, facets, quads, edges, border;
+    } cases[] = {
+        {"cube, two smooth levels", &Cage::cube, 2, 2, 98, 96, 96, 192, 0},
+        {"cube, two linear levels", &Cage::cube, 1, 2, 98, 96, 96, 192, 0},
+        {"cylinder, one smooth level", &Cage::cylinder, 2, 1, 50, 72, 24, 120, 0},
+        {"grid patch, one smooth level", &Cage::grid, 2, 1, 25, 16, 16, 40, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        (this->*c.make)();
+        const NODE first = layer->pNode[0];
+        OBJECT* o = cageObject(c.type, c.count);
+        ASSERT_NE(o, nullptr);
+        ASSERT_EQ(MESH_FreezeObject(layer, o), 1);
+        o = &layer->pObject[0];
+        EXPECT_EQ(o->iDrawType, DRAWTYPE_PLAIN);
+        EXPECT_EQ(o->iNbNode, c.nodes);
+        EXPECT_EQ(layer->iNbNode, c.nodes);
+        EXPECT_EQ(layer->iNbFacet, c.facets);
+        EXPECT_EQ(quads(), c.quads);
+        const Sides s = sides();
+        EXPECT_EQ(s.twice, 0);
+        EXPECT_EQ(s.border, c.border);
+        EXPECT_EQ(s.inner + s.border, c.edges);
+        EXPECT_EQ(layer->iNbVector, c.edges);  // virtual edges too
+        // The cage's first node stays node 0, moved onto the surface (a corner of a smooth cube is pulled in).
+        if (c.type == 2 && c.make == &Cage::cube)
+            EXPECT_GT(layer->pNode[0].x, first.x);
+        // The smoothing keys stay with the object.
+        SCULPT3D kept{};
+        SCULPT3D_InitSculptorFromCage(&kept, o, 0);
+        EXPECT_EQ(kept.level, c.count);
+        EXPECT_EQ(NkGetLevelCount(), 0);
+    }
+}
+
+TEST_F(Cage, FreezingTakesTheNeighbourAcrossAnEdgeAndLeavesARefusedCage)
+{
+    grid();
+    // A triangle beyond the grid sharing the edge 2-5, outside the object.
+    Node_AddLone(layer, 3, 1, 0, 0);
+    tri(2, 9, 5);
+    // And a far facet untouched by the cage.
+    nodes({{10, 10, 0}, {11, 10, 0}, {10, 11, 0}});
+    tri(10, 11, 12);
+    int32_t* list = nullptr;
+    ASSERT_TRUE(AllocPtr2_(&list, 0, 9 * 4));
+    for (int k = 0; k < 9; ++k)
+        list[k] = k;
+    OBJECT* o = Object_AddToLayer(layer, "cage", list, 9, DRAWTYPE_CAGE, 1);
+    SCULPT3D_WriteKeys(o, 2, 1, 0, 0);
+    ASSERT_EQ(MESH_FreezeObject(layer, &layer->pObject[0]), 1);
+    // 16 surface quadrangles and the far triangle, which carries the excluded mark from now on.
+    EXPECT_EQ(layer->iNbFacet, 17);
+    int excluded = 0;
+    for (int f = 0; f < layer->iNbFacet; ++f)
+        excluded += (layer->pFacet[f].wFlags & FACET_CAGEMARK) != 0;
+    EXPECT_EQ(excluded, 1);
+
+    // Two quadrangles over the same side twice: the library refuses the cage and nothing changes.
+    TearDown();
+    SetUp();
+    nodes({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {1, 2, 0}, {0, 2, 0}});
+    quad(0, 1, 2, 3), quad(0, 1, 4, 5), quad(1, 0, 5, 4);
+    o = cageObject(2, 1);
+    EXPECT_EQ(MESH_FreezeObject(layer, o), 0);
+    EXPECT_EQ(layer->pObject[0].iDrawType, DRAWTYPE_CAGE);
+    EXPECT_EQ(layer->iNbFacet, 3);
+    EXPECT_EQ(layer->iNbNode, 6);
+}
+
+TEST_F(Cage, WithoutVirtualsOnlyTheProfileGetsVectors)
+{
+    // Once subdivided, each of the cube's twelve edges is two profile edges; the edges inside its faces are hidden.
+    for (uint8_t virtuals : {0, 1}) {
+        SCOPED_TRACE(int(virtuals));
+        TearDown();
+        SetUp();
+        cube();
+        OBJECT* o = cageObject(2, 1);
+        SCULPT3D_WriteKeys(o, 2, 1, 0, virtuals);
+        ASSERT_EQ(MESH_FreezeObject(layer, o), 1);
+        EXPECT_EQ(layer->iNbVector, virtuals ? 48 : 24);
+    }
+}
+
+TEST_F(Cage, SettingsFromTheObjectKeys)
+{
+    cube();
+    OBJECT* o = cageObject(0, 0);
+    SCULPT3D s{};
+    // Without keys: Stam-Loop at the preview level, virtual edges as the profile setting says.
+    SCULPT3D_InitSculptorFromCage(&s, o, 1);
+    EXPECT_EQ(s.type, 2);
+    EXPECT_EQ(s.stamLoopLevel, 2);
+    EXPECT_EQ(s.withVirtuals, 0);
+    // Level 0 on an object without keys makes them: Stam-Loop, tolerance 0, virtual edges on.
+    ObjectSetObjectSmoothingLevel(o, 0);
+    SCULPT3D_InitSculptorFromCage(&s, o, 0);
+    EXPECT_EQ(s.type, 2);
+    EXPECT_EQ(s.level, 0);
+    EXPECT_EQ(s.withVirtuals, 1);
+    // A stored count of 4 is drawn at the preview level and frozen at 4.
+    ObjectSetObjectSmoothingLevel(o, 4);
+    SCULPT3D_InitSculptorFromCage(&s, o, 1);
+    EXPECT_EQ(s.stamLoopLevel, 2);
+    EXPECT_EQ(s.showEdges, 0);
+    SCULPT3D_InitSculptorFromCage(&s, o, 0);
+    EXPECT_EQ(s.stamLoopLevel, 4);
+    EXPECT_EQ(s.showEdges, 1);
+}
+
+TEST_F(Cage, SettingsRecordStoredWhole)
+{
+    SUBDIV3D s{};
+    s.window = reinterpret_cast<HWND>(uintptr_t(0x123456789abcULL));
+    s.creaseStep = -4;  // the wheel steps are the user's and survive the defaults
+    SUBDIV3D_Init(&s);
+    EXPECT_EQ(s.withVirtuals, 0);
+    EXPECT_EQ(s.type, 3);
+    s.stamLoopLevel = 4;
+    s.tolerance = 0.25f;
+    s.rect[0] = 40, s.rect[1] = 50, s.rect[2] = 300, s.rect[3] = 400;
+    uint8_t stored[SCULPT3D_STOREDSIZE];
+    SCULPT3D_Store(s, stored);
+    EXPECT_EQ(stored[0] | stored[1] | stored[2] | stored[3], 0);  // no window in the stored form
+    EXPECT_EQ(stored[16], 0);
+    EXPECT_EQ(stored[17], 3);  // big-endian kind
+    SUBDIV3D back{};
+    ASSERT_TRUE(SCULPT3D_Load(&back, stored, SCULPT3D_STOREDSIZE));
+    EXPECT_EQ(back.window, nullptr);
+    EXPECT_EQ(back.stamLoopLevel, 4);
+    EXPECT_FLOAT_EQ(back.tolerance, 0.25f);
+    EXPECT_EQ(back.rect[3], 400);
+    EXPECT_EQ(back.creaseStep, -4);
+    // A short record, an unknown kind or an absurd count change nothing.
+    EXPECT_FALSE(SCULPT3D_Load(&back, stored, 67));
+    uint8_t bad[SCULPT3D_STOREDSIZE];
+    std::memcpy(bad, stored, sizeof bad);
+    bad[17] = 9;
+    EXPECT_FALSE(SCULPT3D_Load(&back, bad, SCULPT3D_STOREDSIZE));
+    std::memcpy(bad, stored, sizeof bad);
+    bad[22] = 0x7f;
+    EXPECT_FALSE(SCULPT3D_Load(&back, bad, SCULPT3D_STOREDSIZE));
+    EXPECT_EQ(back.stamLoopLevel, 4);
+}
+
+TEST_F(Cage, CreaseWeightsOfEdgesAndTheirStoredForm)
+{
+    nodes({{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {1, 2, 0}, {0, 2, 0}, {-1, 1, 0}});
+    uint32_t* list = nullptr;
+    ASSERT_TRUE(AllocPtr2_(&list, 0, 6 * 4));
+    for (uint32_t k = 0; k < 6; ++k)
+        list[k] = k;
+    ASSERT_EQ(Facet_Add(layer, 1, 5, 6, 0, 0, 0, 0, list, 0, 0), 1);
+    quad(0, 1, 2, 3);
+    FACET* hexagon = &layer->pFacet[0];
+    FACET* q = &layer->pFacet[1];
+    float v = -1;
+    // The sixth edge of a hexagon sets every slot; any edge from the fifth on reads slot 0.
+    EXPECT_EQ(MESH_SetCreaseValueForEdge(hexagon, 5, 0, 3.0f), 1);
+    for (float c : hexagon->crease)
+        EXPECT_EQ(c, 3.0f);
+    hexagon->crease[0] = 2.0f;
+    ASSERT_EQ(MESH_GetCreaseValueForEdge(hexagon, 4, 5, &v), 1);
+    EXPECT_EQ(v, 2.0f);
+    // A quadrangle's edge by either direction; an edge it does not have.
+    EXPECT_EQ(MESH_SetCreaseValueForEdge(q, 2, 1, 5.0f), 1);
+    EXPECT_EQ(q->crease[1], 5.0f);
+    EXPECT_EQ(MESH_SetCreaseValueForEdge(q, 0, 2, 1.0f), 0);
+    // The cage records carry them.
+    MESH mesh{};
+    MESH_Init(&mesh, layer);
+    const int32_t facets[] = {1};
+    MESH_CollectFaces(&mesh, layer, facets, 1, 1, 0, nullptr, nullptr);
+    ASSERT_EQ(mesh.quadCount, 1);
+    EXPECT_EQ(mesh.quads[0].crease[1], 5.0f);
+    MESH_FreePointers(&mesh, 1);
+    // Stored and read back; a weight that is no number of zero or more reads as smooth.
+    uint8_t stored[FACET_STOREDSIZE];
+    q->crease[3] = -2.0f;
+    q->crease[0] = std::nanf("");
+    Facet_ConvertEndian(q, stored, 0);
+    FACET back{};
+    Facet_ConvertEndian(&back, stored, 1);
+    EXPECT_EQ(back.crease[1], 5.0f);
+    EXPECT_EQ(back.crease[0], 0.0f);
+    EXPECT_EQ(back.crease[3], 0.0f);
+}
+
+TEST_F(Cage, QuadrangulatingTwoTrianglesOfASquare)
+{
+    nodes({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+    tri(0, 1, 2), tri(0, 2, 3);
+    for (auto [a, b] : {std::pair{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 2}})
+        Vector_Add(layer, a, b, 0, nullptr, 1, 0);
+    Facet_AddToSelection(layer, 0, 0, 0, 0, nullptr);
+    Facet_AddToSelection(layer, 1, 0, 0, 0, nullptr);
+    ASSERT_EQ(QUAD_Quadrangulate(layer), 1);
+    ASSERT_EQ(layer->iNbFacet, 1);
+    EXPECT_EQ(quads(), 1);
+    EXPECT_EQ(layer->iNbNode, 4);
+    EXPECT_EQ(layer->iNbVector, 4);
+    EXPECT_EQ(Vector_Exist(layer, 0, 2, 1), -1);
+}
+
+TEST_F(Cage, PushingAFacetGivesAClosedBodyWeldedToTheMesh)
+{
+    // The selected facet moved out by one, joined by walls along its border; the base goes and the new body's
+    // nodes that meet the old ones are welded to them.
+    struct Case {
+        const char* name;
+        void (Cage::*make)();
+        int facet, mode;
+        int nodes, facets, border;
+    } cases[] = {
+        {"cube, top extruded", &Cage::cube, 1, 3, 12, 10, 0},
+        {"cube, top pushed along z", &Cage::cube, 1, 2, 12, 10, 0},
+        {"cylinder, a side pushed out", &Cage::cylinder, 0, 3, 18, 22, 0},
+        {"grid patch, a corner quadrangle raised", &Cage::grid, 0, 3, 13, 8, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        (this->*c.make)();
+        const int facetsBefore = layer->iNbFacet;
+        Facet_AddToSelection(layer, c.facet, 1, 0, 0, nullptr);
+        PUSH3D s{};
+        PUSH3D_Init(&s);
+        s.mode = c.mode;
+        s.direction[0] = 0, s.direction[1] = 0, s.direction[2] = 1;
+        ASSERT_EQ(PUSH3D_BuildCage(&s, layer), 1);
+        ASSERT_EQ(PUSH3D_Generate(&s, layer), 1);
+        PUSH3D_FreeCage(&s);
+        EXPECT_EQ(layer->iNbNode, c.nodes);
+        EXPECT_EQ(layer->iNbFacet, c.facets);
+        EXPECT_EQ(layer->iNbFacet, facetsBefore - 1 + 5);
+        const Sides sd = sides();
+        EXPECT_EQ(sd.twice, 0);
+        EXPECT_EQ(sd.border, c.border);
+        int skin = 0, wall = 0;
+        for (int i = 0; i < layer->iNbObject; ++i) {
+            skin += std::strncmp(layer->pObject[i].szName, "SKIN", 4) == 0;
+            wall += std::strncmp(layer->pObject[i].szName, "WALL", 4) == 0;
+        }
+        EXPECT_EQ(skin, 1);
+        EXPECT_EQ(wall, 1);
+    }
+}
+
+TEST_F(Cage, ConnectingTwoFacesByABand)
+{
+    // Two squares one above the other, facing away from each other; a triangle aside.
+    nodes({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}, {5, 5, 0},
+           {6, 5, 0}, {5, 6, 0}});
+    quad(0, 3, 2, 1), quad(4, 5, 6, 7);
+    tri(8, 9, 10);
+    for (uint8_t open : {1, 0}) {
+        SCOPED_TRACE(int(open));
+        LAYER* keep = layer;
+        if (!open) {
+            TearDown();
+            SetUp();
+            nodes({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}, {5, 5, 0},
+                   {6, 5, 0}, {5, 6, 0}});
+            quad(0, 3, 2, 1), quad(4, 5, 6, 7);
+            tri(8, 9, 10);
+        }
+        (void)keep;
+        // The squares' sides are drawn: a side without a vector is hidden and gets no band quadrangle.
+        for (int r = 0; r < 2; ++r)
+            for (int k = 0; k < 4; ++k)
+                Vector_Add(layer, 4 * r + k, 4 * r + (k + 1) % 4, 0, nullptr, 1, 0);
+        Facet_AddToSelection(layer, 0, 0, 0, 0, nullptr);
+        Facet_AddToSelection(layer, 1, 0, 0, 0, nullptr);
+        CONNECT3D s{};
+        CONNECT_Init(&s);
+        s.openEnds = open;
+        s.colour = 7;
+        ASSERT_EQ(CONNECT_Connect(layer, &s), 1);
+        // Four band quadrangles; with open ends the squares go and the band is a tube open at both ends.
+        EXPECT_EQ(layer->iNbFacet, open ? 5 : 7);
+        EXPECT_EQ(layer->iNbNode, 11);
+        int band = 0;
+        for (int f = 0; f < layer->iNbFacet; ++f)
+            band += layer->pFacet[f].iColor == 7;
+        EXPECT_EQ(band, 4);
+        // The band runs along each face's sides the way the face does, as the rim of a tunnel through them must:
+        // open, it joins the two holes with eight border sides (and the triangle's three); kept, each face shares
+        // its four sides with the band in the same direction.
+        const Sides sd = sides();
+        EXPECT_EQ(sd.twice, open ? 0 : 8);
+        EXPECT_EQ(sd.border, 11);
+    }
+    // A quadrangle and a triangle cannot be joined: nothing changes.
+    Facet_SelectionFree(layer);
+    Facet_AddToSelection(layer, 1, 0, 0, 0, nullptr);
+    Facet_AddToSelection(layer, 2, 0, 0, 0, nullptr);
+    const int before = layer->iNbFacet;
+    CONNECT3D s{};
+    CONNECT_Init(&s);
+    EXPECT_EQ(CONNECT_Connect(layer, &s), 0);
+    EXPECT_EQ(layer->iNbFacet, before);
+    // Stored and read back; a damaged record is refused.
+    s.colour = 12, s.transparent = 1;
+    uint8_t stored[CONNECT3D_STOREDSIZE];
+    CONNECT_Store(s, stored);
+    CONNECT3D back{};
+    ASSERT_TRUE(CONNECT_Load(&back, stored, CONNECT3D_STOREDSIZE));
+    EXPECT_EQ(back.colour, 12);
+    EXPECT_EQ(back.transparent, 1);
+    stored[8] = 7;
+    EXPECT_FALSE(CONNECT_Load(&back, stored, CONNECT3D_STOREDSIZE));
+}
+
+TEST_F(Cage, PushSettingsStoredWhole)
+{
+    PUSH3D s{};
+    PUSH3D_Init(&s);
+    s.window = reinterpret_cast<HWND>(uintptr_t(0xfeedface1234ULL));
+    s.mode = 2, s.distance = -2.5f, s.direction[2] = 3.0, s.weld = 0, s.wallColour = 17;
+    uint8_t stored[PUSH3D_STOREDSIZE];
+    PUSH3D_Store(s, stored);
+    EXPECT_EQ(stored[0] | stored[1] | stored[2] | stored[3], 0);
+    PUSH3D back{};
+    ASSERT_TRUE(PUSH3D_Load(&back, stored, PUSH3D_STOREDSIZE));
+    EXPECT_EQ(back.window, nullptr);
+    EXPECT_EQ(back.mode, 2);
+    EXPECT_EQ(back.distance, -2.5f);
+    EXPECT_EQ(back.direction[2], 3.0);
+    EXPECT_EQ(back.weld, 0);
+    EXPECT_EQ(back.wallColour, 17);
+    EXPECT_FALSE(PUSH3D_Load(&back, stored, 155));
+    stored[23] = 9;  // no such operation
+    EXPECT_FALSE(PUSH3D_Load(&back, stored, PUSH3D_STOREDSIZE));
+}
+
+TEST_F(Cage, CreasedEdgesStaySharpThroughTheSurface)
+{
+    // The cube's top square creased fully: its corners and edge points keep z = 1 once smoothed; uncreased, the
+    // smooth surface leaves the top plane everywhere but at the top face's centre (the mean of its corners).
+    for (bool creased : {false, true}) {
+        SCOPED_TRACE(creased);
+        TearDown();
+        SetUp();
+        cube();
+        for (int k = 0; k < 4; ++k)
+            Vector_Add(layer, 4 + k, 4 + (k + 1) % 4, 0, nullptr, 1, 0);
+        if (creased) {
+            for (int n = 4; n < 8; ++n)
+                Selection_AddNode(layer, n, 0, 0, 0);
+            SUBDIV3D s{};
+            SUBDIV3D_Init(&s);
+            s.creaseValue = 1000.0f;
+            SUBDIV3D_ApplyCreaseToSelectedEdges(&s, layer);
+            // Each creased edge's weight lies in one facet only.
+            int slots = 0;
+            for (int f = 0; f < layer->iNbFacet; ++f)
+                for (float c : layer->pFacet[f].crease)
+                    slots += c == 1000.0f;
+            EXPECT_EQ(slots, 4);
+            Selection_Free(layer);
+        }
+        OBJECT* o = cageObject(2, 1);
+        ASSERT_EQ(MESH_FreezeObject(layer, o), 1);
+        int onTop = 0;
+        for (int n = 0; n < layer->iNbNode; ++n)
+            onTop += std::fabs(layer->pNode[n].z - 1.0f) < 1e-5f;
+        EXPECT_EQ(onTop, creased ? 9 : 1);
+    }
+}

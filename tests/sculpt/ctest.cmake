@@ -1,0 +1,5 @@
+# Subdivision cages in the running program under a window manager, driven by clicks and keys.
+add_test(NAME sculpt_cage_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/sculpt/cage_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(sculpt_cage_session PROPERTIES TIMEOUT 180)

@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# An animation as a user makes it, under a virtual display with a window manager: four points of view of a box in
+# the 3D engine's view, added from the list of points of view with the camera turned between them and dragged into
+# a folder; the folder's Film button opens the animation dialog, Play runs the animation in the drawing window (its
+# frames change), Record writes a movie: the frame rate, length and size asked for, and its last frame is the
+# picture the drawing window shows at the end.
+. "$(dirname "$0")/../lib/desktop.sh" "$1"
+for tool in xdotool import convert openbox ffprobe ffmpeg; do command -v $tool >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"; done
+wm_start
+box_obj "$home/box.obj" 0 0 0 4 3 2
+app_start pov-list "$home/box.obj"
+modal_wait "vornik"
+modal_click "vornik" "Cancel"
+modal_closed "vornik"
+waitlog "^Opened" 100 || fail "the model was not opened"
+win_close "$(win_wait "^Notebook$")"
+
+state() { awk '/test-hook povlogged/ { s = b; b = "" } /^test-hook pov/ && !/povlogged/ { b = b $0 "\n" } END { printf "%s", s }' "$home/log"; }
+settle() { sleep 1; }
+row() { state | awk -F'\t' -v l="$1" -v t="$2" '$1 == "test-hook povrow" && $2 == l && $4 ~ t { print $5; exit }'; }
+drag() {
+  xdotool mousemove "$1" "$2"; sleep 0.2; xdotool mousedown 1; sleep 0.2
+  for s in 1 2 3 4 5 6 7 8 9 10; do xdotool mousemove $(($1 + ($3 - $1) * s / 10)) $(($2 + ($4 - $2) * s / 10)); sleep 0.05; done
+  sleep 0.3; xdotool mouseup 1
+}
+
+# The 3D engine's view, then the list of points of view (the current view is the first).
+menu_choose "Render" "=opgl"
+settle
+menu_choose "Render" "=psav"
+win_wait "^Points of View$" >/dev/null
+waitlog "test-hook povwindow	open" 50 || fail "the list of points of view did not open"
+settle
+# Three more, the camera turned or moved closer between them.
+for name in B C D; do
+  step="Turn right"
+  [ "$name" = C ] && step="Move closer"
+  for _ in 1 2 3; do menu_choose "View" "Camera" "$step"; sleep 0.2; done
+  modal_click "Points of View" "Add"
+  sleep 0.5
+  xdotool type --delay 30 "$name"
+  keys Return
+  settle
+done
+[ "$(state | grep -c "^test-hook pov	")" -eq 4 ] || fail "four points of view were not made: $(state | grep "^test-hook pov	")"
+
+modal_click "Points of View" "New folder"
+sleep 0.5
+xdotool type --delay 30 "Tour"
+keys Return
+settle
+for name in "Perspective-POV#1" "^B" "^C" "^D"; do
+  read -r fx fy <<<"$(row PovF "Tour")"
+  read -r px py <<<"$(row PovL "$name")"
+  drag "$px" "$py" "$fx" $((fy + 3))
+  settle
+done
+state | grep -q "test-hook povfolder	Tour	Perspective-POV#1|B|C|D|" || fail "the folder does not hold the four: $(state | grep povfolder)"
+
+# Film with the folder selected opens the animation dialog, titled with the folder's name.
+# shellcheck disable=SC2046
+click_at $(row PovF "Tour")
+settle
+modal_click "Points of View" "Film…"
+dialog=$(win_wait "^Tour$")
+waitlog "test-hook povanimation	open" 50 || fail "Film did not open the animation dialog"
+settle
+# Two seconds at ten images a second.
+field() {  # x y text: a click in a text field, its text replaced by the text typed
+  click_at "$1" "$2"; sleep 0.2; keys End shift+Home; xdotool type --delay 20 "$3"; keys Tab; sleep 0.2
+}
+control() { state | awk -F'\t' -v c="$1" '$1 == "test-hook povanimcontrol" && $2 == c { print $3 }'; }
+# shellcheck disable=SC2046
+field $(control Mins) 0
+# shellcheck disable=SC2046
+field $(control Secs) 2
+# shellcheck disable=SC2046
+field $(control imps) 10
+
+read -r ax ay aw ah <<<"$(state | awk -F'\t' '$1 == "test-hook povdrawing" { print $2 }')"
+shot "$home/before.png"
+modal_click "Tour" "Play"
+waitlog "test-hook povanimation	open	busy" 50 || fail "Play did not start the animation"
+for _ in $(seq 1 100); do state | grep -q "test-hook povanimation	open	idle" && break; sleep 0.2; done
+state | grep -q "test-hook povanimation	open	idle" || fail "the animation did not end"
+settle
+shot "$home/after.png"
+changed=$(region_diff "$home/before.png" "$home/after.png" "$ax" "$ay" "$aw" "$ah")
+echo "pixels changed by the animation: $changed"
+[ "$changed" -gt 2000 ] || fail "the animation did not change the drawing"
+seen=$(grep "^test-hook povcurrent" "$home/log" | sort -u | wc -l)
+echo "camera places logged: $seen"
+
+# Record: the movie's file is named in the save panel; the program says where it is.
+modal_click "Tour" "Record…"
+panel "Save" "$home/tour.mov"
+modal_wait "vornik" 300
+modal_click "vornik" "OK"
+[ -s "$home/tour.mov" ] || fail "no movie was written"
+probe=$(ffprobe -v error -select_streams v:0 -count_frames -show_entries stream=width,height,r_frame_rate,nb_read_frames -of csv=p=0 "$home/tour.mov")
+echo "movie: $probe"
+[ "$probe" = "$((aw / 2 * 2)),$((ah / 2 * 2)),10/1,20" ] || fail "the movie is not 20 images at 10 a second of the drawing's size: $probe"
+seconds=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$home/tour.mov")
+awk -v s="$seconds" 'BEGIN { exit !(s > 1.9 && s < 2.2) }' || fail "the movie lasts $seconds s, not 2"
+
+# Its last image is what the drawing window shows now (the dialogs moved away from it first; the left part of
+# the drawing, where no palette floats).
+xdotool windowmove "$dialog" 1500 900
+xdotool windowmove "$(win_wait "^Points of View$")" 1500 100
+sleep 1.5
+shot "$home/end.png"
+left=$((aw * 6 / 10))
+convert "$home/end.png" -crop "${left}x$((ah / 2 * 2))+$ax+$ay" +repage "$home/end-crop.png"
+ffmpeg -v error -sseof -0.1 -i "$home/tour.mov" -frames:v 1 -y "$home/last-whole.png"
+convert "$home/last-whole.png" -crop "${left}x$((ah / 2 * 2))+0+0" +repage "$home/last.png"
+difference=$(compare -metric MAE "$home/end-crop.png" "$home/last.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/')
+echo "mean difference of the last image: $difference"
+awk -v d="$difference" 'BEGIN { exit !(d < 0.02) }' || fail "the movie's last image is not the drawing's ($difference)"
+app_quit_unsaved() {
+  win_focus "$main"
+  keys ctrl+q
+  modal_wait "vornik"
+  modal_click "vornik" "Don't Save"
+  app_wait_exit
+}
+app_quit_unsaved
+echo "PASS"

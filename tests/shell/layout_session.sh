@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# Paper space as a user meets it, under a virtual display with a window manager: the model (two boxes) is printed
+# to two PDF files, one in the top view and one in a perspective; a new A3 layout is made from its dialog (the page
+# set-up, then the name), three views are placed on the sheet from selected nodes and each is given a document
+# (the two prints of the model and a one-page PDF of text), the sheet is printed to a PDF file from the Layouts
+# menu, and the file is checked: one A3 page (pdfinfo), the three documents where their views were placed
+# (pdftoppm, on pixels), drawn as vectors (pdftotext finds the page's text, pdfimages no page-sized picture).
+# The layout stays with the document: saved, the document reopens with it.
+. "$(dirname "$0")/../lib/desktop.sh" "$1"
+for t in pdfinfo pdftoppm pdftotext pdfimages convert xdotool; do
+  command -v $t >/dev/null || fail "$t is missing (scripts/install-deps.sh installs it)"
+done
+FAIL_SHOT=${FAIL_SHOT:-}
+export VORNIK_TEST_PAPER_NODES=$home/nodes
+docs=$home/docs
+mkdir -p "$docs"
+
+# A one-page PDF of text, written by the program's own printing of a view would do; ImageMagick's text is a picture,
+# so the text page comes from a PostScript program through Ghostscript, which keeps it text.
+cat >"$home/page.ps" <<'PS'
+%!PS
+<< /PageSize [595 842] >> setpagedevice
+/Helvetica findfont 40 scalefont setfont
+60 600 moveto (PLACEDPAGE) show
+0 0 1 setrgbcolor 0 0 595 842 rectfill 1 1 1 setrgbcolor 60 600 moveto (PLACEDPAGE) show
+showpage
+PS
+gs -q -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -sOutputFile="$docs/page.pdf" "$home/page.ps" || fail "no text page"
+
+wm_start
+app_start paper
+waitlog "test-hook paper	0" || fail "no paper-space log"
+
+# The document is saved first: prints of the model ask for it, and the sheet's exports go beside it.
+menu_choose File "=svas"
+panel ".*" "$docs/boxes.vrxx"
+for _ in $(seq 1 50); do [ -s "$docs/boxes.vrxx" ] && break; sleep 0.1; done
+[ -s "$docs/boxes.vrxx" ] || fail "the document was not saved"
+sleep 0.5
+
+# The model printed to PDF through the print preview's PDF button: the first time the page set-up comes first.
+print_model() {  # file
+  menu_choose File "Print Preview…"
+  sleep 1.5
+  if grep -q "test-hook modal	Page Setup" "$home/log" && [ "$(modal_count "Page Setup")" -eq 1 ] && [ -z "${setup_done:-}" ]; then
+    setup_done=1
+    modal_wait "Page Setup"
+    modal_click "Page Setup" "OK"
+  fi
+  modal_wait "Print Preview.*"
+  modal_click "Print Preview.*" "PDF file.*"
+  panel ".*" "$1"
+  for _ in $(seq 1 80); do [ -s "$1" ] && break; sleep 0.1; done
+  [ -s "$1" ] || fail "the model was not printed to $1"
+}
+print_model "$docs/top.pdf"
+menu_choose View "=vprs"
+sleep 1
+print_model "$docs/persp.pdf"
+menu_choose View "=vtop"
+sleep 0.5
+
+# A new layout: the page set-up (A3 chosen in its paper list), then the dialog's name and OK.
+menu_choose Layouts "New Layout…"
+modal_wait "Page Setup"
+combo=$(awk -F'\t' '$1 == "test-hook modalbutton" && $2 == "Page Setup" && $3 == "Portrait" { print $5 }' "$home/log" | tail -1)
+px=$(echo "$combo" | cut -d' ' -f1); py=$(echo "$combo" | cut -d' ' -f2)
+click_at $((px + 120)) $((py - 122))   # the paper list, above the orientation
+sleep 0.5
+# The list's first "A3" is A3 Extra; the same letters again go on to A3 itself.
+xdotool type --delay 10 "A3"
+sleep 1.2
+xdotool type --delay 10 "A3"
+sleep 0.3
+modal_click "Page Setup" "OK"
+modal_wait "New Layout.*"
+title=$(xdotool getwindowname "$modal")
+[ "$title" = "New Layout (297mm x 420mm)" ] || fail "the new-layout dialog is titled '$title'"
+shot "$home/newlayout.png" "$modal"
+# The preview pane shows the grey sheet.
+grey=$(count_colour "$home/newlayout.png" 16 16 300 340 191 191 191 12)
+[ "$grey" -gt 20000 ] || fail "no sheet in the preview ($grey grey pixels)"
+keys ctrl+a
+xdotool type --delay 30 "Sheet A3"
+modal_click "New Layout.*" "OK"
+modal_closed "New Layout.*"
+waitlog "test-hook paper	1	0	0	-1	Sheet A3 (297mm x 420mm)" || fail "paper space did not open on the new layout"
+
+# Three views from selected nodes, each given its document.
+place_view() {  # x1 y1 x2 y2 (millimetres of paper), document, number of views after
+  local before
+  before=$(grep -c "test-hook paper nodes" "$home/log")
+  echo "$1 $2 $3 $4" >"$home/nodes.tmp" && mv "$home/nodes.tmp" "$VORNIK_TEST_PAPER_NODES"
+  for _ in $(seq 1 50); do [ "$(grep -c "test-hook paper nodes" "$home/log")" -gt "$before" ] && break; sleep 0.1; done
+  menu_choose Layouts "Views of the Layout" "View from the Selected Nodes"
+  waitlog "test-hook paper	1	0	$6	$(($6 - 1))	" || fail "view $6 was not made"
+  menu_choose Layouts "Views of the Layout" "Place a Document in the View…"
+  panel ".*" "$5"
+  waitlog "test-hook paperview	$(($6 - 1))	.*	.pdf	$(basename "$5")" || fail "the view did not take $5"
+}
+place_view -130 30 -10 190 "$docs/top.pdf" 1
+place_view 10 30 130 190 "$docs/persp.pdf" 2
+place_view -130 -190 130 -30 "$docs/page.pdf" 3
+# The last view writes its name over its page.
+menu_choose Layouts "Views of the Layout" "Show the Name of the View"
+sleep 1
+shot "$home/sheet.png"
+
+# The sheet to a PDF file.
+menu_choose Layouts "Print the Layout to PDF…"
+panel ".*" "$home/sheet.pdf"
+for _ in $(seq 1 100); do [ -s "$home/sheet.pdf" ] && break; sleep 0.1; done
+[ -s "$home/sheet.pdf" ] || fail "the sheet was not printed"
+sleep 0.5
+[ -n "${KEEP_SHEET:-}" ] && cp "$home/sheet.pdf" "$KEEP_SHEET" && cp "$home/sheet.png" "$KEEP_SHEET.png"
+pages=$(pdfinfo "$home/sheet.pdf" | awk '/^Pages:/ { print $2 }')
+size=$(pdfinfo "$home/sheet.pdf" | awk -F': *' '/^Page size:/ { print $2 }')
+echo "sheet: $pages page(s), $size"
+[ "$pages" = "1" ] || fail "the sheet has $pages pages"
+echo "$size" | grep -q "(A3)" || fail "the page is not A3: $size"
+pdftotext "$home/sheet.pdf" - | grep -q "page.pdf" || fail "the view's name is not text in the print"
+pdfimages -list "$home/sheet.pdf" >"$home/images"
+pictures=$(awk 'NR > 2 { n++ } END { print n + 0 }' "$home/images")
+[ "$pictures" -eq 0 ] || { cat "$home/images"; fail "the print holds pictures where it should hold lines"; }
+# On pixels: the blue page at the bottom, the model's prints in the two upper frames, nothing between them.
+pdftoppm -r 60 -png -singlefile "$home/sheet.pdf" "$home/sheet60" || fail "pdftoppm"
+w=$(identify -format %w "$home/sheet60.png"); h=$(identify -format %h "$home/sheet60.png")
+# Millimetres of paper (origin at the sheet's centre, y up) to pixels of the rendering.
+px() { echo $(( ($1 + 148) * w / 297 )); }
+py() { echo $(( (210 - $1) * h / 420 )); }
+mm() { echo $(( $1 * w / 297 )); }
+blue=$(count_colour "$home/sheet60.png" "$(px -120)" "$(py -40)" "$(mm 230)" "$(mm 140)" 0 0 255 40)
+toplines=$(count_drawn "$home/sheet60.png" "$(px -125)" "$(py 185)" "$(mm 110)" "$(mm 150)")
+persplines=$(count_drawn "$home/sheet60.png" "$(px 15)" "$(py 185)" "$(mm 110)" "$(mm 150)")
+between=$(count_drawn "$home/sheet60.png" "$(px -6)" "$(py 180)" "$(mm 12)" "$(mm 140)")
+echo "rendered $w x $h: blue $blue, top view $toplines, perspective $persplines, between $between"
+[ "$blue" -gt 50000 ] || fail "the placed page is not at the bottom of the sheet ($blue blue pixels)"
+[ "$toplines" -gt 10 ] || fail "the top view of the model is not in its frame"
+[ "$persplines" -gt 10 ] || fail "the perspective of the model is not in its frame"
+[ "$between" -eq 0 ] || fail "something is drawn between the two views"
+
+# Back to the model and saved: the document opened again has the layout in its Layouts menu, with its views.
+menu_choose Layouts "Back to the Model"
+waitlog "test-hook paper	0	1	" || fail "paper space did not close"
+keys ctrl+s
+sleep 1
+app_quit
+: >"$home/log"
+[ -n "${KEEP_SHEET:-}" ] && cp "$docs/boxes.vrxx" "$KEEP_SHEET.vrxx"
+app_start paper "$docs/boxes.vrxx"
+menu_choose Layouts "Sheet A3"
+waitlog "test-hook paper	1	1	3	-1	Sheet A3 (297mm x 420mm)" || fail "the layout did not come back with its three views"
+waitlog "test-hook paperview	2	.*	.pdf	page.pdf" || fail "the placed page did not come back"
+menu_choose Layouts "Back to the Model"
+waitlog "test-hook paper	0	1	" || fail "paper space did not close"
+# The second opening added its boxes again: quit without saving them.
+win_focus "$main"
+keys ctrl+q
+modal_wait "vornik"
+modal_click "vornik" "Don't Save"
+app_wait_exit
+echo "layout session passed"

@@ -1,0 +1,506 @@
+// Paper space: the stored forms of layouts and views, the layouts travelling with the document (saved, read and
+// saved again to the same bytes), damaged blocks, the draft layers and the views' numbers and frames, the sheet's
+// title and full-page view, and a sheet printed to PDF as vectors.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "documents/byteorder.h"
+#include "documents/chunkio.h"
+#include "documents/natif.h"
+#include "documents/natifzip.h"
+#include "drawing/dispatch.h"
+#include "drawing/drawwin.h"
+#include "model/heap.h"
+#include "model/layer.h"
+#include "model/node.h"
+#include "model/object.h"
+#include "platform/filedialogs.h"
+#include "platform/pdfdocs.h"
+#include "platform/printing.h"
+#include "shell/metrics.h"
+#include "shell_env.h"
+#include "view/selection.h"
+#include "viewpoints/layout.h"
+#include "viewpoints/layoutdraw.h"
+#include "viewpoints/layoutedit.h"
+#include "viewpoints/print.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+Bytes saveDocument() {
+    MEMSINK out;
+    EXPECT_EQ(Natif_WriteDocument(out), 1);
+    return out.bytes;
+}
+
+Bytes chunkOf(const Bytes& doc, const char (&tag)[5]) {
+    DOCSOURCE in{doc.data(), doc.size(), 0};
+    CHUNK c;
+    while (Chunk_Next(in, &c) == CHUNK_OK)
+        if (c.tag == Chunk_Tag(tag)) return Bytes(c.payload, c.payload + c.length);
+    return Bytes{0xEE};  // no such chunk
+}
+
+// A layout on A4 with a draft layer holding `views` frames of four nodes each, one view per frame.
+void addLayout(const char* name, int views, int pagesX) {
+    PAPERSPACE& ps = PaperSpace;
+    PaperSpace_PushDraftTable();
+    LAYOUT l;
+    std::strcpy(l.name, name);
+    plat::PageFormatForPaper("A4", &l.sheet.print.format);
+    l.sheet.print.hasFormat = true;
+    l.sheet.pagesX = pagesX;
+    Layout_SheetFromPageFormat(&l.sheet);
+    l.draft = Layout_CreateNewDraftLayer(-1);
+    for (int v = 0; v < views; ++v) {
+        const int index = VIEW_Create(&l);
+        VIEW& view = l.pView[index];
+        std::snprintf(view.name, sizeof view.name, "%s-doc%d.pdf", name, v);
+        view.kind = kViewPdf;
+        view.zoom = 1.5 + v, view.panX = -3.25, view.rotation = 0.5;
+        view.background[1] = uint16_t(1000 * v);
+        if (v == 1) View_SetAlias(&view, View_MakeAlias("/nowhere/doc.pdf"));
+        const int first = l.draft->iNbNode;
+        const float x = 20.0f * v;
+        const float corners[4][2] = {{x, 0}, {x + 15, 0}, {x + 15, 10}, {x, 10}};
+        for (const auto& c : corners) Node_AddLone(l.draft, c[0], c[1], 0, 0);
+        int32_t* list = static_cast<int32_t*>(AllocDDEPtr(4 * sizeof(int32_t)));
+        for (int k = 0; k < 4; ++k) list[k] = first + k;
+        char frame[40];
+        View_FrameName(view.number, frame);
+        Object_Add(l.draft, frame, list, 4, 0, 1, 0, 1);
+    }
+    ps.current = -1;
+    PaperSpace_AddOrUpdateLayout(&ps, &l, 0);
+    PaperSpace_PopDraftTable();
+}
+
+class Layouts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ShellTestCommands();
+        Print_InitPrintEngin();
+        PaperSpace_InitPaperSpace(&PaperSpace);
+        PaperSpace_ResetDocument();
+        rectDrawWin = MODELRECT{0, 0, 600, 800};
+        LAY_ChangeCur(LAY_Create(1, 0, 0), 0);
+    }
+    void TearDown() override {
+        plat::SetFileDialogResponder({});
+        if (PaperSpace.inPaperSpace) PaperSpace_ExitPaperSpace(&PaperSpace, 0);
+        PaperSpace_ResetDocument();
+        Natif_ClearHeld();
+        LAY_FreeTable();
+    }
+};
+
+}  // namespace
+
+TEST_F(Layouts, StoredRecordsHaveTheirFixedLayouts) {
+    LAYOUT l;
+    std::string longName(300, 'n');
+    std::strncpy(l.name, longName.c_str(), kLayoutNameMax);
+    l.flags = 0x81FD;  // bit 0 (modified) set
+    l.sheet.pagesX = 2, l.sheet.pageWidth = 190.5;
+    l.iNbView = 3;
+    uint8_t rec[kLayoutStoredSize];
+    Layout_ToStored(l, rec);
+    EXPECT_EQ(Endian_GetBE32(rec), 492u);
+    EXPECT_EQ(std::strlen(reinterpret_cast<const char*>(rec + 4)), 255u);
+    EXPECT_EQ(Endian_GetBE32(rec + 304 + 64), 2u);        // pages across
+    EXPECT_EQ(Endian_GetBE32(rec + 460), 3u);             // view count
+    EXPECT_EQ(rec[472], 0xFC);                            // flags low byte first, bit 0 cleared
+    EXPECT_EQ(rec[473], 0x81);
+    for (int at : {260, 264, 268, 456, 464, 468}) EXPECT_EQ(Endian_GetBE32(rec + at), 0u) << at;
+    LAYOUT back;
+    Layout_FromStored(rec, &back);
+    EXPECT_EQ(back.flags, 0x81FC);
+    EXPECT_EQ(back.sheet.pageWidth, 190.5);
+    EXPECT_EQ(back.iNbView, 0);  // the views come from their own block
+
+    VIEW v;
+    v.kind = kViewPdf, v.number = 7, v.zoom = 2.0, v.hRes = 300;
+    v.pdf = reinterpret_cast<plat::PdfDocument*>(0x1234);  // run-time slots are never stored
+    uint8_t vr[kViewStoredSize];
+    View_ToStored(v, vr);
+    EXPECT_EQ(Endian_GetBE32(vr), 456u);
+    EXPECT_EQ(std::memcmp(vr + 4, ".pdf", 4), 0);
+    EXPECT_EQ(Endian_GetBE32(vr + 8), 7u);
+    EXPECT_EQ(Endian_GetBE32(vr + 384), 0u);
+    EXPECT_EQ(vr[436], 0x01);
+    EXPECT_EQ(vr[437], 0x2C);  // 300
+    VIEW w;
+    View_FromStored(vr, &w);
+    EXPECT_EQ(w.kind, kViewPdf);
+    EXPECT_EQ(w.zoom, 2.0);
+    EXPECT_EQ(w.pdf, nullptr);
+}
+
+TEST_F(Layouts, ViewsBlocksHoldTheirAliasesAndReadOlderBlocks) {
+    LAYOUT l;
+    VIEW_Create(&l);
+    VIEW_Create(&l);
+    View_SetAlias(&l.pView[1], Bytes{1, 2, 3});
+    uint32_t size = 0;
+    ASSERT_TRUE(Layout_FlattenViews(&l, &size, nullptr));
+    EXPECT_EQ(size, 8u + 2 * 468 + 3);
+    uint8_t* block = nullptr;
+    ASSERT_TRUE(Layout_FlattenViews(&l, &size, &block));
+    int32_t count = 0;
+    VIEW* views = Layout_UnFlattenViews(block, size, &count);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(views[0].alias, nullptr);
+    ASSERT_NE(views[1].alias, nullptr);
+    EXPECT_EQ(_msize(views[1].alias), 3);
+    EXPECT_EQ(views[1].number, 1);
+    // A block cut short gives no views rather than reading past its end.
+    for (uint32_t cut : {size - 1, 8u + 468u, 12u, 4u}) {
+        int32_t n = -1;
+        EXPECT_EQ(Layout_UnFlattenViews(block, cut, &n), nullptr) << cut;
+        EXPECT_EQ(n, 0);
+    }
+    // Version 0: no robot lengths, 464 bytes a view.
+    Bytes old(8 + 464);
+    Endian_PutBE32(old.data(), 0);
+    Endian_PutBE32(old.data() + 4, 1);
+    Endian_PutBE32(old.data() + 8, 456);
+    View_ToStored(l.pView[0], old.data() + 12);
+    VIEW* older = Layout_UnFlattenViews(old.data(), uint32_t(old.size()), &count);
+    EXPECT_EQ(count, 1);
+    ASSERT_NE(older, nullptr);
+    EXPECT_EQ(older[0].robot, nullptr);
+    for (VIEW* a : {views, older}) {
+        for (int i = 0; i < (a == views ? 2 : 1); ++i) VIEW_ReleaseRefs(&a[i], 1, 1);
+        AllocPtr2_(&a, 0, 0);
+    }
+    AllocPtr2_(&block, 0, 0);
+    VIEW_DeleteAll(&l);
+}
+
+TEST_F(Layouts, TheLayoutsOfADocumentComeBackByteForByte) {
+    addLayout("Plan", 3, 2);
+    addLayout("Facade", 1, 1);
+    ASSERT_EQ(PaperSpace.layouts.size(), 2u);
+    const Bytes first = saveDocument();
+    const Bytes pspa = chunkOf(first, "PSPA");
+    ASSERT_GT(pspa.size(), 4u);
+    EXPECT_EQ(Endian_GetBE32(pspa.data()), pspa.size() - 4);
+    Natif_ClearHeld();
+    EXPECT_TRUE(PaperSpace.layouts.empty());
+    ASSERT_EQ(Natif_ReadDocument(first.data(), first.size()), 1);
+    ASSERT_EQ(PaperSpace.layouts.size(), 2u);
+    const LAYOUT& plan = PaperSpace.layouts[0];
+    EXPECT_STREQ(plan.name, "Plan");
+    EXPECT_EQ(plan.sheet.pagesX, 2);
+    ASSERT_EQ(plan.iNbView, 3);
+    EXPECT_EQ(plan.pView[2].zoom, 3.5);
+    EXPECT_NE(plan.pView[1].alias, nullptr);
+    // The frames keep their names: every view finds its outline again.
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(VIEW_GetContour(&plan, i, nullptr)) << i;
+    ASSERT_NE(plan.draft, nullptr);
+    EXPECT_EQ(plan.draft->iNbNode, 12);
+    EXPECT_NE(plan.draft, PaperSpace.layouts[1].draft);
+    const Bytes second = saveDocument();
+    EXPECT_EQ(chunkOf(second, "PSPA"), pspa);
+    EXPECT_EQ(chunkOf(second, "DFTF"), chunkOf(first, "DFTF"));
+    // And through the compressed form.
+    MEMSINK zip;
+    ASSERT_EQ(Natif_WriteZipDocument(zip), 1);
+    Natif_ClearHeld();
+    ASSERT_EQ(Natif_ReadZipDocument(zip.bytes.data(), zip.bytes.size()), 1);
+    EXPECT_EQ(PaperSpace.layouts.size(), 2u);
+    EXPECT_EQ(chunkOf(saveDocument(), "PSPA"), pspa);
+    // A document without layouts has an empty chunk.
+    PaperSpace_ResetDocument();
+    EXPECT_TRUE(chunkOf(saveDocument(), "PSPA").empty());
+}
+
+TEST_F(Layouts, ADamagedLayoutsBlockKeepsWhatWasWholeAndNeverReadsPastItsEnd) {
+    addLayout("One", 2, 1);
+    addLayout("Two", 1, 1);
+    Bytes block = PaperSpace_FlattenLayouts(&PaperSpace);
+    ASSERT_FALSE(block.empty());
+    EXPECT_EQ(PaperSpace_ExtractLayoutNamesFromFlattenedBlock(block.data(), block.size()),
+              (std::vector<std::string>{"One", "Two"}));
+    // Cut inside the second entry: the first layout stays, with its draft layer.
+    const size_t cut = block.size() - 10;
+    EXPECT_EQ(PaperSpace_UnFlattenLayouts(&PaperSpace, block.data(), cut), 0);
+    ASSERT_EQ(PaperSpace.layouts.size(), 1u);
+    EXPECT_NE(PaperSpace.layouts[0].draft, nullptr);
+    // A count far larger than the block holds.
+    Bytes lying = block;
+    Endian_PutBE32(lying.data(), 0x7FFFFFFF);
+    EXPECT_EQ(PaperSpace_UnFlattenLayouts(&PaperSpace, lying.data(), lying.size()), 0);
+    EXPECT_EQ(PaperSpace.layouts.size(), 2u);
+    // Extracting a layout appends a full copy; a name not in the block changes nothing.
+    EXPECT_EQ(Layout_ExtractLayoutFromFlattenedBlock("Three", block.data(), block.size()), 0);
+    EXPECT_EQ(PaperSpace.layouts.size(), 2u);
+    EXPECT_EQ(Layout_ExtractLayoutFromFlattenedBlock("One", block.data(), block.size()), 1);
+    ASSERT_EQ(PaperSpace.layouts.size(), 3u);
+    EXPECT_EQ(PaperSpace.layouts[2].iNbView, 2);
+    EXPECT_NE(PaperSpace.layouts[2].draft, PaperSpace.layouts[0].draft);
+    EXPECT_NE(PaperSpace.layouts[2].pView, PaperSpace.layouts[0].pView);
+}
+
+TEST_F(Layouts, DraftLayersAndViewNumbersTakeTheLowestFreeNumber) {
+    PaperSpace_PushDraftTable();
+    LAYER* a = Layout_CreateNewDraftLayer(-1);
+    LAYER* b = Layout_CreateNewDraftLayer(-1);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->iNum, 0);
+    EXPECT_STREQ(b->szName, "DraftLayer 1");
+    EXPECT_EQ(b->iThickness, 25);
+    EXPECT_EQ(pLayer, pDraftLayer);
+    Layout_DraftLayerDelete(a);
+    LAYER* again = Layout_CreateNewDraftLayer(-1);
+    EXPECT_EQ(again->iNum, 0);
+    EXPECT_STREQ(again->szName, "DraftLayer 0");
+    EXPECT_EQ(Layout_CreateNewDraftLayer(2000), nullptr);
+    Layout_DraftLayerDelete(again);
+    Layout_DraftLayerDelete(b);
+    PaperSpace_PopDraftTable();
+    EXPECT_NE(pLayer, pDraftLayer);
+
+    LAYOUT l;
+    for (int i = 0; i < 4; ++i) VIEW_Create(&l);
+    l.pView[2].number = 3;  // views 0, 1, 3 and 3
+    int made = VIEW_Create(&l);
+    EXPECT_EQ(l.pView[made].number, 2);
+    while (l.iNbView < 100) VIEW_Create(&l);
+    for (int i = 0; i < 100; ++i) l.pView[i].number = i;
+    made = VIEW_Create(&l);
+    EXPECT_EQ(l.pView[made].number, 0);  // all hundred taken
+    char frame[40];
+    View_FrameName(7, frame);
+    EXPECT_STREQ(frame, "ViewPort-007");
+    VIEW_DeleteAll(&l);
+}
+
+TEST_F(Layouts, NamesAreStrippedAndSafeAsFileNames) {
+    const struct {
+        const char* typed;
+        const char* stored;
+    } names[] = {{" Plan:1 ", "Plan-1"}, {"  Plan: level 1  ", "Plan- level 1"}, {"Facade", "Facade"}};
+    for (const auto& n : names) EXPECT_EQ(Layout_StripName(n.typed), n.stored);
+    EXPECT_EQ(Layout_StripName(std::string(300, 'x').c_str()).size(), 255u);
+    const struct {
+        const char* name;
+        const char* file;
+    } files[] = {{"../../etc/passwd", "----etc-passwd"}, {".hidden", "hidden"}, {"a/b", "a-b"}, {"", "Layout"}};
+    for (const auto& f : files) EXPECT_EQ(Layout_FileSafeName(f.name), f.file) << f.name;
+    addLayout("Facade", 0, 1);
+    EXPECT_EQ(Layout_NameExists(&PaperSpace, "FACADE"), 0);
+    EXPECT_EQ(Layout_NameExists(&PaperSpace, "Plan"), -1);
+}
+
+TEST_F(Layouts, TheSheetGivesTheTitleAndTheFullPageView) {
+    LAYOUT l;
+    l.sheet.print.format.widthPt = 595, l.sheet.print.format.heightPt = 842;
+    l.sheet.print.format.hRes = l.sheet.print.format.vRes = 72;
+    l.sheet.pagesX = 2;
+    EXPECT_EQ(Layout_TitleWithSize("Plan (old)", l), "Plan (420mm x 297mm)");
+
+    PAPERSPACE& ps = PaperSpace;
+    ps.edit = LAYOUT{};
+    LAYOUT_PAPERSHEET& s = ps.edit.sheet;
+    s.pagesX = 2, s.pagesY = 1, s.pageWidth = 190, s.pageHeight = 277;
+    s.marginTop = s.marginLeft = s.marginBottom = s.marginRight = 10;
+    ps.current = -1;
+    PaperSpace_EnterPaperSpace(&ps, 0);
+    ASSERT_EQ(ps.inPaperSpace, 1);
+    EXPECT_EQ(pLayer, pDraftLayer);
+    ASSERT_NE(ps.edit.draft, nullptr);
+    Layout_CreateMaxiView(&ps);
+    ASSERT_EQ(ps.edit.iNbView, 1);
+    const LAYER* L = ps.edit.draft;
+    ASSERT_EQ(L->iNbNode, 4);
+    const float want[4][2] = {{-190, 138.5f}, {190, 138.5f}, {190, -138.5f}, {-190, -138.5f}};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_FLOAT_EQ(L->pNode[k].x, want[k][0]);
+        EXPECT_FLOAT_EQ(L->pNode[k].y, want[k][1]);
+    }
+    EXPECT_TRUE(VIEW_GetContour(&ps.edit, 0, nullptr));
+    EXPECT_EQ(ps.currentView, -1);
+    // A click inside the frame finds the view; one outside finds none.
+    std::vector<plat::PointF> outline;
+    VIEW_GetContour(&ps.edit, 0, &outline);
+    const int cx = int((outline[0].x + outline[2].x) / 2), cy = int((outline[0].y + outline[2].y) / 2);
+    EXPECT_EQ(VIEW_MatchBySurface(&ps.edit, cx, cy, -1), 0);
+    EXPECT_EQ(VIEW_MatchBySurface(&ps.edit, int(outline[0].x) - 50, cy, -1), -1);
+    PaperSpace_ExitLayoutEditor(&ps);
+    EXPECT_EQ(ps.inPaperSpace, 0);
+    EXPECT_NE(pLayer, pDraftLayer);
+    ASSERT_EQ(ps.layouts.size(), 1u);
+    EXPECT_EQ(ps.layouts[0].iNbView, 1);
+}
+
+TEST_F(Layouts, ASheetPrintsToPdfAsVectorPages) {
+    PAPERSPACE& ps = PaperSpace;
+    ps.edit = LAYOUT{};
+    std::strcpy(ps.edit.name, "Sheet");
+    plat::PageFormatForPaper("A3", &ps.edit.sheet.print.format);
+    ps.edit.sheet.print.hasFormat = true;
+    ps.edit.sheet.pagesX = 2;
+    Layout_SheetFromPageFormat(&ps.edit.sheet);
+    ps.current = -1;
+    PaperSpace_EnterPaperSpace(&ps, 0);
+    Layout_CreateMaxiView(&ps);
+    ps.edit.pView[0].borderWidth = 50;
+    char tmpl[] = "/tmp/vornik-sheet-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    static std::string target;
+    target = std::string(tmpl) + "/sheet.pdf";
+    static std::string proposed;
+    plat::SetFileDialogResponder([](const plat::FileDialogSpec& s) {
+        proposed = s.proposedName;
+        plat::FileDialogResult r;
+        r.accepted = true;
+        r.path = target;
+        return r;
+    });
+    std::string written;
+    static int inkLeft, inkTop, inkRight, inkBottom, pageW, pageH;
+    inkLeft = inkTop = 1 << 30, inkRight = inkBottom = -1;
+    plat::SetPrintPageObserver([](const plat::PixelMap* m) {
+        if (pageW) return;  // the first page
+        pageW = plat::PixelMapWidth(m), pageH = plat::PixelMapHeight(m);
+        for (int y = 0; y < pageH; y += 2)
+            for (int x = 0; x < pageW; x += 2)
+                if ((plat::GetPixel(m, x, y) & 0xFFFFFF) != 0xFFFFFF)
+                    inkLeft = std::min(inkLeft, x), inkRight = std::max(inkRight, x), inkTop = std::min(inkTop, y),
+                    inkBottom = std::max(inkBottom, y);
+    });
+    pageW = 0;
+    ASSERT_EQ(Layout_PrintPaperSheet(&ps.edit, kLayoutToPdf, &written, 1), 1);
+    plat::SetPrintPageObserver({});
+    // The full-page frame's border runs along the printable page of the first printer page: its left, top and
+    // bottom edges at the page's edges, its right edge on the second page.
+    EXPECT_LE(inkLeft, 8);
+    EXPECT_LE(inkTop, 8);
+    EXPECT_GE(inkBottom, pageH - 10);
+    EXPECT_GE(inkRight, pageW - 10);
+    EXPECT_EQ(proposed, "Sheet.pdf");
+    // The file itself, rendered: the same frame along the first page's printable area.
+    {
+        plat::PdfDocument* doc = plat::OpenPdfDocument(target);
+        ASSERT_NE(doc, nullptr);
+        double wpt = 0, hpt = 0;
+        ASSERT_TRUE(plat::PdfPageMediaBox(doc, 1, &wpt, &hpt));
+        EXPECT_NEAR(wpt, 842, 2);  // A3
+        EXPECT_NEAR(hpt, 1191, 2);
+        plat::PixelMap* m = plat::RenderPdfPage(doc, 1, 30);
+        ASSERT_NE(m, nullptr);
+        int l = 1 << 30, t = 1 << 30, r = -1, b = -1;
+        const int w = plat::PixelMapWidth(m), h = plat::PixelMapHeight(m);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if ((plat::GetPixel(m, x, y) & 0xFFFFFF) != 0xFFFFFF)
+                    l = std::min(l, x), r = std::max(r, x), t = std::min(t, y), b = std::max(b, y);
+        // The margins are 6.35 mm: 7.5 pixels at 30 dpi.
+        EXPECT_NEAR(l, 7.5, 2) << w << "x" << h;
+        EXPECT_NEAR(t, 7.5, 2);
+        EXPECT_NEAR(b, h - 8.5, 2);
+        EXPECT_GE(r, w - 9);
+        plat::DisposePixelMap(m);
+        plat::ReleasePdfDocument(doc);
+    }
+    EXPECT_EQ(written, target);
+    const std::string pdf = slurp(target);
+    ASSERT_EQ(pdf.compare(0, 5, "%PDF-"), 0);
+    int pages = 0;
+    for (size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
+        pages += pdf.compare(at, 12, "/Type /Pages") != 0;
+    EXPECT_EQ(pages, 2);
+    EXPECT_EQ(pdf.find("/Subtype /Image"), std::string::npos);  // the frame's border is a line, not a picture
+    EXPECT_EQ(ps.edit.printSession, nullptr);
+    EXPECT_EQ(flCurMediaHRes, flScreenHRes);
+    // Cancelling the save panel prints nothing.
+    plat::SetFileDialogResponder([](const plat::FileDialogSpec&) { return plat::FileDialogResult{}; });
+    EXPECT_EQ(Layout_PrintPaperSheet(&ps.edit, kLayoutToPdf, &written, 1), 0);
+}
+
+TEST_F(Layouts, APdfPagePlacedInAViewPrintsWhereTheViewIs) {
+    // A one-page PDF of a blue square and a word, made by a print job of the program's own.
+    char tmpl[] = "/tmp/vornik-placed-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string page = std::string(tmpl) + "/page.pdf", sheet = std::string(tmpl) + "/sheet.pdf";
+    {
+        plat::PageFormat f;
+        plat::PageFormatForPaper("A5", &f);
+        f.hRes = f.vRes = 72;
+        plat::PrintSettings s;
+        s.destination = plat::PrintDestination::File, s.outputFile = page;
+        int err = 0;
+        plat::PrintJob* job = plat::BeginPrintJob(f, s, &err);
+        ASSERT_NE(job, nullptr);
+        ASSERT_TRUE(Print_DrawVectorPage(job, 300, 400, [](GrafPtr port) {
+            plat::Context* c = BeginPortContext(port);
+            plat::SetFillColour(c, {0, 0, 1, 1});
+            plat::FillRect(c, {0, 0, 300, 400});
+            plat::SetFillColour(c, {1, 1, 1, 1});
+            plat::SetFont(c, "Helvetica", 30);
+            plat::DrawText(c, 40, 200, "PLACEDPAGE");
+            plat::EndContext(c);
+        }));
+        ASSERT_TRUE(plat::EndPrintJob(job));
+    }
+    PAPERSPACE& ps = PaperSpace;
+    ps.edit = LAYOUT{};
+    std::strcpy(ps.edit.name, "Placed");
+    plat::PageFormatForPaper("A3", &ps.edit.sheet.print.format);
+    ps.edit.sheet.print.hasFormat = true;
+    Layout_SheetFromPageFormat(&ps.edit.sheet);
+    ps.current = -1;
+    PaperSpace_EnterPaperSpace(&ps, 0);
+    // A frame over the upper half of the sheet, its document the page.
+    LAYER* L = ps.edit.draft;
+    for (const auto& p : {std::pair{-140.f, 200.f}, {140.f, 200.f}, {140.f, 10.f}, {-140.f, 10.f}})
+        Node_Add2(L, p.first, p.second, 0, nullptr);
+    Model_Calcul(0, &rectDrawWin);
+    Layout_CreateAView(&ps, 0);
+    ASSERT_EQ(ps.edit.iNbView, 1);
+    ASSERT_EQ(VIEW_SetDocument(&ps.edit, 0, page.c_str()), 1);
+    EXPECT_EQ(ps.edit.pView[0].kind, kViewPdf);
+    EXPECT_STREQ(ps.edit.pView[0].name, "page.pdf");
+    static std::string target;
+    target = sheet;
+    plat::SetFileDialogResponder([](const plat::FileDialogSpec&) {
+        plat::FileDialogResult r;
+        r.accepted = true, r.path = target;
+        return r;
+    });
+    ASSERT_EQ(Layout_PrintPaperSheet(&ps.edit, kLayoutToPdf, nullptr, 1), 1);
+    const std::string bytes = slurp(sheet);
+    EXPECT_EQ(bytes.find("/Subtype /Image"), std::string::npos);
+    plat::PdfDocument* doc = plat::OpenPdfDocument(sheet);
+    ASSERT_NE(doc, nullptr);
+    plat::PixelMap* m = plat::RenderPdfPage(doc, 1, 20);
+    ASSERT_NE(m, nullptr);
+    const int w = plat::PixelMapWidth(m), h = plat::PixelMapHeight(m);
+    int blueTop = 0, blueBottom = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t px = plat::GetPixel(m, x, y) & 0xFFFFFF;
+            if (px == 0x0000FF) (y < h / 2 ? blueTop : blueBottom)++;
+        }
+    // The A5 page (148 x 210 mm) is centred on the frame and clipped to it: blue in the upper half only.
+    EXPECT_GT(blueTop, w * h / 20) << w << "x" << h;
+    EXPECT_EQ(blueBottom, 0);
+    plat::DisposePixelMap(m);
+    plat::ReleasePdfDocument(doc);
+}
