@@ -81,11 +81,12 @@ while IFS='|' read -r path item enabled why text; do
     case $kind in
       off) [ "$why" = "state" ] || fail "$path: \"$text\" is disabled because of \"$why\", not by its state" ;;
       unbuilt) [ "$why" = "no handler" ] || fail "$path: \"$text\" is marked unbuilt, but is disabled by \"$why\"" ;;
+      placeholder) [ "$why" = "no command" ] || fail "$path: \"$text\" is marked a placeholder, but carries a command" ;;
       *) fail "$path: \"$text\" is disabled (\"$why\"), its row expects it enabled ($kind)" ;;
     esac
   else
     case $kind in
-      off|unbuilt) fail "$path: \"$text\" is enabled, its row expects it disabled" ;;
+      off|unbuilt|placeholder) fail "$path: \"$text\" is enabled, its row expects it disabled" ;;
     esac
   fi
 done <"$home/items"
@@ -101,7 +102,7 @@ chosen=0
 while IFS='|' read -r path item kind a b c d; do
   path=$(trimmed "$path"); item=$(trimmed "$item"); kind=$(trimmed "$kind"); a=$(trimmed "${a:-}"); b=$(trimmed "${b:-}")
   c=$(trimmed "${c:-}"); d=$(trimmed "${d:-}")
-  case $kind in off|unbuilt|submenu) continue ;; esac
+  case $kind in off|unbuilt|placeholder|submenu) continue ;; esac
   [ "${item:0:1}" = "=" ] && item=$(printf '=%-4s' "${item#=}")  # the code as the menus log it, padded
   IFS='>' read -ra menus <<<"$path"
   what="$path > $item"
@@ -111,18 +112,7 @@ while IFS='|' read -r path item kind a b c d; do
       # (the question about unsaved changes that may come first is answered by Don't Save)
       menu_choose "${menus[@]}" "$item"
       # The question about unsaved changes, when the item replaces the document, is answered by Don't Save.
-      if [ "$a" != "vornik" ]; then
-        for _ in $(seq 1 30); do
-          [ "$(modal_count "vornik")" -gt "${modal_seen[vornik]:-0}" ] && break
-          [ "$(modal_count "$a")" -gt "${modal_seen[$a]:-0}" ] && break
-          sleep 0.1
-        done
-        if [ "$(modal_count "vornik")" -gt "${modal_seen[vornik]:-0}" ]; then
-          modal_wait "vornik"
-          modal_click "vornik" "Don't Save"
-          modal_closed "vornik"
-        fi
-      fi
+      [ "$a" != "vornik" ] && modal_after_save_question "$a"
       modal_wait "$a" 60
       sleep 0.3
       modal_click "$a" "${b:-Cancel}"
