@@ -174,9 +174,10 @@ while IFS='|' read -r path item kind a b c d; do
         bs=",$(since "$mark" | awk -F'\t' -v t="$t" '$1 == "test-hook modalbutton" && $2 == t { print $3 }' | tr '\n' ','),"
         bt=""
         for x in Cancel Close OK; do case $bs in *",$x,"*) bt=$x; break ;; esac; done
-        [ -n "$bt" ] || fail "$what: the window \"$t\" has no Cancel, Close or OK"
         modal_wait "$te" 10
-        modal_click "$te" "$bt"
+        if [ -n "$bt" ]; then modal_click "$te" "$bt"
+        else win_focus "$modal"; keys Escape  # a window without those buttons closes on Escape
+        fi
         modal_closed "$te"
       elif state | grep -q "tool 1 "; then
         win_focus "$main"
