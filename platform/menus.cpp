@@ -254,6 +254,7 @@ void reportShown(QMenu* q) {
             item.command = commandOf(a);
             item.enabled = a->isEnabled();
             item.submenu = a->menu() != nullptr;
+            item.checked = a->isCheckable() && a->isChecked();
             item.place = globalRect(menu, menu->actionGeometry(a));
             items.push_back(item);
         }

@@ -102,6 +102,7 @@ struct ShownMenuItem {
     bool enabled = true;
     bool submenu = false;
     bool separator = false;
+    bool checked = false;  // a checkable item that shows its check mark
     Rect place;  // global
 };
 using MenuShownObserver = std::function<void(const std::string& menuTitle, const std::vector<ShownMenuItem>& items)>;

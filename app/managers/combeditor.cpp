@@ -130,6 +130,12 @@ void close(bool keep) {
 
 plat::OSStatus editorHandler(plat::HandlerCall*, plat::Event& e, void*) {
     if (!hwndGroupEditor) return plat::eventNotHandledErr;
+    // The close box cancels, as the Cancel button does: otherwise the hidden editor would keep the layer commands
+    // and Quit refused.
+    if (e.eventClass() == plat::kEventClassWindow && e.eventKind() == plat::kEventWindowClose) {
+        close(false);
+        return plat::noErr;
+    }
     const uint32_t sig = e.value<uint32_t>(plat::kParamControlSignature, 0);
     const int a = selected();
     auto is = [sig](const char (&s)[5]) { return sig == plat::FourCCFromText(s); };
@@ -204,7 +210,9 @@ void Combinaison_DialogMain() {
     fillCombinations(pCombinaison.empty() ? -1 : 0);
     enableButtons();
     g_handler = plat::InstallEventHandler(plat::GetWindowEventTarget(w),
-                                          {{plat::kEventClassControl, plat::kEventControlHit}}, editorHandler, w);
+                                          {{plat::kEventClassControl, plat::kEventControlHit},
+                                           {plat::kEventClassWindow, plat::kEventWindowClose}},
+                                          editorHandler, w);
     if (hwndDraw) CenterDialog(w, hwndDraw);
     ShowWindowWithFade(w);
     bQuitForbidden = 1;

@@ -331,7 +331,9 @@ void Command_InstallDimensionHandlers()
     Command_SetHandler(667, textSize);
     Command_SetHandler(1087, changeType);
     Command_SetHandler(891, freeze);
-    Command_SetHandler(289, heights);
+    // The heights of the topographic points: the Dimensions menu's 589 (289, below the dispatcher's first
+    // identifier, never reaches a handler).
+    Command_SetHandler(589, heights);
     Command_SetHandler(1201, tag);
     Command_SetHandler(1202, tag);
     Command_SetHandler(476, quantities);

@@ -3,6 +3,7 @@
 
 #include "drawing/dispatch.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -54,7 +55,21 @@ COMMANDTRACEPROC g_trace = nullptr;
 }  // namespace
 
 void Command_SetHandler(int32_t id, COMMANDHANDLER handler) { handlers()[id] = handler; }
-bool Command_HasHandler(int32_t id) { return handlers().count(id) != 0; }
+bool Command_HasHandler(int32_t id) {
+    if (handlers().count(id) != 0) return true;
+    for (const Range& r : g_ranges)
+        if (id >= r.first && id <= r.last) return true;
+    return false;
+}
+std::vector<int32_t> Command_HandledIds() {
+    std::vector<int32_t> ids;
+    for (const auto& [id, handler] : handlers()) ids.push_back(id);
+    for (const Range& r : g_ranges)
+        for (int32_t id = r.first; id <= r.last; ++id) ids.push_back(id);
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
 void Command_SetRangeHandler(int32_t first, int32_t last, COMMANDHANDLER handler) {
     for (Range& r : g_ranges)
         if (r.first == first && r.last == last) {

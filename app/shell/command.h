@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "windowing/window.h"
 
@@ -52,7 +53,10 @@ using COMMANDHANDLER = int32_t (*)(COMMANDCALL& call);
 
 // Installs the handler of an identifier (one per identifier; a later one replaces the earlier).
 void Command_SetHandler(int32_t id, COMMANDHANDLER handler);
+// True when a handler of its own or of a range takes the identifier.
 bool Command_HasHandler(int32_t id);
+// Every identifier that a handler takes, in increasing order.
+std::vector<int32_t> Command_HandledIds();
 // The handler of a range of identifiers of the second stage (first to last, both included).
 void Command_SetRangeHandler(int32_t first, int32_t last, COMMANDHANDLER handler);
 

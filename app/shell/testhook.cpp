@@ -46,6 +46,7 @@
 #include "platform/windows.h"
 #include "shell/command.h"
 #include "shell/globals.h"
+#include "shell/menucodes.h"
 #include "shell/stock.h"
 #include "view/extrema.h"
 #include "view/projection.h"
@@ -343,6 +344,7 @@ void logPaletteWhenChanged(plat::TimerRef, void*) {
 // points (0, 0) and (1, 1) (the top view maps the rest linearly), the commands run, and whenever they change the
 // running tool's state, whether undo is enabled, and the counts, node places and selected nodes of the current layer.
 bool g_tools = false;
+bool g_menuWalk = false;  // "menu-walk": the tools hook's lattice, with a box object in a second layer
 void logPoint(const char* what, float x, float y);
 
 // The toolbars of the given button classes, as the customisation dialog makes them: the tools that no default
@@ -394,6 +396,18 @@ void logMenuBar() {
     }
 }
 
+void addCube(LAYER* l, float o, const char* name);
+void logModelAndView(plat::TimerRef, void*);
+
+// The drawing area's size whenever it changes.
+void logDrawingArea(plat::TimerRef, void*) {
+    static std::string last;
+    if (!hwndDraw) return;
+    const plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
+    const std::string now = "test-hook area " + std::to_string(c.right - c.left) + " " + std::to_string(c.bottom - c.top);
+    if (now != last) plat::LogLine(last = now);
+}
+
 void buildModel(plat::TimerRef, void*) {
     if (!hwndDraw || !pLayer) return;
     // Nine nodes on a 3 x 3 lattice in the top view (0 to 8, row by row from the origin).
@@ -429,6 +443,12 @@ void buildModel(plat::TimerRef, void*) {
         Command_SetTrace([](int32_t id, uint32_t, uint32_t) {
             if (id != int32_t(kCommandResumeTool)) plat::LogLine("test-hook command " + std::to_string(id));
         });
+        if (g_menuWalk) {
+            // A closed box (an object of six facets) in a second layer, beside the lattice.
+            if (LAYER* box = LAY_Create(-1, 0, 0)) addCube(box, 4, "Box");  // under a number of its own
+            plat::InstallTimer(0.2, 0.2, &logModelAndView, nullptr);
+            plat::InstallTimer(0.2, 0.2, &logDrawingArea, nullptr);
+        }
         showInTopView(g_layer);
         logButtons(true);
         logPoint("origin", 0, 0);
@@ -1467,6 +1487,21 @@ void logMenuBarWhenChanged(plat::TimerRef, void*) {
         if (ch == '\n') plat::LogLine(line), line.clear();
         else line += ch;
 }
+// Why a shown item is disabled: "no command" (its code names none), "no record" (no entry of the command table),
+// "mode" (a mode of the program refuses it), "no handler" (nothing performs it), else "state" (its handler's answer
+// for the document as it is).
+std::string disabledCause(uint32_t code) {
+    int32_t id = code ? Main_ConvertCommandToID(code) : 0;
+    if (id <= 0) {  // an item of a command without a code of its own carries its digits ("539 ")
+        const std::string text = plat::FourCCText(code);
+        id = std::atoi(text.c_str());
+        if (id <= 0) return "no command";
+    }
+    if (id <= 999 && !Func_ById(id)) return "no record";
+    if (id <= 999 && !Command_IsValid(id)) return "mode";
+    if (!Command_HasHandler(id)) return "no handler";
+    return "state";
+}
 void logShownMenu(const std::string& menu, const std::vector<plat::ShownMenuItem>& items) {
     for (const plat::ShownMenuItem& i : items) {
         if (i.separator) continue;
@@ -1474,7 +1509,8 @@ void logShownMenu(const std::string& menu, const std::vector<plat::ShownMenuItem
         plat::LogLine("test-hook menuitem\t" + menu + "\t" + i.title + "\t" +
                       (i.command ? plat::FourCCText(i.command) : std::string("-")) + "\t" +
                       (i.enabled ? "enabled" : "disabled") + "\t" + middleOf(i.place) + "\t" +
-                      (i.submenu ? "submenu" : "-"));
+                      (i.submenu ? "submenu" : "-") + "\t" + (i.checked ? "checked" : "-") + "\t" +
+                      (i.enabled || i.submenu ? std::string("-") : disabledCause(i.command)));
     }
     plat::LogLine("test-hook menushown\t" + menu);
 }
@@ -1510,7 +1546,8 @@ void Shell_InstallTestHook() {
     g_povMenu = std::strcmp(hook, "pov-menu") == 0;
     g_dimPalette = std::strcmp(hook, "dimension-palette") == 0;
     g_dimTool = std::strcmp(hook, "dimension-tool") == 0 || g_dimPalette;
-    g_tools = std::strcmp(hook, "tools") == 0;
+    g_menuWalk = std::strcmp(hook, "menu-walk") == 0;
+    g_tools = g_menuWalk || std::strcmp(hook, "tools") == 0;
     if (std::strcmp(hook, "numeric-entry") == 0) plat::InstallTimer(1.0, 0, &waitForNodes, nullptr);
     else if (std::strcmp(hook, "mouse-zone") == 0 || g_vectorTool || g_toolRun || g_contextMenu || g_povMenu ||
              g_dimTool || g_tools)

@@ -101,7 +101,8 @@ plat::OSStatus XControl_Notify(int32_t code, int32_t id, intptr_t value, intptr_
 
 int Error(const char* file, int line) {
     char text[512];
-    std::snprintf(text, sizeof text, "%s (%s - line %i)", LS(7), file ? file : "", line);
+    // String 7 is the title of the program's questions and alerts; the internal error names itself.
+    std::snprintf(text, sizeof text, "Internal error (%s - line %i)", file ? file : "", line);
     GeneralError(text);
     return 0;
 }

@@ -108,6 +108,6 @@ enum : int32_t {
 // Builds the record on the stack and sends it with SendMessage(hwndMain, 8869, &record, 0).
 plat::OSStatus XControl_Notify(int32_t code, int32_t id, intptr_t value, intptr_t extra);
 
-// Internal error of the windowing layer: "%s (%s - line %i)" with LS 7, the source name and the line, shown with
+// Internal error of the windowing layer: "Internal error (%s - line %i)" with the source name and the line, shown with
 // GeneralError. Answers 0; the caller goes on.
 int Error(const char* file, int line);

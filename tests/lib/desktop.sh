@@ -49,6 +49,9 @@
 #   modal_closed TITLE [TRIES] waits until a modal window with that title has ended its modal session anew (one more
 #                              time than at the last modal_closed for that title); fails the test when it stays
 #   modal_count TITLE          how many times a modal window with that title was shown
+#   modal_after_save_question TITLE
+#                              after a choice that may first ask about unsaved changes: answers that question by
+#                              Don't Save when it comes, before the modal window TITLE
 #   box_obj FILE X0 Y0 Z0 X1 Y1 Z1
 #                              writes a closed box between the two corners as an OBJ file (six quadrangles)
 #
@@ -269,7 +272,8 @@ menu_choose() {
   while [ $# -gt 0 ]; do
     line=$(menu_item_line "$menu" "$1")
     [ -n "$line" ] || { keys Escape Escape; fail "the menu \"$menu\" has no item \"$1\""; }
-    [ "$(echo "$line" | cut -f5)" = "enabled" ] || { keys Escape Escape; fail "the item \"$1\" of \"$menu\" is disabled"; }
+    [ "$(echo "$line" | cut -f5)" = "enabled" ] ||
+      { keys Escape Escape; fail "the item \"$1\" of \"$menu\" is disabled$(echo "$line" | awk -F'\t' '$9 != "" { print " (" $9 ")" }')"; }
     if [ $# -gt 1 ]; then
       # A submenu opens under the pointer.
       local sub before
@@ -328,6 +332,21 @@ modal_closed() {
     sleep 0.1
   done
   fail "the modal window \"$1\" did not close"
+}
+
+# After a choice that replaces the document: waits for the modal window of title TITLE or, first, the question
+# about unsaved changes, which is answered by Don't Save.
+modal_after_save_question() {
+  for _ in $(seq 1 30); do
+    [ "$(modal_count "vornik")" -gt "${modal_seen[vornik]:-0}" ] && break
+    [ "$(modal_count "$1")" -gt "${modal_seen[$1]:-0}" ] && break
+    sleep 0.1
+  done
+  if [ "$(modal_count "vornik")" -gt "${modal_seen[vornik]:-0}" ]; then
+    modal_wait "vornik"
+    modal_click "vornik" "Don't Save"
+    modal_closed "vornik"
+  fi
 }
 
 modal_click() {

@@ -142,3 +142,11 @@ add_test(NAME animation_session
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/animation_session.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(animation_session PROPERTIES TIMEOUT 240)
+
+# Every item of the menu bar in one session of the running program under a window manager: each disabled item for
+# its reason, each enabled one chosen and answered (its effect in the hook's log, its dialog or file panel closed by
+# a click, its window by its close box, its tool by Escape), then Quit with status 0.
+add_test(NAME vornik_menu_walk
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/menu_walk.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_menu_walk PROPERTIES TIMEOUT 600)

@@ -72,16 +72,7 @@ while IFS='|' read -r menu item title button tries; do
   for how in click $tries; do
     IFS='>' read -ra path <<<"$menu"
     menu_choose "${path[@]}" "$item"
-    for _ in $(seq 1 30); do
-      [ "$(modal_count "vornik")" -gt "${modal_seen[vornik]:-0}" ] && break
-      [ "$(modal_count "$title")" -gt "${modal_seen[$title]:-0}" ] && break
-      sleep 0.1
-    done
-    if [ "$(modal_count "vornik")" -gt "${modal_seen[vornik]:-0}" ]; then
-      modal_wait "vornik"
-      modal_click "vornik" "Don't Save"
-      modal_closed "vornik"
-    fi
+    modal_after_save_question "$title"
     modal_wait "$title"
     sleep 0.3
     case $how in

@@ -5,9 +5,11 @@
 
 #include "documents/filestate.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,6 +38,7 @@
 #include "windowing/dialog.h"
 #include "windowing/messages.h"
 #include "windowing/statusbar.h"
+#include "windowing/toolbar.h"
 
 namespace {
 
@@ -245,6 +248,63 @@ TEST_F(Shell, MenusEnableFromTheStateAndShowKeysAndAlternates) {
     plat::PrepareMenuForShow(menu);
     EXPECT_TRUE(plat::MenuItemAt(menu, unhandled).enabled);
     EXPECT_TRUE(plat::MenuItemAt(menu, unhandled).checked);
+}
+
+// Every command that a handler performs has a way in for the user: an item of the menu bar (or of one of its
+// submenus) or of a context menu, a button of a toolbar class, or a key of its own. The ones that have none are
+// listed; each must be one of those below, which are reached another way (said on each line).
+const std::map<int32_t, const char*> kReachedOtherwise = {
+    {740, "the snap box's own controls; the accelerator dialog binds keys to 740 to 762"},
+    {775, "the line style bar's pick button"},
+    {779, "the Layouts menu's list of layouts, an item for each layout"}, {776, "the line style bar"}, {777, "the line style bar's filter"},
+    {884, "nothing: the environment reload took the identifier of the second static camera (not built)"},
+    {1009, "the status bar's own size buttons (1009 to 1013)"},
+    {1090, "the dimension context menu's quantities item, added when it opens"},
+    {1178, "the start window's Reorganise button"},
+};
+void menuCommands(plat::Menu* menu, std::set<int32_t>& ids) {
+    plat::PrepareMenuForShow(menu);
+    for (int i = 0; i < plat::MenuItemCount(menu); ++i) {
+        if (plat::Menu* sub = plat::MenuItemSubmenu(menu, i)) {
+            menuCommands(sub, ids);
+            continue;
+        }
+        const uint32_t code = plat::MenuItemAt(menu, i).command;
+        if (!code) continue;
+        int32_t id = Main_ConvertCommandToID(code);
+        if (id <= 0) id = std::atoi(plat::FourCCText(code).c_str());  // an item that carries its digits ("539 ")
+        if (id > 0) ids.insert(id);
+    }
+}
+
+TEST_F(Shell, EveryHandledCommandHasAWayIn) {
+    std::set<int32_t> reached;
+    for (plat::Menu* m : plat::MenuBarMenus()) menuCommands(m, reached);
+    for (const char* popUp : {"PopUpVectors", "PopUpCotations", "PopUpFacets", "PopUpDrawWin"})
+        if (plat::Menu* m = plat::MenuFromInterface("VRKNibRes", popUp)) menuCommands(m, reached);
+    for (int c = 0; c < iNbButtonClass; ++c)
+        for (const TBButton& b : XCustomize_ClassButtons(c))
+            if (b.iIdm > 0) reached.insert(b.iIdm);
+    std::string none, secondStage;
+    for (int32_t id : Command_HandledIds()) {
+        if (id >= 10000) break;  // the items the program makes as it goes (recent documents, points of view, steps)
+        if (reached.count(id)) continue;
+        const FUNC* f = id <= 999 ? Func_ById(id) : nullptr;
+        if (f && f->iKey != 0) continue;
+        if (f && std::strcmp(f->szName, "Reserved") == 0) continue;  // a spare record, lent to the tests above
+        // The ranges of the snap box and the status bar are listed by their first identifier.
+        const int32_t listed = id >= 740 && id <= 762 ? 740 : id >= 1009 && id <= 1013 ? 1009 : id;
+        if (kReachedOtherwise.count(listed)) continue;
+        // The second stage's commands (1000 upward) are mostly served by the windows that own them (the object
+        // manager, the layout editor, the palettes): they are listed, not held to the menus.
+        if (id >= 1000) {
+            secondStage += " " + std::to_string(id);
+            continue;
+        }
+        none += " " + std::to_string(id);
+    }
+    EXPECT_EQ(none, "");
+    std::printf("Second-stage commands reached from their own windows:%s\n", secondStage.c_str());
 }
 
 TEST_F(Shell, TheHighlightedItemShowsItsHelpText) {

@@ -1,0 +1,209 @@
+#!/usr/bin/env bash
+# Every item of the menu bar, in one session of the running program under a window manager, as a user meets it.
+# The program starts with the "menu-walk" test hook: a lattice of nodes with two vectors in the current layer and a
+# box object of six facets in a second layer, everything selected first. Every menu and submenu is opened and each
+# item shown must have its row in the table (menu_walk.table): a disabled item is disabled for the reason its row
+# gives (the hook tells whether the command's own state refuses it or nothing performs it yet); an enabled item is
+# chosen and must act (a line of the hook's log shows its effect), open the modal dialog or file panel its row names
+# (answered by a click on the row's button), show its window (closed by its close box) or start a tool (ended by
+# Escape). After each item the program must still run and answer its menus; at the end Quit ends it with status 0.
+# $1: the program, $2: the table (default: menu_walk.table next to this script).
+. "$(dirname "$0")/../lib/desktop.sh" "$1"
+table=${2:-$(dirname "$0")/menu_walk.table}
+wm_start
+app_start menu-walk
+. "$(dirname "$0")/../lib/tools_hook.sh"
+
+# Until the hook's state line matches the pattern (5 s).
+await() {
+  for _ in $(seq 1 50); do state | grep -qE "$1" && return 0; sleep 0.1; done
+  return 1
+}
+rows() { grep -v '^#' "$table" | grep -v '^ *$'; }
+trimmed() { local t=${1#"${1%%[! ]*}"}; echo "${t%"${t##*[! ]}"}"; }
+loglines() { wc -l <"$home/log"; }
+since() { tail -n +"$(($1 + 1))" "$home/log"; }
+# The item line last logged for an item of a menu, by its command or, for a submenu, by its text.
+item_line() { if [ "${2:0:1}" = "=" ]; then menu_item_line "$1" "$2"; else menu_item_line "$1" "$2"; fi; }
+# Opens a submenu of an open menu (its item is clicked; it shows under the pointer).
+open_sub() {
+  local line before
+  line=$(menu_item_line "$1" "$2")
+  [ -n "$line" ] || fail "the menu \"$1\" has no submenu \"$2\""
+  before=$(grep -c "^test-hook menushown	$2\$" "$home/log")
+  # shellcheck disable=SC2046
+  click_at $(echo "$line" | cut -f6)
+  for _ in $(seq 1 30); do
+    [ "$(grep -c "^test-hook menushown	$2\$" "$home/log")" -gt "$before" ] && return 0
+    sleep 0.1
+  done
+  fail "the submenu \"$2\" of \"$1\" did not open"
+}
+
+# Everything selected, so that the items that work on a selection are enabled.
+menu_choose "Edit" "=sall"
+await "selected 11" || fail "Select All selected nothing: $(state)"
+
+# Every menu and submenu shown once: the items as they are now.
+grep "^test-hook menubar	" "$home/log" | cut -f2 | awk '!seen[$0]++' >"$home/titles"
+while read -r title; do
+  menu_open "$title"
+  subs=$(grep "^test-hook menuitem	$title	" "$home/log" | awk -F'\t' '$7 == "submenu" { print $3 }' | awk '!s[$0]++')
+  keys Escape
+  while IFS= read -r sub; do
+    [ -n "$sub" ] || continue
+    menu_open "$title"
+    open_sub "$title" "$sub"
+    keys Escape Escape
+    echo "$title>$sub" >>"$home/paths"
+  done <<<"$subs"
+  echo "$title" >>"$home/paths"
+done <"$home/titles"
+# menu path | item (=code, or the text of a submenu) | state | why disabled | text, one line per item last shown.
+for path in $(cat "$home/paths" | tr ' ' '\001'); do
+  path=${path//$'\001'/ }
+  menu=${path##*>}
+  grep "^test-hook menuitem	$menu	" "$home/log" | tail -n "$(grep "^test-hook menuitem	$menu	" "$home/log" |
+    tac | awk -F'\t' '{ if (s[$3]++) exit; n++ } END { print n + 0 }')" |
+    awk -F'\t' -v p="$path" '{ c = $4; sub(/ +$/, "", c); print p "|" ($7 == "submenu" ? $3 : "=" c) "|" $5 "|" $9 "|" $3 }'
+done >"$home/items"
+[ -s "$home/items" ] || fail "no menu item was logged"
+
+# Each shown item has its row, and each row its item; a disabled item is disabled for its row's reason.
+missing=""
+while IFS='|' read -r path item enabled why text; do
+  row=$(rows | awk -F'|' -v p="$path" -v i="$item" '{ l = $0; gsub(/^ +| +$/, "", $1); gsub(/^ +| +$/, "", $2) }
+    $1 == p && $2 == i { print l; exit }')
+  if [ -z "$row" ]; then missing="$missing
+  $path | $item | $enabled ($text)"; continue; fi
+  kind=$(trimmed "$(echo "$row" | cut -d'|' -f3)")
+  if [ "$enabled" = "disabled" ]; then
+    case $kind in
+      off) [ "$why" = "state" ] || fail "$path: \"$text\" is disabled because of \"$why\", not by its state" ;;
+      unbuilt) [ "$why" = "no handler" ] || fail "$path: \"$text\" is marked unbuilt, but is disabled by \"$why\"" ;;
+      placeholder) [ "$why" = "no command" ] || fail "$path: \"$text\" is marked a placeholder, but carries a command" ;;
+      *) fail "$path: \"$text\" is disabled (\"$why\"), its row expects it enabled ($kind)" ;;
+    esac
+  else
+    case $kind in
+      off|unbuilt|placeholder) fail "$path: \"$text\" is enabled, its row expects it disabled" ;;
+    esac
+  fi
+done <"$home/items"
+[ -z "$missing" ] || fail "menu items without a row in the table:$missing"
+while IFS='|' read -r path item _; do
+  path=$(trimmed "$path"); item=$(trimmed "$item")
+  grep -qF "$path|$item|" "$home/items" || fail "the row \"$path | $item\" has no item in the menus"
+done < <(rows)
+echo "$(wc -l <"$home/items") items shown, each with its row"
+
+# Each enabled item chosen, in the table's order.
+chosen=0
+while IFS='|' read -r path item kind a b c d; do
+  path=$(trimmed "$path"); item=$(trimmed "$item"); kind=$(trimmed "$kind"); a=$(trimmed "${a:-}"); b=$(trimmed "${b:-}")
+  c=$(trimmed "${c:-}"); d=$(trimmed "${d:-}")
+  case $kind in off|unbuilt|placeholder|submenu) continue ;; esac
+  [ "${item:0:1}" = "=" ] && item=$(printf '=%-4s' "${item#=}")  # the code as the menus log it, padded
+  IFS='>' read -ra menus <<<"$path"
+  what="$path > $item"
+  mark=$(loglines)
+  case $kind in
+    dialog|panel)  # a modal window of title a, answered by a click on b (Cancel for a file panel); then c by d
+      # (the question about unsaved changes that may come first is answered by Don't Save)
+      menu_choose "${menus[@]}" "$item"
+      # The question about unsaved changes, when the item replaces the document, is answered by Don't Save.
+      [ "$a" != "vornik" ] && modal_after_save_question "$a"
+      modal_wait "$a" 60
+      sleep 0.3
+      modal_click "$a" "${b:-Cancel}"
+      modal_closed "$a"
+      if [ -n "$c" ]; then
+        modal_wait "$c" 60
+        sleep 0.3
+        modal_click "$c" "$d"
+        modal_closed "$c"
+      fi ;;
+    window)  # a window of title a, closed by its close box
+      menu_choose "${menus[@]}" "$item"
+      w=$(win_wait "$a" 60)
+      win_close "$w"
+      win_gone "$a" ;;
+    tool)  # a tool, ended by Escape
+      menu_choose "${menus[@]}" "$item"
+      await "tool 1 command " || fail "$what started no tool: $(state)"
+      win_focus "$main"
+      keys Escape
+      await "tool 0 " || fail "Escape did not end the tool of $what: $(state)" ;;
+    act)  # a line of the log matching a shows the effect
+      menu_choose "${menus[@]}" "$item"
+      ok=""
+      for _ in $(seq 1 40); do since "$mark" | grep -qE -- "$a" && { ok=1; break; }; sleep 0.1; done
+      [ -n "$ok" ] || fail "$what: no effect \"$a\" in the log" ;;
+    toggle)  # its check mark changes, and changes back when chosen again
+      code=${item#=}
+      before=$(menu_item_line "${menus[-1]}" "$item" | cut -f8)
+      menu_choose "${menus[@]}" "$item"
+      sleep 0.4
+      menu_open "${menus[0]}"
+      [ ${#menus[@]} -gt 1 ] && open_sub "${menus[0]}" "${menus[1]}"
+      now=$(menu_item_line "${menus[-1]}" "$item" | cut -f8)
+      keys Escape Escape
+      [ "$now" != "$before" ] || fail "$what: its check mark stayed \"$before\""
+      menu_choose "${menus[@]}" "$item" ;;
+    radio)  # one of a set of modes: chosen, it shows its check mark
+      menu_choose "${menus[@]}" "$item"
+      sleep 0.4
+      menu_open "${menus[0]}"
+      now=$(menu_item_line "${menus[-1]}" "$item" | cut -f8)
+      keys Escape
+      [ "$now" = "checked" ] || fail "$what: chosen, it shows no check mark" ;;
+    keys)  # the keys a are pressed after the choice (a question it asks, say), then the log must match b
+      menu_choose "${menus[@]}" "$item"
+      sleep 0.6
+      # shellcheck disable=SC2086
+      keys $a
+      ok=""
+      for _ in $(seq 1 40); do since "$mark" | grep -qE -- "$b" && { ok=1; break; }; sleep 0.1; done
+      [ -n "$ok" ] || fail "$what: no effect \"$b\" in the log" ;;
+    any)  # whatever it does: a modal window answered by Cancel, Close or OK, a tool ended by Escape, or a run
+      menu_choose "${menus[@]}" "$item"
+      sleep 1
+      t=$(since "$mark" | awk -F'\t' '$1 == "test-hook modal" { t = $2 } END { print t }')
+      if [ -n "$t" ]; then
+        te=$(printf '%s' "$t" | sed 's/[][().*+?^$|\\]/\\&/g')
+        bs=",$(since "$mark" | awk -F'\t' -v t="$t" '$1 == "test-hook modalbutton" && $2 == t { print $3 }' | tr '\n' ','),"
+        bt=""
+        for x in Cancel Close OK; do case $bs in *",$x,"*) bt=$x; break ;; esac; done
+        modal_wait "$te" 10
+        if [ -n "$bt" ]; then modal_click "$te" "$bt"
+        else win_focus "$modal"; keys Escape  # a window without those buttons closes on Escape
+        fi
+        modal_closed "$te"
+      elif state | grep -q "tool 1 "; then
+        win_focus "$main"
+        keys Escape
+        await "tool 0 " || fail "Escape did not end the tool of $what: $(state)"
+      else
+        since "$mark" | grep -q "test-hook command " || fail "$what: no command ran"
+      fi ;;
+    quit) continue ;;
+    *) fail "unknown kind \"$kind\" in the row of $what" ;;
+  esac
+  sleep 0.3
+  app_running || fail "the program ended after $what"
+  state | grep -q "tool 0 " || fail "a tool still runs after $what: $(state)"
+  # A user selects again what a command left unselected, for the items that work on a selection.
+  if state | grep -q " selected 0$" && ! state | grep -q " nodes 0 "; then menu_choose "Edit" "=sall"; sleep 0.4; fi
+  chosen=$((chosen + 1))
+done < <(rows)
+echo "$chosen enabled items chosen and answered"
+
+# The end: Quit, its question about the changes answered by Don't Save; status 0.
+menu_choose "File" "=quit"
+for _ in $(seq 1 30); do
+  [ "$(modal_count "vornik")" -gt "${modal_seen[vornik]:-0}" ] && { modal_wait "vornik"; modal_click "vornik" "Don't Save"; break; }
+  app_running || break
+  sleep 0.1
+done
+app_wait_exit 100
+echo "every menu item was walked, and the program quit with status 0"
