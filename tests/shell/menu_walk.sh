@@ -69,27 +69,33 @@ for path in $(cat "$home/paths" | tr ' ' '\001'); do
 done >"$home/items"
 [ -s "$home/items" ] || fail "no menu item was logged"
 
-# Each shown item has its row, and each row its item; a disabled item is disabled for its row's reason.
+# Each shown item has its row, and each row its item; a disabled item is disabled for its row's reason. Every
+# item that does not match its row is told at once.
 missing=""
+wrong=""
 while IFS='|' read -r path item enabled why text; do
   row=$(rows | awk -F'|' -v p="$path" -v i="$item" '{ l = $0; gsub(/^ +| +$/, "", $1); gsub(/^ +| +$/, "", $2) }
     $1 == p && $2 == i { print l; exit }')
   if [ -z "$row" ]; then missing="$missing
   $path | $item | $enabled ($text)"; continue; fi
   kind=$(trimmed "$(echo "$row" | cut -d'|' -f3)")
+  problem=""
   if [ "$enabled" = "disabled" ]; then
     case $kind in
-      off) [ "$why" = "state" ] || fail "$path: \"$text\" is disabled because of \"$why\", not by its state" ;;
-      unbuilt) [ "$why" = "no handler" ] || fail "$path: \"$text\" is marked unbuilt, but is disabled by \"$why\"" ;;
-      placeholder) [ "$why" = "no command" ] || fail "$path: \"$text\" is marked a placeholder, but carries a command" ;;
-      *) fail "$path: \"$text\" is disabled (\"$why\"), its row expects it enabled ($kind)" ;;
+      off) [ "$why" = "state" ] || problem="\"$text\" is disabled because of \"$why\", not by its state" ;;
+      unbuilt) [ "$why" = "no handler" ] || problem="\"$text\" is marked unbuilt, but is disabled by \"$why\"" ;;
+      placeholder) [ "$why" = "no command" ] || problem="\"$text\" is marked a placeholder, but carries a command" ;;
+      *) problem="\"$text\" is disabled (\"$why\"), its row expects it enabled ($kind)" ;;
     esac
   else
     case $kind in
-      off|unbuilt|placeholder) fail "$path: \"$text\" is enabled, its row expects it disabled" ;;
+      off|unbuilt|placeholder) problem="\"$text\" is enabled, its row expects it disabled" ;;
     esac
   fi
+  [ -n "$problem" ] && wrong="$wrong
+  $path | $item: $problem"
 done <"$home/items"
+[ -z "$wrong" ] || fail "menu items that do not match their rows:$wrong"
 [ -z "$missing" ] || fail "menu items without a row in the table:$missing"
 while IFS='|' read -r path item _; do
   path=$(trimmed "$path"); item=$(trimmed "$item")
