@@ -81,6 +81,15 @@
 
 namespace {
 
+// Each line of a text into the log.
+void logLines(const std::string& text) {
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = text.find('\n', at);
+        plat::LogLine(text.substr(at, end - at));
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+}
+
 LAYER* g_layer = nullptr;
 bool g_vectorTool = false;  // "tool-vector": the vector tool is started once the model is up
 
@@ -669,10 +678,7 @@ void logObjectManager(plat::TimerRef, void*) {
     }
     if (now == last) return;
     last = now;
-    std::string line;
-    for (char ch : now)
-        if (ch == '\n') plat::LogLine(line), line.clear();
-        else line += ch;
+    logLines(now);
 }
 
 void buildObjectManagerModel(plat::TimerRef, void*) {
@@ -702,14 +708,6 @@ void logControls(std::initializer_list<const char*> sigs, HWND dialog);
 // The "layer-window" hook: the view-log hook; once the layer window is shown, its bounds,
 // every user layer (number, name, flags, icon centre on the screen), the current layer, the window's translucency
 // and the combinations are logged whenever they change.
-// Each line of a text into the log.
-void logLines(const std::string& text) {
-    for (size_t at = 0; at < text.size();) {
-        const size_t end = text.find('\n', at);
-        plat::LogLine(text.substr(at, end - at));
-        at = end == std::string::npos ? text.size() : end + 1;
-    }
-}
 
 void logLayerWindow(plat::TimerRef, void*) {
     static std::string last;
@@ -837,10 +835,7 @@ void logPrimitivesWhenChanged(plat::TimerRef t, void* user) {
     }
     if (probes != lastProbes) {
         lastProbes = probes;
-        std::string line;
-        for (char ch : probes)
-            if (ch == '\n') plat::LogLine(line), line.clear();
-            else line += ch;
+        logLines(probes);
     }
     static std::string lastTool;
     const std::string tool = "test-hook tool " + std::to_string(int(bInteractive)) + " " + std::to_string(iCommand);
@@ -1197,10 +1192,7 @@ void toolBarDragStep(plat::TimerRef, void* open) {
     if (now == g_lastToolBars) return;
     const bool first = g_lastToolBars.empty();
     g_lastToolBars = now;
-    std::string line;
-    for (char ch : now)
-        if (ch == '\n') plat::LogLine(line), line.clear();
-        else line += ch;
+    logLines(now);
     if (hwndCustomizeTb) logControls({"Icon", "OK__"}, nullptr);
     plat::LogLine("test-hook reported");
     if (first) {
@@ -1463,10 +1455,7 @@ void logPovListWhenChanged(plat::TimerRef, void*) {
     }
     if (now == last) return;
     last = now;
-    std::string one;
-    for (char ch : now)
-        if (ch == '\n') plat::LogLine(one), one.clear();
-        else one += ch;
+    logLines(now);
     plat::LogLine("test-hook povlogged");
 }
 
@@ -1482,10 +1471,7 @@ void logMenuBarWhenChanged(plat::TimerRef, void*) {
     for (const auto& [title, place] : plat::MenuBarTitlePlaces()) now += "test-hook menubar\t" + title + "\t" + middleOf(place) + "\n";
     if (now == last) return;
     last = now;
-    std::string line;
-    for (char ch : now)
-        if (ch == '\n') plat::LogLine(line), line.clear();
-        else line += ch;
+    logLines(now);
 }
 // Why a shown item is disabled: "no command" (its code names none), "no record" (no entry of the command table),
 // "mode" (a mode of the program refuses it), "no handler" (nothing performs it), else "state" (its handler's answer
