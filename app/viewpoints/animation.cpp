@@ -769,6 +769,8 @@ HWND Anim_SetUpMovieDialogMain(int folder) {
                                           {{plat::kEventClassControl, plat::kEventControlHit},
                                            {plat::kEventClassWindow, plat::kEventWindowClose}},
                                           handler, w);
+    // Escape closes it as its Close button does (while a film runs, Escape stops the film instead).
+    plat::CloseOnEscape(w);
     if (hwndDraw) CenterDialog(w, hwndDraw);
     ShowWindowWithFade(w);
     plat::ReportDialogShown(w);
