@@ -1,4 +1,5 @@
 // Settings globals and their start-up values.
+#include "sculpt/beveltool.h"
 #include "sculpt/pushtool.h"
 #include "sculpt/quadconnect.h"
 #include "sculpt/sculpt3d.h"
@@ -288,6 +289,7 @@ void GLB_InitGlobals() {
     THICKPOLY_Init(&ThickPoly);
     SUBDIV3D_Init(&SubDiv3D);
     PUSH3D_Init(&Push3D);
+    BEVEL3D_Init(&Bevel3D);
     CONNECT_Init(&Connect3D);
     ANA_Init(&AnaglyphData);
     Print_InitPrintEngin();
