@@ -29,6 +29,7 @@
 #include "platform/windows.h"
 #include "sculpt/meshbridge.h"
 #include "sculpt/meshdraw.h"
+#include "sculpt/toolscript.h"
 #include "shell/bigendian.h"
 #include "shell/command.h"
 #include "shell/globals.h"
@@ -81,14 +82,6 @@ bool compute(BEVEL3D* s)
     m->meshNodeCount = int32_t(nn), m->triangleCount = int32_t(nt), m->quadCount = int32_t(nq);
     m->polygonCount = int32_t(np);
     return nt + nq + np > 0;
-}
-
-bool darkBackground()
-{
-    if (!pCurPov)
-        return false;
-    const RGBColor back = PALETTEINDEX(pCurPov->iBackColor);
-    return Palette_ColorUnderLevel(&back, iSeuilBlackWhite);
 }
 
 void showValues(BEVEL3D* s)
@@ -247,18 +240,13 @@ plat::OSStatus wndProc(plat::HandlerCall* next, plat::Event& e, void* user)
 void closePalette(BEVEL3D* s)
 {
     s->cage = MESH_Destroy(s->cage);
-    tvScene.built = 0;
     if (HWND w = s->window) {
         s->window = nullptr;
         InstallMyEditdEventHandler(w, 0);
         DestroyWindow(w);
     }
     setShowVectors(true);
-    if (hwndDraw) {
-        OVERLAY_EraseOverlayOfWindow(hwndDraw, 2);
-        OVERLAY_FlushOverlayOfWindow(hwndDraw, 2);
-        RedrawWindow(hwndDraw, nullptr, 0, 14);
-    }
+    MESH_ClearToolGhost();
 }
 
 void openPalette(BEVEL3D* s)
@@ -427,15 +415,13 @@ uint8_t BEVEL3D_DrawGhost(int)
         return 0;
     }
     MESH* m = s->cage;
-    for (int32_t k = 0; k < m->meshNodeCount; ++k)
-        Model_GetScreenCoord(&m->meshNodes[k].x, nullptr, &rectDrawWin);
-    MESH_GetScreenMinMax(m->meshNodes, m->meshNodeCount);
+    MESH_ProjectForGhost(m);
     auto at = [&](uint32_t index, float& x, float& y) {
         const MESHNODE& n = m->meshNodes[index & NK_INDEX_MASK];
         std::memcpy(&x, &n.caller[0], 4);
         std::memcpy(&y, &n.caller[1], 4);
     };
-    const plat::Colour contrast = darkBackground() ? plat::Colour{1, 1, 1, 1} : plat::Colour{0, 0, 0, 1};
+    const plat::Colour contrast = MESH_GhostContrastColour();
     plat::SaveState(c);
     plat::SetAntialias(c, true);
     plat::SetLineDash(c, {2, 2});
@@ -698,26 +684,4 @@ uint8_t BEVEL3D_Bevel3DServices(const SCRIPT* step)
     return 1;
 }
 
-void BEVEL3D_InstallScripts()
-{
-    SCRIPT* sc = scriptBevelMesh;
-    int n = 0;
-    auto step = [&](uint32_t cls, uint32_t op, int64_t p = 0, int64_t p1 = 0, int64_t p2 = 0) {
-        sc[n++] = SCRIPT{cls, op, p, p1, p2};
-    };
-    step(LC_PLAIN, DO_SET_GLOBAL, ScriptAddr(&bPolishAllowed), 0, 1);
-    step(LC_PLAIN, DO_SET_CURSOR, 0);
-    step(LC_PLAIN, DO_ADD_RETAINED_GHOST, 0, ScriptAddr(&BEVEL3D_DrawGhost));
-    step(LC_PLAIN, DO_CALL, ScriptAddr(&BEVEL3D_Bevel3DServices), 2, ScriptAddr(&Bevel3D));
-    // Clicks in the view while the palette is set; the palette's validation leaves the loop.
-    step(LC_INNERLOOP, DO_GET_NODE, 0);
-    step(LC_INNERLOOP, DO_KEEP_PICKED, 0);
-    step(LC_PLAIN, DO_IF_EQUAL, ScriptAddr(&bUserAbort), 0, 1);
-    step(LC_PLAIN, DO_CALL, ScriptAddr(&BEVEL3D_Bevel3DServices), 6, ScriptAddr(&Bevel3D));
-    step(LC_PLAIN, DO_ENDIF);
-    step(LC_EPILOGUE, DO_SET_CURSOR, 0);
-    step(LC_EPILOGUE, DO_REMOVE_RETAINED_GHOST, 0, ScriptAddr(&BEVEL3D_DrawGhost));
-    step(LC_EPILOGUE, DO_CALL, ScriptAddr(&BEVEL3D_Bevel3DServices), 4, ScriptAddr(&Bevel3D));
-    step(LC_EPILOGUE, DO_KEEP_PICKED, 0);
-    sc[n] = SCRIPT{0, DO_END, 0, 0, 0};
-}
+void BEVEL3D_InstallScripts() { MESHTOOL_InstallScript(scriptBevelMesh, &BEVEL3D_DrawGhost, &BEVEL3D_Bevel3DServices, &Bevel3D, 0); }
