@@ -63,6 +63,8 @@ std::vector<tvAngularCamera> g_cameras;   // one per point of view: the perspect
 int g_kind = 0;                           // 2 perspective, 3 orthographic
 int g_segment = -1;                       // the segment whose increments are in force
 POV g_from, g_to;                         // copies of the segment's two points of view (interpolate-all)
+TvScene g_sceneFrom{}, g_sceneTo{};       // their scene records
+bool g_scenes = false;                    // both scene records were read
 
 // The drawing window's content size.
 void contentSize(int* w, int* h) {
@@ -142,6 +144,10 @@ void loadSegment(int c) {
     g_to = pPov[size_t(g_povs[size_t(std::min(c + 1, n - 1))])].pov;
     realLightAngles(g_from);
     realLightAngles(g_to);
+    const size_t a = size_t(g_povs[size_t(c)]), b = size_t(g_povs[size_t(std::min(c + 1, n - 1))]);
+    g_scenes = a < pTvScene.size() && b < pTvScene.size() &&
+               Tavrel_SceneFromStored(pTvScene[a].data(), pTvScene[a].size(), &g_sceneFrom) &&
+               Tavrel_SceneFromStored(pTvScene[b].data(), pTvScene[b].size(), &g_sceneTo);
 }
 
 // The camera and lights of a copy made current, the view recomputed and drawn at once.
@@ -275,7 +281,31 @@ void Anim_DrawFrameAt(float u) {
         if (cam.angleH > 0.0f) p.flFocal = (float(w) / 2.0f) / std::tan(cam.angleH / 2.0f);
         Pov_Calcul(&p, POVCALC_FROMEYE | POVCALC_AZIMUTH | POVCALC_ELEVATION | POVCALC_ROLL | POVCALC_PYRAMID);
     }
+    if (POVMovieInfos.bInterpolateAll && g_scenes) {
+        TvScene scene;
+        Anim_BlendScenes(g_sceneFrom, g_sceneTo, std::clamp(u - float(c), 0.0f, 1.0f), &scene);
+        Tavrel_ChangeCur(&scene);
+    }
     showCopy(p);
+}
+
+void Anim_BlendScenes(const TvScene& a, const TvScene& b, float f, TvScene* out) {
+    *out = a;
+    auto mix = [f](const float* x, const float* y, float* to, int n) {
+        for (int k = 0; k < n; ++k) to[k] = x[k] + (y[k] - x[k]) * f;
+    };
+    mix(&a.lightColours[0][0], &b.lightColours[0][0], &out->lightColours[0][0], 12);
+    mix(a.uniformColour, b.uniformColour, out->uniformColour, 3);
+    mix(a.backgroundColour, b.backgroundColour, out->backgroundColour, 3);
+    mix(a.floorColour, b.floorColour, out->floorColour, 3);
+    mix(a.clipNormal, b.clipNormal, out->clipNormal, 3);
+    mix(a.clipPoint, b.clipPoint, out->clipPoint, 3);
+    mix(a.clipBasePoint, b.clipBasePoint, out->clipBasePoint, 3);
+    mix(&a.reservedLength708, &b.reservedLength708, &out->reservedLength708, 1);
+    mix(&a.clipThickness, &b.clipThickness, &out->clipThickness, 1);
+    mix(&a.clipWidthFactor, &b.clipWidthFactor, &out->clipWidthFactor, 1);
+    mix(a.sectionColour, b.sectionColour, out->sectionColour, 3);
+    mix(a.capColour, b.capColour, out->capColour, 3);
 }
 
 namespace {

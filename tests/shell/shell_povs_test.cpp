@@ -671,6 +671,45 @@ TEST_F(Povs, TheAnimationDialogOfAFolder) {
     plat::ProcessPendingEvents();
 }
 
+TEST_F(Povs, InterpolateAllBlendsTheScenesColoursAndCutPlaneAlongASegment) {
+    // Two points of view whose scenes differ in background, floor, a light's colour and the cut plane.
+    for (int k = 0; k < 2; ++k) {
+        const int i = Pov_AddCurrent(false);
+        std::snprintf(pPov[size_t(i)].pov.szName, 40, "%s", k ? "B" : "A");
+        pPov[size_t(i)].pov.iRenderType = 11;  // the 3D view: a point of view made current brings its scene
+        TvScene s = tvScene;
+        for (int c = 0; c < 3; ++c) {
+            s.backgroundColour[c] = float(k);
+            s.floorColour[c] = 0.2f + 0.6f * float(k);
+            s.lightColours[1][c] = 1.0f - float(k);
+        }
+        s.clipNormal[0] = 1.0f - float(k), s.clipNormal[2] = float(k);
+        s.clipPoint[2] = 10.0f * float(k);
+        s.clipThickness = 2.0f + 2.0f * float(k);
+        s.creaseAngle = 30.0f + float(k);
+        Tavrel_SceneToStored(&s, pTvScene[size_t(i)].data());
+    }
+    const int f = POVFOLDER_Add(pPovFolders, "Tour");
+    for (const char* n : {"A", "B"}) POVFOLDER_AddPovNameToFolderIndex(pPovFolders, f, n);
+    POVMovieInfos.bInterpolateAll = 1;
+    ASSERT_GT(Anim_MakeCameraTable(f), 0);
+    Anim_DrawFrameAt(0.25f);
+    EXPECT_NEAR(tvScene.backgroundColour[1], 0.25f, 1e-5);
+    EXPECT_NEAR(tvScene.floorColour[0], 0.35f, 1e-5);
+    EXPECT_NEAR(tvScene.lightColours[1][2], 0.75f, 1e-5);
+    EXPECT_NEAR(tvScene.clipNormal[0], 0.75f, 1e-5);
+    EXPECT_NEAR(tvScene.clipNormal[2], 0.25f, 1e-5);
+    EXPECT_NEAR(tvScene.clipPoint[2], 2.5f, 1e-5);
+    EXPECT_NEAR(tvScene.clipThickness, 2.5f, 1e-5);
+    EXPECT_EQ(tvScene.creaseAngle, 30.0f) << "what is not blended is the first point of view's";
+    // Without interpolate-all the frames keep the first point of view's scene.
+    POVMovieInfos.bInterpolateAll = 0;
+    Anim_MakeCameraTable(f);
+    Anim_DrawFrameAt(0.5f);
+    EXPECT_EQ(tvScene.backgroundColour[1], 0.0f);
+    Anim_FreeCameraTables();
+}
+
 TEST_F(Povs, TheCameraByPolarValuesAndTheFacadeOfThreeNodes) {
     struct Case { float distance, azimuth, elevation, x, y, z; };
     const Case cases[] = {
