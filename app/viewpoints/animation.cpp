@@ -16,9 +16,11 @@
 #include "display/view3d.h"
 #include "documents/filestate.h"
 #include "drawing/drawwin.h"
+#include "model/heap.h"
 #include "model/layer.h"
 #include "model/model.h"
 #include "panels/grid.h"
+#include "panels/linestyle.h"
 #include "platform/events.h"
 #include "model/node.h"
 #include "model/object.h"
@@ -501,21 +503,40 @@ bool Anim_POVtoPath() {
     layer->iPenWidth = 1;
     layer->iThickness = 20;
     Undo_AddToUndo(layer->iNum, 1, kCommandNewLayer, 1, 0);
+    // An object owns its node list: each gets a heap block of its own.
+    auto object = [layer](const char* name, const int32_t* nodes, int count, int type, unsigned char noHierarchy) {
+        auto* list = static_cast<int32_t*>(CloneMemoryBlock(nodes, count * 4));
+        if (list && !Object_Add(layer, name, list, count, type, noHierarchy, 0, 0)) AllocPtr2_(&list, 0, 0);
+    };
+    // The style of the vectors added next, made the line-style bar's.
+    auto style = [](const RGBColor& rgb, int pen, int lineType) {
+        LINESTYLE st{};
+        st.iColor = Palette_GetNearestPaletteIndex(hPalette ? hPalette : peMillion, &rgb);
+        st.iPen = pen;
+        st.iLineType = lineType;
+        st.iKind = 1;
+        st.iLayerStyle = 0;
+        st.dwFlags = 1;
+        csCurrentStyle = st;
+        LineStyle_SetStyle(&st);
+        LineStyle_GetStyle(&csCurrentStyle);
+    };
+    style(RGBColor{0x7F7F, 0x0000, 0x0000}, 5, 3);
     std::vector<int32_t> eyes;
     for (int p : g_povs) {
         const POV& v = pPov[size_t(p)].pov;
         char name[64];
         Node_AddLone(layer, v.flEyeX, v.flEyeY, v.flEyeZ, 0);
-        int32_t eye = layer->iNbNode - 1;
+        const int32_t eye = layer->iNbNode - 1;
         std::snprintf(name, sizeof name, "P-%.36s ", v.szName);
-        Object_Add(layer, name, &eye, 1, 8, 1, 0, 0);
+        object(name, &eye, 1, 8, 1);
         Node_AddLone(layer, v.flTargetX, v.flTargetY, v.flTargetZ, 0);
-        int32_t target = layer->iNbNode - 1;
+        const int32_t target = layer->iNbNode - 1;
         Vector_Add(layer, target, eye, 0, nullptr, 0, 0);
         std::snprintf(name, sizeof name, "@-%.36s ", v.szName);
-        Object_Add(layer, name, &target, 1, 8, 1, 0, 0);
-        int32_t both[2] = {eye, target};
-        Object_Add(layer, v.szName, both, 2, 0, 0, 0, 0);
+        object(name, &target, 1, 8, 1);
+        const int32_t both[2] = {eye, target};
+        object(v.szName, both, 2, 0, 0);
         eyes.push_back(eye);
     }
     if (POVMovieInfos.bDetailedPath && n > 1) {
@@ -523,8 +544,7 @@ bool Anim_POVtoPath() {
         const uint32_t frames = std::max(1u, POVMovieInfos.totalFrames);
         const float s = float(n - 1) / float(frames);
         std::vector<int32_t> path;
-        int w, h;
-        contentSize(&w, &h);
+        style(cyan, 4, 0);
         for (float u = 0; u < float(n - 1) && path.size() < frames; u += s) {
             float x, y, z;
             if (g_kind == 2) {
@@ -545,9 +565,9 @@ bool Anim_POVtoPath() {
             if (!path.empty()) Vector_Add(layer, node, path.back(), 0, nullptr, 0, 0);
             path.push_back(node);
         }
-        Object_Add(layer, "Path", path.data(), int(path.size()), 0, 0, 0, 0);
+        object("Path", path.data(), int(path.size()), 0, 0);
     } else {
-        Object_Add(layer, "Path", eyes.data(), int(eyes.size()), 6, 0, 0, 0);
+        object("Path", eyes.data(), int(eyes.size()), 6, 0);
     }
     Anim_FreeCameraTables();
     g_povs.clear();
