@@ -64,6 +64,9 @@ void Cotation_FreezeControls();
 void Cotation_OnCommand(HWND window, int item, ControlRef control, uint32_t extra);
 // What the handlers do after a change: the preview is redrawn, the style pop-up shows the matching style.
 void Cotation_AfterChange();
+// The mouse wheel over an item of the palette: d notches (positive away from the user) step its value down by d
+// steps of the item's own size, kept in its range; the controls change directly, then the preview follows.
+void Cotation_OnWheelMove(int delta, int item);
 void Cotation_UpdateFromExternalCommand(int what);
 void Cotation_Preview_Redraw();
 
