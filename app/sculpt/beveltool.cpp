@@ -267,6 +267,7 @@ void openPalette(BEVEL3D* s)
                                {plat::kEventClassMouse, plat::kEventMouseWheelMoved}},
                               wndProc, s);
     InstallMyEditdEventHandler(w, 1);
+    plat::CloseOnEscape(w);  // as Cancel: its close handler cancels the tool
     showValues(s);
     if (!pLayerCur || !BEVEL3D_BuildCage(s, pLayerCur, true)) {
         s->cage = MESH_Destroy(s->cage);

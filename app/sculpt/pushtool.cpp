@@ -175,6 +175,7 @@ void openPalette(PUSH3D* s)
                               {{plat::kEventClassControl, plat::kEventControlHit},
                                {plat::kEventClassWindow, plat::kEventWindowClose}},
                               paletteHandler, s);
+    plat::CloseOnEscape(w);  // as Cancel: its close handler cancels the tool
     showValues(s);
     if (!pLayerCur || !PUSH3D_BuildCage(s, pLayerCur)) {
         if (s->cage && s->cage->failed)

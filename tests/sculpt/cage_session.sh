@@ -185,6 +185,14 @@ modal_wait "Bevel"
 modal_click "Bevel" "Cancel"
 win_gone "^Bevel$"
 awaitmodel "nodes 8 vectors 12 facets 6 "
+# Escape in the palette cancels it too.
+select_all
+menu_choose Construct "Mesh" "Bevel\.\.\."
+modal_wait "Bevel"
+win_focus "$(win_wait "^Bevel$")"
+keys Escape
+win_gone "^Bevel$"
+awaitmodel "nodes 8 vectors 12 facets 6 "
 select_all
 menu_choose Construct "Mesh" "Bevel\.\.\."
 modal_wait "Bevel"
