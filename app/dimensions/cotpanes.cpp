@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "dimensions/cotdraw.h"
 #include "dimensions/cottext.h"
@@ -20,6 +21,7 @@
 #include "panels/brush.h"
 #include "panels/palette.h"
 #include "panels/userscale.h"
+#include "platform/menus.h"
 #include "platform/userpanes.h"
 #include "shell/command.h"
 #include "shell/globals.h"
@@ -793,6 +795,20 @@ void Cotation_Main_SetViewScaleComboBoxText()
         ComboBox_SetCurSel(c, 22);
         iNumCurDimScale = 22;
     }
+}
+
+int Cotation_Main_BuildMenu(plat::Menu* m)
+{
+    plat::DeleteMenuItems(m, 0, -1);
+    auto add = [m](const std::string& text) {
+        const int at = plat::AppendMenuItem(m, text, plat::FourCC("SCSU"));
+        plat::SetMenuItemStyle(m, at, 2);
+    };
+    for (int i = 0; i < 21; ++i)
+        add("1:" + std::to_string(tabEchelle[i]));
+    add(UTIL_MacRomanToUtf8(LS(184)));
+    add(ScaleText(flCotationViewScale == kCotMixedFloat ? OrthoScale() : flCotationViewScale));
+    return iNumCurDimScale;
 }
 
 int Cotation_Main_LocateThisScaleValue(float scale)

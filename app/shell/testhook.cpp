@@ -364,6 +364,12 @@ void addClassToolBars(std::initializer_list<int> classes) {
     for (HWND w : g_toolBars) XToolBar_OnPaint(w);
 }
 
+// The "combos" hook: the view log, with the toolbar of the combo buttons shown.
+void startCombos(plat::TimerRef t, void* user) {
+    addClassToolBars({27});
+    startViewLog(t, user);
+}
+
 void logToolState(plat::TimerRef, void*) {
     static std::string lastState, lastNodes;
     const LAYER* l = pLayerCur;
@@ -1539,6 +1545,7 @@ void Shell_InstallTestHook() {
              g_dimTool || g_tools)
         plat::InstallTimer(1.0, 0, &buildModel, nullptr);
     if (std::strcmp(hook, "view-log") == 0) plat::InstallTimer(1.0, 0, &startViewLog, nullptr);
+    if (std::strcmp(hook, "combos") == 0) plat::InstallTimer(1.0, 0, &startCombos, nullptr);
     if (std::strcmp(hook, "view-log") == 0) plat::InstallTimer(1.0, 0.1, &logSunWhenChanged, nullptr);
     if (std::strcmp(hook, "layer-window") == 0) plat::InstallTimer(1.0, 0, &startLayerWindow, nullptr);
     if (std::strcmp(hook, "image-pool") == 0) plat::InstallTimer(1.0, 0, &startImagePool, nullptr);
