@@ -268,6 +268,22 @@ int dimensionStyleMenu(plat::Menu* m) {
     }
     return -1;
 }
+// The render types: each item runs its render-type command; the one in force is checked.
+int renderTypeMenu(plat::Menu* m) {
+    struct Kind { int32_t renderType; const char* code; const char* text; };
+    static const Kind kinds[] = {{0, "wirf", "Wireframe"}, {1, "srap", "Hidden Surfaces: Fast Sort"},
+                                 {2, "spai", "Hidden Surfaces: Painter"}, {3, "sbsp", "Hidden Surfaces: Partition"},
+                                 {11, "opgl", "3D View"}};
+    int current = -1;
+    for (const Kind& k : kinds) {
+        const int at = plat::AppendMenuItem(m, k.text, plat::FourCCFromText(k.code));
+        if (pCurPov && pCurPov->iRenderType == k.renderType) {
+            plat::CheckMenuItem(m, at, true);
+            current = at;
+        }
+    }
+    return current;
+}
 // The points of view: their items make the chosen one current by their own command.
 int povMenu(plat::Menu* m) {
     if (iNbPov() == 0) {
@@ -282,6 +298,7 @@ int povMenu(plat::Menu* m) {
 }  // namespace
 
 void Main_InstallComboMenus() {
+    XToolBar_SetComboMenu(335, renderTypeMenu, false);
     XToolBar_SetComboMenu(365, scaleMenu, true);
     XToolBar_SetComboMenu(607, Cotation_Main_BuildMenu, true);
     XToolBar_SetComboMenu(615, dimensionStyleMenu, true);

@@ -213,6 +213,9 @@ void logModelAndView(plat::TimerRef, void*) {
     std::snprintf(view, sizeof view, "test-hook view: kind %d scale %.6g pan %.6g %.6g focal %.6g distance %.6g", iLastShow,
                   pCurPov->flOrthoScale, pCurPov->flPanX, pCurPov->flPanY, pCurPov->flFocal, pCurPov->flDistance);
     if (lastView != view) plat::LogLine(lastView = view);
+    static int lastRender = -1;
+    if (pCurPov->iRenderType != lastRender)
+        plat::LogLine("test-hook render " + std::to_string(lastRender = pCurPov->iRenderType));
 }
 
 void startViewLog(plat::TimerRef, void*) {
