@@ -184,6 +184,17 @@ void logModelAndView(plat::TimerRef, void*) {
                         " vectors " + std::to_string(vectors) + " facets " + std::to_string(facets) + " selected " +
                         std::to_string(selected) + " current " + std::to_string(cur ? cur->iNbNode : -1);
     if (model != lastModel) plat::LogLine(lastModel = model);
+    // The selection mode and the facet selection, and how many facets are transparent.
+    static std::string lastFacets;
+    int selectedFacets = 0, transparent = 0;
+    for (int i = iFirstLayer; pLayer && i <= iLastLayer; ++i)
+        if (const LAYER* l = pLayer[i]) {
+            selectedFacets += l->selFacet.iNb;
+            for (int f = 0; f < l->iNbFacet; ++f) transparent += (l->pFacet[f].wFlags & FACET_TRANSPARENT) != 0;
+        }
+    std::string facetLine = "test-hook facets: mode " + std::to_string(iSelMode) + " selected " +
+                            std::to_string(selectedFacets) + " transparent " + std::to_string(transparent);
+    if (facetLine != lastFacets) plat::LogLine(lastFacets = facetLine);
     // The cage objects of the current layer and how their surfaces are previewed.
     static std::string lastCages;
     int cageObjects = 0, plainObjects = 0, creased = 0;
