@@ -1518,8 +1518,8 @@ void logModalWindow(const std::string& title, const std::vector<plat::ModalButto
         return;
     }
     for (const plat::ModalButton& b : buttons)
-        plat::LogLine("test-hook modalbutton\t" + title + "\t" + b.title + "\t" + (b.enabled ? "enabled" : "disabled") +
-                      "\t" + middleOf(b.place));
+        plat::LogLine("test-hook " + std::string(b.popupEntry ? "modalpopup" : "modalbutton") + "\t" + title + "\t" +
+                      b.title + "\t" + (b.enabled ? "enabled" : "disabled") + "\t" + middleOf(b.place));
     plat::LogLine("test-hook modal\t" + title);
 }
 
