@@ -73,4 +73,9 @@ add_type "018- Hedge" Cancel
 sleep 0.3
 [ "$(tags)" = "$before;017- Green roof" ] || fail "Cancel changed the face types: $(tags)"
 menu_item_enabled "File" "Quit" || fail "the program is not free"
-app_running || fail "the program ended"
+# The facets were changed: Quit asks, and Don't Save quits.
+win_focus "$main"
+keys ctrl+q
+modal_wait "vornik"
+modal_click "vornik" "Don't Save"
+app_wait_exit
