@@ -30,6 +30,7 @@
 #include "view/undo.h"
 #include "drawing/axes.h"
 #include "drawing/editline.h"
+#include "modelling/faceprops.h"
 #include "viewpoints/pov.h"
 #include "windowing/strings.h"
 #include "windowing/window.h"
@@ -300,6 +301,7 @@ void GLB_InitGlobals() {
     EditLine_Init();
     DRAW_NorthDefinition_Init();
     LAY_InitTable();
+    FacetEdit__MoveDemoFaceTypesToSupportFolder();
 
     pCurPov = &povPers;
     Pov_Init(&povPers);

@@ -184,6 +184,17 @@ void logModelAndView(plat::TimerRef, void*) {
                         " vectors " + std::to_string(vectors) + " facets " + std::to_string(facets) + " selected " +
                         std::to_string(selected) + " current " + std::to_string(cur ? cur->iNbNode : -1);
     if (model != lastModel) plat::LogLine(lastModel = model);
+    // The selection mode and the facet selection, and how many facets are transparent.
+    static std::string lastFacets;
+    int selectedFacets = 0, transparent = 0;
+    for (int i = iFirstLayer; pLayer && i <= iLastLayer; ++i)
+        if (const LAYER* l = pLayer[i]) {
+            selectedFacets += l->selFacet.iNb;
+            for (int f = 0; f < l->iNbFacet; ++f) transparent += (l->pFacet[f].wFlags & FACET_TRANSPARENT) != 0;
+        }
+    std::string facetLine = "test-hook facets: mode " + std::to_string(iSelMode) + " selected " +
+                            std::to_string(selectedFacets) + " transparent " + std::to_string(transparent);
+    if (facetLine != lastFacets) plat::LogLine(lastFacets = facetLine);
     // The cage objects of the current layer and how their surfaces are previewed.
     static std::string lastCages;
     int cageObjects = 0, plainObjects = 0, creased = 0;
@@ -1516,8 +1527,8 @@ void logModalWindow(const std::string& title, const std::vector<plat::ModalButto
         return;
     }
     for (const plat::ModalButton& b : buttons)
-        plat::LogLine("test-hook modalbutton\t" + title + "\t" + b.title + "\t" + (b.enabled ? "enabled" : "disabled") +
-                      "\t" + middleOf(b.place));
+        plat::LogLine("test-hook " + std::string(b.popupEntry ? "modalpopup" : "modalbutton") + "\t" + title + "\t" +
+                      b.title + "\t" + (b.enabled ? "enabled" : "disabled") + "\t" + middleOf(b.place));
     plat::LogLine("test-hook modal\t" + title);
 }
 
