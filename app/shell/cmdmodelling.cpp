@@ -20,6 +20,7 @@
 #include "modelling/selauto.h"
 #include "modelling/tube.h"
 #include "modelling/revolution.h"
+#include "modelling/thermoform.h"
 #include "modelling/vectordlg.h"
 #include "interactive/drawtools.h"
 #include "sculpt/subdivtool.h"
@@ -439,6 +440,7 @@ void Command_InstallModellingHandlers()
     Command_SetHandler(614, vectorCutSettings);
     Command_SetHandler(679, polySplitSettings);
     Command_SetHandler(783, linkSettings);
+    Thermoform_InstallCommands();
     Command_SetHandler(672, doublingSettings);
     Command_SetHandler(657, automaticSelection);
     Command_SetHandler(452, coveringCone);
