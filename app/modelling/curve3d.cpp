@@ -174,9 +174,15 @@ int Curve_FittedSplitRegular(LAYER* l, const OBJECT* o, float precision) {
     const double L = c.lengthAt(1, &end, 0, 0, 1e-4);
     const bool byLength = bPolySplitByLength != 0;
     const double h = flPolySplitLength;
-    // Spacings and precisions that cannot reach the curve's end are refused like a spacing that is too long.
-    if ((byLength && !(h > 0 && h < L)) || !(precision > 0 && precision < 1)) {
-        refuse(byLength ? h : precision, L);
+    if (byLength && h >= L) {
+        refuse(h, L);
+        return 0;
+    }
+    // A spacing or a precision that is not positive would never reach the curve's end.
+    if ((byLength && !(h > 0)) || !(precision > 0)) {
+        status(byLength && !(h > 0) ? "Split: the spacing must be greater than zero"
+                                    : "Split: the precision must be greater than zero");
+        Sound(1);
         return 0;
     }
     Chain chain(l);

@@ -125,6 +125,13 @@ TEST_F(Curve3D, TheRegularSplitPlacesNodesAtEqualLengthsAndRefusesASpacingLonger
         }
         EXPECT_EQ(pLayerCur->iNbVector, int(c.at.size()) - 1);
     }
+    // A precision that is not positive would never reach the targets: refused too.
+    Reset();
+    curve("SPF", {{0, 0, 0}, {10, 0, 0}});
+    bPolySplitByLength = 0, iDDPolySplit = 4, flSplineSplitPrecision = 0;
+    const int before = pLayerCur->iNbNode;
+    ASSERT_EQ(convert(), 0);
+    EXPECT_EQ(pLayerCur->iNbNode, before);
 }
 
 TEST_F(Curve3D, TheCommandWaitsForOneUnlockedLayerWhoseSelectionLiesOnACurve) {
