@@ -164,6 +164,7 @@ bool ShowSheet(const AlertSpec& specIn, SheetDone done) {
         *answered = true;
         --g_openSheets;
         int hit = HitOf(spec, box, buttons);
+        LogAnswer(spec, hit);
         if (done) done(hit);
     });
     // A sheet goes with its window: it is no longer open, and nobody answered it.
@@ -173,6 +174,7 @@ bool ShowSheet(const AlertSpec& specIn, SheetDone done) {
         --g_openSheets;
     });
     box->open();
+    LogLine("Sheet shown: " + spec.message);
     return true;
 }
 

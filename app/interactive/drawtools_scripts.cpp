@@ -7,6 +7,7 @@
 #include "interactive/vectoractions.h"
 #include "modelling/curve.h"
 #include "modelling/curvehit.h"
+#include "modelling/vectordlg.h"
 #include "shell/command.h"
 #include "shell/globals.h"
 #include "platform/windows.h"
@@ -412,6 +413,9 @@ int32_t startTool(COMMANDCALL& call) {
     for (const TOOLCOMMAND& t : kTools)
         if (t.id == call.id) tool = &t;
     if (Command_Gate(call, tool ? 0 : kCmdDisabled)) return call.state;
+    // The opening of a set width asks its settings first; it does not start when they are cancelled.
+    if (call.id == 712 && VectorOpen_DialogMain(&bOpenVector_Centered, &flOpenVector_Width, &flOpenVector_Distance) != 1)
+        return Command_Finish(call, CommandOutcome::Acted);
     // 402 given with the Option key held also splits the two vectors at their intersection.
     const int32_t as = call.id == 402 && (plat::CurrentModifiers() & plat::kModOption) ? 403 : tool->asCommand;
     const uint8_t polish = tool->polish < 0 ? bPolish : uint8_t(tool->polish);

@@ -399,6 +399,12 @@ int Interactive_AddToUndo(LAYER* layer) {
     return Undo_AddToUndo(layer->iNum, inNbUndo, iCommand, 1, iInteractiveUndoLevel);
 }
 
+void Interactive_TakeOverUndo(LAYER* layer) {
+    if (!bInteractive || !layer) return;
+    layer->wFlags |= kLayerRecorded;
+    if (inNbUndo < 1) inNbUndo = 1;
+}
+
 int Interactive_PlayScript(const SCRIPT* script, uint8_t shot, int32_t command, uint8_t polish) {
     if (bInteractive == 1) {  // a second tool does not start, and the running one keeps its own state
         Sound(1);

@@ -10,6 +10,7 @@
 #include "model/object.h"
 #include "model/objectdata.h"
 #include "modelling/bezierfit.h"
+#include "modelling/curve3d.h"
 #include "modelling/curvedraw.h"
 #include "modelling/spline.h"
 #include "shell/command.h"
@@ -198,6 +199,17 @@ int Curve_Find(const LAYER* layer) {
     return -1;
 }
 
+LAYER* Curve_SingleSelectedLayer(int least) {
+    LAYER* found = nullptr;
+    for (int s = iFirstLayer; pLayer && s <= iLastLayer; ++s) {
+        LAYER* l = pLayer[s];
+        if (!l || l->selNode.iNb < least || LAY_IsLocked(l)) continue;
+        if (found) return nullptr;
+        found = l;
+    }
+    return found;
+}
+
 int Curve_GetCurveCount(const LAYER* layer) {
     int count = 0;
     for (int i = 0; layer && i < layer->iNbObject; ++i) count += DRAWTYPE_IsCurve(layer->pObject[i].iDrawType);
@@ -228,21 +240,9 @@ void createFromSelection(int type, int nameString, int draw) {
     }
 }
 
-// The one unlocked user layer with at least that many selected nodes, or null when there is none or more than one.
-LAYER* singleSelectedLayer(int least) {
-    LAYER* found = nullptr;
-    for (int s = iFirstLayer; pLayer && s <= iLastLayer; ++s) {
-        LAYER* l = pLayer[s];
-        if (!l || l->selNode.iNb < least || LAY_IsLocked(l)) continue;
-        if (found) return nullptr;
-        found = l;
-    }
-    return found;
-}
-
 int32_t createCommand(COMMANDCALL& call) {
     const bool bezier = call.id == 416;
-    LAYER* l = singleSelectedLayer(bezier ? 3 : 1);
+    LAYER* l = Curve_SingleSelectedLayer(bezier ? 3 : 1);
     if (Command_Gate(call, l ? 0 : kCmdDisabled)) return call.state;
     Undo_AddToUndo(l->iNum, 1, call.id, 1, (bezier ? UNDO_NODES : 0) | UNDO_OBJECTS | UNDO_SELECTION);
     if (call.id == 415) Curve_SplineCreateFromSelection(1);
@@ -260,4 +260,5 @@ void Curve_InstallCommands() {
     Command_SetHandler(415, createCommand);
     Command_SetHandler(416, createCommand);
     Command_SetHandler(655, createCommand);
+    Curve3D_InstallCommands();
 }

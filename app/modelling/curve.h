@@ -75,6 +75,8 @@ int Curve_GetFittedData(const OBJECT* object, float* sigma, float* startAngle, f
 // The first curve of the layer whose node list holds every selected node; -1 when none.
 int Curve_Find(const LAYER* layer);
 int Curve_GetCurveCount(const LAYER* layer);
+// The one unlocked user layer with at least that many selected nodes; null when there is none or more than one.
+LAYER* Curve_SingleSelectedLayer(int least);
 
 // ---- Making curves from the selection (commands 415 and 655; 416, the Bezier curve, in bezierfit.h): in every
 // unlocked user layer with selected nodes
@@ -82,5 +84,6 @@ int Curve_GetCurveCount(const LAYER* layer);
 // at once in the drawing window.
 void Curve_SplineCreateFromSelection(int draw);
 void Curve_FittedCreateFromSelection(int draw);
-// Installs the handlers of the commands that make curves from the selection.
+// Installs the handlers of the commands that make curves from the selection, turn them into geometry and set
+// them up.
 void Curve_InstallCommands();

@@ -44,14 +44,6 @@ std::vector<CURVEPOINT> screenPoints(const std::vector<NODE>& nodes) {
     return out;
 }
 
-// A fitted spline prepared from its nodes in their order, as the hit test and the insertion take it.
-bool prepareFitted(const OBJECT* object, const std::vector<NODE>& nodes, int type, FittedSpline* curve) {
-    std::vector<XYZ> points;
-    for (const NODE& n : nodes) points.push_back(XYZ{n.x, n.y, n.z});
-    float sigma, a, b;
-    Curve_FittedParameters(object, &sigma, &a, &b);
-    return curve->Prepare(points, type, sigma, b, a);
-}
 
 void screenOf(const XYZ& p, int* x, int* y) {
     float q[5] = {p.x, p.y, p.z, 0, 0};
@@ -84,6 +76,14 @@ CURVEPOINT lerp(const CURVEPOINT& a, const CURVEPOINT& b, double t) {
 
 }  // namespace
 
+bool Curve_PrepareFitted(const OBJECT* object, const std::vector<NODE>& nodes, int type, FittedSpline* curve) {
+    std::vector<XYZ> points;
+    for (const NODE& n : nodes) points.push_back(XYZ{n.x, n.y, n.z});
+    float sigma, a, b;
+    Curve_FittedParameters(object, &sigma, &a, &b);
+    return curve->Prepare(points, type, sigma, b, a);
+}
+
 int Curve_SplineMatch(const LAYER* layer, const int32_t* list, int count, int type, int x, int y, int* segment,
                       float* parameter) {
     std::vector<NODE> nodes;
@@ -113,7 +113,7 @@ int Curve_FittedSplineMatch(const LAYER* layer, const OBJECT* object, const int3
     std::vector<NODE> nodes;
     if (count < 2 || !Curve_NodesOf(layer, list, count, &nodes)) return 0;
     FittedSpline curve;
-    if (!prepareFitted(object, nodes, type, &curve)) return 0;
+    if (!Curve_PrepareFitted(object, nodes, type, &curve)) return 0;
     const float s = flSplineDrawStep;
     if (s / float(curve.Count()) > 1) return 0;
     Hit hit{x, y, 0, 0, segment, parameter};
@@ -237,7 +237,7 @@ void Curve_FittedSplineInsertNode(LAYER* l, int index, int segment, float t) {
     std::vector<NODE> nodes;
     if (!Curve_NodesOf(l, o.pNodeList, o.iNbNode, &nodes)) return;
     FittedSpline curve;
-    if (!prepareFitted(&o, nodes, o.iDrawType, &curve)) return;
+    if (!Curve_PrepareFitted(&o, nodes, o.iDrawType, &curve)) return;
     curve.At(0, true);
     const XYZ p = curve.At(t, false);
     // The node of every purged point, as the purge keeps them.

@@ -5,11 +5,17 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "interactive/script.h"
 #include "model/model.h"
 
 struct OBJECT;
+class FittedSpline;
+
+// A fitted spline prepared from its nodes in their order (the object's tension and angles, or the defaults), as
+// the hit test, the insertion and the conversion to 3D take it.
+bool Curve_PrepareFitted(const OBJECT* object, const std::vector<NODE>& nodes, int type, FittedSpline* curve);
 
 // 1 on a hit, with the segment and the parameter of the sample that ended the step hit.
 int Curve_SplineMatch(const LAYER* layer, const int32_t* nodes, int count, int type, int x, int y, int* segment,

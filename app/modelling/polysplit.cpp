@@ -3,14 +3,18 @@
 #include <cmath>
 #include <cstdio>
 
+#include "documents/filestate.h"
 #include "drawing/drawwin.h"
 #include "model/layer.h"
 #include "model/node.h"
 #include "model/object.h"
 #include "model/vector.h"
+#include "modelling/dialogrun.h"
 #include "shell/globals.h"
 #include "view/projection.h"
 #include "view/selection.h"
+#include "windowing/dialog.h"
+#include "windowing/editfield.h"
 #include "windowing/sound.h"
 #include "windowing/statusbar.h"
 #include "windowing/strings.h"
@@ -147,4 +151,63 @@ bool PolySplit_MeasurePolyline(const LAYER* l, int start, double* total, std::ve
 int PolySplit_SplitPoly(LAYER* layer, int start, int parts) { return split(layer, start, false, parts, 0); }
 int PolySplit_SplitPolyByLength(LAYER* layer, int start, float length) {
     return split(layer, start, true, 0, length);
+}
+
+namespace {
+
+struct SplitDialog {
+    HWND d;
+    uint8_t *insert, *byLength;
+    int* parts;
+    float* length;
+};
+
+// The link option only while the points are not inserted.
+void linkEnabling(HWND d) {
+    const bool insert = Button_GetCheck(d, 5) == 1;
+    if (insert) Button_SetCheck(d, 8, 0);
+    Button_SetState(d, 8, !insert);
+}
+
+plat::OSStatus splitHandler(plat::HandlerCall*, plat::Event& e, void* user) {
+    auto* st = static_cast<SplitDialog*>(user);
+    HWND d = st->d;
+    const int item = GETDITEMFROMCONTROL(d, DialogRun_Control(e));
+    switch (item) {
+    case 1: {
+        int n = 0;
+        double v = 0;
+        if (!Edit_GetInt(d, 3, &n, 2, 2147483647, 1)) return plat::noErr;
+        *st->parts = n;
+        if (!Edit_GetFloat(d, 4, &v, 1, 1)) return plat::noErr;
+        *st->length = float(v);
+        *st->insert = Button_GetCheck(d, 5) == 1 ? 1 : 0;
+        *st->byLength = Button_GetCheck(d, 6) == 1 ? 0 : 1;
+        File_FileNeedSave(1);
+        UTIL_EndModalDialog(d, 1);
+        return plat::noErr;
+    }
+    case 2: UTIL_EndModalDialog(d, 2); return plat::noErr;
+    case 5: linkEnabling(d); return plat::noErr;
+    case 6: case 7: CheckRadioButton(d, 6, 2, item); return plat::noErr;
+    case 8: PolySplitNodesLink = Button_GetCheck(d, 8) == 1 ? 1 : 0; return plat::noErr;
+    default: return plat::eventNotHandledErr;
+    }
+}
+
+}  // namespace
+
+int PolySplit_DialogMain(uint8_t* insert, uint8_t* byLength, int* parts, float* length) {
+    HWND d = nullptr;
+    if (!insert || !byLength || !parts || !length || !UTIL_GetDialogFromNIB("VRKNib_PolySplit", "PolySplit", &d))
+        return 2;
+    Edit_SetInt(d, 3, *parts);
+    Edit_SetFloat(d, 4, *length, 1, 8);
+    Button_SetCheck(d, 5, *insert ? 1 : 0);
+    CheckRadioButton(d, 6, 2, *byLength ? 7 : 6);
+    if (*insert) PolySplitNodesLink = 0;
+    Button_SetCheck(d, 8, PolySplitNodesLink ? 1 : 0);
+    linkEnabling(d);
+    SplitDialog st{d, insert, byLength, parts, length};
+    return DialogRun_Modal(d, splitHandler, &st, GETDITEM(d, 3), false);
 }

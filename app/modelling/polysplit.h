@@ -17,3 +17,7 @@ bool PolySplit_MeasurePolyline(const LAYER* layer, int start, double* total, std
 // 1 after a split, 0 when nothing was done (no chain; a length not smaller than the chain's, with a message).
 int PolySplit_SplitPoly(LAYER* layer, int start, int parts);
 int PolySplit_SplitPolyByLength(LAYER* layer, int start, float length);
+
+// The split settings: insertion, by length or by number, the number of parts (at least 2) and the length; 1 OK,
+// 2 Cancel. A click on the link option sets PolySplitNodesLink at once.
+int PolySplit_DialogMain(uint8_t* insert, uint8_t* byLength, int* parts, float* length);

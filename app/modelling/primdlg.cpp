@@ -179,6 +179,8 @@ void Biblio_VolumeNum(int command) {
     // The new volume follows the mouse from the click until a click places it.
     mouse = clic[0];
     Interactive_PlayScript(scriptTranslateDirect, 1, 454, 0);
+    // Made and placed, the volume is one undo step; cancelling the placing takes it away.
+    Interactive_TakeOverUndo(pLayerCur);
     if (hwndDraw) {
         const plat::PointF g = plat::GetGlobalMouse();
         ForwardMessage(hwndDraw, kEventClassMZLT, kMZLT_MouseMove, uint32_t(int32_t(g.x)), uint32_t(int32_t(g.y)),

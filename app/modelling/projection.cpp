@@ -95,7 +95,7 @@ int Vector_ProlongateToPlane(LAYER* layer, int vector, float x0, float y0, float
     float x, y, z;
     if (!Math_IntersectionDroitePlan(x0, y0, z0, x1, y1, z1, x2, y2, z2, A.x, A.y, A.z, B.x, B.y, B.z, &x, &y, &z))
         return 0;
-    const int nearer = std::fabs(sa) <= std::fabs(sb) ? a : b;
+    const int nearer = std::fabs(sa) < std::fabs(sb) ? a : b;  // the second end on a tie
     if (!Node_AddLone(layer, x, y, z, 0))
         return 0;
     const int node = layer->iNbNode - 1;

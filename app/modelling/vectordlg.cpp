@@ -4,6 +4,7 @@
 
 #include "drawing/drawwin.h"
 #include "drawing/match.h"
+#include "modelling/dialogrun.h"
 #include "platform/interface.h"
 #include "shell/globals.h"
 #include "shell/variables.h"
@@ -128,4 +129,144 @@ uint32_t VectorChangeLengthNumeric_DialogMain(double present, double* newLength)
     if (result != 1) return kSigCancel;
     *newLength = value;
     return kSigOK;
+}
+
+namespace {
+
+struct CutState {
+    HWND d;
+    int* parts;
+    uint8_t* insert;
+    int* type;
+};
+
+plat::OSStatus cutHandler(plat::HandlerCall*, plat::Event& e, void* user) {
+    auto* st = static_cast<CutState*>(user);
+    HWND d = st->d;
+    switch (GETDITEMFROMCONTROL(d, DialogRun_Control(e))) {
+    case 1: {
+        int n = 0;
+        if (!Edit_GetInt(d, 5, &n, 2, 2147483647, 1)) return plat::noErr;
+        *st->parts = n;
+        *st->insert = Button_GetCheck(d, 6) == 1 ? 1 : 0;
+        const int chosen = GetCheckedRadioButton(d, 7, 4);
+        *st->type = chosen >= 7 && chosen <= 9 ? chosen - 7 : 3;
+        UTIL_EndModalDialog(d, 1);
+        return plat::noErr;
+    }
+    case 2: UTIL_EndModalDialog(d, 2); return plat::noErr;
+    case 7: case 8: case 9: case 10:
+        CheckRadioButton(d, 7, 4, GETDITEMFROMCONTROL(d, DialogRun_Control(e)));
+        return plat::noErr;
+    default: return plat::eventNotHandledErr;
+    }
+}
+
+struct OpenState {
+    HWND d;
+    uint8_t* centred;
+    float *width, *distance;
+};
+
+plat::OSStatus openHandler(plat::HandlerCall*, plat::Event& e, void* user) {
+    auto* st = static_cast<OpenState*>(user);
+    HWND d = st->d;
+    const int item = GETDITEMFROMCONTROL(d, DialogRun_Control(e));
+    if (item == 1) {
+        double v = 0;
+        if (!Edit_GetFloat(d, 4, &v, 1, 1)) return plat::noErr;
+        *st->width = float(v);
+        if (!Edit_GetFloat(d, 7, &v, 1, 1)) return plat::noErr;
+        *st->distance = float(v);
+        *st->centred = Button_GetCheck(d, 6) == 1 ? 1 : 0;
+        UTIL_EndModalDialog(d, 1);
+    } else if (item == 2) {
+        UTIL_EndModalDialog(d, 2);
+    } else if (item == 5 || item == 6) {
+        CheckRadioButton(d, 5, 2, item);
+    } else {
+        return plat::eventNotHandledErr;
+    }
+    return plat::noErr;
+}
+
+float* const kPolygonRange[6] = {&flPolygonXMin, &flPolygonXMax, &flPolygonYMin,
+                                 &flPolygonYMax, &flPolygonLMin, &flPolygonLMax};
+
+// The modes only while the constraint is on; a mode's two fields only while it is chosen.
+void polygonEnabling(HWND d) {
+    const bool on = Button_GetCheck(d, 3) == 1;
+    const int mode = GetCheckedRadioButton(d, 4, 3) - 4;
+    for (int k = 0; k < 3; ++k) {
+        Button_SetState(d, 4 + k, on);
+        Button_SetState(d, 7 + 2 * k, on && mode == k);
+        Button_SetState(d, 8 + 2 * k, on && mode == k);
+    }
+}
+
+plat::OSStatus polygonHandler(plat::HandlerCall*, plat::Event& e, void* user) {
+    HWND d = static_cast<HWND>(user);
+    const int item = GETDITEMFROMCONTROL(d, DialogRun_Control(e));
+    if (item == 1) {
+        const bool on = Button_GetCheck(d, 3) == 1;
+        int mode = -1;
+        if (on) {
+            const int chosen = GetCheckedRadioButton(d, 4, 3);
+            if (chosen >= 4 && chosen <= 6) {
+                mode = chosen - 4;
+                double lo = 0, hi = 0;
+                if (!Edit_GetFloat(d, 7 + 2 * mode, &lo, 1, 1)) return plat::noErr;
+                *kPolygonRange[2 * mode] = float(lo);
+                if (!Edit_GetFloat(d, 8 + 2 * mode, &hi, 1, 1)) return plat::noErr;
+                *kPolygonRange[2 * mode + 1] = float(hi);
+            }
+        }
+        bPolygonAuto = on ? 1 : 0;
+        iPolygonMode = mode;
+        UTIL_EndModalDialog(d, 1);
+    } else if (item == 2) {
+        UTIL_EndModalDialog(d, 2);
+    } else if (item >= 3 && item <= 6) {
+        if (item >= 4) CheckRadioButton(d, 4, 3, item);
+        polygonEnabling(d);
+    } else {
+        return plat::eventNotHandledErr;
+    }
+    return plat::noErr;
+}
+
+}  // namespace
+
+uint8_t bPolygonAuto = 0;
+float flPolygonXMin = 0, flPolygonXMax = 0, flPolygonYMin = 0, flPolygonYMax = 0, flPolygonLMin = 0, flPolygonLMax = 0;
+
+int VectorCut_DialogMain(int* parts, uint8_t* insert, int* type) {
+    HWND d = nullptr;
+    if (!parts || !insert || !type || !UTIL_GetDialogFromNIB("VRKNib_VectorCut", "VectorCut", &d)) return 2;
+    Edit_SetInt(d, 5, *parts);
+    Button_SetCheck(d, 6, *insert ? 1 : 0);
+    if (*type >= 0 && *type <= 3) CheckRadioButton(d, 7, 4, 7 + *type);
+    CutState st{d, parts, insert, type};
+    return DialogRun_Modal(d, cutHandler, &st, GETDITEM(d, 5), false);
+}
+
+int VectorOpen_DialogMain(uint8_t* centred, float* width, float* distance) {
+    HWND d = nullptr;
+    if (!centred || !width || !distance || !UTIL_GetDialogFromNIB("VRKNib_VectorOpen", "VectorOpen", &d)) return 2;
+    Edit_SetFloat(d, 4, *width, 1, 8);
+    Edit_SetFloat(d, 7, *distance, 1, 8);
+    CheckRadioButton(d, 5, 2, *centred ? 6 : 5);
+    OpenState st{d, centred, width, distance};
+    return DialogRun_Modal(d, openHandler, &st, GETDITEM(d, 4), false);
+}
+
+int PolygonSetup_DialogMain() {
+    HWND d = nullptr;
+    if (!UTIL_GetDialogFromNIB("VRKNib_PolygonSetup", "PolygonSetup", &d)) return 0;
+    Button_SetCheck(d, 3, bPolygonAuto ? 1 : 0);
+    if (iPolygonMode >= 0 && iPolygonMode <= 2) CheckRadioButton(d, 4, 3, 4 + iPolygonMode);
+    for (int k = 0; k < 6; ++k) Edit_SetFloat(d, 7 + k, *kPolygonRange[k], 1, 8);
+    polygonEnabling(d);
+    DialogRun_Modal(d, polygonHandler, d, nullptr, false);
+    return 0;
 }

@@ -14,10 +14,16 @@
 #include "modelling/emboss.h"
 #include "modelling/numtransform.h"
 #include "modelling/pathdup.h"
+#include "modelling/polylink.h"
+#include "modelling/polysplit.h"
 #include "modelling/projection.h"
 #include "modelling/selauto.h"
 #include "modelling/tube.h"
 #include "modelling/revolution.h"
+#include "modelling/thermoform.h"
+#include "modelling/vectordlg.h"
+#include "interactive/drawtools.h"
+#include "sculpt/subdivtool.h"
 #include "shell/command.h"
 #include "shell/globals.h"
 #include "view/planes.h"
@@ -270,6 +276,41 @@ int32_t doublingSettings(COMMANDCALL& call)
     return Command_Finish(call, Outcome::Acted);
 }
 
+// 544: the polygon constraint; 614: the vector cut settings, then the cut by clicks (407) on OK; 679: the polyline
+// split settings; 783: the link settings.
+int32_t polygonSettings(COMMANDCALL& call)
+{
+    if (Command_Gate(call, 0))
+        return call.state;
+    PolygonSetup_DialogMain();
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
+int32_t vectorCutSettings(COMMANDCALL& call)
+{
+    if (Command_Gate(call, 0))
+        return call.state;
+    if (VectorCut_DialogMain(&iCutLine_Nb, &bCutLine_InsNode, &iCutLine_Type) == 1)
+        Command_Post(407);
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
+int32_t polySplitSettings(COMMANDCALL& call)
+{
+    if (Command_Gate(call, 0))
+        return call.state;
+    PolySplit_DialogMain(&bInsertPolySplitNodes, &bPolySplitByLength, &iDDPolySplit, &flPolySplitLength);
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
+int32_t linkSettings(COMMANDCALL& call)
+{
+    if (Command_Gate(call, Command_PaperGate() | (SUBDIV3D_DialogIsOpen() ? kCmdDisabled : 0)))
+        return call.state;
+    LINKPOLYLINES_DialogMain(&bLinkWithEdges, &bLinkWithFacets, &bLinkTriangulate);
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
 // 657: what the automatic selection takes.
 int32_t automaticSelection(COMMANDCALL& call)
 {
@@ -395,6 +436,11 @@ void Command_InstallModellingHandlers()
     Command_SetHandler(590, rotationStep);
     Command_SetHandler(546, multipleCopies);
     Command_SetHandler(618, doublingSettings);
+    Command_SetHandler(544, polygonSettings);
+    Command_SetHandler(614, vectorCutSettings);
+    Command_SetHandler(679, polySplitSettings);
+    Command_SetHandler(783, linkSettings);
+    Thermoform_InstallCommands();
     Command_SetHandler(672, doublingSettings);
     Command_SetHandler(657, automaticSelection);
     Command_SetHandler(452, coveringCone);

@@ -12,6 +12,7 @@
 #include "model/facet.h"
 #include "model/layer.h"
 #include "model/objsearch.h"
+#include "modelling/areareport.h"
 #include "modelling/explode.h"
 #include "modelling/isolate.h"
 #include "modelling/levelcurves.h"
@@ -224,6 +225,7 @@ int32_t explodeObjects(COMMANDCALL& call) {
 
 void Command_InstallSelectionOperationHandlers() {
     Command_SetHandler(480, loopArea);
+    AreaReport_InstallCommands();
     Command_SetHandler(650, fitSelection);
     Command_SetHandler(817, vectorDimensions);
     Command_SetHandler(898, facetsFromDimensions);

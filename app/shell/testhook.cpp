@@ -28,6 +28,7 @@
 #include "model/node.h"
 #include "model/vector.h"
 #include "modelling/altitude.h"
+#include "modelling/areareport.h"
 #include "modelling/doubler.h"
 #include "modelling/explode.h"
 #include "modelling/glyph.h"
@@ -838,7 +839,7 @@ void watchLayers(plat::TimerRef, void*) {
 // logged once; every layer's counts,
 // the extent of the current layer's other nodes and the screen places of the probe points a (0,0,0), b (4,3,0), c (4,3,2) and d (2,6,0)
 // are logged whenever they change (a change of view moves the probes), the model point of the last click, and
-// whether a tool runs and the command that started it.
+// whether a tool runs and the command that started it, and the last area report on one line.
 void logPrimitivesWhenChanged(plat::TimerRef t, void* user) {
     logLayersWhenChanged(t, user);
     if (!hwndDraw || !pLayerCur) return;
@@ -871,6 +872,15 @@ void logPrimitivesWhenChanged(plat::TimerRef t, void* user) {
     if (pick != lastPick) {
         lastPick = pick;
         plat::LogLine(pick);
+    }
+    // The last area report, on one line.
+    static std::string lastReport;
+    if (AreaReport_Last() != lastReport) {
+        lastReport = AreaReport_Last();
+        std::string line = lastReport;
+        for (char& c : line)
+            if (c == '\n' || c == '\r') c = '|';
+        plat::LogLine("test-hook report " + line);
     }
     static std::string lastClick;
     char click[120];

@@ -15,6 +15,7 @@
 #include "modelling/polysplit.h"
 #include "shell/command.h"
 #include "shell/globals.h"
+#include "windowing/dialog.h"
 
 namespace {
 
@@ -49,6 +50,15 @@ struct RUN {
 
 class DrawToolsTest : public ToolFixture {
 protected:
+    // The opening of a set width asks its settings first: they are confirmed as they stand.
+    void SetUp() override {
+        ToolFixture::SetUp();
+        SetModalDialogResponder([](HWND d) { plat::PressControl(GETDITEM(d, 1)); });
+    }
+    void TearDown() override {
+        SetModalDialogResponder({});
+        ToolFixture::TearDown();
+    }
     void Prepare(const RUN& r) {
         LAYER* l = LAY_GetPtr(1);
         for (const XYZF& p : r.before) Node_AddLone(l, p.x, p.y, p.z, 0);

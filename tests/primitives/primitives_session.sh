@@ -7,7 +7,8 @@
 # there); the cone's button of the toolbar then asks the cone's sizes, and Cancel leaves the model as it was;
 # Draw > Circle or Arc by Values makes one turn of a helix from its dialog, undone in one step; Draw > Cylinder
 # asks the sizes in its dialog, and the cylinder of 12 sides (set in Circle Divisions) with radii 1 and 0.5 and
-# height 2 is built at the last click, drawn there, and follows the mouse.
+# height 2 is built at the last click, drawn there, and follows the mouse until a click places it. The box, the
+# helix and the cylinder are each seen in the 3D view of the display engine.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 
 layers() { grep "test-hook layers:" "$home/log" | tail -1; }
@@ -51,6 +52,19 @@ drawn_then_undone() {  # name, pixels
   waitlayers " 1:2/0/0" || fail "one undo did not take the $1 away: $(layers)"
 }
 
+# The volume is seen in the 3D view (the display engine): that many pixels of the region differ from the 3D view of
+# the model without it; then back to the drawing.
+seen_in_3d() {  # name, pixels, x, y, w, h
+  menu_choose "Render" "=opgl"
+  sleep 1.5
+  shot "$home/$1-3d.png"
+  local changed
+  changed=$(region_diff "$home/empty-3d.png" "$home/$1-3d.png" "$3" "$4" "$5" "$6")
+  [ "$changed" -gt "$2" ] || fail "the $1 is not seen in the 3D view: $changed pixels changed"
+  menu_choose "Render" "=wirf"
+  sleep 0.5
+}
+
 wm_start
 app_start primitives
 waitlayers " 1:2/0/0" || fail "the framing nodes were not made: $(layers)"
@@ -69,6 +83,11 @@ y0=$(printf '%s\n' "$ay" "$by" "$cy" | sort -n | head -1); y1=$(printf '%s\n' "$
 rx=$((x0 - 10)); ry=$((y0 - 10)); rw=$((x1 - x0 + 20)); rh=$((y1 - y0 + 20))
 shot "$home/before.png"
 drawn_before=$(count_drawn "$home/before.png" "$rx" "$ry" "$rw" "$rh")
+menu_choose "Render" "=opgl"
+sleep 1.5
+shot "$home/empty-3d.png"
+menu_choose "Render" "=wirf"
+sleep 0.5
 
 # The box's settings offer the three-point base (on at first): a click turns it off, for a base by two corners.
 submenu_choose "Draw" "Primitive Settings" "Cube Settings.*"
@@ -92,6 +111,7 @@ read -r e < <(extent)
 awk -v e="$e" 'BEGIN { split(e, v, " "); split("0 4 0 3 0 2", w, " ")
   for (i = 1; i <= 6; i++) if (v[i] - w[i] > 0.1 || w[i] - v[i] > 0.1) exit 1 }' ||
   fail "the box does not span (0,0,0)-(4,3,2): $e"
+seen_in_3d box 200 "$rx" "$ry" "$rw" "$rh"
 drawn_then_undone box 200
 
 # The cylinder's settings: by numbers; no three-point base for it, the facet kinds offered.
@@ -132,6 +152,7 @@ win_gone "^Circle or Arc by Values$"
 waitlayers " 1:39/1/1/ELP" || fail "the values made no helix of 36 nodes and its centre: $(layers)"
 awk -v e="$(extent)" 'BEGIN { split(e, v, " "); exit !(v[1] > -1.01 && v[2] < 1.01 && v[5] == 0 && v[6] > 3.49 && v[6] < 3.51) }' ||
   fail "the helix does not rise 3.5 round the origin: $(extent)"
+seen_in_3d helix 50 $((ax - 80)) $((ay - 160)) 160 200
 drawn_then_undone helix 100
 
 # Twelve nodes on a circle, from Circle Divisions: the cylinder gets twelve sides.
@@ -167,5 +188,13 @@ drawn_cylinder=$(count_drawn "$home/cylinder.png" $((cx - 60)) $((cy - 80)) 120 
 drawn_empty=$(count_drawn "$home/before.png" $((cx - 60)) $((cy - 80)) 120 120)
 [ "$drawn_cylinder" -gt $((drawn_empty + 200)) ] ||
   fail "the cylinder is not drawn at the click: $drawn_empty drawn pixels before, $drawn_cylinder after"
+# A click places it; it is seen in the 3D view, and one undo takes it away.
+pick $((cx + 1)) "$cy"
+for _ in $(seq 1 30); do grep "test-hook tool " "$home/log" | tail -1 | grep -q "tool 0 " && break; sleep 0.1; done
+grep "test-hook tool " "$home/log" | tail -1 | grep -q "tool 0 " || fail "the click did not place the cylinder"
+seen_in_3d cylinder 200 $((cx - 60)) $((cy - 80)) 120 120
+win_focus "$main"
+keys ctrl+z
+waitlayers " 1:2/0/0" || fail "one undo did not take the cylinder away: $(layers)"
 kill -9 "$pid"; wait "$pid" 2>/dev/null; pid=""
-echo "a box by three clicks and a helix by values (each undone in one step) and a cylinder by its sizes dialog were made and drawn"
+echo "a box by three clicks, a helix by values and a cylinder by its sizes dialog were made, drawn, seen in the 3D view and each undone in one step"

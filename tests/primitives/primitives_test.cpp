@@ -8,12 +8,14 @@
 #include <utility>
 #include <vector>
 
+#include "interactive/constools.h"
 #include "interactive/primtools.h"
 #include "model/facet.h"
 #include "model/object.h"
 #include "modelling/primdlg.h"
 #include "modelling/primitives.h"
 #include "shell/command.h"
+#include "windowing/dialog.h"
 
 namespace {
 
@@ -376,6 +378,34 @@ TEST_F(Primitives, CancellingARunRemovesEveryVolumeOfIt) {
     Cancel();
     EXPECT_FALSE(bInteractive);
     EXPECT_EQ(L()->iNbNode, 0);
+}
+
+// By numbers the volume is made at the last click and follows the mouse until a click places it: made and placed,
+// it is one undo step; cancelling the placing takes it away.
+TEST_F(Primitives, AVolumeByNumbersMadeAndPlacedIsOneUndoStep) {
+    ConsTools_Install();  // the placing tool
+    bBiblioSetup_Inter = 0;
+    SetModalDialogResponder([](HWND d) { plat::PressControl(GETDITEM(d, 1)); });
+    for (const bool place : {true, false}) {
+        SCOPED_TRACE(place ? "placed" : "cancelled");
+        Reset();
+        clic[0] = At(1, 1, 0);
+        ASSERT_EQ(Command_OnCommand(nullptr, 486, 0, 0), 0);
+        ASSERT_TRUE(bInteractive);
+        EXPECT_EQ(L()->iNbNode, 74);
+        if (place) {
+            Click(5, 1, 0, false);
+            Validate();
+            EXPECT_FALSE(bInteractive);
+            EXPECT_EQ(pUndoSystem->nbSteps, 1u);
+            UNDO_Undo(pUndoSystem, 0);
+        } else {
+            Cancel();
+            EXPECT_FALSE(bInteractive);
+        }
+        EXPECT_EQ(L()->iNbNode, 0);
+    }
+    SetModalDialogResponder({});
 }
 
 }  // namespace
