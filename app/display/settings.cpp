@@ -628,17 +628,11 @@ plat::OSStatus windowEvents(plat::HandlerCall*, plat::Event& e, void*) {
     if (!hWndTavrelDialog) return plat::eventNotHandledErr;
     if (e.eventClass() == plat::kEventClassMouse && e.eventKind() == plat::kEventMouseWheelMoved) {
         // Over an active control the wheel steps it; elsewhere it is not this window's.
-        const plat::PointF at = e.value<plat::PointF>(plat::kParamWindowMouseLocation);
-        for (plat::Control* c : plat::WindowControls(hWndTavrelDialog)) {
-            const plat::Rect b = plat::GetControlBounds(c);
-            if (!plat::IsControlEnabled(c) || !plat::IsControlVisible(c) || at.x < b.left || at.x >= b.right ||
-                at.y < b.top || at.y >= b.bottom)
-                continue;
-            Tavrel_OnWheelMove(hWndTavrelDialog, e.value<uint32_t>(plat::kParamWheelAxis),
-                               e.value<int32_t>(plat::kParamWheelDelta), c, plat::CurrentModifiers());
-            return plat::noErr;
-        }
-        return plat::eventNotHandledErr;
+        ControlRef c = UTIL_ControlUnderMouse(hWndTavrelDialog, e);
+        if (!c) return plat::eventNotHandledErr;
+        Tavrel_OnWheelMove(hWndTavrelDialog, e.value<uint32_t>(plat::kParamWheelAxis),
+                           e.value<int32_t>(plat::kParamWheelDelta), c, plat::CurrentModifiers());
+        return plat::noErr;
     }
     if (e.eventClass() == plat::kEventClassControl && e.eventKind() == plat::kEventControlHit) {
         if (gFilling) return plat::noErr;

@@ -220,15 +220,11 @@ plat::OSStatus wndProc(plat::HandlerCall* next, plat::Event& e, void* user)
         return plat::noErr;
     }
     if (e.eventClass() == plat::kEventClassMouse) {
-        const plat::PointF at = e.value<plat::PointF>(plat::kParamWindowMouseLocation);
-        for (plat::Control* c : plat::WindowControls(s->window)) {
-            const plat::Rect b = plat::GetControlBounds(c);
-            if (!plat::IsControlEnabled(c) || at.x < b.left || at.x >= b.right || at.y < b.top || at.y >= b.bottom)
-                continue;
-            onWheel(s, c, e.value<uint32_t>(plat::kParamWheelAxis), e.value<int32_t>(plat::kParamWheelDelta));
-            return plat::noErr;
-        }
-        return plat::eventNotHandledErr;
+        ControlRef c = UTIL_ControlUnderMouse(s->window, e);
+        if (!c)
+            return plat::eventNotHandledErr;
+        onWheel(s, c, e.value<uint32_t>(plat::kParamWheelAxis), e.value<int32_t>(plat::kParamWheelDelta));
+        return plat::noErr;
     }
     // A key goes to its field first; then the focused field applies at once.
     plat::CallNextEventHandler(next, e);

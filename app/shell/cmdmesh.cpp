@@ -3,10 +3,12 @@
 #include "display/scene.h"
 #include "drawing/drawwin.h"
 #include "managers/objectmanager.h"
+#include "model/facet.h"
 #include "model/facetsearch.h"
 #include "model/layer.h"
 #include "model/objsearch.h"
 #include "sculpt/beveltool.h"
+#include "sculpt/insetprofile.h"
 #include "sculpt/meshdraw.h"
 #include "sculpt/meshfreeze.h"
 #include "interactive/script.h"
@@ -30,6 +32,15 @@ int32_t multiGate() { return Selection_IsMultiLayer(0, nullptr, nullptr) ? kCmdD
 int32_t noMeshGate()
 {
     return !pLayerCur || Facet_IsSomeFacetInNodeSelection(pLayerCur, nullptr, 0) == -1 ? kCmdDisabled : 0;
+}
+
+// Facets are selected, or (in node selection mode) some facet has all its nodes selected.
+int32_t noFacetSelectionGate()
+{
+    for (int l = iFirstLayer; pLayer && l <= iLastLayer; ++l)
+        if (pLayer[l] && (pLayer[l]->selFacet.iNb > 0 || Facet_IsSomeFacetInNodeSelection(pLayer[l], nullptr, 0) != -1))
+            return 0;
+    return kCmdDisabled;
 }
 
 void redraw(int flags)
@@ -74,6 +85,22 @@ int32_t bevel(COMMANDCALL& call)
     if (Command_Gate(call, Command_PaperGate() | noMeshGate() | multiGate()))
         return call.state;
     Interactive_PlayScript(scriptBevelMesh, bInteractiveShot, 850, bPolish);
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
+// 847, 848: the inset profile, plain or extruded, on the selected facets.
+int32_t insetProfile(COMMANDCALL& call)
+{
+    if (Command_Gate(call, Command_PaperGate() | noFacetSelectionGate() | multiGate()))
+        return call.state;
+    InnerProfile.extrusionVariant = call.id == 848 ? 1 : 0;
+    // Selected nodes stand for the facets they span.
+    bool facets = false;
+    for (int l = iFirstLayer; pLayer && l <= iLastLayer; ++l)
+        facets = facets || (pLayer[l] && pLayer[l]->selFacet.iNb > 0);
+    if (!facets)
+        Facet_CreateSelectionWithNodeSelection();
+    Interactive_PlayScript(scriptInnerProfile, bInteractiveShot, call.id, bPolish);
     return Command_Finish(call, Outcome::ActedRedraw);
 }
 
@@ -153,6 +180,8 @@ void Command_InstallMeshHandlers()
     Command_SetHandler(846, showSurfaces);
     Command_SetHandler(849, push);
     Command_SetHandler(850, bevel);
+    Command_SetHandler(847, insetProfile);
+    Command_SetHandler(848, insetProfile);
     Command_SetHandler(852, subdivide);
     Command_SetHandler(853, freezeAll);
     Command_SetHandler(855, quadrangulate);
@@ -166,4 +195,5 @@ void Command_InstallMeshHandlers()
     MESH_InstallDrawing();
     PUSH3D_InstallScripts();
     BEVEL3D_InstallScripts();
+    INSIDEHOLE_InstallScripts();
 }

@@ -1,5 +1,6 @@
 // Settings globals and their start-up values.
 #include "sculpt/beveltool.h"
+#include "sculpt/insetprofile.h"
 #include "sculpt/pushtool.h"
 #include "sculpt/quadconnect.h"
 #include "sculpt/sculpt3d.h"
@@ -291,6 +292,7 @@ void GLB_InitGlobals() {
     SUBDIV3D_Init(&SubDiv3D);
     PUSH3D_Init(&Push3D);
     BEVEL3D_Init(&Bevel3D);
+    INSIDEHOLE_Init(&InnerProfile);
     CONNECT_Init(&Connect3D);
     ANA_Init(&AnaglyphData);
     Print_InitPrintEngin();

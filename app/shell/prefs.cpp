@@ -2,6 +2,7 @@
 #include "dimensions/cotstylefile.h"
 #include "dimensions/cotpalette.h"
 #include "sculpt/beveltool.h"
+#include "sculpt/insetprofile.h"
 #include "sculpt/pushtool.h"
 #include "sculpt/quadconnect.h"
 #include "sculpt/sculpt3d.h"
@@ -331,6 +332,12 @@ void SaveBevel(Bytes& b) {
     b.insert(b.end(), stored, stored + BEVEL3D_STOREDSIZE);
 }
 bool LoadBevel(const Bytes& b) { return BEVEL3D_Load(&Bevel3D, b.data(), int(b.size())); }
+void SaveProfile(Bytes& b) {
+    uint8_t stored[INNERPROFILE_STOREDSIZE];
+    INSIDEHOLE_Store(InnerProfile, stored);
+    b.insert(b.end(), stored, stored + INNERPROFILE_STOREDSIZE);
+}
+bool LoadProfile(const Bytes& b) { return INSIDEHOLE_Load(&InnerProfile, b.data(), int(b.size())); }
 void SaveConnexion(Bytes& b) {
     uint8_t stored[CONNECT3D_STOREDSIZE];
     CONNECT_Store(Connect3D, stored);
@@ -504,6 +511,7 @@ const std::vector<PrefEntry>& Table() {
         Record("Connexion", SaveConnexion, LoadConnexion),
         Record("Sculpt_Extrude", SaveExtrude, LoadExtrude),
         Record("Sculpt_Bevel", SaveBevel, LoadBevel),
+        Record("Sculpt_Profile", SaveProfile, LoadProfile),
         {"LayerSliceDataSize", kPrefInt32, &iNbAlignData, 0, 1048576},
         {"PolyBoolDelete", kPrefByte, &bDeleteSourceObjects},
         {"PolyBoolFacet", kPrefByte, &bMakeFacet},

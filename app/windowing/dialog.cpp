@@ -275,6 +275,18 @@ int DialogItemOfControlEvent(HWND dialog, const plat::Event& e) {
     return GETDITEMFROMCONTROL(dialog, reinterpret_cast<ControlRef>(uintptr_t(e.value<uint64_t>(plat::kParamControlRef))));
 }
 
+ControlRef UTIL_ControlUnderMouse(HWND window, const plat::Event& e) {
+    if (!window) return nullptr;
+    const plat::PointF at = e.value<plat::PointF>(plat::kParamWindowMouseLocation);
+    for (plat::Control* c : plat::WindowControls(window)) {
+        const plat::Rect b = plat::GetControlBounds(c);
+        if (plat::IsControlEnabled(c) && plat::IsControlVisible(c) && at.x >= b.left && at.x < b.right &&
+            at.y >= b.top && at.y < b.bottom)
+            return c;
+    }
+    return nullptr;
+}
+
 ControlRef GrabCRef(HWND window, uint32_t signature, int number) {
     return window ? plat::FindControl(window, signature, number) : nullptr;
 }

@@ -71,6 +71,9 @@ int GETDITEMFROMCONTROL(HWND dialog, ControlRef control);  // 1 upward, -1 for n
 // The item of the dialog's control that a control event names (1 upward); -1 for any other event.
 int DialogItemOfControlEvent(HWND dialog, const plat::Event& e);
 ControlRef GrabCRef(HWND window, uint32_t signature, int number);
+// The enabled, shown control of the window under the mouse of a mouse event (its window-relative place); null
+// when there is none.
+ControlRef UTIL_ControlUnderMouse(HWND window, const plat::Event& e);
 void UTIL_SetItemVisibility(HWND dialog, int item, bool visible);
 void UTIL_SetItemVisibilityCtrl(ControlRef control, bool visible);
 void UTIL_SetItemRangeVisibility(HWND dialog, int first, int last, bool visible);

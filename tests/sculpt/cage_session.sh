@@ -5,7 +5,8 @@
 # and the connect settings dialog are answered by their buttons; Freeze All Cages turns the surface into 98 nodes and 96 facets, one undo step; the
 # palette's "Subdivide" writes one level in place of the cage, one undo step; its Cancel leaves the box as it was,
 # creases set in it included;
-# the push tool thickens the top face, one undo step; the bevel tool cuts the box's edges and corners, one undo step.
+# the push tool thickens the top face, one undo step; the bevel tool cuts the box's edges and corners, one undo step;
+# the inset profile frames every face of the box, one undo step.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 
 box_obj "$home/box.obj" 0 0 0 4 3 2
@@ -199,6 +200,30 @@ modal_wait "Bevel"
 modal_click "Bevel" "OK"
 awaitmodel "nodes 24 vectors 48 facets 26 "
 win_gone "^Bevel$"
+win_focus "$main"; keys ctrl+z
+awaitmodel "nodes 8 vectors 12 facets 6 "
+# ---- The inset profile of the whole box: its palette from the menu, 0.5 typed as the width, OK; each face becomes
+# a frame with square corners around an inner face (6 x 9 facets), one undo step.
+select_all
+menu_choose Construct "Mesh" "Inset Profile\.\.\."
+modal_wait "Inset Profile"
+win_focus "$(win_wait "^Inset Profile$")"
+keys Escape
+win_gone "^Inset Profile$"
+awaitmodel "nodes 8 vectors 12 facets 6 "
+select_all
+menu_choose Construct "Mesh" "Inset Profile\.\.\."
+modal_wait "Inset Profile"
+# The width field lies 76 pixels left of and 241 above the middle of the OK button.
+read -r ox oy <<<"$(grep -P "^test-hook modalbutton\tInset Profile\tOK\t" "$home/log" | tail -1 | cut -f5)"
+click_at $((ox - 76)) $((oy - 241))
+keys End shift+Home
+xdotool type --delay 30 "0.5"
+keys Tab
+sleep 0.3
+modal_click "Inset Profile" "OK"
+awaitmodel "facets 54 "
+win_gone "^Inset Profile$"
 win_focus "$main"; keys ctrl+z
 awaitmodel "nodes 8 vectors 12 facets 6 "
 app_running || fail "the program ended"

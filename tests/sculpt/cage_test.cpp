@@ -19,6 +19,7 @@
 #include "model/vector.h"
 #include "platform/events.h"
 #include "sculpt/beveltool.h"
+#include "sculpt/insetprofile.h"
 #include "sculpt/meshbridge.h"
 #include "sculpt/meshfreeze.h"
 #include "sculpt/pushtool.h"
@@ -608,4 +609,87 @@ TEST_F(Cage, BevelWheelStepsAndSettingsRecord)
     EXPECT_FALSE(BEVEL3D_Load(&back, stored, BEVEL3D_STOREDSIZE - 1));
     BE_PutFloat(stored + 12, std::nanf(""));
     EXPECT_FALSE(BEVEL3D_Load(&back, stored, BEVEL3D_STOREDSIZE)) << "a width that is no number";
+}
+
+TEST_F(Cage, InsetProfileOfASquareFacet)
+{
+    // A square of side 10, inset by 1: the inner square of side 8 and its frame, of trapezoids or, with square
+    // corners, of four corner squares of side 1 and four strips of 8 by 1; with a hole, no inner facet; extruded,
+    // a prism of the inner square standing on the frame.
+    struct Case {
+        const char* what;
+        uint8_t square, hole, extrude, pyramid;
+        int nodes, facets;
+        double innerArea;  // of the facet over the inner contour (0: none)
+    } cases[] = {
+        {"trapezoids", 0, 0, 0, 0, 8, 5, 64},
+        {"square corners", 1, 0, 0, 0, 16, 9, 64},
+        {"with a hole", 0, 1, 0, 0, 8, 4, 0},
+        {"extruded", 0, 0, 1, 0, 12, 4 + 1 + 4, 64},
+        {"extruded on the outer contour", 0, 0, 1, 1, 8, 1 + 4, 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        nodes({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}});
+        quad(0, 1, 2, 3);
+        Facet_AddToSelection(layer, 0, 1, 0, 0, nullptr);
+        INNERPROFILE s{};
+        INSIDEHOLE_Init(&s);
+        s.width = 1, s.height = 3;
+        s.squareCorners = c.square, s.openHole = c.hole, s.extrude = c.extrude, s.pyramid = c.pyramid;
+        bInsideProfile = c.extrude;
+        ASSERT_EQ(INSIDEHOLE_Generate(&s), 1);
+        bInsideProfile = 0;
+        EXPECT_EQ(layer->iNbNode, c.nodes);
+        EXPECT_EQ(layer->iNbFacet, c.facets);
+        // No facet keeps the treated square's four corners, and the frame's facets cover the ring of area 36.
+        double ring = 0, inner = 0;
+        for (int f = 0; f < layer->iNbFacet; ++f) {
+            const FACET& facet = layer->pFacet[f];
+            const uint32_t* w = FACET_NodeWords(&facet);
+            const int n = FACET_NodeCount(&facet);
+            double area = 0, zmin = 1e9, zmax = -1e9;
+            for (int j = 0; j < n; ++j) {
+                const NODE& a = layer->pNode[w[j] & NODEWORD_INDEX];
+                const NODE& b = layer->pNode[w[(j + 1) % n] & NODEWORD_INDEX];
+                area += double(a.x) * b.y - double(b.x) * a.y;
+                zmin = std::min(zmin, double(a.z)), zmax = std::max(zmax, double(a.z));
+            }
+            area = std::fabs(area) / 2;
+            if (zmax - zmin > 1e-6) continue;  // a side of the prism
+            const bool isInner = std::fabs(area - 64) < 1e-3 && n == 4;
+            (isInner ? inner : ring) += area;
+        }
+        if (!c.pyramid) EXPECT_NEAR(ring, 36, 1e-3);
+        EXPECT_NEAR(inner, c.innerArea, 1e-3);
+        if (c.extrude) {
+            float top = -1;
+            for (int k = 0; k < layer->iNbNode; ++k) top = std::max(top, std::fabs(layer->pNode[k].z));
+            EXPECT_NEAR(top, 3, 1e-4) << "the extrusion goes the height along the normal";
+        }
+        const Sides sd = sides();
+        EXPECT_EQ(sd.twice, 0);
+    }
+}
+
+TEST_F(Cage, InsetProfileSettingsStoredWhole)
+{
+    INNERPROFILE s{};
+    INSIDEHOLE_Init(&s);
+    s.width = 0.25f, s.height = -2, s.pyramid = 1, s.colour = 12, s.heightDigit = -1;
+    uint8_t stored[INNERPROFILE_STOREDSIZE];
+    INSIDEHOLE_Store(s, stored);
+    INNERPROFILE back{};
+    ASSERT_TRUE(INSIDEHOLE_Load(&back, stored, INNERPROFILE_STOREDSIZE));
+    EXPECT_EQ(back.width, 0.25f);
+    EXPECT_EQ(back.height, -2.0f);
+    EXPECT_EQ(back.pyramid, 1);
+    EXPECT_EQ(back.squareCorners, 1);
+    EXPECT_EQ(back.colour, 12);
+    EXPECT_EQ(back.heightDigit, -1);
+    EXPECT_FALSE(INSIDEHOLE_Load(&back, stored, INNERPROFILE_STOREDSIZE - 1));
+    BE_PutFloat(stored + 16, std::nanf(""));
+    EXPECT_FALSE(INSIDEHOLE_Load(&back, stored, INNERPROFILE_STOREDSIZE)) << "a height that is no number";
 }
