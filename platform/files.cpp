@@ -1,5 +1,6 @@
 // File access over POSIX, answering the old platform's error codes.
 #include "platform/files.h"
+#include "platform/files_internal.h"
 #include "platform/system.h"
 
 #include <QFile>
@@ -313,22 +314,46 @@ FileHandle FileCreateBeside(const std::string& path, std::string* tempPath, int1
 
 int FileDescriptorOf(FileHandle h) { return fdOf(h); }
 
-bool WriteFileSafely(const std::string& path, const void* data, size_t size, int16_t* err) {
-    std::string temp;
-    FileHandle h = FileCreateBeside(path, &temp, err);
-    if (!h) return false;
-    bool ok = FileWrite(h, data, size, err) && ::fsync(fdOf(h)) == 0;
-    if (!ok && err && *err == kErrNone) *err = ErrnoToFileError(errno);
-    ::close(fdOf(h));
+PlainFileReader::PlainFileReader(const std::string& path) {
+    int16_t err = kErrNone;
+    handle_ = FileOpen(path, OpenMode::Read, &err);
+    open_ = handle_ && file_.open(fdOf(handle_), QIODevice::ReadOnly, QFileDevice::DontCloseHandle);
+}
+
+PlainFileReader::~PlainFileReader() {
+    file_.close();
+    if (handle_) FileClose(handle_);
+}
+
+bool FinishSafeSave(FileHandle h, const std::string& tempPath, const std::string& target, bool ok, int16_t* err) {
+    if (ok && ::fsync(fdOf(h)) != 0) {
+        setErr(err, ErrnoToFileError(errno));
+        ok = false;
+    }
+    if (::close(fdOf(h)) != 0 && ok) {
+        setErr(err, ErrnoToFileError(errno));
+        ok = false;
+    }
     if (ok) {
-        int16_t r = FileRename(temp, path);
+        const int16_t r = FileRename(tempPath, target);
         if (r != kErrNone) {
             setErr(err, r);
             ok = false;
         }
     }
-    if (!ok) ::unlink(temp.c_str());
+    if (!ok) {
+        ::unlink(tempPath.c_str());
+        if (err && *err == kErrNone) *err = kErrIO;
+    }
     return ok;
+}
+
+bool WriteFileSafely(const std::string& path, const void* data, size_t size, int16_t* err) {
+    std::string temp;
+    FileHandle h = FileCreateBeside(path, &temp, err);
+    if (!h) return false;
+    const bool written = FileWrite(h, data, size, err);
+    return FinishSafeSave(h, temp, path, written, err);
 }
 
 bool SetFileTypeCreator(const std::string& path, uint32_t type, uint32_t creator) {

@@ -56,6 +56,10 @@ FileHandle FileCreateAnonymous(int16_t* err);
 // devices), with the mode and, where the system allows it, the owner and group of the file at `path`; a new
 // document gets the mode the user's file-creation mask gives. *tempPath receives its name.
 FileHandle FileCreateBeside(const std::string& path, std::string* tempPath, int16_t* err);
+// Ends a safe save begun by FileCreateBeside: when `ok`, the temporary file is synced, closed and renamed over
+// `target`; otherwise, or when one of these steps fails, it is closed and deleted and the target stays as it was.
+// *err keeps the first error met (kErrIO when a step failed without one). Answers whether the target was replaced.
+bool FinishSafeSave(FileHandle h, const std::string& tempPath, const std::string& target, bool ok, int16_t* err);
 bool FileSync(FileHandle h);
 // The system descriptor of a handle (-1 for none), for the writers of this layer that need one.
 int FileDescriptorOf(FileHandle h);

@@ -13,6 +13,8 @@
 #include "platform/alerts.h"
 #include "platform/files.h"
 #include "platform/images.h"
+#include "platform/movie.h"
+#include "platform/pdfdocs.h"
 #include "platform/system.h"
 #include "platform/text.h"
 #include "platform/windows.h"
@@ -154,6 +156,16 @@ TEST(Files, SpecialFilesAreRefusedWithoutWaitingAndLargeFilesBeforeReading) {
         std::vector<uint8_t> bytes;
         EXPECT_FALSE(ReadWholeFile(path, bytes, &err)) << path;
         EXPECT_LT(PlainFileSize(path), 0) << path;
+        // The readers that hand a file to the toolkit's image, PDF and sound readers open it the same way.
+        ImageFileInfo info;
+        std::vector<uint8_t> rgba;
+        int h = 0, v = 0;
+        SoundFileInfo sound;
+        EXPECT_FALSE(ReadImageFileInfo(path, &info)) << path;
+        EXPECT_FALSE(DecodeImageFileScaled(path, 8, 8, rgba)) << path;
+        EXPECT_EQ(ReadImageFile(path, &h, &v), nullptr) << path;
+        EXPECT_EQ(OpenPdfDocument(path), nullptr) << path;
+        EXPECT_FALSE(ReadSoundFileInfo(path, &sound)) << path;
     }
     alarm(0);
     ::close(sock);
