@@ -261,6 +261,25 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, int16_t* 
     return ok;
 }
 
+std::string ReadFailureText(int16_t err, uint64_t limit) {
+    switch (err) {
+        case kErrFileBounds: {
+            // The limit in the largest unit it fills, rounded up (2^31 - 1 bytes is "2 GB").
+            const char* units[] = {"bytes", "KB", "MB", "GB"};
+            int unit = 0;
+            uint64_t amount = limit;
+            while (unit < 3 && amount >= 1024) amount = (amount + 1023) / 1024, ++unit;
+            return "It is larger than the " + std::to_string(amount) + " " + units[unit] + " such a file can hold.";
+        }
+        case kErrIsFolder: return "It is not a plain file (a folder, a pipe or a device).";
+        case kErrNotFound:
+        case kErrDirNotFound: return "It cannot be found.";
+        case kErrPermission: return "You are not allowed to read it.";
+        case kErrMemory: return "There is not enough memory to read it.";
+        default: return "It cannot be read.";
+    }
+}
+
 FileHandle FileCreateAnonymous(int16_t* err) {
     int fd = ::memfd_create("vornik-scratch", MFD_CLOEXEC);
     if (fd < 0) fd = ::open(TempFolder().c_str(), O_RDWR | O_TMPFILE | O_EXCL | O_CLOEXEC, 0600);

@@ -80,6 +80,9 @@ constexpr uint64_t kWholeFileLimit = 0x7FFFFFFFu;
 // the memory cannot be had the answer is false with kErrMemory. Never throws.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, int16_t* err,
                    uint64_t limit = kWholeFileLimit);
+// Why a file could not be read, for the user: one sentence after the error ReadWholeFile gave (the limit named when
+// the file was too large for it).
+std::string ReadFailureText(int16_t err, uint64_t limit = kWholeFileLimit);
 // The size of the plain file at `path`, -1 when there is none (a folder, a pipe or a device included).
 int64_t PlainFileSize(const std::string& path);
 // Safe save: writes a temporary file beside the target, syncs it and renames it over the target.
