@@ -2,9 +2,10 @@
 # Hostile files met by the real program under a window manager, each within a couple of seconds and with the
 # program still answering: a pipe named like a pattern file in the support folder at start-up; a later launch
 # naming a pipe called like a notebook; a request on the single-instance socket whose path holds a null byte; a
-# later launch naming a sparse document of 64 GB, refused with a message whose OK is clicked. A last hand-over of a
-# real document is opened and the memory the program took stays below 600 MB. That document is saved deep in
-# folders, opened again, changed and saved under its whole path; Ctrl+Q then quits.
+# later launch naming a sparse document of 64 GB, and one naming a sparse notebook of 3 GB, each refused with a
+# message naming the limit whose OK is clicked. A last hand-over of a real document is opened and the memory the
+# program took stays below 600 MB. That document is saved deep in folders, opened again, changed and saved under
+# its whole path; Ctrl+Q then quits.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 
 wm_start
@@ -45,6 +46,16 @@ modal_click "vornik" "OK"
 waitlog "Alert: Document too large.*2 GB.*answered: OK" 50 || fail "the message did not name the limit or was not answered"
 app_running || fail "the program went away"
 
+# A sparse notebook of 3 GB handed over: refused with a message naming the limit, whose OK is clicked.
+printf 'NOPA' >"$home/big.nbook"
+truncate -s 3G "$home/big.nbook"
+timeout 10 "$exe" "$home/big.nbook" 2>>"$home/second.log" || fail "the launch with the large notebook ended with $?"
+modal_wait "vornik"
+modal_click "vornik" "OK"
+waitlog "Alert: .*This notebook was not read: It is larger than the 2 GB.*answered: OK" 50 ||
+  fail "the large notebook's message did not name the limit or was not answered"
+app_running || fail "the program went away"
+
 # The program still answers: a real document handed over is opened.
 timeout 10 "$exe" "$home/house.txt" 2>>"$home/second.log" || fail "the last launch ended with $?"
 waitlog "Opened $home/house.txt" 50 || fail "the document was not opened after the hostile ones"
@@ -83,4 +94,4 @@ others=$(ls -A "$long" | grep -v -x "House plan.vrxx" | grep -v "^\.House plan\.
 win_focus "$main"
 keys ctrl+q
 app_wait_exit
-echo "vornik: pipes, a null byte and a 64 GB file refused, a document deep in folders saved whole, the program still answering"
+echo "vornik: pipes, a null byte, a 64 GB document and a 3 GB notebook refused, a document deep in folders saved whole, the program still answering"
