@@ -239,7 +239,7 @@ TEST(SunStudyCities, DamagedFilesAreRefusedOrCut) {
     EXPECT_EQ(Heliodon_LoadCities("/nonexistent/Cities.txt", &cities, &error), 0);
     EXPECT_EQ(error, "Cannot get access to the Cities file");
     // A pipe in the file's place is refused at once, never waited on.
-    const std::string pipe = TempFile("pipe.txt", "");
+    const std::string pipe = ::testing::TempDir() + "vornik-cities-pipe-" + std::to_string(getpid());
     std::remove(pipe.c_str());
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     alarm(20);  // a wait on the pipe ends the test here
