@@ -998,20 +998,19 @@ int Natif_SaveWith(const std::string& path, uint32_t macType, int (*writer)(DOCS
     return 0;
   }
   FILESINK sink(h);
-  bool ok = writer(sink) && sink.Flush();
-  if (ok) ok = plat::FileSync(h);
-  if (!ok && sink.err) Natif_FileError(2, sink.err);
-  plat::FileClose(h);
-  if (ok) {
-    plat::SetFileTypeCreator(temp, macType, kNatifCreator);
-    err = plat::FileRename(temp, path);
-    if (err != plat::kErrNone) {
-      Natif_FileError(3, err);
-      ok = false;
-    }
+  const bool written = writer(sink) && sink.Flush();
+  if (!written) {
+    if (sink.err) Natif_FileError(2, sink.err);
+    plat::FinishSafeSave(h, temp, path, false, &err);
+    return 0;
   }
-  if (!ok) plat::FileDelete(temp);
-  return ok ? 1 : 0;
+  plat::SetFileTypeCreator(temp, macType, kNatifCreator);
+  err = plat::kErrNone;
+  if (!plat::FinishSafeSave(h, temp, path, true, &err)) {
+    Natif_FileError(3, err);
+    return 0;
+  }
+  return 1;
 }
 
 int Natif_SaveToPath(const std::string& path, uint32_t macType) {
