@@ -61,6 +61,7 @@ int32_t printPreview(COMMANDCALL& call) {
     switch (result) {
         case kPreviewPageSetup: bReshow = 1; break;
         case kPreviewPdf: Print_Print(0, 2, ""); break;
+        case kPreviewRobot: Print_Print(0, 3, ""); break;
         case kPreviewSystem: Print_Print(0, 1, ""); break;
         default: break;  // print has posted the print command itself
     }

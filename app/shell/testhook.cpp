@@ -62,6 +62,7 @@
 #include "viewpoints/povarray.h"
 #include "viewpoints/layout.h"
 #include "viewpoints/layoutdraw.h"
+#include "viewpoints/povrobot.h"
 #include "viewpoints/povfolder.h"
 #include "viewpoints/animation.h"
 #include "viewpoints/povlist.h"
@@ -1342,6 +1343,22 @@ void paperStep(plat::TimerRef, void*) {
             }
         }
     }
+    // The model changed as a user would change it: a third box, beside the two, when the file named by
+    // VORNIK_TEST_PAPER_MODEL appears while the model is shown.
+    const char* modelFile = std::getenv("VORNIK_TEST_PAPER_MODEL");
+    if (modelFile && !PaperSpace.inPaperSpace && access(modelFile, F_OK) == 0) {
+        std::remove(modelFile);
+        if (LAYER* l = LAY_GetPtr(1)) {
+            const int base = l->iNbNode;
+            addCube(l, 5, "C");
+            for (int k = 0; k < 8; ++k)
+                for (int bit : {1, 2, 4})
+                    if (!(k & bit)) Vector_Add(l, base + k, base + (k | bit), 0, nullptr, 0, 0);
+            Model_Calcul(0, &rectDrawWin);
+            if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 14);
+            plat::LogLine("test-hook paper model " + std::to_string(l->iNbNode));
+        }
+    }
     std::string state = std::to_string(PaperSpace.inPaperSpace) + "\t" + std::to_string(PaperSpace.layouts.size()) +
                         "\t" + std::to_string(PaperSpace.edit.iNbView) + "\t" + std::to_string(PaperSpace.currentView) +
                         "\t" + (hwndDraw ? plat::GetWindowTitle(hwndDraw) : std::string());
@@ -1354,8 +1371,10 @@ void paperStep(plat::TimerRef, void*) {
             for (const plat::PointF& p : pts) l = std::min(l, p.x), r = std::max(r, p.x), t = std::min(t, p.y), b = std::max(b, p.y);
             const VIEW& v = PaperSpace.edit.pView[i];
             char line[600];
-            std::snprintf(line, sizeof line, "\nview\t%d\t%d\t%d\t%d\t%d\t%s\t%s", i, int(c.left + l), int(c.top + t),
-                          int(c.left + r), int(c.top + b), plat::FourCCText(v.kind).c_str(), v.name);
+            std::snprintf(line, sizeof line, "\nview\t%d\t%d\t%d\t%d\t%d\t%s\t%s\trobot %s\topacity %.2f\trotation %.1f",
+                          i, int(c.left + l), int(c.top + t), int(c.left + r), int(c.top + b),
+                          plat::FourCCText(v.kind).c_str(), v.name, v.robot ? POVROBOT_Name(v.robot).c_str() : "-",
+                          double(v.documentOpacity), v.rotation * 57.29577951308232);
             state += line;
         }
     if (state == last) return;

@@ -32,6 +32,7 @@
 #include "view/selection.h"
 #include "view/undo.h"
 #include "viewpoints/pov.h"
+#include "viewpoints/povrobot.h"
 #include "windowing/dialog.h"
 #include "windowing/editfield.h"
 #include "windowing/msgbox.h"
@@ -706,16 +707,75 @@ int VIEW_GetDocumentRefForView(LAYOUT* l, int index) {
     return 1;
 }
 
-int Layout_UpdateAView(LAYOUT* l, int index) {
+namespace {
+
+// A failed update shows on the sheet: the name marked once with the lost-file text, the alias dropped so that the
+// next update goes through the robot again.
+int markFailed(VIEW& v) {
+    char mark[100];
+    std::snprintf(mark, sizeof mark, " - %s", LS(442));
+    if (char* at = std::strstr(v.name, mark)) *at = 0;
+    else if (char* robot = std::strstr(v.name, " - Robot failed")) *robot = 0;
+    if (std::strlen(v.name) + std::strlen(mark) < sizeof v.name) std::strcat(v.name, mark);
+    if (v.alias) AllocPtr2_(&v.alias, 0, 0);
+    v.nameShown = 1;
+    return 0;
+}
+
+}  // namespace
+
+int Layout_UpdateAView(LAYOUT* l, int index, uint8_t force, uint8_t ask) {
     if (!l || index < 0 || index >= l->iNbView) return 0;
     VIEW& v = l->pView[index];
+    bool reload = false;
+    if (v.alias && v.file.path[0]) {
+        FSRef found{};
+        if (View_ResolveAlias(v.alias, size_t(_msize(v.alias)), &found)) {
+            v.file = found;
+            reload = !force;
+        }
+    }
+    if (!reload && !v.robot) {
+        // A robot file named after the document, in the document's folder or below it.
+        std::string path(v.file.path);
+        const size_t slash = path.find_last_of('/');
+        if (path.empty() || slash == std::string::npos || slash + 1 >= path.size()) return markFailed(v);
+        char name[256] = {0};
+        std::strncpy(name, path.substr(slash + 1).c_str(), sizeof name - 1);
+        FSRef folder{}, robotFile{};
+        UTIL_SetFSRef(&folder, path.substr(0, slash));
+        uint8_t* robot = nullptr;
+        if (POVROBOT_CheckRobotWithName(name, &folder, &robotFile) && (robot = POVROBOT_GetRobotFromFile(&robotFile)))
+            v.robot = robot;
+        else
+            reload = true;
+    }
+    if (!reload) {
+        FSRef pdf{};
+        if (POVROBOT_UpdatePDFFromRobot(&v.robot, ask, &pdf) != 1) return markFailed(v);
+        v.file = pdf;
+        v.kind = kViewPdf;
+        View_SetAlias(&v, View_MakeAlias(pdf.path));
+        const std::string p(pdf.path);
+        std::memset(v.name, 0, sizeof v.name);
+        std::strncpy(v.name, UTIL_Utf8ToMacRoman(p.substr(p.find_last_of('/') + 1).c_str()).c_str(), 255);
+        POVROBOT_SaveAs(&v.robot, POVROBOT_Name(v.robot).c_str(), 0, nullptr, 1);
+        plat::ReleasePdfDocument(v.pdf);
+        v.pdf = nullptr;
+        plat::DisposePixelMap(v.image);
+        v.image = nullptr;
+        l->flags |= kLayoutModified;
+    }
     if (v.kind == kViewNothing) return 1;
     const std::string path(v.file.path);
     if (v.kind == kViewPdf) {
         plat::ReleasePdfDocument(v.pdf);
+        plat::DisposePixelMap(v.image);
+        v.image = nullptr;
         int32_t pages = v.pageCount;
         v.pdf = Layout_MyGetPDFDocumentRef(path.c_str(), &v, &pages);
         v.pageCount = pages;
+        if (v.page > pages || v.page < 1) v.page = 1;
         if (v.pdf) return 1;
     } else {
         plat::DisposePixelMap(v.image);
@@ -747,7 +807,7 @@ void Layout_CheckDocuments(LAYOUT* l, uint8_t report) {
         if (resolved || inCompanion) {
             v.file = inCompanion ? companion : found;
             View_SetAlias(&v, View_MakeAlias(v.file.path));
-            if (Layout_UpdateAView(l, i)) continue;
+            if (Layout_UpdateAView(l, i, 0, 0)) continue;
         }
         if (report || v.alias) {
             if (std::strlen(v.name) + std::strlen(mark) < 255) std::strcat(v.name, mark);

@@ -44,7 +44,10 @@ void VIEW_ChangeDrawOrder(LAYOUT* layout, int index, int kind);
 int VIEW_SetDocument(LAYOUT* layout, int index, const char* path);
 // The command: asks for the document with the open panel.
 int VIEW_GetDocumentRefForView(LAYOUT* layout, int index);
-int Layout_UpdateAView(LAYOUT* layout, int index);
+// Brings a view's document up to date: found again through its alias, or made again by its robot (with `force`,
+// also when the alias resolves; `ask` shows the print preview before). 1 done, 0 failed (the view's name then
+// says so on the sheet).
+int Layout_UpdateAView(LAYOUT* layout, int index, uint8_t force, uint8_t ask);
 void Layout_CheckDocuments(LAYOUT* layout, uint8_t report);
 // Opens a view's document from its path.
 plat::PdfDocument* Layout_MyGetPDFDocumentRef(const char* path, const VIEW* view, int32_t* pageCount);
