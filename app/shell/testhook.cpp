@@ -62,6 +62,7 @@
 #include "viewpoints/povarray.h"
 #include "viewpoints/layout.h"
 #include "viewpoints/layoutdraw.h"
+#include "viewpoints/layoutedit.h"
 #include "viewpoints/povrobot.h"
 #include "viewpoints/povfolder.h"
 #include "viewpoints/animation.h"
@@ -1343,21 +1344,27 @@ void paperStep(plat::TimerRef, void*) {
             }
         }
     }
-    // The model changed as a user would change it: a third box, beside the two, when the file named by
-    // VORNIK_TEST_PAPER_MODEL appears while the model is shown.
+    // The model changed as a user would change it: a third box where the top view has room for it, higher than
+    // the two, when the file named by VORNIK_TEST_PAPER_MODEL appears (from the layout editor, the model is put
+    // in force for the change and the editor comes back).
     const char* modelFile = std::getenv("VORNIK_TEST_PAPER_MODEL");
-    if (modelFile && !PaperSpace.inPaperSpace && access(modelFile, F_OK) == 0) {
+    if (modelFile && access(modelFile, F_OK) == 0) {
         std::remove(modelFile);
+        const bool paper = PaperSpace.inPaperSpace != 0;
+        if (paper) PaperSpace_ExitPaperSpace(&PaperSpace, 1);
         if (LAYER* l = LAY_GetPtr(1)) {
             const int base = l->iNbNode;
-            addCube(l, 5, "C");
+            for (int k = 0; k < 8; ++k)
+                Node_AddLone(l, (k & 1) ? 3.8f : 2.2f, (k & 2) ? 0.8f : -0.8f, (k & 4) ? 4.5f : 3.5f, 0);
             for (int k = 0; k < 8; ++k)
                 for (int bit : {1, 2, 4})
                     if (!(k & bit)) Vector_Add(l, base + k, base + (k | bit), 0, nullptr, 0, 0);
-            Model_Calcul(0, &rectDrawWin);
-            if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 14);
+            Model_CalculLayerExtrema(l);
             plat::LogLine("test-hook paper model " + std::to_string(l->iNbNode));
         }
+        if (paper) PaperSpace_EnterPaperSpace(&PaperSpace, 1);
+        Model_Calcul(0, &rectDrawWin);
+        if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 14);
     }
     std::string state = std::to_string(PaperSpace.inPaperSpace) + "\t" + std::to_string(PaperSpace.layouts.size()) +
                         "\t" + std::to_string(PaperSpace.edit.iNbView) + "\t" + std::to_string(PaperSpace.currentView) +
