@@ -77,6 +77,18 @@ int32_t printSheet(COMMANDCALL& call) {
     return Command_Finish(call, CommandOutcome::Acted, true);
 }
 
+int32_t duplicateLayout(COMMANDCALL& call) {
+    if (Command_Gate(call, outsidePaper())) return call.state;
+    PaperSpace_ClonateCurrentLayout(&PaperSpace);
+    return Command_Finish(call, CommandOutcome::ActedRedraw);
+}
+
+int32_t renameLayout(COMMANDCALL& call) {
+    if (Command_Gate(call, outsidePaper())) return call.state;
+    PaperSpace_RenameCurrentLayout(&PaperSpace, 1);
+    return Command_Finish(call, CommandOutcome::Acted);
+}
+
 int32_t deleteLayout(COMMANDCALL& call) {
     if (Command_Gate(call, outsidePaper())) return call.state;
     if (MessageBox(hwndDraw, _ParamText(LS(710), PaperSpace.edit.name), LS(7), 18) == 1)
@@ -127,15 +139,7 @@ int32_t placeDocument(COMMANDCALL& call) {
 int32_t removeDocument(COMMANDCALL& call) {
     VIEW* v = currentView();
     if (Command_Gate(call, v && v->kind != kViewNothing ? 0 : kCmdDisabled)) return call.state;
-    VIEW_ReleaseRefs(v, 1, 1);
-    v->image = nullptr;
-    v->name[0] = 0;
-    v->kind = kViewNothing;
-    v->zoom = 1.0, v->panX = v->panY = v->rotation = 0;
-    v->hRes = v->vRes = 72;
-    v->notPrinted = 0;
-    PaperSpace.edit.flags |= kLayoutModified;
-    redraw(6);
+    VIEW_RemoveDocumentFromView(&PaperSpace.edit, PaperSpace.currentView);
     return Command_Finish(call, CommandOutcome::Acted, true);
 }
 
@@ -216,6 +220,33 @@ int32_t editView(COMMANDCALL& call) {
     return Command_Finish(call, CommandOutcome::Acted, true);
 }
 
+int32_t choosePage(COMMANDCALL& call) {
+    const bool pages = hasCurrentView() && VIEW_CountPagesInPDFDOcument(&PaperSpace.edit, PaperSpace.currentView) >= 2;
+    if (Command_Gate(call, pages ? 0 : kCmdDisabled)) return call.state;
+    VIEW_ChangeDisplayedPDFPage(&PaperSpace.edit, PaperSpace.currentView);
+    return Command_Finish(call, CommandOutcome::Acted, true);
+}
+
+// The document's rotation (1126), shift (1127) or scale (1128) back to none.
+int32_t resetPlacement(COMMANDCALL& call) {
+    VIEW* v = currentView();
+    if (Command_Gate(call, v && v->kind != kViewNothing ? 0 : kCmdDisabled)) return call.state;
+    if (call.id == 1126) v->rotation = 0;
+    else if (call.id == 1127) v->panX = v->panY = 0;
+    else v->zoom = 1.0;
+    PaperSpace.edit.flags |= kLayoutModified;
+    redraw(6);
+    Layout_ResetRedrawTimer();
+    return Command_Finish(call, CommandOutcome::Acted, true);
+}
+
+int32_t transparency(COMMANDCALL& call) {
+    VIEW* v = currentView();
+    if (Command_Gate(call, v && v->kind != kViewNothing ? 0 : kCmdDisabled)) return call.state;
+    VIEW_GetTransparency(&PaperSpace, &PaperSpace.edit, PaperSpace.currentView);
+    return Command_Finish(call, CommandOutcome::Acted, true);
+}
+
 int32_t copyView(COMMANDCALL& call) {
     if (Command_Gate(call, hasCurrentView() ? 0 : kCmdDisabled)) return call.state;
     VIEW_Copy(&PaperSpace.edit, PaperSpace.currentView);
@@ -245,6 +276,8 @@ void Command_InstallLayoutHandlers() {
     Command_SetHandler(1095, layoutPageSetup);
     for (int id : {1097, 1098, 1099, 1100, 1170}) Command_SetHandler(id, printSheet);
     Command_SetHandler(1109, deleteLayout);
+    Command_SetHandler(1139, duplicateLayout);
+    Command_SetHandler(1140, renameLayout);
     Command_SetHandler(1110, deleteAllLayouts);
     Command_SetHandler(1113, viewFromSelection);
     Command_SetHandler(1114, viewFromSelection);
@@ -265,6 +298,9 @@ void Command_InstallLayoutHandlers() {
     Command_SetHandler(1145, robotView);
     Command_SetHandler(1146, robotView);
     Command_SetHandler(1131, editView);
+    Command_SetHandler(1133, choosePage);
+    Command_SetHandler(1124, transparency);
+    for (int id : {1126, 1127, 1128}) Command_SetHandler(id, resetPlacement);
     Command_SetHandler(1171, copyView);
     Command_SetHandler(1172, pasteView);
 }

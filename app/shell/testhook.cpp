@@ -1378,10 +1378,10 @@ void paperStep(plat::TimerRef, void*) {
             for (const plat::PointF& p : pts) l = std::min(l, p.x), r = std::max(r, p.x), t = std::min(t, p.y), b = std::max(b, p.y);
             const VIEW& v = PaperSpace.edit.pView[i];
             char line[600];
-            std::snprintf(line, sizeof line, "\nview\t%d\t%d\t%d\t%d\t%d\t%s\t%s\trobot %s\topacity %.2f\trotation %.1f",
+            std::snprintf(line, sizeof line, "\nview\t%d\t%d\t%d\t%d\t%d\t%s\t%s\trobot %s\topacity %.2f\trotation %.1f\tpage %d/%d",
                           i, int(c.left + l), int(c.top + t), int(c.left + r), int(c.top + b),
                           plat::FourCCText(v.kind).c_str(), v.name, v.robot ? POVROBOT_Name(v.robot).c_str() : "-",
-                          double(v.documentOpacity), v.rotation * 57.29577951308232);
+                          double(v.documentOpacity), v.rotation * 57.29577951308232, int(v.page), int(v.pageCount));
             state += line;
         }
     if (state == last) return;

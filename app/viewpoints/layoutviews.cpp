@@ -20,6 +20,7 @@
 #include "platform/interface.h"
 #include "platform/pdfdocs.h"
 #include "platform/printing.h"
+#include "platform/userpanes.h"
 #include "platform/system.h"
 #include "shell/globals.h"
 #include "shell/metrics.h"
@@ -39,8 +40,11 @@
 #include "windowing/editfield.h"
 #include "windowing/msgbox.h"
 #include "windowing/sound.h"
+#include "windowing/statusbar.h"
 #include "windowing/strings.h"
 #include "windowing/timers.h"
+#include "shell/command.h"
+#include "platform/events.h"
 
 namespace {
 
@@ -339,6 +343,90 @@ plat::OSStatus editorHandler(plat::HandlerCall*, plat::Event& e, void* user) {
     return plat::noErr;
 }
 
+// ---- The page dialog.
+
+struct PDFPAGEINFO {
+    HWND d = nullptr;
+    const plat::PdfDocument* doc = nullptr;
+    int32_t count = 1;
+    int32_t chosen = 1;
+    char name[256] = {0};
+};
+
+// The number in "PNum": 1 to 1000 and at most the page count; false when the text is no number.
+bool pageNumber(PDFPAGEINFO* st, int* out, uint8_t feedback) {
+    return Edit_GetIntCtrl(st->d, ctl(st->d, "PNum"), out, 1, std::max(1, std::min(1000, int(st->count))), feedback);
+}
+
+void paintPage(plat::Control* c, plat::Context* cx, void* user) {
+    auto* st = static_cast<PDFPAGEINFO*>(user);
+    if (!st || !cx) return;
+    char text[64] = {0};
+    Edit_GetTextCtl(ctl(st->d, "PNum"), text, sizeof text);
+    double typed = 0;
+    if (!Edit_GetFloat(ctl(st->d, "PNum"), -1, &typed, 0, 0) || typed > st->count || typed < 1) return;
+    const int page = int(typed);
+    const plat::Rect b = plat::GetControlBounds(c);
+    const double w = b.right - b.left, h = b.bottom - b.top;
+    plat::SetStrokeColour(cx, {1, 0, 0, 1});
+    plat::SetLineWidth(cx, 2);
+    plat::StrokeRect(cx, {0, 0, w, h});
+    double bw = 0, bh = 0;
+    if (!plat::PdfPageMediaBox(st->doc, page, &bw, &bh) || bw <= 0 || bh <= 0) return;
+    const double k = std::min(w / bw, h / bh);
+    const plat::RectF r{0, h - bh * k, bw * k, h};  // at the pane's lower left corner
+    plat::SetFillColour(cx, {1, 1, 1, 1});
+    plat::FillRect(cx, r);
+    plat::DrawPdfPage(cx, st->doc, page, r);
+    plat::SetStrokeColour(cx, {0, 1, 0, 1});
+    plat::SetLineWidth(cx, 2 * k);
+    plat::StrokeRect(cx, r);
+}
+
+void wheelPage(PDFPAGEINFO* st, int delta) {
+    int n = 1;
+    if (!pageNumber(st, &n, 1)) return;
+    const int next = n + (delta > 0 ? -1 : 1);
+    if (next < 1 || next > 1000 || next > st->count) {
+        Sound(2);
+        return;
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", next);
+    Edit_SetTextCtl(ctl(st->d, "PNum"), text);
+    plat::InvalidateControl(ctl(st->d, "PUsr"));
+}
+
+plat::OSStatus pageHandler(plat::HandlerCall*, plat::Event& e, void* user) {
+    auto* st = static_cast<PDFPAGEINFO*>(user);
+    if (e.eventClass() == plat::kEventClassMouse) {
+        if (e.eventKind() != plat::kEventMouseWheelMoved) return plat::eventNotHandledErr;
+        const plat::PointF at = e.value<plat::PointF>(plat::kParamWindowMouseLocation);
+        for (ControlRef c : {ctl(st->d, "PUsr"), ctl(st->d, "PNum")}) {
+            const plat::Rect b = plat::GetControlBounds(c);
+            if (at.x >= b.left && at.x < b.right && at.y >= b.top && at.y < b.bottom) {
+                wheelPage(st, e.value<int32_t>(plat::kParamWheelDelta));
+                return plat::noErr;
+            }
+        }
+        return plat::eventNotHandledErr;
+    }
+    ControlRef c = reinterpret_cast<ControlRef>(uintptr_t(e.value<uint64_t>(plat::kParamControlRef)));
+    if (c == ctl(st->d, "PNum")) {
+        plat::InvalidateControl(ctl(st->d, "PUsr"));
+    } else if (c == ctl(st->d, "OK__")) {
+        int n = 1;
+        if (!pageNumber(st, &n, 1)) {
+            Sound(1);
+            Sound(1);
+            return plat::noErr;  // the dialog stays
+        }
+        st->chosen = n;
+        UTIL_EndModalDialog(st->d, 1);
+    }
+    return plat::noErr;
+}
+
 }  // namespace
 
 bool Layout_WriteCapturePdf(const char* path, double* width, double* height) {
@@ -619,4 +707,171 @@ int VIEW_ViewEditor(LAYOUT* l, int index) {
     }
     l->flags |= kLayoutModified;
     return 1;
+}
+
+// ---- PDF pages.
+
+int Layout_GetPDFDocumentPageNumber(const plat::PdfDocument* doc, int32_t count, const VIEW* view) {
+    HWND d = nullptr;
+    if (!doc || !UTIL_GetDialogFromNIB("LayOut", "PDFPageID", &d)) return 1;
+    PDFPAGEINFO st;
+    st.d = d;
+    st.doc = doc;
+    st.count = count;
+    if (view) std::memcpy(st.name, view->name, sizeof st.name);
+    Static_SetTextCtrl(ctl(d, "DNam"), st.name);
+    Edit_SetTextCtl(ctl(d, "PNum"), "1");
+    plat::SetUserPaneProcs(ctl(d, "PUsr"), paintPage, nullptr, &st);
+    if (hwndDraw) CenterDialog(d, hwndDraw);
+    plat::DeliverInputOfInterfaceWindow(d);
+    plat::HandlerRef h = plat::InstallEventHandler(plat::GetWindowEventTarget(d),
+                                                   {{plat::kEventClassControl, plat::kEventControlHit},
+                                                    {plat::kEventClassTextInput, plat::kEventTextInputUnicode},
+                                                    {plat::kEventClassMouse, plat::kEventMouseWheelMoved}},
+                                                   pageHandler, &st);
+    plat::SetKeyboardFocus(d, ctl(d, "PNum"));
+    UTIL_ShowModalDialog(d, true);
+    plat::RemoveEventHandler(h);
+    plat::SetUserPaneProcs(ctl(d, "PUsr"), nullptr, nullptr, nullptr);
+    UTIL_CloseModalDialog(d, true);
+    return st.chosen;
+}
+
+int VIEW_CountPagesInPDFDOcument(const LAYOUT* l, int index) {
+    if (!validIndex(l, index) || l->pView[index].kind != kViewPdf) return 0;
+    return plat::PdfPageCount(l->pView[index].pdf);
+}
+
+void VIEW_ChangeDisplayedPDFPage(LAYOUT* l, int index) {
+    if (!validIndex(l, index) || l->pView[index].kind != kViewPdf) return;
+    VIEW& v = l->pView[index];
+    v.page = Layout_GetPDFDocumentPageNumber(v.pdf, plat::PdfPageCount(v.pdf), &v);
+    plat::DisposePixelMap(v.image);
+    v.image = nullptr;
+    l->flags |= kLayoutModified;
+    redraw(6);
+}
+
+int VIEW_ScrollPDFPage(LAYOUT* l, int index, int step) {
+    if (!validIndex(l, index) || l->pView[index].kind != kViewPdf) return 0;
+    VIEW& v = l->pView[index];
+    if (v.pageCount == 1) return 1;
+    v.page -= step;
+    if (v.page > v.pageCount) {
+        v.page = v.pageCount;
+        Sound(2);
+    } else if (v.page <= 0) {
+        v.page = 1;
+        Sound(2);
+    }
+    char text[256];
+    std::snprintf(text, sizeof text, "PDF page %i", int(v.page));
+    SBAR_Action(0x801000, 2, text, 0, &COLOR_TIPYELLOW, 0, nullptr);
+    plat::DisposePixelMap(v.image);
+    v.image = nullptr;
+    l->flags |= kLayoutModified;
+    redraw(6);
+    return 1;
+}
+
+// ---- The mouse on the sheet.
+
+bool VIEW_DoubleClick(int x, int y, uint32_t modifiers) {
+    PAPERSPACE& ps = PaperSpace;
+    const int hit = VIEW_MatchBySurface(&ps.edit, x, y, ps.currentView);
+    if (hit < 0) return true;
+    if ((modifiers & plat::kModShift) && hit == ps.currentView) {
+        Layout_SetCurrentView(&ps, hit);  // deselects it
+        return true;
+    }
+    if (ps.currentView >= 0) Layout_SetCurrentView(&ps, ps.currentView);
+    Layout_SetCurrentView(&ps, hit);
+    ps.menuView = hit;
+    if (modifiers & plat::kModCmd) Command_Post(1131);
+    return true;
+}
+
+void VIEW_ZoomOnPoint(LAYOUT* l, int index, float factor, int mx, int my) {
+    if (!validIndex(l, index)) return;
+    VIEW& v = l->pView[index];
+    if (v.kind != kViewNothing) {
+        std::vector<plat::PointF> pts;
+        double cx = 0, cy = 0;
+        if (VIEW_GetContour(l, index, &pts) && !pts.empty()) {
+            double x0 = pts[0].x, x1 = x0, y0 = pts[0].y, y1 = y0;
+            for (const plat::PointF& p : pts)
+                x0 = std::min(x0, double(p.x)), x1 = std::max(x1, double(p.x)), y0 = std::min(y0, double(p.y)),
+                y1 = std::max(y1, double(p.y));
+            cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+        }
+        // Millimetres of paper per pixel; the document's centre lies at the frame's centre moved by the pan (down
+        // the screen for a smaller pan y), and the point under the mouse stays where it is.
+        const double mm = 10.0 / Layout_PixelsPerCm();
+        const double docX = cx + v.panX / mm, docY = cy - v.panY / mm;
+        const double nx = mx - factor * (mx - docX), ny = my - factor * (my - docY);
+        v.zoom *= factor;
+        v.panX = float((nx - cx) * mm);
+        v.panY = float((cy - ny) * mm);
+        l->flags |= kLayoutModified;
+        redraw(6);
+    }
+    Layout_ResetRedrawTimer();
+}
+
+bool VIEW_WheelOverCurrentView(float factor, int step, int x, int y, uint32_t modifiers) {
+    PAPERSPACE& ps = PaperSpace;
+    if (!VIEW_MatchByCurrentView(&ps.edit, x, y)) return false;
+    if (modifiers & plat::kModCmd) {
+        if (VIEW_ScrollPDFPage(&ps.edit, ps.currentView, step)) Layout_ResetRedrawTimer();
+    } else if (modifiers & plat::kModOption) {
+        VIEW_SetTranparency(&ps.edit, ps.currentView, step, 0);
+        Layout_ResetRedrawTimer();
+    } else {
+        VIEW_ZoomOnPoint(&ps.edit, ps.currentView, factor, x, y);
+    }
+    return true;
+}
+
+void Layout_ResetRedrawTimer() {
+    if (hwndDraw) SetTimer(hwndDraw, 9, 300);
+}
+
+// ---- The transparency slider.
+
+namespace {
+
+plat::OSStatus transparencyHandler(plat::HandlerCall*, plat::Event& e, void*) {
+    HWND w = PaperSpace.transparency;
+    ControlRef c = reinterpret_cast<ControlRef>(uintptr_t(e.value<uint64_t>(plat::kParamControlRef)));
+    if (!w || !c || c != GrabCRef(w, plat::FourCC("TPot"), 0)) return plat::eventNotHandledErr;
+    VIEW_SetTranparency(&PaperSpace.edit, PaperSpace.currentView, 100 - int(UTIL_GetValueCtrl(c)), 1);
+    Layout_ResetRedrawTimer();
+    return plat::noErr;
+}
+
+}  // namespace
+
+void VIEW_GetTransparency(PAPERSPACE* ps, LAYOUT* l, int index) {
+    if (!ps || !validIndex(l, index)) return;
+    if (!ps->transparency) {
+        ps->transparency = plat::CreateWindowFromInterface("LayOut", "Transparency");
+        if (!ps->transparency) return;
+        plat::SetControlMinMax(GrabCRef(ps->transparency, plat::FourCC("TPot"), 0), 0, 100);
+        plat::InstallEventHandler(plat::GetWindowEventTarget(ps->transparency),
+                                  {{plat::kEventClassControl, plat::kEventControlHit}}, transparencyHandler, nullptr);
+    }
+    HWND w = ps->transparency;
+    ControlRef slider = GrabCRef(w, plat::FourCC("TPot"), 0);
+    const plat::Rect b = plat::GetControlBounds(slider);
+    const plat::Rect frame = plat::GetWindowFrameBounds(w), content = plat::GetWindowContentBounds(w);
+    const plat::PointF mouseAt = plat::GetGlobalMouse();
+    // The slider's middle under the mouse, never left of the screen nor above the menu bar.
+    const int menuBar = hwndMain ? std::max(0, plat::GetWindowContentBounds(hwndMain).top) : 0;
+    int left = int(mouseAt.x) - (b.left + b.right) / 2 - (content.left - frame.left);
+    int top = int(mouseAt.y) - (b.top + b.bottom) / 2 - (content.top - frame.top);
+    if (left < 0) left = 10;
+    if (top < menuBar) top = menuBar + 10;
+    plat::MoveWindowTo(w, left, top);
+    UTIL_SetValueCtrl(slider, int((1.0f - l->pView[index].documentOpacity) * 100.0f));
+    plat::ShowWindow(w);
 }

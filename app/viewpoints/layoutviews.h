@@ -45,3 +45,27 @@ void VIEW_Clonate(VIEW* target, const VIEW& source);
 
 // The view editor of the current view: 1 OK, 2 Cancel (the view as it was).
 int VIEW_ViewEditor(LAYOUT* layout, int index);
+
+// PDF pages of a view: the page dialog (its chosen page, 1 by default), the pages the document reports (0 without a
+// PDF), the page chosen in the dialog, and a step of the mouse wheel (a positive step goes to an earlier page; 1
+// when the view shows a PDF).
+namespace plat {
+struct PdfDocument;
+}
+int Layout_GetPDFDocumentPageNumber(const plat::PdfDocument* doc, int32_t count, const VIEW* view);
+int VIEW_CountPagesInPDFDOcument(const LAYOUT* layout, int index);
+void VIEW_ChangeDisplayedPDFPage(LAYOUT* layout, int index);
+int VIEW_ScrollPDFPage(LAYOUT* layout, int index, int step);
+
+// The mouse on the sheet: a double click makes the view under it current (Shift on the current view deselects it,
+// Command opens its editor); the wheel over the current view zooms its document about the mouse, with Option
+// changes its opacity, with Command steps its PDF's pages. Both answer true when they took the event.
+bool VIEW_DoubleClick(int x, int y, uint32_t modifiers);
+bool VIEW_WheelOverCurrentView(float factor, int step, int x, int y, uint32_t modifiers);
+// The document zoomed by the factor about the window point (x, y), which stays over the same point of it.
+void VIEW_ZoomOnPoint(LAYOUT* layout, int index, float factor, int x, int y);
+// The whole sheet redrawn 300 ms after the last of a run of changes (timer 9 of the drawing window).
+void Layout_ResetRedrawTimer();
+// The transparency slider of the view's document, shown with its middle under the mouse (transparency in
+// percent: the opacity is 1 - value / 100).
+void VIEW_GetTransparency(PAPERSPACE* ps, LAYOUT* layout, int index);

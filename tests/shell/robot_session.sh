@@ -4,14 +4,22 @@
 # preview and naming dialog, and the robot's file and PDF land in the document's companion folder; the model
 # changes (a third box), the view is updated from its robot and the sheet shows the new box (screenshots); the view
 # is copied and pasted onto a second layout, with its robot; its editor changes the document's opacity and
-# rotation, and Cancel puts them back.
+# rotation, and Cancel puts them back; a PDF of three pages placed in the view asks for its page, which the page
+# dialog's wheel changes again; the layout is duplicated without its documents and renamed.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
-for t in pdftoppm convert xdotool; do
+for t in gs convert xdotool; do
   command -v $t >/dev/null || fail "$t is missing (scripts/install-deps.sh installs it)"
 done
 export VORNIK_TEST_PAPER_MODEL=$home/model
 docs=$home/docs
 mkdir -p "$docs"
+
+# A PDF of three pages, each with its number.
+{
+  echo "%!PS"
+  for n in 1 2 3; do echo "/Helvetica findfont 60 scalefont setfont 100 400 moveto (PAGE $n) show showpage"; done
+} >"$home/three.ps"
+gs -q -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -sOutputFile="$docs/three.pdf" "$home/three.ps" || fail "no three-page PDF"
 
 wm_start
 app_start paper
@@ -90,6 +98,14 @@ pasted=$(count_drawn "$home/pasted.png" $((x1 + 4)) $((y1 + 4)) $((x2 - x1 - 8))
 echo "pasted view drawn: $pasted pixels"
 [ "$pasted" -gt $((after / 2)) ] || fail "the pasted view does not show the robot's PDF"
 
+# Deselected, the view is made current again by a double click on it.
+menu_choose Layouts "Views of the Layout" "=VClo"
+waitlog "test-hook paper	1	1	1	-1	Sheet Two" || fail "the view was not deselected"
+xdotool mousemove $(((x1 + x2) / 2)) $(((y1 + y2) / 2))
+sleep 0.3
+xdotool click --repeat 2 --delay 80 1
+waitlog "test-hook paper	1	1	1	0	Sheet Two" || fail "a double click did not make the view current"
+
 # The view editor: the document's transparency slider and its rotation, then Cancel.
 open_editor() {
   menu_choose Layouts "Views of the Layout" "=VEdt"
@@ -116,9 +132,67 @@ xdotool type --delay 60 "15"
 modal_click "ViewPort-000" "OK"
 modal_closed "ViewPort-000"
 waitlog "test-hook paperview	0	.*opacity 1.00	rotation 15.0" || fail "OK did not keep the rotation"
+menu_choose Layouts "Views of the Layout" "=VRzR"
+waitlog "test-hook paperview	0	.*opacity 1.00	rotation 0.0" || fail "the rotation was not reset"
+# The transparency slider opens with its middle under the mouse: clicked there, then End, the document is clear.
+menu_choose Layouts "Views of the Layout" "=VTrp"
+win_wait "^Transparency$" >/dev/null
+sleep 0.5
+xdotool click 1
+sleep 0.3
+keys End
+waitlog "test-hook paperview	0	.*opacity 0.00	rotation 0.0" || fail "the slider did not change the opacity"
+
+# A PDF of three pages in the view: the page dialog asks which page it shows, then the page is chosen again by the
+# mouse wheel over the dialog's preview.
+menu_choose Layouts "Views of the Layout" "=VMty"
+waitlog "test-hook paperview	0	.*	Noth	" || fail "the document did not leave the view"
+menu_choose Layouts "Views of the Layout" "=ViPV"
+panel ".*" "$docs/three.pdf"
+modal_wait "Page of the PDF"
+keys ctrl+a
+xdotool type --delay 60 "2"
+modal_click "Page of the PDF" "OK"
+modal_closed "Page of the PDF"
+waitlog "test-hook paperview	0	.*	.pdf	three.pdf	.*page 2/3" || fail "the page chosen is not shown"
+menu_choose Layouts "Views of the Layout" "=VPag"
+modal_wait "Page of the PDF"
+ok=$(awk -F'\t' '$1 == "test-hook modalbutton" && $2 == "Page of the PDF" && $3 == "OK" { print $5 }' "$home/log" | tail -1)
+xdotool mousemove $((${ok% *} - 119)) $((${ok#* } - 176))
+sleep 0.3
+xdotool click 4   # away from the user: the page before
+sleep 0.5
+modal_click "Page of the PDF" "OK"
+modal_closed "Page of the PDF"
+waitlog "test-hook paperview	0	.*	.pdf	three.pdf	.*page 1/3" || fail "the wheel did not choose the page before"
+
+# The layout duplicated, its copy named and emptied of documents, then renamed: a name in use is refused.
+menu_choose Layouts "=LDup"
+modal_wait "Name of the Layout"
+keys ctrl+a
+xdotool type --delay 30 "Sheet Three"
+modal_click "Name of the Layout" "Take the documents out of the views"
+modal_click "Name of the Layout" "OK"
+modal_closed "Name of the Layout"
+waitlog "test-hook paper	1	3	1	.*	Sheet Three " || fail "the layout was not duplicated"
+waitlog "test-hook paperview	0	.*	Noth	" || fail "the copy's view kept its document"
+menu_choose Layouts "=LRen"
+modal_wait "Name of the Layout"
+keys ctrl+a
+xdotool type --delay 30 "sheet two"
+modal_click "Name of the Layout" "OK"
+sleep 1
+[ "$(grep -c "test-hook modalclosed	Name of the Layout" "$home/log")" -eq 1 ] || fail "a name in use was taken"
+ok=$(awk -F'\t' '$1 == "test-hook modalbutton" && $2 == "Name of the Layout" && $3 == "OK" { print $5 }' "$home/log" | tail -1)
+click_at $((${ok% *} - 139)) $((${ok#* } - 108))   # back in the name field
+keys ctrl+a
+xdotool type --delay 30 "Final Sheet"
+modal_click "Name of the Layout" "OK"
+modal_closed "Name of the Layout"
+waitlog "test-hook paper	1	3	1	.*	Final Sheet" || fail "the layout was not renamed"
 
 menu_choose Layouts "Back to the Model"
-waitlog "test-hook paper	0	2	" || fail "paper space did not close"
+waitlog "test-hook paper	0	3	" || fail "paper space did not close"
 win_focus "$main"
 keys ctrl+q
 modal_wait "vornik"

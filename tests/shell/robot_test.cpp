@@ -19,6 +19,7 @@
 #include "shell_env.h"
 #include "view/selection.h"
 #include "viewpoints/layout.h"
+#include "viewpoints/layoutdraw.h"
 #include "viewpoints/layoutedit.h"
 #include "viewpoints/layoutviews.h"
 #include "viewpoints/povrobot.h"
@@ -420,4 +421,86 @@ TEST_F(Robots, OpacityAndZoomFollowTheirRules) {
     VIEW_Zoom(&l, 0, 3.0f);
     EXPECT_EQ(v.zoom, 3.0);
     VIEW_DeleteAll(&l);
+}
+
+TEST_F(Robots, ZoomingAboutAPointKeepsThatPointOfTheDocumentInPlace) {
+    PAPERSPACE& ps = PaperSpace;
+    ps.edit = LAYOUT{};
+    LAYOUT_PAPERSHEET& s = ps.edit.sheet;
+    s.pagesX = s.pagesY = 1, s.pageWidth = 190, s.pageHeight = 277;
+    ps.current = -1;
+    PaperSpace_EnterPaperSpace(&ps, 0);
+    Layout_CreateMaxiView(&ps);
+    ASSERT_EQ(ps.edit.iNbView, 1);
+    Model_Calcul(0, &rectDrawWin);
+    VIEW& v = ps.edit.pView[0];
+    std::vector<plat::PointF> pts;
+    ASSERT_TRUE(VIEW_GetContour(&ps.edit, 0, &pts));
+    double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
+    for (const plat::PointF& p : pts)
+        x0 = std::min(x0, double(p.x)), x1 = std::max(x1, double(p.x)), y0 = std::min(y0, double(p.y)),
+        y1 = std::max(y1, double(p.y));
+    const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, mm = 10.0 / Layout_PixelsPerCm();
+    // The document's point under a window point, in the document's own units.
+    auto under = [&](double x, double y) {
+        const double dx = cx + v.panX / mm, dy = cy - v.panY / mm;
+        return std::pair<double, double>((x - dx) / v.zoom, (y - dy) / v.zoom);
+    };
+    VIEW_ZoomOnPoint(&ps.edit, 0, 2.0f, int(cx) + 40, int(cy) - 30);
+    EXPECT_EQ(v.zoom, 1.0) << "a view without document keeps its zoom";
+    v.kind = kViewPdf;
+    v.panX = 4, v.panY = -2;
+    VIEW_ZoomOnPoint(&ps.edit, 0, 1.0f, int(cx) + 40, int(cy) - 30);
+    EXPECT_FLOAT_EQ(float(v.panX), 4.0f);
+    EXPECT_FLOAT_EQ(float(v.panY), -2.0f);
+    const auto before = under(cx + 40, cy - 30);
+    VIEW_ZoomOnPoint(&ps.edit, 0, 2.0f, int(cx) + 40, int(cy) - 30);
+    EXPECT_EQ(v.zoom, 2.0);
+    const auto after = under(cx + 40, cy - 30);
+    EXPECT_NEAR(after.first, before.first, 0.05);
+    EXPECT_NEAR(after.second, before.second, 0.05);
+    // A double click on the frame makes the view current; Shift on the current view deselects it.
+    EXPECT_EQ(ps.currentView, -1);
+    EXPECT_TRUE(VIEW_DoubleClick(int(cx), int(cy), 0));
+    EXPECT_EQ(ps.currentView, 0);
+    EXPECT_TRUE(VIEW_DoubleClick(int(cx), int(cy), plat::kModShift));
+    EXPECT_EQ(ps.currentView, -1);
+    v.kind = kViewNothing;
+    PaperSpace_ExitLayoutEditor(&ps);
+}
+
+TEST_F(Robots, ADocumentsKindComesFromItsContentNotItsName) {
+    char dir[] = "/tmp/vornik-kinds-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* kind;
+    } files[] = {
+        {"a.png", "%PDF-1.4\n", ".pdf"},
+        {"b.pdf", std::string("\xFF\xD8\xFF\xE0", 4), ".jpg"},
+        {"c.img", std::string("\0\0\0\x0CjP  \r\n\x87\n", 12), ".jp2"},
+        {"d", std::string("II*\0rest", 8), ".tif"},
+        {"e.tif", "\x89PNG\r\n\x1A\nrest", ".png"},
+        {"f", "BMxxxx", ".bmp"},
+        {"g", "GIF89a..", ".gif"},
+        {"h.txt", "plain text", ".img"},
+    };
+    for (const auto& f : files) {
+        const std::string path = std::string(dir) + "/" + f.name;
+        std::ofstream(path, std::ios::binary) << f.bytes;
+        EXPECT_EQ(View_DocumentKindOfFile(path.c_str()), plat::FourCCFromText(f.kind)) << f.name;
+        ::unlink(path.c_str());
+    }
+    EXPECT_EQ(View_DocumentKindOfFile((std::string(dir) + "/none").c_str()), 0u);
+    // A file that is neither a PDF nor a picture leaves the view without document.
+    const std::string text = std::string(dir) + "/h.txt";
+    std::ofstream(text) << "plain text";
+    LAYOUT l;
+    VIEW_Create(&l);
+    EXPECT_EQ(VIEW_SetDocument(&l, 0, text.c_str()), 0);
+    EXPECT_EQ(l.pView[0].kind, kViewNothing);
+    VIEW_DeleteAll(&l);
+    ::unlink(text.c_str());
+    ::rmdir(dir);
 }
