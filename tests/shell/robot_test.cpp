@@ -159,6 +159,16 @@ protected:
         PaperSpace_ResetDocument();
         LAY_FreeTable();
     }
+    // The layout editor on a new A4-sized sheet with one view over its page.
+    static void enterSheetWithAView() {
+        PAPERSPACE& ps = PaperSpace;
+        ps.edit = LAYOUT{};
+        LAYOUT_PAPERSHEET& s = ps.edit.sheet;
+        s.pagesX = s.pagesY = 1, s.pageWidth = 190, s.pageHeight = 277;
+        ps.current = -1;
+        PaperSpace_EnterPaperSpace(&ps, 0);
+        Layout_CreateMaxiView(&ps);
+    }
 };
 
 }  // namespace
@@ -355,12 +365,7 @@ TEST_F(Robots, NamesAreCleanedSuggestedAndFoundInTheFolderTree) {
 
 TEST_F(Robots, AViewIsCopiedAndPastedWithItsSettingsAndShortBlocksAreRefused) {
     PAPERSPACE& ps = PaperSpace;
-    ps.edit = LAYOUT{};
-    LAYOUT_PAPERSHEET& s = ps.edit.sheet;
-    s.pagesX = s.pagesY = 1, s.pageWidth = 190, s.pageHeight = 277;
-    ps.current = -1;
-    PaperSpace_EnterPaperSpace(&ps, 0);
-    Layout_CreateMaxiView(&ps);
+    enterSheetWithAView();
     ASSERT_EQ(ps.edit.iNbView, 1);
     VIEW& v = ps.edit.pView[0];
     v.zoom = 2.0, v.panX = 3.5, v.rotation = 0.25, v.documentOpacity = 0.5f;
@@ -425,12 +430,7 @@ TEST_F(Robots, OpacityAndZoomFollowTheirRules) {
 
 TEST_F(Robots, ZoomingAboutAPointKeepsThatPointOfTheDocumentInPlace) {
     PAPERSPACE& ps = PaperSpace;
-    ps.edit = LAYOUT{};
-    LAYOUT_PAPERSHEET& s = ps.edit.sheet;
-    s.pagesX = s.pagesY = 1, s.pageWidth = 190, s.pageHeight = 277;
-    ps.current = -1;
-    PaperSpace_EnterPaperSpace(&ps, 0);
-    Layout_CreateMaxiView(&ps);
+    enterSheetWithAView();
     ASSERT_EQ(ps.edit.iNbView, 1);
     Model_Calcul(0, &rectDrawWin);
     VIEW& v = ps.edit.pView[0];
