@@ -62,6 +62,8 @@
 #include "viewpoints/povarray.h"
 #include "viewpoints/layout.h"
 #include "viewpoints/layoutdraw.h"
+#include "viewpoints/layoutedit.h"
+#include "viewpoints/povrobot.h"
 #include "viewpoints/povfolder.h"
 #include "viewpoints/animation.h"
 #include "viewpoints/povlist.h"
@@ -1362,6 +1364,28 @@ void paperStep(plat::TimerRef, void*) {
             }
         }
     }
+    // The model changed as a user would change it: a third box where the top view has room for it, higher than
+    // the two, when the file named by VORNIK_TEST_PAPER_MODEL appears (from the layout editor, the model is put
+    // in force for the change and the editor comes back).
+    const char* modelFile = std::getenv("VORNIK_TEST_PAPER_MODEL");
+    if (modelFile && access(modelFile, F_OK) == 0) {
+        std::remove(modelFile);
+        const bool paper = PaperSpace.inPaperSpace != 0;
+        if (paper) PaperSpace_ExitPaperSpace(&PaperSpace, 1);
+        if (LAYER* l = LAY_GetPtr(1)) {
+            const int base = l->iNbNode;
+            for (int k = 0; k < 8; ++k)
+                Node_AddLone(l, (k & 1) ? 3.8f : 2.2f, (k & 2) ? 0.8f : -0.8f, (k & 4) ? 4.5f : 3.5f, 0);
+            for (int k = 0; k < 8; ++k)
+                for (int bit : {1, 2, 4})
+                    if (!(k & bit)) Vector_Add(l, base + k, base + (k | bit), 0, nullptr, 0, 0);
+            Model_CalculLayerExtrema(l);
+            plat::LogLine("test-hook paper model " + std::to_string(l->iNbNode));
+        }
+        if (paper) PaperSpace_EnterPaperSpace(&PaperSpace, 1);
+        Model_Calcul(0, &rectDrawWin);
+        if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 14);
+    }
     std::string state = std::to_string(PaperSpace.inPaperSpace) + "\t" + std::to_string(PaperSpace.layouts.size()) +
                         "\t" + std::to_string(PaperSpace.edit.iNbView) + "\t" + std::to_string(PaperSpace.currentView) +
                         "\t" + (hwndDraw ? plat::GetWindowTitle(hwndDraw) : std::string());
@@ -1374,8 +1398,10 @@ void paperStep(plat::TimerRef, void*) {
             for (const plat::PointF& p : pts) l = std::min(l, p.x), r = std::max(r, p.x), t = std::min(t, p.y), b = std::max(b, p.y);
             const VIEW& v = PaperSpace.edit.pView[i];
             char line[600];
-            std::snprintf(line, sizeof line, "\nview\t%d\t%d\t%d\t%d\t%d\t%s\t%s", i, int(c.left + l), int(c.top + t),
-                          int(c.left + r), int(c.top + b), plat::FourCCText(v.kind).c_str(), v.name);
+            std::snprintf(line, sizeof line, "\nview\t%d\t%d\t%d\t%d\t%d\t%s\t%s\trobot %s\topacity %.2f\trotation %.1f\tpage %d/%d",
+                          i, int(c.left + l), int(c.top + t), int(c.left + r), int(c.top + b),
+                          plat::FourCCText(v.kind).c_str(), v.name, v.robot ? POVROBOT_Name(v.robot).c_str() : "-",
+                          double(v.documentOpacity), v.rotation * 57.29577951308232, int(v.page), int(v.pageCount));
             state += line;
         }
     if (state == last) return;

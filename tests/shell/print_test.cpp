@@ -521,14 +521,14 @@ TEST_F(Printing, TheCommandRestoresAndSavesTheParametersAndStartsTheOutput) {
     plat::SetPageSetupResponder({});
     SetModalDialogResponder({});
 
-    // Not in paper space, nor while the display engine renders the view.
+    // Not in paper space; while the display engine renders the view, its picture goes onto a layout instead.
     auto enabled = [] { return (Command_CommandAndState(nullptr, 305, 0, 0, 0, 0) & kCmdDisabled) == 0; };
     EXPECT_TRUE(enabled());
     bPaperSpaceActive = 1;
     EXPECT_FALSE(enabled());
     bPaperSpaceActive = 0;
     pCurPov->iRenderType = 11;
-    EXPECT_FALSE(enabled());
+    EXPECT_TRUE(enabled());
     pCurPov->iRenderType = 0;
 }
 
