@@ -4,6 +4,7 @@
 
 #include "drawing/drawwin.h"
 #include "managers/combination.h"
+#include "managers/layerbrowser.h"
 #include "managers/layerdlg.h"
 #include "managers/layerwin.h"
 #include "platform/windows.h"
@@ -13,9 +14,11 @@
 #include "windowing/dialogbar.h"
 #include "windowing/messages.h"
 #include "windowing/msgbox.h"
+#include "windowing/sound.h"
 #include "windowing/strings.h"
 #include "windowing/toolbar.h"
 #include "windowing/clipboard.h"
+#include "view/selection.h"
 #include "view/undo.h"
 
 uint8_t bPoubelleFermee = 0;
@@ -160,6 +163,85 @@ int32_t showStacks(COMMANDCALL& call) {
     return Command_Finish(call, CommandOutcome::ActedRedraw);
 }
 
+// 512, 642, 716: the icons laid out again, by number or closed up, with or without the desk.
+int32_t align(COMMANDCALL& call) {
+    if (Command_Gate(call, Command_PaperGate())) return call.state;
+    LAY_Align(call.id != 512, call.id != 642);
+    return done(call, false);
+}
+
+// 534: the empty layers deleted and the others renumbered from 0, once the user agrees.
+int32_t optimise(COMMANDCALL& call) {
+    if (Command_Gate(call, Command_PaperGate())) return call.state;
+    if (MessageBox(hwndMain, LS(547), LS(7), 18) == 1) {
+        LAY_Optimize();
+        Combinaison_CheckAll();
+        Info_UpdateFromExternalCommand(1);
+    }
+    return done(call, false);
+}
+
+int32_t alphabetical(COMMANDCALL& call) {
+    if (Command_Gate(call, Command_PaperGate() | (bLayerListOrderAlpha == 1 ? kCmdChecked : 0))) return call.state;
+    bLayerListOrderAlpha = bLayerListOrderAlpha == 1 ? 0 : 1;
+    return done(call, false);
+}
+
+int32_t invertGroup(COMMANDCALL& call) {
+    if (Command_Gate(call, Command_PaperGate())) return call.state;
+    LAY_GroupInvert();
+    return done(call);
+}
+
+int32_t deleteEmpty(COMMANDCALL& call) {
+    if (Command_Gate(call, Command_PaperGate())) return call.state;
+    LAY_DeleteEmpty(1);
+    Combinaison_CheckAll();
+    Info_UpdateFromExternalCommand(1);
+    return done(call);
+}
+
+int32_t groupFromSelection(COMMANDCALL& call) {
+    if (Command_Gate(call, Command_PaperGate() | (Selection_IsEmpty() ? kCmdDisabled : 0))) return call.state;
+    LAY_GroupFromSelection();
+    return done(call);
+}
+
+// 698, 699: the current layer locked until unlocked, and unlocked.
+int32_t lockForNow(COMMANDCALL& call) {
+    const bool refused = !pLayerCur || pLayerCur->iNum == 0 || (pLayerCur->wFlags & LAYER_TEMPLOCKED);
+    if (Command_Gate(call, Command_PaperGate() | (refused ? kCmdDisabled : 0))) return call.state;
+    LAY_LockTemporarily(pLayerCur);
+    return done(call);
+}
+
+int32_t unlock(COMMANDCALL& call) {
+    const bool refused = !pLayerCur || pLayerCur->iNum == 0 || !(pLayerCur->wFlags & LAYER_TEMPLOCKED);
+    if (Command_Gate(call, Command_PaperGate() | (refused ? kCmdDisabled : 0))) return call.state;
+    LAY_UnLock(pLayerCur, 0);
+    return done(call);
+}
+
+// 514: the layer browser opened, or closed when open.
+int32_t browser(COMMANDCALL& call) {
+    if (Command_Gate(call, Command_PaperGate() | (hWndInspectorDialog ? kCmdChecked : 0))) return call.state;
+    Info_DialogMain();
+    return done(call);
+}
+
+// 737: the names of the active combination's layers to the clipboard.
+int32_t copyCombinationNames(COMMANDCALL& call) {
+    const int n = Combinaison_GetCombinaisonID(pCombinaisonActive);
+    if (Command_Gate(call, Command_PaperGate() | (n < 0 ? kCmdDisabled : 0))) return call.state;
+    if (!Combinaison_Check(n)) {  // its layers are gone, and so is it
+        pCombinaisonActive = nullptr;
+        Sound(1);
+        return call.state;
+    }
+    Combinaison_CopyNamesToScrap(&pCombinaison[size_t(n)]);
+    return Command_Finish(call, CommandOutcome::Acted);
+}
+
 }  // namespace
 
 void LAY_InstallWindow() {
@@ -183,4 +265,14 @@ void LAY_InstallWindow() {
     Command_SetHandler(736, copyNames);
     Command_SetHandler(790, showStacks);
     Command_SetHandler(1071, shiftNumbers);
+    for (int id : {512, 642, 716}) Command_SetHandler(id, align);
+    Command_SetHandler(514, browser);
+    Command_SetHandler(534, optimise);
+    Command_SetHandler(683, alphabetical);
+    Command_SetHandler(684, invertGroup);
+    Command_SetHandler(685, deleteEmpty);
+    Command_SetHandler(686, groupFromSelection);
+    Command_SetHandler(698, lockForNow);
+    Command_SetHandler(699, unlock);
+    Command_SetHandler(737, copyCombinationNames);
 }

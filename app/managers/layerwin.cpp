@@ -882,3 +882,77 @@ plat::OSStatus LAY_WindowProc(plat::HandlerCall*, plat::Event& e, void* window) 
         default: return XDialog_CommonBarEvent(w, e);
     }
 }
+
+// ---- Layout of the layer icons.
+
+namespace {
+
+// Icons per row from the window's width (with the origin as it stood), the origin reset to the bottom left; the
+// icons are invalidated where they were. False without a window: then nothing is laid out again.
+bool resetGrid(int* W) {
+    if (!hwndLayer) return false;
+    int H = 0;
+    clientSize(hwndLayer, W, &H);
+    iNbLayerParLigne = std::max(1, (*W - iFirstLayerIconPosX) / 23);
+    LAY_IconInvalAllRect(1, 0);
+    iFirstLayerIconPosX = 30;
+    iFirstLayerIconPosY = H - 21;
+    return true;
+}
+
+void placeIcon(LAYER* l, int column, int row) {
+    l->iIconX = column * 23;
+    l->iIconY = row * -20;
+}
+
+// The trash back at its place and, when asked, the desk laid out above the icons.
+void finishLayout(bool placeDesk, int W) {
+    LAY_IconInvalAllRect(1, 0);
+    LAY_IconInvalAllRect(3, 0);
+    pPoubelle.v = 12;
+    pPoubelle.h = 0;
+    LAY_IconInvalAllRect(3, 0);
+    if (!placeDesk) return;
+    LAYERRECT trash = trashRect(), last = trash;
+    if (userLayers()) LAY_IconGetRect(pLayer[iLastLayer], &last);
+    LAY_ReorganizeDeskObjects(std::min(last.top, trash.top) - 4, W);
+}
+
+}  // namespace
+
+void LAY_Align(bool compact, bool placeDesk) {
+    int W = 0;
+    if (!resetGrid(&W) || !userLayers()) {
+        if (hwndLayer) finishLayout(placeDesk, W);
+        return;
+    }
+    std::vector<LAYER*> order(pLayer + iFirstLayer, pLayer + iLastLayer + 1);
+    std::sort(order.begin(), order.end(), [](const LAYER* a, const LAYER* b) { return a->iNum < b->iNum; });
+    for (size_t rank = 0; rank < order.size(); ++rank) {
+        const int k = compact ? int(rank) : order[rank]->iNum;
+        placeIcon(order[rank], k % iNbLayerParLigne, k / iNbLayerParLigne);
+    }
+    finishLayout(placeDesk, W);
+}
+
+int LAY_AlignBySlice(int first, int last, int perRow, int gapStart, int startRow, bool placeDesk) {
+    int W = 0;
+    if (!resetGrid(&W)) return startRow;
+    perRow = std::max(1, perRow);
+    const int highest = userLayers() ? LAY_FindHighest(nullptr) : -1;
+    // Cells count layer numbers: a missing number leaves its cell empty.
+    auto lay = [](int from, int count, int columns, int row0) {
+        int used = -1;
+        for (int i = 0; i < count; ++i)
+            if (LAYER* l = LAY_GetPtr(from + i)) {
+                placeIcon(l, i % columns, row0 + i / columns);
+                used = std::max(used, i / columns);
+            }
+        return used < 0 ? row0 : row0 + used + 1;
+    };
+    const int sliceRow = lay(gapStart, std::max(0, first - gapStart), iNbLayerParLigne, startRow);
+    const int result = lay(first, std::max(0, last - first + 1), perRow, sliceRow);
+    lay(last + 1, std::max(0, highest - last), iNbLayerParLigne, result);
+    finishLayout(placeDesk, W);
+    return result;
+}

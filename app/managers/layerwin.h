@@ -33,6 +33,14 @@ void LAY_IconInvalAllRect(int kind, int filter);
 void LAY_OnSize(HWND window);
 // Lays the shown stack icons out in rows from x 5, growing upward from baseY.
 void LAY_ReorganizeDeskObjects(int baseY, int clientRight);
+// Lays the layer icons out again in rows as wide as the window: each at the cell of its number, or (compact) the
+// layers one after the other in number order; the trash back in its corner and, with placeDesk, the stacks laid
+// out above the icons. Without a window nothing moves.
+void LAY_Align(bool compact, bool placeDesk);
+// Lays layers first..last out in rows of perRow icons, after the layers gapStart..first-1 in full-width rows from
+// startRow, and the layers above last in full-width rows after the slice; a missing number leaves its cell empty.
+// The row after the slice's last (startRow of the next slice).
+int LAY_AlignBySlice(int first, int last, int perRow, int gapStart, int startRow, bool placeDesk);
 
 // What a press, a move and a release at a client point do (the window procedure's handlers).
 void LAY_OnLButtonDown(HWND window, bool doubleClick, int x, int y, uint32_t modifiers, int button);
