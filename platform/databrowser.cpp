@@ -72,10 +72,14 @@ public:
         held.reserve(size_t(old.size()));
         for (const QModelIndex& i : old)
             held.emplace_back(nodeOf(i), i.column());
+        if (procs.sorting)
+            procs.sorting(property, true);
         auto& kids = root.kids;
         std::stable_sort(kids.begin(), kids.end(), [&](const std::unique_ptr<Node>& a, const std::unique_ptr<Node>& b) {
             return ascending ? procs.before(a->id, b->id, property) : procs.before(b->id, a->id, property);
         });
+        if (procs.sorting)
+            procs.sorting(property, false);
         for (size_t r = 0; r < kids.size(); ++r)
             kids[r]->row = int(r);
         QModelIndexList now;

@@ -52,6 +52,8 @@ struct DataBrowserProcs {
     std::function<bool(uint32_t id, uint32_t property, DataBrowserItemLook* look)> cell;
     std::function<bool(uint32_t a, uint32_t b, uint32_t property)> before;
     std::function<void(uint32_t id, uint32_t property, const std::string& textUtf8)> edited;
+    // Told before (true) and after (false) each sort by a column, so that the caller can prepare its keys.
+    std::function<void(uint32_t property, bool starting)> sorting;
 };
 
 // Makes the control (a tree view of its interface file) a data browser of one column, one selected row at most.

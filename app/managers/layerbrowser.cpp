@@ -487,16 +487,51 @@ std::string Info_CellText(uint32_t row, uint32_t column, uint32_t highest, int* 
     }
 }
 
+namespace {
+
+// During a sort: the layer of each row identifier and the rank of each row's name.
+bool g_keyed = false;
+std::vector<const LAYER*> g_rowLayer;
+std::vector<int> g_nameRank;
+
+const LAYER* sortLayer(uint32_t row) {
+    if (g_keyed) return row < g_rowLayer.size() ? g_rowLayer[row] : nullptr;
+    return LAY_GetPtr(int(row) - 1);
+}
+
+}  // namespace
+
+void Info_SortKeys(uint32_t column, bool starting) {
+    g_keyed = starting;
+    g_rowLayer.clear();
+    g_nameRank.clear();
+    if (!starting) return;
+    std::vector<std::string> names;
+    std::vector<uint32_t> rows;
+    for (int s = iFirstLayer; userLayers() && s <= iLastLayer; ++s) {
+        const uint32_t row = uint32_t(pLayer[s]->iNum) + 1;
+        if (row >= g_rowLayer.size()) g_rowLayer.resize(row + 1, nullptr);
+        g_rowLayer[row] = pLayer[s];
+        if (column == kInfoColumnName) names.push_back(UTIL_MacRomanToUtf8(pLayer[s]->szName)), rows.push_back(row);
+    }
+    if (column != kInfoColumnName) return;
+    const std::vector<int> rank = plat::RankTextsForPeople(names);
+    g_nameRank.assign(g_rowLayer.size(), 0);
+    for (size_t k = 0; k < rows.size(); ++k) g_nameRank[rows[k]] = rank[k];
+}
+
 bool Info_RowBefore(uint32_t a, uint32_t b, uint32_t column, uint32_t highest) {
     if (a > highest) return false;
     if (b > highest) return true;
-    const LAYER* la = LAY_GetPtr(int(a) - 1);
-    const LAYER* lb = LAY_GetPtr(int(b) - 1);
+    const LAYER* la = sortLayer(a);
+    const LAYER* lb = sortLayer(b);
     if (!la || !lb) return a < b;
     auto byNumber = [&] { return la->iNum < lb->iNum; };
     switch (column) {
     case kInfoColumnName: {
-        const int order = plat::CompareTextForPeople(UTIL_MacRomanToUtf8(la->szName), UTIL_MacRomanToUtf8(lb->szName));
+        const int order = g_keyed && a < g_nameRank.size() && b < g_nameRank.size()
+                              ? g_nameRank[a] - g_nameRank[b]
+                              : plat::CompareTextForPeople(UTIL_MacRomanToUtf8(la->szName), UTIL_MacRomanToUtf8(lb->szName));
         return order != 0 ? order < 0 : byNumber();
     }
     case kInfoColumnState: {
@@ -671,6 +706,7 @@ void Info_DialogMain() {
     };
     procs.before = [](uint32_t a, uint32_t b, uint32_t column) { return Info_RowBefore(a, b, column, g_highest); };
     procs.edited = onEdited;
+    procs.sorting = Info_SortKeys;
     procs.notify = [](uint32_t id, uint32_t message, uint32_t) {
         if (message == plat::kDataBrowserItemDoubleClicked) onDoubleClick(id);
     };

@@ -37,7 +37,10 @@ constexpr uint32_t kInfoColumnNumber = plat::FourCC("LNum"), kInfoColumnName = p
 std::vector<uint32_t> Info_RowIds(uint32_t* highest);
 // The text of a cell ("" for none); the colour column gives the swatch's palette index through `colour` (-1 none).
 std::string Info_CellText(uint32_t row, uint32_t column, uint32_t highest, int* colour = nullptr);
-// Whether row a sorts before row b by a column (summary rows never sort before anything).
+// Whether row a sorts before row b by a column (summary rows never sort before anything). A sort is framed by
+// Info_SortKeys(column, true) and (…, false): the layers of the rows and the order of the names are found once for
+// the whole sort.
+void Info_SortKeys(uint32_t column, bool starting);
 bool Info_RowBefore(uint32_t a, uint32_t b, uint32_t column, uint32_t highest);
 
 // The properties compared or copied between layers.

@@ -44,8 +44,15 @@ protected:
     static std::vector<int> Sorted(uint32_t column) {
         uint32_t highest = 0;
         std::vector<uint32_t> rows = Info_RowIds(&highest);
+        // Without the keys, then with them (as the browser sorts): the same order.
+        std::vector<uint32_t> plain = rows;
+        std::stable_sort(plain.begin(), plain.end(),
+                         [&](uint32_t a, uint32_t b) { return Info_RowBefore(a, b, column, highest); });
+        Info_SortKeys(column, true);
         std::stable_sort(rows.begin(), rows.end(),
                          [&](uint32_t a, uint32_t b) { return Info_RowBefore(a, b, column, highest); });
+        Info_SortKeys(column, false);
+        EXPECT_EQ(rows, plain);
         std::vector<int> out;
         for (uint32_t r : rows) out.push_back(r <= highest ? int(r) - 1 : -1);
         return out;
