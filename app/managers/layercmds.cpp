@@ -6,6 +6,7 @@
 #include "managers/combination.h"
 #include "managers/layerbrowser.h"
 #include "managers/layerdlg.h"
+#include "managers/layerslices.h"
 #include "managers/layerwin.h"
 #include "platform/windows.h"
 #include "shell/command.h"
@@ -222,6 +223,13 @@ int32_t unlock(COMMANDCALL& call) {
     return done(call);
 }
 
+// 1187: the layout of the layer icons by slices of numbers.
+int32_t slices(COMMANDCALL& call) {
+    if (Command_Gate(call, Command_PaperGate())) return call.state;
+    ALIGN_DialogMain();
+    return done(call, false);
+}
+
 // 514: the layer browser opened, or closed when open.
 int32_t browser(COMMANDCALL& call) {
     if (Command_Gate(call, Command_PaperGate() | (hWndInspectorDialog ? kCmdChecked : 0))) return call.state;
@@ -267,6 +275,7 @@ void LAY_InstallWindow() {
     Command_SetHandler(1071, shiftNumbers);
     for (int id : {512, 642, 716}) Command_SetHandler(id, align);
     Command_SetHandler(514, browser);
+    Command_SetHandler(1187, slices);
     Command_SetHandler(534, optimise);
     Command_SetHandler(683, alphabetical);
     Command_SetHandler(684, invertGroup);

@@ -227,6 +227,18 @@ waitlog "test-hook layer 2 Loft .* hidden" 50 || fail "Hide did not hide the sel
 win_focus "$main"
 menu_choose "Layers" "Layer Browser"
 win_gone "^Layer Browser$"
+
+# The layout by slices from the Layers menu: Closed Up puts layer 5 right after layer 2 (layers 3 and 4 are
+# missing); OK closes the dialog.
+gap() { echo "$(icon 5) $(icon 2)" | awk '{print $1 - $3, $2 - $4}'; }
+[ "$(gap)" != "23 0" ] || fail "layer 5 already stood right after layer 2"
+menu_choose "Layers" "Lay Out the Layer Icons by Slices…"
+modal_wait "Lay Out the Layer Icons by Slices"
+modal_click "Lay Out the Layer Icons by Slices" "Closed Up"
+for _ in $(seq 1 50); do [ "$(gap)" = "23 0" ] && break; sleep 0.1; done
+[ "$(gap)" = "23 0" ] || fail "Closed Up did not put layer 5 right after layer 2: $(gap)"
+modal_click "Lay Out the Layer Icons by Slices" "OK"
+win_gone "^Lay Out the Layer Icons by Slices$"
 win_focus "$main"
 before=$(stat -c %Y "$home/again.vrxx")
 sleep 1

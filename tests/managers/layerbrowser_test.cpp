@@ -8,6 +8,8 @@
 
 #include "managers/combination.h"
 #include "managers/layerbrowser.h"
+#include "managers/layerslices.h"
+#include "shell/globals.h"
 #include "managers/layerwin.h"
 #include "model/layer.h"
 #include "platform/windows.h"
@@ -224,4 +226,48 @@ TEST_F(LayerBrowserTest, CleaningUpNumbersKeepsTheCombinations) {
     Combinaison_CheckAll();
     ASSERT_EQ(pCombinaison.size(), 1u);
     EXPECT_EQ(pCombinaison[0].layers, (std::vector<int>{2, 1}));
+}
+
+TEST_F(LayerBrowserTest, SliceSettingsEditedStoredAndApplied) {
+    LAYERSLICE s{5, 9, 10};
+    struct Case { uint32_t column; const char* text; bool taken; LAYERSLICE after; } cases[] = {
+        {plat::FourCC("LFst"), "2001", false, {5, 9, 10}},
+        {plat::FourCC("LFst"), "-1", false, {5, 9, 10}},
+        {plat::FourCC("LFst"), "12", true, {12, 13, 10}},  // above the last: the last follows it
+        {plat::FourCC("LLst"), "11", false, {12, 13, 10}},  // below the first
+        {plat::FourCC("LLst"), "40", true, {12, 40, 10}},
+        {plat::FourCC("LNbr"), "0", false, {12, 40, 10}},
+        {plat::FourCC("LNbr"), "2001", false, {12, 40, 10}},
+        {plat::FourCC("LNbr"), "three", false, {12, 40, 10}},
+        {plat::FourCC("LNbr"), "2*3", true, {12, 40, 6}},  // evaluated
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ALIGN_SetCell(&s, c.column, c.text), c.taken) << c.text;
+        EXPECT_EQ(s.first, c.after.first) << c.text;
+        EXPECT_EQ(s.last, c.after.last) << c.text;
+        EXPECT_EQ(s.perRow, c.after.perRow) << c.text;
+    }
+
+    // Stored as three big-endian integers each; a count above what the payload holds takes what is there.
+    pAlignData = {{0, 9, 10}, {20, 29, 5}};
+    const std::vector<uint8_t> payload = ALIGN_Payload();
+    ASSERT_EQ(payload.size(), 24u);
+    EXPECT_EQ(payload[11], 10);
+    EXPECT_EQ(payload[23], 5);
+    pAlignData.clear();
+    ALIGN_Load(payload.data(), payload.size(), 7);
+    ASSERT_EQ(pAlignData.size(), 2u);
+    EXPECT_EQ(iNbAlignData, 2);
+    EXPECT_EQ(pAlignData[1].first, 20);
+    ALIGN_Load(payload.data(), payload.size(), 1);
+    EXPECT_EQ(pAlignData.size(), 1u);
+
+    // Applied in order: the same layout as the two slices laid out one after the other.
+    Window(30 + 10 * 23, 300);
+    for (int n = 0; n < 40; ++n) Make(n, "L");
+    EXPECT_EQ(ALIGN_Apply({{0, 9, 10}, {20, 29, 5}}), 4);
+    EXPECT_EQ(Cell(15), (std::pair<int, int>{5, 1}));
+    EXPECT_EQ(Cell(29), (std::pair<int, int>{4, 3}));
+    EXPECT_EQ(ALIGN_Default().last, 39);
+    pAlignData.clear();
 }
