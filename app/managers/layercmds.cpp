@@ -223,12 +223,97 @@ int32_t unlock(COMMANDCALL& call) {
     return done(call);
 }
 
+// ---- The stack of the last right click in the layer window.
+
+// Its index, -1 when it is none of the combinations; its layers gone, it is gone too.
+int activeStack() {
+    const int n = Combinaison_GetCombinaisonID(pCombinaisonActive);
+    if (n < 0) return -1;
+    if (!Combinaison_Check(n)) {
+        pCombinaisonActive = nullptr;
+        return -1;
+    }
+    pCombinaisonActive = &pCombinaison[size_t(n)];
+    return n;
+}
+
+void invalLayerIcon(const LAYER* l) {
+    LAYERRECT r;
+    LAY_IconGetRect(l, &r);
+    LAY_InvalRect(r);
+}
+
+// 1002, 1003: the stack's layers folded into it, or laid out among the layer icons again.
+int32_t stackLayers(COMMANDCALL& call) {
+    if (Command_Gate(call, bFlag[5] == 1 ? kCmdDisabled : 0)) return call.state;
+    const int n = activeStack();
+    if (n < 0) return call.state;
+    COMBINAISON& c = pCombinaison[size_t(n)];
+    const bool stack = call.id == 1002;
+    for (int number : c.layers) {
+        LAYER* l = LAY_GetPtr(number);
+        if (!l) continue;
+        if (l == pLayerCur && !(c.state & COMBI_COLLAPSED)) {
+            if (LAYER* zero = LAY_GetPtr(0); zero && zero != l) {
+                pLayerCur = zero;
+                invalLayerIcon(zero);
+                XControl_Notify(109, 387, reinterpret_cast<intptr_t>(pLayerCur), 0);
+            }
+        }
+        if (stack) l->wFlags |= LAYER_ICONHIDDEN;
+        else l->wFlags &= uint16_t(~LAYER_ICONHIDDEN);
+        invalLayerIcon(l);
+    }
+    if (stack) c.state |= COMBI_COLLAPSED;
+    else c.state &= uint8_t(~COMBI_COLLAPSED);
+    LAY_IconStackSynchronize();
+    return done(call, false);
+}
+
+// 1004, 1005: the stack's layers hidden or shown; 1008: shown alone.
+int32_t stackVisibility(COMMANDCALL& call) {
+    if (Command_Gate(call, bFlag[5] == 1 ? kCmdDisabled : 0)) return call.state;
+    const int n = activeStack();
+    if (n < 0) return call.state;
+    if (call.id == 1008) Combinaison_Show(n, true);
+    else Combinaison_SetStackVisibility(n, call.id == 1005);
+    if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 5);
+    return done(call, false);
+}
+
+// 1006, 1007: the other shown stacks lined up to the right of the active one, or above it.
+int32_t lineUpStacks(COMMANDCALL& call) {
+    if (Command_Gate(call, bFlag[5] == 1 ? kCmdDisabled : 0)) return call.state;
+    const int n = activeStack();
+    if (n < 0) return done(call, false);
+    LAY_IconInvalAllRect(2, 1);
+    const COMBINAISON& a = pCombinaison[size_t(n)];
+    int k = 0;
+    for (size_t i = 0; i < pCombinaison.size(); ++i) {
+        COMBINAISON& c = pCombinaison[i];
+        if (int(i) == n || (c.state & COMBI_ICONHIDDEN)) continue;
+        ++k;
+        if (call.id == 1006) {
+            c.iconX = int16_t(a.iconX + 33 * k), c.iconY = a.iconY;
+        } else {
+            c.iconX = a.iconX, c.iconY = int16_t(a.iconY - 27 * k);
+        }
+        LAYERRECT r;
+        LAY_IconStackGetRect(&c, &r);
+        LAY_InvalRect(r);
+    }
+    LAY_IconInvalAllRect(2, 1);
+    return done(call, false);
+}
+
 // 1187: the layout of the layer icons by slices of numbers.
 int32_t slices(COMMANDCALL& call) {
     if (Command_Gate(call, Command_PaperGate())) return call.state;
     ALIGN_DialogMain();
     return done(call, false);
 }
+
+int activeStack();
 
 // 514: the layer browser opened, or closed when open.
 int32_t browser(COMMANDCALL& call) {
@@ -239,13 +324,10 @@ int32_t browser(COMMANDCALL& call) {
 
 // 737: the names of the active combination's layers to the clipboard.
 int32_t copyCombinationNames(COMMANDCALL& call) {
-    const int n = Combinaison_GetCombinaisonID(pCombinaisonActive);
-    if (Command_Gate(call, Command_PaperGate() | (n < 0 ? kCmdDisabled : 0))) return call.state;
-    if (!Combinaison_Check(n)) {  // its layers are gone, and so is it
-        pCombinaisonActive = nullptr;
-        Sound(1);
-        return call.state;
-    }
+    const bool none = Combinaison_GetCombinaisonID(pCombinaisonActive) < 0;
+    if (Command_Gate(call, Command_PaperGate() | (none ? kCmdDisabled : 0))) return call.state;
+    const int n = activeStack();
+    if (n < 0) return call.state;  // its layers are gone, and so is it
     Combinaison_CopyNamesToScrap(&pCombinaison[size_t(n)]);
     return Command_Finish(call, CommandOutcome::Acted);
 }
@@ -276,6 +358,9 @@ void LAY_InstallWindow() {
     for (int id : {512, 642, 716}) Command_SetHandler(id, align);
     Command_SetHandler(514, browser);
     Command_SetHandler(1187, slices);
+    for (int id : {1002, 1003}) Command_SetHandler(id, stackLayers);
+    for (int id : {1004, 1005, 1008}) Command_SetHandler(id, stackVisibility);
+    for (int id : {1006, 1007}) Command_SetHandler(id, lineUpStacks);
     Command_SetHandler(534, optimise);
     Command_SetHandler(683, alphabetical);
     Command_SetHandler(684, invertGroup);

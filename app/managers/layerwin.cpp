@@ -826,11 +826,21 @@ void LAY_OnWheelMove(HWND window, int axis, int delta, uint32_t) {
     status(2, text, &COLOR_TIPYELLOW);
 }
 
-void LAY_OnContextualClick(HWND, int x, int y) {
+void LAY_OnContextualClick(HWND w, int x, int y) {
     if (bActionEnCours) return;
     hideTip();
+    pDeskOfContextualClic = ObjOnDesk_LayerDesk();
     const int s = LAY_StackAt(x, y);
     pCombinaisonActive = s >= 0 ? &pCombinaison[size_t(s)] : nullptr;
+    // On a stack its own menu; on a layer icon nothing; on the background the Layers menu.
+    if (s < 0 && LAY_LayerAt(x, y)) return;
+    plat::Menu* m = plat::MenuFromInterface("VRKNibRes", s >= 0 ? "PopUpStack" : "menuLayers");
+    if (!m) return;
+    if (s < 0) Combinaison_FillLayersMenu(m);
+    Point p{int16_t(y), int16_t(x)};
+    ClientToScreen(w, &p);
+    plat::PopUpMenuObjectAt(m, p.h, p.v, 0);
+    plat::DisposeMenu(m);
 }
 
 plat::OSStatus LAY_WindowProc(plat::HandlerCall*, plat::Event& e, void* window) {

@@ -239,6 +239,28 @@ for _ in $(seq 1 50); do [ "$(gap)" = "23 0" ] && break; sleep 0.1; done
 [ "$(gap)" = "23 0" ] || fail "Closed Up did not put layer 5 right after layer 2: $(gap)"
 modal_click "Lay Out the Layer Icons by Slices" "OK"
 win_gone "^Lay Out the Layer Icons by Slices$"
+
+# A right click on the stack "Upper" (holding layer 1) shows its menu: Hide Its Layers hides layer 1, Show Its
+# Layers shows it again.
+until_last() { for _ in $(seq 1 50); do last "$1" | grep -q "$2" && return 0; sleep 0.1; done; return 1; }
+stackmenu() {  # the command of the item to choose
+  front
+  xdotool mousemove $(grep "test-hook stack 1 " "$home/log" | tail -1 | awk '{print $5, $6}'); sleep 0.3
+  local before
+  before=$(grep -c "^test-hook menushown	Stack\$" "$home/log")
+  xdotool click 3
+  for _ in $(seq 1 30); do [ "$(grep -c "^test-hook menushown	Stack\$" "$home/log")" -gt "$before" ] && break; sleep 0.1; done
+  item=$(menu_item_line "Stack" "=$1")
+  [ -n "$item" ] || { keys Escape; fail "the right click on the stack showed no menu with $1"; }
+  # shellcheck disable=SC2046
+  click_at $(echo "$item" | cut -f6)
+}
+until_last 1 visible || fail "layer 1 is not shown before the stack's menu"
+stackmenu sUsl
+until_last 1 hidden || fail "the stack's Hide Its Layers did not hide layer 1"
+sleep 0.5
+stackmenu sSel
+until_last 1 visible || fail "the stack's Show Its Layers did not show layer 1"
 win_focus "$main"
 before=$(stat -c %Y "$home/again.vrxx")
 sleep 1
