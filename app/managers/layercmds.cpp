@@ -306,6 +306,14 @@ int32_t lineUpStacks(COMMANDCALL& call) {
     return done(call, false);
 }
 
+// 1094: the layer window fitted to its icons, or back to its size.
+int32_t zoomWindow(COMMANDCALL& call) {
+    const int32_t own = Command_PaperGate() | (barShown() ? 0 : kCmdDisabled) | (LAY_WindowIsZoomed() ? kCmdChecked : 0);
+    if (Command_Gate(call, own)) return call.state;
+    LAY_WindowZoomInOrOut();
+    return Command_Finish(call, CommandOutcome::Acted, true);
+}
+
 // 1187: the layout of the layer icons by slices of numbers.
 int32_t slices(COMMANDCALL& call) {
     if (Command_Gate(call, Command_PaperGate())) return call.state;
@@ -358,6 +366,7 @@ void LAY_InstallWindow() {
     for (int id : {512, 642, 716}) Command_SetHandler(id, align);
     Command_SetHandler(514, browser);
     Command_SetHandler(1187, slices);
+    Command_SetHandler(1094, zoomWindow);
     for (int id : {1002, 1003}) Command_SetHandler(id, stackLayers);
     for (int id : {1004, 1005, 1008}) Command_SetHandler(id, stackVisibility);
     for (int id : {1006, 1007}) Command_SetHandler(id, lineUpStacks);

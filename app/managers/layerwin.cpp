@@ -966,3 +966,50 @@ int LAY_AlignBySlice(int first, int last, int perRow, int gapStart, int startRow
     finishLayout(placeDesk, W);
     return result;
 }
+
+// ---- Fitting the window to its icons.
+
+namespace {
+bool g_zoomed = false;
+plat::Rect g_unzoomed;
+}  // namespace
+
+bool LAY_WindowIsZoomed() { return g_zoomed; }
+
+void LAY_WindowZoomInOrOut() {
+    if (!hwndLayer) return;
+    const plat::Rect now = plat::GetWindowContentBounds(hwndLayer);
+    plat::Rect target = g_unzoomed;
+    if (g_zoomed) {
+        g_zoomed = false;
+    } else {
+        g_zoomed = true;
+        g_unzoomed = now;
+        LAY_OnSize(hwndLayer);
+        LAYERRECT u;
+        LAY_IconGetBoundingRect(&u);
+        for (const COMBINAISON& c : pCombinaison) {
+            LAYERRECT r;
+            LAY_IconStackGetRect(&c, &r);
+            u.left = std::min(u.left, r.left), u.top = std::min(u.top, r.top);
+            u.right = std::max(u.right, r.right), u.bottom = std::max(u.bottom, r.bottom);
+        }
+        // Grown by 4 all round, on the screen; the window keeps its left edge, and its top (taller than wide) or its
+        // bottom (wider than tall), and at least its smallest size.
+        target = plat::Rect{now.left, now.top + u.top - 4, now.left + u.right + 4, now.top + u.bottom + 4};
+        if (now.width() < now.height()) {
+            target.top = now.top;
+            target.bottom = std::max(target.bottom, target.top + 40);
+            target.right = std::max(target.right, target.left + 64);
+        } else {
+            target.bottom = now.bottom;
+            target.top = std::min(target.top, target.bottom - 40);
+            target.right = std::max(target.right, target.left + 64);
+        }
+    }
+    if (DbInfoBar* d = GetWindowDescriptor(hwndLayer))
+        d->rcBounds = Rect{int16_t(target.top), int16_t(target.left), int16_t(target.bottom), int16_t(target.right)};
+    plat::SetWindowContentBounds(hwndLayer, target);
+    LAY_OnSize(hwndLayer);
+    RedrawWindow(hwndLayer, nullptr, 0, 6);
+}

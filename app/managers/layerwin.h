@@ -37,6 +37,9 @@ void LAY_ReorganizeDeskObjects(int baseY, int clientRight);
 // layers one after the other in number order; the trash back in its corner and, with placeDesk, the stacks laid
 // out above the icons. Without a window nothing moves.
 void LAY_Align(bool compact, bool placeDesk);
+// Fits the window to its layer and stack icons, or gives it back the size it had; whether it is fitted.
+void LAY_WindowZoomInOrOut();
+bool LAY_WindowIsZoomed();
 // Lays layers first..last out in rows of perRow icons, after the layers gapStart..first-1 in full-width rows from
 // startRow, and the layers above last in full-width rows after the slice; a missing number leaves its cell empty.
 // The row after the slice's last (startRow of the next slice).

@@ -261,6 +261,18 @@ until_last 1 hidden || fail "the stack's Hide Its Layers did not hide layer 1"
 sleep 0.5
 stackmenu sSel
 until_last 1 visible || fail "the stack's Show Its Layers did not show layer 1"
+
+# Fitted to its icons from the Layers menu, the layer window takes another size; chosen again, its own size back.
+bounds() { grep "test-hook layerwin" "$home/log" | tail -1 | awk '{print $3, $4, $5, $6}'; }
+own=$(bounds)
+win_focus "$main"
+menu_choose "Layers" "Fit the Layer Window to Its Icons"
+for _ in $(seq 1 50); do [ "$(bounds)" != "$own" ] && break; sleep 0.1; done
+[ "$(bounds)" != "$own" ] || fail "fitting the layer window to its icons did not change its size"
+echo "layer window $own, fitted $(bounds)"
+menu_choose "Layers" "Fit the Layer Window to Its Icons"
+for _ in $(seq 1 50); do [ "$(bounds)" = "$own" ] && break; sleep 0.1; done
+[ "$(bounds)" = "$own" ] || fail "the layer window did not get its size back: $(bounds), was $own"
 win_focus "$main"
 before=$(stat -c %Y "$home/again.vrxx")
 sleep 1
