@@ -466,6 +466,70 @@ void doubleClick(int x, int y) {
 
 }  // namespace
 
+// ---- Drops from the drag manager: one table of the flavours the window takes.
+
+namespace {
+
+// A desk object of this window's desk: into the trash (the objects of its kind with option), or moved by the
+// drag; the open trash only.
+plat::OSStatus dropDeskObject(HWND, const plat::DropRequest& r, const plat::DragFlavour& f, int x, int y) {
+    DESK* d = nullptr;
+    DeskObject* o = r.fromThisProgram ? ObjOnDesk_DraggedObject(f.data, &d) : nullptr;
+    if (!o || d != ObjOnDesk_LayerDesk()) return plat::dragNotAcceptedErr;
+    const bool group = f.type == plat::FourCC("MODK");
+    const int index = int(o - d->objects.data());
+    if (inRect(trashRect(), x, y)) {
+        if (pPoubelleMemo) return plat::dragNotAcceptedErr;
+        const uint32_t kind = o->kind;
+        for (int i = int(d->objects.size()) - 1; i >= 0; --i) {
+            if (group ? d->objects[size_t(i)].kind != kind : i != index) continue;
+            ObjOnDesk_InvalIcon(&d->objects[size_t(i)], d);
+            ObjOnDesk_Delete(i, d);
+        }
+        pObjOnDeskSelect = nullptr;
+        iObjOnDeskSelectIndex = -1;
+        File_FileNeedSave(1);
+        return plat::noErr;
+    }
+    const plat::PointF down = ObjOnDesk_DragOrigin();
+    const int dx = int(std::lround(r.location.x - down.x)), dy = int(std::lround(r.location.y - down.y));
+    for (size_t i = 0; i < d->objects.size(); ++i) {
+        DeskObject& m = d->objects[i];
+        if (group ? m.kind != o->kind : int(i) != index) continue;
+        ObjOnDesk_InvalIcon(&m, d);
+        m.x = int16_t(m.x + dx), m.y = int16_t(m.y + dy);
+        ObjOnDesk_InvalIcon(&m, d);
+    }
+    File_FileNeedSave(1);
+    return plat::noErr;
+}
+
+struct DROPCASE {
+    uint32_t flavour;
+    plat::OSStatus (*take)(HWND, const plat::DropRequest&, const plat::DragFlavour&, int x, int y);
+};
+const DROPCASE kDropCases[] = {
+    {plat::FourCC("MODK"), dropDeskObject},
+    {plat::FourCC("OODK"), dropDeskObject},
+};
+
+}  // namespace
+
+plat::OSStatus LAY_DragReceiveProc(HWND w, const plat::DropRequest& r) {
+    if (bActionEnCours || r.flavours.empty()) return plat::dragNotAcceptedErr;
+    Point p{int16_t(std::lround(r.location.y)), int16_t(std::lround(r.location.x))};
+    ScreenToClient(w, &p);
+    // The first flavour the table knows decides; the others a drag carries beside it (pictures, texts) pass.
+    for (const plat::DragFlavour& f : r.flavours)
+        for (const DROPCASE& c : kDropCases)
+            if (c.flavour == f.type) {
+                const plat::OSStatus result = c.take(w, r, f, p.h, p.v);
+                if (result == plat::noErr) RedrawWindow(w, nullptr, 0, 6);
+                return result;
+            }
+    return plat::dragNotAcceptedErr;
+}
+
 HWND LAY_CreateBar(const DbInfoBar& stored) {
     DbInfoBar d = stored;
     d.uFlags &= ~kDbFromInterfaceFile;
@@ -477,6 +541,7 @@ HWND LAY_CreateBar(const DbInfoBar& stored) {
     if (!w) return nullptr;
     hwndLayer = hwndLayerDialogbar = w;
     ObjOnDesk_LayerDesk()->window = w;
+    plat::SetWindowDropHandler(w, [w](const plat::DropRequest& r) { return LAY_DragReceiveProc(w, r); });
     if (!hwndLayerToolTip && (hwndLayerToolTip = TTIPS_CreateToolTips())) {
         SendMessage(hwndLayerToolTip, kMsgToolTipDelay, 1, 5000);
         SendMessage(hwndLayerToolTip, kMsgToolTipDelay, 2, 300);

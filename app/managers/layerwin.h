@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "model/layer.h"
+#include "platform/drag.h"
 #include "platform/events.h"
 #include "platform/graphics.h"
 #include "windowing/dialogbar.h"
@@ -56,6 +57,9 @@ void LAY_OnPaint(HWND window);
 // Paints the whole window (background, trash, layers, the current one last, stacks) into a context of W x H.
 void LAY_PaintAll(plat::Context* context, int W, int H);
 plat::OSStatus LAY_WindowProc(plat::HandlerCall* call, plat::Event& event, void* window);
+// A drop of the drag manager on the window: taken (noErr) or refused (dragNotAcceptedErr). The desk's objects are
+// moved by the drag or put in the trash (with option, every object of their kind).
+plat::OSStatus LAY_DragReceiveProc(HWND window, const plat::DropRequest& request);
 
 // The layer whose icon holds a client point (collapsed layers passed over), null when none; the stack likewise.
 LAYER* LAY_LayerAt(int x, int y);
