@@ -76,6 +76,8 @@
 #include "managers/imagepoolwin.h"
 #include "panels/palette.h"
 #include "managers/layerdlg.h"
+#include "managers/layerbrowser.h"
+#include "platform/databrowser.h"
 #include "managers/layerwin.h"
 #include "managers/objectbibtab.h"
 #include "managers/objectmanager.h"
@@ -762,6 +764,31 @@ void logLayerWindow(plat::TimerRef, void*) {
         static HWND logged = nullptr;
         if (logged != hwndGroupEditor) logControls({"Cad3", "ADDE", "CAct", "OK__"}, logged = hwndGroupEditor);
         now += "test-hook editor open\n";
+    }
+    // The layer browser: its buttons once a time it opens, then where each layer's number, name and state cells
+    // lie on the screen.
+    static plat::Rect browserLogged{};
+    if (hWndInspectorDialog && plat::IsWindowVisible(hWndInspectorDialog)) {
+        const plat::Rect bounds = plat::GetWindowContentBounds(hWndInspectorDialog);
+        if (!(browserLogged == bounds))
+            logControls({"LNew", "LGrp", "LUgp", "LDel", "GNam", "NGrp"}, hWndInspectorDialog);
+        browserLogged = bounds;
+        const ControlRef list = GrabCRef(hWndInspectorDialog, plat::FourCC("SPCT"), 0);
+        auto centre = [list](uint32_t row, uint32_t column) {
+            const plat::Rect r = plat::DataBrowserCellScreenRect(list, row, column);
+            return std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2);
+        };
+        for (int i = iFirstLayer; pLayer && i <= iLastLayer; ++i) {
+            const LAYER* l = pLayer[i];
+            const uint32_t row = uint32_t(l->iNum) + 1;
+            now += "test-hook layerrow " + std::to_string(l->iNum) + " " + l->szName + " number " +
+                   centre(row, kInfoColumnNumber) + " name " + centre(row, kInfoColumnName) + " state " +
+                   centre(row, kInfoColumnState) + " shows " +
+                   (l->wFlags & LAYER_VISIBLE ? "shown" : "hidden") +
+                   "\n";
+        }
+    } else {
+        browserLogged = plat::Rect{};
     }
     now += "test-hook combinations " + std::to_string(pCombinaison.size());
     for (const COMBINAISON& comb : pCombinaison) {
