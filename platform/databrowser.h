@@ -25,6 +25,15 @@ struct DataBrowserItemLook {
     bool bold = false;
     bool italic = false;
     uint32_t rgb = 0;       // 0xRRGGBB
+    int32_t swatch = -1;    // a small square of that colour (0xRRGGBB) before the text, -1 none
+};
+
+// A column of a browser of several columns: the caller's property code for it, its title and width.
+struct DataBrowserColumn {
+    uint32_t property = 0;
+    std::string title;  // UTF-8
+    int width = 80;
+    bool editable = false;  // its cells can be edited in place (DataBrowserEditCell)
 };
 
 enum : uint32_t {
@@ -38,6 +47,13 @@ enum : uint32_t {
 struct DataBrowserProcs {
     std::function<bool(uint32_t id, DataBrowserItemLook* look)> look;
     std::function<void(uint32_t id, uint32_t message, uint32_t modifiers)> notify;
+    // Browsers of several columns: the look of one cell, whether row a sorts before row b by a column, and the
+    // text the user typed into a cell.
+    std::function<bool(uint32_t id, uint32_t property, DataBrowserItemLook* look)> cell;
+    std::function<bool(uint32_t a, uint32_t b, uint32_t property)> before;
+    std::function<void(uint32_t id, uint32_t property, const std::string& textUtf8)> edited;
+    // Told before (true) and after (false) each sort by a column, so that the caller can prepare its keys.
+    std::function<void(uint32_t property, bool starting)> sorting;
 };
 
 // Makes the control (a tree view of its interface file) a data browser of one column, one selected row at most.
@@ -63,6 +79,23 @@ void DataBrowserSetSelected(Control* c, uint32_t id);
 void DataBrowserReveal(Control* c, uint32_t id, bool centre);
 // Draws the rows again (their looks are asked anew).
 void DataBrowserUpdate(Control* c);
+// Gives the browser its columns: their titles shown, several rows selectable at once, a click on a title sorting
+// the rows by that column (again: the other way). Cells are asked of the `cell` procedure.
+bool DataBrowserSetColumns(Control* c, const std::vector<DataBrowserColumn>& columns);
+// The column of the last press on a row (0 when none) and whether it fell in the left half of its cell.
+uint32_t DataBrowserPressedColumn(const Control* c, bool* leftHalf = nullptr);
+// Every selected row, in display order; adding a row to the selection (no notification).
+std::vector<uint32_t> DataBrowserSelectedItems(const Control* c);
+void DataBrowserSelectItem(Control* c, uint32_t id, bool extend);
+// Sorts the top-level rows by a column through the `before` procedure (stable); the column sorted by last.
+void DataBrowserSortBy(Control* c, uint32_t property, bool ascending);
+uint32_t DataBrowserSortColumn(const Control* c, bool* ascending = nullptr);
+// Opens the in-place editor of a cell of an editable column; the typed text reaches `edited`.
+bool DataBrowserEditCell(Control* c, uint32_t id, uint32_t property);
+// The top-level rows in display order (their ids).
+std::vector<uint32_t> DataBrowserOrder(const Control* c);
+// A cell's rectangle on the screen (global coordinates), empty when it is not shown.
+Rect DataBrowserCellScreenRect(const Control* c, uint32_t id, uint32_t property);
 // The row's rectangle on the screen (global coordinates), empty when it is not shown.
 Rect DataBrowserItemScreenRect(const Control* c, uint32_t id);
 

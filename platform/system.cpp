@@ -1,6 +1,8 @@
 // The bundle, preferences, standard folders, the clipboard, clocks, beeps and the log.
 #include "platform/system.h"
 
+#include <QCollator>
+#include <algorithm>
 #include <QApplication>
 #include <QByteArray>
 #include <QClipboard>
@@ -333,6 +335,20 @@ std::string UserShortName() {
 
 int CompareTextForPeople(const std::string& a, const std::string& b) {
     return QString::fromStdString(a).localeAwareCompare(QString::fromStdString(b));
+}
+
+std::vector<int> RankTextsForPeople(const std::vector<std::string>& texts) {
+    QCollator collator;
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(texts.size());
+    for (const std::string& t : texts) keys.push_back(collator.sortKey(QString::fromStdString(t)));
+    std::vector<size_t> order(texts.size());
+    for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a].compare(keys[b]) < 0; });
+    std::vector<int> rank(texts.size(), 0);
+    for (size_t k = 0; k < order.size(); ++k)
+        rank[order[k]] = k > 0 && keys[order[k - 1]].compare(keys[order[k]]) == 0 ? rank[order[k - 1]] : int(k);
+    return rank;
 }
 
 std::string PreferredLanguage() {

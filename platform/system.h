@@ -46,6 +46,8 @@ std::string UserFullName();
 std::string PreferredLanguage();
 // Two UTF-8 texts in the order the desktop's language sorts them for people: below, at or above 0.
 int CompareTextForPeople(const std::string& a, const std::string& b);
+// The rank of each text (UTF-8) in that order, equal texts sharing a rank: one collation for the whole list.
+std::vector<int> RankTextsForPeople(const std::vector<std::string>& texts);
 
 // ---- Clipboard. Private flavours travel as "application/x-vornik-<flavour>" with their exact bytes.
 bool ClipboardPutText(const std::string& utf8);

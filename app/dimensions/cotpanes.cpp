@@ -749,7 +749,7 @@ void Cotation_FillPatternPopup()
         return;
     ComboBox_PurgeMenu(c, -1, 0);
     for (int i = 0; pMotif && i < iNbMotif; ++i)
-        ComboBox_AddString(c, pMotif[i].szName);
+        ComboBox_AddString(c, pMotif[i]->szName);
 }
 
 // ---- The dimension view scale.

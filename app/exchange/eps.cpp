@@ -427,9 +427,9 @@ bool WriteResource(int number, std::string& out)
 
 void ReportError(const char* format, const FSSPEC* spec)
 {
-    char path[256];
+    char path[kFSRefPathSize];
     UTIL_PathNameFromFSSPEC(spec, path);
-    char text[400];
+    char text[kFSRefPathSize + 144];
     std::snprintf(text, sizeof text, format, path);
     SBAR_Action(SBAR_SETTEXT, 3, text, 0, nullptr, 0, nullptr);
 }

@@ -418,6 +418,7 @@ void ObjOnDesk_InvalIcon(const DeskObject* o, const DESK* desk) {
 namespace {
 DESK* g_dragDesk = nullptr;
 int g_dragIndex = -1;
+plat::PointF g_dragDown;  // where the drag under way was taken (global)
 }  // namespace
 
 plat::PixelMap* ObjOnDesk_GetObjecImage(const DeskObject* o, int width, int height) {
@@ -466,6 +467,7 @@ void ObjOnDesk_StartDrag(HWND w, const plat::Event& mouseDown, DESK* d, int inde
     Endian_PutBE32(header.data() + 20, o.kind);
     g_dragDesk = d;
     g_dragIndex = index;
+    g_dragDown = plat::GetGlobalMouse();
     Point topLeft{r.top, r.left};
     Rect rect{r.top, r.left, r.bottom, r.right};
     UTIL_MyDoDragWithCGImage(mouseDown, w, &topLeft, &image, &rect, nullptr, group ? 0x4d4f444bu : 0x4f4f444bu,
@@ -515,6 +517,8 @@ DeskObject* ObjOnDesk_DraggedObject(const std::vector<uint8_t>& header, DESK** d
     if (desk) *desk = g_dragDesk;
     return o;
 }
+
+plat::PointF ObjOnDesk_DragOrigin() { return g_dragDown; }
 
 bool ObjOnDesk_DropImageOnDrawing(const DeskObject* o, int x, int y) {
     if (!o || o->kind != kDeskIMAG || !o->payload || !pLayerCur || LAY_IsLocked(pLayerCur)) return false;

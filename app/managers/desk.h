@@ -128,6 +128,8 @@ bool ObjOnDesk_LayerPress(HWND window, const plat::Event& mouseDown, int x, int 
 bool ObjOnDesk_LayerContextualClick(HWND window, int x, int y);
 // The object a drag of this program carries (its header's kind checked against the object), null when none.
 DeskObject* ObjOnDesk_DraggedObject(const std::vector<uint8_t>& header, DESK** desk = nullptr);
+// The global point where the desk object's drag under way was taken.
+plat::PointF ObjOnDesk_DragOrigin();
 // A picture of the object for drags: the thumbnail of an image, the colour grid of a palette; null for the others.
 plat::PixelMap* ObjOnDesk_GetObjecImage(const DeskObject* object, int width, int height);
 

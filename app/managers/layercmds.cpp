@@ -4,7 +4,9 @@
 
 #include "drawing/drawwin.h"
 #include "managers/combination.h"
+#include "managers/layerbrowser.h"
 #include "managers/layerdlg.h"
+#include "managers/layerslices.h"
 #include "managers/layerwin.h"
 #include "platform/windows.h"
 #include "shell/command.h"
@@ -13,9 +15,11 @@
 #include "windowing/dialogbar.h"
 #include "windowing/messages.h"
 #include "windowing/msgbox.h"
+#include "windowing/sound.h"
 #include "windowing/strings.h"
 #include "windowing/toolbar.h"
 #include "windowing/clipboard.h"
+#include "view/selection.h"
 #include "view/undo.h"
 
 uint8_t bPoubelleFermee = 0;
@@ -160,6 +164,182 @@ int32_t showStacks(COMMANDCALL& call) {
     return Command_Finish(call, CommandOutcome::ActedRedraw);
 }
 
+// 512, 642, 716: the icons laid out again, by number or closed up, with or without the desk.
+int32_t align(COMMANDCALL& call) {
+    if (Command_Gate(call, Command_PaperGate())) return call.state;
+    LAY_Align(call.id != 512, call.id != 642);
+    return done(call, false);
+}
+
+// 534: the empty layers deleted and the others renumbered from 0, once the user agrees.
+int32_t optimise(COMMANDCALL& call) {
+    if (Command_Gate(call, Command_PaperGate())) return call.state;
+    if (MessageBox(hwndMain, LS(547), LS(7), 18) == 1) {
+        LAY_Optimize();
+        Combinaison_CheckAll();
+        Info_UpdateFromExternalCommand(1);
+    }
+    return done(call, false);
+}
+
+int32_t alphabetical(COMMANDCALL& call) {
+    if (Command_Gate(call, Command_PaperGate() | (bLayerListOrderAlpha == 1 ? kCmdChecked : 0))) return call.state;
+    bLayerListOrderAlpha = bLayerListOrderAlpha == 1 ? 0 : 1;
+    return done(call, false);
+}
+
+int32_t invertGroup(COMMANDCALL& call) {
+    if (Command_Gate(call, Command_PaperGate())) return call.state;
+    LAY_GroupInvert();
+    return done(call);
+}
+
+int32_t deleteEmpty(COMMANDCALL& call) {
+    if (Command_Gate(call, Command_PaperGate())) return call.state;
+    LAY_DeleteEmpty(1);
+    Combinaison_CheckAll();
+    Info_UpdateFromExternalCommand(1);
+    return done(call);
+}
+
+int32_t groupFromSelection(COMMANDCALL& call) {
+    if (Command_Gate(call, Command_PaperGate() | (Selection_IsEmpty() ? kCmdDisabled : 0))) return call.state;
+    LAY_GroupFromSelection();
+    return done(call);
+}
+
+// 698, 699: the current layer locked until unlocked, and unlocked.
+int32_t lockForNow(COMMANDCALL& call) {
+    const bool refused = !pLayerCur || pLayerCur->iNum == 0 || (pLayerCur->wFlags & LAYER_TEMPLOCKED);
+    if (Command_Gate(call, Command_PaperGate() | (refused ? kCmdDisabled : 0))) return call.state;
+    LAY_LockTemporarily(pLayerCur);
+    return done(call);
+}
+
+int32_t unlock(COMMANDCALL& call) {
+    const bool refused = !pLayerCur || pLayerCur->iNum == 0 || !(pLayerCur->wFlags & LAYER_TEMPLOCKED);
+    if (Command_Gate(call, Command_PaperGate() | (refused ? kCmdDisabled : 0))) return call.state;
+    LAY_UnLock(pLayerCur, 0);
+    return done(call);
+}
+
+// ---- The stack of the last right click in the layer window.
+
+// Its index, -1 when it is none of the combinations; its layers gone, it is gone too.
+int activeStack() {
+    const int n = Combinaison_GetCombinaisonID(pCombinaisonActive);
+    if (n < 0) return -1;
+    if (!Combinaison_Check(n)) {
+        pCombinaisonActive = nullptr;
+        return -1;
+    }
+    pCombinaisonActive = &pCombinaison[size_t(n)];
+    return n;
+}
+
+void invalLayerIcon(const LAYER* l) {
+    LAYERRECT r;
+    LAY_IconGetRect(l, &r);
+    LAY_InvalRect(r);
+}
+
+// 1002, 1003: the stack's layers folded into it, or laid out among the layer icons again.
+int32_t stackLayers(COMMANDCALL& call) {
+    if (Command_Gate(call, bFlag[5] == 1 ? kCmdDisabled : 0)) return call.state;
+    const int n = activeStack();
+    if (n < 0) return call.state;
+    COMBINAISON& c = pCombinaison[size_t(n)];
+    const bool stack = call.id == 1002;
+    for (int number : c.layers) {
+        LAYER* l = LAY_GetPtr(number);
+        if (!l) continue;
+        if (l == pLayerCur && !(c.state & COMBI_COLLAPSED)) {
+            if (LAYER* zero = LAY_GetPtr(0); zero && zero != l) {
+                pLayerCur = zero;
+                invalLayerIcon(zero);
+                XControl_Notify(109, 387, reinterpret_cast<intptr_t>(pLayerCur), 0);
+            }
+        }
+        if (stack) l->wFlags |= LAYER_ICONHIDDEN;
+        else l->wFlags &= uint16_t(~LAYER_ICONHIDDEN);
+        invalLayerIcon(l);
+    }
+    if (stack) c.state |= COMBI_COLLAPSED;
+    else c.state &= uint8_t(~COMBI_COLLAPSED);
+    LAY_IconStackSynchronize();
+    return done(call, false);
+}
+
+// 1004, 1005: the stack's layers hidden or shown; 1008: shown alone.
+int32_t stackVisibility(COMMANDCALL& call) {
+    if (Command_Gate(call, bFlag[5] == 1 ? kCmdDisabled : 0)) return call.state;
+    const int n = activeStack();
+    if (n < 0) return call.state;
+    if (call.id == 1008) Combinaison_Show(n, true);
+    else Combinaison_SetStackVisibility(n, call.id == 1005);
+    if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 5);
+    return done(call, false);
+}
+
+// 1006, 1007: the other shown stacks lined up to the right of the active one, or above it.
+int32_t lineUpStacks(COMMANDCALL& call) {
+    if (Command_Gate(call, bFlag[5] == 1 ? kCmdDisabled : 0)) return call.state;
+    const int n = activeStack();
+    if (n < 0) return done(call, false);
+    LAY_IconInvalAllRect(2, 1);
+    const COMBINAISON& a = pCombinaison[size_t(n)];
+    int k = 0;
+    for (size_t i = 0; i < pCombinaison.size(); ++i) {
+        COMBINAISON& c = pCombinaison[i];
+        if (int(i) == n || (c.state & COMBI_ICONHIDDEN)) continue;
+        ++k;
+        if (call.id == 1006) {
+            c.iconX = int16_t(a.iconX + 33 * k), c.iconY = a.iconY;
+        } else {
+            c.iconX = a.iconX, c.iconY = int16_t(a.iconY - 27 * k);
+        }
+        LAYERRECT r;
+        LAY_IconStackGetRect(&c, &r);
+        LAY_InvalRect(r);
+    }
+    LAY_IconInvalAllRect(2, 1);
+    return done(call, false);
+}
+
+// 1094: the layer window fitted to its icons, or back to its size.
+int32_t zoomWindow(COMMANDCALL& call) {
+    const int32_t own = Command_PaperGate() | (barShown() ? 0 : kCmdDisabled) | (LAY_WindowIsZoomed() ? kCmdChecked : 0);
+    if (Command_Gate(call, own)) return call.state;
+    LAY_WindowZoomInOrOut();
+    return Command_Finish(call, CommandOutcome::Acted, true);
+}
+
+// 1187: the layout of the layer icons by slices of numbers.
+int32_t slices(COMMANDCALL& call) {
+    if (Command_Gate(call, Command_PaperGate())) return call.state;
+    ALIGN_DialogMain();
+    return done(call, false);
+}
+
+int activeStack();
+
+// 514: the layer browser opened, or closed when open.
+int32_t browser(COMMANDCALL& call) {
+    if (Command_Gate(call, Command_PaperGate() | (hWndInspectorDialog ? kCmdChecked : 0))) return call.state;
+    Info_DialogMain();
+    return done(call);
+}
+
+// 737: the names of the active combination's layers to the clipboard.
+int32_t copyCombinationNames(COMMANDCALL& call) {
+    const bool none = Combinaison_GetCombinaisonID(pCombinaisonActive) < 0;
+    if (Command_Gate(call, Command_PaperGate() | (none ? kCmdDisabled : 0))) return call.state;
+    const int n = activeStack();
+    if (n < 0) return call.state;  // its layers are gone, and so is it
+    Combinaison_CopyNamesToScrap(&pCombinaison[size_t(n)]);
+    return Command_Finish(call, CommandOutcome::Acted);
+}
+
 }  // namespace
 
 void LAY_InstallWindow() {
@@ -183,4 +363,19 @@ void LAY_InstallWindow() {
     Command_SetHandler(736, copyNames);
     Command_SetHandler(790, showStacks);
     Command_SetHandler(1071, shiftNumbers);
+    for (int id : {512, 642, 716}) Command_SetHandler(id, align);
+    Command_SetHandler(514, browser);
+    Command_SetHandler(1187, slices);
+    Command_SetHandler(1094, zoomWindow);
+    for (int id : {1002, 1003}) Command_SetHandler(id, stackLayers);
+    for (int id : {1004, 1005, 1008}) Command_SetHandler(id, stackVisibility);
+    for (int id : {1006, 1007}) Command_SetHandler(id, lineUpStacks);
+    Command_SetHandler(534, optimise);
+    Command_SetHandler(683, alphabetical);
+    Command_SetHandler(684, invertGroup);
+    Command_SetHandler(685, deleteEmpty);
+    Command_SetHandler(686, groupFromSelection);
+    Command_SetHandler(698, lockForNow);
+    Command_SetHandler(699, unlock);
+    Command_SetHandler(737, copyCombinationNames);
 }

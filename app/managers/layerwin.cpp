@@ -466,6 +466,70 @@ void doubleClick(int x, int y) {
 
 }  // namespace
 
+// ---- Drops from the drag manager: one table of the flavours the window takes.
+
+namespace {
+
+// A desk object of this window's desk: into the trash (the objects of its kind with option), or moved by the
+// drag; the open trash only.
+plat::OSStatus dropDeskObject(HWND, const plat::DropRequest& r, const plat::DragFlavour& f, int x, int y) {
+    DESK* d = nullptr;
+    DeskObject* o = r.fromThisProgram ? ObjOnDesk_DraggedObject(f.data, &d) : nullptr;
+    if (!o || d != ObjOnDesk_LayerDesk()) return plat::dragNotAcceptedErr;
+    const bool group = f.type == plat::FourCC("MODK");
+    const int index = int(o - d->objects.data());
+    if (inRect(trashRect(), x, y)) {
+        if (pPoubelleMemo) return plat::dragNotAcceptedErr;
+        const uint32_t kind = o->kind;
+        for (int i = int(d->objects.size()) - 1; i >= 0; --i) {
+            if (group ? d->objects[size_t(i)].kind != kind : i != index) continue;
+            ObjOnDesk_InvalIcon(&d->objects[size_t(i)], d);
+            ObjOnDesk_Delete(i, d);
+        }
+        pObjOnDeskSelect = nullptr;
+        iObjOnDeskSelectIndex = -1;
+        File_FileNeedSave(1);
+        return plat::noErr;
+    }
+    const plat::PointF down = ObjOnDesk_DragOrigin();
+    const int dx = int(std::lround(r.location.x - down.x)), dy = int(std::lround(r.location.y - down.y));
+    for (size_t i = 0; i < d->objects.size(); ++i) {
+        DeskObject& m = d->objects[i];
+        if (group ? m.kind != o->kind : int(i) != index) continue;
+        ObjOnDesk_InvalIcon(&m, d);
+        m.x = int16_t(m.x + dx), m.y = int16_t(m.y + dy);
+        ObjOnDesk_InvalIcon(&m, d);
+    }
+    File_FileNeedSave(1);
+    return plat::noErr;
+}
+
+struct DROPCASE {
+    uint32_t flavour;
+    plat::OSStatus (*take)(HWND, const plat::DropRequest&, const plat::DragFlavour&, int x, int y);
+};
+const DROPCASE kDropCases[] = {
+    {plat::FourCC("MODK"), dropDeskObject},
+    {plat::FourCC("OODK"), dropDeskObject},
+};
+
+}  // namespace
+
+plat::OSStatus LAY_DragReceiveProc(HWND w, const plat::DropRequest& r) {
+    if (bActionEnCours || r.flavours.empty()) return plat::dragNotAcceptedErr;
+    Point p{int16_t(std::lround(r.location.y)), int16_t(std::lround(r.location.x))};
+    ScreenToClient(w, &p);
+    // The first flavour the table knows decides; the others a drag carries beside it (pictures, texts) pass.
+    for (const plat::DragFlavour& f : r.flavours)
+        for (const DROPCASE& c : kDropCases)
+            if (c.flavour == f.type) {
+                const plat::OSStatus result = c.take(w, r, f, p.h, p.v);
+                if (result == plat::noErr) RedrawWindow(w, nullptr, 0, 6);
+                return result;
+            }
+    return plat::dragNotAcceptedErr;
+}
+
 HWND LAY_CreateBar(const DbInfoBar& stored) {
     DbInfoBar d = stored;
     d.uFlags &= ~kDbFromInterfaceFile;
@@ -477,6 +541,7 @@ HWND LAY_CreateBar(const DbInfoBar& stored) {
     if (!w) return nullptr;
     hwndLayer = hwndLayerDialogbar = w;
     ObjOnDesk_LayerDesk()->window = w;
+    plat::SetWindowDropHandler(w, [w](const plat::DropRequest& r) { return LAY_DragReceiveProc(w, r); });
     if (!hwndLayerToolTip && (hwndLayerToolTip = TTIPS_CreateToolTips())) {
         SendMessage(hwndLayerToolTip, kMsgToolTipDelay, 1, 5000);
         SendMessage(hwndLayerToolTip, kMsgToolTipDelay, 2, 300);
@@ -826,11 +891,21 @@ void LAY_OnWheelMove(HWND window, int axis, int delta, uint32_t) {
     status(2, text, &COLOR_TIPYELLOW);
 }
 
-void LAY_OnContextualClick(HWND, int x, int y) {
+void LAY_OnContextualClick(HWND w, int x, int y) {
     if (bActionEnCours) return;
     hideTip();
+    pDeskOfContextualClic = ObjOnDesk_LayerDesk();
     const int s = LAY_StackAt(x, y);
     pCombinaisonActive = s >= 0 ? &pCombinaison[size_t(s)] : nullptr;
+    // On a stack its own menu; on a layer icon nothing; on the background the Layers menu.
+    if (s < 0 && LAY_LayerAt(x, y)) return;
+    plat::Menu* m = plat::MenuFromInterface("VRKNibRes", s >= 0 ? "PopUpStack" : "menuLayers");
+    if (!m) return;
+    if (s < 0) Combinaison_FillLayersMenu(m);
+    Point p{int16_t(y), int16_t(x)};
+    ClientToScreen(w, &p);
+    plat::PopUpMenuObjectAt(m, p.h, p.v, 0);
+    plat::DisposeMenu(m);
 }
 
 plat::OSStatus LAY_WindowProc(plat::HandlerCall*, plat::Event& e, void* window) {
@@ -881,4 +956,125 @@ plat::OSStatus LAY_WindowProc(plat::HandlerCall*, plat::Event& e, void* window) 
         }
         default: return XDialog_CommonBarEvent(w, e);
     }
+}
+
+// ---- Layout of the layer icons.
+
+namespace {
+
+// Icons per row from the window's width (with the origin as it stood), the origin reset to the bottom left; the
+// icons are invalidated where they were. False without a window: then nothing is laid out again.
+bool resetGrid(int* W) {
+    if (!hwndLayer) return false;
+    int H = 0;
+    clientSize(hwndLayer, W, &H);
+    iNbLayerParLigne = std::max(1, (*W - iFirstLayerIconPosX) / 23);
+    LAY_IconInvalAllRect(1, 0);
+    iFirstLayerIconPosX = 30;
+    iFirstLayerIconPosY = H - 21;
+    return true;
+}
+
+void placeIcon(LAYER* l, int column, int row) {
+    l->iIconX = column * 23;
+    l->iIconY = row * -20;
+}
+
+// The trash back at its place and, when asked, the desk laid out above the icons.
+void finishLayout(bool placeDesk, int W) {
+    LAY_IconInvalAllRect(1, 0);
+    LAY_IconInvalAllRect(3, 0);
+    pPoubelle.v = 12;
+    pPoubelle.h = 0;
+    LAY_IconInvalAllRect(3, 0);
+    if (!placeDesk) return;
+    LAYERRECT trash = trashRect(), last = trash;
+    if (userLayers()) LAY_IconGetRect(pLayer[iLastLayer], &last);
+    LAY_ReorganizeDeskObjects(std::min(last.top, trash.top) - 4, W);
+}
+
+}  // namespace
+
+void LAY_Align(bool compact, bool placeDesk) {
+    int W = 0;
+    if (!resetGrid(&W) || !userLayers()) {
+        if (hwndLayer) finishLayout(placeDesk, W);
+        return;
+    }
+    std::vector<LAYER*> order(pLayer + iFirstLayer, pLayer + iLastLayer + 1);
+    std::sort(order.begin(), order.end(), [](const LAYER* a, const LAYER* b) { return a->iNum < b->iNum; });
+    for (size_t rank = 0; rank < order.size(); ++rank) {
+        const int k = compact ? int(rank) : order[rank]->iNum;
+        placeIcon(order[rank], k % iNbLayerParLigne, k / iNbLayerParLigne);
+    }
+    finishLayout(placeDesk, W);
+}
+
+int LAY_AlignBySlice(int first, int last, int perRow, int gapStart, int startRow, bool placeDesk) {
+    int W = 0;
+    if (!resetGrid(&W)) return startRow;
+    perRow = std::max(1, perRow);
+    const int highest = userLayers() ? LAY_FindHighest(nullptr) : -1;
+    // Cells count layer numbers: a missing number leaves its cell empty.
+    auto lay = [](int from, int count, int columns, int row0) {
+        int used = -1;
+        for (int i = 0; i < count; ++i)
+            if (LAYER* l = LAY_GetPtr(from + i)) {
+                placeIcon(l, i % columns, row0 + i / columns);
+                used = std::max(used, i / columns);
+            }
+        return used < 0 ? row0 : row0 + used + 1;
+    };
+    const int sliceRow = lay(gapStart, std::max(0, first - gapStart), iNbLayerParLigne, startRow);
+    const int result = lay(first, std::max(0, last - first + 1), perRow, sliceRow);
+    lay(last + 1, std::max(0, highest - last), iNbLayerParLigne, result);
+    finishLayout(placeDesk, W);
+    return result;
+}
+
+// ---- Fitting the window to its icons.
+
+namespace {
+bool g_zoomed = false;
+plat::Rect g_unzoomed;
+}  // namespace
+
+bool LAY_WindowIsZoomed() { return g_zoomed; }
+
+void LAY_WindowZoomInOrOut() {
+    if (!hwndLayer) return;
+    const plat::Rect now = plat::GetWindowContentBounds(hwndLayer);
+    plat::Rect target = g_unzoomed;
+    if (g_zoomed) {
+        g_zoomed = false;
+    } else {
+        g_zoomed = true;
+        g_unzoomed = now;
+        LAY_OnSize(hwndLayer);
+        LAYERRECT u;
+        LAY_IconGetBoundingRect(&u);
+        for (const COMBINAISON& c : pCombinaison) {
+            LAYERRECT r;
+            LAY_IconStackGetRect(&c, &r);
+            u.left = std::min(u.left, r.left), u.top = std::min(u.top, r.top);
+            u.right = std::max(u.right, r.right), u.bottom = std::max(u.bottom, r.bottom);
+        }
+        // Grown by 4 all round, on the screen; the window keeps its left edge, and its top (taller than wide) or its
+        // bottom (wider than tall), and at least its smallest size.
+        target = plat::Rect{now.left, now.top + u.top - 4, now.left + u.right + 4, now.top + u.bottom + 4};
+        if (now.width() < now.height()) {
+            target.top = now.top;
+            target.bottom = std::max(target.bottom, target.top + 40);
+            target.right = std::max(target.right, target.left + 64);
+        } else {
+            target.bottom = now.bottom;
+            target.top = std::min(target.top, target.bottom - 40);
+            target.right = std::max(target.right, target.left + 64);
+        }
+    }
+    if (DbInfoBar* d = GetWindowDescriptor(hwndLayer))
+        d->rcBounds = Rect{int16_t(target.top), int16_t(target.left), int16_t(target.bottom), int16_t(target.right)};
+    plat::SetWindowContentBounds(hwndLayer, target);
+    LAY_OnSize(hwndLayer);
+    RedrawWindow(hwndLayer, nullptr, 0, 6);
 }

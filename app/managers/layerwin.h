@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "model/layer.h"
+#include "platform/drag.h"
 #include "platform/events.h"
 #include "platform/graphics.h"
 #include "windowing/dialogbar.h"
@@ -33,6 +34,17 @@ void LAY_IconInvalAllRect(int kind, int filter);
 void LAY_OnSize(HWND window);
 // Lays the shown stack icons out in rows from x 5, growing upward from baseY.
 void LAY_ReorganizeDeskObjects(int baseY, int clientRight);
+// Lays the layer icons out again in rows as wide as the window: each at the cell of its number, or (compact) the
+// layers one after the other in number order; the trash back in its corner and, with placeDesk, the stacks laid
+// out above the icons. Without a window nothing moves.
+void LAY_Align(bool compact, bool placeDesk);
+// Fits the window to its layer and stack icons, or gives it back the size it had; whether it is fitted.
+void LAY_WindowZoomInOrOut();
+bool LAY_WindowIsZoomed();
+// Lays layers first..last out in rows of perRow icons, after the layers gapStart..first-1 in full-width rows from
+// startRow, and the layers above last in full-width rows after the slice; a missing number leaves its cell empty.
+// The row after the slice's last (startRow of the next slice).
+int LAY_AlignBySlice(int first, int last, int perRow, int gapStart, int startRow, bool placeDesk);
 
 // What a press, a move and a release at a client point do (the window procedure's handlers).
 void LAY_OnLButtonDown(HWND window, bool doubleClick, int x, int y, uint32_t modifiers, int button);
@@ -45,6 +57,9 @@ void LAY_OnPaint(HWND window);
 // Paints the whole window (background, trash, layers, the current one last, stacks) into a context of W x H.
 void LAY_PaintAll(plat::Context* context, int W, int H);
 plat::OSStatus LAY_WindowProc(plat::HandlerCall* call, plat::Event& event, void* window);
+// A drop of the drag manager on the window: taken (noErr) or refused (dragNotAcceptedErr). The desk's objects are
+// moved by the drag or put in the trash (with option, every object of their kind).
+plat::OSStatus LAY_DragReceiveProc(HWND window, const plat::DropRequest& request);
 
 // The layer whose icon holds a client point (collapsed layers passed over), null when none; the stack likewise.
 LAYER* LAY_LayerAt(int x, int y);

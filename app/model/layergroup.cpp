@@ -13,6 +13,7 @@
 #include "model/layer.h"
 #include "documents/natif.h"
 #include "managers/combination.h"
+#include "managers/layerwin.h"
 #include "panels/notebook.h"
 #include "panels/palette.h"
 #include "shell/globals.h"
@@ -241,6 +242,9 @@ int LAY_Optimize()
         return 0;
     if (pLayerCur != zero)
         LAY_ChangeCur(zero, 1);
+    // The points of view and the combinations follow through a map of the old numbers (-1 for a deleted layer).
+    const int highest = LAY_FindHighest(nullptr);
+    std::vector<int> map(size_t(highest) + 1, -1);
     for (int s = iFirstLayer; s <= iLastLayer;) {
         LAYER* l = pLayer[s];
         if (l != zero && l->iNbNode == 0) {
@@ -258,8 +262,11 @@ int LAY_Optimize()
             std::swap(order[j - 1], order[j]);
     for (size_t rank = 0; rank < order.size(); ++rank) {
         LAYER* l = order[rank];
+        map[size_t(l->iNum)] = static_cast<int>(rank);
         l->iNum = static_cast<int32_t>(rank);
     }
+    LAY_RenumberDependencies(map.data(), highest);
+    LAY_Align(false, false);
     // The journals name layers by their old numbers.
     if (pUndoSystem)
         UNDO_Reset(pUndoSystem);

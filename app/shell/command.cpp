@@ -10,6 +10,7 @@
 
 #include "platform/system.h"
 #include "shell/globals.h"
+#include "managers/layerbrowser.h"
 #include "managers/objectmanager.h"
 #include "shell/stock.h"
 #include "windowing/messages.h"
@@ -113,6 +114,7 @@ int32_t Command_Finish(COMMANDCALL& call, CommandOutcome outcome, bool repeat) {
     if (outcome == CommandOutcome::Declined) return call.state;
     if (outcome == CommandOutcome::ActedRedraw) XToolBar_AllRedraw();
     if (call.repeatable || repeat) redolast = REDOLAST{call.id, int32_t(call.p1), int32_t(call.p2)};
+    Info_UpdateFromExternalCommand(255);  // the layer browser follows whatever the command changed
     return 0;
 }
 

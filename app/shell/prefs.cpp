@@ -7,6 +7,7 @@
 #include "sculpt/quadconnect.h"
 #include "sculpt/sculpt3d.h"
 #include "shell/prefs.h"
+#include "managers/layerslices.h"
 #include "viewpoints/animation.h"
 #include "display/sunstudy/heliodon.h"
 #include "display/sunstudy/movie.h"
@@ -345,6 +346,16 @@ void SaveConnexion(Bytes& b) {
 }
 bool LoadConnexion(const Bytes& b) { return CONNECT_Load(&Connect3D, b.data(), int(b.size())); }
 
+// The slices of the layer icons' layout: as many as the count read before them.
+void SaveSlices(Bytes& b) {
+    const Bytes p = ALIGN_Payload();
+    b.insert(b.end(), p.begin(), p.end());
+}
+bool LoadSlices(const Bytes& b) {
+    ALIGN_Load(b.data(), b.size(), iNbAlignData);
+    return true;
+}
+
 PrefEntry Record(const char* key, void (*save)(Bytes&), bool (*load)(const Bytes&)) {
     PrefEntry e{key, kPrefRecord, nullptr};
     e.save = save;
@@ -513,6 +524,7 @@ const std::vector<PrefEntry>& Table() {
         Record("Sculpt_Bevel", SaveBevel, LoadBevel),
         Record("Sculpt_Profile", SaveProfile, LoadProfile),
         {"LayerSliceDataSize", kPrefInt32, &iNbAlignData, 0, 1048576},
+        Record("LayerSliceData", SaveSlices, LoadSlices),
         {"PolyBoolDelete", kPrefByte, &bDeleteSourceObjects},
         {"PolyBoolFacet", kPrefByte, &bMakeFacet},
     };

@@ -63,6 +63,8 @@
 #include "viewpoints/povarray.h"
 #include "viewpoints/layout.h"
 #include "viewpoints/layoutdraw.h"
+#include "viewpoints/layoutedit.h"
+#include "viewpoints/povrobot.h"
 #include "viewpoints/povfolder.h"
 #include "viewpoints/animation.h"
 #include "viewpoints/povlist.h"
@@ -75,6 +77,8 @@
 #include "managers/imagepoolwin.h"
 #include "panels/palette.h"
 #include "managers/layerdlg.h"
+#include "managers/layerbrowser.h"
+#include "platform/databrowser.h"
 #include "managers/layerwin.h"
 #include "managers/objectbibtab.h"
 #include "managers/objectmanager.h"
@@ -762,6 +766,31 @@ void logLayerWindow(plat::TimerRef, void*) {
         if (logged != hwndGroupEditor) logControls({"Cad3", "ADDE", "CAct", "OK__"}, logged = hwndGroupEditor);
         now += "test-hook editor open\n";
     }
+    // The layer browser: its buttons once a time it opens, then where each layer's number, name and state cells
+    // lie on the screen.
+    static plat::Rect browserLogged{};
+    if (hWndInspectorDialog && plat::IsWindowVisible(hWndInspectorDialog)) {
+        const plat::Rect bounds = plat::GetWindowContentBounds(hWndInspectorDialog);
+        if (!(browserLogged == bounds))
+            logControls({"LNew", "LGrp", "LUgp", "LDel", "GNam", "NGrp"}, hWndInspectorDialog);
+        browserLogged = bounds;
+        const ControlRef list = GrabCRef(hWndInspectorDialog, plat::FourCC("SPCT"), 0);
+        auto centre = [list](uint32_t row, uint32_t column) {
+            const plat::Rect r = plat::DataBrowserCellScreenRect(list, row, column);
+            return std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2);
+        };
+        for (int i = iFirstLayer; pLayer && i <= iLastLayer; ++i) {
+            const LAYER* l = pLayer[i];
+            const uint32_t row = uint32_t(l->iNum) + 1;
+            now += "test-hook layerrow " + std::to_string(l->iNum) + " " + l->szName + " number " +
+                   centre(row, kInfoColumnNumber) + " name " + centre(row, kInfoColumnName) + " state " +
+                   centre(row, kInfoColumnState) + " shows " +
+                   (l->wFlags & LAYER_VISIBLE ? "shown" : "hidden") +
+                   "\n";
+        }
+    } else {
+        browserLogged = plat::Rect{};
+    }
     now += "test-hook combinations " + std::to_string(pCombinaison.size());
     for (const COMBINAISON& comb : pCombinaison) {
         now += std::string(" ") + comb.name + ":";
@@ -1372,6 +1401,28 @@ void paperStep(plat::TimerRef, void*) {
             }
         }
     }
+    // The model changed as a user would change it: a third box where the top view has room for it, higher than
+    // the two, when the file named by VORNIK_TEST_PAPER_MODEL appears (from the layout editor, the model is put
+    // in force for the change and the editor comes back).
+    const char* modelFile = std::getenv("VORNIK_TEST_PAPER_MODEL");
+    if (modelFile && access(modelFile, F_OK) == 0) {
+        std::remove(modelFile);
+        const bool paper = PaperSpace.inPaperSpace != 0;
+        if (paper) PaperSpace_ExitPaperSpace(&PaperSpace, 1);
+        if (LAYER* l = LAY_GetPtr(1)) {
+            const int base = l->iNbNode;
+            for (int k = 0; k < 8; ++k)
+                Node_AddLone(l, (k & 1) ? 3.8f : 2.2f, (k & 2) ? 0.8f : -0.8f, (k & 4) ? 4.5f : 3.5f, 0);
+            for (int k = 0; k < 8; ++k)
+                for (int bit : {1, 2, 4})
+                    if (!(k & bit)) Vector_Add(l, base + k, base + (k | bit), 0, nullptr, 0, 0);
+            Model_CalculLayerExtrema(l);
+            plat::LogLine("test-hook paper model " + std::to_string(l->iNbNode));
+        }
+        if (paper) PaperSpace_EnterPaperSpace(&PaperSpace, 1);
+        Model_Calcul(0, &rectDrawWin);
+        if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 14);
+    }
     std::string state = std::to_string(PaperSpace.inPaperSpace) + "\t" + std::to_string(PaperSpace.layouts.size()) +
                         "\t" + std::to_string(PaperSpace.edit.iNbView) + "\t" + std::to_string(PaperSpace.currentView) +
                         "\t" + (hwndDraw ? plat::GetWindowTitle(hwndDraw) : std::string());
@@ -1384,8 +1435,10 @@ void paperStep(plat::TimerRef, void*) {
             for (const plat::PointF& p : pts) l = std::min(l, p.x), r = std::max(r, p.x), t = std::min(t, p.y), b = std::max(b, p.y);
             const VIEW& v = PaperSpace.edit.pView[i];
             char line[600];
-            std::snprintf(line, sizeof line, "\nview\t%d\t%d\t%d\t%d\t%d\t%s\t%s", i, int(c.left + l), int(c.top + t),
-                          int(c.left + r), int(c.top + b), plat::FourCCText(v.kind).c_str(), v.name);
+            std::snprintf(line, sizeof line, "\nview\t%d\t%d\t%d\t%d\t%d\t%s\t%s\trobot %s\topacity %.2f\trotation %.1f\tpage %d/%d",
+                          i, int(c.left + l), int(c.top + t), int(c.left + r), int(c.top + b),
+                          plat::FourCCText(v.kind).c_str(), v.name, v.robot ? POVROBOT_Name(v.robot).c_str() : "-",
+                          double(v.documentOpacity), v.rotation * 57.29577951308232, int(v.page), int(v.pageCount));
             state += line;
         }
     if (state == last) return;

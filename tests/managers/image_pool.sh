@@ -88,6 +88,11 @@ waitlog "test-hook palette 10 200 30" 50 || fail "the palette dropped on the dra
 click_at "$px" "$py" 3
 popup_choose "Desk Object" "Enlarge"
 waitlog "test-hook deskobject 0 PALO icon .* size 62" 50 || fail "the palette was not enlarged from its menu"
+# Dragged 40 pixels to the right inside the layer window, it stays there.
+read -r px py <<<"$(grep "test-hook deskobject 0 " "$home/log" | tail -1 | awk '{print $6, $7}')"
+drag_to "$px" "$py" $((px + 40)) "$py"
+waitlog "test-hook deskobject 0 PALO icon $((px + 40)) $py " 50 ||
+  fail "the palette dragged on the layer desk did not move: $(grep "test-hook deskobject 0 " "$home/log" | tail -1)"
 menu_choose "Window" "Image Pool"
 waitlog "test-hook poolwin" 50 || fail "the Window menu did not show the image pool"
 pool=$(win_wait "^Image$")

@@ -188,6 +188,91 @@ win_gone "^Shift the Layer Numbers$"
 waitlog "test-hook layer 5 Attic" 50 || fail "the number shift did not move layer 2 to 5"
 waitlog "test-hook layer 6 Cellar" 20 || fail "the number shift did not move layer 3 to 6"
 last 0 | grep -q Ground || fail "the number shift moved layer 0"
+
+# The layer browser from the Layers menu, put aside at the bottom right: a double-click on layer 1's state cell
+# shows it (its lines come back into the drawing), one on layer 0's number makes it current; layer 6's row
+# chosen, New makes a copy under the first free number (2), renamed in its name cell; Hide hides it.
+win_focus "$main"
+menu_choose "Layers" "Layer Browser"
+browser=$(win_wait "^Layer Browser$" 50)
+xdotool windowmove "$browser" 580 660
+for _ in $(seq 1 50); do [ "$(grep "test-hook control NGrp " "$home/log" | tail -1 | awk '{print $4}')" -gt 900 ] 2>/dev/null && break; sleep 0.1; done
+[ "$(grep "test-hook control NGrp " "$home/log" | tail -1 | awk '{print $4}')" -gt 900 ] || fail "the layer browser did not move"
+waitlog "test-hook layerrow 6 Cellar number" 50 || fail "the layer browser shows no row for layer 6"
+sleep 0.5
+cell() { grep "test-hook layerrow $1 " "$home/log" | tail -1 | sed "s/.* $2 \([0-9-]*\) \([0-9-]*\).*/\1 \2/"; }
+dclick() { xdotool mousemove $1 $2; sleep 0.3; xdotool click --repeat 2 --delay 80 1; }
+win_focus "$browser"
+dclick $(cell 1 state)
+waitlog "test-hook layer 1 Walls .* visible" 50 || fail "a double-click on the state cell did not show layer 1"
+sleep 1
+shot "$home/browser.png"
+echo "layer 1 pixels with the browser: $(count "$home/browser.png" "$walls")"
+[ "$(count "$home/browser.png" "$walls")" -gt 300 ] || fail "the layer shown from the browser is not drawn"
+dclick $(cell 0 number)
+waitlog "test-hook layer 0 Ground .* current" 50 || fail "a double-click on the number cell did not make layer 0 current"
+click_at $(cell 6 number)
+sleep 0.3
+click_at $(control LNew)
+waitlog "test-hook layerrow 2 " 50 || fail "New made no copy of layer 6 under number 2"
+sleep 0.5
+dclick $(cell 2 name)
+sleep 0.5
+xdotool key ctrl+a; xdotool type --delay 30 "Loft"; keys Return
+waitlog "test-hook layer 2 Loft" 50 || fail "the name typed in the browser was not taken"
+click_at $(cell 2 number)
+sleep 0.3
+click_at $(control LUgp)
+waitlog "test-hook layer 2 Loft .* hidden" 50 || fail "Hide did not hide the selected layer"
+win_focus "$main"
+menu_choose "Layers" "Layer Browser"
+win_gone "^Layer Browser$"
+
+# The layout by slices from the Layers menu: Closed Up puts layer 5 right after layer 2 (layers 3 and 4 are
+# missing); OK closes the dialog.
+gap() { echo "$(icon 5) $(icon 2)" | awk '{print $1 - $3, $2 - $4}'; }
+[ "$(gap)" != "23 0" ] || fail "layer 5 already stood right after layer 2"
+menu_choose "Layers" "Lay Out the Layer Icons by Slices…"
+modal_wait "Lay Out the Layer Icons by Slices"
+modal_click "Lay Out the Layer Icons by Slices" "Closed Up"
+for _ in $(seq 1 50); do [ "$(gap)" = "23 0" ] && break; sleep 0.1; done
+[ "$(gap)" = "23 0" ] || fail "Closed Up did not put layer 5 right after layer 2: $(gap)"
+modal_click "Lay Out the Layer Icons by Slices" "OK"
+win_gone "^Lay Out the Layer Icons by Slices$"
+
+# A right click on the stack "Upper" (holding layer 1) shows its menu: Hide Its Layers hides layer 1, Show Its
+# Layers shows it again.
+until_last() { for _ in $(seq 1 50); do last "$1" | grep -q "$2" && return 0; sleep 0.1; done; return 1; }
+stackmenu() {  # the command of the item to choose
+  front
+  xdotool mousemove $(grep "test-hook stack 1 " "$home/log" | tail -1 | awk '{print $5, $6}'); sleep 0.3
+  local before
+  before=$(grep -c "^test-hook menushown	Stack\$" "$home/log")
+  xdotool click 3
+  for _ in $(seq 1 30); do [ "$(grep -c "^test-hook menushown	Stack\$" "$home/log")" -gt "$before" ] && break; sleep 0.1; done
+  item=$(menu_item_line "Stack" "=$1")
+  [ -n "$item" ] || { keys Escape; fail "the right click on the stack showed no menu with $1"; }
+  # shellcheck disable=SC2046
+  click_at $(echo "$item" | cut -f6)
+}
+until_last 1 visible || fail "layer 1 is not shown before the stack's menu"
+stackmenu sUsl
+until_last 1 hidden || fail "the stack's Hide Its Layers did not hide layer 1"
+sleep 0.5
+stackmenu sSel
+until_last 1 visible || fail "the stack's Show Its Layers did not show layer 1"
+
+# Fitted to its icons from the Layers menu, the layer window takes another size; chosen again, its own size back.
+bounds() { grep "test-hook layerwin" "$home/log" | tail -1 | awk '{print $3, $4, $5, $6}'; }
+own=$(bounds)
+win_focus "$main"
+menu_choose "Layers" "Fit the Layer Window to Its Icons"
+for _ in $(seq 1 50); do [ "$(bounds)" != "$own" ] && break; sleep 0.1; done
+[ "$(bounds)" != "$own" ] || fail "fitting the layer window to its icons did not change its size"
+echo "layer window $own, fitted $(bounds)"
+menu_choose "Layers" "Fit the Layer Window to Its Icons"
+for _ in $(seq 1 50); do [ "$(bounds)" = "$own" ] && break; sleep 0.1; done
+[ "$(bounds)" = "$own" ] || fail "the layer window did not get its size back: $(bounds), was $own"
 win_focus "$main"
 before=$(stat -c %Y "$home/again.vrxx")
 sleep 1

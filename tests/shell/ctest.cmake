@@ -70,6 +70,13 @@ add_test(NAME vornik_layout_session
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_layout_session PROPERTIES TIMEOUT 180)
 
+# View robots under a virtual display: a view robotized from the model's top view, updated after the model changed
+# (screenshots), copied onto a second layout, and its editor's changes put back by Cancel.
+add_test(NAME vornik_robot_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/robot_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_robot_session PROPERTIES TIMEOUT 240)
+
 # A mouse gesture defined in the accelerator dialog with the mouse and drawn again in the drawing window, under a
 # virtual display.
 add_test(NAME vornik_accelerator_gesture
