@@ -3,8 +3,8 @@
 # framing nodes, (-2,-2,0) and (6,5,3). Draw > Curve Settings switches fitted splines to the regular split into
 # four pieces; the two nodes, selected, become a fitted spline, which Draw > Curve to Geometry turns into five
 # nodes, drawn on the screen and undone in one step. Dimensions > Area and Perimeter reports on the selected nodes in
-# a sheet answered by OK; Construct > Draped Sheet lays a sheet of 5 by 5 nodes into a new layer, drawn, and
-# undone in one step.
+# a sheet answered by OK; Construct > Draped Sheet lays a sheet of 5 by 5 nodes into a new layer, drawn, whose
+# facets' area Dimensions > Area of the Selected Facets reports in a sheet answered by OK, and undone in one step.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 
 layers() { grep "test-hook layers:" "$home/log" | tail -1; }
@@ -84,6 +84,19 @@ sleep 0.5
 shot "$home/sheet.png"
 drawn=$(count_drawn "$home/sheet.png" "$rx" "$ry" "$rw" "$rh")
 [ "$drawn" -gt $((drawn_before + 200)) ] || fail "the sheet is not drawn: $drawn_before pixels before, $drawn after"
+# The area of its facets, all selected: more than the 8 by 7 it covers, since it is draped.
+menu_choose "Edit" "=sall"
+sleep 0.3
+sheets=$(grep -c "^Sheet shown: Information" "$home/log")
+menu_choose "Dimensions" "Area of the Selected Facets"
+for _ in $(seq 1 50); do [ "$(grep -c "^Sheet shown: Information" "$home/log")" -gt "$sheets" ] && break; sleep 0.1; done
+area=$(grep "test-hook report " "$home/log" | tail -1 | sed -n 's/^test-hook report Area of the facets : \([0-9.]*\) .*/\1/p')
+awk -v a="$area" 'BEGIN { exit !(a > 56) }' || fail "the facets' area is not reported: $(grep 'test-hook report ' "$home/log" | tail -1)"
+answers=$(grep -c "answered: OK\]$" "$home/log")
+sleep 0.5
+keys Return
+for _ in $(seq 1 50); do [ "$(grep -c "answered: OK\]$" "$home/log")" -gt "$answers" ] && break; sleep 0.1; done
+[ "$(grep -c "answered: OK\]$" "$home/log")" -gt "$answers" ] || fail "the sheet of the facets' area was not answered"
 win_focus "$main"
 keys ctrl+z
 for _ in $(seq 1 50); do layers | grep -q " 0:25/" || break; sleep 0.1; done
