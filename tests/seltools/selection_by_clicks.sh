@@ -69,9 +69,23 @@ rectangle, then a click on an empty place | b 412; c 1 1; c 2 2; c -0.8 2.8 | | 
 contour | m Selection: Select a Closed Contour; c 1.5 1.4 | 4 8 11 12 | tool 0 .* selected 4$
 contour cancelled by Escape (the tool starts by clearing the selection) | m Selection: Select a Closed Contour; k Escape | | tool 0 .* selected 0$
 undo after the contour | k ctrl+z | | tool 0 .* nodes 11 vectors 2 facets 0
+# Two curves linked: two triangles drawn by the polygon tool, then picked one after the other (a node of each that the
+# other does not hold); Escape part way; Undo after it.
+first curve | b 408; c 0 0; c 1 0; l 0 1 | 0 1 3 | tool 0 .* facets 1 objects 1
+second curve | b 408; c 2 1; c 2 2; l 1 2 | 5 7 8 | tool 0 .* facets 2 objects 2
+link cancelled by Escape | m Construct: Link Two Curves; c 0 0; k Escape | 0 1 3 | tool 0 .* facets 2 objects 2
+link | m Construct: Link Two Curves; c 0 0; c 2 2 | 5 7 8 | tool 0 .* facets 4 objects 2
+link undone | k ctrl+z | 5 7 8 | tool 0 .* facets 2 objects 2
+# The region between two closed outlines: the two triangles again, the second inside a large square drawn around
+# them; the square clicked, then a long click on the triangle.
+square around them | b 412; c -0.6 -0.6; c 2.6 2.6 | 11 12 13 14 | tool 0 .* facets 3 objects 3
+fill cancelled by Escape | m Construct: Fill Between Outlines; c -0.6 -0.6; k Escape | 11 12 13 14 | tool 0 .* facets 3 objects 3
+fill between outlines | m Construct: Fill Between Outlines; c -0.6 -0.6; l 2 2 | 5 9 10 11 12 13 14 | tool 0 .* nodes 15 vectors 10 facets 10 objects 4
+fill undone | k ctrl+z | 5 7 8 | tool 0 .* facets 3 objects 3
+selection dropped by a click on an empty place | c -0.8 2.8 | | tool 0 .* nodes 15 .* selected 0$
 # The rear clipping plane in the perspective: a click in the middle of the model hides what lies beyond it.
-perspective | m View: Perspective; p whole | | tool 0 .* nodes 11
-rear clipping plane cancelled by Escape | m View: Rear Clipping Plane; k Escape; p escaped | | tool 0 .* nodes 11
-rear clipping plane | m View: Rear Clipping Plane; o; p clipped; less whole clipped | | tool 0 .* nodes 11
+perspective | m View: Perspective; p whole | | tool 0 .* nodes 15
+rear clipping plane cancelled by Escape | m View: Rear Clipping Plane; k Escape; p escaped | | tool 0 .* nodes 15
+rear clipping plane | m View: Rear Clipping Plane; o; p clipped; less whole clipped | | tool 0 .* nodes 15
 TABLE
-echo "the selection, facet, contour and clipping plane tools ran from their buttons and menus, ended by clicks, Return and Escape"
+echo "the selection, facet, contour, link, fill and clipping plane tools ran from their buttons and menus, ended by clicks, Return and Escape"
