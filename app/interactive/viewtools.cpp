@@ -1,5 +1,6 @@
 #include "interactive/viewtools.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -8,7 +9,13 @@
 #include "drawing/drawwin.h"
 #include "drawing/ghost.h"
 #include "drawing/match.h"
+#include "display/settings.h"
+#include "model/layer.h"
+#include "model/object.h"
+#include "model/objsearch.h"
 #include "model/xmath.h"
+#include "view/selection.h"
+#include "windowing/sound.h"
 #include "shell/command.h"
 #include "shell/globals.h"
 #include "view/extrema.h"
@@ -18,7 +25,8 @@
 #include "windowing/msgbox.h"
 #include "windowing/strings.h"
 
-SCRIPT scriptClicView[24], scriptViewLine[12], scriptViewTarget[10], scriptFrustrumClipPlane[16];
+SCRIPT scriptClicView[24], scriptViewLine[12], scriptViewTarget[10], scriptFrustrumClipPlane[16],
+    scriptUseCamera[12];
 
 namespace {
 
@@ -47,7 +55,25 @@ uint8_t toCameraView() {
     Pov_Calcul(pCurPov, POVCALC_FROMEYE);
     if (iLastLastShow >= 0 && iLastLastShow <= 2) iLastShow = iLastLastShow + 1;
     Model_SetView(4);
+    Tavrel_UpdateFromExternalCommand(4);
     return 1;
+}
+
+// A camera object in the current layer, or in another one that the pick reaches (inter-layer selection on and
+// the layer in the scope of commands).
+bool cameraInReach() {
+    for (int i = iFirstLayer; pLayer && i <= iLastLayer; ++i) {
+        const LAYER* l = pLayer[i];
+        if (!l || (l != pLayerCur && !(bInterLayerSelect && LAY_Ok(l)))) continue;
+        if (Object_CountType(l, "CAM") > 0) return true;
+    }
+    return false;
+}
+
+int32_t startUseCamera(COMMANDCALL& call) {
+    if (Command_Gate(call, bPaperSpaceActive || !pCurPov || !cameraInReach() ? kCmdDisabled : 0)) return call.state;
+    Interactive_PlayScript(scriptUseCamera, bInteractiveShot, 627, bPolish);
+    return Command_Finish(call, CommandOutcome::ActedRedraw);
 }
 
 int32_t startClicView(COMMANDCALL& call) {
@@ -101,6 +127,57 @@ uint8_t Interactive_SetFrustrumClipPlane(const SCRIPT* step) {
     else if (command == 770) pCurPov->flNear = d;
     Model_SetView(4);
     return 1;
+}
+
+uint8_t Interactive_UseCamera(const SCRIPT*) {
+    if (!pCurPov || inNbNode < 1 || !pinNode) return 0;
+    const CLICKNODE& pick = pinNode[inNbNode - 1];
+    if (!pick.layer) {
+        Sound(1);
+        return 0;
+    }
+    int slot = -1, node = -1, object = -1;
+    if (!Object_GetNearestObjectFromPoint(int(pick.xs), int(pick.ys), &slot, &node, &object) || slot < 0 ||
+        !pLayer[slot] || object < 0 || object >= pLayer[slot]->iNbObject)
+        return 1;
+    const LAYER* l = pLayer[slot];
+    const OBJECT& cam = l->pObject[object];
+    if (cam.iDrawType != 4 || cam.iNbNode < 7) {
+        Sound(1);
+        return 1;
+    }
+    struct V {
+        double x, y, z;
+    };
+    auto at = [&](int k) {
+        const NODE& n = l->pNode[cam.pNodeList[k]];
+        return V{n.x, n.y, n.z};
+    };
+    auto sub = [](V a, V b) { return V{a.x - b.x, a.y - b.y, a.z - b.z}; };
+    auto add = [](V a, V b) { return V{a.x + b.x, a.y + b.y, a.z + b.z}; };
+    auto len = [](V a) { return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z); };
+    auto unit = [&](V a) {
+        const double d = len(a);
+        return d > 0 ? V{a.x / d, a.y / d, a.z / d} : a;
+    };
+    auto dot = [](V a, V b) { return a.x * b.x + a.y * b.y + a.z * b.z; };
+    const V k0 = at(0), k1 = at(1), k2 = at(2), k3 = at(3), k4 = at(4), k6 = at(6);
+    const double aim = len(sub(k1, k0)), lens = len(sub(k6, k0));
+    if (aim <= 0 || lens <= 0) {
+        Sound(1);
+        return 1;
+    }
+    const V dir = unit(sub(k1, k0));
+    auto halfAngle = [&](V a, V b) {
+        return float(std::acos(std::clamp(dot(dir, unit(add(sub(a, k0), sub(b, k0)))), -1.0, 1.0)) * kRadToDeg);
+    };
+    pCurPov->flFocal = float(aim / lens);
+    pCurPov->flEyeX = float(k0.x), pCurPov->flEyeY = float(k0.y), pCurPov->flEyeZ = float(k0.z);
+    pCurPov->flTargetX = float(k0.x + dir.x * 2 * aim), pCurPov->flTargetY = float(k0.y + dir.y * 2 * aim),
+    pCurPov->flTargetZ = float(k0.z + dir.z * 2 * aim);
+    pCurPov->flHalfAngleV = halfAngle(k3, k2);
+    pCurPov->flHalfAngleH = halfAngle(k3, k4);
+    return toCameraView();
 }
 
 uint8_t Interactive_ViewLine(const SCRIPT*) {
@@ -206,7 +283,18 @@ void ViewTools_Install() {
         .add(P, DO_CALL, ScriptAddr(&Interactive_SetFrustrumClipPlane), ScriptAddr(&iCommand))
         .add(E, DO_SET_CURSOR, 0)
         .add(E, DO_MESSAGE, 445);
+    steps(scriptUseCamera)
+        .add(P, DO_SET_GLOBAL, ScriptAddr(&bPolishAllowed), 1, 1)
+        .add(P, DO_PUSH_VIEW)
+        .add(P, DO_SET_VIEW, 1)
+        .add(P, DO_SET_RENDER, 0)
+        .add(P, DO_MESSAGE, 470)
+        .add(P, DO_GET_NODE, SP_NOD_GET_CLOSEST, 0)
+        .add(P, DO_CALL, ScriptAddr(&Interactive_UseCamera))
+        .add(E, DO_POP_VIEW)
+        .add(E, DO_MESSAGE, 445);
     for (int32_t id : {770, 771}) Command_SetHandler(id, startFrustumClip);
+    Command_SetHandler(627, startUseCamera);
     Command_SetHandler(348, startClicView);
     Command_SetHandler(349, startViewLine);
     Command_SetHandler(709, startViewTarget);

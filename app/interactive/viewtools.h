@@ -1,14 +1,19 @@
 // The camera tools: the camera drawn by clicks in the top view (348), the line of sight from two points (349), the
-// target alone (709) and the front and rear clipping distances by a click (770, 771). They set the current point of
-// view and end in the camera view; they record no undo.
+// target alone (709), the camera of a camera object (627) and the front and rear clipping distances by a click (770,
+// 771). They set the current point of view and end in the camera view; they record no undo.
 #pragma once
 
 #include "interactive/script.h"
 
-extern SCRIPT scriptClicView[24], scriptViewLine[12], scriptViewTarget[10], scriptFrustrumClipPlane[16];
+extern SCRIPT scriptClicView[24], scriptViewLine[12], scriptViewTarget[10], scriptFrustrumClipPlane[16],
+    scriptUseCamera[12];
 
 uint8_t Interactive_ClicView(const SCRIPT* step);
 uint8_t Interactive_ViewLine(const SCRIPT* step);
+// The camera object nearest the pick gives the point of view its eye, line of sight, focal length and field angles,
+// and the camera view is shown; a pick that is not on a camera object beeps and changes nothing. 0 (the tool
+// ends) when the pick is a free point.
+uint8_t Interactive_UseCamera(const SCRIPT* step);
 uint8_t Interactive_ViewTarget(const SCRIPT* step);
 // The distance from the eye to the foot of the pick on the line of sight becomes the near (770) or the far (771)
 // clipping distance; the command is read through the step's first parameter.

@@ -20,6 +20,7 @@
 #include "view/projection.h"
 #include "view/zoom.h"
 #include "viewpoints/povarray.h"
+#include "viewpoints/povcamera.h"
 #include "viewpoints/povimage.h"
 #include "viewpoints/povnum.h"
 #include "windowing/messages.h"
@@ -202,6 +203,17 @@ int32_t storeCamera(COMMANDCALL& call) {
     return done(call, false);
 }
 
+// 626: a camera object of the current point of view in the current layer, a tenth of its distance in size.
+int32_t cameraObject(COMMANDCALL& call) {
+    if (Command_Gate(call, paperGate() | (toolsOpen() || !pCurPov || !pLayerCur ? kCmdDisabled : 0)))
+        return call.state;
+    Pov_CreateCamera(pLayerCur, pCurPov, pCurPov->flDistance * 0.1f);
+    File_FileNeedSave(1);
+    XControl_Notify(XCN_COMBOREFILL, kPovCombo, 0, 0);
+    redrawDrawing(6);
+    return done(call, false);
+}
+
 // 1156: the preview image of the document made from the view.
 int32_t previewImage(COMMANDCALL& call) {
     if (Command_Gate(call, hwndDraw ? 0 : kCmdDisabled)) return call.state;
@@ -238,6 +250,7 @@ void Command_InstallDisplayCommands() {
     // points-of-view menu (command 16000).
     for (int32_t id : {883, 885, 886}) Command_SetHandler(id, showCamera);
     Command_SetRangeHandler(887, 890, storeCamera);
+    Command_SetHandler(626, cameraObject);
     Command_SetHandler(1156, previewImage);
     Command_SetHandler(1168, background);
     Command_SetHandler(1169, background);

@@ -455,9 +455,10 @@ void buildModel(plat::TimerRef, void*) {
         if (g_menuWalk) {
             // A closed box (an object of six facets) in a second layer, beside the lattice.
             if (LAYER* box = LAY_Create(-1, 0, 0)) addCube(box, 4, "Box");  // under a number of its own
-            plat::InstallTimer(0.2, 0.2, &logModelAndView, nullptr);
             plat::InstallTimer(0.2, 0.2, &logDrawingArea, nullptr);
         }
+        // The model's counts and the view kind, for the tools that change the view.
+        plat::InstallTimer(0.2, 0.2, &logModelAndView, nullptr);
         showInTopView(g_layer);
         logButtons(true);
         logPoint("origin", 0, 0);

@@ -29,6 +29,9 @@
 #include "platform/alerts.h"
 #include "platform/events.h"
 #include "shell/cmdcore.h"
+#include "shell/cmddisplay.h"
+#include "model/object.h"
+#include "viewpoints/povarray.h"
 #include "shell/command.h"
 #include "shell/globals.h"
 #include "shell/stock.h"
@@ -1207,6 +1210,61 @@ TEST_F(VectorToolTest, CameraToolsSetTheEyeTheTargetAndTheFieldOfView) {
     EXPECT_NEAR(pCurPov->flFocal, rectDrawWin.right * 0.5 / std::tan(0.5235987755982988), 1e-2);
     EXPECT_FLOAT_EQ(pCurPov->flTargetX, 10.0f);
     EXPECT_EQ(iLastShow, 4);
+}
+
+// A camera object made from the point of view (half angles 45, distance 100: its corners 10 from the eye along the
+// line of sight and 10 to each side, up and down, its aim node 50 from the eye), then the camera taken back from it
+// by a click on one of its nodes after the view was changed; a click on a node that is not a camera's beeps and
+// changes nothing. Without a camera in reach the command does not start.
+TEST_F(VectorToolTest, CameraObjectMadeFromTheViewAndUsedAgain) {
+    ViewTools_Install();
+    Command_InstallDisplayCommands();
+    EXPECT_NE(Command_CommandAndState(nullptr, 627, 0, 0, 0, 0) & kCmdDisabled, 0);
+    Node_AddLone(layer, 50, 50, 0, 0);  // a plain node, no camera's
+    POV& v = *pCurPov;
+    v.flEyeX = 0, v.flEyeY = -100, v.flEyeZ = 5;
+    v.flTargetX = 0, v.flTargetY = 0, v.flTargetZ = 5;
+    v.flHalfAngleH = v.flHalfAngleV = 45;
+    v.flFocal = 400;
+    Pov_Calcul(pCurPov, POVCALC_FROMEYE);
+    const size_t povs = pPov.size();
+    Command_OnCommand(nullptr, 626, 0, 0);
+    ASSERT_EQ(layer->iNbNode, 8);
+    ASSERT_EQ(layer->iNbObject, 1);
+    EXPECT_EQ(layer->pObject[0].iDrawType, 4);
+    EXPECT_EQ(pPov.size(), povs + 1);
+    const NODE* k = layer->pNode + 1;
+    EXPECT_NEAR(k[1].y, -50, 1e-3);  // the aim node
+    const float corners[4][3] = {{10, -90, -5}, {-10, -90, -5}, {-10, -90, 15}, {10, -90, 15}};
+    for (int c = 0; c < 4; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_NEAR(std::fabs(k[2 + c].x), 10, 1e-3);
+        EXPECT_NEAR(k[2 + c].y, corners[c][1], 1e-3);
+        EXPECT_NEAR(k[2 + c].z, corners[c][2], 1e-3);
+    }
+    EXPECT_NEAR(k[6].y, -100 + 50.0 / 400, 1e-4);
+
+    v.flEyeX = 30, v.flEyeY = 30, v.flEyeZ = 30;
+    v.flHalfAngleH = v.flHalfAngleV = 20;
+    v.flFocal = 100;
+    Model_SetView(1);
+    ASSERT_EQ(Command_CommandAndState(nullptr, 627, 0, 0, 0, 0) & kCmdDisabled, 0);
+    Command_OnCommand(nullptr, 627, 0, 0);
+    ASSERT_EQ(bInteractive, 1);
+    PickNode(0);  // not a camera's node: a beep, the view stays
+    EXPECT_EQ(bInteractive, 0);
+    EXPECT_FLOAT_EQ(v.flEyeX, 30);
+    Command_OnCommand(nullptr, 627, 0, 0);
+    PickNode(1 + 3);
+    EXPECT_EQ(bInteractive, 0);
+    EXPECT_EQ(iLastShow, 4);
+    EXPECT_NEAR(v.flEyeX, 0, 1e-4);
+    EXPECT_NEAR(v.flEyeY, -100, 1e-4);
+    EXPECT_NEAR(v.flEyeZ, 5, 1e-4);
+    EXPECT_NEAR(v.flTargetY, 0, 1e-3);  // twice the aim distance
+    EXPECT_NEAR(v.flHalfAngleH, 45, 1e-3);
+    EXPECT_NEAR(v.flHalfAngleV, 45, 1e-3);
+    EXPECT_NEAR(v.flFocal, 400, 0.05);
 }
 
 // The front and rear clipping distances by a click in the camera view: the distance from the eye to the click's foot
