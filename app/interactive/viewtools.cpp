@@ -9,6 +9,7 @@
 #include "drawing/drawwin.h"
 #include "drawing/ghost.h"
 #include "drawing/match.h"
+#include "display/scene.h"
 #include "display/settings.h"
 #include "model/layer.h"
 #include "model/object.h"
@@ -16,6 +17,7 @@
 #include "model/xmath.h"
 #include "view/selection.h"
 #include "windowing/sound.h"
+#include "windowing/statusbar.h"
 #include "shell/command.h"
 #include "shell/globals.h"
 #include "view/extrema.h"
@@ -26,7 +28,7 @@
 #include "windowing/strings.h"
 
 SCRIPT scriptClicView[24], scriptViewLine[12], scriptViewTarget[10], scriptFrustrumClipPlane[16],
-    scriptUseCamera[12];
+    scriptUseCamera[12], scriptFadingTarget[16];
 
 namespace {
 
@@ -180,6 +182,63 @@ uint8_t Interactive_UseCamera(const SCRIPT*) {
     return toCameraView();
 }
 
+namespace {
+
+// The depth of a pick for the fading distances: from the eye in the perspective, else along the axis of a flat
+// view from a plane 100 units outside the model on the viewer's side; false in the other views.
+bool fadingDepth(const CLICKNODE& n, float* d) {
+    if (iLastShow == 4) {
+        if (!pCurPov) return false;
+        const double dx = n.x - pCurPov->flEyeX, dy = n.y - pCurPov->flEyeY, dz = n.z - pCurPov->flEyeZ;
+        *d = float(std::sqrt(dx * dx + dy * dy + dz * dz));
+        return true;
+    }
+    MODELEXTREMA m{};
+    if (!Model_CalculGroupExtrema(&m)) return false;
+    switch (iLastShow) {
+    case 1: *d = std::fabs(m.zMax + 100 - n.z); return true;
+    case 2: *d = std::fabs(m.xMax + 100 - n.x); return true;
+    case 3: *d = std::fabs(m.yMin - 100 - n.y); return true;
+    case 6: *d = std::fabs(m.zMin - 100 - n.z); return true;
+    case 7: *d = std::fabs(m.xMin - 100 - n.x); return true;
+    case 8: *d = std::fabs(m.yMax + 100 - n.y); return true;
+    default: return false;
+    }
+}
+
+void clearTip() {
+    static const char empty[] = "";
+    SBAR_Action(0x801000, 3, empty, 0, &COLOR_TIPYELLOW, 0, nullptr);
+}
+
+uint8_t fading(bool nearSide) {
+    if (inNbNode < 1 || !pinNode) return 0;
+    float d;
+    if (fadingDepth(pinNode[0], &d)) {
+        (nearSide ? tvScene.fadeNearBase : tvScene.fadeFarBase) = d;
+        (nearSide ? tvScene.fadeNear : tvScene.fadeFar) = d;
+        (nearSide ? tvScene.fadeNearFactor : tvScene.fadeFarFactor) = 1;
+        tvScene.built = 0;
+        Tavrel_UpdateFromExternalCommand(nearSide ? 0x10 : 0x20);
+    }
+    clearTip();
+    return 1;
+}
+
+}  // namespace
+
+uint8_t Interactive_FadingNearTarget(const SCRIPT*) { return fading(true); }
+uint8_t Interactive_FadingFarTarget(const SCRIPT*) { return fading(false); }
+
+uint8_t Interactive_CutPlaneTarget(const SCRIPT*) {
+    if (inNbNode < 1 || !pinNode) return 0;
+    const CLICKNODE& n = pinNode[0];
+    tvScene.clipBasePoint[0] = n.x, tvScene.clipBasePoint[1] = n.y, tvScene.clipBasePoint[2] = n.z;
+    Tavrel_UpdateFromExternalCommand(0x40);
+    clearTip();
+    return 1;
+}
+
 uint8_t Interactive_ViewLine(const SCRIPT*) {
     if (!pCurPov || inNbNode < 2 || !pinNode) return 0;
     setEye(pinNode[0]);
@@ -293,6 +352,20 @@ void ViewTools_Install() {
         .add(P, DO_CALL, ScriptAddr(&Interactive_UseCamera))
         .add(E, DO_POP_VIEW)
         .add(E, DO_MESSAGE, 445);
+    steps(scriptFadingTarget)
+        .add(P, DO_SET_GLOBAL, ScriptAddr(&bPolishAllowed), 1, 1)
+        .add(P, DO_SET_CURSOR, 0x11)
+        .add(P, DO_GET_NODE, 0, 0)
+        .add(P, DO_IF_EQUAL, ScriptAddr(&iCommand), 1, 4)
+        .add(P, DO_CALL, ScriptAddr(&Interactive_FadingNearTarget))
+        .add(P, DO_ENDIF)
+        .add(P, DO_IF_EQUAL, ScriptAddr(&iCommand), 2, 4)
+        .add(P, DO_CALL, ScriptAddr(&Interactive_FadingFarTarget))
+        .add(P, DO_ENDIF)
+        .add(P, DO_IF_EQUAL, ScriptAddr(&iCommand), 3, 4)
+        .add(P, DO_CALL, ScriptAddr(&Interactive_CutPlaneTarget))
+        .add(P, DO_ENDIF)
+        .add(E, DO_SET_CURSOR, 0);
     for (int32_t id : {770, 771}) Command_SetHandler(id, startFrustumClip);
     Command_SetHandler(627, startUseCamera);
     Command_SetHandler(348, startClicView);

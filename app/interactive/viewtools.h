@@ -6,7 +6,7 @@
 #include "interactive/script.h"
 
 extern SCRIPT scriptClicView[24], scriptViewLine[12], scriptViewTarget[10], scriptFrustrumClipPlane[16],
-    scriptUseCamera[12];
+    scriptUseCamera[12], scriptFadingTarget[16];
 
 uint8_t Interactive_ClicView(const SCRIPT* step);
 uint8_t Interactive_ViewLine(const SCRIPT* step);
@@ -18,6 +18,14 @@ uint8_t Interactive_ViewTarget(const SCRIPT* step);
 // The distance from the eye to the foot of the pick on the line of sight becomes the near (770) or the far (771)
 // clipping distance; the command is read through the step's first parameter.
 uint8_t Interactive_SetFrustrumClipPlane(const SCRIPT* step);
+
+// The fading and clip-plane targets, started by the display settings with the command 1 (near fading), 2 (far
+// fading) or 3 (the clip plane's point): the depth of the pick (from the eye in the perspective, from 100 units
+// outside the model along a flat view's axis; nothing in the other views) becomes the distance, or the pick the
+// plane's point, and the open settings show it.
+uint8_t Interactive_FadingNearTarget(const SCRIPT* step);
+uint8_t Interactive_FadingFarTarget(const SCRIPT* step);
+uint8_t Interactive_CutPlaneTarget(const SCRIPT* step);
 
 // Fills the tables and installs the commands that start them.
 void ViewTools_Install();

@@ -28,6 +28,7 @@
 #include "panels/grid.h"
 #include "platform/alerts.h"
 #include "platform/events.h"
+#include "display/scene.h"
 #include "shell/cmdcore.h"
 #include "shell/cmddisplay.h"
 #include "model/object.h"
@@ -1265,6 +1266,51 @@ TEST_F(VectorToolTest, CameraObjectMadeFromTheViewAndUsedAgain) {
     EXPECT_NEAR(v.flHalfAngleH, 45, 1e-3);
     EXPECT_NEAR(v.flHalfAngleV, 45, 1e-3);
     EXPECT_NEAR(v.flFocal, 400, 0.05);
+}
+
+// The fading targets by a click, as the display settings start them: in the front view of a model spanning y from 0
+// to 50 a near pick at y = 20 lies 120 from the plane 100 units in front of the model; in the perspective the far
+// distance is the eye's distance to the pick; in the four views nothing is stored; the clip plane's point is the
+// pick itself.
+TEST_F(VectorToolTest, FadingAndClipPlaneTargetsByAClick) {
+    ViewTools_Install();
+    Node_AddLone(layer, 0, 0, 0, 0);
+    Node_AddLone(layer, 10, 50, 5, 0);
+    Model_CalculLayerExtrema(layer);
+    pCurPov->flEyeX = 0, pCurPov->flEyeY = -10, pCurPov->flEyeZ = 0;
+    pCurPov->flTargetX = pCurPov->flTargetY = pCurPov->flTargetZ = 0;
+    Pov_Calcul(pCurPov, POVCALC_FROMEYE);
+    tvScene.fadeNearBase = tvScene.fadeFarBase = 1;
+    const struct {
+        const char* name;
+        int view, command;
+        float x, y, z;
+        float nearAfter, farAfter;
+        float clip[3];
+    } cases[] = {
+        {"near, front view", 3, 1, 3, 20, 1, 120, 1, {0, 0, 0}},
+        {"far, perspective", 4, 2, 3, -6, 0, 120, 5, {0, 0, 0}},
+        {"near, four views", 5, 1, 7, 7, 7, 120, 5, {0, 0, 0}},
+        {"clip plane point", 1, 3, 2, 3, 4, 120, 5, {2, 3, 4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        iLastShow = c.view;
+        Interactive_PlayScript(scriptFadingTarget, 1, c.command, 0);
+        ASSERT_EQ(bInteractive, 1);
+        ASSERT_EQ(bFlag[7], 1);
+        CLICKNODE k;
+        k.x = c.x, k.y = c.y, k.z = c.z, k.xs = 100, k.ys = 100;
+        Interactive_AddInNode(&k);
+        DRAW_PushClic(k);
+        bFlag[7] = 0;
+        Interactive_ScriptAction(SCRIPT_RESUME);
+        EXPECT_EQ(bInteractive, 0);
+        EXPECT_NEAR(tvScene.fadeNearBase, c.nearAfter, 1e-4);
+        EXPECT_NEAR(tvScene.fadeFarBase, c.farAfter, 1e-4);
+        if (c.command == 3)
+            for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(tvScene.clipBasePoint[i], c.clip[i]);
+    }
 }
 
 // The front and rear clipping distances by a click in the camera view: the distance from the eye to the click's foot
