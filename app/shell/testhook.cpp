@@ -2,6 +2,8 @@
 #include "sculpt/subdivtool.h"
 #include "shell/testhook.h"
 
+#include "display/scene.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -210,8 +212,10 @@ void logModelAndView(plat::TimerRef, void*) {
     }
     if (!pCurPov) return;
     char view[200];
-    std::snprintf(view, sizeof view, "test-hook view: kind %d scale %.6g pan %.6g %.6g focal %.6g distance %.6g", iLastShow,
-                  pCurPov->flOrthoScale, pCurPov->flPanX, pCurPov->flPanY, pCurPov->flFocal, pCurPov->flDistance);
+    std::snprintf(view, sizeof view,
+                  "test-hook view: kind %d scale %.6g pan %.6g %.6g focal %.6g distance %.6g fading %.6g %.6g", iLastShow,
+                  pCurPov->flOrthoScale, pCurPov->flPanX, pCurPov->flPanY, pCurPov->flFocal, pCurPov->flDistance,
+                  double(tvScene.fadeNearBase), double(tvScene.fadeFarBase));
     if (lastView != view) plat::LogLine(lastView = view);
 }
 
