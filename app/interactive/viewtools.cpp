@@ -9,13 +9,17 @@
 #include "drawing/drawwin.h"
 #include "drawing/ghost.h"
 #include "drawing/match.h"
+#include "drawing/mouse.h"
 #include "display/scene.h"
 #include "display/settings.h"
 #include "model/layer.h"
 #include "model/object.h"
 #include "model/objsearch.h"
+#include "interactive/constools.h"
 #include "model/xmath.h"
 #include "view/selection.h"
+#include "viewpoints/layout.h"
+#include "viewpoints/layoutedit.h"
 #include "windowing/sound.h"
 #include "windowing/statusbar.h"
 #include "shell/command.h"
@@ -28,12 +32,12 @@
 #include "windowing/strings.h"
 
 SCRIPT scriptClicView[24], scriptViewLine[12], scriptViewTarget[10], scriptFrustrumClipPlane[16],
-    scriptUseCamera[12], scriptFadingTarget[16];
+    scriptUseCamera[12], scriptFadingTarget[16], scriptRotateLayoutView[32];
 
 namespace {
 
 constexpr double kRadToDeg = 57.29577951308232;
-constexpr uint32_t P = LC_PLAIN, E = LC_EPILOGUE;
+constexpr uint32_t P = LC_PLAIN, M = LC_MOUSELOOP, E = LC_EPILOGUE;
 
 // Appends steps to a table; the entry after the last one written stays the end step.
 struct Steps {
@@ -76,6 +80,19 @@ int32_t startUseCamera(COMMANDCALL& call) {
     if (Command_Gate(call, bPaperSpaceActive || !pCurPov || !cameraInReach() ? kCmdDisabled : 0)) return call.state;
     Interactive_PlayScript(scriptUseCamera, bInteractiveShot, 627, bPolish);
     return Command_Finish(call, CommandOutcome::ActedRedraw);
+}
+
+// The current view of the layout being edited, when it shows a document.
+bool layoutViewWithDocument() {
+    const LAYOUT& l = PaperSpace.edit;
+    return bPaperSpaceActive && PaperSpace.currentView >= 0 && PaperSpace.currentView < l.iNbView && l.pView &&
+           l.pView[PaperSpace.currentView].kind != kViewNothing;
+}
+
+int32_t startRotateLayoutView(COMMANDCALL& call) {
+    if (Command_Gate(call, layoutViewWithDocument() ? 0 : kCmdDisabled)) return call.state;
+    Interactive_PlayScript(scriptRotateLayoutView, 1, 1125, 0);
+    return Command_Finish(call, CommandOutcome::ActedRedraw, true);
 }
 
 int32_t startClicView(COMMANDCALL& call) {
@@ -239,6 +256,31 @@ uint8_t Interactive_CutPlaneTarget(const SCRIPT*) {
     return 1;
 }
 
+uint8_t Interactive_RotateView(const SCRIPT*) {
+    if (!pinNode || inNbNode < 1 || !layoutViewWithDocument()) return 1;
+    const CLICKNODE& l1 = pinNode[inNbNode - 1];
+    LAYOUT* layout = &PaperSpace.edit;
+    // A typed angle, in degrees, replaces the rotation.
+    if (l1.y == 3.4028235e38f) {
+        VIEW_Rotate(layout, PaperSpace.currentView, float(l1.x / kRadToDeg), 0);
+        return 1;
+    }
+    const bool longClick = dwClicTime >= dwLongClicTime;
+    const int need = longClick ? 4 : 3;
+    if (inNbNode < need) return 1;
+    const CLICKNODE &l2 = pinNode[inNbNode - 2], &l3 = pinNode[inNbNode - 3];
+    // The new direction (from the centre, or from the long-clicked point), less the reference direction.
+    double angle = Math_AngleAvecOX(l2.x, l2.y, l1.x, l1.y);
+    if (longClick) {
+        const CLICKNODE& l4 = pinNode[inNbNode - 4];
+        angle -= Math_AngleAvecOX(l3.x, l3.y, l4.x, l4.y);
+    } else {
+        angle -= Math_AngleAvecOX(l2.x, l2.y, l3.x, l3.y);
+    }
+    VIEW_Rotate(layout, PaperSpace.currentView, float(angle), 1);
+    return 1;
+}
+
 uint8_t Interactive_ViewLine(const SCRIPT*) {
     if (!pCurPov || inNbNode < 2 || !pinNode) return 0;
     setEye(pinNode[0]);
@@ -366,6 +408,39 @@ void ViewTools_Install() {
         .add(P, DO_CALL, ScriptAddr(&Interactive_CutPlaneTarget))
         .add(P, DO_ENDIF)
         .add(E, DO_SET_CURSOR, 0);
+    // The centre (with the working plane as it was), the plane through it and a point one unit behind it, the
+    // reference direction, then the new one; a long click on it asks for one more point, the new direction then
+    // runs from the long-clicked point to it.
+    steps(scriptRotateLayoutView)
+        .add(P, DO_SET_GLOBAL, ScriptAddr(&bPolishAllowed), 0, 1)
+        .add(P, DO_NUMERIC_ON)
+        .add(M, DO_PUSH_VIEW)
+        .add(M, DO_SET_CONSTRAINT, 0)
+        .add(M, DO_SET_CURSOR, 0x11)
+        .add(M, DO_GET_NODE, 0)
+        .add(M, DO_POP_VIEW)
+        .add(M, DO_PUSH_VIEW)
+        .add(M, DO_SET_DEPTH, 0)
+        .add(M, DO_CALL, ScriptAddr(&Interactive_RotateOrtho))
+        .add(M, DO_SET_GHOST, GM_RUBBERBAND)
+        .add(M, DO_SET_CURSOR, 0x11)
+        .add(M, DO_GET_NODE, 0)
+        .add(M, DO_SWAP_PICKED, -1)
+        .add(M, DO_SET_CURSOR, 3)
+        .add(M, DO_SET_GHOST, int64_t(GM_ANGLE | GM_ROTATE_VIEW))
+        .add(M, DO_GET_NODE, SP_CLICTIME)
+        .add(M, DO_IF_LONG_CLICK)
+        .add(M, DO_SET_GHOST, GM_RUBBERBAND)
+        .add(M, DO_GET_NODE, 0)
+        .add(M, DO_ENDIF)
+        .add(M, DO_CALL, ScriptAddr(&Interactive_RotateView))
+        .add(M, DO_POP_VIEW)
+        .add(M, DO_REDRAW)
+        .add(M, DO_KEEP_PICKED, 0)
+        .add(E, DO_SET_CURSOR, 0)
+        .add(E, DO_MESSAGE, 445)
+        .add(E, DO_NUMERIC_RESTORE);
+    Command_SetHandler(1125, startRotateLayoutView);
     for (int32_t id : {770, 771}) Command_SetHandler(id, startFrustumClip);
     Command_SetHandler(627, startUseCamera);
     Command_SetHandler(348, startClicView);

@@ -6,7 +6,7 @@
 #include "interactive/script.h"
 
 extern SCRIPT scriptClicView[24], scriptViewLine[12], scriptViewTarget[10], scriptFrustrumClipPlane[16],
-    scriptUseCamera[12], scriptFadingTarget[16];
+    scriptUseCamera[12], scriptFadingTarget[16], scriptRotateLayoutView[32];
 
 uint8_t Interactive_ClicView(const SCRIPT* step);
 uint8_t Interactive_ViewLine(const SCRIPT* step);
@@ -26,6 +26,11 @@ uint8_t Interactive_SetFrustrumClipPlane(const SCRIPT* step);
 uint8_t Interactive_FadingNearTarget(const SCRIPT* step);
 uint8_t Interactive_FadingFarTarget(const SCRIPT* step);
 uint8_t Interactive_CutPlaneTarget(const SCRIPT* step);
+
+// The current view of the edited layout turned (1125): by the angle from the reference direction (centre to the
+// second click) to the new one (centre to the third click, or from a long-clicked third point to a fourth), added
+// to its rotation; an angle typed in the numeric entry (degrees) replaces the rotation.
+uint8_t Interactive_RotateView(const SCRIPT* step);
 
 // Fills the tables and installs the commands that start them.
 void ViewTools_Install();

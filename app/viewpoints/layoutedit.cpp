@@ -590,6 +590,14 @@ void VIEW_DeleteByObject(LAYOUT* l, int objectIndex, LAYER* layer) {
     }
 }
 
+void VIEW_Rotate(LAYOUT* l, int index, float angle, uint8_t add) {
+    if (!l || index < 0 || index >= l->iNbView || !l->pView) return;
+    VIEW& v = l->pView[index];
+    v.rotation = add ? v.rotation + angle : angle;
+    l->flags |= kLayoutModified;
+    if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 6);
+}
+
 void VIEW_ChangeDrawOrder(LAYOUT* l, int index, int kind) {
     if (!l || index < 0 || index >= l->iNbView || !l->pView) return;
     const int last = l->iNbView - 1;

@@ -40,6 +40,9 @@ void Layout_SetCurrentView(PAPERSPACE* ps, int index);
 void Layout_DeleteAView(PAPERSPACE* ps);
 void VIEW_DeleteByObject(LAYOUT* layout, int objectIndex, LAYER* layer);
 void VIEW_ChangeDrawOrder(LAYOUT* layout, int index, int kind);
+// The view's document turned to the angle (radians), or by it when add is set; the layout marked changed and
+// redrawn. Nothing for an index outside the views.
+void VIEW_Rotate(LAYOUT* layout, int index, float angle, uint8_t add);
 // Places the document of that path (a PDF, whose first page is shown, or an image) in the view; 1 when placed.
 int VIEW_SetDocument(LAYOUT* layout, int index, const char* path);
 // The command: asks for the document with the open panel.

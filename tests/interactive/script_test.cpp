@@ -9,12 +9,14 @@
 #include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
 #include "drawing/match.h"
+#include "drawing/mouse.h"
 #include "drawing/cursor.h"
 #include "interactive/script.h"
 #include "interactive/tools.h"
 #include "modelling/vectordlg.h"
 #include "windowing/dialog.h"
 #include "windowing/messages.h"
+#include <array>
 #include <cmath>
 #include "drawing/ghost.h"
 #include "drawing/overlay.h"
@@ -32,6 +34,7 @@
 #include "shell/cmdcore.h"
 #include "shell/cmddisplay.h"
 #include "model/object.h"
+#include "viewpoints/layout.h"
 #include "viewpoints/povarray.h"
 #include "shell/command.h"
 #include "shell/globals.h"
@@ -1311,6 +1314,50 @@ TEST_F(VectorToolTest, FadingAndClipPlaneTargetsByAClick) {
         if (c.command == 3)
             for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(tvScene.clipBasePoint[i], c.clip[i]);
     }
+}
+
+// The current view of a layout turned by clicks: the centre, the reference direction, then the new direction, a
+// quarter turn added to its rotation; with a long click on the third point the new direction runs from it to a
+// fourth; a typed angle replaces the rotation. Without a document in the view the command does not start.
+TEST_F(VectorToolTest, ALayoutViewTurnsByTheAngleBetweenTwoClickedDirections) {
+    ViewTools_Install();
+    Model_SetView(1);
+    const uint8_t paper = bPaperSpaceActive;
+    bPaperSpaceActive = 1;
+    LAYOUT& l = PaperSpace.edit;
+    ASSERT_EQ(VIEW_Create(&l), 0);
+    PaperSpace.currentView = 0;
+    EXPECT_NE(Command_CommandAndState(nullptr, 1125, 0, 0, 0, 0) & kCmdDisabled, 0);
+    l.pView[0].kind = kViewPdf;
+    l.pView[0].rotation = 0.25;
+    struct Case {
+        const char* name;
+        std::vector<std::array<float, 2>> picks;  // after the centre (0, 0) and the reference (2, 0)
+        bool longThird;
+        double rotationAfter;
+    } cases[] = {
+        {"a quarter turn", {{0, 3}}, false, 0.25 + M_PI / 2},
+        {"from a long-clicked point", {{5, 5}, {5, 4}}, true, 0.25 - M_PI / 2},
+        {"typed", {{30, 3.4028235e38f}}, false, M_PI / 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        l.pView[0].rotation = 0.25;
+        ASSERT_EQ(Command_CommandAndState(nullptr, 1125, 0, 0, 0, 0) & kCmdDisabled, 0);
+        Command_OnCommand(nullptr, 1125, 0, 0);
+        ASSERT_EQ(bInteractive, 1);
+        PickAt(0, 0, 100, 100);
+        PickAt(2, 0, 120, 100);
+        for (size_t i = 0; i < c.picks.size(); ++i) {
+            dwClicTime = c.longThird ? dwLongClicTime + 100 : 10;  // the fourth pick is not timed
+            PickAt(c.picks[i][0], c.picks[i][1], 150, 150);
+        }
+        EXPECT_EQ(bInteractive, 0);
+        EXPECT_NEAR(l.pView[0].rotation, c.rotationAfter, 1e-5);
+    }
+    VIEW_DeleteAll(&l);
+    PaperSpace.currentView = -1;
+    bPaperSpaceActive = paper;
 }
 
 // The front and rear clipping distances by a click in the camera view: the distance from the eye to the click's foot
