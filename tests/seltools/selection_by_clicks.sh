@@ -10,7 +10,7 @@ app_start tools
 . "$(dirname "$0")/../lib/tools_hook.sh"
 selection() { grep "test-hook selection:" "$home/log" | tail -1 | sed 's/.*selection://' | tr ' ' '\n' | grep -v '^$' | sort -n | tr '\n' ' '; }
 # c x y: a click at a model point; l x y: a long click; k KEY; b N: toolbar button N; m TITLE: ITEM: a menu item;
-# w: the display settings must open; d BUTTON: a click on that button of them; g: they must have closed; f PATTERN: the near and far fading distances must
+# w TITLE: the modal window must open; d TITLE: BUTTON: a click on that button of it; g TITLE: it must have closed; f PATTERN: the near and far fading distances must
 # match; n K1 K2: a click at the first of the nodes K1 to K2 of the current layer that lies in the drawing (their x and y as
 # last logged); v K: the view must become of kind K (1
 # the top view, 4 the perspective); s: the polygon drawn so far must be on screen (along the edge from (1.5,-0.5) to (1.5,1.5)); o: a click at the
@@ -52,9 +52,10 @@ act() {
     v) for _ in $(seq 1 30); do grep "test-hook view: " "$home/log" | tail -1 | grep -q "kind $2 " && break; sleep 0.1; done
        grep "test-hook view: " "$home/log" | tail -1 | grep -q "kind $2 " ||
          fail "the view is not of kind $2: $(grep "test-hook view: " "$home/log" | tail -1)" ;;
-    w) modal_wait "Display settings" ;;
-    d) modal_click "Display settings" "$2"; sleep 0.5 ;;
-    g) win_gone "^Display settings$" ;;
+    w) modal_wait "${a#w }" ;;
+    d) local spec=${a#d }
+       modal_click "$(trim "${spec%%:*}")" "$(trim "${spec#*:}")"; sleep 0.5 ;;
+    g) win_gone "^${a#g }$" ;;
     f) for _ in $(seq 1 30); do grep "test-hook view: " "$home/log" | tail -1 | grep -qE "fading $2" && break; sleep 0.1; done
        grep "test-hook view: " "$home/log" | tail -1 | grep -qE "fading $2" ||
          fail "the fading distances are not $2: $(grep "test-hook view: " "$home/log" | tail -1)" ;;
@@ -123,7 +124,9 @@ use a camera | m Render: Use a Camera Object; v 1; n 17 20; v 4 | 15 16 17 18 19
 # The near fading distance picked in the top view from the display settings: 100 units above the model's top, down
 # to the grid plane where the click falls (clear of the dialog).
 top view again | m View: =vtop; v 1 | 15 16 17 18 19 20 21 | tool 0 .* nodes 22
-near fading distance by a click | m Render: Display Engine Settings.*; w; d Near…; c -1.5 2.5; f 100\.[0-9]+ | 15 16 17 18 19 20 21 | tool 0 .* nodes 22
-settings closed | d Close; g | 15 16 17 18 19 20 21 | tool 0 .* nodes 22
+near fading distance by a click | m Render: Display Engine Settings.*; w Display settings; d Display settings: Near…; c -1.5 2.5; f 100\.[0-9]+ | 15 16 17 18 19 20 21 | tool 0 .* nodes 22
+settings closed | d Display settings: Close; g Display settings | 15 16 17 18 19 20 21 | tool 0 .* nodes 22
+# The cursor's snapping to the grid asked and cancelled by a click.
+cursor on the grid | m Display: Cursor on the Grid.*; w Cursor on the grid; d Cursor on the grid: Cancel; g Cursor on the grid | 15 16 17 18 19 20 21 | tool 0 .* nodes 22
 TABLE
 echo "the selection, facet, contour, link, fill, clipping plane, camera and fading tools ran from their buttons and menus, ended by clicks, Return and Escape"
