@@ -1359,8 +1359,9 @@ void paperStep(plat::TimerRef, void*) {
             for (const plat::PointF& p : pts) l = std::min(l, p.x), r = std::max(r, p.x), t = std::min(t, p.y), b = std::max(b, p.y);
             const VIEW& v = PaperSpace.edit.pView[i];
             char line[600];
-            std::snprintf(line, sizeof line, "\nview\t%d\t%d\t%d\t%d\t%d\t%s\t%s", i, int(c.left + l), int(c.top + t),
-                          int(c.left + r), int(c.top + b), plat::FourCCText(v.kind).c_str(), v.name);
+            std::snprintf(line, sizeof line, "\nview\t%d\t%d\t%d\t%d\t%d\t%s\t%s\t%.4f", i, int(c.left + l),
+                          int(c.top + t), int(c.left + r), int(c.top + b), plat::FourCCText(v.kind).c_str(), v.name,
+                          v.rotation);
             state += line;
         }
     if (state == last) return;
