@@ -108,7 +108,7 @@ void BM_SheetAgainstModelPrint300dpi(benchmark::State& state) {
         modelSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         if (modelGrowth < 0) modelGrowth = PeakKiB() - before;
         PaperSpace_EnterPaperSpace(&ps, 1);
-        Layout_UpdateAView(&ps.edit, 0);  // the view reads the model's print afresh
+        Layout_UpdateAView(&ps.edit, 0, 0, 0);  // the view reads the model's print afresh
     }
     if (!ok) return state.SkipWithError("a print failed");
     const double n = double(state.iterations());

@@ -1,5 +1,6 @@
 // File access over POSIX, answering the old platform's error codes.
 #include "platform/files.h"
+#include "platform/files_internal.h"
 #include "platform/system.h"
 
 #include <QFile>
@@ -260,6 +261,25 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, int16_t* 
     return ok;
 }
 
+std::string ReadFailureText(int16_t err, uint64_t limit) {
+    switch (err) {
+        case kErrFileBounds: {
+            // The limit in the largest unit it fills, rounded up (2^31 - 1 bytes is "2 GB").
+            const char* units[] = {"bytes", "KB", "MB", "GB"};
+            int unit = 0;
+            uint64_t amount = limit;
+            while (unit < 3 && amount >= 1024) amount = (amount + 1023) / 1024, ++unit;
+            return "It is larger than the " + std::to_string(amount) + " " + units[unit] + " such a file can hold.";
+        }
+        case kErrIsFolder: return "It is not a plain file (a folder, a pipe or a device).";
+        case kErrNotFound:
+        case kErrDirNotFound: return "It cannot be found.";
+        case kErrPermission: return "You are not allowed to read it.";
+        case kErrMemory: return "There is not enough memory to read it.";
+        default: return "It cannot be read.";
+    }
+}
+
 FileHandle FileCreateAnonymous(int16_t* err) {
     int fd = ::memfd_create("vornik-scratch", MFD_CLOEXEC);
     if (fd < 0) fd = ::open(TempFolder().c_str(), O_RDWR | O_TMPFILE | O_EXCL | O_CLOEXEC, 0600);
@@ -313,22 +333,46 @@ FileHandle FileCreateBeside(const std::string& path, std::string* tempPath, int1
 
 int FileDescriptorOf(FileHandle h) { return fdOf(h); }
 
-bool WriteFileSafely(const std::string& path, const void* data, size_t size, int16_t* err) {
-    std::string temp;
-    FileHandle h = FileCreateBeside(path, &temp, err);
-    if (!h) return false;
-    bool ok = FileWrite(h, data, size, err) && ::fsync(fdOf(h)) == 0;
-    if (!ok && err && *err == kErrNone) *err = ErrnoToFileError(errno);
-    ::close(fdOf(h));
+PlainFileReader::PlainFileReader(const std::string& path) {
+    int16_t err = kErrNone;
+    handle_ = FileOpen(path, OpenMode::Read, &err);
+    open_ = handle_ && file_.open(fdOf(handle_), QIODevice::ReadOnly, QFileDevice::DontCloseHandle);
+}
+
+PlainFileReader::~PlainFileReader() {
+    file_.close();
+    if (handle_) FileClose(handle_);
+}
+
+bool FinishSafeSave(FileHandle h, const std::string& tempPath, const std::string& target, bool ok, int16_t* err) {
+    if (ok && ::fsync(fdOf(h)) != 0) {
+        setErr(err, ErrnoToFileError(errno));
+        ok = false;
+    }
+    if (::close(fdOf(h)) != 0 && ok) {
+        setErr(err, ErrnoToFileError(errno));
+        ok = false;
+    }
     if (ok) {
-        int16_t r = FileRename(temp, path);
+        const int16_t r = FileRename(tempPath, target);
         if (r != kErrNone) {
             setErr(err, r);
             ok = false;
         }
     }
-    if (!ok) ::unlink(temp.c_str());
+    if (!ok) {
+        ::unlink(tempPath.c_str());
+        if (err && *err == kErrNone) *err = kErrIO;
+    }
     return ok;
+}
+
+bool WriteFileSafely(const std::string& path, const void* data, size_t size, int16_t* err) {
+    std::string temp;
+    FileHandle h = FileCreateBeside(path, &temp, err);
+    if (!h) return false;
+    const bool written = FileWrite(h, data, size, err);
+    return FinishSafeSave(h, temp, path, written, err);
 }
 
 bool SetFileTypeCreator(const std::string& path, uint32_t type, uint32_t creator) {

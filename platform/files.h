@@ -56,6 +56,10 @@ FileHandle FileCreateAnonymous(int16_t* err);
 // devices), with the mode and, where the system allows it, the owner and group of the file at `path`; a new
 // document gets the mode the user's file-creation mask gives. *tempPath receives its name.
 FileHandle FileCreateBeside(const std::string& path, std::string* tempPath, int16_t* err);
+// Ends a safe save begun by FileCreateBeside: when `ok`, the temporary file is synced, closed and renamed over
+// `target`; otherwise, or when one of these steps fails, it is closed and deleted and the target stays as it was.
+// *err keeps the first error met (kErrIO when a step failed without one). Answers whether the target was replaced.
+bool FinishSafeSave(FileHandle h, const std::string& tempPath, const std::string& target, bool ok, int16_t* err);
 bool FileSync(FileHandle h);
 // The system descriptor of a handle (-1 for none), for the writers of this layer that need one.
 int FileDescriptorOf(FileHandle h);
@@ -76,6 +80,9 @@ constexpr uint64_t kWholeFileLimit = 0x7FFFFFFFu;
 // the memory cannot be had the answer is false with kErrMemory. Never throws.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, int16_t* err,
                    uint64_t limit = kWholeFileLimit);
+// Why a file could not be read, for the user: one sentence after the error ReadWholeFile gave (the limit named when
+// the file was too large for it).
+std::string ReadFailureText(int16_t err, uint64_t limit = kWholeFileLimit);
 // The size of the plain file at `path`, -1 when there is none (a folder, a pipe or a device included).
 int64_t PlainFileSize(const std::string& path);
 // Safe save: writes a temporary file beside the target, syncs it and renames it over the target.

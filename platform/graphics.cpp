@@ -203,13 +203,7 @@ bool WritePixelMapFile(const PixelMap* map, const std::string& path, const char*
             ok = writer.write(opaque) && file.flush();
         }
     }
-    ok = FileSync(fd) && ok;
-    ok = FileClose(fd) && ok;
-    if (ok) e = FileRename(temp, path);
-    if (!ok || e != kErrNone) {
-        FileDelete(temp);
-        return fail(e != kErrNone ? e : kErrIO);
-    }
+    if (!FinishSafeSave(fd, temp, path, ok, &e)) return fail(e != kErrNone ? e : kErrIO);
     return true;
 }
 

@@ -1,14 +1,13 @@
 // Image encoding and decoding through Qt's image plugins.
 #include "platform/images.h"
+#include "platform/files_internal.h"
 
 #include <QBuffer>
-#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 
 #include <cstring>
 
-#include <sys/stat.h>
 
 namespace plat {
 
@@ -65,17 +64,13 @@ bool readScaled(QImageReader& reader, int width, int height, std::vector<uint8_t
     return true;
 }
 
-// Only plain files are read: a path from a stored record may name a pipe or a device, which would block or never end.
-bool plainFile(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 }  // namespace
 
 bool ReadImageFileInfo(const std::string& path, ImageFileInfo* info) {
-    if (!plainFile(path)) return false;
-    QImageReader reader(QString::fromStdString(path));
+    // Only a plain file is read: a path from a stored record may name a pipe or a device.
+    PlainFileReader file(path);
+    if (!file.isOpen()) return false;
+    QImageReader reader(file.device());
     reader.setDecideFormatFromContent(true);
     if (!reader.canRead()) return false;
     const QSize size = reader.size();
@@ -83,7 +78,7 @@ bool ReadImageFileInfo(const std::string& path, ImageFileInfo* info) {
     if (info) {
         info->width = size.width();
         info->height = size.height();
-        info->dataSize = QFileInfo(QString::fromStdString(path)).size();
+        info->dataSize = file.size();
         // Only a few readers give the resolution without decoding; the others count as 72 dpi.
         info->dpiX = 72;
     }
@@ -91,8 +86,9 @@ bool ReadImageFileInfo(const std::string& path, ImageFileInfo* info) {
 }
 
 bool DecodeImageFileScaled(const std::string& path, int width, int height, std::vector<uint8_t>& rgba) {
-    if (!plainFile(path)) return false;
-    QImageReader reader(QString::fromStdString(path));
+    PlainFileReader file(path);
+    if (!file.isOpen()) return false;
+    QImageReader reader(file.device());
     reader.setDecideFormatFromContent(true);
     return readScaled(reader, width, height, rgba);
 }

@@ -1,12 +1,12 @@
 // Movie files through FFmpeg: a MOV container, a video stream encoded frame by frame, a mov_text caption and the
 // samples of an AIFF file as big- or little-endian PCM.
 #include "platform/movie.h"
+#include "platform/files.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -76,28 +76,34 @@ std::vector<MovieCodec> MovieCodecs() {
     return out;
 }
 
-bool ReadSoundFileInfo(const std::string& path, SoundFileInfo* out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+namespace {
+
+// `size` bytes at `at` of a file, all of them or false.
+bool readAt(FileHandle h, uint64_t at, void* into, size_t size) {
+    int16_t err = kErrNone;
+    size_t got = 0;
+    bool atEnd = false;
+    return FileSeek(h, int64_t(at), SeekFrom::Start, &err) >= 0 && FileRead(h, into, size, &got, &atEnd, &err) &&
+           got == size;
+}
+
+bool readSoundInfo(FileHandle in, SoundFileInfo* out) {
     uint8_t head[12];
-    if (!in.read(reinterpret_cast<char*>(head), 12) || std::memcmp(head, "FORM", 4) != 0) return false;
+    if (!readAt(in, 0, head, 12) || std::memcmp(head, "FORM", 4) != 0) return false;
     const bool aifc = std::memcmp(head + 8, "AIFC", 4) == 0;
     if (!aifc && std::memcmp(head + 8, "AIFF", 4) != 0) return false;
-    in.seekg(0, std::ios::end);
-    const uint64_t size = uint64_t(in.tellg());
+    const uint64_t size = uint64_t(FileSize(in));
     uint64_t at = 12;
     SoundFileInfo info;
     bool common = false, data = false;
     while (at + 8 <= size) {
         uint8_t chunk[8];
-        in.seekg(std::streamoff(at));
-        if (!in.read(reinterpret_cast<char*>(chunk), 8)) return false;
+        if (!readAt(in, at, chunk, 8)) return false;
         const uint64_t length = be32(chunk + 4);
         if (length > size - at - 8) return false;  // a chunk that runs past the end of the file
         if (std::memcmp(chunk, "COMM", 4) == 0) {
             uint8_t c[22] = {};
-            if (length < 18 || !in.read(reinterpret_cast<char*>(c), std::streamsize(std::min<uint64_t>(length, 22))))
-                return false;
+            if (length < 18 || !readAt(in, at + 8, c, size_t(std::min<uint64_t>(length, 22)))) return false;
             info.channels = be16(c);
             info.frames = be32(c + 2);
             info.bitsPerSample = be16(c + 6);
@@ -110,7 +116,7 @@ bool ReadSoundFileInfo(const std::string& path, SoundFileInfo* out) {
             common = true;
         } else if (std::memcmp(chunk, "SSND", 4) == 0) {
             uint8_t o[8];
-            if (length < 8 || !in.read(reinterpret_cast<char*>(o), 8)) return false;
+            if (length < 8 || !readAt(in, at + 8, o, 8)) return false;
             const uint64_t offset = be32(o);
             if (offset > length - 8) return false;
             info.dataOffset = at + 16 + offset;
@@ -131,6 +137,17 @@ bool ReadSoundFileInfo(const std::string& path, SoundFileInfo* out) {
     return true;
 }
 
+}  // namespace
+
+bool ReadSoundFileInfo(const std::string& path, SoundFileInfo* out) {
+    int16_t err = kErrNone;
+    const FileHandle in = FileOpen(path, OpenMode::Read, &err);
+    if (!in) return false;
+    const bool ok = readSoundInfo(in, out);
+    FileClose(in);
+    return ok;
+}
+
 struct MovieWriter::State {
     MovieSpec spec;
     AVFormatContext* format = nullptr;
@@ -148,6 +165,7 @@ struct MovieWriter::State {
     int frames = 0;
     bool open = false, headerWritten = false, failed = false, soundSkipped = false;
     std::string error;
+    std::string temp;  // the file written, renamed over the movie's path once it is whole
 
     bool fail(const std::string& what, int code = 0) {
         if (!failed) error = code ? what + ": " + avError(code) : what;
@@ -189,7 +207,7 @@ struct MovieWriter::State {
     void discard() {
         const bool had = format != nullptr;
         release();
-        if (had) std::remove(spec.path.c_str());
+        if (had && !temp.empty()) std::remove(temp.c_str());
         open = false;
     }
 };
@@ -298,7 +316,12 @@ bool MovieWriter::Open(const MovieSpec& spec) {
         }
     }
 
-    r = avio_open(&s.format->pb, spec.path.c_str(), AVIO_FLAG_WRITE);
+    // Written beside the movie's path: a movie that cannot be made leaves an older one in its place untouched.
+    int16_t err = kErrNone;
+    const FileHandle beside = FileCreateBeside(spec.path, &s.temp, &err);
+    if (!beside) return s.discard(), s.fail("Cannot create the movie file");
+    FileClose(beside);
+    r = avio_open(&s.format->pb, s.temp.c_str(), AVIO_FLAG_WRITE);
     if (r < 0) {
         s.format->pb = nullptr;
         return s.discard(), s.fail("Cannot create the movie file", r);
@@ -388,15 +411,22 @@ bool MovieWriter::Finish() {
         }
     }
     if (!s.failed && s.soundStream) {
-        std::ifstream in(s.spec.soundPath, std::ios::binary);
-        in.seekg(std::streamoff(s.sound.dataOffset));
+        int16_t err = kErrNone;
+        const FileHandle in = FileOpen(s.spec.soundPath, OpenMode::Read, &err);
+        if (!in || FileSeek(in, int64_t(s.sound.dataOffset), SeekFrom::Start, &err) < 0) s.fail("Cannot read the sound file");
         const int frameBytes = s.soundStream->codecpar->block_align;
         const uint64_t perPacket = 4096;
         for (uint64_t done = 0; done < s.sound.frames && !s.failed;) {
             const uint64_t count = std::min(perPacket, s.sound.frames - done);
             av_packet_unref(s.packet);
-            if (av_new_packet(s.packet, int(count * uint64_t(frameBytes))) < 0) return s.discard(), s.fail("Not enough memory for the movie");
-            if (!in.read(reinterpret_cast<char*>(s.packet->data), std::streamsize(count * uint64_t(frameBytes)))) {
+            if (av_new_packet(s.packet, int(count * uint64_t(frameBytes))) < 0) {
+                FileClose(in);
+                return s.discard(), s.fail("Not enough memory for the movie");
+            }
+            size_t got = 0;
+            bool atEnd = false;
+            const size_t want = size_t(count * uint64_t(frameBytes));
+            if (!FileRead(in, s.packet->data, want, &got, &atEnd, &err) || got != want) {
                 s.fail("Cannot read the sound file");
                 break;
             }
@@ -408,6 +438,7 @@ bool MovieWriter::Finish() {
             if (w < 0) s.fail("Cannot store the sound in the movie", w);
             done += count;
         }
+        if (in) FileClose(in);
     }
     if (!s.failed) {
         const int r = av_write_trailer(s.format);
@@ -419,6 +450,13 @@ bool MovieWriter::Finish() {
     }
     s.release();
     s.open = false;
+    int16_t err = kErrNone;
+    const FileHandle written = FileOpen(s.temp, OpenMode::Read, &err);
+    if (!written) {
+        std::remove(s.temp.c_str());
+        return s.fail("Cannot finish the movie file");
+    }
+    if (!FinishSafeSave(written, s.temp, s.spec.path, true, &err)) return s.fail("Cannot finish the movie file");
     return true;
 }
 

@@ -3,16 +3,19 @@
 #include <poppler-qt6.h>
 
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
+#include "platform/files_internal.h"
 #include "platform/graphics_internal.h"
 
 namespace plat {
 
 struct PdfDocument {
+    std::unique_ptr<PlainFileReader> file;  // read by the document as it draws: it outlives it
     std::unique_ptr<Poppler::Document> doc;
 };
 
@@ -32,11 +35,14 @@ PixelMap* pixelMapOf(const QImage& image) {
 }  // namespace
 
 PdfDocument* OpenPdfDocument(const std::string& path) {
-    std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(QString::fromStdString(path));
+    auto file = std::make_unique<PlainFileReader>(path);
+    if (!file->isOpen()) return nullptr;
+    std::unique_ptr<Poppler::Document> doc = Poppler::Document::load(file->device());
     if (!doc || doc->isLocked()) return nullptr;
     doc->setRenderHint(Poppler::Document::Antialiasing, true);
     doc->setRenderHint(Poppler::Document::TextAntialiasing, true);
     auto* d = new PdfDocument;
+    d->file = std::move(file);
     d->doc = std::move(doc);
     return d;
 }
@@ -104,8 +110,16 @@ bool DrawPdfPage(Context* c, const PdfDocument* doc, int page, const RectF& r) {
 PixelMap* ReadImageFile(const std::string& path, int* hDpi, int* vDpi) {
     if (hDpi) *hDpi = 72;
     if (vDpi) *vDpi = 72;
-    QImage image;
-    if (!image.load(QString::fromStdString(path))) return nullptr;
+    PlainFileReader file(path);
+    if (!file.isOpen()) return nullptr;
+    // The name's suffix tells the kind first, as for a file opened by name; the content decides otherwise.
+    const size_t dot = path.rfind('.');
+    const QByteArray suffix = dot == std::string::npos || path.find('/', dot) != std::string::npos
+                                  ? QByteArray()
+                                  : QByteArray::fromStdString(path.substr(dot + 1)).toLower();
+    QImageReader reader(file.device(), suffix);
+    const QImage image = reader.read();
+    if (image.isNull()) return nullptr;
     const int dx = image.dotsPerMeterX(), dy = image.dotsPerMeterY();
     if (dx > 0 && dy > 0) {
         if (hDpi) *hDpi = int(dx * 0.0254 + 0.5);

@@ -2,6 +2,7 @@
 #include "platform/printing.h"
 
 
+#include "platform/files.h"
 #include "platform/graphics_internal.h"
 #include "platform/system.h"
 
@@ -19,6 +20,7 @@
 
 #include "platform/windows_internal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -274,6 +276,24 @@ bool RunPrintDialog(PrintSettings* s, const PageFormat& f) {
     return true;
 }
 
+namespace {
+
+// A PDF written whole ends with its end-of-file mark: a write that failed on the way (a full disk) leaves none.
+bool wholePdf(FileHandle h) {
+    const int64_t size = FileSize(h);
+    char tail[32] = {};
+    const size_t want = size_t(std::min<int64_t>(size, int64_t(sizeof tail)));
+    int16_t err = kErrNone;
+    size_t got = 0;
+    bool atEnd = false;
+    if (size < 8 || FileSeek(h, size - int64_t(want), SeekFrom::Start, &err) < 0 ||
+        !FileRead(h, tail, want, &got, &atEnd, &err) || got != want)
+        return false;
+    return std::string(tail, want).find("%%EOF") != std::string::npos;
+}
+
+}  // namespace
+
 struct PrintJob {
     QPrinter printer{QPrinter::HighResolution};
     QPainter painter;
@@ -281,6 +301,8 @@ struct PrintJob {
     int pages = 0;
     bool failed = false;
     bool onPage = false;  // a vector page is being drawn
+    // Printing to a file writes beside it; the file is replaced once the job has ended whole.
+    std::string temp, target;
 };
 
 PrintJob* BeginPrintJob(const PageFormat& f, const PrintSettings& s, int* status) {
@@ -296,7 +318,19 @@ PrintJob* BeginPrintJob(const PageFormat& f, const PrintSettings& s, int* status
     auto job = std::make_unique<PrintJob>();
     job->format = f;
     applyPrinter(job->printer, f, &s);
+    if (s.destination == PrintDestination::File) {
+        int16_t err = kErrNone;
+        const FileHandle beside = FileCreateBeside(s.outputFile, &job->temp, &err);
+        if (!beside) {
+            if (status) *status = err;
+            return nullptr;
+        }
+        FileClose(beside);
+        job->target = s.outputFile;
+        job->printer.setOutputFileName(QString::fromStdString(job->temp));
+    }
     if (!job->painter.begin(&job->printer)) {
+        if (!job->temp.empty()) FileDelete(job->temp);
         if (status) *status = -30870;
         return nullptr;
     }
@@ -351,7 +385,13 @@ void ObservePrintedPage(const PixelMap* page) {
 bool EndPrintJob(PrintJob* job) {
     if (!job) return false;
     if (job->onPage) EndVectorPage(job);
-    const bool ok = !job->failed && job->painter.end();
+    bool ok = !job->failed && job->painter.end();
+    if (!job->temp.empty()) {
+        int16_t err = kErrNone;
+        const FileHandle written = ok ? FileOpen(job->temp, OpenMode::Read, &err) : 0;
+        if (written) ok = FinishSafeSave(written, job->temp, job->target, wholePdf(written), &err);
+        else FileDelete(job->temp), ok = false;
+    }
     delete job;
     return ok;
 }

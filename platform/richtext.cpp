@@ -1,6 +1,8 @@
 #include "platform/richtext.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include <QDesktopServices>
 #include <QFontDatabase>
@@ -63,7 +65,9 @@ public:
     explicit Watcher(QTextEdit* e) : QObject(e), edit(e) {
         setObjectName("vornik.richtext");
         QObject::connect(e->document(), &QTextDocument::contentsChange, this, [this](int, int, int) {
-            if (!quiet && changed) changed(control, changedUser);
+            if (quiet) return;
+            shown.reset();  // changed in the view: it holds what it was given no longer
+            if (changed) changed(control, changedUser);
         });
         e->viewport()->installEventFilter(this);
         e->installEventFilter(this);
@@ -91,6 +95,8 @@ public:
     QTextEdit* edit;
     Control* control = nullptr;
     bool quiet = false;
+    // The content last given, while the view still holds it unchanged.
+    std::optional<std::vector<RichSpan>> shown;
     RichTextChangedProc changed = nullptr;
     void* changedUser = nullptr;
     RichTextClickProc click = nullptr;
@@ -112,27 +118,57 @@ Watcher* watcherOf(Control* c) {
 
 bool IsRichTextView(const Control* c) { return viewOf(c) != nullptr; }
 
+namespace {
+
+// Whether `now` is `old` with text added at its end: every span of `old` but the last one the same, the last one
+// of the same style with a text that `now`'s begins with. *whole is then the number of spans of `old`, *kept the
+// length of its last text.
+bool grownAtEnd(const std::vector<RichSpan>& old, const std::vector<RichSpan>& now, size_t* whole, size_t* kept) {
+    const size_t n = old.size();
+    if (n == 0 || now.size() < n) return false;
+    for (size_t i = 0; i + 1 < n; ++i)
+        if (!(old[i] == now[i])) return false;
+    const RichSpan& a = old[n - 1];
+    const RichSpan& b = now[n - 1];
+    if (!sameStyle(a, b) || b.text.compare(0, a.text.size(), a.text) != 0) return false;
+    *whole = n;
+    *kept = a.text.size();
+    return true;
+}
+
+void insertSpan(QTextCursor& cursor, const RichSpan& s, size_t from) {
+    if (from >= s.text.size()) return;
+    QString text = QString::fromUtf16(s.text.data() + from, qsizetype(s.text.size() - from));
+    text.replace(QChar('\r'), QChar('\n'));
+    cursor.insertText(text, formatOf(s));
+}
+
+}  // namespace
+
 bool RichTextSetContent(Control* c, const std::vector<RichSpan>& spans, int selStart, int selEnd) {
     QTextEdit* e = viewOf(c);
     if (!e) return false;
     Watcher* w = watcherOf(c);
+    // Content that only grew at its end (a notebook written to) gets the new part alone: laying out a long text
+    // again costs seconds.
+    size_t whole = 0, kept = 0;
+    const bool grown = w->shown && grownAtEnd(*w->shown, spans, &whole, &kept);
     w->quiet = true;
     QTextDocument* doc = e->document();
     // New content is no step the user could undo: the history goes with the old content.
     const bool undo = doc->isUndoRedoEnabled();
     doc->setUndoRedoEnabled(false);
-    doc->clear();
+    if (!grown) doc->clear();
     QTextCursor cursor(doc);
+    cursor.movePosition(QTextCursor::End);
     // One edit: the document is told of the whole content once, not once per span.
     cursor.beginEditBlock();
-    for (const RichSpan& s : spans) {
-        QString text = QString::fromUtf16(s.text.data(), qsizetype(s.text.size()));
-        text.replace(QChar('\r'), QChar('\n'));
-        cursor.insertText(text, formatOf(s));
-    }
+    if (grown) insertSpan(cursor, spans[whole - 1], kept);
+    for (size_t i = grown ? whole : 0; i < spans.size(); ++i) insertSpan(cursor, spans[i], 0);
     cursor.endEditBlock();
     doc->setUndoRedoEnabled(undo);
     w->quiet = false;
+    w->shown = spans;
     RichTextSetSelection(c, selStart, selEnd);
     return true;
 }

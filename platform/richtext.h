@@ -18,6 +18,8 @@ struct RichSpan {
     uint16_t red = 0, green = 0, blue = 0;
     bool bold = false, italic = false, underline = false, strike = false;
     uint32_t key = 0;
+
+    bool operator==(const RichSpan&) const = default;
 };
 
 // False for a control that is not a rich-text view.

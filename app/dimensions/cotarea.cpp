@@ -100,7 +100,7 @@ void hatch(COTDRAWSTATE& s, const COTATION* d, const E_FILL& f)
     } else if (iNbMotif > 0) {
         const int i = Motif_FindPosWithName(f.szMotif);
         if (i >= 0 && i < iNbMotif)
-            pattern = &pMotif[i];
+            pattern = pMotif[i];
     }
     if (pattern)
         Motif_Draw(s.c, s.layer, d->piNode, d->iNbNode, pattern, f.flHatchAngle, f.flHatchScale, f.HatchPen.iColor,

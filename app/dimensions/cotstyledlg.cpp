@@ -506,7 +506,7 @@ bool CotationStyle_Matches(const CDS& palette, const CDS& d, uint32_t criteria)
                 return false;
         } else {
             const int p = Motif_FindPosWithName(d.Fill.szMotif);
-            if (p < 0 || p >= iNbMotif || strcasecmp(palette.Fill.szMotif, pMotif[p].szName) != 0)
+            if (p < 0 || p >= iNbMotif || strcasecmp(palette.Fill.szMotif, pMotif[p]->szName) != 0)
                 return false;
         }
     }

@@ -17,7 +17,7 @@
 #include "platform/files.h"
 #include "platform/system.h"
 
-MOTIF* pMotif = nullptr;
+MOTIF** pMotif = nullptr;
 int iNbMotif = 0;
 
 static_assert(offsetof(MOTIFLINE, dashes) == 4 && sizeof(EDITLINE) == 80, "a pattern line holds a line type");
@@ -41,7 +41,7 @@ void copyName(char* to, size_t size, const std::string& from)
 }
 
 // One line of a pattern file; false when it stops the file.
-bool patternLine(std::string line, bool ownFile)
+bool patternLine(std::string line, bool ownFile, MOTIF& building, bool& open)
 {
     size_t first = 0;
     while (first < line.size() && blank(line[first]))
@@ -57,14 +57,15 @@ bool patternLine(std::string line, bool ownFile)
             const size_t next = head.find(',', comma + 1);
             shortName = head.substr(comma + 1, next == std::string::npos ? std::string::npos : next - comma - 1);
         }
-        MOTIF m{};
-        copyName(m.szName, 40, name);
-        copyName(m.szShortName, 10, shortName);
-        return Motif_AddToPool(m);
+        building = MOTIF{};
+        copyName(building.szName, 40, name);
+        copyName(building.szShortName, 10, shortName);
+        open = true;
+        return true;
     }
-    if (iNbMotif == 0)
+    if (!open)
         return false;
-    MOTIF& m = pMotif[iNbMotif - 1];
+    MOTIF& m = building;
     if (m.iNbLine >= kMotifMaxLines)
         return true;
     line.erase(std::remove_if(line.begin(), line.end(), blank), line.end());
@@ -93,25 +94,17 @@ bool patternLine(std::string line, bool ownFile)
 
 }  // namespace
 
-namespace {
-
-// A pattern without lines draws nothing: it is taken out of the pool again when the next header or the end of its
-// file comes, so that the pool never holds more patterns than the file has definition lines.
-void dropEmptyLast(int firstOfFile)
-{
-    if (iNbMotif > firstOfFile && pMotif[iNbMotif - 1].iNbLine == 0)
-        --iNbMotif;
-}
-
-}  // namespace
-
 bool Motif_FileLoad(const std::string& path, bool ownFile)
 {
     std::vector<uint8_t> bytes;
     int16_t err = 0;
     if (!plat::ReadWholeFile(path, bytes, &err) || bytes.empty())
         return false;
-    const int first = iNbMotif;
+    // Each pattern is built here and joins the pool when the next header or the end of the file comes; a pattern
+    // without lines draws nothing and is not kept, so that the pool never holds more patterns than the file has
+    // definition lines, each kept with its own lines only.
+    static MOTIF building;
+    bool open = false;
     std::string line;
     bool ok = true;
     for (size_t i = 0; i <= bytes.size() && ok; ++i) {
@@ -120,16 +113,17 @@ bool Motif_FileLoad(const std::string& path, bool ownFile)
             size_t lead = 0;
             while (lead < line.size() && blank(line[lead]))
                 ++lead;
-            if (lead < line.size() && line[lead] == '*')
-                dropEmptyLast(first);
-            if (!line.empty() && !patternLine(line, ownFile))
+            if (lead < line.size() && line[lead] == '*' && open && building.iNbLine > 0 && !Motif_AddToPool(building))
+                return false;
+            if (!line.empty() && !patternLine(line, ownFile, building, open))
                 ok = false;
             line.clear();
         } else if (line.size() < 255) {
             line += c;
         }
     }
-    dropEmptyLast(first);
+    if (open && building.iNbLine > 0 && !Motif_AddToPool(building))
+        return false;
     return ok;
 }
 
@@ -155,20 +149,27 @@ void Motif_ReloadMotif()
 
 bool Motif_AddToPool(const MOTIF& pattern)
 {
-    MOTIF* grown = static_cast<MOTIF*>(std::realloc(pMotif, sizeof(MOTIF) * size_t(iNbMotif + 1)));
+    MOTIF** grown = static_cast<MOTIF**>(std::realloc(pMotif, sizeof(MOTIF*) * size_t(iNbMotif + 1)));
     if (!grown)
         return false;
     pMotif = grown;
-    pMotif[iNbMotif] = pattern;
-    pMotif[iNbMotif].szName[sizeof pattern.szName - 1] = 0;
-    pMotif[iNbMotif].szShortName[sizeof pattern.szShortName - 1] = 0;
-    pMotif[iNbMotif].iNbLine = std::clamp(pattern.iNbLine, 0, kMotifMaxLines);
-    ++iNbMotif;
+    // Held with its own lines only: the lines past iNbLine are not there to read.
+    const int lines = std::clamp(pattern.iNbLine, 0, kMotifMaxLines);
+    auto* held = static_cast<MOTIF*>(std::malloc(offsetof(MOTIF, line) + sizeof(MOTIFLINE) * size_t(lines)));
+    if (!held)
+        return false;
+    std::memcpy(held, &pattern, offsetof(MOTIF, line) + sizeof(MOTIFLINE) * size_t(lines));
+    held->szName[sizeof pattern.szName - 1] = 0;
+    held->szShortName[sizeof pattern.szShortName - 1] = 0;
+    held->iNbLine = lines;
+    pMotif[iNbMotif++] = held;
     return true;
 }
 
 void Motif_FreePool()
 {
+    for (int i = 0; i < iNbMotif; ++i)
+        std::free(pMotif[i]);
     std::free(pMotif);
     pMotif = nullptr;
     iNbMotif = 0;
@@ -179,10 +180,10 @@ int Motif_FindPosWithName(const char* name)
     if (!name)
         return -1;
     for (int i = 0; i < iNbMotif; ++i)
-        if (strcasecmp(pMotif[i].szName, name) == 0)
+        if (strcasecmp(pMotif[i]->szName, name) == 0)
             return i;
     for (int i = 0; i < iNbMotif; ++i)
-        if (strcasecmp(pMotif[i].szShortName, name) == 0)
+        if (strcasecmp(pMotif[i]->szShortName, name) == 0)
             return i;
     return -1;
 }
@@ -209,7 +210,7 @@ void Motif_AddCotMotifToMotifPool(const COTATION* d)
         return;
     stored.szName[sizeof stored.szName - 1] = 0;
     for (int i = 0; i < iNbMotif; ++i)
-        if (strcasecmp(pMotif[i].szName, stored.szName) == 0)
+        if (strcasecmp(pMotif[i]->szName, stored.szName) == 0)
             return;
     Motif_AddToPool(stored);
 }

@@ -27,8 +27,9 @@ struct MOTIF {                       // 23612 bytes
 static_assert(sizeof(MOTIF) == 23612 && offsetof(MOTIF, szShortName) == 44 && offsetof(MOTIF, iNbLine) == 56 &&
               offsetof(MOTIF, line) == 60);
 
-// The pattern pool, in load order.
-extern MOTIF* pMotif;
+// The pattern pool, in load order. Each pattern is held with its own iNbLine lines only: the lines past them are
+// not there to read, and a whole MOTIF is never copied out of the pool.
+extern MOTIF** pMotif;
 extern int iNbMotif;
 
 // Appends the patterns of one ".pat" file to the pool: headers "*name,short name,..." (the application's own file)

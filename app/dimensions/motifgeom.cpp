@@ -113,7 +113,7 @@ void Motif_HatchToModel(const CDS* style, const COTATION* d, LAYER* layer)
     } else {
         const int p = Motif_FindPosWithName(fill.szMotif);
         if (p >= 0 && p < iNbMotif)
-            pattern = &pMotif[p];
+            pattern = pMotif[p];
     }
     const float scale = fill.flHatchScale;
     if (!pattern || scale <= 0 || pattern->iNbLine <= 0)

@@ -130,12 +130,10 @@ bool TvPngRowWriter::WriteRow(const uint32_t* px) {
 bool TvPngRowWriter::Close() {
     bool ok = ok_ && rows_ == height_ && deflateOut(Z_FINISH) && chunk("IEND", nullptr, 0);
     if (!file_) return false;
-    ok = ok && plat::FileSync(file_);
-    ok = plat::FileClose(file_) && ok;
+    int16_t err = plat::kErrNone;
+    ok = plat::FinishSafeSave(file_, temp_, target_, ok, &err);
     file_ = 0;
     ok_ = false;
-    if (ok) ok = plat::FileRename(temp_, target_) == plat::kErrNone;
-    if (!ok) plat::FileDelete(temp_);
     return ok;
 }
 

@@ -709,22 +709,23 @@ int Natif_FinishRead(NATIFREADSTATE& rs) {
   return Natif_EndRead(rs, 1);
 }
 
-int Natif_ReadDocument(const uint8_t* data, size_t size) {
+// Reads a document from its chunks, next() giving each in turn (its payload valid until the next call).
+template <typename Next>
+static int Natif_ReadChunks(Next&& next) {
   DATABASEWARNINGSCOPE oneWarning;
   iNatifFileRevisionLevel = 0;
   bNatifLoadIncomplete = 0;
   NATIFREADSTATE rs;
   rs.held = gNatifHeld;
-  DOCSOURCE in{data, size, 0};
   CHUNK c;
-  if (Chunk_Next(in, &c) != CHUNK_OK) return Natif_EndRead(rs, 0);
+  if (next(&c) != CHUNK_OK) return Natif_EndRead(rs, 0);
   if (c.tag != VRKW && c.tag != VRKX && c.tag != VRKY) return Natif_EndRead(rs, 0);
   if (c.length != 0) {
     if (c.length < sizeof(DOCHEADER)) return Natif_EndRead(rs, 0);
     Natif_TakeHeader(rs, c.payload);
   }
   for (;;) {
-    const ChunkStatus st = Chunk_Next(in, &c);
+    const ChunkStatus st = next(&c);
     if (st == CHUNK_END) break;
     if (st == CHUNK_CUT) {
       // What was read stays, but the document is not the file: it is marked modified, and the open command
@@ -740,15 +741,92 @@ int Natif_ReadDocument(const uint8_t* data, size_t size) {
   return Natif_FinishRead(rs);
 }
 
+int Natif_ReadDocument(const uint8_t* data, size_t size) {
+  DOCSOURCE in{data, size, 0};
+  return Natif_ReadChunks([&](CHUNK* c) { return Chunk_Next(in, c); });
+}
+
+namespace {
+
+// The chunks of a document file read in turn through a window that holds at least the current chunk, so that
+// opening never holds the whole file beside the model it makes.
+class FILECHUNKS {
+ public:
+  FILECHUNKS(plat::FileHandle h, uint64_t size) : h_(h), size_(size) {}
+  bool failed() const { return failed_; }
+  int16_t error() const { return err_; }
+
+  ChunkStatus Next(CHUNK* chunk) {
+    const uint64_t remaining = size_ - pos_;
+    if (remaining == 0) return CHUNK_END;
+    if (remaining < kChunkHeaderSize) return CHUNK_CUT;
+    if (!Hold(kChunkHeaderSize)) return CHUNK_LONG;
+    const uint8_t* head = window_.data() + (pos_ - start_);
+    chunk->tag = Endian_GetBE32(head);
+    chunk->length = Endian_GetBE32(head + 4);
+    chunk->start = size_t(pos_) + kChunkHeaderSize;
+    if (chunk->length > remaining - kChunkHeaderSize) return CHUNK_LONG;
+    if (!Hold(kChunkHeaderSize + size_t(chunk->length))) return CHUNK_LONG;
+    chunk->payload = window_.data() + (pos_ - start_) + kChunkHeaderSize;
+    pos_ = chunk->start + chunk->length;
+    return CHUNK_OK;
+  }
+
+ private:
+  static constexpr size_t kBlock = size_t(4) << 20;
+
+  // Makes the n bytes from pos_ lie in the window, reading on from the file.
+  bool Hold(size_t n) {
+    const size_t have = size_t(start_ + filled_ - pos_);
+    if (have >= n) return true;
+    const size_t keep = have;
+    const size_t want = std::max(n, std::min(kBlock, size_t(size_ - pos_)));
+    if (window_.size() < want) {
+      std::vector<uint8_t> bigger(want);
+      std::memcpy(bigger.data(), window_.data() + (pos_ - start_), keep);
+      window_.swap(bigger);
+    } else if (keep) {
+      std::memmove(window_.data(), window_.data() + (pos_ - start_), keep);
+    }
+    start_ = pos_;
+    filled_ = keep;
+    const size_t ask = std::min(window_.size(), size_t(size_ - pos_)) - keep;
+    size_t got = 0;
+    bool atEnd = false;
+    if (!plat::FileRead(h_, window_.data() + keep, ask, &got, &atEnd, &err_) || got != ask) {
+      failed_ = got != ask && err_ != plat::kErrNone;
+      filled_ += got;
+      return false;
+    }
+    filled_ += got;
+    return true;
+  }
+
+  plat::FileHandle h_;
+  uint64_t size_;
+  uint64_t pos_ = 0, start_ = 0, filled_ = 0;
+  std::vector<uint8_t> window_;
+  bool failed_ = false;
+  int16_t err_ = plat::kErrNone;
+};
+
+}  // namespace
+
 int Natif_LoadFromPath(const std::string& path) {
-  std::vector<uint8_t> bytes;
   int16_t err = 0;
-  if (!plat::ReadWholeFile(path, bytes, &err)) {
-    Natif_FileError(1, err);
+  plat::FileHandle h = plat::FileOpen(path, plat::OpenMode::Read, &err);
+  const int64_t size = h ? plat::FileSize(h) : -1;
+  if (!h || size < 0 || uint64_t(size) > plat::kWholeFileLimit) {
+    if (h) plat::FileClose(h);
+    Natif_FileError(1, !h ? err : size < 0 ? plat::kErrIO : plat::kErrFileBounds);
     gNatifHeld.clear();
     return 0;
   }
-  return Natif_ReadDocument(bytes.data(), bytes.size());
+  FILECHUNKS chunks(h, uint64_t(size));
+  const int ok = Natif_ReadChunks([&](CHUNK* c) { return chunks.Next(c); });
+  plat::FileClose(h);
+  if (chunks.failed()) Natif_FileError(1, chunks.error());
+  return ok;
 }
 
 int64_t Natif_ReadFirstBytes(const std::string& path, uint8_t* out, size_t n) {
@@ -998,20 +1076,19 @@ int Natif_SaveWith(const std::string& path, uint32_t macType, int (*writer)(DOCS
     return 0;
   }
   FILESINK sink(h);
-  bool ok = writer(sink) && sink.Flush();
-  if (ok) ok = plat::FileSync(h);
-  if (!ok && sink.err) Natif_FileError(2, sink.err);
-  plat::FileClose(h);
-  if (ok) {
-    plat::SetFileTypeCreator(temp, macType, kNatifCreator);
-    err = plat::FileRename(temp, path);
-    if (err != plat::kErrNone) {
-      Natif_FileError(3, err);
-      ok = false;
-    }
+  const bool written = writer(sink) && sink.Flush();
+  if (!written) {
+    if (sink.err) Natif_FileError(2, sink.err);
+    plat::FinishSafeSave(h, temp, path, false, &err);
+    return 0;
   }
-  if (!ok) plat::FileDelete(temp);
-  return ok ? 1 : 0;
+  plat::SetFileTypeCreator(temp, macType, kNatifCreator);
+  err = plat::kErrNone;
+  if (!plat::FinishSafeSave(h, temp, path, true, &err)) {
+    Natif_FileError(3, err);
+    return 0;
+  }
+  return 1;
 }
 
 int Natif_SaveToPath(const std::string& path, uint32_t macType) {

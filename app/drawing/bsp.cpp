@@ -95,19 +95,91 @@ int facetSides(int entry, const float n[3], float d, bool radiusShortcut, bool s
     return bits;
 }
 
+// Each entry's first vertex and bounding radius, kept beside the list in its order while a partition tree is
+// built, so that the splitter scoring reads them in sequence rather than through the facets and their nodes; and
+// beside them the vertices of the facets of up to four, for the few the radius does not decide.
+struct Anchor {
+    float x, y, z, radius;
+};
+struct Corners {
+    int32_t count;  // 0: more than four vertices, read from the facet
+    float p[4][3];
+};
+std::vector<Anchor> anchors;
+std::vector<Corners> corners;
+
+void loadAnchor(int entry)
+{
+    if (int(anchors.size()) <= entry) {
+        anchors.resize(size_t(entry) + 1 + size_t(entry) / 4);
+        corners.resize(anchors.size());
+    }
+    const PRIORITY& p = pPriority[entry];
+    const FACET* f = &p.layer->pFacet[p.facet];
+    const uint32_t* w = FACET_NodeWords(f);
+    const float* e = eyeOf(p.layer, w[0]);
+    anchors[size_t(entry)] = Anchor{e[0], e[1], e[2], p.light};
+    Corners& c = corners[size_t(entry)];
+    const int count = FACET_NodeCount(f);
+    c.count = count <= 4 ? count : 0;
+    for (int k = 0; k < c.count; ++k) std::memcpy(c.p[k], eyeOf(p.layer, w[k]), sizeof c.p[k]);
+}
+
+void moveAnchor(int to, int from)
+{
+    anchors[size_t(to)] = anchors[size_t(from)];
+    corners[size_t(to)] = corners[size_t(from)];
+}
+
+void swapAnchors(int i, int j)
+{
+    std::swap(anchors[size_t(i)], anchors[size_t(j)]);
+    std::swap(corners[size_t(i)], corners[size_t(j)]);
+}
+
+// The side the radius shortcut gives an entry: its first vertex at least the bounding radius away from the plane
+// decides for the whole facet (1 or 2); 0 when it does not.
+int anchorSide(int entry, const float n[3], float d)
+{
+    const Anchor& a = anchors[size_t(entry)];
+    const float s0 = n[0] * a.x + n[1] * a.y + n[2] * a.z + d;
+    if (std::fabs(s0) >= a.radius && std::fabs(s0) >= flEpsilon) return s0 > 0 ? 1 : 2;
+    return 0;
+}
+
+// facetSides without the shortcut, from the kept vertices when the entry has them.
+int cornerSides(int entry, const float n[3], float d, bool stopAtFirstOff)
+{
+    const Corners& c = corners[size_t(entry)];
+    if (!c.count) return facetSides(entry, n, d, false, stopAtFirstOff);
+    ensurePosition(c.count);
+    int bits = 0;
+    for (int k = 0; k < c.count; ++k) {
+        const uint8_t side = sideOf(signedDistance(n, d, c.p[k]));
+        p_Position[size_t(k)] = side;
+        bits |= side;
+        if (stopAtFirstOff && side) return side;
+    }
+    return bits;
+}
+
 // The side bits of facetSides with the radius shortcut, for scoring a splitter: the vertices' sides are not kept,
 // and the walk stops once the facet is known to straddle the plane.
 int facetSidesOnly(int entry, const float n[3], float d)
 {
+    if (const int side = anchorSide(entry, n, d)) return side;
+    int bits = 0;
+    const Corners& c = corners[size_t(entry)];
+    if (c.count) {
+        for (int k = 0; k < c.count && bits != 3; ++k) bits |= sideOf(signedDistance(n, d, c.p[k]));
+        return bits;
+    }
     const PRIORITY& p = pPriority[entry];
     const LAYER* l = p.layer;
     const FACET* f = &l->pFacet[p.facet];
     const uint32_t* w = FACET_NodeWords(f);
     const int count = FACET_NodeCount(f);
-    const float s0 = signedDistance(n, d, eyeOf(l, w[0]));
-    if (std::fabs(s0) >= p.light && std::fabs(s0) >= flEpsilon) return s0 > 0 ? 1 : 2;
-    int bits = sideOf(s0);
-    for (int k = 1; k < count && bits != 3; ++k) bits |= sideOf(signedDistance(n, d, eyeOf(l, w[k])));
+    for (int k = 0; k < count && bits != 3; ++k) bits |= sideOf(signedDistance(n, d, eyeOf(l, w[k])));
     return bits;
 }
 
@@ -498,13 +570,16 @@ int cutListByFacet(int start, int* end, const FACET& splitter, bool classify, in
         int front = 0, back = 0, done = 0;
         for (int e = start; e <= last; ++e) {
             const bool expecting = done < expectedCuts;
-            const int sides = facetSides(e, splitter.plane, splitter.plane[3], true, !expecting);
+            int sides = anchorSide(e, splitter.plane, splitter.plane[3]);
+            if (!sides) sides = cornerSides(e, splitter.plane, splitter.plane[3], !expecting);
             if (sides == 3) {
                 const int n = FACET_NodeCount(Priority_Facet(e));
                 if (Bsp_CutFacetByFacet(e, n, end, splitter.plane, splitter.plane[3], 0, rect) < 0) {
                     Error("Bsp", 1263);
                     return -1;
                 }
+                loadAnchor(e);
+                loadAnchor(*end);
                 ++done, ++front, ++back;
             } else if (sides == 1) {
                 pPriority[e].shade = 0, ++front;
@@ -523,6 +598,7 @@ int cutListByFacet(int start, int* end, const FACET& splitter, bool classify, in
         while (j >= i && pPriority[j].shade == 1) pPriority[j--].shade = 0;
         if (i >= j) break;
         std::swap(pPriority[i], pPriority[j]);
+        swapAnchors(i, j);
         pPriority[j--].shade = 0;
         ++i;
     }
@@ -559,6 +635,7 @@ int cutList(int start, int* end, BspNode* node, int* split, const MODELRECT* rec
     node->e.shade = 0;
     const FACET splitter = *Priority_Facet(best);
     pPriority[best] = pPriority[*end];
+    moveAnchor(best, *end);
     --*end;
     if (bestCuts == 0 && *end == start) {
         const int side = pPriority[start].shade;
@@ -583,6 +660,9 @@ int buildTree(Partition& P, GrafPtr port, const MODELRECT* rect)
     stack.reserve(10000);
     stack.push_back({-1, kSentinel, 0, 0});
     P.nodes.reserve(size_t(iNbPriority * 1.2) + 1);
+    anchors.assign(size_t(iNbPriority * 1.2) + 1, Anchor{});
+    corners.assign(anchors.size(), Corners{});
+    for (int e = 0; e < iNbPriority; ++e) loadAnchor(e);
     int start = 0, end = iNbPriority - 1;
     auto abandon = [&](int code) {
         // Keep every facet: the splitters already placed, then the entries of the ranges not yet partitioned.

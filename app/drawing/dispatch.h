@@ -31,6 +31,10 @@ struct DRAWPASS {
     int (*drawEngine)(HWND window, GrafPtr port, const MODELRECT* paintRect, int flags, const MODELRECT* clientRect);
     // Elements of the pixel-port pass.
     void (*paperSheet)(GrafPtr port);
+    // Paper space: a double click on a view of the sheet, and the wheel over the current view (f the zoom factor,
+    // step the wheel's notches); each answers true when it took the event.
+    bool (*paperViewClick)(int x, int y, uint32_t modifiers);
+    bool (*paperViewWheel)(float f, int step, int x, int y, uint32_t modifiers);
     void (*grid)(plat::Context* c, const MODELRECT* paintRect, const MODELRECT* clientRect);
     void (*axes)(plat::Context* c, const MODELRECT* clientRect);
     void (*planeTriad)(plat::Context* c);

@@ -468,6 +468,9 @@ void DRAW_OnWheelMove(int axis, int delta, uint32_t modifiers) {
         double f = shift ? MouseConfig.flZoomStepShift : MouseConfig.flZoomStep;
         if (f <= 0) f = 1.1;
         double scale = n >= 0 ? std::pow(f, n) : std::pow(1.0 / f, -n);
+        if (bPaperSpaceActive && drawPass.paperViewWheel &&
+            drawPass.paperViewWheel(float(scale), n, int(mouse.xs), int(mouse.ys), modifiers))
+            return;
         if (!option || Model_IsOrthoView(iLastShow)) {
             int r = Model_Zoom(float(scale), &rectDrawWin, int(modifiers), n);
             bDisplayImage = 0;
@@ -527,6 +530,10 @@ void DRAW_EndMiddlePan() {
 
 void DRAW_OnTimer(HWND window, int id) {
     if (id == 3) KillTimer(window ? window : hwndDraw, 3);
+    if (id == 9) {  // the sheet redrawn whole after a run of changes to a view
+        KillTimer(window ? window : hwndDraw, 9);
+        if (bPaperSpaceActive && hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 14);
+    }
 }
 
 // ---- The event procedure.

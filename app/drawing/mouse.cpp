@@ -203,6 +203,9 @@ void doubleClick(HWND window, int x, int y) {
         return;
     }
     if (dimensionLink(x, y)) return;
+    if (bPaperSpaceActive && bFlag[7] == 0 && drawPass.paperViewClick &&
+        drawPass.paperViewClick(x, y, plat::CurrentModifiers()))
+        return;
     if (iMarquageX != -1.0f) {
         drawNodeCrossHair();
         iMarquageX = -1.0f;

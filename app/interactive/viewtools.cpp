@@ -19,7 +19,7 @@
 #include "model/xmath.h"
 #include "view/selection.h"
 #include "viewpoints/layout.h"
-#include "viewpoints/layoutedit.h"
+#include "viewpoints/layoutviews.h"
 #include "windowing/sound.h"
 #include "windowing/statusbar.h"
 #include "shell/command.h"

@@ -754,11 +754,13 @@ bool NoteBook_ReadStream(NBTEXT* t, const uint8_t* data, size_t size, bool expec
 
 namespace {
 
-std::vector<uint8_t> ReadAll(const FSRef* ref, bool* ok)
+std::vector<uint8_t> ReadAll(const FSRef* ref, bool* ok, int16_t* err = nullptr)
 {
     std::vector<uint8_t> bytes;
-    int16_t err = 0;
-    *ok = plat::ReadWholeFile(ref->path, bytes, &err);
+    int16_t e = 0;
+    *ok = plat::ReadWholeFile(ref->path, bytes, &e);
+    if (err)
+        *err = e;
     return bytes;
 }
 
@@ -882,7 +884,12 @@ bool NoteBook_LoadPath(const std::string& utf8Path, bool empty)
     FSRef ref;
     UTIL_SetFSRef(&ref, utf8Path);
     bool ok = false;
-    std::vector<uint8_t> bytes = ReadAll(&ref, &ok);
+    int16_t err = 0;
+    std::vector<uint8_t> bytes = ReadAll(&ref, &ok, &err);
+    if (!ok) {
+        GeneralError(("This notebook was not read: " + plat::ReadFailureText(err)).c_str());
+        return false;
+    }
     NBTEXT* t = Shown();
     NoteBook_SyncFromView(t);
     // Read into a copy: a damaged file changes nothing of the pane.

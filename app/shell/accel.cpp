@@ -202,7 +202,7 @@ bool Accelerator_ReadFile(const std::string& path) {
     int16_t err = 0;
     std::string why;
     if (!plat::ReadWholeFile(path, bytes, &err))
-        why = "The file cannot be read.";
+        why = plat::ReadFailureText(err);
     else if (bytes.size() < 12 || std::memcmp(bytes.data(), "VRAC", 4) != 0)
         why = "It is no accelerator file.";
     else {

@@ -22,6 +22,7 @@
 #include "viewpoints/povarray.h"
 #include "viewpoints/povcamera.h"
 #include "viewpoints/povimage.h"
+#include "viewpoints/povlist.h"
 #include "viewpoints/povnum.h"
 #include "windowing/messages.h"
 #include "windowing/sound.h"
@@ -203,14 +204,15 @@ int32_t storeCamera(COMMANDCALL& call) {
     return done(call, false);
 }
 
-// 626: a camera object of the current point of view in the current layer, a tenth of its distance in size.
+// 626: the current camera made into a camera object of the current layer, kept as a new point of view.
 int32_t cameraObject(COMMANDCALL& call) {
-    if (Command_Gate(call, paperGate() | (toolsOpen() || !pCurPov || !pLayerCur ? kCmdDisabled : 0)))
-        return call.state;
-    Pov_CreateCamera(pLayerCur, pCurPov, pCurPov->flDistance * 0.1f);
+    if (Command_Gate(call, paperGate() | (toolsOpen() ? kCmdDisabled : 0))) return call.state;
+    if (!pCurPov || !pLayerCur) return 0;
+    Pov_CreateCamera(pLayerCur, pCurPov, 0.1f * pCurPov->flDistance);
     File_FileNeedSave(1);
+    POVFOLDERS_Refresh();
     XControl_Notify(XCN_COMBOREFILL, kPovCombo, 0, 0);
-    redrawDrawing(6);
+    redrawDrawing(14);
     return done(call, false);
 }
 

@@ -10,6 +10,9 @@
 #include "viewpoints/layout.h"
 #include "viewpoints/layoutdraw.h"
 #include "viewpoints/layoutedit.h"
+#include "viewpoints/layoutviews.h"
+#include "viewpoints/povrobot.h"
+#include "windowing/clipboard.h"
 #include "documents/filecmds.h"
 #include "windowing/dialogbar.h"
 #include "windowing/msgbox.h"
@@ -74,6 +77,18 @@ int32_t printSheet(COMMANDCALL& call) {
     return Command_Finish(call, CommandOutcome::Acted, true);
 }
 
+int32_t duplicateLayout(COMMANDCALL& call) {
+    if (Command_Gate(call, outsidePaper())) return call.state;
+    PaperSpace_ClonateCurrentLayout(&PaperSpace);
+    return Command_Finish(call, CommandOutcome::ActedRedraw);
+}
+
+int32_t renameLayout(COMMANDCALL& call) {
+    if (Command_Gate(call, outsidePaper())) return call.state;
+    PaperSpace_RenameCurrentLayout(&PaperSpace, 1);
+    return Command_Finish(call, CommandOutcome::Acted);
+}
+
 int32_t deleteLayout(COMMANDCALL& call) {
     if (Command_Gate(call, outsidePaper())) return call.state;
     if (MessageBox(hwndDraw, _ParamText(LS(710), PaperSpace.edit.name), LS(7), 18) == 1)
@@ -124,15 +139,7 @@ int32_t placeDocument(COMMANDCALL& call) {
 int32_t removeDocument(COMMANDCALL& call) {
     VIEW* v = currentView();
     if (Command_Gate(call, v && v->kind != kViewNothing ? 0 : kCmdDisabled)) return call.state;
-    VIEW_ReleaseRefs(v, 1, 1);
-    v->image = nullptr;
-    v->name[0] = 0;
-    v->kind = kViewNothing;
-    v->zoom = 1.0, v->panX = v->panY = v->rotation = 0;
-    v->hRes = v->vRes = 72;
-    v->notPrinted = 0;
-    PaperSpace.edit.flags |= kLayoutModified;
-    redraw(6);
+    VIEW_RemoveDocumentFromView(&PaperSpace.edit, PaperSpace.currentView);
     return Command_Finish(call, CommandOutcome::Acted, true);
 }
 
@@ -161,6 +168,98 @@ int32_t nameVisibility(COMMANDCALL& call) {
     return Command_Finish(call, CommandOutcome::Acted, true);
 }
 
+// Robots: the model's view made into the current view (1119) or a new view (1144), a robot file given to the
+// current view (1118).
+int32_t robotizeView(COMMANDCALL& call) {
+    const VIEW* v = currentView();
+    const bool ok = call.id == 1144 ? bPaperSpaceActive != 0 : v && v->kind == kViewNothing;
+    if (Command_Gate(call, ok ? 0 : kCmdDisabled)) return call.state;
+    XDialog_HideAuxiliaryDialogs();
+    bQuitForbidden = 1;
+    if (call.id == 1144) VIEW_GetCurrentPOVandRobotizeInNewView(&PaperSpace.edit);
+    else if (call.id == 1119) VIEW_GetCurrentPOVandRobotize(&PaperSpace.edit, PaperSpace.currentView);
+    else VIEW_GetRobotFromFileForView(&PaperSpace.edit, PaperSpace.currentView);
+    bQuitForbidden = 0;
+    return Command_Finish(call, CommandOutcome::ActedRedraw, true);
+}
+
+// The current view made again from its robot (1120; 1121 shows the print preview first).
+int32_t updateView(COMMANDCALL& call) {
+    const bool robot = hasCurrentView() && VIEW_HasRobot(&PaperSpace.edit, PaperSpace.currentView);
+    if (Command_Gate(call, robot ? 0 : kCmdDisabled)) return call.state;
+    bQuitForbidden = 1;
+    PaperSpace_ExitPaperSpace(&PaperSpace, 1);
+    Layout_UpdateAView(&PaperSpace.edit, PaperSpace.currentView, 1, call.id == 1121 ? 1 : 0);
+    PaperSpace_EnterPaperSpace(&PaperSpace, 1);
+    bQuitForbidden = 0;
+    redraw(14);
+    return Command_Finish(call, CommandOutcome::ActedRedraw, true);
+}
+
+int32_t updateAllViews(COMMANDCALL& call) {
+    if (Command_Gate(call, bPaperSpaceActive && Layout_HasViewsWithRobot(&PaperSpace.edit) ? 0 : kCmdDisabled))
+        return call.state;
+    bQuitForbidden = 1;
+    Layout_UpdateAllViews(&PaperSpace.edit, 1);
+    bQuitForbidden = 0;
+    return Command_Finish(call, CommandOutcome::ActedRedraw, true);
+}
+
+// The robot's point of view: replaced by the model's current one (1145), shown in the model (1146).
+int32_t robotView(COMMANDCALL& call) {
+    const bool robot = hasCurrentView() && PaperSpace.edit.pView[PaperSpace.currentView].robot;
+    if (Command_Gate(call, robot ? 0 : kCmdDisabled)) return call.state;
+    if (call.id == 1145) POVROBOT_UpdateWithCurrentPOV(&PaperSpace.edit, PaperSpace.currentView);
+    else POVROBOT_ShowInModelSpace(nullptr, &PaperSpace.edit, PaperSpace.currentView);
+    return Command_Finish(call, CommandOutcome::ActedRedraw, true);
+}
+
+int32_t editView(COMMANDCALL& call) {
+    if (Command_Gate(call, hasCurrentView() ? 0 : kCmdDisabled)) return call.state;
+    VIEW_ViewEditor(&PaperSpace.edit, PaperSpace.currentView);
+    return Command_Finish(call, CommandOutcome::Acted, true);
+}
+
+int32_t choosePage(COMMANDCALL& call) {
+    const bool pages = hasCurrentView() && VIEW_CountPagesInPDFDOcument(&PaperSpace.edit, PaperSpace.currentView) >= 2;
+    if (Command_Gate(call, pages ? 0 : kCmdDisabled)) return call.state;
+    VIEW_ChangeDisplayedPDFPage(&PaperSpace.edit, PaperSpace.currentView);
+    return Command_Finish(call, CommandOutcome::Acted, true);
+}
+
+// The document's rotation (1126), shift (1127) or scale (1128) back to none.
+int32_t resetPlacement(COMMANDCALL& call) {
+    VIEW* v = currentView();
+    if (Command_Gate(call, v && v->kind != kViewNothing ? 0 : kCmdDisabled)) return call.state;
+    if (call.id == 1126) v->rotation = 0;
+    else if (call.id == 1127) v->panX = v->panY = 0;
+    else v->zoom = 1.0;
+    PaperSpace.edit.flags |= kLayoutModified;
+    redraw(6);
+    Layout_ResetRedrawTimer();
+    return Command_Finish(call, CommandOutcome::Acted, true);
+}
+
+int32_t transparency(COMMANDCALL& call) {
+    VIEW* v = currentView();
+    if (Command_Gate(call, v && v->kind != kViewNothing ? 0 : kCmdDisabled)) return call.state;
+    VIEW_GetTransparency(&PaperSpace, &PaperSpace.edit, PaperSpace.currentView);
+    return Command_Finish(call, CommandOutcome::Acted, true);
+}
+
+int32_t copyView(COMMANDCALL& call) {
+    if (Command_Gate(call, hasCurrentView() ? 0 : kCmdDisabled)) return call.state;
+    VIEW_Copy(&PaperSpace.edit, PaperSpace.currentView);
+    return Command_Finish(call, CommandOutcome::Acted, true);
+}
+
+int32_t pasteView(COMMANDCALL& call) {
+    const bool there = bPaperSpaceActive && IsClipboardFormatAvailable(0x4D455056);  // 'MEPV'
+    if (Command_Gate(call, there ? 0 : kCmdDisabled)) return call.state;
+    VIEW_Paste(&PaperSpace);
+    return Command_Finish(call, CommandOutcome::Acted, true);
+}
+
 }  // namespace
 
 bool Command_LayoutMenuItem(uint32_t code, bool hasIndex, int32_t index) {
@@ -177,6 +276,8 @@ void Command_InstallLayoutHandlers() {
     Command_SetHandler(1095, layoutPageSetup);
     for (int id : {1097, 1098, 1099, 1100, 1170}) Command_SetHandler(id, printSheet);
     Command_SetHandler(1109, deleteLayout);
+    Command_SetHandler(1139, duplicateLayout);
+    Command_SetHandler(1140, renameLayout);
     Command_SetHandler(1110, deleteAllLayouts);
     Command_SetHandler(1113, viewFromSelection);
     Command_SetHandler(1114, viewFromSelection);
@@ -190,4 +291,16 @@ void Command_InstallLayoutHandlers() {
     Command_SetHandler(1123, printVisibility);
     Command_SetHandler(1136, nameVisibility);
     Command_SetHandler(1137, nameVisibility);
+    for (int id : {1118, 1119, 1144}) Command_SetHandler(id, robotizeView);
+    Command_SetHandler(1120, updateView);
+    Command_SetHandler(1121, updateView);
+    Command_SetHandler(1138, updateAllViews);
+    Command_SetHandler(1145, robotView);
+    Command_SetHandler(1146, robotView);
+    Command_SetHandler(1131, editView);
+    Command_SetHandler(1133, choosePage);
+    Command_SetHandler(1124, transparency);
+    for (int id : {1126, 1127, 1128}) Command_SetHandler(id, resetPlacement);
+    Command_SetHandler(1171, copyView);
+    Command_SetHandler(1172, pasteView);
 }

@@ -51,16 +51,21 @@ int32_t pageSetup(COMMANDCALL& call) {
 
 // Print preview (305): the saved print parameters come back, the preview edits them, and they are saved as they
 // stand when it closes, whatever its result; then the output it chose. The display engine's image has no layers
-// to lay out here, so the command is disabled while the display engine renders the view.
+// to lay out here: while the display engine renders the view, the picture goes onto a layout of its own.
 int32_t printPreview(COMMANDCALL& call) {
     const bool engine = pCurPov && pCurPov->iRenderType == 11;
-    if (Command_Gate(call, Command_PaperGate() | (engine ? kCmdDisabled : 0))) return call.state;
+    if (Command_Gate(call, Command_PaperGate())) return call.state;
+    if (engine) {  // the display engine's picture is laid out on a layout of its own
+        Print_GLViewPrint(&PaperSpace);
+        return Command_Finish(call, CommandOutcome::ActedRedraw);
+    }
     UTIL_SavPrintPreviewParams(1);
     const int result = Print_Preview(300);
     UTIL_SavPrintPreviewParams(0);
     switch (result) {
         case kPreviewPageSetup: bReshow = 1; break;
         case kPreviewPdf: Print_Print(0, 2, ""); break;
+        case kPreviewRobot: Print_Print(0, 3, ""); break;
         case kPreviewSystem: Print_Print(0, 1, ""); break;
         default: break;  // print has posted the print command itself
     }

@@ -64,6 +64,8 @@
 #include "viewpoints/povarray.h"
 #include "viewpoints/layout.h"
 #include "viewpoints/layoutdraw.h"
+#include "viewpoints/layoutedit.h"
+#include "viewpoints/povrobot.h"
 #include "viewpoints/povfolder.h"
 #include "viewpoints/animation.h"
 #include "viewpoints/povlist.h"
@@ -186,6 +188,17 @@ void logModelAndView(plat::TimerRef, void*) {
                         " vectors " + std::to_string(vectors) + " facets " + std::to_string(facets) + " selected " +
                         std::to_string(selected) + " current " + std::to_string(cur ? cur->iNbNode : -1);
     if (model != lastModel) plat::LogLine(lastModel = model);
+    // The selection mode and the facet selection, and how many facets are transparent.
+    static std::string lastFacets;
+    int selectedFacets = 0, transparent = 0;
+    for (int i = iFirstLayer; pLayer && i <= iLastLayer; ++i)
+        if (const LAYER* l = pLayer[i]) {
+            selectedFacets += l->selFacet.iNb;
+            for (int f = 0; f < l->iNbFacet; ++f) transparent += (l->pFacet[f].wFlags & FACET_TRANSPARENT) != 0;
+        }
+    std::string facetLine = "test-hook facets: mode " + std::to_string(iSelMode) + " selected " +
+                            std::to_string(selectedFacets) + " transparent " + std::to_string(transparent);
+    if (facetLine != lastFacets) plat::LogLine(lastFacets = facetLine);
     // The cage objects of the current layer and how their surfaces are previewed.
     static std::string lastCages;
     int cageObjects = 0, plainObjects = 0, creased = 0;
@@ -217,6 +230,9 @@ void logModelAndView(plat::TimerRef, void*) {
                   pCurPov->flOrthoScale, pCurPov->flPanX, pCurPov->flPanY, pCurPov->flFocal, pCurPov->flDistance,
                   double(tvScene.fadeNearBase), double(tvScene.fadeFarBase));
     if (lastView != view) plat::LogLine(lastView = view);
+    static int lastRender = -1;
+    if (pCurPov->iRenderType != lastRender)
+        plat::LogLine("test-hook render " + std::to_string(lastRender = pCurPov->iRenderType));
 }
 
 void startViewLog(plat::TimerRef, void*) {
@@ -366,6 +382,12 @@ void addClassToolBars(std::initializer_list<int> classes) {
     for (int c : classes) XCustomize_MakeToolBarFromClass(c);
     XResize_Resize();
     for (HWND w : g_toolBars) XToolBar_OnPaint(w);
+}
+
+// The "combos" hook: the view log, with the toolbar of the combo buttons shown.
+void startCombos(plat::TimerRef t, void* user) {
+    addClassToolBars({27});
+    startViewLog(t, user);
 }
 
 void logToolState(plat::TimerRef, void*) {
@@ -1347,6 +1369,28 @@ void paperStep(plat::TimerRef, void*) {
             }
         }
     }
+    // The model changed as a user would change it: a third box where the top view has room for it, higher than
+    // the two, when the file named by VORNIK_TEST_PAPER_MODEL appears (from the layout editor, the model is put
+    // in force for the change and the editor comes back).
+    const char* modelFile = std::getenv("VORNIK_TEST_PAPER_MODEL");
+    if (modelFile && access(modelFile, F_OK) == 0) {
+        std::remove(modelFile);
+        const bool paper = PaperSpace.inPaperSpace != 0;
+        if (paper) PaperSpace_ExitPaperSpace(&PaperSpace, 1);
+        if (LAYER* l = LAY_GetPtr(1)) {
+            const int base = l->iNbNode;
+            for (int k = 0; k < 8; ++k)
+                Node_AddLone(l, (k & 1) ? 3.8f : 2.2f, (k & 2) ? 0.8f : -0.8f, (k & 4) ? 4.5f : 3.5f, 0);
+            for (int k = 0; k < 8; ++k)
+                for (int bit : {1, 2, 4})
+                    if (!(k & bit)) Vector_Add(l, base + k, base + (k | bit), 0, nullptr, 0, 0);
+            Model_CalculLayerExtrema(l);
+            plat::LogLine("test-hook paper model " + std::to_string(l->iNbNode));
+        }
+        if (paper) PaperSpace_EnterPaperSpace(&PaperSpace, 1);
+        Model_Calcul(0, &rectDrawWin);
+        if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 14);
+    }
     std::string state = std::to_string(PaperSpace.inPaperSpace) + "\t" + std::to_string(PaperSpace.layouts.size()) +
                         "\t" + std::to_string(PaperSpace.edit.iNbView) + "\t" + std::to_string(PaperSpace.currentView) +
                         "\t" + (hwndDraw ? plat::GetWindowTitle(hwndDraw) : std::string());
@@ -1359,9 +1403,10 @@ void paperStep(plat::TimerRef, void*) {
             for (const plat::PointF& p : pts) l = std::min(l, p.x), r = std::max(r, p.x), t = std::min(t, p.y), b = std::max(b, p.y);
             const VIEW& v = PaperSpace.edit.pView[i];
             char line[600];
-            std::snprintf(line, sizeof line, "\nview\t%d\t%d\t%d\t%d\t%d\t%s\t%s\t%.4f", i, int(c.left + l),
-                          int(c.top + t), int(c.left + r), int(c.top + b), plat::FourCCText(v.kind).c_str(), v.name,
-                          v.rotation);
+            std::snprintf(line, sizeof line, "\nview\t%d\t%d\t%d\t%d\t%d\t%s\t%s\trobot %s\topacity %.2f\trotation %.1f\tpage %d/%d",
+                          i, int(c.left + l), int(c.top + t), int(c.left + r), int(c.top + b),
+                          plat::FourCCText(v.kind).c_str(), v.name, v.robot ? POVROBOT_Name(v.robot).c_str() : "-",
+                          double(v.documentOpacity), v.rotation * 57.29577951308232, int(v.page), int(v.pageCount));
             state += line;
         }
     if (state == last) return;
@@ -1513,8 +1558,8 @@ void logModalWindow(const std::string& title, const std::vector<plat::ModalButto
         return;
     }
     for (const plat::ModalButton& b : buttons)
-        plat::LogLine("test-hook modalbutton\t" + title + "\t" + b.title + "\t" + (b.enabled ? "enabled" : "disabled") +
-                      "\t" + middleOf(b.place));
+        plat::LogLine("test-hook " + std::string(b.popupEntry ? "modalpopup" : "modalbutton") + "\t" + title + "\t" +
+                      b.title + "\t" + (b.enabled ? "enabled" : "disabled") + "\t" + middleOf(b.place));
     plat::LogLine("test-hook modal\t" + title);
 }
 
@@ -1545,6 +1590,7 @@ void Shell_InstallTestHook() {
              g_dimTool || g_tools)
         plat::InstallTimer(1.0, 0, &buildModel, nullptr);
     if (std::strcmp(hook, "view-log") == 0) plat::InstallTimer(1.0, 0, &startViewLog, nullptr);
+    if (std::strcmp(hook, "combos") == 0) plat::InstallTimer(1.0, 0, &startCombos, nullptr);
     if (std::strcmp(hook, "view-log") == 0) plat::InstallTimer(1.0, 0.1, &logSunWhenChanged, nullptr);
     if (std::strcmp(hook, "layer-window") == 0) plat::InstallTimer(1.0, 0, &startLayerWindow, nullptr);
     if (std::strcmp(hook, "image-pool") == 0) plat::InstallTimer(1.0, 0, &startImagePool, nullptr);

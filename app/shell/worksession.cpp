@@ -9,6 +9,7 @@
 #include "drawing/drawwin.h"
 #include "panels/notebook.h"
 #include "platform/filedialogs.h"
+#include "platform/files.h"
 #include "platform/system.h"
 #include "shell/appevents.h"
 #include "shell/bigendian.h"
@@ -213,17 +214,15 @@ void writeReportFile(const std::string& report) {
     plat::FileDialogResult r = plat::RunFileDialog(spec);
     CommonDialog_DialogBox(0);
     if (!r.accepted || r.path.empty()) return;
-    std::FILE* f = std::fopen(r.path.c_str(), "wb");
-    if (!f) {
+    // Written beside and renamed over the chosen file: a failed write leaves an older report whole.
+    const std::string t = asText(report);
+    int16_t err = 0;
+    if (!plat::WriteFileSafely(r.path, t.data(), t.size(), &err)) {
         char text[1200];
         std::snprintf(text, sizeof text, "Error : Cannot create the requested file:  %s",
                       UTIL_Utf8ToMacRoman(r.path).c_str());
         MessageBox(hwndDraw, text, "TEXT File", 33);
-        return;
     }
-    const std::string t = asText(report);
-    const bool ok = std::fwrite(t.data(), 1, t.size(), f) == t.size();
-    if (std::fclose(f) != 0 || !ok) Sound(1);
 }
 
 }  // namespace

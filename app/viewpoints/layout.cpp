@@ -7,6 +7,7 @@
 #include "documents/byteorder.h"
 #include "documents/docrecords.h"
 #include "documents/natif.h"
+#include "documents/povrecords.h"
 #include "managers/objectmanager.h"
 #include "model/bloc.h"
 #include "model/heap.h"
@@ -14,6 +15,7 @@
 #include "shell/globals.h"
 #include "platform/pdfdocs.h"
 #include "view/depthfilter.h"
+#include "viewpoints/povrobot.h"
 #include "windowing/sound.h"
 #include "windowing/strings.h"
 
@@ -85,7 +87,9 @@ void printDataFromMemory(const uint8_t* m, DOCUMENTPRINTDATA* d) {
     d->maxPage = get<int32_t>(m + 60);
 }
 
-void sheetToMemory(const LAYOUT_PAPERSHEET& s, uint8_t* m) {
+}  // namespace
+
+void Layout_SheetToMemory(const LAYOUT_PAPERSHEET& s, uint8_t* m) {
     const double v[8] = {s.paperHeight, s.paperWidth, s.pageHeight, s.pageWidth,
                          s.marginTop,   s.marginLeft, s.marginBottom, s.marginRight};
     for (int k = 0; k < 8; ++k) put<double>(m + 8 * k, v[k]);
@@ -96,7 +100,7 @@ void sheetToMemory(const LAYOUT_PAPERSHEET& s, uint8_t* m) {
     printDataToMemory(s.print, m + 88);
 }
 
-void sheetFromMemory(const uint8_t* m, LAYOUT_PAPERSHEET* s) {
+void Layout_SheetFromMemory(const uint8_t* m, LAYOUT_PAPERSHEET* s) {
     double* v[8] = {&s->paperHeight, &s->paperWidth, &s->pageHeight, &s->pageWidth,
                     &s->marginTop,   &s->marginLeft, &s->marginBottom, &s->marginRight};
     for (int k = 0; k < 8; ++k) *v[k] = get<double>(m + 8 * k);
@@ -106,6 +110,8 @@ void sheetFromMemory(const uint8_t* m, LAYOUT_PAPERSHEET* s) {
     s->vRes = get<double>(m + 80);
     printDataFromMemory(m + 88, &s->print);
 }
+
+namespace {
 
 // Copies a name into a 256-byte field, cut to 255 characters.
 void setName(char (&field)[256], const char* name) {
@@ -276,7 +282,7 @@ void Layout_ToStored(const LAYOUT& l, uint8_t out[kLayoutStoredSize]) {
     out[4 + 255] = 0;
     for (int k = 0; k < 4; ++k) put<int16_t>(out + 272 + 2 * k, l.reserved16[k]);
     for (int k = 0; k < 3; ++k) put<double>(out + 280 + 8 * k, l.reservedDouble[k]);
-    sheetToMemory(l.sheet, out + 304);
+    Layout_SheetToMemory(l.sheet, out + 304);
     put<int32_t>(out + 460, l.iNbView);
     put<uint16_t>(out + 472, l.flags);
     std::memcpy(out + 474, l.reservedTail, sizeof l.reservedTail);
@@ -292,7 +298,7 @@ void Layout_FromStored(const uint8_t in[kLayoutStoredSize], LAYOUT* l) {
     l->name[255] = 0;
     for (int k = 0; k < 4; ++k) l->reserved16[k] = get<int16_t>(m + 272 + 2 * k);
     for (int k = 0; k < 3; ++k) l->reservedDouble[k] = get<double>(m + 280 + 8 * k);
-    sheetFromMemory(m + 304, &l->sheet);
+    Layout_SheetFromMemory(m + 304, &l->sheet);
     l->sheet.pagesX = std::max(1, l->sheet.pagesX);
     l->sheet.pagesY = std::max(1, l->sheet.pagesY);
     l->iNbView = 0;  // the views come from their own block
@@ -378,7 +384,11 @@ int Layout_FlattenViews(const LAYOUT* layout, uint32_t* size, uint8_t** block) {
         if (a) std::memcpy(p, v.alias, a), p += a;
         const uint32_t r = v.robot ? uint32_t(_msize(v.robot)) : 0;
         Endian_PutBE32(p, r), p += 4;
-        if (r) std::memcpy(p, v.robot, r), p += r;  // the robot's data base is kept in its stored form
+        if (r) {
+            std::memcpy(p, v.robot, r);
+            POVROBOT_Convert2BigIndian(p, r);
+            p += r;
+        }
     }
     *block = b;
     return 1;
@@ -404,8 +414,8 @@ VIEW* Layout_UnFlattenViews(const uint8_t* block, uint32_t size, int32_t* count)
         if (version >= 1) {
             const uint32_t r = c.be32();
             const uint8_t* robot = c.take(r);
-            if (r && robot && (views[i].robot = static_cast<uint8_t*>(CloneMemoryBlock(robot, int(r)))) == nullptr)
-                c.ok = false;
+            // A robot that is not whole is left out: the view keeps its document without it.
+            if (r && robot) views[i].robot = POVROBOT_FromFileBytes(robot, r);
         }
     }
     if (!c.ok) {

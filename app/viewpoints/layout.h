@@ -67,7 +67,7 @@ struct VIEW {
     plat::PixelMap* image = nullptr;         // the image document, or the cached page of a PDF (run time)
     int32_t pageCount = 1, page = 1;
     double zoom = 1.0, panX = 0.0, panY = 0.0, rotation = 0.0;
-    uint8_t* robot = nullptr;                // heap block: the view robot's data base, stored form kept as read
+    uint8_t* robot = nullptr;                // heap block: the view robot's data base, in host order
     int16_t hRes = 72, vRes = 72;
     uint8_t reservedTail[16] = {0};
 };
@@ -118,6 +118,10 @@ extern int iNbDraftLayer, iFirstDraftLayer, iLastDraftLayer;
 
 void PaperSpace_InitPaperSpace(PAPERSPACE* ps);
 
+// The sheet's 152 bytes in memory order (the order the byte-order tables start from), and back.
+void Layout_SheetToMemory(const LAYOUT_PAPERSHEET& sheet, uint8_t* out);
+void Layout_SheetFromMemory(const uint8_t* in, LAYOUT_PAPERSHEET* sheet);
+
 // ---- Stored forms.
 // The record in its stored (big-endian) form, and back; the fields a stored record never carries (run-time
 // slots) come back empty.
@@ -126,7 +130,8 @@ void Layout_FromStored(const uint8_t in[kLayoutStoredSize], LAYOUT* layout);
 void View_ToStored(const VIEW& view, uint8_t out[kViewStoredSize]);
 void View_FromStored(const uint8_t in[kViewStoredSize], VIEW* view);
 
-// Flattened views: version 1, count, then per view its record size, record, alias and robot, each length-prefixed.
+// Flattened views: version 1, count, then per view its record size, record, alias and robot (big-endian), each
+// length-prefixed; a robot that is not whole is read as none.
 // With a null out block only the size is given. The reader answers a new view array (null for none) and writes
 // the count; a block that its lengths run past gives no views and a count of 0.
 int Layout_FlattenViews(const LAYOUT* layout, uint32_t* size, uint8_t** block);

@@ -20,6 +20,7 @@
 #include "view/extrema.h"
 #include "view/projection.h"
 #include "viewpoints/layoutedit.h"
+#include "viewpoints/layoutviews.h"
 #include "viewpoints/pov.h"
 #include "viewpoints/printpreview.h"
 #include "windowing/files.h"
@@ -274,7 +275,11 @@ int VIEW_MatchByCurrentView(const LAYOUT* l, int x, int y) {
     return VIEW_GetContour(l, PaperSpace.currentView, &pts) && inside(pts, x, y) ? 1 : 0;
 }
 
-void Layout_InstallDrawing() { drawPass.paperSheet = Layout_DrawPaperSheet; }
+void Layout_InstallDrawing() {
+    drawPass.paperSheet = Layout_DrawPaperSheet;
+    drawPass.paperViewClick = VIEW_DoubleClick;
+    drawPass.paperViewWheel = VIEW_WheelOverCurrentView;
+}
 
 void Layout_DrawPaperSheet(GrafPtr port) {
     LAYOUT& l = PaperSpace.edit;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "dimensions/cotation.h"
+#include "display/capture.h"
 #include "documents/filecmds.h"
 #include "documents/filestate.h"
 #include "drawing/dispatch.h"
@@ -15,6 +16,7 @@
 #include "model/heap.h"
 #include "model/layer.h"
 #include "model/node.h"
+#include "model/objectdata.h"
 #include "model/object.h"
 #include "model/vector.h"
 #include "panels/grid.h"
@@ -32,6 +34,8 @@
 #include "view/selection.h"
 #include "view/undo.h"
 #include "viewpoints/pov.h"
+#include "viewpoints/layoutviews.h"
+#include "viewpoints/povrobot.h"
 #include "windowing/dialog.h"
 #include "windowing/editfield.h"
 #include "windowing/msgbox.h"
@@ -344,6 +348,7 @@ void PaperSpace_EnterPaperSpace(PAPERSPACE* ps, uint8_t transient) {
 
 void PaperSpace_ExitPaperSpace(PAPERSPACE* ps, uint8_t transient) {
     if (!ps || !ps->inPaperSpace) return;
+    if (ps->transparency) plat::HideWindow(ps->transparency);
     if (transient && pCurPov) TransiantPOVSave = *pCurPov;
     if (!transient && ps->current >= 0 && ps->current < int(ps->layouts.size())) {
         LAYOUT& stored = ps->layouts[size_t(ps->current)];
@@ -388,7 +393,26 @@ void PaperSpace_EnterLayoutEditor(PAPERSPACE* ps, int index) {
 }
 
 void PaperSpace_SetExitLayoutEditorProc(int kind) {
-    LayoutEditorExitProcPtr = kind == 2 ? PaperSpace_ExitLayoutEditor : PaperSpace_ExitLayoutEditor;
+    LayoutEditorExitProcPtr = kind == 2 ? PaperSpace_ExitLayoutEditorTransient : PaperSpace_ExitLayoutEditor;
+}
+
+void PaperSpace_ExitLayoutEditorTransient(PAPERSPACE* ps) {
+    if (!ps) return;
+    if (ps->current != -2) {
+        PaperSpace_AddOrUpdateLayout(ps, &ps->edit, 1);
+        if (!ps->layouts.empty()) Layout_Delete(ps, int(ps->layouts.size()) - 1);
+        ps->current = -1;
+    }
+    ps->currentView = -1;
+    PaperSpace_ExitPaperSpace(ps, 0);
+    LayoutEditorExitProcPtr = PaperSpace_ExitLayoutEditor;
+    if (ps->pending < 0) {
+        const int n = -ps->pending - 50;
+        ps->pending = 0;
+        Command_Post(779, 0, uint32_t(n));
+    } else {
+        redraw(14);
+    }
 }
 
 void PaperSpace_QuitLayoutEditor(PAPERSPACE* ps) {
@@ -448,6 +472,38 @@ int Layout_CreateAndEditNew(PAPERSPACE* ps, uint8_t afterPageSetUp) {
     ps->current = -1;
     PaperSpace_SetExitLayoutEditorProc(1);
     PaperSpace_EnterPaperSpace(ps, 0);
+    return 1;
+}
+
+int Print_GLViewPrint(PAPERSPACE* ps) {
+    if (!ps || ps->inPaperSpace || !hwndDraw) return 0;
+    float hr = 72, vr = 72;
+    plat::PixelMap* picture = Tavrel_CaptureCompositedInCGImage(hwndDraw, &hr, &vr);
+    if (!picture) return 0;
+    FSRef images{};
+    std::string folder = FILE_GetCompanionSubFolderRef(14, &images) ? std::string(images.path) : std::string();
+    if (folder.empty()) {
+        const char* tmp = std::getenv("TMPDIR");
+        folder = tmp && *tmp ? tmp : "/tmp";
+    }
+    const std::string path = folder + "/" + Tavrel_FreeCaptureName(folder + "/", ".jpg");
+    int16_t err = 0;
+    const bool written = plat::WritePixelMapFile(picture, path, "JPEG", 90, &err);
+    plat::DisposePixelMap(picture);
+    if (!written) return 0;
+    newLayoutDefaults(&ps->edit);
+    std::strncpy(ps->edit.name, LS(717), kLayoutNameMax);
+    Print_SetupPageFormat(&DocumentPrintData);
+    ps->edit.sheet.print = DocumentPrintData;
+    ps->edit.sheet.hRes = ps->edit.sheet.vRes = 300.0;
+    Layout_SheetFromPageFormat(&ps->edit.sheet);
+    ps->edit.flags |= kLayoutModified;
+    ps->current = -1;
+    PaperSpace_EnterPaperSpace(ps, 0);
+    Layout_CreateMaxiView(ps);
+    if (ps->edit.iNbView > 0) VIEW_SetDocument(&ps->edit, ps->edit.iNbView - 1, path.c_str());
+    PaperSpace_SetExitLayoutEditorProc(2);
+    redraw(14);
     return 1;
 }
 
@@ -590,14 +646,6 @@ void VIEW_DeleteByObject(LAYOUT* l, int objectIndex, LAYER* layer) {
     }
 }
 
-void VIEW_Rotate(LAYOUT* l, int index, float angle, uint8_t add) {
-    if (!l || index < 0 || index >= l->iNbView || !l->pView) return;
-    VIEW& v = l->pView[index];
-    v.rotation = add ? v.rotation + angle : angle;
-    l->flags |= kLayoutModified;
-    if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 6);
-}
-
 void VIEW_ChangeDrawOrder(LAYOUT* l, int index, int kind) {
     if (!l || index < 0 || index >= l->iNbView || !l->pView) return;
     const int last = l->iNbView - 1;
@@ -655,18 +703,31 @@ plat::PixelMap* Layout_MyGetImageDocumentRef(const char* path, int16_t* hRes, in
     return image;
 }
 
+uint32_t View_DocumentKindOfFile(const char* path) {
+    uint8_t head[16] = {0};
+    FILE* f = path ? std::fopen(path, "rb") : nullptr;
+    if (!f) return 0;
+    const size_t n = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+    auto starts = [&](const char* magic, size_t len) { return n >= len && std::memcmp(head, magic, len) == 0; };
+    if (starts("%PDF-", 5)) return kViewPdf;
+    if (starts("\xFF\xD8\xFF", 3)) return plat::FourCC(".jpg");
+    if (starts("\0\0\0\x0CjP  \r\n\x87\n", 12) || starts("\xFF\x4F\xFF\x51", 4)) return plat::FourCC(".jp2");
+    if (starts("II*\0", 4) || starts("MM\0*", 4)) return plat::FourCC(".tif");
+    if (starts("\x89PNG\r\n\x1A\n", 8)) return plat::FourCC(".png");
+    if (starts("BM", 2)) return plat::FourCC(".bmp");
+    if (starts("GIF87a", 6) || starts("GIF89a", 6)) return plat::FourCC(".gif");
+    return plat::FourCC(".img");  // any other picture the readers decode
+}
+
 int VIEW_SetDocument(LAYOUT* l, int index, const char* path) {
     if (!l || index < 0 || index >= l->iNbView || !path) return 0;
     std::string p(path);
-    std::string ext = p.size() > 4 ? p.substr(p.size() - 4) : std::string();
-    for (char& c : ext) c = char(std::tolower(uint8_t(c)));
-    if (p.size() > 5 && (p.compare(p.size() - 5, 5, ".jpeg") == 0 || p.compare(p.size() - 5, 5, ".JPEG") == 0))
-        ext = ".jpg";
-    if (p.size() > 5 && (p.compare(p.size() - 5, 5, ".tiff") == 0 || p.compare(p.size() - 5, 5, ".TIFF") == 0))
-        ext = ".tif";
+    const uint32_t kind = View_DocumentKindOfFile(path);
+    if (!kind) return 0;
     VIEW& v = l->pView[index];
     VIEW_ReleaseRefs(&v, 1, 1);
-    if (ext == ".pdf") {
+    if (kind == kViewPdf) {
         int32_t pages = 0;
         plat::PdfDocument* doc = Layout_MyGetPDFDocumentRef(path, &v, &pages);
         if (!doc) return 0;
@@ -678,10 +739,10 @@ int VIEW_SetDocument(LAYOUT* l, int index, const char* path) {
     } else {
         int16_t h = 72, vr = 72;
         plat::PixelMap* image = Layout_MyGetImageDocumentRef(path, &h, &vr);
-        if (!image) return 0;
-        const uint32_t kind = ext.size() == 4 && View_IsImageKind(plat::FourCCFromText(ext.c_str()))
-                                  ? plat::FourCCFromText(ext.c_str())
-                                  : plat::FourCC(".img");
+        if (!image) {  // neither a PDF nor a picture: the view is left without document
+            v.kind = kViewNothing;
+            return 0;
+        }
         v.kind = kind;
         v.image = image;
         v.hRes = h, v.vRes = vr;
@@ -710,20 +771,81 @@ int VIEW_GetDocumentRefForView(LAYOUT* l, int index) {
         Sound(1);
         return 0;
     }
+    VIEW& v = l->pView[index];
+    if (v.kind == kViewPdf && v.pageCount >= 2) v.page = Layout_GetPDFDocumentPageNumber(v.pdf, v.pageCount, &v);
     redraw(6);
     return 1;
 }
 
-int Layout_UpdateAView(LAYOUT* l, int index) {
+namespace {
+
+// A failed update shows on the sheet: the name marked once with the lost-file text, the alias dropped so that the
+// next update goes through the robot again.
+int markFailed(VIEW& v) {
+    char mark[100];
+    std::snprintf(mark, sizeof mark, " - %s", LS(442));
+    if (char* at = std::strstr(v.name, mark)) *at = 0;
+    else if (char* robot = std::strstr(v.name, " - Robot failed")) *robot = 0;
+    if (std::strlen(v.name) + std::strlen(mark) < sizeof v.name) std::strcat(v.name, mark);
+    if (v.alias) AllocPtr2_(&v.alias, 0, 0);
+    v.nameShown = 1;
+    return 0;
+}
+
+}  // namespace
+
+int Layout_UpdateAView(LAYOUT* l, int index, uint8_t force, uint8_t ask) {
     if (!l || index < 0 || index >= l->iNbView) return 0;
     VIEW& v = l->pView[index];
+    bool reload = false;
+    if (v.alias && v.file.path[0]) {
+        FSRef found{};
+        if (View_ResolveAlias(v.alias, size_t(_msize(v.alias)), &found)) {
+            v.file = found;
+            reload = !force;
+        }
+    }
+    if (!reload && !v.robot) {
+        // A robot file named after the document, in the document's folder or below it.
+        std::string path(v.file.path);
+        const size_t slash = path.find_last_of('/');
+        if (path.empty() || slash == std::string::npos || slash + 1 >= path.size()) return markFailed(v);
+        char name[256] = {0};
+        std::strncpy(name, path.substr(slash + 1).c_str(), sizeof name - 1);
+        FSRef folder{}, robotFile{};
+        UTIL_SetFSRef(&folder, path.substr(0, slash));
+        uint8_t* robot = nullptr;
+        if (POVROBOT_CheckRobotWithName(name, &folder, &robotFile) && (robot = POVROBOT_GetRobotFromFile(&robotFile)))
+            v.robot = robot;
+        else
+            reload = true;
+    }
+    if (!reload) {
+        FSRef pdf{};
+        if (POVROBOT_UpdatePDFFromRobot(&v.robot, ask, &pdf) != 1) return markFailed(v);
+        v.file = pdf;
+        v.kind = kViewPdf;
+        View_SetAlias(&v, View_MakeAlias(pdf.path));
+        const std::string p(pdf.path);
+        std::memset(v.name, 0, sizeof v.name);
+        std::strncpy(v.name, UTIL_Utf8ToMacRoman(p.substr(p.find_last_of('/') + 1).c_str()).c_str(), 255);
+        POVROBOT_SaveAs(&v.robot, POVROBOT_Name(v.robot).c_str(), 0, nullptr, 1);
+        plat::ReleasePdfDocument(v.pdf);
+        v.pdf = nullptr;
+        plat::DisposePixelMap(v.image);
+        v.image = nullptr;
+        l->flags |= kLayoutModified;
+    }
     if (v.kind == kViewNothing) return 1;
     const std::string path(v.file.path);
     if (v.kind == kViewPdf) {
         plat::ReleasePdfDocument(v.pdf);
+        plat::DisposePixelMap(v.image);
+        v.image = nullptr;
         int32_t pages = v.pageCount;
         v.pdf = Layout_MyGetPDFDocumentRef(path.c_str(), &v, &pages);
         v.pageCount = pages;
+        if (v.page > pages || v.page < 1) v.page = 1;
         if (v.pdf) return 1;
     } else {
         plat::DisposePixelMap(v.image);
@@ -755,7 +877,10 @@ void Layout_CheckDocuments(LAYOUT* l, uint8_t report) {
         if (resolved || inCompanion) {
             v.file = inCompanion ? companion : found;
             View_SetAlias(&v, View_MakeAlias(v.file.path));
-            if (Layout_UpdateAView(l, i)) continue;
+            if (v.kind == kViewPdf && v.robot && v.alias)
+                ObjectDataBase_WriteFieldData(reinterpret_cast<OBJECTDATABASE**>(&v.robot), "POVROBOT/hALias",
+                                              DBTYPE_BINARY, v.alias, _msize(v.alias));
+            if (Layout_UpdateAView(l, i, 0, 0)) continue;
         }
         if (report || v.alias) {
             if (std::strlen(v.name) + std::strlen(mark) < 255) std::strcat(v.name, mark);
@@ -795,6 +920,135 @@ void PaperSpace_DeleteAllLayouts(PAPERSPACE* ps) {
     ps->edit.iNbView = 0;
     ps->current = -2;
     Command_Post(780);
+}
+
+// ---- Duplicating and renaming.
+
+namespace {
+
+struct RENAMEDIALOG {
+    HWND d = nullptr;
+    PAPERSPACE* ps = nullptr;
+    std::string had;
+    uint8_t plain = 1;
+    int emptyViews = 0;
+};
+
+plat::OSStatus renameHandler(plat::HandlerCall*, plat::Event& e, void* user) {
+    auto* st = static_cast<RENAMEDIALOG*>(user);
+    HWND d = st->d;
+    ControlRef c = hitControl(e);
+    if (!c) return plat::eventNotHandledErr;
+    if (c == ctl(d, "Canc")) {
+        UTIL_EndModalDialog(d, 2);
+        return plat::noErr;
+    }
+    if (c == ctl(d, "VidV")) {
+        st->emptyViews = !st->emptyViews;
+        return plat::eventNotHandledErr;
+    }
+    if (c != ctl(d, "OK__")) return plat::eventNotHandledErr;
+    char text[512] = {0};
+    Edit_GetTextCtl(ctl(d, "NewN"), text, sizeof text);
+    const std::string name = Layout_StripName(text);
+    auto refuse = [&] {
+        UTIL_BlinkField(d, ctl(d, "OK__"), 5);
+        UTIL_ShakeWindow(d);
+        return plat::eventNotHandledErr;
+    };
+    if (!text[0] || name.empty()) return refuse();
+    if (!st->plain && name == st->had) {
+        UTIL_EndModalDialog(d, 1);
+        return plat::noErr;
+    }
+    PAPERSPACE* ps = st->ps;
+    if (Layout_NameExists(ps, name.c_str()) >= 0) return refuse();
+    if (ps->current >= 0 && ps->current < int(ps->layouts.size())) {
+        LAYOUT& stored = ps->layouts[size_t(ps->current)];
+        int position = 0;
+        const int folder = DRAFTFOLDERS_IsLayoutInAFolder(ps, &stored, &position);
+        if (folder >= 0) {
+            auto& entry = ps->folders[size_t(folder)].names[size_t(position)];
+            entry.fill(0);
+            std::strncpy(entry.data(), name.c_str(), kLayoutNameMax);
+        }
+        std::memset(stored.name, 0, sizeof stored.name);
+        std::strncpy(stored.name, name.c_str(), kLayoutNameMax);
+    }
+    std::memset(ps->edit.name, 0, sizeof ps->edit.name);
+    std::strncpy(ps->edit.name, name.c_str(), kLayoutNameMax);
+    File_FileNeedSave(1);
+    UTIL_EndModalDialog(d, 1);
+    return plat::noErr;
+}
+
+void removeDocument(LAYOUT* l, int index) {
+    VIEW& v = l->pView[index];
+    VIEW_ReleaseRefs(&v, 1, 1);
+    v.image = nullptr;
+    v.name[0] = 0;
+    v.kind = kViewNothing;
+    v.zoom = 1.0, v.panX = v.panY = v.rotation = 0;
+    v.hRes = v.vRes = 72;
+    v.notPrinted = 0;
+    l->flags |= kLayoutModified;
+}
+
+}  // namespace
+
+void VIEW_RemoveDocumentFromView(LAYOUT* l, int index) {
+    if (!l || index < 0 || index >= l->iNbView) return;
+    removeDocument(l, index);
+    redraw(6);
+}
+
+int PaperSpace_RenameCurrentLayout(PAPERSPACE* ps, uint8_t plain) {
+    if (!ps) return 0;
+    HWND d = nullptr;
+    if (!UTIL_GetDialogFromNIB("LayOut", "Rename", &d)) return 0;
+    RENAMEDIALOG st{d, ps, ps->edit.name, plain, 0};
+    if (ps->edit.flags & kLayoutModified) PaperSpace_AddOrUpdateLayout(ps, &ps->edit, 1);
+    if (plain) UTIL_SetItemVisibilityCtrl(ctl(d, "VidV"), false);
+    const char* name = ps->current >= 0 && ps->current < int(ps->layouts.size()) ? ps->layouts[size_t(ps->current)].name
+                                                                               : ps->edit.name;
+    Static_SetTextCtrl(ctl(d, "Name"), name);
+    Edit_SetTextCtl(ctl(d, "NewN"), name);
+    UTIL_SetValueCtrl(ctl(d, "VidV"), 0);
+    plat::SetKeyboardFocus(d, ctl(d, "NewN"));
+    UTIL_EditFielSelectAll(d, ctl(d, "NewN"));
+    if (hwndDraw) CenterDialog(d, hwndDraw);
+    plat::HandlerRef h = plat::InstallEventHandler(plat::GetWindowEventTarget(d),
+                                                   {{plat::kEventClassControl, plat::kEventControlHit}}, renameHandler, &st);
+    UTIL_ShowModalDialog(d, true);
+    plat::RemoveEventHandler(h);
+    UTIL_CloseModalDialog(d, true);
+    setTitle(ps);
+    return st.emptyViews;
+}
+
+int PaperSpace_ClonateCurrentLayout(PAPERSPACE* ps) {
+    if (!ps) return 0;
+    if (ps->edit.flags & kLayoutModified) PaperSpace_AddOrUpdateLayout(ps, &ps->edit, 1);
+    if (ps->current < 0 || ps->current >= int(ps->layouts.size())) return 0;
+    PaperSpace_ExitPaperSpace(ps, 0);
+    const std::vector<uint8_t> block = PaperSpace_FlattenLayouts(ps);
+    const std::string name = ps->layouts[size_t(ps->current)].name;
+    if (!Layout_ExtractLayoutFromFlattenedBlock(name.c_str(), block.data(), block.size()) || ps->layouts.empty()) {
+        PaperSpace_EnterLayoutEditor(ps, ps->current);
+        return 0;
+    }
+    std::string copy = name;
+    if (copy.size() + 5 > 254) copy = copy.substr(0, 247) + "\xC9\xC9_Copy";  // two ellipses in Mac OS Roman
+    else copy += "_Copy";
+    LAYOUT& last = ps->layouts.back();
+    std::memset(last.name, 0, sizeof last.name);
+    std::strncpy(last.name, copy.c_str(), kLayoutNameMax);
+    PaperSpace_EnterLayoutEditor(ps, int(ps->layouts.size()) - 1);
+    if (PaperSpace_RenameCurrentLayout(ps, 0) == 1) {
+        for (int i = 0; i < ps->edit.iNbView; ++i) removeDocument(&ps->edit, i);
+        redraw(6);
+    }
+    return 0;
 }
 
 // ---- The layout menu.

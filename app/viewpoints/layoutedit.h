@@ -26,6 +26,11 @@ void PaperSpace_EnterLayoutEditor(PAPERSPACE* ps, int index);
 void PaperSpace_QuitLayoutEditor(PAPERSPACE* ps);
 void PaperSpace_ExitLayoutEditor(PAPERSPACE* ps);
 void PaperSpace_SetExitLayoutEditorProc(int kind);  // 2 transient, anything else normal
+// The exit of a layout made for one print: the layout goes when the editor closes.
+void PaperSpace_ExitLayoutEditorTransient(PAPERSPACE* ps);
+// The 3D view printed through a layout of its own: the view's picture (a JPEG beside the document) over the whole
+// page of a new layout, which goes again when the editor closes. 1 when the layout editor opened on it.
+int Print_GLViewPrint(PAPERSPACE* ps);
 
 // The new-layout dialog: 1 the editor opened on the new layout, 2 cancelled, 3 the page set-up was asked for.
 int Layout_CreateAndEditNew(PAPERSPACE* ps, uint8_t afterPageSetUp);
@@ -40,14 +45,17 @@ void Layout_SetCurrentView(PAPERSPACE* ps, int index);
 void Layout_DeleteAView(PAPERSPACE* ps);
 void VIEW_DeleteByObject(LAYOUT* layout, int objectIndex, LAYER* layer);
 void VIEW_ChangeDrawOrder(LAYOUT* layout, int index, int kind);
-// The view's document turned to the angle (radians), or by it when add is set; the layout marked changed and
-// redrawn. Nothing for an index outside the views.
-void VIEW_Rotate(LAYOUT* layout, int index, float angle, uint8_t add);
+// The kind of a document by its content: '.pdf', a picture kind ('.jpg', '.jp2', '.tif', '.png', '.bmp', '.gif',
+// '.img' for any other), 0 when the file cannot be read.
+uint32_t View_DocumentKindOfFile(const char* path);
 // Places the document of that path (a PDF, whose first page is shown, or an image) in the view; 1 when placed.
 int VIEW_SetDocument(LAYOUT* layout, int index, const char* path);
 // The command: asks for the document with the open panel.
 int VIEW_GetDocumentRefForView(LAYOUT* layout, int index);
-int Layout_UpdateAView(LAYOUT* layout, int index);
+// Brings a view's document up to date: found again through its alias, or made again by its robot (with `force`,
+// also when the alias resolves; `ask` shows the print preview before). 1 done, 0 failed (the view's name then
+// says so on the sheet).
+int Layout_UpdateAView(LAYOUT* layout, int index, uint8_t force, uint8_t ask);
 void Layout_CheckDocuments(LAYOUT* layout, uint8_t report);
 // Opens a view's document from its path.
 plat::PdfDocument* Layout_MyGetPDFDocumentRef(const char* path, const VIEW* view, int32_t* pageCount);
@@ -56,8 +64,15 @@ plat::PixelMap* Layout_MyGetImageDocumentRef(const char* path, int16_t* hRes, in
 // Deleting and renaming.
 void PaperSpace_DeleteCurrentLayout(PAPERSPACE* ps);
 void PaperSpace_DeleteAllLayouts(PAPERSPACE* ps);
+// The current layout copied (named "_Copy" after it) and opened, then the copy's name asked for; 0.
+int PaperSpace_ClonateCurrentLayout(PAPERSPACE* ps);
+// The rename dialog (`plain` 0 when it names a copy, which it may then empty of documents): 1 when the box that
+// empties the views was ticked.
+int PaperSpace_RenameCurrentLayout(PAPERSPACE* ps, uint8_t plain);
+// The view's document taken out: its references, name and placement gone, its frame kept.
+void VIEW_RemoveDocumentFromView(LAYOUT* layout, int index);
 
 // The layout menu: the fixed items, a separator, then the layouts ('RLAY' items carrying 'INDX' and 'MIDX').
 void PaperSpace_AddViewsToMenu(PAPERSPACE* ps, plat::Menu* menu);
 constexpr int kLayoutMenuId = 303;
-constexpr int kLayoutMenuFixedItems = 6;
+constexpr int kLayoutMenuFixedItems = 8;

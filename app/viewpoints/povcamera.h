@@ -1,12 +1,17 @@
-// The camera of a point of view turned into model geometry: a camera object ("CAM") in a layer that shows the eye,
-// the line of sight and the field of view, the camera kept as a new saved point of view.
+// Camera objects: the current camera turned into geometry of a layer (its eye, line of sight and field of view as
+// nodes and vectors, grouped as a "CAM" object), and kept as a new saved point of view.
 #pragma once
+
+#include <array>
 
 struct LAYER;
 struct POV;
 
-// Seven nodes in the layer, in this order: the eye E, the aim point E + 5b s (s the unit line of sight), the four
-// corners of the field of view at b along it (each joined to the eye and to the next), and E + (5b / focal) s; the
-// layer recorded for undo first, the nodes made the object "CAM", the point of view saved under a new name.
-// Always 0.
-int Pov_CreateCamera(LAYER* layer, POV* pov, float b);
+// The seven node positions of a camera object of size b for a point of view, in the order they are appended:
+// the eye, the aim point 5b ahead, the four corners of the field of view at distance b (Q + H + V, Q - H + V,
+// Q - H - V, Q + H - V, with H along the horizontal h = (s.y, -s.x, 0) and V along s x h) and the focal mark.
+std::array<std::array<float, 3>, 7> Pov_CameraNodes(const POV& p, float b);
+// Appends the camera object of p with size b to the layer as one undo step, selects its nodes, renames the
+// current point of view after the camera and stores it as a new saved point of view with the live scene.
+// Answers 0.
+int Pov_CreateCamera(LAYER* layer, POV* p, float b);

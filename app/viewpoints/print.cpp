@@ -10,6 +10,7 @@
 
 #include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
+#include "model/heap.h"
 #include "model/layer.h"
 #include "platform/filedialogs.h"
 #include "platform/system.h"
@@ -18,6 +19,7 @@
 #include "shell/metrics.h"
 #include "view/extrema.h"
 #include "viewpoints/pov.h"
+#include "viewpoints/povrobot.h"
 #include "viewpoints/printpreview.h"
 #include "windowing/dialog.h"
 #include "windowing/gdi.h"
@@ -231,8 +233,23 @@ bool Print_Print(int dialog, int kind, const std::string& target) {
         Print_SetupPageFormat(&d);
         ensureSettings(&d);
         settings = d.settings;
+        std::string robotPdf;
+        if (kind == 3) {
+            // A robot of the model's view and its PDF: named, made, saved beside the document, then printed as
+            // the PDF file the robot gave.
+            char name[40] = {0};
+            if (!POVROBOT_GetName(name, 1)) return false;
+            uint8_t* robot = POVROBOT_CreateWithCurPovAndDraftingData(name);
+            if (!robot) return false;
+            FSRef pdf{};
+            const int saved = POVROBOT_SaveAs(&robot, name, 1, &pdf, 0);
+            AllocPtr2_(&robot, 0, 0);
+            if (!saved) return false;
+            robotPdf = pdf.path;
+            kind = 2;
+        }
         if (kind == 2) {
-            std::string path = target;
+            std::string path = robotPdf.empty() ? target : robotPdf;
             if (path.empty()) {
                 plat::FileDialogSpec spec;
                 spec.save = true;
@@ -261,7 +278,7 @@ bool Print_Print(int dialog, int kind, const std::string& target) {
             settings.destination = plat::PrintDestination::File;
             settings.outputFile = name;
         } else if (kind != 0) {
-            return false;  // robots are made by the robot code
+            return false;
         }
     }
     plat::PageFormat format = d.format;

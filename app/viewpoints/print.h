@@ -41,8 +41,8 @@ bool Print_Setup(int disable, int sheet, void* window, DOCUMENTPRINTDATA* record
 // The print dialog for a job: 1 when accepted, the record then holds the settings and the pages.
 bool Print_Dialog(const char* jobName, DOCUMENTPRINTDATA* record);
 // Prints the model view. dialog 1 runs the print dialog first; otherwise kind 0 prints to the destination of the
-// print settings, kind 1 opens a PDF of the job in the desktop's viewer and kind 2 writes a PDF file (target: its
-// path, or empty to ask for one). 1 when printed.
+// print settings, kind 1 opens a PDF of the job in the desktop's viewer, kind 2 writes a PDF file (target: its
+// path, or empty to ask for one) and kind 3 makes a robot of the view and writes its PDF. 1 when printed.
 bool Print_Print(int dialog, int kind, const std::string& target);
 
 // One page of the job drawn as vectors: a white page of w x h job pixels, the drawing procedure given a port on

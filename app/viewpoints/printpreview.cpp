@@ -194,9 +194,8 @@ void onInitDialog(HWND dialog) {
     CheckRadioButton(dialog, kItemCentred, 2, bCenter == 1 ? kItemCentred : kItemNotCentred);
     CheckRadioButton(dialog, kItemGroup, 2, bPrintGroup == 1 ? kItemGroup : kItemApart);
     setText(dialog, kItemScale, "%g", flScale);
-    // Robots are made from the layouts of paper space, which this build does not have: the robot button stays
-    // disabled whatever the scale and the centring.
-    Button_SetState(dialog, kItemRobot, false);
+    // A robot's print is laid out by its own scale: the robot button waits for the automatic scale to be off.
+    Button_SetState(dialog, kItemRobot, bScaleAuto != 1);
     showPan(dialog);
     flPanPrintX = flPanX, flPanPrintY = flPanY;
     plat::SetKeyboardFocus(dialog, GETDITEM(dialog, kItemScale));
@@ -273,6 +272,7 @@ void Print_Preview_OnCommand(HWND dialog, int item, int part) {
         case kItemNotCentred:
             CheckRadioButton(dialog, kItemCentred, 2, item);
             bCenter = Button_GetCheck(dialog, kItemCentred) == 1;
+            Button_SetState(dialog, kItemRobot, bScaleAuto != 1 && bCenter != 1);
             invalidatePane(dialog);
             break;
         case kItemGroup:
@@ -284,6 +284,7 @@ void Print_Preview_OnCommand(HWND dialog, int item, int part) {
         case kItemChosenScale:
             CheckRadioButton(dialog, kItemAutoScale, 2, item);
             bScaleAuto = Button_GetCheck(dialog, kItemAutoScale) == 1;
+            Button_SetState(dialog, kItemRobot, bScaleAuto != 1 && bCenter != 1);
             invalidatePane(dialog);
             break;
         case kItemScale:

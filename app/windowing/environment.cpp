@@ -543,7 +543,7 @@ bool Environement_LoadFile(int selector, const std::string& path) {
     }
     std::vector<uint8_t> bytes;
     int16_t err = 0;
-    if (!plat::ReadWholeFile(file, bytes, &err)) return refuse(file, "it cannot be read.");
+    if (!plat::ReadWholeFile(file, bytes, &err)) return refuse(file, plat::ReadFailureText(err));
     EnvImage img;
     std::string why;
     if (!Environement_Parse(bytes.data(), bytes.size(), &img, &why)) return refuse(file, why);
@@ -604,7 +604,7 @@ bool Environement_Open(const std::string* path) {
     // The file is checked before the current arrangement goes.
     std::vector<uint8_t> bytes;
     int16_t err = 0;
-    if (!plat::ReadWholeFile(file, bytes, &err)) return refuse(file, "it cannot be read.");
+    if (!plat::ReadWholeFile(file, bytes, &err)) return refuse(file, plat::ReadFailureText(err));
     EnvImage img;
     std::string why;
     if (!Environement_Parse(bytes.data(), bytes.size(), &img, &why)) return refuse(file, why);

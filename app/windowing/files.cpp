@@ -334,19 +334,9 @@ bool CloseFile(FILEHANDLE file) {
     if (it == g_saves.end()) return plat::FileClose(file);
     SafeSave save = std::move(it->second);
     g_saves.erase(it);
-    bool ok = !save.failed && plat::FileSync(file);
-    ok = plat::FileClose(file) && ok;
-    if (ok) {
-        const int16_t err = plat::FileRename(save.temp, save.target);
-        if (err != plat::kErrNone) {
-            OSErrLast = err;
-            ok = false;
-        }
-    } else if (OSErrLast == plat::kErrNone) {
-        OSErrLast = plat::kErrIO;
-    }
-    if (!ok) {
-        plat::FileDelete(save.temp);
+    int16_t err = save.failed && OSErrLast != plat::kErrNone ? OSErrLast : plat::kErrNone;
+    if (!plat::FinishSafeSave(file, save.temp, save.target, !save.failed, &err)) {
+        OSErrLast = err;
         return false;
     }
     if (save.type || save.creator) plat::SetFileTypeCreator(save.target, save.type, save.creator);

@@ -3,6 +3,7 @@
 // text and the hidden text; and the projected area of a loop.
 #include <cstdio>
 #include <cstring>
+#include <malloc.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -284,14 +285,14 @@ TEST(MotifFiles, HeadersDefinitionsAndLimits)
                                                "90,0,0,6,6, 6 ,-6\r\n");
     ASSERT_TRUE(Motif_FileLoad(a, true));
     ASSERT_EQ(iNbMotif, 1);
-    EXPECT_STREQ(pMotif[0].szName, "BRICK");
-    EXPECT_STREQ(pMotif[0].szShortName, "BRK");
-    ASSERT_EQ(pMotif[0].iNbLine, 2);
-    EXPECT_FLOAT_EQ(pMotif[0].line[0].spacing, 600);
-    EXPECT_FLOAT_EQ(pMotif[0].line[1].angle, 90);
-    EXPECT_FLOAT_EQ(pMotif[0].line[1].dx, 600);
-    ASSERT_EQ(pMotif[0].line[1].dashCount, 2);
-    EXPECT_FLOAT_EQ(pMotif[0].line[1].dashes[1], -600);
+    EXPECT_STREQ(pMotif[0]->szName, "BRICK");
+    EXPECT_STREQ(pMotif[0]->szShortName, "BRK");
+    ASSERT_EQ(pMotif[0]->iNbLine, 2);
+    EXPECT_FLOAT_EQ(pMotif[0]->line[0].spacing, 600);
+    EXPECT_FLOAT_EQ(pMotif[0]->line[1].angle, 90);
+    EXPECT_FLOAT_EQ(pMotif[0]->line[1].dx, 600);
+    ASSERT_EQ(pMotif[0]->line[1].dashCount, 2);
+    EXPECT_FLOAT_EQ(pMotif[0]->line[1].dashes[1], -600);
     // Another file: the short name is the name's start; a long name and many dashes are cut; 300 lines hold 256.
     std::string b = "*BRICK,a description\n0,0,0,0,1\n*" + std::string(50, 'N') + "\n0,0,0,0,1";
     for (int k = 0; k < 20; ++k)
@@ -302,11 +303,11 @@ TEST(MotifFiles, HeadersDefinitionsAndLimits)
     b += "*Short\n0,0,0,1\n*Never\n0,0,0,0,1\n";
     EXPECT_FALSE(Motif_FileLoad(PatternFile("b.pat", b), false)) << "a line of four fields stops the file";
     ASSERT_EQ(iNbMotif, 4) << "the pattern stopped before its first line is not kept";
-    EXPECT_STREQ(pMotif[1].szShortName, "BRICK");
-    EXPECT_EQ(std::strlen(pMotif[2].szName), 39u);
-    EXPECT_EQ(std::strlen(pMotif[2].szShortName), 9u);
-    EXPECT_EQ(pMotif[2].line[0].dashCount, 16);
-    EXPECT_EQ(pMotif[3].iNbLine, 256);
+    EXPECT_STREQ(pMotif[1]->szShortName, "BRICK");
+    EXPECT_EQ(std::strlen(pMotif[2]->szName), 39u);
+    EXPECT_EQ(std::strlen(pMotif[2]->szShortName), 9u);
+    EXPECT_EQ(pMotif[2]->line[0].dashCount, 16);
+    EXPECT_EQ(pMotif[3]->iNbLine, 256);
     EXPECT_EQ(Motif_FindPosWithName("Short"), -1);
     // A definition before any header fails; a missing or empty file fails.
     Motif_FreePool();
@@ -322,7 +323,8 @@ TEST(MotifFiles, HeadersDefinitionsAndLimits)
     EXPECT_EQ(Motif_FindPosWithName("brick"), -1);
 }
 
-// Headers without lines make no patterns, however many there are; a pipe among the pattern files is passed over.
+// Headers without lines make no patterns, however many there are, and the pool takes room for the lines read only;
+// a pipe among the pattern files is passed over.
 TEST(MotifFiles, PatternsWithoutLinesAreNotKeptAndPipesAreNotRead)
 {
     Motif_FreePool();
@@ -334,9 +336,23 @@ TEST(MotifFiles, PatternsWithoutLinesAreNotKeptAndPipesAreNotRead)
     const std::string mixed = "*A\n*B\n0,0,0,0,1\n*C\n;\n*D\n  \n0,0,0,0,2\n*E\n";
     EXPECT_TRUE(Motif_FileLoad(PatternFile("mixed.pat", mixed), false));
     ASSERT_EQ(iNbMotif, 2);
-    EXPECT_STREQ(pMotif[0].szName, "B");
-    EXPECT_STREQ(pMotif[1].szName, "D");
-    EXPECT_FLOAT_EQ(pMotif[1].line[0].spacing, 200);
+    EXPECT_STREQ(pMotif[0]->szName, "B");
+    EXPECT_STREQ(pMotif[1]->szName, "D");
+    EXPECT_FLOAT_EQ(pMotif[1]->line[0].spacing, 200);
+
+    // Patterns of one line each take room for that line only: 20,000 of them (240 KB of text) stay within a few
+    // megabytes, where room for every pattern's longest table would take 470 MB.
+    Motif_FreePool();
+    std::string many;
+    for (int k = 0; k < 20000; ++k)
+        many += "*P" + std::to_string(k) + "\n0,0,0,0,1\n";
+    const size_t before = mallinfo2().uordblks;
+    EXPECT_TRUE(Motif_FileLoad(PatternFile("many.pat", many), false));
+    EXPECT_EQ(iNbMotif, 20000);
+    EXPECT_LT(mallinfo2().uordblks - before, size_t(16) << 20);
+    EXPECT_STREQ(pMotif[19999]->szName, "P19999");
+    EXPECT_FLOAT_EQ(pMotif[19999]->line[0].spacing, 100);
+    Motif_FreePool();
 
     const std::string pipe = plat::SupportFolder() + "/hang.pat";
     ::unlink(pipe.c_str());
@@ -366,8 +382,8 @@ TEST_F(DimAreaTest, DocumentPatternsJoinThePool)
     p = part.data();
     ASSERT_EQ(Cotation_BlocToLayer(other, &p, part.size(), 0, 1, 1.0f, 0, 1), 1);
     ASSERT_EQ(iNbMotif, 2);
-    EXPECT_STREQ(pMotif[1].szName, "Mine");
-    EXPECT_FLOAT_EQ(pMotif[1].line[0].spacing, own.line[0].spacing);
+    EXPECT_STREQ(pMotif[1]->szName, "Mine");
+    EXPECT_FLOAT_EQ(pMotif[1]->line[0].spacing, own.line[0].spacing);
     Motif_AddCotMotifToMotifPool(&other->pCotation[0]);
     EXPECT_EQ(iNbMotif, 2) << "a name the pool has is not added again";
     ObjectDataBase_DeleteField(&d.pDataBase, "VECTPAT/Definition", 102);
@@ -382,7 +398,7 @@ TEST(MotifFiles, TheBundlePatternsLoad)
     EXPECT_GE(iNbMotif, 10);
     const int brick = Motif_FindPosWithName("Brick");
     ASSERT_GE(brick, 0);
-    EXPECT_EQ(pMotif[brick].iNbLine, 2);
+    EXPECT_EQ(pMotif[brick]->iNbLine, 2);
     Motif_FreePool();
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -235,6 +238,15 @@ TEST(SunStudyCities, DamagedFilesAreRefusedOrCut) {
     std::string error;
     EXPECT_EQ(Heliodon_LoadCities("/nonexistent/Cities.txt", &cities, &error), 0);
     EXPECT_EQ(error, "Cannot get access to the Cities file");
+    // A pipe in the file's place is refused at once, never waited on.
+    const std::string pipe = ::testing::TempDir() + "vornik-cities-pipe-" + std::to_string(getpid());
+    std::remove(pipe.c_str());
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    alarm(20);  // a wait on the pipe ends the test here
+    EXPECT_EQ(Heliodon_LoadCities(pipe, &cities, &error), 0);
+    alarm(0);
+    EXPECT_EQ(error, "Cannot get access to the Cities file");
+    std::remove(pipe.c_str());
     // A long name is cut to 31 characters.
     EXPECT_EQ(Heliodon_LoadCities(TempFile("long.txt", "1\n" + std::string(60, 'x') + "\n1 2 3 4 5 6\n"), &cities,
                                   &error), 1);

@@ -453,6 +453,51 @@ TEST_F(NatifTest, DamagedDocumentsFailCleanly) {
   EXPECT_NE(Held("WRK1"), nullptr);  // the chunks up to the cut were all read
 }
 
+// Opening reads the file chunk by chunk: every document, whole or damaged, and one whose layer is larger than
+// the reading window, opens from its file as it does from memory.
+TEST_F(NatifTest, TheFileOpensAsItsBytesDo) {
+  const Bytes doc = doc_;
+  ASSERT_EQ(Load(doc), 1);
+  LAYER* big = LAY_GetPtr(0);
+  for (int i = 0; i < 500000; ++i) Node_AddLone(big, float(i), float(i % 7), 1, 1);
+  const Bytes bigDoc = Save();
+  ASSERT_GT(bigDoc.size(), size_t(5) << 20);  // beyond the 4 MB the window reads at a time
+  Bytes longer = doc;
+  Endian_PutBE32(longer.data() + 8 + 38 + 4, 0x7FFFFFFF);
+  Bytes inHeader = doc;
+  inHeader.insert(inHeader.end(), {'G', 'E', 'O', 'M', 0});
+  Bytes wrong = doc;
+  memcpy(wrong.data(), "VRYZ", 4);
+  const struct {
+    const char* what;
+    Bytes bytes;
+  } cases[] = {
+      {"whole", doc},
+      {"a layer larger than the window", bigDoc},
+      {"cut inside a payload", Bytes(doc.begin(), doc.begin() + doc.size() / 2)},
+      {"cut inside the big layer", Bytes(bigDoc.begin(), bigDoc.begin() + bigDoc.size() - 1000)},
+      {"a chunk longer than the file", longer},
+      {"cut inside a chunk header", inHeader},
+      {"a wrong first tag", wrong},
+      {"empty", Bytes()},
+  };
+  const std::string path = TempPath("chunks.vrxx");
+  for (const auto& c : cases) {
+    int16_t err;
+    ASSERT_TRUE(plat::WriteFileSafely(path, c.bytes.data(), c.bytes.size(), &err)) << c.what;
+    const int fromBytes = Load(c.bytes);
+    const int incomplete = bNatifLoadIncomplete;
+    const Bytes read = fromBytes ? Save() : Bytes();
+    const size_t alerts = plat::TakeAlertRecord().size();
+    ClearDocument();
+    EXPECT_EQ(Natif_LoadFromPath(path), fromBytes) << c.what;
+    EXPECT_EQ(bNatifLoadIncomplete, incomplete) << c.what;
+    EXPECT_EQ(plat::TakeAlertRecord().size(), alerts) << c.what;
+    if (fromBytes) EXPECT_TRUE(Save() == read) << c.what;
+  }
+  plat::FileDelete(path);
+}
+
 TEST_F(NatifTest, OlderChunksAreBroughtToTheCurrentLayouts) {
   Bytes oldPov(kOldPovSize, 0x44);
   Endian_PutBE32(oldPov.data() + 240, 0);   // orthographic scale 0

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 #include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "drawing/editline.h"
 #include "drawing/priority.h"
@@ -184,6 +186,23 @@ TEST_F(EpsTest, RenderTypesWithoutVectorsGiveHeaderExtentPrologWidthAndTrailer)
         EXPECT_EQ(text.substr(text.size() - 6), "%%EOF\r");
     }
     SetModalDialogResponder({});
+}
+
+// A file that cannot be made deep in folders is reported with its whole path, which is longer than a name.
+TEST_F(EpsTest, AFileThatCannotBeMadeDeepInFoldersIsReported)
+{
+    std::string deep = Path(std::string(120, 'a'));
+    for (int k = 0; k < 10; ++k) {
+        ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
+        deep += "/" + std::string(120, char('b' + k));
+    }
+    ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
+    FSRef parent{};
+    std::snprintf(parent.path, sizeof parent.path, "%s", deep.c_str());
+    FSSPEC spec{};
+    ASSERT_TRUE(UTIL_MakeFSSPEC(&parent, "plan.eps", &spec));
+    ASSERT_EQ(mkdir((deep + "/plan.eps").c_str(), 0755), 0);   // a folder holds the name: no file can be made
+    EXPECT_EQ(EPSF_FileSave(&spec), 0);
 }
 
 // The picture a reader makes of the file shows the walls where the view puts them.

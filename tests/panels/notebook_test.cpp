@@ -1,6 +1,9 @@
 // The notebook's panes: report output, the typing style and its features, links, and the stream of notebook files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -344,6 +347,52 @@ TEST_F(NoteBookTest, TheBarsViewsShowThePanesAndTheUsersSelection)
     NoteBook_ActivatePane(NoteBook.hwndBar, 2);
     EXPECT_EQ(NoteBook_ActivePane(), 2);
     NoteBook_ActivatePane(NoteBook.hwndBar, 1);
+    NoteBook_Off();
+}
+
+// Output added to a pane reaches its view as the pane holds it, whether it grows the last run, adds runs in other
+// styles or lines, or follows a change in the middle (the view adds only what is new when the pane only grew at its
+// end).
+TEST_F(NoteBookTest, TheViewFollowsThePaneAsItGrows)
+{
+    ASSERT_NE(NoteBook_CreateBar(), nullptr);
+    NoteBook_On();
+    plat::Control* view = GrabCRef(NoteBook.hwndBar, plat::FourCC("mLTE"), 1);
+    ASSERT_NE(view, nullptr);
+    const auto say = [](const char* text, int newLine) { NoteBook_DisplayText(NoteBook.hwndBar, text, 1, newLine); };
+    const auto bold = [](int on) {
+        NoteBook.style.bold = uint8_t(on);
+        NoteBook_SetCurrentTextStyle(NoteBook.hwndBar);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"a first text", [&] { say("abc", 0); }},
+        {"the last run grows", [&] { say("def", 0); }},
+        {"a run in bold", [&] { bold(1), say(" bold", 0), bold(0); }},
+        {"a new line", [&] { say("next", 1); }},
+        {"a change in the middle", [&] {
+             plat::RichTextSetSelection(view, 1, 2);
+             NoteBook_DisplayText(NoteBook.hwndBar, "Q", 0, 0);
+         }},
+        {"more after it", [&] { say(" tail", 0); }},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        plat::RunLoopFor(0.05);  // the view is refreshed on the next turn of the loop
+        std::u16string pane = Shown()->text;
+        std::replace(pane.begin(), pane.end(), u'\r', u'\n');
+        std::vector<plat::RichSpan> spans;
+        ASSERT_TRUE(plat::RichTextGetContent(view, &spans));
+        std::u16string shown;
+        int boldRuns = 0;
+        for (const plat::RichSpan& span : spans)
+            shown += span.text, boldRuns += span.bold;
+        EXPECT_EQ(shown, pane) << step.what;
+        EXPECT_EQ(boldRuns, Shown()->runs.size() > 1 ? 1 : 0) << step.what;
+    }
     NoteBook_Off();
 }
 

@@ -7,11 +7,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/files.h"
 #include "platform/movie.h"
 
 using namespace plat;
@@ -74,6 +77,11 @@ std::string Aiff(uint32_t frames, uint32_t claimed) {
 }
 
 void Write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 }  // namespace
 
@@ -200,4 +208,28 @@ TEST(Movie, SoundFilesThatLieOrAreNoneAndAFileThatCannotBeMade) {
         ASSERT_TRUE(d.AddFrame(Frame(32, 32, 0).data(), 32 * 4));
     }
     EXPECT_NE(access(spec.path.c_str(), F_OK), 0);
+    // A movie already there stays whole while the new one is made and when the new one is dropped; a finished one
+    // replaces it, and no temporary file is left beside it.
+    Write(spec.path, "an older movie");
+    {
+        MovieWriter d;
+        ASSERT_TRUE(d.Open(spec));
+        ASSERT_TRUE(d.AddFrame(Frame(32, 32, 0).data(), 32 * 4));
+        EXPECT_EQ(Read(spec.path), "an older movie");
+    }
+    EXPECT_EQ(Read(spec.path), "an older movie");
+    MovieWriter f;
+    ASSERT_TRUE(f.Open(spec));
+    ASSERT_TRUE(f.AddFrame(Frame(32, 32, 0).data(), 32 * 4));
+    ASSERT_TRUE(f.Finish()) << f.Error();
+    EXPECT_GT(Read(spec.path).size(), 100u);
+    const std::string folder = spec.path.substr(0, spec.path.rfind('/'));
+    for (const std::string& name : ListFolder(folder)) EXPECT_EQ(name.find(".saving-"), std::string::npos) << name;
+    std::remove(spec.path.c_str());
+    // A pipe named as the sound file is not waited on.
+    ASSERT_EQ(mkfifo(sound.c_str(), 0600), 0);
+    alarm(20);  // a wait on the pipe ends the test here
+    EXPECT_FALSE(ReadSoundFileInfo(sound, &info));
+    alarm(0);
+    std::remove(sound.c_str());
 }

@@ -13,6 +13,8 @@
 #include "platform/alerts.h"
 #include "platform/files.h"
 #include "platform/images.h"
+#include "platform/movie.h"
+#include "platform/pdfdocs.h"
 #include "platform/system.h"
 #include "platform/text.h"
 #include "platform/windows.h"
@@ -154,6 +156,16 @@ TEST(Files, SpecialFilesAreRefusedWithoutWaitingAndLargeFilesBeforeReading) {
         std::vector<uint8_t> bytes;
         EXPECT_FALSE(ReadWholeFile(path, bytes, &err)) << path;
         EXPECT_LT(PlainFileSize(path), 0) << path;
+        // The readers that hand a file to the toolkit's image, PDF and sound readers open it the same way.
+        ImageFileInfo info;
+        std::vector<uint8_t> rgba;
+        int h = 0, v = 0;
+        SoundFileInfo sound;
+        EXPECT_FALSE(ReadImageFileInfo(path, &info)) << path;
+        EXPECT_FALSE(DecodeImageFileScaled(path, 8, 8, rgba)) << path;
+        EXPECT_EQ(ReadImageFile(path, &h, &v), nullptr) << path;
+        EXPECT_EQ(OpenPdfDocument(path), nullptr) << path;
+        EXPECT_FALSE(ReadSoundFileInfo(path, &sound)) << path;
     }
     alarm(0);
     ::close(sock);
@@ -167,6 +179,18 @@ TEST(Files, SpecialFilesAreRefusedWithoutWaitingAndLargeFilesBeforeReading) {
     EXPECT_FALSE(ReadWholeFile(big, bytes, &err));
     EXPECT_EQ(err, kErrFileBounds);
     EXPECT_TRUE(bytes.empty());
+    // What the user is told names the limit.
+    struct Why { int16_t err; uint64_t limit; const char* text; };
+    const Why whys[] = {
+        {kErrFileBounds, kWholeFileLimit, "It is larger than the 2 GB such a file can hold."},
+        {kErrFileBounds, uint64_t(16) << 20, "It is larger than the 16 MB such a file can hold."},
+        {kErrFileBounds, 4096, "It is larger than the 4 KB such a file can hold."},
+        {kErrIsFolder, kWholeFileLimit, "It is not a plain file (a folder, a pipe or a device)."},
+        {kErrNotFound, kWholeFileLimit, "It cannot be found."},
+        {kErrMemory, kWholeFileLimit, "There is not enough memory to read it."},
+        {kErrIO, kWholeFileLimit, "It cannot be read."},
+    };
+    for (const Why& w : whys) EXPECT_EQ(ReadFailureText(w.err, w.limit), w.text) << w.err;
     EXPECT_EQ(PlainFileSize(big), int64_t(64) << 30);
     ASSERT_EQ(truncate(big.c_str(), 4096), 0);
     EXPECT_FALSE(ReadWholeFile(big, bytes, &err, 4095));

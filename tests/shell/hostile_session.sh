@@ -2,9 +2,10 @@
 # Hostile files met by the real program under a window manager, each within a couple of seconds and with the
 # program still answering: a pipe named like a pattern file in the support folder at start-up; a later launch
 # naming a pipe called like a notebook; a request on the single-instance socket whose path holds a null byte; a
-# later launch naming a sparse document of 64 GB, refused with a message whose OK is clicked. A last hand-over of a
-# real document is opened, the memory the program took stays below 600 MB, and Ctrl+Q quits it (Don't Save
-# clicked).
+# later launch naming a sparse document of 64 GB, and one naming a sparse notebook of 3 GB, each refused with a
+# message naming the limit whose OK is clicked. A last hand-over of a real document is opened and the memory the
+# program took stays below 600 MB. That document is saved deep in folders, opened again, changed and saved under
+# its whole path; Ctrl+Q then quits.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 
 wm_start
@@ -45,15 +46,52 @@ modal_click "vornik" "OK"
 waitlog "Alert: Document too large.*2 GB.*answered: OK" 50 || fail "the message did not name the limit or was not answered"
 app_running || fail "the program went away"
 
+# A sparse notebook of 3 GB handed over: refused with a message naming the limit, whose OK is clicked.
+printf 'NOPA' >"$home/big.nbook"
+truncate -s 3G "$home/big.nbook"
+timeout 10 "$exe" "$home/big.nbook" 2>>"$home/second.log" || fail "the launch with the large notebook ended with $?"
+modal_wait "vornik"
+modal_click "vornik" "OK"
+waitlog "Alert: .*This notebook was not read: It is larger than the 2 GB.*answered: OK" 50 ||
+  fail "the large notebook's message did not name the limit or was not answered"
+app_running || fail "the program went away"
+
 # The program still answers: a real document handed over is opened.
 timeout 10 "$exe" "$home/house.txt" 2>>"$home/second.log" || fail "the last launch ended with $?"
 waitlog "Opened $home/house.txt" 50 || fail "the document was not opened after the hostile ones"
 peak=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
 [ "$peak" -lt 614400 ] || fail "the program took $peak kB"
-# Quit: the imported model's question is answered by a click on Don't Save.
+
+# Deep in folders (a folder of a 236-byte name, the path well past 255 bytes): Save As writes the document under
+# its whole path; Open opens it from there, and Save after a change (all pasted once
+# more) writes that same file, never a file of a name cut short beside it.
+long="$home/$(printf 'f%.0s' $(seq 1 236))"
+mkdir "$long"
+doc="$long/House plan.vrxx"
+win_focus "$main"
+keys ctrl+shift+s
+panel "Save" "$doc"
+for _ in $(seq 1 50); do [ -s "$doc" ] && break; sleep 0.1; done
+[ -s "$doc" ] || fail "Save As wrote nothing deep in folders"
+win_focus "$main"
+keys ctrl+o
+panel "Open" "$doc"
+waitlog "Opened $doc" 50 || fail "the document deep in folders was not opened"
+cp "$doc" "$home/before.vrxx"
+win_focus "$main"
+keys ctrl+a ctrl+c
+sleep 0.3
+keys ctrl+v
+sleep 0.5
+keys ctrl+s
+for _ in $(seq 1 50); do cmp -s "$doc" "$home/before.vrxx" || break; sleep 0.1; done
+cmp -s "$doc" "$home/before.vrxx" && fail "Save did not write the document opened deep in folders"
+# The document and its own companions (".House plan.vrxx.vk…") only.
+others=$(ls -A "$long" | grep -v -x "House plan.vrxx" | grep -v "^\.House plan\.vrxx\.vk[a-z]*$")
+[ -z "$others" ] || fail "Save left other files beside the document: $others"
+
+# Quit: the document is saved, nothing is asked.
 win_focus "$main"
 keys ctrl+q
-modal_wait "vornik"
-modal_click "vornik" "Don't Save"
 app_wait_exit
-echo "vornik: pipes, a null byte and a 64 GB file refused, the program still answering"
+echo "vornik: pipes, a null byte, a 64 GB document and a 3 GB notebook refused, a document deep in folders saved whole, the program still answering"

@@ -149,7 +149,7 @@ for p in "$cx $cy" "$((cx + 80)) $cy" "$cx $((cy - 80))"; do
   # shellcheck disable=SC2086
   xdotool mousemove $p; sleep 0.3; xdotool click 1; sleep 0.5
 done
-waitlog "test-hook paperview	2	.*	1\.570[0-9]$" || fail "the view was not turned a quarter turn: $(grep "test-hook paperview	2	" "$home/log" | tail -1)"
+waitlog "test-hook paperview	2	.*	rotation 90\.0	" || fail "the view was not turned a quarter turn: $(grep "test-hook paperview	2	" "$home/log" | tail -1)"
 keys Escape
 
 # Back to the model and saved: the document opened again has the layout in its Layouts menu, with its views.

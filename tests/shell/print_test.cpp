@@ -12,6 +12,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "../filelimit.h"
 #include "drawing/dispatch.h"
 #include "documents/natif.h"
 #include "drawing/drawwin.h"
@@ -21,6 +22,7 @@
 #include "panels/palette.h"
 #include "platform/alerts.h"
 #include "platform/filedialogs.h"
+#include "platform/files.h"
 #include "platform/images.h"
 #include "platform/tracking.h"
 #include "platform/userpanes.h"
@@ -179,6 +181,18 @@ TEST_F(Printing, TheDialogsRangeAndCancelAndAnEmptyModel) {
     plat::SetPrintDialogResponder([](plat::PrintSettings&) { return false; });
     Command_OnCommand(nullptr, 665, 0, 0);
     EXPECT_NE(access(target.c_str(), F_OK), 0);
+    // A print that cannot be written whole (under a file-size limit, as on a full disk) leaves the file it was to
+    // replace as it was, and nothing beside it.
+    {
+        std::ofstream(target, std::ios::binary) << "an older print";
+        FileSizeLimit limit(2048);
+        EXPECT_FALSE(Print_Print(0, 2, target));
+    }
+    EXPECT_EQ(slurp(target), "an older print");
+    for (const std::string& name : plat::ListFolder(dir))
+        EXPECT_EQ(name.find(".saving-"), std::string::npos) << name;
+    EXPECT_TRUE(Print_Print(0, 2, target));
+    EXPECT_EQ(pdfPages(slurp(target)), 6);
     // Nothing printable: no job.
     LAY_FreeTable();
     ASSERT_EQ(LAY_InitTable(), 1);
@@ -507,14 +521,14 @@ TEST_F(Printing, TheCommandRestoresAndSavesTheParametersAndStartsTheOutput) {
     plat::SetPageSetupResponder({});
     SetModalDialogResponder({});
 
-    // Not in paper space, nor while the display engine renders the view.
+    // Not in paper space; while the display engine renders the view, its picture goes onto a layout instead.
     auto enabled = [] { return (Command_CommandAndState(nullptr, 305, 0, 0, 0, 0) & kCmdDisabled) == 0; };
     EXPECT_TRUE(enabled());
     bPaperSpaceActive = 1;
     EXPECT_FALSE(enabled());
     bPaperSpaceActive = 0;
     pCurPov->iRenderType = 11;
-    EXPECT_FALSE(enabled());
+    EXPECT_TRUE(enabled());
     pCurPov->iRenderType = 0;
 }
 

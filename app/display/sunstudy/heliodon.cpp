@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 #include "display/lights/sources2.h"
 #include "display/scene.h"
@@ -16,6 +17,7 @@
 #include "drawing/drawwin.h"
 #include "drawing/shading.h"
 #include "platform/events.h"
+#include "platform/files.h"
 #include "platform/system.h"
 #include "shell/globals.h"
 #include "viewpoints/pov.h"
@@ -307,7 +309,13 @@ const std::vector<CITY>& Heliodon_Cities() { return gCities; }
 
 int Heliodon_LoadCities(const std::string& path, std::vector<CITY>* out, std::string* error) {
     out->clear();
-    FILE* f = path.empty() ? nullptr : std::fopen(path.c_str(), "r");
+    // Read whole through the plain-file open (a pipe in its place is never waited on), then taken line by line.
+    std::vector<uint8_t> bytes;
+    int16_t err = 0;
+    constexpr uint64_t kCitiesLimit = uint64_t(64) << 20;  // 100,000 cities of two lines each, with room to spare
+    FILE* f = nullptr;
+    if (!path.empty() && plat::ReadWholeFile(path, bytes, &err, kCitiesLimit) && !bytes.empty())
+        f = fmemopen(bytes.data(), bytes.size(), "r");
     char line[256];
     if (!f || !std::fgets(line, 40, f)) {
         if (f) std::fclose(f);

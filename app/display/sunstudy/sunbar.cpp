@@ -142,18 +142,11 @@ void invalidateMap() {
 
 void loadMap() {
     if (gMap) return;
-    const std::string path = plat::BundleResourcePath("images/WorldMap.png");
-    if (path.empty()) return;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return;
-    std::vector<uint8_t> bytes;
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
-    std::fclose(f);
+    const auto bytes = plat::ReadBundleResource("images/WorldMap.png");
+    if (!bytes) return;
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
-    if (plat::DecodeImage(bytes.data(), bytes.size(), rgba, &w, &h)) gMap = plat::PixelMapFromRGBA(rgba.data(), w, h);
+    if (plat::DecodeImage(bytes->data(), bytes->size(), rgba, &w, &h)) gMap = plat::PixelMapFromRGBA(rgba.data(), w, h);
 }
 
 void paintMap(plat::Control* c, plat::Context* ctx, void*) {

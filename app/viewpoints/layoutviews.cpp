@@ -1,0 +1,877 @@
+#include "viewpoints/layoutviews.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "display/capture.h"
+#include "display/scene.h"
+#include "documents/byteorder.h"
+#include "documents/filecmds.h"
+#include "drawing/dispatch.h"
+#include "drawing/drawwin.h"
+#include "managers/objectmanager.h"
+#include "model/heap.h"
+#include "model/layer.h"
+#include "model/node.h"
+#include "model/object.h"
+#include "platform/filedialogs.h"
+#include "platform/interface.h"
+#include "platform/pdfdocs.h"
+#include "platform/printing.h"
+#include "platform/userpanes.h"
+#include "platform/system.h"
+#include "shell/globals.h"
+#include "shell/metrics.h"
+#include "view/extrema.h"
+#include "view/projection.h"
+#include "view/selection.h"
+#include "view/undo.h"
+#include "viewpoints/layoutdraw.h"
+#include "viewpoints/layoutedit.h"
+#include "viewpoints/pov.h"
+#include "viewpoints/povrobot.h"
+#include "viewpoints/print.h"
+#include "viewpoints/printpreview.h"
+#include "windowing/clipboard.h"
+#include "windowing/colorctl.h"
+#include "windowing/dialog.h"
+#include "windowing/editfield.h"
+#include "windowing/msgbox.h"
+#include "windowing/sound.h"
+#include "windowing/statusbar.h"
+#include "windowing/strings.h"
+#include "windowing/timers.h"
+#include "shell/command.h"
+#include "platform/events.h"
+
+namespace {
+
+constexpr uint32_t kFlavourView = 0x4D455056;  // 'MEPV'
+constexpr double kDegree = 0.017453292519943295;
+
+void redraw(int flags) {
+    if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, flags);
+}
+
+bool validIndex(const LAYOUT* l, int index) { return l && l->pView && index >= 0 && index < l->iNbView; }
+
+void reenter() { PaperSpace_EnterPaperSpace(&PaperSpace, 1); }
+
+// The "PDF View" paper of W x H points without margins, portrait, in the document's print data.
+void makePdfPaper(double w, double h) {
+    plat::PageFormat f;
+    f.paperId = "PDF View";
+    f.widthPt = std::max(1.0, w), f.heightPt = std::max(1.0, h);
+    f.landscape = false;
+    f.marginLeftPt = f.marginTopPt = f.marginRightPt = f.marginBottomPt = 0;
+    f.hRes = DocumentPrintData.format.hRes, f.vRes = DocumentPrintData.format.vRes;
+    DocumentPrintData.format = f;
+    DocumentPrintData.hasFormat = true;
+}
+
+// Shows the PDF file in the view: its kind, name, file, open document with its pages, and alias.
+void attachPdf(LAYOUT* l, int index, const FSRef& pdf) {
+    VIEW& v = l->pView[index];
+    plat::ReleasePdfDocument(v.pdf);
+    plat::DisposePixelMap(v.image);
+    v.pdf = nullptr, v.image = nullptr;
+    v.kind = kViewPdf;
+    const std::string p(pdf.path);
+    std::memset(v.name, 0, sizeof v.name);
+    std::strncpy(v.name, UTIL_Utf8ToMacRoman(p.substr(p.find_last_of('/') + 1).c_str()).c_str(), 255);
+    v.file = pdf;
+    int32_t pages = 0;
+    v.pdf = Layout_MyGetPDFDocumentRef(pdf.path, &v, &pages);
+    v.pageCount = std::max(1, int(pages));
+    if (v.page < 1 || v.page > v.pageCount) v.page = 1;
+    View_SetAlias(&v, View_MakeAlias(pdf.path));
+    l->flags |= kLayoutModified;
+}
+
+// A new view whose frame is a rectangle of W x H points centred on the sheet's origin; its index.
+int newFramedView(LAYOUT* l, double W, double H, uint8_t* robot) {
+    bIgnoreResetNeeded = 1;
+    reenter();
+    LAYER* L = l->draft;
+    if (!L) {
+        bIgnoreResetNeeded = 0;
+        return -1;
+    }
+    Undo_AddToUndo(L->iNum, 1, 394, 1, 41);
+    Selection_Free(L);
+    const double w = W * 25.4 / flCurMediaHRes, h = H * 25.4 / flCurMediaVRes;
+    const double x0 = -w / 2, y0 = -h / 2;
+    const double corners[4][2] = {{x0, y0}, {x0 + w, y0}, {x0 + w, y0 + h}, {x0, y0 + h}};
+    for (const auto& c : corners) Node_Add2(L, float(c[0]), float(c[1]), 0, nullptr);
+    Model_CalculLayerExtrema(L);
+    const int v = VIEW_Create(l);
+    if (v >= 0) {
+        l->pView[v].robot = robot;
+        char name[40];
+        View_FrameName(l->pView[v].number, name);
+        Object_CreateFromSelection(L, name, 1, 0);
+    }
+    bIgnoreResetNeeded = 0;
+    ObjectManager_ResetNeeded(0xFFFF);
+    return v;
+}
+
+// Robotizing into view `index`, or into a new view when it is negative.
+int robotize(LAYOUT* l, int index) {
+    PaperSpace_ExitPaperSpace(&PaperSpace, 1);
+    if (std::strcmp(szCurFileName, LS(3)) == 0) {
+        if (MessageBox(hwndDraw, LS(708), LS(707), 0x22) != 1 || !File_SaveAs(0, 1) ||
+            std::strcmp(szCurFileName, LS(3)) == 0) {
+            reenter();
+            return 0;
+        }
+    }
+    const bool engine = pCurPov && pCurPov->iRenderType == 11;
+    const DOCUMENTPRINTDATA saved = DocumentPrintData;
+    double W = 0, H = 0;
+    if (!engine) {
+        double box[4];
+        Print_GroupScreenBox(box);
+        W = float((box[2] - box[0] + 20) / flHCorrector), H = float((box[3] - box[1] + 20) / flVCorrector);
+        makePdfPaper(W, H);
+        bCenter = 1, bScaleAuto = 0, flPanX = flPanY = 0, flScale = 1.0f, iNbPageX = iNbPageY = 1;
+        for (;;) {
+            const int result = Print_Preview(301);
+            if (result == kPreviewPageSetup) {
+                if (Print_Setup(1, 0, nullptr, &DocumentPrintData)) {
+                    double paper[4];
+                    plat::PageFormatPaperRect(DocumentPrintData.format, paper);
+                    const double k = 72.0 / std::max(1.0, DocumentPrintData.format.hRes);
+                    makePdfPaper((paper[2] - paper[0]) * k, (paper[3] - paper[1]) * 72.0 / std::max(1.0, DocumentPrintData.format.vRes));
+                }
+                continue;
+            }
+            if (result == kPreviewCancel || result == 0) {
+                DocumentPrintData = saved;
+                reenter();
+                return 0;
+            }
+            break;
+        }
+        W = DocumentPrintData.format.widthPt, H = DocumentPrintData.format.heightPt;
+    }
+    char name[40] = {0};
+    uint8_t* robot = nullptr;
+    if (!POVROBOT_GetName(name, 0) || !(robot = POVROBOT_CreateWithCurPovAndDraftingData(name))) {
+        reenter();  // exit A
+        return 0;
+    }
+    if (index >= 0) VIEW_ReleaseRefs(&l->pView[index], 1, 1);
+    FSRef pdf{};
+    bool ok = POVROBOT_SaveAs(&robot, name, 1, &pdf, 0) == 1;
+    if (ok && index >= 0) l->pView[index].robot = robot;
+    if (ok) ok = engine ? Layout_WriteCapturePdf(pdf.path, &W, &H) : Print_Print(0, 2, pdf.path);
+    if (!ok) {  // exit B: the files made stay on disk
+        reenter();
+        if (index >= 0 && l->pView[index].robot == robot) l->pView[index].robot = nullptr;
+        AllocPtr2_(&robot, 0, 0);
+        return 0;
+    }
+    if (index >= 0) {
+        reenter();
+    } else if ((index = newFramedView(l, W, H, robot)) < 0) {
+        AllocPtr2_(&robot, 0, 0);
+        return 0;
+    }
+    attachPdf(l, index, pdf);
+    if (!engine) DocumentPrintData = saved;
+    PaperSpace.currentView = -1;
+    Layout_SetCurrentView(&PaperSpace, index);
+    Model_Calcul(0, &rectDrawWin);
+    redraw(14);
+    return 1;
+}
+
+// ---- The view editor.
+
+struct EDITORDATA {
+    HWND d = nullptr;
+    LAYOUT* l = nullptr;
+    int index = -1;
+    VIEW saved;  // the settings as they were when the view was taken
+    bool filling = false;
+};
+
+ControlRef ctl(HWND d, const char (&sig)[5], int id = 0) { return GrabCRef(d, plat::FourCC(sig), id); }
+
+void setFloat(HWND d, const char (&sig)[5], double v, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, v);
+    Edit_SetTextCtl(ctl(d, sig), text);
+}
+
+bool getFloat(HWND d, const char (&sig)[5], double* out) { return Edit_GetFloat(ctl(d, sig), -1, out, 0, 0); }
+
+int transparencyOf(float opacity) { return int((1.0f - opacity) * 100.0f); }
+
+void fillControls(EDITORDATA* st) {
+    st->filling = true;
+    HWND d = st->d;
+    const VIEW& v = st->l->pView[st->index];
+    char title[40];
+    View_FrameName(v.number, title);
+    plat::SetWindowTitle(d, title);
+    Static_SetTextCtrl(ctl(d, "Text", 1), v.name);
+    std::string folder(v.file.path);
+    folder = folder.substr(0, folder.find_last_of('/') == std::string::npos ? 0 : folder.find_last_of('/'));
+    Static_SetTextCtrl(ctl(d, "Path"), UTIL_Utf8ToMacRoman(folder.c_str()).c_str());
+    UTIL_SetValueCtrl(ctl(d, "InvP"), v.notPrinted);
+    UTIL_SetValueCtrl(ctl(d, "DspN"), v.nameShown);
+    UTIL_SetValueCtrl(ctl(d, "Filt"), v.borderDrawn);
+    plat::EnableControl(ctl(d, "ColF"), v.borderDrawn != 0);
+    UTIL_SetValueCtrl(ctl(d, "TrpD"), transparencyOf(v.documentOpacity));
+    UTIL_SetValueCtrl(ctl(d, "TrpB"), transparencyOf(v.backgroundOpacity));
+    setFloat(d, "SftH", float(v.panX), 1);
+    setFloat(d, "SftV", float(v.panY), 1);
+    setFloat(d, "Rota", float(v.rotation * 57.29577791868205), 1);
+    setFloat(d, "Scal", float(v.zoom), 3);
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", int(v.borderWidth));
+    Edit_SetTextCtl(ctl(d, "FSiz"), text);
+    const bool pages = v.kind == kViewPdf && v.pageCount >= 2;
+    std::snprintf(text, sizeof text, "%d", int(v.page));
+    Edit_SetTextCtl(ctl(d, "VPdf"), text);
+    UTIL_SetItemVisibilityCtrl(ctl(d, "VPdf"), pages);
+    UTIL_SetItemVisibilityCtrl(ctl(d, "VPdp"), pages);
+    st->filling = false;
+}
+
+void takeView(EDITORDATA* st, int index) {
+    st->index = index;
+    st->saved = st->l->pView[index];
+    fillControls(st);
+}
+
+void pickColour(EDITORDATA* st, uint16_t (&field)[3]) {
+    RGBColor c{field[0], field[1], field[2]};
+    if (UTIL_PickSomeColor(&c, nullptr, nullptr) == 0) {
+        field[0] = c.red, field[1] = c.green, field[2] = c.blue;
+        st->l->flags |= kLayoutModified;
+        redraw(14);
+    }
+}
+
+void editorCommand(EDITORDATA* st, ControlRef c) {
+    HWND d = st->d;
+    LAYOUT* l = st->l;
+    VIEW& v = l->pView[st->index];
+    double value = 0;
+    auto is = [&](const char (&sig)[5]) { return c == ctl(d, sig); };
+    if (is("OK__")) {
+        UTIL_EndModalDialog(d, 1);
+    } else if (is("Canc")) {
+        UTIL_EndModalDialog(d, 2);
+    } else if (is("InvP")) {
+        v.notPrinted = uint8_t(UTIL_GetValueCtrl(c) ? 1 : 0);
+        redraw(14);
+    } else if (is("DspN")) {
+        v.nameShown = uint8_t(UTIL_GetValueCtrl(c) ? 1 : 0);
+        redraw(6);
+    } else if (is("Filt")) {
+        v.borderDrawn = uint8_t(UTIL_GetValueCtrl(c) ? 1 : 0);
+        plat::EnableControl(ctl(d, "ColF"), v.borderDrawn != 0);
+        redraw(14);
+    } else if (is("ColB")) {
+        pickColour(st, v.background);
+    } else if (is("ColF")) {
+        pickColour(st, v.border);
+    } else if (is("FSiz")) {
+        if (!Edit_GetFloat(c, -1, &value, 0, 0)) {
+            Sound(1);
+            return;
+        }
+        if (int(value) <= 0) {
+            value = 1;
+            Edit_SetTextCtl(c, "1");
+        }
+        v.borderWidth = float(int(value));
+        redraw(14);
+    } else if (is("VPdf")) {
+        if (!Edit_GetFloat(c, -1, &value, 0, 0)) {
+            Sound(1);
+            return;
+        }
+        int page = int(value);
+        if (page <= 0 || page > v.pageCount) {
+            page = std::clamp(page, 1, std::max(1, int(v.pageCount)));
+            char text[16];
+            std::snprintf(text, sizeof text, "%d", page);
+            Edit_SetTextCtl(c, text);
+        }
+        v.page = page;
+        plat::DisposePixelMap(v.image);
+        if (v.kind == kViewPdf) v.image = nullptr;
+        redraw(14);
+    } else if (is("Rota")) {
+        getFloat(d, "Rota", &value);
+        VIEW_Rotate(l, st->index, float(float(value) * kDegree), 0);
+    } else if (is("Scal")) {
+        if (getFloat(d, "Scal", &value) && value != 0) VIEW_Zoom(l, st->index, float(value));
+    } else if (is("SftH") || is("SftV")) {
+        if (!getFloat(d, is("SftH") ? "SftH" : "SftV", &value)) return;
+        (is("SftH") ? v.panX : v.panY) = double(float(value));
+        l->flags |= kLayoutModified;
+        redraw(6);
+    } else if (is("TrpD")) {
+        VIEW_SetTranparency(l, st->index, 100 - int(UTIL_GetValueCtrl(c)), 1);
+    } else if (is("TrpB")) {
+        v.backgroundOpacity = float(1.0 - UTIL_GetValueCtrl(c) * 0.01);
+        redraw(14);
+    } else if (is("VNxt") || is("VPrv")) {
+        const int n = l->iNbView;
+        const int next = is("VNxt") ? (st->index + 1 >= n ? 0 : st->index + 1) : (st->index <= 0 ? n - 1 : st->index - 1);
+        PaperSpace.currentView = -1;
+        Layout_SetCurrentView(&PaperSpace, next);
+        PaperSpace.menuView = next;
+        takeView(st, next);
+    }
+}
+
+plat::OSStatus editorHandler(plat::HandlerCall*, plat::Event& e, void* user) {
+    auto* st = static_cast<EDITORDATA*>(user);
+    if (st->filling) return plat::noErr;
+    ControlRef c = reinterpret_cast<ControlRef>(uintptr_t(e.value<uint64_t>(plat::kParamControlRef)));
+    if (!c) return plat::eventNotHandledErr;
+    editorCommand(st, c);
+    return plat::noErr;
+}
+
+// ---- The page dialog.
+
+struct PDFPAGEINFO {
+    HWND d = nullptr;
+    const plat::PdfDocument* doc = nullptr;
+    int32_t count = 1;
+    int32_t chosen = 1;
+    char name[256] = {0};
+};
+
+// The number in "PNum": 1 to 1000 and at most the page count; false when the text is no number.
+bool pageNumber(PDFPAGEINFO* st, int* out, uint8_t feedback) {
+    return Edit_GetIntCtrl(st->d, ctl(st->d, "PNum"), out, 1, std::max(1, std::min(1000, int(st->count))), feedback);
+}
+
+void paintPage(plat::Control* c, plat::Context* cx, void* user) {
+    auto* st = static_cast<PDFPAGEINFO*>(user);
+    if (!st || !cx) return;
+    char text[64] = {0};
+    Edit_GetTextCtl(ctl(st->d, "PNum"), text, sizeof text);
+    double typed = 0;
+    if (!Edit_GetFloat(ctl(st->d, "PNum"), -1, &typed, 0, 0) || typed > st->count || typed < 1) return;
+    const int page = int(typed);
+    const plat::Rect b = plat::GetControlBounds(c);
+    const double w = b.right - b.left, h = b.bottom - b.top;
+    plat::SetStrokeColour(cx, {1, 0, 0, 1});
+    plat::SetLineWidth(cx, 2);
+    plat::StrokeRect(cx, {0, 0, w, h});
+    double bw = 0, bh = 0;
+    if (!plat::PdfPageMediaBox(st->doc, page, &bw, &bh) || bw <= 0 || bh <= 0) return;
+    const double k = std::min(w / bw, h / bh);
+    const plat::RectF r{0, h - bh * k, bw * k, h};  // at the pane's lower left corner
+    plat::SetFillColour(cx, {1, 1, 1, 1});
+    plat::FillRect(cx, r);
+    plat::DrawPdfPage(cx, st->doc, page, r);
+    plat::SetStrokeColour(cx, {0, 1, 0, 1});
+    plat::SetLineWidth(cx, 2 * k);
+    plat::StrokeRect(cx, r);
+}
+
+void wheelPage(PDFPAGEINFO* st, int delta) {
+    int n = 1;
+    if (!pageNumber(st, &n, 1)) return;
+    const int next = n + (delta > 0 ? -1 : 1);
+    if (next < 1 || next > 1000 || next > st->count) {
+        Sound(2);
+        return;
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", next);
+    Edit_SetTextCtl(ctl(st->d, "PNum"), text);
+    plat::InvalidateControl(ctl(st->d, "PUsr"));
+}
+
+plat::OSStatus pageHandler(plat::HandlerCall*, plat::Event& e, void* user) {
+    auto* st = static_cast<PDFPAGEINFO*>(user);
+    if (e.eventClass() == plat::kEventClassMouse) {
+        if (e.eventKind() != plat::kEventMouseWheelMoved) return plat::eventNotHandledErr;
+        const plat::PointF at = e.value<plat::PointF>(plat::kParamWindowMouseLocation);
+        for (ControlRef c : {ctl(st->d, "PUsr"), ctl(st->d, "PNum")}) {
+            const plat::Rect b = plat::GetControlBounds(c);
+            if (at.x >= b.left && at.x < b.right && at.y >= b.top && at.y < b.bottom) {
+                wheelPage(st, e.value<int32_t>(plat::kParamWheelDelta));
+                return plat::noErr;
+            }
+        }
+        return plat::eventNotHandledErr;
+    }
+    ControlRef c = reinterpret_cast<ControlRef>(uintptr_t(e.value<uint64_t>(plat::kParamControlRef)));
+    if (c == ctl(st->d, "PNum")) {
+        plat::InvalidateControl(ctl(st->d, "PUsr"));
+    } else if (c == ctl(st->d, "OK__")) {
+        int n = 1;
+        if (!pageNumber(st, &n, 1)) {
+            Sound(1);
+            Sound(1);
+            return plat::noErr;  // the dialog stays
+        }
+        st->chosen = n;
+        UTIL_EndModalDialog(st->d, 1);
+    }
+    return plat::noErr;
+}
+
+}  // namespace
+
+bool Layout_WriteCapturePdf(const char* path, double* width, double* height) {
+    if (!path || !*path || !hwndDraw) return false;
+    float hr = 72, vr = 72;
+    CGImageRef image = bTavrelSwapBuffers ? Tavrel_CreateCGImage(hwndDraw, &hr, &vr)
+                                          : Tavrel_CaptureCompositedInCGImage(hwndDraw, &hr, &vr);
+    if (!image) return false;
+    const int W = int(float(plat::PixelMapWidth(image)) / flHCorrector);
+    const int H = int(float(plat::PixelMapHeight(image)) / flVCorrector);
+    plat::PageFormat f;
+    f.paperId = "PDF View";
+    f.widthPt = std::max(1, W), f.heightPt = std::max(1, H);
+    f.marginLeftPt = f.marginTopPt = f.marginRightPt = f.marginBottomPt = 0;
+    f.hRes = f.vRes = 72;
+    plat::PrintSettings s;
+    s.destination = plat::PrintDestination::File;
+    s.outputFile = path;
+    int err = 0;
+    plat::PrintJob* job = plat::BeginPrintJob(f, s, &err);
+    bool ok = job != nullptr;
+    if (job) {
+        ok = Print_DrawVectorPage(job, std::max(1, W), std::max(1, H), [&](GrafPtr port) {
+            if (plat::Context* c = BeginPortContext(port)) {
+                plat::DrawPixelMap(c, image, {0, 0, double(std::max(1, W)), double(std::max(1, H))}, nullptr, true, 1.0);
+                plat::EndContext(c);
+            }
+        });
+        ok = plat::EndPrintJob(job) && ok;
+    }
+    plat::DisposePixelMap(image);
+    if (width) *width = W;
+    if (height) *height = H;
+    return ok;
+}
+
+int VIEW_GetCurrentPOVandRobotize(LAYOUT* l, int index) {
+    if (!validIndex(l, index)) return 0;
+    return robotize(l, index);
+}
+
+int VIEW_GetCurrentPOVandRobotizeInNewView(LAYOUT* l) { return l ? robotize(l, -1) : 0; }
+
+int VIEW_GetRobotFromFileForView(LAYOUT* l, int index) {
+    if (!validIndex(l, index)) return 1;
+    plat::FileDialogSpec spec;
+    spec.save = false;
+    spec.prompt = LS(129);
+    spec.kinds = {{"Robots", {kRobotFileExtension}}};
+    FSRef robots{};
+    spec.directory = FILE_GetCompanionSubFolderRef(12, &robots) ? std::string(robots.path) : plat::DocumentsFolder();
+    const plat::FileDialogResult chosen = plat::RunFileDialog(spec);
+    if (!chosen.accepted || chosen.path.empty()) return 1;
+    FSRef file{};
+    UTIL_SetFSRef(&file, chosen.path);
+    uint8_t* robot = POVROBOT_GetRobotFromFile(&file);
+    if (!robot) {
+        Sound(1);
+        return 1;
+    }
+    VIEW& v = l->pView[index];
+    if (v.robot) AllocPtr2_(&v.robot, 0, 0);
+    v.robot = robot;
+    v.kind = kViewPdf;
+    PaperSpace_ExitPaperSpace(&PaperSpace, 1);
+    Layout_UpdateAView(l, index, 1, 0);
+    reenter();
+    l->flags |= kLayoutModified;
+    redraw(14);
+    return 1;
+}
+
+bool VIEW_HasRobot(const LAYOUT* l, int index) {
+    return validIndex(l, index) && l->pView[index].kind == kViewPdf && l->pView[index].robot;
+}
+
+bool Layout_HasViewsWithRobot(const LAYOUT* l) {
+    for (int i = 0; l && i < l->iNbView; ++i)
+        if (VIEW_HasRobot(l, i)) return true;
+    return false;
+}
+
+void Layout_UpdateAllViews(LAYOUT* l, uint8_t leave) {
+    if (!l || !l->iNbView) return;
+    if (leave) PaperSpace_ExitPaperSpace(&PaperSpace, 1);
+    for (int i = 0; i < l->iNbView; ++i) Layout_UpdateAView(l, i, leave, 0);
+    if (leave) reenter();
+    redraw(14);
+}
+
+void VIEW_Zoom(LAYOUT* l, int index, float factor) {
+    if (!validIndex(l, index) || l->pView[index].kind == kViewNothing) return;
+    l->pView[index].zoom = factor;
+    l->flags |= kLayoutModified;
+    redraw(6);
+}
+
+void VIEW_Rotate(LAYOUT* l, int index, float radians, uint8_t add) {
+    if (!validIndex(l, index)) return;
+    VIEW& v = l->pView[index];
+    v.rotation = add ? v.rotation + radians : radians;
+    l->flags |= kLayoutModified;
+    redraw(6);
+}
+
+int VIEW_SetTranparency(LAYOUT* l, int index, int percent, uint8_t absolute) {
+    if (!validIndex(l, index)) return 1;
+    VIEW& v = l->pView[index];
+    const double d = percent * 0.01;
+    float o = absolute ? float(d) : float(v.documentOpacity + d);
+    if (o > 1.0f) o = 1.0f;
+    if (!(o >= 0.0f)) o = 0.0f;
+    v.documentOpacity = o;
+    l->flags |= kLayoutModified;
+    redraw(6);
+    return 1;
+}
+
+// ---- Copy and paste.
+
+std::vector<uint8_t> VIEW_CopyFlavour(const LAYOUT* l, int index) {
+    std::vector<uint8_t> out;
+    if (!validIndex(l, index) || !l->draft) return out;
+    char name[40];
+    View_FrameName(l->pView[index].number, name);
+    const LAYER* L = l->draft;
+    const OBJECT* frame = nullptr;
+    for (int i = 0; i < L->iNbObject && !frame; ++i)
+        if (_stricmp(L->pObject[i].szName, name) == 0) frame = &L->pObject[i];
+    if (!frame) return out;
+    const VIEW& v = l->pView[index];
+    std::vector<NODE> nodes;
+    for (int k = 0; k < frame->iNbNode; ++k) {
+        const int n = frame->pNodeList[k] & 0x3fffffff;
+        if (n >= 0 && n < L->iNbNode) nodes.push_back(L->pNode[n]);
+    }
+    const int32_t count = int32_t(nodes.size());
+    const int32_t robot = v.robot ? _msize(v.robot) : 0;
+    const int32_t alias = v.alias ? _msize(v.alias) : 0;
+    out.resize(4 + 24 * size_t(count) + kViewStoredSize + 4 + size_t(robot) + 4 + size_t(alias));
+    uint8_t* p = out.data();
+    std::memcpy(p, &count, 4), p += 4;
+    if (count) std::memcpy(p, nodes.data(), 24 * size_t(count)), p += 24 * size_t(count);
+    View_ToStored(v, p), p += kViewStoredSize;
+    std::memcpy(p, &robot, 4), p += 4;
+    if (robot) std::memcpy(p, v.robot, size_t(robot)), p += robot;
+    std::memcpy(p, &alias, 4), p += 4;
+    if (alias) std::memcpy(p, v.alias, size_t(alias));
+    return out;
+}
+
+void VIEW_Copy(LAYOUT* l, int index) {
+    const std::vector<uint8_t> block = VIEW_CopyFlavour(l, index);
+    if (!block.empty()) Clipboard_PutFlavor(kFlavourView, block.data(), block.size());
+}
+
+void VIEW_Clonate(VIEW* target, const VIEW& s) {
+    if (!target) return;
+    target->kind = s.kind;
+    target->reserved = s.reserved, target->notPrinted = s.notPrinted, target->nameShown = s.nameShown;
+    target->borderDrawn = s.borderDrawn;
+    std::memcpy(target->background, s.background, sizeof s.background);
+    target->documentOpacity = s.documentOpacity, target->backgroundOpacity = s.backgroundOpacity;
+    target->borderWidth = s.borderWidth;
+    std::memcpy(target->border, s.border, sizeof s.border);
+    target->alias = s.alias ? static_cast<uint8_t*>(CloneMemoryBlock(s.alias, _msize(s.alias))) : nullptr;
+    target->file = s.file;
+    std::memcpy(target->name, s.name, sizeof target->name);
+    target->name[255] = 0;
+    target->pdf = nullptr, target->image = nullptr;
+    target->pageCount = s.pageCount, target->page = s.page;
+    target->zoom = s.zoom, target->panX = s.panX, target->panY = s.panY, target->rotation = s.rotation;
+    target->robot = s.robot;
+    target->hRes = s.hRes, target->vRes = s.vRes;
+    std::memcpy(target->reservedTail, s.reservedTail, sizeof s.reservedTail);
+}
+
+int VIEW_PasteFlavour(PAPERSPACE* ps, const uint8_t* block, size_t size) {
+    if (!ps || !block || size < 4 || !ps->edit.draft) return 0;
+    int32_t n = 0;
+    std::memcpy(&n, block, 4);
+    if (n < 0 || size_t(n) > (size - 4) / 24) return 0;
+    size_t at = 4 + 24 * size_t(n);
+    if (size - at < kViewStoredSize + 4) return 0;
+    const uint8_t* record = block + at;
+    at += kViewStoredSize;
+    int32_t robotSize = 0, aliasSize = 0;
+    std::memcpy(&robotSize, block + at, 4), at += 4;
+    if (robotSize < 0 || size_t(robotSize) > size - at) return 0;
+    const uint8_t* robot = block + at;
+    at += size_t(robotSize);
+    if (size - at >= 4) {
+        std::memcpy(&aliasSize, block + at, 4), at += 4;
+        if (aliasSize < 0 || size_t(aliasSize) > size - at) aliasSize = 0;
+    }
+    const uint8_t* alias = block + at;
+    if (n <= 2) return 0;  // no frame can be made of so few nodes: the views stay as they are
+    LAYER* L = ps->edit.draft;
+    const int first = L->iNbNode;
+    if (!Node_AddNb(L, n)) return 0;
+    Node_SelectionFree(L);
+    Selection_AddNodeNb(L, n);
+    for (int k = 0; k < n; ++k) {
+        std::memcpy(&L->pNode[L->iNbNode], block + 4 + 24 * size_t(k), 24);
+        ++L->iNbNode;
+        Selection_AddNode(L, -1, 1, 0, 0);
+    }
+    (void)first;
+    VIEW copy;
+    View_FromStored(record, &copy);
+    copy.robot = nullptr;
+    if (robotSize > 0 && POVROBOT_IsSound(robot, size_t(robotSize)))
+        copy.robot = static_cast<uint8_t*>(CloneMemoryBlock(robot, robotSize));
+    copy.alias = aliasSize > 0 ? static_cast<uint8_t*>(CloneMemoryBlock(alias, aliasSize)) : nullptr;
+    const int before = ps->edit.iNbView;
+    Layout_CreateAView(ps, 0);
+    if (ps->edit.iNbView == before || ps->currentView < 0) {
+        if (copy.robot) AllocPtr2_(&copy.robot, 0, 0);
+        if (copy.alias) AllocPtr2_(&copy.alias, 0, 0);
+        return 0;
+    }
+    VIEW_Clonate(&ps->edit.pView[ps->currentView], copy);
+    if (copy.alias) AllocPtr2_(&copy.alias, 0, 0);  // the clone holds its own
+    Layout_CheckDocuments(&ps->edit, 0);
+    Model_Calcul(5, &rectDrawWin);
+    redraw(14);
+    return 1;
+}
+
+void VIEW_Paste(PAPERSPACE* ps) {
+    const std::optional<std::vector<uint8_t>> block = Clipboard_GetFlavor(kFlavourView);
+    if (!block || block->empty()) return;
+    VIEW_PasteFlavour(ps, block->data(), block->size());
+}
+
+// ---- The view editor.
+
+int VIEW_ViewEditor(LAYOUT* l, int index) {
+    if (!validIndex(l, index)) return 0;
+    HWND d = nullptr;
+    if (!UTIL_GetDialogFromNIB("LayOut", "EditView", &d)) return 0;
+    if (PaperSpace.transparency) plat::HideWindow(PaperSpace.transparency);
+    EDITORDATA st;
+    st.d = d;
+    st.l = l;
+    for (const char* sig : {"TrpD", "TrpB"}) plat::SetControlMinMax(GrabCRef(d, plat::FourCCFromText(sig), 0), 0, 100);
+    takeView(&st, index);
+    if (hwndDraw) {
+        const plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
+        plat::MoveWindowTo(d, c.left + 3, c.top + 3);
+    }
+    plat::HandlerRef h = plat::InstallEventHandler(plat::GetWindowEventTarget(d),
+                                                   {{plat::kEventClassControl, plat::kEventControlHit},
+                                                    {plat::kEventClassTextInput, plat::kEventTextInputUnicode}},
+                                                   editorHandler, &st);
+    const int result = UTIL_ShowModalDialog(d, true);
+    plat::RemoveEventHandler(h);
+    UTIL_CloseModalDialog(d, true);
+    if (result != 1) {
+        // Cancel: the view shown last is put back as it was when it was taken.
+        VIEW& v = l->pView[st.index];
+        const VIEW& s = st.saved;
+        v.notPrinted = s.notPrinted, v.nameShown = s.nameShown, v.borderDrawn = s.borderDrawn;
+        std::memcpy(v.background, s.background, sizeof v.background);
+        std::memcpy(v.border, s.border, sizeof v.border);
+        v.documentOpacity = s.documentOpacity, v.backgroundOpacity = s.backgroundOpacity;
+        v.borderWidth = s.borderWidth;
+        v.panX = s.panX, v.panY = s.panY, v.rotation = s.rotation, v.zoom = s.zoom;
+        if (v.page != s.page) {
+            v.page = s.page;
+            if (v.kind == kViewPdf) {
+                plat::DisposePixelMap(v.image);
+                v.image = nullptr;
+            }
+        }
+        redraw(14);
+        return 2;
+    }
+    l->flags |= kLayoutModified;
+    return 1;
+}
+
+// ---- PDF pages.
+
+int Layout_GetPDFDocumentPageNumber(const plat::PdfDocument* doc, int32_t count, const VIEW* view) {
+    HWND d = nullptr;
+    if (!doc || !UTIL_GetDialogFromNIB("LayOut", "PDFPageID", &d)) return 1;
+    PDFPAGEINFO st;
+    st.d = d;
+    st.doc = doc;
+    st.count = count;
+    if (view) std::memcpy(st.name, view->name, sizeof st.name);
+    Static_SetTextCtrl(ctl(d, "DNam"), st.name);
+    Edit_SetTextCtl(ctl(d, "PNum"), "1");
+    plat::SetUserPaneProcs(ctl(d, "PUsr"), paintPage, nullptr, &st);
+    if (hwndDraw) CenterDialog(d, hwndDraw);
+    plat::DeliverInputOfInterfaceWindow(d);
+    plat::HandlerRef h = plat::InstallEventHandler(plat::GetWindowEventTarget(d),
+                                                   {{plat::kEventClassControl, plat::kEventControlHit},
+                                                    {plat::kEventClassTextInput, plat::kEventTextInputUnicode},
+                                                    {plat::kEventClassMouse, plat::kEventMouseWheelMoved}},
+                                                   pageHandler, &st);
+    plat::SetKeyboardFocus(d, ctl(d, "PNum"));
+    UTIL_ShowModalDialog(d, true);
+    plat::RemoveEventHandler(h);
+    plat::SetUserPaneProcs(ctl(d, "PUsr"), nullptr, nullptr, nullptr);
+    UTIL_CloseModalDialog(d, true);
+    return st.chosen;
+}
+
+int VIEW_CountPagesInPDFDOcument(const LAYOUT* l, int index) {
+    if (!validIndex(l, index) || l->pView[index].kind != kViewPdf) return 0;
+    return plat::PdfPageCount(l->pView[index].pdf);
+}
+
+void VIEW_ChangeDisplayedPDFPage(LAYOUT* l, int index) {
+    if (!validIndex(l, index) || l->pView[index].kind != kViewPdf) return;
+    VIEW& v = l->pView[index];
+    v.page = Layout_GetPDFDocumentPageNumber(v.pdf, plat::PdfPageCount(v.pdf), &v);
+    plat::DisposePixelMap(v.image);
+    v.image = nullptr;
+    l->flags |= kLayoutModified;
+    redraw(6);
+}
+
+int VIEW_ScrollPDFPage(LAYOUT* l, int index, int step) {
+    if (!validIndex(l, index) || l->pView[index].kind != kViewPdf) return 0;
+    VIEW& v = l->pView[index];
+    if (v.pageCount == 1) return 1;
+    v.page -= step;
+    if (v.page > v.pageCount) {
+        v.page = v.pageCount;
+        Sound(2);
+    } else if (v.page <= 0) {
+        v.page = 1;
+        Sound(2);
+    }
+    char text[256];
+    std::snprintf(text, sizeof text, "PDF page %i", int(v.page));
+    SBAR_Action(0x801000, 2, text, 0, &COLOR_TIPYELLOW, 0, nullptr);
+    plat::DisposePixelMap(v.image);
+    v.image = nullptr;
+    l->flags |= kLayoutModified;
+    redraw(6);
+    return 1;
+}
+
+// ---- The mouse on the sheet.
+
+bool VIEW_DoubleClick(int x, int y, uint32_t modifiers) {
+    PAPERSPACE& ps = PaperSpace;
+    const int hit = VIEW_MatchBySurface(&ps.edit, x, y, ps.currentView);
+    if (hit < 0) return true;
+    if ((modifiers & plat::kModShift) && hit == ps.currentView) {
+        Layout_SetCurrentView(&ps, hit);  // deselects it
+        return true;
+    }
+    if (ps.currentView >= 0) Layout_SetCurrentView(&ps, ps.currentView);
+    Layout_SetCurrentView(&ps, hit);
+    ps.menuView = hit;
+    if (modifiers & plat::kModCmd) Command_Post(1131);
+    return true;
+}
+
+void VIEW_ZoomOnPoint(LAYOUT* l, int index, float factor, int mx, int my) {
+    if (!validIndex(l, index)) return;
+    VIEW& v = l->pView[index];
+    if (v.kind != kViewNothing) {
+        std::vector<plat::PointF> pts;
+        double cx = 0, cy = 0;
+        if (VIEW_GetContour(l, index, &pts) && !pts.empty()) {
+            double x0 = pts[0].x, x1 = x0, y0 = pts[0].y, y1 = y0;
+            for (const plat::PointF& p : pts)
+                x0 = std::min(x0, double(p.x)), x1 = std::max(x1, double(p.x)), y0 = std::min(y0, double(p.y)),
+                y1 = std::max(y1, double(p.y));
+            cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+        }
+        // Millimetres of paper per pixel; the document's centre lies at the frame's centre moved by the pan (down
+        // the screen for a smaller pan y), and the point under the mouse stays where it is.
+        const double mm = 10.0 / Layout_PixelsPerCm();
+        const double docX = cx + v.panX / mm, docY = cy - v.panY / mm;
+        const double nx = mx - factor * (mx - docX), ny = my - factor * (my - docY);
+        v.zoom *= factor;
+        v.panX = float((nx - cx) * mm);
+        v.panY = float((cy - ny) * mm);
+        l->flags |= kLayoutModified;
+        redraw(6);
+    }
+    Layout_ResetRedrawTimer();
+}
+
+bool VIEW_WheelOverCurrentView(float factor, int step, int x, int y, uint32_t modifiers) {
+    PAPERSPACE& ps = PaperSpace;
+    if (!VIEW_MatchByCurrentView(&ps.edit, x, y)) return false;
+    if (modifiers & plat::kModCmd) {
+        if (VIEW_ScrollPDFPage(&ps.edit, ps.currentView, step)) Layout_ResetRedrawTimer();
+    } else if (modifiers & plat::kModOption) {
+        VIEW_SetTranparency(&ps.edit, ps.currentView, step, 0);
+        Layout_ResetRedrawTimer();
+    } else {
+        VIEW_ZoomOnPoint(&ps.edit, ps.currentView, factor, x, y);
+    }
+    return true;
+}
+
+void Layout_ResetRedrawTimer() {
+    if (hwndDraw) SetTimer(hwndDraw, 9, 300);
+}
+
+// ---- The transparency slider.
+
+namespace {
+
+plat::OSStatus transparencyHandler(plat::HandlerCall*, plat::Event& e, void*) {
+    HWND w = PaperSpace.transparency;
+    ControlRef c = reinterpret_cast<ControlRef>(uintptr_t(e.value<uint64_t>(plat::kParamControlRef)));
+    if (!w || !c || c != GrabCRef(w, plat::FourCC("TPot"), 0)) return plat::eventNotHandledErr;
+    VIEW_SetTranparency(&PaperSpace.edit, PaperSpace.currentView, 100 - int(UTIL_GetValueCtrl(c)), 1);
+    Layout_ResetRedrawTimer();
+    return plat::noErr;
+}
+
+}  // namespace
+
+void VIEW_GetTransparency(PAPERSPACE* ps, LAYOUT* l, int index) {
+    if (!ps || !validIndex(l, index)) return;
+    if (!ps->transparency) {
+        ps->transparency = plat::CreateWindowFromInterface("LayOut", "Transparency");
+        if (!ps->transparency) return;
+        plat::SetControlMinMax(GrabCRef(ps->transparency, plat::FourCC("TPot"), 0), 0, 100);
+        plat::InstallEventHandler(plat::GetWindowEventTarget(ps->transparency),
+                                  {{plat::kEventClassControl, plat::kEventControlHit}}, transparencyHandler, nullptr);
+    }
+    HWND w = ps->transparency;
+    ControlRef slider = GrabCRef(w, plat::FourCC("TPot"), 0);
+    const plat::Rect b = plat::GetControlBounds(slider);
+    const plat::Rect frame = plat::GetWindowFrameBounds(w), content = plat::GetWindowContentBounds(w);
+    const plat::PointF mouseAt = plat::GetGlobalMouse();
+    // The slider's middle under the mouse, never left of the screen nor above the menu bar.
+    const int menuBar = hwndMain ? std::max(0, plat::GetWindowContentBounds(hwndMain).top) : 0;
+    int left = int(mouseAt.x) - (b.left + b.right) / 2 - (content.left - frame.left);
+    int top = int(mouseAt.y) - (b.top + b.bottom) / 2 - (content.top - frame.top);
+    if (left < 0) left = 10;
+    if (top < menuBar) top = menuBar + 10;
+    plat::MoveWindowTo(w, left, top);
+    UTIL_SetValueCtrl(slider, int((1.0f - l->pView[index].documentOpacity) * 100.0f));
+    plat::ShowWindow(w);
+}

@@ -1,0 +1,192 @@
+// Opening a document of about 10^6 nodes in the running program, as File > Open does, to its first drawn frame:
+// the reading, the view's computation and the synchronous paint of the drawing window. The document (20 layers
+// of a triangulated grid with the vectors of its edges) is made and saved by a child run of this program.
+// BM_OpenPeakMemory opens it once, first of the run, so that its peak resident memory is the program's and that
+// opening's alone: peak_rss_mb, rss_over_file (over the file's size) and rss_growth_over_file (the growth from
+// start-up over the file's size). BM_OpenToFirstFrame times the open (open_ms), the reader alone (read_ms) and the
+// same reader over the whole file read into memory first (whole_read_ms), the three in turn in every iteration,
+// with read_over_whole their ratio and after_read_ms (open_ms less read_ms: the view's computation and the first
+// frame); drawn_share is the share of the window's pixels the frame drew. Run under xvfb-run: the program's
+// windows are real.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "documents/filecmds.h"
+#include "documents/natif.h"
+#include "drawing/dispatch.h"
+#include "drawing/drawwin.h"
+#include "model/facet.h"
+#include "model/layer.h"
+#include "model/node.h"
+#include "model/vector.h"
+#include "platform/alerts.h"
+#include "platform/events.h"
+#include "platform/files.h"
+#include "platform/system.h"
+#include "platform/windows.h"
+#include "shell/run.h"
+#include "view/extrema.h"
+#include "view/zoom.h"
+#include "windowing/files.h"
+
+namespace {
+
+constexpr int kLayers = 20;
+constexpr int kSide = 250;  // grid columns; (kSide + 1) x (kRows + 1) nodes a layer
+constexpr int kRows = 199;  // 20 x 251 x 200 = 1,004,000 nodes
+
+std::string g_path;
+
+double PeakRssMb() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_maxrss) / 1024.0;
+}
+
+void FillLayer(LAYER* layer, float z) {
+  const int cols = kSide + 1, rows = kRows + 1;
+  Node_AddNb(layer, cols * rows);
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) Node_AddLone(layer, float(c), float(r), z + 0.01f * float((r * c) % 7), 1);
+  Vector_AddNb(layer, 2 * cols * rows);
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) {
+      const int a = r * cols + c;
+      if (c + 1 < cols) Vector_Add(layer, a, a + 1, 0, nullptr, 0, 1);
+      if (r + 1 < rows) Vector_Add(layer, a, a + cols, 0, nullptr, 0, 1);
+    }
+  Facet_AddNb(layer, 2 * kSide * kRows);
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kSide; ++c) {
+      const uint32_t a = uint32_t(r * cols + c);
+      Facet_Add(layer, 1, 1 + (r % 200), 3, a, a + 1, a + uint32_t(cols) + 1, 0, nullptr, 1, 0);
+      Facet_Add(layer, 1, 1 + (r % 200), 3, a, a + uint32_t(cols) + 1, a + uint32_t(cols), 0, nullptr, 1, 0);
+    }
+}
+
+// The child run: the program makes the document in its perspective view, fitted to it, and saves it to path.
+int MakeDocument(const std::string& path) {
+  plat::SetAlertResponder([](const plat::AlertSpec& s) { return s.defaultButton; });
+  static char name[] = "vornik";
+  static char* argv[] = {name, nullptr};
+  if (Shell_Startup(1, argv) != 0) return 1;
+  for (int l = 0; l < kLayers; ++l) {
+    LAYER* layer = LAY_Create(l + 1, 0, 0);
+    layer->wFlags |= LAYER_VISIBLE;
+    FillLayer(layer, float(l) * 3);
+  }
+  LAY_ChangeCur(LAY_GetPtr(1), 0);
+  Model_CalculGroupExtrema(&globalModelExtrema);
+  Model_FitAll();
+  return Natif_SaveToPath(path) == 1 ? 0 : 1;
+}
+
+double Ms(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// One open from the new document after start-up, first of the run, so that the peak resident memory is the
+// program's and this opening's alone.
+void BM_OpenPeakMemory(benchmark::State& state) {
+  FSRef ref{};
+  std::snprintf(ref.path, sizeof ref.path, "%s", g_path.c_str());
+  const double fileMb = double(std::filesystem::file_size(g_path)) / 1e6;
+  const double before = PeakRssMb();
+  for (auto _ : state)
+    if (File_Open(0, &ref) != 1) state.SkipWithError("the document did not open");
+  state.counters["file_mb"] = fileMb;
+  state.counters["startup_rss_mb"] = before;
+  state.counters["peak_rss_mb"] = PeakRssMb();
+  state.counters["rss_over_file"] = PeakRssMb() / fileMb;
+  state.counters["rss_growth_over_file"] = (PeakRssMb() - before) / fileMb;
+}
+BENCHMARK(BM_OpenPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_OpenToFirstFrame(benchmark::State& state) {
+  FSRef ref{};
+  std::snprintf(ref.path, sizeof ref.path, "%s", g_path.c_str());
+  double open = 0, read = 0, whole = 0;
+  int turn = 0;
+  for (auto _ : state) {
+    for (int k = 0; k < 3; ++k) {
+      const int which = (k + turn) % 3;
+      // Each from a new document, as after start-up (over an open document, opening first keeps a copy of it).
+      File_New();
+      const auto t0 = std::chrono::steady_clock::now();
+      if (which == 0) {
+        if (File_Open(0, &ref) != 1) state.SkipWithError("the document did not open");
+        open += Ms(t0, std::chrono::steady_clock::now());
+      } else if (which == 1) {
+        benchmark::DoNotOptimize(Natif_LoadFromPath(g_path));
+        read += Ms(t0, std::chrono::steady_clock::now());
+      } else {
+        // The same reading from the whole file held in memory.
+        std::vector<uint8_t> bytes;
+        int16_t err = 0;
+        plat::ReadWholeFile(g_path, bytes, &err);
+        benchmark::DoNotOptimize(Natif_ReadDocument(bytes.data(), bytes.size()));
+        whole += Ms(t0, std::chrono::steady_clock::now());
+      }
+    }
+    ++turn;
+  }
+  // The frame of the last open is in the window.
+  File_Open(0, &ref);
+  const double n = double(state.iterations());
+  state.counters["open_ms"] = open / n;
+  state.counters["read_ms"] = read / n;
+  state.counters["after_read_ms"] = (open - read) / n;
+  state.counters["whole_read_ms"] = whole / n;
+  state.counters["read_over_whole"] = read / whole;
+  // The share of the window's pixels that differ from its corner's: the frame drew the model.
+  int w = 0, h = 0;
+  const std::vector<uint8_t> px = plat::GrabWindowRGBA(hwndDraw, &w, &h);
+  size_t drawn = 0;
+  for (size_t i = 0; i + 3 < px.size(); i += 4)
+    if (std::memcmp(&px[i], px.data(), 3) != 0) ++drawn;
+  state.counters["drawn_share"] = px.empty() ? 0 : double(drawn) / double(px.size() / 4);
+}
+BENCHMARK(BM_OpenToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--make") == 0) return MakeDocument(argv[2]);
+  // The run's own folder, removed at the end.
+  std::string folder = plat::TempFolder() + "/vornik-openbench-XXXXXX";
+  if (!mkdtemp(folder.data())) return 1;
+  g_path = folder + "/big.vrxx";
+  const pid_t child = fork();
+  if (child == 0) {
+    execl("/proc/self/exe", argv[0], "--make", g_path.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::filesystem::remove_all(folder);
+    return 1;
+  }
+  plat::SetAlertResponder([](const plat::AlertSpec& s) { return s.defaultButton; });
+  static char name[] = "vornik";
+  static char* programArgv[] = {name, nullptr};
+  if (Shell_Startup(1, programArgv) != 0) {
+    std::filesystem::remove_all(folder);
+    return 1;
+  }
+  const double end = plat::MonotonicSeconds() + 3;
+  while (plat::MonotonicSeconds() < end) plat::RunLoopFor(0.05);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::filesystem::remove_all(folder);
+  return 0;
+}

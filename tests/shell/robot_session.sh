@@ -1,0 +1,201 @@
+#!/usr/bin/env bash
+# View robots as a user meets them, under a virtual display with a window manager: the document (two boxes, top
+# view) is saved; a new layout is made; its first view is made from the model's top view through the robot's print
+# preview and naming dialog, and the robot's file and PDF land in the document's companion folder; the model
+# changes (a third box), the view is updated from its robot and the sheet shows the new box (screenshots); the view
+# is copied and pasted onto a second layout, with its robot; its editor changes the document's opacity and
+# rotation, and Cancel puts them back; a PDF of three pages placed in the view asks for its page, which the page
+# dialog's wheel changes again; the layout is duplicated without its documents and renamed.
+. "$(dirname "$0")/../lib/desktop.sh" "$1"
+for t in gs convert xdotool; do
+  command -v $t >/dev/null || fail "$t is missing (scripts/install-deps.sh installs it)"
+done
+export VORNIK_TEST_PAPER_MODEL=$home/model
+docs=$home/docs
+mkdir -p "$docs"
+
+# A PDF of three pages, each with its number.
+{
+  echo "%!PS"
+  for n in 1 2 3; do echo "/Helvetica findfont 60 scalefont setfont 100 400 moveto (PAGE $n) show showpage"; done
+} >"$home/three.ps"
+gs -q -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -sOutputFile="$docs/three.pdf" "$home/three.ps" || fail "no three-page PDF"
+
+wm_start
+app_start paper
+waitlog "test-hook paper	0" || fail "no paper-space log"
+
+menu_choose File "=svas"
+panel ".*" "$docs/boxes.vrxx"
+for _ in $(seq 1 50); do [ -s "$docs/boxes.vrxx" ] && break; sleep 0.1; done
+[ -s "$docs/boxes.vrxx" ] || fail "the document was not saved"
+sleep 0.5
+
+new_layout() {  # name, layouts after
+  menu_choose Layouts "New Layout…"
+  modal_wait "Page Setup"
+  modal_click "Page Setup" "OK"
+  modal_wait "New Layout.*"
+  keys ctrl+a
+  xdotool type --delay 30 "$1"
+  modal_click "New Layout.*" "OK"
+  modal_closed "New Layout.*"
+  waitlog "test-hook paper	1	$(($2 - 1))	0	-1	$1 " || fail "paper space did not open on $1"
+}
+new_layout "Sheet One" 1
+
+# The model's view into a new view: the robot's print preview, then its name.
+menu_choose Layouts "Views of the Layout" "=LPov"
+modal_wait "Print Preview.*"
+modal_click "Print Preview.*" "POV robot.*"
+modal_wait "Name of the Robot"
+modal_click "Name of the Robot" "OK"
+modal_closed "Name of the Robot"
+waitlog "test-hook paperview	0	.*	.pdf	Top-Robot#1_.*\.pdf	robot Top-Robot#1_" 150 || fail "the view was not robotized"
+robots=$(find "$docs" -name "Top-Robot#1_*.robt" | wc -l)
+pdfs=$(find "$docs" -path "*PDF*" -name "Top-Robot#1_*.pdf" -size +1k | wc -l)
+[ "$robots" -eq 1 ] && [ "$pdfs" -eq 1 ] || fail "the robot's files are not in the companion folder ($robots robot, $pdfs PDF)"
+line=$(grep "test-hook paperview	0	" "$home/log" | tail -1)
+read -r x1 y1 x2 y2 <<<"$(echo "$line" | awk -F'\t' '{ print $3, $4, $5, $6 }')"
+w=$((x2 - x1 - 8)); h=$((y2 - y1 - 8))
+[ "$w" -gt 50 ] && [ "$h" -gt 50 ] || fail "the new view's frame is too small: $line"
+sleep 1
+shot "$home/before.png"
+before=$(count_drawn "$home/before.png" $((x1 + 4)) $((y1 + 4)) "$w" "$h")
+
+# The model gains a box; the view is made again from its robot (the extents changed: the preview comes first).
+touch "$VORNIK_TEST_PAPER_MODEL"
+waitlog "test-hook paper model 26" || fail "the model did not change"
+sleep 0.5
+menu_choose Layouts "Views of the Layout" "=VUpd"
+modal_wait "Print Preview.*"
+modal_click "Print Preview.*" "POV robot.*"
+modal_closed "Print Preview.*"
+sleep 2
+shot "$home/after.png"
+after=$(count_drawn "$home/after.png" $((x1 + 4)) $((y1 + 4)) "$w" "$h")
+changed=$(region_diff "$home/before.png" "$home/after.png" $((x1 + 4)) $((y1 + 4)) "$w" "$h")
+echo "view drawn: $before pixels before, $after after, $changed changed"
+[ "$after" -gt "$before" ] && [ "$changed" -gt 50 ] || fail "the updated view does not show the new box"
+robots=$(find "$docs" -name "*.robt" | wc -l)
+[ "$robots" -eq 1 ] || fail "updating the view left $robots robot files"
+
+# Copied, then pasted onto a second layout.
+menu_choose Layouts "Views of the Layout" "=VCpy"
+sleep 0.5
+menu_choose Layouts "Back to the Model"
+waitlog "test-hook paper	0	1	" || fail "paper space did not close"
+new_layout "Sheet Two" 2
+menu_choose Layouts "Views of the Layout" "=VPst"
+waitlog "test-hook paper	1	1	1	0	Sheet Two" || fail "the view was not pasted"
+waitlog "test-hook paperview	0	.*	.pdf	Top-Robot#1_.*robot Top-Robot#1_.*opacity 1.00	rotation 0.0" ||
+  fail "the pasted view lacks its document or its robot"
+sleep 1
+shot "$home/pasted.png"
+line=$(grep "test-hook paperview	0	" "$home/log" | tail -1)
+read -r x1 y1 x2 y2 <<<"$(echo "$line" | awk -F'\t' '{ print $3, $4, $5, $6 }')"
+pasted=$(count_drawn "$home/pasted.png" $((x1 + 4)) $((y1 + 4)) $((x2 - x1 - 8)) $((y2 - y1 - 8)))
+echo "pasted view drawn: $pasted pixels"
+[ "$pasted" -gt $((after / 2)) ] || fail "the pasted view does not show the robot's PDF"
+
+# Deselected, the view is made current again by a double click on it.
+menu_choose Layouts "Views of the Layout" "=VClo"
+waitlog "test-hook paper	1	1	1	-1	Sheet Two" || fail "the view was not deselected"
+xdotool mousemove $(((x1 + x2) / 2)) $(((y1 + y2) / 2))
+sleep 0.3
+xdotool click --repeat 2 --delay 80 1
+waitlog "test-hook paper	1	1	1	0	Sheet Two" || fail "a double click did not make the view current"
+
+# The view editor: the document's transparency slider and its rotation, then Cancel.
+open_editor() {
+  menu_choose Layouts "Views of the Layout" "=VEdt"
+  modal_wait "ViewPort-000"
+  ok=$(awk -F'\t' '$1 == "test-hook modalbutton" && $2 == "ViewPort-000" && $3 == "OK" { print $5 }' "$home/log" | tail -1)
+  okx=${ok% *}; oky=${ok#* }
+}
+open_editor
+click_at $((okx - 99)) $((oky - 239))   # the document's transparency
+sleep 0.3
+keys End
+click_at $((okx - 249)) $((oky - 133))  # the rotation
+keys ctrl+a
+xdotool type --delay 60 "30"
+waitlog "test-hook paperview	0	.*opacity 0.00	rotation 30.0" || fail "the editor did not change the view"
+modal_click "ViewPort-000" "Cancel"
+modal_closed "ViewPort-000"
+waitlog "test-hook paperview	0	.*opacity 1.00	rotation 0.0" || fail "Cancel did not put the view back"
+# OK keeps what the editor changed.
+open_editor
+click_at $((okx - 249)) $((oky - 133))
+keys ctrl+a
+xdotool type --delay 60 "15"
+modal_click "ViewPort-000" "OK"
+modal_closed "ViewPort-000"
+waitlog "test-hook paperview	0	.*opacity 1.00	rotation 15.0" || fail "OK did not keep the rotation"
+menu_choose Layouts "Views of the Layout" "=VRzR"
+waitlog "test-hook paperview	0	.*opacity 1.00	rotation 0.0" || fail "the rotation was not reset"
+# The transparency slider opens with its middle under the mouse: clicked there, then End, the document is clear.
+menu_choose Layouts "Views of the Layout" "=VTrp"
+win_wait "^Transparency$" >/dev/null
+sleep 0.5
+xdotool click 1
+sleep 0.3
+keys End
+waitlog "test-hook paperview	0	.*opacity 0.00	rotation 0.0" || fail "the slider did not change the opacity"
+
+# A PDF of three pages in the view: the page dialog asks which page it shows, then the page is chosen again by the
+# mouse wheel over the dialog's preview.
+menu_choose Layouts "Views of the Layout" "=VMty"
+waitlog "test-hook paperview	0	.*	Noth	" || fail "the document did not leave the view"
+menu_choose Layouts "Views of the Layout" "=ViPV"
+panel ".*" "$docs/three.pdf"
+modal_wait "Page of the PDF"
+keys ctrl+a
+xdotool type --delay 60 "2"
+modal_click "Page of the PDF" "OK"
+modal_closed "Page of the PDF"
+waitlog "test-hook paperview	0	.*	.pdf	three.pdf	.*page 2/3" || fail "the page chosen is not shown"
+menu_choose Layouts "Views of the Layout" "=VPag"
+modal_wait "Page of the PDF"
+ok=$(awk -F'\t' '$1 == "test-hook modalbutton" && $2 == "Page of the PDF" && $3 == "OK" { print $5 }' "$home/log" | tail -1)
+xdotool mousemove $((${ok% *} - 119)) $((${ok#* } - 176))
+sleep 0.3
+xdotool click 4   # away from the user: the page before
+sleep 0.5
+modal_click "Page of the PDF" "OK"
+modal_closed "Page of the PDF"
+waitlog "test-hook paperview	0	.*	.pdf	three.pdf	.*page 1/3" || fail "the wheel did not choose the page before"
+
+# The layout duplicated, its copy named and emptied of documents, then renamed: a name in use is refused.
+menu_choose Layouts "=LDup"
+modal_wait "Name of the Layout"
+keys ctrl+a
+xdotool type --delay 30 "Sheet Three"
+modal_click "Name of the Layout" "Take the documents out of the views"
+modal_click "Name of the Layout" "OK"
+modal_closed "Name of the Layout"
+waitlog "test-hook paper	1	3	1	.*	Sheet Three " || fail "the layout was not duplicated"
+waitlog "test-hook paperview	0	.*	Noth	" || fail "the copy's view kept its document"
+menu_choose Layouts "=LRen"
+modal_wait "Name of the Layout"
+keys ctrl+a
+xdotool type --delay 30 "sheet two"
+modal_click "Name of the Layout" "OK"
+sleep 1
+[ "$(grep -c "test-hook modalclosed	Name of the Layout" "$home/log")" -eq 1 ] || fail "a name in use was taken"
+ok=$(awk -F'\t' '$1 == "test-hook modalbutton" && $2 == "Name of the Layout" && $3 == "OK" { print $5 }' "$home/log" | tail -1)
+click_at $((${ok% *} - 139)) $((${ok#* } - 108))   # back in the name field
+keys ctrl+a
+xdotool type --delay 30 "Final Sheet"
+modal_click "Name of the Layout" "OK"
+modal_closed "Name of the Layout"
+waitlog "test-hook paper	1	3	1	.*	Final Sheet" || fail "the layout was not renamed"
+
+menu_choose Layouts "Back to the Model"
+waitlog "test-hook paper	0	3	" || fail "paper space did not close"
+win_focus "$main"
+keys ctrl+q
+modal_wait "vornik"
+modal_click "vornik" "Don't Save"
+app_wait_exit
+echo "robot session passed"
