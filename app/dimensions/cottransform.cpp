@@ -175,8 +175,9 @@ void MoveSelection(int mode, const float d[3], const float to[3])
 
 uint8_t Translate(int mode)
 {
+    // The layers whose selected dimensions move are recorded too: a dimension selected alone is undone with them.
     for (int l = iFirstLayer; l <= iLastLayer; ++l)
-        if (pLayer[l] && pLayer[l]->selNode.iNb > 0 && !LAY_IsLocked(pLayer[l]))
+        if (pLayer[l] && (pLayer[l]->selNode.iNb > 0 || pLayer[l]->selCotation.iNb > 0) && !LAY_IsLocked(pLayer[l]))
             Interactive_AddToUndo(pLayer[l]);
     if (inNbNode < 2 || !pinNode)
         return 1;

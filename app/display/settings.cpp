@@ -13,6 +13,7 @@
 #include "display/scene.h"
 #include "display/sunstudy/sunbar.h"
 #include "drawing/drawwin.h"
+#include "interactive/viewtools.h"
 #include "model/xmath.h"
 #include "panels/palette.h"
 #include "platform/graphics.h"
@@ -31,6 +32,7 @@
 #include "windowing/messages.h"
 #include "windowing/sound.h"
 #include "windowing/statusbar.h"
+#include "windowing/strings.h"
 #include "windowing/toolbar.h"
 
 HWND hWndTavrelDialog = nullptr;
@@ -737,6 +739,10 @@ void Tavrel_UpdateFromExternalCommand(uint32_t mask) {
         setText(FC("FDst"), 0, number(tvScene.fadeFarBase));
         tvScene.fadeFar = tvScene.fadeFarBase;
     }
+    if (mask & 0x40) {
+        static const uint32_t pl[3] = {FC("PlnX"), FC("PlnY"), FC("PlnZ")};
+        for (int i = 0; i < 3; ++i) setText(pl[i], 0, number(tvScene.clipBasePoint[i]));
+    }
     if (mask & 0x100) setValue(FC("OnOf"), (pov.dwFlags & POV_SHADING) ? 1 : 2, 1);
     if (mask & 0x200) setValue(FC("FrCo"), 0, (pov.dwFlags & POV_OUTLINES) ? 1 : 0);
     if (mask & 0x400) showSwatch(&tvScene, 21);
@@ -757,6 +763,7 @@ void Tavrel_UpdateFromExternalCommand(uint32_t mask) {
     if (mask & 0x100000) setValue(FC("Auxi"), 0, (tvScene.displayFlags & TVF_AUXLAYERSHOWN) ? 1 : 0);
     if (mask & 0x200000) setValue(FC("XRay"), 0, (tvScene.displayFlags & TVF_XRAY) ? 1 : 0);
     gFilling = false;
+    if (mask & 0x40) Tavrel_OnCommand(hWndTavrelDialog, FC("AppP"), 0, 0);  // the plane through the new point
 }
 
 void Tavrel_OnCommand(HWND window, uint32_t sig, int id, uint32_t modifiers) {
@@ -1049,6 +1056,10 @@ void Tavrel_OnCommand(HWND window, uint32_t sig, int id, uint32_t modifiers) {
                 gFilling = false;
             }
         }
+    } else if (is("GtAv") || is("GtAr") || is("GetN")) {
+        // A click in the view gives the near or the far fading distance, or the point of the clip plane.
+        SBAR_Action(0x801000, 3, LS(467), 0, &COLOR_TIPYELLOW, 0, nullptr);
+        Interactive_PlayScript(scriptFadingTarget, bInteractiveShot, is("GtAv") ? 1 : is("GtAr") ? 2 : 3, bPolish);
     } else if (is("AppP")) {
         rememberDigit(window, FC("EpsT"), &sbSpeed_SliceSize);
         rememberDigit(window, FC("PlgT"), &sbSpeed_Translate);

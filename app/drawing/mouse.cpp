@@ -10,6 +10,7 @@
 
 #include "dimensions/cotation.h"
 #include "dimensions/cotsel.h"
+#include "interactive/dimtools.h"
 #include "drawing/ctxmenu.h"
 #include "drawing/cursor.h"
 #include "drawing/dispatch.h"
@@ -260,6 +261,13 @@ bool rotateLayers(uint32_t modifiers) {
 bool onSelectionCase(uint32_t modifiers) {
     return iTempCursorMode == 0 && iSelMode != 3 && !bInteractive && (iSelCursorMode == 1 || iSelCursorMode == 14) &&
            !(modifiers & plat::kModShift) && bTranslateDirect == 1 && DRAW_MouseOnSelectedNode();
+}
+
+// A press or release on a selected dimension, away from the nodes, with the selection arrow: the release starts
+// the move of the dimension or of its text.
+bool onSelectedDimension(int x, int y, uint32_t modifiers, bool start) {
+    return iTempCursorMode == 0 && iSelMode != 3 && !bInteractive && (iSelCursorMode == 1 || iSelCursorMode == 14) &&
+           !(modifiers & plat::kModShift) && DimTools_StartDirectMove(x, y, modifiers, start);
 }
 
 // The click record of a node, pushed on the history; for the picks of a running tool also added to the picked list.
@@ -601,6 +609,7 @@ void DRAW_OnLButtonDown(HWND window, int dbl, int x, int y, uint32_t modifiers, 
         iTempCursorMode = 0;
         return;
     }
+    if (onSelectedDimension(x, y, modifiers, false)) return;  // the release starts its move
     if ((iTempCursorMode == 0 || iTempCursorMode == 21) &&
         (iSelCursorMode == 1 || iSelCursorMode == 6 || iSelCursorMode == 14)) {
         selection = 1;
@@ -638,6 +647,7 @@ void DRAW_OnLButtonUp(HWND window, int x, int y, uint32_t modifiers) {
         Interactive_StartSelByPolygon();  // the release point is the polygon's first corner
         return;
     }
+    if (onSelectedDimension(x, y, modifiers, true)) return;
     if (onSelectionCase(modifiers)) {
         // The direct translation is a tool script of the tool engine: the command that starts it.
         if (Selection_CanBeModified() || (modifiers & plat::kModOption))

@@ -9,7 +9,11 @@
 #include "drawing/match.h"
 #include "drawing/mouse.h"
 #include "managers/objectmanager.h"
+#include "modelling/linking.h"
+#include "windowing/msgbox.h"
+#include "windowing/strings.h"
 #include "model/layer.h"
+#include "model/object.h"
 #include "model/objsearch.h"
 #include "interactive/drawtools.h"
 #include "shell/command.h"
@@ -19,7 +23,7 @@
 #include "view/undo.h"
 #include "windowing/window.h"
 
-SCRIPT scriptBoolean[kBoolToolSteps];
+SCRIPT scriptBoolean[kBoolToolSteps], scriptLinkTwoCurves[kLinkToolSteps];
 int32_t iLayerPosFirstObject = -1, iNumFirstObject = -1;
 
 namespace {
@@ -29,30 +33,33 @@ constexpr int64_t kObjectPick = SP_OBJECTNODE | SP_NODECONSULTMUSTALLREADYEXIST;
 
 template <class T> int64_t A(T* p) { return ScriptAddr(p); }
 
-void fillBoolean()
+// Appends steps to a table; the entry after the last one written stays the end step.
+class Table {
+public:
+    template <size_t N> explicit Table(SCRIPT (&t)[N]) : t_(t), n_(N)
+    {
+        for (SCRIPT& s : t)
+            s = SCRIPT{0, DO_END, 0, 0, 0};
+    }
+    void operator()(uint32_t cls, uint32_t op, int64_t p = 0, int64_t p1 = 0, int64_t p2 = 0)
+    {
+        if (i_ + 1 < n_)
+            t_[i_++] = SCRIPT{cls, op, p, p1, p2};
+    }
+
+private:
+    SCRIPT* t_;
+    size_t n_, i_ = 0;
+};
+
+// The two-object tools: the first object by its click record in polish mode, else clicked with the node snap on;
+// the first-object action; the second object the same way; then the tool's action on the pair, the loop for the
+// next pair, and the snap given back however the tool ends. pickOperand(first) adds the steps of one clicked
+// operand.
+template <class Pick> void fillTwoObjectTool(Table& step, int32_t undoParts, Pick pickOperand, uint8_t (*action)(const SCRIPT*))
 {
-    int n = 0;
-    auto step = [&n](uint32_t cls, uint32_t op, int64_t p = 0, int64_t p1 = 0, int64_t p2 = 0) {
-        if (n < kBoolToolSteps - 1)
-            scriptBoolean[n++] = SCRIPT{cls, op, p, p1, p2};
-    };
-    for (SCRIPT& s : scriptBoolean)
-        s = SCRIPT{0, DO_END, 0, 0, 0};
-    // One operand: by its click record in polish mode, else clicked (and confirmed by validate when the user asks
-    // to confirm each choice).
-    auto pickOperand = [&](int promptConfirm, int promptOnce) {
-        step(P, DO_IF_EQUAL, A(&bObjectChoise), 1, 1);
-        step(P, DO_MESSAGE, promptConfirm);
-        step(I, DO_GET_NODE, kObjectPick, 0);
-        step(I, DO_JUMP, -1);
-        step(P, DO_ENDIF);
-        step(P, DO_IF_EQUAL, A(&bObjectChoise), 0, 1);
-        step(P, DO_MESSAGE, promptOnce);
-        step(P, DO_GET_NODE, kObjectPick, 0);
-        step(P, DO_ENDIF);
-    };
     step(P, DO_SET_GLOBAL, A(&bPolishAllowed), 1, 1);
-    step(P, DO_SET_GLOBAL, A(&iInteractiveUndoLevel), -17, 4);
+    step(P, DO_SET_GLOBAL, A(&iInteractiveUndoLevel), undoParts, 4);
     step(P, DO_CLEAR_SELECTION);
     step(P, DO_SET_CURSOR, 0x15);
     step(S, DO_IF_EQUAL, A(&binPolish), 1, 1);
@@ -62,7 +69,7 @@ void fillBoolean()
     step(P, DO_COPY_GLOBAL, A(&bSaveBool), A(&match.bMatchNodes), 1);
     step(P, DO_SET_GLOBAL, A(&match.bMatchNodes), 1, 1);
     step(P, DO_SET_GLOBAL, A(&bSelectFatherObjectFirst), 1, 1);
-    pickOperand(561, 562);
+    pickOperand(true);
     step(P, DO_ENDIF);
     step(P, DO_CALL, ScriptAddr(Interactive_BooleanFirstObject));
     step(P, DO_IF_EQUAL, A(&binPolish), 1, 1);
@@ -70,22 +77,48 @@ void fillBoolean()
     step(P, DO_ENDIF);
     step(P, DO_IF_EQUAL, A(&binPolish), 0, 1);
     step(P, DO_SET_GLOBAL, A(&bSelectFatherObjectFirst), 1, 1);
-    pickOperand(563, 564);
+    pickOperand(false);
     step(P, DO_COPY_GLOBAL, A(&match.bMatchNodes), A(&bSaveBool), 1);
     step(P, DO_ENDIF);
     step(P, DO_IF_LESS, A(&inNbNode), 1);
     step(P, DO_FINISH);
     step(P, DO_ENDIF);
-    // The action counts the undo step itself, and only when the engine wrote one: a refused or cancelled
-    // boolean must not let the tool's cancel undo the user's earlier work.
-    step(P, DO_CALL, ScriptAddr(Interactive_Boolean), A(&iCommand));
+    // The actions count the undo step themselves, and only when one was written: a refused or cancelled
+    // operation must not let the tool's cancel undo the user's earlier work.
+    step(P, DO_CALL, ScriptAddr(action), A(&iCommand));
     step(E, DO_KEEP_PICKED, 0);
     step(X, DO_IF_EQUAL, A(&binPolish), 0, 1);
     step(X, DO_COPY_GLOBAL, A(&match.bMatchNodes), A(&bSaveBool), 1);
     step(X, DO_ENDIF);
     step(X, DO_SET_CURSOR, 0);
     step(X, DO_MESSAGE, 445);
-    step(0, DO_END);
+}
+
+void fillBoolean()
+{
+    Table step(scriptBoolean);
+    // One operand clicked, and confirmed by validate when the user asks to confirm each choice.
+    fillTwoObjectTool(step, -17, [&step](bool first) {
+        step(P, DO_IF_EQUAL, A(&bObjectChoise), 1, 1);
+        step(P, DO_MESSAGE, first ? 561 : 563);
+        step(I, DO_GET_NODE, kObjectPick, 0);
+        step(I, DO_JUMP, -1);
+        step(P, DO_ENDIF);
+        step(P, DO_IF_EQUAL, A(&bObjectChoise), 0, 1);
+        step(P, DO_MESSAGE, first ? 562 : 564);
+        step(P, DO_GET_NODE, kObjectPick, 0);
+        step(P, DO_ENDIF);
+    }, Interactive_Boolean);
+}
+
+// The link tool: one click per curve.
+void fillLinkTwoCurves()
+{
+    Table step(scriptLinkTwoCurves);
+    fillTwoObjectTool(step, 39, [&step](bool first) {
+        step(P, DO_MESSAGE, first ? 562 : 564);
+        step(P, DO_GET_NODE, kObjectPick, 0);
+    }, Interactive_LinkTwoCurves);
 }
 
 bool paper() { return bPaperSpaceActive != 0; }
@@ -118,6 +151,15 @@ int32_t booleanCommand(COMMANDCALL& call)
         return call.state;
     ObjectManager_ResetNeeded(16);
     Interactive_PlayScript(scriptBoolean, bInteractiveShot, call.id, bPolish);
+    return Command_Finish(call, CommandOutcome::ActedRedraw);
+}
+
+int32_t linkCommand(COMMANDCALL& call)
+{
+    if (Command_Gate(call, paper() || !pLayerCur || pLayerCur->iNbObject < 2 ? kCmdDisabled : 0))
+        return call.state;
+    ObjectManager_ResetNeeded(16);
+    Interactive_PlayScript(scriptLinkTwoCurves, bInteractiveShot, call.id, bPolish);
     return Command_Finish(call, CommandOutcome::ActedRedraw);
 }
 
@@ -167,9 +209,38 @@ uint8_t Interactive_Boolean(const SCRIPT* step)
     return 1;
 }
 
+uint8_t Interactive_LinkTwoCurves(const SCRIPT*)
+{
+    int slot = -1, index = -1;
+    if (!Object_Locate(&slot, &index) || slot < 0 || index < 0)
+        return 0;
+    int message = 766;
+    if (slot == iLayerPosFirstObject) {
+        message = 583;
+        const LAYER* l = pLayer[slot];
+        if (index != iNumFirstObject && iNumFirstObject >= 0 && iNumFirstObject < l->iNbObject) {
+            if (l->pObject[index].iNbNode == l->pObject[iNumFirstObject].iNbNode) {
+                Interactive_AddToUndo(pLayer[slot]);
+                if (LINKPOLYLINES_Do(slot, iNumFirstObject, slot, index, bLinkTriangulate, bLinkWithFacets,
+                                     bLinkWithEdges) == 1) {
+                    Model_Calcul(5, &rectDrawWin);
+                    if (hwndDraw)
+                        RedrawWindow(hwndDraw, nullptr, 0, 6);
+                }
+                return 1;
+            }
+            message = 766;
+        }
+    }
+    MessageBox(nullptr, LS(message), LS(582), 33);
+    return 0;
+}
+
 void BoolTools_Install()
 {
     fillBoolean();
+    fillLinkTwoCurves();
+    Command_SetHandler(782, linkCommand);
     for (int32_t id = kCommandBooleanFirst; id <= kCommandBooleanLast; ++id)
         Command_SetHandler(id, booleanCommand);
     for (int32_t id = 873; id <= 879; ++id)

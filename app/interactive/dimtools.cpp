@@ -2,6 +2,7 @@
 #include "interactive/dimtools.h"
 
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 #include "dimensions/cotops.h"
@@ -10,9 +11,12 @@
 #include "drawing/cursor.h"
 #include "drawing/ghost.h"
 #include "drawing/match.h"
+#include "drawing/mouse.h"
 #include "drawing/retained.h"
 #include "interactive/tools.h"
+#include "dimensions/cotation.h"
 #include "model/layer.h"
+#include "platform/windows.h"
 #include "shell/command.h"
 #include "shell/globals.h"
 #include "view/projection.h"
@@ -26,6 +30,7 @@ SCRIPT scriptCotationAddHoriz[kDimScriptRoom], scriptCotationAddVert[kDimScriptR
     scriptCotationAdd3PtAngle[kDimScriptRoom], scriptCotationAddText[kDimScriptRoom],
     scriptCotationAddImage[kDimScriptRoom], scriptCotationSetStyle[kDimScriptRoom],
     scriptCotationAddPointInDim[kDimScriptRoom], scriptCotationRemovePointFromDim[kDimScriptRoom];
+SCRIPT scriptTranslateCotationDirect[16], scriptTranslateCotationTextDirect[16];
 
 namespace {
 
@@ -444,8 +449,59 @@ void DimTools_ScriptInit() {
     editNodes(scriptCotationRemovePointFromDim, false);
 }
 
+namespace {
+
+// The move of a clicked selected dimension, or of its text: from the point clicked on it to the next click.
+void fillDirectMoves() {
+    for (auto [table, action, ghost] :
+         {std::tuple{scriptTranslateCotationDirect, &Cotation_InteractiveTranslate, GM_COTATION_HANDLE | GM_RUBBERBAND},
+          std::tuple{scriptTranslateCotationTextDirect, &Cotation_InteractiveTranslateText, GM_COTATION_HANDLE}}) {
+        std::memset(table, 0, sizeof(SCRIPT) * 16);
+        int n = 0;
+        auto t = [&](uint32_t cls, uint32_t op, int64_t p = 0, int64_t p1 = 0, int64_t p2 = 0) {
+            if (n < 15) table[n++] = SCRIPT{cls, op, p, p1, p2};
+        };
+        t(P, DO_SET_GLOBAL, ScriptAddr(&bPolishAllowed), 0, 1);
+        t(P, DO_SET_GLOBAL, ScriptAddr(&iInteractiveUndoLevel), 48, 4);
+        t(P, DO_SET_CURSOR, 0xb);
+        t(P, DO_AUTO_PICK, SP_MOUSE);
+        t(P, DO_MESSAGE, 446);
+        t(P, DO_SET_GHOST, int64_t(ghost));
+        t(P, DO_GET_NODE, 0);
+        t(P, DO_CALL, ScriptAddr(action));
+        t(E, DO_REDRAW);
+        t(E, DO_SET_CURSOR, 0);
+        t(E, DO_MESSAGE, 445);
+    }
+}
+
+}  // namespace
+
+bool DimTools_StartDirectMove(int x, int y, uint32_t modifiers, bool start) {
+    if (mouse.iKind != 4 || bInteractive || !Command_IsValid(454)) return false;
+    for (int i = iFirstLayer; pLayer && i <= iLastLayer; ++i) {
+        LAYER* l = pLayer[i];
+        if (!l || LAY_IsLocked(l)) continue;
+        for (int k = 0; k < l->selCotation.iNb; ++k) {
+            const int c = l->selCotation.pList[k];
+            if (c < 0 || c >= l->iNbCotation) continue;
+            const COTATION* d = &l->pCotation[c];
+            if (d->iView != iLastShow || !Cotation_Match(x, y, l, d)) continue;
+            if (!start) return true;
+            const bool option = modifiers & plat::kModOption;
+            if (option && d->iType == 6) Sound(1);  // a hatching moves with its nodes only
+            else
+                Interactive_PlayScript(option ? scriptTranslateCotationDirect : scriptTranslateCotationTextDirect,
+                                       bInteractiveShot, 454, bPolish);
+            return true;
+        }
+    }
+    return false;
+}
+
 void DimTools_Install() {
     DimTools_ScriptInit();
+    fillDirectMoves();
     Command_SetHandler(468, createTool);
     Command_SetHandler(469, createTool);
     Command_SetHandler(649, setStyleTool);

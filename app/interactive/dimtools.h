@@ -17,6 +17,13 @@ extern SCRIPT scriptCotationAddHoriz[kDimScriptRoom], scriptCotationAddVert[kDim
     scriptCotationAdd3PtAngle[kDimScriptRoom], scriptCotationAddText[kDimScriptRoom],
     scriptCotationAddImage[kDimScriptRoom], scriptCotationSetStyle[kDimScriptRoom],
     scriptCotationAddPointInDim[kDimScriptRoom], scriptCotationRemovePointFromDim[kDimScriptRoom];
+// The direct moves of a selected dimension (Option held) or of its text, from the point clicked on it to the next
+// click (command 454).
+extern SCRIPT scriptTranslateCotationDirect[16], scriptTranslateCotationTextDirect[16];
+
+// The window point (on no node) is on a selected dimension of the view's kind in an unlocked layer, while no tool
+// runs; with start, the move of that dimension (Option held; a hatching only beeps) or of its text begins.
+bool DimTools_StartDirectMove(int x, int y, uint32_t modifiers, bool start);
 
 // Command 469 of the angle kinds: the selected nodes of the current layer as the picks of an angle, in selection
 // order; three nodes (end, vertex, other end) read end, vertex, vertex, other end as the three-point tool picks

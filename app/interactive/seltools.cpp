@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -13,7 +14,18 @@
 #include "drawing/mouse.h"
 #include "interactive/drawtools.h"
 #include "interactive/tools.h"
+#include "booleans/clipper/bool2d.h"
+#include "booleans/clipper/polyclip.h"
+#include "drawing/overlay.h"
 #include "managers/objectmanager.h"
+#include "meshlib/delaunay.h"
+#include "model/facet.h"
+#include "model/node.h"
+#include "model/object.h"
+#include "modelling/paths.h"
+#include "view/optimize.h"
+#include "view/projection.h"
+#include "view/undo.h"
 #include "model/heap.h"
 #include "model/layer.h"
 #include "model/vector.h"
@@ -30,7 +42,7 @@
 #include "windowing/strings.h"
 
 SCRIPT scriptSelByPolygon[24], scriptSelectByContour[12], SelectByContourNoOrient[12],
-    scriptSelectionRotateLayers[24], scriptAddFacet[48];
+    scriptSelectionRotateLayers[24], scriptAddFacet[48], scriptMakeHollowedContour[20];
 
 namespace {
 
@@ -130,6 +142,24 @@ void fillAddFacet() {
     f(E, DO_IF_EQUAL, A(&bInteractiveShot), 0, 1)(E, DO_IF_EQUAL, A(&inRegB), 0, 4);
     f(E, DO_SET_GLOBAL, A(&bUserAbort), 1, 1)(E, DO_ENDIF)(E, DO_ENDIF);
     f(E, DO_IF_EQUAL, A(&bUserAbort), 0, 1)(E, DO_REDRAW)(E, DO_ENDIF);
+    f(E, DO_SET_CURSOR, 0)(E, DO_MESSAGE, 445);
+}
+
+void fillHollowedContour() {
+    Steps f(scriptMakeHollowedContour);
+    f(P, DO_SET_GLOBAL, A(&bPolishAllowed), 0, 1);
+    f(P, DO_CLEAR_SELECTION)(P, DO_SET_CURSOR, 0x15);
+    f(P, DO_COPY_GLOBAL, A(&bSaveBool), A(&match.bMatchNodes), 1);
+    f(P, DO_SET_GLOBAL, A(&match.bMatchNodes), 1, 1);
+    f(P, DO_SET_GLOBAL, A(&bSelectFatherObjectFirst), 1, 1);
+    f(P, DO_ADD_RETAINED_GHOST, A(&Interactive_HollowDrawProfile));
+    f(I, DO_MESSAGE, 775);
+    f(I, DO_GET_NODE, SP_CLICTIME | SP_NODECONSULTMUSTALLREADYEXIST | SP_OBJECTNODE);
+    f(I, DO_CALL, ScriptAddr(&Interactive_HollowAddProfile));
+    f(I, DO_IF_LONG_CLICK)(I, DO_NEXT)(I, DO_ENDIF);
+    f(E, DO_REMOVE_RETAINED_GHOST);
+    f(E, DO_COPY_GLOBAL, A(&match.bMatchNodes), A(&bSaveBool), 1);
+    f(E, DO_CALL, ScriptAddr(&Interactive_HollowCalculateSelection));
     f(E, DO_SET_CURSOR, 0)(E, DO_MESSAGE, 445);
 }
 
@@ -239,6 +269,138 @@ uint8_t Interactive_SelectByContourNoOrient(const SCRIPT*) {
     return 1;
 }
 
+namespace {
+
+// The node loop's screen points as a closed path of the overlay context.
+void loopPath(plat::Context* c, const LAYER* l, const int32_t* list, int count) {
+    for (int i = 0; i < count; ++i) {
+        const int n = list[i];
+        if (n < 0 || n >= l->iNbNode) continue;
+        if (i == 0) plat::MoveTo(c, l->pNode[n].xs, l->pNode[n].ys);
+        else plat::LineTo(c, l->pNode[n].xs, l->pNode[n].ys);
+    }
+    plat::ClosePath(c);
+}
+
+// The region the collected profiles enclose, outer ones around their holes, filled in translucent blue.
+void paintRegion(const LAYER* l, const int32_t* loop, int count) {
+    plat::Context* c = hwndDraw ? OVERLAY_GetOverlayContext(hwndDraw, 0) : nullptr;
+    if (!c || !loop || count < 3) return;
+    plat::SaveState(c);
+    plat::SetFillColour(c, {0, 0, 1, 0.25});
+    plat::BeginPath(c);
+    loopPath(c, l, loop, count);
+    plat::FillPath(c);
+    plat::RestoreState(c);
+    OVERLAY_FlushOverlayOfWindow(hwndDraw, 0);
+}
+
+}  // namespace
+
+uint8_t Interactive_HollowDrawProfile(int) {
+    plat::Context* c = hwndDraw ? OVERLAY_GetOverlayContext(hwndDraw, 0) : nullptr;
+    if (!c || !pLayerCur) return 1;
+    plat::SaveState(c);
+    plat::SetStrokeColour(c, {0, 0, 1, 0.9});
+    plat::SetLineWidth(c, 2);
+    plat::BeginPath(c);
+    for (int p = 0; p < iNbPath; ++p) loopPath(c, pLayerCur, pPathTable[p].pNodeList, pPathTable[p].iNbNode);
+    plat::StrokePath(c);
+    plat::RestoreState(c);
+    OVERLAY_FlushOverlayOfWindow(hwndDraw, 0);
+    return 1;
+}
+
+uint8_t Interactive_HollowAddProfile(const SCRIPT*) {
+    LAYER* l = pLayerCur;
+    if (!l || l->selNode.iNb == 0 || LAY_IsLocked(l)) {
+        if (l && LAY_IsLocked(l)) {
+            Selection_Free(l);
+            Selection_Draw(-1);
+        }
+        Sound(2);
+        return 0;
+    }
+    const int count = l->selNode.iNb;
+    int32_t* copy = nullptr;
+    if (!AllocPtr2_(&copy, 0, count * int(sizeof(int32_t)))) return 0;
+    std::memcpy(copy, l->selNode.pList, size_t(count) * sizeof(int32_t));
+    // Outside the flat views, the profile's own plane is the one its region is worked in.
+    if (Model_PlaneIndexOfView(iLastShow) < 0) {
+        float nx, ny, nz;
+        Node_ListGetNormale(l, copy, count, &nx, &ny, &nz);
+        const float a = std::fabs(nx), b = std::fabs(ny), c = std::fabs(nz);
+        iLastLastShow = a >= b && a >= c ? 1 : b >= a && b >= c ? 2 : 0;
+        Model_InitXYZ();
+    }
+    if (!AFG_AddPNumNodeAsPath(copy, count, l)) return 0;
+    AFG_BuildPathHierarchy(l);
+    AFG_DisposeSonMatrix();
+    int n = 0;
+    int32_t* loop = AFG_MakepNumNodeUsingBridge(pPathTable, iNbPath, l, &n);
+    paintRegion(l, loop, n);
+    if (loop) AllocPtr2_(&loop, 0, 0);
+    Interactive_HollowDrawProfile(0);
+    AFG_ResetPathHierarchy();
+    return 1;
+}
+
+uint8_t Interactive_HollowCalculateSelection(const SCRIPT*) {
+    LAYER* l = pLayerCur;
+    // Cancelled, or nothing collected: the tool is ending anyway, its epilogue goes on.
+    if (bUserAbort || !l || iNbPath == 0) {
+        AFG_ClearPathSystem();
+        if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 13);
+        return 1;
+    }
+    AFG_BuildPathHierarchy(l);
+    int n = 0;
+    int32_t* loop = AFG_MakepNumNodeUsingBridge(pPathTable, iNbPath, l, &n);
+    if (!loop) {
+        AFG_ClearPathSystem();
+        if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 13);
+        return 1;
+    }
+    Undo_AddToUndo(l->iNum, 1, 806, 1, -1);
+    if (l->selNode.pList) AllocPtr2_(&l->selNode.pList, 0, 0);
+    l->selNode = SELLIST{loop, n};
+    Object_CreateFromSelection(l, "PNG_HOLES", 0, 0);
+    const int before = l->iNbNode;
+    // One contour per profile, the holes flagged, in the plane of the view.
+    CLIPPOLYGON set{0, nullptr, nullptr};
+    double depth = 0;
+    for (int p = 0; p < iNbPath; ++p) {
+        double d = 0;
+        CLIPVERTEX* v = CSG_MakeNodeListFromPNodes(l, pPathTable[p].pNodeList, pPathTable[p].iNbNode, &d);
+        if (!v) continue;
+        depth = d;
+        CLIPCONTOUR contour{pPathTable[p].iNbNode, v};
+        poly_add_contour(&set, &contour, pPathTable[p].iState == PATH_HOLE ? 1 : 0);
+        AllocPtr2_(&v, 0, 0);
+    }
+    TRIANGLELIST* triangles = ConstraintDelaunay(&set);
+    poly_free_polygon(&set);
+    const int t = triangles ? triangles->count : 0;
+    if (t > 0 && Node_AddNb(l, 3 * t) && Facet_AddNb(l, t) && Selection_AddNodeNb(l, 3 * t)) {
+        std::vector<CLIPVERTEX> corners(size_t(3 * t));
+        for (int k = 0; k < 3 * t; ++k) TriangleList_GetCorner(triangles, k, &corners[size_t(k)].x, &corners[size_t(k)].y);
+        CSG_BooleanPolyNodeAdd(l, corners.data(), 3 * t, depth, 1);
+        for (int k = before; k < l->iNbNode; ++k) Selection_AddNode(l, k, 1, 0, 0);
+        for (int k = 0; before + 3 * k + 2 < l->iNbNode && k < t; ++k)
+            Facet_Add(l, 0, 0, 3, uint32_t(before + 3 * k), uint32_t(before + 3 * k + 1), uint32_t(before + 3 * k + 2),
+                      0, nullptr, 0, 0);
+    }
+    std::free(triangles);
+    // The triangles' corners merged with the outline's nodes.
+    Model_OptimizeSelection(0, 0.001f, nullptr, nullptr);
+    Model_Calcul(5, &rectDrawWin);
+    LAY_SetPointCount();
+    ObjectManager_ResetNeeded(4);
+    AFG_ClearPathSystem();
+    if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 13);
+    return 1;
+}
+
 void Interactive_StartSelByPolygon() { Interactive_PlayScript(scriptSelByPolygon, 0, 0, 0); }
 
 namespace {
@@ -264,6 +426,15 @@ int32_t contour(COMMANDCALL& c) {
 }
 int32_t rotateLayers(COMMANDCALL& c) { return play(c, anySelected() ? 0 : kCmdDisabled, scriptSelectionRotateLayers); }
 int32_t addFacet(COMMANDCALL& c) { return play(c, 0, scriptAddFacet); }
+// The region between closed outlines, from the objects of the current layer clicked one after the other.
+int32_t hollowedContour(COMMANDCALL& c) {
+    if (Command_Gate(c, !pLayerCur || pLayerCur->iNbObject == 0 ? kCmdDisabled : 0)) return c.state;
+    ObjectManager_ResetNeeded(16);
+    AFG_InitPathSystem();
+    Command_OnCommand(nullptr, 379, 0, 0);  // the profiles are picked as node selections
+    Interactive_PlayScript(scriptMakeHollowedContour, 1, c.id, bPolish);
+    return Command_Finish(c, CommandOutcome::ActedRedraw);
+}
 
 }  // namespace
 
@@ -272,6 +443,8 @@ void SelTools_Install() {
     fillContours();
     fillRotateLayers();
     fillAddFacet();
+    fillHollowedContour();
+    Command_SetHandler(806, hollowedContour);
     for (int32_t id : {663, 813}) Command_SetHandler(id, contour);
     Command_SetHandler(733, rotateLayers);
     Command_SetHandler(773, addFacet);

@@ -1,6 +1,19 @@
 #include "shell/cmdsettings.h"
 
 #include "drawing/drawwin.h"
+#include "drawing/dispatch.h"
+#include "drawing/grids.h"
+#include "drawing/match.h"
+#include "model/layer.h"
+#include "platform/windows.h"
+#include "shell/globals.h"
+#include "view/depthfilter.h"
+#include "view/planes.h"
+#include "view/projection.h"
+#include "windowing/sound.h"
+#include "windowing/stddlg.h"
+#include "windowing/strings.h"
+#include "windowing/window.h"
 #include "drawing/nodes.h"
 #include "panels/aidenum.h"
 #include "panels/grid.h"
@@ -66,6 +79,73 @@ int32_t toolBarManager(COMMANDCALL& call) {
     return acted(call);
 }
 
+void redrawView() {
+    if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 6);
+}
+
+int32_t paperGate() { return bPaperSpaceActive ? kCmdDisabled : 0; }
+
+// 624: the grid centred on the point under the mouse, unless it lies on a vector.
+int32_t gridOnMouse(COMMANDCALL& call) {
+    if (Command_Gate(call, 0)) return call.state;
+    if (!hwndDraw) return acted(call);
+    const plat::PointF g = plat::GetGlobalMouse();
+    Point p{int16_t(g.y), int16_t(g.x)};
+    ScreenToClient(hwndDraw, &p);
+    float anchor[3];
+    DRAW_CurrentAnchor(anchor);
+    CLICKNODE hit;
+    if (DRAW_GetMouseWorldCoord(p.h, p.v, anchor, &hit) != 1) return acted(call);
+    if (hit.iKind == 2) {
+        Sound(1);
+        return acted(call);
+    }
+    DRAW_GridChangeCenter(hit.x, hit.y, hit.z);
+    DRAW_ResetMatchSystem();
+    redrawView();
+    return acted(call);
+}
+
+// 640: whether the cursor cross snaps to the grid.
+int32_t reticuleOnGrid(COMMANDCALL& call) {
+    if (Command_Gate(call, 0)) return call.state;
+    StdDlg_DialogMain(1, LS(476), LS(477), 3, &bReticuleOnGrid, 0, 0.0f, 0.0f);
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
+// 528: the model origin moved, by its own dialog; only with nodes in an unlocked user layer.
+int32_t modelOrigin(COMMANDCALL& call) {
+    bool nodes = false;
+    for (int i = iFirstLayer; pLayer && i <= iLastLayer && !nodes; ++i)
+        nodes = pLayer[i] && !LAY_IsLocked(pLayer[i]) && pLayer[i]->iNbNode > 0;
+    if (Command_Gate(call, nodes ? 0 : kCmdDisabled)) return call.state;
+    Model_SetOrigin();
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
+// 609, 611: the current working plane or projection deleted (never the last one).
+int32_t deletePlane(COMMANDCALL& call) {
+    if (Command_Gate(call, paperGate())) return call.state;
+    if (call.id == 609) {
+        Plan_Del();
+        XControl_Notify(XCN_COMBOSETVALUE, 363, iNumCurPlan + 1, 0);
+    } else {
+        Proj_Del();
+        XControl_Notify(XCN_COMBOSETVALUE, 364, iNumCurProj + 1, 0);
+    }
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
+// 738, 739: the working depth of the view's plane one grid step further or back.
+int32_t workingDepth(COMMANDCALL& call) {
+    if (Command_Gate(call, 0)) return call.state;
+    int plane = Model_PlaneIndexOfView(iLastShow);
+    if (plane < 0 || plane > 2) plane = iLastLastShow;
+    if (plane >= 0 && plane <= 2) flThirdCote[plane] += call.id == 738 ? flGridStep[2] : -flGridStep[2];
+    redrawView();
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
 // The colour and style of the drawn nodes; the view is redrawn when it shows them.
 int32_t nodeStyle(COMMANDCALL& call) {
     if (Command_Gate(call, 0)) return call.state;
@@ -84,6 +164,13 @@ void Command_InstallSettingsHandlers() {
     Command_SetHandler(541, gridDialog);
     Command_SetHandler(591, gridDialog);
     Command_SetHandler(588, gridFit);
+    Command_SetHandler(624, gridOnMouse);
+    Command_SetHandler(640, reticuleOnGrid);
+    Command_SetHandler(528, modelOrigin);
+    Command_SetHandler(609, deletePlane);
+    Command_SetHandler(611, deletePlane);
+    Command_SetHandler(738, workingDepth);
+    Command_SetHandler(739, workingDepth);
     Command_SetHandler(529, toolBarManager);
     Command_SetHandler(530, toolBarManager);
     Command_SetHandler(367, numericEntryBar);

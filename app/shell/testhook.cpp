@@ -2,6 +2,8 @@
 #include "sculpt/subdivtool.h"
 #include "shell/testhook.h"
 
+#include "display/scene.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -226,8 +228,10 @@ void logModelAndView(plat::TimerRef, void*) {
     }
     if (!pCurPov) return;
     char view[200];
-    std::snprintf(view, sizeof view, "test-hook view: kind %d scale %.6g pan %.6g %.6g focal %.6g distance %.6g", iLastShow,
-                  pCurPov->flOrthoScale, pCurPov->flPanX, pCurPov->flPanY, pCurPov->flFocal, pCurPov->flDistance);
+    std::snprintf(view, sizeof view,
+                  "test-hook view: kind %d scale %.6g pan %.6g %.6g focal %.6g distance %.6g fading %.6g %.6g", iLastShow,
+                  pCurPov->flOrthoScale, pCurPov->flPanX, pCurPov->flPanY, pCurPov->flFocal, pCurPov->flDistance,
+                  double(tvScene.fadeNearBase), double(tvScene.fadeFarBase));
     if (lastView != view) plat::LogLine(lastView = view);
     static int lastRender = -1;
     if (pCurPov->iRenderType != lastRender)
@@ -480,9 +484,10 @@ void buildModel(plat::TimerRef, void*) {
         if (g_menuWalk) {
             // A closed box (an object of six facets) in a second layer, beside the lattice.
             if (LAYER* box = LAY_Create(-1, 0, 0)) addCube(box, 4, "Box");  // under a number of its own
-            plat::InstallTimer(0.2, 0.2, &logModelAndView, nullptr);
             plat::InstallTimer(0.2, 0.2, &logDrawingArea, nullptr);
         }
+        // The model's counts and the view kind, for the tools that change the view.
+        plat::InstallTimer(0.2, 0.2, &logModelAndView, nullptr);
         showInTopView(g_layer);
         logButtons(true);
         logPoint("origin", 0, 0);

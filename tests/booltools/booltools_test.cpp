@@ -27,6 +27,7 @@
 #include "model/layer.h"
 #include "model/node.h"
 #include "model/object.h"
+#include "model/vector.h"
 #include "platform/alerts.h"
 #include "platform/events.h"
 #include "platform/interface.h"
@@ -365,4 +366,77 @@ TEST_F(BoolToolTest, CommandStatesAndOrientation)
     EXPECT_EQ(pUndoSystem->nbSteps, 1u);
     UNDO_Undo(pUndoSystem, 0);
     EXPECT_FALSE(Measure(layer).closed);
+}
+
+// The link of two curves: two polylines of five nodes each, clicked one after the other, are joined by five vectors
+// and a band of four quadrangles or eight triangles; one undo step takes the link back. The same curve twice, or
+// curves of different node counts, are refused with a message and change nothing.
+TEST_F(BoolToolTest, LinkTwoCurvesByClicks)
+{
+    auto polyline = [&](float y, int nodes, const char* name) {
+        const int base = layer->iNbNode;
+        int32_t* list = nullptr;
+        AllocPtr2_(&list, 0, nodes * 4);
+        for (int i = 0; i < nodes; ++i) {
+            Node_AddLone(layer, float(i), y, 0, 0);
+            list[i] = base + i;
+            if (i > 0)
+                Vector_Add(layer, base + i - 1, base + i, 0, nullptr, 0, 0);
+        }
+        Object_Add(layer, name, list, nodes, 0, 1, 0, 1);
+        Model_CalculLayerExtrema(layer);
+        Project();
+        return layer->iNbObject - 1;
+    };
+    struct Case {
+        const char* name;
+        int secondNodes;
+        bool same;
+        uint8_t edges, facets, triangles;
+        int newVectors, newFacets, alerts;
+    } cases[] = {
+        {"vectors and quadrangles", 5, false, 1, 1, 0, 5, 4, 0},
+        {"vectors and triangles", 5, false, 1, 1, 1, 5, 8, 0},
+        {"facets only", 5, false, 0, 1, 0, 0, 4, 0},
+        {"nothing asked", 5, false, 0, 0, 0, 0, 0, 0},
+        {"the same curve twice", 5, true, 1, 1, 0, 0, 0, 1},
+        {"different node counts", 4, false, 1, 1, 0, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LAY_FreeTable();
+        ASSERT_EQ(LAY_InitTable(), 1);
+        layer = pLayerCur = LAY_Create(1, 0, 0);
+        UNDO_Reset(pUndoSystem);
+        g_alerts.clear();
+        const int a = polyline(0, 5, "A");
+        const int b = polyline(2, c.secondNodes, "B");
+        const int vectors = layer->iNbVector;
+        bLinkWithEdges = c.edges, bLinkWithFacets = c.facets, bLinkTriangulate = c.triangles;
+        ASSERT_EQ(Command_CommandAndState(nullptr, 782, 0, 0, 0, 0) & kCmdDisabled, 0);
+        Run(782);
+        ClickObject(layer, a);
+        ClickObject(layer, c.same ? a : b);
+        if (c.alerts)
+            Cancel();  // what the cancel command a refusal posts does
+        EXPECT_EQ(bInteractive, 0);
+        EXPECT_EQ(layer->iNbVector - vectors, c.newVectors);
+        EXPECT_EQ(layer->iNbFacet, c.newFacets);
+        EXPECT_EQ(int(g_alerts.size()), c.alerts);
+        if (c.alerts) {
+            EXPECT_EQ(pUndoSystem->nbSteps, 0u);
+            continue;
+        }
+        EXPECT_EQ(pUndoSystem->nbSteps, 1u);
+        UNDO_Undo(pUndoSystem, 0);
+        EXPECT_EQ(layer->iNbVector, vectors);
+        EXPECT_EQ(layer->iNbFacet, 0);
+    }
+    bLinkWithEdges = 1, bLinkWithFacets = 1, bLinkTriangulate = 0;
+    // One curve in the layer: the command is off.
+    LAY_FreeTable();
+    ASSERT_EQ(LAY_InitTable(), 1);
+    layer = pLayerCur = LAY_Create(1, 0, 0);
+    polyline(0, 3, "A");
+    EXPECT_NE(Command_CommandAndState(nullptr, 782, 0, 0, 0, 0) & kCmdDisabled, 0);
 }

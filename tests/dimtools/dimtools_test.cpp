@@ -9,6 +9,7 @@
 #include "dimensions/cotstyle.h"
 #include "drawing/ghost.h"
 #include "interactive/dimtools.h"
+#include "platform/windows.h"
 #include "shell/command.h"
 #include "dimensions/cotsel.h"
 #include "model/vector.h"
@@ -415,6 +416,61 @@ TEST_F(DimToolsTest, InsertAndRemoveNodesOfTheSelectedDimension) {
     Play({{4, 1}, {0, 0}});
     Validate();
     EXPECT_EQ(nodes(), (std::vector<int32_t>{0, 2}));
+}
+
+// A selected dimension moved by a click on it and a click where it goes: without Option its text moves, with Option
+// the dimension itself (its line); one undo step each; a hatching does not move with Option, and a click away
+// from the dimension starts nothing.
+TEST_F(DimToolsTest, ASelectedDimensionOrItsTextMovesByTwoClicks) {
+    struct Case {
+        const char* name;
+        uint32_t modifiers;
+        float lineAfter[2], textAfter[2];
+    } cases[] = {{"its text", 0, {0, -3}, {2, -2}}, {"the dimension, Option held", plat::kModOption, {2, -5}, {0, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        for (const XYZ& p : std::vector<XYZ>{{0, 0, 0}, {4, 1, 0}, {8, 0, 0}, {2, 6, 0}})
+            Node_AddLone(pLayerCur, p.x, p.y, p.z, 0);
+        Project();
+        SetType(0);
+        ASSERT_EQ(Command_OnCommand(nullptr, 468, 0, 0), 0);
+        Play({{0, 0}, {4, 1, true}, {0, -3}});
+        Validate();
+        ASSERT_EQ(pLayerCur->iNbCotation, 1);
+        UNDO_Reset(pUndoSystem);
+        Selection_Free(nullptr);
+        Cotation_AddToSelection(pLayerCur, 0, false, false);
+        Project();
+        const float before[3] = {Last().flTextOffset[0], Last().flTextOffset[1], Last().flTextOffset[2]};
+        // Away from the dimension: nothing starts.
+        mouse = At(6, 4, 0);
+        mouse.iKind = 4;
+        EXPECT_FALSE(DimTools_StartDirectMove(int(mouse.xs), int(mouse.ys), c.modifiers, true));
+        // On its label: the frame its drawing leaves, around the point (2, -3) on screen.
+        mouse = At(2, -3, 0);
+        mouse.iKind = 4;
+        {
+            COTATION& d = pLayerCur->pCotation[0];
+            const int32_t h = int32_t(mouse.xs), v = int32_t(mouse.ys);
+            const int32_t frame[8] = {v - 8, h - 20, v - 8, h + 20, v + 8, h + 20, v + 8, h - 20};
+            std::memcpy(d.ptHandle, frame, sizeof frame);
+        }
+        ASSERT_TRUE(DimTools_StartDirectMove(int(mouse.xs), int(mouse.ys), c.modifiers, true));
+        ASSERT_TRUE(bInteractive);
+        Click(4, -5, 0, false);
+        EXPECT_FALSE(bInteractive);
+        const float* line = Last().pData->lin.flLineOffset;
+        EXPECT_FLOAT_EQ(line[0], c.lineAfter[0]);
+        EXPECT_FLOAT_EQ(line[1], c.lineAfter[1]);
+        EXPECT_FLOAT_EQ(Last().flTextOffset[0], before[0] + c.textAfter[0]);
+        EXPECT_FLOAT_EQ(Last().flTextOffset[1], before[1] + c.textAfter[1]);
+        EXPECT_EQ(pUndoSystem->nbSteps, 1u);
+        UNDO_Undo(pUndoSystem, 0);
+        EXPECT_FLOAT_EQ(Last().pData->lin.flLineOffset[1], -3);
+        EXPECT_FLOAT_EQ(Last().flTextOffset[0], before[0]);
+        EXPECT_FLOAT_EQ(Last().flTextOffset[1], before[1]);
+    }
 }
 
 }  // namespace

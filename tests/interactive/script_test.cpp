@@ -9,12 +9,14 @@
 #include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
 #include "drawing/match.h"
+#include "drawing/mouse.h"
 #include "drawing/cursor.h"
 #include "interactive/script.h"
 #include "interactive/tools.h"
 #include "modelling/vectordlg.h"
 #include "windowing/dialog.h"
 #include "windowing/messages.h"
+#include <array>
 #include <cmath>
 #include "drawing/ghost.h"
 #include "drawing/overlay.h"
@@ -28,7 +30,12 @@
 #include "panels/grid.h"
 #include "platform/alerts.h"
 #include "platform/events.h"
+#include "display/scene.h"
 #include "shell/cmdcore.h"
+#include "shell/cmddisplay.h"
+#include "model/object.h"
+#include "viewpoints/layout.h"
+#include "viewpoints/povarray.h"
 #include "shell/command.h"
 #include "shell/globals.h"
 #include "shell/stock.h"
@@ -1207,6 +1214,150 @@ TEST_F(VectorToolTest, CameraToolsSetTheEyeTheTargetAndTheFieldOfView) {
     EXPECT_NEAR(pCurPov->flFocal, rectDrawWin.right * 0.5 / std::tan(0.5235987755982988), 1e-2);
     EXPECT_FLOAT_EQ(pCurPov->flTargetX, 10.0f);
     EXPECT_EQ(iLastShow, 4);
+}
+
+// A camera object made from the point of view (half angles 45, distance 100: its corners 10 from the eye along the
+// line of sight and 10 to each side, up and down, its aim node 50 from the eye), then the camera taken back from it
+// by a click on one of its nodes after the view was changed; a click on a node that is not a camera's beeps and
+// changes nothing. Without a camera in reach the command does not start.
+TEST_F(VectorToolTest, CameraObjectMadeFromTheViewAndUsedAgain) {
+    ViewTools_Install();
+    Command_InstallDisplayCommands();
+    EXPECT_NE(Command_CommandAndState(nullptr, 627, 0, 0, 0, 0) & kCmdDisabled, 0);
+    Node_AddLone(layer, 50, 50, 0, 0);  // a plain node, no camera's
+    POV& v = *pCurPov;
+    v.flEyeX = 0, v.flEyeY = -100, v.flEyeZ = 5;
+    v.flTargetX = 0, v.flTargetY = 0, v.flTargetZ = 5;
+    v.flHalfAngleH = v.flHalfAngleV = 45;
+    v.flFocal = 400;
+    Pov_Calcul(pCurPov, POVCALC_FROMEYE);
+    const size_t povs = pPov.size();
+    Command_OnCommand(nullptr, 626, 0, 0);
+    ASSERT_EQ(layer->iNbNode, 8);
+    ASSERT_EQ(layer->iNbObject, 1);
+    EXPECT_EQ(layer->pObject[0].iDrawType, 4);
+    EXPECT_EQ(pPov.size(), povs + 1);
+    const NODE* k = layer->pNode + 1;
+    EXPECT_NEAR(k[1].y, -50, 1e-3);  // the aim node
+    const float corners[4][3] = {{10, -90, -5}, {-10, -90, -5}, {-10, -90, 15}, {10, -90, 15}};
+    for (int c = 0; c < 4; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_NEAR(std::fabs(k[2 + c].x), 10, 1e-3);
+        EXPECT_NEAR(k[2 + c].y, corners[c][1], 1e-3);
+        EXPECT_NEAR(k[2 + c].z, corners[c][2], 1e-3);
+    }
+    EXPECT_NEAR(k[6].y, -100 + 50.0 / 400, 1e-4);
+
+    v.flEyeX = 30, v.flEyeY = 30, v.flEyeZ = 30;
+    v.flHalfAngleH = v.flHalfAngleV = 20;
+    v.flFocal = 100;
+    Model_SetView(1);
+    ASSERT_EQ(Command_CommandAndState(nullptr, 627, 0, 0, 0, 0) & kCmdDisabled, 0);
+    Command_OnCommand(nullptr, 627, 0, 0);
+    ASSERT_EQ(bInteractive, 1);
+    PickNode(0);  // not a camera's node: a beep, the view stays
+    EXPECT_EQ(bInteractive, 0);
+    EXPECT_FLOAT_EQ(v.flEyeX, 30);
+    Command_OnCommand(nullptr, 627, 0, 0);
+    PickNode(1 + 3);
+    EXPECT_EQ(bInteractive, 0);
+    EXPECT_EQ(iLastShow, 4);
+    EXPECT_NEAR(v.flEyeX, 0, 1e-4);
+    EXPECT_NEAR(v.flEyeY, -100, 1e-4);
+    EXPECT_NEAR(v.flEyeZ, 5, 1e-4);
+    EXPECT_NEAR(v.flTargetY, 0, 1e-3);  // twice the aim distance
+    EXPECT_NEAR(v.flHalfAngleH, 45, 1e-3);
+    EXPECT_NEAR(v.flHalfAngleV, 45, 1e-3);
+    EXPECT_NEAR(v.flFocal, 400, 0.05);
+}
+
+// The fading targets by a click, as the display settings start them: in the front view of a model spanning y from 0
+// to 50 a near pick at y = 20 lies 120 from the plane 100 units in front of the model; in the perspective the far
+// distance is the eye's distance to the pick; in the four views nothing is stored; the clip plane's point is the
+// pick itself.
+TEST_F(VectorToolTest, FadingAndClipPlaneTargetsByAClick) {
+    ViewTools_Install();
+    Node_AddLone(layer, 0, 0, 0, 0);
+    Node_AddLone(layer, 10, 50, 5, 0);
+    Model_CalculLayerExtrema(layer);
+    pCurPov->flEyeX = 0, pCurPov->flEyeY = -10, pCurPov->flEyeZ = 0;
+    pCurPov->flTargetX = pCurPov->flTargetY = pCurPov->flTargetZ = 0;
+    Pov_Calcul(pCurPov, POVCALC_FROMEYE);
+    tvScene.fadeNearBase = tvScene.fadeFarBase = 1;
+    const struct {
+        const char* name;
+        int view, command;
+        float x, y, z;
+        float nearAfter, farAfter;
+        float clip[3];
+    } cases[] = {
+        {"near, front view", 3, 1, 3, 20, 1, 120, 1, {0, 0, 0}},
+        {"far, perspective", 4, 2, 3, -6, 0, 120, 5, {0, 0, 0}},
+        {"near, four views", 5, 1, 7, 7, 7, 120, 5, {0, 0, 0}},
+        {"clip plane point", 1, 3, 2, 3, 4, 120, 5, {2, 3, 4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        iLastShow = c.view;
+        Interactive_PlayScript(scriptFadingTarget, 1, c.command, 0);
+        ASSERT_EQ(bInteractive, 1);
+        ASSERT_EQ(bFlag[7], 1);
+        CLICKNODE k;
+        k.x = c.x, k.y = c.y, k.z = c.z, k.xs = 100, k.ys = 100;
+        Interactive_AddInNode(&k);
+        DRAW_PushClic(k);
+        bFlag[7] = 0;
+        Interactive_ScriptAction(SCRIPT_RESUME);
+        EXPECT_EQ(bInteractive, 0);
+        EXPECT_NEAR(tvScene.fadeNearBase, c.nearAfter, 1e-4);
+        EXPECT_NEAR(tvScene.fadeFarBase, c.farAfter, 1e-4);
+        if (c.command == 3)
+            for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(tvScene.clipBasePoint[i], c.clip[i]);
+    }
+}
+
+// The current view of a layout turned by clicks: the centre, the reference direction, then the new direction, a
+// quarter turn added to its rotation; with a long click on the third point the new direction runs from it to a
+// fourth; a typed angle replaces the rotation. Without a document in the view the command does not start.
+TEST_F(VectorToolTest, ALayoutViewTurnsByTheAngleBetweenTwoClickedDirections) {
+    ViewTools_Install();
+    Model_SetView(1);
+    const uint8_t paper = bPaperSpaceActive;
+    bPaperSpaceActive = 1;
+    LAYOUT& l = PaperSpace.edit;
+    ASSERT_EQ(VIEW_Create(&l), 0);
+    PaperSpace.currentView = 0;
+    EXPECT_NE(Command_CommandAndState(nullptr, 1125, 0, 0, 0, 0) & kCmdDisabled, 0);
+    l.pView[0].kind = kViewPdf;
+    l.pView[0].rotation = 0.25;
+    struct Case {
+        const char* name;
+        std::vector<std::array<float, 2>> picks;  // after the centre (0, 0) and the reference (2, 0)
+        bool longThird;
+        double rotationAfter;
+    } cases[] = {
+        {"a quarter turn", {{0, 3}}, false, 0.25 + M_PI / 2},
+        {"from a long-clicked point", {{5, 5}, {5, 4}}, true, 0.25 - M_PI / 2},
+        {"typed", {{30, 3.4028235e38f}}, false, M_PI / 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        l.pView[0].rotation = 0.25;
+        ASSERT_EQ(Command_CommandAndState(nullptr, 1125, 0, 0, 0, 0) & kCmdDisabled, 0);
+        Command_OnCommand(nullptr, 1125, 0, 0);
+        ASSERT_EQ(bInteractive, 1);
+        PickAt(0, 0, 100, 100);
+        PickAt(2, 0, 120, 100);
+        for (size_t i = 0; i < c.picks.size(); ++i) {
+            dwClicTime = c.longThird ? dwLongClicTime + 100 : 10;  // the fourth pick is not timed
+            PickAt(c.picks[i][0], c.picks[i][1], 150, 150);
+        }
+        EXPECT_EQ(bInteractive, 0);
+        EXPECT_NEAR(l.pView[0].rotation, c.rotationAfter, 1e-5);
+    }
+    VIEW_DeleteAll(&l);
+    PaperSpace.currentView = -1;
+    bPaperSpaceActive = paper;
 }
 
 // The front and rear clipping distances by a click in the camera view: the distance from the eye to the click's foot

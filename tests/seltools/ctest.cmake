@@ -1,5 +1,6 @@
-# The polygon selection, the facet by clicks and the contour selection in the running program under a window
-# manager, driven by xdotool clicks and keys on their buttons and menu items.
+# The polygon selection, the facet by clicks, the contour selection, the link of two curves and the fill between
+# outlines in the running program under a window manager, driven by xdotool clicks and keys on their buttons and
+# menu items.
 add_test(NAME seltools_by_clicks
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/seltools/selection_by_clicks.sh
                  $<TARGET_FILE:vornik>)

@@ -10,7 +10,10 @@ app_start tools
 . "$(dirname "$0")/../lib/tools_hook.sh"
 selection() { grep "test-hook selection:" "$home/log" | tail -1 | sed 's/.*selection://' | tr ' ' '\n' | grep -v '^$' | sort -n | tr '\n' ' '; }
 # c x y: a click at a model point; l x y: a long click; k KEY; b N: toolbar button N; m TITLE: ITEM: a menu item;
-# s: the polygon drawn so far must be on screen (along the edge from (1.5,-0.5) to (1.5,1.5)); o: a click at the
+# w TITLE: the modal window must open; d TITLE: BUTTON: a click on that button of it; g TITLE: it must have closed; f PATTERN: the near and far fading distances must
+# match; n K1 K2: a click at the first of the nodes K1 to K2 of the current layer that lies in the drawing (their x and y as
+# last logged); v K: the view must become of kind K (1
+# the top view, 4 the perspective); s: the polygon drawn so far must be on screen (along the edge from (1.5,-0.5) to (1.5,1.5)); o: a click at the
 # middle of the drawing; p NAME: the drawing's count of red pixels (the node marks, the X axis) kept as NAME; less
 # A B: B must be under three quarters of A and not 0.
 act() {
@@ -33,6 +36,29 @@ act() {
        shot "$home/ghost.png"
        [ "$(count_drawn "$home/ghost.png" $((x - 3)) "$y0" 7 $((y1 - y0)))" -gt $(((y1 - y0) / 2)) ] ||
          fail "the polygon's edge is not drawn while the polygon is drawn" ;;
+    n) # the first of the nodes K1 to K2 that lies in the drawing
+       local k at x y
+       for ((k = $2; k <= $3; k++)); do
+         at=$(grep "test-hook nodes:" "$home/log" | tail -1 | sed 's/.*nodes://' | tr ' ' '\n' | grep -v '^$' |
+              sed -n "$((k + 1))p" | tr -d '()' | tr ',' ' ')
+         [ -n "$at" ] || continue
+         x=$(sx ${at% *}); y=$(sy ${at#* })
+         [ "$x" -gt $((dl + 10)) ] && [ "$x" -lt $((dr - 10)) ] && [ "$y" -gt $((dt + 10)) ] && [ "$y" -lt $((db - 10)) ] &&
+           break
+         at=
+       done
+       [ -n "$at" ] || fail "none of the nodes $2 to $3 lies in the drawing"
+       point_at $at; xdotool click 1; sleep 0.8 ;;
+    v) for _ in $(seq 1 30); do grep "test-hook view: " "$home/log" | tail -1 | grep -q "kind $2 " && break; sleep 0.1; done
+       grep "test-hook view: " "$home/log" | tail -1 | grep -q "kind $2 " ||
+         fail "the view is not of kind $2: $(grep "test-hook view: " "$home/log" | tail -1)" ;;
+    w) modal_wait "${a#w }" ;;
+    d) local spec=${a#d }
+       modal_click "$(trim "${spec%%:*}")" "$(trim "${spec#*:}")"; sleep 0.5 ;;
+    g) win_gone "^${a#g }$" ;;
+    f) for _ in $(seq 1 30); do grep "test-hook view: " "$home/log" | tail -1 | grep -qE "fading $2" && break; sleep 0.1; done
+       grep "test-hook view: " "$home/log" | tail -1 | grep -qE "fading $2" ||
+         fail "the fading distances are not $2: $(grep "test-hook view: " "$home/log" | tail -1)" ;;
     o) xdotool mousemove $(((dl + dr) / 2)) $(((dt + db) / 2)); sleep 0.3; xdotool click 1; sleep 0.8 ;;
     p) xdotool mousemove "$dl" $((db + 30)); sleep 0.5
        shot "$home/$2.png"
@@ -69,9 +95,38 @@ rectangle, then a click on an empty place | b 412; c 1 1; c 2 2; c -0.8 2.8 | | 
 contour | m Selection: Select a Closed Contour; c 1.5 1.4 | 4 8 11 12 | tool 0 .* selected 4$
 contour cancelled by Escape (the tool starts by clearing the selection) | m Selection: Select a Closed Contour; k Escape | | tool 0 .* selected 0$
 undo after the contour | k ctrl+z | | tool 0 .* nodes 11 vectors 2 facets 0
+# Two curves linked: two triangles drawn by the polygon tool, then picked one after the other (a node of each that the
+# other does not hold); Escape part way; Undo after it.
+first curve | b 408; c 0 0; c 1 0; l 0 1 | 0 1 3 | tool 0 .* facets 1 objects 1
+second curve | b 408; c 2 1; c 2 2; l 1 2 | 5 7 8 | tool 0 .* facets 2 objects 2
+link cancelled by Escape | m Construct: Link Two Curves; c 0 0; k Escape | 0 1 3 | tool 0 .* facets 2 objects 2
+link | m Construct: Link Two Curves; c 0 0; c 2 2 | 5 7 8 | tool 0 .* facets 4 objects 2
+link undone | k ctrl+z | 5 7 8 | tool 0 .* facets 2 objects 2
+# The region between two closed outlines: the two triangles again, the second inside a large square drawn around
+# them; the square clicked, then a long click on the triangle.
+square around them | b 412; c -0.6 -0.6; c 2.6 2.6 | 11 12 13 14 | tool 0 .* facets 3 objects 3
+fill cancelled by Escape | m Construct: Fill Between Outlines; c -0.6 -0.6; k Escape | 11 12 13 14 | tool 0 .* facets 3 objects 3
+fill between outlines | m Construct: Fill Between Outlines; c -0.6 -0.6; l 2 2 | 5 9 10 11 12 13 14 | tool 0 .* nodes 15 vectors 10 facets 10 objects 4
+fill undone | k ctrl+z | 5 7 8 | tool 0 .* facets 3 objects 3
+selection dropped by a click on an empty place | c -0.8 2.8 | | tool 0 .* nodes 15 .* selected 0$
 # The rear clipping plane in the perspective: a click in the middle of the model hides what lies beyond it.
-perspective | m View: Perspective; p whole | | tool 0 .* nodes 11
-rear clipping plane cancelled by Escape | m View: Rear Clipping Plane; k Escape; p escaped | | tool 0 .* nodes 11
-rear clipping plane | m View: Rear Clipping Plane; o; p clipped; less whole clipped | | tool 0 .* nodes 11
+perspective | m View: Perspective; p whole | | tool 0 .* nodes 15
+rear clipping plane cancelled by Escape | m View: Rear Clipping Plane; k Escape; p escaped | | tool 0 .* nodes 15
+rear clipping plane | m View: Rear Clipping Plane; o; p clipped; less whole clipped | | tool 0 .* nodes 15
+# A camera object made from a view whose eye lies in the lattice (the line of sight from (0, 0) to (2, 2) drawn in the
+# top view), then the view taken from it by a click on one of its nodes in the top view the tool shows; Escape part
+# way.
+top view | m View: =vtop; v 1 | | tool 0 .* nodes 15
+line of sight | m View: =wlin; c 0 0; c 2 2; v 4 | | tool 0 .* nodes 15
+camera object | m Render: Camera Object from the View | 15 16 17 18 19 20 21 | tool 0 .* nodes 22 .* objects 4
+use a camera cancelled by Escape | m Render: Use a Camera Object; v 1; k Escape | 15 16 17 18 19 20 21 | tool 0 .* nodes 22
+use a camera | m Render: Use a Camera Object; v 1; n 17 20; v 4 | 15 16 17 18 19 20 21 | tool 0 .* nodes 22
+# The near fading distance picked in the top view from the display settings: 100 units above the model's top, down
+# to the grid plane where the click falls (clear of the dialog).
+top view again | m View: =vtop; v 1 | 15 16 17 18 19 20 21 | tool 0 .* nodes 22
+near fading distance by a click | m Render: Display Engine Settings.*; w Display settings; d Display settings: Near…; c -1.5 2.5; f 100\.[0-9]+ | 15 16 17 18 19 20 21 | tool 0 .* nodes 22
+settings closed | d Display settings: Close; g Display settings | 15 16 17 18 19 20 21 | tool 0 .* nodes 22
+# The cursor's snapping to the grid asked and cancelled by a click.
+cursor on the grid | m Display: Cursor on the Grid.*; w Cursor on the grid; d Cursor on the grid: Cancel; g Cursor on the grid | 15 16 17 18 19 20 21 | tool 0 .* nodes 22
 TABLE
-echo "the selection, facet, contour and clipping plane tools ran from their buttons and menus, ended by clicks, Return and Escape"
+echo "the selection, facet, contour, link, fill, clipping plane, camera and fading tools ran from their buttons and menus, ended by clicks, Return and Escape"

@@ -10,7 +10,12 @@
 
 #include "drawing/drawwin.h"
 #include "interactive/seltools.h"
+#include "model/facet.h"
+#include "model/heap.h"
+#include "model/object.h"
+#include "model/objsearch.h"
 #include "model/vector.h"
+#include "modelling/paths.h"
 #include "shell/command.h"
 #include "view/selection.h"
 #include "view/selzone.h"
@@ -266,6 +271,80 @@ TEST_F(SelToolsTest, RotateLayersWalksTheSelectionLayers) {
         EXPECT_FALSE(bInteractive);
         ASSERT_NE(pLayerCur, nullptr);
         EXPECT_EQ(pLayerCur->iNum, c.currentAfter);
+    }
+}
+
+// The hollowed contour: a square of side 4 and a square of side 2 inside it, each an object of its own with its four
+// vectors, clicked one after the other (the last click long): the ring between them is filled with triangles of
+// area 12 whose corners are the squares' own nodes once merged, and the bridged outline becomes "PNG_HOLES"; one
+// undo step takes it all back. Cancelled after the first click, nothing is added and the profiles are dropped.
+TEST_F(SelToolsTest, HollowedContourFillsTheRingBetweenTwoSquares) {
+    struct Case {
+        const char* name;
+        bool cancel;
+    } cases[] = {{"outer then inner, long click", false}, {"cancelled after the outer one", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        Nodes({{0, 0}, {4, 0}, {4, 4}, {0, 4}, {1, 1}, {3, 1}, {3, 3}, {1, 3}});
+        Loop(0, 4);
+        Loop(4, 4);
+        for (int first : {0, 4}) {
+            int32_t* list = nullptr;
+            AllocPtr2_(&list, 0, 16);
+            for (int i = 0; i < 4; ++i) list[i] = first + i;
+            Object_Add(pLayerCur, first ? "INNER" : "OUTER", list, 4, 0, 1, 0, 1);
+        }
+        Model_CalculLayerExtrema(pLayerCur);
+        Project();
+        ASSERT_EQ(Command_OnCommand(nullptr, 806, 0, 0), 0);
+        ASSERT_TRUE(bInteractive);
+        auto pickObject = [](int object, bool longClick) {
+            ASSERT_EQ(bFlag[7], 1);
+            ASSERT_TRUE(i64nParam & SP_OBJECTNODE);
+            Selection_Free(nullptr);
+            Object_AddToSelection(pLayerCur, object, 0);
+            CLICKNODE n = DRAW_ClicFromNode(pLayerCur, pLayerCur->pObject[object].pNodeList[0]);
+            Interactive_AddInNode(&n);
+            DRAW_PushClic(n);
+            dwClicTime = longClick ? dwLongClicTime + 100 : 10;
+            bFlag[7] = 0;
+            Interactive_ScriptAction(SCRIPT_RESUME);
+        };
+        pickObject(0, false);
+        EXPECT_EQ(iNbPath, 1);
+        if (c.cancel) {
+            Cancel();
+            EXPECT_FALSE(bInteractive);
+            EXPECT_EQ(iNbPath, 0);
+            EXPECT_EQ(pLayerCur->iNbNode, 8);
+            EXPECT_EQ(pLayerCur->iNbFacet, 0);
+            EXPECT_EQ(pLayerCur->iNbObject, 2);
+            EXPECT_EQ(pUndoSystem->nbSteps, 0u);
+            continue;
+        }
+        pickObject(1, true);
+        EXPECT_FALSE(bInteractive);
+        EXPECT_EQ(iNbPath, 0);
+        ASSERT_GT(pLayerCur->iNbFacet, 0);
+        double area = 0;
+        for (int f = 0; f < pLayerCur->iNbFacet; ++f) {
+            const FACET* facet = &pLayerCur->pFacet[f];
+            ASSERT_EQ(FACET_NodeCount(facet), 3);
+            const uint32_t* w = FACET_NodeWords(facet);
+            const NODE &a = pLayerCur->pNode[w[0] & 0x3FFFFFFF], &b = pLayerCur->pNode[w[1] & 0x3FFFFFFF],
+                       &d = pLayerCur->pNode[w[2] & 0x3FFFFFFF];
+            area += std::fabs((b.x - a.x) * (d.y - a.y) - (d.x - a.x) * (b.y - a.y)) / 2;
+        }
+        EXPECT_NEAR(area, 12, 1e-4);
+        EXPECT_EQ(pLayerCur->iNbNode, 8);
+        EXPECT_EQ(pLayerCur->iNbObject, 3);
+        EXPECT_STREQ(pLayerCur->pObject[2].szName, "PNG_HOLES");
+        EXPECT_EQ(pUndoSystem->nbSteps, 1u);
+        UNDO_Undo(pUndoSystem, 0);
+        EXPECT_EQ(pLayerCur->iNbNode, 8);
+        EXPECT_EQ(pLayerCur->iNbFacet, 0);
+        EXPECT_EQ(pLayerCur->iNbObject, 2);
     }
 }
 

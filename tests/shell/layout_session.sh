@@ -139,6 +139,19 @@ echo "rendered $w x $h: blue $blue, top view $toplines, perspective $persplines,
 [ "$persplines" -gt 10 ] || fail "the perspective of the model is not in its frame"
 [ "$between" -eq 0 ] || fail "something is drawn between the two views"
 
+# The last view's page turned a quarter turn by clicks: a centre near the top of the view (the part on screen), a
+# point to its right, then one above the centre.
+read -r vl vt vr vb < <(grep -P "^test-hook paperview\t2\t" "$home/log" | tail -1 | cut -f3-6)
+cx=$(((vl + vr) / 2)); cy=$((vt + 120))
+menu_choose Layouts "Views of the Layout" "Rotate the View by Clicks"
+sleep 0.5
+for p in "$cx $cy" "$((cx + 80)) $cy" "$cx $((cy - 80))"; do
+  # shellcheck disable=SC2086
+  xdotool mousemove $p; sleep 0.3; xdotool click 1; sleep 0.5
+done
+waitlog "test-hook paperview	2	.*	rotation 90\.0	" || fail "the view was not turned a quarter turn: $(grep "test-hook paperview	2	" "$home/log" | tail -1)"
+keys Escape
+
 # Back to the model and saved: the document opened again has the layout in its Layouts menu, with its views.
 menu_choose Layouts "Back to the Model"
 waitlog "test-hook paper	0	1	" || fail "paper space did not close"
