@@ -9,7 +9,7 @@
 #include "drawing/match.h"
 #include "drawing/mouse.h"
 #include "managers/objectmanager.h"
-#include "modelling/linking.h"
+#include "modelling/polylink.h"
 #include "windowing/msgbox.h"
 #include "windowing/strings.h"
 #include "model/layer.h"
