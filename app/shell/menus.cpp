@@ -74,8 +74,9 @@ bool menuCommand(uint32_t c, uint32_t modifiers, bool fromMenuKey, const MENUITE
 void Main_SetMenuCommandObserver(MENUCOMMANDPROC proc) { g_menuCommandObserver = proc; }
 
 bool Main_MenuCommand(uint32_t c, uint32_t modifiers, bool fromMenuKey, const MENUITEMVALUES& values) {
+    if (c && g_menuCommandObserver) g_menuCommandObserver(c, false);
     const bool handled = menuCommand(c, modifiers, fromMenuKey, values);
-    if (c && g_menuCommandObserver) g_menuCommandObserver(c);
+    if (c && g_menuCommandObserver) g_menuCommandObserver(c, true);
     return handled;
 }
 

@@ -384,8 +384,8 @@ int shownDialogBars() {
     return n;
 }
 
-// After a menu command has been carried out, the events it posted have run and no modal dialog is up: "test-hook
-// settled CODE" and the state then, so that the scripts wait on the program rather than on time.
+// A menu command as it comes: "test-hook chosen CODE"; once it has been carried out, the events it posted have run
+// and no modal dialog is up: "test-hook settled CODE" and the state then, so that the scripts wait on the program rather than on time.
 void logSettled(plat::TimerRef, void* user) {
     // A modal dialog that a posted event showed is answered first.
     static int tries = 0;
@@ -399,7 +399,11 @@ void logSettled(plat::TimerRef, void* user) {
                   (pLayerCur ? toolState(pLayerCur) : std::string("no layer")) + "\tbars " +
                   std::to_string(shownDialogBars()) + "\tmodal " + std::to_string(int(bFlag[5] == 1)));
 }
-void logMenuCommand(uint32_t code) {
+void logMenuCommand(uint32_t code, bool done) {
+    if (!done) {
+        plat::LogLine("test-hook chosen " + plat::FourCCText(code));
+        return;
+    }
     plat::InstallTimer(0.05, 0, &logSettled, reinterpret_cast<void*>(uintptr_t(code)));
 }
 

@@ -139,6 +139,24 @@ end_tool() {
   await_no_tool || fail "Escape did not end the tool of $what: $(state)"
 }
 
+# The item chosen from its menu: the hook logs "test-hook chosen CODE" as the command comes in. A click that a loaded
+# desktop lost (the menu closed before it came) is given once more; a command that came but never settles is the
+# program's fault (await_answer).
+choose() {
+  local from
+  for attempt in 1 2; do
+    from=$(loglines)
+    menu_choose "${menus[@]}" "$item"
+    for _ in $(seq 1 100); do
+      since "$from" | I=${item#=} awk '$1 == "test-hook" && $2 == "chosen" { c = substr($0, 18); sub(/ +$/, "", c)
+        i = ENVIRON["I"]; sub(/ +$/, "", i); if (c == i) f = 1 } END { exit !f }' && return 0
+      sleep 0.1
+    done
+    keys Escape Escape
+  done
+  fail "$what: the item was clicked twice and its command never came"
+}
+
 # Each enabled item chosen, in the table's order.
 chosen=0
 while IFS='|' read -r path item kind a b c d; do
@@ -151,7 +169,7 @@ while IFS='|' read -r path item kind a b c d; do
   mark=$(loglines)
   case $kind in
     dialog|panel)  # a modal window of title a, answered by a click on b (Cancel for a file panel); then c by d
-      menu_choose "${menus[@]}" "$item"
+      choose
       # The question about unsaved changes, when the item replaces the document, is answered by Don't Save.
       [ "$a" != "vornik" ] && modal_after_save_question "$a"
       modal_wait "$a" 600
@@ -166,7 +184,7 @@ while IFS='|' read -r path item kind a b c d; do
       fi
       await_answer "$mark" "$item" ;;
     answer)  # a modal window of title a answered by a click on b, then the log matches c
-      menu_choose "${menus[@]}" "$item"
+      choose
       modal_wait "$a" 600
       sleep 0.3
       modal_click "$a" "$b"
@@ -177,7 +195,7 @@ while IFS='|' read -r path item kind a b c d; do
       [ -n "$ok" ] || fail "$what: no effect \"$c\" in the log" ;;
     popup)  # a pop-up menu of title a: its item matching b chosen by a click, then the log matches c
       before=$(grep -c "^test-hook menushown	$a\$" "$home/log")
-      menu_choose "${menus[@]}" "$item"
+      choose
       for _ in $(seq 1 300); do
         [ "$(grep -c "^test-hook menushown	$a\$" "$home/log")" -gt "$before" ] && break
         sleep 0.1
@@ -194,25 +212,27 @@ while IFS='|' read -r path item kind a b c d; do
       for _ in $(seq 1 100); do since "$mark" | grep -qE -- "$c" && { ok=1; break; }; sleep 0.1; done
       [ -n "$ok" ] || fail "$what: no effect \"$c\" in the log" ;;
     window)  # a window of title a, closed by its close box
-      menu_choose "${menus[@]}" "$item"
+      choose
       await_answer "$mark" "$item"
-      w=$(win_wait "$a" 200)
+      w=""
+      for _ in $(seq 1 200); do w=$(win_find "$a"); [ -n "$w" ] && break; sleep 0.1; done
+      [ -n "$w" ] || fail "$what: no window \"$a\" came"
       win_close "$w"
       win_gone "$a" 100 ;;
     tool)  # a tool, ended by Escape
-      menu_choose "${menus[@]}" "$item"
+      choose
       await_answer "$mark" "$item"
       echo "$answer" | grep -q "^tool 1 " || fail "$what started no tool: $answer"
       end_tool ;;
     act)  # a line of the log matching a shows the effect
-      menu_choose "${menus[@]}" "$item"
+      choose
       await_answer "$mark" "$item"
       ok=""
       for _ in $(seq 1 100); do since "$mark" | grep -qE -- "$a" && { ok=1; break; }; sleep 0.1; done
       [ -n "$ok" ] || fail "$what: no effect \"$a\" in the log" ;;
     toggle)  # its check mark changes, and changes back when chosen again
       before=$(menu_item_line "${menus[-1]}" "$item" | cut -f8)
-      menu_choose "${menus[@]}" "$item"
+      choose
       await_answer "$mark" "$item"
       menu_open "${menus[0]}"
       [ ${#menus[@]} -gt 1 ] && open_sub "${menus[0]}" "${menus[1]}"
@@ -220,10 +240,10 @@ while IFS='|' read -r path item kind a b c d; do
       keys Escape Escape
       [ "$now" != "$before" ] || fail "$what: its check mark stayed \"$before\""
       mark=$(loglines)
-      menu_choose "${menus[@]}" "$item"
+      choose
       await_answer "$mark" "$item" ;;
     radio)  # one of a set of modes: chosen, it shows its check mark
-      menu_choose "${menus[@]}" "$item"
+      choose
       await_answer "$mark" "$item"
       menu_open "${menus[0]}"
       now=$(menu_item_line "${menus[-1]}" "$item" | cut -f8)
@@ -231,7 +251,7 @@ while IFS='|' read -r path item kind a b c d; do
       [ "$now" = "checked" ] || fail "$what: chosen, it shows no check mark" ;;
     keys)  # the keys a are pressed once the choice has been answered (or has asked its question), then the log
       # must match b
-      menu_choose "${menus[@]}" "$item"
+      choose
       await_answer "$mark" "$item" modal
       sleep 0.3
       # shellcheck disable=SC2086
@@ -241,7 +261,7 @@ while IFS='|' read -r path item kind a b c d; do
       [ -n "$ok" ] || fail "$what: no effect \"$b\" in the log" ;;
     any)  # whatever it does: each modal window it shows answered by Cancel, Close or OK (Escape when it has none
       # of them), a tool ended by Escape, or a run
-      menu_choose "${menus[@]}" "$item"
+      choose
       answered=0
       for _ in $(seq 1 20); do
         await_answer "$mark" "$item" modal
