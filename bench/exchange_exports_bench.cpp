@@ -1,8 +1,9 @@
 // The exports of the view and the quantities report at the sizes their users reach.
 //
-// EpsFacets: the EPS export of 10^5 facets in hidden-surface order (filled, outlined), in megabytes written a
-// second, paired in each repetition with a plain write of the same number of bytes into the same folder (the
-// ratio says how far the formatting is from the disk's own speed).
+// EpsFacets: the EPS export of 10^5 facets in hidden-surface order (filled, outlined), its options as kept (the
+// options dialog is not timed), in megabytes written a second, paired in each repetition with a plain write of
+// the same number of bytes into the same folder (the ratio says how far the formatting is from the disk's own
+// speed).
 // QuantityReport: the report of n linear dimensions over a layer of n vectors, at 10^4 and 10^5 (the time per
 // dimension stays the same when the report is linear).
 // ImageExport: the peak memory of an image export 8000 x 6000 pixels large.
@@ -110,7 +111,7 @@ void EpsFacets(benchmark::State& state)
     for (auto _ : state) {
         FSSPEC spec = Spec("bench.eps");
         const auto t0 = std::chrono::steady_clock::now();
-        EPSF_FileSave(&spec);
+        EPSF_FileSave(&spec, false);   // the options as kept: the dialog is not timed
         const auto t1 = std::chrono::steady_clock::now();
         struct stat st;
         ::stat((gFolder + "/bench.eps").c_str(), &st);

@@ -790,6 +790,14 @@ bool ListIsRowSelected(const Control* c, int row) {
     return false;
 }
 
+void ListRevealRow(Control* c, int row) {
+    if (auto* t = tableOf(c)) {
+        if (row >= 0 && row < t->rowCount() && t->columnCount() > 0) t->scrollTo(t->model()->index(row, 0));
+    } else if (auto* l = listOf(c)) {
+        if (row >= 0 && row < l->count()) l->scrollToItem(l->item(row));
+    }
+}
+
 bool ListEditRow(Control* c, int row) {
     QListWidget* l = listOf(c);
     if (!l || row < 0 || row >= l->count()) return false;

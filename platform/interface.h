@@ -100,6 +100,7 @@ std::string ListGetCell(const Control* c, int row, int column);
 void ListSetRowSelected(Control* c, int row, bool selected);
 bool ListIsRowSelected(const Control* c, int row);
 std::vector<int> ListSelectedRows(const Control* c);
+void ListRevealRow(Control* c, int row);  // scrolls the row into sight
 // Opens the in-place editor of a row's text (lists of one column). When the editor closes, whether the text was
 // taken (Return, a click elsewhere) or not (Escape), the list sends a hit of part kListPartEditEnded; the row then
 // shows the text the user left.

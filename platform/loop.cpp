@@ -3,6 +3,7 @@
 // back to the main thread through a socket pair.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -271,6 +272,14 @@ void reportModal(QWidget* window, const std::shared_ptr<std::string>& told) {
             const QPoint at = b->mapToGlobal(QPoint(0, 0));
             buttons.push_back({b->text().remove('&').toStdString(), b->isEnabled(),
                                Rect{at.x(), at.y(), at.x() + b->width(), at.y() + b->height()}});
+        }
+        // The entries of its pop-ups, each told as an item of the pop-up's place.
+        for (QComboBox* c : w->findChildren<QComboBox*>()) {
+            if (!c->isVisible()) continue;
+            const QPoint at = c->mapToGlobal(QPoint(0, 0));
+            for (int i = 0; i < c->count(); ++i)
+                buttons.push_back({c->itemText(i).toStdString(), c->isEnabled(),
+                                   Rect{at.x(), at.y(), at.x() + c->width(), at.y() + c->height()}, true});
         }
         // An untitled window shows the application's name, as the window manager does.
         QString title = w->windowTitle().remove("[*]");

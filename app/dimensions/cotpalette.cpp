@@ -101,6 +101,20 @@ plat::OSStatus BarEvent(plat::HandlerCall*, plat::Event& e, void*)
         Cotation_AfterChange();
         return plat::eventNotHandledErr;
     }
+    if (e.eventClass() == plat::kEventClassMouse && e.eventKind() == plat::kEventMouseWheelMoved) {
+        // Over an active item the wheel steps it; elsewhere it is not the palette's.
+        const plat::PointF at = e.value<plat::PointF>(plat::kParamWindowMouseLocation);
+        for (plat::Control* c : plat::WindowControls(hwndCotationDialogbar)) {
+            const plat::Rect b = plat::GetControlBounds(c);
+            if (plat::GetControlSignature(c) != kSigItem || !plat::IsControlEnabled(c) || !plat::IsControlVisible(c) ||
+                at.x < b.left || at.x >= b.right || at.y < b.top || at.y >= b.bottom)
+                continue;
+            const int32_t delta = e.value<int32_t>(plat::kParamWheelDelta);
+            Cotation_OnWheelMove(e.value<uint32_t>(plat::kParamWheelAxis) != 0 ? delta : -delta, plat::GetControlId(c));
+            return plat::noErr;
+        }
+        return plat::eventNotHandledErr;
+    }
     return XDialog_CommonBarEvent(hwndCotationDialogbar, e);
 }
 

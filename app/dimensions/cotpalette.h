@@ -64,6 +64,9 @@ void Cotation_FreezeControls();
 void Cotation_OnCommand(HWND window, int item, ControlRef control, uint32_t extra);
 // What the handlers do after a change: the preview is redrawn, the style pop-up shows the matching style.
 void Cotation_AfterChange();
+// The mouse wheel over an item of the palette: d notches (positive away from the user) step its value down by d
+// steps of the item's own size, kept in its range; the controls change directly, then the preview follows.
+void Cotation_OnWheelMove(int delta, int item);
 void Cotation_UpdateFromExternalCommand(int what);
 void Cotation_Preview_Redraw();
 
@@ -81,6 +84,10 @@ void Cotation_FillPatternPopup();
 // The dimension view scale: item 2 and the pop-ups of command 607.
 extern int32_t iNumCurDimScale;
 void Cotation_Main_SetViewScaleComboBoxText();
+// The dimension scale menu of the combos: the 21 standard scales, the mixed-scale item and the current scale, in
+// italic; answers the item to show (iNumCurDimScale).
+namespace plat { struct Menu; }
+int Cotation_Main_BuildMenu(plat::Menu* menu);
 int Cotation_Main_LocateThisScaleValue(float scale);
 void Cotation_Main_ChooseScale(int selection);
 // The scale pop-ups of command 607 outside the palette: an item chosen (1-based) sets the scale as in the palette.

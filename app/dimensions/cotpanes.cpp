@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "dimensions/cotdraw.h"
 #include "dimensions/cottext.h"
@@ -20,6 +21,7 @@
 #include "panels/brush.h"
 #include "panels/palette.h"
 #include "panels/userscale.h"
+#include "platform/menus.h"
 #include "platform/userpanes.h"
 #include "shell/command.h"
 #include "shell/globals.h"
@@ -795,6 +797,20 @@ void Cotation_Main_SetViewScaleComboBoxText()
     }
 }
 
+int Cotation_Main_BuildMenu(plat::Menu* m)
+{
+    plat::DeleteMenuItems(m, 0, -1);
+    auto add = [m](const std::string& text) {
+        const int at = plat::AppendMenuItem(m, text, plat::FourCC("SCSU"));
+        plat::SetMenuItemStyle(m, at, 2);
+    };
+    for (int i = 0; i < 21; ++i)
+        add("1:" + std::to_string(tabEchelle[i]));
+    add(UTIL_MacRomanToUtf8(LS(184)));
+    add(ScaleText(flCotationViewScale == kCotMixedFloat ? OrthoScale() : flCotationViewScale));
+    return iNumCurDimScale;
+}
+
 int Cotation_Main_LocateThisScaleValue(float scale)
 {
     if (scale == kCotMixedFloat)
@@ -843,4 +859,94 @@ bool Cotation_Main_ComboNotify(const CTRLNOTIFY& n)
         default:
             return false;
     }
+}
+
+void Cotation_OnWheelMove(int d, int item)
+{
+    auto in = [item](std::initializer_list<int> items) { return std::find(items.begin(), items.end(), item) != items.end(); };
+    // A field's number stepped by `step` notches, a result not above the floor replaced by `low`.
+    auto field = [](int at, double step, double floor, double low, int decimals) {
+        ControlRef c = Cotation_Item(at);
+        double v = 0;
+        if (!c || !Edit_GetFloat(c, -1, &v, 0, 0))
+            return 0.0;
+        v -= step;
+        if (v <= floor)
+            v = low;
+        Edit_SetFloatCtrl(c, float(v), 0, decimals);
+        return v;
+    };
+    constexpr double kNone = -1e300;
+    if (in({7, 22, 23, 44, 111})) {
+        Select(item, std::max(0, Selection(item) - d));
+    } else if (item == 26) {
+        ControlRef c = Cotation_Item(26);
+        double v = 0;
+        if (c && Edit_GetFloat(c, -1, &v, 0, 0))
+            Edit_SetFloatCtrl(c, float(std::clamp(int(std::lround(v)) - d, 0, 6)), 0, 0);
+    } else if (in({8, 9, 46, 47})) {
+        field(item <= 9 ? 8 : 46, d, 0, 1, 0);
+    } else if (IsLinePopup(item) || IsLineSwatch(item)) {
+        const int popup = IsLinePopup(item) ? item : item - 1;
+        const int s = std::max(1, Selection(popup) - d);
+        Select(popup, s);
+        SetProperty(popup + 1, kLTYP, s - 1);
+    } else if (IsEndPopup(item) || IsEndPopup(item - 1)) {
+        const int popup = IsEndPopup(item) ? item : item - 1;
+        const int s = std::clamp(Selection(popup) - d, 1, 16);
+        Select(popup, s);
+        SetProperty(popup + 1, kWTYP, s);
+    } else if (in({55, 82, 107, 112, 122, 147, 175, 206})) {
+        field(item, 0.1 * d, 0, 1, 2);
+    } else if (in({64, 67, 70, 73, 76, 85, 94, 132, 135, 138, 141, 182})) {
+        const double v = field(item, d, 0, 1, -1);
+        SetValue(item + 1, int(v));
+    } else if (in({65, 68, 71, 74, 77, 86, 95, 133, 136, 139, 142, 183})) {
+        ControlRef c = Cotation_Item(item);
+        if (!c)
+            return;
+        int lo = 0, hi = 0;
+        plat::GetControlMinMax(c, &lo, &hi);
+        const int step = (item == 74 || item == 139) ? 1 : 50;
+        SetValue(item, std::clamp(Value(item) - d * step, lo, hi));
+        Arrows(item);
+    } else if (in({15, 115, 151, 197})) {
+        field(item, 0.5 * d, kNone, 0, 2);
+    } else if (in({118, 198})) {
+        field(item, 0.01 * d, 0, 0.01, 2);
+    } else if (item == 1) {
+        Select(1, std::max(0, Selection(1) - d));
+        HWND w = hwndCotationDialogRef;
+        Cotation_Main_SetSize(w, 1);
+        const int t = Cotation_GetCurrentType();
+        if (t == 8 || t == 12) {
+            if (!AngularUnit(Selection(22)))
+                Select(22, 9);
+            if (!AngularUnit(Selection(23)))
+                Select(23, 11);
+        } else {
+            Select(22, iWorldUnitCode);
+            Select(23, 7);
+        }
+        XToolBar_AllRedraw();
+        Select(189, 0);
+    } else if (item == 2) {
+        // The nearest standard scale, stepped; past either end it starts again from 1:1.
+        int i = 0;
+        if (flCotationViewScale != 0 && flCotationViewScale != kCotMixedFloat) {
+            const double v = flCotationViewScale;
+            for (int k = 1; k < 21; ++k)
+                if (std::fabs(1.0 / tabEchelle[k] - v) < std::fabs(1.0 / tabEchelle[i] - v))
+                    i = k;
+            i -= d;
+            if (i < 0 || i >= 21)
+                i = 0;
+        }
+        flCotationViewScale = 1.0f / float(tabEchelle[i]);
+        Cotation_Main_SetViewScaleComboBoxText();
+        Redraw();
+    } else {
+        return;
+    }
+    Cotation_AfterChange();
 }

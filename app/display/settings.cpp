@@ -8,6 +8,7 @@
 #include <string>
 
 #include "display/capture.h"
+#include "model/layer.h"
 #include "display/lights/sources2.h"
 #include "display/scene.h"
 #include "display/sunstudy/sunbar.h"
@@ -574,6 +575,12 @@ void close() {
     ForwardMessage(hwndFastDialogbar, kEventClassNTFY, kNTFY_Notify, plat::FourCC("Conf"), 1704, 0);
 }
 
+// The digit under the caret of a field that has the keyboard becomes the digit the wheel steps in it.
+void rememberDigit(HWND window, uint32_t sig, int8_t* digit) {
+    ControlRef c = Ctl(sig);
+    if (c && plat::GetKeyboardFocus(window) == c) *digit = UTIL_EditFielGetDigitSelector(window, c);
+}
+
 bool readFloat(uint32_t sig, float* out) {
     double v = 0;
     if (!Edit_GetFloat(Ctl(sig), -1, &v, 0, 1)) return false;
@@ -619,6 +626,20 @@ void setClipPlane(const float point[3], const float normal[3]) {
 
 plat::OSStatus windowEvents(plat::HandlerCall*, plat::Event& e, void*) {
     if (!hWndTavrelDialog) return plat::eventNotHandledErr;
+    if (e.eventClass() == plat::kEventClassMouse && e.eventKind() == plat::kEventMouseWheelMoved) {
+        // Over an active control the wheel steps it; elsewhere it is not this window's.
+        const plat::PointF at = e.value<plat::PointF>(plat::kParamWindowMouseLocation);
+        for (plat::Control* c : plat::WindowControls(hWndTavrelDialog)) {
+            const plat::Rect b = plat::GetControlBounds(c);
+            if (!plat::IsControlEnabled(c) || !plat::IsControlVisible(c) || at.x < b.left || at.x >= b.right ||
+                at.y < b.top || at.y >= b.bottom)
+                continue;
+            Tavrel_OnWheelMove(hWndTavrelDialog, e.value<uint32_t>(plat::kParamWheelAxis),
+                               e.value<int32_t>(plat::kParamWheelDelta), c, plat::CurrentModifiers());
+            return plat::noErr;
+        }
+        return plat::eventNotHandledErr;
+    }
     if (e.eventClass() == plat::kEventClassControl && e.eventKind() == plat::kEventControlHit) {
         if (gFilling) return plat::noErr;
         Tavrel_OnCommand(hWndTavrelDialog, e.value<uint32_t>(plat::kParamControlSignature),
@@ -658,7 +679,8 @@ int Tavrel_SetupDialogMain(TvScene* scene) {
         plat::InstallEventHandler(plat::GetWindowEventTarget(w),
                                   {{plat::kEventClassControl, plat::kEventControlHit},
                                    {plat::kEventClassTextInput, plat::kEventTextInputUnicode},
-                                   {plat::kEventClassWindow, plat::kEventWindowClose}},
+                                   {plat::kEventClassWindow, plat::kEventWindowClose},
+                                   {plat::kEventClassMouse, plat::kEventMouseWheelMoved}},
                                   windowEvents, nullptr);
         for (uint32_t sig : {FC("Pano"), FC("Lumi"), FC("Sphr")})
             if (ControlRef c = Ctl(sig)) plat::SetUserPaneProcs(c, paintDirection, directionMouse, nullptr);
@@ -999,6 +1021,8 @@ void Tavrel_OnCommand(HWND window, uint32_t sig, int id, uint32_t modifiers) {
     } else if (is("Appl") || is("Apli")) {
         const int which = is("Apli") ? 0 : id;
         if (which == 0) {
+            rememberDigit(window, FC("Near"), &sbSpeed_CameraNear);
+            rememberDigit(window, FC("Far."), &sbSpeed_CameraFar);
             float n = 0, f = 0;
             if (readFloat(FC("Near"), &n) && readFloat(FC("Far."), &f)) {
                 if (pov && pov->iRenderType != 11) {
@@ -1020,6 +1044,7 @@ void Tavrel_OnCommand(HWND window, uint32_t sig, int id, uint32_t modifiers) {
                 s.fadeFar = s.fadeFarBase;
             }
         } else if (which == 2) {
+            rememberDigit(window, FC("Smoa"), &sbSpeed_SmoothAngle);
             float d = 0;
             if (readFloat(FC("Smoa"), &d)) {
                 d = std::clamp(d, 0.0f, 180.0f);
@@ -1031,6 +1056,8 @@ void Tavrel_OnCommand(HWND window, uint32_t sig, int id, uint32_t modifiers) {
             }
         }
     } else if (is("AppP")) {
+        rememberDigit(window, FC("EpsT"), &sbSpeed_SliceSize);
+        rememberDigit(window, FC("PlgT"), &sbSpeed_Translate);
         float p[3], n[3], t, travel;
         if (readFloat(FC("PlnX"), &p[0]) && readFloat(FC("PlnY"), &p[1]) && readFloat(FC("PlnZ"), &p[2]) &&
             readFloat(FC("NorX"), &n[0]) && readFloat(FC("NorY"), &n[1]) && readFloat(FC("NorZ"), &n[2]) &&
@@ -1102,3 +1129,138 @@ int32_t settingsCommand(COMMANDCALL& call) {
 }  // namespace
 
 void Tavrel_InstallCommands() { Command_SetHandler(632, settingsCommand); }
+
+int8_t sbSpeed_CameraNear = 0, sbSpeed_CameraFar = 0, sbSpeed_SliceSize = 0, sbSpeed_Translate = 0,
+       sbSpeed_SmoothAngle = -2;
+
+void Tavrel_OnWheelMove(HWND window, uint32_t axis, int32_t delta, plat::Control* control, uint32_t modifiers) {
+    if (!window || window != hWndTavrelDialog || !control) return;
+    TvScene& s = tvScene;
+    const uint32_t sig = plat::GetControlSignature(control);
+    const int id = plat::GetControlId(control);
+    auto is = [sig](const char (&t)[5]) { return sig == FC(t); };
+    const double d = axis != 0 ? double(delta) : -double(delta);
+    const bool shift = (modifiers & plat::kModShift) != 0;
+    const double fine = shift ? 1.0 : 0.05;
+    auto digitStep = [shift](int8_t* digit) {
+        if (shift) *digit = 0;
+        return shift ? 1.0 : std::pow(10.0, double(*digit));
+    };
+    auto redraw = [] {
+        if (!hwndDraw) return;
+        ++iInhibitCompositing;
+        RedrawWindow(hwndDraw, nullptr, 0, 14);
+        --iInhibitCompositing;
+    };
+    auto show = [&](uint32_t field, double v, int decimals) {
+        gFilling = true;
+        setText(field, 0, number(v, decimals));
+        gFilling = false;
+    };
+    double v = 0;
+    auto read = [&](uint32_t field) { return Edit_GetFloat(Ctl(field), -1, &v, 0, 0); };
+    if (is("Near") || is("Far.") || is("EpsT") || is("PlgT")) {
+        int8_t* digit = is("Near") ? &sbSpeed_CameraNear : is("Far.") ? &sbSpeed_CameraFar
+                        : is("EpsT") ? &sbSpeed_SliceSize : &sbSpeed_Translate;
+        if (!read(sig)) return;
+        v -= d * digitStep(digit);
+        show(sig, v, iNbDecimales);
+        UTIL_EditFielSelectDigit(window, control, *digit);
+        const float f = float(v);
+        // Near and far go where the Apply button puts them: the point of view's outside the 3D view.
+        const bool own = pCurPov && pCurPov->iRenderType != 11;
+        if (is("Near")) (own ? pCurPov->flNear : s.nearDistance) = f;
+        else if (is("Far.")) (own ? pCurPov->flFar : s.farDistance) = f;
+        else if (is("EpsT")) s.clipThickness = f, s.cutPlaneShown = 1;
+        else s.clipTravel = f;
+        redraw();
+    } else if (is("Smoa")) {
+        if (!read(sig)) return;
+        v = std::clamp(v - d * digitStep(&sbSpeed_SmoothAngle), 0.0, 180.0);
+        show(sig, v, 3);
+        UTIL_EditFielSelectDigit(window, control, sbSpeed_SmoothAngle);
+        s.creaseAngle = float(v * 0.017453293005625408);
+        s.built = 0;
+        gFilling = true;
+        setValue(FC("Sngl"), 0, int(v));
+        gFilling = false;
+        redraw();
+    } else if (is("NDst") || is("FDst")) {
+        if (!read(sig)) return;
+        show(sig, v - d * fine, 3);
+        Tavrel_OnCommand(window, FC("Appl"), 1, 0);
+    } else if (is("PlnX") || is("PlnY") || is("PlnZ")) {
+        if (!read(sig)) return;
+        show(sig, v - d * fine, 3);
+        Tavrel_OnCommand(window, FC("AppP"), 0, 0);
+    } else if (is("NorX") || is("NorY") || is("NorZ")) {
+        if (!read(sig)) return;
+        show(sig, std::clamp(v - d * (shift ? 0.01 : 0.001), -1.0, 1.0), 3);
+        Tavrel_OnCommand(window, FC("AppP"), 0, 0);
+    } else if (is("Tran")) {
+        gFilling = true;
+        setValue(sig, 0, int(double(value(sig)) - d * fine));
+        gFilling = false;
+        Tavrel_OnCommand(window, sig, 0, 0);
+    } else if (is("Trsl")) {
+        for (int i = 0; i < 3; ++i) s.clipPoint[i] -= float(double(s.clipNormal[i]) * d * fine);
+        show(FC("PlnX"), s.clipPoint[0], 3);
+        show(FC("PlnY"), s.clipPoint[1], 3);
+        show(FC("PlnZ"), s.clipPoint[2], 3);
+        float p = 0;
+        plat::GetControlProperty(control, kXWKR, FC("TRSL"), &p, sizeof p);
+        if (s.clipTravel != 0) p += float(-1000.0 * d * fine / double(s.clipTravel));
+        if (std::fabs(p) > 1000) {
+            s.clipTravel *= std::fabs(p) * 0.001f;
+            show(FC("PlgT"), s.clipTravel, 3);
+            p = p > 0 ? 1000.0f : -1000.0f;
+        }
+        plat::SetControlProperty(control, kXWKR, FC("TRSL"), &p, sizeof p);
+        // The base point follows, so that the slider's position and the point keep meaning one another.
+        for (int i = 0; i < 3; ++i) s.clipBasePoint[i] = s.clipPoint[i] - s.clipNormal[i] * (0.001f * p * s.clipTravel);
+        gFilling = true;
+        setValue(sig, 0, int(p));
+        gFilling = false;
+        s.cutPlaneShown = 1;
+        redraw();
+    } else if (is("Liti") && id >= 1 && id <= 5) {
+        int lo = 0, hi = 0;
+        plat::GetControlMinMax(control, &lo, &hi);
+        gFilling = true;
+        setValue(sig, id, std::clamp(int(double(value(sig, id)) + d * 254), lo, hi));
+        gFilling = false;
+        Tavrel_OnCommand(window, sig, id, modifiers);
+    } else if (is("PSiz") || is("SiUD")) {
+        const bool up = is("PSiz") ? d < 0 : d > 0;
+        int lo = 1, hi = 500;
+        if (ControlRef ud = Ctl(FC("SiUD"))) plat::GetControlMinMax(ud, &lo, &hi);
+        gFilling = true;
+        setValue(FC("SiUD"), 0, std::clamp(value(FC("SiUD")) + (up ? 1 : -1), std::max(1, lo), hi));
+        gFilling = false;
+        Tavrel_OnCommand(window, FC("SiUD"), 0, 0);
+    } else if (is("CSca")) {
+        int n = 1;
+        if (!Edit_GetIntCtrl(window, control, &n, 1, 999, 0)) n = s.tilesAcross;
+        n = captureSizeCheck(std::max(1, int(double(n) - d)));
+        gFilling = true;
+        setText(sig, 0, std::to_string(n));
+        gFilling = false;
+    } else if (is("AuxN")) {
+        int n = 0;
+        if (Edit_GetIntCtrl(window, control, &n, 0, 2000, 0)) n = std::clamp(int(double(n) - d), 0, 2000);
+        else n = pLayerCur ? pLayerCur->iNum : 0;
+        gFilling = true;
+        setText(sig, 0, std::to_string(n));
+        gFilling = false;
+        s.auxiliaryLayer = uint16_t(n);
+        s.built = 0;
+        redraw();
+    } else if (is("alfa")) {
+        const float alpha = std::clamp(s.dialogAlpha + float(d * 0.01), 0.1f, 1.0f);
+        s.dialogAlpha = alpha;
+        gFilling = true;
+        setValue(sig, 0, int(std::lround(alpha * 100)));
+        gFilling = false;
+        plat::SetWindowAlpha(window, alpha);
+    }
+}

@@ -9,6 +9,7 @@
 #include "windowing/window.h"
 
 struct TvScene;
+namespace plat { struct Control; }
 
 extern HWND hWndTavrelDialog;
 extern int16_t lastTabIndex;
@@ -24,4 +25,9 @@ void Tavrel_InitFromTvScene(HWND window, TvScene* scene);
 void Tavrel_UpdateFromExternalCommand(uint32_t mask);
 // One command of the window (a control's signature and number), as a click or Return gives it.
 void Tavrel_OnCommand(HWND window, uint32_t signature, int id, uint32_t modifiers);
+// The mouse wheel over a control of the dialog: fields step by their digit (Shift: by ones), sliders by their
+// steps, each applied at once. The digit each field steps is the one the caret stood on when Return applied it.
+void Tavrel_OnWheelMove(HWND window, uint32_t axis, int32_t delta, plat::Control* control, uint32_t modifiers);
+// The digits (powers of ten) that the wheel steps in the near, far, section width, travel and crease angle fields.
+extern int8_t sbSpeed_CameraNear, sbSpeed_CameraFar, sbSpeed_SliceSize, sbSpeed_Translate, sbSpeed_SmoothAngle;
 void Tavrel_InstallCommands();

@@ -731,7 +731,7 @@ void EPSF_DialogMain()
     UTIL_CloseModalDialog(dialog, true);
 }
 
-int EPSF_FileSave(const FSSPEC* spec)
+int EPSF_FileSave(const FSSPEC* spec, bool askOptions)
 {
     FILEHANDLE file = CreateFile(spec, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr,
                                  kCreatorART5, kTypeEPSF);
@@ -739,6 +739,8 @@ int EPSF_FileSave(const FSSPEC* spec)
         ReportError("\xA5\xA5\xA5\xA5 Error \xA5\xA5\xA5\xA5 Cannot create the file %s\n", spec);
         return 0;
     }
+    if (askOptions)
+        EPSF_DialogMain();
     std::string out;
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
     Model_CalculGroupImageFloatExtrema(&minX, &minY, &maxX, &maxY);
@@ -757,7 +759,6 @@ int EPSF_FileSave(const FSSPEC* spec)
         CloseFile(file);
         return 0;
     }
-    EPSF_DialogMain();
     fMacFile = file;
     bWriteFailed = false;
     eps::ResetState();

@@ -17,8 +17,9 @@
 struct LAYER;
 struct EDITLINE;
 
-// Writes the file after the options dialog; 1 when every byte was written, 0 after a report in the status bar.
-int EPSF_FileSave(const FSSPEC* spec);
+// Writes the file after the options dialog (without it, with the options kept); 1 when every byte was written, 0
+// after a report in the status bar.
+int EPSF_FileSave(const FSSPEC* spec, bool askOptions = true);
 // The options dialog (line width, named palette colours); Return and Escape both confirm.
 void EPSF_DialogMain();
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/menus.h"
+#include "platform/windows.h"
 
 constexpr uint32_t kPropIFCType = plat::FourCC("IFCT");
 constexpr uint32_t kPropIFCControl = plat::FourCC("ICTL");
@@ -49,6 +50,12 @@ plat::Menu* IFC_TagDictionaryBuildMenu(plat::Menu* menu, int which);
 void IFC_QuickSortTypeDictionary(IFCTAGDICT& dictionary, int first, int last);
 // A tag as typed: surrounding blanks dropped, cut to 39 characters.
 IFCTAG IFC_TagFromText(const char* text);
+// Inserts "New Type" before or after the selected entry (0-based; -1 none) and answers where it went: at the end
+// when nothing is selected or after the last entry.
+int IFC_InsertType(IFCTAGDICT& dictionary, int selected, bool before);
+// The editor of dictionary 1 or 2, modal, centred on the parent: it starts from the dictionary's file, locked; OK
+// writes the file (1), Cancel and the close box leave it as it was (0).
+int IFC_TagDictionaryManager(plat::Window* parent, int which);
 
 // The document chunk "FTYP": the face-type dictionary's count, then (when not 0) its byte size and its entries.
 std::vector<uint8_t> IFC_FaceTypesChunk();

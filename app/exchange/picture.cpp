@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/interface.h"
+#include "platform/printing.h"
 #include "platform/text.h"
 #include "shell/globals.h"
 #include "view/extrema.h"
@@ -80,6 +81,8 @@ constexpr WriterRow kWriters[] = {
 
 constexpr uint32_t kSigFormat = plat::FourCC("Frmt");
 constexpr uint32_t kSigSize = plat::FourCC("Size");
+constexpr int kPictureDrawing = DRAWF_SCREEN | 0x10 | DRAWF_NOMARKS | DRAWF_NOSELECTION;
+constexpr uint32_t kSigKind = plat::FourCC("Kind");   // radio 0 the vector picture, 1 the bitmap
 
 void Alert(const std::string& text)
 {
@@ -99,16 +102,48 @@ struct GridAndAxesHidden {
 };
 
 // The file name of the chosen format: the panel's name less its last extension, plus the format's.
-std::string PathWithExtension(const FSSPEC* spec, uint32_t type)
+std::string PathWithExtension(const FSSPEC* spec, const char* extension)
 {
     std::string p = Natif_SpecPath(spec);
     const size_t slash = p.rfind('/');
     const size_t dot = p.rfind('.');
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1))
         p.erase(dot);
+    return p + extension;
+}
+
+std::string PathWithExtension(const FSSPEC* spec, uint32_t type)
+{
     char ext[8];
     ConvertType2Extension(type, ext);
-    return p + ext;
+    return PathWithExtension(spec, ext);
+}
+
+// The vector picture: the view drawn as lines, fills and texts onto one PDF page of the export rectangle's size,
+// a point a pixel.
+bool WriteVectorPicture(const std::string& path, int width, int height, const MODELRECT& area, int16_t* err)
+{
+    plat::PageFormat format;
+    format.paperId = "Custom";
+    format.widthPt = width, format.heightPt = height;
+    format.marginLeftPt = format.marginTopPt = format.marginRightPt = format.marginBottomPt = 0;
+    format.hRes = format.vRes = 72;
+    plat::PrintSettings settings;
+    settings.destination = plat::PrintDestination::File;
+    settings.outputFile = path;
+    int status = 0;
+    plat::PrintJob* job = plat::BeginPrintJob(format, settings, &status);
+    if (!job) {
+        *err = int16_t(status ? status : plat::kErrIO);
+        return false;
+    }
+    const bool drawn = Print_DrawVectorPage(job, width, height, [&](GrafPtr port) {
+        DRAW_Draw(nullptr, port, &area, kPictureDrawing, &rectDrawWin);
+    });
+    const bool ended = plat::EndPrintJob(job);
+    if (!drawn || !ended)
+        *err = plat::kErrIO;
+    return drawn && ended;
 }
 
 }  // namespace
@@ -189,6 +224,7 @@ int PICT_DialogMain()
         if (offered[i] == PictOptions.exportType)
             shown = int(i);
     ComboBox_SetCurSel(popup, shown);
+    CheckRadioButtonCtl(dialog, kSigKind, 0, 2, PictOptions.bPicture & 1 ? 0 : 1);
     plat::InstallEventHandler(
         plat::GetWindowEventTarget(dialog), {{plat::kEventClassControl, plat::kEventControlHit}},
         [](plat::HandlerCall*, plat::Event& e, void* user) -> plat::OSStatus {
@@ -199,8 +235,12 @@ int PICT_DialogMain()
                 const int chosen = ComboBox_GetCurSel(formats);
                 if (chosen >= 0 && chosen < ComboBox_GetCount(formats))
                     PictOptions.exportType = uint32_t(ComboBox_GetItemData(formats, chosen));
-                PictOptions.bPicture = 0;
+                PictOptions.bPicture = GetCheckedRadioButtonCtl(window, kSigKind, 0, 2) == 0 ? 1 : 0;
                 UTIL_EndModalDialog(window, 1);
+                return plat::noErr;
+            }
+            if (sig == kSigKind) {
+                CheckRadioButtonCtl(window, kSigKind, 0, 2, int(e.value<uint32_t>(plat::kParamControlId)));
                 return plat::noErr;
             }
             if (sig == kSigCancel) {
@@ -228,32 +268,41 @@ int PICT_FileSave(const FSSPEC* spec)
     PictOptions.flEstimatedMB = float(int32_t(width * height * 4) * 0.000001);
     if (PICT_DialogMain() != 1)
         return 0;
-    const char* format = Pict_WriterFormat(PictOptions.exportType);
+    const bool vector = PictOptions.bPicture & 1;
+    const char* format = vector ? "pdf" : Pict_WriterFormat(PictOptions.exportType);
     if (!format) {
         Alert(LS(7));
         return 0;
     }
     GridAndAxesHidden hidden;
-    GWorldPtr world = width > 0 && height > 0 ? NewGWorld(Rect{0, 0, int16_t(height), int16_t(width)}) : nullptr;
-    if (!world) {
-        char text[256];
-        std::snprintf(text, sizeof text, "%s (%0.2f MB)", LS(68), double(PictOptions.flEstimatedMB));
-        Alert(text);
-        return 0;
+    GWorldPtr world = nullptr;
+    if (!vector) {
+        world = width > 0 && height > 0 ? NewGWorld(Rect{0, 0, int16_t(height), int16_t(width)}) : nullptr;
+        if (!world) {
+            char text[256];
+            std::snprintf(text, sizeof text, "%s (%0.2f MB)", LS(68), double(PictOptions.flEstimatedMB));
+            Alert(text);
+            return 0;
+        }
+        plat::ErasePixelMap(GetGWorldPixMap(world), plat::Colour{1, 1, 1, 1});
     }
-    plat::ErasePixelMap(GetGWorldPixMap(world), plat::Colour{1, 1, 1, 1});
-    // The drawing is moved so that the export rectangle's corner is the image's origin, then put back exactly.
+    // The drawing is moved so that the export rectangle's corner is the picture's origin, then put back exactly.
     const std::vector<float> screen = Print_KeepScreen();
     Print_TransformPrintableScreen(1, -r.left, 1, -r.top);
     const MODELRECT area{0, 0, int16_t(height), int16_t(width)};
+    int16_t err = 0;
+    bool ok;
     Hourglass(1, 0);
-    DRAW_Draw(nullptr, world, &area, DRAWF_SCREEN | 0x10 | DRAWF_NOMARKS | DRAWF_NOSELECTION, &rectDrawWin);
+    if (vector) {
+        ok = WriteVectorPicture(PathWithExtension(spec, ".pdf"), width, height, area, &err);
+    } else {
+        DRAW_Draw(nullptr, world, &area, kPictureDrawing, &rectDrawWin);
+        ok = plat::WritePixelMapFile(GetGWorldPixMap(world), PathWithExtension(spec, PictOptions.exportType), format,
+                                     -1, &err);
+        DisposeGWorld(world);
+    }
     Hourglass(0, 0);
     Print_RestoreScreen(screen);
-    int16_t err = 0;
-    const std::string path = PathWithExtension(spec, PictOptions.exportType);
-    const bool ok = plat::WritePixelMapFile(GetGWorldPixMap(world), path, format, -1, &err);
-    DisposeGWorld(world);
     if (!ok) {
         OSErrLast = err;
         UTIL_FileError(0, "Pict", __LINE__);

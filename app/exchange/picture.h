@@ -3,8 +3,8 @@
 // options dialog names. Formats are known by the four-character type codes of the old graphics exporters, with
 // their file-name extensions and menu texts; the 3D view's captures use the same tables.
 //
-// The vector picture of the old platform (a QuickDraw PICT) has no reader on the desktop: the EPS export gives the
-// view's vector form, and this export always writes a bitmap.
+// The vector picture is a PDF page of the export rectangle's size (a point a pixel): the old platform's QuickDraw
+// picture has no reader on the desktop.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,7 @@
 #include "windowing/files.h"
 
 struct PICTOPTIONS {
-    uint8_t bPicture;        // a vector picture was asked (kept; the desktop writes a bitmap)
+    uint8_t bPicture;        // 1: the vector picture (a PDF file); 0: a bitmap in the format of exportType
     uint32_t exportType;     // type code of the chosen format
     float flEstimatedMB;     // uncompressed size of the bitmap, megabytes of 1,000,000 bytes
 };

@@ -304,13 +304,14 @@ void ANA_CombinePixels(uint32_t* first, const uint32_t* second, size_t count, in
                 break;
             }
             case 4:
-                // Each eye's weighted sum is clamped on its own before the two are added.
-                r = Byte(255 * Clamp01(0.4561 * Lr + 0.500484 * Lg + 0.176381 * Lb) +
-                         255 * Clamp01(-0.0434706 * Rr - 0.0879388 * Rg - 0.00155529 * Rb));
-                g = Byte(255 * Clamp01(-0.0400822 * Lr - 0.0378246 * Lg - 0.0157589 * Lb) +
-                         255 * Clamp01(0.378476 * Rr + 0.73364 * Rg - 0.0184503 * Rb));
-                bl = Byte(255 * Clamp01(-0.01521617 * Lr - 0.0205971 * Lg - 0.00546856 * Lb) +
-                          255 * Clamp01(-0.0721527 * Rr - 0.112961 * Rg + 1.2264 * Rb));
+                // The least-squares red-cyan matrices: both eyes' weighted sums added, then clamped, so that the
+                // negative weights of one eye take back the crosstalk of the other.
+                r = Byte(255 * Clamp01(0.4561 * Lr + 0.500484 * Lg + 0.176381 * Lb - 0.0434706 * Rr -
+                                       0.0879388 * Rg - 0.00155529 * Rb));
+                g = Byte(255 * Clamp01(-0.0400822 * Lr - 0.0378246 * Lg - 0.0157589 * Lb + 0.378476 * Rr +
+                                       0.73364 * Rg - 0.0184503 * Rb));
+                bl = Byte(255 * Clamp01(-0.01521617 * Lr - 0.0205971 * Lg - 0.00546856 * Lb - 0.0721527 * Rr -
+                                        0.112961 * Rg + 1.2264 * Rb));
                 break;
             default:
                 r = (a >> 16) & 255, g = (a >> 8) & 255, bl = a & 255;

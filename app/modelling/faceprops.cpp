@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <vector>
 
 #include "drawing/drawwin.h"
@@ -129,14 +130,20 @@ void OnCommand(HWND w, FACEPROPERTIES* st, uint32_t sig, int number)
         return;
     }
     ControlRef c = Ctl(w, plat::FourCCText(sig).c_str(), number);
+    // A click advances a three-state box from what it showed: off, on, mixed, off (the toolkit's own order puts
+    // mixed second, so its value is not taken).
+    auto advance = [c](int32_t* field) {
+        *field = *field == 0 ? 1 : *field == 1 ? 2 : 0;
+        Button_SetCheckCtl(c, *field);
+    };
     if (sig == FC("Trsp"))
-        st->transparency = Button_GetCheckCtl(c);
+        advance(&st->transparency);
     else if (sig == FC("OnFc"))
-        st->bit5 = Button_GetCheckCtl(c);
+        advance(&st->bit5);
     else if (sig == FC("Ombr"))
-        st->bit1 = Button_GetCheckCtl(c);
+        advance(&st->bit1);
     else if (sig == FC("Surf") && number >= 0 && number < 4)
-        st->surface[number] = Button_GetCheckCtl(c);
+        advance(&st->surface[number]);
     else if (sig == FC("SelT"))
         st->applyType = Button_GetCheckCtl(c) == 1;
     else if (sig == FC("SelS"))
@@ -414,4 +421,23 @@ int FacetEdit_DialogMain()
     const int result = UTIL_ShowModalDialog(w, false);
     UTIL_CloseModalDialog(w, false);
     return result == 1 || result == 3 ? result : 2;
+}
+
+void FacetEdit__MoveDemoFaceTypesToSupportFolder()
+{
+    std::string name;
+    if (!plat::BundleInfoString("FaceTypes", name) || name.empty())
+        return;
+    if (name.size() > 40)
+        name.resize(40);
+    name = plat::SanitizeFileName(name);
+    const std::string source = plat::BundleResourcePath(name);
+    const std::string folder = plat::SupportFolder();
+    if (name.empty() || source.empty() || folder.empty())
+        return;
+    std::error_code err;
+    std::filesystem::create_directories(folder, err);
+    const std::string target = folder + "/" + name;
+    if (!err && !std::filesystem::exists(target, err))
+        std::filesystem::copy_file(source, target, err);
 }

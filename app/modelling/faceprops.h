@@ -36,3 +36,5 @@ int FacetEdit_ExportMetrics(const FACEPROPERTIES* state);
 int FacetEdit_UnitCode(int entry);
 // Runs the dialog: 1 OK, 2 Cancel, 3 the face-type dictionary asked for.
 int FacetEdit_DialogMain();
+// At start-up: the starting face-type dictionary of the bundle goes into the support folder when none is there.
+void FacetEdit__MoveDemoFaceTypesToSupportFolder();

@@ -291,3 +291,28 @@ void MESH_InstallDrawing()
     quartzPass.meshLayer = MESH_DrawLayerQUARTZ;
     drawPass.meshLayer = MESH_DrawLayer;
 }
+
+plat::Colour MESH_GhostContrastColour()
+{
+    if (!pCurPov)
+        return plat::Colour{0, 0, 0, 1};
+    const RGBColor back = PALETTEINDEX(pCurPov->iBackColor);
+    return Palette_ColorUnderLevel(&back, iSeuilBlackWhite) ? plat::Colour{1, 1, 1, 1} : plat::Colour{0, 0, 0, 1};
+}
+
+void MESH_ProjectForGhost(MESH* m)
+{
+    for (int32_t k = 0; k < m->meshNodeCount; ++k)
+        Model_GetScreenCoord(&m->meshNodes[k].x, nullptr, &rectDrawWin);
+    MESH_GetScreenMinMax(m->meshNodes, m->meshNodeCount);
+}
+
+void MESH_ClearToolGhost()
+{
+    tvScene.built = 0;
+    if (!hwndDraw)
+        return;
+    OVERLAY_EraseOverlayOfWindow(hwndDraw, 2);
+    OVERLAY_FlushOverlayOfWindow(hwndDraw, 2);
+    RedrawWindow(hwndDraw, nullptr, 0, 14);
+}

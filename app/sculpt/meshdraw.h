@@ -17,6 +17,12 @@ int MESH_DrawClippedEdge(plat::Context* c, float* a, float* b, const MODELRECT* 
 // Fills the refused facets of a cage: mode 2 into the overlay's ghost context, -1 into the given context, any
 // other mode into the overlay's main context. 0 for a null record.
 int MESH_DrawDubiousMesh(MESH* mesh, int mode, plat::Context* c, const MODELRECT* view);
+// For the palette tools' ghosts: the outline colour that shows on the current background (white on a dark one,
+// else black); the mesh's extracted nodes projected into the view (screen x and y in their two caller words);
+// the ghost context of the overlay emptied and the drawing window redrawn when a tool closes.
+plat::Colour MESH_GhostContrastColour();
+void MESH_ProjectForGhost(MESH* mesh);
+void MESH_ClearToolGhost();
 // The modal dialog of the preview level, the profile-only switch and the cage-with-surface switch.
 void MESH_SetUpRawMeshDrawing();
 // Hooks the surfaces into the two render paths of the drawing window.

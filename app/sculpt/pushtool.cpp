@@ -26,6 +26,7 @@
 #include "platform/windows.h"
 #include "sculpt/meshbridge.h"
 #include "sculpt/meshdraw.h"
+#include "sculpt/toolscript.h"
 #include "shell/bigendian.h"
 #include "shell/command.h"
 #include "shell/globals.h"
@@ -87,14 +88,6 @@ bool written(const PUSH3D* s, int32_t madeBy)
 {
     return (madeBy == kKern && s->withMovedFaces) || (madeBy == kPa1m && s->withBorderWalls) ||
            (madeBy == kPasf && s->withInnerWalls);
-}
-
-bool darkBackground()
-{
-    if (!pCurPov)
-        return false;
-    const RGBColor back = PALETTEINDEX(pCurPov->iBackColor);
-    return Palette_ColorUnderLevel(&back, iSeuilBlackWhite);
 }
 
 void showValues(PUSH3D* s)
@@ -182,6 +175,7 @@ void openPalette(PUSH3D* s)
                               {{plat::kEventClassControl, plat::kEventControlHit},
                                {plat::kEventClassWindow, plat::kEventWindowClose}},
                               paletteHandler, s);
+    plat::CloseOnEscape(w);  // as Cancel: its close handler cancels the tool
     showValues(s);
     if (!pLayerCur || !PUSH3D_BuildCage(s, pLayerCur)) {
         if (s->cage && s->cage->failed)
@@ -204,18 +198,13 @@ void openPalette(PUSH3D* s)
 void closePalette(PUSH3D* s)
 {
     PUSH3D_FreeCage(s);
-    tvScene.built = 0;
     if (HWND w = s->window) {
         s->window = nullptr;
         DestroyWindow(w);
     }
     if (pCurPov)
         pCurPov->dwFlags |= 0x10;
-    if (hwndDraw) {
-        OVERLAY_EraseOverlayOfWindow(hwndDraw, 2);
-        OVERLAY_FlushOverlayOfWindow(hwndDraw, 2);
-        RedrawWindow(hwndDraw, nullptr, 0, 14);
-    }
+    MESH_ClearToolGhost();
 }
 
 }  // namespace
@@ -325,9 +314,7 @@ uint8_t PUSH3D_DrawGhost(int)
         return 0;
     }
     MESH* m = s->cage;
-    for (int32_t k = 0; k < m->meshNodeCount; ++k)
-        Model_GetScreenCoord(&m->meshNodes[k].x, nullptr, &rectDrawWin);
-    MESH_GetScreenMinMax(m->meshNodes, m->meshNodeCount);
+    MESH_ProjectForGhost(m);
     auto at = [&](uint32_t index, float& x, float& y) {
         const MESHNODE& n = m->meshNodes[index & NK_INDEX_MASK];
         std::memcpy(&x, &n.caller[0], 4);
@@ -352,7 +339,7 @@ uint8_t PUSH3D_DrawGhost(int)
         }
         plat::SetLineDash(c, {2, 2});
         plat::SetLineWidth(c, 0.5);
-        plat::SetStrokeColour(c, darkBackground() ? plat::Colour{1, 1, 1, 1} : plat::Colour{0, 0, 0, 1});
+        plat::SetStrokeColour(c, MESH_GhostContrastColour());
         plat::BeginPath(c);
         for (int j = 0; j < n; ++j) {
             if (index[j] & NK_HIDDEN_SIDE)
@@ -492,27 +479,4 @@ uint8_t PUSH3D_Push3DServices(const SCRIPT* step)
     return 1;
 }
 
-void PUSH3D_InstallScripts()
-{
-    SCRIPT* sc = scriptExtrudeMesh;
-    int n = 0;
-    auto step = [&](uint32_t cls, uint32_t op, int64_t p = 0, int64_t p1 = 0, int64_t p2 = 0) {
-        sc[n++] = SCRIPT{cls, op, p, p1, p2};
-    };
-    step(LC_PLAIN, DO_SET_GLOBAL, ScriptAddr(&bPolishAllowed), 0, 1);
-    step(LC_PLAIN, DO_SET_CURSOR, 0);
-    step(LC_PLAIN, DO_ADD_RETAINED_GHOST, 0, ScriptAddr(&PUSH3D_DrawGhost));
-    step(LC_PLAIN, DO_CALL, ScriptAddr(&PUSH3D_Push3DServices), 2, ScriptAddr(&Push3D));
-    // Clicks in the view while the palette is set; the palette's validation leaves the loop.
-    step(LC_INNERLOOP, DO_GET_NODE, 0);
-    step(LC_INNERLOOP, DO_KEEP_PICKED, 0);
-    step(LC_PLAIN, DO_IF_EQUAL, ScriptAddr(&bUserAbort), 0, 1);
-    step(LC_PLAIN, DO_CALL, ScriptAddr(&PUSH3D_Push3DServices), 6, ScriptAddr(&Push3D));
-    step(LC_PLAIN, DO_ENDIF);
-    step(LC_EPILOGUE, DO_SET_CURSOR, 0);
-    step(LC_EPILOGUE, DO_REMOVE_RETAINED_GHOST, 0, ScriptAddr(&PUSH3D_DrawGhost));
-    step(LC_EPILOGUE, DO_CALL, ScriptAddr(&PUSH3D_Push3DServices), 4, ScriptAddr(&Push3D));
-    step(LC_EPILOGUE, DO_KEEP_PICKED, 0);
-    step(LC_EPILOGUE, DO_MESSAGE, 445);
-    sc[n] = SCRIPT{0, DO_END, 0, 0, 0};
-}
+void PUSH3D_InstallScripts() { MESHTOOL_InstallScript(scriptExtrudeMesh, &PUSH3D_DrawGhost, &PUSH3D_Push3DServices, &Push3D, 445); }

@@ -12,6 +12,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "viewpoints/povarray.h"
+#include "viewpoints/povmenu.h"
+#include "windowing/toolbar.h"
 #include "documents/filecmds.h"
 #include "documents/filemerge.h"
 #include "drawing/drawwin.h"
@@ -252,6 +255,57 @@ std::string lower(std::string s) {
 
 }  // namespace
 
+namespace {
+
+// The menus the toolbars' combo buttons pop up.
+int scaleMenu(plat::Menu* m) {
+    AideNum_BuildMenu(m);
+    return iNumCurScale - 1;
+}
+int dimensionStyleMenu(plat::Menu* m) {
+    for (const STYLEMENUITEM& item : CotationStyle_MenuLayout()) {
+        const int at = plat::AppendMenuItem(m, item.text == "-" ? "-" : UTIL_MacRomanToUtf8(item.text.c_str()), item.command);
+        if (item.text != "-" && item.command == 0) plat::EnableMenuItem(m, at, false);
+    }
+    return -1;
+}
+// The render types: each item runs its render-type command; the one in force is checked.
+int renderTypeMenu(plat::Menu* m) {
+    struct Kind { int32_t renderType; const char* code; const char* text; };
+    static const Kind kinds[] = {{0, "wirf", "Wireframe"}, {1, "srap", "Hidden Surfaces: Fast Sort"},
+                                 {2, "spai", "Hidden Surfaces: Painter"}, {3, "sbsp", "Hidden Surfaces: Partition"},
+                                 {11, "opgl", "3D View"}};
+    int current = -1;
+    for (const Kind& k : kinds) {
+        const int at = plat::AppendMenuItem(m, k.text, plat::FourCCFromText(k.code));
+        if (pCurPov && pCurPov->iRenderType == k.renderType) {
+            plat::CheckMenuItem(m, at, true);
+            current = at;
+        }
+    }
+    return current;
+}
+// The points of view: their items make the chosen one current by their own command.
+int povMenu(plat::Menu* m) {
+    if (iNbPov() == 0) {
+        plat::EnableMenuItem(m, plat::AppendMenuItem(m, UTIL_MacRomanToUtf8(LS(627)), 0), false);
+        return 0;
+    }
+    int32_t running = 0;
+    PovMenu_AppendPointsOfView(m, &running);
+    return iNumCurPov;
+}
+
+}  // namespace
+
+void Main_InstallComboMenus() {
+    XToolBar_SetComboMenu(335, renderTypeMenu, false);
+    XToolBar_SetComboMenu(365, scaleMenu, true);
+    XToolBar_SetComboMenu(607, Cotation_Main_BuildMenu, true);
+    XToolBar_SetComboMenu(615, dimensionStyleMenu, true);
+    XToolBar_SetComboMenu(769, povMenu, false);
+}
+
 bool Main_OnNotify(HWND window, const CTRLNOTIFY& n) {
     switch (n.code) {
         case XCN_BARCLOSED:
@@ -409,6 +463,7 @@ void Main_InstallApplicationHandler() {
     Command_InstallDocumentHandlers();  // quit (504) with the save question among them
     Command_InstallPovHandlers();
     Command_InstallDisplayCommands();
+    Main_InstallComboMenus();
     Command_InstallViewHandlers();
     Command_InstallDimensionHandlers();
     Command_InstallFacetHandlers();

@@ -38,6 +38,9 @@ void Main_HandleOpenApplication();
 // window. Answers false for the notifications nothing serves yet.
 struct CTRLNOTIFY;
 bool Main_OnNotify(HWND window, const CTRLNOTIFY& notification);
+// The pop-up menus of the toolbars' combo buttons of the drawing scale, the dimension scale and style and the
+// points of view.
+void Main_InstallComboMenus();
 void Main_OnSize(HWND window, int width, int height);
 
 // The document type of a file the program opens, by its content and name; 0 for none.

@@ -20,7 +20,9 @@
 #include "view/projection.h"
 #include "view/zoom.h"
 #include "viewpoints/povarray.h"
+#include "viewpoints/povcamera.h"
 #include "viewpoints/povimage.h"
+#include "viewpoints/povlist.h"
 #include "viewpoints/povnum.h"
 #include "windowing/messages.h"
 #include "windowing/sound.h"
@@ -202,6 +204,18 @@ int32_t storeCamera(COMMANDCALL& call) {
     return done(call, false);
 }
 
+// 626: the current camera made into a camera object of the current layer, kept as a new point of view.
+int32_t cameraObject(COMMANDCALL& call) {
+    if (Command_Gate(call, paperGate() | (toolsOpen() ? kCmdDisabled : 0))) return call.state;
+    if (!pCurPov || !pLayerCur) return 0;
+    Pov_CreateCamera(pLayerCur, pCurPov, 0.1f * pCurPov->flDistance);
+    File_FileNeedSave(1);
+    POVFOLDERS_Refresh();
+    XControl_Notify(XCN_COMBOREFILL, kPovCombo, 0, 0);
+    redrawDrawing(14);
+    return done(call, false);
+}
+
 // 1156: the preview image of the document made from the view.
 int32_t previewImage(COMMANDCALL& call) {
     if (Command_Gate(call, hwndDraw ? 0 : kCmdDisabled)) return call.state;
@@ -238,6 +252,7 @@ void Command_InstallDisplayCommands() {
     // points-of-view menu (command 16000).
     for (int32_t id : {883, 885, 886}) Command_SetHandler(id, showCamera);
     Command_SetRangeHandler(887, 890, storeCamera);
+    Command_SetHandler(626, cameraObject);
     Command_SetHandler(1156, previewImage);
     Command_SetHandler(1168, background);
     Command_SetHandler(1169, background);

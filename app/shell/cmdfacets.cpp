@@ -10,6 +10,7 @@
 #include "display/scene.h"
 #include "documents/filestate.h"
 #include "modelling/delaunaynodes.h"
+#include "exchange/ifctags.h"
 #include "modelling/faceprops.h"
 #include "modelling/facetopts.h"
 #include "modelling/patch.h"
@@ -210,6 +211,8 @@ int32_t faceProperties(COMMANDCALL& call) {
         if (step > 0) UNDO_Undo(pUndoSystem, 0);
         return Command_Finish(call, Outcome::ActedRedraw);
     }
+    // The third button keeps what Apply did and opens the face types.
+    if (result == 3) IFC_TagDictionaryManager(hwndDraw ? hwndDraw : hwndMain, 2);
     if (pCurPov && pCurPov->iRenderType == 11) Tavrel_DestroyScene(&tvScene, 1);
     if (current) ObjectManager_ResetNeeded(1);
     if (step > 0) File_FileNeedSave(1);

@@ -6,6 +6,7 @@
 #include "model/facetsearch.h"
 #include "model/layer.h"
 #include "model/objsearch.h"
+#include "sculpt/beveltool.h"
 #include "sculpt/meshdraw.h"
 #include "sculpt/meshfreeze.h"
 #include "interactive/script.h"
@@ -65,6 +66,14 @@ int32_t push(COMMANDCALL& call)
     if (Command_Gate(call, Command_PaperGate() | noMeshGate() | multiGate()))
         return call.state;
     Interactive_PlayScript(scriptExtrudeMesh, bInteractiveShot, 849, bPolish);
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
+int32_t bevel(COMMANDCALL& call)
+{
+    if (Command_Gate(call, Command_PaperGate() | noMeshGate() | multiGate()))
+        return call.state;
+    Interactive_PlayScript(scriptBevelMesh, bInteractiveShot, 850, bPolish);
     return Command_Finish(call, Outcome::ActedRedraw);
 }
 
@@ -143,6 +152,7 @@ void Command_InstallMeshHandlers()
 {
     Command_SetHandler(846, showSurfaces);
     Command_SetHandler(849, push);
+    Command_SetHandler(850, bevel);
     Command_SetHandler(852, subdivide);
     Command_SetHandler(853, freezeAll);
     Command_SetHandler(855, quadrangulate);
@@ -155,4 +165,5 @@ void Command_InstallMeshHandlers()
         Command_SetHandler(id, smoothingLevel);
     MESH_InstallDrawing();
     PUSH3D_InstallScripts();
+    BEVEL3D_InstallScripts();
 }

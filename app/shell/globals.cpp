@@ -1,4 +1,5 @@
 // Settings globals and their start-up values.
+#include "sculpt/beveltool.h"
 #include "sculpt/pushtool.h"
 #include "sculpt/quadconnect.h"
 #include "sculpt/sculpt3d.h"
@@ -29,6 +30,7 @@
 #include "view/undo.h"
 #include "drawing/axes.h"
 #include "drawing/editline.h"
+#include "modelling/faceprops.h"
 #include "viewpoints/pov.h"
 #include "windowing/strings.h"
 #include "windowing/window.h"
@@ -288,6 +290,7 @@ void GLB_InitGlobals() {
     THICKPOLY_Init(&ThickPoly);
     SUBDIV3D_Init(&SubDiv3D);
     PUSH3D_Init(&Push3D);
+    BEVEL3D_Init(&Bevel3D);
     CONNECT_Init(&Connect3D);
     ANA_Init(&AnaglyphData);
     Print_InitPrintEngin();
@@ -298,6 +301,7 @@ void GLB_InitGlobals() {
     EditLine_Init();
     DRAW_NorthDefinition_Init();
     LAY_InitTable();
+    FacetEdit__MoveDemoFaceTypesToSupportFolder();
 
     pCurPov = &povPers;
     Pov_Init(&povPers);

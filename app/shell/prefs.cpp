@@ -1,6 +1,7 @@
 // The preferences store over the platform's preference domains.
 #include "dimensions/cotstylefile.h"
 #include "dimensions/cotpalette.h"
+#include "sculpt/beveltool.h"
 #include "sculpt/pushtool.h"
 #include "sculpt/quadconnect.h"
 #include "sculpt/sculpt3d.h"
@@ -324,6 +325,12 @@ void SaveExtrude(Bytes& b) {
     b.insert(b.end(), stored, stored + PUSH3D_STOREDSIZE);
 }
 bool LoadExtrude(const Bytes& b) { return PUSH3D_Load(&Push3D, b.data(), int(b.size())); }
+void SaveBevel(Bytes& b) {
+    uint8_t stored[BEVEL3D_STOREDSIZE];
+    BEVEL3D_Store(Bevel3D, stored);
+    b.insert(b.end(), stored, stored + BEVEL3D_STOREDSIZE);
+}
+bool LoadBevel(const Bytes& b) { return BEVEL3D_Load(&Bevel3D, b.data(), int(b.size())); }
 void SaveConnexion(Bytes& b) {
     uint8_t stored[CONNECT3D_STOREDSIZE];
     CONNECT_Store(Connect3D, stored);
@@ -496,6 +503,7 @@ const std::vector<PrefEntry>& Table() {
         Record("Subdivider", SaveSubdivider, LoadSubdivider),
         Record("Connexion", SaveConnexion, LoadConnexion),
         Record("Sculpt_Extrude", SaveExtrude, LoadExtrude),
+        Record("Sculpt_Bevel", SaveBevel, LoadBevel),
         {"LayerSliceDataSize", kPrefInt32, &iNbAlignData, 0, 1048576},
         {"PolyBoolDelete", kPrefByte, &bDeleteSourceObjects},
         {"PolyBoolFacet", kPrefByte, &bMakeFacet},

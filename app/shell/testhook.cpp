@@ -185,6 +185,17 @@ void logModelAndView(plat::TimerRef, void*) {
                         " vectors " + std::to_string(vectors) + " facets " + std::to_string(facets) + " selected " +
                         std::to_string(selected) + " current " + std::to_string(cur ? cur->iNbNode : -1);
     if (model != lastModel) plat::LogLine(lastModel = model);
+    // The selection mode and the facet selection, and how many facets are transparent.
+    static std::string lastFacets;
+    int selectedFacets = 0, transparent = 0;
+    for (int i = iFirstLayer; pLayer && i <= iLastLayer; ++i)
+        if (const LAYER* l = pLayer[i]) {
+            selectedFacets += l->selFacet.iNb;
+            for (int f = 0; f < l->iNbFacet; ++f) transparent += (l->pFacet[f].wFlags & FACET_TRANSPARENT) != 0;
+        }
+    std::string facetLine = "test-hook facets: mode " + std::to_string(iSelMode) + " selected " +
+                            std::to_string(selectedFacets) + " transparent " + std::to_string(transparent);
+    if (facetLine != lastFacets) plat::LogLine(lastFacets = facetLine);
     // The cage objects of the current layer and how their surfaces are previewed.
     static std::string lastCages;
     int cageObjects = 0, plainObjects = 0, creased = 0;
@@ -214,6 +225,9 @@ void logModelAndView(plat::TimerRef, void*) {
     std::snprintf(view, sizeof view, "test-hook view: kind %d scale %.6g pan %.6g %.6g focal %.6g distance %.6g", iLastShow,
                   pCurPov->flOrthoScale, pCurPov->flPanX, pCurPov->flPanY, pCurPov->flFocal, pCurPov->flDistance);
     if (lastView != view) plat::LogLine(lastView = view);
+    static int lastRender = -1;
+    if (pCurPov->iRenderType != lastRender)
+        plat::LogLine("test-hook render " + std::to_string(lastRender = pCurPov->iRenderType));
 }
 
 void startViewLog(plat::TimerRef, void*) {
@@ -385,7 +399,8 @@ int shownDialogBars() {
 }
 
 // A menu command as it comes: "test-hook chosen CODE"; once it has been carried out, the events it posted have run
-// and no modal dialog is up: "test-hook settled CODE" and the state then, so that the scripts wait on the program rather than on time.
+// and no modal dialog is up: "test-hook settled CODE" and the state then, so that the scripts wait on the program
+// rather than on time.
 void logSettled(plat::TimerRef, void* user) {
     // A modal dialog that a posted event showed is answered first.
     static int tries = 0;
@@ -405,6 +420,12 @@ void logMenuCommand(uint32_t code, bool done) {
         return;
     }
     plat::InstallTimer(0.05, 0, &logSettled, reinterpret_cast<void*>(uintptr_t(code)));
+}
+
+// The "combos" hook: the view log, with the toolbar of the combo buttons shown.
+void startCombos(plat::TimerRef t, void* user) {
+    addClassToolBars({27});
+    startViewLog(t, user);
 }
 
 void logToolState(plat::TimerRef, void*) {
@@ -1544,8 +1565,8 @@ void logModalWindow(const std::string& title, const std::vector<plat::ModalButto
         return;
     }
     for (const plat::ModalButton& b : buttons)
-        plat::LogLine("test-hook modalbutton\t" + title + "\t" + b.title + "\t" + (b.enabled ? "enabled" : "disabled") +
-                      "\t" + middleOf(b.place));
+        plat::LogLine("test-hook " + std::string(b.popupEntry ? "modalpopup" : "modalbutton") + "\t" + title + "\t" +
+                      b.title + "\t" + (b.enabled ? "enabled" : "disabled") + "\t" + middleOf(b.place));
     plat::LogLine("test-hook modal\t" + title);
 }
 
@@ -1576,6 +1597,7 @@ void Shell_InstallTestHook() {
              g_dimTool || g_tools)
         plat::InstallTimer(1.0, 0, &buildModel, nullptr);
     if (std::strcmp(hook, "view-log") == 0) plat::InstallTimer(1.0, 0, &startViewLog, nullptr);
+    if (std::strcmp(hook, "combos") == 0) plat::InstallTimer(1.0, 0, &startCombos, nullptr);
     if (std::strcmp(hook, "view-log") == 0) plat::InstallTimer(1.0, 0.1, &logSunWhenChanged, nullptr);
     if (std::strcmp(hook, "layer-window") == 0) plat::InstallTimer(1.0, 0, &startLayerWindow, nullptr);
     if (std::strcmp(hook, "image-pool") == 0) plat::InstallTimer(1.0, 0, &startImagePool, nullptr);

@@ -16,9 +16,11 @@
 #include "display/view3d.h"
 #include "documents/filestate.h"
 #include "drawing/drawwin.h"
+#include "model/heap.h"
 #include "model/layer.h"
 #include "model/model.h"
 #include "panels/grid.h"
+#include "panels/linestyle.h"
 #include "platform/events.h"
 #include "model/node.h"
 #include "model/object.h"
@@ -63,6 +65,8 @@ std::vector<tvAngularCamera> g_cameras;   // one per point of view: the perspect
 int g_kind = 0;                           // 2 perspective, 3 orthographic
 int g_segment = -1;                       // the segment whose increments are in force
 POV g_from, g_to;                         // copies of the segment's two points of view (interpolate-all)
+TvScene g_sceneFrom{}, g_sceneTo{};       // their scene records
+bool g_scenes = false;                    // both scene records were read
 
 // The drawing window's content size.
 void contentSize(int* w, int* h) {
@@ -142,6 +146,10 @@ void loadSegment(int c) {
     g_to = pPov[size_t(g_povs[size_t(std::min(c + 1, n - 1))])].pov;
     realLightAngles(g_from);
     realLightAngles(g_to);
+    const size_t a = size_t(g_povs[size_t(c)]), b = size_t(g_povs[size_t(std::min(c + 1, n - 1))]);
+    g_scenes = a < pTvScene.size() && b < pTvScene.size() &&
+               Tavrel_SceneFromStored(pTvScene[a].data(), pTvScene[a].size(), &g_sceneFrom) &&
+               Tavrel_SceneFromStored(pTvScene[b].data(), pTvScene[b].size(), &g_sceneTo);
 }
 
 // The camera and lights of a copy made current, the view recomputed and drawn at once.
@@ -275,7 +283,31 @@ void Anim_DrawFrameAt(float u) {
         if (cam.angleH > 0.0f) p.flFocal = (float(w) / 2.0f) / std::tan(cam.angleH / 2.0f);
         Pov_Calcul(&p, POVCALC_FROMEYE | POVCALC_AZIMUTH | POVCALC_ELEVATION | POVCALC_ROLL | POVCALC_PYRAMID);
     }
+    if (POVMovieInfos.bInterpolateAll && g_scenes) {
+        TvScene scene;
+        Anim_BlendScenes(g_sceneFrom, g_sceneTo, std::clamp(u - float(c), 0.0f, 1.0f), &scene);
+        Tavrel_ChangeCur(&scene);
+    }
     showCopy(p);
+}
+
+void Anim_BlendScenes(const TvScene& a, const TvScene& b, float f, TvScene* out) {
+    *out = a;
+    auto mix = [f](const float* x, const float* y, float* to, int n) {
+        for (int k = 0; k < n; ++k) to[k] = x[k] + (y[k] - x[k]) * f;
+    };
+    mix(&a.lightColours[0][0], &b.lightColours[0][0], &out->lightColours[0][0], 12);
+    mix(a.uniformColour, b.uniformColour, out->uniformColour, 3);
+    mix(a.backgroundColour, b.backgroundColour, out->backgroundColour, 3);
+    mix(a.floorColour, b.floorColour, out->floorColour, 3);
+    mix(a.clipNormal, b.clipNormal, out->clipNormal, 3);
+    mix(a.clipPoint, b.clipPoint, out->clipPoint, 3);
+    mix(a.clipBasePoint, b.clipBasePoint, out->clipBasePoint, 3);
+    mix(&a.reservedLength708, &b.reservedLength708, &out->reservedLength708, 1);
+    mix(&a.clipThickness, &b.clipThickness, &out->clipThickness, 1);
+    mix(&a.clipWidthFactor, &b.clipWidthFactor, &out->clipWidthFactor, 1);
+    mix(a.sectionColour, b.sectionColour, out->sectionColour, 3);
+    mix(a.capColour, b.capColour, out->capColour, 3);
 }
 
 namespace {
@@ -471,21 +503,40 @@ bool Anim_POVtoPath() {
     layer->iPenWidth = 1;
     layer->iThickness = 20;
     Undo_AddToUndo(layer->iNum, 1, kCommandNewLayer, 1, 0);
+    // An object owns its node list: each gets a heap block of its own.
+    auto object = [layer](const char* name, const int32_t* nodes, int count, int type, unsigned char noHierarchy) {
+        auto* list = static_cast<int32_t*>(CloneMemoryBlock(nodes, count * 4));
+        if (list && !Object_Add(layer, name, list, count, type, noHierarchy, 0, 0)) AllocPtr2_(&list, 0, 0);
+    };
+    // The style of the vectors added next, made the line-style bar's.
+    auto style = [](const RGBColor& rgb, int pen, int lineType) {
+        LINESTYLE st{};
+        st.iColor = Palette_GetNearestPaletteIndex(hPalette ? hPalette : peMillion, &rgb);
+        st.iPen = pen;
+        st.iLineType = lineType;
+        st.iKind = 1;
+        st.iLayerStyle = 0;
+        st.dwFlags = 1;
+        csCurrentStyle = st;
+        LineStyle_SetStyle(&st);
+        LineStyle_GetStyle(&csCurrentStyle);
+    };
+    style(RGBColor{0x7F7F, 0x0000, 0x0000}, 5, 3);
     std::vector<int32_t> eyes;
     for (int p : g_povs) {
         const POV& v = pPov[size_t(p)].pov;
         char name[64];
         Node_AddLone(layer, v.flEyeX, v.flEyeY, v.flEyeZ, 0);
-        int32_t eye = layer->iNbNode - 1;
+        const int32_t eye = layer->iNbNode - 1;
         std::snprintf(name, sizeof name, "P-%.36s ", v.szName);
-        Object_Add(layer, name, &eye, 1, 8, 1, 0, 0);
+        object(name, &eye, 1, 8, 1);
         Node_AddLone(layer, v.flTargetX, v.flTargetY, v.flTargetZ, 0);
-        int32_t target = layer->iNbNode - 1;
+        const int32_t target = layer->iNbNode - 1;
         Vector_Add(layer, target, eye, 0, nullptr, 0, 0);
         std::snprintf(name, sizeof name, "@-%.36s ", v.szName);
-        Object_Add(layer, name, &target, 1, 8, 1, 0, 0);
-        int32_t both[2] = {eye, target};
-        Object_Add(layer, v.szName, both, 2, 0, 0, 0, 0);
+        object(name, &target, 1, 8, 1);
+        const int32_t both[2] = {eye, target};
+        object(v.szName, both, 2, 0, 0);
         eyes.push_back(eye);
     }
     if (POVMovieInfos.bDetailedPath && n > 1) {
@@ -493,8 +544,7 @@ bool Anim_POVtoPath() {
         const uint32_t frames = std::max(1u, POVMovieInfos.totalFrames);
         const float s = float(n - 1) / float(frames);
         std::vector<int32_t> path;
-        int w, h;
-        contentSize(&w, &h);
+        style(cyan, 4, 0);
         for (float u = 0; u < float(n - 1) && path.size() < frames; u += s) {
             float x, y, z;
             if (g_kind == 2) {
@@ -515,9 +565,9 @@ bool Anim_POVtoPath() {
             if (!path.empty()) Vector_Add(layer, node, path.back(), 0, nullptr, 0, 0);
             path.push_back(node);
         }
-        Object_Add(layer, "Path", path.data(), int(path.size()), 0, 0, 0, 0);
+        object("Path", path.data(), int(path.size()), 0, 0);
     } else {
-        Object_Add(layer, "Path", eyes.data(), int(eyes.size()), 6, 0, 0, 0);
+        object("Path", eyes.data(), int(eyes.size()), 6, 0);
     }
     Anim_FreeCameraTables();
     g_povs.clear();
@@ -769,6 +819,8 @@ HWND Anim_SetUpMovieDialogMain(int folder) {
                                           {{plat::kEventClassControl, plat::kEventControlHit},
                                            {plat::kEventClassWindow, plat::kEventWindowClose}},
                                           handler, w);
+    // Escape closes it as its Close button does (while a film runs, Escape stops the film instead).
+    plat::CloseOnEscape(w);
     if (hwndDraw) CenterDialog(w, hwndDraw);
     ShowWindowWithFade(w);
     plat::ReportDialogShown(w);

@@ -66,6 +66,11 @@ void Anim_FreeCameraTables();
 void Anim_PlayThisPOV(int index);
 // Draws the frame at position u (in point-of-view units, 0 to n - 1) of the continuous animation.
 void Anim_DrawFrameAt(float u);
+// The scene of a frame of interpolate-all at fraction f of a segment (0: a, 1: b): the light sources' colours,
+// the global, background and floor colours, and the cut plane (its normal, points, size and offset factors and
+// extents) blended linearly; everything else is a's.
+struct TvScene;
+void Anim_BlendScenes(const TvScene& a, const TvScene& b, float f, TvScene* out);
 // The preview; answers the frames drawn. Stops at the end, on Escape or when bStop is set.
 int Anim_PlayAnimation(bool stepMode);
 // Writes the continuous animation from the slider's frame to the end as a movie; false when nothing was written.

@@ -622,6 +622,13 @@ void POVFOLDERS_Select(int which, const std::vector<uint32_t>& ids) {
         plat::ListSetRowSelected(l, int(r), std::find(ids.begin(), ids.end(), rows[r]) != ids.end());
 }
 
+void POVFOLDERS_Refresh() {
+    if (!POVFOLDERS_IsVisible()) return;
+    rebuildPovList();
+    rebuildFolderList();
+    POVFOLDERS_SetButtons();
+}
+
 void POVFOLDERS_SetButtons() {
     if (!g_window) return;
     const size_t s = selectedIds(kPovList).size();

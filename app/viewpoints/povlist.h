@@ -18,6 +18,8 @@ bool POVFOLDERS_EndManage(uint32_t signature);
 // Runs the command of a control of the window, by its signature.
 void POVFOLDERS_OnCommand(uint32_t signature);
 void POVFOLDERS_SetButtons();
+// The rows shown again after the points of view changed outside the window (nothing when it is closed).
+void POVFOLDERS_Refresh();
 
 // The rows of the two lists: a point of view's row is its index + 1; a folder's (index + 1) | 0xF0000000; a point
 // of view listed in an expanded folder (k << 20) | (index + 1), k making it unique in the folder list.

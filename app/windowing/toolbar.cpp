@@ -799,6 +799,7 @@ bool XToolBar_OnLButtonDown(HWND window, int x, int y, uint32_t modifiers, bool 
     if (Accelerator_TakeToolBarClick(XCustomize_GetIdm(b, leftButton, modifiers, nullptr), modifiers, leftButton))
         return true;
     if (isCombo(b)) {
+        if (XToolBar_PopComboMenu(window, b)) return true;
         uint32_t value = 8;
         int32_t id = XCustomize_GetIdm(b, leftButton, modifiers, &value);
         static const int32_t tracked[] = {0, 335, 363, 364, 365, 366, 387, 607, 615, 769, 779};
@@ -1234,6 +1235,44 @@ void XToolBar_RepliePopup(bool all, const Point* point) {
 }
 
 // ---- Context menu ---------------------------------------------------------------------------------------------
+
+namespace {
+
+struct ComboMenu {
+    int32_t id;
+    ComboMenuFill fill;
+    bool notify;
+};
+std::vector<ComboMenu> g_comboMenus;
+
+}  // namespace
+
+void XToolBar_SetComboMenu(int32_t id, ComboMenuFill fill, bool notify) {
+    for (ComboMenu& m : g_comboMenus)
+        if (m.id == id) {
+            m.fill = fill, m.notify = notify;
+            return;
+        }
+    g_comboMenus.push_back({id, fill, notify});
+}
+
+bool XToolBar_PopComboMenu(HWND window, const TBButton& b) {
+    const ComboMenu* owner = nullptr;
+    for (const ComboMenu& m : g_comboMenus)
+        if (m.id == b.iIdm) owner = &m;
+    if (!owner || !owner->fill) return false;
+    plat::Menu* menu = plat::NewMenu();
+    if (!menu) return false;
+    const int initial = owner->fill(menu);
+    const plat::Rect c = plat::GetWindowContentBounds(window);
+    const int32_t id = owner->id;
+    const bool notify = owner->notify;
+    const int chosen = plat::PopUpMenuObjectAt(menu, c.left + b.rc.left, c.top + b.rc.bottom, initial);
+    plat::DisposeMenu(menu);
+    if (chosen >= 0 && notify) XControl_Notify(XCN_COMBOSELECT, id, chosen + 1, chosen);
+    XToolBar_AllRedraw();
+    return true;
+}
 
 int XToolBar_MenuPopup(int x, int y) {
     if (bFlag[5]) return -1;  // a modal dialog is up

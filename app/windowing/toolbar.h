@@ -4,6 +4,10 @@
 // The dock windows and the docking layout are in dock.h.
 #pragma once
 
+namespace plat {
+struct Menu;
+}
+
 #include <cstdint>
 #include <vector>
 
@@ -158,6 +162,15 @@ void XToolBar_RepliePopup(bool all, const Point* point);
 // The toolbars' context menu at the global point: every toolbar by its title, checked when shown; choosing one
 // shows or hides it. Nothing while a modal dialog is up. Answers the chosen toolbar's index, or -1.
 int XToolBar_MenuPopup(int x, int y);
+
+// The menu a combo button pops up, filled by its owner when the button is clicked: the filler appends the items and
+// answers the item to show under the pointer (-1: none). A chosen item with a command of its own posts it; with
+// `notify`, the owner also hears of the choice (XCN_COMBOSELECT with the item's 1-based position in the value and
+// its 0-based one in the extra field).
+using ComboMenuFill = int (*)(plat::Menu* menu);
+void XToolBar_SetComboMenu(int32_t id, ComboMenuFill fill, bool notify);
+// Pops the menu of a combo button up under it; false when its command has no menu.
+bool XToolBar_PopComboMenu(HWND window, const TBButton& button);
 
 // Customisation. The button's label and tooltip text for the command chosen by the modifiers: "??" for a
 // separator or an id of 0 or above 999, "Not Implemented" for an id without a command.

@@ -44,7 +44,7 @@ protected:
     void TearDown() override { LAY_FreeTable(); }
 
     // The picks of nodes (and of computed points, node -1).
-    std::vector<CLICKNODE> Picks(std::initializer_list<int> nodes)
+    std::vector<CLICKNODE> Picks(const std::vector<int>& nodes)
     {
         std::vector<CLICKNODE> picks;
         for (int n : nodes) {

@@ -12,7 +12,9 @@
 #include "drawfixture.h"
 #include "model/object.h"
 #include "platform/interface.h"
+#include "panels/userscale.h"
 #include "platform/system.h"
+#include "platform/userpanes.h"
 #include "windowing/dialogbar.h"
 #include "windowing/strings.h"
 
@@ -471,3 +473,48 @@ TEST_F(HatchGeometryTest, HatchedRegionsBecomeVectorsAtTheirSpacingAndAngle)
 }
 
 }  // namespace
+
+// The wheel over an item: one notch towards the user (d = -1) or away (d = 1), the step and range of the item.
+TEST_F(PaletteTest, TheWheelStepsEachKindOfItemWithinItsRange)
+{
+    struct Case {
+        const char* what;
+        int item;
+        const char* before;
+        int d;
+        const char* after;
+    } fields[] = {
+        {"a width by tenths", 55, "1.00", 1, "0.90"},
+        {"a width never down to 0", 55, "0.05", 1, "1.00"},
+        {"the decimals up to 6", 26, "6", -1, "6"},
+        {"the decimals down to 0", 26, "0", 1, "0"},
+        {"an angle by halves, no bound", 15, "0.25", 1, "-0.25"},
+        {"a scale by hundredths, not to 0", 118, "0.01", 1, "0.01"},
+    };
+    for (const Case& c : fields) {
+        Type(c.before, c.item);
+        Cotation_OnWheelMove(c.d, c.item);
+        EXPECT_EQ(Text(c.item), c.after) << c.what;
+    }
+    // A line-type pop-up stops at its second item; its swatch follows.
+    const int line = 53;
+    ComboBox_SetCurSel(Cotation_Item(line), 2);
+    Cotation_OnWheelMove(1, line + 1);
+    EXPECT_EQ(ComboBox_GetCurSel(Cotation_Item(line)), 1);
+    Cotation_OnWheelMove(1, line);
+    EXPECT_EQ(ComboBox_GetCurSel(Cotation_Item(line)), 1) << "never onto its first item";
+    int32_t type = -9;
+    plat::GetControlProperty(Cotation_Item(line + 1), plat::FourCC("XWKR"), plat::FourCC("LTYP"), &type, sizeof type);
+    EXPECT_EQ(type, 0);
+    // An end-type pop-up stays within 1 to 16.
+    ComboBox_SetCurSel(Cotation_Item(57), 16);
+    Cotation_OnWheelMove(-3, 57);
+    EXPECT_EQ(ComboBox_GetCurSel(Cotation_Item(57)), 16);
+    // The view scale: from 1:1 one notch towards the user goes to the next standard scale; past the last, 1:1.
+    flCotationViewScale = 1.0f;
+    Cotation_OnWheelMove(-1, 2);
+    EXPECT_FLOAT_EQ(flCotationViewScale, 1.0f / float(tabEchelle[1]));
+    flCotationViewScale = 1.0f / float(tabEchelle[20]);
+    Cotation_OnWheelMove(-1, 2);
+    EXPECT_FLOAT_EQ(flCotationViewScale, 1.0f) << "past 1:" << tabEchelle[20];
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "display/scene.h"
@@ -145,4 +146,56 @@ TEST_F(DisplaySettings, SwitchesChangeTheRecordAndCancelPutsEverythingBack) {
     EXPECT_EQ(tvScene.built, 0) << "the restored record is built again";
     EXPECT_EQ(povPers.dwFlags, povBefore.dwFlags);
     EXPECT_EQ(povPers.iLightIntensity[1], povBefore.iLightIntensity[1]);
+}
+
+TEST_F(DisplaySettings, TheWheelStepsFieldsAndSlidersAndAppliesThem) {
+    // One notch down (delta -1 on the vertical axis) over each control: the value it gives, in the field and in
+    // the record.
+    pCurPov->iRenderType = 11;
+    plat::SetControlText(Ctl("Near"), "2.000");
+    sbSpeed_CameraNear = 0;
+    Tavrel_OnWheelMove(window, 1, -1, Ctl("Near"), 0);
+    EXPECT_FLOAT_EQ(tvScene.nearDistance, 3.0f) << "by ten to the power of the field's digit";
+    sbSpeed_CameraNear = -1;
+    Tavrel_OnWheelMove(window, 1, 1, Ctl("Near"), 0);
+    EXPECT_FLOAT_EQ(tvScene.nearDistance, 2.9f);
+    Tavrel_OnWheelMove(window, 1, -1, Ctl("Near"), plat::kModShift);
+    EXPECT_FLOAT_EQ(tvScene.nearDistance, 3.9f) << "Shift steps by ones";
+    EXPECT_EQ(sbSpeed_CameraNear, 0);
+    // The crease angle stays within 0 to 180 and keeps its slider in step.
+    plat::SetControlText(Ctl("Smoa"), "179.9");
+    sbSpeed_SmoothAngle = 0;
+    Tavrel_OnWheelMove(window, 1, -1, Ctl("Smoa"), 0);
+    EXPECT_NEAR(tvScene.creaseAngle, float(M_PI), 1e-5);
+    EXPECT_EQ(plat::GetControlValue(Ctl("Sngl")), 180);
+    // The clip plane's normal by thousandths, never beyond 1, applied at once.
+    plat::SetControlText(Ctl("NorX"), "0.9995");
+    plat::SetControlText(Ctl("NorY"), "0");
+    plat::SetControlText(Ctl("NorZ"), "0");
+    Tavrel_OnWheelMove(window, 1, -1, Ctl("NorX"), 0);
+    EXPECT_EQ(plat::GetControlText(Ctl("NorX")), "1.000");
+    EXPECT_FLOAT_EQ(tvScene.clipNormal[0], 1.0f);
+    // The dialog's transparency by hundredths, within 0.1 to 1.
+    tvScene.dialogAlpha = 0.15f;
+    for (int k = 0; k < 10; ++k) Tavrel_OnWheelMove(window, 1, -1, Ctl("alfa"), 0);
+    EXPECT_FLOAT_EQ(tvScene.dialogAlpha, 0.1f);
+    EXPECT_EQ(plat::GetControlValue(Ctl("alfa")), 10);
+    // The travel slider moves the plane along its normal; past its end the travel grows.
+    tvScene.clipNormal[0] = 1, tvScene.clipNormal[1] = tvScene.clipNormal[2] = 0;
+    tvScene.clipPoint[0] = 5;
+    tvScene.clipTravel = 1;
+    Tavrel_OnWheelMove(window, 1, 1, Ctl("Trsl"), plat::kModShift);
+    EXPECT_FLOAT_EQ(tvScene.clipPoint[0], 4.0f);
+    EXPECT_FLOAT_EQ(tvScene.clipTravel, 1.0f);
+    EXPECT_EQ(plat::GetControlValue(Ctl("Trsl")), -1000);
+    Tavrel_OnWheelMove(window, 1, 1, Ctl("Trsl"), plat::kModShift);
+    EXPECT_FLOAT_EQ(tvScene.clipPoint[0], 3.0f);
+    EXPECT_FLOAT_EQ(tvScene.clipTravel, 2.0f) << "the travel doubles when the slider would pass its end";
+    // The auxiliary layer's number: a text that is no number becomes the current layer's.
+    plat::SetControlText(Ctl("AuxN"), "12");
+    Tavrel_OnWheelMove(window, 1, -1, Ctl("AuxN"), 0);
+    EXPECT_EQ(tvScene.auxiliaryLayer, 13);
+    plat::SetControlText(Ctl("AuxN"), "0");
+    Tavrel_OnWheelMove(window, 1, 1, Ctl("AuxN"), 0);
+    EXPECT_EQ(tvScene.auxiliaryLayer, 0) << "never below 0";
 }

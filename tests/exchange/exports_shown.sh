@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The exports of the view as a user makes them, under a window manager: Save As an EPS file answers the "EPS
-# Export" options by Return, and Ghostscript draws the walls the view shows; Save As an image answers the "Image
-# Export" options by a click on Export, and the picture holds the drawing; Cancel there writes nothing. The relief
-# window, from the View menu, shows the anaglyph of the perspective in red and cyan and saves it beside the
-# document (or on the desktop).
+# The exports of the view as a user makes them, under a window manager: the Save As panel offers every kind the
+# program writes; Save As an EPS file answers the "EPS Export" options by Return, and Ghostscript draws the walls
+# the view shows; Save As an image answers the "Image Export" options by a click on Export, and the picture holds
+# the drawing; Cancel there writes nothing; the vector picture is a PDF page that Ghostscript draws the room on.
+# The relief window, from the View menu, shows the anaglyph of the perspective in red and cyan and saves it beside
+# the document (or on the desktop).
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 export HOME=$home   # the relief pictures of an untitled document go to the desktop: this test's own
 mkdir -p "$home/Desktop"
@@ -29,8 +30,14 @@ waitlog "^Opened $home/room.txt" 100 || fail "the room was not opened"
 notebook=$(win_find "^Notebook$")
 [ -n "$notebook" ] && win_close "$notebook"
 
-# EPS: Return confirms the options (the dialog has no Cancel).
+# EPS: Return confirms the options (the dialog has no Cancel). The Save As panel's kinds offer every format the
+# program writes.
 save_as "$home/room.eps" e
+for kind in "Vornik documents" "Compressed Vornik documents" "Text geometry files" "STL files" \
+            "Wavefront OBJ files" "GSI survey points" "EPS files" "Images of the view"; do
+  awk -F'\t' -v k="$kind" '$1 == "test-hook modalpopup" && $2 == "Save the document as:" && index($3, k) == 1 { f = 1 }
+                           END { exit !f }' "$home/log" || fail "the Save As panel offers no \"$kind\""
+done
 modal_wait "EPS Export"
 win_focus "$modal"
 keys Return
@@ -60,6 +67,20 @@ h=${size#* }
 [ "$w" -gt 20 ] && [ "$h" -gt 20 ] || fail "the picture is $size pixels"
 drawn=$(count_drawn "$home/view.png" 0 0 "$w" "$h")
 [ "$drawn" -gt 40 ] || fail "the picture holds nothing of the room ($drawn pixels)"
+
+# The vector picture: the same options with their first choice, a PDF page that Ghostscript draws the room on.
+save_as "$home/plan" i
+modal_wait "Image Export"
+modal_click "Image Export" "Vector picture.*"
+sleep 0.3
+modal_click "Image Export" "Export"
+win_gone "^Image Export$"
+written "$home/plan.pdf" || fail "the vector picture wrote no PDF file"
+gs -q -dSAFER -dBATCH -dNOPAUSE -r72 -sDEVICE=png16m -sOutputFile="$home/plan.png" "$home/plan.pdf" \
+  >"$home/gs.log" 2>&1 || fail "Ghostscript refused the vector picture: $(cat "$home/gs.log")"
+size=$(identify -format "%w %h" "$home/plan.png")
+drawn=$(count_drawn "$home/plan.png" 0 0 ${size% *} ${size#* })
+[ "$drawn" -gt 40 ] || fail "the vector picture holds nothing of the room ($drawn pixels)"
 
 menu_item_enabled "File" "Quit" || fail "the program stayed modal after the exports"
 

@@ -8,7 +8,9 @@
 #include "exchange/ifctags.h"
 #include "platform/alerts.h"
 #include "platform/files.h"
+#include "platform/interface.h"
 #include "platform/system.h"
+#include "windowing/dialog.h"
 
 namespace {
 
@@ -174,6 +176,100 @@ TEST(IfcTags, DictionaryFilesMenusAndTypedTags)
     plat::FileDelete(path);
     EXPECT_EQ(IFC_GetTagListAndCount(&count, &again, 2), 0);
     EXPECT_EQ(count, 0);
+}
+
+TEST(IfcTags, InsertingGoesBeforeOrAfterTheSelectionAndElseAtTheEnd)
+{
+    const struct {
+        int selected;
+        bool before;
+        int at;
+        const char* order;
+    } cases[] = {{0, true, 0, "NABC"},  {1, true, 1, "ANBC"}, {0, false, 1, "ANBC"}, {1, false, 2, "ABNC"},
+                 {2, false, 3, "ABCN"}, {-1, true, 3, "ABCN"}, {-1, false, 3, "ABCN"}, {7, true, 3, "ABCN"}};
+    for (const auto& c : cases) {
+        IFCTAGDICT tags = {IFC_TagFromText("A"), IFC_TagFromText("B"), IFC_TagFromText("C")};
+        EXPECT_EQ(IFC_InsertType(tags, c.selected, c.before), c.at) << c.selected << c.before;
+        std::string order;
+        for (const IFCTAG& t : tags)
+            order += std::strcmp(t.szName, "New Type") == 0 ? 'N' : t.szName[0];
+        EXPECT_EQ(order, c.order) << c.selected << c.before;
+    }
+}
+
+// The editor as its buttons drive it: locked at first, then tags added, inserted, deleted and sorted; Cancel
+// leaves the file as it was, OK writes it.
+TEST(IfcTags, TheEditorChangesTheFileOnlyOnOK)
+{
+    const std::string path = plat::SupportFolder() + "/FaceTypes.tags";
+    plat::MakeFolder(plat::SupportFolder(), 0755);
+    std::string bytes(80, '\0');
+    std::memcpy(&bytes[0], "Roof", 4);
+    std::memcpy(&bytes[40], "Wall", 4);
+    std::ofstream(path, std::ios::binary) << bytes;
+    auto ctl = [](HWND w, const char* s) { return GrabCRef(w, plat::FourCCFromText(s), 0); };
+    auto rows = [&](HWND w) {
+        std::string all;
+        for (int r = 0; r < plat::ListRowCount(ctl(w, "TAGS")); ++r)
+            all += plat::ListGetCell(ctl(w, "TAGS"), r, 0) + ";";
+        return all;
+    };
+    auto select = [&](HWND w, int row) {
+        for (int r = 0; r < plat::ListRowCount(ctl(w, "TAGS")); ++r)
+            plat::ListSetRowSelected(ctl(w, "TAGS"), r, r == row);
+    };
+    for (const char* answer : {"Canc", "OK__"}) {
+        std::vector<std::string> seen;
+        SetModalDialogResponder([&](HWND w) {
+            seen.push_back(rows(w));
+            for (const char* s : {"ADDE", "ADDA", "ADDB", "DELE"})
+                EXPECT_FALSE(plat::IsControlEnabled(ctl(w, s))) << s << " while locked";
+            EXPECT_TRUE(plat::PressControl(ctl(w, "Cad3")));
+            EXPECT_TRUE(plat::IsControlEnabled(ctl(w, "ADDE")));
+            plat::PressControl(ctl(w, "ADDE"));
+            plat::ListEndEditing(ctl(w, "TAGS"));
+            seen.push_back(rows(w));
+            select(w, 0);
+            plat::PressControl(ctl(w, "ADDA"));
+            seen.push_back(rows(w));
+            select(w, 2);
+            plat::PressControl(ctl(w, "DELE"));
+            seen.push_back(rows(w));
+            plat::PressControl(ctl(w, "SORT"));
+            seen.push_back(rows(w));
+            plat::PressControl(ctl(w, answer));
+        });
+        IFC_TagDictionaryManager(nullptr, 2);
+        SetModalDialogResponder({});
+        ASSERT_EQ(seen.size(), 5u);
+        EXPECT_EQ(seen[0], "Roof;Wall;");
+        EXPECT_EQ(seen[1], "Roof;Wall;New Type;");
+        EXPECT_EQ(seen[2], "Roof;New Type;Wall;New Type;");
+        EXPECT_EQ(seen[3], "Roof;New Type;New Type;") << "the selected tag is deleted";
+        EXPECT_EQ(seen[4], "New Type;New Type;Roof;");
+        IFCTAGDICT stored;
+        int count = 0;
+        ASSERT_EQ(IFC_GetTagListAndCount(&count, &stored, 2), 1);
+        if (std::strcmp(answer, "Canc") == 0) {
+            ASSERT_EQ(count, 2) << "Cancel wrote the file";
+            EXPECT_STREQ(stored[1].szName, "Wall");
+        } else {
+            ASSERT_EQ(count, 3);
+            EXPECT_STREQ(stored[2].szName, "Roof");
+        }
+    }
+    // The last tag is not deleted: the list keeps one.
+    std::ofstream(path, std::ios::binary) << std::string(40, '\0').replace(0, 4, "Roof");
+    SetModalDialogResponder([&](HWND w) {
+        plat::PressControl(ctl(w, "Cad3"));
+        select(w, 0);
+        plat::PressControl(ctl(w, "DELE"));
+        EXPECT_EQ(rows(w), "Roof;");
+        plat::PressControl(ctl(w, "OK__"));
+    });
+    EXPECT_EQ(IFC_TagDictionaryManager(nullptr, 2), 1);
+    SetModalDialogResponder({});
+    plat::FileDelete(path);
 }
 
 }  // namespace

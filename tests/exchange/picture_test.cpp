@@ -1,4 +1,7 @@
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 #include <sys/stat.h>
 
 #include "exchange/picture.h"
@@ -141,6 +144,57 @@ TEST_F(PictureTest, CancelKeepsTheOptionsAndOkWritesTheViewInTheChosenFormat)
     EXPECT_EQ(drawnElsewhere, 0) << "between the vector and the node the picture is the view's background";
     EXPECT_FLOAT_EQ(pLayer[iFirstLayer]->pNode[0].xs, 100);
     EXPECT_FLOAT_EQ(pLayer[iFirstLayer]->pNode[0].ys, 100);
+}
+
+// The vector picture: one PDF page of the export rectangle's size, the vector drawn as a line (no bitmap in it),
+// which Ghostscript draws along its row; the choice is kept for the next export.
+TEST_F(PictureTest, TheVectorPictureIsAPdfPageOfTheViewsLines)
+{
+    Drawing();
+    int checkedFirst = -1;
+    SetModalDialogResponder([&](HWND w) {
+        checkedFirst = GetCheckedRadioButtonCtl(w, plat::FourCC("Kind"), 0, 2);
+        plat::PressControl(GrabCRef(w, plat::FourCC("Kind"), 0));
+        plat::PressControl(GrabCRef(w, kSigOK, 0));
+    });
+    FSSPEC spec = Spec("plan.vrxx");
+    EXPECT_EQ(PICT_FileSave(&spec), 1);
+    EXPECT_EQ(checkedFirst, 1) << "a run starts with the bitmap";
+    EXPECT_EQ(PictOptions.bPicture, 1);
+    SetModalDialogResponder([&](HWND w) {
+        checkedFirst = GetCheckedRadioButtonCtl(w, plat::FourCC("Kind"), 0, 2);
+        plat::PressControl(GrabCRef(w, kSigCancel, 0));
+    });
+    EXPECT_EQ(PICT_FileSave(&spec), 0);
+    SetModalDialogResponder({});
+    EXPECT_EQ(checkedFirst, 0) << "the vector picture stays chosen";
+    const std::string pdf = Read("plan.pdf");
+    ASSERT_EQ(pdf.rfind("%PDF", 0), 0u);
+    EXPECT_EQ(pdf.find("/Subtype /Image"), std::string::npos) << "the view is drawn as vectors";
+    if (std::system("gs --version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Ghostscript is not installed";
+    const std::string png = Path("plan.png");
+    const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -r72 -sDEVICE=png16m -sOutputFile=" + png + " " +
+                                Path("plan.pdf") + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string bytes = Read("plan.png");
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    ASSERT_TRUE(plat::DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), rgba, &width, &height));
+    EXPECT_EQ(width, 110);
+    EXPECT_EQ(height, 60);
+    auto dark = [&](int x, int y) {   // drawn: not the white page
+        const uint8_t* p = &rgba[size_t(4 * (y * width + x))];
+        return p[0] < 200 || p[1] < 200 || p[2] < 200;
+    };
+    int onRow = 0, elsewhere = 0;
+    for (int x = 10; x < 100; ++x)
+        onRow += dark(x, 4) || dark(x, 5) || dark(x, 6);
+    for (int y = 15; y < 50; ++y)
+        for (int x = 10; x < 100; ++x)
+            elsewhere += dark(x, y);
+    EXPECT_GT(onRow, 80) << "the vector is drawn along its row";
+    EXPECT_EQ(elsewhere, 0);
 }
 
 }  // namespace

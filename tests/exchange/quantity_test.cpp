@@ -1,3 +1,11 @@
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Polygon_mesh_processing/measure.h>
+#include <CGAL/Polygon_mesh_processing/triangulate_faces.h>
+#include <CGAL/Surface_mesh.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -5,6 +13,7 @@
 #include "../dimensions/fixture.h"
 #include "exchange/quantity.h"
 #include "model/facet.h"
+#include "model/objsearch.h"
 #include "model/vector.h"
 #include "shell/globals.h"
 #include "windowing/clipboard.h"
@@ -21,7 +30,7 @@ protected:
     }
 
     // A dimension made through creation, in the model unit, with the precision and format flags given.
-    int Dim(int type, std::initializer_list<int> nodes, int nodeCount, const char* text, int decimals = 2,
+    int Dim(int type, const std::vector<int>& nodes, int nodeCount, const char* text, int decimals = 2,
             uint32_t flags = 0)
     {
         CDS s;
@@ -226,6 +235,114 @@ TEST_F(QuantityTest, OnlySelectedDimensionsAndTheClipboardHoldsWhatTheFileWould)
     const auto clip = Clipboard_GetFlavor(kScrapFlavorText);
     ASSERT_TRUE(clip.has_value());
     EXPECT_EQ(std::string(clip->begin(), clip->end()), selected);
+}
+
+// Prisms of known volumes and faces of known areas: the report gives those numbers, and the volumes it measures
+// agree with CGAL's measure of the same closed surfaces.
+TEST_F(QuantityTest, KnownVolumesAndAreasComeOutAndAgreeWithCGAL)
+{
+    using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+    using Mesh = CGAL::Surface_mesh<Kernel::Point_3>;
+    struct Prism {
+        const char* name;
+        std::vector<std::array<float, 2>> base;   // counter-clockwise seen from above
+        float x, y, height;
+        double volume;
+    };
+    const double r = 1.2, hexArea = 3 * std::sqrt(3.0) / 2 * r * r;
+    std::vector<std::array<float, 2>> hexagon;
+    for (int k = 0; k < 6; ++k)
+        hexagon.push_back({float(r * std::cos(k * M_PI / 3)), float(r * std::sin(k * M_PI / 3))});
+    const Prism prisms[] = {
+        {"box", {{0, 0}, {2, 0}, {2, 3}, {0, 3}}, 10, 0, 4, 24},
+        {"flat box", {{0, 0}, {1.5f, 0}, {1.5f, 2.5f}, {0, 2.5f}}, 20, 0, 0.5f, 1.875},
+        {"wedge", {{0, 0}, {3, 0}, {0, 4}}, 30, 0, 2.5f, 15},
+        {"hexagonal prism", hexagon, 40, 0, 3, hexArea * 3},
+    };
+    std::vector<double> measured;
+    for (const Prism& p : prisms) {
+        const int n = int(p.base.size());
+        std::vector<int> bottom, top;
+        for (const auto& b : p.base)
+            bottom.push_back(AddNode(p.x + b[0], p.y + b[1], 0));
+        for (const auto& b : p.base)
+            top.push_back(AddNode(p.x + b[0], p.y + b[1], p.height));
+        Mesh mesh;
+        std::vector<Mesh::Vertex_index> v;
+        for (int k = 0; k < 2 * n; ++k) {
+            const NODE& node = layer->pNode[k < n ? bottom[size_t(k)] : top[size_t(k - n)]];
+            v.push_back(mesh.add_vertex(Kernel::Point_3(node.x, node.y, node.z)));
+        }
+        // Outward facets, the caps as fans of triangles.
+        auto facet = [&](std::vector<int> nodes, std::vector<Mesh::Vertex_index> verts) {
+            mesh.add_face(verts);
+            if (nodes.size() == 3)
+                Facet_Add(layer, 1, 3, 3, uint32_t(nodes[0]), uint32_t(nodes[1]), uint32_t(nodes[2]), 0, nullptr, 0, 0);
+            else
+                Facet_Add(layer, 1, 3, 4, uint32_t(nodes[0]), uint32_t(nodes[1]), uint32_t(nodes[2]),
+                          uint32_t(nodes[3]), nullptr, 0, 0);
+        };
+        for (int k = 1; k + 1 < n; ++k) {
+            facet({bottom[0], bottom[size_t(k + 1)], bottom[size_t(k)]}, {v[0], v[size_t(k + 1)], v[size_t(k)]});
+            facet({top[0], top[size_t(k)], top[size_t(k + 1)]},
+                  {v[size_t(n)], v[size_t(n + k)], v[size_t(n + k + 1)]});
+        }
+        for (int k = 0; k < n; ++k) {
+            const int j = (k + 1) % n;
+            facet({bottom[size_t(k)], bottom[size_t(j)], top[size_t(j)], top[size_t(k)]},
+                  {v[size_t(k)], v[size_t(j)], v[size_t(n + j)], v[size_t(n + k)]});
+        }
+        ASSERT_TRUE(CGAL::is_closed(mesh)) << p.name;
+        CGAL::Polygon_mesh_processing::triangulate_faces(mesh);   // its measure wants triangles
+        const double cgal = CGAL::Polygon_mesh_processing::volume(mesh);
+        EXPECT_NEAR(cgal, p.volume, 1e-5) << p.name << ": the fixture itself";
+        std::vector<int> list = bottom;
+        list.insert(list.end(), top.begin(), top.end());
+        std::vector<int32_t> ids(list.begin(), list.end());
+        double volume = 0;
+        ASSERT_EQ(Object_GetVolumeForDim(layer, ids.data(), int(ids.size()), &volume), 1) << p.name;
+        EXPECT_NEAR(volume, cgal, 1e-6) << p.name;
+        measured.push_back(volume);
+        list.push_back(list.back());
+        const int count = int(list.size());
+        list.push_back(-4);
+        list.push_back(-5);
+        ASSERT_GE(Dim(7, list, count, (std::string("\\V ") + p.name).c_str(), 4), 0) << p.name;
+    }
+    // Areas: a hexagon (its area from the closed form) and a roof pitch of 4 by 3 rising 3 (true area 12 * sqrt 2,
+    // plan area 12).
+    std::vector<int> hex;
+    for (const auto& h : hexagon)
+        hex.push_back(AddNode(50 + h[0], h[1], 0));
+    hex.insert(hex.end(), {-4, -5});
+    ASSERT_GE(Dim(7, hex, 6, "\\M hexagon", 4), 0);
+    const int r0 = AddNode(60, 0, 0), r1 = AddNode(64, 0, 0), r2 = AddNode(64, 3, 3), r3 = AddNode(60, 3, 3);
+    ASSERT_GE(Dim(7, {r0, r1, r2, r3, -4, -5}, 4, "\\M pitch", 4), 0);
+    const std::string report = Quantitatif_Report(0);
+    const auto rows = Rows(report, AreaTitle());
+    ASSERT_EQ(rows.size(), 6u);
+    for (size_t k = 0; k < 4; ++k) {
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "%.4f", prisms[k].volume);
+        ASSERT_GE(rows[k].size(), 9u);
+        EXPECT_EQ(rows[k][8], expected) << prisms[k].name;
+        EXPECT_NEAR(std::atof(rows[k][8].c_str()), measured[k], 5e-5) << prisms[k].name;
+    }
+    char hexText[32];
+    std::snprintf(hexText, sizeof hexText, "%.4f", hexArea);
+    for (char& c : hexText)
+        if (c == '.')
+            c = ',';
+    const struct {
+        size_t row;
+        const char* area;
+        const char* plan;
+    } areas[] = {{4, hexText, hexText}, {5, "16,9706", "12,"}};
+    for (const auto& a : areas) {
+        ASSERT_GE(rows[a.row].size(), 5u);
+        EXPECT_EQ(rows[a.row][3], a.area) << a.row;
+        EXPECT_EQ(rows[a.row][4], a.plan) << a.row;
+    }
 }
 
 }  // namespace

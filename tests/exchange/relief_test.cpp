@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <string>
 #include <unistd.h>
 
@@ -46,7 +48,7 @@ TEST_F(ReliefTest, TheFourMethodsMixTheTwoViewsAsPublished)
         {white, white, 1, 0xffffffffu}, {red, black, 1, 0xffff0000u}, {black, white, 1, 0xff00ffffu},
         {red, black, 2, 0xff4c0000u},   // 255 x 0.299
         {grey, red, 3, 0xff804c4cu},    // the second view's luminance in green and blue
-        {white, white, 4, 0xffffffffu}, // each eye's sum clamped at 1 before they are added
+        {white, white, 4, 0xffffffffu}, // the two eyes' sums added, then clamped
         {red, black, 4, 0xff740000u},   // int(0.4561 x 255) = 116
         {red, black, 9, 0xffff0000u},   // an unknown method leaves the first view
     };
@@ -55,6 +57,47 @@ TEST_F(ReliefTest, TheFourMethodsMixTheTwoViewsAsPublished)
                                                                      << c.first << " " << c.second;
     // Alpha is always set.
     EXPECT_EQ(Combine(0x00ff0000u, 0x00000000u, 1) >> 24, 0xffu);
+}
+
+// Two known pictures (each channel a ramp of its own across a 64 x 64 grid, the second view's ramps running
+// the other way): every pixel of the Dubois anaglyph is the published red-cyan matrices' product of the two
+// pixels, clamped, within one level per channel.
+TEST_F(ReliefTest, TheDuboisAnaglyphOfTwoPicturesFollowsThePublishedMatrices)
+{
+    const double left[3][3] = {{0.456100, 0.500484, 0.176381},
+                               {-0.0400822, -0.0378246, -0.0157589},
+                               {-0.0152161, -0.0205971, -0.00546856}};
+    const double right[3][3] = {{-0.0434706, -0.0879388, -0.00155529},
+                                {0.378476, 0.73364, -0.0184503},
+                                {-0.0721527, -0.112961, 1.2264}};
+    const int n = 64;
+    std::vector<uint32_t> first(n * n), second(n * n);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const uint32_t r = uint32_t(x * 255 / (n - 1)), g = uint32_t(y * 255 / (n - 1)),
+                           b = uint32_t((x + y) * 255 / (2 * n - 2));
+            first[size_t(y * n + x)] = 0xff000000u | r << 16 | g << 8 | b;
+            second[size_t(y * n + x)] = 0xff000000u | (255 - b) << 16 | (255 - r) << 8 | (255 - g);
+        }
+    const std::vector<uint32_t> original = first;
+    ANA_CombinePixels(first.data(), second.data(), first.size(), 4);
+    int worst = 0;
+    for (size_t i = 0; i < first.size(); ++i) {
+        double L[3], R[3];
+        for (int c = 0; c < 3; ++c) {
+            L[c] = ((original[i] >> (16 - 8 * c)) & 255) / 255.0;
+            R[c] = ((second[i] >> (16 - 8 * c)) & 255) / 255.0;
+        }
+        for (int c = 0; c < 3; ++c) {
+            double v = 0;
+            for (int k = 0; k < 3; ++k)
+                v += left[c][k] * L[k] + right[c][k] * R[k];
+            const int expected = int(std::lround(255 * std::clamp(v, 0.0, 1.0)));
+            const int got = int((first[i] >> (16 - 8 * c)) & 255);
+            worst = std::max(worst, std::abs(got - expected));
+        }
+    }
+    EXPECT_LE(worst, 1) << "levels off the published matrices";
 }
 
 TEST_F(ReliefTest, TheSuggestedBaseAndTheEyes)

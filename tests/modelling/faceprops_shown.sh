@@ -1,18 +1,81 @@
 #!/usr/bin/env bash
 # The face properties of the selected facets in the running program under a window manager: Construct > Face
-# Properties is offered only in facet selection mode.
+# Properties is offered only in facet selection mode; there, Transparent and Apply make the selected facets
+# transparent, and Face Types… opens the face-type list, where a tag added by a click and typed keys is written to
+# the list's file by OK and left out by Cancel.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 
-box_obj "$home/box.obj" 0 0 0 4 3 2
+types="$home/data/vornik/FaceTypes.tags"
+tags() { python3 -c 'import sys; b=open(sys.argv[1],"rb").read(); print(";".join(b[i:i+40].split(b"\0")[0].decode() for i in range(0, len(b) // 40 * 40, 40)))' "$types"; }
+facets() { grep "test-hook facets: " "$home/log" | tail -1; }
+until_facets() {
+  for _ in $(seq 1 50); do facets | grep -qE "$1" && return 0; sleep 0.1; done
+  fail "$2: $(facets)"
+}
 
+# The hook's lattice of nodes, and a box of six facets in a second layer; the selection tools' toolbar shown.
 wm_start
-app_start view-log "$home/box.obj"
-modal_wait "vornik"
-modal_click "vornik" "Cancel"
-waitlog "^Opened $home/box.obj" 100 || fail "the box was not opened"
-notebook=$(win_find "^Notebook$")
-[ -n "$notebook" ] && win_close "$notebook"
+app_start menu-walk
+. "$(dirname "$0")/../lib/tools_hook.sh"
 # In node selection mode the item is there and disabled: the dialog edits selected facets.
 if menu_item_enabled "Construct" "Face Properties.*"; then fail "Face Properties is enabled in node selection mode"; fi
+# The starting face types were put in the support folder at start-up.
+[ "$(tags | cut -d';' -f1)" = "001- Exterior wall" ] || fail "no starting face types: $(tags)"
+before=$(tags)
+
+# Everything selected, then the facet selection mode from its toolbar button: the box's six facets are selected.
+win_focus "$main"
+menu_choose "Edit" "=sall"
+at=$(grep "test-hook button 380 " "$home/log" | tail -1 | cut -d' ' -f4-)
+[ -n "$at" ] || fail "no facet selection button on screen"
+raise_bars
+# shellcheck disable=SC2086
+click_at $at
+until_facets "mode 1 selected 6 transparent 0" "the facet selection mode did not select the box's facets"
+menu_item_enabled "Construct" "Face Properties.*" || fail "Face Properties is disabled in facet selection mode"
+
+# Transparent, Apply, OK: the six facets are transparent.
+menu_choose "Construct" "Face Properties.*"
+modal_wait "Face Properties"
+modal_click "Face Properties" "Transparent"
+sleep 0.3
+modal_click "Face Properties" "Apply"
+sleep 0.3
+modal_click "Face Properties" "OK"
+modal_closed "Face Properties"
+until_facets "transparent 6" "Apply did not make the selected facets transparent"
+
+# Face Types… of the face properties: the list of face types, unlocked, and a tag added at its end; then TEXT
+# typed over the new tag's name and the list answered by BUTTON.
+add_type() {  # TEXT BUTTON
+  menu_choose "Construct" "Face Properties.*"
+  modal_wait "Face Properties"
+  modal_click "Face Properties" "Face Types…"
+  modal_wait "Type Tags"
+  modal_click "Type Tags" "Unlocked"
+  sleep 0.3
+  modal_click "Type Tags" "Add"
+  sleep 0.5
+  keys ctrl+a
+  xdotool type --delay 20 "$1"
+  keys Return
+  sleep 0.3
+  modal_click "Type Tags" "$2"
+  modal_closed "Type Tags"
+}
+# OK keeps the tag typed, without the blanks around it; the facets keep what Apply did.
+add_type "  017- Green roof  " OK
+for _ in $(seq 1 30); do [ "$(tags)" = "$before;017- Green roof" ] && break; sleep 0.1; done
+[ "$(tags)" = "$before;017- Green roof" ] || fail "OK did not keep the tag typed: $(tags)"
+until_facets "transparent 6" "the face types took back what Apply did"
+# Cancel leaves the file as it was.
+add_type "018- Hedge" Cancel
+sleep 0.3
+[ "$(tags)" = "$before;017- Green roof" ] || fail "Cancel changed the face types: $(tags)"
 menu_item_enabled "File" "Quit" || fail "the program is not free"
-app_running || fail "the program ended"
+# The facets were changed: Quit asks, and Don't Save quits.
+win_focus "$main"
+keys ctrl+q
+modal_wait "vornik"
+modal_click "vornik" "Don't Save"
+app_wait_exit

@@ -5,7 +5,7 @@
 # and the connect settings dialog are answered by their buttons; Freeze All Cages turns the surface into 98 nodes and 96 facets, one undo step; the
 # palette's "Subdivide" writes one level in place of the cage, one undo step; its Cancel leaves the box as it was,
 # creases set in it included;
-# the push tool thickens the top face, one undo step.
+# the push tool thickens the top face, one undo step; the bevel tool cuts the box's edges and corners, one undo step.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 
 box_obj "$home/box.obj" 0 0 0 4 3 2
@@ -175,6 +175,30 @@ modal_wait "Push"
 awaitcages "palette 0"
 modal_click "Push" "OK"
 awaitmodel "nodes 12 vectors [0-9]+ facets 10 "
+win_focus "$main"; keys ctrl+z
+awaitmodel "nodes 8 vectors 12 facets 6 "
+# ---- The bevel tool on the whole box: Cancel leaves it; OK cuts its twelve edges and eight corners (24 nodes,
+# 48 lines, 26 facets), one undo step.
+select_all
+menu_choose Construct "Mesh" "Bevel\.\.\."
+modal_wait "Bevel"
+modal_click "Bevel" "Cancel"
+win_gone "^Bevel$"
+awaitmodel "nodes 8 vectors 12 facets 6 "
+# Escape in the palette cancels it too.
+select_all
+menu_choose Construct "Mesh" "Bevel\.\.\."
+modal_wait "Bevel"
+win_focus "$(win_wait "^Bevel$")"
+keys Escape
+win_gone "^Bevel$"
+awaitmodel "nodes 8 vectors 12 facets 6 "
+select_all
+menu_choose Construct "Mesh" "Bevel\.\.\."
+modal_wait "Bevel"
+modal_click "Bevel" "OK"
+awaitmodel "nodes 24 vectors 48 facets 26 "
+win_gone "^Bevel$"
 win_focus "$main"; keys ctrl+z
 awaitmodel "nodes 8 vectors 12 facets 6 "
 app_running || fail "the program ended"

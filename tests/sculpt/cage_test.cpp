@@ -18,6 +18,7 @@
 #include "model/objectdata.h"
 #include "model/vector.h"
 #include "platform/events.h"
+#include "sculpt/beveltool.h"
 #include "sculpt/meshbridge.h"
 #include "sculpt/meshfreeze.h"
 #include "sculpt/pushtool.h"
@@ -25,6 +26,7 @@
 #include "sculpt/subdivtool.h"
 #include "view/selection.h"
 #include "sculpt/sculpt3d.h"
+#include "shell/bigendian.h"
 #include "shell/globals.h"
 
 namespace {
@@ -517,4 +519,93 @@ TEST_F(Cage, CreasedEdgesStaySharpThroughTheSurface)
             onTop += std::fabs(layer->pNode[n].z - 1.0f) < 1e-5f;
         EXPECT_EQ(onTop, creased ? 9 : 1);
     }
+}
+
+TEST_F(Cage, BevellingACubeCutsEveryEdgeAndCornerIntoAClosedBody)
+{
+    // Every facet selected: six shrunk faces, twelve edge bands and eight corner triangles, the eight old nodes
+    // kept (moved in) and sixteen new ones, no line left on a side the result does not have.
+    struct Case {
+        const char* name;
+        bool asObject;  // the node selection is an object's node set: the object gives the result its name
+        const char* nameStart;
+    } cases[] = {{"a plain selection", false, "BEVEL"}, {"the selection of an object", true, "cube"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        cube();
+        if (c.asObject) {
+            int32_t* list = nullptr;
+            ASSERT_TRUE(AllocPtr2_(&list, 0, 8 * 4));
+            for (int k = 0; k < 8; ++k) list[k] = k;
+            ASSERT_NE(Object_AddToLayer(layer, "cube", list, 8, DRAWTYPE_PLAIN, 1), nullptr);
+        }
+        for (int f = 0; f < 6; ++f) Facet_AddToSelection(layer, f, 1, 0, 0, nullptr);
+        Node_SelectionFree(layer);
+        ASSERT_EQ(Selection_AddNodeNb(layer, 8), 1);
+        for (int k = 0; k < 8; ++k) Selection_AddNode(layer, k, 1, 0, 0);
+        BEVEL3D s{};
+        BEVEL3D_Init(&s);
+        s.width = 0.1f, s.angle = 10;
+        ASSERT_EQ(BEVEL3D_BuildCage(&s, layer, false), 1);
+        BEVEL3D_Generate(&s, layer);
+        s.cage = MESH_Destroy(s.cage);
+        EXPECT_EQ(layer->iNbNode, 24);
+        EXPECT_EQ(layer->iNbFacet, 26);
+        const Sides sd = sides();
+        EXPECT_EQ(sd.twice, 0);
+        EXPECT_EQ(sd.border, 0);
+        EXPECT_EQ(layer->iNbVector, 48) << "one line per side of the result";
+        // Every node lies on a face of the cube and 0.1 inside it on the two other axes.
+        for (int k = 0; k < layer->iNbNode; ++k) {
+            int onFace = 0, inset = 0;
+            for (float x : {layer->pNode[k].x, layer->pNode[k].y, layer->pNode[k].z}) {
+                onFace += std::fabs(x) < 1e-5f || std::fabs(x - 1) < 1e-5f;
+                inset += std::fabs(x - 0.1f) < 1e-5f || std::fabs(x - 0.9f) < 1e-5f;
+            }
+            EXPECT_EQ(onFace, 1) << k;
+            EXPECT_EQ(inset, 2) << k;
+        }
+        ASSERT_EQ(layer->iNbObject, 1);
+        EXPECT_EQ(layer->pObject[0].iNbNode, 24);
+        EXPECT_EQ(std::strncmp(layer->pObject[0].szName, c.nameStart, std::strlen(c.nameStart)), 0)
+            << layer->pObject[0].szName;
+    }
+}
+
+TEST_F(Cage, BevelWheelStepsAndSettingsRecord)
+{
+    // The wheel steps by the field's digit and keeps each value in its range; a typed value is not clamped.
+    struct Step {
+        double value;
+        int step;
+        int8_t digit;
+        const char* field;
+        double expected;
+    } steps[] = {{1.0, -1, 0, "Bord", 2.0},   {1.0, 1, -1, "Bord", 0.9},   {0.05, 1, -1, "Bord", 0},
+                 {179.5, -1, 0, "Angl", 180}, {9.5, -1, 0, "Plan", 10},    {400, -1, 0, "Bord", 401}};
+    for (const Step& t : steps)
+        EXPECT_NEAR(BEVEL3D_WheelValue(t.value, t.step, t.digit, plat::FourCC(*reinterpret_cast<const char(*)[5]>(t.field))),
+                    t.expected, 1e-9)
+            << t.field << " " << t.value;
+    BEVEL3D s{};
+    BEVEL3D_Init(&s);
+    s.width = 0.25f, s.angle = 12, s.mergePolygons = 1, s.hideVectors = 1, s.widthDigit = -2;
+    s.rect[0] = 40, s.rect[1] = 50, s.rect[2] = 400, s.rect[3] = 380;
+    uint8_t stored[BEVEL3D_STOREDSIZE];
+    BEVEL3D_Store(s, stored);
+    BEVEL3D back{};
+    ASSERT_TRUE(BEVEL3D_Load(&back, stored, BEVEL3D_STOREDSIZE));
+    EXPECT_EQ(back.width, 0.25f);
+    EXPECT_EQ(back.angle, 12.0f);
+    EXPECT_EQ(back.mergePolygons, 1);
+    EXPECT_EQ(back.hideVectors, 1);
+    EXPECT_EQ(back.showBevelFaces, 1);
+    EXPECT_EQ(back.widthDigit, -2);
+    EXPECT_EQ(back.rect[2], 400);
+    EXPECT_EQ(back.window, nullptr);
+    EXPECT_FALSE(BEVEL3D_Load(&back, stored, BEVEL3D_STOREDSIZE - 1));
+    BE_PutFloat(stored + 12, std::nanf(""));
+    EXPECT_FALSE(BEVEL3D_Load(&back, stored, BEVEL3D_STOREDSIZE)) << "a width that is no number";
 }

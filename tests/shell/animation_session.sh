@@ -116,6 +116,13 @@ convert "$home/last-whole.png" -crop "${left}x$((ah / 2 * 2))+0+0" +repage "$hom
 difference=$(compare -metric MAE "$home/end-crop.png" "$home/last.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/')
 echo "mean difference of the last image: $difference"
 awk -v d="$difference" 'BEGIN { exit !(d < 0.02) }' || fail "the movie's last image is not the drawing's ($difference)"
+# Escape closes the animation dialog as its Close button does, and the list's Film opens it again.
+win_focus "$dialog"
+keys Escape
+win_gone "^Tour$"
+settle
+state | grep -q "test-hook povanimation	closed" || fail "Escape did not close the animation dialog: $(state | grep povanimation)"
+
 app_quit_unsaved() {
   win_focus "$main"
   keys ctrl+q

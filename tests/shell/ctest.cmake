@@ -7,6 +7,12 @@ if(VORNIK_SANITIZE)
                        "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
 endif()
 
+# The toolbars' combo buttons pop up their menus, and a choice in the scale combo's menu sets the view's scale.
+add_test(NAME toolbar_combos
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/toolbar_combos.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(toolbar_combos PROPERTIES TIMEOUT 120)
+
 # Without its bundle the program stops at start-up with a clear message.
 add_test(NAME vornik_refuses_a_missing_bundle
          COMMAND ${CMAKE_SOURCE_DIR}/tests/shell/missing_bundle.sh $<TARGET_FILE:vornik>)

@@ -3,7 +3,8 @@
 # Render menu on a model without points of view (the current view becomes the first), a second one added and named
 # in place, the camera turned and the first one applied again by a double click, a folder made and named, a point of
 # view dragged into it, the padlock opened and a point of view deleted, all of them written to a file and read back,
-# and the window closed by its close box.
+# and the window closed by its close box; then the camera by values, a static camera stored and shown again, and
+# a camera object made from the view.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 for tool in xdotool import convert openbox; do command -v $tool >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"; done
 wm_start
@@ -110,6 +111,21 @@ modal_closed "Camera by Values"
 settle
 [ "$(state | awk -F'\t' '$1 == "test-hook povcurrent" { print $2 }')" = "45.0" ] ||
   fail "the camera typed by values was not taken: $(state | grep povcurrent)"
+
+# The view stored as the first static camera, the camera turned, and the stored camera shown again.
+menu_choose "View" "Camera" "=cKp1"
+settle
+menu_choose "View" "Camera" "Turn left"
+settle
+[ "$(state | awk -F'\t' '$1 == "test-hook povcurrent" { print $2 }')" != "45.0" ] || fail "the camera did not turn"
+menu_choose "View" "Camera" "=cSh1"
+settle
+[ "$(state | awk -F'\t' '$1 == "test-hook povcurrent" { print $2 }')" = "45.0" ] ||
+  fail "the first static camera did not show the stored view: $(state | grep povcurrent)"
+# The camera made into geometry: a new point of view named after it.
+menu_choose "Render" "=vdcm"
+settle
+[ "$(povs)" = "Corner;Corner;Perspective-Camera#1;" ] || fail "the camera object made no point of view: $(povs)"
 
 app_quit_unsaved() {
   win_focus "$main"

@@ -21,6 +21,8 @@
 #include "drawing/drawwin.h"
 #include "model/layer.h"
 #include "model/node.h"
+#include "model/object.h"
+#include "panels/linestyle.h"
 #include "platform/events.h"
 #include "platform/menus.h"
 #include "platform/system.h"
@@ -669,6 +671,93 @@ TEST_F(Povs, TheAnimationDialogOfAFolder) {
     EXPECT_EQ(plat::GetWindowTitle(w), "Tour");
     Anim_CloseDialog();
     plat::ProcessPendingEvents();
+}
+
+TEST_F(Povs, InterpolateAllBlendsTheScenesColoursAndCutPlaneAlongASegment) {
+    // Two points of view whose scenes differ in background, floor, a light's colour and the cut plane.
+    for (int k = 0; k < 2; ++k) {
+        const int i = Pov_AddCurrent(false);
+        std::snprintf(pPov[size_t(i)].pov.szName, 40, "%s", k ? "B" : "A");
+        pPov[size_t(i)].pov.iRenderType = 11;  // the 3D view: a point of view made current brings its scene
+        TvScene s = tvScene;
+        for (int c = 0; c < 3; ++c) {
+            s.backgroundColour[c] = float(k);
+            s.floorColour[c] = 0.2f + 0.6f * float(k);
+            s.lightColours[1][c] = 1.0f - float(k);
+        }
+        s.clipNormal[0] = 1.0f - float(k), s.clipNormal[2] = float(k);
+        s.clipPoint[2] = 10.0f * float(k);
+        s.clipThickness = 2.0f + 2.0f * float(k);
+        s.creaseAngle = 30.0f + float(k);
+        Tavrel_SceneToStored(&s, pTvScene[size_t(i)].data());
+    }
+    const int f = POVFOLDER_Add(pPovFolders, "Tour");
+    for (const char* n : {"A", "B"}) POVFOLDER_AddPovNameToFolderIndex(pPovFolders, f, n);
+    POVMovieInfos.bInterpolateAll = 1;
+    ASSERT_GT(Anim_MakeCameraTable(f), 0);
+    Anim_DrawFrameAt(0.25f);
+    EXPECT_NEAR(tvScene.backgroundColour[1], 0.25f, 1e-5);
+    EXPECT_NEAR(tvScene.floorColour[0], 0.35f, 1e-5);
+    EXPECT_NEAR(tvScene.lightColours[1][2], 0.75f, 1e-5);
+    EXPECT_NEAR(tvScene.clipNormal[0], 0.75f, 1e-5);
+    EXPECT_NEAR(tvScene.clipNormal[2], 0.25f, 1e-5);
+    EXPECT_NEAR(tvScene.clipPoint[2], 2.5f, 1e-5);
+    EXPECT_NEAR(tvScene.clipThickness, 2.5f, 1e-5);
+    EXPECT_EQ(tvScene.creaseAngle, 30.0f) << "what is not blended is the first point of view's";
+    // Without interpolate-all the frames keep the first point of view's scene.
+    POVMovieInfos.bInterpolateAll = 0;
+    Anim_MakeCameraTable(f);
+    Anim_DrawFrameAt(0.5f);
+    EXPECT_EQ(tvScene.backgroundColour[1], 0.0f);
+    Anim_FreeCameraTables();
+}
+
+TEST_F(Povs, TheCameraPathLayerOfAFolder) {
+    // Two points of view: their eyes and targets joined by dark red dashed lines, an object for each eye, each
+    // target and each pair, and the path through the eyes as a fitted spline, or one node a frame when detailed.
+    struct Case { bool detailed; int nodes, vectors, pathType, pathNodes; } cases[] = {
+        {false, 4, 2, 6, 2}, {true, 4 + 10, 2 + 9, 0, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.detailed ? "detailed" : "through the eyes");
+        Pov_AllDelete();
+        pPovFolders.clear();
+        for (int k = 0; k < 2; ++k) {
+            pCurPov->flEyeX = 10.0f * float(k), pCurPov->flEyeY = -20, pCurPov->flEyeZ = 5;
+            pCurPov->flTargetX = pCurPov->flTargetY = pCurPov->flTargetZ = 0;
+            Pov_Calcul(pCurPov, POVCALC_FROMEYE | POVCALC_AZIMUTH | POVCALC_ELEVATION);
+            const int i = Pov_AddCurrent(false);
+            std::snprintf(pPov[size_t(i)].pov.szName, 40, "%s", k ? "B" : "A");
+        }
+        const int f = POVFOLDER_Add(pPovFolders, "Tour");
+        for (const char* n : {"A", "B"}) POVFOLDER_AddPovNameToFolderIndex(pPovFolders, f, n);
+        iAnimFolder = f;
+        POVMovieInfos.bDetailedPath = c.detailed ? 1 : 0;
+        POVMovieInfos.totalFrames = 10;
+        ASSERT_GT(Anim_MakeCameraTable(f), 0);
+        ASSERT_TRUE(Anim_POVtoPath());
+        LAYER* l = pLayerCur;
+        ASSERT_NE(l, nullptr);
+        EXPECT_STREQ(l->szName, "Tour");
+        EXPECT_EQ(l->iNbNode, c.nodes);
+        EXPECT_EQ(l->iNbVector, c.vectors);
+        ASSERT_EQ(l->iNbObject, 7);
+        const OBJECT& path = l->pObject[6];
+        // Names in use already (the first case's layer) are made unique.
+        EXPECT_EQ(std::string(path.szName).rfind("Path", 0), 0u) << path.szName;
+        EXPECT_EQ(path.iDrawType, c.pathType);
+        EXPECT_EQ(path.iNbNode, c.pathNodes);
+        EXPECT_EQ(l->pObject[0].iNbNode, 1);
+        EXPECT_EQ(std::string(l->pObject[0].szName).rfind("P-A ", 0), 0u) << l->pObject[0].szName;
+        EXPECT_EQ(l->pObject[2].iNbNode, 2);
+        // The eye-target lines in line type 3, the path's in line type 0; the path's style stays current.
+        EXPECT_EQ((l->pVector[0].dwStyle >> 16) & 0xff, 3u);
+        EXPECT_EQ((l->pVector[l->iNbVector - 1].dwStyle >> 16) & 0xff, c.detailed ? 0u : 3u);
+        EXPECT_EQ(csCurrentStyle.iLineType, c.detailed ? 0 : 3);
+    }
+    // The layers and their objects are released whole.
+    LAY_FreeTable();
+    ASSERT_EQ(LAY_InitTable(), 1);
+    POVMovieInfos.bDetailedPath = 1;
 }
 
 TEST_F(Povs, TheCameraByPolarValuesAndTheFacadeOfThreeNodes) {

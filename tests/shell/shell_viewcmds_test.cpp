@@ -17,6 +17,8 @@
 #include "drawing/sizes.h"
 #include "model/layer.h"
 #include "model/node.h"
+#include "model/objsearch.h"
+#include "model/vector.h"
 #include "platform/events.h"
 #include "platform/system.h"
 #include "platform/windows.h"
@@ -27,11 +29,13 @@
 #include "shell/menus.h"
 #include "shell_env.h"
 #include "view/projection.h"
+#include "view/undo.h"
 #include "view/zoom.h"
 #include "viewpoints/pov.h"
 #include "viewpoints/povarray.h"
 #include "windowing/dialog.h"
 #include "windowing/editfield.h"
+#include "windowing/strings.h"
 
 namespace {
 
@@ -501,4 +505,57 @@ TEST_F(ViewCommands, DisplaySwitchesCamerasAndBackgrounds) {
     EXPECT_NE(pCurPov->iBackColor, black);
     EXPECT_EQ(pCurPov->iBackColor, pCurPov->iBackColorB);
     EXPECT_EQ(pCurPov->iBackType, 0);
+}
+
+TEST_F(ViewCommands, CameraObjectIsTheViewAsGeometryAndANewPointOfView) {
+    // Eye 100 units from the target along -x, both half angles 45: b = 10.
+    pCurPov->flEyeX = -100, pCurPov->flEyeY = 0, pCurPov->flEyeZ = 0;
+    pCurPov->flTargetX = pCurPov->flTargetY = pCurPov->flTargetZ = 0;
+    pCurPov->flDistance = 100;
+    pCurPov->flHalfAngleH = pCurPov->flHalfAngleV = 45;
+    pCurPov->flFocal = 2;
+    iObjectAuto = 1;
+    iUndoNbMax = 100;
+    pUndoSystem = UNDO_New("UNDO.camera", "REDO.camera");
+    ASSERT_NE(pUndoSystem, nullptr);
+    LAYER* l = pLayerCur;
+    const int n = l->iNbNode, vectors = l->iNbVector;
+    const int povs = iNbPov();
+    const size_t scenes = pTvScene.size();
+    EXPECT_EQ(state(626), 0);
+    run(626);
+    ASSERT_EQ(l->iNbNode, n + 7);
+    // Eye, aim point 5b ahead, the four corners b ahead and b to each side and up and down, the focal mark.
+    // (h = (0, -1, 0) and v = s x h = (0, 0, -1) for this line of sight.)
+    const float expected[7][3] = {{-100, 0, 0},  {-50, 0, 0},   {-90, -10, -10}, {-90, 10, -10},
+                                  {-90, 10, 10}, {-90, -10, 10}, {-75, 0, 0}};
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_NEAR(l->pNode[n + i].x, expected[i][0], 1e-3) << i;
+        EXPECT_NEAR(l->pNode[n + i].y, expected[i][1], 1e-3) << i;
+        EXPECT_NEAR(l->pNode[n + i].z, expected[i][2], 1e-3) << i;
+    }
+    // The eye to its aim point and to each corner, and the outline of the four corners.
+    for (auto [a, b] : {std::pair{0, 1}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {2, 3}, {3, 4}, {4, 5}, {5, 2}})
+        EXPECT_GE(Vector_Exist(l, n + a, n + b, 1), 0) << a << "-" << b;
+    EXPECT_LT(Vector_Exist(l, n + 1, n + 6, 1), 0);
+    EXPECT_EQ(l->iNbVector, vectors + 9);
+    EXPECT_EQ(Object_CountType(l, "CAM"), 1);
+    EXPECT_EQ(l->selNode.iNb, 7) << "the camera's nodes are the selection";
+    // The view is kept as a new perspective named after the camera, with its scene.
+    ASSERT_EQ(iNbPov(), povs + 1);
+    EXPECT_EQ(pTvScene.size(), scenes + 1);
+    EXPECT_EQ(pPov.back().pov.iViewKind, 4);
+    EXPECT_NE(std::string(pPov.back().pov.szName).find(LS(25)), std::string::npos) << pPov.back().pov.szName;
+    // One undo step takes the geometry away again.
+    run(311);
+    EXPECT_EQ(l->iNbNode, n);
+    EXPECT_EQ(l->iNbVector, vectors);
+    EXPECT_EQ(Object_CountType(l, "CAM"), 0);
+    // In paper space the command is refused.
+    bPaperSpaceActive = 1;
+    EXPECT_EQ(state(626), kCmdDisabled);
+    bPaperSpaceActive = 0;
+    Pov_AllDelete();
+    UNDO_Free(pUndoSystem, 1);
+    pUndoSystem = nullptr;
 }

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The toolbars' combo buttons as a user meets them, under a window manager: the toolbar of the combos is shown, a
+# click on the scale combo pops its menu up under it, Escape closes it with the scale unchanged, and a click on a
+# standard scale of the menu sets the view to that scale; the render-type combo's menu switches to the 3D view.
+. "$(dirname "$0")/../lib/desktop.sh" "$1"
+for tool in xdotool openbox; do command -v $tool >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"; done
+wm_start
+box_obj "$home/box.obj" 0 0 0 4 3 2
+app_start combos "$home/box.obj"
+modal_wait "vornik"
+modal_click "vornik" "Cancel"
+waitlog "^Opened" 100 || fail "the model was not opened"
+waitlog "test-hook ready" 100 || fail "the hook did not start"
+menu_choose "View" "=vtop"
+waitlog "test-hook view: kind 1 " 50 || fail "no top view"
+read -r _ _ _ bx by <<<"$(grep "test-hook button 365 " "$home/log" | tail -1)"
+[ -n "$by" ] || fail "the scale combo is not on a toolbar"
+lastview() { grep "^test-hook view:" "$home/log" | tail -1; }
+before=$(lastview)
+# The menu: opened by a click, its items logged with their places; Escape chooses nothing.
+shown=$(grep -c "^test-hook menushown" "$home/log")
+click_at "$bx" "$by"
+for _ in $(seq 1 30); do [ "$(grep -c "^test-hook menushown" "$home/log")" -gt "$shown" ] && break; sleep 0.1; done
+[ "$(grep -c "^test-hook menushown" "$home/log")" -gt "$shown" ] || fail "the scale combo showed no menu"
+item=$(grep "^test-hook menuitem		1:50	" "$home/log" | tail -1 | cut -f6)
+[ -n "$item" ] || fail "the scale menu has no 1:50: $(grep "^test-hook menuitem		" "$home/log" | tail -3)"
+keys Escape
+sleep 0.5
+[ "$(lastview)" = "$before" ] || fail "Escape in the menu changed the view: $(lastview)"
+# Chosen: the view takes the scale 1:50.
+click_at "$bx" "$by"
+sleep 0.8
+item=$(grep "^test-hook menuitem		1:50	" "$home/log" | tail -1 | cut -f6)
+# shellcheck disable=SC2086
+click_at $item
+for _ in $(seq 1 30); do lastview | grep -q "scale 0.02 " && break; sleep 0.1; done
+lastview | grep -q "scale 0.02 " || fail "choosing 1:50 did not set the scale: $(lastview)"
+# The render-type combo: its menu's "3D View" switches the view to the display engine.
+read -r _ _ _ rx ry <<<"$(grep "test-hook button 335 " "$home/log" | tail -1)"
+[ -n "$ry" ] || fail "the render-type combo is not on a toolbar"
+engine=$(grep -c "^test-hook render 11$" "$home/log")
+click_at "$rx" "$ry"
+sleep 0.8
+item=$(grep "^test-hook menuitem		3D View	" "$home/log" | tail -1 | cut -f6)
+[ -n "$item" ] || fail "the render-type menu has no 3D View"
+# shellcheck disable=SC2086
+click_at $item
+for _ in $(seq 1 50); do [ "$(grep -c "^test-hook render 11$" "$home/log")" -gt "$engine" ] && break; sleep 0.1; done
+[ "$(grep -c "^test-hook render 11$" "$home/log")" -gt "$engine" ] || fail "the 3D View of the render-type menu did not switch the view"
+app_running || fail "the program ended"
+echo "PASS"
