@@ -279,10 +279,18 @@ while IFS='|' read -r path item kind a b c d; do
         for x in Cancel Close OK; do case $bs in *",$x,"*) bt=$x; break ;; esac; done
         modal_wait "$te" 10
         sleep 0.3
+        closed_before=$(since "$mark" | grep -c "^test-hook modalclosed	")
         if [ -n "$bt" ]; then modal_click "$te" "$bt"
         else win_focus "$modal"; keys Escape  # a window without those buttons closes on Escape
         fi
-        modal_closed "$te" 200
+        # A modal window ends its session; a modeless one (its command has come back) goes away.
+        gone=""
+        for _ in $(seq 1 200); do
+          [ "$(since "$mark" | grep -c "^test-hook modalclosed	")" -gt "$closed_before" ] && { gone=1; break; }
+          [ -n "$(settled "$mark" "$item")" ] && [ -z "$(win_find "^($te)\$")" ] && { gone=1; break; }
+          sleep 0.1
+        done
+        [ -n "$gone" ] || fail "$what: the window \"$t\" did not close on $bt"
       done
       [ "$answer" != modal ] || await_answer "$mark" "$item"
       if echo "$answer" | grep -q "^tool 1 "; then end_tool; fi ;;
