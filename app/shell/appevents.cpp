@@ -126,9 +126,10 @@ plat::OSStatus mainWindowHandler(plat::HandlerCall*, plat::Event& e, void*) {
     }
     if (e.eventClass() != plat::kEventClassWindow) return plat::eventNotHandledErr;
     if (e.eventKind() == plat::kEventWindowClose) {
-        // The close box: the document side quits and the loop ends.
+        // The close box quits as Quit does: the question about unsaved changes first, and nothing ends when it is
+        // cancelled.
         plat::LogLine("Main window closed");
-        Shell_RequestQuit();
+        Command_Post(504);
         return plat::noErr;
     }
     if (e.eventKind() == plat::kEventWindowBoundsChanged) Shell_LayOutDrawWindow();

@@ -43,6 +43,10 @@
 #include "view/undo.h"
 #include "view/zoom.h"
 #include "viewpoints/pov.h"
+#include "managers/layerdlg.h"
+#include "managers/layerwin.h"
+#include "platform/menus.h"
+#include "shell/stock.h"
 #include "windowing/clipboard.h"
 #include "windowing/msgbox.h"
 #include "windowing/toolbar.h"
@@ -216,6 +220,44 @@ int32_t redoAll(COMMANDCALL& call) {
         UNDO_Redo(pUndoSystem);
         if (pUndoSystem->redoLastIndex == before) break;
     }
+    return redraw(call);
+}
+
+// Both journals emptied after the user's confirmation (717); the trash of the layer window shows it.
+int32_t emptyJournals(COMMANDCALL& call) {
+    const bool empty = !pUndoSystem || (pUndoSystem->undoLastIndex == -1 && pUndoSystem->redoLastIndex == -1);
+    if (Command_Gate(call, empty ? kCmdDisabled : 0)) return call.state;
+    if (MessageBox(hwndMain, LS(66), LS(7), 18) != 1) return redraw(call);
+    LAY_IconInvalAllRect(3, 0);
+    UNDO_Reset(pUndoSystem);
+    LAY_IconInvalAllRect(3, 0);
+    return redraw(call);
+}
+
+// The undo (584) and redo (585) step menus: one item per step, newest first; the item of step d takes d steps
+// back (or forward) at once.
+int32_t stepMenu(COMMANDCALL& call) {
+    const bool undoing = call.id == 584;
+    int32_t bits = hwndGroupEditor ? kCmdDisabled : 0;
+    if (undoing && (!pUndoSystem || pUndoSystem->undoLastIndex == -1)) bits |= kCmdDisabled;
+    if (Command_Gate(call, bits)) return call.state;
+    const std::vector<UNDOSTEP> steps = UNDO_Steps(pUndoSystem, undoing ? 1 : 2);
+    if (steps.empty()) {
+        Sound(1);
+        return redraw(call);
+    }
+    plat::Menu* menu = plat::NewMenu();
+    plat::SetMenuTitle(menu, LS(undoing ? 490 : 491));
+    for (const UNDOSTEP& step : steps) {
+        const FUNC* f = step.command < 1000 ? Func_ById(step.command) : nullptr;
+        char text[300];
+        std::snprintf(text, sizeof text, "(%03i) %s", int(step.layerNum), f ? f->szName : "* Extra Func *");
+        plat::AppendMenuItem(menu, text, 0);
+    }
+    const plat::PointF mouse = plat::GetGlobalMouse();
+    const int chosen = plat::PopUpMenuObjectAt(menu, int(mouse.x) - 50, int(mouse.y), 0);
+    plat::DisposeMenu(menu);
+    if (chosen >= 0) Command_OnCommand(hwndMain, (undoing ? 12999 : 13999) + chosen + 1, 0, 0);
     return redraw(call);
 }
 
@@ -634,5 +676,8 @@ void Command_InstallCoreHandlers() {
     Command_SetHandler(392, repeatLast);
     Command_SetHandler(597, undoAll);
     Command_SetHandler(598, redoAll);
+    Command_SetHandler(717, emptyJournals);
+    Command_SetHandler(584, stepMenu);
+    Command_SetHandler(585, stepMenu);
     Command_SetRangeHandler(13000, 14999, manySteps);
 }

@@ -65,9 +65,24 @@ int32_t itemCommandId(uint32_t c) {
     return id != -1 ? id : commandOfDigits(c) > 0 ? commandOfDigits(c) : -1;
 }
 
+MENUCOMMANDPROC g_menuCommandObserver = nullptr;
+
+bool menuCommand(uint32_t c, uint32_t modifiers, bool fromMenuKey, const MENUITEMVALUES& values);
+
 }  // namespace
 
+void Main_SetMenuCommandObserver(MENUCOMMANDPROC proc) { g_menuCommandObserver = proc; }
+
 bool Main_MenuCommand(uint32_t c, uint32_t modifiers, bool fromMenuKey, const MENUITEMVALUES& values) {
+    if (c && g_menuCommandObserver) g_menuCommandObserver(c, false);
+    const bool handled = menuCommand(c, modifiers, fromMenuKey, values);
+    if (c && g_menuCommandObserver) g_menuCommandObserver(c, true);
+    return handled;
+}
+
+namespace {
+
+bool menuCommand(uint32_t c, uint32_t modifiers, bool fromMenuKey, const MENUITEMVALUES& values) {
     if (c == 0) return false;
     if (fromMenuKey && keyGoesToTextField(c) && hwndMain && plat::GetKeyboardFocus(plat::FrontWindow()) &&
         plat::GetControlKind(plat::GetKeyboardFocus(plat::FrontWindow())) == plat::ControlKind::Edit)
@@ -100,6 +115,8 @@ bool Main_MenuCommand(uint32_t c, uint32_t modifiers, bool fromMenuKey, const ME
     Command_OnCommand(hwndMain, int32_t(c), 0, modifiers);
     return true;
 }
+
+}  // namespace
 
 void Main_OnMenuPopup(plat::Menu* menu) {
     // The layer combinations in the Layers menu. (Recent files, styles, blocks and layouts come with the subsystems

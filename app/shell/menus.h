@@ -19,6 +19,10 @@ struct MENUITEMVALUES {
 // A menu command (command-process event): answers true when it was handled. fromMenuKey: the item was chosen by its
 // key equivalent.
 bool Main_MenuCommand(uint32_t code, uint32_t modifiers, bool fromMenuKey, const MENUITEMVALUES& values = {});
+// Observes every menu command as it comes (done false) and once it has been carried out (done true: a modal dialog
+// it showed is closed by then; a tool it started runs); the test hook's log of choices.
+using MENUCOMMANDPROC = void (*)(uint32_t code, bool done);
+void Main_SetMenuCommandObserver(MENUCOMMANDPROC proc);
 
 void Main_OnMenuPopup(plat::Menu* menu);
 void Main_OnMenuEnableItems(plat::Menu* menu, bool forKeyEvent);

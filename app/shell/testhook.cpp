@@ -50,6 +50,7 @@
 #include "shell/command.h"
 #include "shell/globals.h"
 #include "shell/menucodes.h"
+#include "shell/menus.h"
 #include "shell/stock.h"
 #include "view/extrema.h"
 #include "view/projection.h"
@@ -387,6 +388,49 @@ void addClassToolBars(std::initializer_list<int> classes) {
     for (HWND w : g_toolBars) XToolBar_OnPaint(w);
 }
 
+// The running tool, whether undo is enabled and the current layer's counts ("tool 1 command 395 picked 0 undo 1
+// nodes 11 …").
+std::string toolState(const LAYER* l) {
+    const bool undo = !(Command_CommandAndState(hwndMain, 311, 0, 0, 0, 0) & kCmdDisabled);
+    return "tool " + std::to_string(int(bInteractive)) + " command " + std::to_string(bInteractive ? iCommand : 0) +
+           " picked " + std::to_string(bInteractive ? inNbNode : 0) + " undo " + std::to_string(int(undo)) +
+           " nodes " + std::to_string(l->iNbNode) + " vectors " + std::to_string(l->iNbVector) + " facets " +
+           std::to_string(l->iNbFacet) + " objects " + std::to_string(l->iNbObject) + " dimensions " +
+           std::to_string(l->iNbCotation) + " selected " + std::to_string(l->selNode.iNb);
+}
+
+// How many dialog bars are shown.
+int shownDialogBars() {
+    int n = 0;
+    for (HWND w : XDialog_List())
+        if (plat::IsWindowVisible(w)) ++n;
+    return n;
+}
+
+// A menu command as it comes: "test-hook chosen CODE"; once it has been carried out, the events it posted have run
+// and no modal dialog is up: "test-hook settled CODE" and the state then, so that the scripts wait on the program
+// rather than on time.
+void logSettled(plat::TimerRef, void* user) {
+    // A modal dialog that a posted event showed is answered first.
+    static int tries = 0;
+    if ((plat::PendingEventCount() > 0 && ++tries < 50) || bFlag[5] == 1) {
+        plat::InstallTimer(0.05, 0, &logSettled, user);
+        return;
+    }
+    tries = 0;
+    const uint32_t code = uint32_t(reinterpret_cast<uintptr_t>(user));
+    plat::LogLine("test-hook settled " + plat::FourCCText(code) + "\t" +
+                  (pLayerCur ? toolState(pLayerCur) : std::string("no layer")) + "\tbars " +
+                  std::to_string(shownDialogBars()) + "\tmodal " + std::to_string(int(bFlag[5] == 1)));
+}
+void logMenuCommand(uint32_t code, bool done) {
+    if (!done) {
+        plat::LogLine("test-hook chosen " + plat::FourCCText(code));
+        return;
+    }
+    plat::InstallTimer(0.05, 0, &logSettled, reinterpret_cast<void*>(uintptr_t(code)));
+}
+
 // The "combos" hook: the view log, with the toolbar of the combo buttons shown.
 void startCombos(plat::TimerRef t, void* user) {
     addClassToolBars({27});
@@ -397,14 +441,7 @@ void logToolState(plat::TimerRef, void*) {
     static std::string lastState, lastNodes;
     const LAYER* l = pLayerCur;
     if (!l) return;
-    const bool undo = !(Command_CommandAndState(hwndMain, 311, 0, 0, 0, 0) & kCmdDisabled);
-    std::string state = "test-hook state: tool " + std::to_string(int(bInteractive)) + " command " +
-                        std::to_string(bInteractive ? iCommand : 0) + " picked " +
-                        std::to_string(bInteractive ? inNbNode : 0) + " undo " + std::to_string(int(undo)) +
-                        " nodes " + std::to_string(l->iNbNode) + " vectors " + std::to_string(l->iNbVector) +
-                        " facets " + std::to_string(l->iNbFacet) + " objects " + std::to_string(l->iNbObject) +
-                        " dimensions " + std::to_string(l->iNbCotation) + " selected " +
-                        std::to_string(l->selNode.iNb);
+    const std::string state = "test-hook state: " + toolState(l);
     if (state != lastState) plat::LogLine(lastState = state);
     std::string nodes = "test-hook nodes:";
     for (int i = 0; i < l->iNbNode; ++i) {
@@ -481,6 +518,7 @@ void buildModel(plat::TimerRef, void*) {
         Command_SetTrace([](int32_t id, uint32_t, uint32_t) {
             if (id != int32_t(kCommandResumeTool)) plat::LogLine("test-hook command " + std::to_string(id));
         });
+        if (g_menuWalk) Main_SetMenuCommandObserver(&logMenuCommand);
         if (g_menuWalk) {
             // A closed box (an object of six facets) in a second layer, beside the lattice.
             if (LAYER* box = LAY_Create(-1, 0, 0)) addCube(box, 4, "Box");  // under a number of its own

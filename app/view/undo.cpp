@@ -899,6 +899,21 @@ int UNDO_FetchARootBlock(UNDOSYSTEM* s, int j, int index, UNDOBLOCK* header, int
     return 1;
 }
 
+std::vector<UNDOSTEP> UNDO_Steps(UNDOSYSTEM* s, int j)
+{
+    std::vector<UNDOSTEP> steps;
+    if (!s || (j != 1 && j != 2))
+        return steps;
+    for (int k = lastIndexOf(s, j); k >= 0; --k) {
+        UNDOBLOCK header;
+        if (!UNDO_FetchARootBlock(s, j, k, &header, nullptr))
+            break;
+        if (header.ordinal == 1)
+            steps.push_back(UNDOSTEP{header.layerNum, header.command});
+    }
+    return steps;
+}
+
 int UNDO_MoveUpFile(UNDOSYSTEM* s, int j)
 {
     int32_t f = fileOf(s, j);

@@ -85,5 +85,12 @@ extern ORIGINSHIFTPROC pfnUndoOriginShift;
 
 // The status-bar text "Undo Blocs : %d".
 void UNDO_ShowStepCount(const UNDOSYSTEM* s);
+// The steps of a journal (1 undo, 2 redo), newest first: the layer and the command of each step's first block.
+struct UNDOSTEP {
+    int32_t layerNum = 0;
+    int32_t command = 0;
+};
+std::vector<UNDOSTEP> UNDO_Steps(UNDOSYSTEM* s, int journal);
+
 // The journal files' paths, for the owner that deletes them.
 const char* UNDO_FilePath(const UNDOSYSTEM* s, int journal);

@@ -11,6 +11,8 @@
 #include "managers/imagepool.h"
 #include "model/bloc.h"
 #include "panels/palette.h"
+#include "display/scene.h"
+#include "drawing/drawwin.h"
 #include "platform/filedialogs.h"
 #include "platform/files.h"
 #include "platform/interface.h"
@@ -20,6 +22,7 @@
 #include "shell/command.h"
 #include "shell/globals.h"
 #include "shell/prefs.h"
+#include "sculpt/subdivtool.h"
 #include "shell/stock.h"
 #include "viewpoints/pov.h"
 #include "windowing/dialogbar.h"
@@ -696,6 +699,29 @@ void Environement_Popup() {
 
 namespace {
 
+// The favourite settings taken in place of the present ones (1184), while the model is empty: the arrangement of
+// the bars is written to the temporary file and loaded back once the settings are in, and the scene is kept. When
+// the settings cannot be read, the arrangement and the scene come back all the same.
+int32_t loadFavourites(COMMANDCALL& call) {
+    int32_t bits = Command_PaperGate();
+    if (!Prefs_FavouritesExist() || !Model_IsEmpty() || SUBDIV3D_DialogIsOpen()) bits |= kCmdDisabled;
+    if (Command_Gate(call, bits)) return call.state;
+    const std::string temp = Environement_TempPath();
+    if (!Prefs_FavouritesExist() || temp.empty() || !Environement_SaveFile(temp))
+        return Command_Finish(call, CommandOutcome::ActedRedraw);
+    TvScene* scene = nullptr;
+    Tavrel_SaveScene(&tvScene, &scene);
+    closePopupsAndDeleteAll();
+    Tavrel_DestroyScene(&tvScene, 1);
+    const bool loaded = Prefs_LoadPreferences(kFavouritesDomain) == 1;
+    if (!loaded) plat::LogLine("The favourite settings could not be read; the present ones stay");
+    Environement_LoadFile(0, temp);
+    Tavrel_RestorScene(&tvScene, scene);
+    if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 13);
+    plat::FileDelete(temp);
+    return Command_Finish(call, CommandOutcome::ActedRedraw);
+}
+
 int32_t envMenu(COMMANDCALL& call) {
     if (Command_Gate(call, 0)) return call.state;
     Environement_Popup();
@@ -746,4 +772,5 @@ void Environement_InstallCommands() {
     Command_SetHandler(763, envStandard);
     Command_SetHandler(764, envSaveAs);
     Command_SetHandler(884, envReload);
+    Command_SetHandler(1184, loadFavourites);
 }

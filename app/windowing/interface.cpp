@@ -414,6 +414,51 @@ int32_t decoration(COMMANDCALL& call) {
     return Command_Finish(call, CommandOutcome::Acted);
 }
 
+// The floating toolbars and the dialog bars hidden all at once and shown again (702); nothing to hide leaves it
+// disabled.
+int32_t floatingBars(COMMANDCALL& call) {
+    int32_t own = bFloatingBarsVisible ? kCmdChecked : 0;
+    if (XControl_IsDecorationOn() && bFloatingBarsVisible && XToolBar_GetInfo(nullptr, 2) == 0 &&
+        XDialog_GetInfo(nullptr) == 0)
+        own |= kCmdDisabled;
+    if (Command_Gate(call, own)) return call.state;
+    const bool show = !bFloatingBarsVisible;
+    XDialog_SetVisible(nullptr, show ? 1 : 0);
+    XToolBar_SetVisible(nullptr, show);
+    return Command_Finish(call, CommandOutcome::Acted);
+}
+
+// The tooltips of the toolbars and the help tags of the dialogs switched off and on (703).
+int32_t tooltips(COMMANDCALL& call) {
+    if (Command_Gate(call, XControl_IsTooltipOn() ? kCmdChecked : 0)) return call.state;
+    const uint8_t on = XControl_IsTooltipOn() ? 0 : 1;
+    if (pCtrl) pCtrl->bToolTip = on;
+    bToolTip = on;
+    bToolTipsOn = on;
+    if (!on && hwndCtlToolTip) plat::HideWindow(hwndCtlToolTip);
+    return Command_Finish(call, CommandOutcome::Acted);
+}
+
+// The office look of the bars switched (602): the pressed and selected buttons drawn flat.
+int32_t officeLook(COMMANDCALL& call) {
+    if (Command_Gate(call, (bOffice97Look ? kCmdChecked : 0) | Command_PaperGate())) return call.state;
+    bOffice97Look = bOffice97Look ? 0 : 1;
+    XDialog_AllRedraw();
+    return Command_Finish(call, CommandOutcome::ActedRedraw);
+}
+
+// The dialog bar in front closed (802), or every dialog bar (803).
+int32_t closeFrontBar(COMMANDCALL& call) {
+    if (Command_Gate(call, 0)) return call.state;
+    XDialog_HideFrontMost();
+    return Command_Finish(call, CommandOutcome::Acted);
+}
+int32_t closeAllBars(COMMANDCALL& call) {
+    if (Command_Gate(call, 0)) return call.state;
+    XDialog_HideAll();
+    return Command_Finish(call, CommandOutcome::Acted);
+}
+
 }  // namespace
 
 void INTF_InstallCommands() {
@@ -421,6 +466,11 @@ void INTF_InstallCommands() {
     Command_SetHandler(706, decoration);
     Command_SetHandler(784, dialogBarsOnScreen);
     Command_SetHandler(785, toolBarsOnScreen);
+    Command_SetHandler(602, officeLook);
+    Command_SetHandler(702, floatingBars);
+    Command_SetHandler(703, tooltips);
+    Command_SetHandler(802, closeFrontBar);
+    Command_SetHandler(803, closeAllBars);
     for (int32_t id = 1009; id <= 1013; ++id) Command_SetHandler(id, statusResize);
     XDialog_InstallCommands();
     Environement_InstallCommands();

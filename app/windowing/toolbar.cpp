@@ -670,7 +670,11 @@ void drawButton(plat::Context* c, const TBInfo* t, const TBButton& b) {
         plat::SetFillColour(c, plat::Colour{tint.red / 65535.0, tint.green / 65535.0, tint.blue / 65535.0, 0.25});
         plat::FillRect(c, plat::RectF{double(x), double(y), double(x + 22), double(y + 22)});
     }
-    if (sunken) {
+    if (sunken && bOffice97Look) {
+        // The office look: a flat frame in place of the bevel.
+        plat::SetStrokeColour(c, kGray1);
+        plat::StrokeRect(c, plat::RectF{r.left + 0.5, r.top + 0.5, r.right + 0.5, r.bottom + 0.5});
+    } else if (sunken) {
         line3(c, plat::Colour{0, 0, 0, 1}, r.left, r.bottom - 1, r.left, r.top, r.right, r.top);
         line3(c, kGray1, r.left + 1, r.bottom - 2, r.left + 1, r.top + 1, r.right - 1, r.top + 1);
         line3(c, kGray, r.left, r.bottom, r.right, r.bottom, r.right, r.top - 1);

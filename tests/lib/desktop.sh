@@ -20,7 +20,8 @@
 #   win_gone TITLE [TRIES]     waits until no shown window has that title (fails the test when one stays)
 #   win_at X Y                 prints the program's smallest shown window that holds that point of the screen
 #   win_focus WINDOW           activates the window and gives it the keyboard
-#   win_close WINDOW           closes the window by its close box (the window manager's Alt+F4)
+#   win_close WINDOW           closes the window by its close box (the window manager's Alt+F4, once the window is
+#                              the active one)
 #   win_click WINDOW X Y [B]   clicks (button B, 1 by default) at X Y inside the window
 #   click_at X Y [B]           clicks at a point of the screen
 #   keys KEY…                  presses keys as xdotool names them (Return, Escape, Tab, ctrl+q…)
@@ -171,7 +172,14 @@ win_focus() {
 }
 
 win_close() {
-  win_focus "$1"
+  # Alt+F4 closes the active window: it goes only to this one (on a loaded machine activation can lag).
+  local active=""
+  for _ in $(seq 1 10); do
+    win_focus "$1"
+    active=$(xdotool getactivewindow 2>/dev/null)
+    [ "$active" = "$1" ] && break
+  done
+  [ "$active" = "$1" ] || fail "the window $1 ($(xdotool getwindowname "$1" 2>/dev/null)) could not be made active to close it"
   keys alt+F4
 }
 

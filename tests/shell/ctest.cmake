@@ -162,7 +162,5 @@ set_tests_properties(animation_session PROPERTIES TIMEOUT 240)
 add_test(NAME vornik_menu_walk
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/menu_walk.sh
                  $<TARGET_FILE:vornik>)
-set_tests_properties(vornik_menu_walk PROPERTIES TIMEOUT 600)
-# Not steady yet: on a loaded machine a tool chosen from the Construct menu is sometimes still running when the walk
-# goes on. Kept out of the default run until that is mended; `ctest -R vornik_menu_walk` runs it once enabled here.
-set_tests_properties(vornik_menu_walk PROPERTIES DISABLED TRUE)
+# The walk waits on the program's answer to each choice, not on time: on a loaded machine it takes long.
+set_tests_properties(vornik_menu_walk PROPERTIES TIMEOUT 1500)

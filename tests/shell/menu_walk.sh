@@ -14,9 +14,9 @@ wm_start
 app_start menu-walk
 . "$(dirname "$0")/../lib/tools_hook.sh"
 
-# Until the hook's state line matches the pattern (5 s).
+# Until the hook's state line matches the pattern (20 s).
 await() {
-  for _ in $(seq 1 50); do state | grep -qE "$1" && return 0; sleep 0.1; done
+  for _ in $(seq 1 200); do state | grep -qE "$1" && return 0; sleep 0.1; done
   return 1
 }
 rows() { grep -v '^#' "$table" | grep -v '^ *$'; }
@@ -103,6 +103,60 @@ while IFS='|' read -r path item _; do
 done < <(rows)
 echo "$(wc -l <"$home/items") items shown, each with its row"
 
+# The program's answer to a choice: the hook logs "test-hook settled CODE<tab>STATE<tab>bars N<tab>modal B" (the
+# running tool and the counts, the dialog bars shown, a modal dialog up) once the chosen menu command has
+# been carried out and the events it posted have run. settled MARK ITEM prints that state when it has come after
+# line MARK of the log for the item (=CODE), else nothing.
+settled() {
+  since "$1" | I=${2#=} awk -F'\t' 'index($1, "test-hook settled ") == 1 {
+      c = substr($1, 19); sub(/ +$/, "", c); i = ENVIRON["I"]; sub(/ +$/, "", i)
+      if (c == i) { s = substr($0, length($1) + 2); found = 1 } }
+    END { if (found) print s }'
+}
+# Until the item's command has settled (60 s: a loaded machine), or with "modal" a modal window it shows has come;
+# sets $answer to the state, or to "modal".
+answer=""
+await_answer() {
+  answer=""
+  for _ in $(seq 1 600); do
+    answer=$(settled "$1" "$2")
+    [ -n "$answer" ] && return 0
+    if [ "${3:-}" = modal ] && since "$1" | grep -q "^test-hook modal	"; then answer=modal; return 0; fi
+    app_running || fail "the program ended after $what"
+    sleep 0.1
+  done
+  fail "$what: its command never came back (the program hangs in it): $(state)"
+}
+# Until the hook's state shows no running tool (20 s).
+await_no_tool() {
+  for _ in $(seq 1 200); do state | grep -q "tool 0 " && return 0; sleep 0.1; done
+  return 1
+}
+# Escape, given to the drawing window, ends the running tool.
+end_tool() {
+  win_focus "$main"
+  keys Escape
+  await_no_tool || fail "Escape did not end the tool of $what: $(state)"
+}
+
+# The item chosen from its menu: the hook logs "test-hook chosen CODE" as the command comes in. A click that a loaded
+# desktop lost (the menu closed before it came) is given once more; a command that came but never settles is the
+# program's fault (await_answer).
+choose() {
+  local from
+  for attempt in 1 2; do
+    from=$(loglines)
+    menu_choose "${menus[@]}" "$item"
+    for _ in $(seq 1 100); do
+      since "$from" | I=${item#=} awk '$1 == "test-hook" && $2 == "chosen" { c = substr($0, 18); sub(/ +$/, "", c)
+        i = ENVIRON["I"]; sub(/ +$/, "", i); if (c == i) f = 1 } END { exit !f }' && return 0
+      sleep 0.1
+    done
+    keys Escape Escape
+  done
+  fail "$what: the item was clicked twice and its command never came"
+}
+
 # Each enabled item chosen, in the table's order.
 chosen=0
 while IFS='|' read -r path item kind a b c d; do
@@ -115,91 +169,145 @@ while IFS='|' read -r path item kind a b c d; do
   mark=$(loglines)
   case $kind in
     dialog|panel)  # a modal window of title a, answered by a click on b (Cancel for a file panel); then c by d
-      # (the question about unsaved changes that may come first is answered by Don't Save)
-      menu_choose "${menus[@]}" "$item"
+      choose
       # The question about unsaved changes, when the item replaces the document, is answered by Don't Save.
       [ "$a" != "vornik" ] && modal_after_save_question "$a"
-      modal_wait "$a" 60
+      modal_wait "$a" 600
       sleep 0.3
       modal_click "$a" "${b:-Cancel}"
-      modal_closed "$a"
+      modal_closed "$a" 200
       if [ -n "$c" ]; then
-        modal_wait "$c" 60
+        modal_wait "$c" 600
         sleep 0.3
         modal_click "$c" "$d"
-        modal_closed "$c"
-      fi ;;
-    window)  # a window of title a, closed by its close box
-      menu_choose "${menus[@]}" "$item"
-      w=$(win_wait "$a" 60)
-      win_close "$w"
-      win_gone "$a" ;;
-    tool)  # a tool, ended by Escape
-      menu_choose "${menus[@]}" "$item"
-      await "tool 1 command " || fail "$what started no tool: $(state)"
-      win_focus "$main"
-      keys Escape
-      await "tool 0 " || fail "Escape did not end the tool of $what: $(state)" ;;
-    act)  # a line of the log matching a shows the effect
-      menu_choose "${menus[@]}" "$item"
+        modal_closed "$c" 200
+      fi
+      await_answer "$mark" "$item" ;;
+    answer)  # a modal window of title a answered by a click on b, then the log matches c
+      choose
+      modal_wait "$a" 600
+      sleep 0.3
+      modal_click "$a" "$b"
+      modal_closed "$a" 200
+      await_answer "$mark" "$item"
       ok=""
-      for _ in $(seq 1 40); do since "$mark" | grep -qE -- "$a" && { ok=1; break; }; sleep 0.1; done
+      for _ in $(seq 1 100); do since "$mark" | grep -qE -- "$c" && { ok=1; break; }; sleep 0.1; done
+      [ -n "$ok" ] || fail "$what: no effect \"$c\" in the log" ;;
+    popup)  # a pop-up menu of title a: its item matching b chosen by a click, then the log matches c
+      before=$(grep -c "^test-hook menushown	$a\$" "$home/log")
+      choose
+      for _ in $(seq 1 300); do
+        [ "$(grep -c "^test-hook menushown	$a\$" "$home/log")" -gt "$before" ] && break
+        sleep 0.1
+      done
+      # The first item of the menu that matches (the newest step of a journal, say).
+      line=$(since "$mark" | T=$a I="^($b)\$" awk -F'\t' '$1 == "test-hook menuitem" && $2 == ENVIRON["T"] &&
+        $3 ~ ENVIRON["I"] { print; exit }')
+      [ -n "$line" ] || fail "$what: its pop-up menu \"$a\" shows no item \"$b\""
+      sleep 0.3
+      # shellcheck disable=SC2046
+      click_at $(echo "$line" | cut -f6)
+      await_answer "$mark" "$item"
+      ok=""
+      for _ in $(seq 1 100); do since "$mark" | grep -qE -- "$c" && { ok=1; break; }; sleep 0.1; done
+      [ -n "$ok" ] || fail "$what: no effect \"$c\" in the log" ;;
+    window)  # a window of title a, closed by its close box
+      choose
+      await_answer "$mark" "$item"
+      w=""
+      for _ in $(seq 1 200); do w=$(win_find "$a"); [ -n "$w" ] && break; sleep 0.1; done
+      [ -n "$w" ] || fail "$what: no window \"$a\" came"
+      win_close "$w"
+      win_gone "$a" 100 ;;
+    tool)  # a tool, ended by Escape
+      choose
+      await_answer "$mark" "$item"
+      echo "$answer" | grep -q "^tool 1 " || fail "$what started no tool: $answer"
+      end_tool ;;
+    act)  # a line of the log matching a shows the effect
+      choose
+      await_answer "$mark" "$item"
+      ok=""
+      for _ in $(seq 1 100); do since "$mark" | grep -qE -- "$a" && { ok=1; break; }; sleep 0.1; done
       [ -n "$ok" ] || fail "$what: no effect \"$a\" in the log" ;;
     toggle)  # its check mark changes, and changes back when chosen again
-      code=${item#=}
       before=$(menu_item_line "${menus[-1]}" "$item" | cut -f8)
-      menu_choose "${menus[@]}" "$item"
-      sleep 0.4
+      choose
+      await_answer "$mark" "$item"
       menu_open "${menus[0]}"
       [ ${#menus[@]} -gt 1 ] && open_sub "${menus[0]}" "${menus[1]}"
       now=$(menu_item_line "${menus[-1]}" "$item" | cut -f8)
       keys Escape Escape
       [ "$now" != "$before" ] || fail "$what: its check mark stayed \"$before\""
-      menu_choose "${menus[@]}" "$item" ;;
+      mark=$(loglines)
+      choose
+      await_answer "$mark" "$item" ;;
     radio)  # one of a set of modes: chosen, it shows its check mark
-      menu_choose "${menus[@]}" "$item"
-      sleep 0.4
+      choose
+      await_answer "$mark" "$item"
       menu_open "${menus[0]}"
       now=$(menu_item_line "${menus[-1]}" "$item" | cut -f8)
       keys Escape
       [ "$now" = "checked" ] || fail "$what: chosen, it shows no check mark" ;;
-    keys)  # the keys a are pressed after the choice (a question it asks, say), then the log must match b
-      menu_choose "${menus[@]}" "$item"
-      sleep 0.6
+    keys)  # the keys a are pressed once the choice has been answered (or has asked its question), then the log
+      # must match b
+      choose
+      await_answer "$mark" "$item" modal
+      sleep 0.3
       # shellcheck disable=SC2086
       keys $a
       ok=""
-      for _ in $(seq 1 40); do since "$mark" | grep -qE -- "$b" && { ok=1; break; }; sleep 0.1; done
+      for _ in $(seq 1 100); do since "$mark" | grep -qE -- "$b" && { ok=1; break; }; sleep 0.1; done
       [ -n "$ok" ] || fail "$what: no effect \"$b\" in the log" ;;
-    any)  # whatever it does: a modal window answered by Cancel, Close or OK, a tool ended by Escape, or a run
-      menu_choose "${menus[@]}" "$item"
-      sleep 1
-      t=$(since "$mark" | awk -F'\t' '$1 == "test-hook modal" { t = $2 } END { print t }')
-      if [ -n "$t" ]; then
+    any)  # whatever it does: each modal window it shows answered by Cancel, Close or OK (Escape when it has none
+      # of them), a tool ended by Escape, or a run
+      choose
+      answered=0
+      for _ in $(seq 1 20); do
+        await_answer "$mark" "$item" modal
+        [ "$answer" = modal ] || break
+        n=$(since "$mark" | grep -c "^test-hook modal	")
+        if [ "$n" -le "$answered" ]; then  # all answered: its command is still coming back
+          answer=$(settled "$mark" "$item"); [ -n "$answer" ] && break
+          sleep 0.1; continue
+        fi
+        t=$(since "$mark" | awk -F'\t' -v n=$((answered + 1)) '$1 == "test-hook modal" && ++k == n { print $2; exit }')
+        answered=$((answered + 1))
         te=$(printf '%s' "$t" | sed 's/[][().*+?^$|\\]/\\&/g')
         bs=",$(since "$mark" | awk -F'\t' -v t="$t" '$1 == "test-hook modalbutton" && $2 == t { print $3 }' | tr '\n' ','),"
         bt=""
         for x in Cancel Close OK; do case $bs in *",$x,"*) bt=$x; break ;; esac; done
         modal_wait "$te" 10
+        sleep 0.3
+        closed_before=$(since "$mark" | grep -c "^test-hook modalclosed	")
         if [ -n "$bt" ]; then modal_click "$te" "$bt"
         else win_focus "$modal"; keys Escape  # a window without those buttons closes on Escape
         fi
-        modal_closed "$te"
-      elif state | grep -q "tool 1 "; then
-        win_focus "$main"
-        keys Escape
-        await "tool 0 " || fail "Escape did not end the tool of $what: $(state)"
-      else
-        since "$mark" | grep -q "test-hook command " || fail "$what: no command ran"
-      fi ;;
+        # A modal window ends its session; a modeless one (its command has come back) goes away.
+        gone=""
+        for _ in $(seq 1 200); do
+          [ "$(since "$mark" | grep -c "^test-hook modalclosed	")" -gt "$closed_before" ] && { gone=1; break; }
+          [ -n "$(settled "$mark" "$item")" ] && [ -z "$(win_find "^($te)\$")" ] && { gone=1; break; }
+          sleep 0.1
+        done
+        [ -n "$gone" ] || fail "$what: the window \"$t\" did not close on $bt"
+      done
+      [ "$answer" != modal ] || await_answer "$mark" "$item"
+      if echo "$answer" | grep -q "^tool 1 "; then end_tool; fi ;;
     quit) continue ;;
     *) fail "unknown kind \"$kind\" in the row of $what" ;;
   esac
-  sleep 0.3
   app_running || fail "the program ended after $what"
-  state | grep -q "tool 0 " || fail "a tool still runs after $what: $(state)"
+  await_no_tool || fail "a tool still runs after $what: $(state)"
+  # No modal state outlives the item (the menus would stay disabled).
+  case $answer in *"	modal 1") fail "$what left the program in its modal state: $answer" ;; esac
   # A user selects again what a command left unselected, for the items that work on a selection.
-  if state | grep -q " selected 0$" && ! state | grep -q " nodes 0 "; then menu_choose "Edit" "=sall"; sleep 0.4; fi
+  if state | grep -q " selected 0$" && ! state | grep -q " nodes 0 "; then
+    mark=$(loglines)
+    menu_choose "Edit" "=sall"
+    what="Edit > Select All"
+    await_answer "$mark" "=sall"
+  fi
   chosen=$((chosen + 1))
 done < <(rows)
 echo "$chosen enabled items chosen and answered"

@@ -23,6 +23,10 @@
 #include "shell/prefs.h"
 #include "shell/variables.h"
 #include "view/undo.h"
+#include "windowing/environment.h"
+#include "platform/files.h"
+#include "shell/command.h"
+#include "shell_env.h"
 
 namespace {
 
@@ -389,6 +393,33 @@ TEST_F(Settings, AbsurdValuesOfTheRightSizeFallBackToTheirDefaults) {
     EXPECT_EQ(iWorldUnitCode, 13);
     EXPECT_EQ(iAutoSaveNbFiles, 1);
     EXPECT_FLOAT_EQ(flHCorrector, 1.25f);
+}
+
+}  // namespace
+
+namespace {
+
+// Loading the favourite settings by its command: offered only while favourites are saved and the model is empty;
+// the settings are then those of the favourites.
+TEST_F(Settings, TheFavouritesCommandTakesTheSavedFavouritesIntoAnEmptyModel) {
+    ShellTestCommands();
+    const auto state = [] { return Command_CommandAndState(nullptr, 1184, 0, 0, 0, 0); };
+    EXPECT_TRUE(state() & kCmdDisabled);  // nothing saved yet
+    iWorldUnitCode = 7;
+    Prefs_SavePreferences(nullptr, kFavouritesDomain);
+    iWorldUnitCode = 1;
+    ASSERT_FALSE(state() & kCmdDisabled);
+    Command_OnCommand(nullptr, 1184, 0, 0);
+    EXPECT_EQ(iWorldUnitCode, 7);
+    EXPECT_FALSE(plat::FileExists(Environement_TempPath()));  // the arrangement went back in place
+    // A model that holds something keeps its settings.
+    LAYER* l = LAY_Create(1, 0, 0);
+    ASSERT_NE(l, nullptr);
+    Node_AddLone(l, 0, 0, 0, 0);
+    EXPECT_TRUE(state() & kCmdDisabled);
+    iWorldUnitCode = 1;
+    Command_OnCommand(nullptr, 1184, 0, 0);
+    EXPECT_EQ(iWorldUnitCode, 1);
 }
 
 }  // namespace

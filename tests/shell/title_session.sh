@@ -26,11 +26,13 @@ newwindow() {
 }
 # Quit with a change left: the save question shows (the program keeps running), Return saves, and the Save panel
 # takes the path; the program then ends with 0.
+# Quits by Ctrl+Q, or with a third argument "close" by the main window's close box.
 quit_saving() {
   local before
   before=$(xdotool search --onlyvisible --class vornik 2>/dev/null | tr '\n' ' ')
-  win_focus "$main"
-  xdotool key ctrl+q
+  if [ "${3:-}" = close ]; then win_close "$main"
+  else win_focus "$main"; xdotool key ctrl+q
+  fi
   question=$(newwindow $before) || fail "Quit did not ask to save the $1"
   app_running || fail "the program quit without asking to save the $1"
   xdotool windowfocus "$question" 2>/dev/null; sleep 0.3
@@ -108,7 +110,7 @@ until_title '^Vornik \(cube\.obj\) .*\*$' || fail "the imported model is not nam
 quit_saving "imported model" "$home/cube.vrxx"
 
 # A second launch hands its OBJ file to the running program, whose untitled document it replaces: named, marked,
-# and asked about at Quit.
+# and asked about when the main window's close box is clicked.
 : >"$home/log"
 app_start layers
 until_title '^Vornik \(Untitled\) ' || fail "the untitled title is '$(title)'"
@@ -116,5 +118,5 @@ until_title '^Vornik \(Untitled\) ' || fail "the untitled title is '$(title)'"
 keep_axes
 waitlog "^Opened $home/cube.obj" 50 || fail "the handed-over model was not opened"
 until_title '^Vornik \(cube\.obj\) .*\*$' || fail "the handed-over model is not named and marked: '$(title)'"
-quit_saving "handed-over model" "$home/cube2.vrxx"
+quit_saving "handed-over model" "$home/cube2.vrxx" close
 echo "The title names and marks the document; Save As follows the typed extension; an import asks to be saved"

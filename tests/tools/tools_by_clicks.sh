@@ -22,7 +22,8 @@ await() {
 }
 
 # One action of a row: c x y (click), j x y (a jump of the pointer to the point and a click at once, no motion
-# before), m x y (the pointer moved there, no click), l x y (long click), z x1 y1 x2 y2 (selection zone), k key, r n (the
+# before), m x y (the pointer moved there, no click), s x y (the pointer walked there in steps, a click at once), l x y
+# (long click), z x1 y1 x2 y2 (selection zone), k key, r n (the
 # context menu's item n from its end).
 act() {
   set -- $1
@@ -30,6 +31,14 @@ act() {
     c) point_at "$2" "$3"; xdotool click 1; sleep 0.5 ;;
     j) xdotool mousemove "$(sx "$2")" "$(sy "$3")" click 1; sleep 0.5 ;;
     m) xdotool mousemove "$(sx "$2")" "$(sy "$3")"; sleep 0.5 ;;
+    s) # the pointer walks there from where it is in twelve steps, as a hand moves it, and clicks at once
+      local X Y i tx ty
+      eval "$(xdotool getmouselocation --shell)"
+      tx=$(sx "$2"); ty=$(sy "$3")
+      for ((i = 1; i <= 12; i++)); do
+        xdotool mousemove $((X + (tx - X) * i / 12)) $((Y + (ty - Y) * i / 12)); sleep 0.03
+      done
+      xdotool click 1; sleep 0.5 ;;
     l) point_at "$2" "$3"; xdotool mousedown 1; sleep 0.8; xdotool mouseup 1; sleep 0.5 ;;
     k) xdotool key "$2"; sleep 0.5 ;;
     r) # the context menu at the pointer, its item N from the end chosen by the keys

@@ -293,3 +293,32 @@ TEST_F(UndoTest, AChangeOfOriginMovesTemporarilyLockedLayersAndKeepsLockedOnes)
     EXPECT_FLOAT_EQ(temp->pNode[0].x, 20.0f);
     EXPECT_FLOAT_EQ(locked->pNode[0].x, 30.0f);
 }
+
+// The step lists of the undo and redo menus: one entry per step (its first block), newest first, each with its
+// layer and command; an undone step moves from the one list to the other.
+TEST_F(UndoTest, TheStepListsNameEachStepNewestFirst)
+{
+    LayerWithNodes(1, {{0, 0, 0}});
+    LayerWithNodes(2, {{1, 0, 0}});
+    EXPECT_TRUE(UNDO_Steps(pUndoSystem, 1).empty());
+    Undo_AddToUndo(1, 1, 455, 1, UNDO_NODES);
+    Undo_AddToUndo(2, 1, 546, 1, UNDO_NODES);  // a step over two layers: one entry, of its first block
+    Undo_AddToUndo(1, 2, 546, 1, UNDO_NODES);
+    Undo_AddToUndo(2, 1, 310, 1, UNDO_NODES);
+    std::vector<UNDOSTEP> steps = UNDO_Steps(pUndoSystem, 1);
+    ASSERT_EQ(steps.size(), 3u);
+    const int expected[3][2] = {{2, 310}, {2, 546}, {1, 455}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(steps[size_t(i)].layerNum, expected[i][0]) << i;
+        EXPECT_EQ(steps[size_t(i)].command, expected[i][1]) << i;
+    }
+    UNDO_Undo(pUndoSystem, 1);
+    EXPECT_EQ(UNDO_Steps(pUndoSystem, 1).size(), 2u);
+    steps = UNDO_Steps(pUndoSystem, 2);
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].command, 310);
+    EXPECT_TRUE(UNDO_Steps(pUndoSystem, 3).empty());  // no such journal
+    UNDO_Reset(pUndoSystem);
+    EXPECT_TRUE(UNDO_Steps(pUndoSystem, 1).empty());
+    EXPECT_TRUE(UNDO_Steps(pUndoSystem, 2).empty());
+}
