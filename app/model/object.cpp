@@ -442,6 +442,20 @@ OBJECT* Object_AddToLayer(LAYER* layer, const char* name, int32_t* nodeList, int
     return o;
 }
 
+OBJECT* Object_AddCopy(LAYER* layer, const char* name, const int32_t* nodes, int nodeCount, int drawType,
+                       unsigned char noHierarchy)
+{
+    if (!nodes || nodeCount <= 0)
+        return nullptr;
+    auto* list = static_cast<int32_t*>(CloneMemoryBlock(nodes, nodeCount * 4));
+    if (!list)
+        return nullptr;
+    OBJECT* o = Object_Add(layer, name, list, nodeCount, drawType, noHierarchy, 0, 0);
+    if (!o)
+        AllocPtr2_(&list, 0, 0);
+    return o;
+}
+
 OBJECT* Object_Add(LAYER* layer, const char* name, int32_t* nodeList, int nodeCount, int drawType,
                    unsigned char noHierarchy, unsigned char refresh, unsigned char keepName)
 {

@@ -85,6 +85,10 @@ OBJECT* Object_Add(LAYER* layer, const char* name, int32_t* nodeList, int nodeCo
                    unsigned char noHierarchy, unsigned char refresh, unsigned char keepName);
 OBJECT* Object_AddToLayer(LAYER* layer, const char* name, int32_t* nodeList, int nodeCount, int drawType,
                           unsigned char keepName);
+// Object_Add with a node list of its own copied from `nodes` (the caller keeps its array); null, nothing kept,
+// for no nodes or when memory fails.
+OBJECT* Object_AddCopy(LAYER* layer, const char* name, const int32_t* nodes, int nodeCount, int drawType,
+                       unsigned char noHierarchy);
 void Object_CreateFromSelection(LAYER* layer, const char* name, unsigned char noHierarchy, unsigned char obeySetting);
 int Object_GetDrawTypeCodeFromTypeStr(const char* name);
 void Object_CreateNewName(char* name, int size);

@@ -132,17 +132,20 @@ void buildFacet(const INNERPROFILE* s, LAYER* layer, const FACET& source, const 
         return ids;
     };
     auto line = [&](int32_t a, int32_t b, bool noDuplicate) { Vector_Add(layer, a, b, 0, nullptr, noDuplicate ? 1 : 0, 0); };
-    auto facet = [&](std::initializer_list<int32_t> corners, bool inner) {
-        std::vector<uint32_t> list(corners.begin(), corners.end());
+    // A facet over the corners (a polygon beyond four), with the treated facet's attributes; the inner or top
+    // facet takes the transparent colour when asked.
+    auto facet = [&](const std::vector<int32_t>& corners, bool inner) {
+        const int count = int(corners.size());
         bool made = false;
-        if (list.size() <= 4) {
-            made = Facet_Add(layer, 1, source.iColor, int(list.size()), list[0], list[1], list[2],
-                             list.size() == 4 ? list[3] : 0, nullptr, 0, 0) != 0;
+        if (count <= 4) {
+            made = Facet_Add(layer, 1, source.iColor, count, uint32_t(corners[0]), uint32_t(corners[1]),
+                             uint32_t(corners[2]), count == 4 ? uint32_t(corners[3]) : 0, nullptr, 0, 0) != 0;
         } else {
             uint32_t* block = nullptr;
-            if (AllocPtr2_(&block, 0, int(list.size()) * 4)) {
-                std::memcpy(block, list.data(), list.size() * 4);
-                made = Facet_Add(layer, 1, source.iColor, int(list.size()), 0, 0, 0, 0, block, 0, 0) != 0;
+            if (AllocPtr2_(&block, 0, count * 4)) {
+                for (int k = 0; k < count; ++k)
+                    block[k] = uint32_t(corners[size_t(k)]);
+                made = Facet_Add(layer, 1, source.iColor, count, 0, 0, 0, 0, block, 0, 0) != 0;
                 if (!made)
                     AllocPtr2_(&block, 0, 0);
             }
@@ -156,37 +159,13 @@ void buildFacet(const INNERPROFILE* s, LAYER* layer, const FACET& source, const 
             f.iColor = s->colour & 0xFF;
         }
     };
-    auto contourFacet = [&](const std::vector<int32_t>& ids) {
-        if (n <= 4) {
-            facet(n == 3 ? std::initializer_list<int32_t>{ids[0], ids[1], ids[2]}
-                         : std::initializer_list<int32_t>{ids[0], ids[1], ids[2], ids[3]},
-                  true);
-            return;
-        }
-        uint32_t* block = nullptr;
-        if (!AllocPtr2_(&block, 0, n * 4))
-            return;
-        for (int k = 0; k < n; ++k)
-            block[k] = uint32_t(ids[size_t(k)]);
-        if (!Facet_Add(layer, 1, source.iColor, n, 0, 0, 0, 0, block, 0, 0)) {
-            AllocPtr2_(&block, 0, 0);
-            return;
-        }
-        FACET& f = layer->pFacet[layer->iNbFacet - 1];
-        Facet_CloneAttributs(&source, &f, 0);
-        if (s->transparent) {
-            f.wFlags |= FACET_TRANSPARENT;
-            f.iColor = s->colour & 0xFF;
-        }
-    };
+    auto contourFacet = [&](const std::vector<int32_t>& ids) { facet(ids, true); };
     auto selectAll = [&](const std::vector<int32_t>& ids) {
         for (int32_t id : ids)
             Selection_AddNode(layer, id, 0, 0, 0);
     };
     auto objectOf = [&](const std::vector<int32_t>& ids, int text) {
-        auto* list = static_cast<int32_t*>(CloneMemoryBlock(ids.data(), int(ids.size()) * 4));
-        if (list && !Object_Add(layer, LS(text), list, int(ids.size()), DRAWTYPE_PLAIN, 0, 0, 0))
-            AllocPtr2_(&list, 0, 0);
+        Object_AddCopy(layer, LS(text), ids.data(), int(ids.size()), DRAWTYPE_PLAIN, 0);
     };
     const std::vector<int32_t>& P = c.p;
     std::vector<int32_t> Q;
@@ -609,10 +588,7 @@ int INSIDEHOLE_Generate(INNERPROFILE* s)
         }
         // The objects: every added node with the former selection, the frame's nodes, the inner contours.
         auto object = [&](const std::vector<int32_t>& ids, int text) {
-            if (ids.empty()) return;
-            auto* list = static_cast<int32_t*>(CloneMemoryBlock(ids.data(), int(ids.size()) * 4));
-            if (list && !Object_Add(layer, LS(text), list, int(ids.size()), DRAWTYPE_PLAIN, 0, 0, 0))
-                AllocPtr2_(&list, 0, 0);
+            Object_AddCopy(layer, LS(text), ids.data(), int(ids.size()), DRAWTYPE_PLAIN, 0);
         };
         std::vector<int32_t> all = added;
         all.insert(all.end(), formerNodes.begin(), formerNodes.end());

@@ -425,11 +425,7 @@ int PUSH3D_Generate(PUSH3D* s, LAYER* layer)
         for (size_t k = 0; k < mark.size(); ++k)
             if (mark[k])
                 nodes.push_back(B + int32_t(k));
-        int32_t* list = nullptr;
-        if (nodes.empty() || !AllocPtr2_(&list, 0, int(nodes.size()) * 4))
-            return false;
-        std::memcpy(list, nodes.data(), nodes.size() * 4);
-        return Object_Add(layer, name, list, int(nodes.size()), DRAWTYPE_PLAIN, 0, 0, 0) != nullptr;
+        return Object_AddCopy(layer, name, nodes.data(), int(nodes.size()), DRAWTYPE_PLAIN, 0) != nullptr;
     };
     bool made = false;
     if (s->withMovedFaces)

@@ -503,10 +503,9 @@ bool Anim_POVtoPath() {
     layer->iPenWidth = 1;
     layer->iThickness = 20;
     Undo_AddToUndo(layer->iNum, 1, kCommandNewLayer, 1, 0);
-    // An object owns its node list: each gets a heap block of its own.
+    // An object owns its node list: each gets a copy of its own.
     auto object = [layer](const char* name, const int32_t* nodes, int count, int type, unsigned char noHierarchy) {
-        auto* list = static_cast<int32_t*>(CloneMemoryBlock(nodes, count * 4));
-        if (list && !Object_Add(layer, name, list, count, type, noHierarchy, 0, 0)) AllocPtr2_(&list, 0, 0);
+        Object_AddCopy(layer, name, nodes, count, type, noHierarchy);
     };
     // The style of the vectors added next, made the line-style bar's.
     auto style = [](const RGBColor& rgb, int pen, int lineType) {
