@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "dimensions/cotation.h"
+#include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
 #include "drawing/editline.h"
 #include "drawing/linetype.h"
@@ -20,6 +21,8 @@
 #include "panels/linestyle.h"
 #include "panels/palette.h"
 #include "platform/files.h"
+#include "platform/graphics.h"
+#include "platform/images.h"
 #include "platform/system.h"
 #include "shell/globals.h"
 #include "shell/metrics.h"
@@ -27,6 +30,8 @@
 #include "view/projection.h"
 #include "view/selection.h"
 #include "view/undo.h"
+#include "view/zoom.h"
+#include "windowing/gdi.h"
 #include "viewpoints/pov.h"
 #include "windowing/msgbox.h"
 #include "windowing/sound.h"
@@ -757,4 +762,113 @@ int ObjectBib_ObjectExtract(LAYER* layer, bool undoDone)
     }
     ObjectManager_ResetNeeded(0xffff);
     return done > 0 ? 1 : 0;
+}
+
+// ---- Pictures.
+
+plat::PixelMap* ObjectBib_DrawEntry(const BIBOBJECT& entry, int width, int height)
+{
+    LAYER* work = pLayer ? pLayer[LAYER_SLOT_OBJECTBIB] : nullptr;
+    if (!work || !pCurPov || width <= 0 || height <= 0 || entry.model.empty())
+        return nullptr;
+    const unsigned char ignored = bIgnoreResetNeeded;
+    bIgnoreResetNeeded = 1;
+    UTIL_SavDrawParam(0);
+    LAY_HandleDispose(work);
+    iFirstLayer = iLastLayer = LAYER_SLOT_OBJECTBIB;
+    // The entry's point of view: its kind when it is one of the eight views, else the perspective.
+    uint8_t stored[kPovSize];
+    POV_ToStored(entry.rec.pov, stored);
+    POV pov = *pCurPov;
+    POV_StoredToLive(stored, pov);
+    const int kind = entry.rec.pov.viewKind >= 1 && entry.rec.pov.viewKind <= 8 ? entry.rec.pov.viewKind : 4;
+    pov.iViewKind = kind;
+    pov.iRenderType = 0;
+    *pCurPov = pov;
+    povPers = pov;
+    iLastShow = kind;
+    float viewScale = 0;
+    std::memcpy(&viewScale, &entry.rec.values496[0], 4);
+    if (viewScale > 0)
+        flCotationViewScale = viewScale;
+    const int32_t unit = int32_t(entry.rec.values44[0]);
+    if (unit >= 0 && unit < 14)
+        iWorldUnitCode = unit;
+    flCurrentModelUnitToCm = Metrics_CalculCurrentModelUnitToCm(iWorldUnitCode);
+    bGridVisible = 0;
+    bAxe2DVisible = 0;
+    bShowCutFacet = 0;
+    if (pLayerCur && pLayerCur != work) {
+        work->iColor = pLayerCur->iColor;
+        work->iPenWidth = pLayerCur->iPenWidth;
+        work->iThickness = pLayerCur->iThickness;
+    }
+    work->wFlags |= LAYER_VISIBLE;
+    pLayerCur = work;
+
+    BLOCPARAM param = {};
+    param.keepObjectIdentity = 1;
+    param.referenceNode = -1;
+    param.unitCode = iWorldUnitCode;
+    plat::PixelMap* picture = nullptr;
+    if (readEntry(entry, work, param) == 1 && work->iNbNode > 0) {
+        const MODELRECT area{0, 0, int16_t(height), int16_t(width)};
+        const MODELRECT inset{10, 10, int16_t(std::max(11, height - 10)), int16_t(std::max(11, width - 10))};
+        Pov_Calcul(pCurPov, 47);
+        Model_Calcul(CALC_EYE | CALC_NOSTAMP, &area);
+        Model_FitInWindow(&inset, 0);
+        Model_Calcul(CALC_EYE | CALC_NOSTAMP, &area);
+        match.bConstructionLines = 0;  // the pop below brings it back
+        if (GWorldPtr world = NewGWorld(Rect{0, 0, int16_t(height), int16_t(width)})) {
+            plat::ErasePixelMap(GetGWorldPixMap(world), plat::Colour{1, 1, 1, 1});
+            DRAW_Draw(nullptr, world, &area, DRAWF_SCREEN | DRAWF_NOMARKS | DRAWF_NOSELECTION, &area);
+            picture = plat::CopyPixelMap(GetGWorldPixMap(world), plat::Rect{0, 0, width, height});
+            DisposeGWorld(world);
+        }
+    }
+    LAY_HandleDispose(work);
+    UTIL_SavDrawParam(1);
+    if (pCurPov)
+        Pov_Calcul(pCurPov, 47);
+    Model_Calcul(CALC_EYE | CALC_NOMATCH, &rectDrawWin);
+    bIgnoreResetNeeded = ignored;
+    return picture;
+}
+
+bool ObjectBib_ObjectCreatePicture(int width, int height, BIBOBJECT* entry)
+{
+    if (!entry)
+        return false;
+    plat::PixelMap* drawn = ObjectBib_DrawEntry(*entry, width, height);
+    if (!drawn) {
+        ObjectBib_SetPicture(entry, {}, 0, 0);
+        return false;
+    }
+    const std::vector<uint8_t> rgba = plat::PixelMapRGBA(drawn);
+    plat::DisposePixelMap(drawn);
+    std::vector<uint8_t> png = plat::EncodeImage(rgba.data(), width, height, "PNG");
+    const bool ok = !png.empty();
+    ObjectBib_SetPicture(entry, std::move(png), ok ? width : 0, ok ? height : 0);
+    return ok;
+}
+
+plat::PixelMap* ObjectBib_PictureImage(const BIBOBJECT& entry)
+{
+    if (!Bib_HasPicture(entry) || entry.picture.empty())
+        return nullptr;
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!plat::DecodeImage(entry.picture.data(), entry.picture.size(), rgba, &w, &h) || w <= 0 || h <= 0)
+        return nullptr;
+    return plat::PixelMapFromRGBA(rgba.data(), w, h);
+}
+
+plat::RectF ObjectBib_FitPicture(int pictureWidth, int pictureHeight, int wellWidth, int wellHeight)
+{
+    if (pictureWidth <= 0 || pictureHeight <= 0 || wellWidth <= 0 || wellHeight <= 0)
+        return {};
+    const double k = std::min(double(wellHeight) / pictureHeight, double(wellWidth) / pictureWidth);
+    const double w = pictureWidth * k, h = pictureHeight * k;
+    const double left = (wellWidth - w) / 2, top = (wellHeight - h) / 2;
+    return {left, top, left + w, top + h};
 }

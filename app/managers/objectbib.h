@@ -16,6 +16,9 @@
 #include <vector>
 
 #include "documents/povrecords.h"
+#include "platform/events.h"
+
+namespace plat { struct PixelMap; }
 
 struct LAYER;
 
@@ -128,6 +131,19 @@ struct BIBPREFIX {
 };
 // Splits a model block; the prefix is read only when `withPrefix`. False when a count or length does not fit.
 bool ObjectBib_SplitModelBlock(const std::vector<uint8_t>& model, bool withPrefix, BIBPREFIX* out);
+
+// ---- Pictures (PNG images, kept after the model block).
+
+// The entry's part drawn under its stored point of view (through the object-library working layer, the model and
+// its view left as they were), fitted inside the size given less 10 pixels all round, on white; null when nothing
+// could be drawn (an empty or damaged model block). The caller disposes of the image.
+plat::PixelMap* ObjectBib_DrawEntry(const BIBOBJECT& entry, int width, int height);
+// Gives the entry such a picture; false (the entry then has none) when nothing could be drawn.
+bool ObjectBib_ObjectCreatePicture(int width, int height, BIBOBJECT* entry);
+// The entry's picture decoded (the caller disposes of it); null when it has none or it is not an image.
+plat::PixelMap* ObjectBib_PictureImage(const BIBOBJECT& entry);
+// Where a picture goes in a well: scaled by the smaller of the two ratios, centred (well coordinates).
+plat::RectF ObjectBib_FitPicture(int pictureWidth, int pictureHeight, int wellWidth, int wellHeight);
 
 // ---- The model.
 

@@ -1605,7 +1605,7 @@ bool available(int id)
     case 1020: case 1021: case 1022: case 1023: case 1024: case 1025: case 1026: case 1203: case 1204:
         return flaggedFacets();
     case 1031: case 1032: case 1040: case 1176: return layerHasObjects();
-    case 1036: case 1037: case 1041: case 1042: case 1044: case 1046: case 1048: case 1049:
+    case 1036: case 1037: case 1041: case 1042: case 1043: case 1044: case 1045: case 1046: case 1048: case 1049:
         return ObjectBib_ObjectLoaded() != 0;
     case 1163: return instanceRule();
     case 1205: return layerHasObjects() && layerHasSelection();
@@ -1728,7 +1728,7 @@ void ObjectManager_Install()
     Command_SetHandler(897, browserCommand);
     for (int id = 1014; id <= 1033; ++id)
         Command_SetHandler(id, objectCommand);
-    for (int id : {1036, 1037, 1039, 1040, 1041, 1042, 1044, 1046, 1047, 1048, 1049, 1158, 1163, 1176, 1203, 1204,
-                   1205})
+    for (int id : {1036, 1037, 1038, 1039, 1040, 1041, 1042, 1043, 1044, 1045, 1046, 1047, 1048, 1049, 1158, 1163,
+                   1176, 1203, 1204, 1205})
         Command_SetHandler(id, objectCommand);
 }

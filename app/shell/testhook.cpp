@@ -683,13 +683,15 @@ void logObjectManager(plat::TimerRef, void*) {
     if (shown) {
         const plat::Rect d = plat::GetWindowContentBounds(hwndObjectManager);
         for (const char* sig : {"OTab", "OLst", "OCrt", "ODel", "ONam", "Ook_", "OCan", "BBib", "BOpn", "BCrt", "BLst",
-                                "BXtr", "BSto", "BNam", "Bok_", "BCan", "Disc", "Caps"})
+                                "BXtr", "BSto", "BNam", "Bok_", "BCan", "Disc", "Caps", "BWel"})
             if (ControlRef c = GrabCRef(hwndObjectManager, plat::FourCCFromText(sig), 0); c && plat::IsControlShown(c)) {
                 const plat::Rect r = plat::GetControlBounds(c);
                 now += std::string("test-hook objctl ") + sig + " " + std::to_string(d.left + (r.left + r.right) / 2) +
                        " " + std::to_string(d.top + (r.top + r.bottom) / 2) + " " + std::to_string(d.left + r.left) +
-                       " " + std::to_string(d.top + r.top) + "\n";
+                       " " + std::to_string(d.top + r.top) + " " + std::to_string(r.right - r.left) + " " +
+                       std::to_string(r.bottom - r.top) + "\n";
             }
+        now += "test-hook objwell " + ObjectBibTab_WellState() + "\n";
         for (uint32_t id : ObjectManager_TreeItems()) {
             const OBJECT* o = pLayerObjectManager && ObjectManager_ItemIndex(id) < pLayerObjectManager->iNbObject
                                   ? &pLayerObjectManager->pObject[ObjectManager_ItemIndex(id)]
