@@ -783,7 +783,8 @@ plat::PixelMap* ObjectBib_DrawEntry(const BIBOBJECT& entry, int width, int heigh
     POV_StoredToLive(stored, pov);
     const int kind = entry.rec.pov.viewKind >= 1 && entry.rec.pov.viewKind <= 8 ? entry.rec.pov.viewKind : 4;
     pov.iViewKind = kind;
-    pov.iRenderType = 0;
+    if (pov.iRenderType == 11)
+        pov.iRenderType = 2;  // the engine's view is drawn by the painter here
     *pCurPov = pov;
     povPers = pov;
     iLastShow = kind;

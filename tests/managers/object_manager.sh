@@ -112,6 +112,59 @@ click_at $(ctl Bok_)
 waitlog "test-hook objlib $home/parts.bib rows: Table$" 50 || fail "the selection was not stored in the library"
 [ "$(stat -c %s "$home/parts.bib")" -gt 824 ] || fail "the library file did not grow by the entry"
 
+# The well shows the stored entry drawn as the top view draws it (the box's facets are not drawn in a wire
+# view, its corner nodes are): fitted 10 pixels inside the well, a node mark near each corner, nothing between.
+waitlog "test-hook objwell drawn [0-9]*x[0-9]*" 50 || fail "the well does not show the stored entry"
+sleep 1
+shot "$home/well.png"
+read -r wx wy ww wh <<<"$(grep 'test-hook objctl BWel ' "$home/log" | tail -1 | awk '{print $6, $7, $8, $9}')"
+for corner in "4 4" "$((ww - 18)) 4" "4 $((wh - 18))" "$((ww - 18)) $((wh - 18))"; do
+  read -r cx cy <<<"$corner"
+  [ "$(count_drawn "$home/well.png" $((wx + cx)) $((wy + cy)) 14 14)" -gt 3 ] ||
+    fail "the well shows no node near its corner at $cx,$cy"
+done
+[ "$(count_drawn "$home/well.png" $((wx + 25)) $((wy + 25)) $((ww - 50)) $((wh - 50)))" -lt 5 ] ||
+  fail "the well draws more than the entry"
+# The list's menu (a secondary click) and one of its items.
+lib_menu() {
+  click_at $(ctl_at BLst 30 10) 3
+  waitlog "test-hook menuitem	[^	]*	$1" 30 || fail "the library list's menu did not pop up"
+  click_at $(grep "test-hook menuitem	[^	]*	$1" "$home/log" | tail -1 | cut -f6)
+}
+
+# A second, empty library beside it; finding in every library goes back to the first one's entry.
+click_at $(ctl BCrt)
+modal_wait "Create an object library:"
+panel "Create an object library:" "$home/more.bib"
+waitlog "test-hook objlib $home/more.bib rows:$" 50 || fail "the second library is not the current one"
+waitlog "test-hook objwell empty" 30 || fail "the well of an empty library is not empty"
+lib_menu "Find in Every Library"
+waitlog "test-hook objctl Bok_" 30 || fail "the search field did not open"
+sleep 0.5
+click_at $(ctl BNam)
+xdotool type --delay 40 "tab"
+click_at $(ctl Bok_)
+waitlog "test-hook objlib $home/parts.bib rows: Table$" 50 || fail "finding in every library did not bring the first library's entry"
+waitlog "test-hook objwell drawn" 30 || fail "the entry found is not shown in the well"
+click_at $(ctl BCan)
+
+# The entry stored again under the current view (the front view now): the sheet asks which parts, the camera
+# chosen.
+menu_choose "View" "=vfrn"
+sleep 1
+cp "$home/parts.bib" "$home/parts-before.bib"
+lib_menu "Store the Entry under the Current View"
+modal_wait "Replace in the Point of View"
+read -r cx cy <<<"$(grep "test-hook modalbutton	Replace in the Point of View	Camera	" "$home/log" | tail -1 | cut -f5)"
+click_at $((cx - 85)) "$cy"
+sleep 0.3
+modal_click "Replace in the Point of View" "OK"
+for _ in $(seq 1 50); do cmp -s "$home/parts.bib" "$home/parts-before.bib" || break; sleep 0.1; done
+cmp -s "$home/parts.bib" "$home/parts-before.bib" && fail "the entry was not stored under the current view"
+grep -q "test-hook objlib $home/parts.bib rows: Table$" "$home/log" || fail "the library lost its entry"
+lib_menu "Show Every Entry"
+waitlog "test-hook objwell drawn" 30 || fail "the well is empty after showing every entry"
+
 # A new document: the question answered, then the entry extracted into it.
 menu_choose "File" "New"
 waitlog "test-hook modal	\(vornik\|Projects\)$" 100 || fail "New asked nothing"
