@@ -595,12 +595,26 @@ int readEntry(const BIBOBJECT& entry, LAYER* layer, BLOCPARAM param)
     return Model_BlocToLayer(&param, &map, 1, 1, 1) == 1 ? 1 : 0;
 }
 
-// The working layer serialised whole into a model block with a fresh style prefix.
-bool workingLayerToModel(LAYER* work, BIBOBJECT* out)
+}  // namespace
+
+int ObjectBib_ReadIntoLayer(const BIBOBJECT& entry, LAYER* layer)
 {
-    work->wFlags |= LAYER_MARKED;
-    std::vector<uint8_t> bloc = serialiseRange(LAYER_SLOT_OBJECTBIB, LAYER_SLOT_OBJECTBIB, false);
-    work->wFlags &= uint16_t(~LAYER_MARKED);
+    if (!layer)
+        return 0;
+    BLOCPARAM param = {};
+    param.keepObjectIdentity = 1;
+    param.referenceNode = -1;
+    return readEntry(entry, layer, param);
+}
+
+bool ObjectBib_LayerToEntryModel(LAYER* layer, BIBOBJECT* out)
+{
+    const int slot = layer ? LAY_GetPos(layer) : -1;
+    if (slot < 0)
+        return false;
+    layer->wFlags |= LAYER_MARKED;
+    std::vector<uint8_t> bloc = serialiseRange(slot, slot, false);
+    layer->wFlags &= uint16_t(~LAYER_MARKED);
     if (bloc.empty())
         return false;
     uint8_t palette[4 * kBibPrefixColours] = {};
@@ -613,7 +627,16 @@ bool workingLayerToModel(LAYER* work, BIBOBJECT* out)
     return true;
 }
 
-}  // namespace
+std::vector<uint8_t> ObjectBib_SelectionOfLayer(LAYER* layer)
+{
+    const int slot = layer ? LAY_GetPos(layer) : -1;
+    if (slot < 0)
+        return {};
+    layer->wFlags |= LAYER_MARKED;
+    std::vector<uint8_t> bloc = serialiseRange(slot, slot, true);
+    layer->wFlags &= uint16_t(~LAYER_MARKED);
+    return bloc;
+}
 
 bool ObjectBib_MakeEntryFromSelection(const char* name, BIBOBJECT* out)
 {
@@ -668,7 +691,7 @@ bool ObjectBib_MakeEntryFromSelection(const char* name, BIBOBJECT* out)
                 Object_Add(work, cut, all, work->iNbNode, 0, 0, 0, 1);
             }
         }
-        ok = workingLayerToModel(work, out);
+        ok = ObjectBib_LayerToEntryModel(work, out);
     }
     LAY_HandleDispose(work);
     bIgnoreResetNeeded = ignored;
@@ -710,7 +733,7 @@ bool ObjectBib_Object_UpdateObjectNameInBloc(BIBOBJECT* entry, const char* name)
                 std::memset(work->pObject[i].szName, 0, OBJECT_NAMELEN);
                 std::strncpy(work->pObject[i].szName, name, OBJECT_NAMELEN - 1);
             }
-        ok = workingLayerToModel(work, entry);
+        ok = ObjectBib_LayerToEntryModel(work, entry);
     }
     if (ok) {
         std::memset(entry->rec.name, 0, kBibNameLen);

@@ -156,6 +156,14 @@ extern uint32_t dwCurObjectOffset;
 extern float flScaleX, flScaleY, flScaleZ, flRotX, flRotY, flRotZ;  // rotations in radians
 extern uint8_t bExtractUnit, bExtractOnSel;
 
+// Reads the entry's part into the layer where it was stored (no placement), its style prefix consumed; 1 on
+// success, 0 for a damaged model block (nothing read).
+int ObjectBib_ReadIntoLayer(const BIBOBJECT& entry, LAYER* layer);
+// The layer serialised whole as the entry's model block, behind a fresh style prefix. False when it is empty.
+bool ObjectBib_LayerToEntryModel(LAYER* layer, BIBOBJECT* out);
+// The selected part of the layer serialised (big-endian, the nodes numbered in selection order).
+std::vector<uint8_t> ObjectBib_SelectionOfLayer(LAYER* layer);
+
 // Makes an entry of that name from the selection of all user layers (through the object-library working layer):
 // one object of the whole part carries the name. False when nothing is selected.
 bool ObjectBib_MakeEntryFromSelection(const char* name, BIBOBJECT* out);

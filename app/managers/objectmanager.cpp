@@ -9,11 +9,13 @@
 
 #include "dimensions/cotsel.h"
 #include "display/scene.h"
+#include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
 #include "drawing/match.h"
 #include "interactive/script.h"
 #include "managers/objectbibtab.h"
 #include "managers/objectrename.h"
+#include "managers/objectsnaptab.h"
 #include "model/block.h"
 #include "model/facet.h"
 #include "model/hierarchy.h"
@@ -1336,11 +1338,17 @@ void ObjectManager_OnCommand(int id, int code)
         default:
             if ((id >= 11 && id <= 27))
                 ObjectBibTab_OnCommand(id, code);
+            else if ((id >= 29 && id <= 39) || id == 73)
+                ObjectBib_Snap_OnCommand(id, code);
             return;
         }
     }
     if (id >= 1036 && id <= 1049) {
         ObjectBibTab_OnCommand(id, code);
+        return;
+    }
+    if (id == 1050) {
+        ObjectBib_Snap_OnCommand(id, code);
         return;
     }
     switch (id) {
@@ -1706,8 +1714,25 @@ void ObjectManager_Object_UpdateFromExternalCommand(int flags)
 void ObjectManager_SwitchPanel(int tabValue)
 {
     const int next = tabValue - 1, old = iCurrentPanel;
-    if (next == old || next < 0 || next > 1)
+    if (next == old || next < 0 || next > 2)
         return;
+    if (next == 2) {
+        int backTo = old;
+        if (bPaperSpaceActive) {
+            Sound(1);
+        } else if (ObjectBib_Snap_OnSnapTabSwitch(old, &backTo) == 1) {
+            iCurrentPanel = 2;
+            showPanel(2);
+            return;
+        }
+        // Refused: the panel of before, or the one the refusal asks for.
+        showPanel(old);
+        if (backTo != old)
+            ObjectManager_SwitchPanel(backTo + 1);
+        return;
+    }
+    if (old == 2)
+        ObjectBib_Snap_OnExiTab(iSnapFromTab);
     if (next == 0) {
         iCurrentPanel = 0;
         showPanel(0);

@@ -84,6 +84,7 @@
 #include "platform/databrowser.h"
 #include "managers/layerwin.h"
 #include "managers/objectbibtab.h"
+#include "managers/objectsnaptab.h"
 #include "managers/objectmanager.h"
 #include "managers/objectrename.h"
 
@@ -683,7 +684,8 @@ void logObjectManager(plat::TimerRef, void*) {
     if (shown) {
         const plat::Rect d = plat::GetWindowContentBounds(hwndObjectManager);
         for (const char* sig : {"OTab", "OLst", "OCrt", "ODel", "ONam", "Ook_", "OCan", "BBib", "BOpn", "BCrt", "BLst",
-                                "BXtr", "BSto", "BNam", "Bok_", "BCan", "Disc", "Caps", "BWel"})
+                                "BXtr", "BSto", "BNam", "Bok_", "BCan", "Disc", "Caps", "BWel", "SLst", "SCrt", "iCrt",
+                                "UCrt", "SDel", "SRen", "SCAl", "SHsp", "SNam", "SInf", "Sok_", "SCan"})
             if (ControlRef c = GrabCRef(hwndObjectManager, plat::FourCCFromText(sig), 0); c && plat::IsControlShown(c)) {
                 const plat::Rect r = plat::GetControlBounds(c);
                 now += std::string("test-hook objctl ") + sig + " " + std::to_string(d.left + (r.left + r.right) / 2) +
@@ -692,6 +694,14 @@ void logObjectManager(plat::TimerRef, void*) {
                        std::to_string(r.bottom - r.top) + "\n";
             }
         now += "test-hook objwell " + ObjectBibTab_WellState() + "\n";
+        if (iCurrentPanel == 2) {
+            const OBJECT* o = ObjectBib_Snap_Object();
+            now += "test-hook objsnap " + std::string(o ? o->szName : "-") + " selected " +
+                   std::to_string(pLayer && pLayer[LAYER_SLOT_OBJECTBIB] ? pLayer[LAYER_SLOT_OBJECTBIB]->selNode.iNb : 0) +
+                   " rows:";
+            for (const std::string& r : ObjectBib_Snap_Rows()) now += " " + r;
+            now += "\n";
+        }
         for (uint32_t id : ObjectManager_TreeItems()) {
             const OBJECT* o = pLayerObjectManager && ObjectManager_ItemIndex(id) < pLayerObjectManager->iNbObject
                                   ? &pLayerObjectManager->pObject[ObjectManager_ItemIndex(id)]

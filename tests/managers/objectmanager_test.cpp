@@ -20,12 +20,15 @@
 #include "managers/objectbibtab.h"
 #include "managers/objectmanager.h"
 #include "managers/objectrename.h"
+#include "managers/objectsnaptab.h"
 #include "model/heap.h"
 #include "model/hierarchy.h"
 #include "model/layer.h"
 #include "model/node.h"
+#include "model/objsearch.h"
 #include "model/object.h"
 #include "panels/palette.h"
+#include "platform/alerts.h"
 #include "platform/databrowser.h"
 #include "platform/events.h"
 #include "platform/files.h"
@@ -513,6 +516,98 @@ TEST_F(ObjectManagerTest, EverySelectedObjectStoredAsItsOwnEntry)
     const int64_t size = plat::PlainFileSize(path);
     ObjectManager_OnCommand(1044, 0);
     EXPECT_EQ(plat::PlainFileSize(path), size);
+}
+
+}  // namespace
+
+namespace {
+
+void setField(const char* sig, const std::string& text)
+{
+    plat::SetControlText(GrabCRef(hwndObjectManager, plat::FourCCFromText(sig), 0), text);
+}
+
+// The snapshots panel isolates the selected object in the working layer; frames are made from exactly three
+// selected nodes (a second frame of one name refused), named, replaced in their names and deleted (the last one
+// takes the deleted one's place); leaving the panel writes them into the model object in its own node numbers.
+TEST_F(ObjectManagerTest, TheSnapshotsPanelEditsTheFramesOfTheSelectedObject)
+{
+    add("Other", {0, 1, 2});
+    const int box = add("Box", {4, 5, 6, 7, 8});
+    const int first = iFirstLayer, last = iLastLayer;
+    Selection_Free(nullptr);
+    Object_AddToSelection(layer, box, 0);
+    ObjectManager_OnCommand(0, 3);
+    ASSERT_EQ(iCurrentPanel, 2);
+    LAYER* work = pLayer[LAYER_SLOT_OBJECTBIB];
+    ASSERT_EQ(work->iNbNode, 5);
+    ASSERT_NE(ObjectBib_Snap_Object(), nullptr);
+    EXPECT_EQ(bFlag[10], 1);
+    EXPECT_EQ(iFirstLayer, int(LAYER_SLOT_OBJECTBIB));
+    auto pick = [&](std::initializer_list<int> nodes) {
+        Selection_Free(nullptr);
+        for (int n : nodes)
+            Selection_AddNode(work, n, 0, 0, 1);
+    };
+    using Rows = std::vector<std::string>;
+    pick({0, 1});
+    ObjectManager_OnCommand(31, 0);  // two nodes: refused
+    EXPECT_EQ(ObjectBib_Snap_Rows(), Rows{});
+    pick({0, 1, 2});
+    ObjectManager_OnCommand(31, 0);
+    pick({2, 3, 4});
+    ObjectManager_OnCommand(73, 0);
+    ObjectManager_OnCommand(73, 0);  // a second texture frame: refused
+    EXPECT_EQ(ObjectBib_Snap_Rows(), (Rows{"*i_snap", "UV_snap"}));
+    pick({1, 3, 4});
+    ObjectManager_OnCommand(30, 0);
+    setField("SNam", "UV_snap");
+    ObjectManager_OnCommand(39, 0);  // the name is taken: the zone stays open
+    EXPECT_EQ(ObjectBib_Snap_Rows().size(), 2u);
+    setField("SNam", "AXA");
+    ObjectManager_OnCommand(39, 0);
+    EXPECT_EQ(ObjectBib_Snap_Rows(), (Rows{"*i_snap", "UV_snap", "AXA"}));
+    ObjectManager_OnCommand(35, 0);  // the new row is the chosen one
+    setField("SNam", "A");
+    setField("SInf", "B");
+    ObjectManager_OnCommand(39, 0);
+    EXPECT_EQ(ObjectBib_Snap_Rows(), (Rows{"*i_snap", "UV_snap", "BXA"}));
+    plat::ListSetRowSelected(GrabCRef(hwndObjectManager, plat::FourCCFromText("SLst"), 0), 0, true);
+    ObjectManager_OnCommand(32, 0);
+    ObjectManager_OnCommand(39, 0);
+    EXPECT_EQ(ObjectBib_Snap_Rows(), (Rows{"BXA", "UV_snap"}));
+
+    ObjectManager_OnCommand(0, 1);
+    EXPECT_EQ(iCurrentPanel, 0);
+    EXPECT_EQ(bFlag[10], 0);
+    EXPECT_EQ(iFirstLayer, first);
+    EXPECT_EQ(iLastLayer, last);
+    EXPECT_EQ(pLayer[LAYER_SLOT_OBJECTBIB]->iNbNode, 0);
+    const OBJECT& o = layer->pObject[box];
+    ASSERT_EQ(o.iNbSnap, 2);
+    EXPECT_STREQ(o.pSnap[0].szName, "BXA");
+    EXPECT_EQ(o.pSnap[0].iOrigin, 5);
+    EXPECT_EQ(o.pSnap[0].iAxis, 7);
+    EXPECT_EQ(o.pSnap[0].iPlane, 8);
+    EXPECT_STREQ(o.pSnap[1].szName, "UV_snap");
+    EXPECT_EQ(o.pSnap[1].iOrigin, 6);
+    EXPECT_EQ(layer->pObject[0].iNbSnap, 0);
+}
+
+// Without a single designated object the panel is refused and the palette stays where it was.
+TEST_F(ObjectManagerTest, TheSnapshotsPanelWantsOneObject)
+{
+    add("One", {0, 1});
+    add("Two", {2, 3});
+    Selection_Free(nullptr);
+    Object_AddToSelection(layer, 0, 0);
+    Object_AddToSelection(layer, 1, 0);
+    plat::SetAlertResponder([](const plat::AlertSpec& spec) { return spec.defaultButton; });
+    ObjectManager_OnCommand(0, 3);
+    plat::SetAlertResponder(nullptr);
+    EXPECT_EQ(iCurrentPanel, 0);
+    EXPECT_EQ(bFlag[10], 0);
+    EXPECT_EQ(pLayer[LAYER_SLOT_OBJECTBIB]->iNbNode, 0);
 }
 
 }  // namespace
