@@ -701,6 +701,19 @@ void logObjectManager(plat::TimerRef, void*) {
                    " rows:";
             for (const std::string& r : ObjectBib_Snap_Rows()) now += " " + r;
             now += "\n";
+            // The working layer's nodes on the screen, for clicks on them.
+            const LAYER* w = pLayer ? pLayer[LAYER_SLOT_OBJECTBIB] : nullptr;
+            const plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
+            for (int k = 0; w && k < w->iNbNode && k < 8; ++k)
+                now += "test-hook snapnode " + std::to_string(k) + " " + std::to_string(int(c.left + w->pNode[k].xs)) +
+                       " " + std::to_string(int(c.top + w->pNode[k].ys)) + "\n";
+        }
+        for (int i = 0; pLayerObjectManager && iCurrentPanel != 2 && i < pLayerObjectManager->iNbObject; ++i) {
+            const OBJECT& o = pLayerObjectManager->pObject[i];
+            if (o.iNbSnap <= 0) continue;
+            now += "test-hook objframes " + std::string(o.szName) + ":";
+            for (int k = 0; k < o.iNbSnap; ++k) now += " " + std::string(o.pSnap[k].szName);
+            now += "\n";
         }
         for (uint32_t id : ObjectManager_TreeItems()) {
             const OBJECT* o = pLayerObjectManager && ObjectManager_ItemIndex(id) < pLayerObjectManager->iNbObject

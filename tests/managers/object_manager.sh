@@ -8,6 +8,9 @@
 # in its name and undoes it. In the library panel a new library is created through the file panel, the selected box is stored in
 # it under the name proposed, the document is replaced by a new one (its questions answered: a new document
 # from the projects window), and the entry chosen in the library's list is extracted into the new document, where the tree lists it again.
+# On the way the library's well shows the stored box (its corner nodes fitted inside the well), the list's menu
+# finds the entry from a second library and stores it again under the front view (the sheet answered by clicks);
+# at the end the snapshots tab isolates the extracted box and three clicked nodes make its placement frame.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 for tool in xdotool import convert openbox; do command -v $tool >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"; done
 wm_start
@@ -183,6 +186,25 @@ waitlog "test-hook objlayer 0 nodes 8 objects: Table$" 50 || fail "the library e
 click_at $(ctl_at OTab 30 12)
 waitlog "test-hook objmgr shown panel 0" 30 || fail "the Objects tab did not come back"
 waitlog "test-hook objrow 1 Table" 50 || fail "the tree of the new document does not list the extracted object"
+# The snapshots tab isolates the selected object; three of its nodes clicked (the second and third with shift)
+# (three corners apart in the front view) make its placement frame, which the object keeps when the tab is left.
+click_at $(row Table)
+waitlog "test-hook objsel 0 nodes 8 objects: Table$" 30 || fail "the click in the tree did not select the extracted Table"
+click_at $(ctl_at OTab 160 12)
+waitlog "test-hook objmgr shown panel 2" 30 || fail "the Snapshots tab did not show the snapshots panel"
+waitlog "test-hook objsnap Table selected 0 rows:$" 30 || fail "the snapshots panel did not isolate the object"
+sleep 1
+snapnode() { grep "test-hook snapnode $1 " "$home/log" | tail -1 | awk '{print $4, $5}'; }
+win_focus "$main"
+click_at $(snapnode 0)
+waitlog "test-hook objsnap Table selected 1 " 30 || fail "a click did not select a node of the isolated object"
+xdotool keydown shift; sleep 0.6; click_at $(snapnode 1); sleep 0.8; click_at $(snapnode 5); sleep 0.3; xdotool keyup shift
+waitlog "test-hook objsnap Table selected 3 " 30 || fail "shift-clicks did not add two nodes"
+click_at $(ctl iCrt)
+waitlog "test-hook objsnap Table selected 3 rows: \*i_snap$" 30 || fail "the placement frame was not made"
+click_at $(ctl_at OTab 30 12)
+waitlog "test-hook objmgr shown panel 0" 30 || fail "the Objects tab did not come back"
+waitlog "test-hook objframes Table: \*i_snap$" 30 || fail "the object did not keep its placement frame"
 app_quit_unsaved() {
   win_focus "$main"
   keys ctrl+q
