@@ -12,7 +12,9 @@
 #include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
 #include "drawing/match.h"
+#include "drawing/cursor.h"
 #include "interactive/script.h"
+#include "interactive/tools.h"
 #include "managers/objectbibtab.h"
 #include "managers/objectrename.h"
 #include "managers/objectsnaptab.h"
@@ -21,6 +23,7 @@
 #include "model/hierarchy.h"
 #include "model/heap.h"
 #include "model/layer.h"
+#include "model/node.h"
 #include "model/objectdata.h"
 #include "model/object.h"
 #include "model/objsearch.h"
@@ -1434,12 +1437,47 @@ void ObjectManager_OnCommand(int id, int code)
             File_FileNeedSave(1);
         }
         break;
+    case 1188:
+        Object_ChangeHotNode();
+        break;
     case 1163:
         addSelectionToObjectAndFathers();
         break;
     default:
         break;
     }
+}
+
+// ---- The hot node.
+
+void Object_ChangeHotNodeScriptProc()
+{
+    if (inNbNode < 1 || !pinNode)
+        return;
+    const CLICKNODE& pick = pinNode[0];
+    LAYER* l = pLayerCur;
+    const int slot = l ? LAY_GetPos(l) : -1;
+    int at = -1;
+    if (slot < 0 || pick.layer != l || pick.iNode < 0 || !Node_IsInSel(slot, pick.iNode, &at)) {
+        Sound(1);
+        Command_Post(1188, 0, 0);  // not a selected node of the current layer: pick again
+        return;
+    }
+    OBJECT* o = ObjectManager_TreeViewGetFirstSelectedItemObjPtr();
+    if (!o || Node_IsInNodeList(o->pNodeList, o->iNbNode, pick.iNode) < 0) {
+        Sound(11);
+        return;
+    }
+    Node_ListRotate(o->pNodeList, o->iNbNode, 0, 1, pick.iNode, 1);
+    std::swap(l->selNode.pList[0], l->selNode.pList[at]);
+    File_FileNeedSave(1);
+    Selection_Draw(-1);
+}
+
+void Object_ChangeHotNode()
+{
+    ClientOfGetNodeScriptProc = Object_ChangeHotNodeScriptProc;
+    Interactive_PlayScript(scriptStandardGetANode, 1, 379, bPolish);
 }
 
 // ---- The palette.
@@ -1604,6 +1642,12 @@ bool instanceRule()
            !Selection_ContainsFullOrPartialInstances() && !INSTANCE_isObjectAnInstance(o);
 }
 
+bool hotNodeRule()
+{
+    OBJECT* o = ObjectManager_TreeViewGetFirstSelectedItemObjPtr();
+    return o && layerHasSelection() && !Selection_ContainsFullOrPartialInstances() && !INSTANCE_isObjectAnInstance(o);
+}
+
 bool available(int id)
 {
     switch (id) {
@@ -1616,6 +1660,7 @@ bool available(int id)
     case 1036: case 1037: case 1041: case 1042: case 1043: case 1044: case 1045: case 1046: case 1048: case 1049:
         return ObjectBib_ObjectLoaded() != 0;
     case 1163: return instanceRule();
+    case 1188: return hotNodeRule();
     case 1205: return layerHasObjects() && layerHasSelection();
     default: return true;
     }
@@ -1754,6 +1799,6 @@ void ObjectManager_Install()
     for (int id = 1014; id <= 1033; ++id)
         Command_SetHandler(id, objectCommand);
     for (int id : {1036, 1037, 1038, 1039, 1040, 1041, 1042, 1043, 1044, 1045, 1046, 1047, 1048, 1049, 1158, 1163,
-                   1176, 1203, 1204, 1205})
+                   1176, 1188, 1203, 1204, 1205})
         Command_SetHandler(id, objectCommand);
 }

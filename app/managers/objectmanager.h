@@ -113,6 +113,12 @@ struct OBJECTNAMEENTRY {
 };
 std::vector<OBJECTNAMEENTRY> ObjectManager_MakeNameListOfSelected(LAYER* layer);
 
+// Starts the tool in which a selected node of the current layer is picked: it becomes the first (hot) node of the
+// object chosen in the tree (its node list rotated) and the first selected node. A pick outside the selection
+// starts the tool again; a node the object does not hold changes nothing.
+void Object_ChangeHotNode();
+void Object_ChangeHotNodeScriptProc();
+
 // ---- The palette.
 
 void ObjectManager_On();

@@ -707,9 +707,17 @@ void logObjectManager(plat::TimerRef, void*) {
             for (int k = 0; w && k < w->iNbNode && k < 8; ++k)
                 now += "test-hook snapnode " + std::to_string(k) + " " + std::to_string(int(c.left + w->pNode[k].xs)) +
                        " " + std::to_string(int(c.top + w->pNode[k].ys)) + "\n";
+        } else if (pLayerObjectManager && hwndDraw) {
+            const plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
+            for (int k = 0; k < pLayerObjectManager->iNbNode && k < 8; ++k)
+                now += "test-hook objnode " + std::to_string(k) + " " +
+                       std::to_string(int(c.left + pLayerObjectManager->pNode[k].xs)) + " " +
+                       std::to_string(int(c.top + pLayerObjectManager->pNode[k].ys)) + "\n";
         }
         for (int i = 0; pLayerObjectManager && iCurrentPanel != 2 && i < pLayerObjectManager->iNbObject; ++i) {
             const OBJECT& o = pLayerObjectManager->pObject[i];
+            if (o.iNbNode > 0)
+                now += "test-hook objfirst " + std::string(o.szName) + " " + std::to_string(o.pNodeList[0]) + "\n";
             if (o.iNbSnap <= 0) continue;
             now += "test-hook objframes " + std::string(o.szName) + ":";
             for (int k = 0; k < o.iNbSnap; ++k) now += " " + std::string(o.pSnap[k].szName);

@@ -205,6 +205,21 @@ waitlog "test-hook objsnap Table selected 3 rows: \*i_snap$" 30 || fail "the pla
 click_at $(ctl_at OTab 30 12)
 waitlog "test-hook objmgr shown panel 0" 30 || fail "the Objects tab did not come back"
 waitlog "test-hook objframes Table: \*i_snap$" 30 || fail "the object did not keep its placement frame"
+# The tree's menu changes the hot node: the tool started, a click on a selected corner of the box (the whole model
+# fitted into the window first) makes that node the object's first.
+win_focus "$main"
+keys ctrl+f
+sleep 1
+click_at $(row Table)
+waitlog "test-hook objsel 0 nodes 8 objects: Table$" 30 || fail "the click in the tree did not select Table"
+grep -q "test-hook objfirst Table 0$" "$home/log" || fail "the extracted Table does not begin with its node 0"
+click_at $(row Table) 3
+waitlog "test-hook menuitem	[^	]*	Change the Hot Node" 30 || fail "the tree's menu did not pop up"
+click_at $(grep "test-hook menuitem	[^	]*	Change the Hot Node" "$home/log" | tail -1 | cut -f6)
+sleep 1
+win_focus "$main"
+click_at $(grep "test-hook objnode 1 " "$home/log" | tail -1 | awk '{print $4, $5}')
+waitlog "test-hook objfirst Table [13]$" 30 || fail "the picked node did not become the object's hot node"
 app_quit_unsaved() {
   win_focus "$main"
   keys ctrl+q

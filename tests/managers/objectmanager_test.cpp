@@ -16,6 +16,8 @@
 
 #include "freshmodel.h"
 #include "documents/natif.h"
+#include "drawing/cursor.h"
+#include "drawing/match.h"
 #include "managers/objectbib.h"
 #include "managers/objectbibtab.h"
 #include "managers/objectmanager.h"
@@ -37,6 +39,7 @@
 #include "shell/globals.h"
 #include "view/projection.h"
 #include "view/selection.h"
+#include "view/zoom.h"
 #include "viewpoints/pov.h"
 #include "windowing/dialog.h"
 #include "windowing/messages.h"
@@ -535,6 +538,18 @@ TEST_F(ObjectManagerTest, TheSnapshotsPanelEditsTheFramesOfTheSelectedObject)
     add("Other", {0, 1, 2});
     const int box = add("Box", {4, 5, 6, 7, 8});
     const int first = iFirstLayer, last = iLastLayer;
+    for (int v : {1, 3}) {  // the view of before comes back: the top and the front views
+        Model_SetView(v);
+        Model_Calcul(CALC_EYE, &rectDrawWin);
+        const float xs = layer->pNode[8].xs, ys = layer->pNode[8].ys;
+        Selection_Free(nullptr);
+        Object_AddToSelection(layer, box, 0);
+        ObjectManager_OnCommand(0, 3);
+        ASSERT_EQ(iCurrentPanel, 2);
+        ObjectManager_OnCommand(0, 1);
+        EXPECT_FLOAT_EQ(layer->pNode[8].xs, xs) << v;
+        EXPECT_FLOAT_EQ(layer->pNode[8].ys, ys) << v;
+    }
     Selection_Free(nullptr);
     Object_AddToSelection(layer, box, 0);
     ObjectManager_OnCommand(0, 3);
@@ -608,6 +623,61 @@ TEST_F(ObjectManagerTest, TheSnapshotsPanelWantsOneObject)
     EXPECT_EQ(iCurrentPanel, 0);
     EXPECT_EQ(bFlag[10], 0);
     EXPECT_EQ(pLayer[LAYER_SLOT_OBJECTBIB]->iNbNode, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The hot-node pick: a selected node of the object chosen in the tree becomes its first node and the first selected
+// node; a node outside the selection asks for another pick, one the object does not hold changes nothing.
+TEST_F(ObjectManagerTest, ThePickedNodeBecomesTheHotNode)
+{
+    const int door = add("Door", {4, 5, 6, 7});
+    rebuild();
+    ControlRef tree = GrabCRef(hwndObjectManager, plat::FourCC("OLst"), 0);
+    ASSERT_NE(tree, nullptr);
+    plat::DataBrowserSetSelected(tree, ObjectManager_ItemId(door, 0));
+    struct Case {
+        int picked;
+        std::vector<int32_t> list, selection;
+        int asksAgain;
+    } cases[] = {
+        {6, {6, 7, 4, 5}, {6, 1, 5}, 0},
+        {9, {6, 7, 4, 5}, {6, 1, 5}, 1},  // not selected
+        {1, {6, 7, 4, 5}, {6, 1, 5}, 0},  // selected, not the door's
+        {5, {5, 6, 7, 4}, {5, 1, 6}, 0},
+    };
+    Selection_Free(nullptr);
+    for (int n : {5, 1, 6})
+        Selection_AddNode(layer, n, 0, 0, 0);
+    std::swap(layer->selNode.pList[0], layer->selNode.pList[2]);  // 6, 1, 5
+    std::vector<CLICKNODE> pick(1);
+    for (const Case& c : cases) {
+        plat::DispatchPostedEvents();
+        pick[0] = CLICKNODE{};
+        pick[0].layer = layer;
+        pick[0].iNode = c.picked;
+        CLICKNODE* keptPins = pinNode;
+        const int32_t keptCount = inNbNode;
+        pinNode = pick.data();
+        inNbNode = 1;
+        Object_ChangeHotNodeScriptProc();
+        pinNode = keptPins;
+        inNbNode = keptCount;
+        const OBJECT& o = layer->pObject[door];
+        EXPECT_EQ(std::vector<int32_t>(o.pNodeList, o.pNodeList + o.iNbNode), c.list) << c.picked;
+        EXPECT_EQ(std::vector<int32_t>(layer->selNode.pList, layer->selNode.pList + layer->selNode.iNb), c.selection)
+            << c.picked;
+        int posted = 0;
+        plat::RemovePendingEvents([&posted](const plat::Event& e, plat::EventTarget*) {
+            if (e.eventClass() == kEventClassMZLT && e.eventKind() == kMZLT_Command &&
+                GetMessageParams(e).p1 == 1188)
+                ++posted;
+            return true;
+        });
+        EXPECT_EQ(posted, c.asksAgain) << c.picked;
+    }
 }
 
 }  // namespace
