@@ -15,6 +15,7 @@
 #include "drawing/cursor.h"
 #include "interactive/script.h"
 #include "interactive/tools.h"
+#include "exchange/ifctags.h"
 #include "managers/objectbibtab.h"
 #include "managers/objectrename.h"
 #include "managers/objectsnaptab.h"
@@ -466,6 +467,30 @@ std::string ObjectManager_InfoText()
     return p ? plat::GetControlText(p) : std::string();
 }
 
+namespace {
+
+// The building-type button shows the type of the selected objects when the tree has a chosen row: their common
+// type, or the one object's designated by the selection; nothing when they differ.
+void showIFCType()
+{
+    ControlRef b = ctl("ITyp");
+    if (!b || ObjectManager_TreeViewGetFirstSelectedItem() < 0)
+        return;
+    int t = Object_GetIFCTypeBySelection(1);
+    if (t == -1) {
+        int slot = 0, index = 0;
+        if (Object_ObjectFlagBySelection(1, &slot, &index, 1) != 1 || slot < 0 || !pLayer[slot] || index < 0 ||
+            index >= pLayer[slot]->iNbObject) {
+            IFC_ClearIFCtypeOfCombo(b);
+            return;
+        }
+        t = pLayer[slot]->pObject[index].wFlags >> 8;
+    }
+    IFC_AppendIFCtypeToCombo(b, t);
+}
+
+}  // namespace
+
 void ObjectManager_SetSelectionInfo()
 {
     LAYER* l = layer();
@@ -527,6 +552,7 @@ void ObjectManager_SetSelectionInfo()
                 item = kObjTypeToMenuIndex[dt] - 1;
         }
     }
+    showIFCType();
     pLayerCur = keep;
     if (type)
         plat::SetControlValue(type, item + 1);  // popups count from 1; 0 shows none
@@ -1328,6 +1354,13 @@ void ObjectManager_OnCommand(int id, int code)
             ObjectManager_EndEdit(id);
             plat::SetKeyboardFocus(hwndObjectManager, tree());
             return;
+        case 81:
+            if (ControlRef b = ctl("ITyp")) {
+                const int32_t t = IFC_ChooseIFCtypeFromCombo(b);
+                if (t >= 0)
+                    ObjectManager_SetIFCType(t);
+            }
+            return;
         case 74:
             if (ControlRef c = ctl("MSel"))
                 bSelectTopDown = plat::GetControlValue(c) == 1 ? 1 : 0;
@@ -1446,6 +1479,51 @@ void ObjectManager_OnCommand(int id, int code)
     default:
         break;
     }
+}
+
+// ---- The building type.
+
+void ObjectManager_SetIFCType(int32_t type)
+{
+    LAYER* l = layer();
+    if (!l || l->iNbObject <= 0) {
+        IFC_ClearIFCtypeOfCombo(ctl("ITyp"));
+        Sound(1);
+        return;
+    }
+    recordUndo(629, kUndoObjects);
+    auto apply = [&](int index) {
+        OBJECT& o = l->pObject[index];
+        if (type == kIFCTypeNeedsClosedVolume) {
+            double volume = 0;
+            float area = 0, centroid[3] = {};
+            MODELEXTREMA extent{};
+            if (Object_GetTopologyDataFromNodeList(l, o.pNodeList, o.iNbNode, &volume, &area, centroid, &extent) != 1) {
+                Sound(11);
+                char name[OBJECT_NAMELEN] = {};
+                std::memcpy(name, o.szName, OBJECT_NAMELEN - 1);
+                MessageBox(hwndObjectManager ? hwndObjectManager : hwndMain, ParamText(LS(918), name), LS(7), 0xA1);
+                return;
+            }
+        }
+        o.wFlags = uint16_t((o.wFlags & 0xFF) | ((uint32_t(type) & 0xFF) << 8));
+        File_FileNeedSave(1);
+    };
+    ControlRef all = ctl("OAll");
+    if (all && plat::GetControlValue(all) == 1) {
+        std::unordered_set<int> done;
+        for (uint32_t id : ObjectManager_TreeItems()) {
+            const int index = ObjectManager_ItemIndex(id);
+            if (index >= 0 && index < l->iNbObject && (l->pObject[index].wFlags & OBJ_MARK2) && done.insert(index).second)
+                apply(index);
+        }
+        ObjectManager_SetSelectionInfo();
+    } else {
+        const int index = ObjectManager_TreeViewGetFirstSelectedItem();
+        if (index >= 0 && index < l->iNbObject)
+            apply(index);
+    }
+    ObjectRename_UpdateFromExternalCommand(32);
 }
 
 // ---- The hot node.
@@ -1736,7 +1814,7 @@ void ObjectManager_MoveObjectTabControls(const plat::Rect& before, const plat::R
     shift(ctl("OLst"), 0, 0, dw, dh);
     // The controls under the tree keep their distance to the bottom and stay centred.
     for (const char* sig : {"Plac", "OCrt", "ODel", "OClr", "OTyp", "MSel", "ONam", "OCan", "Ook_", "ONmL", "Disc",
-                            "Caps"})
+                            "Caps", "ITyp", "OAll"})
         shift(GrabCRef(hwndObjectManager, plat::FourCCFromText(sig), 0), dw / 2, dh, 0, 0);
     shift(ctl("Layr"), dw / 2, 0, 0, 0);
 }

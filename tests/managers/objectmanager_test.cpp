@@ -18,11 +18,14 @@
 #include "documents/natif.h"
 #include "drawing/cursor.h"
 #include "drawing/match.h"
+#include "exchange/ifccatalog.h"
+#include "exchange/ifctags.h"
 #include "managers/objectbib.h"
 #include "managers/objectbibtab.h"
 #include "managers/objectmanager.h"
 #include "managers/objectrename.h"
 #include "managers/objectsnaptab.h"
+#include "model/facet.h"
 #include "model/heap.h"
 #include "model/hierarchy.h"
 #include "model/layer.h"
@@ -35,6 +38,8 @@
 #include "platform/events.h"
 #include "platform/files.h"
 #include "platform/interface.h"
+#include "platform/menus.h"
+#include "platform/text.h"
 #include "platform/windows.h"
 #include "shell/globals.h"
 #include "view/projection.h"
@@ -678,6 +683,66 @@ TEST_F(ObjectManagerTest, ThePickedNodeBecomesTheHotNode)
         });
         EXPECT_EQ(posted, c.asksAgain) << c.picked;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The building type: the button shows the chosen object's type; a type goes to the chosen object alone, or with
+// "All selected" to every fully selected one; the type that wants a closed volume is refused for an open one.
+TEST_F(ObjectManagerTest, BuildingTypesOfTheChosenOrSelectedObjects)
+{
+    // A closed cube on nodes 12 to 19 and an open square on nodes 0 to 3.
+    for (int k = 0; k < 8; ++k)
+        Node_AddLone(layer, (k & 1) ? 2.f : 0.f, (k & 2) ? 2.f : 0.f, (k & 4) ? 2.f : 0.f, 0);
+    static const int q[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (const auto& f : q)
+        Facet_Add(layer, 1, 3, 4, uint32_t(12 + f[0]), uint32_t(12 + f[1]), uint32_t(12 + f[2]), uint32_t(12 + f[3]),
+                  nullptr, 0, 0);
+    Facet_Add(layer, 1, 3, 4, 0, 1, 2, 3, nullptr, 0, 0);
+    const int cube = add("Cube", {12, 13, 14, 15, 16, 17, 18, 19});
+    const int sheet = add("Sheet", {0, 1, 2, 3});
+    rebuild();
+    ControlRef tree = GrabCRef(hwndObjectManager, plat::FourCC("OLst"), 0);
+    ControlRef button = GrabCRef(hwndObjectManager, plat::FourCC("ITyp"), 0);
+    ControlRef all = GrabCRef(hwndObjectManager, plat::FourCC("OAll"), 0);
+    ASSERT_TRUE(tree && button && all);
+    auto typeOf = [&](int i) { return int(layer->pObject[i].wFlags >> 8); };
+
+    plat::DataBrowserSetSelected(tree, ObjectManager_ItemId(sheet, 0));
+    ObjectManager_SetIFCType(7);
+    EXPECT_EQ(typeOf(sheet), 7);
+    EXPECT_EQ(typeOf(cube), 0);
+    Selection_Free(nullptr);
+    Object_AddToSelection(layer, sheet, 0);
+    ObjectManager_SetSelectionInfo();
+    EXPECT_EQ(IFC_GetIFCtypeOfCombo(button), 7);
+    EXPECT_EQ(plat::GetControlText(button), plat::MacRomanToUtf8(BO2GetLocalizedBuildingTypeDescription(7)));
+
+    // Every fully selected object; the open sheet refuses the closed-volume type, the cube takes it.
+    int alerts = 0;
+    plat::SetAlertResponder([&alerts](const plat::AlertSpec& spec) {
+        ++alerts;
+        return spec.defaultButton;
+    });
+    Object_AddToSelection(layer, cube, 0);
+    Object_ObjectFlagBySelection(0, nullptr, nullptr, 2);
+    plat::SetControlValue(all, 1);
+    ObjectManager_SetIFCType(kIFCTypeNeedsClosedVolume);
+    plat::SetAlertResponder(nullptr);
+    plat::SetControlValue(all, 0);
+    EXPECT_EQ(typeOf(cube), kIFCTypeNeedsClosedVolume);
+    EXPECT_EQ(typeOf(sheet), 7);
+    EXPECT_EQ(alerts, 1);
+
+    // Chosen from the button's menu (its first item is the default type).
+    plat::SetPopUpResponder([](const std::vector<std::string>&, int, int) { return 0; });
+    plat::DataBrowserSetSelected(tree, ObjectManager_ItemId(cube, 0));
+    ObjectManager_OnCommand(81, 0);
+    plat::SetPopUpResponder(nullptr);
+    EXPECT_EQ(typeOf(cube), BO2GetDefaultBuildingType());
+    EXPECT_EQ(IFC_GetIFCtypeOfCombo(button), BO2GetDefaultBuildingType());
 }
 
 }  // namespace
