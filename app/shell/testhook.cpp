@@ -685,7 +685,7 @@ void logObjectManager(plat::TimerRef, void*) {
         const plat::Rect d = plat::GetWindowContentBounds(hwndObjectManager);
         for (const char* sig : {"OTab", "OLst", "OCrt", "ODel", "ONam", "Ook_", "OCan", "BBib", "BOpn", "BCrt", "BLst",
                                 "BXtr", "BSto", "BNam", "Bok_", "BCan", "Disc", "Caps", "BWel", "SLst", "SCrt", "iCrt",
-                                "UCrt", "SDel", "SRen", "SCAl", "SHsp", "SNam", "SInf", "Sok_", "SCan"})
+                                "UCrt", "SDel", "SRen", "SCAl", "SHsp", "SNam", "SInf", "Sok_", "SCan", "ITyp", "OAll"})
             if (ControlRef c = GrabCRef(hwndObjectManager, plat::FourCCFromText(sig), 0); c && plat::IsControlShown(c)) {
                 const plat::Rect r = plat::GetControlBounds(c);
                 now += std::string("test-hook objctl ") + sig + " " + std::to_string(d.left + (r.left + r.right) / 2) +
@@ -718,6 +718,7 @@ void logObjectManager(plat::TimerRef, void*) {
             const OBJECT& o = pLayerObjectManager->pObject[i];
             if (o.iNbNode > 0)
                 now += "test-hook objfirst " + std::string(o.szName) + " " + std::to_string(o.pNodeList[0]) + "\n";
+            now += "test-hook objifc " + std::string(o.szName) + " " + std::to_string(o.wFlags >> 8) + "\n";
             if (o.iNbSnap <= 0) continue;
             now += "test-hook objframes " + std::string(o.szName) + ":";
             for (int k = 0; k < o.iNbSnap; ++k) now += " " + std::string(o.pSnap[k].szName);

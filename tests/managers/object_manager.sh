@@ -8,9 +8,11 @@
 # in its name and undoes it. In the library panel a new library is created through the file panel, the selected box is stored in
 # it under the name proposed, the document is replaced by a new one (its questions answered: a new document
 # from the projects window), and the entry chosen in the library's list is extracted into the new document, where the tree lists it again.
+# The building-type button gives Table a type chosen in a submenu of its IFC menu.
 # On the way the library's well shows the stored box (its corner nodes fitted inside the well), the list's menu
 # finds the entry from a second library and stores it again under the front view (the sheet answered by clicks);
-# at the end the snapshots tab isolates the extracted box and three clicked nodes make its placement frame.
+# at the end the snapshots tab isolates the extracted box and three clicked nodes make its placement frame, and the
+# tree's menu changes its hot node to a clicked corner.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 for tool in xdotool import convert openbox; do command -v $tool >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"; done
 wm_start
@@ -97,6 +99,25 @@ keys Escape
 waitlog "test-hook browser closed" 30 || fail "Escape did not close the object browser"
 click_at $(row Table)
 waitlog "test-hook objsel 1 nodes 8 objects: Table$" 30 || fail "the click in the tree did not select Table alone"
+
+# The building-type button pops the IFC menu up: a category's submenu opened, its first type given to Table.
+grep -q "test-hook objifc Table 0$" "$home/log" || fail "Table does not start with the default building type"
+mark=$(wc -l <"$home/log")
+click_at $(ctl ITyp)
+waitlog "test-hook menuitem	[^	]*	[^	]*	-	enabled	[0-9]* [0-9]*	submenu" 30 || fail "the building-type menu did not pop up"
+read -r sx sy <<<"$(tail -n +"$mark" "$home/log" | grep -P "^test-hook menuitem\t[^\t]*\t[^\t]*\t-\tenabled\t[0-9]+ [0-9]+\tsubmenu" | head -1 | cut -f6)"
+mark=$(wc -l <"$home/log")
+xdotool mousemove "$sx" "$sy"; sleep 0.4; xdotool click 1; sleep 0.6
+for _ in $(seq 1 30); do
+  place=$(tail -n +"$mark" "$home/log" | grep -P "^test-hook menuitem\t[^\t]*\t[^\t]*\t-\tenabled\t[0-9]+ [0-9]+\t-" | head -1 | cut -f6)
+  [ -n "$place" ] && break
+  sleep 0.1
+done
+[ -n "$place" ] || fail "the category's submenu did not open"
+read -r tx ty <<<"$place"
+xdotool mousemove "$((sx + 40))" "$sy"; sleep 0.2; xdotool mousemove "$tx" "$ty"; sleep 0.4; xdotool click 1
+waitlog "test-hook objifc Table [1-9][0-9]*$" 30 || fail "the type chosen in the submenu did not go to Table"
+grep -q "test-hook objifc Armchair 0$" "$home/log" || fail "Armchair changed its building type too"
 
 # The library panel: a new library through the file panel.
 click_at $(ctl_at OTab 95 12)
