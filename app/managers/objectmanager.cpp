@@ -3,6 +3,7 @@
 #include "managers/objectmanager.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstdio>
 #include <cstring>
 #include <unordered_set>
@@ -17,6 +18,7 @@
 #include "interactive/tools.h"
 #include "exchange/ifctags.h"
 #include "managers/objectbibtab.h"
+#include "managers/objectbloctab.h"
 #include "managers/objectrename.h"
 #include "managers/objectsnaptab.h"
 #include "model/block.h"
@@ -1376,6 +1378,8 @@ void ObjectManager_OnCommand(int id, int code)
                 ObjectBibTab_OnCommand(id, code);
             else if ((id >= 29 && id <= 39) || id == 73)
                 ObjectBib_Snap_OnCommand(id, code);
+            else if (id == 47 || id == 48)
+                ObjectBib_Block_OnCommand(id, code);
             return;
         }
     }
@@ -1565,11 +1569,21 @@ constexpr uint32_t kPaletteHeight = 506, kPaletteMinHeight = 210, kPaletteMaxHei
 uint32_t g_storedHeight = kPaletteHeight;
 plat::Rect g_laidOut;  // the content bounds the controls were last laid out for
 
+// The panels the tab widget has, page by page (the object database panel has no page yet).
+constexpr int kPanelOfPage[] = {0, 1, 2, 4};
+int pageOfPanel(int panel)
+{
+    for (int p = 0; p < int(std::size(kPanelOfPage)); ++p)
+        if (kPanelOfPage[p] == panel)
+            return p;
+    return 0;
+}
+
 // Hides the other panel's controls: the tab widget shows its pages, this keeps the edit zone folded.
 void showPanel(int panel)
 {
-    if (ControlRef t = ctl("OTab"); t && plat::GetControlValue(t) != panel + 1)
-        plat::SetControlValue(t, panel + 1);
+    if (ControlRef t = ctl("OTab"); t && plat::GetControlValue(t) != pageOfPanel(panel) + 1)
+        plat::SetControlValue(t, pageOfPanel(panel) + 1);
 }
 
 plat::OSStatus paletteHandler(plat::HandlerCall*, plat::Event& e, void*)
@@ -1607,7 +1621,8 @@ plat::OSStatus paletteHandler(plat::HandlerCall*, plat::Event& e, void*)
             return plat::eventNotHandledErr;
         if (i == 0) {
             ControlRef t = ctl("OTab");
-            ObjectManager_OnCommand(0, t ? plat::GetControlValue(t) : 1);
+            const int page = t ? plat::GetControlValue(t) - 1 : 0;
+            ObjectManager_OnCommand(0, page >= 0 && page < int(std::size(kPanelOfPage)) ? kPanelOfPage[page] + 1 : 1);
             return plat::noErr;
         }
         if (i == 12) {
@@ -1663,6 +1678,7 @@ HWND createBar(const DbInfoBar& stored)
     iObjectColor = -1;
     showColour();
     ObjectBib_Object_OnInitDialog();
+    ObjectBib_Block_OnInitDialog();
     UTIL_AttachAutoFade(made, 24, 1);
     if (!bIgnoreResetNeeded)
         pLayerObjectManager = pLayerCur;
@@ -1837,7 +1853,7 @@ void ObjectManager_Object_UpdateFromExternalCommand(int flags)
 void ObjectManager_SwitchPanel(int tabValue)
 {
     const int next = tabValue - 1, old = iCurrentPanel;
-    if (next == old || next < 0 || next > 2)
+    if (next == old || next < 0 || next > 4 || next == 3)
         return;
     if (next == 2) {
         int backTo = old;
@@ -1856,6 +1872,15 @@ void ObjectManager_SwitchPanel(int tabValue)
     }
     if (old == 2)
         ObjectBib_Snap_OnExiTab(iSnapFromTab);
+    if (old == 4)
+        iSelectedBlock = -1;
+    if (next == 4) {
+        bIgnoreResetNeeded = 1;
+        ObjectBib_Block_OnTabSwitch(old);
+        iCurrentPanel = 4;
+        showPanel(4);
+        return;
+    }
     if (next == 0) {
         iCurrentPanel = 0;
         showPanel(0);

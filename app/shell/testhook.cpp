@@ -84,6 +84,7 @@
 #include "platform/databrowser.h"
 #include "managers/layerwin.h"
 #include "managers/objectbibtab.h"
+#include "managers/objectbloctab.h"
 #include "managers/objectsnaptab.h"
 #include "managers/objectmanager.h"
 #include "managers/objectrename.h"
@@ -685,7 +686,7 @@ void logObjectManager(plat::TimerRef, void*) {
         const plat::Rect d = plat::GetWindowContentBounds(hwndObjectManager);
         for (const char* sig : {"OTab", "OLst", "OCrt", "ODel", "ONam", "Ook_", "OCan", "BBib", "BOpn", "BCrt", "BLst",
                                 "BXtr", "BSto", "BNam", "Bok_", "BCan", "Disc", "Caps", "BWel", "SLst", "SCrt", "iCrt",
-                                "UCrt", "SDel", "SRen", "SCAl", "SHsp", "SNam", "SInf", "Sok_", "SCan", "ITyp", "OAll"})
+                                "UCrt", "SDel", "SRen", "SCAl", "SHsp", "SNam", "SInf", "Sok_", "SCan", "ITyp", "OAll", "KLst", "KWel", "KSho"})
             if (ControlRef c = GrabCRef(hwndObjectManager, plat::FourCCFromText(sig), 0); c && plat::IsControlShown(c)) {
                 const plat::Rect r = plat::GetControlBounds(c);
                 now += std::string("test-hook objctl ") + sig + " " + std::to_string(d.left + (r.left + r.right) / 2) +
@@ -694,6 +695,11 @@ void logObjectManager(plat::TimerRef, void*) {
                        std::to_string(r.bottom - r.top) + "\n";
             }
         now += "test-hook objwell " + ObjectBibTab_WellState() + "\n";
+        if (iCurrentPanel == 4) {
+            now += "test-hook objblocks rows:";
+            for (const std::string& r : ObjectBib_Block_Rows()) now += " " + r;
+            now += " well " + ObjectBib_Block_WellState() + " desk " + std::to_string(bDisplayBlocksOnDesk) + "\n";
+        }
         if (iCurrentPanel == 2) {
             const OBJECT* o = ObjectBib_Snap_Object();
             now += "test-hook objsnap " + std::string(o ? o->szName : "-") + " selected " +

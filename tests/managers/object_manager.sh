@@ -8,7 +8,8 @@
 # in its name and undoes it. In the library panel a new library is created through the file panel, the selected box is stored in
 # it under the name proposed, the document is replaced by a new one (its questions answered: a new document
 # from the projects window), and the entry chosen in the library's list is extracted into the new document, where the tree lists it again.
-# The building-type button gives Table a type chosen in a submenu of its IFC menu.
+# The building-type button gives Table a type chosen in a submenu of its IFC menu; the blocks tab of a document
+# without blocks is empty, its desk switch goes both ways.
 # On the way the library's well shows the stored box (its corner nodes fitted inside the well), the list's menu
 # finds the entry from a second library and stores it again under the front view (the sheet answered by clicks);
 # at the end the snapshots tab isolates the extracted box and three clicked nodes make its placement frame, and the
@@ -118,6 +119,16 @@ read -r tx ty <<<"$place"
 xdotool mousemove "$((sx + 40))" "$sy"; sleep 0.2; xdotool mousemove "$tx" "$ty"; sleep 0.4; xdotool click 1
 waitlog "test-hook objifc Table [1-9][0-9]*$" 30 || fail "the type chosen in the submenu did not go to Table"
 grep -q "test-hook objifc Armchair 0$" "$home/log" || fail "Armchair changed its building type too"
+
+# The blocks tab: a document without blocks lists none; its switch shows the blocks on the layer desk or hides them.
+click_at $(ctl_at OTab 235 12)
+waitlog "test-hook objmgr shown panel 4" 30 || fail "the Blocks tab did not show the blocks panel"
+waitlog "test-hook objblocks rows: well empty desk [01]$" 30 || fail "the blocks panel of a document without blocks is not empty"
+desk=$(grep "test-hook objblocks " "$home/log" | tail -1 | awk '{print $NF}')
+click_at $(ctl KSho)
+waitlog "test-hook objblocks rows: well empty desk $((1 - desk))$" 30 || fail "the switch did not change the blocks shown on the desk"
+click_at $(ctl KSho)
+waitlog "test-hook objblocks rows: well empty desk $desk$" 30 || fail "the switch did not come back"
 
 # The library panel: a new library through the file panel.
 click_at $(ctl_at OTab 95 12)

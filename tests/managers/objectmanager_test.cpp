@@ -20,8 +20,10 @@
 #include "drawing/match.h"
 #include "exchange/ifccatalog.h"
 #include "exchange/ifctags.h"
+#include "managers/desk.h"
 #include "managers/objectbib.h"
 #include "managers/objectbibtab.h"
+#include "managers/objectbloctab.h"
 #include "managers/objectmanager.h"
 #include "managers/objectrename.h"
 #include "managers/objectsnaptab.h"
@@ -37,6 +39,7 @@
 #include "platform/databrowser.h"
 #include "platform/events.h"
 #include "platform/files.h"
+#include "platform/images.h"
 #include "platform/interface.h"
 #include "platform/menus.h"
 #include "platform/text.h"
@@ -743,6 +746,51 @@ TEST_F(ObjectManagerTest, BuildingTypesOfTheChosenOrSelectedObjects)
     plat::SetPopUpResponder(nullptr);
     EXPECT_EQ(typeOf(cube), BO2GetDefaultBuildingType());
     EXPECT_EQ(IFC_GetIFCtypeOfCombo(button), BO2GetDefaultBuildingType());
+}
+
+}  // namespace
+
+namespace {
+
+// The blocks panel lists the block objects of the layer desk and shows the chosen one's picture scaled into the
+// well less 3 pixels all round; a desk without blocks leaves the list empty and nothing chosen.
+TEST_F(ObjectManagerTest, TheBlocksPanelListsTheDesksBlocks)
+{
+    DESK* desk = ObjOnDesk_LayerDesk();
+    ASSERT_NE(desk, nullptr);
+    ObjOnDesk_AllDelete(desk);
+    ObjectManager_OnCommand(0, 5);
+    ASSERT_EQ(iCurrentPanel, 4);
+    EXPECT_TRUE(ObjectBib_Block_Rows().empty());
+    EXPECT_EQ(iSelectedBlock, -1);
+    ObjectManager_OnCommand(0, 1);
+
+    BIBOBJECT entry;
+    ObjectBib_InitRecord(&entry, "Window frame", kBibKindBlock, 0, 1.0f, nullptr);
+    std::vector<uint8_t> rgba(200 * 100 * 4, 255);
+    ObjectBib_SetPicture(&entry, plat::EncodeImage(rgba.data(), 200, 100, "PNG"), 200, 100);
+    DeskObject block;
+    block.kind = kDeskBLOK;
+    block.payloadSize = kBibEntrySize;
+    block.payload = new std::vector<uint8_t>(ObjectBib_ObjectSerialize(entry));
+    ObjOnDesk_Add(block, desk);
+    DeskObject other;  // not a block
+    other.kind = kDeskBIBO;
+    other.payloadSize = kBibEntrySize;
+    other.payload = new std::vector<uint8_t>(ObjectBib_ObjectSerialize(entry));
+    ObjOnDesk_Add(other, desk);
+
+    ObjectManager_OnCommand(0, 5);
+    EXPECT_EQ(ObjectBib_Block_Rows(), std::vector<std::string>{"Window frame"});
+    EXPECT_EQ(iSelectedBlock, 0);
+    EXPECT_EQ(ObjectBib_Block_WellState(), "picture 274x134");  // the 280 x 150 well: 280 x 140, less 3 all round
+    const uint8_t shown = bDisplayBlocksOnDesk;
+    ObjectManager_OnCommand(48, 0);
+    EXPECT_EQ(bDisplayBlocksOnDesk, shown ? 0 : 1);
+    ObjectManager_OnCommand(48, 0);
+    ObjectManager_OnCommand(0, 1);
+    EXPECT_EQ(iSelectedBlock, -1);
+    ObjOnDesk_AllDelete(desk);
 }
 
 }  // namespace
