@@ -746,7 +746,7 @@ void logObjectManager(plat::TimerRef, void*) {
     }
     if (ObjectRename_IsVisible()) {
         const plat::Rect d = plat::GetWindowContentBounds(hWndObjectInspector);
-        for (const char* sig : {"ObRN", "ObOL", "PRep", "ObSN", "ObBY", "ObOK", "OUnd", "ORed"})
+        for (const char* sig : {"ObRN", "ObOL", "PRep", "ObSN", "ObBY", "ObOK", "OUnd", "ORed", "PIfc", "PTyp"})
             if (ControlRef c = GrabCRef(hWndObjectInspector, plat::FourCCFromText(sig), 0)) {
                 const plat::Rect r = plat::GetControlBounds(c);
                 now += std::string("test-hook brctl ") + sig + " " + std::to_string(d.left + (r.left + r.right) / 2) +

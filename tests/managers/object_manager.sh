@@ -28,6 +28,26 @@ changed() {
   region_diff "$1" "$2" "$x1" "$y2" $((x2 - x1)) $((y1 - y2))
 }
 
+# Pops a building-type button's IFC menu up by a click at X Y, opens the first category's submenu and clicks its
+# first type.
+ifc_choose() {
+  local mark sx sy place tx ty
+  mark=$(wc -l <"$home/log")
+  click_at "$1" "$2"
+  waitlog "test-hook menuitem	[^	]*	[^	]*	-	enabled	[0-9]* [0-9]*	submenu" 30 || fail "the building-type menu did not pop up"
+  read -r sx sy <<<"$(tail -n +"$mark" "$home/log" | grep -P "^test-hook menuitem\t[^\t]*\t[^\t]*\t-\tenabled\t[0-9]+ [0-9]+\tsubmenu" | head -1 | cut -f6)"
+  mark=$(wc -l <"$home/log")
+  xdotool mousemove "$sx" "$sy"; sleep 0.4; xdotool click 1; sleep 0.6
+  for _ in $(seq 1 30); do
+    place=$(tail -n +"$mark" "$home/log" | grep -P "^test-hook menuitem\t[^\t]*\t[^\t]*\t-\tenabled\t[0-9]+ [0-9]+\t-" | head -1 | cut -f6)
+    [ -n "$place" ] && break
+    sleep 0.1
+  done
+  [ -n "$place" ] || fail "the category's submenu did not open"
+  read -r tx ty <<<"$place"
+  xdotool mousemove "$((sx + 40))" "$sy"; sleep 0.2; xdotool mousemove "$tx" "$ty"; sleep 0.4; xdotool click 1
+}
+
 app_start object-manager
 menu_choose "Window" "Object Manager"
 waitlog "test-hook objmgr shown panel 0" 50 || fail "the Window menu did not show the object manager"
@@ -95,6 +115,16 @@ click_at $(brctl ObOK)
 waitlog "test-hook objlayer 1 nodes 18 objects: Easychair Table" 30 || fail "the replacement did not rename the object"
 click_at $(brctl OUnd)
 waitlog "test-hook objlayer 1 nodes 18 objects: Armchair Table" 30 || fail "undo did not bring the name back"
+# A building type given to the chosen row's object (the replacement unchecked).
+click_at $(brrow Armchair)
+click_at $(brctl PRep)
+click_at $(brctl PIfc)
+ifc_choose $(brctl PTyp)
+sleep 0.5
+click_at $(brctl ObOK)
+waitlog "test-hook objifc Armchair [1-9][0-9]*$" 30 || fail "the browser did not give Armchair the building type"
+grep "test-hook objifc Table " "$home/log" | tail -1 | grep -q " 0$" || fail "the browser changed Table's type too"
+waitlog "test-hook objlayer 1 nodes 18 objects: Armchair Table" 30 || fail "the browser renamed again"
 win_focus "$(win_wait "^Object browser")"
 keys Escape
 waitlog "test-hook browser closed" 30 || fail "Escape did not close the object browser"
@@ -103,22 +133,9 @@ waitlog "test-hook objsel 1 nodes 8 objects: Table$" 30 || fail "the click in th
 
 # The building-type button pops the IFC menu up: a category's submenu opened, its first type given to Table.
 grep -q "test-hook objifc Table 0$" "$home/log" || fail "Table does not start with the default building type"
-mark=$(wc -l <"$home/log")
-click_at $(ctl ITyp)
-waitlog "test-hook menuitem	[^	]*	[^	]*	-	enabled	[0-9]* [0-9]*	submenu" 30 || fail "the building-type menu did not pop up"
-read -r sx sy <<<"$(tail -n +"$mark" "$home/log" | grep -P "^test-hook menuitem\t[^\t]*\t[^\t]*\t-\tenabled\t[0-9]+ [0-9]+\tsubmenu" | head -1 | cut -f6)"
-mark=$(wc -l <"$home/log")
-xdotool mousemove "$sx" "$sy"; sleep 0.4; xdotool click 1; sleep 0.6
-for _ in $(seq 1 30); do
-  place=$(tail -n +"$mark" "$home/log" | grep -P "^test-hook menuitem\t[^\t]*\t[^\t]*\t-\tenabled\t[0-9]+ [0-9]+\t-" | head -1 | cut -f6)
-  [ -n "$place" ] && break
-  sleep 0.1
-done
-[ -n "$place" ] || fail "the category's submenu did not open"
-read -r tx ty <<<"$place"
-xdotool mousemove "$((sx + 40))" "$sy"; sleep 0.2; xdotool mousemove "$tx" "$ty"; sleep 0.4; xdotool click 1
+ifc_choose $(ctl ITyp)
 waitlog "test-hook objifc Table [1-9][0-9]*$" 30 || fail "the type chosen in the submenu did not go to Table"
-grep -q "test-hook objifc Armchair 0$" "$home/log" || fail "Armchair changed its building type too"
+grep "test-hook objifc Armchair " "$home/log" | tail -1 | grep -q " 0$" && fail "Armchair lost its building type"
 
 # The blocks tab: a document without blocks lists none; its switch shows the blocks on the layer desk or hides them.
 click_at $(ctl_at OTab 235 12)
