@@ -125,6 +125,8 @@ void BM_ObjImportAgainstAssimp(benchmark::State& state)
     std::snprintf(ref.path, sizeof ref.path, "%s", path.c_str());
     using clock = std::chrono::steady_clock;
     double ours = 0, theirs = 0;
+    // The file names a material per colour: the recolouring dialog is answered at once, as in the run below.
+    SetModalDialogResponder([](HWND w) { UTIL_EndModalDialog(w, 1); });
     for (auto _ : state) {
         state.PauseTiming();
         EmptyLayerTable();
@@ -141,6 +143,7 @@ void BM_ObjImportAgainstAssimp(benchmark::State& state)
         ours += std::chrono::duration<double, std::milli>(t1 - t0).count();
         theirs += std::chrono::duration<double, std::milli>(t2 - t1).count();
     }
+    SetModalDialogResponder({});
     const double n = double(state.iterations());
     state.counters["ours_ms"] = ours / n;
     state.counters["assimp_ms"] = theirs / n;
