@@ -217,15 +217,16 @@ bool RichTextSetContent(Control* c, const std::vector<RichSpan>& spans, int selS
         total += spans[i].text.size();
         if (!grown || i + 1 >= whole) added += spans[i].text.size() - (grown && i + 1 == whole ? kept : 0);
     }
-    const bool stepwise = added >= kStepwiseLayout && 2 * added >= total;
-    w->quiet = true;
     QTextDocument* doc = e->document();
+    const QSizeF page = doc->pageSize();
+    // (A document without a page size lays nothing out at all: its selection costs nothing.)
+    const bool stepwise = added >= kStepwiseLayout && 2 * added >= total && !page.isNull();
+    w->quiet = true;
     // New content is no step the user could undo: the history goes with the old content.
     const bool undo = doc->isUndoRedoEnabled();
     doc->setUndoRedoEnabled(false);
     // A document without a page size lays nothing out; given its size back, it lays its whole text out again in
     // steps from the event loop, beginning at the top.
-    const QSizeF page = doc->pageSize();
     if (stepwise) doc->setPageSize(QSizeF(0, 0));
     if (!grown) doc->clear();
     QTextCursor cursor(doc);
