@@ -488,10 +488,16 @@ void flashLayers(const COMBINAISON& comb) {
     const uint8_t quartz = bDrawWithQuartz;
     bDrawWithQuartz = 0;
     bool first = true;
+    const int firstSlot = iFirstLayer, lastSlot = iLastLayer, action = iLayerAction;
     for (int n : comb.layers) {
-        if (!LAY_GetPtr(n)) continue;
+        const int slot = LAY_GetPos(LAY_GetPtr(n));
+        if (slot < 0) continue;
+        // Painted at once and not invalidated: the full drawing comes back only with the redraw at the release.
         pCurPov->iRenderType = 0;
-        LAY_Show(n);
+        iFirstLayer = iLastLayer = slot;
+        iLayerAction = LAYERACTION_ALL;
+        RedrawWindow(hwndDraw, nullptr, 0, RDW_UPDATENOW);
+        iFirstLayer = firstSlot, iLastLayer = lastSlot, iLayerAction = action;
         pCurPov->iRenderType = render;
         if (first) pCurPov->iBackType = -1, first = false;
     }

@@ -84,6 +84,7 @@
 #include "platform/databrowser.h"
 #include "managers/layerwin.h"
 #include "managers/layerinfo.h"
+#include "panels/notebook.h"
 #include "managers/layerpreview.h"
 #include "managers/objectbibtab.h"
 #include "managers/objectmanager.h"
@@ -853,6 +854,12 @@ void logLayerWindow(plat::TimerRef, void*) {
                     : std::string("none"));
     };
     if (HWND p = LAY_InfoPopUp()) now += "test-hook infopopup\t" + preview(p) + "\n";
+    // The notebook's project pane, its line ends shown as "|".
+    if (const NBTEXT* pane = NoteBook_Pane(2); pane && !pane->text.empty()) {
+        std::string text;
+        for (char16_t ch : pane->text.substr(0, 200)) text += ch == u'\r' || ch == u'\n' ? '|' : char(ch < 128 ? ch : '?');
+        now += "test-hook projectpane " + text + "\n";
+    }
     static HWND previewLogged = nullptr;
     if (DisplayLayer_IsVisible()) {
         if (previewLogged != hWndDisplayLayer)

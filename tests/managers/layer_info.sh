@@ -5,7 +5,8 @@
 # shows that layer; released with Option held, layer 2 becomes current. The layer combo of the toolbar lists the
 # layers and makes the one chosen current. In the layer browser, Preview shows the current layer alone, a click on
 # a row previews that layer, the view buttons turn the preview; Option changes two buttons' titles; Help opens the
-# browser's help page.
+# browser's help page. A combination made there: held on its stack, the panel shows it and the drawing its layers
+# alone until the release. The names of the layers go into the notebook.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 tests=$2
 for tool in xdotool import convert openbox; do command -v $tool >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"; done
@@ -137,9 +138,55 @@ grep "^test-hook browsertitles" "$home/log" | tail -1 | grep -q "Hide|Shift Up" 
 click_at $(control LHlp)
 waitlog "Help page opened: .*" 50 || fail "Help opened no page"
 grep "Help found " "$home/log" | tail -1 | grep -q "C09LAYE" || fail "Help did not find the layer browser's page"
+# A combination of the shown layers 0 and 1 (layer 2 hidden for it, shown again after) made in the browser.
+front
+xdotool mousemove $(icon 2); sleep 0.3; xdotool keydown shift click 1 keyup shift
+waitlog "test-hook layer 2 Roof .* hidden" 50 || fail "the shift-click did not hide layer 2"
+win_focus "$browser"
+click_at $(control GNam)
+xdotool type --delay 30 "Lower"
+click_at $(control NGrp)
+waitlog "test-hook combinations 1 Lower:0,1," 50 || fail "the browser made no combination of the shown layers"
 win_focus "$main"
 menu_choose "Layers" "Layer Browser"
 win_gone "^Layer Browser$"
+front
+xdotool mousemove $(icon 2); sleep 0.3; xdotool keydown shift click 1 keyup shift
+waitlog "test-hook layer 2 Roof .* visible" 50 || fail "the shift-click did not show layer 2 again"
+sleep 1
+
+# Held on layer 0 and moved onto the stack: the panel shows the combination, and the drawing its layers alone
+# (layer 2's lines go); released, the whole drawing is back.
+# Layer 2's lines in the drawing, between the tools and the stamp navigator, told apart from layer 0's yellow.
+roofcount() { count_colour "$1" 230 200 930 800 $(rgb 2) 20; }
+front
+xdotool mousemove $(icon 0); sleep 0.3
+xdotool mousedown 3
+for _ in $(seq 1 50); do popup | grep -q "(0) Ground	" && break; sleep 0.1; done
+popup | grep -q "(0) Ground	" || { xdotool mouseup 3; fail "no info panel for layer 0: $(popup)"; }
+sleep 0.5
+shot "$home/onground.png"
+read -r sx sy <<<"$(grep "test-hook stack 0 " "$home/log" | tail -1 | awk '{print $5, $6}')"
+read -r x0 y0 <<<"$(icon 0)"
+for step in 1 2 3 4 5 6; do xdotool mousemove $((x0 + (sx - x0) * step / 6)) $((y0 + (sy - y0) * step / 6)); sleep 0.05; done
+for _ in $(seq 1 50); do popup | grep -q "^test-hook infopopup	Lower - 2 Layer(s)	" && break; sleep 0.1; done
+popup | grep -q "Lower - 2 Layer(s)	.*content 1" || { xdotool mouseup 3; fail "the panel did not show the combination: $(popup)"; }
+sleep 0.8
+shot "$home/onstack.png"
+xdotool mouseup 3
+for _ in $(seq 1 50); do [ -z "$(win_find "^Lower - ")" ] && break; sleep 0.1; done
+sleep 1
+shot "$home/released.png"
+echo "layer 2's pixels: $(roofcount "$home/onground.png") on layer 0, $(roofcount "$home/onstack.png") on the stack, $(roofcount "$home/released.png") released"
+[ "$(roofcount "$home/onground.png")" -gt 300 ] || fail "layer 2 is not drawn while layer 0's panel is up"
+[ "$(roofcount "$home/onstack.png")" -lt 100 ] || fail "the combination's layers were not drawn alone"
+[ "$(roofcount "$home/released.png")" -gt 300 ] || fail "the whole drawing did not come back after the release"
+
+# The layer names to the clipboard and into the notebook's project pane, from the Layers menu.
+win_focus "$main"
+menu_choose "Layers" "Copy the Layer Names"
+win_wait "^Notebook$" 50 >/dev/null || fail "the notebook was not shown"
+waitlog "test-hook projectpane 000 - Ground|001 - Walls|002 - Roof|" 50 || fail "the project pane does not list the layers"
 app_running || fail "the program ended"
 app_quit
 echo "the info panel, the layer combo, the preview window, the Option titles and the help of the browser"
