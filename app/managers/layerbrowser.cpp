@@ -27,6 +27,7 @@
 #include "view/undo.h"
 #include "windowing/colorctl.h"
 #include "windowing/dialog.h"
+#include "windowing/fastdialogs.h"
 #include "windowing/messages.h"
 #include "windowing/msgbox.h"
 #include "windowing/sound.h"
@@ -731,6 +732,7 @@ void Info_Off() {
     if (g_optionTimer) plat::RemoveTimer(g_optionTimer);
     g_optionTimer = nullptr;
     plat::HideWindow(w);
+    FastDialogs_WindowShown(1708, false);
     XControl_Notify(109, 387, reinterpret_cast<intptr_t>(pLayerCur), 0);
     DisplayLayer_Dispose();
     plat::InstallTimer(0, 0, closeLater, w);  // not disposed inside its own event
@@ -795,5 +797,6 @@ void Info_DialogMain() {
     g_optionTimer = plat::InstallTimer(0.1, 0.1, followOption, nullptr);
     ShowWindowWithFade(w);
     plat::ReportDialogShown(w);
+    FastDialogs_WindowShown(1708, true);
     bQuitForbidden = 1;
 }
