@@ -408,13 +408,10 @@ void onDoubleClick(uint32_t row) {
 
 void onEdited(uint32_t row, uint32_t column, const std::string& utf8) {
     LAYER* l = layerOfRow(row);
-    if (!l) return;
-    const std::string text = trimmed(UTIL_Utf8ToMacRoman(utf8));
+    if (!l || !Info_EditCell(row, column, utf8)) return;
     if (column == kInfoColumnName) {
-        std::snprintf(l->szName, sizeof l->szName, "%s", text.c_str());
         redrawLayerWindow();
-    } else if (column == kInfoColumnThickness) {
-        l->iThickness = std::atoi(text.c_str());
+    } else {
         redrawDrawing();
         previewLayer(l);
     }
@@ -614,6 +611,20 @@ bool Info_RowBefore(uint32_t a, uint32_t b, uint32_t column, uint32_t highest) {
     default:
         return byNumber();
     }
+}
+
+bool Info_EditCell(uint32_t row, uint32_t column, const std::string& utf8) {
+    LAYER* l = row >= 1 ? LAY_GetPtr(int(row) - 1) : nullptr;
+    if (!l) return false;
+    const std::string text = trimmed(UTIL_Utf8ToMacRoman(utf8));
+    if (column == kInfoColumnName) {
+        std::snprintf(l->szName, sizeof l->szName, "%s", text.c_str());
+        return true;
+    }
+    if (column != kInfoColumnThickness) return false;
+    // Within the edit dialog's range, hundredths of a millimetre.
+    l->iThickness = int32_t(std::clamp(std::atol(text.c_str()), 1L, 1000L));
+    return true;
 }
 
 std::vector<int> Info_SimilarLayers(int referenceNumber, uint32_t criteria) {
