@@ -169,6 +169,7 @@ void SetMenuItemStyle(Menu* m, int index, uint32_t style) {
     QFont f = a->font();
     f.setBold((style & 1) != 0);
     f.setItalic((style & 2) != 0);
+    f.setUnderline((style & 4) != 0);
     a->setFont(f);
 }
 

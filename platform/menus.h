@@ -35,7 +35,7 @@ void CheckMenuItem(Menu* m, int index, bool checked);
 // parameter (int32_t) of the same tag.
 void SetMenuItemProperty(Menu* m, int index, uint32_t tag, int32_t value);
 bool GetMenuItemProperty(const Menu* m, int index, uint32_t tag, int32_t* value);
-// Text style of an item: 1 bold, 2 italic. The folder icon of the system on an item.
+// Text style of an item: 1 bold, 2 italic, 4 underlined. The folder icon of the system on an item.
 void SetMenuItemStyle(Menu* m, int index, uint32_t style);
 void SetMenuItemFolderIcon(Menu* m, int index);
 // Attaches `sub` to item `index` as its submenu; the menu takes it over (the handle `sub` stays valid while the

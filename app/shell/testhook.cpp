@@ -83,6 +83,9 @@
 #include "managers/layerbrowser.h"
 #include "platform/databrowser.h"
 #include "managers/layerwin.h"
+#include "managers/layerinfo.h"
+#include "panels/notebook.h"
+#include "managers/layerpreview.h"
 #include "managers/objectbibtab.h"
 #include "managers/objectbloctab.h"
 #include "managers/objectsnaptab.h"
@@ -855,8 +858,13 @@ void logLayerWindow(plat::TimerRef, void*) {
     if (hWndInspectorDialog && plat::IsWindowVisible(hWndInspectorDialog)) {
         const plat::Rect bounds = plat::GetWindowContentBounds(hWndInspectorDialog);
         if (!(browserLogged == bounds))
-            logControls({"LNew", "LGrp", "LUgp", "LDel", "GNam", "NGrp"}, hWndInspectorDialog);
+            logControls({"LNew", "LGrp", "LUgp", "LDel", "GNam", "NGrp", "LSho", "LHlp", "LDec"}, hWndInspectorDialog);
         browserLogged = bounds;
+        auto title = [](const char (&sig)[5]) {
+            const ControlRef b = GrabCRef(hWndInspectorDialog, plat::FourCC(sig), 0);
+            return b ? plat::GetControlText(b) : std::string();
+        };
+        now += "test-hook browsertitles " + title("LUgp") + "|" + title("LDec") + "\n";
         const ControlRef list = GrabCRef(hWndInspectorDialog, plat::FourCC("SPCT"), 0);
         auto centre = [list](uint32_t row, uint32_t column) {
             const plat::Rect r = plat::DataBrowserCellScreenRect(list, row, column);
@@ -874,6 +882,32 @@ void logLayerWindow(plat::TimerRef, void*) {
     } else {
         browserLogged = plat::Rect{};
     }
+    // The info pop-up and the preview window: their titles, places and what their previews hold.
+    auto preview = [](HWND w) {
+        LAYERPREVIEW r;
+        const bool has = LAY_InfoGetRecord(GrabCRef(w, plat::FourCC("LIma"), 0), &r);
+        const plat::Rect c = plat::GetWindowContentBounds(w);
+        return plat::GetWindowTitle(w) + "\t" + std::to_string(c.left) + " " + std::to_string(c.top) + " " +
+               std::to_string(c.right) + " " + std::to_string(c.bottom) + "\t" +
+               (has ? "layer " + std::to_string(r.layer) + " kind " + std::to_string(r.pov.iViewKind) + " content " +
+                          std::to_string(int(r.content))
+                    : std::string("none"));
+    };
+    if (HWND p = LAY_InfoPopUp()) now += "test-hook infopopup\t" + preview(p) + "\n";
+    // The notebook's project pane, its line ends shown as "|".
+    if (const NBTEXT* pane = NoteBook_Pane(2); pane && !pane->text.empty()) {
+        std::string text;
+        for (char16_t ch : pane->text.substr(0, 200)) text += ch == u'\r' || ch == u'\n' ? '|' : char(ch < 128 ? ch : '?');
+        now += "test-hook projectpane " + text + "\n";
+    }
+    static HWND previewLogged = nullptr;
+    if (DisplayLayer_IsVisible()) {
+        if (previewLogged != hWndDisplayLayer)
+            logControls({"Left", "VTop", "VRit", "VFrt", "VPrs"}, previewLogged = hWndDisplayLayer);
+        now += "test-hook layerpreview\t" + preview(hWndDisplayLayer) + "\n";
+    } else {
+        previewLogged = nullptr;
+    }
     now += "test-hook combinations " + std::to_string(pCombinaison.size());
     for (const COMBINAISON& comb : pCombinaison) {
         now += std::string(" ") + comb.name + ":";
@@ -888,6 +922,12 @@ void logLayerWindow(plat::TimerRef, void*) {
 void startLayerWindow(plat::TimerRef, void*) {
     plat::InstallTimer(0.3, 0.2, &logLayerWindow, nullptr);
     startViewLog(nullptr, nullptr);
+}
+
+// The "layer-info" hook: the layer-window hook with the toolbar of the combo buttons shown.
+void startLayerInfo(plat::TimerRef t, void* user) {
+    addClassToolBars({27});
+    startLayerWindow(t, user);
 }
 
 // The "image-pool" hook: the pool window's content bounds and each image's name and icon centre, the trash, the
@@ -1708,6 +1748,7 @@ void Shell_InstallTestHook() {
     if (std::strcmp(hook, "combos") == 0) plat::InstallTimer(1.0, 0, &startCombos, nullptr);
     if (std::strcmp(hook, "view-log") == 0) plat::InstallTimer(1.0, 0.1, &logSunWhenChanged, nullptr);
     if (std::strcmp(hook, "layer-window") == 0) plat::InstallTimer(1.0, 0, &startLayerWindow, nullptr);
+    if (std::strcmp(hook, "layer-info") == 0) plat::InstallTimer(1.0, 0, &startLayerInfo, nullptr);
     if (std::strcmp(hook, "image-pool") == 0) plat::InstallTimer(1.0, 0, &startImagePool, nullptr);
     if (std::strcmp(hook, "pov-list") == 0) plat::InstallTimer(1.0, 0.3, &logPovListWhenChanged, nullptr);
     if (std::strcmp(hook, "layout") == 0) plat::InstallTimer(1.0, 0, &startLayoutLog, nullptr);
