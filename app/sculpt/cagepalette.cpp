@@ -11,15 +11,19 @@
 #include "meshlib/nusko.h"
 #include "model/facet.h"
 #include "model/facetmerge.h"
+#include "model/layer.h"
 #include "model/vector.h"
+#include "panels/linestyle.h"
 #include "panels/palette.h"
 #include "platform/interface.h"
 #include "sculpt/meshbridge.h"
 #include "shell/globals.h"
 #include "view/projection.h"
+#include "view/undo.h"
 #include "viewpoints/pov.h"
 #include "windowing/dialog.h"
 #include "windowing/editfield.h"
+#include "windowing/gdi.h"
 #include "windowing/sound.h"
 #include "windowing/window.h"
 
@@ -143,6 +147,7 @@ int CAGEPALETTE_DrawGhost(SCULPT3D* s)
         plat::StrokePath(c);
     }
     plat::RestoreState(c);
+    CAGEPALETTE_DisplayCreases(s, pLayerCur);
     OVERLAY_FlushOverlayOfWindow(hwndDraw, 2);
     MESH_Free(cage, 0, 1);
     return 1;
@@ -194,6 +199,7 @@ void CAGEPALETTE_CloseWindow(SCULPT3D* s)
     s->rect[0] = int16_t(frame.top), s->rect[1] = int16_t(frame.left);
     s->rect[2] = int16_t(frame.bottom), s->rect[3] = int16_t(frame.right);
     s->window = nullptr;
+    InstallMyEditdEventHandler(w, 0);
     DestroyWindow(w);
 }
 
@@ -299,4 +305,117 @@ CageWheel CAGEPALETTE_OnWheel(SCULPT3D* s, ControlRef c, uint32_t axis, int32_t 
         return CageWheel::Count;
     }
     return CageWheel::None;
+}
+
+std::string CAGEPALETTE_CreaseLabel(float weight, bool border)
+{
+    if (border)
+        return "!M!";
+    if (!(weight > 0.0f))
+        return "";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", double(weight));
+    std::string s = text;
+    while (!s.empty() && s.back() == '0')
+        s.pop_back();
+    if (!s.empty() && s.back() == '.')
+        s.pop_back();
+    return s;
+}
+
+void CAGEPALETTE_DisplayCreases(SCULPT3D* s, LAYER* layer)
+{
+    if (!s || !layer || !hwndDraw || (!s->creaseColours && !s->creaseNumbers) || layer->iNbFacet <= 0)
+        return;
+    plat::Context* c = OVERLAY_GetOverlayContext(hwndDraw, 2);
+    if (!c)
+        return;
+    plat::SaveState(c);
+    plat::SetAntialias(c, true);
+    plat::SetLineDash(c, {});
+    plat::SetFont(c, "Geneva", 9);
+    const plat::Colour front = ColourOfRGB(PALETTEINDEX(iFrontColor));
+    auto cage = [&](int32_t f) { return f >= 0 && f < layer->iNbFacet && !(layer->pFacet[f].wFlags & FACET_CAGEMARK); };
+    eachSelectedEdge(layer, [&](const VECTOR& vec, const MERGEEDGE& edge) {
+        const int32_t a = edge.iAscFacet, d = edge.iDescFacet;
+        const int32_t from = cage(d) ? d : cage(a) ? a : -1;
+        if (from < 0 || vec.iNode1 < 0 || vec.iNode2 < 0 || vec.iNode1 >= layer->iNbNode || vec.iNode2 >= layer->iNbNode)
+            return true;
+        const bool border = !cage(a) || !cage(d);
+        float w = 0;
+        MESH_GetCreaseValueForEdge(&layer->pFacet[from], vec.iNode1, vec.iNode2, &w);
+        if (border)
+            w = 10.0f;
+        const NODE& p = layer->pNode[vec.iNode1];
+        const NODE& q = layer->pNode[vec.iNode2];
+        if (s->creaseColours && w > 0.0f) {
+            plat::SetStrokeColour(c, front);
+            plat::SetLineWidth(c, 0.5 * std::clamp(double(w), 0.0, 10.0));
+            plat::MoveTo(c, p.xs, p.ys);
+            plat::LineTo(c, q.xs, q.ys);
+            plat::StrokePath(c);
+        }
+        const std::string label = CAGEPALETTE_CreaseLabel(w, border);
+        if (s->creaseNumbers && !label.empty()) {
+            const plat::TextExtent t = plat::MeasureText(c, label);
+            const double mx = 0.5 * (p.xs + q.xs), my = 0.5 * (p.ys + q.ys);
+            const double h = t.ascent + t.descent;
+            plat::SetFillColour(c, plat::Colour{1, 1, 1, 0.9});
+            plat::FillRect(c, plat::RectF{mx - t.width / 2 - 2, my - h / 2 - 1, mx + t.width / 2 + 2, my + h / 2 + 1});
+            plat::SetFillColour(c, plat::Colour{0, 0, 0, 1});
+            plat::DrawText(c, mx - t.width / 2, my + h / 2 - t.descent, label);
+        }
+        return true;
+    });
+    plat::RestoreState(c);
+}
+
+std::vector<plat::EventTypeSpec> CAGEPALETTE_Events()
+{
+    return {{plat::kEventClassControl, plat::kEventControlHit},
+            {plat::kEventClassWindow, plat::kEventWindowClose},
+            {plat::kEventClassTextInput, plat::kEventTextInputUnicode},
+            {plat::kEventClassMouse, plat::kEventMouseWheelMoved}};
+}
+
+plat::OSStatus CAGEPALETTE_HandleEvent(SCULPT3D* s, plat::Event& e, const CAGEPALETTEACTIONS& a)
+{
+    if (!s->window)
+        return plat::eventNotHandledErr;
+    auto field = [](uint32_t code) {
+        return code == plat::FourCC("Subd") || code == plat::FourCC("Tole") || code == plat::FourCC("CrsV");
+    };
+    if (e.eventClass() == plat::kEventClassWindow) {
+        if (e.eventKind() == plat::kEventWindowClose)
+            a.command(s, plat::FourCC("Clos"));
+        return plat::noErr;
+    }
+    if (e.eventClass() == plat::kEventClassControl) {
+        if (auto* c = reinterpret_cast<ControlRef>(uintptr_t(e.value<uint64_t>(plat::kParamControlRef))))
+            a.command(s, plat::GetControlSignature(c));
+        return plat::noErr;
+    }
+    if (e.eventClass() == plat::kEventClassTextInput) {
+        const uint32_t code = e.value<uint32_t>(plat::kParamControlSignature);
+        if (field(code))
+            a.command(s, code);
+        return plat::eventNotHandledErr;
+    }
+    if (e.eventClass() == plat::kEventClassMouse) {
+        ControlRef c = UTIL_ControlUnderMouse(s->window, e);
+        if (!c)
+            return plat::eventNotHandledErr;
+        const CageWheel changed =
+            CAGEPALETTE_OnWheel(s, c, e.value<uint32_t>(plat::kParamWheelAxis), e.value<int32_t>(plat::kParamWheelDelta));
+        if (changed == CageWheel::Crease && !s->locked && pLayerCur) {
+            Undo_AddToUndo(pLayerCur->iNum, 1, 852, 1, 36);
+            a.crease(s);
+        } else if ((changed == CageWheel::Tolerance && s->type == 3) || changed == CageWheel::Count) {
+            a.regenerate(s);
+        }
+        if (s->window)
+            CAGEPALETTE_DrawGhost(s);
+        return plat::noErr;
+    }
+    return plat::eventNotHandledErr;
 }

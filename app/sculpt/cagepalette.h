@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "sculpt/sculpt3d.h"
 #include "windowing/dialog.h"
@@ -38,3 +40,23 @@ double CAGEPALETTE_WheelValue(uint32_t field, double value, int32_t wheelStep, i
 // What a wheel step over a palette control changed in the settings (the field shows the new value).
 enum class CageWheel { None, Crease, Tolerance, Count };
 CageWheel CAGEPALETTE_OnWheel(SCULPT3D* settings, ControlRef control, uint32_t axis, int32_t delta);
+
+// The label of a crease weight on the view: "!M!" on the cage's border, else the weight with up to three decimals
+// (no trailing zeros), nothing for a weight of 0 or less.
+std::string CAGEPALETTE_CreaseLabel(float weight, bool border);
+// With creaseColours or creaseNumbers, the weights of the selected edges of the layer over the tool ghost: each
+// edge stroked as wide as half its weight, and its label on a white box at its middle.
+void CAGEPALETTE_DisplayCreases(SCULPT3D* settings, LAYER* layer);
+
+// The events of a cage palette's window, for the tool that owns it: the close box as 'Clos', a control hit as the
+// control's command, an edited field ('Subd', 'Tole', 'CrsV') applied at once, and the wheel over a field (the
+// cage rebuilt for a new count, or a new tolerance of the adaptive kind; with the padlock open a new crease
+// weight recorded for undo and set on the selected edges).
+struct CAGEPALETTEACTIONS {
+    void (*command)(SCULPT3D* settings, uint32_t signature);
+    int (*regenerate)(SCULPT3D* settings);
+    void (*crease)(SCULPT3D* settings);
+};
+plat::OSStatus CAGEPALETTE_HandleEvent(SCULPT3D* settings, plat::Event& event, const CAGEPALETTEACTIONS& actions);
+// The event kinds it takes.
+std::vector<plat::EventTypeSpec> CAGEPALETTE_Events();

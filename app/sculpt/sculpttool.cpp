@@ -121,8 +121,6 @@ bool selectCage(LAYER* layer)
 
 void closePalette(SCULPT3D* s)
 {
-    if (s->window)
-        InstallMyEditdEventHandler(s->window, 0);
     pRetainedGhostDrawings = RETAINEDGHOST_RemoveProc(pRetainedGhostDrawings, ghostAgain);
     pGeometryChangeSubscribers = RETAINEDGHOST_RemoveProc(pGeometryChangeSubscribers, geometryChanged);
     s->cage = MESH_Destroy(s->cage);
@@ -159,43 +157,8 @@ void commitBloc(int32_t* bloc, int size)
 
 plat::OSStatus paletteHandler(plat::HandlerCall*, plat::Event& e, void* user)
 {
-    auto* s = static_cast<SCULPT3D*>(user);
-    if (!s->window)
-        return plat::eventNotHandledErr;
-    if (e.eventClass() == plat::kEventClassWindow) {
-        if (e.eventKind() == plat::kEventWindowClose)
-            SCULPT3D_OnCommand(s, sig("Clos"));
-        return plat::noErr;
-    }
-    if (e.eventClass() == plat::kEventClassControl) {
-        auto* c = reinterpret_cast<ControlRef>(uintptr_t(e.value<uint64_t>(plat::kParamControlRef)));
-        if (c)
-            SCULPT3D_OnCommand(s, plat::GetControlSignature(c));
-        return plat::noErr;
-    }
-    if (e.eventClass() == plat::kEventClassTextInput) {
-        // A field edited applies at once.
-        const uint32_t code = e.value<uint32_t>(plat::kParamControlSignature);
-        if (code == sig("Subd") || code == sig("Tole") || code == sig("CrsV"))
-            SCULPT3D_OnCommand(s, code);
-        return plat::eventNotHandledErr;
-    }
-    if (e.eventClass() == plat::kEventClassMouse) {
-        ControlRef c = UTIL_ControlUnderMouse(s->window, e);
-        if (!c)
-            return plat::eventNotHandledErr;
-        const CageWheel changed =
-            CAGEPALETTE_OnWheel(s, c, e.value<uint32_t>(plat::kParamWheelAxis), e.value<int32_t>(plat::kParamWheelDelta));
-        if (changed == CageWheel::Crease && !s->locked && sculptor()) {
-            Undo_AddToUndo(sculptor()->iNum, 1, 852, 1, 36);
-            SCULPT3D_ApplyCreaseToSelectedEdges(s);
-        } else if ((changed == CageWheel::Tolerance && s->type == 3) || changed == CageWheel::Count) {
-            SCULPT3D_RegenCage(s);
-        }
-        CAGEPALETTE_DrawGhost(s);
-        return plat::noErr;
-    }
-    return plat::eventNotHandledErr;
+    static const CAGEPALETTEACTIONS actions{SCULPT3D_OnCommand, SCULPT3D_RegenCage, SCULPT3D_ApplyCreaseToSelectedEdges};
+    return CAGEPALETTE_HandleEvent(static_cast<SCULPT3D*>(user), e, actions);
 }
 
 void enterSculptingMode()
@@ -547,12 +510,7 @@ void SCULPT3D_DialogMain(SCULPT3D* s)
     if (!UTIL_GetDialogFromNIB("VRKNib_Sculpt", "Sculpt3D", &w))
         return;
     s->window = w;
-    plat::InstallEventHandler(plat::GetWindowEventTarget(w),
-                              {{plat::kEventClassControl, plat::kEventControlHit},
-                               {plat::kEventClassWindow, plat::kEventWindowClose},
-                               {plat::kEventClassTextInput, plat::kEventTextInputUnicode},
-                               {plat::kEventClassMouse, plat::kEventMouseWheelMoved}},
-                              paletteHandler, s);
+    plat::InstallEventHandler(plat::GetWindowEventTarget(w), CAGEPALETTE_Events(), paletteHandler, s);
     InstallMyEditdEventHandler(w, 1);
     plat::CloseOnEscape(w);  // as Cancel: its close handler cancels the tool
     s->locked = 1;

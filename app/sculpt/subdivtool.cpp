@@ -83,18 +83,12 @@ void closePalette(SUBDIV3D* s)
     ObjectManager_ResetNeeded(0xffff);
 }
 
+void applyCrease(SUBDIV3D* s) { SUBDIV3D_ApplyCreaseToSelectedEdges(s, pLayerCur); }
+
 plat::OSStatus paletteHandler(plat::HandlerCall*, plat::Event& e, void* user)
 {
-    auto* s = static_cast<SUBDIV3D*>(user);
-    if (e.eventClass() == plat::kEventClassWindow && e.eventKind() == plat::kEventWindowClose) {
-        SUBDIV3D_OnCommand(s, sig("Clos"));
-        return plat::noErr;
-    }
-    auto* c = reinterpret_cast<ControlRef>(uintptr_t(e.value<uint64_t>(plat::kParamControlRef)));
-    if (!c)
-        return plat::eventNotHandledErr;
-    SUBDIV3D_OnCommand(s, plat::GetControlSignature(c));
-    return plat::noErr;
+    static const CAGEPALETTEACTIONS actions{SUBDIV3D_OnCommand, SUBDIV3D_RegenCageWithMarkedFacet, applyCrease};
+    return CAGEPALETTE_HandleEvent(static_cast<SUBDIV3D*>(user), e, actions);
 }
 
 bool onInitDialog(SUBDIV3D* s, LAYER* layer)
@@ -331,10 +325,8 @@ void SUBDIV3D_DialogMain(SUBDIV3D* s)
     if (!layer || !UTIL_GetDialogFromNIB("VRKNib_Sculpt", "SubDiv", &w))
         return;
     s->window = w;
-    plat::InstallEventHandler(plat::GetWindowEventTarget(w),
-                              {{plat::kEventClassControl, plat::kEventControlHit},
-                               {plat::kEventClassWindow, plat::kEventWindowClose}},
-                              paletteHandler, s);
+    plat::InstallEventHandler(plat::GetWindowEventTarget(w), CAGEPALETTE_Events(), paletteHandler, s);
+    InstallMyEditdEventHandler(w, 1);
     if (!onInitDialog(s, layer)) {
         MessageBox(w, LS(860), LS(859), 1185);
         closePalette(s);

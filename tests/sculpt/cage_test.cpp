@@ -816,3 +816,15 @@ TEST_F(Cage, SculptCreasesGoIntoBothFacetsAndTheBorderReadsHard)
     EXPECT_TRUE(CAGEPALETTE_CreaseOfSelectedEdge(layer, &read));
     EXPECT_EQ(read, 10.0f);
 }
+
+TEST(CageLabels, CreaseWeightsAreLabelledWithoutTrailingZeros)
+{
+    const struct {
+        float weight;
+        bool border;
+        const char* label;
+    } cases[] = {{0.0f, false, ""}, {-1.0f, false, ""}, {2.5f, false, "2.5"}, {1.0f, false, "1"},
+                 {0.125f, false, "0.125"}, {3.0f, true, "!M!"}, {0.0f, true, "!M!"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CAGEPALETTE_CreaseLabel(c.weight, c.border), c.label) << c.weight;
+}

@@ -4,7 +4,8 @@
 # smooth surface over the view in red; two subdivisions typed into the palette draw it anew; Escape
 # cancels and leaves the box's layer current and unchanged. Opened again, "Surface as an Object" adds the surface
 # beside the cage at the two subdivisions kept from before (98 nodes, 96 facets) and Ctrl+Z takes it back in the palette's own journal; "Commit" puts the
-# cage on a new layer as a cage object, and one Ctrl+Z removes that layer.
+# cage on a new layer as a cage object, and one Ctrl+Z removes that layer. Creases set in the palette go into both
+# facets of each edge, are drawn over the view, and go by the palette's own undo.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 
 box_obj "$home/box.obj" 0 0 0 4 3 2
@@ -81,9 +82,29 @@ win_gone "^Sculpt$"
 awaitcages "sculpt 0 layer $box_layer "
 awaitmodel "layers 1 nodes 8 vectors 12 facets 6 "
 
-# ---- The surface beside the cage, and back by the palette's undo.
+# ---- Creases of 2.5 on the copy's twelve edges (each in both its facets), drawn over the view; one undo step in
+# the palette's journal takes them off.
 select_all
 open_palette
+win_focus "$main"; keys ctrl+a; awaitmodel "selected 8 "
+win_click "$pal" 165 240
+keys ctrl+a
+xdotool type --delay 80 "2.5"
+modal_click "Sculpt" "Set"
+awaitcages "creased 24 "
+xdotool mousemove 800 1150; sleep 0.8
+shot "$home/plain.png"
+win_click "$pal" 30 208
+xdotool mousemove 800 1150; sleep 0.8
+shot "$home/creases.png"
+changed=$(region_diff "$home/plain.png" "$home/creases.png" "$dl" "$dt" $(( dr - dl )) $(( db - dt )))
+echo "the drawn creases changed $changed pixels"
+[ "$changed" -gt 300 ] || fail "the creases are not drawn"
+win_click "$pal" 30 208
+win_focus "$main"; keys ctrl+z
+awaitcages "creased 0 "
+
+# ---- The surface beside the cage, and back by the palette's undo.
 modal_click "Sculpt" "Surface as an Object"
 awaitmodel "layers 1 nodes 106 vectors [0-9]+ facets 102 "
 win_focus "$main"; keys ctrl+z
