@@ -6,7 +6,7 @@
 # palette's "Subdivide" writes one level in place of the cage, one undo step; its Cancel leaves the box as it was,
 # creases set in it included;
 # the push tool thickens the top face, one undo step; the bevel tool cuts the box's edges and corners, one undo step;
-# the inset profile frames every face of the box, one undo step.
+# the inset profile frames every face of the box, one undo step; extruded with its frame raised, one undo step.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 
 box_obj "$home/box.obj" 0 0 0 4 3 2
@@ -224,6 +224,25 @@ sleep 0.3
 modal_click "Inset Profile" "OK"
 awaitmodel "facets 54 "
 win_gone "^Inset Profile$"
+win_focus "$main"; keys ctrl+z
+awaitmodel "nodes 8 vectors 12 facets 6 "
+# ---- The extruded inset profile with its frame raised: 0.5 as the width, the extrusion and the raised frame
+# ticked; each face gets its frame of square corners (8), the prism's top and sides (5), and the raised frame's
+# corner walls and tops, strip walls and strip tops (8 + 4 + 4 + 4): 33 facets a face, one undo step.
+select_all
+menu_choose Construct "Mesh" "Extruded Inset Profile\.\.\."
+modal_wait "Extruded Inset Profile"
+read -r ox oy <<<"$(grep -P "^test-hook modalbutton\tExtruded Inset Profile\tOK\t" "$home/log" | tail -1 | cut -f5)"
+click_at $((ox - 76)) $((oy - 341))
+keys End shift+Home
+xdotool type --delay 30 "0.5"
+keys Tab
+click_at $((ox - 241)) $((oy - 274))
+click_at $((ox - 241)) $((oy - 34))
+sleep 0.3
+modal_click "Extruded Inset Profile" "OK"
+awaitmodel "facets 198 "
+win_gone "^Extruded Inset Profile$"
 win_focus "$main"; keys ctrl+z
 awaitmodel "nodes 8 vectors 12 facets 6 "
 app_running || fail "the program ended"

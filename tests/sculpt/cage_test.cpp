@@ -617,18 +617,24 @@ TEST_F(Cage, InsetProfileOfASquareFacet)
 {
     // A square of side 10, inset by 1: the inner square of side 8 and its frame, of trapezoids or, with square
     // corners, of four corner squares of side 1 and four strips of 8 by 1; with a hole, no inner facet; extruded,
-    // a prism of the inner square standing on the frame.
+    // a prism of the inner square standing on the frame; with the frame raised too, its outer walls and its rim
+    // around the prism's top. The raised frame keeps the flat frame under it and the prism's sides inside it, so
+    // the walls run the frame's outer sides and the rim the prism's top sides the same way.
     struct Case {
         const char* what;
-        uint8_t square, hole, extrude, pyramid;
+        uint8_t square, hole, extrude, pyramid, all;
         int nodes, facets;
         double innerArea;  // of the facet over the inner contour (0: none)
+        double ringArea;   // of the level facets but the inner one: the frame, and a raised frame's top
+        int twice;
     } cases[] = {
-        {"trapezoids", 0, 0, 0, 0, 8, 5, 64},
-        {"square corners", 1, 0, 0, 0, 16, 9, 64},
-        {"with a hole", 0, 1, 0, 0, 8, 4, 0},
-        {"extruded", 0, 0, 1, 0, 12, 4 + 1 + 4, 64},
-        {"extruded on the outer contour", 0, 0, 1, 1, 8, 1 + 4, 64},
+        {"trapezoids", 0, 0, 0, 0, 0, 8, 5, 64, 36, 0},
+        {"square corners", 1, 0, 0, 0, 0, 16, 9, 64, 36, 0},
+        {"with a hole", 0, 1, 0, 0, 0, 8, 4, 0, 36, 0},
+        {"extruded", 0, 0, 1, 0, 0, 12, 4 + 1 + 4, 64, 36, 0},
+        {"extruded on the outer contour", 0, 0, 1, 1, 0, 8, 1 + 4, 64, 0, 0},
+        {"extruded with the frame raised", 0, 0, 1, 0, 1, 16, 4 + 1 + 4 + 4 + 4, 64, 72, 8},
+        {"extruded with square corners raised", 1, 0, 1, 0, 1, 32, 8 + 1 + 4 + 8 + 4 + 4 + 4, 64, 72, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -641,6 +647,7 @@ TEST_F(Cage, InsetProfileOfASquareFacet)
         INSIDEHOLE_Init(&s);
         s.width = 1, s.height = 3;
         s.squareCorners = c.square, s.openHole = c.hole, s.extrude = c.extrude, s.pyramid = c.pyramid;
+        s.extrudeAll = c.all;
         bInsideProfile = c.extrude;
         ASSERT_EQ(INSIDEHOLE_Generate(&s), 1);
         bInsideProfile = 0;
@@ -664,7 +671,7 @@ TEST_F(Cage, InsetProfileOfASquareFacet)
             const bool isInner = std::fabs(area - 64) < 1e-3 && n == 4;
             (isInner ? inner : ring) += area;
         }
-        if (!c.pyramid) EXPECT_NEAR(ring, 36, 1e-3);
+        EXPECT_NEAR(ring, c.ringArea, 1e-3);
         EXPECT_NEAR(inner, c.innerArea, 1e-3);
         if (c.extrude) {
             float top = -1;
@@ -672,7 +679,7 @@ TEST_F(Cage, InsetProfileOfASquareFacet)
             EXPECT_NEAR(top, 3, 1e-4) << "the extrusion goes the height along the normal";
         }
         const Sides sd = sides();
-        EXPECT_EQ(sd.twice, 0);
+        EXPECT_EQ(sd.twice, c.twice);
     }
 }
 
