@@ -398,7 +398,7 @@ void onCommand(INNERPROFILE* s, ControlRef c)
         Command_Post(kCommandCancelTool);
         ghost = false;
     } else if (code == sig("Help")) {
-        Help_LaunchBrowser(s->extrusionVariant ? "C20-1SCL.htm#PercementExtrude" : "C20-1SCL.htm#Percement");
+        Help_OpenPage("C20-1SCL.htm", s->extrusionVariant ? "PercementExtrude" : "Percement");
         ghost = false;
     } else {
         const std::pair<uint32_t, uint8_t*> boxes[] = {

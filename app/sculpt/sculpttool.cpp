@@ -466,7 +466,7 @@ void SCULPT3D_OnCommand(SCULPT3D* s, uint32_t signature)
         redraw(14);
         ghost = false;
     } else if (code == "Help") {
-        Help_LaunchBrowser("C20-1SCL.htm");
+        Help_OpenPage("C20-1SCL.htm", "Atelier");
         ghost = false;
     } else if (code == "OK__" || code == "Clos") {
         CAGEPALETTE_ReadValues(s);

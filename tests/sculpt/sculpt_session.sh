@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The sculpt palette in the running program under a window manager, driven by xdotool: a box is opened and
 # selected; Construct > Mesh > Sculpt... copies it into the sculptor layer, the only layer in scope, and draws its
-# smooth surface over the view in red; two subdivisions typed into the palette draw it anew; Escape
+# smooth surface over the view in red; its Help opens its section of the help page; two subdivisions typed into the palette draw it anew; Escape
 # cancels and leaves the box's layer current and unchanged. Opened again, "Surface as an Object" adds the surface
 # beside the cage at the two subdivisions kept from before (98 nodes, 96 facets) and Ctrl+Z takes it back in the palette's own journal; "Commit" puts the
 # cage on a new layer as a cage object, and one Ctrl+Z removes that layer. Creases set in the palette go into both
@@ -58,6 +58,9 @@ select_all
 open_palette
 awaitmodel "layers 1 nodes 8 vectors 12 facets 6 "
 awaitcages "levels 2"
+# Its Help button opens the palette's section of the mesh tools' help page.
+modal_click "Sculpt" "Help"
+waitlog "Help page opened: file://.*/help/C20-1SCL\.htm#Atelier" 30 || fail "the help page was not opened"
 xdotool mousemove 800 1150; sleep 0.8
 shot "$home/ghost1.png"
 red1=$(red_in_drawing "$home/ghost1.png")
