@@ -255,6 +255,9 @@ void SUBDIV3D_OnCommand(SUBDIV3D* s, uint32_t signature)
         s->type = int16_t(std::clamp(ComboBox_GetCurSel(ctl(s->window, "DTyp")) + 1, 1, 3));
         Edit_SetIntCtrl(ctl(s->window, "Subd"), CAGEPALETTE_KindCount(s));
         SUBDIV3D_RegenCageWithMarkedFacet(s);
+    } else if (code == "CCol" || code == "CVal") {
+        CAGEPALETTE_ReadValues(s);
+        CAGEPALETTE_DrawGhost(s);
     } else if (code == "Subd" || code == "Tole" || code == "ShoE" || code == "VEdg" || code == "Levl") {
         if (CAGEPALETTE_ReadValues(s))
             SUBDIV3D_RegenCageWithMarkedFacet(s);

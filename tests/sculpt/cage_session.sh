@@ -4,7 +4,7 @@
 # box a cage object, drawn by its smooth surface in the top view and in the 3D view; the preview settings dialog
 # and the connect settings dialog are answered by their buttons; Freeze All Cages turns the surface into 98 nodes and 96 facets, one undo step; the
 # palette's "Subdivide" writes one level in place of the cage, one undo step; its Cancel leaves the box as it was,
-# creases set in it included;
+# creases set in it (and drawn over the view) included;
 # the push tool thickens the top face, one undo step; the bevel tool cuts the box's edges and corners, one undo step;
 # the inset profile frames every face of the box, one undo step; extruded with its frame raised, one undo step.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
@@ -155,6 +155,16 @@ select_all
 palette 3
 modal_click "Subdivision" "Crease Edges"
 awaitcages "palette 1 connect-open [01] creased 12"
+# The creased edges drawn over the view once "Draw the creases" is ticked.
+read -r dl dt dr db <<<"$(grep -o "test-hook drawing [-0-9 ]*" "$home/log" | tail -1 | cut -d' ' -f3-)"
+xdotool mousemove 800 1150; sleep 0.8
+shot "$home/uncreased.png"
+win_click "$pal" 30 180
+xdotool mousemove 800 1150; sleep 0.8
+shot "$home/creased.png"
+drawn=$(region_diff "$home/uncreased.png" "$home/creased.png" "$dl" "$dt" $(( dr - dl )) $(( db - dt )))
+echo "the drawn creases changed $drawn pixels"
+[ "$drawn" -gt 300 ] || fail "the creases are not drawn"
 modal_click "Subdivision" "Cancel"
 awaitcages "palette 0 connect-open [01] creased 0"
 awaitmodel "nodes 8 vectors 12 facets 6 "
