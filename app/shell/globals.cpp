@@ -289,6 +289,7 @@ void GLB_InitGlobals() {
     Anim_MovieInfo_Init(&POVMovieInfos);
     GLYPH_CreateConvertor();
     THICKPOLY_Init(&ThickPoly);
+    SCULPT3D_Init(&Sculpt3D);
     SUBDIV3D_Init(&SubDiv3D);
     PUSH3D_Init(&Push3D);
     BEVEL3D_Init(&Bevel3D);

@@ -1,4 +1,5 @@
 #include "sculpt/quadconnect.h"
+#include "sculpt/sculpttool.h"
 #include "sculpt/subdivtool.h"
 #include "shell/testhook.h"
 
@@ -220,7 +221,9 @@ void logModelAndView(plat::TimerRef, void*) {
                         std::to_string(int(bMeshSimplifiedProfile)) + " surfaces " +
                         std::to_string(pCurPov ? pCurPov->wDisplayBits & POV_SHOWSURFACES : 0) + " palette " +
                         std::to_string(SUBDIV3D_DialogIsOpen() ? 1 : 0) + " connect-open " +
-                        std::to_string(int(Connect3D.openEnds)) + " creased " + std::to_string(creased);
+                        std::to_string(int(Connect3D.openEnds)) + " creased " + std::to_string(creased) +
+                        " sculpt " + std::to_string(SCULPT3D_DialogIsVisible()) + " layer " +
+                        std::to_string(cur ? cur->iNum : -1) + " levels " + std::to_string(Sculpt3D.level);
     if (cages != lastCages) plat::LogLine(lastCages = cages);
     // Where the drawn model lies on the screen.
     static std::string lastExtent;

@@ -136,7 +136,7 @@ TEST_F(Commands, StatesFollowTheProgramsState) {
              for (int i = 1; i < 4; ++i) Selection_AddNode(b, i, 0, 0, 1);
          },
          kCmdDisabled},
-        {"a command without a handler", 845, [](LAYER*, LAYER*) {}, kCmdDisabled},
+        {"a command without a handler", 854, [](LAYER*, LAYER*) {}, kCmdDisabled},
         {"front colour picker", 388, [](LAYER*, LAYER*) {}, 0},
         {"front colour picker in paper space", 388, [](LAYER*, LAYER*) { bPaperSpaceActive = 1; }, kCmdDisabled},
         {"palette in paper space", 634, [](LAYER*, LAYER*) { bPaperSpaceActive = 1; }, kCmdDisabled},
