@@ -19,6 +19,7 @@
 #include "exchange/ifctags.h"
 #include "managers/objectbibtab.h"
 #include "managers/objectbloctab.h"
+#include "managers/objectdbtab.h"
 #include "managers/objectrename.h"
 #include "managers/objectsnaptab.h"
 #include "model/block.h"
@@ -1380,6 +1381,8 @@ void ObjectManager_OnCommand(int id, int code)
                 ObjectBib_Snap_OnCommand(id, code);
             else if (id == 47 || id == 48)
                 ObjectBib_Block_OnCommand(id, code);
+            else if ((id >= 40 && id <= 46) || (id >= 57 && id <= 86))
+                ObjectBib_DB_OnCommand(id, code);
             return;
         }
     }
@@ -1569,8 +1572,8 @@ constexpr uint32_t kPaletteHeight = 506, kPaletteMinHeight = 210, kPaletteMaxHei
 uint32_t g_storedHeight = kPaletteHeight;
 plat::Rect g_laidOut;  // the content bounds the controls were last laid out for
 
-// The panels the tab widget has, page by page (the object database panel has no page yet).
-constexpr int kPanelOfPage[] = {0, 1, 2, 4};
+// The panels the tab widget has, page by page.
+constexpr int kPanelOfPage[] = {0, 1, 2, 4, 3};
 int pageOfPanel(int panel)
 {
     for (int p = 0; p < int(std::size(kPanelOfPage)); ++p)
@@ -1853,8 +1856,32 @@ void ObjectManager_Object_UpdateFromExternalCommand(int flags)
 void ObjectManager_SwitchPanel(int tabValue)
 {
     const int next = tabValue - 1, old = iCurrentPanel;
-    if (next == old || next < 0 || next > 4 || next == 3)
+    if (next == old || next < 0 || next > 4)
         return;
+    if (next == 3) {
+        // The snapshots panel gives its drawing state back first: the selection then designates the objects.
+        if (old == 2)
+            ObjectBib_Snap_OnExiTab(iSnapFromTab);
+        if (ObjectBib_DB_OnDBTabSwitch(old) != 1) {
+            if (old == 2) {
+                iCurrentPanel = 0;
+                showPanel(0);
+                bIgnoreResetNeeded = 0;
+                ObjectManager_ResetNeeded(0xffff);
+            } else {
+                showPanel(old);
+            }
+            return;
+        }
+        if (old == 4)
+            iSelectedBlock = -1;
+        bIgnoreResetNeeded = 1;
+        iCurrentPanel = 3;
+        showPanel(3);
+        return;
+    }
+    if (old == 3)
+        ObjectBib_DB_OnExitTab();
     if (next == 2) {
         int backTo = old;
         if (bPaperSpaceActive) {

@@ -89,6 +89,8 @@
 #include "managers/layerpreview.h"
 #include "managers/objectbibtab.h"
 #include "managers/objectbloctab.h"
+#include "managers/objectdbtab.h"
+#include "model/objectdata.h"
 #include "managers/objectsnaptab.h"
 #include "managers/objectmanager.h"
 #include "managers/objectrename.h"
@@ -692,7 +694,8 @@ void logObjectManager(plat::TimerRef, void*) {
         const plat::Rect d = plat::GetWindowContentBounds(hwndObjectManager);
         for (const char* sig : {"OTab", "OLst", "OCrt", "ODel", "ONam", "Ook_", "OCan", "BBib", "BOpn", "BCrt", "BLst",
                                 "BXtr", "BSto", "BNam", "Bok_", "BCan", "Disc", "Caps", "BWel", "SLst", "SCrt", "iCrt",
-                                "UCrt", "SDel", "SRen", "SCAl", "SHsp", "SNam", "SInf", "Sok_", "SCan", "ITyp", "OAll", "KLst", "KWel", "KSho"})
+                                "UCrt", "SDel", "SRen", "SCAl", "SHsp", "SNam", "SInf", "Sok_", "SCan", "ITyp", "OAll", "KLst", "KWel", "KSho", "DObj", "DRub", "DEra", "DDsp", "DSmo", "DSmA",
+                                "DApO", "DApl", "TRtP", "TRtM", "BTyp", "BDic", "ETyp", "BDsc", "BApl"})
             if (ControlRef c = GrabCRef(hwndObjectManager, plat::FourCCFromText(sig), 0); c && plat::IsControlShown(c)) {
                 const plat::Rect r = plat::GetControlBounds(c);
                 now += std::string("test-hook objctl ") + sig + " " + std::to_string(d.left + (r.left + r.right) / 2) +
@@ -701,6 +704,39 @@ void logObjectManager(plat::TimerRef, void*) {
                        std::to_string(r.bottom - r.top) + "\n";
             }
         now += "test-hook objwell " + ObjectBibTab_WellState() + "\n";
+        if (iCurrentPanel == 3) {
+            // What the database panel shows, and what the shown object's store holds.
+            const ObjectDBTabState st = ObjectBib_DB_State();
+            now += "test-hook objdb objects:";
+            for (const std::string& o : st.objects) now += " " + o;
+            now += " rubrics:";
+            for (const std::string& r : st.rubrics) now += " " + r;
+            now += " smooth " + st.smoothing + " rot " + st.rotation + " type " + st.ifcType + "|" + st.ifcDescription + "\n";
+            std::string dump = st.dump;
+            for (char& ch : dump) if (ch == '\n') ch = '~';
+            now += "test-hook objdbdump " + dump + "\n";
+            if (OBJECT* o = ObjectBib_DB_CurrentObject()) {
+                now += "test-hook objdbstore " + std::string(o->szName) + ":";
+                for (const char* key : {"IDIFC/Type", "IDIFC/Description", "TAVREL/Lissage", "TAVREL/ImageRotation"}) {
+                    int16_t type = 0;
+                    void* data = nullptr;
+                    int32_t length = 0;
+                    now += std::string(" ") + key + "=";
+                    if (!o->pData || ObjectDataBase_GetFieldData(&o->pData, key, &type, &data, &length, nullptr, 0, nullptr) != DB_OK || !data)
+                        now += "-";
+                    else if (type == DBTYPE_STRING)
+                        now += std::string(static_cast<const char*>(data), strnlen(static_cast<const char*>(data), size_t(length)));
+                    else if (type == DBTYPE_BYTE)
+                        now += std::to_string(*static_cast<const uint8_t*>(data));
+                    else if (type == DBTYPE_INT32) {
+                        int32_t v = 0;
+                        std::memcpy(&v, data, 4);
+                        now += std::to_string(v);
+                    }
+                }
+                now += "\n";
+            }
+        }
         if (iCurrentPanel == 4) {
             now += "test-hook objblocks rows:";
             for (const std::string& r : ObjectBib_Block_Rows()) now += " " + r;

@@ -9,7 +9,8 @@
 # it under the name proposed, the document is replaced by a new one (its questions answered: a new document
 # from the projects window), and the entry chosen in the library's list is extracted into the new document, where the tree lists it again.
 # The building-type button gives Table a type chosen in a submenu of its IFC menu; the blocks tab of a document
-# without blocks is empty, its desk switch goes both ways.
+# without blocks is empty, its desk switch goes both ways; the database tab writes Table's IFC type and description
+# and its smoothing, and deletes a rubric.
 # On the way the library's well shows the stored box (its corner nodes fitted inside the well), the list's menu
 # finds the entry from a second library and stores it again under the front view (the sheet answered by clicks);
 # at the end the snapshots tab isolates the extracted box and three clicked nodes make its placement frame, and the
@@ -147,7 +148,38 @@ waitlog "test-hook objblocks rows: well empty desk $((1 - desk))$" 30 || fail "t
 click_at $(ctl KSho)
 waitlog "test-hook objblocks rows: well empty desk $desk$" 30 || fail "the switch did not come back"
 
-# The library panel: a new library through the file panel.
+# The database tab of the selected Table: its rubrics and their text; an IFC type and description typed and
+# applied land in its store under "IDIFC", the rubric then shown, and its deletion takes them away again; the
+# smoothing chosen in its pop-up and applied is written under "TAVREL".
+# (The tab bar scrolls: its right arrow brings the last tab in.)
+click_at $(ctl_at OTab 286 12); sleep 0.3
+click_at $(ctl_at OTab 286 12); sleep 0.3
+click_at $(ctl_at OTab 240 12)
+waitlog "test-hook objmgr shown panel 3" 30 || fail "the Data tab did not show the database panel"
+waitlog "test-hook objdb objects: Table rubrics: " 30 || fail "the database panel does not list the selected Table"
+grep "test-hook objdbstore Table:" "$home/log" | tail -1 | grep -q "IDIFC/Type=- " || fail "Table starts with an IFC type"
+click_at $(ctl ETyp)
+xdotool type --delay 40 "IfcFurniture"
+click_at $(ctl BDsc)
+xdotool type --delay 40 "Oak top"
+click_at $(ctl BApl)
+waitlog "test-hook objdbstore Table: IDIFC/Type=IfcFurniture IDIFC/Description=Oak top " 30 || fail "the IFC fields were not written into Table's store"
+waitlog "test-hook objdb objects: Table rubrics: .*IDIFC.* type IfcFurniture|Oak top$" 30 || fail "the panel does not show the IDIFC rubric"
+waitlog "test-hook objdbdump .*Oak top" 30 || fail "the rubric's text does not show the description"
+click_at $(ctl DEra)
+waitlog "test-hook objdbstore Table: IDIFC/Type=- IDIFC/Description=- " 30 || fail "deleting the rubric left the IFC keys"
+grep "test-hook objdb objects: Table rubrics:" "$home/log" | tail -1 | grep -q "IDIFC" && fail "the deleted rubric is still listed"
+click_at $(ctl DSmo)
+sleep 0.5
+keys Home Down Return
+sleep 0.3
+click_at $(ctl DApO)
+waitlog "test-hook objdbstore Table: .* TAVREL/Lissage=1 " 30 || fail "the smoothing chosen was not written into Table's store"
+waitlog "test-hook objdb objects: Table rubrics: .*TAVREL.* smooth 2 " 30 || fail "the panel does not show the smoothing on"
+
+# The library panel: a new library through the file panel (the tab bar scrolled back by its left arrow).
+click_at $(ctl_at OTab 272 12); sleep 0.3
+click_at $(ctl_at OTab 272 12); sleep 0.3
 click_at $(ctl_at OTab 95 12)
 waitlog "test-hook objmgr shown panel 1" 30 || fail "the Library tab did not show the library panel"
 click_at $(ctl BCrt)
