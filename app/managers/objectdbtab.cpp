@@ -349,6 +349,10 @@ void ObjectBib_DB_OnSetRubrique(int row)
     if (!o)
         return;
     g_current = row;
+    // The well follows the object shown: an apply then never writes another object's texture into it, nor takes
+    // its own away because another rubric was on show.
+    g_texture = stringKey(o, "TAVREL/Texture").substr(0, 255);
+    showTexture();
     char bim[96];
     std::snprintf(bim, sizeof bim, " BIM: %s", BO2GetBuildingTypeName(int32_t(o->wFlags >> 8)));
     setText("DBim", bim);

@@ -1853,6 +1853,17 @@ void ObjectManager_Object_UpdateFromExternalCommand(int flags)
         ObjectManager_Reset(flags);
 }
 
+namespace {
+// The objects panel, its tree rebuilt.
+void showObjectsPanel()
+{
+    iCurrentPanel = 0;
+    showPanel(0);
+    bIgnoreResetNeeded = 0;
+    ObjectManager_ResetNeeded(0xffff);
+}
+}  // namespace
+
 void ObjectManager_SwitchPanel(int tabValue)
 {
     const int next = tabValue - 1, old = iCurrentPanel;
@@ -1863,14 +1874,10 @@ void ObjectManager_SwitchPanel(int tabValue)
         if (old == 2)
             ObjectBib_Snap_OnExiTab(iSnapFromTab);
         if (ObjectBib_DB_OnDBTabSwitch(old) != 1) {
-            if (old == 2) {
-                iCurrentPanel = 0;
-                showPanel(0);
-                bIgnoreResetNeeded = 0;
-                ObjectManager_ResetNeeded(0xffff);
-            } else {
+            if (old == 2)
+                showObjectsPanel();
+            else
                 showPanel(old);
-            }
             return;
         }
         if (old == 4)
@@ -1909,10 +1916,7 @@ void ObjectManager_SwitchPanel(int tabValue)
         return;
     }
     if (next == 0) {
-        iCurrentPanel = 0;
-        showPanel(0);
-        bIgnoreResetNeeded = 0;
-        ObjectManager_ResetNeeded(0xffff);
+        showObjectsPanel();
     } else {
         bIgnoreResetNeeded = 1;
         iCurrentPanel = 1;

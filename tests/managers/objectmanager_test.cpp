@@ -24,6 +24,9 @@
 #include "managers/objectbib.h"
 #include "managers/objectbibtab.h"
 #include "managers/objectbloctab.h"
+#include "managers/objectdbtab.h"
+#include "model/objectdata.h"
+#include "windowing/strings.h"
 #include "managers/objectmanager.h"
 #include "managers/objectrename.h"
 #include "managers/objectsnaptab.h"
@@ -791,6 +794,106 @@ TEST_F(ObjectManagerTest, TheBlocksPanelListsTheDesksBlocks)
     ObjectManager_OnCommand(0, 1);
     EXPECT_EQ(iSelectedBlock, -1);
     ObjOnDesk_AllDelete(desk);
+}
+
+}  // namespace
+
+namespace {
+
+uint8_t smoothingOf(OBJECT& o)
+{
+    int16_t type = 0;
+    void* data = nullptr;
+    return ObjectDataBase_GetFieldData(&o.pData, "TAVREL/Lissage", &type, &data, nullptr, nullptr, 0, nullptr) ==
+                   DB_OK && data
+               ? *static_cast<uint8_t*>(data)
+               : 255;
+}
+
+// The database panel: refused without a designated object; two objects whose smoothing disagrees show it mixed and
+// applying then writes nothing; the IFC fields land in the current object's store; quarter turns of the image wrap
+// round; deleting the last rubric frees the store and the panel says it is empty.
+TEST_F(ObjectManagerTest, TheDatabasePanelShowsAndEditsTheDesignatedObjects)
+{
+    const int a = add("Left", {0, 1, 2, 3});
+    const int b = add("Right", {4, 5, 6, 7});
+    rebuild();
+    auto field = [](const char* sig) { return GrabCRef(hwndObjectManager, plat::FourCCFromText(sig), 0); };
+
+    plat::SetAlertResponder([](const plat::AlertSpec& spec) { return spec.defaultButton; });
+    Selection_Free(nullptr);
+    ObjectManager_OnCommand(0, 4);
+    plat::SetAlertResponder(nullptr);
+    EXPECT_EQ(iCurrentPanel, 0);
+    EXPECT_EQ(bFlag[11], 0);
+
+    for (auto [index, value] : {std::pair{a, uint8_t(1)}, {b, uint8_t(0)}}) {
+        OBJECT& o = layer->pObject[index];
+        ObjectDataBase_CreateField(&o.pData, "TAVREL", DBTYPE_DIRECTORY, nullptr, 0);
+        ObjectDataBase_WriteFieldData(&o.pData, "TAVREL/Lissage", DBTYPE_BYTE, &value, 1);
+        Object_AddToSelection(layer, index, 0);
+    }
+    ObjectDataBase_WriteFieldData(&layer->pObject[a].pData, "TAVREL/Texture", DBTYPE_STRING, "brick.png", 10);
+    ObjectManager_OnCommand(0, 4);
+    ASSERT_EQ(iCurrentPanel, 3);
+    EXPECT_EQ(bFlag[11], 1);
+    ObjectDBTabState s = ObjectBib_DB_State();
+    EXPECT_EQ(s.objects, (std::vector<std::string>{"Left", "Right"}));
+    EXPECT_EQ(s.smoothing, "0");
+    ObjectManager_OnCommand(42, 0);  // mixed: nothing written
+    EXPECT_EQ(smoothingOf(layer->pObject[a]), 1);
+    EXPECT_EQ(smoothingOf(layer->pObject[b]), 0);
+
+    // The IFC fields into the current object, the rubric then shown.
+    plat::SetControlText(field("ETyp"), "IfcWall");
+    plat::SetControlText(field("BDsc"), "Outer leaf");
+    ObjectManager_OnCommand(84, 0);
+    s = ObjectBib_DB_State();
+    EXPECT_EQ(s.rubrics, (std::vector<std::string>{"UUID", "TAVREL", "IDIFC"}));
+    EXPECT_NE(s.dump.find("Outer leaf"), std::string::npos);
+    EXPECT_EQ(ObjectBib_DB_CurrentObject(), &layer->pObject[a]);
+
+    // Quarter turns of Left's texture (the well shows the texture of the object shown, whatever its rubric): +90
+    // four times comes back to 0, -90 from 0 gives 270; each is written.
+    EXPECT_EQ(ObjectBib_DB_State().texture, "brick.png");
+    for (auto [id, expected] : {std::pair{79, "90"}, {79, "180"}, {79, "270"}, {79, "0"}, {80, "270"}}) {
+        plat::SetControlValue(field("DSmo"), 2);
+        ObjectManager_OnCommand(id, 0);
+        EXPECT_EQ(ObjectBib_DB_State().rotation, expected);
+        int16_t type = 0;
+        void* data = nullptr;
+        int32_t stored = -1;
+        ASSERT_EQ(ObjectDataBase_GetFieldData(&layer->pObject[a].pData, "TAVREL/ImageRotation", &type, &data, nullptr,
+                                              nullptr, 0, nullptr), DB_OK);
+        std::memcpy(&stored, data, 4);
+        EXPECT_EQ(std::to_string(stored), expected);
+    }
+    EXPECT_EQ(ObjectBib_DB_State().texture, "brick.png");
+
+    // Right, shown next, has no texture: the well is empty and applying to Right leaves Left's texture alone.
+    plat::SetControlValue(field("DObj"), 2);
+    ObjectManager_OnCommand(44, 0);
+    EXPECT_EQ(ObjectBib_DB_State().texture, "");
+    ObjectManager_OnCommand(43, 0);
+    EXPECT_EQ(smoothingOf(layer->pObject[b]), 1);
+    int16_t kind = 0;
+    EXPECT_EQ(ObjectDataBase_GetFieldData(&layer->pObject[a].pData, "TAVREL/Texture", &kind, nullptr, nullptr, nullptr,
+                                          0, nullptr), DB_OK);
+    EXPECT_NE(ObjectDataBase_GetFieldData(&layer->pObject[b].pData, "TAVREL/Texture", &kind, nullptr, nullptr, nullptr,
+                                          0, nullptr), DB_OK);
+    plat::SetControlValue(field("DObj"), 1);
+    ObjectManager_OnCommand(44, 0);
+
+    // Deleting every rubric of Left frees its store.
+    for (int guard = 0; guard < 4 && layer->pObject[a].pData; ++guard)
+        ObjectManager_OnCommand(46, 0);
+    EXPECT_EQ(layer->pObject[a].pData, nullptr);
+    EXPECT_EQ(ObjectBib_DB_State().rubrics, std::vector<std::string>{LS(657)});
+    EXPECT_EQ(ObjectBib_DB_State().dump, LS(656));
+
+    ObjectManager_OnCommand(0, 1);
+    EXPECT_EQ(iCurrentPanel, 0);
+    EXPECT_EQ(bFlag[11], 0);
 }
 
 }  // namespace
