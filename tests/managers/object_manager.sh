@@ -10,7 +10,7 @@
 # from the projects window), and the entry chosen in the library's list is extracted into the new document, where the tree lists it again.
 # The building-type button gives Table a type chosen in a submenu of its IFC menu; the blocks tab of a document
 # without blocks is empty, its desk switch goes both ways; the database tab writes Table's IFC type and description
-# and its smoothing, and deletes a rubric.
+# and its smoothing, deletes a rubric, and gives Table a type of the list its editor keeps.
 # On the way the library's well shows the stored box (its corner nodes fitted inside the well), the list's menu
 # finds the entry from a second library and stores it again under the front view (the sheet answered by clicks);
 # at the end the snapshots tab isolates the extracted box and three clicked nodes make its placement frame, and the
@@ -169,6 +169,15 @@ waitlog "test-hook objdbdump .*Oak top" 30 || fail "the rubric's text does not s
 click_at $(ctl DEra)
 waitlog "test-hook objdbstore Table: IDIFC/Type=- IDIFC/Description=- " 30 || fail "deleting the rubric left the IFC keys"
 grep "test-hook objdb objects: Table rubrics:" "$home/log" | tail -1 | grep -q "IDIFC" && fail "the deleted rubric is still listed"
+# The type list's editor opens from the panel, its OK keeps the list; a type chosen in the list goes into Table.
+click_at $(ctl BDic)
+modal_wait "Type Tags"
+modal_click "Type Tags" "OK"
+sleep 0.5
+click_at $(ctl BTyp)
+sleep 0.5
+keys Home Return
+waitlog "test-hook objdbstore Table: IDIFC/Type=No Type [Yy]e[t] IDIFC/Description= " 30 || fail "the type chosen in the list did not go into Table"
 click_at $(ctl DSmo)
 sleep 0.5
 keys Home Down Return
