@@ -170,3 +170,9 @@ add_test(NAME vornik_undo_lists
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/undo_list_session.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_undo_lists PROPERTIES TIMEOUT 120)
+
+# A spoken command set up in the accelerator dialog by clicks and keys, then said by a speech synthesiser.
+add_test(NAME vornik_speech_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/speech_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_speech_session PROPERTIES TIMEOUT 150)
