@@ -39,6 +39,7 @@
 #include "modelling/polygon.h"
 #include "modelling/sweep.h"
 #include "modelling/tube.h"
+#include "panels/aidenum.h"
 #include "panels/palette.h"
 #include "shell/acceldlg.h"
 #include "shell/command.h"
@@ -457,6 +458,11 @@ void logToolState(plat::TimerRef, void*) {
     std::string selection = "test-hook selection:";
     for (int i = 0; i < l->selNode.iNb; ++i) selection += " " + std::to_string(l->selNode.pList[i]);
     if (selection != lastSelection) plat::LogLine(lastSelection = selection);
+    // The numeric-entry bar's angle field, which follows the pointer while a tool runs.
+    static std::string lastAngle;
+    char angle[50] = {};
+    if (hwndChild[7]) Edit_GetTextCtl(hwndChild[7], angle, sizeof angle);
+    if (angle != lastAngle) plat::LogLine("test-hook angle field: " + (lastAngle = angle));
 }
 
 // Every menu of the menu bar, one line each: its title and its items ("-" a separator, "[ ]" before an item with a
