@@ -40,9 +40,11 @@
 #include "modelling/polygon.h"
 #include "modelling/sweep.h"
 #include "modelling/tube.h"
+#include "panels/aidenum.h"
 #include "panels/palette.h"
 #include "shell/acceldlg.h"
 #include "shell/command.h"
+#include "shell/speech.h"
 #include "platform/events.h"
 #include "platform/interface.h"
 #include "platform/menus.h"
@@ -464,6 +466,11 @@ void logToolState(plat::TimerRef, void*) {
     std::string selection = "test-hook selection:";
     for (int i = 0; i < l->selNode.iNb; ++i) selection += " " + std::to_string(l->selNode.pList[i]);
     if (selection != lastSelection) plat::LogLine(lastSelection = selection);
+    // The numeric-entry bar's angle field, which follows the pointer while a tool runs.
+    static std::string lastAngle;
+    char angle[50] = {};
+    if (hwndChild[7]) Edit_GetTextCtl(hwndChild[7], angle, sizeof angle);
+    if (angle != lastAngle) plat::LogLine("test-hook angle field: " + (lastAngle = angle));
 }
 
 // Every menu of the menu bar, one line each: its title and its items ("-" a separator, "[ ]" before an item with a
@@ -1403,11 +1410,25 @@ void acceleratorStep(plat::TimerRef timer, void*) {
             plat::LogLine("test-hook draw " + std::to_string(r.left) + " " + std::to_string(r.top) + " " +
                           std::to_string(r.right) + " " + std::to_string(r.bottom));
         }
+        // With spoken commands heard from a file, a box with nothing selected, for select all to act on.
+        if (!plat::SpeechSource().empty() && pLayer) {
+            LAYER* l = pLayerCur ? pLayerCur : LAY_Create(1, 0, 0);
+            if (l) {
+                if (l != pLayerCur) LAY_ChangeCur(l, 0);
+                addCube(l, 0, "BOX");
+            }
+        }
         plat::LogLine("test-hook ready");
         plat::InstallTimer(1.0, 0, &openAccelerators, nullptr);
         g_accStep = 1;
     } else if (g_accStep == 1 && hwndAccTb) {
-        logControls({"SPAN", "SCRT", "OK__", "Canc"}, hwndAccTb);
+        logControls({"SPAN", "SCRT", "OK__", "Canc", "VSTR", "VCRT", "VVOI"}, hwndAccTb);
+        // The voice controls: usable, or disabled with the reason in the phrase field.
+        ControlRef voice = GrabCRef(hwndAccTb, plat::FourCC("VVOI"), 0), phrase = GrabCRef(hwndAccTb, plat::FourCC("VSTR"), 0);
+        char text[256] = {};
+        if (phrase) Edit_GetTextCtl(phrase, text, sizeof text);
+        plat::LogLine(std::string("test-hook accelerators voice ") +
+                      (voice && plat::IsControlEnabled(voice) ? "enabled" : "disabled") + ": " + text);
         plat::LogLine("test-hook accelerators open");
         plat::InstallTimer(0.5, 0, &chooseSelectAll, nullptr);
         g_accStep = 2;
@@ -1420,9 +1441,18 @@ void acceleratorStep(plat::TimerRef timer, void*) {
     } else if (g_accStep == 2 && !hwndAccTb) {
         const int i = Func_IndexOf(371);
         plat::LogLine("test-hook accelerators closed, gesture of 371: " +
-                      std::to_string(i >= 0 && pAccel ? pAccel[i].stroke.iNbPoint : -1) + " points");
-        plat::RemoveTimer(timer);
+                      std::to_string(i >= 0 && pAccel ? pAccel[i].stroke.iNbPoint : -1) + " points, phrase \"" +
+                      std::string(i >= 0 && pAccel ? pAccel[i].szVoice : "") + "\", listening " +
+                      std::to_string(int(plat::SpeechIsListening(theSpeechInfo.recognizer))));
+        g_accStep = 3;
+    } else if (g_accStep == 3) {
+        // Then the current layer's selection whenever it changes.
+        static int last = -1;
+        const int now = pLayerCur ? pLayerCur->selNode.iNb : -1;
+        if (now != last) plat::LogLine("test-hook accelerators nodes selected " + std::to_string(now));
+        last = now;
     }
+    (void)timer;
 }
 
 // The "layout" hook: every shown window with controls is checked twice a second, and its faults are logged
@@ -1722,6 +1752,11 @@ void logModalWindow(const std::string& title, const std::vector<plat::ModalButto
 }
 
 }  // namespace
+
+void Shell_InstallTestSpeechSource() {
+    const char* source = std::getenv("VORNIK_TEST_SPEECH");
+    if (std::getenv("VORNIK_TEST_HOOK") && source && *source) plat::SetSpeechSource(source);
+}
 
 void Shell_InstallTestHook() {
     const char* view = std::getenv("VORNIK_TEST_VIEW");
