@@ -3,6 +3,7 @@
 #include "shell/testhook.h"
 
 #include "display/scene.h"
+#include "view/planes.h"
 
 #include <cmath>
 #include <cstdio>
@@ -227,6 +228,19 @@ void logModelAndView(plat::TimerRef, void*) {
                       int(c.left + er), int(c.top + eb));
         if (lastExtent != extent) plat::LogLine(lastExtent = extent);
     }
+    // The clip plane of the 3D view and the current working plane and projection.
+    static std::string lastClip;
+    char clip[300];
+    std::snprintf(clip, sizeof clip,
+                  "test-hook clip: on %d point %.3f %.3f %.3f normal %.3f %.3f %.3f travel %.3f width %.3f crease %.2f "
+                  "planes %d current %d \"%.40s\" projections %d current %d",
+                  int(tvScene.clipOn), double(tvScene.clipPoint[0]), double(tvScene.clipPoint[1]),
+                  double(tvScene.clipPoint[2]), double(tvScene.clipNormal[0]), double(tvScene.clipNormal[1]),
+                  double(tvScene.clipNormal[2]), double(tvScene.clipTravel), double(tvScene.clipThickness),
+                  double(tvScene.creaseAngle) * 57.29577951308232, iNbPlan, iNumCurPlan,
+                  pPlan && iNumCurPlan >= 0 && iNumCurPlan < iNbPlan ? pPlan[iNumCurPlan].szName : "", iNbProj,
+                  iNumCurProj);
+    if (lastClip != clip) plat::LogLine(lastClip = clip);
     if (!pCurPov) return;
     char view[200];
     std::snprintf(view, sizeof view,
