@@ -728,6 +728,8 @@ int Tavrel_SetupDialogMain(TvScene* scene) {
                                    {plat::kEventClassWindow, plat::kEventWindowClose},
                                    {plat::kEventClassMouse, plat::kEventMouseWheelMoved}},
                                   windowEvents, nullptr);
+        // The wheel over a field or a slider reaches the window's handler.
+        plat::DeliverInputOfInterfaceWindow(w);
         for (uint32_t sig : {FC("Pano"), FC("Lumi"), FC("Sphr")})
             if (ControlRef c = Ctl(sig)) plat::SetUserPaneProcs(c, paintDirection, directionMouse, nullptr);
         for (int n : kSwatches)
