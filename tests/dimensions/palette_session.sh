@@ -58,6 +58,22 @@ sleep 0.4
 modal_click "Dimension Text" "OK"
 modal_closed "Dimension Text"
 waitstyle "text 'L = \\\\M'" || fail "the enlarged text did not reach the palette: $(stylelog)"
+# A right click on the palette's text field: the wild-card menu at the pointer; the unit chosen goes in at the caret.
+# shellcheck disable=SC2046
+click $(item 19)
+keys End
+before=$(grep -c "^test-hook menushown	Wild cards$" "$home/log")
+# shellcheck disable=SC2046
+xdotool mousemove $(item 19); sleep 0.3; xdotool click 3
+for _ in $(seq 1 50); do
+  [ "$(grep -c "^test-hook menushown	Wild cards$" "$home/log")" -gt "$before" ] && break; sleep 0.1
+done
+unit=$(awk -F'\t' '$1 == "test-hook menuitem" && $2 == "Wild cards" && $3 ~ /^.U - / { p = $6 } END { print p }' "$home/log")
+[ -n "$unit" ] || fail "a right click on the text field showed no wild-card menu"
+sleep 0.3
+# shellcheck disable=SC2086
+click $unit
+waitstyle "text 'L = \\\\M\\\\U'" || fail "the wild card chosen did not reach the palette's text: $(stylelog)"
 
 # A dimension by clicks: node 0, a long press on node 2, then the line's place.
 dimension() {
