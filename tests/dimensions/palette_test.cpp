@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "dimensions/cotpalette.h"
 #include "dimensions/cotstylefile.h"
@@ -14,6 +16,7 @@
 #include "platform/interface.h"
 #include "panels/userscale.h"
 #include "platform/system.h"
+#include "platform/tracking.h"
 #include "platform/userpanes.h"
 #include "windowing/dialogbar.h"
 #include "windowing/strings.h"
@@ -517,4 +520,50 @@ TEST_F(PaletteTest, TheWheelStepsEachKindOfItemWithinItsRange)
     flCotationViewScale = 1.0f / float(tabEchelle[20]);
     Cotation_OnWheelMove(-1, 2);
     EXPECT_FLOAT_EQ(flCotationViewScale, 1.0f) << "past 1:" << tabEchelle[20];
+}
+
+TEST_F(PaletteTest, TheTransparencyPickerFollowsTheDragAndKeepsTheLevelWhenNotMoved)
+{
+    // The bar opens with the starting level under the pointer; 50 of its 200 pixels up is a quarter.
+    const plat::PointF pointer{600, 600};
+    auto fed = [&pointer](uint32_t kind, double dy) {
+        const plat::PointF at = pointer;
+        plat::TrackedMouse m;
+        m.kind = kind;
+        m.global = plat::PointF{at.x, at.y + dy};
+        return m;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::pair<uint32_t, double>> moves;
+        int scaleFlag;
+        uint32_t topByte;  // the destination's top byte afterwards
+        double fraction;
+    };
+    const Case cases[] = {
+        {"released at once", {{plat::kEventMouseUp, 0}}, 0, 0x12, 0.0},
+        {"a quarter up", {{plat::kEventMouseDragged, -50}, {plat::kEventMouseUp, -50}}, 0, 25, 0.25},
+        {"past the top: pinned, not taken", {{plat::kEventMouseDragged, -50}, {plat::kEventMouseDragged, -400},
+                                             {plat::kEventMouseUp, -400}}, 0, 25, 0.25},
+        {"counted in fifty steps", {{plat::kEventMouseDragged, -100}, {plat::kEventMouseUp, 0}}, 1, 25, 0.5},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [kind, dy] : c.moves) plat::FeedTrackedMouse(fed(kind, dy));
+        int32_t word = int32_t(0x12000105);
+        const double f = Cotation_Text_GetTransparency(pointer, RGBColor{65535, 65535, 65535}, &word, c.scaleFlag);
+        EXPECT_NEAR(f, c.fraction, 1e-9) << c.what;
+        EXPECT_EQ(uint32_t(word) >> 24, c.topByte) << c.what;
+        EXPECT_EQ(word & 0xffffff, 0x105) << c.what;
+        EXPECT_FALSE(CommonDialog_IsModal()) << c.what;
+    }
+    // Option on the fill swatch opens the picker on its percentage; released at once, the colour and the
+    // percentage stay.
+    iFillColor = int32_t((40u << 24) | 7u);
+    plat::TrackedMouse up;
+    up.kind = plat::kEventMouseUp;
+    up.global = plat::GetGlobalMouse();
+    plat::FeedTrackedMouse(up);
+    Cotation_OnCommand(hwndCotationDialogbar, 99, Cotation_Item(99), 0x800);
+    EXPECT_EQ(plat::FedTrackedMouseCount(), 0) << "the picker took the release";
+    EXPECT_EQ(uint32_t(iFillColor), (40u << 24) | 7u);
 }
