@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "dimensions/cotdraw.h"
 #include "dimensions/cottext.h"
@@ -33,6 +34,7 @@
 #include "windowing/dialog.h"
 #include "windowing/editfield.h"
 #include "windowing/messages.h"
+#include "windowing/sound.h"
 #include "windowing/strings.h"
 #include "windowing/toolbar.h"
 
@@ -196,6 +198,52 @@ void PickTransparency(int item, int32_t* global, int capPercent)
     Cotation_Text_GetTransparency(plat::GetGlobalMouse(), RGBColor{g, g, g}, global, 0);
     if (ControlRef c = Cotation_Item(item))
         plat::InvalidateControl(c);
+}
+
+// The eyedropper of the fill colour: while the button is held, the palette entry nearest the screen's pixel under
+// the pointer is shown in the fill swatch and the preview; released, it becomes the fill colour (Escape keeps it).
+void PickFillFromScreen()
+{
+    int width = 0, height = 0;
+    const std::vector<uint8_t> screen = plat::GrabScreenRGBA(&width, &height);
+    if (screen.empty() || width <= 0 || height <= 0)
+        return;
+    SetCursorPipette();
+    const int32_t kept = iFillColor;
+    const double scale = plat::MainScreenScale();
+    int entry = -1;
+    bool cancelled = false;
+    for (;;) {
+        const plat::TrackedMouse m = plat::WaitNextMouseEvent();
+        if (m.cancelled) {
+            cancelled = true;
+            break;
+        }
+        if (m.kind == plat::kEventMouseUp)
+            break;
+        const int x = int(m.global.x * scale), y = int(m.global.y * scale);
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            continue;
+        const uint8_t* px = &screen[(size_t(y) * size_t(width) + size_t(x)) * 4];
+        const RGBColor rgb{uint16_t(px[0] * 257), uint16_t(px[1] * 257), uint16_t(px[2] * 257)};
+        const int nearest = Palette_GetNearestPaletteIndex(hPalette ? hPalette : peMillion, &rgb);
+        if (nearest < 0 || nearest == entry)
+            continue;
+        entry = nearest;
+        // Shown for the time of the drag; the colour itself waits for the release.
+        iFillColor = int32_t((uint32_t(kept < 0 ? 0 : kept) & 0xffff0000u) | uint32_t(entry));
+        SetProperty(99, kCOLO, iFillColor);
+        if (ControlRef c = Cotation_Item(99))
+            plat::InvalidateControl(c);
+        Cotation_Preview_Redraw();
+    }
+    iFillColor = kept;
+    if (!cancelled && entry >= 0)
+        iFillColor = kept < 0 ? entry : int32_t((uint32_t(kept) & 0xffff0000u) | uint32_t(entry));
+    SetProperty(99, kCOLO, iFillColor);
+    if (ControlRef c = Cotation_Item(99))
+        plat::InvalidateControl(c);
+    SetCursorArrow();
 }
 
 void PickBrush(HWND window, int item, int32_t* global)
@@ -581,6 +629,9 @@ int Cotation_Fill_OnCommand(HWND window, int item, ControlRef, uint32_t extra)
                 PickColour(window, *WellOf(99), extra);
             else
                 PickTransparency(99, &iFillColor, 100);
+            break;
+        case 100:
+            PickFillFromScreen();
             break;
         case 103:
             PickBrush(window, 103, &iFillBrush);

@@ -17,6 +17,8 @@
 #include "panels/userscale.h"
 #include "platform/system.h"
 #include "platform/tracking.h"
+#include "platform/windows.h"
+#include "panels/palette.h"
 #include "platform/userpanes.h"
 #include "windowing/dialogbar.h"
 #include "windowing/strings.h"
@@ -566,4 +568,38 @@ TEST_F(PaletteTest, TheTransparencyPickerFollowsTheDragAndKeepsTheLevelWhenNotMo
     Cotation_OnCommand(hwndCotationDialogbar, 99, Cotation_Item(99), 0x800);
     EXPECT_EQ(plat::FedTrackedMouseCount(), 0) << "the picker took the release";
     EXPECT_EQ(uint32_t(iFillColor), (40u << 24) | 7u);
+}
+
+TEST_F(PaletteTest, TheEyedropperTakesThePaletteEntryNearestTheScreensPixel)
+{
+    int width = 0, height = 0;
+    const std::vector<uint8_t> screen = plat::GrabScreenRGBA(&width, &height);
+    if (screen.empty()) GTEST_SKIP() << "no picture of the screen here";
+    const double scale = plat::MainScreenScale();
+    const plat::PointF at{5, 5};
+    const uint8_t* px = &screen[(size_t(at.y * scale) * size_t(width) + size_t(at.x * scale)) * 4];
+    const RGBColor rgb{uint16_t(px[0] * 257), uint16_t(px[1] * 257), uint16_t(px[2] * 257)};
+    const int want = Palette_GetNearestPaletteIndex(hPalette ? hPalette : peMillion, &rgb);
+    struct Case {
+        const char* what;
+        bool cancel;
+        int32_t after;
+    };
+    const int32_t before = int32_t((3u << 24) | 0x0002u);
+    for (const Case& c : {Case{"taken at the release", false, int32_t((3u << 24) | uint32_t(want))},
+                          Case{"Escape keeps the colour", true, before}}) {
+        iFillColor = before;
+        plat::TrackedMouse m;
+        m.kind = plat::kEventMouseMoved;
+        m.global = at;
+        plat::FeedTrackedMouse(m);
+        m.kind = plat::kEventMouseUp;
+        m.cancelled = c.cancel;
+        plat::FeedTrackedMouse(m);
+        Cotation_OnCommand(hwndCotationDialogbar, 100, Cotation_Item(100), 0);
+        EXPECT_EQ(iFillColor, c.after) << c.what;
+        int32_t shown = -9;
+        plat::GetControlProperty(Cotation_Item(99), plat::FourCC("XWKR"), plat::FourCC("COLO"), &shown, sizeof shown);
+        EXPECT_EQ(shown, c.after) << c.what << ": the swatch";
+    }
 }
