@@ -298,9 +298,11 @@ void logSunWhenChanged(plat::TimerRef, void*) {
     static std::string last;
     if (!pCurPov) return;
     char line[160];
-    std::snprintf(line, sizeof line, "test-hook sun: azimuth %.3f elevation %.3f hour %d:%02d light %.3f %.3f lights %d",
+    std::snprintf(line, sizeof line,
+                  "test-hook sun: azimuth %.3f elevation %.3f hour %d:%02d light %.3f %.3f lights %d place %.2f %.2f",
                   Heliodon.azimuth, Heliodon.elevation, int(Heliodon.hour), int(Heliodon.minute),
-                  double(pCurPov->flSunAzimuth), double(pCurPov->flSunElevation), int(pCurPov->dwFlags & 1));
+                  double(pCurPov->flSunAzimuth), double(pCurPov->flSunElevation), int(pCurPov->dwFlags & 1),
+                  double(Heliodon.latitude), double(Heliodon.longitude));
     if (last == line) return;
     last = line;
     plat::LogLine(line);
