@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@
 #include "drawing/linetypedlg.h"
 #include "drawing/match.h"
 #include "model/xmath.h"
+#include "windowing/files.h"
+#include "platform/text.h"
+#include "platform/filedialogs.h"
+#include "managers/desk.h"
+#include "managers/imagepool.h"
 #include "panels/brush.h"
 #include "panels/palette.h"
 #include "panels/userscale.h"
@@ -244,6 +250,52 @@ void PickFillFromScreen()
     if (ControlRef c = Cotation_Item(99))
         plat::InvalidateControl(c);
     SetCursorArrow();
+}
+
+// The image chosen from a file: its entry of the image pool (imported and placed on the pool's desk when the pool
+// does not hold the file yet) goes into the image well with its name and size. 0 when the panel was cancelled or
+// the file is no image that reads.
+int ChooseImage()
+{
+    DESK* pool = ImagePool_GetDesk();
+    if (!pool)
+        return 0;
+    plat::FileDialogSpec spec;
+    spec.prompt = plat::MacRomanToUtf8(LS(594));
+    spec.kinds = {{"Images", {"png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp"}}};
+    const plat::FileDialogResult r = plat::RunFileDialog(spec);
+    FSRef ref{};
+    if (!r.accepted || r.path.empty() || r.path.size() >= sizeof ref.path)
+        return 0;
+    UTIL_SetFSRef(&ref, r.path);
+    PICTPOOLENTRY* entry = ImagePool_Locate(&ref, POOLLOC_FILE, pool);
+    if (!entry) {
+        std::unique_ptr<PICTPOOLENTRY> made = ImportPicture(&ref);
+        if (!made) {
+            Sound(1);
+            return 0;
+        }
+        entry = ImagePool_Add(pool, std::move(made));
+        if (pool->window)
+            plat::InvalidateWindow(pool->window);
+    }
+    ControlRef well = Cotation_Item(193);
+    if (!entry || !well)
+        return 0;
+    E_PICTURE shown;
+    std::memset(&shown, 0, sizeof shown);
+    std::snprintf(shown.szName, sizeof shown.szName, "%.39s", entry->szName);
+    shown.iPoolId = entry->iPoolId;
+    std::memcpy(shown.fileSpec, entry->fileSpec, sizeof shown.fileSpec);
+    shown.imageSlot = 1;
+    shown.cState = 8;
+    plat::SetControlProperty(well, kXWKR, plat::FourCC("IMGD"), &shown, 124);
+    SetProperty(193, kCOLO, 0);
+    char label[96];
+    std::snprintf(label, sizeof label, "%.40s (%i x %i)", entry->szName, int(entry->width), int(entry->height));
+    Static_SetTextCtrl(Cotation_Item(201), label);
+    plat::InvalidateControl(well);
+    return 1;
 }
 
 void PickBrush(HWND window, int item, int32_t* global)
@@ -662,6 +714,9 @@ int Cotation_Habillage_OnCommand(HWND window, int item, ControlRef, uint32_t ext
             else
                 PickTransparency(178, &iHabillFillColor, 99);
             break;
+        case 194:
+            ChooseImage();
+            break;
         case 209: {
             // The image's transparency level: a grey of that many percent, kept only when the bar was moved.
             const uint16_t g = uint16_t(65535 - rgbImageTransparencyColor[0]);
@@ -782,6 +837,29 @@ void PaintBrush(plat::Control* c, plat::Context* ctx, void*)
     Box(ctx, w, h);
 }
 
+// The image well: the thumbnail of the pool entry it holds, fitted in and centred.
+void PaintImageWell(plat::Control* c, plat::Context* ctx, void*)
+{
+    const plat::Rect b = plat::GetControlBounds(c);
+    const double w = b.right - b.left, h = b.bottom - b.top;
+    FillRect(ctx, 0, 0, w, h, plat::Colour{1, 1, 1, 1});
+    E_PICTURE shown;
+    std::memset(&shown, 0, sizeof shown);
+    DESK* pool = ImagePool_GetDesk();
+    const PICTPOOLENTRY* e = nullptr;
+    if (pool && plat::GetControlProperty(c, kXWKR, plat::FourCC("IMGD"), &shown, 124))
+        e = ImagePool_Locate(&shown.iPoolId, POOLLOC_ID, pool);
+    const plat::PixelMap* picture = e ? (e->thumbnail ? e->thumbnail : e->image) : nullptr;
+    if (picture) {
+        const double pw = plat::PixelMapWidth(picture), ph = plat::PixelMapHeight(picture);
+        const double k = pw > 0 && ph > 0 ? std::min((w - 4) / pw, (h - 4) / ph) : 0;
+        if (k > 0)
+            plat::DrawPixelMap(ctx, picture, plat::RectF{(w - pw * k) / 2, (h - ph * k) / 2, (w + pw * k) / 2,
+                                                         (h + ph * k) / 2});
+    }
+    Box(ctx, w, h);
+}
+
 void PaintLineType(plat::Control* c, plat::Context* ctx, void*)
 {
     const plat::Rect b = plat::GetControlBounds(c);
@@ -890,6 +968,8 @@ void Cotation_InstallSwatches(HWND)
     for (int item : {10, 56, 83, 99, 108, 113, 123, 148, 176, 178, 207, 209, 213, 214})
         if (ControlRef c = Cotation_Item(item))
             plat::SetUserPaneProcs(c, PaintColour, SwatchMouse, nullptr);
+    if (ControlRef c = Cotation_Item(193))
+        plat::SetUserPaneProcs(c, PaintImageWell, nullptr, nullptr);
     if (ControlRef c = Cotation_Item(213)) {
         int32_t direct = -2;
         plat::SetControlProperty(c, kXWKR, kCOLO, &direct, sizeof direct);

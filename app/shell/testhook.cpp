@@ -353,7 +353,7 @@ void logPaletteWhenChanged(plat::TimerRef, void*) {
     std::string items;
     if (Cotation_PaletteVisible()) {
         const plat::Rect w = plat::GetWindowContentBounds(hwndCotationDialogbar);
-        for (int item : {1, 2, 3, 5, 10, 19, 53, 56, 57, 59, 97, 189, 191, 212}) {
+        for (int item : {1, 2, 3, 5, 10, 19, 53, 56, 57, 59, 97, 189, 191, 194, 212}) {
             ControlRef c = Cotation_Item(item);
             if (!c || !plat::IsControlShown(c)) continue;
             const plat::Rect b = plat::GetControlBounds(c);
@@ -386,6 +386,9 @@ void logPaletteWhenChanged(plat::TimerRef, void*) {
             if (pLayer[k]) selected += pLayer[k]->selCotation.iNb;
         style += " selected " + std::to_string(selected);
     }
+    char image[100] = "";
+    if (ControlRef label = Cotation_Item(201)) Static_GetTextCtrl(label, image, sizeof image);
+    style += std::string(" image '") + image + "'";
     if (style != lastStyle) plat::LogLine(lastStyle = style);
 }
 

@@ -4,6 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <string>
+#include <cstdlib>
+#include <unistd.h>
+#include <sys/stat.h>
+#include <fstream>
 #include <utility>
 #include <vector>
 
@@ -14,6 +19,9 @@
 #include "drawfixture.h"
 #include "model/object.h"
 #include "platform/interface.h"
+#include "platform/images.h"
+#include "platform/filedialogs.h"
+#include "managers/imagepool.h"
 #include "panels/userscale.h"
 #include "platform/system.h"
 #include "platform/tracking.h"
@@ -602,4 +610,57 @@ TEST_F(PaletteTest, TheEyedropperTakesThePaletteEntryNearestTheScreensPixel)
         plat::GetControlProperty(Cotation_Item(99), plat::FourCC("XWKR"), plat::FourCC("COLO"), &shown, sizeof shown);
         EXPECT_EQ(shown, c.after) << c.what << ": the swatch";
     }
+}
+
+TEST_F(PaletteTest, AnImageChosenFromAFileGoesIntoThePoolAndTheWell)
+{
+    ImagePool_Clear(ImagePool_GetDesk());
+    const std::string dir = testing::TempDir() + "/wellimage" + std::to_string(::getpid());
+    mkdir(dir.c_str(), 0755);
+    std::vector<uint8_t> rgba(30 * 10 * 4, 200);
+    const std::vector<uint8_t> png = plat::EncodeImage(rgba.data(), 30, 10, "PNG");
+    ASSERT_FALSE(png.empty());
+    const std::string path = dir + "/wall.png";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    const std::string junk = dir + "/notes.png";
+    std::ofstream(junk) << "no picture";
+    static std::string answer;
+    plat::SetFileDialogResponder([](const plat::FileDialogSpec&) {
+        plat::FileDialogResult r;
+        r.accepted = !answer.empty();
+        r.path = answer;
+        return r;
+    });
+    auto label = [] {
+        char t[100] = "";
+        Static_GetTextCtrl(Cotation_Item(201), t, sizeof t);
+        return std::string(t);
+    };
+    const std::string before = label();
+    struct Case {
+        const char* what;
+        std::string file;
+        int images;        // in the pool afterwards
+        std::string shown; // the well's label
+    };
+    for (const Case& c : {Case{"cancelled", "", 0, before}, Case{"no picture", junk, 0, before},
+                          Case{"an image", path, 1, "wall.png (30 x 10)"},
+                          Case{"the same file again: the pool's entry", path, 1, "wall.png (30 x 10)"}}) {
+        answer = c.file;
+        Cotation_OnCommand(hwndCotationDialogbar, 194, Cotation_Item(194), 0);
+        EXPECT_EQ(ImagePool_Count(ImagePool_GetDesk()), c.images) << c.what;
+        EXPECT_EQ(label(), c.shown) << c.what;
+    }
+    // The palette's style takes the pool's image.
+    CDS s;
+    Show(Standard(10));
+    answer = path;
+    Cotation_OnCommand(hwndCotationDialogbar, 194, Cotation_Item(194), 0);
+    Read(&s);
+    EXPECT_EQ(s.Picture.iPoolId, ImagePool_EntryAt(ImagePool_GetDesk(), 0)->iPoolId);
+    EXPECT_STREQ(s.Picture.szName, "wall.png");
+    Cotation_CDSFree(&s);
+    plat::SetFileDialogResponder({});
+    ImagePool_Clear(ImagePool_GetDesk());
+    std::system(("rm -rf '" + dir + "'").c_str());
 }
