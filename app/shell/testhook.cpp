@@ -4,6 +4,7 @@
 #include "shell/testhook.h"
 
 #include "display/scene.h"
+#include "view/planes.h"
 
 #include <cmath>
 #include <cstdio>
@@ -70,6 +71,7 @@
 #include "viewpoints/layout.h"
 #include "viewpoints/layoutdraw.h"
 #include "viewpoints/layoutedit.h"
+#include "viewpoints/layoutviews.h"
 #include "viewpoints/povrobot.h"
 #include "viewpoints/povfolder.h"
 #include "viewpoints/animation.h"
@@ -237,6 +239,19 @@ void logModelAndView(plat::TimerRef, void*) {
                       int(c.left + er), int(c.top + eb));
         if (lastExtent != extent) plat::LogLine(lastExtent = extent);
     }
+    // The clip plane of the 3D view and the current working plane and projection.
+    static std::string lastClip;
+    char clip[300];
+    std::snprintf(clip, sizeof clip,
+                  "test-hook clip: on %d point %.3f %.3f %.3f normal %.3f %.3f %.3f travel %.3f width %.3f crease %.2f "
+                  "planes %d current %d \"%.40s\" projections %d current %d",
+                  int(tvScene.clipOn), double(tvScene.clipPoint[0]), double(tvScene.clipPoint[1]),
+                  double(tvScene.clipPoint[2]), double(tvScene.clipNormal[0]), double(tvScene.clipNormal[1]),
+                  double(tvScene.clipNormal[2]), double(tvScene.clipTravel), double(tvScene.clipThickness),
+                  double(tvScene.creaseAngle) * 57.29577951308232, iNbPlan, iNumCurPlan,
+                  pPlan && iNumCurPlan >= 0 && iNumCurPlan < iNbPlan ? pPlan[iNumCurPlan].szName : "", iNbProj,
+                  iNumCurProj);
+    if (lastClip != clip) plat::LogLine(lastClip = clip);
     if (!pCurPov) return;
     char view[200];
     std::snprintf(view, sizeof view,
@@ -293,9 +308,11 @@ void logSunWhenChanged(plat::TimerRef, void*) {
     static std::string last;
     if (!pCurPov) return;
     char line[160];
-    std::snprintf(line, sizeof line, "test-hook sun: azimuth %.3f elevation %.3f hour %d:%02d light %.3f %.3f lights %d",
+    std::snprintf(line, sizeof line,
+                  "test-hook sun: azimuth %.3f elevation %.3f hour %d:%02d light %.3f %.3f lights %d place %.2f %.2f",
                   Heliodon.azimuth, Heliodon.elevation, int(Heliodon.hour), int(Heliodon.minute),
-                  double(pCurPov->flSunAzimuth), double(pCurPov->flSunElevation), int(pCurPov->dwFlags & 1));
+                  double(pCurPov->flSunAzimuth), double(pCurPov->flSunElevation), int(pCurPov->dwFlags & 1),
+                  double(Heliodon.latitude), double(Heliodon.longitude));
     if (last == line) return;
     last = line;
     plat::LogLine(line);
@@ -346,7 +363,7 @@ void logPaletteWhenChanged(plat::TimerRef, void*) {
     std::string items;
     if (Cotation_PaletteVisible()) {
         const plat::Rect w = plat::GetWindowContentBounds(hwndCotationDialogbar);
-        for (int item : {1, 2, 3, 5, 10, 19, 53, 56, 57, 59, 97, 189, 191, 212}) {
+        for (int item : {1, 2, 3, 5, 10, 19, 53, 56, 57, 59, 97, 189, 191, 194, 212}) {
             ControlRef c = Cotation_Item(item);
             if (!c || !plat::IsControlShown(c)) continue;
             const plat::Rect b = plat::GetControlBounds(c);
@@ -379,6 +396,9 @@ void logPaletteWhenChanged(plat::TimerRef, void*) {
             if (pLayer[k]) selected += pLayer[k]->selCotation.iNb;
         style += " selected " + std::to_string(selected);
     }
+    char image[100] = "";
+    if (ControlRef label = Cotation_Item(201)) Static_GetTextCtrl(label, image, sizeof image);
+    style += std::string(" image '") + image + "'";
     if (style != lastStyle) plat::LogLine(lastStyle = style);
 }
 
@@ -1591,10 +1611,11 @@ void paperStep(plat::TimerRef, void*) {
             for (const plat::PointF& p : pts) l = std::min(l, p.x), r = std::max(r, p.x), t = std::min(t, p.y), b = std::max(b, p.y);
             const VIEW& v = PaperSpace.edit.pView[i];
             char line[600];
-            std::snprintf(line, sizeof line, "\nview\t%d\t%d\t%d\t%d\t%d\t%s\t%s\trobot %s\topacity %.2f\trotation %.1f\tpage %d/%d",
+            std::snprintf(line, sizeof line, "\nview\t%d\t%d\t%d\t%d\t%d\t%s\t%s\trobot %s\topacity %.2f\trotation %.1f\tpage %d/%d\tturn %.1f",
                           i, int(c.left + l), int(c.top + t), int(c.left + r), int(c.top + b),
                           plat::FourCCText(v.kind).c_str(), v.name, v.robot ? POVROBOT_Name(v.robot).c_str() : "-",
-                          double(v.documentOpacity), v.rotation * 57.29577951308232, int(v.page), int(v.pageCount));
+                          double(v.documentOpacity), v.rotation * 57.29577951308232, int(v.page), int(v.pageCount),
+                          VIEW_PreviewRotationOf(&PaperSpace.edit, i) * 57.29577951308232);
             state += line;
         }
     if (state == last) return;
