@@ -67,6 +67,7 @@
 #include "viewpoints/layout.h"
 #include "viewpoints/layoutdraw.h"
 #include "viewpoints/layoutedit.h"
+#include "viewpoints/layoutlist.h"
 #include "viewpoints/povrobot.h"
 #include "viewpoints/povfolder.h"
 #include "viewpoints/animation.h"
@@ -1484,6 +1485,20 @@ void paperStep(plat::TimerRef, void*) {
                           double(v.documentOpacity), v.rotation * 57.29577951308232, int(v.page), int(v.pageCount));
             state += line;
         }
+    // The layouts in list order and the folders with their names; the layout list's rows while it is open.
+    std::string names = "\nlayouts", folders = "\nfolders";
+    for (const LAYOUT& l : PaperSpace.layouts) names += std::string("\t") + l.name;
+    for (const LAYOUTFOLDER& f : PaperSpace.folders) {
+        folders += std::string("\t") + f.name + ":";
+        for (size_t k = 0; k < f.names.size(); ++k) folders += (k ? "," : "") + std::string(f.names[k].data());
+    }
+    state += names + folders;
+    if (DRAFTFOLDERS_Window()) {
+        state += "\nlist";
+        for (const std::string& r : DRAFTFOLDERS_LayoutRows()) state += "\t" + r;
+        state += "\nlistfolders";
+        for (const std::string& r : DRAFTFOLDERS_FolderRows()) state += "\t" + r;
+    }
     if (state == last) return;
     last = state;
     size_t at = 0;

@@ -436,6 +436,17 @@ void PaperSpace_ExitLayoutEditor(PAPERSPACE* ps) {
     }
 }
 
+void PaperSpace_ForEachLayout(PAPERSPACE* ps, const std::vector<int>& indices, const std::function<void(LAYOUT*)>& work) {
+    if (!ps) return;
+    for (int i : indices) {
+        if (i < 0 || i >= int(ps->layouts.size())) continue;
+        if (ps->inPaperSpace) PaperSpace_ExitLayoutEditor(ps);
+        PaperSpace_EnterLayoutEditor(ps, i);
+        if (ps->inPaperSpace && work) work(&ps->edit);
+    }
+    if (ps->inPaperSpace) PaperSpace_QuitLayoutEditor(ps);
+}
+
 // ---- New layout and page set-up.
 
 int Layout_CreateAndEditNew(PAPERSPACE* ps, uint8_t afterPageSetUp) {

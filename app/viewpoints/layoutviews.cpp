@@ -45,6 +45,8 @@
 #include "windowing/timers.h"
 #include "shell/command.h"
 #include "platform/events.h"
+#include "platform/files.h"
+#include "windowing/files.h"
 
 namespace {
 
@@ -874,4 +876,41 @@ void VIEW_GetTransparency(PAPERSPACE* ps, LAYOUT* l, int index) {
     plat::MoveWindowTo(w, left, top);
     UTIL_SetValueCtrl(slider, int((1.0f - l->pView[index].documentOpacity) * 100.0f));
     plat::ShowWindow(w);
+}
+
+void VIEW_DeleteAttachements(LAYOUT* l, int index, uint8_t robotFile, uint8_t document) {
+    if (!l || index < 0 || index >= l->iNbView) return;
+    const VIEW& v = l->pView[index];
+    FSRef pdf{};
+    uint8_t notResolved = 0;
+    if (!POVROBOT_IsRobotValidInView(&v, &pdf, &notResolved) || notResolved || !pdf.path[0]) return;
+    const std::string path = pdf.path;
+    if (robotFile) {
+        const size_t slash = path.rfind('/');
+        FSRef folder{};
+        std::snprintf(folder.path, sizeof folder.path, "%s", slash == std::string::npos ? "." : path.substr(0, slash).c_str());
+        std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+        const std::string own = v.file.path;
+        if (name.empty() && !own.empty()) name = own.substr(own.rfind('/') + 1);
+        if (!name.empty()) {
+            std::vector<char> buffer(name.begin(), name.end());
+            buffer.push_back(0);
+            FSRef found{};
+            if (POVROBOT_CheckRobotWithName(buffer.data(), &folder, &found)) plat::MoveToTrash(found.path);
+        }
+    }
+    if (document) plat::MoveToTrash(pdf.path);
+}
+
+void Layout_DeleteAllViewsAttachements(PAPERSPACE* ps, int index, uint8_t robotFiles, uint8_t documents) {
+    if (!ps || index < 0 || index >= int(ps->layouts.size())) return;
+    LAYOUT& l = ps->layouts[size_t(index)];
+    if (Layout_HasViewsWithRobot(&l))
+        for (int j = 0; j < l.iNbView; ++j) VIEW_DeleteAttachements(&l, j, robotFiles, documents);
+    const std::string safe = UTIL_MacRomanToUtf8(Layout_FileSafeName(l.name).c_str());
+    for (const char* suffix : {".thumbnail", ".jpg"}) {
+        FSRef found{};
+        if (FILE_IsFileInCompanionFolderOfCurrentDocument(UTIL_Utf8ToMacRoman(safe + suffix).c_str(), &found))
+            plat::MoveToTrash(found.path);
+    }
 }

@@ -69,3 +69,9 @@ void Layout_ResetRedrawTimer();
 // The transparency slider of the view's document, shown with its middle under the mouse (transparency in
 // percent: the opacity is 1 - value / 100).
 void VIEW_GetTransparency(PAPERSPACE* ps, LAYOUT* layout, int index);
+
+// The files made for a view by its robot moved to the Trash: its robot file (`robotFile`) and the robot's PDF
+// (`document`). A view without robot, or whose robot names no PDF, has none.
+void VIEW_DeleteAttachements(LAYOUT* layout, int index, uint8_t robotFile, uint8_t document);
+// The same for every view of layout `index` of paper space, then the layout's thumbnail and exported image.
+void Layout_DeleteAllViewsAttachements(PAPERSPACE* ps, int index, uint8_t robotFiles, uint8_t documents);
