@@ -279,6 +279,9 @@ void Layout_InstallDrawing() {
     drawPass.paperSheet = Layout_DrawPaperSheet;
     drawPass.paperViewClick = VIEW_DoubleClick;
     drawPass.paperViewWheel = VIEW_WheelOverCurrentView;
+    drawPass.paperViewHit = VIEW_PointInCurrentView;
+    drawPass.paperViewPan = VIEW_PanCurrentView;
+    drawPass.paperViewZoomBox = VIEW_ZoomCurrentViewToRect;
 }
 
 void Layout_DrawPaperSheet(GrafPtr port) {

@@ -793,19 +793,28 @@ bool VIEW_DoubleClick(int x, int y, uint32_t modifiers) {
     return true;
 }
 
+namespace {
+
+// The centre and size of the view's frame in window pixels; false without a frame.
+bool frameBox(const LAYOUT* l, int index, double* cx, double* cy, double* w, double* h) {
+    std::vector<plat::PointF> pts;
+    if (!VIEW_GetContour(l, index, &pts) || pts.empty()) return false;
+    double x0 = pts[0].x, x1 = x0, y0 = pts[0].y, y1 = y0;
+    for (const plat::PointF& p : pts)
+        x0 = std::min(x0, double(p.x)), x1 = std::max(x1, double(p.x)), y0 = std::min(y0, double(p.y)),
+        y1 = std::max(y1, double(p.y));
+    *cx = (x0 + x1) / 2, *cy = (y0 + y1) / 2, *w = x1 - x0, *h = y1 - y0;
+    return true;
+}
+
+}  // namespace
+
 void VIEW_ZoomOnPoint(LAYOUT* l, int index, float factor, int mx, int my) {
     if (!validIndex(l, index)) return;
     VIEW& v = l->pView[index];
     if (v.kind != kViewNothing) {
-        std::vector<plat::PointF> pts;
-        double cx = 0, cy = 0;
-        if (VIEW_GetContour(l, index, &pts) && !pts.empty()) {
-            double x0 = pts[0].x, x1 = x0, y0 = pts[0].y, y1 = y0;
-            for (const plat::PointF& p : pts)
-                x0 = std::min(x0, double(p.x)), x1 = std::max(x1, double(p.x)), y0 = std::min(y0, double(p.y)),
-                y1 = std::max(y1, double(p.y));
-            cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
-        }
+        double cx = 0, cy = 0, w = 0, h = 0;
+        frameBox(l, index, &cx, &cy, &w, &h);
         // Millimetres of paper per pixel; the document's centre lies at the frame's centre moved by the pan (down
         // the screen for a smaller pan y), and the point under the mouse stays where it is.
         const double mm = 10.0 / Layout_PixelsPerCm();
@@ -819,6 +828,38 @@ void VIEW_ZoomOnPoint(LAYOUT* l, int index, float factor, int mx, int my) {
     }
     Layout_ResetRedrawTimer();
 }
+
+void VIEW_Pan(LAYOUT* l, int index, int dx, int dy) {
+    if (!validIndex(l, index) || l->pView[index].kind == kViewNothing) return;
+    VIEW& v = l->pView[index];
+    const double mm = 10.0 / Layout_PixelsPerCm();
+    v.panX += float(mm * dx);
+    v.panY -= float(mm * dy);  // the pan's y goes up the sheet, the window's down
+    l->flags |= kLayoutModified;
+    redraw(6);
+}
+
+void VIEW_ZoomFenetre(LAYOUT* l, int index, const MODELRECT* r) {
+    if (!validIndex(l, index) || !r || l->pView[index].kind == kViewNothing) return;
+    VIEW& v = l->pView[index];
+    double cx = 0, cy = 0, w = 0, h = 0;
+    frameBox(l, index, &cx, &cy, &w, &h);
+    const double byHeight = h / double(r->bottom - r->top), byWidth = w / double(r->right - r->left);
+    const double f = std::isnan(byHeight) || std::isnan(byWidth) || byWidth <= byHeight ? byWidth : byHeight;
+    if (!std::isfinite(f) || f <= 0) return;  // a rectangle without width or height zooms nothing
+    const double mm = 10.0 / Layout_PixelsPerCm();
+    const int sx = (r->left + r->right) / 2, sy = (r->top + r->bottom) / 2;
+    v.zoom *= f;
+    v.panX = float(mm * f * (cx - sx + v.panX / mm));
+    v.panY = float(mm * f * (sy - cy + v.panY / mm));
+    l->flags |= kLayoutModified;
+    redraw(6);
+    Layout_ResetRedrawTimer();
+}
+
+bool VIEW_PointInCurrentView(int x, int y) { return VIEW_MatchByCurrentView(&PaperSpace.edit, x, y); }
+void VIEW_PanCurrentView(int dx, int dy) { VIEW_Pan(&PaperSpace.edit, PaperSpace.currentView, dx, dy); }
+void VIEW_ZoomCurrentViewToRect(const MODELRECT* r) { VIEW_ZoomFenetre(&PaperSpace.edit, PaperSpace.currentView, r); }
 
 bool VIEW_WheelOverCurrentView(float factor, int step, int x, int y, uint32_t modifiers) {
     PAPERSPACE& ps = PaperSpace;

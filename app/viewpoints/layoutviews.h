@@ -64,6 +64,15 @@ bool VIEW_DoubleClick(int x, int y, uint32_t modifiers);
 bool VIEW_WheelOverCurrentView(float factor, int step, int x, int y, uint32_t modifiers);
 // The document zoomed by the factor about the window point (x, y), which stays over the same point of it.
 void VIEW_ZoomOnPoint(LAYOUT* layout, int index, float factor, int x, int y);
+// The document moved by a mouse movement of (dx, dy) pixels, so that it follows the pointer.
+void VIEW_Pan(LAYOUT* layout, int index, int dx, int dy);
+// The part of the document inside a rectangle of the window fills the view's frame: zoomed by the smaller of the
+// frame's and the rectangle's height and width ratios, the rectangle's centre brought to the frame's centre.
+void VIEW_ZoomFenetre(LAYOUT* layout, int index, const MODELRECT* rect);
+// The drawing window's hooks for the current view of the edit layout.
+bool VIEW_PointInCurrentView(int x, int y);
+void VIEW_PanCurrentView(int dx, int dy);
+void VIEW_ZoomCurrentViewToRect(const MODELRECT* rect);
 // The whole sheet redrawn 300 ms after the last of a run of changes (timer 9 of the drawing window).
 void Layout_ResetRedrawTimer();
 // The transparency slider of the view's document, shown with its middle under the mouse (transparency in

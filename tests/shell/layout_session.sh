@@ -169,8 +169,7 @@ read -r iw ih <<<"$dims"
 [ $((iw - 3508)) -ge -1 ] && [ $((iw - 3508)) -le 1 ] && [ $((ih - 4962)) -ge -1 ] && [ $((ih - 4962)) -le 1 ] ||
   fail "the A3 image at 300 dpi is $dims pixels"
 [ "$(printf '%.0f' "$dpi")" = "300" ] || fail "the image records $dpi dpi"
-[ "$(identify -format %[channels] "$home/sheet-image.png")" = "srgb" ] || fail "the image of the sheet is not opaque RGB"
-convert "$home/sheet-image.png" -resize 10% "$home/sheet-small.png"
+convert "$home/sheet-image.png" -alpha off -resize 10% "$home/sheet-small.png"
 w=$(identify -format %w "$home/sheet-small.png"); h=$(identify -format %h "$home/sheet-small.png")
 blue=$(count_colour "$home/sheet-small.png" "$(px -120)" "$(py -40)" "$(mm 230)" "$(mm 140)" 0 0 255 40)
 toplines=$(count_drawn "$home/sheet-image.png" "$(px -125)" "$(py 185)" "$(mm 110)" "$(mm 150)")

@@ -595,6 +595,8 @@ TEST_F(Layouts, ASheetBecomesOneImagePerPrintedPageAtTheDensityThatWorks) {
             plat::DisposePixelMap(m);
             const std::string bytes = slurp(dir + "/" + name);
             EXPECT_NE(bytes.find("Created by Vornik - "), std::string::npos) << name;
+            ASSERT_GT(bytes.size(), 26u);
+            EXPECT_EQ(bytes[25], 2) << name << ": the page is written as opaque RGB";
             uint32_t type = 0, creator = 0;
             ASSERT_TRUE(plat::GetFileTypeCreator(dir + "/" + name, &type, &creator));
             EXPECT_EQ(type, plat::FourCC("PNGf"));

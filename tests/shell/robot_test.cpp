@@ -469,6 +469,60 @@ TEST_F(Robots, ZoomingAboutAPointKeepsThatPointOfTheDocumentInPlace) {
     PaperSpace_ExitLayoutEditor(&ps);
 }
 
+TEST_F(Robots, ADragPansTheDocumentAndARectangleZoomsItToTheFrame) {
+    PAPERSPACE& ps = PaperSpace;
+    enterSheetWithAView();
+    ASSERT_EQ(ps.edit.iNbView, 1);
+    Model_Calcul(0, &rectDrawWin);
+    VIEW& v = ps.edit.pView[0];
+    std::vector<plat::PointF> pts;
+    ASSERT_TRUE(VIEW_GetContour(&ps.edit, 0, &pts));
+    double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
+    for (const plat::PointF& p : pts)
+        x0 = std::min(x0, double(p.x)), x1 = std::max(x1, double(p.x)), y0 = std::min(y0, double(p.y)),
+        y1 = std::max(y1, double(p.y));
+    const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, w = x1 - x0, h = y1 - y0, mm = 10.0 / Layout_PixelsPerCm();
+    auto rect = [](double l, double t, double r, double b) {
+        return MODELRECT{int16_t(t), int16_t(l), int16_t(b), int16_t(r)};
+    };
+    const MODELRECT half = rect(cx - w / 4, cy - h / 4, cx + w / 4, cy + h / 4);
+    // Without a document nothing moves.
+    VIEW_Pan(&ps.edit, 0, 10, 10);
+    VIEW_ZoomFenetre(&ps.edit, 0, &half);
+    EXPECT_EQ(v.zoom, 1.0);
+    EXPECT_EQ(v.panX, 0.0);
+    v.kind = kViewPdf;
+    // The document follows the pointer: right and down the window.
+    VIEW_Pan(&ps.edit, 0, 20, 10);
+    EXPECT_NEAR(v.panX, 20 * mm, 1e-4);
+    EXPECT_NEAR(v.panY, -10 * mm, 1e-4);
+    VIEW_Pan(&ps.edit, 0, -20, -10);
+    EXPECT_NEAR(v.panX, 0, 1e-4);
+    EXPECT_NEAR(v.panY, 0, 1e-4);
+    v.panX = v.panY = 0;
+    // Half the frame, centred: twice the zoom and the pan stays.
+    VIEW_ZoomFenetre(&ps.edit, 0, &half);
+    EXPECT_NEAR(v.zoom, 2.0, 0.05);
+    EXPECT_NEAR(v.panX, 0, 3 * mm);  // the rectangle's centre is taken in whole pixels
+    EXPECT_NEAR(v.panY, 0, 3 * mm);
+    // A rectangle as wide as the frame and a tenth of its height: the width's ratio, the smaller, is taken; off the
+    // centre, the rectangle's centre comes to the frame's centre.
+    v.zoom = 1, v.panX = v.panY = 0;
+    const MODELRECT wide = rect(x0 + 30, cy + 40 - h / 20, x0 + 30 + w, cy + 40 + h / 20);
+    VIEW_ZoomFenetre(&ps.edit, 0, &wide);
+    EXPECT_NEAR(v.zoom, 1.0, 0.02);
+    const int sx = (wide.left + wide.right) / 2, sy = (wide.top + wide.bottom) / 2;
+    EXPECT_NEAR(v.panX, (cx - sx) * mm * v.zoom, 1e-3);
+    EXPECT_NEAR(v.panY, (sy - cy) * mm * v.zoom, 1e-3);
+    // A rectangle of no width and no height zooms nothing.
+    const double zoom = v.zoom;
+    const MODELRECT flat = rect(cx, cy, cx, cy);
+    VIEW_ZoomFenetre(&ps.edit, 0, &flat);
+    EXPECT_EQ(v.zoom, zoom);
+    v.kind = kViewNothing;
+    PaperSpace_ExitLayoutEditor(&ps);
+}
+
 TEST_F(Robots, ADocumentsKindComesFromItsContentNotItsName) {
     char dir[] = "/tmp/vornik-kinds-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
