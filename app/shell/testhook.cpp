@@ -1479,10 +1479,12 @@ void paperStep(plat::TimerRef, void*) {
             for (const plat::PointF& p : pts) l = std::min(l, p.x), r = std::max(r, p.x), t = std::min(t, p.y), b = std::max(b, p.y);
             const VIEW& v = PaperSpace.edit.pView[i];
             char line[600];
-            std::snprintf(line, sizeof line, "\nview\t%d\t%d\t%d\t%d\t%d\t%s\t%s\trobot %s\topacity %.2f\trotation %.1f\tpage %d/%d",
+            std::snprintf(line, sizeof line,
+                          "\nview\t%d\t%d\t%d\t%d\t%d\t%s\t%s\trobot %s\topacity %.2f\trotation %.1f\tpage %d/%d\tzoom %.2f\tpan %.1f %.1f",
                           i, int(c.left + l), int(c.top + t), int(c.left + r), int(c.top + b),
                           plat::FourCCText(v.kind).c_str(), v.name, v.robot ? POVROBOT_Name(v.robot).c_str() : "-",
-                          double(v.documentOpacity), v.rotation * 57.29577951308232, int(v.page), int(v.pageCount));
+                          double(v.documentOpacity), v.rotation * 57.29577951308232, int(v.page), int(v.pageCount),
+                          v.zoom, v.panX, v.panY);
             state += line;
         }
     // The layouts in list order and the folders with their names; the layout list's rows while it is open.

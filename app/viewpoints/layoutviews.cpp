@@ -336,9 +336,58 @@ void editorCommand(EDITORDATA* st, ControlRef c) {
     }
 }
 
+EDITORDATA* g_editor = nullptr;  // the view editor while it runs
+
+// One wheel step of delta d over a field of the editor: the border width by ones (1 to 1000), the rotation and the
+// shifts by tenths, the scale by thousandths (up the wheel lowers them), the PDF page by pages.
+void editorWheel(EDITORDATA* st, ControlRef c, int delta) {
+    HWND d = st->d;
+    LAYOUT* l = st->l;
+    VIEW& v = l->pView[st->index];
+    auto is = [&](const char (&sig)[5]) { return c && c == ctl(d, sig); };
+    double value = 0;
+    if (is("FSiz")) {
+        int width = 0;
+        if (Edit_GetIntCtrl(d, c, &width, 1, 1000, 1)) {
+            width -= delta;
+            if (width <= 0) width = 1;
+            Edit_SetIntCtrl(c, width);
+            v.borderWidth = float(width);
+            l->flags |= kLayoutModified;
+            redraw(14);
+        }
+    } else if (is("Rota") || is("Scal") || is("SftH") || is("SftV")) {
+        if (!Edit_GetFloat(c, -1, &value, 0, 1)) return Layout_ResetRedrawTimer();
+        const bool scale = is("Scal");
+        value += delta * (scale ? -0.001 : -0.1);
+        char text[64];
+        std::snprintf(text, sizeof text, "%.*f", scale ? 3 : 1, value);
+        Edit_SetTextCtl(c, text);
+        if (is("Rota")) VIEW_Rotate(l, st->index, float(float(value) * kDegree), 0);
+        else if (scale) {
+            if (value != 0) VIEW_Zoom(l, st->index, float(value));
+        } else {
+            (is("SftH") ? v.panX : v.panY) = double(float(value));
+            l->flags |= kLayoutModified;
+            redraw(6);
+        }
+    } else if (is("VPdf")) {
+        VIEW_ScrollPDFPage(l, st->index, delta);
+        char text[16];
+        std::snprintf(text, sizeof text, "%d", int(v.page));
+        Edit_SetTextCtl(c, text);
+    }
+    Layout_ResetRedrawTimer();
+}
+
 plat::OSStatus editorHandler(plat::HandlerCall*, plat::Event& e, void* user) {
     auto* st = static_cast<EDITORDATA*>(user);
     if (st->filling) return plat::noErr;
+    if (e.eventClass() == plat::kEventClassMouse) {
+        if (e.eventKind() != plat::kEventMouseWheelMoved) return plat::eventNotHandledErr;
+        editorWheel(st, UTIL_ControlUnderMouse(st->d, e), e.value<int32_t>(plat::kParamWheelDelta));
+        return plat::noErr;
+    }
     ControlRef c = reinterpret_cast<ControlRef>(uintptr_t(e.value<uint64_t>(plat::kParamControlRef)));
     if (!c) return plat::eventNotHandledErr;
     editorCommand(st, c);
@@ -682,9 +731,13 @@ int VIEW_ViewEditor(LAYOUT* l, int index) {
     }
     plat::HandlerRef h = plat::InstallEventHandler(plat::GetWindowEventTarget(d),
                                                    {{plat::kEventClassControl, plat::kEventControlHit},
-                                                    {plat::kEventClassTextInput, plat::kEventTextInputUnicode}},
+                                                    {plat::kEventClassTextInput, plat::kEventTextInputUnicode},
+                                                    {plat::kEventClassMouse, plat::kEventMouseWheelMoved}},
                                                    editorHandler, &st);
+    plat::DeliverInputOfInterfaceWindow(d);
+    g_editor = &st;
     const int result = UTIL_ShowModalDialog(d, true);
+    g_editor = nullptr;
     plat::RemoveEventHandler(h);
     UTIL_CloseModalDialog(d, true);
     if (result != 1) {
@@ -954,4 +1007,8 @@ void Layout_DeleteAllViewsAttachements(PAPERSPACE* ps, int index, uint8_t robotF
         if (FILE_IsFileInCompanionFolderOfCurrentDocument(UTIL_Utf8ToMacRoman(safe + suffix).c_str(), &found))
             plat::MoveToTrash(found.path);
     }
+}
+
+void VIEW_ViewEditorWheel(ControlRef control, int delta) {
+    if (g_editor && !g_editor->filling) editorWheel(g_editor, control, delta);
 }

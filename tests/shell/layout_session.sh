@@ -154,6 +154,16 @@ done
 waitlog "test-hook paperview	2	.*	rotation 90\.0	" || fail "the view was not turned a quarter turn: $(grep "test-hook paperview	2	" "$home/log" | tail -1)"
 keys Escape
 
+# The page's document dragged by the middle button inside the current view: it follows the pointer (right and
+# down), the model's view stays where it was.
+xdotool mousemove "$cx" "$cy"; sleep 0.3; xdotool click 2; sleep 0.3
+for s in 1 2 3 4; do xdotool mousemove $((cx + 10 * s)) $((cy + 8 * s)); sleep 0.2; done
+sleep 0.3; xdotool click 1; sleep 0.8
+pan=$(grep -P "^test-hook paperview\t2\t" "$home/log" | tail -1 | grep -o "pan [-0-9. ]*")
+echo "view 2 after the drag: $pan"
+read -r _ panx pany <<<"$pan"
+awk -v x="$panx" -v y="$pany" 'BEGIN { exit !(x > 5 && y < -5) }' || fail "the drag did not pan the view's document: $pan"
+
 # The sheet as a PNG image: the density dialog keeps the proposed 300 dpi (OK clicked), then the file is named.
 menu_choose Layouts "Export the Layout as an Image" "PNG…"
 modal_wait "Density"

@@ -25,6 +25,9 @@
 #include "viewpoints/povrobot.h"
 #include "viewpoints/print.h"
 #include "windowing/strings.h"
+#include "windowing/dialog.h"
+#include "windowing/editfield.h"
+#include "platform/interface.h"
 
 namespace {
 
@@ -519,6 +522,63 @@ TEST_F(Robots, ADragPansTheDocumentAndARectangleZoomsItToTheFrame) {
     const MODELRECT flat = rect(cx, cy, cx, cy);
     VIEW_ZoomFenetre(&ps.edit, 0, &flat);
     EXPECT_EQ(v.zoom, zoom);
+    v.kind = kViewNothing;
+    PaperSpace_ExitLayoutEditor(&ps);
+}
+
+TEST_F(Robots, TheWheelOverTheViewEditorsFieldsStepsTheirValues) {
+    PAPERSPACE& ps = PaperSpace;
+    enterSheetWithAView();
+    ASSERT_EQ(ps.edit.iNbView, 1);
+    VIEW& v = ps.edit.pView[0];
+    v.kind = kViewPdf;
+    v.borderWidth = 2, v.rotation = 0, v.zoom = 1, v.panX = 1, v.panY = 0;
+    static std::string width, widthAtOne, rotation, scale, shiftH, shiftV;
+    static float rotationSeen, zoomSeen, panSeen;
+    static int borderSeen;
+    SetModalDialogResponder([](HWND d) {
+        auto c = [d](const char (&sig)[5]) { return GrabCRef(d, plat::FourCC(sig), 0); };
+        auto text = [&](const char (&sig)[5]) {
+            char t[64] = {0};
+            Edit_GetTextCtl(c(sig), t, sizeof t);
+            return std::string(t);
+        };
+        VIEW_ViewEditorWheel(c("FSiz"), -3);  // down the wheel: wider
+        width = text("FSiz");
+        borderSeen = int(PaperSpace.edit.pView[0].borderWidth);
+        VIEW_ViewEditorWheel(c("FSiz"), 10);  // never below 1
+        widthAtOne = text("FSiz");
+        VIEW_ViewEditorWheel(c("Rota"), -5);
+        rotation = text("Rota");
+        rotationSeen = float(PaperSpace.edit.pView[0].rotation);
+        VIEW_ViewEditorWheel(c("Scal"), 2);
+        scale = text("Scal");
+        zoomSeen = float(PaperSpace.edit.pView[0].zoom);
+        VIEW_ViewEditorWheel(c("SftH"), 1);
+        shiftH = text("SftH");
+        panSeen = float(PaperSpace.edit.pView[0].panX);
+        Edit_SetTextCtl(c("SftV"), "no number");
+        VIEW_ViewEditorWheel(c("SftV"), 1);  // changes nothing
+        shiftV = text("SftV");
+        plat::PressControl(GrabCRef(d, kSigCancel, 0));
+    });
+    VIEW_ViewEditor(&ps.edit, 0);
+    SetModalDialogResponder({});
+    EXPECT_EQ(width, "5");
+    EXPECT_EQ(borderSeen, 5);
+    EXPECT_EQ(widthAtOne, "1");
+    EXPECT_EQ(rotation, "0.5");
+    EXPECT_NEAR(rotationSeen, 0.5 * 0.017453292519943295, 1e-6);
+    EXPECT_EQ(scale, "0.998");
+    EXPECT_NEAR(zoomSeen, 0.998, 1e-6);
+    EXPECT_EQ(shiftH, "0.9");
+    EXPECT_NEAR(panSeen, 0.9, 1e-6);
+    EXPECT_EQ(shiftV, "no number");
+    // Cancel put every setting back.
+    EXPECT_EQ(v.borderWidth, 2);
+    EXPECT_EQ(v.rotation, 0);
+    EXPECT_EQ(v.zoom, 1);
+    EXPECT_EQ(v.panX, 1);
     v.kind = kViewNothing;
     PaperSpace_ExitLayoutEditor(&ps);
 }
