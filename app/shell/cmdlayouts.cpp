@@ -19,6 +19,7 @@
 #include "documents/filecmds.h"
 #include "windowing/dialogbar.h"
 #include "windowing/msgbox.h"
+#include "windowing/sound.h"
 #include "windowing/strings.h"
 
 namespace {
@@ -171,6 +172,15 @@ int32_t placeDocument(COMMANDCALL& call) {
     const VIEW* v = currentView();
     if (Command_Gate(call, v && v->kind == kViewNothing ? 0 : kCmdDisabled)) return call.state;
     VIEW_GetDocumentRefForView(&PaperSpace.edit, PaperSpace.currentView);
+    return Command_Finish(call, CommandOutcome::Acted, true);
+}
+
+// The clipboard's picture as the view's document (1186).
+int32_t clipboardDocument(COMMANDCALL& call) {
+    const VIEW* v = currentView();
+    const bool ok = v && v->kind == kViewNothing && IsPasteboardFormatAvailable("public.png");
+    if (Command_Gate(call, ok ? 0 : kCmdDisabled)) return call.state;
+    if (!VIEW_GetClipBoardForView(&PaperSpace.edit, PaperSpace.currentView)) Sound(1);
     return Command_Finish(call, CommandOutcome::Acted, true);
 }
 
@@ -330,6 +340,7 @@ void Command_InstallLayoutHandlers() {
     Command_SetHandler(1096, deselectView);
     Command_SetHandler(1117, placeDocument);
     Command_SetHandler(1116, removeDocument);
+    Command_SetHandler(1186, clipboardDocument);
     for (int id : {1129, 1130, 1134, 1135}) Command_SetHandler(id, drawOrder);
     Command_SetHandler(1122, printVisibility);
     Command_SetHandler(1123, printVisibility);

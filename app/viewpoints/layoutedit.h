@@ -57,6 +57,9 @@ uint32_t View_DocumentKindOfFile(const char* path);
 int VIEW_SetDocument(LAYOUT* layout, int index, const char* path);
 // The command: asks for the document with the open panel.
 int VIEW_GetDocumentRefForView(LAYOUT* layout, int index);
+// The clipboard's picture saved as "ClipBoard.png" in the companion folder's IMAGES (and the image pool), then
+// placed in the view. 0 when there is no picture or it cannot be saved.
+int VIEW_GetClipBoardForView(LAYOUT* layout, int index);
 // Brings a view's document up to date: found again through its alias, or made again by its robot (with `force`,
 // also when the alias resolves; `ask` shows the print preview before). 1 done, 0 failed (the view's name then
 // says so on the sheet).

@@ -23,6 +23,8 @@
 #include "platform/filedialogs.h"
 #include "platform/pdfdocs.h"
 #include "platform/printing.h"
+#include "platform/system.h"
+#include "shell/globals.h"
 #include "shell/metrics.h"
 #include "shell_env.h"
 #include "view/selection.h"
@@ -36,6 +38,7 @@
 #include "platform/images.h"
 #include "platform/interface.h"
 #include "windowing/dialog.h"
+#include "windowing/files.h"
 #include "viewpoints/print.h"
 
 namespace {
@@ -719,4 +722,42 @@ TEST_F(Layouts, TheLayoutListShowsTheLayoutsAndFoldersAndDeletesOnlyWhenUnlocked
     ASSERT_EQ(PaperSpace.layouts.size(), 2u);
     EXPECT_STREQ(PaperSpace.layouts[1].name, "First floor");
     EXPECT_EQ(DRAFTFOLDERS_Window(), nullptr);
+}
+
+TEST_F(Layouts, TheClipboardsPictureAndTheThumbnailGoBesideTheDocument) {
+    char tmpl[] = "/tmp/vornik-beside-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string kept = szCurFileName;
+    std::snprintf(szCurFileName, sizeof szCurFileName, "%s/plan.vrxx", tmpl);
+    PAPERSPACE& ps = PaperSpace;
+    enterSheetWithFullPageView("A4", 1);
+    ASSERT_EQ(ps.edit.iNbView, 1);
+    ASSERT_EQ(ps.edit.pView[0].kind, kViewNothing);
+    // No picture on the clipboard: the view stays empty.
+    plat::ClipboardPutText("no picture");
+    EXPECT_EQ(VIEW_GetClipBoardForView(&ps.edit, 0), 0);
+    EXPECT_EQ(ps.edit.pView[0].kind, kViewNothing);
+    std::vector<uint8_t> rgba(40 * 20 * 4, 0);
+    for (size_t i = 0; i < rgba.size(); i += 4) rgba[i + 2] = 255, rgba[i + 3] = 255;  // blue
+    ASSERT_TRUE(plat::ClipboardPutFlavours({{"image/png", plat::EncodeImage(rgba.data(), 40, 20, "PNG")}}));
+    ASSERT_EQ(VIEW_GetClipBoardForView(&ps.edit, 0), 1);
+    EXPECT_EQ(ps.edit.pView[0].kind, plat::FourCC(".png"));
+    EXPECT_STREQ(ps.edit.pView[0].name, "ClipBoard.png");
+    FSRef found{};
+    EXPECT_TRUE(FILE_IsFileInCompanionFolderOfCurrentDocument("ClipBoard.png", &found));
+    // The thumbnail: the first printed page, 261 pixels on its longer side, in THUMBNAILS; made again in place.
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_EQ(Layout_MakeThumbNail(&ps.edit, kLayoutThumbnailSide), 1);
+        const std::string path = Layout_ThumbnailPath("Sheet", false);
+        EXPECT_NE(path.find("/THUMBNAILS/Sheet.thumbnail"), std::string::npos) << path;
+        int hd = 0, vd = 0;
+        plat::PixelMap* m = plat::ReadImageFile(path, &hd, &vd);
+        ASSERT_NE(m, nullptr) << path;
+        EXPECT_EQ(plat::PixelMapHeight(m), kLayoutThumbnailSide);
+        EXPECT_NEAR(plat::PixelMapWidth(m), 261 * 210 / 297.0, 2);
+        plat::DisposePixelMap(m);
+        EXPECT_EQ(slurp(path).compare(0, 3, "\xFF\xD8\xFF"), 0) << "a JPEG";
+    }
+    PaperSpace_ExitPaperSpace(&ps, 0);
+    std::snprintf(szCurFileName, sizeof szCurFileName, "%s", kept.c_str());
 }
