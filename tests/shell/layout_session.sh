@@ -182,10 +182,10 @@ read -r iw ih <<<"$dims"
 convert "$home/sheet-image.png" -alpha off -resize 10% "$home/sheet-small.png"
 w=$(identify -format %w "$home/sheet-small.png"); h=$(identify -format %h "$home/sheet-small.png")
 blue=$(count_colour "$home/sheet-small.png" "$(px -120)" "$(py -40)" "$(mm 230)" "$(mm 140)" 0 0 255 40)
-toplines=$(count_drawn "$home/sheet-image.png" "$(px -125)" "$(py 185)" "$(mm 110)" "$(mm 150)")
+toplines=$(count_drawn "$home/sheet-small.png" "$(px -125)" "$(py 185)" "$(mm 110)" "$(mm 150)")
 echo "sheet image: blue $blue, top view $toplines"
 [ "$blue" -gt 20000 ] || fail "the placed page is not in the image ($blue blue pixels)"
-[ "$toplines" -gt 10 ] || { cp "$home/sheet-small.png" "$home/sheet-image.png" /tmp/ 2>/dev/null; fail "the top view is not in the image"; }
+[ "$toplines" -gt 10 ] || fail "the top view is not in the image"
 
 # The layout's thumbnail, beside the document.
 menu_choose Layouts "Make the Thumbnail of the Layout"

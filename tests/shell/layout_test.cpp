@@ -744,7 +744,15 @@ TEST_F(Layouts, TheClipboardsPictureAndTheThumbnailGoBesideTheDocument) {
     EXPECT_EQ(ps.edit.pView[0].kind, plat::FourCC(".png"));
     EXPECT_STREQ(ps.edit.pView[0].name, "ClipBoard.png");
     FSRef found{};
-    EXPECT_TRUE(FILE_IsFileInCompanionFolderOfCurrentDocument("ClipBoard.png", &found));
+    ASSERT_TRUE(FILE_IsFileInCompanionFolderOfCurrentDocument("ClipBoard.png", &found));
+    // The image renamed (as the image pool renames it): the view follows it, a view of another image does not.
+    ASSERT_EQ(RenameFile(&found, "Plan.png"), 0);
+    Layout_RenameImageinAllViews("Other.png", "Plan.png", &found);
+    EXPECT_STREQ(ps.edit.pView[0].name, "ClipBoard.png");
+    Layout_RenameImageinAllViews("ClipBoard.png", "Plan.png", &found);
+    EXPECT_STREQ(ps.edit.pView[0].name, "Plan.png");
+    EXPECT_STREQ(ps.edit.pView[0].file.path, found.path);
+    EXPECT_EQ(Layout_UpdateAView(&ps.edit, 0, 0, 0), 1) << "the view finds its image under the new name";
     // The thumbnail: the first printed page, 261 pixels on its longer side, in THUMBNAILS; made again in place.
     for (int pass = 0; pass < 2; ++pass) {
         ASSERT_EQ(Layout_MakeThumbNail(&ps.edit, kLayoutThumbnailSide), 1);
