@@ -139,17 +139,12 @@ void drawDocument(plat::Context* c, const LAYOUT* l, VIEW& v, const plat::RectF&
 
 void drawViewName(plat::Context* c, const VIEW& v, const plat::RectF& box) {
     if (!v.nameShown || !v.name[0]) return;
-    std::string text = UTIL_MacRomanToUtf8(v.name);
-    if (View_IsImageKind(v.kind) && v.image) {
-        char more[600];
-        std::snprintf(more, sizeof more, "%s (%d x %d @ %d dpi)", v.name, plat::PixelMapWidth(v.image),
+    char text[500];
+    if (View_IsImageKind(v.kind) && v.image)
+        std::snprintf(text, sizeof text, "%s (%d x %d @ %d dpi)", v.name, plat::PixelMapWidth(v.image),
                       plat::PixelMapHeight(v.image), int(v.hRes));
-        text = UTIL_MacRomanToUtf8(more);
-    }
-    plat::SetFont(c, "Helvetica", 12);
-    const plat::TextExtent e = plat::MeasureText(c, text);
-    plat::SetFillColour(c, {0, 0, 0, 1});
-    plat::DrawText(c, (box.left + box.right - e.width) / 2, (box.top + box.bottom) / 2, text);
+    else std::snprintf(text, sizeof text, "%s ", v.name);
+    Layout_DrawHIDDENString(c, text, float((box.left + box.right) / 2), float((box.top + box.bottom) / 2), zoom());
 }
 
 // One view: background, document clipped to the frame, border; on screen a view left out of prints is shaded.
@@ -236,6 +231,22 @@ void failure(int status) {
 }
 
 }  // namespace
+
+void Layout_DrawHIDDENString(plat::Context* c, const char* text, float x, float y, double scale) {
+    if (!c || !text) return;
+    const std::string t = UTIL_MacRomanToUtf8(text);
+    plat::SaveState(c);
+    plat::SetFont(c, "Arial", 18);
+    plat::SetLineWidth(c, 0.5);
+    plat::SetAntialias(c, true);
+    plat::SetFillColour(c, {1, 0, 0, 1});
+    plat::SetStrokeColour(c, {0, 0, 0, 1});
+    const double w = plat::MeasureText(c, t).width;
+    plat::Translate(c, x, y);
+    plat::Scale(c, scale, scale);
+    plat::DrawText(c, -w / 2, 0, t);
+    plat::RestoreState(c);
+}
 
 double Layout_PixelsPerCm() { return flHCorrector * zoom() * (flCurMediaHRes * kInchPerCm); }
 
