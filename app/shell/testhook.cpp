@@ -1480,11 +1480,12 @@ void paperStep(plat::TimerRef, void*) {
             const VIEW& v = PaperSpace.edit.pView[i];
             char line[600];
             std::snprintf(line, sizeof line,
-                          "\nview\t%d\t%d\t%d\t%d\t%d\t%s\t%s\trobot %s\topacity %.2f\trotation %.1f\tpage %d/%d\tzoom %.2f\tpan %.1f %.1f",
+                          "\nview\t%d\t%d\t%d\t%d\t%d\t%s\t%s\trobot %s\topacity %.2f\trotation %.1f\tpage %d/%d\tzoom %.2f\tpan %.1f %.1f\tbackground %u %u %u",
                           i, int(c.left + l), int(c.top + t), int(c.left + r), int(c.top + b),
                           plat::FourCCText(v.kind).c_str(), v.name, v.robot ? POVROBOT_Name(v.robot).c_str() : "-",
                           double(v.documentOpacity), v.rotation * 57.29577951308232, int(v.page), int(v.pageCount),
-                          v.zoom, v.panX, v.panY);
+                          v.zoom, v.panX, v.panY, unsigned(v.background[0]), unsigned(v.background[1]),
+                          unsigned(v.background[2]));
             state += line;
         }
     // The layouts in list order and the folders with their names; the layout list's rows while it is open.

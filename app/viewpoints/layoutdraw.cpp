@@ -13,6 +13,7 @@
 #include "model/object.h"
 #include "panels/grid.h"
 #include "platform/filedialogs.h"
+#include "platform/files.h"
 #include "platform/pdfdocs.h"
 #include "platform/printing.h"
 #include "platform/system.h"
@@ -230,6 +231,39 @@ void failure(int status) {
     MessageBox(hwndMain, text, LS(7), 161);
 }
 
+// The sheet as an EPS file ("name.eps" in EXPORTS, or where the save panel says): printed to a temporary PDF, whose
+// pages then become PostScript with their vectors.
+int printToEps(LAYOUT* l, std::string* path, uint8_t ask) {
+    std::string file;
+    const std::string name = Layout_FileSafeName(l->name) + ".eps";
+    const std::string folder = companionSubFolder(15);
+    if (ask) {
+        plat::FileDialogSpec spec;
+        spec.save = true;
+        spec.prompt = LS(706);
+        spec.kinds = {{"EPS", {"eps"}}};
+        spec.proposedName = name;
+        spec.directory = folder.empty() ? plat::DocumentsFolder() : folder;
+        const plat::FileDialogResult chosen = plat::RunFileDialog(spec);
+        if (!chosen.accepted || chosen.path.empty()) return 0;
+        file = chosen.path;
+    } else {
+        if (folder.empty()) return 0;
+        file = folder + "/" + name;
+    }
+    std::string pdf;
+    if (!Layout_PrintPaperSheet(l, kLayoutToTempPdf, &pdf, 0) || pdf.empty()) return 0;
+    const bool ok = plat::ConvertPdfToPostScript(pdf, file);
+    plat::FileDelete(pdf);
+    if (!ok) {
+        failure(-30870);
+        return 0;
+    }
+    plat::SetFileTypeCreator(file, plat::FourCC("EPSF"), 0x20202020);
+    if (path) *path = file;
+    return 1;
+}
+
 }  // namespace
 
 void Layout_DrawHIDDENString(plat::Context* c, const char* text, float x, float y, double scale) {
@@ -347,11 +381,10 @@ void Layout_DrawPaperSheet(GrafPtr port) {
 int Layout_PrintPaperSheet(LAYOUT* l, int code, std::string* path, uint8_t ask) {
     if (path) path->clear();
     if (!l) return 0;
+    if (code == kLayoutToEps) return printToEps(l, path, ask);
     if (code != kLayoutToPrinter && code != kLayoutToPreview && code != kLayoutToPdf && code != kLayoutToTempPdf &&
-        code != kLayoutToExportsPdf) {
-        if (code == kLayoutToEps) Sound(1);  // the printing system of this platform writes no PostScript
+        code != kLayoutToExportsPdf)
         return 0;
-    }
     DOCUMENTPRINTDATA& d = l->sheet.print;
     Print_SetupPageFormat(&d);
     plat::PageFormat format = d.format;

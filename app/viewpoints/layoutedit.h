@@ -83,4 +83,4 @@ void VIEW_RemoveDocumentFromView(LAYOUT* layout, int index);
 // The layout menu: the fixed items, a separator, then the layouts ('RLAY' items carrying 'INDX' and 'MIDX').
 void PaperSpace_AddViewsToMenu(PAPERSPACE* ps, plat::Menu* menu);
 constexpr int kLayoutMenuId = 303;
-constexpr int kLayoutMenuFixedItems = 15;
+constexpr int kLayoutMenuFixedItems = 16;

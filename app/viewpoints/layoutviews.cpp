@@ -16,6 +16,7 @@
 #include "model/layer.h"
 #include "model/node.h"
 #include "model/object.h"
+#include "panels/palette.h"
 #include "platform/filedialogs.h"
 #include "platform/interface.h"
 #include "platform/pdfdocs.h"
@@ -251,13 +252,37 @@ void takeView(EDITORDATA* st, int index) {
     fillControls(st);
 }
 
-void pickColour(EDITORDATA* st, uint16_t (&field)[3]) {
+uint16_t* g_hoverColour = nullptr;  // the view's colour the palette previews into
+
+void paletteHover(PALETEVENTDATA* r) {
+    if (!g_hoverColour || !r) return;
+    g_hoverColour[0] = r->colour.red, g_hoverColour[1] = r->colour.green, g_hoverColour[2] = r->colour.blue;
+    redraw(14);
+}
+
+// A swatch's colour: its left half opens the colour picker, its right half the palette (its large form with
+// Control), which previews the colour under the mouse in the view; leaving it without a choice puts the colour
+// back.
+void pickColour(EDITORDATA* st, ControlRef swatch, uint16_t (&field)[3]) {
     RGBColor c{field[0], field[1], field[2]};
-    if (UTIL_PickSomeColor(&c, nullptr, nullptr) == 0) {
-        field[0] = c.red, field[1] = c.green, field[2] = c.blue;
-        st->l->flags |= kLayoutModified;
-        redraw(14);
+    const plat::Rect b = plat::GetControlBounds(swatch);
+    const plat::Rect content = plat::GetWindowContentBounds(st->d);
+    const bool left = plat::GetGlobalMouse().x < content.left + (b.left + b.right) / 2.0;
+    if (left) {
+        if (UTIL_PickSomeColor(&c, nullptr, nullptr) != 0) return;
+    } else {
+        const int current = Palette_GetNearestPaletteIndex(hPalette, &c);
+        g_hoverColour = field;
+        ++iInhibitCompositing;
+        const int picked = Palette_Display(st->d, (plat::CurrentModifiers() & plat::kModControl) ? 1 : 0, hPalette,
+                                           current, 0, paletteHover);
+        --iInhibitCompositing;
+        g_hoverColour = nullptr;
+        if (picked >= 0) c = PALETTEINDEX(picked);
     }
+    field[0] = c.red, field[1] = c.green, field[2] = c.blue;
+    st->l->flags |= kLayoutModified;
+    redraw(14);
 }
 
 void editorCommand(EDITORDATA* st, ControlRef c) {
@@ -281,9 +306,9 @@ void editorCommand(EDITORDATA* st, ControlRef c) {
         plat::EnableControl(ctl(d, "ColF"), v.borderDrawn != 0);
         redraw(14);
     } else if (is("ColB")) {
-        pickColour(st, v.background);
+        pickColour(st, c, v.background);
     } else if (is("ColF")) {
-        pickColour(st, v.border);
+        pickColour(st, c, v.border);
     } else if (is("FSiz")) {
         if (!Edit_GetFloat(c, -1, &value, 0, 0)) {
             Sound(1);

@@ -769,3 +769,39 @@ TEST_F(Layouts, TheClipboardsPictureAndTheThumbnailGoBesideTheDocument) {
     PaperSpace_ExitPaperSpace(&ps, 0);
     std::snprintf(szCurFileName, sizeof szCurFileName, "%s", kept.c_str());
 }
+
+TEST_F(Layouts, ASheetPrintsToEpsWithItsVectors) {
+    PAPERSPACE& ps = PaperSpace;
+    char tmpl[] = "/tmp/vornik-eps-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    static std::string target, proposed;
+    plat::SetFileDialogResponder([](const plat::FileDialogSpec& s) {
+        proposed = s.proposedName;
+        plat::FileDialogResult r;
+        r.accepted = true, r.path = target;
+        return r;
+    });
+    // One page: an EPS file; two pages across: PostScript of both pages.
+    for (int pages : {1, 2}) {
+        enterSheetWithFullPageView("A4", pages);
+        target = std::string(tmpl) + "/sheet" + std::to_string(pages) + ".eps";
+        std::string written;
+        ASSERT_EQ(Layout_PrintPaperSheet(&ps.edit, kLayoutToEps, &written, 1), 1) << pages;
+        EXPECT_EQ(written, target);
+        EXPECT_EQ(proposed, "Sheet.eps");
+        const std::string eps = slurp(target);
+        if (pages == 1) EXPECT_EQ(eps.compare(0, 23, "%!PS-Adobe-3.0 EPSF-3.0"), 0) << eps.substr(0, 40);
+        else EXPECT_NE(eps.find("%%Pages: 2"), std::string::npos);
+        EXPECT_NE(eps.find("%%BoundingBox"), std::string::npos);
+        EXPECT_EQ(eps.find("/ImageType"), std::string::npos) << "the frame's border is a line, not a picture";
+        uint32_t type = 0, creator = 0;
+        ASSERT_TRUE(plat::GetFileTypeCreator(target, &type, &creator));
+        EXPECT_EQ(type, plat::FourCC("EPSF"));
+        PaperSpace_ExitPaperSpace(&ps, 0);
+    }
+    // Cancelling the save panel writes nothing.
+    plat::SetFileDialogResponder([](const plat::FileDialogSpec&) { return plat::FileDialogResult{}; });
+    enterSheetWithFullPageView("A4", 1);
+    EXPECT_EQ(Layout_PrintPaperSheet(&ps.edit, kLayoutToEps, nullptr, 1), 0);
+    PaperSpace_ExitPaperSpace(&ps, 0);
+}
