@@ -233,24 +233,24 @@ void failure(int status) {
 
 // The sheet as an EPS file ("name.eps" in EXPORTS, or where the save panel says): printed to a temporary PDF, whose
 // pages then become PostScript with their vectors.
+// The file a sheet prints to: with `ask` the one the save panel gives (proposing the name in the folder, else in the
+// documents folder), otherwise the name in the folder. Empty when cancelled or without a folder.
+std::string outputFile(const std::string& name, const char* kind, const char* extension, const std::string& folder,
+                       uint8_t ask) {
+    if (!ask) return folder.empty() ? std::string() : folder + "/" + name;
+    plat::FileDialogSpec spec;
+    spec.save = true;
+    spec.prompt = LS(706);
+    spec.kinds = {{kind, {extension}}};
+    spec.proposedName = name;
+    spec.directory = folder.empty() ? plat::DocumentsFolder() : folder;
+    const plat::FileDialogResult chosen = plat::RunFileDialog(spec);
+    return chosen.accepted ? chosen.path : std::string();
+}
+
 int printToEps(LAYOUT* l, std::string* path, uint8_t ask) {
-    std::string file;
-    const std::string name = Layout_FileSafeName(l->name) + ".eps";
-    const std::string folder = companionSubFolder(15);
-    if (ask) {
-        plat::FileDialogSpec spec;
-        spec.save = true;
-        spec.prompt = LS(706);
-        spec.kinds = {{"EPS", {"eps"}}};
-        spec.proposedName = name;
-        spec.directory = folder.empty() ? plat::DocumentsFolder() : folder;
-        const plat::FileDialogResult chosen = plat::RunFileDialog(spec);
-        if (!chosen.accepted || chosen.path.empty()) return 0;
-        file = chosen.path;
-    } else {
-        if (folder.empty()) return 0;
-        file = folder + "/" + name;
-    }
+    const std::string file = outputFile(Layout_FileSafeName(l->name) + ".eps", "EPS", "eps", companionSubFolder(15), ask);
+    if (file.empty()) return 0;
     std::string pdf;
     if (!Layout_PrintPaperSheet(l, kLayoutToTempPdf, &pdf, 0) || pdf.empty()) return 0;
     const bool ok = plat::ConvertPdfToPostScript(pdf, file);
@@ -407,20 +407,8 @@ int Layout_PrintPaperSheet(LAYOUT* l, int code, std::string* path, uint8_t ask) 
             const char* tmp = std::getenv("TMPDIR");
             folder = tmp && *tmp ? tmp : "/tmp";
         }
-        if (ask) {
-            plat::FileDialogSpec spec;
-            spec.save = true;
-            spec.prompt = LS(706);
-            spec.kinds = {{"PDF", {"pdf"}}};
-            spec.proposedName = name;
-            spec.directory = folder.empty() ? plat::DocumentsFolder() : folder;
-            const plat::FileDialogResult chosen = plat::RunFileDialog(spec);
-            if (!chosen.accepted || chosen.path.empty()) return 0;
-            file = chosen.path;
-        } else {
-            if (folder.empty()) return 0;
-            file = folder + "/" + name;
-        }
+        file = outputFile(name, "PDF", "pdf", folder, ask);
+        if (file.empty()) return 0;
         settings.destination = plat::PrintDestination::File;
         settings.outputFile = file;
     }

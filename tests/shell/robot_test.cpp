@@ -172,6 +172,16 @@ protected:
         PaperSpace_EnterPaperSpace(&ps, 0);
         Layout_CreateMaxiView(&ps);
     }
+    // The window bounds of the first view's frame.
+    static bool frameBounds(double* x0, double* y0, double* x1, double* y1) {
+        std::vector<plat::PointF> pts;
+        if (!VIEW_GetContour(&PaperSpace.edit, 0, &pts) || pts.empty()) return false;
+        *x0 = *y0 = 1e9, *x1 = *y1 = -1e9;
+        for (const plat::PointF& p : pts)
+            *x0 = std::min(*x0, double(p.x)), *x1 = std::max(*x1, double(p.x)), *y0 = std::min(*y0, double(p.y)),
+            *y1 = std::max(*y1, double(p.y));
+        return true;
+    }
 };
 
 }  // namespace
@@ -437,12 +447,8 @@ TEST_F(Robots, ZoomingAboutAPointKeepsThatPointOfTheDocumentInPlace) {
     ASSERT_EQ(ps.edit.iNbView, 1);
     Model_Calcul(0, &rectDrawWin);
     VIEW& v = ps.edit.pView[0];
-    std::vector<plat::PointF> pts;
-    ASSERT_TRUE(VIEW_GetContour(&ps.edit, 0, &pts));
-    double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
-    for (const plat::PointF& p : pts)
-        x0 = std::min(x0, double(p.x)), x1 = std::max(x1, double(p.x)), y0 = std::min(y0, double(p.y)),
-        y1 = std::max(y1, double(p.y));
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    ASSERT_TRUE(frameBounds(&x0, &y0, &x1, &y1));
     const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, mm = 10.0 / Layout_PixelsPerCm();
     // The document's point under a window point, in the document's own units.
     auto under = [&](double x, double y) {
@@ -478,12 +484,8 @@ TEST_F(Robots, ADragPansTheDocumentAndARectangleZoomsItToTheFrame) {
     ASSERT_EQ(ps.edit.iNbView, 1);
     Model_Calcul(0, &rectDrawWin);
     VIEW& v = ps.edit.pView[0];
-    std::vector<plat::PointF> pts;
-    ASSERT_TRUE(VIEW_GetContour(&ps.edit, 0, &pts));
-    double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
-    for (const plat::PointF& p : pts)
-        x0 = std::min(x0, double(p.x)), x1 = std::max(x1, double(p.x)), y0 = std::min(y0, double(p.y)),
-        y1 = std::max(y1, double(p.y));
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    ASSERT_TRUE(frameBounds(&x0, &y0, &x1, &y1));
     const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, w = x1 - x0, h = y1 - y0, mm = 10.0 / Layout_PixelsPerCm();
     auto rect = [](double l, double t, double r, double b) {
         return MODELRECT{int16_t(t), int16_t(l), int16_t(b), int16_t(r)};
