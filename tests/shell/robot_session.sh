@@ -134,9 +134,11 @@ waitlog "test-hook paperview	0	.*rotation 15.0" || fail "the typed rotation was 
 for _ in 1 2 3 4 5; do xdotool click 5; sleep 0.15; done
 waitlog "test-hook paperview	0	.*rotation 15.5" || fail "the wheel over the rotation did not step it"
 click_at $((okx + 26)) $((oky - 336))   # the right half of the background swatch: the palette
-sleep 1
-xdotool click 1                          # the cell under the mouse
-sleep 0.5
+modal_wait "Palette"
+pal=$(xdotool search --name "^Palette$" | tail -1)
+eval "$(xdotool getwindowgeometry --shell "$pal")"
+click_at $((X + WIDTH / 2 + 3)) $((Y + HEIGHT / 2 + 3))   # a cell in the middle of the grid
+modal_closed "Palette"
 waitlog "test-hook paperview	0	.*background [0-9]* [0-9]* [0-9]*$" || fail "no background logged"
 bg=$(grep -P "^test-hook paperview\t0\t" "$home/log" | tail -1 | grep -o "background [0-9 ]*")
 echo "background after the palette: $bg"
