@@ -25,6 +25,7 @@
 #include "view/projection.h"
 #include "view/undo.h"
 #include "viewpoints/pov.h"
+#include "viewpoints/layout.h"
 #include "windowing/dialog.h"
 #include "windowing/dialogbar.h"
 #include "windowing/drag.h"
@@ -203,6 +204,7 @@ bool ObjOnDesk_SetObjectName(DeskObject* o, const char* typed) {
         setName(e->szName, sizeof e->szName, name);
         ImagePool_MakeSpec(e->szName, e->fileSpec);
         Cotation_RenameImageinAllDims(old.c_str(), e->szName);
+        Layout_RenameImageinAllViews(old.c_str(), e->szName, &e->ref);
         File_FileNeedSave(1);
     } else {
         setName(e->szName, sizeof e->szName, name);  // a lost image: only the entry's name

@@ -71,6 +71,7 @@
 #include "viewpoints/layout.h"
 #include "viewpoints/layoutdraw.h"
 #include "viewpoints/layoutedit.h"
+#include "viewpoints/layoutlist.h"
 #include "viewpoints/layoutviews.h"
 #include "viewpoints/povrobot.h"
 #include "viewpoints/povfolder.h"
@@ -1611,13 +1612,30 @@ void paperStep(plat::TimerRef, void*) {
             for (const plat::PointF& p : pts) l = std::min(l, p.x), r = std::max(r, p.x), t = std::min(t, p.y), b = std::max(b, p.y);
             const VIEW& v = PaperSpace.edit.pView[i];
             char line[600];
-            std::snprintf(line, sizeof line, "\nview\t%d\t%d\t%d\t%d\t%d\t%s\t%s\trobot %s\topacity %.2f\trotation %.1f\tpage %d/%d\tturn %.1f",
+            std::snprintf(line, sizeof line,
+                          "\nview\t%d\t%d\t%d\t%d\t%d\t%s\t%s\trobot %s\topacity %.2f\trotation %.1f\tpage %d/%d\tturn %.1f\tzoom %.2f\tpan %.1f %.1f\tbackground %u %u %u",
                           i, int(c.left + l), int(c.top + t), int(c.left + r), int(c.top + b),
                           plat::FourCCText(v.kind).c_str(), v.name, v.robot ? POVROBOT_Name(v.robot).c_str() : "-",
                           double(v.documentOpacity), v.rotation * 57.29577951308232, int(v.page), int(v.pageCount),
-                          VIEW_PreviewRotationOf(&PaperSpace.edit, i) * 57.29577951308232);
+                          VIEW_PreviewRotationOf(&PaperSpace.edit, i) * 57.29577951308232,
+                          v.zoom, v.panX, v.panY, unsigned(v.background[0]), unsigned(v.background[1]),
+                          unsigned(v.background[2]));
             state += line;
         }
+    // The layouts in list order and the folders with their names; the layout list's rows while it is open.
+    std::string names = "\nlayouts", folders = "\nfolders";
+    for (const LAYOUT& l : PaperSpace.layouts) names += std::string("\t") + l.name;
+    for (const LAYOUTFOLDER& f : PaperSpace.folders) {
+        folders += std::string("\t") + f.name + ":";
+        for (size_t k = 0; k < f.names.size(); ++k) folders += (k ? "," : "") + std::string(f.names[k].data());
+    }
+    state += names + folders;
+    if (DRAFTFOLDERS_Window()) {
+        state += "\nlist";
+        for (const std::string& r : DRAFTFOLDERS_LayoutRows()) state += "\t" + r;
+        state += "\nlistfolders";
+        for (const std::string& r : DRAFTFOLDERS_FolderRows()) state += "\t" + r;
+    }
     if (state == last) return;
     last = state;
     size_t at = 0;

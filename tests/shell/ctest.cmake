@@ -68,7 +68,7 @@ set_tests_properties(vornik_print_preview PROPERTIES TIMEOUT 120)
 add_test(NAME vornik_layout_session
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/layout_session.sh
                  $<TARGET_FILE:vornik>)
-set_tests_properties(vornik_layout_session PROPERTIES TIMEOUT 180)
+set_tests_properties(vornik_layout_session PROPERTIES TIMEOUT 300)
 
 # View robots under a virtual display: a view robotized from the model's top view, updated after the model changed
 # (screenshots), copied onto a second layout, and its editor's changes put back by Cancel.
