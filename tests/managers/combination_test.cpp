@@ -386,8 +386,9 @@ TEST_F(CombinationTest, TheEditDialogStoresTheBuildingTypeChosen) {
         l->cIFCType = int8_t(start);
         int shown = -2;
         std::string title;
+        ControlRef button = nullptr;
         SetModalDialogResponder([&](HWND w) {
-            ControlRef button = GrabCRef(w, plat::FourCC("ITyp"), 0);
+            button = GrabCRef(w, plat::FourCC("ITyp"), 0);
             if (!button) {
                 plat::PressControl(GrabCRef(w, kSigCancel, 0));
                 return;
@@ -405,6 +406,8 @@ TEST_F(CombinationTest, TheEditDialogStoresTheBuildingTypeChosen) {
         EXPECT_EQ(title, plat::MacRomanToUtf8(BO2GetLocalizedBuildingTypeDescription(start)));
         EXPECT_EQ(l->cIFCType, c.expected);
         EXPECT_STREQ(l->szName, "Slab");
+        // The button's menu went with the dialog: its address (only looked up) holds no type any more.
+        EXPECT_EQ(IFC_GetIFCtypeOfCombo(button), def);
     }
     pLayerCur = nullptr;
 }
