@@ -157,7 +157,7 @@ void onCommand(BEVEL3D* s, ControlRef c)
         Command_Post(kCommandCancelTool);
         ghost = false;
     } else if (code == sig("Help")) {
-        Help_LaunchBrowser("C20-1SCL.htm#Biseautage");
+        Help_OpenPage("C20-1SCL.htm", "Biseautage");
         ghost = false;
     } else {
         const std::pair<uint32_t, uint8_t*> boxes[] = {

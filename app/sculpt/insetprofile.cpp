@@ -1,6 +1,7 @@
 #include "sculpt/insetprofile.h"
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -56,6 +57,7 @@ struct Contour {
     std::vector<int32_t> p;      // the facet's nodes
     std::vector<uint8_t> hidden;  // side k (p[k] to p[k+1]) is hidden
     std::vector<NODE> P, Q, A, B, T;
+    std::vector<NODE> U, UA, UB;  // the raised frame: the outer contour and the feet raised with the extrusion
     std::vector<uint8_t> flat;   // corner k lies between two aligned sides
     bool convex = true, valid = true, square = false;
 };
@@ -99,11 +101,102 @@ bool makeContour(const INNERPROFILE* s, const LAYER* layer, const FACET& f, bool
         const float len = std::sqrt(nx * nx + ny * ny + nz * nz);
         if (len > 0)
             nx /= len, ny /= len, nz /= len;
-        c->T = c->Q;
-        for (NODE& t : c->T)
-            t.x += s->height * nx, t.y += s->height * ny, t.z += s->height * nz;
+        auto raised = [&](std::vector<NODE> points) {
+            for (NODE& t : points)
+                t.x += s->height * nx, t.y += s->height * ny, t.z += s->height * nz;
+            return points;
+        };
+        c->T = raised(c->Q);
+        if (s->extrudeAll && !s->pyramid) {
+            c->U = raised(c->P);
+            if (c->square)
+                c->UA = raised(c->A), c->UB = raised(c->B);
+        }
     }
     return true;
+}
+
+// The builders of one facet's result, for the stages written apart.
+struct Builders {
+    std::function<int32_t(const NODE&)> node;
+    std::function<void(int32_t, int32_t, bool)> line;
+    std::function<void(std::vector<int32_t>)> facet;
+    std::function<std::vector<int32_t>(const std::vector<NODE>&)> chain;
+};
+
+// The frame raised with the extrusion: its outer walls from the outer contour up, and its rim at the top, around
+// the top contour; with square corners, walls and tops at each corner and along each strip.
+void raiseFrame(const INNERPROFILE* s, const Contour& c, const std::vector<int32_t>& Q, const std::vector<int32_t>& T,
+                const std::vector<int32_t>& A, const std::vector<int32_t>& B, const Builders& b)
+{
+    const int n = c.n;
+    const std::vector<int32_t>& P = c.p;
+    auto at = [n](int k) { return size_t((k + n) % n); };
+    auto hidden = [&](int k) { return c.hidden[at(k)] != 0; };
+    auto skipped = [&](int k) { return hidden(k) && s->hideVirtualEdges; };
+    if (!c.square) {
+        const std::vector<int32_t> U = b.chain(c.U);
+        for (int k = 0; k < n; ++k) {
+            if (!(skipped(k - 1) && skipped(k)))
+                b.line(P[at(k)], U[at(k)], false);
+            if (s->connectCorners && !(skipped(k - 1) && skipped(k)))
+                b.line(U[at(k)], T[at(k)], false);
+        }
+        for (int k = 0; k < n; ++k) {
+            const int j = k + 1;
+            if (!skipped(k)) {
+                b.facet({P[at(k)], P[at(j)], U[at(j)], U[at(k)]});
+                b.facet({U[at(k)], U[at(j)], T[at(j)], T[at(k)]});
+                continue;
+            }
+            if (!hidden(k - 1))
+                b.facet({Q[at(k)], T[at(k)], U[at(k)], P[at(k)]});
+            if (!hidden(j))
+                b.facet({P[at(j)], Q[at(j)], T[at(j)], U[at(j)]});
+        }
+        return;
+    }
+    std::vector<int32_t> UA(static_cast<size_t>(n)), U(static_cast<size_t>(n)), UB(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        UA[at(k)] = b.node(c.UA[at(k)]);
+        if (k > 0 && !skipped(k - 1))
+            b.line(UB[at(k - 1)], UA[at(k)], true);
+        U[at(k)] = b.node(c.U[at(k)]);
+        b.line(UA[at(k)], U[at(k)], false);
+        UB[at(k)] = b.node(c.UB[at(k)]);
+        b.line(U[at(k)], UB[at(k)], false);
+    }
+    if (!skipped(n - 1))
+        b.line(UA[0], UB[at(n - 1)], true);
+    for (int k = 0; k < n; ++k) {
+        const bool flat = c.flat[at(k)] != 0;
+        const bool flatHidden = flat && hidden(k - 1) && hidden(k);
+        if (!flatHidden) {
+            b.line(A[at(k)], UA[at(k)], false);
+            b.line(P[at(k)], U[at(k)], false);
+            b.line(B[at(k)], UB[at(k)], false);
+            if (s->connectCorners) {
+                b.line(T[at(k)], UA[at(k)], false);
+                b.line(T[at(k)], UB[at(k)], false);
+            }
+        }
+        if (!flat) {
+            b.facet({UA[at(k)], U[at(k)], P[at(k)], A[at(k)]});
+            b.facet({U[at(k)], UB[at(k)], B[at(k)], P[at(k)]});
+            b.facet({T[at(k)], UB[at(k)], U[at(k)], UA[at(k)]});
+        }
+        if (s->hideVirtualEdges && !flatHidden) {
+            if (hidden(k))
+                b.facet({UB[at(k)], T[at(k)], Q[at(k)], B[at(k)]});
+            if (hidden(k - 1))
+                b.facet({A[at(k)], Q[at(k)], T[at(k)], UA[at(k)]});
+        }
+    }
+    for (int k = 0; k < n; ++k)
+        if (!skipped(k)) {
+            b.facet({UB[at(k)], UA[at(k + 1)], A[at(k + 1)], B[at(k)]});
+            b.facet({T[at(k + 1)], UA[at(k + 1)], UB[at(k)], T[at(k)]});
+        }
 }
 
 // Writes one facet's result into the layer: its new nodes (their indices in `added`), lines and facets; the inner
@@ -168,7 +261,7 @@ void buildFacet(const INNERPROFILE* s, LAYER* layer, const FACET& source, const 
         Object_AddCopy(layer, LS(text), ids.data(), int(ids.size()), DRAWTYPE_PLAIN, 0);
     };
     const std::vector<int32_t>& P = c.p;
-    std::vector<int32_t> Q;
+    std::vector<int32_t> Q, footA, footB;
     const bool frame = !s->extrude || !s->pyramid;
     if (frame) {
         Q = chain(c.Q);
@@ -188,6 +281,7 @@ void buildFacet(const INNERPROFILE* s, LAYER* layer, const FACET& source, const 
                 A[size_t(k)] = node(c.A[size_t(k)]);
                 B[size_t(k)] = node(c.B[size_t(k)]);
             }
+            footA = A, footB = B;
             for (int k = 0; k < n; ++k) {
                 if (!c.flat[size_t(k)]) {
                     line(A[size_t(k)], P[size_t(k)], false);
@@ -244,6 +338,8 @@ void buildFacet(const INNERPROFILE* s, LAYER* layer, const FACET& source, const 
             if (!skipped(k))
                 facet({base[size_t(j)], T[size_t(j)], T[size_t(k)], base[size_t(k)]}, false);
         }
+        if (!c.U.empty())
+            raiseFrame(s, c, Q, T, footA, footB, {node, line, [&](std::vector<int32_t> v) { facet(v, false); }, chain});
     }
 }
 
@@ -302,7 +398,7 @@ void onCommand(INNERPROFILE* s, ControlRef c)
         Command_Post(kCommandCancelTool);
         ghost = false;
     } else if (code == sig("Help")) {
-        Help_LaunchBrowser(s->extrusionVariant ? "C20-1SCL.htm#PercementExtrude" : "C20-1SCL.htm#Percement");
+        Help_OpenPage("C20-1SCL.htm", s->extrusionVariant ? "PercementExtrude" : "Percement");
         ghost = false;
     } else {
         const std::pair<uint32_t, uint8_t*> boxes[] = {

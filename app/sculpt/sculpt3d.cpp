@@ -7,6 +7,7 @@
 #include "shell/bigendian.h"
 #include "shell/globals.h"
 
+SCULPT3D Sculpt3D{};
 SUBDIV3D SubDiv3D{};
 
 void SCULPT3D_Init(SCULPT3D* s)

@@ -38,7 +38,8 @@ using SUBDIV3D = SCULPT3D;
 
 constexpr int SCULPT3D_STOREDSIZE = 68;
 
-extern SUBDIV3D SubDiv3D;
+extern SCULPT3D Sculpt3D;  // the sculpt palette's ("Sculptor" in the preferences)
+extern SUBDIV3D SubDiv3D;  // the subdivision palette's ("Subdivider")
 
 // The defaults (adaptive kind, one subdivision of each kind, crease weight 1, ...); the window and cage are kept.
 void SCULPT3D_Init(SCULPT3D* settings);

@@ -23,6 +23,7 @@
 #include "platform/events.h"
 #include "platform/interface.h"
 #include "platform/windows.h"
+#include "sculpt/cagepalette.h"
 #include "sculpt/meshbridge.h"
 #include "sculpt/meshdraw.h"
 #include "sculpt/meshfreeze.h"
@@ -48,79 +49,11 @@ std::vector<std::array<float, 4>> g_creasesBefore;
 uint32_t sig(const char (&s)[5]) { return plat::FourCC(s); }
 ControlRef ctl(HWND w, const char (&s)[5]) { return GrabCRef(w, sig(s), 0); }
 
-int16_t& kindCount(SUBDIV3D* s)
-{
-    return s->type == 1 ? s->linearLevel : s->type == 2 ? s->stamLoopLevel : s->adaptiveLevel;
-}
-
-void subdivide(SUBDIV3D* s)
-{
-    const uint32_t n = uint32_t(std::max<int16_t>(0, kindCount(s)));
-    int made = 0;
-    if (s->type == 1)
-        made = NkSubdivideMeshLinear(n);
-    else if (s->type == 2)
-        made = NkSubdivideMeshStamLoop(n);
-    else
-        made = NkSubdivideMeshAdaptiveStamLoop(n, s->tolerance);
-    s->level = int16_t(made + 1);
-}
-
-bool darkBackground()
-{
-    if (!pCurPov)
-        return false;
-    const RGBColor back = PALETTEINDEX(pCurPov->iBackColor);
-    return Palette_ColorUnderLevel(&back, iSeuilBlackWhite);
-}
-
-// The surface as a dashed ghost in the overlay's tool context.
-void drawGhost(SUBDIV3D* s)
-{
-    if (!hwndDraw)
-        return;
-    OVERLAY_EraseOverlayOfWindow(hwndDraw, 2);
-    plat::Context* c = OVERLAY_GetOverlayContext(hwndDraw, 2);
-    MESH* cage = s->cage;
-    if (!c || !cage || cage->failed || !MESH_Extract(cage, uint32_t(std::max<int16_t>(1, s->level) - 1), 0)) {
-        OVERLAY_FlushOverlayOfWindow(hwndDraw, 2);
-        return;
-    }
-    plat::SaveState(c);
-    plat::SetAntialias(c, true);
-    plat::SetLineDash(c, {2, 2});
-    plat::SetLineWidth(c, 0.5);
-    plat::SetStrokeColour(c, darkBackground() ? plat::Colour{1, 1, 1, 1} : plat::Colour{0, 0, 0, 1});
-    for (int32_t k = 0; k < cage->meshNodeCount; ++k)
-        Model_GetScreenCoord(&cage->meshNodes[k].x, nullptr, &rectDrawWin);
-    auto edges = [&](const uint32_t* index, int n) {
-        for (int j = 0; j < n; ++j) {
-            if ((index[j] & NK_HIDDEN_SIDE) && !s->showEdges)
-                continue;
-            const MESHNODE& a = cage->meshNodes[index[j] & NK_INDEX_MASK];
-            const MESHNODE& b = cage->meshNodes[index[(j + 1) % n] & NK_INDEX_MASK];
-            float ax, ay, bx, by;
-            std::memcpy(&ax, &a.caller[0], 4), std::memcpy(&ay, &a.caller[1], 4);
-            std::memcpy(&bx, &b.caller[0], 4), std::memcpy(&by, &b.caller[1], 4);
-            plat::MoveTo(c, ax, ay);
-            plat::LineTo(c, bx, by);
-        }
-    };
-    for (int32_t t = 0; t < cage->triangleCount; ++t)
-        edges(cage->triangles[t].index, 3);
-    for (int32_t q = 0; q < cage->quadCount; ++q)
-        edges(cage->quads[q].index, 4);
-    plat::StrokePath(c);
-    plat::RestoreState(c);
-    OVERLAY_FlushOverlayOfWindow(hwndDraw, 2);
-    MESH_Free(cage, 0, 1);
-}
-
 uint8_t ghostAgain(int)
 {
     if (!SubDiv3D.window)
         return 0;
-    drawGhost(&SubDiv3D);
+    CAGEPALETTE_DrawGhost(&SubDiv3D);
     return 1;
 }
 
@@ -132,59 +65,14 @@ uint8_t geometryChanged(int)
     return 1;
 }
 
-void showValues(SUBDIV3D* s)
-{
-    HWND w = s->window;
-    if (!w)
-        return;
-    ComboBox_SetCurSel(ctl(w, "DTyp"), std::clamp<int>(s->type, 1, 3) - 1);
-    Edit_SetIntCtrl(ctl(w, "Subd"), kindCount(s));
-    Edit_SetFloatCtrl(ctl(w, "Tole"), s->tolerance, 0, 4);
-    Edit_SetFloatCtrl(ctl(w, "CrsV"), s->creaseValue, 0, 3);
-    Button_SetCheckCtl(ctl(w, "ShoE"), s->showEdges);
-    Button_SetCheckCtl(ctl(w, "VEdg"), s->withVirtuals);
-}
-
-// The fields into the settings; false (after a beep) when one does not read.
-bool readValues(SUBDIV3D* s)
-{
-    HWND w = s->window;
-    if (!w)
-        return false;
-    s->type = int16_t(std::clamp(ComboBox_GetCurSel(ctl(w, "DTyp")) + 1, 1, 3));
-    int count = 0;
-    if (!Edit_GetIntCtrl(w, ctl(w, "Subd"), &count, 0, 5, 1))
-        return false;
-    kindCount(s) = int16_t(count);
-    double tolerance = 0;
-    if (!Edit_GetFloat(ctl(w, "Tole"), -1, &tolerance, 0, 1) || tolerance < 0 || tolerance > 1) {
-        Sound(1);
-        return false;
-    }
-    s->tolerance = float(tolerance);
-    s->showEdges = Button_GetCheckCtl(ctl(w, "ShoE")) ? 1 : 0;
-    s->withVirtuals = Button_GetCheckCtl(ctl(w, "VEdg")) ? 1 : 0;
-    return true;
-}
-
 // Restores what the palette changed, and closes it.
 void closePalette(SUBDIV3D* s)
 {
     pRetainedGhostDrawings = RETAINEDGHOST_RemoveProc(pRetainedGhostDrawings, ghostAgain);
     pGeometryChangeSubscribers = RETAINEDGHOST_RemoveProc(pGeometryChangeSubscribers, geometryChanged);
     s->cage = MESH_Destroy(s->cage);
-    if (hwndDraw) {
-        OVERLAY_EraseOverlayOfWindow(hwndDraw, 2);
-        OVERLAY_FlushOverlayOfWindow(hwndDraw, 2);
-    }
-    if (HWND w = s->window) {
-        Rect frame;
-        GetWindowRect(w, &frame);
-        s->rect[0] = int16_t(frame.top), s->rect[1] = int16_t(frame.left);
-        s->rect[2] = int16_t(frame.bottom), s->rect[3] = int16_t(frame.right);
-        s->window = nullptr;
-        DestroyWindow(w);
-    }
+    CAGEPALETTE_ClearGhost();
+    CAGEPALETTE_CloseWindow(s);
     if (pCurPov) {
         pCurPov->dwFlags |= 0x10;
         pCurPov->wDisplayBits = uint16_t((pCurPov->wDisplayBits & ~POV_SHOWSURFACES) | g_surfacesBefore);
@@ -195,18 +83,12 @@ void closePalette(SUBDIV3D* s)
     ObjectManager_ResetNeeded(0xffff);
 }
 
+void applyCrease(SUBDIV3D* s) { SUBDIV3D_ApplyCreaseToSelectedEdges(s, pLayerCur); }
+
 plat::OSStatus paletteHandler(plat::HandlerCall*, plat::Event& e, void* user)
 {
-    auto* s = static_cast<SUBDIV3D*>(user);
-    if (e.eventClass() == plat::kEventClassWindow && e.eventKind() == plat::kEventWindowClose) {
-        SUBDIV3D_OnCommand(s, sig("Clos"));
-        return plat::noErr;
-    }
-    auto* c = reinterpret_cast<ControlRef>(uintptr_t(e.value<uint64_t>(plat::kParamControlRef)));
-    if (!c)
-        return plat::eventNotHandledErr;
-    SUBDIV3D_OnCommand(s, plat::GetControlSignature(c));
-    return plat::noErr;
+    static const CAGEPALETTEACTIONS actions{SUBDIV3D_OnCommand, SUBDIV3D_RegenCageWithMarkedFacet, applyCrease};
+    return CAGEPALETTE_HandleEvent(static_cast<SUBDIV3D*>(user), e, actions);
 }
 
 bool onInitDialog(SUBDIV3D* s, LAYER* layer)
@@ -221,7 +103,7 @@ bool onInitDialog(SUBDIV3D* s, LAYER* layer)
         SCULPT3D_InitSculptorFromCage(&stored, &layer->pObject[found], 0);
         s->type = stored.type;
         s->level = stored.level;
-        kindCount(s) = stored.level;
+        CAGEPALETTE_KindCount(s) = stored.level;
         s->tolerance = stored.tolerance;
         s->withVirtuals = stored.withVirtuals;
     }
@@ -246,7 +128,7 @@ bool onInitDialog(SUBDIV3D* s, LAYER* layer)
         g_surfacesBefore = pCurPov->wDisplayBits & POV_SHOWSURFACES;
         pCurPov->wDisplayBits &= uint16_t(~POV_SHOWSURFACES);
     }
-    showValues(s);
+    CAGEPALETTE_ShowValues(s);
     if (!SUBDIV3D_RegenCageWithMarkedFacet(s)) {
         if (s->cage && s->cage->failed)
             MESH_DrawDubiousMesh(s->cage, 0, nullptr, nullptr);
@@ -258,7 +140,7 @@ bool onInitDialog(SUBDIV3D* s, LAYER* layer)
         RedrawWindow(hwndDraw, nullptr, 0, 14);
     pRetainedGhostDrawings = RETAINEDGHOST_Add(pRetainedGhostDrawings, ghostAgain);
     pGeometryChangeSubscribers = RETAINEDGHOST_Add(pGeometryChangeSubscribers, geometryChanged);
-    drawGhost(s);
+    CAGEPALETTE_DrawGhost(s);
     return true;
 }
 
@@ -275,42 +157,21 @@ int SUBDIV3D_RegenCageWithMarkedFacet(SUBDIV3D* s)
         if (!(layer->pFacet[f].wFlags & FACET_CAGEMARK))
             facets.push_back(f);
     if (facets.empty()) {
-        if (hwndDraw) {
-            OVERLAY_EraseOverlayOfWindow(hwndDraw, 2);
-            OVERLAY_FlushOverlayOfWindow(hwndDraw, 2);
-        }
+        CAGEPALETTE_ClearGhost();
         return 0;
     }
     s->cage = MESH_GenerateCageWithFacetList(layer, 1, s->withBorder, facets.data(), int(facets.size()), 0);
     if (!s->cage || s->cage->failed)
         return 0;
-    subdivide(s);
-    drawGhost(s);
+    CAGEPALETTE_Subdivide(s);
+    CAGEPALETTE_DrawGhost(s);
     return 1;
 }
 
 void SUBDIV3D_ApplyCreaseToSelectedEdges(SUBDIV3D* s, LAYER* layer)
 {
-    if (!s || !layer || layer->iNbFacet <= 0) {
-        Sound(1);
-        return;
-    }
-    Vector_FlagBySelection(1);
-    if (MESH_BuildWingedEgdeForLayer(layer, nullptr, nullptr)) {
-        for (int v = 0; v < layer->iNbVector; ++v) {
-            const VECTOR& vec = layer->pVector[v];
-            if (!(vec.dwStyle & VEC_FLAGGED))
-                continue;
-            const int e = MESH_GetEdgeIndex(vec.iNode1, vec.iNode2);
-            if (e < 0)
-                continue;
-            const int32_t f = pEdgesTable[e].iDescFacet >= 0 ? pEdgesTable[e].iDescFacet : pEdgesTable[e].iAscFacet;
-            if (f >= 0 && f < layer->iNbFacet && !(layer->pFacet[f].wFlags & FACET_CAGEMARK))
-                MESH_SetCreaseValueForEdge(&layer->pFacet[f], vec.iNode1, vec.iNode2, s->creaseValue);
-        }
-        FacetMerge_FlushTables();
-    }
-    if (s->window)
+    CAGEPALETTE_ApplyCrease(s, layer, false);
+    if (s && s->window)
         SUBDIV3D_RegenCageWithMarkedFacet(s);
 }
 
@@ -381,7 +242,7 @@ OBJECT* SUBDIV3D_KeepAsCage(SUBDIV3D* s, LAYER* layer)
     if (!object)
         return nullptr;
     object->iDrawType = DRAWTYPE_CAGE;
-    SCULPT3D_WriteKeys(object, s->type, kindCount(s), s->tolerance, s->withVirtuals);
+    SCULPT3D_WriteKeys(object, s->type, CAGEPALETTE_KindCount(s), s->tolerance, s->withVirtuals);
     return object;
 }
 
@@ -392,13 +253,16 @@ void SUBDIV3D_OnCommand(SUBDIV3D* s, uint32_t signature)
     const std::string code = plat::FourCCText(signature);
     if (code == "DTyp") {
         s->type = int16_t(std::clamp(ComboBox_GetCurSel(ctl(s->window, "DTyp")) + 1, 1, 3));
-        Edit_SetIntCtrl(ctl(s->window, "Subd"), kindCount(s));
+        Edit_SetIntCtrl(ctl(s->window, "Subd"), CAGEPALETTE_KindCount(s));
         SUBDIV3D_RegenCageWithMarkedFacet(s);
+    } else if (code == "CCol" || code == "CVal") {
+        CAGEPALETTE_ReadValues(s);
+        CAGEPALETTE_DrawGhost(s);
     } else if (code == "Subd" || code == "Tole" || code == "ShoE" || code == "VEdg" || code == "Levl") {
-        if (readValues(s))
+        if (CAGEPALETTE_ReadValues(s))
             SUBDIV3D_RegenCageWithMarkedFacet(s);
     } else if (code == "OK__") {
-        if (!readValues(s))
+        if (!CAGEPALETTE_ReadValues(s))
             return;
         SUBDIV3D_RegenCageWithMarkedFacet(s);
         if (LAYER* layer = pLayerCur) {
@@ -408,7 +272,7 @@ void SUBDIV3D_OnCommand(SUBDIV3D* s, uint32_t signature)
         }
         closePalette(s);
     } else if (code == "OK_0") {
-        if (!readValues(s))
+        if (!CAGEPALETTE_ReadValues(s))
             return;
         if (LAYER* layer = pLayerCur)
             SUBDIV3D_KeepAsCage(s, layer);
@@ -464,15 +328,14 @@ void SUBDIV3D_DialogMain(SUBDIV3D* s)
     if (!layer || !UTIL_GetDialogFromNIB("VRKNib_Sculpt", "SubDiv", &w))
         return;
     s->window = w;
-    plat::InstallEventHandler(plat::GetWindowEventTarget(w),
-                              {{plat::kEventClassControl, plat::kEventControlHit},
-                               {plat::kEventClassWindow, plat::kEventWindowClose}},
-                              paletteHandler, s);
+    plat::InstallEventHandler(plat::GetWindowEventTarget(w), CAGEPALETTE_Events(), paletteHandler, s);
+    InstallMyEditdEventHandler(w, 1);
     if (!onInitDialog(s, layer)) {
         MessageBox(w, LS(860), LS(859), 1185);
         closePalette(s);
         return;
     }
+    plat::CloseOnEscape(w);  // as Cancel: its close handler cancels the tool
     if (hwndDraw)
         CenterDialog(w, hwndDraw);
     _ShowWindow(w, 1);

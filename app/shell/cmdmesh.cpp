@@ -15,6 +15,7 @@
 #include "sculpt/pushtool.h"
 #include "sculpt/quadconnect.h"
 #include "sculpt/sculpt3d.h"
+#include "sculpt/sculpttool.h"
 #include "sculpt/subdivtool.h"
 #include "shell/command.h"
 #include "shell/globals.h"
@@ -27,7 +28,7 @@ namespace {
 
 using Outcome = CommandOutcome;
 
-int32_t toolsGate() { return SUBDIV3D_DialogIsOpen() ? kCmdDisabled : 0; }
+int32_t toolsGate() { return SUBDIV3D_DialogIsOpen() || SCULPT3D_DialogIsVisible() ? kCmdDisabled : 0; }
 int32_t multiGate() { return Selection_IsMultiLayer(0, nullptr, nullptr) ? kCmdDisabled : 0; }
 int32_t noMeshGate()
 {
@@ -63,9 +64,22 @@ int32_t showSurfaces(COMMANDCALL& call)
     return Command_Finish(call, Outcome::ActedRedraw);
 }
 
+// 845: the sculpt palette; while it is open the command cancels it.
+int32_t sculpt(COMMANDCALL& call)
+{
+    const int32_t gate = SCULPT3D_DialogIsVisible()
+                             ? 0
+                             : Command_PaperGate() | multiGate() | (pCurrentScript || SUBDIV3D_DialogIsOpen() ? kCmdDisabled : 0);
+    if (Command_Gate(call, gate))
+        return call.state;
+    SCULPT3D_DialogMain(&Sculpt3D);
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
 int32_t subdivide(COMMANDCALL& call)
 {
-    if (Command_Gate(call, Command_PaperGate() | noMeshGate() | multiGate()))
+    if (Command_Gate(call, Command_PaperGate() | noMeshGate() | multiGate() |
+                               (SCULPT3D_DialogIsVisible() ? kCmdDisabled : 0)))
         return call.state;
     Undo_AddToUndo(pLayerCur->iNum, 1, 852, 1, -1);
     SUBDIV3D_DialogMain(&SubDiv3D);
@@ -177,6 +191,7 @@ int32_t smoothingLevel(COMMANDCALL& call)
 
 void Command_InstallMeshHandlers()
 {
+    Command_SetHandler(845, sculpt);
     Command_SetHandler(846, showSurfaces);
     Command_SetHandler(849, push);
     Command_SetHandler(850, bevel);

@@ -315,6 +315,12 @@ bool LoadMovieSound(const Bytes& b) {
     return true;
 }
 
+void SaveSculptor(Bytes& b) {
+    uint8_t stored[SCULPT3D_STOREDSIZE];
+    SCULPT3D_Store(Sculpt3D, stored);
+    b.insert(b.end(), stored, stored + SCULPT3D_STOREDSIZE);
+}
+bool LoadSculptor(const Bytes& b) { return SCULPT3D_Load(&Sculpt3D, b.data(), int(b.size())); }
 void SaveSubdivider(Bytes& b) {
     uint8_t stored[SCULPT3D_STOREDSIZE];
     SCULPT3D_Store(SubDiv3D, stored);
@@ -518,6 +524,7 @@ const std::vector<PrefEntry>& Table() {
         {"Ignore StartUpServices", kPrefByte, &bIgnoreStartUpServices},
         {"Mesh Preview Profile", kPrefByte, &bMeshSimplifiedProfile},
         {"Mesh Preview Level", kPrefInt16, &iMeshViewMaxLevel, -32768, 32},
+        Record("Sculptor", SaveSculptor, LoadSculptor),
         Record("Subdivider", SaveSubdivider, LoadSubdivider),
         Record("Connexion", SaveConnexion, LoadConnexion),
         Record("Sculpt_Extrude", SaveExtrude, LoadExtrude),

@@ -1,8 +1,10 @@
 #include "sculpt/quadconnect.h"
+#include "sculpt/sculpttool.h"
 #include "sculpt/subdivtool.h"
 #include "shell/testhook.h"
 
 #include "display/scene.h"
+#include "view/planes.h"
 
 #include <cmath>
 #include <cstdio>
@@ -39,9 +41,11 @@
 #include "modelling/polygon.h"
 #include "modelling/sweep.h"
 #include "modelling/tube.h"
+#include "panels/aidenum.h"
 #include "panels/palette.h"
 #include "shell/acceldlg.h"
 #include "shell/command.h"
+#include "shell/speech.h"
 #include "platform/events.h"
 #include "platform/interface.h"
 #include "platform/menus.h"
@@ -67,6 +71,7 @@
 #include "viewpoints/layout.h"
 #include "viewpoints/layoutdraw.h"
 #include "viewpoints/layoutedit.h"
+#include "viewpoints/layoutviews.h"
 #include "viewpoints/povrobot.h"
 #include "viewpoints/povfolder.h"
 #include "viewpoints/animation.h"
@@ -220,7 +225,9 @@ void logModelAndView(plat::TimerRef, void*) {
                         std::to_string(int(bMeshSimplifiedProfile)) + " surfaces " +
                         std::to_string(pCurPov ? pCurPov->wDisplayBits & POV_SHOWSURFACES : 0) + " palette " +
                         std::to_string(SUBDIV3D_DialogIsOpen() ? 1 : 0) + " connect-open " +
-                        std::to_string(int(Connect3D.openEnds)) + " creased " + std::to_string(creased);
+                        std::to_string(int(Connect3D.openEnds)) + " creased " + std::to_string(creased) +
+                        " sculpt " + std::to_string(SCULPT3D_DialogIsVisible()) + " layer " +
+                        std::to_string(cur ? cur->iNum : -1) + " levels " + std::to_string(Sculpt3D.level);
     if (cages != lastCages) plat::LogLine(lastCages = cages);
     // Where the drawn model lies on the screen.
     static std::string lastExtent;
@@ -232,6 +239,19 @@ void logModelAndView(plat::TimerRef, void*) {
                       int(c.left + er), int(c.top + eb));
         if (lastExtent != extent) plat::LogLine(lastExtent = extent);
     }
+    // The clip plane of the 3D view and the current working plane and projection.
+    static std::string lastClip;
+    char clip[300];
+    std::snprintf(clip, sizeof clip,
+                  "test-hook clip: on %d point %.3f %.3f %.3f normal %.3f %.3f %.3f travel %.3f width %.3f crease %.2f "
+                  "planes %d current %d \"%.40s\" projections %d current %d",
+                  int(tvScene.clipOn), double(tvScene.clipPoint[0]), double(tvScene.clipPoint[1]),
+                  double(tvScene.clipPoint[2]), double(tvScene.clipNormal[0]), double(tvScene.clipNormal[1]),
+                  double(tvScene.clipNormal[2]), double(tvScene.clipTravel), double(tvScene.clipThickness),
+                  double(tvScene.creaseAngle) * 57.29577951308232, iNbPlan, iNumCurPlan,
+                  pPlan && iNumCurPlan >= 0 && iNumCurPlan < iNbPlan ? pPlan[iNumCurPlan].szName : "", iNbProj,
+                  iNumCurProj);
+    if (lastClip != clip) plat::LogLine(lastClip = clip);
     if (!pCurPov) return;
     char view[200];
     std::snprintf(view, sizeof view,
@@ -288,9 +308,11 @@ void logSunWhenChanged(plat::TimerRef, void*) {
     static std::string last;
     if (!pCurPov) return;
     char line[160];
-    std::snprintf(line, sizeof line, "test-hook sun: azimuth %.3f elevation %.3f hour %d:%02d light %.3f %.3f lights %d",
+    std::snprintf(line, sizeof line,
+                  "test-hook sun: azimuth %.3f elevation %.3f hour %d:%02d light %.3f %.3f lights %d place %.2f %.2f",
                   Heliodon.azimuth, Heliodon.elevation, int(Heliodon.hour), int(Heliodon.minute),
-                  double(pCurPov->flSunAzimuth), double(pCurPov->flSunElevation), int(pCurPov->dwFlags & 1));
+                  double(pCurPov->flSunAzimuth), double(pCurPov->flSunElevation), int(pCurPov->dwFlags & 1),
+                  double(Heliodon.latitude), double(Heliodon.longitude));
     if (last == line) return;
     last = line;
     plat::LogLine(line);
@@ -341,7 +363,7 @@ void logPaletteWhenChanged(plat::TimerRef, void*) {
     std::string items;
     if (Cotation_PaletteVisible()) {
         const plat::Rect w = plat::GetWindowContentBounds(hwndCotationDialogbar);
-        for (int item : {1, 2, 3, 5, 10, 19, 53, 56, 57, 59, 97, 189, 191, 212}) {
+        for (int item : {1, 2, 3, 5, 10, 19, 53, 56, 57, 59, 97, 189, 191, 194, 212}) {
             ControlRef c = Cotation_Item(item);
             if (!c || !plat::IsControlShown(c)) continue;
             const plat::Rect b = plat::GetControlBounds(c);
@@ -374,6 +396,9 @@ void logPaletteWhenChanged(plat::TimerRef, void*) {
             if (pLayer[k]) selected += pLayer[k]->selCotation.iNb;
         style += " selected " + std::to_string(selected);
     }
+    char image[100] = "";
+    if (ControlRef label = Cotation_Item(201)) Static_GetTextCtrl(label, image, sizeof image);
+    style += std::string(" image '") + image + "'";
     if (style != lastStyle) plat::LogLine(lastStyle = style);
 }
 
@@ -461,6 +486,11 @@ void logToolState(plat::TimerRef, void*) {
     std::string selection = "test-hook selection:";
     for (int i = 0; i < l->selNode.iNb; ++i) selection += " " + std::to_string(l->selNode.pList[i]);
     if (selection != lastSelection) plat::LogLine(lastSelection = selection);
+    // The numeric-entry bar's angle field, which follows the pointer while a tool runs.
+    static std::string lastAngle;
+    char angle[50] = {};
+    if (hwndChild[7]) Edit_GetTextCtl(hwndChild[7], angle, sizeof angle);
+    if (angle != lastAngle) plat::LogLine("test-hook angle field: " + (lastAngle = angle));
 }
 
 // Every menu of the menu bar, one line each: its title and its items ("-" a separator, "[ ]" before an item with a
@@ -1401,11 +1431,25 @@ void acceleratorStep(plat::TimerRef timer, void*) {
             plat::LogLine("test-hook draw " + std::to_string(r.left) + " " + std::to_string(r.top) + " " +
                           std::to_string(r.right) + " " + std::to_string(r.bottom));
         }
+        // With spoken commands heard from a file, a box with nothing selected, for select all to act on.
+        if (!plat::SpeechSource().empty() && pLayer) {
+            LAYER* l = pLayerCur ? pLayerCur : LAY_Create(1, 0, 0);
+            if (l) {
+                if (l != pLayerCur) LAY_ChangeCur(l, 0);
+                addCube(l, 0, "BOX");
+            }
+        }
         plat::LogLine("test-hook ready");
         plat::InstallTimer(1.0, 0, &openAccelerators, nullptr);
         g_accStep = 1;
     } else if (g_accStep == 1 && hwndAccTb) {
-        logControls({"SPAN", "SCRT", "OK__", "Canc"}, hwndAccTb);
+        logControls({"SPAN", "SCRT", "OK__", "Canc", "VSTR", "VCRT", "VVOI"}, hwndAccTb);
+        // The voice controls: usable, or disabled with the reason in the phrase field.
+        ControlRef voice = GrabCRef(hwndAccTb, plat::FourCC("VVOI"), 0), phrase = GrabCRef(hwndAccTb, plat::FourCC("VSTR"), 0);
+        char text[256] = {};
+        if (phrase) Edit_GetTextCtl(phrase, text, sizeof text);
+        plat::LogLine(std::string("test-hook accelerators voice ") +
+                      (voice && plat::IsControlEnabled(voice) ? "enabled" : "disabled") + ": " + text);
         plat::LogLine("test-hook accelerators open");
         plat::InstallTimer(0.5, 0, &chooseSelectAll, nullptr);
         g_accStep = 2;
@@ -1418,9 +1462,18 @@ void acceleratorStep(plat::TimerRef timer, void*) {
     } else if (g_accStep == 2 && !hwndAccTb) {
         const int i = Func_IndexOf(371);
         plat::LogLine("test-hook accelerators closed, gesture of 371: " +
-                      std::to_string(i >= 0 && pAccel ? pAccel[i].stroke.iNbPoint : -1) + " points");
-        plat::RemoveTimer(timer);
+                      std::to_string(i >= 0 && pAccel ? pAccel[i].stroke.iNbPoint : -1) + " points, phrase \"" +
+                      std::string(i >= 0 && pAccel ? pAccel[i].szVoice : "") + "\", listening " +
+                      std::to_string(int(plat::SpeechIsListening(theSpeechInfo.recognizer))));
+        g_accStep = 3;
+    } else if (g_accStep == 3) {
+        // Then the current layer's selection whenever it changes.
+        static int last = -1;
+        const int now = pLayerCur ? pLayerCur->selNode.iNb : -1;
+        if (now != last) plat::LogLine("test-hook accelerators nodes selected " + std::to_string(now));
+        last = now;
     }
+    (void)timer;
 }
 
 // The "layout" hook: every shown window with controls is checked twice a second, and its faults are logged
@@ -1559,10 +1612,11 @@ void paperStep(plat::TimerRef, void*) {
             for (const plat::PointF& p : pts) l = std::min(l, p.x), r = std::max(r, p.x), t = std::min(t, p.y), b = std::max(b, p.y);
             const VIEW& v = PaperSpace.edit.pView[i];
             char line[600];
-            std::snprintf(line, sizeof line, "\nview\t%d\t%d\t%d\t%d\t%d\t%s\t%s\trobot %s\topacity %.2f\trotation %.1f\tpage %d/%d",
+            std::snprintf(line, sizeof line, "\nview\t%d\t%d\t%d\t%d\t%d\t%s\t%s\trobot %s\topacity %.2f\trotation %.1f\tpage %d/%d\tturn %.1f",
                           i, int(c.left + l), int(c.top + t), int(c.left + r), int(c.top + b),
                           plat::FourCCText(v.kind).c_str(), v.name, v.robot ? POVROBOT_Name(v.robot).c_str() : "-",
-                          double(v.documentOpacity), v.rotation * 57.29577951308232, int(v.page), int(v.pageCount));
+                          double(v.documentOpacity), v.rotation * 57.29577951308232, int(v.page), int(v.pageCount),
+                          VIEW_PreviewRotationOf(&PaperSpace.edit, i) * 57.29577951308232);
             state += line;
         }
     if (state == last) return;
@@ -1720,6 +1774,11 @@ void logModalWindow(const std::string& title, const std::vector<plat::ModalButto
 }
 
 }  // namespace
+
+void Shell_InstallTestSpeechSource() {
+    const char* source = std::getenv("VORNIK_TEST_SPEECH");
+    if (std::getenv("VORNIK_TEST_HOOK") && source && *source) plat::SetSpeechSource(source);
+}
 
 void Shell_InstallTestHook() {
     const char* view = std::getenv("VORNIK_TEST_VIEW");

@@ -122,7 +122,9 @@ void drawDocument(plat::Context* c, const LAYOUT* l, VIEW& v, const plat::RectF&
     plat::SaveState(c);
     plat::Translate(c, xc + P * v.panX * 0.1, yc - P * v.panY * 0.1);
     plat::Scale(c, v.zoom, v.zoom);
-    plat::Rotate(c, -v.rotation);  // counter-clockwise on the paper
+    // Counter-clockwise on the paper; a view being turned by the mouse shows the turn so far.
+    const double turn = printing || !l || !l->pView ? 0 : VIEW_PreviewRotationOf(l, int(&v - l->pView));
+    plat::Rotate(c, -(v.rotation + turn));
     const plat::RectF r{-w / 2, -h / 2, w / 2, h / 2};
     if (pdf && !cached) {
         const auto t0 = std::chrono::steady_clock::now();
@@ -134,7 +136,6 @@ void drawDocument(plat::Context* c, const LAYOUT* l, VIEW& v, const plat::RectF&
         plat::DrawPixelMap(c, v.image, r, nullptr, true, v.documentOpacity);
     }
     plat::RestoreState(c);
-    (void)l;
 }
 
 void drawViewName(plat::Context* c, const VIEW& v, const plat::RectF& box) {

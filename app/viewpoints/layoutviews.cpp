@@ -532,6 +532,25 @@ void VIEW_Rotate(LAYOUT* l, int index, float radians, uint8_t add) {
     redraw(6);
 }
 
+namespace {
+struct PreviewTurn {
+    const LAYOUT* layout = nullptr;
+    int index = -1;
+    double radians = 0;
+} g_turn;
+}  // namespace
+
+void VIEW_PreviewRotation(const LAYOUT* l, int index, double radians) {
+    if (!validIndex(l, index)) l = nullptr, index = -1, radians = 0;
+    if (g_turn.layout == l && g_turn.index == index && g_turn.radians == radians) return;
+    g_turn = PreviewTurn{l, index, radians};
+    redraw(6);
+}
+
+double VIEW_PreviewRotationOf(const LAYOUT* l, int index) {
+    return l && l == g_turn.layout && index == g_turn.index ? g_turn.radians : 0;
+}
+
 int VIEW_SetTranparency(LAYOUT* l, int index, int percent, uint8_t absolute) {
     if (!validIndex(l, index)) return 1;
     VIEW& v = l->pView[index];

@@ -29,6 +29,10 @@ void Layout_UpdateAllViews(LAYOUT* layout, uint8_t leave);
 // How the view shows its document (a view without document keeps its zoom). Each change redraws the sheet.
 void VIEW_Zoom(LAYOUT* layout, int index, float factor);
 void VIEW_Rotate(LAYOUT* layout, int index, float radians, uint8_t add);
+// While a view is turned by the mouse: the turn shown on top of its rotation, not stored (a null layout ends it).
+// Each change redraws the sheet.
+void VIEW_PreviewRotation(const LAYOUT* layout, int index, double radians);
+double VIEW_PreviewRotationOf(const LAYOUT* layout, int index);
 // Opacity by percent, set or added, kept within 0 to 1. Always 1.
 int VIEW_SetTranparency(LAYOUT* layout, int index, int percent, uint8_t absolute);
 

@@ -4,9 +4,9 @@
 # box a cage object, drawn by its smooth surface in the top view and in the 3D view; the preview settings dialog
 # and the connect settings dialog are answered by their buttons; Freeze All Cages turns the surface into 98 nodes and 96 facets, one undo step; the
 # palette's "Subdivide" writes one level in place of the cage, one undo step; its Cancel leaves the box as it was,
-# creases set in it included;
+# creases set in it (and drawn over the view) included;
 # the push tool thickens the top face, one undo step; the bevel tool cuts the box's edges and corners, one undo step;
-# the inset profile frames every face of the box, one undo step.
+# the inset profile frames every face of the box, one undo step; extruded with its frame raised, one undo step.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 
 box_obj "$home/box.obj" 0 0 0 4 3 2
@@ -155,6 +155,16 @@ select_all
 palette 3
 modal_click "Subdivision" "Crease Edges"
 awaitcages "palette 1 connect-open [01] creased 12"
+# The creased edges drawn over the view once "Draw the creases" is ticked.
+read -r dl dt dr db <<<"$(grep -o "test-hook drawing [-0-9 ]*" "$home/log" | tail -1 | cut -d' ' -f3-)"
+xdotool mousemove 800 1150; sleep 0.8
+shot "$home/uncreased.png"
+win_click "$pal" 30 180
+xdotool mousemove 800 1150; sleep 0.8
+shot "$home/creased.png"
+drawn=$(region_diff "$home/uncreased.png" "$home/creased.png" "$dl" "$dt" $(( dr - dl )) $(( db - dt )))
+echo "the drawn creases changed $drawn pixels"
+[ "$drawn" -gt 300 ] || fail "the creases are not drawn"
 modal_click "Subdivision" "Cancel"
 awaitcages "palette 0 connect-open [01] creased 0"
 awaitmodel "nodes 8 vectors 12 facets 6 "
@@ -224,6 +234,25 @@ sleep 0.3
 modal_click "Inset Profile" "OK"
 awaitmodel "facets 54 "
 win_gone "^Inset Profile$"
+win_focus "$main"; keys ctrl+z
+awaitmodel "nodes 8 vectors 12 facets 6 "
+# ---- The extruded inset profile with its frame raised: 0.5 as the width, the extrusion and the raised frame
+# ticked; each face gets its frame of square corners (8), the prism's top and sides (5), and the raised frame's
+# corner walls and tops, strip walls and strip tops (8 + 4 + 4 + 4): 33 facets a face, one undo step.
+select_all
+menu_choose Construct "Mesh" "Extruded Inset Profile\.\.\."
+modal_wait "Extruded Inset Profile"
+read -r ox oy <<<"$(grep -P "^test-hook modalbutton\tExtruded Inset Profile\tOK\t" "$home/log" | tail -1 | cut -f5)"
+click_at $((ox - 76)) $((oy - 341))
+keys End shift+Home
+xdotool type --delay 30 "0.5"
+keys Tab
+click_at $((ox - 241)) $((oy - 274))
+click_at $((ox - 241)) $((oy - 34))
+sleep 0.3
+modal_click "Extruded Inset Profile" "OK"
+awaitmodel "facets 198 "
+win_gone "^Extruded Inset Profile$"
 win_focus "$main"; keys ctrl+z
 awaitmodel "nodes 8 vectors 12 facets 6 "
 app_running || fail "the program ended"

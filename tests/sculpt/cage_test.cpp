@@ -24,6 +24,8 @@
 #include "sculpt/meshfreeze.h"
 #include "sculpt/pushtool.h"
 #include "sculpt/quadconnect.h"
+#include "sculpt/cagepalette.h"
+#include "sculpt/sculpttool.h"
 #include "sculpt/subdivtool.h"
 #include "view/selection.h"
 #include "sculpt/sculpt3d.h"
@@ -615,18 +617,24 @@ TEST_F(Cage, InsetProfileOfASquareFacet)
 {
     // A square of side 10, inset by 1: the inner square of side 8 and its frame, of trapezoids or, with square
     // corners, of four corner squares of side 1 and four strips of 8 by 1; with a hole, no inner facet; extruded,
-    // a prism of the inner square standing on the frame.
+    // a prism of the inner square standing on the frame; with the frame raised too, its outer walls and its rim
+    // around the prism's top. The raised frame keeps the flat frame under it and the prism's sides inside it, so
+    // the walls run the frame's outer sides and the rim the prism's top sides the same way.
     struct Case {
         const char* what;
-        uint8_t square, hole, extrude, pyramid;
+        uint8_t square, hole, extrude, pyramid, all;
         int nodes, facets;
         double innerArea;  // of the facet over the inner contour (0: none)
+        double ringArea;   // of the level facets but the inner one: the frame, and a raised frame's top
+        int twice;
     } cases[] = {
-        {"trapezoids", 0, 0, 0, 0, 8, 5, 64},
-        {"square corners", 1, 0, 0, 0, 16, 9, 64},
-        {"with a hole", 0, 1, 0, 0, 8, 4, 0},
-        {"extruded", 0, 0, 1, 0, 12, 4 + 1 + 4, 64},
-        {"extruded on the outer contour", 0, 0, 1, 1, 8, 1 + 4, 64},
+        {"trapezoids", 0, 0, 0, 0, 0, 8, 5, 64, 36, 0},
+        {"square corners", 1, 0, 0, 0, 0, 16, 9, 64, 36, 0},
+        {"with a hole", 0, 1, 0, 0, 0, 8, 4, 0, 36, 0},
+        {"extruded", 0, 0, 1, 0, 0, 12, 4 + 1 + 4, 64, 36, 0},
+        {"extruded on the outer contour", 0, 0, 1, 1, 0, 8, 1 + 4, 64, 0, 0},
+        {"extruded with the frame raised", 0, 0, 1, 0, 1, 16, 4 + 1 + 4 + 4 + 4, 64, 72, 8},
+        {"extruded with square corners raised", 1, 0, 1, 0, 1, 32, 8 + 1 + 4 + 8 + 4 + 4 + 4, 64, 72, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -639,6 +647,7 @@ TEST_F(Cage, InsetProfileOfASquareFacet)
         INSIDEHOLE_Init(&s);
         s.width = 1, s.height = 3;
         s.squareCorners = c.square, s.openHole = c.hole, s.extrude = c.extrude, s.pyramid = c.pyramid;
+        s.extrudeAll = c.all;
         bInsideProfile = c.extrude;
         ASSERT_EQ(INSIDEHOLE_Generate(&s), 1);
         bInsideProfile = 0;
@@ -662,7 +671,7 @@ TEST_F(Cage, InsetProfileOfASquareFacet)
             const bool isInner = std::fabs(area - 64) < 1e-3 && n == 4;
             (isInner ? inner : ring) += area;
         }
-        if (!c.pyramid) EXPECT_NEAR(ring, 36, 1e-3);
+        EXPECT_NEAR(ring, c.ringArea, 1e-3);
         EXPECT_NEAR(inner, c.innerArea, 1e-3);
         if (c.extrude) {
             float top = -1;
@@ -670,7 +679,7 @@ TEST_F(Cage, InsetProfileOfASquareFacet)
             EXPECT_NEAR(top, 3, 1e-4) << "the extrusion goes the height along the normal";
         }
         const Sides sd = sides();
-        EXPECT_EQ(sd.twice, 0);
+        EXPECT_EQ(sd.twice, c.twice);
     }
 }
 
@@ -692,4 +701,137 @@ TEST_F(Cage, InsetProfileSettingsStoredWhole)
     EXPECT_FALSE(INSIDEHOLE_Load(&back, stored, INNERPROFILE_STOREDSIZE - 1));
     BE_PutFloat(stored + 16, std::nanf(""));
     EXPECT_FALSE(INSIDEHOLE_Load(&back, stored, INNERPROFILE_STOREDSIZE)) << "a height that is no number";
+}
+
+TEST_F(Cage, TheSculptSurfaceReplacesTheCageOrGoesBesideTheModel)
+{
+    // One smooth level: each quadrangle gives four, each triangle four; every edge gains a node.
+    struct Case {
+        const char* name;
+        void (Cage::*make)();
+        int cageNodes, cageFacets, nodes, facets, edges, border;
+    } cases[] = {
+        {"cube", &Cage::cube, 8, 6, 26, 24, 48, 0},
+        {"cylinder", &Cage::cylinder, 14, 18, 50, 72, 120, 0},
+        {"grid patch", &Cage::grid, 9, 4, 25, 16, 40, 16},
+    };
+    for (const Case& c : cases)
+        for (bool beside : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (beside ? ", beside" : ", in place"));
+            TearDown();
+            SetUp();
+            (this->*c.make)();
+            SCULPT3D s{};
+            SCULPT3D_Init(&s);
+            s.type = 2;
+            s.stamLoopLevel = 1;
+            s.withVirtuals = 1;
+            s.cage = MESH_GenerateCage(layer, 1, 0, 1, nullptr, nullptr);
+            ASSERT_NE(s.cage, nullptr);
+            ASSERT_FALSE(s.cage->failed);
+            CAGEPALETTE_Subdivide(&s);
+            EXPECT_EQ(s.level, 2);
+            const int cageBorder = sides().border;
+            float cageRight = layer->pNode[0].x;
+            for (int k = 0; k < layer->iNbNode; ++k)
+                cageRight = std::max(cageRight, layer->pNode[k].x);
+            if (!beside) {
+                ASSERT_EQ(SCULPT3D_Generate(&s, layer), 1);
+                EXPECT_EQ(layer->iNbNode, c.nodes);
+                EXPECT_EQ(layer->iNbFacet, c.facets);
+                const Sides sd = sides();
+                EXPECT_EQ(sd.twice, 0);
+                EXPECT_EQ(sd.border, c.border);
+                EXPECT_EQ(sd.inner + sd.border, c.edges);
+                EXPECT_EQ(layer->iNbVector, c.edges);
+            } else {
+                ASSERT_EQ(SCULPT3D_GenerateAsObject(&s, layer), 1);
+                EXPECT_EQ(layer->iNbNode, c.cageNodes + c.nodes);
+                EXPECT_EQ(layer->iNbFacet, c.cageFacets + c.facets);
+                // The new facets stay out of the cage, which is unchanged.
+                int excluded = 0;
+                for (int f = 0; f < layer->iNbFacet; ++f)
+                    excluded += (layer->pFacet[f].wFlags & FACET_CAGEMARK) != 0;
+                EXPECT_EQ(excluded, c.facets);
+                ASSERT_EQ(layer->iNbObject, 1);
+                EXPECT_STREQ(layer->pObject[0].szName, "MESH");
+                EXPECT_EQ(layer->pObject[0].iNbNode, c.nodes);
+                // The surface lies wholly to the right of the cage.
+                for (int k = c.cageNodes; k < layer->iNbNode; ++k)
+                    EXPECT_GT(layer->pNode[k].x, cageRight);
+                const Sides sd = sides();
+                EXPECT_EQ(sd.twice, 0);
+                EXPECT_EQ(sd.border, cageBorder + c.border);
+            }
+            s.cage = MESH_Destroy(s.cage);
+        }
+}
+
+TEST_F(Cage, SculptWheelStepsStayInTheirRanges)
+{
+    constexpr uint32_t crease = plat::FourCC("CrsV"), tolerance = plat::FourCC("Tole"), count = plat::FourCC("Subd");
+    struct Case {
+        uint32_t field;
+        double value;
+        int32_t step;
+        int8_t power;
+        double expected;
+    } cases[] = {
+        {crease, 9.5, -1, 0, 10.0},     // never above 10
+        {crease, 0.25, 1, -1, 0.15},    // by tenths
+        {crease, 0.05, 1, -1, 0.0},     // never below 0
+        {tolerance, 0.095, -1, -2, 0.1},
+        {tolerance, 0.002, 1, -3, 0.001},
+        {count, 5, -1, 0, 5},
+        {count, 0, 1, 0, 0},
+        {count, 2, -1, 0, 3},
+        {plat::FourCC("Help"), 7, 1, 0, 7},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(CAGEPALETTE_WheelValue(c.field, c.value, c.step, c.power), c.expected, 1e-9)
+            << plat::FourCCText(c.field) << " " << c.value;
+}
+
+TEST_F(Cage, SculptCreasesGoIntoBothFacetsAndTheBorderReadsHard)
+{
+    grid();
+    // The edge between the first two quadrangles (nodes 1 and 4), and the grid's border edge 0-1.
+    Vector_Add(layer, 1, 4, 0, nullptr, 0, 0);
+    Vector_Add(layer, 0, 1, 0, nullptr, 0, 0);
+    iFirstLayer = iLastLayer = LAY_GetPos(layer);
+    SCULPT3D s{};
+    SCULPT3D_Init(&s);
+    s.creaseValue = 2.5f;
+    ASSERT_TRUE(Selection_AddNodeNb(layer, 2));
+    Selection_AddNode(layer, 1, 1, 0, 0);
+    Selection_AddNode(layer, 4, 1, 0, 0);
+    CAGEPALETTE_ApplyCrease(&s, layer, true);
+    int creased = 0;
+    for (int f = 0; f < layer->iNbFacet; ++f) {
+        float w = 0;
+        if (MESH_GetCreaseValueForEdge(&layer->pFacet[f], 1, 4, &w) && w == 2.5f)
+            ++creased;
+    }
+    EXPECT_EQ(creased, 2);
+    float read = 0;
+    EXPECT_TRUE(CAGEPALETTE_CreaseOfSelectedEdge(layer, &read));
+    EXPECT_EQ(read, 2.5f);
+    Selection_Free(layer);
+    ASSERT_TRUE(Selection_AddNodeNb(layer, 2));
+    Selection_AddNode(layer, 0, 1, 0, 0);
+    Selection_AddNode(layer, 1, 1, 0, 0);
+    EXPECT_TRUE(CAGEPALETTE_CreaseOfSelectedEdge(layer, &read));
+    EXPECT_EQ(read, 10.0f);
+}
+
+TEST(CageLabels, CreaseWeightsAreLabelledWithoutTrailingZeros)
+{
+    const struct {
+        float weight;
+        bool border;
+        const char* label;
+    } cases[] = {{0.0f, false, ""}, {-1.0f, false, ""}, {2.5f, false, "2.5"}, {1.0f, false, "1"},
+                 {0.125f, false, "0.125"}, {3.0f, true, "!M!"}, {0.0f, true, "!M!"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CAGEPALETTE_CreaseLabel(c.weight, c.border), c.label) << c.weight;
 }

@@ -164,3 +164,15 @@ add_test(NAME vornik_menu_walk
                  $<TARGET_FILE:vornik>)
 # The walk waits on the program's answer to each choice, not on time: on a loaded machine it takes long.
 set_tests_properties(vornik_menu_walk PROPERTIES TIMEOUT 1500)
+
+# The undo and redo journals as lists, chosen from the Edit menu and answered by keys and clicks.
+add_test(NAME vornik_undo_lists
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/undo_list_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_undo_lists PROPERTIES TIMEOUT 120)
+
+# A spoken command set up in the accelerator dialog by clicks and keys, then said by a speech synthesiser.
+add_test(NAME vornik_speech_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/speech_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_speech_session PROPERTIES TIMEOUT 150)

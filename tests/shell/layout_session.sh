@@ -145,11 +145,16 @@ read -r vl vt vr vb < <(grep -P "^test-hook paperview\t2\t" "$home/log" | tail -
 cx=$(((vl + vr) / 2)); cy=$((vt + 120))
 menu_choose Layouts "Views of the Layout" "Rotate the View by Clicks"
 sleep 0.5
-for p in "$cx $cy" "$((cx + 80)) $cy" "$cx $((cy - 80))"; do
+for p in "$cx $cy" "$((cx + 80)) $cy"; do
   # shellcheck disable=SC2086
   xdotool mousemove $p; sleep 0.3; xdotool click 1; sleep 0.5
 done
-waitlog "test-hook paperview	2	.*	rotation 90\.0	" || fail "the view was not turned a quarter turn: $(grep "test-hook paperview	2	" "$home/log" | tail -1)"
+# While the mouse turns it, the view's page follows on the sheet; its stored rotation waits for the last click.
+for k in 1 2 3 4; do xdotool mousemove $((cx + 80 - 20 * k)) $((cy - 20 * k)); sleep 0.15; done
+waitlog "test-hook paperview	2	.*	rotation 0\.0	.*	turn 90\.0$" ||
+  fail "the view does not follow the mouse as it turns: $(grep "test-hook paperview	2	" "$home/log" | tail -1)"
+xdotool click 1; sleep 0.5
+waitlog "test-hook paperview	2	.*	rotation 90\.0	.*	turn 0\.0$" || fail "the view was not turned a quarter turn: $(grep "test-hook paperview	2	" "$home/log" | tail -1)"
 keys Escape
 
 # Back to the model and saved: the document opened again has the layout in its Layouts menu, with its views.
