@@ -868,11 +868,17 @@ void logImagePool(plat::TimerRef, void*) {
             now += "test-hook image " + std::to_string(i) + " " + (e ? e->szName : "?") + " icon " +
                    std::to_string(c.left + (r.left + r.right) / 2) + " " + std::to_string(c.top + (r.top + r.bottom) / 2) +
                    " size " + std::to_string(r.right - r.left) + "\n";
+            if (e && (e->flags & POOLF_HIGHLIGHT)) now += "test-hook imagehighlight " + std::to_string(i) + "\n";
         }
         LAYERRECT t;
         ImagePool_TrashRect(d, &t);
         now += "test-hook pooltrash " + std::to_string(c.left + (t.left + t.right) / 2) + " " +
                std::to_string(c.top + (t.top + t.bottom) / 2) + "\n";
+    }
+    if (HWND big = ObjOnDesk_EnlargedWindow(); big && plat::IsWindowVisible(big)) {
+        const plat::Rect b = plat::GetWindowContentBounds(big);
+        now += "test-hook enlarged " + std::to_string(b.left) + " " + std::to_string(b.top) + " " +
+               std::to_string(b.width()) + " " + std::to_string(b.height()) + "\n";
     }
     char colours[64];
     std::snprintf(colours, sizeof colours, "test-hook palette %d %d %d\n", peMillion[1].red, peMillion[1].green,
