@@ -614,6 +614,7 @@ void Image_Pool_BuildImageListinMenu(plat::Menu* menu) {
             plat::SetMenuItemProperty(sub, alt, kIndexTag, 2 * i + 2);
             plat::SetMenuItemAlternate(sub, alt, plat::kModOption);
         }
+        plat::UpdateMenuAlternates(sub, plat::CurrentModifiers());  // the paths while Option is held
         plat::EnableMenuItem(menu, item, ImagePool_Count(d) > 0);
     }
 }

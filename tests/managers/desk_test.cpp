@@ -576,6 +576,8 @@ TEST_F(Desk, TheImageListOfAMenuAndTheImageChosenFromIt) {
             EXPECT_EQ(n, i + 1);
         }
         EXPECT_EQ(plat::MenuItemAt(list, 1).title, dir + "/first.png");
+        // Without Option the names are shown, the paths hidden.
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(plat::IsMenuItemVisible(list, i), i % 2 == 0) << i;
         EXPECT_EQ(plat::MenuItemAt(menu, 0).command, plat::FourCC("odAI"));  // other items left alone
     }
     plat::DisposeMenu(menu);
