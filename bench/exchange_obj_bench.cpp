@@ -2,7 +2,8 @@
 // assimp library's own import of the same file (no post-processing, as ours makes none): both run in turn in every
 // iteration and the ratio of their times is reported. Export throughput is reported as bytes_per_second of the file.
 // The files live in a folder of the run's own, removed at the end. Goal: the import ratio at most 1.
-// Also the import of 10^3 and 10^5 material names (within 2 s) against assimp on the same file.
+// Also the import of 10^3 and 10^5 material names (within 2 s) against assimp on the same file, with the time
+// until the notebook's view has laid out the import's report and shows its end.
 #include <benchmark/benchmark.h>
 
 #include <assimp/Importer.hpp>
@@ -20,8 +21,11 @@
 #include "model/facet.h"
 #include "model/layer.h"
 #include "model/node.h"
+#include "panels/notebook.h"
 #include "platform/alerts.h"
 #include "platform/events.h"
+#include "platform/interface.h"
+#include "platform/richtext.h"
 #include "view/projection.h"
 #include "viewpoints/pov.h"
 #include "windowing/dialog.h"
@@ -121,6 +125,8 @@ void BM_ObjImportAgainstAssimp(benchmark::State& state)
     std::snprintf(ref.path, sizeof ref.path, "%s", path.c_str());
     using clock = std::chrono::steady_clock;
     double ours = 0, theirs = 0;
+    // The file names a material per colour: the recolouring dialog is answered at once, as in the run below.
+    SetModalDialogResponder([](HWND w) { UTIL_EndModalDialog(w, 1); });
     for (auto _ : state) {
         state.PauseTiming();
         EmptyLayerTable();
@@ -137,6 +143,7 @@ void BM_ObjImportAgainstAssimp(benchmark::State& state)
         ours += std::chrono::duration<double, std::milli>(t1 - t0).count();
         theirs += std::chrono::duration<double, std::milli>(t2 - t1).count();
     }
+    SetModalDialogResponder({});
     const double n = double(state.iterations());
     state.counters["ours_ms"] = ours / n;
     state.counters["assimp_ms"] = theirs / n;
@@ -162,13 +169,28 @@ void BM_ObjImportMaterials(benchmark::State& state)
     FSRef ref{};
     std::snprintf(ref.path, sizeof ref.path, "%s", path.c_str());
     SetModalDialogResponder([](HWND w) { UTIL_EndModalDialog(w, 1); });
+    using clock = std::chrono::steady_clock;
+    double imported = 0, shown = 0;
     for (auto _ : state) {
         state.PauseTiming();
         EmptyLayerTable();
+        NoteBook_ClearPane(&NoteBook, 2);  // each import reports into an empty project pane
+        NoteBook_On();
         state.ResumeTiming();
+        const auto t0 = clock::now();
         benchmark::DoNotOptimize(Txt_ReadTrimble(&ref));
+        const auto t1 = clock::now();
+        // The report's pane laid out to its end (the program answers events meanwhile).
+        const plat::Control* view = GrabCRef(NoteBook.hwndBar, plat::FourCC("mLTE"), 2);
+        for (int turn = 0; turn < 6000 && view && plat::RichTextLayoutPending(view); ++turn)
+            plat::RunLoopFor(0.005);
+        const auto t2 = clock::now();
+        imported += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        shown += std::chrono::duration<double, std::milli>(t2 - t0).count();
     }
     SetModalDialogResponder({});
+    state.counters["import_ms"] = imported / double(state.iterations());
+    state.counters["shown_ms"] = shown / double(state.iterations());
     state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
 }
 

@@ -1,6 +1,8 @@
 // Menus of the interface files as objects, over QMenu.
 #include "platform/menus.h"
 
+#include <vector>
+
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -167,6 +169,7 @@ void SetMenuItemStyle(Menu* m, int index, uint32_t style) {
     QFont f = a->font();
     f.setBold((style & 1) != 0);
     f.setItalic((style & 2) != 0);
+    f.setUnderline((style & 4) != 0);
     a->setFont(f);
 }
 
@@ -202,7 +205,14 @@ namespace {
 void reportShown(QMenu* q);
 }
 
+namespace {
+int g_lastSubmenuItem = -1;
+}
+
+int PopUpMenuLastSubmenuItem() { return g_lastSubmenuItem; }
+
 int PopUpMenuObjectAt(Menu* m, int x, int y, int initial) {
+    g_lastSubmenuItem = -1;
     if (!m || MenuItemCount(m) == 0) return -1;
     int chosen = -1;
     if (!detail::PopUpResponderAnswer(titlesOf(m->menu), x, y, &chosen)) {
@@ -211,13 +221,20 @@ int PopUpMenuObjectAt(Menu* m, int x, int y, int initial) {
         QAction* at = (initial >= 0 && initial < int(actions.size())) ? actions[initial] : nullptr;
         // A pop-up tells the observer what it shows, as the menus of the bar do.
         QMenu* q = m->menu;
-        const QMetaObject::Connection shown = QObject::connect(q, &QMenu::aboutToShow, q, [q] { reportShown(q); });
+        std::vector<QMetaObject::Connection> shown;
+        shown.push_back(QObject::connect(q, &QMenu::aboutToShow, q, [q] { reportShown(q); }));
+        for (QAction* a : actions)  // its submenus too, as they open
+            if (QMenu* sub = a->menu())
+                shown.push_back(QObject::connect(sub, &QMenu::aboutToShow, sub, [sub] { reportShown(sub); }));
         QAction* hit = m->menu->exec(QPoint(x, y), at);
-        QObject::disconnect(shown);
+        for (const QMetaObject::Connection& c : shown) QObject::disconnect(c);
         chosen = hit ? int(actions.indexOf(hit)) : -1;
         if (hit && chosen < 0) {  // an item of a submenu: the index is that of the item holding it
             for (int i = 0; i < int(actions.size()); ++i)
-                if (actions[i]->menu() && actions[i]->menu()->actions().contains(hit)) chosen = i;
+                if (actions[i]->menu() && actions[i]->menu()->actions().contains(hit)) {
+                    chosen = i;
+                    g_lastSubmenuItem = int(actions[i]->menu()->actions().indexOf(hit));
+                }
             if (hit->isEnabled()) postChosen(hit);
             return chosen;
         }

@@ -35,7 +35,7 @@ void CheckMenuItem(Menu* m, int index, bool checked);
 // parameter (int32_t) of the same tag.
 void SetMenuItemProperty(Menu* m, int index, uint32_t tag, int32_t value);
 bool GetMenuItemProperty(const Menu* m, int index, uint32_t tag, int32_t* value);
-// Text style of an item: 1 bold, 2 italic. The folder icon of the system on an item.
+// Text style of an item: 1 bold, 2 italic, 4 underlined. The folder icon of the system on an item.
 void SetMenuItemStyle(Menu* m, int index, uint32_t style);
 void SetMenuItemFolderIcon(Menu* m, int index);
 // Attaches `sub` to item `index` as its submenu; the menu takes it over (the handle `sub` stays valid while the
@@ -45,6 +45,9 @@ void SetMenuItemSubmenuOwned(Menu* m, int index, Menu* sub);
 // Pops the menu up at a global point with item `initial` under the pointer; answers the chosen index or -1.
 // A chosen item with a command posts it to the application as a menu bar item would (see interface.h).
 int PopUpMenuObjectAt(Menu* m, int x, int y, int initial = -1);
+// When the last PopUpMenuObjectAt answered the item holding a submenu because an item of that submenu was chosen:
+// the chosen item's index in the submenu; -1 otherwise.
+int PopUpMenuLastSubmenuItem();
 
 // For tests: answers in place of the person for every pop-up menu (these and PopUpMenuAt); -1 chooses nothing.
 using PopUpResponder = std::function<int(const std::vector<std::string>& itemsUtf8, int x, int y)>;

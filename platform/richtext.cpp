@@ -13,6 +13,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 
 #include "platform/interface_internal.h"
 
@@ -73,6 +74,8 @@ public:
         e->installEventFilter(this);
     }
     bool eventFilter(QObject*, QEvent* ev) override {
+        if (ev->type() == QEvent::KeyPress || ev->type() == QEvent::MouseButtonPress)
+            pendingSelection.reset();  // the user places the caret now: the one still waiting for the layout goes
         if (ev->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(ev);
             if (edit->isReadOnly() && refused && !k->text().isEmpty() && k->text().at(0).isPrint()) {
@@ -103,6 +106,32 @@ public:
     void* clickUser = nullptr;
     RichTextRefusedKeyProc refused = nullptr;
     void* refusedUser = nullptr;
+    // The selection given with a long content, set once the document has laid its text out up to it: setting it
+    // at once would lay the whole text out before the program could go on, to show the caret.
+    std::optional<std::pair<int, int>> pendingSelection;
+    void selectOnceLaidOut(int start, int end) {
+        pendingSelection = {start, end};
+        if (!layoutWatch) {
+            layoutWatch = new QTimer(this);
+            layoutWatch->setInterval(20);
+            QObject::connect(layoutWatch, &QTimer::timeout, this, [this] {
+                if (!pendingSelection) {
+                    layoutWatch->stop();
+                    return;
+                }
+                QTextDocument* doc = edit->document();
+                QTextBlock b = doc->findBlock(std::max(pendingSelection->first, pendingSelection->second));
+                if (!b.isValid()) b = doc->lastBlock();
+                if (!b.layout() || b.layout()->lineCount() == 0) return;  // not reached yet
+                const auto [a, z] = *pendingSelection;
+                pendingSelection.reset();
+                layoutWatch->stop();
+                RichTextSetSelection(control, a, z);
+            });
+        }
+        layoutWatch->start();
+    }
+    QTimer* layoutWatch = nullptr;
 };
 
 Watcher* watcherOf(Control* c) {
@@ -113,6 +142,15 @@ Watcher* watcherOf(Control* c) {
     w->control = c;
     return w;
 }
+
+const Watcher* existingWatcherOf(const Control* c) {
+    QTextEdit* e = viewOf(c);
+    return e ? e->findChild<Watcher*>("vornik.richtext", Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+// New text of at least this many characters, making at least half of the content, is laid out by the document in
+// steps between the program's events rather than at once (a report of 10^5 lines takes seconds to lay out).
+constexpr size_t kStepwiseLayout = size_t(1) << 16;
 
 }  // namespace
 
@@ -136,11 +174,32 @@ bool grownAtEnd(const std::vector<RichSpan>& old, const std::vector<RichSpan>& n
     return true;
 }
 
-void insertSpan(QTextCursor& cursor, const RichSpan& s, size_t from) {
+// The formats of the styles a content uses, made once each: a report alternates between a few styles over
+// hundreds of thousands of spans.
+class Formats {
+public:
+    const QTextCharFormat& of(const RichSpan& s) {
+        for (size_t i = 0; i < styles.size(); ++i)
+            if (sameStyle(styles[i], s)) return formats[i];
+        if (styles.size() == kKept) styles.erase(styles.begin()), formats.erase(formats.begin());
+        RichSpan style = s;
+        style.text.clear();
+        styles.push_back(std::move(style));
+        formats.push_back(formatOf(s));
+        return formats.back();
+    }
+
+private:
+    static constexpr size_t kKept = 16;
+    std::vector<RichSpan> styles;
+    std::vector<QTextCharFormat> formats;
+};
+
+void insertSpan(QTextCursor& cursor, const RichSpan& s, size_t from, Formats& formats) {
     if (from >= s.text.size()) return;
     QString text = QString::fromUtf16(s.text.data() + from, qsizetype(s.text.size() - from));
     text.replace(QChar('\r'), QChar('\n'));
-    cursor.insertText(text, formatOf(s));
+    cursor.insertText(text, formats.of(s));
 }
 
 }  // namespace
@@ -153,24 +212,43 @@ bool RichTextSetContent(Control* c, const std::vector<RichSpan>& spans, int selS
     // again costs seconds.
     size_t whole = 0, kept = 0;
     const bool grown = w->shown && grownAtEnd(*w->shown, spans, &whole, &kept);
-    w->quiet = true;
+    size_t added = 0, total = 0;
+    for (size_t i = 0; i < spans.size(); ++i) {
+        total += spans[i].text.size();
+        if (!grown || i + 1 >= whole) added += spans[i].text.size() - (grown && i + 1 == whole ? kept : 0);
+    }
     QTextDocument* doc = e->document();
+    const QSizeF page = doc->pageSize();
+    // (A document without a page size lays nothing out at all: its selection costs nothing.)
+    const bool stepwise = added >= kStepwiseLayout && 2 * added >= total && !page.isNull();
+    w->quiet = true;
     // New content is no step the user could undo: the history goes with the old content.
     const bool undo = doc->isUndoRedoEnabled();
     doc->setUndoRedoEnabled(false);
+    // A document without a page size lays nothing out; given its size back, it lays its whole text out again in
+    // steps from the event loop, beginning at the top.
+    if (stepwise) doc->setPageSize(QSizeF(0, 0));
     if (!grown) doc->clear();
     QTextCursor cursor(doc);
     cursor.movePosition(QTextCursor::End);
     // One edit: the document is told of the whole content once, not once per span.
     cursor.beginEditBlock();
-    if (grown) insertSpan(cursor, spans[whole - 1], kept);
-    for (size_t i = grown ? whole : 0; i < spans.size(); ++i) insertSpan(cursor, spans[i], 0);
+    Formats formats;
+    if (grown) insertSpan(cursor, spans[whole - 1], kept, formats);
+    for (size_t i = grown ? whole : 0; i < spans.size(); ++i) insertSpan(cursor, spans[i], 0, formats);
     cursor.endEditBlock();
+    if (stepwise) doc->setPageSize(page);
     doc->setUndoRedoEnabled(undo);
     w->quiet = false;
     w->shown = spans;
-    RichTextSetSelection(c, selStart, selEnd);
+    if (stepwise) w->selectOnceLaidOut(selStart, selEnd);
+    else RichTextSetSelection(c, selStart, selEnd);
     return true;
+}
+
+bool RichTextLayoutPending(const Control* c) {
+    const Watcher* w = existingWatcherOf(c);
+    return w && w->pendingSelection.has_value();
 }
 
 bool RichTextGetContent(const Control* c, std::vector<RichSpan>* spans) {
@@ -204,6 +282,11 @@ bool RichTextGetContent(const Control* c, std::vector<RichSpan>* spans) {
 bool RichTextGetSelection(const Control* c, int* start, int* end) {
     QTextEdit* e = viewOf(c);
     if (!e) return false;
+    if (const Watcher* w = existingWatcherOf(c); w && w->pendingSelection) {
+        if (start) *start = w->pendingSelection->first;
+        if (end) *end = w->pendingSelection->second;
+        return true;
+    }
     QTextCursor cur = e->textCursor();
     if (start) *start = cur.selectionStart();
     if (end) *end = cur.selectionEnd();
@@ -213,6 +296,7 @@ bool RichTextGetSelection(const Control* c, int* start, int* end) {
 bool RichTextSetSelection(Control* c, int start, int end) {
     QTextEdit* e = viewOf(c);
     if (!e) return false;
+    if (Watcher* w = watcherOf(c)) w->pendingSelection.reset();
     QTextCursor cur(e->document());
     const int last = cur.document()->characterCount() - 1;
     cur.setPosition(std::clamp(start, 0, last));

@@ -25,7 +25,11 @@ struct RichSpan {
 // False for a control that is not a rich-text view.
 bool IsRichTextView(const Control* c);
 // Replaces the whole content; the selection is set afterwards (start, end; end may be past the text: the end).
+// A long new content is laid out in steps between events: its selection (reported by RichTextGetSelection at
+// once) is set in the view, and shown, when the layout has reached it, unless the user places the caret first.
 bool RichTextSetContent(Control* c, const std::vector<RichSpan>& spans, int selStart, int selEnd);
+// Whether the view is still laying out a long content given to it.
+bool RichTextLayoutPending(const Control* c);
 // The content as spans of equal style and key.
 bool RichTextGetContent(const Control* c, std::vector<RichSpan>* spans);
 bool RichTextGetSelection(const Control* c, int* start, int* end);

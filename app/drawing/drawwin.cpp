@@ -738,7 +738,8 @@ void LAY_InitNeedPaint(const MODELRECT* area) {
         if (s > 0 && s < iFirstLayer && s != 1) continue;  // working layers other than the ghost layer
         bool inScope = s == 1 || iLayerAction == 506 || l == pLayerCur ||
                        (iLayerAction == 505 && (l->wFlags & LAYER_VISIBLE));
-        if (s == 0 || !inScope || l->iNbNode <= 0 || (l->wFlags & LAYER_VIEWCONEMASK) == LAYER_VIEWCONE_OUT) continue;
+        // The working layer is painted only when the range is narrowed to it (a preview of a copy drawn there).
+        if ((s == 0 && iFirstLayer != 0) || !inScope || l->iNbNode <= 0 || (l->wFlags & LAYER_VIEWCONEMASK) == LAYER_VIEWCONE_OUT) continue;
         int minX = l->screenBox[0], maxX = l->screenBox[1], minY = l->screenBox[2], maxY = l->screenBox[3];
         if (minX == INT32_MAX) {
             l->iPaintState = 1;  // not yet computed

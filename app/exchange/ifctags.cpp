@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "documents/byteorder.h"
 #include "exchange/ifccatalog.h"
 #include "platform/files.h"
+#include "platform/interface.h"
 #include "platform/richtext.h"
 #include "platform/system.h"
 #include "platform/text.h"
@@ -124,6 +126,78 @@ int32_t IFC_GetLastIFCtypeFromMenu(const plat::Menu* menu)
 {
     int32_t type = 0;
     return menu && HasExtraItem(menu, &type) ? type : BO2GetDefaultBuildingType();
+}
+
+namespace {
+
+// The menus of the building-type buttons; they live as long as the run, as the buttons' windows may.
+std::map<plat::Control*, plat::Menu*>& comboMenus()
+{
+    static std::map<plat::Control*, plat::Menu*> menus;
+    return menus;
+}
+
+plat::Menu* comboMenu(plat::Control* control)
+{
+    plat::Menu*& m = comboMenus()[control];
+    if (!m)
+        m = IFC_BuildIFCmenu(nullptr, 0);
+    return m;
+}
+
+}  // namespace
+
+int IFC_AppendIFCtypeToCombo(plat::Control* control, int32_t type)
+{
+    plat::Menu* menu = control ? comboMenu(control) : nullptr;
+    if (!menu)
+        return 0;
+    IFC_AppendIFCtypeToMenu(menu, type);
+    plat::SetControlText(control, Utf8(BO2GetLocalizedBuildingTypeDescription(type)));
+    return plat::MenuItemCount(menu);
+}
+
+int32_t IFC_ChooseIFCtypeFromCombo(plat::Control* control)
+{
+    plat::Menu* menu = control ? comboMenu(control) : nullptr;
+    if (!menu)
+        return -1;
+    // The extra item is what the button shows: it is not offered in the menu.
+    int32_t kept = 0;
+    const bool hadExtra = HasExtraItem(menu, &kept);
+    if (hadExtra)
+        IFC_RemoveLastIFCtypeFromMenu(menu);
+    const plat::Rect b = plat::GetControlBounds(control);
+    const plat::Rect w = plat::GetWindowContentBounds(plat::GetControlWindow(control));
+    const int item = plat::PopUpMenuObjectAt(menu, w.left + b.left, w.top + b.bottom);
+    const int sub = plat::PopUpMenuLastSubmenuItem();
+    int32_t type = -1;
+    if (item >= 0) {
+        plat::Menu* from = sub >= 0 ? plat::MenuItemSubmenu(menu, item) : menu;
+        const int at = sub >= 0 ? sub : item;
+        if (!from || !plat::GetMenuItemProperty(from, at, kPropIFCType, &type))
+            type = -1;
+    }
+    if (type >= 0)
+        IFC_AppendIFCtypeToCombo(control, type);
+    else if (hadExtra)
+        IFC_AppendIFCtypeToMenu(menu, kept);
+    return type;
+}
+
+int32_t IFC_GetIFCtypeOfCombo(plat::Control* control)
+{
+    const auto it = comboMenus().find(control);
+    return IFC_GetLastIFCtypeFromMenu(it == comboMenus().end() ? nullptr : it->second);
+}
+
+void IFC_ClearIFCtypeOfCombo(plat::Control* control)
+{
+    const auto it = comboMenus().find(control);
+    if (it != comboMenus().end())
+        IFC_RemoveLastIFCtypeFromMenu(it->second);
+    if (control)
+        plat::SetControlText(control, "");
 }
 
 int IFC_GetTagListAndCount(int* count, IFCTAGDICT* dictionary, int which)

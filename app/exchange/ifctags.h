@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/interface.h"
 #include "platform/menus.h"
 #include "platform/windows.h"
 
@@ -31,6 +32,17 @@ void IFC_AppendIFCtypeToMenu(plat::Menu* menu, int32_t type);
 int32_t IFC_RemoveLastIFCtypeFromMenu(plat::Menu* menu);
 // The type of the extra item; the default type when there is none.
 int32_t IFC_GetLastIFCtypeFromMenu(const plat::Menu* menu);
+
+// A building-type pop-up: a button that pops the IFC menu (kept per button) up and shows the type in force.
+// Appends the extra item for the type to the button's menu (made when it has none), titles the button with the
+// type's description and answers the menu's item count (the extra item's position).
+int IFC_AppendIFCtypeToCombo(plat::Control* control, int32_t type);
+// Pops the button's menu up under it: the type chosen (then appended as above), or -1 when nothing was chosen.
+int32_t IFC_ChooseIFCtypeFromCombo(plat::Control* control);
+// The type in force on the button (its menu's extra item), the default type when it has none.
+int32_t IFC_GetIFCtypeOfCombo(plat::Control* control);
+// The button shows no type (its menu's extra item removed, an empty title).
+void IFC_ClearIFCtypeOfCombo(plat::Control* control);
 
 // One tag: a text of at most 39 characters, terminated.
 struct IFCTAG {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "model/model.h"
 #include "windowing/files.h"
@@ -48,8 +49,10 @@ int OBJ_BillSize(int n);
 // 1 after OK (the bill holds the chosen indices), 0 after Cancel (layer and bill as the import left them).
 int OBJ_MaterialRecolorize(BILLOFMATERIAL* bill);
 // Its two actions, on the selected bill entries: give them a new palette index, or their import index back.
-// `original` holds the import's indices, `copy` the imported layer as the import left it.
-void OBJ_RecolorMaterials(const BILLOFMATERIAL* original, BILLOFMATERIAL* working, const LAYER* copy,
-                          LAYER* imported, const int* rows, int nbRows, int newIndex);
-void OBJ_RestoreMaterials(const BILLOFMATERIAL* original, BILLOFMATERIAL* working, const LAYER* copy,
-                          LAYER* imported, const int* rows, int nbRows);
+// `original` holds the import's indices, `importColours` the colours of the imported layer's facets as the import
+// left them.
+void OBJ_RecolorMaterials(const BILLOFMATERIAL* original, BILLOFMATERIAL* working,
+                          const std::vector<int32_t>& importColours, LAYER* imported, const int* rows, int nbRows,
+                          int newIndex);
+void OBJ_RestoreMaterials(const BILLOFMATERIAL* original, BILLOFMATERIAL* working,
+                          const std::vector<int32_t>& importColours, LAYER* imported, const int* rows, int nbRows);

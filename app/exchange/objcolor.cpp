@@ -22,21 +22,21 @@ constexpr uint32_t kSigSwatch = plat::FourCC("MCol");
 constexpr uint32_t kSigBack = plat::FourCC("CBak");
 constexpr int kNone = -2;
 constexpr int kImportedSlot = 7;
-constexpr int kCopySlot = 0;
 
 struct Dialog {
     HWND window = nullptr;
     BILLOFMATERIAL* original = nullptr;
     BILLOFMATERIAL* working = nullptr;
     int swatch = kNone;
+    std::vector<int32_t> importColours;  // of the imported layer's facets, as the import left them
 };
 
 // Every facet that the import gave colour `from` (or an index that is no palette index) takes `to`.
-void Recolour(const LAYER* copy, LAYER* imported, int from, int to)
+void Recolour(const std::vector<int32_t>& importColours, LAYER* imported, int from, int to)
 {
-    int n = copy->iNbFacet < imported->iNbFacet ? copy->iNbFacet : imported->iNbFacet;
+    const int n = std::min(int(importColours.size()), imported->iNbFacet);
     for (int j = 0; j < n; ++j) {
-        int c = copy->pFacet[j].iColor;
+        const int c = importColours[size_t(j)];
         if (c == from || c > 255)
             imported->pFacet[j].iColor = to;
     }
@@ -88,14 +88,14 @@ void OnCommand(Dialog& d, uint32_t signature)
         d.swatch = picked;
         ShowSwatch(d);
         std::vector<int> rows = SelectedRows(d);
-        OBJ_RecolorMaterials(d.original, d.working, pLayer[kCopySlot], pLayer[kImportedSlot], rows.data(),
+        OBJ_RecolorMaterials(d.original, d.working, d.importColours, pLayer[kImportedSlot], rows.data(),
                              int(rows.size()), picked);
         AfterChange();
     } else if (signature == kSigBack) {
         std::vector<int> rows = SelectedRows(d);
         if (rows.empty())
             return;
-        OBJ_RestoreMaterials(d.original, d.working, pLayer[kCopySlot], pLayer[kImportedSlot], rows.data(),
+        OBJ_RestoreMaterials(d.original, d.working, d.importColours, pLayer[kImportedSlot], rows.data(),
                              int(rows.size()));
         d.swatch = rows.size() == 1 ? d.working->entries[rows[0]].iPaletteIndex : kNone;
         ShowSwatch(d);
@@ -110,10 +110,10 @@ void OnCommand(Dialog& d, uint32_t signature)
 namespace {
 
 // The selected materials take `to`, or (to -1) their import colour back.
-void SetMaterials(const BILLOFMATERIAL* original, BILLOFMATERIAL* working, const LAYER* copy, LAYER* imported,
-                  const int* rows, int nbRows, int to)
+void SetMaterials(const BILLOFMATERIAL* original, BILLOFMATERIAL* working, const std::vector<int32_t>& importColours,
+                  LAYER* imported, const int* rows, int nbRows, int to)
 {
-    if (!original || !working || !copy || !imported)
+    if (!original || !working || !imported)
         return;
     for (int k = 0; k < nbRows; ++k) {
         int i = rows[k];
@@ -121,23 +121,24 @@ void SetMaterials(const BILLOFMATERIAL* original, BILLOFMATERIAL* working, const
             continue;
         int h = original->entries[i].iPaletteIndex;
         int index = to < 0 ? h : to;
-        Recolour(copy, imported, h, index);
+        Recolour(importColours, imported, h, index);
         working->entries[i].iPaletteIndex = index;
     }
 }
 
 }  // namespace
 
-void OBJ_RecolorMaterials(const BILLOFMATERIAL* original, BILLOFMATERIAL* working, const LAYER* copy,
-                          LAYER* imported, const int* rows, int nbRows, int newIndex)
+void OBJ_RecolorMaterials(const BILLOFMATERIAL* original, BILLOFMATERIAL* working,
+                          const std::vector<int32_t>& importColours, LAYER* imported, const int* rows, int nbRows,
+                          int newIndex)
 {
-    SetMaterials(original, working, copy, imported, rows, nbRows, newIndex);
+    SetMaterials(original, working, importColours, imported, rows, nbRows, newIndex);
 }
 
-void OBJ_RestoreMaterials(const BILLOFMATERIAL* original, BILLOFMATERIAL* working, const LAYER* copy,
-                          LAYER* imported, const int* rows, int nbRows)
+void OBJ_RestoreMaterials(const BILLOFMATERIAL* original, BILLOFMATERIAL* working,
+                          const std::vector<int32_t>& importColours, LAYER* imported, const int* rows, int nbRows)
 {
-    SetMaterials(original, working, copy, imported, rows, nbRows, -1);
+    SetMaterials(original, working, importColours, imported, rows, nbRows, -1);
 }
 
 int OBJ_MaterialRecolorize(BILLOFMATERIAL* bill)
@@ -168,7 +169,11 @@ int OBJ_MaterialRecolorize(BILLOFMATERIAL* bill)
     }
     d.swatch = bill->count > 0 ? bill->entries[0].iPaletteIndex : kNone;
     ShowSwatch(d);
-    LAY_CopyWithIndex(kImportedSlot, kCopySlot);
+    // Only the facets' colours change here: they are what Cancel gives back (not a copy of the whole layer).
+    const LAYER* imported = pLayer[kImportedSlot];
+    d.importColours.resize(size_t(std::max(0, imported->iNbFacet)));
+    for (size_t j = 0; j < d.importColours.size(); ++j)
+        d.importColours[j] = imported->pFacet[j].iColor;
     plat::InstallEventHandler(
         plat::GetWindowEventTarget(d.window), {{plat::kEventClassControl, plat::kEventControlHit}},
         [](plat::HandlerCall*, plat::Event& e, void* user) -> plat::OSStatus {
@@ -182,14 +187,15 @@ int OBJ_MaterialRecolorize(BILLOFMATERIAL* bill)
     plat::DisposeWindow(d.window);
     CommonDialog_DialogBox(0);
     if (result == 2) {
-        LAY_CopyWithIndex(kCopySlot, kImportedSlot);
-        LAY_HandleDispose(pLayer[kCopySlot]);
+        LAYER* back = pLayer[kImportedSlot];
+        const int n = std::min(int(d.importColours.size()), back->iNbFacet);
+        for (int j = 0; j < n; ++j)
+            back->pFacet[j].iColor = d.importColours[size_t(j)];
         AllocPtr2_(&d.working, 0, 0);
         AfterChange();
         return 0;
     }
     std::memcpy(bill, d.working, size_t(size));
     AllocPtr2_(&d.working, 0, 0);
-    LAY_HandleDispose(pLayer[kCopySlot]);
     return 1;
 }

@@ -458,8 +458,9 @@ void fillDirectMoves() {
           std::tuple{scriptTranslateCotationTextDirect, &Cotation_InteractiveTranslateText, GM_COTATION_HANDLE}}) {
         std::memset(table, 0, sizeof(SCRIPT) * 16);
         int n = 0;
+        SCRIPT* const out = table;  // a structured binding is not captured by every compiler
         auto t = [&](uint32_t cls, uint32_t op, int64_t p = 0, int64_t p1 = 0, int64_t p2 = 0) {
-            if (n < 15) table[n++] = SCRIPT{cls, op, p, p1, p2};
+            if (n < 15) out[n++] = SCRIPT{cls, op, p, p1, p2};
         };
         t(P, DO_SET_GLOBAL, ScriptAddr(&bPolishAllowed), 0, 1);
         t(P, DO_SET_GLOBAL, ScriptAddr(&iInteractiveUndoLevel), 48, 4);

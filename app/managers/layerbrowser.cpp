@@ -11,6 +11,7 @@
 #include "exchange/ifccatalog.h"
 #include "managers/combination.h"
 #include "managers/layerdlg.h"
+#include "managers/layerpreview.h"
 #include "managers/layerwin.h"
 #include "managers/objectmanager.h"
 #include "modelling/curve.h"
@@ -26,10 +27,12 @@
 #include "view/undo.h"
 #include "windowing/colorctl.h"
 #include "windowing/dialog.h"
+#include "windowing/fastdialogs.h"
 #include "windowing/messages.h"
 #include "windowing/msgbox.h"
 #include "windowing/sound.h"
 #include "windowing/strings.h"
+#include "windowing/tooltips.h"
 #include "windowing/window.h"
 
 HWND hWndInspectorDialog = nullptr;
@@ -41,6 +44,16 @@ constexpr int kCommandLayerStyle = 513, kCommandFit = 318;
 uint32_t g_highest = 0;     // the last layer row's identifier
 int g_dontRedraw = 0;       // updates to swallow
 plat::HandlerRef g_handler = nullptr;
+
+// The two buttons whose titles tell what they do while the Option key is held.
+struct OPTIONTITLE {
+    char sig[5];
+    int optionText;
+    std::string plain;
+    bool shownOption = false;
+};
+OPTIONTITLE g_optionTitles[] = {{"LUgp", 836, {}}, {"LDec", 837, {}}};
+plat::TimerRef g_optionTimer = nullptr;
 
 bool userLayers() { return pLayer && iLastLayer >= iFirstLayer; }
 
@@ -72,6 +85,14 @@ void redrawDrawing() {
 }
 void redrawLayerWindow(uint32_t flags = 14) {
     if (hwndLayer) RedrawWindow(hwndLayer, nullptr, 0, flags);
+}
+
+// The preview window, when there is one, shows that layer (the current one by default).
+void previewLayer(LAYER* l = nullptr) {
+    if (!hWndDisplayLayer) return;
+    if (!l) l = pLayerCur;
+    if (l && LAY_GetPos(l) >= iFirstLayer) DisplayLayer_WindowPrepare(l, hWndDisplayLayer);
+    else DisplayLayer_WindowUpdate(hWndDisplayLayer);
 }
 
 // ---- The window.
@@ -252,6 +273,16 @@ void onButton(uint32_t sig, uint32_t modifiers) {
     } else if (is("LShw")) {
         LAYER* first = nullptr;
         if (LAY_FindFirstOfGroup(&first) >= 0 && first) plat::DataBrowserReveal(list(), uint32_t(first->iNum) + 1, false);
+    } else if (is("LSho")) {
+        if (DisplayLayer_IsVisible()) {
+            DisplayLayer_Off();
+            return;
+        }
+        DisplayLayer_On(hWndInspectorDialog);
+        previewLayer();
+    } else if (is("LHlp")) {
+        std::snprintf(szLastToolTip, sizeof szLastToolTip, "%s", "Inspecteur de calques");
+        Command_Post(645);
     } else if (is("LUnd") || is("LRed")) {
         if (!pUndoSystem) return;
         if (is("LUnd")) UNDO_Undo(pUndoSystem, 1);
@@ -372,18 +403,17 @@ void onDoubleClick(uint32_t row) {
     refresh();
     redrawLayerWindow();
     redrawDrawing();
+    if (column != kInfoColumnLock && column != kInfoColumnNumber && column != kInfoColumnState) previewLayer(l);
 }
 
 void onEdited(uint32_t row, uint32_t column, const std::string& utf8) {
     LAYER* l = layerOfRow(row);
-    if (!l) return;
-    const std::string text = trimmed(UTIL_Utf8ToMacRoman(utf8));
+    if (!l || !Info_EditCell(row, column, utf8)) return;
     if (column == kInfoColumnName) {
-        std::snprintf(l->szName, sizeof l->szName, "%s", text.c_str());
         redrawLayerWindow();
-    } else if (column == kInfoColumnThickness) {
-        l->iThickness = std::atoi(text.c_str());
+    } else {
         redrawDrawing();
+        previewLayer(l);
     }
 }
 
@@ -403,6 +433,21 @@ void closeLater(plat::TimerRef, void* window) {
     HWND w = static_cast<HWND>(window);
     DialogItems_Forget(w);
     plat::DisposeWindow(w);
+}
+
+// Swaps the titles of the Option buttons as the key goes down or up; also enables Undo and Redo by the journals.
+void followOption(plat::TimerRef, void*) {
+    if (!hWndInspectorDialog) return;
+    const bool option = plat::CurrentModifiers() & plat::kModOption;
+    for (OPTIONTITLE& t : g_optionTitles) {
+        if (t.shownOption == option) continue;
+        ControlRef b = GrabCRef(hWndInspectorDialog, plat::FourCCFromText(t.sig), 0);
+        if (!b) continue;
+        plat::SetControlText(b, option ? UTIL_MacRomanToUtf8(LS(t.optionText)) : t.plain);
+        t.shownOption = option;
+    }
+    if (ControlRef u = ctl("LUnd")) plat::EnableControl(u, pUndoSystem && pUndoSystem->undoLastIndex != -1);
+    if (ControlRef r = ctl("LRed")) plat::EnableControl(r, pUndoSystem && pUndoSystem->redoLastIndex != -1);
 }
 
 }  // namespace
@@ -568,6 +613,20 @@ bool Info_RowBefore(uint32_t a, uint32_t b, uint32_t column, uint32_t highest) {
     }
 }
 
+bool Info_EditCell(uint32_t row, uint32_t column, const std::string& utf8) {
+    LAYER* l = row >= 1 ? LAY_GetPtr(int(row) - 1) : nullptr;
+    if (!l) return false;
+    const std::string text = trimmed(UTIL_Utf8ToMacRoman(utf8));
+    if (column == kInfoColumnName) {
+        std::snprintf(l->szName, sizeof l->szName, "%s", text.c_str());
+        return true;
+    }
+    if (column != kInfoColumnThickness) return false;
+    // Within the edit dialog's range, hundredths of a millimetre.
+    l->iThickness = int32_t(std::clamp(std::atol(text.c_str()), 1L, 1000L));
+    return true;
+}
+
 std::vector<int> Info_SimilarLayers(int referenceNumber, uint32_t criteria) {
     std::vector<int> out;
     const LAYER* r = LAY_GetPtr(referenceNumber);
@@ -646,6 +705,7 @@ void Info_UpdateFromExternalCommand(int flags) {
         --g_dontRedraw;
         return;
     }
+    previewLayer();
     if (!hWndInspectorDialog) return;
     if (flags & 1) {
         populate();
@@ -668,6 +728,7 @@ void Info_SetVisible(bool visible) {
         }
     } else if (hWndInspectorDialog) {
         HideWindowWithFade(hWndInspectorDialog);
+        DisplayLayer_Off();
     }
 }
 
@@ -679,7 +740,12 @@ void Info_Off() {
     g_handler = nullptr;
     hWndInspectorDialog = nullptr;
     g_dontRedraw = 0;
+    if (g_optionTimer) plat::RemoveTimer(g_optionTimer);
+    g_optionTimer = nullptr;
     plat::HideWindow(w);
+    FastDialogs_WindowShown(1708, false);
+    XControl_Notify(109, 387, reinterpret_cast<intptr_t>(pLayerCur), 0);
+    DisplayLayer_Dispose();
     plat::InstallTimer(0, 0, closeLater, w);  // not disposed inside its own event
 }
 
@@ -709,6 +775,9 @@ void Info_DialogMain() {
     procs.sorting = Info_SortKeys;
     procs.notify = [](uint32_t id, uint32_t message, uint32_t) {
         if (message == plat::kDataBrowserItemDoubleClicked) onDoubleClick(id);
+        else if (message == plat::kDataBrowserItemClicked) {
+            if (LAYER* l = layerOfRow(id)) previewLayer(l);
+        }
     };
     plat::DataBrowserInstall(c, procs);
     plat::DataBrowserSetColumns(c, {{kInfoColumnNumber, "Number", 60},
@@ -734,7 +803,11 @@ void Info_DialogMain() {
                                            {plat::kEventClassWindow, plat::kEventWindowClose}},
                                           browserHandler, w);
     if (hwndDraw) CenterDialog(w, hwndDraw);
+    for (OPTIONTITLE& t : g_optionTitles)
+        if (ControlRef b = ctl(t.sig)) t.plain = plat::GetControlText(b), t.shownOption = false;
+    g_optionTimer = plat::InstallTimer(0.1, 0.1, followOption, nullptr);
     ShowWindowWithFade(w);
     plat::ReportDialogShown(w);
+    FastDialogs_WindowShown(1708, true);
     bQuitForbidden = 1;
 }

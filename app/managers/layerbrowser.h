@@ -37,6 +37,9 @@ constexpr uint32_t kInfoColumnNumber = plat::FourCC("LNum"), kInfoColumnName = p
 std::vector<uint32_t> Info_RowIds(uint32_t* highest);
 // The text of a cell ("" for none); the colour column gives the swatch's palette index through `colour` (-1 none).
 std::string Info_CellText(uint32_t row, uint32_t column, uint32_t highest, int* colour = nullptr);
+// An edited cell: the name (blanks at either end removed, at most 39 characters) or the line thickness (kept
+// within 1 to 1000, as in the edit dialog). False for a row that is no layer or a column that takes no text.
+bool Info_EditCell(uint32_t row, uint32_t column, const std::string& utf8);
 // Whether row a sorts before row b by a column (summary rows never sort before anything). A sort is framed by
 // Info_SortKeys(column, true) and (…, false): the layers of the rows and the order of the names are found once for
 // the whole sort.

@@ -6,6 +6,8 @@
 #include "managers/combination.h"
 #include "managers/layerbrowser.h"
 #include "managers/layerdlg.h"
+#include "panels/notebook.h"
+#include "view/check.h"
 #include "managers/layerslices.h"
 #include "managers/layerwin.h"
 #include "platform/windows.h"
@@ -129,9 +131,15 @@ int32_t editLayer(COMMANDCALL& call) {
     return done(call);
 }
 
+// 736: the names of every layer to the clipboard, and into the notebook's project pane, shown.
 int32_t copyNames(COMMANDCALL& call) {
     if (Command_Gate(call, 0)) return call.state;
-    PutStringToScrap(LAY_NamesText().c_str());
+    const std::string names = LAY_NamesText();
+    PutStringToScrap(names.c_str());
+    NoteBook_ActivatePane(NoteBook.hwndBar, 2);
+    Model_SetNoteBookStyle_Normal();
+    NoteBook_DisplayTextinPane(NoteBook.hwndBar, names.c_str(), 0, 0, 2, 1);
+    NoteBook_On();
     return Command_Finish(call, CommandOutcome::Acted);
 }
 

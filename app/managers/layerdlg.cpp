@@ -1,4 +1,5 @@
 #include "managers/layerdlg.h"
+#include "managers/layermenu.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -304,22 +305,8 @@ int MoveHI_DialogMain() {
 }
 
 std::string LAY_NamesText() {
-    std::vector<const LAYER*> layers;
-    for (int s = iFirstLayer; pLayer && s <= iLastLayer; ++s) layers.push_back(pLayer[s]);
-    const bool alpha = bLayerListOrderAlpha == 1;
-    std::stable_sort(layers.begin(), layers.end(), [alpha](const LAYER* a, const LAYER* b) {
-        if (alpha) {
-            const int k = std::strcoll(a->szName, b->szName);
-            if (k != 0) return k < 0;
-        }
-        return a->iNum < b->iNum;
-    });
     std::string text;
-    for (const LAYER* l : layers) {
-        char line[64];
-        std::snprintf(line, sizeof line, "%03i - %s\r", l->iNum, l->szName);
-        text += line;
-    }
+    for (const LAYER* l : LAY_MenuOrder()) text += LAY_MenuItemText(l) + "\r";
     return text;
 }
 

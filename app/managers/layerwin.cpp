@@ -11,6 +11,9 @@
 #include "drawing/drawwin.h"
 #include "managers/combination.h"
 #include "managers/desk.h"
+#include "managers/layerbrowser.h"
+#include "managers/layerinfo.h"
+#include "managers/layerpreview.h"
 #include "panels/palette.h"
 #include "platform/graphics.h"
 #include "platform/windows.h"
@@ -704,11 +707,27 @@ void LAY_OnLButtonDown(HWND window, bool doubleClickFlag, int x, int y, uint32_t
     selectGroupage = (modifiers & plat::kModShift) ? 1 : 0;
     if (LAYER* l = LAY_LayerAt(x, y)) {
         pLayerSelect = l;
+        if (button == 3) {
+            // The info pop-up until the release; then option makes the layer shown last current, shift goes on.
+            bActionEnCours = 1;
+            uint32_t now = 0;
+            LAYER* shown = LAY_DisplayLayerInfo(l, &now);
+            bActionEnCours = 0;
+            pLayerSelect = shown;
+            if (shown && (now & plat::kModOption)) {
+                makeCurrent(shown);
+                Info_UpdateFromExternalCommand(1);
+                return;
+            }
+            if (!shown || !(now & plat::kModShift)) return;
+            l = shown;
+        }
         if (button == 3 || (modifiers & plat::kModShift)) {
             // Shown or hidden at once; the view keeps its scale and follows.
             LAY_ToggleState(l);
             Model_Zoom(1.0f, &rectDrawWin, 0, 0);
             redrawDrawing();
+            Info_UpdateFromExternalCommand(1);
             pLayerSelect = nullptr;
             redrawLayerWindow(RDW_INVALIDATE);
             return;
@@ -897,8 +916,27 @@ void LAY_OnContextualClick(HWND w, int x, int y) {
     pDeskOfContextualClic = ObjOnDesk_LayerDesk();
     const int s = LAY_StackAt(x, y);
     pCombinaisonActive = s >= 0 ? &pCombinaison[size_t(s)] : nullptr;
-    // On a stack its own menu; on a layer icon nothing; on the background the Layers menu.
-    if (s < 0 && LAY_LayerAt(x, y)) return;
+    // On a layer icon its info pop-up (the layer preview window stays hidden meanwhile); on a stack its own menu; on
+    // the background the Layers menu.
+    if (LAYER* l = s < 0 ? LAY_LayerAt(x, y) : nullptr) {
+        const bool preview = hWndInspectorDialog && DisplayLayer_IsVisible();
+        if (preview) DisplayLayer_Off();
+        bActionEnCours = 1;
+        uint32_t now = 0;
+        LAYER* shown = LAY_DisplayLayerInfo(l, &now);
+        bActionEnCours = 0;
+        if (preview) DisplayLayer_On(hWndInspectorDialog);
+        if (shown && (now & plat::kModOption)) {
+            makeCurrent(shown);
+        } else if (shown && (now & plat::kModShift)) {
+            LAY_ToggleState(shown);
+            redrawDrawing();
+            redrawLayerWindow(RDW_INVALIDATE);
+            Info_UpdateFromExternalCommand(1);
+        }
+        Info_UpdateFromExternalCommand(0);
+        return;
+    }
     plat::Menu* m = plat::MenuFromInterface("VRKNibRes", s >= 0 ? "PopUpStack" : "menuLayers");
     if (!m) return;
     if (s < 0) Combinaison_FillLayersMenu(m);

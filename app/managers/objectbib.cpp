@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "dimensions/cotation.h"
+#include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
 #include "drawing/editline.h"
 #include "drawing/linetype.h"
@@ -20,6 +21,8 @@
 #include "panels/linestyle.h"
 #include "panels/palette.h"
 #include "platform/files.h"
+#include "platform/graphics.h"
+#include "platform/images.h"
 #include "platform/system.h"
 #include "shell/globals.h"
 #include "shell/metrics.h"
@@ -27,6 +30,8 @@
 #include "view/projection.h"
 #include "view/selection.h"
 #include "view/undo.h"
+#include "view/zoom.h"
+#include "windowing/gdi.h"
 #include "viewpoints/pov.h"
 #include "windowing/msgbox.h"
 #include "windowing/sound.h"
@@ -590,12 +595,26 @@ int readEntry(const BIBOBJECT& entry, LAYER* layer, BLOCPARAM param)
     return Model_BlocToLayer(&param, &map, 1, 1, 1) == 1 ? 1 : 0;
 }
 
-// The working layer serialised whole into a model block with a fresh style prefix.
-bool workingLayerToModel(LAYER* work, BIBOBJECT* out)
+}  // namespace
+
+int ObjectBib_ReadIntoLayer(const BIBOBJECT& entry, LAYER* layer)
 {
-    work->wFlags |= LAYER_MARKED;
-    std::vector<uint8_t> bloc = serialiseRange(LAYER_SLOT_OBJECTBIB, LAYER_SLOT_OBJECTBIB, false);
-    work->wFlags &= uint16_t(~LAYER_MARKED);
+    if (!layer)
+        return 0;
+    BLOCPARAM param = {};
+    param.keepObjectIdentity = 1;
+    param.referenceNode = -1;
+    return readEntry(entry, layer, param);
+}
+
+bool ObjectBib_LayerToEntryModel(LAYER* layer, BIBOBJECT* out)
+{
+    const int slot = layer ? LAY_GetPos(layer) : -1;
+    if (slot < 0)
+        return false;
+    layer->wFlags |= LAYER_MARKED;
+    std::vector<uint8_t> bloc = serialiseRange(slot, slot, false);
+    layer->wFlags &= uint16_t(~LAYER_MARKED);
     if (bloc.empty())
         return false;
     uint8_t palette[4 * kBibPrefixColours] = {};
@@ -608,7 +627,16 @@ bool workingLayerToModel(LAYER* work, BIBOBJECT* out)
     return true;
 }
 
-}  // namespace
+std::vector<uint8_t> ObjectBib_SelectionOfLayer(LAYER* layer)
+{
+    const int slot = layer ? LAY_GetPos(layer) : -1;
+    if (slot < 0)
+        return {};
+    layer->wFlags |= LAYER_MARKED;
+    std::vector<uint8_t> bloc = serialiseRange(slot, slot, true);
+    layer->wFlags &= uint16_t(~LAYER_MARKED);
+    return bloc;
+}
 
 bool ObjectBib_MakeEntryFromSelection(const char* name, BIBOBJECT* out)
 {
@@ -663,7 +691,7 @@ bool ObjectBib_MakeEntryFromSelection(const char* name, BIBOBJECT* out)
                 Object_Add(work, cut, all, work->iNbNode, 0, 0, 0, 1);
             }
         }
-        ok = workingLayerToModel(work, out);
+        ok = ObjectBib_LayerToEntryModel(work, out);
     }
     LAY_HandleDispose(work);
     bIgnoreResetNeeded = ignored;
@@ -705,7 +733,7 @@ bool ObjectBib_Object_UpdateObjectNameInBloc(BIBOBJECT* entry, const char* name)
                 std::memset(work->pObject[i].szName, 0, OBJECT_NAMELEN);
                 std::strncpy(work->pObject[i].szName, name, OBJECT_NAMELEN - 1);
             }
-        ok = workingLayerToModel(work, entry);
+        ok = ObjectBib_LayerToEntryModel(work, entry);
     }
     if (ok) {
         std::memset(entry->rec.name, 0, kBibNameLen);
@@ -757,4 +785,114 @@ int ObjectBib_ObjectExtract(LAYER* layer, bool undoDone)
     }
     ObjectManager_ResetNeeded(0xffff);
     return done > 0 ? 1 : 0;
+}
+
+// ---- Pictures.
+
+plat::PixelMap* ObjectBib_DrawEntry(const BIBOBJECT& entry, int width, int height)
+{
+    LAYER* work = pLayer ? pLayer[LAYER_SLOT_OBJECTBIB] : nullptr;
+    if (!work || !pCurPov || width <= 0 || height <= 0 || entry.model.empty())
+        return nullptr;
+    const unsigned char ignored = bIgnoreResetNeeded;
+    bIgnoreResetNeeded = 1;
+    UTIL_SavDrawParam(0);
+    LAY_HandleDispose(work);
+    iFirstLayer = iLastLayer = LAYER_SLOT_OBJECTBIB;
+    // The entry's point of view: its kind when it is one of the eight views, else the perspective.
+    uint8_t stored[kPovSize];
+    POV_ToStored(entry.rec.pov, stored);
+    POV pov = *pCurPov;
+    POV_StoredToLive(stored, pov);
+    const int kind = entry.rec.pov.viewKind >= 1 && entry.rec.pov.viewKind <= 8 ? entry.rec.pov.viewKind : 4;
+    pov.iViewKind = kind;
+    if (pov.iRenderType == 11)
+        pov.iRenderType = 2;  // the engine's view is drawn by the painter here
+    *pCurPov = pov;
+    povPers = pov;
+    iLastShow = kind;
+    float viewScale = 0;
+    std::memcpy(&viewScale, &entry.rec.values496[0], 4);
+    if (viewScale > 0)
+        flCotationViewScale = viewScale;
+    const int32_t unit = int32_t(entry.rec.values44[0]);
+    if (unit >= 0 && unit < 14)
+        iWorldUnitCode = unit;
+    flCurrentModelUnitToCm = Metrics_CalculCurrentModelUnitToCm(iWorldUnitCode);
+    bGridVisible = 0;
+    bAxe2DVisible = 0;
+    bShowCutFacet = 0;
+    if (pLayerCur && pLayerCur != work) {
+        work->iColor = pLayerCur->iColor;
+        work->iPenWidth = pLayerCur->iPenWidth;
+        work->iThickness = pLayerCur->iThickness;
+    }
+    work->wFlags |= LAYER_VISIBLE;
+    pLayerCur = work;
+
+    BLOCPARAM param = {};
+    param.keepObjectIdentity = 1;
+    param.referenceNode = -1;
+    param.unitCode = iWorldUnitCode;
+    plat::PixelMap* picture = nullptr;
+    if (readEntry(entry, work, param) == 1 && work->iNbNode > 0) {
+        const MODELRECT area{0, 0, int16_t(height), int16_t(width)};
+        const MODELRECT inset{10, 10, int16_t(std::max(11, height - 10)), int16_t(std::max(11, width - 10))};
+        Pov_Calcul(pCurPov, 47);
+        Model_Calcul(CALC_EYE | CALC_NOSTAMP, &area);
+        Model_FitInWindow(&inset, 0);
+        Model_Calcul(CALC_EYE | CALC_NOSTAMP, &area);
+        match.bConstructionLines = 0;  // the pop below brings it back
+        if (GWorldPtr world = NewGWorld(Rect{0, 0, int16_t(height), int16_t(width)})) {
+            plat::ErasePixelMap(GetGWorldPixMap(world), plat::Colour{1, 1, 1, 1});
+            DRAW_Draw(nullptr, world, &area, DRAWF_SCREEN | DRAWF_NOMARKS | DRAWF_NOSELECTION, &area);
+            picture = plat::CopyPixelMap(GetGWorldPixMap(world), plat::Rect{0, 0, width, height});
+            DisposeGWorld(world);
+        }
+    }
+    LAY_HandleDispose(work);
+    UTIL_SavDrawParam(1);
+    if (pCurPov)
+        Pov_Calcul(pCurPov, 47);
+    Model_Calcul(CALC_EYE | CALC_NOMATCH, &rectDrawWin);
+    bIgnoreResetNeeded = ignored;
+    return picture;
+}
+
+bool ObjectBib_ObjectCreatePicture(int width, int height, BIBOBJECT* entry)
+{
+    if (!entry)
+        return false;
+    plat::PixelMap* drawn = ObjectBib_DrawEntry(*entry, width, height);
+    if (!drawn) {
+        ObjectBib_SetPicture(entry, {}, 0, 0);
+        return false;
+    }
+    const std::vector<uint8_t> rgba = plat::PixelMapRGBA(drawn);
+    plat::DisposePixelMap(drawn);
+    std::vector<uint8_t> png = plat::EncodeImage(rgba.data(), width, height, "PNG");
+    const bool ok = !png.empty();
+    ObjectBib_SetPicture(entry, std::move(png), ok ? width : 0, ok ? height : 0);
+    return ok;
+}
+
+plat::PixelMap* ObjectBib_PictureImage(const BIBOBJECT& entry)
+{
+    if (!Bib_HasPicture(entry) || entry.picture.empty())
+        return nullptr;
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!plat::DecodeImage(entry.picture.data(), entry.picture.size(), rgba, &w, &h) || w <= 0 || h <= 0)
+        return nullptr;
+    return plat::PixelMapFromRGBA(rgba.data(), w, h);
+}
+
+plat::RectF ObjectBib_FitPicture(int pictureWidth, int pictureHeight, int wellWidth, int wellHeight)
+{
+    if (pictureWidth <= 0 || pictureHeight <= 0 || wellWidth <= 0 || wellHeight <= 0)
+        return {};
+    const double k = std::min(double(wellHeight) / pictureHeight, double(wellWidth) / pictureWidth);
+    const double w = pictureWidth * k, h = pictureHeight * k;
+    const double left = (wellWidth - w) / 2, top = (wellHeight - h) / 2;
+    return {left, top, left + w, top + h};
 }

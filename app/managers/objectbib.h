@@ -16,6 +16,9 @@
 #include <vector>
 
 #include "documents/povrecords.h"
+#include "platform/events.h"
+
+namespace plat { struct PixelMap; }
 
 struct LAYER;
 
@@ -129,6 +132,19 @@ struct BIBPREFIX {
 // Splits a model block; the prefix is read only when `withPrefix`. False when a count or length does not fit.
 bool ObjectBib_SplitModelBlock(const std::vector<uint8_t>& model, bool withPrefix, BIBPREFIX* out);
 
+// ---- Pictures (PNG images, kept after the model block).
+
+// The entry's part drawn under its stored point of view (through the object-library working layer, the model and
+// its view left as they were), fitted inside the size given less 10 pixels all round, on white; null when nothing
+// could be drawn (an empty or damaged model block). The caller disposes of the image.
+plat::PixelMap* ObjectBib_DrawEntry(const BIBOBJECT& entry, int width, int height);
+// Gives the entry such a picture; false (the entry then has none) when nothing could be drawn.
+bool ObjectBib_ObjectCreatePicture(int width, int height, BIBOBJECT* entry);
+// The entry's picture decoded (the caller disposes of it); null when it has none or it is not an image.
+plat::PixelMap* ObjectBib_PictureImage(const BIBOBJECT& entry);
+// Where a picture goes in a well: scaled by the smaller of the two ratios, centred (well coordinates).
+plat::RectF ObjectBib_FitPicture(int pictureWidth, int pictureHeight, int wellWidth, int wellHeight);
+
 // ---- The model.
 
 // The current library object, whether it holds a loaded entry and its offset (the current library's path is
@@ -139,6 +155,14 @@ extern uint32_t dwCurObjectOffset;
 // Insertion settings of the library tab.
 extern float flScaleX, flScaleY, flScaleZ, flRotX, flRotY, flRotZ;  // rotations in radians
 extern uint8_t bExtractUnit, bExtractOnSel;
+
+// Reads the entry's part into the layer where it was stored (no placement), its style prefix consumed; 1 on
+// success, 0 for a damaged model block (nothing read).
+int ObjectBib_ReadIntoLayer(const BIBOBJECT& entry, LAYER* layer);
+// The layer serialised whole as the entry's model block, behind a fresh style prefix. False when it is empty.
+bool ObjectBib_LayerToEntryModel(LAYER* layer, BIBOBJECT* out);
+// The selected part of the layer serialised (big-endian, the nodes numbered in selection order).
+std::vector<uint8_t> ObjectBib_SelectionOfLayer(LAYER* layer);
 
 // Makes an entry of that name from the selection of all user layers (through the object-library working layer):
 // one object of the whole part carries the name. False when nothing is selected.

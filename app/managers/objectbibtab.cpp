@@ -16,14 +16,20 @@
 #include "model/object.h"
 #include "model/objsearch.h"
 #include "platform/filedialogs.h"
+#include "platform/events.h"
 #include "platform/files.h"
+#include "platform/graphics.h"
 #include "platform/interface.h"
 #include "platform/system.h"
+#include "platform/userpanes.h"
 #include "shell/command.h"
 #include "shell/globals.h"
+#include "view/projection.h"
 #include "view/selection.h"
 #include "view/undo.h"
 #include "viewpoints/pov.h"
+#include "viewpoints/povarray.h"
+#include "viewpoints/povnum.h"
 #include "windowing/dialog.h"
 #include "windowing/editfield.h"
 #include "windowing/messages.h"
@@ -81,18 +87,53 @@ int selectedRow()
     return rows.empty() ? -1 : rows.front();
 }
 
+// The well's image: the loaded entry's picture, or the entry drawn under its point of view when it has none.
+plat::PixelMap* g_wellImage = nullptr;
+bool g_wellIsPicture = false;
+
+void paintWell(plat::Control* c, plat::Context* ctx, void*)
+{
+    const plat::Rect b = plat::GetControlBounds(c);
+    const double w = b.right - b.left, h = b.bottom - b.top;
+    plat::SetFillColour(ctx, plat::Colour{1, 1, 1, 1});
+    plat::FillRect(ctx, plat::RectF{0, 0, w, h});
+    if (!bObjectLoaded || !g_wellImage) {
+        plat::SetFillColour(ctx, plat::Colour{0.35, 0.35, 0.35, 1});
+        plat::SetFont(ctx, "Lucida Grande", 11);
+        plat::DrawTextInBox(ctx, plat::RectF{4, h / 2 - 8, w - 4, h / 2 + 8}, bObjectLoaded ? ob.rec.name : LS(399),
+                            1);
+    } else {
+        const int pw = plat::PixelMapWidth(g_wellImage), ph = plat::PixelMapHeight(g_wellImage);
+        plat::DrawPixelMap(ctx, g_wellImage, ObjectBib_FitPicture(pw, ph, int(w), int(h)));
+        if (g_wellIsPicture) {
+            plat::SetFillColour(ctx, plat::Colour{0, 0, 0, 1});
+            plat::SetFont(ctx, "Geneva", 9);
+            plat::DrawText(ctx, 2, h - 3, "pict");
+        }
+    }
+    plat::SetStrokeColour(ctx, plat::Colour{0, 0, 0, 1});
+    plat::SetLineWidth(ctx, 1);
+    plat::StrokeRect(ctx, plat::RectF{0.5, 0.5, w - 0.5, h - 0.5});
+}
+
 void showWell()
 {
+    if (g_wellImage)
+        plat::DisposePixelMap(g_wellImage);
+    g_wellImage = nullptr;
+    g_wellIsPicture = false;
     ControlRef w = ctl("BWel");
     if (!w)
         return;
-    if (!bObjectLoaded) {
-        plat::SetControlText(w, LS(399));
-        return;
+    if (bObjectLoaded) {
+        g_wellImage = ObjectBib_PictureImage(ob);
+        g_wellIsPicture = g_wellImage != nullptr;
+        if (!g_wellImage) {
+            const plat::Rect b = plat::GetControlBounds(w);
+            g_wellImage = ObjectBib_DrawEntry(ob, b.right - b.left, b.bottom - b.top);
+        }
     }
-    char unit[64] = {};
-    std::snprintf(unit, sizeof unit, "%s", ob.rec.name);
-    plat::SetControlText(w, unit);
+    plat::InvalidateControl(w);
 }
 
 void fillList()
@@ -209,6 +250,7 @@ void beginEdit(int command)
     const int row = selectedRow();
     switch (command) {
     case 1037:
+    case 1038:
         break;
     case 1041:
     case 1042:
@@ -244,8 +286,8 @@ void beginEdit(int command)
     }
     g_edit = command;
     editZone(true);
-    const int titles[] = {1037, 403, 1039, 400, 1041, 402, 1042, 401};
-    for (int i = 0; i < 8; i += 2)
+    const int titles[] = {1037, 403, 1038, 404, 1039, 400, 1041, 402, 1042, 401};
+    for (int i = 0; i < 10; i += 2)
         if (titles[i] == command)
             if (ControlRef ok = ctl("Bok_"))
                 plat::SetControlText(ok, command == 1042 ? std::string(LS(614)) : std::string(LS(titles[i + 1])));
@@ -271,6 +313,134 @@ int deleteRow(int row)
         if (r.offset > offset)
             r.offset -= removed;
     return 0;
+}
+
+// The row's entry replaced by `e`, which goes to the end of the file in one safe rewrite (a failure loses
+// nothing) and to the end of the list, selected and loaded. False when the library could not be written.
+bool replaceRow(int row, BIBOBJECT e)
+{
+    BIBOBJECT old;
+    const uint32_t offset = g_rows[size_t(row)].offset;
+    if (!ObjectBib_ObjectGet(currentLibrary(), &old, offset, true))
+        return false;
+    const uint64_t length = Bib_EntryLength(old);  // what leaves the file
+    const uint32_t at = ObjectBib_ObjectReplace(currentLibrary(), offset, e);
+    if (at == 0)
+        return false;
+    g_rows.erase(g_rows.begin() + row);
+    for (BIBLISTENTRY& r : g_rows)
+        if (r.offset > offset)
+            r.offset -= uint32_t(length);
+    g_rows.push_back({at, e.rec.name});
+    ob = std::move(e);
+    bObjectLoaded = 1;
+    dwCurObjectOffset = at;
+    fillList();
+    selectRow(int(g_rows.size()) - 1);
+    return true;
+}
+
+// The first of the rows [from, to) whose name begins with the text (letter case aside), -1 when none.
+int findRow(const std::string& text, int from, int to)
+{
+    for (int r = std::max(from, 0); r < to && r < int(g_rows.size()); ++r)
+        if (beginsWith(g_rows[size_t(r)].name, text))
+            return r;
+    return -1;
+}
+
+// Finds the next entry whose name begins with the text: in the rows after the chosen one, then in the other
+// libraries of the popup (after the current one, wrapping), then in the current library's rows before the chosen
+// one. The library holding it becomes current with the entry chosen; with none found, one beep.
+void searchAll(const std::string& text)
+{
+    const int row = selectedRow();
+    int r = findRow(text, row + 1, int(g_rows.size()));
+    if (r >= 0) {
+        selectRow(r);
+        loadRow(r);
+        return;
+    }
+    const std::string start = currentLibrary();
+    int current = -1;
+    for (size_t i = 0; i < g_libraries.size(); ++i)
+        if (g_libraries[i] == start)
+            current = int(i);
+    if (current < 0)
+        return;
+    const int n = int(g_libraries.size());
+    for (int k = 1; k < n; ++k) {
+        const int lib = (current + k) % n;
+        std::vector<BIBLISTENTRY> entries;
+        ObjectBib_ListEntries(g_libraries[size_t(lib)], &entries);
+        for (const BIBLISTENTRY& e : entries)
+            if (beginsWith(e.name, text)) {
+                setCurrentLibrary(g_libraries[size_t(lib)]);
+                if (ControlRef p = ctl("BBib"))
+                    plat::SetControlValue(p, lib + 1);
+                releaseEntry();
+                dwCurObjectOffset = e.offset;
+                ObjectBib_Object_ObjectLoadList();
+                return;
+            }
+    }
+    r = row > 0 ? findRow(text, 0, row) : -1;
+    if (r >= 0) {
+        selectRow(r);
+        loadRow(r);
+        return;
+    }
+    Sound(1);
+}
+
+// 1043: the chosen entry stored again with parts of the current point of view (chosen in the sheet) and without
+// its picture; it moves to the end of the library.
+void newPointOfView()
+{
+    const int row = selectedRow();
+    if (row < 0 || !pCurPov)
+        return;
+    const int groups = Povupd_DialogMain(hwndObjectManager, POVGROUP_LAYERS);
+    if (groups == 0)
+        return;
+    BIBOBJECT e;
+    if (!ObjectBib_ObjectGet(currentLibrary(), &e, g_rows[size_t(row)].offset, false)) {
+        Sound(1);
+        return;
+    }
+    uint8_t stored[kPovSize];
+    POV_ToStored(e.rec.pov, stored);
+    POV live = *pCurPov;
+    POV_StoredToLive(stored, live);
+    Pov_Update(&live, *pCurPov, nullptr, groups);
+    const POVREC kept = e.rec.pov;
+    POV_LiveToStored(live, nullptr, stored);
+    POV_FromStored(stored, e.rec.pov);
+    e.rec.pov.layerCount = kept.layerCount;
+    e.rec.pov.layerListSlot = kept.layerListSlot;
+    e.rec.pov.value260 = kept.value260;
+    e.rec.pov.viewKind = (groups & POVGROUP_CAMERA) ? iLastShow : kept.viewKind;
+    ObjectBib_SetPicture(&e, {}, 0, 0);
+    if (replaceRow(row, std::move(e)))
+        showWell();
+}
+
+// 1045: every entry shown in the well in turn, then the one chosen before again.
+void showEveryEntry()
+{
+    if (!bObjectLoaded) {
+        Sound(1);
+        return;
+    }
+    const int before = selectedRow();
+    for (int r = 0; r < int(g_rows.size()); ++r) {
+        selectRow(r);
+        loadRow(r);
+        plat::ProcessPendingEvents();  // the well paints this entry
+    }
+    releaseEntry();
+    selectRow(before);
+    loadRow(before);
 }
 
 void endEdit(int code)
@@ -300,6 +470,11 @@ void endEdit(int code)
         Sound(1);
         return;
     }
+    case 1038:
+        if (text.empty())
+            break;
+        searchAll(text);
+        return;  // the zone stays open: confirming again finds the next one
     case 1039: {
         if (text.empty() || nameInLibrary(text, -1)) {
             refuse();
@@ -337,24 +512,10 @@ void endEdit(int code)
         BIBOBJECT e;
         if (!ObjectBib_ObjectGet(currentLibrary(), &e, g_rows[size_t(row)].offset, false))
             break;
-        const uint64_t length = Bib_EntryLength(e);  // what leaves the file
         if (!ObjectBib_Object_UpdateObjectNameInBloc(&e, text.c_str()))
             break;
-        // The renamed entry goes to the end of the file in one safe rewrite: a failure loses nothing.
-        const uint32_t old = g_rows[size_t(row)].offset;
-        const uint32_t at = ObjectBib_ObjectReplace(currentLibrary(), old, e);
-        if (at == 0)
+        if (!replaceRow(row, std::move(e)))
             break;
-        g_rows.erase(g_rows.begin() + row);
-        for (BIBLISTENTRY& r : g_rows)
-            if (r.offset > old)
-                r.offset -= uint32_t(length);
-        g_rows.push_back({at, text});
-        ob = std::move(e);
-        bObjectLoaded = 1;
-        dwCurObjectOffset = at;
-        fillList();
-        selectRow(int(g_rows.size()) - 1);
         showWell();
         break;
     }
@@ -707,6 +868,10 @@ int ObjectBib_Object_GetValue()
 
 void ObjectBib_Object_OnInitDialog()
 {
+    if (ControlRef w = ctl("BWel")) {
+        plat::SetControlText(w, "");
+        plat::SetUserPaneProcs(w, paintWell, nullptr, nullptr);
+    }
     showSettings();
     editZone(false);
     showWell();
@@ -720,6 +885,14 @@ void ObjectBib_Object_OnTabSwitch()
         ObjectBib_BibCreateOpen(0, 0);
     else
         ObjectBib_Object_ObjectLoadList();
+}
+
+std::string ObjectBibTab_WellState()
+{
+    if (!bObjectLoaded || !g_wellImage)
+        return "empty";
+    return std::string(g_wellIsPicture ? "picture " : "drawn ") + std::to_string(plat::PixelMapWidth(g_wellImage)) +
+           "x" + std::to_string(plat::PixelMapHeight(g_wellImage));
 }
 
 void ObjectBibTab_OnCommand(int id, int code)
@@ -761,6 +934,7 @@ void ObjectBibTab_OnCommand(int id, int code)
         endEdit(id);
         return;
     case 1037:
+    case 1038:
     case 1039:
     case 1041:
     case 1042:
@@ -774,9 +948,16 @@ void ObjectBibTab_OnCommand(int id, int code)
         if (libraryOpens())
             storeEveryObject();
         return;
+    case 1043:
+        newPointOfView();
+        return;
     case 1044:
         if (libraryOpens())
             removeEveryPicture();
+        return;
+    case 1045:
+        if (libraryOpens())
+            showEveryEntry();
         return;
     case 1046: {
         // Type-to-select: the next row whose name begins with the character.

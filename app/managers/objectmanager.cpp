@@ -3,22 +3,30 @@
 #include "managers/objectmanager.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstdio>
 #include <cstring>
 #include <unordered_set>
 
 #include "dimensions/cotsel.h"
 #include "display/scene.h"
+#include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
 #include "drawing/match.h"
+#include "drawing/cursor.h"
 #include "interactive/script.h"
+#include "interactive/tools.h"
+#include "exchange/ifctags.h"
 #include "managers/objectbibtab.h"
+#include "managers/objectbloctab.h"
 #include "managers/objectrename.h"
+#include "managers/objectsnaptab.h"
 #include "model/block.h"
 #include "model/facet.h"
 #include "model/hierarchy.h"
 #include "model/heap.h"
 #include "model/layer.h"
+#include "model/node.h"
 #include "model/objectdata.h"
 #include "model/object.h"
 #include "model/objsearch.h"
@@ -461,6 +469,30 @@ std::string ObjectManager_InfoText()
     return p ? plat::GetControlText(p) : std::string();
 }
 
+namespace {
+
+// The building-type button shows the type of the selected objects when the tree has a chosen row: their common
+// type, or the one object's designated by the selection; nothing when they differ.
+void showIFCType()
+{
+    ControlRef b = ctl("ITyp");
+    if (!b || ObjectManager_TreeViewGetFirstSelectedItem() < 0)
+        return;
+    int t = Object_GetIFCTypeBySelection(1);
+    if (t == -1) {
+        int slot = 0, index = 0;
+        if (Object_ObjectFlagBySelection(1, &slot, &index, 1) != 1 || slot < 0 || !pLayer[slot] || index < 0 ||
+            index >= pLayer[slot]->iNbObject) {
+            IFC_ClearIFCtypeOfCombo(b);
+            return;
+        }
+        t = pLayer[slot]->pObject[index].wFlags >> 8;
+    }
+    IFC_AppendIFCtypeToCombo(b, t);
+}
+
+}  // namespace
+
 void ObjectManager_SetSelectionInfo()
 {
     LAYER* l = layer();
@@ -522,6 +554,7 @@ void ObjectManager_SetSelectionInfo()
                 item = kObjTypeToMenuIndex[dt] - 1;
         }
     }
+    showIFCType();
     pLayerCur = keep;
     if (type)
         plat::SetControlValue(type, item + 1);  // popups count from 1; 0 shows none
@@ -1323,6 +1356,13 @@ void ObjectManager_OnCommand(int id, int code)
             ObjectManager_EndEdit(id);
             plat::SetKeyboardFocus(hwndObjectManager, tree());
             return;
+        case 81:
+            if (ControlRef b = ctl("ITyp")) {
+                const int32_t t = IFC_ChooseIFCtypeFromCombo(b);
+                if (t >= 0)
+                    ObjectManager_SetIFCType(t);
+            }
+            return;
         case 74:
             if (ControlRef c = ctl("MSel"))
                 bSelectTopDown = plat::GetControlValue(c) == 1 ? 1 : 0;
@@ -1336,11 +1376,19 @@ void ObjectManager_OnCommand(int id, int code)
         default:
             if ((id >= 11 && id <= 27))
                 ObjectBibTab_OnCommand(id, code);
+            else if ((id >= 29 && id <= 39) || id == 73)
+                ObjectBib_Snap_OnCommand(id, code);
+            else if (id == 47 || id == 48)
+                ObjectBib_Block_OnCommand(id, code);
             return;
         }
     }
     if (id >= 1036 && id <= 1049) {
         ObjectBibTab_OnCommand(id, code);
+        return;
+    }
+    if (id == 1050) {
+        ObjectBib_Snap_OnCommand(id, code);
         return;
     }
     switch (id) {
@@ -1426,12 +1474,92 @@ void ObjectManager_OnCommand(int id, int code)
             File_FileNeedSave(1);
         }
         break;
+    case 1188:
+        Object_ChangeHotNode();
+        break;
     case 1163:
         addSelectionToObjectAndFathers();
         break;
     default:
         break;
     }
+}
+
+// ---- The building type.
+
+void ObjectManager_SetIFCType(int32_t type)
+{
+    LAYER* l = layer();
+    if (!l || l->iNbObject <= 0) {
+        IFC_ClearIFCtypeOfCombo(ctl("ITyp"));
+        Sound(1);
+        return;
+    }
+    recordUndo(629, kUndoObjects);
+    auto apply = [&](int index) {
+        OBJECT& o = l->pObject[index];
+        if (type == kIFCTypeNeedsClosedVolume) {
+            double volume = 0;
+            float area = 0, centroid[3] = {};
+            MODELEXTREMA extent{};
+            if (Object_GetTopologyDataFromNodeList(l, o.pNodeList, o.iNbNode, &volume, &area, centroid, &extent) != 1) {
+                Sound(11);
+                char name[OBJECT_NAMELEN] = {};
+                std::memcpy(name, o.szName, OBJECT_NAMELEN - 1);
+                MessageBox(hwndObjectManager ? hwndObjectManager : hwndMain, ParamText(LS(918), name), LS(7), 0xA1);
+                return;
+            }
+        }
+        o.wFlags = uint16_t((o.wFlags & 0xFF) | ((uint32_t(type) & 0xFF) << 8));
+        File_FileNeedSave(1);
+    };
+    ControlRef all = ctl("OAll");
+    if (all && plat::GetControlValue(all) == 1) {
+        std::unordered_set<int> done;
+        for (uint32_t id : ObjectManager_TreeItems()) {
+            const int index = ObjectManager_ItemIndex(id);
+            if (index >= 0 && index < l->iNbObject && (l->pObject[index].wFlags & OBJ_MARK2) && done.insert(index).second)
+                apply(index);
+        }
+        ObjectManager_SetSelectionInfo();
+    } else {
+        const int index = ObjectManager_TreeViewGetFirstSelectedItem();
+        if (index >= 0 && index < l->iNbObject)
+            apply(index);
+    }
+    ObjectRename_UpdateFromExternalCommand(32);
+}
+
+// ---- The hot node.
+
+void Object_ChangeHotNodeScriptProc()
+{
+    if (inNbNode < 1 || !pinNode)
+        return;
+    const CLICKNODE& pick = pinNode[0];
+    LAYER* l = pLayerCur;
+    const int slot = l ? LAY_GetPos(l) : -1;
+    int at = -1;
+    if (slot < 0 || pick.layer != l || pick.iNode < 0 || !Node_IsInSel(slot, pick.iNode, &at)) {
+        Sound(1);
+        Command_Post(1188, 0, 0);  // not a selected node of the current layer: pick again
+        return;
+    }
+    OBJECT* o = ObjectManager_TreeViewGetFirstSelectedItemObjPtr();
+    if (!o || Node_IsInNodeList(o->pNodeList, o->iNbNode, pick.iNode) < 0) {
+        Sound(11);
+        return;
+    }
+    Node_ListRotate(o->pNodeList, o->iNbNode, 0, 1, pick.iNode, 1);
+    std::swap(l->selNode.pList[0], l->selNode.pList[at]);
+    File_FileNeedSave(1);
+    Selection_Draw(-1);
+}
+
+void Object_ChangeHotNode()
+{
+    ClientOfGetNodeScriptProc = Object_ChangeHotNodeScriptProc;
+    Interactive_PlayScript(scriptStandardGetANode, 1, 379, bPolish);
 }
 
 // ---- The palette.
@@ -1441,11 +1569,21 @@ constexpr uint32_t kPaletteHeight = 506, kPaletteMinHeight = 210, kPaletteMaxHei
 uint32_t g_storedHeight = kPaletteHeight;
 plat::Rect g_laidOut;  // the content bounds the controls were last laid out for
 
+// The panels the tab widget has, page by page (the object database panel has no page yet).
+constexpr int kPanelOfPage[] = {0, 1, 2, 4};
+int pageOfPanel(int panel)
+{
+    for (int p = 0; p < int(std::size(kPanelOfPage)); ++p)
+        if (kPanelOfPage[p] == panel)
+            return p;
+    return 0;
+}
+
 // Hides the other panel's controls: the tab widget shows its pages, this keeps the edit zone folded.
 void showPanel(int panel)
 {
-    if (ControlRef t = ctl("OTab"); t && plat::GetControlValue(t) != panel + 1)
-        plat::SetControlValue(t, panel + 1);
+    if (ControlRef t = ctl("OTab"); t && plat::GetControlValue(t) != pageOfPanel(panel) + 1)
+        plat::SetControlValue(t, pageOfPanel(panel) + 1);
 }
 
 plat::OSStatus paletteHandler(plat::HandlerCall*, plat::Event& e, void*)
@@ -1483,7 +1621,8 @@ plat::OSStatus paletteHandler(plat::HandlerCall*, plat::Event& e, void*)
             return plat::eventNotHandledErr;
         if (i == 0) {
             ControlRef t = ctl("OTab");
-            ObjectManager_OnCommand(0, t ? plat::GetControlValue(t) : 1);
+            const int page = t ? plat::GetControlValue(t) - 1 : 0;
+            ObjectManager_OnCommand(0, page >= 0 && page < int(std::size(kPanelOfPage)) ? kPanelOfPage[page] + 1 : 1);
             return plat::noErr;
         }
         if (i == 12) {
@@ -1539,6 +1678,7 @@ HWND createBar(const DbInfoBar& stored)
     iObjectColor = -1;
     showColour();
     ObjectBib_Object_OnInitDialog();
+    ObjectBib_Block_OnInitDialog();
     UTIL_AttachAutoFade(made, 24, 1);
     if (!bIgnoreResetNeeded)
         pLayerObjectManager = pLayerCur;
@@ -1596,6 +1736,12 @@ bool instanceRule()
            !Selection_ContainsFullOrPartialInstances() && !INSTANCE_isObjectAnInstance(o);
 }
 
+bool hotNodeRule()
+{
+    OBJECT* o = ObjectManager_TreeViewGetFirstSelectedItemObjPtr();
+    return o && layerHasSelection() && !Selection_ContainsFullOrPartialInstances() && !INSTANCE_isObjectAnInstance(o);
+}
+
 bool available(int id)
 {
     switch (id) {
@@ -1605,9 +1751,10 @@ bool available(int id)
     case 1020: case 1021: case 1022: case 1023: case 1024: case 1025: case 1026: case 1203: case 1204:
         return flaggedFacets();
     case 1031: case 1032: case 1040: case 1176: return layerHasObjects();
-    case 1036: case 1037: case 1041: case 1042: case 1044: case 1046: case 1048: case 1049:
+    case 1036: case 1037: case 1041: case 1042: case 1043: case 1044: case 1045: case 1046: case 1048: case 1049:
         return ObjectBib_ObjectLoaded() != 0;
     case 1163: return instanceRule();
+    case 1188: return hotNodeRule();
     case 1205: return layerHasObjects() && layerHasSelection();
     default: return true;
     }
@@ -1683,7 +1830,7 @@ void ObjectManager_MoveObjectTabControls(const plat::Rect& before, const plat::R
     shift(ctl("OLst"), 0, 0, dw, dh);
     // The controls under the tree keep their distance to the bottom and stay centred.
     for (const char* sig : {"Plac", "OCrt", "ODel", "OClr", "OTyp", "MSel", "ONam", "OCan", "Ook_", "ONmL", "Disc",
-                            "Caps"})
+                            "Caps", "ITyp", "OAll"})
         shift(GrabCRef(hwndObjectManager, plat::FourCCFromText(sig), 0), dw / 2, dh, 0, 0);
     shift(ctl("Layr"), dw / 2, 0, 0, 0);
 }
@@ -1706,8 +1853,34 @@ void ObjectManager_Object_UpdateFromExternalCommand(int flags)
 void ObjectManager_SwitchPanel(int tabValue)
 {
     const int next = tabValue - 1, old = iCurrentPanel;
-    if (next == old || next < 0 || next > 1)
+    if (next == old || next < 0 || next > 4 || next == 3)
         return;
+    if (next == 2) {
+        int backTo = old;
+        if (bPaperSpaceActive) {
+            Sound(1);
+        } else if (ObjectBib_Snap_OnSnapTabSwitch(old, &backTo) == 1) {
+            iCurrentPanel = 2;
+            showPanel(2);
+            return;
+        }
+        // Refused: the panel of before, or the one the refusal asks for.
+        showPanel(old);
+        if (backTo != old)
+            ObjectManager_SwitchPanel(backTo + 1);
+        return;
+    }
+    if (old == 2)
+        ObjectBib_Snap_OnExiTab(iSnapFromTab);
+    if (old == 4)
+        iSelectedBlock = -1;
+    if (next == 4) {
+        bIgnoreResetNeeded = 1;
+        ObjectBib_Block_OnTabSwitch(old);
+        iCurrentPanel = 4;
+        showPanel(4);
+        return;
+    }
     if (next == 0) {
         iCurrentPanel = 0;
         showPanel(0);
@@ -1728,7 +1901,7 @@ void ObjectManager_Install()
     Command_SetHandler(897, browserCommand);
     for (int id = 1014; id <= 1033; ++id)
         Command_SetHandler(id, objectCommand);
-    for (int id : {1036, 1037, 1039, 1040, 1041, 1042, 1044, 1046, 1047, 1048, 1049, 1158, 1163, 1176, 1203, 1204,
-                   1205})
+    for (int id : {1036, 1037, 1038, 1039, 1040, 1041, 1042, 1043, 1044, 1045, 1046, 1047, 1048, 1049, 1158, 1163,
+                   1176, 1188, 1203, 1204, 1205})
         Command_SetHandler(id, objectCommand);
 }

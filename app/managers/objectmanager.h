@@ -113,6 +113,18 @@ struct OBJECTNAMEENTRY {
 };
 std::vector<OBJECTNAMEENTRY> ObjectManager_MakeNameListOfSelected(LAYER* layer);
 
+// The building type of the object chosen in the tree, or (with "All selected" on) of every fully selected object
+// of the tree; an object that is no closed volume cannot take the type that wants one (the user is told). One
+// undo step.
+constexpr int32_t kIFCTypeNeedsClosedVolume = 123;
+void ObjectManager_SetIFCType(int32_t type);
+
+// Starts the tool in which a selected node of the current layer is picked: it becomes the first (hot) node of the
+// object chosen in the tree (its node list rotated) and the first selected node. A pick outside the selection
+// starts the tool again; a node the object does not hold changes nothing.
+void Object_ChangeHotNode();
+void Object_ChangeHotNodeScriptProc();
+
 // ---- The palette.
 
 void ObjectManager_On();

@@ -9,6 +9,7 @@
 #include "documents/filestate.h"
 #include "drawing/drawwin.h"
 #include "exchange/ifccatalog.h"
+#include "exchange/ifctags.h"
 #include "managers/objectmanager.h"
 #include "model/layer.h"
 #include "model/object.h"
@@ -267,11 +268,12 @@ void replaceInChosen()
         ControlRef c = ctl(sig);
         return c && plat::GetControlValue(c) == 1;
     };
-    const bool colour = checked("PClr"), xray = checked("PRay"), rename = checked("PRep");
+    const bool colour = checked("PClr"), xray = checked("PRay"), rename = checked("PRep"), ifc = checked("PIfc");
+    const int32_t ifcType = IFC_GetIFCtypeOfCombo(ctl("PTyp"));
     const bool xrayOn = checked("POff"), matchCase = checked("ObRC");
     const std::string find = ctl("ObSN") ? plat::GetControlText(ctl("ObSN")).substr(0, kReplaceMax) : "";
     const std::string by = ctl("ObBY") ? plat::GetControlText(ctl("ObBY")).substr(0, kReplaceMax) : "";
-    if (!colour && !xray && !rename)
+    if (!colour && !xray && !rename && !ifc)
         return;
     // Each layer of the chosen rows is recorded once for this step.
     int ordinal = 0;
@@ -296,6 +298,8 @@ void replaceInChosen()
             e.colour = g_applyColour;
             sceneChanged = true;
         }
+        if (ifc)
+            o->wFlags = uint16_t((o->wFlags & 0xFF) | ((uint32_t(ifcType) & 0xFF) << 8));
         if (xray) {
             Object_SetXRay(o, l, xrayOn ? 1 : 0);
             e.xray = xrayOn ? 1 : 0;
@@ -357,6 +361,7 @@ void onCommand(uint32_t sig, int id, uint32_t part)
             g_filterColour = g_applyColour = g_entries[size_t(rows[0])].colour;
             showColourButton(ctl("ObCO"), g_filterColour);
             showColourButton(ctl("PCol"), g_applyColour);
+            IFC_AppendIFCtypeToCombo(ctl("PTyp"), int32_t(o->wFlags >> 8));
         }
         return;
     }
@@ -395,6 +400,9 @@ void onCommand(uint32_t sig, int id, uint32_t part)
     case plat::FourCC("ObWH"):
         setRadio("ObWH", 1, 5, id);
         fillList(true);
+        return;
+    case plat::FourCC("PTyp"):
+        IFC_ChooseIFCtypeFromCombo(ctl("PTyp"));
         return;
     case plat::FourCC("ObCO"):
         g_filterColour = pickColour(g_filterColour, plat::CurrentModifiers());
@@ -587,6 +595,7 @@ void ObjectRename_DialogMain()
     g_filterColour = g_applyColour = -1;
     showColourButton(ctl("ObCO"), -1);
     showColourButton(ctl("PCol"), -1);
+    IFC_AppendIFCtypeToCombo(ctl("PTyp"), BO2GetDefaultBuildingType());
     plat::SetControlText(ctl("ObLN"), "0");
     g_handler = plat::InstallEventHandler(plat::GetWindowEventTarget(w),
                                           {{plat::kEventClassControl, plat::kEventControlHit},

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 #include <ctime>
+#include <deque>
 
 #include "documents/byteorder.h"
 #include "documents/povrecords.h"
@@ -37,7 +38,7 @@ namespace {
 
 NBTEXT gGeneral, gProject;
 std::string gTranscript;
-std::vector<NOTEBOOKRUN> gTranscriptRuns;
+std::deque<NOTEBOOKRUN> gTranscriptRuns;  // a deque: a long report's runs are not moved as it grows
 bool gShown = false;
 
 NBTEXT* Shown() { return NoteBook.curPane == 2 ? &gProject : &gGeneral; }
@@ -1013,7 +1014,7 @@ bool NoteBook_ReadPreferenceImage(const uint8_t* image, size_t size)
 // ---- The transcript.
 
 const std::string& NoteBook_Text() { return gTranscript; }
-const std::vector<NOTEBOOKRUN>& NoteBook_Runs() { return gTranscriptRuns; }
+const std::deque<NOTEBOOKRUN>& NoteBook_Runs() { return gTranscriptRuns; }
 int NoteBook_ActivePane() { return NoteBook.curPane; }
 bool NoteBook_IsShown() { return gShown; }
 void NoteBook_MarkShown(bool shown) { gShown = shown; }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -215,6 +216,6 @@ struct NOTEBOOKRUN {
     CALEPIN_RUNSTYLE style;
 };
 const std::string& NoteBook_Text();
-const std::vector<NOTEBOOKRUN>& NoteBook_Runs();
+const std::deque<NOTEBOOKRUN>& NoteBook_Runs();
 int NoteBook_ActivePane();
 bool NoteBook_IsShown();

@@ -62,6 +62,7 @@
 #include "shell/stock.h"
 #include "shell/update.h"
 #include "managers/layerwin.h"
+#include "managers/layermenu.h"
 #include "managers/objectmanager.h"
 #include "windowing/interface.h"
 #include "windowing/messages.h"
@@ -304,6 +305,7 @@ void Main_InstallComboMenus() {
     XToolBar_SetComboMenu(607, Cotation_Main_BuildMenu, true);
     XToolBar_SetComboMenu(615, dimensionStyleMenu, true);
     XToolBar_SetComboMenu(769, povMenu, false);
+    XToolBar_SetComboMenu(387, LAY_ComboMenu, true);
 }
 
 bool Main_OnNotify(HWND window, const CTRLNOTIFY& n) {
@@ -321,6 +323,7 @@ bool Main_OnNotify(HWND window, const CTRLNOTIFY& n) {
             if (n.id == 365) return AideNum_ComboNotify(n);  // the drawing-scale combos
             if (n.id == 607) return Cotation_Main_ComboNotify(n);  // the dimension-scale combos
             if (n.id == 615) return CotationStyle_ComboNotify(n);  // the dimension-style combos
+            if (n.id == 387) return LAY_ComboNotify(n);  // the layer combos
             // Button states, owner drawing, tooltips and combos come with the toolbars and their owners.
             return false;
     }

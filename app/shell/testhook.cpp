@@ -83,7 +83,12 @@
 #include "managers/layerbrowser.h"
 #include "platform/databrowser.h"
 #include "managers/layerwin.h"
+#include "managers/layerinfo.h"
+#include "panels/notebook.h"
+#include "managers/layerpreview.h"
 #include "managers/objectbibtab.h"
+#include "managers/objectbloctab.h"
+#include "managers/objectsnaptab.h"
 #include "managers/objectmanager.h"
 #include "managers/objectrename.h"
 
@@ -683,13 +688,51 @@ void logObjectManager(plat::TimerRef, void*) {
     if (shown) {
         const plat::Rect d = plat::GetWindowContentBounds(hwndObjectManager);
         for (const char* sig : {"OTab", "OLst", "OCrt", "ODel", "ONam", "Ook_", "OCan", "BBib", "BOpn", "BCrt", "BLst",
-                                "BXtr", "BSto", "BNam", "Bok_", "BCan", "Disc", "Caps"})
+                                "BXtr", "BSto", "BNam", "Bok_", "BCan", "Disc", "Caps", "BWel", "SLst", "SCrt", "iCrt",
+                                "UCrt", "SDel", "SRen", "SCAl", "SHsp", "SNam", "SInf", "Sok_", "SCan", "ITyp", "OAll", "KLst", "KWel", "KSho"})
             if (ControlRef c = GrabCRef(hwndObjectManager, plat::FourCCFromText(sig), 0); c && plat::IsControlShown(c)) {
                 const plat::Rect r = plat::GetControlBounds(c);
                 now += std::string("test-hook objctl ") + sig + " " + std::to_string(d.left + (r.left + r.right) / 2) +
                        " " + std::to_string(d.top + (r.top + r.bottom) / 2) + " " + std::to_string(d.left + r.left) +
-                       " " + std::to_string(d.top + r.top) + "\n";
+                       " " + std::to_string(d.top + r.top) + " " + std::to_string(r.right - r.left) + " " +
+                       std::to_string(r.bottom - r.top) + "\n";
             }
+        now += "test-hook objwell " + ObjectBibTab_WellState() + "\n";
+        if (iCurrentPanel == 4) {
+            now += "test-hook objblocks rows:";
+            for (const std::string& r : ObjectBib_Block_Rows()) now += " " + r;
+            now += " well " + ObjectBib_Block_WellState() + " desk " + std::to_string(bDisplayBlocksOnDesk) + "\n";
+        }
+        if (iCurrentPanel == 2) {
+            const OBJECT* o = ObjectBib_Snap_Object();
+            now += "test-hook objsnap " + std::string(o ? o->szName : "-") + " selected " +
+                   std::to_string(pLayer && pLayer[LAYER_SLOT_OBJECTBIB] ? pLayer[LAYER_SLOT_OBJECTBIB]->selNode.iNb : 0) +
+                   " rows:";
+            for (const std::string& r : ObjectBib_Snap_Rows()) now += " " + r;
+            now += "\n";
+            // The working layer's nodes on the screen, for clicks on them.
+            const LAYER* w = pLayer ? pLayer[LAYER_SLOT_OBJECTBIB] : nullptr;
+            const plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
+            for (int k = 0; w && k < w->iNbNode && k < 8; ++k)
+                now += "test-hook snapnode " + std::to_string(k) + " " + std::to_string(int(c.left + w->pNode[k].xs)) +
+                       " " + std::to_string(int(c.top + w->pNode[k].ys)) + "\n";
+        } else if (pLayerObjectManager && hwndDraw) {
+            const plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
+            for (int k = 0; k < pLayerObjectManager->iNbNode && k < 8; ++k)
+                now += "test-hook objnode " + std::to_string(k) + " " +
+                       std::to_string(int(c.left + pLayerObjectManager->pNode[k].xs)) + " " +
+                       std::to_string(int(c.top + pLayerObjectManager->pNode[k].ys)) + "\n";
+        }
+        for (int i = 0; pLayerObjectManager && iCurrentPanel != 2 && i < pLayerObjectManager->iNbObject; ++i) {
+            const OBJECT& o = pLayerObjectManager->pObject[i];
+            if (o.iNbNode > 0)
+                now += "test-hook objfirst " + std::string(o.szName) + " " + std::to_string(o.pNodeList[0]) + "\n";
+            now += "test-hook objifc " + std::string(o.szName) + " " + std::to_string(o.wFlags >> 8) + "\n";
+            if (o.iNbSnap <= 0) continue;
+            now += "test-hook objframes " + std::string(o.szName) + ":";
+            for (int k = 0; k < o.iNbSnap; ++k) now += " " + std::string(o.pSnap[k].szName);
+            now += "\n";
+        }
         for (uint32_t id : ObjectManager_TreeItems()) {
             const OBJECT* o = pLayerObjectManager && ObjectManager_ItemIndex(id) < pLayerObjectManager->iNbObject
                                   ? &pLayerObjectManager->pObject[ObjectManager_ItemIndex(id)]
@@ -706,7 +749,7 @@ void logObjectManager(plat::TimerRef, void*) {
     }
     if (ObjectRename_IsVisible()) {
         const plat::Rect d = plat::GetWindowContentBounds(hWndObjectInspector);
-        for (const char* sig : {"ObRN", "ObOL", "PRep", "ObSN", "ObBY", "ObOK", "OUnd", "ORed"})
+        for (const char* sig : {"ObRN", "ObOL", "PRep", "ObSN", "ObBY", "ObOK", "OUnd", "ORed", "PIfc", "PTyp"})
             if (ControlRef c = GrabCRef(hWndObjectInspector, plat::FourCCFromText(sig), 0)) {
                 const plat::Rect r = plat::GetControlBounds(c);
                 now += std::string("test-hook brctl ") + sig + " " + std::to_string(d.left + (r.left + r.right) / 2) +
@@ -815,8 +858,13 @@ void logLayerWindow(plat::TimerRef, void*) {
     if (hWndInspectorDialog && plat::IsWindowVisible(hWndInspectorDialog)) {
         const plat::Rect bounds = plat::GetWindowContentBounds(hWndInspectorDialog);
         if (!(browserLogged == bounds))
-            logControls({"LNew", "LGrp", "LUgp", "LDel", "GNam", "NGrp"}, hWndInspectorDialog);
+            logControls({"LNew", "LGrp", "LUgp", "LDel", "GNam", "NGrp", "LSho", "LHlp", "LDec"}, hWndInspectorDialog);
         browserLogged = bounds;
+        auto title = [](const char (&sig)[5]) {
+            const ControlRef b = GrabCRef(hWndInspectorDialog, plat::FourCC(sig), 0);
+            return b ? plat::GetControlText(b) : std::string();
+        };
+        now += "test-hook browsertitles " + title("LUgp") + "|" + title("LDec") + "\n";
         const ControlRef list = GrabCRef(hWndInspectorDialog, plat::FourCC("SPCT"), 0);
         auto centre = [list](uint32_t row, uint32_t column) {
             const plat::Rect r = plat::DataBrowserCellScreenRect(list, row, column);
@@ -834,6 +882,32 @@ void logLayerWindow(plat::TimerRef, void*) {
     } else {
         browserLogged = plat::Rect{};
     }
+    // The info pop-up and the preview window: their titles, places and what their previews hold.
+    auto preview = [](HWND w) {
+        LAYERPREVIEW r;
+        const bool has = LAY_InfoGetRecord(GrabCRef(w, plat::FourCC("LIma"), 0), &r);
+        const plat::Rect c = plat::GetWindowContentBounds(w);
+        return plat::GetWindowTitle(w) + "\t" + std::to_string(c.left) + " " + std::to_string(c.top) + " " +
+               std::to_string(c.right) + " " + std::to_string(c.bottom) + "\t" +
+               (has ? "layer " + std::to_string(r.layer) + " kind " + std::to_string(r.pov.iViewKind) + " content " +
+                          std::to_string(int(r.content))
+                    : std::string("none"));
+    };
+    if (HWND p = LAY_InfoPopUp()) now += "test-hook infopopup\t" + preview(p) + "\n";
+    // The notebook's project pane, its line ends shown as "|".
+    if (const NBTEXT* pane = NoteBook_Pane(2); pane && !pane->text.empty()) {
+        std::string text;
+        for (char16_t ch : pane->text.substr(0, 200)) text += ch == u'\r' || ch == u'\n' ? '|' : char(ch < 128 ? ch : '?');
+        now += "test-hook projectpane " + text + "\n";
+    }
+    static HWND previewLogged = nullptr;
+    if (DisplayLayer_IsVisible()) {
+        if (previewLogged != hWndDisplayLayer)
+            logControls({"Left", "VTop", "VRit", "VFrt", "VPrs"}, previewLogged = hWndDisplayLayer);
+        now += "test-hook layerpreview\t" + preview(hWndDisplayLayer) + "\n";
+    } else {
+        previewLogged = nullptr;
+    }
     now += "test-hook combinations " + std::to_string(pCombinaison.size());
     for (const COMBINAISON& comb : pCombinaison) {
         now += std::string(" ") + comb.name + ":";
@@ -848,6 +922,12 @@ void logLayerWindow(plat::TimerRef, void*) {
 void startLayerWindow(plat::TimerRef, void*) {
     plat::InstallTimer(0.3, 0.2, &logLayerWindow, nullptr);
     startViewLog(nullptr, nullptr);
+}
+
+// The "layer-info" hook: the layer-window hook with the toolbar of the combo buttons shown.
+void startLayerInfo(plat::TimerRef t, void* user) {
+    addClassToolBars({27});
+    startLayerWindow(t, user);
 }
 
 // The "image-pool" hook: the pool window's content bounds and each image's name and icon centre, the trash, the
@@ -1697,6 +1777,7 @@ void Shell_InstallTestHook() {
     if (std::strcmp(hook, "combos") == 0) plat::InstallTimer(1.0, 0, &startCombos, nullptr);
     if (std::strcmp(hook, "view-log") == 0) plat::InstallTimer(1.0, 0.1, &logSunWhenChanged, nullptr);
     if (std::strcmp(hook, "layer-window") == 0) plat::InstallTimer(1.0, 0, &startLayerWindow, nullptr);
+    if (std::strcmp(hook, "layer-info") == 0) plat::InstallTimer(1.0, 0, &startLayerInfo, nullptr);
     if (std::strcmp(hook, "image-pool") == 0) plat::InstallTimer(1.0, 0, &startImagePool, nullptr);
     if (std::strcmp(hook, "pov-list") == 0) plat::InstallTimer(1.0, 0.3, &logPovListWhenChanged, nullptr);
     if (std::strcmp(hook, "layout") == 0) plat::InstallTimer(1.0, 0, &startLayoutLog, nullptr);

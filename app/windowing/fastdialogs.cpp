@@ -208,6 +208,16 @@ const Rect* FastDialogs_GetButtonRectForDialogBar(HWND window) {
     return nullptr;
 }
 
+void FastDialogs_WindowShown(int32_t id, bool shown) {
+    bool changed = false;
+    for (FASTDIALOGBUTTON& e : g_table)
+        if (e.iBarID == id && !e.hwndTarget && e.bButtonShown != (shown ? 0 : 1)) {
+            e.bButtonShown = shown ? 0 : 1;
+            changed = true;
+        }
+    if (changed && hwndFastDialogbar) FastDialogs_ReConfigure(hwndFastDialogbar);
+}
+
 void FastDialogs_On() { XDialog_SetVisible(hwndFastDialogbar, 1); }
 void FastDialogs_Off() { XDialog_SetVisible(hwndFastDialogbar, 0); }
 bool FastDialogs_IsVisible() { return hwndFastDialogbar && XDialog_IsVisible(hwndFastDialogbar) == 1; }

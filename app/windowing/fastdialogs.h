@@ -29,6 +29,9 @@ void FastDialogs_OnCommand(HWND bar, int index);
 // The screen rectangle of the button that stands for the window, or null.
 const Rect* FastDialogs_GetButtonRectForDialogBar(HWND window);
 const char* FastDialogs_GetButtonCaptionForDialogBar(int32_t id);
+// One of the four floating windows that are not bars (1704, 1707, 1708, 1709) opened or closed: its button leaves
+// the column while it is open and comes back when it closes.
+void FastDialogs_WindowShown(int32_t id, bool shown);
 void FastDialogs_On();
 void FastDialogs_Off();
 bool FastDialogs_IsVisible();

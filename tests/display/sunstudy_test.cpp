@@ -130,6 +130,8 @@ TEST(SunStudyRecord, DamagedPeriodIsBroughtBackWithinRange) {
     h.stepHours = -5;
     h.lengthHours = 9999;
     h.frameDelay = -3;
+    h.endHour = -921632749;  // found by fuzzing: times 60 overflowed
+    h.endMinute = 1 << 30;
     uint8_t stored[180];
     Heliodon_Store(h, stored);
     HELIODON back;

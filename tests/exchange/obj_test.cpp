@@ -286,6 +286,29 @@ TEST_F(ObjImportTest, ManyMaterialsImportWhole)
     EXPECT_EQ(last, "m" + std::to_string(fit - 1));
 }
 
+// The recolouring dialog shows its changes on the model: Cancel gives every facet its import colour back, OK keeps
+// what was chosen.
+TEST_F(ObjImportTest, TheRecolouringDialogsCancelGivesTheImportColoursBack)
+{
+    const std::string text = "v 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl red\nf 1 2 3\nusemtl blue\nf 1 3 2\nf 2 3 1\n";
+    for (const int answer : {2, 1}) {
+        LAY_FreeTable();
+        LAY_InitTable();
+        LAY_ChangeCur(LAY_Create(0, 0, 0), 0);
+        SetModalDialogResponder([&](HWND w) {
+            for (int f = 0; f < pLayerCur->iNbFacet; ++f)
+                pLayerCur->pFacet[f].iColor = 40 + f;  // as the dialog's colour choice does
+            UTIL_EndModalDialog(w, answer);
+        });
+        ASSERT_EQ(Import(text), 1);
+        SetModalDialogResponder({});
+        ASSERT_EQ(pLayerCur->iNbFacet, 3);
+        const int expected[2][3] = {{2, 3, 3}, {40, 41, 42}};
+        for (int f = 0; f < 3; ++f)
+            EXPECT_EQ(pLayerCur->pFacet[f].iColor, expected[answer - 1 == 0 ? 1 : 0][f]) << "answer " << answer;
+    }
+}
+
 TEST_F(ObjImportTest, TheAxisQuestionTurnsYUpIntoZUp)
 {
     turnAxes_ = true;
@@ -349,10 +372,7 @@ TEST_F(ObjImportTest, RecolouringFollowsTheImportColoursAndRestores)
     Tri(imported, 2, 0, 1, 2);
     Tri(imported, 3, 0, 2, 3);
     Tri(imported, 2, 1, 2, 3);
-    LAYER* copy = LayerWithNodes(2, {{0, 0, 0}});
-    Tri(copy, 2, 0, 0, 0);
-    Tri(copy, 3, 0, 0, 0);
-    Tri(copy, 2, 0, 0, 0);
+    const std::vector<int32_t> copy = {2, 3, 2};  // the import's colours of the three facets
     BILLOFMATERIAL *original = nullptr, *working = nullptr;
     ASSERT_TRUE(AllocPtr2_(&original, 0, OBJ_BillSize(2)));
     ASSERT_TRUE(AllocPtr2_(&working, 0, OBJ_BillSize(2)));

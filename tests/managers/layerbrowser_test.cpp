@@ -101,6 +101,33 @@ TEST_F(LayerBrowserTest, RowsAndCells) {
     EXPECT_EQ(colour, 12);
 }
 
+TEST_F(LayerBrowserTest, EditedCellsTrimTheNameAndKeepTheThicknessInRange) {
+    Make(3, "Walls");
+    struct Case {
+        uint32_t column;
+        std::string typed;
+        std::string name;
+        int thickness;
+    } cases[] = {
+        {kInfoColumnName, "  Attic  ", "Attic", 25},
+        {kInfoColumnName, std::string(60, 'x'), std::string(39, 'x'), 25},
+        {kInfoColumnThickness, " 42 ", std::string(39, 'x'), 42},
+        {kInfoColumnThickness, "0", std::string(39, 'x'), 1},
+        {kInfoColumnThickness, "-7", std::string(39, 'x'), 1},
+        {kInfoColumnThickness, "5000", std::string(39, 'x'), 1000},
+        {kInfoColumnThickness, "99999999999999", std::string(39, 'x'), 1000},
+    };
+    LAY_GetPtr(3)->iThickness = 25;
+    for (const Case& c : cases) {
+        EXPECT_TRUE(Info_EditCell(4, c.column, c.typed)) << c.typed;
+        EXPECT_EQ(LAY_GetPtr(3)->szName, c.name) << c.typed;
+        EXPECT_EQ(LAY_GetPtr(3)->iThickness, c.thickness) << c.typed;
+    }
+    // Not a layer row, not an editable column.
+    EXPECT_FALSE(Info_EditCell(5, kInfoColumnName, "None"));
+    EXPECT_FALSE(Info_EditCell(4, kInfoColumnColour, "12"));
+}
+
 TEST_F(LayerBrowserTest, SortsKeepTheSummaryRowsLast) {
     Make(0, "Ground", 9);
     Make(1, "walls", 3, 0);

@@ -8,6 +8,12 @@
 # in its name and undoes it. In the library panel a new library is created through the file panel, the selected box is stored in
 # it under the name proposed, the document is replaced by a new one (its questions answered: a new document
 # from the projects window), and the entry chosen in the library's list is extracted into the new document, where the tree lists it again.
+# The building-type button gives Table a type chosen in a submenu of its IFC menu; the blocks tab of a document
+# without blocks is empty, its desk switch goes both ways.
+# On the way the library's well shows the stored box (its corner nodes fitted inside the well), the list's menu
+# finds the entry from a second library and stores it again under the front view (the sheet answered by clicks);
+# at the end the snapshots tab isolates the extracted box and three clicked nodes make its placement frame, and the
+# tree's menu changes its hot node to a clicked corner.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 for tool in xdotool import convert openbox; do command -v $tool >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"; done
 wm_start
@@ -20,6 +26,26 @@ cube() { grep "test-hook cube $1 " "$home/log" | tail -1 | awk '{print $4, $5, $
 changed() {
   read -r x1 y1 x2 y2 <<<"$(cube "$3")"
   region_diff "$1" "$2" "$x1" "$y2" $((x2 - x1)) $((y1 - y2))
+}
+
+# Pops a building-type button's IFC menu up by a click at X Y, opens the first category's submenu and clicks its
+# first type.
+ifc_choose() {
+  local mark sx sy place tx ty
+  mark=$(wc -l <"$home/log")
+  click_at "$1" "$2"
+  waitlog "test-hook menuitem	[^	]*	[^	]*	-	enabled	[0-9]* [0-9]*	submenu" 30 || fail "the building-type menu did not pop up"
+  read -r sx sy <<<"$(tail -n +"$mark" "$home/log" | grep -P "^test-hook menuitem\t[^\t]*\t[^\t]*\t-\tenabled\t[0-9]+ [0-9]+\tsubmenu" | head -1 | cut -f6)"
+  mark=$(wc -l <"$home/log")
+  xdotool mousemove "$sx" "$sy"; sleep 0.4; xdotool click 1; sleep 0.6
+  for _ in $(seq 1 30); do
+    place=$(tail -n +"$mark" "$home/log" | grep -P "^test-hook menuitem\t[^\t]*\t[^\t]*\t-\tenabled\t[0-9]+ [0-9]+\t-" | head -1 | cut -f6)
+    [ -n "$place" ] && break
+    sleep 0.1
+  done
+  [ -n "$place" ] || fail "the category's submenu did not open"
+  read -r tx ty <<<"$place"
+  xdotool mousemove "$((sx + 40))" "$sy"; sleep 0.2; xdotool mousemove "$tx" "$ty"; sleep 0.4; xdotool click 1
 }
 
 app_start object-manager
@@ -89,11 +115,37 @@ click_at $(brctl ObOK)
 waitlog "test-hook objlayer 1 nodes 18 objects: Easychair Table" 30 || fail "the replacement did not rename the object"
 click_at $(brctl OUnd)
 waitlog "test-hook objlayer 1 nodes 18 objects: Armchair Table" 30 || fail "undo did not bring the name back"
+# A building type given to the chosen row's object (the replacement unchecked).
+click_at $(brrow Armchair)
+click_at $(brctl PRep)
+click_at $(brctl PIfc)
+ifc_choose $(brctl PTyp)
+sleep 0.5
+click_at $(brctl ObOK)
+waitlog "test-hook objifc Armchair [1-9][0-9]*$" 30 || fail "the browser did not give Armchair the building type"
+grep "test-hook objifc Table " "$home/log" | tail -1 | grep -q " 0$" || fail "the browser changed Table's type too"
+waitlog "test-hook objlayer 1 nodes 18 objects: Armchair Table" 30 || fail "the browser renamed again"
 win_focus "$(win_wait "^Object browser")"
 keys Escape
 waitlog "test-hook browser closed" 30 || fail "Escape did not close the object browser"
 click_at $(row Table)
 waitlog "test-hook objsel 1 nodes 8 objects: Table$" 30 || fail "the click in the tree did not select Table alone"
+
+# The building-type button pops the IFC menu up: a category's submenu opened, its first type given to Table.
+grep -q "test-hook objifc Table 0$" "$home/log" || fail "Table does not start with the default building type"
+ifc_choose $(ctl ITyp)
+waitlog "test-hook objifc Table [1-9][0-9]*$" 30 || fail "the type chosen in the submenu did not go to Table"
+grep "test-hook objifc Armchair " "$home/log" | tail -1 | grep -q " 0$" && fail "Armchair lost its building type"
+
+# The blocks tab: a document without blocks lists none; its switch shows the blocks on the layer desk or hides them.
+click_at $(ctl_at OTab 235 12)
+waitlog "test-hook objmgr shown panel 4" 30 || fail "the Blocks tab did not show the blocks panel"
+waitlog "test-hook objblocks rows: well empty desk [01]$" 30 || fail "the blocks panel of a document without blocks is not empty"
+desk=$(grep "test-hook objblocks " "$home/log" | tail -1 | awk '{print $NF}')
+click_at $(ctl KSho)
+waitlog "test-hook objblocks rows: well empty desk $((1 - desk))$" 30 || fail "the switch did not change the blocks shown on the desk"
+click_at $(ctl KSho)
+waitlog "test-hook objblocks rows: well empty desk $desk$" 30 || fail "the switch did not come back"
 
 # The library panel: a new library through the file panel.
 click_at $(ctl_at OTab 95 12)
@@ -111,6 +163,59 @@ sleep 0.5
 click_at $(ctl Bok_)
 waitlog "test-hook objlib $home/parts.bib rows: Table$" 50 || fail "the selection was not stored in the library"
 [ "$(stat -c %s "$home/parts.bib")" -gt 824 ] || fail "the library file did not grow by the entry"
+
+# The well shows the stored entry drawn as the top view draws it (the box's facets are not drawn in a wire
+# view, its corner nodes are): fitted 10 pixels inside the well, a node mark near each corner, nothing between.
+waitlog "test-hook objwell drawn [0-9]*x[0-9]*" 50 || fail "the well does not show the stored entry"
+sleep 1
+shot "$home/well.png"
+read -r wx wy ww wh <<<"$(grep 'test-hook objctl BWel ' "$home/log" | tail -1 | awk '{print $6, $7, $8, $9}')"
+for corner in "4 4" "$((ww - 18)) 4" "4 $((wh - 18))" "$((ww - 18)) $((wh - 18))"; do
+  read -r cx cy <<<"$corner"
+  [ "$(count_drawn "$home/well.png" $((wx + cx)) $((wy + cy)) 14 14)" -gt 3 ] ||
+    fail "the well shows no node near its corner at $cx,$cy"
+done
+[ "$(count_drawn "$home/well.png" $((wx + 25)) $((wy + 25)) $((ww - 50)) $((wh - 50)))" -lt 5 ] ||
+  fail "the well draws more than the entry"
+# The list's menu (a secondary click) and one of its items.
+lib_menu() {
+  click_at $(ctl_at BLst 30 10) 3
+  waitlog "test-hook menuitem	[^	]*	$1" 30 || fail "the library list's menu did not pop up"
+  click_at $(grep "test-hook menuitem	[^	]*	$1" "$home/log" | tail -1 | cut -f6)
+}
+
+# A second, empty library beside it; finding in every library goes back to the first one's entry.
+click_at $(ctl BCrt)
+modal_wait "Create an object library:"
+panel "Create an object library:" "$home/more.bib"
+waitlog "test-hook objlib $home/more.bib rows:$" 50 || fail "the second library is not the current one"
+waitlog "test-hook objwell empty" 30 || fail "the well of an empty library is not empty"
+lib_menu "Find in Every Library"
+waitlog "test-hook objctl Bok_" 30 || fail "the search field did not open"
+sleep 0.5
+click_at $(ctl BNam)
+xdotool type --delay 40 "tab"
+click_at $(ctl Bok_)
+waitlog "test-hook objlib $home/parts.bib rows: Table$" 50 || fail "finding in every library did not bring the first library's entry"
+waitlog "test-hook objwell drawn" 30 || fail "the entry found is not shown in the well"
+click_at $(ctl BCan)
+
+# The entry stored again under the current view (the front view now): the sheet asks which parts, the camera
+# chosen.
+menu_choose "View" "=vfrn"
+sleep 1
+cp "$home/parts.bib" "$home/parts-before.bib"
+lib_menu "Store the Entry under the Current View"
+modal_wait "Replace in the Point of View"
+read -r cx cy <<<"$(grep "test-hook modalbutton	Replace in the Point of View	Camera	" "$home/log" | tail -1 | cut -f5)"
+click_at $((cx - 85)) "$cy"
+sleep 0.3
+modal_click "Replace in the Point of View" "OK"
+for _ in $(seq 1 50); do cmp -s "$home/parts.bib" "$home/parts-before.bib" || break; sleep 0.1; done
+cmp -s "$home/parts.bib" "$home/parts-before.bib" && fail "the entry was not stored under the current view"
+grep -q "test-hook objlib $home/parts.bib rows: Table$" "$home/log" || fail "the library lost its entry"
+lib_menu "Show Every Entry"
+waitlog "test-hook objwell drawn" 30 || fail "the well is empty after showing every entry"
 
 # A new document: the question answered, then the entry extracted into it.
 menu_choose "File" "New"
@@ -130,6 +235,40 @@ waitlog "test-hook objlayer 0 nodes 8 objects: Table$" 50 || fail "the library e
 click_at $(ctl_at OTab 30 12)
 waitlog "test-hook objmgr shown panel 0" 30 || fail "the Objects tab did not come back"
 waitlog "test-hook objrow 1 Table" 50 || fail "the tree of the new document does not list the extracted object"
+# The snapshots tab isolates the selected object; three of its nodes clicked (the second and third with shift)
+# (three corners apart in the front view) make its placement frame, which the object keeps when the tab is left.
+click_at $(row Table)
+waitlog "test-hook objsel 0 nodes 8 objects: Table$" 30 || fail "the click in the tree did not select the extracted Table"
+click_at $(ctl_at OTab 160 12)
+waitlog "test-hook objmgr shown panel 2" 30 || fail "the Snapshots tab did not show the snapshots panel"
+waitlog "test-hook objsnap Table selected 0 rows:$" 30 || fail "the snapshots panel did not isolate the object"
+sleep 1
+snapnode() { grep "test-hook snapnode $1 " "$home/log" | tail -1 | awk '{print $4, $5}'; }
+win_focus "$main"
+click_at $(snapnode 0)
+waitlog "test-hook objsnap Table selected 1 " 30 || fail "a click did not select a node of the isolated object"
+xdotool keydown shift; sleep 0.6; click_at $(snapnode 1); sleep 0.8; click_at $(snapnode 5); sleep 0.3; xdotool keyup shift
+waitlog "test-hook objsnap Table selected 3 " 30 || fail "shift-clicks did not add two nodes"
+click_at $(ctl iCrt)
+waitlog "test-hook objsnap Table selected 3 rows: \*i_snap$" 30 || fail "the placement frame was not made"
+click_at $(ctl_at OTab 30 12)
+waitlog "test-hook objmgr shown panel 0" 30 || fail "the Objects tab did not come back"
+waitlog "test-hook objframes Table: \*i_snap$" 30 || fail "the object did not keep its placement frame"
+# The tree's menu changes the hot node: the tool started, a click on a selected corner of the box (the whole model
+# fitted into the window first) makes that node the object's first.
+win_focus "$main"
+keys ctrl+f
+sleep 1
+click_at $(row Table)
+waitlog "test-hook objsel 0 nodes 8 objects: Table$" 30 || fail "the click in the tree did not select Table"
+grep -q "test-hook objfirst Table 0$" "$home/log" || fail "the extracted Table does not begin with its node 0"
+click_at $(row Table) 3
+waitlog "test-hook menuitem	[^	]*	Change the Hot Node" 30 || fail "the tree's menu did not pop up"
+click_at $(grep "test-hook menuitem	[^	]*	Change the Hot Node" "$home/log" | tail -1 | cut -f6)
+sleep 1
+win_focus "$main"
+click_at $(grep "test-hook objnode 1 " "$home/log" | tail -1 | awk '{print $4, $5}')
+waitlog "test-hook objfirst Table [13]$" 30 || fail "the picked node did not become the object's hot node"
 app_quit_unsaved() {
   win_focus "$main"
   keys ctrl+q

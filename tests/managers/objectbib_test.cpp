@@ -17,6 +17,7 @@
 #include "model/vector.h"
 #include "panels/palette.h"
 #include "platform/files.h"
+#include "platform/graphics.h"
 #include "view/projection.h"
 #include "view/selection.h"
 #include "viewpoints/pov.h"
@@ -445,6 +446,80 @@ TEST_F(ObjectLibrary, RenamingAnEntryRenamesThePartInside)
         named = named || std::strcmp(target->pObject[i].szName, "Tile") == 0;
     EXPECT_TRUE(named);
     EXPECT_EQ(pLayer[LAYER_SLOT_OBJECTBIB]->iNbNode, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A picture drawn from an entry shows its part (dark lines on white), survives the file and leaves the model and
+// its view as they were; an entry whose model block is damaged gets none.
+TEST_F(ObjectLibrary, PicturesAreDrawnFromTheEntryAndKeptInTheFile)
+{
+    LAYER* l = squareLayer(0, 0);
+    const float kept = l->pNode[1].x;
+    BIBOBJECT e;
+    ASSERT_TRUE(ObjectBib_MakeEntryFromSelection("Square", &e));
+    const POV view = *pCurPov;
+    const int first = iFirstLayer, last = iLastLayer;
+    ASSERT_TRUE(ObjectBib_ObjectCreatePicture(120, 80, &e));
+    EXPECT_TRUE(Bib_HasPicture(e));
+    EXPECT_EQ(e.rec.values448[1], 120u);
+    EXPECT_EQ(e.rec.values448[2], 80u);
+    EXPECT_EQ(Bib_PictureLength(e), e.picture.size());
+    EXPECT_EQ(pLayer[LAYER_SLOT_OBJECTBIB]->iNbNode, 0);
+    EXPECT_EQ(iFirstLayer, first);
+    EXPECT_EQ(iLastLayer, last);
+    EXPECT_FLOAT_EQ(pCurPov->flEyeX, view.flEyeX);
+    EXPECT_FLOAT_EQ(pCurPov->flOrthoScale, view.flOrthoScale);
+    EXPECT_FLOAT_EQ(l->pNode[1].x, kept);
+
+    ASSERT_EQ(ObjectBib_CreateLibrary(path), 1);
+    const uint32_t at = ObjectBib_ObjectAdd(path, e);
+    ASSERT_NE(at, 0u);
+    BIBOBJECT back;
+    ASSERT_EQ(ObjectBib_ObjectGet(path, &back, at, false), 1);
+    plat::PixelMap* image = ObjectBib_PictureImage(back);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(plat::PixelMapWidth(image), 120);
+    EXPECT_EQ(plat::PixelMapHeight(image), 80);
+    int dark = 0, light = 0;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 120; ++x) {
+            const uint32_t p = plat::GetPixel(image, x, y);
+            const int lum = int((p >> 16) & 0xff) + int((p >> 8) & 0xff) + int(p & 0xff);
+            (lum < 600 ? dark : light) += 1;
+        }
+    plat::DisposePixelMap(image);
+    EXPECT_GT(dark, 60) << "the square's outline is drawn";
+    EXPECT_GT(light, 120 * 80 / 2) << "on white";
+
+    BIBOBJECT damaged = e;
+    damaged.model.resize(damaged.model.size() / 2);
+    ObjectBib_SetModel(&damaged, damaged.model, true);
+    EXPECT_FALSE(ObjectBib_ObjectCreatePicture(120, 80, &damaged));
+    EXPECT_FALSE(Bib_HasPicture(damaged));
+    EXPECT_EQ(ObjectBib_PictureImage(damaged), nullptr);
+}
+
+TEST(ObjectLibraryWell, PicturesAreScaledByTheSmallerRatioAndCentred)
+{
+    struct Case {
+        int pw, ph, ww, wh;
+        double left, top, right, bottom;
+    } cases[] = {
+        {200, 100, 100, 100, 0, 25, 100, 75},
+        {100, 200, 100, 100, 25, 0, 75, 100},
+        {50, 50, 124, 124, 0, 0, 124, 124},
+        {0, 50, 124, 124, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const plat::RectF r = ObjectBib_FitPicture(c.pw, c.ph, c.ww, c.wh);
+        EXPECT_DOUBLE_EQ(r.left, c.left) << c.pw << "x" << c.ph;
+        EXPECT_DOUBLE_EQ(r.top, c.top) << c.pw << "x" << c.ph;
+        EXPECT_DOUBLE_EQ(r.right, c.right) << c.pw << "x" << c.ph;
+        EXPECT_DOUBLE_EQ(r.bottom, c.bottom) << c.pw << "x" << c.ph;
+    }
 }
 
 }  // namespace

@@ -16,24 +16,38 @@
 
 #include "freshmodel.h"
 #include "documents/natif.h"
+#include "drawing/cursor.h"
+#include "drawing/match.h"
+#include "exchange/ifccatalog.h"
+#include "exchange/ifctags.h"
+#include "managers/desk.h"
 #include "managers/objectbib.h"
 #include "managers/objectbibtab.h"
+#include "managers/objectbloctab.h"
 #include "managers/objectmanager.h"
 #include "managers/objectrename.h"
+#include "managers/objectsnaptab.h"
+#include "model/facet.h"
 #include "model/heap.h"
 #include "model/hierarchy.h"
 #include "model/layer.h"
 #include "model/node.h"
+#include "model/objsearch.h"
 #include "model/object.h"
 #include "panels/palette.h"
+#include "platform/alerts.h"
 #include "platform/databrowser.h"
 #include "platform/events.h"
 #include "platform/files.h"
+#include "platform/images.h"
 #include "platform/interface.h"
+#include "platform/menus.h"
+#include "platform/text.h"
 #include "platform/windows.h"
 #include "shell/globals.h"
 #include "view/projection.h"
 #include "view/selection.h"
+#include "view/zoom.h"
 #include "viewpoints/pov.h"
 #include "windowing/dialog.h"
 #include "windowing/messages.h"
@@ -513,6 +527,270 @@ TEST_F(ObjectManagerTest, EverySelectedObjectStoredAsItsOwnEntry)
     const int64_t size = plat::PlainFileSize(path);
     ObjectManager_OnCommand(1044, 0);
     EXPECT_EQ(plat::PlainFileSize(path), size);
+}
+
+}  // namespace
+
+namespace {
+
+void setField(const char* sig, const std::string& text)
+{
+    plat::SetControlText(GrabCRef(hwndObjectManager, plat::FourCCFromText(sig), 0), text);
+}
+
+// The snapshots panel isolates the selected object in the working layer; frames are made from exactly three
+// selected nodes (a second frame of one name refused), named, replaced in their names and deleted (the last one
+// takes the deleted one's place); leaving the panel writes them into the model object in its own node numbers.
+TEST_F(ObjectManagerTest, TheSnapshotsPanelEditsTheFramesOfTheSelectedObject)
+{
+    add("Other", {0, 1, 2});
+    const int box = add("Box", {4, 5, 6, 7, 8});
+    const int first = iFirstLayer, last = iLastLayer;
+    for (int v : {1, 3}) {  // the view of before comes back: the top and the front views
+        Model_SetView(v);
+        Model_Calcul(CALC_EYE, &rectDrawWin);
+        const float xs = layer->pNode[8].xs, ys = layer->pNode[8].ys;
+        Selection_Free(nullptr);
+        Object_AddToSelection(layer, box, 0);
+        ObjectManager_OnCommand(0, 3);
+        ASSERT_EQ(iCurrentPanel, 2);
+        ObjectManager_OnCommand(0, 1);
+        EXPECT_FLOAT_EQ(layer->pNode[8].xs, xs) << v;
+        EXPECT_FLOAT_EQ(layer->pNode[8].ys, ys) << v;
+    }
+    Selection_Free(nullptr);
+    Object_AddToSelection(layer, box, 0);
+    ObjectManager_OnCommand(0, 3);
+    ASSERT_EQ(iCurrentPanel, 2);
+    LAYER* work = pLayer[LAYER_SLOT_OBJECTBIB];
+    ASSERT_EQ(work->iNbNode, 5);
+    ASSERT_NE(ObjectBib_Snap_Object(), nullptr);
+    EXPECT_EQ(bFlag[10], 1);
+    EXPECT_EQ(iFirstLayer, int(LAYER_SLOT_OBJECTBIB));
+    auto pick = [&](std::initializer_list<int> nodes) {
+        Selection_Free(nullptr);
+        for (int n : nodes)
+            Selection_AddNode(work, n, 0, 0, 1);
+    };
+    using Rows = std::vector<std::string>;
+    pick({0, 1});
+    ObjectManager_OnCommand(31, 0);  // two nodes: refused
+    EXPECT_EQ(ObjectBib_Snap_Rows(), Rows{});
+    pick({0, 1, 2});
+    ObjectManager_OnCommand(31, 0);
+    pick({2, 3, 4});
+    ObjectManager_OnCommand(73, 0);
+    ObjectManager_OnCommand(73, 0);  // a second texture frame: refused
+    EXPECT_EQ(ObjectBib_Snap_Rows(), (Rows{"*i_snap", "UV_snap"}));
+    pick({1, 3, 4});
+    ObjectManager_OnCommand(30, 0);
+    setField("SNam", "UV_snap");
+    ObjectManager_OnCommand(39, 0);  // the name is taken: the zone stays open
+    EXPECT_EQ(ObjectBib_Snap_Rows().size(), 2u);
+    setField("SNam", "AXA");
+    ObjectManager_OnCommand(39, 0);
+    EXPECT_EQ(ObjectBib_Snap_Rows(), (Rows{"*i_snap", "UV_snap", "AXA"}));
+    ObjectManager_OnCommand(35, 0);  // the new row is the chosen one
+    setField("SNam", "A");
+    setField("SInf", "B");
+    ObjectManager_OnCommand(39, 0);
+    EXPECT_EQ(ObjectBib_Snap_Rows(), (Rows{"*i_snap", "UV_snap", "BXA"}));
+    plat::ListSetRowSelected(GrabCRef(hwndObjectManager, plat::FourCCFromText("SLst"), 0), 0, true);
+    ObjectManager_OnCommand(32, 0);
+    ObjectManager_OnCommand(39, 0);
+    EXPECT_EQ(ObjectBib_Snap_Rows(), (Rows{"BXA", "UV_snap"}));
+
+    ObjectManager_OnCommand(0, 1);
+    EXPECT_EQ(iCurrentPanel, 0);
+    EXPECT_EQ(bFlag[10], 0);
+    EXPECT_EQ(iFirstLayer, first);
+    EXPECT_EQ(iLastLayer, last);
+    EXPECT_EQ(pLayer[LAYER_SLOT_OBJECTBIB]->iNbNode, 0);
+    const OBJECT& o = layer->pObject[box];
+    ASSERT_EQ(o.iNbSnap, 2);
+    EXPECT_STREQ(o.pSnap[0].szName, "BXA");
+    EXPECT_EQ(o.pSnap[0].iOrigin, 5);
+    EXPECT_EQ(o.pSnap[0].iAxis, 7);
+    EXPECT_EQ(o.pSnap[0].iPlane, 8);
+    EXPECT_STREQ(o.pSnap[1].szName, "UV_snap");
+    EXPECT_EQ(o.pSnap[1].iOrigin, 6);
+    EXPECT_EQ(layer->pObject[0].iNbSnap, 0);
+}
+
+// Without a single designated object the panel is refused and the palette stays where it was.
+TEST_F(ObjectManagerTest, TheSnapshotsPanelWantsOneObject)
+{
+    add("One", {0, 1});
+    add("Two", {2, 3});
+    Selection_Free(nullptr);
+    Object_AddToSelection(layer, 0, 0);
+    Object_AddToSelection(layer, 1, 0);
+    plat::SetAlertResponder([](const plat::AlertSpec& spec) { return spec.defaultButton; });
+    ObjectManager_OnCommand(0, 3);
+    plat::SetAlertResponder(nullptr);
+    EXPECT_EQ(iCurrentPanel, 0);
+    EXPECT_EQ(bFlag[10], 0);
+    EXPECT_EQ(pLayer[LAYER_SLOT_OBJECTBIB]->iNbNode, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The hot-node pick: a selected node of the object chosen in the tree becomes its first node and the first selected
+// node; a node outside the selection asks for another pick, one the object does not hold changes nothing.
+TEST_F(ObjectManagerTest, ThePickedNodeBecomesTheHotNode)
+{
+    const int door = add("Door", {4, 5, 6, 7});
+    rebuild();
+    ControlRef tree = GrabCRef(hwndObjectManager, plat::FourCC("OLst"), 0);
+    ASSERT_NE(tree, nullptr);
+    plat::DataBrowserSetSelected(tree, ObjectManager_ItemId(door, 0));
+    struct Case {
+        int picked;
+        std::vector<int32_t> list, selection;
+        int asksAgain;
+    } cases[] = {
+        {6, {6, 7, 4, 5}, {6, 1, 5}, 0},
+        {9, {6, 7, 4, 5}, {6, 1, 5}, 1},  // not selected
+        {1, {6, 7, 4, 5}, {6, 1, 5}, 0},  // selected, not the door's
+        {5, {5, 6, 7, 4}, {5, 1, 6}, 0},
+    };
+    Selection_Free(nullptr);
+    for (int n : {5, 1, 6})
+        Selection_AddNode(layer, n, 0, 0, 0);
+    std::swap(layer->selNode.pList[0], layer->selNode.pList[2]);  // 6, 1, 5
+    std::vector<CLICKNODE> pick(1);
+    for (const Case& c : cases) {
+        plat::DispatchPostedEvents();
+        pick[0] = CLICKNODE{};
+        pick[0].layer = layer;
+        pick[0].iNode = c.picked;
+        CLICKNODE* keptPins = pinNode;
+        const int32_t keptCount = inNbNode;
+        pinNode = pick.data();
+        inNbNode = 1;
+        Object_ChangeHotNodeScriptProc();
+        pinNode = keptPins;
+        inNbNode = keptCount;
+        const OBJECT& o = layer->pObject[door];
+        EXPECT_EQ(std::vector<int32_t>(o.pNodeList, o.pNodeList + o.iNbNode), c.list) << c.picked;
+        EXPECT_EQ(std::vector<int32_t>(layer->selNode.pList, layer->selNode.pList + layer->selNode.iNb), c.selection)
+            << c.picked;
+        int posted = 0;
+        plat::RemovePendingEvents([&posted](const plat::Event& e, plat::EventTarget*) {
+            if (e.eventClass() == kEventClassMZLT && e.eventKind() == kMZLT_Command &&
+                GetMessageParams(e).p1 == 1188)
+                ++posted;
+            return true;
+        });
+        EXPECT_EQ(posted, c.asksAgain) << c.picked;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The building type: the button shows the chosen object's type; a type goes to the chosen object alone, or with
+// "All selected" to every fully selected one; the type that wants a closed volume is refused for an open one.
+TEST_F(ObjectManagerTest, BuildingTypesOfTheChosenOrSelectedObjects)
+{
+    // A closed cube on nodes 12 to 19 and an open square on nodes 0 to 3.
+    for (int k = 0; k < 8; ++k)
+        Node_AddLone(layer, (k & 1) ? 2.f : 0.f, (k & 2) ? 2.f : 0.f, (k & 4) ? 2.f : 0.f, 0);
+    static const int q[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (const auto& f : q)
+        Facet_Add(layer, 1, 3, 4, uint32_t(12 + f[0]), uint32_t(12 + f[1]), uint32_t(12 + f[2]), uint32_t(12 + f[3]),
+                  nullptr, 0, 0);
+    Facet_Add(layer, 1, 3, 4, 0, 1, 2, 3, nullptr, 0, 0);
+    const int cube = add("Cube", {12, 13, 14, 15, 16, 17, 18, 19});
+    const int sheet = add("Sheet", {0, 1, 2, 3});
+    rebuild();
+    ControlRef tree = GrabCRef(hwndObjectManager, plat::FourCC("OLst"), 0);
+    ControlRef button = GrabCRef(hwndObjectManager, plat::FourCC("ITyp"), 0);
+    ControlRef all = GrabCRef(hwndObjectManager, plat::FourCC("OAll"), 0);
+    ASSERT_TRUE(tree && button && all);
+    auto typeOf = [&](int i) { return int(layer->pObject[i].wFlags >> 8); };
+
+    plat::DataBrowserSetSelected(tree, ObjectManager_ItemId(sheet, 0));
+    ObjectManager_SetIFCType(7);
+    EXPECT_EQ(typeOf(sheet), 7);
+    EXPECT_EQ(typeOf(cube), 0);
+    Selection_Free(nullptr);
+    Object_AddToSelection(layer, sheet, 0);
+    ObjectManager_SetSelectionInfo();
+    EXPECT_EQ(IFC_GetIFCtypeOfCombo(button), 7);
+    EXPECT_EQ(plat::GetControlText(button), plat::MacRomanToUtf8(BO2GetLocalizedBuildingTypeDescription(7)));
+
+    // Every fully selected object; the open sheet refuses the closed-volume type, the cube takes it.
+    int alerts = 0;
+    plat::SetAlertResponder([&alerts](const plat::AlertSpec& spec) {
+        ++alerts;
+        return spec.defaultButton;
+    });
+    Object_AddToSelection(layer, cube, 0);
+    Object_ObjectFlagBySelection(0, nullptr, nullptr, 2);
+    plat::SetControlValue(all, 1);
+    ObjectManager_SetIFCType(kIFCTypeNeedsClosedVolume);
+    plat::SetAlertResponder(nullptr);
+    plat::SetControlValue(all, 0);
+    EXPECT_EQ(typeOf(cube), kIFCTypeNeedsClosedVolume);
+    EXPECT_EQ(typeOf(sheet), 7);
+    EXPECT_EQ(alerts, 1);
+
+    // Chosen from the button's menu (its first item is the default type).
+    plat::SetPopUpResponder([](const std::vector<std::string>&, int, int) { return 0; });
+    plat::DataBrowserSetSelected(tree, ObjectManager_ItemId(cube, 0));
+    ObjectManager_OnCommand(81, 0);
+    plat::SetPopUpResponder(nullptr);
+    EXPECT_EQ(typeOf(cube), BO2GetDefaultBuildingType());
+    EXPECT_EQ(IFC_GetIFCtypeOfCombo(button), BO2GetDefaultBuildingType());
+}
+
+}  // namespace
+
+namespace {
+
+// The blocks panel lists the block objects of the layer desk and shows the chosen one's picture scaled into the
+// well less 3 pixels all round; a desk without blocks leaves the list empty and nothing chosen.
+TEST_F(ObjectManagerTest, TheBlocksPanelListsTheDesksBlocks)
+{
+    DESK* desk = ObjOnDesk_LayerDesk();
+    ASSERT_NE(desk, nullptr);
+    ObjOnDesk_AllDelete(desk);
+    ObjectManager_OnCommand(0, 5);
+    ASSERT_EQ(iCurrentPanel, 4);
+    EXPECT_TRUE(ObjectBib_Block_Rows().empty());
+    EXPECT_EQ(iSelectedBlock, -1);
+    ObjectManager_OnCommand(0, 1);
+
+    BIBOBJECT entry;
+    ObjectBib_InitRecord(&entry, "Window frame", kBibKindBlock, 0, 1.0f, nullptr);
+    std::vector<uint8_t> rgba(200 * 100 * 4, 255);
+    ObjectBib_SetPicture(&entry, plat::EncodeImage(rgba.data(), 200, 100, "PNG"), 200, 100);
+    DeskObject block;
+    block.kind = kDeskBLOK;
+    block.payloadSize = kBibEntrySize;
+    block.payload = new std::vector<uint8_t>(ObjectBib_ObjectSerialize(entry));
+    ObjOnDesk_Add(block, desk);
+    DeskObject other;  // not a block
+    other.kind = kDeskBIBO;
+    other.payloadSize = kBibEntrySize;
+    other.payload = new std::vector<uint8_t>(ObjectBib_ObjectSerialize(entry));
+    ObjOnDesk_Add(other, desk);
+
+    ObjectManager_OnCommand(0, 5);
+    EXPECT_EQ(ObjectBib_Block_Rows(), std::vector<std::string>{"Window frame"});
+    EXPECT_EQ(iSelectedBlock, 0);
+    EXPECT_EQ(ObjectBib_Block_WellState(), "picture 274x134");  // the 280 x 150 well: 280 x 140, less 3 all round
+    const uint8_t shown = bDisplayBlocksOnDesk;
+    ObjectManager_OnCommand(48, 0);
+    EXPECT_EQ(bDisplayBlocksOnDesk, shown ? 0 : 1);
+    ObjectManager_OnCommand(48, 0);
+    ObjectManager_OnCommand(0, 1);
+    EXPECT_EQ(iSelectedBlock, -1);
+    ObjOnDesk_AllDelete(desk);
 }
 
 }  // namespace

@@ -396,6 +396,59 @@ TEST_F(NoteBookTest, TheViewFollowsThePaneAsItGrows)
     NoteBook_Off();
 }
 
+// A long coloured report (as the import of many materials writes) reaches the view whole and at once; the view
+// lays it out between events, and its caret goes to the report's end when the layout gets there, unless the user
+// has clicked into the text first.
+TEST_F(NoteBookTest, ALongReportIsLaidOutBetweenEventsAndItsEndShown)
+{
+    ASSERT_NE(NoteBook_CreateBar(), nullptr);
+    NoteBook_On();
+    plat::Control* view = GrabCRef(NoteBook.hwndBar, plat::FourCC("mLTE"), 1);
+    ASSERT_NE(view, nullptr);
+    for (bool userClicks : {false, true}) {
+        NoteBook_ClearPane(&NoteBook, 1);
+        NoteBook_DisplayText(NoteBook.hwndBar, "before", 1, 0);
+        NoteBook_On();
+        const CALEPIN_RUNSTYLE plain = NoteBook.style;
+        for (int i = 0; i < 3000; ++i) {
+            NoteBook_DisplayText(NoteBook.hwndBar, "Assigned palette index 002 ( color: ", 1, 1);
+            NoteBook.style.textColor[0] = 0xFFFF;
+            NoteBook_SetCurrentTextStyle(NoteBook.hwndBar);
+            NoteBook_DisplayText(NoteBook.hwndBar, "XXXXXXX", 1, 0);
+            NoteBook.style = plain;
+            NoteBook_SetCurrentTextStyle(NoteBook.hwndBar);
+            NoteBook_DisplayText(NoteBook.hwndBar, (" ) to material : material-" + std::to_string(i)).c_str(), 1, 0);
+        }
+        NoteBook_On();
+        const int end = int(Shown()->text.size());
+        ASSERT_GT(end, 1 << 16);
+        EXPECT_TRUE(plat::RichTextLayoutPending(view));
+        std::vector<plat::RichSpan> spans;
+        ASSERT_TRUE(plat::RichTextGetContent(view, &spans));
+        std::u16string shown;
+        for (const plat::RichSpan& span : spans)
+            shown += span.text;
+        std::u16string pane = Shown()->text;
+        std::replace(pane.begin(), pane.end(), u'\r', u'\n');
+        EXPECT_EQ(shown, pane);
+        EXPECT_EQ(spans.size(), 2 * 3000u + 1);  // the plain texts around each line break are one span
+        int a = -1, b = -1;
+        ASSERT_TRUE(plat::RichTextGetSelection(view, &a, &b));
+        EXPECT_EQ(a, end);
+        EXPECT_EQ(b, end);
+        if (userClicks)
+            plat::RichTextSetSelection(view, 2, 4);  // as a click does: the caret waiting for the layout goes
+        for (int turn = 0; turn < 600 && plat::RichTextLayoutPending(view); ++turn)
+            plat::RunLoopFor(0.05);
+        EXPECT_FALSE(plat::RichTextLayoutPending(view));
+        ASSERT_TRUE(plat::RichTextGetSelection(view, &a, &b));
+        EXPECT_EQ(a, userClicks ? 2 : end);
+        EXPECT_EQ(b, userClicks ? 4 : end);
+    }
+    NoteBook_ClearPane(&NoteBook, 1);
+    NoteBook_Off();
+}
+
 TEST(NoteBookNames, TheProposedFileNameComesFromTheDocumentsName)
 {
     EXPECT_EQ(NoteBook_DefaultFileName("Plans:house.vrxx"), "house.nbook");

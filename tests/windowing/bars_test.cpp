@@ -444,6 +444,14 @@ TEST_F(BarsTest, TheQuickDialogsBarHoldsAButtonForEachClosedPalette) {
     EXPECT_EQ(XDialog_IsVisible(hwndStampDialogbar), 1);
     EXPECT_EQ(FastDialogs_Table()[1].bButtonShown, 0);
     EXPECT_EQ(plat::GetWindowContentBounds(hwndFastDialogbar).height(), 5 * h);
+    // A floating window that is no bar (the layer browser, 1708) opened: its button leaves; closed: it is back.
+    FastDialogs_WindowShown(1708, true);
+    EXPECT_EQ(FastDialogs_Table()[4].iBarID, 1708);
+    EXPECT_EQ(FastDialogs_Table()[4].bButtonShown, 0);
+    EXPECT_EQ(plat::GetWindowContentBounds(hwndFastDialogbar).height(), 4 * h);
+    FastDialogs_WindowShown(1708, false);
+    EXPECT_EQ(FastDialogs_Table()[4].bButtonShown, 1);
+    EXPECT_EQ(plat::GetWindowContentBounds(hwndFastDialogbar).height(), 5 * h);
     EXPECT_STREQ(FastDialogs_GetButtonCaptionForDialogBar(1709), LS(919));
     EXPECT_EQ(FastDialogs_GetButtonCaptionForDialogBar(1706), nullptr);
 }

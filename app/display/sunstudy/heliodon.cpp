@@ -123,6 +123,8 @@ int Heliodon_Load(HELIODON* h, const uint8_t* bytes, size_t size) {
     auto clamp = [](int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : v > hi ? hi : v; };
     read.beginHour = clamp(read.beginHour, 0, 23);
     read.beginMinute = clamp(read.beginMinute, 0, 59);
+    read.endHour = clamp(read.endHour, 0, 24);
+    read.endMinute = clamp(read.endMinute, 0, 59);
     read.stepHours = clamp(read.stepHours, 0, 24);
     read.stepMinutes = clamp(read.stepMinutes, 0, 59);
     read.lengthHours = clamp(read.lengthHours, 0, 24);

@@ -1,0 +1,107 @@
+#include "managers/layermenu.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "drawing/drawwin.h"
+#include "managers/layerbrowser.h"
+#include "windowing/dialogbar.h"
+#include "platform/menus.h"
+#include "platform/system.h"
+#include "shell/globals.h"
+#include "windowing/strings.h"
+#include "windowing/toolbar.h"
+
+namespace {
+
+constexpr uint32_t kPLAY = plat::FourCC("PLAY");
+
+std::vector<int> g_menuLayers;  // the layer numbers of the items of the menu built last
+
+bool isLayer(intptr_t value) {
+    for (int s = iFirstLayer; pLayer && s <= iLastLayer; ++s)
+        if (reinterpret_cast<intptr_t>(pLayer[s]) == value) return true;
+    return false;
+}
+
+}  // namespace
+
+std::vector<LAYER*> LAY_MenuOrder() {
+    std::vector<LAYER*> layers;
+    for (int s = iFirstLayer; pLayer && s <= iLastLayer; ++s) layers.push_back(pLayer[s]);
+    if (bLayerListOrderAlpha == 1) {
+        std::vector<std::string> names;
+        for (const LAYER* l : layers) names.push_back(UTIL_MacRomanToUtf8(l->szName));
+        const std::vector<int> rank = plat::RankTextsForPeople(names);
+        std::vector<size_t> order(layers.size());
+        for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            return rank[a] != rank[b] ? rank[a] < rank[b] : layers[a]->iNum < layers[b]->iNum;
+        });
+        std::vector<LAYER*> sorted;
+        for (size_t k : order) sorted.push_back(layers[k]);
+        return sorted;
+    }
+    std::sort(layers.begin(), layers.end(), [](const LAYER* a, const LAYER* b) { return a->iNum < b->iNum; });
+    return layers;
+}
+
+std::string LAY_MenuItemText(const LAYER* l) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%03i - %s", l->iNum, l->szName);
+    return text;
+}
+
+int LAY_BuildMenu(plat::Menu* menu) {
+    if (!menu || !pLayer || iLastLayer < iFirstLayer) return 1;
+    plat::DeleteMenuItems(menu, 0, -1);
+    g_menuLayers.clear();
+    for (const LAYER* l : LAY_MenuOrder()) {
+        if (l->wFlags & LAYER_ANYLOCK) continue;
+        // Shown literally: the menu's one metacharacter doubled.
+        std::string text = UTIL_MacRomanToUtf8(LAY_MenuItemText(l).c_str()), literal;
+        for (char ch : text) literal += ch == '&' ? std::string("&&") : std::string(1, ch);
+        const int at = plat::AppendMenuItem(menu, literal, 0);
+        plat::SetMenuItemProperty(menu, at, kPLAY, l->iNum);
+        if (l == pLayerCur) plat::SetMenuItemStyle(menu, at, 4);
+        g_menuLayers.push_back(l->iNum);
+    }
+    return plat::MenuItemCount(menu);
+}
+
+LAYER* LAY_MenuLayer(int index) {
+    return index >= 0 && index < int(g_menuLayers.size()) ? LAY_GetPtr(g_menuLayers[size_t(index)]) : nullptr;
+}
+
+int LAY_ComboMenu(plat::Menu* menu) {
+    LAY_BuildMenu(menu);
+    for (size_t k = 0; k < g_menuLayers.size(); ++k)
+        if (pLayerCur && g_menuLayers[k] == pLayerCur->iNum) return int(k);
+    return -1;
+}
+
+bool LAY_ComboNotify(const CTRLNOTIFY& n) {
+    switch (n.code) {
+        case XCN_COMBOSELECT: {
+            // A choice in a combo's menu carries the item's position; a layer made current elsewhere, the layer.
+            if (!isLayer(n.value)) {
+                LAYER* l = n.value >= 1 && n.extra == n.value - 1 ? LAY_MenuLayer(int(n.extra)) : nullptr;
+                if (!l || l == pLayerCur || (l->wFlags & LAYER_ANYLOCK)) return true;
+                LAY_ChangeCur(l, 1);
+                if (hwndLayer) RedrawWindow(hwndLayer, nullptr, 0, 6);
+                Info_UpdateFromExternalCommand(1);
+            }
+            XToolBar_AllRedraw();
+            return true;
+        }
+        case XCN_COMBOREFILL:
+        case XCN_COMBOSETVALUE:
+            XToolBar_AllRedraw();
+            return true;
+        case XCN_COMBOCREATE:
+        case XCN_COMBOMEASURE:
+            return true;
+        default:
+            return false;
+    }
+}
