@@ -162,7 +162,8 @@ from_list pic07.png
 waitlog "test-hook imagehighlight $(index_of pic07.png)\$" 50 || fail "pic07 chosen from the list is not marked"
 # The list showed the names, not the paths (those come with Option).
 grep "^test-hook menuitem	Images	" "$home/log" | grep -q "$pics/" && fail "the list of images shows the files' paths without Option"
-[ "$(grep -c "^test-hook menuitem	Images	pic[0-9]*\.\(png\|jpg\) ~	" "$home/log")" -eq 20 ] || fail "the list does not name the twenty images"
+named=$(grep "^test-hook menuitem	Images	pic[0-9]*\.\(png\|jpg\) ~	" "$home/log" | cut -f3 | sort -u | wc -l)
+[ "$named" -eq 20 ] || fail "the list does not name the twenty images ($named)"
 sleep 0.5
 big=$(size_of pic07.png)
 echo "pic07's icon: $small pixels wide, $big once chosen from the list"
