@@ -980,11 +980,17 @@ void logImagePool(plat::TimerRef, void*) {
             now += "test-hook image " + std::to_string(i) + " " + (e ? e->szName : "?") + " icon " +
                    std::to_string(c.left + (r.left + r.right) / 2) + " " + std::to_string(c.top + (r.top + r.bottom) / 2) +
                    " size " + std::to_string(r.right - r.left) + "\n";
+            if (e && (e->flags & POOLF_HIGHLIGHT)) now += "test-hook imagehighlight " + std::to_string(i) + "\n";
         }
         LAYERRECT t;
         ImagePool_TrashRect(d, &t);
         now += "test-hook pooltrash " + std::to_string(c.left + (t.left + t.right) / 2) + " " +
                std::to_string(c.top + (t.top + t.bottom) / 2) + "\n";
+    }
+    if (HWND big = ObjOnDesk_EnlargedWindow(); big && plat::IsWindowVisible(big)) {
+        const plat::Rect b = plat::GetWindowContentBounds(big);
+        now += "test-hook enlarged " + std::to_string(b.left) + " " + std::to_string(b.top) + " " +
+               std::to_string(b.width()) + " " + std::to_string(b.height()) + "\n";
     }
     char colours[64];
     std::snprintf(colours, sizeof colours, "test-hook palette %d %d %d\n", peMillion[1].red, peMillion[1].green,
@@ -1695,6 +1701,27 @@ void logPovListWhenChanged(plat::TimerRef, void*) {
         now += "\n";
     }
     now += "test-hook povscenes\t" + std::to_string(pTvScene.size()) + "\n";
+    std::snprintf(line, sizeof line, "test-hook povscene\tclip %.2f %.2f %.2f\t%s\n", double(tvScene.clipPoint[0]),
+                  double(tvScene.clipPoint[1]), double(tvScene.clipPoint[2]), tvScene.clipOn ? "on" : "off");
+    now += line;
+    if (pLayerCur)
+        now += "test-hook povlayer\t" + plat::MacRomanToUtf8(pLayerCur->szName) + "\t" + std::to_string(pLayerCur->iNbNode) +
+               " nodes " + std::to_string(pLayerCur->iNbVector) + " lines " + std::to_string(pLayerCur->iNbObject) +
+               " objects\n";
+    if (pLayerCur && pLayerCur->iNbVector > 0) {
+        // The current layer's lines by their own style: colour (its red, green, blue), line type, count.
+        std::map<std::pair<int, int>, int> styles;
+        for (int i = 0; i < pLayerCur->iNbVector; ++i) {
+            const uint32_t st = pLayerCur->pVector[i].dwStyle;
+            if (st & VEC_EXPLICIT) ++styles[{int((st & VEC_COLORMASK) >> 8), int((st & VEC_LINETYPEMASK) >> 16)}];
+        }
+        for (const auto& [key, count] : styles) {
+            const PALETTEENTRY& e = peMillion[key.first & 0xff];
+            std::snprintf(line, sizeof line, "test-hook povlinestyle\t%d %d %d\ttype %d\t%d lines\n", e.red, e.green, e.blue,
+                          key.second, count);
+            now += line;
+        }
+    }
     if (hwndDraw) {
         const plat::Rect d = plat::GetWindowContentBounds(hwndDraw);
         now += "test-hook povdrawing\t" + std::to_string(d.left) + " " + std::to_string(d.top) + " " +
@@ -1703,8 +1730,10 @@ void logPovListWhenChanged(plat::TimerRef, void*) {
     now += std::string("test-hook povanimation\t") + (Anim_DialogWindow() ? "open" : "closed") + "\t" +
            (POVMovieInfos.bBusy ? "busy" : "idle") + "\n";
     if (HWND a = Anim_DialogWindow()) {
+        now += "test-hook povanimsettings\tinterpolate " + std::to_string(POVMovieInfos.bInterpolateAll) + "\tdisclosed " +
+               std::to_string(POVMovieInfos.bDisclosed ? 1 : 0) + "\n";
         const plat::Rect d = plat::GetWindowContentBounds(a);
-        for (const char* sig : {"Mins", "Secs", "imps", "Adva"})
+        for (const char* sig : {"Mins", "Secs", "imps", "Adva", "Iall", "Path", "Prev", "Regl"})
             if (ControlRef c = GrabCRef(a, plat::FourCCFromText(sig), 0)) {
                 const plat::Rect r = plat::GetControlBounds(c);
                 now += std::string("test-hook povanimcontrol\t") + sig + "\t" + std::to_string(d.left + (r.left + r.right) / 2) +
