@@ -76,6 +76,32 @@ void Release(QAudioSink* sink)
 }
 }  // namespace
 
+bool ReadWavMono16(const std::string& path, std::vector<int16_t>* samples, int* rate) {
+    QAudioFormat format;
+    QByteArray bytes;
+    if (!ReadWav(path, &format, &bytes)) return false;
+    const int channels = format.channelCount();
+    const int width = format.bytesPerSample();
+    if (channels <= 0 || width <= 0) return false;
+    const qsizetype frames = bytes.size() / (qsizetype(channels) * width);
+    samples->assign(size_t(frames), 0);
+    const auto* raw = reinterpret_cast<const uint8_t*>(bytes.constData());
+    for (qsizetype f = 0; f < frames; ++f) {
+        int64_t sum = 0;
+        for (int c = 0; c < channels; ++c) {
+            const uint8_t* at = raw + (f * channels + c) * width;
+            int32_t v = 0;
+            if (width == 1) v = (int32_t(at[0]) - 128) << 8;
+            else if (width == 2) v = int16_t(uint16_t(at[0] | at[1] << 8));
+            else v = int32_t(uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24) >> 16;
+            sum += v;
+        }
+        (*samples)[size_t(f)] = int16_t(sum / channels);
+    }
+    *rate = format.sampleRate();
+    return true;
+}
+
 bool PlaySoundFile(const std::string& path) {
     if (!FileExists(path) || IsFolder(path)) return false;
     {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,5 +17,7 @@ void ReleaseSounds();
 size_t PlayingSoundCount();
 // The files asked for since the last call, oldest first.
 std::vector<std::string> TakeSoundRecord();
+// The samples of a PCM WAV file as 16-bit mono (channels averaged) and its sample rate; false for anything else.
+bool ReadWavMono16(const std::string& path, std::vector<int16_t>* samples, int* rate);
 
 }  // namespace plat

@@ -30,6 +30,9 @@ PACKAGES=(
   python3-astropy
   # PDF pages shown in layout views, and the readers that check the PDF files layouts print
   libpoppler-qt6-dev poppler-utils
+  # spoken commands: the recogniser with its English model, the speech synthesis (also the voice of the tests'
+  # spoken phrases)
+  libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us flite
   # fonts for text in windows and in off-screen tests
   fonts-dejavu-core
   # the image readers of the image pool beyond PNG, JPEG, GIF and BMP (TIFF, JPEG 2000, WebP)

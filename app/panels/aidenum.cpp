@@ -58,6 +58,8 @@ constexpr double kDegToRad = 0.017453292519943295;
 constexpr float kRadToDeg = 57.29578f;
 // The angle rubber band (GM_ANGLE of drawing/ghost.h, whose ghost constants clash with those of drawing/match.h).
 constexpr int64_t kGhostAngle = 0x8000;
+// The arc by its centre and the selection's rotation (GM_ARC_BY_CENTER, GM_SELECTION_ROTATE).
+constexpr int64_t kGhostCentred = 0x10000 | 0x200;
 const RGBColor COLOR_DKGREEN{0, 0x6464, 0};
 constexpr float kAngleMarker = std::numeric_limits<float>::max();
 
@@ -402,8 +404,13 @@ void AideNum_FollowPointer(const CLICKNODE& m) {
     if (!hwndAideNum) return;
     NODE r{}, q{};
     const int n = pinNode ? inNbNode : 0;
-    if (n >= 1) r.x = pinNode[n - 1].x, r.y = pinNode[n - 1].y, r.z = pinNode[n - 1].z;
-    if (n >= 2) q.x = pinNode[n - 2].x, q.y = pinNode[n - 2].y, q.z = pinNode[n - 2].z;
+    // The last picked node is the reference and the one before it the previous node, but for an arc by its centre
+    // and a rotation, where the last picked node is the centre: then the previous node is the centre, so that the
+    // angle shown is the one at the centre, as its rubber band draws it.
+    const bool atCentre = bGhost == 1 && (i64nGhostMode & kGhostCentred) != 0 && n >= 2;
+    const int reference = atCentre ? n - 2 : n - 1, previous = atCentre ? n - 1 : n - 2;
+    if (n >= 1) r.x = pinNode[reference].x, r.y = pinNode[reference].y, r.z = pinNode[reference].z;
+    if (n >= 2) q.x = pinNode[previous].x, q.y = pinNode[previous].y, q.z = pinNode[previous].z;
     const float p[5] = {m.x, m.y, m.z, m.xs, m.ys};
     AideNum_CoordSet(p, n >= 1 ? &r : nullptr, n >= 2 ? &q : nullptr, 1);
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "platform/userpanes.h"
 #include "platform/windows.h"
 #include "shell/globals.h"
+#include "shell/speech.h"
 #include "shell/stock.h"
 #include "shell/stroke.h"
 #include "windowing/dialog.h"
@@ -58,7 +60,13 @@ void enable(HWND d, const char* s, bool on) {
 void setInfo(HWND d, const char* text) {
     if (ControlRef c = ctl(d, "KINF")) Static_SetTextCtrl(c, text);
 }
-bool speechAvailable() { return false; }  // no speech recogniser on this platform
+bool speechAvailable() { return bSpeechReconAvailable != 0; }
+// Why the phrase controls are disabled: the standard text and the reason found at start-up.
+std::string speechUnavailableText() {
+    std::string text = LS(122);
+    if (!Speech_UnavailableReason().empty()) text += " " + Speech_UnavailableReason();
+    return text;
+}
 
 bool validIndex(int i) { return pAccel && pFunc && i >= 0 && i < iNbFunc; }
 
@@ -213,10 +221,11 @@ plat::OSStatus accHandler(plat::HandlerCall*, plat::Event& e, void*) {
         return plat::noErr;
     }
     if (cls == plat::kEventClassMouse && kind == plat::kEventMouseMoved) {
-        // The key field takes the keyboard focus back whenever the mouse moves over the dialog (the phrase field
-        // would with a speech recogniser).
+        // The key field takes the keyboard focus back whenever the mouse moves over the dialog, but for the phrase
+        // field while the user types a phrase there.
         ControlRef keys = ctl(d, "KEYS");
-        if (keys && plat::GetKeyboardFocus(d) != keys && !bStroke) plat::SetKeyboardFocus(d, keys);
+        ControlRef focus = plat::GetKeyboardFocus(d);
+        if (keys && focus != keys && focus != ctl(d, "VSTR") && !bStroke) plat::SetKeyboardFocus(d, keys);
         return plat::eventNotHandledErr;
     }
     if (cls == plat::kEventClassKeyboard && (kind == plat::kEventRawKeyDown || kind == plat::kEventRawKeyRepeat)) {
@@ -335,7 +344,7 @@ void Accelerator_FillEdit(HWND d, bool explicitIndex, int index) {
     if (!validIndex(i)) {
         if (keys) plat::SetControlText(keys, "");
         setInfo(d, "");
-        setPhrase(d, speechAvailable() ? "" : LS(122));
+        setPhrase(d, speechAvailable() ? "" : speechUnavailableText().c_str());
         for (const char* s : {"KCRT", "KMOD", "KDEL", "SCRT", "SDEL", "VCRT", "VDEL"}) enable(d, s, false);
         return;
     }
@@ -350,6 +359,7 @@ void Accelerator_FillEdit(HWND d, bool explicitIndex, int index) {
     enable(d, "SDEL", true);
     if (speechAvailable()) {
         setPhrase(d, a.szVoice);
+        if (a.szVoice[0]) Speech_SpeakString(a.szVoice);
         enable(d, "VDEL", a.szVoice[0] != 0);
         enable(d, "VCRT", false);
     }
@@ -526,6 +536,51 @@ void Accelerator_OnCommand(HWND d, uint32_t signature) {
         for (const char* c : {"STOL", "STA1", "STA2", "STA3", "STA4"}) enable(d, c, on);
     } else if (s == "STOL") {
         if (ControlRef c = ctl(d, "STOL")) flStrokeDiscriminant = float(plat::GetControlValue(c)) * 0.01f;
+    } else if (s == "VCRT") {
+        if (!selected || !speechAvailable()) return;
+        char phrase[52] = {};
+        if (ControlRef v = ctl(d, "VSTR")) Edit_GetTextCtl(v, phrase, 51);
+        if (!phrase[0]) {
+            Sound(1);
+            return;
+        }
+        // A phrase says one command only.
+        for (int k = 0; k < iNbFunc; ++k)
+            if (pFunc[k].iClass != 100 && strcasecmp(pAccel[k].szVoice, phrase) == 0) {
+                Accelerator_SetCurSel(d, k);
+                setInfo(d, LS(115));
+                Sound(1);
+                Speech_SpeakString(" This command is already defined !");
+                return;
+            }
+        std::memset(pAccel[i].szVoice, 0, sizeof pAccel[i].szVoice);
+        std::memcpy(pAccel[i].szVoice, phrase, std::strlen(phrase));
+        Speech_RebuildLanguageModel(&theSpeechInfo);
+        Speech_SpeakString(phrase);
+        enable(d, "VCRT", false);
+        enable(d, "VDEL", true);
+    } else if (s == "VDEL") {
+        if (!selected || !speechAvailable()) return;
+        std::memset(pAccel[i].szVoice, 0, sizeof pAccel[i].szVoice);
+        Accelerator_FillEdit(d, false, 0);
+        Speech_RebuildLanguageModel(&theSpeechInfo);
+    } else if (s == "VICN") {
+        char phrase[256] = {};
+        if (ControlRef v = ctl(d, "VSTR")) Edit_GetTextCtl(v, phrase, sizeof phrase);
+        Speech_SpeakString(phrase);
+    } else if (s == "VVOI") {
+        if (!speechAvailable()) return;
+        bSpeechReconON = bSpeechReconON ? 0 : 1;
+        if (bSpeechReconON) {
+            if (Speech_StartSpeechRecognition(&theSpeechInfo) != 0) {
+                bSpeechReconON = 0;
+                Sound(1);
+            }
+        } else {
+            Speech_StopSpeechRecognition(&theSpeechInfo);
+        }
+        Button_SetCheckCtl(ctl(d, "VVOI"), bSpeechReconON ? 1 : 0);
+        enable(d, "VICN", bSpeechReconON != 0);
     } else if (s == "OK__") {
         Accelerator_FreeCopy(pAccelSav);
         pAccelSav = nullptr;
@@ -538,9 +593,10 @@ void Accelerator_OnCommand(HWND d, uint32_t signature) {
         pAccelSav = nullptr;
         if (pCtrl) pCtrl->ppAccel = &pAccel;
         Stroke_Delete(&stroke);
+        // The phrases as they were before the dialog.
+        Speech_RebuildLanguageModel(&theSpeechInfo);
         UTIL_EndModalDialog(d, 2);
     }
-    // The phrase controls stay disabled: there is no speech recogniser here.
 }
 
 // ---- Routing while the dialog is open.
@@ -613,8 +669,11 @@ int Accelerator_DialogMain() {
     }
     Button_SetCheckCtl(ctl(w, "VVOI"), bSpeechReconON ? 1 : 0);
     if (!speechAvailable()) {
-        setPhrase(w, LS(122));
+        setPhrase(w, speechUnavailableText().c_str());
+        Speech_SpeakString(LS(122));
         for (const char* c : {"VVOI", "VSTR", "VCRT", "VDEL", "VICN"}) enable(w, c, false);
+    } else {
+        enable(w, "VICN", bSpeechReconON != 0);
     }
     Accelerator_FillEdit(w, false, 0);
     hwndAccTb = w;

@@ -241,24 +241,21 @@ int32_t stepMenu(COMMANDCALL& call) {
     int32_t bits = hwndGroupEditor ? kCmdDisabled : 0;
     if (undoing && (!pUndoSystem || pUndoSystem->undoLastIndex == -1)) bits |= kCmdDisabled;
     if (Command_Gate(call, bits)) return call.state;
-    const std::vector<UNDOSTEP> steps = UNDO_Steps(pUndoSystem, undoing ? 1 : 2);
-    if (steps.empty()) {
-        Sound(1);
-        return redraw(call);
-    }
-    plat::Menu* menu = plat::NewMenu();
-    plat::SetMenuTitle(menu, LS(undoing ? 490 : 491));
-    for (const UNDOSTEP& step : steps) {
-        const FUNC* f = step.command < 1000 ? Func_ById(step.command) : nullptr;
-        char text[300];
-        std::snprintf(text, sizeof text, "(%03i) %s", int(step.layerNum), f ? f->szName : "* Extra Func *");
-        plat::AppendMenuItem(menu, text, 0);
-    }
-    const plat::PointF mouse = plat::GetGlobalMouse();
-    const int chosen = plat::PopUpMenuObjectAt(menu, int(mouse.x) - 50, int(mouse.y), 0);
-    plat::DisposeMenu(menu);
-    if (chosen >= 0) Command_OnCommand(hwndMain, (undoing ? 12999 : 13999) + chosen + 1, 0, 0);
+    UNDO_Popup(pUndoSystem, undoing ? 1 : 0);
     return redraw(call);
+}
+
+// The undo (1075) and redo (1076) journals as a list, whatever their length.
+int32_t stepList(COMMANDCALL& call) {
+    const bool undoing = call.id == 1075;
+    int32_t bits = hwndGroupEditor ? kCmdDisabled : 0;
+    if (undoing && (!pUndoSystem || pUndoSystem->undoLastIndex == -1)) bits |= kCmdDisabled;
+    if (Command_Gate(call, bits)) return call.state;
+    const int32_t limit = iMaxItemPopupMenu;
+    iMaxItemPopupMenu = 1;
+    UNDO_Popup(pUndoSystem, undoing ? 1 : 0);
+    iMaxItemPopupMenu = limit;
+    return Command_Finish(call, Outcome::ActedRedraw, true);
 }
 
 // ---- View.
@@ -679,5 +676,7 @@ void Command_InstallCoreHandlers() {
     Command_SetHandler(717, emptyJournals);
     Command_SetHandler(584, stepMenu);
     Command_SetHandler(585, stepMenu);
+    Command_SetHandler(1075, stepList);
+    Command_SetHandler(1076, stepList);
     Command_SetRangeHandler(13000, 14999, manySteps);
 }

@@ -24,6 +24,7 @@
 #include "platform/system.h"
 #include "platform/windows.h"
 #include "shell/metrics.h"
+#include "shell/speech.h"
 #include "shell/variables.h"
 #include "drawing/drawwin.h"
 #include "view/planes.h"
@@ -297,6 +298,7 @@ void GLB_InitGlobals() {
     CONNECT_Init(&Connect3D);
     ANA_Init(&AnaglyphData);
     Print_InitPrintEngin();
+    bSpeechReconAvailable = Speech_InitSpeechRecognition(&theSpeechInfo) == 0 ? 1 : 0;
     i64nParam = -1;
     i64nParam1 = -1;
     i64nGhostMode = 0;
@@ -377,6 +379,7 @@ void GLB_InitGlobals() {
 
 void GLB_CleanUp() {
     bIgnoreResetNeeded = 1;
+    Speech_StopSpeechRecognition(&theSpeechInfo);
     if (pUndoSystem) {
         UNDO_Reset(pUndoSystem);
         UNDO_Free(pUndoSystem, 1);

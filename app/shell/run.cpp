@@ -129,6 +129,7 @@ int Shell_Startup(int argc, char** argv) {
     if (!plat::SetMenuBarFromInterface("VRKNibRes", "MenuBar", nullptr))
         return fail(100, "The menu bar could not be loaded from the bundle (" + plat::BundlePath() + ").");
     pump();
+    Shell_InstallTestSpeechSource();
     GLB_InitGlobals();
     pump();
     // The preferences (the favourites when the user chose them), then the unit and screen globals.

@@ -25,3 +25,6 @@
 // bounds and translucency, every user layer (name, visibility, icon centre on the screen, the current one) and the
 // combinations are logged whenever they change.
 void Shell_InstallTestHook();
+// With VORNIK_TEST_HOOK and VORNIK_TEST_SPEECH set, spoken commands are listened for in the WAV file of that path
+// (each file written there is heard once) instead of the audio input; run before the speech state is made.
+void Shell_InstallTestSpeechSource();

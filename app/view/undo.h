@@ -92,5 +92,15 @@ struct UNDOSTEP {
 };
 std::vector<UNDOSTEP> UNDO_Steps(UNDOSYSTEM* s, int journal);
 
+// 1 while the step menu or the step list shows the undo journal, 0 for the redo journal.
+extern uint8_t bSiUndo;
+// The step menu of the undo (1) or redo (0) journal: its item d undoes or redoes d steps. From iMaxItemPopupMenu
+// steps on, or with the Command key held, the step list is shown instead and its choice posted as a command. An
+// empty journal only beeps.
+void UNDO_Popup(UNDOSYSTEM* s, int undoFlag);
+// The step list of the journal bSiUndo names: the command that takes the chosen number of steps (13000 + s - 1 to
+// undo, 14000 + s - 1 to redo), or -1 when cancelled.
+int32_t UNDO_GetList(UNDOSYSTEM* s);
+
 // The journal files' paths, for the owner that deletes them.
 const char* UNDO_FilePath(const UNDOSYSTEM* s, int journal);

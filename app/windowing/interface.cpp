@@ -11,6 +11,7 @@
 #include "model/layer.h"
 #include "shell/menus.h"
 #include "shell/metrics.h"
+#include "shell/speech.h"
 #include "shell/stock.h"
 #include "viewpoints/pov.h"
 #include "windowing/dialog.h"
@@ -360,6 +361,9 @@ bool INTF_InitInterface(HWND mainWindow) {
     SBAR_Action(SBAR_TEXTCOLOR, 2, nullptr, 0, &black, 0, hwndStatusBar);
     SBAR_Action(SBAR_TEXTCOLOR, 1, nullptr, 0, &black, 0, hwndStatusBar);
     SBAR_Action(SBAR_TEXTCOLOR, 1, nullptr, 0, &black, 0, hwndStatusBar);
+    // Spoken commands, when the user keeps them on and they can be heard here.
+    if (bSpeechReconON && (!bSpeechReconAvailable || Speech_StartSpeechRecognition(&theSpeechInfo) != 0))
+        bSpeechReconON = 0;
     // The world unit in pane 0.
     if (iWorldUnitCode >= 0 && iWorldUnitCode < 14)
         SBAR_Action(SBAR_SETTEXT, 0, szWorldUnit[iWorldUnitCode], 0, nullptr, 0, hwndStatusBar);

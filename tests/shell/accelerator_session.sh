@@ -38,6 +38,9 @@ pid=$!
 waitfor "test-hook ready" 200 || fail "the program did not start"
 waitfor "test-hook accelerators open" 100 || fail "the accelerator dialog did not open from its menu item"
 waitfor "test-hook accelerators selected 371" 50 || fail "select all chosen from the menus was not selected"
+# No microphone here: the voice controls are disabled and say why.
+grep -q "test-hook accelerators voice disabled: Speech recognition is not available\. No microphone" "$home/log" ||
+  fail "the voice controls do not say that there is no audio input"
 sleep 0.5
 grep -q "test-hook command 371" "$home/log" && fail "select all ran while the dialog was open"
 

@@ -4,3 +4,9 @@ add_test(NAME tools_by_clicks
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/tools/tools_by_clicks.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(tools_by_clicks PROPERTIES TIMEOUT 900)
+
+# The rotation's angle field and result with the pointer swept by hand before the click.
+add_test(NAME tools_rotate_angle
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/tools/rotate_angle.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(tools_rotate_angle PROPERTIES TIMEOUT 120)

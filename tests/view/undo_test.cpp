@@ -9,7 +9,9 @@
 #include "model/heap.h"
 #include "model/object.h"
 #include "model/vector.h"
+#include "platform/databrowser.h"
 #include "platform/files.h"
+#include "platform/interface.h"
 #include "platform/system.h"
 #include "shell/globals.h"
 #include "view/undo.h"
@@ -321,4 +323,47 @@ TEST_F(UndoTest, TheStepListsNameEachStepNewestFirst)
     UNDO_Reset(pUndoSystem);
     EXPECT_TRUE(UNDO_Steps(pUndoSystem, 1).empty());
     EXPECT_TRUE(UNDO_Steps(pUndoSystem, 2).empty());
+}
+
+// The step list dialog: its rows are the journal's steps, newest first, the newest chosen to begin with; OK on row s
+// answers the command that takes s steps of that journal, Cancel and OK on no row answer nothing.
+TEST_F(UndoTest, TheStepListAnswersTheCommandOfTheChosenNumberOfSteps)
+{
+    LayerWithNodes(1, {{0, 0, 0}});
+    for (int i = 0; i < 3; ++i) Undo_AddToUndo(1, 1, 455, 1, UNDO_NODES);
+    UNDO_Undo(pUndoSystem, 1);  // two undo steps, one redo step
+    struct {
+        int journal;       // bSiUndo
+        uint32_t row;      // chosen before the button, 0: the one chosen to begin with
+        bool ok;
+        int32_t expected;
+    } cases[] = {
+        {1, 0, true, 13000}, {1, 2, true, 13001}, {1, 2, false, -1}, {0, 0, true, 14000}, {0, 1, true, 14000},
+    };
+    for (const auto& c : cases) {
+        int rows = -1;
+        uint32_t first = 99;
+        SetModalDialogResponder([&](HWND w) {
+            ControlRef list = GrabCRef(w, plat::FourCC("ULst"), 0);
+            rows = plat::DataBrowserCountItems(list);
+            first = plat::DataBrowserSelected(list);
+            if (c.row) plat::DataBrowserSetSelected(list, c.row);
+            plat::PressControl(GrabCRef(w, c.ok ? kSigOK : kSigCancel, 0));
+        });
+        bSiUndo = uint8_t(c.journal);
+        EXPECT_EQ(UNDO_GetList(pUndoSystem), c.expected) << c.journal << " " << c.row;
+        EXPECT_EQ(rows, c.journal ? 2 : 1);
+        EXPECT_EQ(first, 1u);
+    }
+    // An empty journal shows no list.
+    UNDO_Reset(pUndoSystem);
+    bool shown = false;
+    SetModalDialogResponder([&](HWND w) {
+        shown = true;
+        plat::PressControl(GrabCRef(w, kSigCancel, 0));
+    });
+    bSiUndo = 1;
+    EXPECT_EQ(UNDO_GetList(pUndoSystem), -1);
+    EXPECT_FALSE(shown);
+    SetModalDialogResponder({});
 }

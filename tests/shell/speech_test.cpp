@@ -1,0 +1,132 @@
+// Spoken commands: the language model made of the accelerator table's phrases, phrases spoken by a speech
+// synthesiser into WAV files and recognised as their commands, the listening path from the audio source to the
+// command run, and the routing while a modal dialog is up.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/events.h"
+#include "platform/media.h"
+#include "platform/speech.h"
+#include "platform/files.h"
+#include "shell/accel.h"
+#include "shell/appevents.h"
+#include "shell/command.h"
+#include "shell/globals.h"
+#include "shell/speech.h"
+#include "shell/stock.h"
+#include "shell_env.h"
+
+namespace {
+
+std::vector<int32_t> g_ran;
+
+// The phrase spoken by flite's 16 kHz voice into a WAV file.
+std::string spoken(const std::string& dir, const std::string& text) {
+    const std::string path = dir + "/" + std::to_string(std::hash<std::string>{}(text)) + ".wav";
+    const std::string command = "flite -voice slt -t '" + text + "' -o '" + path + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return path;
+}
+
+class Speech : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ShellTestCommands();
+        ASSERT_TRUE(Accelerator_InitTable());
+        char folder[] = "/tmp/vornik-speech-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        dir = folder;
+        plat::SetSpeechSource(dir + "/heard.wav");
+        ASSERT_EQ(Speech_InitSpeechRecognition(&theSpeechInfo), 0) << Speech_UnavailableReason();
+        setPhrase(371, "Select all");
+        setPhrase(311, "undo");
+        setPhrase(312, "redo");
+        setPhrase(315, "zoom in");
+        setPhrase(318, "blorfle zapp");  // no such words: left out of the model
+        bSpeechReconON = 1;
+        ASSERT_EQ(Speech_StartSpeechRecognition(&theSpeechInfo), 0);
+        ASSERT_TRUE(plat::SpeechIsListening(theSpeechInfo.recognizer));
+    }
+    void TearDown() override {
+        Speech_StopSpeechRecognition(&theSpeechInfo);
+        bSpeechReconON = 0;
+        plat::SetSpeechSource("");
+        Command_SetTrace(nullptr);
+        bFlag[5] = 0;
+        Accelerator_InitTable();
+        MAIN_RemoveHandlers();
+        std::system(("rm -rf '" + dir + "'").c_str());
+    }
+    static void setPhrase(int32_t id, const char* text) {
+        const int i = Func_IndexOf(id);
+        ASSERT_GE(i, 0) << id;
+        std::strncpy(pAccel[i].szVoice, text, sizeof pAccel[i].szVoice - 1);
+    }
+    // Waits until the trace shows a command or the time is up.
+    static void waitForCommand(double seconds) {
+        for (double t = 0; t < seconds && g_ran.empty(); t += 0.1) plat::RunLoopFor(0.1);
+    }
+    std::string dir;
+};
+
+TEST_F(Speech, EachSpokenPhraseIsRecognisedAsItsCommand) {
+    struct {
+        const char* said;
+        int32_t command;
+    } cases[] = {{"select all", 371}, {"undo", 311}, {"redo", 312}, {"zoom in", 315}};
+    for (const auto& c : cases) {
+        std::vector<int16_t> samples;
+        int rate = 0;
+        ASSERT_TRUE(plat::ReadWavMono16(spoken(dir, c.said), &samples, &rate)) << c.said;
+        plat::SpeechStopListening(theSpeechInfo.recognizer);  // one utterance decoded at once
+        plat::SpeechResult r;
+        ASSERT_TRUE(plat::SpeechRecognise(theSpeechInfo.recognizer, samples, rate, &r)) << c.said;
+        EXPECT_EQ(r.references, std::vector<int32_t>{c.command}) << c.said << " heard as " << r.text;
+    }
+    // A phrase of unknown words is left out; the others stay.
+    std::vector<bool> accepted;
+    EXPECT_TRUE(plat::SpeechSetPhrases(theSpeechInfo.recognizer, {{"Select, all!", 1}, {"blorfle zapp", 2}},
+                                       &accepted));
+    EXPECT_EQ(accepted, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(plat::SpeechSetPhrases(theSpeechInfo.recognizer, {{"blorfle zapp", 2}, {"  ", 3}}, &accepted));
+}
+
+TEST_F(Speech, APhraseHeardRunsItsCommandButNotUnderAModalDialog) {
+    Command_SetTrace([](int32_t id, uint32_t, uint32_t) { g_ran.push_back(id); });
+    g_ran.clear();
+    // Heard from the audio source: the file is taken away and its phrase runs select all.
+    const std::string said = spoken(dir, "select all");
+    ASSERT_EQ(std::rename(said.c_str(), (dir + "/heard.wav").c_str()), 0);
+    waitForCommand(15);
+    EXPECT_EQ(g_ran, std::vector<int32_t>{371});
+    EXPECT_FALSE(plat::FileExists(dir + "/heard.wav"));
+    // While a modal dialog other than the accelerator and preferences dialogs is up, a phrase is dropped.
+    g_ran.clear();
+    bFlag[5] = 1;
+    ParseResult(plat::SpeechResult{"undo", {311}});
+    plat::RunLoopFor(0.3);
+    EXPECT_TRUE(g_ran.empty());
+    bFlag[5] = 0;
+    ParseResult(plat::SpeechResult{"undo", {311}});
+    waitForCommand(2);
+    EXPECT_EQ(g_ran, std::vector<int32_t>{311});
+}
+
+// Without anything to listen to, recognition is unavailable and says why.
+TEST(SpeechSource, NoAudioInputMakesRecognitionUnavailableWithAReason) {
+    ShellTestApplication();
+    plat::SetSpeechSource("/nonexistent-folder/heard.wav");
+    std::string why;
+    EXPECT_FALSE(plat::SpeechRecognitionAvailable(&why));
+    EXPECT_NE(why.find("audio input"), std::string::npos) << why;
+    EXPECT_EQ(Speech_InitSpeechRecognition(&theSpeechInfo), kSpeechUnavailable);
+    EXPECT_EQ(Speech_UnavailableReason(), why);
+    plat::SetSpeechSource("");
+}
+
+}  // namespace
