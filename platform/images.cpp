@@ -6,12 +6,16 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <cmath>
 #include <cstring>
 
 
 namespace plat {
 
-std::vector<uint8_t> EncodeImage(const uint8_t* rgba, int width, int height, const char* format, int quality) {
+namespace {
+
+std::vector<uint8_t> encode(const uint8_t* rgba, int width, int height, const char* format, int quality, double dpi,
+                            const std::string& text, bool opaque) {
     std::vector<uint8_t> out;
     if (!rgba || width <= 0 || height <= 0 || !format) return out;
     QImage image(rgba, width, height, width * 4, QImage::Format_RGBA8888);
@@ -19,10 +23,27 @@ std::vector<uint8_t> EncodeImage(const uint8_t* rgba, int width, int height, con
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::WriteOnly)) return out;
     // JPEG has no alpha: the pixels are flattened first.
-    QImage source = std::strcmp(format, "JPEG") == 0 ? image.convertToFormat(QImage::Format_RGB888) : image;
+    QImage source = opaque || std::strcmp(format, "JPEG") == 0 ? image.convertToFormat(QImage::Format_RGB888) : image;
+    if (dpi > 0) {
+        const int perMetre = int(std::lround(dpi * 39.37007933143675));
+        source.setDotsPerMeterX(perMetre);
+        source.setDotsPerMeterY(perMetre);
+    }
+    if (!text.empty()) source.setText("Description", QString::fromStdString(text));
     if (!source.save(&buffer, format, quality)) return out;
     out.assign(bytes.begin(), bytes.end());
     return out;
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeImage(const uint8_t* rgba, int width, int height, const char* format, int quality) {
+    return encode(rgba, width, height, format, quality, 0, std::string(), false);
+}
+
+std::vector<uint8_t> EncodeImageAtDensity(const uint8_t* rgba, int width, int height, const char* format,
+                                          double dpi, const std::string& description) {
+    return encode(rgba, width, height, format, -1, dpi, description, true);
 }
 
 bool DecodeImage(const uint8_t* bytes, size_t size, std::vector<uint8_t>& rgba, int* width, int* height) {

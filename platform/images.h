@@ -10,6 +10,11 @@ namespace plat {
 // Encodes RGBA pixels (8 bits each, top row first) as "PNG", "JPEG", ...; quality 0..100 (-1: the format's
 // default). Empty on failure.
 std::vector<uint8_t> EncodeImage(const uint8_t* rgba, int width, int height, const char* format, int quality = -1);
+// Opaque pixels (their alpha is not written) with the density the file records (dots per inch: JPEG's JFIF
+// density, PNG's pixels per metre, TIFF's resolution) and, when not empty, a description (PNG's text, TIFF's image
+// description; JPEG keeps none).
+std::vector<uint8_t> EncodeImageAtDensity(const uint8_t* rgba, int width, int height, const char* format,
+                                          double dpi, const std::string& description);
 // Decodes an image file's bytes into RGBA pixels, top row first; false when the bytes are not an image.
 bool DecodeImage(const uint8_t* bytes, size_t size, std::vector<uint8_t>& rgba, int* width, int* height);
 

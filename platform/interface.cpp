@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -498,6 +499,45 @@ void DeliverInputOfInterfaceWindow(Window* w) {
     w->widget->installEventFilter(filter);
     w->widget->setMouseTracking(true);
     for (Control* c : w->controls) c->widget->installEventFilter(filter);
+}
+
+namespace {
+
+// Turns a control's context clicks into mouse-down events of its window's target.
+class ContextClicks : public QObject {
+public:
+    ContextClicks(Control* c, QObject* parent) : QObject(parent), control(c) {}
+    Control* control;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::ContextMenu) return taken;  // the menu of a click a handler took stays away
+        if (e->type() != QEvent::MouseButtonPress) return false;
+        auto* me = static_cast<QMouseEvent*>(e);
+        const bool meta = me->modifiers() & Qt::MetaModifier;
+        const uint32_t button = me->button() == Qt::RightButton ? 2 : me->button() == Qt::MiddleButton ? 3 : 1;
+        taken = false;
+        if ((button == 1 && !meta) || !control->window || !IsValidWindow(control->window)) return false;
+        const QPoint at = control->widget->mapTo(control->window->content, me->position().toPoint());
+        Event ev(kEventClassMouse, kEventMouseDown);
+        ev.set(kParamMouseLocation, PointF{me->globalPosition().x(), me->globalPosition().y()});
+        ev.set(kParamWindowMouseLocation, PointF{double(at.x()), double(at.y())});
+        ev.set(kParamMouseButton, button);
+        ev.set(kParamClickCount, uint32_t(1));
+        uint32_t mods = 0;
+        if (me->modifiers() & Qt::ControlModifier) mods |= kModCmd;
+        if (me->modifiers() & Qt::ShiftModifier) mods |= kModShift;
+        if (me->modifiers() & Qt::AltModifier) mods |= kModOption;
+        if (meta) mods |= kModControl;
+        ev.set(kParamKeyModifiers, mods);
+        taken = SendEventToTarget(ev, GetWindowEventTarget(control->window)) == noErr;
+        return taken;
+    }
+    bool taken = false;
+};
+
+}  // namespace
+
+void SetControlReportsContextClicks(Control* c) {
+    if (c && c->widget) c->widget->installEventFilter(new ContextClicks(c, c->widget));
 }
 
 void SetControlPassesClicks(Control* c, bool passes) {

@@ -54,6 +54,10 @@ EventTarget* GetControlEventTarget(Control* c);
 void DeliverInputOfInterfaceWindow(Window* w);
 // A control that lets the clicks through to what lies beneath it (its window), or takes them again.
 void SetControlPassesClicks(Control* c, bool passes);
+// A control whose right or middle click (or a click with the Control key, kModControl) goes to its window's target
+// as a mouse-down event (button 2, 3 or 1, the global and content locations, the modifiers) in place of the
+// control's own menu. When no handler takes the event, the control gets the click as before.
+void SetControlReportsContextClicks(Control* c);
 // An edit field that shows its text without letting it be edited (true), or editable again.
 void SetControlReadOnly(Control* c, bool readOnly);
 bool IsControlReadOnly(const Control* c);

@@ -75,6 +75,30 @@ PixelMap* RenderPdfPage(const PdfDocument* doc, int page, double dpi) {
     return pixelMapOf(p->renderToImage(dpi, dpi));
 }
 
+bool ConvertPdfToPostScript(const std::string& pdf, const std::string& out) {
+    PdfDocument* doc = OpenPdfDocument(pdf);
+    if (!doc) return false;
+    const int pages = doc->doc->numPages();
+    std::unique_ptr<Poppler::Page> first = pageOf(doc, 1);
+    bool ok = false;
+    if (pages >= 1 && first) {
+        std::unique_ptr<Poppler::PSConverter> ps = doc->doc->psConverter();
+        QList<int> list;
+        for (int p = 1; p <= pages; ++p) list.append(p);
+        const QSizeF size = first->pageSizeF();
+        ps->setPageList(list);
+        ps->setPaperWidth(int(std::lround(size.width())));
+        ps->setPaperHeight(int(std::lround(size.height())));
+        ps->setOutputFileName(QString::fromStdString(out));
+        Poppler::PSConverter::PSOptions options = Poppler::PSConverter::Printing;
+        if (pages == 1) options |= Poppler::PSConverter::PrintToEPS;
+        ps->setPSOptions(options);
+        ok = ps->convert();
+    }
+    ReleasePdfDocument(doc);
+    return ok;
+}
+
 bool DrawPdfPage(Context* c, const PdfDocument* doc, int page, const RectF& r) {
     std::unique_ptr<Poppler::Page> p = pageOf(doc, page);
     QPainter* painter = ContextPainter(c);

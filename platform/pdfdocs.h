@@ -22,6 +22,10 @@ bool PdfPageMediaBox(const PdfDocument* doc, int page, double* width, double* he
 bool PdfPageCropBox(const PdfDocument* doc, int page, double* width, double* height);
 // The page's crop box as pixels at the resolution (dots per inch), on white; null on failure.
 PixelMap* RenderPdfPage(const PdfDocument* doc, int page, double dpi);
+// The pages of a PDF file written as PostScript, their lines, fills and text kept as vectors: an EPS file of the
+// page when the document has one page, else a PostScript document of every page, each at its own size. False when
+// the PDF cannot be read or the file written.
+bool ConvertPdfToPostScript(const std::string& pdf, const std::string& out);
 // Draws the page's media box into the rectangle of the context's coordinates; false when the page is not there.
 bool DrawPdfPage(Context* c, const PdfDocument* doc, int page, const RectF& destination);
 

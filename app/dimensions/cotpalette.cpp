@@ -101,6 +101,20 @@ plat::OSStatus BarEvent(plat::HandlerCall*, plat::Event& e, void*)
         Cotation_AfterChange();
         return plat::eventNotHandledErr;
     }
+    if (e.eventClass() == plat::kEventClassMouse && e.eventKind() == plat::kEventMouseDown) {
+        // A right, middle or Control click on the text field: the wild-card menu at the pointer, then with
+        // Option the enlarged text.
+        const uint32_t button = e.value<uint32_t>(plat::kParamMouseButton);
+        const uint32_t mods = e.value<uint32_t>(plat::kParamKeyModifiers);
+        ControlRef c = UTIL_ControlUnderMouse(hwndCotationDialogbar, e);
+        if (c && c == Cotation_Item(19) && (button == 2 || button == 3 || (mods & plat::kModControl))) {
+            const plat::PointF at = e.value<plat::PointF>(plat::kParamMouseLocation);
+            Cotation_WildCardMenu(c, int(at.x), int(at.y));
+            if (mods & plat::kModOption)
+                Cotation_EnlargedTextDialogMain(hwndCotationDialogbar);
+            return plat::noErr;
+        }
+    }
     if (e.eventClass() == plat::kEventClassMouse && e.eventKind() == plat::kEventMouseWheelMoved) {
         // Over an active item the wheel steps it; elsewhere it is not the palette's.
         ControlRef c = UTIL_ControlUnderMouse(hwndCotationDialogbar, e);
@@ -137,6 +151,8 @@ HWND CreateBar(const DbInfoBar& stored)
     if (DbInfoBar* own = XDialog_FindDialogBarInfo(made))
         own->pExtra = new DIMBARDATA{ReleaseBar};
     Cotation_OnCreate(made);
+    if (ControlRef text = Cotation_Item(19))
+        plat::SetControlReportsContextClicks(text);
     UTIL_AttachAutoFade(made, 22, 1);
     XDialog_SetVisible(made, XDialog_IsVisible(made) == 1);
     return made;

@@ -64,6 +64,11 @@ void Cotation_FreezeControls();
 void Cotation_OnCommand(HWND window, int item, ControlRef control, uint32_t extra);
 // What the handlers do after a change: the preview is redrawn, the style pop-up shows the matching style.
 void Cotation_AfterChange();
+// The transparency picker at the pointer (global): a grey bar starting on the mean of `start`, dragged while the
+// button is held; each position writes its percentage (of 50 with `scaleFlag` 1, else of 100) into the top byte of
+// `destination` and redraws the preview. The fraction picked; the starting one, the destination untouched, when the
+// bar was not moved.
+double Cotation_Text_GetTransparency(plat::PointF pointer, const RGBColor& start, int32_t* destination, int scaleFlag);
 // The mouse wheel over an item of the palette: d notches (positive away from the user) step its value down by d
 // steps of the item's own size, kept in its range; the controls change directly, then the preview follows.
 void Cotation_OnWheelMove(int delta, int item);

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "dimensions/cotdraw.h"
 #include "dimensions/cottext.h"
@@ -18,18 +20,27 @@
 #include "drawing/linetypedlg.h"
 #include "drawing/match.h"
 #include "model/xmath.h"
+#include "windowing/files.h"
+#include "platform/text.h"
+#include "platform/filedialogs.h"
+#include "managers/desk.h"
+#include "managers/imagepool.h"
 #include "panels/brush.h"
 #include "panels/palette.h"
 #include "panels/userscale.h"
 #include "platform/menus.h"
+#include "platform/tracking.h"
+#include "platform/windows.h"
 #include "platform/userpanes.h"
 #include "shell/command.h"
 #include "shell/globals.h"
 #include "shell/metrics.h"
 #include "viewpoints/pov.h"
 #include "windowing/colorctl.h"
+#include "windowing/dialog.h"
 #include "windowing/editfield.h"
 #include "windowing/messages.h"
+#include "windowing/sound.h"
 #include "windowing/strings.h"
 #include "windowing/toolbar.h"
 
@@ -123,6 +134,18 @@ void PickColour(HWND window, const Well& w, uint32_t modifiers)
 void PickTextColours(HWND window, uint32_t modifiers)
 {
     const uint32_t word = uint32_t(iTextColor);
+    if (bLeftOfControl && (modifiers & kOption)) {
+        // The background's transparency, by steps of 2 %.
+        const uint16_t g = uint16_t(std::lround(65535 - ((word >> 24) & 0x3f) * 1310.7));
+        const double f = Cotation_Text_GetTransparency(plat::GetGlobalMouse(), RGBColor{g, g, g}, &iTextColor, 1);
+        iTextColor = int32_t((uint32_t(iTextColor) & 0x00ffffffu) | (word & 0x80000000u) |
+                             ((uint32_t(std::lround(f * 50)) & 0x3f) << 24));
+        SetProperty(10, kCOLB, iTextColor);
+        SetProperty(10, kCOLO, iTextColor);
+        if (ControlRef c = Cotation_Item(10))
+            plat::InvalidateControl(c);
+        return;
+    }
     if (!bLeftOfControl) {
         const int current = (word & 0x8000) ? 0 : int(word & 0xff);
         const int c = Palette_Display(window, (modifiers & kControl) ? 1 : 0, hPalette, current, 1, nullptr);
@@ -138,6 +161,141 @@ void PickTextColours(HWND window, uint32_t modifiers)
     }
     SetProperty(10, kCOLO, iTextColor);
     SetProperty(10, kCOLB, iTextColor);
+}
+
+void FillRect(plat::Context* ctx, double x0, double y0, double x1, double y1, const plat::Colour& c);
+void Box(plat::Context* ctx, double w, double h);
+
+// The transparency picker: a grey bar at the pointer, dragged while the button is held. Its level and the window
+// while it is shown, for the painting of the bar's pointer.
+int g_grayLevel = 0;
+constexpr int kGrayTop = 14;  // the bar's top in the pointer view's coordinates
+
+void PaintGrayBar(plat::Control* c, plat::Context* ctx, void*)
+{
+    const plat::Rect b = plat::GetControlBounds(c);
+    const double w = b.right - b.left, h = b.bottom - b.top;
+    for (int i = 0; i < 50; ++i) {
+        const double g = i / 49.0;
+        FillRect(ctx, 0, h * i / 50, w, h * (i + 1) / 50, plat::Colour{g, g, g, 1});
+    }
+    Box(ctx, w, h);
+}
+
+void PaintGrayPointer(plat::Control* c, plat::Context* ctx, void*)
+{
+    const plat::Rect b = plat::GetControlBounds(c);
+    FillRect(ctx, 0, 0, b.right - b.left, b.bottom - b.top, plat::Colour{1, 1, 1, 1});
+    const double tip = kGrayTop + std::trunc(g_grayLevel * 200.0 / 65535);
+    plat::SetFillColour(ctx, plat::Colour{0, 0, 0, 1});
+    plat::BeginPath(ctx);
+    plat::MoveTo(ctx, 0, tip);
+    plat::LineTo(ctx, 6.5, tip - 5);
+    plat::LineTo(ctx, 6.5, tip + 5);
+    plat::ClosePath(ctx);
+    plat::FillPath(ctx);
+}
+
+void PickTransparency(int item, int32_t* global, int capPercent)
+{
+    int p = int((uint32_t(*global) >> 24) & 0x7f);
+    p = std::min(p, capPercent);
+    const uint16_t g = uint16_t((100 - p) * 65535 / 100);
+    Cotation_Text_GetTransparency(plat::GetGlobalMouse(), RGBColor{g, g, g}, global, 0);
+    if (ControlRef c = Cotation_Item(item))
+        plat::InvalidateControl(c);
+}
+
+// The eyedropper of the fill colour: while the button is held, the palette entry nearest the screen's pixel under
+// the pointer is shown in the fill swatch and the preview; released, it becomes the fill colour (Escape keeps it).
+void PickFillFromScreen()
+{
+    int width = 0, height = 0;
+    const std::vector<uint8_t> screen = plat::GrabScreenRGBA(&width, &height);
+    if (screen.empty() || width <= 0 || height <= 0)
+        return;
+    SetCursorPipette();
+    const int32_t kept = iFillColor;
+    const double scale = plat::MainScreenScale();
+    int entry = -1;
+    bool cancelled = false;
+    for (;;) {
+        const plat::TrackedMouse m = plat::WaitNextMouseEvent();
+        if (m.cancelled) {
+            cancelled = true;
+            break;
+        }
+        if (m.kind == plat::kEventMouseUp)
+            break;
+        const int x = int(m.global.x * scale), y = int(m.global.y * scale);
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            continue;
+        const uint8_t* px = &screen[(size_t(y) * size_t(width) + size_t(x)) * 4];
+        const RGBColor rgb{uint16_t(px[0] * 257), uint16_t(px[1] * 257), uint16_t(px[2] * 257)};
+        const int nearest = Palette_GetNearestPaletteIndex(hPalette ? hPalette : peMillion, &rgb);
+        if (nearest < 0 || nearest == entry)
+            continue;
+        entry = nearest;
+        // Shown for the time of the drag; the colour itself waits for the release.
+        iFillColor = int32_t((uint32_t(kept < 0 ? 0 : kept) & 0xffff0000u) | uint32_t(entry));
+        SetProperty(99, kCOLO, iFillColor);
+        if (ControlRef c = Cotation_Item(99))
+            plat::InvalidateControl(c);
+        Cotation_Preview_Redraw();
+    }
+    iFillColor = kept;
+    if (!cancelled && entry >= 0)
+        iFillColor = kept < 0 ? entry : int32_t((uint32_t(kept) & 0xffff0000u) | uint32_t(entry));
+    SetProperty(99, kCOLO, iFillColor);
+    if (ControlRef c = Cotation_Item(99))
+        plat::InvalidateControl(c);
+    SetCursorArrow();
+}
+
+// The image chosen from a file: its entry of the image pool (imported and placed on the pool's desk when the pool
+// does not hold the file yet) goes into the image well with its name and size. 0 when the panel was cancelled or
+// the file is no image that reads.
+int ChooseImage()
+{
+    DESK* pool = ImagePool_GetDesk();
+    if (!pool)
+        return 0;
+    plat::FileDialogSpec spec;
+    spec.prompt = plat::MacRomanToUtf8(LS(594));
+    spec.kinds = {{"Images", {"png", "jpg", "jpeg", "tif", "tiff", "gif", "bmp"}}};
+    const plat::FileDialogResult r = plat::RunFileDialog(spec);
+    FSRef ref{};
+    if (!r.accepted || r.path.empty() || r.path.size() >= sizeof ref.path)
+        return 0;
+    UTIL_SetFSRef(&ref, r.path);
+    PICTPOOLENTRY* entry = ImagePool_Locate(&ref, POOLLOC_FILE, pool);
+    if (!entry) {
+        std::unique_ptr<PICTPOOLENTRY> made = ImportPicture(&ref);
+        if (!made) {
+            Sound(1);
+            return 0;
+        }
+        entry = ImagePool_Add(pool, std::move(made));
+        if (pool->window)
+            plat::InvalidateWindow(pool->window);
+    }
+    ControlRef well = Cotation_Item(193);
+    if (!entry || !well)
+        return 0;
+    E_PICTURE shown;
+    std::memset(&shown, 0, sizeof shown);
+    std::snprintf(shown.szName, sizeof shown.szName, "%.39s", entry->szName);
+    shown.iPoolId = entry->iPoolId;
+    std::memcpy(shown.fileSpec, entry->fileSpec, sizeof shown.fileSpec);
+    shown.imageSlot = 1;
+    shown.cState = 8;
+    plat::SetControlProperty(well, kXWKR, plat::FourCC("IMGD"), &shown, 124);
+    SetProperty(193, kCOLO, 0);
+    char label[96];
+    std::snprintf(label, sizeof label, "%.40s (%i x %i)", entry->szName, int(entry->width), int(entry->height));
+    Static_SetTextCtrl(Cotation_Item(201), label);
+    plat::InvalidateControl(well);
+    return 1;
 }
 
 void PickBrush(HWND window, int item, int32_t* global)
@@ -230,6 +388,70 @@ void Cotation_AfterChange()
     if (Cotation_PaletteVisible() && bShowPreview == 1)
         Cotation_Preview_Redraw();
     CotationStyle_MatchCurrentStyleInCombos();
+}
+
+double Cotation_Text_GetTransparency(plat::PointF pointer, const RGBColor& start, int32_t* destination, int scaleFlag)
+{
+    const double scale = scaleFlag == 1 ? 50 : 100;
+    const int level = (int(start.red) + int(start.green) + int(start.blue)) / 3;
+    const double startFraction = (65535 - level) / 65535.0;
+    HWND w = nullptr;
+    if (!UTIL_GetDialogFromNIB("VRKNib_GrayBar", "GrayBar", &w))
+        return startFraction;
+    CommonDialog_DialogBox(1);
+    ControlRef bar = GrabCRef(w, plat::FourCC("GBar"), 0), area = GrabCRef(w, plat::FourCC("Area"), 0),
+               label = GrabCRef(w, plat::FourCC("Trsp"), 0);
+    if (bar)
+        plat::SetUserPaneProcs(bar, PaintGrayBar, nullptr, nullptr);
+    if (area)
+        plat::SetUserPaneProcs(area, PaintGrayPointer, nullptr, nullptr);
+    const plat::Rect b = bar ? plat::GetControlBounds(bar) : plat::Rect{8, 14, 32, 214};
+    // The bar's point of the starting level, on its right edge, under the pointer.
+    const plat::Rect content = plat::GetWindowContentBounds(w), frame = plat::GetWindowFrameBounds(w);
+    const int at = b.top + int((b.bottom - b.top) * double(level) / 65535);
+    plat::MoveWindowTo(w, int(pointer.x) - b.right - (content.left - frame.left),
+                       int(pointer.y) - at - (content.top - frame.top));
+    g_grayLevel = level;
+    auto show = [&](unsigned percent) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%u %%", percent);
+        if (label)
+            plat::SetControlText(label, text);
+        if (area)
+            plat::InvalidateControl(area);
+    };
+    show(unsigned(std::lround((65535 - level) * 100.0 / 65535)));
+    plat::ShowWindow(w);
+    plat::BringToFront(w);
+    {  // once shown, once more by what its frame made it miss
+        const plat::Rect c = plat::GetWindowContentBounds(w), f = plat::GetWindowFrameBounds(w);
+        const int dx = int(pointer.x) - (c.left + b.right), dy = int(pointer.y) - (c.top + at);
+        if (dx || dy)
+            plat::MoveWindowTo(w, f.left + dx, f.top + dy);
+    }
+    double fraction = startFraction, last = -1;
+    for (;;) {
+        const plat::TrackedMouse m = plat::WaitNextMouseEvent();
+        if (m.cancelled || m.kind == plat::kEventMouseUp)
+            break;
+        if (m.kind != plat::kEventMouseDragged && m.kind != plat::kEventMouseMoved && m.kind != plat::kEventMouseDown)
+            continue;
+        const plat::Rect c = plat::GetWindowContentBounds(w);
+        const double v = std::clamp(m.global.y - c.top, double(b.top), double(b.bottom));
+        if (!(v > b.top && v < b.bottom) || v == last)
+            continue;
+        last = v;
+        fraction = (b.bottom - v) / double(b.bottom - b.top);
+        g_grayLevel = 65535 - int(std::lround(fraction * 65535));
+        const unsigned q = unsigned(std::lround(scale * fraction));
+        show(q);
+        if (destination)
+            *destination = int32_t((uint32_t(*destination) & 0x00ffffffu) | (q << 24));
+        Cotation_Preview_Redraw();
+    }
+    plat::DisposeWindow(w);
+    CommonDialog_DialogBox(0);
+    return fraction;
 }
 
 int Cotation_Main_OnCommand(HWND window, int item, ControlRef, uint32_t)
@@ -457,6 +679,11 @@ int Cotation_Fill_OnCommand(HWND window, int item, ControlRef, uint32_t extra)
         case 99:
             if (!(extra & kOption))
                 PickColour(window, *WellOf(99), extra);
+            else
+                PickTransparency(99, &iFillColor, 100);
+            break;
+        case 100:
+            PickFillFromScreen();
             break;
         case 103:
             PickBrush(window, 103, &iFillBrush);
@@ -484,7 +711,30 @@ int Cotation_Habillage_OnCommand(HWND window, int item, ControlRef, uint32_t ext
         case 178:
             if (!(extra & kOption))
                 PickColour(window, *WellOf(178), extra);
+            else
+                PickTransparency(178, &iHabillFillColor, 99);
             break;
+        case 194:
+            ChooseImage();
+            break;
+        case 209: {
+            // The image's transparency level: a grey of that many percent, kept only when the bar was moved.
+            const uint16_t g = uint16_t(65535 - rgbImageTransparencyColor[0]);
+            int32_t picked = -1;
+            Cotation_Text_GetTransparency(plat::GetGlobalMouse(), RGBColor{g, g, g}, &picked, 0);
+            if (picked != -1) {
+                const uint16_t level = uint16_t(((uint32_t(picked) >> 24) & 0xff) * 65535 / 100);
+                for (uint16_t& k : rgbImageTransparencyColor)
+                    k = level;
+                SetProperty(209, kCOLO, -2);
+                const RGBColor rgb{level, level, level};
+                if (ControlRef c = Cotation_Item(209)) {
+                    plat::SetControlProperty(c, kXWKR, kCOLR, &rgb, sizeof rgb);
+                    plat::InvalidateControl(c);
+                }
+            }
+            break;
+        }
         case 181:
             PickBrush(window, 181, &iHabillFillBrush);
             break;
@@ -583,6 +833,29 @@ void PaintBrush(plat::Control* c, plat::Context* ctx, void*)
         plat::BeginPath(ctx);
         plat::AddRect(ctx, plat::RectF{1, 1, w - 1, h - 1});
         Brush_FillPathWithImage(v, &black, 0, ctx, 0, 2);
+    }
+    Box(ctx, w, h);
+}
+
+// The image well: the thumbnail of the pool entry it holds, fitted in and centred.
+void PaintImageWell(plat::Control* c, plat::Context* ctx, void*)
+{
+    const plat::Rect b = plat::GetControlBounds(c);
+    const double w = b.right - b.left, h = b.bottom - b.top;
+    FillRect(ctx, 0, 0, w, h, plat::Colour{1, 1, 1, 1});
+    E_PICTURE shown;
+    std::memset(&shown, 0, sizeof shown);
+    DESK* pool = ImagePool_GetDesk();
+    const PICTPOOLENTRY* e = nullptr;
+    if (pool && plat::GetControlProperty(c, kXWKR, plat::FourCC("IMGD"), &shown, 124))
+        e = ImagePool_Locate(&shown.iPoolId, POOLLOC_ID, pool);
+    const plat::PixelMap* picture = e ? (e->thumbnail ? e->thumbnail : e->image) : nullptr;
+    if (picture) {
+        const double pw = plat::PixelMapWidth(picture), ph = plat::PixelMapHeight(picture);
+        const double k = pw > 0 && ph > 0 ? std::min((w - 4) / pw, (h - 4) / ph) : 0;
+        if (k > 0)
+            plat::DrawPixelMap(ctx, picture, plat::RectF{(w - pw * k) / 2, (h - ph * k) / 2, (w + pw * k) / 2,
+                                                         (h + ph * k) / 2});
     }
     Box(ctx, w, h);
 }
@@ -695,6 +968,8 @@ void Cotation_InstallSwatches(HWND)
     for (int item : {10, 56, 83, 99, 108, 113, 123, 148, 176, 178, 207, 209, 213, 214})
         if (ControlRef c = Cotation_Item(item))
             plat::SetUserPaneProcs(c, PaintColour, SwatchMouse, nullptr);
+    if (ControlRef c = Cotation_Item(193))
+        plat::SetUserPaneProcs(c, PaintImageWell, nullptr, nullptr);
     if (ControlRef c = Cotation_Item(213)) {
         int32_t direct = -2;
         plat::SetControlProperty(c, kXWKR, kCOLO, &direct, sizeof direct);

@@ -18,6 +18,7 @@
 #include "model/layer.h"
 #include "platform/filedialogs.h"
 #include "platform/interface.h"
+#include "platform/menus.h"
 #include "platform/windows.h"
 #include "shell/globals.h"
 #include "shell/variables.h"
@@ -623,8 +624,13 @@ void Cotation_WildCardMenu(ControlRef field, int x, int y)
     if (!variables.empty())
         items.push_back("-");
     items.insert(items.end(), variables.begin(), variables.end());
-    const int chosen = plat::PopUpMenuAt(items, x, y, 0);
-    if (chosen < 0 || items[size_t(chosen)] == "-")
+    plat::Menu* menu = plat::NewMenu();
+    plat::SetMenuTitle(menu, "Wild cards");
+    for (const std::string& item : items)
+        plat::AppendMenuItem(menu, item, 0);
+    const int chosen = plat::PopUpMenuObjectAt(menu, x, y, 0);
+    plat::DisposeMenu(menu);
+    if (chosen < 0 || size_t(chosen) >= items.size() || items[size_t(chosen)] == "-")
         return;
     std::string text = items[size_t(chosen)];
     if (size_t(chosen) < std::size(kWildCards)) {

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "display/capture.h"
+#include "documents/filestate.h"
+#include "model/heap.h"
 #include "model/layer.h"
 #include "display/lights/sources2.h"
 #include "display/scene.h"
@@ -22,7 +24,11 @@
 #include "platform/windows.h"
 #include "shell/command.h"
 #include "shell/globals.h"
+#include "panels/grid.h"
+#include "view/planes.h"
 #include "view/projection.h"
+#include "view/selection.h"
+#include "view/seltransform.h"
 #include "view/zoom.h"
 #include "viewpoints/pov.h"
 #include "windowing/colorctl.h"
@@ -626,6 +632,50 @@ void setClipPlane(const float point[3], const float normal[3]) {
     s.cutPlaneShown = 1;
 }
 
+// A new working plane in the clip plane, made current: its origin the plane's point, its first axis level (along x
+// when the plane is), its second the normal turned a quarter about the first. A plane without a normal makes none.
+void workingPlaneFromClipPlane(const TvScene& s) {
+    const float* n = s.clipNormal;
+    const float nn = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (!(nn > 0)) {
+        Sound(1);
+        return;
+    }
+    float d1[3] = {1, 0, 0};
+    const float h = std::sqrt(n[0] * n[0] + n[1] * n[1]);
+    if (h > 0) d1[0] = n[1] / h, d1[1] = -n[0] / h, d1[2] = 0;
+    float d2[3] = {n[1] * d1[2] - n[2] * d1[1], n[2] * d1[0] - n[0] * d1[2], n[0] * d1[1] - n[1] * d1[0]};
+    const float l2 = std::sqrt(d2[0] * d2[0] + d2[1] * d2[1] + d2[2] * d2[2]);
+    if (l2 > 0) for (float& v : d2) v /= l2;
+    if (!AllocPtr2_(&pPlan, iNbPlan * int(sizeof(PLAN)), (iNbPlan + 1) * int(sizeof(PLAN)))) return;
+    File_FileNeedSave(1);
+    PLAN& pl = pPlan[iNbPlan];
+    std::memset(&pl, 0, sizeof pl);
+    pl.iSize = 80;
+    std::snprintf(pl.szName, sizeof pl.szName, "CUT#%i ", int(++iCutPlaneIndex));
+    pl.origin = XYZ{s.clipPoint[0], s.clipPoint[1], s.clipPoint[2]};
+    pl.axis1 = XYZ{pl.origin.x + d1[0], pl.origin.y + d1[1], pl.origin.z + d1[2]};
+    pl.axis2 = XYZ{pl.origin.x + d2[0], pl.origin.y + d2[1], pl.origin.z + d2[2]};
+    iNumCurPlan = iNbPlan++;
+    Selection_Draw(-1);
+    XControl_Notify(XCN_COMBOSETVALUE, 363, iNumCurPlan + 1, 0);
+}
+
+// The clip plane in the grid's plane of the current view: the grid's origin on its two axes, the plane's depth on
+// the third, the normal along the third axis.
+void clipPlaneOnGrid() {
+    const int k = Model_PlaneIndexOfView(iLastShow);
+    float p[3];
+    p[XX] = flGridOrg[XX];
+    p[YY] = flGridOrg[YY];
+    p[ZZ] = flThirdCote[std::clamp(k, 0, 2)];
+    float a[3] = {0, 0, 0}, b[3] = {0, 0, 0};
+    a[XX] = flGridSize[XX];
+    b[YY] = flGridSize[YY];
+    const float c[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    setClipPlane(p, c);
+}
+
 plat::OSStatus windowEvents(plat::HandlerCall*, plat::Event& e, void*) {
     if (!hWndTavrelDialog) return plat::eventNotHandledErr;
     if (e.eventClass() == plat::kEventClassMouse && e.eventKind() == plat::kEventMouseWheelMoved) {
@@ -678,6 +728,8 @@ int Tavrel_SetupDialogMain(TvScene* scene) {
                                    {plat::kEventClassWindow, plat::kEventWindowClose},
                                    {plat::kEventClassMouse, plat::kEventMouseWheelMoved}},
                                   windowEvents, nullptr);
+        // The wheel over a field or a slider reaches the window's handler.
+        plat::DeliverInputOfInterfaceWindow(w);
         for (uint32_t sig : {FC("Pano"), FC("Lumi"), FC("Sphr")})
             if (ControlRef c = Ctl(sig)) plat::SetUserPaneProcs(c, paintDirection, directionMouse, nullptr);
         for (int n : kSwatches)
@@ -1081,6 +1133,56 @@ void Tavrel_OnCommand(HWND window, uint32_t sig, int id, uint32_t modifiers) {
             const float n[3] = {pov->flTargetX - pov->flEyeX, pov->flTargetY - pov->flEyeY, pov->flTargetZ - pov->flEyeZ};
             setClipPlane(p, n);
         }
+    } else if (is("P3pt")) {
+        NODE n[3];
+        if (Selection_GetNthNode(0, &n[0], nullptr, nullptr) && Selection_GetNthNode(1, &n[1], nullptr, nullptr) &&
+            Selection_GetNthNode(2, &n[2], nullptr, nullptr)) {
+            const float p[3] = {(n[0].x + n[1].x + n[2].x) / 3, (n[0].y + n[1].y + n[2].y) / 3,
+                                (n[0].z + n[1].z + n[2].z) / 3};
+            const float a[3] = {n[2].x - n[0].x, n[2].y - n[0].y, n[2].z - n[0].z};
+            const float b[3] = {n[1].x - n[0].x, n[1].y - n[0].y, n[1].z - n[0].z};
+            const float c[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+            setClipPlane(p, c);
+        } else {
+            Sound(1);
+        }
+    } else if (is("Pcur")) {
+        if (pPlan && iNumCurPlan >= 0 && iNumCurPlan < iNbPlan) {
+            const PLAN& pl = pPlan[iNumCurPlan];
+            const float p[3] = {pl.origin.x, pl.origin.y, pl.origin.z};
+            const float a[3] = {pl.axis1.x - p[0], pl.axis1.y - p[1], pl.axis1.z - p[2]};
+            const float b[3] = {pl.axis2.x - p[0], pl.axis2.y - p[1], pl.axis2.z - p[2]};
+            const float c[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+            setClipPlane(p, c);
+        }
+    } else if (is("Pgri") || is("Rgri")) {
+        if (is("Rgri")) {
+            switch (iLastShow) {
+                case 1: case 6: iLastLastShow = 1; break;
+                case 2: case 7: iLastLastShow = 2; break;
+                case 3: case 8: iLastLastShow = 0; break;
+                default: iLastLastShow = (iLastLastShow + 1) % 3; break;
+            }
+            Model_InitXYZ();
+        }
+        clipPlaneOnGrid();
+    } else if (is("Epai") || is("Plag")) {
+        const float len = std::sqrt(flMesureX * flMesureX + flMesureY * flMesureY + flMesureZ * flMesureZ);
+        gFilling = true;
+        if (is("Epai")) {
+            s.clipThickness = len;
+            setText(FC("EpsT"), 0, number(len));
+            setValue(FC("Tran"), 0, 1000);
+        } else {
+            s.clipTravel = len;
+            setText(FC("PlgT"), 0, number(len));
+            setValue(FC("Trsl"), 0, 0);
+            float zero = 0;
+            if (ControlRef c = Ctl(FC("Trsl"))) plat::SetControlProperty(c, kXWKR, FC("TRSL"), &zero, sizeof zero);
+        }
+        gFilling = false;
+    } else if (is("Pset")) {
+        workingPlaneFromClipPlane(s);
     } else if (is("NFCa")) {
         float n = 0, f = 0;
         if (pov && pov->iRenderType == 11) {

@@ -47,6 +47,7 @@ void DRAW_OnMButtonDown(HWND window, int x, int y, uint32_t modifiers) {
     iCurCursorMode = 8;
     bPanning = 1;
     bPanningMoved = 1;  // the pan belongs to the middle button
+    bPanStartedInALayoutView = DRAW_PressInLayoutView(x, y) ? 1 : 0;
     panningX = x, panningY = y;
     panningLastX = panningLastY = 0;
     SetCapture(window);

@@ -35,6 +35,11 @@ struct DRAWPASS {
     // step the wheel's notches); each answers true when it took the event.
     bool (*paperViewClick)(int x, int y, uint32_t modifiers);
     bool (*paperViewWheel)(float f, int step, int x, int y, uint32_t modifiers);
+    // Paper space: whether a point lies in the current view; a pan started there moves that view's document (by
+    // the pixels of each move), and a zoom rectangle drawn from there zooms the document to it.
+    bool (*paperViewHit)(int x, int y);
+    void (*paperViewPan)(int dx, int dy);
+    void (*paperViewZoomBox)(const MODELRECT* rect);
     void (*grid)(plat::Context* c, const MODELRECT* paintRect, const MODELRECT* clientRect);
     void (*axes)(plat::Context* c, const MODELRECT* clientRect);
     void (*planeTriad)(plat::Context* c);

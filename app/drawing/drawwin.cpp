@@ -43,6 +43,11 @@ int32_t iDragSelectionState = 0;
 int32_t iCurMoveMode = 0;
 int32_t panningLastX = 0, panningLastY = 0, iCursorModeBeforePan = 0;
 uint8_t bPanning = 0, bPanningMoved = 0;
+uint8_t bPanStartedInALayoutView = 0, bZoomStartedInALayoutView = 0;
+
+bool DRAW_PressInLayoutView(int x, int y) {
+    return bPaperSpaceActive && drawPass.paperViewHit && drawPass.paperViewHit(x, y);
+}
 DRAWMOUSEPROCS drawMouseProcs = {};
 
 namespace {

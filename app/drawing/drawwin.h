@@ -80,6 +80,9 @@ extern int32_t iCurMoveMode;
 // the two panning flags.
 extern int32_t panningLastX, panningLastY, iCursorModeBeforePan;
 extern uint8_t bPanning, bPanningMoved;
+// The pan or zoom press lay in the current view of the layout shown: the drag acts on that view's document.
+extern uint8_t bPanStartedInALayoutView, bZoomStartedInALayoutView;
+bool DRAW_PressInLayoutView(int x, int y);
 // The end of middle-button panning at the release (nothing when the pointer did not move since the press).
 void DRAW_EndMiddlePan();
 

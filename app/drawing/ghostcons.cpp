@@ -14,6 +14,10 @@
 #include "panels/palette.h"
 #include "shell/globals.h"
 #include "view/projection.h"
+#include "drawing/dispatch.h"
+#include "interactive/script.h"
+#include "viewpoints/layout.h"
+#include "viewpoints/layoutviews.h"
 #include "viewpoints/pov.h"
 
 namespace ghost {
@@ -147,6 +151,9 @@ int figureAngle(plat::Context* c, const CLICKNODE* m) {
     double s = a1 - a0;
     while (s > M_PI) s -= 2 * M_PI;
     while (s < -M_PI) s += 2 * M_PI;
+    // A layout view turned by the mouse follows it on the sheet; its stored rotation stays until the last click.
+    if (u == 0 && v == 1 && bPaperSpaceActive && iCommand == 1125)
+        VIEW_PreviewRotation(&PaperSpace.edit, PaperSpace.currentView, s);
     CLICKNODE q = *p1;
     Axis(q, u) = Axis(*p2, u), Axis(q, v) = Axis(*p2, v);
     const plat::PointF qs = Screen(q);

@@ -428,8 +428,13 @@ void zoomBoxEnd(HWND window) {
         int16_t hw = int16_t(rectDrawWin.right * 0.5f / f), hh = int16_t(rectDrawWin.bottom * 0.5f / f);
         r.left = selectionX - hw, r.right = selectionX + hw, r.top = selectionY - hh, r.bottom = selectionY + hh;
     }
-    Model_ZoomFenetre(&r, &rectDrawWin);
-    RedrawWindow(hwndDraw, nullptr, 0, 6);
+    if (bPaperSpaceActive && bZoomStartedInALayoutView && drawPass.paperViewZoomBox) {
+        drawPass.paperViewZoomBox(&r);
+    } else {
+        Model_ZoomFenetre(&r, &rectDrawWin);
+        RedrawWindow(hwndDraw, nullptr, 0, 6);
+    }
+    bZoomStartedInALayoutView = 0;
     iTempCursorMode = 0;
     iCurCursorMode = 0;
     bFlag[3] = 0;
@@ -574,6 +579,7 @@ void DRAW_OnLButtonDown(HWND window, int dbl, int x, int y, uint32_t modifiers, 
     }
     if (iTempCursorMode == 8 || iCurCursorMode == 8) {
         bPanning = 1;
+        bPanStartedInALayoutView = DRAW_PressInLayoutView(x, y) ? 1 : 0;
         panningX = x, panningY = y;
         panningLastX = panningLastY = 0;
         SetCapture(window);
@@ -581,6 +587,7 @@ void DRAW_OnLButtonDown(HWND window, int dbl, int x, int y, uint32_t modifiers, 
     }
     if (iTempCursorMode == 9 || iCurCursorMode == 9) {
         selection = 2;
+        bZoomStartedInALayoutView = DRAW_PressInLayoutView(x, y) ? 1 : 0;
         selectionX = x, selectionY = y;
         selectionLastX = INT32_MIN, selectionLastY = 0;
         SetCapture(window);
@@ -634,7 +641,9 @@ void DRAW_OnLButtonUp(HWND window, int x, int y, uint32_t modifiers) {
     if (bPanning & 1) {
         ReleaseCapture();
         bPanning = 0;
-        Model_Pan(x - panningX, y - panningY);
+        // A pan in a layout view moved its document with each move; the model's view stays.
+        if (!bPanStartedInALayoutView) Model_Pan(x - panningX, y - panningY);
+        bPanStartedInALayoutView = 0;
         RedrawWindow(window, nullptr, 0, 6);
         return;
     }
@@ -722,7 +731,9 @@ void DRAW_OnMouseMove(HWND window, int x, int y, uint32_t modifiers) {
         if (panningLastX == 0) panningLastX = panningX, panningLastY = panningY;
         if (x == panningLastX && y == panningLastY) return;
         int dx = x - panningLastX, dy = y - panningLastY;
-        if (bPanningMoved) {
+        if (bPaperSpaceActive && bPanStartedInALayoutView && drawPass.paperViewPan) {
+            drawPass.paperViewPan(dx, dy);
+        } else if (bPanningMoved) {
             Model_Pan(dx, dy);
             RedrawWindow(window, nullptr, 0, 6);
         } else {

@@ -130,7 +130,8 @@ int32_t IFC_GetLastIFCtypeFromMenu(const plat::Menu* menu)
 
 namespace {
 
-// The menus of the building-type buttons; they live as long as the run, as the buttons' windows may.
+// The menus of the building-type buttons; each lives until its button is forgotten (else as long as the run, as
+// the buttons' windows may).
 std::map<plat::Control*, plat::Menu*>& comboMenus()
 {
     static std::map<plat::Control*, plat::Menu*> menus;
@@ -198,6 +199,15 @@ void IFC_ClearIFCtypeOfCombo(plat::Control* control)
         IFC_RemoveLastIFCtypeFromMenu(it->second);
     if (control)
         plat::SetControlText(control, "");
+}
+
+void IFC_ForgetCombo(plat::Control* control)
+{
+    const auto it = comboMenus().find(control);
+    if (it == comboMenus().end())
+        return;
+    plat::DisposeMenu(it->second);
+    comboMenus().erase(it);
 }
 
 int IFC_GetTagListAndCount(int* count, IFCTAGDICT* dictionary, int which)

@@ -43,6 +43,8 @@ int32_t IFC_ChooseIFCtypeFromCombo(plat::Control* control);
 int32_t IFC_GetIFCtypeOfCombo(plat::Control* control);
 // The button shows no type (its menu's extra item removed, an empty title).
 void IFC_ClearIFCtypeOfCombo(plat::Control* control);
+// The button is going away (its dialog is disposed of): its menu is disposed of too.
+void IFC_ForgetCombo(plat::Control* control);
 
 // One tag: a text of at most 39 characters, terminated.
 struct IFCTAG {

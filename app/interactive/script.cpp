@@ -30,6 +30,7 @@
 #include "shell/stock.h"
 #include "view/fold.h"
 #include "view/projection.h"
+#include "viewpoints/layoutviews.h"
 #include "view/selection.h"
 #include "view/seltransform.h"
 #include "view/undo.h"
@@ -330,6 +331,7 @@ void endScript() {
     while (iPush > 0) popView();
     bFlag[7] = bFlag[8] = bFlag[9] = 0;
     bInteractive = 0;
+    VIEW_PreviewRotation(nullptr, -1, 0);  // a layout view turned by the mouse shows its stored rotation again
     i64nGhostMode = 0;
     bGhost = 0;
     Interactive_ResetPickedNodes();

@@ -25,11 +25,13 @@
 #include "view/projection.h"
 #include "view/undo.h"
 #include "viewpoints/pov.h"
+#include "viewpoints/layout.h"
 #include "windowing/dialog.h"
 #include "windowing/dialogbar.h"
 #include "windowing/drag.h"
 #include "windowing/editfield.h"
 #include "windowing/files.h"
+#include "windowing/gdi.h"
 #include "windowing/messages.h"
 #include "windowing/msgbox.h"
 #include "windowing/sound.h"
@@ -203,6 +205,7 @@ bool ObjOnDesk_SetObjectName(DeskObject* o, const char* typed) {
         setName(e->szName, sizeof e->szName, name);
         ImagePool_MakeSpec(e->szName, e->fileSpec);
         Cotation_RenameImageinAllDims(old.c_str(), e->szName);
+        Layout_RenameImageinAllViews(old.c_str(), e->szName, &e->ref);
         File_FileNeedSave(1);
     } else {
         setName(e->szName, sizeof e->szName, name);  // a lost image: only the entry's name
@@ -445,6 +448,87 @@ plat::PixelMap* ObjOnDesk_GetObjecImage(const DeskObject* o, int width, int heig
     return map;
 }
 
+// ---- The enlarged view.
+
+namespace {
+
+// The borderless window of the object shown enlarged and its picture (owned, except an image's thumbnail).
+HWND g_enlarged = nullptr;
+plat::PixelMap* g_enlargedPicture = nullptr;
+bool g_enlargedOwned = false;
+plat::HandlerRef g_enlargedHandler = nullptr;
+
+plat::OSStatus enlargedProc(plat::HandlerCall*, plat::Event& e, void* window) {
+    HWND w = static_cast<HWND>(window);
+    if (e.eventClass() != plat::kEventClassWindow || e.eventKind() != plat::kEventWindowDrawContent || !g_enlargedPicture)
+        return plat::eventNotHandledErr;
+    PAINT paint;
+    if (!BeginPaint(w, &paint)) return plat::noErr;
+    if (plat::Context* c = BeginPortContext(paint.port)) {
+        const plat::Rect b = plat::GetWindowContentBounds(w);
+        const plat::RectF all{0, 0, double(b.width()), double(b.height())};
+        plat::DrawPixelMap(c, g_enlargedPicture, all, nullptr, true, 1.0);
+        plat::SetStrokeColour(c, {0, 0, 0, 1});
+        plat::SetLineWidth(c, 1);
+        plat::StrokeRect(c, plat::RectF{0.5, 0.5, all.right - 0.5, all.bottom - 0.5});
+        plat::EndContext(c);
+    }
+    EndPaint(w, &paint);
+    return plat::noErr;
+}
+
+}  // namespace
+
+void ObjOnDesk_ShowImage(const DeskObject* o, int x, int y, const DESK* desk) {
+    ObjOnDesk_HideImage();
+    if (!o || !o->payload || !desk || !desk->window) return;
+    int width = 0, height = 0;
+    if (o->kind == kDeskIMAG) {
+        // An image at the size of its thumbnail, which stays the entry's.
+        const auto* e = static_cast<const PICTPOOLENTRY*>(o->payload);
+        if (!e->thumbnail) return;
+        g_enlargedPicture = e->thumbnail;
+        g_enlargedOwned = false;
+        width = plat::PixelMapWidth(e->thumbnail), height = plat::PixelMapHeight(e->thumbnail);
+    } else if (o->kind == kDeskPALO) {
+        width = height = 160;
+        g_enlargedPicture = ObjOnDesk_GetObjecImage(o, width, height);
+        g_enlargedOwned = true;
+    }
+    if (!g_enlargedPicture || width <= 0 || height <= 0) {
+        g_enlargedPicture = nullptr;
+        return;
+    }
+    // Its top-left corner at the mouse, moved left and up as far as needed to stay on the screen.
+    Point p{int16_t(y), int16_t(x)};
+    ClientToScreen(desk->window, &p);
+    const plat::Rect screen = plat::MainScreenAvailableBounds();
+    const int left = std::max(screen.left, std::min(int(p.h), screen.right - width));
+    const int top = std::max(screen.top, std::min(int(p.v), screen.bottom - height));
+    g_enlarged = plat::CreateWindow(plat::WindowClass::HelpTag, plat::Rect{left, top, left + width, top + height});
+    if (!g_enlarged) {
+        ObjOnDesk_HideImage();
+        return;
+    }
+    g_enlargedHandler = plat::InstallEventHandler(plat::GetWindowEventTarget(g_enlarged),
+                                                  {{plat::kEventClassWindow, plat::kEventWindowDrawContent}},
+                                                  enlargedProc, g_enlarged);
+    plat::ShowWindow(g_enlarged);
+    plat::InvalidateWindow(g_enlarged);
+}
+
+void ObjOnDesk_HideImage() {
+    if (g_enlargedHandler) plat::RemoveEventHandler(g_enlargedHandler);
+    g_enlargedHandler = nullptr;
+    if (g_enlarged) plat::DisposeWindow(g_enlarged);
+    g_enlarged = nullptr;
+    if (g_enlargedOwned && g_enlargedPicture) plat::DisposePixelMap(g_enlargedPicture);
+    g_enlargedPicture = nullptr;
+    g_enlargedOwned = false;
+}
+
+HWND ObjOnDesk_EnlargedWindow() { return g_enlarged; }
+
 void ObjOnDesk_StartDrag(HWND w, const plat::Event& mouseDown, DESK* d, int index, bool group) {
     if (!d || index < 0 || index >= int(d->objects.size())) return;
     const DeskObject& o = d->objects[size_t(index)];
@@ -483,6 +567,11 @@ bool ObjOnDesk_LayerPress(HWND w, const plat::Event& e, int x, int y, uint32_t m
     if (i < 0) return false;
     pObjOnDeskSelect = &d->objects[size_t(i)];
     iObjOnDeskSelectIndex = i;
+    if (e.value<uint32_t>(plat::kParamClickCount, 1) == 2 || (modifiers & plat::kModCmd)) {
+        // Shown enlarged while the button is held.
+        ObjOnDesk_ShowImage(&d->objects[size_t(i)], x, y, d);
+        return true;
+    }
     ObjOnDesk_StartDrag(w, e, d, i, (modifiers & plat::kModOption) != 0);
     return true;
 }

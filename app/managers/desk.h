@@ -117,6 +117,14 @@ int ObjOnDesk_ObjectAt(const DESK* desk, int x, int y);
 // Invalidates the object's icon in the desk's window.
 void ObjOnDesk_InvalIcon(const DeskObject* object, const DESK* desk);
 
+// Shows the object enlarged in a borderless window whose top-left corner is at the client point of the desk's
+// window (kept on the screen): an image at its thumbnail's size, a palette at 160 x 160; nothing for an object
+// without a picture. It stays until ObjOnDesk_HideImage, which the release of the mouse button calls.
+void ObjOnDesk_ShowImage(const DeskObject* object, int x, int y, const DESK* desk);
+void ObjOnDesk_HideImage();
+// The window of the object shown enlarged, null when none is.
+HWND ObjOnDesk_EnlargedWindow();
+
 // A press on the object at index starts its drag (flavour 'OODK', or 'MODK' for a group) with its picture under
 // the pointer; the flavour carries the object's 36-byte stored header. Without a picture a beep, no drag.
 void ObjOnDesk_StartDrag(HWND window, const plat::Event& mouseDown, DESK* desk, int index, bool group);

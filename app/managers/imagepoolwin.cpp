@@ -261,6 +261,12 @@ void showMenu(HWND w, int x, int y, bool overObject) {
     if (!overObject && pool()->objects.empty())
         for (int i : {2, 4})
             if (i < plat::MenuItemCount(m)) plat::EnableMenuItem(m, i, false);
+    if (!overObject) {
+        // The list of the pool's images, to find one among many.
+        plat::AppendMenuItem(m, "-", 0);
+        plat::AppendMenuItem(m, "Images", kImageListCommand);
+        Image_Pool_BuildImageListinMenu(m);
+    }
     Point p{int16_t(y), int16_t(x)};
     ClientToScreen(w, &p);
     plat::PopUpMenuObjectAt(m, p.h, p.v, 0);
@@ -289,7 +295,11 @@ void onMouseDown(HWND w, plat::Event& e, int x, int y, uint32_t modifiers, int c
     pObjOnDeskSelect = &d->objects[size_t(i)];
     iObjOnDeskSelectIndex = i;
     g.index = i;
-    if (clicks == 2 || (modifiers & plat::kModCmd)) return;
+    if (clicks == 2 || (modifiers & plat::kModCmd)) {
+        // Shown enlarged while the button is held.
+        ObjOnDesk_ShowImage(&d->objects[size_t(i)], x, y, d);
+        return;
+    }
     g.group = modifiers & plat::kModOption;
     hwndDragOrigin = w;
     ObjOnDesk_StartDrag(w, e, d, i, g.group);
@@ -374,7 +384,7 @@ plat::OSStatus windowProc(plat::HandlerCall*, plat::Event& e, void* window) {
                 return plat::noErr;
             }
             case plat::kEventMouseMoved: onMouseMove(w, x, y, modifiers); return plat::noErr;
-            case plat::kEventMouseUp:
+            case plat::kEventMouseUp: ObjOnDesk_HideImage(); return plat::noErr;
             case plat::kEventMouseDragged: return plat::noErr;
             default: return plat::eventNotHandledErr;
         }
@@ -568,6 +578,65 @@ void ImagePool_ExecuteFunc(int32_t id, DESK* d) {
             break;
         default: break;
     }
+}
+
+// ---- The list of images in menus.
+
+namespace {
+constexpr uint32_t kIndexTag = 0x494e4458u;  // 'INDX'
+}  // namespace
+
+void Image_Pool_BuildImageListinMenu(plat::Menu* menu) {
+    if (!menu) return;
+    DESK* d = pool();
+    for (int item = 0; item < plat::MenuItemCount(menu); ++item) {
+        if (plat::MenuItemAt(menu, item).command != kImageListCommand) continue;
+        plat::Menu* sub = plat::MenuItemSubmenu(menu, item);
+        if (!sub) {
+            sub = plat::NewMenu();
+            plat::SetMenuTitle(sub, plat::MenuItemAt(menu, item).title);
+            plat::SetMenuItemSubmenuOwned(menu, item, sub);
+        }
+        plat::DeleteMenuItems(sub, 0, -1);
+        // Two items an image: its name and, while Option is held in its place, its file's path.
+        for (int i = 0; i < ImagePool_Count(d); ++i) {
+            const PICTPOOLENTRY* e = ImagePool_EntryAt(d, i);
+            if (!e) continue;
+            const bool found = UTIL_FSRefIsValid(&e->ref);
+            char text[600];
+            if (found) std::snprintf(text, sizeof text, "%s ~", e->szName);
+            else std::snprintf(text, sizeof text, "Lost or invalid image file: %s ~", e->szName);
+            const int head = plat::AppendMenuItem(sub, plat::MacRomanToUtf8(text), kImageChoiceCommand);
+            plat::SetMenuItemProperty(sub, head, kIndexTag, 2 * i + 1);
+            std::string alternate = found ? e->ref.path
+                                          : plat::MacRomanToUtf8(_ParamText("Lost or invalid image file: ^0", e->szName));
+            const int alt = plat::AppendMenuItem(sub, alternate, kImageChoiceCommand);
+            plat::SetMenuItemProperty(sub, alt, kIndexTag, 2 * i + 2);
+            plat::SetMenuItemAlternate(sub, alt, plat::kModOption);
+        }
+        plat::UpdateMenuAlternates(sub, plat::CurrentModifiers());  // the paths while Option is held
+        plat::EnableMenuItem(menu, item, ImagePool_Count(d) > 0);
+    }
+}
+
+void Image_Pool_HighlightImageAtIndex(int index) {
+    DESK* d = pool();
+    if (index < 0 || index >= ImagePool_Count(d)) return;
+    // The image chosen before goes back to its natural size.
+    for (int i = 0; i < ImagePool_Count(d); ++i) {
+        PICTPOOLENTRY* e = ImagePool_EntryAt(d, i);
+        if (!e || !(e->flags & POOLF_HIGHLIGHT)) continue;
+        iObjOnDeskSelectIndex = i;
+        pObjOnDeskSelect = &d->objects[size_t(i)];
+        ObjOnDesk_ExecuteFunc(1053, d);
+    }
+    PICTPOOLENTRY* e = ImagePool_EntryAt(d, index);
+    if (!e) return;
+    e->flags |= POOLF_HIGHLIGHT;
+    iObjOnDeskSelectIndex = index;
+    pObjOnDeskSelect = &d->objects[size_t(index)];
+    ObjOnDesk_ExecuteFunc(1054, d);
+    ImagePool_ExecuteFunc(1068, d);
 }
 
 void ImagePool_InstallWindow() {

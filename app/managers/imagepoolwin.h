@@ -10,6 +10,7 @@
 #include <string>
 
 #include "managers/desk.h"
+#include "platform/menus.h"
 
 struct PICTPOOLENTRY;
 
@@ -28,6 +29,16 @@ void ImagePool_ExecuteFunc(int32_t id, DESK* desk);
 std::string ImagePool_ToolTipText(const PICTPOOLENTRY* entry, bool extended);
 // Paints the window's content (background, trash, images) into a context of W x H.
 void ImagePool_PaintAll(plat::Context* context, DESK* desk, int W, int H);
+
+// The menu items of code 'odIL' get a submenu listing the pool's images, two items an image of code 'RIMA': its
+// name followed by " ~" and, shown in its place while Option is held, its file's path (for a lost image both say
+// so). Each item's 'INDX' property is its position in the list from 1.
+constexpr uint32_t kImageListCommand = 0x6f64494cu;    // 'odIL'
+constexpr uint32_t kImageChoiceCommand = 0x52494d41u;  // 'RIMA'
+void Image_Pool_BuildImageListinMenu(plat::Menu* menu);
+// The image chosen from such a list: the one chosen before goes back to its natural size, this one is marked,
+// selected and shown at its thumbnail's size, and the pool is arranged.
+void Image_Pool_HighlightImageAtIndex(int index);
 
 // The bar's creator and the pool's commands, installed once at start-up.
 void ImagePool_InstallWindow();

@@ -9,6 +9,7 @@
 #include "documents/filestate.h"
 #include "drawing/drawwin.h"
 #include "drawing/editline.h"
+#include "exchange/ifctags.h"
 #include "managers/combination.h"
 #include "managers/layerwin.h"
 #include "model/layer.h"
@@ -65,6 +66,11 @@ plat::OSStatus okOrCancel(HWND w, plat::Event& e) {
 
 plat::OSStatus editHandler(plat::HandlerCall*, plat::Event& e, void* user) {
     HWND w = static_cast<HWND>(user);
+    // The building-type button pops its menu up; the type chosen there is what the button shows.
+    if (ControlRef ifc = control(w, "ITyp"); ifc && DialogItemOfControlEvent(w, e) == GETDITEMFROMCONTROL(w, ifc)) {
+        IFC_ChooseIFCtypeFromCombo(ifc);
+        return plat::noErr;
+    }
     if (const plat::OSStatus other = okOrCancel(w, e); other != 1) return other;
     LAYER* l = pLayerCur;
     const std::string name = trimmedText(control(w, "LNam"), LAYER_NAMELEN - 1);
@@ -83,6 +89,7 @@ plat::OSStatus editHandler(plat::HandlerCall*, plat::Event& e, void* user) {
         l->iColor = Palette_GetNearestPaletteIndex(hPalette ? hPalette : peMillion, &colour);
     const int type = ComboBox_GetCurSel(control(w, "Ltyp"));
     if (type >= 0) l->iLineType = type;
+    if (ControlRef ifc = control(w, "ITyp")) l->cIFCType = int8_t(IFC_GetIFCtypeOfCombo(ifc));
     if (Button_GetCheckCtl(control(w, "XRay")) == 1) l->wFlags &= uint16_t(~LAYER_XRAY);
     else l->wFlags |= LAYER_XRAY;
     File_FileNeedSave(1);
@@ -113,6 +120,7 @@ int RenameLayer_DialogMain() {
         ComboBox_AddString(types, entry);
     }
     ComboBox_SetCurSel(types, std::clamp(l->iLineType, 0, iNbLineStyle));
+    IFC_AppendIFCtypeToCombo(control(w, "ITyp"), l->cIFCType);
     Button_SetCheckCtl(control(w, "XRay"), (l->wFlags & LAYER_XRAY) ? 0 : 1);
     plat::HandlerRef h = plat::InstallEventHandler(plat::GetWindowEventTarget(w),
                                                    {{plat::kEventClassControl, plat::kEventControlHit}}, editHandler, w);
@@ -120,6 +128,7 @@ int RenameLayer_DialogMain() {
     plat::SetKeyboardFocus(w, control(w, "LNam"));
     const int result = UTIL_ShowModalDialog(w, true);
     plat::RemoveEventHandler(h);
+    IFC_ForgetCombo(control(w, "ITyp"));
     UTIL_CloseModalDialog(w, true);
     XControl_Notify(109, 387, reinterpret_cast<intptr_t>(pLayerCur), 0);
     if (result == 1) {
@@ -240,6 +249,7 @@ void NewLayer_DialogMain() {
     plat::SetKeyboardFocus(w, control(w, "LNam"));
     UTIL_ShowModalDialog(w, true);
     plat::RemoveEventHandler(h);
+    IFC_ForgetCombo(control(w, "ITyp"));
     UTIL_CloseModalDialog(w, true);
     XControl_Notify(109, 387, reinterpret_cast<intptr_t>(pLayerCur), 0);
 }

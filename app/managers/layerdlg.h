@@ -1,5 +1,5 @@
-// The layer dialogs: the layer edit dialog (name, colour, line thickness, line type and X-ray of the current
-// layer), the new-layers dialog that makes one layer or numbered blocks of layers, and the layer combinations
+// The layer dialogs: the layer edit dialog (name, colour, line thickness, line type, building type and X-ray of the
+// current layer), the new-layers dialog that makes one layer or numbered blocks of layers, and the layer combinations
 // editor.
 #pragma once
 

@@ -969,7 +969,10 @@ plat::OSStatus LAY_WindowProc(plat::HandlerCall*, plat::Event& e, void* window) 
                 LAY_OnLButtonDown(w, clicks == 2, x, y, modifiers, int(button));
                 return plat::noErr;
             }
-            case plat::kEventMouseUp: LAY_OnLButtonUp(w, x, y); return plat::noErr;
+            case plat::kEventMouseUp:
+                ObjOnDesk_HideImage();  // a desk object shown enlarged goes with the release
+                LAY_OnLButtonUp(w, x, y);
+                return plat::noErr;
             case plat::kEventMouseMoved: LAY_OnMouseMove(w, x, y, modifiers); return plat::noErr;
             case plat::kEventMouseDragged: LAY_OnMouseDragged(w, x, y); return plat::noErr;
             case plat::kEventMouseWheelMoved:

@@ -496,6 +496,20 @@ void SCULPT3D_OnCommand(SCULPT3D* s, uint32_t signature)
         CAGEPALETTE_DrawGhost(s);
 }
 
+bool SCULPT3D_LeaveMeshPalettes()
+{
+    bool left = false;
+    if (Sculpt3D.window) {
+        SCULPT3D_OnCommand(&Sculpt3D, sig("Clos"));
+        left = true;
+    }
+    if (SubDiv3D.window) {
+        SUBDIV3D_OnCommand(&SubDiv3D, sig("Clos"));
+        left = true;
+    }
+    return left;
+}
+
 void SCULPT3D_DialogMain(SCULPT3D* s)
 {
     if (!s)

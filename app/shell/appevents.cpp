@@ -64,6 +64,7 @@
 #include "managers/layerwin.h"
 #include "managers/layermenu.h"
 #include "managers/objectmanager.h"
+#include "sculpt/sculpttool.h"
 #include "windowing/interface.h"
 #include "windowing/messages.h"
 #include "windowing/strings.h"
@@ -395,6 +396,7 @@ bool Main_HandleOpenDocuments(const std::vector<std::string>& paths) {
     FSRef ref{};
     if (path.size() < sizeof ref.path) {
         std::snprintf(ref.path, sizeof ref.path, "%s", path.c_str());
+        SCULPT3D_LeaveMeshPalettes();
         if (std::strcmp(szCurFileName, LS(3)) != 0)
             File_Merge(&ref);
         else if (File_SaveAsNeeded(0) == 1)

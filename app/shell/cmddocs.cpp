@@ -13,6 +13,7 @@
 #include "platform/interface.h"
 #include "platform/text.h"
 #include "platform/windows.h"
+#include "sculpt/sculpttool.h"
 #include "shell/appevents.h"
 #include "shell/command.h"
 #include "shell/startwin.h"
@@ -25,11 +26,13 @@ namespace {
 
 int32_t acted(COMMANDCALL& call) { return Command_Finish(call, CommandOutcome::ActedRedraw); }
 
-// New (300): the save question, then an empty document; a cancelled question leaves the document as it was.
+// New (300): the save question, then an empty document; a cancelled question leaves the document as it was. The
+// commands that give up the document leave the mesh palettes first: the question and the save see the user's layers.
 int32_t newDocument(COMMANDCALL& call)
 {
     if (Command_Gate(call, 0))
         return call.state;
+    SCULPT3D_LeaveMeshPalettes();
     if (File_SaveAsNeeded(0) == 1) {
         File_New();
         // The project chooser, unless the user asked to start straight with the new document.
@@ -44,6 +47,7 @@ int32_t openDocument(COMMANDCALL& call)
 {
     if (Command_Gate(call, 0))
         return call.state;
+    SCULPT3D_LeaveMeshPalettes();
     if (File_SaveAsNeeded(0) == 1) {
         File_Open(-1, nullptr);
         RedrawWindow(hwndDraw, nullptr, 0, 13);
@@ -130,6 +134,7 @@ int32_t revert(COMMANDCALL& call)
     bool untitled = std::string(szCurFileName) == LS(3);
     if (Command_Gate(call, untitled ? kCmdDisabled : 0))
         return call.state;
+    SCULPT3D_LeaveMeshPalettes();
     File_Revert();
     return acted(call);
 }
@@ -141,6 +146,7 @@ int32_t quit(COMMANDCALL& call)
         return call.state;
     if (!bApplicationOK)
         std::_Exit(0);
+    SCULPT3D_LeaveMeshPalettes();
     File_Quit(1);
     return Command_Finish(call, CommandOutcome::Acted);
 }
@@ -176,6 +182,7 @@ int32_t openRecent(COMMANDCALL& call)
     int index = call.id - 10000;
     if (Command_Gate(call, index >= File_MRUCount() ? kCmdDisabled : 0))
         return call.state;
+    SCULPT3D_LeaveMeshPalettes();
     if (File_SaveAsNeeded(1) == 1)
         File_Open(index, nullptr);
     return acted(call);

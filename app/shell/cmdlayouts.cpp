@@ -6,16 +6,20 @@
 
 #include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
+#include "view/depthfilter.h"
 #include "shell/command.h"
 #include "viewpoints/layout.h"
 #include "viewpoints/layoutdraw.h"
 #include "viewpoints/layoutedit.h"
+#include "viewpoints/layoutimage.h"
+#include "viewpoints/layoutlist.h"
 #include "viewpoints/layoutviews.h"
 #include "viewpoints/povrobot.h"
 #include "windowing/clipboard.h"
 #include "documents/filecmds.h"
 #include "windowing/dialogbar.h"
 #include "windowing/msgbox.h"
+#include "windowing/sound.h"
 #include "windowing/strings.h"
 
 namespace {
@@ -74,6 +78,41 @@ int32_t printSheet(COMMANDCALL& call) {
     bQuitForbidden = 1;
     Layout_PrintPaperSheet(&PaperSpace.edit, call.id, nullptr, call.id == kLayoutToExportsPdf ? 0 : 1);
     bQuitForbidden = 0;
+    return Command_Finish(call, CommandOutcome::Acted, true);
+}
+
+// The sheet as images (1101 JPEG, 1103 PNG, 1104 TIFF): nothing to export without a view and without drawing.
+int32_t layoutImages(COMMANDCALL& call) {
+    const LAYOUT& l = PaperSpace.edit;
+    const bool empty = l.iNbView == 0 && (!l.draft || l.draft->iNbNode == 0);
+    if (Command_Gate(call, outsidePaper() | (empty ? kCmdDisabled : 0))) return call.state;
+    XDialog_HideAuxiliaryDialogs();
+    bQuitForbidden = 1;
+    Layout_MakeImage(&PaperSpace.edit, call.id);
+    bQuitForbidden = 0;
+    return Command_Finish(call, CommandOutcome::Acted, true);
+}
+
+// The thumbnail of the current layout (1111): a sheet without views, vectors or dimensions has nothing to show.
+int32_t layoutThumbnail(COMMANDCALL& call) {
+    const LAYOUT& l = PaperSpace.edit;
+    const bool empty = l.iNbView == 0 && (!l.draft || (l.draft->iNbVector == 0 && l.draft->iNbCotation == 0));
+    if (Command_Gate(call, outsidePaper() | (empty ? kCmdDisabled : 0))) return call.state;
+    Layout_MakeThumbNail(&PaperSpace.edit, kLayoutThumbnailSide);
+    return Command_Finish(call, CommandOutcome::Acted, true);
+}
+
+int32_t allThumbnails(COMMANDCALL& call) {
+    if (Command_Gate(call, PaperSpace.layouts.empty() ? kCmdDisabled : 0)) return call.state;
+    Layout_MakeAllThumbNail(&PaperSpace);
+    return Command_Finish(call, CommandOutcome::ActedRedraw, true);
+}
+
+// The layout list (1161): from the model only, one at a time.
+int32_t layoutList(COMMANDCALL& call) {
+    if (Command_Gate(call, Command_PaperGate() | (DRAFTFOLDERS_Window() ? kCmdDisabled : 0))) return call.state;
+    XDialog_HideAuxiliaryDialogs();
+    DRAFTFOLDERS_DialogMain();
     return Command_Finish(call, CommandOutcome::Acted, true);
 }
 
@@ -136,6 +175,15 @@ int32_t placeDocument(COMMANDCALL& call) {
     return Command_Finish(call, CommandOutcome::Acted, true);
 }
 
+// The clipboard's picture as the view's document (1186).
+int32_t clipboardDocument(COMMANDCALL& call) {
+    const VIEW* v = currentView();
+    const bool ok = v && v->kind == kViewNothing && IsPasteboardFormatAvailable("public.png");
+    if (Command_Gate(call, ok ? 0 : kCmdDisabled)) return call.state;
+    if (!VIEW_GetClipBoardForView(&PaperSpace.edit, PaperSpace.currentView)) Sound(1);
+    return Command_Finish(call, CommandOutcome::Acted, true);
+}
+
 int32_t removeDocument(COMMANDCALL& call) {
     VIEW* v = currentView();
     if (Command_Gate(call, v && v->kind != kViewNothing ? 0 : kCmdDisabled)) return call.state;
@@ -172,7 +220,9 @@ int32_t nameVisibility(COMMANDCALL& call) {
 // current view (1118).
 int32_t robotizeView(COMMANDCALL& call) {
     const VIEW* v = currentView();
-    const bool ok = call.id == 1144 ? bPaperSpaceActive != 0 : v && v->kind == kViewNothing;
+    // Robotizing wants a model that has something to draw (the draw stack is looked at from paper space too).
+    const bool drawable = call.id == 1118 || !Model_IsEmptyFromDrawStack();
+    const bool ok = drawable && (call.id == 1144 ? bPaperSpaceActive != 0 : v && v->kind == kViewNothing);
     if (Command_Gate(call, ok ? 0 : kCmdDisabled)) return call.state;
     XDialog_HideAuxiliaryDialogs();
     bQuitForbidden = 1;
@@ -275,6 +325,10 @@ void Command_InstallLayoutHandlers() {
     Command_SetHandler(780, leaveLayout);
     Command_SetHandler(1095, layoutPageSetup);
     for (int id : {1097, 1098, 1099, 1100, 1170}) Command_SetHandler(id, printSheet);
+    for (int id : {1101, 1103, 1104}) Command_SetHandler(id, layoutImages);
+    Command_SetHandler(1111, layoutThumbnail);
+    Command_SetHandler(1161, layoutList);
+    Command_SetHandler(1112, allThumbnails);
     Command_SetHandler(1109, deleteLayout);
     Command_SetHandler(1139, duplicateLayout);
     Command_SetHandler(1140, renameLayout);
@@ -286,6 +340,7 @@ void Command_InstallLayoutHandlers() {
     Command_SetHandler(1096, deselectView);
     Command_SetHandler(1117, placeDocument);
     Command_SetHandler(1116, removeDocument);
+    Command_SetHandler(1186, clipboardDocument);
     for (int id : {1129, 1130, 1134, 1135}) Command_SetHandler(id, drawOrder);
     Command_SetHandler(1122, printVisibility);
     Command_SetHandler(1123, printVisibility);

@@ -23,6 +23,14 @@
 #include "windowing/messages.h"
 #include "viewpoints/pov.h"
 #include "windowing/tbmanager.h"
+#include "platform/menus.h"
+#include "platform/text.h"
+#include "shell/stock.h"
+#include "view/selection.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -136,6 +144,51 @@ int32_t deletePlane(COMMANDCALL& call) {
     return Command_Finish(call, Outcome::ActedRedraw);
 }
 
+// 592, 559: the working planes or the projections in a menu at the mouse, the current one checked and under the
+// pointer, followed by the commands that add and delete them. A chosen entry becomes current; a chosen command
+// runs next.
+int32_t planeMenu(COMMANDCALL& call) {
+    if (Command_Gate(call, paperGate())) return call.state;
+    const bool planes = call.id == 592;
+    const int count = planes ? (pPlan ? iNbPlan : 0) : (pProj ? iNbProj : 0);
+    const int current = planes ? iNumCurPlan : iNumCurProj;
+    auto text = [](const char* s, size_t n) {
+        std::string t = plat::MacRomanToUtf8(std::string(s, strnlen(s, n)));
+        while (!t.empty() && t.back() == ' ') t.pop_back();
+        return t;
+    };
+    plat::Menu* menu = plat::NewMenu();
+    const FUNC* self = Func_ById(call.id);
+    if (self) plat::SetMenuTitle(menu, text(self->szName, sizeof self->szName));
+    for (int i = 0; i < count; ++i) {
+        std::string name = text(planes ? pPlan[i].szName : pProj[i].szName, 40);
+        if (name.empty() || name == "-") name = std::to_string(i + 1);
+        plat::AppendMenuItem(menu, name, 0);
+        if (i == current) plat::CheckMenuItem(menu, i, true);
+    }
+    static const int32_t planeCommands[] = {608, 643, 609}, projCommands[] = {610, 611};
+    const int32_t* commands = planes ? planeCommands : projCommands;
+    const int nCommands = planes ? 3 : 2;
+    const int first = count > 0 ? count + 1 : 0;
+    if (count > 0) plat::AppendMenuItem(menu, "-", 0);
+    for (int k = 0; k < nCommands; ++k) {
+        const FUNC* f = Func_ById(commands[k]);
+        plat::AppendMenuItem(menu, f ? text(f->szName, sizeof f->szName) : std::to_string(commands[k]), 0);
+    }
+    const plat::PointF g = plat::GetGlobalMouse();
+    const int chosen = plat::PopUpMenuObjectAt(menu, int(g.x), int(g.y), current >= 0 && current < count ? current : 0);
+    plat::DisposeMenu(menu);
+    if (chosen >= 0 && chosen < count) {
+        if (planes ? Plan_SetCurrent(chosen) : Proj_SetCurrent(chosen)) {
+            XControl_Notify(XCN_COMBOSETVALUE, planes ? 363 : 364, chosen + 1, 0);
+            Selection_Draw(-1);
+        }
+    } else if (chosen >= first && chosen < first + nCommands) {
+        Command_Post(commands[chosen - first]);
+    }
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
 // 738, 739: the working depth of the view's plane one grid step further or back.
 int32_t workingDepth(COMMANDCALL& call) {
     if (Command_Gate(call, 0)) return call.state;
@@ -169,6 +222,8 @@ void Command_InstallSettingsHandlers() {
     Command_SetHandler(528, modelOrigin);
     Command_SetHandler(609, deletePlane);
     Command_SetHandler(611, deletePlane);
+    Command_SetHandler(592, planeMenu);
+    Command_SetHandler(559, planeMenu);
     Command_SetHandler(738, workingDepth);
     Command_SetHandler(739, workingDepth);
     Command_SetHandler(529, toolBarManager);

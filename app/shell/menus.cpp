@@ -20,6 +20,7 @@
 #include "shell/globals.h"
 #include "shell/menucodes.h"
 #include "managers/combination.h"
+#include "managers/imagepoolwin.h"
 #include "shell/stock.h"
 #include "windowing/sound.h"
 #include "windowing/statusbar.h"
@@ -103,6 +104,10 @@ bool menuCommand(uint32_t c, uint32_t modifiers, bool fromMenuKey, const MENUITE
         return false;
     }
     if (c == code("COMB") && values.hasIndex && Combinaison_MenuShow(values.index)) return true;
+    if (c == code("RIMA") && values.hasIndex) {
+        Image_Pool_HighlightImageAtIndex((values.index - 1) / 2);
+        return true;
+    }
     if (Command_LayoutMenuItem(c, values.hasIndex, values.index)) return true;
     if (c == code("MRUF") || c == code("MRUf") || c == code("RLAY") ||
         c == code("PLAY") || c == code("PLAN") || c == code("PROJ") || c == code("SCAL") || c == code("ENVF") ||
@@ -123,6 +128,7 @@ void Main_OnMenuPopup(plat::Menu* menu) {
     // that own them.)
     if (menu && plat::GetMenuId(menu) == kLayersMenuId) Combinaison_FillLayersMenu(menu);
     if (menu && plat::GetMenuId(menu) == kLayoutMenuId) PaperSpace_AddViewsToMenu(&PaperSpace, menu);
+    Image_Pool_BuildImageListinMenu(menu);
 }
 
 void Main_OnMenuEnableItems(plat::Menu* menu, bool forKeyEvent) {

@@ -4,6 +4,7 @@
 #include "shell/testhook.h"
 
 #include "display/scene.h"
+#include "view/planes.h"
 
 #include <cmath>
 #include <cstdio>
@@ -70,6 +71,8 @@
 #include "viewpoints/layout.h"
 #include "viewpoints/layoutdraw.h"
 #include "viewpoints/layoutedit.h"
+#include "viewpoints/layoutlist.h"
+#include "viewpoints/layoutviews.h"
 #include "viewpoints/povrobot.h"
 #include "viewpoints/povfolder.h"
 #include "viewpoints/animation.h"
@@ -237,6 +240,19 @@ void logModelAndView(plat::TimerRef, void*) {
                       int(c.left + er), int(c.top + eb));
         if (lastExtent != extent) plat::LogLine(lastExtent = extent);
     }
+    // The clip plane of the 3D view and the current working plane and projection.
+    static std::string lastClip;
+    char clip[300];
+    std::snprintf(clip, sizeof clip,
+                  "test-hook clip: on %d point %.3f %.3f %.3f normal %.3f %.3f %.3f travel %.3f width %.3f crease %.2f "
+                  "planes %d current %d \"%.40s\" projections %d current %d",
+                  int(tvScene.clipOn), double(tvScene.clipPoint[0]), double(tvScene.clipPoint[1]),
+                  double(tvScene.clipPoint[2]), double(tvScene.clipNormal[0]), double(tvScene.clipNormal[1]),
+                  double(tvScene.clipNormal[2]), double(tvScene.clipTravel), double(tvScene.clipThickness),
+                  double(tvScene.creaseAngle) * 57.29577951308232, iNbPlan, iNumCurPlan,
+                  pPlan && iNumCurPlan >= 0 && iNumCurPlan < iNbPlan ? pPlan[iNumCurPlan].szName : "", iNbProj,
+                  iNumCurProj);
+    if (lastClip != clip) plat::LogLine(lastClip = clip);
     if (!pCurPov) return;
     char view[200];
     std::snprintf(view, sizeof view,
@@ -293,9 +309,11 @@ void logSunWhenChanged(plat::TimerRef, void*) {
     static std::string last;
     if (!pCurPov) return;
     char line[160];
-    std::snprintf(line, sizeof line, "test-hook sun: azimuth %.3f elevation %.3f hour %d:%02d light %.3f %.3f lights %d",
+    std::snprintf(line, sizeof line,
+                  "test-hook sun: azimuth %.3f elevation %.3f hour %d:%02d light %.3f %.3f lights %d place %.2f %.2f",
                   Heliodon.azimuth, Heliodon.elevation, int(Heliodon.hour), int(Heliodon.minute),
-                  double(pCurPov->flSunAzimuth), double(pCurPov->flSunElevation), int(pCurPov->dwFlags & 1));
+                  double(pCurPov->flSunAzimuth), double(pCurPov->flSunElevation), int(pCurPov->dwFlags & 1),
+                  double(Heliodon.latitude), double(Heliodon.longitude));
     if (last == line) return;
     last = line;
     plat::LogLine(line);
@@ -346,7 +364,7 @@ void logPaletteWhenChanged(plat::TimerRef, void*) {
     std::string items;
     if (Cotation_PaletteVisible()) {
         const plat::Rect w = plat::GetWindowContentBounds(hwndCotationDialogbar);
-        for (int item : {1, 2, 3, 5, 10, 19, 53, 56, 57, 59, 97, 189, 191, 212}) {
+        for (int item : {1, 2, 3, 5, 10, 19, 53, 56, 57, 59, 97, 189, 191, 194, 212}) {
             ControlRef c = Cotation_Item(item);
             if (!c || !plat::IsControlShown(c)) continue;
             const plat::Rect b = plat::GetControlBounds(c);
@@ -379,6 +397,9 @@ void logPaletteWhenChanged(plat::TimerRef, void*) {
             if (pLayer[k]) selected += pLayer[k]->selCotation.iNb;
         style += " selected " + std::to_string(selected);
     }
+    char image[100] = "";
+    if (ControlRef label = Cotation_Item(201)) Static_GetTextCtrl(label, image, sizeof image);
+    style += std::string(" image '") + image + "'";
     if (style != lastStyle) plat::LogLine(lastStyle = style);
 }
 
@@ -826,9 +847,9 @@ void buildObjectManagerModel(plat::TimerRef, void*) {
 
 void logControls(std::initializer_list<const char*> sigs, HWND dialog);
 
-// The "layer-window" hook: the view-log hook; once the layer window is shown, its bounds,
-// every user layer (number, name, flags, icon centre on the screen), the current layer, the window's translucency
-// and the combinations are logged whenever they change.
+// The "layer-window" hook: the view-log hook; once the layer window is shown, its bounds, every user layer (number,
+// name, flags, icon centre on the screen, building type), the current layer, the window's translucency and the
+// combinations are logged whenever they change.
 
 void logLayerWindow(plat::TimerRef, void*) {
     static std::string last;
@@ -844,7 +865,8 @@ void logLayerWindow(plat::TimerRef, void*) {
             LAY_IconGetRect(l, &r);
             now += "test-hook layer " + std::to_string(l->iNum) + " " + std::string(l->szName) + " icon " +
                    std::to_string(c.left + (r.left + r.right) / 2) + " " + std::to_string(c.top + (r.top + r.bottom) / 2) +
-                   ((l->wFlags & LAYER_VISIBLE) ? " visible" : " hidden") + (l == pLayerCur ? " current" : "") + "\n";
+                   ((l->wFlags & LAYER_VISIBLE) ? " visible" : " hidden") + (l == pLayerCur ? " current" : "") + " type " +
+                   std::to_string(int(l->cIFCType)) + "\n";
         }
         LAYERRECT t;
         LAY_IconGetRect(reinterpret_cast<const LAYER*>(uintptr_t(1)), &t);
@@ -958,11 +980,17 @@ void logImagePool(plat::TimerRef, void*) {
             now += "test-hook image " + std::to_string(i) + " " + (e ? e->szName : "?") + " icon " +
                    std::to_string(c.left + (r.left + r.right) / 2) + " " + std::to_string(c.top + (r.top + r.bottom) / 2) +
                    " size " + std::to_string(r.right - r.left) + "\n";
+            if (e && (e->flags & POOLF_HIGHLIGHT)) now += "test-hook imagehighlight " + std::to_string(i) + "\n";
         }
         LAYERRECT t;
         ImagePool_TrashRect(d, &t);
         now += "test-hook pooltrash " + std::to_string(c.left + (t.left + t.right) / 2) + " " +
                std::to_string(c.top + (t.top + t.bottom) / 2) + "\n";
+    }
+    if (HWND big = ObjOnDesk_EnlargedWindow(); big && plat::IsWindowVisible(big)) {
+        const plat::Rect b = plat::GetWindowContentBounds(big);
+        now += "test-hook enlarged " + std::to_string(b.left) + " " + std::to_string(b.top) + " " +
+               std::to_string(b.width()) + " " + std::to_string(b.height()) + "\n";
     }
     char colours[64];
     std::snprintf(colours, sizeof colours, "test-hook palette %d %d %d\n", peMillion[1].red, peMillion[1].green,
@@ -1591,12 +1619,30 @@ void paperStep(plat::TimerRef, void*) {
             for (const plat::PointF& p : pts) l = std::min(l, p.x), r = std::max(r, p.x), t = std::min(t, p.y), b = std::max(b, p.y);
             const VIEW& v = PaperSpace.edit.pView[i];
             char line[600];
-            std::snprintf(line, sizeof line, "\nview\t%d\t%d\t%d\t%d\t%d\t%s\t%s\trobot %s\topacity %.2f\trotation %.1f\tpage %d/%d",
+            std::snprintf(line, sizeof line,
+                          "\nview\t%d\t%d\t%d\t%d\t%d\t%s\t%s\trobot %s\topacity %.2f\trotation %.1f\tpage %d/%d\tturn %.1f\tzoom %.2f\tpan %.1f %.1f\tbackground %u %u %u",
                           i, int(c.left + l), int(c.top + t), int(c.left + r), int(c.top + b),
                           plat::FourCCText(v.kind).c_str(), v.name, v.robot ? POVROBOT_Name(v.robot).c_str() : "-",
-                          double(v.documentOpacity), v.rotation * 57.29577951308232, int(v.page), int(v.pageCount));
+                          double(v.documentOpacity), v.rotation * 57.29577951308232, int(v.page), int(v.pageCount),
+                          VIEW_PreviewRotationOf(&PaperSpace.edit, i) * 57.29577951308232,
+                          v.zoom, v.panX, v.panY, unsigned(v.background[0]), unsigned(v.background[1]),
+                          unsigned(v.background[2]));
             state += line;
         }
+    // The layouts in list order and the folders with their names; the layout list's rows while it is open.
+    std::string names = "\nlayouts", folders = "\nfolders";
+    for (const LAYOUT& l : PaperSpace.layouts) names += std::string("\t") + l.name;
+    for (const LAYOUTFOLDER& f : PaperSpace.folders) {
+        folders += std::string("\t") + f.name + ":";
+        for (size_t k = 0; k < f.names.size(); ++k) folders += (k ? "," : "") + std::string(f.names[k].data());
+    }
+    state += names + folders;
+    if (DRAFTFOLDERS_Window()) {
+        state += "\nlist";
+        for (const std::string& r : DRAFTFOLDERS_LayoutRows()) state += "\t" + r;
+        state += "\nlistfolders";
+        for (const std::string& r : DRAFTFOLDERS_FolderRows()) state += "\t" + r;
+    }
     if (state == last) return;
     last = state;
     size_t at = 0;
@@ -1655,6 +1701,27 @@ void logPovListWhenChanged(plat::TimerRef, void*) {
         now += "\n";
     }
     now += "test-hook povscenes\t" + std::to_string(pTvScene.size()) + "\n";
+    std::snprintf(line, sizeof line, "test-hook povscene\tclip %.2f %.2f %.2f\t%s\n", double(tvScene.clipPoint[0]),
+                  double(tvScene.clipPoint[1]), double(tvScene.clipPoint[2]), tvScene.clipOn ? "on" : "off");
+    now += line;
+    if (pLayerCur)
+        now += "test-hook povlayer\t" + plat::MacRomanToUtf8(pLayerCur->szName) + "\t" + std::to_string(pLayerCur->iNbNode) +
+               " nodes " + std::to_string(pLayerCur->iNbVector) + " lines " + std::to_string(pLayerCur->iNbObject) +
+               " objects\n";
+    if (pLayerCur && pLayerCur->iNbVector > 0) {
+        // The current layer's lines by their own style: colour (its red, green, blue), line type, count.
+        std::map<std::pair<int, int>, int> styles;
+        for (int i = 0; i < pLayerCur->iNbVector; ++i) {
+            const uint32_t st = pLayerCur->pVector[i].dwStyle;
+            if (st & VEC_EXPLICIT) ++styles[{int((st & VEC_COLORMASK) >> 8), int((st & VEC_LINETYPEMASK) >> 16)}];
+        }
+        for (const auto& [key, count] : styles) {
+            const PALETTEENTRY& e = peMillion[key.first & 0xff];
+            std::snprintf(line, sizeof line, "test-hook povlinestyle\t%d %d %d\ttype %d\t%d lines\n", e.red, e.green, e.blue,
+                          key.second, count);
+            now += line;
+        }
+    }
     if (hwndDraw) {
         const plat::Rect d = plat::GetWindowContentBounds(hwndDraw);
         now += "test-hook povdrawing\t" + std::to_string(d.left) + " " + std::to_string(d.top) + " " +
@@ -1663,8 +1730,10 @@ void logPovListWhenChanged(plat::TimerRef, void*) {
     now += std::string("test-hook povanimation\t") + (Anim_DialogWindow() ? "open" : "closed") + "\t" +
            (POVMovieInfos.bBusy ? "busy" : "idle") + "\n";
     if (HWND a = Anim_DialogWindow()) {
+        now += "test-hook povanimsettings\tinterpolate " + std::to_string(POVMovieInfos.bInterpolateAll) + "\tdisclosed " +
+               std::to_string(POVMovieInfos.bDisclosed ? 1 : 0) + "\n";
         const plat::Rect d = plat::GetWindowContentBounds(a);
-        for (const char* sig : {"Mins", "Secs", "imps", "Adva"})
+        for (const char* sig : {"Mins", "Secs", "imps", "Adva", "Iall", "Path", "Prev", "Regl"})
             if (ControlRef c = GrabCRef(a, plat::FourCCFromText(sig), 0)) {
                 const plat::Rect r = plat::GetControlBounds(c);
                 now += std::string("test-hook povanimcontrol\t") + sig + "\t" + std::to_string(d.left + (r.left + r.right) / 2) +

@@ -95,6 +95,22 @@ void Proj_Dispose() { DisposeList(pProj, iNbProj); }
 int Plan_Del() { return DelCurrent(pPlan, iNbPlan, iNumCurPlan); }
 int Proj_Del() { return DelCurrent(pProj, iNbProj, iNumCurProj); }
 
+int Plan_SetCurrent(int index)
+{
+    if (!pPlan || index < 0 || index >= iNbPlan)
+        return 0;
+    iNumCurPlan = index;
+    return 1;
+}
+
+int Proj_SetCurrent(int index)
+{
+    if (!pProj || index < 0 || index >= iNbProj)
+        return 0;
+    iNumCurProj = index;
+    return 1;
+}
+
 void Plan_MakePlaneFromNodeList(const NODE* nodes, int n, PLAN* plan)
 {
     if (!nodes || !plan || n < 3)

@@ -41,6 +41,9 @@ void Proj_Dispose();
 // Deletes the current entry and makes entry 0 current; the only entry is kept (two beeps). 1 when deleted.
 int Plan_Del();
 int Proj_Del();
+// Entry `index` becomes current (the list's choice of the planes' and projections' menus); 0 outside the list.
+int Plan_SetCurrent(int index);
+int Proj_SetCurrent(int index);
 // The working frame of n nodes (n at least 3): node 0 as origin, then the two directions from it, the second
 // from the last node not colinear with the first direction (node 2 when all are).
 void Plan_MakePlaneFromNodeList(const NODE* nodes, int n, PLAN* plan);

@@ -858,6 +858,33 @@ void View_SetAlias(VIEW* v, const std::vector<uint8_t>& alias) {
     if (!alias.empty()) v->alias = static_cast<uint8_t*>(CloneMemoryBlock(alias.data(), int(alias.size())));
 }
 
+void Layout_RenameImageinAllViews(const char* oldName, const char* newName, const FSRef* file) {
+    if (!oldName || !newName || !file || !file->path[0]) return;
+    const std::string now = file->path;
+    const size_t slash = now.rfind('/');
+    // Before the rename the file stood in the same folder under its old name.
+    const std::string before = (slash == std::string::npos ? std::string() : now.substr(0, slash + 1)) +
+                               UTIL_MacRomanToUtf8(oldName);
+    auto rename = [&](LAYOUT& l) {
+        for (int i = 0; l.pView && i < l.iNbView; ++i) {
+            VIEW& v = l.pView[i];
+            if (!View_IsImageKind(v.kind) || std::strcmp(v.name, oldName) != 0) continue;
+            if (v.file.path != before && v.file.path != now) continue;
+            std::memset(v.name, 0, sizeof v.name);
+            std::strncpy(v.name, newName, kLayoutNameMax);
+            UTIL_SetFSRef(&v.file, now);
+            View_SetAlias(&v, View_MakeAlias(now.c_str()));
+            l.flags |= kLayoutModified;
+        }
+    };
+    for (LAYOUT& l : PaperSpace.layouts) rename(l);
+    if (PaperSpace.inPaperSpace && PaperSpace.edit.pView != nullptr) {
+        bool shared = false;
+        for (const LAYOUT& l : PaperSpace.layouts) shared = shared || l.pView == PaperSpace.edit.pView;
+        if (!shared) rename(PaperSpace.edit);
+    }
+}
+
 // ---- Folders.
 
 int DRAFTFOLDERS_IsLayoutInAFolder(const PAPERSPACE* ps, const LAYOUT* layout, int* position) {

@@ -185,6 +185,10 @@ std::vector<uint8_t> View_MakeAlias(const char* path);
 bool View_ResolveAlias(const uint8_t* alias, size_t size, FSRef* out);
 void View_SetAlias(VIEW* view, const std::vector<uint8_t>& alias);
 
+// An image file renamed (`file` names it under its new name): every view of every layout, the edit layout's
+// included, that shows that image under its old name takes the new name and the file's new place.
+void Layout_RenameImageinAllViews(const char* oldName, const char* newName, const FSRef* file);
+
 // Folders of the layout list.
 int DRAFTFOLDERS_IsLayoutInAFolder(const PAPERSPACE* ps, const LAYOUT* layout, int* position);
 int DRAFTFOLDERS_RemoveLayoutNameFromFolderIndex(PAPERSPACE* ps, int folder, const char* name);

@@ -13,6 +13,7 @@
 #include "model/object.h"
 #include "panels/grid.h"
 #include "platform/filedialogs.h"
+#include "platform/files.h"
 #include "platform/pdfdocs.h"
 #include "platform/printing.h"
 #include "platform/system.h"
@@ -122,7 +123,9 @@ void drawDocument(plat::Context* c, const LAYOUT* l, VIEW& v, const plat::RectF&
     plat::SaveState(c);
     plat::Translate(c, xc + P * v.panX * 0.1, yc - P * v.panY * 0.1);
     plat::Scale(c, v.zoom, v.zoom);
-    plat::Rotate(c, -v.rotation);  // counter-clockwise on the paper
+    // Counter-clockwise on the paper; a view being turned by the mouse shows the turn so far.
+    const double turn = printing || !l || !l->pView ? 0 : VIEW_PreviewRotationOf(l, int(&v - l->pView));
+    plat::Rotate(c, -(v.rotation + turn));
     const plat::RectF r{-w / 2, -h / 2, w / 2, h / 2};
     if (pdf && !cached) {
         const auto t0 = std::chrono::steady_clock::now();
@@ -134,22 +137,16 @@ void drawDocument(plat::Context* c, const LAYOUT* l, VIEW& v, const plat::RectF&
         plat::DrawPixelMap(c, v.image, r, nullptr, true, v.documentOpacity);
     }
     plat::RestoreState(c);
-    (void)l;
 }
 
 void drawViewName(plat::Context* c, const VIEW& v, const plat::RectF& box) {
     if (!v.nameShown || !v.name[0]) return;
-    std::string text = UTIL_MacRomanToUtf8(v.name);
-    if (View_IsImageKind(v.kind) && v.image) {
-        char more[600];
-        std::snprintf(more, sizeof more, "%s (%d x %d @ %d dpi)", v.name, plat::PixelMapWidth(v.image),
+    char text[500];
+    if (View_IsImageKind(v.kind) && v.image)
+        std::snprintf(text, sizeof text, "%s (%d x %d @ %d dpi)", v.name, plat::PixelMapWidth(v.image),
                       plat::PixelMapHeight(v.image), int(v.hRes));
-        text = UTIL_MacRomanToUtf8(more);
-    }
-    plat::SetFont(c, "Helvetica", 12);
-    const plat::TextExtent e = plat::MeasureText(c, text);
-    plat::SetFillColour(c, {0, 0, 0, 1});
-    plat::DrawText(c, (box.left + box.right - e.width) / 2, (box.top + box.bottom) / 2, text);
+    else std::snprintf(text, sizeof text, "%s ", v.name);
+    Layout_DrawHIDDENString(c, text, float((box.left + box.right) / 2), float((box.top + box.bottom) / 2), zoom());
 }
 
 // One view: background, document clipped to the frame, border; on screen a view left out of prints is shaded.
@@ -235,7 +232,56 @@ void failure(int status) {
     MessageBox(hwndMain, text, LS(7), 161);
 }
 
+// The sheet as an EPS file ("name.eps" in EXPORTS, or where the save panel says): printed to a temporary PDF, whose
+// pages then become PostScript with their vectors.
+// The file a sheet prints to: with `ask` the one the save panel gives (proposing the name in the folder, else in the
+// documents folder), otherwise the name in the folder. Empty when cancelled or without a folder.
+std::string outputFile(const std::string& name, const char* kind, const char* extension, const std::string& folder,
+                       uint8_t ask) {
+    if (!ask) return folder.empty() ? std::string() : folder + "/" + name;
+    plat::FileDialogSpec spec;
+    spec.save = true;
+    spec.prompt = LS(706);
+    spec.kinds = {{kind, {extension}}};
+    spec.proposedName = name;
+    spec.directory = folder.empty() ? plat::DocumentsFolder() : folder;
+    const plat::FileDialogResult chosen = plat::RunFileDialog(spec);
+    return chosen.accepted ? chosen.path : std::string();
+}
+
+int printToEps(LAYOUT* l, std::string* path, uint8_t ask) {
+    const std::string file = outputFile(Layout_FileSafeName(l->name) + ".eps", "EPS", "eps", companionSubFolder(15), ask);
+    if (file.empty()) return 0;
+    std::string pdf;
+    if (!Layout_PrintPaperSheet(l, kLayoutToTempPdf, &pdf, 0) || pdf.empty()) return 0;
+    const bool ok = plat::ConvertPdfToPostScript(pdf, file);
+    plat::FileDelete(pdf);
+    if (!ok) {
+        failure(-30870);
+        return 0;
+    }
+    plat::SetFileTypeCreator(file, plat::FourCC("EPSF"), 0x20202020);
+    if (path) *path = file;
+    return 1;
+}
+
 }  // namespace
+
+void Layout_DrawHIDDENString(plat::Context* c, const char* text, float x, float y, double scale) {
+    if (!c || !text) return;
+    const std::string t = UTIL_MacRomanToUtf8(text);
+    plat::SaveState(c);
+    plat::SetFont(c, "Arial", 18);
+    plat::SetLineWidth(c, 0.5);
+    plat::SetAntialias(c, true);
+    plat::SetFillColour(c, {1, 0, 0, 1});
+    plat::SetStrokeColour(c, {0, 0, 0, 1});
+    const double w = plat::MeasureText(c, t).width;
+    plat::Translate(c, x, y);
+    plat::Scale(c, scale, scale);
+    plat::DrawText(c, -w / 2, 0, t);
+    plat::RestoreState(c);
+}
 
 double Layout_PixelsPerCm() { return flHCorrector * zoom() * (flCurMediaHRes * kInchPerCm); }
 
@@ -279,6 +325,9 @@ void Layout_InstallDrawing() {
     drawPass.paperSheet = Layout_DrawPaperSheet;
     drawPass.paperViewClick = VIEW_DoubleClick;
     drawPass.paperViewWheel = VIEW_WheelOverCurrentView;
+    drawPass.paperViewHit = VIEW_PointInCurrentView;
+    drawPass.paperViewPan = VIEW_PanCurrentView;
+    drawPass.paperViewZoomBox = VIEW_ZoomCurrentViewToRect;
 }
 
 void Layout_DrawPaperSheet(GrafPtr port) {
@@ -333,11 +382,10 @@ void Layout_DrawPaperSheet(GrafPtr port) {
 int Layout_PrintPaperSheet(LAYOUT* l, int code, std::string* path, uint8_t ask) {
     if (path) path->clear();
     if (!l) return 0;
+    if (code == kLayoutToEps) return printToEps(l, path, ask);
     if (code != kLayoutToPrinter && code != kLayoutToPreview && code != kLayoutToPdf && code != kLayoutToTempPdf &&
-        code != kLayoutToExportsPdf) {
-        if (code == kLayoutToEps) Sound(1);  // the printing system of this platform writes no PostScript
+        code != kLayoutToExportsPdf)
         return 0;
-    }
     DOCUMENTPRINTDATA& d = l->sheet.print;
     Print_SetupPageFormat(&d);
     plat::PageFormat format = d.format;
@@ -360,20 +408,8 @@ int Layout_PrintPaperSheet(LAYOUT* l, int code, std::string* path, uint8_t ask) 
             const char* tmp = std::getenv("TMPDIR");
             folder = tmp && *tmp ? tmp : "/tmp";
         }
-        if (ask) {
-            plat::FileDialogSpec spec;
-            spec.save = true;
-            spec.prompt = LS(706);
-            spec.kinds = {{"PDF", {"pdf"}}};
-            spec.proposedName = name;
-            spec.directory = folder.empty() ? plat::DocumentsFolder() : folder;
-            const plat::FileDialogResult chosen = plat::RunFileDialog(spec);
-            if (!chosen.accepted || chosen.path.empty()) return 0;
-            file = chosen.path;
-        } else {
-            if (folder.empty()) return 0;
-            file = folder + "/" + name;
-        }
+        file = outputFile(name, "PDF", "pdf", folder, ask);
+        if (file.empty()) return 0;
         settings.destination = plat::PrintDestination::File;
         settings.outputFile = file;
     }

@@ -20,6 +20,9 @@ bool VIEW_GetContour(const LAYOUT* layout, int index, std::vector<plat::PointF>*
 int VIEW_MatchBySurface(const LAYOUT* layout, int x, int y, int start);
 int VIEW_MatchByCurrentView(const LAYOUT* layout, int x, int y);
 
+// A view's label: the text in red Arial of 18 points times `scale`, centred on the point, its baseline through it.
+void Layout_DrawHIDDENString(plat::Context* c, const char* text, float x, float y, double scale);
+
 // Pixels of the current output medium per centimetre of paper.
 double Layout_PixelsPerCm();
 

@@ -12,6 +12,7 @@
 #include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
 #include "drawing/grids.h"
+#include "managers/imagepool.h"
 #include "managers/objectmanager.h"
 #include "model/heap.h"
 #include "model/layer.h"
@@ -38,6 +39,7 @@
 #include "viewpoints/povrobot.h"
 #include "windowing/dialog.h"
 #include "windowing/editfield.h"
+#include "windowing/files.h"
 #include "windowing/msgbox.h"
 #include "windowing/sound.h"
 #include "windowing/statusbar.h"
@@ -436,6 +438,17 @@ void PaperSpace_ExitLayoutEditor(PAPERSPACE* ps) {
     }
 }
 
+void PaperSpace_ForEachLayout(PAPERSPACE* ps, const std::vector<int>& indices, const std::function<void(LAYOUT*)>& work) {
+    if (!ps) return;
+    for (int i : indices) {
+        if (i < 0 || i >= int(ps->layouts.size())) continue;
+        if (ps->inPaperSpace) PaperSpace_ExitLayoutEditor(ps);
+        PaperSpace_EnterLayoutEditor(ps, i);
+        if (ps->inPaperSpace && work) work(&ps->edit);
+    }
+    if (ps->inPaperSpace) PaperSpace_QuitLayoutEditor(ps);
+}
+
 // ---- New layout and page set-up.
 
 int Layout_CreateAndEditNew(PAPERSPACE* ps, uint8_t afterPageSetUp) {
@@ -773,6 +786,18 @@ int VIEW_GetDocumentRefForView(LAYOUT* l, int index) {
     }
     VIEW& v = l->pView[index];
     if (v.kind == kViewPdf && v.pageCount >= 2) v.page = Layout_GetPDFDocumentPageNumber(v.pdf, v.pageCount, &v);
+    redraw(6);
+    return 1;
+}
+
+int VIEW_GetClipBoardForView(LAYOUT* l, int index) {
+    if (!l || index < 0 || index >= l->iNbView) return 0;
+    FSRef images{}, file{};
+    if (!FILE_GetCompanionSubFolderRef(14, &images) || !Image_ImportClipboard(&images, &file)) return 0;
+    if (!VIEW_SetDocument(l, index, file.path)) {
+        Sound(1);
+        return 0;
+    }
     redraw(6);
     return 1;
 }

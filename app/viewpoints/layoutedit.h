@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "viewpoints/layout.h"
 
@@ -28,6 +30,9 @@ void PaperSpace_ExitLayoutEditor(PAPERSPACE* ps);
 void PaperSpace_SetExitLayoutEditorProc(int kind);  // 2 transient, anything else normal
 // The exit of a layout made for one print: the layout goes when the editor closes.
 void PaperSpace_ExitLayoutEditorTransient(PAPERSPACE* ps);
+// Opens each layout of `indices` in the layout editor in turn (as choosing it from the menu does) and runs `work` on
+// it, then closes the editor.
+void PaperSpace_ForEachLayout(PAPERSPACE* ps, const std::vector<int>& indices, const std::function<void(LAYOUT*)>& work);
 // The 3D view printed through a layout of its own: the view's picture (a JPEG beside the document) over the whole
 // page of a new layout, which goes again when the editor closes. 1 when the layout editor opened on it.
 int Print_GLViewPrint(PAPERSPACE* ps);
@@ -52,6 +57,9 @@ uint32_t View_DocumentKindOfFile(const char* path);
 int VIEW_SetDocument(LAYOUT* layout, int index, const char* path);
 // The command: asks for the document with the open panel.
 int VIEW_GetDocumentRefForView(LAYOUT* layout, int index);
+// The clipboard's picture saved as "ClipBoard.png" in the companion folder's IMAGES (and the image pool), then
+// placed in the view. 0 when there is no picture or it cannot be saved.
+int VIEW_GetClipBoardForView(LAYOUT* layout, int index);
 // Brings a view's document up to date: found again through its alias, or made again by its robot (with `force`,
 // also when the alias resolves; `ask` shows the print preview before). 1 done, 0 failed (the view's name then
 // says so on the sheet).
@@ -75,4 +83,4 @@ void VIEW_RemoveDocumentFromView(LAYOUT* layout, int index);
 // The layout menu: the fixed items, a separator, then the layouts ('RLAY' items carrying 'INDX' and 'MIDX').
 void PaperSpace_AddViewsToMenu(PAPERSPACE* ps, plat::Menu* menu);
 constexpr int kLayoutMenuId = 303;
-constexpr int kLayoutMenuFixedItems = 8;
+constexpr int kLayoutMenuFixedItems = 16;

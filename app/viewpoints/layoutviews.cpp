@@ -16,6 +16,7 @@
 #include "model/layer.h"
 #include "model/node.h"
 #include "model/object.h"
+#include "panels/palette.h"
 #include "platform/filedialogs.h"
 #include "platform/interface.h"
 #include "platform/pdfdocs.h"
@@ -45,6 +46,8 @@
 #include "windowing/timers.h"
 #include "shell/command.h"
 #include "platform/events.h"
+#include "platform/files.h"
+#include "windowing/files.h"
 
 namespace {
 
@@ -249,13 +252,37 @@ void takeView(EDITORDATA* st, int index) {
     fillControls(st);
 }
 
-void pickColour(EDITORDATA* st, uint16_t (&field)[3]) {
+uint16_t* g_hoverColour = nullptr;  // the view's colour the palette previews into
+
+void paletteHover(PALETEVENTDATA* r) {
+    if (!g_hoverColour || !r) return;
+    g_hoverColour[0] = r->colour.red, g_hoverColour[1] = r->colour.green, g_hoverColour[2] = r->colour.blue;
+    redraw(14);
+}
+
+// A swatch's colour: its left half opens the colour picker, its right half the palette (its large form with
+// Control), which previews the colour under the mouse in the view; leaving it without a choice puts the colour
+// back.
+void pickColour(EDITORDATA* st, ControlRef swatch, uint16_t (&field)[3]) {
     RGBColor c{field[0], field[1], field[2]};
-    if (UTIL_PickSomeColor(&c, nullptr, nullptr) == 0) {
-        field[0] = c.red, field[1] = c.green, field[2] = c.blue;
-        st->l->flags |= kLayoutModified;
-        redraw(14);
+    const plat::Rect b = plat::GetControlBounds(swatch);
+    const plat::Rect content = plat::GetWindowContentBounds(st->d);
+    const bool left = plat::GetGlobalMouse().x < content.left + (b.left + b.right) / 2.0;
+    if (left) {
+        if (UTIL_PickSomeColor(&c, nullptr, nullptr) != 0) return;
+    } else {
+        const int current = Palette_GetNearestPaletteIndex(hPalette, &c);
+        g_hoverColour = field;
+        ++iInhibitCompositing;
+        const int picked = Palette_Display(st->d, (plat::CurrentModifiers() & plat::kModControl) ? 1 : 0, hPalette,
+                                           current, 0, paletteHover);
+        --iInhibitCompositing;
+        g_hoverColour = nullptr;
+        if (picked >= 0) c = PALETTEINDEX(picked);
     }
+    field[0] = c.red, field[1] = c.green, field[2] = c.blue;
+    st->l->flags |= kLayoutModified;
+    redraw(14);
 }
 
 void editorCommand(EDITORDATA* st, ControlRef c) {
@@ -279,9 +306,9 @@ void editorCommand(EDITORDATA* st, ControlRef c) {
         plat::EnableControl(ctl(d, "ColF"), v.borderDrawn != 0);
         redraw(14);
     } else if (is("ColB")) {
-        pickColour(st, v.background);
+        pickColour(st, c, v.background);
     } else if (is("ColF")) {
-        pickColour(st, v.border);
+        pickColour(st, c, v.border);
     } else if (is("FSiz")) {
         if (!Edit_GetFloat(c, -1, &value, 0, 0)) {
             Sound(1);
@@ -334,9 +361,58 @@ void editorCommand(EDITORDATA* st, ControlRef c) {
     }
 }
 
+EDITORDATA* g_editor = nullptr;  // the view editor while it runs
+
+// One wheel step of delta d over a field of the editor: the border width by ones (1 to 1000), the rotation and the
+// shifts by tenths, the scale by thousandths (up the wheel lowers them), the PDF page by pages.
+void editorWheel(EDITORDATA* st, ControlRef c, int delta) {
+    HWND d = st->d;
+    LAYOUT* l = st->l;
+    VIEW& v = l->pView[st->index];
+    auto is = [&](const char (&sig)[5]) { return c && c == ctl(d, sig); };
+    double value = 0;
+    if (is("FSiz")) {
+        int width = 0;
+        if (Edit_GetIntCtrl(d, c, &width, 1, 1000, 1)) {
+            width -= delta;
+            if (width <= 0) width = 1;
+            Edit_SetIntCtrl(c, width);
+            v.borderWidth = float(width);
+            l->flags |= kLayoutModified;
+            redraw(14);
+        }
+    } else if (is("Rota") || is("Scal") || is("SftH") || is("SftV")) {
+        if (!Edit_GetFloat(c, -1, &value, 0, 1)) return Layout_ResetRedrawTimer();
+        const bool scale = is("Scal");
+        value += delta * (scale ? -0.001 : -0.1);
+        char text[64];
+        std::snprintf(text, sizeof text, "%.*f", scale ? 3 : 1, value);
+        Edit_SetTextCtl(c, text);
+        if (is("Rota")) VIEW_Rotate(l, st->index, float(float(value) * kDegree), 0);
+        else if (scale) {
+            if (value != 0) VIEW_Zoom(l, st->index, float(value));
+        } else {
+            (is("SftH") ? v.panX : v.panY) = double(float(value));
+            l->flags |= kLayoutModified;
+            redraw(6);
+        }
+    } else if (is("VPdf")) {
+        VIEW_ScrollPDFPage(l, st->index, delta);
+        char text[16];
+        std::snprintf(text, sizeof text, "%d", int(v.page));
+        Edit_SetTextCtl(c, text);
+    }
+    Layout_ResetRedrawTimer();
+}
+
 plat::OSStatus editorHandler(plat::HandlerCall*, plat::Event& e, void* user) {
     auto* st = static_cast<EDITORDATA*>(user);
     if (st->filling) return plat::noErr;
+    if (e.eventClass() == plat::kEventClassMouse) {
+        if (e.eventKind() != plat::kEventMouseWheelMoved) return plat::eventNotHandledErr;
+        editorWheel(st, UTIL_ControlUnderMouse(st->d, e), e.value<int32_t>(plat::kParamWheelDelta));
+        return plat::noErr;
+    }
     ControlRef c = reinterpret_cast<ControlRef>(uintptr_t(e.value<uint64_t>(plat::kParamControlRef)));
     if (!c) return plat::eventNotHandledErr;
     editorCommand(st, c);
@@ -532,6 +608,25 @@ void VIEW_Rotate(LAYOUT* l, int index, float radians, uint8_t add) {
     redraw(6);
 }
 
+namespace {
+struct PreviewTurn {
+    const LAYOUT* layout = nullptr;
+    int index = -1;
+    double radians = 0;
+} g_turn;
+}  // namespace
+
+void VIEW_PreviewRotation(const LAYOUT* l, int index, double radians) {
+    if (!validIndex(l, index)) l = nullptr, index = -1, radians = 0;
+    if (g_turn.layout == l && g_turn.index == index && g_turn.radians == radians) return;
+    g_turn = PreviewTurn{l, index, radians};
+    redraw(6);
+}
+
+double VIEW_PreviewRotationOf(const LAYOUT* l, int index) {
+    return l && l == g_turn.layout && index == g_turn.index ? g_turn.radians : 0;
+}
+
 int VIEW_SetTranparency(LAYOUT* l, int index, int percent, uint8_t absolute) {
     if (!validIndex(l, index)) return 1;
     VIEW& v = l->pView[index];
@@ -680,9 +775,13 @@ int VIEW_ViewEditor(LAYOUT* l, int index) {
     }
     plat::HandlerRef h = plat::InstallEventHandler(plat::GetWindowEventTarget(d),
                                                    {{plat::kEventClassControl, plat::kEventControlHit},
-                                                    {plat::kEventClassTextInput, plat::kEventTextInputUnicode}},
+                                                    {plat::kEventClassTextInput, plat::kEventTextInputUnicode},
+                                                    {plat::kEventClassMouse, plat::kEventMouseWheelMoved}},
                                                    editorHandler, &st);
+    plat::DeliverInputOfInterfaceWindow(d);
+    g_editor = &st;
     const int result = UTIL_ShowModalDialog(d, true);
+    g_editor = nullptr;
     plat::RemoveEventHandler(h);
     UTIL_CloseModalDialog(d, true);
     if (result != 1) {
@@ -791,19 +890,28 @@ bool VIEW_DoubleClick(int x, int y, uint32_t modifiers) {
     return true;
 }
 
+namespace {
+
+// The centre and size of the view's frame in window pixels; false without a frame.
+bool frameBox(const LAYOUT* l, int index, double* cx, double* cy, double* w, double* h) {
+    std::vector<plat::PointF> pts;
+    if (!VIEW_GetContour(l, index, &pts) || pts.empty()) return false;
+    double x0 = pts[0].x, x1 = x0, y0 = pts[0].y, y1 = y0;
+    for (const plat::PointF& p : pts)
+        x0 = std::min(x0, double(p.x)), x1 = std::max(x1, double(p.x)), y0 = std::min(y0, double(p.y)),
+        y1 = std::max(y1, double(p.y));
+    *cx = (x0 + x1) / 2, *cy = (y0 + y1) / 2, *w = x1 - x0, *h = y1 - y0;
+    return true;
+}
+
+}  // namespace
+
 void VIEW_ZoomOnPoint(LAYOUT* l, int index, float factor, int mx, int my) {
     if (!validIndex(l, index)) return;
     VIEW& v = l->pView[index];
     if (v.kind != kViewNothing) {
-        std::vector<plat::PointF> pts;
-        double cx = 0, cy = 0;
-        if (VIEW_GetContour(l, index, &pts) && !pts.empty()) {
-            double x0 = pts[0].x, x1 = x0, y0 = pts[0].y, y1 = y0;
-            for (const plat::PointF& p : pts)
-                x0 = std::min(x0, double(p.x)), x1 = std::max(x1, double(p.x)), y0 = std::min(y0, double(p.y)),
-                y1 = std::max(y1, double(p.y));
-            cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
-        }
+        double cx = 0, cy = 0, w = 0, h = 0;
+        frameBox(l, index, &cx, &cy, &w, &h);
         // Millimetres of paper per pixel; the document's centre lies at the frame's centre moved by the pan (down
         // the screen for a smaller pan y), and the point under the mouse stays where it is.
         const double mm = 10.0 / Layout_PixelsPerCm();
@@ -817,6 +925,38 @@ void VIEW_ZoomOnPoint(LAYOUT* l, int index, float factor, int mx, int my) {
     }
     Layout_ResetRedrawTimer();
 }
+
+void VIEW_Pan(LAYOUT* l, int index, int dx, int dy) {
+    if (!validIndex(l, index) || l->pView[index].kind == kViewNothing) return;
+    VIEW& v = l->pView[index];
+    const double mm = 10.0 / Layout_PixelsPerCm();
+    v.panX += float(mm * dx);
+    v.panY -= float(mm * dy);  // the pan's y goes up the sheet, the window's down
+    l->flags |= kLayoutModified;
+    redraw(6);
+}
+
+void VIEW_ZoomFenetre(LAYOUT* l, int index, const MODELRECT* r) {
+    if (!validIndex(l, index) || !r || l->pView[index].kind == kViewNothing) return;
+    VIEW& v = l->pView[index];
+    double cx = 0, cy = 0, w = 0, h = 0;
+    frameBox(l, index, &cx, &cy, &w, &h);
+    const double byHeight = h / double(r->bottom - r->top), byWidth = w / double(r->right - r->left);
+    const double f = std::isnan(byHeight) || std::isnan(byWidth) || byWidth <= byHeight ? byWidth : byHeight;
+    if (!std::isfinite(f) || f <= 0) return;  // a rectangle without width or height zooms nothing
+    const double mm = 10.0 / Layout_PixelsPerCm();
+    const int sx = (r->left + r->right) / 2, sy = (r->top + r->bottom) / 2;
+    v.zoom *= f;
+    v.panX = float(mm * f * (cx - sx + v.panX / mm));
+    v.panY = float(mm * f * (sy - cy + v.panY / mm));
+    l->flags |= kLayoutModified;
+    redraw(6);
+    Layout_ResetRedrawTimer();
+}
+
+bool VIEW_PointInCurrentView(int x, int y) { return VIEW_MatchByCurrentView(&PaperSpace.edit, x, y); }
+void VIEW_PanCurrentView(int dx, int dy) { VIEW_Pan(&PaperSpace.edit, PaperSpace.currentView, dx, dy); }
+void VIEW_ZoomCurrentViewToRect(const MODELRECT* r) { VIEW_ZoomFenetre(&PaperSpace.edit, PaperSpace.currentView, r); }
 
 bool VIEW_WheelOverCurrentView(float factor, int step, int x, int y, uint32_t modifiers) {
     PAPERSPACE& ps = PaperSpace;
@@ -874,4 +1014,45 @@ void VIEW_GetTransparency(PAPERSPACE* ps, LAYOUT* l, int index) {
     plat::MoveWindowTo(w, left, top);
     UTIL_SetValueCtrl(slider, int((1.0f - l->pView[index].documentOpacity) * 100.0f));
     plat::ShowWindow(w);
+}
+
+void VIEW_DeleteAttachements(LAYOUT* l, int index, uint8_t robotFile, uint8_t document) {
+    if (!l || index < 0 || index >= l->iNbView) return;
+    const VIEW& v = l->pView[index];
+    FSRef pdf{};
+    uint8_t notResolved = 0;
+    if (!POVROBOT_IsRobotValidInView(&v, &pdf, &notResolved) || notResolved || !pdf.path[0]) return;
+    const std::string path = pdf.path;
+    if (robotFile) {
+        const size_t slash = path.rfind('/');
+        FSRef folder{};
+        std::snprintf(folder.path, sizeof folder.path, "%s", slash == std::string::npos ? "." : path.substr(0, slash).c_str());
+        std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+        const std::string own = v.file.path;
+        if (name.empty() && !own.empty()) name = own.substr(own.rfind('/') + 1);
+        if (!name.empty()) {
+            std::vector<char> buffer(name.begin(), name.end());
+            buffer.push_back(0);
+            FSRef found{};
+            if (POVROBOT_CheckRobotWithName(buffer.data(), &folder, &found)) plat::MoveToTrash(found.path);
+        }
+    }
+    if (document) plat::MoveToTrash(pdf.path);
+}
+
+void Layout_DeleteAllViewsAttachements(PAPERSPACE* ps, int index, uint8_t robotFiles, uint8_t documents) {
+    if (!ps || index < 0 || index >= int(ps->layouts.size())) return;
+    LAYOUT& l = ps->layouts[size_t(index)];
+    if (Layout_HasViewsWithRobot(&l))
+        for (int j = 0; j < l.iNbView; ++j) VIEW_DeleteAttachements(&l, j, robotFiles, documents);
+    const std::string safe = UTIL_MacRomanToUtf8(Layout_FileSafeName(l.name).c_str());
+    for (const char* suffix : {".thumbnail", ".jpg"}) {
+        FSRef found{};
+        if (FILE_IsFileInCompanionFolderOfCurrentDocument(UTIL_Utf8ToMacRoman(safe + suffix).c_str(), &found))
+            plat::MoveToTrash(found.path);
+    }
+}
+
+void VIEW_ViewEditorWheel(ControlRef control, int delta) {
+    if (g_editor && !g_editor->filling) editorWheel(g_editor, control, delta);
 }

@@ -29,6 +29,10 @@ void Layout_UpdateAllViews(LAYOUT* layout, uint8_t leave);
 // How the view shows its document (a view without document keeps its zoom). Each change redraws the sheet.
 void VIEW_Zoom(LAYOUT* layout, int index, float factor);
 void VIEW_Rotate(LAYOUT* layout, int index, float radians, uint8_t add);
+// While a view is turned by the mouse: the turn shown on top of its rotation, not stored (a null layout ends it).
+// Each change redraws the sheet.
+void VIEW_PreviewRotation(const LAYOUT* layout, int index, double radians);
+double VIEW_PreviewRotationOf(const LAYOUT* layout, int index);
 // Opacity by percent, set or added, kept within 0 to 1. Always 1.
 int VIEW_SetTranparency(LAYOUT* layout, int index, int percent, uint8_t absolute);
 
@@ -45,6 +49,8 @@ void VIEW_Clonate(VIEW* target, const VIEW& source);
 
 // The view editor of the current view: 1 OK, 2 Cancel (the view as it was).
 int VIEW_ViewEditor(LAYOUT* layout, int index);
+// One wheel step over a control of the running view editor (what the wheel over that control does).
+void VIEW_ViewEditorWheel(ControlRef control, int delta);
 
 // PDF pages of a view: the page dialog (its chosen page, 1 by default), the pages the document reports (0 without a
 // PDF), the page chosen in the dialog, and a step of the mouse wheel (a positive step goes to an earlier page; 1
@@ -64,8 +70,23 @@ bool VIEW_DoubleClick(int x, int y, uint32_t modifiers);
 bool VIEW_WheelOverCurrentView(float factor, int step, int x, int y, uint32_t modifiers);
 // The document zoomed by the factor about the window point (x, y), which stays over the same point of it.
 void VIEW_ZoomOnPoint(LAYOUT* layout, int index, float factor, int x, int y);
+// The document moved by a mouse movement of (dx, dy) pixels, so that it follows the pointer.
+void VIEW_Pan(LAYOUT* layout, int index, int dx, int dy);
+// The part of the document inside a rectangle of the window fills the view's frame: zoomed by the smaller of the
+// frame's and the rectangle's height and width ratios, the rectangle's centre brought to the frame's centre.
+void VIEW_ZoomFenetre(LAYOUT* layout, int index, const MODELRECT* rect);
+// The drawing window's hooks for the current view of the edit layout.
+bool VIEW_PointInCurrentView(int x, int y);
+void VIEW_PanCurrentView(int dx, int dy);
+void VIEW_ZoomCurrentViewToRect(const MODELRECT* rect);
 // The whole sheet redrawn 300 ms after the last of a run of changes (timer 9 of the drawing window).
 void Layout_ResetRedrawTimer();
 // The transparency slider of the view's document, shown with its middle under the mouse (transparency in
 // percent: the opacity is 1 - value / 100).
 void VIEW_GetTransparency(PAPERSPACE* ps, LAYOUT* layout, int index);
+
+// The files made for a view by its robot moved to the Trash: its robot file (`robotFile`) and the robot's PDF
+// (`document`). A view without robot, or whose robot names no PDF, has none.
+void VIEW_DeleteAttachements(LAYOUT* layout, int index, uint8_t robotFile, uint8_t document);
+// The same for every view of layout `index` of paper space, then the layout's thumbnail and exported image.
+void Layout_DeleteAllViewsAttachements(PAPERSPACE* ps, int index, uint8_t robotFiles, uint8_t documents);

@@ -27,6 +27,7 @@
 #include "viewpoints/povfolder.h"
 #include "windowing/dialog.h"
 #include "windowing/files.h"
+#include "windowing/listrows.h"
 #include "windowing/messages.h"
 #include "windowing/msgbox.h"
 #include "windowing/sound.h"
@@ -51,14 +52,16 @@ bool g_editAllowed = false;  // the padlock is open
 int g_povEdit = -1;          // the point of view whose name is being edited
 int g_folderEdit = -1;       // the folder whose name is being edited
 uint8_t g_checkAll = 1;      // the presentation state the next "Presentation" sets
-std::vector<uint32_t> g_povRows, g_folderRows;
+LISTROWS g_povRowIds, g_folderRowIds;
+std::vector<uint32_t>& g_povRows = g_povRowIds.ids;
+std::vector<uint32_t>& g_folderRows = g_folderRowIds.ids;
 // For each row of the folder list: its folder, and for a point of view's row its position in the folder's names.
 std::vector<int> g_rowFolder, g_rowPosition;
 
 constexpr uint32_t sig(const char (&s)[5]) { return plat::FourCC(s); }
 ControlRef ctl(uint32_t s) { return g_window ? GrabCRef(g_window, s, 0) : nullptr; }
 ControlRef list(int which) { return ctl(which == kPovList ? sig("PovL") : sig("PovF")); }
-std::vector<uint32_t>& rowsOf(int which) { return which == kPovList ? g_povRows : g_folderRows; }
+LISTROWS& rowsOf(int which) { return which == kPovList ? g_povRowIds : g_folderRowIds; }
 
 bool isFolderRow(uint32_t id) { return id >= kPovFolderRow; }
 int folderOfRow(uint32_t id) { return int(id & ~kPovFolderRow) - 1; }
@@ -80,32 +83,15 @@ std::string folderRowText(int f) {
     return std::string(pPovFolders[size_t(f)].bOpen ? "\u25BE " : "\u25B8 ") + utf8(pPovFolders[size_t(f)].name);
 }
 
-// The selected rows' identifiers in display order.
-std::vector<uint32_t> selectedIds(int which) {
-    std::vector<uint32_t> out;
-    const std::vector<uint32_t>& rows = rowsOf(which);
-    for (int r : plat::ListSelectedRows(list(which)))
-        if (r >= 0 && size_t(r) < rows.size()) out.push_back(rows[size_t(r)]);
-    return out;
-}
-
-int displayRowOf(int which, uint32_t id) {
-    const std::vector<uint32_t>& rows = rowsOf(which);
-    auto it = std::find(rows.begin(), rows.end(), id);
-    return it == rows.end() ? -1 : int(it - rows.begin());
-}
+std::vector<uint32_t> selectedIds(int which) { return rowsOf(which).Selected(list(which)); }
+int displayRowOf(int which, uint32_t id) { return rowsOf(which).RowOf(id); }
 
 void clearList(int which) {
-    ControlRef l = list(which);
-    while (plat::ListRowCount(l) > 0) plat::ListDeleteRow(l, plat::ListRowCount(l) - 1);
-    rowsOf(which).clear();
+    rowsOf(which).Clear(list(which));
     if (which == kFolderList) g_rowFolder.clear(), g_rowPosition.clear();
 }
 
-void addRow(int which, uint32_t id, const std::string& text) {
-    plat::ListInsertRow(list(which), -1, {text});
-    rowsOf(which).push_back(id);
-}
+void addRow(int which, uint32_t id, const std::string& text) { rowsOf(which).Add(list(which), id, text); }
 
 void rebuildPovList() {
     clearList(kPovList);
@@ -615,12 +601,7 @@ std::vector<uint32_t> POVFOLDERS_FolderRows() { return g_folderRows; }
 HWND POVFOLDERS_Window() { return g_window; }
 bool POVFOLDERS_IsVisible() { return g_window != nullptr; }
 
-void POVFOLDERS_Select(int which, const std::vector<uint32_t>& ids) {
-    ControlRef l = list(which);
-    const std::vector<uint32_t>& rows = rowsOf(which);
-    for (size_t r = 0; r < rows.size(); ++r)
-        plat::ListSetRowSelected(l, int(r), std::find(ids.begin(), ids.end(), rows[r]) != ids.end());
-}
+void POVFOLDERS_Select(int which, const std::vector<uint32_t>& ids) { rowsOf(which).Select(list(which), ids, false); }
 
 void POVFOLDERS_Refresh() {
     if (!POVFOLDERS_IsVisible()) return;

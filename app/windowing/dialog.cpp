@@ -278,13 +278,17 @@ int DialogItemOfControlEvent(HWND dialog, const plat::Event& e) {
 ControlRef UTIL_ControlUnderMouse(HWND window, const plat::Event& e) {
     if (!window) return nullptr;
     const plat::PointF at = e.value<plat::PointF>(plat::kParamWindowMouseLocation);
+    // The innermost control: a field on a tab lies inside the tab control, which holds the point too.
+    ControlRef best = nullptr;
+    long bestArea = 0;
     for (plat::Control* c : plat::WindowControls(window)) {
         const plat::Rect b = plat::GetControlBounds(c);
+        const long area = long(b.right - b.left) * long(b.bottom - b.top);
         if (plat::IsControlEnabled(c) && plat::IsControlVisible(c) && at.x >= b.left && at.x < b.right &&
-            at.y >= b.top && at.y < b.bottom)
-            return c;
+            at.y >= b.top && at.y < b.bottom && (!best || area < bestArea))
+            best = c, bestArea = area;
     }
-    return nullptr;
+    return best;
 }
 
 ControlRef GrabCRef(HWND window, uint32_t signature, int number) {

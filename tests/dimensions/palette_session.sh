@@ -6,7 +6,7 @@
 # the menu and into a style file from the styles dialog; in a new document the style is deleted, loaded back from
 # its file, picked in the palette's style pop-up, and the next dimension made carries it again; a document style
 # saved with the first document is merged into the second from the menu. The criteria
-# dialog of the selection by style is answered by a click.
+# dialog of the selection by style is answered by a click. An image is chosen from a file for the image type.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 command -v convert >/dev/null || fail "ImageMagick's convert is missing"
 wm_start
@@ -58,6 +58,22 @@ sleep 0.4
 modal_click "Dimension Text" "OK"
 modal_closed "Dimension Text"
 waitstyle "text 'L = \\\\M'" || fail "the enlarged text did not reach the palette: $(stylelog)"
+# A right click on the palette's text field: the wild-card menu at the pointer; the unit chosen goes in at the caret.
+# shellcheck disable=SC2046
+click $(item 19)
+keys End
+before=$(grep -c "^test-hook menushown	Wild cards$" "$home/log")
+# shellcheck disable=SC2046
+xdotool mousemove $(item 19); sleep 0.3; xdotool click 3
+for _ in $(seq 1 50); do
+  [ "$(grep -c "^test-hook menushown	Wild cards$" "$home/log")" -gt "$before" ] && break; sleep 0.1
+done
+unit=$(awk -F'\t' '$1 == "test-hook menuitem" && $2 == "Wild cards" && $3 ~ /^.U - / { p = $6 } END { print p }' "$home/log")
+[ -n "$unit" ] || fail "a right click on the text field showed no wild-card menu"
+sleep 0.3
+# shellcheck disable=SC2086
+click $unit
+waitstyle "text 'L = \\\\M\\\\U'" || fail "the wild card chosen did not reach the palette's text: $(stylelog)"
 
 # A dimension by clicks: node 0, a long press on node 2, then the line's place.
 dimension() {
@@ -157,5 +173,16 @@ menu_choose "Dimensions" "Criteria of the Selection by Style…"
 modal_wait "Select by Dimension Style"
 modal_click "Select by Dimension Style" "OK"
 modal_closed "Select by Dimension Style"
+# The image type: an image chosen from a file by the palette's button shows its name and size.
+convert -size 30x10 xc:gray "$home/wall.png"
+# shellcheck disable=SC2046
+click $(item 1)
+keys Down Down Down Down Down Down Down Down Down Down Return
+waitstyle "type 10 " || fail "the palette's type is not the image: $(stylelog)"
+for _ in $(seq 1 30); do [ -n "$(item 194)" ] && break; sleep 0.1; done
+# shellcheck disable=SC2046
+click $(item 194)
+panel "Choose an image" "$home/wall.png"
+waitstyle "image 'wall.png (30 x 10)'" || fail "the chosen image is not in the palette's well: $(stylelog)"
 kill -9 "$pid"; wait "$pid" 2>/dev/null; pid=""
 echo "the palette's settings, made by clicks, reached the dimensions, a named style and its file"

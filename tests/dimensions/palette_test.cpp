@@ -4,6 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <string>
+#include <cstdlib>
+#include <unistd.h>
+#include <sys/stat.h>
+#include <fstream>
+#include <utility>
+#include <vector>
 
 #include "dimensions/cotpalette.h"
 #include "dimensions/cotstylefile.h"
@@ -12,8 +19,14 @@
 #include "drawfixture.h"
 #include "model/object.h"
 #include "platform/interface.h"
+#include "platform/images.h"
+#include "platform/filedialogs.h"
+#include "managers/imagepool.h"
 #include "panels/userscale.h"
 #include "platform/system.h"
+#include "platform/tracking.h"
+#include "platform/windows.h"
+#include "panels/palette.h"
 #include "platform/userpanes.h"
 #include "windowing/dialogbar.h"
 #include "windowing/strings.h"
@@ -517,4 +530,137 @@ TEST_F(PaletteTest, TheWheelStepsEachKindOfItemWithinItsRange)
     flCotationViewScale = 1.0f / float(tabEchelle[20]);
     Cotation_OnWheelMove(-1, 2);
     EXPECT_FLOAT_EQ(flCotationViewScale, 1.0f) << "past 1:" << tabEchelle[20];
+}
+
+TEST_F(PaletteTest, TheTransparencyPickerFollowsTheDragAndKeepsTheLevelWhenNotMoved)
+{
+    // The bar opens with the starting level under the pointer; 50 of its 200 pixels up is a quarter.
+    const plat::PointF pointer{600, 600};
+    auto fed = [&pointer](uint32_t kind, double dy) {
+        const plat::PointF at = pointer;
+        plat::TrackedMouse m;
+        m.kind = kind;
+        m.global = plat::PointF{at.x, at.y + dy};
+        return m;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::pair<uint32_t, double>> moves;
+        int scaleFlag;
+        uint32_t topByte;  // the destination's top byte afterwards
+        double fraction;
+    };
+    const Case cases[] = {
+        {"released at once", {{plat::kEventMouseUp, 0}}, 0, 0x12, 0.0},
+        {"a quarter up", {{plat::kEventMouseDragged, -50}, {plat::kEventMouseUp, -50}}, 0, 25, 0.25},
+        {"past the top: pinned, not taken", {{plat::kEventMouseDragged, -50}, {plat::kEventMouseDragged, -400},
+                                             {plat::kEventMouseUp, -400}}, 0, 25, 0.25},
+        {"counted in fifty steps", {{plat::kEventMouseDragged, -100}, {plat::kEventMouseUp, 0}}, 1, 25, 0.5},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [kind, dy] : c.moves) plat::FeedTrackedMouse(fed(kind, dy));
+        int32_t word = int32_t(0x12000105);
+        const double f = Cotation_Text_GetTransparency(pointer, RGBColor{65535, 65535, 65535}, &word, c.scaleFlag);
+        EXPECT_NEAR(f, c.fraction, 1e-9) << c.what;
+        EXPECT_EQ(uint32_t(word) >> 24, c.topByte) << c.what;
+        EXPECT_EQ(word & 0xffffff, 0x105) << c.what;
+        EXPECT_FALSE(CommonDialog_IsModal()) << c.what;
+    }
+    // Option on the fill swatch opens the picker on its percentage; released at once, the colour and the
+    // percentage stay.
+    iFillColor = int32_t((40u << 24) | 7u);
+    plat::TrackedMouse up;
+    up.kind = plat::kEventMouseUp;
+    up.global = plat::GetGlobalMouse();
+    plat::FeedTrackedMouse(up);
+    Cotation_OnCommand(hwndCotationDialogbar, 99, Cotation_Item(99), 0x800);
+    EXPECT_EQ(plat::FedTrackedMouseCount(), 0) << "the picker took the release";
+    EXPECT_EQ(uint32_t(iFillColor), (40u << 24) | 7u);
+}
+
+TEST_F(PaletteTest, TheEyedropperTakesThePaletteEntryNearestTheScreensPixel)
+{
+    int width = 0, height = 0;
+    const std::vector<uint8_t> screen = plat::GrabScreenRGBA(&width, &height);
+    if (screen.empty()) GTEST_SKIP() << "no picture of the screen here";
+    const double scale = plat::MainScreenScale();
+    const plat::PointF at{5, 5};
+    const uint8_t* px = &screen[(size_t(at.y * scale) * size_t(width) + size_t(at.x * scale)) * 4];
+    const RGBColor rgb{uint16_t(px[0] * 257), uint16_t(px[1] * 257), uint16_t(px[2] * 257)};
+    const int want = Palette_GetNearestPaletteIndex(hPalette ? hPalette : peMillion, &rgb);
+    struct Case {
+        const char* what;
+        bool cancel;
+        int32_t after;
+    };
+    const int32_t before = int32_t((3u << 24) | 0x0002u);
+    for (const Case& c : {Case{"taken at the release", false, int32_t((3u << 24) | uint32_t(want))},
+                          Case{"Escape keeps the colour", true, before}}) {
+        iFillColor = before;
+        plat::TrackedMouse m;
+        m.kind = plat::kEventMouseMoved;
+        m.global = at;
+        plat::FeedTrackedMouse(m);
+        m.kind = plat::kEventMouseUp;
+        m.cancelled = c.cancel;
+        plat::FeedTrackedMouse(m);
+        Cotation_OnCommand(hwndCotationDialogbar, 100, Cotation_Item(100), 0);
+        EXPECT_EQ(iFillColor, c.after) << c.what;
+        int32_t shown = -9;
+        plat::GetControlProperty(Cotation_Item(99), plat::FourCC("XWKR"), plat::FourCC("COLO"), &shown, sizeof shown);
+        EXPECT_EQ(shown, c.after) << c.what << ": the swatch";
+    }
+}
+
+TEST_F(PaletteTest, AnImageChosenFromAFileGoesIntoThePoolAndTheWell)
+{
+    ImagePool_Clear(ImagePool_GetDesk());
+    const std::string dir = testing::TempDir() + "/wellimage" + std::to_string(::getpid());
+    mkdir(dir.c_str(), 0755);
+    std::vector<uint8_t> rgba(30 * 10 * 4, 200);
+    const std::vector<uint8_t> png = plat::EncodeImage(rgba.data(), 30, 10, "PNG");
+    ASSERT_FALSE(png.empty());
+    const std::string path = dir + "/wall.png";
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    const std::string junk = dir + "/notes.png";
+    std::ofstream(junk) << "no picture";
+    static std::string answer;
+    plat::SetFileDialogResponder([](const plat::FileDialogSpec&) {
+        plat::FileDialogResult r;
+        r.accepted = !answer.empty();
+        r.path = answer;
+        return r;
+    });
+    auto label = [] {
+        char t[100] = "";
+        Static_GetTextCtrl(Cotation_Item(201), t, sizeof t);
+        return std::string(t);
+    };
+    const std::string before = label();
+    struct Case {
+        const char* what;
+        std::string file;
+        int images;        // in the pool afterwards
+        std::string shown; // the well's label
+    };
+    for (const Case& c : {Case{"cancelled", "", 0, before}, Case{"no picture", junk, 0, before},
+                          Case{"an image", path, 1, "wall.png (30 x 10)"},
+                          Case{"the same file again: the pool's entry", path, 1, "wall.png (30 x 10)"}}) {
+        answer = c.file;
+        Cotation_OnCommand(hwndCotationDialogbar, 194, Cotation_Item(194), 0);
+        EXPECT_EQ(ImagePool_Count(ImagePool_GetDesk()), c.images) << c.what;
+        EXPECT_EQ(label(), c.shown) << c.what;
+    }
+    // The palette's style takes the pool's image.
+    CDS s;
+    Show(Standard(10));
+    answer = path;
+    Cotation_OnCommand(hwndCotationDialogbar, 194, Cotation_Item(194), 0);
+    Read(&s);
+    EXPECT_EQ(s.Picture.iPoolId, ImagePool_EntryAt(ImagePool_GetDesk(), 0)->iPoolId);
+    EXPECT_STREQ(s.Picture.szName, "wall.png");
+    Cotation_CDSFree(&s);
+    plat::SetFileDialogResponder({});
+    ImagePool_Clear(ImagePool_GetDesk());
+    std::system(("rm -rf '" + dir + "'").c_str());
 }

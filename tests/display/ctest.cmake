@@ -18,3 +18,13 @@ if(VORNIK_SANITIZE)
   set_tests_properties(display_sunstudy_session PROPERTIES ENVIRONMENT
                        "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
 endif()
+
+# The clip plane's sources and the wheel in the display settings, and the plane menus at the mouse, by clicks.
+add_test(NAME display_clip_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/display/clip_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(display_clip_session PROPERTIES TIMEOUT 180)
+if(VORNIK_SANITIZE)
+  set_tests_properties(display_clip_session PROPERTIES ENVIRONMENT
+                       "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+endif()

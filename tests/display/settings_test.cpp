@@ -6,10 +6,17 @@
 #include "display/scene.h"
 #include "display/settings.h"
 #include "drawing/drawwin.h"
+#include "model/layer.h"
+#include "model/node.h"
+#include "panels/grid.h"
 #include "platform/events.h"
 #include "platform/interface.h"
 #include "platform/system.h"
 #include "platform/windows.h"
+#include "view/planes.h"
+#include "view/projection.h"
+#include "view/selection.h"
+#include "view/seltransform.h"
 #include "viewpoints/pov.h"
 #include "windowing/dialog.h"
 
@@ -198,4 +205,85 @@ TEST_F(DisplaySettings, TheWheelStepsFieldsAndSlidersAndAppliesThem) {
     plat::SetControlText(Ctl("AuxN"), "0");
     Tavrel_OnWheelMove(window, 1, 1, Ctl("AuxN"), 0);
     EXPECT_EQ(tvScene.auxiliaryLayer, 0) << "never below 0";
+}
+
+TEST_F(DisplaySettings, TheClipPlaneComesFromTheSelectionTheWorkingPlaneAndTheGrid) {
+    // Three selected nodes: the plane through them at their centroid, its normal (P2 - P0) x (P1 - P0).
+    ASSERT_EQ(LAY_InitTable(), 1);
+    LAYER* l = LAY_Create(1, 0, 0);
+    ASSERT_NE(l, nullptr);
+    LAY_ChangeCur(l, 0);
+    const float nodes[3][3] = {{0, 0, 3}, {3, 0, 3}, {0, 3, 3}};
+    for (const auto& p : nodes) Node_AddLone(l, p[0], p[1], p[2], 0);
+    int beeps = plat::BeepCount();
+    Set("P3pt", 0);
+    EXPECT_EQ(plat::BeepCount(), beeps + 2) << "fewer than three selected nodes";
+    for (int n = 0; n < 3; ++n) Selection_AddNode(l, n, 0, 0, 1);
+    Set("P3pt", 0);
+    EXPECT_FLOAT_EQ(tvScene.clipBasePoint[0], 1.0f);
+    EXPECT_FLOAT_EQ(tvScene.clipBasePoint[2], 3.0f);
+    EXPECT_FLOAT_EQ(tvScene.clipNormal[2], -1.0f);
+    EXPECT_EQ(plat::GetControlText(Ctl("PlnZ")), "3.000");
+
+    // The current working plane: its origin, the normal of its two axes.
+    Plan_Dispose();
+    ASSERT_EQ(Plan_Init(), 1);
+    pPlan[0].origin = {1, 2, 3};
+    pPlan[0].axis1 = {1, 2, 13};
+    pPlan[0].axis2 = {1, 12, 3};
+    Set("Pcur", 0);
+    EXPECT_FLOAT_EQ(tvScene.clipPoint[1], 2.0f);
+    EXPECT_FLOAT_EQ(tvScene.clipNormal[0], -1.0f);
+    EXPECT_EQ(plat::GetControlText(Ctl("NorX")), "-1.000");
+
+    // The grid in the view YZ, and its next plane (XZ's) from there.
+    const float org[3] = {flGridOrg[0], flGridOrg[1], flGridOrg[2]}, size[3] = {flGridSize[0], flGridSize[1], flGridSize[2]},
+                third[3] = {flThirdCote[0], flThirdCote[1], flThirdCote[2]};
+    const int show = iLastShow, lastShow = iLastLastShow;
+    for (int i = 0; i < 3; ++i) flGridOrg[i] = float(i + 1), flGridSize[i] = 10.0f * float(i + 1), flThirdCote[i] = float(i + 5);
+    iLastShow = 2;
+    Model_InitXYZ();
+    Set("Pgri", 0);
+    EXPECT_EQ(plat::GetControlText(Ctl("PlnX")) + " " + plat::GetControlText(Ctl("PlnY")) + " " +
+                  plat::GetControlText(Ctl("PlnZ")),
+              "6.000 2.000 3.000");
+    EXPECT_FLOAT_EQ(tvScene.clipNormal[0], 1.0f);
+    iLastShow = 4;
+    iLastLastShow = 1;
+    Set("Rgri", 0);
+    EXPECT_EQ(iLastLastShow, 2);
+    EXPECT_FLOAT_EQ(tvScene.clipBasePoint[1], 7.0f) << "the depth of the XZ plane";
+    EXPECT_FLOAT_EQ(tvScene.clipNormal[1], -1.0f) << "x cross z";
+
+    // Working planes from the clip plane: CUT#1 and CUT#2, each current, the first axis level.
+    const int planes = iNbPlan;
+    tvScene.clipNormal[0] = tvScene.clipNormal[1] = 0, tvScene.clipNormal[2] = 1;
+    tvScene.clipPoint[0] = tvScene.clipPoint[1] = tvScene.clipPoint[2] = 0;
+    Set("Pset", 0);
+    Set("Pset", 0);
+    ASSERT_EQ(iNbPlan, planes + 2);
+    EXPECT_EQ(iNumCurPlan, planes + 1);
+    EXPECT_STREQ(pPlan[planes].szName, "CUT#1 ");
+    EXPECT_STREQ(pPlan[planes + 1].szName, "CUT#2 ");
+    EXPECT_FLOAT_EQ(pPlan[planes].axis1.x, 1.0f);
+    EXPECT_FLOAT_EQ(pPlan[planes].axis2.y, 1.0f);
+    tvScene.clipNormal[2] = 0;
+    beeps = plat::BeepCount();
+    Set("Pset", 0);
+    EXPECT_EQ(iNbPlan, planes + 2) << "a plane without a normal makes no working plane";
+    EXPECT_EQ(plat::BeepCount(), beeps + 2);
+
+    // The last measured length as the travel and as the width.
+    flMesureX = 3, flMesureY = 4, flMesureZ = 0;
+    Set("Plag", 0);
+    Set("Epai", 0);
+    EXPECT_FLOAT_EQ(tvScene.clipTravel, 5.0f);
+    EXPECT_FLOAT_EQ(tvScene.clipThickness, 5.0f);
+    EXPECT_EQ(plat::GetControlText(Ctl("EpsT")), "5.000");
+
+    for (int i = 0; i < 3; ++i) flGridOrg[i] = org[i], flGridSize[i] = size[i], flThirdCote[i] = third[i];
+    iLastShow = show, iLastLastShow = lastShow;
+    Model_InitXYZ();
+    Plan_Dispose();
+    LAY_FreeTable();
 }

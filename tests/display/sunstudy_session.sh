@@ -2,7 +2,7 @@
 # The sun study, the light sources and the display settings in the running program under a window manager, each
 # opened from its menu and answered by real clicks and keys: a city, a date and an hour typed in the sun-study bar
 # put the pillar's shadow on the slab where the sun puts it, morning and evening; the period plays, stops and is
-# written as a movie that ffprobe reads; the
+# written as a movie that ffprobe reads; a click and a drag on the world map put the place there; the
 # light sources bar and dialog switch the lights (Cancel restores them); the display settings window switches the
 # ground behind the view and the edges, and its Cancel restores both.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
@@ -164,6 +164,19 @@ modal_click "Light sources" "Cancel"
 win_gone "^Light sources$"
 sleep 1
 grep "test-hook sun:" "$home/log" | tail -1 | grep -q "lights 1" || fail "Cancel did not put the lights back"
+
+# ---- The world map: a click puts the place under the pointer (the map spans the longitudes from -180 to 180 and
+# the latitudes from 90 to -90 across its 360 x 180 points), a drag takes the place along; Paris again afterwards.
+win_click "$bar" 75 172
+waitlog "test-hook sun: .* place 40.00 -120.00$" 30 || fail "a click on the world map did not put the place there"
+xdotool mousemove --window "$bar" 75 172 mousedown 1
+for k in 1 2 3 4 5 6; do xdotool mousemove --window "$bar" $((75 + 40 * k)) $((172 + 40 * k / 3)); sleep 0.15; done
+xdotool mouseup 1
+waitlog "test-hook sun: .* place -40.00 120.00$" 30 || fail "a drag over the world map did not take the place along"
+field "$bar" 150 104 "paris"
+keys Return
+win_click "$bar" 335 423   # Apply
+waitlog "test-hook sun: .* place 48\.8[0-9] 2\.[0-9]*$" 30 || fail "Paris did not come back"
 
 # ---- The display settings: ground and edges switched, then Cancel restores both.
 win_close "$bar"

@@ -53,6 +53,8 @@
 #   modal_after_save_question TITLE
 #                              after a choice that may first ask about unsaved changes: answers that question by
 #                              Don't Save when it comes, before the modal window TITLE
+#   ifc_choose X Y             pops a building-type button's menu up by a click at X Y, opens the first category's
+#                              submenu and clicks its first type; sets $ifc_chosen to that item's text
 #   box_obj FILE X0 Y0 Z0 X1 Y1 Z1
 #                              writes a closed box between the two corners as an OBJ file (six quadrangles)
 #
@@ -366,6 +368,27 @@ modal_click() {
   [ -n "$place" ] || fail "the modal window \"$1\" has no button \"$2\""
   # shellcheck disable=SC2086
   click_at $place
+}
+
+ifc_choose() {
+  local mark sx sy line
+  mark=$(wc -l <"$home/log")
+  click_at "$1" "$2"
+  waitlog "test-hook menuitem	[^	]*	[^	]*	-	enabled	[0-9]* [0-9]*	submenu" 30 || fail "the building-type menu did not pop up"
+  read -r sx sy <<<"$(tail -n +"$mark" "$home/log" | grep -P "^test-hook menuitem\t[^\t]*\t[^\t]*\t-\tenabled\t[0-9]+ [0-9]+\tsubmenu" | head -1 | cut -f6)"
+  mark=$(wc -l <"$home/log")
+  xdotool mousemove "$sx" "$sy"; sleep 0.4; xdotool click 1; sleep 0.6
+  for _ in $(seq 1 30); do
+    line=$(tail -n +"$mark" "$home/log" | grep -P "^test-hook menuitem\t[^\t]*\t[^\t]*\t-\tenabled\t[0-9]+ [0-9]+\t-" | head -1)
+    [ -n "$line" ] && break
+    sleep 0.1
+  done
+  [ -n "$line" ] || fail "the category's submenu did not open"
+  ifc_chosen=$(echo "$line" | cut -f3)
+  # Along the category's item first, so that its submenu stays open on the way down.
+  xdotool mousemove "$((sx + 40))" "$sy"; sleep 0.2
+  # shellcheck disable=SC2046
+  xdotool mousemove $(echo "$line" | cut -f6); sleep 0.4; xdotool click 1
 }
 
 panel() {

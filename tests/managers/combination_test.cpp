@@ -4,12 +4,19 @@
 #include <string>
 #include <vector>
 
+#include "exchange/ifccatalog.h"
+#include "exchange/ifctags.h"
 #include "managers/combination.h"
 #include "managers/layerdlg.h"
 #include "managers/layerwin.h"
 #include "model/layer.h"
+#include "platform/interface.h"
+#include "platform/menus.h"
+#include "platform/text.h"
 #include "shell/globals.h"
 #include "view/undo.h"
+#include "windowing/dialog.h"
+#include "windowing/window.h"
 #include "viewpoints/pov.h"
 
 namespace {
@@ -359,4 +366,48 @@ TEST_F(CombinationTest, StacksArePlacedCentredOnTheClick) {
     // An empty stack does not survive its first check.
     Combinaison_CheckAll();
     EXPECT_TRUE(pCombinaison.empty());
+}
+
+// The edit dialog's building-type button starts from the layer's type; the type chosen in its menu (here its first
+// item, the default type) is the layer's after OK; choosing nothing, or Cancel, leaves the layer's type.
+TEST_F(CombinationTest, TheEditDialogStoresTheBuildingTypeChosen) {
+    struct Case {
+        int answer;  // the menu's answer: an item, or -1 for nothing chosen
+        bool ok;
+        int expected;
+    };
+    const int start = 7;
+    const int def = BO2GetDefaultBuildingType();
+    ASSERT_NE(start, def);
+    LAYER* l = Named(5, "Slab");
+    pLayerCur = l;
+    for (const Case& c : {Case{0, true, def}, Case{-1, true, start}, Case{0, false, start}}) {
+        SCOPED_TRACE(testing::Message() << "answer " << c.answer << (c.ok ? " OK" : " Cancel"));
+        l->cIFCType = int8_t(start);
+        int shown = -2;
+        std::string title;
+        ControlRef button = nullptr;
+        SetModalDialogResponder([&](HWND w) {
+            button = GrabCRef(w, plat::FourCC("ITyp"), 0);
+            if (!button) {
+                plat::PressControl(GrabCRef(w, kSigCancel, 0));
+                return;
+            }
+            shown = IFC_GetIFCtypeOfCombo(button);
+            title = plat::GetControlText(button);
+            plat::SetPopUpResponder([&](const std::vector<std::string>&, int, int) { return c.answer; });
+            plat::PressControl(button);
+            plat::SetPopUpResponder(nullptr);
+            plat::PressControl(GrabCRef(w, c.ok ? kSigOK : kSigCancel, 0));
+        });
+        EXPECT_EQ(RenameLayer_DialogMain(), c.ok ? 1 : 0);
+        SetModalDialogResponder({});
+        EXPECT_EQ(shown, start);
+        EXPECT_EQ(title, plat::MacRomanToUtf8(BO2GetLocalizedBuildingTypeDescription(start)));
+        EXPECT_EQ(l->cIFCType, c.expected);
+        EXPECT_STREQ(l->szName, "Slab");
+        // The button's menu went with the dialog: its address (only looked up) holds no type any more.
+        EXPECT_EQ(IFC_GetIFCtypeOfCombo(button), def);
+    }
+    pLayerCur = nullptr;
 }

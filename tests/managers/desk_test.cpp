@@ -28,6 +28,8 @@
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/images.h"
+#include "platform/interface.h"
+#include "platform/menus.h"
 #include "platform/system.h"
 #include "shell/globals.h"
 #include "windowing/strings.h"
@@ -540,3 +542,56 @@ TEST(DeskFixture, AThousandPictures) {
 }
 
 }  // namespace
+
+TEST_F(Desk, TheImageListOfAMenuAndTheImageChosenFromIt) {
+    DESK* pool = ImagePool_GetDesk();
+    for (const char* name : {"first.png", "second.png"}) {
+        const FSRef ref = refOf(writePicture(dir, name, 160, 40, 9, 9, 9));
+        ASSERT_NE(ImagePool_Add(pool, ImportPicture(&ref)), nullptr);
+    }
+    // The second one's file goes: it is named as lost.
+    ImagePool_EntryAt(pool, 1)->ref = FSRef{};
+    plat::Menu* menu = plat::NewMenu();
+    plat::AppendMenuItem(menu, "Add an Image…", plat::FourCC("odAI"));
+    plat::AppendMenuItem(menu, "Images", kImageListCommand);
+    for (int pass = 0; pass < 2; ++pass) {  // built again when the menu opens again, not appended to
+        Image_Pool_BuildImageListinMenu(menu);
+        plat::Menu* list = plat::MenuItemSubmenu(menu, 1);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(plat::MenuItemCount(list), 4);
+        const struct { const char* title; uint32_t alternate; } rows[] = {
+            {"first.png ~", 0},
+            {nullptr, plat::kModOption},
+            {"Lost or invalid image file: second.png ~", 0},
+            {"Lost or invalid image file: second.png", plat::kModOption},
+        };
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            const plat::MenuItemInfo item = plat::MenuItemAt(list, i);
+            EXPECT_EQ(item.command, kImageChoiceCommand);
+            if (rows[i].title) EXPECT_EQ(item.title, rows[i].title);
+            EXPECT_EQ(plat::MenuItemAlternate(list, i), rows[i].alternate);
+            int32_t n = 0;
+            EXPECT_TRUE(plat::GetMenuItemProperty(list, i, plat::FourCC("INDX"), &n));
+            EXPECT_EQ(n, i + 1);
+        }
+        EXPECT_EQ(plat::MenuItemAt(list, 1).title, dir + "/first.png");
+        // Without Option the names are shown, the paths hidden.
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(plat::IsMenuItemVisible(list, i), i % 2 == 0) << i;
+        EXPECT_EQ(plat::MenuItemAt(menu, 0).command, plat::FourCC("odAI"));  // other items left alone
+    }
+    plat::DisposeMenu(menu);
+
+    // Item n of the list chooses image (n - 1) / 2: marked and shown at its thumbnail's size; the next choice
+    // takes the mark from it and puts it back at its natural size.
+    Image_Pool_HighlightImageAtIndex((2 - 1) / 2);
+    EXPECT_TRUE(ImagePool_EntryAt(pool, 0)->flags & POOLF_HIGHLIGHT);
+    EXPECT_EQ(ObjOnDesk_ScaledWidth(pool->objects[0]), 80);
+    EXPECT_EQ(iObjOnDeskSelectIndex, 0);
+    Image_Pool_HighlightImageAtIndex((3 - 1) / 2);
+    EXPECT_FALSE(ImagePool_EntryAt(pool, 0)->flags & POOLF_HIGHLIGHT);
+    EXPECT_EQ(pool->objects[0].scale, 1.f);
+    EXPECT_TRUE(ImagePool_EntryAt(pool, 1)->flags & POOLF_HIGHLIGHT);
+    Image_Pool_HighlightImageAtIndex(7);  // outside the pool: nothing
+    EXPECT_TRUE(ImagePool_EntryAt(pool, 1)->flags & POOLF_HIGHLIGHT);
+}

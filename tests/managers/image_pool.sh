@@ -88,6 +88,14 @@ waitlog "test-hook palette 10 200 30" 50 || fail "the palette dropped on the dra
 click_at "$px" "$py" 3
 popup_choose "Desk Object" "Enlarge"
 waitlog "test-hook deskobject 0 PALO icon .* size 62" 50 || fail "the palette was not enlarged from its menu"
+# Held after a double click, it is shown enlarged, 160 pixels a side, until the button is released.
+xdotool mousemove "$px" "$py" click 1 mousedown 1
+waitlog "test-hook enlarged .* 160 160" 50 || fail "the palette held after a double click is not shown enlarged"
+read -r ex ey _ _ <<<"$(grep "test-hook enlarged" "$home/log" | tail -1 | awk '{print $3, $4}')"
+shot "$home/bigpalette.png"
+xdotool mouseup 1
+[ "$(count_colour "$home/bigpalette.png" "$ex" "$ey" 160 160 10 200 30 12)" -gt 40 ] || fail "the enlarged palette does not show its colours"
+sleep 1
 # Dragged 40 pixels to the right inside the layer window, it stays there.
 read -r px py <<<"$(grep "test-hook deskobject 0 " "$home/log" | tail -1 | awk '{print $6, $7}')"
 drag_to "$px" "$py" $((px + 40)) "$py"
@@ -135,6 +143,57 @@ shot "$home/dim.png"
 after=$(count_colour "$home/dim.png" "$dl" "$dt" $((dr - dl)) $((db - dt)) 60 200 90 6)
 echo "pixels of pic05's colour in the drawing: $before before the drop, $after after"
 [ "$after" -gt $((before + 500)) ] || fail "the dropped image is not drawn in the drawing window"
+
+# The pool's own menu lists its images: pic07 chosen there is marked and shown at its thumbnail's size, the pool
+# arranged; the image chosen next takes the mark from it, and pic07 goes back to its natural size.
+size_of() { grep "test-hook image [0-9]* $1 " "$home/log" | tail -1 | awk '{print $NF}'; }
+index_of() { grep "test-hook image [0-9]* $1 " "$home/log" | tail -1 | awk '{print $3}'; }
+small=$(size_of pic07.png)
+from_list() {  # the image's item in the pool menu's list of images
+  local left top
+  read -r left top _ _ <<<"$(pool_line | awk '{print $3, $4, $5, $6}')"
+  click_at $((left + 400)) $((top + 30)) 3
+  popup_seen=$(grep -c "^test-hook menushown	Image Pool\$" "$home/log")
+  popup_choose "Image Pool" "Images"
+  popup_seen=$(grep -c "^test-hook menushown	Images\$" "$home/log")
+  popup_choose "Images" "$1 ~"
+}
+from_list pic07.png
+waitlog "test-hook imagehighlight $(index_of pic07.png)\$" 50 || fail "pic07 chosen from the list is not marked"
+# The list showed the names, not the paths (those come with Option).
+grep "^test-hook menuitem	Images	" "$home/log" | grep -q "$pics/" && fail "the list of images shows the files' paths without Option"
+named=$(grep "^test-hook menuitem	Images	pic[0-9]*\.\(png\|jpg\) ~	" "$home/log" | cut -f3 | sort -u | wc -l)
+[ "$named" -eq 20 ] || fail "the list does not name the twenty images ($named)"
+sleep 0.5
+big=$(size_of pic07.png)
+echo "pic07's icon: $small pixels wide, $big once chosen from the list"
+[ "$big" -gt $((small + 20)) ] || fail "pic07 chosen from the list is not shown at its thumbnail's size ($small, $big)"
+from_list pic09.jpg
+waitlog "test-hook imagehighlight $(index_of pic09.jpg)\$" 50 || fail "pic09 chosen from the list is not marked"
+sleep 0.5
+[ "$(size_of pic07.png)" = "$small" ] || fail "pic07 did not go back to its natural size: $(size_of pic07.png)"
+grep "test-hook imagehighlight" "$home/log" | tail -1 | grep -q "highlight $(index_of pic09.jpg)\$" || fail "two images are marked"
+
+# A double click held on an image shows it enlarged at the mouse until the button is released.
+read -r x6 y6 <<<"$(grep "test-hook image [0-9]* pic06.jpg " "$home/log" | tail -1 | awk '{print $(NF-3), $(NF-2)}')"
+seen=$(grep -c "test-hook enlarged" "$home/log")
+xdotool mousemove "$x6" "$y6" click 1 mousedown 1
+for _ in $(seq 1 50); do [ "$(grep -c "test-hook enlarged" "$home/log")" -gt "$seen" ] && break; sleep 0.1; done
+[ "$(grep -c "test-hook enlarged" "$home/log")" -gt "$seen" ] || fail "the image held after a double click is not shown enlarged"
+read -r ex ey ew eh <<<"$(grep "test-hook enlarged" "$home/log" | tail -1 | awk '{print $3, $4, $5, $6}')"
+shot "$home/enlarged.png"
+xdotool mouseup 1
+echo "enlarged view of pic06: ${ew}x${eh} at $ex,$ey"
+[ "$ew" = 80 ] || [ "$eh" = 80 ] || fail "the enlarged view is not of the thumbnail's size: ${ew}x${eh}"
+# pic06 is rgb(72,190,90).
+[ "$(count_colour "$home/enlarged.png" $((ex + 4)) $((ey + 4)) $((ew - 8)) $((eh - 8)) 72 190 90 16)" -gt $(((ew - 8) * (eh - 8) * 9 / 10)) ] ||
+  fail "the enlarged view does not show pic06"
+last_block() { awk '/^test-hook poolwin/ { b = "" } /^test-hook/ { b = b $0 "\n" } END { printf "%s", b }' "$home/log"; }
+for _ in $(seq 1 30); do
+  last_block | grep -q "test-hook enlarged" || break
+  sleep 0.2
+done
+last_block | grep -q "test-hook enlarged" && fail "the enlarged view stayed after the release"
 
 # Renamed from the image's menu: the file follows on disk.
 read -r x1 y1 <<<"$(grep "test-hook image [0-9]* pic01.png " "$home/log" | tail -1 | awk '{print $(NF-3), $(NF-2)}')"

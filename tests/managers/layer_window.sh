@@ -3,9 +3,10 @@
 # of lines (each layer in its own colour) is opened and the layer window shown from the Display menu; a shift-click
 # on the icon of layer 1 hides it (its colour leaves the screenshot), a click makes layer 2 current, an option-drag
 # on the window's background changes its translucency, a double-click on the current layer opens the edit dialog,
-# where the name typed is taken; the combinations editor, opened from the Layers menu, makes a combination of the
-# visible layers and shows it alone. Saved, closed and opened again, the names, the visibility, the current layer,
-# the combination and the layer window are back; the combination is shown alone from the Layers menu, a new
+# where the name typed is taken; opened from the Layers menu, the edit dialog gives the layer a building type chosen
+# by clicks in its type menu's submenu; the combinations editor, opened from the Layers menu, makes a combination of the
+# visible layers and shows it alone. Saved, closed and opened again, the names, the building type, the visibility,
+# the current layer, the combination and the layer window are back; the combination is shown alone from the Layers menu, a new
 # stack is placed by a click and takes a layer dropped on it, the new-layers dialog makes a layer, and the number
 # shift opens a gap.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
@@ -86,6 +87,43 @@ xdotool key ctrl+a; xdotool type --delay 30 "Attic"; keys Return
 waitlog "test-hook layer 2 Attic" 50 || fail "the edit dialog did not rename layer 2"
 win_gone "^Edit the Layer$"
 
+# The edit dialog from the Layers menu: its building-type button shows the layer's type and pops the type menu up;
+# the first type of a category's submenu, clicked there, is the layer's after OK, and the dialog opened again shows
+# it on its button (then cancelled).
+# The title and middle of the building-type button of the edit dialog last shown: its first button (the X-ray box,
+# OK and Cancel follow it).
+typebutton() {
+  awk -F'\t' '$1 == "test-hook modal" && $2 == "Edit the Layer" { found = p; p = "" }
+    $1 == "test-hook modalbutton" && $2 == "Edit the Layer" && p == "" { p = $3 "\t" $5 }
+    END { print found }' "$home/log"
+}
+last 2 | grep -q " type 0$" || fail "layer 2 does not start with the default building type: $(last 2)"
+modal_seen["Edit the Layer"]=$(modal_count "Edit the Layer")
+modal_closed_seen["Edit the Layer"]=$(grep -c "^test-hook modalclosed	Edit the Layer$" "$home/log")
+win_focus "$main"
+menu_choose "Layers" "=lren"
+modal_wait "Edit the Layer"
+first=$(typebutton)
+[ -n "$first" ] || fail "the edit dialog has no building-type button"
+# shellcheck disable=SC2046
+ifc_choose $(echo "$first" | cut -f2)
+sleep 0.5
+modal_click "Edit the Layer" "OK"
+modal_closed "Edit the Layer"
+waitlog "test-hook layer 2 Attic .* type [1-9][0-9]*$" 50 || fail "the type chosen (${ifc_chosen}) did not go to layer 2: $(last 2)"
+type2=$(last 2 | awk '{print $NF}')
+echo "layer 2 given the building type $type2 (\"${ifc_chosen% ~}\") in the edit dialog"
+win_focus "$main"
+menu_choose "Layers" "=lren"
+modal_wait "Edit the Layer"
+shown=$(typebutton | cut -f1)
+[ "$shown" = "${ifc_chosen% ~}" ] || fail "the edit dialog shows \"$shown\" for the type chosen, \"${ifc_chosen% ~}\""
+[ "$shown" != "$(echo "$first" | cut -f1)" ] || fail "the button showed the chosen type before it was chosen"
+modal_click "Edit the Layer" "Cancel"
+modal_closed "Edit the Layer"
+sleep 0.5
+last 2 | grep -q " type $type2$" || fail "Cancel changed layer 2's building type: $(last 2)"
+
 # The combinations editor from the Layers menu: unlocked, a new combination of the visible layers (2 and 0).
 win_focus "$main"
 menu_choose "Layers" "(Layer Combination Editor|The layer-combination editor|Layer Combinations…)"
@@ -117,6 +155,7 @@ sleep 0.5
 app_quit
 opendoc "$home/again.vrxx"
 last 2 | grep -q "Attic .* current" || fail "the renamed current layer did not come back: $(last 2)"
+last 2 | grep -q " type $type2$" || fail "the building type of layer 2 did not come back: $(last 2)"
 last 1 | grep -q "Walls .* hidden" || fail "the hidden layer did not come back hidden: $(last 1)"
 last 0 | grep -q "Ground .* visible" || fail "layer 0 did not come back shown: $(last 0)"
 waitlog "test-hook combinations 1 New Group:2,0," 20 || fail "the combination did not come back"

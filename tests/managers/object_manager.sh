@@ -28,26 +28,6 @@ changed() {
   region_diff "$1" "$2" "$x1" "$y2" $((x2 - x1)) $((y1 - y2))
 }
 
-# Pops a building-type button's IFC menu up by a click at X Y, opens the first category's submenu and clicks its
-# first type.
-ifc_choose() {
-  local mark sx sy place tx ty
-  mark=$(wc -l <"$home/log")
-  click_at "$1" "$2"
-  waitlog "test-hook menuitem	[^	]*	[^	]*	-	enabled	[0-9]* [0-9]*	submenu" 30 || fail "the building-type menu did not pop up"
-  read -r sx sy <<<"$(tail -n +"$mark" "$home/log" | grep -P "^test-hook menuitem\t[^\t]*\t[^\t]*\t-\tenabled\t[0-9]+ [0-9]+\tsubmenu" | head -1 | cut -f6)"
-  mark=$(wc -l <"$home/log")
-  xdotool mousemove "$sx" "$sy"; sleep 0.4; xdotool click 1; sleep 0.6
-  for _ in $(seq 1 30); do
-    place=$(tail -n +"$mark" "$home/log" | grep -P "^test-hook menuitem\t[^\t]*\t[^\t]*\t-\tenabled\t[0-9]+ [0-9]+\t-" | head -1 | cut -f6)
-    [ -n "$place" ] && break
-    sleep 0.1
-  done
-  [ -n "$place" ] || fail "the category's submenu did not open"
-  read -r tx ty <<<"$place"
-  xdotool mousemove "$((sx + 40))" "$sy"; sleep 0.2; xdotool mousemove "$tx" "$ty"; sleep 0.4; xdotool click 1
-}
-
 app_start object-manager
 menu_choose "Window" "Object Manager"
 waitlog "test-hook objmgr shown panel 0" 50 || fail "the Window menu did not show the object manager"

@@ -5,7 +5,8 @@
 # cancels and leaves the box's layer current and unchanged. Opened again, "Surface as an Object" adds the surface
 # beside the cage at the two subdivisions kept from before (98 nodes, 96 facets) and Ctrl+Z takes it back in the palette's own journal; "Commit" puts the
 # cage on a new layer as a cage object, and one Ctrl+Z removes that layer. Creases set in the palette go into both
-# facets of each edge, are drawn over the view, and go by the palette's own undo.
+# facets of each edge, are drawn over the view, and go by the palette's own undo. File > New and File > Quit chosen
+# while the palette is open leave it as Cancel does before their save question (cancelled, then Don't Save).
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 
 box_obj "$home/box.obj" 0 0 0 4 3 2
@@ -122,4 +123,34 @@ awaitmodel "layers 2 nodes 16 vectors 24 facets 12 "
 win_focus "$main"; keys ctrl+z
 awaitmodel "layers 1 nodes 8 vectors 12 facets 6 "
 app_running || fail "the program ended"
+
+# ---- File > New with the palette open: the palette is left as Cancel leaves it before the save question comes.
+# Cancelled, the question keeps the box's layer current and unchanged (the surface made in the palette went with
+# its journal), and the main journal is in place again: Redo brings the committed cage's layer back.
+select_all
+open_palette
+modal_click "Sculpt" "Surface as an Object"
+awaitmodel "layers 1 nodes 106 vectors [0-9]+ facets 102 "
+menu_choose File "=new "
+modal_wait "vornik"
+win_gone "^Sculpt$"
+modal_click "vornik" "Cancel"
+modal_closed "vornik"
+awaitcages "sculpt 0 layer $box_layer "
+awaitmodel "layers 1 nodes 8 vectors 12 facets 6 "
+win_focus "$main"; keys ctrl+shift+z
+awaitmodel "layers 2 nodes 16 vectors 24 facets 12 "
+win_focus "$main"; keys ctrl+z
+awaitmodel "layers 1 nodes 8 vectors 12 facets 6 "
+
+# ---- File > Quit with the palette open: the palette goes first, the question comes with the box's layer current
+# again, and Don't Save ends the program.
+select_all
+open_palette
+menu_choose File "=quit"
+modal_wait "vornik"
+win_gone "^Sculpt$"
+awaitcages "sculpt 0 layer $box_layer "
+modal_click "vornik" "Don't Save"
+app_wait_exit 100
 echo "sculpt session passed"

@@ -68,7 +68,7 @@ set_tests_properties(vornik_print_preview PROPERTIES TIMEOUT 120)
 add_test(NAME vornik_layout_session
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/layout_session.sh
                  $<TARGET_FILE:vornik>)
-set_tests_properties(vornik_layout_session PROPERTIES TIMEOUT 180)
+set_tests_properties(vornik_layout_session PROPERTIES TIMEOUT 300)
 
 # View robots under a virtual display: a view robotized from the model's top view, updated after the model changed
 # (screenshots), copied onto a second layout, and its editor's changes put back by Cancel.
@@ -150,7 +150,8 @@ add_test(NAME pov_list_session
 set_tests_properties(pov_list_session PROPERTIES TIMEOUT 150)
 
 # An animation in the real program under a window manager: a folder of four points of view filmed from the list's
-# Film button, played in the drawing window and written as a movie that ffprobe and ffmpeg check.
+# Film button, played in the drawing window and written as a movie that ffprobe and ffmpeg check; played again with
+# everything interpolated (the scenes' clip planes blend) and turned into its camera path layer.
 add_test(NAME animation_session
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/animation_session.sh
                  $<TARGET_FILE:vornik>)

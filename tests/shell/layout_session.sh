@@ -5,7 +5,9 @@
 # (the two prints of the model and a one-page PDF of text), the sheet is printed to a PDF file from the Layouts
 # menu, and the file is checked: one A3 page (pdfinfo), the three documents where their views were placed
 # (pdftoppm, on pixels), drawn as vectors (pdftotext finds the page's text, pdfimages no page-sized picture).
-# The layout stays with the document: saved, the document reopens with it.
+# The sheet is exported as a PNG image at the density its dialog proposes, the layout's thumbnail made, and the
+# layout list shows the layout with its thumbnail and names a new folder in place.
+# The layout stays with the document: saved, the document reopens with it and its folder.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 for t in pdfinfo pdftoppm pdftotext pdfimages convert xdotool; do
   command -v $t >/dev/null || fail "$t is missing (scripts/install-deps.sh installs it)"
@@ -145,16 +147,80 @@ read -r vl vt vr vb < <(grep -P "^test-hook paperview\t2\t" "$home/log" | tail -
 cx=$(((vl + vr) / 2)); cy=$((vt + 120))
 menu_choose Layouts "Views of the Layout" "Rotate the View by Clicks"
 sleep 0.5
-for p in "$cx $cy" "$((cx + 80)) $cy" "$cx $((cy - 80))"; do
+for p in "$cx $cy" "$((cx + 80)) $cy"; do
   # shellcheck disable=SC2086
   xdotool mousemove $p; sleep 0.3; xdotool click 1; sleep 0.5
 done
-waitlog "test-hook paperview	2	.*	rotation 90\.0	" || fail "the view was not turned a quarter turn: $(grep "test-hook paperview	2	" "$home/log" | tail -1)"
+# While the mouse turns it, the view's page follows on the sheet; its stored rotation waits for the last click.
+for k in 1 2 3 4; do xdotool mousemove $((cx + 80 - 20 * k)) $((cy - 20 * k)); sleep 0.15; done
+waitlog "test-hook paperview	2	.*	rotation 0\.0	.*	turn 90\.0	" ||
+  fail "the view does not follow the mouse as it turns: $(grep "test-hook paperview	2	" "$home/log" | tail -1)"
+xdotool click 1; sleep 0.5
+waitlog "test-hook paperview	2	.*	rotation 90\.0	.*	turn 0\.0	" || fail "the view was not turned a quarter turn: $(grep "test-hook paperview	2	" "$home/log" | tail -1)"
 keys Escape
 
-# Back to the model and saved: the document opened again has the layout in its Layouts menu, with its views.
+# The page's document dragged by the middle button inside the current view: it follows the pointer (right and
+# down), the model's view stays where it was.
+xdotool mousemove "$cx" "$cy"; sleep 0.3; xdotool click 2; sleep 0.3
+for s in 1 2 3 4; do xdotool mousemove $((cx + 10 * s)) $((cy + 8 * s)); sleep 0.2; done
+sleep 0.3; xdotool click 1; sleep 0.8
+pan=$(grep -P "^test-hook paperview\t2\t" "$home/log" | tail -1 | grep -o "pan [-0-9. ]*")
+echo "view 2 after the drag: $pan"
+read -r _ panx pany <<<"$pan"
+awk -v x="$panx" -v y="$pany" 'BEGIN { exit !(x > 5 && y < -5) }' || fail "the drag did not pan the view's document: $pan"
+
+# The sheet as a PNG image: the density dialog keeps the proposed 300 dpi (OK clicked), then the file is named.
+menu_choose Layouts "Export the Layout as an Image" "PNG…"
+modal_wait "Density"
+modal_click "Density" "OK"
+panel ".*" "$home/sheet-image.png"
+for _ in $(seq 1 200); do [ -s "$home/sheet-image.png" ] && break; sleep 0.1; done
+[ -s "$home/sheet-image.png" ] || fail "the sheet was not exported as an image"
+dims=$(identify -format "%w %h" "$home/sheet-image.png")
+dpi=$(identify -units PixelsPerInch -format "%x" "$home/sheet-image.png")
+echo "sheet image: $dims at $dpi dpi"
+# The A3 page of the print is 842 x 1191 points: 3508 x 4962 pixels at 300 dpi, give or take one.
+read -r iw ih <<<"$dims"
+[ $((iw - 3508)) -ge -1 ] && [ $((iw - 3508)) -le 1 ] && [ $((ih - 4962)) -ge -1 ] && [ $((ih - 4962)) -le 1 ] ||
+  fail "the A3 image at 300 dpi is $dims pixels"
+[ "$(printf '%.0f' "$dpi")" = "300" ] || fail "the image records $dpi dpi"
+convert "$home/sheet-image.png" -alpha off -resize 10% "$home/sheet-small.png"
+w=$(identify -format %w "$home/sheet-small.png"); h=$(identify -format %h "$home/sheet-small.png")
+blue=$(count_colour "$home/sheet-small.png" "$(px -120)" "$(py -40)" "$(mm 230)" "$(mm 140)" 0 0 255 40)
+toplines=$(count_drawn "$home/sheet-small.png" "$(px -125)" "$(py 185)" "$(mm 110)" "$(mm 150)")
+echo "sheet image: blue $blue, top view $toplines"
+[ "$blue" -gt 20000 ] || fail "the placed page is not in the image ($blue blue pixels)"
+[ "$toplines" -gt 10 ] || fail "the top view is not in the image"
+
+# The layout's thumbnail, beside the document.
+menu_choose Layouts "Make the Thumbnail of the Layout"
+thumb=""
+for _ in $(seq 1 100); do thumb=$(find "$docs" -name "Sheet A3.thumbnail" -size +0 | head -1); [ -n "$thumb" ] && break; sleep 0.1; done
+[ -n "$thumb" ] || fail "no thumbnail was made"
+sleep 0.3
+tdims=$(identify -format "%m %w %h" "$thumb")
+echo "thumbnail: $tdims ($thumb)"
+case "$tdims" in "JPEG "*" 261") ;; *) fail "the thumbnail is $tdims, not a JPEG 261 pixels high" ;; esac
+
+# Back to the model; the layout list: the layout with its sheet size and its thumbnail, a new folder named in place.
 menu_choose Layouts "Back to the Model"
 waitlog "test-hook paper	0	1	" || fail "paper space did not close"
+menu_choose Layouts "Layout List…"
+modal_wait "Layouts"
+waitlog "test-hook paperlist	Sheet A3   29\.[0-9]* x 42\.[0-9]*" || fail "the layout list does not show the layout"
+sleep 0.5
+shot "$home/list.png" "$modal"
+tblue=$(count_colour "$home/list.png" 576 30 272 272 0 0 255 40)
+echo "layout list: $tblue blue pixels in the thumbnail"
+[ "$tblue" -gt 3000 ] || fail "the thumbnail is not shown in the list ($tblue blue pixels)"
+modal_click "Layouts" "New folder"
+sleep 0.5
+keys ctrl+a
+xdotool type --delay 30 "Plans"
+keys Return
+waitlog "test-hook paperfolders	Plans:" || fail "the new folder was not named in place"
+modal_click "Layouts" "Close"
+modal_closed "Layouts"
 keys ctrl+s
 sleep 1
 app_quit
@@ -164,6 +230,7 @@ app_start paper "$docs/boxes.vrxx"
 menu_choose Layouts "Sheet A3"
 waitlog "test-hook paper	1	1	3	-1	Sheet A3 (297mm x 420mm)" || fail "the layout did not come back with its three views"
 waitlog "test-hook paperview	2	.*	.pdf	page.pdf" || fail "the placed page did not come back"
+waitlog "test-hook paperfolders	Plans:" || fail "the layout folder did not come back with the document"
 menu_choose Layouts "Back to the Model"
 waitlog "test-hook paper	0	1	" || fail "paper space did not close"
 # The second opening added its boxes again: quit without saving them.

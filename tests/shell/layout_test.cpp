@@ -23,12 +23,22 @@
 #include "platform/filedialogs.h"
 #include "platform/pdfdocs.h"
 #include "platform/printing.h"
+#include "platform/system.h"
+#include "shell/globals.h"
 #include "shell/metrics.h"
 #include "shell_env.h"
 #include "view/selection.h"
 #include "viewpoints/layout.h"
 #include "viewpoints/layoutdraw.h"
 #include "viewpoints/layoutedit.h"
+#include "viewpoints/layoutimage.h"
+#include "viewpoints/layoutlist.h"
+#include "platform/alerts.h"
+#include "platform/files.h"
+#include "platform/images.h"
+#include "platform/interface.h"
+#include "windowing/dialog.h"
+#include "windowing/files.h"
 #include "viewpoints/print.h"
 
 namespace {
@@ -88,6 +98,22 @@ void addLayout(const char* name, int views, int pagesX) {
     ps.current = -1;
     PaperSpace_AddOrUpdateLayout(&ps, &l, 0);
     PaperSpace_PopDraftTable();
+}
+
+// A new layout "Sheet" of `pagesX` pages of that paper across, open in the editor with one view over the whole
+// page whose border is half a millimetre wide.
+void enterSheetWithFullPageView(const char* paper, int pagesX) {
+    PAPERSPACE& ps = PaperSpace;
+    ps.edit = LAYOUT{};
+    std::strcpy(ps.edit.name, "Sheet");
+    plat::PageFormatForPaper(paper, &ps.edit.sheet.print.format);
+    ps.edit.sheet.print.hasFormat = true;
+    ps.edit.sheet.pagesX = pagesX;
+    Layout_SheetFromPageFormat(&ps.edit.sheet);
+    ps.current = -1;
+    PaperSpace_EnterPaperSpace(&ps, 0);
+    Layout_CreateMaxiView(&ps);
+    ps.edit.pView[0].borderWidth = 50;
 }
 
 class Layouts : public ::testing::Test {
@@ -351,16 +377,7 @@ TEST_F(Layouts, TheSheetGivesTheTitleAndTheFullPageView) {
 
 TEST_F(Layouts, ASheetPrintsToPdfAsVectorPages) {
     PAPERSPACE& ps = PaperSpace;
-    ps.edit = LAYOUT{};
-    std::strcpy(ps.edit.name, "Sheet");
-    plat::PageFormatForPaper("A3", &ps.edit.sheet.print.format);
-    ps.edit.sheet.print.hasFormat = true;
-    ps.edit.sheet.pagesX = 2;
-    Layout_SheetFromPageFormat(&ps.edit.sheet);
-    ps.current = -1;
-    PaperSpace_EnterPaperSpace(&ps, 0);
-    Layout_CreateMaxiView(&ps);
-    ps.edit.pView[0].borderWidth = 50;
+    enterSheetWithFullPageView("A3", 2);
     char tmpl[] = "/tmp/vornik-sheet-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     static std::string target;
@@ -503,4 +520,288 @@ TEST_F(Layouts, APdfPagePlacedInAViewPrintsWhereTheViewIs) {
     EXPECT_EQ(blueBottom, 0);
     plat::DisposePixelMap(m);
     plat::ReleasePdfDocument(doc);
+}
+
+TEST(LayoutImages, FileNamesAndTheDensityLadder) {
+    const struct {
+        const char* name;
+        int code, pages, page;
+        const char* want;
+    } names[] = {
+        {"Plan", kLayoutImagePng, 1, 0, "Plan.png"},     {"Plan", kLayoutImagePng, 2, 0, "Plan-00.png"},
+        {"Plan", kLayoutImagePng, 2, 1, "Plan-01.png"},  {"Plan", kLayoutImageJpeg, 6, 5, "Plan-05.jpg"},
+        {"Plan", kLayoutImageTiff, 1, 0, "Plan.tiff"},   {"Plan", 1102, 1, 0, ""},
+        {"../up/Plan", kLayoutImagePng, 1, 0, "--up-Plan.png"},
+    };
+    for (const auto& c : names)
+        EXPECT_EQ(Layout_ImageFileName(c.name, c.code, c.pages, c.page), c.want) << c.name << " " << c.code;
+    const double ladder[][2] = {{9600, 600}, {601, 600}, {600, 508}, {508, 360}, {400, 360}, {360, 300},
+                                {300, 225}, {225, 150}, {150, 72}, {100, 72}, {72, 72}, {50, 50}};
+    for (const auto& step : ladder) EXPECT_EQ(Layout_LowerImageDensity(step[0]), step[1]) << step[0];
+}
+
+TEST_F(Layouts, TheDensityDialogTakesATypedOrListedDensityWithinItsRange) {
+    static const char* typed;
+    const struct {
+        const char* text;
+        int result;
+        float density;
+    } cases[] = {{"300", 1, 300}, {"50", 1, 72}, {"20000", 1, 9600}, {"2*150", 1, 300}, {"abc", 0, 0}};
+    for (const auto& c : cases) {
+        typed = c.text;
+        SetModalDialogResponder([](HWND d) {
+            ControlRef field = GrabCRef(d, plat::FourCC("DnsT"), 0);
+            char shown[32] = {0};
+            Edit_GetTextCtl(field, shown, sizeof shown);
+            EXPECT_STREQ(shown, "300");
+            Edit_SetTextCtl(field, typed);
+            plat::PressControl(GrabCRef(d, kSigOK, 0));
+            // A text that is no number keeps the dialog open: Cancel then ends it.
+            if (typed && std::strcmp(typed, "abc") == 0) plat::PressControl(GrabCRef(d, kSigCancel, 0));
+        });
+        float density = 0;
+        EXPECT_EQ(Layout_SelectImageDensity(&density), c.result) << c.text;
+        EXPECT_EQ(density, c.density) << c.text;
+    }
+    SetModalDialogResponder({});
+}
+
+TEST_F(Layouts, ASheetBecomesOneImagePerPrintedPageAtTheDensityThatWorks) {
+    PAPERSPACE& ps = PaperSpace;
+    enterSheetWithFullPageView("A4", 2);
+    char tmpl[] = "/tmp/vornik-images-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    static std::string dir;
+    dir = tmpl;
+    // Through the command's own path: the density dialog's OK (300 proposed), a name of the user's for the first
+    // page (a file of that name already there goes to the Trash), the layout's numbered name for the second.
+    {
+        std::ofstream(dir + "/Mine.png") << "an older file";
+        SetModalDialogResponder([](HWND d) { plat::PressControl(GrabCRef(d, kSigOK, 0)); });
+        static std::string proposed;
+        plat::SetFileDialogResponder([](const plat::FileDialogSpec& s) {
+            proposed = s.proposedName;
+            plat::FileDialogResult r;
+            r.accepted = true, r.path = dir + "/Mine.png";
+            return r;
+        });
+        ASSERT_EQ(Layout_MakeImage(&ps.edit, kLayoutImagePng), 1);
+        SetModalDialogResponder({});
+        EXPECT_EQ(proposed, "Sheet-00.png");
+        for (const char* name : {"Mine.png", "Sheet-01.png"}) {
+            int hd = 0, vd = 0;
+            plat::PixelMap* m = plat::ReadImageFile(dir + "/" + name, &hd, &vd);
+            ASSERT_NE(m, nullptr) << name;
+            EXPECT_EQ(hd, 300) << name;
+            EXPECT_EQ(vd, 300) << name;
+            EXPECT_NEAR(plat::PixelMapWidth(m), 595 * 300 / 72.0, 2) << name;  // an A4 page
+            plat::DisposePixelMap(m);
+            const std::string bytes = slurp(dir + "/" + name);
+            EXPECT_NE(bytes.find("Created by Vornik - "), std::string::npos) << name;
+            ASSERT_GT(bytes.size(), 26u);
+            EXPECT_EQ(bytes[25], 2) << name << ": the page is written as opaque RGB";
+            uint32_t type = 0, creator = 0;
+            ASSERT_TRUE(plat::GetFileTypeCreator(dir + "/" + name, &type, &creator));
+            EXPECT_EQ(type, plat::FourCC("PNGf"));
+        }
+        EXPECT_FALSE(plat::FileExists(dir + "/Sheet-00.png"));
+    }
+    // Too dense to rasterise: each page at the first density of the ladder that works, which stays for the next.
+    std::string pdf;
+    ASSERT_EQ(Layout_PrintPaperSheet(&ps.edit, kLayoutToTempPdf, &pdf, 0), 1);
+    const std::vector<LAYOUTIMAGEPAGE> pages =
+        Layout_WriteImagesOfPdf(pdf, dir, "Dense-00.jpg", "Dense", kLayoutImageJpeg, 9600);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[1].path, dir + "/Dense-01.jpg");
+    for (const LAYOUTIMAGEPAGE& p : pages) {
+        EXPECT_TRUE(p.written) << p.path;
+        EXPECT_EQ(p.dpi, 600) << p.path;
+        // The JFIF header: units 1 (dots per inch), then the two densities, big-endian.
+        const std::string bytes = slurp(p.path);
+        const size_t jfif = bytes.find(std::string("JFIF\0", 5));
+        ASSERT_NE(jfif, std::string::npos) << p.path;
+        ASSERT_GT(bytes.size(), jfif + 12);
+        EXPECT_EQ(bytes[jfif + 7], 1) << p.path;
+        EXPECT_EQ((uint8_t(bytes[jfif + 8]) << 8) | uint8_t(bytes[jfif + 9]), 600) << p.path;
+        EXPECT_EQ((uint8_t(bytes[jfif + 10]) << 8) | uint8_t(bytes[jfif + 11]), 600) << p.path;
+    }
+    // Without a PDF nothing is written.
+    EXPECT_TRUE(Layout_WriteImagesOfPdf(dir + "/none.pdf", dir, "x.png", "x", kLayoutImagePng, 72).empty());
+    // Cancelling the density dialog writes nothing and asks no file.
+    static int asked;
+    asked = 0;
+    SetModalDialogResponder([](HWND d) { plat::PressControl(GrabCRef(d, kSigCancel, 0)); });
+    plat::SetFileDialogResponder([](const plat::FileDialogSpec&) { return ++asked, plat::FileDialogResult{}; });
+    EXPECT_EQ(Layout_MakeImage(&ps.edit, kLayoutImagePng), 0);
+    EXPECT_EQ(asked, 0);
+    SetModalDialogResponder({});
+    plat::FileDelete(pdf);
+}
+
+TEST(LayoutFolders, NewFolderNamesAndLayoutMoves) {
+    PAPERSPACE ps;
+    EXPECT_EQ(DRAFTFOLDERS_NewFolderName(&ps), "DraftFolder#1");
+    DRAFTFOLDERS_Add(&ps, "DraftFolder#1");
+    DRAFTFOLDERS_Add(&ps, "DraftFolder#3");
+    EXPECT_EQ(DRAFTFOLDERS_NewFolderName(&ps), "DraftFolder#2");
+    EXPECT_EQ(DRAFTFOLDERS_AddLayoutNameToFolderIndexAtBegining(&ps, 1, "B"), 1);
+    EXPECT_EQ(DRAFTFOLDERS_AddLayoutNameToFolderIndexAtBegining(&ps, 1, "A"), 1);
+    EXPECT_EQ(DRAFTFOLDERS_AddLayoutNameToFolderIndexAtBegining(&ps, 2, "A"), 0);
+    ASSERT_EQ(ps.folders[1].names.size(), 2u);
+    EXPECT_STREQ(ps.folders[1].names[0].data(), "A");
+    // Layouts 1 to 5; layout 5 dropped on layout 2 above or below its middle, layout 2 on layout 5 below it.
+    const struct {
+        int from, target;
+        bool below;
+        const char* order;
+    } moves[] = {{4, 1, false, "15234"}, {4, 1, true, "12534"}, {1, 4, true, "13452"}, {1, 4, false, "13425"},
+                 {0, 0, true, "12345"}};
+    for (const auto& m : moves) {
+        ps.layouts.clear();
+        for (char c = '1'; c <= '5'; ++c) {
+            LAYOUT l;
+            l.name[0] = c;
+            ps.layouts.push_back(l);
+        }
+        DRAFTFOLDERS_MoveLayout(&ps, m.from, m.target, m.below);
+        std::string order;
+        for (const LAYOUT& l : ps.layouts) order += l.name[0];
+        EXPECT_EQ(order, m.order) << m.from << " on " << m.target << (m.below ? " below" : " above");
+    }
+    ps.layouts.clear();
+}
+
+TEST_F(Layouts, TheLayoutListShowsTheLayoutsAndFoldersAndDeletesOnlyWhenUnlocked) {
+    addLayout("Ground floor", 0, 1);
+    addLayout("First floor", 0, 2);
+    addLayout("Roof", 0, 1);
+    PAPERSPACE& ps = PaperSpace;
+    DRAFTFOLDERS_Add(&ps, "Floors");
+    DRAFTFOLDERS_AddLayoutNameToFolderIndexAtBegining(&ps, 0, "First floor");
+    DRAFTFOLDERS_AddLayoutNameToFolderIndexAtBegining(&ps, 0, "Ground floor");
+    DRAFTFOLDERS_AddLayoutNameToFolderIndexAtBegining(&ps, 0, "Gone");  // names no layout: shows no row
+    static std::vector<std::string> layouts, folders, open, filedOut;
+    static int alerts;
+    alerts = 0;
+    plat::SetAlertResponder([](const plat::AlertSpec&) { return ++alerts, 1; });
+    SetModalDialogResponder([](HWND d) {
+        layouts = DRAFTFOLDERS_LayoutRows();
+        folders = DRAFTFOLDERS_FolderRows();
+        plat::PressControl(GrabCRef(d, plat::FourCC("OpnA"), 0));
+        open = DRAFTFOLDERS_FolderRows();
+        // Only the layouts in no folder.
+        plat::PressControl(GrabCRef(d, plat::FourCC("SeeA"), 0));
+        filedOut = DRAFTFOLDERS_LayoutRows();
+        plat::PressControl(GrabCRef(d, plat::FourCC("SeeA"), 0));
+        // Locked, the delete button does nothing; unlocked it deletes the selected layout (Roof) after asking.
+        ControlRef list = GrabCRef(d, plat::FourCC("DftL"), 0);
+        for (int r = 0; r < plat::ListRowCount(list); ++r) plat::ListSetRowSelected(list, r, r == 2);
+        plat::PressControl(GrabCRef(d, plat::FourCC("DelL"), 0));
+        EXPECT_EQ(PaperSpace.layouts.size(), 3u);
+        plat::PressControl(GrabCRef(d, plat::FourCC("Cad3"), 0));
+        plat::PressControl(GrabCRef(d, plat::FourCC("DelL"), 0));
+        plat::PressControl(GrabCRef(d, kSigOK, 0));
+    });
+    EXPECT_EQ(DRAFTFOLDERS_DialogMain(), 0);
+    SetModalDialogResponder({});
+    plat::SetAlertResponder({});
+    // The sheet's size in centimetres: its pages and its outer margins.
+    const LAYOUT_PAPERSHEET& one = PaperSpace.layouts[0].sheet;
+    char a4[32], two[32];
+    std::snprintf(a4, sizeof a4, "%.2f x %.2f", (one.marginLeft + one.marginRight + one.pageWidth) * 0.1,
+                  (one.marginTop + one.marginBottom + one.pageHeight) * 0.1);
+    std::snprintf(two, sizeof two, "%.2f x %.2f", (one.marginLeft + one.marginRight + 2 * one.pageWidth) * 0.1,
+                  (one.marginTop + one.marginBottom + one.pageHeight) * 0.1);
+    EXPECT_STREQ(a4, "20.99 x 29.70");
+    EXPECT_EQ(layouts, (std::vector<std::string>{"Ground floor  \u2713   " + std::string(a4),
+                                                 "First floor  \u2713   " + std::string(two), "Roof   " + std::string(a4)}));
+    EXPECT_EQ(folders, (std::vector<std::string>{"\u25B8 Floors"}));
+    EXPECT_EQ(open, (std::vector<std::string>{"\u25BE Floors", "      Ground floor", "      First floor"}));
+    EXPECT_EQ(filedOut, (std::vector<std::string>{"Roof   " + std::string(a4)}));
+    EXPECT_EQ(alerts, 1);
+    ASSERT_EQ(PaperSpace.layouts.size(), 2u);
+    EXPECT_STREQ(PaperSpace.layouts[1].name, "First floor");
+    EXPECT_EQ(DRAFTFOLDERS_Window(), nullptr);
+}
+
+TEST_F(Layouts, TheClipboardsPictureAndTheThumbnailGoBesideTheDocument) {
+    char tmpl[] = "/tmp/vornik-beside-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string kept = szCurFileName;
+    std::snprintf(szCurFileName, sizeof szCurFileName, "%s/plan.vrxx", tmpl);
+    PAPERSPACE& ps = PaperSpace;
+    enterSheetWithFullPageView("A4", 1);
+    ASSERT_EQ(ps.edit.iNbView, 1);
+    ASSERT_EQ(ps.edit.pView[0].kind, kViewNothing);
+    // No picture on the clipboard: the view stays empty.
+    plat::ClipboardPutText("no picture");
+    EXPECT_EQ(VIEW_GetClipBoardForView(&ps.edit, 0), 0);
+    EXPECT_EQ(ps.edit.pView[0].kind, kViewNothing);
+    std::vector<uint8_t> rgba(40 * 20 * 4, 0);
+    for (size_t i = 0; i < rgba.size(); i += 4) rgba[i + 2] = 255, rgba[i + 3] = 255;  // blue
+    ASSERT_TRUE(plat::ClipboardPutFlavours({{"image/png", plat::EncodeImage(rgba.data(), 40, 20, "PNG")}}));
+    ASSERT_EQ(VIEW_GetClipBoardForView(&ps.edit, 0), 1);
+    EXPECT_EQ(ps.edit.pView[0].kind, plat::FourCC(".png"));
+    EXPECT_STREQ(ps.edit.pView[0].name, "ClipBoard.png");
+    FSRef found{};
+    ASSERT_TRUE(FILE_IsFileInCompanionFolderOfCurrentDocument("ClipBoard.png", &found));
+    // The image renamed (as the image pool renames it): the view follows it, a view of another image does not.
+    ASSERT_EQ(RenameFile(&found, "Plan.png"), 0);
+    Layout_RenameImageinAllViews("Other.png", "Plan.png", &found);
+    EXPECT_STREQ(ps.edit.pView[0].name, "ClipBoard.png");
+    Layout_RenameImageinAllViews("ClipBoard.png", "Plan.png", &found);
+    EXPECT_STREQ(ps.edit.pView[0].name, "Plan.png");
+    EXPECT_STREQ(ps.edit.pView[0].file.path, found.path);
+    EXPECT_EQ(Layout_UpdateAView(&ps.edit, 0, 0, 0), 1) << "the view finds its image under the new name";
+    // The thumbnail: the first printed page, 261 pixels on its longer side, in THUMBNAILS; made again in place.
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_EQ(Layout_MakeThumbNail(&ps.edit, kLayoutThumbnailSide), 1);
+        const std::string path = Layout_ThumbnailPath("Sheet", false);
+        EXPECT_NE(path.find("/THUMBNAILS/Sheet.thumbnail"), std::string::npos) << path;
+        int hd = 0, vd = 0;
+        plat::PixelMap* m = plat::ReadImageFile(path, &hd, &vd);
+        ASSERT_NE(m, nullptr) << path;
+        EXPECT_EQ(plat::PixelMapHeight(m), kLayoutThumbnailSide);
+        EXPECT_NEAR(plat::PixelMapWidth(m), 261 * 210 / 297.0, 2);
+        plat::DisposePixelMap(m);
+        EXPECT_EQ(slurp(path).compare(0, 3, "\xFF\xD8\xFF"), 0) << "a JPEG";
+    }
+    PaperSpace_ExitPaperSpace(&ps, 0);
+    std::snprintf(szCurFileName, sizeof szCurFileName, "%s", kept.c_str());
+}
+
+TEST_F(Layouts, ASheetPrintsToEpsWithItsVectors) {
+    PAPERSPACE& ps = PaperSpace;
+    char tmpl[] = "/tmp/vornik-eps-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    static std::string target, proposed;
+    plat::SetFileDialogResponder([](const plat::FileDialogSpec& s) {
+        proposed = s.proposedName;
+        plat::FileDialogResult r;
+        r.accepted = true, r.path = target;
+        return r;
+    });
+    // One page: an EPS file; two pages across: PostScript of both pages.
+    for (int pages : {1, 2}) {
+        enterSheetWithFullPageView("A4", pages);
+        target = std::string(tmpl) + "/sheet" + std::to_string(pages) + ".eps";
+        std::string written;
+        ASSERT_EQ(Layout_PrintPaperSheet(&ps.edit, kLayoutToEps, &written, 1), 1) << pages;
+        EXPECT_EQ(written, target);
+        EXPECT_EQ(proposed, "Sheet.eps");
+        const std::string eps = slurp(target);
+        if (pages == 1) EXPECT_EQ(eps.compare(0, 23, "%!PS-Adobe-3.0 EPSF-3.0"), 0) << eps.substr(0, 40);
+        else EXPECT_NE(eps.find("%%Pages: 2"), std::string::npos);
+        EXPECT_NE(eps.find("%%BoundingBox"), std::string::npos);
+        EXPECT_EQ(eps.find("/ImageType"), std::string::npos) << "the frame's border is a line, not a picture";
+        uint32_t type = 0, creator = 0;
+        ASSERT_TRUE(plat::GetFileTypeCreator(target, &type, &creator));
+        EXPECT_EQ(type, plat::FourCC("EPSF"));
+        PaperSpace_ExitPaperSpace(&ps, 0);
+    }
+    // Cancelling the save panel writes nothing.
+    plat::SetFileDialogResponder([](const plat::FileDialogSpec&) { return plat::FileDialogResult{}; });
+    enterSheetWithFullPageView("A4", 1);
+    EXPECT_EQ(Layout_PrintPaperSheet(&ps.edit, kLayoutToEps, nullptr, 1), 0);
+    PaperSpace_ExitPaperSpace(&ps, 0);
 }

@@ -124,14 +124,28 @@ waitlog "test-hook paperview	0	.*opacity 0.00	rotation 30.0" || fail "the editor
 modal_click "ViewPort-000" "Cancel"
 modal_closed "ViewPort-000"
 waitlog "test-hook paperview	0	.*opacity 1.00	rotation 0.0" || fail "Cancel did not put the view back"
-# OK keeps what the editor changed.
+# OK keeps what the editor changed: a rotation typed, then stepped by the wheel over its field (five notches
+# down: a tenth of a degree each), and a background colour from the palette half of its swatch.
 open_editor
 click_at $((okx - 249)) $((oky - 133))
 keys ctrl+a
 xdotool type --delay 60 "15"
+waitlog "test-hook paperview	0	.*rotation 15.0" || fail "the typed rotation was not applied"
+for _ in 1 2 3 4 5; do xdotool click 5; sleep 0.15; done
+waitlog "test-hook paperview	0	.*rotation 15.5" || fail "the wheel over the rotation did not step it"
+click_at $((okx + 26)) $((oky - 336))   # the right half of the background swatch: the palette
+modal_wait "Palette"
+pal=$(xdotool search --name "^Palette$" | tail -1)
+eval "$(xdotool getwindowgeometry --shell "$pal")"
+click_at $((X + WIDTH / 2 + 3)) $((Y + HEIGHT / 2 + 3))   # a cell in the middle of the grid
+modal_closed "Palette"
+waitlog "test-hook paperview	0	.*background [0-9]* [0-9]* [0-9]*$" || fail "no background logged"
+bg=$(grep -P "^test-hook paperview\t0\t" "$home/log" | tail -1 | grep -o "background [0-9 ]*")
+echo "background after the palette: $bg"
+[ "$bg" != "background 65535 65535 65535" ] || fail "the palette did not colour the view's background"
 modal_click "ViewPort-000" "OK"
 modal_closed "ViewPort-000"
-waitlog "test-hook paperview	0	.*opacity 1.00	rotation 15.0" || fail "OK did not keep the rotation"
+waitlog "test-hook paperview	0	.*opacity 1.00	rotation 15.5" || fail "OK did not keep the rotation"
 menu_choose Layouts "Views of the Layout" "=VRzR"
 waitlog "test-hook paperview	0	.*opacity 1.00	rotation 0.0" || fail "the rotation was not reset"
 # The transparency slider opens with its middle under the mouse: clicked there, then End, the document is clear.

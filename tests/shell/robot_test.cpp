@@ -25,6 +25,9 @@
 #include "viewpoints/povrobot.h"
 #include "viewpoints/print.h"
 #include "windowing/strings.h"
+#include "windowing/dialog.h"
+#include "windowing/editfield.h"
+#include "platform/interface.h"
 
 namespace {
 
@@ -168,6 +171,16 @@ protected:
         ps.current = -1;
         PaperSpace_EnterPaperSpace(&ps, 0);
         Layout_CreateMaxiView(&ps);
+    }
+    // The window bounds of the first view's frame.
+    static bool frameBounds(double* x0, double* y0, double* x1, double* y1) {
+        std::vector<plat::PointF> pts;
+        if (!VIEW_GetContour(&PaperSpace.edit, 0, &pts) || pts.empty()) return false;
+        *x0 = *y0 = 1e9, *x1 = *y1 = -1e9;
+        for (const plat::PointF& p : pts)
+            *x0 = std::min(*x0, double(p.x)), *x1 = std::max(*x1, double(p.x)), *y0 = std::min(*y0, double(p.y)),
+            *y1 = std::max(*y1, double(p.y));
+        return true;
     }
 };
 
@@ -434,12 +447,8 @@ TEST_F(Robots, ZoomingAboutAPointKeepsThatPointOfTheDocumentInPlace) {
     ASSERT_EQ(ps.edit.iNbView, 1);
     Model_Calcul(0, &rectDrawWin);
     VIEW& v = ps.edit.pView[0];
-    std::vector<plat::PointF> pts;
-    ASSERT_TRUE(VIEW_GetContour(&ps.edit, 0, &pts));
-    double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
-    for (const plat::PointF& p : pts)
-        x0 = std::min(x0, double(p.x)), x1 = std::max(x1, double(p.x)), y0 = std::min(y0, double(p.y)),
-        y1 = std::max(y1, double(p.y));
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    ASSERT_TRUE(frameBounds(&x0, &y0, &x1, &y1));
     const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, mm = 10.0 / Layout_PixelsPerCm();
     // The document's point under a window point, in the document's own units.
     auto under = [&](double x, double y) {
@@ -465,6 +474,113 @@ TEST_F(Robots, ZoomingAboutAPointKeepsThatPointOfTheDocumentInPlace) {
     EXPECT_EQ(ps.currentView, 0);
     EXPECT_TRUE(VIEW_DoubleClick(int(cx), int(cy), plat::kModShift));
     EXPECT_EQ(ps.currentView, -1);
+    v.kind = kViewNothing;
+    PaperSpace_ExitLayoutEditor(&ps);
+}
+
+TEST_F(Robots, ADragPansTheDocumentAndARectangleZoomsItToTheFrame) {
+    PAPERSPACE& ps = PaperSpace;
+    enterSheetWithAView();
+    ASSERT_EQ(ps.edit.iNbView, 1);
+    Model_Calcul(0, &rectDrawWin);
+    VIEW& v = ps.edit.pView[0];
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    ASSERT_TRUE(frameBounds(&x0, &y0, &x1, &y1));
+    const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, w = x1 - x0, h = y1 - y0, mm = 10.0 / Layout_PixelsPerCm();
+    auto rect = [](double l, double t, double r, double b) {
+        return MODELRECT{int16_t(t), int16_t(l), int16_t(b), int16_t(r)};
+    };
+    const MODELRECT half = rect(cx - w / 4, cy - h / 4, cx + w / 4, cy + h / 4);
+    // Without a document nothing moves.
+    VIEW_Pan(&ps.edit, 0, 10, 10);
+    VIEW_ZoomFenetre(&ps.edit, 0, &half);
+    EXPECT_EQ(v.zoom, 1.0);
+    EXPECT_EQ(v.panX, 0.0);
+    v.kind = kViewPdf;
+    // The document follows the pointer: right and down the window.
+    VIEW_Pan(&ps.edit, 0, 20, 10);
+    EXPECT_NEAR(v.panX, 20 * mm, 1e-4);
+    EXPECT_NEAR(v.panY, -10 * mm, 1e-4);
+    VIEW_Pan(&ps.edit, 0, -20, -10);
+    EXPECT_NEAR(v.panX, 0, 1e-4);
+    EXPECT_NEAR(v.panY, 0, 1e-4);
+    v.panX = v.panY = 0;
+    // Half the frame, centred: twice the zoom and the pan stays.
+    VIEW_ZoomFenetre(&ps.edit, 0, &half);
+    EXPECT_NEAR(v.zoom, 2.0, 0.05);
+    EXPECT_NEAR(v.panX, 0, 3 * mm);  // the rectangle's centre is taken in whole pixels
+    EXPECT_NEAR(v.panY, 0, 3 * mm);
+    // A rectangle as wide as the frame and a tenth of its height: the width's ratio, the smaller, is taken; off the
+    // centre, the rectangle's centre comes to the frame's centre.
+    v.zoom = 1, v.panX = v.panY = 0;
+    const MODELRECT wide = rect(x0 + 30, cy + 40 - h / 20, x0 + 30 + w, cy + 40 + h / 20);
+    VIEW_ZoomFenetre(&ps.edit, 0, &wide);
+    EXPECT_NEAR(v.zoom, 1.0, 0.02);
+    const int sx = (wide.left + wide.right) / 2, sy = (wide.top + wide.bottom) / 2;
+    EXPECT_NEAR(v.panX, (cx - sx) * mm * v.zoom, 1e-3);
+    EXPECT_NEAR(v.panY, (sy - cy) * mm * v.zoom, 1e-3);
+    // A rectangle of no width and no height zooms nothing.
+    const double zoom = v.zoom;
+    const MODELRECT flat = rect(cx, cy, cx, cy);
+    VIEW_ZoomFenetre(&ps.edit, 0, &flat);
+    EXPECT_EQ(v.zoom, zoom);
+    v.kind = kViewNothing;
+    PaperSpace_ExitLayoutEditor(&ps);
+}
+
+TEST_F(Robots, TheWheelOverTheViewEditorsFieldsStepsTheirValues) {
+    PAPERSPACE& ps = PaperSpace;
+    enterSheetWithAView();
+    ASSERT_EQ(ps.edit.iNbView, 1);
+    VIEW& v = ps.edit.pView[0];
+    v.kind = kViewPdf;
+    v.borderWidth = 2, v.rotation = 0, v.zoom = 1, v.panX = 1, v.panY = 0;
+    static std::string width, widthAtOne, rotation, scale, shiftH, shiftV;
+    static float rotationSeen, zoomSeen, panSeen;
+    static int borderSeen;
+    SetModalDialogResponder([](HWND d) {
+        auto c = [d](const char (&sig)[5]) { return GrabCRef(d, plat::FourCC(sig), 0); };
+        auto text = [&](const char (&sig)[5]) {
+            char t[64] = {0};
+            Edit_GetTextCtl(c(sig), t, sizeof t);
+            return std::string(t);
+        };
+        VIEW_ViewEditorWheel(c("FSiz"), -3);  // down the wheel: wider
+        width = text("FSiz");
+        borderSeen = int(PaperSpace.edit.pView[0].borderWidth);
+        VIEW_ViewEditorWheel(c("FSiz"), 10);  // never below 1
+        widthAtOne = text("FSiz");
+        VIEW_ViewEditorWheel(c("Rota"), -5);
+        rotation = text("Rota");
+        rotationSeen = float(PaperSpace.edit.pView[0].rotation);
+        VIEW_ViewEditorWheel(c("Scal"), 2);
+        scale = text("Scal");
+        zoomSeen = float(PaperSpace.edit.pView[0].zoom);
+        VIEW_ViewEditorWheel(c("SftH"), 1);
+        shiftH = text("SftH");
+        panSeen = float(PaperSpace.edit.pView[0].panX);
+        Edit_SetTextCtl(c("SftV"), "no number");
+        VIEW_ViewEditorWheel(c("SftV"), 1);  // changes nothing
+        shiftV = text("SftV");
+        plat::PressControl(GrabCRef(d, kSigCancel, 0));
+    });
+    VIEW_ViewEditor(&ps.edit, 0);
+    SetModalDialogResponder({});
+    EXPECT_EQ(width, "5");
+    EXPECT_EQ(borderSeen, 5);
+    EXPECT_EQ(widthAtOne, "1");
+    EXPECT_EQ(rotation, "0.5");
+    EXPECT_NEAR(rotationSeen, 0.5 * 0.017453292519943295, 1e-6);
+    EXPECT_EQ(scale, "0.998");
+    EXPECT_NEAR(zoomSeen, 0.998, 1e-6);
+    EXPECT_EQ(shiftH, "0.9");
+    EXPECT_NEAR(panSeen, 0.9, 1e-6);
+    EXPECT_EQ(shiftV, "no number");
+    // Cancel put every setting back.
+    EXPECT_EQ(v.borderWidth, 2);
+    EXPECT_EQ(v.rotation, 0);
+    EXPECT_EQ(v.zoom, 1);
+    EXPECT_EQ(v.panX, 1);
     v.kind = kViewNothing;
     PaperSpace_ExitLayoutEditor(&ps);
 }

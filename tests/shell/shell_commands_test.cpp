@@ -2,10 +2,12 @@
 // what executing a few of them calls and posts.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "model/heap.h"
 #include "model/layer.h"
 #include "model/model.h"
 #include "model/node.h"
@@ -21,6 +23,7 @@
 #include "windowing/dialog.h"
 #include "platform/userpanes.h"
 #include "platform/events.h"
+#include "platform/menus.h"
 #include "platform/system.h"
 #include "shell/appevents.h"
 #include "shell/command.h"
@@ -415,4 +418,61 @@ TEST_F(Commands, ExecutionsCallAndPostInOrder) {
     EXPECT_EQ(iLastShow, 1);
     Command_OnCommand(nullptr, 334, 0, 0);
     EXPECT_EQ(iLastShow, 4);
+}
+
+TEST_F(Commands, ThePlaneAndProjectionMenusChooseTheCurrentOneOrRunTheirCommands) {
+    // Three planes, the second current: the menu lists them, a separator, then adding and deleting.
+    Plan_Dispose();
+    Proj_Dispose();
+    ASSERT_EQ(Plan_Init(), 1);
+    ASSERT_EQ(Proj_Init(), 1);
+    PLAN extra = pPlan[0];
+    for (const char* name : {"Roof", "Wall"}) {
+        ASSERT_NE(AllocPtr2_(&pPlan, iNbPlan * int(sizeof(PLAN)), (iNbPlan + 1) * int(sizeof(PLAN))), 0);
+        std::snprintf(extra.szName, sizeof extra.szName, "%s", name);
+        pPlan[iNbPlan++] = extra;
+    }
+    iNumCurPlan = 1;
+    static std::vector<std::string> shown;
+    static std::string pick;
+    plat::SetPopUpResponder([](const std::vector<std::string>& v, int, int) {
+        shown = v;
+        for (size_t i = 0; i < v.size(); ++i)
+            if (v[i] == pick) return int(i);
+        return -1;
+    });
+    Command_SetTrace([](int32_t id, uint32_t, uint32_t) { g_ran.push_back(id); });
+    struct Case {
+        int32_t command;
+        std::string pick;
+        int plane, projection;   // the current ones afterwards
+        std::vector<int32_t> ran;  // the commands run, the menu's own first
+    };
+    const Case cases[] = {
+        {592, "Wall", 2, 0, {592}},
+        {592, "", 2, 0, {592}},  // nothing chosen
+        {592, "Delete the Working Plane", 0, 0, {592, 609}},
+        {559, "Delete the Projection", 0, 0, {559, 611}},  // the only one: kept (it beeps)
+    };
+    for (const Case& c : cases) {
+        pick = c.pick;
+        g_ran.clear();
+        EXPECT_EQ(Command_OnCommand(nullptr, c.command, 0, 0), 0) << c.pick;
+        plat::ProcessPendingEvents();
+        EXPECT_EQ(iNumCurPlan, c.plane) << c.pick;
+        EXPECT_EQ(iNumCurProj, c.projection) << c.pick;
+        EXPECT_EQ(g_ran, c.ran) << c.pick;
+    }
+    EXPECT_EQ(iNbPlan, 2) << "the deleted plane was the current one";
+    EXPECT_EQ(std::string(pPlan[1].szName), "Roof");
+    EXPECT_EQ(iNbProj, 1);
+    ASSERT_EQ(shown.size(), 4u);  // the projection menu: its one entry, a separator, two commands
+    EXPECT_EQ(shown[1], "-");
+    EXPECT_EQ(shown[2], "Projection by Clicks");
+    // In paper space both are refused.
+    bPaperSpaceActive = 1;
+    EXPECT_EQ(state(592) & kCmdDisabled, kCmdDisabled);
+    EXPECT_EQ(state(559) & kCmdDisabled, kCmdDisabled);
+    bPaperSpaceActive = 0;
+    plat::SetPopUpResponder({});
 }

@@ -1,0 +1,164 @@
+// The commands that give up the document (New, Quit) while a mesh palette is open: the palette is left as its
+// Cancel leaves it before the save question, so the question, the save and the next document see the user's layers,
+// drawing state and journals, and nothing of the palette's stays behind.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "documents/filecmds.h"
+#include "documents/filestate.h"
+#include "model/facet.h"
+#include "model/layer.h"
+#include "model/node.h"
+#include "platform/alerts.h"
+#include "platform/events.h"
+#include "sculpt/sculpt3d.h"
+#include "sculpt/sculpttool.h"
+#include "sculpt/subdivtool.h"
+#include "shell/appevents.h"
+#include "shell/command.h"
+#include "shell/globals.h"
+#include "shell/stock.h"
+#include "view/projection.h"
+#include "view/selection.h"
+#include "view/undo.h"
+#include "viewpoints/pov.h"
+
+namespace {
+
+class LeavingPalettes : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "test_sculpt";
+        static char* argv[] = {name, nullptr};
+        ASSERT_TRUE(plat::InitApplication(argc, argv));
+        ASSERT_TRUE(Init_LoadStock()) << Init_StockError();
+        Main_InstallApplicationHandler();
+        ASSERT_EQ(LAY_InitTable(), 1);
+        Pov_Init(&povPers);
+        pCurPov = &povPers;
+        iLastShow = 1;
+        bIgnoreStartUpServices = 1;
+        bApplicationOK = 1;  // Quit asks its question only in a program that has started
+        bAutoSave = 0;
+        iUndoNbMax = 100;
+        mainUndo = pUndoSystem = UNDO_New("UNDO.leave", "REDO.leave");
+        ASSERT_NE(pUndoSystem, nullptr);
+        layer = LAY_Create(1, 0, 0);
+        ASSERT_NE(layer, nullptr);
+        const float p[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+        for (const auto& q : p)
+            Node_AddLone(layer, q[0], q[1], q[2], 0);
+        const uint32_t f[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+        for (const auto& q : f)
+            Facet_Add(layer, 1, 5, 4, q[0], q[1], q[2], q[3], nullptr, 0, 0);
+        LAY_ChangeCur(layer, 0);
+        for (int k = 0; k < layer->iNbNode; ++k)
+            Selection_AddNode(layer, k, 0, 0, 0);
+        asked = 0;
+        askedInScope = false;
+        first = iFirstLayer;
+        last = iLastLayer;
+        File_FileNeedSave(1);
+        plat::ProcessPendingEvents();
+    }
+    void TearDown() override
+    {
+        SCULPT3D_LeaveMeshPalettes();
+        plat::SetAlertResponder({});
+        plat::ProcessPendingEvents();
+        MAIN_RemoveHandlers();
+        UNDO_Free(pUndoSystem, 1);
+        pUndoSystem = nullptr;
+        File_FileNeedSave(0);
+        bApplicationOK = 0;
+        LAY_FreeTable();
+    }
+    // The save question answered by its button (1 Save, 2 Don't Save, 3 Cancel); what it asked is counted, with
+    // the scope and journals it saw.
+    void answer(int button)
+    {
+        plat::SetAlertResponder([this, button](const plat::AlertSpec&) {
+            ++asked;
+            askedInScope = iFirstLayer == first && iLastLayer == last && pUndoSystem == mainUndo &&
+                           pLayerCur == layer && !SCULPT3D_DialogIsVisible() && !SUBDIV3D_DialogIsOpen();
+            return button;
+        });
+    }
+    LAYER* sculptor() const { return pLayer[LAYER_SLOT_SCULPTOR]; }
+    LAYER* layer = nullptr;
+    UNDOSYSTEM* mainUndo = nullptr;
+    int first = 0, last = 0;
+    int asked = 0;
+    bool askedInScope = false;
+};
+
+TEST_F(LeavingPalettes, NewAndQuitLeaveTheSculptPaletteBeforeTheirQuestion)
+{
+    struct Case {
+        const char* name;
+        int32_t command;
+        int button;
+        int nodesAfter;  // of the user's layer; -1 when the document was replaced
+    } cases[] = {
+        {"New, cancelled", 300, 3, 8},
+        {"New, not saved", 300, 2, -1},
+        {"Quit, cancelled", 504, 3, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        SCULPT3D_DialogMain(&Sculpt3D);
+        ASSERT_EQ(SCULPT3D_DialogIsVisible(), 1);
+        ASSERT_EQ(pLayerCur, sculptor());
+        ASSERT_NE(pUndoSystem, mainUndo);
+        ASSERT_EQ(sculptor()->iNbNode, 8);
+        answer(c.button);
+        Command_OnCommand(nullptr, c.command, 0, 0);
+        plat::ProcessPendingEvents();
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(askedInScope) << "the question came with the sculpting mode still in place";
+        EXPECT_EQ(SCULPT3D_DialogIsVisible(), 0);
+        EXPECT_EQ(pUndoSystem, mainUndo);
+        EXPECT_EQ(iFirstLayer, first);
+        EXPECT_EQ(sculptor()->iNbNode, 0);
+        EXPECT_EQ(sculptor()->iNbFacet, 0);
+        if (c.nodesAfter >= 0) {
+            EXPECT_EQ(iLastLayer, last);
+            EXPECT_EQ(pLayerCur, layer);
+            EXPECT_EQ(layer->iNbNode, c.nodesAfter);
+            EXPECT_EQ(layer->iNbFacet, 6);
+            EXPECT_EQ(bFileNeedSave, 1) << "the changes are still to be saved";
+        } else {
+            ASSERT_NE(pLayerCur, nullptr);
+            EXPECT_NE(pLayerCur, sculptor());
+            EXPECT_EQ(pLayerCur->iNbNode, 0);
+        }
+    }
+}
+
+TEST_F(LeavingPalettes, NewLeavesTheSubdivisionPaletteWithTheCreasesOfBefore)
+{
+    for (int f = 0; f < layer->iNbFacet; ++f)
+        layer->pFacet[f].crease[0] = 1.5f;
+    SUBDIV3D_DialogMain(&SubDiv3D);
+    ASSERT_TRUE(SUBDIV3D_DialogIsOpen());
+    // A crease set in the palette is taken back as its Cancel takes it back.
+    for (int f = 0; f < layer->iNbFacet; ++f)
+        layer->pFacet[f].crease[0] = 4.0f;
+    answer(3);
+    Command_OnCommand(nullptr, 300, 0, 0);
+    plat::ProcessPendingEvents();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(askedInScope);
+    EXPECT_FALSE(SUBDIV3D_DialogIsOpen());
+    EXPECT_EQ(SubDiv3D.cage, nullptr);
+    EXPECT_EQ(layer->iNbNode, 8);
+    for (int f = 0; f < layer->iNbFacet; ++f)
+        EXPECT_EQ(layer->pFacet[f].crease[0], 1.5f);
+}
+
+}  // namespace
