@@ -260,6 +260,16 @@ void Tavrel_SceneToStored(const TvScene* s, uint8_t out[1068]) {
     Tavrel_TvSceneConvertEndian(out, kToFile);
 }
 
+TvScene Tavrel_SceneForStoring() {
+    TvScene s = tvScene;
+    if (s.size != 1068) {
+        Tavrel_InitScene(&s, pCurPov);
+        s.size = 1068;
+        Tavrel_ResetScene(&s, 1);
+    }
+    return s;
+}
+
 bool Tavrel_SceneFromStored(const uint8_t* bytes, size_t length, TvScene* s) {
     if (!bytes) return false;
     if (length >= 1068) {

@@ -174,6 +174,9 @@ void Tavrel_ConvertToNewOrigin(TvScene* s, float dx, float dy, float dz);
 // Stored forms: 1068 big-endian bytes, and the older 892. Reading clears the run-time fields.
 void Tavrel_SceneToStored(const TvScene* s, uint8_t out[1068]);
 bool Tavrel_SceneFromStored(const uint8_t* bytes, size_t length, TvScene* s);
+// The live record as a document stores it: set up as the 3D view's first opening does when that has not happened
+// yet (a program without the 3D view, or one that saves before its start-up).
+TvScene Tavrel_SceneForStoring();
 
 struct OBJECT;
 struct LAYER;

@@ -618,6 +618,9 @@ int Natif_HandleChunk(NATIFREADSTATE& rs, const CHUNK& c, bool compressedForm) {
     case SCNP: case SNP1: Natif_Hold(rs, tag, Scenes(c, tag)); return 1;
     case SCNC: case SNC1: {
       // The document's live scene record (the older layout first, the current one after it).
+      // A record never set up (its size field 0: no build mode, no depth range) would leave the 3D view empty;
+      // the live record stays as it is.
+      if (c.length >= 4 && Endian_GetBE32(c.payload) == 0) return 1;
       TvScene scene = tvScene;
       if (Tavrel_SceneFromStored(c.payload, c.length, &scene)) Tavrel_ChangeCur(&scene);
       return 1;
@@ -935,12 +938,13 @@ static bool WriteItem(DOCSINK& out, const ORDERITEM& item) {
     if (tag == SCNC || tag == SNC1) {
       // The live scene record, in the older layout and in the current one, without its run-time state.
       uint8_t stored[kTvSceneSize];
+      const TvScene live = Tavrel_SceneForStoring();
       if (tag == SNC1) {
-        Tavrel_SceneToStored(&tvScene, stored);
+        Tavrel_SceneToStored(&live, stored);
         Tavrel_TvSceneClearRunTime(stored);
         return Chunk_PutChunk(out, tag, stored, kTvSceneSize);
       }
-      Tavrel_CopyTvSceneV1toV0(&tvScene, stored);
+      Tavrel_CopyTvSceneV1toV0(&live, stored);
       Tavrel_TvSceneV0ConvertEndian(stored);
       Tavrel_TvSceneV0ClearRunTime(stored);
       return Chunk_PutChunk(out, tag, stored, kTvSceneV0Size);

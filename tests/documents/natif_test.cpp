@@ -564,6 +564,26 @@ TEST_F(NatifTest, TheLiveSceneTravelsWithTheDocument) {
   tvScene = saved;
 }
 
+// A live record never set up (saved by a program before its 3D view was first made) is stored set up, and a stored
+// record never set up (all zero) is not taken in: either would leave the 3D view with no scene to build.
+TEST_F(NatifTest, ASceneRecordNeverSetUpIsNeitherStoredNorTakenIn) {
+  const TvScene saved = tvScene;
+  tvScene = TvScene{};
+  const Bytes doc = Save();
+  tvScene = saved;
+  tvScene.buildMode = 3;
+  ASSERT_EQ(Load(doc), 1);
+  EXPECT_EQ(int(tvScene.buildMode), 1) << "stored as the 3D view's first opening sets it up";
+  EXPECT_LT(tvScene.fadeNearBase, tvScene.fadeFarBase);
+  std::vector<Chunk> chunks = EveryChunk();
+  for (Chunk& c : chunks)
+    if (!strcmp(c.tag, "SNC1") || !strcmp(c.tag, "SCNC")) c.payload.assign(c.payload.size(), 0);
+  tvScene.buildMode = 3;
+  ASSERT_EQ(Load(Frame(chunks)), 1);
+  EXPECT_EQ(int(tvScene.buildMode), 3) << "the live record stays";
+  tvScene = saved;
+}
+
 TEST_F(NatifTest, RunTimeFieldsOfScenesAreCleared) {
   std::vector<Chunk> chunks = EveryChunk();
   Bytes live = Scene(false);

@@ -6,7 +6,7 @@
 # with room around it, a selection shows its vectors and facets, the floating bars (snap options, numeric entry,
 # line style) and the preferences' Units tab fit their texts (the hook checks every shown control), a PDF printed
 # under a bare name lands in the documents folder, the notebook and the line-style bar open clear of the menu bar
-# and close on Escape. No quit says anything on stderr, the notebook left open at quit does not come back by itself
+# and close on Escape; the display engine's 3D view shows the model after Fit all and keeps no line of a tool ended by Escape. No quit says anything on stderr, the notebook left open at quit does not come back by itself
 # at the next start, and a model imported from the command line shows whole in the start-up perspective.
 set -u
 tests=$2
@@ -182,11 +182,44 @@ line_style_bar() {
   [ "$(lastlayout "Line Style")" = " fits" ]
 }
 
+# The 3D view of the display engine shows the opened document's model after Fit all: its top facet (green, or the
+# selection's colour while the rows before leave it selected) fills much of the model's region, where the engine's
+# backgrounds and floor are greys. A tool ended by Escape there leaves no line of it. Then back to the drawing.
+model_in_3d_view() {
+  local e region greens
+  menu_choose Render "=opgl"
+  waitlog "^3D view: scene built, 4 vertices, 0 triangles, 1 quadrangles" 50 ||
+    { echo "the engine was not given the model's facet: $(grep "^3D view" "$home/log" | tr '\n' ' ')"; return 1; }
+  win_focus "$main"
+  keys ctrl+f
+  sleep 1.5
+  xdotool mousemove 800 1150; sleep 0.5
+  shot "$home/3d.png"
+  e=$(lastextent | cut -d' ' -f3-)
+  read -r el et er eb <<<"$e"
+  region="$((er - el))x$((eb - et))+$el+$et"
+  greens=$(count "$home/3d.png" "$region" '(max(r,max(g,b))-min(r,min(g,b)))>0.15')
+  echo "coloured pixels of the facet in the model's region $region of the 3D view: $greens"
+  # A rectangle started there and ended by Escape halfway leaves no line behind.
+  local x y after
+  read -r x y <<<"$(button 412)"
+  click_at "$x" "$y"; sleep 0.5
+  click_at 600 500; sleep 0.3
+  for s in 1 2 3 4 5; do xdotool mousemove $((600 + s * 40)) $((500 + s * 30)); sleep 0.1; done
+  keys Escape; sleep 1
+  xdotool mousemove 800 1150; sleep 0.5
+  shot "$home/3d-after.png"
+  after=$(region_diff "$home/3d.png" "$home/3d-after.png" 200 300 1230 700)
+  echo "pixels of the 3D view changed by a rectangle ended by Escape halfway: $after"
+  menu_choose Render "=wirf"
+  [ "$greens" -gt 100000 ] && [ "$after" -lt 50 ]
+}
+
 failed=()
 wm_start
 app_start layout "$home/box.vrx"
 for row in tooltip_leaves single_views fit_all selection_shown bars_fit pdf_in_documents prefs_units_fit notebook \
-           line_style_bar; do
+           line_style_bar model_in_3d_view; do
   echo "--- $row"
   $row || failed+=("$row")
 done
