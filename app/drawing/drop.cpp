@@ -12,6 +12,7 @@
 #include "model/layer.h"
 #include "platform/drag.h"
 #include "platform/events.h"
+#include "sculpt/sculpttool.h"
 #include "view/extrema.h"
 #include "view/projection.h"
 #include "windowing/sound.h"
@@ -24,7 +25,7 @@ namespace {
 constexpr int16_t kAccepted = 0, kNotAccepted = -1857;
 
 // A file from the desktop: opened when it is of a format the program reads, outside paper space, after the
-// save question for the document it replaces. The document stays as it was until the new file is read. 0 opened,
+// save question for the document it replaces (an open mesh palette is left before it). The document stays as it was until the new file is read. 0 opened,
 // 1 refused.
 int openDroppedFile(const std::string& path) {
     std::string name = path.substr(path.find_last_of('/') + 1);
@@ -36,6 +37,8 @@ int openDroppedFile(const std::string& path) {
     }
     std::memcpy(ref.path, path.c_str(), path.size() + 1);
     if (File_ProbeKind(&ref) == 0 || bPaperSpaceActive) return 1;
+    // An open mesh palette is left first, so the question and the save see the document's own layers.
+    SCULPT3D_LeaveMeshPalettes();
     if (!File_IsDocumentEmpty() && File_SaveAsNeeded(0) != 1) return 1;
     if (File_Open(-1, &ref) != 1) {
         SBAR_Action(0x800000, 3, "Cannot open that file", 0, nullptr, 0, nullptr);

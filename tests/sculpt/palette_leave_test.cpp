@@ -3,14 +3,20 @@
 // drawing state and journals, and nothing of the palette's stays behind.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include "documents/filecmds.h"
+#include "drawing/drop.h"
 #include "documents/filestate.h"
 #include "model/facet.h"
 #include "model/layer.h"
 #include "model/node.h"
 #include "platform/alerts.h"
+#include "platform/drag.h"
 #include "platform/events.h"
 #include "sculpt/sculpt3d.h"
 #include "sculpt/sculpttool.h"
@@ -138,6 +144,32 @@ TEST_F(LeavingPalettes, NewAndQuitLeaveTheSculptPaletteBeforeTheirQuestion)
             EXPECT_EQ(pLayerCur->iNbNode, 0);
         }
     }
+}
+
+// A file dropped on the drawing window asks the same question: the palette is left before it too.
+TEST_F(LeavingPalettes, AFileDroppedOnTheDrawingLeavesTheSculptPaletteBeforeTheQuestion)
+{
+    const std::string path = ::testing::TempDir() + "/leave-" + std::to_string(::getpid()) + ".obj";
+    FILE* f = std::fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", f);
+    std::fclose(f);
+    SCULPT3D_DialogMain(&Sculpt3D);
+    ASSERT_EQ(SCULPT3D_DialogIsVisible(), 1);
+    ASSERT_EQ(pLayerCur, sculptor());
+    answer(3);
+    plat::DropRequest drop;
+    drop.flavours.push_back({plat::FourCC("hfs "), std::vector<uint8_t>(path.begin(), path.end()), 0});
+    DRAW_DragReceiveProc(nullptr, nullptr, &drop);
+    plat::ProcessPendingEvents();
+    std::remove(path.c_str());
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(askedInScope) << "the question came with the sculpting mode still in place";
+    EXPECT_EQ(SCULPT3D_DialogIsVisible(), 0);
+    EXPECT_EQ(pUndoSystem, mainUndo);
+    EXPECT_EQ(pLayerCur, layer);
+    EXPECT_EQ(layer->iNbNode, 8);
+    EXPECT_EQ(bFileNeedSave, 1);
 }
 
 TEST_F(LeavingPalettes, NewLeavesTheSubdivisionPaletteWithTheCreasesOfBefore)
