@@ -41,11 +41,7 @@ shown() { grep -c "^test-hook menushown	$1\$" "$home/log"; }
 
 wm_start
 app_start view-log "$home/model.obj"
-modal_wait "vornik"
-modal_click "vornik" "Cancel"
-waitlog "^Opened $home/model.obj" 100 || fail "the model was not opened"
-notebook=$(win_find "^Notebook$")
-[ -n "$notebook" ] && win_close "$notebook"
+obj_opened "$home/model.obj" "the model"
 menu_choose "Render" "=opgl"
 waitlog "test-hook render 11" 50 || fail "the 3D view did not come"
 

@@ -56,11 +56,7 @@ field() {   # window x y text
 
 wm_start
 app_start view-log "$home/model.obj"
-modal_wait "vornik"
-modal_click "vornik" "Cancel"
-waitlog "^Opened $home/model.obj" 100 || fail "the model was not opened"
-notebook=$(win_find "^Notebook$")
-[ -n "$notebook" ] && win_close "$notebook"
+obj_opened "$home/model.obj" "the model"
 
 # The 3D view from above.
 menu_choose "Render" "=opgl"

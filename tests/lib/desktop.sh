@@ -304,6 +304,17 @@ menu_choose() {
   done
 }
 
+# The program started on an OBJ file: its axis question answered by Cancel (the file's own axes), the file opened,
+# and the notebook (where the import writes its report) closed.
+obj_opened() {  # file, what to call it in the failure
+  modal_wait "vornik"
+  modal_click "vornik" "Cancel"
+  waitlog "^Opened $1" 100 || fail "${2:-the model} was not opened"
+  local nb
+  nb=$(win_find "^Notebook$")
+  if [ -n "$nb" ]; then win_close "$nb"; fi
+}
+
 box_obj() {
   local f=$1 a=$2 b=$3 c=$4 x=$5 y=$6 z=$7
   printf 'v %s %s %s\n' "$a" "$b" "$c" "$x" "$b" "$c" "$x" "$y" "$c" "$a" "$y" "$c" \

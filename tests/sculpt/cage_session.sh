@@ -13,11 +13,7 @@ box_obj "$home/box.obj" 0 0 0 4 3 2
 
 wm_start
 app_start view-log "$home/box.obj"
-modal_wait "vornik"
-modal_click "vornik" "Cancel"
-waitlog "^Opened $home/box.obj" 100 || fail "the box was not opened"
-notebook=$(win_find "^Notebook$")
-[ -n "$notebook" ] && win_close "$notebook"
+obj_opened "$home/box.obj" "the box"
 main=$(win_find "^vornik")
 
 lastmodel() { grep -o 'test-hook model: .*' "$home/log" | tail -1; }
