@@ -409,4 +409,10 @@ panel() {
   xdotool key ctrl+a
   xdotool type --delay 20 "$2"
   xdotool key Return
+  # The next click is for the window under the panel: wait until the panel has gone (a panel that stays, as one
+  # that asks about replacing a file does, is left to the caller).
+  for _ in $(seq 1 50); do
+    xwininfo -id "$p" 2>/dev/null | grep -q "IsViewable" || break
+    sleep 0.1
+  done
 }
