@@ -1381,7 +1381,7 @@ void ObjectManager_OnCommand(int id, int code)
                 ObjectBib_Snap_OnCommand(id, code);
             else if (id == 47 || id == 48)
                 ObjectBib_Block_OnCommand(id, code);
-            else if ((id >= 40 && id <= 46) || (id >= 57 && id <= 86))
+            else if ((id >= 40 && id <= 46) || (id >= 50 && id <= 86) || id == 89)
                 ObjectBib_DB_OnCommand(id, code);
             return;
         }
@@ -1604,6 +1604,12 @@ plat::OSStatus paletteHandler(plat::HandlerCall*, plat::Event& e, void*)
         }
         return plat::eventNotHandledErr;
     }
+    if (e.eventClass() == plat::kEventClassMouse && e.eventKind() == plat::kEventMouseWheelMoved) {
+        ControlRef c = iCurrentPanel == 3 ? UTIL_ControlUnderMouse(hwndObjectManager, e) : nullptr;
+        return ObjectBib_DB_OnWheel(c, e.value<uint32_t>(plat::kParamWheelAxis), e.value<int32_t>(plat::kParamWheelDelta))
+                   ? plat::noErr
+                   : plat::eventNotHandledErr;
+    }
     if (e.eventClass() == plat::kEventClassControl && e.eventKind() == plat::kEventControlHit) {
         const uint32_t sig = e.value<uint32_t>(plat::kParamControlSignature);
         const uint32_t part = e.has(plat::kParamControlPart) ? e.value<uint32_t>(plat::kParamControlPart) : 0;
@@ -1665,6 +1671,7 @@ HWND createBar(const DbInfoBar& stored)
     plat::SetWindowTitle(made, LS(16));
     plat::InstallEventHandler(plat::GetWindowEventTarget(made),
                               {{plat::kEventClassControl, plat::kEventControlHit},
+                               {plat::kEventClassMouse, plat::kEventMouseWheelMoved},
                                {kEventClassNTFY, kNTFY_Notify},
                                {kEventClassNTFY, kNTFY_Refresh},
                                {kEventClassNTFY, kNTFY_Deferred}},
@@ -1682,6 +1689,7 @@ HWND createBar(const DbInfoBar& stored)
     showColour();
     ObjectBib_Object_OnInitDialog();
     ObjectBib_Block_OnInitDialog();
+    ObjectDB_OnInitDialog();
     UTIL_AttachAutoFade(made, 24, 1);
     if (!bIgnoreResetNeeded)
         pLayerObjectManager = pLayerCur;

@@ -2,10 +2,16 @@
 #include "managers/objectsnaptab.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <strings.h>
 
 #include "documents/filestate.h"
+#include "hulls/packaging.h"
+#include "model/block.h"
+#include "model/node.h"
 #include "drawing/drawwin.h"
 #include "managers/layerbrowser.h"
 #include "managers/objectbib.h"
@@ -664,3 +670,50 @@ std::vector<std::string> ObjectBib_Snap_Rows()
 }
 
 OBJECT* ObjectBib_Snap_Object() { return edited(); }
+
+int ObjectBib_Snap_BestUV(OBJECT* object, LAYER* layer)
+{
+    if (!object || !layer || object->iNbNode <= 0 || !object->pNodeList)
+        return -1;
+    std::vector<float> points;
+    points.reserve(size_t(object->iNbNode) * 3);
+    for (int k = 0; k < object->iNbNode; ++k) {
+        const int n = object->pNodeList[k] & int32_t(NODEWORD_INDEX);
+        if (n < 0 || n >= layer->iNbNode)
+            continue;
+        points.insert(points.end(), {layer->pNode[n].x, layer->pNode[n].y, layer->pNode[n].z});
+    }
+    auto uvIndex = [object] {
+        for (int i = 0; i < object->iNbSnap; ++i)
+            if (std::strncmp(object->pSnap[i].szName, "UV_snap", OBJECT_NAMELEN) == 0)
+                return i;
+        return -1;
+    };
+    BESTUVFRAME frame;
+    std::memset(&frame, 0, sizeof frame);
+    if (!points.empty() && Packaging_ComputeBoxes(layer, points.data(), int(points.size() / 3), PACK_UVFRAME, &frame)) {
+        const int first = layer->iNbNode;
+        for (const double* p : {frame.origin, frame.uPoint, frame.vPoint})
+            if (!Node_AddLone(layer, float(p[0]), float(p[1]), float(p[2]), 0))
+                return -1;
+        // The frame there before keeps its place under a name of its own.
+        if (const int old = uvIndex(); old >= 0) {
+            static bool seeded = false;
+            if (!seeded)
+                std::srand(unsigned(std::time(nullptr))), seeded = true;
+            std::snprintf(object->pSnap[old].szName, OBJECT_NAMELEN, "%s_%.2d", "UV_snap", std::rand() % 10);
+        }
+        const int32_t added[3] = {first, first + 1, first + 2};
+        Object_InsertNodeListInObject(object, added, 3);
+        if (!ObjectBib_SnapAppend(object, "UV_snap", first, first + 1, first + 2))
+            return -1;
+        File_FileNeedSave(1);
+        return frame.kind >= 1 && frame.kind <= 3 ? frame.kind : 1;
+    }
+    if (const int old = uvIndex(); old >= 0)
+        ObjectBib_SnapDelete(object, old);
+    if (!INSTANCE_MakeInstanceSnap(object, layer, nullptr, "UV_snap"))
+        return -1;
+    File_FileNeedSave(1);
+    return 1;
+}

@@ -35,6 +35,12 @@ bool ObjectBib_SnapAppend(OBJECT* object, const char* name, int origin, int axis
 // answers how many names changed.
 int ObjectBib_SnapReplaceInNames(OBJECT* object, const std::string& find, const std::string& by);
 
+// Makes the object's texture frame "UV_snap" from the best box around its nodes (three new lone nodes of the
+// layer, added to the object; an older "UV_snap" is renamed "UV_snap_NN"), or from its own nodes when no box is
+// found. The map type the box suggests (1 planar, 2 cylindrical, 3 spherical), 1 without a box; -1 when nothing
+// could be made.
+int ObjectBib_Snap_BestUV(OBJECT* object, LAYER* layer);
+
 // What the panel shows, for the tests of the running program.
 std::vector<std::string> ObjectBib_Snap_Rows();
 // The object edited in the working layer (null when none).

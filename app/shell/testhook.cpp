@@ -723,7 +723,8 @@ void logObjectManager(plat::TimerRef, void*) {
         for (const char* sig : {"OTab", "OLst", "OCrt", "ODel", "ONam", "Ook_", "OCan", "BBib", "BOpn", "BCrt", "BLst",
                                 "BXtr", "BSto", "BNam", "Bok_", "BCan", "Disc", "Caps", "BWel", "SLst", "SCrt", "iCrt",
                                 "UCrt", "SDel", "SRen", "SCAl", "SHsp", "SNam", "SInf", "Sok_", "SCan", "ITyp", "OAll", "KLst", "KWel", "KSho", "DObj", "DRub", "DEra", "DDsp", "DSmo", "DSmA",
-                                "DApO", "DApl", "TRtP", "TRtM", "BTyp", "BDic", "ETyp", "BDsc", "BApl"})
+                                "DApO", "DApl", "TRtP", "TRtM", "BTyp", "BDic", "ETyp", "BDsc", "BApl", "TxtI", "TCpy", "TPst",
+                                "Best", "RTxt", "TScU", "TScV", "PctU", "PctV", "TTrU", "MapT"})
             if (ControlRef c = GrabCRef(hwndObjectManager, plat::FourCCFromText(sig), 0); c && plat::IsControlShown(c)) {
                 const plat::Rect r = plat::GetControlBounds(c);
                 now += std::string("test-hook objctl ") + sig + " " + std::to_string(d.left + (r.left + r.right) / 2) +
@@ -740,12 +741,16 @@ void logObjectManager(plat::TimerRef, void*) {
             now += " rubrics:";
             for (const std::string& r : st.rubrics) now += " " + r;
             now += " smooth " + st.smoothing + " rot " + st.rotation + " type " + st.ifcType + "|" + st.ifcDescription + "\n";
+            now += "test-hook objtexture " + (st.texture.empty() ? std::string("-") : st.texture) + " missing " +
+                   std::to_string(st.textureMissing) + " map " + std::to_string(st.mapType) + " fields " + st.mapping +
+                   " render " + std::to_string(st.renderTextures) + " file " + (st.textureFile.empty() ? "-" : st.textureFile) + "\n";
             std::string dump = st.dump;
             for (char& ch : dump) if (ch == '\n') ch = '~';
             now += "test-hook objdbdump " + dump + "\n";
             if (OBJECT* o = ObjectBib_DB_CurrentObject()) {
                 now += "test-hook objdbstore " + std::string(o->szName) + ":";
-                for (const char* key : {"IDIFC/Type", "IDIFC/Description", "TAVREL/Lissage", "TAVREL/ImageRotation"}) {
+                for (const char* key : {"IDIFC/Type", "IDIFC/Description", "TAVREL/Lissage", "TAVREL/ImageRotation",
+                                         "TAVREL/Texture", "TAVREL/MapType", "TAVREL/U_scale", "TAVREL/V_scale"}) {
                     int16_t type = 0;
                     void* data = nullptr;
                     int32_t length = 0;
@@ -760,8 +765,16 @@ void logObjectManager(plat::TimerRef, void*) {
                         int32_t v = 0;
                         std::memcpy(&v, data, 4);
                         now += std::to_string(v);
+                    } else if (type == DBTYPE_FLOAT) {
+                        float v = 0;
+                        std::memcpy(&v, data, 4);
+                        char b[32];
+                        std::snprintf(b, sizeof b, "%.3f", double(v));
+                        now += b;
                     }
                 }
+                now += " snaps:";
+                for (int k = 0; k < o->iNbSnap; ++k) now += std::string(" ") + o->pSnap[k].szName;
                 now += "\n";
             }
         }
