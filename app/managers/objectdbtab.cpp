@@ -629,6 +629,7 @@ int ObjectBib_DB_OnDBTabSwitch(int)
     ControlRef list = ctl("DObj");
     clearPopup(list);
     g_objects.clear();
+    wellClear();  // a texture missing before is looked for again
     int on = 0, off = 0;
     for (int s = iFirstLayer; pLayer && s <= iLastLayer; ++s) {
         LAYER* l = pLayer[s];
