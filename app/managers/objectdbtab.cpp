@@ -988,6 +988,8 @@ void ObjectDB_OnInitDialog()
     setValue("MapT", 1);
     plat::SetWindowDropHandler(hwndObjectManager, [](const plat::DropRequest& r) { return ObjectBib_DB_ReceiveDrop(r); });
     plat::SetWindowDragTrackHandler(hwndObjectManager, trackDrag);
+    // The wheel over the number fields reaches the palette's handler.
+    plat::DeliverInputOfInterfaceWindow(hwndObjectManager);
 }
 
 plat::OSStatus ObjectBib_DB_ReceiveDrop(const plat::DropRequest& drop)

@@ -1912,6 +1912,11 @@ void Shell_InstallTestHook() {
     if (std::strcmp(hook, "two-boxes") == 0) plat::InstallTimer(1.0, 0, &buildBoxes, nullptr);
     if (std::strcmp(hook, "paper") == 0) plat::InstallTimer(1.0, 0, &startPaper, nullptr);
     if (std::strcmp(hook, "object-manager") == 0) plat::InstallTimer(1.0, 0, &buildObjectManagerModel, nullptr);
+    // "object-texture": the object manager's boxes with the image pool's lines.
+    if (std::strcmp(hook, "object-texture") == 0) {
+        plat::InstallTimer(1.0, 0, &buildObjectManagerModel, nullptr);
+        plat::InstallTimer(1.2, 0, &startImagePool, nullptr);
+    }
     if (std::strcmp(hook, "primitives") == 0) plat::InstallTimer(1.0, 0, &framePrimitives, nullptr);
     g_curveInsert = std::strcmp(hook, "curve-insert") == 0;
     if (std::strcmp(hook, "curve-click") == 0 || g_curveInsert) plat::InstallTimer(1.0, 0, &buildCurve, nullptr);
