@@ -829,12 +829,15 @@ void logObjectManager(plat::TimerRef, void*) {
     }
     if (ObjectRename_IsVisible()) {
         const plat::Rect d = plat::GetWindowContentBounds(hWndObjectInspector);
-        for (const char* sig : {"ObRN", "ObOL", "PRep", "ObSN", "ObBY", "ObOK", "OUnd", "ORed", "PIfc", "PTyp"})
-            if (ControlRef c = GrabCRef(hWndObjectInspector, plat::FourCCFromText(sig), 0)) {
-                const plat::Rect r = plat::GetControlBounds(c);
-                now += std::string("test-hook brctl ") + sig + " " + std::to_string(d.left + (r.left + r.right) / 2) +
-                       " " + std::to_string(d.top + (r.top + r.bottom) / 2) + "\n";
-            }
+        for (const char* sig : {"ObRN", "ObOL", "PRep", "ObSN", "ObBY", "ObOK", "OUnd", "ORed", "PIfc", "PTyp", "OTyp",
+                                "ObNA"})
+            for (int id : {0, 3})
+                if (ControlRef c = GrabCRef(hWndObjectInspector, plat::FourCCFromText(sig), id); c && (id == 0 || plat::GetControlId(c) == id)) {
+                    const plat::Rect r = plat::GetControlBounds(c);
+                    now += std::string("test-hook brctl ") + sig + (id ? std::to_string(id) : "") + " " +
+                           std::to_string(d.left + (r.left + r.right) / 2) + " " +
+                           std::to_string(d.top + (r.top + r.bottom) / 2) + "\n";
+                }
         ControlRef list = GrabCRef(hWndObjectInspector, plat::FourCC("ObOL"), 0);
         for (int r = 0; list && r < plat::ListRowCount(list); ++r) {
             const plat::Rect p = plat::ListRowBounds(list, r);

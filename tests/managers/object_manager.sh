@@ -5,7 +5,7 @@
 # not over the Table box), and a rubber band drawn around the Table box in the drawing makes "Table" the bold row
 # of the tree; the tree's menu (a secondary click) renames "Chair" through the name field. The object browser,
 # opened from the Layers menu, narrows its list by a typed pattern, selects a chosen row's object, replaces a text
-# in its name and undoes it. In the library panel a new library is created through the file panel, the selected box is stored in
+# in its name and undoes it, and narrows it to a building type. In the library panel a new library is created through the file panel, the selected box is stored in
 # it under the name proposed, the document is replaced by a new one (its questions answered: a new document
 # from the projects window), and the entry chosen in the library's list is extracted into the new document, where the tree lists it again.
 # The building-type button gives Table a type chosen in a submenu of its IFC menu; the blocks tab of a document
@@ -106,6 +106,17 @@ click_at $(brctl ObOK)
 waitlog "test-hook objifc Armchair [1-9][0-9]*$" 30 || fail "the browser did not give Armchair the building type"
 grep "test-hook objifc Table " "$home/log" | tail -1 | grep -q " 0$" || fail "the browser changed Table's type too"
 waitlog "test-hook objlayer 1 nodes 18 objects: Armchair Table" 30 || fail "the browser renamed again"
+# Filtered by building type: a double click on Armchair's row takes its type into the filter, which then lists it
+# alone; back to the name filter, both are there again.
+xdotool mousemove $(brrow Armchair); sleep 0.3; xdotool click --repeat 2 --delay 80 1
+sleep 0.5
+click_at $(brctl ObNA3)
+waitlog "test-hook browser rows 1" 30 || fail "the building-type filter did not narrow the list"
+grep "test-hook brrow 0 " "$home/log" | tail -1 | grep -q " Armchair " || fail "the building-type filter does not list Armchair"
+click_at $(brctl ObNA)
+click_at $(brctl ObRN)
+keys ctrl+a BackSpace
+waitlog "test-hook browser rows 2" 30 || fail "the name filter did not list both objects again"
 win_focus "$(win_wait "^Object browser")"
 keys Escape
 waitlog "test-hook browser closed" 30 || fail "Escape did not close the object browser"

@@ -438,6 +438,22 @@ TEST_F(ObjectBrowserTest, FiltersSortsAndOneRebuildPerBurst)
         std::sort(want.begin(), want.end());
         EXPECT_EQ(names, want) << c.pattern;
     }
+    // By building type: the objects of that type only.
+    layer->pObject[0].wFlags = uint16_t((layer->pObject[0].wFlags & 0xff) | (7 << 8));
+    for (auto [type, want] : {std::pair{7, std::vector<std::string>{"Wall"}},
+                              {0, std::vector<std::string>{"wardrobe", "Window"}}, {9, std::vector<std::string>{}}}) {
+        OBJECTRENAMEFILTER f;
+        f.filter = 3;
+        f.buildingType = type;
+        f.sortKey = 2;
+        std::vector<std::string> names;
+        for (const OBJECTRENAMEENTRY& e : ObjectRename_BuildObjectList(f))
+            names.push_back(layer->pObject[e.objectIndex].szName);
+        std::sort(names.begin(), names.end());
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(names, want) << type;
+    }
+    layer->pObject[0].wFlags &= 0xff;
     // Key 3 puts the mixed (and colourless) objects first, key 5 the X-ray ones; equal keys go by name.
     OBJECTRENAMEENTRY a{1, 0, 0, 5, 0, 0}, b{1, 0, 1, -1, 1, 0};
     EXPECT_GT(ObjectRename_CompareSortObject(a, b, 3), 0);
