@@ -846,7 +846,15 @@ void ObjectBib_DB_OnCommand(int id, int)
     case 41:
     case 62:
     case 63:
+    case 65:
+    case 66:
+    case 70:
+    case 71:
     case 75:
+        ObjectBib_DB_Apply('+');
+        return;
+    case 64:
+        setValue("DSmo", 2);
         ObjectBib_DB_Apply('+');
         return;
     case 50:

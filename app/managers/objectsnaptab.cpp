@@ -9,6 +9,8 @@
 #include <strings.h>
 
 #include "documents/filestate.h"
+#include "drawing/overlay.h"
+#include "drawing/retained.h"
 #include "hulls/packaging.h"
 #include "model/block.h"
 #include "model/node.h"
@@ -588,6 +590,48 @@ void ObjectBib_Snap_OnCommand(int id, int code)
     }
 }
 
+namespace {
+
+int g_labelled = -1;  // the snapshot whose nodes are labelled, -1 none
+
+// The labels of the shown snapshot's nodes, drawn with the selection as long as the panel shows it.
+uint8_t drawSnapLabels(int)
+{
+    const std::vector<SnapLabel> labels = ObjectBib_Snap_Labels();
+    if (labels.empty() || !hwndDraw)
+        return 0;
+    OVERLAYINFO* info = OVERLAY_GetOverlayInfoPtr(hwndDraw);
+    plat::Context* c = info ? info->ctx0 : nullptr;
+    if (!c)
+        return 1;
+    plat::SaveState(c);
+    plat::SetFillColour(c, plat::Colour{0, 0, 0, 1});
+    plat::SetFont(c, "Lucida Grande", 12);
+    for (const SnapLabel& l : labels)
+        plat::DrawText(c, l.x, l.y + 12, l.text);
+    plat::RestoreState(c);
+    return 1;
+}
+
+}  // namespace
+
+std::vector<SnapLabel> ObjectBib_Snap_Labels()
+{
+    std::vector<SnapLabel> out;
+    OBJECT* o = edited();
+    LAYER* w = work();
+    if (!o || !w || g_labelled < 0 || g_labelled >= o->iNbSnap || !bFlag[10])
+        return out;
+    const SNAP& snap = o->pSnap[g_labelled];
+    const bool uv = std::strncmp(snap.szName, "UV_snap", OBJECT_NAMELEN) == 0;
+    const char* names[3] = {"O", uv ? "U" : "X", uv ? "V" : "Y"};
+    const int nodes[3] = {snap.iOrigin, snap.iAxis, snap.iPlane};
+    for (int k = 0; k < 3; ++k)
+        if (nodes[k] >= 0 && nodes[k] < w->iNbNode)
+            out.push_back({names[k], int(w->pNode[nodes[k]].xs) + 5, int(w->pNode[nodes[k]].ys) + 5});
+    return out;
+}
+
 void ObjectBib_Snap_SnapShow(int index)
 {
     OBJECT* o = edited();
@@ -598,6 +642,9 @@ void ObjectBib_Snap_SnapShow(int index)
     for (int node : {o->pSnap[index].iOrigin, o->pSnap[index].iAxis, o->pSnap[index].iPlane})
         if (node >= 0 && node < w->iNbNode)
             Selection_AddNode(w, node, 0, 0, 1);
+    g_labelled = index;
+    pRetainedGhostDrawings = RETAINEDGHOST_RemoveProc(pRetainedGhostDrawings, drawSnapLabels);
+    pRetainedGhostDrawings = RETAINEDGHOST_Add(pRetainedGhostDrawings, drawSnapLabels);
     Selection_Draw(-1);
     if (hwndDraw)
         RedrawWindow(hwndDraw, nullptr, 0, 14);

@@ -25,8 +25,15 @@ int ObjectBib_Snap_OnSnapTabSwitch(int panelLeft, int* backTo);
 int ObjectBib_Snap_OnExiTab(int fromTab);
 // The panel's controls (29 to 39 and 73 of the palette's table) and type-to-select (1050, code the character).
 void ObjectBib_Snap_OnCommand(int id, int code);
-// The three nodes of snapshot `index` selected in the working layer.
+// The three nodes of snapshot `index` selected in the working layer and labelled beside them: "O" the origin,
+// "X" and "Y" the other two ("U" and "V" for a texture frame).
 void ObjectBib_Snap_SnapShow(int index);
+struct SnapLabel {
+    std::string text;
+    int x, y;  // the label's top-left in the drawing window
+};
+// The labels drawn for the snapshot shown, empty when none is.
+std::vector<SnapLabel> ObjectBib_Snap_Labels();
 // Removes one snapshot (the last one takes its place).
 void ObjectBib_SnapDelete(OBJECT* object, int index);
 // Appends a snapshot of the three nodes to the object; false when a snapshot of that name is there already.

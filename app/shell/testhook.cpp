@@ -790,6 +790,12 @@ void logObjectManager(plat::TimerRef, void*) {
                    " rows:";
             for (const std::string& r : ObjectBib_Snap_Rows()) now += " " + r;
             now += "\n";
+            if (hwndDraw) {
+                const plat::Rect dc = plat::GetWindowContentBounds(hwndDraw);
+                for (const SnapLabel& l : ObjectBib_Snap_Labels())
+                    now += "test-hook snaplabel " + l.text + " " + std::to_string(dc.left + l.x) + " " +
+                           std::to_string(dc.top + l.y) + "\n";
+            }
             // The working layer's nodes on the screen, for clicks on them.
             const LAYER* w = pLayer ? pLayer[LAYER_SLOT_OBJECTBIB] : nullptr;
             const plat::Rect c = plat::GetWindowContentBounds(hwndDraw);

@@ -13,7 +13,8 @@
 # and its smoothing, deletes a rubric, and gives Table a type of the list its editor keeps.
 # On the way the library's well shows the stored box (its corner nodes fitted inside the well), the list's menu
 # finds the entry from a second library and stores it again under the front view (the sheet answered by clicks);
-# at the end the snapshots tab isolates the extracted box and three clicked nodes make its placement frame, and the
+# at the end the snapshots tab isolates the extracted box and three clicked nodes make its placement frame (labelled
+# O, X and Y beside them), and the
 # tree's menu changes its hot node to a clicked corner.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 for tool in xdotool import convert openbox; do command -v $tool >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"; done
@@ -281,8 +282,23 @@ click_at $(snapnode 0)
 waitlog "test-hook objsnap Table selected 1 " 30 || fail "a click did not select a node of the isolated object"
 xdotool keydown shift; sleep 0.6; click_at $(snapnode 1); sleep 0.8; click_at $(snapnode 5); sleep 0.3; xdotool keyup shift
 waitlog "test-hook objsnap Table selected 3 " 30 || fail "shift-clicks did not add two nodes"
+shot "$home/nolabels.png"
 click_at $(ctl iCrt)
 waitlog "test-hook objsnap Table selected 3 rows: \*i_snap$" 30 || fail "the placement frame was not made"
+# The frame shown: its nodes labelled O, X and Y beside them.
+waitlog "test-hook snaplabel Y " 30 || fail "the frame's nodes are not labelled"
+sleep 1
+shot "$home/labels.png"
+# (A palette may cover part of a label: each shows a few pixels at least, all together a good many.)
+total=0
+for l in O X Y; do
+  read -r lx ly <<<"$(grep "test-hook snaplabel $l " "$home/log" | tail -1 | awk '{print $4, $5}')"
+  n=$(region_diff "$home/nolabels.png" "$home/labels.png" "$lx" "$ly" 12 16)
+  echo "label $l at $lx $ly: $n pixels changed"
+  [ "$n" -ge 5 ] || fail "the label $l is not drawn beside its node ($n pixels changed)"
+  total=$((total + n))
+done
+[ "$total" -ge 50 ] || fail "the labels are not drawn ($total pixels changed)"
 click_at $(ctl_at OTab 30 12)
 waitlog "test-hook objmgr shown panel 0" 30 || fail "the Objects tab did not come back"
 waitlog "test-hook objframes Table: \*i_snap$" 30 || fail "the object did not keep its placement frame"
