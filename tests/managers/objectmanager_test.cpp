@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "freshmodel.h"
@@ -619,7 +621,29 @@ TEST_F(ObjectManagerTest, TheSnapshotsPanelEditsTheFramesOfTheSelectedObject)
     ObjectManager_OnCommand(39, 0);
     EXPECT_EQ(ObjectBib_Snap_Rows(), (Rows{"BXA", "UV_snap"}));
 
+    // Letters typed in the list choose the next frame beginning with them; the frame shown is labelled at its nodes.
+    ControlRef list = GrabCRef(hwndObjectManager, plat::FourCCFromText("SLst"), 0);
+    plat::SetKeyboardFocus(hwndObjectManager, list);
+    auto type = [](char c) {
+        plat::Event key(plat::kEventClassKeyboard, plat::kEventRawKeyDown);
+        key.set(plat::kParamKeyChar, uint32_t(c));
+        key.set(plat::kParamKeyCap, uint32_t(std::toupper(c)));
+        return plat::SendEventToTarget(key, plat::GetWindowEventTarget(hwndObjectManager));
+    };
+    auto labels = [] {
+        std::string t;
+        for (const SnapLabel& l : ObjectBib_Snap_Labels())
+            t += l.text;
+        return t;
+    };
+    for (auto [c, row, shown] : {std::tuple{'u', 1, "OUV"}, {'B', 0, "OXY"}, {'b', 0, "OXY"}, {'z', 0, "OXY"}}) {
+        EXPECT_EQ(type(c), plat::noErr) << c;
+        EXPECT_EQ(plat::ListSelectedRows(list), std::vector<int>{row}) << c;
+        EXPECT_EQ(labels(), shown) << c;
+    }
+
     ObjectManager_OnCommand(0, 1);
+    EXPECT_TRUE(ObjectBib_Snap_Labels().empty());
     EXPECT_EQ(iCurrentPanel, 0);
     EXPECT_EQ(bFlag[10], 0);
     EXPECT_EQ(iFirstLayer, first);
