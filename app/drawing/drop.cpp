@@ -7,18 +7,13 @@
 #include "documents/filecmds.h"
 #include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
-#include "display/scene.h"
-#include "drawing/match.h"
 #include "managers/desk.h"
-#include "managers/objectbib.h"
-#include "managers/objectmanager.h"
 #include "model/bloc.h"
 #include "model/layer.h"
 #include "platform/drag.h"
 #include "platform/events.h"
 #include "sculpt/sculpttool.h"
 #include "view/extrema.h"
-#include "view/selection.h"
 #include "view/projection.h"
 #include "windowing/sound.h"
 #include "windowing/statusbar.h"
@@ -84,22 +79,6 @@ int16_t DRAW_DragReceiveProc(HWND window, void* refCon, void* drag) {
             } else {
                 result = kNotAccepted;
             }
-        } else if (f.type == plat::FourCC("PKOL") && !request->insideSender) {
-            // The object manager's library entry: inserted into the current layer where it was let go.
-            BIBOBJECT entry;
-            if (!ObjectBib_ObjectDeSerialize(f.data.data(), f.data.size(), &entry) || !pLayerCur) return kNotAccepted;
-            Point p{int16_t(std::lround(request->location.y)), int16_t(std::lround(request->location.x))};
-            ScreenToClient(window, &p);
-            float anchor[3];
-            DRAW_CurrentAnchor(anchor);
-            CLICKNODE at{};
-            if (!DRAW_GetMouseWorldCoord(p.h, p.v, anchor, &at)) return kNotAccepted;
-            Selection_Free(nullptr);
-            if (!ObjectBib_ExtractAt(entry, pLayerCur, at.x, at.y, at.z, true)) return kNotAccepted;
-            ObjectManager_ResetNeeded(0xffff);
-            Tavrel_DestroyScene(&tvScene, 0);
-            if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 6);
-            return kAccepted;
         } else if (f.type == plat::FourCC("hfs ")) {
             if (openDroppedFile(std::string(f.data.begin(), f.data.end())) == 0) return kAccepted;
         }

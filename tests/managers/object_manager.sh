@@ -7,8 +7,7 @@
 # opened from the Layers menu, narrows its list by a typed pattern, selects a chosen row's object, replaces a text
 # in its name and undoes it, and narrows it to a building type. In the library panel a new library is created through the file panel, the selected box is stored in
 # it under the name proposed, the document is replaced by a new one (its questions answered: a new document
-# from the projects window), and the entry chosen in the library's list is extracted into the new document, where the tree lists it again;
-# dragged from the library's well onto the drawing, it comes in once more (and undo takes it back).
+# from the projects window), and the entry chosen in the library's list is extracted into the new document, where the tree lists it again.
 # The building-type button gives Table a type chosen in a submenu of its IFC menu; the blocks tab of a document
 # without blocks is empty, its desk switch goes both ways; the database tab writes Table's IFC type and description
 # and its smoothing, deletes a rubric, and gives Table a type of the list its editor keeps.
@@ -266,18 +265,6 @@ click_at $(ctl_at BLst 30 10)
 sleep 0.5
 click_at $(ctl BXtr)
 waitlog "test-hook objlayer 0 nodes 8 objects: Table$" 50 || fail "the library entry was not extracted into the new document"
-# The entry dragged from the library's well onto the drawing comes in a second time.
-read -r mx my mw mh <<<"$(xdotool getwindowgeometry --shell "$main" | awk -F= '/^X=|^Y=|^WIDTH=|^HEIGHT=/ {printf "%s ", $2}')"
-read -r bx by <<<"$(ctl BWel)"
-xdotool mousemove "$bx" "$by" mousedown 1
-sleep 0.2
-for i in $(seq 1 20); do xdotool mousemove $((bx + (mx + mw / 2 - bx) * i / 20)) $((by + (my + mh / 2 - by) * i / 20)); sleep 0.04; done
-sleep 0.3
-xdotool mouseup 1
-waitlog "test-hook objlayer 0 nodes 16 objects: Table Table" 50 || fail "the entry dragged from the well onto the drawing did not come in"
-win_focus "$main"
-keys ctrl+z
-waitlog "test-hook objlayer 0 nodes 8 objects: Table$" 50 || fail "undo did not take the dragged entry back"
 click_at $(ctl_at OTab 30 12)
 waitlog "test-hook objmgr shown panel 0" 30 || fail "the Objects tab did not come back"
 waitlog "test-hook objrow 1 Table" 50 || fail "the tree of the new document does not list the extracted object"

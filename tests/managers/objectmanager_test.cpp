@@ -42,6 +42,7 @@
 #include "panels/palette.h"
 #include "platform/alerts.h"
 #include "platform/databrowser.h"
+#include "platform/drag.h"
 #include "platform/events.h"
 #include "platform/files.h"
 #include "platform/images.h"
@@ -934,6 +935,59 @@ TEST_F(ObjectManagerTest, TheDatabasePanelShowsAndEditsTheDesignatedObjects)
     ObjectManager_OnCommand(0, 1);
     EXPECT_EQ(iCurrentPanel, 0);
     EXPECT_EQ(bFlag[11], 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A press on the library's well drags the loaded entry ('PKOL', its stored form; an entry without a model only
+// beeps); one on the blocks' well drags the block shown ('BKOB'), recorded as the desk object dragged.
+TEST_F(ObjectManagerTest, TheWellsDragTheirEntryAndTheirBlock)
+{
+    plat::SetDragResponder([](const plat::DragRequest&) { return plat::noErr; });
+    plat::TakeDragRecord();
+    auto dragged = [](uint32_t flavour) {
+        std::vector<std::string> names;
+        for (const plat::DragRequest& r : plat::TakeDragRecord()) {
+            BIBOBJECT back;
+            if (!r.flavours.empty() && r.flavours.front().type == flavour &&
+                ObjectBib_ObjectDeSerialize(r.flavours.front().data.data(), r.flavours.front().data.size(), &back))
+                names.emplace_back(back.rec.name);
+        }
+        return names;
+    };
+    ObjectManager_OnCommand(0, 2);
+    ControlRef well = GrabCRef(hwndObjectManager, plat::FourCCFromText("BWel"), 0);
+    ObjectBib_InitRecord(&ob, "Shelf", kBibKindObject, 0, 1.0f, nullptr);
+    bObjectLoaded = 1;
+    ObjectBib__Object_OnDragStart(well);  // no model yet
+    EXPECT_TRUE(plat::TakeDragRecord().empty());
+    ObjectBib_SetModel(&ob, std::vector<uint8_t>(64, 7), false);
+    ObjectBib__Object_OnDragStart(well);
+    EXPECT_EQ(dragged(plat::FourCC("PKOL")), std::vector<std::string>{"Shelf"});
+    ob = BIBOBJECT{};
+    bObjectLoaded = 0;
+
+    DESK* desk = ObjOnDesk_LayerDesk();
+    ObjOnDesk_AllDelete(desk);
+    BIBOBJECT entry;
+    ObjectBib_InitRecord(&entry, "Door", kBibKindBlock, 0, 1.0f, nullptr);
+    std::vector<uint8_t> rgba(60 * 40 * 4, 200);
+    ObjectBib_SetPicture(&entry, plat::EncodeImage(rgba.data(), 60, 40, "PNG"), 60, 40);
+    DeskObject block;
+    block.kind = kDeskBLOK;
+    block.payloadSize = kBibEntrySize;
+    block.payload = new std::vector<uint8_t>(ObjectBib_ObjectSerialize(entry));
+    ObjOnDesk_Add(block, desk);
+    ObjectManager_OnCommand(0, 5);
+    ASSERT_EQ(iSelectedBlock, 0);
+    ObjectBib_Block_OnDragStart();
+    EXPECT_EQ(dragged(plat::FourCC("BKOB")), std::vector<std::string>{"Door"});
+    EXPECT_EQ(pObjOnDeskSelect, &desk->objects[0]);
+    ObjectManager_OnCommand(0, 1);
+    ObjOnDesk_AllDelete(desk);
+    plat::SetDragResponder(nullptr);
 }
 
 }  // namespace
