@@ -284,6 +284,7 @@ void setOGLPanel(OBJECT* o)
         }
     setValue("MapT", readKey(o, "TAVREL/MapType", DBTYPE_INT32, &d) && d ? (std::memcpy(&i, d, 4), i) : 1);
     showRotation(readKey(o, "TAVREL/ImageRotation", DBTYPE_INT32, &d) && d ? (std::memcpy(&i, d, 4), i) : 0);
+    setValue("RTxt", (tvScene.displayFlags & TVF_TEXTURES) ? 1 : 0);
 }
 
 void ensureDirectory(OBJECT* o, const char* name)
@@ -630,6 +631,7 @@ int ObjectBib_DB_OnDBTabSwitch(int)
     clearPopup(list);
     g_objects.clear();
     wellClear();  // a texture missing before is looked for again
+    setValue("RTxt", (tvScene.displayFlags & TVF_TEXTURES) ? 1 : 0);
     int on = 0, off = 0;
     for (int s = iFirstLayer; pLayer && s <= iLastLayer; ++s) {
         LAYER* l = pLayer[s];
