@@ -552,7 +552,99 @@ void saveBackbone(PIPE3D* p)
 
 // ---- Opening and closing.
 
-void restoreLayer(PIPE3D* p, LAYER* layer)
+// Whether the library's winding of its cage is the layer's: level 0 read back as the model's, its first facet
+// compared with the layer's facet of the same nodes. The library orients a cage of its own accord, and an open
+// one may come out turned over: the tube is then read back the other way, so that its facets and the layer's
+// facets beside them run alike.
+bool cageKeepsTheLayersWinding(const LAYER* layer)
+{
+    MESHNODE* nodes = nullptr;
+    MESHTRIANGLE* triangles = nullptr;
+    MESHQUAD* quads = nullptr;
+    uint32_t nn = 0, nt = 0, nq = 0;
+    if (!NkGetMesh(0, 0, 0, 0, 0.001f, 1, &nodes, &nn, &triangles, &nt, &quads, &nq, nullptr, nullptr))
+        return true;
+    std::vector<int32_t> corners;
+    const uint32_t* index = nq ? quads[0].index : nt ? triangles[0].index : nullptr;
+    for (int j = 0; index && j < (nq ? 4 : 3); ++j)
+        corners.push_back(nodes[index[j] & NK_INDEX_MASK].originNode);
+    bool same = true;
+    for (int f = 0; f < layer->iNbFacet && !corners.empty(); ++f) {
+        const uint32_t* w = FACET_NodeWords(&layer->pFacet[f]);
+        const int n = FACET_NodeCount(&layer->pFacet[f]);
+        if (!w || n != int(corners.size()))
+            continue;
+        int at = -1;
+        for (int j = 0; j < n; ++j)
+            if (int32_t(w[j] & NODEWORD_INDEX) == corners[0])
+                at = j;
+        if (at < 0)
+            continue;
+        bool forward = true, backward = true;
+        for (int j = 0; j < n; ++j) {
+            const int32_t v = corners[size_t(j)];
+            forward = forward && int32_t(w[(at + j) % n] & NODEWORD_INDEX) == v;
+            backward = backward && int32_t(w[(at - j + n) % n] & NODEWORD_INDEX) == v;
+        }
+        if (forward || backward) {
+            same = forward;
+            break;
+        }
+    }
+    AllocPtr2_(&nodes, 0, 0);
+    if (triangles)
+        AllocPtr2_(&triangles, 0, 0);
+    if (quads)
+        AllocPtr2_(&quads, 0, 0);
+    return same;
+}
+
+}  // namespace
+
+bool PIPE_BuildCage(PIPE3D* p, LAYER* layer)
+{
+    if (!p || !layer)
+        return false;
+    if (layer->selFacet.iNb <= 0)
+        Facet_SelectionCreateWithNodeSelectionForLayer(layer);
+    if (layer->selFacet.iNb <= 0 || !layer->selFacet.pList)
+        return false;
+    p->section.assign(layer->selFacet.pList, layer->selFacet.pList + layer->selFacet.iNb);
+    Facet_SetListVirtualFlag(layer, p->section.data(), int(p->section.size()));
+    MODELEXTREMA extent{};
+    Model_CalculSelectionExtrema(&extent);
+    p->marksBefore.assign(size_t(layer->iNbFacet), 0);
+    for (int f = 0; f < layer->iNbFacet; ++f) {
+        p->marksBefore[size_t(f)] = (layer->pFacet[f].wFlags & FACET_CAGEMARK) ? 1 : 0;
+        layer->pFacet[f].wFlags |= FACET_CAGEMARK;
+    }
+    for (int32_t f : p->section)
+        layer->pFacet[f].wFlags &= uint16_t(~FACET_CAGEMARK);
+    Facet_SelectionFree(layer);
+    NkRemoveMeshes();
+    MESH* cage =
+        MESH_GenerateCageWithFacetList(layer, p->keepHiddenEdges ? 0 : 1, 1, p->section.data(), int(p->section.size()), 0);
+    if (!cage)
+        return false;
+    const bool refused = cage->failed;
+    if (refused)
+        NkRemoveMeshes();
+    freeRecord(cage);
+    if (refused || !NkGetOptimalCoordonateSystem(&p->optimalFrame))
+        return false;
+    p->readReversed = cageKeepsTheLayersWinding(layer);
+    p->frame = p->optimalFrame;
+    p->baseTheta = p->basePhi = 0;
+    NkExtrusionSegment first = PIPE_NewStage();
+    first.length = std::min(extent.xSize, extent.ySize);
+    if (first.length == 0)
+        first.length = std::min(extent.ySize, extent.zSize);
+    p->stages.assign(1, first);
+    p->currentStage = 0;
+    return true;
+}
+
+void PIPE_RestoreLayer(PIPE3D* p, LAYER* layer)
 {
     if (!layer)
         return;
@@ -566,6 +658,8 @@ void restoreLayer(PIPE3D* p, LAYER* layer)
             Facet_AddToSelection(layer, f, 0, 0, 0, nullptr);
 }
 
+namespace {
+
 void closePalette(PIPE3D* p, bool generate)
 {
     HWND w = p->window;
@@ -578,7 +672,7 @@ void closePalette(PIPE3D* p, bool generate)
     }
     g_mainUndo = nullptr;
     LAYER* layer = pLayerCur;
-    restoreLayer(p, layer);
+    PIPE_RestoreLayer(p, layer);
     if (generate && layer)
         PIPE_Generate(p, layer);
     NkRemoveMeshes();
@@ -644,35 +738,8 @@ plat::OSStatus handler(plat::HandlerCall*, plat::Event& e, void* user)
 bool onInitDialog(PIPE3D* p, LAYER* layer)
 {
     HWND w = p->window;
-    if (layer->selFacet.iNb <= 0)
-        Facet_SelectionCreateWithNodeSelectionForLayer(layer);
-    if (layer->selFacet.iNb <= 0 || !layer->selFacet.pList)
+    if (!PIPE_BuildCage(p, layer))
         return false;
-    p->section.assign(layer->selFacet.pList, layer->selFacet.pList + layer->selFacet.iNb);
-    Facet_SetListVirtualFlag(layer, p->section.data(), int(p->section.size()));
-    MODELEXTREMA extent{};
-    Model_CalculSelectionExtrema(&extent);
-    p->marksBefore.assign(size_t(layer->iNbFacet), 0);
-    for (int f = 0; f < layer->iNbFacet; ++f) {
-        p->marksBefore[size_t(f)] = (layer->pFacet[f].wFlags & FACET_CAGEMARK) ? 1 : 0;
-        layer->pFacet[f].wFlags |= FACET_CAGEMARK;
-    }
-    for (int32_t f : p->section)
-        layer->pFacet[f].wFlags &= uint16_t(~FACET_CAGEMARK);
-    Facet_SelectionFree(layer);
-    NkRemoveMeshes();
-    MESH* cage =
-        MESH_GenerateCageWithFacetList(layer, p->keepHiddenEdges ? 0 : 1, 1, p->section.data(), int(p->section.size()), 0);
-    if (!cage)
-        return false;
-    const bool refused = cage->failed;
-    if (refused)
-        NkRemoveMeshes();
-    freeRecord(cage);
-    if (refused || !NkGetOptimalCoordonateSystem(&p->optimalFrame))
-        return false;
-    p->frame = p->optimalFrame;
-    p->baseTheta = p->basePhi = 0;
     for (int d = 0; d < 2; ++d)
         PIPEDIAL_Install(ctl(w, "Pano", d), d);
     setFloat(w, ctl(w, "Thet", 0), 0);
@@ -720,11 +787,6 @@ bool onInitDialog(PIPE3D* p, LAYER* layer)
         plat::DataBrowserInstall(l, procs);
     }
     fillMenu(p);
-    NkExtrusionSegment first = PIPE_NewStage();
-    first.length = std::min(extent.xSize, extent.ySize);
-    if (first.length == 0)
-        first.length = std::min(extent.ySize, extent.zSize);
-    p->stages.assign(1, first);
     fillList(p, 1);
     pRetainedGhostDrawings = RETAINEDGHOST_Add(pRetainedGhostDrawings, ghostAgain);
     if (hwndDraw)
@@ -1049,7 +1111,15 @@ bool PIPE_Sweep(PIPE3D* p, MESH* into)
     const int32_t levels = NkGetLevelCount();
     if (levels <= before)
         return false;
-    return MESH_Extract(into, uint32_t(levels - 1), 0) != 0;
+    MESH_FreePointers(into, 1);
+    uint32_t nn = 0, nt = 0, nq = 0;
+    if (!NkGetMesh(uint32_t(levels - 1), 0, 0, 1, 0.001f, p->readReversed ? 1 : 0, &into->meshNodes, &nn,
+                   &into->triangles, &nt, &into->quads, &nq, nullptr, nullptr))
+        return false;
+    into->meshNodeCount = int32_t(nn);
+    into->triangleCount = int32_t(nt);
+    into->quadCount = int32_t(nq);
+    return nt + nq > 0;
 }
 
 bool PIPE_Generate(PIPE3D* p, LAYER* layer)

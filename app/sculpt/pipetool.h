@@ -38,7 +38,8 @@ struct PIPE3D {
     std::vector<int32_t> section;
     std::vector<uint8_t> marksBefore;
     int16_t previewLevelBefore = 0;
-    bool smoothRefused = false;  // the sweep was not a sound surface: no smoothed preview
+    bool smoothRefused = false;
+    bool readReversed = true;    // the tube is read back in the model's winding (the library's turned over)  // the sweep was not a sound surface: no smoothed preview
 };
 
 extern PIPE3D Pipe3D;
@@ -57,6 +58,12 @@ bool PIPE_OnWheel(PIPE3D* pipe, uint32_t signature, int number, int32_t step);
 // -180 to 180, creases within 0 to 10, the preview level by ones within 1 to 4.
 double PIPE_WheelValue(uint32_t signature, double value, int32_t step, int8_t digit);
 
+// The section of the palette: the layer's selected facets (or those its selected nodes span), every other facet
+// given the excluded mark, the section's cage built in the library's current context, the start frame set to the
+// section's own frame and one stage as long as the section is narrow. False without facets or with a cage the
+// library refuses. PIPE_RestoreLayer puts the marks and the facet selection back as they were.
+bool PIPE_BuildCage(PIPE3D* pipe, LAYER* layer);
+void PIPE_RestoreLayer(PIPE3D* pipe, LAYER* layer);
 // A new stage: straight ahead, length 1, scales 1, nothing else.
 NkExtrusionSegment PIPE_NewStage();
 // The start frame: the optimal frame turned by the base angles.
