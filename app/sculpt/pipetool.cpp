@@ -514,7 +514,25 @@ bool askName(PIPE3D* p, std::string* name)
         CenterDialog(sheet, p->window);
     plat::SetKeyboardFocus(sheet, field);
     plat::SetControlSelection(field, 0, 6);
+    // Save ends the sheet with 1, Cancel (Escape, the close box) with 2; other hits change nothing.
+    auto ends = [](plat::HandlerCall*, plat::Event& e, void* window) -> plat::OSStatus {
+        HWND sheet = static_cast<HWND>(window);
+        if (e.eventClass() == plat::kEventClassWindow) {
+            UTIL_EndModalDialog(sheet, 2);
+            return plat::noErr;
+        }
+        const uint32_t sig = e.value<uint32_t>(plat::kParamControlSignature);
+        if (sig == FC("OK__") || sig == FC("Canc"))
+            UTIL_EndModalDialog(sheet, sig == FC("OK__") ? 1 : 2);
+        return plat::noErr;
+    };
+    plat::HandlerRef h = plat::InstallEventHandler(plat::GetWindowEventTarget(sheet),
+                                                   {{plat::kEventClassControl, plat::kEventControlHit},
+                                                    {plat::kEventClassWindow, plat::kEventWindowClose}},
+                                                   ends, sheet);
+    plat::CloseOnEscape(sheet);
     const int result = UTIL_ShowModalDialog(sheet, true);
+    plat::RemoveEventHandler(h);
     char text[kFieldBufferSize] = {};
     Edit_GetTextCtl(field, text, sizeof text);
     UTIL_CloseModalDialog(sheet, true);

@@ -196,11 +196,11 @@ void logPipe(const LAYER* cur) {
     char values[200];
     for (size_t k = 0; k < Pipe3D.stages.size(); ++k) {
         const NkExtrusionSegment& s = Pipe3D.stages[k];
-        std::snprintf(values, sizeof values, " | %.1f %.1f %.3f %.3f %.3f%s", double(s.theta), double(-s.phi),
+        std::snprintf(values, sizeof values, " | %.1f %.1f %.3f %.3f %.3f%s", double(s.theta) + 0.0, double(-s.phi) + 0.0,
                       double(s.length), double(s.scaleX), double(s.scaleY), s.locked ? " locked" : "");
         line += values;
     }
-    std::snprintf(values, sizeof values, " | frame %.1f %.1f marked ", double(Pipe3D.baseTheta), double(-Pipe3D.basePhi));
+    std::snprintf(values, sizeof values, " | frame %.1f %.1f marked ", double(Pipe3D.baseTheta) + 0.0, double(-Pipe3D.basePhi) + 0.0);
     line += values;
     int marked = 0;
     for (int f = 0; cur && f < cur->iNbFacet; ++f) marked += (cur->pFacet[f].wFlags & FACET_CAGEMARK) != 0;
