@@ -1,7 +1,8 @@
 // The direction dials of the pipe palette: a unit direction drawn as a hand on a disc (the unit sphere seen along
 // +z, the hand dashed when the direction points away), set by pressing and dragging on the disc. Theta (the turn
 // about z) or phi (the angle from z) can be kept while dragging: by the dial's locks, or with Command held (phi
-// kept) or Control held (theta kept); Option takes the back half of the sphere.
+// kept, Ctrl on this system) or Control held (theta kept, the Super key); Option (Alt) takes the back half of the
+// sphere.
 #pragma once
 
 #include <cstdint>

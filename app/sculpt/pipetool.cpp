@@ -740,7 +740,7 @@ plat::OSStatus handler(plat::HandlerCall*, plat::Event& e, void* user)
             drawGhost(p);
         return plat::eventNotHandledErr;
     }
-    if (e.eventClass() == plat::kEventClassMouse) {
+    if (e.eventClass() == plat::kEventClassMouse && e.eventKind() == plat::kEventMouseWheelMoved) {
         ControlRef c = UTIL_ControlUnderMouse(p->window, e);
         if (!c)
             return plat::eventNotHandledErr;
@@ -1246,6 +1246,7 @@ void PIPE_DialogMain(PIPE3D* p)
                                {plat::kEventClassMouse, plat::kEventMouseWheelMoved}},
                               handler, p);
     InstallMyEditdEventHandler(w, 1);
+    plat::DeliverInputOfInterfaceWindow(w);  // the wheel over the fields
     g_mainUndo = pUndoSystem;
     pUndoSystem = UNDO_New("SculptUNDO", "SculptREDO");
     if (!onInitDialog(p, layer)) {

@@ -90,6 +90,22 @@ d2=$(changed_in_drawing "$home/ghost1.png" "$home/ghost2.png")
 win_click "$pal" 545 193
 dial_drag 424 48 384 88
 await pipe "\| -?180\.0 47\.[0-9] 6\.000 "
+# The start frame turned east by its E button (phi 90), and up again by its Up button.
+win_click "$pal" 284 87
+await pipe "\| frame 0\.0 90\.0 "
+win_click "$pal" 284 135
+await pipe "\| frame 0\.0 0\.0 "
+# A double click on the second stage's row locks it; Unlock All unlocks it.
+xdotool mousemove --window "$pal" 60 48; sleep 0.2; xdotool click --repeat 2 --delay 80 1; sleep 0.4
+await pipe "current 2 \|[^|]*\| -?180\.0 47\.[0-9] 6\.000 1\.000 1\.000 locked \|"
+modal_click "Pipe" "Unlock All"
+await pipe "current 2 \|[^|]*\| -?180\.0 47\.[0-9] 6\.000 1\.000 1\.000 \|"
+# The wheel over the preview's level steps it by one; Help opens the palette's section of the help page.
+xdotool mousemove --window "$pal" 554 413; sleep 0.2; xdotool click 5; sleep 0.3
+await cages "preview (2|4) "
+modal_click "Pipe" "Help"
+waitlog "Help page opened: file://.*/help/C20-1SCL\.htm#Tubage" 30 || fail "the help page was not opened"
+pal=$(win_wait "^Pipe$")
 echo "sweep drawn: $d1 pixels over the square, $d2 changed by the bent stage"
 [ "$d1" -gt 300 ] || fail "the sweep is not drawn over the view"
 [ "$d2" -gt 300 ] || fail "the bent stage draws the same sweep"
