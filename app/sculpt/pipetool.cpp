@@ -362,12 +362,10 @@ void fillList(PIPE3D* p, int select /* 1-based */)
     showStage(p);
 }
 
-// The angles of a dial's fields or of its direction applied: the start frame (dial 0) or the current stage.
-void applyAngles(PIPE3D* p, int dial, double theta, double phi)
+// The angles of a dial applied: the start frame (dial 0) or the current stage. The fields, the buttons and the
+// dial itself all turn the start frame the same way, so that the angles shown always give the same frame.
+void storeAngles(PIPE3D* p, int dial, double theta, double phi)
 {
-    float d[3];
-    PIPEDIAL_DirectionOf(theta, phi, d);
-    PIPEDIAL_SetDirection(ctl(p->window, "Pano", dial), d);
     if (dial == 0) {
         p->baseTheta = float(theta);
         p->basePhi = float(-phi);
@@ -376,6 +374,15 @@ void applyAngles(PIPE3D* p, int dial, double theta, double phi)
         s->theta = float(theta);
         s->phi = float(-phi);
     }
+}
+
+// The angles of a dial's fields: shown by the dial and applied.
+void applyAngles(PIPE3D* p, int dial, double theta, double phi)
+{
+    float d[3];
+    PIPEDIAL_DirectionOf(theta, phi, d);
+    PIPEDIAL_SetDirection(ctl(p->window, "Pano", dial), d);
+    storeAngles(p, dial, theta, phi);
 }
 
 bool fieldAngles(PIPE3D* p, int dial)
@@ -958,14 +965,7 @@ void PIPE_OnDial(int dial, const float d[3])
     PIPEDIAL_AnglesOf(d, &theta, &phi);
     setFloat(p->window, ctl(p->window, "Thet", dial), theta);
     setFloat(p->window, ctl(p->window, "Phi_", dial), phi);
-    if (dial == 0) {
-        p->baseTheta = float(theta);
-        p->basePhi = float(-phi);
-        PIPE_UpdateFrame(p);
-    } else if (NkExtrusionSegment* s = current(p); s && !s->locked) {
-        s->theta = float(theta);
-        s->phi = float(-phi);
-    }
+    storeAngles(p, dial, theta, phi);
     drawGhost(p);
 }
 
