@@ -6,7 +6,8 @@
 # the same name; a lying and a cut-short backbone file picked from the menu are refused with their reason and
 # change nothing; a demo backbone is loaded (its stages locked) and written into the notebook. "Make the Pipe" puts
 # the tube into the layer as the object "TUBE", seen on the screen, and one Ctrl+Z takes it back. Escape ends the
-# palette leaving the layer as it was, and File > Quit with the palette open leaves it before the save question.
+# palette leaving the layer as it was; "Pipe and Subdivide" opens the subdivision palette on the new tube; File > Quit
+# with the palette open leaves it before the save question.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 
 printf 'v 0 0 0\nv 4 0 0\nv 4 4 0\nv 0 4 0\nf 1 2 3 4\n' >"$home/square.obj"
@@ -31,7 +32,7 @@ changed_in_drawing() {
   region_diff "$1" "$2" "$dl" "$dt" $(( dr - dl )) $(( db - dt ))
 }
 still() { xdotool mousemove 800 1150; sleep 0.8; }
-select_all() { win_focus "$main"; keys ctrl+a; await model "selected 4 "; }
+select_all() { win_focus "$main"; keys ctrl+a; await model "selected ${1:-4} "; }
 open_palette() {
   menu_choose Construct "Mesh" "Pipe\.\.\."
   modal_wait "Pipe"
@@ -179,8 +180,21 @@ win_gone "^Pipe$"
 await pipe "open 0 .* marked 0 objects$"
 await model "layers 1 nodes 4 vectors 4 facets 1 "
 
-# ---- File > Quit with the palette open: it is left first, then the save question; Don't Save ends the program.
+# ---- Pipe and Subdivide: the tube of the first stage (as long as the square is wide), then the subdivision palette
+# on it; Escape ends that palette.
 select_all
+open_palette
+modal_click "Pipe" "Pipe and Subdivide"
+win_gone "^Pipe$"
+await model "layers 1 nodes 8 vectors [0-9]+ facets 6 "
+sub=$(win_wait "^Subdivision$")
+win_focus "$sub"
+keys Escape
+win_gone "^Subdivision$"
+await model "layers 1 nodes 8 vectors [0-9]+ facets 6 "
+
+# ---- File > Quit with the palette open: it is left first, then the save question; Don't Save ends the program.
+select_all 8
 open_palette
 menu_choose File "=quit"
 modal_wait "vornik"
