@@ -414,14 +414,10 @@ bool fieldEdited(PIPE3D* p, uint32_t sig, int number)
             (sig == FC("TenB") ? p->startTension : p->endTension) = float(v);
         return true;
     }
-    if (PIPE_SetStageValue(p, sig, float(v)) && p->scalesLinked) {
-        if (sig == FC("SCaX"))
-            setFloat(p->window, ctl(p->window, "SCaY"), v);
-        else if (sig == FC("SCaY"))
-            setFloat(p->window, ctl(p->window, "SCaX"), v);
-    } else if (p->scalesLinked && (sig == FC("SCaX") || sig == FC("SCaY"))) {
+    // A locked stage keeps its values; its linked scale field still follows.
+    PIPE_SetStageValue(p, sig, float(v));
+    if (p->scalesLinked && (sig == FC("SCaX") || sig == FC("SCaY")))
         setFloat(p->window, ctl(p->window, sig == FC("SCaX") ? "SCaY" : "SCaX"), v);
-    }
     return true;
 }
 
@@ -772,7 +768,6 @@ bool onInitDialog(PIPE3D* p, LAYER* layer)
     setFloat(w, ctl(w, "TenB"), p->startTension);
     setFloat(w, ctl(w, "TenL"), p->endTension);
     setFloat(w, ctl(w, "SCaM"), p->lengthScale);
-    p->previewLevelBefore = iMeshViewMaxLevel;
     iMeshViewMaxLevel = 3;
     Edit_SetIntCtrl(ctl(w, "Sclp"), iMeshViewMaxLevel);
     const struct {
@@ -889,11 +884,10 @@ bool PIPE_AddStage(PIPE3D* p, const NkExtrusionSegment& stage, int where)
         return true;
     }
     current(p);
+    // After the current stage it stays current; before it, the new stage takes its place and is current.
     const size_t at = where > 0 ? size_t(p->currentStage) + 1 : size_t(p->currentStage);
     p->stages.insert(p->stages.begin() + std::ptrdiff_t(at), stage);
-    if (where > 0)
-        return true;  // the same stage stays current
-    return true;      // the new stage now holds the current place
+    return true;
 }
 
 bool PIPE_DeleteStage(PIPE3D* p)
@@ -1249,6 +1243,7 @@ void PIPE_DialogMain(PIPE3D* p)
     plat::DeliverInputOfInterfaceWindow(w);  // the wheel over the fields
     g_mainUndo = pUndoSystem;
     pUndoSystem = UNDO_New("SculptUNDO", "SculptREDO");
+    p->previewLevelBefore = iMeshViewMaxLevel;
     if (!onInitDialog(p, layer)) {
         MessageBox(w, LS(2161), LS(2160), 0x4A1);
         closePalette(p, false);

@@ -173,6 +173,14 @@ TEST_F(Pipe, TubesOfACubeACylinderAndAGridPatchAreClosedAndConsistentlyWound)
         EXPECT_EQ(s.twice, 0);
         if (c.closed)
             EXPECT_EQ(s.border, 0);
+        // The tube goes out of the body, along the section's outward normal (+z for the three): the cube's and
+        // the cylinder's tops are at z 1, the patch at 0.
+        float top = -1e9f, bottom = 1e9f;
+        for (int k = 0; k < layer->iNbNode; ++k)
+            top = std::max(top, layer->pNode[k].z), bottom = std::min(bottom, layer->pNode[k].z);
+        if (c.stages == 1)
+            EXPECT_NEAR(top, body == "grid" ? 2.0f : 3.0f, 1e-4);
+        EXPECT_EQ(bottom, 0.0f) << "nothing goes below the body";
         ASSERT_GE(layer->iNbObject, 1);
         const OBJECT& tube = layer->pObject[layer->iNbObject - 1];
         EXPECT_STREQ(tube.szName, "TUBE");
