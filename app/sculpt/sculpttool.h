@@ -28,7 +28,7 @@ void SCULPT3D_ApplyCreaseToSelectedEdges(SCULPT3D* settings);
 // Leaves the sculpting mode: the main journals, layer range, current layer and scope come back, the sculptor
 // layer is emptied.
 void SCULPT3D_ExitSculpingMode();
-// Before a command gives up or replaces the document (New, Open, Revert, Quit): an open sculpt palette and an open
-// subdivision palette are left as their Cancel leaves them, so the document's own layers, drawing state and
+// Before a command gives up or replaces the document (New, Open, Revert, Quit): an open sculpt palette, an open
+// subdivision palette and an open pipe palette are left as their Cancel leaves them, so the document's own layers, drawing state and
 // journals are in place again when the save question comes. True when a palette was open.
 bool SCULPT3D_LeaveMeshPalettes();

@@ -1,3 +1,4 @@
+#include "sculpt/pipetool.h"
 #include "sculpt/quadconnect.h"
 #include "sculpt/sculpttool.h"
 #include "sculpt/subdivtool.h"
@@ -187,6 +188,28 @@ void logModelWhenChanged(plat::TimerRef, void*) {
     plat::LogLine(line);
 }
 
+// The pipe palette: its stages (the current one's values), and the current layer's objects by name.
+void logPipe(const LAYER* cur) {
+    static std::string last;
+    std::string line = "test-hook pipe: open " + std::to_string(Pipe3D.window ? 1 : 0) + " stages " +
+                       std::to_string(Pipe3D.stages.size()) + " current " + std::to_string(Pipe3D.currentStage + 1);
+    char values[200];
+    for (size_t k = 0; k < Pipe3D.stages.size(); ++k) {
+        const NkExtrusionSegment& s = Pipe3D.stages[k];
+        std::snprintf(values, sizeof values, " | %.1f %.1f %.3f %.3f %.3f%s", double(s.theta) + 0.0, double(-s.phi) + 0.0,
+                      double(s.length), double(s.scaleX), double(s.scaleY), s.locked ? " locked" : "");
+        line += values;
+    }
+    std::snprintf(values, sizeof values, " | frame %.1f %.1f marked ", double(Pipe3D.baseTheta) + 0.0, double(-Pipe3D.basePhi) + 0.0);
+    line += values;
+    int marked = 0;
+    for (int f = 0; cur && f < cur->iNbFacet; ++f) marked += (cur->pFacet[f].wFlags & FACET_CAGEMARK) != 0;
+    line += std::to_string(marked) + " objects";
+    for (int i = 0; cur && i < cur->iNbObject; ++i)
+        line += std::string(" ") + cur->pObject[i].szName + "/" + std::to_string(cur->pObject[i].iDrawType);
+    if (line != last) plat::LogLine(last = line);
+}
+
 // The "view-log" hook: every shown toolbar button's place, then the model's counts (the current layer's and all
 // user layers') and the view's state, each time they change.
 void logModelAndView(plat::TimerRef, void*) {
@@ -232,6 +255,7 @@ void logModelAndView(plat::TimerRef, void*) {
                         " sculpt " + std::to_string(SCULPT3D_DialogIsVisible()) + " layer " +
                         std::to_string(cur ? cur->iNum : -1) + " levels " + std::to_string(Sculpt3D.level);
     if (cages != lastCages) plat::LogLine(lastCages = cages);
+    logPipe(cur);
     // Where the drawn model lies on the screen.
     static std::string lastExtent;
     float el, et, er, eb;
