@@ -8,3 +8,8 @@ add_test(NAME sculpt_palette_session
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/sculpt/sculpt_session.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(sculpt_palette_session PROPERTIES TIMEOUT 180)
+# The sculpt palette's surface following nodes moved by the translation tool.
+add_test(NAME sculpt_follow_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/sculpt/sculpt_follow.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(sculpt_follow_session PROPERTIES TIMEOUT 180)
