@@ -13,8 +13,8 @@
 // Opens the palette and enters the sculpting mode; when it is open, a cancel is asked instead.
 void SCULPT3D_DialogMain(SCULPT3D* settings);
 int SCULPT3D_DialogIsVisible();
-// The palette's controls by signature, as a click on them does.
-void SCULPT3D_OnCommand(SCULPT3D* settings, uint32_t signature);
+// The palette's controls by signature, as a click on them does; the level buttons ('Levl') by their number.
+void SCULPT3D_OnCommand(SCULPT3D* settings, uint32_t signature, int controlId = 0);
 // Rebuilds the cage from the sculptor layer, subdivides it and draws the ghost. 0 without a usable cage.
 int SCULPT3D_RegenCage(SCULPT3D* settings);
 // The surface at the palette's level written into the layer in place of the cage (every facet without the

@@ -1,3 +1,4 @@
+#include "sculpt/cagepalette.h"
 #include "sculpt/pipetool.h"
 #include "sculpt/quadconnect.h"
 #include "sculpt/sculpttool.h"
@@ -256,6 +257,20 @@ void logModelAndView(plat::TimerRef, void*) {
                         std::to_string(cur ? cur->iNum : -1) + " levels " + std::to_string(Sculpt3D.level);
     if (cages != lastCages) plat::LogLine(lastCages = cages);
     logPipe(cur);
+    // The sculpt palette's count (and what its field shows), padlock and crease weight, and the heaviest crease of
+    // the current layer.
+    static std::string lastSculpt;
+    if (Sculpt3D.window) {
+        float heaviest = 0;
+        for (int f = 0; cur && f < cur->iNbFacet; ++f)
+            for (float c : cur->pFacet[f].crease) heaviest = std::max(heaviest, c);
+        char line[160];
+        std::snprintf(line, sizeof line, "test-hook sculpt: count %d field %s locked %d crease %.3f heaviest %.3f",
+                      int(CAGEPALETTE_KindCount(&Sculpt3D)),
+                      plat::GetControlText(GrabCRef(Sculpt3D.window, plat::FourCC("Subd"), 0)).c_str(),
+                      int(Sculpt3D.locked), double(Sculpt3D.creaseValue), double(heaviest));
+        if (lastSculpt != line) plat::LogLine(lastSculpt = line);
+    }
     // Where the drawn model lies on the screen.
     static std::string lastExtent;
     float el, et, er, eb;
@@ -435,6 +450,7 @@ void logPaletteWhenChanged(plat::TimerRef, void*) {
 // running tool's state, whether undo is enabled, and the counts, node places and selected nodes of the current layer.
 bool g_tools = false;
 bool g_menuWalk = false;  // "menu-walk": the tools hook's lattice, with a box object in a second layer
+bool g_sculptTools = false;  // "sculpt-tools": the tools hook's lattice with a cube in the same layer
 void logPoint(const char* what, float x, float y);
 
 // The toolbars of the given button classes, as the customisation dialog makes them: the tools that no default
@@ -567,6 +583,8 @@ void buildModel(plat::TimerRef, void*) {
         plat::LogLine("test-hook node " + std::to_string(i) + " " + std::to_string(int(c.left + n.xs)) + " " +
                       std::to_string(int(c.top + n.ys)));
     }
+    // A cube of side 2 from (0.25, 0.25, 0.25), its corners clear of the lattice's nodes.
+    if (g_sculptTools) addCube(g_layer, 0.25f, "Cube");
     if (g_tools) {
         Vector_Add(g_layer, 0, 2, 0, nullptr, 0, 0);
         Vector_Add(g_layer, 3, 7, 0, nullptr, 0, 0);
@@ -1928,7 +1946,8 @@ void Shell_InstallTestHook() {
     g_dimPalette = std::strcmp(hook, "dimension-palette") == 0;
     g_dimTool = std::strcmp(hook, "dimension-tool") == 0 || g_dimPalette;
     g_menuWalk = std::strcmp(hook, "menu-walk") == 0;
-    g_tools = g_menuWalk || std::strcmp(hook, "tools") == 0;
+    g_sculptTools = std::strcmp(hook, "sculpt-tools") == 0;
+    g_tools = g_menuWalk || g_sculptTools || std::strcmp(hook, "tools") == 0;
     if (std::strcmp(hook, "numeric-entry") == 0) plat::InstallTimer(1.0, 0, &waitForNodes, nullptr);
     else if (std::strcmp(hook, "mouse-zone") == 0 || g_vectorTool || g_toolRun || g_contextMenu || g_povMenu ||
              g_dimTool || g_tools)
