@@ -423,12 +423,15 @@ double Cotation_Text_GetTransparency(plat::PointF pointer, const RGBColor& start
     show(unsigned(std::lround((65535 - level) * 100.0 / 65535)));
     plat::ShowWindow(w);
     plat::BringToFront(w);
-    {  // once shown, once more by what its frame made it miss
+    // Once shown, and at each move (the window manager may place it elsewhere once shown, by its frame): the bar's
+    // starting point stays where the pointer was.
+    auto underPointer = [&] {
         const plat::Rect c = plat::GetWindowContentBounds(w), f = plat::GetWindowFrameBounds(w);
         const int dx = int(pointer.x) - (c.left + b.right), dy = int(pointer.y) - (c.top + at);
         if (dx || dy)
             plat::MoveWindowTo(w, f.left + dx, f.top + dy);
-    }
+    };
+    underPointer();
     double fraction = startFraction, last = -1;
     for (;;) {
         const plat::TrackedMouse m = plat::WaitNextMouseEvent();
@@ -436,6 +439,7 @@ double Cotation_Text_GetTransparency(plat::PointF pointer, const RGBColor& start
             break;
         if (m.kind != plat::kEventMouseDragged && m.kind != plat::kEventMouseMoved && m.kind != plat::kEventMouseDown)
             continue;
+        underPointer();
         const plat::Rect c = plat::GetWindowContentBounds(w);
         const double v = std::clamp(m.global.y - c.top, double(b.top), double(b.bottom));
         if (!(v > b.top && v < b.bottom) || v == last)

@@ -366,7 +366,7 @@ void logPaletteWhenChanged(plat::TimerRef, void*) {
     std::string items;
     if (Cotation_PaletteVisible()) {
         const plat::Rect w = plat::GetWindowContentBounds(hwndCotationDialogbar);
-        for (int item : {1, 2, 3, 5, 10, 19, 53, 56, 57, 59, 97, 189, 191, 194, 212}) {
+        for (int item : {1, 2, 3, 5, 10, 19, 53, 56, 57, 59, 97, 100, 189, 191, 194, 209, 212}) {
             ControlRef c = Cotation_Item(item);
             if (!c || !plat::IsControlShown(c)) continue;
             const plat::Rect b = plat::GetControlBounds(c);
@@ -402,6 +402,12 @@ void logPaletteWhenChanged(plat::TimerRef, void*) {
     char image[100] = "";
     if (ControlRef label = Cotation_Item(201)) Static_GetTextCtrl(label, image, sizeof image);
     style += std::string(" image '") + image + "'";
+    // The fill colour (with its colour) and the image's transparency level, in percent.
+    const int fill = int(uint32_t(iFillColor) & 0xffff);
+    const RGBColor f = PALETTEINDEX(fill < 256 ? fill : 0);
+    style += " fill " + std::to_string(fill) + " fillrgb " + std::to_string(f.red >> 8) + "," +
+             std::to_string(f.green >> 8) + "," + std::to_string(f.blue >> 8) + " transparency " +
+             std::to_string(std::lround(rgbImageTransparencyColor[0] * 100.0 / 65535));
     if (style != lastStyle) plat::LogLine(lastStyle = style);
 }
 
