@@ -279,23 +279,7 @@ int ChooseImage()
         if (pool->window)
             plat::InvalidateWindow(pool->window);
     }
-    ControlRef well = Cotation_Item(193);
-    if (!entry || !well)
-        return 0;
-    E_PICTURE shown;
-    std::memset(&shown, 0, sizeof shown);
-    std::snprintf(shown.szName, sizeof shown.szName, "%.39s", entry->szName);
-    shown.iPoolId = entry->iPoolId;
-    std::memcpy(shown.fileSpec, entry->fileSpec, sizeof shown.fileSpec);
-    shown.imageSlot = 1;
-    shown.cState = 8;
-    plat::SetControlProperty(well, kXWKR, plat::FourCC("IMGD"), &shown, 124);
-    SetProperty(193, kCOLO, 0);
-    char label[96];
-    std::snprintf(label, sizeof label, "%.40s (%i x %i)", entry->szName, int(entry->width), int(entry->height));
-    Static_SetTextCtrl(Cotation_Item(201), label);
-    plat::InvalidateControl(well);
-    return 1;
+    return entry && Cotation_ShowImageInWell(entry, entry->szName) ? 1 : 0;
 }
 
 void PickBrush(HWND window, int item, int32_t* global)
@@ -376,6 +360,27 @@ void AngleFromClicks(bool fill)
 bool AngularUnit(int p) { return p >= 9 && p <= 11; }
 
 }  // namespace
+
+bool Cotation_ShowImageInWell(const PICTPOOLENTRY* entry, const char* name)
+{
+    ControlRef well = Cotation_Item(193);
+    if (!entry || !well)
+        return false;
+    E_PICTURE shown;
+    std::memset(&shown, 0, sizeof shown);
+    std::snprintf(shown.szName, sizeof shown.szName, "%.39s", entry->szName);
+    shown.iPoolId = entry->iPoolId;
+    std::memcpy(shown.fileSpec, entry->fileSpec, sizeof shown.fileSpec);
+    shown.imageSlot = 1;
+    shown.cState = 8;
+    plat::SetControlProperty(well, kXWKR, plat::FourCC("IMGD"), &shown, 124);
+    SetProperty(193, kCOLO, 0);
+    char label[96];
+    std::snprintf(label, sizeof label, "%.40s (%i x %i)", name, int(entry->width), int(entry->height));
+    Static_SetTextCtrl(Cotation_Item(201), label);
+    plat::InvalidateControl(well);
+    return true;
+}
 
 void Cotation_Preview_Redraw()
 {

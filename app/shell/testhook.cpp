@@ -1051,6 +1051,14 @@ void logImagePool(plat::TimerRef, void*) {
                    " size " + std::to_string(r.right - r.left) + "\n";
         }
     }
+    // The dimension palette's content and its image well's label, while it is shown.
+    if (Cotation_PaletteVisible()) {
+        const plat::Rect c = plat::GetWindowContentBounds(hwndCotationDialogbar);
+        char label[100] = "";
+        if (ControlRef l = Cotation_Item(201)) Static_GetTextCtrl(l, label, sizeof label);
+        now += "test-hook dimpalette " + std::to_string(c.left) + " " + std::to_string(c.top) + " " +
+               std::to_string(c.right) + " " + std::to_string(c.bottom) + " image '" + label + "'\n";
+    }
     if (now == last) return;
     last = now;
     logLines(now);
