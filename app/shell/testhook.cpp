@@ -405,7 +405,7 @@ void logPaletteWhenChanged(plat::TimerRef, void*) {
     std::string items;
     if (Cotation_PaletteVisible()) {
         const plat::Rect w = plat::GetWindowContentBounds(hwndCotationDialogbar);
-        for (int item : {1, 2, 3, 5, 10, 19, 53, 56, 57, 59, 97, 189, 191, 194, 212}) {
+        for (int item : {1, 2, 3, 5, 10, 19, 53, 56, 57, 59, 97, 100, 189, 191, 194, 209, 212}) {
             ControlRef c = Cotation_Item(item);
             if (!c || !plat::IsControlShown(c)) continue;
             const plat::Rect b = plat::GetControlBounds(c);
@@ -441,6 +441,12 @@ void logPaletteWhenChanged(plat::TimerRef, void*) {
     char image[100] = "";
     if (ControlRef label = Cotation_Item(201)) Static_GetTextCtrl(label, image, sizeof image);
     style += std::string(" image '") + image + "'";
+    // The fill colour (with its colour) and the image's transparency level, in percent.
+    const int fill = int(uint32_t(iFillColor) & 0xffff);
+    const RGBColor f = PALETTEINDEX(fill < 256 ? fill : 0);
+    style += " fill " + std::to_string(fill) + " fillrgb " + std::to_string(f.red >> 8) + "," +
+             std::to_string(f.green >> 8) + "," + std::to_string(f.blue >> 8) + " transparency " +
+             std::to_string(std::lround(rgbImageTransparencyColor[0] * 100.0 / 65535));
     if (style != lastStyle) plat::LogLine(lastStyle = style);
 }
 
@@ -1108,6 +1114,14 @@ void logImagePool(plat::TimerRef, void*) {
                    std::to_string(c.left + (r.left + r.right) / 2) + " " + std::to_string(c.top + (r.top + r.bottom) / 2) +
                    " size " + std::to_string(r.right - r.left) + "\n";
         }
+    }
+    // The dimension palette's content and its image well's label, while it is shown.
+    if (Cotation_PaletteVisible()) {
+        const plat::Rect c = plat::GetWindowContentBounds(hwndCotationDialogbar);
+        char label[100] = "";
+        if (ControlRef l = Cotation_Item(201)) Static_GetTextCtrl(l, label, sizeof label);
+        now += "test-hook dimpalette " + std::to_string(c.left) + " " + std::to_string(c.top) + " " +
+               std::to_string(c.right) + " " + std::to_string(c.bottom) + " image '" + label + "'\n";
     }
     if (now == last) return;
     last = now;
