@@ -8,12 +8,17 @@
 #include "platform/menus.h"
 #include "viewpoints/povarray.h"
 #include "viewpoints/povfolder.h"
+#include "windowing/messages.h"
 #include "windowing/strings.h"
+#include "windowing/toolbar.h"
 
 namespace {
 
 const uint32_t kIndex = plat::FourCC("INDX");
 const uint32_t kRunning = plat::FourCC("MIDX");
+const uint32_t kRPOV = plat::FourCC("RPOV");
+
+int g_comboSelection = 0;  // the entry the combos show
 
 // A name as the menu shows it: Mac OS Roman to UTF-8, its characters taken literally.
 std::string literal(const char* name, size_t size) {
@@ -76,4 +81,58 @@ void PovMenu_AppendViewMenuSection(plat::Menu* m) {
         plat::AppendMenuItem(m, "-", 0);
         PovMenu_AppendPointsOfView(m, &running);
     }
+}
+
+int PovMenu_BuildComboMenu(plat::Menu* m, bool staticCameras) {
+    if (!m) return -1;
+    plat::DeleteMenuItems(m, 0, -1);
+    int32_t running = 0;
+    if (staticCameras && Pov_CountStaticCameras() > 0) {
+        PovMenu_AppendStaticCameras(m, &running);
+        plat::AppendMenuItem(m, "-", 0);
+    }
+    if (pPov.empty()) {
+        const std::string none = UTIL_MacRomanToUtf8(LS(627));
+        plat::EnableMenuItem(m, plat::AppendMenuItem(m, none, 0), false);
+        return plat::MenuItemCount(m) - 1;
+    }
+    PovMenu_AppendPointsOfView(m, &running);
+    return g_comboSelection;
+}
+
+int PovMenu_ComboSelection() { return g_comboSelection; }
+
+bool Povlist_ComboNotify(const CTRLNOTIFY& n) {
+    switch (n.code) {
+        case XCN_COMBOSELECT: {
+            // The toolbars' combos have no static cameras: the entry is the one chosen. Its item data, the running
+            // number of a point of view at the top level (0 for any other entry), is what the menus show again.
+            plat::Menu* m = plat::NewMenu();
+            PovMenu_BuildComboMenu(m, false);
+            const int e = int(n.extra);
+            if (e >= 0 && e < plat::MenuItemCount(m)) {
+                int32_t running = 0;
+                const bool pov = plat::MenuItemAt(m, e).command == kRPOV && plat::GetMenuItemProperty(m, e, kRunning, &running);
+                iNumCurPov = pov ? running : 0;
+            }
+            if (e >= 0 && e < plat::MenuItemCount(m)) g_comboSelection = e;
+            plat::DisposeMenu(m);
+            break;
+        }
+        case XCN_COMBOREFILL:
+            g_comboSelection = iNumCurPov;
+            break;
+        case XCN_COMBOSETVALUE:
+            g_comboSelection = int(n.value) - 1;
+            break;
+        case XCN_COMBOCREATE:
+            g_comboSelection = 0;
+            break;
+        case XCN_COMBOMEASURE:
+            return true;
+        default:
+            return false;
+    }
+    XToolBar_AllRedraw();
+    return true;
 }

@@ -16,3 +16,15 @@ void PovMenu_AppendPointsOfView(plat::Menu* m, int32_t* running);
 // The point-of-view and camera section of the drawing window's view menu: each part, when it has items, after a
 // separator of its own.
 void PovMenu_AppendViewMenuSection(plat::Menu* m);
+// The points-of-view pop-up that combos bound to command 769 show, on toolbars and on the desk: with
+// `staticCameras` (the desk's), the static cameras first and a separator after them; then the folders and the
+// points of view, or string 627 alone (disabled) when the document has none. Answers the entry to show under the
+// pointer.
+int PovMenu_BuildComboMenu(plat::Menu* m, bool staticCameras);
+// The entry the point-of-view combos show (0-based), as the notifications leave it.
+int PovMenu_ComboSelection();
+// The owner of the point-of-view combos: 109 (an entry chosen, its position as extra) makes the point of view of
+// that entry the one the menus show again and selects it, 110 selects that one again, 113 the entry given as value
+// (1-based); 112 and 114 need nothing here. False for other codes.
+struct CTRLNOTIFY;
+bool Povlist_ComboNotify(const CTRLNOTIFY& notification);
