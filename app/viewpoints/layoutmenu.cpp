@@ -6,6 +6,7 @@
 #include "platform/events.h"
 #include "platform/menus.h"
 #include "viewpoints/layoutedit.h"
+#include "viewpoints/povmenu.h"
 #include "windowing/messages.h"
 #include "windowing/strings.h"
 #include "windowing/toolbar.h"
@@ -18,15 +19,7 @@ const uint32_t kRLAY = plat::FourCC("RLAY");
 
 int g_comboSelection = 0;  // the entry the combos show
 
-// A name as the menu shows it: Mac OS Roman to UTF-8, its characters taken literally.
-std::string literal(const char* name) {
-    std::string out;
-    for (char c : UTIL_MacRomanToUtf8(name)) {
-        out += c;
-        if (c == '&') out += '&';
-    }
-    return out.empty() ? std::string(" ") : out;
-}
+std::string literal(const char* name) { return PovMenu_LiteralName(name, std::strlen(name)); }
 
 // The entries, appended to the menu: folders (bold italic, folder icon, a submenu of the layouts they name that
 // exist; disabled without names), then the layouts in no folder.
@@ -38,21 +31,13 @@ void appendEntries(PAPERSPACE* ps, plat::Menu* m) {
         plat::SetMenuItemProperty(menu, at, kRunning, mine);
     };
     for (const LAYOUTFOLDER& f : ps->folders) {
-        const int at = plat::AppendMenuItem(m, literal(f.name), 0);
-        plat::SetMenuItemStyle(m, at, 3);
-        plat::SetMenuItemFolderIcon(m, at);
         const int32_t mine = ++running;
-        if (f.names.empty()) {
-            plat::EnableMenuItem(m, at, false);
-            continue;
-        }
-        plat::Menu* sub = plat::NewMenu();
+        plat::Menu* sub = PovMenu_AppendFolder(m, literal(f.name), !f.names.empty());
         if (!sub) continue;
         for (const auto& name : f.names) {
             const int index = DRAFTFOLDERS_GetLAYOUTIndexFromLAYOUTName(ps, name.data());
             if (index >= 0) item(sub, index, mine);
         }
-        plat::SetMenuItemSubmenuOwned(m, at, sub);
     }
     for (size_t i = 0; i < ps->layouts.size(); ++i) {
         if (DRAFTFOLDERS_IsLayoutInAFolder(ps, &ps->layouts[i], nullptr) != -1) continue;

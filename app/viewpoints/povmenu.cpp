@@ -20,8 +20,15 @@ const uint32_t kRPOV = plat::FourCC("RPOV");
 
 int g_comboSelection = 0;  // the entry the combos show
 
-// A name as the menu shows it: Mac OS Roman to UTF-8, its characters taken literally.
-std::string literal(const char* name, size_t size) {
+void appendItem(plat::Menu* m, const std::string& text, const char* command, int32_t index, int32_t running) {
+    const int at = plat::AppendMenuItem(m, text, plat::FourCCFromText(command));
+    plat::SetMenuItemProperty(m, at, kIndex, index);
+    plat::SetMenuItemProperty(m, at, kRunning, running);
+}
+
+}  // namespace
+
+std::string PovMenu_LiteralName(const char* name, size_t size) {
     std::string text = UTIL_MacRomanToUtf8(std::string(name, strnlen(name, size)).c_str());
     std::string out;
     for (char c : text) {
@@ -31,43 +38,40 @@ std::string literal(const char* name, size_t size) {
     return out.empty() ? " " : out;
 }
 
-void appendItem(plat::Menu* m, const std::string& text, const char* command, int32_t index, int32_t running) {
-    const int at = plat::AppendMenuItem(m, text, plat::FourCCFromText(command));
-    plat::SetMenuItemProperty(m, at, kIndex, index);
-    plat::SetMenuItemProperty(m, at, kRunning, running);
+plat::Menu* PovMenu_AppendFolder(plat::Menu* m, const std::string& text, bool hasNames) {
+    const int at = plat::AppendMenuItem(m, text, 0);
+    plat::SetMenuItemStyle(m, at, 3);
+    plat::SetMenuItemFolderIcon(m, at);
+    if (!hasNames) {
+        plat::EnableMenuItem(m, at, false);
+        return nullptr;
+    }
+    plat::Menu* sub = plat::NewMenu();
+    if (sub) plat::SetMenuItemSubmenuOwned(m, at, sub);
+    return sub;
 }
-
-}  // namespace
 
 void PovMenu_AppendStaticCameras(plat::Menu* m, int32_t* running) {
     for (int k = 1; k <= 4; ++k) {
         if (StaticCam[size_t(k - 1)].empty()) continue;
         const auto name = Pov_StaticCameraName(k);
-        appendItem(m, literal(name.data(), name.size()), "SPOV", k, (*running)++);
+        appendItem(m, PovMenu_LiteralName(name.data(), name.size()), "SPOV", k, (*running)++);
     }
 }
 
 void PovMenu_AppendPointsOfView(plat::Menu* m, int32_t* running) {
     for (const POVF& f : pPovFolders) {
-        const int at = plat::AppendMenuItem(m, literal(f.name, sizeof f.name), 0);
-        plat::SetMenuItemStyle(m, at, 3);
-        plat::SetMenuItemFolderIcon(m, at);
         const int32_t mine = (*running)++;
-        if (f.names.empty()) {
-            plat::EnableMenuItem(m, at, false);
-            continue;
-        }
-        plat::Menu* sub = plat::NewMenu();
+        plat::Menu* sub = PovMenu_AppendFolder(m, PovMenu_LiteralName(f.name, sizeof f.name), !f.names.empty());
         if (!sub) continue;
         for (const auto& name : f.names) {
             const int index = POVFOLDER_GetPOVIndexFromPOVName(pPov, name.data());
-            if (index >= 0) appendItem(sub, literal(name.data(), name.size()), "RPOV", index, mine);
+            if (index >= 0) appendItem(sub, PovMenu_LiteralName(name.data(), name.size()), "RPOV", index, mine);
         }
-        plat::SetMenuItemSubmenuOwned(m, at, sub);
     }
     for (size_t i = 0; i < pPov.size(); ++i) {
         if (POVFOLDER_IsPOVInAFolder(pPovFolders, pPov[i].pov, nullptr) != -1) continue;
-        appendItem(m, literal(pPov[i].pov.szName, sizeof pPov[i].pov.szName), "RPOV", int32_t(i), (*running)++);
+        appendItem(m, PovMenu_LiteralName(pPov[i].pov.szName, sizeof pPov[i].pov.szName), "RPOV", int32_t(i), (*running)++);
     }
 }
 

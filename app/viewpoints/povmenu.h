@@ -2,12 +2,19 @@
 // view outside folders, each carrying its index ('INDX') and its running number in the menu ('MIDX').
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace plat {
 struct Menu;
 }
 
+// What the menus of points of view and of layouts share: a name as they show it (Mac OS Roman to UTF-8, its
+// characters taken literally, " " for an empty name), and a folder's entry (bold italic with the folder icon,
+// disabled when it lists no names; else its submenu, attached and answered, to be filled).
+std::string PovMenu_LiteralName(const char* name, size_t size);
+plat::Menu* PovMenu_AppendFolder(plat::Menu* m, const std::string& text, bool hasNames);
 // One 'SPOV' item per existing static camera; `running` counts the items appended (it starts at 0).
 void PovMenu_AppendStaticCameras(plat::Menu* m, int32_t* running);
 // The folders (bold italic with the folder icon, a submenu of their points of view, disabled when empty), then
