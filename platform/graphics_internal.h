@@ -1,7 +1,10 @@
 // What the platform's own modules share about drawing contexts.
 #pragma once
 
+#include <string>
+
 class QPainter;
+class QRectF;
 
 namespace plat {
 
@@ -11,5 +14,10 @@ struct Context;
 Context* BeginContextOnPainter(QPainter* painter);
 // The painter a context draws through (null for none).
 QPainter* ContextPainter(Context* c);
+// A page of a PDF file placed on the page that a print job to a PDF file draws, in the painter's rectangle: the
+// painter marks the place with a small picture (under its transformation, clip and opacity), and the job puts the
+// page there, a form made of the file's own page (its lines, fills and text as they are), when it ends. False
+// when the painter draws for no such job.
+bool PlacePdfPageInPrintJob(QPainter* painter, const std::string& path, int page, const QRectF& target);
 
 }  // namespace plat

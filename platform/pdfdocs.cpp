@@ -17,6 +17,7 @@ namespace plat {
 struct PdfDocument {
     std::unique_ptr<PlainFileReader> file;  // read by the document as it draws: it outlives it
     std::unique_ptr<Poppler::Document> doc;
+    std::string path;
 };
 
 namespace {
@@ -44,6 +45,7 @@ PdfDocument* OpenPdfDocument(const std::string& path) {
     auto* d = new PdfDocument;
     d->file = std::move(file);
     d->doc = std::move(doc);
+    d->path = path;
     return d;
 }
 
@@ -105,6 +107,9 @@ bool DrawPdfPage(Context* c, const PdfDocument* doc, int page, const RectF& r) {
     if (!p || !painter) return false;
     const QSizeF s = p->pageSizeF();
     if (s.width() <= 0 || s.height() <= 0) return false;
+    // Printed to a PDF file, the page goes in whole, as the file has it.
+    if (PlacePdfPageInPrintJob(painter, doc->path, page, QRectF(r.left, r.top, r.right - r.left, r.bottom - r.top)))
+        return true;
     // The painter back end draws the page's own lines, fills and text, but sets the painter's world transform
     // absolutely: the destination goes into the view transform (window to viewport), which it leaves alone. The
     // page is rendered at 100 units a point so that the whole-number window keeps its precision.

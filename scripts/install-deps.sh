@@ -30,6 +30,8 @@ PACKAGES=(
   python3-astropy
   # PDF pages shown in layout views, and the readers that check the PDF files layouts print
   libpoppler-qt6-dev poppler-utils
+  # PDF pages of layout views put whole into the sheets printed to PDF
+  libqpdf-dev
   # spoken commands: the recogniser with its English model, the speech synthesis (also the voice of the tests'
   # spoken phrases)
   libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us flite

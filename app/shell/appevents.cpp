@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "viewpoints/layoutedit.h"
 #include "viewpoints/povarray.h"
 #include "viewpoints/povmenu.h"
 #include "windowing/toolbar.h"
@@ -288,15 +289,7 @@ int renderTypeMenu(plat::Menu* m) {
     return current;
 }
 // The points of view: their items make the chosen one current by their own command.
-int povMenu(plat::Menu* m) {
-    if (iNbPov() == 0) {
-        plat::EnableMenuItem(m, plat::AppendMenuItem(m, UTIL_MacRomanToUtf8(LS(627)), 0), false);
-        return 0;
-    }
-    int32_t running = 0;
-    PovMenu_AppendPointsOfView(m, &running);
-    return iNumCurPov;
-}
+int povMenu(plat::Menu* m) { return PovMenu_BuildComboMenu(m, false); }
 
 }  // namespace
 
@@ -307,6 +300,7 @@ void Main_InstallComboMenus() {
     XToolBar_SetComboMenu(615, dimensionStyleMenu, true);
     XToolBar_SetComboMenu(769, povMenu, false);
     XToolBar_SetComboMenu(387, LAY_ComboMenu, true);
+    XToolBar_SetComboMenu(779, PaperSpace_ComboMenu, false);
 }
 
 bool Main_OnNotify(HWND window, const CTRLNOTIFY& n) {
@@ -325,6 +319,8 @@ bool Main_OnNotify(HWND window, const CTRLNOTIFY& n) {
             if (n.id == 607) return Cotation_Main_ComboNotify(n);  // the dimension-scale combos
             if (n.id == 615) return CotationStyle_ComboNotify(n);  // the dimension-style combos
             if (n.id == 387) return LAY_ComboNotify(n);  // the layer combos
+            if (n.id == 769) return Povlist_ComboNotify(n);  // the point-of-view combos
+            if (n.id == 779) return PaperSpace_ComboNotify(n);  // the layout combos
             // Button states, owner drawing, tooltips and combos come with the toolbars and their owners.
             return false;
     }

@@ -18,6 +18,7 @@
 #include "windowing/clipboard.h"
 #include "documents/filecmds.h"
 #include "windowing/dialogbar.h"
+#include "windowing/messages.h"
 #include "windowing/msgbox.h"
 #include "windowing/sound.h"
 #include "windowing/strings.h"
@@ -312,8 +313,9 @@ int32_t pasteView(COMMANDCALL& call) {
 
 }  // namespace
 
-bool Command_LayoutMenuItem(uint32_t code, bool hasIndex, int32_t index) {
-    if (code != plat::FourCC("RLAY") || !hasIndex) return false;
+bool Command_LayoutMenuItem(uint32_t code, bool hasIndex, int32_t index, bool hasRunning, int32_t running) {
+    if (code != plat::FourCC("RLAY") || !hasIndex || !hasRunning) return false;
+    XControl_Notify(XCN_COMBOSELECT, 779, index + 1, running);
     Command_Post(779, 0, uint32_t(index));
     return true;
 }

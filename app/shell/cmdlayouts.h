@@ -4,5 +4,6 @@
 #include <cstdint>
 
 void Command_InstallLayoutHandlers();
-// A layout item of a layout menu ('RLAY' with its index): opens that layout. False for any other item.
-bool Command_LayoutMenuItem(uint32_t code, bool hasIndex, int32_t index);
+// A layout item of a layout menu or combo ('RLAY' with its index and its entry's position): the layout combos
+// select that entry and the layout opens. False for any other item.
+bool Command_LayoutMenuItem(uint32_t code, bool hasIndex, int32_t index, bool hasRunning, int32_t running);

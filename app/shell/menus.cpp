@@ -108,7 +108,7 @@ bool menuCommand(uint32_t c, uint32_t modifiers, bool fromMenuKey, const MENUITE
         Image_Pool_HighlightImageAtIndex((values.index - 1) / 2);
         return true;
     }
-    if (Command_LayoutMenuItem(c, values.hasIndex, values.index)) return true;
+    if (Command_LayoutMenuItem(c, values.hasIndex, values.index, values.hasRunning, values.running)) return true;
     if (c == code("MRUF") || c == code("MRUf") || c == code("RLAY") ||
         c == code("PLAY") || c == code("PLAN") || c == code("PROJ") || c == code("SCAL") || c == code("ENVF") ||
         c == code("SCSU") || c == code("SSTY") || c == code("CSTY") || c == code("SCST") || c == code("SHCH") ||

@@ -1783,6 +1783,13 @@ void startPaper(plat::TimerRef t, void* user) {
     plat::InstallTimer(0.3, 0.3, &paperStep, nullptr);
 }
 
+// "paper-combos": the "paper" hook with the toolbar of the combo buttons shown and its buttons' places logged.
+void startPaperCombos(plat::TimerRef t, void* user) {
+    addClassToolBars({27});
+    logButtons(true);
+    startPaper(t, user);
+}
+
 // VORNIK_TEST_VIEW=black: the view's background is black from the start, as the background dialog would make it.
 void blackView() {
     if (!pCurPov) return;
@@ -1977,6 +1984,7 @@ void Shell_InstallTestHook() {
     if (std::strcmp(hook, "accelerators") == 0) plat::InstallTimer(1.0, 0.2, &acceleratorStep, nullptr);
     if (std::strcmp(hook, "two-boxes") == 0) plat::InstallTimer(1.0, 0, &buildBoxes, nullptr);
     if (std::strcmp(hook, "paper") == 0) plat::InstallTimer(1.0, 0, &startPaper, nullptr);
+    if (std::strcmp(hook, "paper-combos") == 0) plat::InstallTimer(1.0, 0, &startPaperCombos, nullptr);
     if (std::strcmp(hook, "object-manager") == 0) plat::InstallTimer(1.0, 0, &buildObjectManagerModel, nullptr);
     // "object-texture": the object manager's boxes with the image pool's lines.
     if (std::strcmp(hook, "object-texture") == 0) {

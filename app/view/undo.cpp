@@ -29,6 +29,8 @@
 #include "view/extrema.h"
 #include "view/projection.h"
 #include "view/selection.h"
+#include "viewpoints/layout.h"
+#include "viewpoints/layoutedit.h"
 #include "windowing/messages.h"
 #include "windowing/msgbox.h"
 #include "windowing/sound.h"
@@ -444,6 +446,16 @@ int UNDO_LayerToUndo(UNDOSYSTEM* s, int layerNum, int j, UNDOBLOCK* b)
             uint8_t* p = b->objects.data();
             Object_LayerToBloc(l, &p, nullptr, 0, 0);
         }
+        // In the layout editor a layer's objects hold the frames of the edit layout's views: the views go with them.
+        if ((m & UNDO_OBJECTS) && PaperSpace.inPaperSpace) {
+            uint32_t size = 0;
+            uint8_t* views = nullptr;
+            if (Layout_FlattenViews(&PaperSpace.edit, &size, &views) && views) {
+                b->views.assign(views, views + size);
+                AllocPtr2_(&views, 0, 0);
+            }
+            b->layoutViewCount = PaperSpace.edit.iNbView;
+        }
         if ((m & UNDO_DIMENSIONS) && l->iNbCotation > 0) {
             const long long size = Cotation_GetSizeOfBloc(l, 0, nullptr, 0);
             b->dimensions.resize(size_t(size));
@@ -672,6 +684,16 @@ void UNDO_UndoToLayer(UNDOBLOCK* b, unsigned char restoreCurrent)
         }
         if (l == pLayerCur)
             ObjectManager_ResetNeeded(0xffff);
+        if (PaperSpace.inPaperSpace) {
+            LAYOUT& e = PaperSpace.edit;
+            VIEW_DeleteAll(&e);
+            int32_t count = 0;
+            e.pView = b->views.empty() ? nullptr : Layout_UnFlattenViews(b->views.data(), uint32_t(b->views.size()), &count);
+            e.iNbView = e.pView ? count : 0;
+            e.flags |= kLayoutModified;
+            if (PaperSpace.currentView >= e.iNbView) PaperSpace.currentView = -1;
+            Layout_CheckDocuments(&e, 1);
+        }
     }
     if (m & UNDO_DIMENSIONS) {
         // The recorded dimensions come back as they were, whatever nodes they name: the check repairs them.

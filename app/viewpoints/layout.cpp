@@ -16,6 +16,7 @@
 #include "platform/pdfdocs.h"
 #include "view/depthfilter.h"
 #include "viewpoints/povrobot.h"
+#include "windowing/messages.h"
 #include "windowing/sound.h"
 #include "windowing/strings.h"
 
@@ -678,7 +679,6 @@ void Layout_DraftLayerDelete(LAYER* layer) {
 // ---- Layouts and views.
 
 void PaperSpace_AddOrUpdateLayout(PAPERSPACE* ps, const LAYOUT* layout, uint8_t notify) {
-    (void)notify;
     if (!ps || !layout || ps->current == -2) return;
     LAYOUT copy = *layout;
     copy.flags &= uint16_t(~kLayoutModified);
@@ -691,6 +691,7 @@ void PaperSpace_AddOrUpdateLayout(PAPERSPACE* ps, const LAYOUT* layout, uint8_t 
     }
     if (&ps->edit != layout) ps->edit = ps->layouts[size_t(ps->current)];
     else ps->edit.flags &= uint16_t(~kLayoutModified);
+    if (notify) XControl_Notify(XCN_COMBOSETVALUE, 779, ps->current, 0);
 }
 
 void VIEW_ReleaseRefs(VIEW* v, uint8_t releaseRobot, uint8_t releaseCachedImage) {

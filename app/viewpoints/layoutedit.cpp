@@ -40,6 +40,7 @@
 #include "windowing/dialog.h"
 #include "windowing/editfield.h"
 #include "windowing/files.h"
+#include "windowing/messages.h"
 #include "windowing/msgbox.h"
 #include "windowing/sound.h"
 #include "windowing/statusbar.h"
@@ -55,9 +56,6 @@ POV TransiantPOVSave{};
 UNDOSYSTEM* g_modelUndo = nullptr;  // the model's journal while paper space keeps its own
 uint8_t g_autoSaveSaved = 0;
 int32_t g_unitSaved = 0;
-
-const uint32_t kIndex = plat::FourCC("INDX");
-const uint32_t kRunning = plat::FourCC("MIDX");
 
 ControlRef hitControl(plat::Event& e) {
     return reinterpret_cast<ControlRef>(uintptr_t(e.value<uint64_t>(plat::kParamControlRef)));
@@ -388,6 +386,7 @@ void PaperSpace_EnterLayoutEditor(PAPERSPACE* ps, int index) {
     ps->edit.printSession = nullptr;
     ps->edit.flags &= uint16_t(~kLayoutModified);
     ps->current = index;
+    XControl_Notify(XCN_COMBOSETVALUE, 779, index, 0);
     Layout_CheckDocuments(&ps->edit, 1);
     ps->layouts[size_t(index)].pView = ps->edit.pView;  // relinked documents are the stored layout's too
     PaperSpace_EnterPaperSpace(ps, 0);
@@ -413,6 +412,7 @@ void PaperSpace_ExitLayoutEditorTransient(PAPERSPACE* ps) {
         ps->pending = 0;
         Command_Post(779, 0, uint32_t(n));
     } else {
+        XControl_Notify(XCN_COMBOSETVALUE, 779, 0, 0);
         redraw(14);
     }
 }
@@ -925,6 +925,7 @@ void PaperSpace_DeleteCurrentLayout(PAPERSPACE* ps) {
     } else if (ps->current >= 0) {
         if (ps->edit.flags & kLayoutModified) PaperSpace_AddOrUpdateLayout(ps, &ps->edit, 1);
         Layout_Delete(ps, ps->current);
+        XControl_Notify(XCN_COMBOSETVALUE, 779, 0, 0);
     }
     ps->edit.draft = nullptr;
     ps->edit.pView = nullptr;
@@ -940,6 +941,7 @@ void PaperSpace_DeleteAllLayouts(PAPERSPACE* ps) {
         Layout_DraftLayerDelete(ps->edit.draft);
     }
     Layout_DeleteAll(ps);
+    XControl_Notify(XCN_COMBOCLEAR, 779, 0, 0);
     ps->edit.draft = nullptr;
     ps->edit.pView = nullptr;
     ps->edit.iNbView = 0;
@@ -1047,6 +1049,7 @@ int PaperSpace_RenameCurrentLayout(PAPERSPACE* ps, uint8_t plain) {
     UTIL_ShowModalDialog(d, true);
     plat::RemoveEventHandler(h);
     UTIL_CloseModalDialog(d, true);
+    XControl_Notify(XCN_COMBOSETVALUE, 779, ps->current, 0);
     setTitle(ps);
     return st.emptyViews;
 }
@@ -1076,50 +1079,3 @@ int PaperSpace_ClonateCurrentLayout(PAPERSPACE* ps) {
     return 0;
 }
 
-// ---- The layout menu.
-
-void PaperSpace_AddViewsToMenu(PAPERSPACE* ps, plat::Menu* m) {
-    if (!ps || !m) return;
-    if (plat::MenuItemCount(m) > kLayoutMenuFixedItems) plat::DeleteMenuItems(m, kLayoutMenuFixedItems, -1);
-    plat::AppendMenuItem(m, "-", 0);
-    if (ps->layouts.empty() && ps->folders.empty()) {
-        const int at = plat::AppendMenuItem(m, LS(709), 0);
-        plat::EnableMenuItem(m, at, false);
-        return;
-    }
-    int32_t running = -1;
-    auto literal = [](const char* name) {
-        std::string out;
-        for (char c : UTIL_MacRomanToUtf8(name)) {
-            out += c;
-            if (c == '&') out += '&';
-        }
-        return out.empty() ? std::string(" ") : out;
-    };
-    auto item = [&](plat::Menu* menu, int index, int32_t mine) {
-        const int at = plat::AppendMenuItem(menu, literal(ps->layouts[size_t(index)].name), plat::FourCC("RLAY"));
-        plat::SetMenuItemProperty(menu, at, kIndex, index);
-        plat::SetMenuItemProperty(menu, at, kRunning, mine);
-    };
-    for (const LAYOUTFOLDER& f : ps->folders) {
-        const int at = plat::AppendMenuItem(m, literal(f.name), 0);
-        plat::SetMenuItemStyle(m, at, 3);
-        plat::SetMenuItemFolderIcon(m, at);
-        const int32_t mine = ++running;
-        if (f.names.empty()) {
-            plat::EnableMenuItem(m, at, false);
-            continue;
-        }
-        plat::Menu* sub = plat::NewMenu();
-        if (!sub) continue;
-        for (const auto& name : f.names) {
-            const int index = DRAFTFOLDERS_GetLAYOUTIndexFromLAYOUTName(ps, name.data());
-            if (index >= 0) item(sub, index, mine);
-        }
-        plat::SetMenuItemSubmenuOwned(m, at, sub);
-    }
-    for (size_t i = 0; i < ps->layouts.size(); ++i) {
-        if (DRAFTFOLDERS_IsLayoutInAFolder(ps, &ps->layouts[i], nullptr) != -1) continue;
-        item(m, int(i), ++running);
-    }
-}

@@ -80,7 +80,24 @@ int PaperSpace_RenameCurrentLayout(PAPERSPACE* ps, uint8_t plain);
 // The view's document taken out: its references, name and placement gone, its frame kept.
 void VIEW_RemoveDocumentFromView(LAYOUT* layout, int index);
 
-// The layout menu: the fixed items, a separator, then the layouts ('RLAY' items carrying 'INDX' and 'MIDX').
+// The layout menu and the layout combos of the toolbars (command 779) show the same entries: the layout folders
+// first, each with a submenu of its layouts, then the layouts in no folder ('RLAY' items carrying 'INDX', the
+// layout's index, and 'MIDX', the position of the top-level entry that stands for it).
+// The layout menu: its fixed items, a separator, then the entries (string 709 alone without layouts or folders).
 void PaperSpace_AddViewsToMenu(PAPERSPACE* ps, plat::Menu* menu);
 constexpr int kLayoutMenuId = 303;
 constexpr int kLayoutMenuFixedItems = 16;
+// The combos' menu emptied and filled with the entries (string 709 alone without layouts or folders); its item
+// count.
+int PaperSpace_PopupCreate(PAPERSPACE* ps, plat::Menu* menu);
+// The position of the entry that stands for the layout in a combo's menu (a layout in a folder: the folder's
+// entry); the item count when none does, 0 for an empty menu or no layouts.
+int PaperSpace_LocateLayoutInComboMenu(PAPERSPACE* ps, plat::Menu* menu, int layoutIndex);
+// What a layout combo pops up: the entries, with the one last selected under the pointer.
+int PaperSpace_ComboMenu(plat::Menu* menu);
+// The entry the layout combos show (0-based), as the notifications leave it.
+int PaperSpace_ComboSelection();
+// The owner of the layout combos: 109 selects the entry given as extra, 113 the entry of the layout whose index is
+// the value, 115 (the list emptied) the first; 110, 112 and 114 need nothing here. False for other codes.
+struct CTRLNOTIFY;
+bool PaperSpace_ComboNotify(const CTRLNOTIFY& notification);

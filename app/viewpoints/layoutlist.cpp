@@ -529,6 +529,15 @@ plat::OSStatus handler(plat::HandlerCall*, plat::Event& e, void*) {
         closeWith(kClose);
         return plat::noErr;
     }
+    if (e.eventClass() == plat::kEventClassKeyboard) {
+        // Delete and backspace delete the selected layouts (a name being edited takes its keys itself).
+        const uint32_t c = e.value<uint32_t>(plat::kParamKeyChar, 0);
+        if (c != 127 && c != 8) return plat::eventNotHandledErr;
+        deleteLayouts();
+        redrawThumb();
+        setButtons();
+        return plat::noErr;
+    }
     const uint32_t s = e.value<uint32_t>(plat::kParamControlSignature, 0);
     const uint32_t part = e.value<uint32_t>(plat::kParamControlPart, 0);
     if (s == sig("DftL") || s == sig("DftF")) {
@@ -638,8 +647,10 @@ int DRAFTFOLDERS_DialogMain() {
     plat::SetUserPaneProcs(ctl(sig("PreV")), paintThumb, nullptr, nullptr);
     setButtons();
     if (hwndDraw) CenterDialog(w, hwndDraw);
+    plat::DeliverInputOfInterfaceWindow(w);
     plat::HandlerRef h = plat::InstallEventHandler(plat::GetWindowEventTarget(w),
                                                    {{plat::kEventClassControl, plat::kEventControlHit},
+                                                    {plat::kEventClassKeyboard, plat::kEventRawKeyDown},
                                                     {plat::kEventClassWindow, plat::kEventWindowClose}},
                                                    handler, w);
     const int result = UTIL_ShowModalDialog(w, false);

@@ -261,9 +261,9 @@ void paletteHover(PALETEVENTDATA* r) {
 }
 
 // A swatch's colour: its left half opens the colour picker, its right half the palette (its large form with
-// Control), which previews the colour under the mouse in the view; leaving it without a choice puts the colour
+// `large`), which previews the colour under the mouse in the view; leaving it without a choice puts the colour
 // back.
-void pickColour(EDITORDATA* st, ControlRef swatch, uint16_t (&field)[3]) {
+void pickColour(EDITORDATA* st, ControlRef swatch, uint16_t (&field)[3], bool large) {
     RGBColor c{field[0], field[1], field[2]};
     const plat::Rect b = plat::GetControlBounds(swatch);
     const plat::Rect content = plat::GetWindowContentBounds(st->d);
@@ -274,7 +274,7 @@ void pickColour(EDITORDATA* st, ControlRef swatch, uint16_t (&field)[3]) {
         const int current = Palette_GetNearestPaletteIndex(hPalette, &c);
         g_hoverColour = field;
         ++iInhibitCompositing;
-        const int picked = Palette_Display(st->d, (plat::CurrentModifiers() & plat::kModControl) ? 1 : 0, hPalette,
+        const int picked = Palette_Display(st->d, large ? 1 : 0, hPalette,
                                            current, 0, paletteHover);
         --iInhibitCompositing;
         g_hoverColour = nullptr;
@@ -305,10 +305,9 @@ void editorCommand(EDITORDATA* st, ControlRef c) {
         v.borderDrawn = uint8_t(UTIL_GetValueCtrl(c) ? 1 : 0);
         plat::EnableControl(ctl(d, "ColF"), v.borderDrawn != 0);
         redraw(14);
-    } else if (is("ColB")) {
-        pickColour(st, c, v.background);
-    } else if (is("ColF")) {
-        pickColour(st, c, v.border);
+    } else if (is("ColB") || is("ColF")) {
+        // A click with the Control key asks for the large palette, as a secondary click does.
+        pickColour(st, c, is("ColB") ? v.background : v.border, (plat::CurrentModifiers() & plat::kModControl) != 0);
     } else if (is("FSiz")) {
         if (!Edit_GetFloat(c, -1, &value, 0, 0)) {
             Sound(1);
@@ -408,6 +407,20 @@ void editorWheel(EDITORDATA* st, ControlRef c, int delta) {
 plat::OSStatus editorHandler(plat::HandlerCall*, plat::Event& e, void* user) {
     auto* st = static_cast<EDITORDATA*>(user);
     if (st->filling) return plat::noErr;
+    if (e.eventClass() == plat::kEventClassMouse && e.eventKind() == plat::kEventMouseDown) {
+        // A secondary or middle click (or one with the Control key) on an active swatch: the large palette on its
+        // palette half, the colour picker on the other.
+        const uint32_t button = e.value<uint32_t>(plat::kParamMouseButton, 1);
+        const bool control = (e.value<uint32_t>(plat::kParamKeyModifiers, 0) & plat::kModControl) != 0;
+        ControlRef c = UTIL_ControlUnderMouse(st->d, e);
+        if ((button == 1 && !control) || !c || !plat::IsControlEnabled(c)) return plat::eventNotHandledErr;
+        VIEW& v = st->l->pView[st->index];
+        if (c == ctl(st->d, "ColB")) pickColour(st, c, v.background, true);
+        else if (c == ctl(st->d, "ColF")) pickColour(st, c, v.border, true);
+        else return plat::eventNotHandledErr;
+        plat::InvalidateControl(c);
+        return plat::noErr;
+    }
     if (e.eventClass() == plat::kEventClassMouse) {
         if (e.eventKind() != plat::kEventMouseWheelMoved) return plat::eventNotHandledErr;
         editorWheel(st, UTIL_ControlUnderMouse(st->d, e), e.value<int32_t>(plat::kParamWheelDelta));
@@ -776,9 +789,12 @@ int VIEW_ViewEditor(LAYOUT* l, int index) {
     plat::HandlerRef h = plat::InstallEventHandler(plat::GetWindowEventTarget(d),
                                                    {{plat::kEventClassControl, plat::kEventControlHit},
                                                     {plat::kEventClassTextInput, plat::kEventTextInputUnicode},
-                                                    {plat::kEventClassMouse, plat::kEventMouseWheelMoved}},
+                                                    {plat::kEventClassMouse, plat::kEventMouseWheelMoved},
+                                                    {plat::kEventClassMouse, plat::kEventMouseDown}},
                                                    editorHandler, &st);
     plat::DeliverInputOfInterfaceWindow(d);
+    plat::SetControlReportsContextClicks(ctl(d, "ColB"));
+    plat::SetControlReportsContextClicks(ctl(d, "ColF"));
     g_editor = &st;
     const int result = UTIL_ShowModalDialog(d, true);
     g_editor = nullptr;

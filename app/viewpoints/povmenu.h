@@ -2,12 +2,19 @@
 // view outside folders, each carrying its index ('INDX') and its running number in the menu ('MIDX').
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace plat {
 struct Menu;
 }
 
+// What the menus of points of view and of layouts share: a name as they show it (Mac OS Roman to UTF-8, its
+// characters taken literally, " " for an empty name), and a folder's entry (bold italic with the folder icon,
+// disabled when it lists no names; else its submenu, attached and answered, to be filled).
+std::string PovMenu_LiteralName(const char* name, size_t size);
+plat::Menu* PovMenu_AppendFolder(plat::Menu* m, const std::string& text, bool hasNames);
 // One 'SPOV' item per existing static camera; `running` counts the items appended (it starts at 0).
 void PovMenu_AppendStaticCameras(plat::Menu* m, int32_t* running);
 // The folders (bold italic with the folder icon, a submenu of their points of view, disabled when empty), then
@@ -16,3 +23,15 @@ void PovMenu_AppendPointsOfView(plat::Menu* m, int32_t* running);
 // The point-of-view and camera section of the drawing window's view menu: each part, when it has items, after a
 // separator of its own.
 void PovMenu_AppendViewMenuSection(plat::Menu* m);
+// The points-of-view pop-up that combos bound to command 769 show, on toolbars and on the desk: with
+// `staticCameras` (the desk's), the static cameras first and a separator after them; then the folders and the
+// points of view, or string 627 alone (disabled) when the document has none. Answers the entry to show under the
+// pointer.
+int PovMenu_BuildComboMenu(plat::Menu* m, bool staticCameras);
+// The entry the point-of-view combos show (0-based), as the notifications leave it.
+int PovMenu_ComboSelection();
+// The owner of the point-of-view combos: 109 (an entry chosen, its position as extra) makes the point of view of
+// that entry the one the menus show again and selects it, 110 selects that one again, 113 the entry given as value
+// (1-based); 112 and 114 need nothing here. False for other codes.
+struct CTRLNOTIFY;
+bool Povlist_ComboNotify(const CTRLNOTIFY& notification);

@@ -70,6 +70,13 @@ add_test(NAME vornik_layout_session
                  $<TARGET_FILE:vornik>)
 set_tests_properties(vornik_layout_session PROPERTIES TIMEOUT 300)
 
+# Layouts chosen in the toolbar's layout combo, a view undone and redone in the layout editor, and the layout list's
+# Delete key and its return after a thumbnail, under a virtual display.
+add_test(NAME vornik_layout_combos
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/layout_combos.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(vornik_layout_combos PROPERTIES TIMEOUT 240)
+
 # View robots under a virtual display: a view robotized from the model's top view, updated after the model changed
 # (screenshots), copied onto a second layout, and its editor's changes put back by Cancel.
 add_test(NAME vornik_robot_session

@@ -27,7 +27,9 @@
 #include "shell/globals.h"
 #include "shell/metrics.h"
 #include "shell_env.h"
+#include "shell/cmdlayouts.h"
 #include "view/selection.h"
+#include "view/undo.h"
 #include "viewpoints/layout.h"
 #include "viewpoints/layoutdraw.h"
 #include "viewpoints/layoutedit.h"
@@ -39,6 +41,8 @@
 #include "platform/interface.h"
 #include "windowing/dialog.h"
 #include "windowing/files.h"
+#include "windowing/messages.h"
+#include "windowing/strings.h"
 #include "viewpoints/print.h"
 
 namespace {
@@ -804,4 +808,146 @@ TEST_F(Layouts, ASheetPrintsToEpsWithItsVectors) {
     enterSheetWithFullPageView("A4", 1);
     EXPECT_EQ(Layout_PrintPaperSheet(&ps.edit, kLayoutToEps, nullptr, 1), 0);
     PaperSpace_ExitPaperSpace(&ps, 0);
+}
+
+TEST_F(Layouts, TheLayoutMenuAndTheCombosShowTheFoldersFirstAndFindALayoutsEntry) {
+    const uint32_t rlay = plat::FourCC("RLAY"), index = plat::FourCC("INDX"), running = plat::FourCC("MIDX");
+    PAPERSPACE& ps = PaperSpace;
+    // Without layouts or folders: the one disabled item.
+    plat::Menu* m = plat::NewMenu();
+    EXPECT_EQ(PaperSpace_PopupCreate(&ps, m), 1);
+    EXPECT_EQ(plat::MenuItemAt(m, 0).title, UTIL_MacRomanToUtf8(LS(709)));
+    EXPECT_FALSE(plat::MenuItemAt(m, 0).enabled);
+    EXPECT_EQ(PaperSpace_LocateLayoutInComboMenu(&ps, m, 0), 0);
+
+    addLayout("Ground floor", 0, 1);
+    addLayout("First floor", 0, 1);
+    addLayout("Roof", 0, 1);
+    addLayout("Site", 0, 1);
+    DRAFTFOLDERS_Add(&ps, "Floors");
+    DRAFTFOLDERS_AddLayoutNameToFolderIndexAtBegining(&ps, 0, "Gone");  // names no layout: no item
+    DRAFTFOLDERS_AddLayoutNameToFolderIndexAtBegining(&ps, 0, "First floor");
+    DRAFTFOLDERS_AddLayoutNameToFolderIndexAtBegining(&ps, 0, "Ground floor");
+    DRAFTFOLDERS_Add(&ps, "Empty");
+    ASSERT_EQ(PaperSpace_PopupCreate(&ps, m), 4);
+    const struct {
+        const char* title;
+        uint32_t command;
+        bool enabled;
+        int index, running;  // -1: no property
+    } want[] = {{"Floors", 0, true, -1, -1}, {"Empty", 0, false, -1, -1}, {"Roof", rlay, true, 2, 2}, {"Site", rlay, true, 3, 3}};
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(want[k].title);
+        const plat::MenuItemInfo item = plat::MenuItemAt(m, k);
+        EXPECT_EQ(item.title, want[k].title);
+        EXPECT_EQ(item.command, want[k].command);
+        EXPECT_EQ(item.enabled, want[k].enabled);
+        int32_t v = -1;
+        EXPECT_EQ(plat::GetMenuItemProperty(m, k, index, &v) ? v : -1, want[k].index);
+        EXPECT_EQ(plat::GetMenuItemProperty(m, k, running, &v) ? v : -1, want[k].running);
+    }
+    plat::Menu* floors = plat::MenuItemSubmenu(m, 0);
+    ASSERT_NE(floors, nullptr);
+    ASSERT_EQ(plat::MenuItemCount(floors), 2);
+    for (int k = 0; k < 2; ++k) {
+        int32_t v = -1, r = -1;
+        EXPECT_EQ(plat::MenuItemAt(floors, k).title, k == 0 ? "Ground floor" : "First floor");
+        EXPECT_TRUE(plat::GetMenuItemProperty(floors, k, index, &v) && v == k);
+        EXPECT_TRUE(plat::GetMenuItemProperty(floors, k, running, &r) && r == 0);  // the folder's entry
+    }
+    EXPECT_EQ(plat::MenuItemSubmenu(m, 1), nullptr);
+    // A layout in a folder is found at its folder's entry; one the menu does not hold, past the last item.
+    const struct {
+        int layout, entry;
+    } located[] = {{0, 0}, {1, 0}, {2, 2}, {3, 3}, {7, 4}};
+    for (const auto& l : located) EXPECT_EQ(PaperSpace_LocateLayoutInComboMenu(&ps, m, l.layout), l.entry) << l.layout;
+
+    // The menu bar's layout menu: its fixed items kept, a separator, the same entries.
+    plat::Menu* bar = plat::NewMenu();
+    for (int k = 0; k < kLayoutMenuFixedItems; ++k) plat::AppendMenuItem(bar, "fixed", 0);
+    plat::AppendMenuItem(bar, "left over", 0);
+    PaperSpace_AddViewsToMenu(&ps, bar);
+    ASSERT_EQ(plat::MenuItemCount(bar), kLayoutMenuFixedItems + 5);
+    EXPECT_EQ(plat::MenuItemAt(bar, kLayoutMenuFixedItems).title, "-");
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(plat::MenuItemAt(bar, kLayoutMenuFixedItems + 1 + k).title, want[k].title);
+    plat::DisposeMenu(bar);
+    plat::DisposeMenu(m);
+
+    // The combos follow an entry chosen, a layout shown and the list emptied; the popped menu opens on that entry.
+    EXPECT_TRUE(PaperSpace_ComboNotify(CTRLNOTIFY{XCN_COMBOSELECT, 779, 4, 3}));
+    EXPECT_EQ(PaperSpace_ComboSelection(), 3);
+    EXPECT_TRUE(PaperSpace_ComboNotify(CTRLNOTIFY{XCN_COMBOSETVALUE, 779, 1, 0}));
+    EXPECT_EQ(PaperSpace_ComboSelection(), 0);
+    PaperSpace_ComboNotify(CTRLNOTIFY{XCN_COMBOSETVALUE, 779, 2, 0});
+    m = plat::NewMenu();
+    EXPECT_EQ(PaperSpace_ComboMenu(m), 2);
+    EXPECT_EQ(plat::MenuItemCount(m), 4);
+    plat::DisposeMenu(m);
+    EXPECT_TRUE(PaperSpace_ComboNotify(CTRLNOTIFY{XCN_COMBOCLEAR, 779, 0, 0}));
+    EXPECT_EQ(PaperSpace_ComboSelection(), 0);
+    EXPECT_FALSE(PaperSpace_ComboNotify(CTRLNOTIFY{XCN_BUTTONSTATE, 779, 0, 0}));
+    // A layout item chosen opens its layout; any other item is not one.
+    EXPECT_TRUE(Command_LayoutMenuItem(rlay, true, 3, true, 3));
+    EXPECT_FALSE(Command_LayoutMenuItem(rlay, true, 3, false, 0));
+    EXPECT_FALSE(Command_LayoutMenuItem(plat::FourCC("RPOV"), true, 1, true, 1));
+    plat::ProcessPendingEvents();
+}
+
+TEST_F(Layouts, UndoInTheLayoutEditorTakesTheViewsBackWithTheirFrames) {
+    PAPERSPACE& ps = PaperSpace;
+    enterSheetWithFullPageView("A4", 1);  // one undo step: the full-page view
+    ASSERT_EQ(ps.edit.iNbView, 1);
+    LAYER* L = ps.edit.draft;
+    // A second view from four selected nodes, given a name to know it by.
+    Selection_Free(L);
+    const float corners[4][2] = {{-50, -50}, {50, -50}, {50, 50}, {-50, 50}};
+    for (const auto& c : corners) ASSERT_TRUE(Node_Add2(L, c[0], c[1], 0, nullptr));
+    Layout_CreateAView(&ps, 0);
+    ASSERT_EQ(ps.edit.iNbView, 2);
+    std::strcpy(ps.edit.pView[1].name, "second");
+    ps.edit.pView[1].zoom = 2.5;
+    const int frames = L->iNbObject;
+    // The current view's frame deleted: one step that takes view and frame.
+    ps.currentView = 0;
+    Layout_DeleteAView(&ps);
+    ASSERT_EQ(ps.edit.iNbView, 1);
+    EXPECT_STREQ(ps.edit.pView[0].name, "second");
+    EXPECT_EQ(L->iNbObject, frames - 1);
+
+    const struct {
+        bool undo;
+        int views, objects;
+        const char* lastName;
+    } steps[] = {
+        {true, 2, frames, "second"},  // the deleted view is back, in its place in the stack
+        {true, 1, frames - 1, ""},    // the view from the selection goes with its frame
+        {true, 0, 0, nullptr},        // the full-page view
+        {false, 1, 1, ""},
+        {false, 2, 2, "second"},
+        {false, 1, 1, "second"},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(std::string(s.undo ? "undo to " : "redo to ") + std::to_string(s.views) + " views");
+        if (s.undo) UNDO_Undo(pUndoSystem, 1);
+        else UNDO_Redo(pUndoSystem);
+        L = ps.edit.draft;
+        ASSERT_EQ(ps.edit.iNbView, s.views);
+        EXPECT_EQ(L->iNbObject, s.objects);
+        EXPECT_TRUE(ps.edit.flags & kLayoutModified);
+        EXPECT_LT(ps.currentView, s.views);
+        for (int v = 0; v < s.views; ++v) {
+            char frame[40];
+            View_FrameName(ps.edit.pView[v].number, frame);
+            bool found = false;
+            for (int o = 0; o < L->iNbObject; ++o) found = found || std::strcmp(L->pObject[o].szName, frame) == 0;
+            EXPECT_TRUE(found) << frame;
+        }
+        if (s.lastName) {
+            EXPECT_STREQ(ps.edit.pView[s.views - 1].name, s.lastName);
+            if (*s.lastName) EXPECT_DOUBLE_EQ(ps.edit.pView[s.views - 1].zoom, 2.5);
+        }
+    }
+    PaperSpace_ExitLayoutEditor(&ps);
+    ASSERT_EQ(ps.layouts.size(), 1u);
+    EXPECT_EQ(ps.layouts[0].iNbView, 1);
 }

@@ -143,6 +143,24 @@ waitlog "test-hook paperview	0	.*background [0-9]* [0-9]* [0-9]*$" || fail "no b
 bg=$(grep -P "^test-hook paperview\t0\t" "$home/log" | tail -1 | grep -o "background [0-9 ]*")
 echo "background after the palette: $bg"
 [ "$bg" != "background 65535 65535 65535" ] || fail "the palette did not colour the view's background"
+# A secondary click on the palette half opens the large palette; a cell picked there colours the background too.
+small=$WIDTH
+sleep 0.3
+xdotool mousemove $((okx + 26)) $((oky - 336)); sleep 0.2; xdotool click 3
+modal_wait "Palette"
+pal=$(xdotool search --name "^Palette$" | tail -1)
+eval "$(xdotool getwindowgeometry --shell "$pal")"
+echo "palette: $small pixels wide, the large one $WIDTH"
+[ "$WIDTH" -gt $((small + small / 4)) ] || fail "the secondary click did not open the large palette ($WIDTH against $small)"
+click_at $((X + WIDTH / 4 + 3)) $((Y + HEIGHT / 4 + 3))   # a cell a quarter of the way into the grid
+modal_closed "Palette"
+for _ in $(seq 1 30); do
+  large=$(grep -P "^test-hook paperview\t0\t" "$home/log" | tail -1 | grep -o "background [0-9 ]*")
+  [ "$large" != "$bg" ] && break
+  sleep 0.1
+done
+echo "background after the large palette: $large"
+[ "$large" != "$bg" ] || fail "the large palette did not colour the view's background"
 modal_click "ViewPort-000" "OK"
 modal_closed "ViewPort-000"
 waitlog "test-hook paperview	0	.*opacity 1.00	rotation 15.5" || fail "OK did not keep the rotation"

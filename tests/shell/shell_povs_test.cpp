@@ -45,6 +45,7 @@
 #include "platform/alerts.h"
 #include "platform/interface.h"
 #include "windowing/dialog.h"
+#include "windowing/messages.h"
 #include "windowing/strings.h"
 
 namespace {
@@ -345,6 +346,52 @@ TEST_F(Povs, TheViewMenuSectionWithAndWithoutPointsOfView) {
     PovMenu_AppendViewMenuSection(m);
     ASSERT_EQ(plat::MenuItemCount(m), 2);
     EXPECT_EQ(plat::MenuItemAt(m, 0).title, "-");
+    plat::DisposeMenu(m);
+}
+
+TEST_F(Povs, ThePointOfViewCombosMenuAndTheEntryItShows) {
+    const uint32_t rpov = plat::FourCC("RPOV"), spov = plat::FourCC("SPOV");
+    plat::Menu* m = plat::NewMenu();
+    // A document without points of view: the one disabled entry.
+    EXPECT_EQ(PovMenu_BuildComboMenu(m, false), 0);
+    ASSERT_EQ(plat::MenuItemCount(m), 1);
+    EXPECT_EQ(plat::MenuItemAt(m, 0).title, UTIL_MacRomanToUtf8(LS(627)));
+    EXPECT_FALSE(plat::MenuItemAt(m, 0).enabled);
+
+    ASSERT_EQ(Open(DocumentWithPovs()), 1);
+    const struct {
+        bool staticCameras;
+        std::vector<std::string> titles;
+        int firstPov;  // the position of "Top"
+    } menus[] = {{false, {"Walls", "Empty", "Top", "Loose"}, 2}, {true, {"Cam2", "-", "Walls", "Empty", "Top", "Loose"}, 4}};
+    for (const auto& c : menus) {
+        SCOPED_TRACE(c.staticCameras ? "with the static cameras" : "without them");
+        PovMenu_BuildComboMenu(m, c.staticCameras);
+        const std::vector<ITEM> items = Items(m);
+        ASSERT_EQ(items.size(), c.titles.size());
+        for (size_t i = 0; i < items.size(); ++i) EXPECT_EQ(items[i].title, c.titles[i]);
+        EXPECT_EQ(items[size_t(c.firstPov)].command, rpov);
+        EXPECT_EQ(items[size_t(c.firstPov)].index, 1);
+        EXPECT_EQ(items[size_t(c.firstPov)].running, c.staticCameras ? 3 : 2);
+        if (c.staticCameras) EXPECT_EQ(items[0].command, spov);
+        ASSERT_NE(plat::MenuItemSubmenu(m, c.firstPov - 2), nullptr);  // the folder "Walls" holds "Front"
+    }
+    // An entry chosen: a top-level point of view is the one the menus show again; a folder's entry gives 0; an
+    // entry past the end changes nothing. A value shown and a refill select the entry the combo opens on.
+    const struct {
+        CTRLNOTIFY n;
+        int current, selection;
+    } steps[] = {{{XCN_COMBOSELECT, 769, 4, 3}, 3, 3},    {{XCN_COMBOSELECT, 769, 1, 0}, 0, 0},
+                 {{XCN_COMBOSELECT, 769, 3, 2}, 2, 2},    {{XCN_COMBOSELECT, 769, 1, 1000}, 2, 2},
+                 {{XCN_COMBOSETVALUE, 769, 1, 0}, 2, 0}, {{XCN_COMBOREFILL, 769, 0, 0}, 2, 2}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE("code " + std::to_string(s.n.code) + " extra " + std::to_string(s.n.extra));
+        EXPECT_TRUE(Povlist_ComboNotify(s.n));
+        EXPECT_EQ(iNumCurPov, s.current);
+        EXPECT_EQ(PovMenu_ComboSelection(), s.selection);
+        EXPECT_EQ(PovMenu_BuildComboMenu(m, false), s.selection);
+    }
+    EXPECT_FALSE(Povlist_ComboNotify(CTRLNOTIFY{XCN_BUTTONSTATE, 769, 0, 0}));
     plat::DisposeMenu(m);
 }
 

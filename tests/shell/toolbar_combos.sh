@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The toolbars' combo buttons as a user meets them, under a window manager: the toolbar of the combos is shown, a
 # click on the scale combo pops its menu up under it, Escape closes it with the scale unchanged, and a click on a
-# standard scale of the menu sets the view to that scale; the render-type combo's menu switches to the 3D view.
+# standard scale of the menu sets the view to that scale; a point of view chosen in the points-of-view combo's menu
+# becomes the view; the render-type combo's menu switches to the 3D view.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 for tool in xdotool openbox; do command -v $tool >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"; done
 wm_start
@@ -35,6 +36,37 @@ item=$(grep "^test-hook menuitem		1:50	" "$home/log" | tail -1 | cut -f6)
 click_at $item
 for _ in $(seq 1 30); do lastview | grep -q "scale 0.02 " && break; sleep 0.1; done
 lastview | grep -q "scale 0.02 " || fail "choosing 1:50 did not set the scale: $(lastview)"
+# The points-of-view combo: two points of view made in their list window (the top view, then a perspective named
+# "Corner"); back in the top view, "Corner" chosen in the combo's menu brings the perspective back.
+read -r _ _ _ px py <<<"$(grep "test-hook button 769 " "$home/log" | tail -1)"
+[ -n "$py" ] || fail "the points-of-view combo is not on a toolbar"
+menu_choose "Render" "=psav"
+list=$(win_wait "^Points of View$")
+[ -n "$list" ] || fail "the list of points of view did not open"
+sleep 0.5
+menu_choose "View" "=vprs"
+for _ in $(seq 1 30); do lastview | grep -q "kind 4 " && break; sleep 0.1; done
+modal_click "Points of View" "Add"
+sleep 0.5
+xdotool type --delay 30 "Corner"
+keys Return
+sleep 0.5
+win_close "$list"
+win_gone "^Points of View$"
+menu_choose "View" "=vtop"
+for _ in $(seq 1 30); do lastview | grep -q "kind 1 " && break; sleep 0.1; done
+lastview | grep -q "kind 1 " || fail "no top view before the combo: $(lastview)"
+shown=$(grep -c "^test-hook menushown" "$home/log")
+click_at "$px" "$py"
+for _ in $(seq 1 30); do [ "$(grep -c "^test-hook menushown" "$home/log")" -gt "$shown" ] && break; sleep 0.1; done
+[ "$(grep -c "^test-hook menushown" "$home/log")" -gt "$shown" ] || fail "the points-of-view combo showed no menu"
+item=$(grep "^test-hook menuitem		Corner	" "$home/log" | tail -1 | cut -f6)
+[ -n "$item" ] || fail "the points-of-view menu has no Corner: $(grep "^test-hook menuitem		" "$home/log" | tail -3)"
+[ "$(grep -c "^test-hook menuitem		" "$home/log")" -ge 2 ] || fail "the points-of-view menu lacks the first point of view"
+# shellcheck disable=SC2086
+click_at $item
+for _ in $(seq 1 50); do lastview | grep -q "kind 4 " && break; sleep 0.1; done
+lastview | grep -q "kind 4 " || fail "choosing Corner in the combo did not bring its perspective back: $(lastview)"
 # The render-type combo: its menu's "3D View" switches the view to the display engine.
 read -r _ _ _ rx ry <<<"$(grep "test-hook button 335 " "$home/log" | tail -1)"
 [ -n "$ry" ] || fail "the render-type combo is not on a toolbar"
