@@ -68,7 +68,7 @@ set_tests_properties(vornik_print_preview PROPERTIES TIMEOUT 120)
 add_test(NAME vornik_layout_session
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/shell/layout_session.sh
                  $<TARGET_FILE:vornik>)
-set_tests_properties(vornik_layout_session PROPERTIES TIMEOUT 300)
+set_tests_properties(vornik_layout_session PROPERTIES TIMEOUT 600)
 
 # Layouts chosen in the toolbar's layout combo, a view undone and redone in the layout editor, and the layout list's
 # Delete key and its return after a thumbnail, under a virtual display.

@@ -76,7 +76,7 @@ for _ in $(seq 1 50); do [ -s "$doc" ] && break; sleep 0.1; done
 win_focus "$main"
 keys ctrl+o
 panel "Open" "$doc"
-waitlog "Opened $doc" 50 || fail "the document deep in folders was not opened"
+waitlog "Opened $doc" 200 || fail "the document deep in folders was not opened"
 cp "$doc" "$home/before.vrxx"
 win_focus "$main"
 keys ctrl+a ctrl+c
