@@ -160,7 +160,7 @@ struct WireStore {
     {
         alive[index] = 0;
         boxes[index] = Box{INT16_MAX, INT16_MIN, INT16_MAX, INT16_MIN};
-        if (++gone < entries) return;
+        if (++gone < entries / 4) return;
         entries = 0;
         for (std::vector<Entry>& c : cells) {
             c.erase(std::remove_if(c.begin(), c.end(), [&](const Entry& e) { return !alive[e.index]; }), c.end());
@@ -190,14 +190,16 @@ void HidenWires_Begin(int left, int top, int right, int bottom, int expected)
 void HidenWires_Collect()
 {
     WireStore& s = store();
-    std::vector<uint32_t> order;
+    // By bottom, in the order made within a bottom: counted by bottom, then placed.
+    std::vector<uint32_t> first(65537, 0);
+    size_t live = 0;
     for (uint32_t k = 0; k < s.wires.size(); ++k)
-        if (s.alive[k]) order.push_back(k);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](uint32_t a, uint32_t b) { return s.wires[a].bottom < s.wires[b].bottom; });
+        if (s.alive[k]) ++first[size_t(s.wires[k].bottom + 32768) + 1], ++live;
+    for (size_t b = 1; b < first.size(); ++b) first[b] += first[b - 1];
     Fil.clear();
-    Fil.reserve(order.size());
-    for (uint32_t k : order) Fil.push_back(s.wires[k]);
+    Fil.resize(live);
+    for (uint32_t k = 0; k < s.wires.size(); ++k)
+        if (s.alive[k]) Fil[first[size_t(s.wires[k].bottom + 32768)]++] = s.wires[k];
 }
 
 void HidenWires_End()
@@ -239,8 +241,9 @@ int couper_les_fils(double x1, double y1, double x2, double y2, int top)
     const double ex = x2 - x1, ey = y2 - y1;
     for (size_t c = 0; c < s.candidates.size(); ++c) {
         WireStore::Candidate& w = s.candidates[c];
-        if (!w.alive || w.bottom < top - 1) continue;
-        if (w.maxX < eMinX || w.minX > eMaxX || w.maxY < eMinY || w.minY > eMaxY) continue;
+        if ((!w.alive) | (w.bottom < top - 1) | (w.maxX < eMinX) | (w.minX > eMaxX) | (w.maxY < eMinY) |
+            (w.minY > eMaxY))
+            continue;
         const double wx = double(w.x2) - w.x1, wy = double(w.y2) - w.y1;
         const double den = ex * wy - ey * wx;
         if (den == 0) continue;
@@ -278,18 +281,27 @@ namespace {
 
 // A facet's outline on the screen, in doubles, with the box of each edge: made once for the many ends tested.
 struct ScreenPolygon {
+    // An edge from p to c, its box, the box widened by the tolerance, and its slope and intercept where it has them.
     struct Edge {
         double px, py, cx, cy, minX, maxX, minY, maxY;
+        double nearMinX, nearMaxX, nearMinY, nearMaxY;
+        double dx, dy, m, b;
     };
     std::vector<Edge> edges;
     void set(int n, const LAYER* l, const uint32_t* w)
     {
+        const double e = epsilo3;
         edges.resize(size_t(n));
         for (int i = 0; i < n; ++i) {
             const NODE& pn = nodeOf(l, w, i);
             const NODE& cn = nodeOf(l, w, (i + 1) % n);
             const double px = pn.xs, py = pn.ys, cx = cn.xs, cy = cn.ys;
-            edges[size_t(i)] = Edge{px, py, cx, cy, Math_Min(px, cx), Math_Max(px, cx), Math_Min(py, cy), Math_Max(py, cy)};
+            Edge& g = edges[size_t(i)];
+            g.px = px, g.py = py, g.cx = cx, g.cy = cy;
+            g.minX = Math_Min(px, cx), g.maxX = Math_Max(px, cx), g.minY = Math_Min(py, cy), g.maxY = Math_Max(py, cy);
+            g.nearMinX = g.minX - e, g.nearMaxX = g.maxX + e, g.nearMinY = g.minY - e, g.nearMaxY = g.maxY + e;
+            g.dx = cx - px, g.dy = cy - py;
+            g.m = g.dy / g.dx, g.b = py - g.m * px;
         }
     }
     int contains(double x, double y) const
@@ -302,15 +314,11 @@ struct ScreenPolygon {
             const double px = g.px, py = g.py, cx = g.cx, cy = g.cy;
             if (std::fabs(cx - x) < e && std::fabs(cy - y) < e) return 0;
             const double minX = g.minX, maxX = g.maxX, minY = g.minY, maxY = g.maxY;
-            if (x >= minX - e && x <= maxX + e && y >= minY - e && y <= maxY + e) {
-                const double dx = cx - px, dy = cy - py;
+            if (x >= g.nearMinX && x <= g.nearMaxX && y >= g.nearMinY && y <= g.nearMaxY) {
                 double dist;
-                if (std::fabs(dx) < e) dist = std::fabs(px - x);
-                else if (std::fabs(dy) < e) dist = std::fabs(py - y);
-                else {
-                    const double m = dy / dx, b = py - m * px;
-                    dist = Math_Min(std::fabs(x - (y - b) / m), std::fabs(y - (m * x + b)));
-                }
+                if (std::fabs(g.dx) < e) dist = std::fabs(px - x);
+                else if (std::fabs(g.dy) < e) dist = std::fabs(py - y);
+                else dist = Math_Min(std::fabs(x - (y - g.b) / g.m), std::fabs(y - (g.m * x + g.b)));
                 if (dist < e) return 0;
             }
             if (maxX > x && minY < y && y < maxY) {
