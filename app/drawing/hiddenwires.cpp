@@ -154,8 +154,8 @@ struct WireStore {
         pending.resize(n);
         for (const uint32_t k : pending) take(k);
     }
-    // A wire gone: its box is emptied, and once as many wires are gone as the cells hold entries, the cells forget
-    // the wires gone.
+    // A wire gone: its box is emptied, and once the wires gone since the last sweep reach a quarter of the cells'
+    // entries, the cells forget them (a sweep costs one pass over the entries; the scans it spares, many).
     void kill(uint32_t index)
     {
         alive[index] = 0;
