@@ -16,6 +16,7 @@
 #include "display/sunstudy/sunbar.h"
 #include "drawing/drawwin.h"
 #include "interactive/viewtools.h"
+#include "managers/objectdbtab.h"
 #include "model/xmath.h"
 #include "panels/palette.h"
 #include "platform/graphics.h"
@@ -877,6 +878,7 @@ void Tavrel_OnCommand(HWND window, uint32_t sig, int id, uint32_t modifiers) {
                              : is("Txtr") ? TVF_TEXTURES : TVF_TEXTUREDEDGES;
         const bool inverted = is("SCag") || is("GenC");
         setBit(s.displayFlags, bit, inverted ? !v : v);
+        if (bit == TVF_TEXTURES) ObjectBib_DB_UpdateFromExternalCommand(0x20000);
         ending = Ending::RebuildErase;
     } else if (is("XRay")) {
         setBit(s.displayFlags, TVF_XRAY, v);

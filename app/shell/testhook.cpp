@@ -723,7 +723,8 @@ void logObjectManager(plat::TimerRef, void*) {
         for (const char* sig : {"OTab", "OLst", "OCrt", "ODel", "ONam", "Ook_", "OCan", "BBib", "BOpn", "BCrt", "BLst",
                                 "BXtr", "BSto", "BNam", "Bok_", "BCan", "Disc", "Caps", "BWel", "SLst", "SCrt", "iCrt",
                                 "UCrt", "SDel", "SRen", "SCAl", "SHsp", "SNam", "SInf", "Sok_", "SCan", "ITyp", "OAll", "KLst", "KWel", "KSho", "DObj", "DRub", "DEra", "DDsp", "DSmo", "DSmA",
-                                "DApO", "DApl", "TRtP", "TRtM", "BTyp", "BDic", "ETyp", "BDsc", "BApl"})
+                                "DApO", "DApl", "TRtP", "TRtM", "BTyp", "BDic", "ETyp", "BDsc", "BApl", "TxtI", "TCpy", "TPst",
+                                "Best", "RTxt", "TScU", "TScV", "PctU", "PctV", "TTrU", "MapT"})
             if (ControlRef c = GrabCRef(hwndObjectManager, plat::FourCCFromText(sig), 0); c && plat::IsControlShown(c)) {
                 const plat::Rect r = plat::GetControlBounds(c);
                 now += std::string("test-hook objctl ") + sig + " " + std::to_string(d.left + (r.left + r.right) / 2) +
@@ -740,12 +741,16 @@ void logObjectManager(plat::TimerRef, void*) {
             now += " rubrics:";
             for (const std::string& r : st.rubrics) now += " " + r;
             now += " smooth " + st.smoothing + " rot " + st.rotation + " type " + st.ifcType + "|" + st.ifcDescription + "\n";
+            now += "test-hook objtexture " + (st.texture.empty() ? std::string("-") : st.texture) + " missing " +
+                   std::to_string(st.textureMissing) + " map " + std::to_string(st.mapType) + " fields " + st.mapping +
+                   " render " + std::to_string(st.renderTextures) + " file " + (st.textureFile.empty() ? "-" : st.textureFile) + "\n";
             std::string dump = st.dump;
             for (char& ch : dump) if (ch == '\n') ch = '~';
             now += "test-hook objdbdump " + dump + "\n";
             if (OBJECT* o = ObjectBib_DB_CurrentObject()) {
                 now += "test-hook objdbstore " + std::string(o->szName) + ":";
-                for (const char* key : {"IDIFC/Type", "IDIFC/Description", "TAVREL/Lissage", "TAVREL/ImageRotation"}) {
+                for (const char* key : {"IDIFC/Type", "IDIFC/Description", "TAVREL/Lissage", "TAVREL/ImageRotation",
+                                         "TAVREL/Texture", "TAVREL/MapType", "TAVREL/U_scale", "TAVREL/V_scale"}) {
                     int16_t type = 0;
                     void* data = nullptr;
                     int32_t length = 0;
@@ -760,8 +765,16 @@ void logObjectManager(plat::TimerRef, void*) {
                         int32_t v = 0;
                         std::memcpy(&v, data, 4);
                         now += std::to_string(v);
+                    } else if (type == DBTYPE_FLOAT) {
+                        float v = 0;
+                        std::memcpy(&v, data, 4);
+                        char b[32];
+                        std::snprintf(b, sizeof b, "%.3f", double(v));
+                        now += b;
                     }
                 }
+                now += " snaps:";
+                for (int k = 0; k < o->iNbSnap; ++k) now += std::string(" ") + o->pSnap[k].szName;
                 now += "\n";
             }
         }
@@ -777,6 +790,12 @@ void logObjectManager(plat::TimerRef, void*) {
                    " rows:";
             for (const std::string& r : ObjectBib_Snap_Rows()) now += " " + r;
             now += "\n";
+            if (hwndDraw) {
+                const plat::Rect dc = plat::GetWindowContentBounds(hwndDraw);
+                for (const SnapLabel& l : ObjectBib_Snap_Labels())
+                    now += "test-hook snaplabel " + l.text + " " + std::to_string(dc.left + l.x) + " " +
+                           std::to_string(dc.top + l.y) + "\n";
+            }
             // The working layer's nodes on the screen, for clicks on them.
             const LAYER* w = pLayer ? pLayer[LAYER_SLOT_OBJECTBIB] : nullptr;
             const plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
@@ -816,12 +835,15 @@ void logObjectManager(plat::TimerRef, void*) {
     }
     if (ObjectRename_IsVisible()) {
         const plat::Rect d = plat::GetWindowContentBounds(hWndObjectInspector);
-        for (const char* sig : {"ObRN", "ObOL", "PRep", "ObSN", "ObBY", "ObOK", "OUnd", "ORed", "PIfc", "PTyp"})
-            if (ControlRef c = GrabCRef(hWndObjectInspector, plat::FourCCFromText(sig), 0)) {
-                const plat::Rect r = plat::GetControlBounds(c);
-                now += std::string("test-hook brctl ") + sig + " " + std::to_string(d.left + (r.left + r.right) / 2) +
-                       " " + std::to_string(d.top + (r.top + r.bottom) / 2) + "\n";
-            }
+        for (const char* sig : {"ObRN", "ObOL", "PRep", "ObSN", "ObBY", "ObOK", "OUnd", "ORed", "PIfc", "PTyp", "OTyp",
+                                "ObNA"})
+            for (int id : {0, 3})
+                if (ControlRef c = GrabCRef(hWndObjectInspector, plat::FourCCFromText(sig), id); c && (id == 0 || plat::GetControlId(c) == id)) {
+                    const plat::Rect r = plat::GetControlBounds(c);
+                    now += std::string("test-hook brctl ") + sig + (id ? std::to_string(id) : "") + " " +
+                           std::to_string(d.left + (r.left + r.right) / 2) + " " +
+                           std::to_string(d.top + (r.top + r.bottom) / 2) + "\n";
+                }
         ControlRef list = GrabCRef(hWndObjectInspector, plat::FourCC("ObOL"), 0);
         for (int r = 0; list && r < plat::ListRowCount(list); ++r) {
             const plat::Rect p = plat::ListRowBounds(list, r);
@@ -1899,6 +1921,11 @@ void Shell_InstallTestHook() {
     if (std::strcmp(hook, "two-boxes") == 0) plat::InstallTimer(1.0, 0, &buildBoxes, nullptr);
     if (std::strcmp(hook, "paper") == 0) plat::InstallTimer(1.0, 0, &startPaper, nullptr);
     if (std::strcmp(hook, "object-manager") == 0) plat::InstallTimer(1.0, 0, &buildObjectManagerModel, nullptr);
+    // "object-texture": the object manager's boxes with the image pool's lines.
+    if (std::strcmp(hook, "object-texture") == 0) {
+        plat::InstallTimer(1.0, 0, &buildObjectManagerModel, nullptr);
+        plat::InstallTimer(1.2, 0, &startImagePool, nullptr);
+    }
     if (std::strcmp(hook, "primitives") == 0) plat::InstallTimer(1.0, 0, &framePrimitives, nullptr);
     g_curveInsert = std::strcmp(hook, "curve-insert") == 0;
     if (std::strcmp(hook, "curve-click") == 0 || g_curveInsert) plat::InstallTimer(1.0, 0, &buildCurve, nullptr);
