@@ -88,12 +88,10 @@ struct WireStore {
     }
 
     int x0 = 0, y0 = 0, cell = 1 << 16, nx = 1, ny = 1;
-    // A cell entry holds the wire's box when it was placed (a cut only shrinks a wire, so that box still holds
-    // it) and the first column and row of the cells it was placed in.
+    // A cell entry holds the wire's box when it was placed: a cut only shrinks a wire, so that box still holds it.
     struct Entry {
         uint32_t index;
         int16_t left, right, top, bottom;
-        uint16_t column, row;
     };
     std::vector<std::vector<Entry>> cells{1};
     std::vector<Candidate> candidates;
@@ -113,7 +111,7 @@ struct WireStore {
     void place(uint32_t index)
     {
         const WIRE& w = wires[index];
-        const Entry e{index, w.left, w.right, w.top, w.bottom, uint16_t(cx(w.left)), uint16_t(cy(w.top))};
+        const Entry e{index, w.left, w.right, w.top, w.bottom};
         for (int j = cy(w.top); j <= cy(w.bottom); ++j)
             for (int i = cx(w.left); i <= cx(w.right); ++i) {
                 cells[size_t(j) * size_t(nx) + size_t(i)].push_back(e);
@@ -129,21 +127,26 @@ struct WireStore {
     }
     // The live wires whose box meets the box given, each once: a wire is listed by every cell its box reaches
     // when placed, so the first cell of the scan to list it is the one at the larger of its first row and the box's,
-    // and the larger of its first column and the box's. The cells are read first and the wires they name asked for
-    // ahead, then the wires are looked at in that order.
+    // and the larger of its first column and the box's: past the box's first column (row), the cell where the wire's
+    // left (top) lies, at or after the cell's own left (top). The cells are read first and the wires they name asked
+    // for ahead, then the wires are looked at in that order.
     void gather(int left, int right, int top, int bottom)
     {
         candidates.clear();
         pending.clear();
         const int i0 = cx(left), j0 = cy(top);
-        for (int j = j0; j <= cy(bottom); ++j)
-            for (int i = i0; i <= cx(right); ++i)
+        for (int j = j0; j <= cy(bottom); ++j) {
+            const int rowTop = j == j0 ? INT_MIN : y0 + j * cell;
+            for (int i = i0; i <= cx(right); ++i) {
+                const int columnLeft = i == i0 ? INT_MIN : x0 + i * cell;
                 for (const Entry& e : cells[size_t(j) * size_t(nx) + size_t(i)]) {
                     const bool maybe = (e.left <= right) & (e.right >= left) & (e.top <= bottom) & (e.bottom >= top);
-                    if (!maybe || i != std::max(i0, int(e.column)) || j != std::max(j0, int(e.row))) continue;
+                    if (!(maybe & (e.left >= columnLeft) & (e.top >= rowTop))) continue;
                     __builtin_prefetch(&boxes[e.index]);
                     pending.push_back(e.index);
                 }
+            }
+        }
         size_t n = 0;
         for (const uint32_t k : pending) {
             const Box w = boxes[k];
