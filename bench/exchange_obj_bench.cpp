@@ -9,6 +9,7 @@
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,9 +17,11 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "exchange/obj.h"
 #include "model/facet.h"
+#include "model/heap.h"
 #include "model/layer.h"
 #include "model/node.h"
 #include "panels/notebook.h"
@@ -117,7 +120,10 @@ void BM_ObjExport(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * st.st_size);
 }
 
-// Our import and assimp's of the same file, in turn in each iteration; the model is emptied outside the timers.
+// Our import and assimp's of the same file, in turn in each iteration (which goes first alternates); the model is
+// emptied outside the timers. The import is the file read into the model (its nodes, facets, objects and edges), as
+// assimp's is the file read into its scene: the recolouring dialog that Open shows after it on the file's materials
+// is not timed. The counters give both means, the ratio of the sums and the median of the ratios of the pairs.
 void BM_ObjImportAgainstAssimp(benchmark::State& state)
 {
     std::string path = ExportedFile();
@@ -125,29 +131,45 @@ void BM_ObjImportAgainstAssimp(benchmark::State& state)
     std::snprintf(ref.path, sizeof ref.path, "%s", path.c_str());
     using clock = std::chrono::steady_clock;
     double ours = 0, theirs = 0;
-    // The file names a material per colour: the recolouring dialog is answered at once, as in the run below.
-    SetModalDialogResponder([](HWND w) { UTIL_EndModalDialog(w, 1); });
+    std::vector<double> ratios;
+    int turn = 0;
     for (auto _ : state) {
         state.PauseTiming();
         EmptyLayerTable();
         state.ResumeTiming();
-        const auto t0 = clock::now();
-        benchmark::DoNotOptimize(Txt_ReadTrimble(&ref));
-        const auto t1 = clock::now();
-        {
+        auto import = [&] {
+            const auto t0 = clock::now();
+            OBJIMPORTCOUNTS counts;
+            benchmark::DoNotOptimize(OBJ_Import(&ref, &counts));
+            const double t = std::chrono::duration<double, std::milli>(clock::now() - t0).count();
+            if (pBillOfMaterial) AllocPtr2_(&pBillOfMaterial, 0, 0);
+            return t;
+        };
+        auto assimp = [&] {
+            const auto t0 = clock::now();
             Assimp::Importer importer;
             const aiScene* scene = importer.ReadFile(path, 0);
             benchmark::DoNotOptimize(scene);
+            importer.FreeScene();
+            return std::chrono::duration<double, std::milli>(clock::now() - t0).count();
+        };
+        double a, b;
+        if (turn++ & 1) {
+            b = assimp();
+            a = import();
+        } else {
+            a = import();
+            b = assimp();
         }
-        const auto t2 = clock::now();
-        ours += std::chrono::duration<double, std::milli>(t1 - t0).count();
-        theirs += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        ours += a, theirs += b;
+        ratios.push_back(a / b);
     }
-    SetModalDialogResponder({});
     const double n = double(state.iterations());
+    std::sort(ratios.begin(), ratios.end());
     state.counters["ours_ms"] = ours / n;
     state.counters["assimp_ms"] = theirs / n;
     state.counters["ratio"] = ours / theirs;  // goal: at most 1
+    state.counters["median_ratio"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
 }
 
 // A file of n faces, each after a material of its own: the import of many material names, its recolouring dialog
@@ -209,5 +231,5 @@ void BM_AssimpImportMaterials(benchmark::State& state)
 BENCHMARK(BM_ObjImportMaterials)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_AssimpImportMaterials)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ObjExport)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ObjImportAgainstAssimp)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ObjImportAgainstAssimp)->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK_MAIN();

@@ -8,6 +8,7 @@
 #include <random>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "drawing/hiddenwires.h"
 #include "platform/events.h"
@@ -61,6 +62,33 @@ void scene(int n)
     }
 }
 
+// A digest of the ordered list (each entry's layer number, facet and depth), so that a change of method that must
+// keep the order can be checked to keep it: printed as the counter "digest" (the low 32 bits).
+double orderDigest()
+{
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+    for (int i = 0; i < iNbPriority; ++i) {
+        const FACET* f = Priority_Facet(i);
+        uint32_t z;
+        std::memcpy(&z, &f->flZMax, 4);
+        mix(uint64_t(pPriority[i].layer->iNum)), mix(uint64_t(pPriority[i].facet)), mix(z);
+    }
+    return double(h & 0xffffffffu);
+}
+
+double wireDigest()
+{
+    uint64_t h = 1469598103934665603ull;
+    for (const WIRE& w : Fil) {
+        uint32_t v[5];
+        std::memcpy(v, &w.x1, 16);
+        v[4] = w.source;
+        for (uint32_t x : v) h = (h ^ x) * 1099511628211ull;
+    }
+    return double(h & 0xffffffffu);
+}
+
 int order(int render)
 {
     Model_DisposePriorityList();
@@ -73,6 +101,7 @@ void BM_Painter(benchmark::State& state)
     scene(int(state.range(0)));
     for (auto _ : state) benchmark::DoNotOptimize(order(2));
     state.counters["entries"] = iNbPriority;
+    state.counters["digest"] = orderDigest();
 }
 BENCHMARK(BM_Painter)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
@@ -102,6 +131,7 @@ void BM_HiddenWires(benchmark::State& state)
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
     state.counters["wires"] = double(Fil.size());
+    state.counters["digest"] = wireDigest();
     state.counters["poll_ms"] = 1000.0 * seconds / (iNbPriority / 100.0);
     Fil.clear();
 }

@@ -14,6 +14,7 @@
 #include "model/layer.h"
 #include "model/node.h"
 #include "model/vector.h"
+#include "model/xmath.h"
 #include "shell/command.h"
 #include "shell/metrics.h"
 #include "view/edition.h"
@@ -49,21 +50,43 @@ int16_t box16(double v) { return int16_t(std::clamp(int64_t(v), int64_t(-32768),
 
 void setBox(WIRE& w)
 {
-    w.left = box16(std::fmin(w.x1, w.x2));
-    w.right = box16(std::fmax(w.x1, w.x2));
-    w.top = box16(std::fmin(w.y1, w.y2));
-    w.bottom = box16(std::fmax(w.y1, w.y2));
+    w.left = box16(Math_Min(w.x1, w.x2));
+    w.right = box16(Math_Max(w.x1, w.x2));
+    w.top = box16(Math_Min(w.y1, w.y2));
+    w.bottom = box16(Math_Max(w.y1, w.y2));
 }
 
-// The wires as they are found: every record in the order it was made, with a liveness mark, and a grid of screen
+// The wires as they are found: every record in the order it was made, with its liveness mark, and a grid of screen
 // cells listing the records whose box reaches each cell. A facet looks only at the wires of the cells its box
-// covers, which are exactly the wires whose box meets its own; the list sorted by bottom (records that keep their
-// place when cut, new pieces after the wires of equal bottom) is made from it at the end.
+// covers, which are exactly the wires whose box meets its own, each taken in the first of those cells that lists it;
+// the list sorted by bottom (records that keep their place when cut, new pieces after the wires of equal bottom) is
+// made from it at the end. The facet at work copies its candidates side by side, so that its edges read them in
+// sequence; a cut writes both the copy and the record.
 struct WireStore {
+    struct Candidate {
+        float x1, y1, x2, y2;
+        float minX, maxX, minY, maxY;
+        int16_t bottom;
+        uint8_t alive;
+        uint32_t index;
+        void setEnds()
+        {
+            minX = Math_Min(x1, x2), maxX = Math_Max(x1, x2), minY = Math_Min(y1, y2), maxY = Math_Max(y1, y2);
+        }
+    };
     std::vector<WIRE> wires;
     std::vector<uint8_t> alive;
-    std::vector<uint32_t> stamp;
-    uint32_t currentStamp = 0;
+    // The box of each wire as it is now, beside the records for the cells' scans; a wire gone has an empty box.
+    struct Box {
+        int16_t left, right, top, bottom;
+    };
+    std::vector<Box> boxes;
+    void setBox(uint32_t index)
+    {
+        const WIRE& w = wires[index];
+        boxes[index] = Box{w.left, w.right, w.top, w.bottom};
+    }
+
     int x0 = 0, y0 = 0, cell = 1 << 16, nx = 1, ny = 1;
     // A cell entry holds the wire's box when it was placed: a cut only shrinks a wire, so that box still holds it.
     struct Entry {
@@ -71,12 +94,12 @@ struct WireStore {
         int16_t left, right, top, bottom;
     };
     std::vector<std::vector<Entry>> cells{1};
-    std::vector<uint32_t> candidates;
+    std::vector<Candidate> candidates;
 
     void reset(int left, int top, int right, int bottom, int wanted)
     {
-        wires.clear(), alive.clear(), stamp.clear(), candidates.clear();
-        currentStamp = 0;
+        wires.clear(), alive.clear(), boxes.clear(), candidates.clear(), pending.clear();
+        entries = gone = 0;
         const double w = std::max(1, right - left + 1), h = std::max(1, bottom - top + 1);
         cell = std::max(4, int(std::ceil(std::sqrt(w * h / std::max(1, wanted / 16)))));
         x0 = left, y0 = top;
@@ -90,31 +113,68 @@ struct WireStore {
         const WIRE& w = wires[index];
         const Entry e{index, w.left, w.right, w.top, w.bottom};
         for (int j = cy(w.top); j <= cy(w.bottom); ++j)
-            for (int i = cx(w.left); i <= cx(w.right); ++i) cells[size_t(j) * size_t(nx) + size_t(i)].push_back(e);
+            for (int i = cx(w.left); i <= cx(w.right); ++i) {
+                cells[size_t(j) * size_t(nx) + size_t(i)].push_back(e);
+                ++entries;
+            }
     }
-    // The live wires whose box meets the box given, each once.
+    void take(uint32_t index)
+    {
+        const WIRE& w = wires[index];
+        Candidate c{w.x1, w.y1, w.x2, w.y2, 0, 0, 0, 0, w.bottom, 1, index};
+        c.setEnds();
+        candidates.push_back(c);
+    }
+    // The live wires whose box meets the box given, each once: a wire is listed by every cell its box reaches
+    // when placed, so the first cell of the scan to list it is the one at the larger of its first row and the box's,
+    // and the larger of its first column and the box's: past the box's first column (row), the cell where the wire's
+    // left (top) lies, at or after the cell's own left (top). The cells are read first and the wires they name asked
+    // for ahead, then the wires are looked at in that order.
     void gather(int left, int right, int top, int bottom)
     {
         candidates.clear();
-        ++currentStamp;
-        for (int j = cy(top); j <= cy(bottom); ++j)
-            for (int i = cx(left); i <= cx(right); ++i) {
-                std::vector<Entry>& c = cells[size_t(j) * size_t(nx) + size_t(i)];
-                size_t keep = 0;
-                for (const Entry& e : c) {
-                    const bool maybe = e.left <= right && e.right >= left && e.top <= bottom && e.bottom >= top;
-                    if (maybe && !alive[e.index]) continue;
-                    c[keep++] = e;
-                    if (!maybe || stamp[e.index] == currentStamp) continue;
-                    const WIRE& w = wires[e.index];
-                    if (w.left <= right && w.right >= left && w.top <= bottom && w.bottom >= top) {
-                        stamp[e.index] = currentStamp;
-                        candidates.push_back(e.index);
-                    }
+        pending.clear();
+        const int i0 = cx(left), j0 = cy(top);
+        for (int j = j0; j <= cy(bottom); ++j) {
+            const int rowTop = j == j0 ? INT_MIN : y0 + j * cell;
+            for (int i = i0; i <= cx(right); ++i) {
+                const int columnLeft = i == i0 ? INT_MIN : x0 + i * cell;
+                for (const Entry& e : cells[size_t(j) * size_t(nx) + size_t(i)]) {
+                    const bool maybe = (e.left <= right) & (e.right >= left) & (e.top <= bottom) & (e.bottom >= top);
+                    if (!(maybe & (e.left >= columnLeft) & (e.top >= rowTop))) continue;
+                    __builtin_prefetch(&boxes[e.index]);
+                    pending.push_back(e.index);
                 }
-                c.resize(keep);
             }
+        }
+        size_t n = 0;
+        for (const uint32_t k : pending) {
+            const Box w = boxes[k];
+            if (!(w.left <= right && w.right >= left && w.top <= bottom && w.bottom >= top)) continue;
+            __builtin_prefetch(&wires[k]);
+            pending[n++] = k;
+        }
+        pending.resize(n);
+        for (const uint32_t k : pending) take(k);
     }
+    // A wire gone: its box is emptied, and once the wires gone since the last sweep reach a quarter of the cells'
+    // entries, the cells forget them (a sweep costs one pass over the entries; the scans it spares, many).
+    void kill(uint32_t index)
+    {
+        alive[index] = 0;
+        boxes[index] = Box{INT16_MAX, INT16_MIN, INT16_MAX, INT16_MIN};
+        if (++gone < entries / 4) return;
+        entries = 0;
+        for (std::vector<Entry>& c : cells) {
+            c.erase(std::remove_if(c.begin(), c.end(), [&](const Entry& e) { return !alive[e.index]; }), c.end());
+            entries += c.size();
+        }
+        gone = 0;
+    }
+
+private:
+    std::vector<uint32_t> pending;
+    size_t entries = 0, gone = 0;
 };
 
 WireStore& store()
@@ -133,14 +193,16 @@ void HidenWires_Begin(int left, int top, int right, int bottom, int expected)
 void HidenWires_Collect()
 {
     WireStore& s = store();
-    std::vector<uint32_t> order;
+    // By bottom, in the order made within a bottom: counted by bottom, then placed.
+    std::vector<uint32_t> first(65537, 0);
+    size_t live = 0;
     for (uint32_t k = 0; k < s.wires.size(); ++k)
-        if (s.alive[k]) order.push_back(k);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](uint32_t a, uint32_t b) { return s.wires[a].bottom < s.wires[b].bottom; });
+        if (s.alive[k]) ++first[size_t(s.wires[k].bottom + 32768) + 1], ++live;
+    for (size_t b = 1; b < first.size(); ++b) first[b] += first[b - 1];
     Fil.clear();
-    Fil.reserve(order.size());
-    for (uint32_t k : order) Fil.push_back(s.wires[k]);
+    Fil.resize(live);
+    for (uint32_t k = 0; k < s.wires.size(); ++k)
+        if (s.alive[k]) Fil[first[size_t(s.wires[k].bottom + 32768)]++] = s.wires[k];
 }
 
 void HidenWires_End()
@@ -156,17 +218,17 @@ int Ajouter_Fil(double x1, double y1, double x2, double y2, uint32_t source)
 {
     WireStore& s = store();
     WIRE w{float(x1), float(y1), float(x2), float(y2), 0, 0, 0, 0, source | WIRE_CANDIDATE};
-    w.left = box16(std::fmin(x1, x2));
-    w.right = box16(std::fmax(x1, x2));
-    w.top = box16(std::fmin(y1, y2));
-    w.bottom = box16(std::fmax(y1, y2));
+    w.left = box16(Math_Min(x1, x2));
+    w.right = box16(Math_Max(x1, x2));
+    w.top = box16(Math_Min(y1, y2));
+    w.bottom = box16(Math_Max(y1, y2));
     try {
         const uint32_t index = uint32_t(s.wires.size());
         s.wires.push_back(w);
         s.alive.push_back(1);
-        s.stamp.push_back(s.currentStamp);
+        s.boxes.push_back(WireStore::Box{w.left, w.right, w.top, w.bottom});
         s.place(index);
-        s.candidates.push_back(index);  // a new wire is a candidate of the facet at work
+        s.take(index);  // a new wire is a candidate of the facet at work
         return int(index);
     } catch (const std::bad_alloc&) {
         outOfMemory();
@@ -177,78 +239,113 @@ int Ajouter_Fil(double x1, double y1, double x2, double y2, uint32_t source)
 int couper_les_fils(double x1, double y1, double x2, double y2, int top)
 {
     WireStore& s = store();
-    const double eMinX = std::fmin(x1, x2), eMaxX = std::fmax(x1, x2);
-    const double eMinY = std::fmin(y1, y2), eMaxY = std::fmax(y1, y2);
+    const double eMinX = Math_Min(x1, x2), eMaxX = Math_Max(x1, x2);
+    const double eMinY = Math_Min(y1, y2), eMaxY = Math_Max(y1, y2);
     const double ex = x2 - x1, ey = y2 - y1;
     for (size_t c = 0; c < s.candidates.size(); ++c) {
-        const uint32_t k = s.candidates[c];
-        WIRE& w = s.wires[k];
-        if (!s.alive[k] || w.bottom < top - 1) continue;
-        if (std::fmax(w.x1, w.x2) < eMinX || std::fmin(w.x1, w.x2) > eMaxX || std::fmax(w.y1, w.y2) < eMinY ||
-            std::fmin(w.y1, w.y2) > eMaxY)
+        WireStore::Candidate& w = s.candidates[c];
+        if ((!w.alive) | (w.bottom < top - 1) | (w.maxX < eMinX) | (w.minX > eMaxX) | (w.maxY < eMinY) |
+            (w.minY > eMaxY))
             continue;
         const double wx = double(w.x2) - w.x1, wy = double(w.y2) - w.y1;
         const double den = ex * wy - ey * wx;
         if (den == 0) continue;
         const double ox = double(w.x1) - x1, oy = double(w.y1) - y1;
-        const double t = (ox * wy - oy * wx) / den, u = (ox * ey - oy * ex) / den;
+        const double nt = ox * wy - oy * wx, nu = ox * ey - oy * ex;
+        // The signs first: a quotient below 0 (t) or at most 0 (u) fails whatever its size.
+        if (den > 0 ? (nt < 0 || nu <= 0) : den < 0 && (nt > 0 || nu >= 0)) continue;
+        const double t = nt / den, u = nu / den;
         if (!(t >= 0 && t <= 1 && u > 1e-7 && u < 0.9999999)) continue;
         const double ix = w.x1 + u * wx, iy = w.y1 + u * wy;
         const double g = 0.001 / (std::fabs(wx) + std::fabs(wy));
         const double ax = ix - g * wx, ay = iy - g * wy;  // end of the piece from W1
         const double bx = ix + g * wx, by = iy + g * wy;  // start of the piece to W2
-        const uint32_t source = w.source & ~WIRE_CANDIDATE;
+        WIRE& r = s.wires[w.index];
+        const uint32_t source = r.source & ~WIRE_CANDIDATE;
         double ox1, oy1, ox2, oy2;
         // The record keeps the piece with the larger y, so that its bottom and its place stay valid.
         if (w.y2 >= w.y1) {
             ox1 = w.x1, oy1 = w.y1, ox2 = ax, oy2 = ay;
-            w.x1 = float(bx), w.y1 = float(by);
+            r.x1 = w.x1 = float(bx), r.y1 = w.y1 = float(by);
         } else {
             ox1 = bx, oy1 = by, ox2 = w.x2, oy2 = w.y2;
-            w.x2 = float(ax), w.y2 = float(ay);
+            r.x2 = w.x2 = float(ax), r.y2 = w.y2 = float(ay);
         }
-        setBox(w);
+        setBox(r);
+        s.setBox(w.index);
+        w.setEnds();
+        w.bottom = r.bottom;
         if (Ajouter_Fil(ox1, oy1, ox2, oy2, source) < 0) return -1;
     }
     return 0;
 }
 
+namespace {
+
+// A facet's outline on the screen, in doubles, with the box of each edge: made once for the many ends tested.
+struct ScreenPolygon {
+    // An edge from p to c, its box, the box widened by the tolerance, and its slope and intercept where it has them.
+    struct Edge {
+        double px, py, cx, cy, minX, maxX, minY, maxY;
+        double nearMinX, nearMaxX, nearMinY, nearMaxY;
+        double dx, dy, m, b;
+    };
+    std::vector<Edge> edges;
+    void set(int n, const LAYER* l, const uint32_t* w)
+    {
+        const double e = epsilo3;
+        edges.resize(size_t(n));
+        for (int i = 0; i < n; ++i) {
+            const NODE& pn = nodeOf(l, w, i);
+            const NODE& cn = nodeOf(l, w, (i + 1) % n);
+            const double px = pn.xs, py = pn.ys, cx = cn.xs, cy = cn.ys;
+            Edge& g = edges[size_t(i)];
+            g.px = px, g.py = py, g.cx = cx, g.cy = cy;
+            g.minX = Math_Min(px, cx), g.maxX = Math_Max(px, cx), g.minY = Math_Min(py, cy), g.maxY = Math_Max(py, cy);
+            g.nearMinX = g.minX - e, g.nearMaxX = g.maxX + e, g.nearMinY = g.minY - e, g.nearMaxY = g.maxY + e;
+            g.dx = cx - px, g.dy = cy - py;
+            g.m = g.dy / g.dx, g.b = py - g.m * px;
+        }
+    }
+    int contains(double x, double y) const
+    {
+        const double e = epsilo3;
+        if (edges.empty()) return 2;
+        if (std::fabs(edges[0].px - x) < e && std::fabs(edges[0].py - y) < e) return 0;
+        int crossings = 0;
+        for (const Edge& g : edges) {
+            const double px = g.px, py = g.py, cx = g.cx, cy = g.cy;
+            if (std::fabs(cx - x) < e && std::fabs(cy - y) < e) return 0;
+            const double minX = g.minX, maxX = g.maxX, minY = g.minY, maxY = g.maxY;
+            if (x >= g.nearMinX && x <= g.nearMaxX && y >= g.nearMinY && y <= g.nearMaxY) {
+                double dist;
+                if (std::fabs(g.dx) < e) dist = std::fabs(px - x);
+                else if (std::fabs(g.dy) < e) dist = std::fabs(py - y);
+                else dist = Math_Min(std::fabs(x - (y - g.b) / g.m), std::fabs(y - (g.m * x + g.b)));
+                if (dist < e) return 0;
+            }
+            if (maxX > x && minY < y && y < maxY) {
+                bool right = minX > x;
+                if (!right) {
+                    const double lhs = (cy - y) * px + (y - py) * cx, rhs = (cy - py) * x;
+                    right = (cy - py) < 0 ? lhs < rhs : lhs > rhs;
+                }
+                if (right) ++crossings;
+            }
+        }
+        return (crossings & 1) ? 1 : 2;
+    }
+};
+
+ScreenPolygon outline;
+
+}  // namespace
+
 int point_dans_poly2(double x, double y, int n, const LAYER* l, const uint32_t* w)
 {
-    const double e = epsilo3;
-    {
-        const NODE& f = nodeOf(l, w, 0);
-        if (std::fabs(f.xs - x) < e && std::fabs(f.ys - y) < e) return 0;
-    }
-    int crossings = 0;
-    for (int i = 0; i < n; ++i) {
-        const NODE& pn = nodeOf(l, w, i);
-        const NODE& cn = nodeOf(l, w, (i + 1) % n);
-        const double px = pn.xs, py = pn.ys, cx = cn.xs, cy = cn.ys;
-        if (std::fabs(cx - x) < e && std::fabs(cy - y) < e) return 0;
-        const double minX = std::fmin(px, cx), maxX = std::fmax(px, cx), minY = std::fmin(py, cy),
-                     maxY = std::fmax(py, cy);
-        if (x >= minX - e && x <= maxX + e && y >= minY - e && y <= maxY + e) {
-            const double dx = cx - px, dy = cy - py;
-            double dist;
-            if (std::fabs(dx) < e) dist = std::fabs(px - x);
-            else if (std::fabs(dy) < e) dist = std::fabs(py - y);
-            else {
-                const double m = dy / dx, b = py - m * px;
-                dist = std::fmin(std::fabs(x - (y - b) / m), std::fabs(y - (m * x + b)));
-            }
-            if (dist < e) return 0;
-        }
-        if (maxX > x && minY < y && y < maxY) {
-            bool right = minX > x;
-            if (!right) {
-                const double lhs = (cy - y) * px + (y - py) * cx, rhs = (cy - py) * x;
-                right = (cy - py) < 0 ? lhs < rhs : lhs > rhs;
-            }
-            if (right) ++crossings;
-        }
-    }
-    return (crossings & 1) ? 1 : 2;
+    ScreenPolygon p;
+    p.set(n, l, w);
+    return p.contains(x, y);
 }
 
 int Regler_les_conflits(int entry)
@@ -265,18 +362,18 @@ int Regler_les_conflits(int entry)
     for (int k = 0; k < n; ++k) {
         const NODE& a = nodeOf(l, words, k);
         const NODE& b = nodeOf(l, words, (k + 1) % n);
-        x0 = std::fmin(x0, a.xs), x1 = std::fmax(x1, a.xs), y0 = std::fmin(y0, a.ys), y1 = std::fmax(y1, a.ys);
+        x0 = Math_Min<double>(x0, a.xs), x1 = Math_Max<double>(x1, a.xs), y0 = Math_Min<double>(y0, a.ys), y1 = Math_Max<double>(y1, a.ys);
         if (couper_les_fils(a.xs, a.ys, b.xs, b.ys, top) < 0) return 1;
     }
     // An end outside the facet's box (by more than the tolerance) is outside its outline.
     x0 -= 2 * epsilo3, x1 += 2 * epsilo3, y0 -= 2 * epsilo3, y1 += 2 * epsilo3;
     auto within = [&](double x, double y) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; };
-    for (uint32_t k : s.candidates) {
-        const WIRE& w = s.wires[k];
-        if (!s.alive[k] || w.bottom < top - 1) continue;
+    outline.set(n, l, words);
+    for (WireStore::Candidate& w : s.candidates) {
+        if (!w.alive || w.bottom < top - 1) continue;
         if (!within(w.x1, w.y1) || !within(w.x2, w.y2)) continue;
-        if (point_dans_poly2(w.x1, w.y1, n, l, words) != 2 && point_dans_poly2(w.x2, w.y2, n, l, words) != 2)
-            s.alive[k] = 0;
+        if (outline.contains(w.x1, w.y1) != 2 && outline.contains(w.x2, w.y2) != 2)
+            w.alive = 0, s.kill(w.index);
     }
     return 0;
 }

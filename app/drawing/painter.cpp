@@ -39,54 +39,176 @@ Plane orientedPlane(const FACET* f)
 
 const NODE& nodeOf(const LAYER* l, const uint32_t* w, int k) { return l->pNode[w[k] & NODEWORD_INDEX]; }
 
-// The depth range and screen box of each entry's facet, kept beside the list in its order so that the scan reads
-// them in sequence.
-struct Key {
-    float zMin, zMax;
-    int16_t left, right, top, bottom;
-};
-std::vector<Key> keys;
+// The entries not yet placed, in list order, with the depth range and screen box of each one's facet: one array a
+// field, so that the scan for conflicts reads only the fields it tests, several entries at a time. The entries
+// themselves keep their places in the priority list while the order is worked out (an entry is known by its
+// place there, its id); the list is put in the order found at the end. Positions are those of the list; the entries
+// before the one at work are final and kept apart, so the room they leave lets an entry moved forward shift the
+// shorter side of the list.
+class WorkList {
+public:
+    std::vector<float> zMin, zMax;
+    std::vector<int32_t> left, right, top, bottom, id;
+    std::vector<int32_t> placed;  // the ids of the final entries, first to the one before the entry at work
 
-void loadKey(int i)
-{
-    if (int(keys.size()) <= i) keys.resize(size_t(i) + 1);
-    const FACET* f = Priority_Facet(i);
-    keys[size_t(i)] = Key{f->flZMin, f->flZMax, f->sLeft, f->sRight, f->sTop, f->sBottom};
-}
-
-// Moves entry q to place p; entries p..q-1 move one place back.
-void moveInFront(int p, int q)
-{
-    const PRIORITY e = pPriority[q];
-    std::memmove(&pPriority[p + 1], &pPriority[p], size_t(q - p) * sizeof(PRIORITY));
-    pPriority[p] = e;
-    const Key k = keys[size_t(q)];
-    std::memmove(&keys[size_t(p) + 1], &keys[size_t(p)], size_t(q - p) * sizeof(Key));
-    keys[size_t(p)] = k;
-}
-
-// Cuts entry f by the oriented plane g; the new piece is reinserted in the sorted part from L. 0, or -1.
-int cutBy(int f, const Plane& g, int* last, int L, const MODELRECT* rect)
-{
-    const float farthest = keys[size_t(f)].zMax;
-    const int n = FACET_NodeCount(Priority_Facet(f));
-    if (Bsp_CutFacetByFacet(f, n, last, g.n, g.d, 0, rect) < 0) return -1;
-    const int added = *last;
-    pPriority[added].shade = 0;
-    Bsp_CalcFacetParams(f);
-    Bsp_CalcFacetParams(added);
-    loadKey(f);
-    loadKey(added);
-    const float z = keys[size_t(added)].zMax;
-    if (z == farthest || std::isnan(z) || std::isnan(farthest)) {
-        std::swap(pPriority[f], pPriority[added]);
-        std::swap(keys[size_t(f)], keys[size_t(added)]);
+    void start(int first, int last)
+    {
+        const int n = last - first + 1;
+        const int gap = n / 4 + 64;
+        each([&](auto& v) { v.assign(size_t(gap + n), {}); });
+        shift = gap - first;
+        for (int i = first; i <= last; ++i) load(i, i);
+        placed.clear();
+        placed.reserve(size_t(n));
     }
-    const float moved = keys[size_t(added)].zMax;
+    void release()
+    {
+        each([](auto& v) {
+            v.clear();
+            v.shrink_to_fit();
+        });
+        placed.clear();
+        placed.shrink_to_fit();
+    }
+    size_t at(int pos) const { return size_t(pos + shift); }
+    int idAt(int pos) const { return id[at(pos)]; }
+    // The entry at pos becomes the entry of that id, its fields read from its facet.
+    void load(int pos, int entry)
+    {
+        if (at(pos) >= id.size()) each([&](auto& v) { v.resize(std::max(at(pos) + 1, v.size() + v.size() / 2)); });
+        const FACET* f = Priority_Facet(entry);
+        const size_t k = at(pos);
+        zMin[k] = f->flZMin, zMax[k] = f->flZMax;
+        left[k] = f->sLeft, right[k] = f->sRight, top[k] = f->sTop, bottom[k] = f->sBottom;
+        id[k] = entry;
+    }
+    void swap(int a, int b)
+    {
+        each([&](auto& v) { std::swap(v[at(a)], v[at(b)]); });
+    }
+    // The entry at from moves to to (to <= from); the entries to..from-1 move one place back. first is the entry
+    // at work (nothing before it moves), last the last entry.
+    void move(int from, int to, int first, int last)
+    {
+        if (to >= from) return;
+        const size_t back = size_t(from - to), front = size_t(to - first) + size_t(last - from);
+        if (back <= front) {
+            each([&](auto& v) {
+                const auto e = v[at(from)];
+                std::memmove(&v[at(to) + 1], &v[at(to)], back * sizeof e);
+                v[at(to)] = e;
+            });
+            return;
+        }
+        if (at(first) == 0) recentre(first, last);
+        // Those before to move one place towards the front and those after from close up on it: the same order.
+        each([&](auto& v) {
+            const auto e = v[at(from)];
+            std::memmove(&v[at(first) - 1], &v[at(first)], size_t(to - first) * sizeof e);
+            std::memmove(&v[at(from)], &v[at(from) + 1], size_t(last - from) * sizeof e);
+            v[at(to) - 1] = e;
+        });
+        --shift;
+    }
+    // The ids from first to last in their final order.
+    void order(int first, int last, std::vector<int32_t>& out) const
+    {
+        out = placed;
+        for (int i = first + int(placed.size()); i <= last; ++i) out.push_back(idAt(i));
+    }
+
+private:
+    int shift = 0;  // the storage index of position i is i + shift
+
+    template <class F> void each(F f)
+    {
+        f(zMin), f(zMax), f(left), f(right), f(top), f(bottom), f(id);
+    }
+    // Room before the entry at work again, a quarter of the entries left.
+    void recentre(int first, int last)
+    {
+        const int n = last - first + 1, gap = n / 4 + 64;
+        each([&](auto& v) {
+            std::remove_reference_t<decltype(v)> w(size_t(gap + n));
+            std::copy(v.begin() + std::ptrdiff_t(at(first)), v.begin() + std::ptrdiff_t(at(last)) + 1,
+                      w.begin() + gap);
+            v.swap(w);
+        });
+        shift = gap - first;
+    }
+
+    using V4f = float __attribute__((vector_size(16)));
+    using V4i = int32_t __attribute__((vector_size(16)));
+
+public:
+    // The first position from q on, in steps of eight, whose group of eight holds an entry the scan must look at
+    // for the entry whose fields are given: one whose depth range lies wholly in front (from position L on, where
+    // the list is sorted, it ends the scan), or one whose depth range and screen box both meet it. The last
+    // entries, fewer than eight, are always looked at.
+    int skip(int q, int last, int L, float kzMin, int32_t kl, int32_t kr, int32_t kt, int32_t kb) const
+    {
+        const V4f z0 = {kzMin, kzMin, kzMin, kzMin};
+        const V4i l0 = {kl, kl, kl, kl}, r0 = {kr, kr, kr, kr}, t0 = {kt, kt, kt, kt}, b0 = {kb, kb, kb, kb};
+        const int sorted = L + shift;
+        const V4i step = {0, 1, 2, 3};
+        int j = q + shift;
+        const int end = last + shift;
+        for (; j + 7 <= end; j += 8) {
+            V4i hit = {0, 0, 0, 0};
+            for (int h = 0; h < 8; h += 4) {
+                V4f z;
+                V4i l, r, t, b;
+                std::memcpy(&z, &zMax[size_t(j + h)], 16);
+                std::memcpy(&l, &left[size_t(j + h)], 16);
+                std::memcpy(&r, &right[size_t(j + h)], 16);
+                std::memcpy(&t, &top[size_t(j + h)], 16);
+                std::memcpy(&b, &bottom[size_t(j + h)], 16);
+                const V4i ahead = z0 >= z;
+                const V4i pos = (j + h) + step;
+                const V4i meets = (l <= r0) & (r >= l0) & (t <= b0) & (b >= t0);
+                hit |= (ahead & (pos >= sorted)) | (~ahead & meets);
+            }
+            uint64_t w[2];
+            std::memcpy(w, &hit, 16);
+            if (w[0] | w[1]) break;
+        }
+        return j - shift;
+    }
+};
+
+WorkList work;
+
+// Cuts the entry at f by the oriented plane g; the new piece is reinserted in the sorted part from L. P is the
+// entry at work. 0, or -1.
+int cutBy(int f, const Plane& g, int* last, int L, int P, const MODELRECT* rect)
+{
+    const int entry = work.idAt(f);
+    const float farthest = work.zMax[work.at(f)];
+    const int n = FACET_NodeCount(Priority_Facet(entry));
+    if (Bsp_CutFacetByFacet(entry, n, last, g.n, g.d, 0, rect) < 0) return -1;
+    const int added = *last;  // the new entry is the list's last, in place and position alike
+    pPriority[added].shade = 0;
+    Bsp_CalcFacetParams(entry);
+    Bsp_CalcFacetParams(added);
+    work.load(f, entry);
+    work.load(added, added);
+    const float z = work.zMax[work.at(added)];
+    if (z == farthest || std::isnan(z) || std::isnan(farthest)) work.swap(f, added);
+    const float moved = work.zMax[work.at(added)];
     int k = L;
-    while (k < added && !(keys[size_t(k)].zMax <= moved)) ++k;
-    if (k < added) moveInFront(k, added);
+    while (k < added && !(work.zMax[work.at(k)] <= moved)) ++k;
+    work.move(added, k, P, added);
     return 0;
+}
+
+// The priority list from first on put in the order the work list reached.
+void applyOrder(int first, int last)
+{
+    std::vector<int32_t> ids;
+    work.order(first, last, ids);
+    std::vector<PRIORITY> entries(pPriority + first, pPriority + last + 1);
+    for (size_t i = 0; i < ids.size(); ++i) pPriority[size_t(first) + i] = entries[size_t(ids[i] - first)];
+    work.release();
 }
 
 }  // namespace
@@ -164,73 +286,86 @@ int Peintre_AlgoPeintre(GrafPtr port, int first, int last, const MODELRECT* rect
         for (int i = first; i <= last; ++i) depth[size_t(i)] = Priority_Facet(i)->flZMax;
         Peintre_Trie(depth.data(), first, last);
     }
-    keys.assign(size_t(last + 1), Key{});
-    for (int i = first; i <= last; ++i) loadKey(i);
+    work.start(first, last);
     flEpsilon2 = 0.004f;
     flEpsilon3 = 0.05f;
     int L = first, P = first, mark = first;
     bool revisit = false;
+    auto finish = [&](int result) {
+        applyOrder(first, last);
+        return result;
+    };
     while (P <= last) {
-        if (Hidden_DidWeStop()) return 1;
-        const FACET* fp = Priority_Facet(P);
+        if (Hidden_DidWeStop()) return finish(1);
+        const int pe = work.idAt(P);
+        const FACET* fp = Priority_Facet(pe);
         const Plane pp = orientedPlane(fp);
-        const Key kp = keys[size_t(P)];
+        const size_t kp = work.at(P);
+        const float pzMin = work.zMin[kp];
+        const int32_t pl = work.left[kp], pr = work.right[kp], pt = work.top[kp], pb = work.bottom[kp];
         if (!revisit) mark = P;
-        bool conflict = false;
-        for (int Q = P + 1; Q <= last; ++Q) {
-            const Key& kq = keys[size_t(Q)];
-            if (kp.zMin >= kq.zMax) {
-                if (Q >= L) break;
-                continue;
+        bool conflict = false, done = false;
+        for (int Q = P + 1; Q <= last && !done;) {
+            Q = work.skip(Q, last, L, pzMin, pl, pr, pt, pb);
+            for (const int stop = std::min(last, Q + 7); Q <= stop; ++Q) {
+                const size_t kq = work.at(Q);
+                if (pzMin >= work.zMax[kq]) {
+                    if (Q >= L) {
+                        done = true;
+                        break;
+                    }
+                    continue;
+                }
+                if (pl > work.right[kq] || pr < work.left[kq] || pt > work.bottom[kq] || pb < work.top[kq]) continue;
+                const int qe = work.id[kq];
+                const FACET* fq = Priority_Facet(qe);
+                const int cQ = Bsp_ClassifyFacet(qe, pp.n, pp.d);
+                if (cQ < 2) continue;
+                const Plane pq = orientedPlane(fq);
+                const int cP = Bsp_ClassifyFacet(pe, pq.n, pq.d);
+                if (flEpsilon2 > 0.5f) continue;
+                if (cP == 0 || cP == 2) continue;
+                if (!Peintre_IntersectionDesProjections(FACET_NodeCount(fp), pPriority[pe].layer, FACET_NodeWords(fp),
+                                                        FACET_NodeCount(fq), pPriority[qe].layer,
+                                                        FACET_NodeWords(fq)))
+                    continue;
+                conflict = done = true;
+                if (cQ == 3 && cP == 3) {
+                    if (cutBy(P, pq, &last, L, P, rect) < 0) return finish(-1);
+                    revisit = false;
+                } else if (Q >= mark) {
+                    ++mark;
+                    if (Q >= L) ++L;
+                    work.move(Q, P, P, last);
+                    revisit = true;
+                } else if (cP == 3) {
+                    if (cutBy(P, pq, &last, L, P, rect) < 0) return finish(-1);
+                    revisit = false;
+                } else if (cQ == 3) {
+                    Bsp_ClassifyFacet(qe, pp.n, pp.d);
+                    if (cutBy(Q, pp, &last, L, P, rect) < 0) return finish(-1);
+                    revisit = false;
+                } else {
+                    flEpsilon2 *= 1.008f;
+                    flEpsilon3 *= 0.9999f;
+                    work.move(Q, P, P, last);
+                    revisit = true;
+                }
+                break;
             }
-            if (kp.left > kq.right || kp.right < kq.left || kp.top > kq.bottom || kp.bottom < kq.top) continue;
-            const FACET* fq = Priority_Facet(Q);
-            const int cQ = Bsp_ClassifyFacet(Q, pp.n, pp.d);
-            if (cQ < 2) continue;
-            const Plane pq = orientedPlane(fq);
-            const int cP = Bsp_ClassifyFacet(P, pq.n, pq.d);
-            if (flEpsilon2 > 0.5f) continue;
-            if (cP == 0 || cP == 2) continue;
-            if (!Peintre_IntersectionDesProjections(FACET_NodeCount(fp), pPriority[P].layer, FACET_NodeWords(fp),
-                                                    FACET_NodeCount(fq), pPriority[Q].layer, FACET_NodeWords(fq)))
-                continue;
-            conflict = true;
-            if (cQ == 3 && cP == 3) {
-                if (cutBy(P, pq, &last, L, rect) < 0) return -1;
-                revisit = false;
-            } else if (Q >= mark) {
-                ++mark;
-                if (Q >= L) ++L;
-                moveInFront(P, Q);
-                revisit = true;
-            } else if (cP == 3) {
-                if (cutBy(P, pq, &last, L, rect) < 0) return -1;
-                revisit = false;
-            } else if (cQ == 3) {
-                Bsp_ClassifyFacet(Q, pp.n, pp.d);
-                if (cutBy(Q, pp, &last, L, rect) < 0) return -1;
-                revisit = false;
-            } else {
-                flEpsilon2 *= 1.008f;
-                flEpsilon3 *= 0.9999f;
-                moveInFront(P, Q);
-                revisit = true;
-            }
-            break;
         }
         if (conflict) continue;
-        pPriority[P].shade = 0;
+        pPriority[pe].shade = 0;
         if (P >= L) ++L;
         flEpsilon2 = 0.004f;
         flEpsilon3 = 0.05f;
-        if (port) Facet_AfficherContour(pPriority[P].layer, Priority_Facet(P));
+        if (port) Facet_AfficherContour(pPriority[pe].layer, Priority_Facet(pe));
         if (P % 1000 == 0) AvanceWatch(1);
+        work.placed.push_back(pe);
         ++P;
         revisit = false;
     }
-    keys.clear();
-    keys.shrink_to_fit();
-    return 0;
+    return finish(0);
 }
 
 int Peintre_Main(GrafPtr port, const MODELRECT* rect)

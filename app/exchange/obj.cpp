@@ -339,29 +339,37 @@ std::string Trim(const std::string& s)
     return s.substr(a, b - a);
 }
 
+// The facets of the list made an object of the given name, their nodes with it.
+void ObjectOfFacets(LAYER* layer, const std::vector<int32_t>& facets, const char* name)
+{
+    Facet_SelectionFree(layer);
+    Node_SelectionFree(layer);
+    Facet_AddListToSelection(layer, facets.data(), int(facets.size()));
+    Facet_NodeSelectionFromFacetSelectionForLayer(layer);
+    Object_CreateFromSelection(layer, name, 0, 0);
+    Facet_SelectionFree(layer);
+    Node_SelectionFree(layer);
+}
+
 void MaterialChildren(ImportState& st, int start, int end)
 {
     LAYER* layer = st.layer;
-    int counts[256] = {};
+    // The group's facets by colour, each colour's in their order.
+    std::vector<std::vector<int32_t>> byColour(256);
     for (int f = start; f < end && f < layer->iNbFacet; ++f) {
         int c = layer->pFacet[f].iColor;
         if (c >= 0 && c < 256)
-            ++counts[c];
+            byColour[size_t(c)].push_back(f);
     }
     int total = 0;
-    for (int c : counts)
-        total += c;
+    for (const auto& facets : byColour)
+        total += int(facets.size());
     for (int colour = 0; colour < 256; ++colour) {
-        if (!counts[colour])
+        const std::vector<int32_t>& facets = byColour[size_t(colour)];
+        if (facets.empty())
             continue;
-        if (counts[colour] == total && total == end - start)
+        if (int(facets.size()) == total && total == end - start)
             return;  // a group of one material has no children
-        Facet_SelectionFree(layer);
-        Node_SelectionFree(layer);
-        for (int f = start; f < end && f < layer->iNbFacet; ++f)
-            if (layer->pFacet[f].iColor == colour)
-                Facet_AddToSelection(layer, f, 0, 0, 0, nullptr);
-        Facet_NodeSelectionFromFacetSelectionForLayer(layer);
         std::string material;
         if (pBillOfMaterial)
             for (int i = 0; i < pBillOfMaterial->count; ++i)
@@ -374,9 +382,7 @@ void MaterialChildren(ImportState& st, int start, int end)
         std::string child = st.objectName + "_" + material;
         if (child.size() >= 40)
             child = child.substr(child.size() - 35);
-        Object_CreateFromSelection(layer, child.c_str(), 0, 0);
-        Facet_SelectionFree(layer);
-        Node_SelectionFree(layer);
+        ObjectOfFacets(layer, facets, child.c_str());
     }
 }
 
@@ -386,14 +392,10 @@ void CloseGroup(ImportState& st)
         return;
     if (st.objectName != "*Anon") {
         LAYER* layer = st.layer;
-        Facet_SelectionFree(layer);
-        Node_SelectionFree(layer);
+        std::vector<int32_t> facets;
         for (int f = st.iNbFacetRangeStart; f < st.iNbFacetRangeEnd && f < layer->iNbFacet; ++f)
-            Facet_AddToSelection(layer, f, 0, 0, 0, nullptr);
-        Facet_NodeSelectionFromFacetSelectionForLayer(layer);
-        Object_CreateFromSelection(layer, st.objectName.c_str(), 0, 0);
-        Facet_SelectionFree(layer);
-        Node_SelectionFree(layer);
+            facets.push_back(f);
+        ObjectOfFacets(layer, facets, st.objectName.c_str());
         MaterialChildren(st, st.iNbFacetRangeStart, st.iNbFacetRangeEnd);
     }
     ++st.uiNbAddedObject;
@@ -608,6 +610,8 @@ int OBJ_Import(const FSRef* ref, OBJIMPORTCOUNTS* counts)
         bIgnoreResetNeeded = 0;
         return 0;
     }
+    Heap_Prefault(st.layer->pNode + st.layer->iNbNode, static_cast<long long>(vertexCount) * static_cast<long long>(sizeof(NODE)));
+    Heap_Prefault(st.layer->pFacet + st.layer->iNbFacet, static_cast<long long>(faceCount) * static_cast<long long>(sizeof(FACET)));
     std::unordered_map<std::string, int> colourOf;  // material name → palette index
     if (materialLines) {
         pBillOfMaterial = nullptr;

@@ -1036,6 +1036,7 @@ static int ReadSection(Reader& r, BLOCPARAM* param, const LAYERMAP* map, int opt
     if (!Node_AddNb(layer, nodes))
         return 0;
     NODE* fresh = layer->pNode + base;
+    Heap_Prefault(fresh, static_cast<long long>(nodes) * static_cast<long long>(sizeof(NODE)));
     for (int32_t i = 0; i < nodes; ++i) {
         std::memset(&fresh[i], 0, sizeof(NODE));
         fresh[i].x = r.F();
@@ -1103,6 +1104,7 @@ static int ReadSection(Reader& r, BLOCPARAM* param, const LAYERMAP* map, int opt
     if (facets > 0) {
         if (!Facet_AddNb(layer, facets))
             return 0;
+        Heap_Prefault(layer->pFacet + layer->iNbFacet, static_cast<long long>(facets) * static_cast<long long>(sizeof(FACET)));
         const uint32_t shift = static_cast<uint32_t>(base);
         for (int32_t i = 0; i < facets; ++i) {
             FACET& f = layer->pFacet[layer->iNbFacet];

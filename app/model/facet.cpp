@@ -808,6 +808,27 @@ int Facet_AddToSelection(LAYER* layer, int facet, unsigned char selectNodes, uns
     return 1;
 }
 
+int Facet_AddListToSelection(LAYER* layer, const int32_t* facets, int count)
+{
+    SELLIST* sel = &layer->selFacet;
+    int valid = 0;
+    for (int k = 0; k < count; ++k)
+        valid += facets[k] >= 0 && facets[k] < layer->iNbFacet;
+    if (valid == 0)
+        return 1;
+    if (!Heap_FitsBlock((static_cast<long long>(sel->iNb) + valid) * 4) ||
+        !AllocPtr2_(&sel->pList, sel->pList ? (sel->iNb > 0 ? sel->iNb * 4 : -1) : 0, (sel->iNb + valid) * 4))
+        return 0;
+    for (int k = 0; k < count; ++k) {
+        const int facet = facets[k];
+        if (facet < 0 || facet >= layer->iNbFacet)
+            continue;
+        Facet_IsPlanar(layer, facet, nullptr);
+        sel->pList[sel->iNb++] = facet;
+    }
+    return 1;
+}
+
 void Facet_SelectionFree(LAYER* layer)
 {
     if (layer) {

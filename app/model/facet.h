@@ -53,6 +53,9 @@ void Facet_CheckSelection();
 
 int Facet_AddToSelection(LAYER* layer, int facet, unsigned char selectNodes, unsigned char toggle,
                          unsigned char check, double* deviation);
+// The facets of the list added to the layer's selection as Facet_AddToSelection adds each one unchecked and
+// without its nodes, the list grown once; 0 when memory refused (the selection unchanged).
+int Facet_AddListToSelection(LAYER* layer, const int32_t* facets, int count);
 void Facet_SelectionFree(LAYER* layer);
 int Facet_SelectionCount();
 void Facet_SelectionFlagFacets();

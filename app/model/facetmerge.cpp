@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <new>
 #include <vector>
 
 #include "model/facet.h"
@@ -666,25 +667,82 @@ void FacetMerge_MergeFacetsOfSelection(unsigned char onlyVirtual, unsigned char 
     Hourglass(0, 0);
 }
 
+namespace {
+
+// The edges of a facet selection as the merge tables make them (the facets from the last of the list to the first,
+// each one's sides in order, an edge listed under its lower node at its first side), with the virtual mark of the
+// last side entered; without the rest of the merge tables, which the edges alone do not need.
+struct SelectionEdges {
+    struct Edge {
+        int32_t lower, higher, next, virtualBit;
+    };
+    std::vector<int32_t> head;  // per node, the last edge made under it, -1
+    std::vector<Edge> edges;
+
+    bool build(const LAYER* layer)
+    {
+        try {
+            head.assign(size_t(layer->iNbNode > 0 ? layer->iNbNode : 1), -1);
+            edges.clear();
+            edges.reserve(size_t(1.5 * layer->selFacet.iNb) + 1);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        for (int k = layer->selFacet.iNb - 1; k >= 0; --k) {
+            const FACET* f = &layer->pFacet[layer->selFacet.pList[k]];
+            const uint32_t* words = FACET_NodeWords(f);
+            const int n = words ? FACET_NodeCount(f) : 0;
+            if (n < 2)
+                continue;
+            for (int i = 0; i < n; ++i) {
+                const int j = i + 1 < n ? i + 1 : 0;
+                const int p = static_cast<int>(words[i] & NODEWORD_INDEX), q = static_cast<int>(words[j] & NODEWORD_INDEX);
+                if (p != q && !enter(p, q, static_cast<int32_t>(words[i] & NODEWORD_VIRTUAL)))
+                    return false;
+            }
+        }
+        return true;
+    }
+    bool enter(int a, int b, int32_t virtualBit)
+    {
+        const int lo = a < b ? a : b, hi = a < b ? b : a;
+        for (int e = head[size_t(lo)]; e != -1; e = edges[size_t(e)].next)
+            if (edges[size_t(e)].higher == hi) {
+                edges[size_t(e)].virtualBit = virtualBit;
+                return true;
+            }
+        try {
+            edges.push_back(Edge{lo, hi, head[size_t(lo)], virtualBit});
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        head[size_t(lo)] = static_cast<int32_t>(edges.size() - 1);
+        return true;
+    }
+};
+
+}  // namespace
+
 void FacetMerge_MakeFacetEdges()
 {
     Hourglass(1, 0);
+    SelectionEdges table;
     for (int s = iFirstLayer; s <= iLastLayer; ++s) {
         LAYER* layer = pLayer[s];
         if (LAY_IsLocked(layer) || layer->selFacet.iNb == 0)
             continue;
         FacetMerge_SetSelectionVirtualFlag(layer);
-        if (!FacetMerge_BuildTables(layer, layer->selFacet.pList, layer->selFacet.iNb, 0))
+        if (!table.build(layer))
             continue;
         int missing = 0;
-        for (int e = 0; e < iNextUsedEdge; ++e)
-            missing += pEdgesTable[e].iVirtual == static_cast<int32_t>(NODEWORD_VIRTUAL);
+        for (const SelectionEdges::Edge& e : table.edges)
+            missing += e.virtualBit == static_cast<int32_t>(NODEWORD_VIRTUAL);
         if (missing && Vector_AddNb(layer, missing))
-            for (int e = 0; e < iNextUsedEdge; ++e)
-                if (pEdgesTable[e].iVirtual == static_cast<int32_t>(NODEWORD_VIRTUAL))
-                    Vector_Add(layer, pEdgesTable[e].iLower, pEdgesTable[e].iHigher, 0, nullptr, 0, 1);
-        FacetMerge_FlushTables();
+            for (const SelectionEdges::Edge& e : table.edges)
+                if (e.virtualBit == static_cast<int32_t>(NODEWORD_VIRTUAL))
+                    Vector_Add(layer, e.lower, e.higher, 0, nullptr, 0, 1);
     }
+    FacetMerge_FlushTables();
     Hourglass(0, 0);
 }
 

@@ -1,6 +1,8 @@
 #include "model/heap.h"
 
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -108,6 +110,23 @@ int Heap_Reserve(void* ppOwner, int count, int more, int record)
     if (!Heap_FitsBlock(wanted))
         return 0;
     return AllocPtr2_(ppOwner, have, static_cast<int>(wanted));
+}
+
+void Heap_Prefault(void* start, long long bytes)
+{
+#ifdef MADV_POPULATE_WRITE
+    // Below a few pages the faults cost less than the call.
+    if (!start || bytes < (1LL << 20))
+        return;
+    static const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(start) + page - 1) & ~(page - 1);
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(start) + static_cast<uintptr_t>(bytes)) & ~(page - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    (void)start;
+    (void)bytes;
+#endif
 }
 
 void* CloneMemoryBlock(const void* source, int count)

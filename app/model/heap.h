@@ -19,6 +19,9 @@ int Heap_FitsBlock(long long size);
 // block when it holds none); a block with room already is left as it is. 1 on success; 0 after a report when
 // memory fails or the records would not fit in one block.
 int Heap_Reserve(void* ppOwner, int count, int more, int record);
+// Asks the system for the pages of a range about to be written whole (a large read into fresh records), in one
+// call rather than one fault a page; nothing changes when the system cannot.
+void Heap_Prefault(void* start, long long bytes);
 
 // The size most recently requested for a sized heap block.
 int _msize(const void* block);

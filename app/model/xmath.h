@@ -27,6 +27,11 @@ inline int16_t Math_ClampToInt16(double v)
     return static_cast<int16_t>(i < INT16_MIN ? INT16_MIN : i > INT16_MAX ? INT16_MAX : i);
 }
 
+// The larger and the smaller of two numbers, a NaN giving the other, as std::fmax and std::fmin answer; inline
+// comparisons where those are library calls, for the inner loops of the hidden-line and hidden-surface methods.
+template <class T> inline T Math_Max(T a, T b) { return (a >= b || b != b) ? a : b; }
+template <class T> inline T Math_Min(T a, T b) { return (a <= b || b != b) ? a : b; }
+
 XYZ* Math_VectorSub(XYZ* dst, const XYZ* a, const XYZ* b);
 void Math_VectorSub2(XYZD* dst, const XYZD* a, const XYZD* b);
 void Math_VectorAdd(XYZ* dst, const XYZ* a, const XYZ* b);

@@ -171,6 +171,45 @@ TEST_F(MergeTest, FacetEdgesOnTheDiagonal)
     EXPECT_EQ(l->iNbFacet, 2);
 }
 
+// The edges of a selection made without the merge tables are the merge tables' edges, in their order: on a mesh
+// of every kind of side (shared either way, walked three times, a polygon, a repeated node, vectors on some), the
+// vectors added are those of the tables' edges that no vector joins, in the tables' order.
+TEST_F(MergeTest, FacetEdgesFollowTheMergeTablesOrder)
+{
+    LAYER* l = LayerWithNodes(0, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 1, 0}, {0, 2, 0},
+                                  {1, 2, 0}, {2, 2, 0}, {1, 3, 0}});
+    Facet_Add(l, 1, 1, 3, 0, 1, 4, 0, nullptr, 0, 0);
+    Facet_Add(l, 1, 1, 3, 0, 4, 3, 0, nullptr, 0, 0);
+    Facet_Add(l, 1, 1, 4, 1, 2, 5, 4, nullptr, 0, 0);
+    Facet_Add(l, 1, 1, 3, 4, 1, 5, 0, nullptr, 0, 0);   // walks 4-1 the same way as the first: a flipped facet
+    Facet_Add(l, 1, 1, 3, 3, 4, 7, 0, nullptr, 0, 0);
+    Facet_Add(l, 1, 1, 3, 4, 7, 3, 0, nullptr, 0, 0);   // 3-4 and 4-7 a third time
+    Facet_Add(l, 1, 1, 3, 6, 6, 7, 0, nullptr, 0, 0);   // a repeated node: no side 6-6
+    uint32_t* ring = nullptr;
+    ASSERT_TRUE(AllocPtr2_(&ring, 0, 5 * 4));
+    const uint32_t loop[5] = {4, 5, 8, 9, 7};
+    std::copy(loop, loop + 5, ring);
+    Facet_Add(l, 1, 1, 5, 0, 0, 0, 0, ring, 0, 0);
+    Vector_Add(l, 0, 1, 0, nullptr, 0, 0);
+    Vector_Add(l, 5, 8, 0, nullptr, 0, 0);
+    SelectAll(l);
+    FacetMerge_SetSelectionVirtualFlag(l);
+    ASSERT_EQ(FacetMerge_BuildTables(l, l->selFacet.pList, l->selFacet.iNb, 0), 1);
+    std::vector<std::pair<int, int>> expected;
+    for (int e = 0; e < iNextUsedEdge; ++e)
+        if (pEdgesTable[e].iVirtual == static_cast<int32_t>(NODEWORD_VIRTUAL))
+            expected.emplace_back(pEdgesTable[e].iLower, pEdgesTable[e].iHigher);
+    FacetMerge_FlushTables();
+    ASSERT_EQ(expected.size(), 13u);   // fifteen sides, two with vectors
+    const int before = l->iNbVector;
+    FacetMerge_MakeFacetEdges();
+    std::vector<std::pair<int, int>> made;
+    for (int v = before; v < l->iNbVector; ++v)
+        made.emplace_back(l->pVector[v].iNode1, l->pVector[v].iNode2);
+    EXPECT_EQ(made, expected);
+    EXPECT_EQ(pEdgesTable, nullptr);
+}
+
 TEST_F(MergeTest, ContourAlongFolds)
 {
     // Two squares meeting at a right angle along 1-2 (a fold of 90 degrees), and a flat diagonal 0-2 (180).

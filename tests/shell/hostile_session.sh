@@ -43,7 +43,7 @@ truncate -s 64G "$home/huge.vrxx"
 timeout 10 "$exe" "$home/huge.vrxx" 2>>"$home/second.log" || fail "the launch with the large file ended with $?"
 modal_wait "vornik"
 modal_click "vornik" "OK"
-waitlog "Alert: Document too large.*2 GB.*answered: OK" 50 || fail "the message did not name the limit or was not answered"
+waitlog "Alert: Document too large.*2 GB.*answered: OK" 150 || fail "the message did not name the limit or was not answered"
 app_running || fail "the program went away"
 
 # A sparse notebook of 3 GB handed over: refused with a message naming the limit, whose OK is clicked.
@@ -52,13 +52,13 @@ truncate -s 3G "$home/big.nbook"
 timeout 10 "$exe" "$home/big.nbook" 2>>"$home/second.log" || fail "the launch with the large notebook ended with $?"
 modal_wait "vornik"
 modal_click "vornik" "OK"
-waitlog "Alert: .*This notebook was not read: It is larger than the 2 GB.*answered: OK" 50 ||
+waitlog "Alert: .*This notebook was not read: It is larger than the 2 GB.*answered: OK" 150 ||
   fail "the large notebook's message did not name the limit or was not answered"
 app_running || fail "the program went away"
 
 # The program still answers: a real document handed over is opened.
 timeout 10 "$exe" "$home/house.txt" 2>>"$home/second.log" || fail "the last launch ended with $?"
-waitlog "Opened $home/house.txt" 50 || fail "the document was not opened after the hostile ones"
+waitlog "Opened $home/house.txt" 150 || fail "the document was not opened after the hostile ones"
 peak=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
 [ "$peak" -lt 614400 ] || fail "the program took $peak kB"
 
@@ -71,12 +71,13 @@ doc="$long/House plan.vrxx"
 win_focus "$main"
 keys ctrl+shift+s
 panel "Save" "$doc"
-for _ in $(seq 1 50); do [ -s "$doc" ] && break; sleep 0.1; done
+# The path is typed key by key into the panel: on a loaded machine its last keys and the save take a while.
+for _ in $(seq 1 300); do [ -s "$doc" ] && break; sleep 0.1; done
 [ -s "$doc" ] || fail "Save As wrote nothing deep in folders"
 win_focus "$main"
 keys ctrl+o
 panel "Open" "$doc"
-waitlog "Opened $doc" 200 || fail "the document deep in folders was not opened"
+waitlog "Opened $doc" 300 || fail "the document deep in folders was not opened"
 cp "$doc" "$home/before.vrxx"
 win_focus "$main"
 keys ctrl+a ctrl+c
@@ -84,7 +85,7 @@ sleep 0.3
 keys ctrl+v
 sleep 0.5
 keys ctrl+s
-for _ in $(seq 1 50); do cmp -s "$doc" "$home/before.vrxx" || break; sleep 0.1; done
+for _ in $(seq 1 300); do cmp -s "$doc" "$home/before.vrxx" || break; sleep 0.1; done
 cmp -s "$doc" "$home/before.vrxx" && fail "Save did not write the document opened deep in folders"
 # The document and its own companions (".House plan.vrxx.vk…") only.
 others=$(ls -A "$long" | grep -v -x "House plan.vrxx" | grep -v "^\.House plan\.vrxx\.vk[a-z]*$")

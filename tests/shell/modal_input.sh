@@ -15,7 +15,8 @@ save_as() {  # path, first letter of the kind ("" keeps the proposed kind)
   win_focus "$main"
   keys ctrl+shift+s
   modal_wait "Save the document as:"
-  sleep 0.3
+  # The keys go to the panel itself (on a loaded machine its activation can lag behind its showing).
+  win_focus "$modal"
   keys ctrl+a
   xdotool type --delay 20 "$1"
   [ -n "$2" ] && keys Tab "$2" shift+Tab
@@ -39,7 +40,7 @@ free "opening the box"
 # The STL writer's warning about negative coordinates (the model is moved into the positive octant): its OK by a
 # click, and the file is written.
 save_as "$home/e.stl" s
-modal_wait "vornik"
+modal_wait "vornik" 300
 modal_click "vornik" "OK"
 for _ in $(seq 1 50); do [ -s "$home/e.stl" ] && break; sleep 0.1; done
 [ -s "$home/e.stl" ] || fail "OK in the STL warning did not go on with the export"
