@@ -25,6 +25,7 @@
 #include "sculpt/meshbridge.h"
 #include "sculpt/meshdraw.h"
 #include "sculpt/meshfreeze.h"
+#include "sculpt/ringcut.h"
 #include "sculpt/subdivtool.h"
 #include "shell/globals.h"
 #include "shell/help.h"
@@ -505,6 +506,10 @@ bool SCULPT3D_LeaveMeshPalettes()
     }
     if (SubDiv3D.window) {
         SUBDIV3D_OnCommand(&SubDiv3D, sig("Clos"));
+        left = true;
+    }
+    if (RINGCUT_DialogIsOpen()) {
+        RINGCUT_OnCommand(&RingCut3D, sig("Canc"));
         left = true;
     }
     return left;

@@ -14,6 +14,7 @@
 #include "interactive/script.h"
 #include "sculpt/pushtool.h"
 #include "sculpt/quadconnect.h"
+#include "sculpt/ringcut.h"
 #include "sculpt/sculpt3d.h"
 #include "sculpt/sculpttool.h"
 #include "sculpt/subdivtool.h"
@@ -28,7 +29,10 @@ namespace {
 
 using Outcome = CommandOutcome;
 
-int32_t toolsGate() { return SUBDIV3D_DialogIsOpen() || SCULPT3D_DialogIsVisible() ? kCmdDisabled : 0; }
+int32_t toolsGate()
+{
+    return SUBDIV3D_DialogIsOpen() || SCULPT3D_DialogIsVisible() || RINGCUT_DialogIsOpen() ? kCmdDisabled : 0;
+}
 int32_t multiGate() { return Selection_IsMultiLayer(0, nullptr, nullptr) ? kCmdDisabled : 0; }
 int32_t noMeshGate()
 {
@@ -69,7 +73,8 @@ int32_t sculpt(COMMANDCALL& call)
 {
     const int32_t gate = SCULPT3D_DialogIsVisible()
                              ? 0
-                             : Command_PaperGate() | multiGate() | (pCurrentScript || SUBDIV3D_DialogIsOpen() ? kCmdDisabled : 0);
+                             : Command_PaperGate() | multiGate() |
+                                   (pCurrentScript || SUBDIV3D_DialogIsOpen() || RINGCUT_DialogIsOpen() ? kCmdDisabled : 0);
     if (Command_Gate(call, gate))
         return call.state;
     SCULPT3D_DialogMain(&Sculpt3D);
@@ -79,10 +84,25 @@ int32_t sculpt(COMMANDCALL& call)
 int32_t subdivide(COMMANDCALL& call)
 {
     if (Command_Gate(call, Command_PaperGate() | noMeshGate() | multiGate() |
-                               (SCULPT3D_DialogIsVisible() ? kCmdDisabled : 0)))
+                               (SCULPT3D_DialogIsVisible() || RINGCUT_DialogIsOpen() ? kCmdDisabled : 0)))
         return call.state;
     Undo_AddToUndo(pLayerCur->iNum, 1, 852, 1, -1);
     SUBDIV3D_DialogMain(&SubDiv3D);
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
+// 851: the ring-cut palette, the current layer recorded first; while it is open the command closes it.
+int32_t ringCut(COMMANDCALL& call)
+{
+    const int32_t gate = RINGCUT_DialogIsOpen()
+                             ? 0
+                             : Command_PaperGate() | noMeshGate() | multiGate() | toolsGate() |
+                                   (pCurrentScript ? kCmdDisabled : 0);
+    if (Command_Gate(call, gate))
+        return call.state;
+    if (!RINGCUT_DialogIsOpen())
+        Undo_AddToUndo(pLayerCur->iNum, 1, 851, 1, -1);
+    RINGCUT_DialogMain(&RingCut3D);
     return Command_Finish(call, Outcome::ActedRedraw);
 }
 
@@ -197,6 +217,7 @@ void Command_InstallMeshHandlers()
     Command_SetHandler(850, bevel);
     Command_SetHandler(847, insetProfile);
     Command_SetHandler(848, insetProfile);
+    Command_SetHandler(851, ringCut);
     Command_SetHandler(852, subdivide);
     Command_SetHandler(853, freezeAll);
     Command_SetHandler(855, quadrangulate);

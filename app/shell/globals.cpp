@@ -3,6 +3,7 @@
 #include "sculpt/insetprofile.h"
 #include "sculpt/pushtool.h"
 #include "sculpt/quadconnect.h"
+#include "sculpt/ringcut.h"
 #include "sculpt/sculpt3d.h"
 #include "shell/globals.h"
 #include "viewpoints/animation.h"
@@ -296,6 +297,7 @@ void GLB_InitGlobals() {
     BEVEL3D_Init(&Bevel3D);
     INSIDEHOLE_Init(&InnerProfile);
     CONNECT_Init(&Connect3D);
+    RINGCUT_Init(&RingCut3D);
     ANA_Init(&AnaglyphData);
     Print_InitPrintEngin();
     bSpeechReconAvailable = Speech_InitSpeechRecognition(&theSpeechInfo) == 0 ? 1 : 0;

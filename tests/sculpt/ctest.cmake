@@ -8,3 +8,8 @@ add_test(NAME sculpt_palette_session
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/sculpt/sculpt_session.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(sculpt_palette_session PROPERTIES TIMEOUT 180)
+# The ring-cut palette in the running program.
+add_test(NAME sculpt_ringcut_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/sculpt/ringcut_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(sculpt_ringcut_session PROPERTIES TIMEOUT 180)
