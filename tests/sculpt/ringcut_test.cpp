@@ -1,0 +1,258 @@
+// The ring cut written into a layer: the loop of new edges across a band of quadrangles, its start edge, its
+// place on the edge, and the cut by hand's edge under the pointer.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "meshlib/nusko.h"
+#include "model/facet.h"
+#include "model/facetedge.h"
+#include "model/heap.h"
+#include "model/layer.h"
+#include "model/node.h"
+#include "model/object.h"
+#include "model/vector.h"
+#include "platform/events.h"
+#include "sculpt/meshbridge.h"
+#include "sculpt/ringcut.h"
+#include "shell/globals.h"
+
+namespace {
+
+class RingCut : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "test_sculpt";
+        static char* argv[] = {name, nullptr};
+        ASSERT_TRUE(plat::InitApplication(argc, argv));
+        ASSERT_EQ(LAY_InitTable(), 1);
+        ASSERT_EQ(NkPushContext(), 1);
+        layer = LAY_Create(1, 0, 0);
+        ASSERT_NE(layer, nullptr);
+        pLayerCur = layer;
+        RINGCUT_Init(&r);
+    }
+    void TearDown() override
+    {
+        r.cage = MESH_Destroy(r.cage);
+        NkPopContext();
+        pLayerCur = nullptr;
+        LAY_FreeTable();
+    }
+    void quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d) { Facet_Add(layer, 1, 5, 4, a, b, c, d, nullptr, 0, 0); }
+    void tri(uint32_t a, uint32_t b, uint32_t c) { Facet_Add(layer, 1, 5, 3, a, b, c, 0, nullptr, 0, 0); }
+    void cube()
+    {
+        for (const auto& p : std::vector<std::array<float, 3>>{
+                 {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}})
+            Node_AddLone(layer, p[0], p[1], p[2], 0);
+        quad(0, 3, 2, 1), quad(4, 5, 6, 7), quad(0, 1, 5, 4), quad(1, 2, 6, 5), quad(2, 3, 7, 6), quad(3, 0, 4, 7);
+    }
+    // A hexagonal tube closed by two fans of triangles around a centre node.
+    void cylinder()
+    {
+        for (int ring = 0; ring < 2; ++ring)
+            for (int k = 0; k < 6; ++k)
+                Node_AddLone(layer, std::cos(k * 1.0471976f), std::sin(k * 1.0471976f), float(ring), 0);
+        Node_AddLone(layer, 0, 0, 0, 0);
+        Node_AddLone(layer, 0, 0, 1, 0);
+        for (uint32_t k = 0; k < 6; ++k) {
+            const uint32_t n = (k + 1) % 6;
+            quad(k, n, 6 + n, 6 + k);
+            tri(12, n, k);
+            tri(13, 6 + k, 6 + n);
+        }
+    }
+    // Two by two quadrangles in a plane.
+    void grid()
+    {
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 3; ++x)
+                Node_AddLone(layer, float(x), float(y), 0, 0);
+        for (uint32_t y = 0; y < 2; ++y)
+            for (uint32_t x = 0; x < 2; ++x)
+                quad(3 * y + x, 3 * y + x + 1, 3 * y + x + 4, 3 * y + x + 3);
+    }
+    // A vector on every facet side, as a drawn model has.
+    void vectorsOnSides()
+    {
+        for (int f = 0; f < layer->iNbFacet; ++f) {
+            const uint32_t* w = FACET_NodeWords(&layer->pFacet[f]);
+            const int n = FACET_NodeCount(&layer->pFacet[f]);
+            for (int j = 0; j < n; ++j)
+                Vector_Add(layer, int(w[j] & NODEWORD_INDEX), int(w[(j + 1) % n] & NODEWORD_INDEX), 0, nullptr, 1, 0);
+        }
+    }
+    // Every facet of the layer works, the cage built as the palette builds it.
+    void allWorking()
+    {
+        for (int f = 0; f < layer->iNbFacet; ++f)
+            layer->pFacet[f].wFlags &= uint16_t(~FACET_CAGEMARK);
+        Facet_SetLayerVirtualFlag(layer);
+        RINGCUT_RegenCageWithMarkedFacet(&r, 1);
+    }
+    struct Sides {
+        int border = 0, inner = 0, twice = 0;
+    };
+    Sides sides() const
+    {
+        std::map<std::pair<uint32_t, uint32_t>, int> used;
+        for (int f = 0; f < layer->iNbFacet; ++f) {
+            const uint32_t* w = FACET_NodeWords(&layer->pFacet[f]);
+            const int n = FACET_NodeCount(&layer->pFacet[f]);
+            for (int j = 0; j < n; ++j)
+                ++used[{w[j] & NODEWORD_INDEX, w[(j + 1) % n] & NODEWORD_INDEX}];
+        }
+        Sides s;
+        for (const auto& [edge, count] : used) {
+            s.twice += count > 1;
+            (used.count({edge.second, edge.first}) ? s.inner : s.border) += 1;
+        }
+        s.inner /= 2;
+        return s;
+    }
+    int quads() const
+    {
+        int n = 0;
+        for (int f = 0; f < layer->iNbFacet; ++f)
+            n += !(layer->pFacet[f].wFlags & (FACET_TRIANGLE | FACET_POLYGON));
+        return n;
+    }
+    LAYER* layer = nullptr;
+    RINGCUT3D r;
+};
+
+}  // namespace
+
+TEST_F(RingCut, TheLoopSplitsEveryQuadrangleOfItsBandAndLeavesTheSurfaceWhole)
+{
+    // The cube cut from a vertical edge: the loop runs round its four sides and closes (4 new nodes, each side in
+    // two). The tube: round its six sides, the fans untouched. The grid cut from its bottom edge: the loop crosses
+    // the left column to the border (3 new nodes, its two quadrangles in two, two more border sides).
+    struct Case {
+        const char* name;
+        void (RingCut::*make)();
+        int a, b;
+        int nodes, facets, quads, edges, border, vectors;
+    } cases[] = {
+        {"cube", &RingCut::cube, 0, 4, 12, 10, 10, 20, 0, 20},
+        {"cylinder", &RingCut::cylinder, 0, 6, 20, 24, 12, 42, 0, 42},
+        {"grid patch", &RingCut::grid, 0, 1, 12, 6, 6, 17, 10, 17},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        (this->*c.make)();
+        vectorsOnSides();
+        const int nodesBefore = layer->iNbNode;
+        allWorking();
+        r.nodeA = c.a, r.nodeB = c.b, r.ratio = 0.25f;
+        ASSERT_TRUE(RINGCUT_IsEdgeValid(&r));
+        ASSERT_EQ(RINGCUT_Cut(&r), 1);
+        ASSERT_TRUE(RINGCUT_Generate(&r, layer, 852));
+        EXPECT_EQ(layer->iNbNode, c.nodes);
+        EXPECT_EQ(layer->iNbFacet, c.facets);
+        EXPECT_EQ(quads(), c.quads);
+        const Sides s = sides();
+        EXPECT_EQ(s.twice, 0);
+        EXPECT_EQ(s.border, c.border);
+        EXPECT_EQ(s.inner + s.border, c.edges);
+        EXPECT_EQ(layer->iNbVector, c.vectors);
+        // Each new node lies a quarter along the edge it cut, measured from the side of the start node.
+        const NODE& A = layer->pNode[r.nodeA];
+        const NODE& B = layer->pNode[r.nodeB];
+        const NODE& first = layer->pNode[nodesBefore];
+        const float along = ((first.x - A.x) * (B.x - A.x) + (first.y - A.y) * (B.y - A.y) + (first.z - A.z) * (B.z - A.z)) /
+                            (r.edgeLength * r.edgeLength);
+        EXPECT_NEAR(along, 0.25f, 1e-4f);
+    }
+}
+
+TEST_F(RingCut, TheStartEdgeRunsAsItsFacetRunsAndItsPlaceStaysOnIt)
+{
+    grid();
+    allWorking();
+    // Given from its end to its start (the facet 0-1-4-3 runs from 0 to 1), the edge is turned.
+    r.nodeA = 1, r.nodeB = 0, r.ratio = 0.25f;
+    ASSERT_TRUE(RINGCUT_IsEdgeValid(&r));
+    EXPECT_EQ(r.nodeA, 0);
+    EXPECT_EQ(r.nodeB, 1);
+    EXPECT_NEAR(r.cutPoint[0], 0.25f, 1e-6f);
+    EXPECT_NEAR(r.distance, 0.25f, 1e-6f);
+    // A distance beyond the edge stops at its end, one before its start at the start.
+    struct { float distance, ratio, kept; } cases[] = {{0.5f, 0.5f, 0.5f}, {3.0f, 1.0f, 1.0f}, {-2.0f, 0.0f, 0.0f}};
+    for (const auto& c : cases) {
+        r.distance = c.distance;
+        ASSERT_TRUE(RINGCUT_Get_K_FromDistance(&r));
+        EXPECT_FLOAT_EQ(r.ratio, c.ratio);
+        EXPECT_FLOAT_EQ(r.distance, c.kept);
+        EXPECT_FLOAT_EQ(r.cutPoint[0], c.ratio);
+    }
+    // Two nodes that are no side of a working facet are no edge; without nodes neither conversion runs.
+    r.nodeA = 0, r.nodeB = 4;
+    EXPECT_FALSE(RINGCUT_IsEdgeValid(&r));
+    layer->pFacet[0].wFlags |= FACET_CAGEMARK;
+    r.nodeA = 0, r.nodeB = 1;
+    EXPECT_FALSE(RINGCUT_IsEdgeValid(&r));
+    r.nodeA = r.nodeB = -1;
+    EXPECT_FALSE(RINGCUT_Get_K_FromDistance(&r));
+    EXPECT_FALSE(RINGCUT_Get_DistanceFrom_K(&r));
+    // The presets of the palette's pop-up.
+    EXPECT_FLOAT_EQ(RINGCUT_PresetRatio(3), 0.5f);
+    EXPECT_FLOAT_EQ(RINGCUT_PresetRatio(6), 0.618034f);
+    EXPECT_EQ(RINGCUT_PresetRatio(0), 0.0f);
+    EXPECT_EQ(RINGCUT_PresetRatio(7), 0.0f);
+}
+
+TEST_F(RingCut, TheNewNodesJoinTheObjectAndOnlyTheNewHiddenSidesGetVectors)
+{
+    // The grid without vectors: every side is hidden. With vectors on new edges, only the sides between two new
+    // nodes get one (the loop's two segments); without, none. The new nodes join the grid's object.
+    for (uint8_t withVectors : {uint8_t(1), uint8_t(0)}) {
+        SCOPED_TRACE(int(withVectors));
+        TearDown();
+        SetUp();
+        grid();
+        int32_t* list = nullptr;
+        ASSERT_TRUE(AllocPtr2_(&list, 0, 9 * 4));
+        for (int k = 0; k < 9; ++k)
+            list[k] = k;
+        ASSERT_NE(Object_AddToLayer(layer, "grid", list, 9, DRAWTYPE_PLAIN, 1), nullptr);
+        allWorking();
+        r.object = 0;
+        r.vectorsOnNewEdges = withVectors;
+        r.nodeA = 0, r.nodeB = 1, r.ratio = 0.5f;
+        ASSERT_TRUE(RINGCUT_IsEdgeValid(&r));
+        ASSERT_EQ(RINGCUT_Cut(&r), 1);
+        ASSERT_TRUE(RINGCUT_Generate(&r, layer, 852));
+        EXPECT_EQ(layer->iNbVector, withVectors ? 2 : 0);
+        ASSERT_EQ(layer->pObject[0].iNbNode, 12);
+        for (int k = 9; k < 12; ++k)
+            EXPECT_EQ(layer->pObject[0].pNodeList[k], k);
+    }
+}
+
+TEST_F(RingCut, APointAtAnEndOfTheEdgeIsRefusedAndTheLayerStays)
+{
+    cube();
+    vectorsOnSides();
+    allWorking();
+    r.nodeA = 0, r.nodeB = 4;
+    ASSERT_TRUE(RINGCUT_IsEdgeValid(&r));
+    for (float k : {0.0f, 1.0f}) {
+        r.ratio = k;
+        ASSERT_TRUE(RINGCUT_Get_DistanceFrom_K(&r));
+        EXPECT_EQ(RINGCUT_Cut(&r), 0);
+    }
+    // The library keeps the cage alone; the layer is as it was.
+    EXPECT_EQ(layer->iNbNode, 8);
+    EXPECT_EQ(layer->iNbFacet, 6);
+    EXPECT_EQ(NkGetLevelCount(), 1);
+}
