@@ -9,6 +9,7 @@
 #include "model/objsearch.h"
 #include "sculpt/beveltool.h"
 #include "sculpt/insetprofile.h"
+#include "sculpt/manualcut.h"
 #include "sculpt/meshdraw.h"
 #include "sculpt/meshfreeze.h"
 #include "interactive/script.h"
@@ -103,6 +104,15 @@ int32_t ringCut(COMMANDCALL& call)
     if (!RINGCUT_DialogIsOpen())
         Undo_AddToUndo(pLayerCur->iNum, 1, 851, 1, -1);
     RINGCUT_DialogMain(&RingCut3D);
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
+// 854: the cut by hand, a tool over the facets whose nodes are all selected.
+int32_t manualCut(COMMANDCALL& call)
+{
+    if (Command_Gate(call, Command_PaperGate() | noMeshGate() | multiGate() | toolsGate()))
+        return call.state;
+    Interactive_PlayScript(scriptManualCut, bInteractiveShot, 854, bPolish);
     return Command_Finish(call, Outcome::ActedRedraw);
 }
 
@@ -220,6 +230,7 @@ void Command_InstallMeshHandlers()
     Command_SetHandler(851, ringCut);
     Command_SetHandler(852, subdivide);
     Command_SetHandler(853, freezeAll);
+    Command_SetHandler(854, manualCut);
     Command_SetHandler(855, quadrangulate);
     Command_SetHandler(859, previewSettings);
     Command_SetHandler(861, connect);
@@ -232,4 +243,5 @@ void Command_InstallMeshHandlers()
     PUSH3D_InstallScripts();
     BEVEL3D_InstallScripts();
     INSIDEHOLE_InstallScripts();
+    MANUALCUT_InstallScripts();
 }

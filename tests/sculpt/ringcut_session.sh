@@ -4,7 +4,7 @@
 # box's corner in the top view selects the two nodes of its vertical edge there; "Take the Selected Edge" takes
 # them, 25 typed as the ratio places the cut a quarter along the edge from its top node, and the preview of the
 # loop is drawn over the front view in green. "Cut" writes the loop into the box: 4 new nodes, the four sides split
-# in two (12 nodes, 20 vectors, 10 facets), the loop drawn a quarter down from the top. Ctrl+Z in the palette takes the cut back through the palette's
+# in two (12 nodes, 20 vectors, 10 facets), the loop drawn a quarter down from the top. Then the cut by hand. Ctrl+Z in the palette takes the cut back through the palette's
 # own journal; the edge taken again and a preset ratio chosen, a second cut, then OK: the cut stays and one Ctrl+Z
 # in the main journal brings the box back. Cancel after a cut and Escape leave the box as it was.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
@@ -134,6 +134,51 @@ modal_click "Ring Cut" "Cut"
 awaitmodel "nodes 12 vectors 20 facets 10 "
 modal_click "Ring Cut" "Cancel"
 win_gone "^Ring Cut$"
+awaitmodel "nodes 8 vectors 12 facets 6 "
+# ---- The cut by hand: in the front view the loop follows the pointer over the box's left edge, and a click a
+# quarter up that edge cuts it there; a click on the right edge below the first loop cuts another one; Ctrl+Z in the tool takes the second back, Return ends it
+# keeping the first, one Ctrl+Z takes that back. A cut and Escape: the tool takes its cut back.
+manual() {
+  select_all
+  menu_choose View "Front view"
+  waitlog "test-hook view: kind 3 " 30 || fail "no front view"
+  sleep 0.5
+  read -r el et er eb <<<"$(lastextent)"
+  menu_choose Construct "Mesh" "Manual Cut"
+  waitlog "test-hook tool: 854" 30 || true
+  sleep 0.5
+}
+hover_click() {  # x, y: the pointer brought there in steps, so that the loop follows it, then a click
+  for k in 4 3 2 1 0; do xdotool mousemove $(( $1 + 3 * k )) "$2"; sleep 0.08; done
+  sleep 0.4; xdotool click 1; sleep 0.3
+}
+manual
+# The loop follows the pointer over the edge before the click: drawn across the box on the pointer's row.
+xdotool mousemove 800 1150; sleep 0.8
+shot "$home/nohover.png"
+row=$(( eb - (eb - et) / 4 ))
+for k in 6 5 4 3 2 1 0; do xdotool mousemove $(( el + 3 * k )) "$row"; sleep 0.08; done
+sleep 0.8
+shot "$home/hover.png"
+loop=$(region_diff "$home/nohover.png" "$home/hover.png" $(( el + 30 )) $(( row - 2 )) $(( er - el - 60 )) 5)
+echo "the loop under the pointer changed $loop pixels on its row"
+[ "$loop" -gt $(( (er - el) / 2 )) ] || fail "the loop does not follow the pointer"
+hover_click "$el" "$row"
+awaitmodel "nodes 12 vectors 20 facets 10 "
+hover_click "$er" $(( eb - (eb - et) / 8 ))
+awaitmodel "nodes 16 vectors 28 facets 14 "
+win_focus "$main"; keys ctrl+z
+awaitmodel "nodes 12 vectors 20 facets 10 "
+keys Return
+sleep 0.5
+xdotool mousemove 800 1150; sleep 0.8
+awaitmodel "nodes 12 vectors 20 facets 10 "
+keys ctrl+z
+awaitmodel "nodes 8 vectors 12 facets 6 "
+manual
+hover_click "$el" $(( eb - (eb - et) / 2 ))
+awaitmodel "nodes 12 vectors 20 facets 10 "
+win_focus "$main"; keys Escape
 awaitmodel "nodes 8 vectors 12 facets 6 "
 app_running || fail "the program ended"
 echo "ring cut session passed"

@@ -1,0 +1,32 @@
+// The cut by hand: the click-driven form of the ring cut. While the tool waits for a click, the edge of the
+// current layer under the pointer and the point on it nearest to the pointer are kept in the tool's record and the
+// loop through that point is drawn over the view; each click on an edge of the facets the tool started on writes
+// the loop into the layer, one step of the main journal each. Cancelling the tool takes back every cut it made.
+#pragma once
+
+#include <cstdint>
+
+#include "interactive/script.h"
+#include "sculpt/ringcut.h"
+
+// The running cut's record, null while the tool does not run.
+extern RINGCUT3D* pCurrentEdgeAndPoint;
+extern SCRIPT scriptManualCut[];
+
+void MANUALCUT_InstallScripts();
+// The service the tool's script calls: 1 start, 2 cut, 3 cancel, 4 exit. False when the start failed.
+uint8_t MANUALCUT_ScriptServices(const SCRIPT* step);
+// A new record for a run on the layer (the facets whose nodes are all selected), or null after a beep.
+RINGCUT3D* MANUALCUT_OnInit(LAYER* layer);
+// End a run (cancel also takes back every cut of the run); both give null.
+RINGCUT3D* MANUALCUT_OnCancel(RINGCUT3D* record);
+RINGCUT3D* MANUALCUT_OnExit(RINGCUT3D* record);
+// The edge of the current layer under a window point and the point on it nearest to it into the record (the
+// edge -1, -1 when there is none); true when an edge was found.
+bool MANUALCUT_EdgeUnder(RINGCUT3D* record, float x, float y);
+// The cut at the record's edge and point; true when written.
+bool MANUALCUT_Cut(RINGCUT3D* record);
+// True when the run has made a cut that is still in the main journal.
+bool MANUALCUT_CheckUNDOPossible();
+// The cage rebuilt from the working facets after the geometry changed (an undo inside the run).
+void MANUALCUT_RegenCage(RINGCUT3D* record);
