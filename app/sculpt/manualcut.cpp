@@ -11,6 +11,7 @@
 #include "drawing/match.h"
 #include "drawing/retained.h"
 #include "drawing/snapbar.h"
+#include "interactive/tools.h"
 #include "meshlib/nusko.h"
 #include "model/facet.h"
 #include "model/facetedge.h"
@@ -235,6 +236,13 @@ void MANUALCUT_RegenCage(RINGCUT3D* r)
     redraw();
 }
 
+uint8_t MANUALCUT_InteractiveScanner(const SCRIPT*, int32_t)
+{
+    if (pCurrentEdgeAndPoint)
+        pCurrentEdgeAndPoint->reverseEdge = uint8_t(~pCurrentEdgeAndPoint->reverseEdge);
+    return 1;
+}
+
 bool MANUALCUT_CheckUNDOPossible()
 {
     return pCurrentEdgeAndPoint && pUndoSystem && pUndoSystem->undoLastIndex > g_entryLevel;
@@ -278,7 +286,7 @@ void MANUALCUT_InstallScripts()
     step(LC_PLAIN, DO_SET_CURSOR, 0);
     step(LC_PLAIN, DO_CALL, ScriptAddr(MANUALCUT_ScriptServices), 1);
     step(LC_INNERLOOP, DO_SET_GHOST, int64_t(GM_NODE_ON_VECTOR));
-    step(LC_INNERLOOP, DO_GET_NODE, 0);
+    step(LC_INNERLOOP, DO_GET_NODE, 0, 0, ScriptAddr(MANUALCUT_InteractiveScanner));
     step(LC_INNERLOOP, DO_CALL, ScriptAddr(MANUALCUT_ScriptServices), 2);
     step(LC_INNERLOOP, DO_KEEP_PICKED, 0);
     step(LC_EPILOGUE, DO_SET_CURSOR, 0);

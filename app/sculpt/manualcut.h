@@ -26,6 +26,9 @@ RINGCUT3D* MANUALCUT_OnExit(RINGCUT3D* record);
 bool MANUALCUT_EdgeUnder(RINGCUT3D* record, float x, float y);
 // The cut at the record's edge and point; true when written.
 bool MANUALCUT_Cut(RINGCUT3D* record);
+// The scanner of the tool's click step (the next and previous element commands): the edge under the pointer is
+// measured from its other end from then on.
+uint8_t MANUALCUT_InteractiveScanner(const SCRIPT* step, int32_t event);
 // True when the run has made a cut that is still in the main journal.
 bool MANUALCUT_CheckUNDOPossible();
 // The cage rebuilt from the working facets after the geometry changed (an undo inside the run).

@@ -17,9 +17,12 @@
 #include "model/object.h"
 #include "model/vector.h"
 #include "platform/events.h"
+#include "sculpt/manualcut.h"
 #include "sculpt/meshbridge.h"
 #include "sculpt/ringcut.h"
 #include "shell/globals.h"
+#include "view/selection.h"
+#include "view/undo.h"
 
 namespace {
 
@@ -255,4 +258,115 @@ TEST_F(RingCut, APointAtAnEndOfTheEdgeIsRefusedAndTheLayerStays)
     EXPECT_EQ(layer->iNbNode, 8);
     EXPECT_EQ(layer->iNbFacet, 6);
     EXPECT_EQ(NkGetLevelCount(), 1);
+}
+
+namespace {
+
+// The cut by hand over a grid whose nodes lie on the screen 100 pixels apart, with the main journal of a document.
+class ManualCut : public RingCut {
+public:
+    void SetUp() override
+    {
+        RingCut::SetUp();
+        pUndoSystem = UNDO_New("UNDO.manualcut", "REDO.manualcut");
+        ASSERT_NE(pUndoSystem, nullptr);
+        grid();
+        vectorsOnSides();
+        for (int k = 0; k < layer->iNbNode; ++k) {
+            layer->pNode[k].xs = layer->pNode[k].x * 100;
+            layer->pNode[k].ys = 300 - layer->pNode[k].y * 100;
+        }
+        layer->iPaintState = 1;
+        iFirstLayer = iLastLayer = LAY_GetPos(layer);
+        ASSERT_TRUE(Selection_AddNodeNb(layer, layer->iNbNode));
+        for (int k = 0; k < layer->iNbNode; ++k)
+            layer->selNode.pList[layer->selNode.iNb++] = k;
+    }
+    void TearDown() override
+    {
+        if (pCurrentEdgeAndPoint)
+            pCurrentEdgeAndPoint = MANUALCUT_OnExit(pCurrentEdgeAndPoint);
+        if (pUndoSystem)
+            UNDO_Free(pUndoSystem, 1);
+        pUndoSystem = nullptr;
+        RingCut::TearDown();
+    }
+    // The edge a-b at k, as the pointer over it gives it.
+    void at(int a, int b, float k)
+    {
+        RINGCUT3D* m = pCurrentEdgeAndPoint;
+        m->nodeA = a, m->nodeB = b, m->ratio = k;
+        ASSERT_TRUE(RINGCUT_IsEdgeValid(m));
+    }
+};
+
+}  // namespace
+
+TEST_F(ManualCut, TheEdgeUnderThePointerAndItsOtherEnd)
+{
+    pCurrentEdgeAndPoint = MANUALCUT_OnInit(layer);
+    ASSERT_NE(pCurrentEdgeAndPoint, nullptr);
+    RINGCUT3D* m = pCurrentEdgeAndPoint;
+    // A quarter along the bottom edge 0-1 from node 0; after the scanner, from node 1 (k = 1 - k).
+    ASSERT_TRUE(MANUALCUT_EdgeUnder(m, 25, 300));
+    EXPECT_EQ(m->nodeA, 0);
+    EXPECT_EQ(m->nodeB, 1);
+    EXPECT_NEAR(m->ratio, 0.25f, 1e-5f);
+    EXPECT_NEAR(m->cutPoint[0], 0.25f, 1e-5f);
+    ASSERT_EQ(MANUALCUT_InteractiveScanner(nullptr, 569), 1);
+    ASSERT_TRUE(MANUALCUT_EdgeUnder(m, 25, 300));
+    EXPECT_EQ(m->nodeA, 1);
+    EXPECT_EQ(m->nodeB, 0);
+    EXPECT_NEAR(m->ratio, 0.75f, 1e-5f);
+    EXPECT_NEAR(m->distance, 0.75f, 1e-5f);
+    // Away from every vector: no edge, and a click there changes nothing.
+    EXPECT_FALSE(MANUALCUT_EdgeUnder(m, 50, 50));
+    EXPECT_EQ(m->nodeA, -1);
+    EXPECT_FALSE(MANUALCUT_Cut(m));
+    EXPECT_EQ(layer->iNbNode, 9);
+    EXPECT_FALSE(MANUALCUT_CheckUNDOPossible());
+}
+
+TEST_F(ManualCut, CancellingTakesBackEveryCutAndEndingKeepsEachAsAStep)
+{
+    for (bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "ended");
+        TearDown();
+        SetUp();
+        pCurrentEdgeAndPoint = MANUALCUT_OnInit(layer);
+        ASSERT_NE(pCurrentEdgeAndPoint, nullptr);
+        // The point on the end node is refused; then three cuts, each a step of the main journal: across the left
+        // column (3 new nodes), the right column (3), and the bottom row, now of four quadrangles (5).
+        at(0, 1, 1.0f);
+        EXPECT_FALSE(MANUALCUT_Cut(pCurrentEdgeAndPoint));
+        EXPECT_FALSE(MANUALCUT_CheckUNDOPossible());
+        const int nodes[] = {12, 15, 20};
+        const int edges[][2] = {{0, 1}, {1, 2}, {0, 3}};
+        for (int k = 0; k < 3; ++k) {
+            at(edges[k][0], edges[k][1], 0.5f);
+            ASSERT_TRUE(MANUALCUT_Cut(pCurrentEdgeAndPoint));
+            EXPECT_EQ(layer->iNbNode, nodes[k]);
+            EXPECT_EQ(pCurrentEdgeAndPoint->nodeA, -1);  // the edge waits for the pointer again
+            EXPECT_TRUE(MANUALCUT_CheckUNDOPossible());
+        }
+        EXPECT_EQ(UNDO_Steps(pUndoSystem, 1).size(), 3u);
+        if (cancel) {
+            pCurrentEdgeAndPoint = MANUALCUT_OnCancel(pCurrentEdgeAndPoint);
+            EXPECT_EQ(layer->iNbNode, 9);
+            EXPECT_EQ(layer->iNbFacet, 4);
+            EXPECT_EQ(layer->iNbVector, 12);
+            EXPECT_TRUE(UNDO_Steps(pUndoSystem, 1).empty());
+        } else {
+            pCurrentEdgeAndPoint = MANUALCUT_OnExit(pCurrentEdgeAndPoint);
+            EXPECT_EQ(layer->iNbNode, 20);
+            const std::vector<UNDOSTEP> steps = UNDO_Steps(pUndoSystem, 1);
+            ASSERT_EQ(steps.size(), 3u);
+            for (const UNDOSTEP& s : steps)
+                EXPECT_EQ(s.command, 854);
+            UNDO_Undo(pUndoSystem, 1);
+            EXPECT_EQ(layer->iNbNode, 15);
+        }
+        EXPECT_EQ(pCurrentEdgeAndPoint, nullptr);
+        EXPECT_EQ(NkGetLevelCount(), 0);
+    }
 }
