@@ -74,8 +74,10 @@ win_gone "^Ring Cut$"
 awaitcut "open 0 "
 awaitmodel "nodes 8 vectors 12 facets 6 "
 
-# ---- The edge, the ratio, the preview, the cut.
+# ---- The edge, the ratio, the preview, the cut. Help opens the palette's section of the mesh tools' page.
 open_palette
+modal_click "Ring Cut" "Help"
+waitlog "Help page opened: file://.*/help/C20-1SCL\.htm#RingCut" 30 || fail "the help page was not opened"
 take_corner_edge
 type_ratio 25
 awaitcut "ratio 0\.250 distance 0\.500"
