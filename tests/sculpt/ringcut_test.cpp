@@ -21,6 +21,7 @@
 #include "sculpt/meshbridge.h"
 #include "sculpt/ringcut.h"
 #include "shell/globals.h"
+#include "shapes.h"
 #include "view/selection.h"
 #include "view/undo.h"
 
@@ -48,40 +49,9 @@ public:
         pLayerCur = nullptr;
         LAY_FreeTable();
     }
-    void quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d) { Facet_Add(layer, 1, 5, 4, a, b, c, d, nullptr, 0, 0); }
-    void tri(uint32_t a, uint32_t b, uint32_t c) { Facet_Add(layer, 1, 5, 3, a, b, c, 0, nullptr, 0, 0); }
-    void cube()
-    {
-        for (const auto& p : std::vector<std::array<float, 3>>{
-                 {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}})
-            Node_AddLone(layer, p[0], p[1], p[2], 0);
-        quad(0, 3, 2, 1), quad(4, 5, 6, 7), quad(0, 1, 5, 4), quad(1, 2, 6, 5), quad(2, 3, 7, 6), quad(3, 0, 4, 7);
-    }
-    // A hexagonal tube closed by two fans of triangles around a centre node.
-    void cylinder()
-    {
-        for (int ring = 0; ring < 2; ++ring)
-            for (int k = 0; k < 6; ++k)
-                Node_AddLone(layer, std::cos(k * 1.0471976f), std::sin(k * 1.0471976f), float(ring), 0);
-        Node_AddLone(layer, 0, 0, 0, 0);
-        Node_AddLone(layer, 0, 0, 1, 0);
-        for (uint32_t k = 0; k < 6; ++k) {
-            const uint32_t n = (k + 1) % 6;
-            quad(k, n, 6 + n, 6 + k);
-            tri(12, n, k);
-            tri(13, 6 + k, 6 + n);
-        }
-    }
-    // Two by two quadrangles in a plane.
-    void grid()
-    {
-        for (int y = 0; y < 3; ++y)
-            for (int x = 0; x < 3; ++x)
-                Node_AddLone(layer, float(x), float(y), 0, 0);
-        for (uint32_t y = 0; y < 2; ++y)
-            for (uint32_t x = 0; x < 2; ++x)
-                quad(3 * y + x, 3 * y + x + 1, 3 * y + x + 4, 3 * y + x + 3);
-    }
+    void cube() { shapes::Cube(layer); }
+    void cylinder() { shapes::Cylinder(layer); }
+    void grid() { shapes::Grid(layer); }
     // A vector on every facet side, as a drawn model has.
     void vectorsOnSides()
     {
@@ -100,33 +70,9 @@ public:
         Facet_SetLayerVirtualFlag(layer);
         RINGCUT_RegenCageWithMarkedFacet(&r, 1);
     }
-    struct Sides {
-        int border = 0, inner = 0, twice = 0;
-    };
-    Sides sides() const
-    {
-        std::map<std::pair<uint32_t, uint32_t>, int> used;
-        for (int f = 0; f < layer->iNbFacet; ++f) {
-            const uint32_t* w = FACET_NodeWords(&layer->pFacet[f]);
-            const int n = FACET_NodeCount(&layer->pFacet[f]);
-            for (int j = 0; j < n; ++j)
-                ++used[{w[j] & NODEWORD_INDEX, w[(j + 1) % n] & NODEWORD_INDEX}];
-        }
-        Sides s;
-        for (const auto& [edge, count] : used) {
-            s.twice += count > 1;
-            (used.count({edge.second, edge.first}) ? s.inner : s.border) += 1;
-        }
-        s.inner /= 2;
-        return s;
-    }
-    int quads() const
-    {
-        int n = 0;
-        for (int f = 0; f < layer->iNbFacet; ++f)
-            n += !(layer->pFacet[f].wFlags & (FACET_TRIANGLE | FACET_POLYGON));
-        return n;
-    }
+    using Sides = shapes::Sides;
+    Sides sides() const { return shapes::SidesOf(layer); }
+    int quads() const { return shapes::QuadCount(layer); }
     LAYER* layer = nullptr;
     RINGCUT3D r;
 };
