@@ -1,6 +1,7 @@
 #include "shell/cmdmesh.h"
 
 #include "display/scene.h"
+#include "drawing/cursor.h"
 #include "drawing/drawwin.h"
 #include "managers/objectmanager.h"
 #include "model/facet.h"
@@ -75,7 +76,7 @@ int32_t sculpt(COMMANDCALL& call)
     const int32_t gate = SCULPT3D_DialogIsVisible()
                              ? 0
                              : Command_PaperGate() | multiGate() |
-                                   (pCurrentScript || SUBDIV3D_DialogIsOpen() || RINGCUT_DialogIsOpen() ? kCmdDisabled : 0);
+                                   (bInteractive || SUBDIV3D_DialogIsOpen() || RINGCUT_DialogIsOpen() ? kCmdDisabled : 0);
     if (Command_Gate(call, gate))
         return call.state;
     SCULPT3D_DialogMain(&Sculpt3D);
@@ -98,7 +99,7 @@ int32_t ringCut(COMMANDCALL& call)
     const int32_t gate = RINGCUT_DialogIsOpen()
                              ? 0
                              : Command_PaperGate() | noMeshGate() | multiGate() | toolsGate() |
-                                   (pCurrentScript ? kCmdDisabled : 0);
+                                   (bInteractive ? kCmdDisabled : 0);
     if (Command_Gate(call, gate))
         return call.state;
     if (!RINGCUT_DialogIsOpen())
