@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "drawing/drawwin.h"
@@ -23,12 +24,15 @@
 #include "sculpt/meshbridge.h"
 #include "sculpt/meshdraw.h"
 #include "shell/globals.h"
+#include "shell/metrics.h"
+#include "shell/variables.h"
 #include "view/extrema.h"
 #include "view/projection.h"
 #include "view/undo.h"
 #include "windowing/msgbox.h"
 #include "windowing/sound.h"
 #include "windowing/strings.h"
+#include "windowing/evaluator.h"
 #include "windowing/window.h"
 
 RINGCUT3D* pCurrentEdgeAndPoint = nullptr;
@@ -37,6 +41,10 @@ SCRIPT scriptManualCut[16];
 namespace {
 
 MATCHINFO g_savedMatch;
+bool g_typed = false;  // the edge and point come from the entry bar: the pointer does not move them until the cut
+// The last edge the pointer was over: a value typed into the entry bar applies to it, since the pointer leaves
+// the edge on its way to the bar.
+int32_t g_lastA = -1, g_lastB = -1;
 int32_t g_entryLevel = -1;  // the main journal's last block when the run began
 
 void redraw()
@@ -60,7 +68,7 @@ int followGhost(plat::Context* c, const CLICKNODE* mouseUse)
     RINGCUT3D* r = pCurrentEdgeAndPoint;
     if (!r || !c || !mouseUse || !usableCage(r))
         return 1;
-    if (!MANUALCUT_EdgeUnder(r, mouseUse->xs, mouseUse->ys))
+    if (!g_typed && !MANUALCUT_EdgeUnder(r, mouseUse->xs, mouseUse->ys))
         return 1;
     if (NkGetLevelCount() <= 0) {
         Sound(11);
@@ -109,6 +117,8 @@ RINGCUT3D* endRun(RINGCUT3D* r, bool cancel)
         AllocPtr2_(&r, 0, 0);
     }
     pCurrentEdgeAndPoint = nullptr;
+    g_typed = false;
+    g_lastA = g_lastB = -1;
     match = g_savedMatch;
     MatchBox_UpdateFromExternalCommand();
     NkRemoveMeshes();
@@ -165,6 +175,8 @@ RINGCUT3D* MANUALCUT_OnInit(LAYER* layer)
         found >= 0 && found < layer->iNbObject)
         r->object = found;
     g_entryLevel = pUndoSystem ? pUndoSystem->undoLastIndex : -1;
+    g_lastA = g_lastB = -1;
+    g_typed = false;
     r->vectorsOnNewEdges = 1;
     pGeometryChangeSubscribers = RETAINEDGHOST_Add(pGeometryChangeSubscribers, geometryChanged);
     return r;
@@ -199,6 +211,7 @@ bool MANUALCUT_EdgeUnder(RINGCUT3D* r, float x, float y)
         r->cutPoint[k] = (&A.x)[k] + t * d[k];
     r->distance = t * r->edgeLength;
     r->ratio = r->edgeLength > 0 ? r->distance / r->edgeLength : 0.0f;
+    g_lastA = r->nodeA, g_lastB = r->nodeB;
     return true;
 }
 
@@ -233,7 +246,36 @@ void MANUALCUT_RegenCage(RINGCUT3D* r)
     Facet_SetLayerVirtualFlag(l);
     RINGCUT_RegenCageWithMarkedFacet(r, 1);
     r->nodeA = r->nodeB = -1;
+    g_lastA = g_lastB = -1;
     redraw();
+}
+
+bool MANUALCUT_TypedEntry(const char* text, float point[3])
+{
+    RINGCUT3D* r = pCurrentEdgeAndPoint;
+    if (r && (r->nodeA < 0 || r->nodeB < 0))
+        r->nodeA = g_lastA, r->nodeB = g_lastB;
+    if (!r || !text || r->nodeA < 0 || r->nodeB < 0 || !RINGCUT_Get_DistanceFrom_K(r))
+        return false;
+    std::string entry = text;
+    while (!entry.empty() && entry.back() == ' ')
+        entry.pop_back();
+    const bool percent = !entry.empty() && entry.back() == '%';
+    if (percent)
+        entry.pop_back();
+    double v = 0;
+    if (!Imperial_Evaluate(entry.c_str(), &pVar, &iNbVar, &v, iWorldUnitCode, 1))
+        return false;
+    if (percent) {
+        r->ratio = float(v * 0.01);
+        RINGCUT_Get_DistanceFrom_K(r);
+    } else {
+        r->distance = float(v);
+        RINGCUT_Get_K_FromDistance(r);
+    }
+    std::copy(r->cutPoint, r->cutPoint + 3, point);
+    g_typed = true;
+    return true;
 }
 
 uint8_t MANUALCUT_InteractiveScanner(const SCRIPT*, int32_t)
@@ -259,8 +301,9 @@ uint8_t MANUALCUT_ScriptServices(const SCRIPT* step)
         }
         return 1;
     case 2:
-        if (pCurrentEdgeAndPoint && inNbNode > 0 && pinNode)
+        if (pCurrentEdgeAndPoint && !g_typed && inNbNode > 0 && pinNode)
             MANUALCUT_EdgeUnder(pCurrentEdgeAndPoint, pinNode[inNbNode - 1].xs, pinNode[inNbNode - 1].ys);
+        g_typed = false;
         MANUALCUT_Cut(pCurrentEdgeAndPoint);
         return 1;
     case 3:

@@ -29,6 +29,11 @@ bool MANUALCUT_Cut(RINGCUT3D* record);
 // The scanner of the tool's click step (the next and previous element commands): the edge under the pointer is
 // measured from its other end from then on.
 uint8_t MANUALCUT_InteractiveScanner(const SCRIPT* step, int32_t event);
+// A value typed into the numeric entry bar while the tool waits: "25%" puts the cut a quarter along the edge under
+// the pointer (or the last one it was over), a plain length puts it that far from the edge's start (at most at its
+// end). The cut point goes to
+// `point` for the bar to hand on as the click; false without an edge or for a text that does not read.
+bool MANUALCUT_TypedEntry(const char* text, float point[3]);
 // True when the run has made a cut that is still in the main journal.
 bool MANUALCUT_CheckUNDOPossible();
 // The cage rebuilt from the working facets after the geometry changed (an undo inside the run).

@@ -316,3 +316,35 @@ TEST_F(ManualCut, CancellingTakesBackEveryCutAndEndingKeepsEachAsAStep)
         EXPECT_EQ(NkGetLevelCount(), 0);
     }
 }
+
+TEST_F(ManualCut, AValueTypedIntoTheEntryBarPlacesTheCutOnTheLastEdgeUnderThePointer)
+{
+    pCurrentEdgeAndPoint = MANUALCUT_OnInit(layer);
+    ASSERT_NE(pCurrentEdgeAndPoint, nullptr);
+    RINGCUT3D* m = pCurrentEdgeAndPoint;
+    float p[3];
+    // Before the pointer has been over an edge nothing is taken.
+    EXPECT_FALSE(MANUALCUT_TypedEntry("25%", p));
+    ASSERT_TRUE(MANUALCUT_EdgeUnder(m, 60, 300));  // the bottom edge 0-1
+    struct { const char* text; bool taken; float ratio, x; } cases[] = {
+        {"25%", true, 0.25f, 0.25f},
+        {"0.5", true, 0.5f, 0.5f},
+        {"2*0.3", true, 0.6f, 0.6f},
+        {"5", true, 1.0f, 1.0f},  // longer than the edge: at its end
+        {"two", false, 1.0f, 1.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(MANUALCUT_TypedEntry(c.text, p), c.taken);
+        EXPECT_NEAR(m->ratio, c.ratio, 1e-5f);
+        if (c.taken)
+            EXPECT_NEAR(p[0], c.x, 1e-5f);
+    }
+    // The pointer gone from the edge: a value still applies to the edge it was over.
+    m->nodeA = m->nodeB = -1;
+    ASSERT_TRUE(MANUALCUT_TypedEntry("25%", p));
+    EXPECT_EQ(m->nodeA, 0);
+    EXPECT_NEAR(p[0], 0.25f, 1e-5f);
+    ASSERT_TRUE(MANUALCUT_Cut(m));
+    EXPECT_EQ(layer->iNbNode, 12);
+}
