@@ -110,6 +110,16 @@ MESH* cageSurface(LAYER* layer, OBJECT* object, const TvScene* scene, bool* xray
     return s;
 }
 
+// The surface's object closed, its edges sent unless the scene shows none, the surface freed; 1.
+int closeSurface(float weld, float crease, const TvScene* scene, MESH* s)
+{
+    tvEndObject();
+    if (!(scene->displayFlags & TVF_NOEDGEOBJECTS))
+        MESH_FrameTavrelCageObject(weld, crease, scene, s);
+    MESH_Destroy(s);
+    return 1;
+}
+
 }  // namespace
 
 int MESH_AddTavrelCageObject(LAYER* layer, OBJECT* object, float weld, float crease, const TvScene* scene)
@@ -139,11 +149,7 @@ int MESH_AddTavrelCageObject(LAYER* layer, OBJECT* object, float weld, float cre
             tvVertexICA(index[j] & NK_INDEX_MASK, rgb[0], rgb[1], rgb[2], alpha);
         tvEndPoly();
     });
-    tvEndObject();
-    if (!(scene->displayFlags & TVF_NOEDGEOBJECTS))
-        MESH_FrameTavrelCageObject(weld, crease, scene, s);
-    MESH_Destroy(s);
-    return 1;
+    return closeSurface(weld, crease, scene, s);
 }
 
 void MESH_SeamFacetU(int mapType, float* u, uint8_t* undefined, int count, double c, double period, float* out)
@@ -230,11 +236,7 @@ int MESH_AddTexturedObject(LAYER* layer, OBJECT* object, const TEXTUREMAP* map, 
             tvVertexICAT(index[j] & NK_INDEX_MASK, 1, 1, 1, alpha, out[j], vertices[index[j] & NK_INDEX_MASK].v);
         tvEndPoly();
     });
-    tvEndObject();
-    if (!(scene->displayFlags & TVF_NOEDGEOBJECTS))
-        MESH_FrameTavrelCageObject(weld, crease, scene, s);
-    MESH_Destroy(s);
-    return 1;
+    return closeSurface(weld, crease, scene, s);
 }
 
 int MESH_DrawTexturedObjects(LAYER* layer, OBJECT* object, float weld, float crease, const TvScene* scene)
