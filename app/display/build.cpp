@@ -355,7 +355,9 @@ int Tavrel_BuildSceneByLayer(TvScene* s) {
         const bool textures = s->displayFlags & TVF_TEXTURES;
         const int marked = Tavrel_MarkFacetOfTexturableObjects(layer, !textures, 1);
         for (int i = 0; i < layer->iNbObject; ++i) layer->pObject[i].wFlags &= uint16_t(~(OBJ_VISITED | OBJ_FLAGGED));
-        // Cage objects show their smooth surfaces; their cage facets are marked and left out below.
+        // Cage objects show their smooth surfaces (textured ones first); their cage facets are marked and left out
+        // below.
+        if (textures) MESH_DrawTexturedObjects(layer, nullptr, precision, s->creaseAngle, s);
         MESH_DrawTavrelCageObjects(layer, nullptr, precision, s->creaseAngle, s);
         if (marked < layer->iNbFacet)
             buildPair(s, layer, t, precision, s->creaseAngle, unmarkedFacets(layer), (s->colourOptions & 1) != 0,
@@ -420,7 +422,13 @@ int Tavrel_BuildSceneByObjects(TvScene* s) {
                 bool found = false;
                 OBJECT* d = Tavrel_GetDeepest(root, layer, &found);
                 d->wFlags |= OBJ_FLAGGED;
-                if (!(d->wFlags & OBJ_VISITED) && (s->displayFlags & TVF_TEXTURES)) {
+                if (!(d->wFlags & OBJ_VISITED) && d->iDrawType == DRAWTYPE_CAGE && (s->displayFlags & TVF_TEXTURES) &&
+                    MESH_DrawTexturedObjects(layer, d, precision, objectCrease(d, s), s)) {
+                    ++objects;
+                    d->wFlags |= OBJ_VISITED;
+                    if (reached()) stopped = true;
+                }
+                if (!(d->wFlags & OBJ_VISITED) && (s->displayFlags & TVF_TEXTURES) && !stopped) {
                     const int made = addTexturedObjects(s, layer, t, precision, d);
                     if (made) {
                         objects += made;

@@ -3,16 +3,18 @@
 #include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
 #include "drawing/match.h"
+#include "drawing/retained.h"
 #include "interactive/script.h"
 #include "model/layer.h"
 #include "model/node.h"
 #include "model/vector.h"
+#include "sculpt/manualcut.h"
 #include "view/extrema.h"
 #include "view/projection.h"
 #include "view/undo.h"
 
 namespace {
-constexpr int32_t kCommandPolygon = 408, kCommandThickPolyline = 814;
+constexpr int32_t kCommandPolygon = 408, kCommandThickPolyline = 814, kCommandManualCut = 854;
 }
 
 void Interactive_RecalculNode() {
@@ -27,11 +29,18 @@ void Interactive_RecalculNode() {
 
 uint8_t Interactive_IsUndoAllowed() {
     if (!bInteractive) return 0;
+    if (iCommand == kCommandManualCut) return MANUALCUT_CheckUNDOPossible() ? 1 : 0;
     return (iCommand == kCommandPolygon || iCommand == kCommandThickPolyline) && inNbNode > 1;
 }
 
 void Interactive_Undo() {
     if (!Interactive_IsUndoAllowed()) return;
+    if (iCommand == kCommandManualCut) {
+        // Each cut by hand is a step of the main journal: the last one goes, and the tool's cage follows.
+        UNDO_Undo(pUndoSystem, 1);
+        pGeometryChangeSubscribers = RETAINEDGHOST_Draw(pGeometryChangeSubscribers);
+        return;
+    }
     if (iCommand == kCommandThickPolyline) {
         // The thick polyline adds nothing before it ends: its last pick goes and the band is drawn again.
         DRAW_XorGhost(1, SINT64MINUSONE);

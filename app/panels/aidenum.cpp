@@ -16,6 +16,7 @@
 #include "panels/palette.h"
 #include "platform/interface.h"
 #include "platform/userpanes.h"
+#include "sculpt/manualcut.h"
 #include "shell/globals.h"
 #include "shell/metrics.h"
 #include "view/projection.h"
@@ -263,6 +264,20 @@ void enterPoint() {
             return;
         }
         handOn(a * kDegToRad, kAngleMarker, 0);
+        return;
+    }
+    if (ghostShown(GM_NODE_ON_VECTOR) && pCurrentEdgeAndPoint) {
+        // The cut by hand: a distance along the edge under the pointer, or a percentage of it.
+        const int i = iFoundLast >= 0 && iFoundLast < kAideNumEntries && hwndChild[iFoundLast] ? iFoundLast : 6;
+        char text[100] = "";
+        if (hwndChild[i]) Edit_GetTextCtl(hwndChild[i], text, sizeof text);
+        float p[3];
+        if (!MANUALCUT_TypedEntry(text, p)) {
+            Sound(1);
+            select(i);
+            return;
+        }
+        handOn(p[0], p[1], p[2]);
         return;
     }
     const int sel = iFoundLast;

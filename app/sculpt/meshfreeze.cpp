@@ -100,6 +100,23 @@ int MESH_WriteSurface(LAYER* layer, const MESH* s, const SURFACEWRITE& how, int3
             if (!(layer->pFacet[f].wFlags & FACET_CAGEMARK))
                 layer->pFacet[f].wFlags |= FACET_MARK;
     }
+    if (how.acrossNodes) {
+        std::vector<uint8_t> cageNode(size_t(oldNodes), 0);
+        auto eachNode = [&](const FACET& facet, auto&& f) {
+            const uint32_t* w = FACET_NodeWords(&facet);
+            for (int j = 0, n = w ? FACET_NodeCount(&facet) : 0; j < n; ++j)
+                if ((w[j] & NODEWORD_INDEX) < cageNode.size())
+                    f(w[j] & NODEWORD_INDEX);
+        };
+        for (int f = 0; f < layer->iNbFacet; ++f)
+            if (!(layer->pFacet[f].wFlags & FACET_CAGEMARK))
+                eachNode(layer->pFacet[f], [&](uint32_t n) { cageNode[n] = 1; });
+        for (int f = 0; f < layer->iNbFacet; ++f)
+            eachNode(layer->pFacet[f], [&](uint32_t n) {
+                if (cageNode[n])
+                    layer->pFacet[f].wFlags |= FACET_MARK;
+            });
+    }
     // The vectors between two surface nodes go (with cageSidesOnly, those along a side of a going facet).
     std::vector<uint64_t> sides;
     if (how.cageSidesOnly)
@@ -170,7 +187,10 @@ int MESH_WriteSurface(LAYER* layer, const MESH* s, const SURFACEWRITE& how, int3
     });
     eachSurfaceFacet(s, [&](const uint32_t* index, int n, const float*, uint32_t, int32_t) {
         for (int j = 0; j < n; ++j) {
-            if ((index[j] & NK_HIDDEN_SIDE) && !how.withVirtuals)
+            if ((index[j] & NK_HIDDEN_SIDE) &&
+                (!how.withVirtuals ||
+                 (how.virtualsBetweenNewNodesOnly && (map[index[j] & NK_INDEX_MASK] < oldNodes ||
+                                                      map[index[(j + 1) % n] & NK_INDEX_MASK] < oldNodes))))
                 continue;
             Vector_Add(layer, map[index[j] & NK_INDEX_MASK], map[index[(j + 1) % n] & NK_INDEX_MASK], 0, nullptr, 1,
                        1);

@@ -20,6 +20,8 @@ struct SURFACEWRITE {
     bool acrossEdges = true;    // the facets across the cage's edges go with it
     bool allFacets = false;     // every surface facet becomes a facet, not only those an operation made
     bool cageSidesOnly = false; // only the vectors along the cage facets' sides go (else all between surface nodes)
+    bool acrossNodes = false;   // every facet with a node of the cage goes with it
+    bool virtualsBetweenNewNodesOnly = false;  // withVirtuals gives vectors only to hidden sides between new nodes
 };
 int MESH_WriteSurface(LAYER* layer, const MESH* surface, const SURFACEWRITE& how, int32_t** nodeListOut,
                       int* nodeCountOut);

@@ -1,9 +1,12 @@
 #include "sculpt/meshtavrel.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "display/build.h"
 #include "display/scene.h"
+#include "display/texture.h"
 #include "meshlib/nusko.h"
 #include "model/facet.h"
 #include "model/heap.h"
@@ -74,10 +77,12 @@ int MESH_FrameTavrelCageObject(float weld, float crease, const TvScene* scene, c
     return tvIsObject(id);
 }
 
-int MESH_AddTavrelCageObject(LAYER* layer, OBJECT* object, float weld, float crease, const TvScene* scene)
+namespace {
+
+// Steps shared by the plain and the textured sends: the surface at the cage's full level, its cage facets given
+// the work mark, and whether it shows in X-ray. Null without cage facets or surface, or for a refused cage.
+MESH* cageSurface(LAYER* layer, OBJECT* object, const TvScene* scene, bool* xrayOut)
 {
-    if (!layer || !object || !scene)
-        return 0;
     SCULPT3D settings{};
     SCULPT3D_InitSculptorFromCage(&settings, object, 0);
     int count = 0;
@@ -85,7 +90,7 @@ int MESH_AddTavrelCageObject(LAYER* layer, OBJECT* object, float weld, float cre
     if (!facets || !count) {
         if (facets)
             AllocPtr2_(&facets, 0, 0);
-        return 0;
+        return nullptr;
     }
     MESH* s = MESH_GetFromSculptor(&settings, layer, facets, count, nullptr, 0);
     bool xrayFacet = false;
@@ -96,12 +101,35 @@ int MESH_AddTavrelCageObject(LAYER* layer, OBJECT* object, float weld, float cre
     }
     AllocPtr2_(&facets, 0, 0);
     if (!s)
-        return 0;
+        return nullptr;
     if (s->failed) {
         MESH_Destroy(s);
-        return 0;
+        return nullptr;
     }
-    const bool xray = (scene->displayFlags & TVF_XRAY) && (!(layer->wFlags & 0x1000) || xrayFacet);
+    *xrayOut = (scene->displayFlags & TVF_XRAY) && (!(layer->wFlags & 0x1000) || xrayFacet);
+    return s;
+}
+
+// The surface's object closed, its edges sent unless the scene shows none, the surface freed; 1.
+int closeSurface(float weld, float crease, const TvScene* scene, MESH* s)
+{
+    tvEndObject();
+    if (!(scene->displayFlags & TVF_NOEDGEOBJECTS))
+        MESH_FrameTavrelCageObject(weld, crease, scene, s);
+    MESH_Destroy(s);
+    return 1;
+}
+
+}  // namespace
+
+int MESH_AddTavrelCageObject(LAYER* layer, OBJECT* object, float weld, float crease, const TvScene* scene)
+{
+    if (!layer || !object || !scene)
+        return 0;
+    bool xray = false;
+    MESH* s = cageSurface(layer, object, scene, &xray);
+    if (!s)
+        return 0;
     TVOBJECTID id = -1;
     tvBeginObject(&id, unsigned(3 * s->triangleCount + 4 * s->quadCount), 0, nullptr, nullptr, weld, 1, crease, -1);
     tvVertexArray(&s->meshNodes[0].x, s->meshNodeCount, int(sizeof(MESHNODE)));
@@ -121,11 +149,114 @@ int MESH_AddTavrelCageObject(LAYER* layer, OBJECT* object, float weld, float cre
             tvVertexICA(index[j] & NK_INDEX_MASK, rgb[0], rgb[1], rgb[2], alpha);
         tvEndPoly();
     });
-    tvEndObject();
-    if (!(scene->displayFlags & TVF_NOEDGEOBJECTS))
-        MESH_FrameTavrelCageObject(weld, crease, scene, s);
-    MESH_Destroy(s);
-    return 1;
+    return closeSurface(weld, crease, scene, s);
+}
+
+void MESH_SeamFacetU(int mapType, float* u, uint8_t* undefined, int count, double c, double period, float* out)
+{
+    for (int j = 0; j < count; ++j) {
+        if (undefined[j]) {
+            // At a pole: the u of the second corner, else of a later one that has one, else 0.
+            float taken = 0;
+            for (int k = 1; k < count; ++k)
+                if (k != j && !undefined[k]) {
+                    taken = u[k];
+                    break;
+                }
+            u[j] = taken;
+            undefined[j] = 0;
+        }
+        out[j] = u[j];
+        if (mapType == 1)
+            continue;
+        const double e = u[j];
+        if (std::fabs(e + period - c) < std::fabs(e - c))
+            out[j] = float(e + period);
+        else if (std::fabs(e - period - c) < std::fabs(e - c))
+            out[j] = float(e - period);
+    }
+}
+
+int MESH_AddTexturedObject(LAYER* layer, OBJECT* object, const TEXTUREMAP* map, float weld, float crease,
+                           const TvScene* scene)
+{
+    if (!layer || !object || !map || !scene)
+        return 0;
+    UVFRAME frame{};
+    TEXTUREPOOLENTRY* entry = Tavrel_PrepareTexture(layer, object, map, &frame);
+    if (!entry)
+        return 0;
+    bool xray = false;
+    MESH* s = cageSurface(layer, object, scene, &xray);
+    if (!s)
+        return 0;
+    // One textured vertex per surface node: its place and its coordinates in the mapping.
+    std::vector<TEXVERTEX> vertices(size_t(s->meshNodeCount));
+    for (int32_t k = 0; k < s->meshNodeCount; ++k) {
+        TEXVERTEX& t = vertices[size_t(k)];
+        t = TEXVERTEX{};
+        t.x = s->meshNodes[k].x, t.y = s->meshNodes[k].y, t.z = s->meshNodes[k].z;
+        tvGetUV(&t.x, &frame);
+        t.u = t.seamU = float(frame.u);
+        t.v = t.seamV = float(frame.v);
+        t.uUndefined = frame.uUndefined;
+    }
+    const double period = frame.scaleU != 0 ? 1.0 / frame.scaleU : 1.0;
+    TVOBJECTID id = -1;
+    tvBeginObject(&id, unsigned(3 * s->triangleCount + 4 * s->quadCount), 0, nullptr, nullptr, weld, 1, crease,
+                  entry->textureId);
+    tvVertexArray(&vertices[0].x, s->meshNodeCount, int(sizeof(TEXVERTEX)));
+    eachFacet(s, [&](const uint32_t* index, int n, uint32_t word, int32_t madeBy) {
+        if (!madeBy)
+            return;
+        float centre[3] = {0, 0, 0};
+        float u[4], out[4];
+        uint8_t undefined[4];
+        for (int j = 0; j < n; ++j) {
+            const TEXVERTEX& t = vertices[index[j] & NK_INDEX_MASK];
+            centre[0] += t.x / float(n), centre[1] += t.y / float(n), centre[2] += t.z / float(n);
+            u[j] = t.u;
+            undefined[j] = t.uUndefined;
+        }
+        tvGetUV(centre, &frame);
+        MESH_SeamFacetU(frame.mapType, u, undefined, n, frame.u, period, out);
+        for (int j = 0; j < n; ++j) {
+            // A pole keeps the u it took.
+            TEXVERTEX& t = vertices[index[j] & NK_INDEX_MASK];
+            if (t.uUndefined)
+                t.u = u[j], t.uUndefined = 0;
+        }
+        float alpha = 1.0f;
+        if (xray)
+            alpha = scene->xrayAlphaPercent * 0.01f;
+        else if (word & 0x80000000u)
+            alpha = scene->transparentAlphaPercent * 0.01f;
+        tvBeginPoly();
+        for (int j = 0; j < n; ++j)
+            tvVertexICAT(index[j] & NK_INDEX_MASK, 1, 1, 1, alpha, out[j], vertices[index[j] & NK_INDEX_MASK].v);
+        tvEndPoly();
+    });
+    return closeSurface(weld, crease, scene, s);
+}
+
+int MESH_DrawTexturedObjects(LAYER* layer, OBJECT* object, float weld, float crease, const TvScene* scene)
+{
+    if (!layer)
+        return 0;
+    auto textured = [&](OBJECT* o, TEXTUREMAP* map) {
+        return o->iDrawType == DRAWTYPE_CAGE && !(o->wFlags & OBJ_VISITED) && Tavrel_IsObjectElligibleForTexturing(o, map);
+    };
+    TEXTUREMAP map{};
+    if (object)
+        return textured(object, &map) ? MESH_AddTexturedObject(layer, object, &map, weld, crease, scene) : 0;
+    int result = 0;
+    for (int i = 0; i < layer->iNbObject; ++i) {
+        if (!textured(&layer->pObject[i], &map))
+            continue;
+        result = MESH_AddTexturedObject(layer, &layer->pObject[i], &map, weld, crease, scene);
+        layer->pObject[i].wFlags |= OBJ_VISITED;
+    }
+    return result;
 }
 
 int MESH_DrawTavrelCageObjects(LAYER* layer, OBJECT* object, float weld, float crease, const TvScene* scene)

@@ -27,6 +27,7 @@
 #include "sculpt/meshdraw.h"
 #include "sculpt/meshfreeze.h"
 #include "sculpt/pipetool.h"
+#include "sculpt/ringcut.h"
 #include "sculpt/subdivtool.h"
 #include "shell/command.h"
 #include "shell/globals.h"
@@ -600,6 +601,10 @@ bool SCULPT3D_LeaveMeshPalettes()
     }
     if (Pipe3D.window) {
         PIPE_OnCommand(&Pipe3D, sig("Canc"), 0);
+        left = true;
+    }
+    if (RINGCUT_DialogIsOpen()) {
+        RINGCUT_OnCommand(&RingCut3D, sig("Canc"));
         left = true;
     }
     return left;

@@ -1,6 +1,7 @@
 #include "shell/cmdmesh.h"
 
 #include "display/scene.h"
+#include "drawing/cursor.h"
 #include "drawing/drawwin.h"
 #include "managers/objectmanager.h"
 #include "model/facet.h"
@@ -9,12 +10,14 @@
 #include "model/objsearch.h"
 #include "sculpt/beveltool.h"
 #include "sculpt/insetprofile.h"
+#include "sculpt/manualcut.h"
 #include "sculpt/meshdraw.h"
 #include "sculpt/meshfreeze.h"
 #include "sculpt/pipetool.h"
 #include "interactive/script.h"
 #include "sculpt/pushtool.h"
 #include "sculpt/quadconnect.h"
+#include "sculpt/ringcut.h"
 #include "sculpt/sculpt3d.h"
 #include "sculpt/sculpttool.h"
 #include "sculpt/subdivtool.h"
@@ -29,7 +32,10 @@ namespace {
 
 using Outcome = CommandOutcome;
 
-int32_t toolsGate() { return SUBDIV3D_DialogIsOpen() || SCULPT3D_DialogIsVisible() ? kCmdDisabled : 0; }
+int32_t toolsGate()
+{
+    return SUBDIV3D_DialogIsOpen() || SCULPT3D_DialogIsVisible() || RINGCUT_DialogIsOpen() || Pipe3D.window ? kCmdDisabled : 0;
+}
 int32_t multiGate() { return Selection_IsMultiLayer(0, nullptr, nullptr) ? kCmdDisabled : 0; }
 int32_t noMeshGate()
 {
@@ -70,7 +76,8 @@ int32_t sculpt(COMMANDCALL& call)
 {
     const int32_t gate = SCULPT3D_DialogIsVisible()
                              ? 0
-                             : Command_PaperGate() | multiGate() | (pCurrentScript || SUBDIV3D_DialogIsOpen() ? kCmdDisabled : 0);
+                             : Command_PaperGate() | multiGate() |
+                                   (bInteractive || SUBDIV3D_DialogIsOpen() || RINGCUT_DialogIsOpen() ? kCmdDisabled : 0);
     if (Command_Gate(call, gate))
         return call.state;
     SCULPT3D_DialogMain(&Sculpt3D);
@@ -80,7 +87,7 @@ int32_t sculpt(COMMANDCALL& call)
 int32_t subdivide(COMMANDCALL& call)
 {
     if (Command_Gate(call, Command_PaperGate() | noMeshGate() | multiGate() |
-                               (SCULPT3D_DialogIsVisible() ? kCmdDisabled : 0)))
+                               (SCULPT3D_DialogIsVisible() || RINGCUT_DialogIsOpen() ? kCmdDisabled : 0)))
         return call.state;
     Undo_AddToUndo(pLayerCur->iNum, 1, 852, 1, -1);
     SUBDIV3D_DialogMain(&SubDiv3D);
@@ -90,11 +97,35 @@ int32_t subdivide(COMMANDCALL& call)
 // 860: the pipe palette on the selected facets of the current layer.
 int32_t pipe(COMMANDCALL& call)
 {
-    const bool open = SCULPT3D_DialogIsVisible() || SUBDIV3D_DialogIsOpen() || Pipe3D.window;
+    const bool open = SCULPT3D_DialogIsVisible() || SUBDIV3D_DialogIsOpen() || Pipe3D.window || RINGCUT_DialogIsOpen();
     if (Command_Gate(call, Command_PaperGate() | noMeshGate() | multiGate() | (open ? kCmdDisabled : 0)))
         return call.state;
     PIPE_Init(&Pipe3D);
     PIPE_DialogMain(&Pipe3D);
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
+// 851: the ring-cut palette, the current layer recorded first; while it is open the command closes it.
+int32_t ringCut(COMMANDCALL& call)
+{
+    const int32_t gate = RINGCUT_DialogIsOpen()
+                             ? 0
+                             : Command_PaperGate() | noMeshGate() | multiGate() | toolsGate() |
+                                   (bInteractive || Pipe3D.window ? kCmdDisabled : 0);
+    if (Command_Gate(call, gate))
+        return call.state;
+    if (!RINGCUT_DialogIsOpen())
+        Undo_AddToUndo(pLayerCur->iNum, 1, 851, 1, -1);
+    RINGCUT_DialogMain(&RingCut3D);
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
+// 854: the cut by hand, a tool over the facets whose nodes are all selected.
+int32_t manualCut(COMMANDCALL& call)
+{
+    if (Command_Gate(call, Command_PaperGate() | noMeshGate() | multiGate() | toolsGate()))
+        return call.state;
+    Interactive_PlayScript(scriptManualCut, bInteractiveShot, 854, bPolish);
     return Command_Finish(call, Outcome::ActedRedraw);
 }
 
@@ -209,8 +240,10 @@ void Command_InstallMeshHandlers()
     Command_SetHandler(850, bevel);
     Command_SetHandler(847, insetProfile);
     Command_SetHandler(848, insetProfile);
+    Command_SetHandler(851, ringCut);
     Command_SetHandler(852, subdivide);
     Command_SetHandler(853, freezeAll);
+    Command_SetHandler(854, manualCut);
     Command_SetHandler(855, quadrangulate);
     Command_SetHandler(859, previewSettings);
     Command_SetHandler(860, pipe);
@@ -224,4 +257,5 @@ void Command_InstallMeshHandlers()
     PUSH3D_InstallScripts();
     BEVEL3D_InstallScripts();
     INSIDEHOLE_InstallScripts();
+    MANUALCUT_InstallScripts();
 }

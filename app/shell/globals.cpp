@@ -5,6 +5,7 @@
 #include "sculpt/pipetool.h"
 #include "sculpt/pushtool.h"
 #include "sculpt/quadconnect.h"
+#include "sculpt/ringcut.h"
 #include "sculpt/sculpt3d.h"
 #include "shell/globals.h"
 #include "viewpoints/animation.h"
@@ -299,6 +300,7 @@ void GLB_InitGlobals() {
     INSIDEHOLE_Init(&InnerProfile);
     CONNECT_Init(&Connect3D);
     PIPE_Init(&Pipe3D);
+    RINGCUT_Init(&RingCut3D);
     ANA_Init(&AnaglyphData);
     Print_InitPrintEngin();
     bSpeechReconAvailable = Speech_InitSpeechRecognition(&theSpeechInfo) == 0 ? 1 : 0;

@@ -1,6 +1,7 @@
 #include "sculpt/cagepalette.h"
 #include "sculpt/pipetool.h"
 #include "sculpt/quadconnect.h"
+#include "sculpt/ringcut.h"
 #include "sculpt/sculpttool.h"
 #include "sculpt/subdivtool.h"
 #include "shell/testhook.h"
@@ -271,6 +272,12 @@ void logModelAndView(plat::TimerRef, void*) {
                       int(Sculpt3D.locked), double(Sculpt3D.creaseValue), double(heaviest));
         if (lastSculpt != line) plat::LogLine(lastSculpt = line);
     }
+    // The ring cut: its palette, its start edge and ratio, the main journal's steps.
+    static std::string lastRingCut;
+    char ringcut[200];
+    std::snprintf(ringcut, sizeof ringcut, "test-hook ringcut: open %d edge %d %d ratio %.3f distance %.3f", int(RINGCUT_DialogIsOpen()),
+                  RingCut3D.nodeA, RingCut3D.nodeB, double(RingCut3D.ratio), double(RingCut3D.distance));
+    if (lastRingCut != ringcut) plat::LogLine(lastRingCut = ringcut);
     // Where the drawn model lies on the screen.
     static std::string lastExtent;
     float el, et, er, eb;

@@ -10,6 +10,8 @@
 #include "model/object.h"
 #include "model/objectdata.h"
 #include "platform/images.h"
+#include "sculpt/meshtavrel.h"
+#include "sculpt/sculpt3d.h"
 
 namespace {
 
@@ -134,4 +136,46 @@ TEST_F(View3DTest, TexturedTopShowsItsImage) {
     EXPECT_GT(int((top >> 16) & 255), int((top >> 8) & 255) + 60) << std::hex << top << ": the top face is red";
     EXPECT_GT(int((top >> 16) & 255), int(top & 255) + 60);
     EXPECT_EQ(pTexturesPool ? pTexturesPool->Tavrel_GetTextureCount() : 0, 0) << "the pool is emptied after the build";
+}
+
+// A cage object with a texture mapping is sent as its smooth surface with the image on it, not in its facets'
+// colour, and with its own edges.
+TEST_F(View3DTest, ATexturedCageShowsItsImageOnItsSmoothSurface) {
+    OBJECT* o = TextureTheBox(layer, WriteImage("green.png", 32, 32, 0x00FF00FF), 1);
+    ASSERT_NE(o, nullptr);
+    o->iDrawType = DRAWTYPE_CAGE;
+    SCULPT3D_WriteKeys(o, 2, 2, 0.0f, 1);
+    tvScene.built = 0;
+    std::vector<uint32_t> px = Frame();
+    const uint32_t top = px[size_t(68 * 320 + 158)];
+    EXPECT_GT(int((top >> 8) & 255), int((top >> 16) & 255) + 60) << std::hex << top << ": the top is green";
+    EXPECT_GT(int((top >> 8) & 255), int(top & 255) + 60);
+    // The scene holds the subdivided surface: more vertices than the box and its floor have.
+    EXPECT_GT(tvGetSceneVertexSize(), 60);
+}
+
+// The seam of a cylindrical or spherical mapping: a facet across it gets the u of its far corners moved by one
+// period toward its centre; a corner at a pole takes the u of another corner; a planar mapping is left alone.
+TEST(CageTexture, AFacetAcrossTheSeamIsBroughtToTheSideOfItsCentre) {
+    struct Case {
+        const char* name;
+        int mapType, count;
+        float u[4];
+        uint8_t undefined[4];
+        double centre;
+        float out[4];
+    } cases[] = {
+        {"across the seam, centre near 1", 3, 3, {0.95f, 0.02f, 0.98f}, {0, 0, 0}, 0.98, {0.95f, 1.02f, 0.98f}},
+        {"across the seam, centre near 0", 2, 4, {0.97f, 0.03f, 0.05f, 0.96f}, {0, 0, 0, 0}, 0.01,
+         {-0.03f, 0.03f, 0.05f, -0.04f}},
+        {"a pole takes the second corner's u", 3, 3, {0.0f, 0.4f, 0.45f}, {1, 0, 0}, 0.42, {0.4f, 0.4f, 0.45f}},
+        {"planar: no seam", 1, 3, {0.95f, 0.02f, 0.98f}, {0, 0, 0}, 0.98, {0.95f, 0.02f, 0.98f}},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        float out[4] = {};
+        MESH_SeamFacetU(c.mapType, c.u, c.undefined, c.count, c.centre, 1.0, out);
+        for (int j = 0; j < c.count; ++j) EXPECT_NEAR(out[j], c.out[j], 1e-6f) << j;
+        for (int j = 0; j < c.count; ++j) EXPECT_EQ(c.undefined[j], 0) << "the pole keeps the u it took";
+    }
 }

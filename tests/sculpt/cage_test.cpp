@@ -31,6 +31,7 @@
 #include "sculpt/sculpt3d.h"
 #include "shell/bigendian.h"
 #include "shell/globals.h"
+#include "shapes.h"
 
 namespace {
 
@@ -62,35 +63,9 @@ public:
     }
     void quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d) { Facet_Add(layer, 1, 5, 4, a, b, c, d, nullptr, 0, 0); }
     void tri(uint32_t a, uint32_t b, uint32_t c) { Facet_Add(layer, 1, 5, 3, a, b, c, 0, nullptr, 0, 0); }
-    void cube()
-    {
-        nodes({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}});
-        quad(0, 3, 2, 1), quad(4, 5, 6, 7), quad(0, 1, 5, 4), quad(1, 2, 6, 5), quad(2, 3, 7, 6), quad(3, 0, 4, 7);
-    }
-    // A hexagonal tube closed by two fans of triangles around a centre node.
-    void cylinder()
-    {
-        for (int ring = 0; ring < 2; ++ring)
-            for (int k = 0; k < 6; ++k)
-                Node_AddLone(layer, std::cos(k * 1.0471976f), std::sin(k * 1.0471976f), float(ring), 0);
-        nodes({{0, 0, 0}, {0, 0, 1}});
-        for (uint32_t k = 0; k < 6; ++k) {
-            const uint32_t n = (k + 1) % 6;
-            quad(k, n, 6 + n, 6 + k);
-            tri(12, n, k);
-            tri(13, 6 + k, 6 + n);
-        }
-    }
-    // Two by two quadrangles in a plane.
-    void grid()
-    {
-        for (int y = 0; y < 3; ++y)
-            for (int x = 0; x < 3; ++x)
-                Node_AddLone(layer, float(x), float(y), 0, 0);
-        for (uint32_t y = 0; y < 2; ++y)
-            for (uint32_t x = 0; x < 2; ++x)
-                quad(3 * y + x, 3 * y + x + 1, 3 * y + x + 4, 3 * y + x + 3);
-    }
+    void cube() { shapes::Cube(layer); }
+    void cylinder() { shapes::Cylinder(layer); }
+    void grid() { shapes::Grid(layer); }
     OBJECT* cageObject(int16_t type, int16_t count)
     {
         int32_t* list = nullptr;
@@ -102,41 +77,9 @@ public:
             SCULPT3D_WriteKeys(o, type, count, 0.0f, 1);
         return o;
     }
-    // Every side of every facet, by direction: a closed, consistently wound surface has each directed side once
-    // and its reverse once; a patch has its border sides once without a reverse. No side is used twice the same
-    // way (that is an over-full or wrongly wound edge).
-    struct Sides {
-        int border = 0, inner = 0, twice = 0;
-    };
-    Sides sides() const
-    {
-        std::map<std::pair<uint32_t, uint32_t>, int> used;
-        for (int f = 0; f < layer->iNbFacet; ++f) {
-            const FACET& facet = layer->pFacet[f];
-            const uint32_t* w = FACET_NodeWords(&facet);
-            const int n = FACET_NodeCount(&facet);
-            for (int j = 0; j < n; ++j)
-                ++used[{w[j] & NODEWORD_INDEX, w[(j + 1) % n] & NODEWORD_INDEX}];
-        }
-        Sides s;
-        for (const auto& [edge, count] : used) {
-            if (count > 1)
-                ++s.twice;
-            if (used.count({edge.second, edge.first}))
-                ++s.inner;
-            else
-                ++s.border;
-        }
-        s.inner /= 2;
-        return s;
-    }
-    int quads() const
-    {
-        int n = 0;
-        for (int f = 0; f < layer->iNbFacet; ++f)
-            n += !(layer->pFacet[f].wFlags & (FACET_TRIANGLE | FACET_POLYGON));
-        return n;
-    }
+    using Sides = shapes::Sides;
+    Sides sides() const { return shapes::SidesOf(layer); }
+    int quads() const { return shapes::QuadCount(layer); }
     LAYER* layer = nullptr;
 };
 

@@ -18,3 +18,13 @@ add_test(NAME sculpt_follow_session
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/sculpt/sculpt_follow.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(sculpt_follow_session PROPERTIES TIMEOUT 180)
+# The ring-cut palette in the running program.
+add_test(NAME sculpt_ringcut_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/sculpt/ringcut_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(sculpt_ringcut_session PROPERTIES TIMEOUT 180)
+# A box worked by the mesh tools into a smooth body and frozen, in the running program.
+add_test(NAME sculpt_mesh_scenario_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/sculpt/mesh_scenario_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(sculpt_mesh_scenario_session PROPERTIES TIMEOUT 240)

@@ -146,9 +146,9 @@ TEST_F(Shell, TheDispatcherRefusesWhatItCannotServe) {
     EXPECT_EQ(Command_OnCommand(hwndMain, 299, 0, 0), 0);
     EXPECT_EQ(plat::BeepCount(), beeps);
     // A command without a handler yet: disabled, and a choice of it is refused with two beeps.
-    EXPECT_EQ(Command_CommandAndState(nullptr, 854, 0, 0, 0, 0), kCmdDisabled);
-    EXPECT_EQ(Command_CommandAndState(nullptr, 854, 0, 0, 0, kCmdChecked | 1), kCmdDisabled | kCmdChecked | 1);
-    EXPECT_EQ(Command_OnCommand(hwndMain, 854, 0, 0), kCmdDisabled);
+    EXPECT_EQ(Command_CommandAndState(nullptr, 868, 0, 0, 0, 0), kCmdDisabled);
+    EXPECT_EQ(Command_CommandAndState(nullptr, 868, 0, 0, 0, kCmdChecked | 1), kCmdDisabled | kCmdChecked | 1);
+    EXPECT_EQ(Command_OnCommand(hwndMain, 868, 0, 0), kCmdDisabled);
     EXPECT_EQ(plat::BeepCount(), beeps + 2);
     EXPECT_EQ(Command_NotHandledCount(), refused + 1);
     // Identifiers that the second stage serves without a handler of their own answer their state, query or not,

@@ -1,0 +1,180 @@
+#!/usr/bin/env bash
+# A box worked into a smooth body in the running program, every step chosen from its menu and answered by clicks,
+# shown on screenshots of the top view and of the 3D view, and one undo step (taken back by Ctrl+Z and made again by
+# Ctrl+Shift+Z): the box is made a cage of two subdivisions (its corners rounded off in the top view, its red
+# surface in the 3D view); its right face is pushed out by one with the push tool (four new nodes, the body longer);
+# a ring cut is made over the cage's facets from its left vertical edge (four new nodes, which join the cage: the
+# loop crosses the front, left and back faces and stops at the sides of the pushed slab, which are split so that
+# no cut point hangs; the slab is not part of the cage object, as the push tool makes its own objects); the cage is
+# frozen into plain facets. After these tools
+# the sculpt palette still opens.
+. "$(dirname "$0")/../lib/desktop.sh" "$1"
+
+box_obj "$home/box.obj" 0 0 0 4 3 2
+
+wm_start
+app_start view-log "$home/box.obj"
+obj_opened "$home/box.obj" "the box"
+main=$(win_find "^vornik")
+# The floating palettes go to the right of the drawing, off the corners of the box that the zones pick.
+for t in "^Snap options$" "^Stamp$"; do
+  w=$(win_find "$t")
+  [ -n "$w" ] && xdotool windowmove "$w" 1450 $([ "$t" = "^Stamp$" ] && echo 420 || echo 60)
+done
+sleep 0.5
+
+lastmodel() { grep -o 'test-hook model: .*' "$home/log" | tail -1; }
+lastcages() { grep -o 'test-hook cages: .*' "$home/log" | tail -1; }
+lastcut() { grep -o 'test-hook ringcut: .*' "$home/log" | tail -1; }
+lastextent() { grep -o 'test-hook extent .*' "$home/log" | tail -1 | cut -d' ' -f3-; }
+await() {  # what, pattern
+  for _ in $(seq 1 100); do "last$1" | grep -qE "$2" && return 0; sleep 0.1; done
+  fail "the $1 is not \"$2\": $("last$1")"
+}
+drawing() { grep -o "test-hook drawing [-0-9 ]*" "$home/log" | tail -1 | cut -d' ' -f3-; }
+select_all() { win_focus "$main"; keys ctrl+a; await model "selected $1 "; }
+top_view() {
+  win_focus "$main"
+  menu_choose View "Top view"
+  waitlog "test-hook view: kind 1 " 30 || fail "no top view"
+  sleep 0.5
+}
+# A zone dragged from (x1, y1) to (x2, y2).
+zone() {
+  xdotool mousemove "$1" "$2"; sleep 0.3
+  xdotool mousedown 1; sleep 0.2
+  for k in 1 2 3 4 5 6; do xdotool mousemove $(( $1 + ($3 - $1) * k / 6 )) $(( $2 + ($4 - $2) * k / 6 )); sleep 0.05; done
+  sleep 0.2; xdotool mouseup 1; sleep 0.5
+}
+# Nothing selected (a click on the empty drawing below the model), the pointer away, and the top view's picture.
+shot_top() {
+  read -r dl dt dr db <<<"$(drawing)"
+  xdotool mousemove $(( dl + 40 )) $(( db - 20 )); sleep 0.3; xdotool click 1; sleep 0.3
+  await model "selected 0 "
+  xdotool mousemove 800 1150; sleep 0.8
+  shot "$1"
+}
+# The 3D view's picture and its red pixels (the shaded facets of the box's red layer).
+shot_3d() {
+  menu_choose Render "3D View \(Display Engine\)"
+  sleep 2
+  xdotool mousemove 800 1150; sleep 0.5
+  shot "$1"
+  read -r dl dt dr db <<<"$(drawing)"
+  red3d=$(convert "$1" -crop "$(( dr - dl ))x$(( db - dt ))+$dl+$dt" +repage -fx 'r>0.5&&g<0.2&&b<0.2' \
+    -format "%[fx:round(w*h*mean)]" info:)
+  menu_choose Render "Wireframe"
+  sleep 1
+}
+changed() {  # two pictures: the pixels that differ in the drawing window
+  read -r dl dt dr db <<<"$(drawing)"
+  region_diff "$1" "$2" "$dl" "$dt" $(( dr - dl )) $(( db - dt ))
+}
+# One undo step: Ctrl+Z brings the model back to the pattern, Ctrl+Shift+Z makes the step again.
+one_step() {  # model after the step, model before it
+  win_focus "$main"; keys ctrl+z
+  await model "$2"
+  keys ctrl+shift+z
+  await model "$1"
+}
+
+top_view
+# Where the box's nodes lie on the screen (the drawn extent of a cage is that of its smooth surface).
+read -r el et er eb <<<"$(lastextent)"
+shot_top "$home/box.png"
+shot_3d "$home/box3d.png"
+echo "the box: $red3d red pixels in the 3D view"
+
+# ---- The cage: two subdivisions kept as a cage object.
+select_all 8
+menu_choose Construct "Mesh" "Subdivide\.\.\."
+modal_wait "Subdivision"
+pal=$(win_wait "^Subdivision$")
+win_click "$pal" 160 64
+keys ctrl+a
+xdotool type --delay 80 "2"
+sleep 0.3
+modal_click "Subdivision" "Keep as Cage"
+await cages "cage objects 1 .* palette 0"
+await model "nodes 8 vectors 12 facets 6 "
+win_gone "^Subdivision$"
+shot_top "$home/cage.png"
+cage2d=$(changed "$home/box.png" "$home/cage.png")
+shot_3d "$home/cage3d.png"
+cage3d=$(changed "$home/box3d.png" "$home/cage3d.png")
+echo "the cage: the top view changed $cage2d pixels, the 3D view $cage3d ($red3d red)"
+[ "$cage2d" -gt 1000 ] || fail "the top view does not show the smooth surface"
+[ "$cage3d" -gt 5000 ] && [ "$red3d" -gt 50000 ] || fail "the 3D view does not show the smooth surface"
+win_focus "$main"; keys ctrl+z
+await cages "cage objects 0 "
+keys ctrl+shift+z
+await cages "cage objects 1 "
+
+# ---- The push tool on the right face: its four nodes picked by a zone round the right side of the top view.
+top_view
+zone $(( er - 20 )) $(( et - 20 )) $(( er + 20 )) $(( eb + 20 ))
+await model "selected 4 "
+menu_choose Construct "Mesh" "Push the Facets\.\.\."
+modal_wait "Push"
+modal_click "Push" "OK"
+await model "nodes 12 vectors [0-9]+ facets 10 "
+win_gone "^Push$"
+shot_top "$home/push.png"
+push2d=$(changed "$home/cage.png" "$home/push.png")
+shot_3d "$home/push3d.png"
+push3d=$(changed "$home/cage3d.png" "$home/push3d.png")
+echo "pushed: the top view changed $push2d pixels, the 3D view $push3d ($red3d red)"
+[ "$push2d" -gt 500 ] && [ "$push3d" -gt 2000 ] || fail "the pushed face is not on the screen"
+one_step "nodes 12 vectors [0-9]+ facets 10 " "nodes 8 vectors 12 facets 6 "
+
+# ---- The ring cut from the left vertical edge: the cage's facets chosen by selecting the cage object, the edge's
+# two nodes picked by a zone round the left bottom corner.
+win_focus "$main"
+menu_choose Construct "Mesh" "Select the Cages"
+await model "selected 8 "
+menu_choose Construct "Mesh" "Ring Cut\.\.\."
+modal_wait "Ring Cut"
+await cut "open 1 "
+top_view
+zone $(( el - 20 )) $(( eb - 20 )) $(( el + 20 )) $(( eb + 20 ))
+await model "selected 2 "
+modal_click "Ring Cut" "Take the Selected Edge"
+await cut "open 1 edge [0-9]+ [0-9]+ "
+modal_click "Ring Cut" "Cut"
+await model "nodes 16 vectors 27 facets 17 "
+modal_click "Ring Cut" "OK"
+win_gone "^Ring Cut$"
+await cut "open 0 "
+await cages "cage objects 1 "
+shot_top "$home/cut.png"
+shot_3d "$home/cut3d.png"
+cut3d=$(changed "$home/push3d.png" "$home/cut3d.png")
+echo "cut: the 3D view changed $cut3d pixels ($red3d red)"
+[ "$cut3d" -gt 500 ] && [ "$red3d" -gt 50000 ] || fail "the cut does not show in the 3D view"
+one_step "nodes 16 vectors 27 facets 17 " "nodes 12 vectors 20 facets 10 "
+
+# ---- Frozen into plain facets.
+menu_choose Construct "Mesh" "Freeze All Cages"
+await cages "cage objects 0 "
+frozen=$(lastmodel)
+echo "frozen: $frozen"
+# The cage's eight quadrangles (the front, left and back faces each in two, the top and the bottom) at two levels.
+facets=$(echo "$frozen" | grep -o "facets [0-9]*" | cut -d' ' -f2)
+[ "$facets" -ge 128 ] || fail "the frozen surface has $facets facets, fewer than the 128 of the cage's surface"
+shot_top "$home/frozen.png"
+shot_3d "$home/frozen3d.png"
+echo "frozen: $red3d red in the 3D view"
+[ "$red3d" -gt 50000 ] || fail "the frozen surface is not in the 3D view"
+win_focus "$main"; keys ctrl+z
+await model "nodes 16 vectors 27 facets 17 "
+await cages "cage objects 1 "
+# After the tools have run, the sculpt palette still opens (Escape leaves it).
+select_all 16
+menu_choose Construct "Mesh" "Sculpt\.\.\."
+modal_wait "Sculpt"
+win_focus "$(win_wait "^Sculpt$")"
+keys Escape
+win_gone "^Sculpt$"
+await model "nodes 16 vectors 27 facets 17 "
+app_running || fail "the program ended"
+echo "mesh scenario passed"
