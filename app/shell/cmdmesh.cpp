@@ -34,7 +34,9 @@ using Outcome = CommandOutcome;
 
 int32_t toolsGate()
 {
-    return SUBDIV3D_DialogIsOpen() || SCULPT3D_DialogIsVisible() || RINGCUT_DialogIsOpen() || Pipe3D.window ? kCmdDisabled : 0;
+    return SUBDIV3D_DialogIsOpen() || SCULPT3D_DialogIsVisible() || RINGCUT_DialogIsOpen() || Pipe3D.window
+               ? kCmdDisabled
+               : 0;
 }
 int32_t multiGate() { return Selection_IsMultiLayer(0, nullptr, nullptr) ? kCmdDisabled : 0; }
 int32_t noMeshGate()
