@@ -19,13 +19,16 @@
 #include "platform/windows.h"
 #include "shell/globals.h"
 #include "shell/metrics.h"
+#include "platform/frames.h"
 #include "windowing/dialogbar.h"
+#include "windowing/fold.h"
 #include "windowing/strings.h"
 #include "windowing/timers.h"
 
 HWND hwndCotationDialogbar = nullptr;
 HWND hwndCotationDialogRef = nullptr;
 uint8_t bShowPreview = 1, bTextMore = 0, bTCoteMore = 0, bTRappelMore = 0, bDesignMore = 0;
+CGRect rDimStyleWinSize;  // the whole palette's frame while it is folded
 
 namespace {
 
@@ -122,6 +125,18 @@ plat::OSStatus BarEvent(plat::HandlerCall*, plat::Event& e, void*)
             return plat::eventNotHandledErr;
         const int32_t delta = e.value<int32_t>(plat::kParamWheelDelta);
         Cotation_OnWheelMove(e.value<uint32_t>(plat::kParamWheelAxis) != 0 ? delta : -delta, plat::GetControlId(c));
+        return plat::noErr;
+    }
+    // Folded to its title bar, the palette is a strip centred on where it was; unfolded, it is whole again at the
+    // strip's top, centred on it.
+    if (e.eventClass() == plat::kEventClassWindow && e.eventKind() == plat::kEventWindowCollapsed) {
+        if (!UTIL_IsNarrowed(hwndCotationDialogbar))
+            UTIL_NarrowWindow(hwndCotationDialogbar, &rDimStyleWinSize, plat::IsWindowResizable(hwndCotationDialogbar));
+        return plat::noErr;
+    }
+    if (e.eventClass() == plat::kEventClassWindow && e.eventKind() == plat::kEventWindowExpanded) {
+        if (UTIL_IsNarrowed(hwndCotationDialogbar))
+            UTIL_WidenWindow(hwndCotationDialogbar, rDimStyleWinSize, plat::IsWindowResizable(hwndCotationDialogbar));
         return plat::noErr;
     }
     return XDialog_CommonBarEvent(hwndCotationDialogbar, e);
@@ -339,6 +354,11 @@ void Cotation_Main_SetSize(HWND window, int hide)
     for (int group : kPanes)
         if (ControlRef c = PaneOf(group))
             plat::ShowControl(c, plat::GetControlBounds(c).top > -1000);
+    // Laying out always unfolds a folded palette: whole again at its former width, at the strip's top.
+    if (UTIL_IsNarrowed(window)) {
+        plat::FoldWindow(window, false);
+        UTIL_WidenWindow(window, rDimStyleWinSize, plat::IsWindowResizable(window));
+    }
     plat::Rect r = plat::GetWindowContentBounds(window);
     if (r.bottom - r.top != y)
         plat::SizeWindow(window, r.right - r.left, y);

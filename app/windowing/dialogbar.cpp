@@ -58,6 +58,8 @@ const std::vector<plat::EventTypeSpec>& barEvents() {
         {plat::kEventClassWindow, 30},
         {plat::kEventClassWindow, 31},
         {plat::kEventClassWindow, 76},
+        {plat::kEventClassWindow, plat::kEventWindowCollapsed},
+        {plat::kEventClassWindow, plat::kEventWindowExpanded},
         {plat::kEventClassMouse, plat::kEventMouseMoved},
         {plat::kEventClassMouse, plat::kEventMouseDown},
         {plat::kEventClassMouse, plat::kEventMouseUp},
