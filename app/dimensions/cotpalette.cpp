@@ -11,8 +11,10 @@
 #include "model/heap.h"
 #include "drawing/drawwin.h"
 #include "dimensions/cottext.h"
+#include "managers/desk.h"
 #include "panels/dimfonts.h"
 #include "panels/userscale.h"
+#include "platform/drag.h"
 #include "platform/interface.h"
 #include "platform/system.h"
 #include "platform/userpanes.h"
@@ -22,6 +24,7 @@
 #include "platform/frames.h"
 #include "windowing/dialogbar.h"
 #include "windowing/fold.h"
+#include "windowing/sound.h"
 #include "windowing/strings.h"
 #include "windowing/timers.h"
 
@@ -158,6 +161,7 @@ HWND CreateBar(const DbInfoBar& stored)
     if (hwndCotationDialogbar)
         return hwndCotationDialogbar;
     DbInfoBar d = stored;
+    d.pfnReceive = Cotation_DragReceiveProc;
     std::snprintf(d.szTitle, sizeof d.szTitle, "%s", LS(13));
     HWND made = XDialog_CreateFromInterface(hwndMain, d, "VRKNib_DimStyle", "DimStyle", BarEvent);
     if (!made)
@@ -211,6 +215,31 @@ void LoadLastStyle(CDS* s)
 }
 
 }  // namespace
+
+int16_t Cotation_DragReceiveProc(HWND, void*, void* drag)
+{
+    const auto* request = static_cast<const plat::DropRequest*>(drag);
+    if (!request || request->flavours.empty())
+        return -1857;
+    for (const plat::DragFlavour& f : request->flavours) {
+        if (f.type != plat::FourCC("OODK"))
+            continue;
+        const DeskObject* o = request->fromThisProgram ? ObjOnDesk_DraggedObject(f.data) : nullptr;
+        if (!o)
+            continue;  // data that does not read
+        if (o->kind == kDeskIMAG && o->payload) {
+            char name[40] = "";
+            ObjOnDesk_GetObjectName(o, name);
+            if (Cotation_ShowImageInWell(static_cast<const PICTPOOLENTRY*>(o->payload), name)) {
+                Cotation_Preview_Redraw();
+                CotationStyle_MatchCurrentStyleInCombos();
+            }
+        }
+        break;
+    }
+    SetCursorArrow();
+    return 0;
+}
 
 ControlRef Cotation_Item(int item)
 {

@@ -1,3 +1,5 @@
+#include "sculpt/cagepalette.h"
+#include "sculpt/pipetool.h"
 #include "sculpt/quadconnect.h"
 #include "sculpt/sculpttool.h"
 #include "sculpt/subdivtool.h"
@@ -188,6 +190,28 @@ void logModelWhenChanged(plat::TimerRef, void*) {
     plat::LogLine(line);
 }
 
+// The pipe palette: its stages (the current one's values), and the current layer's objects by name.
+void logPipe(const LAYER* cur) {
+    static std::string last;
+    std::string line = "test-hook pipe: open " + std::to_string(Pipe3D.window ? 1 : 0) + " stages " +
+                       std::to_string(Pipe3D.stages.size()) + " current " + std::to_string(Pipe3D.currentStage + 1);
+    char values[200];
+    for (size_t k = 0; k < Pipe3D.stages.size(); ++k) {
+        const NkExtrusionSegment& s = Pipe3D.stages[k];
+        std::snprintf(values, sizeof values, " | %.1f %.1f %.3f %.3f %.3f%s", double(s.theta) + 0.0, double(-s.phi) + 0.0,
+                      double(s.length), double(s.scaleX), double(s.scaleY), s.locked ? " locked" : "");
+        line += values;
+    }
+    std::snprintf(values, sizeof values, " | frame %.1f %.1f marked ", double(Pipe3D.baseTheta) + 0.0, double(-Pipe3D.basePhi) + 0.0);
+    line += values;
+    int marked = 0;
+    for (int f = 0; cur && f < cur->iNbFacet; ++f) marked += (cur->pFacet[f].wFlags & FACET_CAGEMARK) != 0;
+    line += std::to_string(marked) + " objects";
+    for (int i = 0; cur && i < cur->iNbObject; ++i)
+        line += std::string(" ") + cur->pObject[i].szName + "/" + std::to_string(cur->pObject[i].iDrawType);
+    if (line != last) plat::LogLine(last = line);
+}
+
 // The "view-log" hook: every shown toolbar button's place, then the model's counts (the current layer's and all
 // user layers') and the view's state, each time they change.
 void logModelAndView(plat::TimerRef, void*) {
@@ -233,6 +257,21 @@ void logModelAndView(plat::TimerRef, void*) {
                         " sculpt " + std::to_string(SCULPT3D_DialogIsVisible()) + " layer " +
                         std::to_string(cur ? cur->iNum : -1) + " levels " + std::to_string(Sculpt3D.level);
     if (cages != lastCages) plat::LogLine(lastCages = cages);
+    logPipe(cur);
+    // The sculpt palette's count (and what its field shows), padlock and crease weight, and the heaviest crease of
+    // the current layer.
+    static std::string lastSculpt;
+    if (Sculpt3D.window) {
+        float heaviest = 0;
+        for (int f = 0; cur && f < cur->iNbFacet; ++f)
+            for (float c : cur->pFacet[f].crease) heaviest = std::max(heaviest, c);
+        char line[160];
+        std::snprintf(line, sizeof line, "test-hook sculpt: count %d field %s locked %d crease %.3f heaviest %.3f",
+                      int(CAGEPALETTE_KindCount(&Sculpt3D)),
+                      plat::GetControlText(GrabCRef(Sculpt3D.window, plat::FourCC("Subd"), 0)).c_str(),
+                      int(Sculpt3D.locked), double(Sculpt3D.creaseValue), double(heaviest));
+        if (lastSculpt != line) plat::LogLine(lastSculpt = line);
+    }
     // Where the drawn model lies on the screen.
     static std::string lastExtent;
     float el, et, er, eb;
@@ -367,7 +406,7 @@ void logPaletteWhenChanged(plat::TimerRef, void*) {
     std::string items;
     if (Cotation_PaletteVisible()) {
         const plat::Rect w = plat::GetWindowContentBounds(hwndCotationDialogbar);
-        for (int item : {1, 2, 3, 5, 10, 19, 53, 56, 57, 59, 97, 189, 191, 194, 212}) {
+        for (int item : {1, 2, 3, 5, 10, 19, 53, 56, 57, 59, 97, 100, 189, 191, 194, 209, 212}) {
             ControlRef c = Cotation_Item(item);
             if (!c || !plat::IsControlShown(c)) continue;
             const plat::Rect b = plat::GetControlBounds(c);
@@ -403,6 +442,12 @@ void logPaletteWhenChanged(plat::TimerRef, void*) {
     char image[100] = "";
     if (ControlRef label = Cotation_Item(201)) Static_GetTextCtrl(label, image, sizeof image);
     style += std::string(" image '") + image + "'";
+    // The fill colour (with its colour) and the image's transparency level, in percent.
+    const int fill = int(uint32_t(iFillColor) & 0xffff);
+    const RGBColor f = PALETTEINDEX(fill < 256 ? fill : 0);
+    style += " fill " + std::to_string(fill) + " fillrgb " + std::to_string(f.red >> 8) + "," +
+             std::to_string(f.green >> 8) + "," + std::to_string(f.blue >> 8) + " transparency " +
+             std::to_string(std::lround(rgbImageTransparencyColor[0] * 100.0 / 65535));
     if (style != lastStyle) plat::LogLine(lastStyle = style);
 }
 
@@ -412,6 +457,7 @@ void logPaletteWhenChanged(plat::TimerRef, void*) {
 // running tool's state, whether undo is enabled, and the counts, node places and selected nodes of the current layer.
 bool g_tools = false;
 bool g_menuWalk = false;  // "menu-walk": the tools hook's lattice, with a box object in a second layer
+bool g_sculptTools = false;  // "sculpt-tools": the tools hook's lattice with a cube in the same layer
 void logPoint(const char* what, float x, float y);
 
 // The toolbars of the given button classes, as the customisation dialog makes them: the tools that no default
@@ -544,6 +590,8 @@ void buildModel(plat::TimerRef, void*) {
         plat::LogLine("test-hook node " + std::to_string(i) + " " + std::to_string(int(c.left + n.xs)) + " " +
                       std::to_string(int(c.top + n.ys)));
     }
+    // A cube of side 2 from (0.25, 0.25, 0.25), its corners clear of the lattice's nodes.
+    if (g_sculptTools) addCube(g_layer, 0.25f, "Cube");
     if (g_tools) {
         Vector_Add(g_layer, 0, 2, 0, nullptr, 0, 0);
         Vector_Add(g_layer, 3, 7, 0, nullptr, 0, 0);
@@ -1074,6 +1122,14 @@ void logImagePool(plat::TimerRef, void*) {
                    std::to_string(c.left + (r.left + r.right) / 2) + " " + std::to_string(c.top + (r.top + r.bottom) / 2) +
                    " size " + std::to_string(r.right - r.left) + "\n";
         }
+    }
+    // The dimension palette's content and its image well's label, while it is shown.
+    if (Cotation_PaletteVisible()) {
+        const plat::Rect c = plat::GetWindowContentBounds(hwndCotationDialogbar);
+        char label[100] = "";
+        if (ControlRef l = Cotation_Item(201)) Static_GetTextCtrl(l, label, sizeof label);
+        now += "test-hook dimpalette " + std::to_string(c.left) + " " + std::to_string(c.top) + " " +
+               std::to_string(c.right) + " " + std::to_string(c.bottom) + " image '" + label + "'\n";
     }
     if (now == last) return;
     last = now;
@@ -1912,7 +1968,8 @@ void Shell_InstallTestHook() {
     g_dimPalette = std::strcmp(hook, "dimension-palette") == 0;
     g_dimTool = std::strcmp(hook, "dimension-tool") == 0 || g_dimPalette;
     g_menuWalk = std::strcmp(hook, "menu-walk") == 0;
-    g_tools = g_menuWalk || std::strcmp(hook, "tools") == 0;
+    g_sculptTools = std::strcmp(hook, "sculpt-tools") == 0;
+    g_tools = g_menuWalk || g_sculptTools || std::strcmp(hook, "tools") == 0;
     if (std::strcmp(hook, "numeric-entry") == 0) plat::InstallTimer(1.0, 0, &waitForNodes, nullptr);
     else if (std::strcmp(hook, "mouse-zone") == 0 || g_vectorTool || g_toolRun || g_contextMenu || g_povMenu ||
              g_dimTool || g_tools)
