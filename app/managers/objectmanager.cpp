@@ -34,6 +34,7 @@
 #include "panels/notebook.h"
 #include "panels/palette.h"
 #include "platform/databrowser.h"
+#include "platform/frames.h"
 #include "platform/interface.h"
 #include "platform/menus.h"
 #include "platform/system.h"
@@ -51,6 +52,7 @@
 #include "windowing/clipboard.h"
 #include "windowing/dialog.h"
 #include "windowing/dialogbar.h"
+#include "windowing/fold.h"
 #include "windowing/messages.h"
 #include "windowing/msgbox.h"
 #include "windowing/sound.h"
@@ -1571,6 +1573,7 @@ namespace {
 constexpr uint32_t kPaletteHeight = 506, kPaletteMinHeight = 210, kPaletteMaxHeight = 2000;
 uint32_t g_storedHeight = kPaletteHeight;
 plat::Rect g_laidOut;  // the content bounds the controls were last laid out for
+CGRect rObjManagerSize;  // the content bounds of the palette while it is folded
 
 // The panels the tab widget has, page by page.
 constexpr int kPanelOfPage[] = {0, 1, 2, 4, 3};
@@ -1687,6 +1690,53 @@ plat::OSStatus paletteHandler(plat::HandlerCall*, plat::Event& e, void*)
     return plat::eventNotHandledErr;
 }
 
+// Folded from its title bar the palette keeps its place and becomes a strip of the folded width, not resizable
+// meanwhile; unfolded it takes its size back where the strip is. The content bounds of before are kept in
+// rObjManagerSize, and 'ISTA' is 1 while it is folded (set first, so that the bounds change is no user resize).
+void foldPalette(bool fold)
+{
+    static bool wasResizable = true;
+    HWND w = hwndObjectManager;
+    if (!w || UTIL_IsNarrowed(w) == fold)
+        return;
+    const plat::Rect c = plat::GetWindowContentBounds(w), f = plat::GetWindowFrameBounds(w);
+    const int32_t folded = 1, whole = 0;
+    if (fold) {
+        rObjManagerSize = CGRect{double(c.left), double(c.top), double(c.width()), double(c.height())};
+        wasResizable = plat::IsWindowResizable(w);
+        plat::SetWindowProperty(w, kXWKR, kPropCollapsed, &folded, sizeof folded);
+    }
+    plat::SetWindowResizable(w, true);
+    if (fold)
+        plat::SetWindowContentBounds(w, plat::Rect{c.left, c.top, c.left + kFoldedWidth - (f.width() - c.width()),
+                                                   c.bottom});
+    else
+        plat::SetWindowContentBounds(w, plat::Rect{c.left, c.top, c.left + int(rObjManagerSize.width),
+                                                   c.top + int(rObjManagerSize.height)});
+    plat::SetWindowResizable(w, fold ? false : wasResizable);
+    if (!fold) {
+        plat::SetWindowProperty(w, kXWKR, kPropCollapsed, &whole, sizeof whole);
+        ObjectManager_MoveObjectTabControls(g_laidOut, plat::GetWindowContentBounds(w));
+    }
+}
+
+// The window manager folds the palette from its title bar (a double click there, as its user set it up). While a
+// snapshot or the database tab limits the commands, it is unfolded at once and shaken instead.
+plat::OSStatus foldEvent(plat::Event& e)
+{
+    if (e.eventKind() == plat::kEventWindowCollapsed) {
+        if (bFlag[10] || bFlag[11]) {
+            plat::FoldWindow(hwndObjectManager, false);
+            UTIL_ShakeWindow(hwndObjectManager);
+        } else {
+            foldPalette(true);
+        }
+    } else {
+        foldPalette(false);
+    }
+    return plat::noErr;
+}
+
 HWND createBar(const DbInfoBar& stored)
 {
     if (hwndObjectManager)
@@ -1694,10 +1744,13 @@ HWND createBar(const DbInfoBar& stored)
     HWND made = XDialog_CreateFromInterface(
         hwndMain, stored, "VRKNib_ObjectManager", "ObjectManager",
         [](plat::HandlerCall*, plat::Event& e, void*) {
+            if (e.eventClass() == plat::kEventClassWindow &&
+                (e.eventKind() == plat::kEventWindowCollapsed || e.eventKind() == plat::kEventWindowExpanded))
+                return foldEvent(e);
             const plat::OSStatus r = XDialog_CommonBarEvent(hwndObjectManager, e);
-            // A resize by the user lays the controls out for the new size.
+            // A resize by the user lays the controls out for the new size (folded, the strip is no new size).
             if (e.eventClass() == plat::kEventClassWindow && e.eventKind() == plat::kEventWindowBoundsChanged &&
-                hwndObjectManager && g_laidOut.width() > 0)
+                hwndObjectManager && g_laidOut.width() > 0 && !UTIL_IsNarrowed(hwndObjectManager))
                 ObjectManager_MoveObjectTabControls(g_laidOut, plat::GetWindowContentBounds(hwndObjectManager));
             return r;
         });
@@ -1730,6 +1783,8 @@ HWND createBar(const DbInfoBar& stored)
     ObjectBib_Block_OnInitDialog();
     ObjectDB_OnInitDialog();
     UTIL_AttachAutoFade(made, 24, 1);
+    const int32_t whole = 0;
+    plat::SetWindowProperty(made, kXWKR, kPropCollapsed, &whole, sizeof whole);
     if (!bIgnoreResetNeeded)
         pLayerObjectManager = pLayerCur;
     XDialog_SetVisible(made, XDialog_IsVisible(made) == 1);

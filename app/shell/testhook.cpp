@@ -66,6 +66,7 @@
 #include "windowing/toolbar.h"
 #include "windowing/dock.h"
 #include "windowing/dialog.h"
+#include "windowing/fold.h"
 #include "documents/povrecords.h"
 #include "display/sunstudy/heliodon.h"
 #include "interactive/script.h"
@@ -775,6 +776,9 @@ void logObjectManager(plat::TimerRef, void*) {
            "\n";
     if (shown) {
         const plat::Rect d = plat::GetWindowContentBounds(hwndObjectManager);
+        now += "test-hook objfold " + std::to_string(UTIL_IsNarrowed(hwndObjectManager) ? 1 : 0) + " " +
+               std::to_string(d.left) + " " + std::to_string(d.top) + " " + std::to_string(d.width()) + " " +
+               std::to_string(d.height()) + "\n";
         for (const char* sig : {"OTab", "OLst", "OCrt", "ODel", "ONam", "Ook_", "OCan", "BBib", "BOpn", "BCrt", "BLst",
                                 "BXtr", "BSto", "BNam", "Bok_", "BCan", "Disc", "Caps", "BWel", "SLst", "SCrt", "iCrt",
                                 "UCrt", "SDel", "SRen", "SCAl", "SHsp", "SNam", "SInf", "Sok_", "SCan", "ITyp", "OAll", "KLst", "KWel", "KSho", "DObj", "DRub", "DEra", "DDsp", "DSmo", "DSmA",
@@ -942,6 +946,10 @@ void buildObjectManagerModel(plat::TimerRef, void*) {
     if (!l) return;
     addCube(l, 0, "Chair");
     addCube(l, 4, "Table");
+    // The Table box also has its twelve edges, as the modelling tools make a box (the Chair is faces only).
+    for (int a = 0; a < 8; ++a)
+        for (int bit : {1, 2, 4})
+            if (!(a & bit)) Vector_Add(l, 8 + a, 8 + (a | bit), 0, nullptr, 0, 0);
     Node_AddLone(l, -2, -2, 0, 0);
     Node_AddLone(l, 8, 8, 0, 0);
     showInTopView(l);

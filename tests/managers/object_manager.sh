@@ -15,10 +15,12 @@
 # finds the entry from a second library and stores it again under the front view (the sheet answered by clicks);
 # at the end the snapshots tab isolates the extracted box and three clicked nodes make its placement frame (labelled
 # O, X and Y beside them), and the
-# tree's menu changes its hot node to a clicked corner.
+# tree's menu changes its hot node to a clicked corner. A double click on the palette's title bar folds it to a
+# strip of the title bar, 234 pixels wide, at its place; a second one gives it its size and layout back there; in the
+# snapshots tab it stays unfolded.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
-for tool in xdotool import convert openbox; do command -v $tool >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"; done
-wm_start
+for tool in xdotool import convert openbox xprop xwininfo; do command -v $tool >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"; done
+wm_start fold
 
 row() { grep "test-hook objrow [0-9]* $1 " "$home/log" | tail -1 | awk '{print $(NF-1), $NF}'; }
 ctl() { grep "test-hook objctl $1 " "$home/log" | tail -1 | awk '{print $4, $5}'; }
@@ -35,6 +37,29 @@ menu_choose "Window" "Object Manager"
 waitlog "test-hook objmgr shown panel 0" 50 || fail "the Window menu did not show the object manager"
 waitlog "test-hook objrow 2 Table plain" 50 || fail "the tree does not list the layer's objects"
 grep -q "test-hook objrow 1 Chair plain" "$home/log" || fail "the tree does not list Chair"
+
+# Folding from the title bar (the window manager folds, the palette narrows itself to the strip and widens back).
+fold() { grep "test-hook objfold " "$home/log" | tail -1 | cut -d' ' -f3-; }
+sides() { xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *\([0-9]*\), *\([0-9]*\),.*/\1 \2/p' | awk '{print $1 + $2}'; }
+om=$(win_at $(ctl OTab))
+[ -n "$om" ] || fail "no palette window under its tabs"
+read -r _ ox oy ow oh <<<"$(fold)"
+tabs=$(ctl OTab)
+strip=$((234 - $(sides "$om")))
+win_title_double_click "$om"
+waitlog "test-hook objfold 1 $ox $oy $strip $oh$" 50 || fail "a double click on the title bar did not fold the palette to a strip of $strip at $ox $oy (now $(fold))"
+for _ in $(seq 1 50); do win_folded "$om" && break; sleep 0.1; done
+win_folded "$om" || fail "the window manager does not show the palette folded"
+for _ in $(seq 1 50); do [ "$(win_geometry "$om" | cut -d' ' -f1,3)" = "$ox $strip" ] && break; sleep 0.1; done
+[ "$(win_geometry "$om" | cut -d' ' -f1,3)" = "$ox $strip" ] || fail "the folded palette is at $(win_geometry "$om"), not a strip of $strip at $ox"
+win_title_double_click "$om"
+waitlog "test-hook objfold 0 $ox $oy $ow $oh$" 50 || fail "a second double click did not give the palette its size back (now $(fold))"
+for _ in $(seq 1 50); do win_folded "$om" || break; sleep 0.1; done
+win_folded "$om" && fail "the window manager still shows the palette folded"
+for _ in $(seq 1 50); do [ "$(win_geometry "$om")" = "$ox $oy $ow $oh" ] && break; sleep 0.1; done
+[ "$(win_geometry "$om")" = "$ox $oy $ow $oh" ] || fail "the unfolded palette is at $(win_geometry "$om"), not $ox $oy $ow $oh"
+sleep 0.5
+[ "$(ctl OTab)" = "$tabs" ] || fail "the palette's tabs moved from $tabs to $(ctl OTab) by folding"
 sleep 1
 shot "$home/before.png"
 
@@ -275,6 +300,8 @@ waitlog "test-hook objsel 0 nodes 8 objects: Table$" 30 || fail "the click in th
 click_at $(ctl_at OTab 160 12)
 waitlog "test-hook objmgr shown panel 2" 30 || fail "the Snapshots tab did not show the snapshots panel"
 waitlog "test-hook objsnap Table selected 0 rows:$" 30 || fail "the snapshots panel did not isolate the object"
+# Meanwhile the title bar's double click does not fold the palette (it is unfolded at once and shaken).
+win_title_double_click "$om"
 sleep 1
 snapnode() { grep "test-hook snapnode $1 " "$home/log" | tail -1 | awk '{print $4, $5}'; }
 win_focus "$main"
@@ -299,6 +326,14 @@ for l in O X Y; do
   total=$((total + n))
 done
 [ "$total" -ge 50 ] || fail "the labels are not drawn ($total pixels changed)"
+# The isolated box is drawn with its edges (in the working layer's red) between its nodes, not its nodes alone.
+read -r ax ay <<<"$(snapnode 0)"; read -r bx _ <<<"$(snapnode 1)"; read -r _ cy <<<"$(snapnode 4)"
+bottom=$(count_colour "$home/labels.png" $(((ax + bx) / 2 - 100)) $((ay - 3)) 200 7 255 0 0)
+side=$(count_colour "$home/labels.png" $((bx - 3)) $(((ay + cy) / 2 - 100)) 7 200 255 0 0)
+echo "red pixels of the isolated box's edges: bottom $bottom, right side $side"
+[ "$bottom" -ge 150 ] && [ "$side" -ge 150 ] || fail "the isolated box's edges are not drawn (bottom $bottom, side $side red pixels)"
+win_folded "$om" && fail "the palette was folded in the snapshots tab"
+[ "$(fold | cut -d' ' -f1,4,5)" = "0 $ow $oh" ] || fail "the palette changed in the snapshots tab by a double click ($(fold))"
 click_at $(ctl_at OTab 30 12)
 waitlog "test-hook objmgr shown panel 0" 30 || fail "the Objects tab did not come back"
 waitlog "test-hook objframes Table: \*i_snap$" 30 || fail "the object did not keep its placement frame"
