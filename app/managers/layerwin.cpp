@@ -14,6 +14,12 @@
 #include "managers/layerbrowser.h"
 #include "managers/layerinfo.h"
 #include "managers/layerpreview.h"
+#include "managers/objectbib.h"
+#include "managers/objectbloctab.h"
+#include "drawing/drop.h"
+#include "model/block.h"
+#include "platform/drag.h"
+#include "windowing/tbdrag.h"
 #include "panels/palette.h"
 #include "platform/graphics.h"
 #include "platform/windows.h"
@@ -494,8 +500,27 @@ plat::OSStatus dropDeskObject(HWND, const plat::DropRequest& r, const plat::Drag
         File_FileNeedSave(1);
         return plat::noErr;
     }
+    if (LAYER* l = LAY_LayerAt(x, y)) {
+        // On a layer that can take it: the library objects and blocks go into it, each one undo step; other kinds
+        // and hidden or locked layers change nothing.
+        if ((l->wFlags & (LAYER_VISIBLE | LAYER_LOCKED | LAYER_TEMPLOCKED)) == LAYER_VISIBLE) {
+            const uint32_t kind = o->kind;
+            std::vector<BIBOBJECT> entries;
+            for (size_t i = 0; i < d->objects.size(); ++i) {
+                BIBOBJECT e;
+                if ((group ? d->objects[i].kind == kind : int(i) == index) && ObjOnDesk_LibraryObject(&d->objects[i], &e))
+                    entries.push_back(std::move(e));
+            }
+            for (const BIBOBJECT& e : entries) ObjOnDesk_ExtractBIBOToLayer(nullptr, &e, l->iNum, true);
+            if (!entries.empty()) redrawDrawing();
+        }
+        ObjOnDesk_DropTaken();
+        return plat::noErr;
+    }
     const plat::PointF down = ObjOnDesk_DragOrigin();
     const int dx = int(std::lround(r.location.x - down.x)), dy = int(std::lround(r.location.y - down.y));
+    // A button let go where it was taken is a click: the press that started the drag fires it.
+    if (dx == 0 && dy == 0) return plat::noErr;
     for (size_t i = 0; i < d->objects.size(); ++i) {
         DeskObject& m = d->objects[i];
         if (group ? m.kind != o->kind : int(i) != index) continue;
@@ -503,7 +528,109 @@ plat::OSStatus dropDeskObject(HWND, const plat::DropRequest& r, const plat::Drag
         m.x = int16_t(m.x + dx), m.y = int16_t(m.y + dy);
         ObjOnDesk_InvalIcon(&m, d);
     }
+    ObjOnDesk_DropTaken();
     File_FileNeedSave(1);
+    return plat::noErr;
+}
+
+// A block with instances in the model goes only when the user agrees to their going with it.
+bool mayDeleteBlock(const DeskObject& o) {
+    if (o.kind != kDeskBLOK) return true;
+    BIBOBJECT e;
+    if (!ObjOnDesk_LibraryObject(&o, &e)) return true;
+    const int n = INSTANCE_CountInstancesWithName(e.rec.name);
+    if (n <= 0) return true;
+    char count[16];
+    std::snprintf(count, sizeof count, "%d", n);
+    return MessageBox(hwndLayer, _ParamText(LS(740), count, e.rec.name), LS(736), MB_TWOBUTTONS | MB_TINTRED) == 1;
+}
+
+// A library object or block (its serialised library object): from this window's desk into the trash or moved;
+// from anywhere onto a layer icon inserted into that layer; from elsewhere put on the desk at the drop point.
+plat::OSStatus dropLibraryObject(HWND, const plat::DropRequest& r, const plat::DragFlavour& f, int x, int y) {
+    const bool block = f.type == plat::FourCC("BKOB");
+    DESK* d = ObjOnDesk_LayerDesk();
+    DESK* from = nullptr;
+    DeskObject* dragged = ObjOnDesk_DraggedDeskObject(&from);
+    const bool ours = r.fromThisProgram && dragged && from == d;
+    if (inRect(trashRect(), x, y)) {
+        if (!r.fromThisProgram || pPoubelleMemo) return plat::dragNotAcceptedErr;
+        if (!ours) return plat::dragNotAcceptedErr;
+        if (!mayDeleteBlock(*dragged)) return plat::noErr;
+        const bool wasBlock = dragged->kind == kDeskBLOK;
+        ObjOnDesk_InvalIcon(dragged, d);
+        ObjOnDesk_Delete(int(dragged - d->objects.data()), d);
+        if (wasBlock) ObjectBib_Block_UpdateFromExternalCommand(1);
+        ObjOnDesk_DropTaken();
+        File_FileNeedSave(1);
+        return plat::noErr;
+    }
+    if (LAYER* l = LAY_LayerAt(x, y)) {
+        ObjOnDesk_DropTaken();
+        if (l->wFlags & (LAYER_LOCKED | LAYER_TEMPLOCKED)) return plat::noErr;
+        BIBOBJECT e;
+        if (!ObjectBib_ObjectDeSerialize(f.data.data(), f.data.size(), &e)) return plat::dragNotAcceptedErr;
+        if (ObjOnDesk_ExtractBIBOToLayer(nullptr, &e, l->iNum, true)) {
+            flScaleX = flScaleY = flScaleZ = 1;
+            flRotX = flRotY = flRotZ = 0;
+            if (block) ObjOnDesk_MakeInstanceOfSelection(e);
+            l->wFlags |= LAYER_VISIBLE;
+            redrawDrawing();
+        }
+        return plat::noErr;
+    }
+    if (ours) {
+        const plat::PointF down = ObjOnDesk_DragOrigin();
+        const int dx = int(std::lround(r.location.x - down.x)), dy = int(std::lround(r.location.y - down.y));
+        ObjOnDesk_DropTaken();
+        if (dx == 0 && dy == 0) return plat::noErr;
+        ObjOnDesk_InvalIcon(dragged, d);
+        dragged->x = int16_t(dragged->x + dx), dragged->y = int16_t(dragged->y + dy);
+        ObjOnDesk_InvalIcon(dragged, d);
+        File_FileNeedSave(1);
+        return plat::noErr;
+    }
+    BIBOBJECT e;
+    if (!ObjectBib_ObjectDeSerialize(f.data.data(), f.data.size(), &e)) return plat::dragNotAcceptedErr;
+    DeskObject o;
+    ObjOnDesk_Make(&o, kSourceBOBJ, &e, kBibEntrySize, y, x, kOriginLIBI, 0, 0);
+    ObjOnDesk_InvalIcon(ObjOnDesk_Add(o, d), d);
+    return plat::noErr;
+}
+
+// One toolbar button (while the toolbars are customised): a copy of it goes on the desk at the drop point.
+plat::OSStatus dropButton(HWND, const plat::DropRequest& r, const plat::DragFlavour& f, int x, int y) {
+    TBButton b;
+    if (!r.fromThisProgram || !XToolBar_DraggedButton(r, &b)) return plat::dragNotAcceptedErr;
+    DESK* d = ObjOnDesk_LayerDesk();
+    DeskObject o;
+    ObjOnDesk_Make(&o, f.type == plat::FourCC("COMB") ? kSourceCOMB : kDeskBUTN, &b, 60, y, x, 0, 0, 0);
+    ObjOnDesk_InvalIcon(ObjOnDesk_Add(o, d), d);
+    return plat::noErr;
+}
+
+// A whole toolbar: each of its buttons (separators and palette buttons left out) on the desk, from the drop point
+// to the right, 2 pixels apart; the toolbar stays where it was.
+plat::OSStatus dropToolbar(HWND, const plat::DropRequest& r, const plat::DragFlavour& f, int x, int y) {
+    std::vector<uint8_t> id;
+    if (!r.fromThisProgram || !plat::DraggedSenderOnlyData(f.data, &id) || id.size() != 4) return plat::dragNotAcceptedErr;
+    const int32_t wanted = int32_t(uint32_t(id[0]) << 24 | uint32_t(id[1]) << 16 | uint32_t(id[2]) << 8 | id[3]);
+    const TBInfo* t = nullptr;
+    for (HWND w : g_toolBars)
+        if (const TBInfo* k = XToolBar_Record(w); k && k->iID == wanted) t = k;
+    if (!t) return plat::dragNotAcceptedErr;
+    DESK* d = ObjOnDesk_LayerDesk();
+    std::vector<TBButton> buttons(t->pButton, t->pButton + t->iNbButton);
+    int h = x;
+    for (const TBButton& b : buttons) {
+        if (b.uFlags & (kBtnSeparator | kBtnPopup)) continue;
+        DeskObject o;
+        TBButton copy = b;
+        ObjOnDesk_Make(&o, (b.uFlags & kBtnCombo) ? kSourceCOMB : kDeskBUTN, &copy, 60, y, h, 0, 0, 0);
+        h += o.width + 2;
+        ObjOnDesk_InvalIcon(ObjOnDesk_Add(o, d), d);
+    }
+    iDragDroppedInDrawWIn = int32_t(plat::FourCC("INLW"));
     return plat::noErr;
 }
 
@@ -514,6 +641,12 @@ struct DROPCASE {
 const DROPCASE kDropCases[] = {
     {plat::FourCC("MODK"), dropDeskObject},
     {plat::FourCC("OODK"), dropDeskObject},
+    {plat::FourCC("PKOB"), dropLibraryObject},
+    {plat::FourCC("BKOB"), dropLibraryObject},
+    {plat::FourCC("PKOL"), dropLibraryObject},
+    {plat::FourCC("BUTN"), dropButton},
+    {plat::FourCC("COMB"), dropButton},
+    {plat::FourCC("ATOB"), dropToolbar},
 };
 
 }  // namespace

@@ -517,8 +517,9 @@ void logDrawingArea(plat::TimerRef, void*) {
     static std::string last;
     if (!hwndDraw) return;
     const plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
-    const std::string now = "test-hook area " + std::to_string(c.right - c.left) + " " + std::to_string(c.bottom - c.top);
-    if (now != last) plat::LogLine(last = now);
+    std::string now = "test-hook area " + std::to_string(c.right - c.left) + " " + std::to_string(c.bottom - c.top);
+    now += "\ntest-hook layerdesk " + std::to_string(ObjOnDesk_LayerDesk()->objects.size());
+    if (now != last) logLines(last = now);
 }
 
 void buildModel(plat::TimerRef, void*) {

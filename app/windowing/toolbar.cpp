@@ -1058,6 +1058,13 @@ int XToolBar_BeginDrag(HWND window) {
                                 kDragDarkerTranslucency, plat::FourCC("ATOB"), id, sizeof id, nullptr,
                                 plat::kFlavorSenderOnly, false);
     if (!XToolBar_Record(window)) return bDrag = false, 1;
+    if (iDragDroppedInDrawWIn == int32_t(plat::FourCC("INLW"))) {
+        // Its buttons went onto the layer window's desk: the toolbar stays where it was.
+        bDrag = false;
+        XToolBar_RepliePopup(true, nullptr);
+        if (WindowRefCaptured == window) ReleaseCapture();
+        return 1;
+    }
     // Let go: the toolbar docks in the zone under the mouse or floats there, whichever window took the drop.
     plat::PointF end = plat::LastDragEndLocation();
     XToolBar_EndDrag(window, int(end.x), int(end.y));
