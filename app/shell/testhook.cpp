@@ -1051,6 +1051,14 @@ void logImagePool(plat::TimerRef, void*) {
     logLines(now);
 }
 
+// The "desk-objects" hook: the layer-window hook with the layer desk's objects and every layer's counts logged
+// whenever they change.
+void startDeskObjects(plat::TimerRef t, void* user) {
+    plat::InstallTimer(0.3, 0.2, &logImagePool, nullptr);
+    plat::InstallTimer(0.2, 0.2, &logLayersWhenChanged, nullptr);
+    startLayerWindow(t, user);
+}
+
 void startImagePool(plat::TimerRef, void*) {
     plat::InstallTimer(0.3, 0.2, &logImagePool, nullptr);
     startViewLog(nullptr, nullptr);
@@ -1894,6 +1902,7 @@ void Shell_InstallTestHook() {
     if (std::strcmp(hook, "layer-window") == 0) plat::InstallTimer(1.0, 0, &startLayerWindow, nullptr);
     if (std::strcmp(hook, "layer-info") == 0) plat::InstallTimer(1.0, 0, &startLayerInfo, nullptr);
     if (std::strcmp(hook, "image-pool") == 0) plat::InstallTimer(1.0, 0, &startImagePool, nullptr);
+    if (std::strcmp(hook, "desk-objects") == 0) plat::InstallTimer(1.0, 0, &startDeskObjects, nullptr);
     if (std::strcmp(hook, "pov-list") == 0) plat::InstallTimer(1.0, 0.3, &logPovListWhenChanged, nullptr);
     if (std::strcmp(hook, "layout") == 0) plat::InstallTimer(1.0, 0, &startLayoutLog, nullptr);
     if (std::strcmp(hook, "accelerators") == 0) plat::InstallTimer(1.0, 0.2, &acceleratorStep, nullptr);

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Library objects on the layer window's desk as a user meets them, under a virtual display with a window manager,
+# over a document of three layers of lines. With nothing selected, the Layers menu puts the current layer on the
+# desk as a model snippet (its picture drawn there); dragged onto another layer's icon it goes into that layer (one
+# undo step, taken back by Ctrl+Z); dragged onto the drawing window it goes into the current layer and follows the
+# mouse until a click puts it down. Dragged onto the trash it leaves the desk.
+. "$(dirname "$0")/../lib/desktop.sh" "$1"
+tests=$2
+for tool in xdotool import convert openbox; do command -v $tool >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"; done
+VORNIK_LAYER_DOC_DIR=$home QT_QPA_PLATFORM=offscreen "$tests" --gtest_filter=LayerDocument.* >"$home/made" 2>&1 ||
+  { cat "$home/made"; fail "the document was not made"; }
+unset QT_QPA_PLATFORM
+
+icon() { grep "test-hook layer $1 " "$home/log" | tail -1 | sed 's/.* icon \([0-9]*\) \([0-9]*\).*/\1 \2/'; }
+desk() { grep "test-hook deskobject $1 " "$home/log" | tail -1; }
+nodes() { grep "^test-hook layers:" "$home/log" | tail -1 | tr ' ' '\n' | awk -F'[:/]' -v n="$1" '$1 == n { print $2 }'; }
+drag_to() {  # from x y to x y, pressed and moved as a hand does
+  xdotool mousemove "$1" "$2"
+  sleep 0.3
+  xdotool mousedown 1
+  sleep 0.2
+  for i in $(seq 1 20); do xdotool mousemove $(($1 + ($3 - $1) * i / 20)) $(($2 + ($4 - $2) * i / 20)); sleep 0.04; done
+  sleep 0.3
+  xdotool mouseup 1
+}
+front() { win_focus "$(win_wait "^Layers$")"; }
+
+wm_start
+app_start desk-objects "$home/layers.vrx"
+menu_choose "Display" "Layers window"
+waitlog "test-hook layerwin" 50 || fail "the Display menu did not show the layer window"
+xdotool windowmove "$(win_wait "^Layers$")" 250 880
+waitlog "test-hook layerwin [0-9]* [89][0-9][0-9] " 50 || fail "the layer window did not move"
+waitlog "test-hook layer 2 " 50 || fail "the layer window shows no layer 2"
+waitlog "^test-hook layers: 0:[1-9]" 50 || fail "the layers' counts are not logged"
+n0=$(nodes 0); n2=$(nodes 2)
+echo "layer 0 holds $n0 nodes, layer 2 $n2"
+
+# Nothing selected: the current layer whole goes on the desk, with its picture.
+win_focus "$main"
+menu_item_enabled "Layers" "=obDB" || fail "the model snippet is not offered over a layer of nodes"
+menu_choose "Layers" "=obDB"
+waitlog "test-hook deskobject 0 BIBO icon" 50 || fail "the Layers menu put no model snippet on the desk"
+read -r dx dy dsize <<<"$(desk 0 | awk '{print $6, $7, $9}')"
+echo "the snippet lies at $dx $dy, $dsize pixels wide"
+[ "$dsize" = 32 ] || fail "the snippet's icon is not 32 pixels at its longer side: $(desk 0)"
+sleep 1
+shot "$home/desk.png"
+# The picture's white page with the layer's yellow lines on it, where the desk's own grey was.
+paper=$(count_colour "$home/desk.png" $((dx - 14)) $((dy - 4)) 28 8 255 255 255 8)
+lines=$(count_colour "$home/desk.png" $((dx - 16)) $((dy - 8)) 32 16 255 255 0 90)
+echo "snippet picture: $paper white pixels of 224, $lines of the layer's yellow"
+[ "$paper" -gt 150 ] && [ "$lines" -gt 2 ] || fail "the snippet's picture is not drawn on the desk"
+
+# Onto layer 2's icon: it goes into that layer, one undo step.
+front
+drag_to "$dx" "$dy" $(icon 2)
+waitlog "^test-hook layers: .* 2:$((n2 + n0))/" 50 || fail "the snippet dropped on layer 2 did not go into it: $(grep '^test-hook layers:' "$home/log" | tail -1)"
+[ "$(nodes 0)" = "$n0" ] || fail "layer 0 changed with the drop on layer 2"
+desk 0 | grep -q BIBO || fail "the snippet left the desk when it was inserted"
+win_focus "$main"
+keys ctrl+z
+waitlog "^test-hook layers: .* 2:$n2/" 50 || fail "Ctrl+Z did not take the insertion back"
+
+# Onto the drawing window: into the current layer, following the mouse until a click.
+read -r l t r b <<<"$(grep "test-hook drawing " "$home/log" | tail -1 | awk "{print \$3, \$4, \$5, \$6}")"
+[ -n "$b" ] || { l=300; t=200; r=1200; b=800; }
+front
+drag_to "$dx" "$dy" $(((l + r) / 2)) $(((t + b) / 2))
+waitlog "^test-hook layers: 0:$((2 * n0))/" 50 || fail "the snippet dropped on the drawing did not go into the current layer"
+xdotool mousemove $(((l + r) / 2 + 40)) $(((t + b) / 2 + 30)); sleep 0.5
+xdotool mousemove $(((l + r) / 2 + 80)) $(((t + b) / 2 + 60)); sleep 0.5
+xdotool click 1
+sleep 1
+keys Escape
+sleep 1
+[ "$(nodes 0)" = "$((2 * n0))" ] || fail "the snippet put down by the click did not stay: $(nodes 0) nodes"
+
+# Onto the trash: it leaves the desk.
+front
+drag_to "$dx" "$dy" $(grep "test-hook trash " "$home/log" | tail -1 | awk '{print $3, $4}')
+waitlog "test-hook layerdesk 0" 50 || fail "the snippet dropped on the trash is still on the desk"
+echo "desk objects: snippet made, inserted into a layer and undone, dropped on the drawing, thrown away"
+win_focus "$main"
+keys ctrl+q
+modal_wait "vornik"
+modal_click "vornik" "Don't Save"
+app_wait_exit
