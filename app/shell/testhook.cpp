@@ -1053,7 +1053,14 @@ void logImagePool(plat::TimerRef, void*) {
 
 // The "desk-objects" hook: the layer-window hook with the layer desk's objects and every layer's counts logged
 // whenever they change.
+void logCustomizeOnce(plat::TimerRef, void*) {
+    static HWND logged = nullptr;
+    if (hwndCustomizeTb && logged != hwndCustomizeTb) logControls({"Icon", "OK__"}, logged = hwndCustomizeTb);
+    if (!hwndCustomizeTb) logged = nullptr;
+}
+
 void startDeskObjects(plat::TimerRef t, void* user) {
+    plat::InstallTimer(0.3, 0.2, &logCustomizeOnce, nullptr);
     plat::InstallTimer(0.3, 0.2, &logImagePool, nullptr);
     plat::InstallTimer(0.2, 0.2, &logLayersWhenChanged, nullptr);
     startLayerWindow(t, user);

@@ -80,7 +80,34 @@ sleep 1
 front
 drag_to "$dx" "$dy" $(grep "test-hook trash " "$home/log" | tail -1 | awk '{print $3, $4}')
 waitlog "test-hook layerdesk 0" 50 || fail "the snippet dropped on the trash is still on the desk"
-echo "desk objects: snippet made, inserted into a layer and undone, dropped on the drawing, thrown away"
+
+# While the toolbars are customised, the icon area's second button (Open) dragged onto the desk stays there as a
+# button; the dialog closed, a click on it runs its command: Open asks first whether to save the changed document
+# (Cancel keeps it open).
+win_focus "$main"
+menu_choose "Window" "=tcus"
+modal_wait "Customise the Toolbars"
+waitlog "test-hook control Icon " 50 || fail "the customisation dialog's icon area is not reported"
+read -r il it _ _ <<<"$(grep "test-hook control Icon " "$home/log" | tail -1 | cut -d' ' -f4-)"
+read -r wl wt _ _ <<<"$(grep "test-hook layerwin" "$home/log" | tail -1 | awk '{print $3, $4, $5, $6}')"
+drag_to $((il + 4 + 23 + 11)) $((it + 4 + 11)) $((wl + 200)) $((wt + 30))
+waitlog "test-hook deskobject 0 BUTN icon" 50 || fail "the button dragged from the icon area is not on the desk"
+modal_click "Customise the Toolbars" "Close"
+modal_closed "Customise the Toolbars"
+read -r bx by <<<"$(desk 0 | awk '{print $6, $7}')"
+echo "the Open button lies on the desk at $bx $by"
+sleep 0.5
+shot "$home/button.png"
+drawn=$(count_drawn "$home/button.png" $((bx - 10)) $((by - 10)) 20 20)
+echo "the button's face: $drawn pixels drawn"
+[ "$drawn" -gt 30 ] || fail "the button on the desk shows no icon"
+front
+click_at "$bx" "$by"
+modal_wait "vornik"
+modal_click "vornik" "Cancel"
+modal_closed "vornik"
+[ "$(nodes 0)" = "$((2 * n0))" ] || fail "the document changed when Open was cancelled"
+echo "desk objects: snippet made, inserted into a layer and undone, dropped on the drawing, thrown away; a button put on the desk and fired"
 win_focus "$main"
 keys ctrl+q
 modal_wait "vornik"
