@@ -1051,16 +1051,26 @@ void logImagePool(plat::TimerRef, void*) {
     logLines(now);
 }
 
-// The "desk-objects" hook: the layer-window hook with the layer desk's objects and every layer's counts logged
-// whenever they change.
+// The "desk-objects" hook: the layer-window hook with the layer desk's objects, every layer's counts and the view
+// scale logged whenever they change, and a point of view "Closer" added to the document opened.
 void logCustomizeOnce(plat::TimerRef, void*) {
     static HWND logged = nullptr;
     if (hwndCustomizeTb && logged != hwndCustomizeTb) logControls({"Icon", "OK__"}, logged = hwndCustomizeTb);
     if (!hwndCustomizeTb) logged = nullptr;
 }
 
+// Once the document is there, a point of view "Closer" of its own (the view zoomed in twice), for the points of
+// view's pop-up.
+void addCloserOnce(plat::TimerRef timer, void*) {
+    if (!pCurPov || !pLayerCur || pLayerCur->iNbNode == 0) return;
+    addCloserPointOfView();
+    plat::RemoveTimer(timer);
+}
+
 void startDeskObjects(plat::TimerRef t, void* user) {
     plat::InstallTimer(0.3, 0.2, &logCustomizeOnce, nullptr);
+    plat::InstallTimer(0.2, 0.2, &addCloserOnce, nullptr);
+    plat::InstallTimer(0.2, 0.2, &logScaleWhenChanged, nullptr);
     plat::InstallTimer(0.3, 0.2, &logImagePool, nullptr);
     plat::InstallTimer(0.2, 0.2, &logLayersWhenChanged, nullptr);
     startLayerWindow(t, user);

@@ -3,16 +3,25 @@
 # over a document of three layers of lines. With nothing selected, the Layers menu puts the current layer on the
 # desk as a model snippet (its picture drawn there); dragged onto another layer's icon it goes into that layer (one
 # undo step, taken back by Ctrl+Z); dragged onto the drawing window it goes into the current layer and follows the
-# mouse until a click puts it down. Dragged onto the trash it leaves the desk.
+# mouse until a click puts it down. Dragged onto the trash it leaves the desk. While the toolbars are customised, a
+# button dragged onto the desk stays there and runs its command when clicked. The user's environment keeps the
+# points of view's combo on the desk: a click on it pops up the document's points of view, and the one chosen
+# there becomes the view.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 tests=$2
 for tool in xdotool import convert openbox; do command -v $tool >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"; done
 VORNIK_LAYER_DOC_DIR=$home QT_QPA_PLATFORM=offscreen "$tests" --gtest_filter=LayerDocument.* >"$home/made" 2>&1 ||
   { cat "$home/made"; fail "the document was not made"; }
+mkdir -p "$XDG_DATA_HOME/vornik"
+VORNIK_DESK_COMBO_ENV_FILE=$XDG_DATA_HOME/vornik/UserEnvV19_00.env QT_QPA_PLATFORM=offscreen "$tests" \
+  --gtest_filter=DeskFixture.EnvironmentWithThePointsOfViewComboOnTheLayerDesk >"$home/made" 2>&1 ||
+  { cat "$home/made"; fail "the environment was not made"; }
 unset QT_QPA_PLATFORM
 
 icon() { grep "test-hook layer $1 " "$home/log" | tail -1 | sed 's/.* icon \([0-9]*\) \([0-9]*\).*/\1 \2/'; }
-desk() { grep "test-hook deskobject $1 " "$home/log" | tail -1; }
+desk() { grep "test-hook deskobject [0-9]* $1 " "$home/log" | tail -1; }  # the last logged object of a kind
+desk_count() { grep "test-hook layerdesk " "$home/log" | tail -1 | awk '{print $3}'; }
+desk_count_is() { for _ in $(seq 1 50); do [ "$(desk_count)" = "$1" ] && return 0; sleep 0.1; done; return 1; }
 nodes() { grep "^test-hook layers:" "$home/log" | tail -1 | tr ' ' '\n' | awk -F'[:/]' -v n="$1" '$1 == n { print $2 }'; }
 drag_to() {  # from x y to x y, pressed and moved as a hand does
   xdotool mousemove "$1" "$2"
@@ -40,10 +49,10 @@ echo "layer 0 holds $n0 nodes, layer 2 $n2"
 win_focus "$main"
 menu_item_enabled "Layers" "=obDB" || fail "the model snippet is not offered over a layer of nodes"
 menu_choose "Layers" "=obDB"
-waitlog "test-hook deskobject 0 BIBO icon" 50 || fail "the Layers menu put no model snippet on the desk"
-read -r dx dy dsize <<<"$(desk 0 | awk '{print $6, $7, $9}')"
+waitlog "test-hook deskobject 1 BIBO icon" 50 || fail "the Layers menu put no model snippet on the desk"
+read -r dx dy dsize <<<"$(desk BIBO | awk '{print $6, $7, $9}')"
 echo "the snippet lies at $dx $dy, $dsize pixels wide"
-[ "$dsize" = 32 ] || fail "the snippet's icon is not 32 pixels at its longer side: $(desk 0)"
+[ "$dsize" = 32 ] || fail "the snippet's icon is not 32 pixels at its longer side: $(desk BIBO)"
 sleep 1
 shot "$home/desk.png"
 # The picture's white page with the layer's yellow lines on it, where the desk's own grey was.
@@ -57,7 +66,7 @@ front
 drag_to "$dx" "$dy" $(icon 2)
 waitlog "^test-hook layers: .* 2:$((n2 + n0))/" 50 || fail "the snippet dropped on layer 2 did not go into it: $(grep '^test-hook layers:' "$home/log" | tail -1)"
 [ "$(nodes 0)" = "$n0" ] || fail "layer 0 changed with the drop on layer 2"
-desk 0 | grep -q BIBO || fail "the snippet left the desk when it was inserted"
+[ "$(desk_count)" = 2 ] || fail "the snippet left the desk when it was inserted"
 win_focus "$main"
 keys ctrl+z
 waitlog "^test-hook layers: .* 2:$n2/" 50 || fail "Ctrl+Z did not take the insertion back"
@@ -79,7 +88,7 @@ sleep 1
 # Onto the trash: it leaves the desk.
 front
 drag_to "$dx" "$dy" $(grep "test-hook trash " "$home/log" | tail -1 | awk '{print $3, $4}')
-waitlog "test-hook layerdesk 0" 50 || fail "the snippet dropped on the trash is still on the desk"
+desk_count_is 1 || fail "the snippet dropped on the trash is still on the desk"
 
 # While the toolbars are customised, the icon area's second button (Open) dragged onto the desk stays there as a
 # button; the dialog closed, a click on it runs its command: Open asks first whether to save the changed document
@@ -91,10 +100,10 @@ waitlog "test-hook control Icon " 50 || fail "the customisation dialog's icon ar
 read -r il it _ _ <<<"$(grep "test-hook control Icon " "$home/log" | tail -1 | cut -d' ' -f4-)"
 read -r wl wt _ _ <<<"$(grep "test-hook layerwin" "$home/log" | tail -1 | awk '{print $3, $4, $5, $6}')"
 drag_to $((il + 4 + 23 + 11)) $((it + 4 + 11)) $((wl + 200)) $((wt + 30))
-waitlog "test-hook deskobject 0 BUTN icon" 50 || fail "the button dragged from the icon area is not on the desk"
+waitlog "test-hook deskobject 1 BUTN icon" 50 || fail "the button dragged from the icon area is not on the desk"
 modal_click "Customise the Toolbars" "Close"
 modal_closed "Customise the Toolbars"
-read -r bx by <<<"$(desk 0 | awk '{print $6, $7}')"
+read -r bx by <<<"$(desk BUTN | awk '{print $6, $7}')"
 echo "the Open button lies on the desk at $bx $by"
 sleep 0.5
 shot "$home/button.png"
@@ -107,6 +116,23 @@ modal_wait "vornik"
 modal_click "vornik" "Cancel"
 modal_closed "vornik"
 [ "$(nodes 0)" = "$((2 * n0))" ] || fail "the document changed when Open was cancelled"
+
+# The points of view's combo kept on the desk: a click pops the points of view up; "Closer" chosen there is the view.
+scale() { grep "test-hook view scale" "$home/log" | tail -1 | awk '{print $NF}'; }
+s0=$(scale)
+read -r cx cy <<<"$(grep "test-hook deskobject 0 BUTN" "$home/log" | tail -1 | awk '{print $6, $7}')"
+shown=$(grep -c "^test-hook menushown" "$home/log")
+front
+click_at "$cx" "$cy"
+for _ in $(seq 1 50); do [ "$(grep -c "^test-hook menushown" "$home/log")" -gt "$shown" ] && break; sleep 0.1; done
+[ "$(grep -c "^test-hook menushown" "$home/log")" -gt "$shown" ] || fail "a click on the desk's points-of-view combo popped nothing up"
+item=$(grep "^test-hook menuitem	.*	Closer	" "$home/log" | tail -1)
+[ -n "$item" ] || fail "the points of view's pop-up does not hold \"Closer\""
+click_at $(echo "$item" | cut -f6)
+for _ in $(seq 1 50); do [ "$(scale)" != "$s0" ] && break; sleep 0.1; done
+echo "view scale $s0, after choosing \"Closer\" on the desk's combo $(scale)"
+awk -v a="$s0" -v b="$(scale)" 'BEGIN { exit !(b > 1.9 * a && b < 2.1 * a) }' || fail "the point of view chosen on the desk is not the view"
+
 echo "desk objects: snippet made, inserted into a layer and undone, dropped on the drawing, thrown away; a button put on the desk and fired"
 win_focus "$main"
 keys ctrl+q

@@ -676,3 +676,20 @@ TEST_F(Desk, LibraryObjectsAndButtonsMadeForTheDesk) {
     DeskObject cut;
     EXPECT_FALSE(ObjOnDesk_DeSerialize(bb.data(), 36 + 59, &cut));
 }
+
+// Not a check: with VORNIK_DESK_COMBO_ENV_FILE set, writes the environment file of a user who keeps the points of
+// view's combo button on the layer window's desk, for the tests of the running program.
+TEST(DeskFixture, EnvironmentWithThePointsOfViewComboOnTheLayerDesk) {
+    const char* path = std::getenv("VORNIK_DESK_COMBO_ENV_FILE");
+    if (!path) GTEST_SKIP() << "only writes a fixture";
+    EnvImage img = Environement_BuiltIn();
+    TBButton combo;
+    combo.uFlags = kBtnCombo, combo.iIcon = 1, combo.iIdm = 769, combo.iComboWidth = 150;
+    combo.rc = Rect{0, 0, 23, 150};
+    DeskObject o;
+    ObjOnDesk_Make(&o, kSourceCOMB, &combo, 60, 12, 200, 0, 0, 0);
+    img.layerDesk.push_back(ObjOnDesk_Serialize(&o));
+    ObjOnDesk_PurgeBlocks(&o);
+    img.hasImageDesk = true;
+    writeBytes(path, Environement_Serialize(img));
+}
