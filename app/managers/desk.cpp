@@ -54,6 +54,7 @@
 
 #include <map>
 
+uint8_t bDisplayObjsOnDesk = 1, bDisplayPalsOnDesk = 1, bDisplayButsOnDesk = 1;
 DeskObject* pObjOnDeskSelect = nullptr;
 int32_t iObjOnDeskSelectIndex = -1;
 DESK* pDeskOfContextualClic = nullptr;
@@ -126,6 +127,17 @@ DESK* ObjOnDesk_LayerDesk() {
         return d;
     }();
     return &desk;
+}
+
+bool ObjOnDesk_KindShown(const DESK* desk, uint32_t kind) {
+    if (desk != ObjOnDesk_LayerDesk()) return true;
+    switch (kind) {
+        case kDeskBIBO: return bDisplayObjsOnDesk != 0;
+        case kDeskBLOK: return bDisplayBlocksOnDesk != 0;
+        case kDeskPALO: return bDisplayPalsOnDesk != 0;
+        case kDeskBUTN: return bDisplayButsOnDesk != 0;
+        default: return true;
+    }
 }
 
 int ObjOnDesk_ScaledWidth(const DeskObject& o) { return int(std::lround(float(o.width) * (o.scale > 0 ? o.scale : 1.f))); }
@@ -447,7 +459,7 @@ bool ObjOnDesk_Button(const DeskObject* o, TBButton* out) {
 void ObjOnDesk_PaintAll(plat::Context* c, DESK* desk) {
     if (!c || !desk) return;
     for (DeskObject& o : desk->objects)
-        if (o.draw) o.draw(&o, c, desk);
+        if (o.draw && ObjOnDesk_KindShown(desk, o.kind)) o.draw(&o, c, desk);
 }
 
 void ObjOnDesk_DrawIMAG(DeskObject* o, plat::Context* c, DESK* desk) {
@@ -571,6 +583,7 @@ void ObjOnDesk_DrawBUTN(DeskObject* o, plat::Context* c, DESK* desk) {
 int ObjOnDesk_ObjectAt(const DESK* desk, int x, int y) {
     if (!desk || !desk->iconRect) return -1;
     for (size_t i = 0; i < desk->objects.size(); ++i) {
+        if (!ObjOnDesk_KindShown(desk, desk->objects[i].kind)) continue;
         LAYERRECT r;
         desk->iconRect(&desk->objects[i], &r, desk);
         if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return int(i);
@@ -788,6 +801,7 @@ bool ObjOnDesk_LayerContextualClick(HWND w, int x, int y) {
     d->window = w;
     int hit = -1;
     for (int i = int(d->objects.size()) - 1; i >= 0 && hit < 0; --i) {
+        if (!ObjOnDesk_KindShown(d, d->objects[size_t(i)].kind)) continue;
         LAYERRECT r;
         d->iconRect(&d->objects[size_t(i)], &r, d);
         if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) hit = i;
@@ -982,6 +996,7 @@ bool ObjectBib_Object_PutOnDesk(const char* name) {
     DESK* d = ObjOnDesk_LayerDesk();
     DeskObject o;
     ObjOnDesk_Make(&o, kSourceBOBJ, &entry, kBibEntrySize, 5, 5, kOriginLIBI, 0, 0);
+    bDisplayObjsOnDesk = 1;
     ObjOnDesk_InvalIcon(ObjOnDesk_Add(o, d), d);
     if (d->window) plat::InvalidateWindowRect(d->window, plat::Rect{5, 5, 50, 50});
     return true;

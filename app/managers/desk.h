@@ -75,6 +75,11 @@ extern DeskObject* pObjOnDeskSelect;
 extern int32_t iObjOnDeskSelectIndex;
 extern DESK* pDeskOfContextualClic;
 
+// Which kinds the layer window's desk shows: library objects, palettes and buttons (on at every launch), blocks
+// (bDisplayBlocksOnDesk, a preference). Images are always shown. A hidden kind is neither drawn nor picked.
+extern uint8_t bDisplayObjsOnDesk, bDisplayPalsOnDesk, bDisplayButsOnDesk;
+bool ObjOnDesk_KindShown(const DESK* desk, uint32_t kind);
+
 // The layer window's desk; it lives as long as the run and takes the window when the layer window is made.
 DESK* ObjOnDesk_LayerDesk();
 

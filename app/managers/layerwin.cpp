@@ -594,6 +594,7 @@ plat::OSStatus dropLibraryObject(HWND, const plat::DropRequest& r, const plat::D
     if (!ObjectBib_ObjectDeSerialize(f.data.data(), f.data.size(), &e)) return plat::dragNotAcceptedErr;
     DeskObject o;
     ObjOnDesk_Make(&o, kSourceBOBJ, &e, kBibEntrySize, y, x, kOriginLIBI, 0, 0);
+    bDisplayObjsOnDesk = 1;
     ObjOnDesk_InvalIcon(ObjOnDesk_Add(o, d), d);
     return plat::noErr;
 }
@@ -605,6 +606,7 @@ plat::OSStatus dropButton(HWND, const plat::DropRequest& r, const plat::DragFlav
     DESK* d = ObjOnDesk_LayerDesk();
     DeskObject o;
     ObjOnDesk_Make(&o, f.type == plat::FourCC("COMB") ? kSourceCOMB : kDeskBUTN, &b, 60, y, x, 0, 0, 0);
+    bDisplayButsOnDesk = 1;
     ObjOnDesk_InvalIcon(ObjOnDesk_Add(o, d), d);
     return plat::noErr;
 }
@@ -630,6 +632,7 @@ plat::OSStatus dropToolbar(HWND, const plat::DropRequest& r, const plat::DragFla
         h += o.width + 2;
         ObjOnDesk_InvalIcon(ObjOnDesk_Add(o, d), d);
     }
+    bDisplayButsOnDesk = 1;
     iDragDroppedInDrawWIn = int32_t(plat::FourCC("INLW"));
     return plat::noErr;
 }

@@ -3,7 +3,7 @@
 # over a document of three layers of lines. With nothing selected, the Layers menu puts the current layer on the
 # desk as a model snippet (its picture drawn there); dragged onto another layer's icon it goes into that layer (one
 # undo step, taken back by Ctrl+Z); dragged onto the drawing window it goes into the current layer and follows the
-# mouse until a click puts it down. Dragged onto the trash it leaves the desk. While the toolbars are customised, a
+# mouse until a click puts it down. The Layers menu hides and shows the desk's library objects. Dragged onto the trash it leaves the desk. While the toolbars are customised, a
 # button dragged onto the desk stays there and runs its command when clicked. The user's environment keeps the
 # points of view's combo on the desk: a click on it pops up the document's points of view, and the one chosen
 # there becomes the view.
@@ -60,6 +60,23 @@ paper=$(count_colour "$home/desk.png" $((dx - 14)) $((dy - 4)) 28 8 255 255 255 
 lines=$(count_colour "$home/desk.png" $((dx - 16)) $((dy - 8)) 32 16 255 255 0 90)
 echo "snippet picture: $paper white pixels of 224, $lines of the layer's yellow"
 [ "$paper" -gt 150 ] && [ "$lines" -gt 2 ] || fail "the snippet's picture is not drawn on the desk"
+
+# Layers ▸ Objects on the Desk hides the library objects of the desk (the check mark goes) and shows them again.
+win_focus "$main"
+menu_choose "Layers" "=ShOb"
+sleep 1
+shot "$home/hidden.png"
+hidden=$(count_colour "$home/hidden.png" $((dx - 14)) $((dy - 4)) 28 8 255 255 255 8)
+echo "snippet hidden: $hidden white pixels left"
+[ "$hidden" -lt 20 ] || fail "Objects on the Desk did not hide the snippet"
+menu_open "Layers"
+[ "$(menu_item_line "Layers" "=ShOb" | cut -f8)" = "-" ] || fail "Objects on the Desk keeps its check mark while they are hidden"
+keys Escape
+menu_choose "Layers" "=ShOb"
+sleep 1
+shot "$home/shown.png"
+[ "$(count_colour "$home/shown.png" $((dx - 14)) $((dy - 4)) 28 8 255 255 255 8)" -gt 150 ] ||
+  fail "Objects on the Desk did not show the snippet again"
 
 # Onto layer 2's icon: it goes into that layer, one undo step.
 front
