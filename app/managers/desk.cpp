@@ -30,6 +30,7 @@
 #include "view/extrema.h"
 #include "view/selection.h"
 #include "shell/command.h"
+#include "shell/stock.h"
 #include "panels/palette.h"
 #include "platform/menus.h"
 #include "platform/printing.h"
@@ -224,6 +225,8 @@ void ObjOnDesk_GetObjectName(const DeskObject* o, char* name) {
         return;
     }
     const char* from = nullptr;
+    TBButton b;
+    if (ObjOnDesk_Button(o, &b)) from = XCustomize_GetLibelle(b, true, plat::CurrentModifiers());
     if (o->kind == kDeskIMAG) from = static_cast<const PICTPOOLENTRY*>(o->payload)->szName;
     if (o->kind == kDeskPALO) from = static_cast<const PALETTE*>(o->payload)->name;
     if (!from) return;
@@ -242,6 +245,17 @@ bool ObjOnDesk_SetObjectName(DeskObject* o, const char* typed) {
         std::vector<uint8_t>& b = *storedPayload(o);
         if (!*typed || b.size() < 44) return false;
         setName(reinterpret_cast<char*>(b.data() + 4), 40, typed);
+        return true;
+    }
+    if (o->kind == kDeskBUTN) {
+        // The text of the command behind the button, which every button and tooltip of that command shows.
+        TBButton b;
+        int32_t id = 0;
+        if (!*typed || !ObjOnDesk_Button(o, &b)) return false;
+        XCustomize_GetToolTip(b, true, plat::CurrentModifiers(), &id);
+        const int at = id > 0 ? Func_IndexOf(id) : -1;
+        if (at < 0) return false;
+        setName(pFunc[at].szName, sizeof pFunc[at].szName, typed);
         return true;
     }
     if (o->kind != kDeskIMAG) return false;
@@ -696,6 +710,16 @@ void ObjOnDesk_ShowImage(const DeskObject* o, int x, int y, const DESK* desk) {
         width = plat::PixelMapWidth(e->thumbnail), height = plat::PixelMapHeight(e->thumbnail);
     } else if (o->kind == kDeskPALO) {
         width = height = 160;
+        g_enlargedPicture = ObjOnDesk_GetObjecImage(o, width, height);
+        g_enlargedOwned = true;
+    } else if (o->kind == kDeskBIBO || o->kind == kDeskBLOK) {
+        // A library object or block at the size of its picture, which stays the desk's.
+        if ((g_enlargedPicture = libraryPicture(o))) {
+            width = plat::PixelMapWidth(g_enlargedPicture), height = plat::PixelMapHeight(g_enlargedPicture);
+            g_enlargedOwned = false;
+        }
+    } else if (o->kind == kDeskBUTN) {
+        width = ObjOnDesk_ScaledWidth(*o), height = ObjOnDesk_ScaledHeight(*o);
         g_enlargedPicture = ObjOnDesk_GetObjecImage(o, width, height);
         g_enlargedOwned = true;
     }

@@ -1024,6 +1024,18 @@ void LAY_OnMouseMove(HWND window, int x, int y, uint32_t modifiers) {
             status(1, text, &COLOR_TIPYELLOW);
         }
         hover = 2;
+    } else if (DESK* d = ObjOnDesk_LayerDesk(); ObjOnDesk_ObjectAt(d, x, y) >= 0) {
+        // A desk object: its name in a tooltip.
+        const int i = ObjOnDesk_ObjectAt(d, x, y);
+        if (m == 0) {
+            char name[40] = {};
+            ObjOnDesk_GetObjectName(&d->objects[size_t(i)], name);
+            LAYERRECT r;
+            d->iconRect(&d->objects[size_t(i)], &r, d);
+            if (name[0]) sendTip(window, name, r, RGBColor{0, 0, 0});
+            iLastToolTip = i;
+        }
+        hover = 4;
     }
     static const int kHelp[] = {216, 217, 215, 218, 219};
     status(3, LS800(kHelp[hover]), &COLOR_TIPYELLOW);

@@ -1041,9 +1041,11 @@ void logImagePool(plat::TimerRef, void*) {
         for (size_t i = 0; i < ld->objects.size(); ++i) {
             LAYERRECT r;
             ld->iconRect(&ld->objects[i], &r, ld);
+            char name[40] = {};
+            ObjOnDesk_GetObjectName(&ld->objects[i], name);
             now += "test-hook deskobject " + std::to_string(i) + " " + plat::FourCCText(ld->objects[i].kind) + " icon " +
                    std::to_string(c.left + (r.left + r.right) / 2) + " " + std::to_string(c.top + (r.top + r.bottom) / 2) +
-                   " size " + std::to_string(r.right - r.left) + "\n";
+                   " size " + std::to_string(r.right - r.left) + " name " + name + "\n";
         }
     }
     if (now == last) return;

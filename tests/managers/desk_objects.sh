@@ -6,7 +6,7 @@
 # mouse until a click puts it down. The Layers menu hides and shows the desk's library objects. Dragged onto the trash it leaves the desk. While the toolbars are customised, a
 # button dragged onto the desk stays there and runs its command when clicked. The user's environment keeps the
 # points of view's combo on the desk: a click on it pops up the document's points of view, and the one chosen
-# there becomes the view.
+# there becomes the view. Started again, the program shows the desk as it was left.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 tests=$2
 for tool in xdotool import convert openbox; do command -v $tool >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"; done
@@ -33,6 +33,18 @@ drag_to() {  # from x y to x y, pressed and moved as a hand does
   xdotool mouseup 1
 }
 front() { win_focus "$(win_wait "^Layers$")"; }
+popup_seen=0
+popup_choose() {  # title of the pop-up, item pattern: waits for the pop-up and clicks the item
+  local line
+  for _ in $(seq 1 50); do
+    line=$(menu_item_line "$1" "$2")
+    [ -n "$line" ] && [ "$(grep -c "^test-hook menushown	$1\$" "$home/log")" -gt "$popup_seen" ] && break
+    sleep 0.1
+  done
+  [ -n "$line" ] || fail "the pop-up \"$1\" has no item \"$2\""
+  popup_seen=$(grep -c "^test-hook menushown	$1\$" "$home/log")
+  click_at $(echo "$line" | cut -f6)
+}
 
 wm_start
 app_start desk-objects "$home/layers.vrx"
@@ -77,6 +89,21 @@ sleep 1
 shot "$home/shown.png"
 [ "$(count_colour "$home/shown.png" $((dx - 14)) $((dy - 4)) 28 8 255 255 255 8)" -gt 150 ] ||
   fail "Objects on the Desk did not show the snippet again"
+
+# Held after a double click, its picture is shown enlarged until the release; its menu renames it.
+front
+xdotool mousemove "$dx" "$dy" click 1 mousedown 1
+waitlog "test-hook enlarged " 50 || fail "the snippet held after a double click is not shown enlarged"
+xdotool mouseup 1
+sleep 0.5
+click_at "$dx" "$dy" 3
+popup_choose "Desk Object" "Rename…"
+modal_wait "Rename"
+keys ctrl+a
+xdotool type --delay 40 "Stair"
+modal_click "Rename" "OK"
+modal_closed "Rename"
+waitlog "test-hook deskobject 1 BIBO .* name Stair$" 50 || fail "the snippet did not take its new name: $(desk BIBO)"
 
 # Onto layer 2's icon: it goes into that layer, one undo step.
 front
@@ -156,3 +183,11 @@ keys ctrl+q
 modal_wait "vornik"
 modal_click "vornik" "Don't Save"
 app_wait_exit
+
+# Started again, the desk comes back from the environment with its two buttons.
+: >"$home/log"
+app_start desk-objects
+waitlog "test-hook layerdesk 2" 100 || fail "the desk did not come back from the environment: $(grep "test-hook layerdesk" "$home/log" | tail -1)"
+waitlog "test-hook deskobject 1 BUTN .* name " 100 || fail "the desk's Open button did not come back"
+waitlog "test-hook deskobject 0 BUTN .* size 15[0-9] " 100 || fail "the desk's points-of-view combo did not come back"
+app_quit
