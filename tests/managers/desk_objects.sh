@@ -33,18 +33,6 @@ drag_to() {  # from x y to x y, pressed and moved as a hand does
   xdotool mouseup 1
 }
 front() { win_focus "$(win_wait "^Layers$")"; }
-popup_seen=0
-popup_choose() {  # title of the pop-up, item pattern: waits for the pop-up and clicks the item
-  local line
-  for _ in $(seq 1 50); do
-    line=$(menu_item_line "$1" "$2")
-    [ -n "$line" ] && [ "$(grep -c "^test-hook menushown	$1\$" "$home/log")" -gt "$popup_seen" ] && break
-    sleep 0.1
-  done
-  [ -n "$line" ] || fail "the pop-up \"$1\" has no item \"$2\""
-  popup_seen=$(grep -c "^test-hook menushown	$1\$" "$home/log")
-  click_at $(echo "$line" | cut -f6)
-}
 
 wm_start
 app_start desk-objects "$home/layers.vrx"
