@@ -654,7 +654,28 @@ const DROPCASE kDropCases[] = {
 
 }  // namespace
 
+namespace {
+
+// The icon a desk object or library object dragged over the window would land on, framed while it is there.
+const LAYER* g_dragOverLayer = nullptr;
+bool g_dragOverTrash = false;
+
+// The target's place is repainted (with its frame while it is the target); with `forget` it stops being one.
+void unframeDragTarget(bool forget = true) {
+    LAYERRECT r{};
+    if (g_dragOverLayer) LAY_IconGetRect(g_dragOverLayer, &r);
+    else if (g_dragOverTrash) r = trashRect();
+    if (g_dragOverLayer || g_dragOverTrash)
+        LAY_InvalRect(LAYERRECT{int16_t(r.top - 3), int16_t(r.left - 3), int16_t(r.bottom + 3), int16_t(r.right + 3)});
+    if (!forget) return;
+    g_dragOverLayer = nullptr;
+    g_dragOverTrash = false;
+}
+
+}  // namespace
+
 plat::OSStatus LAY_DragReceiveProc(HWND w, const plat::DropRequest& r) {
+    unframeDragTarget();
     if (bActionEnCours || r.flavours.empty()) return plat::dragNotAcceptedErr;
     Point p{int16_t(std::lround(r.location.y)), int16_t(std::lround(r.location.x))};
     ScreenToClient(w, &p);
@@ -669,6 +690,37 @@ plat::OSStatus LAY_DragReceiveProc(HWND w, const plat::DropRequest& r) {
     return plat::dragNotAcceptedErr;
 }
 
+
+plat::OSStatus LAY_TrackDragProc(int message, HWND w, const plat::DropRequest& r) {
+    bool desky = false;
+    for (const plat::DragFlavour& f : r.flavours)
+        for (const char* k : {"PKOB", "BKOB", "PKOL", "MODK", "OODK"}) desky = desky || f.type == plat::FourCCFromText(k);
+    if (!r.fromThisProgram || !desky) return plat::noErr;
+    if (message != plat::kDragTrackingInWindow) {
+        if (message == plat::kDragTrackingLeaveWindow) unframeDragTarget();
+        return plat::noErr;
+    }
+    Point p{int16_t(std::lround(r.location.y)), int16_t(std::lround(r.location.x))};
+    ScreenToClient(w, &p);
+    if (inRect(trashRect(), p.h, p.v) && !pPoubelleMemo) {
+        if (!g_dragOverTrash) {
+            unframeDragTarget();
+            g_dragOverTrash = true;
+            unframeDragTarget(false);
+        }
+        return plat::noErr;
+    }
+    LAYER* l = LAY_LayerAt(p.h, p.v);
+    if (l && (l->wFlags & (LAYER_VISIBLE | LAYER_LOCKED | LAYER_TEMPLOCKED)) != LAYER_VISIBLE) l = nullptr;
+    if (l == g_dragOverLayer && !g_dragOverTrash) return plat::noErr;
+    unframeDragTarget();
+    if (l) {
+        g_dragOverLayer = l;
+        unframeDragTarget(false);
+    }
+    return plat::noErr;
+}
+
 HWND LAY_CreateBar(const DbInfoBar& stored) {
     DbInfoBar d = stored;
     d.uFlags &= ~kDbFromInterfaceFile;
@@ -681,6 +733,7 @@ HWND LAY_CreateBar(const DbInfoBar& stored) {
     hwndLayer = hwndLayerDialogbar = w;
     ObjOnDesk_LayerDesk()->window = w;
     plat::SetWindowDropHandler(w, [w](const plat::DropRequest& r) { return LAY_DragReceiveProc(w, r); });
+    plat::SetWindowDragTrackHandler(w, [w](int message, const plat::DropRequest& r) { return LAY_TrackDragProc(message, w, r); });
     if (!hwndLayerToolTip && (hwndLayerToolTip = TTIPS_CreateToolTips())) {
         SendMessage(hwndLayerToolTip, kMsgToolTipDelay, 1, 5000);
         SendMessage(hwndLayerToolTip, kMsgToolTipDelay, 2, 300);
@@ -813,6 +866,14 @@ void LAY_PaintAll(plat::Context* c, int W, int H) {
     if (bDisplayGroupsOnDesk)
         for (size_t i = 0; i < pCombinaison.size(); ++i) drawStack(c, &pCombinaison[i], int(i));
     ObjOnDesk_PaintAll(c, ObjOnDesk_LayerDesk());
+    if (g_dragOverLayer || g_dragOverTrash) {
+        // The icon a dragged object would land on.
+        LAYERRECT r = trashRect();
+        if (g_dragOverLayer) LAY_IconGetRect(g_dragOverLayer, &r);
+        plat::SetStrokeColour(c, plat::Colour{0.1, 0.35, 0.9, 1});
+        plat::SetLineWidth(c, 2);
+        plat::StrokeRect(c, plat::RectF{r.left - 1.0, r.top - 1.0, r.right + 1.0, r.bottom + 1.0});
+    }
 }
 
 void LAY_OnPaint(HWND window) {

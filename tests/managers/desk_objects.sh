@@ -94,8 +94,19 @@ modal_closed "Rename"
 waitlog "test-hook deskobject 1 BIBO .* name Stair$" 50 || fail "the snippet did not take its new name: $(desk BIBO)"
 
 # Onto layer 2's icon: it goes into that layer, one undo step.
+# While it is held over the icon, the icon is framed in blue (the mouse at the icon's bottom-right corner, the
+# picture that follows it leaves the icon's left and top edges in sight).
 front
-drag_to "$dx" "$dy" $(icon 2)
+read -r lx ly <<<"$(icon 2)"
+xdotool mousemove "$dx" "$dy"; sleep 0.3
+xdotool mousedown 1; sleep 0.2
+for i in $(seq 1 20); do xdotool mousemove $((dx + (lx + 9 - dx) * i / 20)) $((dy + (ly + 6 - dy) * i / 20)); sleep 0.04; done
+xdotool mousemove $((lx + 8)) $((ly + 6)); sleep 0.8
+shot "$home/over.png"
+xdotool mouseup 1
+framed=$(count_colour "$home/over.png" $((lx - 16)) $((ly - 14)) 32 28 25 89 230 40)
+echo "layer 2's icon under the dragged snippet: $framed pixels of its blue frame"
+[ "$framed" -gt 30 ] || fail "the layer icon under the dragged snippet is not framed"
 waitlog "^test-hook layers: .* 2:$((n2 + n0))/" 50 || fail "the snippet dropped on layer 2 did not go into it: $(grep '^test-hook layers:' "$home/log" | tail -1)"
 [ "$(nodes 0)" = "$n0" ] || fail "layer 0 changed with the drop on layer 2"
 [ "$(desk_count)" = 2 ] || fail "the snippet left the desk when it was inserted"
