@@ -23,6 +23,11 @@
 #include "managers/imagepool.h"
 #include "managers/imagepoolwin.h"
 #include "managers/objectbib.h"
+#include "model/object.h"
+#include "model/vector.h"
+#include "model/heap.h"
+#include "view/selection.h"
+#include "freshmodel.h"
 #include "windowing/toolbar.h"
 #include "model/layer.h"
 #include "model/node.h"
@@ -692,4 +697,71 @@ TEST(DeskFixture, EnvironmentWithThePointsOfViewComboOnTheLayerDesk) {
     ObjOnDesk_PurgeBlocks(&o);
     img.hasImageDesk = true;
     writeBytes(path, Environement_Serialize(img));
+}
+
+// The model snippet and what a library object on the desk puts into a layer: the selection (named after the one
+// object it designates) or, with none, the current layer whole; inserted where it was taken, the inserted nodes
+// selected; nothing into a locked layer; a block's part made an instance under a name of its own.
+TEST(DeskLibraryObjects, TheSnippetGoesIntoALayerWhereItWasTakenAndABlockBecomesAnInstance) {
+    FreshModel();
+    if (HasFatalFailure()) return;
+    DESK* desk = ObjOnDesk_LayerDesk();
+    ObjOnDesk_AllDelete(desk);
+    LAYER* l0 = LAY_Create(0, 0, 0);
+    const float p[4][2] = {{100, 0}, {110, 0}, {110, 10}, {100, 10}};
+    for (auto& q : p) Node_AddLone(l0, q[0], q[1], 0, 0);
+    for (int i = 0; i < 4; ++i) Vector_Add(l0, i, (i + 1) % 4, 0, nullptr, 0, 0);
+    int32_t* nodes = nullptr;  // the object takes the list over
+    AllocPtr2_(&nodes, 0, 16);
+    for (int i = 0; i < 4; ++i) nodes[i] = i;
+    Object_Add(l0, "Square", nodes, 4, 0, 0, 0, 1);
+    Node_AddLone(l0, 50, 50, 0, 0);  // outside the selection
+    LAY_ChangeCur(l0, 0);
+    for (int i = 0; i < 4; ++i) Selection_AddNode(l0, i, 0, 0, 0);
+    LAYER* l1 = LAY_Create(1, 0, 0);
+    LAYER* l2 = LAY_Create(2, 0, 0);
+
+    ASSERT_TRUE(ObjectBib_Object_PutOnDesk("Model snippet"));
+    ASSERT_EQ(desk->objects.size(), 1u);
+    char name[40] = {};
+    ObjOnDesk_GetObjectName(&desk->objects[0], name);
+    EXPECT_STREQ(name, "Square");
+    Selection_Free(nullptr);
+    ASSERT_TRUE(ObjectBib_Object_PutOnDesk("Model snippet"));  // nothing selected: the current layer whole
+    ASSERT_EQ(desk->objects.size(), 2u);
+    ObjOnDesk_GetObjectName(&desk->objects[1], name);
+    EXPECT_STREQ(name, "Model snippet");
+
+    struct Case { int object; LAYER* into; int nodes; } cases[] = {{0, l1, 4}, {1, l2, 5}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(ObjOnDesk_ExtractBIBOToLayer(&desk->objects[size_t(c.object)], nullptr, c.into->iNum, false), 1);
+        ASSERT_EQ(c.into->iNbNode, c.nodes);
+        EXPECT_EQ(c.into->selNode.iNb, c.nodes);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_FLOAT_EQ(c.into->pNode[i].x, p[i][0]);
+            EXPECT_FLOAT_EQ(c.into->pNode[i].y, p[i][1]);
+        }
+    }
+    EXPECT_EQ(l0->iNbNode, 5);
+
+    l1->wFlags |= LAYER_LOCKED;
+    EXPECT_EQ(ObjOnDesk_ExtractBIBOToLayer(&desk->objects[0], nullptr, l1->iNum, false), 0);
+    EXPECT_EQ(l1->iNbNode, 4);
+    EXPECT_EQ(ObjOnDesk_ExtractBIBOToLayer(&desk->objects[0], nullptr, 77, false), 0);  // no such layer
+
+    // A block's part: the object it brings along becomes an instance named after the block.
+    BIBOBJECT block;
+    ASSERT_TRUE(ObjOnDesk_LibraryObject(&desk->objects[0], &block));
+    LAYER* l3 = LAY_Create(3, 0, 0);
+    ASSERT_EQ(ObjOnDesk_ExtractBIBOToLayer(nullptr, &block, l3->iNum, false), 1);
+    ObjOnDesk_MakeInstanceOfSelection(block);
+    int instances = 0;
+    for (int i = 0; i < l3->iNbObject; ++i)
+        if (l3->pObject[i].wFlags & OBJ_INSTANCE) {
+            ++instances;
+            EXPECT_EQ(std::string(l3->pObject[i].szName).rfind("Square#", 0), 0u) << l3->pObject[i].szName;
+        }
+    EXPECT_EQ(instances, 1);
+    ObjOnDesk_AllDelete(desk);
+    LAY_FreeTable();
 }
