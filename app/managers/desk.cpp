@@ -35,6 +35,7 @@
 #include "platform/menus.h"
 #include "platform/printing.h"
 #include "platform/system.h"
+#include "platform/text.h"
 #include "platform/windows.h"
 #include "shell/globals.h"
 #include "view/projection.h"
@@ -561,9 +562,10 @@ void drawButtonFace(plat::Context* c, const TBButton& b, bool askState) {
         plat::SetFillColour(c, {1, 1, 1, 1});
         plat::FillRect(c, face);
         plat::SetFillColour(c, {0, 0, 0, 1});
-        const char* name = XCustomize_GetLibelle(b, true, 0);
+        // The value it holds now.
+        const std::string text = XToolBar_ComboValueText(b.iIdm);
         plat::SetFont(c, "Lucida Grande", 10);
-        plat::DrawTextInBox(c, plat::RectF{face.left + 3, face.top + 2, face.right - 12, face.bottom - 1}, name ? name : "", 0);
+        plat::DrawTextInBox(c, plat::RectF{face.left + 3, face.top + 2, face.right - 12, face.bottom - 1}, text, 0);
         plat::BeginPath(c);  // the pop-up's arrow
         plat::MoveTo(c, face.right - 10, face.top + (face.bottom - face.top) / 2 - 2);
         plat::LineTo(c, face.right - 4, face.top + (face.bottom - face.top) / 2 - 2);
@@ -969,6 +971,7 @@ void ObjOnDesk_FireButton(const DeskObject* o, const DESK* desk, uint32_t modifi
     if (!ObjOnDesk_Button(o, &b)) return;
     if (b.uFlags & kBtnCombo) {
         if (desk && desk->window) XToolBar_PopComboMenu(desk->window, b);
+        if (desk) ObjOnDesk_InvalIcon(o, desk);  // the value chosen shows
         return;
     }
     XToolBar_Fire(b, true, modifiers);

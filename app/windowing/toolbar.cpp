@@ -1281,6 +1281,18 @@ bool XToolBar_PopComboMenu(HWND window, const TBButton& b) {
     return true;
 }
 
+std::string XToolBar_ComboValueText(int32_t id) {
+    const ComboMenu* owner = nullptr;
+    for (const ComboMenu& m : g_comboMenus)
+        if (m.id == id) owner = &m;
+    if (!owner || !owner->fill) return {};
+    plat::Menu* menu = plat::NewMenu();
+    if (!menu) return {};
+    const std::string text = plat::MenuItemText(menu, owner->fill(menu));
+    plat::DisposeMenu(menu);
+    return text;
+}
+
 int XToolBar_MenuPopup(int x, int y) {
     if (bFlag[5]) return -1;  // a modal dialog is up
     std::vector<HWND> listed;
