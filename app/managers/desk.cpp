@@ -524,14 +524,6 @@ void ObjOnDesk_DrawPALO(DeskObject* o, plat::Context* c, DESK* desk) {
         }
 }
 
-void ObjOnDesk_DrawStored(DeskObject* o, plat::Context* c, DESK* desk) {
-    LAYERRECT r;
-    desk->iconRect(o, &r, desk);
-    plat::SetLineWidth(c, 1);
-    plat::SetStrokeColour(c, o->kind == kDeskBLOK ? plat::Colour{0.86, 0.08, 0.08, 1} : plat::Colour{0, 0, 0, 1});
-    plat::StrokeRect(c, plat::RectF{r.left - 0.5, r.top - 0.5, r.right + 0.5, r.bottom + 0.5});
-}
-
 void ObjOnDesk_DrawBIBO(DeskObject* o, plat::Context* c, DESK* desk) {
     LAYERRECT r;
     desk->iconRect(o, &r, desk);

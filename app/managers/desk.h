@@ -127,7 +127,6 @@ int ObjOnDesk_Make(DeskObject* out, uint32_t sourceKind, void* source, int32_t p
 void ObjOnDesk_PaintAll(plat::Context* context, DESK* desk);
 void ObjOnDesk_DrawIMAG(DeskObject* object, plat::Context* context, DESK* desk);
 void ObjOnDesk_DrawPALO(DeskObject* object, plat::Context* context, DESK* desk);
-void ObjOnDesk_DrawStored(DeskObject* object, plat::Context* context, DESK* desk);
 // A library object or block: its picture in its icon, framed (in red for a block).
 void ObjOnDesk_DrawBIBO(DeskObject* object, plat::Context* context, DESK* desk);
 // A toolbar button as the toolbars draw it (its state asked from its command), a combo as a pop-up box showing
