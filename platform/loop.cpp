@@ -193,6 +193,7 @@ bool InitApplication(int& argc, char** argv) {
         sigaction(SIGINT, &sa, nullptr);
     }
     QObject::connect(g_app, &QGuiApplication::commitDataRequest, [](QSessionManager&) {});
+    InstallWindowFoldWatcher();
     return true;
 }
 

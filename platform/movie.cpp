@@ -163,6 +163,7 @@ struct MovieWriter::State {
     AVPacket* packet = nullptr;
     int width = 0, height = 0;
     int frames = 0;
+    std::vector<std::pair<int, std::string>> captions;  // from that frame on, that caption
     bool open = false, headerWritten = false, failed = false, soundSkipped = false;
     std::string error;
     std::string temp;  // the file written, renamed over the movie's path once it is whole
@@ -237,40 +238,43 @@ bool MovieWriter::Open(const MovieSpec& spec) {
     if (r < 0 || !s.format) return s.fail("Cannot create the movie file", r);
     s.open = true;
 
-    const AVCodec* encoder = avcodec_find_encoder_by_name(codec->encoder);
-    s.videoStream = avformat_new_stream(s.format, nullptr);
-    s.video = avcodec_alloc_context3(encoder);
-    if (!s.videoStream || !s.video) return s.discard(), s.fail("Cannot create the video track");
-    s.video->width = s.width;
-    s.video->height = s.height;
-    s.video->pix_fmt = codec->format;
-    s.video->time_base = AVRational{1, spec.framesPerSecond};
-    s.video->framerate = AVRational{spec.framesPerSecond, 1};
-    s.video->gop_size = spec.framesPerSecond;
-    s.video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    av_log_set_level(AV_LOG_ERROR);
-    const int quality = std::clamp(spec.quality, 0, 1023);
-    if (std::strcmp(codec->encoder, "libx264") == 0) {
-        // Quality 0 to 1023 as a constant rate factor from 51 (worst) to 12.
-        char crf[16];
-        std::snprintf(crf, sizeof crf, "%d", 51 - quality * 39 / 1023);
-        av_opt_set(s.video->priv_data, "crf", crf, 0);
-        av_opt_set(s.video->priv_data, "preset", "veryfast", 0);
-    } else if (codec->format == AV_PIX_FMT_YUVJ420P || std::strcmp(codec->encoder, "mpeg4") == 0) {
-        s.video->flags |= AV_CODEC_FLAG_QSCALE;
-        s.video->global_quality = FF_QP2LAMBDA * (31 - quality * 29 / 1023);
+    if (!spec.withVideo && !spec.withCaption) return s.discard(), s.fail("The movie has no track to write");
+    if (spec.withVideo) {
+        const AVCodec* encoder = avcodec_find_encoder_by_name(codec->encoder);
+        s.videoStream = avformat_new_stream(s.format, nullptr);
+        s.video = avcodec_alloc_context3(encoder);
+        if (!s.videoStream || !s.video) return s.discard(), s.fail("Cannot create the video track");
+        s.video->width = s.width;
+        s.video->height = s.height;
+        s.video->pix_fmt = codec->format;
+        s.video->time_base = AVRational{1, spec.framesPerSecond};
+        s.video->framerate = AVRational{spec.framesPerSecond, 1};
+        s.video->gop_size = spec.framesPerSecond;
+        s.video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        av_log_set_level(AV_LOG_ERROR);
+        const int quality = std::clamp(spec.quality, 0, 1023);
+        if (std::strcmp(codec->encoder, "libx264") == 0) {
+            // Quality 0 to 1023 as a constant rate factor from 51 (worst) to 12.
+            char crf[16];
+            std::snprintf(crf, sizeof crf, "%d", 51 - quality * 39 / 1023);
+            av_opt_set(s.video->priv_data, "crf", crf, 0);
+            av_opt_set(s.video->priv_data, "preset", "veryfast", 0);
+        } else if (codec->format == AV_PIX_FMT_YUVJ420P || std::strcmp(codec->encoder, "mpeg4") == 0) {
+            s.video->flags |= AV_CODEC_FLAG_QSCALE;
+            s.video->global_quality = FF_QP2LAMBDA * (31 - quality * 29 / 1023);
+        }
+        r = avcodec_open2(s.video, encoder, nullptr);
+        if (r < 0) return s.discard(), s.fail("Cannot create the video media", r);
+        avcodec_parameters_from_context(s.videoStream->codecpar, s.video);
+        s.videoStream->time_base = s.video->time_base;
     }
-    r = avcodec_open2(s.video, encoder, nullptr);
-    if (r < 0) return s.discard(), s.fail("Cannot create the video media", r);
-    avcodec_parameters_from_context(s.videoStream->codecpar, s.video);
-    s.videoStream->time_base = s.video->time_base;
 
     if (spec.withCaption) {
         const AVCodec* tx = avcodec_find_encoder(AV_CODEC_ID_MOV_TEXT);
         s.textStream = tx ? avformat_new_stream(s.format, nullptr) : nullptr;
         s.text = tx ? avcodec_alloc_context3(tx) : nullptr;
         if (!s.textStream || !s.text) return s.discard(), s.fail("Cannot create the text track");
-        s.text->time_base = s.video->time_base;
+        s.text->time_base = AVRational{1, spec.framesPerSecond};
         s.text->width = s.width;
         s.text->height = s.height;
         // The caption's style: the bottom (or top) centre line, white on the video.
@@ -329,9 +333,11 @@ bool MovieWriter::Open(const MovieSpec& spec) {
     r = avformat_write_header(s.format, nullptr);
     if (r < 0) return s.discard(), s.fail("Cannot create the movie file", r);
     s.headerWritten = true;
-    s.frame = av_frame_alloc();
     s.packet = av_packet_alloc();
-    if (!s.frame || !s.packet) return s.discard(), s.fail("Not enough memory for the movie");
+    if (!s.packet) return s.discard(), s.fail("Not enough memory for the movie");
+    if (!s.video) return true;  // the frames only time the captions
+    s.frame = av_frame_alloc();
+    if (!s.frame) return s.discard(), s.fail("Not enough memory for the movie");
     s.frame->format = s.video->pix_fmt;
     s.frame->width = s.width;
     s.frame->height = s.height;
@@ -345,6 +351,7 @@ bool MovieWriter::Open(const MovieSpec& spec) {
 bool MovieWriter::AddFrame(const uint8_t* rgba, int stride) {
     State& s = *s_;
     if (!s.open || s.failed || !rgba) return false;
+    if (!s.video) return ++s.frames, true;
     if (av_frame_make_writable(s.frame) < 0) return s.fail("Not enough memory for the movie");
     const uint8_t* planes[1] = {rgba};
     const int strides[1] = {stride};
@@ -355,6 +362,7 @@ bool MovieWriter::AddFrame(const uint8_t* rgba, int stride) {
 bool MovieWriter::AddFrameARGB(const uint32_t* pixels, int rowPixels) {
     State& s = *s_;
     if (!s.open || s.failed || !pixels) return false;
+    if (!s.video) return ++s.frames, true;
     if (!s.scaleARGB)
         s.scaleARGB = sws_getContext(s.width, s.height, AV_PIX_FMT_RGB32, s.width, s.height, s.video->pix_fmt,
                                      SWS_BICUBIC, nullptr, nullptr, nullptr);
@@ -364,6 +372,12 @@ bool MovieWriter::AddFrameARGB(const uint32_t* pixels, int rowPixels) {
     const int strides[1] = {rowPixels * 4};
     sws_scale(s.scaleARGB, planes, strides, 0, s.height, s.frame->data, s.frame->linesize);
     return s.encodeFrame();
+}
+
+void MovieWriter::SetCaption(const std::string& caption) {
+    State& s = *s_;
+    if (!s.captions.empty() && s.captions.back().first == s.frames) s.captions.back().second = caption;
+    else s.captions.emplace_back(s.frames, caption);
 }
 
 bool MovieWriter::State::encodeFrame() {
@@ -378,32 +392,39 @@ bool MovieWriter::State::encodeFrame() {
 bool MovieWriter::Finish() {
     State& s = *s_;
     if (!s.open) return false;
-    if (!s.failed) {
+    if (!s.failed && s.video) {
         avcodec_send_frame(s.video, nullptr);
         s.drain(s.video, s.videoStream);
     }
     if (!s.failed && s.text) {
-        // One caption for the length of the video.
-        std::string line = "0,0,Default,,0,0,0,," + s.spec.caption;
-        AVSubtitleRect rect{};
-        rect.type = SUBTITLE_ASS;
-        rect.ass = line.data();
-        AVSubtitleRect* rects[1] = {&rect};
-        AVSubtitle sub{};
-        sub.num_rects = 1;
-        sub.rects = rects;
-        sub.start_display_time = 0;
-        sub.end_display_time = uint32_t(s.frames * 1000 / std::max(1, s.spec.framesPerSecond));
-        std::vector<uint8_t> buffer(4096 + s.spec.caption.size() * 4);
-        const int n = avcodec_encode_subtitle(s.text, buffer.data(), int(buffer.size()), &sub);
-        if (n < 0) {
-            s.fail("Cannot store the text in the movie", n);
-        } else {
+        // A caption for each run of frames that have one (the spec's when none was set), to the next run or the
+        // movie's end.
+        std::vector<std::pair<int, std::string>> runs = s.captions;
+        if (runs.empty() || runs.front().first > 0) runs.insert(runs.begin(), {0, s.spec.caption});
+        for (size_t i = 0; i < runs.size() && !s.failed; ++i) {
+            const int first = runs[i].first, end = i + 1 < runs.size() ? runs[i + 1].first : s.frames;
+            if (end <= first || runs[i].second.empty()) continue;
+            std::string line = "0,0,Default,,0,0,0,," + runs[i].second;
+            AVSubtitleRect rect{};
+            rect.type = SUBTITLE_ASS;
+            rect.ass = line.data();
+            AVSubtitleRect* rects[1] = {&rect};
+            AVSubtitle sub{};
+            sub.num_rects = 1;
+            sub.rects = rects;
+            sub.start_display_time = 0;
+            sub.end_display_time = uint32_t(int64_t(end - first) * 1000 / std::max(1, s.spec.framesPerSecond));
+            std::vector<uint8_t> buffer(4096 + line.size() * 4);
+            const int n = avcodec_encode_subtitle(s.text, buffer.data(), int(buffer.size()), &sub);
+            if (n < 0) {
+                s.fail("Cannot store the text in the movie", n);
+                break;
+            }
             av_packet_unref(s.packet);
             if (av_new_packet(s.packet, n) < 0) return s.discard(), s.fail("Not enough memory for the movie");
             std::memcpy(s.packet->data, buffer.data(), size_t(n));
-            s.packet->pts = s.packet->dts = 0;
-            s.packet->duration = s.frames;
+            s.packet->pts = s.packet->dts = first;
+            s.packet->duration = end - first;
             av_packet_rescale_ts(s.packet, s.text->time_base, s.textStream->time_base);
             s.packet->stream_index = s.textStream->index;
             const int w = av_interleaved_write_frame(s.format, s.packet);

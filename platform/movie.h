@@ -1,5 +1,6 @@
 // Movie files: a QuickTime (.mov) file with a video track of frames given one by one, an optional text track that
-// shows one caption for the whole movie, and an optional sound track read from an AIFF file. Written with FFmpeg's
+// shows one caption for the whole movie or a caption per run of frames, and an optional sound track read from an
+// AIFF file. Written with FFmpeg's
 // libraries; the codecs are named by their four-character QuickTime types.
 #pragma once
 
@@ -34,6 +35,7 @@ struct MovieSpec {
     int framesPerSecond = 25;
     uint32_t codec = 0x61766331;  // 'avc1'
     int quality = 768;         // 0 minimum, 256 low, 512 normal, 768 high, 1023 maximum
+    bool withVideo = true;     // the frames' images; without, the frames only time the captions
     bool withCaption = false;  // a text track showing `caption` over the whole video
     std::string caption;       // UTF-8
     bool captionTop = false;
@@ -54,6 +56,8 @@ public:
     bool AddFrame(const uint8_t* rgba, int stride);
     // The same from 32-bit pixels 0xAARRGGBB (the 3D view's read-back), `rowPixels` pixels a row.
     bool AddFrameARGB(const uint32_t* pixels, int rowPixels);
+    // The caption (UTF-8) of the frames added from now on, in place of the spec's (with a caption track).
+    void SetCaption(const std::string& caption);
     // Writes the tracks and closes the file; false (the file removed) when a step failed.
     bool Finish();
 

@@ -428,6 +428,7 @@ void DisposeWindow(Window* w) {
         }
     }
     if (g_main == w) g_main = nullptr;
+    ForgetWindowFold(w);
     g_windows.erase(w);
     g_order.erase(std::remove(g_order.begin(), g_order.end(), w), g_order.end());
     DisposeEventTarget(w->target);
@@ -478,6 +479,7 @@ void SetWindowContentBounds(Window* w, const Rect& r) {
     // The content area of a document window sits below its menu bar inside the widget: the layout is run so
     // that the content's place is known, then the frame is corrected by what the menu bar takes.
     w->widget->setGeometry(r.left, r.top, std::max(1, r.width()), std::max(1, r.height()));
+    if (IsWindowFolded(w)) MoveFoldedWindow(w, r.left, r.top);
     if (w->content != w->widget && w->widget->layout()) {
         w->widget->layout()->activate();
         int top = w->content->y();

@@ -164,6 +164,16 @@ constexpr uint32_t kEventWindowBoundsChanged = 27;
 // Sent once the user has let go of a window dragged by its title bar (it stopped moving for a moment).
 constexpr uint32_t kEventWindowDragCompleted = 31;
 constexpr uint32_t kEventWindowClose = 72;
+// Folding to the title bar. On the desktop the window manager folds a window to its title bar from its own title
+// bar or window menu, as its user set it up; the window is then sent kEventWindowCollapsed, and
+// kEventWindowExpanded once it is unfolded (also when a window folded is hidden), and its handlers lay it out for
+// that form. FoldWindow asks the window manager to fold or unfold a shown top-level window (the same events
+// follow); false when no window manager that folds windows runs.
+constexpr uint32_t kEventWindowCollapsed = 67;
+constexpr uint32_t kEventWindowExpanded = 70;
+bool CanFoldWindows();
+bool FoldWindow(Window* w, bool folded);
+bool IsWindowFolded(const Window* w);  // as the window manager last told
 // The application became the active one (kind 1) or another application did (kind 2); sent to the application
 // target.
 constexpr uint32_t kEventClassApplication = FourCC("appl");

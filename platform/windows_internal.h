@@ -48,5 +48,12 @@ bool RequestWindowClose(Window* w);
 // Runs a dialog of the toolkit (exec) as a modal session (see ModalSession in events_internal.h); true when it was
 // accepted.
 bool RunToolkitDialog(QDialog& dialog);
+// Starts watching the window manager's folding of the program's windows (once the application object exists), and
+// forgets a disposed window.
+void InstallWindowFoldWatcher();
+void ForgetWindowFold(const Window* w);
+// Moves a folded window's content to that place through the window manager (which ignores a folded window's own
+// moves).
+void MoveFoldedWindow(Window* w, int left, int top);
 
 }  // namespace plat

@@ -35,6 +35,8 @@ PACKAGES=(
   libpocketsphinx-dev libsphinxbase-dev pocketsphinx-en-us flite
   # fonts for text in windows and in off-screen tests
   fonts-dejavu-core
+  # the window manager's folding of windows to their title bars, watched and asked for on X11
+  libxcb1-dev
   # the image readers of the image pool beyond PNG, JPEG, GIF and BMP (TIFF, JPEG 2000, WebP)
   qt6-image-formats-plugins
 )

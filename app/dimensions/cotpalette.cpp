@@ -11,21 +11,27 @@
 #include "model/heap.h"
 #include "drawing/drawwin.h"
 #include "dimensions/cottext.h"
+#include "managers/desk.h"
 #include "panels/dimfonts.h"
 #include "panels/userscale.h"
+#include "platform/drag.h"
 #include "platform/interface.h"
 #include "platform/system.h"
 #include "platform/userpanes.h"
 #include "platform/windows.h"
 #include "shell/globals.h"
 #include "shell/metrics.h"
+#include "platform/frames.h"
 #include "windowing/dialogbar.h"
+#include "windowing/fold.h"
+#include "windowing/sound.h"
 #include "windowing/strings.h"
 #include "windowing/timers.h"
 
 HWND hwndCotationDialogbar = nullptr;
 HWND hwndCotationDialogRef = nullptr;
 uint8_t bShowPreview = 1, bTextMore = 0, bTCoteMore = 0, bTRappelMore = 0, bDesignMore = 0;
+CGRect rDimStyleWinSize;  // the whole palette's frame while it is folded
 
 namespace {
 
@@ -124,6 +130,18 @@ plat::OSStatus BarEvent(plat::HandlerCall*, plat::Event& e, void*)
         Cotation_OnWheelMove(e.value<uint32_t>(plat::kParamWheelAxis) != 0 ? delta : -delta, plat::GetControlId(c));
         return plat::noErr;
     }
+    // Folded to its title bar, the palette is a strip centred on where it was; unfolded, it is whole again at the
+    // strip's top, centred on it.
+    if (e.eventClass() == plat::kEventClassWindow && e.eventKind() == plat::kEventWindowCollapsed) {
+        if (!UTIL_IsNarrowed(hwndCotationDialogbar))
+            UTIL_NarrowWindow(hwndCotationDialogbar, &rDimStyleWinSize, plat::IsWindowResizable(hwndCotationDialogbar));
+        return plat::noErr;
+    }
+    if (e.eventClass() == plat::kEventClassWindow && e.eventKind() == plat::kEventWindowExpanded) {
+        if (UTIL_IsNarrowed(hwndCotationDialogbar))
+            UTIL_WidenWindow(hwndCotationDialogbar, rDimStyleWinSize, plat::IsWindowResizable(hwndCotationDialogbar));
+        return plat::noErr;
+    }
     return XDialog_CommonBarEvent(hwndCotationDialogbar, e);
 }
 
@@ -143,6 +161,7 @@ HWND CreateBar(const DbInfoBar& stored)
     if (hwndCotationDialogbar)
         return hwndCotationDialogbar;
     DbInfoBar d = stored;
+    d.pfnReceive = Cotation_DragReceiveProc;
     std::snprintf(d.szTitle, sizeof d.szTitle, "%s", LS(13));
     HWND made = XDialog_CreateFromInterface(hwndMain, d, "VRKNib_DimStyle", "DimStyle", BarEvent);
     if (!made)
@@ -196,6 +215,31 @@ void LoadLastStyle(CDS* s)
 }
 
 }  // namespace
+
+int16_t Cotation_DragReceiveProc(HWND, void*, void* drag)
+{
+    const auto* request = static_cast<const plat::DropRequest*>(drag);
+    if (!request || request->flavours.empty())
+        return -1857;
+    for (const plat::DragFlavour& f : request->flavours) {
+        if (f.type != plat::FourCC("OODK"))
+            continue;
+        const DeskObject* o = request->fromThisProgram ? ObjOnDesk_DraggedObject(f.data) : nullptr;
+        if (!o)
+            continue;  // data that does not read
+        if (o->kind == kDeskIMAG && o->payload) {
+            char name[40] = "";
+            ObjOnDesk_GetObjectName(o, name);
+            if (Cotation_ShowImageInWell(static_cast<const PICTPOOLENTRY*>(o->payload), name)) {
+                Cotation_Preview_Redraw();
+                CotationStyle_MatchCurrentStyleInCombos();
+            }
+        }
+        break;
+    }
+    SetCursorArrow();
+    return 0;
+}
 
 ControlRef Cotation_Item(int item)
 {
@@ -339,6 +383,11 @@ void Cotation_Main_SetSize(HWND window, int hide)
     for (int group : kPanes)
         if (ControlRef c = PaneOf(group))
             plat::ShowControl(c, plat::GetControlBounds(c).top > -1000);
+    // Laying out always unfolds a folded palette: whole again at its former width, at the strip's top.
+    if (UTIL_IsNarrowed(window)) {
+        plat::FoldWindow(window, false);
+        UTIL_WidenWindow(window, rDimStyleWinSize, plat::IsWindowResizable(window));
+    }
     plat::Rect r = plat::GetWindowContentBounds(window);
     if (r.bottom - r.top != y)
         plat::SizeWindow(window, r.right - r.left, y);

@@ -279,23 +279,7 @@ int ChooseImage()
         if (pool->window)
             plat::InvalidateWindow(pool->window);
     }
-    ControlRef well = Cotation_Item(193);
-    if (!entry || !well)
-        return 0;
-    E_PICTURE shown;
-    std::memset(&shown, 0, sizeof shown);
-    std::snprintf(shown.szName, sizeof shown.szName, "%.39s", entry->szName);
-    shown.iPoolId = entry->iPoolId;
-    std::memcpy(shown.fileSpec, entry->fileSpec, sizeof shown.fileSpec);
-    shown.imageSlot = 1;
-    shown.cState = 8;
-    plat::SetControlProperty(well, kXWKR, plat::FourCC("IMGD"), &shown, 124);
-    SetProperty(193, kCOLO, 0);
-    char label[96];
-    std::snprintf(label, sizeof label, "%.40s (%i x %i)", entry->szName, int(entry->width), int(entry->height));
-    Static_SetTextCtrl(Cotation_Item(201), label);
-    plat::InvalidateControl(well);
-    return 1;
+    return entry && Cotation_ShowImageInWell(entry, entry->szName) ? 1 : 0;
 }
 
 void PickBrush(HWND window, int item, int32_t* global)
@@ -377,6 +361,27 @@ bool AngularUnit(int p) { return p >= 9 && p <= 11; }
 
 }  // namespace
 
+bool Cotation_ShowImageInWell(const PICTPOOLENTRY* entry, const char* name)
+{
+    ControlRef well = Cotation_Item(193);
+    if (!entry || !well)
+        return false;
+    E_PICTURE shown;
+    std::memset(&shown, 0, sizeof shown);
+    std::snprintf(shown.szName, sizeof shown.szName, "%.39s", entry->szName);
+    shown.iPoolId = entry->iPoolId;
+    std::memcpy(shown.fileSpec, entry->fileSpec, sizeof shown.fileSpec);
+    shown.imageSlot = 1;
+    shown.cState = 8;
+    plat::SetControlProperty(well, kXWKR, plat::FourCC("IMGD"), &shown, 124);
+    SetProperty(193, kCOLO, 0);
+    char label[96];
+    std::snprintf(label, sizeof label, "%.40s (%i x %i)", name, int(entry->width), int(entry->height));
+    Static_SetTextCtrl(Cotation_Item(201), label);
+    plat::InvalidateControl(well);
+    return true;
+}
+
 void Cotation_Preview_Redraw()
 {
     if (ControlRef c = Cotation_Item(97))
@@ -423,12 +428,15 @@ double Cotation_Text_GetTransparency(plat::PointF pointer, const RGBColor& start
     show(unsigned(std::lround((65535 - level) * 100.0 / 65535)));
     plat::ShowWindow(w);
     plat::BringToFront(w);
-    {  // once shown, once more by what its frame made it miss
+    // Once shown, and at each move (the window manager may place it elsewhere once shown, by its frame): the bar's
+    // starting point stays where the pointer was.
+    auto underPointer = [&] {
         const plat::Rect c = plat::GetWindowContentBounds(w), f = plat::GetWindowFrameBounds(w);
         const int dx = int(pointer.x) - (c.left + b.right), dy = int(pointer.y) - (c.top + at);
         if (dx || dy)
             plat::MoveWindowTo(w, f.left + dx, f.top + dy);
-    }
+    };
+    underPointer();
     double fraction = startFraction, last = -1;
     for (;;) {
         const plat::TrackedMouse m = plat::WaitNextMouseEvent();
@@ -436,6 +444,7 @@ double Cotation_Text_GetTransparency(plat::PointF pointer, const RGBColor& start
             break;
         if (m.kind != plat::kEventMouseDragged && m.kind != plat::kEventMouseMoved && m.kind != plat::kEventMouseDown)
             continue;
+        underPointer();
         const plat::Rect c = plat::GetWindowContentBounds(w);
         const double v = std::clamp(m.global.y - c.top, double(b.top), double(b.bottom));
         if (!(v > b.top && v < b.bottom) || v == last)

@@ -16,6 +16,7 @@
 #include "display/sunstudy/sunbar.h"
 #include "drawing/drawwin.h"
 #include "interactive/viewtools.h"
+#include "managers/objectdbtab.h"
 #include "model/xmath.h"
 #include "panels/palette.h"
 #include "platform/graphics.h"
@@ -35,6 +36,8 @@
 #include "windowing/dialog.h"
 #include "windowing/dialogbar.h"
 #include "windowing/editfield.h"
+#include "windowing/fold.h"
+#include "platform/frames.h"
 #include "windowing/messages.h"
 #include "windowing/sound.h"
 #include "windowing/statusbar.h"
@@ -45,6 +48,7 @@ HWND hWndTavrelDialog = nullptr;
 int16_t lastTabIndex = 4;
 int32_t iTavrelIncValue = 1;
 int32_t iCutPlaneIndex = 0;
+CGRect rTavrelPilotSize;
 
 namespace {
 
@@ -706,6 +710,18 @@ plat::OSStatus windowEvents(plat::HandlerCall*, plat::Event& e, void*) {
         Tavrel_OnCommand(hWndTavrelDialog, FC("Quit"), 0, 0);
         return plat::noErr;
     }
+    // Folded to its title bar, the window is a pilot strip centred on where it was; unfolded, it is whole again,
+    // centred on the strip.
+    if (e.eventClass() == plat::kEventClassWindow && e.eventKind() == plat::kEventWindowCollapsed) {
+        if (!UTIL_IsNarrowed(hWndTavrelDialog))
+            UTIL_NarrowWindow(hWndTavrelDialog, &rTavrelPilotSize, plat::IsWindowResizable(hWndTavrelDialog));
+        return plat::noErr;
+    }
+    if (e.eventClass() == plat::kEventClassWindow && e.eventKind() == plat::kEventWindowExpanded) {
+        if (UTIL_IsNarrowed(hWndTavrelDialog))
+            UTIL_WidenWindow(hWndTavrelDialog, rTavrelPilotSize, plat::IsWindowResizable(hWndTavrelDialog));
+        return plat::noErr;
+    }
     return plat::eventNotHandledErr;
 }
 
@@ -726,8 +742,12 @@ int Tavrel_SetupDialogMain(TvScene* scene) {
                                   {{plat::kEventClassControl, plat::kEventControlHit},
                                    {plat::kEventClassTextInput, plat::kEventTextInputUnicode},
                                    {plat::kEventClassWindow, plat::kEventWindowClose},
+                                   {plat::kEventClassWindow, plat::kEventWindowCollapsed},
+                                   {plat::kEventClassWindow, plat::kEventWindowExpanded},
                                    {plat::kEventClassMouse, plat::kEventMouseWheelMoved}},
                                   windowEvents, nullptr);
+        const int32_t whole = 0;
+        plat::SetWindowProperty(w, kXWKR, kPropCollapsed, &whole, sizeof whole);
         // The wheel over a field or a slider reaches the window's handler.
         plat::DeliverInputOfInterfaceWindow(w);
         for (uint32_t sig : {FC("Pano"), FC("Lumi"), FC("Sphr")})
@@ -877,6 +897,7 @@ void Tavrel_OnCommand(HWND window, uint32_t sig, int id, uint32_t modifiers) {
                              : is("Txtr") ? TVF_TEXTURES : TVF_TEXTUREDEDGES;
         const bool inverted = is("SCag") || is("GenC");
         setBit(s.displayFlags, bit, inverted ? !v : v);
+        if (bit == TVF_TEXTURES) ObjectBib_DB_UpdateFromExternalCommand(0x20000);
         ending = Ending::RebuildErase;
     } else if (is("XRay")) {
         setBit(s.displayFlags, TVF_XRAY, v);

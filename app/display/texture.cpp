@@ -11,7 +11,9 @@
 #include "display/build.h"
 #include "display/capture.h"
 #include "display/scene.h"
+#include "managers/objectdbtab.h"
 #include "model/facet.h"
+#include "model/heap.h"
 #include "model/model.h"
 #include "model/object.h"
 #include "model/objectdata.h"
@@ -252,7 +254,74 @@ std::string Tavrel_FindTextureImage(const TEXTUREMAP* map) {
     if (name.find("..") != std::string::npos || name.find('/') != std::string::npos) return {};
     for (const std::string& folder : {szImageFolderName, plat::HomeFolder() + "/"})
         if (!folder.empty() && fileExists(folder + name)) return folder + name;
+    FSRef found{};
+    if (ObjectBib_DB_LocateTexture(name.c_str(), &found, nullptr) && fileExists(found.path)) return found.path;
     return {};
+}
+
+namespace {
+
+void ensureDirectory(OBJECT* o, const char* name) {
+    int16_t type = 0;
+    if (ObjectDataBase_GetFieldData(&o->pData, name, &type, nullptr, nullptr, nullptr, 0, nullptr) != DB_OK)
+        ObjectDataBase_CreateField(&o->pData, name, DBTYPE_DIRECTORY, nullptr, 0);
+}
+
+// The names under a directory; empty when it is none.
+std::vector<std::string> entriesOf(OBJECT* o, const char* key) {
+    std::vector<std::string> out;
+    char** names = nullptr;
+    int16_t type = 0;
+    if (o->pData &&
+        ObjectDataBase_GetFieldData(&o->pData, key, &type, nullptr, nullptr, &names, 0, nullptr) == DB_OK &&
+        type == DBTYPE_DIRECTORY && names)
+        for (size_t i = 0; i < size_t(_msize(names)) / sizeof(char*); ++i) out.emplace_back(names[i]);
+    if (names) AllocPtr2_(&names, 0, 0);
+    return out;
+}
+
+}  // namespace
+
+bool Tavrel_SetObjectTexture(OBJECT* o, const std::string& name, const std::string& path) {
+    if (!o || name.empty()) return false;
+    ensureDirectory(o, "TAVREL");
+    const std::string kept = name.substr(0, 255);
+    if (ObjectDataBase_WriteFieldData(&o->pData, "TAVREL/Texture", DBTYPE_STRING, kept.c_str(),
+                                      int32_t(kept.size() + 1)) != DB_OK)
+        return false;
+    if (path.empty())
+        ObjectDataBase_DeleteField(&o->pData, "TAVREL/TextureFileRef", DBTYPE_BINARY);
+    else
+        ObjectDataBase_WriteFieldData(&o->pData, "TAVREL/TextureFileRef", DBTYPE_BINARY, path.c_str(),
+                                      int32_t(path.size() + 1));
+    return true;
+}
+
+void Tavrel_RemoveObjectTexture(OBJECT* o) {
+    if (!o || !o->pData) return;
+    const std::pair<const char*, int> keys[] = {
+        {"TAVREL/Texture", DBTYPE_STRING},  {"TAVREL/TextureFileRef", DBTYPE_BINARY}, {"TAVREL/U_scale", DBTYPE_FLOAT},
+        {"TAVREL/V_scale", DBTYPE_FLOAT},   {"TAVREL/U_translate", DBTYPE_FLOAT},     {"TAVREL/V_translate", DBTYPE_FLOAT},
+        {"TAVREL/U_wrap", DBTYPE_INT32},    {"TAVREL/V_wrap", DBTYPE_INT32},          {"TAVREL/MapType", DBTYPE_INT32}};
+    for (const auto& [key, type] : keys) ObjectDataBase_DeleteField(&o->pData, key, int16_t(type));
+    // A directory left without entries (the store lists an empty one under a name beginning with "!") goes too.
+    const std::vector<std::string> left = entriesOf(o, "TAVREL");
+    if (left.empty() || left.front()[0] == '!') ObjectDataBase_DeleteField(&o->pData, "TAVREL", DBTYPE_DIRECTORY);
+    if (o->pData && ObjectDataBase_GetBlockCount(o->pData) == 0) AllocPtr2_(&o->pData, 0, 0);
+}
+
+std::string Tavrel_TextureFileOfObject(OBJECT* o) {
+    int16_t type = 0;
+    void* data = nullptr;
+    int32_t length = 0;
+    if (!o || !o->pData ||
+        ObjectDataBase_GetFieldData(&o->pData, "TAVREL/TextureFileRef", &type, &data, &length, nullptr, 0, nullptr) !=
+            DB_OK ||
+        !data || length <= 1 || type != DBTYPE_BINARY)
+        return {};
+    const char* p = static_cast<const char*>(data);
+    const std::string path(p, strnlen(p, size_t(length)));
+    return !path.empty() && path[0] == '/' && fileExists(path) ? path : std::string();
 }
 
 TEXTUREPOOLENTRY* Tavrel_PrepareTexture(LAYER* layer, OBJECT* o, const TEXTUREMAP* map, UVFRAME* f) {

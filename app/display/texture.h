@@ -85,8 +85,18 @@ uint8_t* Tavrel_GetPixMapForTexture(const std::string& path, int rotation, int* 
 int Tavrel_TextureSideLog2(int side);
 
 bool Tavrel_IsObjectElligibleForTexturing(OBJECT* object, TEXTUREMAP* map);
+// Gives the object a texture image: "TAVREL/Texture" its name (at most 255 characters), "TAVREL/TextureFileRef"
+// its file (the path, zero-terminated; left out without a file), "TAVREL" made when absent. The mapping keys stay
+// as they are. False when the store cannot take it.
+bool Tavrel_SetObjectTexture(OBJECT* object, const std::string& name, const std::string& filePath);
+// Takes the texture away: the image, its file, the scales, offsets, wraps and map type (the rotation and the
+// smoothing stay); "TAVREL" goes when nothing of it is left, the store when it is left empty.
+void Tavrel_RemoveObjectTexture(OBJECT* object);
+// The file that the object's "TAVREL/TextureFileRef" names, empty when none or when it is not there any more.
+std::string Tavrel_TextureFileOfObject(OBJECT* object);
 // The image file of the map (its name as a path; relative names are looked for in the capture and image
-// folders); empty when it cannot be found.
+// folders, then through the image pool, the document's folder and the application's folder); empty when it cannot
+// be found.
 std::string Tavrel_FindTextureImage(const TEXTUREMAP* map);
 // The placement frame of the object's "UV_snap" and the pool entry of its image (null when there is none).
 TEXTUREPOOLENTRY* Tavrel_PrepareTexture(LAYER* layer, OBJECT* object, const TEXTUREMAP* map, UVFRAME* frame);

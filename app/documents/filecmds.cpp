@@ -31,6 +31,7 @@
 #include "exchange/picture.h"
 #include "exchange/stl.h"
 #include "exchange/textfile.h"
+#include "managers/objectbloctab.h"
 #include "managers/objectmanager.h"
 #include "model/heap.h"
 #include "model/hierarchy.h"
@@ -283,6 +284,7 @@ void AfterRead(const std::string& pathUtf8, uint32_t kind, uint32_t creator)
         if (pLayer[l])
             Model_CheckCotations(pLayer[l], 1, 0, 1);
     ObjectManager_ResetNeeded(0xffff);
+    ObjectBib_Block_UpdateFromExternalCommand(1);
     RedrawWindow(hwndDraw, nullptr, 0, RDW_ERASENOW | RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
@@ -611,6 +613,7 @@ void File_New()
     iZoomLevelCur = -1;
     Model_AddToZoomLevel();
     ObjectManager_ResetNeeded(0xffff);
+    ObjectBib_Block_UpdateFromExternalCommand(1);
     Model_SetWindowTitle();
 }
 

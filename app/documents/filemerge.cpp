@@ -20,6 +20,7 @@
 #include "model/heap.h"
 #include "model/hierarchy.h"
 #include "model/layer.h"
+#include "managers/objectbloctab.h"
 #include "managers/objectmanager.h"
 #include "dimensions/cotation.h"
 #include "panels/dimfonts.h"
@@ -183,6 +184,7 @@ void AfterLayersCame()
     Object_DeleteHierarchy(nullptr);
     Object_RebuildHierarchyByQZR(nullptr);
     ObjectManager_ResetNeeded(0xffff);
+    ObjectBib_Block_UpdateFromExternalCommand(1);
 }
 
 // The fonts of the dimensions that came in (from `first` on) join the dimension-font list.

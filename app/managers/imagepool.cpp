@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "documents/byteorder.h"
+#include "documents/filestate.h"
 #include "documents/docrecords.h"
 #include "dimensions/cotation.h"
 #include "display/texture.h"
@@ -583,4 +584,95 @@ const plat::PixelMap* ImagePool_Draw1(plat::Context* c, const plat::PixelMap* im
     plat::DrawPixelMap(c, image, to, nullptr, true, alpha ? (65535.0 - transparency) / 65535.0 : 1.0);
     plat::RestoreState(c);
     return image;
+}
+
+// ---- Textures.
+
+bool ImagePool_IsTextureOfSupportedTypes(const FSRef* file)
+{
+    plat::ImageFileInfo info;
+    return file && file->path[0] && plat::ReadImageFileInfo(file->path, &info) && info.width > 0 && info.height > 0;
+}
+
+PICTPOOLENTRY* ImagePool_TakeFile(const FSRef* file)
+{
+    DESK* pool = ImagePool_GetDesk();
+    if (!pool || !file || !UTIL_FSRefIsValid(file))
+        return nullptr;
+    if (PICTPOOLENTRY* e = ImagePool_Locate(file, POOLLOC_FILE, pool))
+        return e;
+    std::unique_ptr<PICTPOOLENTRY> e = ImportPicture(file);
+    if (!e)
+        return nullptr;
+    PICTPOOLENTRY* added = ImagePool_Add(pool, std::move(e));
+    File_FileNeedSave(1);
+    return added;
+}
+
+namespace {
+
+constexpr uint32_t kHFS = 0x68667320u, kOODK = 0x4f4f444bu;
+
+// The pool image a desk object of this program's drag carries, when it can serve as a texture.
+const PICTPOOLENTRY* draggedImage(const plat::DropRequest& drop, const plat::DragFlavour& f)
+{
+    if (f.type != kOODK || !drop.fromThisProgram)
+        return nullptr;
+    const DeskObject* o = ObjOnDesk_DraggedObject(f.data);
+    if (!o || o->kind != kDeskIMAG || !o->payload)
+        return nullptr;
+    const auto* e = static_cast<const PICTPOOLENTRY*>(o->payload);
+    if (!(e->flags & POOLF_THUMBNAIL) || !e->thumbnail || !ImagePool_IsTextureOfSupportedTypes(&e->ref))
+        return nullptr;
+    return e;
+}
+
+bool droppedFile(const plat::DragFlavour& f, FSRef* ref)
+{
+    if (f.type != kHFS || f.data.empty() || f.data.size() >= sizeof ref->path)
+        return false;
+    UTIL_SetFSRef(ref, std::string(f.data.begin(), f.data.end()));
+    return UTIL_FSRefIsValid(ref) && ImagePool_IsTextureOfSupportedTypes(ref);
+}
+
+}  // namespace
+
+bool ImagePool_DragCarriesTexture(const plat::DropRequest& drag)
+{
+    // A file first, as the first item of the drag; else an image among the desk objects' flavours.
+    FSRef ref{};
+    if (!drag.flavours.empty() && drag.flavours.front().type == kHFS)
+        return droppedFile(drag.flavours.front(), &ref);
+    for (const plat::DragFlavour& f : drag.flavours)
+        if (draggedImage(drag, f))
+            return true;
+    return false;
+}
+
+bool ImagePool_TextureOfDrop(const plat::DropRequest& drop, DroppedTexture* out)
+{
+    if (!out)
+        return false;
+    if (!drop.flavours.empty() && drop.flavours.front().type == kHFS) {
+        FSRef ref{};
+        if (!droppedFile(drop.flavours.front(), &ref))
+            return false;
+        const PICTPOOLENTRY* e = ImagePool_TakeFile(&ref);
+        if (!e)
+            return false;
+        char name[256];
+        UTIL_FileNameFromFSRef(&ref, name, int(sizeof name));
+        out->name = name;
+        out->file = ref;
+        out->entry = e;
+        return true;
+    }
+    for (const plat::DragFlavour& f : drop.flavours)
+        if (const PICTPOOLENTRY* e = draggedImage(drop, f)) {
+            out->name = e->szName;
+            out->file = e->ref;
+            out->entry = e;
+            return true;
+        }
+    return false;
 }

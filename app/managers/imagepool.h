@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "platform/drag.h"
 #include "platform/graphics.h"
 #include "windowing/files.h"
 
@@ -106,6 +108,26 @@ PICTPOOLENTRY* ImagePool_Locate(const void* key, int mode, DESK* pool, int* inde
 void ImagePool_SpecName(const uint8_t* fileSpec, char* name);
 // A file record naming a file by its name only (volume and folder 0: beside the document).
 void ImagePool_MakeSpec(const char* nameMacRoman, uint8_t* fileSpec);
+
+// Whether the file is an image that the program takes as a texture: one of the image kinds its readers decode
+// (PNG, JPEG, TIFF, GIF, BMP and the others they know), told by the file's content, not its name.
+bool ImagePool_IsTextureOfSupportedTypes(const FSRef* file);
+// The pool's entry for an image file; the file is imported into the pool first when no entry has it. Null when the
+// file is not an image the pool takes.
+PICTPOOLENTRY* ImagePool_TakeFile(const FSRef* file);
+
+// A texture image that a drop carries: a file of a supported kind (taken into the pool when it is not there yet)
+// or an image of the pool or of a desk that has its thumbnail and a file of a supported kind.
+struct DroppedTexture {
+    std::string name;                   // the file's name, or the pool entry's
+    FSRef file{};
+    const PICTPOOLENTRY* entry = nullptr;
+};
+// False when the drop carries no such image (nothing is then imported). A drop on a texture well and a drop on
+// a facet take their texture through it.
+bool ImagePool_TextureOfDrop(const plat::DropRequest& drop, DroppedTexture* out);
+// Whether a drag under way would give a texture, without importing anything (for the highlight of a target).
+bool ImagePool_DragCarriesTexture(const plat::DropRequest& drag);
 
 // The entry's full image, decoded once and held by the entry (from its picture data, else from its file); null
 // when it cannot be had.

@@ -17,6 +17,7 @@
 #include "modelling/curve.h"
 #include "panels/palette.h"
 #include "platform/databrowser.h"
+#include "platform/frames.h"
 #include "platform/interface.h"
 #include "platform/windows.h"
 #include "model/heap.h"
@@ -28,6 +29,7 @@
 #include "windowing/colorctl.h"
 #include "windowing/dialog.h"
 #include "windowing/fastdialogs.h"
+#include "windowing/fold.h"
 #include "windowing/messages.h"
 #include "windowing/msgbox.h"
 #include "windowing/sound.h"
@@ -36,6 +38,7 @@
 #include "windowing/window.h"
 
 HWND hWndInspectorDialog = nullptr;
+CGRect rInspectorSize;  // the whole window's frame while it is narrowed
 
 namespace {
 
@@ -423,6 +426,15 @@ plat::OSStatus browserHandler(plat::HandlerCall*, plat::Event& e, void*) {
         Info_Off();
         return plat::noErr;
     }
+    // Folding it from its title bar narrows the window to a column of the list, at its height, or widens it back;
+    // it is never left folded.
+    if (e.eventClass() == plat::kEventClassWindow && e.eventKind() == plat::kEventWindowCollapsed) {
+        plat::FoldWindow(hWndInspectorDialog, false);
+        if (UTIL_IsNarrowed(hWndInspectorDialog)) UTIL_WidenWindow(hWndInspectorDialog, rInspectorSize, true);
+        else UTIL_NarrowWindow(hWndInspectorDialog, &rInspectorSize, false);
+        return plat::noErr;
+    }
+    if (e.eventClass() == plat::kEventClassWindow) return plat::eventNotHandledErr;
     const uint32_t sig = e.value<uint32_t>(plat::kParamControlSignature, 0);
     if (sig == plat::FourCC("SPCT")) return plat::eventNotHandledErr;
     onButton(sig, plat::CurrentModifiers());
@@ -800,8 +812,12 @@ void Info_DialogMain() {
     revealCurrent();
     g_handler = plat::InstallEventHandler(plat::GetWindowEventTarget(w),
                                           {{plat::kEventClassControl, plat::kEventControlHit},
-                                           {plat::kEventClassWindow, plat::kEventWindowClose}},
+                                           {plat::kEventClassWindow, plat::kEventWindowClose},
+                                           {plat::kEventClassWindow, plat::kEventWindowCollapsed},
+                                           {plat::kEventClassWindow, plat::kEventWindowExpanded}},
                                           browserHandler, w);
+    const int32_t whole = 0;
+    plat::SetWindowProperty(w, kXWKR, kPropCollapsed, &whole, sizeof whole);
     if (hwndDraw) CenterDialog(w, hwndDraw);
     for (OPTIONTITLE& t : g_optionTitles)
         if (ControlRef b = ctl(t.sig)) t.plain = plat::GetControlText(b), t.shownOption = false;

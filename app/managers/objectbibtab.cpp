@@ -27,6 +27,7 @@
 #include "view/projection.h"
 #include "view/selection.h"
 #include "view/undo.h"
+#include "windowing/drag.h"
 #include "viewpoints/pov.h"
 #include "viewpoints/povarray.h"
 #include "viewpoints/povnum.h"
@@ -866,11 +867,19 @@ int ObjectBib_Object_GetValue()
     return 1;
 }
 
+// A press on the well drags the entry loaded ('PKOL', its stored form) with its picture under the pointer.
+void wellPress(plat::Control* c, plat::PaneMouse kind, plat::PointF, uint32_t button, uint32_t, void*)
+{
+    if (kind != plat::PaneMouse::Down || button != 1 || !bObjectLoaded || !ObjectBib_Object_GetValue())
+        return;
+    ObjectBib__Object_OnDragStart(c);
+}
+
 void ObjectBib_Object_OnInitDialog()
 {
     if (ControlRef w = ctl("BWel")) {
         plat::SetControlText(w, "");
-        plat::SetUserPaneProcs(w, paintWell, nullptr, nullptr);
+        plat::SetUserPaneProcs(w, paintWell, wellPress, nullptr);
     }
     showSettings();
     editZone(false);
@@ -986,4 +995,32 @@ void ObjectBibTab_OnCommand(int id, int code)
     default:
         return;
     }
+}
+
+void ObjectBib__Object_OnDragStart(ControlRef well)
+{
+    if (!bObjectLoaded || !well || !hwndObjectManager)
+        return;
+    if (ob.model.empty()) {
+        Sound(1);
+        return;
+    }
+    const plat::Rect b = plat::GetControlBounds(well);
+    DragImage image;
+    image.width = std::max(1, b.right - b.left);
+    image.height = std::max(1, b.bottom - b.top);
+    if (plat::PixelMap* picture = plat::RenderControl(well)) {
+        image.width = plat::PixelMapWidth(picture);
+        image.height = plat::PixelMapHeight(picture);
+        image.rgba = plat::PixelMapRGBA(picture);
+        plat::DisposePixelMap(picture);
+    }
+    const std::vector<uint8_t> payload = ObjectBib_ObjectSerialize(ob);
+    plat::Event down(plat::kEventClassMouse, plat::kEventMouseDown);
+    const plat::PointF at = plat::GetGlobalMouse();
+    down.set(plat::kParamMouseLocation, at);
+    Point topLeft{b.top, b.left};
+    Rect rect{b.top, b.left, b.bottom, b.right};
+    UTIL_MyDoDragWithCGImage(down, hwndObjectManager, &topLeft, &image, &rect, nullptr, plat::FourCC("PKOL"),
+                             payload.data(), payload.size(), nullptr, 0, true);
 }

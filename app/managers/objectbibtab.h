@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "windowing/dialog.h"
+
 // Builds the panel (once, with the palette) and refills it when the panel is shown.
 void ObjectBib_Object_OnInitDialog();
 void ObjectBib_Object_OnTabSwitch();
@@ -21,6 +23,9 @@ int ObjectBib_BibCreateOpen(int create, int ask);
 void ObjectBib_Object_ObjectLoadList();
 // Reads the insertion settings from the fields; 0 when a field holds no number (the field tells the user).
 int ObjectBib_Object_GetValue();
+// Drags the loaded entry out of the well (flavour 'PKOL', the entry's stored form); a beep for an entry without a
+// model.
+void ObjectBib__Object_OnDragStart(ControlRef well);
 
 // The libraries of a folder: visible plain files (not links, not programs) named "*.bib" (any case) or typed
 // 'CSRT' by 'QZR1' or 'Mzlt'; full paths in the folder's order.

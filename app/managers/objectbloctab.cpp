@@ -13,6 +13,9 @@
 #include "shell/globals.h"
 #include "windowing/dialog.h"
 #include "windowing/dialogbar.h"
+#include "windowing/drag.h"
+#include "windowing/sound.h"
+#include "windowing/tbdrag.h"
 #include "windowing/strings.h"
 #include "windowing/window.h"
 
@@ -97,14 +100,58 @@ void showSwitch()
         plat::SetControlValue(c, bDisplayBlocksOnDesk ? 1 : 0);
 }
 
+// A press on the well drags the block shown.
+void wellPress(plat::Control*, plat::PaneMouse kind, plat::PointF, uint32_t button, uint32_t, void*)
+{
+    if (kind == plat::PaneMouse::Down && button == 1 && iSelectedBlock != -1)
+        ObjectBib_Block_OnDragStart();
+}
+
 }  // namespace
 
 void ObjectBib_Block_OnInitDialog()
 {
     if (ControlRef w = ctl("KWel")) {
         plat::SetControlText(w, "");
-        plat::SetUserPaneProcs(w, paintWell, nullptr, nullptr);
+        plat::SetUserPaneProcs(w, paintWell, wellPress, nullptr);
     }
+}
+
+void ObjectBib_Block_OnDragStart()
+{
+    DESK* desk = ObjOnDesk_LayerDesk();
+    ControlRef w = ctl("KWel");
+    if (!desk || !w || !hwndObjectManager || iSelectedBlock < 0 || iSelectedBlock >= int(g_blocks.size()))
+        return;
+    const int index = g_blocks[size_t(iSelectedBlock)];
+    if (index < 0 || index >= int(desk->objects.size()) || desk->objects[size_t(index)].kind != kDeskBLOK ||
+        !desk->objects[size_t(index)].payload)
+        return;
+    DeskObject& block = desk->objects[size_t(index)];
+    const plat::Rect b = plat::GetControlBounds(w);
+    plat::PixelMap* picture = ObjOnDesk_GetObjecImage(&block, b.right - b.left, b.bottom - b.top);
+    if (!picture)
+        picture = pictureOfRow(iSelectedBlock);  // the block's stored picture, as the well shows it
+    if (!picture) {
+        Sound(1);
+        return;
+    }
+    DragImage image;
+    image.width = plat::PixelMapWidth(picture);
+    image.height = plat::PixelMapHeight(picture);
+    image.rgba = plat::PixelMapRGBA(picture);
+    plat::DisposePixelMap(picture);
+    // The block's stored form: the library entry it holds.
+    const std::vector<uint8_t> payload = *static_cast<const std::vector<uint8_t>*>(block.payload);
+    hwndDragOrigin = hwndObjectManager;
+    pObjOnDeskSelect = &block;
+    iObjOnDeskSelectIndex = index;
+    plat::Event down(plat::kEventClassMouse, plat::kEventMouseDown);
+    down.set(plat::kParamMouseLocation, plat::GetGlobalMouse());
+    Point topLeft{b.top, b.left};
+    Rect rect{b.top, b.left, b.bottom, b.right};
+    UTIL_MyDoDragWithCGImage(down, hwndObjectManager, &topLeft, &image, &rect, nullptr, plat::FourCC("BKOB"),
+                             payload.data(), payload.size(), nullptr, 0, true);
 }
 
 void ObjectBib_Block_OnTabSwitch(int)

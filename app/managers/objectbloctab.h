@@ -16,6 +16,9 @@ void ObjectBib_Block_OnCommand(int id, int code);
 void ObjectBib_Block_UpdateFromExternalCommand(int flags);
 // Makes the well draw through the panel's painter (once, with the palette).
 void ObjectBib_Block_OnInitDialog();
+// Drags the block shown in the well (flavour 'BKOB', the library entry the block holds), the block recorded as the
+// desk object dragged.
+void ObjectBib_Block_OnDragStart();
 
 // What the panel shows, for the tests of the running program.
 std::vector<std::string> ObjectBib_Block_Rows();

@@ -1381,7 +1381,7 @@ void ObjectManager_OnCommand(int id, int code)
                 ObjectBib_Snap_OnCommand(id, code);
             else if (id == 47 || id == 48)
                 ObjectBib_Block_OnCommand(id, code);
-            else if ((id >= 40 && id <= 46) || (id >= 57 && id <= 86))
+            else if ((id >= 40 && id <= 46) || (id >= 50 && id <= 86) || id == 89)
                 ObjectBib_DB_OnCommand(id, code);
             return;
         }
@@ -1589,6 +1589,36 @@ void showPanel(int panel)
         plat::SetControlValue(t, pageOfPanel(panel) + 1);
 }
 
+// Keys with the focus on a control of the palette: Return in a number field of the Data tab applies it; in the
+// library and snapshot lists the moving keys move the selection (the list first, then the entry follows), the
+// left and right arrows are kept from the list, and a letter selects the next row beginning with it.
+plat::OSStatus paletteKey(plat::Event& e)
+{
+    ControlRef f = plat::GetKeyboardFocus(hwndObjectManager);
+    const int i = f ? controlIndex(plat::GetControlSignature(f)) : -1;
+    const uint32_t cap = e.value<uint32_t>(plat::kParamKeyCap, 0), ch = e.value<uint32_t>(plat::kParamKeyChar, 0);
+    const uint32_t mods = e.value<uint32_t>(plat::kParamKeyModifiers, 0);
+    if (mods & (plat::kModCmd | plat::kModControl))
+        return plat::eventNotHandledErr;
+    if ((i == 64 || i == 65 || i == 66 || i == 70 || i == 71) && (cap == 13 || cap == 3)) {
+        ObjectManager_OnCommand(i, int(cap));
+        return plat::noErr;
+    }
+    if (i != 12 && i != 29)
+        return plat::eventNotHandledErr;
+    if (cap == 1 || cap == 11 || cap == 12 || cap == 30 || cap == 31) {
+        ForwardMessage(hwndObjectManager, kEventClassNTFY, kNTFY_Deferred, uint32_t(i), FC("slcg"), 0);
+        return plat::eventNotHandledErr;
+    }
+    if (cap == 28 || cap == 29)
+        return plat::noErr;
+    if (ch > 32 && ch < 127) {
+        ObjectManager_OnCommand(i == 12 ? 1046 : 1050, int(ch));
+        return plat::noErr;
+    }
+    return plat::eventNotHandledErr;
+}
+
 plat::OSStatus paletteHandler(plat::HandlerCall*, plat::Event& e, void*)
 {
     if (e.eventClass() == kEventClassNTFY) {
@@ -1602,7 +1632,20 @@ plat::OSStatus paletteHandler(plat::HandlerCall*, plat::Event& e, void*)
             ObjectManager_OnCommand(int(m.p1), 0);
             return plat::noErr;
         }
+        if (e.eventKind() == kNTFY_Deferred) {  // a key the list has handled first
+            ObjectManager_OnCommand(int(m.p1), int(m.p2));
+            return plat::noErr;
+        }
         return plat::eventNotHandledErr;
+    }
+    if (e.eventClass() == plat::kEventClassKeyboard &&
+        (e.eventKind() == plat::kEventRawKeyDown || e.eventKind() == plat::kEventRawKeyRepeat))
+        return paletteKey(e);
+    if (e.eventClass() == plat::kEventClassMouse && e.eventKind() == plat::kEventMouseWheelMoved) {
+        ControlRef c = iCurrentPanel == 3 ? UTIL_ControlUnderMouse(hwndObjectManager, e) : nullptr;
+        return ObjectBib_DB_OnWheel(c, e.value<uint32_t>(plat::kParamWheelAxis), e.value<int32_t>(plat::kParamWheelDelta))
+                   ? plat::noErr
+                   : plat::eventNotHandledErr;
     }
     if (e.eventClass() == plat::kEventClassControl && e.eventKind() == plat::kEventControlHit) {
         const uint32_t sig = e.value<uint32_t>(plat::kParamControlSignature);
@@ -1665,6 +1708,9 @@ HWND createBar(const DbInfoBar& stored)
     plat::SetWindowTitle(made, LS(16));
     plat::InstallEventHandler(plat::GetWindowEventTarget(made),
                               {{plat::kEventClassControl, plat::kEventControlHit},
+                               {plat::kEventClassMouse, plat::kEventMouseWheelMoved},
+                               {plat::kEventClassKeyboard, plat::kEventRawKeyDown},
+                               {plat::kEventClassKeyboard, plat::kEventRawKeyRepeat},
                                {kEventClassNTFY, kNTFY_Notify},
                                {kEventClassNTFY, kNTFY_Refresh},
                                {kEventClassNTFY, kNTFY_Deferred}},
@@ -1682,6 +1728,7 @@ HWND createBar(const DbInfoBar& stored)
     showColour();
     ObjectBib_Object_OnInitDialog();
     ObjectBib_Block_OnInitDialog();
+    ObjectDB_OnInitDialog();
     UTIL_AttachAutoFade(made, 24, 1);
     if (!bIgnoreResetNeeded)
         pLayerObjectManager = pLayerCur;

@@ -134,8 +134,9 @@ OBJECTRENAMEFILTER readFilter()
     if (ControlRef p = ctl("ObRM"))
         f.matchCase = plat::GetControlValue(p) == 1;
     f.sortKey = radioValue("ObTr", 0, 4) + 1;
-    f.filter = radioValue("ObNA", 0, 2);
+    f.filter = radioValue("ObNA", 0, 3);
     f.colour = g_filterColour;
+    f.buildingType = IFC_GetIFCtypeOfCombo(ctl("OTyp"));
     return f;
 }
 
@@ -362,6 +363,7 @@ void onCommand(uint32_t sig, int id, uint32_t part)
             showColourButton(ctl("ObCO"), g_filterColour);
             showColourButton(ctl("PCol"), g_applyColour);
             IFC_AppendIFCtypeToCombo(ctl("PTyp"), int32_t(o->wFlags >> 8));
+            IFC_AppendIFCtypeToCombo(ctl("OTyp"), int32_t(o->wFlags >> 8));
         }
         return;
     }
@@ -394,7 +396,7 @@ void onCommand(uint32_t sig, int id, uint32_t part)
         fillList(true);
         return;
     case plat::FourCC("ObNA"):
-        setRadio("ObNA", 0, 2, id);
+        setRadio("ObNA", 0, 3, id);
         fillList(true);
         return;
     case plat::FourCC("ObWH"):
@@ -404,10 +406,15 @@ void onCommand(uint32_t sig, int id, uint32_t part)
     case plat::FourCC("PTyp"):
         IFC_ChooseIFCtypeFromCombo(ctl("PTyp"));
         return;
+    case plat::FourCC("OTyp"):
+        IFC_ChooseIFCtypeFromCombo(ctl("OTyp"));
+        if (radioValue("ObNA", 0, 3) == 3)
+            fillList(true);
+        return;
     case plat::FourCC("ObCO"):
         g_filterColour = pickColour(g_filterColour, plat::CurrentModifiers());
         showColourButton(ctl("ObCO"), g_filterColour);
-        if (radioValue("ObNA", 0, 2) == 2)
+        if (radioValue("ObNA", 0, 3) == 2)
             fillList(true);
         return;
     case plat::FourCC("PCol"):
@@ -557,6 +564,7 @@ std::vector<OBJECTRENAMEENTRY> ObjectRename_BuildObjectList(const OBJECTRENAMEFI
                 break;
             case 1: pass = e.xray != 0; break;
             case 2: pass = e.colour == f.colour; break;
+            case 3: pass = int32_t(o.wFlags >> 8) == f.buildingType; break;
             default: break;
             }
             if (pass)
@@ -588,7 +596,7 @@ void ObjectRename_DialogMain()
     plat::SetControlText(ctl("ObRN"), "");
     plat::SetControlText(ctl("ObBY"), "");
     setRadio("ObTr", 0, 4, 1);
-    setRadio("ObNA", 0, 2, 0);
+    setRadio("ObNA", 0, 3, 0);
     setRadio("ObWH", 1, 5, 1);
     if (ControlRef c = ctl("ObNO"))
         plat::SetControlValue(c, 2);
@@ -596,6 +604,7 @@ void ObjectRename_DialogMain()
     showColourButton(ctl("ObCO"), -1);
     showColourButton(ctl("PCol"), -1);
     IFC_AppendIFCtypeToCombo(ctl("PTyp"), BO2GetDefaultBuildingType());
+    IFC_AppendIFCtypeToCombo(ctl("OTyp"), BO2GetDefaultBuildingType());
     plat::SetControlText(ctl("ObLN"), "0");
     g_handler = plat::InstallEventHandler(plat::GetWindowEventTarget(w),
                                           {{plat::kEventClassControl, plat::kEventControlHit},

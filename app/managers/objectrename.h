@@ -43,11 +43,12 @@ int ObjectRename_CompareSortObject(const OBJECTRENAMEENTRY& a, const OBJECTRENAM
 struct OBJECTRENAMEFILTER {
     int scope = 1;          // 1 current layer, 2 layer number, 3 visible, 4 all, 5 the selection's objects
     int layerNumber = 0;
-    int filter = 0;         // 0 name, 1 X-ray, 2 colour
+    int filter = 0;         // 0 name, 1 X-ray, 2 colour, 3 building type
     std::string pattern;
     bool contains = true;   // else begins with
     bool matchCase = false;
     int colour = -1;
+    int32_t buildingType = 0;  // of the building-type filter
     int sortKey = 2;
 };
 std::vector<OBJECTRENAMEENTRY> ObjectRename_BuildObjectList(const OBJECTRENAMEFILTER& f);

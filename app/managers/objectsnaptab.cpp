@@ -2,10 +2,18 @@
 #include "managers/objectsnaptab.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <strings.h>
 
 #include "documents/filestate.h"
+#include "drawing/overlay.h"
+#include "drawing/retained.h"
+#include "hulls/packaging.h"
+#include "model/block.h"
+#include "model/node.h"
 #include "drawing/drawwin.h"
 #include "managers/layerbrowser.h"
 #include "managers/objectbib.h"
@@ -582,6 +590,48 @@ void ObjectBib_Snap_OnCommand(int id, int code)
     }
 }
 
+namespace {
+
+int g_labelled = -1;  // the snapshot whose nodes are labelled, -1 none
+
+// The labels of the shown snapshot's nodes, drawn with the selection as long as the panel shows it.
+uint8_t drawSnapLabels(int)
+{
+    const std::vector<SnapLabel> labels = ObjectBib_Snap_Labels();
+    if (labels.empty() || !hwndDraw)
+        return 0;
+    OVERLAYINFO* info = OVERLAY_GetOverlayInfoPtr(hwndDraw);
+    plat::Context* c = info ? info->ctx0 : nullptr;
+    if (!c)
+        return 1;
+    plat::SaveState(c);
+    plat::SetFillColour(c, plat::Colour{0, 0, 0, 1});
+    plat::SetFont(c, "Lucida Grande", 12);
+    for (const SnapLabel& l : labels)
+        plat::DrawText(c, l.x, l.y + 12, l.text);
+    plat::RestoreState(c);
+    return 1;
+}
+
+}  // namespace
+
+std::vector<SnapLabel> ObjectBib_Snap_Labels()
+{
+    std::vector<SnapLabel> out;
+    OBJECT* o = edited();
+    LAYER* w = work();
+    if (!o || !w || g_labelled < 0 || g_labelled >= o->iNbSnap || !bFlag[10])
+        return out;
+    const SNAP& snap = o->pSnap[g_labelled];
+    const bool uv = std::strncmp(snap.szName, "UV_snap", OBJECT_NAMELEN) == 0;
+    const char* names[3] = {"O", uv ? "U" : "X", uv ? "V" : "Y"};
+    const int nodes[3] = {snap.iOrigin, snap.iAxis, snap.iPlane};
+    for (int k = 0; k < 3; ++k)
+        if (nodes[k] >= 0 && nodes[k] < w->iNbNode)
+            out.push_back({names[k], int(w->pNode[nodes[k]].xs) + 5, int(w->pNode[nodes[k]].ys) + 5});
+    return out;
+}
+
 void ObjectBib_Snap_SnapShow(int index)
 {
     OBJECT* o = edited();
@@ -592,6 +642,9 @@ void ObjectBib_Snap_SnapShow(int index)
     for (int node : {o->pSnap[index].iOrigin, o->pSnap[index].iAxis, o->pSnap[index].iPlane})
         if (node >= 0 && node < w->iNbNode)
             Selection_AddNode(w, node, 0, 0, 1);
+    g_labelled = index;
+    pRetainedGhostDrawings = RETAINEDGHOST_RemoveProc(pRetainedGhostDrawings, drawSnapLabels);
+    pRetainedGhostDrawings = RETAINEDGHOST_Add(pRetainedGhostDrawings, drawSnapLabels);
     Selection_Draw(-1);
     if (hwndDraw)
         RedrawWindow(hwndDraw, nullptr, 0, 14);
@@ -664,3 +717,50 @@ std::vector<std::string> ObjectBib_Snap_Rows()
 }
 
 OBJECT* ObjectBib_Snap_Object() { return edited(); }
+
+int ObjectBib_Snap_BestUV(OBJECT* object, LAYER* layer)
+{
+    if (!object || !layer || object->iNbNode <= 0 || !object->pNodeList)
+        return -1;
+    std::vector<float> points;
+    points.reserve(size_t(object->iNbNode) * 3);
+    for (int k = 0; k < object->iNbNode; ++k) {
+        const int n = object->pNodeList[k] & int32_t(NODEWORD_INDEX);
+        if (n < 0 || n >= layer->iNbNode)
+            continue;
+        points.insert(points.end(), {layer->pNode[n].x, layer->pNode[n].y, layer->pNode[n].z});
+    }
+    auto uvIndex = [object] {
+        for (int i = 0; i < object->iNbSnap; ++i)
+            if (std::strncmp(object->pSnap[i].szName, "UV_snap", OBJECT_NAMELEN) == 0)
+                return i;
+        return -1;
+    };
+    BESTUVFRAME frame;
+    std::memset(&frame, 0, sizeof frame);
+    if (!points.empty() && Packaging_ComputeBoxes(layer, points.data(), int(points.size() / 3), PACK_UVFRAME, &frame)) {
+        const int first = layer->iNbNode;
+        for (const double* p : {frame.origin, frame.uPoint, frame.vPoint})
+            if (!Node_AddLone(layer, float(p[0]), float(p[1]), float(p[2]), 0))
+                return -1;
+        // The frame there before keeps its place under a name of its own.
+        if (const int old = uvIndex(); old >= 0) {
+            static bool seeded = false;
+            if (!seeded)
+                std::srand(unsigned(std::time(nullptr))), seeded = true;
+            std::snprintf(object->pSnap[old].szName, OBJECT_NAMELEN, "%s_%.2d", "UV_snap", std::rand() % 10);
+        }
+        const int32_t added[3] = {first, first + 1, first + 2};
+        Object_InsertNodeListInObject(object, added, 3);
+        if (!ObjectBib_SnapAppend(object, "UV_snap", first, first + 1, first + 2))
+            return -1;
+        File_FileNeedSave(1);
+        return frame.kind >= 1 && frame.kind <= 3 ? frame.kind : 1;
+    }
+    if (const int old = uvIndex(); old >= 0)
+        ObjectBib_SnapDelete(object, old);
+    if (!INSTANCE_MakeInstanceSnap(object, layer, nullptr, "UV_snap"))
+        return -1;
+    File_FileNeedSave(1);
+    return 1;
+}

@@ -23,6 +23,15 @@ struct NkMeshSector;
 struct NkMeshFacetLink;
 struct NkMeshPolygon;
 
+// What the smoothing of one vertex reads of its ring: the edge count, the triangles and quadrangles at it, the sum
+// of its edge neighbours and the sum of the quadrangles' corners opposite it (three floats each).
+struct NkRingSums {
+    float neighbours[3];
+    float opposite[3];
+    uint32_t n;
+    uint16_t t, q;
+};
+
 struct alignas(16) NkMeshVertex {
     TqFloat4 position;
     NkMeshEdge* firstEdge;
@@ -220,6 +229,9 @@ struct NkMesh {
     // --- subdivision (called on the source level with the level to build) ---
     int SubdivideLinear(NkMesh& target);
     int SubdivideAdaptiveLinear(NkMesh& target);
+    // The linear build without the new facets' normals, for a level that is smoothed next: its caller computes
+    // them on the smoothed positions.
+    int SubdivideLinearForSmoothing(NkMesh& target);
     // Carries every facet that was not split into the target, with transition fans against split neighbours.
     int CloseAdaptiveMesh(NkMesh& target);
     void SetFacetSubdivisionError(NkMesh& target);
@@ -252,6 +264,10 @@ struct NkMesh {
     __m128 SmoothVertexStamLoop(NkMeshVertex* v, uint32_t& rule);
     __m128 SmoothVertexAdaptiveStamLoop(NkMeshVertex* v, uint32_t& rule) { return SmoothVertexStamLoop(v, rule); }
     __m128 GetSmoothVertexStamLoop(NkMeshVertex* v, uint32_t& rule);
+    // The smoothed position of v from its gathered ring.
+    __m128 RingRule(const NkMeshVertex* v, const NkRingSums& sums, uint32_t& rule);
+    // The ring sums of every vertex (indexed like the vertices) of a level without a topology error.
+    void GatherRingSums(NkRingSums* sums) const;
 
     // --- extrusion family (called on the source level with the level to build) ---
     int Extrude(float distance, NkMesh& result);
@@ -293,8 +309,10 @@ struct NkMesh {
                               uint32_t& quadsMerged, int32_t sameUserWord, int32_t sameMadeBy, float angle);
 
 private:
-    int BuildSubdivision(NkMesh& target, bool adaptive);
+    int BuildSubdivision(NkMesh& target, bool adaptive, bool facetNormals = true);
     void SmoothPass(bool adaptive, __m128 tolerance);
+    // A vertex's smoothed position; its ring is read from sums when given, else walked.
+    __m128 SmoothVertex(NkMeshVertex* v, uint32_t& rule, const NkRingSums* sums);
     void Pairing(float toleranceDegrees, bool fromPolygons);
     int BuildQuadrangulated(float toleranceDegrees, NkMesh& result, bool fromPolygons);
 };

@@ -2,6 +2,7 @@
 // where triangles meet, a blend with a low-valence correction where both meet, and the semi-sharp crease rules
 // driven by the edges' creases and the vertices' sharpness.
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -19,6 +20,15 @@ constexpr float kCorrectN[3][3] = {
 };
 
 constexpr float kPi = 3.14159265358979f;
+
+// The three-float sums of a ring record as four-float vectors (fourth lane 0) and back.
+__m128 loadSum(const float* s) { return _mm_setr_ps(s[0], s[1], s[2], 0.0f); }
+void storeSum(float* s, __m128 v)
+{
+    alignas(16) float f[4];
+    _mm_store_ps(f, v);
+    s[0] = f[0], s[1] = f[1], s[2] = f[2];
+}
 
 __m128 lerp(__m128 a, __m128 b, float k)
 {
@@ -43,26 +53,35 @@ __m128 NkMesh::GetSmoothVertexStamLoop(NkMeshVertex* v, uint32_t& rule)
     // One walk of the ring gathers the counts, the sum of the edge neighbours and the sum of the quadrangles'
     // corners opposite v (each facet once, by the pass stamp); the weights then follow from the counts.
     ++passStamp;
-    int n = 0, t = 0, q = 0;
+    NkRingSums r{};
     __m128 neighbours = _mm_setzero_ps(), opposite = _mm_setzero_ps();
     for (NkMeshEdge* e = v->firstEdge; e; e = e->NextAround(v)) {
-        ++n;
+        ++r.n;
         neighbours = _mm_add_ps(neighbours, TqLoad(e->Other(v)->position));
         for (NkMeshFacet* f : {e->facet0, e->facet1}) {
             if (!f || f->stamp == passStamp)
                 continue;
             f->stamp = passStamp;
             if (!f->corner[3]) {
-                ++t;
+                ++r.t;
                 continue;
             }
-            ++q;
+            ++r.q;
             int k = 0;
             while (k < 4 && f->corner[k] != v)
                 ++k;
             opposite = _mm_add_ps(opposite, TqLoad(f->corner[(k + 2) % 4]->position));
         }
     }
+    storeSum(r.neighbours, neighbours);
+    storeSum(r.opposite, opposite);
+    return RingRule(v, r, rule);
+}
+
+__m128 NkMesh::RingRule(const NkMeshVertex* v, const NkRingSums& r, uint32_t& rule)
+{
+    const int n = int(r.n), t = int(r.t), q = int(r.q);
+    const __m128 neighbours = loadSum(r.neighbours), opposite = loadSum(r.opposite);
     const __m128 P = TqLoad(v->position);
     rule = 4;
     if (n == 0)
@@ -94,8 +113,46 @@ __m128 NkMesh::GetSmoothVertexStamLoop(NkMeshVertex* v, uint32_t& rule)
     return R;
 }
 
-__m128 NkMesh::SmoothVertexStamLoop(NkMeshVertex* v, uint32_t& rule)
+void NkMesh::GatherRingSums(NkRingSums* sums) const
 {
+    // Two streaming passes over the level's own arrays in place of a ring walk per vertex: every edge adds each
+    // end to the other's neighbours, every facet counts itself at each of its corners and, for a quadrangle,
+    // adds the opposite corner. On a sound level every facet at a vertex lies on two of its ring's edges, so
+    // this is what the walk gathers, each facet once.
+    std::memset(static_cast<void*>(sums), 0, size_t(vertexCount) * sizeof *sums);
+    for (int32_t i = 0; i < edgeCount; ++i) {
+        const NkMeshEdge& e = edges[i];
+        NkRingSums& a = sums[e.end0 - vertices];
+        NkRingSums& b = sums[e.end1 - vertices];
+        ++a.n, ++b.n;
+        const TqFloat4& p0 = e.end0->position;
+        const TqFloat4& p1 = e.end1->position;
+        a.neighbours[0] += p1.x, a.neighbours[1] += p1.y, a.neighbours[2] += p1.z;
+        b.neighbours[0] += p0.x, b.neighbours[1] += p0.y, b.neighbours[2] += p0.z;
+    }
+    for (int32_t i = 0; i < facetCount; ++i) {
+        const NkMeshFacet& f = facets[i];
+        if (!f.corner[3]) {
+            for (int k = 0; k < 3; ++k)
+                ++sums[f.corner[k] - vertices].t;
+            continue;
+        }
+        for (int k = 0; k < 4; ++k) {
+            NkRingSums& s = sums[f.corner[k] - vertices];
+            const TqFloat4& o = f.corner[(k + 2) & 3]->position;
+            ++s.q;
+            s.opposite[0] += o.x, s.opposite[1] += o.y, s.opposite[2] += o.z;
+        }
+    }
+}
+
+__m128 NkMesh::SmoothVertexStamLoop(NkMeshVertex* v, uint32_t& rule) { return SmoothVertex(v, rule, nullptr); }
+
+__m128 NkMesh::SmoothVertex(NkMeshVertex* v, uint32_t& rule, const NkRingSums* sums)
+{
+    auto ring = [&](uint32_t& r) {
+        return sums ? RingRule(v, sums[v - vertices], r) : GetSmoothVertexStamLoop(v, r);
+    };
     const __m128 P = TqLoad(v->position);
     if (const NkMeshEdge* e = v->parentEdge) {
         if (e->mark)
@@ -109,11 +166,11 @@ __m128 NkMesh::SmoothVertexStamLoop(NkMeshVertex* v, uint32_t& rule)
         }
         if (s >= 1.0f)
             return P;
-        const __m128 S = GetSmoothVertexStamLoop(v, rule);
+        const __m128 S = ring(rule);
         return s > 0.0f ? lerp(S, P, s) : S;
     }
     if (const NkMeshFacet* f = v->parentFacet)
-        return f->settled ? P : GetSmoothVertexStamLoop(v, rule);
+        return f->settled ? P : ring(rule);
     const NkMeshVertex* V = v->parent;
     if (!V || V->flags)
         return P;
@@ -123,7 +180,7 @@ __m128 NkMesh::SmoothVertexStamLoop(NkMeshVertex* v, uint32_t& rule)
     if (total <= 1) {
         const int32_t own = V->hardCount + V->softCount;
         if (own < 2)
-            return GetSmoothVertexStamLoop(v, rule);
+            return ring(rule);
         __m128 T = P;
         if (own == 2) {
             T = creaseAverage(v, [](const NkMeshEdge* e) {
@@ -135,7 +192,7 @@ __m128 NkMesh::SmoothVertexStamLoop(NkMeshVertex* v, uint32_t& rule)
         }
         if (v->sharpness < 1.0f) {
             const float k = v->sharpness > 0.0f ? v->sharpness : 0.0f;
-            return lerp(GetSmoothVertexStamLoop(v, rule), T, k);
+            return lerp(ring(rule), T, k);
         }
         return T;
     }
@@ -156,34 +213,42 @@ __m128 NkMesh::SmoothVertexStamLoop(NkMeshVertex* v, uint32_t& rule)
         return lerp(H, T, w);
     }
     uint32_t smoothRule = 0;
-    return lerp(GetSmoothVertexStamLoop(v, smoothRule), T, w);
+    return lerp(ring(smoothRule), T, w);
 }
 
 void NkMesh::SmoothPass(bool adaptive, __m128 tolerance)
 {
     if (vertexCount <= 0)
         return;
-    std::vector<TqFloat4> moved;
+    // The ring sums of every vertex, gathered by streaming over the level; each record then receives its
+    // vertex's smoothed position, written back once every vertex has been smoothed from the linear ones. A level
+    // with a topology error may hold facets attached to fewer sides than they have: its rings are walked one by
+    // one.
+    std::vector<NkRingSums> sums;
     try {
-        moved.resize(size_t(vertexCount));
+        sums.resize(size_t(vertexCount));
     } catch (const std::bad_alloc&) {
         return;  // no room for the new positions: the level keeps its linear ones
     }
+    const bool streamed = topologyError == 0;
+    if (streamed)
+        GatherRingSums(sums.data());
     for (int32_t i = 0; i < vertexCount; ++i) {
         uint32_t rule = 0;
-        TqStore(moved[size_t(i)], adaptive ? SmoothVertexAdaptiveStamLoop(&vertices[i], rule)
-                                           : SmoothVertexStamLoop(&vertices[i], rule));
+        const __m128 p = SmoothVertex(&vertices[i], rule, streamed ? sums.data() : nullptr);
+        storeSum(sums[size_t(i)].neighbours, p);
     }
     if (adaptive) {
         const float tol = TqX(tolerance);
         for (int32_t i = 0; i < vertexCount; ++i)
-            if (TqLength(_mm_sub_ps(TqLoad(moved[size_t(i)]), TqLoad(vertices[i].position))) < tol)
+            if (TqLength(_mm_sub_ps(loadSum(sums[size_t(i)].neighbours), TqLoad(vertices[i].position))) < tol)
                 vertices[i].flags |= 2;
     }
     EmptyBox();
     for (int32_t i = 0; i < vertexCount; ++i) {
-        vertices[i].position = moved[size_t(i)];
-        WidenBox(TqLoad(vertices[i].position));
+        const __m128 p = loadSum(sums[size_t(i)].neighbours);
+        TqStore(vertices[i].position, p);
+        WidenBox(p);
     }
 }
 

@@ -2,6 +2,8 @@
 // the closing that carries the other facets over with transition fans, and the hierarchy's driver that strings
 // the steps together with the smoothing.
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "meshlib/nkhierarchy.h"
 #include "meshlib/nkmesh.h"
@@ -23,6 +25,9 @@ NkMeshEdge* halfAt(const NkMeshEdge* e, const NkMeshVertex* c)
 {
     return (e->childA->end0 == c || e->childA->end1 == c) ? e->childA : e->childB;
 }
+
+// The same, found from the source edge and the source vertex at that end (no look into the halves).
+NkMeshEdge* halfNear(const NkMeshEdge* e, const NkMeshVertex* end) { return e->end0 == end ? e->childA : e->childB; }
 
 NkSideValues halfValues(const NkMeshEdge* e, const NkMeshVertex* c)
 {
@@ -97,8 +102,9 @@ NkMeshFacet* NkMesh::AddOperationFacet(NkMeshVertex* const* c, int n, const NkSi
 
 int NkMesh::SubdivideLinear(NkMesh& target) { return BuildSubdivision(target, false); }
 int NkMesh::SubdivideAdaptiveLinear(NkMesh& target) { return BuildSubdivision(target, true); }
+int NkMesh::SubdivideLinearForSmoothing(NkMesh& target) { return BuildSubdivision(target, false, false); }
 
-int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive)
+int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals)
 {
     const uint32_t V = uint32_t(vertexCount), E = uint32_t(edgeCount), F = uint32_t(facetCount);
     const uint32_t T = uint32_t(triangleCount), Q = uint32_t(quadCount);
@@ -108,7 +114,9 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive)
     t.depth = depth + 1;
     t.EmptyBox();
 
-    // Copies of the vertices with the crease data of the smoothing.
+    // Copies of the vertices with the crease data of the smoothing. The creases at each vertex are summed by one
+    // pass over the edges (into the copy's counts and its scratch: soft sum, sum of all, lowest), then turned
+    // into the copy's sharpness.
     for (int32_t i = 0; i < vertexCount; ++i) {
         NkMeshVertex& v = vertices[i];
         NkMeshVertex* c = &t.vertices[t.vertexCount++];
@@ -117,38 +125,59 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive)
         c->parent = &v;
         c->flags = v.flags;
         c->originNode = v.originNode;
+        c->scratch.z = 100000.0f;
         v.child = c;
         t.WidenBox(TqLoad(c->position));
-        if (adaptive && v.flags)
+    }
+    for (int32_t i = 0; i < edgeCount; ++i) {
+        const NkMeshEdge& e = edges[i];
+        const float s = e.crease;
+        if (!(s > 0.0f))
             continue;
-        int32_t hard = 0, soft = 0;
-        float softSum = 0.0f, allSum = 0.0f, lowest = 100000.0f;
-        for (NkMeshEdge* e = v.firstEdge; e; e = e->NextAround(&v)) {
-            float s = e->crease;
-            if (s > 0.0f && s < 1.0f) {
-                ++soft;
-                softSum += s;
-                allSum += s;
-                lowest = s < lowest ? s : lowest;
-            } else if (s >= 1.0f) {
-                ++hard;
-                allSum += s;
-                lowest = s < lowest ? s : lowest;
+        for (NkMeshVertex* end : {e.end0, e.end1}) {
+            NkMeshVertex* c = end->child;
+            if (s < 1.0f) {
+                ++c->softCount;
+                c->scratch.x += s;
+            } else {
+                ++c->hardCount;
             }
+            c->scratch.y += s;
+            c->scratch.z = s < c->scratch.z ? s : c->scratch.z;
+            if (e.end1 == e.end0)
+                break;  // a loop edge is once in its vertex's ring
         }
-        c->hardCount = hard;
-        c->softCount = soft;
-        const int32_t total = hard + soft;
+    }
+    for (int32_t i = 0; i < vertexCount; ++i) {
+        const NkMeshVertex& v = vertices[i];
+        NkMeshVertex* c = v.child;
+        const float softSum = c->scratch.x, allSum = c->scratch.y, lowest = c->scratch.z;
+        c->scratch = TqFloat4{};
+        if (adaptive && v.flags) {
+            c->hardCount = c->softCount = 0;
+            continue;
+        }
+        const int32_t hard = c->hardCount, soft = c->softCount, total = hard + soft;
         if (total >= 2)
             c->sharpness = (soft >= 1 && hard <= 3) ? softSum / float(soft) : allSum / float(total);
         else if (total == 1)
             c->sharpness = (v.hardCount + v.softCount < 2) ? lowest : 0.0f;
     }
 
-    // Halving of the edges next to a facet to split.
+    // Halving of the edges next to a facet to split (which facets split is read once, into a byte each).
+    std::vector<uint8_t> split;
+    try {
+        split.resize(size_t(facetCount));
+    } catch (const std::bad_alloc&) {
+        t.Reset();
+        return 0;
+    }
+    for (int32_t i = 0; i < facetCount; ++i)
+        split[size_t(i)] = toSplit(&facets[i], adaptive) ? 1 : 0;
+    auto splits = [&](const NkMeshFacet* f) { return f && split[size_t(f - facets)]; };
     for (int32_t i = 0; i < edgeCount; ++i) {
         NkMeshEdge& e = edges[i];
-        if (!toSplit(e.facet0, adaptive) && !toSplit(e.facet1, adaptive))
+        if (!splits(e.facet0) && !splits(e.facet1))
             continue;
         NkMeshVertex* a = e.end0->child;
         NkMeshVertex* b = e.end1->child;
@@ -171,7 +200,7 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive)
     // The 1-to-4 splits.
     for (int32_t i = 0; i < facetCount; ++i) {
         NkMeshFacet& f = facets[i];
-        if (!toSplit(&f, adaptive))
+        if (!split[size_t(i)])
             continue;
         const int n = f.CornerCount();
         NkMeshVertex* c[4] = {};
@@ -203,7 +232,8 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive)
             g->userWord = f.userWord;
             g->selected = f.selected;
             g->madeBy = kKern;
-            TqStore(g->normal, FacetNormal(*g));
+            if (facetNormals)
+                TqStore(g->normal, FacetNormal(*g));
             kids[j] = g;
         };
         if (n == 4) {
@@ -217,18 +247,18 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive)
             NkMeshEdge* i1 = inner(m[1], d);
             NkMeshEdge* i2 = inner(m[2], d);
             NkMeshEdge* i3 = inner(m[3], d);
-            child(0, c[0], m[0], d, m[3], halfAt(e[0], c[0]), i0, i3, halfAt(e[3], c[0]));
-            child(1, m[0], c[1], m[1], d, halfAt(e[0], c[1]), halfAt(e[1], c[1]), i1, i0);
-            child(2, d, m[1], c[2], m[2], i1, halfAt(e[1], c[2]), halfAt(e[2], c[2]), i2);
-            child(3, m[3], d, m[2], c[3], i3, i2, halfAt(e[2], c[3]), halfAt(e[3], c[3]));
+            child(0, c[0], m[0], d, m[3], halfNear(e[0], f.corner[0]), i0, i3, halfNear(e[3], f.corner[0]));
+            child(1, m[0], c[1], m[1], d, halfNear(e[0], f.corner[1]), halfNear(e[1], f.corner[1]), i1, i0);
+            child(2, d, m[1], c[2], m[2], i1, halfNear(e[1], f.corner[2]), halfNear(e[2], f.corner[2]), i2);
+            child(3, m[3], d, m[2], c[3], i3, i2, halfNear(e[2], f.corner[3]), halfNear(e[3], f.corner[3]));
             t.quadCount += 4;
         } else {
             NkMeshEdge* i01 = inner(m[0], m[1]);
             NkMeshEdge* i12 = inner(m[1], m[2]);
             NkMeshEdge* i20 = inner(m[2], m[0]);
-            child(0, c[0], m[0], m[2], nullptr, halfAt(e[0], c[0]), i20, halfAt(e[2], c[0]), nullptr);
-            child(1, m[0], c[1], m[1], nullptr, halfAt(e[0], c[1]), halfAt(e[1], c[1]), i01, nullptr);
-            child(2, m[2], m[1], c[2], nullptr, i12, halfAt(e[1], c[2]), halfAt(e[2], c[2]), nullptr);
+            child(0, c[0], m[0], m[2], nullptr, halfNear(e[0], f.corner[0]), i20, halfNear(e[2], f.corner[0]), nullptr);
+            child(1, m[0], c[1], m[1], nullptr, halfNear(e[0], f.corner[1]), halfNear(e[1], f.corner[1]), i01, nullptr);
+            child(2, m[2], m[1], c[2], nullptr, i12, halfNear(e[1], f.corner[2]), halfNear(e[2], f.corner[2]), nullptr);
             child(3, m[0], m[1], m[2], nullptr, i01, i12, i20, nullptr);
             t.triangleCount += 4;
         }
@@ -541,7 +571,10 @@ int NkMeshHierarchy::Subdivide(uint32_t count, Scheme scheme, float tolerance)
         if (L.triangleCount == 0 && L.quadCount == 0)
             continue;
         NkMesh& N = levels[levelCount];
-        if (!(scheme == Scheme::Adaptive ? L.SubdivideAdaptiveLinear(N) : L.SubdivideLinear(N)))
+        const int built = scheme == Scheme::Adaptive  ? L.SubdivideAdaptiveLinear(N)
+                          : scheme == Scheme::StamLoop ? L.SubdivideLinearForSmoothing(N)
+                                                       : L.SubdivideLinear(N);
+        if (!built)
             break;
         if (scheme == Scheme::StamLoop)
             N.SmoothStamLoop();

@@ -563,6 +563,65 @@ bool INSIDEHOLE_Load(INNERPROFILE* s, const uint8_t* in, int size)
     return true;
 }
 
+namespace {
+
+// The raised frame in the ghost, made by the same stages as the result: outer walls and strips light blue, the
+// caps at skipped sides red, the rim at the top magenta, and the edges that rise from the facet stroked.
+template <class Polygon, class Screen>
+void ghostOfRaisedFrame(const INNERPROFILE* s, const LAYER* layer, const Contour& c, plat::Context* g,
+                        const Polygon& polygon, const Screen& screen)
+{
+    enum Role : uint8_t { Base, Inner, Top, Raised };
+    // Points: the facet's own nodes by their numbers, the others after them.
+    const int32_t first = layer->iNbNode;
+    std::vector<NODE> made;
+    std::vector<Role> roles;
+    auto point = [&](int32_t id) { return id < first ? layer->pNode[id] : made[size_t(id - first)]; };
+    auto role = [&](int32_t id) { return id < first ? Base : roles[size_t(id - first)]; };
+    auto add = [&](const NODE& at, Role r) {
+        made.push_back(at);
+        roles.push_back(r);
+        return int32_t(first + int32_t(made.size()) - 1);
+    };
+    auto all = [&](const std::vector<NODE>& points, Role r) {
+        std::vector<int32_t> ids;
+        for (const NODE& p : points)
+            ids.push_back(add(p, r));
+        return ids;
+    };
+    const std::vector<int32_t> Q = all(c.Q, Inner), T = all(c.T, Top);
+    const std::vector<int32_t> A = c.square ? all(c.A, Base) : std::vector<int32_t>(size_t(c.n), 0);
+    const std::vector<int32_t> B = c.square ? all(c.B, Base) : std::vector<int32_t>(size_t(c.n), 0);
+    std::vector<std::pair<int32_t, int32_t>> rising;
+    Builders b;
+    b.node = [&](const NODE& at) { return add(at, Raised); };
+    b.chain = [&](const std::vector<NODE>& points) { return all(points, Raised); };
+    b.line = [&](int32_t from, int32_t to, bool) {
+        if ((role(from) == Base) != (role(to) == Base))
+            rising.emplace_back(from, to);
+    };
+    b.facet = [&](std::vector<int32_t> corners) {
+        bool inner = false, top = false;
+        std::vector<NODE> points;
+        for (int32_t id : corners) {
+            inner = inner || role(id) == Inner;
+            top = top || role(id) == Top;
+            points.push_back(point(id));
+        }
+        polygon(points, inner ? plat::Colour{1, 0, 0, 0.25} : top ? plat::Colour{1, 0, 1, 0.25} : plat::Colour{0, 0, 1, 0.2});
+    };
+    raiseFrame(s, c, Q, T, A, B, b);
+    plat::BeginPath(g);
+    for (const auto& [from, to] : rising) {
+        const NODE a = screen(point(from)), z = screen(point(to));
+        plat::MoveTo(g, a.xs, a.ys);
+        plat::LineTo(g, z.xs, z.ys);
+    }
+    plat::StrokePath(g);
+}
+
+}  // namespace
+
 uint8_t INSIDEHOLE_DrawGhost(int)
 {
     INNERPROFILE* s = &InnerProfile;
@@ -621,6 +680,8 @@ uint8_t INSIDEHOLE_DrawGhost(int)
                 if (!s->openHole)
                     polygon(c.T, {0, 1, 0, 0.6});
             }
+            if (s->extrude && s->extrudeAll && !s->pyramid && !c.U.empty())
+                ghostOfRaisedFrame(s, layer, c, g, polygon, screen);
             // The inner (or top) contour stroked.
             const std::vector<NODE>& edge = s->extrude ? c.T : c.Q;
             plat::BeginPath(g);

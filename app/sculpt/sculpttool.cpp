@@ -11,6 +11,7 @@
 #include "drawing/retained.h"
 #include "managers/layerbrowser.h"
 #include "managers/objectmanager.h"
+#include "meshlib/nusko.h"
 #include "model/bloc.h"
 #include "model/facet.h"
 #include "model/heap.h"
@@ -25,7 +26,9 @@
 #include "sculpt/meshbridge.h"
 #include "sculpt/meshdraw.h"
 #include "sculpt/meshfreeze.h"
+#include "sculpt/pipetool.h"
 #include "sculpt/subdivtool.h"
+#include "shell/command.h"
 #include "shell/globals.h"
 #include "shell/help.h"
 #include "view/depthfilter.h"
@@ -77,6 +80,8 @@ uint8_t geometryChanged(int)
 
 bool usableCage(const SCULPT3D* s) { return s->cage && !s->cage->failed; }
 
+uint8_t followDrag(int);
+
 void showBadCage(SCULPT3D* s)
 {
     if (!s->window)
@@ -123,6 +128,7 @@ void closePalette(SCULPT3D* s)
 {
     pRetainedGhostDrawings = RETAINEDGHOST_RemoveProc(pRetainedGhostDrawings, ghostAgain);
     pGeometryChangeSubscribers = RETAINEDGHOST_RemoveProc(pGeometryChangeSubscribers, geometryChanged);
+    pDrawingsToPaint = RETAINEDGHOST_RemoveProc(pDrawingsToPaint, followDrag);
     s->cage = MESH_Destroy(s->cage);
     Tavrel_DestroyScene(&tvScene, 1);
     CAGEPALETTE_ClearGhost();
@@ -157,8 +163,60 @@ void commitBloc(int32_t* bloc, int size)
 
 plat::OSStatus paletteHandler(plat::HandlerCall*, plat::Event& e, void* user)
 {
-    static const CAGEPALETTEACTIONS actions{SCULPT3D_OnCommand, SCULPT3D_RegenCage, SCULPT3D_ApplyCreaseToSelectedEdges};
-    return CAGEPALETTE_HandleEvent(static_cast<SCULPT3D*>(user), e, actions);
+    auto* s = static_cast<SCULPT3D*>(user);
+    // The level buttons are one command told apart by their numbers.
+    if (e.eventClass() == plat::kEventClassControl && s->window)
+        if (auto* c = reinterpret_cast<ControlRef>(uintptr_t(e.value<uint64_t>(plat::kParamControlRef))))
+            if (plat::GetControlSignature(c) == sig("Levl")) {
+                SCULPT3D_OnCommand(s, sig("Levl"), plat::GetControlId(c));
+                return plat::noErr;
+            }
+    static const CAGEPALETTEACTIONS actions{[](SCULPT3D* t, uint32_t code) { SCULPT3D_OnCommand(t, code); },
+                                            SCULPT3D_RegenCage, SCULPT3D_ApplyCreaseToSelectedEdges};
+    return CAGEPALETTE_HandleEvent(s, e, actions);
+}
+
+// The follow of a drag: while the selection is moved on screen, the sculptor layer's selected nodes are put for
+// a moment at the model points under their moved screen positions, so that the surface is drawn as the cage will
+// be; in the plan and elevation views each node keeps its own depth. Then they go back.
+uint8_t followDrag(int)
+{
+    LAYER* layer = sculptor();
+    if (!Sculpt3D.window || !layer)
+        return Sculpt3D.window ? 1 : 0;
+    if (layer->selNode.iNb <= 0 || !layer->selNode.pList)
+        return 1;
+    struct Saved {
+        int node;
+        float x, y, z;
+    };
+    std::vector<Saved> saved;
+    const int depth = Model_IsOrthoView(iLastShow) ? (Model_PlaneIndexOfView(iLastShow) == 0   ? 2
+                                                      : Model_PlaneIndexOfView(iLastShow) == 1 ? 0
+                                                                                               : 1)
+                                                   : -1;
+    for (int k = 0; k < layer->selNode.iNb; ++k) {
+        const int n = layer->selNode.pList[k];
+        if (n < 0 || n >= layer->iNbNode)
+            continue;
+        NODE& node = layer->pNode[n];
+        float world[5];
+        if (!Model_GetWorldCoord(node.xs, node.ys, world, &rectDrawWin))
+            continue;
+        saved.push_back({n, node.x, node.y, node.z});
+        float* own = &node.x;
+        for (int axis = 0; axis < 3; ++axis)
+            if (axis != depth)
+                own[axis] = world[axis];
+    }
+    if (saved.empty())
+        return 1;
+    SCULPT3D_RegenCage(&Sculpt3D);
+    for (const Saved& v : saved) {
+        NODE& node = layer->pNode[v.node];
+        node.x = v.x, node.y = v.y, node.z = v.z;
+    }
+    return 1;
 }
 
 void enterSculptingMode()
@@ -358,7 +416,7 @@ void SCULPT3D_ExitSculpingMode()
     redraw(14);
 }
 
-void SCULPT3D_OnCommand(SCULPT3D* s, uint32_t signature)
+void SCULPT3D_OnCommand(SCULPT3D* s, uint32_t signature, int controlId)
 {
     if (!s || !s->window)
         return;
@@ -366,10 +424,37 @@ void SCULPT3D_OnCommand(SCULPT3D* s, uint32_t signature)
     HWND w = s->window;
     LAYER* layer = sculptor();
     bool ghost = true;
-    if (code == "SelC") {
+    if (code == "SelC" || code == "CBlk") {
         if (!layer || layer->iNbFacet <= 0 || !selectCage(layer))
             Sound(1);
         Selection_Draw(-1);
+        if (code == "CBlk")
+            Command_Post(1034, 0, 0);  // the selected cage onto the desk
+    } else if (code == "Levl") {
+        if (!usableCage(s)) {
+            Sound(1);
+            return;
+        }
+        const int16_t count = int16_t(std::clamp(controlId, 0, 5));
+        if (count == CAGEPALETTE_KindCount(s))
+            return;
+        CAGEPALETTE_KindCount(s) = count;
+        // Only the levels above the cage are made again.
+        const int32_t levels = NkGetLevelCount();
+        if (levels > 1)
+            MESH_Free(s->cage, 1, uint32_t(levels - 1));
+        CAGEPALETTE_Subdivide(s);
+        Edit_SetIntCtrl(ctl(w, "Subd"), count);
+    } else if (code == "Cad3") {
+        s->locked = Button_GetCheckCtl(ctl(w, "Cad3")) == 1 ? 0 : 1;
+        ghost = false;
+    } else if (code == "MiMa") {
+        s->creaseValue = float(std::clamp(plat::GetControlValue(ctl(w, "MiMa")), 0, 10));
+        Edit_SetFloatCtrl(ctl(w, "CrsV"), s->creaseValue, 0, 3);
+        if (layer) {
+            Undo_AddToUndo(layer->iNum, 1, 852, 1, 36);
+            SCULPT3D_ApplyCreaseToSelectedEdges(s);
+        }
     } else if (code == "ExcS" || code == "IncS") {
         if (!layer || (layer->iNbFacet <= 0 && layer->selNode.iNb <= 0) ||
             (layer->selFacet.iNb <= 0 && layer->selNode.iNb <= 0)) {
@@ -409,8 +494,12 @@ void SCULPT3D_OnCommand(SCULPT3D* s, uint32_t signature)
             Sound(1);
             return;
         }
-        if (CAGEPALETTE_ReadValues(s))
-            SCULPT3D_RegenCage(s);
+        if (!CAGEPALETTE_ReadValues(s))
+            return;
+        // The wheel then steps the digit the caret was left on.
+        if (code == "Tole")
+            s->toleranceStep = UTIL_EditFielGetDigitSelector(w, ctl(w, "Tole"));
+        SCULPT3D_RegenCage(s);
     } else if (code == "TTol") {
         s->tolerance = 0;
         s->toleranceStep = -5;
@@ -423,6 +512,8 @@ void SCULPT3D_OnCommand(SCULPT3D* s, uint32_t signature)
             return;
         }
         s->creaseValue = float(v);
+        if (code == "CrsV")
+            s->creaseStep = UTIL_EditFielGetDigitSelector(w, ctl(w, "CrsV"));
         if (code == "SetC" && layer) {
             Undo_AddToUndo(layer->iNum, 1, 852, 1, 36);
             SCULPT3D_ApplyCreaseToSelectedEdges(s);
@@ -507,6 +598,10 @@ bool SCULPT3D_LeaveMeshPalettes()
         SUBDIV3D_OnCommand(&SubDiv3D, sig("Clos"));
         left = true;
     }
+    if (Pipe3D.window) {
+        PIPE_OnCommand(&Pipe3D, sig("Canc"), 0);
+        left = true;
+    }
     return left;
 }
 
@@ -525,6 +620,7 @@ void SCULPT3D_DialogMain(SCULPT3D* s)
         return;
     s->window = w;
     plat::InstallEventHandler(plat::GetWindowEventTarget(w), CAGEPALETTE_Events(), paletteHandler, s);
+    plat::DeliverInputOfInterfaceWindow(w);  // the wheel over its fields
     InstallMyEditdEventHandler(w, 1);
     plat::CloseOnEscape(w);  // as Cancel: its close handler cancels the tool
     s->locked = 1;
@@ -538,6 +634,7 @@ void SCULPT3D_DialogMain(SCULPT3D* s)
     redraw(14);
     pRetainedGhostDrawings = RETAINEDGHOST_Add(pRetainedGhostDrawings, ghostAgain);
     pGeometryChangeSubscribers = RETAINEDGHOST_Add(pGeometryChangeSubscribers, geometryChanged);
+    pDrawingsToPaint = RETAINEDGHOST_Add(pDrawingsToPaint, followDrag);
     CAGEPALETTE_DrawGhost(s);
     if (hwndDraw)
         CenterDialog(w, hwndDraw);

@@ -13,8 +13,8 @@
 // Opens the palette and enters the sculpting mode; when it is open, a cancel is asked instead.
 void SCULPT3D_DialogMain(SCULPT3D* settings);
 int SCULPT3D_DialogIsVisible();
-// The palette's controls by signature, as a click on them does.
-void SCULPT3D_OnCommand(SCULPT3D* settings, uint32_t signature);
+// The palette's controls by signature, as a click on them does; the level buttons ('Levl') by their number.
+void SCULPT3D_OnCommand(SCULPT3D* settings, uint32_t signature, int controlId = 0);
 // Rebuilds the cage from the sculptor layer, subdivides it and draws the ghost. 0 without a usable cage.
 int SCULPT3D_RegenCage(SCULPT3D* settings);
 // The surface at the palette's level written into the layer in place of the cage (every facet without the
@@ -28,7 +28,7 @@ void SCULPT3D_ApplyCreaseToSelectedEdges(SCULPT3D* settings);
 // Leaves the sculpting mode: the main journals, layer range, current layer and scope come back, the sculptor
 // layer is emptied.
 void SCULPT3D_ExitSculpingMode();
-// Before a command gives up or replaces the document (New, Open, Revert, Quit): an open sculpt palette and an open
-// subdivision palette are left as their Cancel leaves them, so the document's own layers, drawing state and
+// Before a command gives up or replaces the document (New, Open, Revert, Quit): an open sculpt palette, an open
+// subdivision palette and an open pipe palette are left as their Cancel leaves them, so the document's own layers, drawing state and
 // journals are in place again when the save question comes. True when a palette was open.
 bool SCULPT3D_LeaveMeshPalettes();

@@ -11,6 +11,7 @@
 #include "sculpt/insetprofile.h"
 #include "sculpt/meshdraw.h"
 #include "sculpt/meshfreeze.h"
+#include "sculpt/pipetool.h"
 #include "interactive/script.h"
 #include "sculpt/pushtool.h"
 #include "sculpt/quadconnect.h"
@@ -83,6 +84,17 @@ int32_t subdivide(COMMANDCALL& call)
         return call.state;
     Undo_AddToUndo(pLayerCur->iNum, 1, 852, 1, -1);
     SUBDIV3D_DialogMain(&SubDiv3D);
+    return Command_Finish(call, Outcome::ActedRedraw);
+}
+
+// 860: the pipe palette on the selected facets of the current layer.
+int32_t pipe(COMMANDCALL& call)
+{
+    const bool open = SCULPT3D_DialogIsVisible() || SUBDIV3D_DialogIsOpen() || Pipe3D.window;
+    if (Command_Gate(call, Command_PaperGate() | noMeshGate() | multiGate() | (open ? kCmdDisabled : 0)))
+        return call.state;
+    PIPE_Init(&Pipe3D);
+    PIPE_DialogMain(&Pipe3D);
     return Command_Finish(call, Outcome::ActedRedraw);
 }
 
@@ -201,6 +213,7 @@ void Command_InstallMeshHandlers()
     Command_SetHandler(853, freezeAll);
     Command_SetHandler(855, quadrangulate);
     Command_SetHandler(859, previewSettings);
+    Command_SetHandler(860, pipe);
     Command_SetHandler(861, connect);
     Command_SetHandler(862, connectSettings);
     Command_SetHandler(1181, freezeSelected);

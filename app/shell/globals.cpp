@@ -1,6 +1,8 @@
 // Settings globals and their start-up values.
+#include "sculpt/backbone.h"
 #include "sculpt/beveltool.h"
 #include "sculpt/insetprofile.h"
+#include "sculpt/pipetool.h"
 #include "sculpt/pushtool.h"
 #include "sculpt/quadconnect.h"
 #include "sculpt/sculpt3d.h"
@@ -296,6 +298,7 @@ void GLB_InitGlobals() {
     BEVEL3D_Init(&Bevel3D);
     INSIDEHOLE_Init(&InnerProfile);
     CONNECT_Init(&Connect3D);
+    PIPE_Init(&Pipe3D);
     ANA_Init(&AnaglyphData);
     Print_InitPrintEngin();
     bSpeechReconAvailable = Speech_InitSpeechRecognition(&theSpeechInfo) == 0 ? 1 : 0;
@@ -307,6 +310,7 @@ void GLB_InitGlobals() {
     DRAW_NorthDefinition_Init();
     LAY_InitTable();
     FacetEdit__MoveDemoFaceTypesToSupportFolder();
+    BACKBONE_CopyDemoBackbones();
 
     pCurPov = &povPers;
     Pov_Init(&povPers);

@@ -304,6 +304,13 @@ void SaveHelioMovie(Bytes& b) {
     b.insert(b.end(), stored, stored + sizeof stored);
 }
 bool LoadHelioMovie(const Bytes& b) { return Heliodon_MovieInfo_Load(&HelioMovieInfos, b.data(), b.size()) == 1; }
+// The sound file of the sun study's movies, a UTF-8 path.
+void SaveHelioMovieSound(Bytes& b) { b.assign(Heliodon_MovieSoundPath().begin(), Heliodon_MovieSoundPath().end()); }
+bool LoadHelioMovieSound(const Bytes& b) {
+    if (b.size() > 4096) return false;
+    Heliodon_MovieSoundPath().assign(b.begin(), b.end());
+    return true;
+}
 
 void SaveMovieSettings(Bytes& b) { Anim_SaveMovieInfo(b); }
 bool LoadMovieSettings(const Bytes& b) { return Anim_LoadMovieInfo(b); }
@@ -508,6 +515,7 @@ const std::vector<PrefEntry>& Table() {
         Record("MountainZColorizer", SaveMountain, LoadMountain),
         Record("Heliodon", SaveHeliodon, LoadHeliodon),
         Record("HelioMovieSetUp", SaveHelioMovie, LoadHelioMovie),
+        Record("HelioMovieSound", SaveHelioMovieSound, LoadHelioMovieSound),
         Record("UserScales", SaveUserScales, LoadUserScales),
         Record("Match system", SaveMatch, LoadMatch),
         Record("ThickPoly", SaveThickPoly, LoadThickPoly),

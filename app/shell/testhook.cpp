@@ -1,3 +1,5 @@
+#include "sculpt/cagepalette.h"
+#include "sculpt/pipetool.h"
 #include "sculpt/quadconnect.h"
 #include "sculpt/sculpttool.h"
 #include "sculpt/subdivtool.h"
@@ -187,6 +189,28 @@ void logModelWhenChanged(plat::TimerRef, void*) {
     plat::LogLine(line);
 }
 
+// The pipe palette: its stages (the current one's values), and the current layer's objects by name.
+void logPipe(const LAYER* cur) {
+    static std::string last;
+    std::string line = "test-hook pipe: open " + std::to_string(Pipe3D.window ? 1 : 0) + " stages " +
+                       std::to_string(Pipe3D.stages.size()) + " current " + std::to_string(Pipe3D.currentStage + 1);
+    char values[200];
+    for (size_t k = 0; k < Pipe3D.stages.size(); ++k) {
+        const NkExtrusionSegment& s = Pipe3D.stages[k];
+        std::snprintf(values, sizeof values, " | %.1f %.1f %.3f %.3f %.3f%s", double(s.theta) + 0.0, double(-s.phi) + 0.0,
+                      double(s.length), double(s.scaleX), double(s.scaleY), s.locked ? " locked" : "");
+        line += values;
+    }
+    std::snprintf(values, sizeof values, " | frame %.1f %.1f marked ", double(Pipe3D.baseTheta) + 0.0, double(-Pipe3D.basePhi) + 0.0);
+    line += values;
+    int marked = 0;
+    for (int f = 0; cur && f < cur->iNbFacet; ++f) marked += (cur->pFacet[f].wFlags & FACET_CAGEMARK) != 0;
+    line += std::to_string(marked) + " objects";
+    for (int i = 0; cur && i < cur->iNbObject; ++i)
+        line += std::string(" ") + cur->pObject[i].szName + "/" + std::to_string(cur->pObject[i].iDrawType);
+    if (line != last) plat::LogLine(last = line);
+}
+
 // The "view-log" hook: every shown toolbar button's place, then the model's counts (the current layer's and all
 // user layers') and the view's state, each time they change.
 void logModelAndView(plat::TimerRef, void*) {
@@ -232,6 +256,21 @@ void logModelAndView(plat::TimerRef, void*) {
                         " sculpt " + std::to_string(SCULPT3D_DialogIsVisible()) + " layer " +
                         std::to_string(cur ? cur->iNum : -1) + " levels " + std::to_string(Sculpt3D.level);
     if (cages != lastCages) plat::LogLine(lastCages = cages);
+    logPipe(cur);
+    // The sculpt palette's count (and what its field shows), padlock and crease weight, and the heaviest crease of
+    // the current layer.
+    static std::string lastSculpt;
+    if (Sculpt3D.window) {
+        float heaviest = 0;
+        for (int f = 0; cur && f < cur->iNbFacet; ++f)
+            for (float c : cur->pFacet[f].crease) heaviest = std::max(heaviest, c);
+        char line[160];
+        std::snprintf(line, sizeof line, "test-hook sculpt: count %d field %s locked %d crease %.3f heaviest %.3f",
+                      int(CAGEPALETTE_KindCount(&Sculpt3D)),
+                      plat::GetControlText(GrabCRef(Sculpt3D.window, plat::FourCC("Subd"), 0)).c_str(),
+                      int(Sculpt3D.locked), double(Sculpt3D.creaseValue), double(heaviest));
+        if (lastSculpt != line) plat::LogLine(lastSculpt = line);
+    }
     // Where the drawn model lies on the screen.
     static std::string lastExtent;
     float el, et, er, eb;
@@ -366,7 +405,7 @@ void logPaletteWhenChanged(plat::TimerRef, void*) {
     std::string items;
     if (Cotation_PaletteVisible()) {
         const plat::Rect w = plat::GetWindowContentBounds(hwndCotationDialogbar);
-        for (int item : {1, 2, 3, 5, 10, 19, 53, 56, 57, 59, 97, 189, 191, 194, 212}) {
+        for (int item : {1, 2, 3, 5, 10, 19, 53, 56, 57, 59, 97, 100, 189, 191, 194, 209, 212}) {
             ControlRef c = Cotation_Item(item);
             if (!c || !plat::IsControlShown(c)) continue;
             const plat::Rect b = plat::GetControlBounds(c);
@@ -402,6 +441,12 @@ void logPaletteWhenChanged(plat::TimerRef, void*) {
     char image[100] = "";
     if (ControlRef label = Cotation_Item(201)) Static_GetTextCtrl(label, image, sizeof image);
     style += std::string(" image '") + image + "'";
+    // The fill colour (with its colour) and the image's transparency level, in percent.
+    const int fill = int(uint32_t(iFillColor) & 0xffff);
+    const RGBColor f = PALETTEINDEX(fill < 256 ? fill : 0);
+    style += " fill " + std::to_string(fill) + " fillrgb " + std::to_string(f.red >> 8) + "," +
+             std::to_string(f.green >> 8) + "," + std::to_string(f.blue >> 8) + " transparency " +
+             std::to_string(std::lround(rgbImageTransparencyColor[0] * 100.0 / 65535));
     if (style != lastStyle) plat::LogLine(lastStyle = style);
 }
 
@@ -411,6 +456,7 @@ void logPaletteWhenChanged(plat::TimerRef, void*) {
 // running tool's state, whether undo is enabled, and the counts, node places and selected nodes of the current layer.
 bool g_tools = false;
 bool g_menuWalk = false;  // "menu-walk": the tools hook's lattice, with a box object in a second layer
+bool g_sculptTools = false;  // "sculpt-tools": the tools hook's lattice with a cube in the same layer
 void logPoint(const char* what, float x, float y);
 
 // The toolbars of the given button classes, as the customisation dialog makes them: the tools that no default
@@ -544,6 +590,8 @@ void buildModel(plat::TimerRef, void*) {
         plat::LogLine("test-hook node " + std::to_string(i) + " " + std::to_string(int(c.left + n.xs)) + " " +
                       std::to_string(int(c.top + n.ys)));
     }
+    // A cube of side 2 from (0.25, 0.25, 0.25), its corners clear of the lattice's nodes.
+    if (g_sculptTools) addCube(g_layer, 0.25f, "Cube");
     if (g_tools) {
         Vector_Add(g_layer, 0, 2, 0, nullptr, 0, 0);
         Vector_Add(g_layer, 3, 7, 0, nullptr, 0, 0);
@@ -724,7 +772,8 @@ void logObjectManager(plat::TimerRef, void*) {
         for (const char* sig : {"OTab", "OLst", "OCrt", "ODel", "ONam", "Ook_", "OCan", "BBib", "BOpn", "BCrt", "BLst",
                                 "BXtr", "BSto", "BNam", "Bok_", "BCan", "Disc", "Caps", "BWel", "SLst", "SCrt", "iCrt",
                                 "UCrt", "SDel", "SRen", "SCAl", "SHsp", "SNam", "SInf", "Sok_", "SCan", "ITyp", "OAll", "KLst", "KWel", "KSho", "DObj", "DRub", "DEra", "DDsp", "DSmo", "DSmA",
-                                "DApO", "DApl", "TRtP", "TRtM", "BTyp", "BDic", "ETyp", "BDsc", "BApl"})
+                                "DApO", "DApl", "TRtP", "TRtM", "BTyp", "BDic", "ETyp", "BDsc", "BApl", "TxtI", "TCpy", "TPst",
+                                "Best", "RTxt", "TScU", "TScV", "PctU", "PctV", "TTrU", "MapT"})
             if (ControlRef c = GrabCRef(hwndObjectManager, plat::FourCCFromText(sig), 0); c && plat::IsControlShown(c)) {
                 const plat::Rect r = plat::GetControlBounds(c);
                 now += std::string("test-hook objctl ") + sig + " " + std::to_string(d.left + (r.left + r.right) / 2) +
@@ -741,12 +790,16 @@ void logObjectManager(plat::TimerRef, void*) {
             now += " rubrics:";
             for (const std::string& r : st.rubrics) now += " " + r;
             now += " smooth " + st.smoothing + " rot " + st.rotation + " type " + st.ifcType + "|" + st.ifcDescription + "\n";
+            now += "test-hook objtexture " + (st.texture.empty() ? std::string("-") : st.texture) + " missing " +
+                   std::to_string(st.textureMissing) + " map " + std::to_string(st.mapType) + " fields " + st.mapping +
+                   " render " + std::to_string(st.renderTextures) + " file " + (st.textureFile.empty() ? "-" : st.textureFile) + "\n";
             std::string dump = st.dump;
             for (char& ch : dump) if (ch == '\n') ch = '~';
             now += "test-hook objdbdump " + dump + "\n";
             if (OBJECT* o = ObjectBib_DB_CurrentObject()) {
                 now += "test-hook objdbstore " + std::string(o->szName) + ":";
-                for (const char* key : {"IDIFC/Type", "IDIFC/Description", "TAVREL/Lissage", "TAVREL/ImageRotation"}) {
+                for (const char* key : {"IDIFC/Type", "IDIFC/Description", "TAVREL/Lissage", "TAVREL/ImageRotation",
+                                         "TAVREL/Texture", "TAVREL/MapType", "TAVREL/U_scale", "TAVREL/V_scale"}) {
                     int16_t type = 0;
                     void* data = nullptr;
                     int32_t length = 0;
@@ -761,8 +814,16 @@ void logObjectManager(plat::TimerRef, void*) {
                         int32_t v = 0;
                         std::memcpy(&v, data, 4);
                         now += std::to_string(v);
+                    } else if (type == DBTYPE_FLOAT) {
+                        float v = 0;
+                        std::memcpy(&v, data, 4);
+                        char b[32];
+                        std::snprintf(b, sizeof b, "%.3f", double(v));
+                        now += b;
                     }
                 }
+                now += " snaps:";
+                for (int k = 0; k < o->iNbSnap; ++k) now += std::string(" ") + o->pSnap[k].szName;
                 now += "\n";
             }
         }
@@ -778,6 +839,12 @@ void logObjectManager(plat::TimerRef, void*) {
                    " rows:";
             for (const std::string& r : ObjectBib_Snap_Rows()) now += " " + r;
             now += "\n";
+            if (hwndDraw) {
+                const plat::Rect dc = plat::GetWindowContentBounds(hwndDraw);
+                for (const SnapLabel& l : ObjectBib_Snap_Labels())
+                    now += "test-hook snaplabel " + l.text + " " + std::to_string(dc.left + l.x) + " " +
+                           std::to_string(dc.top + l.y) + "\n";
+            }
             // The working layer's nodes on the screen, for clicks on them.
             const LAYER* w = pLayer ? pLayer[LAYER_SLOT_OBJECTBIB] : nullptr;
             const plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
@@ -817,12 +884,15 @@ void logObjectManager(plat::TimerRef, void*) {
     }
     if (ObjectRename_IsVisible()) {
         const plat::Rect d = plat::GetWindowContentBounds(hWndObjectInspector);
-        for (const char* sig : {"ObRN", "ObOL", "PRep", "ObSN", "ObBY", "ObOK", "OUnd", "ORed", "PIfc", "PTyp"})
-            if (ControlRef c = GrabCRef(hWndObjectInspector, plat::FourCCFromText(sig), 0)) {
-                const plat::Rect r = plat::GetControlBounds(c);
-                now += std::string("test-hook brctl ") + sig + " " + std::to_string(d.left + (r.left + r.right) / 2) +
-                       " " + std::to_string(d.top + (r.top + r.bottom) / 2) + "\n";
-            }
+        for (const char* sig : {"ObRN", "ObOL", "PRep", "ObSN", "ObBY", "ObOK", "OUnd", "ORed", "PIfc", "PTyp", "OTyp",
+                                "ObNA"})
+            for (int id : {0, 3})
+                if (ControlRef c = GrabCRef(hWndObjectInspector, plat::FourCCFromText(sig), id); c && (id == 0 || plat::GetControlId(c) == id)) {
+                    const plat::Rect r = plat::GetControlBounds(c);
+                    now += std::string("test-hook brctl ") + sig + (id ? std::to_string(id) : "") + " " +
+                           std::to_string(d.left + (r.left + r.right) / 2) + " " +
+                           std::to_string(d.top + (r.top + r.bottom) / 2) + "\n";
+                }
         ControlRef list = GrabCRef(hWndObjectInspector, plat::FourCC("ObOL"), 0);
         for (int r = 0; list && r < plat::ListRowCount(list); ++r) {
             const plat::Rect p = plat::ListRowBounds(list, r);
@@ -1047,6 +1117,14 @@ void logImagePool(plat::TimerRef, void*) {
                    std::to_string(c.left + (r.left + r.right) / 2) + " " + std::to_string(c.top + (r.top + r.bottom) / 2) +
                    " size " + std::to_string(r.right - r.left) + " name " + name + "\n";
         }
+    }
+    // The dimension palette's content and its image well's label, while it is shown.
+    if (Cotation_PaletteVisible()) {
+        const plat::Rect c = plat::GetWindowContentBounds(hwndCotationDialogbar);
+        char label[100] = "";
+        if (ControlRef l = Cotation_Item(201)) Static_GetTextCtrl(l, label, sizeof label);
+        now += "test-hook dimpalette " + std::to_string(c.left) + " " + std::to_string(c.top) + " " +
+               std::to_string(c.right) + " " + std::to_string(c.bottom) + " image '" + label + "'\n";
     }
     if (now == last) return;
     last = now;
@@ -1910,7 +1988,8 @@ void Shell_InstallTestHook() {
     g_dimPalette = std::strcmp(hook, "dimension-palette") == 0;
     g_dimTool = std::strcmp(hook, "dimension-tool") == 0 || g_dimPalette;
     g_menuWalk = std::strcmp(hook, "menu-walk") == 0;
-    g_tools = g_menuWalk || std::strcmp(hook, "tools") == 0;
+    g_sculptTools = std::strcmp(hook, "sculpt-tools") == 0;
+    g_tools = g_menuWalk || g_sculptTools || std::strcmp(hook, "tools") == 0;
     if (std::strcmp(hook, "numeric-entry") == 0) plat::InstallTimer(1.0, 0, &waitForNodes, nullptr);
     else if (std::strcmp(hook, "mouse-zone") == 0 || g_vectorTool || g_toolRun || g_contextMenu || g_povMenu ||
              g_dimTool || g_tools)
@@ -1928,6 +2007,11 @@ void Shell_InstallTestHook() {
     if (std::strcmp(hook, "two-boxes") == 0) plat::InstallTimer(1.0, 0, &buildBoxes, nullptr);
     if (std::strcmp(hook, "paper") == 0) plat::InstallTimer(1.0, 0, &startPaper, nullptr);
     if (std::strcmp(hook, "object-manager") == 0) plat::InstallTimer(1.0, 0, &buildObjectManagerModel, nullptr);
+    // "object-texture": the object manager's boxes with the image pool's lines.
+    if (std::strcmp(hook, "object-texture") == 0) {
+        plat::InstallTimer(1.0, 0, &buildObjectManagerModel, nullptr);
+        plat::InstallTimer(1.2, 0, &startImagePool, nullptr);
+    }
     if (std::strcmp(hook, "primitives") == 0) plat::InstallTimer(1.0, 0, &framePrimitives, nullptr);
     g_curveInsert = std::strcmp(hook, "curve-insert") == 0;
     if (std::strcmp(hook, "curve-click") == 0 || g_curveInsert) plat::InstallTimer(1.0, 0, &buildCurve, nullptr);

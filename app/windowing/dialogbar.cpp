@@ -1,5 +1,7 @@
 #include "windowing/dialogbar.h"
 
+#include "platform/drag.h"
+
 #include "viewpoints/povlist.h"
 
 #include <algorithm>
@@ -58,6 +60,8 @@ const std::vector<plat::EventTypeSpec>& barEvents() {
         {plat::kEventClassWindow, 30},
         {plat::kEventClassWindow, 31},
         {plat::kEventClassWindow, 76},
+        {plat::kEventClassWindow, plat::kEventWindowCollapsed},
+        {plat::kEventClassWindow, plat::kEventWindowExpanded},
         {plat::kEventClassMouse, plat::kEventMouseMoved},
         {plat::kEventClassMouse, plat::kEventMouseDown},
         {plat::kEventClassMouse, plat::kEventMouseUp},
@@ -218,6 +222,13 @@ HWND XDialog_Create(HWND parent, const DbInfoBar* descriptor, HWND made) {
     }
     own->pfnReceiveInstalled = own->pfnReceive;
     own->pfnTrackInstalled = own->pfnTrack;
+    // Drops reach the receive procedure installed in the descriptor.
+    if (own->pfnReceive)
+        plat::SetWindowDropHandler(w, [w](const plat::DropRequest& r) -> plat::OSStatus {
+            DbInfoBar* desc = GetWindowDescriptor(w);
+            if (!desc || !desc->pfnReceiveInstalled) return plat::dragNotAcceptedErr;
+            return desc->pfnReceiveInstalled(w, nullptr, const_cast<plat::DropRequest*>(&r));
+        });
     // The bars with numeric fields get the edit fields' handler (focus, variables menu, digit wheel).
     for (int32_t id : {1101, 1301, 1401, 1501, 1601, 1705})
         if (own->iID == id) InstallMyEditdEventHandler(w, 1);

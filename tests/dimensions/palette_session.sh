@@ -6,7 +6,8 @@
 # the menu and into a style file from the styles dialog; in a new document the style is deleted, loaded back from
 # its file, picked in the palette's style pop-up, and the next dimension made carries it again; a document style
 # saved with the first document is merged into the second from the menu. The criteria
-# dialog of the selection by style is answered by a click. An image is chosen from a file for the image type.
+# dialog of the selection by style is answered by a click. An image is chosen from a file for the image type, its
+# transparency level set by the picker held and dragged, and the fill colour of an area taken by the eyedropper.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 command -v convert >/dev/null || fail "ImageMagick's convert is missing"
 wm_start
@@ -184,5 +185,55 @@ for _ in $(seq 1 30); do [ -n "$(item 194)" ] && break; sleep 0.1; done
 click $(item 194)
 panel "Choose an image" "$home/wall.png"
 waitstyle "image 'wall.png (30 x 10)'" || fail "the chosen image is not in the palette's well: $(stylelog)"
+
+# The image's transparency level: a press on its well opens the picker at the pointer, which follows the pointer
+# while the button is held; released at once, the level stays.
+level() { stylelog | sed 's/.* transparency \([0-9]*\).*/\1/'; }
+for _ in $(seq 1 30); do [ -n "$(item 209)" ] && break; sleep 0.1; done
+read -r tx ty <<<"$(item 209)"
+before=$(level)
+xdotool mousemove "$tx" "$ty"; sleep 0.3; xdotool mousedown 1; sleep 0.6; xdotool mouseup 1; sleep 0.6
+[ "$(level)" = "$before" ] || fail "a click on the transparency well changed the level ($before, then $(level))"
+# Held and moved 60 points towards the middle of the bar (200 points for 100 %): 30 % nearer 50.
+step=10 want=$((before - 30))
+[ "$before" -lt 50 ] && step=-10 want=$((before + 30))
+xdotool mousemove "$tx" "$ty"; sleep 0.3; xdotool mousedown 1; sleep 0.6
+for _ in 1 2 3 4 5 6; do xdotool mousemove_relative -- 0 "$step"; sleep 0.1; done
+sleep 0.3
+xdotool mouseup 1
+for _ in $(seq 1 50); do [ "$(level)" != "$before" ] && break; sleep 0.1; done
+got=$(level)
+[ $((got - want)) -le 1 ] && [ $((want - got)) -le 1 ] ||
+  fail "the transparency picker dragged by 60 points gave $got %, not $want % (from $before %)"
+echo "the transparency picker: $before %, held and dragged: $got %"
+
+# The eyedropper of the fill colour (the area type): after its button, a press on the palette dragged onto the
+# palette's title bar takes the palette colour nearest the title bar's colour there.
+# shellcheck disable=SC2046
+click $(item 1)
+keys Up Up Up Up Return
+waitstyle "type 7 " || fail "the palette's type is not the area: $(stylelog)"
+for _ in $(seq 1 30); do [ -n "$(item 100)" ] && break; sleep 0.1; done
+palette=$(win_wait "^Dimensions$")
+fill_before=$(stylelog | sed 's/.* fill \([0-9]*\) .*/\1/')
+# shellcheck disable=SC2046
+click $(item 100)
+read -r px py pw _ <<<"$(xwininfo -id "$palette" | awk '/Absolute upper-left X/ { x = $NF }
+  /Absolute upper-left Y/ { y = $NF } /^ *Width:/ { w = $NF } END { print x, y, w }')"
+tbx=$((px + pw / 4)) tby=$((py - 4))
+shot "$home/eyedropper.png"
+want=$(pixel "$home/eyedropper.png" "$tbx" "$tby")
+xdotool mousemove $((px + 5)) $((py + 5)); sleep 0.3; xdotool mousedown 1; sleep 0.3
+for i in 1 2 3 4 5; do xdotool mousemove $((px + 5 + i * (tbx - px - 5) / 5)) $((py + 5 + i * (tby - py - 5) / 5)); sleep 0.1; done
+sleep 0.3
+xdotool mouseup 1
+for _ in $(seq 1 50); do stylelog | grep -q " fill $fill_before " || break; sleep 0.1; done
+got=$(stylelog | sed 's/.* fillrgb \([0-9,]*\) .*/\1/')
+echo "the eyedropper: fill colour $fill_before, then $(stylelog | sed 's/.* fill \([0-9]*\) .*/\1/') ($got) over $want"
+IFS=, read -r r1 g1 b1 <<<"$want"
+IFS=, read -r r2 g2 b2 <<<"$got"
+for d in $((r1 - r2)) $((g1 - g2)) $((b1 - b2)); do
+  [ "${d#-}" -le 40 ] || fail "the eyedropper took $got over the title bar's $want"
+done
 kill -9 "$pid"; wait "$pid" 2>/dev/null; pid=""
 echo "the palette's settings, made by clicks, reached the dimensions, a named style and its file"

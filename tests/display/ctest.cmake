@@ -28,3 +28,13 @@ if(VORNIK_SANITIZE)
   set_tests_properties(display_clip_session PROPERTIES ENVIRONMENT
                        "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
 endif()
+
+# Windows folded to their title bars by the window manager, in the running program, by double clicks.
+add_test(NAME display_fold_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/display/fold_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(display_fold_session PROPERTIES TIMEOUT 180)
+if(VORNIK_SANITIZE)
+  set_tests_properties(display_fold_session PROPERTIES ENVIRONMENT
+                       "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+endif()

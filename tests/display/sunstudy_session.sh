@@ -2,7 +2,7 @@
 # The sun study, the light sources and the display settings in the running program under a window manager, each
 # opened from its menu and answered by real clicks and keys: a city, a date and an hour typed in the sun-study bar
 # put the pillar's shadow on the slab where the sun puts it, morning and evening; the period plays, stops and is
-# written as a movie that ffprobe reads; a click and a drag on the world map put the place there; the
+# written as a movie that ffprobe reads, with its captions and a sound track; a click and a drag on the world map put the place there; the
 # light sources bar and dialog switch the lights (Cancel restores them); the display settings window switches the
 # ground behind the view and the edges, and its Cancel restores both.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
@@ -115,9 +115,18 @@ sleep 1.5
 [ "$(grep -c "test-hook sun:" "$home/log")" -le $((stopped + 1)) ] || fail "the animation did not stop"
 app_running || fail "the program ended during the animation"
 
-# The period as a movie: the settings sheet, the save panel, a file that ffprobe reads as a video of the images.
+# The period as a movie: the settings sheet with a sound file chosen and its track asked for, the save panel, a file
+# that ffprobe reads as a video of the images with a caption for each and the sound.
+ffmpeg -v error -f lavfi -i "sine=frequency=440:duration=2" -ar 22050 "$home/tone.aiff" || fail "no sound file made"
 win_click "$bar" 317 565    # Movie...
 modal_wait "Sun study movie"
+modal_click "Sun study movie" "Sound File.*"
+panel "Select an AIFF File" "$home/tone.aiff"
+modal_wait "Sun study movie"   # shown anew with the sound file's name and its box enabled
+grep "^test-hook modalbutton	Sun study movie	Add the sound track	" "$home/log" | tail -1 | grep -q "	enabled	" ||
+  fail "the sound file chosen did not enable its track's box"
+modal_click "Sun study movie" "Add the sound track"
+sleep 0.3
 modal_click "Sun study movie" "Save.*"
 panel "Save" "$home/sun.mov"
 waitlog "^Movie written: $home/sun.mov" 300 || fail "the movie was not written"
@@ -128,6 +137,17 @@ frames=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream
 echo "movie: $frames" | tr '\n' ' '; echo
 echo "$frames" | grep -q "codec_type=video" || fail "the movie has no video"
 echo "$frames" | grep -q "nb_read_frames=6" || fail "the movie does not hold the six images of the period"
+tracks=$(ffprobe -v error -show_entries stream=codec_type -of csv=p=0 "$home/sun.mov" | tr '\n' ' ')
+[ "$tracks" = "video subtitle audio " ] || fail "the movie's tracks are $tracks"
+captions=$(ffmpeg -v error -i "$home/sun.mov" -map 0:s:0 -f srt - | tr -d '\r')
+echo "captions: $(echo "$captions" | grep -c ' - Dec: ') lines, the first: $(echo "$captions" | grep -m1 ' - Dec: ')"
+[ "$(echo "$captions" | grep -c ' - Dec: ')" = 6 ] || fail "the movie has not one caption for each of its six images"
+for hour in 10:00 11:00 12:00; do
+  echo "$captions" | grep -qE "Paris - 2010/06/21@$hour - Dec: [0-9.]+°/Azi: -?[0-9.]+°" ||
+    fail "no caption of $hour in the movie: $captions"
+done
+sound=$(ffprobe -v error -select_streams a:0 -show_entries stream=duration -of csv=p=0 "$home/sun.mov")
+awk -v d="$sound" 'BEGIN { exit !(d > 1.9 && d < 2.1) }' || fail "the movie's sound lasts $sound s, not the file's 2 s"
 
 # ---- The light sources bar: lights off takes the shadow away, on again brings it back.
 win_click "$bar" 335 423   # the 17:00 sun again

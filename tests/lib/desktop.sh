@@ -8,7 +8,9 @@
 #   fail TEXT                  prints TEXT and the program's log, ends the test with 1 (with $FAIL_SHOT set, the
 #                              screen at that moment goes to that file, to look at by hand)
 #   waitlog PATTERN [TRIES]    waits for a line of the log (grep pattern), TRIES of 0.1 s (default 100)
-#   wm_start                   starts openbox on the display and waits until it manages windows
+#   wm_start [fold]            starts openbox on the display and waits until it manages windows; with "fold" a double
+#                              click on a title bar folds the window to it or unfolds it (openbox's own setting
+#                              for that, as its users set it up, in place of its default of maximising)
 #   app_start HOOK [ARGS…]     starts the program ("" for no test hook) with ARGS, waits until it is ready ("test-hook
 #                              ready", or the main window without a hook); sets $pid and $main (the main window,
 #                              found by $main_title)
@@ -20,6 +22,11 @@
 #   win_gone TITLE [TRIES]     waits until no shown window has that title (fails the test when one stays)
 #   win_at X Y                 prints the program's smallest shown window that holds that point of the screen
 #   win_focus WINDOW           activates the window and gives it the keyboard
+#   win_geometry WINDOW        prints the window's content place on the screen and its size, "x y width height"
+#   win_title_bar WINDOW       prints the middle of the window's title bar, "x y" (the window manager's frame)
+#   win_title_double_click WINDOW
+#                              double-clicks the window's title bar
+#   win_folded WINDOW          true while the window manager has the window folded to its title bar
 #   win_close WINDOW           closes the window by its close box (the window manager's Alt+F4, once the window is
 #                              the active one)
 #   win_click WINDOW X Y [B]   clicks (button B, 1 by default) at X Y inside the window
@@ -91,7 +98,17 @@ waitlog() {
 }
 
 wm_start() {
-  openbox --sm-disable >"$home/wm.log" 2>&1 &
+  local config=()
+  if [ "${1:-}" = fold ]; then
+    # The title bar's double click folds in place of maximising, and a press on a folded window's title bar no
+    # longer unfolds it first (else the first press of the double click would).
+    mkdir -p "$home/openbox"
+    sed -e '/<context name="Titlebar">/,/<\/context>/s/ToggleMaximize/ToggleShade/' \
+        -e '/<context name="Titlebar Top Right/,/<\/context>/{/<action name="Unshade"\/>/d}' \
+        /etc/xdg/openbox/rc.xml >"$home/openbox/rc.xml"
+    config=(--config-file "$home/openbox/rc.xml")
+  fi
+  openbox --sm-disable "${config[@]}" >"$home/wm.log" 2>&1 &
   wm=$!
   # A window manager that runs sets the supporting-check window on the root.
   for _ in $(seq 1 100); do
@@ -172,6 +189,34 @@ win_focus() {
   xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus "$1" 2>/dev/null
   sleep 0.3
 }
+
+win_geometry() {
+  # xwininfo's place is the content's on the screen (xdotool's counts the window manager's frame in once more).
+  xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+    /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { if (w == "") exit 1; print x, y, w, h }' ||
+    fail "no window $1"
+}
+
+win_title_bar() {
+  local x y w h top
+  read -r x y w h <<<"$(win_geometry "$1")"
+  # _NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom
+  top=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *[0-9]*, *[0-9]*, *\([0-9]*\),.*/\1/p')
+  [ -n "$top" ] && [ "$top" -gt 2 ] || fail "the window $1 has no title bar"
+  echo "$((x + w / 2)) $((y - top / 2 - 1))"
+}
+
+win_title_double_click() {
+  local at
+  at=$(win_title_bar "$1")
+  # shellcheck disable=SC2086
+  xdotool mousemove $at
+  sleep 0.1
+  xdotool click --repeat 2 --delay 60 1
+  sleep 0.2
+}
+
+win_folded() { xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_SHADED; }
 
 win_close() {
   # Alt+F4 closes the active window: it goes only to this one (on a loaded machine activation can lag).

@@ -40,3 +40,12 @@ add_test(NAME desk_objects_session
                  $<TARGET_FILE:vornik> $<TARGET_FILE:test_managers>
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(desk_objects_session PROPERTIES TIMEOUT 150)
+
+# The texture well in the real program: a picture of the pool dropped on it, the best frame, the scale from the
+# picture, the wheel, copy and paste to another object, Alt- and Ctrl-clicks, the render-textures box, and the
+# question about a missing picture answered by Locate… and Skip.
+add_test(NAME object_texture_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/managers/object_texture.sh
+                 $<TARGET_FILE:vornik>
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(object_texture_session PROPERTIES TIMEOUT 150)

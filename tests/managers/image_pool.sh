@@ -5,7 +5,7 @@
 # images of a folder of twenty pictures (with a subfolder, a PDF, a 1 x 100000 strip, a truncated PNG and a text file
 # named like a JPEG beside them) are imported from the menu of a right click, the damaged ones left out one by one;
 # the thumbnails are on the screen, arranged in rows. An image dragged onto the drawing window becomes an image
-# dimension that shows it; one is renamed from its own menu (the file on disk follows), one dropped on the trash (it
+# dimension that shows it, and onto the dimension palette it goes into its image well; one is renamed from its own menu (the file on disk follows), one dropped on the trash (it
 # goes; once the trash is locked from the menu, another stays). Started again, the pool shows the same images at the
 # same places from the environment file, and the layer desk its palette. A folder of a thousand photographs is
 # imported and stopped part way by Escape; the program's peak memory is shown.
@@ -130,6 +130,18 @@ shot "$home/dim.png"
 after=$(count_colour "$home/dim.png" "$dl" "$dt" $((dr - dl)) $((db - dt)) 60 200 90 6)
 echo "pixels of pic05's colour in the drawing: $before before the drop, $after after"
 [ "$after" -gt $((before + 500)) ] || fail "the dropped image is not drawn in the drawing window"
+
+# Dragged onto the dimension palette, an image goes into its image well, named with its size.
+menu_choose "Dimensions" "Dimension Palette"
+waitlog "test-hook dimpalette " 50 || fail "the dimension palette did not open"
+# Beside the pool, which opened at the same place.
+xdotool windowmove "$(win_wait "^Dimensions$")" 1000 300
+for _ in $(seq 1 50); do grep "test-hook dimpalette " "$home/log" | tail -1 | grep -q "dimpalette 100[0-9] " && break; sleep 0.1; done
+read -r cl ct cr cb <<<"$(grep "test-hook dimpalette " "$home/log" | tail -1 | awk '{print $3, $4, $5, $6}')"
+drag_to "$x4" "$y4" $((cl + 6)) $((ct + 6))   # a margin of the palette, clear of its fields
+waitlog "test-hook dimpalette .* image 'pic05.png (110 x 40)'" 50 ||
+  fail "the image dropped on the dimension palette is not in its well: $(grep "test-hook dimpalette " "$home/log" | tail -1)"
+menu_choose "Dimensions" "Dimension Palette"   # closed again, out of the way of the pool
 
 # The pool's own menu lists its images: pic07 chosen there is marked and shown at its thumbnail's size, the pool
 # arranged; the image chosen next takes the mark from it, and pic07 goes back to its natural size.

@@ -5,7 +5,7 @@
 # not over the Table box), and a rubber band drawn around the Table box in the drawing makes "Table" the bold row
 # of the tree; the tree's menu (a secondary click) renames "Chair" through the name field. The object browser,
 # opened from the Layers menu, narrows its list by a typed pattern, selects a chosen row's object, replaces a text
-# in its name and undoes it. In the library panel a new library is created through the file panel, the selected box is stored in
+# in its name and undoes it, and narrows it to a building type. In the library panel a new library is created through the file panel, the selected box is stored in
 # it under the name proposed, the document is replaced by a new one (its questions answered: a new document
 # from the projects window), and the entry chosen in the library's list is extracted into the new document, where the tree lists it again.
 # The building-type button gives Table a type chosen in a submenu of its IFC menu; the blocks tab of a document
@@ -13,7 +13,8 @@
 # and its smoothing, deletes a rubric, and gives Table a type of the list its editor keeps.
 # On the way the library's well shows the stored box (its corner nodes fitted inside the well), the list's menu
 # finds the entry from a second library and stores it again under the front view (the sheet answered by clicks);
-# at the end the snapshots tab isolates the extracted box and three clicked nodes make its placement frame, and the
+# at the end the snapshots tab isolates the extracted box and three clicked nodes make its placement frame (labelled
+# O, X and Y beside them), and the
 # tree's menu changes its hot node to a clicked corner.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 for tool in xdotool import convert openbox; do command -v $tool >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"; done
@@ -106,6 +107,17 @@ click_at $(brctl ObOK)
 waitlog "test-hook objifc Armchair [1-9][0-9]*$" 30 || fail "the browser did not give Armchair the building type"
 grep "test-hook objifc Table " "$home/log" | tail -1 | grep -q " 0$" || fail "the browser changed Table's type too"
 waitlog "test-hook objlayer 1 nodes 18 objects: Armchair Table" 30 || fail "the browser renamed again"
+# Filtered by building type: a double click on Armchair's row takes its type into the filter, which then lists it
+# alone; back to the name filter, both are there again.
+xdotool mousemove $(brrow Armchair); sleep 0.3; xdotool click --repeat 2 --delay 80 1
+sleep 0.5
+click_at $(brctl ObNA3)
+waitlog "test-hook browser rows 1" 30 || fail "the building-type filter did not narrow the list"
+grep "test-hook brrow 0 " "$home/log" | tail -1 | grep -q " Armchair " || fail "the building-type filter does not list Armchair"
+click_at $(brctl ObNA)
+click_at $(brctl ObRN)
+keys ctrl+a BackSpace
+waitlog "test-hook browser rows 2" 30 || fail "the name filter did not list both objects again"
 win_focus "$(win_wait "^Object browser")"
 keys Escape
 waitlog "test-hook browser closed" 30 || fail "Escape did not close the object browser"
@@ -270,8 +282,23 @@ click_at $(snapnode 0)
 waitlog "test-hook objsnap Table selected 1 " 30 || fail "a click did not select a node of the isolated object"
 xdotool keydown shift; sleep 0.6; click_at $(snapnode 1); sleep 0.8; click_at $(snapnode 5); sleep 0.3; xdotool keyup shift
 waitlog "test-hook objsnap Table selected 3 " 30 || fail "shift-clicks did not add two nodes"
+shot "$home/nolabels.png"
 click_at $(ctl iCrt)
 waitlog "test-hook objsnap Table selected 3 rows: \*i_snap$" 30 || fail "the placement frame was not made"
+# The frame shown: its nodes labelled O, X and Y beside them.
+waitlog "test-hook snaplabel Y " 30 || fail "the frame's nodes are not labelled"
+sleep 1
+shot "$home/labels.png"
+# (A palette may cover part of a label: each shows a few pixels at least, all together a good many.)
+total=0
+for l in O X Y; do
+  read -r lx ly <<<"$(grep "test-hook snaplabel $l " "$home/log" | tail -1 | awk '{print $4, $5}')"
+  n=$(region_diff "$home/nolabels.png" "$home/labels.png" "$lx" "$ly" 12 16)
+  echo "label $l at $lx $ly: $n pixels changed"
+  [ "$n" -ge 5 ] || fail "the label $l is not drawn beside its node ($n pixels changed)"
+  total=$((total + n))
+done
+[ "$total" -ge 50 ] || fail "the labels are not drawn ($total pixels changed)"
 click_at $(ctl_at OTab 30 12)
 waitlog "test-hook objmgr shown panel 0" 30 || fail "the Objects tab did not come back"
 waitlog "test-hook objframes Table: \*i_snap$" 30 || fail "the object did not keep its placement frame"

@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "freshmodel.h"
@@ -40,6 +42,7 @@
 #include "panels/palette.h"
 #include "platform/alerts.h"
 #include "platform/databrowser.h"
+#include "platform/drag.h"
 #include "platform/events.h"
 #include "platform/files.h"
 #include "platform/images.h"
@@ -438,6 +441,22 @@ TEST_F(ObjectBrowserTest, FiltersSortsAndOneRebuildPerBurst)
         std::sort(want.begin(), want.end());
         EXPECT_EQ(names, want) << c.pattern;
     }
+    // By building type: the objects of that type only.
+    layer->pObject[0].wFlags = uint16_t((layer->pObject[0].wFlags & 0xff) | (7 << 8));
+    for (auto [type, want] : {std::pair{7, std::vector<std::string>{"Wall"}},
+                              {0, std::vector<std::string>{"wardrobe", "Window"}}, {9, std::vector<std::string>{}}}) {
+        OBJECTRENAMEFILTER f;
+        f.filter = 3;
+        f.buildingType = type;
+        f.sortKey = 2;
+        std::vector<std::string> names;
+        for (const OBJECTRENAMEENTRY& e : ObjectRename_BuildObjectList(f))
+            names.push_back(layer->pObject[e.objectIndex].szName);
+        std::sort(names.begin(), names.end());
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(names, want) << type;
+    }
+    layer->pObject[0].wFlags &= 0xff;
     // Key 3 puts the mixed (and colourless) objects first, key 5 the X-ray ones; equal keys go by name.
     OBJECTRENAMEENTRY a{1, 0, 0, 5, 0, 0}, b{1, 0, 1, -1, 1, 0};
     EXPECT_GT(ObjectRename_CompareSortObject(a, b, 3), 0);
@@ -603,7 +622,29 @@ TEST_F(ObjectManagerTest, TheSnapshotsPanelEditsTheFramesOfTheSelectedObject)
     ObjectManager_OnCommand(39, 0);
     EXPECT_EQ(ObjectBib_Snap_Rows(), (Rows{"BXA", "UV_snap"}));
 
+    // Letters typed in the list choose the next frame beginning with them; the frame shown is labelled at its nodes.
+    ControlRef list = GrabCRef(hwndObjectManager, plat::FourCCFromText("SLst"), 0);
+    plat::SetKeyboardFocus(hwndObjectManager, list);
+    auto type = [](char c) {
+        plat::Event key(plat::kEventClassKeyboard, plat::kEventRawKeyDown);
+        key.set(plat::kParamKeyChar, uint32_t(c));
+        key.set(plat::kParamKeyCap, uint32_t(std::toupper(c)));
+        return plat::SendEventToTarget(key, plat::GetWindowEventTarget(hwndObjectManager));
+    };
+    auto labels = [] {
+        std::string t;
+        for (const SnapLabel& l : ObjectBib_Snap_Labels())
+            t += l.text;
+        return t;
+    };
+    for (auto [c, row, shown] : {std::tuple{'u', 1, "OUV"}, {'B', 0, "OXY"}, {'b', 0, "OXY"}, {'z', 0, "OXY"}}) {
+        EXPECT_EQ(type(c), plat::noErr) << c;
+        EXPECT_EQ(plat::ListSelectedRows(list), std::vector<int>{row}) << c;
+        EXPECT_EQ(labels(), shown) << c;
+    }
+
     ObjectManager_OnCommand(0, 1);
+    EXPECT_TRUE(ObjectBib_Snap_Labels().empty());
     EXPECT_EQ(iCurrentPanel, 0);
     EXPECT_EQ(bFlag[10], 0);
     EXPECT_EQ(iFirstLayer, first);
@@ -894,6 +935,59 @@ TEST_F(ObjectManagerTest, TheDatabasePanelShowsAndEditsTheDesignatedObjects)
     ObjectManager_OnCommand(0, 1);
     EXPECT_EQ(iCurrentPanel, 0);
     EXPECT_EQ(bFlag[11], 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A press on the library's well drags the loaded entry ('PKOL', its stored form; an entry without a model only
+// beeps); one on the blocks' well drags the block shown ('BKOB'), recorded as the desk object dragged.
+TEST_F(ObjectManagerTest, TheWellsDragTheirEntryAndTheirBlock)
+{
+    plat::SetDragResponder([](const plat::DragRequest&) { return plat::noErr; });
+    plat::TakeDragRecord();
+    auto dragged = [](uint32_t flavour) {
+        std::vector<std::string> names;
+        for (const plat::DragRequest& r : plat::TakeDragRecord()) {
+            BIBOBJECT back;
+            if (!r.flavours.empty() && r.flavours.front().type == flavour &&
+                ObjectBib_ObjectDeSerialize(r.flavours.front().data.data(), r.flavours.front().data.size(), &back))
+                names.emplace_back(back.rec.name);
+        }
+        return names;
+    };
+    ObjectManager_OnCommand(0, 2);
+    ControlRef well = GrabCRef(hwndObjectManager, plat::FourCCFromText("BWel"), 0);
+    ObjectBib_InitRecord(&ob, "Shelf", kBibKindObject, 0, 1.0f, nullptr);
+    bObjectLoaded = 1;
+    ObjectBib__Object_OnDragStart(well);  // no model yet
+    EXPECT_TRUE(plat::TakeDragRecord().empty());
+    ObjectBib_SetModel(&ob, std::vector<uint8_t>(64, 7), false);
+    ObjectBib__Object_OnDragStart(well);
+    EXPECT_EQ(dragged(plat::FourCC("PKOL")), std::vector<std::string>{"Shelf"});
+    ob = BIBOBJECT{};
+    bObjectLoaded = 0;
+
+    DESK* desk = ObjOnDesk_LayerDesk();
+    ObjOnDesk_AllDelete(desk);
+    BIBOBJECT entry;
+    ObjectBib_InitRecord(&entry, "Door", kBibKindBlock, 0, 1.0f, nullptr);
+    std::vector<uint8_t> rgba(60 * 40 * 4, 200);
+    ObjectBib_SetPicture(&entry, plat::EncodeImage(rgba.data(), 60, 40, "PNG"), 60, 40);
+    DeskObject block;
+    block.kind = kDeskBLOK;
+    block.payloadSize = kBibEntrySize;
+    block.payload = new std::vector<uint8_t>(ObjectBib_ObjectSerialize(entry));
+    ObjOnDesk_Add(block, desk);
+    ObjectManager_OnCommand(0, 5);
+    ASSERT_EQ(iSelectedBlock, 0);
+    ObjectBib_Block_OnDragStart();
+    EXPECT_EQ(dragged(plat::FourCC("BKOB")), std::vector<std::string>{"Door"});
+    EXPECT_EQ(pObjOnDeskSelect, &desk->objects[0]);
+    ObjectManager_OnCommand(0, 1);
+    ObjOnDesk_AllDelete(desk);
+    plat::SetDragResponder(nullptr);
 }
 
 }  // namespace

@@ -371,3 +371,47 @@ TEST_F(SubdivisionTest, AdaptiveSettlesHardCornersAndFlatRegions)
     ASSERT_EQ(NkSubdivideMeshAdaptiveStamLoop(2, 1e-6f), 2);
     EXPECT_EQ(level(2).quadCount, 96);
 }
+
+// The smoothing reads each vertex's ring from sums gathered by passes over the level's arrays; they must be what
+// the walk around the vertex gathers, on closed and open levels, quadrangles, triangles and both mixed, and on a
+// level made by subdivision (whose rings were built by the splits).
+TEST_F(SubdivisionTest, TheGatheredRingsAreTheWalkedRings)
+{
+    auto mixed = [] {
+        MeshInput m;
+        m.node(0.1f, 0.2f, 0.7f);
+        m.node(1, 0, 0), m.node(0, 1, 0), m.node(-1, 0, 0), m.node(0, -1, 0);
+        m.node(1, 1, 0.3f), m.node(-1, -1, -0.2f);
+        m.quad(0, 1, 5, 2);
+        m.tri(0, 2, 3);
+        m.quad(0, 3, 6, 4);
+        m.tri(0, 4, 1);
+        return m;
+    };
+    struct Case {
+        const char* name;
+        MeshInput input;
+        uint32_t levels;
+    } cases[] = {{"cube", cube(), 0}, {"cube twice smoothed", cube(), 2}, {"open grid", grid(3), 0},
+                 {"open grid smoothed", grid(3), 1}, {"mixed fan", mixed(), 0}, {"mixed fan smoothed", mixed(), 1}};
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NkPopContext();
+        NkPushContext();
+        ASSERT_EQ(c.input.generate(), 1);
+        if (c.levels) {
+            ASSERT_EQ(NkSubdivideMeshStamLoop(c.levels), int(c.levels));
+        }
+        NkMesh& l = level(c.levels);
+        ASSERT_EQ(l.topologyError, 0);
+        std::vector<NkRingSums> sums(size_t(l.vertexCount));
+        l.GatherRingSums(sums.data());
+        for (int32_t i = 0; i < l.vertexCount; ++i) {
+            uint32_t walkedRule = 0, gatheredRule = 0;
+            const __m128 walked = l.GetSmoothVertexStamLoop(&l.vertices[i], walkedRule);
+            const __m128 gathered = l.RingRule(&l.vertices[i], sums[size_t(i)], gatheredRule);
+            EXPECT_EQ(gatheredRule, walkedRule) << i;
+            EXPECT_LT(TqLength(_mm_sub_ps(walked, gathered)), 1e-5f) << i;
+        }
+    }
+}

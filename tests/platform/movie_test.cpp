@@ -163,6 +163,53 @@ TEST(Movie, CaptionAndSoundTracks) {
     std::remove(sound.c_str());
 }
 
+TEST(Movie, ACaptionForEachRunOfFrames) {
+    if (!HaveFfprobe()) GTEST_SKIP() << "ffprobe is not installed";
+    const std::string path = TempPath("captions.mov");
+    MovieSpec spec;
+    spec.path = path;
+    spec.width = 64, spec.height = 48;
+    spec.framesPerSecond = 10;
+    spec.withCaption = true;
+    MovieWriter m;
+    ASSERT_TRUE(m.Open(spec)) << m.Error();
+    // Frames 0-4 "first", 5-14 "second" (set twice before its first frame: the last wins), 15-19 "third".
+    const char* const captions[3] = {"first", "second", "third"};
+    for (int k = 0; k < 20; ++k) {
+        if (k == 0) m.SetCaption(captions[0]);
+        if (k == 5) m.SetCaption("replaced"), m.SetCaption(captions[1]);
+        if (k == 15) m.SetCaption(captions[2]);
+        ASSERT_TRUE(m.AddFrame(Frame(64, 48, k % 10).data(), 64 * 4));
+    }
+    ASSERT_TRUE(m.Finish()) << m.Error();
+    const std::string srt = Shell("ffmpeg -v error -i '" + path + "' -map 0:s:0 -f srt -");
+    EXPECT_EQ(srt.find("replaced"), std::string::npos) << srt;
+    const char* const times[3] = {"00:00:00,000 --> 00:00:00,500", "00:00:00,500 --> 00:00:01,500",
+                                  "00:00:01,500 --> 00:00:02,000"};
+    size_t at = 0;
+    for (int i = 0; i < 3; ++i) {
+        const size_t t = srt.find(times[i], at), c = srt.find(captions[i], at);
+        ASSERT_NE(t, std::string::npos) << times[i] << " in\n" << srt;
+        ASSERT_NE(c, std::string::npos) << captions[i] << " in\n" << srt;
+        EXPECT_LT(t, c);
+        at = c;
+    }
+    // Captions alone: the frames time them, no video is written.
+    spec.withVideo = false;
+    ASSERT_TRUE(m.Open(spec)) << m.Error();
+    for (int k = 0; k < 20; ++k) {
+        if (k == 10) m.SetCaption("half way");
+        ASSERT_TRUE(m.AddFrame(Frame(64, 48, 0).data(), 64 * 4));
+    }
+    ASSERT_TRUE(m.Finish()) << m.Error();
+    EXPECT_EQ(Shell("ffprobe -v error -show_entries stream=codec_type -of csv=p=0 '" + path + "'"), "subtitle\n");
+    EXPECT_NE(Shell("ffmpeg -v error -i '" + path + "' -map 0:s:0 -f srt -").find("00:00:01,000 --> 00:00:02,000"),
+              std::string::npos);
+    spec.withCaption = false;
+    EXPECT_FALSE(m.Open(spec)) << "a movie of no track";
+    std::remove(path.c_str());
+}
+
 TEST(Movie, SoundFilesThatLieOrAreNoneAndAFileThatCannotBeMade) {
     const std::string sound = TempPath("lying.aiff");
     // A header that claims ten times the samples the file holds: the length is what the data holds.

@@ -233,7 +233,7 @@ win_gone "^Inset Profile$"
 win_focus "$main"; keys ctrl+z
 awaitmodel "nodes 8 vectors 12 facets 6 "
 # ---- The extruded inset profile with its frame raised: 0.5 as the width, the extrusion and the raised frame
-# ticked; each face gets its frame of square corners (8), the prism's top and sides (5), and the raised frame's
+# ticked, the raised frame drawn in the ghost; each face gets its frame of square corners (8), the prism's top and sides (5), and the raised frame's
 # corner walls and tops, strip walls and strip tops (8 + 4 + 4 + 4): 33 facets a face, one undo step.
 select_all
 menu_choose Construct "Mesh" "Extruded Inset Profile\.\.\."
@@ -244,8 +244,17 @@ keys End shift+Home
 xdotool type --delay 30 "0.5"
 keys Tab
 click_at $((ox - 241)) $((oy - 274))
+xdotool mousemove 800 1150; sleep 0.8
+shot "$home/extruded.png"
 click_at $((ox - 241)) $((oy - 34))
-sleep 0.3
+xdotool mousemove 800 1150; sleep 0.8
+shot "$home/raised.png"
+# The raised frame's ghost: its rim at the top in magenta, purple over the blue of the walls beneath, which the
+# plain extrusion's ghost does not have.
+magenta() { convert "$1" -fx 'b>0.8&&r>0.4&&g<0.35' -format "%[fx:round(w*h*mean)]" info:; }
+plain=$(magenta "$home/extruded.png"); raised=$(magenta "$home/raised.png")
+echo "magenta pixels in the ghost: $plain extruded, $raised with the frame raised"
+[ "$plain" -lt 50 ] && [ "$raised" -gt 500 ] || fail "the raised frame is not in the ghost"
 modal_click "Extruded Inset Profile" "OK"
 awaitmodel "facets 198 "
 win_gone "^Extruded Inset Profile$"

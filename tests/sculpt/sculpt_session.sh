@@ -5,7 +5,10 @@
 # cancels and leaves the box's layer current and unchanged. Opened again, "Surface as an Object" adds the surface
 # beside the cage at the two subdivisions kept from before (98 nodes, 96 facets) and Ctrl+Z takes it back in the palette's own journal; "Commit" puts the
 # cage on a new layer as a cage object, and one Ctrl+Z removes that layer. Creases set in the palette go into both
-# facets of each edge, are drawn over the view, and go by the palette's own undo. File > New and File > Quit chosen
+# facets of each edge, are drawn over the view, and go by the palette's own undo. The level buttons subdivide the
+# cage again and show the count; the little arrows set whole crease weights at once; the wheel over the crease
+# field steps the digit left under the caret and, with the padlock opened, sets the weight on the edges as it
+# turns; "Cage to the Desk" selects the cage. File > New and File > Quit chosen
 # while the palette is open leave it as Cancel does before their save question (cancelled, then Don't Save).
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 
@@ -18,6 +21,7 @@ main=$(win_find "^vornik")
 
 lastmodel() { grep -o 'test-hook model: .*' "$home/log" | tail -1; }
 lastcages() { grep -o 'test-hook cages: .*' "$home/log" | tail -1; }
+lastsculpt() { grep -o 'test-hook sculpt: .*' "$home/log" | tail -1; }
 awaitmodel() {
   for _ in $(seq 1 50); do lastmodel | grep -qE "$1" && return 0; sleep 0.1; done
   fail "the model is not \"$1\": $(lastmodel)"
@@ -25,6 +29,10 @@ awaitmodel() {
 awaitcages() {
   for _ in $(seq 1 50); do lastcages | grep -qE "$1" && return 0; sleep 0.1; done
   fail "the cages are not \"$1\": $(lastcages)"
+}
+awaitsculpt() {
+  for _ in $(seq 1 50); do lastsculpt | grep -qE "$1" && return 0; sleep 0.1; done
+  fail "the sculpt palette is not \"$1\": $(lastsculpt)"
 }
 select_all() { win_focus "$main"; keys ctrl+a; awaitmodel "selected 8 "; }
 # Red pixels (the surface's profile) in the drawing window.
@@ -119,6 +127,62 @@ awaitmodel "layers 2 nodes 16 vectors 24 facets 12 "
 win_focus "$main"; keys ctrl+z
 awaitmodel "layers 1 nodes 8 vectors 12 facets 6 "
 app_running || fail "the program ended"
+
+# ---- The level buttons: 0 leaves the cage alone, 3 subdivides it three times, each shown in the count field; the
+# same level again changes nothing.
+select_all
+open_palette
+awaitsculpt "count 2 field 2 locked 1 "
+modal_click "Sculpt" "0"
+awaitcages "levels 1$"
+awaitsculpt "count 0 field 0 "
+modal_click "Sculpt" "3"
+awaitcages "levels 4$"
+awaitsculpt "count 3 field 3 "
+modal_click "Sculpt" "2"
+awaitcages "levels 3$"
+awaitsculpt "count 2 field 2 "
+
+# ---- The little arrows beside the crease field step the weight by ones and set it on the selected edges at once.
+win_focus "$main"; keys ctrl+a; awaitmodel "selected 8 "
+win_click "$pal" 193 232
+awaitsculpt "crease 1\.000 heaviest 1\.000"
+awaitcages "creased 24 "
+win_click "$pal" 193 232
+awaitsculpt "crease 2\.000 heaviest 2\.000"
+
+# ---- The padlock: closed, the wheel over the crease field changes the weight shown only; opened by a click, each
+# wheel step sets the new weight on the selected edges too. The wheel steps the digit the caret is left on: the
+# tenths once "2.0" is typed.
+win_click "$pal" 165 240
+keys ctrl+a
+xdotool type --delay 80 "2.0"
+sleep 0.3
+xdotool mousemove --window "$pal" 150 240; sleep 0.3
+xdotool click 5; sleep 0.5
+for _ in $(seq 1 50); do lastsculpt | grep -q "crease 2\.000 " || break; sleep 0.1; done
+lastsculpt | grep -q "locked 1 .* heaviest 2\.000" && ! lastsculpt | grep -q "crease 2\.000 " ||
+  fail "with the padlock closed the wheel did not change the weight shown alone: $(lastsculpt)"
+win_click "$pal" 24 267
+awaitsculpt "locked 0 "
+xdotool mousemove --window "$pal" 150 240; sleep 0.3
+xdotool click 5; sleep 0.5
+for _ in $(seq 1 50); do
+  read -r shown heaviest < <(lastsculpt | sed 's/.* crease \([0-9.]*\) heaviest \([0-9.]*\)/\1 \2/')
+  [ "$shown" = "$heaviest" ] && break; sleep 0.1
+done
+[ "$shown" = "$heaviest" ] && [ "$shown" != "2.000" ] ||
+  fail "with the padlock open the wheel did not set the weight on the edges: $(lastsculpt)"
+echo "the wheel with the padlock open set the weight $shown on the edges"
+
+# ---- Cage to the Desk selects the cage's six facets.
+modal_click "Sculpt" "Cage to the Desk"
+waitlog "test-hook facets: mode 1 selected 6 " 50 || fail "the cage was not selected"
+
+win_focus "$pal"
+keys Escape
+win_gone "^Sculpt$"
+awaitmodel "layers 1 nodes 8 vectors 12 facets 6 "
 
 # ---- File > New with the palette open: the palette is left as Cancel leaves it before the save question comes.
 # Cancelled, the question keeps the box's layer current and unchanged (the surface made in the palette went with

@@ -1,5 +1,6 @@
 #include "display/sunstudy/movie.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +32,8 @@ HELIOMOVIEINFO HelioMovieInfos = [] {
 
 namespace {
 
+std::string g_soundPath;
+
 ENDIAN_LAYOUT(kMovieInfoLayout, "HELIOMOVIEINFO", 332,
               {0, 304, CONV_RAW, 0, nullptr},   // file references and the sound file's, as held
               {304, 1, CONV_BE4, 0, nullptr},   // tracks
@@ -43,7 +46,21 @@ const int32_t kQualities[5] = {0, 256, 512, 768, 1023};
 struct Sheet {
     HWND dialog;
     HELIOMOVIEINFO* m;
+    std::string sound;  // the sound file chosen in the sheet
 };
+
+bool soundFileOpens(const std::string& path) {
+    plat::SoundFileInfo info;
+    return !path.empty() && plat::ReadSoundFileInfo(path, &info);
+}
+
+// The sound file's name, and the box that adds it, enabled once there is a file that reads.
+void showSound(const Sheet& st, bool valid) {
+    const size_t slash = st.sound.find_last_of('/');
+    if (ControlRef c = GrabCRef(st.dialog, FC("SNam"), 0))
+        plat::SetControlText(c, valid ? st.sound.substr(slash == std::string::npos ? 0 : slash + 1) : std::string());
+    if (ControlRef c = GrabCRef(st.dialog, FC("AdSo"), 0)) plat::EnableControl(c, valid);
+}
 
 void showDuration(HWND dialog, const HELIOMOVIEINFO& m) {
     char t[64];
@@ -68,11 +85,29 @@ plat::OSStatus sheetEvents(plat::HandlerCall*, plat::Event& e, void* user) {
         UTIL_EndModalDialog(st->dialog, 2);
         return plat::noErr;
     }
+    if (sig == FC("WSnd")) {
+        plat::FileDialogSpec spec;
+        spec.prompt = "Select an AIFF File";
+        spec.kinds = {{"AIFF sounds", {"aif", "aiff", "aifc"}}, {"All files", {}}};
+        const plat::FileDialogResult r = plat::RunFileDialog(spec);
+        if (!r.accepted || r.path.empty()) return plat::noErr;
+        st->sound = r.path;
+        const bool valid = soundFileOpens(st->sound);
+        showSound(*st, valid);
+        if (!valid) Sound(1);
+        plat::ReportDialogShown(st->dialog);  // its sound track can be asked for now
+        return plat::noErr;
+    }
     if (sig != FC("Enrg")) return plat::noErr;
     int fps = 0;
     if (!Edit_GetIntCtrl(st->dialog, GrabCRef(st->dialog, FC("imps"), 0), &fps, 1, 120, 1)) return plat::noErr;
     st->m->framesPerSecond = fps;
     if (ControlRef q = GrabCRef(st->dialog, FC("Qual"), 0)) st->m->quality = Heliodon_QualityOfPosition(plat::GetControlValue(q));
+    if (ControlRef v = GrabCRef(st->dialog, FC("Vido"), 0)) st->m->tracks = std::clamp(ComboBox_GetCurSel(v) + 1, 1, 3);
+    st->m->soundFileValid = soundFileOpens(st->sound) ? 1 : 0;
+    if (ControlRef a = GrabCRef(st->dialog, FC("AdSo"), 0))
+        st->m->addSound = Button_GetCheckCtl(a) && st->m->soundFileValid ? 1 : 0;
+    g_soundPath = st->sound;
     st->m->duration = int32_t(st->m->imageCount / fps);
     UTIL_EndModalDialog(st->dialog, 1);
     return plat::noErr;
@@ -117,7 +152,11 @@ int32_t Heliodon_QualityOfPosition(int position) { return kQualities[position < 
 int Heliodon_SetUpMovieDialogMain(HWND parent, const HELIODON*, HELIOMOVIEINFO* m) {
     HWND dialog = nullptr;
     if (!UTIL_GetDialogFromNIB("VRKNib_HeliodonMovie", "Sequence", &dialog)) return 0;
-    Sheet st{dialog, m};
+    Sheet st{dialog, m, g_soundPath};
+    if (ControlRef c = GrabCRef(dialog, FC("Vido"), 0)) ComboBox_SetCurSel(c, std::clamp(int(m->tracks), 1, 3) - 1);
+    if (ControlRef c = GrabCRef(dialog, FC("AdSo"), 0)) Button_SetCheckCtl(c, m->addSound ? 1 : 0);
+    m->soundFileValid = soundFileOpens(st.sound) ? 1 : 0;
+    showSound(st, m->soundFileValid);
     if (ControlRef c = GrabCRef(dialog, FC("NbIm"), 0)) plat::SetControlText(c, std::to_string(m->imageCount));
     if (ControlRef c = GrabCRef(dialog, FC("Qual"), 0)) plat::SetControlValue(c, Heliodon_QualityPosition(m->quality));
     if (ControlRef c = GrabCRef(dialog, FC("imps"), 0)) plat::SetControlText(c, std::to_string(m->framesPerSecond));
@@ -132,6 +171,23 @@ int Heliodon_SetUpMovieDialogMain(HWND parent, const HELIODON*, HELIOMOVIEINFO* 
     return result == 1 ? 1 : 0;
 }
 
+std::string& Heliodon_MovieSoundPath() { return g_soundPath; }
+
+std::string Heliodon_MovieCaption(const HELIODON& image) {
+    char text[512];
+    const double elevation = float(image.elevation), azimuth = float(image.azimuth);
+    const std::vector<CITY>& cities = Heliodon_Cities();
+    if (image.cityIndex >= 0 && size_t(image.cityIndex) < cities.size())
+        std::snprintf(text, sizeof text, "%.32s - %.4i/%.2i/%.2i@%.2i:%.2i - Dec: %.2f\u00b0/Azi: %.2f\u00b0",
+                      cities[size_t(image.cityIndex)].name, int(image.year), int(image.month), int(image.day),
+                      int(image.hour), int(image.minute), elevation, azimuth);
+    else
+        std::snprintf(text, sizeof text, "Lat: %.2f/Long: %.2f - %.4i/%.2i/%.2i@%.2i:%.2i - Dec: %.2f\u00b0/Azi: %.2f\u00b0",
+                      double(image.latitude), double(image.longitude), int(image.year), int(image.month),
+                      int(image.day), int(image.hour), int(image.minute), elevation, azimuth);
+    return text;
+}
+
 bool Heliodon_WriteMovie(HWND drawWindow, HELIODON* h, const HELIOMOVIEINFO& m, const std::string& path,
                          std::string* error) {
     const int width = rectDrawWin.right - rectDrawWin.left, height = rectDrawWin.bottom - rectDrawWin.top;
@@ -144,6 +200,9 @@ bool Heliodon_WriteMovie(HWND drawWindow, HELIODON* h, const HELIOMOVIEINFO& m, 
     spec.width = width, spec.height = height;
     spec.framesPerSecond = int(std::lround(m.framesPerSecond));
     spec.quality = int(m.quality);
+    spec.withVideo = m.tracks != 2;
+    spec.withCaption = m.tracks == 2 || m.tracks == 3;
+    if (m.addSound && soundFileOpens(g_soundPath)) spec.soundPath = g_soundPath;
     plat::MovieWriter writer;
     if (!writer.Open(spec)) {
         *error = writer.Error();
@@ -158,6 +217,7 @@ bool Heliodon_WriteMovie(HWND drawWindow, HELIODON* h, const HELIOMOVIEINFO& m, 
         Heliodon_ComputeSunFromHeliodon(&image);
         image.sunLight = h->sunLight;
         image.sunCamera = h->sunCamera;
+        writer.SetCaption(Heliodon_MovieCaption(image));
         Heliodon_ShadeModel(&image, 1);
         if (drawWindow) RedrawWindow(drawWindow, nullptr, 0, 14);
         const std::vector<uint32_t> pixels = Tavrel_ReadBackBuffer(width, height);

@@ -1,5 +1,6 @@
 // The sun study as a movie: one image per image of the period, forward and then back when the period returns,
-// shaded by the sun of that time and written as a QuickTime movie. Its settings (images per second, quality) are a
+// shaded by the sun of that time and written as a QuickTime movie, with a caption track naming each image's place,
+// time and sun and a sound track from an AIFF file, as its settings ask. Its settings (images per second, quality) are a
 // 332-byte record kept in the preferences under "HelioMovieSetUp".
 #pragma once
 
@@ -40,6 +41,13 @@ int Heliodon_MovieInfo_Load(HELIOMOVIEINFO* m, const uint8_t* bytes, size_t size
 // The quality slider's position (0 to 4) for a stored quality, and back.
 int Heliodon_QualityPosition(int32_t quality);
 int32_t Heliodon_QualityOfPosition(int position);
+
+// The sound file of the sun study's movies (a path, UTF-8; kept in the preferences beside the record, whose file
+// references are not kept).
+std::string& Heliodon_MovieSoundPath();
+// The caption of the image of that record's time: the place (its city's name, else its latitude and longitude),
+// the date and time, the sun's elevation and azimuth (UTF-8).
+std::string Heliodon_MovieCaption(const HELIODON& image);
 
 // The settings sheet: 1 when confirmed (the settings changed), 0 when cancelled (unchanged).
 int Heliodon_SetUpMovieDialogMain(HWND parent, const HELIODON* h, HELIOMOVIEINFO* m);

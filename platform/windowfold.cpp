@@ -1,0 +1,165 @@
+// Folding top-level windows to their title bars through the window manager. On X11 the window manager owns the
+// title bar and folds ("shades") a window from it as its user set it up (a double click, the wheel, its window
+// menu); it says so in the window's _NET_WM_STATE, which is watched here, and it folds or unfolds a window on a
+// _NET_WM_STATE client message sent to the root window.
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QWidget>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <map>
+
+#include "platform/windows.h"
+#include "platform/windows_internal.h"
+
+namespace plat {
+
+namespace {
+
+xcb_connection_t* connection() {
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!app || QGuiApplication::platformName() != "xcb") return nullptr;
+    auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* r =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(r);
+    return a;
+}
+
+struct Atoms {
+    xcb_atom_t state = XCB_ATOM_NONE, shaded = XCB_ATOM_NONE, supported = XCB_ATOM_NONE, moveResize = XCB_ATOM_NONE;
+};
+
+const Atoms& atoms(xcb_connection_t* c) {
+    static Atoms a;
+    static bool made = false;
+    if (!made) {
+        a.state = atom(c, "_NET_WM_STATE");
+        a.shaded = atom(c, "_NET_WM_STATE_SHADED");
+        a.supported = atom(c, "_NET_SUPPORTED");
+        a.moveResize = atom(c, "_NET_MOVERESIZE_WINDOW");
+        made = true;
+    }
+    return a;
+}
+
+xcb_window_t rootOf(xcb_connection_t* c) {
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(setup);
+    return it.rem ? it.data->root : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+// Whether an atom list property of a window holds the atom.
+bool propertyHolds(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_atom_t wanted) {
+    xcb_get_property_reply_t* r =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, XCB_ATOM_ATOM, 0, 1024), nullptr);
+    bool holds = false;
+    if (r && r->format == 32) {
+        const auto* list = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
+        const int n = xcb_get_property_value_length(r) / 4;
+        for (int i = 0; i < n && !holds; ++i) holds = list[i] == wanted;
+    }
+    std::free(r);
+    return holds;
+}
+
+// The folded state last seen of each window, so that only changes are told.
+std::map<const Window*, bool> g_folded;
+
+Window* topLevelOf(xcb_window_t id) {
+    QWidget* widget = QWidget::find(WId(id));
+    if (!widget || !widget->isWindow()) return nullptr;
+    Window* w = WindowOfWidget(widget);
+    return IsValidWindow(w) && w->widget == widget ? w : nullptr;
+}
+
+class FoldWatcher : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        auto* e = static_cast<xcb_generic_event_t*>(message);
+        if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
+        auto* p = reinterpret_cast<xcb_property_notify_event_t*>(e);
+        xcb_connection_t* c = connection();
+        if (!c || p->atom != atoms(c).state) return false;
+        Window* w = topLevelOf(p->window);
+        const bool folded = p->state == XCB_PROPERTY_NEW_VALUE &&
+                            propertyHolds(c, p->window, atoms(c).state, atoms(c).shaded);
+        bool& seen = g_folded[w];
+        if (seen == folded) return false;
+        seen = folded;
+        // Told from the loop, once the window system's event is done with; a window disposed meanwhile is not told.
+        PostEventToTarget(Event(kEventClassWindow, folded ? kEventWindowCollapsed : kEventWindowExpanded), w->target);
+        return false;
+    }
+};
+
+}  // namespace
+
+void InstallWindowFoldWatcher() {
+    static FoldWatcher* watcher = nullptr;
+    if (watcher || !connection()) return;
+    watcher = new FoldWatcher;
+    QCoreApplication::instance()->installNativeEventFilter(watcher);
+}
+
+void ForgetWindowFold(const Window* w) { g_folded.erase(w); }
+
+bool CanFoldWindows() {
+    xcb_connection_t* c = connection();
+    return c && propertyHolds(c, rootOf(c), atoms(c).supported, atoms(c).shaded);
+}
+
+bool IsWindowFolded(const Window* w) {
+    if (!IsValidWindow(w) || !w->widget->isWindow()) return false;
+    auto it = g_folded.find(w);
+    return it != g_folded.end() && it->second;
+}
+
+namespace {
+
+// A client message about the window to the window manager (on the root window).
+void tellWindowManager(xcb_connection_t* c, const Window* w, xcb_atom_t type, std::initializer_list<uint32_t> data) {
+    xcb_client_message_event_t m;
+    std::memset(&m, 0, sizeof m);
+    m.response_type = XCB_CLIENT_MESSAGE;
+    m.format = 32;
+    m.window = xcb_window_t(w->widget->winId());
+    m.type = type;
+    int i = 0;
+    for (uint32_t v : data) m.data.data32[i++] = v;
+    xcb_send_event(c, 0, rootOf(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&m));
+    xcb_flush(c);
+}
+
+}  // namespace
+
+bool FoldWindow(Window* w, bool folded) {
+    if (!IsValidWindow(w) || !w->widget->isWindow() || !w->widget->isVisible() || !CanFoldWindows()) return false;
+    xcb_connection_t* c = connection();
+    // Add or remove the state, asked by an application.
+    tellWindowManager(c, w, atoms(c).state, {folded ? 1u : 0u, atoms(c).shaded, 0u, 1u});
+    return true;
+}
+
+void MoveFoldedWindow(Window* w, int left, int top) {
+    xcb_connection_t* c = connection();
+    if (!c || !IsValidWindow(w) || !w->widget->isWindow()) return;
+    // The content's own place (static gravity, 10): x and y given, asked by an application.
+    tellWindowManager(c, w, atoms(c).moveResize, {10u | (1u << 8) | (1u << 9) | (1u << 12), uint32_t(left),
+                                                  uint32_t(top)});
+}
+
+}  // namespace plat
