@@ -494,4 +494,9 @@ std::string MenuItemHelp(const Menu* m, int index) {
     return a ? a->toolTip().toStdString() : std::string();
 }
 
+std::string MenuItemText(const Menu* m, int index) {
+    QAction* a = actionAt(m, index);
+    return a ? a->text().toStdString() : std::string();
+}
+
 }  // namespace plat

@@ -117,5 +117,6 @@ std::vector<std::pair<std::string, Rect>> MenuBarTitlePlaces();
 void SetMenuId(Menu* m, int menuId);
 void SetMenuItemHelp(Menu* m, int index, const std::string& textUtf8);
 std::string MenuItemHelp(const Menu* m, int index);
+std::string MenuItemText(const Menu* m, int index);  // UTF-8; empty for no such item
 
 }  // namespace plat

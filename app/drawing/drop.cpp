@@ -8,6 +8,9 @@
 #include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
 #include "managers/desk.h"
+#include "managers/objectbib.h"
+#include "platform/windows.h"
+#include "windowing/toolbar.h"
 #include "model/bloc.h"
 #include "model/layer.h"
 #include "platform/drag.h"
@@ -69,8 +72,28 @@ int16_t DRAW_DragReceiveProc(HWND window, void* refCon, void* drag) {
             // A desk object: a palette becomes the current palette; an image an image dimension under the pointer
             // (the drop itself counts as not taken, the image staying in the pool); other kinds are not taken.
             DeskObject* o = request->fromThisProgram ? ObjOnDesk_DraggedObject(f.data) : nullptr;
+            DESK* desk = ObjOnDesk_LayerDesk();
             if (o && o->kind == kDeskPALO) {
                 ObjOnDesk_ExtractPALOToCurPal(o);
+                result = kAccepted;
+            } else if (o && o->kind == kDeskBUTN && f.type == plat::FourCC("OODK")) {
+                // A desk button let go over the drawing: its command runs.
+                TBButton b;
+                if (ObjOnDesk_Button(o, &b) && !(b.uFlags & kBtnCombo)) ObjOnDesk_FireButton(o, desk, plat::CurrentModifiers());
+                ObjOnDesk_DropTaken();
+                result = kAccepted;
+            } else if (o && (o->kind == kDeskBIBO || o->kind == kDeskBLOK) && f.type == plat::FourCC("MODK")) {
+                // Every library object of the desk into the current layer, one undo step each.
+                std::vector<BIBOBJECT> entries;
+                for (const DeskObject& k : desk->objects) {
+                    BIBOBJECT e;
+                    if (k.kind == o->kind && ObjOnDesk_LibraryObject(&k, &e)) entries.push_back(std::move(e));
+                }
+                for (const BIBOBJECT& e : entries)
+                    if (pLayerCur) ObjOnDesk_ExtractBIBOToLayer(nullptr, &e, pLayerCur->iNum, true);
+                Model_CalculGroupExtrema(&globalModelExtrema);
+                if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 6);
+                ObjOnDesk_DropTaken();
                 result = kAccepted;
             } else if (o && o->kind == kDeskIMAG) {
                 Point p{int16_t(std::lround(request->location.y)), int16_t(std::lround(request->location.x))};
@@ -78,6 +101,13 @@ int16_t DRAW_DragReceiveProc(HWND window, void* refCon, void* drag) {
                 ObjOnDesk_DropImageOnDrawing(o, p.h, p.v);
             } else {
                 result = kNotAccepted;
+            }
+        } else if (f.type == plat::FourCC("PKOB") || f.type == plat::FourCC("BKOB") || f.type == plat::FourCC("PKOL")) {
+            // A library object or block: inserted into the current layer and put down by the next click.
+            if (request->insideSender) continue;
+            if (ObjOnDesk_DropLibraryObjectOnDrawing(f.data, f.type == plat::FourCC("BKOB"))) {
+                ObjOnDesk_DropTaken();
+                result = kAccepted;
             }
         } else if (f.type == plat::FourCC("hfs ")) {
             if (openDroppedFile(std::string(f.data.begin(), f.data.end())) == 0) return kAccepted;

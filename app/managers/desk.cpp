@@ -14,12 +14,28 @@
 #include "documents/docrecords.h"
 #include "documents/filestate.h"
 #include "drawing/drawwin.h"
+#include "drawing/editline.h"
+#include "drawing/linetype.h"
+#include "panels/linestyle.h"
+#include "shell/metrics.h"
+#include "interactive/constools.h"
+#include "interactive/script.h"
 #include "managers/imagepool.h"
+#include "managers/objectbib.h"
+#include "managers/objectmanager.h"
+#include "model/facet.h"
 #include "model/node.h"
+#include "model/object.h"
+#include "model/objsearch.h"
+#include "view/extrema.h"
+#include "view/selection.h"
+#include "shell/command.h"
+#include "shell/stock.h"
 #include "panels/palette.h"
 #include "platform/menus.h"
 #include "platform/printing.h"
 #include "platform/system.h"
+#include "platform/text.h"
 #include "platform/windows.h"
 #include "shell/globals.h"
 #include "view/projection.h"
@@ -36,7 +52,11 @@
 #include "windowing/msgbox.h"
 #include "windowing/sound.h"
 #include "windowing/strings.h"
+#include "windowing/toolbar.h"
 
+#include <map>
+
+uint8_t bDisplayObjsOnDesk = 1, bDisplayPalsOnDesk = 1, bDisplayButsOnDesk = 1;
 DeskObject* pObjOnDeskSelect = nullptr;
 int32_t iObjOnDeskSelectIndex = -1;
 DESK* pDeskOfContextualClic = nullptr;
@@ -76,6 +96,30 @@ void setName(char* field, size_t size, const std::string& name) {
     std::memcpy(field, name.data(), std::min(name.size(), size - 1));
 }
 
+// The decoded pictures of the library objects and blocks on the desks, by payload, made at their first drawing.
+std::map<const void*, plat::PixelMap*>& pictures() {
+    static std::map<const void*, plat::PixelMap*> m;
+    return m;
+}
+
+void forgetPicture(const void* payload) {
+    auto it = pictures().find(payload);
+    if (it == pictures().end()) return;
+    plat::DisposePixelMap(it->second);
+    pictures().erase(it);
+}
+
+// The picture of a library object or block, decoded once; null when it has none.
+plat::PixelMap* libraryPicture(const DeskObject* o) {
+    if (!o->payload) return nullptr;
+    auto it = pictures().find(o->payload);
+    if (it != pictures().end()) return it->second;
+    BIBOBJECT e;
+    plat::PixelMap* p = ObjOnDesk_LibraryObject(o, &e) ? ObjectBib_PictureImage(e) : nullptr;
+    pictures()[o->payload] = p;
+    return p;
+}
+
 }  // namespace
 
 DESK* ObjOnDesk_LayerDesk() {
@@ -85,6 +129,17 @@ DESK* ObjOnDesk_LayerDesk() {
         return d;
     }();
     return &desk;
+}
+
+bool ObjOnDesk_KindShown(const DESK* desk, uint32_t kind) {
+    if (desk != ObjOnDesk_LayerDesk()) return true;
+    switch (kind) {
+        case kDeskBIBO: return bDisplayObjsOnDesk != 0;
+        case kDeskBLOK: return bDisplayBlocksOnDesk != 0;
+        case kDeskPALO: return bDisplayPalsOnDesk != 0;
+        case kDeskBUTN: return bDisplayButsOnDesk != 0;
+        default: return true;
+    }
 }
 
 int ObjOnDesk_ScaledWidth(const DeskObject& o) { return int(std::lround(float(o.width) * (o.scale > 0 ? o.scale : 1.f))); }
@@ -149,6 +204,7 @@ void ObjOnDesk_FreeExternalPtrs(DeskObject* o) {
 void ObjOnDesk_PurgeBlocks(DeskObject* o) {
     if (!o || !o->payload) return;
     ObjOnDesk_FreeExternalPtrs(o);
+    forgetPicture(o->payload);
     switch (o->kind) {
         case kDeskIMAG: delete static_cast<PICTPOOLENTRY*>(o->payload); break;
         case kDeskPALO: std::free(o->payload); break;
@@ -170,6 +226,8 @@ void ObjOnDesk_GetObjectName(const DeskObject* o, char* name) {
         return;
     }
     const char* from = nullptr;
+    TBButton b;
+    if (ObjOnDesk_Button(o, &b)) from = XCustomize_GetLibelle(b, true, plat::CurrentModifiers());
     if (o->kind == kDeskIMAG) from = static_cast<const PICTPOOLENTRY*>(o->payload)->szName;
     if (o->kind == kDeskPALO) from = static_cast<const PALETTE*>(o->payload)->name;
     if (!from) return;
@@ -188,6 +246,17 @@ bool ObjOnDesk_SetObjectName(DeskObject* o, const char* typed) {
         std::vector<uint8_t>& b = *storedPayload(o);
         if (!*typed || b.size() < 44) return false;
         setName(reinterpret_cast<char*>(b.data() + 4), 40, typed);
+        return true;
+    }
+    if (o->kind == kDeskBUTN) {
+        // The text of the command behind the button, which every button and tooltip of that command shows.
+        TBButton b;
+        int32_t id = 0;
+        if (!*typed || !ObjOnDesk_Button(o, &b)) return false;
+        XCustomize_GetToolTip(b, true, plat::CurrentModifiers(), &id);
+        const int at = id > 0 ? Func_IndexOf(id) : -1;
+        if (at < 0) return false;
+        setName(pFunc[at].szName, sizeof pFunc[at].szName, typed);
         return true;
     }
     if (o->kind != kDeskIMAG) return false;
@@ -275,9 +344,13 @@ bool ObjOnDesk_DeSerialize(const uint8_t* blob, size_t size, DeskObject* out) {
             break;
         case kDeskBIBO:
         case kDeskBLOK:
-        case kDeskBUTN:
             o.payload = new std::vector<uint8_t>(p, p + n);
-            o.draw = ObjOnDesk_DrawStored;
+            o.draw = ObjOnDesk_DrawBIBO;
+            break;
+        case kDeskBUTN:
+            if (n < sizeof(TBButton)) return false;
+            o.payload = new std::vector<uint8_t>(p, p + sizeof(TBButton));
+            o.draw = ObjOnDesk_DrawBUTN;
             break;
         default: break;  // neither drawn nor stored again
     }
@@ -332,8 +405,68 @@ int ObjOnDesk_Make(DeskObject* out, uint32_t sourceKind, void* source, int32_t p
         out->draw = ObjOnDesk_DrawPALO;
         out->width = out->height = 32;
         out->scale = 1;
+    } else if (sourceKind == kSourceBOBJ && source) {
+        BIBOBJECT clone = *static_cast<const BIBOBJECT*>(source);
+        if (Bib_PrefixFlag(clone) != 1 && !clone.model.empty()) {
+            // Self-contained: the colours, line types and pens it was made with travel in front of its bloc.
+            uint8_t palette[4 * kBibPrefixColours] = {};
+            if (hPalette) std::memcpy(palette, hPalette, sizeof palette);
+            std::vector<uint8_t> bloc = clone.model;
+            ObjectBib_SetModel(&clone,
+                               ObjectBib_MakeModelBlock(palette, pLineStyle, pLineStyle ? iNbLineStyle : 0,
+                                                        &tabUserPens, bloc.data(), int(bloc.size())),
+                               true);
+        }
+        out->kind = kDeskBIBO;
+        out->payload = new std::vector<uint8_t>(ObjectBib_ObjectSerialize(clone));
+        out->draw = ObjOnDesk_DrawBIBO;
+        const int pw = int(clone.rec.values448[1]), ph = int(clone.rec.values448[2]);
+        if (originKind == kOriginBIBI || originKind == kOriginPALI) {
+            out->width = int16_t(std::max(1, int(pw * 0.1)));
+            out->height = int16_t(std::max(1, int(ph * 0.1)));
+            out->scale = 1;
+        } else if (originKind == kOriginLIBI) {
+            const double f = 32.0 / std::max(1, std::max(pw, ph));
+            out->width = int16_t(std::max(1, int(std::max(pw, 1) * f)));
+            out->height = int16_t(std::max(1, int(std::max(ph, 1) * f)));
+            out->scale = 1;
+        }
+    } else if ((sourceKind == kDeskBUTN || sourceKind == kSourceCOMB) && source) {
+        TBButton b = *static_cast<const TBButton*>(source);
+        out->kind = kDeskBUTN;
+        out->payloadSize = 60;
+        out->draw = ObjOnDesk_DrawBUTN;
+        out->scale = 1;
+        if (sourceKind == kSourceCOMB) {
+            b.rc.bottom = int16_t(b.rc.bottom - 3);
+            out->width = int16_t(std::max(1, b.rc.right - b.rc.left));
+            out->height = int16_t(std::max(1, b.rc.bottom - b.rc.top));
+        } else {
+            out->width = int16_t(BTN_X_INC + 23);
+            out->height = int16_t(BTN_Y_INC + 23);
+        }
+        b.rc = Rect{int16_t(v), int16_t(h), int16_t(v + out->height), int16_t(h + out->width)};
+        if (sourceKind == kSourceCOMB) out->width = int16_t(out->width + 5);
+        b.uState = 0;
+        auto* stored = new std::vector<uint8_t>(sizeof(TBButton));
+        TBButton_ToStored(&b, 1, stored->data());
+        out->payload = stored;
     }
     return 1;
+}
+
+bool ObjOnDesk_LibraryObject(const DeskObject* o, BIBOBJECT* out) {
+    if (!o || !o->payload || !out || (o->kind != kDeskBIBO && o->kind != kDeskBLOK)) return false;
+    const std::vector<uint8_t>& b = *storedPayload(o);
+    return ObjectBib_ObjectDeSerialize(b.data(), b.size(), out);
+}
+
+bool ObjOnDesk_Button(const DeskObject* o, TBButton* out) {
+    if (!o || !o->payload || !out || o->kind != kDeskBUTN) return false;
+    const std::vector<uint8_t>& b = *storedPayload(o);
+    if (b.size() < sizeof(TBButton)) return false;
+    TBButton_FromStored(b.data(), 1, out);
+    return true;
 }
 
 // ---- Drawing.
@@ -341,7 +474,7 @@ int ObjOnDesk_Make(DeskObject* out, uint32_t sourceKind, void* source, int32_t p
 void ObjOnDesk_PaintAll(plat::Context* c, DESK* desk) {
     if (!c || !desk) return;
     for (DeskObject& o : desk->objects)
-        if (o.draw) o.draw(&o, c, desk);
+        if (o.draw && ObjOnDesk_KindShown(desk, o.kind)) o.draw(&o, c, desk);
 }
 
 void ObjOnDesk_DrawIMAG(DeskObject* o, plat::Context* c, DESK* desk) {
@@ -391,17 +524,74 @@ void ObjOnDesk_DrawPALO(DeskObject* o, plat::Context* c, DESK* desk) {
         }
 }
 
-void ObjOnDesk_DrawStored(DeskObject* o, plat::Context* c, DESK* desk) {
+void ObjOnDesk_DrawBIBO(DeskObject* o, plat::Context* c, DESK* desk) {
     LAYERRECT r;
     desk->iconRect(o, &r, desk);
+    if (plat::PixelMap* p = libraryPicture(o)) plat::DrawPixelMap(c, p, rectF(r), nullptr, true, 1.0);
     plat::SetLineWidth(c, 1);
-    plat::SetStrokeColour(c, o->kind == kDeskBLOK ? plat::Colour{0.86, 0.08, 0.08, 1} : plat::Colour{0, 0, 0, 1});
+    plat::SetStrokeColour(c, o->kind == kDeskBLOK ? plat::Colour{1, 0, 0, 1} : plat::Colour{0, 0, 0, 1});
     plat::StrokeRect(c, plat::RectF{r.left - 0.5, r.top - 0.5, r.right + 0.5, r.bottom + 0.5});
+}
+
+namespace {
+
+// A button's face at its rectangle: a toolbar button as the toolbars draw it, a combo as a pop-up box with its
+// command's name.
+void drawButtonFace(plat::Context* c, const TBButton& b, bool askState) {
+    TBButton shown = b;
+    if (askState && (b.uFlags & (kBtnPush | kBtnToggle)) && b.iIdm > 0 && hwndMain)
+        shown.uState = uint32_t(Command_CommandAndState(hwndMain, b.iIdm, 0, 0, 0, 0));
+    const plat::RectF face{double(b.rc.left), double(b.rc.top), double(b.rc.right), double(b.rc.bottom)};
+    if (b.uFlags & kBtnDrawable) {
+        TBInfo look;
+        look.bIconMode = 1;
+        const uint8_t flat = bOffice97Look;
+        bOffice97Look = 1;
+        shown.rc.right = int16_t(shown.rc.right - 1), shown.rc.bottom = int16_t(shown.rc.bottom - 1);
+        XToolBar_DrawButton(c, &look, shown);
+        bOffice97Look = flat;
+    } else if (b.uFlags & kBtnCombo) {
+        plat::SetFillColour(c, {1, 1, 1, 1});
+        plat::FillRect(c, face);
+        plat::SetFillColour(c, {0, 0, 0, 1});
+        // The value it holds now.
+        const std::string text = XToolBar_ComboValueText(b.iIdm);
+        plat::SetFont(c, "Lucida Grande", 10);
+        plat::DrawTextInBox(c, plat::RectF{face.left + 3, face.top + 2, face.right - 12, face.bottom - 1}, text, 0);
+        plat::BeginPath(c);  // the pop-up's arrow
+        plat::MoveTo(c, face.right - 10, face.top + (face.bottom - face.top) / 2 - 2);
+        plat::LineTo(c, face.right - 4, face.top + (face.bottom - face.top) / 2 - 2);
+        plat::LineTo(c, face.right - 7, face.top + (face.bottom - face.top) / 2 + 2);
+        plat::ClosePath(c);
+        plat::FillPath(c);
+    }
+}
+
+}  // namespace
+
+void ObjOnDesk_DrawBUTN(DeskObject* o, plat::Context* c, DESK* desk) {
+    TBButton b;
+    if (!ObjOnDesk_Button(o, &b)) return;
+    LAYERRECT r;
+    desk->iconRect(o, &r, desk);
+    if (b.uFlags & kBtnCombo) r.right = int16_t(r.right - 5);
+    b.rc = Rect{r.top, r.left, r.bottom, r.right};
+    // The rectangle follows the icon, so that a combo's pop-up opens under it.
+    TBButton_ToStored(&b, 1, storedPayload(o)->data());
+    plat::SaveState(c);
+    drawButtonFace(c, b, true);
+    plat::SetLineWidth(c, 1);
+    plat::SetStrokeColour(c, {0, 0, 0, 1});
+    plat::BeginPath(c);
+    plat::AddRoundedRect(c, plat::RectF{r.left - 0.5, r.top - 0.5, r.right + 0.5, r.bottom + 0.5}, 2.5);
+    plat::StrokePath(c);
+    plat::RestoreState(c);
 }
 
 int ObjOnDesk_ObjectAt(const DESK* desk, int x, int y) {
     if (!desk || !desk->iconRect) return -1;
     for (size_t i = 0; i < desk->objects.size(); ++i) {
+        if (!ObjOnDesk_KindShown(desk, desk->objects[i].kind)) continue;
         LAYERRECT r;
         desk->iconRect(&desk->objects[i], &r, desk);
         if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return int(i);
@@ -422,6 +612,7 @@ namespace {
 DESK* g_dragDesk = nullptr;
 int g_dragIndex = -1;
 plat::PointF g_dragDown;  // where the drag under way was taken (global)
+bool g_dropTaken = false;  // a window of this program took the drag of the last press
 }  // namespace
 
 plat::PixelMap* ObjOnDesk_GetObjecImage(const DeskObject* o, int width, int height) {
@@ -429,6 +620,27 @@ plat::PixelMap* ObjOnDesk_GetObjecImage(const DeskObject* o, int width, int heig
     if (o->kind == kDeskIMAG) {
         const auto* e = static_cast<const PICTPOOLENTRY*>(o->payload);
         return e->thumbnail ? plat::ScaledPixelMap(e->thumbnail, width, height) : nullptr;
+    }
+    if (o->kind == kDeskBIBO || o->kind == kDeskBLOK) {
+        plat::PixelMap* p = libraryPicture(o);
+        return p ? plat::ScaledPixelMap(p, width, height) : nullptr;
+    }
+    if (o->kind == kDeskBUTN) {
+        TBButton b;
+        if (!ObjOnDesk_Button(o, &b)) return nullptr;
+        plat::PixelMap* map = plat::NewPixelMap(width, height);
+        if (!map) return nullptr;
+        if (plat::Context* c = plat::BeginContext(map)) {
+            plat::SetFillColour(c, {1, 1, 1, 1});
+            plat::FillRect(c, plat::RectF{0, 0, double(width), double(height)});
+            b.rc = Rect{0, 0, int16_t(height), int16_t((b.uFlags & kBtnCombo) ? width - 5 : width)};
+            drawButtonFace(c, b, false);
+            plat::SetStrokeColour(c, {0, 0, 0, 1});
+            plat::SetLineWidth(c, 1);
+            plat::StrokeRect(c, plat::RectF{0.5, 0.5, width - 0.5, height - 0.5});
+            plat::EndContext(c);
+        }
+        return map;
     }
     if (o->kind != kDeskPALO) return nullptr;
     plat::PixelMap* map = plat::NewPixelMap(width, height);
@@ -494,6 +706,16 @@ void ObjOnDesk_ShowImage(const DeskObject* o, int x, int y, const DESK* desk) {
         width = height = 160;
         g_enlargedPicture = ObjOnDesk_GetObjecImage(o, width, height);
         g_enlargedOwned = true;
+    } else if (o->kind == kDeskBIBO || o->kind == kDeskBLOK) {
+        // A library object or block at the size of its picture, which stays the desk's.
+        if ((g_enlargedPicture = libraryPicture(o))) {
+            width = plat::PixelMapWidth(g_enlargedPicture), height = plat::PixelMapHeight(g_enlargedPicture);
+            g_enlargedOwned = false;
+        }
+    } else if (o->kind == kDeskBUTN) {
+        width = ObjOnDesk_ScaledWidth(*o), height = ObjOnDesk_ScaledHeight(*o);
+        g_enlargedPicture = ObjOnDesk_GetObjecImage(o, width, height);
+        g_enlargedOwned = true;
     }
     if (!g_enlargedPicture || width <= 0 || height <= 0) {
         g_enlargedPicture = nullptr;
@@ -552,13 +774,21 @@ void ObjOnDesk_StartDrag(HWND w, const plat::Event& mouseDown, DESK* d, int inde
     g_dragDesk = d;
     g_dragIndex = index;
     g_dragDown = plat::GetGlobalMouse();
+    g_dropTaken = false;
     Point topLeft{r.top, r.left};
     Rect rect{r.top, r.left, r.bottom, r.right};
-    UTIL_MyDoDragWithCGImage(mouseDown, w, &topLeft, &image, &rect, nullptr, group ? 0x4d4f444bu : 0x4f4f444bu,
-                             header.data(), header.size(), nullptr, 0, true);
+    // A library object or block travels as its serialised library object, which other windows read; the other
+    // kinds as their header, which only this program's windows understand.
+    const bool library = !group && (o.kind == kDeskBIBO || o.kind == kDeskBLOK) && o.payload;
+    const uint32_t flavour = group ? 0x4d4f444bu : !library ? 0x4f4f444bu : o.kind == kDeskBLOK ? 0x424b4f42u : 0x504b4f42u;
+    const std::vector<uint8_t> data = library ? *storedPayload(&o) : header;
+    UTIL_MyDoDragWithCGImage(mouseDown, w, &topLeft, &image, &rect, nullptr, flavour, data.data(), data.size(),
+                             nullptr, 0, true);
     g_dragDesk = nullptr;
     g_dragIndex = -1;
 }
+
+void ObjOnDesk_DropTaken() { g_dropTaken = true; }
 
 bool ObjOnDesk_LayerPress(HWND w, const plat::Event& e, int x, int y, uint32_t modifiers) {
     DESK* d = ObjOnDesk_LayerDesk();
@@ -572,7 +802,15 @@ bool ObjOnDesk_LayerPress(HWND w, const plat::Event& e, int x, int y, uint32_t m
         ObjOnDesk_ShowImage(&d->objects[size_t(i)], x, y, d);
         return true;
     }
-    ObjOnDesk_StartDrag(w, e, d, i, (modifiers & plat::kModOption) != 0);
+    const bool group = (modifiers & plat::kModOption) != 0;
+    const bool button = d->objects[size_t(i)].kind == kDeskBUTN;
+    const plat::PointF down = plat::GetGlobalMouse();
+    ObjOnDesk_StartDrag(w, e, d, i, group);
+    // A button let go where it was pressed is a click on it, whether or not a drop came of it.
+    const plat::PointF up = plat::GetGlobalMouse();
+    if (button && !group && !g_dropTaken && std::abs(up.x - down.x) <= 3 && std::abs(up.y - down.y) <= 3 &&
+        i < int(d->objects.size()))
+        ObjOnDesk_FireButton(&d->objects[size_t(i)], d, plat::CurrentModifiers());
     return true;
 }
 
@@ -581,6 +819,7 @@ bool ObjOnDesk_LayerContextualClick(HWND w, int x, int y) {
     d->window = w;
     int hit = -1;
     for (int i = int(d->objects.size()) - 1; i >= 0 && hit < 0; --i) {
+        if (!ObjOnDesk_KindShown(d, d->objects[size_t(i)].kind)) continue;
         LAYERRECT r;
         d->iconRect(&d->objects[size_t(i)], &r, d);
         if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) hit = i;
@@ -608,6 +847,12 @@ DeskObject* ObjOnDesk_DraggedObject(const std::vector<uint8_t>& header, DESK** d
 }
 
 plat::PointF ObjOnDesk_DragOrigin() { return g_dragDown; }
+
+DeskObject* ObjOnDesk_DraggedDeskObject(DESK** desk) {
+    if (!g_dragDesk || g_dragIndex < 0 || g_dragIndex >= int(g_dragDesk->objects.size())) return nullptr;
+    if (desk) *desk = g_dragDesk;
+    return &g_dragDesk->objects[size_t(g_dragIndex)];
+}
 
 bool ObjOnDesk_DropImageOnDrawing(const DeskObject* o, int x, int y) {
     if (!o || o->kind != kDeskIMAG || !o->payload || !pLayerCur || LAY_IsLocked(pLayerCur)) return false;
@@ -657,6 +902,123 @@ bool ObjOnDesk_DropImageOnDrawing(const DeskObject* o, int x, int y) {
     File_FileNeedSave(1);
     if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 14);
     return made == 1;
+}
+
+// ---- Library objects, blocks and buttons taken off the desk.
+
+int ObjOnDesk_ExtractBIBOToLayer(const DeskObject* o, const BIBOBJECT* given, int layerNumber, bool recordUndo) {
+    BIBOBJECT entry;
+    if (given) entry = *given;
+    else if (!ObjOnDesk_LibraryObject(o, &entry)) return 0;
+    LAYER* l = LAY_GetPtr(layerNumber);
+    if (!l || LAY_IsLocked(l)) return 0;
+    if (recordUndo) Undo_AddToUndo(l->iNum, 1, 630, 1, UNDO_ALL);
+    Selection_Free(nullptr);
+    const int before = l->iNbNode;
+    if (ObjectBib_ReadIntoLayer(entry, l) != 1) return 0;
+    for (int n = before; n < l->iNbNode; ++n) Selection_AddNode(l, n, 0, 0, 0);
+    if (iSelMode == 1) Facet_CreateSelectionWithNodeSelection();
+    ObjectManager_ResetNeeded(0xffff);
+    File_FileNeedSave(1);
+    Model_Calcul(5, &rectDrawWin);
+    return 1;
+}
+
+void ObjOnDesk_MakeInstanceOfSelection(const BIBOBJECT& entry) {
+    // The object the selection designates, else one made over the selected nodes.
+    int slot = -1, index = -1;
+    LAYER* layer = nullptr;
+    OBJECT* whole = nullptr;
+    if (Object_ObjectFlagBySelection(1, &slot, &index, 1) == 1 && slot >= 0 && (layer = pLayer[slot]) && index >= 0 &&
+        index < layer->iNbObject)
+        whole = &layer->pObject[index];
+    if (!whole && (layer = pLayerCur) && layer->selNode.iNb > 0) {
+        const int before = layer->iNbObject;
+        Object_CreateFromSelection(layer, entry.rec.name, 1, 0);
+        if (layer->iNbObject > before) whole = &layer->pObject[layer->iNbObject - 1];
+    }
+    if (!whole) return;
+    whole->wFlags |= OBJ_INSTANCE;
+    std::memset(whole->szName, 0, OBJECT_NAMELEN);
+    std::strncpy(whole->szName, entry.rec.name, OBJECT_NAMELEN - 1);
+    Object_CreateNewName(whole->szName, OBJECT_NAMELEN);
+    ObjectManager_ResetNeeded(0xffff);
+}
+
+bool ObjOnDesk_DropLibraryObjectOnDrawing(const std::vector<uint8_t>& blob, bool block) {
+    BIBOBJECT entry;
+    if (!pLayerCur || !ObjectBib_ObjectDeSerialize(blob.data(), blob.size(), &entry)) return false;
+    if (!ObjOnDesk_ExtractBIBOToLayer(nullptr, &entry, pLayerCur->iNum, true)) return false;
+    flScaleX = flScaleY = flScaleZ = 1;
+    flRotX = flRotY = flRotZ = 0;
+    if (block) ObjOnDesk_MakeInstanceOfSelection(entry);
+    if (hwndDraw) RedrawWindow(hwndDraw, nullptr, 0, 14);
+    // Put down where the next click says.
+    Interactive_PlayScript(scriptTranslateBibObject, 1, 454, bPolish);
+    return true;
+}
+
+void ObjOnDesk_FireButton(const DeskObject* o, const DESK* desk, uint32_t modifiers) {
+    TBButton b;
+    if (!ObjOnDesk_Button(o, &b)) return;
+    if (b.uFlags & kBtnCombo) {
+        if (desk && desk->window) XToolBar_PopComboMenu(desk->window, b);
+        if (desk) ObjOnDesk_InvalIcon(o, desk);  // the value chosen shows
+        return;
+    }
+    XToolBar_Fire(b, true, modifiers);
+    if (desk && (b.uFlags & kBtnToggle)) ObjOnDesk_InvalIcon(o, desk);
+}
+
+bool ObjectBib_Object_PutOnDesk(const char* name) {
+    bool selected = false;
+    if (pLayer)
+        for (int s = iFirstLayer; s <= iLastLayer; ++s) selected = selected || (pLayer[s] && pLayer[s]->selNode.iNb > 0);
+    BIBOBJECT entry;
+    if (!selected) {
+        // The current layer whole.
+        if (!pLayerCur || pLayerCur->iNbNode <= 0) {
+            Sound(1);
+            return false;
+        }
+        uint8_t pov[kPovSize] = {};
+        if (pCurPov) POV_LiveToStored(*pCurPov, nullptr, pov);
+        ObjectBib_InitRecord(&entry, name, kBibKindObject, iWorldUnitCode, flCotationViewScale, pov);
+        entry.rec.pov.layerCount = 0;
+        entry.rec.pov.layerListSlot = 0;
+        entry.rec.pov.value260 = 506;
+        entry.rec.pov.viewKind = iLastShow;
+        if (!ObjectBib_LayerToEntryModel(pLayerCur, &entry)) {
+            Sound(1);
+            return false;
+        }
+    } else {
+        std::string taken = name;
+        int slot = -1, index = -1;
+        if (Object_ObjectFlagBySelection(1, &slot, &index, 1) == 1 && slot >= 0 && pLayer[slot] && index >= 0 &&
+            index < pLayer[slot]->iNbObject && pLayer[slot]->pObject[index].szName[0])
+            taken.assign(pLayer[slot]->pObject[index].szName, strnlen(pLayer[slot]->pObject[index].szName, OBJECT_NAMELEN - 1));
+        if (!ObjectBib_MakeEntryFromSelection(taken.c_str(), &entry)) {
+            Sound(1);
+            return false;
+        }
+    }
+    // The picture: the part as it lies on the screen, 10 pixels around it, at most the drawing window.
+    const int W = rectDrawWin.right - rectDrawWin.left, H = rectDrawWin.bottom - rectDrawWin.top;
+    int pw = W, ph = H;
+    MODELRECT box{};
+    if (selected && Model_CalculSelectionImageExtrema(&box)) {
+        const int bw = box.right - box.left, bh = box.bottom - box.top;
+        if (bw > 0 && bh > 0 && bw * bh <= W * H) pw = bw + 20, ph = bh + 20;
+    }
+    ObjectBib_ObjectCreatePicture(std::max(pw, 16), std::max(ph, 16), &entry);
+    DESK* d = ObjOnDesk_LayerDesk();
+    DeskObject o;
+    ObjOnDesk_Make(&o, kSourceBOBJ, &entry, kBibEntrySize, 5, 5, kOriginLIBI, 0, 0);
+    bDisplayObjsOnDesk = 1;
+    ObjOnDesk_InvalIcon(ObjOnDesk_Add(o, d), d);
+    if (d->window) plat::InvalidateWindowRect(d->window, plat::Rect{5, 5, 50, 50});
+    return true;
 }
 
 // ---- Commands.

@@ -17,8 +17,10 @@
 #include "platform/graphics.h"
 #include "windowing/window.h"
 
+struct BIBOBJECT;
 struct DESK;
 struct DeskObject;
+struct TBButton;
 struct PALETTE;
 struct PICTPOOLENTRY;
 
@@ -30,7 +32,13 @@ constexpr uint32_t kDeskPALO = 0x50414c4fu;  // 'PALO' a palette
 
 // Source kinds of ObjOnDesk_Make besides the resulting kinds.
 constexpr uint32_t kSourcePLET = 0x504c4554u;  // 'PLET' a palette record
+constexpr uint32_t kSourceBOBJ = 0x424f424au;  // 'BOBJ' a library object (BIBOBJECT)
+constexpr uint32_t kSourceCOMB = 0x434f4d42u;  // 'COMB' a combo toolbar button (a BUTN source is a plain one)
+// Where a library object comes from: a library tab or a block ('LIBI', icon 32 at its longer side), a drop on
+// the layer window ('BIBI', a tenth of its picture) or with palettes ('PALI').
 constexpr uint32_t kOriginPALI = 0x50414c49u;  // 'PALI'
+constexpr uint32_t kOriginLIBI = 0x4c494249u;  // 'LIBI'
+constexpr uint32_t kOriginBIBI = 0x42494249u;  // 'BIBI'
 
 using DESKDRAWPROC = void (*)(DeskObject* object, plat::Context* context, DESK* desk);
 // The icon rectangle of an object in the window's client pixels.
@@ -67,6 +75,11 @@ extern DeskObject* pObjOnDeskSelect;
 extern int32_t iObjOnDeskSelectIndex;
 extern DESK* pDeskOfContextualClic;
 
+// Which kinds the layer window's desk shows: library objects, palettes and buttons (on at every launch), blocks
+// (bDisplayBlocksOnDesk, a preference). Images are always shown. A hidden kind is neither drawn nor picked.
+extern uint8_t bDisplayObjsOnDesk, bDisplayPalsOnDesk, bDisplayButsOnDesk;
+bool ObjOnDesk_KindShown(const DESK* desk, uint32_t kind);
+
 // The layer window's desk; it lives as long as the run and takes the window when the layer window is made.
 DESK* ObjOnDesk_LayerDesk();
 
@@ -102,8 +115,11 @@ bool ObjOnDesk_DeSerialize(const uint8_t* blob, size_t size, DeskObject* out);
 std::vector<std::vector<uint8_t>> ObjOnDesk_SaveAll(const DESK* desk);
 void ObjOnDesk_LoadAll(const std::vector<std::vector<uint8_t>>& blobs, DESK* desk);
 
-// Fills an object from a source: 'IMAG' an image entry, 'PLET' a palette record. The position is a window point
-// (vertical, horizontal); dy brings it into the desk's coordinates and, for images, dx shifts it to the right.
+// Fills an object from a source: 'IMAG' an image entry, 'PLET' a palette record (both owned by the object from
+// then on), 'BOBJ' a library object (cloned; the clone's model block made self-contained by the current colours,
+// line types and pens when it has no style prefix yet), 'BUTN' or 'COMB' a toolbar button (copied; a combo's
+// icon is its own rectangle 3 pixels less tall and 5 wider). The position is a window point (vertical,
+// horizontal); dx and dy bring it into the desk's coordinates (for images dx shifts it to the right instead).
 int ObjOnDesk_Make(DeskObject* out, uint32_t sourceKind, void* source, int32_t payloadSize, int v, int h,
                    uint32_t originKind, int dx, int dy);
 
@@ -111,7 +127,16 @@ int ObjOnDesk_Make(DeskObject* out, uint32_t sourceKind, void* source, int32_t p
 void ObjOnDesk_PaintAll(plat::Context* context, DESK* desk);
 void ObjOnDesk_DrawIMAG(DeskObject* object, plat::Context* context, DESK* desk);
 void ObjOnDesk_DrawPALO(DeskObject* object, plat::Context* context, DESK* desk);
-void ObjOnDesk_DrawStored(DeskObject* object, plat::Context* context, DESK* desk);
+// A library object or block: its picture in its icon, framed (in red for a block).
+void ObjOnDesk_DrawBIBO(DeskObject* object, plat::Context* context, DESK* desk);
+// A toolbar button as the toolbars draw it (its state asked from its command), a combo as a pop-up box showing
+// its command's name; framed with rounded corners.
+void ObjOnDesk_DrawBUTN(DeskObject* object, plat::Context* context, DESK* desk);
+
+// The library object a library object or block holds, and the toolbar button a button object holds; false for
+// another kind or a damaged payload.
+bool ObjOnDesk_LibraryObject(const DeskObject* object, BIBOBJECT* out);
+bool ObjOnDesk_Button(const DeskObject* object, TBButton* out);
 // The index of the first object whose icon holds the client point, -1 when none.
 int ObjOnDesk_ObjectAt(const DESK* desk, int x, int y);
 // Invalidates the object's icon in the desk's window.
@@ -136,15 +161,39 @@ bool ObjOnDesk_LayerPress(HWND window, const plat::Event& mouseDown, int x, int 
 bool ObjOnDesk_LayerContextualClick(HWND window, int x, int y);
 // The object a drag of this program carries (its header's kind checked against the object), null when none.
 DeskObject* ObjOnDesk_DraggedObject(const std::vector<uint8_t>& header, DESK** desk = nullptr);
+// Told by a window of this program that took the desk object's drag under way.
+void ObjOnDesk_DropTaken();
+// The desk object whose drag is under way (whatever its flavour), null when none.
+DeskObject* ObjOnDesk_DraggedDeskObject(DESK** desk = nullptr);
 // The global point where the desk object's drag under way was taken.
 plat::PointF ObjOnDesk_DragOrigin();
-// A picture of the object for drags: the thumbnail of an image, the colour grid of a palette; null for the others.
+// A picture of the object for drags: the thumbnail of an image, the colour grid of a palette, the picture of a
+// library object or block, the face of a button; null when it has none.
 plat::PixelMap* ObjOnDesk_GetObjecImage(const DeskObject* object, int width, int height);
 
 // An image object dropped on the drawing window at a client point: the image becomes an image dimension of the
 // current layer (with an undo step), on its selected nodes or on a new node under the point. False when the image
 // is lost or the layer takes nothing.
 bool ObjOnDesk_DropImageOnDrawing(const DeskObject* object, int x, int y);
+
+// Inserts a library object into the layer of that number at the place it was stored, the inserted nodes becoming
+// the selection (facets too in facet mode); with `recordUndo` the layer is recorded first. The entry is the one
+// given, else the desk object's. 1 on success; a damaged model block, a missing or locked layer insert nothing.
+int ObjOnDesk_ExtractBIBOToLayer(const DeskObject* object, const BIBOBJECT* entry, int layerNumber, bool recordUndo);
+// A library object or block dropped on the drawing window (the flavour's serialised library object): inserted
+// into the current layer, a block's part becoming an instance of it, then moved with the mouse until a click puts
+// it down. False when nothing was inserted.
+bool ObjOnDesk_DropLibraryObjectOnDrawing(const std::vector<uint8_t>& blob, bool block);
+// The part the selection designates (or an object made over the selected nodes of the current layer) becomes
+// an instance of the block, under a name of its own.
+void ObjOnDesk_MakeInstanceOfSelection(const BIBOBJECT& entry);
+// A button object let go where it was taken: its command runs (with the modifiers held); a combo pops up its
+// menu in the desk's window.
+void ObjOnDesk_FireButton(const DeskObject* object, const DESK* desk, uint32_t modifiers);
+// The model snippet: the selection (or, with none, the current layer whole) put on the layer window's desk as a
+// library object with its picture, named after the one object the selection designates, else `name`. False
+// (a beep) when there is nothing to take.
+bool ObjectBib_Object_PutOnDesk(const char* name);
 
 // The desk commands 1051 to 1059 and 1088 on the selected object of the desk.
 void ObjOnDesk_ExecuteFunc(int32_t id, DESK* desk);

@@ -19,6 +19,7 @@
 #include "platform/windows.h"
 #include "shell/command.h"
 #include "shell/globals.h"
+#include "drawing/cursor.h"
 #include "windowing/clipboard.h"
 #include "windowing/dialog.h"
 #include "windowing/dialogbar.h"
@@ -450,6 +451,15 @@ int32_t objectCommand(COMMANDCALL& call) {
     return Command_Finish(call, CommandOutcome::Acted);
 }
 
+// The model snippet on the layer desk: offered while something is selected or the current layer holds nodes.
+int32_t snippetCommand(COMMANDCALL& call) {
+    bool any = pLayerCur && pLayerCur->iNbNode > 0;
+    for (int s = iFirstLayer; pLayer && !any && s <= iLastLayer; ++s) any = pLayer[s] && pLayer[s]->selNode.iNb > 0;
+    if (Command_Gate(call, modalGate() | (any && !bInteractive ? 0 : kCmdDisabled))) return call.state;
+    ObjectBib_Object_PutOnDesk("Model snippet");
+    return Command_Finish(call, CommandOutcome::Acted);
+}
+
 int32_t poolCommand(COMMANDCALL& call) {
     int32_t bits = modalGate();
     if (call.id == 1069) bits |= kCmdSecondText | (pool()->trashLocked ? kCmdChecked : 0);
@@ -644,6 +654,7 @@ void ImagePool_InstallWindow() {
     DESK* d = pool();
     d->iconRect = ImagePool_IconObjectGetRect;
     Command_SetHandler(730, toggleBar);
+    Command_SetHandler(1034, snippetCommand);
     for (int id : {1051, 1052, 1053, 1054, 1055, 1056, 1057, 1058, 1059, 1088}) Command_SetHandler(id, objectCommand);
     for (int id : {1065, 1066, 1067, 1068, 1069, 1141, 1142, 1180, 1185}) Command_SetHandler(id, poolCommand);
 }

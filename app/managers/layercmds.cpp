@@ -13,6 +13,8 @@
 #include "platform/windows.h"
 #include "shell/command.h"
 #include "shell/globals.h"
+#include "managers/desk.h"
+#include "managers/objectbloctab.h"
 #include "view/clip.h"
 #include "windowing/dialogbar.h"
 #include "windowing/messages.h"
@@ -168,6 +170,24 @@ int32_t combinationEditor(COMMANDCALL& call) {
 int32_t showStacks(COMMANDCALL& call) {
     if (Command_Gate(call, bDisplayGroupsOnDesk ? kCmdChecked : 0)) return call.state;
     bDisplayGroupsOnDesk = bDisplayGroupsOnDesk ? 0 : 1;
+    if (hwndLayer) RedrawWindow(hwndLayer, nullptr, 0, 14);
+    return Command_Finish(call, CommandOutcome::ActedRedraw);
+}
+
+// 791 to 796: which kinds of objects the desk shows; 791 to 794 checked while their kind is shown.
+int32_t deskKinds(COMMANDCALL& call) {
+    uint8_t* const switches[] = {&bDisplayBlocksOnDesk, &bDisplayObjsOnDesk, &bDisplayPalsOnDesk, &bDisplayButsOnDesk};
+    const bool one = call.id >= 791 && call.id <= 794;
+    if (Command_Gate(call, one && *switches[call.id - 791] ? kCmdChecked : 0)) return call.state;
+    if (one) {
+        uint8_t& s = *switches[call.id - 791];
+        s = s ? 0 : 1;
+    } else {
+        const uint8_t on = call.id == 795 ? 1 : 0;
+        for (uint8_t* s : switches) *s = on;
+        bDisplayGroupsOnDesk = on;
+    }
+    if (call.id != 792 && call.id != 793 && call.id != 794) ObjectBib_Block_UpdateFromExternalCommand(2);
     if (hwndLayer) RedrawWindow(hwndLayer, nullptr, 0, 14);
     return Command_Finish(call, CommandOutcome::ActedRedraw);
 }
@@ -370,6 +390,7 @@ void LAY_InstallWindow() {
     Command_SetHandler(704, newStack);
     Command_SetHandler(736, copyNames);
     Command_SetHandler(790, showStacks);
+    for (int id = 791; id <= 796; ++id) Command_SetHandler(id, deskKinds);
     Command_SetHandler(1071, shiftNumbers);
     for (int id : {512, 642, 716}) Command_SetHandler(id, align);
     Command_SetHandler(514, browser);

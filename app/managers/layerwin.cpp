@@ -14,6 +14,12 @@
 #include "managers/layerbrowser.h"
 #include "managers/layerinfo.h"
 #include "managers/layerpreview.h"
+#include "managers/objectbib.h"
+#include "managers/objectbloctab.h"
+#include "drawing/drop.h"
+#include "model/block.h"
+#include "platform/drag.h"
+#include "windowing/tbdrag.h"
 #include "panels/palette.h"
 #include "platform/graphics.h"
 #include "platform/windows.h"
@@ -494,8 +500,27 @@ plat::OSStatus dropDeskObject(HWND, const plat::DropRequest& r, const plat::Drag
         File_FileNeedSave(1);
         return plat::noErr;
     }
+    if (LAYER* l = LAY_LayerAt(x, y)) {
+        // On a layer that can take it: the library objects and blocks go into it, each one undo step; other kinds
+        // and hidden or locked layers change nothing.
+        if ((l->wFlags & (LAYER_VISIBLE | LAYER_LOCKED | LAYER_TEMPLOCKED)) == LAYER_VISIBLE) {
+            const uint32_t kind = o->kind;
+            std::vector<BIBOBJECT> entries;
+            for (size_t i = 0; i < d->objects.size(); ++i) {
+                BIBOBJECT e;
+                if ((group ? d->objects[i].kind == kind : int(i) == index) && ObjOnDesk_LibraryObject(&d->objects[i], &e))
+                    entries.push_back(std::move(e));
+            }
+            for (const BIBOBJECT& e : entries) ObjOnDesk_ExtractBIBOToLayer(nullptr, &e, l->iNum, true);
+            if (!entries.empty()) redrawDrawing();
+        }
+        ObjOnDesk_DropTaken();
+        return plat::noErr;
+    }
     const plat::PointF down = ObjOnDesk_DragOrigin();
     const int dx = int(std::lround(r.location.x - down.x)), dy = int(std::lround(r.location.y - down.y));
+    // A button let go where it was taken is a click: the press that started the drag fires it.
+    if (dx == 0 && dy == 0) return plat::noErr;
     for (size_t i = 0; i < d->objects.size(); ++i) {
         DeskObject& m = d->objects[i];
         if (group ? m.kind != o->kind : int(i) != index) continue;
@@ -503,7 +528,112 @@ plat::OSStatus dropDeskObject(HWND, const plat::DropRequest& r, const plat::Drag
         m.x = int16_t(m.x + dx), m.y = int16_t(m.y + dy);
         ObjOnDesk_InvalIcon(&m, d);
     }
+    ObjOnDesk_DropTaken();
     File_FileNeedSave(1);
+    return plat::noErr;
+}
+
+// A block with instances in the model goes only when the user agrees to their going with it.
+bool mayDeleteBlock(const DeskObject& o) {
+    if (o.kind != kDeskBLOK) return true;
+    BIBOBJECT e;
+    if (!ObjOnDesk_LibraryObject(&o, &e)) return true;
+    const int n = INSTANCE_CountInstancesWithName(e.rec.name);
+    if (n <= 0) return true;
+    char count[16];
+    std::snprintf(count, sizeof count, "%d", n);
+    return MessageBox(hwndLayer, _ParamText(LS(740), count, e.rec.name), LS(736), MB_TWOBUTTONS | MB_TINTRED) == 1;
+}
+
+// A library object or block (its serialised library object): from this window's desk into the trash or moved;
+// from anywhere onto a layer icon inserted into that layer; from elsewhere put on the desk at the drop point.
+plat::OSStatus dropLibraryObject(HWND, const plat::DropRequest& r, const plat::DragFlavour& f, int x, int y) {
+    const bool block = f.type == plat::FourCC("BKOB");
+    DESK* d = ObjOnDesk_LayerDesk();
+    DESK* from = nullptr;
+    DeskObject* dragged = ObjOnDesk_DraggedDeskObject(&from);
+    const bool ours = r.fromThisProgram && dragged && from == d;
+    if (inRect(trashRect(), x, y)) {
+        if (!r.fromThisProgram || pPoubelleMemo) return plat::dragNotAcceptedErr;
+        if (!ours) return plat::dragNotAcceptedErr;
+        if (!mayDeleteBlock(*dragged)) return plat::noErr;
+        const bool wasBlock = dragged->kind == kDeskBLOK;
+        ObjOnDesk_InvalIcon(dragged, d);
+        ObjOnDesk_Delete(int(dragged - d->objects.data()), d);
+        if (wasBlock) ObjectBib_Block_UpdateFromExternalCommand(1);
+        ObjOnDesk_DropTaken();
+        File_FileNeedSave(1);
+        return plat::noErr;
+    }
+    if (LAYER* l = LAY_LayerAt(x, y)) {
+        ObjOnDesk_DropTaken();
+        if (l->wFlags & (LAYER_LOCKED | LAYER_TEMPLOCKED)) return plat::noErr;
+        BIBOBJECT e;
+        if (!ObjectBib_ObjectDeSerialize(f.data.data(), f.data.size(), &e)) return plat::dragNotAcceptedErr;
+        if (ObjOnDesk_ExtractBIBOToLayer(nullptr, &e, l->iNum, true)) {
+            flScaleX = flScaleY = flScaleZ = 1;
+            flRotX = flRotY = flRotZ = 0;
+            if (block) ObjOnDesk_MakeInstanceOfSelection(e);
+            l->wFlags |= LAYER_VISIBLE;
+            redrawDrawing();
+        }
+        return plat::noErr;
+    }
+    if (ours) {
+        const plat::PointF down = ObjOnDesk_DragOrigin();
+        const int dx = int(std::lround(r.location.x - down.x)), dy = int(std::lround(r.location.y - down.y));
+        ObjOnDesk_DropTaken();
+        if (dx == 0 && dy == 0) return plat::noErr;
+        ObjOnDesk_InvalIcon(dragged, d);
+        dragged->x = int16_t(dragged->x + dx), dragged->y = int16_t(dragged->y + dy);
+        ObjOnDesk_InvalIcon(dragged, d);
+        File_FileNeedSave(1);
+        return plat::noErr;
+    }
+    BIBOBJECT e;
+    if (!ObjectBib_ObjectDeSerialize(f.data.data(), f.data.size(), &e)) return plat::dragNotAcceptedErr;
+    DeskObject o;
+    ObjOnDesk_Make(&o, kSourceBOBJ, &e, kBibEntrySize, y, x, kOriginLIBI, 0, 0);
+    bDisplayObjsOnDesk = 1;
+    ObjOnDesk_InvalIcon(ObjOnDesk_Add(o, d), d);
+    return plat::noErr;
+}
+
+// One toolbar button (while the toolbars are customised): a copy of it goes on the desk at the drop point.
+plat::OSStatus dropButton(HWND, const plat::DropRequest& r, const plat::DragFlavour& f, int x, int y) {
+    TBButton b;
+    if (!r.fromThisProgram || !XToolBar_DraggedButton(r, &b)) return plat::dragNotAcceptedErr;
+    DESK* d = ObjOnDesk_LayerDesk();
+    DeskObject o;
+    ObjOnDesk_Make(&o, f.type == plat::FourCC("COMB") ? kSourceCOMB : kDeskBUTN, &b, 60, y, x, 0, 0, 0);
+    bDisplayButsOnDesk = 1;
+    ObjOnDesk_InvalIcon(ObjOnDesk_Add(o, d), d);
+    return plat::noErr;
+}
+
+// A whole toolbar: each of its buttons (separators and palette buttons left out) on the desk, from the drop point
+// to the right, 2 pixels apart; the toolbar stays where it was.
+plat::OSStatus dropToolbar(HWND, const plat::DropRequest& r, const plat::DragFlavour& f, int x, int y) {
+    std::vector<uint8_t> id;
+    if (!r.fromThisProgram || !plat::DraggedSenderOnlyData(f.data, &id) || id.size() != 4) return plat::dragNotAcceptedErr;
+    const int32_t wanted = int32_t(uint32_t(id[0]) << 24 | uint32_t(id[1]) << 16 | uint32_t(id[2]) << 8 | id[3]);
+    const TBInfo* t = nullptr;
+    for (HWND w : g_toolBars)
+        if (const TBInfo* k = XToolBar_Record(w); k && k->iID == wanted) t = k;
+    if (!t) return plat::dragNotAcceptedErr;
+    DESK* d = ObjOnDesk_LayerDesk();
+    std::vector<TBButton> buttons(t->pButton, t->pButton + t->iNbButton);
+    int h = x;
+    for (const TBButton& b : buttons) {
+        if (b.uFlags & (kBtnSeparator | kBtnPopup)) continue;
+        DeskObject o;
+        TBButton copy = b;
+        ObjOnDesk_Make(&o, (b.uFlags & kBtnCombo) ? kSourceCOMB : kDeskBUTN, &copy, 60, y, h, 0, 0, 0);
+        h += o.width + 2;
+        ObjOnDesk_InvalIcon(ObjOnDesk_Add(o, d), d);
+    }
+    bDisplayButsOnDesk = 1;
+    iDragDroppedInDrawWIn = int32_t(plat::FourCC("INLW"));
     return plat::noErr;
 }
 
@@ -514,11 +644,38 @@ struct DROPCASE {
 const DROPCASE kDropCases[] = {
     {plat::FourCC("MODK"), dropDeskObject},
     {plat::FourCC("OODK"), dropDeskObject},
+    {plat::FourCC("PKOB"), dropLibraryObject},
+    {plat::FourCC("BKOB"), dropLibraryObject},
+    {plat::FourCC("PKOL"), dropLibraryObject},
+    {plat::FourCC("BUTN"), dropButton},
+    {plat::FourCC("COMB"), dropButton},
+    {plat::FourCC("ATOB"), dropToolbar},
 };
 
 }  // namespace
 
+namespace {
+
+// The icon a desk object or library object dragged over the window would land on, framed while it is there.
+const LAYER* g_dragOverLayer = nullptr;
+bool g_dragOverTrash = false;
+
+// The target's place is repainted (with its frame while it is the target); with `forget` it stops being one.
+void unframeDragTarget(bool forget = true) {
+    LAYERRECT r{};
+    if (g_dragOverLayer) LAY_IconGetRect(g_dragOverLayer, &r);
+    else if (g_dragOverTrash) r = trashRect();
+    if (g_dragOverLayer || g_dragOverTrash)
+        LAY_InvalRect(LAYERRECT{int16_t(r.top - 3), int16_t(r.left - 3), int16_t(r.bottom + 3), int16_t(r.right + 3)});
+    if (!forget) return;
+    g_dragOverLayer = nullptr;
+    g_dragOverTrash = false;
+}
+
+}  // namespace
+
 plat::OSStatus LAY_DragReceiveProc(HWND w, const plat::DropRequest& r) {
+    unframeDragTarget();
     if (bActionEnCours || r.flavours.empty()) return plat::dragNotAcceptedErr;
     Point p{int16_t(std::lround(r.location.y)), int16_t(std::lround(r.location.x))};
     ScreenToClient(w, &p);
@@ -533,6 +690,37 @@ plat::OSStatus LAY_DragReceiveProc(HWND w, const plat::DropRequest& r) {
     return plat::dragNotAcceptedErr;
 }
 
+
+plat::OSStatus LAY_TrackDragProc(int message, HWND w, const plat::DropRequest& r) {
+    bool desky = false;
+    for (const plat::DragFlavour& f : r.flavours)
+        for (const char* k : {"PKOB", "BKOB", "PKOL", "MODK", "OODK"}) desky = desky || f.type == plat::FourCCFromText(k);
+    if (!r.fromThisProgram || !desky) return plat::noErr;
+    if (message != plat::kDragTrackingInWindow) {
+        if (message == plat::kDragTrackingLeaveWindow) unframeDragTarget();
+        return plat::noErr;
+    }
+    Point p{int16_t(std::lround(r.location.y)), int16_t(std::lround(r.location.x))};
+    ScreenToClient(w, &p);
+    if (inRect(trashRect(), p.h, p.v) && !pPoubelleMemo) {
+        if (!g_dragOverTrash) {
+            unframeDragTarget();
+            g_dragOverTrash = true;
+            unframeDragTarget(false);
+        }
+        return plat::noErr;
+    }
+    LAYER* l = LAY_LayerAt(p.h, p.v);
+    if (l && (l->wFlags & (LAYER_VISIBLE | LAYER_LOCKED | LAYER_TEMPLOCKED)) != LAYER_VISIBLE) l = nullptr;
+    if (l == g_dragOverLayer && !g_dragOverTrash) return plat::noErr;
+    unframeDragTarget();
+    if (l) {
+        g_dragOverLayer = l;
+        unframeDragTarget(false);
+    }
+    return plat::noErr;
+}
+
 HWND LAY_CreateBar(const DbInfoBar& stored) {
     DbInfoBar d = stored;
     d.uFlags &= ~kDbFromInterfaceFile;
@@ -545,6 +733,7 @@ HWND LAY_CreateBar(const DbInfoBar& stored) {
     hwndLayer = hwndLayerDialogbar = w;
     ObjOnDesk_LayerDesk()->window = w;
     plat::SetWindowDropHandler(w, [w](const plat::DropRequest& r) { return LAY_DragReceiveProc(w, r); });
+    plat::SetWindowDragTrackHandler(w, [w](int message, const plat::DropRequest& r) { return LAY_TrackDragProc(message, w, r); });
     if (!hwndLayerToolTip && (hwndLayerToolTip = TTIPS_CreateToolTips())) {
         SendMessage(hwndLayerToolTip, kMsgToolTipDelay, 1, 5000);
         SendMessage(hwndLayerToolTip, kMsgToolTipDelay, 2, 300);
@@ -677,6 +866,14 @@ void LAY_PaintAll(plat::Context* c, int W, int H) {
     if (bDisplayGroupsOnDesk)
         for (size_t i = 0; i < pCombinaison.size(); ++i) drawStack(c, &pCombinaison[i], int(i));
     ObjOnDesk_PaintAll(c, ObjOnDesk_LayerDesk());
+    if (g_dragOverLayer || g_dragOverTrash) {
+        // The icon a dragged object would land on.
+        LAYERRECT r = trashRect();
+        if (g_dragOverLayer) LAY_IconGetRect(g_dragOverLayer, &r);
+        plat::SetStrokeColour(c, plat::Colour{0.1, 0.35, 0.9, 1});
+        plat::SetLineWidth(c, 2);
+        plat::StrokeRect(c, plat::RectF{r.left - 1.0, r.top - 1.0, r.right + 1.0, r.bottom + 1.0});
+    }
 }
 
 void LAY_OnPaint(HWND window) {
@@ -888,6 +1085,18 @@ void LAY_OnMouseMove(HWND window, int x, int y, uint32_t modifiers) {
             status(1, text, &COLOR_TIPYELLOW);
         }
         hover = 2;
+    } else if (DESK* d = ObjOnDesk_LayerDesk(); ObjOnDesk_ObjectAt(d, x, y) >= 0) {
+        // A desk object: its name in a tooltip.
+        const int i = ObjOnDesk_ObjectAt(d, x, y);
+        if (m == 0) {
+            char name[40] = {};
+            ObjOnDesk_GetObjectName(&d->objects[size_t(i)], name);
+            LAYERRECT r;
+            d->iconRect(&d->objects[size_t(i)], &r, d);
+            if (name[0]) sendTip(window, name, r, RGBColor{0, 0, 0});
+            iLastToolTip = i;
+        }
+        hover = 4;
     }
     static const int kHelp[] = {216, 217, 215, 218, 219};
     status(3, LS800(kHelp[hover]), &COLOR_TIPYELLOW);

@@ -60,6 +60,9 @@ plat::OSStatus LAY_WindowProc(plat::HandlerCall* call, plat::Event& event, void*
 // A drop of the drag manager on the window: taken (noErr) or refused (dragNotAcceptedErr). The desk's objects are
 // moved by the drag or put in the trash (with option, every object of their kind).
 plat::OSStatus LAY_DragReceiveProc(HWND window, const plat::DropRequest& request);
+// While a desk object or library object is dragged over the window: the layer icon (visible and unlocked) or the
+// open trash under the mouse is framed.
+plat::OSStatus LAY_TrackDragProc(int message, HWND window, const plat::DropRequest& request);
 
 // The layer whose icon holds a client point (collapsed layers passed over), null when none; the stack likewise.
 LAYER* LAY_LayerAt(int x, int y);

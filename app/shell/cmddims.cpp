@@ -321,7 +321,6 @@ void Command_InstallDimensionHandlers()
     Command_SetHandler(471, resetTextPosition);
     Command_SetHandler(1091, resetTextPosition);
     Command_SetHandler(472, align);
-    Command_SetHandler(792, textsParallel);
     Command_SetHandler(1159, alignOnMe);
     Command_SetHandler(473, breakChains);
     Command_SetHandler(474, drawingOrder);

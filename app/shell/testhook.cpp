@@ -571,8 +571,9 @@ void logDrawingArea(plat::TimerRef, void*) {
     static std::string last;
     if (!hwndDraw) return;
     const plat::Rect c = plat::GetWindowContentBounds(hwndDraw);
-    const std::string now = "test-hook area " + std::to_string(c.right - c.left) + " " + std::to_string(c.bottom - c.top);
-    if (now != last) plat::LogLine(last = now);
+    std::string now = "test-hook area " + std::to_string(c.right - c.left) + " " + std::to_string(c.bottom - c.top);
+    now += "\ntest-hook layerdesk " + std::to_string(ObjOnDesk_LayerDesk()->objects.size());
+    if (now != last) logLines(last = now);
 }
 
 void buildModel(plat::TimerRef, void*) {
@@ -1125,9 +1126,11 @@ void logImagePool(plat::TimerRef, void*) {
         for (size_t i = 0; i < ld->objects.size(); ++i) {
             LAYERRECT r;
             ld->iconRect(&ld->objects[i], &r, ld);
+            char name[40] = {};
+            ObjOnDesk_GetObjectName(&ld->objects[i], name);
             now += "test-hook deskobject " + std::to_string(i) + " " + plat::FourCCText(ld->objects[i].kind) + " icon " +
                    std::to_string(c.left + (r.left + r.right) / 2) + " " + std::to_string(c.top + (r.top + r.bottom) / 2) +
-                   " size " + std::to_string(r.right - r.left) + "\n";
+                   " size " + std::to_string(r.right - r.left) + " name " + name + "\n";
         }
     }
     // The dimension palette's content and its image well's label, while it is shown.
@@ -1141,6 +1144,31 @@ void logImagePool(plat::TimerRef, void*) {
     if (now == last) return;
     last = now;
     logLines(now);
+}
+
+// The "desk-objects" hook: the layer-window hook with the layer desk's objects, every layer's counts and the view
+// scale logged whenever they change, and a point of view "Closer" added to the document opened.
+void logCustomizeOnce(plat::TimerRef, void*) {
+    static HWND logged = nullptr;
+    if (hwndCustomizeTb && logged != hwndCustomizeTb) logControls({"Icon", "OK__"}, logged = hwndCustomizeTb);
+    if (!hwndCustomizeTb) logged = nullptr;
+}
+
+// Once the document is there, a point of view "Closer" of its own (the view zoomed in twice), for the points of
+// view's pop-up.
+void addCloserOnce(plat::TimerRef timer, void*) {
+    if (!pCurPov || !pLayerCur || pLayerCur->iNbNode == 0) return;
+    addCloserPointOfView();
+    plat::RemoveTimer(timer);
+}
+
+void startDeskObjects(plat::TimerRef t, void* user) {
+    plat::InstallTimer(0.3, 0.2, &logCustomizeOnce, nullptr);
+    plat::InstallTimer(0.2, 0.2, &addCloserOnce, nullptr);
+    plat::InstallTimer(0.2, 0.2, &logScaleWhenChanged, nullptr);
+    plat::InstallTimer(0.3, 0.2, &logImagePool, nullptr);
+    plat::InstallTimer(0.2, 0.2, &logLayersWhenChanged, nullptr);
+    startLayerWindow(t, user);
 }
 
 void startImagePool(plat::TimerRef, void*) {
@@ -1994,6 +2022,7 @@ void Shell_InstallTestHook() {
     if (std::strcmp(hook, "layer-window") == 0) plat::InstallTimer(1.0, 0, &startLayerWindow, nullptr);
     if (std::strcmp(hook, "layer-info") == 0) plat::InstallTimer(1.0, 0, &startLayerInfo, nullptr);
     if (std::strcmp(hook, "image-pool") == 0) plat::InstallTimer(1.0, 0, &startImagePool, nullptr);
+    if (std::strcmp(hook, "desk-objects") == 0) plat::InstallTimer(1.0, 0, &startDeskObjects, nullptr);
     if (std::strcmp(hook, "pov-list") == 0) plat::InstallTimer(1.0, 0.3, &logPovListWhenChanged, nullptr);
     if (std::strcmp(hook, "layout") == 0) plat::InstallTimer(1.0, 0, &startLayoutLog, nullptr);
     if (std::strcmp(hook, "accelerators") == 0) plat::InstallTimer(1.0, 0.2, &acceleratorStep, nullptr);

@@ -176,6 +176,10 @@ plat::OSStatus XToolBar_DoButtonDrag(HWND source, const TBButton& button, int32_
     return status;
 }
 
+bool XToolBar_DraggedButton(const plat::DropRequest& drag, TBButton* button) {
+    return draggedButton(drag, button, nullptr, nullptr);
+}
+
 bool XToolBar_BeginButtonDrag(HWND window, int x, int y) {
     TBInfo* t = XToolBar_Record(window);
     if (!t) return false;

@@ -35,6 +35,9 @@ bool XToolBar_ButtonFromDragData(const std::vector<uint8_t>& data, TBButton* but
 // the window's client coordinates, mouse the press in screen coordinates. Answers the drag's status.
 plat::OSStatus XToolBar_DoButtonDrag(HWND source, const TBButton& button, int32_t sourceId, int32_t sourceIndex,
                                      const Rect& rect, Point mouse);
+// The button of a button drag of this program (a window other than a toolbar taking the drop reads it here);
+// false for another drag.
+bool XToolBar_DraggedButton(const plat::DropRequest& drag, TBButton* button);
 // Told when a button drag has ended (the customisation dialog shows the toolbars' buttons again).
 extern void (*pfnButtonDragEnded)();
 // The press on a toolbar while customising: drags the button under the client point; false on no button.

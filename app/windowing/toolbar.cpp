@@ -1058,6 +1058,13 @@ int XToolBar_BeginDrag(HWND window) {
                                 kDragDarkerTranslucency, plat::FourCC("ATOB"), id, sizeof id, nullptr,
                                 plat::kFlavorSenderOnly, false);
     if (!XToolBar_Record(window)) return bDrag = false, 1;
+    if (iDragDroppedInDrawWIn == int32_t(plat::FourCC("INLW"))) {
+        // Its buttons went onto the layer window's desk: the toolbar stays where it was.
+        bDrag = false;
+        XToolBar_RepliePopup(true, nullptr);
+        if (WindowRefCaptured == window) ReleaseCapture();
+        return 1;
+    }
     // Let go: the toolbar docks in the zone under the mouse or floats there, whichever window took the drop.
     plat::PointF end = plat::LastDragEndLocation();
     XToolBar_EndDrag(window, int(end.x), int(end.y));
@@ -1272,6 +1279,18 @@ bool XToolBar_PopComboMenu(HWND window, const TBButton& b) {
     if (chosen >= 0 && notify) XControl_Notify(XCN_COMBOSELECT, id, chosen + 1, chosen);
     XToolBar_AllRedraw();
     return true;
+}
+
+std::string XToolBar_ComboValueText(int32_t id) {
+    const ComboMenu* owner = nullptr;
+    for (const ComboMenu& m : g_comboMenus)
+        if (m.id == id) owner = &m;
+    if (!owner || !owner->fill) return {};
+    plat::Menu* menu = plat::NewMenu();
+    if (!menu) return {};
+    const std::string text = plat::MenuItemText(menu, owner->fill(menu));
+    plat::DisposeMenu(menu);
+    return text;
 }
 
 int XToolBar_MenuPopup(int x, int y) {

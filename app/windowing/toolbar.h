@@ -9,6 +9,7 @@ struct Menu;
 }
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/events.h"
@@ -171,6 +172,8 @@ using ComboMenuFill = int (*)(plat::Menu* menu);
 void XToolBar_SetComboMenu(int32_t id, ComboMenuFill fill, bool notify);
 // Pops the menu of a combo button up under it; false when its command has no menu.
 bool XToolBar_PopComboMenu(HWND window, const TBButton& button);
+// The text of the item a combo of that command shows now (its owner's menu made and read); empty when it has none.
+std::string XToolBar_ComboValueText(int32_t id);
 
 // Customisation. The button's label and tooltip text for the command chosen by the modifiers: "??" for a
 // separator or an id of 0 or above 999, "Not Implemented" for an id without a command.

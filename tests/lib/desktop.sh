@@ -292,6 +292,20 @@ menu_item_line() {  # menu title, item pattern or =command: the last logged line
   grep "^test-hook menuitem	" "$home/log" | T=$1 I="^($pattern)\$" \
     awk -F'\t' '$2 == ENVIRON["T"] && tolower($3) ~ tolower(ENVIRON["I"]) { l = $0 } END { print l }'
 }
+# A pop-up menu opened by a click of the caller: waits until a pop-up of that title is shown after the one chosen
+# from last, then clicks its item (a pattern, or =command).
+popup_seen=0
+popup_choose() {
+  local line
+  for _ in $(seq 1 50); do
+    line=$(menu_item_line "$1" "$2")
+    [ -n "$line" ] && [ "$(grep -c "^test-hook menushown	$1\$" "$home/log")" -gt "$popup_seen" ] && break
+    sleep 0.1
+  done
+  [ -n "$line" ] || fail "the pop-up \"$1\" has no item \"$2\""
+  popup_seen=$(grep -c "^test-hook menushown	$1\$" "$home/log")
+  click_at $(echo "$line" | cut -f6)
+}
 menu_open() {
   local place before attempt
   before=$(grep -c "^test-hook menushown	$1\$" "$home/log")

@@ -32,6 +32,15 @@ add_test(NAME layer_info_session
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(layer_info_session PROPERTIES TIMEOUT 150)
 
+# Library objects and buttons on the layer desk in the real program: a model snippet from the Layers menu, dragged
+# into a layer (and undone), onto the drawing (put down by a click) and into the trash; a toolbar button dragged
+# onto the desk while the toolbars are customised, fired there by a click.
+add_test(NAME desk_objects_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/managers/desk_objects.sh
+                 $<TARGET_FILE:vornik> $<TARGET_FILE:test_managers>
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(desk_objects_session PROPERTIES TIMEOUT 150)
+
 # The texture well in the real program: a picture of the pool dropped on it, the best frame, the scale from the
 # picture, the wheel, copy and paste to another object, Alt- and Ctrl-clicks, the render-textures box, and the
 # question about a missing picture answered by Locate… and Skip.

@@ -22,6 +22,13 @@
 #include "managers/desk.h"
 #include "managers/imagepool.h"
 #include "managers/imagepoolwin.h"
+#include "managers/objectbib.h"
+#include "model/object.h"
+#include "model/vector.h"
+#include "model/heap.h"
+#include "view/selection.h"
+#include "freshmodel.h"
+#include "windowing/toolbar.h"
 #include "model/layer.h"
 #include "model/node.h"
 #include "panels/palette.h"
@@ -594,4 +601,167 @@ TEST_F(Desk, TheImageListOfAMenuAndTheImageChosenFromIt) {
     EXPECT_TRUE(ImagePool_EntryAt(pool, 1)->flags & POOLF_HIGHLIGHT);
     Image_Pool_HighlightImageAtIndex(7);  // outside the pool: nothing
     EXPECT_TRUE(ImagePool_EntryAt(pool, 1)->flags & POOLF_HIGHLIGHT);
+}
+
+// Library objects and toolbar buttons made into desk objects: the icon sizes by where they come from, a clone of
+// its own with the style prefix for each library object, a button's 96-byte blob read back with its commands.
+TEST_F(Desk, LibraryObjectsAndButtonsMadeForTheDesk) {
+    BIBOBJECT e;
+    ObjectBib_InitRecord(&e, "Chair", kBibKindObject, 0, 1, nullptr);
+    ObjectBib_SetModel(&e, std::vector<uint8_t>(64, 7), false);
+    ObjectBib_SetPicture(&e, plat::EncodeImage(std::vector<uint8_t>(900 * 300 * 4, 200).data(), 900, 300, "PNG"), 900, 300);
+    struct Case { uint32_t origin; int w, h; } cases[] = {{kOriginLIBI, 32, 10}, {kOriginBIBI, 90, 30}, {kOriginPALI, 90, 30}};
+    for (const Case& c : cases) {
+        DeskObject o;
+        ObjOnDesk_Make(&o, kSourceBOBJ, &e, kBibEntrySize, 40, 12, c.origin, 2, 4);
+        EXPECT_EQ(o.kind, kDeskBIBO);
+        EXPECT_EQ(o.width, c.w) << c.origin;
+        EXPECT_EQ(o.height, c.h) << c.origin;
+        EXPECT_EQ(o.x, 10);
+        EXPECT_EQ(o.y, 36);
+        ObjOnDesk_Add(o, &desk);
+    }
+    // Each object holds its own clone, made self-contained; the source is left as it was.
+    EXPECT_NE(desk.objects[0].payload, desk.objects[1].payload);
+    EXPECT_EQ(Bib_PrefixFlag(e), 0u);
+    BIBOBJECT held;
+    ASSERT_TRUE(ObjOnDesk_LibraryObject(&desk.objects[0], &held));
+    EXPECT_EQ(Bib_PrefixFlag(held), 1u);
+    EXPECT_GT(held.model.size(), e.model.size() + kBibPrefixBase - 1);
+    EXPECT_STREQ(held.rec.name, "Chair");
+    EXPECT_TRUE(Bib_HasPicture(held));
+    plat::PixelMap* picture = ObjOnDesk_GetObjecImage(&desk.objects[0], 32, 10);
+    ASSERT_NE(picture, nullptr);
+    plat::DisposePixelMap(picture);
+    // Stored and read back, it is still the same library object.
+    const std::vector<uint8_t> blob = ObjOnDesk_Serialize(&desk.objects[1]);
+    DeskObject back;
+    ASSERT_TRUE(ObjOnDesk_DeSerialize(blob.data(), blob.size(), &back));
+    ObjOnDesk_Add(back, &desk);
+    BIBOBJECT again;
+    ASSERT_TRUE(ObjOnDesk_LibraryObject(&desk.objects.back(), &again));
+    EXPECT_EQ(again.model, held.model);
+    EXPECT_EQ(desk.objects.back().draw, &ObjOnDesk_DrawBIBO);
+
+    // A plain button is a toolbar cell; a combo its own rectangle, 3 pixels less tall, 5 wider.
+    TBButton plain;
+    plain.uFlags = kBtnPush, plain.iIcon = 12, plain.iIdm = 396, plain.iIdmShift = 397;
+    TBButton combo;
+    combo.uFlags = kBtnCombo, combo.iIdm = 769, combo.rc = Rect{0, 0, 23, 100};
+    DeskObject b, c;
+    ObjOnDesk_Make(&b, kDeskBUTN, &plain, 0, 50, 60, 0, 0, 0);
+    ObjOnDesk_Make(&c, kSourceCOMB, &combo, 0, 80, 60, 0, 0, 0);
+    EXPECT_EQ(b.width, BTN_X_INC + 23);
+    EXPECT_EQ(b.height, BTN_Y_INC + 23);
+    EXPECT_EQ(b.payloadSize, 60);
+    EXPECT_EQ(c.width, 105);
+    EXPECT_EQ(c.height, 20);
+    ObjOnDesk_Add(b, &desk);
+    ObjOnDesk_Add(c, &desk);
+    for (size_t i : {desk.objects.size() - 2, desk.objects.size() - 1}) {
+        const std::vector<uint8_t> bb = ObjOnDesk_Serialize(&desk.objects[i]);
+        ASSERT_EQ(bb.size(), 96u);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(bb.data() + 20), 4), "BUTN");
+        DeskObject read;
+        ASSERT_TRUE(ObjOnDesk_DeSerialize(bb.data(), bb.size(), &read));
+        ObjOnDesk_Add(read, &desk);
+        TBButton was, now;
+        ASSERT_TRUE(ObjOnDesk_Button(&desk.objects[i], &was));
+        ASSERT_TRUE(ObjOnDesk_Button(&desk.objects.back(), &now));
+        EXPECT_EQ(now.iIdm, was.iIdm);
+        EXPECT_EQ(now.iIdmShift, was.iIdmShift);
+        EXPECT_EQ(now.uFlags, was.uFlags);
+        EXPECT_EQ(desk.objects.back().draw, &ObjOnDesk_DrawBUTN);
+    }
+    TBButton shown;
+    ASSERT_TRUE(ObjOnDesk_Button(&desk.objects[desk.objects.size() - 3], &shown));
+    EXPECT_EQ(shown.rc.bottom - shown.rc.top, 20);  // the combo's rectangle
+    // A button's blob too short for its record is refused.
+    const std::vector<uint8_t> bb = ObjOnDesk_Serialize(&desk.objects[desk.objects.size() - 4]);
+    DeskObject cut;
+    EXPECT_FALSE(ObjOnDesk_DeSerialize(bb.data(), 36 + 59, &cut));
+}
+
+// Not a check: with VORNIK_DESK_COMBO_ENV_FILE set, writes the environment file of a user who keeps the points of
+// view's combo button on the layer window's desk, for the tests of the running program.
+TEST(DeskFixture, EnvironmentWithThePointsOfViewComboOnTheLayerDesk) {
+    const char* path = std::getenv("VORNIK_DESK_COMBO_ENV_FILE");
+    if (!path) GTEST_SKIP() << "only writes a fixture";
+    EnvImage img = Environement_BuiltIn();
+    TBButton combo;
+    combo.uFlags = kBtnCombo, combo.iIcon = 1, combo.iIdm = 769, combo.iComboWidth = 150;
+    combo.rc = Rect{0, 0, 23, 150};
+    DeskObject o;
+    ObjOnDesk_Make(&o, kSourceCOMB, &combo, 60, 12, 200, 0, 0, 0);
+    img.layerDesk.push_back(ObjOnDesk_Serialize(&o));
+    ObjOnDesk_PurgeBlocks(&o);
+    img.hasImageDesk = true;
+    writeBytes(path, Environement_Serialize(img));
+}
+
+// The model snippet and what a library object on the desk puts into a layer: the selection (named after the one
+// object it designates) or, with none, the current layer whole; inserted where it was taken, the inserted nodes
+// selected; nothing into a locked layer; a block's part made an instance under a name of its own.
+TEST(DeskLibraryObjects, TheSnippetGoesIntoALayerWhereItWasTakenAndABlockBecomesAnInstance) {
+    FreshModel();
+    if (HasFatalFailure()) return;
+    DESK* desk = ObjOnDesk_LayerDesk();
+    ObjOnDesk_AllDelete(desk);
+    LAYER* l0 = LAY_Create(0, 0, 0);
+    const float p[4][2] = {{100, 0}, {110, 0}, {110, 10}, {100, 10}};
+    for (auto& q : p) Node_AddLone(l0, q[0], q[1], 0, 0);
+    for (int i = 0; i < 4; ++i) Vector_Add(l0, i, (i + 1) % 4, 0, nullptr, 0, 0);
+    int32_t* nodes = nullptr;  // the object takes the list over
+    AllocPtr2_(&nodes, 0, 16);
+    for (int i = 0; i < 4; ++i) nodes[i] = i;
+    Object_Add(l0, "Square", nodes, 4, 0, 0, 0, 1);
+    Node_AddLone(l0, 50, 50, 0, 0);  // outside the selection
+    LAY_ChangeCur(l0, 0);
+    for (int i = 0; i < 4; ++i) Selection_AddNode(l0, i, 0, 0, 0);
+    LAYER* l1 = LAY_Create(1, 0, 0);
+    LAYER* l2 = LAY_Create(2, 0, 0);
+
+    ASSERT_TRUE(ObjectBib_Object_PutOnDesk("Model snippet"));
+    ASSERT_EQ(desk->objects.size(), 1u);
+    char name[40] = {};
+    ObjOnDesk_GetObjectName(&desk->objects[0], name);
+    EXPECT_STREQ(name, "Square");
+    Selection_Free(nullptr);
+    ASSERT_TRUE(ObjectBib_Object_PutOnDesk("Model snippet"));  // nothing selected: the current layer whole
+    ASSERT_EQ(desk->objects.size(), 2u);
+    ObjOnDesk_GetObjectName(&desk->objects[1], name);
+    EXPECT_STREQ(name, "Model snippet");
+
+    struct Case { int object; LAYER* into; int nodes; } cases[] = {{0, l1, 4}, {1, l2, 5}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(ObjOnDesk_ExtractBIBOToLayer(&desk->objects[size_t(c.object)], nullptr, c.into->iNum, false), 1);
+        ASSERT_EQ(c.into->iNbNode, c.nodes);
+        EXPECT_EQ(c.into->selNode.iNb, c.nodes);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_FLOAT_EQ(c.into->pNode[i].x, p[i][0]);
+            EXPECT_FLOAT_EQ(c.into->pNode[i].y, p[i][1]);
+        }
+    }
+    EXPECT_EQ(l0->iNbNode, 5);
+
+    l1->wFlags |= LAYER_LOCKED;
+    EXPECT_EQ(ObjOnDesk_ExtractBIBOToLayer(&desk->objects[0], nullptr, l1->iNum, false), 0);
+    EXPECT_EQ(l1->iNbNode, 4);
+    EXPECT_EQ(ObjOnDesk_ExtractBIBOToLayer(&desk->objects[0], nullptr, 77, false), 0);  // no such layer
+
+    // A block's part: the object it brings along becomes an instance named after the block.
+    BIBOBJECT block;
+    ASSERT_TRUE(ObjOnDesk_LibraryObject(&desk->objects[0], &block));
+    LAYER* l3 = LAY_Create(3, 0, 0);
+    ASSERT_EQ(ObjOnDesk_ExtractBIBOToLayer(nullptr, &block, l3->iNum, false), 1);
+    ObjOnDesk_MakeInstanceOfSelection(block);
+    int instances = 0;
+    for (int i = 0; i < l3->iNbObject; ++i)
+        if (l3->pObject[i].wFlags & OBJ_INSTANCE) {
+            ++instances;
+            EXPECT_EQ(std::string(l3->pObject[i].szName).rfind("Square#", 0), 0u) << l3->pObject[i].szName;
+        }
+    EXPECT_EQ(instances, 1);
+    ObjOnDesk_AllDelete(desk);
+    LAY_FreeTable();
 }

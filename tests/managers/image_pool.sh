@@ -40,19 +40,6 @@ placed() {
   grep "test-hook image [0-9]* " "$home/log" | tail -"$1" | awk -v l="$pl" -v b="$pb" '{print $4, $(NF-3) - l, $(NF-2) - b}' | sort
 }
 image_line() { grep "test-hook image $1 " "$home/log" | tail -1; }
-popup_choose() {  # title of the pop-up, item pattern: waits for the pop-up and clicks the item
-  local before line
-  before=$1
-  for _ in $(seq 1 50); do
-    line=$(menu_item_line "$1" "$2")
-    [ -n "$line" ] && [ "$(grep -c "^test-hook menushown	$1\$" "$home/log")" -gt "$popup_seen" ] && break
-    sleep 0.1
-  done
-  [ -n "$line" ] || fail "the pop-up \"$1\" has no item \"$2\""
-  popup_seen=$(grep -c "^test-hook menushown	$1\$" "$home/log")
-  click_at $(echo "$line" | cut -f6)
-}
-popup_seen=0
 drag_to() {  # from x y to x y, pressed and moved as a hand does
   xdotool mousemove "$1" "$2" mousedown 1
   sleep 0.2

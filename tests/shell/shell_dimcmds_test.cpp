@@ -119,7 +119,7 @@ TEST_F(DimensionCommands, TheDimensionModeSelectsTheDimensionsOfTheSelectedNodes
 
 TEST_F(DimensionCommands, TextsParallelToTheirLines)
 {
-    EXPECT_EQ(state(792), kCmdDisabled);
+    EXPECT_EQ(state(1092), kCmdDisabled);
     // A vertical dimension with a moved text takes its line's 90 degrees; the chain in its standard place goes back
     // to automatic; undo gives the angles back.
     COTATION& chain = layer->pCotation[0];
@@ -129,8 +129,8 @@ TEST_F(DimensionCommands, TextsParallelToTheirLines)
     Cotation_TextBlock(chain.pData, chain.iType)->flAngle = 33;
     Cotation_AddToSelection(layer, 0, false, false);
     Cotation_AddToSelection(layer, 1, false, false);
-    EXPECT_EQ(state(792), 0);
-    Command_OnCommand(nullptr, 792, 0, 0);
+    EXPECT_EQ(state(1092), 0);
+    Command_OnCommand(nullptr, 1092, 0, 0);
     EXPECT_EQ(Cotation_TextBlock(chain.pData, chain.iType)->flAngle, 0.0f);
     EXPECT_EQ(Cotation_TextBlock(moved.pData, moved.iType)->flAngle, 90.0f);
     Command_OnCommand(nullptr, 311, 0, 0);
