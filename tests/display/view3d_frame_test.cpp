@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -184,10 +185,11 @@ TEST(View3DCapture, FreeNamesCountUp) {
 
 namespace {
 
+// An empty folder of its own (a folder named after the process could be left by an earlier run with its captures).
 std::string FreshFolder(const char* name) {
-    const std::string dir = ::testing::TempDir() + name + std::to_string(::getpid()) + "/";
-    ::mkdir(dir.c_str(), 0700);
-    return dir;
+    std::string tmpl = ::testing::TempDir() + name + "XXXXXX";
+    if (!::mkdtemp(tmpl.data())) ADD_FAILURE() << "no folder " << tmpl;
+    return tmpl + "/";
 }
 
 bool Exists(const std::string& p) {
