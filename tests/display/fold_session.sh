@@ -61,6 +61,26 @@ win_title_double_click "$palette"
 check_whole "$palette" "$whole" "$wide" "the dimension palette"
 echo "dimension palette: $whole, folded and unfolded"
 
+# ---- The stamp (shown from the start): reduced to its title bar, no longer than the strip, and given back.
+stamp=$(win_wait "^Stamp$" 50)
+whole=$(win_geometry "$stamp")
+wide=$(frame_width "$stamp")
+short=$wide; [ "$short" -gt 234 ] && short=234
+win_title_double_click "$stamp"
+wait_form "$stamp" 1 "$short" "the stamp is not reduced to its title bar $short wide"
+echo "stamp: $whole, reduced to $(win_geometry "$stamp")"
+win_title_double_click "$stamp"
+check_whole "$stamp" "$whole" "$wide" "the stamp"
+
+# ---- The drawing window: its frame folded to a strip and restored, the drawing again at its size.
+whole=$(win_geometry "$main")
+wide=$(frame_width "$main")
+win_title_double_click "$main"
+check_strip "$main" 1 "$whole" "the drawing window collapsed"
+echo "drawing window: $whole, collapsed to $(win_geometry "$main")"
+win_title_double_click "$main"
+check_whole "$main" "$whole" "$wide" "the drawing window"
+
 
 # ---- The layer browser: narrowed and widened, never left folded.
 menu_choose "Layers" "Layer Browser"
