@@ -479,7 +479,6 @@ void SetWindowContentBounds(Window* w, const Rect& r) {
     // The content area of a document window sits below its menu bar inside the widget: the layout is run so
     // that the content's place is known, then the frame is corrected by what the menu bar takes.
     w->widget->setGeometry(r.left, r.top, std::max(1, r.width()), std::max(1, r.height()));
-    if (IsWindowFolded(w)) MoveFoldedWindow(w, r.left, r.top);
     if (w->content != w->widget && w->widget->layout()) {
         w->widget->layout()->activate();
         int top = w->content->y();
@@ -489,6 +488,8 @@ void SetWindowContentBounds(Window* w, const Rect& r) {
             w->widget->layout()->activate();
         }
     }
+    // A folded window is placed by the window manager: told where the window (menu bar included) goes.
+    if (IsWindowFolded(w)) MoveFoldedWindow(w, w->widget->geometry().x(), w->widget->geometry().y());
 }
 
 void MoveWindowTo(Window* w, int left, int top) {

@@ -162,6 +162,7 @@ HWND CreateBar(const DbInfoBar& stored)
         return hwndCotationDialogbar;
     DbInfoBar d = stored;
     d.pfnReceive = Cotation_DragReceiveProc;
+    d.pfnTrack = Cotation_TrackDragProc;
     std::snprintf(d.szTitle, sizeof d.szTitle, "%s", LS(13));
     HWND made = XDialog_CreateFromInterface(hwndMain, d, "VRKNib_DimStyle", "DimStyle", BarEvent);
     if (!made)
@@ -214,7 +215,55 @@ void LoadLastStyle(CDS* s)
     }
 }
 
+// Set while an image desk object is dragged over the image well, which is framed then.
+bool bDragAccepted = false;
+
+bool OverImageWell(plat::PointF at)
+{
+    const plat::Rect r = Cotation_ImageWellOnScreen();
+    return r.right > r.left && at.x >= r.left && at.x < r.right && at.y >= r.top && at.y < r.bottom;
+}
+
+void LightImageWell(bool on)
+{
+    if (bDragAccepted == on)
+        return;
+    bDragAccepted = on;
+    if (ControlRef well = Cotation_Item(193))
+        plat::InvalidateControl(well);
+}
+
 }  // namespace
+
+plat::Rect Cotation_ImageWellOnScreen()
+{
+    ControlRef well = Cotation_Item(193);
+    if (!well || !hwndCotationDialogbar || !plat::IsControlShown(well))
+        return plat::Rect{};
+    plat::Rect r = plat::GetControlBounds(well);
+    const plat::Rect d = plat::GetWindowContentBounds(hwndCotationDialogbar);
+    if (r.top < 0 || r.left < 0)
+        return plat::Rect{};  // its pane is put away
+    r.left = int16_t(r.left + d.left), r.right = int16_t(r.right + d.left);
+    r.top = int16_t(r.top + d.top), r.bottom = int16_t(r.bottom + d.top);
+    return r;
+}
+
+bool Cotation_ImageWellLit() { return bDragAccepted; }
+
+int16_t Cotation_TrackDragProc(int16_t message, HWND, void*, void* drag)
+{
+    const auto* request = static_cast<const plat::DropRequest*>(drag);
+    if (message == plat::kDragTrackingLeaveWindow) {
+        LightImageWell(false);  // the pointer left the palette, or the drop is over
+        return 0;
+    }
+    if (message != plat::kDragTrackingInWindow || !request || !request->fromThisProgram)
+        return 0;
+    const bool deskObject = !request->flavours.empty() && request->flavours.front().type == plat::FourCC("OODK");
+    LightImageWell(deskObject && OverImageWell(request->location));
+    return 0;
+}
 
 int16_t Cotation_DragReceiveProc(HWND, void*, void* drag)
 {

@@ -80,6 +80,12 @@ bool Cotation_ShowImageInWell(const PICTPOOLENTRY* entry, const char* name);
 // A drop on the palette: an image desk object of this program goes into the image well (any other desk object is
 // taken without effect); -1857 for a drop that carries nothing.
 int16_t Cotation_DragReceiveProc(HWND window, void* refCon, void* drag);
+// Drag tracking over the palette: the image well is framed in the drag highlight colour while a desk object of this
+// program is over it, and redrawn plain when the pointer leaves it.
+int16_t Cotation_TrackDragProc(int16_t message, HWND window, void* refCon, void* drag);
+bool Cotation_ImageWellLit();
+// The image well's bounds on the screen; empty when the palette or the well's pane is not shown.
+plat::Rect Cotation_ImageWellOnScreen();
 
 // The pane handlers (cotpanes.cpp), each answering 1 when it handled the item.
 int Cotation_Main_OnCommand(HWND window, int item, ControlRef control, uint32_t extra);

@@ -867,6 +867,11 @@ void PaintImageWell(plat::Control* c, plat::Context* ctx, void*)
                                                          (h + ph * k) / 2});
     }
     Box(ctx, w, h);
+    if (Cotation_ImageWellLit()) {
+        plat::SetStrokeColour(ctx, ColourOfRGB(rgbDragHighlight));
+        plat::SetLineWidth(ctx, 3);
+        plat::StrokeRect(ctx, plat::RectF{1.5, 1.5, w - 1.5, h - 1.5});
+    }
 }
 
 void PaintLineType(plat::Control* c, plat::Context* ctx, void*)

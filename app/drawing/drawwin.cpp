@@ -14,6 +14,7 @@
 #include "panels/grid.h"
 #include "platform/drag.h"
 #include "platform/frames.h"
+#include "windowing/fold.h"
 #include "platform/graphics.h"
 #include "platform/interface.h"
 #include "platform/windows.h"
@@ -52,7 +53,6 @@ DRAWMOUSEPROCS drawMouseProcs = {};
 
 namespace {
 
-constexpr int kCollapsedWidth = 234;
 plat::HandlerRef g_parentHandler = nullptr;
 int32_t g_modeBeforeFullScreen = DRAWMODE_WINDOWED;
 
@@ -132,6 +132,13 @@ plat::OSStatus onParentEvent(plat::HandlerCall*, plat::Event& e, void*) {
             pCurPov->rcWindow[2] = f.bottom, pCurPov->rcWindow[3] = f.right;
         }
     }
+    // The frame folded to its title bar from that bar collapses the drawing window; unfolded, it is restored.
+    if (hwndDraw && DRAW_FrameWindow() != hwndDraw) {
+        int32_t collapsed = 0;
+        plat::GetWindowProperty(hwndDraw, kXWKR, kPropCollapsed, &collapsed, sizeof collapsed);
+        if (e.eventKind() == plat::kEventWindowCollapsed && !collapsed) DRAW_CollapseWindow(hwndDraw);
+        if (e.eventKind() == plat::kEventWindowExpanded && collapsed) DRAW_ResurectWindow(hwndDraw);
+    }
     return plat::eventNotHandledErr;
 }
 
@@ -202,7 +209,9 @@ HWND DRAW_Create(HWND parent, uint32_t style) {
     });
     if (g_parentHandler) plat::RemoveEventHandler(g_parentHandler);
     g_parentHandler = plat::InstallEventHandler(plat::GetWindowEventTarget(parent),
-                                                {{plat::kEventClassWindow, plat::kEventWindowBoundsChanged}},
+                                                {{plat::kEventClassWindow, plat::kEventWindowBoundsChanged},
+                                                 {plat::kEventClassWindow, plat::kEventWindowCollapsed},
+                                                 {plat::kEventClassWindow, plat::kEventWindowExpanded}},
                                                 onParentEvent, nullptr);
     OVERLAY_CreateOverlayWindow(w);
     int32_t zero = 0;
@@ -422,15 +431,11 @@ void DRAW_ShowSize(HWND window, int width, int height) { showSizeText(window, wi
 void DRAW_CollapseWindow(HWND window) {
     if (!window) return;
     HWND frame = DRAW_FrameWindow();
-    plat::Rect f = plat::GetWindowFrameBounds(frame);
-    rDrawWinSize = CGRect{double(f.left), double(f.top), double(f.width()), double(f.height())};
     bNoDisplay = 1;  // nothing is drawn, and the windowed frame is not taken from the bar
-    int title = std::max(titleBarHeight(), 20);
-    plat::Rect bar{int(f.left + (f.width() - kCollapsedWidth) * 0.5), f.top, 0, 0};
-    bar.right = bar.left + kCollapsedWidth;
-    bar.bottom = bar.top + title;
-    placeFrame(frame, bar, true);
-    plat::SetWindowResizable(frame, false);
+    // The window manager folds the frame to its title bar, which then narrows to the folded width about its middle.
+    if (plat::CanFoldWindows() && !plat::IsWindowFolded(frame)) plat::FoldWindow(frame, true);
+    UTIL_NarrowWindow(frame, &rDrawWinSize, false);
+    fitToFrame(frame);
     int32_t one = 1;
     plat::SetWindowProperty(window, kXWKR, kPropCollapsed, &one, sizeof one);
     if (OVERLAY_GetOverlayInfoPtr(window)) OVERLAY_DisposeOverlayWindow(window);
@@ -444,12 +449,9 @@ void DRAW_CollapseWindow(HWND window) {
 void DRAW_ResurectWindow(HWND window) {
     if (!window) return;
     HWND frame = DRAW_FrameWindow();
-    plat::Rect bar = plat::GetWindowFrameBounds(frame);
-    plat::Rect r{int(bar.left + (kCollapsedWidth - rDrawWinSize.width) * 0.5), bar.top, 0, 0};
-    r.right = r.left + int(rDrawWinSize.width);
-    r.bottom = r.top + int(rDrawWinSize.height);
-    plat::SetWindowResizable(frame, true);
-    placeFrame(frame, r, true);
+    if (plat::IsWindowFolded(frame)) plat::FoldWindow(frame, false);
+    UTIL_WidenWindow(frame, rDrawWinSize, true);
+    fitToFrame(frame);
     if (pLayer) DRAW_OnSize(window);
     if (pCurPov && pCurPov->iWindowMode != DRAWMODE_WINDOWED) plat::SetWindowResizable(frame, false);
     int32_t zero = 0;

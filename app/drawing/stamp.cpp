@@ -8,6 +8,7 @@
 #include "model/layer.h"
 #include "platform/graphics.h"
 #include "platform/frames.h"
+#include "windowing/fold.h"
 #include "platform/windows.h"
 #include "shell/command.h"
 #include "shell/globals.h"
@@ -329,23 +330,24 @@ bool Stamp_Action(HWND w, int x, int y) {
     return true;
 }
 
+// Reduced, the bar is its title bar (the window manager folds it) no longer than the folded width, centred on
+// where it was; given back, it has its full size again at the strip's top, centred on it.
 void Stamp_ToggleReduced(HWND w) {
-    plat::Rect f = plat::GetWindowContentBounds(w);
     if (!reduced(w)) {
-        rStampWinSize = CGRect{double(f.left), double(f.top), double(f.width()), double(f.height())};
-        int width = f.width(), left = f.left;
-        if (width > 234) left += (width - 234) / 2, width = 234;
-        plat::SetWindowContentBounds(w, plat::Rect{left, f.top, left + width, f.top + 1});
-        plat::SetWindowResizable(w, false);
-        int32_t one = 1;
-        plat::SetWindowProperty(w, kXWKR, kPropCollapsed, &one, sizeof one);
+        if (plat::CanFoldWindows() && !plat::IsWindowFolded(w)) plat::FoldWindow(w, true);
+        const plat::Rect f = plat::GetWindowFrameBounds(w);
+        if (f.width() > kFoldedWidth) {
+            UTIL_NarrowWindow(w, &rStampWinSize, false);
+        } else {
+            const plat::Rect c = plat::GetWindowContentBounds(w);
+            rStampWinSize = CGRect{double(c.left), double(c.top), double(c.width()), double(c.height())};
+            plat::SetWindowResizable(w, false);
+            const int32_t one = 1;
+            plat::SetWindowProperty(w, kXWKR, kPropCollapsed, &one, sizeof one);
+        }
     } else {
-        int width = int(rStampWinSize.width), left = f.left;
-        if (width > 234) left -= (width - 234) / 2;
-        plat::SetWindowResizable(w, true);
-        plat::SetWindowContentBounds(w, plat::Rect{left, f.top, left + width, f.top + int(rStampWinSize.height)});
-        int32_t zero = 0;
-        plat::SetWindowProperty(w, kXWKR, kPropCollapsed, &zero, sizeof zero);
+        if (plat::IsWindowFolded(w)) plat::FoldWindow(w, false);
+        UTIL_WidenWindow(w, rStampWinSize, true);
         plat::InvalidateWindow(w);
     }
 }
@@ -389,6 +391,12 @@ plat::OSStatus Stamp_WndProc(plat::HandlerCall*, plat::Event& e, void* window) {
             return plat::noErr;
         case plat::kEventWindowBoundsChanging:
             return XDialog_SnapToNearestBar(w, e) ? plat::noErr : plat::eventNotHandledErr;
+        case plat::kEventWindowCollapsed:  // folded from its title bar
+            if (!reduced(w)) Stamp_ToggleReduced(w);
+            return plat::noErr;
+        case plat::kEventWindowExpanded:
+            if (reduced(w)) Stamp_ToggleReduced(w);
+            return plat::noErr;
         case plat::kEventWindowBoundsChanged: {
             DbInfoBar* d = GetWindowDescriptor(w);
             plat::Rect c = plat::GetWindowContentBounds(w);

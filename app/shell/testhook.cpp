@@ -1139,7 +1139,16 @@ void logImagePool(plat::TimerRef, void*) {
         char label[100] = "";
         if (ControlRef l = Cotation_Item(201)) Static_GetTextCtrl(l, label, sizeof label);
         now += "test-hook dimpalette " + std::to_string(c.left) + " " + std::to_string(c.top) + " " +
-               std::to_string(c.right) + " " + std::to_string(c.bottom) + " image '" + label + "'\n";
+               std::to_string(c.right) + " " + std::to_string(c.bottom) + " image '" + label + "'";
+        const plat::Rect w = Cotation_ImageWellOnScreen();
+        now += " type " + std::to_string(Cotation_GetCurrentType());
+        if (ControlRef t = Cotation_Item(1)) {
+            const plat::Rect b = plat::GetControlBounds(t);
+            now += " at " + std::to_string(c.left + (b.left + b.right) / 2) + " " +
+                   std::to_string(c.top + (b.top + b.bottom) / 2);
+        }
+        now += " well " + std::to_string(w.left) + " " + std::to_string(w.top) + " " + std::to_string(w.right) + " " +
+               std::to_string(w.bottom) + " lit " + std::to_string(Cotation_ImageWellLit() ? 1 : 0) + "\n";
     }
     if (now == last) return;
     last = now;

@@ -229,6 +229,13 @@ HWND XDialog_Create(HWND parent, const DbInfoBar* descriptor, HWND made) {
             if (!desc || !desc->pfnReceiveInstalled) return plat::dragNotAcceptedErr;
             return desc->pfnReceiveInstalled(w, nullptr, const_cast<plat::DropRequest*>(&r));
         });
+    // Drags over the bar reach the tracking procedure installed in the descriptor.
+    if (own->pfnTrack)
+        plat::SetWindowDragTrackHandler(w, [w](int message, const plat::DropRequest& r) -> plat::OSStatus {
+            DbInfoBar* desc = GetWindowDescriptor(w);
+            if (!desc || !desc->pfnTrackInstalled) return plat::noErr;
+            return desc->pfnTrackInstalled(int16_t(message), w, nullptr, const_cast<plat::DropRequest*>(&r));
+        });
     // The bars with numeric fields get the edit fields' handler (focus, variables menu, digit wheel).
     for (int32_t id : {1101, 1301, 1401, 1501, 1601, 1705})
         if (own->iID == id) InstallMyEditdEventHandler(w, 1);

@@ -3,7 +3,9 @@
 # double click of its title bar: the dimension palette folds to a strip 234 wide centred on where it was and comes
 # back whole; the layer browser is
 # narrowed to a column of that width at its full height (never left folded, not resizable meanwhile) and widened
-# back; the display settings become a pilot strip and come back whole, centred on it.
+# back; the display settings become a pilot strip and come back whole, centred on it. The stamp is reduced to its
+# title bar (no wider than the strip) and given back; the drawing window collapses with its frame to a strip and is
+# restored at its place and size.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 
 # The frame's width: the content's and the window manager's sides.
@@ -40,6 +42,17 @@ check_whole() {   # window whole-geometry frame-width what
   now=$(win_geometry "$1")
   [ "$now" = "$2" ] || fail "$4 came back at $now, not $2"
 }
+# Folded to a strip by a double click on its title bar and back whole by another.
+fold_and_back() {   # window what
+  local whole wide
+  whole=$(win_geometry "$1")
+  wide=$(frame_width "$1")
+  win_title_double_click "$1"
+  check_strip "$1" 1 "$whole" "$2 folded"
+  echo "$2: $whole, folded to a strip at $(win_geometry "$1")"
+  win_title_double_click "$1"
+  check_whole "$1" "$whole" "$wide" "$2"
+}
 fixed_size() {   # true when the window manager is told the window's least and greatest sizes are its size
   local hints w h
   read -r _ _ w h <<<"$(win_geometry "$1")"
@@ -53,13 +66,21 @@ app_start menus
 menu_choose "Dimensions" "Dimension Palette"
 palette=$(win_wait "^Dimensions$" 50)
 sleep 0.5
-whole=$(win_geometry "$palette")
-wide=$(frame_width "$palette")
-win_title_double_click "$palette"
-check_strip "$palette" 1 "$whole" "the dimension palette folded"
-win_title_double_click "$palette"
-check_whole "$palette" "$whole" "$wide" "the dimension palette"
-echo "dimension palette: $whole, folded and unfolded"
+fold_and_back "$palette" "the dimension palette"
+
+# ---- The stamp (shown from the start): reduced to its title bar, no longer than the strip, and given back.
+stamp=$(win_wait "^Stamp$" 50)
+whole=$(win_geometry "$stamp")
+wide=$(frame_width "$stamp")
+short=$wide; [ "$short" -gt 234 ] && short=234
+win_title_double_click "$stamp"
+wait_form "$stamp" 1 "$short" "the stamp is not reduced to its title bar $short wide"
+echo "stamp: $whole, reduced to $(win_geometry "$stamp")"
+win_title_double_click "$stamp"
+check_whole "$stamp" "$whole" "$wide" "the stamp"
+
+# ---- The drawing window: its frame folded to a strip and restored, the drawing again at its size.
+fold_and_back "$main" "the drawing window"
 
 
 # ---- The layer browser: narrowed and widened, never left folded.
@@ -87,13 +108,7 @@ menu_choose "Render" "=opgl"
 menu_choose "Render" "Display Engine Settings.*"
 modal_wait "Display settings"
 settings=$(win_wait "^Display settings$")
-whole=$(win_geometry "$settings")
-wide=$(frame_width "$settings")
-win_title_double_click "$settings"
-check_strip "$settings" 1 "$whole" "the display settings folded"
-echo "display settings: $whole, folded to a strip at $(win_geometry "$settings")"
-win_title_double_click "$settings"
-check_whole "$settings" "$whole" "$wide" "the display settings"
+fold_and_back "$settings" "the display settings"
 # Whole again, the window answers: Close ends it.
 modal_click "Display settings" "Close"
 win_gone "^Display settings$"

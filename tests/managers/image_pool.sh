@@ -131,6 +131,7 @@ after=$(count_colour "$home/dim.png" "$dl" "$dt" $((dr - dl)) $((db - dt)) 60 20
 echo "pixels of pic05's colour in the drawing: $before before the drop, $after after"
 [ "$after" -gt $((before + 500)) ] || fail "the dropped image is not drawn in the drawing window"
 
+well_line() { grep "test-hook dimpalette " "$home/log" | tail -1; }
 # Dragged onto the dimension palette, an image goes into its image well, named with its size.
 menu_choose "Dimensions" "Dimension Palette"
 waitlog "test-hook dimpalette " 50 || fail "the dimension palette did not open"
@@ -138,7 +139,45 @@ waitlog "test-hook dimpalette " 50 || fail "the dimension palette did not open"
 xdotool windowmove "$(win_wait "^Dimensions$")" 1000 300
 for _ in $(seq 1 50); do grep "test-hook dimpalette " "$home/log" | tail -1 | grep -q "dimpalette 100[0-9] " && break; sleep 0.1; done
 read -r cl ct cr cb <<<"$(grep "test-hook dimpalette " "$home/log" | tail -1 | awk '{print $3, $4, $5, $6}')"
-drag_to "$x4" "$y4" $((cl + 6)) $((ct + 6))   # a margin of the palette, clear of its fields
+# Held over the image well, the image frames it in the drag highlight colour; carried on past it, the frame goes.
+# The image type, from the palette's type pop-up, shows the well.
+read -r tx ty <<<"$(well_line | sed 's/.* at //' | awk '{print $1, $2}')"
+for _ in 1 2 3; do   # once more if the keys came before the pop-up was up
+  click_at "$tx" "$ty"
+  sleep 0.5
+  keys Home Down Down Down Down Down Down Down Down Down Down Down Down Return   # the last kind, "Image"
+  for _ in $(seq 1 30); do well_line | grep -q " type 10 " && break 2; sleep 0.1; done
+done
+well_line | grep -q " type 10 .* well [1-9]" || fail "the palette's image type shows no image well: $(well_line)"
+read -r wl wt wr wb <<<"$(well_line | sed 's/.* well //' | awk '{print $1, $2, $3, $4}')"
+[ "$wr" -gt "$wl" ] || fail "the dimension palette shows no image well: $(well_line)"
+move_to() {  # held, from x y to x y in steps
+  for i in $(seq 1 12); do xdotool mousemove $(($1 + ($3 - $1) * i / 12)) $(($2 + ($4 - $2) * i / 12)); sleep 0.04; done
+}
+xdotool mousemove "$x4" "$y4" mousedown 1
+sleep 0.2
+move_to "$x4" "$y4" $(((wl + wr) / 2)) $(((wt + wb) / 2))
+for i in $(seq 1 50); do
+  well_line | grep -q " lit 1$" && break
+  xdotool mousemove $(((wl + wr) / 2 + i % 2)) $(((wt + wb) / 2)); sleep 0.1
+done
+well_line | grep -q " lit 1$" || fail "the image well is not lit under the dragged image: $(well_line)"
+shot "$home/welllit.png"
+lit=$(count_colour "$home/welllit.png" "$wl" "$wt" $((wr - wl)) $((wb - wt)) 51 102 255 30)
+echo "pixels of the drag highlight on the image well, pointer over it: $lit"
+move_to $(((wl + wr) / 2)) $(((wt + wb) / 2)) $((cl + 6)) $((ct + 6))   # a margin of the palette, clear of its fields
+for i in $(seq 1 50); do
+  well_line | grep -q " lit 0$" && break
+  xdotool mousemove $((cl + 6 + i % 2)) $((ct + 6)); sleep 0.1
+done
+well_line | grep -q " lit 0$" || fail "the image well stays lit after the pointer left it: $(well_line)"
+shot "$home/wellplain.png"
+plain=$(count_colour "$home/wellplain.png" "$wl" "$wt" $((wr - wl)) $((wb - wt)) 51 102 255 30)
+echo "pixels of the drag highlight on the image well, pointer beside it: $plain"
+[ "$lit" -gt $((2 * (wr - wl + wb - wt) * 2)) ] && [ "$plain" -lt 20 ] ||
+  fail "the highlight frame of the image well is not drawn only under the pointer: $lit lit, $plain plain"
+sleep 0.3
+xdotool mouseup 1   # dropped on the margin
 waitlog "test-hook dimpalette .* image 'pic05.png (110 x 40)'" 50 ||
   fail "the image dropped on the dimension palette is not in its well: $(grep "test-hook dimpalette " "$home/log" | tail -1)"
 menu_choose "Dimensions" "Dimension Palette"   # closed again, out of the way of the pool

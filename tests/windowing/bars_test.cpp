@@ -1,5 +1,6 @@
 // The interface toolkit: the control block's services, the status bar, dialog bars with their placement and
 // snapping, the quick-dialogs bar, the snap options bar and the stamp navigator.
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -596,9 +597,9 @@ TEST_F(BarsTest, TheStampTransparencyStaysBetweenATenthAndOne) {
     // Reduced to its title and back, centred on it.
     plat::SetWindowContentBounds(hwndStampDialogbar, plat::Rect{300, 300, 600, 450});
     Stamp_ToggleReduced(hwndStampDialogbar);
-    plat::Rect r = plat::GetWindowContentBounds(hwndStampDialogbar);
+    plat::Rect r = plat::GetWindowFrameBounds(hwndStampDialogbar);  // the strip is the frame's width
     EXPECT_EQ(r.width(), 234);
-    EXPECT_EQ(r.left, 300 + 33);
+    EXPECT_LE(std::abs((r.left + r.right) / 2 - 450), 1);
     Stamp_ToggleReduced(hwndStampDialogbar);
     r = plat::GetWindowContentBounds(hwndStampDialogbar);
     EXPECT_EQ(r.width(), 300);
