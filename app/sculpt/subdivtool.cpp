@@ -330,6 +330,7 @@ void SUBDIV3D_DialogMain(SUBDIV3D* s)
     s->window = w;
     plat::InstallEventHandler(plat::GetWindowEventTarget(w), CAGEPALETTE_Events(), paletteHandler, s);
     InstallMyEditdEventHandler(w, 1);
+    plat::DeliverInputOfInterfaceWindow(w);  // the wheel over the fields
     if (!onInitDialog(s, layer)) {
         MessageBox(w, LS(860), LS(859), 1185);
         closePalette(s);
