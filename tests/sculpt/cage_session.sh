@@ -199,19 +199,23 @@ echo "the drawn creases changed $drawn pixels"
 modal_click "Subdivision" "Cancel"
 awaitcages "palette 0 connect-open [01] creased 0"
 awaitmodel "nodes 8 vectors 12 facets 6 "
+# The top face picked by a zone in the front view.
+select_top() {
+  xdotool mousemove $(( el - 30 )) $(( et - 30 )); sleep 0.3
+  xdotool mousedown 1; sleep 0.2
+  for k in 1 2 3 4 5 6 7 8; do
+    xdotool mousemove $(( el - 30 + (er - el + 60) * k / 8 )) $(( et - 30 + 60 * k / 8 )); sleep 0.05
+  done
+  sleep 0.2; xdotool mouseup 1; sleep 0.5
+  awaitmodel "selected 4 "
+}
 # ---- The push tool on the top face: its four nodes picked by a zone in the front view, thickened by one; the box
 # grows a slab of four new nodes and five new facets in place of its top, one undo step.
 menu_choose View "Front view"
 waitlog "test-hook view: kind 3 " 30 || fail "no front view"
 sleep 0.5
 read -r el et er eb <<<"$(lastextent)"
-xdotool mousemove $(( el - 30 )) $(( et - 30 )); sleep 0.3
-xdotool mousedown 1; sleep 0.2
-for k in 1 2 3 4 5 6 7 8; do
-  xdotool mousemove $(( el - 30 + (er - el + 60) * k / 8 )) $(( et - 30 + 60 * k / 8 )); sleep 0.05
-done
-sleep 0.2; xdotool mouseup 1; sleep 0.5
-awaitmodel "selected 4 "
+select_top
 menu_choose Construct "Mesh" "Push the Facets\.\.\."
 modal_wait "Push"
 awaitcages "palette 0"
@@ -227,15 +231,6 @@ lastpush() { grep -o 'test-hook push: .*' "$home/log" | tail -1; }
 awaitpush() {
   for _ in $(seq 1 50); do lastpush | grep -qE "$1" && return 0; sleep 0.1; done
   fail "the push palette is not \"$1\": $(lastpush)"
-}
-select_top() {
-  xdotool mousemove $(( el - 30 )) $(( et - 30 )); sleep 0.3
-  xdotool mousedown 1; sleep 0.2
-  for k in 1 2 3 4 5 6 7 8; do
-    xdotool mousemove $(( el - 30 + (er - el + 60) * k / 8 )) $(( et - 30 + 60 * k / 8 )); sleep 0.05
-  done
-  sleep 0.2; xdotool mouseup 1; sleep 0.5
-  awaitmodel "selected 4 "
 }
 push_along() {
   menu_choose Construct "Mesh" "Push the Facets\.\.\."
