@@ -628,6 +628,15 @@ void DRAW_OnLButtonDown(HWND window, int dbl, int x, int y, uint32_t modifiers, 
     }
 }
 
+void DRAW_PostLongClick(uint32_t modifiers) {
+    // The press time set two seconds back: the release reads its press as held that long (the clock may have
+    // started at its first reading, so a time of its own would not do).
+    dwClicTime = int32_t(uint32_t(nowMs()) - 2000u);
+    if (hwndDraw)
+        ForwardMessage(hwndDraw, kEventClassMZLT, kMZLT_LButtonUp, modifiers, uint32_t(int32_t(mouse.xs)),
+                       uint32_t(int32_t(mouse.ys)));
+}
+
 void DRAW_OnLButtonUp(HWND window, int x, int y, uint32_t modifiers) {
     if (g_gestureOn) {
         gestureAppend(window, x, y);

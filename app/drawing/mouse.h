@@ -40,6 +40,9 @@ constexpr uint32_t kCommandResumeTool = 576;
 
 void DRAW_OnLButtonDown(HWND window, int doubleClick, int x, int y, uint32_t modifiers, plat::Event* event);
 void DRAW_OnLButtonUp(HWND window, int x, int y, uint32_t modifiers);
+// Posts to the drawing window the release of a press held two seconds, at the mouse's place: a running tool's
+// timed click takes it as a long click (a palette button leading its tool's script on that way).
+void DRAW_PostLongClick(uint32_t modifiers);
 void DRAW_OnMouseMove(HWND window, int x, int y, uint32_t modifiers);
 // The selection side of the release (selection 1 or 3).
 void DRAW_SelectionRelease(HWND window, int x, int y, uint32_t modifiers);

@@ -260,9 +260,11 @@ void openPalette(BEVEL3D* s)
                                {plat::kEventClassWindow, plat::kEventWindowClose},
                                {plat::kEventClassWindow, plat::kEventWindowBoundsChanged},
                                {plat::kEventClassKeyboard, plat::kEventRawKeyDown},
+                               {plat::kEventClassTextInput, plat::kEventTextInputUnicode},  // the field's new text
                                {plat::kEventClassMouse, plat::kEventMouseWheelMoved}},
                               wndProc, s);
     InstallMyEditdEventHandler(w, 1);
+    plat::DeliverInputOfInterfaceWindow(w);  // the wheel over the fields
     plat::CloseOnEscape(w);  // as Cancel: its close handler cancels the tool
     showValues(s);
     if (!pLayerCur || !BEVEL3D_BuildCage(s, pLayerCur, true)) {

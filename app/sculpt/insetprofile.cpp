@@ -468,9 +468,11 @@ void openPalette(INNERPROFILE* s)
                               {{plat::kEventClassControl, plat::kEventControlHit},
                                {plat::kEventClassWindow, plat::kEventWindowClose},
                                {plat::kEventClassKeyboard, plat::kEventRawKeyDown},
+                               {plat::kEventClassTextInput, plat::kEventTextInputUnicode},  // the field's new text
                                {plat::kEventClassMouse, plat::kEventMouseWheelMoved}},
                               wndProc, s);
     InstallMyEditdEventHandler(w, 1);
+    plat::DeliverInputOfInterfaceWindow(w);  // the wheel over the fields
     plat::CloseOnEscape(w);  // as Cancel: its close handler cancels the tool
     // The hidden edges of the selected facets marked; a width that does not fit the smallest facet is reset.
     for (int l = iFirstLayer; pLayer && l <= iLastLayer; ++l)

@@ -8,6 +8,7 @@
 
 #include "display/scene.h"
 #include "drawing/drawwin.h"
+#include "drawing/mouse.h"
 #include "drawing/overlay.h"
 #include "interactive/script.h"
 #include "managers/objectmanager.h"
@@ -33,6 +34,7 @@
 #include "view/optimize.h"
 #include "view/projection.h"
 #include "view/selection.h"
+#include "view/seltransform.h"
 #include "view/undo.h"
 #include "viewpoints/pov.h"
 #include "windowing/dialog.h"
@@ -147,6 +149,14 @@ plat::OSStatus paletteHandler(plat::HandlerCall*, plat::Event& e, void* user)
             PUSH3D_DrawGhost(0);
     } else if (code == "Canc") {
         Command_Post(kCommandCancelTool);
+    } else if (code == "Meas") {
+        PUSH3D_TakeMeasure(s);
+        PUSH3D_DrawGhost(0);
+    } else if (code == "TMes") {
+        // Two clicks in the view measure the direction: a posted long click leads the tool's script there.
+        plat::ShowControl(ctl(s->window, "2Pts"), true);
+        plat::EnableControl(c, false);
+        DRAW_PostLongClick(plat::CurrentModifiers());
     } else if (code == "Min1") {
         double v = 0;
         if (Edit_GetFloat(ctl(s->window, "Bord"), -1, &v, 0, 1)) {
@@ -173,10 +183,12 @@ void openPalette(PUSH3D* s)
     s->window = w;
     plat::InstallEventHandler(plat::GetWindowEventTarget(w),
                               {{plat::kEventClassControl, plat::kEventControlHit},
-                               {plat::kEventClassWindow, plat::kEventWindowClose}},
+                               {plat::kEventClassWindow, plat::kEventWindowClose},
+                               {plat::kEventClassTextInput, plat::kEventTextInputUnicode}},  // a field typed in
                               paletteHandler, s);
     plat::CloseOnEscape(w);  // as Cancel: its close handler cancels the tool
     showValues(s);
+    plat::ShowControl(ctl(w, "2Pts"), false);
     if (!pLayerCur || !PUSH3D_BuildCage(s, pLayerCur)) {
         if (s->cage && s->cage->failed)
             MESH_DrawDubiousMesh(s->cage, 0, nullptr, nullptr);
@@ -278,6 +290,22 @@ bool PUSH3D_Load(PUSH3D* s, const uint8_t* in, int size)
     s->withInnerWalls = b[3] != 0, s->weld = b[8] != 0, s->removeBase = b[9] != 0;
     s->wallColour = int32_t(BE_Get32(in + 149)) & 0xFF;
     return true;
+}
+
+void PUSH3D_TakeMeasure(PUSH3D* s)
+{
+    const double v[3] = {flMesureX, flMesureY, flMesureZ};
+    const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    if (length == 0) {
+        s->direction[0] = s->direction[1] = s->direction[2] = 1;
+        s->directionLength = std::sqrt(3.0);
+    } else {
+        std::copy(v, v + 3, s->direction);
+        s->directionLength = length;
+    }
+    s->distance = float(s->directionLength);
+    if (s->window)
+        showValues(s);
 }
 
 int PUSH3D_BuildCage(PUSH3D* s, LAYER* layer)
@@ -465,6 +493,14 @@ uint8_t PUSH3D_Push3DServices(const SCRIPT* step)
     PUSH3D* s = step && step->i64Param2 ? reinterpret_cast<PUSH3D*>(intptr_t(step->i64Param2)) : &Push3D;
     switch (step ? step->i64Param1 : 0) {
         case 2: openPalette(s); break;
+        case 3:
+            if (s->window) {
+                plat::ShowControl(ctl(s->window, "2Pts"), false);
+                plat::EnableControl(ctl(s->window, "TMes"), true);
+            }
+            PUSH3D_TakeMeasure(s);
+            PUSH3D_DrawGhost(0);
+            break;
         case 6:
             if (pLayerCur)
                 PUSH3D_Generate(s, pLayerCur);
@@ -475,4 +511,7 @@ uint8_t PUSH3D_Push3DServices(const SCRIPT* step)
     return 1;
 }
 
-void PUSH3D_InstallScripts() { MESHTOOL_InstallScript(scriptExtrudeMesh, &PUSH3D_DrawGhost, &PUSH3D_Push3DServices, &Push3D, 445); }
+void PUSH3D_InstallScripts()
+{
+    MESHTOOL_InstallScript(scriptExtrudeMesh, &PUSH3D_DrawGhost, &PUSH3D_Push3DServices, &Push3D, 445, true);
+}

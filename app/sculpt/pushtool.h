@@ -41,11 +41,14 @@ extern PUSH3D Push3D;
 extern struct SCRIPT scriptExtrudeMesh[24];
 
 void PUSH3D_Init(PUSH3D* settings);
-// The tool script's service entry: code in the step's first extra parameter (2 open, 6 generate, 4 close).
+// The tool script's service entry: code in the step's first extra parameter (2 open, 3 the measure
+// taken, 6 generate, 4 close).
 uint8_t PUSH3D_Push3DServices(const SCRIPT* step);
 uint8_t PUSH3D_DrawGhost(int);
 // Writes the result into the layer (recorded for undo, command 849). 1 when written.
 int PUSH3D_Generate(PUSH3D* settings, LAYER* layer);
+// The last measured vector as the push direction, its length as the distance; a zero vector gives (1, 1, 1).
+void PUSH3D_TakeMeasure(PUSH3D* settings);
 // The cage of the layer's selection for the settings; 0 without a usable one.
 int PUSH3D_BuildCage(PUSH3D* settings, LAYER* layer);
 void PUSH3D_FreeCage(PUSH3D* settings);

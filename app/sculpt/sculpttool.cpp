@@ -627,6 +627,7 @@ void SCULPT3D_DialogMain(SCULPT3D* s)
     plat::InstallEventHandler(plat::GetWindowEventTarget(w), CAGEPALETTE_Events(), paletteHandler, s);
     plat::DeliverInputOfInterfaceWindow(w);  // the wheel over its fields
     InstallMyEditdEventHandler(w, 1);
+    plat::DeliverInputOfInterfaceWindow(w);  // the wheel over the fields
     plat::CloseOnEscape(w);  // as Cancel: its close handler cancels the tool
     s->locked = 1;
     s->polygonOutput = 0;

@@ -331,6 +331,7 @@ void SUBDIV3D_DialogMain(SUBDIV3D* s)
     plat::InstallEventHandler(plat::GetWindowEventTarget(w), CAGEPALETTE_Events(), paletteHandler, s);
     plat::DeliverInputOfInterfaceWindow(w);  // the wheel over its fields
     InstallMyEditdEventHandler(w, 1);
+    plat::DeliverInputOfInterfaceWindow(w);  // the wheel over the fields
     if (!onInitDialog(s, layer)) {
         MessageBox(w, LS(860), LS(859), 1185);
         closePalette(s);

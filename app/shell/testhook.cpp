@@ -1,5 +1,6 @@
 #include "sculpt/cagepalette.h"
 #include "sculpt/pipetool.h"
+#include "sculpt/pushtool.h"
 #include "sculpt/quadconnect.h"
 #include "sculpt/ringcut.h"
 #include "sculpt/sculpttool.h"
@@ -213,6 +214,16 @@ void logPipe(const LAYER* cur) {
     if (line != last) plat::LogLine(last = line);
 }
 
+// The push palette: its operation, distance and direction.
+void logPush() {
+    static std::string last;
+    char line[200];
+    std::snprintf(line, sizeof line, "test-hook push: open %d mode %d distance %.3f direction %.3f %.3f %.3f",
+                  Push3D.window ? 1 : 0, int(Push3D.mode), double(Push3D.distance), Push3D.direction[0] + 0.0,
+                  Push3D.direction[1] + 0.0, Push3D.direction[2] + 0.0);
+    if (last != line) plat::LogLine(last = line);
+}
+
 // The "view-log" hook: every shown toolbar button's place, then the model's counts (the current layer's and all
 // user layers') and the view's state, each time they change.
 void logModelAndView(plat::TimerRef, void*) {
@@ -279,6 +290,7 @@ void logModelAndView(plat::TimerRef, void*) {
     std::snprintf(ringcut, sizeof ringcut, "test-hook ringcut: open %d edge %d %d ratio %.3f distance %.3f", int(RINGCUT_DialogIsOpen()),
                   RingCut3D.nodeA, RingCut3D.nodeB, double(RingCut3D.ratio), double(RingCut3D.distance));
     if (lastRingCut != ringcut) plat::LogLine(lastRingCut = ringcut);
+    logPush();
     // Where the drawn model lies on the screen.
     static std::string lastExtent;
     float el, et, er, eb;

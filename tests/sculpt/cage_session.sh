@@ -3,10 +3,11 @@
 # selected; Construct > Mesh > Subdivide opens the palette, two subdivisions are typed and "Keep as Cage" makes the
 # box a cage object, drawn by its smooth surface in the top view and in the 3D view; the preview settings dialog
 # and the connect settings dialog are answered by their buttons; Freeze All Cages turns the surface into 98 nodes and 96 facets, one undo step; the
-# palette's "Subdivide" writes one level in place of the cage, one undo step; its Cancel leaves the box as it was,
+# palette's "Subdivide" writes one level in place of the cage, one undo step, and two once the wheel stepped its
+# field; its Cancel leaves the box as it was,
 # creases set in it (and drawn over the view) included;
-# the push tool thickens the top face, one undo step; the bevel tool cuts the box's edges and corners, one undo step;
-# the inset profile frames every face of the box, one undo step; extruded with its frame raised, one undo step.
+# the push tool thickens the top face, one undo step, and pushes it along a direction measured by two clicks; the bevel tool cuts the box's edges and corners, one undo step,
+# its ghost following the wheel over its width; the inset profile's ghost follows the wheel too; the inset profile frames every face of the box, one undo step; extruded with its frame raised, one undo step.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 
 box_obj "$home/box.obj" 0 0 0 4 3 2
@@ -45,6 +46,31 @@ dark() {
 }
 drawn_near() { dark "$4" $(( $1 - $3 / 2 )) $(( $2 - $3 / 2 )) "$3" "$3"; }
 inside() { dark "$1" $(( el + 14 )) $(( et + 14 )) $(( er - el - 28 )) $(( eb - et - 28 )); }
+# The drawing's bounds on the screen, from the hook.
+drawing() { read -r dl dt dr db <<<"$(grep -o "test-hook drawing [-0-9 ]*" "$home/log" | tail -1 | cut -d' ' -f3-)"; }
+# Waits until the screen holds still (two pictures a moment apart nearly alike) and keeps the last as $1.
+settled() {
+  drawing
+  shot "$1"
+  for _ in $(seq 1 40); do
+    sleep 0.3
+    shot "$home/now.png"
+    [ "$(region_diff "$1" "$home/now.png" "$dl" "$dt" $(( dr - dl )) $(( db - dt )))" -lt 50 ] && return 0
+    cp "$home/now.png" "$1"
+  done
+  fail "the screen does not settle"
+}
+# Waits until the drawing differs from the picture $1 in more than 300 pixels; else fails with $2.
+redrawn() {
+  local n=0
+  for _ in $(seq 1 40); do
+    shot "$home/now.png"
+    n=$(region_diff "$1" "$home/now.png" "$dl" "$dt" $(( dr - dl )) $(( db - dt )))
+    [ "$n" -gt 300 ] && { echo "redrawn: $n pixels changed"; return 0; }
+    sleep 0.3
+  done
+  fail "$2 ($n pixels changed)"
+}
 # Opens the palette and types the number of subdivisions into its field.
 palette() {
   menu_choose Construct "Mesh" "Subdivide\.\.\."
@@ -145,6 +171,15 @@ awaitmodel "nodes 26 vectors 24 facets 24 "
 awaitcages "plain objects 1 .* palette 0"
 win_focus "$main"; keys ctrl+z
 awaitmodel "nodes 8 vectors 12 facets 6 "
+# A notch of the wheel down over the field makes the one subdivision two: Subdivide writes 98 nodes and 96 facets.
+select_all
+palette 1
+win_click "$pal" 160 64 5
+modal_click "Subdivision" "Subdivide"
+awaitmodel "nodes 98 vectors [0-9]+ facets 96 "
+awaitcages "palette 0"
+win_focus "$main"; keys ctrl+z
+awaitmodel "nodes 8 vectors 12 facets 6 "
 
 # ---- Cancel leaves the box, even after its twelve edges were creased in the palette.
 select_all
@@ -164,19 +199,23 @@ echo "the drawn creases changed $drawn pixels"
 modal_click "Subdivision" "Cancel"
 awaitcages "palette 0 connect-open [01] creased 0"
 awaitmodel "nodes 8 vectors 12 facets 6 "
+# The top face picked by a zone in the front view.
+select_top() {
+  xdotool mousemove $(( el - 30 )) $(( et - 30 )); sleep 0.3
+  xdotool mousedown 1; sleep 0.2
+  for k in 1 2 3 4 5 6 7 8; do
+    xdotool mousemove $(( el - 30 + (er - el + 60) * k / 8 )) $(( et - 30 + 60 * k / 8 )); sleep 0.05
+  done
+  sleep 0.2; xdotool mouseup 1; sleep 0.5
+  awaitmodel "selected 4 "
+}
 # ---- The push tool on the top face: its four nodes picked by a zone in the front view, thickened by one; the box
 # grows a slab of four new nodes and five new facets in place of its top, one undo step.
 menu_choose View "Front view"
 waitlog "test-hook view: kind 3 " 30 || fail "no front view"
 sleep 0.5
 read -r el et er eb <<<"$(lastextent)"
-xdotool mousemove $(( el - 30 )) $(( et - 30 )); sleep 0.3
-xdotool mousedown 1; sleep 0.2
-for k in 1 2 3 4 5 6 7 8; do
-  xdotool mousemove $(( el - 30 + (er - el + 60) * k / 8 )) $(( et - 30 + 60 * k / 8 )); sleep 0.05
-done
-sleep 0.2; xdotool mouseup 1; sleep 0.5
-awaitmodel "selected 4 "
+select_top
 menu_choose Construct "Mesh" "Push the Facets\.\.\."
 modal_wait "Push"
 awaitcages "palette 0"
@@ -184,11 +223,66 @@ modal_click "Push" "OK"
 awaitmodel "nodes 12 vectors [0-9]+ facets 10 "
 win_focus "$main"; keys ctrl+z
 awaitmodel "nodes 8 vectors 12 facets 6 "
+# ---- Pushed along a measured direction: the top face again, the push along a direction chosen, Measure... clicked
+# and the box's left edge measured by two clicks from its bottom to its top corner: the direction is the edge and
+# the distance its length, and OK pushes the top face up by the box's height (the drawn box twice as high), one undo
+# step. "Last Measure" takes the same measure again after other values were typed.
+lastpush() { grep -o 'test-hook push: .*' "$home/log" | tail -1; }
+awaitpush() {
+  for _ in $(seq 1 50); do lastpush | grep -qE "$1" && return 0; sleep 0.1; done
+  fail "the push palette is not \"$1\": $(lastpush)"
+}
+push_along() {
+  menu_choose Construct "Mesh" "Push the Facets\.\.\."
+  modal_wait "Push"
+  push=$(win_wait "^Push$")
+  awaitpush "open 1 "
+}
+select_top
+push_along
+win_click "$push" 217 29
+sleep 0.5
+keys Down Return
+awaitpush "open 1 mode 2 "
+modal_click "Push" "Measure…"
+sleep 0.5
+click_at "$el" "$eb"
+click_at "$el" "$et"
+awaitpush "open 1 mode 2 distance (2\.000|3\.606) direction 0\.000 (0|-?3)\.000 2\.000"
+echo "measured: $(lastpush)"
+modal_click "Push" "OK"
+awaitmodel "nodes 12 vectors [0-9]+ facets 10 "
+read -r pl pt pr pb <<<"$(lastextent)"
+echo "pushed along the measure: the box drawn from $et to $eb, now from $pt to $pb"
+[ $(( (pb - pt) * 10 )) -gt $(( (eb - et) * 18 )) ] && [ $(( (pb - pt) * 10 )) -lt $(( (eb - et) * 22 )) ] ||
+  fail "the top face is not pushed up by the box's height"
+win_focus "$main"; keys ctrl+z
+awaitmodel "nodes 8 vectors 12 facets 6 "
+select_top
+push_along
+awaitpush "open 1 mode 2 "  # the operation kept from before
+win_click "$push" 150 98
+keys ctrl+a
+xdotool type --delay 60 "1"
+keys Tab
+awaitpush "open 1 mode 2 distance [0-9.]+ direction 1\.000 "
+modal_click "Push" "Last Measure"
+awaitpush "open 1 mode 2 distance (2\.000|3\.606) direction 0\.000 (0|-?3)\.000 2\.000"
+modal_click "Push" "Cancel"
+awaitpush "open 0 "
+awaitmodel "nodes 8 vectors 12 facets 6 "
 # ---- The bevel tool on the whole box: Cancel leaves it; OK cuts its twelve edges and eight corners (24 nodes,
 # 48 lines, 26 facets), one undo step.
+# The wheel over the width: a notch up takes the width of 1 to 0 and the ghost changes; a notch down brings it back.
 select_all
 menu_choose Construct "Mesh" "Bevel\.\.\."
 modal_wait "Bevel"
+bev=$(win_wait "^Bevel$")
+xdotool mousemove --window "$bev" 205 28
+settled "$home/bevel1.png"
+win_click "$bev" 205 28 4
+redrawn "$home/bevel1.png" "the wheel over the bevel's width changes nothing"
+win_click "$bev" 205 28 5
 modal_click "Bevel" "Cancel"
 win_gone "^Bevel$"
 awaitmodel "nodes 8 vectors 12 facets 6 "
@@ -210,9 +304,15 @@ win_focus "$main"; keys ctrl+z
 awaitmodel "nodes 8 vectors 12 facets 6 "
 # ---- The inset profile of the whole box: its palette from the menu, 0.5 typed as the width, OK; each face becomes
 # a frame with square corners around an inner face (6 x 9 facets), one undo step.
+# The wheel over the width steps it and the ghost changes.
 select_all
 menu_choose Construct "Mesh" "Inset Profile\.\.\."
 modal_wait "Inset Profile"
+read -r ox oy <<<"$(grep -P "^test-hook modalbutton\tInset Profile\tOK\t" "$home/log" | tail -1 | cut -f5)"
+xdotool mousemove $((ox - 76)) $((oy - 241))
+settled "$home/inset1.png"
+click_at $((ox - 76)) $((oy - 241)) 4
+redrawn "$home/inset1.png" "the wheel over the inset's width changes nothing"
 win_focus "$(win_wait "^Inset Profile$")"
 keys Escape
 win_gone "^Inset Profile$"

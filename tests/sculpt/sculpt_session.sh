@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The sculpt palette in the running program under a window manager, driven by xdotool: a box is opened and
 # selected; Construct > Mesh > Sculpt... copies it into the sculptor layer, the only layer in scope, and draws its
-# smooth surface over the view in red; its Help opens its section of the help page; two subdivisions typed into the palette draw it anew; Escape
+# smooth surface over the view in red; its Help opens its section of the help page; two subdivisions typed into the palette draw it anew, and
+# the wheel over the field steps them by one each way; Escape
 # cancels and leaves the box's layer current and unchanged. Opened again, "Surface as an Object" adds the surface
 # beside the cage at the two subdivisions kept from before (98 nodes, 96 facets) and Ctrl+Z takes it back in the palette's own journal; "Commit" puts the
 # cage on a new layer as a cage object, and one Ctrl+Z removes that layer. Creases set in the palette go into both
@@ -82,6 +83,11 @@ echo "red pixels: box $red_box, one subdivision $red1, two $red2; $changed pixel
 [ "$red1" -gt $(( red_box + 200 )) ] && [ "$red2" -gt $(( red_box + 200 )) ] ||
   fail "the surface is not drawn over the view"
 [ "$changed" -gt 300 ] || fail "two subdivisions draw the same surface"
+# The wheel over the field: a notch down makes three subdivisions, a notch up two again.
+win_click "$pal" 160 64 5
+awaitcages "levels 4"
+win_click "$pal" 160 64 4
+awaitcages "levels 3"
 
 # ---- Escape cancels: the box's layer is current again, as it was.
 win_focus "$pal"
