@@ -27,6 +27,7 @@
 #include "shell/globals.h"
 #include "shell/metrics.h"
 #include "view/selection.h"
+#include "shapes.h"
 
 namespace {
 
@@ -59,38 +60,13 @@ public:
         for (const auto& q : p)
             Node_AddLone(layer, q[0], q[1], q[2], 0);
     }
-    void quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d) { Facet_Add(layer, 1, 5, 4, a, b, c, d, nullptr, 0, 0); }
     void tri(uint32_t a, uint32_t b, uint32_t c) { Facet_Add(layer, 1, 5, 3, a, b, c, 0, nullptr, 0, 0); }
     void select(const std::vector<int>& facets)
     {
         for (int f : facets)
             Facet_AddToSelection(layer, f, 1, 0, 0, nullptr);
     }
-    // Every directed side of every facet: a closed, consistently wound surface has each side once and its reverse
-    // once; no side is used twice the same way.
-    struct Sides {
-        int border = 0, inner = 0, twice = 0;
-    };
-    Sides sides() const
-    {
-        std::map<std::pair<uint32_t, uint32_t>, int> used;
-        for (int f = 0; f < layer->iNbFacet; ++f) {
-            const uint32_t* w = FACET_NodeWords(&layer->pFacet[f]);
-            const int n = FACET_NodeCount(&layer->pFacet[f]);
-            for (int j = 0; j < n; ++j)
-                ++used[{w[j] & NODEWORD_INDEX, w[(j + 1) % n] & NODEWORD_INDEX}];
-        }
-        Sides s;
-        for (const auto& [side, count] : used) {
-            if (count > 1)
-                ++s.twice;
-            if (used.count({side.second, side.first}))
-                ++s.inner;
-            else
-                ++s.border;
-        }
-        return s;
-    }
+    shapes::Sides sides() const { return shapes::SidesOf(layer); }
     int marked() const
     {
         int n = 0;
@@ -126,28 +102,13 @@ TEST_F(Pipe, TubesOfACubeACylinderAndAGridPatchAreClosedAndConsistentlyWound)
         SetUp();
         std::string body = c.body;
         if (body == "cube") {
-            nodes({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}});
-            quad(0, 3, 2, 1), quad(4, 5, 6, 7), quad(0, 1, 5, 4), quad(1, 2, 6, 5), quad(2, 3, 7, 6), quad(3, 0, 4, 7);
+            shapes::Cube(layer);
             select({1});
         } else if (body == "cylinder") {
-            for (int ring = 0; ring < 2; ++ring)
-                for (int k = 0; k < 6; ++k)
-                    Node_AddLone(layer, std::cos(k * 1.0471976f), std::sin(k * 1.0471976f), float(ring), 0);
-            nodes({{0, 0, 0}, {0, 0, 1}});
-            for (uint32_t k = 0; k < 6; ++k) {
-                const uint32_t n = (k + 1) % 6;
-                quad(k, n, 6 + n, 6 + k);
-                tri(12, n, k);
-                tri(13, 6 + k, 6 + n);
-            }
+            shapes::Cylinder(layer);
             select({2, 5, 8, 11, 14, 17});
         } else {
-            for (int y = 0; y < 3; ++y)
-                for (int x = 0; x < 3; ++x)
-                    Node_AddLone(layer, float(x), float(y), 0, 0);
-            for (uint32_t y = 0; y < 2; ++y)
-                for (uint32_t x = 0; x < 2; ++x)
-                    quad(3 * y + x, 3 * y + x + 1, 3 * y + x + 4, 3 * y + x + 3);
+            shapes::Grid(layer);
             select({0, 1, 2, 3});
         }
         const int facetsBefore = layer->iNbFacet;
@@ -169,7 +130,7 @@ TEST_F(Pipe, TubesOfACubeACylinderAndAGridPatchAreClosedAndConsistentlyWound)
         EXPECT_EQ(layer->iNbNode, c.nodes);
         EXPECT_EQ(layer->iNbFacet, c.facets);
         EXPECT_EQ(marked(), 0) << "the excluded marks are put back";
-        const Sides s = sides();
+        const shapes::Sides s = sides();
         EXPECT_EQ(s.twice, 0);
         if (c.closed)
             EXPECT_EQ(s.border, 0);
