@@ -373,10 +373,7 @@ int BEVEL3D_BuildCage(BEVEL3D* s, LAYER* layer, bool tell)
     if (list.empty())
         return 0;
     // The excluded mark on every facet but the listed ones.
-    for (int f = 0; f < layer->iNbFacet; ++f)
-        layer->pFacet[f].wFlags |= FACET_CAGEMARK;
-    for (int32_t f : list)
-        if (f >= 0 && f < layer->iNbFacet) layer->pFacet[f].wFlags &= uint16_t(~FACET_CAGEMARK);
+    MESH_MarkAllFacetsBut(layer, list.data(), int(list.size()));
     s->cage = MESH_GenerateCageWithFacetList(layer, 1, 0, list.data(), int(list.size()), 0);
     if (!s->cage)
         return 0;

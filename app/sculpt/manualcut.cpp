@@ -102,10 +102,7 @@ std::vector<int32_t> markWorking(LAYER* layer)
         out.assign(list, list + count);
         AllocPtr2_(&list, 0, 0);
     }
-    for (int f = 0; f < layer->iNbFacet; ++f)
-        layer->pFacet[f].wFlags |= FACET_CAGEMARK;
-    for (int32_t f : out)
-        layer->pFacet[f].wFlags &= uint16_t(~FACET_CAGEMARK);
+    MESH_MarkAllFacetsBut(layer, out.data(), int(out.size()));
     return out;
 }
 

@@ -454,6 +454,26 @@ int MESH_GetEdgeIndex(int a, int b)
     return -1;
 }
 
+void MESH_MarkFacets(LAYER* layer, const int32_t* list, int count, bool excluded)
+{
+    for (int k = 0; k < count; ++k) {
+        const int32_t f = list[k];
+        if (f < 0 || f >= layer->iNbFacet)
+            continue;
+        if (excluded)
+            layer->pFacet[f].wFlags |= FACET_CAGEMARK;
+        else
+            layer->pFacet[f].wFlags &= uint16_t(~FACET_CAGEMARK);
+    }
+}
+
+void MESH_MarkAllFacetsBut(LAYER* layer, const int32_t* list, int count)
+{
+    for (int f = 0; f < layer->iNbFacet; ++f)
+        layer->pFacet[f].wFlags |= FACET_CAGEMARK;
+    MESH_MarkFacets(layer, list, count, false);
+}
+
 void MESH_MarkConnexToMeViaEdge(LAYER* layer, int facet, int a, int b)
 {
     const int e = MESH_GetEdgeIndex(a, b);

@@ -233,10 +233,8 @@ MESH* frozenSurface(LAYER* layer, OBJECT* object, SCULPT3D* settings)
 int freezeWith(LAYER* layer, OBJECT* object, MESH* surface, const SCULPT3D& settings)
 {
     // The cage facets are exactly those without the excluded mark.
-    for (int f = 0; f < layer->iNbFacet; ++f)
-        layer->pFacet[f].wFlags |= FACET_CAGEMARK;
-    for (int32_t f : cageFacets(layer, object))
-        layer->pFacet[f].wFlags &= uint16_t(~FACET_CAGEMARK);
+    const std::vector<int32_t> cage = cageFacets(layer, object);
+    MESH_MarkAllFacetsBut(layer, cage.data(), int(cage.size()));
     int32_t* nodes = nullptr;
     int count = 0;
     SURFACEWRITE how;

@@ -65,11 +65,7 @@ int QUAD_Quadrangulate(LAYER* layer)
             AllocPtr2_(&facets, 0, 0);
         return 0;
     }
-    for (int f = 0; f < layer->iNbFacet; ++f)
-        layer->pFacet[f].wFlags |= FACET_CAGEMARK;
-    for (int k = 0; k < count; ++k)
-        if (facets[k] >= 0 && facets[k] < layer->iNbFacet)
-            layer->pFacet[facets[k]].wFlags &= uint16_t(~FACET_CAGEMARK);
+    MESH_MarkAllFacetsBut(layer, facets, count);
     MESH* cage = MESH_GenerateCageWithFacetList(layer, 1, 0, facets, count, 0);
     AllocPtr2_(&facets, 0, 0);
     int written = 0;

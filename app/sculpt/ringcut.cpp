@@ -232,10 +232,7 @@ bool onInitDialog(RINGCUT3D* r)
     MatchBox_UpdateFromExternalCommand();
     r->cageViewFlag = 1;
     checkBoxes(r);
-    for (int f = 0; f < layer->iNbFacet; ++f)
-        layer->pFacet[f].wFlags |= FACET_CAGEMARK;
-    for (int k = 0; k < count; ++k)
-        layer->pFacet[list[k]].wFlags &= uint16_t(~FACET_CAGEMARK);
+    MESH_MarkAllFacetsBut(layer, list, count);
     AllocPtr2_(&list, 0, 0);
     showRatio(r);
     if (RINGCUT_IsEdgeValid(r)) {
@@ -690,15 +687,7 @@ void RINGCUT_OnCommand(RINGCUT3D* r, uint32_t signature)
             Sound(11);
             return;
         }
-        for (int k = 0; k < layer->selFacet.iNb; ++k) {
-            const int32_t f = layer->selFacet.pList[k];
-            if (f < 0 || f >= layer->iNbFacet)
-                continue;
-            if (code == "ExcS")
-                layer->pFacet[f].wFlags |= FACET_CAGEMARK;
-            else
-                layer->pFacet[f].wFlags &= uint16_t(~FACET_CAGEMARK);
-        }
+        MESH_MarkFacets(layer, layer->selFacet.pList, layer->selFacet.iNb, code == "ExcS");
         RINGCUT_RegenCageWithMarkedFacet(r, 1);
         if (usableCage(r) && RINGCUT_IsEdgeValid(r)) {
             RINGCUT_Cut(r);

@@ -462,12 +462,8 @@ void SCULPT3D_OnCommand(SCULPT3D* s, uint32_t signature, int controlId)
             Sound(1);
             return;
         }
-        for (int32_t f : chosenFacets(layer)) {
-            if (code == "ExcS")
-                layer->pFacet[f].wFlags |= FACET_CAGEMARK;
-            else
-                layer->pFacet[f].wFlags &= uint16_t(~FACET_CAGEMARK);
-        }
+        const std::vector<int32_t> chosen = chosenFacets(layer);
+        MESH_MarkFacets(layer, chosen.data(), int(chosen.size()), code == "ExcS");
         SCULPT3D_RegenCage(s);
         redraw(14);
     } else if (code == "Rac1" || code == "Rac2") {

@@ -296,15 +296,7 @@ void SUBDIV3D_OnCommand(SUBDIV3D* s, uint32_t signature)
         LAYER* layer = pLayerCur;
         if (!layer || layer->selFacet.iNb <= 0)
             return;
-        for (int k = 0; k < layer->selFacet.iNb; ++k) {
-            const int32_t f = layer->selFacet.pList[k];
-            if (f < 0 || f >= layer->iNbFacet)
-                continue;
-            if (code == "ExcS")
-                layer->pFacet[f].wFlags |= FACET_CAGEMARK;
-            else
-                layer->pFacet[f].wFlags &= uint16_t(~FACET_CAGEMARK);
-        }
+        MESH_MarkFacets(layer, layer->selFacet.pList, layer->selFacet.iNb, code == "ExcS");
         SUBDIV3D_RegenCageWithMarkedFacet(s);
     } else if (code == "Clos") {
         LAYER* layer = pLayerCur;
