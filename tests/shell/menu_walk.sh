@@ -132,10 +132,21 @@ await_no_tool() {
   for _ in $(seq 1 200); do state | grep -q "tool 0 " && return 0; sleep 0.1; done
   return 1
 }
-# Escape, given to the drawing window, ends the running tool.
+# Until the hook's state shows no running tool (10 s).
+await_no_tool_briefly() {
+  for _ in $(seq 1 100); do state | grep -q "tool 0 " && return 0; sleep 0.1; done
+  return 1
+}
+# Escape, given to the drawing window, ends the running tool. A loaded desktop may still be giving the focus back
+# from the menu just closed when the key comes, so the key is given again (three times at most) until the main
+# window has the focus when it is pressed.
 end_tool() {
-  win_focus "$main"
-  keys Escape
+  for attempt in 1 2 3; do
+    win_focus "$main"
+    keys Escape
+    await_no_tool_briefly && return 0
+    echo "Escape given again (focus on $(xdotool getwindowfocus 2>/dev/null), main $main)"
+  done
   await_no_tool || fail "Escape did not end the tool of $what: $(state)"
 }
 
