@@ -915,7 +915,7 @@ int ObjOnDesk_ExtractBIBOToLayer(const DeskObject* o, const BIBOBJECT* given, in
     if (recordUndo) Undo_AddToUndo(l->iNum, 1, 630, 1, UNDO_ALL);
     Selection_Free(nullptr);
     const int before = l->iNbNode;
-    if (ObjectBib_ReadIntoLayer(entry, l) != 1) return 0;
+    if (ObjectBib_ReadIntoLayerWithInsertionSettings(entry, l) != 1) return 0;
     for (int n = before; n < l->iNbNode; ++n) Selection_AddNode(l, n, 0, 0, 0);
     if (iSelMode == 1) Facet_CreateSelectionWithNodeSelection();
     ObjectManager_ResetNeeded(0xffff);

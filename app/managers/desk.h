@@ -176,7 +176,8 @@ plat::PixelMap* ObjOnDesk_GetObjecImage(const DeskObject* object, int width, int
 // is lost or the layer takes nothing.
 bool ObjOnDesk_DropImageOnDrawing(const DeskObject* object, int x, int y);
 
-// Inserts a library object into the layer of that number at the place it was stored, the inserted nodes becoming
+// Inserts a library object into the layer of that number at the place it was stored, scaled and turned about the
+// origin by the insertion settings (flScaleX… flRotZ) and from its own unit, the inserted nodes becoming
 // the selection (facets too in facet mode); with `recordUndo` the layer is recorded first. The entry is the one
 // given, else the desk object's. 1 on success; a damaged model block, a missing or locked layer insert nothing.
 int ObjOnDesk_ExtractBIBOToLayer(const DeskObject* object, const BIBOBJECT* entry, int layerNumber, bool recordUndo);

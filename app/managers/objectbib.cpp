@@ -607,6 +607,20 @@ int ObjectBib_ReadIntoLayer(const BIBOBJECT& entry, LAYER* layer)
     return readEntry(entry, layer, param);
 }
 
+int ObjectBib_ReadIntoLayerWithInsertionSettings(const BIBOBJECT& entry, LAYER* layer)
+{
+    if (!layer)
+        return 0;
+    BLOCPARAM param = {};
+    param.keepObjectIdentity = 1;
+    param.referenceNode = -1;
+    param.transform = 1;
+    param.scale = {flScaleX, flScaleY, flScaleZ};
+    param.rotation = {flRotX, flRotY, flRotZ};
+    param.unitCode = int32_t(entry.rec.values44[0]);
+    return readEntry(entry, layer, param);
+}
+
 bool ObjectBib_LayerToEntryModel(LAYER* layer, BIBOBJECT* out)
 {
     const int slot = layer ? LAY_GetPos(layer) : -1;

@@ -159,6 +159,9 @@ extern uint8_t bExtractUnit, bExtractOnSel;
 // Reads the entry's part into the layer where it was stored (no placement), its style prefix consumed; 1 on
 // success, 0 for a damaged model block (nothing read).
 int ObjectBib_ReadIntoLayer(const BIBOBJECT& entry, LAYER* layer);
+// The same, the part scaled and turned about the origin by the insertion settings and brought from the entry's
+// unit into the current one (what the desk inserts).
+int ObjectBib_ReadIntoLayerWithInsertionSettings(const BIBOBJECT& entry, LAYER* layer);
 // The layer serialised whole as the entry's model block, behind a fresh style prefix. False when it is empty.
 bool ObjectBib_LayerToEntryModel(LAYER* layer, BIBOBJECT* out);
 // The selected part of the layer serialised (big-endian, the nodes numbered in selection order).

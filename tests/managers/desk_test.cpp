@@ -1,6 +1,7 @@
 // Desks and the image pool: the array of objects, the stored blobs of images and palettes, the sizes of new
 // objects, the desk commands, the arrangement of the pool, image import with its thumbnails and its refusals, and
 // the renaming of an image's file.
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -743,6 +744,19 @@ TEST(DeskLibraryObjects, TheSnippetGoesIntoALayerWhereItWasTakenAndABlockBecomes
         }
     }
     EXPECT_EQ(l0->iNbNode, 5);
+
+    // The insertion settings: scaled about the origin, then turned a quarter about z.
+    struct Setting { float sx, sy, rz; float x, y; } settings[] = {{2, 3, 0, 220, 30}, {1, 1, float(M_PI / 2), -10, 110}};
+    for (const Setting& st : settings) {
+        LAYER* into = LAY_Create(5, 0, 0);
+        flScaleX = st.sx, flScaleY = st.sy, flRotZ = st.rz;
+        ASSERT_EQ(ObjOnDesk_ExtractBIBOToLayer(&desk->objects[0], nullptr, into->iNum, false), 1);
+        flScaleX = flScaleY = 1, flRotZ = 0;
+        ASSERT_EQ(into->iNbNode, 4);
+        EXPECT_NEAR(into->pNode[2].x, st.x, 1e-3);  // (110, 10)
+        EXPECT_NEAR(into->pNode[2].y, st.y, 1e-3);
+        LAY_Delete(into, 0);
+    }
 
     l1->wFlags |= LAYER_LOCKED;
     EXPECT_EQ(ObjOnDesk_ExtractBIBOToLayer(&desk->objects[0], nullptr, l1->iNum, false), 0);
