@@ -36,6 +36,7 @@
 #include "platform/printing.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "platform/tracking.h"
 #include "platform/windows.h"
 #include "shell/globals.h"
 #include "view/projection.h"
@@ -790,6 +791,37 @@ void ObjOnDesk_StartDrag(HWND w, const plat::Event& mouseDown, DESK* d, int inde
 
 void ObjOnDesk_DropTaken() { g_dropTaken = true; }
 
+namespace {
+
+// Option and Command held on a press: every object of the pressed one's kind follows the mouse's horizontal
+// moves, scaled by 1 + 0.005 a pixel and spread out from the press by as much, until the release.
+void liveScale(HWND w, DESK* d, uint32_t kind, int pressX) {
+    std::vector<int> xs;
+    for (const DeskObject& o : d->objects) xs.push_back(o.x);
+    for (;;) {
+        const plat::TrackedMouse m = plat::WaitNextMouseEvent();
+        if (m.cancelled || m.kind == plat::kEventMouseUp) break;
+        if (m.kind != plat::kEventMouseDragged || m.window != w) continue;
+        const double dx = (m.local.x - pressX) * 0.005;
+        float f = float(1 + dx);
+        if (f < 0) {
+            Sound(1);
+            Sound(1);
+            f = 1;
+        }
+        for (size_t i = 0; i < d->objects.size() && i < xs.size(); ++i) {
+            DeskObject& o = d->objects[i];
+            if (o.kind != kind) continue;
+            o.x = int16_t(xs[i] + int((xs[i] - pressX) * dx));
+            o.scale = f;
+        }
+        RedrawWindow(w, nullptr, 0, RDW_INVALIDATE | RDW_UPDATENOW);
+    }
+    Sound(11);
+}
+
+}  // namespace
+
 bool ObjOnDesk_LayerPress(HWND w, const plat::Event& e, int x, int y, uint32_t modifiers) {
     DESK* d = ObjOnDesk_LayerDesk();
     d->window = w;
@@ -797,6 +829,11 @@ bool ObjOnDesk_LayerPress(HWND w, const plat::Event& e, int x, int y, uint32_t m
     if (i < 0) return false;
     pObjOnDeskSelect = &d->objects[size_t(i)];
     iObjOnDeskSelectIndex = i;
+    if (e.value<uint32_t>(plat::kParamMouseButton, 1) != 1) return true;  // no drag; the wheel may scale it
+    if ((modifiers & plat::kModCmd) && (modifiers & plat::kModOption)) {
+        liveScale(w, d, d->objects[size_t(i)].kind, x);
+        return true;
+    }
     if (e.value<uint32_t>(plat::kParamClickCount, 1) == 2 || (modifiers & plat::kModCmd)) {
         // Shown enlarged while the button is held.
         ObjOnDesk_ShowImage(&d->objects[size_t(i)], x, y, d);
@@ -812,6 +849,31 @@ bool ObjOnDesk_LayerPress(HWND w, const plat::Event& e, int x, int y, uint32_t m
         i < int(d->objects.size()))
         ObjOnDesk_FireButton(&d->objects[size_t(i)], d, plat::CurrentModifiers());
     return true;
+}
+
+bool ObjOnDesk_LayerWheel(HWND w, int x, int y, int delta, uint32_t modifiers, bool thirdButtonDown) {
+    DESK* d = ObjOnDesk_LayerDesk();
+    d->window = w;
+    for (DeskObject& o : d->objects) {
+        LAYERRECT r;
+        d->iconRect(&o, &r, d);
+        if (x < r.left || x >= r.right || y < r.top || y >= r.bottom) continue;
+        if (!thirdButtonDown) return true;
+        if (!ObjOnDesk_KindShown(d, o.kind)) continue;
+        if (modifiers & plat::kModOption) {
+            const double f = delta > 0 ? 1.05 : 0.95238095;
+            for (DeskObject& other : d->objects) {
+                if (other.kind != o.kind) continue;
+                other.x = int16_t(std::lround((other.x - x) * f + x));
+                other.scale = float(other.scale * f);
+            }
+        } else {
+            o.scale = float(o.scale * (delta > 0 ? 1.05 : 0.952380952));
+        }
+        RedrawWindow(w, nullptr, 0, RDW_INVALIDATE);
+        return true;
+    }
+    return false;
 }
 
 bool ObjOnDesk_LayerContextualClick(HWND w, int x, int y) {

@@ -153,9 +153,14 @@ HWND ObjOnDesk_EnlargedWindow();
 // A press on the object at index starts its drag (flavour 'OODK', or 'MODK' for a group) with its picture under
 // the pointer; the flavour carries the object's 36-byte stored header. Without a picture a beep, no drag.
 void ObjOnDesk_StartDrag(HWND window, const plat::Event& mouseDown, DESK* desk, int index, bool group);
-// A press in the layer window: on one of its desk's objects it selects the object and starts its drag. True when
+// A press in the layer window: on one of its desk's objects it selects the object and, with the first button, starts
+// its drag, or, with Option and Command held, scales every object of its kind live until the release. True when
 // the press was taken.
 bool ObjOnDesk_LayerPress(HWND window, const plat::Event& mouseDown, int x, int y, uint32_t modifiers);
+// The wheel over one of the layer desk's objects: with the third button held it scales that object by 1.05 a notch
+// (with Option every object of its kind, spread out from the mouse by as much); without, nothing. True when the
+// wheel was over an object (the layers then do not shift).
+bool ObjOnDesk_LayerWheel(HWND window, int x, int y, int delta, uint32_t modifiers, bool thirdButtonDown);
 // A right click in the layer window: on one of its desk's objects it selects the object and pops up the desk
 // object's menu. True when the click was taken.
 bool ObjOnDesk_LayerContextualClick(HWND window, int x, int y);

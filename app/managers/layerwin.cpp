@@ -48,6 +48,8 @@ COMBINAISON* pCombinaisonActive = nullptr;
 
 namespace {
 
+uint8_t bB3Down = 0;  // the third mouse button went down in the window and is not yet released
+
 HWND hwndLayerToolTip = nullptr;
 int iLastToolTip = -1;
 
@@ -1102,7 +1104,11 @@ void LAY_OnMouseMove(HWND window, int x, int y, uint32_t modifiers) {
     status(3, LS800(kHelp[hover]), &COLOR_TIPYELLOW);
 }
 
-void LAY_OnWheelMove(HWND window, int axis, int delta, uint32_t) {
+void LAY_OnWheelMove(HWND window, int axis, int delta, uint32_t modifiers) {
+    const plat::PointF m = plat::GetGlobalMouse();
+    Point p{int16_t(std::lround(m.y)), int16_t(std::lround(m.x))};
+    ScreenToClient(window, &p);
+    if (ObjOnDesk_LayerWheel(window, p.h, p.v, delta, modifiers, bB3Down != 0)) return;
     if (!bLayerShiftingAllowed) return;
     if (axis == 1) {
         iFirstLayerIconPosY += delta;
@@ -1174,12 +1180,15 @@ plat::OSStatus LAY_WindowProc(plat::HandlerCall*, plat::Event& e, void* window) 
                     return plat::noErr;
                 }
                 const uint32_t clicks = e.value<uint32_t>(plat::kParamClickCount, 1);
-                if (button == 1 && !bActionEnCours && ObjOnDesk_LayerPress(w, e, x, y, modifiers)) return plat::noErr;
+                bB3Down = button == 3 ? 1 : 0;
+                if ((button == 1 || button == 3) && !bActionEnCours && ObjOnDesk_LayerPress(w, e, x, y, modifiers))
+                    return plat::noErr;
                 LAY_OnLButtonDown(w, clicks == 2, x, y, modifiers, int(button));
                 return plat::noErr;
             }
             case plat::kEventMouseUp:
                 ObjOnDesk_HideImage();  // a desk object shown enlarged goes with the release
+                bB3Down = 0;
                 LAY_OnLButtonUp(w, x, y);
                 return plat::noErr;
             case plat::kEventMouseMoved: LAY_OnMouseMove(w, x, y, modifiers); return plat::noErr;
