@@ -17,12 +17,15 @@
 #include "drawing/editline.h"
 #include "drawing/linetype.h"
 #include "panels/linestyle.h"
+#include "shell/menus.h"
 #include "shell/metrics.h"
 #include "interactive/constools.h"
 #include "interactive/script.h"
 #include "managers/imagepool.h"
 #include "managers/objectbib.h"
+#include "managers/objectbloctab.h"
 #include "managers/objectmanager.h"
+#include "model/block.h"
 #include "model/facet.h"
 #include "model/node.h"
 #include "model/object.h"
@@ -892,6 +895,7 @@ bool ObjOnDesk_LayerContextualClick(HWND w, int x, int y) {
     iObjOnDeskSelectIndex = hit;
     plat::Menu* m = plat::MenuFromInterface("VRKNibRes", "PopUpDeskObject");
     if (!m) return true;
+    Main_OnMenuEnableItems(m, false);  // what the chosen object does not take is shown disabled
     Point p{int16_t(y), int16_t(x)};
     ClientToScreen(w, &p);
     plat::PopUpMenuObjectAt(m, p.h, p.v, 0);
@@ -1032,6 +1036,17 @@ void ObjOnDesk_FireButton(const DeskObject* o, const DESK* desk, uint32_t modifi
     if (desk && (b.uFlags & kBtnToggle)) ObjOnDesk_InvalIcon(o, desk);
 }
 
+void ObjOnDesk_PictureOfSelection(BIBOBJECT* entry, bool selected) {
+    const int W = rectDrawWin.right - rectDrawWin.left, H = rectDrawWin.bottom - rectDrawWin.top;
+    int pw = W, ph = H;
+    MODELRECT box{};
+    if (selected && Model_CalculSelectionImageExtrema(&box)) {
+        const int bw = box.right - box.left, bh = box.bottom - box.top;
+        if (bw > 0 && bh > 0 && bw * bh <= W * H) pw = bw + 20, ph = bh + 20;
+    }
+    ObjectBib_ObjectCreatePicture(std::max(pw, 16), std::max(ph, 16), entry);
+}
+
 bool ObjectBib_Object_PutOnDesk(const char* name) {
     bool selected = false;
     if (pLayer)
@@ -1065,15 +1080,7 @@ bool ObjectBib_Object_PutOnDesk(const char* name) {
             return false;
         }
     }
-    // The picture: the part as it lies on the screen, 10 pixels around it, at most the drawing window.
-    const int W = rectDrawWin.right - rectDrawWin.left, H = rectDrawWin.bottom - rectDrawWin.top;
-    int pw = W, ph = H;
-    MODELRECT box{};
-    if (selected && Model_CalculSelectionImageExtrema(&box)) {
-        const int bw = box.right - box.left, bh = box.bottom - box.top;
-        if (bw > 0 && bh > 0 && bw * bh <= W * H) pw = bw + 20, ph = bh + 20;
-    }
-    ObjectBib_ObjectCreatePicture(std::max(pw, 16), std::max(ph, 16), &entry);
+    ObjOnDesk_PictureOfSelection(&entry, selected);
     DESK* d = ObjOnDesk_LayerDesk();
     DeskObject o;
     ObjOnDesk_Make(&o, kSourceBOBJ, &entry, kBibEntrySize, 5, 5, kOriginLIBI, 0, 0);
@@ -1144,6 +1151,10 @@ void ObjOnDesk_ExecuteFunc(int32_t id, DESK* desk) {
         }
         case 1059:
             ObjOnDesk_Rename(o);
+            break;
+        case 1147:
+            BLOCKS_CreateABlockFromDeskObject(o);
+            ObjectBib_Block_UpdateFromExternalCommand(1);
             break;
         case 1088:
             for (DeskObject& other : desk->objects) {

@@ -196,12 +196,16 @@ void ObjOnDesk_MakeInstanceOfSelection(const BIBOBJECT& entry);
 // A button object let go where it was taken: its command runs (with the modifiers held); a combo pops up its
 // menu in the desk's window.
 void ObjOnDesk_FireButton(const DeskObject* object, const DESK* desk, uint32_t modifiers);
+// Gives the entry a picture of the selection as it lies on the screen, 10 pixels around it (the drawing window
+// whole when that is larger, or without `selected`).
+void ObjOnDesk_PictureOfSelection(BIBOBJECT* entry, bool selected);
 // The model snippet: the selection (or, with none, the current layer whole) put on the layer window's desk as a
 // library object with its picture, named after the one object the selection designates, else `name`. False
 // (a beep) when there is nothing to take.
 bool ObjectBib_Object_PutOnDesk(const char* name);
 
-// The desk commands 1051 to 1059 and 1088 on the selected object of the desk.
+// The desk commands 1051 to 1059, 1088 and 1147 (a block made of a library object) on the selected object of the
+// desk.
 void ObjOnDesk_ExecuteFunc(int32_t id, DESK* desk);
 // The rename dialog; false when it was cancelled.
 bool ObjOnDesk_Rename(DeskObject* object);

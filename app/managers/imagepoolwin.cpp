@@ -451,6 +451,16 @@ int32_t objectCommand(COMMANDCALL& call) {
     return Command_Finish(call, CommandOutcome::Acted);
 }
 
+// A block made of the library object chosen on the layer desk (blocks, palettes and buttons make none).
+int32_t blockCommand(COMMANDCALL& call) {
+    DESK* d = pDeskOfContextualClic;
+    const bool library = d && iObjOnDeskSelectIndex >= 0 && iObjOnDeskSelectIndex < int(d->objects.size()) &&
+                         d->objects[size_t(iObjOnDeskSelectIndex)].kind == kDeskBIBO;
+    if (Command_Gate(call, modalGate() | (library && !bInteractive ? 0 : kCmdDisabled))) return call.state;
+    ObjOnDesk_ExecuteFunc(call.id, d);
+    return Command_Finish(call, CommandOutcome::Acted);
+}
+
 // The model snippet on the layer desk: offered while something is selected or the current layer holds nodes.
 int32_t snippetCommand(COMMANDCALL& call) {
     bool any = pLayerCur && pLayerCur->iNbNode > 0;
@@ -656,5 +666,6 @@ void ImagePool_InstallWindow() {
     Command_SetHandler(730, toggleBar);
     Command_SetHandler(1034, snippetCommand);
     for (int id : {1051, 1052, 1053, 1054, 1055, 1056, 1057, 1058, 1059, 1088}) Command_SetHandler(id, objectCommand);
+    Command_SetHandler(1147, blockCommand);
     for (int id : {1065, 1066, 1067, 1068, 1069, 1141, 1142, 1180, 1185}) Command_SetHandler(id, poolCommand);
 }

@@ -24,6 +24,7 @@
 #include "managers/imagepool.h"
 #include "managers/imagepoolwin.h"
 #include "managers/objectbib.h"
+#include "model/block.h"
 #include "model/object.h"
 #include "model/vector.h"
 #include "model/heap.h"
@@ -33,6 +34,7 @@
 #include "model/layer.h"
 #include "model/node.h"
 #include "panels/palette.h"
+#include "platform/alerts.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/images.h"
@@ -40,6 +42,7 @@
 #include "platform/menus.h"
 #include "platform/system.h"
 #include "shell/globals.h"
+#include "windowing/dialog.h"
 #include "windowing/strings.h"
 #include "windowing/environment.h"
 
@@ -776,6 +779,73 @@ TEST(DeskLibraryObjects, TheSnippetGoesIntoALayerWhereItWasTakenAndABlockBecomes
             EXPECT_EQ(std::string(l3->pObject[i].szName).rfind("Square#", 0), 0u) << l3->pObject[i].szName;
         }
     EXPECT_EQ(instances, 1);
+
+    // A block made of the library object: the dialog proposes the name of the object the part holds whole and takes
+    // a new name only (not empty, not a block's, without '#'), trimmed; the block keeps the part, one object of it
+    // carrying the block's name, and the library object's picture; the drawing state is as before. Cancel makes none.
+    const size_t before = desk->objects.size();
+    const int first = iFirstLayer, last = iLastLayer;
+    LAYER* current = pLayerCur;
+    std::string proposed;
+    int shown = 0;
+    const struct Try { const char* typed; bool ok; } tries[] = {{"", true}, {"Sq#1", true}, {"  Stair  ", true}};
+    SetModalDialogResponder([&](HWND w) {
+        ++shown;
+        ControlRef field = GrabCRef(w, plat::FourCC("BNam"), 0);
+        ASSERT_NE(field, nullptr);
+        char text[64] = {};
+        Edit_GetTextCtl(field, text, sizeof text);
+        proposed = text;
+        for (const Try& t : tries) {
+            Edit_SetTextCtl(field, t.typed);
+            plat::PressControl(GrabCRef(w, kSigOK, 0));
+        }
+    });
+    EXPECT_EQ(BLOCKS_CreateABlockFromDeskObject(&desk->objects[0]), 1);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(proposed, "Square");
+    ASSERT_EQ(desk->objects.size(), before + 1);
+    const DeskObject& made = desk->objects.back();
+    EXPECT_EQ(made.kind, kDeskBLOK);
+    char blockName[40] = {};
+    ObjOnDesk_GetObjectName(&made, blockName);
+    EXPECT_STREQ(blockName, "Stair");
+    BIBOBJECT source, stored;
+    ASSERT_TRUE(ObjOnDesk_LibraryObject(&desk->objects[0], &source));
+    ASSERT_TRUE(ObjOnDesk_LibraryObject(&made, &stored));
+    EXPECT_EQ(stored.picture, source.picture);
+    EXPECT_EQ(iFirstLayer, first);
+    EXPECT_EQ(iLastLayer, last);
+    EXPECT_EQ(pLayerCur, current);
+    EXPECT_EQ(pLayer[LAYER_SLOT_INSTANCE]->iNbNode, 0);
+    LAYER* l4 = LAY_Create(4, 0, 0);
+    ASSERT_EQ(ObjOnDesk_ExtractBIBOToLayer(&made, nullptr, l4->iNum, false), 1);
+    ASSERT_EQ(l4->iNbNode, 4);
+    int whole = 0;
+    for (int i = 0; i < l4->iNbObject; ++i)
+        whole += l4->pObject[i].iNbNode == 4 && std::string(l4->pObject[i].szName) == "Stair";
+    EXPECT_EQ(whole, 1);
+    int number = -1;
+    EXPECT_EQ(BLOCKS_CheckUniqueName("Stair", &number), 0);
+    EXPECT_EQ(number, 0);
+    EXPECT_EQ(BLOCKS_CheckUniqueName("Stairs", &number), 1);
+    SetModalDialogResponder([&](HWND w) { plat::PressControl(GrabCRef(w, kSigCancel, 0)); });
+    EXPECT_EQ(BLOCKS_CreateABlockFromDeskObject(&desk->objects[0]), 1);
+    EXPECT_EQ(desk->objects.size(), before + 1);
+    SetModalDialogResponder({});
+    // A library object of two nodes makes no block: the user is told it cannot be inserted.
+    LAYER* pair = LAY_Create(6, 0, 0);
+    Node_AddLone(pair, 0, 0, 0, 0);
+    Node_AddLone(pair, 1, 0, 0, 0);
+    LAY_ChangeCur(pair, 0);
+    Selection_Free(nullptr);
+    ASSERT_TRUE(ObjectBib_Object_PutOnDesk("Pair"));
+    std::string told;
+    plat::SetAlertResponder([&](const plat::AlertSpec& a) { told = a.message + a.explanation; return a.defaultButton; });
+    EXPECT_EQ(BLOCKS_CreateABlockFromDeskObject(&desk->objects.back()), 1);
+    plat::SetAlertResponder({});
+    EXPECT_NE(told.find(LS(739)), std::string::npos) << told;
+    EXPECT_EQ(desk->objects.size(), before + 2);
     ObjOnDesk_AllDelete(desk);
     LAY_FreeTable();
 }
