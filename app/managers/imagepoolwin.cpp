@@ -10,6 +10,7 @@
 #include "documents/filestate.h"
 #include "drawing/drawwin.h"
 #include "managers/imagepool.h"
+#include "model/block.h"
 #include "platform/drag.h"
 #include "platform/filedialogs.h"
 #include "platform/files.h"
@@ -446,7 +447,12 @@ int32_t toggleBar(COMMANDCALL& call) {
 int32_t modalGate() { return CommonDialog_IsModal() ? kCmdDisabled : 0; }
 
 int32_t objectCommand(COMMANDCALL& call) {
-    if (Command_Gate(call, modalGate())) return call.state;
+    if (Command_Gate(call, modalGate() | (bInteractive ? kCmdDisabled : 0))) return call.state;
+    DESK* d = pDeskOfContextualClic;
+    // A block with instances in the model goes only when the user agrees.
+    if (call.id == 1058 && d && iObjOnDeskSelectIndex >= 0 && iObjOnDeskSelectIndex < int(d->objects.size()) &&
+        !BLOCKS_MayDelete(&d->objects[size_t(iObjOnDeskSelectIndex)], d->window))
+        return Command_Finish(call, CommandOutcome::Declined);
     ObjOnDesk_ExecuteFunc(call.id, pDeskOfContextualClic);
     return Command_Finish(call, CommandOutcome::Acted);
 }

@@ -535,18 +535,6 @@ plat::OSStatus dropDeskObject(HWND, const plat::DropRequest& r, const plat::Drag
     return plat::noErr;
 }
 
-// A block with instances in the model goes only when the user agrees to their going with it.
-bool mayDeleteBlock(const DeskObject& o) {
-    if (o.kind != kDeskBLOK) return true;
-    BIBOBJECT e;
-    if (!ObjOnDesk_LibraryObject(&o, &e)) return true;
-    const int n = INSTANCE_CountInstancesWithName(e.rec.name);
-    if (n <= 0) return true;
-    char count[16];
-    std::snprintf(count, sizeof count, "%d", n);
-    return MessageBox(hwndLayer, _ParamText(LS(740), count, e.rec.name), LS(736), MB_TWOBUTTONS | MB_TINTRED) == 1;
-}
-
 // A library object or block (its serialised library object): from this window's desk into the trash or moved;
 // from anywhere onto a layer icon inserted into that layer; from elsewhere put on the desk at the drop point.
 plat::OSStatus dropLibraryObject(HWND, const plat::DropRequest& r, const plat::DragFlavour& f, int x, int y) {
@@ -558,7 +546,7 @@ plat::OSStatus dropLibraryObject(HWND, const plat::DropRequest& r, const plat::D
     if (inRect(trashRect(), x, y)) {
         if (!r.fromThisProgram || pPoubelleMemo) return plat::dragNotAcceptedErr;
         if (!ours) return plat::dragNotAcceptedErr;
-        if (!mayDeleteBlock(*dragged)) return plat::noErr;
+        if (!BLOCKS_MayDelete(dragged, hwndLayer)) return plat::noErr;
         const bool wasBlock = dragged->kind == kDeskBLOK;
         ObjOnDesk_InvalIcon(dragged, d);
         ObjOnDesk_Delete(int(dragged - d->objects.data()), d);

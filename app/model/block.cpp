@@ -474,6 +474,19 @@ int BLOCKS_isDeskObjectABlock(const DeskObject* object)
     return object && object->kind == kDeskBLOK ? 1 : 0;
 }
 
+int BLOCKS_MayDelete(const DeskObject* object, HWND owner)
+{
+    BIBOBJECT e;
+    if (!object || object->kind != kDeskBLOK || !ObjOnDesk_LibraryObject(object, &e))
+        return 1;
+    const int n = INSTANCE_CountInstancesWithName(e.rec.name);
+    if (n <= 0)
+        return 1;
+    char count[16];
+    std::snprintf(count, sizeof count, "%d", n);
+    return MessageBox(owner, _ParamText(LS(740), count, e.rec.name), LS(736), MB_TWOBUTTONS | MB_TINTRED) == 1;
+}
+
 std::vector<std::string> BLOCKS_Names()
 {
     std::vector<std::string> names;

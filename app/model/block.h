@@ -9,6 +9,7 @@
 
 #include "model/model.h"
 #include "model/object.h"
+#include "windowing/window.h"
 
 // The placement frame of an object, from its "*i_snap".
 struct INSTANCEFRAME {
@@ -39,6 +40,9 @@ struct DeskObject;
 
 // 1 when the desk object is a block.
 int BLOCKS_isDeskObjectABlock(const DeskObject* object);
+// 1 when the desk object may go: anything but a block, a block without instances in the model, or a block whose
+// instances the user agrees to see go with it (asked over `owner`).
+int BLOCKS_MayDelete(const DeskObject* object, HWND owner);
 // The names of the blocks, in desk order.
 std::vector<std::string> BLOCKS_Names();
 // 1 when no block has that name; else 0 with the block's number (its place among the blocks) in *blockNumber.

@@ -41,6 +41,7 @@
 #include "platform/interface.h"
 #include "platform/menus.h"
 #include "platform/system.h"
+#include "shell/command.h"
 #include "shell/globals.h"
 #include "windowing/dialog.h"
 #include "windowing/strings.h"
@@ -829,6 +830,24 @@ TEST(DeskLibraryObjects, TheSnippetGoesIntoALayerWhereItWasTakenAndABlockBecomes
     EXPECT_EQ(BLOCKS_CheckUniqueName("Stair", &number), 0);
     EXPECT_EQ(number, 0);
     EXPECT_EQ(BLOCKS_CheckUniqueName("Stairs", &number), 1);
+    // With an instance of it in the model, the block's Delete asks first: refused, the block stays.
+    Selection_Free(nullptr);
+    for (int n = 0; n < 4; ++n) Selection_AddNode(l4, n, 0, 0, 0);
+    ObjOnDesk_MakeInstanceOfSelection(stored);
+    ASSERT_EQ(INSTANCE_CountInstancesWithName("Stair"), 1);
+    ImagePool_InstallWindow();
+    pDeskOfContextualClic = desk;
+    int asked = 0;
+    for (int answer : {2, 1}) {
+        iObjOnDeskSelectIndex = int(desk->objects.size()) - 1;
+        plat::SetAlertResponder([&](const plat::AlertSpec&) { ++asked; return answer; });
+        Command_CommandAndState(nullptr, 1058, 0, 0, 1, 0);
+        plat::SetAlertResponder({});
+        EXPECT_EQ(desk->objects.size(), answer == 2 ? before + 1 : before) << "answer " << answer;
+    }
+    EXPECT_EQ(asked, 2);
+    ASSERT_TRUE(ObjOnDesk_Make(&desk->objects.emplace_back(), kSourceBOBJ, &stored, kBibEntrySize, 5, 5, kOriginLIBI, 0, 0));
+    desk->objects.back().kind = kDeskBLOK;
     SetModalDialogResponder([&](HWND w) { plat::PressControl(GrabCRef(w, kSigCancel, 0)); });
     EXPECT_EQ(BLOCKS_CreateABlockFromDeskObject(&desk->objects[0]), 1);
     EXPECT_EQ(desk->objects.size(), before + 1);
