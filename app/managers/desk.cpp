@@ -711,10 +711,17 @@ void ObjOnDesk_ShowImage(const DeskObject* o, int x, int y, const DESK* desk) {
         g_enlargedPicture = ObjOnDesk_GetObjecImage(o, width, height);
         g_enlargedOwned = true;
     } else if (o->kind == kDeskBIBO || o->kind == kDeskBLOK) {
-        // A library object or block at the size of its picture, which stays the desk's.
+        // A library object or block at the size of its picture, which stays the desk's; one whose point of view
+        // renders with the display engine rendered so, at that size.
         if ((g_enlargedPicture = libraryPicture(o))) {
             width = plat::PixelMapWidth(g_enlargedPicture), height = plat::PixelMapHeight(g_enlargedPicture);
             g_enlargedOwned = false;
+            BIBOBJECT entry;
+            if (ObjOnDesk_LibraryObject(o, &entry) && entry.rec.pov.renderType == 11)
+                if (plat::PixelMap* rendered = ObjOnDesk_ShowImageinOGL(entry, width, height)) {
+                    g_enlargedPicture = rendered;
+                    g_enlargedOwned = true;
+                }
         }
     } else if (o->kind == kDeskBUTN) {
         width = ObjOnDesk_ScaledWidth(*o), height = ObjOnDesk_ScaledHeight(*o);
@@ -741,6 +748,15 @@ void ObjOnDesk_ShowImage(const DeskObject* o, int x, int y, const DESK* desk) {
                                                   enlargedProc, g_enlarged);
     plat::ShowWindow(g_enlarged);
     plat::InvalidateWindow(g_enlarged);
+}
+
+plat::PixelMap* ObjOnDesk_ShowImageinOGL(const BIBOBJECT& entry, int width, int height) {
+    Hourglass(1, 0);
+    plat::PixelMap* rendered = ObjectBib_DrawEntry(entry, width, height, true);
+    Hourglass(0, 0);
+    // The drawing window shows its own scene again.
+    if (hwndDraw && pCurPov && pCurPov->iRenderType == 11) RedrawWindow(hwndDraw, nullptr, 0, 6);
+    return rendered;
 }
 
 void ObjOnDesk_HideImage() {

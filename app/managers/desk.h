@@ -147,6 +147,9 @@ void ObjOnDesk_InvalIcon(const DeskObject* object, const DESK* desk);
 // without a picture. It stays until ObjOnDesk_HideImage, which the release of the mouse button calls.
 void ObjOnDesk_ShowImage(const DeskObject* object, int x, int y, const DESK* desk);
 void ObjOnDesk_HideImage();
+// A library object's model rendered as its stored point of view shows it, by the display engine in the 3D view's
+// own context when that view renders with it; null when nothing could be drawn. The caller disposes of it.
+plat::PixelMap* ObjOnDesk_ShowImageinOGL(const BIBOBJECT& entry, int width, int height);
 // The window of the object shown enlarged, null when none is.
 HWND ObjOnDesk_EnlargedWindow();
 

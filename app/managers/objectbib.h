@@ -137,7 +137,9 @@ bool ObjectBib_SplitModelBlock(const std::vector<uint8_t>& model, bool withPrefi
 // The entry's part drawn under its stored point of view (through the object-library working layer, the model and
 // its view left as they were), fitted inside the size given less 10 pixels all round, on white; null when nothing
 // could be drawn (an empty or damaged model block). The caller disposes of the image.
-plat::PixelMap* ObjectBib_DrawEntry(const BIBOBJECT& entry, int width, int height);
+// With `throughEngine`, an entry whose point of view renders with the display engine is rendered by the 3D view's
+// context (the painter draws it when the engine is not there).
+plat::PixelMap* ObjectBib_DrawEntry(const BIBOBJECT& entry, int width, int height, bool throughEngine = false);
 // Gives the entry such a picture; false (the entry then has none) when nothing could be drawn.
 bool ObjectBib_ObjectCreatePicture(int width, int height, BIBOBJECT* entry);
 // The entry's picture decoded (the caller disposes of it); null when it has none or it is not an image.

@@ -5,7 +5,8 @@
 # images of a folder of twenty pictures (with a subfolder, a PDF, a 1 x 100000 strip, a truncated PNG and a text file
 # named like a JPEG beside them) are imported from the menu of a right click, the damaged ones left out one by one;
 # the thumbnails are on the screen, arranged in rows. One of them dragged onto the texture well of the object
-# manager's Data tab becomes the box's texture, and the 3D view shows it on the box. An image dragged onto the drawing window becomes an image
+# manager's Data tab becomes the box's texture, and the 3D view shows it on the box; the box taken onto the layer
+# desk in that view is shown enlarged as the 3D view renders it. An image dragged onto the drawing window becomes an image
 # dimension that shows it, and onto the dimension palette it goes into its image well; one is renamed from its own menu (the file on disk follows), one dropped on the trash (it
 # goes; once the trash is locked from the menu, another stays). Started again, the pool shows the same images at the
 # same places from the environment file, and the layer desk its palette. A folder of a thousand photographs is
@@ -161,6 +162,25 @@ for _ in $(seq 1 40); do   # until the frame with the picture is on the screen
 done
 echo "pixels of pic20's colour on the box in the 3D view: $textured"
 [ "$textured" -gt 5000 ] || fail "the 3D view does not show the picture on the box ($textured pixels)"
+# Taken in the 3D view, the box goes on the layer window's desk as a model snippet that keeps that view: held after
+# a double click, it is shown enlarged as the 3D view renders it (its scene built for it alone), the picture on it.
+menu_choose "Layers" "=obDB"
+waitlog "test-hook deskobject 1 BIBO icon" 50 || fail "the Layers menu put no model snippet on the desk"
+read -r sx sy <<<"$(grep "test-hook deskobject 1 BIBO" "$home/log" | tail -1 | awk '{print $6, $7}')"
+builds=$(grep -c "^3D view: scene built" "$home/log")
+seen=$(grep -c "test-hook enlarged" "$home/log")
+win_focus "$(win_wait "^Layers$")"
+xdotool mousemove "$sx" "$sy" click 1 mousedown 1
+for _ in $(seq 1 50); do [ "$(grep -c "test-hook enlarged" "$home/log")" -gt "$seen" ] && break; sleep 0.1; done
+[ "$(grep -c "test-hook enlarged" "$home/log")" -gt "$seen" ] || { xdotool mouseup 1; fail "the snippet held after a double click is not shown enlarged"; }
+read -r ex ey ew eh <<<"$(grep "test-hook enlarged" "$home/log" | tail -1 | awk '{print $3, $4, $5, $6}')"
+sleep 0.5
+shot "$home/enlargedsnippet.png"
+xdotool mouseup 1
+[ "$(grep -c "^3D view: scene built" "$home/log")" -gt "$builds" ] || fail "the enlarged snippet was not rendered by the 3D view"
+onsnippet=$(count_colour "$home/enlargedsnippet.png" "$ex" "$ey" "$ew" "$eh" 240 50 90 40)
+echo "the snippet enlarged, ${ew}x$eh: $onsnippet pixels of pic20's colour"
+[ "$onsnippet" -gt $((ew * eh / 20)) ] || fail "the enlarged snippet does not show the textured box"
 menu_choose "Render" "=wirf"
 waitlog "test-hook render 0" 50 || fail "the wireframe did not come back"
 menu_choose "Window" "Object Manager"
