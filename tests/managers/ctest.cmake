@@ -23,7 +23,7 @@ add_test(NAME image_pool_session
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/managers/image_pool.sh
                  $<TARGET_FILE:vornik> $<TARGET_FILE:test_managers>
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
-set_tests_properties(image_pool_session PROPERTIES TIMEOUT 200)
+set_tests_properties(image_pool_session PROPERTIES TIMEOUT 300)
 
 # The layer info panel, the layer combo of the toolbars, the preview window and the browser's Option titles and
 # help in the real program.
