@@ -40,7 +40,7 @@ void NkMeshHierarchy::Pop(uint32_t n)
         e.midpoint = nullptr;
     }
     for (int32_t i = 0; i < last.facetCount; ++i)
-        for (NkMeshFacet*& c : last.facets[i].children)
+        for (NkLink<NkMeshFacet>& c : last.facets[i].children)
             c = nullptr;
 }
 

@@ -1,6 +1,7 @@
 // One level of a mesh hierarchy: a polygon mesh of triangles and quadrangles.
 //
-// A level owns three arrays of element records linked by pointers: each edge knows its two end vertices and up
+// A level owns three arrays of element records linked to each other (32-bit links into the mesh arena, which
+// convert to and from pointers, see nkarena.h): each edge knows its two end vertices and up
 // to two facets, each facet its corners (in winding order) and its sides (side k joins corner k and corner
 // k + 1), and each vertex heads a singly linked ring of its edges (from an edge, go on through next0 when the
 // vertex is the edge's end0, else through next1). Nothing is ever removed from a level: an operation that
@@ -12,6 +13,7 @@
 
 #include <cstdint>
 
+#include "meshlib/nkarena.h"
 #include "meshlib/tq.h"
 
 namespace nusko {
@@ -34,11 +36,11 @@ struct NkRingSums {
 
 struct alignas(16) NkMeshVertex {
     TqFloat4 position;
-    NkMeshEdge* firstEdge;
-    NkMeshVertex* parent;
-    NkMeshVertex* child;
-    NkMeshEdge* parentEdge;
-    NkMeshFacet* parentFacet;
+    NkLink<NkMeshEdge> firstEdge;
+    NkLink<NkMeshVertex> parent;
+    NkLink<NkMeshVertex> child;
+    NkLink<NkMeshEdge> parentEdge;
+    NkLink<NkMeshFacet> parentFacet;
     float sharpness;
     int32_t hardCount;
     int32_t softCount;
@@ -50,18 +52,18 @@ struct alignas(16) NkMeshVertex {
 };
 
 struct NkMeshEdge {
-    NkMeshVertex* end0;
-    NkMeshVertex* end1;
+    NkLink<NkMeshVertex> end0;
+    NkLink<NkMeshVertex> end1;
     int32_t index0;
     int32_t index1;
-    NkMeshFacet* facet0;
-    NkMeshFacet* facet1;
-    NkMeshEdge* next0;
-    NkMeshEdge* next1;
-    NkMeshEdge* parent;
-    NkMeshEdge* childA;
-    NkMeshEdge* childB;
-    NkMeshVertex* midpoint;
+    NkLink<NkMeshFacet> facet0;
+    NkLink<NkMeshFacet> facet1;
+    NkLink<NkMeshEdge> next0;
+    NkLink<NkMeshEdge> next1;
+    NkLink<NkMeshEdge> parent;
+    NkLink<NkMeshEdge> childA;
+    NkLink<NkMeshEdge> childB;
+    NkLink<NkMeshVertex> midpoint;
     int32_t hidden;
     int32_t quadDiagonal;
     float crease;
@@ -75,12 +77,12 @@ struct NkMeshEdge {
 };
 
 struct alignas(16) NkMeshFacet {
-    NkMeshVertex* corner[4];  // the fourth is null for a triangle
-    NkMeshEdge* side[4];
+    NkLink<NkMeshVertex> corner[4];  // the fourth is null for a triangle
+    NkLink<NkMeshEdge> side[4];
     TqFloat4 normal;
-    NkMeshFacet* parent;
-    NkMeshFacet* children[4];
-    NkMeshVertex* facePoint;
+    NkLink<NkMeshFacet> parent;
+    NkLink<NkMeshFacet> children[4];
+    NkLink<NkMeshVertex> facePoint;
     int32_t group;
     uint32_t userWord;
     int32_t selected;
