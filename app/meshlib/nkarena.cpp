@@ -12,10 +12,7 @@
 namespace nusko {
 
 char* gNkArenaBase = nullptr;
-
-namespace {
-uint64_t reservedBytes = 0;  // set once, with the base
-}
+uint64_t gNkArenaSize = 0;
 
 namespace {
 
@@ -42,7 +39,7 @@ struct Arena {
                 continue;
             gNkArenaBase = static_cast<char*>(p);
             size = want;
-            reservedBytes = want;
+            gNkArenaSize = want;
             top = kAlign;  // offset 0 is the null link
             return true;
         }
@@ -153,17 +150,10 @@ uint64_t NkArenaReserved()
     return A.size;
 }
 
-uint32_t NkArenaSlot(const void* p)
+void NkArenaOutside()
 {
-    if (!p)
-        return 0;
-    const char* c = static_cast<const char*>(p);
-    const uint64_t offset = uint64_t(c - gNkArenaBase);
-    if (c < gNkArenaBase || offset >= reservedBytes || (offset & 3)) {
-        std::fprintf(stderr, "mesh arena: a link to an element outside the level arrays\n");
-        std::abort();
-    }
-    return uint32_t(offset >> 2);
+    std::fprintf(stderr, "mesh arena: a link to an element outside the level arrays\n");
+    std::abort();
 }
 
 }  // namespace nusko

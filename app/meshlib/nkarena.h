@@ -16,8 +16,9 @@
 
 namespace nusko {
 
-// Base of the reserved range (the arena is set up before the first array is handed out).
+// Base and size of the reserved range (set up before the first array is handed out).
 extern char* gNkArenaBase;
+extern uint64_t gNkArenaSize;
 
 // An array of the given size in bytes, 64-byte aligned and uninitialised; null when the range is full or could
 // not be reserved (the library's allocation error is reported).
@@ -28,9 +29,20 @@ void NkArenaFree(void* p);
 uint64_t NkArenaBytesInUse();
 uint64_t NkArenaReserved();
 
-// The 4-byte unit of an address inside the arena (0 for null). An address outside it cannot be linked: the
-// program stops there rather than store a link to the wrong element.
-uint32_t NkArenaSlot(const void* p);
+// Stops the program: an address outside the arena cannot be linked, and a link to the wrong element would
+// corrupt the mesh without a trace.
+[[noreturn]] void NkArenaOutside();
+
+// The 4-byte unit of an address inside the arena (0 for null).
+inline uint32_t NkArenaSlot(const void* p)
+{
+    if (!p)
+        return 0;
+    const uint64_t offset = uint64_t(static_cast<const char*>(p) - gNkArenaBase);
+    if (offset >= gNkArenaSize || (offset & 3))
+        NkArenaOutside();
+    return uint32_t(offset >> 2);
+}
 
 template <class T>
 class NkLink {

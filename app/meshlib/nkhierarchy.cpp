@@ -40,8 +40,7 @@ void NkMeshHierarchy::Pop(uint32_t n)
         e.midpoint = nullptr;
     }
     for (int32_t i = 0; i < last.facetCount; ++i)
-        for (NkLink<NkMeshFacet>& c : last.facets[i].children)
-            c = nullptr;
+        last.facets[i].firstChild = nullptr;
 }
 
 template <class Operation>

@@ -64,11 +64,11 @@ struct NkMeshEdge {
     NkLink<NkMeshEdge> childA;
     NkLink<NkMeshEdge> childB;
     NkLink<NkMeshVertex> midpoint;
-    int32_t hidden;
-    int32_t quadDiagonal;
     float crease;
-    int32_t mark;
     int32_t tag;
+    int8_t hidden;
+    int8_t quadDiagonal;
+    int8_t mark;
 
     NkMeshEdge* NextAround(const NkMeshVertex* v) const { return v == end0 ? next0 : next1; }
     NkMeshVertex* Other(const NkMeshVertex* v) const { return v == end0 ? end1 : end0; }
@@ -81,7 +81,7 @@ struct alignas(16) NkMeshFacet {
     NkLink<NkMeshEdge> side[4];
     TqFloat4 normal;
     NkLink<NkMeshFacet> parent;
-    NkLink<NkMeshFacet> children[4];
+    NkLink<NkMeshFacet> firstChild;  // its four facets in the next level lie one after the other from here
     NkLink<NkMeshVertex> facePoint;
     int32_t group;
     uint32_t userWord;
@@ -92,6 +92,12 @@ struct alignas(16) NkMeshFacet {
     int32_t settled;
 
     int CornerCount() const { return corner[3] ? 4 : 3; }
+    // Child k (0 to 3) in the next level, or null when the facet was not split.
+    NkMeshFacet* Child(int k) const
+    {
+        NkMeshFacet* c = firstChild;
+        return c ? c + k : nullptr;
+    }
     // The unit normal of the facet's corner at v times the corner's angle (radians, also in every lane of angle).
     __m128 EvalWeightedNormalAt(const NkMeshVertex* v, __m128& angle) const;
 };

@@ -262,8 +262,8 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals)
             child(3, m[0], m[1], m[2], nullptr, i01, i12, i20, nullptr);
             t.triangleCount += 4;
         }
+        f.firstChild = kids[0];
         for (int j = 0; j < 4; ++j) {
-            f.children[j] = kids[j];
             for (int k = 0; k < n && !t.topologyError; ++k) {
                 NkMeshEdge* s = kids[j]->side[k];
                 if (!s->facet0)
@@ -454,14 +454,14 @@ int NkMesh::CloseAdaptiveMesh(NkMesh& t)
 {
     for (int32_t i = 0; i < facetCount; ++i) {
         const NkMeshFacet& f = facets[i];
-        if (f.children[0] || (f.selected && !f.settled))
+        if (f.firstChild || (f.selected && !f.settled))
             continue;
         const int n = f.CornerCount();
         bool halved[4] = {};
         int count = 0;
         for (int k = 0; k < n; ++k) {
             const NkMeshFacet* across = f.side[k] ? f.side[k]->OtherFacet(&f) : nullptr;
-            halved[k] = across && across->children[0] && f.side[k]->midpoint;
+            halved[k] = across && across->firstChild && f.side[k]->midpoint;
             count += halved[k] ? 1 : 0;
         }
         const int32_t closer = f.selected ? kKern : kConn;
@@ -491,7 +491,7 @@ void NkMesh::SetFacetSubdivisionError(NkMesh& t)
 {
     for (int32_t i = 0; i < facetCount; ++i) {
         NkMeshFacet& f = facets[i];
-        if (f.settled || !f.children[0])
+        if (f.settled || !f.firstChild)
             continue;
         const int n = f.CornerCount();
         int32_t all = ~0;
@@ -506,9 +506,8 @@ void NkMesh::SetFacetSubdivisionError(NkMesh& t)
             settle = false;
         if (n == 4 && (!f.facePoint || !(f.facePoint->flags & 2)))
             settle = false;
-        for (NkMeshFacet* c : f.children)
-            if (c)
-                c->settled = settle ? 1 : 0;
+        for (int k = 0; k < 4; ++k)
+            f.Child(k)->settled = settle ? 1 : 0;
     }
     for (int32_t i = 0; i < t.vertexCount; ++i)
         t.vertices[i].flags = 0;
