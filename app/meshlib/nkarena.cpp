@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -19,6 +20,21 @@ namespace {
 constexpr uint64_t kAlign = 64;
 constexpr uint64_t kPage = 4096;
 constexpr uint64_t kHugeFrom = uint64_t(1) << 20;  // arrays from this size ask for huge pages
+// Freed arrays keep their pages for a while, so that the next level built (a tool regenerates its surface on
+// every change) finds them ready instead of faulting fresh zeroed pages in again: at most this long and this much.
+constexpr int64_t kKeepMilliseconds = 2000;
+constexpr uint64_t kKeepBytes = uint64_t(1) << 30;
+
+int64_t nowMilliseconds()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+struct Kept {
+    uint64_t end;
+    int64_t freedAt;
+};
 
 struct Arena {
     std::mutex lock;
@@ -27,6 +43,8 @@ struct Arena {
     uint64_t inUse = 0;
     std::map<uint64_t, uint64_t> free;  // offset -> bytes, merged
     std::map<uint64_t, uint64_t> live;  // offset -> bytes
+    std::map<uint64_t, Kept> kept;      // freed ranges whose pages are still backed
+    uint64_t keptBytes = 0;
 
     bool Reserve()
     {
@@ -53,6 +71,55 @@ struct Arena {
         if (b > a)
             madvise(gNkArenaBase + a, b - a, MADV_DONTNEED);
     }
+
+    // A range handed out again is no longer kept (the parts of kept ranges outside it stay kept).
+    void Unkeep(uint64_t from, uint64_t to)
+    {
+        auto it = kept.upper_bound(from);
+        if (it != kept.begin())
+            --it;
+        while (it != kept.end() && it->first < to) {
+            const uint64_t a = it->first, b = it->second.end;
+            const int64_t t = it->second.freedAt;
+            if (b <= from) {
+                ++it;
+                continue;
+            }
+            it = kept.erase(it);
+            keptBytes -= b - a;
+            if (a < from) {
+                kept[a] = {from, t};
+                keptBytes += from - a;
+            }
+            if (b > to) {
+                kept[to] = {b, t};
+                keptBytes += b - to;
+                break;
+            }
+        }
+    }
+
+    // Gives back the pages of ranges kept too long, then of the oldest while too much is kept.
+    void Purge(int64_t now)
+    {
+        for (auto it = kept.begin(); it != kept.end();)
+            if (now - it->second.freedAt >= kKeepMilliseconds) {
+                Release(it->first, it->second.end);
+                keptBytes -= it->second.end - it->first;
+                it = kept.erase(it);
+            } else {
+                ++it;
+            }
+        while (keptBytes > kKeepBytes) {
+            auto oldest = kept.begin();
+            for (auto it = kept.begin(); it != kept.end(); ++it)
+                if (it->second.freedAt < oldest->second.freedAt)
+                    oldest = it;
+            Release(oldest->first, oldest->second.end);
+            keptBytes -= oldest->second.end - oldest->first;
+            kept.erase(oldest);
+        }
+    }
 };
 
 Arena& arena()
@@ -71,6 +138,7 @@ void* NkArenaAllocate(size_t bytes)
         KvError(kMessageAllocation);
         return nullptr;
     }
+    A.Purge(nowMilliseconds());
     const uint64_t need = (uint64_t(bytes ? bytes : 1) + kAlign - 1) / kAlign * kAlign;
     uint64_t at = 0;
     for (auto it = A.free.begin(); it != A.free.end(); ++it)
@@ -96,6 +164,7 @@ void* NkArenaAllocate(size_t bytes)
                 madvise(gNkArenaBase + a, b - a, MADV_HUGEPAGE);
         }
     }
+    A.Unkeep(at, at + need);
     A.live[at] = need;
     A.inUse += need;
     return gNkArenaBase + at;
@@ -116,6 +185,10 @@ void NkArenaFree(void* p)
     uint64_t from = at, to = at + it->second;
     A.inUse -= it->second;
     A.live.erase(it);
+    const int64_t now = nowMilliseconds();
+    A.kept[from] = {to, now};
+    A.keptBytes += to - from;
+    A.Purge(now);
     auto next = A.free.lower_bound(to);
     if (next != A.free.end() && next->first == to) {
         to += next->second;
@@ -129,7 +202,6 @@ void NkArenaFree(void* p)
             A.free.erase(prev);
         }
     }
-    A.Release(from, to);
     if (to == A.top)
         A.top = from;  // the block at the top goes back to the unused end
     else

@@ -7,8 +7,9 @@
 // offset in that range in 4-byte units: 32 bits reach 16 GiB of arrays. A link behaves like the pointer it stands
 // for: it converts to and from a pointer, null included (offset 0 is never handed out).
 //
-// Arrays are handed out 64-byte aligned, first fit over the free blocks (freed neighbours are merged, and the
-// whole pages of a free block are given back to the system). Its tables are kept under a lock.
+// Arrays are handed out 64-byte aligned, first fit over the free blocks (freed neighbours are merged). A freed
+// array keeps its pages for up to two seconds (at most 1 GiB of them), so that a surface rebuilt on every change
+// of a tool's settings reuses them; then they are given back to the system. Its tables are kept under a lock.
 #pragma once
 
 #include <cstddef>
