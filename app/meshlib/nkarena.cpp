@@ -19,7 +19,6 @@ namespace {
 
 constexpr uint64_t kAlign = 64;
 constexpr uint64_t kPage = 4096;
-constexpr uint64_t kHugeFrom = uint64_t(1) << 20;  // arrays from this size ask for huge pages
 // Freed arrays keep their pages for a while, so that the next level built (a tool regenerates its surface on
 // every change) finds them ready instead of faulting fresh zeroed pages in again: at most this long and this much.
 constexpr int64_t kKeepMilliseconds = 2000;
@@ -157,12 +156,6 @@ void* NkArenaAllocate(size_t bytes)
         }
         at = A.top;
         A.top += need;
-        if (need >= kHugeFrom) {
-            // Large arrays are written from end to end right away: huge pages spare most of the page faults.
-            const uint64_t a = (at + kPage - 1) / kPage * kPage, b = (at + need) / kPage * kPage;
-            if (b > a)
-                madvise(gNkArenaBase + a, b - a, MADV_HUGEPAGE);
-        }
     }
     A.Unkeep(at, at + need);
     A.live[at] = need;

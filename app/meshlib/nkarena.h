@@ -3,7 +3,7 @@
 // A subdivided level holds millions of vertices, edges and facets, each linked to its neighbours and to its
 // counterparts in the adjacent levels. Stored as 64-bit pointers those links were most of a level's memory. All
 // element arrays are therefore cut from one range of address space reserved once for the whole run (pages are
-// only backed once they are written, and large ranges are backed by huge pages), and a link is the element's
+// only backed once they are written), and a link is the element's
 // offset in that range in 4-byte units: 32 bits reach 16 GiB of arrays. A link behaves like the pointer it stands
 // for: it converts to and from a pointer, null included (offset 0 is never handed out).
 //

@@ -197,7 +197,33 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals)
         e.childB = halves[1];
     }
 
-    // The 1-to-4 splits.
+    // The 1-to-4 splits. The halves made above lie far apart in the new level's edge array: the facets each
+    // receives are gathered in a table of their own (indexed like the halves, a fraction of the edges' size) and
+    // written into the halves by one pass in order once every facet is split. The inner edges, made right here,
+    // take theirs directly. Attachment order and the topology check are those of a direct attachment.
+    struct HalfFacets {
+        NkLink<NkMeshFacet> slot[2];
+    };
+    const int32_t halvesEnd = t.edgeCount;
+    std::vector<HalfFacets> halfFacets;
+    try {
+        halfFacets.assign(size_t(halvesEnd), HalfFacets{{nullptr, nullptr}});
+    } catch (const std::bad_alloc&) {
+        t.Reset();
+        return 0;
+    }
+    auto attach = [&](NkMeshEdge* s, NkMeshFacet* g) {
+        const int32_t h = int32_t(s - t.edges);
+        NkLink<NkMeshFacet>* slots = h < halvesEnd ? halfFacets[size_t(h)].slot : nullptr;
+        NkLink<NkMeshFacet>& first = slots ? slots[0] : s->facet0;
+        NkLink<NkMeshFacet>& second = slots ? slots[1] : s->facet1;
+        if (!first)
+            first = g;
+        else if (!second)
+            second = g;
+        else
+            t.topologyError = 1;
+    };
     for (int32_t i = 0; i < facetCount; ++i) {
         NkMeshFacet& f = facets[i];
         if (!split[size_t(i)])
@@ -264,16 +290,13 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals)
         }
         f.firstChild = kids[0];
         for (int j = 0; j < 4; ++j) {
-            for (int k = 0; k < n && !t.topologyError; ++k) {
-                NkMeshEdge* s = kids[j]->side[k];
-                if (!s->facet0)
-                    s->facet0 = kids[j];
-                else if (!s->facet1)
-                    s->facet1 = kids[j];
-                else
-                    t.topologyError = 1;
-            }
+            for (int k = 0; k < n && !t.topologyError; ++k)
+                attach(kids[j]->side[k], kids[j]);
         }
+    }
+    for (int32_t h = 0; h < halvesEnd; ++h) {
+        t.edges[h].facet0 = halfFacets[size_t(h)].slot[0];
+        t.edges[h].facet1 = halfFacets[size_t(h)].slot[1];
     }
     return 1;
 }
