@@ -36,7 +36,7 @@ void NkMeshHierarchy::Pop(uint32_t n)
         last.vertices[i].child = nullptr;
     for (int32_t i = 0; i < last.edgeCount; ++i) {
         NkMeshEdge& e = last.edges[i];
-        e.childA = e.childB = nullptr;
+        e.childA = nullptr;
         e.midpoint = nullptr;
     }
     for (int32_t i = 0; i < last.facetCount; ++i)

@@ -140,8 +140,6 @@ NkMesh& NkMesh::operator=(const NkMesh& s)
         const NkMeshEdge& a = s.edges[i];
         NkMeshEdge& b = edges[i];
         std::memset(static_cast<void*>(&b), 0, sizeof b);
-        b.index0 = a.index0;
-        b.index1 = a.index1;
         b.hidden = a.hidden;
         b.quadDiagonal = a.quadDiagonal;
         b.crease = a.crease;
@@ -226,8 +224,6 @@ NkMeshEdge* NkMesh::NewEdge(NkMeshVertex* a, NkMeshVertex* b, float crease, int3
     std::memset(static_cast<void*>(e), 0, sizeof *e);
     e->end0 = a;
     e->end1 = b;
-    e->index0 = int32_t(a - vertices);
-    e->index1 = int32_t(b - vertices);
     e->crease = crease;
     e->hidden = hidden;
     e->next0 = a->firstEdge;
@@ -259,8 +255,11 @@ __m128 NkMesh::FacetNormal(const NkMeshFacet& f)
 
 void NkMesh::ComputeFacetNormals()
 {
-    for (int32_t i = 0; i < facetCount; ++i)
+    for (int32_t i = 0; i < facetCount; ++i) {
+        if (i + kNkPrefetchAhead < facetCount)
+            facets[i + kNkPrefetchAhead].PrefetchCorners();
         TqStore(facets[i].normal, FacetNormal(facets[i]));
+    }
 }
 
 int NkMesh::AddFacetOverVertices(NkMeshVertex* const* c, int n, const float* creases, const int32_t* hidden,

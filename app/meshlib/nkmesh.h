@@ -25,6 +25,11 @@ struct NkMeshSector;
 struct NkMeshFacetLink;
 struct NkMeshPolygon;
 
+// Passes over a large level reach elements that lie far apart in memory; they ask for the elements of the record a
+// few places ahead early, so that the waits overlap.
+constexpr int32_t kNkPrefetchAhead = 8;
+inline void NkPrefetch(const void* p) { _mm_prefetch(static_cast<const char*>(p), _MM_HINT_T0); }
+
 // What the smoothing of one vertex reads of its ring: the edge count, the triangles and quadrangles at it, the sum
 // of its edge neighbours and the sum of the quadrangles' corners opposite it (three floats each).
 struct NkRingSums {
@@ -54,15 +59,12 @@ struct alignas(16) NkMeshVertex {
 struct NkMeshEdge {
     NkLink<NkMeshVertex> end0;
     NkLink<NkMeshVertex> end1;
-    int32_t index0;
-    int32_t index1;
     NkLink<NkMeshFacet> facet0;
     NkLink<NkMeshFacet> facet1;
     NkLink<NkMeshEdge> next0;
     NkLink<NkMeshEdge> next1;
     NkLink<NkMeshEdge> parent;
-    NkLink<NkMeshEdge> childA;
-    NkLink<NkMeshEdge> childB;
+    NkLink<NkMeshEdge> childA;  // the half at end0; the half at end1 is made right after it (ChildB)
     NkLink<NkMeshVertex> midpoint;
     float crease;
     int32_t tag;
@@ -74,6 +76,11 @@ struct NkMeshEdge {
     NkMeshVertex* Other(const NkMeshVertex* v) const { return v == end0 ? end1 : end0; }
     NkMeshFacet* OtherFacet(const NkMeshFacet* f) const { return facet0 == f ? facet1 : facet0; }
     bool IsBorder() const { return !facet0 || !facet1; }
+    NkMeshEdge* ChildB() const
+    {
+        NkMeshEdge* a = childA;
+        return a ? a + 1 : nullptr;
+    }
 };
 
 struct alignas(16) NkMeshFacet {
@@ -92,6 +99,21 @@ struct alignas(16) NkMeshFacet {
     int32_t settled;
 
     int CornerCount() const { return corner[3] ? 4 : 3; }
+    // Asks early for the facet's corners and sides.
+    void PrefetchCorners() const
+    {
+        for (int k = 0; k < 4; ++k)
+            if (const NkMeshVertex* v = corner[k])
+                NkPrefetch(v);
+    }
+    void PrefetchSides() const
+    {
+        for (int k = 0; k < 4; ++k)
+            if (const NkMeshEdge* e = side[k]) {
+                NkPrefetch(e);
+                NkPrefetch(&e->mark);  // an edge may straddle two cache lines
+            }
+    }
     // Child k (0 to 3) in the next level, or null when the facet was not split.
     NkMeshFacet* Child(int k) const
     {

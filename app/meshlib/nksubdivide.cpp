@@ -23,11 +23,11 @@ bool toSplit(const NkMeshFacet* f, bool adaptive)
 // The half of a halved edge that ends at the copy c of one of its ends.
 NkMeshEdge* halfAt(const NkMeshEdge* e, const NkMeshVertex* c)
 {
-    return (e->childA->end0 == c || e->childA->end1 == c) ? e->childA : e->childB;
+    return (e->childA->end0 == c || e->childA->end1 == c) ? static_cast<NkMeshEdge*>(e->childA) : e->ChildB();
 }
 
 // The same, found from the source edge and the source vertex at that end (no look into the halves).
-NkMeshEdge* halfNear(const NkMeshEdge* e, const NkMeshVertex* end) { return e->end0 == end ? e->childA : e->childB; }
+NkMeshEdge* halfNear(const NkMeshEdge* e, const NkMeshVertex* end) { return e->end0 == end ? static_cast<NkMeshEdge*>(e->childA) : e->ChildB(); }
 
 NkSideValues halfValues(const NkMeshEdge* e, const NkMeshVertex* c)
 {
@@ -175,8 +175,17 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals)
     for (int32_t i = 0; i < facetCount; ++i)
         split[size_t(i)] = toSplit(&facets[i], adaptive) ? 1 : 0;
     auto splits = [&](const NkMeshFacet* f) { return f && split[size_t(f - facets)]; };
+    // Ahead of each edge: its ends, then (once they have come) their copies, whose rings the halves join.
     for (int32_t i = 0; i < edgeCount; ++i) {
         NkMeshEdge& e = edges[i];
+        if (i + 2 * kNkPrefetchAhead < edgeCount) {
+            const NkMeshEdge& ahead = edges[i + 2 * kNkPrefetchAhead];
+            NkPrefetch(ahead.end0), NkPrefetch(ahead.end1);
+        }
+        if (i + kNkPrefetchAhead < edgeCount) {
+            const NkMeshEdge& ahead = edges[i + kNkPrefetchAhead];
+            NkPrefetch(ahead.end0->child), NkPrefetch(ahead.end1->child);
+        }
         if (!splits(e.facet0) && !splits(e.facet1))
             continue;
         NkMeshVertex* a = e.end0->child;
@@ -194,7 +203,6 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals)
             h->parent = &e;
         }
         e.childA = halves[0];
-        e.childB = halves[1];
     }
 
     // The 1-to-4 splits. The halves made above lie far apart in the new level's edge array: the facets each
@@ -224,8 +232,27 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals)
         else
             t.topologyError = 1;
     };
+    // Ahead of each facet: its corners and sides, then (once they have come) the corners' copies and the sides'
+    // midpoints and halves, which the new facets and inner edges join.
     for (int32_t i = 0; i < facetCount; ++i) {
         NkMeshFacet& f = facets[i];
+        if (i + 2 * kNkPrefetchAhead < facetCount) {
+            facets[i + 2 * kNkPrefetchAhead].PrefetchCorners();
+            facets[i + 2 * kNkPrefetchAhead].PrefetchSides();
+        }
+        if (i + kNkPrefetchAhead < facetCount) {
+            const NkMeshFacet& ahead = facets[i + kNkPrefetchAhead];
+            for (int k = 0; k < 4; ++k) {
+                if (const NkMeshVertex* v = ahead.corner[k])
+                    NkPrefetch(v->child);
+                if (const NkMeshEdge* e = ahead.side[k]) {
+                    NkPrefetch(e->midpoint);
+                    if (const NkMeshEdge* h = e->childA)
+                        if (h - t.edges < halvesEnd)
+                            NkPrefetch(&halfFacets[size_t(h - t.edges)]);
+                }
+            }
+        }
         if (!split[size_t(i)])
             continue;
         const int n = f.CornerCount();
@@ -236,7 +263,7 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals)
         for (int k = 0; k < n; ++k) {
             c[k] = f.corner[k]->child;
             e[k] = f.side[k];
-            if (!c[k] || !e[k] || !e[k]->midpoint || !e[k]->childA || !e[k]->childB)
+            if (!c[k] || !e[k] || !e[k]->midpoint || !e[k]->childA)
                 consistent = false;
             else
                 m[k] = e[k]->midpoint;
