@@ -53,7 +53,6 @@ struct alignas(16) NkMeshVertex {
     int32_t originNode;  // caller's node, -1 for a vertex made by an operation
     NkMeshVertexMap* map;
     TqFloat4 normal;
-    TqFloat4 scratch;
 };
 
 struct NkMeshEdge {

@@ -115,8 +115,18 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals)
     t.EmptyBox();
 
     // Copies of the vertices with the crease data of the smoothing. The creases at each vertex are summed by one
-    // pass over the edges (into the copy's counts and its scratch: soft sum, sum of all, lowest), then turned
-    // into the copy's sharpness.
+    // pass over the edges (into the copy's counts and a small table indexed like the vertices: soft sum, sum of
+    // all, lowest), then turned into the copy's sharpness.
+    struct CreaseSums {
+        float soft, all, lowest;
+    };
+    std::vector<CreaseSums> creases;
+    try {
+        creases.assign(size_t(vertexCount), CreaseSums{0.0f, 0.0f, 100000.0f});
+    } catch (const std::bad_alloc&) {
+        t.Reset();
+        return 0;
+    }
     for (int32_t i = 0; i < vertexCount; ++i) {
         NkMeshVertex& v = vertices[i];
         NkMeshVertex* c = &t.vertices[t.vertexCount++];
@@ -125,7 +135,6 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals)
         c->parent = &v;
         c->flags = v.flags;
         c->originNode = v.originNode;
-        c->scratch.z = 100000.0f;
         v.child = c;
         t.WidenBox(TqLoad(c->position));
     }
@@ -135,24 +144,25 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals)
         if (!(s > 0.0f))
             continue;
         for (NkMeshVertex* end : {e.end0, e.end1}) {
-            NkMeshVertex* c = end->child;
+            const size_t k = size_t(end - vertices);
+            NkMeshVertex* c = &t.vertices[k];
+            CreaseSums& sums = creases[k];
             if (s < 1.0f) {
                 ++c->softCount;
-                c->scratch.x += s;
+                sums.soft += s;
             } else {
                 ++c->hardCount;
             }
-            c->scratch.y += s;
-            c->scratch.z = s < c->scratch.z ? s : c->scratch.z;
+            sums.all += s;
+            sums.lowest = s < sums.lowest ? s : sums.lowest;
             if (e.end1 == e.end0)
                 break;  // a loop edge is once in its vertex's ring
         }
     }
     for (int32_t i = 0; i < vertexCount; ++i) {
         const NkMeshVertex& v = vertices[i];
-        NkMeshVertex* c = v.child;
-        const float softSum = c->scratch.x, allSum = c->scratch.y, lowest = c->scratch.z;
-        c->scratch = TqFloat4{};
+        NkMeshVertex* c = &t.vertices[i];
+        const float softSum = creases[size_t(i)].soft, allSum = creases[size_t(i)].all, lowest = creases[size_t(i)].lowest;
         if (adaptive && v.flags) {
             c->hardCount = c->softCount = 0;
             continue;
