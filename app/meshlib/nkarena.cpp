@@ -8,8 +8,6 @@
 #include <map>
 #include <mutex>
 
-#include "meshlib/kvmemory.h"
-
 namespace nusko {
 
 char* gNkArenaBase = nullptr;
@@ -20,7 +18,8 @@ namespace {
 constexpr uint64_t kAlign = 64;
 constexpr uint64_t kPage = 4096;
 // Freed arrays keep their pages for a while, so that the next level built (a tool regenerates its surface on
-// every change) finds them ready instead of faulting fresh zeroed pages in again: at most this long and this much.
+// every change) finds them ready instead of faulting fresh zeroed pages in again: pages freed this long ago are
+// given back at the next call, and never more than this much is kept.
 constexpr int64_t kKeepMilliseconds = 2000;
 constexpr uint64_t kKeepBytes = uint64_t(1) << 30;
 
@@ -133,10 +132,8 @@ void* NkArenaAllocate(size_t bytes)
 {
     Arena& A = arena();
     std::lock_guard<std::mutex> guard(A.lock);
-    if (!A.Reserve()) {
-        KvError(kMessageAllocation);
+    if (!A.Reserve())
         return nullptr;
-    }
     A.Purge(nowMilliseconds());
     const uint64_t need = (uint64_t(bytes ? bytes : 1) + kAlign - 1) / kAlign * kAlign;
     uint64_t at = 0;
@@ -150,10 +147,8 @@ void* NkArenaAllocate(size_t bytes)
             break;
         }
     if (!at) {
-        if (need > A.size - A.top) {
-            KvError(kMessageAllocation);
+        if (need > A.size - A.top)
             return nullptr;
-        }
         at = A.top;
         A.top += need;
     }
@@ -212,6 +207,7 @@ uint64_t NkArenaReserved()
 {
     Arena& A = arena();
     std::lock_guard<std::mutex> guard(A.lock);
+    A.Reserve();
     return A.size;
 }
 

@@ -3,13 +3,14 @@
 // A subdivided level holds millions of vertices, edges and facets, each linked to its neighbours and to its
 // counterparts in the adjacent levels. Stored as 64-bit pointers those links were most of a level's memory. All
 // element arrays are therefore cut from one range of address space reserved once for the whole run (pages are
-// only backed once they are written), and a link is the element's
-// offset in that range in 4-byte units: 32 bits reach 16 GiB of arrays. A link behaves like the pointer it stands
-// for: it converts to and from a pointer, null included (offset 0 is never handed out).
+// only backed once they are written), and a link is the element's offset in that range in 4-byte units: 32 bits
+// reach 16 GiB of arrays. A link behaves like the pointer it stands for: it converts to and from a pointer, null
+// included (offset 0 is never handed out).
 //
 // Arrays are handed out 64-byte aligned, first fit over the free blocks (freed neighbours are merged). A freed
-// array keeps its pages for up to two seconds (at most 1 GiB of them), so that a surface rebuilt on every change
-// of a tool's settings reuses them; then they are given back to the system. Its tables are kept under a lock.
+// array keeps its pages (at most 1 GiB of them) until the arena is next called two seconds or more later, so that
+// a surface rebuilt on every change of a tool's settings reuses them; then they are given back to the system. Its
+// tables are kept under a lock.
 #pragma once
 
 #include <cstddef>
@@ -22,11 +23,11 @@ extern char* gNkArenaBase;
 extern uint64_t gNkArenaSize;
 
 // An array of the given size in bytes, 64-byte aligned and uninitialised; null when the range is full or could
-// not be reserved (the library's allocation error is reported).
+// not be reserved (the caller reports the library's allocation error).
 void* NkArenaAllocate(size_t bytes);
 // Gives back an array handed out by NkArenaAllocate; null is ignored.
 void NkArenaFree(void* p);
-// Bytes handed out and not given back, and the size of the reserved range.
+// Bytes handed out and not given back, and the size of the reserved range (reserved by the call if need be).
 uint64_t NkArenaBytesInUse();
 uint64_t NkArenaReserved();
 

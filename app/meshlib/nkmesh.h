@@ -1,14 +1,14 @@
 // One level of a mesh hierarchy: a polygon mesh of triangles and quadrangles.
 //
-// A level owns three arrays of element records linked to each other (32-bit links into the mesh arena, which
-// convert to and from pointers, see nkarena.h): each edge knows its two end vertices and up
-// to two facets, each facet its corners (in winding order) and its sides (side k joins corner k and corner
-// k + 1), and each vertex heads a singly linked ring of its edges (from an edge, go on through next0 when the
-// vertex is the edge's end0, else through next1). Nothing is ever removed from a level: an operation that
-// changes the topology writes a new level, sized once by Construct and filled by appending; operations that
-// only move vertices, flip facets or set marks work in place. Marking passes raise the level's passStamp and
-// treat a facet whose stamp equals it as visited. Adjacent levels of a hierarchy are chained by parent and child
-// links. Positions and normals are four-float vectors whose fourth lane stays 0.
+// A level owns three arrays of element records linked to each other by 32-bit links into the mesh arena, which
+// convert to and from pointers (nkarena.h): each edge knows its two end vertices and up to two facets, each facet
+// its corners (in winding order) and its sides (side k joins corner k and corner k + 1), and each vertex heads a
+// singly linked ring of its edges (from an edge, go on through next0 when the vertex is the edge's end0, else
+// through next1). Nothing is ever removed from a level: an operation that changes the topology writes a new
+// level, sized once by Construct and filled by appending; operations that only move vertices, flip facets or set
+// marks work in place. Marking passes raise the level's passStamp and treat a facet whose stamp equals it as
+// visited. Adjacent levels of a hierarchy are chained by parent and child links. Positions and normals are
+// four-float vectors whose fourth lane stays 0.
 #pragma once
 
 #include <cstdint>
@@ -122,6 +122,10 @@ struct alignas(16) NkMeshFacet {
     // The unit normal of the facet's corner at v times the corner's angle (radians, also in every lane of angle).
     __m128 EvalWeightedNormalAt(const NkMeshVertex* v, __m128& angle) const;
 };
+
+// A subdivided level holds millions of these records: their sizes are kept small on purpose.
+static_assert(sizeof(NkMeshVertex) == 80 && sizeof(NkMeshEdge) == 48 && sizeof(NkMeshFacet) == 96,
+              "mesh element records grew");
 
 // The library's form of a sweep stage: radians, flipped scales, the end frame as four-float vectors.
 struct NkMeshExtrusionSegment {

@@ -51,13 +51,23 @@ TEST(MeshStorage, ArraysAreAlignedReusedAndMergedWhenFreed)
     NkArenaFree(nullptr);  // ignored
 }
 
-TEST(MeshStorage, ArrayBeyondTheRangeIsRefusedAndReported)
+TEST(MeshStorage, LevelBeyondTheRangeIsRefusedAndReported)
 {
+    EXPECT_EQ(NkArenaAllocate(size_t(nusko::NkArenaReserved()) + 1), nullptr);
+    const uint64_t before = NkArenaBytesInUse();
+    // Each array alone fits, all three together do not: the level is left empty, nothing stays taken, one report.
+    const uint32_t n = uint32_t(nusko::NkArenaReserved() / 3 / sizeof(nusko::NkMeshEdge) * 2);
+    nusko::NkMesh m;
+    m.Init();
     allocationErrors = 0;
     const nusko::KvErrorFxType previous = nusko::KvSetErrorFx(countErrors);
-    EXPECT_EQ(NkArenaAllocate(size_t(nusko::NkArenaReserved()) + 1), nullptr);
+    EXPECT_EQ(m.Construct(n / 2, n, n / 2), 0);
     nusko::KvSetErrorFx(previous);
     EXPECT_EQ(allocationErrors, 1);
+    EXPECT_EQ(m.vertices, nullptr);
+    EXPECT_EQ(m.edges, nullptr);
+    EXPECT_EQ(m.facets, nullptr);
+    EXPECT_EQ(NkArenaBytesInUse(), before);
 }
 
 TEST(MeshStorage, LinksStandForTheElementsTheyWereGiven)
