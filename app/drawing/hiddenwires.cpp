@@ -104,14 +104,26 @@ struct WireStore {
         entries = gone = 0;
         const double w = std::max(1, right - left + 1), h = std::max(1, bottom - top + 1);
         cell = std::max(4, int(std::ceil(std::sqrt(w * h / std::max(1, wanted / 16)))));
+        perCell = 1.0 / cell;
         shift = 0;
         while ((cell - 1) >> shift > 127) ++shift;
         x0 = left, y0 = top;
         nx = std::max(1, int(w / cell) + 1), ny = std::max(1, int(h / cell) + 1);
         cells.assign(size_t(nx) * size_t(ny), {});
     }
-    int cx(int x) const { return std::clamp((x - x0) / cell, 0, nx - 1); }
-    int cy(int y) const { return std::clamp((y - y0) / cell, 0, ny - 1); }
+    // The column (row) of a pixel: the quotient by the cell's size from its reciprocal, put right by one step where
+    // the product rounds across a multiple (a division is many times slower, and every wire placed asks for four).
+    double perCell = 1.0 / (1 << 16);
+    int along(int d, int n) const
+    {
+        if (d <= 0) return 0;
+        int q = int(double(d) * perCell);
+        q += (q + 1) * cell <= d;
+        q -= q * cell > d;
+        return std::min(q, n - 1);
+    }
+    int cx(int x) const { return along(x - x0, nx); }
+    int cy(int y) const { return along(y - y0, ny); }
     int8_t step(int v, int corner) const { return int8_t(std::clamp((v - corner) >> shift, -128, 127)); }
     void place(uint32_t index)
     {
