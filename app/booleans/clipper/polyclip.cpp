@@ -42,14 +42,15 @@ const int next_h_state[3][6] = {
     {NH, NH, NH, NH, BH, BH},
 };
 
+// The flags are bytes (each holds 0, 1 or 2): an edge takes 120 bytes instead of 144, and a sweep reads and clears fewer lines.
 struct CLIPEDGE {
     CLIPVERTEX bot, top;
     double xb, xt, dx;
-    int type;
-    int bundle[2][2];     // [ABOVE/BELOW][CLIP/SUBJ]
-    int bside[2];
-    int bstate[2];
     int outp[2];          // output contour or strip above and below; -1 none
+    int8_t type;
+    int8_t bundle[2][2];  // [ABOVE/BELOW][CLIP/SUBJ]
+    int8_t bside[2];
+    int8_t bstate[2];
     CLIPEDGE *prev, *next, *pred, *succ, *next_bound;
 };
 
