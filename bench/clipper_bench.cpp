@@ -237,16 +237,3 @@ BENCHMARK(BM_ClipperAgainstCgalAndClipper6)
 BENCHMARK(BM_StripsOfTheUnion)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();
-namespace {
-void BM_OursOnly(benchmark::State& state)
-{
-    const Input& in = TheInput();
-    CLIPPOLYGON a = in.pa, b = in.pb;
-    for (auto _ : state) {
-        CLIPPOLYGON r;
-        poly_polygon_clip(int(state.range(0)), &a, &b, &r);
-        poly_free_polygon(&r);
-    }
-}
-BENCHMARK(BM_OursOnly)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(2);
-}
