@@ -185,6 +185,18 @@ win_gone() {
   fail "the window \"$1\" stayed"
 }
 
+# A key given to window ID until the window of title REGEX has gone: a loaded desktop may give the first one to
+# another window (3 tries, 5 s each).
+key_until_gone() {  # REGEX ID KEY
+  for _ in 1 2 3; do
+    win_focus "$2"
+    keys "$3"
+    for _ in $(seq 1 50); do [ -z "$(win_find "$1")" ] && return 0; sleep 0.1; done
+    echo "\"$1\" still there after $3: given again"
+  done
+  fail "the window \"$1\" stayed after $3"
+}
+
 win_focus() {
   xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus "$1" 2>/dev/null
   # Until the window manager has given it the keyboard (3 s at most: some windows take it through a child).
