@@ -468,3 +468,26 @@ void CompositeGLBufferIntoWindow(const MODELRECT* rect, HWND window) {
     }
     FlushPort(port);
 }
+
+plat::PixelMap* Tavrel_DrawDeskObject(const MODELRECT* rect) {
+    const int w = rect ? rect->right - rect->left : 0, h = rect ? rect->bottom - rect->top : 0;
+    if (w <= 0 || h <= 0 || !g_root || !tvScene.engineRunning) return nullptr;
+    TvScene* saved = nullptr;
+    Tavrel_SaveScene(&tvScene, &saved);
+    Tavrel_DestroyScene(&tvScene, 0);
+    Tavrel_SetSceneForDeskObj(&tvScene);
+    plat::PixelMap* picture = nullptr;
+    const MODELRECT at{0, 0, int16_t(h), int16_t(w)};
+    Tavrel_Draw(nullptr, 0, 1, &at, &tvScene, 0);
+    std::vector<uint32_t> px = Tavrel_ReadBackBuffer(w, h);
+    if (!px.empty() && (picture = plat::NewPixelMap(w, h))) {
+        uint32_t* bits = plat::PixelMapBits(picture);
+        const int stride = plat::PixelMapRowBytes(picture) / 4;
+        for (int y = 0; y < h; ++y)
+            std::memcpy(bits + size_t(y) * size_t(stride), px.data() + size_t(y) * size_t(w), size_t(w) * 4);
+    }
+    // The 3D view's own scene comes back at its next frame.
+    Tavrel_RestorScene(&tvScene, saved);
+    Tavrel_DestroyScene(&tvScene, 0);
+    return picture;
+}

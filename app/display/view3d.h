@@ -11,6 +11,7 @@
 #include "windowing/gdi.h"
 
 struct TvScene;
+namespace plat { struct PixelMap; }
 struct POV;
 
 // The drawing window's context: made once at start-up (multisample is not offered off screen and is ignored);
@@ -33,6 +34,11 @@ int Tavrel_DrawOGL(TvScene* s, int swap);
 void CompositeGLBufferIntoWindow(const MODELRECT* rect, HWND window);
 // The rendered picture, 32-bit pixels 0xAARRGGBB, top row first (w x h); empty without a context.
 std::vector<uint32_t> Tavrel_ReadBackBuffer(int width, int height);
+
+// One frame of the layers in scope, the scene set up for a desk object alone, rendered by the drawing window's
+// context at the rectangle's size and read back (the caller disposes of it). The 3D view's scene record is as it
+// was and its scene is built again at its next frame. Null without the engine.
+plat::PixelMap* Tavrel_DrawDeskObject(const MODELRECT* rect);
 
 // Counters of the last frames (for the log and the tests).
 struct TVFRAMESTATS {

@@ -17,12 +17,15 @@
 #include "drawing/editline.h"
 #include "drawing/linetype.h"
 #include "panels/linestyle.h"
+#include "shell/menus.h"
 #include "shell/metrics.h"
 #include "interactive/constools.h"
 #include "interactive/script.h"
 #include "managers/imagepool.h"
 #include "managers/objectbib.h"
+#include "managers/objectbloctab.h"
 #include "managers/objectmanager.h"
+#include "model/block.h"
 #include "model/facet.h"
 #include "model/node.h"
 #include "model/object.h"
@@ -36,6 +39,7 @@
 #include "platform/printing.h"
 #include "platform/system.h"
 #include "platform/text.h"
+#include "platform/tracking.h"
 #include "platform/windows.h"
 #include "shell/globals.h"
 #include "view/projection.h"
@@ -707,10 +711,17 @@ void ObjOnDesk_ShowImage(const DeskObject* o, int x, int y, const DESK* desk) {
         g_enlargedPicture = ObjOnDesk_GetObjecImage(o, width, height);
         g_enlargedOwned = true;
     } else if (o->kind == kDeskBIBO || o->kind == kDeskBLOK) {
-        // A library object or block at the size of its picture, which stays the desk's.
+        // A library object or block at the size of its picture, which stays the desk's; one whose point of view
+        // renders with the display engine rendered so, at that size.
         if ((g_enlargedPicture = libraryPicture(o))) {
             width = plat::PixelMapWidth(g_enlargedPicture), height = plat::PixelMapHeight(g_enlargedPicture);
             g_enlargedOwned = false;
+            BIBOBJECT entry;
+            if (ObjOnDesk_LibraryObject(o, &entry) && entry.rec.pov.renderType == 11)
+                if (plat::PixelMap* rendered = ObjOnDesk_ShowImageinOGL(entry, width, height)) {
+                    g_enlargedPicture = rendered;
+                    g_enlargedOwned = true;
+                }
         }
     } else if (o->kind == kDeskBUTN) {
         width = ObjOnDesk_ScaledWidth(*o), height = ObjOnDesk_ScaledHeight(*o);
@@ -737,6 +748,15 @@ void ObjOnDesk_ShowImage(const DeskObject* o, int x, int y, const DESK* desk) {
                                                   enlargedProc, g_enlarged);
     plat::ShowWindow(g_enlarged);
     plat::InvalidateWindow(g_enlarged);
+}
+
+plat::PixelMap* ObjOnDesk_ShowImageinOGL(const BIBOBJECT& entry, int width, int height) {
+    Hourglass(1, 0);
+    plat::PixelMap* rendered = ObjectBib_DrawEntry(entry, width, height, true);
+    Hourglass(0, 0);
+    // The drawing window shows its own scene again.
+    if (hwndDraw && pCurPov && pCurPov->iRenderType == 11) RedrawWindow(hwndDraw, nullptr, 0, 6);
+    return rendered;
 }
 
 void ObjOnDesk_HideImage() {
@@ -790,6 +810,37 @@ void ObjOnDesk_StartDrag(HWND w, const plat::Event& mouseDown, DESK* d, int inde
 
 void ObjOnDesk_DropTaken() { g_dropTaken = true; }
 
+namespace {
+
+// Option and Command held on a press: every object of the pressed one's kind follows the mouse's horizontal
+// moves, scaled by 1 + 0.005 a pixel and spread out from the press by as much, until the release.
+void liveScale(HWND w, DESK* d, uint32_t kind, int pressX) {
+    std::vector<int> xs;
+    for (const DeskObject& o : d->objects) xs.push_back(o.x);
+    for (;;) {
+        const plat::TrackedMouse m = plat::WaitNextMouseEvent();
+        if (m.cancelled || m.kind == plat::kEventMouseUp) break;
+        if (m.kind != plat::kEventMouseDragged || m.window != w) continue;
+        const double dx = (m.local.x - pressX) * 0.005;
+        float f = float(1 + dx);
+        if (f < 0) {
+            Sound(1);
+            Sound(1);
+            f = 1;
+        }
+        for (size_t i = 0; i < d->objects.size() && i < xs.size(); ++i) {
+            DeskObject& o = d->objects[i];
+            if (o.kind != kind) continue;
+            o.x = int16_t(xs[i] + int((xs[i] - pressX) * dx));
+            o.scale = f;
+        }
+        RedrawWindow(w, nullptr, 0, RDW_INVALIDATE | RDW_UPDATENOW);
+    }
+    Sound(11);
+}
+
+}  // namespace
+
 bool ObjOnDesk_LayerPress(HWND w, const plat::Event& e, int x, int y, uint32_t modifiers) {
     DESK* d = ObjOnDesk_LayerDesk();
     d->window = w;
@@ -797,6 +848,11 @@ bool ObjOnDesk_LayerPress(HWND w, const plat::Event& e, int x, int y, uint32_t m
     if (i < 0) return false;
     pObjOnDeskSelect = &d->objects[size_t(i)];
     iObjOnDeskSelectIndex = i;
+    if (e.value<uint32_t>(plat::kParamMouseButton, 1) != 1) return true;  // no drag; the wheel may scale it
+    if ((modifiers & plat::kModCmd) && (modifiers & plat::kModOption)) {
+        liveScale(w, d, d->objects[size_t(i)].kind, x);
+        return true;
+    }
     if (e.value<uint32_t>(plat::kParamClickCount, 1) == 2 || (modifiers & plat::kModCmd)) {
         // Shown enlarged while the button is held.
         ObjOnDesk_ShowImage(&d->objects[size_t(i)], x, y, d);
@@ -812,6 +868,31 @@ bool ObjOnDesk_LayerPress(HWND w, const plat::Event& e, int x, int y, uint32_t m
         i < int(d->objects.size()))
         ObjOnDesk_FireButton(&d->objects[size_t(i)], d, plat::CurrentModifiers());
     return true;
+}
+
+bool ObjOnDesk_LayerWheel(HWND w, int x, int y, int delta, uint32_t modifiers, bool thirdButtonDown) {
+    DESK* d = ObjOnDesk_LayerDesk();
+    d->window = w;
+    for (DeskObject& o : d->objects) {
+        LAYERRECT r;
+        d->iconRect(&o, &r, d);
+        if (x < r.left || x >= r.right || y < r.top || y >= r.bottom) continue;
+        if (!thirdButtonDown) return true;
+        if (!ObjOnDesk_KindShown(d, o.kind)) continue;
+        if (modifiers & plat::kModOption) {
+            const double f = delta > 0 ? 1.05 : 0.95238095;
+            for (DeskObject& other : d->objects) {
+                if (other.kind != o.kind) continue;
+                other.x = int16_t(std::lround((other.x - x) * f + x));
+                other.scale = float(other.scale * f);
+            }
+        } else {
+            o.scale = float(o.scale * (delta > 0 ? 1.05 : 0.952380952));
+        }
+        RedrawWindow(w, nullptr, 0, RDW_INVALIDATE);
+        return true;
+    }
+    return false;
 }
 
 bool ObjOnDesk_LayerContextualClick(HWND w, int x, int y) {
@@ -830,6 +911,7 @@ bool ObjOnDesk_LayerContextualClick(HWND w, int x, int y) {
     iObjOnDeskSelectIndex = hit;
     plat::Menu* m = plat::MenuFromInterface("VRKNibRes", "PopUpDeskObject");
     if (!m) return true;
+    Main_OnMenuEnableItems(m, false);  // what the chosen object does not take is shown disabled
     Point p{int16_t(y), int16_t(x)};
     ClientToScreen(w, &p);
     plat::PopUpMenuObjectAt(m, p.h, p.v, 0);
@@ -915,7 +997,7 @@ int ObjOnDesk_ExtractBIBOToLayer(const DeskObject* o, const BIBOBJECT* given, in
     if (recordUndo) Undo_AddToUndo(l->iNum, 1, 630, 1, UNDO_ALL);
     Selection_Free(nullptr);
     const int before = l->iNbNode;
-    if (ObjectBib_ReadIntoLayer(entry, l) != 1) return 0;
+    if (ObjectBib_ReadIntoLayerWithInsertionSettings(entry, l) != 1) return 0;
     for (int n = before; n < l->iNbNode; ++n) Selection_AddNode(l, n, 0, 0, 0);
     if (iSelMode == 1) Facet_CreateSelectionWithNodeSelection();
     ObjectManager_ResetNeeded(0xffff);
@@ -970,6 +1052,17 @@ void ObjOnDesk_FireButton(const DeskObject* o, const DESK* desk, uint32_t modifi
     if (desk && (b.uFlags & kBtnToggle)) ObjOnDesk_InvalIcon(o, desk);
 }
 
+void ObjOnDesk_PictureOfSelection(BIBOBJECT* entry, bool selected) {
+    const int W = rectDrawWin.right - rectDrawWin.left, H = rectDrawWin.bottom - rectDrawWin.top;
+    int pw = W, ph = H;
+    MODELRECT box{};
+    if (selected && Model_CalculSelectionImageExtrema(&box)) {
+        const int bw = box.right - box.left, bh = box.bottom - box.top;
+        if (bw > 0 && bh > 0 && bw * bh <= W * H) pw = bw + 20, ph = bh + 20;
+    }
+    ObjectBib_ObjectCreatePicture(std::max(pw, 16), std::max(ph, 16), entry);
+}
+
 bool ObjectBib_Object_PutOnDesk(const char* name) {
     bool selected = false;
     if (pLayer)
@@ -1003,15 +1096,7 @@ bool ObjectBib_Object_PutOnDesk(const char* name) {
             return false;
         }
     }
-    // The picture: the part as it lies on the screen, 10 pixels around it, at most the drawing window.
-    const int W = rectDrawWin.right - rectDrawWin.left, H = rectDrawWin.bottom - rectDrawWin.top;
-    int pw = W, ph = H;
-    MODELRECT box{};
-    if (selected && Model_CalculSelectionImageExtrema(&box)) {
-        const int bw = box.right - box.left, bh = box.bottom - box.top;
-        if (bw > 0 && bh > 0 && bw * bh <= W * H) pw = bw + 20, ph = bh + 20;
-    }
-    ObjectBib_ObjectCreatePicture(std::max(pw, 16), std::max(ph, 16), &entry);
+    ObjOnDesk_PictureOfSelection(&entry, selected);
     DESK* d = ObjOnDesk_LayerDesk();
     DeskObject o;
     ObjOnDesk_Make(&o, kSourceBOBJ, &entry, kBibEntrySize, 5, 5, kOriginLIBI, 0, 0);
@@ -1082,6 +1167,10 @@ void ObjOnDesk_ExecuteFunc(int32_t id, DESK* desk) {
         }
         case 1059:
             ObjOnDesk_Rename(o);
+            break;
+        case 1147:
+            BLOCKS_CreateABlockFromDeskObject(o);
+            ObjectBib_Block_UpdateFromExternalCommand(1);
             break;
         case 1088:
             for (DeskObject& other : desk->objects) {

@@ -147,15 +147,23 @@ void ObjOnDesk_InvalIcon(const DeskObject* object, const DESK* desk);
 // without a picture. It stays until ObjOnDesk_HideImage, which the release of the mouse button calls.
 void ObjOnDesk_ShowImage(const DeskObject* object, int x, int y, const DESK* desk);
 void ObjOnDesk_HideImage();
+// A library object's model rendered as its stored point of view shows it, by the display engine in the 3D view's
+// own context when that view renders with it; null when nothing could be drawn. The caller disposes of it.
+plat::PixelMap* ObjOnDesk_ShowImageinOGL(const BIBOBJECT& entry, int width, int height);
 // The window of the object shown enlarged, null when none is.
 HWND ObjOnDesk_EnlargedWindow();
 
 // A press on the object at index starts its drag (flavour 'OODK', or 'MODK' for a group) with its picture under
 // the pointer; the flavour carries the object's 36-byte stored header. Without a picture a beep, no drag.
 void ObjOnDesk_StartDrag(HWND window, const plat::Event& mouseDown, DESK* desk, int index, bool group);
-// A press in the layer window: on one of its desk's objects it selects the object and starts its drag. True when
+// A press in the layer window: on one of its desk's objects it selects the object and, with the first button, starts
+// its drag, or, with Option and Command held, scales every object of its kind live until the release. True when
 // the press was taken.
 bool ObjOnDesk_LayerPress(HWND window, const plat::Event& mouseDown, int x, int y, uint32_t modifiers);
+// The wheel over one of the layer desk's objects: with the third button held it scales that object by 1.05 a notch
+// (with Option every object of its kind, spread out from the mouse by as much); without, nothing. True when the
+// wheel was over an object (the layers then do not shift).
+bool ObjOnDesk_LayerWheel(HWND window, int x, int y, int delta, uint32_t modifiers, bool thirdButtonDown);
 // A right click in the layer window: on one of its desk's objects it selects the object and pops up the desk
 // object's menu. True when the click was taken.
 bool ObjOnDesk_LayerContextualClick(HWND window, int x, int y);
@@ -176,7 +184,8 @@ plat::PixelMap* ObjOnDesk_GetObjecImage(const DeskObject* object, int width, int
 // is lost or the layer takes nothing.
 bool ObjOnDesk_DropImageOnDrawing(const DeskObject* object, int x, int y);
 
-// Inserts a library object into the layer of that number at the place it was stored, the inserted nodes becoming
+// Inserts a library object into the layer of that number at the place it was stored, scaled and turned about the
+// origin by the insertion settings (flScaleX… flRotZ) and from its own unit, the inserted nodes becoming
 // the selection (facets too in facet mode); with `recordUndo` the layer is recorded first. The entry is the one
 // given, else the desk object's. 1 on success; a damaged model block, a missing or locked layer insert nothing.
 int ObjOnDesk_ExtractBIBOToLayer(const DeskObject* object, const BIBOBJECT* entry, int layerNumber, bool recordUndo);
@@ -190,12 +199,16 @@ void ObjOnDesk_MakeInstanceOfSelection(const BIBOBJECT& entry);
 // A button object let go where it was taken: its command runs (with the modifiers held); a combo pops up its
 // menu in the desk's window.
 void ObjOnDesk_FireButton(const DeskObject* object, const DESK* desk, uint32_t modifiers);
+// Gives the entry a picture of the selection as it lies on the screen, 10 pixels around it (the drawing window
+// whole when that is larger, or without `selected`).
+void ObjOnDesk_PictureOfSelection(BIBOBJECT* entry, bool selected);
 // The model snippet: the selection (or, with none, the current layer whole) put on the layer window's desk as a
 // library object with its picture, named after the one object the selection designates, else `name`. False
 // (a beep) when there is nothing to take.
 bool ObjectBib_Object_PutOnDesk(const char* name);
 
-// The desk commands 1051 to 1059 and 1088 on the selected object of the desk.
+// The desk commands 1051 to 1059, 1088 and 1147 (a block made of a library object) on the selected object of the
+// desk.
 void ObjOnDesk_ExecuteFunc(int32_t id, DESK* desk);
 // The rename dialog; false when it was cancelled.
 bool ObjOnDesk_Rename(DeskObject* object);

@@ -10,6 +10,7 @@
 #include "documents/filestate.h"
 #include "drawing/drawwin.h"
 #include "managers/imagepool.h"
+#include "model/block.h"
 #include "platform/drag.h"
 #include "platform/filedialogs.h"
 #include "platform/files.h"
@@ -446,8 +447,23 @@ int32_t toggleBar(COMMANDCALL& call) {
 int32_t modalGate() { return CommonDialog_IsModal() ? kCmdDisabled : 0; }
 
 int32_t objectCommand(COMMANDCALL& call) {
-    if (Command_Gate(call, modalGate())) return call.state;
+    if (Command_Gate(call, modalGate() | (bInteractive ? kCmdDisabled : 0))) return call.state;
+    DESK* d = pDeskOfContextualClic;
+    // A block with instances in the model goes only when the user agrees.
+    if (call.id == 1058 && d && iObjOnDeskSelectIndex >= 0 && iObjOnDeskSelectIndex < int(d->objects.size()) &&
+        !BLOCKS_MayDelete(&d->objects[size_t(iObjOnDeskSelectIndex)], d->window))
+        return Command_Finish(call, CommandOutcome::Declined);
     ObjOnDesk_ExecuteFunc(call.id, pDeskOfContextualClic);
+    return Command_Finish(call, CommandOutcome::Acted);
+}
+
+// A block made of the library object chosen on the layer desk (blocks, palettes and buttons make none).
+int32_t blockCommand(COMMANDCALL& call) {
+    DESK* d = pDeskOfContextualClic;
+    const bool library = d && iObjOnDeskSelectIndex >= 0 && iObjOnDeskSelectIndex < int(d->objects.size()) &&
+                         d->objects[size_t(iObjOnDeskSelectIndex)].kind == kDeskBIBO;
+    if (Command_Gate(call, modalGate() | (library && !bInteractive ? 0 : kCmdDisabled))) return call.state;
+    ObjOnDesk_ExecuteFunc(call.id, d);
     return Command_Finish(call, CommandOutcome::Acted);
 }
 
@@ -656,5 +672,6 @@ void ImagePool_InstallWindow() {
     Command_SetHandler(730, toggleBar);
     Command_SetHandler(1034, snippetCommand);
     for (int id : {1051, 1052, 1053, 1054, 1055, 1056, 1057, 1058, 1059, 1088}) Command_SetHandler(id, objectCommand);
+    Command_SetHandler(1147, blockCommand);
     for (int id : {1065, 1066, 1067, 1068, 1069, 1141, 1142, 1180, 1185}) Command_SetHandler(id, poolCommand);
 }

@@ -48,6 +48,8 @@ COMBINAISON* pCombinaisonActive = nullptr;
 
 namespace {
 
+uint8_t bB3Down = 0;  // the third mouse button went down in the window and is not yet released
+
 HWND hwndLayerToolTip = nullptr;
 int iLastToolTip = -1;
 
@@ -533,18 +535,6 @@ plat::OSStatus dropDeskObject(HWND, const plat::DropRequest& r, const plat::Drag
     return plat::noErr;
 }
 
-// A block with instances in the model goes only when the user agrees to their going with it.
-bool mayDeleteBlock(const DeskObject& o) {
-    if (o.kind != kDeskBLOK) return true;
-    BIBOBJECT e;
-    if (!ObjOnDesk_LibraryObject(&o, &e)) return true;
-    const int n = INSTANCE_CountInstancesWithName(e.rec.name);
-    if (n <= 0) return true;
-    char count[16];
-    std::snprintf(count, sizeof count, "%d", n);
-    return MessageBox(hwndLayer, _ParamText(LS(740), count, e.rec.name), LS(736), MB_TWOBUTTONS | MB_TINTRED) == 1;
-}
-
 // A library object or block (its serialised library object): from this window's desk into the trash or moved;
 // from anywhere onto a layer icon inserted into that layer; from elsewhere put on the desk at the drop point.
 plat::OSStatus dropLibraryObject(HWND, const plat::DropRequest& r, const plat::DragFlavour& f, int x, int y) {
@@ -556,7 +546,7 @@ plat::OSStatus dropLibraryObject(HWND, const plat::DropRequest& r, const plat::D
     if (inRect(trashRect(), x, y)) {
         if (!r.fromThisProgram || pPoubelleMemo) return plat::dragNotAcceptedErr;
         if (!ours) return plat::dragNotAcceptedErr;
-        if (!mayDeleteBlock(*dragged)) return plat::noErr;
+        if (!BLOCKS_MayDelete(dragged, hwndLayer)) return plat::noErr;
         const bool wasBlock = dragged->kind == kDeskBLOK;
         ObjOnDesk_InvalIcon(dragged, d);
         ObjOnDesk_Delete(int(dragged - d->objects.data()), d);
@@ -1102,7 +1092,11 @@ void LAY_OnMouseMove(HWND window, int x, int y, uint32_t modifiers) {
     status(3, LS800(kHelp[hover]), &COLOR_TIPYELLOW);
 }
 
-void LAY_OnWheelMove(HWND window, int axis, int delta, uint32_t) {
+void LAY_OnWheelMove(HWND window, int axis, int delta, uint32_t modifiers) {
+    const plat::PointF m = plat::GetGlobalMouse();
+    Point p{int16_t(std::lround(m.y)), int16_t(std::lround(m.x))};
+    ScreenToClient(window, &p);
+    if (ObjOnDesk_LayerWheel(window, p.h, p.v, delta, modifiers, bB3Down != 0)) return;
     if (!bLayerShiftingAllowed) return;
     if (axis == 1) {
         iFirstLayerIconPosY += delta;
@@ -1174,12 +1168,15 @@ plat::OSStatus LAY_WindowProc(plat::HandlerCall*, plat::Event& e, void* window) 
                     return plat::noErr;
                 }
                 const uint32_t clicks = e.value<uint32_t>(plat::kParamClickCount, 1);
-                if (button == 1 && !bActionEnCours && ObjOnDesk_LayerPress(w, e, x, y, modifiers)) return plat::noErr;
+                bB3Down = button == 3 ? 1 : 0;
+                if ((button == 1 || button == 3) && !bActionEnCours && ObjOnDesk_LayerPress(w, e, x, y, modifiers))
+                    return plat::noErr;
                 LAY_OnLButtonDown(w, clicks == 2, x, y, modifiers, int(button));
                 return plat::noErr;
             }
             case plat::kEventMouseUp:
                 ObjOnDesk_HideImage();  // a desk object shown enlarged goes with the release
+                bB3Down = 0;
                 LAY_OnLButtonUp(w, x, y);
                 return plat::noErr;
             case plat::kEventMouseMoved: LAY_OnMouseMove(w, x, y, modifiers); return plat::noErr;

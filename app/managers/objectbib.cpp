@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "dimensions/cotation.h"
+#include "display/view3d.h"
 #include "drawing/dispatch.h"
 #include "drawing/drawwin.h"
 #include "drawing/editline.h"
@@ -607,6 +608,20 @@ int ObjectBib_ReadIntoLayer(const BIBOBJECT& entry, LAYER* layer)
     return readEntry(entry, layer, param);
 }
 
+int ObjectBib_ReadIntoLayerWithInsertionSettings(const BIBOBJECT& entry, LAYER* layer)
+{
+    if (!layer)
+        return 0;
+    BLOCPARAM param = {};
+    param.keepObjectIdentity = 1;
+    param.referenceNode = -1;
+    param.transform = 1;
+    param.scale = {flScaleX, flScaleY, flScaleZ};
+    param.rotation = {flRotX, flRotY, flRotZ};
+    param.unitCode = int32_t(entry.rec.values44[0]);
+    return readEntry(entry, layer, param);
+}
+
 bool ObjectBib_LayerToEntryModel(LAYER* layer, BIBOBJECT* out)
 {
     const int slot = layer ? LAY_GetPos(layer) : -1;
@@ -789,7 +804,7 @@ int ObjectBib_ObjectExtract(LAYER* layer, bool undoDone)
 
 // ---- Pictures.
 
-plat::PixelMap* ObjectBib_DrawEntry(const BIBOBJECT& entry, int width, int height)
+plat::PixelMap* ObjectBib_DrawEntry(const BIBOBJECT& entry, int width, int height, bool throughEngine)
 {
     LAYER* work = pLayer ? pLayer[LAYER_SLOT_OBJECTBIB] : nullptr;
     if (!work || !pCurPov || width <= 0 || height <= 0 || entry.model.empty())
@@ -806,7 +821,8 @@ plat::PixelMap* ObjectBib_DrawEntry(const BIBOBJECT& entry, int width, int heigh
     POV_StoredToLive(stored, pov);
     const int kind = entry.rec.pov.viewKind >= 1 && entry.rec.pov.viewKind <= 8 ? entry.rec.pov.viewKind : 4;
     pov.iViewKind = kind;
-    if (pov.iRenderType == 11)
+    const bool engine = throughEngine && pov.iRenderType == 11;
+    if (pov.iRenderType == 11 && !engine)
         pov.iRenderType = 2;  // the engine's view is drawn by the painter here
     *pCurPov = pov;
     povPers = pov;
@@ -843,7 +859,10 @@ plat::PixelMap* ObjectBib_DrawEntry(const BIBOBJECT& entry, int width, int heigh
         Model_FitInWindow(&inset, 0);
         Model_Calcul(CALC_EYE | CALC_NOSTAMP, &area);
         match.bConstructionLines = 0;  // the pop below brings it back
-        if (GWorldPtr world = NewGWorld(Rect{0, 0, int16_t(height), int16_t(width)})) {
+        if (engine)
+            picture = Tavrel_DrawDeskObject(&area);
+        GWorldPtr world = picture ? nullptr : NewGWorld(Rect{0, 0, int16_t(height), int16_t(width)});
+        if (world) {
             plat::ErasePixelMap(GetGWorldPixMap(world), plat::Colour{1, 1, 1, 1});
             DRAW_Draw(nullptr, world, &area, DRAWF_SCREEN | DRAWF_NOMARKS | DRAWF_NOSELECTION, &area);
             picture = plat::CopyPixelMap(GetGWorldPixMap(world), plat::Rect{0, 0, width, height});

@@ -137,7 +137,9 @@ bool ObjectBib_SplitModelBlock(const std::vector<uint8_t>& model, bool withPrefi
 // The entry's part drawn under its stored point of view (through the object-library working layer, the model and
 // its view left as they were), fitted inside the size given less 10 pixels all round, on white; null when nothing
 // could be drawn (an empty or damaged model block). The caller disposes of the image.
-plat::PixelMap* ObjectBib_DrawEntry(const BIBOBJECT& entry, int width, int height);
+// With `throughEngine`, an entry whose point of view renders with the display engine is rendered by the 3D view's
+// context (the painter draws it when the engine is not there).
+plat::PixelMap* ObjectBib_DrawEntry(const BIBOBJECT& entry, int width, int height, bool throughEngine = false);
 // Gives the entry such a picture; false (the entry then has none) when nothing could be drawn.
 bool ObjectBib_ObjectCreatePicture(int width, int height, BIBOBJECT* entry);
 // The entry's picture decoded (the caller disposes of it); null when it has none or it is not an image.
@@ -159,6 +161,9 @@ extern uint8_t bExtractUnit, bExtractOnSel;
 // Reads the entry's part into the layer where it was stored (no placement), its style prefix consumed; 1 on
 // success, 0 for a damaged model block (nothing read).
 int ObjectBib_ReadIntoLayer(const BIBOBJECT& entry, LAYER* layer);
+// The same, the part scaled and turned about the origin by the insertion settings and brought from the entry's
+// unit into the current one (what the desk inserts).
+int ObjectBib_ReadIntoLayerWithInsertionSettings(const BIBOBJECT& entry, LAYER* layer);
 // The layer serialised whole as the entry's model block, behind a fresh style prefix. False when it is empty.
 bool ObjectBib_LayerToEntryModel(LAYER* layer, BIBOBJECT* out);
 // The selected part of the layer serialised (big-endian, the nodes numbered in selection order).

@@ -1,18 +1,34 @@
 #include "model/block.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "documents/byteorder.h"
 #include "documents/dimrecords.h"
+#include "documents/filestate.h"
+#include "drawing/drawwin.h"
+#include "managers/desk.h"
+#include "managers/objectbib.h"
+#include "managers/objectmanager.h"
 #include "model/heap.h"
 #include "model/layer.h"
 #include "model/objsearch.h"
 #include "model/xmath.h"
+#include "platform/interface.h"
+#include "shell/globals.h"
+#include "view/depthfilter.h"
 #include "view/extrema.h"
 #include "view/projection.h"
+#include "view/selection.h"
 #include "view/undo.h"
+#include "windowing/dialog.h"
+#include "windowing/msgbox.h"
+#include "windowing/sound.h"
+#include "windowing/strings.h"
+#include "windowing/window.h"
 
 static_assert(BLOCK_LINETYPESIZE == kEditLineSize, "a line type is 80 bytes");
 
@@ -382,5 +398,249 @@ int BLOCKS_ReadModelPayload(const uint8_t* payload, int size, BLOCKPAYLOAD* out,
     p += BLOCK_PENTABLESIZE;
     out->bloc = p;
     out->blocSize = static_cast<int32_t>(end - p);
+    return 1;
+}
+
+// ---- Blocks made from the selection or from a library object of the desk.
+
+namespace {
+
+constexpr uint32_t kSigBlockName = 0x424e616du;  // 'BNam' the name field
+constexpr uint32_t kSigBlockList = 0x424c7374u;  // 'BLst' the blocks of the document
+constexpr uint32_t kSigOKButton = 0x4f4b5f5fu;   // 'OK__'
+constexpr uint32_t kSigCancelButton = 0x43616e63u;  // 'Canc'
+
+std::string trimmedName(const char* text)
+{
+    std::string s = text ? text : "";
+    const size_t a = s.find_first_not_of(' ');
+    if (a == std::string::npos)
+        return {};
+    s = s.substr(a, s.find_last_not_of(' ') - a + 1).substr(0, kBibNameLen - 1);
+    const size_t b = s.find_last_not_of(' ');
+    return b == std::string::npos ? std::string() : s.substr(0, b + 1);
+}
+
+std::string g_acceptedName;
+
+plat::OSStatus blockNameHandler(plat::HandlerCall*, plat::Event& e, void* user)
+{
+    HWND w = static_cast<HWND>(user);
+    const int item = DialogItemOfControlEvent(w, e);
+    if (item < 1)
+        return plat::eventNotHandledErr;
+    ControlRef hit = GETDITEM(w, item);
+    ControlRef field = GrabCRef(w, kSigBlockName, 0), list = GrabCRef(w, kSigBlockList, 0);
+    if (hit == GrabCRef(w, kSigCancelButton, 0)) {
+        UTIL_EndModalDialog(w, 0);
+        return plat::noErr;
+    }
+    if (hit == list) {
+        // A block's row gives its name to the field (the first row is the list's title).
+        const int row = ListBox_GetCurSel(list);
+        if (row > 0) {
+            char text[kBibNameLen] = {};
+            ListBox_GetText(list, row, text, sizeof text);
+            Edit_SetTextCtl(field, text);
+        }
+        return plat::noErr;
+    }
+    if (hit != GrabCRef(w, kSigOKButton, 0))
+        return plat::eventNotHandledErr;
+    char text[kFieldBufferSize] = {};
+    Edit_GetTextCtl(field, text, sizeof text);
+    const std::string name = trimmedName(text);
+    if (name.empty()) {
+        Sound(2);
+        return plat::noErr;
+    }
+    int number = -1;
+    if (!BLOCKS_CheckUniqueName(name.c_str(), &number) || name.find('#') != std::string::npos) {
+        if (number >= 0)
+            ListBox_SetCurSel(list, number + 1);
+        UTIL_ShakeWindow(w);
+        UTIL_BlinkField(w, field, 5);
+        return plat::noErr;
+    }
+    g_acceptedName = name;
+    UTIL_EndModalDialog(w, 1);
+    return plat::noErr;
+}
+
+}  // namespace
+
+int BLOCKS_isDeskObjectABlock(const DeskObject* object)
+{
+    return object && object->kind == kDeskBLOK ? 1 : 0;
+}
+
+int BLOCKS_MayDelete(const DeskObject* object, HWND owner)
+{
+    BIBOBJECT e;
+    if (!object || object->kind != kDeskBLOK || !ObjOnDesk_LibraryObject(object, &e))
+        return 1;
+    const int n = INSTANCE_CountInstancesWithName(e.rec.name);
+    if (n <= 0)
+        return 1;
+    char count[16];
+    std::snprintf(count, sizeof count, "%d", n);
+    return MessageBox(owner, _ParamText(LS(740), count, e.rec.name), LS(736), MB_TWOBUTTONS | MB_TINTRED) == 1;
+}
+
+std::vector<std::string> BLOCKS_Names()
+{
+    std::vector<std::string> names;
+    DESK* desk = ObjOnDesk_LayerDesk();
+    for (const DeskObject& o : desk->objects)
+        if (o.kind == kDeskBLOK) {
+            char name[kBibNameLen] = {};
+            ObjOnDesk_GetObjectName(&o, name);
+            names.emplace_back(name);
+        }
+    return names;
+}
+
+int BLOCKS_CheckUniqueName(const char* name, int* blockNumber)
+{
+    if (blockNumber)
+        *blockNumber = -1;
+    const std::vector<std::string> names = BLOCKS_Names();
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name) {
+            if (blockNumber)
+                *blockNumber = int(i);
+            return 0;
+        }
+    return 1;
+}
+
+int BLOCKS_GetName(char* name)
+{
+    HWND w = nullptr;
+    if (!name || !UTIL_GetDialogFromNIB("Instances", "BlockName", &w))
+        return 0;
+    ControlRef field = GrabCRef(w, kSigBlockName, 0), list = GrabCRef(w, kSigBlockList, 0);
+    Edit_SetTextCtl(field, name);
+    if (list) {
+        ListBox_AddString(list, "<><><><>  Project Blocks  <><><><>");
+        for (const std::string& n : BLOCKS_Names())
+            ListBox_AddString(list, n.c_str());
+    }
+    g_acceptedName.clear();
+    plat::HandlerRef h = plat::InstallEventHandler(plat::GetWindowEventTarget(w),
+                                                   {{plat::kEventClassControl, plat::kEventControlHit}},
+                                                   blockNameHandler, w);
+    if (hwndDraw)
+        CenterDialog(w, hwndDraw);
+    plat::SetKeyboardFocus(w, field);
+    const int result = UTIL_ShowModalDialog(w, true);
+    plat::RemoveEventHandler(h);
+    UTIL_CloseModalDialog(w, true);
+    if (result != 1)
+        return 0;
+    std::snprintf(name, kBibNameLen, "%s", g_acceptedName.c_str());
+    return 1;
+}
+
+int BLOCKS_ExtractBIBOToLayerAndGetSnap(const DeskObject* object, LAYER* layer, INSTANCEFRAME* frame,
+                                        OBJECT** out, int* outIndex)
+{
+    if (!layer)
+        return 0;
+    Selection_Free(nullptr);
+    if (ObjOnDesk_ExtractBIBOToLayer(object, nullptr, layer->iNum, false) != 1 || layer->iNbNode < 3)
+        return 0;
+    int slot = -1, index = -1;
+    if (Object_ObjectFlagBySelection(1, &slot, &index, 1) != 1 || slot < 0 || pLayer[slot] != layer) {
+        // Not one object of the whole part: one is made of every node.
+        Selection_Free(nullptr);
+        for (int n = 0; n < layer->iNbNode; ++n)
+            Selection_AddNode(layer, n, 0, 0, 0);
+        Object_CreateFromSelection(layer, "SuperObject", 1, 0);
+        if (Object_ObjectFlagBySelection(1, &slot, &index, 1) != 1 || slot < 0 || pLayer[slot] != layer)
+            return 0;
+    }
+    if (index < 0 || index >= layer->iNbObject)
+        return 0;
+    OBJECT* o = &layer->pObject[index];
+    if (frame && !INSTANCE_GetInstanceFrame(o, layer, frame))
+        return 0;
+    if (out)
+        *out = o;
+    if (outIndex)
+        *outIndex = index;
+    return 1;
+}
+
+int BLOCKS_CreateBlockFromSelection(DeskObject* out, int makePicture, const DeskObject* iconSource)
+{
+    char name[kBibNameLen] = "Model Block";
+    int slot = -1, index = -1;
+    if (Object_ObjectFlagBySelection(1, &slot, &index, 1) == 1 && slot >= 0 && pLayer[slot] && index >= 0 &&
+        index < pLayer[slot]->iNbObject && pLayer[slot]->pObject[index].szName[0]) {
+        std::snprintf(name, sizeof name, "%s", pLayer[slot]->pObject[index].szName);
+        INSTANCE_GetInstancePureName(name);
+    }
+    if (!BLOCKS_GetName(name))
+        return 0;
+    BIBOBJECT entry;
+    if (!ObjectBib_MakeEntryFromSelection(name, &entry))
+        return 0;
+    BIBOBJECT source;
+    if (makePicture)
+        ObjOnDesk_PictureOfSelection(&entry, true);
+    else if (iconSource && ObjOnDesk_LibraryObject(iconSource, &source) && Bib_HasPicture(source))
+        ObjectBib_SetPicture(&entry, source.picture, int(source.rec.values448[1]), int(source.rec.values448[2]));
+    DESK* desk = ObjOnDesk_LayerDesk();
+    DeskObject made;
+    ObjOnDesk_Make(&made, kSourceBOBJ, &entry, kBibEntrySize, 5, 5, kOriginLIBI, 0, 0);
+    made.kind = kDeskBLOK;
+    bDisplayBlocksOnDesk = 1;
+    DeskObject* added = ObjOnDesk_Add(made, desk);
+    ObjOnDesk_InvalIcon(added, desk);
+    if (out)
+        *out = *added;
+    File_FileNeedSave(1);
+    return 1;
+}
+
+int BLOCKS_CreateABlockFromDeskObject(const DeskObject* object)
+{
+    LAYER* work = pLayer ? pLayer[LAYER_SLOT_INSTANCE] : nullptr;
+    if (!object || !work || !pLayerCur)
+        return 0;
+    LAY_HandleDispose(work);
+    work->iPenWidth = pLayerCur->iPenWidth;
+    work->iThickness = pLayerCur->iThickness;
+    work->iLineType = pLayerCur->iLineType;
+    work->iColor = 0;
+    work->wFlags = uint16_t((work->wFlags & ~LAYER_VISIBLE) | (pLayerCur->wFlags & LAYER_VISIBLE));
+    const unsigned char ignored = bIgnoreResetNeeded;
+    bIgnoreResetNeeded = 1;
+    UTIL_SavDrawParam(0);
+    iFirstLayer = iLastLayer = LAYER_SLOT_INSTANCE;
+    pLayerCur = work;
+    iLayerAction = LAYERACTION_CURRENT;
+    iSelMode = 0;
+    const float scale[6] = {flScaleX, flScaleY, flScaleZ, flRotX, flRotY, flRotZ};
+    flScaleX = flScaleY = flScaleZ = 1;
+    flRotX = flRotY = flRotZ = 0;
+    // The copy on the desk: the array may move when the block is added.
+    const DeskObject source = *object;
+    INSTANCEFRAME frame{};
+    const bool inserted = BLOCKS_ExtractBIBOToLayerAndGetSnap(&source, work, &frame, nullptr, nullptr) == 1;
+    if (inserted)
+        BLOCKS_CreateBlockFromSelection(nullptr, 0, &source);
+    flScaleX = scale[0], flScaleY = scale[1], flScaleZ = scale[2];
+    flRotX = scale[3], flRotY = scale[4], flRotZ = scale[5];
+    Selection_Free(nullptr);
+    UTIL_SavDrawParam(1);
+    LAY_HandleDispose(work);
+    bIgnoreResetNeeded = ignored;
+    if (!inserted)
+        MessageBox(hwndDraw, LS(739), LS(735), 161);
+    ObjectManager_ResetNeeded(0xffff);
+    if (hwndDraw)
+        RedrawWindow(hwndDraw, nullptr, 0, 14);
     return 1;
 }

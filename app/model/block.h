@@ -4,9 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "model/model.h"
 #include "model/object.h"
+#include "windowing/window.h"
 
 // The placement frame of an object, from its "*i_snap".
 struct INSTANCEFRAME {
@@ -31,6 +34,35 @@ int INSTANCE_GetInstanceFrame(OBJECT* object, const LAYER* layer, INSTANCEFRAME*
 void INSTANCE_RecursiveMarkAllChildren(const OBJECT* object, LAYER* layer);
 int INSTANCE_ModifyInstancesAfterTransform(LAYER* layer, OBJECT* edited);
 void INSTANCE_UnIntanceObjectsInSelection(uint8_t recordUndo);
+
+// ---- Making blocks. The blocks of a document are the block objects of the layer window's desk.
+struct DeskObject;
+
+// 1 when the desk object is a block.
+int BLOCKS_isDeskObjectABlock(const DeskObject* object);
+// 1 when the desk object may go: anything but a block, a block without instances in the model, or a block whose
+// instances the user agrees to see go with it (asked over `owner`).
+int BLOCKS_MayDelete(const DeskObject* object, HWND owner);
+// The names of the blocks, in desk order.
+std::vector<std::string> BLOCKS_Names();
+// 1 when no block has that name; else 0 with the block's number (its place among the blocks) in *blockNumber.
+int BLOCKS_CheckUniqueName(const char* name, int* blockNumber);
+// The block name dialog over the blocks of the document: the proposal in `name` (40 bytes), the name accepted out
+// (cut to 39 characters, without blanks at either end, not a block's name already, without '#'). 1 on OK.
+int BLOCKS_GetName(char* name);
+// Inserts the library object of the desk object into the layer (the insertion settings applied, its nodes
+// selected) and gives the frame of the one object of the whole part, one named "SuperObject" being made of all
+// nodes when there is none. 0 when nothing could be inserted or the part has fewer than 3 nodes.
+int BLOCKS_ExtractBIBOToLayerAndGetSnap(const DeskObject* object, LAYER* layer, INSTANCEFRAME* frame, OBJECT** out,
+                                        int* outIndex);
+// Makes a block of the selected part under the name the dialog asks for, proposed from the one object the
+// selection designates ("Model Block" else): the part as it is, one object of the whole part carrying the name,
+// its picture made from the screen or taken from the icon source. The block goes on the layer window's desk
+// (copied to `out` when given). 0 when the dialog was cancelled or nothing is selected.
+int BLOCKS_CreateBlockFromSelection(DeskObject* out, int makePicture, const DeskObject* iconSource);
+// Makes a block of a library object of the desk, through the instance working layer, with the library object's
+// picture; tells the user when it cannot be inserted. The drawing state is as before. 1.
+int BLOCKS_CreateABlockFromDeskObject(const DeskObject* object);
 
 // Model payload of a block, big-endian: 256 palette entries (red, green, blue, flags bytes), the line types
 // (80-byte records), the 132-byte pen table, then the bloc (already in its stored form). Its length is

@@ -2042,7 +2042,11 @@ void Shell_InstallTestHook() {
     if (std::strcmp(hook, "view-log") == 0) plat::InstallTimer(1.0, 0.1, &logSunWhenChanged, nullptr);
     if (std::strcmp(hook, "layer-window") == 0) plat::InstallTimer(1.0, 0, &startLayerWindow, nullptr);
     if (std::strcmp(hook, "layer-info") == 0) plat::InstallTimer(1.0, 0, &startLayerInfo, nullptr);
-    if (std::strcmp(hook, "image-pool") == 0) plat::InstallTimer(1.0, 0, &startImagePool, nullptr);
+    // "image-pool": the pool's lines with the object manager's (its texture well takes the pool's pictures).
+    if (std::strcmp(hook, "image-pool") == 0) {
+        plat::InstallTimer(1.0, 0, &startImagePool, nullptr);
+        plat::InstallTimer(1.0, 0.3, &logObjectManager, nullptr);
+    }
     if (std::strcmp(hook, "desk-objects") == 0) plat::InstallTimer(1.0, 0, &startDeskObjects, nullptr);
     if (std::strcmp(hook, "pov-list") == 0) plat::InstallTimer(1.0, 0.3, &logPovListWhenChanged, nullptr);
     if (std::strcmp(hook, "layout") == 0) plat::InstallTimer(1.0, 0, &startLayoutLog, nullptr);

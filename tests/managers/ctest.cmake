@@ -17,12 +17,13 @@ add_test(NAME object_manager_session
 set_tests_properties(object_manager_session PROPERTIES TIMEOUT 150)
 
 # The desks in the real program: a palette of the layer desk made current by a drop on the drawing; a folder of twenty pictures (and damaged files beside them) imported from
-# the pool's own menu, thumbnails on the screen, an image renamed and thrown in the trash, all kept across a restart.
+# the pool's own menu, thumbnails on the screen, one dragged onto the texture well shown on the box in the 3D view,
+# an image renamed and thrown in the trash, all kept across a restart.
 add_test(NAME image_pool_session
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/managers/image_pool.sh
                  $<TARGET_FILE:vornik> $<TARGET_FILE:test_managers>
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
-set_tests_properties(image_pool_session PROPERTIES TIMEOUT 200)
+set_tests_properties(image_pool_session PROPERTIES TIMEOUT 300)
 
 # The layer info panel, the layer combo of the toolbars, the preview window and the browser's Option titles and
 # help in the real program.
@@ -41,7 +42,8 @@ add_test(NAME desk_objects_session
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(desk_objects_session PROPERTIES TIMEOUT 150)
 
-# The texture well in the real program: a picture of the pool dropped on it, the best frame, the scale from the
+# The texture well in the real program: a picture of the pool dropped on it, the best frame (the 3D view shows the
+# picture on that box alone), the scale from the
 # picture, the wheel, copy and paste to another object, Alt- and Ctrl-clicks, the render-textures box, and the
 # question about a missing picture answered by Locate… and Skip.
 add_test(NAME object_texture_session

@@ -3,7 +3,8 @@
 # over a document of three layers of lines. With nothing selected, the Layers menu puts the current layer on the
 # desk as a model snippet (its picture drawn there); dragged onto another layer's icon it goes into that layer (one
 # undo step, taken back by Ctrl+Z); dragged onto the drawing window it goes into the current layer and follows the
-# mouse until a click puts it down. The Layers menu hides and shows the desk's library objects. Dragged onto the trash it leaves the desk. While the toolbars are customised, a
+# mouse until a click puts it down. Option-Command and a drag scale it live, the wheel with the middle button held
+# scales it by steps; its menu makes a block of it. The Layers menu hides and shows the desk's library objects. Dragged onto the trash it leaves the desk. While the toolbars are customised, a
 # button dragged onto the desk stays there and runs its command when clicked. The user's environment keeps the
 # points of view's combo on the desk: a click on it pops up the document's points of view, and the one chosen
 # there becomes the view. Started again, the program shows the desk as it was left.
@@ -92,6 +93,54 @@ xdotool type --delay 40 "Stair"
 modal_click "Rename" "OK"
 modal_closed "Rename"
 waitlog "test-hook deskobject 1 BIBO .* name Stair$" 50 || fail "the snippet did not take its new name: $(desk BIBO)"
+
+# Option and Command held (Alt and Ctrl), a drag to the right scales the desk's library objects as the mouse goes:
+# 100 pixels make them half as large again. The wheel, with the middle button held, scales the one under the mouse
+# by 1.05 a notch; without the button it leaves it alone; its menu's Natural Size gives it its own size back.
+front
+xdotool mousemove "$dx" "$dy"; sleep 0.3
+xdotool keydown ctrl keydown alt; sleep 0.2
+xdotool mousedown 1; sleep 0.2
+for i in $(seq 1 10); do xdotool mousemove $((dx + 10 * i)) "$dy"; sleep 0.05; done
+sleep 0.3
+xdotool mouseup 1; sleep 0.2
+xdotool keyup alt keyup ctrl
+waitlog "test-hook deskobject 1 BIBO icon .* size 48 name" 50 || fail "Option-Command and a drag did not scale the snippet live: $(desk BIBO)"
+read -r dx dy <<<"$(desk BIBO | awk '{print $6, $7}')"
+xdotool mousemove "$dx" "$dy"; sleep 0.3
+xdotool click 4; sleep 0.5
+desk BIBO | grep -q " size 48 name" || fail "the wheel without the middle button scaled the snippet: $(desk BIBO)"
+xdotool mousedown 2; sleep 0.2
+xdotool click 4; sleep 0.2
+xdotool mouseup 2
+waitlog "test-hook deskobject 1 BIBO icon .* size 50 name" 50 || fail "the wheel with the middle button held did not scale the snippet: $(desk BIBO)"
+click_at "$dx" "$dy" 3
+popup_choose "Desk Object" "Natural Size"
+waitlog "test-hook deskobject 1 BIBO icon .* size 32 name" 50 || fail "Natural Size did not give the snippet its size back: $(desk BIBO)"
+read -r dx dy <<<"$(desk BIBO | awk '{print $6, $7}')"
+
+# Its menu makes a block of it, under the name typed in the dialog that asks for one: the block lies on the desk
+# beside it, framed in red. A block's menu makes no block of it; deleted from that menu, it goes.
+front
+click_at "$dx" "$dy" 3
+popup_choose "Desk Object" "Make a Block…"
+modal_wait "Block Name"
+keys ctrl+a
+xdotool type --delay 40 "Stairs"
+modal_click "Block Name" "OK"
+modal_closed "Block Name"
+waitlog "test-hook deskobject 2 BLOK icon .* name Stairs$" 50 || fail "Make a Block put no block on the desk: $(desk BLOK)"
+read -r kx ky <<<"$(desk BLOK | awk '{print $6, $7}')"
+sleep 0.5
+shot "$home/block.png"
+red=$(count_colour "$home/block.png" $((kx - 20)) $((ky - 20)) 40 40 255 0 0 40)
+echo "the block's icon at $kx $ky: $red pixels of its red frame"
+[ "$red" -gt 20 ] || fail "the block is not drawn on the desk framed in red"
+front
+click_at "$kx" "$ky" 3
+popup_choose "Desk Object" "Delete"
+[ "$(menu_item_line "Desk Object" "Make a Block…" | cut -f5)" = "disabled" ] || fail "a block's menu offers to make a block of it: $(menu_item_line "Desk Object" "Make a Block…")"
+desk_count_is 2 || fail "the block deleted from its menu is still on the desk"
 
 # Onto layer 2's icon: it goes into that layer, one undo step.
 # While it is held over the icon, the icon is framed in blue (the mouse at the icon's bottom-right corner, the

@@ -1,6 +1,7 @@
 // Desks and the image pool: the array of objects, the stored blobs of images and palettes, the sizes of new
 // objects, the desk commands, the arrangement of the pool, image import with its thumbnails and its refusals, and
 // the renaming of an image's file.
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -23,6 +24,7 @@
 #include "managers/imagepool.h"
 #include "managers/imagepoolwin.h"
 #include "managers/objectbib.h"
+#include "model/block.h"
 #include "model/object.h"
 #include "model/vector.h"
 #include "model/heap.h"
@@ -32,13 +34,16 @@
 #include "model/layer.h"
 #include "model/node.h"
 #include "panels/palette.h"
+#include "platform/alerts.h"
 #include "platform/files.h"
 #include "platform/graphics.h"
 #include "platform/images.h"
 #include "platform/interface.h"
 #include "platform/menus.h"
 #include "platform/system.h"
+#include "shell/command.h"
 #include "shell/globals.h"
+#include "windowing/dialog.h"
 #include "windowing/strings.h"
 #include "windowing/environment.h"
 
@@ -744,6 +749,19 @@ TEST(DeskLibraryObjects, TheSnippetGoesIntoALayerWhereItWasTakenAndABlockBecomes
     }
     EXPECT_EQ(l0->iNbNode, 5);
 
+    // The insertion settings: scaled about the origin, then turned a quarter about z.
+    struct Setting { float sx, sy, rz; float x, y; } settings[] = {{2, 3, 0, 220, 30}, {1, 1, float(M_PI / 2), -10, 110}};
+    for (const Setting& st : settings) {
+        LAYER* into = LAY_Create(5, 0, 0);
+        flScaleX = st.sx, flScaleY = st.sy, flRotZ = st.rz;
+        ASSERT_EQ(ObjOnDesk_ExtractBIBOToLayer(&desk->objects[0], nullptr, into->iNum, false), 1);
+        flScaleX = flScaleY = 1, flRotZ = 0;
+        ASSERT_EQ(into->iNbNode, 4);
+        EXPECT_NEAR(into->pNode[2].x, st.x, 1e-3);  // (110, 10)
+        EXPECT_NEAR(into->pNode[2].y, st.y, 1e-3);
+        LAY_Delete(into, 0);
+    }
+
     l1->wFlags |= LAYER_LOCKED;
     EXPECT_EQ(ObjOnDesk_ExtractBIBOToLayer(&desk->objects[0], nullptr, l1->iNum, false), 0);
     EXPECT_EQ(l1->iNbNode, 4);
@@ -762,6 +780,91 @@ TEST(DeskLibraryObjects, TheSnippetGoesIntoALayerWhereItWasTakenAndABlockBecomes
             EXPECT_EQ(std::string(l3->pObject[i].szName).rfind("Square#", 0), 0u) << l3->pObject[i].szName;
         }
     EXPECT_EQ(instances, 1);
+
+    // A block made of the library object: the dialog proposes the name of the object the part holds whole and takes
+    // a new name only (not empty, not a block's, without '#'), trimmed; the block keeps the part, one object of it
+    // carrying the block's name, and the library object's picture; the drawing state is as before. Cancel makes none.
+    const size_t before = desk->objects.size();
+    const int first = iFirstLayer, last = iLastLayer;
+    LAYER* current = pLayerCur;
+    std::string proposed;
+    int shown = 0;
+    const struct Try { const char* typed; bool ok; } tries[] = {{"", true}, {"Sq#1", true}, {"  Stair  ", true}};
+    SetModalDialogResponder([&](HWND w) {
+        ++shown;
+        ControlRef field = GrabCRef(w, plat::FourCC("BNam"), 0);
+        ASSERT_NE(field, nullptr);
+        char text[64] = {};
+        Edit_GetTextCtl(field, text, sizeof text);
+        proposed = text;
+        for (const Try& t : tries) {
+            Edit_SetTextCtl(field, t.typed);
+            plat::PressControl(GrabCRef(w, kSigOK, 0));
+        }
+    });
+    EXPECT_EQ(BLOCKS_CreateABlockFromDeskObject(&desk->objects[0]), 1);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(proposed, "Square");
+    ASSERT_EQ(desk->objects.size(), before + 1);
+    const DeskObject& made = desk->objects.back();
+    EXPECT_EQ(made.kind, kDeskBLOK);
+    char blockName[40] = {};
+    ObjOnDesk_GetObjectName(&made, blockName);
+    EXPECT_STREQ(blockName, "Stair");
+    BIBOBJECT source, stored;
+    ASSERT_TRUE(ObjOnDesk_LibraryObject(&desk->objects[0], &source));
+    ASSERT_TRUE(ObjOnDesk_LibraryObject(&made, &stored));
+    EXPECT_EQ(stored.picture, source.picture);
+    EXPECT_EQ(iFirstLayer, first);
+    EXPECT_EQ(iLastLayer, last);
+    EXPECT_EQ(pLayerCur, current);
+    EXPECT_EQ(pLayer[LAYER_SLOT_INSTANCE]->iNbNode, 0);
+    LAYER* l4 = LAY_Create(4, 0, 0);
+    ASSERT_EQ(ObjOnDesk_ExtractBIBOToLayer(&made, nullptr, l4->iNum, false), 1);
+    ASSERT_EQ(l4->iNbNode, 4);
+    int whole = 0;
+    for (int i = 0; i < l4->iNbObject; ++i)
+        whole += l4->pObject[i].iNbNode == 4 && std::string(l4->pObject[i].szName) == "Stair";
+    EXPECT_EQ(whole, 1);
+    int number = -1;
+    EXPECT_EQ(BLOCKS_CheckUniqueName("Stair", &number), 0);
+    EXPECT_EQ(number, 0);
+    EXPECT_EQ(BLOCKS_CheckUniqueName("Stairs", &number), 1);
+    // With an instance of it in the model, the block's Delete asks first: refused, the block stays.
+    Selection_Free(nullptr);
+    for (int n = 0; n < 4; ++n) Selection_AddNode(l4, n, 0, 0, 0);
+    ObjOnDesk_MakeInstanceOfSelection(stored);
+    ASSERT_EQ(INSTANCE_CountInstancesWithName("Stair"), 1);
+    ImagePool_InstallWindow();
+    pDeskOfContextualClic = desk;
+    int asked = 0;
+    for (int answer : {2, 1}) {
+        iObjOnDeskSelectIndex = int(desk->objects.size()) - 1;
+        plat::SetAlertResponder([&](const plat::AlertSpec&) { ++asked; return answer; });
+        Command_CommandAndState(nullptr, 1058, 0, 0, 1, 0);
+        plat::SetAlertResponder({});
+        EXPECT_EQ(desk->objects.size(), answer == 2 ? before + 1 : before) << "answer " << answer;
+    }
+    EXPECT_EQ(asked, 2);
+    ASSERT_TRUE(ObjOnDesk_Make(&desk->objects.emplace_back(), kSourceBOBJ, &stored, kBibEntrySize, 5, 5, kOriginLIBI, 0, 0));
+    desk->objects.back().kind = kDeskBLOK;
+    SetModalDialogResponder([&](HWND w) { plat::PressControl(GrabCRef(w, kSigCancel, 0)); });
+    EXPECT_EQ(BLOCKS_CreateABlockFromDeskObject(&desk->objects[0]), 1);
+    EXPECT_EQ(desk->objects.size(), before + 1);
+    SetModalDialogResponder({});
+    // A library object of two nodes makes no block: the user is told it cannot be inserted.
+    LAYER* pair = LAY_Create(6, 0, 0);
+    Node_AddLone(pair, 0, 0, 0, 0);
+    Node_AddLone(pair, 1, 0, 0, 0);
+    LAY_ChangeCur(pair, 0);
+    Selection_Free(nullptr);
+    ASSERT_TRUE(ObjectBib_Object_PutOnDesk("Pair"));
+    std::string told;
+    plat::SetAlertResponder([&](const plat::AlertSpec& a) { told = a.message + a.explanation; return a.defaultButton; });
+    EXPECT_EQ(BLOCKS_CreateABlockFromDeskObject(&desk->objects.back()), 1);
+    plat::SetAlertResponder({});
+    EXPECT_NE(told.find(LS(739)), std::string::npos) << told;
+    EXPECT_EQ(desk->objects.size(), before + 2);
     ObjOnDesk_AllDelete(desk);
     LAY_FreeTable();
 }

@@ -4,7 +4,9 @@
 # window it becomes the current palette, its own menu enlarges it. The image pool is shown from the Window menu; the
 # images of a folder of twenty pictures (with a subfolder, a PDF, a 1 x 100000 strip, a truncated PNG and a text file
 # named like a JPEG beside them) are imported from the menu of a right click, the damaged ones left out one by one;
-# the thumbnails are on the screen, arranged in rows. An image dragged onto the drawing window becomes an image
+# the thumbnails are on the screen, arranged in rows. One of them dragged onto the texture well of the object
+# manager's Data tab becomes the box's texture, and the 3D view shows it on the box; the box taken onto the layer
+# desk in that view is shown enlarged as the 3D view renders it. An image dragged onto the drawing window becomes an image
 # dimension that shows it, and onto the dimension palette it goes into its image well; one is renamed from its own menu (the file on disk follows), one dropped on the trash (it
 # goes; once the trash is locked from the menu, another stays). Started again, the pool shows the same images at the
 # same places from the environment file, and the layer desk its palette. A folder of a thousand photographs is
@@ -53,6 +55,7 @@ VORNIK_DESK_ENV_FILE=$XDG_DATA_HOME/vornik/UserEnvV19_00.env QT_QPA_PLATFORM=off
   --gtest_filter=DeskFixture.* >"$home/made" 2>&1 || { cat "$home/made"; fail "the environment was not made"; }
 unset QT_QPA_PLATFORM
 box_obj "$home/box.obj" -1 -1 0 1 1 1
+sed -i '0,/^f /s//g Crate\nf /' "$home/box.obj"   # the box's faces make the object "Crate"
 wm_start
 app_start image-pool "$home/box.obj"
 # The reader asks whether to turn a Y-up model: Cancel keeps it as it is.
@@ -118,6 +121,70 @@ read -r x0 y0 <<<"$(image_line 0 | awk '{print $(NF-3), $(NF-2)}')"
 # The colour of picture 5 (rgb(60,200,90)) under its icon.
 read -r x4 y4 <<<"$(grep "test-hook image [0-9]* pic05.png " "$home/log" | tail -1 | awk '{print $(NF-3), $(NF-2)}')"
 [ "$(count_colour "$home/pool.png" $((x4 - 4)) $((y4 - 4)) 8 8 60 200 90)" -gt 40 ] || fail "pic05's thumbnail is not shown at its icon"
+
+# The box's object, chosen in the object manager's Data tab, takes pic20 (rgb(240,50,90)) dragged from the pool onto
+# the tab's texture well; once the well's best frame lays it on, the 3D view shows the picture on the box.
+ctl() { grep "test-hook objctl $1 " "$home/log" | tail -1 | awk '{print $4, $5}'; }
+ctl_at() { grep "test-hook objctl $1 " "$home/log" | tail -1 | awk -v dx="$2" -v dy="$3" '{print $6 + dx, $7 + dy}'; }
+menu_choose "Window" "Object Manager"
+waitlog "test-hook objmgr shown panel 0" 50 || fail "the Window menu did not show the object manager"
+waitlog "test-hook objctl OTab " 50 || fail "the object manager shows no tabs"
+xdotool windowmove "$(win_at $(ctl OTab))" 1000 450   # clear of the pool
+for _ in $(seq 1 50); do [ "$(ctl OTab | cut -d' ' -f1)" -gt 1000 ] && break; sleep 0.1; done
+[ "$(ctl OTab | cut -d' ' -f1)" -gt 1000 ] || fail "the object manager did not move away from the pool"
+win_focus "$main"
+keys ctrl+a
+waitlog "test-hook objsel [0-9]* nodes 8 objects: Crate" 30 || fail "Select All did not select the box"
+click_at $(ctl_at OTab 286 12); sleep 0.3   # the tab bar scrolled by its right arrow, then the Data tab
+click_at $(ctl_at OTab 286 12); sleep 0.3
+click_at $(ctl_at OTab 240 12)
+waitlog "test-hook objmgr shown panel 3" 30 || fail "the Data tab did not show the database panel"
+waitlog "test-hook objdb objects: Crate rubrics:" 30 || fail "the Data tab does not list the box's object"
+waitlog "test-hook objctl TxtI " 30 || fail "the Data tab shows no texture well"
+click_at $(ctl DObj); sleep 0.5; keys Home Return
+waitlog "test-hook objdbstore Crate:" 30 || fail "the box's object was not chosen in the list"
+read -r wx wy ww wh <<<"$(grep "test-hook objctl TxtI " "$home/log" | tail -1 | awk '{print $6, $7, $8, $9}')"
+drag_to $(image_line "[0-9]* pic20.png" | awk '{print $(NF-3), $(NF-2)}') $((wx + ww / 2)) $((wy + wh / 2))
+waitlog "test-hook objdbstore Crate: .*TAVREL/Texture=pic20.png " 50 || fail "the picture dropped on the well did not become the box's texture"
+click_at $(ctl Best)
+waitlog "test-hook objdbstore Crate: .* snaps: UV_snap$" 30 || fail "the best frame did not lay the picture on the box"
+read -r dl dt dr db <<<"$(grep "test-hook drawing" "$home/log" | tail -1 | awk '{print $3, $4, $5, $6}')"
+win_focus "$main"
+click_at $((dl + 30)) $((db - 30))   # beside the box: the selection's highlight leaves the facets their colours
+waitlog "test-hook objsel [0-9]* nodes 0 " 30 || fail "a click beside the box did not let the selection go"
+menu_choose "Render" "=opgl"
+waitlog "test-hook render 11" 50 || fail "the 3D view did not come"
+for _ in $(seq 1 40); do   # until the frame with the picture is on the screen
+  shot "$home/textured.png"
+  textured=$(count_colour "$home/textured.png" "$dl" "$dt" $((dr - dl)) $((db - dt)) 240 50 90 40)
+  [ "$textured" -gt 5000 ] && break
+  sleep 0.25
+done
+echo "pixels of pic20's colour on the box in the 3D view: $textured"
+[ "$textured" -gt 5000 ] || fail "the 3D view does not show the picture on the box ($textured pixels)"
+# Taken in the 3D view, the box goes on the layer window's desk as a model snippet that keeps that view: held after
+# a double click, it is shown enlarged as the 3D view renders it (its scene built for it alone), the picture on it.
+menu_choose "Layers" "=obDB"
+waitlog "test-hook deskobject 1 BIBO icon" 50 || fail "the Layers menu put no model snippet on the desk"
+read -r sx sy <<<"$(grep "test-hook deskobject 1 BIBO" "$home/log" | tail -1 | awk '{print $6, $7}')"
+builds=$(grep -c "^3D view: scene built" "$home/log")
+seen=$(grep -c "test-hook enlarged" "$home/log")
+win_focus "$(win_wait "^Layers$")"
+xdotool mousemove "$sx" "$sy" click 1 mousedown 1
+for _ in $(seq 1 50); do [ "$(grep -c "test-hook enlarged" "$home/log")" -gt "$seen" ] && break; sleep 0.1; done
+[ "$(grep -c "test-hook enlarged" "$home/log")" -gt "$seen" ] || { xdotool mouseup 1; fail "the snippet held after a double click is not shown enlarged"; }
+read -r ex ey ew eh <<<"$(grep "test-hook enlarged" "$home/log" | tail -1 | awk '{print $3, $4, $5, $6}')"
+sleep 0.5
+shot "$home/enlargedsnippet.png"
+xdotool mouseup 1
+[ "$(grep -c "^3D view: scene built" "$home/log")" -gt "$builds" ] || fail "the enlarged snippet was not rendered by the 3D view"
+onsnippet=$(count_colour "$home/enlargedsnippet.png" "$ex" "$ey" "$ew" "$eh" 240 50 90 40)
+echo "the snippet enlarged, ${ew}x$eh: $onsnippet pixels of pic20's colour"
+[ "$onsnippet" -gt $((ew * eh / 20)) ] || fail "the enlarged snippet does not show the textured box"
+menu_choose "Render" "=wirf"
+waitlog "test-hook render 0" 50 || fail "the wireframe did not come back"
+menu_choose "Window" "Object Manager"
+waitlog "test-hook objmgr hidden" 50 || fail "the object manager did not go"
 
 # Dragged onto the drawing window, an image becomes an image dimension there: its picture is drawn.
 shot "$home/nodim.png"

@@ -3,7 +3,7 @@
 # "Table" lie apart in the top view, a folder of two pictures is taken into the image pool from its own menu. With
 # both boxes selected, the object manager's Data tab lists them; Table is chosen in its list and a picture dragged
 # from the pool onto the texture well becomes Table's texture (the screenshot shows it in the well). The best frame
-# gives Table its "UV_snap", the cylindrical map and the Fit button set the U scale from the picture's proportions,
+# gives Table its "UV_snap" (the 3D view then shows the picture on Table, not on Chair), the cylindrical map and the Fit button set the U scale from the picture's proportions,
 # a wheel notch steps it; Copy, then Chair chosen and Paste, give Chair the same texture and mapping; an Alt-click
 # on the well opens the picture's file in the system's application (a stand-in opener records it), a Ctrl-click
 # takes Chair's texture away. The picture then leaves the pool and its file moves: showing Table again asks for the
@@ -105,6 +105,34 @@ echo "red pixels in the well after the drop: $red"
 # scale), one wheel notch up on it.
 click_at $(ctl Best)
 waitlog "test-hook objdbstore Table: .* snaps: UV_snap$" 30 || fail "the best frame did not give Table its UV_snap"
+# The 3D view shows the picture on Table's facets (the selection let go first, so that its highlight leaves
+# them their colours), none of it on Chair's.
+read -r tx1 ty1 tx2 ty2 <<<"$(grep "test-hook cube Table " "$home/log" | tail -1 | awk '{print $4, $5, $6, $7}')"
+read -r cx1 cy1 cx2 cy2 <<<"$(grep "test-hook cube Chair " "$home/log" | tail -1 | awk '{print $4, $5, $6, $7}')"
+read -r dl dt dr db <<<"$(grep "test-hook drawing" "$home/log" | tail -1 | awk '{print $3, $4, $5, $6}')"
+win_focus "$main"
+click_at $((dr - 40)) $((db - 40))
+waitlog "test-hook objsel [0-9]* nodes 0 " 30 || fail "a click beside the boxes did not let the selection go"
+menu_choose "Render" "=opgl"
+waitlog "test-hook render 11" 50 || fail "the 3D view did not come"
+for _ in $(seq 1 40); do
+  shot "$home/textured.png"
+  on_table=$(count_colour "$home/textured.png" "$tx1" "$ty2" $((tx2 - tx1)) $((ty1 - ty2)) 220 30 30 40)
+  [ "$on_table" -gt $(((tx2 - tx1) * (ty1 - ty2) / 2)) ] && break
+  sleep 0.25
+done
+on_chair=$(count_colour "$home/textured.png" "$cx1" "$cy2" $((cx2 - cx1)) $((cy1 - cy2)) 220 30 30 40)
+echo "pixels of the picture's red in the 3D view: $on_table on Table, $on_chair on Chair"
+[ "$on_table" -gt $(((tx2 - tx1) * (ty1 - ty2) / 2)) ] || fail "the 3D view does not show the picture on Table ($on_table pixels)"
+[ "$on_chair" -lt 20 ] || fail "the 3D view shows Table's picture on Chair ($on_chair pixels)"
+# Back to the drawing, both boxes selected and Table chosen again.
+menu_choose "Render" "=wirf"
+waitlog "test-hook render 0" 50 || fail "the wireframe did not come back"
+win_focus "$main"
+keys ctrl+a
+waitlog "test-hook objdb objects: Chair Table rubrics:" 30 || fail "Select All did not list both boxes again"
+choose_in DObj "Home Down Return"
+waitlog "test-hook objdbstore Table:" 30 || fail "Table was not chosen in the list again"
 choose_in MapT "Home Down Return"
 waitlog "test-hook objdbstore Table: .*TAVREL/MapType=2 " 30 || fail "the cylindrical map was not written"
 click_at $(ctl PctU)
