@@ -210,21 +210,6 @@ public:
     }
 };
 
-// A window of an interface file that is no dialog (a palette, a list window): its close box asks its handlers
-// first, as the program's own windows do, so that the program that shows it knows it is closed; a window whose
-// handlers do not answer is hidden.
-class CloseBoxFrame : public QObject {
-public:
-    CloseBoxFrame(Window* w, QObject* parent) : QObject(parent), window(w) {}
-    Window* window;
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() != QEvent::Close || !IsValidWindow(window) || o != window->widget) return false;
-        if (!RequestWindowClose(window)) return false;
-        e->ignore();
-        return true;
-    }
-};
-
 }  // namespace
 
 std::unique_ptr<QWidget> detail::LoadInterfaceFile(const std::string& file) { return loadFile(file); }
@@ -253,7 +238,6 @@ Window* CreateWindowFromInterface(const std::string& file, const std::string& na
     found->resize(size);  // the file's size is the window's, not what the toolkit would make of its contents
     Window* w = AdoptWidget(found, floating ? WindowClass::Floating : WindowClass::Document);
     if (dialog) found->installEventFilter(new DialogFrame(w, found));
-    else found->installEventFilter(new CloseBoxFrame(w, found));
     collectControls(w);
     return w;
 }

@@ -750,6 +750,7 @@ void POVFOLDERS_On() {
                                           {{plat::kEventClassControl, plat::kEventControlHit},
                                            {plat::kEventClassWindow, plat::kEventWindowClose}},
                                           handler, w);
+    plat::CloseBoxAsksHandlers(w);  // its close box ends the session as OK does
     if (hwndDraw) CenterDialog(w, hwndDraw);
     ShowWindowWithFade(w);
     plat::ReportDialogShown(w);
