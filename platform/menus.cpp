@@ -221,12 +221,14 @@ int PopUpMenuObjectAt(Menu* m, int x, int y, int initial) {
         QAction* at = (initial >= 0 && initial < int(actions.size())) ? actions[initial] : nullptr;
         // A pop-up tells the observer what it shows, as the menus of the bar do.
         QMenu* q = m->menu;
+        q->setProperty("vornikInitial", QVariant::fromValue(static_cast<QObject*>(at)));
         std::vector<QMetaObject::Connection> shown;
         shown.push_back(QObject::connect(q, &QMenu::aboutToShow, q, [q] { reportShown(q); }));
         for (QAction* a : actions)  // its submenus too, as they open
             if (QMenu* sub = a->menu())
                 shown.push_back(QObject::connect(sub, &QMenu::aboutToShow, sub, [sub] { reportShown(sub); }));
         QAction* hit = m->menu->exec(QPoint(x, y), at);
+        q->setProperty("vornikInitial", QVariant());
         for (const QMetaObject::Connection& c : shown) QObject::disconnect(c);
         chosen = hit ? int(actions.indexOf(hit)) : -1;
         if (hit && chosen < 0) {  // an item of a submenu: the index is that of the item holding it
@@ -272,6 +274,7 @@ void reportShown(QMenu* q) {
             item.enabled = a->isEnabled();
             item.submenu = a->menu() != nullptr;
             item.checked = a->isCheckable() && a->isChecked();
+            item.current = menu->property("vornikInitial").value<QObject*>() == a;
             item.place = globalRect(menu, menu->actionGeometry(a));
             items.push_back(item);
         }

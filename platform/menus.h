@@ -106,6 +106,7 @@ struct ShownMenuItem {
     bool submenu = false;
     bool separator = false;
     bool checked = false;  // a checkable item that shows its check mark
+    bool current = false;  // the item the menu opened on (a pop-up's initial item)
     Rect place;  // global
 };
 using MenuShownObserver = std::function<void(const std::string& menuTitle, const std::vector<ShownMenuItem>& items)>;

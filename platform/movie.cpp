@@ -67,7 +67,55 @@ std::string avError(int code) {
     return text;
 }
 
+// An ASS colour (&HAABBGGRR, the alpha inverted) of an RGBA one.
+std::string assColour(uint32_t rgba) {
+    char text[16];
+    std::snprintf(text, sizeof text, "&H%02X%02X%02X%02X", 255 - (rgba & 0xFF), (rgba >> 8) & 0xFF, (rgba >> 16) & 0xFF,
+                  rgba >> 24);
+    return text;
+}
+
+std::string assHeader(const MovieCaptionStyle& st, int width, int height) {
+    const int alignment = (st.top ? 7 : 1) + (st.centred ? 1 : 0);
+    char style[512];
+    std::snprintf(style, sizeof style, "Style: Default,%s,%d,%s,%s,%s,%s,%d,%d,%d,0,100,100,0,0,1,1,0,%d,%d,0,0,0\r\n",
+                  st.font.c_str(), st.size, assColour(st.text).c_str(), assColour(st.text).c_str(),
+                  assColour(st.back).c_str(), assColour(st.back).c_str(), st.bold ? -1 : 0, st.italic ? -1 : 0,
+                  st.underline ? -1 : 0, alignment, st.left);
+    char info[256];
+    std::snprintf(info, sizeof info, "[Script Info]\r\nScriptType: v4.00+\r\nPlayResX: %d\r\nPlayResY: %d\r\n\r\n",
+                  width, height);
+    return std::string(info) +
+           "[V4+ Styles]\r\nFormat: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, "
+           "BackColour, Bold, Italic, Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, BorderStyle, Outline, "
+           "Shadow, Alignment, MarginL, MarginR, MarginV, Encoding\r\n" +
+           style + "\r\n[Events]\r\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\r\n";
+}
+
 }  // namespace
+
+std::vector<uint8_t> TextSampleDescription(const MovieCaptionStyle& st, int width, int height) {
+    std::vector<uint8_t> d;
+    auto put = [&d](uint64_t v, int bytes) {
+        for (int i = bytes - 1; i >= 0; --i) d.push_back(uint8_t(v >> (8 * i)));
+    };
+    put(st.displayFlags, 4);
+    put(st.centred ? 1 : 0, 1);     // horizontal justification: 0 left, 1 centre
+    put(st.top ? 0 : 0xFF, 1);      // vertical: 0 top, -1 bottom
+    put(st.back, 4);
+    put(0, 2), put(uint16_t(std::clamp(st.left, 0, 0x7FFF)), 2);  // the text box: top, left,
+    put(uint16_t(std::clamp(height, 0, 0x7FFF)), 2), put(uint16_t(std::clamp(width, 0, 0x7FFF)), 2);  // bottom, right
+    put(0, 2), put(0, 2), put(1, 2);  // the default style: from the first character to the last, font 1,
+    put((st.bold ? 1 : 0) | (st.italic ? 2 : 0) | (st.underline ? 4 : 0), 1);
+    put(uint8_t(std::clamp(st.size, 1, 255)), 1);
+    put(st.text, 4);
+    const std::string name = st.font.substr(0, 255);
+    put(8 + 2 + 2 + 1 + name.size(), 4);  // the font table
+    d.insert(d.end(), {'f', 't', 'a', 'b'});
+    put(1, 2), put(1, 2), put(name.size(), 1);
+    d.insert(d.end(), name.begin(), name.end());
+    return d;
+}
 
 std::vector<MovieCodec> MovieCodecs() {
     std::vector<MovieCodec> out;
@@ -275,25 +323,28 @@ bool MovieWriter::Open(const MovieSpec& spec) {
         s.text = tx ? avcodec_alloc_context3(tx) : nullptr;
         if (!s.textStream || !s.text) return s.discard(), s.fail("Cannot create the text track");
         s.text->time_base = AVRational{1, spec.framesPerSecond};
+        const MovieCaptionStyle& st = spec.captionStyle;
+        const int trackHeight = st.height > 0 ? std::min(st.height, s.height) : s.height;
         s.text->width = s.width;
-        s.text->height = s.height;
-        // The caption's style: the bottom (or top) centre line, white on the video.
-        char header[1024];
-        std::snprintf(header, sizeof header,
-                      "[Script Info]\r\nScriptType: v4.00+\r\nPlayResX: %d\r\nPlayResY: %d\r\n\r\n[V4+ Styles]\r\n"
-                      "Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, BackColour, "
-                      "Bold, Italic, Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, BorderStyle, Outline, "
-                      "Shadow, Alignment, MarginL, MarginR, MarginV, Encoding\r\n"
-                      "Style: Default,Sans,16,&Hffffff,&Hffffff,&H0,&H0,0,0,0,0,100,100,0,0,1,1,0,%d,2,2,2,0\r\n\r\n"
-                      "[Events]\r\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\r\n",
-                      s.width, s.height, spec.captionTop ? 7 : 1);
-        s.text->subtitle_header = static_cast<uint8_t*>(av_mallocz(std::strlen(header) + 1));
+        s.text->height = trackHeight;
+        // The encoder's own idea of the style, the same as the track's description below, so that plain captions
+        // carry no style of their own.
+        const std::string header = assHeader(st, s.width, trackHeight);
+        s.text->subtitle_header = static_cast<uint8_t*>(av_mallocz(header.size() + 1));
         if (!s.text->subtitle_header) return s.discard(), s.fail("Cannot create the text media");
-        std::memcpy(s.text->subtitle_header, header, std::strlen(header));
-        s.text->subtitle_header_size = int(std::strlen(header));
+        std::memcpy(s.text->subtitle_header, header.data(), header.size());
+        s.text->subtitle_header_size = int(header.size());
         r = avcodec_open2(s.text, tx, nullptr);
         if (r < 0) return s.discard(), s.fail("Cannot create the text media", r);
         avcodec_parameters_from_context(s.textStream->codecpar, s.text);
+        const std::vector<uint8_t> description = TextSampleDescription(st, s.width, trackHeight);
+        AVCodecParameters* p = s.textStream->codecpar;
+        av_freep(&p->extradata);
+        p->extradata = static_cast<uint8_t*>(av_mallocz(description.size() + AV_INPUT_BUFFER_PADDING_SIZE));
+        if (!p->extradata) return s.discard(), s.fail("Cannot create the text media");
+        std::memcpy(p->extradata, description.data(), description.size());
+        p->extradata_size = int(description.size());
+        p->codec_tag = MKTAG('t', 'x', '3', 'g');  // the description's own kind (not the older 'text' one)
         s.textStream->time_base = s.text->time_base;
     }
 

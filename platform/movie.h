@@ -29,6 +29,24 @@ struct SoundFileInfo {
 };
 bool ReadSoundFileInfo(const std::string& path, SoundFileInfo* out);
 
+// How the text track shows its captions: the track's own box over the video and the style of its text (written
+// as the track's sample description, which players read).
+struct MovieCaptionStyle {
+    std::string font = "Sans";   // family
+    int size = 16;               // points
+    bool bold = false, italic = false, underline = false;
+    uint32_t text = 0xFFFFFFFFu; // RGBA
+    uint32_t back = 0;           // RGBA of the box behind the text; alpha 0: none
+    bool top = false;            // the line at the top of the box, else at its bottom
+    bool centred = false;        // else flush left
+    int height = 0;              // the track's height from the movie's top; 0: the whole image
+    int left = 0;                // the text box's left edge in the track
+    uint32_t displayFlags = 0;
+};
+
+// The text track's sample description ('tx3g' after its header) for that style, in a track of that size.
+std::vector<uint8_t> TextSampleDescription(const MovieCaptionStyle& style, int width, int height);
+
 struct MovieSpec {
     std::string path;          // replaced when it exists
     int width = 0, height = 0; // odd sizes are cut to even for the codecs that need it
@@ -38,7 +56,7 @@ struct MovieSpec {
     bool withVideo = true;     // the frames' images; without, the frames only time the captions
     bool withCaption = false;  // a text track showing `caption` over the whole video
     std::string caption;       // UTF-8
-    bool captionTop = false;
+    MovieCaptionStyle captionStyle;
     std::string soundPath;     // an AIFF file for a sound track of the file's own length; empty: none
 };
 

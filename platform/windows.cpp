@@ -532,6 +532,26 @@ void CloseOnEscape(Window* w) {
     });
 }
 
+namespace {
+
+class CloseBoxFilter : public QObject {
+public:
+    CloseBoxFilter(Window* w, QObject* parent) : QObject(parent), window(w) {}
+    Window* window;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::Close || !IsValidWindow(window) || o != window->widget) return false;
+        if (!RequestWindowClose(window)) return false;
+        e->ignore();  // the handler decided (it hides or disposes the window itself)
+        return true;
+    }
+};
+
+}  // namespace
+
+void CloseBoxAsksHandlers(Window* w) {
+    if (IsValidWindow(w)) w->widget->installEventFilter(new CloseBoxFilter(w, w->widget));
+}
+
 void BringToFront(Window* w) {
     if (!IsValidWindow(w)) return;
     w->widget->raise();

@@ -66,6 +66,9 @@ void BringToFront(Window* w);
 // Escape typed anywhere in the window asks its handlers to close it (the close event of its close box); with no
 // handler taking it the window is hidden.
 void CloseOnEscape(Window* w);
+// The close box of a window that the program adopted (one of an interface file that is no dialog) asks its
+// handlers first, as that of the program's own windows does; with no handler taking it the window is hidden.
+void CloseBoxAsksHandlers(Window* w);
 // Makes the window the one that receives the keyboard (raised and activated).
 void ActivateWindow(Window* w);
 void SendBehind(Window* w, Window* behind);  // behind null: to the back

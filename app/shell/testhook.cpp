@@ -530,10 +530,14 @@ void logMenuCommand(uint32_t code, bool done) {
     plat::InstallTimer(0.05, 0, &logSettled, reinterpret_cast<void*>(uintptr_t(code)));
 }
 
-// The "combos" hook: the view log, with the toolbar of the combo buttons shown.
+void logPovListWhenChanged(plat::TimerRef, void*);
+
+// The "combos" hook: the view log, with the toolbar of the combo buttons shown, and the points of view and the
+// rows of their list window as the "pov-list" hook logs them.
 void startCombos(plat::TimerRef t, void* user) {
     addClassToolBars({27});
     startViewLog(t, user);
+    plat::InstallTimer(0.3, 0.3, &logPovListWhenChanged, nullptr);
 }
 
 void logToolState(plat::TimerRef, void*) {
@@ -1989,7 +1993,8 @@ void logShownMenu(const std::string& menu, const std::vector<plat::ShownMenuItem
                       (i.command ? plat::FourCCText(i.command) : std::string("-")) + "\t" +
                       (i.enabled ? "enabled" : "disabled") + "\t" + middleOf(i.place) + "\t" +
                       (i.submenu ? "submenu" : "-") + "\t" + (i.checked ? "checked" : "-") + "\t" +
-                      (i.enabled || i.submenu ? std::string("-") : disabledCause(i.command)));
+                      (i.enabled || i.submenu ? std::string("-") : disabledCause(i.command)) + "\t" +
+                      (i.current ? "current" : "-"));
     }
     plat::LogLine("test-hook menushown\t" + menu);
 }

@@ -449,7 +449,7 @@ bool Anim_MakeMovie(const std::string& path, std::string* error) {
     spec.quality = POVMovieInfos.quality;
     spec.withCaption = POVMovieInfos.videoMode == 2;
     spec.caption = plat::MacRomanToUtf8(POVMovieInfos.infoText);
-    spec.captionTop = POVMovieInfos.textPosition == 1;
+    spec.captionStyle.top = POVMovieInfos.textPosition == 1;
     if (POVMovieInfos.bSoundTrack) spec.soundPath = g_soundPath;
     plat::MovieWriter movie;
     if ((POVMovieInfos.videoMode != 1 && POVMovieInfos.videoMode != 2) || !movie.Open(spec)) {

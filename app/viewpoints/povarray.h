@@ -25,7 +25,10 @@ using STOREDSCENE = std::array<uint8_t, 1068>;  // a display-engine scene record
 // The scene record of each saved point of view (same index, same count as pPov), in stored form.
 extern std::vector<STOREDSCENE> pTvScene;
 inline int32_t iNbPov() { return int32_t(pPov.size()); }
-extern int32_t iNumCurPov;           // position of the last chosen entry in the point-of-view menus
+// The current entry of the point-of-view menus, the one last chosen in a menu, a combo or the list window: its
+// 0-based position among the entries of the combos (the folders, then the points of view in no folder), the
+// folder's entry for a point of view chosen from a folder; -1 for none (a static camera, or nothing chosen yet).
+extern int32_t iNumCurPov;
 
 // The static cameras 1 to 4: HYPERPOV blocks in stored order (version, POV, scene, layer entries); empty: none.
 extern std::array<std::vector<uint8_t>, 4> StaticCam;

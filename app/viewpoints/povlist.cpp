@@ -25,6 +25,7 @@
 #include "viewpoints/povarray.h"
 #include "viewpoints/povfile.h"
 #include "viewpoints/povfolder.h"
+#include "viewpoints/povmenu.h"
 #include "windowing/dialog.h"
 #include "windowing/files.h"
 #include "windowing/listrows.h"
@@ -644,7 +645,7 @@ void POVFOLDERS_ApplyPov(int index) {
     POV& stored = pPov[size_t(index)].pov;
     stored.iRenderType = renderType, stored.iWindowMode = windowMode;
     stored.dwFlags = (stored.dwFlags & ~kKeptBits) | (flags & kKeptBits);
-    iNumCurPov = index;
+    iNumCurPov = PovMenu_EntryOfPov(index);
     if (pCurPov) Pov_UpdateInterfaceWithPOV(*pCurPov);
     XControl_Notify(XCN_COMBOSELECT, kPovCombo, 1, 1000);
     bDisplayImage = 0;
@@ -749,6 +750,7 @@ void POVFOLDERS_On() {
                                           {{plat::kEventClassControl, plat::kEventControlHit},
                                            {plat::kEventClassWindow, plat::kEventWindowClose}},
                                           handler, w);
+    plat::CloseBoxAsksHandlers(w);  // its close box ends the session as OK does
     if (hwndDraw) CenterDialog(w, hwndDraw);
     ShowWindowWithFade(w);
     plat::ReportDialogShown(w);

@@ -90,8 +90,11 @@ void PovMenu_AppendViewMenuSection(plat::Menu* m) {
 int PovMenu_BuildComboMenu(plat::Menu* m, bool staticCameras) {
     if (!m) return -1;
     plat::DeleteMenuItems(m, 0, -1);
-    int32_t running = 0;
-    if (staticCameras && Pov_CountStaticCameras() > 0) {
+    // The running numbers count the static cameras first in every menu, listed or not, so that a choice names the
+    // same entry whichever menu it was made in.
+    int32_t running = Pov_CountStaticCameras();
+    if (staticCameras && running > 0) {
+        running = 0;
         PovMenu_AppendStaticCameras(m, &running);
         plat::AppendMenuItem(m, "-", 0);
     }
@@ -101,26 +104,40 @@ int PovMenu_BuildComboMenu(plat::Menu* m, bool staticCameras) {
         return plat::MenuItemCount(m) - 1;
     }
     PovMenu_AppendPointsOfView(m, &running);
-    return g_comboSelection;
+    const int cameras = Pov_CountStaticCameras();
+    return staticCameras && cameras > 0 && g_comboSelection >= 0 ? g_comboSelection + cameras + 1 : g_comboSelection;
 }
 
 int PovMenu_ComboSelection() { return g_comboSelection; }
 
+int PovMenu_EntryCount() {
+    if (pPov.empty()) return 0;
+    int n = int(pPovFolders.size());
+    for (const POVENTRY& e : pPov)
+        if (POVFOLDER_IsPOVInAFolder(pPovFolders, e.pov, nullptr) == -1) ++n;
+    return n;
+}
+
+int32_t PovMenu_EntryOfPov(int index) {
+    if (index < 0 || size_t(index) >= pPov.size()) return -1;
+    const int folder = POVFOLDER_IsPOVInAFolder(pPovFolders, pPov[size_t(index)].pov, nullptr);
+    if (folder != -1) return folder;
+    int32_t at = int32_t(pPovFolders.size());
+    for (int i = 0; i < index; ++i)
+        if (POVFOLDER_IsPOVInAFolder(pPovFolders, pPov[size_t(i)].pov, nullptr) == -1) ++at;
+    return at;
+}
+
 bool Povlist_ComboNotify(const CTRLNOTIFY& n) {
     switch (n.code) {
         case XCN_COMBOSELECT: {
-            // The toolbars' combos have no static cameras: the entry is the one chosen. Its item data, the running
-            // number of a point of view at the top level (0 for any other entry), is what the menus show again.
-            plat::Menu* m = plat::NewMenu();
-            PovMenu_BuildComboMenu(m, false);
-            const int e = int(n.extra);
-            if (e >= 0 && e < plat::MenuItemCount(m)) {
-                int32_t running = 0;
-                const bool pov = plat::MenuItemAt(m, e).command == kRPOV && plat::GetMenuItemProperty(m, e, kRunning, &running);
-                iNumCurPov = pov ? running : 0;
-            }
-            if (e >= 0 && e < plat::MenuItemCount(m)) g_comboSelection = e;
-            plat::DisposeMenu(m);
+            // The chosen entry's running number: the static cameras come first, then the entries of the combos. A
+            // camera leaves no saved point of view current; a number past the entries (the list window's, which
+            // has set the current one itself) changes nothing. The combos then show the current entry.
+            const int32_t cameras = Pov_CountStaticCameras(), e = int32_t(n.extra);
+            if (e >= 0 && e < cameras) iNumCurPov = -1;
+            else if (e >= cameras && e < cameras + PovMenu_EntryCount()) iNumCurPov = e - cameras;
+            g_comboSelection = iNumCurPov;
             break;
         }
         case XCN_COMBOREFILL:

@@ -15,7 +15,8 @@ struct Menu;
 // disabled when it lists no names; else its submenu, attached and answered, to be filled).
 std::string PovMenu_LiteralName(const char* name, size_t size);
 plat::Menu* PovMenu_AppendFolder(plat::Menu* m, const std::string& text, bool hasNames);
-// One 'SPOV' item per existing static camera; `running` counts the items appended (it starts at 0).
+// One 'SPOV' item per existing static camera; `running` counts the items appended (it starts at 0). Every menu of
+// points of view numbers its entries alike: the static cameras first, then the folders and the points of view.
 void PovMenu_AppendStaticCameras(plat::Menu* m, int32_t* running);
 // The folders (bold italic with the folder icon, a submenu of their points of view, disabled when empty), then
 // one 'RPOV' item per point of view in no folder.
@@ -30,8 +31,12 @@ void PovMenu_AppendViewMenuSection(plat::Menu* m);
 int PovMenu_BuildComboMenu(plat::Menu* m, bool staticCameras);
 // The entry the point-of-view combos show (0-based), as the notifications leave it.
 int PovMenu_ComboSelection();
-// The owner of the point-of-view combos: 109 (an entry chosen, its position as extra) makes the point of view of
-// that entry the one the menus show again and selects it, 110 selects that one again, 113 the entry given as value
+// The number of entries of the combos (folders and points of view in no folder; 0 without points of view), and
+// the entry of point of view `index`: its own, or that of the first folder listing it (-1 for no such index).
+int PovMenu_EntryCount();
+int32_t PovMenu_EntryOfPov(int index);
+// The owner of the point-of-view combos: 109 (an entry chosen, its running number as extra) makes that entry the
+// current one (`iNumCurPov`) and selects it, 110 selects the current one again, 113 the entry given as value
 // (1-based); 112 and 114 need nothing here. False for other codes.
 struct CTRLNOTIFY;
 bool Povlist_ComboNotify(const CTRLNOTIFY& notification);

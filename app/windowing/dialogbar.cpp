@@ -1,4 +1,5 @@
 #include "windowing/dialogbar.h"
+#include "windowing/fold.h"
 
 #include "platform/drag.h"
 
@@ -420,8 +421,15 @@ void XDialog_AjustPosition(HWND window) {
     area.bottom = int16_t(area.bottom - 2), area.right = int16_t(area.right - 2);
     bool folded = (d->iID == 1401 || d->iID == 1501) && (d->uFlags & kDbFolded);
     Rect& r = folded ? d->rcFolded : d->rcBounds;
-    if (XDialog_FitInside(r, area))
-        plat::SetWindowContentBounds(window, plat::Rect{r.left, r.top, r.right, r.bottom});
+    const Rect before = r;
+    if (!XDialog_FitInside(r, area)) return;
+    if (UTIL_IsNarrowed(window)) {
+        // Folded from its title bar: the strip moves as the bar would, and stays a strip.
+        const plat::Rect f = plat::GetWindowFrameBounds(window);
+        plat::MoveWindowTo(window, f.left + r.left - before.left, f.top + r.top - before.top);
+        return;
+    }
+    plat::SetWindowContentBounds(window, plat::Rect{r.left, r.top, r.right, r.bottom});
 }
 
 void XDialog_AjustAllPositions() {

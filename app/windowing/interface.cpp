@@ -14,6 +14,7 @@
 #include "shell/speech.h"
 #include "shell/stock.h"
 #include "viewpoints/pov.h"
+#include "viewpoints/povarray.h"
 #include "windowing/dialog.h"
 #include "windowing/dialogbar.h"
 #include "windowing/dock.h"
@@ -294,7 +295,7 @@ void XControl_SetComboActualValue(int32_t menuId) {
             return;
         case 8: XControl_Notify(XCN_COMBOSETVALUE, 363, 1, 0); return;
         case 9: XControl_Notify(XCN_COMBOSETVALUE, 364, 1, 0); return;
-        case 14: XControl_Notify(XCN_COMBOSETVALUE, 769, 1, 0); return;
+        case 14: XControl_Notify(XCN_COMBOSETVALUE, 769, iNumCurPov >= 0 ? iNumCurPov + 1 : 1, 0); return;
         case 16: XControl_Notify(XCN_COMBOSETVALUE, 615, 1, 0); return;
         case 17: XControl_Notify(XCN_COMBOSETVALUE, 607, 1, 0); return;
         default: return;

@@ -146,6 +146,23 @@ for hour in 10:00 11:00 12:00; do
   echo "$captions" | grep -qE "Paris - 2010/06/21@$hour - Dec: [0-9.]+°/Azi: -?[0-9.]+°" ||
     fail "no caption of $hour in the movie: $captions"
 done
+# The captions' track: a strip 15 pixels high across the top, bold black text on white at its left, as a player
+# reads it; drawn over the first image by one (libass), the text changes only the top left of the picture.
+IFS=, read -r size high <<< "$(ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=p=0 "$home/sun.mov")"
+strip=$(ffprobe -v error -select_streams s:0 -show_entries stream=codec_tag_string,width,height -of csv=p=0 "$home/sun.mov")
+[ "$strip" = "tx3g,$size,15" ] || fail "the captions' track is $strip, not a strip $size wide and 15 high"
+ffmpeg -v error -i "$home/sun.mov" -map 0:s:0 -f ass - | grep -q "^Style: Default,Geneva,12,&H0,&H0,&Hffffff,&Hffffff,-1,.*,7," ||
+  fail "the captions are not bold black Geneva 12 on white at the top left"
+ffmpeg -v error -i "$home/sun.mov" -frames:v 1 -y "$home/image.png" &&
+  ffmpeg -v error -i "$home/sun.mov" -vf "subtitles=$home/sun.mov" -frames:v 1 -y "$home/captioned.png" ||
+  fail "ffmpeg does not draw the first image with its caption"
+changed=$(convert "$home/image.png" "$home/captioned.png" -compose difference -composite -colorspace gray \
+          -threshold 12% -format "%@" info:)
+echo "the caption changes $changed of the first image (${size}x$high)"
+echo "$changed" | awk -F'[x+]' -v w="$size" -v h="$high" '{ exit !($1 > 20 && $3 < w / 8 && $4 + $2 < h / 8) }' ||
+  fail "the caption is not drawn at the top left of the image ($changed)"
+IFS='x+' read -r cw ch cx cy <<< "$changed"
+[ "$(black_count "$home/captioned.png" "$cx" "$cy" "$cw" "$ch")" -gt 20 ] || fail "the caption's text is not black"
 sound=$(ffprobe -v error -select_streams a:0 -show_entries stream=duration -of csv=p=0 "$home/sun.mov")
 awk -v d="$sound" 'BEGIN { exit !(d > 1.9 && d < 2.1) }' || fail "the movie's sound lasts $sound s, not the file's 2 s"
 

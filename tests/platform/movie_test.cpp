@@ -283,3 +283,41 @@ TEST(Movie, SoundFilesThatLieOrAreNoneAndAFileThatCannotBeMade) {
     alarm(0);
     std::remove(sound.c_str());
 }
+
+TEST(Movie, TheCaptionTrackHasItsStyleAndItsBox) {
+    if (!HaveFfprobe()) GTEST_SKIP() << "ffprobe is not installed";
+    const std::string path = TempPath("styled.mov");
+    MovieSpec spec;
+    spec.path = path;
+    spec.width = 320, spec.height = 240;
+    spec.framesPerSecond = 10;
+    spec.withCaption = true;
+    MovieCaptionStyle& st = spec.captionStyle;
+    st.font = "Geneva", st.size = 12, st.bold = true, st.text = 0x000000FFu, st.back = 0xFFFFFFFFu;
+    st.top = true, st.height = 15, st.left = 2, st.displayFlags = 16;
+    MovieWriter m;
+    ASSERT_TRUE(m.Open(spec)) << m.Error();
+    m.SetCaption("Paris - 2010/06/21@12:00");
+    const std::vector<uint8_t> grey(size_t(320) * 240 * 4, 128);
+    for (int k = 0; k < 10; ++k) ASSERT_TRUE(m.AddFrame(grey.data(), 320 * 4));
+    ASSERT_TRUE(m.Finish()) << m.Error();
+    // The track: a strip 15 pixels high across the top of the images, of the style's own kind of description.
+    EXPECT_EQ(Shell("ffprobe -v error -select_streams s:0 -show_entries stream=codec_tag_string,width,height -of csv=p=0 '" +
+                    path + "'"),
+              "tx3g,320,15\n");
+    // A reader finds the style in it: the font, 12 points, black text on a white box, bold, at the top left.
+    const std::string ass = Shell("ffmpeg -v error -i '" + path + "' -map 0:s:0 -f ass -");
+    EXPECT_NE(ass.find("Style: Default,Geneva,12,&H0,&H0,&Hffffff,&Hffffff,-1,0,0,0,"), std::string::npos) << ass;
+    EXPECT_NE(ass.find(",7,"), std::string::npos) << "aligned top left: " << ass;
+    // A player that draws the track over the images: dark text at the top left of the grey picture, nothing lower.
+    const std::string rgb = Shell("ffmpeg -v error -i '" + path + "' -vf \"subtitles='" + path +
+                                  "'\" -frames:v 1 -f rawvideo -pix_fmt gray -");
+    ASSERT_EQ(rgb.size(), size_t(320) * 240);
+    int dark[2][2] = {};  // [lower half][right half]
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x)
+            if (uint8_t(rgb[size_t(y) * 320 + size_t(x)]) < 60) ++dark[y >= 60][x >= 160];
+    EXPECT_GT(dark[0][0], 30) << "the caption's text, black, at the top left";
+    EXPECT_EQ(dark[1][0] + dark[1][1], 0) << "nothing under the top strip";
+    std::remove(path.c_str());
+}

@@ -92,8 +92,10 @@ settle
 [ "$(state | grep -c "test-hook povfolder	Tour	Corner|")" -eq 2 ] || fail "the file's folder was not read back"
 
 # The close box keeps everything and closes the window; the menu item opens it again.
+mark=$(($(wc -l <"$home/log") + 1))
 win_close "$(win_wait "^Points of View$")"
-waitlog "test-hook povwindow	closed" 50 || fail "the close box did not close the window"
+for _ in $(seq 1 50); do tail -n +"$mark" "$home/log" | grep -q "^test-hook povwindow	closed" && break; sleep 0.1; done
+tail -n +"$mark" "$home/log" | grep -q "^test-hook povwindow	closed" || fail "the close box did not close the window"
 win_gone "^Points of View$"
 [ "$(povs)" = "Corner;Corner;" ] || fail "closing the window undid something: $(povs)"
 # The camera typed by values: an azimuth of 45 degrees, the eye placed from the angles, OK.

@@ -28,6 +28,7 @@
 #include "platform/system.h"
 #include "tests/documents/docbytes.h"
 #include "platform/windows.h"
+#include "shell/appevents.h"
 #include "shell/command.h"
 #include "shell/globals.h"
 #include "shell_env.h"
@@ -47,6 +48,7 @@
 #include "windowing/dialog.h"
 #include "windowing/messages.h"
 #include "windowing/strings.h"
+#include "windowing/window.h"
 
 namespace {
 
@@ -170,6 +172,16 @@ protected:
         for (int i = 0; i < 3; ++i) Node_AddLone(one, float(i), 0, 0, 0), Node_AddLone(two, 0, float(i), 0, 0);
         LAY_ChangeCur(one, 0);
         main = plat::CreateWindow(plat::WindowClass::Document, {50, 50, 450, 350}, "main");
+        // The main window takes the toolkit's notifications as the shell's does (the combos' owners hear them).
+        DbInfoBar d;
+        d.pfnEvent = [](plat::HandlerCall*, plat::Event& e, void*) {
+            CommandMessage m;
+            if (!GetCommandMessage(e, &m) || m.id != WM_XCONTROLNOTIFY) return plat::OSStatus(plat::eventNotHandledErr);
+            const auto* n = reinterpret_cast<const CTRLNOTIFY*>(uintptr_t(m.param));
+            return n && Main_OnNotify(hwndMain, *n) ? plat::OSStatus(plat::noErr) : plat::OSStatus(plat::eventNotHandledErr);
+        };
+        SetWindowDescriptor(main, DbInfoBar_Copy(&d));
+        hwndMain = main;
         plat::ShowWindow(main);
         hwndDraw = DRAW_Create(main, 0);
         ASSERT_NE(hwndDraw, nullptr);
@@ -183,6 +195,7 @@ protected:
         Natif_ClearHeld();
         DRAW_Dispose(hwndDraw, 1);
         hwndDraw = nullptr;
+        hwndMain = nullptr;
         plat::DisposeWindow(main);
         tvScene = savedScene;
     }
@@ -372,17 +385,24 @@ TEST_F(Povs, ThePointOfViewCombosMenuAndTheEntryItShows) {
         for (size_t i = 0; i < items.size(); ++i) EXPECT_EQ(items[i].title, c.titles[i]);
         EXPECT_EQ(items[size_t(c.firstPov)].command, rpov);
         EXPECT_EQ(items[size_t(c.firstPov)].index, 1);
-        EXPECT_EQ(items[size_t(c.firstPov)].running, c.staticCameras ? 3 : 2);
+        // The running numbers count the static camera first in both forms.
+        EXPECT_EQ(items[size_t(c.firstPov)].running, 3);
         if (c.staticCameras) EXPECT_EQ(items[0].command, spov);
         ASSERT_NE(plat::MenuItemSubmenu(m, c.firstPov - 2), nullptr);  // the folder "Walls" holds "Front"
     }
-    // An entry chosen: a top-level point of view is the one the menus show again; a folder's entry gives 0; an
-    // entry past the end changes nothing. A value shown and a refill select the entry the combo opens on.
+    // The entry of each point of view: "Front" is in the folder "Walls", the first entry.
+    const struct { int index; int32_t entry; } entries[] = {{0, 0}, {1, 2}, {2, 3}, {3, -1}, {-1, -1}};
+    for (const auto& e : entries) EXPECT_EQ(PovMenu_EntryOfPov(e.index), e.entry) << e.index;
+    EXPECT_EQ(PovMenu_EntryCount(), 4);
+    // An entry chosen (its running number as extra, the camera first): it becomes the current entry, the one the
+    // combos show; the camera leaves none current; a number past the entries changes nothing. A value shown
+    // selects that entry, a refill the current one again.
     const struct {
         CTRLNOTIFY n;
         int current, selection;
-    } steps[] = {{{XCN_COMBOSELECT, 769, 4, 3}, 3, 3},    {{XCN_COMBOSELECT, 769, 1, 0}, 0, 0},
-                 {{XCN_COMBOSELECT, 769, 3, 2}, 2, 2},    {{XCN_COMBOSELECT, 769, 1, 1000}, 2, 2},
+    } steps[] = {{{XCN_COMBOSELECT, 769, 3, 4}, 3, 3},    {{XCN_COMBOSELECT, 769, 3, 0}, -1, -1},
+                 {{XCN_COMBOSELECT, 769, 2, 3}, 2, 2},    {{XCN_COMBOSELECT, 769, 1, 1000}, 2, 2},
+                 {{XCN_COMBOSELECT, 769, 1, 1}, 0, 0},    {{XCN_COMBOSELECT, 769, 2, 3}, 2, 2},
                  {{XCN_COMBOSETVALUE, 769, 1, 0}, 2, 0}, {{XCN_COMBOREFILL, 769, 0, 0}, 2, 2}};
     for (const auto& s : steps) {
         SCOPED_TRACE("code " + std::to_string(s.n.code) + " extra " + std::to_string(s.n.extra));
@@ -391,6 +411,8 @@ TEST_F(Povs, ThePointOfViewCombosMenuAndTheEntryItShows) {
         EXPECT_EQ(PovMenu_ComboSelection(), s.selection);
         EXPECT_EQ(PovMenu_BuildComboMenu(m, false), s.selection);
     }
+    // The desk's form shows the same entry after the camera and its separator ("Top").
+    EXPECT_EQ(PovMenu_BuildComboMenu(m, true), 4);
     EXPECT_FALSE(Povlist_ComboNotify(CTRLNOTIFY{XCN_BUTTONSTATE, 769, 0, 0}));
     plat::DisposeMenu(m);
 }
@@ -412,7 +434,10 @@ TEST_F(Povs, AnItemChosenInTheViewMenuMakesItsPointOfViewCurrent) {
     for (int i = 0; i < 5; ++i) plat::ProcessPendingEvents();
     EXPECT_FLOAT_EQ(pCurPov->flOrthoScale, 0.5f);
     EXPECT_TRUE(Visible(2));
-    // A camera item the same way, through 16000.
+    // It is the current entry of the combos, which count no camera: the third, after the two folders.
+    EXPECT_EQ(iNumCurPov, 2);
+    EXPECT_EQ(PovMenu_ComboSelection(), 2);
+    // A camera item the same way, through 16000; no saved point of view is current then.
     plat::SetPopUpResponder([](const std::vector<std::string>& v, int, int) {
         for (size_t i = 0; i < v.size(); ++i)
             if (v[i] == "Cam2") return int(i);
@@ -421,6 +446,7 @@ TEST_F(Povs, AnItemChosenInTheViewMenuMakesItsPointOfViewCurrent) {
     DRAW_OnRButtonDown(nullptr, int(c.left + 20), int(c.top + 20));
     for (int i = 0; i < 5; ++i) plat::ProcessPendingEvents();
     EXPECT_FLOAT_EQ(pCurPov->flOrthoScale, 7.0f);
+    EXPECT_EQ(iNumCurPov, -1);
 }
 
 TEST_F(Povs, PointOfViewFilesRoundTripAndRefuseWhatIsNotWhole) {
@@ -696,16 +722,24 @@ TEST_F(Povs, ADoubleClickAppliesAPointOfViewWithTheOptionsAndLeavesItAsItWas) {
     pPov[2].pov.flAzimuth = 77.0f;
     pPov[2].pov.iRenderType = 2;
     const POV before = pPov[2].pov;
+    POVFOLDER_AddPovNameToFolderIndex(pPovFolders, POVFOLDER_Add(pPovFolders, "F"), "B");
     POVFOLDERS_On();
     bUseWireFrame = true;
     POVFOLDERS_ApplyPov(2);
+    // "C" is the current entry of the combos: after the folder "F" and "A".
+    EXPECT_EQ(iNumCurPov, 2);
+    EXPECT_EQ(PovMenu_ComboSelection(), 2);
     EXPECT_FLOAT_EQ(pCurPov->flAzimuth, 77.0f);
     EXPECT_EQ(pCurPov->iRenderType, 0);  // shown as a wireframe
     EXPECT_EQ(pPov[2].pov.iRenderType, before.iRenderType);
     EXPECT_EQ(pPov[2].pov.dwFlags, before.dwFlags);
     EXPECT_EQ(pPov[2].pov.iWindowMode, before.iWindowMode);
     bUseWireFrame = false;
+    POVFOLDERS_ApplyPov(1);  // "B", which the folder lists: the folder's entry
+    EXPECT_EQ(iNumCurPov, 0);
+    POVFOLDERS_ApplyPov(2);
     POVFOLDERS_EndManage(Sig("OK__"));
+    EXPECT_EQ(PovMenu_ComboSelection(), 2) << "the combos show the current entry when the window closes";
     plat::ProcessPendingEvents();
 }
 

@@ -40,6 +40,15 @@ lastview | grep -q "scale 0.02 " || fail "choosing 1:50 did not set the scale: $
 # "Corner"); back in the top view, "Corner" chosen in the combo's menu brings the perspective back.
 read -r _ _ _ px py <<<"$(grep "test-hook button 769 " "$home/log" | tail -1)"
 [ -n "$py" ] || fail "the points-of-view combo is not on a toolbar"
+# The list window closed by its close box: the program hears it (the hook logs it closed) and the window goes.
+close_list() {
+  local mark
+  mark=$(($(wc -l <"$home/log") + 1))
+  win_close "$list"
+  for _ in $(seq 1 50); do tail -n +"$mark" "$home/log" | grep -q "^test-hook povwindow	closed" && break; sleep 0.1; done
+  tail -n +"$mark" "$home/log" | grep -q "^test-hook povwindow	closed" || fail "the close box did not close the list"
+  win_gone "^Points of View$"
+}
 menu_choose "Render" "=psav"
 list=$(win_wait "^Points of View$")
 [ -n "$list" ] || fail "the list of points of view did not open"
@@ -51,8 +60,7 @@ sleep 0.5
 xdotool type --delay 30 "Corner"
 keys Return
 sleep 0.5
-win_close "$list"
-win_gone "^Points of View$"
+close_list
 menu_choose "View" "=vtop"
 for _ in $(seq 1 30); do lastview | grep -q "kind 1 " && break; sleep 0.1; done
 lastview | grep -q "kind 1 " || fail "no top view before the combo: $(lastview)"
@@ -67,6 +75,60 @@ item=$(grep "^test-hook menuitem		Corner	" "$home/log" | tail -1 | cut -f6)
 click_at $item
 for _ in $(seq 1 50); do lastview | grep -q "kind 4 " && break; sleep 0.1; done
 lastview | grep -q "kind 4 " || fail "choosing Corner in the combo did not bring its perspective back: $(lastview)"
+first=$(grep "^test-hook menuitem		" "$home/log" | tail -2 | cut -f3 | grep -v "^Corner$")
+[ -n "$first" ] || fail "the points-of-view menu does not name the first point of view"
+# The point of view chosen in a menu, in the combo or in the list window is the combo's current entry: its menu
+# opens on it (a click on that entry, the one under the pointer, closes it again and keeps the view).
+combo_current() {
+  local mark item current
+  for _ in 1 2 3; do
+    mark=$(($(wc -l <"$home/log") + 1))
+    click_at "$px" "$py"
+    for _ in $(seq 1 30); do tail -n +"$mark" "$home/log" | grep -q "^test-hook menushown" && break; sleep 0.1; done
+    tail -n +"$mark" "$home/log" | grep -q "^test-hook menushown" && break
+  done
+  current=$(tail -n +"$mark" "$home/log" | awk -F'\t' '$1 == "test-hook menuitem" && $10 == "current" { print $3 "\t" $6 }' | tail -1)
+  [ -n "$current" ] || { keys Escape; fail "the points-of-view combo opens on no entry"; }
+  # shellcheck disable=SC2086
+  click_at ${current#*	}
+  echo "${current%%	*}"
+}
+current=$(combo_current)
+[ "$current" = "Corner" ] || fail "after Corner was chosen in the combo, the combo shows $current"
+# The first one chosen in the combo, then Corner applied by a double click in the list window: closed by its
+# close box, the list leaves Corner the combo's current entry.
+shown=$(grep -c "^test-hook menushown" "$home/log")
+click_at "$px" "$py"
+for _ in $(seq 1 30); do [ "$(grep -c "^test-hook menushown" "$home/log")" -gt "$shown" ] && break; sleep 0.1; done
+item=$(grep "^test-hook menuitem		$first	" "$home/log" | tail -1 | cut -f6)
+# shellcheck disable=SC2086
+click_at $item
+for _ in $(seq 1 50); do lastview | grep -q "kind 1 " && break; sleep 0.1; done
+lastview | grep -q "kind 1 " || fail "choosing $first in the combo did not bring the top view back: $(lastview)"
+current=$(combo_current)
+[ "$current" = "$first" ] || fail "after $first was chosen in the combo, the combo shows $current"
+mark=$(($(wc -l <"$home/log") + 1))
+menu_choose "Render" "=psav"
+row=""
+for _ in $(seq 1 50); do
+  row=$(tail -n +"$mark" "$home/log" |
+        awk -F'\t' '$1 == "test-hook povrow" && $2 == "PovL" && $4 ~ /^Corner/ { r = $5 } END { print r }')
+  [ -n "$row" ] && break
+  sleep 0.1
+done
+[ -n "$row" ] || fail "the list window shows no row of Corner"
+list=$(win_wait "^Points of View$")
+win_focus "$list"
+for _ in 1 2 3; do
+  # shellcheck disable=SC2086
+  xdotool mousemove $row click --repeat 2 --delay 80 1
+  for _ in $(seq 1 30); do lastview | grep -q "kind 4 " && break; sleep 0.1; done
+  lastview | grep -q "kind 4 " && break
+done
+lastview | grep -q "kind 4 " || fail "the double click on Corner did not apply it: $(lastview)"
+close_list
+current=$(combo_current)
+[ "$current" = "Corner" ] || fail "after Corner was applied in the list window, the combo shows $current"
 # The render-type combo: its menu's "3D View" switches the view to the display engine.
 read -r _ _ _ rx ry <<<"$(grep "test-hook button 335 " "$home/log" | tail -1)"
 [ -n "$ry" ] || fail "the render-type combo is not on a toolbar"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bars_env.h"
+#include "windowing/fold.h"
 #include <cmath>
 
 #include "drawing/drawwin.h"
@@ -297,6 +298,23 @@ TEST_F(BarsTest, BarsAreKeptInsideTheAvailableArea) {
     r = GetWindowDescriptor(v)->rcBounds;
     EXPECT_EQ(r.left, area.left + 2);
     EXPECT_EQ(r.right - r.left, wide);
+    // Folded from its title bar (a strip): moved back as the bar would be, and still a strip.
+    d = unplaced(5006);
+    d.uFlags = kDbKeepInside;
+    d.rcBounds = Rect{int16_t(area.top + 200), int16_t(area.right - 2 - 400 + 30), int16_t(area.top + 500),
+                      int16_t(area.right - 2 + 30)};
+    HWND strip = XDialog_Create(hwndMain, &d);
+    plat::SetWindowContentBounds(strip, plat::Rect{d.rcBounds.left, d.rcBounds.top, d.rcBounds.right, d.rcBounds.bottom});
+    CGRect full{};
+    UTIL_NarrowWindow(strip, &full, true);
+    const plat::Rect narrow = plat::GetWindowContentBounds(strip);
+    XDialog_AjustPosition(strip);
+    EXPECT_EQ(GetWindowDescriptor(strip)->rcBounds.right, area.right - 2);
+    const plat::Rect moved = plat::GetWindowContentBounds(strip);
+    EXPECT_TRUE(UTIL_IsNarrowed(strip));
+    EXPECT_EQ(moved.width(), narrow.width()) << "the strip does not open up again";
+    EXPECT_EQ(moved.height(), narrow.height());
+    EXPECT_EQ(moved.left, narrow.left - 30);
     // A bar without the flag stays where it is.
     d = unplaced(5005);
     d.rcBounds = Rect{-500, -500, -400, -300};

@@ -21,6 +21,7 @@
 #include "windowing/colorctl.h"
 #include "windowing/dialog.h"
 #include "windowing/editfield.h"
+#include "windowing/gdi.h"
 #include "windowing/msgbox.h"
 #include "windowing/sound.h"
 
@@ -188,6 +189,20 @@ std::string Heliodon_MovieCaption(const HELIODON& image) {
     return text;
 }
 
+plat::MovieCaptionStyle Heliodon_MovieCaptionStyle() {
+    plat::MovieCaptionStyle st;
+    st.font = FontFamilyOfNumber(3);
+    st.size = 12;
+    st.bold = true;
+    st.text = 0x000000FFu;  // black
+    st.back = 0xFFFFFFFFu;  // on white
+    st.top = true;
+    st.height = 15;         // a strip across the top of the images,
+    st.left = 2;            // the text two pixels in from its left edge
+    st.displayFlags = 16;   // the box shrunk to the text
+    return st;
+}
+
 bool Heliodon_WriteMovie(HWND drawWindow, HELIODON* h, const HELIOMOVIEINFO& m, const std::string& path,
                          std::string* error) {
     const int width = rectDrawWin.right - rectDrawWin.left, height = rectDrawWin.bottom - rectDrawWin.top;
@@ -202,6 +217,7 @@ bool Heliodon_WriteMovie(HWND drawWindow, HELIODON* h, const HELIOMOVIEINFO& m, 
     spec.quality = int(m.quality);
     spec.withVideo = m.tracks != 2;
     spec.withCaption = m.tracks == 2 || m.tracks == 3;
+    spec.captionStyle = Heliodon_MovieCaptionStyle();
     if (m.addSound && soundFileOpens(g_soundPath)) spec.soundPath = g_soundPath;
     plat::MovieWriter writer;
     if (!writer.Open(spec)) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/movie.h"
 #include "windowing/window.h"
 
 struct HELIODON;
@@ -48,6 +49,8 @@ std::string& Heliodon_MovieSoundPath();
 // The caption of the image of that record's time: the place (its city's name, else its latitude and longitude),
 // the date and time, the sun's elevation and azimuth (UTF-8).
 std::string Heliodon_MovieCaption(const HELIODON& image);
+// How the captions show: bold black text on white in a strip 15 pixels high across the top of the images.
+plat::MovieCaptionStyle Heliodon_MovieCaptionStyle();
 
 // The settings sheet: 1 when confirmed (the settings changed), 0 when cancelled (unchanged).
 int Heliodon_SetUpMovieDialogMain(HWND parent, const HELIODON* h, HELIOMOVIEINFO* m);
