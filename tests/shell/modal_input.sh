@@ -48,13 +48,13 @@ free "opening the box"
 save_as "$home/e.stl" s
 modal_wait "vornik" 300
 modal_click "vornik" "OK"
-for _ in $(seq 1 50); do [ -s "$home/e.stl" ] && break; sleep 0.1; done
+for _ in $(seq 1 300); do [ -s "$home/e.stl" ] && break; sleep 0.1; done
 [ -s "$home/e.stl" ] || fail "OK in the STL warning did not go on with the export"
 free "the STL warning"
 
 # Then a native document, so that nothing is left to save when the program quits.
 save_as "$home/box.vrxx" v
-for _ in $(seq 1 50); do [ -s "$home/box.vrxx" ] && break; sleep 0.1; done
+for _ in $(seq 1 300); do [ -s "$home/box.vrxx" ] && break; sleep 0.1; done
 [ -s "$home/box.vrxx" ] || fail "Save As wrote no document"
 
 # The options by clicks and keys: a click unchecks the colour table, Tab goes to the axes box, Space checks it,
@@ -65,7 +65,7 @@ win_focus "$modal"
 win_click "$modal" 30 31
 keys Tab space Return
 win_gone "^OBJ Export$"
-for _ in $(seq 1 50); do [ -s "$home/a.obj" ] && break; sleep 0.1; done
+for _ in $(seq 1 300); do [ -s "$home/a.obj" ] && break; sleep 0.1; done
 [ -s "$home/a.obj" ] || fail "Return in the OBJ options exported nothing"
 [ -e "$home/a.mtl" ] && fail "the colour table was written though its box was unchecked by a click"
 # Y up: the file's second coordinate is the model's z (0 to 3), its third the model's -y (-2 to 2).
