@@ -14,6 +14,7 @@
 #include "panels/notebook.h"
 #include "panels/palette.h"
 #include "platform/graphics.h"
+#include "platform/system.h"
 #include "platform/text.h"
 #include "platform/userpanes.h"
 #include "shell/globals.h"
@@ -21,6 +22,7 @@
 #include "windowing/clipboard.h"
 #include "viewpoints/pov.h"
 #include "windowing/dialog.h"
+#include "windowing/drag.h"
 #include "windowing/sound.h"
 #include "windowing/strings.h"
 
@@ -91,11 +93,44 @@ void PaintGrid(plat::Control*, plat::Context* ctx, void* user)
     Palette_DrawPalette(ctx, 0, 0, 0, e->current);
 }
 
-void GridMouse(plat::Control*, plat::PaneMouse kind, plat::PointF at, uint32_t, uint32_t, void* user)
+// Option alone held on the grid: the palette dragged out ('KLUT': the selected palette's name and the current
+// colours), the grid without its current cell under the pointer; the layer window's desk takes it.
+void DragPalette(EDITOR& e, plat::Control* grid)
+{
+    const PALETTE* p = Selected(e);
+    const std::vector<uint8_t> data = Pal_DragData(p ? p->name : szCurPaletName, hPalette ? hPalette : peMillion);
+    if (data.empty())
+        return;
+    const int current = e.current;
+    e.current = -1;
+    DragImage image;
+    if (plat::PixelMap* picture = plat::RenderControl(grid)) {
+        image.width = plat::PixelMapWidth(picture);
+        image.height = plat::PixelMapHeight(picture);
+        image.rgba = plat::PixelMapRGBA(picture);
+        plat::DisposePixelMap(picture);
+    }
+    e.current = current;
+    const plat::Rect b = plat::GetControlBounds(grid);
+    plat::Event down(plat::kEventClassMouse, plat::kEventMouseDown);
+    down.set(plat::kParamMouseLocation, plat::GetGlobalMouse());
+    Point topLeft{b.top, b.left};
+    Rect rect{b.top, b.left, b.bottom, b.right};
+    UTIL_MyDoDragWithCGImage(down, e.window, &topLeft, image.width > 0 ? &image : nullptr, &rect, nullptr,
+                             FC("KLUT"), data.data(), data.size(), nullptr, 0, true);
+}
+
+void GridMouse(plat::Control* grid, plat::PaneMouse kind, plat::PointF at, uint32_t button, uint32_t modifiers,
+               void* user)
 {
     auto* e = static_cast<EDITOR*>(user);
     const int cell = Palette_CellAt(int(at.x), int(at.y), 0);
-    if (kind == plat::PaneMouse::Down && cell > 0) {
+    constexpr uint32_t kHeld = plat::kModCmd | plat::kModShift | plat::kModOption | plat::kModControl;
+    if (kind == plat::PaneMouse::Down && cell > 0 && button == 1 && (modifiers & kHeld) == plat::kModOption) {
+        e->current = cell;
+        Repaint(*e);
+        DragPalette(*e, grid);
+    } else if (kind == plat::PaneMouse::Down && cell > 0) {
         e->current = cell;
         Repaint(*e);
     } else if (kind == plat::PaneMouse::Moved && cell >= 0) {

@@ -97,6 +97,8 @@
 #include "managers/layerinfo.h"
 #include "panels/notebook.h"
 #include "managers/layerpreview.h"
+#include "managers/objectbib.h"
+#include "shell/metrics.h"
 #include "managers/objectbibtab.h"
 #include "managers/objectbloctab.h"
 #include "managers/objectdbtab.h"
@@ -1192,6 +1194,45 @@ void startDeskObjects(plat::TimerRef t, void* user) {
     startLayerWindow(t, user);
 }
 
+// The "library-drags" hook: the desk-objects hook with the object manager's places and library, the palette
+// editor's grid once it is the front window, and a block "Door" of the document's layer 1 on the layer desk (for
+// the blocks tab's well).
+void logPaletteGrid(plat::TimerRef, void*) {
+    static HWND logged = nullptr;
+    HWND f = plat::FrontWindow();
+    if (f && f != logged && f != hwndMain && GrabCRef(f, plat::FourCC("Grid"), 0)) {
+        logControls({"Grid"}, f);
+        logged = f;
+    }
+}
+
+void addDoorBlockOnce(plat::TimerRef timer, void*) {
+    LAYER* l = LAY_GetPtr(1);
+    if (!l || l->iNbNode == 0) return;
+    plat::RemoveTimer(timer);
+    BIBOBJECT entry;
+    ObjectBib_InitRecord(&entry, "Door", kBibKindBlock, iWorldUnitCode, 1.0f, nullptr);
+    if (!ObjectBib_LayerToEntryModel(l, &entry)) return;
+    ObjectBib_ObjectCreatePicture(64, 64, &entry);
+    DeskObject block;
+    block.kind = kDeskBLOK;
+    block.payloadSize = kBibEntrySize;
+    block.width = block.height = 32;
+    block.x = 40, block.y = 60;
+    block.draw = ObjOnDesk_DrawBIBO;
+    block.payload = new std::vector<uint8_t>(ObjectBib_ObjectSerialize(entry));
+    ObjOnDesk_Add(block, ObjOnDesk_LayerDesk());
+    ObjectBib_Block_UpdateFromExternalCommand(1);
+    plat::LogLine("test-hook door block made");
+}
+
+void startLibraryDrags(plat::TimerRef t, void* user) {
+    plat::InstallTimer(0.3, 0.3, &logObjectManager, nullptr);
+    plat::InstallTimer(0.3, 0.2, &logPaletteGrid, nullptr);
+    plat::InstallTimer(0.2, 0.2, &addDoorBlockOnce, nullptr);
+    startDeskObjects(t, user);
+}
+
 void startImagePool(plat::TimerRef, void*) {
     plat::InstallTimer(0.3, 0.2, &logImagePool, nullptr);
     startViewLog(nullptr, nullptr);
@@ -2044,6 +2085,7 @@ void Shell_InstallTestHook() {
     if (std::strcmp(hook, "layer-info") == 0) plat::InstallTimer(1.0, 0, &startLayerInfo, nullptr);
     if (std::strcmp(hook, "image-pool") == 0) plat::InstallTimer(1.0, 0, &startImagePool, nullptr);
     if (std::strcmp(hook, "desk-objects") == 0) plat::InstallTimer(1.0, 0, &startDeskObjects, nullptr);
+    if (std::strcmp(hook, "library-drags") == 0) plat::InstallTimer(1.0, 0, &startLibraryDrags, nullptr);
     if (std::strcmp(hook, "pov-list") == 0) plat::InstallTimer(1.0, 0.3, &logPovListWhenChanged, nullptr);
     if (std::strcmp(hook, "layout") == 0) plat::InstallTimer(1.0, 0, &startLayoutLog, nullptr);
     if (std::strcmp(hook, "accelerators") == 0) plat::InstallTimer(1.0, 0.2, &acceleratorStep, nullptr);
