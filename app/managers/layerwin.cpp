@@ -632,6 +632,33 @@ plat::OSStatus dropLibraryRecord(HWND, const plat::DropRequest& r, const plat::D
     return plat::noErr;
 }
 
+// A block offered by the merge dialog (its stored desk object): onto the trash or a layer icon refused; elsewhere
+// it goes on the desk at the drop point, unless the desk holds a block of that name already (a notice says so and
+// the drop is refused).
+plat::OSStatus dropMergedBlock(HWND, const plat::DropRequest& r, const plat::DragFlavour& f, int x, int y) {
+    if (!r.fromThisProgram || inRect(trashRect(), x, y) || LAY_LayerAt(x, y)) return plat::dragNotAcceptedErr;
+    DeskObject block;
+    if (!ObjOnDesk_DeSerialize(f.data.data(), f.data.size(), &block)) return plat::dragNotAcceptedErr;
+    if (block.kind != kDeskBLOK) {
+        ObjOnDesk_PurgeBlocks(&block);
+        return plat::dragNotAcceptedErr;
+    }
+    DESK* d = ObjOnDesk_LayerDesk();
+    char name[40] = {};
+    ObjOnDesk_GetObjectName(&block, name);
+    if (ObjOnDesk_FindBlock(d, name) >= 0) {
+        ObjOnDesk_PurgeBlocks(&block);
+        ObjOnDesk_BlockClashNotice(LS(735), name);
+        return plat::dragNotAcceptedErr;
+    }
+    block.x = int16_t(x), block.y = int16_t(y);
+    bDisplayBlocksOnDesk = 1;
+    ObjOnDesk_InvalIcon(ObjOnDesk_Add(block, d), d);
+    File_FileNeedSave(1);
+    ObjectBib_Block_UpdateFromExternalCommand(1);
+    return plat::noErr;
+}
+
 // A palette of the palette editor: a palette object of its colours on the desk at the drop point. Data that holds
 // no palette passes the drop on.
 plat::OSStatus dropPalette(HWND, const plat::DropRequest&, const plat::DragFlavour& f, int x, int y) {
@@ -698,6 +725,7 @@ const DROPCASE kDropCases[] = {
     {plat::FourCC("ATOB"), dropToolbar},
     {plat::FourCC("BOBJ"), dropLibraryRecord},
     {plat::FourCC("KLUT"), dropPalette},
+    {plat::FourCC("BLOB"), dropMergedBlock},
 };
 
 }  // namespace

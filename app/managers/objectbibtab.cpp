@@ -1018,22 +1018,7 @@ void dragLoadedEntry(ControlRef well, uint32_t flavour, bool recordOnly)
     std::vector<uint8_t> payload = ObjectBib_ObjectSerialize(ob);
     if (recordOnly)
         payload.resize(kBibEntrySize);
-    DragImage image;
-    image.width = std::max(1, b.right - b.left);
-    image.height = std::max(1, b.bottom - b.top);
-    if (plat::PixelMap* picture = plat::RenderControl(well)) {
-        image.width = plat::PixelMapWidth(picture);
-        image.height = plat::PixelMapHeight(picture);
-        image.rgba = plat::PixelMapRGBA(picture);
-        plat::DisposePixelMap(picture);
-    }
-    plat::Event down(plat::kEventClassMouse, plat::kEventMouseDown);
-    const plat::PointF at = plat::GetGlobalMouse();
-    down.set(plat::kParamMouseLocation, at);
-    Point topLeft{b.top, b.left};
-    Rect rect{b.top, b.left, b.bottom, b.right};
-    UTIL_MyDoDragWithCGImage(down, hwndObjectManager, &topLeft, &image, &rect, nullptr, flavour, payload.data(),
-                             payload.size(), nullptr, 0, true);
+    UTIL_DragWithControlImage(hwndObjectManager, well, flavour, payload.data(), payload.size());
     if (madePicture && bObjectLoaded && dwCurObjectOffset == offset) {
         ob.rec = stored;
         ob.picture.clear();

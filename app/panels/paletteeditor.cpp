@@ -101,23 +101,12 @@ void DragPalette(EDITOR& e, plat::Control* grid)
     const std::vector<uint8_t> data = Pal_DragData(p ? p->name : szCurPaletName, hPalette ? hPalette : peMillion);
     if (data.empty())
         return;
+    // The image: the grid without its current cell, framed again once the drag is over.
     const int current = e.current;
     e.current = -1;
-    DragImage image;
-    if (plat::PixelMap* picture = plat::RenderControl(grid)) {
-        image.width = plat::PixelMapWidth(picture);
-        image.height = plat::PixelMapHeight(picture);
-        image.rgba = plat::PixelMapRGBA(picture);
-        plat::DisposePixelMap(picture);
-    }
+    UTIL_DragWithControlImage(e.window, grid, FC("KLUT"), data.data(), data.size());
     e.current = current;
-    const plat::Rect b = plat::GetControlBounds(grid);
-    plat::Event down(plat::kEventClassMouse, plat::kEventMouseDown);
-    down.set(plat::kParamMouseLocation, plat::GetGlobalMouse());
-    Point topLeft{b.top, b.left};
-    Rect rect{b.top, b.left, b.bottom, b.right};
-    UTIL_MyDoDragWithCGImage(down, e.window, &topLeft, image.width > 0 ? &image : nullptr, &rect, nullptr,
-                             FC("KLUT"), data.data(), data.size(), nullptr, 0, true);
+    plat::InvalidateControl(grid);
 }
 
 void GridMouse(plat::Control* grid, plat::PaneMouse kind, plat::PointF at, uint32_t button, uint32_t modifiers,

@@ -1195,15 +1195,30 @@ void startDeskObjects(plat::TimerRef t, void* user) {
 }
 
 // The "library-drags" hook: the desk-objects hook with the object manager's places and library, the palette
-// editor's grid once it is the front window, and a block "Door" of the document's layer 1 on the layer desk (for
+// editor's grid and the merge dialog's tabs, list and preview once they are the front window, and a block "Door" of the document's layer 1 on the layer desk (for
 // the blocks tab's well).
 void logPaletteGrid(plat::TimerRef, void*) {
-    static HWND logged = nullptr;
-    HWND f = plat::FrontWindow();
-    if (f && f != logged && f != hwndMain && GrabCRef(f, plat::FourCC("Grid"), 0)) {
-        logControls({"Grid"}, f);
-        logged = f;
+    static HWND editor = nullptr, merge = nullptr;
+    HWND shownEditor = nullptr, shownMerge = nullptr;
+    for (HWND w : plat::WindowsInOrder()) {
+        if (w == hwndMain) continue;
+        if (GrabCRef(w, plat::FourCC("Grid"), 0) && GrabCRef(w, plat::FourCC("Smal"), 1)) shownEditor = w;
+        if (GrabCRef(w, plat::FourCC("GTab"), 0) && GrabCRef(w, plat::FourCC("View"), 0)) shownMerge = w;
     }
+    if (shownEditor && shownEditor != editor) logControls({"Grid"}, shownEditor);
+    // The merge dialog: its tabs, its (layer or block) list and its preview.
+    if (shownMerge && shownMerge != merge) logControls({"GTab", "List", "View"}, shownMerge);
+    editor = shownEditor, merge = shownMerge;
+    static std::string lastMerge;
+    std::string now;
+    if (shownMerge) {
+        char name[64] = {};
+        if (ControlRef l = GrabCRef(shownMerge, plat::FourCC("LNam"), 0)) Static_GetTextCtrl(l, name, sizeof name);
+        now = "test-hook merge tab " + std::to_string(plat::GetControlValue(GrabCRef(shownMerge, plat::FourCC("GTab"), 0))) +
+              " preview " + name;
+    }
+    if (now != lastMerge && !now.empty()) plat::LogLine(now);
+    lastMerge = now;
 }
 
 void addDoorBlockOnce(plat::TimerRef timer, void*) {

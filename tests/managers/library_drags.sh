@@ -7,7 +7,9 @@
 # the mouse until a click puts it down; onto the trash it asks to be deleted from the library, and is when the user
 # confirms. The library's well dragged onto the drawing and onto layer 1's icon inserts its entry the same ways; the
 # blocks tab's well puts an instance of the Door block into the layer its icon shows and into the drawing. The
-# palette editor's grid dragged with Alt held puts the palette on the desk.
+# merge dialog's preview of a block dragged onto the desk puts the block there (unless the desk has one of that
+# name), that of a layer onto a layer's icon puts the layer's contents into it. The palette editor's grid dragged
+# with Alt held puts the palette on the desk.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 tests=$2
 for tool in xdotool import convert openbox; do command -v $tool >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"; done
@@ -46,6 +48,7 @@ waitlog "test-hook door block made" 50 || fail "the Door block was not put on th
 n0=$(nodes 0); n1=$(nodes 1); n2=$(nodes 2)
 all=$((n0 + n1 + n2))
 door=$n1  # the Door block is layer 1 as it was at the start
+ground=$n0  # and the merged document's layer 0 is layer 0 as it was
 echo "layers 0, 1 and 2 hold $n0, $n1 and $n2 nodes"
 read -r l t r b <<<"$(grep "test-hook drawing " "$home/log" | tail -1 | awk "{print \$3, \$4, \$5, \$6}")"
 [ -n "$b" ] || fail "the drawing window's place is not logged"
@@ -136,6 +139,67 @@ nodes_are 2 $((n2 + door)) || fail "the block dropped on layer 2 did not go into
 drag_to $kwell "$cx" "$cy"
 nodes_are 0 $((n0 + door)) || fail "the block dropped on the drawing did not go into the current layer"
 put_down "$cx" "$cy"
+
+n2=$((n2 + door)); n0=$((n0 + door))
+
+# The merge dialog on a document of two blocks, Door and Window: in its Blocks tab the preview of Window dragged onto
+# the desk puts that block there; Door's is refused (the desk has a Door), and merged by the dialog's button it
+# takes the place of the desk's Door. In its Layers tab the preview of layer 0 dragged onto layer 2's icon goes
+# into that layer.
+d0=$(desk_count)
+win_focus "$main"
+menu_choose "File" "=merg"
+panel "Open a document" "$home/blocks.vrx"
+modal_wait "Merge a document"
+waitlog "test-hook control View " 50 || fail "the merge dialog's preview is not reported"
+read -r tl tt _ _ <<<"$(grep "test-hook control GTab " "$home/log" | tail -1 | cut -d' ' -f4-)"
+read -r ll lt _ _ <<<"$(grep "test-hook control List " "$home/log" | tail -1 | cut -d' ' -f4-)"
+read -r vl vt vr vb <<<"$(grep "test-hook control View " "$home/log" | tail -1 | cut -d' ' -f4-)"
+vx=$(((vl + vr) / 2)); vy=$(((vt + vb) / 2))
+click_at $((tl + 85)) $((tt + 12))
+waitlog "test-hook merge tab 2 " 30 || fail "the Blocks tab of the merge dialog did not show"
+click_at $((ll + 40)) $((lt + 8))
+waitlog "test-hook merge tab 2 preview Door$" 30 || fail "a click on the first block row did not preview Door"
+keys Down
+waitlog "test-hook merge tab 2 preview Window$" 30 || fail "the Down key did not preview Window"
+sleep 0.5
+shot "$home/window.png"
+drawn=$(count_drawn "$home/window.png" $((vl + 10)) $((vt + 10)) $((vr - vl - 20)) $((vb - vt - 20)))
+echo "the preview of the Window block: $drawn pixels drawn"
+[ "$drawn" -gt 200 ] || fail "the merge dialog's preview does not show the Window block ($drawn pixels)"
+drag_to "$vx" "$vy" $((wl + 420)) $((wt + 40))
+desk_count_is $((d0 + 1)) || fail "the Window block's preview dropped on the desk is not there (desk of $(desk_count))"
+grep "test-hook deskobject [0-9]* BLOK " "$home/log" | tail -1 | grep -q " name Window$" ||
+  fail "the desk's new block is not Window: $(grep 'test-hook deskobject [0-9]* BLOK ' "$home/log" | tail -1)"
+win_focus "$(win_wait "^Merge a document$")"
+keys Up
+waitlog "test-hook merge tab 2 preview Door$" 30 || fail "the Up key did not preview Door"
+drag_to "$vx" "$vy" $((wl + 480)) $((wt + 40))
+sleep 1
+[ "$(desk_count)" = $((d0 + 1)) ] || fail "a second Door block was put on the desk"
+# (The notice of the refusal lies over the drawing, and the dialog, for a second: a click meanwhile goes to it.)
+tab_click() {  # x y tab: clicked until the dialog shows that tab
+  local before
+  before=$(grep -c "^test-hook merge tab $3 " "$home/log")
+  for _ in 1 2 3 4 5; do
+    click_at "$1" "$2"
+    for _ in $(seq 1 10); do [ "$(grep -c "^test-hook merge tab $3 " "$home/log")" -gt "$before" ] && return 0; sleep 0.1; done
+    sleep 0.5
+  done
+  return 1
+}
+tab_click $((tl + 30)) $((tt + 12)) 1 || fail "the Layers tab of the merge dialog did not show"
+click_at $((ll + 40)) $((lt + 8))
+waitlog "test-hook merge tab 1 preview 000 - Ground$" 30 || fail "a click on the first layer row did not preview it"
+drag_to "$vx" "$vy" $(icon 2)
+nodes_are 2 $((n2 + ground)) || fail "the layer's preview dropped on layer 2 did not go into it: $(grep '^test-hook layers:' "$home/log" | tail -1)"
+tab_click $((tl + 85)) $((tt + 12)) 2 || fail "the Blocks tab did not come back"
+click_at $((ll + 40)) $((lt + 8))
+waitlog "test-hook merge tab 2 preview Door$" 30 || fail "a click on the first block row did not preview Door again"
+modal_click "Merge a document" "Merge"
+modal_closed "Merge a document"
+sleep 1
+[ "$(desk_count)" = $((d0 + 1)) ] || fail "the merged Door did not take the desk Door's place (desk of $(desk_count))"
 
 # The palette editor: its grid dragged with Alt held puts the palette on the layer desk.
 d0=$(desk_count)
