@@ -602,8 +602,9 @@ plat::OSStatus dropLibraryObject(HWND, const plat::DropRequest& r, const plat::D
 }
 
 // A row of the object library's list (its entry's 504-byte record): into the trash it asks the library to delete
-// the entry; onto a layer that can take it, the entry goes into that layer (one undo step); elsewhere it goes on
-// the desk at the drop point. A record of another size is an internal fault.
+// the entry; onto a layer that can take it (shown, unlocked), the entry goes into that layer (one undo step);
+// elsewhere, a hidden or locked layer's icon too, it goes on the desk at the drop point. A record of another size
+// is an internal fault.
 plat::OSStatus dropLibraryRecord(HWND, const plat::DropRequest& r, const plat::DragFlavour& f, int x, int y) {
     if (f.data.size() != size_t(kBibEntrySize)) {
         UTIL_ModuleError("Layer", __LINE__);
@@ -617,9 +618,8 @@ plat::OSStatus dropLibraryRecord(HWND, const plat::DropRequest& r, const plat::D
     BIBOBJECT e;
     if (!r.fromThisProgram || !ObjectBib_LoadedEntryOfRecord(f.data, &e)) return plat::dragNotAcceptedErr;
     DeskObject o;
-    if (LAYER* l = LAY_LayerAt(x, y)) {
-        if ((l->wFlags & (LAYER_VISIBLE | LAYER_LOCKED | LAYER_TEMPLOCKED | LAYER_ICONHIDDEN)) != LAYER_VISIBLE)
-            return plat::dragNotAcceptedErr;
+    LAYER* l = LAY_LayerAt(x, y);
+    if (l && (l->wFlags & (LAYER_VISIBLE | LAYER_LOCKED | LAYER_TEMPLOCKED | LAYER_ICONHIDDEN)) == LAYER_VISIBLE) {
         ObjOnDesk_Make(&o, kSourceBOBJ, &e, kBibEntrySize, y, x, kOriginBIBI, 0, 0);
         if (ObjOnDesk_ExtractBIBOToLayer(&o, nullptr, l->iNum, true)) redrawDrawing();
         ObjOnDesk_PurgeBlocks(&o);
