@@ -194,6 +194,8 @@ win_gone() {
 
 win_focus() {
   xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus "$1" 2>/dev/null
+  # Until the window manager has given it the keyboard (3 s at most: some windows take it through a child).
+  for _ in $(seq 1 30); do [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && break; sleep 0.1; done
   sleep 0.3
 }
 
@@ -409,8 +411,14 @@ modal_wait() {
     now=$(modal_count "$1")
     if [ "$now" -gt "$before" ]; then
       modal_seen[$1]=$now
-      # The window of that title that is shown now (the last one made).
-      modal=$(xdotool search --onlyvisible --name "^($1)\$" 2>/dev/null | tail -1)
+      # The window of that title that is shown now (the last one made). The hook logs it as it is shown; a loaded
+      # X server may map it a moment later.
+      modal=""
+      for _ in $(seq 1 100); do
+        modal=$(xdotool search --onlyvisible --name "^($1)\$" 2>/dev/null | tail -1)
+        [ -n "$modal" ] && break
+        sleep 0.05
+      done
       return 0
     fi
     sleep 0.1
