@@ -109,7 +109,9 @@ OSStatus TrackDrag(const DragRequest& request) {
         drag->setPixmap(pix);
         drag->setHotSpot(QPoint(-request.offsetX, -request.offsetY));
     }
-    Qt::DropAction a = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+    // Every action is offered: the system turns the keys held into one (Alt, the Option key of Option-drags, into a
+    // link), and a drag whose action the source does not offer could never be dropped.
+    Qt::DropAction a = drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction);
     QPoint end = QCursor::pos();
     g_dragEnd = PointF{double(end.x()), double(end.y())};
     return a == Qt::IgnoreAction ? userCanceledErr : noErr;

@@ -953,6 +953,61 @@ void ListSetRowDrags(Control* c, bool drags, bool takes) {
     }
 }
 
+namespace {
+// Starts drags of a list's rows out of the list: the press is remembered, the move that goes beyond the drag
+// distance hands the row to the owner.
+class RowDragOutFilter : public QObject {
+public:
+    RowDragOutFilter(QListWidget* l, std::function<void(int)> start) : QObject(l), list_(l), start_(std::move(start)) {}
+    void setStart(std::function<void(int)> start) { start_ = std::move(start); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (!start_) return false;
+        if (e->type() == QEvent::MouseButtonPress) {
+            auto* m = static_cast<QMouseEvent*>(e);
+            QListWidgetItem* it = m->button() == Qt::LeftButton ? list_->itemAt(m->position().toPoint()) : nullptr;
+            row_ = it ? list_->row(it) : -1;
+            down_ = m->position().toPoint();
+        } else if (e->type() == QEvent::MouseButtonRelease) {
+            row_ = -1;
+        } else if (e->type() == QEvent::MouseMove && row_ >= 0) {
+            auto* m = static_cast<QMouseEvent*>(e);
+            if (!(m->buttons() & Qt::LeftButton)) {
+                row_ = -1;
+                return false;
+            }
+            if ((m->position().toPoint() - down_).manhattanLength() < QApplication::startDragDistance()) return true;
+            const int row = row_;
+            row_ = -1;
+            if (row < list_->count() && !list_->item(row)->isSelected()) list_->setCurrentRow(row);
+            std::function<void(int)> start = start_;  // the drag may change the filter's function
+            start(row);
+            return true;  // the list's own handling of the move (a rubber band of rows) is not wanted
+        }
+        return false;
+    }
+
+private:
+    QListWidget* list_;
+    std::function<void(int)> start_;
+    int row_ = -1;
+    QPoint down_;
+};
+}  // namespace
+
+void ListSetRowDragOut(Control* c, std::function<void(int row)> start) {
+    QListWidget* l = listOf(c);
+    if (!l) return;
+    if (auto* f = l->viewport()->findChild<RowDragOutFilter*>(QString(), Qt::FindDirectChildrenOnly)) {
+        f->setStart(std::move(start));
+        return;
+    }
+    auto* f = new RowDragOutFilter(l, std::move(start));
+    f->setParent(l->viewport());
+    l->viewport()->installEventFilter(f);
+}
+
 std::vector<int> ListSelectedRows(const Control* c) {
     std::vector<int> out;
     for (int r = 0; r < ListRowCount(c); ++r)

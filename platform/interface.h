@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,10 @@ void ListEndEditing(Control* c);  // takes the text being typed, as a click else
 // the rows are the source list's selected rows. Nothing moves by itself.
 void ListSetRowDrags(Control* c, bool drags, bool takes);
 constexpr uint32_t kListPartDrop = 4;
+// A list whose rows are dragged out to other windows: a press on a row moved beyond the system's drag distance
+// selects that row (the list tells its owner as for a click) and calls `start` with it, once per press; the caller
+// runs the drag (TrackDrag). An empty function stops it.
+void ListSetRowDragOut(Control* c, std::function<void(int row)> start);
 constexpr uint32_t kParamDropSource = FourCC("dsig");
 constexpr uint32_t kParamDropRow = FourCC("drow");
 constexpr uint32_t kParamDropBelow = FourCC("dbel");

@@ -20,6 +20,8 @@
 #include "model/heap.h"
 #include "model/hierarchy.h"
 #include "model/layer.h"
+#include "managers/desk.h"
+#include "managers/objectbib.h"
 #include "managers/objectbloctab.h"
 #include "managers/objectmanager.h"
 #include "dimensions/cotation.h"
@@ -39,6 +41,10 @@
 #include "view/objcheck.h"
 #include "view/undo.h"
 #include "windowing/dialog.h"
+#include "managers/layerwin.h"
+#include "platform/events.h"
+#include "platform/system.h"
+#include "windowing/drag.h"
 #include "windowing/msgbox.h"
 #include "windowing/sound.h"
 #include "windowing/statusbar.h"
@@ -63,6 +69,32 @@ bool FindChunk(const std::vector<uint8_t>& doc, uint32_t tag, CHUNK* out)
             return true;
         }
     return false;
+}
+
+// The blocks of the document's "BLOC" chunks (each a big-endian size, then a stored desk object), in file order;
+// a chunk that holds no block is passed over, an empty one ends them. The caller purges their payloads.
+std::vector<DeskObject> DocumentBlocks(const std::vector<uint8_t>& doc)
+{
+    std::vector<DeskObject> out;
+    DOCSOURCE in{doc.data(), doc.size(), 0};
+    CHUNK c;
+    if (Chunk_Next(in, &c) != CHUNK_OK)
+        return out;
+    while (Chunk_Next(in, &c) == CHUNK_OK) {
+        if (c.tag != BLOC)
+            continue;
+        if (c.length < 4)
+            break;
+        const uint32_t size = Endian_GetBE32(c.payload);
+        DeskObject o;
+        if (size > c.length - 4 || !ObjOnDesk_DeSerialize(c.payload + 4, size, &o))
+            continue;
+        if (o.kind == kDeskBLOK)
+            out.push_back(o);
+        else
+            ObjOnDesk_PurgeBlocks(&o);
+    }
+    return out;
 }
 
 std::string MacRoman(const std::string& utf8)
@@ -302,6 +334,7 @@ int File_Merge_PrepareBytes(FILEMERGEDATA* d, std::vector<uint8_t> bytes)
     d->document = std::move(bytes);
     d->rows.clear();
     d->rowLayers.clear();
+    d->blocks.clear();
     d->combinations.clear();
     d->bPreviewShown = 0;
     d->bConvertUnits = 1;
@@ -380,6 +413,13 @@ int File_Merge_PrepareBytes(FILEMERGEDATA* d, std::vector<uint8_t> bytes)
         } else if (c.tag == LYCB) {
             d->combinations = Combinations(c);
         }
+    }
+    for (const DeskObject& block : DocumentBlocks(doc)) {
+        char name[40] = {};
+        ObjOnDesk_GetObjectName(&block, name);
+        d->blocks.emplace_back(name);
+        DeskObject o = block;
+        ObjOnDesk_PurgeBlocks(&o);
     }
     d->povPreview.dwFlags &= ~uint32_t(0x8);
     d->iCurUnitCode = iWorldUnitCode;
@@ -512,14 +552,26 @@ int File_Merge_MergeLayers(FILEMERGEDATA* d, const std::vector<int>& rows)
 
 // ---- Preview.
 
-int File_Merge_PreviewLayer(FILEMERGEDATA* d, int row)
+namespace {
+
+// Working layer 0 emptied for a new preview, none shown meanwhile; null when there is none.
+LAYER* EmptyPreview(FILEMERGEDATA* d)
 {
     LAYER* work = pLayer ? pLayer[LAYER_SLOT_WORKING] : nullptr;
     d->bPreviewShown = 0;
     d->szPreviewName[0] = 0;
+    if (work)
+        LAY_HandleDispose(work);
+    return work;
+}
+
+}  // namespace
+
+int File_Merge_PreviewLayer(FILEMERGEDATA* d, int row)
+{
+    LAYER* work = EmptyPreview(d);
     if (!work)
         return 0;
-    LAY_HandleDispose(work);
     if (row < 0 || size_t(row) >= d->rowLayers.size())
         return 0;
     const int number = d->rowLayers[size_t(row)];
@@ -542,6 +594,75 @@ int File_Merge_PreviewLayer(FILEMERGEDATA* d, int row)
         d->flPreviewViewScale = d->flDocViewScale;
     }
     return 1;
+}
+
+bool File_Merge_ExtractBloc(const std::vector<uint8_t>& document, const std::string& name, DeskObject* out)
+{
+    bool found = false;
+    for (DeskObject& block : DocumentBlocks(document)) {
+        char held[40] = {};
+        ObjOnDesk_GetObjectName(&block, held);
+        if (!found && name == held) {
+            *out = block;
+            found = true;
+        } else {
+            ObjOnDesk_PurgeBlocks(&block);
+        }
+    }
+    return found;
+}
+
+int File_Merge_PreviewBlock(FILEMERGEDATA* d, int row)
+{
+    LAYER* work = EmptyPreview(d);
+    if (!work)
+        return 0;
+    DeskObject block;
+    if (row < 0 || size_t(row) >= d->blocks.size() || !File_Merge_ExtractBloc(d->document, d->blocks[size_t(row)], &block))
+        return 0;
+    BIBOBJECT entry;
+    const bool read = ObjOnDesk_LibraryObject(&block, &entry) && ObjectBib_ReadIntoLayer(entry, work) == 1;
+    ObjOnDesk_PurgeBlocks(&block);
+    if (!read)
+        return 0;
+    // Drawn as the library's pictures are, in the current layer's colour and pen.
+    work->wFlags |= LAYER_VISIBLE;
+    if (pLayerCur)
+        TakeHeaderStyle(work, *pLayerCur);
+    std::snprintf(d->szPreviewName, sizeof d->szPreviewName, "%s", d->blocks[size_t(row)].c_str());
+    d->bPreviewShown = 1;
+    return 1;
+}
+
+
+int File_Merge_MergeBlocks(FILEMERGEDATA* d, const std::vector<int>& rows)
+{
+    DESK* desk = ObjOnDesk_LayerDesk();
+    int made = 0;
+    for (int row : rows) {
+        DeskObject block;
+        if (row < 0 || size_t(row) >= d->blocks.size() || !File_Merge_ExtractBloc(d->document, d->blocks[size_t(row)], &block))
+            continue;
+        const int held = ObjOnDesk_FindBlock(desk, d->blocks[size_t(row)].c_str());
+        if (held >= 0) {
+            ObjOnDesk_BlockClashNotice(LS(746), d->blocks[size_t(row)].c_str());
+            ObjOnDesk_InvalIcon(&desk->objects[size_t(held)], desk);
+            ObjOnDesk_Delete(held, desk);
+        }
+        block.x = block.y = 1;  // the desk's top-left corner
+        DeskObject* added = ObjOnDesk_Add(block, desk);
+        pObjOnDeskSelect = added;
+        ObjOnDesk_InvalIcon(added, desk);
+        ++made;
+    }
+    if (made > 0) {
+        bDisplayBlocksOnDesk = 1;
+        File_FileNeedSave(1);
+        ObjectBib_Block_UpdateFromExternalCommand(1);
+        if (desk->window)
+            plat::InvalidateWindow(desk->window);
+    }
+    return made;
 }
 
 namespace {
@@ -766,7 +887,76 @@ void UndoGroup(FILEMERGEDATA* d)
     Control_SetState(Ctl(d->window, "Cani"), d->iNbInsertActions > 0);
 }
 
-void OnCommand(FILEMERGEDATA* d, uint32_t sig)
+int16_t g_lastTab = 1;  // the tab shown last (1 layers, 3 blocks), kept between dialogs
+
+std::vector<int> SelectedBlocks(HWND w) { return plat::ListSelectedRows(Ctl(w, "List", 2)); }
+
+void ShowBlockPreview(FILEMERGEDATA* d)
+{
+    const std::vector<int> rows = SelectedBlocks(d->window);
+    File_Merge_PreviewBlock(d, rows.empty() ? -1 : rows[0]);
+    Static_SetTextCtrl(Ctl(d->window, "LNam"), d->bPreviewShown ? d->szPreviewName : "");
+    FramePreview(d);
+}
+
+// A tab shown: the preview dropped, the merge offered when the tab's list has a selection.
+void ShowTab(FILEMERGEDATA* d, int tab)
+{
+    HWND w = d->window;
+    d->tab = tab;
+    g_lastTab = int16_t(tab);
+    plat::SetControlValue(Ctl(w, "GTab"), tab == 3 ? 2 : 1);
+    if (pLayer && pLayer[LAYER_SLOT_WORKING]) LAY_HandleDispose(pLayer[LAYER_SLOT_WORKING]);
+    d->bPreviewShown = 0;
+    Static_SetTextCtrl(Ctl(w, "LNam"), "");
+    if (tab == 3) ShowBlockPreview(d);
+    else ShowPreview(d);
+    Control_SetState(Ctl(w, "OK__"), !(tab == 3 ? SelectedBlocks(w) : SelectedRows(w)).empty());
+}
+
+// A press on the preview drags what it shows out: a block of the blocks tab as its stored desk object ('BLOB'),
+// a layer of the layers tab as a library object ('PKOB') named after its row; the layer window's desk takes both.
+void DragPreview(FILEMERGEDATA* d, plat::Control* view)
+{
+    LAYER* work = pLayer ? pLayer[LAYER_SLOT_WORKING] : nullptr;
+    if (!d->bPreviewShown || !work || work->iNbNode == 0)
+        return;
+    std::vector<uint8_t> data;
+    uint32_t flavour = 0;
+    if (d->tab == 3) {
+        DeskObject block;
+        if (!File_Merge_ExtractBloc(d->document, d->szPreviewName, &block))
+            return;
+        data = ObjOnDesk_Serialize(&block);
+        ObjOnDesk_PurgeBlocks(&block);
+        flavour = plat::FourCC("BLOB");
+    } else {
+        BIBOBJECT entry;
+        uint8_t pov[kPovSize] = {};
+        POV_LiveToStored(d->povPreview, nullptr, pov);
+        ObjectBib_InitRecord(&entry, d->szPreviewName, kBibKindObject, d->bConvertUnits ? d->iDocUnitCode : iWorldUnitCode,
+                             d->flDocViewScale, pov);
+        entry.rec.pov.layerCount = 0;
+        entry.rec.pov.layerListSlot = 0;
+        entry.rec.pov.value260 = 506;
+        if (!ObjectBib_LayerToEntryModel(work, &entry))
+            return;
+        data = ObjectBib_ObjectSerialize(entry);
+        flavour = plat::FourCC("PKOB");
+    }
+    if (data.empty())
+        return;
+    UTIL_DragWithControlImage(d->window, view, flavour, data.data(), data.size());
+    if (hwndLayer) plat::InvalidateWindow(hwndLayer);
+}
+
+void PreviewMouse(plat::Control* view, plat::PaneMouse kind, plat::PointF, uint32_t button, uint32_t, void* user)
+{
+    if (kind == plat::PaneMouse::Down && button == 1)
+        DragPreview(static_cast<FILEMERGEDATA*>(user), view);
+}
+
+void OnCommand(FILEMERGEDATA* d, uint32_t sig, int id)
 {
     HWND w = d->window;
     auto is = [sig](const char (&s)[5]) { return sig == plat::FourCC(s); };
@@ -780,6 +970,16 @@ void OnCommand(FILEMERGEDATA* d, uint32_t sig)
         UndoGroup(d);
     } else if (d->organizer && is("Chek")) {
         d->bCheckLayers = Button_GetCheckCtl(Ctl(w, "Chek")) ? 1 : 0;
+    } else if (is("OK__") && d->tab == 3) {
+        if (SelectedBlocks(w).empty()) return;
+        d->iResult = 4;
+        UTIL_EndModalDialog(w, 4);
+    } else if (is("GTab")) {
+        const int tab = plat::GetControlValue(Ctl(w, "GTab")) == 2 ? 3 : 1;
+        if (tab != d->tab) ShowTab(d, tab);
+    } else if (is("List") && id == 2) {
+        Control_SetState(Ctl(w, "OK__"), !SelectedBlocks(w).empty());
+        ShowBlockPreview(d);
     } else if (is("OK__")) {
         if (SelectedRows(w).empty() || !AcceptTarget(d)) return;
         d->bConvertUnits = Button_GetCheckCtl(Ctl(w, "Conv")) ? 1 : 0;
@@ -818,7 +1018,8 @@ void OnCommand(FILEMERGEDATA* d, uint32_t sig)
 
 plat::OSStatus MergeHandler(plat::HandlerCall*, plat::Event& e, void* user)
 {
-    OnCommand(static_cast<FILEMERGEDATA*>(user), e.value<uint32_t>(plat::kParamControlSignature));
+    OnCommand(static_cast<FILEMERGEDATA*>(user), e.value<uint32_t>(plat::kParamControlSignature),
+              int(e.value<uint32_t>(plat::kParamControlId)));
     return plat::noErr;
 }
 
@@ -849,8 +1050,12 @@ void FillDialog(FILEMERGEDATA* d, const std::string& pathUtf8)
     ControlRef grup = Ctl(w, "Grup");
     for (const FILEMERGEDATA::COMBINATION& comb : d->combinations) ComboBox_AddString(grup, comb.name.c_str());
     plat::SetControlValue(grup, 1);
-    plat::SetUserPaneProcs(Ctl(w, "View"), PaintPreview, nullptr, d);
+    plat::SetUserPaneProcs(Ctl(w, "View"), PaintPreview, d->organizer ? nullptr : PreviewMouse, d);
     plat::SetKeyboardFocus(w, Ctl(w, "From"));
+    if (ControlRef blocks = Ctl(w, "List", 2)) {
+        for (const std::string& name : d->blocks) plat::ListInsertRow(blocks, -1, {plat::MacRomanToUtf8(name)});
+        ShowTab(d, g_lastTab == 3 ? 3 : 1);
+    }
 }
 
 }  // namespace
@@ -880,11 +1085,14 @@ void File_Merge(const FSRef* file)
     if (hwndDraw) CenterDialog(w, hwndDraw);
     UTIL_ShowModalDialog(w, true);
     const std::vector<int> rows = SelectedEntries(&d);
+    const std::vector<int> blocks = SelectedBlocks(w);
     plat::SetUserPaneProcs(Ctl(w, "View"), nullptr, nullptr, nullptr);
     UTIL_CloseModalDialog(w, true);
     d.window = nullptr;
     if (pLayer && pLayer[LAYER_SLOT_WORKING]) LAY_HandleDispose(pLayer[LAYER_SLOT_WORKING]);
     d.bPreviewShown = 0;
+    if (d.iResult == 4)
+        File_Merge_MergeBlocks(&d, blocks);
     if (d.iResult != 1)
         return;
     if (File_Merge_MergeLayers(&d, rows) != 0) {

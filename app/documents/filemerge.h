@@ -17,6 +17,7 @@
 #include "windowing/window.h"
 
 struct LAYER;
+struct DeskObject;
 
 // The dialog's record, kept for the life of the dialog.
 struct FILEMERGEDATA {
@@ -24,7 +25,7 @@ struct FILEMERGEDATA {
     int iDocUnitCode = 3;          // unit code of the other document (fourth value of its "CVAR" chunk)
     int iCurUnitCode = 3;          // iWorldUnitCode when the dialog opened
     std::vector<uint8_t> document; // the other document, plain native bytes
-    int iResult = 2;               // 1 merge layers, 2 cancel
+    int iResult = 2;               // 1 merge layers, 2 cancel, 4 merge blocks
     float flDocViewScale = 1.0f;   // the other document's dimension view scale ("CTSC")
     float flPreviewViewScale = 1.0f;
     POV povPreview{};              // camera of the preview, from the document's current point of view
@@ -43,6 +44,9 @@ struct FILEMERGEDATA {
         std::vector<int> layers;
     };
     std::vector<COMBINATION> combinations;
+    // The other document's blocks (its "BLOC" chunks), by name, in file order.
+    std::vector<std::string> blocks;
+    int tab = 1;                   // the tab shown: 1 layers, 3 blocks
     std::string headerLine;        // "Document ... written by ... version ..."
     HWND window = nullptr;
     // The rows the list shows, as indices of `rows` (all of them for the merge; those not yet moved back for the
@@ -75,6 +79,15 @@ int File_Merge_ExtractDocumentRevision(const std::vector<uint8_t>& document);  /
 bool File_Merge_ExtractLayerHeader(const std::vector<uint8_t>& document, int number, LAYER* header);
 // The big-endian bloc of layer `number` (the "GEOM" chunk whose bloc belongs to it); empty when absent.
 std::vector<uint8_t> File_Merge_ExtractLayer(const std::vector<uint8_t>& document, int number);
+
+// The first block of that name among the document's "BLOC" chunks, as a desk object (its payload owned by the
+// caller: ObjOnDesk_PurgeBlocks); false when the document holds none.
+bool File_Merge_ExtractBloc(const std::vector<uint8_t>& document, const std::string& name, DeskObject* out);
+// The blocks of rows `rows` of the block list onto the layer window's desk, in list order; a block whose name the
+// desk holds already replaces it, after a notice. Returns the number of blocks put on the desk.
+int File_Merge_MergeBlocks(FILEMERGEDATA* data, const std::vector<int>& rows);
+// The preview of the block of row `row` in working layer 0 (cleared when row is -1). 1 when it is shown.
+int File_Merge_PreviewBlock(FILEMERGEDATA* data, int row);
 
 // The merge itself (the dialog's OK on its layers): the rows' layers in list order, with the record's options.
 // Returns the number of layers merged; -1 when no layer number was free for one of them (after a message; the

@@ -9,6 +9,7 @@
 #include "drawing/drawwin.h"
 #include "managers/desk.h"
 #include "managers/objectbib.h"
+#include "managers/objectbibtab.h"
 #include "platform/windows.h"
 #include "windowing/toolbar.h"
 #include "model/bloc.h"
@@ -109,6 +110,10 @@ int16_t DRAW_DragReceiveProc(HWND window, void* refCon, void* drag) {
                 ObjOnDesk_DropTaken();
                 result = kAccepted;
             }
+        } else if (f.type == plat::FourCC("BOBJ")) {
+            // A row of the object library's list: its entry into the current layer, put down by the next click.
+            if (request->insideSender) continue;
+            if (ObjectBib_DropRecordOnDrawing(f.data)) result = kAccepted;
         } else if (f.type == plat::FourCC("hfs ")) {
             if (openDroppedFile(std::string(f.data.begin(), f.data.end())) == 0) return kAccepted;
         }

@@ -238,6 +238,27 @@ void ObjOnDesk_GetObjectName(const DeskObject* o, char* name) {
     std::snprintf(name, 40, "%.39s", from);
 }
 
+int ObjOnDesk_FindBlock(const DESK* desk, const char* name) {
+    if (!desk || !name) return -1;
+    for (size_t i = 0; i < desk->objects.size(); ++i) {
+        if (desk->objects[i].kind != kDeskBLOK) continue;
+        char held[40] = {};
+        ObjOnDesk_GetObjectName(&desk->objects[i], held);
+        if (std::strncmp(held, name, 39) == 0) return int(i);
+    }
+    return -1;
+}
+
+void ObjOnDesk_BlockClashNotice(const char* headline, const char* name) {
+    char line[100];
+    std::snprintf(line, sizeof line, "%.39s: %.39s", name ? name : "", LS(505));
+    HWND box = MessageBlackBox(1, hwndDraw, headline, line);
+    Sound(11);
+    if (box)
+        plat::InstallTimer(1.0, 0, [](plat::TimerRef, void* b) { MessageBlackBox(0, static_cast<HWND>(b), nullptr, nullptr); },
+                           box);
+}
+
 bool ObjOnDesk_SetObjectName(DeskObject* o, const char* typed) {
     if (!o || !o->payload || !typed) return false;
     if (o->kind == kDeskPALO) {

@@ -100,6 +100,11 @@ void ObjOnDesk_FreeExternalPtrsOfPictPoolEntry(PICTPOOLENTRY* entry);
 
 // The display name, at most 39 characters, into name (40 bytes); unchanged for a kind without one.
 void ObjOnDesk_GetObjectName(const DeskObject* object, char* name);
+// The desk's block of that name (exact case): its index, -1 when the desk holds none.
+int ObjOnDesk_FindBlock(const DESK* desk, const char* name);
+// The notice that the desk holds a block of that name already: the headline and "name: ..." over the drawing
+// window for a second, with a beep.
+void ObjOnDesk_BlockClashNotice(const char* headline, const char* name);
 // Renames the object. An image whose file exists is renamed on disk too, inside its folder only, together with the
 // textures and image dimensions that name it. False when the name cannot be taken (empty once cleaned, or a file
 // of that name is already there); the object is then unchanged.

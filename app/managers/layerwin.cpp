@@ -15,7 +15,9 @@
 #include "managers/layerinfo.h"
 #include "managers/layerpreview.h"
 #include "managers/objectbib.h"
+#include "managers/objectbibtab.h"
 #include "managers/objectbloctab.h"
+#include "managers/objectmanager.h"
 #include "drawing/drop.h"
 #include "model/block.h"
 #include "platform/drag.h"
@@ -589,6 +591,77 @@ plat::OSStatus dropLibraryObject(HWND, const plat::DropRequest& r, const plat::D
     return plat::noErr;
 }
 
+// A row of the object library's list (its entry's 504-byte record): into the trash it asks the library to delete
+// the entry; onto a layer that can take it (shown, unlocked), the entry goes into that layer (one undo step);
+// elsewhere, a hidden or locked layer's icon too, it goes on the desk at the drop point. A record of another size
+// is an internal fault.
+plat::OSStatus dropLibraryRecord(HWND, const plat::DropRequest& r, const plat::DragFlavour& f, int x, int y) {
+    if (f.data.size() != size_t(kBibEntrySize)) {
+        UTIL_ModuleError("Layer", __LINE__);
+        return plat::dragNotAcceptedErr;
+    }
+    if (inRect(trashRect(), x, y)) {
+        if (pPoubelleMemo) return plat::dragNotAcceptedErr;
+        if (hwndObjectManager) ForwardMessage(hwndObjectManager, kEventClassNTFY, kNTFY_Refresh, 1042, 0, 0);
+        return plat::noErr;
+    }
+    BIBOBJECT e;
+    if (!r.fromThisProgram || !ObjectBib_LoadedEntryOfRecord(f.data, &e)) return plat::dragNotAcceptedErr;
+    DeskObject o;
+    LAYER* l = LAY_LayerAt(x, y);
+    if (l && (l->wFlags & (LAYER_VISIBLE | LAYER_LOCKED | LAYER_TEMPLOCKED | LAYER_ICONHIDDEN)) == LAYER_VISIBLE) {
+        ObjOnDesk_Make(&o, kSourceBOBJ, &e, kBibEntrySize, y, x, kOriginBIBI, 0, 0);
+        if (ObjOnDesk_ExtractBIBOToLayer(&o, nullptr, l->iNum, true)) redrawDrawing();
+        ObjOnDesk_PurgeBlocks(&o);
+        return plat::noErr;
+    }
+    DESK* d = ObjOnDesk_LayerDesk();
+    ObjOnDesk_Make(&o, kSourceBOBJ, &e, kBibEntrySize, y, x, kOriginBIBI, 0, 0);
+    bDisplayObjsOnDesk = 1;
+    ObjOnDesk_InvalIcon(ObjOnDesk_Add(o, d), d);
+    return plat::noErr;
+}
+
+// A block offered by the merge dialog (its stored desk object): onto the trash or a layer icon refused; elsewhere
+// it goes on the desk at the drop point, unless the desk holds a block of that name already (a notice says so and
+// the drop is refused).
+plat::OSStatus dropMergedBlock(HWND, const plat::DropRequest& r, const plat::DragFlavour& f, int x, int y) {
+    if (!r.fromThisProgram || inRect(trashRect(), x, y) || LAY_LayerAt(x, y)) return plat::dragNotAcceptedErr;
+    DeskObject block;
+    if (!ObjOnDesk_DeSerialize(f.data.data(), f.data.size(), &block)) return plat::dragNotAcceptedErr;
+    if (block.kind != kDeskBLOK) {
+        ObjOnDesk_PurgeBlocks(&block);
+        return plat::dragNotAcceptedErr;
+    }
+    DESK* d = ObjOnDesk_LayerDesk();
+    char name[40] = {};
+    ObjOnDesk_GetObjectName(&block, name);
+    if (ObjOnDesk_FindBlock(d, name) >= 0) {
+        ObjOnDesk_PurgeBlocks(&block);
+        ObjOnDesk_BlockClashNotice(LS(735), name);
+        return plat::dragNotAcceptedErr;
+    }
+    block.x = int16_t(x), block.y = int16_t(y);
+    bDisplayBlocksOnDesk = 1;
+    ObjOnDesk_InvalIcon(ObjOnDesk_Add(block, d), d);
+    File_FileNeedSave(1);
+    ObjectBib_Block_UpdateFromExternalCommand(1);
+    return plat::noErr;
+}
+
+// A palette of the palette editor: a palette object of its colours on the desk at the drop point. Data that holds
+// no palette passes the drop on.
+plat::OSStatus dropPalette(HWND, const plat::DropRequest&, const plat::DragFlavour& f, int x, int y) {
+    PALETTE* p = Pal_FromDragData(f.data.data(), f.data.size());
+    if (!p) return 1;
+    DESK* d = ObjOnDesk_LayerDesk();
+    DeskObject o;
+    ObjOnDesk_Make(&o, kSourcePLET, p, int32_t(sizeof(PALETTE)), y, x, kOriginPALI, 0, 0);
+    bDisplayPalsOnDesk = 1;
+    ObjOnDesk_InvalIcon(ObjOnDesk_Add(o, d), d);
+    return plat::noErr;
+}
+
 // One toolbar button (while the toolbars are customised): a copy of it goes on the desk at the drop point.
 plat::OSStatus dropButton(HWND, const plat::DropRequest& r, const plat::DragFlavour& f, int x, int y) {
     TBButton b;
@@ -640,6 +713,9 @@ const DROPCASE kDropCases[] = {
     {plat::FourCC("BUTN"), dropButton},
     {plat::FourCC("COMB"), dropButton},
     {plat::FourCC("ATOB"), dropToolbar},
+    {plat::FourCC("BOBJ"), dropLibraryRecord},
+    {plat::FourCC("KLUT"), dropPalette},
+    {plat::FourCC("BLOB"), dropMergedBlock},
 };
 
 }  // namespace
@@ -669,11 +745,13 @@ plat::OSStatus LAY_DragReceiveProc(HWND w, const plat::DropRequest& r) {
     if (bActionEnCours || r.flavours.empty()) return plat::dragNotAcceptedErr;
     Point p{int16_t(std::lround(r.location.y)), int16_t(std::lround(r.location.x))};
     ScreenToClient(w, &p);
-    // The first flavour the table knows decides; the others a drag carries beside it (pictures, texts) pass.
+    // The first flavour the table knows decides (a case that passes, answering 1, leaves it to the next one); the
+    // others a drag carries beside it (pictures, texts) pass.
     for (const plat::DragFlavour& f : r.flavours)
         for (const DROPCASE& c : kDropCases)
             if (c.flavour == f.type) {
                 const plat::OSStatus result = c.take(w, r, f, p.h, p.v);
+                if (result == 1) break;
                 if (result == plat::noErr) RedrawWindow(w, nullptr, 0, 6);
                 return result;
             }
@@ -684,7 +762,7 @@ plat::OSStatus LAY_DragReceiveProc(HWND w, const plat::DropRequest& r) {
 plat::OSStatus LAY_TrackDragProc(int message, HWND w, const plat::DropRequest& r) {
     bool desky = false;
     for (const plat::DragFlavour& f : r.flavours)
-        for (const char* k : {"PKOB", "BKOB", "PKOL", "MODK", "OODK"}) desky = desky || f.type == plat::FourCCFromText(k);
+        for (const char* k : {"PKOB", "BKOB", "PKOL", "MODK", "OODK", "BOBJ"}) desky = desky || f.type == plat::FourCCFromText(k);
     if (!r.fromThisProgram || !desky) return plat::noErr;
     if (message != plat::kDragTrackingInWindow) {
         if (message == plat::kDragTrackingLeaveWindow) unframeDragTarget();

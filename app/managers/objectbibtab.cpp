@@ -10,6 +10,8 @@
 
 #include "display/scene.h"
 #include "drawing/drawwin.h"
+#include "interactive/constools.h"
+#include "interactive/script.h"
 #include "managers/objectbib.h"
 #include "managers/objectmanager.h"
 #include "model/layer.h"
@@ -48,6 +50,8 @@ std::vector<BIBLISTENTRY> g_rows;
 // The libraries of the popup, full paths in menu order.
 std::vector<std::string> g_libraries;
 int g_edit = 0;  // the command that opened the edit zone
+
+void dragRow(int row);
 
 ControlRef ctl(const char (&sig)[5])
 {
@@ -881,6 +885,8 @@ void ObjectBib_Object_OnInitDialog()
         plat::SetControlText(w, "");
         plat::SetUserPaneProcs(w, paintWell, wellPress, nullptr);
     }
+    if (ControlRef l = ctl("BLst"))
+        plat::ListSetRowDragOut(l, dragRow);
     showSettings();
     editZone(false);
     showWell();
@@ -997,6 +1003,50 @@ void ObjectBibTab_OnCommand(int id, int code)
     }
 }
 
+namespace {
+
+// Drags the loaded entry with the well's picture under the pointer, the entry's record (`recordOnly`) or its whole
+// stored form under `flavour`. An entry without a picture gets one of the well's size for the drag (so that what it
+// becomes on a desk shows it), dropped again afterwards.
+void dragLoadedEntry(ControlRef well, uint32_t flavour, bool recordOnly)
+{
+    const plat::Rect b = plat::GetControlBounds(well);
+    const OBJECTBIBREC stored = ob.rec;
+    const uint32_t offset = dwCurObjectOffset;
+    const bool madePicture = !Bib_HasPicture(ob) &&
+                             ObjectBib_ObjectCreatePicture(std::max(1, b.right - b.left), std::max(1, b.bottom - b.top), &ob);
+    std::vector<uint8_t> payload = ObjectBib_ObjectSerialize(ob);
+    if (recordOnly)
+        payload.resize(kBibEntrySize);
+    UTIL_DragWithControlImage(hwndObjectManager, well, flavour, payload.data(), payload.size());
+    if (madePicture && bObjectLoaded && dwCurObjectOffset == offset) {
+        ob.rec = stored;
+        ob.picture.clear();
+    }
+}
+
+// A row of the list dragged out: the row's entry loaded (as its click does), then its record ('BOBJ', the stored
+// 504 bytes) dragged; the receivers take the entry's part from the loaded entry that record names.
+void dragRow(int row)
+{
+    if (row < 0 || row >= int(g_rows.size()) || !hwndObjectManager)
+        return;
+    if (!bObjectLoaded || dwCurObjectOffset != g_rows[size_t(row)].offset)
+        loadRow(row);
+    if (!bObjectLoaded || !ObjectBib_Object_GetValue())
+        return;
+    if (ob.model.empty()) {
+        Sound(1);
+        return;
+    }
+    ControlRef well = ctl("BWel");
+    if (!well)
+        return;
+    dragLoadedEntry(well, plat::FourCC("BOBJ"), true);
+}
+
+}  // namespace
+
 void ObjectBib__Object_OnDragStart(ControlRef well)
 {
     if (!bObjectLoaded || !well || !hwndObjectManager)
@@ -1005,22 +1055,29 @@ void ObjectBib__Object_OnDragStart(ControlRef well)
         Sound(1);
         return;
     }
-    const plat::Rect b = plat::GetControlBounds(well);
-    DragImage image;
-    image.width = std::max(1, b.right - b.left);
-    image.height = std::max(1, b.bottom - b.top);
-    if (plat::PixelMap* picture = plat::RenderControl(well)) {
-        image.width = plat::PixelMapWidth(picture);
-        image.height = plat::PixelMapHeight(picture);
-        image.rgba = plat::PixelMapRGBA(picture);
-        plat::DisposePixelMap(picture);
-    }
-    const std::vector<uint8_t> payload = ObjectBib_ObjectSerialize(ob);
-    plat::Event down(plat::kEventClassMouse, plat::kEventMouseDown);
-    const plat::PointF at = plat::GetGlobalMouse();
-    down.set(plat::kParamMouseLocation, at);
-    Point topLeft{b.top, b.left};
-    Rect rect{b.top, b.left, b.bottom, b.right};
-    UTIL_MyDoDragWithCGImage(down, hwndObjectManager, &topLeft, &image, &rect, nullptr, plat::FourCC("PKOL"),
-                             payload.data(), payload.size(), nullptr, 0, true);
+    dragLoadedEntry(well, plat::FourCC("PKOL"), false);
+}
+
+bool ObjectBib_LoadedEntryOfRecord(const std::vector<uint8_t>& record, BIBOBJECT* out)
+{
+    if (!bObjectLoaded || record.size() != size_t(kBibEntrySize))
+        return false;
+    const std::vector<uint8_t> blob = ObjectBib_ObjectSerialize(ob);
+    if (blob.size() < record.size() || !std::equal(record.begin(), record.end(), blob.begin()))
+        return false;
+    if (out)
+        *out = ob;
+    return true;
+}
+
+bool ObjectBib_DropRecordOnDrawing(const std::vector<uint8_t>& record)
+{
+    if (!pLayerCur || !ObjectBib_LoadedEntryOfRecord(record, nullptr) || !ObjectBib_ObjectExtract(pLayerCur, false))
+        return false;
+    Tavrel_DestroyScene(&tvScene, 0);
+    if (hwndDraw)
+        RedrawWindow(hwndDraw, nullptr, 0, 14);
+    // Put down where the next click says.
+    Interactive_PlayScript(scriptTranslateBibObject, 1, 454, bPolish);
+    return true;
 }

@@ -8,6 +8,8 @@
 
 #include "windowing/dialog.h"
 
+struct BIBOBJECT;
+
 // Builds the panel (once, with the palette) and refills it when the panel is shown.
 void ObjectBib_Object_OnInitDialog();
 void ObjectBib_Object_OnTabSwitch();
@@ -26,6 +28,13 @@ int ObjectBib_Object_GetValue();
 // Drags the loaded entry out of the well (flavour 'PKOL', the entry's stored form); a beep for an entry without a
 // model.
 void ObjectBib__Object_OnDragStart(ControlRef well);
+// A row of the list dragged out carries its entry's record ('BOBJ', the 504 stored bytes): the loaded entry when
+// the record is its own (copied into `out` when given); false for any other record, or when nothing is loaded.
+bool ObjectBib_LoadedEntryOfRecord(const std::vector<uint8_t>& record, BIBOBJECT* out);
+// Such a record dropped on the drawing window: the loaded entry goes into the current layer by the insertion
+// settings (one undo step) and follows the mouse until a click puts it down. False when the record is not the
+// loaded entry's or nothing went in.
+bool ObjectBib_DropRecordOnDrawing(const std::vector<uint8_t>& record);
 
 // The libraries of a folder: visible plain files (not links, not programs) named "*.bib" (any case) or typed
 // 'CSRT' by 'QZR1' or 'Mzlt'; full paths in the folder's order.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -764,4 +765,25 @@ PALETTE* Pal_ObjectDeSerialize(const uint8_t* payload, size_t size)
                                        uint8_t(Endian_GetBE16(e + 6) >> 8), 0};
     }
     return rec;
+}
+
+std::vector<uint8_t> Pal_DragData(const char* name, const PALETTEENTRY* colours)
+{
+    if (!colours)
+        return {};
+    PALETTE p{int32_t(kStoredRecord), const_cast<PALETTEENTRY*>(colours), {}};
+    std::snprintf(p.name, sizeof p.name, "%s", name ? name : "");
+    std::vector<uint8_t> out = Pal_ObjectSerialize(&p);
+    out.erase(out.begin(), out.begin() + 8);
+    return out;
+}
+
+PALETTE* Pal_FromDragData(const uint8_t* data, size_t size)
+{
+    if (!data || size < 44)
+        return nullptr;
+    std::vector<uint8_t> payload(8, 0);
+    Endian_PutBE32(payload.data(), uint32_t(kStoredRecord));
+    payload.insert(payload.end(), data, data + size);
+    return Pal_ObjectDeSerialize(payload.data(), payload.size());
 }

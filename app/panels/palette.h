@@ -163,6 +163,12 @@ void Pal_SetCurrentColours(const uint8_t in[1024]);
 std::vector<uint8_t> Pal_ObjectSerialize(const PALETTE* palette);
 // A new heap record with a new palette object from such a payload; null when the payload is not one.
 PALETTE* Pal_ObjectDeSerialize(const uint8_t* payload, size_t size);
+// A palette dragged out of the palette editor ('KLUT'): its name (40 bytes), the colour table's length and the
+// table, as in the desk object's payload after its record's first 8 bytes. The colours are `colours` (256 entries).
+std::vector<uint8_t> Pal_DragData(const char* name, const PALETTEENTRY* colours);
+// A new heap record (freed with std::free, its palette with Palette_Dispose) from such data; null when the data
+// holds no palette.
+PALETTE* Pal_FromDragData(const uint8_t* data, size_t size);
 
 // ---- The picker.
 // A sheet of 16 x 16 colour cells over the palette at the mouse; the current index framed; closes on the first

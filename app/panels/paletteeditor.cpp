@@ -14,6 +14,7 @@
 #include "panels/notebook.h"
 #include "panels/palette.h"
 #include "platform/graphics.h"
+#include "platform/system.h"
 #include "platform/text.h"
 #include "platform/userpanes.h"
 #include "shell/globals.h"
@@ -21,6 +22,7 @@
 #include "windowing/clipboard.h"
 #include "viewpoints/pov.h"
 #include "windowing/dialog.h"
+#include "windowing/drag.h"
 #include "windowing/sound.h"
 #include "windowing/strings.h"
 
@@ -91,11 +93,33 @@ void PaintGrid(plat::Control*, plat::Context* ctx, void* user)
     Palette_DrawPalette(ctx, 0, 0, 0, e->current);
 }
 
-void GridMouse(plat::Control*, plat::PaneMouse kind, plat::PointF at, uint32_t, uint32_t, void* user)
+// Option alone held on the grid: the palette dragged out ('KLUT': the selected palette's name and the current
+// colours), the grid without its current cell under the pointer; the layer window's desk takes it.
+void DragPalette(EDITOR& e, plat::Control* grid)
+{
+    const PALETTE* p = Selected(e);
+    const std::vector<uint8_t> data = Pal_DragData(p ? p->name : szCurPaletName, hPalette ? hPalette : peMillion);
+    if (data.empty())
+        return;
+    // The image: the grid without its current cell, framed again once the drag is over.
+    const int current = e.current;
+    e.current = -1;
+    UTIL_DragWithControlImage(e.window, grid, FC("KLUT"), data.data(), data.size());
+    e.current = current;
+    plat::InvalidateControl(grid);
+}
+
+void GridMouse(plat::Control* grid, plat::PaneMouse kind, plat::PointF at, uint32_t button, uint32_t modifiers,
+               void* user)
 {
     auto* e = static_cast<EDITOR*>(user);
     const int cell = Palette_CellAt(int(at.x), int(at.y), 0);
-    if (kind == plat::PaneMouse::Down && cell > 0) {
+    constexpr uint32_t kHeld = plat::kModCmd | plat::kModShift | plat::kModOption | plat::kModControl;
+    if (kind == plat::PaneMouse::Down && cell > 0 && button == 1 && (modifiers & kHeld) == plat::kModOption) {
+        e->current = cell;
+        Repaint(*e);
+        DragPalette(*e, grid);
+    } else if (kind == plat::PaneMouse::Down && cell > 0) {
         e->current = cell;
         Repaint(*e);
     } else if (kind == plat::PaneMouse::Moved && cell >= 0) {

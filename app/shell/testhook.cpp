@@ -97,6 +97,8 @@
 #include "managers/layerinfo.h"
 #include "panels/notebook.h"
 #include "managers/layerpreview.h"
+#include "managers/objectbib.h"
+#include "shell/metrics.h"
 #include "managers/objectbibtab.h"
 #include "managers/objectbloctab.h"
 #include "managers/objectdbtab.h"
@@ -1196,6 +1198,60 @@ void startDeskObjects(plat::TimerRef t, void* user) {
     startLayerWindow(t, user);
 }
 
+// The "library-drags" hook: the desk-objects hook with the object manager's places and library, the palette
+// editor's grid and the merge dialog's tabs, list and preview once they are the front window, and a block "Door" of the document's layer 1 on the layer desk (for
+// the blocks tab's well).
+void logPaletteGrid(plat::TimerRef, void*) {
+    static HWND editor = nullptr, merge = nullptr;
+    HWND shownEditor = nullptr, shownMerge = nullptr;
+    for (HWND w : plat::WindowsInOrder()) {
+        if (w == hwndMain) continue;
+        if (GrabCRef(w, plat::FourCC("Grid"), 0) && GrabCRef(w, plat::FourCC("Smal"), 1)) shownEditor = w;
+        if (GrabCRef(w, plat::FourCC("GTab"), 0) && GrabCRef(w, plat::FourCC("View"), 0)) shownMerge = w;
+    }
+    if (shownEditor && shownEditor != editor) logControls({"Grid"}, shownEditor);
+    // The merge dialog: its tabs, its (layer or block) list and its preview.
+    if (shownMerge && shownMerge != merge) logControls({"GTab", "List", "View"}, shownMerge);
+    editor = shownEditor, merge = shownMerge;
+    static std::string lastMerge;
+    std::string now;
+    if (shownMerge) {
+        char name[64] = {};
+        if (ControlRef l = GrabCRef(shownMerge, plat::FourCC("LNam"), 0)) Static_GetTextCtrl(l, name, sizeof name);
+        now = "test-hook merge tab " + std::to_string(plat::GetControlValue(GrabCRef(shownMerge, plat::FourCC("GTab"), 0))) +
+              " preview " + name;
+    }
+    if (now != lastMerge && !now.empty()) plat::LogLine(now);
+    lastMerge = now;
+}
+
+void addDoorBlockOnce(plat::TimerRef timer, void*) {
+    LAYER* l = LAY_GetPtr(1);
+    if (!l || l->iNbNode == 0) return;
+    plat::RemoveTimer(timer);
+    BIBOBJECT entry;
+    ObjectBib_InitRecord(&entry, "Door", kBibKindBlock, iWorldUnitCode, 1.0f, nullptr);
+    if (!ObjectBib_LayerToEntryModel(l, &entry)) return;
+    ObjectBib_ObjectCreatePicture(64, 64, &entry);
+    DeskObject block;
+    block.kind = kDeskBLOK;
+    block.payloadSize = kBibEntrySize;
+    block.width = block.height = 32;
+    block.x = 40, block.y = 60;
+    block.draw = ObjOnDesk_DrawBIBO;
+    block.payload = new std::vector<uint8_t>(ObjectBib_ObjectSerialize(entry));
+    ObjOnDesk_Add(block, ObjOnDesk_LayerDesk());
+    ObjectBib_Block_UpdateFromExternalCommand(1);
+    plat::LogLine("test-hook door block made");
+}
+
+void startLibraryDrags(plat::TimerRef t, void* user) {
+    plat::InstallTimer(0.3, 0.3, &logObjectManager, nullptr);
+    plat::InstallTimer(0.3, 0.2, &logPaletteGrid, nullptr);
+    plat::InstallTimer(0.2, 0.2, &addDoorBlockOnce, nullptr);
+    startDeskObjects(t, user);
+}
+
 void startImagePool(plat::TimerRef, void*) {
     plat::InstallTimer(0.3, 0.2, &logImagePool, nullptr);
     startViewLog(nullptr, nullptr);
@@ -2053,6 +2109,7 @@ void Shell_InstallTestHook() {
         plat::InstallTimer(1.0, 0.3, &logObjectManager, nullptr);
     }
     if (std::strcmp(hook, "desk-objects") == 0) plat::InstallTimer(1.0, 0, &startDeskObjects, nullptr);
+    if (std::strcmp(hook, "library-drags") == 0) plat::InstallTimer(1.0, 0, &startLibraryDrags, nullptr);
     if (std::strcmp(hook, "pov-list") == 0) plat::InstallTimer(1.0, 0.3, &logPovListWhenChanged, nullptr);
     if (std::strcmp(hook, "layout") == 0) plat::InstallTimer(1.0, 0, &startLayoutLog, nullptr);
     if (std::strcmp(hook, "accelerators") == 0) plat::InstallTimer(1.0, 0.2, &acceleratorStep, nullptr);

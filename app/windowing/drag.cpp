@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/graphics.h"
+#include "platform/userpanes.h"
 #include "platform/windows.h"
 
 const char* const kClippingText =
@@ -147,6 +149,25 @@ plat::OSStatus UTIL_MyDoDragWithCGImage(const plat::Event& mouseDown, HWND windo
     }
     SetBounds(&req, window, g.h, g.v, w, h, region);
     return plat::TrackDrag(req);
+}
+
+plat::OSStatus UTIL_DragWithControlImage(HWND window, plat::Control* control, uint32_t flavour, const void* data,
+                                         size_t size) {
+    if (!control) return plat::userCanceledErr;
+    DragImage image;
+    if (plat::PixelMap* picture = plat::RenderControl(control)) {
+        image.width = plat::PixelMapWidth(picture);
+        image.height = plat::PixelMapHeight(picture);
+        image.rgba = plat::PixelMapRGBA(picture);
+        plat::DisposePixelMap(picture);
+    }
+    const plat::Rect b = plat::GetControlBounds(control);
+    plat::Event down(plat::kEventClassMouse, plat::kEventMouseDown);
+    down.set(plat::kParamMouseLocation, plat::GetGlobalMouse());
+    Point topLeft{int16_t(b.top), int16_t(b.left)};
+    Rect rect{int16_t(b.top), int16_t(b.left), int16_t(b.bottom), int16_t(b.right)};
+    return UTIL_MyDoDragWithCGImage(down, window, &topLeft, image.width > 0 ? &image : nullptr, &rect, nullptr, flavour,
+                                    data, size, nullptr, 0, true);
 }
 
 plat::OSStatus UTIL_MyDoDragBarWithCGImage(const plat::Event& mouseDown, HWND window, const Rect* barRect,

@@ -10,6 +10,8 @@
 #include "platform/events.h"
 #include "windowing/window.h"
 
+namespace plat { struct Control; }
+
 // An image for drags: RGBA, 8 bits each, top row first (what a window grab gives).
 struct DragImage {
     int width = 0, height = 0;
@@ -42,6 +44,10 @@ plat::OSStatus UTIL_MyDoDragWithCGImage(const plat::Event& mouseDown, HWND windo
                                         const DragImage* image, const Rect* rect, const Rect* imageRegion,
                                         uint32_t flavour, const void* data, size_t size, const Rect* region,
                                         uint32_t flavourFlags, bool noZoomBack);
+// A drag from a press on a control of the window, now: `data` under `flavour`, the control as it shows under the
+// pointer, the control's bounds as the dragged item.
+plat::OSStatus UTIL_DragWithControlImage(HWND window, plat::Control* control, uint32_t flavour, const void* data,
+                                         size_t size);
 // The toolbar drag: the image at the mouse's place in the bar, less the bar's title bar.
 plat::OSStatus UTIL_MyDoDragBarWithCGImage(const plat::Event& mouseDown, HWND window, const Rect* barRect,
                                            const DragImage* image, const Rect* itemRect, const Rect* imageRegion,

@@ -107,6 +107,13 @@ wm_start() {
         -e '/<context name="Titlebar Top Right/,/<\/context>/{/<action name="Unshade"\/>/d}' \
         /etc/xdg/openbox/rc.xml >"$home/openbox/rc.xml"
     config=(--config-file "$home/openbox/rc.xml")
+  elif [ "${1:-}" = alt-press ]; then
+    # A press with Alt held goes to the window under the pointer (the program's Option-clicks and Option-drags)
+    # instead of moving the window.
+    mkdir -p "$home/openbox"
+    sed -e '/<context name="Frame">/,/<\/context>/{/<mousebind button="A-Left"/,/<\/mousebind>/d}' \
+        /etc/xdg/openbox/rc.xml >"$home/openbox/rc.xml"
+    config=(--config-file "$home/openbox/rc.xml")
   fi
   openbox --sm-disable "${config[@]}" >"$home/wm.log" 2>&1 &
   wm=$!
@@ -249,6 +256,17 @@ win_click() {
   sleep 0.1
   xdotool click "${4:-1}"
   sleep 0.2
+}
+
+# A drag from x y to x y, pressed and moved as a hand does, in 20 steps.
+drag_to() {
+  xdotool mousemove "$1" "$2"
+  sleep 0.3
+  xdotool mousedown 1
+  sleep 0.2
+  for i in $(seq 1 20); do xdotool mousemove $(($1 + ($3 - $1) * i / 20)) $(($2 + ($4 - $2) * i / 20)); sleep 0.04; done
+  sleep 0.3
+  xdotool mouseup 1
 }
 
 click_at() {

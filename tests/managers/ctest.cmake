@@ -51,3 +51,13 @@ add_test(NAME object_texture_session
                  $<TARGET_FILE:vornik>
          WORKING_DIRECTORY ${VORNIK_BIN_DIR})
 set_tests_properties(object_texture_session PROPERTIES TIMEOUT 150)
+
+# Drags out of the object library, the blocks tab and the palette editor in the real program: a library row onto a
+# layer icon (undone), the desk, the drawing (put down by a click) and the trash (deleted once confirmed); the
+# library's and the blocks tab's wells into a layer and the drawing; the palette editor's grid, Alt held, onto the
+# layer desk.
+add_test(NAME library_drags_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/managers/library_drags.sh
+                 $<TARGET_FILE:vornik> $<TARGET_FILE:test_managers>
+         WORKING_DIRECTORY ${VORNIK_BIN_DIR})
+set_tests_properties(library_drags_session PROPERTIES TIMEOUT 200)

@@ -24,15 +24,6 @@ desk() { grep "test-hook deskobject [0-9]* $1 " "$home/log" | tail -1; }  # the 
 desk_count() { grep "test-hook layerdesk " "$home/log" | tail -1 | awk '{print $3}'; }
 desk_count_is() { for _ in $(seq 1 50); do [ "$(desk_count)" = "$1" ] && return 0; sleep 0.1; done; return 1; }
 nodes() { grep "^test-hook layers:" "$home/log" | tail -1 | tr ' ' '\n' | awk -F'[:/]' -v n="$1" '$1 == n { print $2 }'; }
-drag_to() {  # from x y to x y, pressed and moved as a hand does
-  xdotool mousemove "$1" "$2"
-  sleep 0.3
-  xdotool mousedown 1
-  sleep 0.2
-  for i in $(seq 1 20); do xdotool mousemove $(($1 + ($3 - $1) * i / 20)) $(($2 + ($4 - $2) * i / 20)); sleep 0.04; done
-  sleep 0.3
-  xdotool mouseup 1
-}
 front() { win_focus "$(win_wait "^Layers$")"; }
 
 wm_start

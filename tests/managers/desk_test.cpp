@@ -188,6 +188,26 @@ TEST_F(Desk, PaletteBlob) {
     }
 }
 
+// A palette dragged out of the palette editor: its name, the table's length and the table, back whole; data cut
+// short anywhere holds no palette.
+TEST_F(Desk, PaletteDragData) {
+    PALETTE* warm = newPalette("Warm");
+    const std::vector<uint8_t> data = Pal_DragData(warm->name, warm->palette);
+    ASSERT_EQ(data.size(), 2100u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(data.data()), "Warm");
+    EXPECT_EQ(Endian_GetBE32(data.data() + 40), 2056u);
+    PALETTE* back = Pal_FromDragData(data.data(), data.size());
+    ASSERT_NE(back, nullptr);
+    EXPECT_STREQ(back->name, "Warm");
+    EXPECT_EQ(std::memcmp(back->palette, warm->palette, 256 * sizeof(PALETTEENTRY)), 0);
+    for (size_t n : {size_t(0), size_t(40), size_t(44), size_t(51), size_t(52)})
+        EXPECT_EQ(Pal_FromDragData(data.data(), n), nullptr) << n;
+    for (PALETTE* p : {warm, back}) {
+        Palette_Dispose(p->palette);
+        std::free(p);
+    }
+}
+
 // A library object kept in its stored form is named from its record; a damaged name says so; a new name keeps 39
 // characters and goes back into the stored form.
 TEST_F(Desk, LibraryObjectNames) {

@@ -1,4 +1,4 @@
-// With VORNIK_LAYER_DOC_DIR set: leaves "layers.vrx" there for the running program, three layers of lines in three
+// With VORNIK_LAYER_DOC_DIR set: leaves "layers.vrx" (and "blocks.vrx", the same with two blocks) there for the running program, three layers of lines in three
 // bands one above the other (0 "Ground", 1 "Walls", 2 "Roof"), each in its own colour, layer 0 current, and
 // the commands working in the visible layers, and "colours.txt", one line per layer: its number and the red, green and blue of its colour (0 to 255). Without it the
 // same document is saved and read back.
@@ -6,9 +6,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <vector>
 #include <string>
 
+#include "documents/byteorder.h"
+#include "documents/filemerge.h"
 #include "documents/natif.h"
+#include "managers/desk.h"
+#include "managers/objectbib.h"
 #include "managers/combination.h"
 #include "model/layer.h"
 #include "model/node.h"
@@ -58,5 +65,46 @@ TEST(LayerDocument, ThreeLayersInThreeColours) {
     ASSERT_NE(LAY_GetPtr(2), nullptr);
     EXPECT_STREQ(LAY_GetPtr(1)->szName, "Walls");
     EXPECT_EQ(LAY_GetPtr(2)->iNbVector, 8);
+    // "blocks.vrx": the same document with two blocks, "Door" (layer 1's lines) and "Window" (layer 2's), in
+    // "BLOC" chunks after the rest.
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> doc((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_FALSE(doc.empty());
+    for (int k : {1, 2}) {
+        BIBOBJECT entry;
+        ObjectBib_InitRecord(&entry, k == 1 ? "Door" : "Window", kBibKindBlock, 3, 1.0f, nullptr);
+        ASSERT_TRUE(ObjectBib_LayerToEntryModel(LAY_GetPtr(k), &entry));
+        DeskObject block;
+        block.kind = kDeskBLOK;
+        block.width = block.height = 32;
+        block.payloadSize = kBibEntrySize;
+        block.payload = new std::vector<uint8_t>(ObjectBib_ObjectSerialize(entry));
+        const std::vector<uint8_t> blob = ObjOnDesk_Serialize(&block);
+        ObjOnDesk_PurgeBlocks(&block);
+        ASSERT_FALSE(blob.empty());
+        uint8_t head[12] = {'B', 'L', 'O', 'C'};
+        Endian_PutBE32(head + 4, uint32_t(blob.size() + 4));
+        Endian_PutBE32(head + 8, uint32_t(blob.size()));
+        doc.insert(doc.end(), head, head + 12);
+        doc.insert(doc.end(), blob.begin(), blob.end());
+    }
+    std::ofstream(base + "/blocks.vrx", std::ios::binary).write(reinterpret_cast<const char*>(doc.data()),
+                                                                std::streamsize(doc.size()));
+    FILEMERGEDATA merge;
+    ASSERT_EQ(File_Merge_Prepare(&merge, base + "/blocks.vrx"), 1);
+    EXPECT_EQ(merge.blocks, (std::vector<std::string>{"Door", "Window"}));
+    // The preview of "Window" holds layer 2's lines; the two merged go onto the layer desk as blocks.
+    ASSERT_EQ(File_Merge_PreviewBlock(&merge, 1), 1);
+    EXPECT_EQ(pLayer[LAYER_SLOT_WORKING]->iNbNode, 16);
+    EXPECT_STREQ(merge.szPreviewName, "Window");
+    EXPECT_EQ(File_Merge_PreviewBlock(&merge, 2), 0);
+    LAY_HandleDispose(pLayer[LAYER_SLOT_WORKING]);
+    DESK* desk = ObjOnDesk_LayerDesk();
+    ObjOnDesk_AllDelete(desk);
+    EXPECT_EQ(File_Merge_MergeBlocks(&merge, {0, 1}), 2);
+    ASSERT_EQ(desk->objects.size(), 2u);
+    EXPECT_EQ(ObjOnDesk_FindBlock(desk, "Window"), 1);
+    EXPECT_EQ(ObjOnDesk_FindBlock(desk, "Roof"), -1);
+    ObjOnDesk_AllDelete(desk);
     LAY_FreeTable();
 }

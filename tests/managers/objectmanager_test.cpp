@@ -966,6 +966,20 @@ TEST_F(ObjectManagerTest, TheWellsDragTheirEntryAndTheirBlock)
     ObjectBib_SetModel(&ob, std::vector<uint8_t>(64, 7), false);
     ObjectBib__Object_OnDragStart(well);
     EXPECT_EQ(dragged(plat::FourCC("PKOL")), std::vector<std::string>{"Shelf"});
+    // A row dragged out carries the loaded entry's record alone: the receivers know it as the loaded entry's, and
+    // no other record (another name, a byte short, nothing loaded) as such.
+    std::vector<uint8_t> record = ObjectBib_ObjectSerialize(ob);
+    record.resize(kBibEntrySize);
+    BIBOBJECT found;
+    ASSERT_TRUE(ObjectBib_LoadedEntryOfRecord(record, &found));
+    EXPECT_STREQ(found.rec.name, "Shelf");
+    EXPECT_EQ(found.model, ob.model);
+    std::vector<uint8_t> other = record;
+    other[4] = 'C';
+    EXPECT_FALSE(ObjectBib_LoadedEntryOfRecord(other, nullptr));
+    EXPECT_FALSE(ObjectBib_LoadedEntryOfRecord(std::vector<uint8_t>(record.begin(), record.end() - 1), nullptr));
+    bObjectLoaded = 0;
+    EXPECT_FALSE(ObjectBib_LoadedEntryOfRecord(record, nullptr));
     ob = BIBOBJECT{};
     bObjectLoaded = 0;
 

@@ -61,9 +61,10 @@ xdotool type --delay 20 "$home/boxes.vrxx"
 xdotool key Return
 dialog=$(window "^Merge a document$" 50) || fail "the merge dialog did not open"
 sleep 0.5
-# The first row of the layer list (the dialog's list starts 76 pixels down, 16 across), then the default button.
+# The first row of the layer list (in the Layers tab the list starts 104 pixels down, 16 across), then the default
+# button.
 eval "$(xdotool getwindowgeometry --shell "$dialog")"
-xdotool mousemove $((X + 60)) $((Y + 86)) click 1
+xdotool mousemove $((X + 60)) $((Y + 114)) click 1
 sleep 0.8
 # The preview (332 across, 76 down, 300 by 270) draws the chosen layer's boxes.
 import -window root "$home/dialog.png" || fail "no screenshot"
