@@ -261,10 +261,13 @@ struct NkMesh {
 
     // --- subdivision (called on the source level with the level to build) ---
     int SubdivideLinear(NkMesh& target);
-    int SubdivideAdaptiveLinear(NkMesh& target);
-    // The linear build without the new facets' normals, for a level that is smoothed next: its caller computes
-    // them on the smoothed positions.
-    int SubdivideLinearForSmoothing(NkMesh& target);
+    // The builds of a level that is smoothed next. Given ring (zeroed, room for one record per vertex the target
+    // can hold: vertices + edges + quadrangles of this level), each new edge and facet adds itself to the ring
+    // sums of its ends and corners as it is made, in the order a gathering pass over the built level would add
+    // it, so the smoothing need not walk the level again.
+    int SubdivideAdaptiveLinear(NkMesh& target, NkRingSums* ring = nullptr);
+    // The linear build without the new facets' normals: its caller computes them on the smoothed positions.
+    int SubdivideLinearForSmoothing(NkMesh& target, NkRingSums* ring = nullptr);
     // Carries every facet that was not split into the target, with transition fans against split neighbours.
     int CloseAdaptiveMesh(NkMesh& target);
     void SetFacetSubdivisionError(NkMesh& target);
@@ -292,8 +295,9 @@ struct NkMesh {
     int CutRing(float x, float y, float z, NkMeshVertex* a, NkMeshVertex* b, NkMesh& result);
 
     // --- Stam-Loop smoothing (on the level just built) ---
-    void SmoothStamLoop();
-    void SmoothAdaptiveStamLoop(__m128 tolerance);
+    // ring: the sums gathered while the level was built (then overwritten), or null to gather them here.
+    void SmoothStamLoop(NkRingSums* ring = nullptr);
+    void SmoothAdaptiveStamLoop(__m128 tolerance, NkRingSums* ring = nullptr);
     __m128 SmoothVertexStamLoop(NkMeshVertex* v, uint32_t& rule);
     __m128 SmoothVertexAdaptiveStamLoop(NkMeshVertex* v, uint32_t& rule) { return SmoothVertexStamLoop(v, rule); }
     __m128 GetSmoothVertexStamLoop(NkMeshVertex* v, uint32_t& rule);
@@ -342,8 +346,8 @@ struct NkMesh {
                               uint32_t& quadsMerged, int32_t sameUserWord, int32_t sameMadeBy, float angle);
 
 private:
-    int BuildSubdivision(NkMesh& target, bool adaptive, bool facetNormals = true);
-    void SmoothPass(bool adaptive, __m128 tolerance);
+    int BuildSubdivision(NkMesh& target, bool adaptive, bool facetNormals = true, NkRingSums* ring = nullptr);
+    void SmoothPass(bool adaptive, __m128 tolerance, NkRingSums* ring);
     // A vertex's smoothed position; its ring is read from sums when given, else walked.
     __m128 SmoothVertex(NkMeshVertex* v, uint32_t& rule, const NkRingSums* sums);
     void Pairing(float toleranceDegrees, bool fromPolygons);

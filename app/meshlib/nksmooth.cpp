@@ -228,26 +228,30 @@ __m128 NkMesh::SmoothVertex(NkMeshVertex* v, uint32_t& rule, const NkRingSums* s
     return lerp(ring(smoothRule), T, w);
 }
 
-void NkMesh::SmoothPass(bool adaptive, __m128 tolerance)
+void NkMesh::SmoothPass(bool adaptive, __m128 tolerance, NkRingSums* ring)
 {
     if (vertexCount <= 0)
         return;
-    // The ring sums of every vertex, gathered by streaming over the level; each record then receives its
-    // vertex's smoothed position, written back once every vertex has been smoothed from the linear ones. A level
-    // with a topology error may hold facets attached to fewer sides than they have: its rings are walked one by
-    // one.
-    std::vector<NkRingSums> sums;
-    try {
-        sums.resize(size_t(vertexCount));
-    } catch (const std::bad_alloc&) {
-        return;  // no room for the new positions: the level keeps its linear ones
-    }
+    // The ring sums of every vertex, gathered while the level was built or else by streaming over it; each record
+    // then receives its vertex's smoothed position, written back once every vertex has been smoothed from the
+    // linear ones. A level with a topology error may hold facets attached to fewer sides than they have: its
+    // rings are walked one by one.
+    std::vector<NkRingSums> own;
     const bool streamed = topologyError == 0;
-    if (streamed)
-        GatherRingSums(sums.data());
+    if (!ring) {
+        try {
+            own.resize(size_t(vertexCount));
+        } catch (const std::bad_alloc&) {
+            return;  // no room for the new positions: the level keeps its linear ones
+        }
+        ring = own.data();
+        if (streamed)
+            GatherRingSums(ring);
+    }
+    NkRingSums* const sums = ring;
     for (int32_t i = 0; i < vertexCount; ++i) {
         uint32_t rule = 0;
-        const __m128 p = SmoothVertex(&vertices[i], rule, streamed ? sums.data() : nullptr);
+        const __m128 p = SmoothVertex(&vertices[i], rule, streamed ? sums : nullptr);
         storeSum(sums[size_t(i)].neighbours, p);
     }
     if (adaptive) {
@@ -264,7 +268,7 @@ void NkMesh::SmoothPass(bool adaptive, __m128 tolerance)
     }
 }
 
-void NkMesh::SmoothStamLoop() { SmoothPass(false, _mm_setzero_ps()); }
-void NkMesh::SmoothAdaptiveStamLoop(__m128 tolerance) { SmoothPass(true, tolerance); }
+void NkMesh::SmoothStamLoop(NkRingSums* ring) { SmoothPass(false, _mm_setzero_ps(), ring); }
+void NkMesh::SmoothAdaptiveStamLoop(__m128 tolerance, NkRingSums* ring) { SmoothPass(true, tolerance, ring); }
 
 }  // namespace nusko

@@ -101,10 +101,13 @@ NkMeshFacet* NkMesh::AddOperationFacet(NkMeshVertex* const* c, int n, const NkSi
 // Linear build
 
 int NkMesh::SubdivideLinear(NkMesh& target) { return BuildSubdivision(target, false); }
-int NkMesh::SubdivideAdaptiveLinear(NkMesh& target) { return BuildSubdivision(target, true); }
-int NkMesh::SubdivideLinearForSmoothing(NkMesh& target) { return BuildSubdivision(target, false, false); }
+int NkMesh::SubdivideAdaptiveLinear(NkMesh& target, NkRingSums* ring) { return BuildSubdivision(target, true, true, ring); }
+int NkMesh::SubdivideLinearForSmoothing(NkMesh& target, NkRingSums* ring)
+{
+    return BuildSubdivision(target, false, false, ring);
+}
 
-int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals)
+int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRingSums* ring)
 {
     const uint32_t V = uint32_t(vertexCount), E = uint32_t(edgeCount), F = uint32_t(facetCount);
     const uint32_t T = uint32_t(triangleCount), Q = uint32_t(quadCount);
@@ -113,6 +116,28 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals)
     t.topologyError = 0;
     t.depth = depth + 1;
     t.EmptyBox();
+    // The ring sums of the smoothing, added by each edge and facet as it is made. The sums of positions are added
+    // in the order GatherRingSums adds them (edges, then facets, each in the order of the arrays, which is the
+    // order they are made in), so the smoothed positions are the same to the bit; the counts need no order.
+    auto ringEdge = [&](const NkMeshVertex* a, const NkMeshVertex* b) {
+        if (!ring)
+            return;
+        NkRingSums& sa = ring[a - t.vertices];
+        NkRingSums& sb = ring[b - t.vertices];
+        ++sa.n, ++sb.n;
+        const TqFloat4& p0 = a->position;
+        const TqFloat4& p1 = b->position;
+        sa.neighbours[0] += p1.x, sa.neighbours[1] += p1.y, sa.neighbours[2] += p1.z;
+        sb.neighbours[0] += p0.x, sb.neighbours[1] += p0.y, sb.neighbours[2] += p0.z;
+    };
+    auto ringQuad = [&](const NkMeshFacet& g) {
+        for (int k = 0; k < 4; ++k) {
+            NkRingSums& r = ring[g.corner[k] - t.vertices];
+            const TqFloat4& o = g.corner[(k + 2) & 3]->position;
+            ++r.q;
+            r.opposite[0] += o.x, r.opposite[1] += o.y, r.opposite[2] += o.z;
+        }
+    };
 
     // Copies of the vertices with the crease data of the smoothing. The creases at each vertex are summed by one
     // pass over the edges (into the copy's counts and a small table indexed like the vertices: soft sum, sum of
@@ -195,6 +220,8 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals)
         if (i + kNkPrefetchAhead < edgeCount) {
             const NkMeshEdge& ahead = edges[i + kNkPrefetchAhead];
             NkPrefetch(ahead.end0->child), NkPrefetch(ahead.end1->child);
+            if (ring)
+                NkPrefetch(&ring[ahead.end0 - vertices]), NkPrefetch(&ring[ahead.end1 - vertices]);
         }
         if (!splits(e.facet0) && !splits(e.facet1))
             continue;
@@ -207,7 +234,9 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals)
         m->sharpness = e.crease;
         e.midpoint = m;
         NkMeshEdge* halves[2] = {t.NewEdge(a, m, e.crease - 1.0f, e.hidden), nullptr};
+        ringEdge(a, m);
         halves[1] = t.NewEdge(m, b, e.crease - 1.0f, e.hidden);
+        ringEdge(m, b);
         for (NkMeshEdge* h : halves) {
             h->mark = adaptive ? 0 : e.mark;
             h->parent = &e;
@@ -253,10 +282,15 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals)
         if (i + kNkPrefetchAhead < facetCount) {
             const NkMeshFacet& ahead = facets[i + kNkPrefetchAhead];
             for (int k = 0; k < 4; ++k) {
-                if (const NkMeshVertex* v = ahead.corner[k])
+                if (const NkMeshVertex* v = ahead.corner[k]) {
                     NkPrefetch(v->child);
+                    if (ring)
+                        NkPrefetch(&ring[v - vertices]);
+                }
                 if (const NkMeshEdge* e = ahead.side[k]) {
                     NkPrefetch(e->midpoint);
+                    if (ring && e->midpoint)
+                        NkPrefetch(&ring[e->midpoint - t.vertices]);
                     if (const NkMeshEdge* h = e->childA)
                         if (h - t.edges < halvesEnd)
                             NkPrefetch(&halfFacets[size_t(h - t.edges)]);
@@ -282,7 +316,11 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals)
             topologyError = 1;
             continue;
         }
-        auto inner = [&](NkMeshVertex* a, NkMeshVertex* b) { return t.NewEdge(a, b, 0.0f, 1); };
+        auto inner = [&](NkMeshVertex* a, NkMeshVertex* b) {
+            NkMeshEdge* s = t.NewEdge(a, b, 0.0f, 1);
+            ringEdge(a, b);
+            return s;
+        };
         NkMeshFacet* kids[4];
         auto child = [&](int j, NkMeshVertex* v0, NkMeshVertex* v1, NkMeshVertex* v2, NkMeshVertex* v3,
                          NkMeshEdge* s0, NkMeshEdge* s1, NkMeshEdge* s2, NkMeshEdge* s3) {
@@ -326,6 +364,14 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals)
             t.triangleCount += 4;
         }
         f.firstChild = kids[0];
+        if (ring && n == 3) {
+            // The four triangles count once at each corner's copy and three times at each midpoint.
+            for (int k = 0; k < 3; ++k)
+                ++ring[c[k] - t.vertices].t, ring[m[k] - t.vertices].t += 3;
+        } else if (ring) {
+            for (int j = 0; j < 4; ++j)
+                ringQuad(*kids[j]);
+        }
         for (int j = 0; j < 4; ++j) {
             for (int k = 0; k < n && !t.topologyError; ++k)
                 attach(kids[j]->side[k], kids[j]);
@@ -630,15 +676,25 @@ int NkMeshHierarchy::Subdivide(uint32_t count, Scheme scheme, float tolerance)
         if (L.triangleCount == 0 && L.quadCount == 0)
             continue;
         NkMesh& N = levels[levelCount];
-        const int built = scheme == Scheme::Adaptive  ? L.SubdivideAdaptiveLinear(N)
-                          : scheme == Scheme::StamLoop ? L.SubdivideLinearForSmoothing(N)
+        // The smoothing's ring sums come from the build; without room for them the smoothing gathers its own.
+        std::vector<NkRingSums> ring;
+        if (scheme != Scheme::Linear) {
+            try {
+                ring.resize(size_t(L.vertexCount) + size_t(L.edgeCount) + size_t(L.quadCount));
+            } catch (const std::bad_alloc&) {
+                ring.clear();
+            }
+        }
+        NkRingSums* const sums = ring.empty() ? nullptr : ring.data();
+        const int built = scheme == Scheme::Adaptive  ? L.SubdivideAdaptiveLinear(N, sums)
+                          : scheme == Scheme::StamLoop ? L.SubdivideLinearForSmoothing(N, sums)
                                                        : L.SubdivideLinear(N);
         if (!built)
             break;
         if (scheme == Scheme::StamLoop)
-            N.SmoothStamLoop();
+            N.SmoothStamLoop(sums);
         else if (scheme == Scheme::Adaptive)
-            N.SmoothAdaptiveStamLoop(absolute);
+            N.SmoothAdaptiveStamLoop(absolute, sums);
         L.CloseAdaptiveMesh(N);
         if (scheme == Scheme::StamLoop && !N.normalsDone) {
             N.normalsDone = 1;

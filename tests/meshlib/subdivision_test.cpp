@@ -1,5 +1,8 @@
 // Subdivision levels: linear splits, Stam-Loop smoothing, the closing of transitions and the adaptive settling.
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "opsfixture.h"
 
@@ -29,6 +32,20 @@ NkMeshVertex* vertexOf(int32_t node)
 float dist(const TqFloat4& p, float x, float y, float z)
 {
     return std::sqrt((p.x - x) * (p.x - x) + (p.y - y) * (p.y - y) + (p.z - z) * (p.z - z));
+}
+
+// Two quadrangles and two triangles around a raised centre vertex.
+MeshInput mixedFan()
+{
+    MeshInput m;
+    m.node(0.1f, 0.2f, 0.7f);
+    m.node(1, 0, 0), m.node(0, 1, 0), m.node(-1, 0, 0), m.node(0, -1, 0);
+    m.node(1, 1, 0.3f), m.node(-1, -1, -0.2f);
+    m.quad(0, 1, 5, 2);
+    m.tri(0, 2, 3);
+    m.quad(0, 3, 6, 4);
+    m.tri(0, 4, 1);
+    return m;
 }
 
 }  // namespace
@@ -377,23 +394,12 @@ TEST_F(SubdivisionTest, AdaptiveSettlesHardCornersAndFlatRegions)
 // level made by subdivision (whose rings were built by the splits).
 TEST_F(SubdivisionTest, TheGatheredRingsAreTheWalkedRings)
 {
-    auto mixed = [] {
-        MeshInput m;
-        m.node(0.1f, 0.2f, 0.7f);
-        m.node(1, 0, 0), m.node(0, 1, 0), m.node(-1, 0, 0), m.node(0, -1, 0);
-        m.node(1, 1, 0.3f), m.node(-1, -1, -0.2f);
-        m.quad(0, 1, 5, 2);
-        m.tri(0, 2, 3);
-        m.quad(0, 3, 6, 4);
-        m.tri(0, 4, 1);
-        return m;
-    };
     struct Case {
         const char* name;
         MeshInput input;
         uint32_t levels;
     } cases[] = {{"cube", cube(), 0}, {"cube twice smoothed", cube(), 2}, {"open grid", grid(3), 0},
-                 {"open grid smoothed", grid(3), 1}, {"mixed fan", mixed(), 0}, {"mixed fan smoothed", mixed(), 1}};
+                 {"open grid smoothed", grid(3), 1}, {"mixed fan", mixedFan(), 0}, {"mixed fan smoothed", mixedFan(), 1}};
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
         NkPopContext();
@@ -412,6 +418,61 @@ TEST_F(SubdivisionTest, TheGatheredRingsAreTheWalkedRings)
             const __m128 gathered = l.RingRule(&l.vertices[i], sums[size_t(i)], gatheredRule);
             EXPECT_EQ(gatheredRule, walkedRule) << i;
             EXPECT_LT(TqLength(_mm_sub_ps(walked, gathered)), 1e-5f) << i;
+        }
+    }
+}
+
+// The builds of a level to smooth add every new edge and facet to the ring sums as they make it; the sums must be
+// those a gathering pass over the built level finds, to the bit (the smoothed positions depend on the order of the
+// additions), for the linear and the adaptive build, on quadrangles, triangles, both mixed, an open border, a
+// split next to an unselected facet, and a level that was itself subdivided.
+TEST_F(SubdivisionTest, RingsSummedWhileBuildingAreTheGatheredRings)
+{
+    auto halfSelected = [] {
+        MeshInput m = grid(2);
+        m.quads[1].selected = 0;
+        return m;
+    };
+    auto tetrahedron = [] {
+        MeshInput m;
+        m.node(0, 0, 0), m.node(1, 0, 0.1f), m.node(0.2f, 1, 0), m.node(0.3f, 0.3f, 1);
+        m.tri(0, 2, 1), m.tri(0, 1, 3), m.tri(1, 2, 3), m.tri(2, 0, 3);
+        return m;
+    };
+    struct Case {
+        const char* name;
+        MeshInput input;
+        uint32_t levels;
+    } cases[] = {{"cube", cube(), 0},
+                 {"cube smoothed", cube(), 1},
+                 {"open grid", grid(3), 0},
+                 {"mixed fan", mixedFan(), 0},
+                 {"mixed fan smoothed", mixedFan(), 1},
+                 {"half selected", halfSelected(), 0},
+                 {"tetrahedron smoothed", tetrahedron(), 2}};
+    for (Case& c : cases) {
+        for (bool adaptive : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (adaptive ? " adaptive" : " linear"));
+            NkPopContext();
+            NkPushContext();
+            ASSERT_EQ(c.input.generate(), 1);
+            if (c.levels) {
+                ASSERT_EQ(NkSubdivideMeshStamLoop(c.levels), int(c.levels));
+            }
+            NkMesh& source = level(c.levels);
+            const size_t room = size_t(source.vertexCount) + size_t(source.edgeCount) + size_t(source.quadCount);
+            std::vector<NkRingSums> built(room);
+            NkMesh t{};
+            ASSERT_EQ(adaptive ? source.SubdivideAdaptiveLinear(t, built.data())
+                               : source.SubdivideLinearForSmoothing(t, built.data()),
+                      1);
+            ASSERT_EQ(t.topologyError, 0);
+            ASSERT_LE(size_t(t.vertexCount), room);
+            std::vector<NkRingSums> gathered(size_t(t.vertexCount));
+            t.GatherRingSums(gathered.data());
+            for (int32_t i = 0; i < t.vertexCount; ++i)
+                EXPECT_EQ(std::memcmp(&built[size_t(i)], &gathered[size_t(i)], sizeof(NkRingSums)), 0) << i;
+            t.Reset();
         }
     }
 }
