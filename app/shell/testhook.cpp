@@ -307,6 +307,16 @@ void logModelAndView(plat::TimerRef, void*) {
                   RingCut3D.cutPoint[2] + 0.0);
     if (lastRingCut != ringcut) plat::LogLine(lastRingCut = ringcut);
     logPush();
+    // Where the numeric entry bar's length field is on the screen, while the bar is shown.
+    static std::string lastBar;
+    std::string bar = "test-hook numbar: hidden";
+    if (hwndAideNum && plat::IsWindowVisible(hwndAideNum) && hwndChild[6] && plat::IsControlShown(hwndChild[6])) {
+        const plat::Rect c = plat::GetWindowContentBounds(hwndAideNum);
+        const plat::Rect f = plat::GetControlBounds(hwndChild[6]);
+        bar = "test-hook numbar: length " + std::to_string(c.left + (f.left + f.right) / 2) + " " +
+              std::to_string(c.top + (f.top + f.bottom) / 2);
+    }
+    if (bar != lastBar) plat::LogLine(lastBar = bar);
     // The model's extents as the views fit them (a tool's preview included).
     static std::string lastBox;
     MODELEXTREMA box;
