@@ -685,9 +685,12 @@ void RINGCUT_OnCommand(RINGCUT3D* r, uint32_t signature)
         }
         ComboBox_SetCurSel(ctl(w, "Vals"), 0);
     } else if (code == "Cut_") {
-        if (layer && usableCage(r) && RINGCUT_IsEdgeValid(r)) {
+        bool cut = layer && usableCage(r) && RINGCUT_IsEdgeValid(r);
+        if (cut) {
             showDistance(r);
-            RINGCUT_Cut(r);
+            cut = RINGCUT_Cut(r) != 0;  // not at an end of the edge: the uncut cage written back is no cut
+        }
+        if (cut) {
             RINGCUT_Generate(r, layer, 852);
             Facet_SetLayerVirtualFlag(layer);
             RINGCUT_RegenCageWithMarkedFacet(r, 1);

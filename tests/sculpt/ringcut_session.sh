@@ -129,9 +129,19 @@ awaitmodel "nodes 12 vectors 20 facets 10 "
 win_focus "$main"; keys ctrl+z
 awaitmodel "nodes 8 vectors 12 facets 6 "
 
-# ---- Cancel after a cut takes it back.
+# ---- Cancel after a cut takes it back. A ratio of 0 puts the point on the edge's node, where no loop can be cut:
+# Cut writes nothing.
 open_palette
 take_corner_edge
+type_ratio 0
+awaitcut "ratio 0\.000 distance 0\.000"
+modal_click "Ring Cut" "Cut"
+awaitcut "open 1 edge -1 -1 "
+sleep 0.5
+awaitmodel "nodes 8 vectors 12 facets 6 "
+take_corner_edge
+type_ratio 50
+awaitcut "ratio 0\.500 distance 1\.000"
 modal_click "Ring Cut" "Cut"
 awaitmodel "nodes 12 vectors 20 facets 10 "
 modal_click "Ring Cut" "Cancel"
