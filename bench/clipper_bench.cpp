@@ -1,9 +1,11 @@
 // Speed of the scan-beam polygon clipper against CGAL's two-dimensional boolean set operations and against the
 // packaged polygon clipping library (Clipper 6, integer coordinates: the polygons are scaled by 10^6 beforehand)
 // on the same two polygons of 10^5 vertices each (two overlapping circles with wavy radii), the four operations.
-// The three engines run in turn inside each repetition; every timer covers the operation alone, the areas of the
-// results are computed outside them and reported so that the work is seen to be the same. Goal: the clipper is no
-// slower than either reference (each ratio at most 1).
+// The three engines run in turn inside each repetition, which goes first rotating from one repetition to the next;
+// every timer covers the operation alone, the areas of the results are computed outside them and reported so that
+// the work is seen to be the same. Each repetition gives the clipper's time over each reference's; the medians of
+// those ratios (ratio_clipper6_median, ratio_cgal_median) stand beside the ratios of the totals. Goal: the clipper
+// is no slower than either reference (each ratio at most 1).
 
 #include "booleans/clipper/polyclip.h"
 
@@ -14,6 +16,7 @@
 #include <CGAL/Polygon_with_holes_2.h>
 #include <polyclipping/clipper.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <iterator>
@@ -144,41 +147,68 @@ double Clipper6Area(const ClipperLib::Paths& paths)
     return a / (kClipperScale * kClipperScale);
 }
 
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size();
+    return m == 0 ? 0.0 : m % 2 ? v[m / 2] : (v[m / 2 - 1] + v[m / 2]) / 2;
+}
+
 void BM_ClipperAgainstCgalAndClipper6(benchmark::State& state)
 {
     const int op = static_cast<int>(state.range(0));
     const Input& in = TheInput();
     CLIPPOLYGON a = in.pa, b = in.pb;
-    double ours = 0, cgal = 0, clipper6 = 0, ourArea = 0, cgalArea = 0, clipper6Area = 0;
+    double total[3] = {0, 0, 0}, ourArea = 0, cgalArea = 0, clipper6Area = 0;
+    std::vector<double> overCgal, overClipper6;
     using clock = std::chrono::steady_clock;
     auto ms = [](clock::time_point t0, clock::time_point t1) {
         return std::chrono::duration<double, std::milli>(t1 - t0).count();
     };
+    // Each engine's run: its time, the area of its result taken after the timer stops.
+    auto run = [&](int engine) {
+        clock::time_point t0, t1;
+        if (engine == 0) {
+            t0 = clock::now();
+            CLIPPOLYGON r;
+            poly_polygon_clip(op, &a, &b, &r);
+            t1 = clock::now();
+            ourArea = Area(r);
+            poly_free_polygon(&r);
+        } else if (engine == 1) {
+            t0 = clock::now();
+            ClipperLib::Paths six = Clipper6Run(op, in.ka6, in.kb6);
+            t1 = clock::now();
+            clipper6Area = Clipper6Area(six);
+        } else {
+            t0 = clock::now();
+            std::list<CgalWithHoles> theirs = CgalRun(op, in.ca, in.cb);
+            t1 = clock::now();
+            cgalArea = CgalArea(theirs);
+        }
+        return ms(t0, t1);
+    };
+    int turn = 0;
     for (auto _ : state) {
-        auto t0 = clock::now();
-        CLIPPOLYGON r;
-        poly_polygon_clip(op, &a, &b, &r);
-        auto t1 = clock::now();
-        ourArea = Area(r);
-        poly_free_polygon(&r);
-        auto t2 = clock::now();
-        std::list<CgalWithHoles> theirs = CgalRun(op, in.ca, in.cb);
-        auto t3 = clock::now();
-        cgalArea = CgalArea(theirs);
-        auto t4 = clock::now();
-        ClipperLib::Paths six = Clipper6Run(op, in.ka6, in.kb6);
-        auto t5 = clock::now();
-        clipper6Area = Clipper6Area(six);
-        ours += ms(t0, t1);
-        cgal += ms(t2, t3);
-        clipper6 += ms(t4, t5);
+        double t[3];
+        for (int k = 0; k < 3; ++k) {
+            const int engine = (turn + k) % 3;
+            t[engine] = run(engine);
+        }
+        ++turn;
+        for (int k = 0; k < 3; ++k)
+            total[k] += t[k];
+        overClipper6.push_back(t[0] / t[1]);
+        overCgal.push_back(t[0] / t[2]);
     }
     const double n = static_cast<double>(state.iterations());
-    state.counters["ours_ms"] = ours / n;
-    state.counters["cgal_ms"] = cgal / n;
-    state.counters["clipper6_ms"] = clipper6 / n;
-    state.counters["ratio_cgal"] = ours / cgal;          // goal: at most 1
-    state.counters["ratio_clipper6"] = ours / clipper6;  // goal: at most 1
+    state.counters["ours_ms"] = total[0] / n;
+    state.counters["clipper6_ms"] = total[1] / n;
+    state.counters["cgal_ms"] = total[2] / n;
+    state.counters["ratio_clipper6"] = total[0] / total[1];  // goal: at most 1
+    state.counters["ratio_cgal"] = total[0] / total[2];      // goal: at most 1
+    state.counters["ratio_clipper6_median"] = Median(overClipper6);
+    state.counters["ratio_cgal_median"] = Median(overCgal);
     state.counters["area"] = ourArea;
     state.counters["cgal_area"] = cgalArea;
     state.counters["clipper6_area"] = clipper6Area;
@@ -203,7 +233,7 @@ BENCHMARK(BM_ClipperAgainstCgalAndClipper6)
     ->DenseRange(0, 3)
     ->ArgName("op")
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(21);
 BENCHMARK(BM_StripsOfTheUnion)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

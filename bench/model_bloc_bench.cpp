@@ -4,6 +4,7 @@
 // read_over_memcpy of 1.5 at most.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -94,9 +95,12 @@ void BM_BlocWrite(benchmark::State& state)
     state.SetLabel(big ? "big-endian" : "host order");
 }
 
-// The read of the bloc into an emptied layer against a memcpy of the same bytes into fresh memory, taken in
-// turns within each iteration so that both see the same machine state. The iteration time is the read's; the
-// counters give both times and their ratio.
+// The read of the bloc into an emptied layer against a memcpy of the same bytes into fresh memory, and against the
+// same memcpy into fresh memory that the heap first prepares as the read prepares its arrays (Heap_Prefault: pages
+// asked for in one call, large pages where the system has them). The three are taken in turns within each
+// iteration, which goes first rotating, so that all see the same machine state. The iteration time is the read's;
+// the counters give the mean times, the ratio of the totals and the median of the ratios of each iteration's pair
+// (read_over_memcpy_median, read_over_prepared_median), which a burst of load on one iteration does not move.
 void BM_BlocReadAgainstMemcpy(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
@@ -107,7 +111,8 @@ void BM_BlocReadAgainstMemcpy(benchmark::State& state)
     LAYER* target = LAY_GetPtr(kTarget) ? LAY_GetPtr(kTarget) : LAY_Create(kTarget, 0, 0);
     const uint32_t entry[] = {(uint32_t(kTarget) << 16) | LAYERMAP_ALL};
     LAYERMAP map{entry, 1};
-    double readSeconds = 0, copySeconds = 0;
+    double seconds[3] = {0, 0, 0};
+    std::vector<double> overCopy, overPrepared;
     int turn = 0;
     for (auto _ : state) {
         auto read = [&] {
@@ -125,9 +130,11 @@ void BM_BlocReadAgainstMemcpy(benchmark::State& state)
             LAY_HandleDispose(target);
             return t;
         };
-        auto copy = [&] {
+        auto copy = [&](bool prepared) {
             auto t0 = Clock::now();
             void* fresh = std::malloc(static_cast<size_t>(size));
+            if (prepared)
+                Heap_Prefault(fresh, size);
             std::memcpy(fresh, bloc, static_cast<size_t>(size));
             benchmark::DoNotOptimize(fresh);
             benchmark::ClobberMemory();
@@ -135,24 +142,32 @@ void BM_BlocReadAgainstMemcpy(benchmark::State& state)
             std::free(fresh);
             return t;
         };
-        double r, c;
-        if (turn++ & 1) {
-            c = copy();
-            r = read();
-        } else {
-            r = read();
-            c = copy();
+        double t[3];
+        for (int k = 0; k < 3; ++k) {
+            const int which = (turn + k) % 3;
+            t[which] = which == 0 ? read() : copy(which == 2);
         }
-        readSeconds += r;
-        copySeconds += c;
-        state.SetIterationTime(r);
+        ++turn;
+        for (int k = 0; k < 3; ++k)
+            seconds[k] += t[k];
+        overCopy.push_back(t[0] / t[1]);
+        overPrepared.push_back(t[0] / t[2]);
+        state.SetIterationTime(t[0]);
     }
     LAY_Delete(target, 0);
     AllocPtr2_(&bloc, 0, 0);
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        const size_t m = v.size();
+        return m == 0 ? 0.0 : m % 2 ? v[m / 2] : (v[m / 2 - 1] + v[m / 2]) / 2;
+    };
     const double n = static_cast<double>(state.iterations());
-    state.counters["read_ms"] = 1000 * readSeconds / n;
-    state.counters["memcpy_ms"] = 1000 * copySeconds / n;
-    state.counters["read_over_memcpy"] = readSeconds / copySeconds;
+    state.counters["read_ms"] = 1000 * seconds[0] / n;
+    state.counters["memcpy_ms"] = 1000 * seconds[1] / n;
+    state.counters["prepared_memcpy_ms"] = 1000 * seconds[2] / n;
+    state.counters["read_over_memcpy"] = seconds[0] / seconds[1];
+    state.counters["read_over_memcpy_median"] = median(overCopy);
+    state.counters["read_over_prepared_median"] = median(overPrepared);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * size);
     state.SetLabel(big ? "big-endian" : "host order");
 }
@@ -198,7 +213,7 @@ void BM_HierarchyRebuild(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_BlocWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_BlocReadAgainstMemcpy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_BlocReadAgainstMemcpy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_HierarchyRebuild)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

@@ -48,14 +48,6 @@ const NODE& nodeOf(const LAYER* l, const uint32_t* w, int k) { return l->pNode[w
 
 int16_t box16(double v) { return int16_t(std::clamp(int64_t(v), int64_t(-32768), int64_t(32767))); }
 
-void setBox(WIRE& w)
-{
-    w.left = box16(Math_Min(w.x1, w.x2));
-    w.right = box16(Math_Max(w.x1, w.x2));
-    w.top = box16(Math_Min(w.y1, w.y2));
-    w.bottom = box16(Math_Max(w.y1, w.y2));
-}
-
 // The wires as they are found: every record in the order it was made, with its liveness mark, and a grid of screen
 // cells listing the records whose box reaches each cell. A facet looks only at the wires of the cells its box
 // covers, which are exactly the wires whose box meets its own, each taken in the first of those cells that lists it;
@@ -74,53 +66,82 @@ struct WireStore {
             minX = Math_Min(x1, x2), maxX = Math_Max(x1, x2), minY = Math_Min(y1, y2), maxY = Math_Max(y1, y2);
         }
     };
-    std::vector<WIRE> wires;
-    std::vector<uint8_t> alive;
-    // The box of each wire as it is now, beside the records for the cells' scans; a wire gone has an empty box.
-    struct Box {
+    // A wire as the scans read it, in 32 bytes on a 32-byte boundary (one cache line holds it whole): its ends, its
+    // box as it is now (empty once gone) and its source.
+    struct alignas(32) Wire {
+        float x1, y1, x2, y2;
         int16_t left, right, top, bottom;
+        uint32_t source;
+        uint32_t unused;
     };
-    std::vector<Box> boxes;
-    void setBox(uint32_t index)
+    std::vector<Wire> wires;
+    std::vector<uint8_t> alive;
+    void setBox(Wire& w)
     {
-        const WIRE& w = wires[index];
-        boxes[index] = Box{w.left, w.right, w.top, w.bottom};
+        w.left = box16(Math_Min(w.x1, w.x2));
+        w.right = box16(Math_Max(w.x1, w.x2));
+        w.top = box16(Math_Min(w.y1, w.y2));
+        w.bottom = box16(Math_Max(w.y1, w.y2));
     }
 
-    int x0 = 0, y0 = 0, cell = 1 << 16, nx = 1, ny = 1;
-    // A cell entry holds the wire's box when it was placed: a cut only shrinks a wire, so that box still holds it.
+    int x0 = 0, y0 = 0, cell = 1 << 16, nx = 1, ny = 1, shift = 0;
+    // A cell entry, 8 bytes: the wire and its box when it was placed (a cut only shrinks a wire, so that box still
+    // holds it), relative to the cell's corner, in steps of 2^shift pixels (rounded down) and held to -128..127.
+    // Rounding down and holding keep every order between two values, so a box that meets another still meets it
+    // in these steps, and a side at or after the cell's own stays at or above 0: the steps only sift out most of
+    // the wires before their record is read, and tell exactly the first cell to list a wire.
     struct Entry {
         uint32_t index;
-        int16_t left, right, top, bottom;
+        int8_t left, right, top, bottom;
     };
     std::vector<std::vector<Entry>> cells{1};
     std::vector<Candidate> candidates;
+    std::vector<uint32_t> met;  // the candidates an edge's box meets
 
     void reset(int left, int top, int right, int bottom, int wanted)
     {
-        wires.clear(), alive.clear(), boxes.clear(), candidates.clear(), pending.clear();
+        wires.clear(), alive.clear(), candidates.clear();
         entries = gone = 0;
         const double w = std::max(1, right - left + 1), h = std::max(1, bottom - top + 1);
         cell = std::max(4, int(std::ceil(std::sqrt(w * h / std::max(1, wanted / 16)))));
+        perCell = 1.0 / cell;
+        shift = 0;
+        while ((cell - 1) >> shift > 127) ++shift;
         x0 = left, y0 = top;
         nx = std::max(1, int(w / cell) + 1), ny = std::max(1, int(h / cell) + 1);
         cells.assign(size_t(nx) * size_t(ny), {});
     }
-    int cx(int x) const { return std::clamp((x - x0) / cell, 0, nx - 1); }
-    int cy(int y) const { return std::clamp((y - y0) / cell, 0, ny - 1); }
+    // The column (row) of a pixel: the quotient by the cell's size from its reciprocal, put right by one step where
+    // the product rounds across a multiple (a division is many times slower, and every wire placed asks for four).
+    double perCell = 1.0 / (1 << 16);
+    int along(int d, int n) const
+    {
+        if (d <= 0) return 0;
+        int q = int(double(d) * perCell);
+        q += (q + 1) * cell <= d;
+        q -= q * cell > d;
+        return std::min(q, n - 1);
+    }
+    int cx(int x) const { return along(x - x0, nx); }
+    int cy(int y) const { return along(y - y0, ny); }
+    int8_t step(int v, int corner) const { return int8_t(std::clamp((v - corner) >> shift, -128, 127)); }
     void place(uint32_t index)
     {
-        const WIRE& w = wires[index];
-        const Entry e{index, w.left, w.right, w.top, w.bottom};
-        for (int j = cy(w.top); j <= cy(w.bottom); ++j)
+        const Wire& w = wires[index];
+        for (int j = cy(w.top); j <= cy(w.bottom); ++j) {
+            const int cornerY = y0 + j * cell;
+            const int8_t t = step(w.top, cornerY), b = step(w.bottom, cornerY);
             for (int i = cx(w.left); i <= cx(w.right); ++i) {
-                cells[size_t(j) * size_t(nx) + size_t(i)].push_back(e);
+                const int cornerX = x0 + i * cell;
+                cells[size_t(j) * size_t(nx) + size_t(i)].push_back(
+                    Entry{index, step(w.left, cornerX), step(w.right, cornerX), t, b});
                 ++entries;
             }
+        }
     }
     void take(uint32_t index)
     {
-        const WIRE& w = wires[index];
+        const Wire& w = wires[index];
         Candidate c{w.x1, w.y1, w.x2, w.y2, 0, 0, 0, 0, w.bottom, 1, index};
         c.setEnds();
         candidates.push_back(c);
@@ -128,41 +149,62 @@ struct WireStore {
     // The live wires whose box meets the box given, each once: a wire is listed by every cell its box reaches
     // when placed, so the first cell of the scan to list it is the one at the larger of its first row and the box's,
     // and the larger of its first column and the box's: past the box's first column (row), the cell where the wire's
-    // left (top) lies, at or after the cell's own left (top). The cells are read first and the wires they name asked
-    // for ahead, then the wires are looked at in that order.
+    // left (top) lies, at or after the cell's own left (top). The cells are read first, without a branch per entry,
+    // and the wires they name asked for ahead; then the wires are looked at in that order.
     void gather(int left, int right, int top, int bottom)
     {
         candidates.clear();
-        pending.clear();
-        const int i0 = cx(left), j0 = cy(top);
-        for (int j = j0; j <= cy(bottom); ++j) {
-            const int rowTop = j == j0 ? INT_MIN : y0 + j * cell;
-            for (int i = i0; i <= cx(right); ++i) {
-                const int columnLeft = i == i0 ? INT_MIN : x0 + i * cell;
-                for (const Entry& e : cells[size_t(j) * size_t(nx) + size_t(i)]) {
-                    const bool maybe = (e.left <= right) & (e.right >= left) & (e.top <= bottom) & (e.bottom >= top);
-                    if (!(maybe & (e.left >= columnLeft) & (e.top >= rowTop))) continue;
-                    __builtin_prefetch(&boxes[e.index]);
-                    pending.push_back(e.index);
+        size_t n = 0;
+        const int i0 = cx(left), i1 = cx(right), j0 = cy(top), j1 = cy(bottom);
+        for (int j = j0; j <= j1; ++j) {
+            const int cornerY = y0 + j * cell;
+            const int tLow = j == j0 ? -128 : 0, tHigh = step(bottom, cornerY), bLow = step(top, cornerY);
+            for (int i = i0; i <= i1; ++i) {
+                const int cornerX = x0 + i * cell;
+                const int lLow = i == i0 ? -128 : 0, lHigh = step(right, cornerX), rLow = step(left, cornerX);
+                const std::vector<Entry>& c = cells[size_t(j) * size_t(nx) + size_t(i)];
+                if (pending.size() < n + c.size()) pending.resize(2 * (n + c.size()));
+                uint32_t* out = pending.data();
+                for (const Entry& e : c) {
+                    out[n] = e.index;
+                    n += (e.left >= lLow) & (e.left <= lHigh) & (e.right >= rLow) & (e.top >= tLow) &
+                         (e.top <= tHigh) & (e.bottom >= bLow);
                 }
             }
         }
-        size_t n = 0;
-        for (const uint32_t k : pending) {
-            const Box w = boxes[k];
-            if (!(w.left <= right && w.right >= left && w.top <= bottom && w.bottom >= top)) continue;
-            __builtin_prefetch(&wires[k]);
-            pending[n++] = k;
+        constexpr size_t ahead = 8;
+        for (size_t k = 0; k < std::min(n, ahead); ++k) __builtin_prefetch(&wires[pending[k]]);
+        candidates.resize(n);
+        size_t m = 0;
+        for (size_t k = 0; k < n; ++k) {
+            if (k + ahead < n) __builtin_prefetch(&wires[pending[k + ahead]]);
+            const uint32_t index = pending[k];
+            const Wire& w = wires[index];
+            Candidate& c = candidates[m];
+            c = Candidate{w.x1, w.y1, w.x2, w.y2, 0, 0, 0, 0, w.bottom, 1, index};
+            c.setEnds();
+            m += (w.left <= right) & (w.right >= left) & (w.top <= bottom) & (w.bottom >= top);
         }
-        pending.resize(n);
-        for (const uint32_t k : pending) take(k);
+        candidates.resize(m);
+    }
+    // The first lines of the cells a box covers, asked for while the facet before it is at work.
+    void prefetch(int left, int right, int top, int bottom) const
+    {
+        for (int j = cy(top); j <= cy(bottom); ++j)
+            for (int i = cx(left); i <= cx(right); ++i) {
+                const std::vector<Entry>& c = cells[size_t(j) * size_t(nx) + size_t(i)];
+                const char* p = reinterpret_cast<const char*>(c.data());
+                const size_t bytes = std::min<size_t>(c.size() * sizeof(Entry), 1024);
+                for (size_t b = 0; b < bytes; b += 64) __builtin_prefetch(p + b);
+            }
     }
     // A wire gone: its box is emptied, and once the wires gone since the last sweep reach a quarter of the cells'
     // entries, the cells forget them (a sweep costs one pass over the entries; the scans it spares, many).
     void kill(uint32_t index)
     {
         alive[index] = 0;
-        boxes[index] = Box{INT16_MAX, INT16_MIN, INT16_MAX, INT16_MIN};
+        Wire& w = wires[index];
+        w.left = w.top = INT16_MAX, w.right = w.bottom = INT16_MIN;
         if (++gone < entries / 4) return;
         entries = 0;
         for (std::vector<Entry>& c : cells) {
@@ -202,7 +244,10 @@ void HidenWires_Collect()
     Fil.clear();
     Fil.resize(live);
     for (uint32_t k = 0; k < s.wires.size(); ++k)
-        if (s.alive[k]) Fil[first[size_t(s.wires[k].bottom + 32768)]++] = s.wires[k];
+        if (s.alive[k]) {
+            const WireStore::Wire& w = s.wires[k];
+            Fil[first[size_t(w.bottom + 32768)]++] = WIRE{w.x1, w.y1, w.x2, w.y2, w.left, w.right, w.top, w.bottom, w.source};
+        }
 }
 
 void HidenWires_End()
@@ -217,7 +262,7 @@ void HidenWires_End()
 int Ajouter_Fil(double x1, double y1, double x2, double y2, uint32_t source)
 {
     WireStore& s = store();
-    WIRE w{float(x1), float(y1), float(x2), float(y2), 0, 0, 0, 0, source | WIRE_CANDIDATE};
+    WireStore::Wire w{float(x1), float(y1), float(x2), float(y2), 0, 0, 0, 0, source | WIRE_CANDIDATE, 0};
     w.left = box16(Math_Min(x1, x2));
     w.right = box16(Math_Max(x1, x2));
     w.top = box16(Math_Min(y1, y2));
@@ -226,7 +271,6 @@ int Ajouter_Fil(double x1, double y1, double x2, double y2, uint32_t source)
         const uint32_t index = uint32_t(s.wires.size());
         s.wires.push_back(w);
         s.alive.push_back(1);
-        s.boxes.push_back(WireStore::Box{w.left, w.right, w.top, w.bottom});
         s.place(index);
         s.take(index);  // a new wire is a candidate of the facet at work
         return int(index);
@@ -242,11 +286,22 @@ int couper_les_fils(double x1, double y1, double x2, double y2, int top)
     const double eMinX = Math_Min(x1, x2), eMaxX = Math_Max(x1, x2);
     const double eMinY = Math_Min(y1, y2), eMaxY = Math_Max(y1, y2);
     const double ex = x2 - x1, ey = y2 - y1;
-    for (size_t c = 0; c < s.candidates.size(); ++c) {
+    auto misses = [&](const WireStore::Candidate& w) {
+        return (!w.alive) | (w.bottom < top - 1) | (w.maxX < eMinX) | (w.minX > eMaxX) | (w.maxY < eMinY) |
+               (w.minY > eMaxY);
+    };
+    // The candidates the edge's box meets are listed first, without a branch each (most are not met); the pieces
+    // that cuts add at the end are looked at after them, in the order they come.
+    const size_t listed = s.candidates.size();
+    s.met.resize(listed);
+    size_t met = 0;
+    for (size_t c = 0; c < listed; ++c) {
+        s.met[met] = uint32_t(c);
+        met += !misses(s.candidates[c]);
+    }
+    for (size_t k = 0, c; (c = k < met ? s.met[k] : listed + (k - met)) < s.candidates.size(); ++k) {
         WireStore::Candidate& w = s.candidates[c];
-        if ((!w.alive) | (w.bottom < top - 1) | (w.maxX < eMinX) | (w.minX > eMaxX) | (w.maxY < eMinY) |
-            (w.minY > eMaxY))
-            continue;
+        if (c >= listed && misses(w)) continue;
         const double wx = double(w.x2) - w.x1, wy = double(w.y2) - w.y1;
         const double den = ex * wy - ey * wx;
         if (den == 0) continue;
@@ -260,7 +315,7 @@ int couper_les_fils(double x1, double y1, double x2, double y2, int top)
         const double g = 0.001 / (std::fabs(wx) + std::fabs(wy));
         const double ax = ix - g * wx, ay = iy - g * wy;  // end of the piece from W1
         const double bx = ix + g * wx, by = iy + g * wy;  // start of the piece to W2
-        WIRE& r = s.wires[w.index];
+        WireStore::Wire& r = s.wires[w.index];
         const uint32_t source = r.source & ~WIRE_CANDIDATE;
         double ox1, oy1, ox2, oy2;
         // The record keeps the piece with the larger y, so that its bottom and its place stay valid.
@@ -271,8 +326,7 @@ int couper_les_fils(double x1, double y1, double x2, double y2, int top)
             ox1 = bx, oy1 = by, ox2 = w.x2, oy2 = w.y2;
             r.x2 = w.x2 = float(ax), r.y2 = w.y2 = float(ay);
         }
-        setBox(r);
-        s.setBox(w.index);
+        s.setBox(r);
         w.setEnds();
         w.bottom = r.bottom;
         if (Ajouter_Fil(ox1, oy1, ox2, oy2, source) < 0) return -1;
@@ -297,7 +351,7 @@ struct ScreenPolygon {
         edges.resize(size_t(n));
         for (int i = 0; i < n; ++i) {
             const NODE& pn = nodeOf(l, w, i);
-            const NODE& cn = nodeOf(l, w, (i + 1) % n);
+            const NODE& cn = nodeOf(l, w, i + 1 == n ? 0 : i + 1);
             const double px = pn.xs, py = pn.ys, cx = cn.xs, cy = cn.ys;
             Edge& g = edges[size_t(i)];
             g.px = px, g.py = py, g.cx = cx, g.cy = cy;
@@ -361,7 +415,7 @@ int Regler_les_conflits(int entry)
     double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
     for (int k = 0; k < n; ++k) {
         const NODE& a = nodeOf(l, words, k);
-        const NODE& b = nodeOf(l, words, (k + 1) % n);
+        const NODE& b = nodeOf(l, words, k + 1 == n ? 0 : k + 1);
         x0 = Math_Min<double>(x0, a.xs), x1 = Math_Max<double>(x1, a.xs), y0 = Math_Min<double>(y0, a.ys), y1 = Math_Max<double>(y1, a.ys);
         if (couper_les_fils(a.xs, a.ys, b.xs, b.ys, top) < 0) return 1;
     }
@@ -387,7 +441,7 @@ int Convertir_en_fils(int entry)
     for (int k = 0; k < n; ++k) {
         if ((words[k] & NODEWORD_VIRTUAL) && flag_optimiser_vue == 0) continue;
         const NODE& a = nodeOf(l, words, k);
-        const NODE& b = nodeOf(l, words, (k + 1) % n);
+        const NODE& b = nodeOf(l, words, k + 1 == n ? 0 : k + 1);
         if (Ajouter_Fil(a.xs, a.ys, b.xs, b.ys, uint32_t(Numero_Entree_Prhandle)) < 0) return -1;
     }
     return 0;
@@ -405,7 +459,7 @@ void dessiner_fils(GrafPtr port)
     const WireStore& s = store();
     for (size_t k = 0; k < s.wires.size(); ++k) {
         if (!s.alive[k]) continue;
-        const WIRE& w = s.wires[k];
+        const WireStore::Wire& w = s.wires[k];
         MoveTo(int16_t(w.x1), int16_t(w.y1));
         LineTo(int16_t(w.x2), int16_t(w.y2));
     }
@@ -432,8 +486,19 @@ int HidenWires_Compute(int mode)
     }
     GrafPtr port = (mode == 0 && hwndDraw) ? GetWindowPort(hwndDraw) : nullptr;
     int result = 0;
+    WireStore& s = store();
     for (int i = 0; i < iNbPriority; ++i) {
         if (mode == 0 && (i & 0xff) == 0xff) dessiner_fils(port);
+        // The entries come in depth order, scattered over the screen: the next facet's cells and nodes, and the
+        // record of the one after, are asked for ahead.
+        if (i + 2 < iNbPriority) __builtin_prefetch(Priority_Facet(i + 2));
+        if (i + 1 < iNbPriority) {
+            const FACET* g = Priority_Facet(i + 1);
+            s.prefetch(g->sLeft - 1, g->sRight + 1, g->sTop - 1, g->sBottom + 1);
+            const uint32_t* words = FACET_NodeWords(g);
+            const LAYER* gl = pPriority[i + 1].layer;
+            for (int k = 0, n = std::min(FACET_NodeCount(g), 4); k < n; ++k) __builtin_prefetch(&nodeOf(gl, words, k));
+        }
         Numero_Entree_Prhandle = i;
         if (Regler_les_conflits(i)) return -1;
         if (i % 100 == 0) {

@@ -36,12 +36,11 @@ void NkMeshHierarchy::Pop(uint32_t n)
         last.vertices[i].child = nullptr;
     for (int32_t i = 0; i < last.edgeCount; ++i) {
         NkMeshEdge& e = last.edges[i];
-        e.childA = e.childB = nullptr;
+        e.childA = nullptr;
         e.midpoint = nullptr;
     }
     for (int32_t i = 0; i < last.facetCount; ++i)
-        for (NkMeshFacet*& c : last.facets[i].children)
-            c = nullptr;
+        last.facets[i].firstChild = nullptr;
 }
 
 template <class Operation>

@@ -18,6 +18,21 @@ void release(T*& p)
     p = nullptr;
 }
 
+// Element arrays come from the mesh arena (their links are offsets into it); the records are left uninitialised,
+// as every builder clears each record it appends.
+template <class T>
+T* allocateElements(uint32_t n)
+{
+    return static_cast<T*>(NkArenaAllocate(size_t(n) * sizeof(T)));
+}
+
+template <class T>
+void releaseElements(T*& p)
+{
+    NkArenaFree(p);
+    p = nullptr;
+}
+
 }  // namespace
 
 void NkMesh::EmptyBox()
@@ -42,9 +57,9 @@ void NkMesh::Init()
 void NkMesh::Reset()
 {
     ReleaseVerticesMaps();
-    release(vertices);
-    release(edges);
-    release(facets);
+    releaseElements(vertices);
+    releaseElements(edges);
+    releaseElements(facets);
     release(vertexOfNode);
     depth = 0;
     vertexCapacity = edgeCapacity = facetCapacity = 0;
@@ -63,21 +78,21 @@ int NkMesh::Construct(uint32_t nv, uint32_t ne, uint32_t nf)
 {
     depth = 0;
     if (vertexCapacity < nv || !vertices) {
-        release(vertices);
+        releaseElements(vertices);
         vertexCapacity = nv;
-        vertices = nv ? new (std::nothrow) NkMeshVertex[nv] : nullptr;
+        vertices = nv ? allocateElements<NkMeshVertex>(nv) : nullptr;
     }
     vertexCount = 0;
     if (edgeCapacity < ne || !edges) {
-        release(edges);
+        releaseElements(edges);
         edgeCapacity = ne;
-        edges = ne ? new (std::nothrow) NkMeshEdge[ne] : nullptr;
+        edges = ne ? allocateElements<NkMeshEdge>(ne) : nullptr;
     }
     edgeCount = 0;
     if (facetCapacity < nf || !facets) {
-        release(facets);
+        releaseElements(facets);
         facetCapacity = nf;
-        facets = nf ? new (std::nothrow) NkMeshFacet[nf] : nullptr;
+        facets = nf ? allocateElements<NkMeshFacet>(nf) : nullptr;
     }
     facetCount = 0;
     triangleCount = quadCount = 0;
@@ -125,8 +140,6 @@ NkMesh& NkMesh::operator=(const NkMesh& s)
         const NkMeshEdge& a = s.edges[i];
         NkMeshEdge& b = edges[i];
         std::memset(static_cast<void*>(&b), 0, sizeof b);
-        b.index0 = a.index0;
-        b.index1 = a.index1;
         b.hidden = a.hidden;
         b.quadDiagonal = a.quadDiagonal;
         b.crease = a.crease;
@@ -211,8 +224,6 @@ NkMeshEdge* NkMesh::NewEdge(NkMeshVertex* a, NkMeshVertex* b, float crease, int3
     std::memset(static_cast<void*>(e), 0, sizeof *e);
     e->end0 = a;
     e->end1 = b;
-    e->index0 = int32_t(a - vertices);
-    e->index1 = int32_t(b - vertices);
     e->crease = crease;
     e->hidden = hidden;
     e->next0 = a->firstEdge;
@@ -244,8 +255,11 @@ __m128 NkMesh::FacetNormal(const NkMeshFacet& f)
 
 void NkMesh::ComputeFacetNormals()
 {
-    for (int32_t i = 0; i < facetCount; ++i)
+    for (int32_t i = 0; i < facetCount; ++i) {
+        if (i + kNkPrefetchAhead < facetCount)
+            facets[i + kNkPrefetchAhead].PrefetchCorners();
         TqStore(facets[i].normal, FacetNormal(facets[i]));
+    }
 }
 
 int NkMesh::AddFacetOverVertices(NkMeshVertex* const* c, int n, const float* creases, const int32_t* hidden,

@@ -1,17 +1,19 @@
 // One level of a mesh hierarchy: a polygon mesh of triangles and quadrangles.
 //
-// A level owns three arrays of element records linked by pointers: each edge knows its two end vertices and up
-// to two facets, each facet its corners (in winding order) and its sides (side k joins corner k and corner
-// k + 1), and each vertex heads a singly linked ring of its edges (from an edge, go on through next0 when the
-// vertex is the edge's end0, else through next1). Nothing is ever removed from a level: an operation that
-// changes the topology writes a new level, sized once by Construct and filled by appending; operations that
-// only move vertices, flip facets or set marks work in place. Marking passes raise the level's passStamp and
-// treat a facet whose stamp equals it as visited. Adjacent levels of a hierarchy are chained by parent and child
-// links. Positions and normals are four-float vectors whose fourth lane stays 0.
+// A level owns three arrays of element records linked to each other by 32-bit links into the mesh arena, which
+// convert to and from pointers (nkarena.h): each edge knows its two end vertices and up to two facets, each facet
+// its corners (in winding order) and its sides (side k joins corner k and corner k + 1), and each vertex heads a
+// singly linked ring of its edges (from an edge, go on through next0 when the vertex is the edge's end0, else
+// through next1). Nothing is ever removed from a level: an operation that changes the topology writes a new
+// level, sized once by Construct and filled by appending; operations that only move vertices, flip facets or set
+// marks work in place. Marking passes raise the level's passStamp and treat a facet whose stamp equals it as
+// visited. Adjacent levels of a hierarchy are chained by parent and child links. Positions and normals are
+// four-float vectors whose fourth lane stays 0.
 #pragma once
 
 #include <cstdint>
 
+#include "meshlib/nkarena.h"
 #include "meshlib/tq.h"
 
 namespace nusko {
@@ -22,6 +24,11 @@ struct NkMeshVertexMap;
 struct NkMeshSector;
 struct NkMeshFacetLink;
 struct NkMeshPolygon;
+
+// Passes over a large level reach elements that lie far apart in memory; they ask for the elements of the record a
+// few places ahead early, so that the waits overlap.
+constexpr int32_t kNkPrefetchAhead = 8;
+inline void NkPrefetch(const void* p) { _mm_prefetch(static_cast<const char*>(p), _MM_HINT_T0); }
 
 // What the smoothing of one vertex reads of its ring: the edge count, the triangles and quadrangles at it, the sum
 // of its edge neighbours and the sum of the quadrangles' corners opposite it (three floats each).
@@ -34,11 +41,11 @@ struct NkRingSums {
 
 struct alignas(16) NkMeshVertex {
     TqFloat4 position;
-    NkMeshEdge* firstEdge;
-    NkMeshVertex* parent;
-    NkMeshVertex* child;
-    NkMeshEdge* parentEdge;
-    NkMeshFacet* parentFacet;
+    NkLink<NkMeshEdge> firstEdge;
+    NkLink<NkMeshVertex> parent;
+    NkLink<NkMeshVertex> child;
+    NkLink<NkMeshEdge> parentEdge;
+    NkLink<NkMeshFacet> parentFacet;
     float sharpness;
     int32_t hardCount;
     int32_t softCount;
@@ -46,41 +53,42 @@ struct alignas(16) NkMeshVertex {
     int32_t originNode;  // caller's node, -1 for a vertex made by an operation
     NkMeshVertexMap* map;
     TqFloat4 normal;
-    TqFloat4 scratch;
 };
 
 struct NkMeshEdge {
-    NkMeshVertex* end0;
-    NkMeshVertex* end1;
-    int32_t index0;
-    int32_t index1;
-    NkMeshFacet* facet0;
-    NkMeshFacet* facet1;
-    NkMeshEdge* next0;
-    NkMeshEdge* next1;
-    NkMeshEdge* parent;
-    NkMeshEdge* childA;
-    NkMeshEdge* childB;
-    NkMeshVertex* midpoint;
-    int32_t hidden;
-    int32_t quadDiagonal;
+    NkLink<NkMeshVertex> end0;
+    NkLink<NkMeshVertex> end1;
+    NkLink<NkMeshFacet> facet0;
+    NkLink<NkMeshFacet> facet1;
+    NkLink<NkMeshEdge> next0;
+    NkLink<NkMeshEdge> next1;
+    NkLink<NkMeshEdge> parent;
+    NkLink<NkMeshEdge> childA;  // the half at end0; the half at end1 is made right after it (ChildB)
+    NkLink<NkMeshVertex> midpoint;
     float crease;
-    int32_t mark;
     int32_t tag;
+    int8_t hidden;
+    int8_t quadDiagonal;
+    int8_t mark;
 
     NkMeshEdge* NextAround(const NkMeshVertex* v) const { return v == end0 ? next0 : next1; }
     NkMeshVertex* Other(const NkMeshVertex* v) const { return v == end0 ? end1 : end0; }
     NkMeshFacet* OtherFacet(const NkMeshFacet* f) const { return facet0 == f ? facet1 : facet0; }
     bool IsBorder() const { return !facet0 || !facet1; }
+    NkMeshEdge* ChildB() const
+    {
+        NkMeshEdge* a = childA;
+        return a ? a + 1 : nullptr;
+    }
 };
 
 struct alignas(16) NkMeshFacet {
-    NkMeshVertex* corner[4];  // the fourth is null for a triangle
-    NkMeshEdge* side[4];
+    NkLink<NkMeshVertex> corner[4];  // the fourth is null for a triangle
+    NkLink<NkMeshEdge> side[4];
     TqFloat4 normal;
-    NkMeshFacet* parent;
-    NkMeshFacet* children[4];
-    NkMeshVertex* facePoint;
+    NkLink<NkMeshFacet> parent;
+    NkLink<NkMeshFacet> firstChild;  // its four facets in the next level lie one after the other from here
+    NkLink<NkMeshVertex> facePoint;
     int32_t group;
     uint32_t userWord;
     int32_t selected;
@@ -90,9 +98,34 @@ struct alignas(16) NkMeshFacet {
     int32_t settled;
 
     int CornerCount() const { return corner[3] ? 4 : 3; }
+    // Asks early for the facet's corners and sides.
+    void PrefetchCorners() const
+    {
+        for (int k = 0; k < 4; ++k)
+            if (const NkMeshVertex* v = corner[k])
+                NkPrefetch(v);
+    }
+    void PrefetchSides() const
+    {
+        for (int k = 0; k < 4; ++k)
+            if (const NkMeshEdge* e = side[k]) {
+                NkPrefetch(e);
+                NkPrefetch(&e->mark);  // an edge may straddle two cache lines
+            }
+    }
+    // Child k (0 to 3) in the next level, or null when the facet was not split.
+    NkMeshFacet* Child(int k) const
+    {
+        NkMeshFacet* c = firstChild;
+        return c ? c + k : nullptr;
+    }
     // The unit normal of the facet's corner at v times the corner's angle (radians, also in every lane of angle).
     __m128 EvalWeightedNormalAt(const NkMeshVertex* v, __m128& angle) const;
 };
+
+// A subdivided level holds millions of these records: their sizes are kept small on purpose.
+static_assert(sizeof(NkMeshVertex) == 80 && sizeof(NkMeshEdge) == 48 && sizeof(NkMeshFacet) == 96,
+              "mesh element records grew");
 
 // The library's form of a sweep stage: radians, flipped scales, the end frame as four-float vectors.
 struct NkMeshExtrusionSegment {

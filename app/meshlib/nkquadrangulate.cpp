@@ -25,7 +25,7 @@ NkMeshVertex* farCorner(const NkMeshFacet& n, const NkMeshEdge* e)
 // F's corner cycle with d inserted between the ends of side k.
 void insertCorner(const NkMeshFacet& f, int k, NkMeshVertex* d, NkMeshVertex** q)
 {
-    NkMeshVertex* const* c = f.corner;
+    const NkLink<NkMeshVertex>* c = f.corner;
     if (k == 0) {
         q[0] = c[0], q[1] = d, q[2] = c[1], q[3] = c[2];
     } else if (k == 1) {
@@ -166,7 +166,7 @@ int NkMesh::BuildQuadrangulated(float toleranceDegrees, NkMesh& r, bool fromPoly
         int32_t hidden[4], diag[4];
         for (int k = 0; k < qn; ++k) {
             c[k] = q[k]->child;
-            const NkMeshEdge* e = (diagonal >= 0) ? FindEdge(q[k], q[(k + 1) % qn]) : f.side[k];
+            const NkMeshEdge* e = (diagonal >= 0) ? FindEdge(q[k], q[(k + 1) % qn]) : static_cast<NkMeshEdge*>(f.side[k]);
             creases[k] = e ? e->crease : 0.0f;
             hidden[k] = e ? e->hidden : 0;
             diag[k] = e ? e->quadDiagonal : 0;

@@ -229,7 +229,6 @@ int NkMesh::CutRing(float x, float y, float z, NkMeshVertex* A, NkMeshVertex* B,
             h->parent = re;
         }
         re->childA = halves[0];
-        re->childB = halves[1];
     }
     auto cutSides = [](const NkMeshFacet& f, bool* cut) {
         int n = 0;
@@ -241,7 +240,7 @@ int NkMesh::CutRing(float x, float y, float z, NkMeshVertex* A, NkMeshVertex* B,
     };
     auto undoCuts = [&]() {
         for (NkMeshEdge* re : ring.edges)
-            re->childA = re->childB = nullptr, re->midpoint = nullptr;
+            re->childA = nullptr, re->midpoint = nullptr;
         return refuse();
     };
     for (NkMeshFacet* f : ring.facets) {

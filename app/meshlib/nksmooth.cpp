@@ -122,6 +122,11 @@ void NkMesh::GatherRingSums(NkRingSums* sums) const
     std::memset(static_cast<void*>(sums), 0, size_t(vertexCount) * sizeof *sums);
     for (int32_t i = 0; i < edgeCount; ++i) {
         const NkMeshEdge& e = edges[i];
+        if (i + kNkPrefetchAhead < edgeCount) {
+            const NkMeshEdge& ahead = edges[i + kNkPrefetchAhead];
+            NkPrefetch(ahead.end0), NkPrefetch(ahead.end1);
+            NkPrefetch(&sums[ahead.end0 - vertices]), NkPrefetch(&sums[ahead.end1 - vertices]);
+        }
         NkRingSums& a = sums[e.end0 - vertices];
         NkRingSums& b = sums[e.end1 - vertices];
         ++a.n, ++b.n;
@@ -132,6 +137,13 @@ void NkMesh::GatherRingSums(NkRingSums* sums) const
     }
     for (int32_t i = 0; i < facetCount; ++i) {
         const NkMeshFacet& f = facets[i];
+        if (i + kNkPrefetchAhead < facetCount) {
+            const NkMeshFacet& ahead = facets[i + kNkPrefetchAhead];
+            ahead.PrefetchCorners();
+            for (int k = 0; k < 4; ++k)
+                if (const NkMeshVertex* v = ahead.corner[k])
+                    NkPrefetch(&sums[v - vertices]);
+        }
         if (!f.corner[3]) {
             for (int k = 0; k < 3; ++k)
                 ++sums[f.corner[k] - vertices].t;

@@ -23,11 +23,11 @@ bool toSplit(const NkMeshFacet* f, bool adaptive)
 // The half of a halved edge that ends at the copy c of one of its ends.
 NkMeshEdge* halfAt(const NkMeshEdge* e, const NkMeshVertex* c)
 {
-    return (e->childA->end0 == c || e->childA->end1 == c) ? e->childA : e->childB;
+    return (e->childA->end0 == c || e->childA->end1 == c) ? static_cast<NkMeshEdge*>(e->childA) : e->ChildB();
 }
 
 // The same, found from the source edge and the source vertex at that end (no look into the halves).
-NkMeshEdge* halfNear(const NkMeshEdge* e, const NkMeshVertex* end) { return e->end0 == end ? e->childA : e->childB; }
+NkMeshEdge* halfNear(const NkMeshEdge* e, const NkMeshVertex* end) { return e->end0 == end ? static_cast<NkMeshEdge*>(e->childA) : e->ChildB(); }
 
 NkSideValues halfValues(const NkMeshEdge* e, const NkMeshVertex* c)
 {
@@ -115,8 +115,18 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals)
     t.EmptyBox();
 
     // Copies of the vertices with the crease data of the smoothing. The creases at each vertex are summed by one
-    // pass over the edges (into the copy's counts and its scratch: soft sum, sum of all, lowest), then turned
-    // into the copy's sharpness.
+    // pass over the edges (into the copy's counts and a small table indexed like the vertices: soft sum, sum of
+    // all, lowest), then turned into the copy's sharpness.
+    struct CreaseSums {
+        float soft, all, lowest;
+    };
+    std::vector<CreaseSums> creases;
+    try {
+        creases.assign(size_t(vertexCount), CreaseSums{0.0f, 0.0f, 100000.0f});
+    } catch (const std::bad_alloc&) {
+        t.Reset();
+        return 0;
+    }
     for (int32_t i = 0; i < vertexCount; ++i) {
         NkMeshVertex& v = vertices[i];
         NkMeshVertex* c = &t.vertices[t.vertexCount++];
@@ -125,7 +135,6 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals)
         c->parent = &v;
         c->flags = v.flags;
         c->originNode = v.originNode;
-        c->scratch.z = 100000.0f;
         v.child = c;
         t.WidenBox(TqLoad(c->position));
     }
@@ -135,24 +144,25 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals)
         if (!(s > 0.0f))
             continue;
         for (NkMeshVertex* end : {e.end0, e.end1}) {
-            NkMeshVertex* c = end->child;
+            const size_t k = size_t(end - vertices);
+            NkMeshVertex* c = &t.vertices[k];
+            CreaseSums& sums = creases[k];
             if (s < 1.0f) {
                 ++c->softCount;
-                c->scratch.x += s;
+                sums.soft += s;
             } else {
                 ++c->hardCount;
             }
-            c->scratch.y += s;
-            c->scratch.z = s < c->scratch.z ? s : c->scratch.z;
+            sums.all += s;
+            sums.lowest = s < sums.lowest ? s : sums.lowest;
             if (e.end1 == e.end0)
                 break;  // a loop edge is once in its vertex's ring
         }
     }
     for (int32_t i = 0; i < vertexCount; ++i) {
         const NkMeshVertex& v = vertices[i];
-        NkMeshVertex* c = v.child;
-        const float softSum = c->scratch.x, allSum = c->scratch.y, lowest = c->scratch.z;
-        c->scratch = TqFloat4{};
+        NkMeshVertex* c = &t.vertices[i];
+        const float softSum = creases[size_t(i)].soft, allSum = creases[size_t(i)].all, lowest = creases[size_t(i)].lowest;
         if (adaptive && v.flags) {
             c->hardCount = c->softCount = 0;
             continue;
@@ -175,8 +185,17 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals)
     for (int32_t i = 0; i < facetCount; ++i)
         split[size_t(i)] = toSplit(&facets[i], adaptive) ? 1 : 0;
     auto splits = [&](const NkMeshFacet* f) { return f && split[size_t(f - facets)]; };
+    // Ahead of each edge: its ends, then (once they have come) their copies, whose rings the halves join.
     for (int32_t i = 0; i < edgeCount; ++i) {
         NkMeshEdge& e = edges[i];
+        if (i + 2 * kNkPrefetchAhead < edgeCount) {
+            const NkMeshEdge& ahead = edges[i + 2 * kNkPrefetchAhead];
+            NkPrefetch(ahead.end0), NkPrefetch(ahead.end1);
+        }
+        if (i + kNkPrefetchAhead < edgeCount) {
+            const NkMeshEdge& ahead = edges[i + kNkPrefetchAhead];
+            NkPrefetch(ahead.end0->child), NkPrefetch(ahead.end1->child);
+        }
         if (!splits(e.facet0) && !splits(e.facet1))
             continue;
         NkMeshVertex* a = e.end0->child;
@@ -194,12 +213,56 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals)
             h->parent = &e;
         }
         e.childA = halves[0];
-        e.childB = halves[1];
     }
 
-    // The 1-to-4 splits.
+    // The 1-to-4 splits. The halves made above lie far apart in the new level's edge array: the facets each
+    // receives are gathered in a table of their own (indexed like the halves, a fraction of the edges' size) and
+    // written into the halves by one pass in order once every facet is split. The inner edges, made right here,
+    // take theirs directly. Attachment order and the topology check are those of a direct attachment.
+    struct HalfFacets {
+        NkLink<NkMeshFacet> slot[2];
+    };
+    const int32_t halvesEnd = t.edgeCount;
+    std::vector<HalfFacets> halfFacets;
+    try {
+        halfFacets.assign(size_t(halvesEnd), HalfFacets{{nullptr, nullptr}});
+    } catch (const std::bad_alloc&) {
+        t.Reset();
+        return 0;
+    }
+    auto attach = [&](NkMeshEdge* s, NkMeshFacet* g) {
+        const int32_t h = int32_t(s - t.edges);
+        NkLink<NkMeshFacet>* slots = h < halvesEnd ? halfFacets[size_t(h)].slot : nullptr;
+        NkLink<NkMeshFacet>& first = slots ? slots[0] : s->facet0;
+        NkLink<NkMeshFacet>& second = slots ? slots[1] : s->facet1;
+        if (!first)
+            first = g;
+        else if (!second)
+            second = g;
+        else
+            t.topologyError = 1;
+    };
+    // Ahead of each facet: its corners and sides, then (once they have come) the corners' copies and the sides'
+    // midpoints and halves, which the new facets and inner edges join.
     for (int32_t i = 0; i < facetCount; ++i) {
         NkMeshFacet& f = facets[i];
+        if (i + 2 * kNkPrefetchAhead < facetCount) {
+            facets[i + 2 * kNkPrefetchAhead].PrefetchCorners();
+            facets[i + 2 * kNkPrefetchAhead].PrefetchSides();
+        }
+        if (i + kNkPrefetchAhead < facetCount) {
+            const NkMeshFacet& ahead = facets[i + kNkPrefetchAhead];
+            for (int k = 0; k < 4; ++k) {
+                if (const NkMeshVertex* v = ahead.corner[k])
+                    NkPrefetch(v->child);
+                if (const NkMeshEdge* e = ahead.side[k]) {
+                    NkPrefetch(e->midpoint);
+                    if (const NkMeshEdge* h = e->childA)
+                        if (h - t.edges < halvesEnd)
+                            NkPrefetch(&halfFacets[size_t(h - t.edges)]);
+                }
+            }
+        }
         if (!split[size_t(i)])
             continue;
         const int n = f.CornerCount();
@@ -210,7 +273,7 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals)
         for (int k = 0; k < n; ++k) {
             c[k] = f.corner[k]->child;
             e[k] = f.side[k];
-            if (!c[k] || !e[k] || !e[k]->midpoint || !e[k]->childA || !e[k]->childB)
+            if (!c[k] || !e[k] || !e[k]->midpoint || !e[k]->childA)
                 consistent = false;
             else
                 m[k] = e[k]->midpoint;
@@ -262,18 +325,15 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals)
             child(3, m[0], m[1], m[2], nullptr, i01, i12, i20, nullptr);
             t.triangleCount += 4;
         }
+        f.firstChild = kids[0];
         for (int j = 0; j < 4; ++j) {
-            f.children[j] = kids[j];
-            for (int k = 0; k < n && !t.topologyError; ++k) {
-                NkMeshEdge* s = kids[j]->side[k];
-                if (!s->facet0)
-                    s->facet0 = kids[j];
-                else if (!s->facet1)
-                    s->facet1 = kids[j];
-                else
-                    t.topologyError = 1;
-            }
+            for (int k = 0; k < n && !t.topologyError; ++k)
+                attach(kids[j]->side[k], kids[j]);
         }
+    }
+    for (int32_t h = 0; h < halvesEnd; ++h) {
+        t.edges[h].facet0 = halfFacets[size_t(h)].slot[0];
+        t.edges[h].facet1 = halfFacets[size_t(h)].slot[1];
     }
     return 1;
 }
@@ -454,14 +514,14 @@ int NkMesh::CloseAdaptiveMesh(NkMesh& t)
 {
     for (int32_t i = 0; i < facetCount; ++i) {
         const NkMeshFacet& f = facets[i];
-        if (f.children[0] || (f.selected && !f.settled))
+        if (f.firstChild || (f.selected && !f.settled))
             continue;
         const int n = f.CornerCount();
         bool halved[4] = {};
         int count = 0;
         for (int k = 0; k < n; ++k) {
             const NkMeshFacet* across = f.side[k] ? f.side[k]->OtherFacet(&f) : nullptr;
-            halved[k] = across && across->children[0] && f.side[k]->midpoint;
+            halved[k] = across && across->firstChild && f.side[k]->midpoint;
             count += halved[k] ? 1 : 0;
         }
         const int32_t closer = f.selected ? kKern : kConn;
@@ -491,7 +551,7 @@ void NkMesh::SetFacetSubdivisionError(NkMesh& t)
 {
     for (int32_t i = 0; i < facetCount; ++i) {
         NkMeshFacet& f = facets[i];
-        if (f.settled || !f.children[0])
+        if (f.settled || !f.firstChild)
             continue;
         const int n = f.CornerCount();
         int32_t all = ~0;
@@ -506,9 +566,8 @@ void NkMesh::SetFacetSubdivisionError(NkMesh& t)
             settle = false;
         if (n == 4 && (!f.facePoint || !(f.facePoint->flags & 2)))
             settle = false;
-        for (NkMeshFacet* c : f.children)
-            if (c)
-                c->settled = settle ? 1 : 0;
+        for (int k = 0; k < 4; ++k)
+            f.Child(k)->settled = settle ? 1 : 0;
     }
     for (int32_t i = 0; i < t.vertexCount; ++i)
         t.vertices[i].flags = 0;

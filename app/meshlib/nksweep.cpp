@@ -112,6 +112,7 @@ int NkMesh::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTe
         return _mm_set_ps(1.0f, TqDot(start.z, d), TqDot(start.y, d), TqDot(start.x, d));
     };
     std::vector<NkMeshEdge*> around;
+    std::vector<TqFloat4> local(size_t(vertexCount), TqFloat4{});  // each vertex in the start frame
     for (int32_t i = 0; i < vertexCount; ++i) {
         NkMeshVertex& v = vertices[i];
         v.child = v.parent = nullptr;
@@ -125,7 +126,7 @@ int NkMesh::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTe
         if (!selected)
             continue;
         const __m128 p = TqLoad(v.position);
-        TqStore(v.scratch, coords(p));
+        TqStore(local[size_t(i)], coords(p));
         __m128 m = _mm_setzero_ps();
         if (around.size() == 2) {
             NkMeshEdge* e1 = around[0];
@@ -181,7 +182,6 @@ int NkMesh::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTe
         c->softCount = v.softCount;
         c->flags = v.flags;
         c->normal = v.normal;
-        c->scratch = v.scratch;
         chain(v, c);
     }
 
@@ -196,7 +196,7 @@ int NkMesh::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTe
         for (int32_t i = 0; i < vertexCount; ++i) {
             NkMeshVertex& v = vertices[i];
             if (hasBorderEdge(v))
-                chain(v, result.NewVertex(place(f, v.scratch, v.normal), -1));
+                chain(v, result.NewVertex(place(f, local[size_t(i)], v.normal), -1));
         }
     };
     auto accumulate = [&](const NkMeshExtrusionSegment& s) {
@@ -223,7 +223,7 @@ int NkMesh::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTe
         if (endCap)
             for (int32_t i = 0; i < vertexCount; ++i)
                 if (isInner(vertices[i]))
-                    chain(vertices[i], result.NewVertex(place(running, vertices[i].scratch, vertices[i].scratch), -1));
+                    chain(vertices[i], result.NewVertex(place(running, local[size_t(i)], local[size_t(i)]), -1));
     } else {
         // The closing stage from the last origin straight back to the start origin.
         NkMeshExtrusionSegment& close = seg[count];

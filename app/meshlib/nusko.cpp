@@ -540,6 +540,8 @@ int NkGetMesh(uint32_t level, int32_t wantPolygons, int32_t mergeSameUserWord, i
     uint32_t t = 0, q = 0;
     for (int32_t i = 0; i < m.facetCount; ++i) {
         const NkMeshFacet& f = m.facets[i];
+        if (i + kNkPrefetchAhead < m.facetCount)
+            m.facets[i + kNkPrefetchAhead].PrefetchSides();
         if (!written(f))
             continue;
         if (f.corner[3])

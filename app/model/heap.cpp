@@ -121,8 +121,17 @@ void Heap_Prefault(void* start, long long bytes)
     static const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
     const uintptr_t from = (reinterpret_cast<uintptr_t>(start) + page - 1) & ~(page - 1);
     const uintptr_t to = (reinterpret_cast<uintptr_t>(start) + static_cast<uintptr_t>(bytes)) & ~(page - 1);
-    if (to > from)
-        madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+    if (to <= from)
+        return;
+#ifdef MADV_HUGEPAGE
+    // The whole 2 MiB pages inside the range are asked for as such: one page to clear, map and count instead of
+    // 512, which is most of the cost of filling fresh memory (the system gives small pages where it has none).
+    constexpr uintptr_t huge = uintptr_t(1) << 21;
+    const uintptr_t hugeFrom = (from + huge - 1) & ~(huge - 1), hugeTo = to & ~(huge - 1);
+    if (hugeTo > hugeFrom)
+        madvise(reinterpret_cast<void*>(hugeFrom), hugeTo - hugeFrom, MADV_HUGEPAGE);
+#endif
+    madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
 #else
     (void)start;
     (void)bytes;

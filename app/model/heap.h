@@ -20,7 +20,7 @@ int Heap_FitsBlock(long long size);
 // memory fails or the records would not fit in one block.
 int Heap_Reserve(void* ppOwner, int count, int more, int record);
 // Asks the system for the pages of a range about to be written whole (a large read into fresh records), in one
-// call rather than one fault a page; nothing changes when the system cannot.
+// call rather than one fault a page, as large pages where it can; nothing changes when the system cannot.
 void Heap_Prefault(void* start, long long bytes);
 
 // The size most recently requested for a sized heap block.

@@ -185,8 +185,22 @@ win_gone() {
   fail "the window \"$1\" stayed"
 }
 
+# A key given to window ID until the window of title REGEX has gone: a loaded desktop may give the first one to
+# another window (3 tries, 5 s each).
+key_until_gone() {  # REGEX ID KEY
+  for _ in 1 2 3; do
+    win_focus "$2"
+    keys "$3"
+    for _ in $(seq 1 50); do [ -z "$(win_find "$1")" ] && return 0; sleep 0.1; done
+    echo "\"$1\" still there after $3: given again"
+  done
+  fail "the window \"$1\" stayed after $3"
+}
+
 win_focus() {
   xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus "$1" 2>/dev/null
+  # Until the window manager has given it the keyboard (3 s at most: some windows take it through a child).
+  for _ in $(seq 1 30); do [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && break; sleep 0.1; done
   sleep 0.3
 }
 
@@ -391,8 +405,14 @@ modal_wait() {
     now=$(modal_count "$1")
     if [ "$now" -gt "$before" ]; then
       modal_seen[$1]=$now
-      # The window of that title that is shown now (the last one made).
-      modal=$(xdotool search --onlyvisible --name "^($1)\$" 2>/dev/null | tail -1)
+      # The window of that title that is shown now (the last one made). The hook logs it as it is shown; a loaded
+      # X server may map it a moment later.
+      modal=""
+      for _ in $(seq 1 100); do
+        modal=$(xdotool search --onlyvisible --name "^($1)\$" 2>/dev/null | tail -1)
+        [ -n "$modal" ] && break
+        sleep 0.05
+      done
       return 0
     fi
     sleep 0.1

@@ -14,8 +14,10 @@ void checkInvariants(const nusko::NkMesh& m)
     for (int32_t i = 0; i < m.edgeCount; ++i) {
         const nusko::NkMeshEdge& e = m.edges[i];
         ASSERT_NE(e.end0, e.end1);
-        ASSERT_EQ(e.index0, int32_t(e.end0 - m.vertices));
-        ASSERT_EQ(e.index1, int32_t(e.end1 - m.vertices));
+        for (const nusko::NkMeshVertex* v : {e.end0, e.end1}) {  // both ends belong to this level
+            ASSERT_GE(v, m.vertices);
+            ASSERT_LT(v, m.vertices + m.vertexCount);
+        }
         for (const nusko::NkMeshVertex* v : {e.end0, e.end1}) {
             int found = 0, steps = 0;
             for (const nusko::NkMeshEdge* r = v->firstEdge; r && steps <= m.edgeCount; r = r->NextAround(v), ++steps)

@@ -174,9 +174,7 @@ await pipe "open 0 .* marked 0 objects$"
 # ---- Escape ends the palette and leaves the layer as it was.
 select_all
 open_palette
-win_focus "$pal"
-keys Escape
-win_gone "^Pipe$"
+key_until_gone "^Pipe$" "$pal" Escape
 await pipe "open 0 .* marked 0 objects$"
 await model "layers 1 nodes 4 vectors 4 facets 1 "
 
@@ -188,9 +186,7 @@ modal_click "Pipe" "Pipe and Subdivide"
 win_gone "^Pipe$"
 await model "layers 1 nodes 8 vectors [0-9]+ facets 6 "
 sub=$(win_wait "^Subdivision$")
-win_focus "$sub"
-keys Escape
-win_gone "^Subdivision$"
+key_until_gone "^Subdivision$" "$sub" Escape
 await model "layers 1 nodes 8 vectors [0-9]+ facets 6 "
 
 # ---- File > Quit with the palette open: it is left first, then the save question; Don't Save ends the program.

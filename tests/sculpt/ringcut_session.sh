@@ -68,9 +68,7 @@ type_ratio() {
 
 # ---- Escape closes the palette and leaves the box.
 open_palette
-win_focus "$pal"
-keys Escape
-win_gone "^Ring Cut$"
+key_until_gone "^Ring Cut$" "$pal" Escape
 awaitcut "open 0 "
 awaitmodel "nodes 8 vectors 12 facets 6 "
 

@@ -90,9 +90,7 @@ win_click "$pal" 160 64 4
 awaitcages "levels 3"
 
 # ---- Escape cancels: the box's layer is current again, as it was.
-win_focus "$pal"
-keys Escape
-win_gone "^Sculpt$"
+key_until_gone "^Sculpt$" "$pal" Escape
 awaitcages "sculpt 0 layer $box_layer "
 awaitmodel "layers 1 nodes 8 vectors 12 facets 6 "
 
@@ -185,9 +183,7 @@ echo "the wheel with the padlock open set the weight $shown on the edges"
 modal_click "Sculpt" "Cage to the Desk"
 waitlog "test-hook facets: mode 1 selected 6 " 50 || fail "the cage was not selected"
 
-win_focus "$pal"
-keys Escape
-win_gone "^Sculpt$"
+key_until_gone "^Sculpt$" "$pal" Escape
 awaitmodel "layers 1 nodes 8 vectors 12 facets 6 "
 
 # ---- File > New with the palette open: the palette is left as Cancel leaves it before the save question comes.

@@ -214,9 +214,7 @@ echo "pixels of the path's colour in the drawing: $cyan"
 [ "$cyan" -gt 100 ] || fail "the camera path is not drawn in its colour"
 
 # Escape closes the animation dialog as its Close button does, and the list's Film opens it again.
-win_focus "$dialog"
-keys Escape
-win_gone "^Tour$"
+key_until_gone "^Tour$" "$dialog" Escape
 settle
 state | grep -q "test-hook povanimation	closed" || fail "Escape did not close the animation dialog: $(state | grep povanimation)"
 

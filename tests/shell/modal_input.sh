@@ -15,12 +15,18 @@ save_as() {  # path, first letter of the kind ("" keeps the proposed kind)
   win_focus "$main"
   keys ctrl+shift+s
   modal_wait "Save the document as:"
-  # The keys go to the panel itself (on a loaded machine its activation can lag behind its showing).
-  win_focus "$modal"
-  keys ctrl+a
-  xdotool type --delay 20 "$1"
-  [ -n "$2" ] && keys Tab "$2" shift+Tab
-  keys Return
+  # The keys go to the panel itself (on a loaded machine its activation can lag behind its showing); a panel
+  # still there after Return lost some of them, and is given them again.
+  for _ in 1 2 3; do
+    win_focus "$modal"
+    keys ctrl+a
+    xdotool type --delay 20 "$1"
+    [ -n "$2" ] && keys Tab "$2" shift+Tab
+    keys Return
+    for _ in $(seq 1 50); do xwininfo -id "$modal" 2>/dev/null | grep -q "IsViewable" || return 0; sleep 0.1; done
+    echo "the Save panel is still there after Return: its input given again"
+  done
+  fail "the Save panel did not take \"$1\""
 }
 # The program is free again: File's Quit item is enabled.
 free() { menu_item_enabled "File" "=quit" || fail "the program stayed modal after $1 (Quit is disabled)"; }

@@ -42,14 +42,15 @@ const int next_h_state[3][6] = {
     {NH, NH, NH, NH, BH, BH},
 };
 
+// The flags are bytes (each holds 0, 1 or 2): an edge takes 120 bytes instead of 144, and a sweep reads and clears fewer lines.
 struct CLIPEDGE {
     CLIPVERTEX bot, top;
     double xb, xt, dx;
-    int type;
-    int bundle[2][2];     // [ABOVE/BELOW][CLIP/SUBJ]
-    int bside[2];
-    int bstate[2];
     int outp[2];          // output contour or strip above and below; -1 none
+    int8_t type;
+    int8_t bundle[2][2];  // [ABOVE/BELOW][CLIP/SUBJ]
+    int8_t bside[2];
+    int8_t bstate[2];
     CLIPEDGE *prev, *next, *pred, *succ, *next_bound;
 };
 
@@ -72,13 +73,14 @@ inline bool Eq(double a, double b)
 {
     return std::fabs(a - b) <= kEpsilon;
 }
+// The neighbours of vertex i of n (0 <= i < n) around the contour, without a division.
 inline int Prev(int i, int n)
 {
-    return (i - 1 + n) % n;
+    return i == 0 ? n - 1 : i - 1;
 }
 inline int Next(int i, int n)
 {
-    return (i + 1) % n;
+    return i + 1 == n ? 0 : i + 1;
 }
 
 std::vector<CLIPBOX> create_contour_bboxes(const CLIPPOLYGON* p)
@@ -235,6 +237,18 @@ void build_intersection_table(std::vector<CLIPCROSSING>& it, CLIPEDGE* aet, doub
 {
     it.clear();
     st.clear();
+    // Most beams have no crossing: when the edges taken keep their order at the top of the beam, each stops at
+    // the one before it, and the table stays empty.
+    const CLIPEDGE* last = nullptr;
+    bool ordered = true;
+    for (const CLIPEDGE* edge = aet; edge && ordered; edge = edge->next) {
+        if (!(edge->bstate[ABOVE] == BUNDLE_HEAD || edge->bundle[ABOVE][CLIP] || edge->bundle[ABOVE][SUBJ]))
+            continue;
+        ordered = !last || edge->xt >= last->xt;
+        last = edge;
+    }
+    if (ordered)
+        return;
     int head = -1;   // the rightmost entry
     for (CLIPEDGE* edge = aet; edge; edge = edge->next) {
         if (!(edge->bstate[ABOVE] == BUNDLE_HEAD || edge->bundle[ABOVE][CLIP] || edge->bundle[ABOVE][SUBJ]))
@@ -854,7 +868,7 @@ bool TrivialEmpty(int op, const CLIPPOLYGON* subj, const CLIPPOLYGON* clip)
 }
 
 // The status of a point from the clip and the subject statuses, for the operation.
-inline int Combine(int op, int c, int s)
+constexpr int Combine(int op, int c, int s)
 {
     switch (op) {
     case CLIP_INTERSECTION:
@@ -868,10 +882,12 @@ inline int Combine(int op, int c, int s)
 }
 
 // The sweep shared by the contour and the strip output. A set that is also the result (alias) is freed once
-// the tables are built. false when nothing was entered (no local minimum).
-template <class OUTPUT>
-bool Sweep(int op, CLIPPOLYGON* subj, CLIPPOLYGON* clip, CLIPPOLYGON* alias, OUTPUT& out)
+// the tables are built. false when nothing was entered (no local minimum). Made once per operation, so that the
+// tests on the operation, taken for every edge of every beam, are settled when it is compiled.
+template <int OP, class OUTPUT>
+bool SweepFor(CLIPPOLYGON* subj, CLIPPOLYGON* clip, CLIPPOLYGON* alias, OUTPUT& out)
 {
+    constexpr int op = OP;
     if ((op == CLIP_INTERSECTION || op == CLIP_DIFFERENCE) && subj->num_contours > 0 && clip->num_contours > 0)
         minimax_test(subj, clip, op);
 
@@ -1086,6 +1102,21 @@ bool Sweep(int op, CLIPPOLYGON* subj, CLIPPOLYGON* clip, CLIPPOLYGON* alias, OUT
         }
     }
     return true;
+}
+
+template <class OUTPUT>
+bool Sweep(int op, CLIPPOLYGON* subj, CLIPPOLYGON* clip, CLIPPOLYGON* alias, OUTPUT& out)
+{
+    switch (op) {
+    case CLIP_UNION:
+        return SweepFor<CLIP_UNION>(subj, clip, alias, out);
+    case CLIP_INTERSECTION:
+        return SweepFor<CLIP_INTERSECTION>(subj, clip, alias, out);
+    case CLIP_DIFFERENCE:
+        return SweepFor<CLIP_DIFFERENCE>(subj, clip, alias, out);
+    default:
+        return SweepFor<CLIP_XOR>(subj, clip, alias, out);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,220 @@
+#include "meshlib/nkarena.h"
+
+#include <sys/mman.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+
+namespace nusko {
+
+char* gNkArenaBase = nullptr;
+uint64_t gNkArenaSize = 0;
+
+namespace {
+
+constexpr uint64_t kAlign = 64;
+constexpr uint64_t kPage = 4096;
+// Freed arrays keep their pages for a while, so that the next level built (a tool regenerates its surface on
+// every change) finds them ready instead of faulting fresh zeroed pages in again: pages freed this long ago are
+// given back at the next call, and never more than this much is kept.
+constexpr int64_t kKeepMilliseconds = 2000;
+constexpr uint64_t kKeepBytes = uint64_t(1) << 30;
+
+int64_t nowMilliseconds()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+struct Kept {
+    uint64_t end;
+    int64_t freedAt;
+};
+
+struct Arena {
+    std::mutex lock;
+    uint64_t size = 0;  // reserved bytes
+    uint64_t top = 0;   // first byte never handed out
+    uint64_t inUse = 0;
+    std::map<uint64_t, uint64_t> free;  // offset -> bytes, merged
+    std::map<uint64_t, uint64_t> live;  // offset -> bytes
+    std::map<uint64_t, Kept> kept;      // freed ranges whose pages are still backed
+    uint64_t keptBytes = 0;
+
+    bool Reserve()
+    {
+        if (gNkArenaBase)
+            return true;
+        // 16 GiB is what a 32-bit link in 4-byte units reaches; a smaller range is taken where the system refuses.
+        for (uint64_t want = uint64_t(16) << 30; want >= (uint64_t(256) << 20); want /= 2) {
+            void* p = mmap(nullptr, want, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+            if (p == MAP_FAILED)
+                continue;
+            gNkArenaBase = static_cast<char*>(p);
+            size = want;
+            gNkArenaSize = want;
+            top = kAlign;  // offset 0 is the null link
+            return true;
+        }
+        return false;
+    }
+
+    // Hands the whole pages inside [from, to) back to the system (they read as zeros when next touched).
+    void Release(uint64_t from, uint64_t to)
+    {
+        const uint64_t a = (from + kPage - 1) / kPage * kPage, b = to / kPage * kPage;
+        if (b > a)
+            madvise(gNkArenaBase + a, b - a, MADV_DONTNEED);
+    }
+
+    // A range handed out again is no longer kept (the parts of kept ranges outside it stay kept).
+    void Unkeep(uint64_t from, uint64_t to)
+    {
+        auto it = kept.upper_bound(from);
+        if (it != kept.begin())
+            --it;
+        while (it != kept.end() && it->first < to) {
+            const uint64_t a = it->first, b = it->second.end;
+            const int64_t t = it->second.freedAt;
+            if (b <= from) {
+                ++it;
+                continue;
+            }
+            it = kept.erase(it);
+            keptBytes -= b - a;
+            if (a < from) {
+                kept[a] = {from, t};
+                keptBytes += from - a;
+            }
+            if (b > to) {
+                kept[to] = {b, t};
+                keptBytes += b - to;
+                break;
+            }
+        }
+    }
+
+    // Gives back the pages of ranges kept too long, then of the oldest while too much is kept.
+    void Purge(int64_t now)
+    {
+        for (auto it = kept.begin(); it != kept.end();)
+            if (now - it->second.freedAt >= kKeepMilliseconds) {
+                Release(it->first, it->second.end);
+                keptBytes -= it->second.end - it->first;
+                it = kept.erase(it);
+            } else {
+                ++it;
+            }
+        while (keptBytes > kKeepBytes) {
+            auto oldest = kept.begin();
+            for (auto it = kept.begin(); it != kept.end(); ++it)
+                if (it->second.freedAt < oldest->second.freedAt)
+                    oldest = it;
+            Release(oldest->first, oldest->second.end);
+            keptBytes -= oldest->second.end - oldest->first;
+            kept.erase(oldest);
+        }
+    }
+};
+
+Arena& arena()
+{
+    static Arena a;
+    return a;
+}
+
+}  // namespace
+
+void* NkArenaAllocate(size_t bytes)
+{
+    Arena& A = arena();
+    std::lock_guard<std::mutex> guard(A.lock);
+    if (!A.Reserve())
+        return nullptr;
+    A.Purge(nowMilliseconds());
+    const uint64_t need = (uint64_t(bytes ? bytes : 1) + kAlign - 1) / kAlign * kAlign;
+    uint64_t at = 0;
+    for (auto it = A.free.begin(); it != A.free.end(); ++it)
+        if (it->second >= need) {
+            at = it->first;
+            const uint64_t rest = it->second - need;
+            A.free.erase(it);
+            if (rest)
+                A.free[at + need] = rest;
+            break;
+        }
+    if (!at) {
+        if (need > A.size - A.top)
+            return nullptr;
+        at = A.top;
+        A.top += need;
+    }
+    A.Unkeep(at, at + need);
+    A.live[at] = need;
+    A.inUse += need;
+    return gNkArenaBase + at;
+}
+
+void NkArenaFree(void* p)
+{
+    if (!p)
+        return;
+    Arena& A = arena();
+    std::lock_guard<std::mutex> guard(A.lock);
+    const uint64_t at = uint64_t(static_cast<char*>(p) - gNkArenaBase);
+    auto it = A.live.find(at);
+    if (it == A.live.end()) {
+        std::fprintf(stderr, "mesh arena: freeing an array it did not hand out\n");
+        std::abort();
+    }
+    uint64_t from = at, to = at + it->second;
+    A.inUse -= it->second;
+    A.live.erase(it);
+    const int64_t now = nowMilliseconds();
+    A.kept[from] = {to, now};
+    A.keptBytes += to - from;
+    A.Purge(now);
+    auto next = A.free.lower_bound(to);
+    if (next != A.free.end() && next->first == to) {
+        to += next->second;
+        A.free.erase(next);
+    }
+    auto prev = A.free.lower_bound(from);
+    if (prev != A.free.begin()) {
+        --prev;
+        if (prev->first + prev->second == from) {
+            from = prev->first;
+            A.free.erase(prev);
+        }
+    }
+    if (to == A.top)
+        A.top = from;  // the block at the top goes back to the unused end
+    else
+        A.free[from] = to - from;
+}
+
+uint64_t NkArenaBytesInUse()
+{
+    Arena& A = arena();
+    std::lock_guard<std::mutex> guard(A.lock);
+    return A.inUse;
+}
+
+uint64_t NkArenaReserved()
+{
+    Arena& A = arena();
+    std::lock_guard<std::mutex> guard(A.lock);
+    A.Reserve();
+    return A.size;
+}
+
+void NkArenaOutside()
+{
+    std::fprintf(stderr, "mesh arena: a link to an element outside the level arrays\n");
+    std::abort();
+}
+
+}  // namespace nusko

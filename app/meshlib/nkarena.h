@@ -1,0 +1,77 @@
+// The address range that holds the element arrays of every mesh level, and the 32-bit links between elements.
+//
+// A subdivided level holds millions of vertices, edges and facets, each linked to its neighbours and to its
+// counterparts in the adjacent levels. Stored as 64-bit pointers those links were most of a level's memory. All
+// element arrays are therefore cut from one range of address space reserved once for the whole run (pages are
+// only backed once they are written), and a link is the element's offset in that range in 4-byte units: 32 bits
+// reach 16 GiB of arrays. A link behaves like the pointer it stands for: it converts to and from a pointer, null
+// included (offset 0 is never handed out).
+//
+// Arrays are handed out 64-byte aligned, first fit over the free blocks (freed neighbours are merged). A freed
+// array keeps its pages (at most 1 GiB of them) until the arena is next called two seconds or more later, so that
+// a surface rebuilt on every change of a tool's settings reuses them; then they are given back to the system. Its
+// tables are kept under a lock.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace nusko {
+
+// Base and size of the reserved range (set up before the first array is handed out).
+extern char* gNkArenaBase;
+extern uint64_t gNkArenaSize;
+
+// An array of the given size in bytes, 64-byte aligned and uninitialised; null when the range is full or could
+// not be reserved (the caller reports the library's allocation error).
+void* NkArenaAllocate(size_t bytes);
+// Gives back an array handed out by NkArenaAllocate; null is ignored.
+void NkArenaFree(void* p);
+// Bytes handed out and not given back, and the size of the reserved range (reserved by the call if need be).
+uint64_t NkArenaBytesInUse();
+uint64_t NkArenaReserved();
+
+// Stops the program: an address outside the arena cannot be linked, and a link to the wrong element would
+// corrupt the mesh without a trace.
+[[noreturn]] void NkArenaOutside();
+
+// The 4-byte unit of an address inside the arena (0 for null).
+inline uint32_t NkArenaSlot(const void* p)
+{
+    if (!p)
+        return 0;
+    const uint64_t offset = uint64_t(static_cast<const char*>(p) - gNkArenaBase);
+    if (offset >= gNkArenaSize || (offset & 3))
+        NkArenaOutside();
+    return uint32_t(offset >> 2);
+}
+
+template <class T>
+class NkLink {
+public:
+    NkLink() = default;
+    NkLink(T* p) : slot(NkArenaSlot(p)) {}
+    NkLink(std::nullptr_t) : slot(0) {}
+    NkLink& operator=(T* p)
+    {
+        slot = NkArenaSlot(p);
+        return *this;
+    }
+    NkLink& operator=(std::nullptr_t)
+    {
+        slot = 0;
+        return *this;
+    }
+    operator T*() const
+    {
+        T* p = reinterpret_cast<T*>(gNkArenaBase + size_t(slot) * 4);
+        return slot ? p : nullptr;
+    }
+    T* operator->() const { return *this; }
+    T& operator*() const { return *static_cast<T*>(*this); }
+
+private:
+    uint32_t slot;
+};
+
+}  // namespace nusko

@@ -1,0 +1,110 @@
+// The arena that holds the levels' element arrays, and the 32-bit links between elements.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "meshlib/kvmemory.h"
+#include "meshlib/nkarena.h"
+#include "opsfixture.h"
+
+using nusko::NkArenaAllocate;
+using nusko::NkArenaBytesInUse;
+using nusko::NkArenaFree;
+using nusko::NkLink;
+
+namespace {
+int allocationErrors = 0;
+void countErrors(unsigned, const char*) { ++allocationErrors; }
+}  // namespace
+
+TEST(MeshStorage, ArraysAreAlignedReusedAndMergedWhenFreed)
+{
+    const uint64_t before = NkArenaBytesInUse();
+    // Sizes that are not multiples of the alignment, as the element records are not; the middle two are larger
+    // than any array the other tests free, so that nothing else fits where they were.
+    struct Case {
+        size_t bytes;
+    } cases[] = {{1}, {60}, {(size_t(32) << 20) + 12}, {(size_t(32) << 20) + 4}, {4096 + 12}};
+    std::vector<char*> arrays;
+    for (const Case& c : cases) {
+        char* p = static_cast<char*>(NkArenaAllocate(c.bytes));
+        ASSERT_NE(p, nullptr) << c.bytes;
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 64, 0u) << c.bytes;
+        p[0] = 1, p[c.bytes - 1] = 2;  // the whole array can be written
+        arrays.push_back(p);
+    }
+    for (size_t k = 0; k + 1 < arrays.size(); ++k)
+        EXPECT_GE(arrays[k + 1] - arrays[k], int64_t(cases[k].bytes)) << "arrays overlap at " << k;
+    EXPECT_GT(NkArenaBytesInUse(), before);
+
+    // Two freed neighbours make one block: an array as large as both together goes where the first was.
+    char* first = arrays[2];
+    NkArenaFree(arrays[2]);
+    NkArenaFree(arrays[3]);
+    char* joined = static_cast<char*>(NkArenaAllocate(size_t(arrays[4] - arrays[2])));
+    EXPECT_EQ(joined, first);
+    NkArenaFree(joined);
+    for (size_t k : {size_t(0), size_t(1), size_t(4)})
+        NkArenaFree(arrays[k]);
+    EXPECT_EQ(NkArenaBytesInUse(), before);
+    NkArenaFree(nullptr);  // ignored
+}
+
+TEST(MeshStorage, LevelBeyondTheRangeIsRefusedAndReported)
+{
+    EXPECT_EQ(NkArenaAllocate(size_t(nusko::NkArenaReserved()) + 1), nullptr);
+    const uint64_t before = NkArenaBytesInUse();
+    // Each array alone fits, all three together do not: the level is left empty, nothing stays taken, one report.
+    const uint32_t n = uint32_t(nusko::NkArenaReserved() / 3 / sizeof(nusko::NkMeshEdge) * 2);
+    nusko::NkMesh m;
+    m.Init();
+    allocationErrors = 0;
+    const nusko::KvErrorFxType previous = nusko::KvSetErrorFx(countErrors);
+    EXPECT_EQ(m.Construct(n / 2, n, n / 2), 0);
+    nusko::KvSetErrorFx(previous);
+    EXPECT_EQ(allocationErrors, 1);
+    EXPECT_EQ(m.vertices, nullptr);
+    EXPECT_EQ(m.edges, nullptr);
+    EXPECT_EQ(m.facets, nullptr);
+    EXPECT_EQ(NkArenaBytesInUse(), before);
+}
+
+TEST(MeshStorage, LinksStandForTheElementsTheyWereGiven)
+{
+    MeshInput m = cube();
+    ASSERT_EQ(m.generate(), 1);
+    ASSERT_EQ(NkSubdivideMeshStamLoop(1), 1);
+    const nusko::NkMesh& s = level(0);
+    const nusko::NkMesh& t = level(1);
+    // Links within a level and between levels read back as the pointers they were set from.
+    for (int32_t i = 0; i < s.vertexCount; ++i) {
+        NkLink<nusko::NkMeshVertex> l = t.vertices + i;
+        EXPECT_EQ(static_cast<nusko::NkMeshVertex*>(l), t.vertices + i);
+        EXPECT_EQ(s.vertices[i].child->parent, &s.vertices[i]);
+    }
+    for (int32_t i = 0; i < s.facetCount; ++i)
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(s.facets[i].Child(k)->parent, &s.facets[i]);
+    for (int32_t i = 0; i < s.edgeCount; ++i) {
+        const nusko::NkMeshEdge& e = s.edges[i];
+        EXPECT_EQ(e.childA->end0, e.end0->child);
+        EXPECT_EQ(e.ChildB()->end1, e.end1->child);
+        EXPECT_EQ(e.childA->parent, &e);
+        EXPECT_EQ(e.ChildB()->parent, &e);
+    }
+    NkLink<nusko::NkMeshVertex> none = nullptr;
+    EXPECT_EQ(static_cast<nusko::NkMeshVertex*>(none), nullptr);
+    NkRemoveMeshes();
+}
+
+TEST(MeshStorageDeathTest, LinkToAnElementOutsideTheLevelsStops)
+{
+    nusko::NkMeshVertex outside{};
+    EXPECT_DEATH(
+        {
+            NkLink<nusko::NkMeshVertex> l = &outside;
+            (void)l;
+        },
+        "outside the level arrays");
+}
