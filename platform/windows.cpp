@@ -504,6 +504,16 @@ void SizeWindow(Window* w, int width, int height) {
     if (IsValidWindow(w)) w->widget->resize(std::max(1, width), std::max(1, height));
 }
 
+bool GetWindowResizeLimits(const Window* w, int* minWidth, int* minHeight, int* maxWidth, int* maxHeight) {
+    if (!IsValidWindow(w)) return false;
+    const QSize lo = w->widget->minimumSize(), hi = w->widget->maximumSize();
+    if (minWidth) *minWidth = lo.width();
+    if (minHeight) *minHeight = lo.height();
+    if (maxWidth) *maxWidth = hi.width();
+    if (maxHeight) *maxHeight = hi.height();
+    return true;
+}
+
 void ShowWindow(Window* w) {
     if (!IsValidWindow(w)) return;
     w->widget->show();

@@ -53,6 +53,8 @@ Rect GetWindowFrameBounds(const Window* w);
 void SetWindowContentBounds(Window* w, const Rect& r);
 void MoveWindowTo(Window* w, int left, int top);
 void SizeWindow(Window* w, int width, int height);
+// The smallest and largest content sizes the window may be given (its interface file's minimum and maximum sizes).
+bool GetWindowResizeLimits(const Window* w, int* minWidth, int* minHeight, int* maxWidth, int* maxHeight);
 
 void ShowWindow(Window* w);
 void HideWindow(Window* w);

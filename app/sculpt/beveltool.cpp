@@ -57,7 +57,6 @@ constexpr int32_t kBeve = int32_t(plat::FourCC("BEVE")), kKern = int32_t(plat::F
 constexpr int kTitleText = 1890, kDegenerateText = 1891, kJunctionText = 1892, kRefusedTitle = 1893,
               kRefusedText = 1894;
 constexpr int32_t kOrigin = int32_t(NK_INDEX_MASK);
-constexpr int32_t kTouched = -2;  // a kept node that a drawn edge of the ghost reaches
 
 uint32_t sig(const char (&s)[5]) { return plat::FourCC(s); }
 ControlRef ctl(HWND w, const char (&s)[5]) { return GrabCRef(w, sig(s), 0); }
@@ -97,22 +96,6 @@ void showValues(BEVEL3D* s)
         Button_SetCheckCtl(GrabCRef(w, code, 0), value);
 }
 
-void setShowVectors(bool show)
-{
-    if (!pCurPov)
-        return;
-    if (show)
-        pCurPov->dwFlags |= 0x10;
-    else
-        pCurPov->dwFlags &= ~0x10u;
-}
-
-void redrawDrawing()
-{
-    if (hwndDraw)
-        RedrawWindow(hwndDraw, nullptr, 0, 14);
-}
-
 // Reads a field; on success the digit under the caret goes to `digit`.
 bool readField(BEVEL3D* s, ControlRef c, bool beep, double* value, int8_t* digit)
 {
@@ -145,8 +128,8 @@ void onCommand(BEVEL3D* s, ControlRef c)
         Edit_SetFloatCtrl(ctl(w, "Angl"), 0, 0, 3);
     } else if (code == sig("HidO")) {
         s->hideVectors = Button_GetCheckCtl(c) ? 1 : 0;
-        setShowVectors(!s->hideVectors);
-        redrawDrawing();
+        MESH_ShowLayerLines(!s->hideVectors);
+        MESH_RedrawDrawing();
     } else if (code == sig("OK__")) {
         if (Edit_GetFloat(ctl(w, "Bord"), -1, &v, 1, 1)) {
             s->width = float(v);
@@ -241,7 +224,7 @@ void closePalette(BEVEL3D* s)
         InstallMyEditdEventHandler(w, 0);
         DestroyWindow(w);
     }
-    setShowVectors(true);
+    MESH_ShowLayerLines(true);
     MESH_ClearToolGhost();
 }
 
@@ -255,17 +238,7 @@ void openPalette(BEVEL3D* s)
     if (!UTIL_GetDialogFromNIB("VRKNib_Bevel", "Bevel3D", &w))
         return;
     s->window = w;
-    plat::InstallEventHandler(plat::GetWindowEventTarget(w),
-                              {{plat::kEventClassControl, plat::kEventControlHit},
-                               {plat::kEventClassWindow, plat::kEventWindowClose},
-                               {plat::kEventClassWindow, plat::kEventWindowBoundsChanged},
-                               {plat::kEventClassKeyboard, plat::kEventRawKeyDown},
-                               {plat::kEventClassTextInput, plat::kEventTextInputUnicode},  // the field's new text
-                               {plat::kEventClassMouse, plat::kEventMouseWheelMoved}},
-                              wndProc, s);
-    InstallMyEditdEventHandler(w, 1);
-    plat::DeliverInputOfInterfaceWindow(w);  // the wheel over the fields
-    plat::CloseOnEscape(w);  // as Cancel: its close handler cancels the tool
+    MESH_InstallToolPalette(w, wndProc, s);
     showValues(s);
     if (!pLayerCur || !BEVEL3D_BuildCage(s, pLayerCur, true)) {
         s->cage = MESH_Destroy(s->cage);
@@ -276,13 +249,13 @@ void openPalette(BEVEL3D* s)
         return;
     }
     Edit_SetFloatCtrl(ctl(w, "Plan"), s->cage->presetB, 1, 4);
-    setShowVectors(!s->hideVectors);
+    MESH_ShowLayerLines(!s->hideVectors);
     if (s->rect[0] != 0 && s->rect[2] != 0)
         plat::MoveWindowTo(w, s->rect[1], s->rect[0]);
     else if (hwndDraw)
         CenterDialog(w, hwndDraw);
     UTIL_MoveDialogWindowWithinVisibleArea(w);
-    redrawDrawing();
+    MESH_RedrawDrawing();
     _ShowWindow(w, 1);
     plat::ReportDialogShown(w);
     BEVEL3D_DrawGhost(0);
@@ -458,46 +431,14 @@ uint8_t BEVEL3D_DrawGhost(int)
         bool fresh = s->hideVectors != 0;
         for (uint32_t j = 0; j < n && !fresh; ++j)
             fresh = m->meshNodes[index[j] & NK_INDEX_MASK].originNode == -1;
-        if (!fresh) return;
-        auto touch = [&](uint32_t index) {
-            MESHNODE& node = m->meshNodes[index & NK_INDEX_MASK];
-            if (node.originNode >= 0) node.originNode = kTouched;
-        };
-        plat::BeginPath(c);
-        float x, y;
-        at(index[0], x, y);
-        plat::MoveTo(c, x, y);
-        touch(index[0]);
-        for (uint32_t j = 0; j < n; ++j) {
-            const uint32_t next = index[(j + 1) % n];
-            at(next, x, y);
-            if ((index[j] & NK_HIDDEN_SIDE) && s->hideVirtualEdges) {
-                plat::MoveTo(c, x, y);
-            } else {
-                plat::LineTo(c, x, y);
-                touch(next);
-            }
-        }
-        plat::StrokePath(c);
+        if (fresh) MESH_GhostOutline(c, m, index, n, s->hideVirtualEdges != 0);
     };
     plat::SetStrokeColour(c, contrast);
     for (int32_t t = 0; t < m->triangleCount; ++t) outline(m->triangles[t].index, 3);
     for (int32_t q = 0; q < m->quadCount; ++q) outline(m->quads[q].index, 4);
     plat::SetStrokeColour(c, plat::Colour{0, 0, 0, 1});
     for (int32_t p = 0; p < m->polygonCount; ++p) outline(m->polygons[p].index, m->polygons[p].count);
-    if (s->showNodes) {
-        plat::SetLineDash(c, {});
-        plat::SetLineWidth(c, 2);
-        plat::SetStrokeColour(c, plat::Colour{1, 0, 0, 1});
-        for (int32_t k = 0; k < m->meshNodeCount; ++k) {
-            if (m->meshNodes[k].originNode != kTouched) continue;
-            float x, y;
-            at(uint32_t(k), x, y);
-            plat::BeginPath(c);
-            plat::AddEllipse(c, plat::RectF{x + 0.5f - 1.25f, y + 0.5f - 1.25f, x + 0.5f + 1.25f, y + 0.5f + 1.25f});
-            plat::StrokePath(c);
-        }
-    }
+    if (s->showNodes) MESH_GhostKeptNodes(c, m);
     plat::RestoreState(c);
     OVERLAY_FlushOverlayOfWindow(hwndDraw, 2);
     MESH_Free(s->cage, 1, 1);

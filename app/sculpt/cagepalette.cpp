@@ -106,12 +106,14 @@ int CAGEPALETTE_DrawGhost(SCULPT3D* s)
     plat::SetLineDash(c, {});
     for (int32_t k = 0; k < cage->meshNodeCount; ++k)
         Model_GetScreenCoord(&cage->meshNodes[k].x, nullptr, &rectDrawWin);
-    // Each facet an operation made, as one path: its sides drawn (hidden ones only with hidden, visible ones
-    // only without), or all of it closed for the fill.
+    // Each facet an operation made: its sides drawn (hidden ones only with hidden, visible ones only without), or
+    // all of it closed and filled on its own, so that facets turned away do not cancel the others' fill.
     auto paths = [&](int mode) {  // 0 fill, 1 visible sides, 2 hidden sides
         auto one = [&](const uint32_t* index, int n, int32_t madeBy) {
             if (!madeBy)
                 return;
+            if (mode == 0)
+                plat::BeginPath(c);
             float x, y;
             screen(cage->meshNodes[index[0] & NK_INDEX_MASK], x, y);
             plat::MoveTo(c, x, y);
@@ -123,8 +125,10 @@ int CAGEPALETTE_DrawGhost(SCULPT3D* s)
                 else
                     plat::MoveTo(c, x, y);
             }
-            if (mode == 0)
+            if (mode == 0) {
                 plat::ClosePath(c);
+                plat::FillPath(c);
+            }
         };
         for (int32_t t = 0; t < cage->triangleCount; ++t)
             one(cage->triangles[t].index, 3, cage->triangles[t].madeBy);
@@ -134,15 +138,16 @@ int CAGEPALETTE_DrawGhost(SCULPT3D* s)
     if (s->showFacets) {
         plat::SetFillColour(c, plat::Colour{0, 1, 1, 0.25});
         paths(0);
-        plat::FillPath(c);
     }
     plat::SetLineWidth(c, 0.35);
     plat::SetStrokeColour(c, plat::Colour{1, 0, 0, 1});
+    plat::BeginPath(c);
     paths(1);
     plat::StrokePath(c);
     if (s->showEdges) {
         plat::SetLineWidth(c, 0.15);
         plat::SetStrokeColour(c, darkBackground() ? plat::Colour{1, 1, 1, 1} : plat::Colour{0, 0, 0, 1});
+        plat::BeginPath(c);
         paths(2);
         plat::StrokePath(c);
     }

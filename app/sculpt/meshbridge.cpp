@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "drawing/drawwin.h"
 #include "model/facet.h"
 #include "model/facetmerge.h"
 #include "model/heap.h"
@@ -501,6 +502,63 @@ void MESH_TagConnexToMeViaVertex(LAYER* layer, int node)
             if (f >= 0 && f < layer->iNbFacet)
                 layer->pFacet[f].wFlags |= FACET_MARK;
     }
+}
+
+bool MESH_WithSelectionAtScreenPlaces(LAYER* layer, void (*during)(void*), void* data)
+{
+    if (!layer || layer->selNode.iNb <= 0 || !layer->selNode.pList)
+        return false;
+    struct Saved {
+        int node;
+        float x, y, z;
+    };
+    std::vector<Saved> saved;
+    const int plane = Model_PlaneIndexOfView(iLastShow);
+    const int depth = Model_IsOrthoView(iLastShow) ? (plane == 0 ? 2 : plane == 1 ? 0 : 1) : -1;
+    for (int k = 0; k < layer->selNode.iNb; ++k) {
+        const int n = layer->selNode.pList[k];
+        if (n < 0 || n >= layer->iNbNode)
+            continue;
+        NODE& node = layer->pNode[n];
+        float world[5];
+        if (!Model_GetWorldCoord(node.xs, node.ys, world, &rectDrawWin))
+            continue;
+        saved.push_back({n, node.x, node.y, node.z});
+        float* own = &node.x;
+        for (int axis = 0; axis < 3; ++axis)
+            if (axis != depth)
+                own[axis] = world[axis];
+    }
+    if (saved.empty())
+        return false;
+    during(data);
+    for (const Saved& v : saved) {
+        NODE& node = layer->pNode[v.node];
+        node.x = v.x, node.y = v.y, node.z = v.z;
+    }
+    return true;
+}
+
+float BBoxMin[3] = {1, 1, 1}, BBoxMax[3] = {-1, -1, -1};
+
+void MESH_SetPreviewBox(const MESH* mesh)
+{
+    for (int k = 0; k < 3; ++k)
+        BBoxMin[k] = 3.4028235e38f, BBoxMax[k] = -3.4028235e38f;
+    for (int32_t i = 0; mesh && mesh->meshNodes && i < mesh->meshNodeCount; ++i) {
+        const float* p = &mesh->meshNodes[i].x;
+        for (int k = 0; k < 3; ++k)
+            BBoxMin[k] = std::min(BBoxMin[k], p[k]), BBoxMax[k] = std::max(BBoxMax[k], p[k]);
+    }
+}
+
+bool MESH_PreviewBox(float minimum[3], float maximum[3])
+{
+    if (BBoxMin[0] > BBoxMax[0] || NkGetLevelCount() <= 0)
+        return false;
+    for (int k = 0; k < 3; ++k)
+        minimum[k] = BBoxMin[k], maximum[k] = BBoxMax[k];
+    return true;
 }
 
 float MeshMinXS = 0, MeshMinYS = 0, MeshMaxXS = 0, MeshMaxYS = 0;

@@ -83,6 +83,19 @@ void MESH_TagConnexToMeViaVertex(LAYER* layer, int node);
 void MESH_MarkFacets(LAYER* layer, const int32_t* list, int count, bool excluded);
 void MESH_MarkAllFacetsBut(LAYER* layer, const int32_t* list, int count);
 
+// The model box of a tool's preview (the push and pipe tools' result before it is written), which the model's
+// extents include while the library holds a level: set from a mesh's extracted nodes, emptied (minimum above
+// maximum) by a null mesh. MESH_PreviewBox answers it when it is set and the library holds a level.
+extern float BBoxMin[3], BBoxMax[3];
+void MESH_SetPreviewBox(const MESH* mesh);
+bool MESH_PreviewBox(float minimum[3], float maximum[3]);
+
+// The follow of a drag: while a tool drags the layer's selected nodes on screen (their screen places moved, their
+// coordinates not yet), each is put for a moment at the model point under its screen place (in the plan and
+// elevation views keeping its own depth), `during` runs (a tool's cage rebuilt as it will be), and the nodes go
+// back. False when no selected node could be placed.
+bool MESH_WithSelectionAtScreenPlaces(LAYER* layer, void (*during)(void* data), void* data);
+
 // Screen extents of a shown mesh, read by the model extents.
 extern float MeshMinXS, MeshMinYS, MeshMaxXS, MeshMaxYS;
 void MESH_GetScreenMinMax(const MESHNODE* nodes, int count);

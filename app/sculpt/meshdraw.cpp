@@ -1,6 +1,7 @@
 #include "sculpt/meshdraw.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -315,4 +316,90 @@ void MESH_ClearToolGhost()
     OVERLAY_EraseOverlayOfWindow(hwndDraw, 2);
     OVERLAY_FlushOverlayOfWindow(hwndDraw, 2);
     RedrawWindow(hwndDraw, nullptr, 0, 14);
+}
+
+void MESH_ShowLayerLines(bool show)
+{
+    if (!pCurPov)
+        return;
+    if (show)
+        pCurPov->dwFlags |= 0x10;
+    else
+        pCurPov->dwFlags &= ~0x10u;
+}
+
+void MESH_RedrawDrawing() { redrawDrawing(); }
+
+void MESH_InstallToolPalette(HWND w, plat::HandlerProc handler, void* data)
+{
+    plat::InstallEventHandler(plat::GetWindowEventTarget(w),
+                              {{plat::kEventClassControl, plat::kEventControlHit},
+                               {plat::kEventClassWindow, plat::kEventWindowClose},
+                               {plat::kEventClassWindow, plat::kEventWindowBoundsChanged},
+                               {plat::kEventClassKeyboard, plat::kEventRawKeyDown},
+                               {plat::kEventClassTextInput, plat::kEventTextInputUnicode},  // the field's new text
+                               {plat::kEventClassMouse, plat::kEventMouseWheelMoved}},
+                              handler, data);
+    InstallMyEditdEventHandler(w, 1);
+    plat::DeliverInputOfInterfaceWindow(w);  // the wheel over the fields
+    plat::CloseOnEscape(w);                  // as Cancel: the tool's close handler cancels it
+}
+
+namespace {
+constexpr int32_t kTouchedNode = -2;  // a kept node that a drawn side of a ghost reaches
+}
+
+bool MESH_GhostPoint(const MESH* m, uint32_t index, float* x, float* y)
+{
+    const MESHNODE& n = m->meshNodes[index & NK_INDEX_MASK];
+    std::memcpy(x, &n.caller[0], 4);
+    std::memcpy(y, &n.caller[1], 4);
+    return std::isfinite(*x) && std::isfinite(*y);
+}
+
+void MESH_GhostOutline(plat::Context* c, MESH* m, const uint32_t* index, uint32_t n, bool skipHidden)
+{
+    auto touch = [&](uint32_t i) {
+        MESHNODE& node = m->meshNodes[i & NK_INDEX_MASK];
+        if (node.originNode >= 0)
+            node.originNode = kTouchedNode;
+    };
+    float x = 0, y = 0;
+    bool pen = false;  // a point to draw from
+    plat::BeginPath(c);
+    if (MESH_GhostPoint(m, index[0], &x, &y)) {
+        plat::MoveTo(c, x, y);
+        pen = true;
+    }
+    touch(index[0]);
+    for (uint32_t j = 0; j < n; ++j) {
+        const uint32_t next = index[(j + 1) % n];
+        if (!MESH_GhostPoint(m, next, &x, &y))
+            continue;
+        if (!pen || ((index[j] & NK_HIDDEN_SIDE) && skipHidden)) {
+            plat::MoveTo(c, x, y);
+        } else {
+            plat::LineTo(c, x, y);
+            touch(next);
+        }
+        pen = true;
+    }
+    plat::StrokePath(c);
+}
+
+void MESH_GhostKeptNodes(plat::Context* c, const MESH* m)
+{
+    plat::SaveState(c);
+    plat::SetLineDash(c, {});
+    plat::SetLineWidth(c, 2);
+    plat::SetStrokeColour(c, plat::Colour{1, 0, 0, 1});
+    for (int32_t k = 0; k < m->meshNodeCount; ++k) {
+        float x, y;
+        if (m->meshNodes[k].originNode != kTouchedNode || !MESH_GhostPoint(m, uint32_t(k), &x, &y))
+            continue;
+        plat::BeginPath(c);
+        plat::AddEllipse(c, plat::RectF{x + 0.5f - 1.25f, y + 0.5f - 1.25f, x + 0.5f + 1.25f, y + 0.5f + 1.25f});
+        plat::StrokePath(c);
+    }
+    plat::RestoreState(c);
 }

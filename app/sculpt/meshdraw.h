@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/model.h"
+#include "platform/events.h"
 #include "platform/graphics.h"
 #include "windowing/gdi.h"
 
@@ -23,6 +24,21 @@ int MESH_DrawDubiousMesh(MESH* mesh, int mode, plat::Context* c, const MODELRECT
 plat::Colour MESH_GhostContrastColour();
 void MESH_ProjectForGhost(MESH* mesh);
 void MESH_ClearToolGhost();
+// The layer's lines shown or hidden in the view while a palette tool runs (the point of view's flag 0x10); the
+// drawing window redrawn.
+void MESH_ShowLayerLines(bool show);
+void MESH_RedrawDrawing();
+// A palette tool's window set up: the handler for its buttons, close box, moves, keys, typed text and wheel, the
+// numeric fields' handler, the wheel delivered, Escape as the close box.
+void MESH_InstallToolPalette(HWND window, plat::HandlerProc handler, void* data);
+// A projected mesh node's screen place; false when it has none (behind the eye, out of reach).
+bool MESH_GhostPoint(const MESH* mesh, uint32_t index, float* x, float* y);
+// A face of a tool's ghost outlined in the context's stroke: its sides in order, the closing one included, the
+// hidden sides left out when skipHidden; corners without a screen place are passed over. The kept nodes that a drawn
+// side reaches (and the first corner) are marked for MESH_GhostKeptNodes.
+void MESH_GhostOutline(plat::Context* c, MESH* mesh, const uint32_t* index, uint32_t n, bool skipHidden);
+// Red circles round the kept nodes that MESH_GhostOutline marked.
+void MESH_GhostKeptNodes(plat::Context* c, const MESH* mesh);
 // The modal dialog of the preview level, the profile-only switch and the cage-with-surface switch.
 void MESH_SetUpRawMeshDrawing();
 // Hooks the surfaces into the two render paths of the drawing window.

@@ -697,6 +697,7 @@ void closePalette(PIPE3D* p, bool generate)
     if (generate && layer)
         PIPE_Generate(p, layer);
     NkRemoveMeshes();
+    MESH_SetPreviewBox(nullptr);
     if (layer)
         Model_CalculLayerGeometryExtrema(layer, 0);
     Model_Calcul(5, &rectDrawWin);
@@ -1131,6 +1132,7 @@ bool PIPE_Sweep(PIPE3D* p, MESH* into)
     into->meshNodeCount = int32_t(nn);
     into->triangleCount = int32_t(nt);
     into->quadCount = int32_t(nq);
+    MESH_SetPreviewBox(into);
     return nt + nq > 0;
 }
 

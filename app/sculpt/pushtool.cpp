@@ -16,6 +16,7 @@
 #include "model/facet.h"
 #include "model/facetedge.h"
 #include "model/heap.h"
+#include "model/hierarchy.h"
 #include "model/layer.h"
 #include "model/node.h"
 #include "model/object.h"
@@ -31,12 +32,15 @@
 #include "shell/bigendian.h"
 #include "shell/command.h"
 #include "shell/globals.h"
+#include "shell/help.h"
+#include "view/extrema.h"
 #include "view/optimize.h"
 #include "view/projection.h"
 #include "view/selection.h"
 #include "view/seltransform.h"
 #include "view/undo.h"
 #include "viewpoints/pov.h"
+#include "windowing/colorctl.h"
 #include "windowing/dialog.h"
 #include "windowing/editfield.h"
 #include "windowing/msgbox.h"
@@ -44,6 +48,7 @@
 #include "windowing/strings.h"
 
 PUSH3D Push3D{};
+uint8_t bWinDeployed = 0;
 SCRIPT scriptExtrudeMesh[24];
 
 namespace {
@@ -51,12 +56,14 @@ namespace {
 // The library's codes of the operation that made a facet.
 constexpr int32_t kKern = int32_t(plat::FourCC("KERN")), kPasf = int32_t(plat::FourCC("PASF")),
                   kPa1m = int32_t(plat::FourCC("PA1M"));
+// Texts of the palette's refusal: its title and the reason.
+constexpr int kRefusedTitle = 2502, kRefusedText = 2503;
 
 uint32_t sig(const char (&s)[5]) { return plat::FourCC(s); }
-ControlRef ctl(HWND w, const char (&s)[5]) { return GrabCRef(w, sig(s), 0); }
+ControlRef ctl(HWND w, const char (&s)[5]) { return w ? GrabCRef(w, sig(s), 0) : nullptr; }
 
 // The operation on the cage, appended as a level of the current context; the result read back into the cage's
-// arrays (model winding when reverse). False for an empty result.
+// arrays (model winding when reverse), its box kept for the model's extents. False for an empty result.
 bool compute(PUSH3D* s, int reverse)
 {
     if (!s->cage || s->cage->failed)
@@ -73,17 +80,18 @@ bool compute(PUSH3D* s, int reverse)
     const int32_t levels = NkGetLevelCount();
     if (!ok || levels <= 0)
         return false;
-    MESH_FreePointers(s->cage, 1);
-    uint32_t nn = 0, nt = 0, nq = 0;
-    if (!NkGetMesh(uint32_t(levels - 1), 0, 0, 0, s->cage->presetB, reverse, &s->cage->meshNodes, &nn,
-                   &s->cage->triangles, &nt, &s->cage->quads, &nq, nullptr, nullptr)) {
+    MESH* m = s->cage;
+    MESH_FreePointers(m, 1);
+    uint32_t nn = 0, nt = 0, nq = 0, np = 0;
+    if (!NkGetMesh(uint32_t(levels - 1), s->mergePolygons, 0, s->sameMaker, m->presetB, reverse, &m->meshNodes, &nn,
+                   &m->triangles, &nt, &m->quads, &nq, &m->polygons, &np)) {
         NkPopMeshes(1);
         return false;
     }
-    s->cage->meshNodeCount = int32_t(nn);
-    s->cage->triangleCount = int32_t(nt);
-    s->cage->quadCount = int32_t(nq);
-    return nt + nq > 0;
+    m->meshNodeCount = int32_t(nn), m->triangleCount = int32_t(nt), m->quadCount = int32_t(nq);
+    m->polygonCount = int32_t(np);
+    MESH_SetPreviewBox(m);
+    return nt + nq + np > 0;
 }
 
 bool written(const PUSH3D* s, int32_t madeBy)
@@ -92,83 +100,144 @@ bool written(const PUSH3D* s, int32_t madeBy)
            (madeBy == kPasf && s->withInnerWalls);
 }
 
+// The check boxes and the settings they show, in the record's order.
+struct Box {
+    uint32_t code;
+    uint8_t PUSH3D::*field;
+};
+const Box kBoxes[] = {{sig("ShoK"), &PUSH3D::withMovedFaces},   {sig("ShWE"), &PUSH3D::withBorderWalls},
+                      {sig("ShWI"), &PUSH3D::withInnerWalls},   {sig("ShoP"), &PUSH3D::showNodes},
+                      {sig("HidO"), &PUSH3D::hideVectors},      {sig("ShoV"), &PUSH3D::hideVirtualEdges},
+                      {sig("Merg"), &PUSH3D::mergePolygons},    {sig("Resp"), &PUSH3D::sameMaker},
+                      {sig("Soud"), &PUSH3D::weld},             {sig("Hole"), &PUSH3D::removeBase}};
+
+void showDirection(PUSH3D* s)
+{
+    Edit_SetFloatCtrl(ctl(s->window, "On_X"), float(s->direction[0]), 1, 4);
+    Edit_SetFloatCtrl(ctl(s->window, "On_Y"), float(s->direction[1]), 1, 4);
+    Edit_SetFloatCtrl(ctl(s->window, "On_Z"), float(s->direction[2]), 1, 4);
+}
+
 void showValues(PUSH3D* s)
 {
     HWND w = s->window;
     ComboBox_SetCurSel(ctl(w, "DTyp"), std::clamp(s->mode, 1, 3) - 1);
     Edit_SetFloatCtrl(ctl(w, "Bord"), s->distance, 1, 4);
-    Edit_SetFloatCtrl(ctl(w, "On_X"), float(s->direction[0]), 1, 4);
-    Edit_SetFloatCtrl(ctl(w, "On_Y"), float(s->direction[1]), 1, 4);
-    Edit_SetFloatCtrl(ctl(w, "On_Z"), float(s->direction[2]), 1, 4);
-    Button_SetCheckCtl(ctl(w, "Hole"), s->removeBase);
-    Button_SetCheckCtl(ctl(w, "Soud"), s->weld);
+    showDirection(s);
+    for (const Box& b : kBoxes)
+        Button_SetCheckCtl(GrabCRef(w, b.code, 0), s->*b.field);
+    Button_SetCheckCtl(ctl(w, "Rac1"), !s->withNeighbours);
+    Button_SetCheckCtl(ctl(w, "Rac2"), s->withNeighbours);
 }
 
-// The fields into the settings; false when one does not read.
-bool readValues(PUSH3D* s, bool beep)
+// The palette's other size: the larger shows the push-pull direction.
+void toggleSize(PUSH3D* s)
 {
-    HWND w = s->window;
-    if (!w)
-        return false;
-    s->mode = std::clamp(ComboBox_GetCurSel(ctl(w, "DTyp")) + 1, 1, 3);
-    double v = 0;
-    if (!Edit_GetFloat(ctl(w, "Bord"), -1, &v, 1, beep))
-        return false;
-    s->distance = float(v);
-    double d[3];
-    const ControlRef fields[3] = {ctl(w, "On_X"), ctl(w, "On_Y"), ctl(w, "On_Z")};
-    for (int k = 0; k < 3; ++k)
-        if (!Edit_GetFloat(fields[k], -1, &d[k], 1, beep))
-            return false;
-    if (d[0] == 0 && d[1] == 0 && d[2] == 0) {
-        d[0] = d[1] = d[2] = 1;
-        Sound(11);
-    }
-    std::copy(d, d + 3, s->direction);
-    s->directionLength = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-    s->removeBase = Button_GetCheckCtl(ctl(w, "Hole")) ? 1 : 0;
-    s->weld = Button_GetCheckCtl(ctl(w, "Soud")) ? 1 : 0;
-    return true;
+    bWinDeployed = bWinDeployed ? 0 : 1;
+    int minW = 0, minH = 0, maxW = 0, maxH = 0;
+    if (s->window && plat::GetWindowResizeLimits(s->window, &minW, &minH, &maxW, &maxH))
+        plat::SizeWindow(s->window, bWinDeployed ? maxW : minW, bWinDeployed ? maxH : minH);
 }
 
-plat::OSStatus paletteHandler(plat::HandlerCall*, plat::Event& e, void* user)
+// The cage again after a change of what takes part, as the settings say.
+void rebuildCage(PUSH3D* s)
+{
+    PUSH3D_FreeCage(s);
+    if (!pLayerCur)
+        return;
+    s->cage = MESH_GenerateCage(pLayerCur, s->hideVirtualEdges ? 0 : 1, s->withNeighbours, 0, &s->cageNodes,
+                                &s->cageNodeCount);
+}
+
+// The direction's length as the distance; a zero direction becomes (1, 1, 1).
+bool takeDirectionLength(PUSH3D* s)
+{
+    const float len = std::sqrt(float(s->direction[0] * s->direction[0] + s->direction[1] * s->direction[1] +
+                                      s->direction[2] * s->direction[2]));
+    s->directionLength = len;
+    s->distance = len;
+    if (s->direction[0] != 0 || s->direction[1] != 0 || s->direction[2] != 0)
+        return true;
+    s->direction[0] = s->direction[1] = s->direction[2] = 1;
+    s->directionLength = std::sqrt(3.0);
+    return false;
+}
+
+void onWheel(PUSH3D* s, ControlRef c, uint32_t axis, int32_t delta)
+{
+    const uint32_t code = plat::GetControlSignature(c);
+    int k = code == sig("On_X") ? 0 : code == sig("On_Y") ? 1 : code == sig("On_Z") ? 2 : -1;
+    int8_t* digit = code == sig("Bord")   ? &s->distanceDigit
+                    : code == sig("Plan") ? &s->toleranceDigit
+                    : k >= 0              ? &s->directionDigit
+                                          : nullptr;
+    double v = 0;
+    if (!digit || !Edit_GetFloat(c, -1, &v, 0, 0))
+        return;
+    v = PUSH3D_WheelValue(v, axis != 0 ? delta : -delta, *digit, code);
+    Edit_SetFloatCtrl(c, float(v), 0, 4);
+    UTIL_EditFielSelectDigit(s->window, c, *digit);
+    if (code == sig("Bord")) {
+        s->distance = float(v);
+    } else if (code == sig("Plan")) {
+        if (s->cage)
+            s->cage->presetB = float(v);
+    } else {
+        s->direction[k] = v;
+        takeDirectionLength(s);
+        Edit_SetFloatCtrl(ctl(s->window, "Bord"), s->distance, 1, 4);
+        showDirection(s);
+        UTIL_EditFielSelectDigit(s->window, c, *digit);
+    }
+    PUSH3D_DrawGhost(0);
+}
+
+void storeBounds(PUSH3D* s)
+{
+    Rect r;
+    if (!s->window || !GetWindowRect(s->window, &r))
+        return;
+    s->rect[0] = int16_t(r.top), s->rect[1] = int16_t(r.left), s->rect[2] = int16_t(r.bottom),
+    s->rect[3] = int16_t(r.right);
+}
+
+plat::OSStatus wndProc(plat::HandlerCall* next, plat::Event& e, void* user)
 {
     auto* s = static_cast<PUSH3D*>(user);
-    if (e.eventClass() == plat::kEventClassWindow && e.eventKind() == plat::kEventWindowClose) {
-        Command_Post(kCommandCancelTool);
+    if (!s->window)
+        return plat::eventNotHandledErr;
+    if (e.eventClass() == plat::kEventClassControl) {
+        if (auto* c = reinterpret_cast<ControlRef>(uintptr_t(e.value<uint64_t>(plat::kParamControlRef))))
+            PUSH3D_OnCommand(s, plat::GetControlSignature(c));
         return plat::noErr;
     }
-    auto* c = reinterpret_cast<ControlRef>(uintptr_t(e.value<uint64_t>(plat::kParamControlRef)));
-    if (!c)
-        return plat::eventNotHandledErr;
-    const std::string code = plat::FourCCText(plat::GetControlSignature(c));
-    if (code == "OK__") {
-        if (readValues(s, true))
-            Command_Post(kCommandValidateTool);
-        else
-            PUSH3D_DrawGhost(0);
-    } else if (code == "Canc") {
-        Command_Post(kCommandCancelTool);
-    } else if (code == "Meas") {
-        PUSH3D_TakeMeasure(s);
-        PUSH3D_DrawGhost(0);
-    } else if (code == "TMes") {
-        // Two clicks in the view measure the direction: a posted long click leads the tool's script there.
-        plat::ShowControl(ctl(s->window, "2Pts"), true);
-        plat::EnableControl(c, false);
-        DRAW_PostLongClick(plat::CurrentModifiers());
-    } else if (code == "Min1") {
-        double v = 0;
-        if (Edit_GetFloat(ctl(s->window, "Bord"), -1, &v, 0, 1)) {
-            s->distance = float(-v);
-            Edit_SetFloatCtrl(ctl(s->window, "Bord"), s->distance, 0, 3);
+    if (e.eventClass() == plat::kEventClassWindow) {
+        if (e.eventKind() == plat::kEventWindowClose) {
+            Command_Post(kCommandCancelTool);
+            return plat::noErr;
         }
-        PUSH3D_DrawGhost(0);
-    } else {
-        readValues(s, false);
-        PUSH3D_DrawGhost(0);
+        storeBounds(s);
+        return plat::noErr;
     }
-    return plat::noErr;
+    if (e.eventClass() == plat::kEventClassMouse) {
+        ControlRef c = UTIL_ControlUnderMouse(s->window, e);
+        if (!c || !plat::IsControlEnabled(c)) {
+            SetCursorArrow();
+            return plat::eventNotHandledErr;
+        }
+        onWheel(s, c, e.value<uint32_t>(plat::kParamWheelAxis), e.value<int32_t>(plat::kParamWheelDelta));
+        return plat::noErr;
+    }
+    // A key goes to its field first; then the focused field applies at once (Return and Escape are the buttons').
+    plat::CallNextEventHandler(next, e);
+    if (s->window)
+        if (ControlRef c = plat::GetKeyboardFocus(s->window)) {
+            const uint32_t code = plat::GetControlSignature(c);
+            for (uint32_t field : {sig("Bord"), sig("Plan"), sig("On_X"), sig("On_Y"), sig("On_Z")})
+                if (code == field)
+                    PUSH3D_OnCommand(s, code);
+        }
+    return plat::eventNotHandledErr;
 }
 
 void openPalette(PUSH3D* s)
@@ -181,27 +250,42 @@ void openPalette(PUSH3D* s)
     if (!UTIL_GetDialogFromNIB("VRKNib_Push", "Push3D", &w))
         return;
     s->window = w;
-    plat::InstallEventHandler(plat::GetWindowEventTarget(w),
-                              {{plat::kEventClassControl, plat::kEventControlHit},
-                               {plat::kEventClassWindow, plat::kEventWindowClose},
-                               {plat::kEventClassTextInput, plat::kEventTextInputUnicode}},  // a field typed in
-                              paletteHandler, s);
-    plat::CloseOnEscape(w);  // as Cancel: its close handler cancels the tool
+    MESH_InstallToolPalette(w, wndProc, s);
+    bWinDeployed = 0;
     showValues(s);
+    const RGBColor colour = PALETTEINDEX(s->wallColour & 0xFF);
+    UTIL_InstallColorControl(w, ctl(w, "LClr"), &colour, s->wallColour & 0xFF);
+    plat::ShowControl(ctl(w, "Warn"), false);
     plat::ShowControl(ctl(w, "2Pts"), false);
     if (!pLayerCur || !PUSH3D_BuildCage(s, pLayerCur)) {
         if (s->cage && s->cage->failed)
             MESH_DrawDubiousMesh(s->cage, 0, nullptr, nullptr);
         PUSH3D_FreeCage(s);
         Sound(11);
-        MessageBox(w, LS(860), LS(859), 1185);
+        MessageBox(w, LS(kRefusedText), LS(kRefusedTitle), 1185);
         Command_Post(kCommandCancelTool);
+        s->window = nullptr;
+        InstallMyEditdEventHandler(w, 0);
+        DestroyWindow(w);
         return;
     }
-    if (hwndDraw) {
-        CenterDialog(w, hwndDraw);
-        RedrawWindow(hwndDraw, nullptr, 0, 14);
+    Button_SetCheckCtl(ctl(w, "Rac1"), !s->withNeighbours);
+    Button_SetCheckCtl(ctl(w, "Rac2"), s->withNeighbours);
+    if (s->direction[0] == 0 && s->directionLength == 0) {
+        s->direction[0] = s->direction[1] = s->direction[2] = 1;
+        s->directionLength = std::sqrt(3.0);
     }
+    Edit_SetFloatCtrl(ctl(w, "Plan"), s->cage->presetB, 1, 4);
+    showDirection(s);
+    if (s->mode == 2)
+        toggleSize(s);
+    MESH_ShowLayerLines(!s->hideVectors);
+    if (s->rect[0] != 0 && s->rect[2] != 0)
+        plat::MoveWindowTo(w, s->rect[1], s->rect[0]);
+    else if (hwndDraw)
+        CenterDialog(w, hwndDraw);
+    UTIL_MoveDialogWindowWithinVisibleArea(w);
+    MESH_RedrawDrawing();
     _ShowWindow(w, 1);
     plat::ReportDialogShown(w);
     PUSH3D_DrawGhost(0);
@@ -210,12 +294,14 @@ void openPalette(PUSH3D* s)
 void closePalette(PUSH3D* s)
 {
     PUSH3D_FreeCage(s);
+    MESH_SetPreviewBox(nullptr);
     if (HWND w = s->window) {
+        storeBounds(s);
         s->window = nullptr;
+        InstallMyEditdEventHandler(w, 0);
         DestroyWindow(w);
     }
-    if (pCurPov)
-        pCurPov->dwFlags |= 0x10;
+    MESH_ShowLayerLines(true);
     MESH_ClearToolGhost();
 }
 
@@ -234,31 +320,33 @@ void PUSH3D_Init(PUSH3D* s)
     s->direction[1] = y;
     s->direction[2] = z;
     s->withMovedFaces = s->withBorderWalls = s->withInnerWalls = 1;
+    s->showNodes = 1;
+    s->hideVirtualEdges = 1;
     s->weld = 1;
     s->removeBase = 1;
+    s->toleranceDigit = -3;
     s->wallColour = iFrontColor & 0xFF;
 }
 
-
 // Stored layout: 0 window slot, 4 rect, 12 distance, 16 cage slot, 20 mode, 24 direction length, 32 the direction
-// (three doubles), 56 72 unused bytes, 128 node list slot, 132 its count, 136 the ten switches, 146 the three wheel
-// digits, 149 the wall colour (unaligned), 153 three unused bytes.
+// (three doubles), 56 72 unused bytes, 128 node list slot, 132 its count, 136 the eleven switches, 147 the three
+// wheel digits, 150 the wall colour (unaligned), 154 two unused bytes.
 void PUSH3D_Store(const PUSH3D& s, uint8_t out[PUSH3D_STOREDSIZE])
 {
     std::memset(out, 0, PUSH3D_STOREDSIZE);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
         BE_Put16(out + 4 + 2 * i, uint16_t(s.rect[i]));
-    }
     BE_PutFloat(out + 12, s.distance);
     BE_Put32(out + 20, uint32_t(s.mode));
     BE_PutDouble(out + 24, s.directionLength);
     for (int k = 0; k < 3; ++k)
         BE_PutDouble(out + 32 + 8 * k, s.direction[k]);
-    const uint8_t switches[10] = {s.withNeighbours, s.withMovedFaces, s.withBorderWalls, s.withInnerWalls, 1, 0, 1, 0, s.weld,
-                                  s.removeBase};
-    std::memcpy(out + 136, switches, 10);
-    out[148] = uint8_t(-3);
-    BE_Put32(out + 149, uint32_t(s.wallColour));
+    const uint8_t switches[11] = {s.withNeighbours, s.withMovedFaces,   s.withBorderWalls, s.withInnerWalls,
+                                  s.showNodes,      s.hideVectors,      s.hideVirtualEdges, s.mergePolygons,
+                                  s.sameMaker,      s.weld,             s.removeBase};
+    std::memcpy(out + 136, switches, 11);
+    out[147] = uint8_t(s.distanceDigit), out[148] = uint8_t(s.toleranceDigit), out[149] = uint8_t(s.directionDigit);
+    BE_Put32(out + 150, uint32_t(s.wallColour));
 }
 
 bool PUSH3D_Load(PUSH3D* s, const uint8_t* in, int size)
@@ -286,10 +374,23 @@ bool PUSH3D_Load(PUSH3D* s, const uint8_t* in, int size)
     std::copy(direction, direction + 3, s->direction);
     s->directionLength = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]);
     const uint8_t* b = in + 136;
-    s->withNeighbours = b[0] != 0, s->withMovedFaces = b[1] != 0, s->withBorderWalls = b[2] != 0;
-    s->withInnerWalls = b[3] != 0, s->weld = b[8] != 0, s->removeBase = b[9] != 0;
-    s->wallColour = int32_t(BE_Get32(in + 149)) & 0xFF;
+    uint8_t PUSH3D::*const fields[11] = {&PUSH3D::withNeighbours, &PUSH3D::withMovedFaces,  &PUSH3D::withBorderWalls,
+                                         &PUSH3D::withInnerWalls, &PUSH3D::showNodes,       &PUSH3D::hideVectors,
+                                         &PUSH3D::hideVirtualEdges, &PUSH3D::mergePolygons, &PUSH3D::sameMaker,
+                                         &PUSH3D::weld,           &PUSH3D::removeBase};
+    for (int k = 0; k < 11; ++k)
+        s->*fields[k] = b[k] != 0;
+    // A digit beyond any length the fields show is taken as the units digit.
+    auto digit = [](uint8_t v) { return int8_t(v) >= -6 && int8_t(v) <= 6 ? int8_t(v) : int8_t(0); };
+    s->distanceDigit = digit(in[147]), s->toleranceDigit = digit(in[148]), s->directionDigit = digit(in[149]);
+    s->wallColour = int32_t(BE_Get32(in + 150)) & 0xFF;
     return true;
+}
+
+double PUSH3D_WheelValue(double value, int step, int8_t digit, uint32_t field)
+{
+    const double v = value - double(step) * std::pow(10.0, double(digit));
+    return field == plat::FourCC("Plan") ? std::clamp(v, 0.0, 10.0) : v;
 }
 
 void PUSH3D_TakeMeasure(PUSH3D* s)
@@ -304,19 +405,119 @@ void PUSH3D_TakeMeasure(PUSH3D* s)
         s->directionLength = length;
     }
     s->distance = float(s->directionLength);
-    if (s->window)
-        showValues(s);
+    if (s->window) {
+        Edit_SetFloatCtrl(ctl(s->window, "Bord"), s->distance, 1, 4);
+        showDirection(s);
+    }
+}
+
+void PUSH3D_OnCommand(PUSH3D* s, uint32_t code)
+{
+    HWND w = s ? s->window : nullptr;
+    if (!w)
+        return;
+    ControlRef c = GrabCRef(w, code, 0);
+    double v = 0;
+    bool ghost = true;
+    auto read = [&](ControlRef field, uint8_t units, uint8_t beep, int8_t* digit) {
+        if (!field || !Edit_GetFloat(field, -1, &v, units, beep))
+            return false;
+        if (digit)
+            *digit = UTIL_EditFielGetDigitSelector(w, field);
+        return true;
+    };
+    const int component = code == sig("On_X") ? 0 : code == sig("On_Y") ? 1 : code == sig("On_Z") ? 2 : -1;
+    if (code == sig("Bord")) {
+        if (read(c, 1, 0, &s->distanceDigit))
+            s->distance = float(v);
+    } else if (code == sig("TBor")) {
+        s->distance = 0;
+        Edit_SetFloatCtrl(ctl(w, "Bord"), 0, 0, 3);
+    } else if (code == sig("Min1")) {
+        if (read(ctl(w, "Bord"), 0, 0, nullptr)) {
+            s->distance = float(-v);
+            Edit_SetFloatCtrl(ctl(w, "Bord"), s->distance, 0, 3);
+        }
+    } else if (code == sig("Plan")) {
+        if (read(c, 1, 1, &s->toleranceDigit) && s->cage)
+            s->cage->presetB = float(v);
+    } else if (component >= 0) {
+        if (read(c, 1, 0, &s->directionDigit)) {
+            s->direction[component] = v;
+            const bool usable = takeDirectionLength(s);
+            Edit_SetFloatCtrl(ctl(w, "Bord"), s->distance, 1, 4);
+            if (!usable) {
+                showDirection(s);
+                Sound(11);
+            }
+        }
+    } else if (code == sig("Meas")) {
+        PUSH3D_TakeMeasure(s);
+    } else if (code == sig("TMes")) {
+        // Two clicks in the view measure the direction: a posted long click leads the tool's script there.
+        plat::ShowControl(ctl(w, "2Pts"), true);
+        plat::EnableControl(ctl(w, "TMes"), false);
+        DRAW_PostLongClick(plat::CurrentModifiers());
+        ghost = false;
+    } else if (code == sig("DTyp")) {
+        const int32_t mode = std::clamp(ComboBox_GetCurSel(c) + 1, 1, 3);
+        const bool resize = (mode == 2) != (s->mode == 2);
+        s->mode = mode;
+        if (resize)
+            toggleSize(s);
+    } else if (code == sig("Rac1") || code == sig("Rac2")) {
+        const uint8_t with = code == sig("Rac2") ? 1 : 0;
+        Button_SetCheckCtl(ctl(w, "Rac1"), !with);
+        Button_SetCheckCtl(ctl(w, "Rac2"), with);
+        if (s->withNeighbours == with)
+            return;
+        s->withNeighbours = with;
+        rebuildCage(s);
+    } else if (code == sig("ShoV")) {
+        const uint8_t hide = Button_GetCheckCtl(c) ? 1 : 0;
+        if (hide != s->hideVirtualEdges) {
+            s->hideVirtualEdges = hide;
+            rebuildCage(s);
+        }
+    } else if (code == sig("HidO")) {
+        s->hideVectors = Button_GetCheckCtl(c) ? 1 : 0;
+        MESH_ShowLayerLines(!s->hideVectors);
+        MESH_RedrawDrawing();
+    } else if (code == sig("OK__")) {
+        if (read(ctl(w, "Bord"), 1, 1, nullptr)) {
+            s->distance = float(v);
+            RGBColor rgb{};
+            int32_t index = -1;
+            if (UTIL_GetColorControl(ctl(w, "LClr"), &rgb, &index) && index >= 0)
+                s->wallColour = index;
+            Command_Post(kCommandValidateTool);
+            ghost = false;
+        }
+    } else if (code == sig("Canc")) {
+        Command_Post(kCommandCancelTool);
+        ghost = false;
+    } else if (code == sig("Help")) {
+        Help_OpenPage("C20-1SCL.htm", "PushPull");
+        ghost = false;
+    } else {
+        for (const Box& b : kBoxes)
+            if (code == b.code)
+                s->*b.field = Button_GetCheckCtl(c) ? 1 : 0;
+    }
+    if (ghost)
+        PUSH3D_DrawGhost(0);
 }
 
 int PUSH3D_BuildCage(PUSH3D* s, LAYER* layer)
 {
     PUSH3D_FreeCage(s);
     Facet_SetLayerVirtualFlag(layer);
-    s->cage = MESH_GenerateCage(layer, 1, s->withNeighbours, 0, &s->cageNodes, &s->cageNodeCount);
+    const int strip = s->hideVirtualEdges ? 0 : 1;
+    s->cage = MESH_GenerateCage(layer, strip, s->withNeighbours, 0, &s->cageNodes, &s->cageNodeCount);
     if ((!s->cage || s->cage->failed) && s->withNeighbours) {
         PUSH3D_FreeCage(s);
         s->withNeighbours = 0;
-        s->cage = MESH_GenerateCage(layer, 1, 0, 0, &s->cageNodes, &s->cageNodeCount);
+        s->cage = MESH_GenerateCage(layer, strip, 0, 0, &s->cageNodes, &s->cageNodeCount);
     }
     return s->cage && !s->cage->failed;
 }
@@ -335,53 +536,79 @@ uint8_t PUSH3D_DrawGhost(int)
     PUSH3D* s = &Push3D;
     if (!s->cage || !hwndDraw)
         return 0;
+    HWND w = s->window;
+    if (s->cage->failed) {
+        plat::ShowControl(ctl(w, "Warn"), true);
+        plat::ShowControl(ctl(w, "OK__"), false);
+        MESH_DrawDubiousMesh(s->cage, 2, nullptr, nullptr);
+        return 1;
+    }
+    plat::ShowControl(ctl(w, "Warn"), false);
+    plat::ShowControl(ctl(w, "OK__"), true);
     OVERLAY_EraseOverlayOfWindow(hwndDraw, 2);
     plat::Context* c = OVERLAY_GetOverlayContext(hwndDraw, 2);
     if (!c || !compute(s, 0)) {
         OVERLAY_FlushOverlayOfWindow(hwndDraw, 2);
+        MESH_Free(s->cage, 1, 1);
         return 0;
     }
     MESH* m = s->cage;
     MESH_ProjectForGhost(m);
-    auto at = [&](uint32_t index, float& x, float& y) {
-        const MESHNODE& n = m->meshNodes[index & NK_INDEX_MASK];
-        std::memcpy(&x, &n.caller[0], 4);
-        std::memcpy(&y, &n.caller[1], 4);
-        return std::isfinite(x) && std::isfinite(y);
-    };
     plat::SaveState(c);
     plat::SetAntialias(c, true);
-    auto face = [&](const uint32_t* index, int n, int32_t madeBy) {
-        float x[4], y[4];
-        for (int j = 0; j < n; ++j)
-            if (!at(index[j], x[j], y[j]))
-                return;
-        if (written(s, madeBy)) {
-            plat::SetFillColour(c, madeBy == kKern ? plat::Colour{0, 1, 1, 0.25} : plat::Colour{0, 0, 1, 0.25});
-            plat::BeginPath(c);
-            plat::MoveTo(c, x[0], y[0]);
-            for (int j = 1; j < n; ++j)
-                plat::LineTo(c, x[j], y[j]);
-            plat::ClosePath(c);
-            plat::FillPath(c);
-        }
-        plat::SetLineDash(c, {2, 2});
-        plat::SetLineWidth(c, 0.5);
-        plat::SetStrokeColour(c, MESH_GhostContrastColour());
+    // A face's path over its corners that have a screen place; false when all must and one has none.
+    auto path = [&](const uint32_t* index, uint32_t n, bool all) {
+        float x, y;
+        bool first = true;
+        for (uint32_t j = 0; j < n; ++j)
+            if (!MESH_GhostPoint(m, index[j], &x, &y) && all)
+                return false;
         plat::BeginPath(c);
-        for (int j = 0; j < n; ++j) {
-            if (index[j] & NK_HIDDEN_SIDE)
+        for (uint32_t j = 0; j < n; ++j) {
+            if (!MESH_GhostPoint(m, index[j], &x, &y))
                 continue;
-            plat::MoveTo(c, x[j], y[j]);
-            plat::LineTo(c, x[(j + 1) % n], y[(j + 1) % n]);
+            if (first)
+                plat::MoveTo(c, x, y);
+            else
+                plat::LineTo(c, x, y);
+            first = false;
         }
-        plat::StrokePath(c);
-        plat::SetLineDash(c, {});
+        plat::ClosePath(c);
+        return !first;
+    };
+    // Each face filled on its own: faces turned away must not cancel the others.
+    auto fill = [&](const uint32_t* index, uint32_t n, int32_t madeBy, bool polygon) {
+        if (!written(s, madeBy) || !path(index, n, !polygon || madeBy == kKern))
+            return;
+        const bool kern = madeBy == kKern;
+        plat::SetFillColour(c, kern ? (polygon ? plat::Colour{1, 0, 0, 0.25} : plat::Colour{0, 1, 1, 0.25})
+                                    : plat::Colour{0, 0, 1, 0.25});
+        plat::FillPath(c);
     };
     for (int32_t t = 0; t < m->triangleCount; ++t)
-        face(m->triangles[t].index, 3, m->triangles[t].madeBy);
+        fill(m->triangles[t].index, 3, m->triangles[t].madeBy, false);
     for (int32_t q = 0; q < m->quadCount; ++q)
-        face(m->quads[q].index, 4, m->quads[q].madeBy);
+        fill(m->quads[q].index, 4, m->quads[q].madeBy, false);
+    for (int32_t p = 0; p < m->polygonCount; ++p)
+        fill(m->polygons[p].index, m->polygons[p].count, m->polygons[p].madeBy, true);
+    plat::SetLineDash(c, {2, 2});
+    plat::SetLineWidth(c, 0.5);
+    plat::SetStrokeColour(c, MESH_GhostContrastColour());
+    auto outline = [&](const uint32_t* index, uint32_t n) {
+        float x, y;
+        for (uint32_t j = 0; j < n; ++j)
+            if (!MESH_GhostPoint(m, index[j], &x, &y))
+                return;
+        MESH_GhostOutline(c, m, index, n, s->hideVirtualEdges != 0);
+    };
+    for (int32_t t = 0; t < m->triangleCount; ++t)
+        outline(m->triangles[t].index, 3);
+    for (int32_t q = 0; q < m->quadCount; ++q)
+        outline(m->quads[q].index, 4);
+    for (int32_t p = 0; p < m->polygonCount; ++p)
+        MESH_GhostOutline(c, m, m->polygons[p].index, m->polygons[p].count, s->hideVirtualEdges != 0);
+    if (s->showNodes)
+        MESH_GhostKeptNodes(c, m);
     plat::RestoreState(c);
     OVERLAY_FlushOverlayOfWindow(hwndDraw, 2);
     MESH_Free(s->cage, 1, 1);
@@ -398,8 +625,11 @@ int PUSH3D_Generate(PUSH3D* s, LAYER* layer)
     }
     const MESH* m = s->cage;
     Undo_AddToUndo(layer->iNum, 1, 849, 1, -1);
-    if (!Node_AddNb(layer, m->meshNodeCount) || !Facet_AddNb(layer, m->triangleCount + m->quadCount) ||
-        !Vector_AddNb(layer, 3 * m->triangleCount + 4 * m->quadCount))
+    int corners = 0;
+    for (int32_t p = 0; p < m->polygonCount; ++p)
+        corners += int(m->polygons[p].count);
+    if (!Node_AddNb(layer, m->meshNodeCount) || !Facet_AddNb(layer, m->triangleCount + m->quadCount + m->polygonCount) ||
+        !Vector_AddNb(layer, 3 * m->triangleCount + 4 * m->quadCount + corners))
         return 0;
     // The base facets, set aside.
     std::vector<int32_t> base;
@@ -421,16 +651,30 @@ int PUSH3D_Generate(PUSH3D* s, LAYER* layer)
         Model_CalculNode(layer, B + k);
     }
     std::vector<uint8_t> skin(size_t(m->meshNodeCount), 0), wall(size_t(m->meshNodeCount), 0);
-    auto facet = [&](const uint32_t* index, int n, uint32_t word, int32_t madeBy) {
-        for (int j = 0; j < n; ++j)
-            (madeBy == kKern ? skin : wall)[index[j] & NK_INDEX_MASK] |= madeBy == kKern || madeBy == kPasf ||
-                                                                          madeBy == kPa1m;
-        if (written(s, madeBy)) {
-            uint32_t c[4] = {0, 0, 0, 0};
-            for (int j = 0; j < n; ++j)
-                c[j] = uint32_t(B) + (index[j] & NK_INDEX_MASK);
+    auto facet = [&](const uint32_t* index, uint32_t n, uint32_t word, int32_t madeBy) {
+        if (madeBy == kKern || madeBy == kPasf || madeBy == kPa1m)
+            for (uint32_t j = 0; j < n; ++j)
+                (madeBy == kKern ? skin : wall)[index[j] & NK_INDEX_MASK] = 1;
+        if (written(s, madeBy) && n >= 3) {
             const int colour = madeBy == kKern ? int(word & 0x3fffffffu) : (s->wallColour & 0xFF);
-            if (Facet_Add(layer, 1, colour, n, c[0], c[1], c[2], c[3], nullptr, 1, 0)) {
+            bool added = false;
+            if (n > 4) {
+                // A polygon over a copy of its corners, each keeping its hidden mark.
+                uint32_t* list = nullptr;
+                if (AllocPtr2_(&list, 0, int(n) * 4)) {
+                    for (uint32_t j = 0; j < n; ++j)
+                        list[j] = (uint32_t(B) + (index[j] & NK_INDEX_MASK)) | (index[j] & NK_HIDDEN_SIDE);
+                    added = Facet_Add(layer, 1, colour, int(n), 0, 0, 0, 0, list, 1, 0) != 0;
+                    if (!added)
+                        AllocPtr2_(&list, 0, 0);
+                }
+            } else {
+                uint32_t c[4] = {0, 0, 0, 0};
+                for (uint32_t j = 0; j < n; ++j)
+                    c[j] = uint32_t(B) + (index[j] & NK_INDEX_MASK);
+                added = Facet_Add(layer, 1, colour, int(n), c[0], c[1], c[2], c[3], nullptr, 1, 0) != 0;
+            }
+            if (added) {
                 FACET& f = layer->pFacet[layer->iNbFacet - 1];
                 if (word & 0x80000000u)
                     f.wFlags |= FACET_TRANSPARENT;
@@ -438,7 +682,7 @@ int PUSH3D_Generate(PUSH3D* s, LAYER* layer)
                     f.wFlags |= FACET_CAGEMARK;
             }
         }
-        for (int j = 0; j < n; ++j)
+        for (uint32_t j = 0; j < n; ++j)
             if (!(index[j] & NK_HIDDEN_SIDE))
                 Vector_Add(layer, B + int(index[j] & NK_INDEX_MASK), B + int(index[(j + 1) % n] & NK_INDEX_MASK), 0,
                            nullptr, 1, 1);
@@ -447,13 +691,15 @@ int PUSH3D_Generate(PUSH3D* s, LAYER* layer)
         facet(m->triangles[t].index, 3, m->triangles[t].userWord, m->triangles[t].madeBy);
     for (int32_t q = 0; q < m->quadCount; ++q)
         facet(m->quads[q].index, 4, m->quads[q].userWord, m->quads[q].madeBy);
+    for (int32_t p = 0; p < m->polygonCount; ++p)
+        facet(m->polygons[p].index, m->polygons[p].count, m->polygons[p].userWord, m->polygons[p].madeBy);
     // The objects of the new body.
     auto object = [&](const char* name, const std::vector<uint8_t>& mark) {
         std::vector<int32_t> nodes;
         for (size_t k = 0; k < mark.size(); ++k)
             if (mark[k])
                 nodes.push_back(B + int32_t(k));
-        return Object_AddCopy(layer, name, nodes.data(), int(nodes.size()), DRAWTYPE_PLAIN, 0) != nullptr;
+        return !nodes.empty() && Object_AddCopy(layer, name, nodes.data(), int(nodes.size()), DRAWTYPE_PLAIN, 0) != nullptr;
     };
     bool made = false;
     if (s->withMovedFaces)
@@ -484,7 +730,10 @@ int PUSH3D_Generate(PUSH3D* s, LAYER* layer)
         }
     }
     Facet_SelectionCreateWithNodeSelectionForLayer(layer);
+    Object_DeleteHierarchy(layer);
+    Object_RebuildHierarchyByQZR(layer);
     ObjectManager_ResetNeeded(0xffff);
+    Model_CalculLayerGeometryExtrema(layer, 0);  // the new body is part of what the views fit
     return 1;
 }
 
@@ -497,9 +746,8 @@ uint8_t PUSH3D_Push3DServices(const SCRIPT* step)
             if (s->window) {
                 plat::ShowControl(ctl(s->window, "2Pts"), false);
                 plat::EnableControl(ctl(s->window, "TMes"), true);
+                PUSH3D_OnCommand(s, sig("Meas"));
             }
-            PUSH3D_TakeMeasure(s);
-            PUSH3D_DrawGhost(0);
             break;
         case 6:
             if (pLayerCur)

@@ -52,6 +52,9 @@ namespace {
 uint32_t sig(const char (&s)[5]) { return plat::FourCC(s); }
 ControlRef ctl(HWND w, const char (&s)[5]) { return w ? GrabCRef(w, sig(s), 0) : nullptr; }
 
+// Texts of the palette's refusal: its title and the reason.
+constexpr int kRefusedTitle = 2500, kRefusedText = 2501;
+
 UNDOSYSTEM* g_mainUndo = nullptr;  // the journals in force when the palette opened
 uint8_t g_nodeOnVectorSave = 0, g_vectorSave = 0;
 
@@ -148,6 +151,20 @@ uint8_t ghostAgain(int)
     if (!RingCut3D.window)
         return 0;
     RINGCUT_DrawGhost(&RingCut3D);
+    return 1;
+}
+
+// The follow of a drag: while the selected nodes are dragged, the cut is made and drawn as it will be.
+uint8_t followDrag(int)
+{
+    if (RingCut3D.window && pLayerCur)
+        MESH_WithSelectionAtScreenPlaces(
+            pLayerCur,
+            [](void* r) {
+                RINGCUT_RegenCageWithMarkedFacet(static_cast<RINGCUT3D*>(r), 0);
+                RINGCUT_IsEdgeValid(static_cast<RINGCUT3D*>(r));
+            },
+            &RingCut3D);
     return 1;
 }
 
@@ -252,6 +269,7 @@ bool onInitDialog(RINGCUT3D* r)
     redraw(14);
     pGeometryChangeSubscribers = RETAINEDGHOST_Add(pGeometryChangeSubscribers, geometryChanged);
     pRetainedGhostDrawings = RETAINEDGHOST_Add(pRetainedGhostDrawings, ghostAgain);
+    pDrawingsToPaint = RETAINEDGHOST_Add(pDrawingsToPaint, followDrag);
     Command_Post(379);  // the node selection mode
     RINGCUT_DrawGhost(r);
     return true;
@@ -262,6 +280,7 @@ void closePalette(RINGCUT3D* r)
 {
     pGeometryChangeSubscribers = RETAINEDGHOST_RemoveProc(pGeometryChangeSubscribers, geometryChanged);
     pRetainedGhostDrawings = RETAINEDGHOST_RemoveProc(pRetainedGhostDrawings, ghostAgain);
+    pDrawingsToPaint = RETAINEDGHOST_RemoveProc(pDrawingsToPaint, followDrag);
     if (g_mainUndo) {
         if (pUndoSystem)
             UNDO_Free(pUndoSystem, 1);
@@ -666,9 +685,12 @@ void RINGCUT_OnCommand(RINGCUT3D* r, uint32_t signature)
         }
         ComboBox_SetCurSel(ctl(w, "Vals"), 0);
     } else if (code == "Cut_") {
-        if (layer && usableCage(r) && RINGCUT_IsEdgeValid(r)) {
+        bool cut = layer && usableCage(r) && RINGCUT_IsEdgeValid(r);
+        if (cut) {
             showDistance(r);
-            RINGCUT_Cut(r);
+            cut = RINGCUT_Cut(r) != 0;  // not at an end of the edge: the uncut cage written back is no cut
+        }
+        if (cut) {
             RINGCUT_Generate(r, layer, 852);
             Facet_SetLayerVirtualFlag(layer);
             RINGCUT_RegenCageWithMarkedFacet(r, 1);
@@ -756,7 +778,7 @@ void RINGCUT_DialogMain(RINGCUT3D* r)
     g_mainUndo = pUndoSystem;
     pUndoSystem = UNDO_New("SculptUNDO", "SculptREDO");
     if (!onInitDialog(r)) {
-        MessageBox(w, LS(860), LS(859), 0x4A1);
+        MessageBox(w, LS(kRefusedText), LS(kRefusedTitle), 0x4A1);
         closePalette(r);
         return;
     }

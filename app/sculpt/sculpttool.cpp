@@ -185,38 +185,7 @@ uint8_t followDrag(int)
     LAYER* layer = sculptor();
     if (!Sculpt3D.window || !layer)
         return Sculpt3D.window ? 1 : 0;
-    if (layer->selNode.iNb <= 0 || !layer->selNode.pList)
-        return 1;
-    struct Saved {
-        int node;
-        float x, y, z;
-    };
-    std::vector<Saved> saved;
-    const int depth = Model_IsOrthoView(iLastShow) ? (Model_PlaneIndexOfView(iLastShow) == 0   ? 2
-                                                      : Model_PlaneIndexOfView(iLastShow) == 1 ? 0
-                                                                                               : 1)
-                                                   : -1;
-    for (int k = 0; k < layer->selNode.iNb; ++k) {
-        const int n = layer->selNode.pList[k];
-        if (n < 0 || n >= layer->iNbNode)
-            continue;
-        NODE& node = layer->pNode[n];
-        float world[5];
-        if (!Model_GetWorldCoord(node.xs, node.ys, world, &rectDrawWin))
-            continue;
-        saved.push_back({n, node.x, node.y, node.z});
-        float* own = &node.x;
-        for (int axis = 0; axis < 3; ++axis)
-            if (axis != depth)
-                own[axis] = world[axis];
-    }
-    if (saved.empty())
-        return 1;
-    SCULPT3D_RegenCage(&Sculpt3D);
-    for (const Saved& v : saved) {
-        NODE& node = layer->pNode[v.node];
-        node.x = v.x, node.y = v.y, node.z = v.z;
-    }
+    MESH_WithSelectionAtScreenPlaces(layer, [](void*) { SCULPT3D_RegenCage(&Sculpt3D); }, nullptr);
     return 1;
 }
 

@@ -1,3 +1,4 @@
+#include "sculpt/meshbridge.h"
 #include "sculpt/cagepalette.h"
 #include "sculpt/pipetool.h"
 #include "sculpt/pushtool.h"
@@ -216,13 +217,26 @@ void logPipe(const LAYER* cur) {
     if (line != last) plat::LogLine(last = line);
 }
 
-// The push palette: its operation, distance and direction.
+// The push palette: its operation, distance and direction; its size (which of its two, its height); whether the
+// neighbours take part, the flatness, the switches in the record's order, the wheel's digits, the wall colour.
 void logPush() {
     static std::string last;
-    char line[200];
-    std::snprintf(line, sizeof line, "test-hook push: open %d mode %d distance %.3f direction %.3f %.3f %.3f",
+    char line[400];
+    int height = 0;
+    if (Push3D.window) {
+        Rect r;
+        if (GetWindowRect(Push3D.window, &r)) height = r.bottom - r.top;
+    }
+    std::snprintf(line, sizeof line,
+                  "test-hook push: open %d mode %d distance %.3f direction %.3f %.3f %.3f size %d height %d neighbours %d "
+                  "flatness %.3f switches %d%d%d%d%d%d%d%d%d%d digits %d %d %d colour %d",
                   Push3D.window ? 1 : 0, int(Push3D.mode), double(Push3D.distance), Push3D.direction[0] + 0.0,
-                  Push3D.direction[1] + 0.0, Push3D.direction[2] + 0.0);
+                  Push3D.direction[1] + 0.0, Push3D.direction[2] + 0.0, int(bWinDeployed), height,
+                  int(Push3D.withNeighbours), Push3D.cage ? double(Push3D.cage->presetB) : -1.0,
+                  Push3D.withMovedFaces, Push3D.withBorderWalls, Push3D.withInnerWalls, Push3D.showNodes,
+                  Push3D.hideVectors, Push3D.hideVirtualEdges, Push3D.mergePolygons, Push3D.sameMaker, Push3D.weld,
+                  Push3D.removeBase, Push3D.distanceDigit, Push3D.toleranceDigit, Push3D.directionDigit,
+                  int(Push3D.wallColour));
     if (last != line) plat::LogLine(last = line);
 }
 
@@ -289,10 +303,31 @@ void logModelAndView(plat::TimerRef, void*) {
     // The ring cut: its palette, its start edge and ratio, the main journal's steps.
     static std::string lastRingCut;
     char ringcut[200];
-    std::snprintf(ringcut, sizeof ringcut, "test-hook ringcut: open %d edge %d %d ratio %.3f distance %.3f", int(RINGCUT_DialogIsOpen()),
-                  RingCut3D.nodeA, RingCut3D.nodeB, double(RingCut3D.ratio), double(RingCut3D.distance));
+    std::snprintf(ringcut, sizeof ringcut, "test-hook ringcut: open %d edge %d %d ratio %.3f distance %.3f point %.2f %.2f %.2f",
+                  int(RINGCUT_DialogIsOpen()), RingCut3D.nodeA, RingCut3D.nodeB, double(RingCut3D.ratio),
+                  double(RingCut3D.distance), RingCut3D.cutPoint[0] + 0.0, RingCut3D.cutPoint[1] + 0.0,
+                  RingCut3D.cutPoint[2] + 0.0);
     if (lastRingCut != ringcut) plat::LogLine(lastRingCut = ringcut);
     logPush();
+    // Where the numeric entry bar's length field is on the screen, while the bar is shown.
+    static std::string lastBar;
+    std::string bar = "test-hook numbar: hidden";
+    if (hwndAideNum && plat::IsWindowVisible(hwndAideNum) && hwndChild[6] && plat::IsControlShown(hwndChild[6])) {
+        const plat::Rect c = plat::GetWindowContentBounds(hwndAideNum);
+        const plat::Rect f = plat::GetControlBounds(hwndChild[6]);
+        bar = "test-hook numbar: length " + std::to_string(c.left + (f.left + f.right) / 2) + " " +
+              std::to_string(c.top + (f.top + f.bottom) / 2);
+    }
+    if (bar != lastBar) plat::LogLine(lastBar = bar);
+    // The model's extents as the views fit them (a tool's preview included).
+    static std::string lastBox;
+    MODELEXTREMA box;
+    if (Model_CalculGroupExtrema(&box)) {
+        char text[160];
+        std::snprintf(text, sizeof text, "test-hook modelbox: x %.2f %.2f y %.2f %.2f z %.2f %.2f", box.xMin + 0.0,
+                      box.xMax + 0.0, box.yMin + 0.0, box.yMax + 0.0, box.zMin + 0.0, box.zMax + 0.0);
+        if (lastBox != text) plat::LogLine(lastBox = text);
+    }
     // Where the drawn model lies on the screen.
     static std::string lastExtent;
     float el, et, er, eb;

@@ -1,13 +1,17 @@
 #include "view/extrema.h"
 
 #include <cfloat>
+#include <cmath>
 #include <climits>
 #include <initializer_list>
 
+#include "drawing/drawwin.h"
+#include "meshlib/nusko.h"
 #include "model/layer.h"
 #include "model/node.h"
 #include "model/object.h"
 #include "panels/grid.h"
+#include "sculpt/meshbridge.h"
 #include "view/projection.h"
 #include "view/selection.h"
 #include "model/xmath.h"
@@ -149,12 +153,19 @@ void Model_ExtremaFinish(MODELEXTREMA* e)
     e->zCenter = (e->zMin + e->zMax) * 0.5f;
 }
 
-// A live sculpt mesh would widen the box here; the sculpt tools that hold one are not part of this build yet.
-void Model_CalculLayerGeometryExtrema(LAYER* layer, unsigned char /*meshFlag*/)
+// With meshFlag, widened by the box of the mesh library's last level (a tool's live result).
+void Model_CalculLayerGeometryExtrema(LAYER* layer, unsigned char meshFlag)
 {
     if (!layer || layer->iNbNode <= 0)
         return;
     Node_CalculCoordListExtrema(layer->pNode, layer->iNbNode, &layer->extrema);
+    float lo[3], hi[3];
+    const int32_t levels = NkGetLevelCount();
+    if (meshFlag && levels > 0 && NkGetMeshBoundingBox(uint32_t(levels - 1), lo, hi) && lo[0] <= hi[0]) {
+        widenPoint(&layer->extrema, lo[0], lo[1], lo[2]);
+        widenPoint(&layer->extrema, hi[0], hi[1], hi[2]);
+        Model_ExtremaFinish(&layer->extrema);
+    }
 }
 
 void Model_CalculLayerImageExtrema(LAYER* layer)
@@ -236,6 +247,13 @@ int Model_CalculGroupExtrema(MODELEXTREMA* out)
         widenBy(&e, pLayer[s]->extrema);
         any = true;
     }
+    // A tool's preview (the push and pipe tools' result before it is written) is part of what is shown.
+    float lo[3], hi[3];
+    if (MESH_PreviewBox(lo, hi)) {
+        widenPoint(&e, lo[0], lo[1], lo[2]);
+        widenPoint(&e, hi[0], hi[1], hi[2]);
+        any = true;
+    }
     if (!any) {
         planeGridBox(out);
         return 0;
@@ -305,6 +323,18 @@ int Model_GetGroupImageExtrema(MODELRECT* out)
         widenRect(out, l->screenBox[0], l->screenBox[2], l->screenBox[1], l->screenBox[3]);
         any = 1;
     }
+    // A tool's preview: the corners of its box where the view shows them.
+    float lo[3], hi[3];
+    if (MESH_PreviewBox(lo, hi))
+        for (int i = 0; i < 8; ++i) {
+            float c[5] = {(i & 1) ? hi[0] : lo[0], (i & 2) ? hi[1] : lo[1], (i & 4) ? hi[2] : lo[2], 0, 0};
+            Model_GetScreenCoord(c, nullptr, &rectDrawWin);
+            if (!std::isfinite(c[3]) || !std::isfinite(c[4]))
+                continue;
+            const int x = Math_ClampToInt(c[3]), y = Math_ClampToInt(c[4]);
+            widenRect(out, x, y, x, y);
+            any = 1;
+        }
     return any;
 }
 

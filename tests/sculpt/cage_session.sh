@@ -261,7 +261,7 @@ awaitmodel "nodes 8 vectors 12 facets 6 "
 select_top
 push_along
 awaitpush "open 1 mode 2 "  # the operation kept from before
-win_click "$push" 150 98
+win_click "$push" 173 388
 keys ctrl+a
 xdotool type --delay 60 "1"
 keys Tab

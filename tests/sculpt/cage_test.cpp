@@ -345,6 +345,63 @@ TEST_F(Cage, PushingAFacetGivesAClosedBodyWeldedToTheMesh)
     }
 }
 
+TEST_F(Cage, PushSwitchesChooseWhatIsWritten)
+{
+    // The cube's top extruded by one, with what is written chosen: the moved face, the walls, or neither (then the
+    // nodes and the lines of the whole result, an "EXTR" object). The base goes and the new nodes weld to the cube.
+    struct Case {
+        const char* name;
+        uint8_t moved, walls;
+        int facets, border, skin, wall, extr;
+    } cases[] = {
+        {"everything", 1, 1, 10, 0, 1, 1, 0},
+        {"the walls only", 0, 1, 9, 4, 0, 1, 0},
+        {"the moved face only", 1, 0, 6, 8, 1, 0, 0},
+        {"neither", 0, 0, 5, 4, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        cube();
+        Facet_AddToSelection(layer, 1, 1, 0, 0, nullptr);
+        PUSH3D s{};
+        PUSH3D_Init(&s);
+        s.mode = 3;
+        s.withMovedFaces = c.moved;
+        s.withBorderWalls = s.withInnerWalls = c.walls;
+        ASSERT_EQ(PUSH3D_BuildCage(&s, layer), 1);
+        ASSERT_EQ(PUSH3D_Generate(&s, layer), 1);
+        PUSH3D_FreeCage(&s);
+        EXPECT_EQ(layer->iNbNode, 12);
+        EXPECT_EQ(layer->iNbFacet, c.facets);
+        EXPECT_EQ(layer->iNbVector, 4);  // the new uprights: the cube has no lines, its sides are hidden edges
+        const Sides sd = sides();
+        EXPECT_EQ(sd.twice, 0);
+        EXPECT_EQ(sd.border, c.border);
+        int skin = 0, wall = 0, extr = 0;
+        for (int i = 0; i < layer->iNbObject; ++i) {
+            skin += std::strncmp(layer->pObject[i].szName, "SKIN", 4) == 0;
+            wall += std::strncmp(layer->pObject[i].szName, "WALL", 4) == 0;
+            extr += std::strncmp(layer->pObject[i].szName, "EXTR", 4) == 0;
+        }
+        EXPECT_EQ(skin, c.skin);
+        EXPECT_EQ(wall, c.wall);
+        EXPECT_EQ(extr, c.extr);
+        // The result's box, which the model's extents take in while the palette shows it, reaches z = 2.
+        EXPECT_FLOAT_EQ(BBoxMax[2], 2.0f);
+        EXPECT_FLOAT_EQ(BBoxMin[2], 1.0f);
+    }
+    MESH_SetPreviewBox(nullptr);
+    float lo[3], hi[3];
+    EXPECT_FALSE(MESH_PreviewBox(lo, hi));
+    // The wheel: the flatness stays within 0 to 10, the distance and the direction do not.
+    EXPECT_DOUBLE_EQ(PUSH3D_WheelValue(0.0005, 1, -3, plat::FourCC("Plan")), 0.0);
+    EXPECT_DOUBLE_EQ(PUSH3D_WheelValue(9.5, -1, 0, plat::FourCC("Plan")), 10.0);
+    EXPECT_DOUBLE_EQ(PUSH3D_WheelValue(0.5, 1, 0, plat::FourCC("Bord")), -0.5);
+    EXPECT_DOUBLE_EQ(PUSH3D_WheelValue(1.0, -2, -1, plat::FourCC("On_X")), 1.2);
+}
+
 TEST_F(Cage, ConnectingTwoFacesByABand)
 {
     // Two squares one above the other, facing away from each other; a triangle aside.
@@ -416,6 +473,8 @@ TEST_F(Cage, PushSettingsStoredWhole)
     PUSH3D_Init(&s);
     s.window = reinterpret_cast<HWND>(uintptr_t(0xfeedface1234ULL));
     s.mode = 2, s.distance = -2.5f, s.direction[2] = 3.0, s.weld = 0, s.wallColour = 17;
+    s.hideVectors = 1, s.hideVirtualEdges = 0, s.mergePolygons = 1, s.withNeighbours = 1;
+    s.distanceDigit = -2, s.toleranceDigit = -4, s.directionDigit = 1;
     uint8_t stored[PUSH3D_STOREDSIZE];
     PUSH3D_Store(s, stored);
     EXPECT_EQ(stored[0] | stored[1] | stored[2] | stored[3], 0);
@@ -427,6 +486,15 @@ TEST_F(Cage, PushSettingsStoredWhole)
     EXPECT_EQ(back.direction[2], 3.0);
     EXPECT_EQ(back.weld, 0);
     EXPECT_EQ(back.wallColour, 17);
+    EXPECT_EQ(back.hideVectors, 1);
+    EXPECT_EQ(back.hideVirtualEdges, 0);
+    EXPECT_EQ(back.mergePolygons, 1);
+    EXPECT_EQ(back.withNeighbours, 1);
+    EXPECT_EQ(back.removeBase, 1);
+    EXPECT_EQ(back.distanceDigit, -2);
+    EXPECT_EQ(back.toleranceDigit, -4);
+    EXPECT_EQ(back.directionDigit, 1);
+    EXPECT_EQ(stored[150] << 24 | stored[151] << 16 | stored[152] << 8 | stored[153], 17);  // unaligned, as stored
     EXPECT_FALSE(PUSH3D_Load(&back, stored, 155));
     stored[23] = 9;  // no such operation
     EXPECT_FALSE(PUSH3D_Load(&back, stored, PUSH3D_STOREDSIZE));

@@ -28,3 +28,9 @@ add_test(NAME sculpt_mesh_scenario_session
          COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/sculpt/mesh_scenario_session.sh
                  $<TARGET_FILE:vornik>)
 set_tests_properties(sculpt_mesh_scenario_session PROPERTIES TIMEOUT 240)
+# The push palette in the running program: its two sizes, the wheel on its fields, its switches, its preview in
+# the model's extents.
+add_test(NAME sculpt_push_session
+         COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" ${CMAKE_SOURCE_DIR}/tests/sculpt/push_session.sh
+                 $<TARGET_FILE:vornik>)
+set_tests_properties(sculpt_push_session PROPERTIES TIMEOUT 180)

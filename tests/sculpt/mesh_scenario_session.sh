@@ -136,6 +136,8 @@ menu_choose Construct "Mesh" "Ring Cut\.\.\."
 modal_wait "Ring Cut"
 await cut "open 1 "
 top_view
+# The view takes in the pushed slab: the box's corner is looked up again.
+read -r el et er eb <<<"$(lastextent)"
 zone $(( el - 20 )) $(( eb - 20 )) $(( el + 20 )) $(( eb + 20 ))
 await model "selected 2 "
 modal_click "Ring Cut" "Take the Selected Edge"

@@ -127,9 +127,19 @@ awaitmodel "nodes 12 vectors 20 facets 10 "
 win_focus "$main"; keys ctrl+z
 awaitmodel "nodes 8 vectors 12 facets 6 "
 
-# ---- Cancel after a cut takes it back.
+# ---- Cancel after a cut takes it back. A ratio of 0 puts the point on the edge's node, where no loop can be cut:
+# Cut writes nothing.
 open_palette
 take_corner_edge
+type_ratio 0
+awaitcut "ratio 0\.000 distance 0\.000"
+modal_click "Ring Cut" "Cut"
+awaitcut "open 1 edge -1 -1 "
+sleep 0.5
+awaitmodel "nodes 8 vectors 12 facets 6 "
+take_corner_edge
+type_ratio 50
+awaitcut "ratio 0\.500 distance 1\.000"
 modal_click "Ring Cut" "Cut"
 awaitmodel "nodes 12 vectors 20 facets 10 "
 modal_click "Ring Cut" "Cancel"
@@ -137,7 +147,8 @@ win_gone "^Ring Cut$"
 awaitmodel "nodes 8 vectors 12 facets 6 "
 # ---- The cut by hand: in the front view the loop follows the pointer over the box's left edge, and a click a
 # quarter up that edge cuts it there; a click on the right edge below the first loop cuts another one; Ctrl+Z in the tool takes the second back, Return ends it
-# keeping the first, one Ctrl+Z takes that back. A cut and Escape: the tool takes its cut back.
+# keeping the first, one Ctrl+Z takes that back. A cut and Escape: the tool takes its cut back. A distance typed
+# into the numeric entry bar cuts the edge under the pointer.
 manual() {
   select_all
   menu_choose View "Front view"
@@ -179,6 +190,33 @@ manual
 hover_click "$el" $(( eb - (eb - et) / 2 ))
 awaitmodel "nodes 12 vectors 20 facets 10 "
 win_focus "$main"; keys Escape
+awaitmodel "nodes 8 vectors 12 facets 6 "
+# ---- The distance typed into the numeric entry bar while the cut by hand runs: the bar shown from its menu item,
+# the pointer over the box's left edge, a click into the bar's length field, "25%" and Return cut the box a quarter
+# along that edge from its lower-numbered node, the bottom one (four new nodes: the loop is drawn a quarter up from
+# the bottom); Return ends the tool keeping the cut, one Ctrl+Z takes it back.
+menu_choose Display "=tnmh"
+win_wait "^Numeric entry$" >/dev/null
+manual
+for k in 4 3 2 1 0; do xdotool mousemove $(( el + 3 * k )) $(( (et + eb) / 2 )); sleep 0.08; done
+sleep 0.5
+waitlog "test-hook numbar: length [0-9]* [0-9]*" 30 || fail "the numeric entry bar's length field is not shown"
+read -r nx ny <<<"$(grep -o 'test-hook numbar: length [0-9]* [0-9]*' "$home/log" | tail -1 | cut -d' ' -f4-)"
+click_at "$nx" "$ny"
+xdotool type --delay 60 "25%"
+keys Return
+awaitmodel "nodes 12 vectors 20 facets 10 "
+xdotool mousemove 800 1150; sleep 0.8
+shot "$home/typed.png"
+down=$(lines_at "$home/typed.png" $(( et + (eb - et) / 4 )))
+up=$(lines_at "$home/typed.png" $(( eb - (eb - et) / 4 )))
+middle=$(lines_at "$home/typed.png" $(( (et + eb) / 2 )))
+echo "the typed cut: lines a quarter down from the top: $down pixels, a quarter up from the bottom: $up, halfway: $middle"
+[ "$up" -gt $(( seen * 9 / 10 )) ] || fail "the typed cut is not a quarter up from the bottom"
+win_focus "$main"; keys Return
+sleep 0.5
+awaitmodel "nodes 12 vectors 20 facets 10 "
+keys ctrl+z
 awaitmodel "nodes 8 vectors 12 facets 6 "
 app_running || fail "the program ended"
 echo "ring cut session passed"

@@ -4,7 +4,7 @@
 # it; one top corner and the bottom one under it are picked by a zone and moved by the translation tool. While the
 # pointer is away from the corner, before the second click, the surface (its red profile) is drawn anew, following the
 # corner; Escape ends the move with the cage unmoved, and the palette's
-# Cancel leaves the layer as it was.
+# Cancel leaves the layer as it was. The ring cut's preview follows such a drag the same way.
 . "$(dirname "$0")/../lib/desktop.sh" "$1"
 wm_start
 app_start sculpt-tools
@@ -77,6 +77,68 @@ awaitstate "tool 0 "
 grep "test-hook nodes:" "$home/log" | tail -1 | grep -qF "(2.250,2.250)" || fail "the corner moved"
 win_focus "$pal"; keys Escape
 win_gone "^Sculpt$"
+awaitstate "nodes 19 vectors 2 facets 6 "
+
+# ---- The ring cut's preview follows a drag too: the cube's facets are the palette's, the corner's vertical edge
+# is taken; while the translation tool drags the corner (before the second click) the cut is made where the
+# dragged edge puts it, its point following the pointer, and the preview is drawn anew; Escape puts it back, and
+# the palette's Cancel leaves the layer.
+lastcut() { grep -o 'test-hook ringcut: .*' "$home/log" | tail -1; }
+awaitcut() {
+  for _ in $(seq 1 50); do lastcut | grep -qE "$1" && return 0; sleep 0.1; done
+  fail "the ring cut is not \"$1\": $(lastcut)"
+}
+# The pixels whose colour (the preview's green and light cyan fills, the model's lines) differs between two
+# screenshots in the box of model corners (X0, Y0) - (X1, Y1); the translation's own grey lines do not count.
+tint_changed() {
+  local x0 y0 x1 y1 k
+  x0=$(sx "$3"); y0=$(sy "$6"); x1=$(sx "$5"); y1=$(sy "$4")
+  for k in 1 2; do
+    convert "${@:k:1}" -crop "$(( x1 - x0 ))x$(( y1 - y0 ))+$x0+$y0" +repage \
+      -fx '(g-r>0.03&&b-r>-0.3)||(r-g>0.3)' "$home/.tint$k.png"
+  done
+  compare -metric AE "$home/.tint1.png" "$home/.tint2.png" null: 2>&1 | grep -o "^[0-9.e+]*" | awk '{ printf "%d\n", $1 }'
+}
+win_focus "$main"; keys ctrl+a
+awaitstate " selected 19$"
+menu_choose Construct "Mesh" "Ring Cut\.\.\."
+modal_wait "Ring Cut"
+cut=$(win_wait "^Ring Cut$")
+awaitcut "open 1 edge -1 -1 "
+win_focus "$main"
+xdotool mousemove "$(sx 2.1)" "$(sy 2.1)"; sleep 0.3
+xdotool mousedown 1; sleep 0.2
+for k in 1 2 3 4 5 6; do
+  xdotool mousemove $(( $(sx 2.1) + ($(sx 2.4) - $(sx 2.1)) * k / 6 )) $(( $(sy 2.1) + ($(sy 2.4) - $(sy 2.1)) * k / 6 ))
+  sleep 0.05
+done
+sleep 0.2; xdotool mouseup 1
+awaitstate " selected 2$"
+modal_click "Ring Cut" "Take the Selected Edge"
+awaitcut "open 1 edge [0-9]+ [0-9]+ .* point 2\.25 2\.25 "
+xdotool mousemove 5 5; sleep 0.8
+shot "$home/cutstill.png"
+raise_bars
+# shellcheck disable=SC2086
+click_at $b
+point_at 2.25 2.25; xdotool click 1; sleep 0.5
+awaitstate "tool 1 command 454 picked 1 "
+for k in $(seq 1 12); do
+  xdotool mousemove $(( $(sx 2.25) + ($(sx 2.9) - $(sx 2.25)) * k / 12 )) $(( $(sy 2.25) + ($(sy 1.7) - $(sy 2.25)) * k / 12 ))
+  sleep 0.05
+done
+awaitcut "open 1 edge [0-9]+ [0-9]+ .* point 2\.[6-9][0-9] 1\.[6-9][0-9] "
+sleep 0.5
+shot "$home/cutmoving.png"
+moved=$(tint_changed "$home/cutstill.png" "$home/cutmoving.png" 1.2 0.3 2.95 2.4)
+echo "the cut point while the corner is dragged: $(lastcut); $moved pixels of the preview changed"
+[ "$moved" -gt 100 ] || fail "the ring cut's preview did not follow the dragged corner"
+keys Escape
+awaitstate "tool 0 "
+awaitcut "open 1 edge [0-9]+ [0-9]+ .* point 2\.25 2\.25 "
+win_focus "$cut"; keys Escape
+win_gone "^Ring Cut$"
+awaitcut "open 0 "
 awaitstate "nodes 19 vectors 2 facets 6 "
 app_running || fail "the program ended"
 echo "sculpt follow passed"
