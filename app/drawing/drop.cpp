@@ -125,6 +125,12 @@ int16_t DRAW_DragTrackProc(int16_t message, HWND window, void* refCon, void* dra
     (void)window, (void)refCon;
     const auto* request = static_cast<const plat::DropRequest*>(drag);
     if (!request || request->insideSender || !request->fromThisProgram) return 0;
-    if (message == 4 || message == 5) SetCursorArrow();
+    if (message == 4 || message == 5) {
+        SetCursorArrow();
+    } else if (message == 3 && !request->flavours.empty() &&
+               (request->flavours[0].type == plat::FourCC("BOBJ") || request->flavours[0].type == plat::FourCC("BIBO"))) {
+        // A library object over the drawing: the copy cursor, since the drop puts a copy of it into the layer.
+        SetCursorCopy();
+    }
     return 0;
 }

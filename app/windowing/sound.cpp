@@ -158,6 +158,7 @@ void SetCursorClosedHand() { SetCursor(SystemCursor(plat::ThemeCursor::ClosedHan
 void SetCursorArrow() { SetCursor(SystemCursor(plat::ThemeCursor::Arrow)); }
 void SetCursorDisappear() { SetCursor(SystemCursor(plat::ThemeCursor::DisappearingItem)); }
 void SetCursorNotAllowed() { SetCursor(SystemCursor(plat::ThemeCursor::NotAllowed)); }
+void SetCursorCopy() { SetCursor(SystemCursor(plat::ThemeCursor::Copy)); }
 
 // The busy period is the platform's busy bracket: Escape and Command-period become a cancel request, other input
 // waits until the period ends.

@@ -52,6 +52,7 @@ void SetCursorClosedHand();
 void SetCursorArrow();
 void SetCursorDisappear();
 void SetCursorNotAllowed();
+void SetCursorCopy();
 
 // Busy cursor: mode 0 back to hCurINTERACTIF, mode 1 the animated busy cursor from step 1, mode 2 answers whether
 // the busy cursor is on; other modes do nothing. Answers 0 except for mode 2.

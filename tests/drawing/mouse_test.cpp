@@ -31,6 +31,7 @@
 #include "drawing/drawwin.h"
 #include "drawing/match.h"
 #include "drawing/mouse.h"
+#include "windowing/sound.h"
 #include "drawing/overlay.h"
 #include "drawing/snapframe.h"
 #include "model/facet.h"
@@ -1037,6 +1038,24 @@ TEST_F(Mouse, ADroppedDocumentFileIsOpenedAfterTheSaveQuestion) {
     std::remove(path.c_str());
     std::remove(text.c_str());
     rmdir(dir);
+}
+
+TEST_F(Mouse, ALibraryObjectOverTheDrawingShowsTheCopyCursor) {
+    const auto theme = [] { return GetCurrentCursor() ? GetCurrentCursor()->theme : plat::ThemeCursor::Arrow; };
+    struct Case { uint32_t flavour; bool fromThisProgram; plat::ThemeCursor during; };
+    const uint32_t bobj = plat::FourCC("BOBJ"), bibo = plat::FourCC("BIBO"), pkob = plat::FourCC("PKOB");
+    for (const Case& c : {Case{bobj, true, plat::ThemeCursor::Copy}, Case{bibo, true, plat::ThemeCursor::Copy},
+                          Case{pkob, true, plat::ThemeCursor::Arrow}, Case{bobj, false, plat::ThemeCursor::Arrow}}) {
+        SCOPED_TRACE(plat::FourCCText(c.flavour));
+        SetCursorArrow();
+        plat::DropRequest r;
+        r.flavours.push_back(plat::DragFlavour{c.flavour, {}, 0});
+        r.fromThisProgram = c.fromThisProgram;
+        DRAW_DragTrackProc(plat::kDragTrackingInWindow, hwndDraw, nullptr, &r);
+        EXPECT_EQ(theme(), c.during);
+        DRAW_DragTrackProc(plat::kDragTrackingLeaveWindow, hwndDraw, nullptr, &r);
+        EXPECT_EQ(theme(), plat::ThemeCursor::Arrow);
+    }
 }
 
 TEST_F(Mouse, SnapFramesPairTheMovedObjectWithTheObjectUnderTheMouse) {
