@@ -1065,7 +1065,7 @@ void ObjOnDesk_FireButton(const DeskObject* o, const DESK* desk, uint32_t modifi
     TBButton b;
     if (!ObjOnDesk_Button(o, &b)) return;
     if (b.uFlags & kBtnCombo) {
-        if (desk && desk->window) XToolBar_PopComboMenu(desk->window, b);
+        if (desk && desk->window) XToolBar_PopComboMenu(desk->window, b, true);
         if (desk) ObjOnDesk_InvalIcon(o, desk);  // the value chosen shows
         return;
     }

@@ -290,6 +290,8 @@ int renderTypeMenu(plat::Menu* m) {
 }
 // The points of view: their items make the chosen one current by their own command.
 int povMenu(plat::Menu* m) { return PovMenu_BuildComboMenu(m, false); }
+// On the desk, the static cameras first.
+int povDeskMenu(plat::Menu* m) { return PovMenu_BuildComboMenu(m, true); }
 
 }  // namespace
 
@@ -298,7 +300,7 @@ void Main_InstallComboMenus() {
     XToolBar_SetComboMenu(365, scaleMenu, true);
     XToolBar_SetComboMenu(607, Cotation_Main_BuildMenu, true);
     XToolBar_SetComboMenu(615, dimensionStyleMenu, true);
-    XToolBar_SetComboMenu(769, povMenu, false);
+    XToolBar_SetComboMenu(769, povMenu, false, povDeskMenu);
     XToolBar_SetComboMenu(387, LAY_ComboMenu, true);
     XToolBar_SetComboMenu(779, PaperSpace_ComboMenu, false);
 }

@@ -1249,28 +1249,29 @@ struct ComboMenu {
     int32_t id;
     ComboMenuFill fill;
     bool notify;
+    ComboMenuFill deskFill;
 };
 std::vector<ComboMenu> g_comboMenus;
 
 }  // namespace
 
-void XToolBar_SetComboMenu(int32_t id, ComboMenuFill fill, bool notify) {
+void XToolBar_SetComboMenu(int32_t id, ComboMenuFill fill, bool notify, ComboMenuFill deskFill) {
     for (ComboMenu& m : g_comboMenus)
         if (m.id == id) {
-            m.fill = fill, m.notify = notify;
+            m.fill = fill, m.notify = notify, m.deskFill = deskFill;
             return;
         }
-    g_comboMenus.push_back({id, fill, notify});
+    g_comboMenus.push_back({id, fill, notify, deskFill});
 }
 
-bool XToolBar_PopComboMenu(HWND window, const TBButton& b) {
+bool XToolBar_PopComboMenu(HWND window, const TBButton& b, bool onDesk) {
     const ComboMenu* owner = nullptr;
     for (const ComboMenu& m : g_comboMenus)
         if (m.id == b.iIdm) owner = &m;
     if (!owner || !owner->fill) return false;
     plat::Menu* menu = plat::NewMenu();
     if (!menu) return false;
-    const int initial = owner->fill(menu);
+    const int initial = onDesk && owner->deskFill ? owner->deskFill(menu) : owner->fill(menu);
     const plat::Rect c = plat::GetWindowContentBounds(window);
     const int32_t id = owner->id;
     const bool notify = owner->notify;

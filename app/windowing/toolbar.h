@@ -168,10 +168,12 @@ int XToolBar_MenuPopup(int x, int y);
 // answers the item to show under the pointer (-1: none). A chosen item with a command of its own posts it; with
 // `notify`, the owner also hears of the choice (XCN_COMBOSELECT with the item's 1-based position in the value and
 // its 0-based one in the extra field).
+// A combo kept on the layer window's desk shows `deskFill`'s form of the menu when its owner gives one.
 using ComboMenuFill = int (*)(plat::Menu* menu);
-void XToolBar_SetComboMenu(int32_t id, ComboMenuFill fill, bool notify);
-// Pops the menu of a combo button up under it; false when its command has no menu.
-bool XToolBar_PopComboMenu(HWND window, const TBButton& button);
+void XToolBar_SetComboMenu(int32_t id, ComboMenuFill fill, bool notify, ComboMenuFill deskFill = nullptr);
+// Pops the menu of a combo button up under it (the desk's form for a combo on the desk); false when its command
+// has no menu.
+bool XToolBar_PopComboMenu(HWND window, const TBButton& button, bool onDesk = false);
 // The text of the item a combo of that command shows now (its owner's menu made and read); empty when it has none.
 std::string XToolBar_ComboValueText(int32_t id);
 
