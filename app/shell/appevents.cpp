@@ -154,8 +154,12 @@ plat::OSStatus keyHandler(plat::HandlerCall*, plat::Event& e, void*) {
     // The key came to the main window: a text field of its own may hold the focus, not one of a floating bar
     // that happens to be first in the window order (the numeric-entry bar keeps its field focused while a tool
     // runs, and Escape and Return must still reach the tool).
-    if (plat::GetKeyboardFocus(hwndMain)) {
-        if (id != 802 && id != 803) return plat::eventNotHandledErr;
+    // Only a field that takes typing keeps the key: a button, pop-up or list of the window that Qt gave the focus
+    // to when the window came back to the front (after a modal dialog, say) must not swallow Escape.
+    if (plat::Control* focus = plat::GetKeyboardFocus(hwndMain)) {
+        const plat::ControlKind kind = plat::GetControlKind(focus);
+        if ((kind == plat::ControlKind::Edit || kind == plat::ControlKind::TextArea) && id != 802 && id != 803)
+            return plat::eventNotHandledErr;
         plat::SetKeyboardFocus(hwndMain, nullptr);
     }
     Command_Post(id);
