@@ -48,13 +48,56 @@ const NODE& nodeOf(const LAYER* l, const uint32_t* w, int k) { return l->pNode[w
 
 int16_t box16(double v) { return int16_t(std::clamp(int64_t(v), int64_t(-32768), int64_t(32767))); }
 
+// The cells of the store of wires: a grid over the screen box of the facets, sized from their number. A cell is
+// found without a division (a quotient from the reciprocal, put right by one step where the product rounds
+// across a multiple: every wire placed asks for four).
+struct StoreCells {
+    int x0 = 0, y0 = 0, cell = 1 << 16, nx = 1, ny = 1, shift = 0;
+    double perCell = 1.0 / (1 << 16);
+    void set(int left, int top, int right, int bottom, int wanted)
+    {
+        const double w = std::max(1, right - left + 1), h = std::max(1, bottom - top + 1);
+        cell = std::max(4, int(std::ceil(std::sqrt(w * h / std::max(1, wanted / 16)))));
+        perCell = 1.0 / cell;
+        shift = 0;
+        while ((cell - 1) >> shift > 127) ++shift;
+        x0 = left, y0 = top;
+        nx = std::max(1, int(w / cell) + 1), ny = std::max(1, int(h / cell) + 1);
+    }
+    int along(int d, int n) const
+    {
+        if (d <= 0) return 0;
+        int q = int(double(d) * perCell);
+        q += (q + 1) * cell <= d;
+        q -= q * cell > d;
+        return std::min(q, n - 1);
+    }
+    int cx(int x) const { return along(x - x0, nx); }
+    int cy(int y) const { return along(y - y0, ny); }
+    int8_t step(int v, int corner) const { return int8_t(std::clamp((v - corner) >> shift, -128, 127)); }
+    // Whether gathering over a box takes a wire placed with the box given (its box now aside): the wire is listed
+    // by the cells its placed box reaches, and taken in one only, the first of the scan (see gather), when the
+    // steps of its entry there meet the box. The same test as the scan's, for one wire.
+    bool gathers(int pl, int pr, int pt, int pb, int left, int right, int top, int bottom) const
+    {
+        const int i0 = cx(left), j0 = cy(top);
+        const int i = std::max(cx(pl), i0), j = std::max(cy(pt), j0);
+        if (i > cx(right) || j > cy(bottom) || i > cx(pr) || j > cy(pb)) return false;
+        const int cornerX = x0 + i * cell, cornerY = y0 + j * cell;
+        const int lLow = i == i0 ? -128 : 0, tLow = j == j0 ? -128 : 0;
+        const int l = step(pl, cornerX), r = step(pr, cornerX), t = step(pt, cornerY), b = step(pb, cornerY);
+        return l >= lLow && l <= step(right, cornerX) && r >= step(left, cornerX) && t >= tLow &&
+               t <= step(bottom, cornerY) && b >= step(top, cornerY);
+    }
+};
+
 // The wires as they are found: every record in the order it was made, with its liveness mark, and a grid of screen
 // cells listing the records whose box reaches each cell. A facet looks only at the wires of the cells its box
 // covers, which are exactly the wires whose box meets its own, each taken in the first of those cells that lists it;
 // the list sorted by bottom (records that keep their place when cut, new pieces after the wires of equal bottom) is
 // made from it at the end. The facet at work copies its candidates side by side, so that its edges read them in
 // sequence; a cut writes both the copy and the record.
-struct WireStore {
+struct WireStore : StoreCells {
     struct Candidate {
         float x1, y1, x2, y2;
         float minX, maxX, minY, maxY;
@@ -84,7 +127,6 @@ struct WireStore {
         w.bottom = box16(Math_Max(w.y1, w.y2));
     }
 
-    int x0 = 0, y0 = 0, cell = 1 << 16, nx = 1, ny = 1, shift = 0;
     // A cell entry, 8 bytes: the wire and its box when it was placed (a cut only shrinks a wire, so that box still
     // holds it), relative to the cell's corner, in steps of 2^shift pixels (rounded down) and held to -128..127.
     // Rounding down and holding keep every order between two values, so a box that meets another still meets it
@@ -102,29 +144,9 @@ struct WireStore {
     {
         wires.clear(), alive.clear(), candidates.clear();
         entries = gone = 0;
-        const double w = std::max(1, right - left + 1), h = std::max(1, bottom - top + 1);
-        cell = std::max(4, int(std::ceil(std::sqrt(w * h / std::max(1, wanted / 16)))));
-        perCell = 1.0 / cell;
-        shift = 0;
-        while ((cell - 1) >> shift > 127) ++shift;
-        x0 = left, y0 = top;
-        nx = std::max(1, int(w / cell) + 1), ny = std::max(1, int(h / cell) + 1);
+        set(left, top, right, bottom, wanted);
         cells.assign(size_t(nx) * size_t(ny), {});
     }
-    // The column (row) of a pixel: the quotient by the cell's size from its reciprocal, put right by one step where
-    // the product rounds across a multiple (a division is many times slower, and every wire placed asks for four).
-    double perCell = 1.0 / (1 << 16);
-    int along(int d, int n) const
-    {
-        if (d <= 0) return 0;
-        int q = int(double(d) * perCell);
-        q += (q + 1) * cell <= d;
-        q -= q * cell > d;
-        return std::min(q, n - 1);
-    }
-    int cx(int x) const { return along(x - x0, nx); }
-    int cy(int y) const { return along(y - y0, ny); }
-    int8_t step(int v, int corner) const { return int8_t(std::clamp((v - corner) >> shift, -128, 127)); }
     void place(uint32_t index)
     {
         const Wire& w = wires[index];
@@ -280,15 +302,58 @@ int Ajouter_Fil(double x1, double y1, double x2, double y2, uint32_t source)
     }
 }
 
+namespace {
+
+// A facet's edge as it cuts wires: its start, its direction and its box.
+struct CuttingEdge {
+    double x1, y1, ex, ey, minX, maxX, minY, maxY;
+    CuttingEdge(double ax, double ay, double bx, double by)
+        : x1(ax), y1(ay), ex(bx - ax), ey(by - ay), minX(Math_Min(ax, bx)), maxX(Math_Max(ax, bx)),
+          minY(Math_Min(ay, by)), maxY(Math_Max(ay, by))
+    {
+    }
+    // Whether a wire's box (its ends' smaller and larger x and y) misses the edge's.
+    bool misses(float wMinX, float wMaxX, float wMinY, float wMaxY) const
+    {
+        return (wMaxX < minX) | (wMinX > maxX) | (wMaxY < minY) | (wMinY > maxY);
+    }
+    // The cut of the wire (x1, y1)-(x2, y2): false when the edge does not cross its inside; otherwise the wire keeps
+    // the piece whose end has the larger y and the other piece's ends come in out, a small gap around the crossing
+    // between the two.
+    bool cut(float& wx1, float& wy1, float& wx2, float& wy2, double out[4]) const
+    {
+        const double wx = double(wx2) - wx1, wy = double(wy2) - wy1;
+        const double den = ex * wy - ey * wx;
+        if (den == 0) return false;
+        const double ox = double(wx1) - x1, oy = double(wy1) - y1;
+        const double nt = ox * wy - oy * wx, nu = ox * ey - oy * ex;
+        // The signs first: a quotient below 0 (t) or at most 0 (u) fails whatever its size.
+        if (den > 0 ? (nt < 0 || nu <= 0) : den < 0 && (nt > 0 || nu >= 0)) return false;
+        const double t = nt / den, u = nu / den;
+        if (!(t >= 0 && t <= 1 && u > 1e-7 && u < 0.9999999)) return false;
+        const double ix = wx1 + u * wx, iy = wy1 + u * wy;
+        const double g = 0.001 / (std::fabs(wx) + std::fabs(wy));
+        const double ax = ix - g * wx, ay = iy - g * wy;  // end of the piece from W1
+        const double bx = ix + g * wx, by = iy + g * wy;  // start of the piece to W2
+        if (wy2 >= wy1) {
+            out[0] = wx1, out[1] = wy1, out[2] = ax, out[3] = ay;
+            wx1 = float(bx), wy1 = float(by);
+        } else {
+            out[0] = bx, out[1] = by, out[2] = wx2, out[3] = wy2;
+            wx2 = float(ax), wy2 = float(ay);
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
 int couper_les_fils(double x1, double y1, double x2, double y2, int top)
 {
     WireStore& s = store();
-    const double eMinX = Math_Min(x1, x2), eMaxX = Math_Max(x1, x2);
-    const double eMinY = Math_Min(y1, y2), eMaxY = Math_Max(y1, y2);
-    const double ex = x2 - x1, ey = y2 - y1;
+    const CuttingEdge edge(x1, y1, x2, y2);
     auto misses = [&](const WireStore::Candidate& w) {
-        return (!w.alive) | (w.bottom < top - 1) | (w.maxX < eMinX) | (w.minX > eMaxX) | (w.maxY < eMinY) |
-               (w.minY > eMaxY);
+        return (!w.alive) | (w.bottom < top - 1) | edge.misses(w.minX, w.maxX, w.minY, w.maxY);
     };
     // The candidates the edge's box meets are listed first, without a branch each (most are not met); the pieces
     // that cuts add at the end are looked at after them, in the order they come.
@@ -302,34 +367,15 @@ int couper_les_fils(double x1, double y1, double x2, double y2, int top)
     for (size_t k = 0, c; (c = k < met ? s.met[k] : listed + (k - met)) < s.candidates.size(); ++k) {
         WireStore::Candidate& w = s.candidates[c];
         if (c >= listed && misses(w)) continue;
-        const double wx = double(w.x2) - w.x1, wy = double(w.y2) - w.y1;
-        const double den = ex * wy - ey * wx;
-        if (den == 0) continue;
-        const double ox = double(w.x1) - x1, oy = double(w.y1) - y1;
-        const double nt = ox * wy - oy * wx, nu = ox * ey - oy * ex;
-        // The signs first: a quotient below 0 (t) or at most 0 (u) fails whatever its size.
-        if (den > 0 ? (nt < 0 || nu <= 0) : den < 0 && (nt > 0 || nu >= 0)) continue;
-        const double t = nt / den, u = nu / den;
-        if (!(t >= 0 && t <= 1 && u > 1e-7 && u < 0.9999999)) continue;
-        const double ix = w.x1 + u * wx, iy = w.y1 + u * wy;
-        const double g = 0.001 / (std::fabs(wx) + std::fabs(wy));
-        const double ax = ix - g * wx, ay = iy - g * wy;  // end of the piece from W1
-        const double bx = ix + g * wx, by = iy + g * wy;  // start of the piece to W2
-        WireStore::Wire& r = s.wires[w.index];
-        const uint32_t source = r.source & ~WIRE_CANDIDATE;
-        double ox1, oy1, ox2, oy2;
+        double piece[4];
+        if (!edge.cut(w.x1, w.y1, w.x2, w.y2, piece)) continue;
         // The record keeps the piece with the larger y, so that its bottom and its place stay valid.
-        if (w.y2 >= w.y1) {
-            ox1 = w.x1, oy1 = w.y1, ox2 = ax, oy2 = ay;
-            r.x1 = w.x1 = float(bx), r.y1 = w.y1 = float(by);
-        } else {
-            ox1 = bx, oy1 = by, ox2 = w.x2, oy2 = w.y2;
-            r.x2 = w.x2 = float(ax), r.y2 = w.y2 = float(ay);
-        }
+        WireStore::Wire& r = s.wires[w.index];
+        r.x1 = w.x1, r.y1 = w.y1, r.x2 = w.x2, r.y2 = w.y2;
         s.setBox(r);
         w.setEnds();
         w.bottom = r.bottom;
-        if (Ajouter_Fil(ox1, oy1, ox2, oy2, source) < 0) return -1;
+        if (Ajouter_Fil(piece[0], piece[1], piece[2], piece[3], r.source & ~WIRE_CANDIDATE) < 0) return -1;
     }
     return 0;
 }
