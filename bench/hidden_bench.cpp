@@ -1,9 +1,14 @@
 // The painter's algorithm, the partition tree and the hidden wires on 10^4 and 10^5 random triangles in a camera
-// view, sized so that each pixel is covered about four times whatever their number. Reported per run; the stop
-// poll interval of the hidden wires (every 100 facets) is reported as the counter poll_ms.
+// view, sized so that each pixel is covered about four times whatever their number. Reported per run; the longest
+// time between two looks at the stop during the hidden wires is reported as the counter poll_ms.
+// BM_HiddenWiresAgainstSteps sets the hidden wires on one thread and on every core against the facet by facet
+// steps (the method they replace), in turns, the same list (digest) required of both.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
+#include <ctime>
 #include <cmath>
 #include <random>
 
@@ -20,6 +25,9 @@
 #include "shell/metrics.h"
 #include "view/clip.h"
 #include "view/projection.h"
+#include "drawing/bsp.h"
+#include "windowing/progress.h"
+#include "windowing/sound.h"
 #include "viewpoints/pov.h"
 
 namespace {
@@ -124,18 +132,108 @@ void BM_HiddenWires(benchmark::State& state)
 {
     scene(int(state.range(0)));
     order(2);
-    double seconds = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(HidenWires_Compute(1));
-        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    }
+    HidenWires_Threads = int(state.range(1));
+    for (auto _ : state) benchmark::DoNotOptimize(HidenWires_Compute(1));
+    HidenWires_Threads = 0;
     state.counters["wires"] = double(Fil.size());
     state.counters["digest"] = wireDigest();
-    state.counters["poll_ms"] = 1000.0 * seconds / (iNbPriority / 100.0);
+    state.counters["poll_ms"] = 1000.0 * HidenWires_LongestPoll;
     Fil.clear();
 }
-BENCHMARK(BM_HiddenWires)->Arg(300)->Arg(1000)->Arg(3000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_HiddenWires)
+    ->ArgNames({"facets", "threads"})
+    ->ArgsProduct({{300, 1000, 3000, 10000, 100000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3);
+
+// The facet by facet steps, as the command ran them before it followed each wire on its own.
+int stepCompute(int mode)
+{
+    flag_optimiser_vue = uint8_t(mode);
+    Bsp_CalcPriorityParams();
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+    for (int i = 0; i < iNbPriority; ++i) {
+        const FACET* f = Priority_Facet(i);
+        left = std::min(left, int(f->sLeft)), right = std::max(right, int(f->sRight));
+        top = std::min(top, int(f->sTop)), bottom = std::max(bottom, int(f->sBottom));
+    }
+    HidenWires_Begin(left, top, right, bottom, iNbPriority);
+    for (int i = 0; i < iNbPriority; ++i) {
+        Numero_Entree_Prhandle = i;
+        if (Regler_les_conflits(i)) return -1;
+        if (i % 100 == 0) {
+            if (UTIL_DidWeStop()) break;
+            Cancel_SetPos(i / 100 + 1);
+            AvanceWatch(1);
+        }
+        if (Convertir_en_fils(i) < 0) return -1;
+    }
+    HidenWires_Collect();
+    return 0;
+}
+
+double cpuSeconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// Each iteration runs the steps, the wires on one thread and the wires on every core, in an order that turns
+// with the iteration; per pair the ratio of wall times (and of CPU times) to the steps'. The counters are medians;
+// same = 1 when every run gave the steps' digest.
+void BM_HiddenWiresAgainstSteps(benchmark::State& state)
+{
+    scene(int(state.range(0)));
+    order(2);
+    std::vector<double> wall[3], cpu[3], ratio[3], cpuRatio[3];
+    double same = 1;
+    int turn = 0;
+    for (auto _ : state) {
+        double w[3], c[3], digest[3];
+        for (int k = 0; k < 3; ++k) {
+            const int which = (turn + k) % 3;
+            HidenWires_Threads = which == 1 ? 1 : 0;
+            const double c0 = cpuSeconds();
+            const auto t0 = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(which == 0 ? stepCompute(1) : HidenWires_Compute(1));
+            w[which] = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            c[which] = cpuSeconds() - c0;
+            digest[which] = wireDigest();
+            if (which == 0) HidenWires_End();
+            Fil.clear();
+        }
+        ++turn;
+        same *= digest[1] == digest[0] && digest[2] == digest[0];
+        for (int k = 0; k < 3; ++k) {
+            wall[k].push_back(1000 * w[k]), cpu[k].push_back(1000 * c[k]);
+            ratio[k].push_back(w[k] / w[0]), cpuRatio[k].push_back(c[k] / c[0]);
+        }
+    }
+    HidenWires_Threads = 0;
+    state.counters["steps_ms"] = median(wall[0]);
+    state.counters["steps_cpu_ms"] = median(cpu[0]);
+    state.counters["one_ms"] = median(wall[1]);
+    state.counters["one_cpu_ms"] = median(cpu[1]);
+    state.counters["all_ms"] = median(wall[2]);
+    state.counters["all_cpu_ms"] = median(cpu[2]);
+    state.counters["one_ratio"] = median(ratio[1]);
+    state.counters["all_ratio"] = median(ratio[2]);
+    state.counters["one_cpu_ratio"] = median(cpuRatio[1]);
+    state.counters["all_cpu_ratio"] = median(cpuRatio[2]);
+    state.counters["same"] = same;
+}
+BENCHMARK(BM_HiddenWiresAgainstSteps)
+    ->Arg(300)->Arg(1000)->Arg(3000)->Arg(10000)->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(9);
 
 }  // namespace
 

@@ -5,7 +5,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <new>
+#include <thread>
+#include <tuple>
 
 #include "drawing/bsp.h"
 #include "drawing/drawwin.h"
@@ -393,12 +400,16 @@ struct ScreenPolygon {
     std::vector<Edge> edges;
     void set(int n, const LAYER* l, const uint32_t* w)
     {
+        from(n, [&](int i) { return std::pair<double, double>(nodeOf(l, w, i).xs, nodeOf(l, w, i).ys); });
+    }
+    // From the corners given by corner(i) as (x, y).
+    template <class Corner> void from(int n, Corner corner)
+    {
         const double e = epsilo3;
         edges.resize(size_t(n));
         for (int i = 0; i < n; ++i) {
-            const NODE& pn = nodeOf(l, w, i);
-            const NODE& cn = nodeOf(l, w, i + 1 == n ? 0 : i + 1);
-            const double px = pn.xs, py = pn.ys, cx = cn.xs, cy = cn.ys;
+            const auto [px, py] = corner(i);
+            const auto [cx, cy] = corner(i + 1 == n ? 0 : i + 1);
             Edge& g = edges[size_t(i)];
             g.px = px, g.py = py, g.cx = cx, g.cy = cy;
             g.minX = Math_Min(px, cx), g.maxX = Math_Max(px, cx), g.minY = Math_Min(py, cy), g.maxY = Math_Max(py, cy);
@@ -493,7 +504,10 @@ int Convertir_en_fils(int entry)
     return 0;
 }
 
-void dessiner_fils(GrafPtr port)
+namespace {
+
+// The segments given by each(draw), drawn into the port after it is erased.
+template <class Each> void drawSegments(GrafPtr port, Each each)
 {
     if (!port) return;
     GrafPtr previous = GetPort();
@@ -502,62 +516,452 @@ void dessiner_fils(GrafPtr port)
     GetPortBounds(port, &r);
     EraseRect(&r);
     PenNormal();
-    const WireStore& s = store();
-    for (size_t k = 0; k < s.wires.size(); ++k) {
-        if (!s.alive[k]) continue;
-        const WireStore::Wire& w = s.wires[k];
-        MoveTo(int16_t(w.x1), int16_t(w.y1));
-        LineTo(int16_t(w.x2), int16_t(w.y2));
-    }
+    each([](float x1, float y1, float x2, float y2) {
+        MoveTo(int16_t(x1), int16_t(y1));
+        LineTo(int16_t(x2), int16_t(y2));
+    });
     FlushPort(port);
     SetPort(previous);
 }
+
+}  // namespace
+
+void dessiner_fils(GrafPtr port)
+{
+    const WireStore& s = store();
+    drawSegments(port, [&](auto line) {
+        for (size_t k = 0; k < s.wires.size(); ++k)
+            if (s.alive[k]) line(s.wires[k].x1, s.wires[k].y1, s.wires[k].x2, s.wires[k].y2);
+    });
+}
+
+// The computation wire by wire. A wire is cut and deleted only by the facets after the one that made it, those
+// whose box meets it, one after another in the list's order, and each of its pieces on its own; so the wires of a
+// facet can be followed through the facets after it apart from every other wire, a block of facets at a time on
+// as many threads as there are cores. The list ends in the order the facet by facet method gives it (by bottom,
+// then in the order the records were made), which is worked out afterwards from what each piece keeps of its
+// making: the facet and the edge that cut it, the piece it was cut from, and its box then, by which the store's
+// cells would have listed it.
+namespace {
+
+constexpr uint32_t kNone = UINT32_MAX;
+
+struct Piece {
+    float x1, y1, x2, y2;
+    int16_t left, right, top, bottom;              // its box now
+    int16_t madeLeft, madeRight, madeTop, madeBottom;  // its box when made
+    uint32_t born;    // the facet that made it, by its own edge or by a cut
+    uint32_t parent;  // the piece it was cut from (kNone for a facet's edge)
+    uint32_t edge;    // the edge of that facet
+    uint32_t source;
+    uint32_t alive;
+    bool within(const Piece& w) const
+    {
+        return left >= w.left && right <= w.right && top >= w.top && bottom <= w.bottom;
+    }
+    void setBox()
+    {
+        left = box16(Math_Min(x1, x2)), right = box16(Math_Max(x1, x2));
+        top = box16(Math_Min(y1, y2)), bottom = box16(Math_Max(y1, y2));
+    }
+};
+
+Piece pieceOf(double x1, double y1, double x2, double y2, uint32_t born, uint32_t parent, uint32_t edge, uint32_t source)
+{
+    Piece p{float(x1), float(y1), float(x2), float(y2), box16(Math_Min(x1, x2)), box16(Math_Max(x1, x2)),
+            box16(Math_Min(y1, y2)), box16(Math_Max(y1, y2)), 0, 0, 0, 0, born, parent, edge,
+            source | WIRE_CANDIDATE, 1};
+    p.madeLeft = p.left, p.madeRight = p.right, p.madeTop = p.top, p.madeBottom = p.bottom;
+    return p;
+}
+
+// A facet as it cuts and deletes wires.
+struct Cutter {
+    int left, right, top, bottom;  // the box it gathers wires in: its own, one pixel wider
+    int facetTop;
+    uint32_t first, count;         // its corners in the table of points
+    double x0, x1, y0, y1;         // an end outside this box is outside its outline
+    bool cuts;                     // not transparent
+    bool meets(int l, int r, int t, int b) const { return left <= r && right >= l && top <= b && bottom >= t; }
+};
+
+struct Sweep {
+    int mode = 0;
+    int count = 0;
+    StoreCells storeCells;  // the store's cells: they set the order of the wires of equal bottom
+    std::vector<Cutter> cutters;
+    std::vector<double> points;     // x, y of each facet's corners
+    std::vector<uint8_t> hiddenEdge;  // per corner: no wire on the edge to the next corner
+    // The facets that cut, by the cells their gathering box covers, each cell's in the list's order, with the
+    // first column and row of the facet's box (a facet is taken in the first of a box's cells that lists it).
+    StoreCells facetCells;
+    struct Entry {
+        uint32_t facet;
+        uint16_t col, row;
+    };
+    std::vector<uint32_t> cellStart;
+    std::vector<Entry> entries;
+
+    struct Block {
+        int first = 0, end = 0;
+        std::vector<Piece> pieces;
+        std::atomic<int> done{0};
+    };
+    std::unique_ptr<Block[]> blocks;
+    int blockCount = 0;
+
+    struct Scratch {
+        std::vector<Piece> own;
+        std::vector<uint32_t> later, everyLater, candidates;
+        ScreenPolygon outline;
+    };
+
+    void prepare(int wantedMode);
+    void runFacet(int i, std::vector<Piece>& out, Scratch& s) const;
+    bool follow(const Piece& wire, const std::vector<uint32_t>& later, bool near, std::vector<Piece>& out, Scratch& s) const;
+    void order(std::vector<Piece>& all) const;
+};
+
+void Sweep::prepare(int wantedMode)
+{
+    mode = wantedMode;
+    count = iNbPriority;
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+    cutters.resize(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        const FACET* f = Priority_Facet(i);
+        const LAYER* l = pPriority[i].layer;
+        left = std::min(left, int(f->sLeft)), right = std::max(right, int(f->sRight));
+        top = std::min(top, int(f->sTop)), bottom = std::max(bottom, int(f->sBottom));
+        Cutter& c = cutters[size_t(i)];
+        c.left = f->sLeft - 1, c.right = f->sRight + 1, c.top = f->sTop - 1, c.bottom = f->sBottom + 1;
+        c.facetTop = f->sTop;
+        c.cuts = !(f->wFlags & FACET_TRANSPARENT);
+        const uint32_t* words = FACET_NodeWords(f);
+        const int n = FACET_NodeCount(f);
+        c.first = uint32_t(points.size() / 2), c.count = uint32_t(n);
+        double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
+        for (int k = 0; k < n; ++k) {
+            const NODE& a = nodeOf(l, words, k);
+            x0 = Math_Min<double>(x0, a.xs), x1 = Math_Max<double>(x1, a.xs), y0 = Math_Min<double>(y0, a.ys), y1 = Math_Max<double>(y1, a.ys);
+            points.push_back(a.xs), points.push_back(a.ys);
+            hiddenEdge.push_back((words[k] & NODEWORD_VIRTUAL) != 0);
+        }
+        c.x0 = x0 - 2 * epsilo3, c.x1 = x1 + 2 * epsilo3, c.y0 = y0 - 2 * epsilo3, c.y1 = y1 + 2 * epsilo3;
+    }
+    storeCells.set(left, top, right, bottom, count);
+    facetCells.set(left - 1, top - 1, right + 1, bottom + 1, 16 * count);
+    cellStart.assign(size_t(facetCells.nx) * size_t(facetCells.ny) + 1, 0);
+    auto eachCell = [&](const Cutter& c, auto visit) {
+        for (int j = facetCells.cy(c.top); j <= facetCells.cy(c.bottom); ++j)
+            for (int i = facetCells.cx(c.left); i <= facetCells.cx(c.right); ++i)
+                visit(size_t(j) * size_t(facetCells.nx) + size_t(i));
+    };
+    for (const Cutter& c : cutters)
+        if (c.cuts) eachCell(c, [&](size_t cell) { ++cellStart[cell + 1]; });
+    for (size_t k = 1; k < cellStart.size(); ++k) cellStart[k] += cellStart[k - 1];
+    entries.resize(cellStart.back());
+    std::vector<uint32_t> fill(cellStart.begin(), cellStart.end() - 1);
+    for (int f = 0; f < count; ++f) {
+        const Cutter& c = cutters[size_t(f)];
+        if (!c.cuts) continue;
+        const Entry e{uint32_t(f), uint16_t(facetCells.cx(c.left)), uint16_t(facetCells.cy(c.top))};
+        eachCell(c, [&](size_t cell) { entries[fill[cell]++] = e; });
+    }
+    constexpr int kFacetsPerBlock = 128;
+    blockCount = (count + kFacetsPerBlock - 1) / kFacetsPerBlock;
+    blocks.reset(new Block[size_t(blockCount)]);
+    for (int b = 0; b < blockCount; ++b)
+        blocks[size_t(b)].first = b * kFacetsPerBlock, blocks[size_t(b)].end = std::min(count, (b + 1) * kFacetsPerBlock);
+}
+
+// The facet's own edges as wires, each followed through the facets after it.
+void Sweep::runFacet(int i, std::vector<Piece>& out, Scratch& s) const
+{
+    const Cutter& me = cutters[size_t(i)];
+    const double* xy = &points[2 * size_t(me.first)];
+    const int n = int(me.count);
+    s.own.clear();
+    int l = INT_MAX, r = INT_MIN, t = INT_MAX, b = INT_MIN;
+    for (int k = 0; k < n; ++k) {
+        if (hiddenEdge[me.first + uint32_t(k)] && mode == 0) continue;
+        const int m = k + 1 == n ? 0 : k + 1;
+        s.own.push_back(pieceOf(xy[2 * k], xy[2 * k + 1], xy[2 * m], xy[2 * m + 1], uint32_t(i), kNone, uint32_t(k), uint32_t(i)));
+        const Piece& p = s.own.back();
+        l = std::min(l, int(p.left)), r = std::max(r, int(p.right)), t = std::min(t, int(p.top)), b = std::max(b, int(p.bottom));
+    }
+    if (s.own.empty()) return;
+    s.later.clear();
+    const int c0 = facetCells.cx(l), c1 = facetCells.cx(r), r0 = facetCells.cy(t), r1 = facetCells.cy(b);
+    for (int row = r0; row <= r1; ++row)
+        for (int col = c0; col <= c1; ++col) {
+            const size_t cell = size_t(row) * size_t(facetCells.nx) + size_t(col);
+            const Entry* end = entries.data() + cellStart[cell + 1];
+            const Entry* e = std::upper_bound(entries.data() + cellStart[cell], end, uint32_t(i),
+                                              [](uint32_t f, const Entry& x) { return f < x.facet; });
+            for (; e < end; ++e)
+                if (std::max(int(e->col), c0) == col && std::max(int(e->row), r0) == row &&
+                    cutters[e->facet].meets(l, r, t, b))
+                    s.later.push_back(e->facet);
+        }
+    std::sort(s.later.begin(), s.later.end());
+    for (size_t w = 0; w < s.own.size(); ++w) {
+        const Piece wire = s.own[w];
+        const size_t first = out.size();
+        if (follow(wire, s.later, true, out, s)) continue;
+        // A cut that rounds a piece out of its wire's box (a wire of a thousandth of a pixel) may bring it to
+        // facets the box does not meet: the wire is followed again through every facet after its own.
+        out.resize(first);
+        s.everyLater.clear();
+        for (int f = i + 1; f < count; ++f)
+            if (cutters[size_t(f)].cuts) s.everyLater.push_back(uint32_t(f));
+        follow(wire, s.everyLater, false, out, s);
+    }
+}
+
+// One wire through the facets given, in their order. When they are those near the wire's box (near), false as
+// soon as a piece leaves the box (it may meet a facet not given).
+bool Sweep::follow(const Piece& wire, const std::vector<uint32_t>& later, bool near, std::vector<Piece>& out,
+                   Scratch& s) const
+{
+    const uint32_t first = uint32_t(out.size());
+    out.push_back(wire);
+    for (const uint32_t j : later) {
+        const Cutter& g = cutters[j];
+        if (near && !g.meets(wire.left, wire.right, wire.top, wire.bottom)) continue;
+        // The pieces the facet gathers, as the store would.
+        s.candidates.clear();
+        for (uint32_t q = first; q < out.size(); ++q) {
+            const Piece& p = out[q];
+            if (p.alive && g.meets(p.left, p.right, p.top, p.bottom) &&
+                storeCells.gathers(p.madeLeft, p.madeRight, p.madeTop, p.madeBottom, g.left, g.right, g.top, g.bottom))
+                s.candidates.push_back(q);
+        }
+        if (s.candidates.empty()) continue;
+        const double* xy = &points[2 * size_t(g.first)];
+        const int n = int(g.count);
+        for (int e = 0; e < n; ++e) {
+            const int m = e + 1 == n ? 0 : e + 1;
+            const CuttingEdge edge(xy[2 * e], xy[2 * e + 1], xy[2 * m], xy[2 * m + 1]);
+            for (size_t c = 0; c < s.candidates.size(); ++c) {
+                Piece& w = out[s.candidates[c]];
+                if (w.bottom < g.facetTop - 1 ||
+                    edge.misses(Math_Min(w.x1, w.x2), Math_Max(w.x1, w.x2), Math_Min(w.y1, w.y2), Math_Max(w.y1, w.y2)))
+                    continue;
+                double piece[4];
+                if (!edge.cut(w.x1, w.y1, w.x2, w.y2, piece)) continue;
+                w.setBox();
+                const Piece cut = pieceOf(piece[0], piece[1], piece[2], piece[3], j, s.candidates[c], uint32_t(e),
+                                          w.source & ~WIRE_CANDIDATE);
+                if (near && (!w.within(wire) || !cut.within(wire))) return false;
+                out.push_back(cut);
+                s.candidates.push_back(uint32_t(out.size() - 1));
+            }
+        }
+        bool outlined = false;
+        for (const uint32_t q : s.candidates) {
+            Piece& w = out[q];
+            if (w.bottom < g.facetTop - 1) continue;
+            auto within = [&](double x, double y) { return x >= g.x0 && x <= g.x1 && y >= g.y0 && y <= g.y1; };
+            if (!within(w.x1, w.y1) || !within(w.x2, w.y2)) continue;
+            if (!outlined) {
+                s.outline.from(n, [&](int k) { return std::pair<double, double>(xy[2 * k], xy[2 * k + 1]); });
+                outlined = true;
+            }
+            if (s.outline.contains(w.x1, w.y1) != 2 && s.outline.contains(w.x2, w.y2) != 2) w.alive = 0;
+        }
+    }
+    return true;
+}
+
+// The pieces of all wires, made in blocks, into Fil: the records numbered in the order the facet by facet method
+// makes them, then sorted by bottom. A facet makes first the pieces its cuts leave, edge after edge: at each edge
+// the pieces gathered (by the store's cells, row by row, then in the order made), then those made at this facet
+// (in the order made); then its own edges.
+void Sweep::order(std::vector<Piece>& all) const
+{
+    const size_t total = all.size();
+    std::vector<uint32_t> start(size_t(count) + 1, 0);
+    for (const Piece& p : all) ++start[p.born + 1];
+    for (size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+    std::vector<uint32_t> byFacet(total);
+    {
+        std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+        for (uint32_t g = 0; g < total; ++g) byFacet[fill[all[g].born]++] = g;
+    }
+    std::vector<uint32_t> rank(total), head(total, kNone), tail(total), next(total);
+    std::vector<uint32_t> gathered, made;
+    uint32_t number = 0;
+    for (int j = 0; j < count; ++j) {
+        const uint32_t* items = byFacet.data() + start[size_t(j)];
+        const size_t n = start[size_t(j) + 1] - start[size_t(j)];
+        gathered.clear(), made.clear();
+        size_t cuts = 0;
+        for (size_t k = 0; k < n; ++k) {
+            const uint32_t g = items[k], p = all[g].parent;
+            if (p == kNone) continue;
+            ++cuts;
+            next[g] = kNone;
+            if (head[p] == kNone) {
+                head[p] = g;
+                if (all[p].born < uint32_t(j)) gathered.push_back(p);
+            } else {
+                next[tail[p]] = g;
+            }
+            tail[p] = g;
+        }
+        if (cuts) {
+            const Cutter& c = cutters[size_t(j)];
+            const int i0 = storeCells.cx(c.left), j0 = storeCells.cy(c.top);
+            auto key = [&](uint32_t p) {
+                return std::tuple(std::max(storeCells.cy(all[p].madeTop), j0), std::max(storeCells.cx(all[p].madeLeft), i0), rank[p]);
+            };
+            std::sort(gathered.begin(), gathered.end(), [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
+            auto take = [&](uint32_t p, uint32_t e) {
+                const uint32_t h = head[p];
+                if (h != kNone && all[h].edge == e) made.push_back(h), head[p] = next[h];
+            };
+            for (uint32_t e = 0; e < c.count; ++e) {
+                for (const uint32_t p : gathered) take(p, e);
+                for (size_t k = 0; k < made.size(); ++k) take(made[k], e);
+            }
+            for (const uint32_t g : made) rank[g] = number++;
+        }
+        for (size_t k = 0; k < n; ++k)
+            if (all[items[k]].parent == kNone) rank[items[k]] = number++;
+    }
+    // By bottom, in that order within a bottom: counted by bottom, then placed.
+    std::vector<uint32_t> byRank(number);
+    for (uint32_t g = 0; g < total; ++g) byRank[rank[g]] = g;
+    std::vector<uint32_t> first(65537, 0);
+    size_t live = 0;
+    for (const Piece& p : all)
+        if (p.alive) ++first[size_t(p.bottom + 32768) + 1], ++live;
+    for (size_t b = 1; b < first.size(); ++b) first[b] += first[b - 1];
+    Fil.clear();
+    Fil.resize(live);
+    for (const uint32_t g : byRank) {
+        const Piece& w = all[g];
+        if (w.alive) Fil[first[size_t(w.bottom + 32768)]++] = WIRE{w.x1, w.y1, w.x2, w.y2, w.left, w.right, w.top, w.bottom, w.source};
+    }
+}
+
+}  // namespace
+
+int HidenWires_Threads = 0;
+double HidenWires_LongestPoll = 0;
 
 int HidenWires_Compute(int mode)
 {
     if (iNbPriority <= 0 || !pPriority) return 0;
     flag_optimiser_vue = uint8_t(mode);
     Bsp_CalcPriorityParams();
-    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
-    for (int i = 0; i < iNbPriority; ++i) {
-        const FACET* f = Priority_Facet(i);
-        left = std::min(left, int(f->sLeft)), right = std::max(right, int(f->sRight));
-        top = std::min(top, int(f->sTop)), bottom = std::max(bottom, int(f->sBottom));
-    }
+    Sweep sweep;
     try {
-        HidenWires_Begin(left, top, right, bottom, iNbPriority);
+        sweep.prepare(mode);
     } catch (const std::bad_alloc&) {
         Sound(1);
         return -1;
     }
     GrafPtr port = (mode == 0 && hwndDraw) ? GetWindowPort(hwndDraw) : nullptr;
-    int result = 0;
-    WireStore& s = store();
-    for (int i = 0; i < iNbPriority; ++i) {
-        if (mode == 0 && (i & 0xff) == 0xff) dessiner_fils(port);
-        // The entries come in depth order, scattered over the screen: the next facet's cells and nodes, and the
-        // record of the one after, are asked for ahead.
-        if (i + 2 < iNbPriority) __builtin_prefetch(Priority_Facet(i + 2));
-        if (i + 1 < iNbPriority) {
-            const FACET* g = Priority_Facet(i + 1);
-            s.prefetch(g->sLeft - 1, g->sRight + 1, g->sTop - 1, g->sBottom + 1);
-            const uint32_t* words = FACET_NodeWords(g);
-            const LAYER* gl = pPriority[i + 1].layer;
-            for (int k = 0, n = std::min(FACET_NodeCount(g), 4); k < n; ++k) __builtin_prefetch(&nodeOf(gl, words, k));
-        }
-        Numero_Entree_Prhandle = i;
-        if (Regler_les_conflits(i)) return -1;
-        if (i % 100 == 0) {
-            if (UTIL_DidWeStop()) {
-                result = 1;
-                break;
+    std::atomic<int> nextBlock{0}, stop{0}, facetsDone{0}, blocksEnded{0};
+    std::atomic<bool> failed{false};
+    std::mutex m;
+    std::condition_variable ended;
+    // Blocks are taken in turn by every thread; a block is kept whole or not at all.
+    auto work = [&](Sweep::Scratch& s) -> bool {
+        const int b = nextBlock.fetch_add(1);
+        if (b >= sweep.blockCount) return false;
+        Sweep::Block& block = sweep.blocks[size_t(b)];
+        try {
+            for (int i = block.first; i < block.end && !stop.load(std::memory_order_relaxed); ++i)
+                sweep.runFacet(i, block.pieces, s);
+            if (!stop.load()) {
+                block.done.store(1, std::memory_order_release);
+                facetsDone.fetch_add(block.end - block.first);
             }
-            Cancel_SetPos(i / 100 + 1);
-            AvanceWatch(1);
+        } catch (const std::bad_alloc&) {
+            failed = true, stop = 1;
         }
-        if (Convertir_en_fils(i) < 0) return -1;
+        {
+            std::lock_guard<std::mutex> lock(m);
+            ++blocksEnded;
+        }
+        ended.notify_all();
+        return true;
+    };
+    int threads = HidenWires_Threads > 0 ? HidenWires_Threads : int(std::thread::hardware_concurrency());
+    threads = std::clamp(threads, 1, std::max(1, std::min(64, sweep.blockCount)));
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < threads; ++t) {
+        try {
+            helpers.emplace_back([&] {
+                Sweep::Scratch s;
+                while (!stop.load() && work(s)) {}
+            });
+        } catch (const std::exception&) {
+            break;  // fewer threads
+        }
     }
-    HidenWires_Collect();
+    // This thread works too, and between its blocks looks at the stop, moves the gauge on and, in mode 0, draws
+    // the wires of the blocks done.
+    Sweep::Scratch s;
+    int result = 0, drawn = 0;
+    HidenWires_LongestPoll = 0;
+    auto lastLook = std::chrono::steady_clock::now();
+    auto look = [&] {
+        const auto now = std::chrono::steady_clock::now();
+        HidenWires_LongestPoll = std::max(HidenWires_LongestPoll, std::chrono::duration<double>(now - lastLook).count());
+        lastLook = now;
+        const int done = facetsDone.load();
+        if (port && done / 256 > drawn / 256) {
+            drawn = done;
+            drawSegments(port, [&](auto line) {
+                for (int b = 0; b < sweep.blockCount; ++b)
+                    if (sweep.blocks[size_t(b)].done.load(std::memory_order_acquire))
+                        for (const Piece& p : sweep.blocks[size_t(b)].pieces)
+                            if (p.alive) line(p.x1, p.y1, p.x2, p.y2);
+            });
+        }
+        if (!stop.load() && UTIL_DidWeStop()) result = 1, stop = 1;
+        Cancel_SetPos(done / 100 + 1);
+        AvanceWatch(1);
+    };
+    for (;;) {
+        const bool worked = !stop.load() && work(s);
+        look();
+        if (worked) continue;
+        std::unique_lock<std::mutex> lock(m);
+        if (blocksEnded.load() >= std::min(nextBlock.load(), sweep.blockCount)) break;
+        ended.wait_for(lock, std::chrono::milliseconds(20));
+    }
+    for (std::thread& t : helpers) t.join();
+    Numero_Entree_Prhandle = iNbPriority - 1;
+    if (failed) {
+        outOfMemory();
+        return -1;
+    }
+    try {
+        size_t total = 0;
+        for (int b = 0; b < sweep.blockCount; ++b)
+            if (sweep.blocks[size_t(b)].done) total += sweep.blocks[size_t(b)].pieces.size();
+        std::vector<Piece> all;
+        all.reserve(total);
+        for (int b = 0; b < sweep.blockCount; ++b) {
+            Sweep::Block& block = sweep.blocks[size_t(b)];
+            if (!block.done) continue;
+            const uint32_t offset = uint32_t(all.size());
+            for (Piece p : block.pieces) {
+                if (p.parent != kNone) p.parent += offset;
+                all.push_back(p);
+            }
+            std::vector<Piece>().swap(block.pieces);
+        }
+        sweep.order(all);
+    } catch (const std::bad_alloc&) {
+        outOfMemory();
+        return -1;
+    }
     return result;
 }
 
@@ -710,7 +1114,9 @@ void HidenWires_FilsCaches(int mode)
         return;
     }
     if (mode == 0) {
-        dessiner_fils(port);
+        drawSegments(port, [&](auto line) {
+            for (const WIRE& w : Fil) line(w.x1, w.y1, w.x2, w.y2);
+        });
         Hourglass(0, 1);
         LAYER* layer = LAY_Create(-1, 0, 1);
         if (layer) {

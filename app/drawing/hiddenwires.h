@@ -23,8 +23,12 @@ extern uint8_t flag_optimiser_vue;
 
 // The whole command in mode 0 (new layer of vectors) or 1 (copied facets and the "COVIS" combination).
 void HidenWires_FilsCaches(int mode);
-// The computation alone: 0 done, 1 stopped by the user (mode 0 keeps the wires found), -1 out of memory.
+// The computation alone: 0 done, 1 stopped by the user (mode 0 keeps the wires found), -1 out of memory. It
+// follows each facet's wires through the facets after it, in blocks of facets on HidenWires_Threads threads (0: one
+// per core), and gives the same list as the facet by facet steps below.
 int HidenWires_Compute(int mode);
+extern int HidenWires_Threads;
+extern double HidenWires_LongestPoll;  // of the last computation: the longest time between two looks at the stop, s
 
 // The store of wires being found: Begin before the first facet (the screen box of the facets and their number size
 // its grid), Collect makes Fil, End frees both.
