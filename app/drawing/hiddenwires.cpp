@@ -539,22 +539,25 @@ void dessiner_fils(GrafPtr port)
 // whose box meets it, one after another in the list's order, and each of its pieces on its own; so the wires of a
 // facet can be followed through the facets after it apart from every other wire, a block of facets at a time on
 // as many threads as there are cores. The list ends in the order the facet by facet method gives it (by bottom,
-// then in the order the records were made), which is worked out afterwards from what each piece keeps of its
-// making: the facet and the edge that cut it, the piece it was cut from, and its box then, by which the store's
-// cells would have listed it.
+// then in the order the records were made), which follows from what each piece keeps of its making: the facet and
+// the edge that cut it, the piece it was cut from, and the store's cell that would have listed that piece.
 namespace {
 
 constexpr uint32_t kNone = UINT32_MAX;
 
 struct Piece {
     float x1, y1, x2, y2;
-    int16_t left, right, top, bottom;              // its box now
-    int16_t madeLeft, madeRight, madeTop, madeBottom;  // its box when made
-    uint32_t born;    // the facet that made it, by its own edge or by a cut
-    uint32_t parent;  // the piece it was cut from (kNone for a facet's edge)
-    uint32_t edge;    // the edge of that facet
+    int16_t left, right, top, bottom;                  // its box now
+    int16_t madeLeft, madeRight, madeTop, madeBottom;  // its box when made: the store's cells listed it by it
+    uint32_t born;  // the facet that made it, by its own edge or by a cut
+    uint32_t back;  // how far before it (among the pieces of its block) the piece it was cut from lies; 0: an edge
+    uint32_t edge;  // the edge of that facet
+    // Of a cut piece: the store's cell in which the facet gathered the piece it was cut from (row by row), or
+    // kNone when that piece was made by the same facet.
+    uint32_t gatheredAt;
     uint32_t source;
-    uint32_t alive;
+    uint16_t alive;
+    uint16_t strayed;  // its box has left the one it was made with
     bool within(const Piece& w) const
     {
         return left >= w.left && right <= w.right && top >= w.top && bottom <= w.bottom;
@@ -563,40 +566,65 @@ struct Piece {
     {
         left = box16(Math_Min(x1, x2)), right = box16(Math_Max(x1, x2));
         top = box16(Math_Min(y1, y2)), bottom = box16(Math_Max(y1, y2));
+        strayed |= left < madeLeft || right > madeRight || top < madeTop || bottom > madeBottom;
     }
 };
 
-Piece pieceOf(double x1, double y1, double x2, double y2, uint32_t born, uint32_t parent, uint32_t edge, uint32_t source)
+Piece pieceOf(double x1, double y1, double x2, double y2, uint32_t born, uint32_t edge, uint32_t source)
 {
     Piece p{float(x1), float(y1), float(x2), float(y2), box16(Math_Min(x1, x2)), box16(Math_Max(x1, x2)),
-            box16(Math_Min(y1, y2)), box16(Math_Max(y1, y2)), 0, 0, 0, 0, born, parent, edge,
-            source | WIRE_CANDIDATE, 1};
+            box16(Math_Min(y1, y2)), box16(Math_Max(y1, y2)), 0, 0, 0, 0, born, 0, edge, kNone,
+            source | WIRE_CANDIDATE, 1, 0};
     p.madeLeft = p.left, p.madeRight = p.right, p.madeTop = p.top, p.madeBottom = p.bottom;
     return p;
 }
 
-// A facet as it cuts and deletes wires.
-struct Cutter {
-    int left, right, top, bottom;  // the box it gathers wires in: its own, one pixel wider
-    int facetTop;
-    uint32_t first, count;         // its corners in the table of points
-    double x0, x1, y0, y1;         // an end outside this box is outside its outline
-    bool cuts;                     // not transparent
-    bool meets(int l, int r, int t, int b) const { return left <= r && right >= l && top <= b && bottom >= t; }
-};
+// Whether the record of a was made before b's by the facet by facet method: by facet; within a facet the pieces
+// its cuts leave, then its own edges; among the pieces, by edge; at an edge, those cut from the pieces the facet
+// gathered (by their cell, then as those were made), then those cut from pieces it made itself (as those were
+// made).
+bool madeBefore(const Piece* a, const Piece* b)
+{
+    while (a != b) {
+        if (a->born != b->born) return a->born < b->born;
+        if ((a->back == 0) != (b->back == 0)) return b->back == 0;
+        if (a->edge != b->edge || a->back == 0) return a->edge < b->edge;
+        if ((a->gatheredAt == kNone) != (b->gatheredAt == kNone)) return b->gatheredAt == kNone;
+        if (a->gatheredAt != b->gatheredAt) return a->gatheredAt < b->gatheredAt;
+        a -= a->back, b -= b->back;
+    }
+    return false;
+}
+
+int16_t clamp16(int v) { return int16_t(std::clamp(v, -32768, 32767)); }
 
 struct Sweep {
     int mode = 0;
     int count = 0;
     StoreCells storeCells;  // the store's cells: they set the order of the wires of equal bottom
+    // A facet that cuts, as the wires near it see it: the box it gathers wires in (its own, one pixel wider; held
+    // to 16 bits, which keeps every comparison with a wire's box) and its number.
+    struct Near {
+        int16_t left, right, top, bottom;
+        uint32_t facet;
+        bool meets(int l, int r, int t, int b) const { return left <= r && right >= l && top <= b && bottom >= t; }
+    };
+    // The rest of a facet: its gathering box whole, its corners in the table of points, and the box an end must lie
+    // in to be inside its outline.
+    struct Cutter {
+        int left, right, top, bottom;
+        uint32_t first, count;
+        double x0, x1, y0, y1;
+        bool cuts;  // not transparent
+    };
     std::vector<Cutter> cutters;
-    std::vector<double> points;     // x, y of each facet's corners
+    std::vector<float> points;        // x, y of each facet's corners
     std::vector<uint8_t> hiddenEdge;  // per corner: no wire on the edge to the next corner
     // The facets that cut, by the cells their gathering box covers, each cell's in the list's order, with the
     // first column and row of the facet's box (a facet is taken in the first of a box's cells that lists it).
     StoreCells facetCells;
     struct Entry {
-        uint32_t facet;
+        Near near;
         uint16_t col, row;
     };
     std::vector<uint32_t> cellStart;
@@ -612,14 +640,15 @@ struct Sweep {
 
     struct Scratch {
         std::vector<Piece> own;
-        std::vector<uint32_t> later, everyLater, candidates;
+        std::vector<Near> later, everyLater;
+        std::vector<uint32_t> candidates;
         ScreenPolygon outline;
     };
 
     void prepare(int wantedMode);
     void runFacet(int i, std::vector<Piece>& out, Scratch& s) const;
-    bool follow(const Piece& wire, const std::vector<uint32_t>& later, bool near, std::vector<Piece>& out, Scratch& s) const;
-    void order(std::vector<Piece>& all) const;
+    bool follow(const Piece& wire, const std::vector<Near>& later, bool near, std::vector<Piece>& out, Scratch& s) const;
+    void collect() const;
 };
 
 void Sweep::prepare(int wantedMode)
@@ -628,6 +657,7 @@ void Sweep::prepare(int wantedMode)
     count = iNbPriority;
     int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
     cutters.resize(size_t(count));
+    points.reserve(size_t(count) * 6), hiddenEdge.reserve(size_t(count) * 3);
     for (int i = 0; i < count; ++i) {
         const FACET* f = Priority_Facet(i);
         const LAYER* l = pPriority[i].layer;
@@ -635,7 +665,6 @@ void Sweep::prepare(int wantedMode)
         top = std::min(top, int(f->sTop)), bottom = std::max(bottom, int(f->sBottom));
         Cutter& c = cutters[size_t(i)];
         c.left = f->sLeft - 1, c.right = f->sRight + 1, c.top = f->sTop - 1, c.bottom = f->sBottom + 1;
-        c.facetTop = f->sTop;
         c.cuts = !(f->wFlags & FACET_TRANSPARENT);
         const uint32_t* words = FACET_NodeWords(f);
         const int n = FACET_NodeCount(f);
@@ -665,7 +694,8 @@ void Sweep::prepare(int wantedMode)
     for (int f = 0; f < count; ++f) {
         const Cutter& c = cutters[size_t(f)];
         if (!c.cuts) continue;
-        const Entry e{uint32_t(f), uint16_t(facetCells.cx(c.left)), uint16_t(facetCells.cy(c.top))};
+        const Entry e{{clamp16(c.left), clamp16(c.right), clamp16(c.top), clamp16(c.bottom), uint32_t(f)},
+                      uint16_t(facetCells.cx(c.left)), uint16_t(facetCells.cy(c.top))};
         eachCell(c, [&](size_t cell) { entries[fill[cell]++] = e; });
     }
     constexpr int kFacetsPerBlock = 128;
@@ -679,14 +709,14 @@ void Sweep::prepare(int wantedMode)
 void Sweep::runFacet(int i, std::vector<Piece>& out, Scratch& s) const
 {
     const Cutter& me = cutters[size_t(i)];
-    const double* xy = &points[2 * size_t(me.first)];
+    const float* xy = &points[2 * size_t(me.first)];
     const int n = int(me.count);
     s.own.clear();
     int l = INT_MAX, r = INT_MIN, t = INT_MAX, b = INT_MIN;
     for (int k = 0; k < n; ++k) {
         if (hiddenEdge[me.first + uint32_t(k)] && mode == 0) continue;
         const int m = k + 1 == n ? 0 : k + 1;
-        s.own.push_back(pieceOf(xy[2 * k], xy[2 * k + 1], xy[2 * m], xy[2 * m + 1], uint32_t(i), kNone, uint32_t(k), uint32_t(i)));
+        s.own.push_back(pieceOf(xy[2 * k], xy[2 * k + 1], xy[2 * m], xy[2 * m + 1], uint32_t(i), uint32_t(k), uint32_t(i)));
         const Piece& p = s.own.back();
         l = std::min(l, int(p.left)), r = std::max(r, int(p.right)), t = std::min(t, int(p.top)), b = std::max(b, int(p.bottom));
     }
@@ -698,13 +728,12 @@ void Sweep::runFacet(int i, std::vector<Piece>& out, Scratch& s) const
             const size_t cell = size_t(row) * size_t(facetCells.nx) + size_t(col);
             const Entry* end = entries.data() + cellStart[cell + 1];
             const Entry* e = std::upper_bound(entries.data() + cellStart[cell], end, uint32_t(i),
-                                              [](uint32_t f, const Entry& x) { return f < x.facet; });
+                                              [](uint32_t f, const Entry& x) { return f < x.near.facet; });
             for (; e < end; ++e)
-                if (std::max(int(e->col), c0) == col && std::max(int(e->row), r0) == row &&
-                    cutters[e->facet].meets(l, r, t, b))
-                    s.later.push_back(e->facet);
+                if (std::max(int(e->col), c0) == col && std::max(int(e->row), r0) == row && e->near.meets(l, r, t, b))
+                    s.later.push_back(e->near);
         }
-    std::sort(s.later.begin(), s.later.end());
+    std::sort(s.later.begin(), s.later.end(), [](const Near& a, const Near& b) { return a.facet < b.facet; });
     for (size_t w = 0; w < s.own.size(); ++w) {
         const Piece wire = s.own[w];
         const size_t first = out.size();
@@ -713,47 +742,61 @@ void Sweep::runFacet(int i, std::vector<Piece>& out, Scratch& s) const
         // facets the box does not meet: the wire is followed again through every facet after its own.
         out.resize(first);
         s.everyLater.clear();
-        for (int f = i + 1; f < count; ++f)
-            if (cutters[size_t(f)].cuts) s.everyLater.push_back(uint32_t(f));
+        for (int f = i + 1; f < count; ++f) {
+            const Cutter& c = cutters[size_t(f)];
+            if (c.cuts) s.everyLater.push_back(Near{clamp16(c.left), clamp16(c.right), clamp16(c.top), clamp16(c.bottom), uint32_t(f)});
+        }
         follow(wire, s.everyLater, false, out, s);
     }
 }
 
 // One wire through the facets given, in their order. When they are those near the wire's box (near), false as
 // soon as a piece leaves the box (it may meet a facet not given).
-bool Sweep::follow(const Piece& wire, const std::vector<uint32_t>& later, bool near, std::vector<Piece>& out,
+bool Sweep::follow(const Piece& wire, const std::vector<Near>& later, bool near, std::vector<Piece>& out,
                    Scratch& s) const
 {
     const uint32_t first = uint32_t(out.size());
     out.push_back(wire);
-    for (const uint32_t j : later) {
-        const Cutter& g = cutters[j];
+    for (const Near& g : later) {
         if (near && !g.meets(wire.left, wire.right, wire.top, wire.bottom)) continue;
-        // The pieces the facet gathers, as the store would.
+        // The pieces the facet gathers, as the store would: those whose box meets its box (a piece whose box has
+        // left the one it was placed with, only where its cells give it).
+        const Cutter* c = nullptr;
         s.candidates.clear();
-        for (uint32_t q = first; q < out.size(); ++q) {
+        const uint32_t made = uint32_t(out.size());
+        for (uint32_t q = first; q < made; ++q) {
             const Piece& p = out[q];
-            if (p.alive && g.meets(p.left, p.right, p.top, p.bottom) &&
-                storeCells.gathers(p.madeLeft, p.madeRight, p.madeTop, p.madeBottom, g.left, g.right, g.top, g.bottom))
-                s.candidates.push_back(q);
+            if (!p.alive || !g.meets(p.left, p.right, p.top, p.bottom)) continue;
+            if (p.strayed) {
+                c = &cutters[g.facet];
+                if (!storeCells.gathers(p.madeLeft, p.madeRight, p.madeTop, p.madeBottom, c->left, c->right, c->top, c->bottom))
+                    continue;
+            }
+            s.candidates.push_back(q);
         }
         if (s.candidates.empty()) continue;
-        const double* xy = &points[2 * size_t(g.first)];
-        const int n = int(g.count);
+        c = &cutters[g.facet];
+        const float* xy = &points[2 * size_t(c->first)];
+        const int n = int(c->count);
+        const int top = g.top;  // the facet's top less one
         for (int e = 0; e < n; ++e) {
             const int m = e + 1 == n ? 0 : e + 1;
             const CuttingEdge edge(xy[2 * e], xy[2 * e + 1], xy[2 * m], xy[2 * m + 1]);
-            for (size_t c = 0; c < s.candidates.size(); ++c) {
-                Piece& w = out[s.candidates[c]];
-                if (w.bottom < g.facetTop - 1 ||
+            for (size_t k = 0; k < s.candidates.size(); ++k) {
+                const uint32_t q = s.candidates[k];
+                Piece& w = out[q];
+                if (w.bottom < top ||
                     edge.misses(Math_Min(w.x1, w.x2), Math_Max(w.x1, w.x2), Math_Min(w.y1, w.y2), Math_Max(w.y1, w.y2)))
                     continue;
                 double piece[4];
                 if (!edge.cut(w.x1, w.y1, w.x2, w.y2, piece)) continue;
                 w.setBox();
-                const Piece cut = pieceOf(piece[0], piece[1], piece[2], piece[3], j, s.candidates[c], uint32_t(e),
-                                          w.source & ~WIRE_CANDIDATE);
+                Piece cut = pieceOf(piece[0], piece[1], piece[2], piece[3], g.facet, uint32_t(e), w.source & ~WIRE_CANDIDATE);
                 if (near && (!w.within(wire) || !cut.within(wire))) return false;
+                cut.back = uint32_t(out.size()) - q;
+                if (q < made)
+                    cut.gatheredAt = uint32_t(std::max(storeCells.cy(w.madeTop), storeCells.cy(c->top))) * uint32_t(storeCells.nx) +
+                                     uint32_t(std::max(storeCells.cx(w.madeLeft), storeCells.cx(c->left)));
                 out.push_back(cut);
                 s.candidates.push_back(uint32_t(out.size() - 1));
             }
@@ -761,8 +804,8 @@ bool Sweep::follow(const Piece& wire, const std::vector<uint32_t>& later, bool n
         bool outlined = false;
         for (const uint32_t q : s.candidates) {
             Piece& w = out[q];
-            if (w.bottom < g.facetTop - 1) continue;
-            auto within = [&](double x, double y) { return x >= g.x0 && x <= g.x1 && y >= g.y0 && y <= g.y1; };
+            if (w.bottom < top) continue;
+            auto within = [&](double x, double y) { return x >= c->x0 && x <= c->x1 && y >= c->y0 && y <= c->y1; };
             if (!within(w.x1, w.y1) || !within(w.x2, w.y2)) continue;
             if (!outlined) {
                 s.outline.from(n, [&](int k) { return std::pair<double, double>(xy[2 * k], xy[2 * k + 1]); });
@@ -774,75 +817,40 @@ bool Sweep::follow(const Piece& wire, const std::vector<uint32_t>& later, bool n
     return true;
 }
 
-// The pieces of all wires, made in blocks, into Fil: the records numbered in the order the facet by facet method
-// makes them, then sorted by bottom. A facet makes first the pieces its cuts leave, edge after edge: at each edge
-// the pieces gathered (by the store's cells, row by row, then in the order made), then those made at this facet
-// (in the order made); then its own edges.
-void Sweep::order(std::vector<Piece>& all) const
+// The live pieces of the blocks done into Fil: by bottom, and within a bottom in the order their records were
+// made (the facet, whether a cut or an edge, and the edge first, as numbers; where those are equal, by madeBefore).
+void Sweep::collect() const
 {
-    const size_t total = all.size();
-    std::vector<uint32_t> start(size_t(count) + 1, 0);
-    for (const Piece& p : all) ++start[p.born + 1];
-    for (size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
-    std::vector<uint32_t> byFacet(total);
-    {
-        std::vector<uint32_t> fill(start.begin(), start.end() - 1);
-        for (uint32_t g = 0; g < total; ++g) byFacet[fill[all[g].born]++] = g;
-    }
-    std::vector<uint32_t> rank(total), head(total, kNone), tail(total), next(total);
-    std::vector<uint32_t> gathered, made;
-    uint32_t number = 0;
-    for (int j = 0; j < count; ++j) {
-        const uint32_t* items = byFacet.data() + start[size_t(j)];
-        const size_t n = start[size_t(j) + 1] - start[size_t(j)];
-        gathered.clear(), made.clear();
-        size_t cuts = 0;
-        for (size_t k = 0; k < n; ++k) {
-            const uint32_t g = items[k], p = all[g].parent;
-            if (p == kNone) continue;
-            ++cuts;
-            next[g] = kNone;
-            if (head[p] == kNone) {
-                head[p] = g;
-                if (all[p].born < uint32_t(j)) gathered.push_back(p);
-            } else {
-                next[tail[p]] = g;
-            }
-            tail[p] = g;
-        }
-        if (cuts) {
-            const Cutter& c = cutters[size_t(j)];
-            const int i0 = storeCells.cx(c.left), j0 = storeCells.cy(c.top);
-            auto key = [&](uint32_t p) {
-                return std::tuple(std::max(storeCells.cy(all[p].madeTop), j0), std::max(storeCells.cx(all[p].madeLeft), i0), rank[p]);
-            };
-            std::sort(gathered.begin(), gathered.end(), [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
-            auto take = [&](uint32_t p, uint32_t e) {
-                const uint32_t h = head[p];
-                if (h != kNone && all[h].edge == e) made.push_back(h), head[p] = next[h];
-            };
-            for (uint32_t e = 0; e < c.count; ++e) {
-                for (const uint32_t p : gathered) take(p, e);
-                for (size_t k = 0; k < made.size(); ++k) take(made[k], e);
-            }
-            for (const uint32_t g : made) rank[g] = number++;
-        }
-        for (size_t k = 0; k < n; ++k)
-            if (all[items[k]].parent == kNone) rank[items[k]] = number++;
-    }
-    // By bottom, in that order within a bottom: counted by bottom, then placed.
-    std::vector<uint32_t> byRank(number);
-    for (uint32_t g = 0; g < total; ++g) byRank[rank[g]] = g;
     std::vector<uint32_t> first(65537, 0);
     size_t live = 0;
-    for (const Piece& p : all)
-        if (p.alive) ++first[size_t(p.bottom + 32768) + 1], ++live;
+    for (int b = 0; b < blockCount; ++b)
+        if (blocks[size_t(b)].done.load(std::memory_order_acquire))
+            for (const Piece& p : blocks[size_t(b)].pieces)
+                if (p.alive) ++first[size_t(p.bottom + 32768) + 1], ++live;
     for (size_t b = 1; b < first.size(); ++b) first[b] += first[b - 1];
+    struct Ref {
+        uint64_t key;
+        const Piece* piece;
+    };
+    std::vector<Ref> refs(live);
+    {
+        std::vector<uint32_t> at(first.begin(), first.end() - 1);
+        for (int b = 0; b < blockCount; ++b)
+            if (blocks[size_t(b)].done.load(std::memory_order_acquire))
+                for (const Piece& p : blocks[size_t(b)].pieces)
+                    if (p.alive)
+                        refs[at[size_t(p.bottom + 32768)]++] =
+                            Ref{uint64_t(p.born) << 33 | uint64_t(p.back == 0) << 32 | p.edge, &p};
+    }
+    for (size_t b = 0; b + 1 < first.size(); ++b)
+        std::sort(refs.begin() + first[b], refs.begin() + first[b + 1], [](const Ref& x, const Ref& y) {
+            return x.key != y.key ? x.key < y.key : madeBefore(x.piece, y.piece);
+        });
     Fil.clear();
     Fil.resize(live);
-    for (const uint32_t g : byRank) {
-        const Piece& w = all[g];
-        if (w.alive) Fil[first[size_t(w.bottom + 32768)]++] = WIRE{w.x1, w.y1, w.x2, w.y2, w.left, w.right, w.top, w.bottom, w.source};
+    for (size_t k = 0; k < live; ++k) {
+        const Piece& w = *refs[k].piece;
+        Fil[k] = WIRE{w.x1, w.y1, w.x2, w.y2, w.left, w.right, w.top, w.bottom, w.source};
     }
 }
 
@@ -942,22 +950,7 @@ int HidenWires_Compute(int mode)
         return -1;
     }
     try {
-        size_t total = 0;
-        for (int b = 0; b < sweep.blockCount; ++b)
-            if (sweep.blocks[size_t(b)].done) total += sweep.blocks[size_t(b)].pieces.size();
-        std::vector<Piece> all;
-        all.reserve(total);
-        for (int b = 0; b < sweep.blockCount; ++b) {
-            Sweep::Block& block = sweep.blocks[size_t(b)];
-            if (!block.done) continue;
-            const uint32_t offset = uint32_t(all.size());
-            for (Piece p : block.pieces) {
-                if (p.parent != kNone) p.parent += offset;
-                all.push_back(p);
-            }
-            std::vector<Piece>().swap(block.pieces);
-        }
-        sweep.order(all);
+        sweep.collect();
     } catch (const std::bad_alloc&) {
         outOfMemory();
         return -1;
