@@ -603,19 +603,22 @@ struct Sweep {
     int count = 0;
     StoreCells storeCells;  // the store's cells: they set the order of the wires of equal bottom
     // A facet that cuts, as the wires near it see it: the box it gathers wires in (its own, one pixel wider; held
-    // to 16 bits, which keeps every comparison with a wire's box) and its number.
+    // to 16 bits, which keeps every comparison with a wire's box and every cell of it), its number and its corners
+    // in the table of points.
     struct Near {
         int16_t left, right, top, bottom;
-        uint32_t facet;
+        uint32_t facet, first, count;
         bool meets(int l, int r, int t, int b) const { return left <= r && right >= l && top <= b && bottom >= t; }
     };
-    // The rest of a facet: its gathering box whole, its corners in the table of points, and the box an end must lie
-    // in to be inside its outline.
+    // A facet whole: its gathering box, its corners in the table of points.
     struct Cutter {
         int left, right, top, bottom;
         uint32_t first, count;
-        double x0, x1, y0, y1;
         bool cuts;  // not transparent
+        Near near(uint32_t facet) const
+        {
+            return Near{clamp16(left), clamp16(right), clamp16(top), clamp16(bottom), facet, first, count};
+        }
     };
     std::vector<Cutter> cutters;
     std::vector<float> points;        // x, y of each facet's corners
@@ -630,8 +633,11 @@ struct Sweep {
     std::vector<uint32_t> cellStart;
     std::vector<Entry> entries;
 
+    // The facets whose wires are followed, in an order that keeps near facets together (the cells of their box's
+    // corner along a Z curve), cut into blocks: a wire does not depend on the order its facet is taken in.
+    std::vector<uint32_t> sequence;
     struct Block {
-        int first = 0, end = 0;
+        int first = 0, end = 0;  // in sequence
         std::vector<Piece> pieces;
         std::atomic<int> done{0};
     };
@@ -669,14 +675,11 @@ void Sweep::prepare(int wantedMode)
         const uint32_t* words = FACET_NodeWords(f);
         const int n = FACET_NodeCount(f);
         c.first = uint32_t(points.size() / 2), c.count = uint32_t(n);
-        double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
         for (int k = 0; k < n; ++k) {
             const NODE& a = nodeOf(l, words, k);
-            x0 = Math_Min<double>(x0, a.xs), x1 = Math_Max<double>(x1, a.xs), y0 = Math_Min<double>(y0, a.ys), y1 = Math_Max<double>(y1, a.ys);
             points.push_back(a.xs), points.push_back(a.ys);
             hiddenEdge.push_back((words[k] & NODEWORD_VIRTUAL) != 0);
         }
-        c.x0 = x0 - 2 * epsilo3, c.x1 = x1 + 2 * epsilo3, c.y0 = y0 - 2 * epsilo3, c.y1 = y1 + 2 * epsilo3;
     }
     storeCells.set(left, top, right, bottom, count);
     facetCells.set(left - 1, top - 1, right + 1, bottom + 1, 16 * count);
@@ -694,10 +697,22 @@ void Sweep::prepare(int wantedMode)
     for (int f = 0; f < count; ++f) {
         const Cutter& c = cutters[size_t(f)];
         if (!c.cuts) continue;
-        const Entry e{{clamp16(c.left), clamp16(c.right), clamp16(c.top), clamp16(c.bottom), uint32_t(f)},
-                      uint16_t(facetCells.cx(c.left)), uint16_t(facetCells.cy(c.top))};
+        const Entry e{c.near(uint32_t(f)), uint16_t(facetCells.cx(c.left)), uint16_t(facetCells.cy(c.top))};
         eachCell(c, [&](size_t cell) { entries[fill[cell]++] = e; });
     }
+    auto z = [](uint32_t col, uint32_t row) {
+        uint64_t k = 0;
+        for (int bit = 0; bit < 16; ++bit) k |= uint64_t((col >> bit) & 1) << (2 * bit) | uint64_t((row >> bit) & 1) << (2 * bit + 1);
+        return k;
+    };
+    std::vector<std::pair<uint64_t, uint32_t>> keyed(static_cast<size_t>(count));
+    for (int f = 0; f < count; ++f) {
+        const Cutter& c = cutters[size_t(f)];
+        keyed[size_t(f)] = {z(uint32_t(facetCells.cx(c.left)), uint32_t(facetCells.cy(c.top))), uint32_t(f)};
+    }
+    std::sort(keyed.begin(), keyed.end());
+    sequence.resize(size_t(count));
+    for (int f = 0; f < count; ++f) sequence[size_t(f)] = keyed[size_t(f)].second;
     constexpr int kFacetsPerBlock = 128;
     blockCount = (count + kFacetsPerBlock - 1) / kFacetsPerBlock;
     blocks.reset(new Block[size_t(blockCount)]);
@@ -734,6 +749,7 @@ void Sweep::runFacet(int i, std::vector<Piece>& out, Scratch& s) const
                     s.later.push_back(e->near);
         }
     std::sort(s.later.begin(), s.later.end(), [](const Near& a, const Near& b) { return a.facet < b.facet; });
+    for (const Near& g : s.later) __builtin_prefetch(&points[2 * size_t(g.first)]);
     for (size_t w = 0; w < s.own.size(); ++w) {
         const Piece wire = s.own[w];
         const size_t first = out.size();
@@ -744,7 +760,7 @@ void Sweep::runFacet(int i, std::vector<Piece>& out, Scratch& s) const
         s.everyLater.clear();
         for (int f = i + 1; f < count; ++f) {
             const Cutter& c = cutters[size_t(f)];
-            if (c.cuts) s.everyLater.push_back(Near{clamp16(c.left), clamp16(c.right), clamp16(c.top), clamp16(c.bottom), uint32_t(f)});
+            if (c.cuts) s.everyLater.push_back(c.near(uint32_t(f)));
         }
         follow(wire, s.everyLater, false, out, s);
     }
@@ -761,23 +777,21 @@ bool Sweep::follow(const Piece& wire, const std::vector<Near>& later, bool near,
         if (near && !g.meets(wire.left, wire.right, wire.top, wire.bottom)) continue;
         // The pieces the facet gathers, as the store would: those whose box meets its box (a piece whose box has
         // left the one it was placed with, only where its cells give it).
-        const Cutter* c = nullptr;
         s.candidates.clear();
         const uint32_t made = uint32_t(out.size());
         for (uint32_t q = first; q < made; ++q) {
             const Piece& p = out[q];
             if (!p.alive || !g.meets(p.left, p.right, p.top, p.bottom)) continue;
             if (p.strayed) {
-                c = &cutters[g.facet];
-                if (!storeCells.gathers(p.madeLeft, p.madeRight, p.madeTop, p.madeBottom, c->left, c->right, c->top, c->bottom))
+                const Cutter& c = cutters[g.facet];
+                if (!storeCells.gathers(p.madeLeft, p.madeRight, p.madeTop, p.madeBottom, c.left, c.right, c.top, c.bottom))
                     continue;
             }
             s.candidates.push_back(q);
         }
         if (s.candidates.empty()) continue;
-        c = &cutters[g.facet];
-        const float* xy = &points[2 * size_t(c->first)];
-        const int n = int(c->count);
+        const float* xy = &points[2 * size_t(g.first)];
+        const int n = int(g.count);
         const int top = g.top;  // the facet's top less one
         for (int e = 0; e < n; ++e) {
             const int m = e + 1 == n ? 0 : e + 1;
@@ -795,17 +809,23 @@ bool Sweep::follow(const Piece& wire, const std::vector<Near>& later, bool near,
                 if (near && (!w.within(wire) || !cut.within(wire))) return false;
                 cut.back = uint32_t(out.size()) - q;
                 if (q < made)
-                    cut.gatheredAt = uint32_t(std::max(storeCells.cy(w.madeTop), storeCells.cy(c->top))) * uint32_t(storeCells.nx) +
-                                     uint32_t(std::max(storeCells.cx(w.madeLeft), storeCells.cx(c->left)));
+                    cut.gatheredAt = uint32_t(std::max(storeCells.cy(w.madeTop), storeCells.cy(g.top))) * uint32_t(storeCells.nx) +
+                                     uint32_t(std::max(storeCells.cx(w.madeLeft), storeCells.cx(g.left)));
                 out.push_back(cut);
                 s.candidates.push_back(uint32_t(out.size() - 1));
             }
         }
+        // An end outside the facet's box (by more than the tolerance) is outside its outline.
+        double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
+        for (int k = 0; k < n; ++k)
+            x0 = Math_Min<double>(x0, xy[2 * k]), x1 = Math_Max<double>(x1, xy[2 * k]),
+            y0 = Math_Min<double>(y0, xy[2 * k + 1]), y1 = Math_Max<double>(y1, xy[2 * k + 1]);
+        x0 -= 2 * epsilo3, x1 += 2 * epsilo3, y0 -= 2 * epsilo3, y1 += 2 * epsilo3;
+        auto within = [&](double x, double y) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; };
         bool outlined = false;
         for (const uint32_t q : s.candidates) {
             Piece& w = out[q];
             if (w.bottom < top) continue;
-            auto within = [&](double x, double y) { return x >= c->x0 && x <= c->x1 && y >= c->y0 && y <= c->y1; };
             if (!within(w.x1, w.y1) || !within(w.x2, w.y2)) continue;
             if (!outlined) {
                 s.outline.from(n, [&](int k) { return std::pair<double, double>(xy[2 * k], xy[2 * k + 1]); });
@@ -883,7 +903,7 @@ int HidenWires_Compute(int mode)
         Sweep::Block& block = sweep.blocks[size_t(b)];
         try {
             for (int i = block.first; i < block.end && !stop.load(std::memory_order_relaxed); ++i)
-                sweep.runFacet(i, block.pieces, s);
+                sweep.runFacet(int(sweep.sequence[size_t(i)]), block.pieces, s);
             if (!stop.load()) {
                 block.done.store(1, std::memory_order_release);
                 facetsDone.fetch_add(block.end - block.first);
