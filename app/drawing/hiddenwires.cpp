@@ -647,13 +647,23 @@ struct Sweep {
     struct Scratch {
         std::vector<Piece> own;
         std::vector<Near> later, everyLater;
-        std::vector<uint32_t> candidates;
+        // A piece the facet at work gathered or made, with its ends' smaller and larger x and y.
+        struct Candidate {
+            float minX, maxX, minY, maxY;
+            uint32_t piece;
+            void set(const Piece& p)
+            {
+                minX = Math_Min(p.x1, p.x2), maxX = Math_Max(p.x1, p.x2), minY = Math_Min(p.y1, p.y2), maxY = Math_Max(p.y1, p.y2);
+            }
+        };
+        std::vector<Candidate> candidates;
         ScreenPolygon outline;
     };
 
     void prepare(int wantedMode);
     void runFacet(int i, std::vector<Piece>& out, Scratch& s) const;
-    bool follow(const Piece& wire, const std::vector<Near>& later, bool near, std::vector<Piece>& out, Scratch& s) const;
+    bool follow(const std::vector<Piece>& wires, const Piece* box, const std::vector<Near>& later, std::vector<Piece>& out,
+                Scratch& s) const;
     void collect() const;
 };
 
@@ -663,26 +673,48 @@ void Sweep::prepare(int wantedMode)
     count = iNbPriority;
     int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
     cutters.resize(size_t(count));
-    points.reserve(size_t(count) * 6), hiddenEdge.reserve(size_t(count) * 3);
+    size_t corners = 0;
     for (int i = 0; i < count; ++i) {
         const FACET* f = Priority_Facet(i);
-        const LAYER* l = pPriority[i].layer;
         left = std::min(left, int(f->sLeft)), right = std::max(right, int(f->sRight));
         top = std::min(top, int(f->sTop)), bottom = std::max(bottom, int(f->sBottom));
         Cutter& c = cutters[size_t(i)];
         c.left = f->sLeft - 1, c.right = f->sRight + 1, c.top = f->sTop - 1, c.bottom = f->sBottom + 1;
         c.cuts = !(f->wFlags & FACET_TRANSPARENT);
-        const uint32_t* words = FACET_NodeWords(f);
-        const int n = FACET_NodeCount(f);
-        c.first = uint32_t(points.size() / 2), c.count = uint32_t(n);
-        for (int k = 0; k < n; ++k) {
-            const NODE& a = nodeOf(l, words, k);
-            points.push_back(a.xs), points.push_back(a.ys);
-            hiddenEdge.push_back((words[k] & NODEWORD_VIRTUAL) != 0);
-        }
+        c.count = uint32_t(FACET_NodeCount(f));
+        corners += c.count;
     }
     storeCells.set(left, top, right, bottom, count);
     facetCells.set(left - 1, top - 1, right + 1, bottom + 1, 16 * count);
+    auto z = [](uint32_t col, uint32_t row) {
+        uint64_t k = 0;
+        for (int bit = 0; bit < 16; ++bit) k |= uint64_t((col >> bit) & 1) << (2 * bit) | uint64_t((row >> bit) & 1) << (2 * bit + 1);
+        return k;
+    };
+    std::vector<std::pair<uint64_t, uint32_t>> keyed(static_cast<size_t>(count));
+    for (int f = 0; f < count; ++f) {
+        const Cutter& c = cutters[size_t(f)];
+        keyed[size_t(f)] = {z(uint32_t(facetCells.cx(c.left)), uint32_t(facetCells.cy(c.top))), uint32_t(f)};
+    }
+    std::sort(keyed.begin(), keyed.end());
+    sequence.resize(size_t(count));
+    // The corners in the same order, so that near facets' corners lie together too.
+    points.resize(2 * corners), hiddenEdge.resize(corners);
+    uint32_t at = 0;
+    for (int k = 0; k < count; ++k) {
+        const uint32_t i = keyed[size_t(k)].second;
+        sequence[size_t(k)] = i;
+        const FACET* f = Priority_Facet(int(i));
+        const LAYER* l = pPriority[i].layer;
+        const uint32_t* words = FACET_NodeWords(f);
+        Cutter& c = cutters[i];
+        c.first = at;
+        for (uint32_t m = 0; m < c.count; ++m, ++at) {
+            const NODE& a = nodeOf(l, words, int(m));
+            points[2 * size_t(at)] = a.xs, points[2 * size_t(at) + 1] = a.ys;
+            hiddenEdge[at] = (words[m] & NODEWORD_VIRTUAL) != 0;
+        }
+    }
     cellStart.assign(size_t(facetCells.nx) * size_t(facetCells.ny) + 1, 0);
     auto eachCell = [&](const Cutter& c, auto visit) {
         for (int j = facetCells.cy(c.top); j <= facetCells.cy(c.bottom); ++j)
@@ -700,19 +732,6 @@ void Sweep::prepare(int wantedMode)
         const Entry e{c.near(uint32_t(f)), uint16_t(facetCells.cx(c.left)), uint16_t(facetCells.cy(c.top))};
         eachCell(c, [&](size_t cell) { entries[fill[cell]++] = e; });
     }
-    auto z = [](uint32_t col, uint32_t row) {
-        uint64_t k = 0;
-        for (int bit = 0; bit < 16; ++bit) k |= uint64_t((col >> bit) & 1) << (2 * bit) | uint64_t((row >> bit) & 1) << (2 * bit + 1);
-        return k;
-    };
-    std::vector<std::pair<uint64_t, uint32_t>> keyed(static_cast<size_t>(count));
-    for (int f = 0; f < count; ++f) {
-        const Cutter& c = cutters[size_t(f)];
-        keyed[size_t(f)] = {z(uint32_t(facetCells.cx(c.left)), uint32_t(facetCells.cy(c.top))), uint32_t(f)};
-    }
-    std::sort(keyed.begin(), keyed.end());
-    sequence.resize(size_t(count));
-    for (int f = 0; f < count; ++f) sequence[size_t(f)] = keyed[size_t(f)].second;
     constexpr int kFacetsPerBlock = 128;
     blockCount = (count + kFacetsPerBlock - 1) / kFacetsPerBlock;
     blocks.reset(new Block[size_t(blockCount)]);
@@ -750,31 +769,28 @@ void Sweep::runFacet(int i, std::vector<Piece>& out, Scratch& s) const
         }
     std::sort(s.later.begin(), s.later.end(), [](const Near& a, const Near& b) { return a.facet < b.facet; });
     for (const Near& g : s.later) __builtin_prefetch(&points[2 * size_t(g.first)]);
-    for (size_t w = 0; w < s.own.size(); ++w) {
-        const Piece wire = s.own[w];
-        const size_t first = out.size();
-        if (follow(wire, s.later, true, out, s)) continue;
-        // A cut that rounds a piece out of its wire's box (a wire of a thousandth of a pixel) may bring it to
-        // facets the box does not meet: the wire is followed again through every facet after its own.
-        out.resize(first);
-        s.everyLater.clear();
-        for (int f = i + 1; f < count; ++f) {
-            const Cutter& c = cutters[size_t(f)];
-            if (c.cuts) s.everyLater.push_back(c.near(uint32_t(f)));
-        }
-        follow(wire, s.everyLater, false, out, s);
+    const size_t first = out.size();
+    const Piece box{0, 0, 0, 0, int16_t(l), int16_t(r), int16_t(t), int16_t(b)};
+    if (follow(s.own, &box, s.later, out, s)) return;
+    // A cut that rounds a piece out of the wires' box (a wire of a thousandth of a pixel) may bring it to facets
+    // the box does not meet: the wires are followed again through every facet after their own.
+    out.resize(first);
+    s.everyLater.clear();
+    for (int f = i + 1; f < count; ++f) {
+        const Cutter& c = cutters[size_t(f)];
+        if (c.cuts) s.everyLater.push_back(c.near(uint32_t(f)));
     }
+    follow(s.own, nullptr, s.everyLater, out, s);
 }
 
-// One wire through the facets given, in their order. When they are those near the wire's box (near), false as
-// soon as a piece leaves the box (it may meet a facet not given).
-bool Sweep::follow(const Piece& wire, const std::vector<Near>& later, bool near, std::vector<Piece>& out,
-                   Scratch& s) const
+// A facet's wires through the facets given, in their order, each piece on its own. When those are the facets near
+// the wires' box (box), false as soon as a piece leaves the box (it may meet a facet not given).
+bool Sweep::follow(const std::vector<Piece>& wires, const Piece* box, const std::vector<Near>& later,
+                   std::vector<Piece>& out, Scratch& s) const
 {
     const uint32_t first = uint32_t(out.size());
-    out.push_back(wire);
+    out.insert(out.end(), wires.begin(), wires.end());
     for (const Near& g : later) {
-        if (near && !g.meets(wire.left, wire.right, wire.top, wire.bottom)) continue;
         // The pieces the facet gathers, as the store would: those whose box meets its box (a piece whose box has
         // left the one it was placed with, only where its cells give it).
         s.candidates.clear();
@@ -787,7 +803,8 @@ bool Sweep::follow(const Piece& wire, const std::vector<Near>& later, bool near,
                 if (!storeCells.gathers(p.madeLeft, p.madeRight, p.madeTop, p.madeBottom, c.left, c.right, c.top, c.bottom))
                     continue;
             }
-            s.candidates.push_back(q);
+            s.candidates.push_back({0, 0, 0, 0, q});
+            s.candidates.back().set(p);
         }
         if (s.candidates.empty()) continue;
         const float* xy = &points[2 * size_t(g.first)];
@@ -797,22 +814,24 @@ bool Sweep::follow(const Piece& wire, const std::vector<Near>& later, bool near,
             const int m = e + 1 == n ? 0 : e + 1;
             const CuttingEdge edge(xy[2 * e], xy[2 * e + 1], xy[2 * m], xy[2 * m + 1]);
             for (size_t k = 0; k < s.candidates.size(); ++k) {
-                const uint32_t q = s.candidates[k];
+                Scratch::Candidate& d = s.candidates[k];
+                if (edge.misses(d.minX, d.maxX, d.minY, d.maxY)) continue;
+                const uint32_t q = d.piece;
                 Piece& w = out[q];
-                if (w.bottom < top ||
-                    edge.misses(Math_Min(w.x1, w.x2), Math_Max(w.x1, w.x2), Math_Min(w.y1, w.y2), Math_Max(w.y1, w.y2)))
-                    continue;
+                if (w.bottom < top) continue;
                 double piece[4];
                 if (!edge.cut(w.x1, w.y1, w.x2, w.y2, piece)) continue;
                 w.setBox();
+                d.set(w);
                 Piece cut = pieceOf(piece[0], piece[1], piece[2], piece[3], g.facet, uint32_t(e), w.source & ~WIRE_CANDIDATE);
-                if (near && (!w.within(wire) || !cut.within(wire))) return false;
+                if (box && (!w.within(*box) || !cut.within(*box))) return false;
                 cut.back = uint32_t(out.size()) - q;
                 if (q < made)
                     cut.gatheredAt = uint32_t(std::max(storeCells.cy(w.madeTop), storeCells.cy(g.top))) * uint32_t(storeCells.nx) +
                                      uint32_t(std::max(storeCells.cx(w.madeLeft), storeCells.cx(g.left)));
                 out.push_back(cut);
-                s.candidates.push_back(uint32_t(out.size() - 1));
+                s.candidates.push_back({0, 0, 0, 0, uint32_t(out.size() - 1)});
+                s.candidates.back().set(cut);
             }
         }
         // An end outside the facet's box (by more than the tolerance) is outside its outline.
@@ -823,8 +842,8 @@ bool Sweep::follow(const Piece& wire, const std::vector<Near>& later, bool near,
         x0 -= 2 * epsilo3, x1 += 2 * epsilo3, y0 -= 2 * epsilo3, y1 += 2 * epsilo3;
         auto within = [&](double x, double y) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; };
         bool outlined = false;
-        for (const uint32_t q : s.candidates) {
-            Piece& w = out[q];
+        for (const Scratch::Candidate& d : s.candidates) {
+            Piece& w = out[d.piece];
             if (w.bottom < top) continue;
             if (!within(w.x1, w.y1) || !within(w.x2, w.y2)) continue;
             if (!outlined) {
@@ -902,8 +921,10 @@ int HidenWires_Compute(int mode)
         if (b >= sweep.blockCount) return false;
         Sweep::Block& block = sweep.blocks[size_t(b)];
         try {
-            for (int i = block.first; i < block.end && !stop.load(std::memory_order_relaxed); ++i)
+            for (int i = block.first; i < block.end && !stop.load(std::memory_order_relaxed); ++i) {
+                if (i + 1 < block.end) __builtin_prefetch(&sweep.cutters[sweep.sequence[size_t(i) + 1]]);
                 sweep.runFacet(int(sweep.sequence[size_t(i)]), block.pieces, s);
+            }
             if (!stop.load()) {
                 block.done.store(1, std::memory_order_release);
                 facetsDone.fetch_add(block.end - block.first);
