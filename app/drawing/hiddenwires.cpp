@@ -535,6 +535,38 @@ void dessiner_fils(GrafPtr port)
     });
 }
 
+namespace {
+
+// f(part) for each part of 0 .. parts - 1, on up to the threads given (this one among them); out of memory on
+// any of them is thrown here.
+template <class F> void inParallel(int threads, int parts, F f)
+{
+    std::atomic<int> next{0};
+    std::atomic<bool> failed{false};
+    auto run = [&] {
+        for (int p; !failed && (p = next.fetch_add(1)) < parts;) {
+            try {
+                f(p);
+            } catch (const std::bad_alloc&) {
+                failed = true;
+            }
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < std::min(threads, parts); ++t) {
+        try {
+            helpers.emplace_back(run);
+        } catch (const std::exception&) {
+            break;  // fewer threads
+        }
+    }
+    run();
+    for (std::thread& h : helpers) h.join();
+    if (failed) throw std::bad_alloc();
+}
+
+}  // namespace
+
 // The computation wire by wire. A wire is cut and deleted only by the facets after the one that made it, those
 // whose box meets it, one after another in the list's order, and each of its pieces on its own; so the wires of a
 // facet can be followed through the facets after it apart from every other wire, a block of facets at a time on
@@ -636,9 +668,16 @@ struct Sweep {
     // The facets whose wires are followed, in an order that keeps near facets together (the cells of their box's
     // corner along a Z curve), cut into blocks: a wire does not depend on the order its facet is taken in.
     std::vector<uint32_t> sequence;
+    struct Live {
+        uint64_t key;
+        const Piece* piece;
+        int32_t bottom;
+    };
     struct Block {
         int first = 0, end = 0;  // in sequence
         std::vector<Piece> pieces;
+        std::vector<Live> live;
+        void listLive();
         std::atomic<int> done{0};
     };
     std::unique_ptr<Block[]> blocks;
@@ -664,7 +703,7 @@ struct Sweep {
     void runFacet(int i, std::vector<Piece>& out, Scratch& s) const;
     bool follow(const std::vector<Piece>& wires, const Piece* box, const std::vector<Near>& later, std::vector<Piece>& out,
                 Scratch& s) const;
-    void collect() const;
+    void collect(int threads) const;
 };
 
 void Sweep::prepare(int wantedMode)
@@ -685,7 +724,7 @@ void Sweep::prepare(int wantedMode)
         corners += c.count;
     }
     storeCells.set(left, top, right, bottom, count);
-    facetCells.set(left - 1, top - 1, right + 1, bottom + 1, 16 * count);
+    facetCells.set(left - 1, top - 1, right + 1, bottom + 1, count);
     auto z = [](uint32_t col, uint32_t row) {
         uint64_t k = 0;
         for (int bit = 0; bit < 16; ++bit) k |= uint64_t((col >> bit) & 1) << (2 * bit) | uint64_t((row >> bit) & 1) << (2 * bit + 1);
@@ -856,41 +895,55 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Piece* box, const std:
     return true;
 }
 
+// The live pieces of a block, each with the first part of its place in the list: the facet that made it, whether
+// by its own edge, and the edge.
+void Sweep::Block::listLive()
+{
+    live.clear();
+    for (const Piece& p : pieces)
+        if (p.alive) live.push_back(Live{uint64_t(p.born) << 33 | uint64_t(p.back == 0) << 32 | p.edge, &p, p.bottom});
+}
+
 // The live pieces of the blocks done into Fil: by bottom, and within a bottom in the order their records were
-// made (the facet, whether a cut or an edge, and the edge first, as numbers; where those are equal, by madeBefore).
-void Sweep::collect() const
+// made (by their key, then where keys are equal by madeBefore); the bottoms sorted on every thread.
+void Sweep::collect(int threads) const
 {
     std::vector<uint32_t> first(65537, 0);
     size_t live = 0;
     for (int b = 0; b < blockCount; ++b)
         if (blocks[size_t(b)].done.load(std::memory_order_acquire))
-            for (const Piece& p : blocks[size_t(b)].pieces)
-                if (p.alive) ++first[size_t(p.bottom + 32768) + 1], ++live;
+            for (const Live& p : blocks[size_t(b)].live) ++first[size_t(p.bottom + 32768) + 1], ++live;
     for (size_t b = 1; b < first.size(); ++b) first[b] += first[b - 1];
-    struct Ref {
-        uint64_t key;
-        const Piece* piece;
-    };
-    std::vector<Ref> refs(live);
+    std::vector<Live> refs(live);
     {
         std::vector<uint32_t> at(first.begin(), first.end() - 1);
         for (int b = 0; b < blockCount; ++b)
             if (blocks[size_t(b)].done.load(std::memory_order_acquire))
-                for (const Piece& p : blocks[size_t(b)].pieces)
-                    if (p.alive)
-                        refs[at[size_t(p.bottom + 32768)]++] =
-                            Ref{uint64_t(p.born) << 33 | uint64_t(p.back == 0) << 32 | p.edge, &p};
+                for (const Live& p : blocks[size_t(b)].live) refs[at[size_t(p.bottom + 32768)]++] = p;
     }
-    for (size_t b = 0; b + 1 < first.size(); ++b)
-        std::sort(refs.begin() + first[b], refs.begin() + first[b + 1], [](const Ref& x, const Ref& y) {
-            return x.key != y.key ? x.key < y.key : madeBefore(x.piece, y.piece);
-        });
     Fil.clear();
     Fil.resize(live);
-    for (size_t k = 0; k < live; ++k) {
-        const Piece& w = *refs[k].piece;
-        Fil[k] = WIRE{w.x1, w.y1, w.x2, w.y2, w.left, w.right, w.top, w.bottom, w.source};
-    }
+    // Parts of about the same number of pieces, each a run of whole bottoms.
+    const int parts = std::max(1, std::min(4 * threads, int(live / 4096)));
+    std::vector<size_t> bounds{0};
+    for (size_t b = 1; b < first.size() && int(bounds.size()) < parts; ++b)
+        if (first[b] >= live * bounds.size() / size_t(parts) && first[b] > bounds.back()) bounds.push_back(first[b]);
+    bounds.push_back(live);
+    inParallel(threads, int(bounds.size()) - 1, [&](int part) {
+        const size_t begin = bounds[size_t(part)], end = bounds[size_t(part) + 1];
+        for (size_t k = begin; k < end;) {
+            size_t next = k + 1;
+            while (next < end && refs[next].bottom == refs[k].bottom) ++next;
+            std::sort(refs.begin() + long(k), refs.begin() + long(next), [](const Live& x, const Live& y) {
+                return x.key != y.key ? x.key < y.key : madeBefore(x.piece, y.piece);
+            });
+            k = next;
+        }
+        for (size_t k = begin; k < end; ++k) {
+            const Piece& w = *refs[k].piece;
+            Fil[k] = WIRE{w.x1, w.y1, w.x2, w.y2, w.left, w.right, w.top, w.bottom, w.source};
+        }
+    });
 }
 
 }  // namespace
@@ -926,6 +979,7 @@ int HidenWires_Compute(int mode)
                 sweep.runFacet(int(sweep.sequence[size_t(i)]), block.pieces, s);
             }
             if (!stop.load()) {
+                block.listLive();
                 block.done.store(1, std::memory_order_release);
                 facetsDone.fetch_add(block.end - block.first);
             }
@@ -991,7 +1045,7 @@ int HidenWires_Compute(int mode)
         return -1;
     }
     try {
-        sweep.collect();
+        sweep.collect(threads);
     } catch (const std::bad_alloc&) {
         outOfMemory();
         return -1;
