@@ -699,78 +699,110 @@ struct Sweep {
         ScreenPolygon outline;
     };
 
-    void prepare(int wantedMode);
+    void prepare(int wantedMode, int threads);
     void runFacet(int i, std::vector<Piece>& out, Scratch& s) const;
     bool follow(const std::vector<Piece>& wires, const Piece* box, const std::vector<Near>& later, std::vector<Piece>& out,
                 Scratch& s) const;
     void collect(int threads) const;
 };
 
-void Sweep::prepare(int wantedMode)
+void Sweep::prepare(int wantedMode, int threads)
 {
     mode = wantedMode;
     count = iNbPriority;
-    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
     cutters.resize(size_t(count));
-    size_t corners = 0;
-    for (int i = 0; i < count; ++i) {
-        const FACET* f = Priority_Facet(i);
-        left = std::min(left, int(f->sLeft)), right = std::max(right, int(f->sRight));
-        top = std::min(top, int(f->sTop)), bottom = std::max(bottom, int(f->sBottom));
-        Cutter& c = cutters[size_t(i)];
-        c.left = f->sLeft - 1, c.right = f->sRight + 1, c.top = f->sTop - 1, c.bottom = f->sBottom + 1;
-        c.cuts = !(f->wFlags & FACET_TRANSPARENT);
-        c.count = uint32_t(FACET_NodeCount(f));
-        corners += c.count;
-    }
-    storeCells.set(left, top, right, bottom, count);
-    facetCells.set(left - 1, top - 1, right + 1, bottom + 1, count);
+    // The facets' boxes, in chunks on every thread.
+    constexpr int kChunk = 4096;
+    const int chunks = (count + kChunk - 1) / kChunk;
+    struct Extent {
+        int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+    };
+    std::vector<Extent> extents(static_cast<size_t>(chunks));
+    inParallel(threads, chunks, [&](int part) {
+        Extent& x = extents[size_t(part)];
+        for (int i = part * kChunk; i < std::min(count, (part + 1) * kChunk); ++i) {
+            const FACET* f = Priority_Facet(i);
+            x.left = std::min(x.left, int(f->sLeft)), x.right = std::max(x.right, int(f->sRight));
+            x.top = std::min(x.top, int(f->sTop)), x.bottom = std::max(x.bottom, int(f->sBottom));
+            Cutter& c = cutters[size_t(i)];
+            c.left = f->sLeft - 1, c.right = f->sRight + 1, c.top = f->sTop - 1, c.bottom = f->sBottom + 1;
+            c.cuts = !(f->wFlags & FACET_TRANSPARENT);
+            c.count = uint32_t(FACET_NodeCount(f));
+        }
+    });
+    Extent all;
+    for (const Extent& x : extents)
+        all.left = std::min(all.left, x.left), all.right = std::max(all.right, x.right),
+        all.top = std::min(all.top, x.top), all.bottom = std::max(all.bottom, x.bottom);
+    storeCells.set(all.left, all.top, all.right, all.bottom, count);
+    facetCells.set(all.left - 1, all.top - 1, all.right + 1, all.bottom + 1, count);
+    // The order of the facets: by the cell of their box's corner along a Z curve (bits of column and row
+    // interleaved), in the list's order within a cell; counted where the curve is short, else sorted.
     auto z = [](uint32_t col, uint32_t row) {
-        uint64_t k = 0;
-        for (int bit = 0; bit < 16; ++bit) k |= uint64_t((col >> bit) & 1) << (2 * bit) | uint64_t((row >> bit) & 1) << (2 * bit + 1);
+        uint32_t k = 0;
+        for (int bit = 0; bit < 16; ++bit) k |= ((col >> bit) & 1) << (2 * bit) | ((row >> bit) & 1) << (2 * bit + 1);
         return k;
     };
-    std::vector<std::pair<uint64_t, uint32_t>> keyed(static_cast<size_t>(count));
+    std::vector<uint32_t> keys(static_cast<size_t>(count));
+    uint32_t longest = 0;
     for (int f = 0; f < count; ++f) {
         const Cutter& c = cutters[size_t(f)];
-        keyed[size_t(f)] = {z(uint32_t(facetCells.cx(c.left)), uint32_t(facetCells.cy(c.top))), uint32_t(f)};
+        keys[size_t(f)] = z(uint32_t(facetCells.cx(c.left)), uint32_t(facetCells.cy(c.top)));
+        longest = std::max(longest, keys[size_t(f)]);
     }
-    std::sort(keyed.begin(), keyed.end());
     sequence.resize(size_t(count));
-    // The corners in the same order, so that near facets' corners lie together too.
-    points.resize(2 * corners), hiddenEdge.resize(corners);
-    uint32_t at = 0;
-    for (int k = 0; k < count; ++k) {
-        const uint32_t i = keyed[size_t(k)].second;
-        sequence[size_t(k)] = i;
-        const FACET* f = Priority_Facet(int(i));
-        const LAYER* l = pPriority[i].layer;
-        const uint32_t* words = FACET_NodeWords(f);
-        Cutter& c = cutters[i];
-        c.first = at;
-        for (uint32_t m = 0; m < c.count; ++m, ++at) {
-            const NODE& a = nodeOf(l, words, int(m));
-            points[2 * size_t(at)] = a.xs, points[2 * size_t(at) + 1] = a.ys;
-            hiddenEdge[at] = (words[m] & NODEWORD_VIRTUAL) != 0;
-        }
+    if (longest <= 16u * uint32_t(count)) {
+        std::vector<uint32_t> at(size_t(longest) + 2, 0);
+        for (const uint32_t k : keys) ++at[size_t(k) + 1];
+        for (size_t k = 1; k < at.size(); ++k) at[k] += at[k - 1];
+        for (int f = 0; f < count; ++f) sequence[at[keys[size_t(f)]]++] = uint32_t(f);
+    } else {
+        for (int f = 0; f < count; ++f) sequence[size_t(f)] = uint32_t(f);
+        std::stable_sort(sequence.begin(), sequence.end(), [&](uint32_t a, uint32_t b) { return keys[a] < keys[b]; });
     }
+    // The corners in the same order, so that near facets' corners lie together too.
+    uint32_t corners = 0;
+    for (const uint32_t i : sequence) cutters[i].first = corners, corners += cutters[i].count;
+    points.resize(2 * size_t(corners)), hiddenEdge.resize(corners);
+    inParallel(threads, chunks, [&](int part) {
+        for (int k = part * kChunk; k < std::min(count, (part + 1) * kChunk); ++k) {
+            const uint32_t i = sequence[size_t(k)];
+            const FACET* f = Priority_Facet(int(i));
+            const LAYER* l = pPriority[i].layer;
+            const uint32_t* words = FACET_NodeWords(f);
+            const Cutter& c = cutters[i];
+            for (uint32_t m = 0; m < c.count; ++m) {
+                const NODE& a = nodeOf(l, words, int(m));
+                points[2 * size_t(c.first + m)] = a.xs, points[2 * size_t(c.first + m) + 1] = a.ys;
+                hiddenEdge[c.first + m] = (words[m] & NODEWORD_VIRTUAL) != 0;
+            }
+        }
+    });
+    // The cells, in bands of rows on every thread: each band's facets counted, then placed in the list's order.
     cellStart.assign(size_t(facetCells.nx) * size_t(facetCells.ny) + 1, 0);
-    auto eachCell = [&](const Cutter& c, auto visit) {
-        for (int j = facetCells.cy(c.top); j <= facetCells.cy(c.bottom); ++j)
-            for (int i = facetCells.cx(c.left); i <= facetCells.cx(c.right); ++i)
-                visit(size_t(j) * size_t(facetCells.nx) + size_t(i));
+    const int bands = std::min(facetCells.ny, 4 * threads);
+    auto inBand = [&](int band, auto visit) {
+        const int r0 = int(int64_t(facetCells.ny) * band / bands), r1 = int(int64_t(facetCells.ny) * (band + 1) / bands);
+        for (int f = 0; f < count; ++f) {
+            const Cutter& c = cutters[size_t(f)];
+            if (!c.cuts) continue;
+            const int j0 = std::max(r0, facetCells.cy(c.top)), j1 = std::min(r1 - 1, facetCells.cy(c.bottom));
+            for (int j = j0; j <= j1; ++j)
+                for (int i = facetCells.cx(c.left); i <= facetCells.cx(c.right); ++i)
+                    visit(f, c, size_t(j) * size_t(facetCells.nx) + size_t(i));
+        }
     };
-    for (const Cutter& c : cutters)
-        if (c.cuts) eachCell(c, [&](size_t cell) { ++cellStart[cell + 1]; });
+    inParallel(threads, bands, [&](int band) {
+        inBand(band, [&](int, const Cutter&, size_t cell) { ++cellStart[cell + 1]; });
+    });
     for (size_t k = 1; k < cellStart.size(); ++k) cellStart[k] += cellStart[k - 1];
     entries.resize(cellStart.back());
     std::vector<uint32_t> fill(cellStart.begin(), cellStart.end() - 1);
-    for (int f = 0; f < count; ++f) {
-        const Cutter& c = cutters[size_t(f)];
-        if (!c.cuts) continue;
-        const Entry e{c.near(uint32_t(f)), uint16_t(facetCells.cx(c.left)), uint16_t(facetCells.cy(c.top))};
-        eachCell(c, [&](size_t cell) { entries[fill[cell]++] = e; });
-    }
+    inParallel(threads, bands, [&](int band) {
+        inBand(band, [&](int f, const Cutter& c, size_t cell) {
+            entries[fill[cell]++] = Entry{c.near(uint32_t(f)), uint16_t(facetCells.cx(c.left)), uint16_t(facetCells.cy(c.top))};
+        });
+    });
     constexpr int kFacetsPerBlock = 128;
     blockCount = (count + kFacetsPerBlock - 1) / kFacetsPerBlock;
     blocks.reset(new Block[size_t(blockCount)]);
@@ -957,8 +989,10 @@ int HidenWires_Compute(int mode)
     flag_optimiser_vue = uint8_t(mode);
     Bsp_CalcPriorityParams();
     Sweep sweep;
+    int threads = HidenWires_Threads > 0 ? HidenWires_Threads : int(std::thread::hardware_concurrency());
+    threads = std::clamp(threads, 1, std::max(1, std::min(64, iNbPriority / 1024)));
     try {
-        sweep.prepare(mode);
+        sweep.prepare(mode, threads);
     } catch (const std::bad_alloc&) {
         Sound(1);
         return -1;
@@ -993,7 +1027,6 @@ int HidenWires_Compute(int mode)
         ended.notify_all();
         return true;
     };
-    int threads = HidenWires_Threads > 0 ? HidenWires_Threads : int(std::thread::hardware_concurrency());
     threads = std::clamp(threads, 1, std::max(1, std::min(64, sweep.blockCount)));
     std::vector<std::thread> helpers;
     for (int t = 1; t < threads; ++t) {
