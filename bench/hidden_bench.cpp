@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
 #include <ctime>
 #include <cmath>
 #include <random>
@@ -16,6 +15,7 @@
 #include <cstring>
 
 #include "drawing/hiddenwires.h"
+#include "hidden_steps.h"
 #include "platform/events.h"
 #include "drawing/priority.h"
 #include "model/facet.h"
@@ -25,9 +25,6 @@
 #include "shell/metrics.h"
 #include "view/clip.h"
 #include "view/projection.h"
-#include "drawing/bsp.h"
-#include "windowing/progress.h"
-#include "windowing/sound.h"
 #include "viewpoints/pov.h"
 
 namespace {
@@ -147,32 +144,6 @@ BENCHMARK(BM_HiddenWires)
     ->Iterations(1)
     ->Repetitions(3);
 
-// The facet by facet steps, as the command ran them before it followed each wire on its own.
-int stepCompute(int mode)
-{
-    flag_optimiser_vue = uint8_t(mode);
-    Bsp_CalcPriorityParams();
-    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
-    for (int i = 0; i < iNbPriority; ++i) {
-        const FACET* f = Priority_Facet(i);
-        left = std::min(left, int(f->sLeft)), right = std::max(right, int(f->sRight));
-        top = std::min(top, int(f->sTop)), bottom = std::max(bottom, int(f->sBottom));
-    }
-    HidenWires_Begin(left, top, right, bottom, iNbPriority);
-    for (int i = 0; i < iNbPriority; ++i) {
-        Numero_Entree_Prhandle = i;
-        if (Regler_les_conflits(i)) return -1;
-        if (i % 100 == 0) {
-            if (UTIL_DidWeStop()) break;
-            Cancel_SetPos(i / 100 + 1);
-            AvanceWatch(1);
-        }
-        if (Convertir_en_fils(i) < 0) return -1;
-    }
-    HidenWires_Collect();
-    return 0;
-}
-
 double cpuSeconds()
 {
     timespec t;
@@ -203,7 +174,7 @@ void BM_HiddenWiresAgainstSteps(benchmark::State& state)
             HidenWires_Threads = which == 1 ? 1 : 0;
             const double c0 = cpuSeconds();
             const auto t0 = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(which == 0 ? stepCompute(1) : HidenWires_Compute(1));
+            benchmark::DoNotOptimize(which == 0 ? HiddenWiresBySteps(1) : HidenWires_Compute(1));
             w[which] = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             c[which] = cpuSeconds() - c0;
             digest[which] = wireDigest();

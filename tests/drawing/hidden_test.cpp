@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "../../bench/hidden_steps.h"
 #include "draw_env.h"
 #include "drawing/bsp.h"
 #include "drawing/hiddenwires.h"
@@ -18,6 +19,7 @@
 #include "model/heap.h"
 #include "model/layer.h"
 #include "model/node.h"
+#include "platform/events.h"
 #include "shell/globals.h"
 #include "shell/metrics.h"
 #include "view/clip.h"
@@ -417,6 +419,60 @@ TEST_F(Hidden, WireEdgeCases) {
     HidenWires_Collect();
     ASSERT_EQ(Fil.size(), 4u);
     for (size_t i = 1; i < Fil.size(); ++i) EXPECT_LE(Fil[i - 1].bottom, Fil[i].bottom);
+    HidenWires_End();
+}
+
+// The hidden wires follow each facet's wires on their own, on any number of threads; the list must be the one the
+// facet by facet steps make, wire for wire and in the same order, in both modes, with transparent facets, hidden
+// (virtual) edges, quadrilaterals, and facets crowded enough for many cuts. A stop leaves wires that are all in the
+// whole answer.
+TEST_F(Hidden, WiresFollowedOnTheirOwnMatchTheFacetByFacetSteps) {
+    std::mt19937 rng(2024);
+    std::uniform_real_distribution<float> cx(-3.5f, 3.5f), cy(-2.5f, 2.5f), cz(8, 20), off(-0.6f, 0.6f);
+    std::uniform_int_distribution<int> pick(0, 9);
+    for (int i = 0; i < 900; ++i) {
+        const float x = cx(rng), y = cy(rng), z = cz(rng);
+        std::vector<P3> pts;
+        for (int k = 0, n = pick(rng) < 3 ? 4 : 3; k < n; ++k) pts.push_back({x + off(rng), y + off(rng), z + off(rng)});
+        const int f = Add(pts, 2, pick(rng) == 0);
+        if (pick(rng) == 1) FACET_NodeWords(&layer->pFacet[f])[0] |= NODEWORD_VIRTUAL;
+    }
+    ASSERT_EQ(Order(2), 1);
+    auto steps = [](int mode) {
+        EXPECT_EQ(HiddenWiresBySteps(mode), 0);
+        std::vector<WIRE> list = Fil;
+        HidenWires_End();
+        return list;
+    };
+    auto same = [](const WIRE& a, const WIRE& b) {
+        return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2 && a.left == b.left && a.right == b.right &&
+               a.top == b.top && a.bottom == b.bottom && a.source == b.source;
+    };
+    for (int mode : {0, 1}) {
+        const std::vector<WIRE> expected = steps(mode);
+        ASSERT_GT(expected.size(), 1000u);
+        for (int threads : {1, 3, 0}) {
+            HidenWires_Threads = threads;
+            ASSERT_EQ(HidenWires_Compute(mode), 0);
+            ASSERT_EQ(Fil.size(), expected.size()) << mode << " " << threads;
+            size_t differ = 0;
+            for (size_t k = 0; k < Fil.size(); ++k) differ += !same(Fil[k], expected[k]);
+            EXPECT_EQ(differ, 0u) << "mode " << mode << " threads " << threads;
+        }
+    }
+    // Stopped after its first block of facets, on one thread: fewer wires, each of them in the whole answer.
+    const std::vector<WIRE> whole = steps(0);
+    HidenWires_Threads = 1;
+    plat::RequestUserCancel();
+    EXPECT_EQ(HidenWires_Compute(0), 1);
+    plat::ClearUserCancel();
+    HidenWires_Threads = 0;
+    EXPECT_GT(Fil.size(), 0u);
+    EXPECT_LT(Fil.size(), whole.size());
+    size_t foreign = 0;
+    for (const WIRE& w : Fil)
+        foreign += std::none_of(whole.begin(), whole.end(), [&](const WIRE& v) { return same(v, w); });
+    EXPECT_EQ(foreign, 0u);
     HidenWires_End();
 }
 
