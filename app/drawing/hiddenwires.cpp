@@ -689,13 +689,19 @@ struct Sweep {
         // A piece the facet at work gathered or made, with its ends' smaller and larger x and y.
         struct Candidate {
             float minX, maxX, minY, maxY;
-            uint32_t piece;
+            uint32_t piece, slot;
             void set(const Piece& p)
             {
                 minX = Math_Min(p.x1, p.x2), maxX = Math_Max(p.x1, p.x2), minY = Math_Min(p.y1, p.y2), maxY = Math_Max(p.y1, p.y2);
             }
         };
         std::vector<Candidate> candidates;
+        // The live pieces of the wires followed, with their boxes (slots of the candidates).
+        struct Box {
+            int16_t left, right, top, bottom;
+            uint32_t piece;
+        };
+        std::vector<Box> live;
         ScreenPolygon outline;
     };
 
@@ -861,20 +867,23 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Piece* box, const std:
 {
     const uint32_t first = uint32_t(out.size());
     out.insert(out.end(), wires.begin(), wires.end());
+    s.live.clear();
+    for (uint32_t q = first; q < out.size(); ++q) s.live.push_back({out[q].left, out[q].right, out[q].top, out[q].bottom, q});
     for (const Near& g : later) {
         // The pieces the facet gathers, as the store would: those whose box meets its box (a piece whose box has
         // left the one it was placed with, only where its cells give it).
         s.candidates.clear();
         const uint32_t made = uint32_t(out.size());
-        for (uint32_t q = first; q < made; ++q) {
-            const Piece& p = out[q];
-            if (!p.alive || !g.meets(p.left, p.right, p.top, p.bottom)) continue;
+        for (uint32_t k = 0; k < s.live.size(); ++k) {
+            const Scratch::Box& b = s.live[k];
+            if (!g.meets(b.left, b.right, b.top, b.bottom)) continue;
+            const Piece& p = out[b.piece];
             if (p.strayed) {
                 const Cutter& c = cutters[g.facet];
                 if (!storeCells.gathers(p.madeLeft, p.madeRight, p.madeTop, p.madeBottom, c.left, c.right, c.top, c.bottom))
                     continue;
             }
-            s.candidates.push_back({0, 0, 0, 0, q});
+            s.candidates.push_back({0, 0, 0, 0, b.piece, k});
             s.candidates.back().set(p);
         }
         if (s.candidates.empty()) continue;
@@ -894,6 +903,7 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Piece* box, const std:
                 if (!edge.cut(w.x1, w.y1, w.x2, w.y2, piece)) continue;
                 w.setBox();
                 d.set(w);
+                s.live[d.slot] = {w.left, w.right, w.top, w.bottom, q};
                 Piece cut = pieceOf(piece[0], piece[1], piece[2], piece[3], g.facet, uint32_t(e), w.source & ~WIRE_CANDIDATE);
                 if (box && (!w.within(*box) || !cut.within(*box))) return false;
                 cut.back = uint32_t(out.size()) - q;
@@ -901,7 +911,8 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Piece* box, const std:
                     cut.gatheredAt = uint32_t(std::max(storeCells.cy(w.madeTop), storeCells.cy(g.top))) * uint32_t(storeCells.nx) +
                                      uint32_t(std::max(storeCells.cx(w.madeLeft), storeCells.cx(g.left)));
                 out.push_back(cut);
-                s.candidates.push_back({0, 0, 0, 0, uint32_t(out.size() - 1)});
+                s.live.push_back({cut.left, cut.right, cut.top, cut.bottom, uint32_t(out.size() - 1)});
+                s.candidates.push_back({0, 0, 0, 0, uint32_t(out.size() - 1), uint32_t(s.live.size() - 1)});
                 s.candidates.back().set(cut);
             }
         }
@@ -912,7 +923,7 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Piece* box, const std:
             y0 = Math_Min<double>(y0, xy[2 * k + 1]), y1 = Math_Max<double>(y1, xy[2 * k + 1]);
         x0 -= 2 * epsilo3, x1 += 2 * epsilo3, y0 -= 2 * epsilo3, y1 += 2 * epsilo3;
         auto within = [&](double x, double y) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; };
-        bool outlined = false;
+        bool outlined = false, killed = false;
         for (const Scratch::Candidate& d : s.candidates) {
             Piece& w = out[d.piece];
             if (w.bottom < top) continue;
@@ -921,8 +932,12 @@ bool Sweep::follow(const std::vector<Piece>& wires, const Piece* box, const std:
                 s.outline.from(n, [&](int k) { return std::pair<double, double>(xy[2 * k], xy[2 * k + 1]); });
                 outlined = true;
             }
-            if (s.outline.contains(w.x1, w.y1) != 2 && s.outline.contains(w.x2, w.y2) != 2) w.alive = 0;
+            if (s.outline.contains(w.x1, w.y1) != 2 && s.outline.contains(w.x2, w.y2) != 2)
+                w.alive = 0, s.live[d.slot].piece = kNone, killed = true;
         }
+        if (killed)
+            s.live.erase(std::remove_if(s.live.begin(), s.live.end(), [](const Scratch::Box& b) { return b.piece == kNone; }),
+                         s.live.end());
     }
     return true;
 }
