@@ -16,22 +16,26 @@ struct WIRE {
 };
 constexpr uint32_t WIRE_CANDIDATE = 0x80000000u;
 
-// The wire list made by HidenWires_Collect, sorted by bottom ascending (equal bottoms in the order of insertion).
+// The wire list made by HidenWires_Compute or HidenWires_Collect, sorted by bottom ascending (equal bottoms in the
+// order of insertion).
 extern std::vector<WIRE> Fil;
 extern int Numero_Entree_Prhandle;
 extern uint8_t flag_optimiser_vue;
 
 // The whole command in mode 0 (new layer of vectors) or 1 (copied facets and the "COVIS" combination).
 void HidenWires_FilsCaches(int mode);
-// The computation alone: 0 done, 1 stopped by the user (mode 0 keeps the wires found), -1 out of memory. It
-// follows each facet's wires through the facets after it, in blocks of facets on HidenWires_Threads threads (0: one
-// per core), and gives the same list as the facet by facet steps below.
+// The computation alone, into Fil: 0 done, 1 stopped by the user (mode 0 keeps the wires found), -1 out of memory.
+// It follows each facet's wires through the facets after it, in blocks of near facets on HidenWires_Threads threads
+// (0: one per core), and gives the list the facet by facet steps below give. Stopped, it keeps the wires of the
+// blocks done, each as it is in the whole answer. This thread looks at the stop and moves the gauge on between its
+// blocks and, in mode 0, draws the wires of the blocks done every 256 facets.
 int HidenWires_Compute(int mode);
 extern int HidenWires_Threads;
 extern double HidenWires_LongestPoll;  // of the last computation: the longest time between two looks at the stop, s
 
-// The store of wires being found: Begin before the first facet (the screen box of the facets and their number size
-// its grid), Collect makes Fil, End frees both.
+// The steps facet by facet: the store of wires being found, Begin before the first facet (the screen box of the
+// facets and their number size its grid), then for each entry Regler_les_conflits and Convertir_en_fils; Collect
+// makes Fil, End frees both (and Fil after HidenWires_Compute).
 void HidenWires_Begin(int left, int top, int right, int bottom, int expected);
 void HidenWires_Collect();
 void HidenWires_End();
