@@ -1004,8 +1004,10 @@ int HidenWires_Compute(int mode)
     flag_optimiser_vue = uint8_t(mode);
     Bsp_CalcPriorityParams();
     Sweep sweep;
-    int threads = HidenWires_Threads > 0 ? HidenWires_Threads : int(std::thread::hardware_concurrency());
-    threads = std::clamp(threads, 1, std::max(1, std::min(64, iNbPriority / 1024)));
+    // Unless told, one thread per core for lists of some thousands of facets or more (a thread for every 1024).
+    const int threads = HidenWires_Threads > 0 ? std::min(HidenWires_Threads, 64)
+                                               : std::clamp(int(std::thread::hardware_concurrency()), 1,
+                                                            std::max(1, std::min(64, iNbPriority / 1024)));
     try {
         sweep.prepare(mode, threads);
     } catch (const std::bad_alloc&) {
@@ -1042,7 +1044,6 @@ int HidenWires_Compute(int mode)
         ended.notify_all();
         return true;
     };
-    threads = std::clamp(threads, 1, std::max(1, std::min(64, sweep.blockCount)));
     std::vector<std::thread> helpers;
     for (int t = 1; t < threads; ++t) {
         try {

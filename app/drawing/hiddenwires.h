@@ -25,10 +25,11 @@ extern uint8_t flag_optimiser_vue;
 // The whole command in mode 0 (new layer of vectors) or 1 (copied facets and the "COVIS" combination).
 void HidenWires_FilsCaches(int mode);
 // The computation alone, into Fil: 0 done, 1 stopped by the user (mode 0 keeps the wires found), -1 out of memory.
-// It follows each facet's wires through the facets after it, in blocks of near facets on HidenWires_Threads threads
-// (0: one per core), and gives the list the facet by facet steps below give. Stopped, it keeps the wires of the
-// blocks done, each as it is in the whole answer. This thread looks at the stop and moves the gauge on between its
-// blocks and, in mode 0, draws the wires of the blocks done every 256 facets.
+// It follows each facet's wires through the facets after it, in blocks of near facets on HidenWires_Threads
+// threads (0: one per core, one for every 1024 facets at most), and gives the list the facet by facet steps below
+// give. Stopped, it keeps the wires of the blocks done, each as it is in the whole answer. This thread looks at the
+// stop and moves the gauge on between its blocks and, in mode 0, draws the wires of the blocks done every 256
+// facets.
 int HidenWires_Compute(int mode);
 extern int HidenWires_Threads;
 extern double HidenWires_LongestPoll;  // of the last computation: the longest time between two looks at the stop, s
