@@ -1071,8 +1071,8 @@ int HidenWires_Compute(int mode)
             drawSegments(port, [&](auto line) {
                 for (int b = 0; b < sweep.blockCount; ++b)
                     if (sweep.blocks[size_t(b)].done.load(std::memory_order_acquire))
-                        for (const Piece& p : sweep.blocks[size_t(b)].pieces)
-                            if (p.alive) line(p.x1, p.y1, p.x2, p.y2);
+                        for (const Sweep::Live& p : sweep.blocks[size_t(b)].live)
+                            line(p.piece->x1, p.piece->y1, p.piece->x2, p.piece->y2);
             });
         }
         if (!stop.load() && UTIL_DidWeStop()) result = 1, stop = 1;
