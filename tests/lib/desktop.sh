@@ -74,9 +74,11 @@ pid=""
 main=""
 main_title=${main_title:-"^Vornik \\("}  # how the main window's title begins ("Vornik (Untitled) Top (XY)")
 wm=""
+xserver=
 desktop_cleanup() {
   [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
   [ -n "$wm" ] && kill "$wm" 2>/dev/null
+  [ -n "$xserver" ] && kill "$xserver" 2>/dev/null
   rm -rf "$home"
 }
 trap desktop_cleanup EXIT
@@ -99,6 +101,16 @@ waitlog() {
 
 wm_start() {
   local config=()
+  # Two servers started at once by `xvfb-run -a` can pick one display number, and the session that lost finds no
+  # display: it starts a server of its own then, on a number the server picks itself.
+  if ! xdpyinfo >/dev/null 2>&1; then
+    Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$home/display" 2>"$home/xvfb.log" &
+    xserver=$!
+    for _ in $(seq 1 100); do [ -s "$home/display" ] && break; sleep 0.1; done
+    [ -s "$home/display" ] || { echo "FAIL: no display, and no server of its own started"; cat "$home/xvfb.log"; exit 1; }
+    export DISPLAY=":$(head -1 "$home/display")"
+    echo "the display given was not there: started $DISPLAY"
+  fi
   if [ "${1:-}" = fold ]; then
     # The title bar's double click folds in place of maximising, and a press on a folded window's title bar no
     # longer unfolds it first (else the first press of the double click would).

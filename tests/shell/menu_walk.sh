@@ -13,6 +13,15 @@ table=${2:-$(dirname "$0")/menu_walk.table}
 wm_start
 app_start menu-walk
 . "$(dirname "$0")/../lib/tools_hook.sh"
+# On a loaded machine the walk outlasts the autosave's quarter of an hour, whose panel would come up in the middle of
+# an item: the user switches autosave off in the preferences first.
+menu_choose "Display" "=tprf"
+modal_wait "Preferences"
+sleep 0.3
+modal_click "Preferences" "Autosave"
+sleep 0.3
+modal_click "Preferences" "OK"
+modal_closed "Preferences"
 
 # Until the hook's state line matches the pattern (20 s).
 await() {
