@@ -108,7 +108,7 @@ int NkMesh::CutBevel(float width, float angle, NkMesh& result)
             sv[k] = {f.side[k]->crease, f.side[k]->hidden, 0};
         }
         NkMeshFacet* g = result.AddOperationFacet(cv, n, sv, f, moved ? kKern : kUnch);
-        TqStore(g->normal, FacetNormal(*g));
+        TqStore(result.Normal(*g), FacetNormal(*g));
     }
 
     // Bands of the sharp edges.
@@ -138,7 +138,7 @@ int NkMesh::CutBevel(float width, float angle, NkMesh& result)
         const NkSideValues side = {e.crease, e.hidden, 0};
         const NkSideValues sv[4] = {side, side, side, side};
         NkMeshFacet* g = result.AddOperationFacet(cv, n, sv, *A, kBeve);
-        TqStore(g->normal, FacetNormal(*g));
+        TqStore(result.Normal(*g), FacetNormal(*g));
     }
 
     // Patches of the vertices where three or more sectors meet.
@@ -162,7 +162,7 @@ int NkMesh::CutBevel(float width, float angle, NkMesh& result)
                         std::reverse(cv, cv + count);
                 }
             NkMeshFacet* g = result.AddOperationFacet(cv, count, sv, from, kBeve);
-            TqStore(g->normal, FacetNormal(*g));
+            TqStore(result.Normal(*g), FacetNormal(*g));
         };
         if (n <= 4) {
             int k = 0;

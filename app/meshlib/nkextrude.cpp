@@ -177,7 +177,7 @@ int NkMesh::ExtrudeSelection(const TqFloat4* displacement, NkMesh& result)
             sv[k] = {f.side[k]->crease, f.side[k]->hidden, 0};
         }
         NkMeshFacet* g = result.AddOperationFacet(c, n, sv, f, f.selected ? kKern : 0);
-        g->normal = f.normal;
+        result.Normal(*g) = Normal(f);
     }
     for (int32_t i = 0; i < edgeCount; ++i) {
         const NkMeshEdge& e = edges[i];
@@ -194,7 +194,7 @@ int NkMesh::ExtrudeSelection(const TqFloat4* displacement, NkMesh& result)
         const NkSideValues ring = {e.crease, e.hidden, 0}, along = {e.crease, 0, 0};
         const NkSideValues sv[4] = {ring, along, ring, along};
         NkMeshFacet* g = result.AddOperationFacet(q, 4, sv, *sel, e.facet1 ? kPasf : kPa1m);
-        g->normal = sel->normal;
+        result.Normal(*g) = Normal(*sel);
     }
     return 1;
 }
@@ -249,19 +249,19 @@ namespace {
 bool near(__m128 a, __m128 b) { return TqDot(a, b) >= 0.99f; }
 
 // The offset of a vertex for a thickness of 1: the point one unit above every plane of its sectors.
-__m128 shellOffset(const NkMeshVertex& v)
+__m128 shellOffset(NkMesh& m, const NkMeshVertex& v)
 {
     // The normals of the first facets of the sectors that hold facets.
     std::vector<TqFloat4> first;
     if (v.map)
         for (const NkMeshSector* s = v.map->firstSector; s; s = s->next)
             if (s->facets)
-                first.push_back(s->facets->facet->normal);
+                first.push_back(m.Normal(*s->facets->facet));
     auto n = [&](size_t i) { return TqLoad(first[i]); };
     const size_t k = first.size();
     if (k == 0) {
         const NkMeshEdge* e = v.firstEdge;
-        return e && e->facet0 ? TqLoad(e->facet0->normal) : _mm_setzero_ps();
+        return e && e->facet0 ? TqLoad(m.Normal(*e->facet0)) : _mm_setzero_ps();
     }
     if (k == 1)
         return n(0);
@@ -317,7 +317,7 @@ int NkMesh::Shell(float thickness, NkMesh& result)
         shellNormalsValid = 1;
         weightedNormalsValid = 0;
         for (int32_t i = 0; i < vertexCount; ++i)
-            TqStore(vertices[i].normal, shellOffset(vertices[i]));
+            TqStore(vertices[i].normal, shellOffset(*this, vertices[i]));
     }
     ReleaseVerticesMaps();
     return extrudeAlongNormals(*this, thickness, result);

@@ -1,6 +1,8 @@
 #include "meshlib/nkmesh.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -35,6 +37,12 @@ void releaseElements(T*& p)
 
 }  // namespace
 
+void NkUnknownMadeBy(int32_t code)
+{
+    std::fprintf(stderr, "mesh facet: operation code %08x is not in the table of codes\n", unsigned(code));
+    std::abort();
+}
+
 void NkMesh::EmptyBox()
 {
     boxMin = {1e20f, 1e20f, 1e20f, 1e20f};
@@ -60,6 +68,7 @@ void NkMesh::Reset()
     releaseElements(vertices);
     releaseElements(edges);
     releaseElements(facets);
+    releaseElements(facetNormals);
     release(vertexOfNode);
     depth = 0;
     vertexCapacity = edgeCapacity = facetCapacity = 0;
@@ -74,7 +83,7 @@ void NkMesh::Reset()
     orientationDone = normalsDone = weightedNormalsValid = shellNormalsValid = quadsPaired = pairCount = 0;
 }
 
-int NkMesh::Construct(uint32_t nv, uint32_t ne, uint32_t nf)
+int NkMesh::Construct(uint32_t nv, uint32_t ne, uint32_t nf, bool normals)
 {
     depth = 0;
     if (vertexCapacity < nv || !vertices) {
@@ -91,9 +100,14 @@ int NkMesh::Construct(uint32_t nv, uint32_t ne, uint32_t nf)
     edgeCount = 0;
     if (facetCapacity < nf || !facets) {
         releaseElements(facets);
+        releaseElements(facetNormals);
         facetCapacity = nf;
         facets = nf ? allocateElements<NkMeshFacet>(nf) : nullptr;
     }
+    if (!normals)
+        releaseElements(facetNormals);
+    else if (!facetNormals && facetCapacity)
+        facetNormals = allocateElements<TqFloat4>(facetCapacity);
     facetCount = 0;
     triangleCount = quadCount = 0;
     release(vertexOfNode);
@@ -102,9 +116,9 @@ int NkMesh::Construct(uint32_t nv, uint32_t ne, uint32_t nf)
     topologyError = 0;
     passStamp = 0;
     orientationDone = normalsDone = weightedNormalsValid = shellNormalsValid = quadsPaired = pairCount = 0;
-    if (vertices && edges && facets)
+    if (vertices && edges && facets && (facetNormals || !normals))
         return 1;
-    if ((nv && !vertices) || (ne && !edges) || (nf && !facets))
+    if ((nv && !vertices) || (ne && !edges) || (nf && !facets) || (nf && normals && !facetNormals))
         KvError(kMessageAllocation);
     Reset();
     return 0;
@@ -114,7 +128,7 @@ NkMesh& NkMesh::operator=(const NkMesh& s)
 {
     if (this == &s)
         return *this;
-    if (!Construct(uint32_t(s.vertexCount), uint32_t(s.edgeCount), uint32_t(s.facetCount))) {
+    if (!Construct(uint32_t(s.vertexCount), uint32_t(s.edgeCount), uint32_t(s.facetCount), s.facetNormals != nullptr)) {
         // Nothing to copy into (or nothing to copy): the level keeps the source's box and flags only when its
         // arrays could be had, so an empty source gives an empty copy with those fields.
         if (s.vertexCount || s.edgeCount || s.facetCount)
@@ -155,11 +169,12 @@ NkMesh& NkMesh::operator=(const NkMesh& s)
         const NkMeshFacet& a = s.facets[i];
         NkMeshFacet& b = facets[i];
         std::memset(static_cast<void*>(&b), 0, sizeof b);
-        b.normal = a.normal;
+        if (s.facetNormals)
+            facetNormals[i] = s.facetNormals[i];
         b.group = a.group;
         b.userWord = a.userWord;
         b.selected = a.selected;
-        b.madeBy = a.madeBy;
+        b.madeByIndex = a.madeByIndex;
         b.fromPolygon = a.fromPolygon;
         b.settled = a.settled;
         for (int k = 0; k < 4; ++k) {
@@ -255,10 +270,35 @@ __m128 NkMesh::FacetNormal(const NkMeshFacet& f)
 
 void NkMesh::ComputeFacetNormals()
 {
+    if (!facetNormals && !EnsureFacetNormals())
+        return;
     for (int32_t i = 0; i < facetCount; ++i) {
         if (i + kNkPrefetchAhead < facetCount)
             facets[i + kNkPrefetchAhead].PrefetchCorners();
-        TqStore(facets[i].normal, FacetNormal(facets[i]));
+        TqStore(facetNormals[i], FacetNormal(facets[i]));
+    }
+}
+
+int NkMesh::EnsureFacetNormals()
+{
+    if (facetNormals || !facetCapacity)
+        return 1;
+    facetNormals = allocateElements<TqFloat4>(facetCapacity);
+    if (!facetNormals) {
+        KvError(kMessageAllocation);
+        return 0;
+    }
+    ComputeFacetNormals();
+    return 1;
+}
+
+void NkMesh::NormalsOrStop()
+{
+    // The operations ask for the array before they start; a level that reaches here without room for it cannot
+    // go on without wrong normals.
+    if (!EnsureFacetNormals() || !facetNormals) {
+        std::fprintf(stderr, "mesh level: no room for the facet normals\n");
+        std::abort();
     }
 }
 
@@ -303,8 +343,8 @@ int NkMesh::AddFacetOverVertices(NkMeshVertex* const* c, int n, const float* cre
             ok = 0;
         }
     }
-    TqStore(f->normal, FacetNormal(*f));
     ++facetCount;
+    TqStore(Normal(*f), FacetNormal(*f));
     if (n == 4)
         ++quadCount;
     else
@@ -363,7 +403,7 @@ void NkMesh::FlipFacet(NkMeshFacet& f)
         std::swap(f.corner[1], f.corner[2]);
         std::swap(f.side[0], f.side[2]);
     }
-    TqStore(f.normal, _mm_xor_ps(TqLoad(f.normal), TqTable().SIGN));
+    TqStore(Normal(f), _mm_xor_ps(TqLoad(Normal(f)), TqTable().SIGN));
 }
 
 void NkMesh::SetFacetsOrientationFrom(NkMeshFacet* seed, NkMeshFacet** facetArray, uint32_t& count)
@@ -435,14 +475,14 @@ struct SampleRay {
     float best = 1e20f;
     const NkMeshFacet* nearest = nullptr;
 
-    static SampleRay Through(const NkMeshFacet& s, const TqFloat4& boxMin)
+    static SampleRay Through(const NkMeshFacet& s, const TqFloat4& normal, const TqFloat4& boxMin)
     {
         int sn = s.CornerCount();
         __m128 m = _mm_setzero_ps();
         for (int k = 0; k < sn; ++k)
             m = _mm_add_ps(m, TqLoad(s.corner[k]->position));
         m = TqScale(m, sn == 4 ? 0.25f : 0.33333334f);
-        float ax = std::abs(s.normal.x), ay = std::abs(s.normal.y), az = std::abs(s.normal.z);
+        float ax = std::abs(normal.x), ay = std::abs(normal.y), az = std::abs(normal.z);
         SampleRay r;
         r.axis = (ax >= ay && ax >= az) ? 0 : ((ay >= ax && ay >= az) ? 1 : 2);
         alignas(16) float o[4];
@@ -532,7 +572,7 @@ void NkMesh::SetFacetsOrientation()
         std::vector<SampleRay> rays;
         for (size_t c = 0; c < candidates.size() && candidates[c] < n; ++c)
             if (c > 0 || budget >= 2)
-                rays.push_back(SampleRay::Through(*piece[candidates[c]], boxMin));
+                rays.push_back(SampleRay::Through(*piece[candidates[c]], Normal(*piece[candidates[c]]), boxMin));
         const SampleRay* decisive = nullptr;
         for (size_t first = 0, count = 1; first < rays.size() && !decisive; first += count, count = rays.size()) {
             count = std::min(count, rays.size() - first);
@@ -541,7 +581,7 @@ void NkMesh::SetFacetsOrientation()
                 if (rays[r].crossings % 2 == 0 && rays[r].nearest)
                     decisive = &rays[r];
         }
-        if (decisive && TqDot(TqLoad(decisive->nearest->normal), decisive->direction) >= 0.0f)
+        if (decisive && TqDot(TqLoad(Normal(*decisive->nearest)), decisive->direction) >= 0.0f)
             for (uint32_t q = 0; q < n; ++q)
                 FlipFacet(*piece[q]);
     }

@@ -30,6 +30,13 @@ struct NkMeshPolygon;
 constexpr int32_t kNkPrefetchAhead = 8;
 inline void NkPrefetch(const void* p) { _mm_prefetch(static_cast<const char*>(p), _MM_HINT_T0); }
 
+// Four-character codes of the operations that made a facet.
+constexpr int32_t NkCode(const char (&c)[5])
+{
+    return int32_t((uint32_t(uint8_t(c[0])) << 24) | (uint32_t(uint8_t(c[1])) << 16) |
+                   (uint32_t(uint8_t(c[2])) << 8) | uint32_t(uint8_t(c[3])));
+}
+
 // What the smoothing of one vertex reads of its ring: the edge count, the triangles and quadrangles at it, the sum
 // of its edge neighbours and the sum of the quadrangles' corners opposite it (three floats each).
 struct NkRingSums {
@@ -82,20 +89,21 @@ struct NkMeshEdge {
     }
 };
 
-struct alignas(16) NkMeshFacet {
+struct NkMeshFacet {
     NkLink<NkMeshVertex> corner[4];  // the fourth is null for a triangle
     NkLink<NkMeshEdge> side[4];
-    TqFloat4 normal;
     NkLink<NkMeshFacet> parent;
     NkLink<NkMeshFacet> firstChild;  // its four facets in the next level lie one after the other from here
-    NkLink<NkMeshVertex> facePoint;
     int32_t group;
     uint32_t userWord;
     int32_t selected;
-    int32_t madeBy;
-    int32_t fromPolygon;
     uint32_t stamp;
-    int32_t settled;
+    int32_t fromPolygon;  // 1 for a facet of a generated polygon; a sweep's band facets hold their stage
+    uint8_t madeByIndex;  // the operation that made it, as its place in kNkMadeByCodes
+    int8_t settled;
+
+    int32_t MadeBy() const;
+    void SetMadeBy(int32_t code);
 
     int CornerCount() const { return corner[3] ? 4 : 3; }
     // Asks early for the facet's corners and sides.
@@ -119,12 +127,37 @@ struct alignas(16) NkMeshFacet {
         NkMeshFacet* c = firstChild;
         return c ? c + k : nullptr;
     }
+    // The vertex a split quadrangle put at its centre (its first child's third corner), else null.
+    NkMeshVertex* FacePoint() const
+    {
+        const NkMeshFacet* c = firstChild;
+        return c && corner[3] ? static_cast<NkMeshVertex*>(c->corner[2]) : nullptr;
+    }
     // The unit normal of the facet's corner at v times the corner's angle (radians, also in every lane of angle).
     __m128 EvalWeightedNormalAt(const NkMeshVertex* v, __m128& angle) const;
 };
 
+// The codes of the operations that make facets (0: none); a facet keeps the place of its code in this table.
+inline constexpr int32_t kNkMadeByCodes[] = {0,           NkCode("KERN"), NkCode("CONN"), NkCode("UNCH"),
+                                             NkCode("BEVE"), NkCode("PASF"), NkCode("PA1M"), NkCode("OCUT")};
+
+inline int32_t NkMeshFacet::MadeBy() const { return kNkMadeByCodes[madeByIndex]; }
+
+// A code outside the table stops the program: the facet could not tell it back.
+[[noreturn]] void NkUnknownMadeBy(int32_t code);
+
+inline void NkMeshFacet::SetMadeBy(int32_t code)
+{
+    for (uint8_t k = 0; k < sizeof kNkMadeByCodes / sizeof kNkMadeByCodes[0]; ++k)
+        if (kNkMadeByCodes[k] == code) {
+            madeByIndex = k;
+            return;
+        }
+    NkUnknownMadeBy(code);
+}
+
 // A subdivided level holds millions of these records: their sizes are kept small on purpose.
-static_assert(sizeof(NkMeshVertex) == 80 && sizeof(NkMeshEdge) == 48 && sizeof(NkMeshFacet) == 96,
+static_assert(sizeof(NkMeshVertex) == 80 && sizeof(NkMeshEdge) == 48 && sizeof(NkMeshFacet) == 64,
               "mesh element records grew");
 
 // The library's form of a sweep stage: radians, flipped scales, the end frame as four-float vectors.
@@ -150,13 +183,6 @@ struct NkSideValues {
 constexpr float kBorderCrease = 1000.0f;
 constexpr float kEmptyGroupCrease = 10000.0f;
 
-// Four-character codes of the operations that made a facet.
-constexpr int32_t NkCode(const char (&c)[5])
-{
-    return int32_t((uint32_t(uint8_t(c[0])) << 24) | (uint32_t(uint8_t(c[1])) << 16) |
-                   (uint32_t(uint8_t(c[2])) << 8) | uint32_t(uint8_t(c[3])));
-}
-
 struct NkMesh {
     int32_t depth;
     NkMeshVertex* vertices;
@@ -168,6 +194,10 @@ struct NkMesh {
     NkMeshFacet* facets;
     uint32_t facetCapacity;
     int32_t facetCount;
+    // The facets' unit normals, indexed like the facets (room for facetCapacity). A level built to be smoothed next
+    // has none until they are first asked for; they are then computed from the positions as they stand, which is
+    // what the build would have stored, as nothing moves a vertex of a level once it is made.
+    TqFloat4* facetNormals;
     int32_t triangleCount;
     int32_t quadCount;
     const float* nodeCoordinates;
@@ -200,7 +230,8 @@ struct NkMesh {
     void Init();
     // Frees the arrays and puts the level in the empty state.
     void Reset();
-    int Construct(uint32_t nv, uint32_t ne, uint32_t nf);
+    // Sizes the arrays for the counts given; without normals the level has no normal array until one is asked for.
+    int Construct(uint32_t nv, uint32_t ne, uint32_t nf, bool normals = true);
     int Construct(uint32_t nv, uint32_t nf) { return Construct(nv, 4 * nf, nf); }
     // Makes this level a copy of the source; on an allocation failure the level is left empty.
     NkMesh& operator=(const NkMesh& source);
@@ -230,14 +261,25 @@ struct NkMesh {
                       uint32_t userWord, int32_t selected, int32_t fromPolygon);
     NkMeshVertex* VertexOfNode(uint32_t node);
     static __m128 FacetNormal(const NkMeshFacet& f);
+    // Computes every facet's normal into the normal array (made first if the level has none).
     void ComputeFacetNormals();
+    // Makes and fills the normal array of a level that has none; 0 (reported) when it cannot be had.
+    int EnsureFacetNormals();
+    // The stored normal of a facet of this level (the array is made first where it is missing).
+    TqFloat4& Normal(const NkMeshFacet& f)
+    {
+        if (!facetNormals)
+            NormalsOrStop();
+        return facetNormals[&f - facets];
+    }
+    const TqFloat4& Normal(const NkMeshFacet& f) const { return const_cast<NkMesh*>(this)->Normal(f); }
     // Border edges get the border crease, edges between groups the group crease.
     void DeriveCreases();
 
     // --- orientation ---
     void SetFacetsOrientation();
     void SetFacetsOrientationFrom(NkMeshFacet* seed, NkMeshFacet** facetArray, uint32_t& count);
-    static void FlipFacet(NkMeshFacet& f);
+    void FlipFacet(NkMeshFacet& f);
     // Side index of the edge in the facet, or -1.
     static int SideOf(const NkMeshFacet& f, const NkMeshEdge* e);
 
@@ -346,6 +388,7 @@ struct NkMesh {
                               uint32_t& quadsMerged, int32_t sameUserWord, int32_t sameMadeBy, float angle);
 
 private:
+    void NormalsOrStop();
     int BuildSubdivision(NkMesh& target, bool adaptive, bool facetNormals = true, NkRingSums* ring = nullptr);
     void SmoothPass(bool adaptive, __m128 tolerance, NkRingSums* ring);
     // A vertex's smoothed position; its ring is read from sums when given, else walked.

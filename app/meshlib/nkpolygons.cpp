@@ -23,7 +23,7 @@ bool mergeable(const NkMesh& m, const NkMeshEdge* e)
         return false;
     if (m.mergeSameUserWord && e->facet0->userWord != e->facet1->userWord)
         return false;
-    if (m.mergeSameMadeBy && e->facet0->madeBy != e->facet1->madeBy)
+    if (m.mergeSameMadeBy && e->facet0->MadeBy() != e->facet1->MadeBy())
         return false;
     return true;
 }
@@ -77,7 +77,7 @@ uint32_t NkMesh::GeneratePolygons(NkMeshPolygon*& polygons, uint32_t& polygonCou
     for (int32_t i = 0; i < edgeCount; ++i) {
         NkMeshEdge& e = edges[i];
         e.mark = (e.facet0 && e.facet1 &&
-                  std::fabs(TqDot(TqLoad(e.facet0->normal), TqLoad(e.facet1->normal))) >= c)
+                  std::fabs(TqDot(TqLoad(Normal(*e.facet0)), TqLoad(Normal(*e.facet1)))) >= c)
                      ? 1
                      : 0;
     }
@@ -187,7 +187,7 @@ uint32_t NkMesh::GeneratePolygons(NkMeshPolygon*& polygons, uint32_t& polygonCou
             p.sideHidden = static_cast<int32_t*>(std::malloc(outline * sizeof(int32_t)));
             p.userWord = start->userWord;
             p.selected = 0;
-            p.madeBy = start->madeBy;
+            p.madeBy = start->MadeBy();
             ok = lists = p.cornerIndices && p.sideCreases && p.sideHidden;
             if (!ok)
                 KvError(kMessageAllocation);

@@ -98,7 +98,7 @@ void NkMesh::Pairing(float toleranceDegrees, bool fromPolygons)
             if (score >= 1000.0f)
                 continue;
             s[k] = score;
-            d[k] = TqDot(TqLoad(f.normal), TqLoad(n->normal));
+            d[k] = TqDot(TqLoad(Normal(f)), TqLoad(Normal(*n)));
         }
         int chosen = -1;
         if (c < d[0] && s[0] < s[1] && s[0] < s[2] && s[0] < bound)
@@ -177,7 +177,7 @@ int NkMesh::BuildQuadrangulated(float toleranceDegrees, NkMesh& r, bool fromPoly
         r.AddFacetOverVertices(c, qn, creases, hidden, diag, f.userWord, f.selected, 0, &added, !r.topologyError);
         added->parent = &f;
         if (diagonal < 0)
-            added->normal = f.normal;
+            r.Normal(*added) = Normal(f);
     }
     return 1;
 }

@@ -206,7 +206,7 @@ int NkMesh::CutRing(float x, float y, float z, NkMeshVertex* A, NkMeshVertex* B,
             sv[j] = {f.side[j]->crease, f.side[j]->hidden, f.side[j]->quadDiagonal};
         }
         NkMeshFacet* g = result.AddOperationFacet(c, n, sv, f, kUnch);
-        g->normal = f.normal;
+        result.Normal(*g) = Normal(f);
         g->parent = &f;
     };
     for (int32_t i = 0; i < facetCount; ++i)

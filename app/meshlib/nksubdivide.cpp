@@ -89,7 +89,7 @@ NkMeshFacet* NkMesh::AddOperationFacet(NkMeshVertex* const* c, int n, const NkSi
     g->group = from.group;
     g->userWord = from.userWord;
     g->selected = from.selected;
-    g->madeBy = madeBy;
+    g->SetMadeBy(madeBy);
     if (n == 4)
         ++quadCount;
     else
@@ -111,7 +111,7 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
 {
     const uint32_t V = uint32_t(vertexCount), E = uint32_t(edgeCount), F = uint32_t(facetCount);
     const uint32_t T = uint32_t(triangleCount), Q = uint32_t(quadCount);
-    if (!t.Construct(V + E + Q, 2 * E + 3 * T + 5 * Q, 4 * F))
+    if (!t.Construct(V + E + Q, 2 * E + 3 * T + 5 * Q, 4 * F, facetNormals))
         return 0;
     t.topologyError = 0;
     t.depth = depth + 1;
@@ -332,9 +332,9 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
             g->group = f.group;
             g->userWord = f.userWord;
             g->selected = f.selected;
-            g->madeBy = kKern;
+            g->SetMadeBy(kKern);
             if (facetNormals)
-                TqStore(g->normal, FacetNormal(*g));
+                TqStore(t.Normal(*g), FacetNormal(*g));
             kids[j] = g;
         };
         if (n == 4) {
@@ -343,7 +343,6 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
                 sum = _mm_add_ps(sum, TqLoad(f.corner[k]->position));
             NkMeshVertex* d = t.NewVertex(_mm_mul_ps(sum, _mm_set1_ps(0.25f)), -1);
             d->parentFacet = &f;
-            f.facePoint = d;
             NkMeshEdge* i0 = inner(m[0], d);
             NkMeshEdge* i1 = inner(m[1], d);
             NkMeshEdge* i2 = inner(m[2], d);
@@ -395,7 +394,8 @@ NkMeshFacet* NkMesh::CloseWithFlatTriangle(const NkMeshFacet& f, NkMeshVertex* c
     for (int k = 0; k < 3; ++k)
         g->side[k]->mark = 1;
     g->settled = 1;
-    TqStore(g->normal, FacetNormal(*g));
+    if (facetNormals)  // a level smoothed before its closing makes its normals when they are asked for
+        TqStore(Normal(*g), FacetNormal(*g));
     return g;
 }
 
@@ -407,7 +407,8 @@ NkMeshFacet* NkMesh::CloseWithFlatQuad(const NkMeshFacet& f, NkMeshVertex* c0, N
     for (int k = 0; k < 4; ++k)
         g->side[k]->mark = 1;
     g->settled = 1;
-    TqStore(g->normal, FacetNormal(*g));
+    if (facetNormals)  // a level smoothed before its closing makes its normals when they are asked for
+        TqStore(Normal(*g), FacetNormal(*g));
     return g;
 }
 
@@ -571,7 +572,7 @@ int NkMesh::CloseAdaptiveMesh(NkMesh& t)
             count += halved[k] ? 1 : 0;
         }
         const int32_t closer = f.selected ? kKern : kConn;
-        const int32_t copy = f.madeBy == kConn ? kConn : (f.selected ? kKern : 0);
+        const int32_t copy = f.MadeBy() == kConn ? kConn : (f.selected ? kKern : 0);
         NkMeshVertex* c[4] = {};
         for (int k = 0; k < n; ++k)
             c[k] = f.corner[k]->child;
@@ -610,7 +611,7 @@ void NkMesh::SetFacetSubdivisionError(NkMesh& t)
         }
         if (!(all & 2))
             settle = false;
-        if (n == 4 && (!f.facePoint || !(f.facePoint->flags & 2)))
+        if (n == 4 && (!f.FacePoint() || !(f.FacePoint()->flags & 2)))
             settle = false;
         for (int k = 0; k < 4; ++k)
             f.Child(k)->settled = settle ? 1 : 0;
@@ -697,8 +698,10 @@ int NkMeshHierarchy::Subdivide(uint32_t count, Scheme scheme, float tolerance)
             N.SmoothAdaptiveStamLoop(absolute, sums);
         L.CloseAdaptiveMesh(N);
         if (scheme == Scheme::StamLoop && !N.normalsDone) {
+            // The normals of the smoothed level are made when something first asks for them.
             N.normalsDone = 1;
-            N.ComputeFacetNormals();
+            if (N.facetNormals)
+                N.ComputeFacetNormals();
         }
         if (scheme == Scheme::Adaptive) {
             L.SetFacetSubdivisionError(N);

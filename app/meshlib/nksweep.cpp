@@ -135,7 +135,7 @@ int NkMesh::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTe
             const float c = TqDot(u1, u2);
             const NkMeshFacet* f = e1->facet0->selected ? e1->facet0 : e1->facet1;
             if (c < -0.99f)
-                m = TqCross(u1, TqLoad(f->normal));
+                m = TqCross(u1, TqLoad(Normal(*f)));
             else
                 m = TqScale(_mm_add_ps(u1, u2), TqRsqrt(1.0f - c * c));
             const int k = SideOf(*f, e1);
@@ -284,7 +284,7 @@ int NkMesh::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTe
             std::copy(rs, rs + n, sv);
         }
         NkMeshFacet* g = result.AddOperationFacet(c, n, sv, f, code);
-        TqStore(g->normal, reversed ? TqNegate(TqLoad(f.normal)) : TqLoad(f.normal));
+        TqStore(result.Normal(*g), reversed ? TqNegate(TqLoad(Normal(f))) : TqLoad(Normal(f)));
     };
     if (endCap)
         for (int32_t i = 0; i < facetCount; ++i)
@@ -320,7 +320,7 @@ int NkMesh::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTe
             NkMeshVertex* q[4] = {a0, b0, b1, a1};
             const NkSideValues sv[4] = {{ringStart, e.hidden, 0}, {along, 0, 0}, {ringEnd, e.hidden, 0}, {along, 0, 0}};
             NkMeshFacet* g = result.AddOperationFacet(q, 4, sv, *sel, code);
-            g->normal = sel->normal;
+            result.Normal(*g) = Normal(*sel);
             g->fromPolygon = stage;
         };
         NkMeshVertex* a = from->child;

@@ -29,7 +29,7 @@ void NkMesh::MarkSmoothEdges(float cosine)
 {
     for (int32_t i = 0; i < edgeCount; ++i) {
         NkMeshEdge& e = edges[i];
-        e.mark = (!e.facet0 || !e.facet1 || TqDot(TqLoad(e.facet0->normal), TqLoad(e.facet1->normal)) >= cosine)
+        e.mark = (!e.facet0 || !e.facet1 || TqDot(TqLoad(Normal(*e.facet0)), TqLoad(Normal(*e.facet1))) >= cosine)
                      ? 1
                      : 0;
     }

@@ -458,7 +458,7 @@ void writeFacet(const NkMeshFacet& f, const NkMeshVertex* base, Record& d, int32
     d.group = 0;
     d.userWord = f.userWord;
     d.selected = f.selected;
-    d.madeBy = f.madeBy;
+    d.madeBy = f.MadeBy();
     d.fromPolygon = f.fromPolygon;
 }
 
@@ -707,7 +707,7 @@ int NkGetOptimalCoordonateSystem(NkCoordinateSystem* frame)
         }
         weighted = _mm_add_ps(weighted, TqScale(centre, a));
         areas += a;
-        normals = _mm_add_ps(normals, TqLoad(f.normal));
+        normals = _mm_add_ps(normals, TqLoad(m->Normal(f)));
     }
     if (!(areas > 0.0f))
         return 0;

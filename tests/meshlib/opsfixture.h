@@ -66,6 +66,6 @@ inline int countMadeBy(const nusko::NkMesh& m, int32_t code)
 {
     int n = 0;
     for (int32_t i = 0; i < m.facetCount; ++i)
-        n += m.facets[i].madeBy == code ? 1 : 0;
+        n += m.facets[i].MadeBy() == code ? 1 : 0;
     return n;
 }

@@ -210,7 +210,8 @@ TEST_F(MeshLibTest, OrientationMakesPiecesConsistentAndOutward)
                     c[a] += (&f.corner[k]->position.x)[a] * 0.25f;
             float r = std::sqrt(c[0] * c[0] + c[1] * c[1]);
             float tube[3] = {c[0] - 3 * c[0] / r, c[1] - 3 * c[1] / r, c[2]};
-            EXPECT_GT(f.normal.x * tube[0] + f.normal.y * tube[1] + f.normal.z * tube[2], 0.0f) << i;
+            const nusko::TqFloat4& n = level(0).Normal(f);
+            EXPECT_GT(n.x * tube[0] + n.y * tube[1] + n.z * tube[2], 0.0f) << i;
         }
     }
     {
@@ -225,7 +226,8 @@ TEST_F(MeshLibTest, OrientationMakesPiecesConsistentAndOutward)
             for (int k = 0; k < 4; ++k)
                 for (int ax = 0; ax < 3; ++ax)
                     c[ax] += (&f.corner[k]->position.x)[ax] * 0.25f;
-            EXPECT_GT(f.normal.x * (c[0] - cx) + f.normal.y * (c[1] - 0.5f) + f.normal.z * (c[2] - 0.5f), 0.0f);
+            const nusko::TqFloat4& n = l.Normal(f);
+            EXPECT_GT(n.x * (c[0] - cx) + n.y * (c[1] - 0.5f) + n.z * (c[2] - 0.5f), 0.0f);
         }
     }
     {
@@ -238,7 +240,7 @@ TEST_F(MeshLibTest, OrientationMakesPiecesConsistentAndOutward)
             else
                 q.quad(0, 1, 2, 3);
             ASSERT_EQ(q.generate(), 1);
-            EXPECT_NEAR(level(0).facets[0].normal.z, down ? -1.0f : 1.0f, 1e-5f);
+            EXPECT_NEAR(level(0).Normal(level(0).facets[0]).z, down ? -1.0f : 1.0f, 1e-5f);
         }
     }
 }
@@ -312,7 +314,7 @@ TEST_F(MeshLibTest, QuadrangulationRespectsWordsAndKeepsQuadrangles)
     const nusko::NkMeshFacet& kept = level(1).facets[2];
     EXPECT_EQ(kept.userWord, 9u);
     EXPECT_EQ(kept.corner[0]->originNode, 1);
-    EXPECT_EQ(kept.madeBy, 0);
+    EXPECT_EQ(kept.MadeBy(), 0);
     // An empty level cannot be quadrangulated.
     nusko::NkMesh empty, result;
     empty.Init();

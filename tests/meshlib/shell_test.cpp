@@ -31,7 +31,7 @@ TEST_F(ShellTest, SectorsOfASharpCube)
             const NkMeshFacet& f = *s->facets->facet;
             EXPECT_EQ(s->facets->next, nullptr);
             EXPECT_NEAR(s->angle, kHalfPi, 1e-5f);
-            EXPECT_NEAR(std::fabs(TqDot(TqLoad(s->normal), TqLoad(f.normal))), 1.0f, 1e-5f);
+            EXPECT_NEAR(std::fabs(TqDot(TqLoad(s->normal), TqLoad(l.Normal(f)))), 1.0f, 1e-5f);
             // The bisector runs along the facet's diagonal from the vertex.
             int k = 0;
             while (f.corner[k] != &v)
@@ -78,7 +78,7 @@ TEST_F(ShellTest, FlatGridMovesAlongItsNormal)
 {
     MeshInput m = grid(3);
     ASSERT_EQ(m.generate(), 1);
-    const float nz = level(0).facets[0].normal.z;
+    const float nz = level(0).Normal(level(0).facets[0]).z;
     ASSERT_EQ(NkShell(0.25f), 1);
     const NkMesh& r = level(1);
     EXPECT_EQ(r.vertexCount, 16 + 12);
