@@ -27,7 +27,7 @@ int extrudeAlongNormals(NkMesh& m, float factor, NkMesh& result)
         return 0;
     }
     for (int32_t i = 0; i < m.vertexCount; ++i)
-        TqStore(d[size_t(i)], TqScale(TqLoad(m.vertices[i].normal), factor));
+        TqStore(d[size_t(i)], TqScale(TqLoad(m.VertexNormal(m.vertices[i])), factor));
     return m.ExtrudeSelection(d.data(), result);
 }
 
@@ -142,7 +142,8 @@ int NkMesh::ExtrudeSelection(const TqFloat4* displacement, NkMesh& result)
     for (int32_t i = 0; i < vertexCount; ++i) {
         const NkMeshVertex& s = vertices[i];
         NkMeshVertex* c = result.NewVertex(TqLoad(s.position), s.originNode);
-        c->normal = s.normal;
+        if (vertexNormals)
+            result.VertexNormal(*c) = VertexNormal(s);
         c->sharpness = s.sharpness;
         c->hardCount = s.hardCount;
         c->softCount = s.softCount;
@@ -205,6 +206,8 @@ int NkMesh::Extrude(float distance, NkMesh& result)
         result.Reset();
         return 0;
     }
+    if (!EnsureVertexNormals())
+        return 0;
     if (!weightedNormalsValid) {
         weightedNormalsValid = 1;
         shellNormalsValid = 0;
@@ -219,7 +222,7 @@ int NkMesh::Extrude(float distance, NkMesh& result)
                         __m128 angle;
                         sum = _mm_add_ps(sum, f->EvalWeightedNormalAt(&v, angle));
                     }
-            TqStore(v.normal, TqUnit(sum));
+            TqStore(VertexNormal(v), TqUnit(sum));
         }
     }
     return extrudeAlongNormals(*this, distance, result);
@@ -253,8 +256,8 @@ __m128 shellOffset(NkMesh& m, const NkMeshVertex& v)
 {
     // The normals of the first facets of the sectors that hold facets.
     std::vector<TqFloat4> first;
-    if (v.map)
-        for (const NkMeshSector* s = v.map->firstSector; s; s = s->next)
+    if (const NkMeshVertexMap* map = m.MapOf(v))
+        for (const NkMeshSector* s = map->firstSector; s; s = s->next)
             if (s->facets)
                 first.push_back(m.Normal(*s->facets->facet));
     auto n = [&](size_t i) { return TqLoad(first[i]); };
@@ -309,6 +312,8 @@ int NkMesh::Shell(float thickness, NkMesh& result)
         result.Reset();
         return 0;
     }
+    if (!EnsureVertexNormals())
+        return 0;
     SetFacetsOrientation();
     MarkSmoothEdges(0.99999845f);  // facets within about 0.1 degree count as one plane
     if (!GenerateVerticesMaps())
@@ -317,7 +322,7 @@ int NkMesh::Shell(float thickness, NkMesh& result)
         shellNormalsValid = 1;
         weightedNormalsValid = 0;
         for (int32_t i = 0; i < vertexCount; ++i)
-            TqStore(vertices[i].normal, shellOffset(*this, vertices[i]));
+            TqStore(VertexNormal(vertices[i]), shellOffset(*this, vertices[i]));
     }
     ReleaseVerticesMaps();
     return extrudeAlongNormals(*this, thickness, result);

@@ -69,6 +69,7 @@ void NkMesh::Reset()
     releaseElements(edges);
     releaseElements(facets);
     releaseElements(facetNormals);
+    releaseElements(vertexNormals);
     release(vertexOfNode);
     depth = 0;
     vertexCapacity = edgeCapacity = facetCapacity = 0;
@@ -104,6 +105,7 @@ int NkMesh::Construct(uint32_t nv, uint32_t ne, uint32_t nf, bool normals)
         facetCapacity = nf;
         facets = nf ? allocateElements<NkMeshFacet>(nf) : nullptr;
     }
+    releaseElements(vertexNormals);
     if (!normals)
         releaseElements(facetNormals);
     else if (!facetNormals && facetCapacity)
@@ -142,7 +144,8 @@ NkMesh& NkMesh::operator=(const NkMesh& s)
         NkMeshVertex& b = vertices[i];
         std::memset(static_cast<void*>(&b), 0, sizeof b);
         b.position = a.position;
-        b.normal = a.normal;
+        if (s.vertexNormals && EnsureVertexNormals())
+            vertexNormals[i] = s.vertexNormals[i];
         b.sharpness = a.sharpness;
         b.hardCount = a.hardCount;
         b.softCount = a.softCount;
@@ -290,6 +293,27 @@ int NkMesh::EnsureFacetNormals()
     }
     ComputeFacetNormals();
     return 1;
+}
+
+int NkMesh::EnsureVertexNormals()
+{
+    if (vertexNormals || !vertexCapacity)
+        return 1;
+    vertexNormals = allocateElements<TqFloat4>(vertexCapacity);
+    if (!vertexNormals) {
+        KvError(kMessageAllocation);
+        return 0;
+    }
+    std::memset(static_cast<void*>(vertexNormals), 0, size_t(vertexCapacity) * sizeof(TqFloat4));
+    return 1;
+}
+
+void NkMesh::VertexNormalsOrStop()
+{
+    if (!EnsureVertexNormals() || !vertexNormals) {
+        std::fprintf(stderr, "mesh level: no room for the vertex directions\n");
+        std::abort();
+    }
 }
 
 void NkMesh::NormalsOrStop()

@@ -49,17 +49,46 @@ struct NkRingSums {
 struct alignas(16) NkMeshVertex {
     TqFloat4 position;
     NkLink<NkMeshEdge> firstEdge;
-    NkLink<NkMeshVertex> parent;
     NkLink<NkMeshVertex> child;
-    NkLink<NkMeshEdge> parentEdge;
-    NkLink<NkMeshFacet> parentFacet;
     float sharpness;
     int32_t hardCount;
     int32_t softCount;
-    int32_t flags;
     int32_t originNode;  // caller's node, -1 for a vertex made by an operation
-    NkMeshVertexMap* map;
-    TqFloat4 normal;
+
+private:
+    union From {
+        NkLink<NkMeshVertex> vertex;
+        NkLink<NkMeshEdge> edge;
+        NkLink<NkMeshFacet> facet;
+    } from;
+
+public:
+    int8_t flags;
+
+    // What the vertex was made from in the level before: a vertex it copies, an edge it halves or a facet it
+    // centres (never more than one; a sweep chains its copies through Parent).
+    NkMeshVertex* Parent() const { return fromKind == kFromVertex ? static_cast<NkMeshVertex*>(from.vertex) : nullptr; }
+    NkMeshEdge* ParentEdge() const { return fromKind == kFromEdge ? static_cast<NkMeshEdge*>(from.edge) : nullptr; }
+    NkMeshFacet* ParentFacet() const { return fromKind == kFromFacet ? static_cast<NkMeshFacet*>(from.facet) : nullptr; }
+    void SetParent(NkMeshVertex* v) { setFrom(v, from.vertex, kFromVertex); }
+    void SetParentEdge(NkMeshEdge* e) { setFrom(e, from.edge, kFromEdge); }
+    void SetParentFacet(NkMeshFacet* f) { setFrom(f, from.facet, kFromFacet); }
+
+private:
+    enum : uint8_t { kFromNothing, kFromVertex, kFromEdge, kFromFacet };
+    // Setting a link makes it the one the vertex keeps; clearing one clears it only where it is the one kept.
+    template <class T>
+    void setFrom(T* p, NkLink<T>& slot, uint8_t kind)
+    {
+        if (p) {
+            slot = p;
+            fromKind = kind;
+        } else if (fromKind == kind) {
+            slot = nullptr;
+            fromKind = kFromNothing;
+        }
+    }
+    uint8_t fromKind;
 };
 
 struct NkMeshEdge {
@@ -71,7 +100,6 @@ struct NkMeshEdge {
     NkLink<NkMeshEdge> next1;
     NkLink<NkMeshEdge> parent;
     NkLink<NkMeshEdge> childA;  // the half at end0; the half at end1 is made right after it (ChildB)
-    NkLink<NkMeshVertex> midpoint;
     float crease;
     int32_t tag;
     int8_t hidden;
@@ -86,6 +114,12 @@ struct NkMeshEdge {
     {
         NkMeshEdge* a = childA;
         return a ? a + 1 : nullptr;
+    }
+    // The vertex that halves the edge in the next level: where its first half ends.
+    NkMeshVertex* Midpoint() const
+    {
+        const NkMeshEdge* a = childA;
+        return a ? static_cast<NkMeshVertex*>(a->end1) : nullptr;
     }
 };
 
@@ -157,7 +191,7 @@ inline void NkMeshFacet::SetMadeBy(int32_t code)
 }
 
 // A subdivided level holds millions of these records: their sizes are kept small on purpose.
-static_assert(sizeof(NkMeshVertex) == 80 && sizeof(NkMeshEdge) == 48 && sizeof(NkMeshFacet) == 64,
+static_assert(sizeof(NkMeshVertex) == 48 && sizeof(NkMeshEdge) == 44 && sizeof(NkMeshFacet) == 64,
               "mesh element records grew");
 
 // The library's form of a sweep stage: radians, flipped scales, the end frame as four-float vectors.
@@ -198,6 +232,9 @@ struct NkMesh {
     // has none until they are first asked for; they are then computed from the positions as they stand, which is
     // what the build would have stored, as nothing moves a vertex of a level once it is made.
     TqFloat4* facetNormals;
+    // A direction per vertex (indexed like the vertices) that the extrusions work out for themselves: made zeroed
+    // when first asked for, dropped when the level is rebuilt.
+    TqFloat4* vertexNormals;
     int32_t triangleCount;
     int32_t quadCount;
     const float* nodeCoordinates;
@@ -273,6 +310,16 @@ struct NkMesh {
         return facetNormals[&f - facets];
     }
     const TqFloat4& Normal(const NkMeshFacet& f) const { return const_cast<NkMesh*>(this)->Normal(f); }
+    // Makes the zeroed vertex direction array where it is missing; 0 (reported) when it cannot be had.
+    int EnsureVertexNormals();
+    TqFloat4& VertexNormal(const NkMeshVertex& v)
+    {
+        if (!vertexNormals)
+            VertexNormalsOrStop();
+        return vertexNormals[&v - vertices];
+    }
+    // The map of sectors of a vertex of this level while the maps exist (one per vertex, in the vertices' order).
+    NkMeshVertexMap* MapOf(const NkMeshVertex& v) const;
     // Border edges get the border crease, edges between groups the group crease.
     void DeriveCreases();
 
@@ -389,6 +436,7 @@ struct NkMesh {
 
 private:
     void NormalsOrStop();
+    void VertexNormalsOrStop();
     int BuildSubdivision(NkMesh& target, bool adaptive, bool facetNormals = true, NkRingSums* ring = nullptr);
     void SmoothPass(bool adaptive, __m128 tolerance, NkRingSums* ring);
     // A vertex's smoothed position; its ring is read from sums when given, else walked.
@@ -432,5 +480,10 @@ struct NkMeshPolygon {
     int32_t selected;
     int32_t madeBy;
 };
+
+inline NkMeshVertexMap* NkMesh::MapOf(const NkMeshVertex& v) const
+{
+    return vertexMaps ? &vertexMaps[&v - vertices] : nullptr;
+}
 
 }  // namespace nusko

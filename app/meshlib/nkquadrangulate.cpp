@@ -133,7 +133,7 @@ int NkMesh::BuildQuadrangulated(float toleranceDegrees, NkMesh& r, bool fromPoly
         NkMeshVertex& s = vertices[i];
         NkMeshVertex* v = r.NewVertex(TqLoad(s.position), s.originNode);
         v->flags = s.flags;
-        v->parent = &s;
+        v->SetParent(&s);
         s.child = v;
     }
     ++passStamp;

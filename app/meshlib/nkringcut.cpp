@@ -191,7 +191,7 @@ int NkMesh::CutRing(float x, float y, float z, NkMeshVertex* A, NkMeshVertex* B,
         NkMeshVertex& v = vertices[i];
         NkMeshVertex* c = result.NewVertex(TqLoad(v.position), v.originNode);
         c->flags = v.flags;
-        c->parent = &v;
+        c->SetParent(&v);
         v.child = c;
     }
     auto special = [&](const NkMeshFacet* f) {
@@ -219,8 +219,7 @@ int NkMesh::CutRing(float x, float y, float z, NkMeshVertex* A, NkMeshVertex* B,
         const __m128 p0 = TqLoad(rail->position);
         const __m128 p1 = TqLoad(re->Other(rail)->position);
         NkMeshVertex* cut = result.NewVertex(_mm_add_ps(p0, TqScale(_mm_sub_ps(p1, p0), k)), -1);
-        cut->parentEdge = re;
-        re->midpoint = cut;
+        cut->SetParentEdge(re);
         NkMeshEdge* halves[2] = {result.NewEdge(re->end0->child, cut, re->crease, re->hidden), nullptr};
         halves[1] = result.NewEdge(cut, re->end1->child, re->crease, re->hidden);
         for (NkMeshEdge* h : halves) {
@@ -240,7 +239,7 @@ int NkMesh::CutRing(float x, float y, float z, NkMeshVertex* A, NkMeshVertex* B,
     };
     auto undoCuts = [&]() {
         for (NkMeshEdge* re : ring.edges)
-            re->childA = nullptr, re->midpoint = nullptr;
+            re->childA = nullptr;
         return refuse();
     };
     for (NkMeshFacet* f : ring.facets) {

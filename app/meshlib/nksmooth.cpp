@@ -166,7 +166,7 @@ __m128 NkMesh::SmoothVertex(NkMeshVertex* v, uint32_t& rule, const NkRingSums* s
         return sums ? RingRule(v, sums[v - vertices], r) : GetSmoothVertexStamLoop(v, r);
     };
     const __m128 P = TqLoad(v->position);
-    if (const NkMeshEdge* e = v->parentEdge) {
+    if (const NkMeshEdge* e = v->ParentEdge()) {
         if (e->mark)
             return P;
         float s = e->crease;
@@ -181,9 +181,9 @@ __m128 NkMesh::SmoothVertex(NkMeshVertex* v, uint32_t& rule, const NkRingSums* s
         const __m128 S = ring(rule);
         return s > 0.0f ? lerp(S, P, s) : S;
     }
-    if (const NkMeshFacet* f = v->parentFacet)
+    if (const NkMeshFacet* f = v->ParentFacet())
         return f->settled ? P : ring(rule);
-    const NkMeshVertex* V = v->parent;
+    const NkMeshVertex* V = v->Parent();
     if (!V || V->flags)
         return P;
     const int32_t hard = v->hardCount, total = v->hardCount + v->softCount;

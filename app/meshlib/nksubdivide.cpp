@@ -42,9 +42,9 @@ constexpr NkSideValues kInner = {0.0f, 1, 0};
 // The three triangles that close a run of halved sides e0, e1, e2: at corner c1, at corner c2 and the middle one.
 void closeHalvedRun(NkMesh& t, const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t kind)
 {
-    NkMeshVertex* m0 = e[0]->midpoint;
-    NkMeshVertex* m1 = e[1]->midpoint;
-    NkMeshVertex* m2 = e[2]->midpoint;
+    NkMeshVertex* m0 = e[0]->Midpoint();
+    NkMeshVertex* m1 = e[1]->Midpoint();
+    NkMeshVertex* m2 = e[2]->Midpoint();
     NkSideValues b[3] = {halfValues(e[0], c[1]), halfValues(e[1], c[1]), kInner};
     t.CloseWithFlatTriangle(f, m0, c[1], m1, b, kind);
     NkSideValues d[3] = {halfValues(e[1], c[2]), halfValues(e[2], c[2]), kInner};
@@ -157,7 +157,7 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
         NkMeshVertex* c = &t.vertices[t.vertexCount++];
         std::memset(static_cast<void*>(c), 0, sizeof *c);
         c->position = v.position;
-        c->parent = &v;
+        c->SetParent(&v);
         c->flags = v.flags;
         c->originNode = v.originNode;
         v.child = c;
@@ -229,10 +229,9 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
         NkMeshVertex* b = e.end1->child;
         __m128 p = _mm_mul_ps(_mm_add_ps(TqLoad(e.end0->position), TqLoad(e.end1->position)), _mm_set1_ps(0.5f));
         NkMeshVertex* m = t.NewVertex(p, -1);
-        m->parentEdge = &e;
+        m->SetParentEdge(&e);
         m->flags = adaptive ? 0 : e.mark;
         m->sharpness = e.crease;
-        e.midpoint = m;
         NkMeshEdge* halves[2] = {t.NewEdge(a, m, e.crease - 1.0f, e.hidden), nullptr};
         ringEdge(a, m);
         halves[1] = t.NewEdge(m, b, e.crease - 1.0f, e.hidden);
@@ -271,13 +270,20 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
         else
             t.topologyError = 1;
     };
-    // Ahead of each facet: its corners and sides, then (once they have come) the corners' copies and the sides'
-    // midpoints and halves, which the new facets and inner edges join.
+    // Ahead of each facet: its corners and sides, then (once they have come) the sides' first halves, whose ends
+    // are the midpoints, then the corners' copies and the midpoints, which the new facets and inner edges join.
     for (int32_t i = 0; i < facetCount; ++i) {
         NkMeshFacet& f = facets[i];
+        if (i + 3 * kNkPrefetchAhead < facetCount) {
+            facets[i + 3 * kNkPrefetchAhead].PrefetchCorners();
+            facets[i + 3 * kNkPrefetchAhead].PrefetchSides();
+        }
         if (i + 2 * kNkPrefetchAhead < facetCount) {
-            facets[i + 2 * kNkPrefetchAhead].PrefetchCorners();
-            facets[i + 2 * kNkPrefetchAhead].PrefetchSides();
+            const NkMeshFacet& ahead = facets[i + 2 * kNkPrefetchAhead];
+            for (int k = 0; k < 4; ++k)
+                if (const NkMeshEdge* e = ahead.side[k])
+                    if (const NkMeshEdge* h = e->childA)
+                        NkPrefetch(&h->end1);
         }
         if (i + kNkPrefetchAhead < facetCount) {
             const NkMeshFacet& ahead = facets[i + kNkPrefetchAhead];
@@ -288,12 +294,14 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
                         NkPrefetch(&ring[v - vertices]);
                 }
                 if (const NkMeshEdge* e = ahead.side[k]) {
-                    NkPrefetch(e->midpoint);
-                    if (ring && e->midpoint)
-                        NkPrefetch(&ring[e->midpoint - t.vertices]);
-                    if (const NkMeshEdge* h = e->childA)
+                    if (const NkMeshEdge* h = e->childA) {
+                        const NkMeshVertex* m = h->end1;
+                        NkPrefetch(m);
+                        if (ring)
+                            NkPrefetch(&ring[m - t.vertices]);
                         if (h - t.edges < halvesEnd)
                             NkPrefetch(&halfFacets[size_t(h - t.edges)]);
+                    }
                 }
             }
         }
@@ -307,10 +315,10 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
         for (int k = 0; k < n; ++k) {
             c[k] = f.corner[k]->child;
             e[k] = f.side[k];
-            if (!c[k] || !e[k] || !e[k]->midpoint || !e[k]->childA)
+            if (!c[k] || !e[k] || !e[k]->Midpoint() || !e[k]->childA)
                 consistent = false;
             else
-                m[k] = e[k]->midpoint;
+                m[k] = e[k]->Midpoint();
         }
         if (!consistent) {
             topologyError = 1;
@@ -342,7 +350,7 @@ int NkMesh::BuildSubdivision(NkMesh& t, bool adaptive, bool facetNormals, NkRing
             for (int k = 0; k < 4; ++k)
                 sum = _mm_add_ps(sum, TqLoad(f.corner[k]->position));
             NkMeshVertex* d = t.NewVertex(_mm_mul_ps(sum, _mm_set1_ps(0.25f)), -1);
-            d->parentFacet = &f;
+            d->SetParentFacet(&f);
             NkMeshEdge* i0 = inner(m[0], d);
             NkMeshEdge* i1 = inner(m[1], d);
             NkMeshEdge* i2 = inner(m[2], d);
@@ -414,7 +422,7 @@ NkMeshFacet* NkMesh::CloseWithFlatQuad(const NkMeshFacet& f, NkMeshVertex* c0, N
 
 void NkMesh::CloseFromTriangle1(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t kind)
 {
-    NkMeshVertex* m0 = e[0]->midpoint;
+    NkMeshVertex* m0 = e[0]->Midpoint();
     NkSideValues a[3] = {halfValues(e[0], c[0]), kInner, wholeValues(e[2])};
     CloseWithFlatTriangle(f, c[0], m0, c[2], a, kind);
     NkSideValues b[3] = {halfValues(e[0], c[1]), wholeValues(e[1]), kInner};
@@ -423,8 +431,8 @@ void NkMesh::CloseFromTriangle1(const NkMeshFacet& f, NkMeshVertex* const* c, Nk
 
 void NkMesh::CloseFromTriangle2(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t kind)
 {
-    NkMeshVertex* m0 = e[0]->midpoint;
-    NkMeshVertex* m1 = e[1]->midpoint;
+    NkMeshVertex* m0 = e[0]->Midpoint();
+    NkMeshVertex* m1 = e[1]->Midpoint();
     NkSideValues a[4] = {halfValues(e[0], c[0]), kInner, halfValues(e[1], c[2]), wholeValues(e[2])};
     CloseWithFlatQuad(f, c[0], m0, m1, c[2], a, kind);
     NkSideValues b[3] = {halfValues(e[0], c[1]), halfValues(e[1], c[1]), kInner};
@@ -433,8 +441,8 @@ void NkMesh::CloseFromTriangle2(const NkMeshFacet& f, NkMeshVertex* const* c, Nk
 
 void NkMesh::CloseFromTriangle3(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t kind)
 {
-    NkMeshVertex* m0 = e[0]->midpoint;
-    NkMeshVertex* m2 = e[2]->midpoint;
+    NkMeshVertex* m0 = e[0]->Midpoint();
+    NkMeshVertex* m2 = e[2]->Midpoint();
     NkSideValues a[3] = {halfValues(e[0], c[0]), kInner, halfValues(e[2], c[0])};
     CloseWithFlatTriangle(f, c[0], m0, m2, a, kind);
     closeHalvedRun(*this, f, c, e, kind);
@@ -442,7 +450,7 @@ void NkMesh::CloseFromTriangle3(const NkMeshFacet& f, NkMeshVertex* const* c, Nk
 
 void NkMesh::CloseFromQuad1(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t kind)
 {
-    NkMeshVertex* m0 = e[0]->midpoint;
+    NkMeshVertex* m0 = e[0]->Midpoint();
     NkSideValues a[3] = {halfValues(e[0], c[0]), kInner, wholeValues(e[3])};
     CloseWithFlatTriangle(f, c[0], m0, c[3], a, kind);
     NkSideValues b[3] = {halfValues(e[0], c[1]), wholeValues(e[1]), kInner};
@@ -453,8 +461,8 @@ void NkMesh::CloseFromQuad1(const NkMeshFacet& f, NkMeshVertex* const* c, NkMesh
 
 void NkMesh::CloseFromQuad2Adj(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t kind)
 {
-    NkMeshVertex* m0 = e[0]->midpoint;
-    NkMeshVertex* m1 = e[1]->midpoint;
+    NkMeshVertex* m0 = e[0]->Midpoint();
+    NkMeshVertex* m1 = e[1]->Midpoint();
     NkSideValues a[3] = {halfValues(e[0], c[0]), kInner, wholeValues(e[3])};
     CloseWithFlatTriangle(f, c[0], m0, c[3], a, kind);
     NkSideValues b[3] = {halfValues(e[0], c[1]), halfValues(e[1], c[1]), kInner};
@@ -468,8 +476,8 @@ void NkMesh::CloseFromQuad2Adj(const NkMeshFacet& f, NkMeshVertex* const* c, NkM
 NkMeshFacet* NkMesh::CloseFromQuad2Opp(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e,
                                        int32_t kind)
 {
-    NkMeshVertex* m0 = e[0]->midpoint;
-    NkMeshVertex* m2 = e[2]->midpoint;
+    NkMeshVertex* m0 = e[0]->Midpoint();
+    NkMeshVertex* m2 = e[2]->Midpoint();
     NkSideValues a[4] = {halfValues(e[0], c[0]), kInner, halfValues(e[2], c[3]), wholeValues(e[3])};
     CloseWithFlatQuad(f, c[0], m0, m2, c[3], a, kind);
     NkSideValues b[4] = {halfValues(e[0], c[1]), wholeValues(e[1]), halfValues(e[2], c[2]), kInner};
@@ -478,8 +486,8 @@ NkMeshFacet* NkMesh::CloseFromQuad2Opp(const NkMeshFacet& f, NkMeshVertex* const
 
 void NkMesh::CloseFromQuad3(const NkMeshFacet& f, NkMeshVertex* const* c, NkMeshEdge* const* e, int32_t kind)
 {
-    NkMeshVertex* m0 = e[0]->midpoint;
-    NkMeshVertex* m2 = e[2]->midpoint;
+    NkMeshVertex* m0 = e[0]->Midpoint();
+    NkMeshVertex* m2 = e[2]->Midpoint();
     NkSideValues a[4] = {halfValues(e[0], c[0]), kInner, halfValues(e[2], c[3]), wholeValues(e[3])};
     CloseWithFlatQuad(f, c[0], m0, m2, c[3], a, kind);
     closeHalvedRun(*this, f, c, e, kind);
@@ -493,7 +501,7 @@ NkMeshFacet* NkMesh::CloseFromQuad4(const NkMeshFacet& f, NkMeshVertex* const* c
         sum = _mm_add_ps(sum, TqLoad(f.corner[k]->position));
     NkMeshVertex* d = NewVertex(_mm_mul_ps(sum, _mm_set1_ps(0.25f)), -1);
     d->flags = 1;
-    NkMeshVertex* m[4] = {e[0]->midpoint, e[1]->midpoint, e[2]->midpoint, e[3]->midpoint};
+    NkMeshVertex* m[4] = {e[0]->Midpoint(), e[1]->Midpoint(), e[2]->Midpoint(), e[3]->Midpoint()};
     NkSideValues q0[4] = {halfValues(e[0], c[0]), kInner, kInner, halfValues(e[3], c[0])};
     CloseWithFlatQuad(f, c[0], m[0], d, m[3], q0, kind);
     NkSideValues q1[4] = {halfValues(e[0], c[1]), halfValues(e[1], c[1]), kInner, kInner};
@@ -568,7 +576,7 @@ int NkMesh::CloseAdaptiveMesh(NkMesh& t)
         int count = 0;
         for (int k = 0; k < n; ++k) {
             const NkMeshFacet* across = f.side[k] ? f.side[k]->OtherFacet(&f) : nullptr;
-            halved[k] = across && across->firstChild && f.side[k]->midpoint;
+            halved[k] = across && across->firstChild && f.side[k]->Midpoint();
             count += halved[k] ? 1 : 0;
         }
         const int32_t closer = f.selected ? kKern : kConn;
@@ -606,7 +614,7 @@ void NkMesh::SetFacetSubdivisionError(NkMesh& t)
         for (int k = 0; k < n; ++k) {
             all &= f.corner[k]->child ? f.corner[k]->child->flags : 0;
             const NkMeshEdge* e = f.side[k];
-            if (!e->midpoint || !(e->midpoint->flags & 2) || (e->parent && e->parent->crease >= 1.0f))
+            if (!e->Midpoint() || !(e->Midpoint()->flags & 2) || (e->parent && e->parent->crease >= 1.0f))
                 settle = false;
         }
         if (!(all & 2))

@@ -99,7 +99,7 @@ int NkMesh::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTe
     // loop's closing stage); at most four new edges per facet.
     const uint32_t nv = 2 * uint32_t(vertexCount) + count * borderVertices;
     const uint32_t nf = 2 * uint32_t(facetCount) + N * (count + 1);
-    if (!result.Construct(nv, 4 * nf, nf))
+    if (!result.Construct(nv, 4 * nf, nf) || !EnsureVertexNormals() || !result.EnsureVertexNormals())
         return 0;
     result.EmptyBox();
     result.depth = depth + 1;
@@ -115,7 +115,8 @@ int NkMesh::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTe
     std::vector<TqFloat4> local(size_t(vertexCount), TqFloat4{});  // each vertex in the start frame
     for (int32_t i = 0; i < vertexCount; ++i) {
         NkMeshVertex& v = vertices[i];
-        v.child = v.parent = nullptr;
+        v.child = nullptr;
+        v.SetParent(nullptr);
         bool selected = false;
         around.clear();
         for (NkMeshEdge* e = v.firstEdge; e; e = e->NextAround(&v)) {
@@ -147,7 +148,7 @@ int NkMesh::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTe
             if (TqDot(TqCross(_mm_sub_ps(TqLoad(q->position), p), u1), TqCross(m, u1)) < 0.0f)
                 m = TqNegate(m);
         }
-        TqStore(v.normal, coords(_mm_add_ps(p, m)));
+        TqStore(VertexNormal(v), coords(_mm_add_ps(p, m)));
     }
     auto hasBorderEdge = [&](const NkMeshVertex& v) {
         for (NkMeshEdge* e = v.firstEdge; e; e = e->NextAround(&v))
@@ -165,10 +166,10 @@ int NkMesh::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTe
         if (!v.child) {
             v.child = c;
         } else {
-            v.parent->child = c;
-            c->parent = v.parent;
+            v.Parent()->child = c;
+            c->SetParent(v.Parent());
         }
-        v.parent = c;
+        v.SetParent(c);
     };
 
     // Base copies.
@@ -181,7 +182,7 @@ int NkMesh::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTe
         c->hardCount = v.hardCount;
         c->softCount = v.softCount;
         c->flags = v.flags;
-        c->normal = v.normal;
+        result.VertexNormal(*c) = VertexNormal(v);
         chain(v, c);
     }
 
@@ -196,7 +197,7 @@ int NkMesh::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTe
         for (int32_t i = 0; i < vertexCount; ++i) {
             NkMeshVertex& v = vertices[i];
             if (hasBorderEdge(v))
-                chain(v, result.NewVertex(place(f, local[size_t(i)], v.normal), -1));
+                chain(v, result.NewVertex(place(f, local[size_t(i)], VertexNormal(v)), -1));
         }
     };
     auto accumulate = [&](const NkMeshExtrusionSegment& s) {
@@ -269,7 +270,7 @@ int NkMesh::SectionalPushPull(const NkMeshCoordinateSystem& frame, float startTe
         NkMeshVertex* c[4] = {};
         NkSideValues sv[4] = {};
         for (int k = 0; k < n; ++k) {
-            c[k] = lastCopies ? f.corner[k]->parent : f.corner[k]->child;
+            c[k] = lastCopies ? f.corner[k]->Parent() : static_cast<NkMeshVertex*>(f.corner[k]->child);
             sv[k] = {creaseOf(f.side[k]), f.side[k]->hidden, 0};
         }
         if (reversed) {

@@ -44,9 +44,6 @@ void NkMesh::MarkSmoothEdges(float cosine)
 
 void NkMesh::ReleaseVerticesMaps()
 {
-    if (vertexMaps)
-        for (int32_t i = 0; i < vertexCount; ++i)
-            vertices[i].map = nullptr;
     delete[] vertexMaps;
     delete[] sectors;
     delete[] facetLinks;
@@ -73,7 +70,7 @@ int NkMesh::GenerateVerticesMaps()
     sectorCapacity = corners + uint32_t(vertexCount) + 1;
     facetLinkCapacity = corners + 1;
     for (int32_t i = 0; i < vertexCount; ++i)
-        vertices[i].map = GenerateVertexMap(&vertices[i]);
+        GenerateVertexMap(&vertices[i]);  // map i, as MapOf finds it
     return 1;
 }
 

@@ -23,10 +23,10 @@ TEST_F(ShellTest, SectorsOfASharpCube)
     ASSERT_EQ(l.GenerateVerticesMaps(), 1);
     for (int32_t i = 0; i < l.vertexCount; ++i) {
         const NkMeshVertex& v = l.vertices[i];
-        ASSERT_NE(v.map, nullptr);
-        ASSERT_EQ(v.map->sectorCount, 3u) << i;
+        ASSERT_NE(l.MapOf(v), nullptr);
+        ASSERT_EQ(l.MapOf(v)->sectorCount, 3u) << i;
         int n = 0;
-        for (const NkMeshSector* s = v.map->firstSector; s; s = s->next, ++n) {
+        for (const NkMeshSector* s = l.MapOf(v)->firstSector; s; s = s->next, ++n) {
             ASSERT_NE(s->facets, nullptr);
             const NkMeshFacet& f = *s->facets->facet;
             EXPECT_EQ(s->facets->next, nullptr);
@@ -42,7 +42,7 @@ TEST_F(ShellTest, SectorsOfASharpCube)
         EXPECT_EQ(n, 3);
     }
     l.ReleaseVerticesMaps();
-    EXPECT_EQ(l.vertices[0].map, nullptr);
+    EXPECT_EQ(l.MapOf(l.vertices[0]), nullptr);
     EXPECT_EQ(l.sectors, nullptr);
 }
 
@@ -56,8 +56,8 @@ TEST_F(ShellTest, SectorsOfASmoothGrid)
     ASSERT_EQ(l.GenerateVerticesMaps(), 1);
     for (int32_t i = 0; i < l.vertexCount; ++i) {
         const NkMeshVertex& v = l.vertices[i];
-        ASSERT_EQ(v.map->sectorCount, 1u);
-        const NkMeshSector& s = *v.map->firstSector;
+        ASSERT_EQ(l.MapOf(v)->sectorCount, 1u);
+        const NkMeshSector& s = *l.MapOf(v)->firstSector;
         int facets = 0;
         for (const NkMeshFacetLink* f = s.facets; f; f = f->next)
             ++facets;

@@ -81,7 +81,7 @@ TEST(MeshStorage, LinksStandForTheElementsTheyWereGiven)
     for (int32_t i = 0; i < s.vertexCount; ++i) {
         NkLink<nusko::NkMeshVertex> l = t.vertices + i;
         EXPECT_EQ(static_cast<nusko::NkMeshVertex*>(l), t.vertices + i);
-        EXPECT_EQ(s.vertices[i].child->parent, &s.vertices[i]);
+        EXPECT_EQ(s.vertices[i].child->Parent(), &s.vertices[i]);
     }
     for (int32_t i = 0; i < s.facetCount; ++i)
         for (int k = 0; k < 4; ++k)

@@ -66,7 +66,7 @@ TEST_F(SubdivisionTest, OneQuadrangleSplitsIntoTheTabledChildren)
     // Midpoints follow the copies in source edge order, then the face point.
     for (int32_t i = 0; i < 4; ++i) {
         const NkMeshEdge& e = s.edges[i];
-        EXPECT_EQ(t.vertices[4 + i].parentEdge, &e);
+        EXPECT_EQ(t.vertices[4 + i].ParentEdge(), &e);
         EXPECT_FLOAT_EQ(t.vertices[4 + i].position.x, 0.5f * (e.end0->position.x + e.end1->position.x));
         EXPECT_FLOAT_EQ(t.vertices[4 + i].sharpness, kBorderCrease);
     }
