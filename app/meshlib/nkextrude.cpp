@@ -96,7 +96,7 @@ uint32_t NkMesh::TagSelectionBorder(uint32_t& meshBorderEdges, uint32_t& borderV
     meshBorderEdges = borderVertices = 0;
     for (int32_t i = 0; i < edgeCount; ++i)
         if (isSelectionBorder(edges[i])) {
-            edges[i].tag = int32_t(passStamp);
+            SetEdgeTag(edges[i], passStamp);
             ++n;
             meshBorderEdges += edges[i].facet1 ? 0 : 1;
         }
@@ -111,7 +111,7 @@ uint32_t NkMesh::TagSelectionBorder(uint32_t& meshBorderEdges, uint32_t& borderV
 
 bool NkMesh::IsTaggedBorder(const NkMeshEdge* e) const
 {
-    return e->tag == int32_t(passStamp) && isSelectionBorder(*e);
+    return EdgeTag(*e) == passStamp && isSelectionBorder(*e);
 }
 
 const NkMeshFacet* NkMesh::BorderRun(const NkMeshEdge& e, NkMeshVertex*& a, NkMeshVertex*& b)

@@ -70,6 +70,7 @@ void NkMesh::Reset()
     releaseElements(facets);
     releaseElements(facetNormals);
     releaseElements(vertexNormals);
+    releaseElements(edgeTags);
     release(vertexOfNode);
     depth = 0;
     vertexCapacity = edgeCapacity = facetCapacity = 0;
@@ -106,6 +107,7 @@ int NkMesh::Construct(uint32_t nv, uint32_t ne, uint32_t nf, bool normals)
         facets = nf ? allocateElements<NkMeshFacet>(nf) : nullptr;
     }
     releaseElements(vertexNormals);
+    releaseElements(edgeTags);
     if (!normals)
         releaseElements(facetNormals);
     else if (!facetNormals && facetCapacity)
@@ -312,6 +314,27 @@ void NkMesh::VertexNormalsOrStop()
 {
     if (!EnsureVertexNormals() || !vertexNormals) {
         std::fprintf(stderr, "mesh level: no room for the vertex directions\n");
+        std::abort();
+    }
+}
+
+int NkMesh::EnsureEdgeTags()
+{
+    if (edgeTags || !edgeCapacity)
+        return 1;
+    edgeTags = allocateElements<uint32_t>(edgeCapacity);
+    if (!edgeTags) {
+        KvError(kMessageAllocation);
+        return 0;
+    }
+    std::memset(static_cast<void*>(edgeTags), 0, size_t(edgeCapacity) * sizeof(uint32_t));
+    return 1;
+}
+
+void NkMesh::EdgeTagsOrStop()
+{
+    if (!EnsureEdgeTags() || !edgeTags) {
+        std::fprintf(stderr, "mesh level: no room for the edge marks\n");
         std::abort();
     }
 }

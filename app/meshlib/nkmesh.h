@@ -101,7 +101,6 @@ struct NkMeshEdge {
     NkLink<NkMeshEdge> parent;
     NkLink<NkMeshEdge> childA;  // the half at end0; the half at end1 is made right after it (ChildB)
     float crease;
-    int32_t tag;
     int8_t hidden;
     int8_t quadDiagonal;
     int8_t mark;
@@ -191,7 +190,7 @@ inline void NkMeshFacet::SetMadeBy(int32_t code)
 }
 
 // A subdivided level holds millions of these records: their sizes are kept small on purpose.
-static_assert(sizeof(NkMeshVertex) == 48 && sizeof(NkMeshEdge) == 44 && sizeof(NkMeshFacet) == 64,
+static_assert(sizeof(NkMeshVertex) == 48 && sizeof(NkMeshEdge) == 40 && sizeof(NkMeshFacet) == 64,
               "mesh element records grew");
 
 // The library's form of a sweep stage: radians, flipped scales, the end frame as four-float vectors.
@@ -235,6 +234,9 @@ struct NkMesh {
     // A direction per vertex (indexed like the vertices) that the extrusions work out for themselves: made zeroed
     // when first asked for, dropped when the level is rebuilt.
     TqFloat4* vertexNormals;
+    // The pass marks of the edges (indexed like the edges) for the walks that mark edges: made zeroed when first
+    // asked for, dropped when the level is rebuilt.
+    uint32_t* edgeTags;
     int32_t triangleCount;
     int32_t quadCount;
     const float* nodeCoordinates;
@@ -317,6 +319,14 @@ struct NkMesh {
         if (!vertexNormals)
             VertexNormalsOrStop();
         return vertexNormals[&v - vertices];
+    }
+    int EnsureEdgeTags();
+    uint32_t EdgeTag(const NkMeshEdge& e) const { return edgeTags ? edgeTags[&e - edges] : 0u; }
+    void SetEdgeTag(const NkMeshEdge& e, uint32_t tag)
+    {
+        if (!edgeTags)
+            EdgeTagsOrStop();
+        edgeTags[&e - edges] = tag;
     }
     // The map of sectors of a vertex of this level while the maps exist (one per vertex, in the vertices' order).
     NkMeshVertexMap* MapOf(const NkMeshVertex& v) const;
@@ -437,6 +447,7 @@ struct NkMesh {
 private:
     void NormalsOrStop();
     void VertexNormalsOrStop();
+    void EdgeTagsOrStop();
     int BuildSubdivision(NkMesh& target, bool adaptive, bool facetNormals = true, NkRingSums* ring = nullptr);
     void SmoothPass(bool adaptive, __m128 tolerance, NkRingSums* ring);
     // A vertex's smoothed position; its ring is read from sums when given, else walked.

@@ -58,6 +58,8 @@ void NkMesh::ReleaseVerticesMaps()
 int NkMesh::GenerateVerticesMaps()
 {
     ReleaseVerticesMaps();
+    if (!EnsureEdgeTags())
+        return 0;
     const uint32_t corners = 3u * uint32_t(triangleCount) + 4u * uint32_t(quadCount);
     // Every vertex without a sector still gets one empty sector, so the sectors get room for one per vertex more.
     vertexMaps = new (std::nothrow) NkMeshVertexMap[vertexCapacity ? vertexCapacity : 1];
@@ -120,12 +122,12 @@ NkMeshVertexMap* NkMesh::GenerateVertexMap(NkMeshVertex* V)
         NkMeshFacet* F = E->facet0;
         if (F && F->stamp == stamp)
             F = E->facet1;
-        if (!F || E->tag == int32_t(stamp))
+        if (!F || EdgeTag(*E) == stamp)
             continue;
         for (;;) {
             if (F->stamp == stamp)
                 break;
-            E->tag = int32_t(stamp);
+            SetEdgeTag(*E, stamp);
             F->stamp = stamp;
             NkMeshSector* S = newSector();
             if (!S || facetLinkCount >= facetLinkCapacity)
@@ -148,7 +150,7 @@ NkMeshVertexMap* NkMesh::GenerateVertexMap(NkMeshVertex* V)
                 NkMeshFacet* across = E2->OtherFacet(F);
                 if (across->stamp == stamp || facetLinkCount >= facetLinkCapacity)
                     break;
-                E2->tag = int32_t(stamp);
+                SetEdgeTag(*E2, stamp);
                 F = across;
                 F->stamp = stamp;
                 normalSum = _mm_add_ps(normalSum, F->EvalWeightedNormalAt(V, angle));
@@ -176,7 +178,7 @@ NkMeshVertexMap* NkMesh::GenerateVertexMap(NkMeshVertex* V)
                 previous->next = S;
             previous = S;
             NkMeshFacet* next = E2->OtherFacet(F);
-            if (!next || E2->tag == int32_t(stamp))
+            if (!next || EdgeTag(*E2) == stamp)
                 break;
             E = E2;
             F = next;
